@@ -1,0 +1,32 @@
+# Helpers that declare every library and test of the project the same way.
+
+set(ZOV_WARNINGS -Wall -Wextra -Werror -Wno-unused-function)
+
+# zov_library(name SRCS a.cc b.cc DEPS other_lib ...)
+# A folder with no sources yet gets an interface library, so the dependency
+# order can be written before the code is.
+function(zov_library name)
+  cmake_parse_arguments(ARG "" "" "SRCS;DEPS" ${ARGN})
+  if(ARG_SRCS)
+    add_library(${name} STATIC ${ARG_SRCS})
+    target_compile_options(${name} PRIVATE ${ZOV_WARNINGS})
+    target_link_libraries(${name} PUBLIC zov_headers ${ARG_DEPS})
+    set_target_properties(${name} PROPERTIES CXX_VISIBILITY_PRESET hidden
+                                             VISIBILITY_INLINES_HIDDEN ON)
+  else()
+    add_library(${name} INTERFACE)
+    target_link_libraries(${name} INTERFACE zov_headers ${ARG_DEPS})
+  endif()
+endfunction()
+
+# zov_test(name SRCS a_test.cc DEPS lib ...)
+function(zov_test name)
+  cmake_parse_arguments(ARG "" "" "SRCS;DEPS" ${ARGN})
+  add_executable(${name} ${ARG_SRCS})
+  target_compile_options(${name} PRIVATE ${ZOV_WARNINGS})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_compile_definitions(${name} PRIVATE
+    ZOV_SOURCE_DIR="${PROJECT_SOURCE_DIR}" ZOV_BINARY_DIR="${PROJECT_BINARY_DIR}")
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
+    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR} DISCOVERY_TIMEOUT 60)
+endfunction()

@@ -1,0 +1,90 @@
+// The host context that the host hands to `vaz_main`, as the module sees it.
+//
+// The module never writes into the context except the group-used marks.  It
+// reaches the current host task through it (the running step's record and
+// the session that most services take first), the context's own allocator,
+// the upper-case and character-class tables used by the text helpers, the
+// optional national-language object, the allocator of the series-input and
+// custom-interval services, the session's text converters and the kernel
+// vector.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "zov/bind/binding.h"
+
+namespace zov {
+
+struct hostSession;  // opaque to the module; first argument of most services
+struct kernelVector;  // kernel.h
+
+// A host memory-operations object.  The first routine allocates (allocator,
+// bytes, flags) and returns the block or null; the second releases
+// (allocator, block, size in bytes or 0, 4).  Flag bits belong to the host.
+struct allocatorOps {
+  void* (*allocate)(allocatorOps* self, std::size_t bytes, std::uint32_t flags);
+  void (*release)(allocatorOps* self, void* block, std::size_t size, int mode);
+};
+
+// Allocation flags the module passes (meaning is the host's).
+inline constexpr std::uint32_t kAllocState = 0x2006;      // procedure state
+inline constexpr std::uint32_t kAllocInstance = 0x3006;   // procInstance, DEBUG
+inline constexpr std::uint32_t kAllocGrammar = 0x2004;    // grammar descriptor
+inline constexpr std::uint32_t kAllocWork = 0x2002;       // work arrays
+// The host zero-fills blocks allocated with this bit.
+inline constexpr std::uint32_t kAllocZeroFill = 0x0004;
+
+// The record of the running procedure step.
+struct hostStepRecord {
+  void* procInstance = nullptr;  // the module's procInstance (entry/)
+};
+
+struct hostTask {
+  hostStepRecord* step = nullptr;
+  hostSession* session = nullptr;
+};
+
+// National-language settings: when `upperCase` is set, upper-casing goes
+// through xstupper; when `collating` is set, comparisons go through xstcoll
+// and xstcolleq.
+struct nlsObject {
+  bool upperCase = false;
+  bool collating = false;
+};
+
+// The session's converters between the host character set and UTF-16.
+struct textConverters {
+  // Each returns the number of units written, or -1 when the text does not
+  // fit or cannot be converted.
+  int (*textToUtf16)(const char* text, int length, char16_t* out, int capacity);
+  int (*utf16ToText)(const char16_t* text, int length, char* out, int capacity);
+};
+
+struct hostContext : hostContextHead {
+  hostTask* task = nullptr;  // null when no task runs
+  allocatorOps* allocator = nullptr;
+  const unsigned char* upperCase = nullptr;  // 256 entries
+  const unsigned char* charClass = nullptr;  // 256 entries, kCharDigit | kCharAlpha
+  nlsObject* nls = nullptr;                  // optional
+  allocatorOps* seriesInputAllocator = nullptr;
+  void* customIntervalServices = nullptr;    // session objects for custom intervals
+  textConverters* converters = nullptr;
+  kernelVector* kernel = nullptr;
+};
+
+inline constexpr unsigned char kCharDigit = 0x01;
+inline constexpr unsigned char kCharAlpha = 0x02;
+
+// The context the module kept in `vaz_main`.
+inline hostContext* keptContext() {
+  return static_cast<hostContext*>(gModule.context);
+}
+
+// The session of the current host task, or null when there is none.
+inline hostSession* currentSession() {
+  hostContext* ctx = keptContext();
+  return (ctx != nullptr && ctx->task != nullptr) ? ctx->task->session : nullptr;
+}
+
+}  // namespace zov

@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Builds the project twice (optimised, and with AddressSanitizer and
+# UndefinedBehaviorSanitizer) and runs every test of both builds.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+jobs=$(nproc)
+for config in release asan; do
+  dir=build-ci-$config
+  extra=()
+  [ "$config" = asan ] && extra=(-DZOV_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug)
+  cmake -S . -B "$dir" -G Ninja "${extra[@]}" >/dev/null
+  cmake --build "$dir" -j "$jobs"
+  ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+    ctest --test-dir "$dir" --output-on-failure -j "$jobs"
+done
