@@ -30,3 +30,11 @@ function(zov_test name)
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR} DISCOVERY_TIMEOUT 60)
 endfunction()
+
+# zov_folder_library(name DEPS lib ...): a library of every .cc file in the
+# current folder (several engineers add files to one folder at once).
+function(zov_folder_library name)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cc)
+  zov_library(${name} SRCS ${srcs} DEPS ${ARG_DEPS})
+endfunction()
