@@ -16,24 +16,32 @@
 
 namespace zov {
 
-struct hostSession;  // opaque to the module; first argument of most services
 struct kernelVector;  // kernel.h
 
 // A host memory-operations object.  The first routine allocates (allocator,
 // bytes, flags) and returns the block or null; the second releases
-// (allocator, block, size in bytes or 0, 4).  Flag bits belong to the host.
+// (allocator, block, size in bytes or 0 or -1, mode 4 or 0).  Flag bits
+// belong to the host.  A host memory pool is such an object too, so a pool
+// can be handed wherever an allocator is expected.
 struct allocatorOps {
   void* (*allocate)(allocatorOps* self, std::size_t bytes, std::uint32_t flags);
-  void (*release)(allocatorOps* self, void* block, std::size_t size, int mode);
+  void (*release)(allocatorOps* self, void* block, std::int64_t size, int mode);
 };
 
 // Allocation flags the module passes (meaning is the host's).
-inline constexpr std::uint32_t kAllocState = 0x2006;      // procedure state
-inline constexpr std::uint32_t kAllocInstance = 0x3006;   // procInstance, DEBUG
-inline constexpr std::uint32_t kAllocGrammar = 0x2004;    // grammar descriptor
-inline constexpr std::uint32_t kAllocWork = 0x2002;       // work arrays
-// The host zero-fills blocks allocated with this bit.
+inline constexpr std::uint32_t kAllocState = 0x2006;     // procedure state
+inline constexpr std::uint32_t kAllocInstance = 0x3006;  // procInstance, DEBUG
+inline constexpr std::uint32_t kAllocGrammar = 0x2004;   // grammar descriptor
+inline constexpr std::uint32_t kAllocWork = 0x2002;      // work arrays
+// Blocks allocated with this bit are zero-filled.  (Our host zero-fills every
+// block it hands out; callers that rely on zeros still pass the bit.)
 inline constexpr std::uint32_t kAllocZeroFill = 0x0004;
+
+// The session of a host task: the first argument of most services.  The host
+// keeps more behind this record; the module reads only what is declared here.
+struct hostSession {
+  allocatorOps* allocator = nullptr;  // the session's allocator
+};
 
 // The record of the running procedure step.
 struct hostStepRecord {
@@ -53,7 +61,8 @@ struct nlsObject {
   bool collating = false;
 };
 
-// The session's converters between the host character set and UTF-16.
+// The session's converters between the host character set (UTF-8 bytes) and
+// UTF-16.
 struct textConverters {
   // Each returns the number of units written, or -1 when the text does not
   // fit or cannot be converted.
@@ -68,7 +77,7 @@ struct hostContext : hostContextHead {
   const unsigned char* charClass = nullptr;  // 256 entries, kCharDigit | kCharAlpha
   nlsObject* nls = nullptr;                  // optional
   allocatorOps* seriesInputAllocator = nullptr;
-  void* customIntervalServices = nullptr;    // session objects for custom intervals
+  void* customIntervalServices = nullptr;  // session objects for custom intervals
   textConverters* converters = nullptr;
   kernelVector* kernel = nullptr;
 };
@@ -81,10 +90,16 @@ inline hostContext* keptContext() {
   return static_cast<hostContext*>(gModule.context);
 }
 
+// The current host task, or null when there is none.
+inline hostTask* currentTask() {
+  hostContext* ctx = keptContext();
+  return ctx != nullptr ? ctx->task : nullptr;
+}
+
 // The session of the current host task, or null when there is none.
 inline hostSession* currentSession() {
-  hostContext* ctx = keptContext();
-  return (ctx != nullptr && ctx->task != nullptr) ? ctx->task->session : nullptr;
+  hostTask* task = currentTask();
+  return task != nullptr ? task->session : nullptr;
 }
 
 }  // namespace zov

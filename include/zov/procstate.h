@@ -8,13 +8,297 @@
 
 #include <cstdint>
 
+#include "zov/dataset.h"
+#include "zov/statements.h"
+
 namespace zov {
+
+struct nameListBlock;   // grammar.h
+struct allocatorOps;    // host_context.h
+
+// A data set named by an option of the PROC statement, with the attributes
+// that messages and labels quote (filled by ZTSDsNodeFill).
+struct dataSetDescription {
+  dataSetHandle* handle = nullptr;  // null when the option was not given
+  char library[8] = {};             // attribute 11, blank padded
+  attributeText member;             // attribute 12
+  attributeText label;              // attribute 14
+  attributeText fullName;           // attribute 81, "LIBRARY.MEMBER"
+};
 
 struct x12MainStructure {
   // ---- procedure entry and statements (entry/) ----
+  // -- step control: main routine and statement reader --
   int fatal = 0;  // the series' fatal-error flag: callers test it after every call
+  std::int32_t engineCounters[2] = {};  // cleared before each series
+  std::int32_t byGroupFailed = 0;   // 1008 (108 with BY variables)
+  std::int32_t statementError = 0;  // 3000
+  std::int32_t outputStatus = 0;    // last manager call of the main routine
+  std::int32_t engineRunning = 0;   // 1 only while x11ari runs
+  std::int32_t accepted = 0;        // statements accepted: the step goes on
+  std::int32_t seriesFailed = 0;    // the current series was abandoned
+  std::int32_t printOff = 0;        // all printing off (NOPRINT)
+  std::int32_t x11Printing = 0;     // cleared by the driver; set by trnaic
+  char procName[4] = {};            // "X12" or "X13", NUL-terminated
+  std::int32_t outputUnits[2] = {};  // the engine's message units: 1 and 2
+  double printTolerance = 0;         // 0.0001, set at each BY group
+  std::int32_t pseudoAdditive = 0;   // pseudo-additive switch
+
+  // -- what the statement reader leaves: data sets and variable lists --
+  dataSetHandle* inputData = nullptr;    // DATA=
+  dataSetHandle* seriesInputData = nullptr;  // DATA= for the series input
+  dataSetRequest inputRequest;           // cleared by the reader
+  std::int32_t analysisCount = 0;        // analysis variables (VAR)
+  std::int32_t* analysisNumbers = nullptr;  // their numbers in DATA=
+  std::int32_t* outFlags = nullptr;  // OUT= flag table: 377 per variable,
+                                     // index table number - 1
+  std::int64_t observationCount = 0;  // of DATA= (0 when unknown)
+  std::int32_t byCount = 0;           // nonzero: BY variables given
+  nameListBlock* byList = nullptr;
+  std::int32_t idCount = 0;
+  nameListBlock* idList = nullptr;
+  std::int32_t* dateVariable = nullptr;  // DATE= variable number, null when
+                                         // DATA= has no such variable
+  // User variables of INPUT, USERDEFINED and USERVAR= (PROC node slot 5).
+  std::int32_t userCount = 0;
+  dataSetHandle** userDataSets = nullptr;
+  std::int32_t* userNumbers = nullptr;
+  std::int32_t userInputCount = 0;          // those that belong to DATA=
+  std::int32_t* userInputNumbers = nullptr;
+  dataSetDescription outStat;     // OUTSTAT=
+  dataSetDescription mdlInfoIn;   // MDLINFOIN=
+  dataSetDescription mdlInfoOut;  // MDLINFOOUT=
+  dataSetDescription auxData;     // AUXDATA=
+  void* ztsProc = nullptr;        // handle of the ZTS_PROC parse context
+
+  // -- pools and BY-group fields of the main routine --
+  allocatorOps* runAllocator = nullptr;  // the session's allocator
+  void* scratchPool = nullptr;           // engine scratch
+  void* groupPool = nullptr;             // per BY group
+  void* storedModelPool = nullptr;
+  void* seriesPool = nullptr;            // series work area
+  std::int64_t groupObservations = 0;
+  std::int64_t firstObservation = -1;
+  std::int64_t lastObservation = -1;
+  std::int64_t skippedLeading = 0;
+  std::int32_t mdlInfoMatch = 0;     // xbymatch of the group
+  std::int32_t seatsRowCount = 0;    // SEATS component rows of the group
+  std::int32_t candidateCount = 0;   // stored models listed
+  void* candidateList = nullptr;
+  std::int16_t storedModelNameLength = 0;
+  char storedModelName[256] = {};
+  std::int16_t storedModelLabelLength = 0;
+  char storedModelLabel[256] = {};
+  void* storedRegressionVariables = nullptr;  // in the per-group pool
+
+  // -- statement settings (statements.h) --
+  // Written once per step by the statement readers; the per-series
+  // translation reads them.  Names of the given flags are those the engine
+  // uses.
+  std::int32_t x11Given = 0;
+  std::int32_t transformGiven = 0;
+  std::int32_t seatsGiven = 0;  // SEATSDECOMP
+  std::int32_t forecastGiven = 0;
+  std::int32_t arimaGiven = 0;
+  std::int32_t arimaModelGiven = 0;  // ARIMA MODEL=
+  std::int32_t estimateGiven = 0;
+  std::int32_t automdlGiven = 0;
+  std::int32_t pickmdlGiven = 0;
+  std::int32_t identifyGiven = 0;
+  std::int32_t checkGiven = 0;
+  std::int32_t outlierGiven = 0;
+  std::int32_t regressionGiven = 0;
+  std::int32_t adjustGiven = 0;
+  std::int32_t outputGiven = 0;
+  std::int32_t tablesGiven = 0;
+  std::int32_t forceGiven = 0;     // X11 FORCE=
+  std::int32_t eventsPresent = 0;  // EVENT statement or user regressors
+  procOptions proc;                // PROC X12 / X13
+  x11Options x11;
+  transformOptions transform;
+  seatsOptions seatsDecomp;
+  forecastOptions forecast;
+  modelOrderRecord arimaStmtRecord;  // ARIMA MODEL=
+  estimateOptions estimate;
+  automdlOptions automdl;
+  pickmdlOptions pickmdl;
+  identifyOptions identify;
+  checkOptions check;
+  outlierOptions outlier;
+  regressionSpec regression;        // REGRESSION PREDEFINED=, AICTEST=, ...
+  std::int32_t easterMeansGiven = 0;  // REGRESSION EASTERMEANS=
+  std::int32_t easterMeansValue = 0;
+  adjustOptions adjust;
+  userVariables userVars;  // INPUT, USERDEFINED, USERVAR= and events
+  outputOptions output;
+  tablesOptions tables;
+  std::int32_t outFlagCount = 0;  // set (variable, table) flags of outFlags
+  dataSetDescription outData;     // OUTPUT OUT=
+  dataSetDescription seatsData;   // SEATSDECOMP OUT=
+  std::int32_t seatsSeriesSlot = 0;  // SEATS series selector: 19 once read
+  std::int32_t autoOrdersNoted = 0;  // message 637/2085 issued this step
+  void* eventSet = nullptr;          // the step's event set (event library)
+  void* eventSelection = nullptr;    // head of the EVENT selection list
+
+  // -- specification settings restored before every series (x12dflt) --
+  // The engine settings that statements, stored models or an earlier series
+  // can change.  Where the engine stages know a field by a second name, the
+  // comment gives it.
+  std::int32_t selectionFlags[69] = {};  // engine selections (statSelections)
+  // Print flags of the numbered tables, indexed by table number 1..377
+  // (element 0 unused); also known as printItems.
+  std::int32_t tablePrintFlags[378] = {};
+  std::int32_t transformCode = 0;  // 0 AUTO, 1 LOG, 3 LOGISTIC, 4 NONE,
+                                   // 5 power, 6 SQRT or INVERSE; kUnset
+  double transformPower = 0;       // Box-Cox power (boxCoxLambda)
+  std::int32_t priorAdjKind = 0;   // 0/1 none, 2 LOM, 3 LOQ, 4 LPYEAR
+                                   // (priorAdjustKind)
+  std::int32_t forecastCount = 0;
+  std::int32_t backcastCount = 0;
+  double confidenceLevel = 0;   // 1 - FORECAST ALPHA=
+  std::int32_t residualLags = 0;  // CHECK MAXLAG= (checkLags)
+  std::int32_t decompositionMode = 0;  // 0 mult, 1 add, 2 log-add (decompMode)
+  std::int32_t decompositionModeSpec = 0;  // the mode as specified
+  std::int32_t x11Type = 0;                // 0 SA, 1 SUMMARY, 2 TREND
+  double sigmaLower = 0;
+  double sigmaUpper = 0;
+  std::int32_t x11SeasFilter = 0;  // seasonal filter code (seasonalFilterCode)
+  std::int32_t x11SeasFilterByPeriod[12] = {};  // per period (seasonalFilters)
+  std::int32_t trendLength = 0;  // Henderson length, 0 = choose
+  std::int32_t forecastOutput = 0;  // OUTFCST
+  std::int32_t backcastOutput = 0;  // OUTBKCST
+  std::int32_t x11FinalAO = 0;
+  std::int32_t x11FinalLS = 0;
+  std::int32_t x11FinalTC = 0;
+  std::int32_t x11FinalUser = 0;
+  std::int32_t holidayRemoval = 0;  // 1: holiday effects removed (KEEPHOLIDAY 0)
+  std::int32_t centerSeasonal = 0;
+  std::int32_t forceType = 0;   // 0 none, 1 totals, 2 regression method
+  std::int32_t forceRound = 0;
+  std::int32_t forceMode = 0;   // the three further forcing settings
+  std::int32_t forceStart = 0;
+  std::int32_t forceTarget = 0;
+  double forceLambda = 0;
+  double forceRho = 0;
+  std::int32_t forceFlags[2] = {};
+  std::int32_t maxIterations = 0;       // ESTIMATE MAXITER= (maxIter)
+  std::int32_t iglsArmaIterations = 0;  // per IGLS pass
+  double convergenceTol = 0;            // ESTIMATE TOL= (estTol)
+  double laterStepTol = 0;              // its copy (estTol2)
+  double firstStepTol = 0;              // 100 x TOL (estTol100)
+  std::int32_t exactArOption = 0;       // ESTIMATE EXACT=
+  std::int32_t exactMaOption = 0;
+  std::int32_t errPrintFlag = 0;        // ESTIMATE PRINTERR
+  std::int32_t identifyMaxLag = 0;
+  std::int32_t identDiffCount = 0;
+  std::int32_t identSdiffCount = 0;
+  std::int32_t identSeasDiff = 0;
+  double aoCritical = 0;  // OUTLIER critical values (outlierCritAO, ...)
+  double lsCritical = 0;
+  double tcCritical = 0;
+  std::int32_t aoSelected = 0;  // outlier kinds searched (outlierAOOn, ...)
+  std::int32_t lsSelected = 0;
+  std::int32_t tcSelected = 0;
+  std::int32_t outlierMethod = 0;  // ADDONE / ADDALL
+  std::int32_t tlsCount = 0;       // OUTLIER LSRUN=
+  double tcRate = 0;
+  double outlierAlpha = 0;
+  double outlierAlmost = 0;
+  std::int32_t outlierCvAsym = 0;  // OUTLIER CVMETHOD=
+  seriesDate outlierSpanStart;     // OUTLIER SPAN=
+  seriesDate outlierSpanEnd;
+  std::int32_t outlierSpanLength = 0;
+  std::int32_t maxOrder = 0;  // AUTOMDL MAXORDER=
+  std::int32_t maxSeasonalOrder = 0;
+  std::int32_t autoDiff = 0;  // AUTOMDL DIFFORDER= / MAXDIFF=
+  std::int32_t autoSeasonalDiff = 0;
+  std::int32_t exactDiff = 0;      // DIFFID= / EXACTDIFF=
+  std::int32_t autoIterLimit = 0;  // MAXEXACTFIRST=
+  std::int32_t balancedModels = 0;
+  std::int32_t hrInitial = 0;
+  std::int32_t acceptDefault = 0;
+  std::int32_t constantTest = 0;  // constant allowed; NOINT clears it
+  double ljungBoxLimit = 0;
+  double constTLimit = 0;  // AUTOMDL ARMACV=
+  double reduceCv = 0;
+  std::int32_t autoModelOn = 0;   // the two search switches of x12amdop
+  std::int32_t diffIdentify = 0;
+  std::int32_t pickFirst = 0;     // PICKMDL METHOD=
+  std::int32_t spectrumSeries = 0;
+  std::int32_t spectrumPeriodogram = 0;
+  // Engine constants restored with the defaults; their roles belong to the
+  // stages that read them.
+  double urLimit = 0;        // 25/24
+  double urCoefLimit = 0;    // 0.88
+  double cancelLimit = 0;    // 0.1
+  double urFinalLimit = 0;   // 1.05
+  double seRatioLimit = 0;   // 80/79
+  std::int32_t urFirstArOrder = 0;  // 2
+  double fcstErrLimit = 0;   // 15
+  double bcstErrLimit = 0;   // 18
+  double pickQLimit = 0;     // 5
+  double overdiffLimit = 0;  // 0.9
+  std::int32_t identifyFirst = 0;  // 1
+  std::int32_t mixedModels = 0;    // 1
+  char autoModelText[132] = {};    // "?" then blanks
+  double regarimaLimits[4] = {};   // 0.01, 1.6, -2.0 (transformAicDiff), 1e9
+  double regarimaMissing[2] = {};  // missing
+  std::int32_t lsPairLow = 0;      // pair 15 / 22 (checks step 10)
+  std::int32_t lsPairHigh = 0;
+  std::int32_t regarimaDays[2] = {};  // 31, 31
+  double spectrumPeakLevel = 0;       // 6
+  double x11Weight = 0;               // 1.0
+  char x11Texts[2][30] = {};          // blank
+  // Model texts restored with the defaults (the model tables themselves are
+  // the regARIMA model's).
+  char arimaTitle[60] = {};  // "ARIMA Model", NUL-terminated
+  std::int32_t arimaTextLength = 0;
+  char arimaText[132] = {};  // "(0 0 0)(0 0 0)"
+  std::int32_t arimaPeriodTextLength = 0;
+  char arimaPeriodText[132] = {};  // "(0 0 0)(0 0 0)12"
+  std::int32_t userTitleLength = 0;
+  char userTitle[60] = {};  // "User-Defined"
 
   // ---- output objects (output/, entry/common/) ----
+  // -- made and released by the main routine (entry/) --
+  void* outputRoot = nullptr;     // xoutroot; the first field of the design
+  void* outputManager = nullptr;  // the outputManager of the step
+  void* variableGroup = nullptr;  // the per-variable group while one runs
+  // Data-object slots (null when no object is made).  The writers keep the
+  // row fields bound to each object's columns beside them.  Released by the
+  // main routine after each BY group: yearByPeriod, d8aAnova, forecastCl,
+  // f2a..f2e, f2g, d9a; at the end of the step: acf, pacf, roots,
+  // regressorGroupChiSq, kruskalWallisTest, e4, f2f, f2i, f3, f4, spectrum,
+  // iterHistory, regParameterEstimates, armaParameterEstimates, tlsTest.
+  void* acf[2] = {};
+  void* pacf[2] = {};
+  void* roots = nullptr;
+  void* d8aAnova = nullptr;
+  void* regressorGroupChiSq = nullptr;
+  void* kruskalWallisTest = nullptr;
+  void* d9a = nullptr;
+  void* e4 = nullptr;
+  void* f2a = nullptr;
+  void* f2b = nullptr;
+  void* f2c = nullptr;
+  void* f2d = nullptr;
+  void* f2e = nullptr;
+  void* f2f = nullptr;
+  void* f2g = nullptr;
+  void* f2i = nullptr;
+  void* f3 = nullptr;
+  void* f4 = nullptr;
+  void* forecastCl[2] = {};
+  void* spectrum = nullptr;
+  void* iterHistory = nullptr;
+  void* regParameterEstimates = nullptr;
+  void* armaParameterEstimates = nullptr;
+  void* potentialOutliers = nullptr;
+  void* tlsTest = nullptr;
+  void* unitRootTest = nullptr;
+  void* autoModel = nullptr;  // UnitRootTestModel, AutoChoiceModel, Best5Model,
+                              // AutomaticModelChoice
+  void* yearByPeriod[3] = {};
 
   // ---- data sets and series input (tsdata/) ----
 

@@ -29,6 +29,8 @@
 
 namespace zov {
 
+struct kernelVector;  // kernel.h
+
 // Every slot holds a routine address of this generic type; a binding casts it
 // back to the service's own type before the call (a round trip through
 // another function-pointer type is well defined).
@@ -57,7 +59,7 @@ struct hostContextHead {
 struct moduleGlobals {
   hostContextHead* context = nullptr;
   void* moduleHandle = nullptr;
-  void* kernel = nullptr;  // the context's kernelVector
+  kernelVector* kernel = nullptr;  // the context's kernel vector
 };
 inline moduleGlobals gModule;
 

@@ -31,7 +31,8 @@ enum serviceGroup : int {
   X(grpSession, xmpfree) X(grpSession, xcbmake) X(grpSession, xnoslot)        \
   X(grpSession, xnoset) X(grpSession, xnodel) X(grpSession, xstupper)         \
   X(grpSession, xstint) X(grpSession, xnumput) X(grpSession, xmstext)         \
-  X(grpSession, xctxnew) X(grpSession, xsesspoll) X(grpSession, xfmnorm)
+  X(grpSession, xctxnew) X(grpSession, xsesspoll) X(grpSession, xfmnorm)    \
+  X(grpSession, xsesscall)
 
 #define ZOV_SERVICES_HOOKS(X) \
   X(grpHooks, xmodhook) X(grpHooks, xcbfree) X(grpHooks, xstcmp)
@@ -71,7 +72,7 @@ enum serviceGroup : int {
 #define ZOV_SERVICES_UTILITY(X)                                               \
   X(grpUtility, xutopen) X(grpUtility, xutclose) X(grpUtility, xutread)       \
   X(grpUtility, xutwrite) X(grpUtility, xutseek) X(grpUtility, xutprep)       \
-  X(grpUtility, xdsvinfo) X(grpUtility, xdsrqst)
+  X(grpUtility, xdsvinfo) X(grpUtility, xdsrqst) X(grpUtility, xuttell)
 
 #define ZOV_SERVICES_DATASETS(X)                                              \
   X(grpDataSets, xdsopen) X(grpDataSets, xdsclose) X(grpDataSets, xdsvnum)    \

@@ -1,0 +1,79 @@
+// The statement reader: `x12pars` walks the statements that the host parsed
+// for one step and hands each to the reader of its statement, which writes
+// the statement's settings into the procedure state.
+//
+// A statement reader has the form
+//   void x12NAME(x12MainStructure& state, statementNode& node);
+// It reads the node's flag bits and option slots (zov/grammar.h) and writes
+// its settings.  It reports failures through the state:
+//   - a statement error (the step ends with 3000): after its message,
+//     state.statementError = 1 and state.accepted = 0;
+//   - a step-level data problem (the step ends with 1008, or 108 with BY
+//     variables): state.byGroupFailed = 1 and state.accepted = 0;
+//   - exhausted memory: readerNoMemory(state) (below).
+// `x12pars` stops the walk as soon as state.accepted is 0 after a reader.
+#pragma once
+
+#include <cstdint>
+
+#include "zov/grammar.h"
+#include "zov/procstate.h"
+
+namespace zov {
+
+// Reads the parsed statements of the step into the procedure state.  The
+// status is of no use to the caller: failures travel through the flags.
+int x12pars(x12MainStructure& state);
+
+// ---- statement readers, by statement ----
+void x12proc(x12MainStructure& state, statementNode& node);   // X12, X13
+void x12x11(x12MainStructure& state, statementNode& node);    // X11
+void x12trans(x12MainStructure& state, statementNode& node);  // TRANSFORM
+void x12seats(x12MainStructure& state, statementNode& node);  // SEATSDECOMP
+void x12fcst(x12MainStructure& state, statementNode& node);   // FORECAST
+void x12arima(x12MainStructure& state, statementNode& node);  // ARIMA
+void x12estim(x12MainStructure& state, statementNode& node);  // ESTIMATE
+void x12amdl(x12MainStructure& state, statementNode& node);   // AUTOMDL
+void x12pick(x12MainStructure& state, statementNode& node);   // PICKMDL
+void x12ident(x12MainStructure& state, statementNode& node);  // IDENTIFY
+void x12check(x12MainStructure& state, statementNode& node);  // CHECK
+void x12outl(x12MainStructure& state, statementNode& node);   // OUTLIER
+void x12regr(x12MainStructure& state, statementNode& node);   // REGRESSION
+void x12adjst(x12MainStructure& state, statementNode& node);  // ADJUST
+void x12event(x12MainStructure& state, statementNode& node);  // EVENT
+void x12outpt(x12MainStructure& state, statementNode& node);  // OUTPUT
+void x12tabls(x12MainStructure& state, statementNode& node);  // TABLES
+
+// ---- after the walk ----
+// User regression variables and events (the PROC node's slots 5 and 14-20).
+void x12uvars(x12MainStructure& state, statementNode& procNode);
+// The AUTOMDL completion messages (when AUTOMDL was read).
+void x12amdfn(x12MainStructure& state);
+// True when an ARIMA statement was read; true when a PICKMDL statement was
+// read; true when PICKMDL ARIMAMISS=ARIMASTMT was given.  The reader uses
+// them for the ARIMA-with-PICKMDL warning.
+bool arimaRead(const x12MainStructure& state);
+bool pickmdlRead(const x12MainStructure& state);
+bool pickmdlArimaStmt(const x12MainStructure& state);
+
+// ---- helpers for the statement readers ----
+
+// Reports exhausted memory in the reader: the pending host condition when
+// there is one, else message 637/9 with "x12pars" and the procedure name;
+// then return code 1016; clears state.accepted so the step stops.
+void readerNoMemory(x12MainStructure& state);
+
+// Memory that lives until the end of the step, from the current task's host
+// allocator (flags 0x2006, zero-filled); null when none can be had (the
+// caller then calls readerNoMemory).
+void* readerAlloc(std::size_t bytes);
+
+// The n-th name (from 0) of a parser name list: 0 with the name's address
+// and length, 1 past the end.
+int parsnth(const nameListBlock* list, int n, const char** text,
+            int* length);
+
+// The number of names in a parser name list.
+int nameCount(const nameListBlock* list);
+
+}  // namespace zov

@@ -1,0 +1,60 @@
+// The host's message catalogues.
+//
+// Every text of a numbered message lives in a plain text file
+// host/catalogues/<catalogue>-<topic>.txt, one message per line:
+//   <number>|<severity>|<text>
+// with severity NOTE, WARNING or ERROR (TEXT for labels that are never issued
+// as messages) and typed argument slots {1:int}, {2:real}, {3:text}.  Lines
+// starting with '#' and blank lines are skipped.  The files are embedded into
+// the host when it is built, so the installed command needs no files.
+#pragma once
+
+#include <map>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "zov/bind/msgarg.h"
+
+namespace zov::host {
+
+enum class severity { note, warning, error, text };
+
+struct messageEntry {
+  severity level = severity::note;
+  std::string text;
+  std::string source;  // file name, for diagnostics
+};
+
+class catalogue {
+ public:
+  // Loads every catalogue file embedded at build time.
+  void loadEmbedded();
+  // Parses one file; the catalogue number comes from the file name's prefix
+  // ("637-core.txt").  Problems (bad lines, duplicates) are recorded.
+  void parseFile(std::string_view fileName, std::string_view contents);
+  // Adds or replaces one entry (tests, host components).
+  void add(int catalogue, int number, severity level, std::string text);
+
+  const messageEntry* find(int catalogue, int number) const;
+  // Problems met while parsing, one line each ("637-core.txt:12: ...").
+  const std::vector<std::string>& problems() const { return problems_; }
+  std::size_t size() const { return entries_.size(); }
+
+  // The message's text with its arguments: the catalogue text, or for a
+  // number without text a visible stand-in naming the message and listing
+  // its arguments.
+  std::string render(int catalogue, int number, std::span<const msgArg> args,
+                     const messageEntry** entry = nullptr) const;
+
+ private:
+  std::map<std::pair<int, int>, messageEntry> entries_;
+  std::vector<std::string> problems_;
+};
+
+// "NOTE: ", "WARNING: ", "ERROR: " or "" for a severity.
+std::string_view severityPrefix(severity level);
+
+}  // namespace zov::host

@@ -1,0 +1,174 @@
+// The output delivery system of the host: the RVK output objects that the
+// module drives by keyed calls, the text values of their attribute entries,
+// and the delivery of each step's output tree to a plain-text listing and a
+// self-contained HTML report.
+//
+// Object model.  Every handle the module receives points to a block whose
+// first word is an `rvkClass` (zov/rvk.h).  The classes form chains: the
+// manager, data object, factoid, table and group classes all have the common
+// object class as parent, which answers the close key (299) by releasing the
+// object; the data-object and factoid classes answer 299 themselves.  The
+// root class answers only the creation of the manager.  Released handles
+// keep their block with a class that answers every call with kRvkBadHandle,
+// so a stale handle is an error status, never a crash.
+//
+// Test hooks: a recording mode that writes every call with its entries in
+// order, and forced statuses that make the n-th call return a chosen
+// negative status without doing anything.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <initializer_list>
+#include <map>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "host/ods/document.h"
+#include "zov/bind/msgarg.h"
+#include "zov/host_context.h"
+#include "zov/rvk.h"
+
+namespace zov::host::ods {
+
+struct settings {
+  std::string listingPath;       // empty: standard output (when enabled)
+  bool listingToStdout = false;  // write the listing to standard output
+  std::string htmlPath;          // empty: no HTML report
+  std::string recordPath;        // empty: recording kept in memory only
+  bool graphics = true;          // the manager's graphics flag (1334)
+};
+
+// Formats catalogue message `number` with its arguments (the host's message
+// catalogues).
+using messageFormatter =
+    std::function<std::string(int catalogue, int number,
+                              std::span<const msgArg> args)>;
+
+class deliverySystem {
+ public:
+  explicit deliverySystem(settings s = {});
+  ~deliverySystem();
+  deliverySystem(const deliverySystem&) = delete;
+  deliverySystem& operator=(const deliverySystem&) = delete;
+
+  // ---- services installed in the host's table ----
+  textValue makeText(std::string_view text);
+  textValue makeMessage(int catalogue, int number,
+                        std::span<const msgArg> args);
+  // The text of a value; "" for 0 or a value of an earlier step.
+  std::string_view text(textValue v) const;
+  // xoutroot: a new step and its root object.
+  int makeRoot(void** root);
+
+  void setFormatter(messageFormatter f) { formatter_ = std::move(f); }
+
+  // ---- the run's structure ----
+  // A new BY group of the current step: later items go under it.  Called by
+  // the host's BY-group service with the group's BY line.
+  void startByGroup(const std::string& byline);
+  void setGraphics(bool on) { settings_.graphics = on; }
+  bool graphics() const { return settings_.graphics; }
+
+  // ---- test hooks ----
+  void setRecording(bool on) { recording_ = on; }
+  const std::vector<std::string>& recorded() const { return recorded_; }
+  // The n-th call from now (1 = the next one) returns `status`.
+  void failCall(long n, int status) { forced_[calls_ + n] = status; }
+  long callCount() const { return calls_; }
+
+  // ---- delivery ----
+  const run& document() const { return run_; }
+  // The listing and the HTML report of everything so far.
+  std::string listingText() const;
+  std::string htmlText() const;
+  // True when a listing or report file could not be written.
+  bool deliveryFailed() const { return deliveryFailed_; }
+  // Writes the listing of finished steps not yet written and rewrites the
+  // HTML report; called when a step's manager is closed and at the end.
+  void deliver();
+
+  // Dispatch of the class routines (public for the routines' trampolines).
+  int call(void* object, int method, int count, outputAttribute* entries);
+
+ private:
+  struct object;
+  enum class objKind : int { root, manager, data, factoid, table, group };
+
+  object* lookup(void* handle);
+  void* newHandle(std::unique_ptr<object> obj);
+  void releaseHandle(void* handle);
+  item* container();
+  item* append(std::unique_ptr<item> it);
+  void finishStep(step& s);
+  std::string describe(int method, void* obj, int count,
+                       const outputAttribute* e) const;
+  std::string entryText(const outputAttribute& a) const;
+
+  // The methods.
+  int createObject(object& self, int count, outputAttribute* e);
+  int addColumn(object& self, int count, outputAttribute* e);
+  int commit(object& self);
+  int addRow(object& self);
+  int closeData(object& self, int count, outputAttribute* e);
+  int addItem(object& self, int count, outputAttribute* e);
+  int closeFactoid(object& self, int count, outputAttribute* e);
+  int openTemplate(object& self, int count, outputAttribute* e);
+  int closeTemplate(object& self, int count, outputAttribute* e);
+  int openGroup(object& self, int count, outputAttribute* e);
+  int note(object& self, int count, outputAttribute* e);
+  int graph(object& self, int count, outputAttribute* e);
+  int markOutput(object& self, int count, outputAttribute* e);
+  int title(object& self, int count, outputAttribute* e);
+  int query(object& self, int count, outputAttribute* e);
+  int release(void* handle, object& self);
+
+  cell valueOf(const outputAttribute& a) const;
+  std::string textOf(const outputAttribute& a) const;
+
+  settings settings_;
+  messageFormatter formatter_;
+  run run_;
+  step* current_ = nullptr;
+  std::vector<item*> open_;  // open groups of the current step, innermost last
+  std::uint64_t nextDataId_ = 1;
+  std::map<std::uint64_t, std::shared_ptr<tableData>> tables_;
+
+  // Handles: each live or released handle block, and its object.
+  std::map<const void*, std::unique_ptr<object>> objects_;
+  std::vector<std::unique_ptr<rvkObjectHead>> blocks_;
+
+  // Text values of the current step: value = (generation << 32) | index.
+  std::uint32_t generation_ = 1;
+  std::vector<std::string> texts_;
+
+  bool recording_ = false;
+  std::vector<std::string> recorded_;
+  long calls_ = 0;
+  std::map<long, int> forced_;
+  std::size_t listedSteps_ = 0;
+  bool listingStarted_ = false;
+  bool deliveryFailed_ = false;
+
+  struct classes;
+  std::unique_ptr<classes> classes_;
+};
+
+// The delivery system that the host's text-value and output-root services
+// use (the one most recently installed), or null.
+deliverySystem* activeDeliverySystem();
+void setActiveDeliverySystem(deliverySystem* ods);
+
+// The host routines of the text-value group and the output root, in the
+// form their bindings call (zov/bind/output.h).
+textValue hostXtvlit(const char* text, int length);
+textValue hostXtvmsg(int catalogue, int number);
+textValue hostXtvmsga(int catalogue, int number,
+                      std::initializer_list<msgArg> args);
+textValue hostXtvbuf(const char* text, int length);
+int hostXoutroot(void** root, hostSession* session);
+
+}  // namespace zov::host::ods

@@ -1,0 +1,227 @@
+// Records that the module and the host exchange about data sets, transfer
+// lists, variable descriptions and utility files.
+//
+// The request block, the words of the data-set handle and of the transfer
+// list that the module touches are read and written on both sides of the
+// service table, so their byte offsets are part of the interface (checked
+// below for 64-bit targets).  The host's own data-set object begins with a
+// `dataSetHandle`; everything after it is the host's.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace zov {
+
+struct dataSetHandle;
+struct dataSetRequest;
+
+// A data set's request routine: entry 0 of its table serves read requests,
+// entry 3 writes one observation.  The result is a status: 0 success, a
+// positive status at the end of the data, a negative status on failure.
+using dataSetRequestRoutine = int (*)(dataSetRequest* block);
+
+// Request codes (dataSetRequest::requestCode).
+inline constexpr std::int32_t kRequestByNumber = 3;  // xdsreq: observation directAccess
+inline constexpr std::int32_t kRequestLast = 5;      // xdsreq: the last observation
+inline constexpr std::int32_t kRequestQuery = 7;     // xdsqry: current observation number
+inline constexpr std::int32_t kRequestNext = 11;     // next observation
+
+// Request flags (dataSetRequest::flags): count this read and report a failed
+// one.  The caller sets it before each read; the host's routine may clear it.
+inline constexpr std::uint32_t kRequestCountAndReport = 0x40;
+
+// Entries of a data set's request-routine table.
+inline constexpr int kRoutineRead = 0;
+inline constexpr int kRoutineWrite = 3;
+inline constexpr int kRequestRoutineCount = 4;
+
+// Status of a read at the end of the data (positive: not a failure).  A
+// utility-file read at the end of the file answers the same code; callers
+// compare (status & kEndOfDataMask) with kEndOfData.
+inline constexpr int kEndOfData = 0x801;
+inline constexpr std::uint32_t kEndOfDataMask = 0x803FFFFF;
+inline bool isEndOfData(int status) {
+  return (static_cast<std::uint32_t>(status) & kEndOfDataMask) == kEndOfData;
+}
+
+// Status of xdsvnum when the data set has no variable of that name.
+inline constexpr int kNoSuchVariable = static_cast<int>(0x8001F82D);
+// Status of a host allocation that failed (lists, descriptions).
+inline constexpr int kHostNoMemory = static_cast<int>(0x80000803);
+
+// The request block (80 bytes, zero-filled by its owner before first use).
+struct dataSetRequest {
+  dataSetHandle* dataSet = nullptr;  // null: no data set; every read loop ends
+  void* hostReserved0[2] = {};
+  // After a successful read: the observation just read.  Before a write: an
+  // observation the caller supplies, or null.
+  unsigned char* observation = nullptr;
+  // Observation number for direct access (xdsreq code 3); xdsqry answers the
+  // current observation number here (1-based).
+  std::int64_t directAccess = 0;
+  std::uint32_t hostReserved1 = 0;
+  std::uint32_t flags = 0;  // kRequestCountAndReport
+  std::int32_t requestCode = 0;
+  unsigned char hostReserved2[28] = {};
+};
+
+// Flags of a data-set handle.
+inline constexpr std::uint32_t kDataSetByReader = 0x1;  // read through XBYGET
+inline constexpr std::uint32_t kDataSetPending = 0x2;   // xdsrqst must see a condition
+
+// The words of the host's data-set handle that the module touches.
+struct dataSetHandle {
+  void* hostReserved0[3] = {};
+  dataSetRequestRoutine* requestRoutines = nullptr;  // kRoutineRead, kRoutineWrite
+  unsigned char* currentObservation = nullptr;        // null when none
+  std::int32_t lastStatus = 0;                        // of the last request
+  unsigned char* byObservation = nullptr;  // delivered by XBYGET, null at group end
+  void* hostReserved1 = nullptr;
+  std::int32_t observationLength = 0;  // bytes
+  std::uint32_t flags = 0;             // kDataSetByReader, kDataSetPending
+  std::int64_t observationsRead = 0;
+};
+
+// A transfer list's own mover: an object whose first word is its routine.
+// The mover's arguments are in the list (transferList::moverArgs).
+struct transferMover {
+  void (*routine)(transferMover* self) = nullptr;
+};
+
+// Flags of a transfer list.
+inline constexpr std::uint32_t kListInputMover = 0x1;   // an input list has its own mover
+inline constexpr std::uint32_t kListOutputMover = 0x2;  // an output list has its own mover
+
+// The words of a host transfer list (xdsilst, xdsolst) that the module
+// touches.
+struct transferList {
+  void* hostReserved0[2] = {};
+  dataSetHandle* dataSet = nullptr;  // the list's data set
+  dataSetHandle* second = nullptr;   // output lists: a second handle, may be null
+  transferMover* mover = nullptr;    // null when the list has none
+  void* moverArgs[3] = {};           // mover arguments 1, 2 and 3
+  std::uint32_t flags = 0;           // kListInputMover, kListOutputMover
+};
+
+// Variable types of a description.
+inline constexpr std::int32_t kNumeric = 1;
+inline constexpr std::int32_t kCharacter = 2;
+// Description flag that ztcopyv sets while copies are defined.
+inline constexpr std::uint32_t kVarCopyMark = 0x400;
+
+// A variable description (xdsvinfo fills it; xdsvinit resets it before an
+// output variable is defined from it).  Texts are blank-padded fields with
+// their lengths.
+struct variableDescription {
+  std::int16_t nameLength = 0;
+  char name[32] = {};
+  std::int16_t labelLength = 0;
+  char label[256] = {};
+  std::int32_t type = kNumeric;  // kNumeric or kCharacter
+  std::int32_t length = 8;       // bytes: 8 for numbers, the width for texts
+  std::int16_t formatNameLength = 0;
+  char formatName[32] = {};
+  std::int16_t formatWidth = 0;  // 0: the format's default width
+  std::int16_t formatDecimals = 0;
+  std::int32_t formatNumber = 0;  // the format's handle (xfmfind), 0 when none
+  std::int16_t informatNameLength = 0;
+  char informatName[32] = {};
+  std::int16_t informatWidth = 0;
+  std::int16_t informatDecimals = 0;
+  std::uint32_t flags = 0;  // kVarCopyMark
+  // The host's own placement of the variable (its number and byte offset in
+  // the observation); reset to 0 when a description is reused to define an
+  // output variable.
+  std::int32_t hostNumber = 0;
+  std::int32_t hostOffset = 0;
+};
+
+// Open request of a data set or utility file (280 bytes, zero-filled and
+// built afresh for each open).
+struct openRequest {
+  char library[8] = {};  // blank-padded
+  char reserved0[40] = {};
+  std::int16_t memberLength = 0;
+  char member[32] = {};      // blank-padded
+  char memberType[8] = {};   // "DATA    " or "UTILITY "
+  char reserved1[30] = {};
+  std::uint32_t mode = 0;    // kOpen* bits
+  char reserved2[156] = {};
+};
+
+// Open modes.  The low byte says what is opened; the high bits are the
+// callers' own words and are accepted as given (0x1000001, 0x4000001 input,
+// 0x84000008 a utility file).
+inline constexpr std::uint32_t kOpenInput = 0x1;
+inline constexpr std::uint32_t kOpenOutput = 0x2;
+inline constexpr std::uint32_t kOpenUtility = 0x8;
+inline constexpr std::uint32_t kOpenUtilityMode = 0x84000008;
+
+// A counted text attribute (codes 12 member name, 14 label, 22 set label,
+// 81 full name).
+struct attributeText {
+  std::int16_t length = 0;
+  char text[256] = {};
+};
+
+// Data-set attribute codes (xdsattr).  The value's type is given with each.
+inline constexpr int kAttrObservations = 2;      // int64: observations
+inline constexpr int kAttrObservationsKnown = 3; // int64: observations, -1 unknown
+inline constexpr int kAttrLibrary = 11;          // char[8], blank-padded
+inline constexpr int kAttrMember = 12;           // attributeText (32 characters)
+inline constexpr int kAttrLabel = 14;            // attributeText
+inline constexpr int kAttrObsNumbers = 17;       // int32: 1 xdsqry gives numbers
+inline constexpr int kAttrSetLabel = 22;         // attributeText in: sets the label
+inline constexpr int kAttrSequential = 23;       // int32: 1 readable in sequence
+inline constexpr int kAttrLogicalCount = 24;     // int64: observations
+inline constexpr int kAttrView = 35;             // int32: 1 for a view (never here)
+inline constexpr int kAttrFullName = 81;         // attributeText: "LIBRARY.MEMBER"
+inline constexpr int kAttrVariables = 95;        // int32: number of variables
+inline constexpr int kAttrMarkCopies = 128;      // int32: 1 copies must be marked
+// xdsattrn codes (attributes that take a list of variable numbers).
+inline constexpr int kAttrnTimeId = 66;  // the time-ID variable
+
+// xbyrwnd modes.
+inline constexpr int kRewindGroup = 66;   // back to the first observation of the group
+inline constexpr int kFollowPrimary = 70; // follow the primary's new group
+
+// A utility file (opaque; xutopen fills the handle).
+struct utilityFile;
+using ztFile = utilityFile*;
+// xutseek offsets with a meaning of their own.
+inline constexpr std::int64_t kSeekTruncate = -2;  // cut the file at the position
+
+// What xfmfind tells about a format besides its handle (optional).
+struct formatAnswer {
+  std::int16_t defaultWidth = 0;
+  std::int16_t shortWidth = 0;  // the smallest width that shows the value whole
+  std::int16_t maxWidth = 0;
+  std::int16_t defaultDecimals = 0;
+};
+
+#if INTPTR_MAX == INT64_MAX
+static_assert(sizeof(dataSetRequest) == 80);
+static_assert(offsetof(dataSetRequest, observation) == 24);
+static_assert(offsetof(dataSetRequest, directAccess) == 32);
+static_assert(offsetof(dataSetRequest, flags) == 44);
+static_assert(offsetof(dataSetRequest, requestCode) == 48);
+static_assert(offsetof(dataSetHandle, requestRoutines) == 24);
+static_assert(offsetof(dataSetHandle, currentObservation) == 32);
+static_assert(offsetof(dataSetHandle, lastStatus) == 40);
+static_assert(offsetof(dataSetHandle, byObservation) == 48);
+static_assert(offsetof(dataSetHandle, observationLength) == 64);
+static_assert(offsetof(dataSetHandle, flags) == 68);
+static_assert(offsetof(dataSetHandle, observationsRead) == 72);
+static_assert(offsetof(transferList, dataSet) == 16);
+static_assert(offsetof(transferList, second) == 24);
+static_assert(offsetof(transferList, mover) == 32);
+static_assert(offsetof(transferList, moverArgs) == 40);
+static_assert(offsetof(transferList, flags) == 64);
+static_assert(sizeof(openRequest) == 280);
+static_assert(offsetof(openRequest, member) == 50);
+static_assert(offsetof(openRequest, memberType) == 82);
+static_assert(offsetof(openRequest, mode) == 120);
+#endif
+
+}  // namespace zov
