@@ -49,12 +49,6 @@ void x12tabls(x12MainStructure& state, statementNode& node);  // TABLES
 void x12uvars(x12MainStructure& state, statementNode& procNode);
 // The AUTOMDL completion messages (when AUTOMDL was read).
 void x12amdfn(x12MainStructure& state);
-// True when an ARIMA statement was read; true when a PICKMDL statement was
-// read; true when PICKMDL ARIMAMISS=ARIMASTMT was given.  The reader uses
-// them for the ARIMA-with-PICKMDL warning.
-bool arimaRead(const x12MainStructure& state);
-bool pickmdlRead(const x12MainStructure& state);
-bool pickmdlArimaStmt(const x12MainStructure& state);
 
 // ---- helpers for the statement readers ----
 
@@ -65,8 +59,14 @@ void readerNoMemory(x12MainStructure& state);
 
 // Memory that lives until the end of the step, from the current task's host
 // allocator (flags 0x2006, zero-filled); null when none can be had (the
-// caller then calls readerNoMemory).
+// caller then calls readerNoMemory).  The main routine gives every block
+// back when the step ends.
 void* readerAlloc(std::size_t bytes);
+// Gives back every block of readerAlloc of the step (the main routine).
+void readerRelease(x12MainStructure& state);
+
+// The procedure instance of the running step (through the host task).
+procInstance* currentInstance();
 
 // The n-th name (from 0) of a parser name list: 0 with the name's address
 // and length, 1 past the end.

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "numeric/missing.h"
+#include "zov/bind/supervisor.h"
 
 namespace zov {
 namespace {
@@ -41,9 +42,14 @@ int daysInMonth(long long y, int m) {
 
 bool isValidDate(double x) { return x >= kFirstDate && x < kLastDate + 1; }
 
-// PLACEHOLDER until the host's option binding is available: the cutoff the
-// host uses when its option cannot be read.
-int twoDigitYearCutoff() { return 1926; }
+// The host's YEARCUTOFF option (which is also what the kernel answers for
+// QZ_NAME_YEARCUTOFF); 1926 when it cannot be read or is out of range.
+int twoDigitYearCutoff() {
+  std::int64_t value = 0;
+  if (xopnum(kOptionYearCutoff, &value) != 0) return 1926;
+  if (value < kFirstYear || value > kLastYear - 99) return 1926;
+  return static_cast<int>(value);
+}
 
 double dtjul(double date) {
   if (isMissing(date)) return date;

@@ -5,13 +5,14 @@
 // set read directly: both paths share the code below and so give the same
 // answers.
 
+#include "interval/custom.h"
+
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <limits>
 #include <vector>
 
-#include "interval/custom.h"
 #include "interval/custom_rows.h"
 #include "numeric/missing.h"
 
@@ -73,7 +74,9 @@ const double kB = specialMissing('B');
 const double kA = specialMissing('A');
 const double kH = specialMissing('H');
 
-bool is(double x, double special) { return doubleBits(x) == doubleBits(special); }
+bool is(double x, double special) {
+  return doubleBits(x) == doubleBits(special);
+}
 bool known(double v) { return !notFinite(v); }
 
 // Period numbers beyond this are outside any table.
@@ -96,8 +99,7 @@ period periodOf(const extendedInterval* x) {
 }
 
 struct answer {
-  double number = kMissing, begin = kMissing, end = kMissing,
-         season = kMissing;
+  double number = kMissing, begin = kMissing, end = kMissing, season = kMissing;
 };
 
 // Begin, end and season of period k.
@@ -368,8 +370,10 @@ double findRows(const rowView& r, double x, answer* out) {
     return static_cast<double>(i);
   };
   if (r.hasEnd()) {
-    if (x == first.date) return found(first.row, r.begin(first.row), r.endValue(first.row));
-    if (x == last.date) return found(last.row, r.begin(last.row), r.endValue(last.row));
+    if (x == first.date)
+      return found(first.row, r.begin(first.row), r.endValue(first.row));
+    if (x == last.date)
+      return found(last.row, r.begin(last.row), r.endValue(last.row));
     double previous = kMissing;
     for (std::int64_t i = first.row; i <= last.row; ++i) {
       const double b = r.begin(i), e = r.endValue(i);
@@ -507,8 +511,8 @@ int cintbnd(extendedInterval* x, int mode, std::int64_t* firstRow,
   return ok ? 0 : -1;
 }
 
-double cintfind(extendedInterval* x, double date, double* number,
-                double* begin, double* end, void* /*reader*/) {
+double cintfind(extendedInterval* x, double date, double* number, double* begin,
+                double* end, void* /*reader*/) {
   answer a;
   double result = kMissing;
   rowSource src;
@@ -533,8 +537,7 @@ int periodNumbers(const customPeriodRequest* q, const char* align,
   put(alignedMax, kMissing);
   if (q == nullptr) return kPnNotLocated;
   if (q->count <= 0) return kPnNoDates;
-  if (q->dates == nullptr || !customInterval(q->interval))
-    return kPnNotLocated;
+  if (q->dates == nullptr || !customInterval(q->interval)) return kPnNotLocated;
   if (numbers)
     for (std::int64_t i = 0; i < q->count; ++i) numbers[i] = -1;
   int sortOut = 0, valueOut = 0;
@@ -675,9 +678,9 @@ int periodNumbers(const customPeriodRequest* q, const char* align,
     extreme(smallest, alignedMin);
     extreme(largest, alignedMax);
   }
-  return finish(notLocated ? kPnNotLocated
-                : missing  ? kPnMissing
-                : overflow ? kPnOverflow
+  return finish(notLocated   ? kPnNotLocated
+                : missing    ? kPnMissing
+                : overflow   ? kPnOverflow
                 : overflow32 ? kPnOverflow32
                              : 0);
 }

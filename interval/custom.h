@@ -25,6 +25,7 @@
 #include <cstdint>
 
 #include "interval/interval.h"
+#include "zov/bind/session.h"
 #include "zov/custom_intervals.h"
 #include "zov/host_context.h"
 
@@ -80,7 +81,7 @@ int cintinit(customIntervalCache** cache);
 
 // Destructor of the named object: releases the service, the component, the
 // context object and the cache.
-void cintdrop(hostSession* session, std::uint32_t slotHandle);
+void cintdrop(hostSession* session, namedSlot* slot);
 
 // 65 when `name` (length characters) is a registered custom interval name,
 // 0 when not, a negative status when the cache cannot be made.
@@ -145,8 +146,8 @@ int cintbnd(extendedInterval* x, int mode, std::int64_t* firstRow,
 
 // Locates a date for events: the period number, or .B, .A, .H, or "."; the
 // number, begin and end out (begin and end may be null).
-double cintfind(extendedInterval* x, double date, double* number,
-                double* begin, double* end, void* reader);
+double cintfind(extendedInterval* x, double date, double* number, double* begin,
+                double* end, void* reader);
 
 // Request of the period-number routines.
 struct customPeriodRequest {

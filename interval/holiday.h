@@ -51,8 +51,8 @@ int weeknum(double date, char rule, int mode, double* year, double* week,
 // Days from (m1, d1, y1) to (m2, d2, y2) (the first not after the second)
 // and that span as a fraction of years (days in common years / 365 + days in
 // leap years / 366).
-void ymddiff(int m1, int d1, int y1, int m2, int d2, int y2,
-             std::int32_t* days, double* yearFraction);
+void ymddiff(int m1, int d1, int y1, int m2, int d2, int y2, std::int32_t* days,
+             double* yearFraction);
 
 // Date of ISO weekday `day` (1 Monday .. 7 Sunday) of ISO week `week` of
 // `year`.

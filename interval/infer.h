@@ -39,7 +39,7 @@ inline constexpr int kInfBadName = 102;  // data-set name empty or unusable
 inline constexpr int kInfNoOpen = 103;   // data set cannot be opened
 inline constexpr int kInfNoVar = 104;    // variable missing or unreadable
 inline constexpr int kInfNotNumeric = 105;
-inline constexpr int kInfNoRead = 106;   // a value cannot be read
+inline constexpr int kInfNoRead = 106;  // a value cannot be read
 
 // Interval of n increasing values: 0, 1 (fits with gaps), 2, 10, 20, 21, 30.
 // The descriptor and detail are cleared first; detail may be null.
@@ -56,8 +56,8 @@ int zintinfd(int datetime, double a, double b, double c, intervalDescriptor* d);
 
 // 1 when candidate `cand` (completed in place with multiplier and shift)
 // fits a, b, c with k units of `base` per candidate interval, else 0.
-int zintfit3(intervalDescriptor* cand, const intervalDescriptor* base,
-             double k, double a, double b, double c);
+int zintfit3(intervalDescriptor* cand, const intervalDescriptor* base, double k,
+             double a, double b, double c);
 
 // Interval of two consecutive values x < y of kind 'd', 's' or 'o':
 // 0, 1, 2 or 3.
@@ -66,8 +66,8 @@ int zintinf2(double x, double y, char kind, intervalDescriptor* d,
 
 // 0 when candidate `cand` (completed in place) fits x and y over base
 // `base`, 1 when not.
-int zintfit2(intervalDescriptor* cand, const intervalDescriptor* base,
-             double x, double y);
+int zintfit2(intervalDescriptor* cand, const intervalDescriptor* base, double x,
+             double y);
 
 // Checks n values against an interval: 0, 1 (gaps), 2, 10, 20 or 21.
 int zintchka(const double* values, int n, const intervalDescriptor* d);
@@ -76,8 +76,7 @@ int zintchka(const double* values, int n, const intervalDescriptor* d);
 // data set opened by name.  `pair` (may be null) receives the first value
 // read and the last (at a failure, the failing one).
 int zintchkh(void* dataSet, int var, const intervalDescriptor* d);
-int zintchkr(void* dataSet, int var, const intervalDescriptor* d,
-             double* pair);
+int zintchkr(void* dataSet, int var, const intervalDescriptor* d, double* pair);
 int zintchkn(const char* dsName, int dsLength, const char* varName,
              int varLength, const intervalDescriptor* d, double* pair);
 int zintinfh(void* dataSet, int var, intervalDescriptor* d,

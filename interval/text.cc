@@ -1,5 +1,6 @@
 #include "interval/text.h"
 
+#include "zov/bind/formats.h"
 #include "zov/host_context.h"
 
 namespace zov {
@@ -23,6 +24,10 @@ bool isAlphaChar(char c) {
 void upperCaseInPlace(char* text, int length) {
   if (text == nullptr || length <= 0) return;
   const hostContext* ctx = keptContext();
+  if (ctx != nullptr && ctx->nls != nullptr && ctx->nls->upperCase) {
+    xstupper(text, length);
+    return;
+  }
   if (ctx != nullptr && ctx->upperCase != nullptr) {
     for (int i = 0; i < length; ++i)
       text[i] = static_cast<char>(

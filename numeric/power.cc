@@ -341,12 +341,11 @@ bool forwardOne(double v, int type, double p, double& out) {
 // One inverse transform; false when the value fails.
 bool inverseOne(double v, int type, double p, double& out) {
   switch (type) {
-    case kTransformLog: {
-      const double t = v - (notFinite(p) ? 0.0 : p);
-      if (t > kExpMax) return false;
-      out = expovf(t);
+    case kTransformLog:
+      // The inverse of ln(v + p): e^v - p.
+      if (v > kExpMax) return false;
+      out = expovf(v) - (notFinite(p) ? 0.0 : p);
       return true;
-    }
     case kTransformSqrt:
       if (std::fabs(v) > kDivisionBound) return false;
       out = v * v - (notFinite(p) ? 0.0 : p);

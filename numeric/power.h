@@ -117,7 +117,7 @@ inline constexpr int kTransformBoxCoxSquared = 5;
 // else 0.
 int trnfwd(const double* values, int n, int type, double p, double* dst);
 
-// Inverse of trnfwd: 1 e^(v - p) (failing above ln DBL_MAX), 2 v^2 - p
+// Inverse of trnfwd: 1 e^v - p (failing above ln DBL_MAX), 2 v^2 - p
 // (failing when |v| > 1.34e154), 3 invlgt, 4 invbxcx, 5 invbxcxa.  Returns
 // as trnfwd.
 int trninv(const double* values, int n, int type, double p, double* dst);

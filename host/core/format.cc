@@ -114,6 +114,29 @@ std::string textOf(const msgArg& a) {
   return argumentText(a);
 }
 
+// "%s".  The host's "%*s" takes a count and a text and writes exactly that
+// many characters (blank-padded fields carry no terminator); "%.*s" and
+// "%.Ns" read at most that many.  A text is never read past those bounds.
+std::string sConversion(const spec& s, const msgArg& a) {
+  std::string text;
+  if (a.type == msgArg::text) {
+    if (a.s != nullptr) {
+      std::size_t limit = s.widthStar ? static_cast<std::size_t>(s.width)
+                          : s.precision >= 0 ? static_cast<std::size_t>(s.precision)
+                                             : std::string::npos;
+      text.assign(a.s, limit == std::string::npos ? std::strlen(a.s)
+                                                  : strnlen(a.s, limit));
+    }
+  } else {
+    text = textOf(a);
+  }
+  if (s.widthStar) {
+    text.resize(static_cast<std::size_t>(s.width), ' ');
+    return text;
+  }
+  return padText(s, text);
+}
+
 std::string convertInteger(const spec& s, std::int64_t v) {
   char c = s.conversion;
   if (c == 'i') c = 'd';
@@ -231,7 +254,7 @@ std::string formatPrintf(std::string_view f, std::span<const msgArg> args,
         }
         break;
       case 's':
-        out += padText(s, textOf(*a));
+        out += sConversion(s, *a);
         break;
       default:  // f F e E g G
         if (a->type == msgArg::real) {
@@ -310,7 +333,7 @@ std::string formatPrintfV(std::string_view f, std::va_list args) {
       }
       case 's': {
         const char* t = va_arg(ap, const char*);
-        out += padText(s, t != nullptr ? t : "");
+        out += sConversion(s, msgArg(t));
         break;
       }
       default:

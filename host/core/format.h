@@ -20,7 +20,9 @@ namespace zov::host {
 // "-+ #0", width and precision (digits or '*', taking an integer value),
 // length modifiers (accepted and ignored), conversions d i u o x X c s f F e
 // E g G, "%%" and "%n" (a newline).  "%s" takes a text (a counted text
-// prints exactly its characters) or, for a number, the number.  Returns the
+// prints exactly its characters) or, for a number, the number.  As the host
+// has it, "%*s" takes a count and a text and writes exactly that many
+// characters (a blank-padded field needs no terminator).  Returns the
 // text; `*problems` (when given) counts conversions that lacked a value or
 // had one of another kind.
 std::string formatPrintf(std::string_view format, std::span<const msgArg> args,

@@ -1,24 +1,11 @@
-// Text services of the host: printf-style formatting over typed arguments,
-// name checks, upper case, integers, and two-level data-set names.
+// Text helpers of the data engine: names, upper case, integers and two-level
+// data-set names.
 #pragma once
 
-#include <initializer_list>
-#include <span>
 #include <string>
 #include <string_view>
 
-#include "zov/bind/msgarg.h"
-
 namespace zov::host::data {
-
-// printf-style formatting over a typed argument list.  Conversions: d i u o
-// x X c s f F e E g G a A %, with flags, width, precision and length
-// modifiers (which are accepted and ignored: every integer is 64-bit).
-// "%*s" takes a count and a text and writes exactly that many characters
-// (blanks past a terminator); "%n" starts a new line.  A conversion whose
-// value is missing or of the wrong kind prints "?"; a malformed conversion
-// is copied as it stands.  Text from arguments is never read as a format.
-std::string formatText(std::string_view format, std::span<const msgArg> args);
 
 // Copies `text` into buffer (size bytes, terminated when size > 0, cut to
 // fit); the number of characters copied.

@@ -11,6 +11,7 @@
 #include <new>
 
 #include "host/ods/format.h"
+#include "host/ods/render.h"
 
 namespace zov::host::ods {
 
@@ -941,6 +942,14 @@ void deliverySystem::deliver() {
   }
   if (!ok) deliveryFailed_ = true;
 }
+
+void deliverySystem::finishAll() {
+  for (auto& s : run_.steps)
+    if (!s->finished) finishStep(*s);
+  deliver();
+}
+
+std::string deliverySystem::htmlText() const { return htmlOfRun(run_); }
 
 std::string deliverySystem::listingText() const {
   std::string text;

@@ -29,6 +29,7 @@
 
 #include "host/ods/document.h"
 #include "zov/bind/msgarg.h"
+#include "zov/bind/output.h"
 #include "zov/host_context.h"
 #include "zov/rvk.h"
 
@@ -65,6 +66,14 @@ class deliverySystem {
   int makeRoot(void** root);
 
   void setFormatter(messageFormatter f) { formatter_ = std::move(f); }
+  // New destinations and graphics flag (the files are written from the next
+  // delivery on; a new listing file starts empty).
+  void configure(const settings& s) {
+    settings_ = s;
+    listingStarted_ = false;
+  }
+  // Finishes every step and delivers (the end of a run).
+  void finishAll();
 
   // ---- the run's structure ----
   // A new BY group of the current step: later items go under it.  Called by

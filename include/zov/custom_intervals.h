@@ -58,11 +58,11 @@ inline constexpr std::uint32_t kTableHasSeason = 0x2;
 // What the module tells the component about the data set whose rows it is
 // about to deliver.
 struct customTableDescription {
-  std::uint32_t flags = 0;     // kTableHasEnd, kTableHasSeason
-  std::int32_t rowCount = 0;   // observations of the data set (room to make)
-  utf16Text library;           // the answer of `resolve`
+  std::uint32_t flags = 0;    // kTableHasEnd, kTableHasSeason
+  std::int32_t rowCount = 0;  // observations of the data set (room to make)
+  utf16Text library;          // the answer of `resolve`
   utf16Text member;
-  utf16Text format;            // BEGIN's format name, null and 0 when none
+  utf16Text format;               // BEGIN's format name, null and 0 when none
   std::int32_t formatWidth = -1;  // BEGIN's format width, -1 when none
   std::int32_t formatWidth2 = -1;
 };

@@ -137,6 +137,12 @@ struct variableDescription {
   std::int32_t hostOffset = 0;
 };
 
+// A list of variable numbers (xdsvres).
+struct variableNumberList {
+  int count = 0;
+  int* numbers = nullptr;
+};
+
 // Open request of a data set or utility file (280 bytes, zero-filled and
 // built afresh for each open).
 struct openRequest {

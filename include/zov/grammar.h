@@ -201,7 +201,10 @@ enum semanticCode : std::int16_t {
   semOpenDataSet = 17,    // standard: open the data set named in the parse
                           // state into the slot            (arg 0: slot)
   semDefaultInput = 18,   // standard: when the slot was not given, open the
-                          // most recently created data set (arg 0: slot)
+                          // most recently created data set (arg 0: slot);
+                          // the slot's data set becomes the step's input
+  semByVariables = 19,    // standard: the step's input data set is read in
+                          // BY groups of the name list in slot arg 0
   semProcName = 77,       // one name of a name list        (arg 0: slot)
   semVariable = 78,       // one element of a variable list (arg 0: slot,
                           // arg 1: the element's form)

@@ -142,8 +142,8 @@ struct kernelLoggerFactory {
 // length in units, buffer, capacity in bytes, &result length) -> 0, or
 // nonzero when the text cannot be converted (the result is then cut at the
 // last whole character that fits).
-struct kernelTextConverter {
-  int (*convert)(kernelTextConverter* self, const char16_t* source, int length,
+struct kernelTextConverterObject {
+  int (*convert)(kernelTextConverterObject* self, const char16_t* source, int length,
                  char* buffer, int capacity, int* resultLength);
 };
 
@@ -168,7 +168,7 @@ struct kernelVector {
   int (*kernelOption)(kernelVector* kernel, const char16_t* name, int length,
                       int type, void* value, int* size);
   kernelLoggerFactory* (*kernelLoggers)(kernelVector* kernel);
-  kernelTextConverter* (*kernelTextConverter)(kernelVector* kernel);
+  kernelTextConverterObject* (*kernelTextConverter)(kernelVector* kernel);
   kernelSystemObject* (*kernelSystem)(kernelVector* kernel);
   // Clean-up after a trap: (kAfterTrapCode, &word set to 0, kAfterTrapFlags)
   // -> the word as the kernel left it.

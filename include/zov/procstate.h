@@ -70,13 +70,14 @@ struct x12MainStructure {
   dataSetDescription mdlInfoOut;  // MDLINFOOUT=
   dataSetDescription auxData;     // AUXDATA=
   void* ztsProc = nullptr;        // handle of the ZTS_PROC parse context
+  void* readerBlocks = nullptr;   // blocks of readerAlloc, freed at step end
 
   // -- pools and BY-group fields of the main routine --
   allocatorOps* runAllocator = nullptr;  // the session's allocator
-  void* scratchPool = nullptr;           // engine scratch
-  void* groupPool = nullptr;             // per BY group
-  void* storedModelPool = nullptr;
-  void* seriesPool = nullptr;            // series work area
+  allocatorOps* scratchPool = nullptr;   // engine scratch
+  allocatorOps* groupPool = nullptr;     // per BY group
+  allocatorOps* storedModelPool = nullptr;
+  allocatorOps* seriesPool = nullptr;    // series work area
   std::int64_t groupObservations = 0;
   std::int64_t firstObservation = -1;
   std::int64_t lastObservation = -1;
@@ -249,6 +250,56 @@ struct x12MainStructure {
   double spectrumPeakLevel = 0;       // 6
   double x11Weight = 0;               // 1.0
   char x11Texts[2][30] = {};          // blank
+  // Settings derived by the consistency checks (x12chk) for the engine.
+  std::int32_t specChecked = 0;
+  std::int32_t exactArInUse = 0;     // exact likelihood for the AR part
+  std::int32_t exactMaInUse = 0;     // and for the MA part
+  std::int32_t conditionalLags = 0;  // lags handled conditionally
+  std::int32_t exactLags = 0;        // lags handled exactly
+  std::int32_t fixedRegSummary = 0;  // fixed-coefficient summary code
+  std::int32_t x11RegressionCount = 0;  // cleared with 637/870 under X11
+  std::int32_t outlierExtra = 0;     // cleared when neither AO nor LS runs
+  std::int32_t extendedStart = 0;    // start index of the extended series
+  std::int32_t estimationSwitch = 0;  // the regARIMA stage must estimate
+  std::int32_t x11Extension = 0;     // the X-11 extension by the model
+  std::int32_t x11ExtBackcasts = 0;
+  std::int32_t x11ExtForecasts = 0;
+  std::int32_t priorSeriesCount = 0;     // prior-adjustment series (set-up)
+  std::int32_t priorSeriesFlags[8][2] = {};
+  std::int32_t oneStep = 0;           // one-step-ahead forecasts
+  std::int32_t oneStepCompanion = 0;
+  std::int32_t holidaySetting = 0;
+  std::int32_t holidayCompanion = 0;
+  std::int32_t x11FinalExtra[5] = {};  // settings after the final-table ones
+  std::int32_t x11Totals[2] = {};
+  std::int32_t x11Counts[7] = {};
+  // User regressors of the series (gtreg).
+  std::int32_t dataRegressorCount = 0;  // usable user variables and events
+  std::int32_t userRegressorTypes[52] = {};  // regression type code of each
+  double userStartValues[52] = {};
+  std::int32_t userStartFixed[52] = {};
+  std::int32_t userTypedCount = 0;  // those that carry a user type
+  std::int32_t userTdFlag = 0;      // a trading-day user type was given
+  std::int32_t userLengthFlag = 0;  // length of month or quarter
+  std::int32_t userLeapFlag = 0;    // leap year
+  std::int32_t userHolidayFlag = 0;
+  std::int32_t userFixedFlag = 0;  // a user-defined regressor is fixed
+  std::int32_t tdTestCode = 0;   // AICTEST= trading-day kind: TD 1 .. TD1NOLPYEAR 5
+  std::int32_t easterTest = 0;   // AICTEST=EASTER
+  std::int32_t userRegTest = 0;  // AICTEST=USER
+  std::int32_t easterLongTermMeans = 0;  // EASTERMEANS= YR400 or YR500
+  // Regression-effect flags: the effect is applied when the flag is 1;
+  // NOAPPLY= writes -1.
+  std::int32_t effTd = 0;
+  std::int32_t effAo = 0;
+  std::int32_t effLs = 0;
+  std::int32_t effHol = 0;
+  std::int32_t effUserSeas = 0;
+  std::int32_t effUser = 0;
+  std::int32_t effTc = 0;
+  double* userData = nullptr;  // row-major: userDataRows x dataRegressorCount
+  std::int32_t userDataRows = 0;
+  seriesDate userDataStart;
   // Model texts restored with the defaults (the model tables themselves are
   // the regARIMA model's).
   char arimaTitle[60] = {};  // "ARIMA Model", NUL-terminated
@@ -299,10 +350,27 @@ struct x12MainStructure {
   void* autoModel = nullptr;  // UnitRootTestModel, AutoChoiceModel, Best5Model,
                               // AutomaticModelChoice
   void* yearByPeriod[3] = {};
+  // -- year-by-period tables (output/year_by_period.h) --
+  // yearByPeriod[0] has STAT, [1] has no STAT, [2] carries the per-date
+  // marks.  The three objects share one row record.
+  void* yearByPeriodTable = nullptr;  // the table open at the moment
+  std::int32_t ybyYear = 0;           // year, or -1/-2/-3 on a summary row
+  double ybyValues[12] = {};          // months 1..12 or quarters 1..4
+  double ybyExtremes[12] = {};        // per-date marks of the marks object
+  double ybyOutliers[12] = {};
+  double ybyLevelShifts[12] = {};
+  double ybyStat = 0;                 // the row's statistic
+  char controlVar = ' ';  // control_var; RegParameterEstimates and TLSTest
+                          // bind their control columns to it too
+  char emptyText = 0;     // always the empty text (spacer columns)
 
   // ---- data sets and series input (tsdata/) ----
 
   // ---- engine stages (regarima/, x11/, automdl/, diag/, qzoqa2/, event/) ----
+  // -- the current series: set by the driver and the span set-up, read by
+  //    the writers of output tables --
+  std::int32_t seasonalPeriod = 0;  // 12 or 4
+  char seriesName[60] = {};         // NUL-terminated
 };
 
 }  // namespace zov

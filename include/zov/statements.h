@@ -376,6 +376,7 @@ struct adjustOptions {
   std::int32_t predefinedGiven = 0;
   std::int32_t lom = 0;     // LOM or LOQ
   std::int32_t lpyear = 0;  // LPYEAR
+  std::int32_t kind = 0;    // 2 length of month, 3 of quarter, 4 leap year
 };
 
 // User regression variables collected after the walk: per variable its group

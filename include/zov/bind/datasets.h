@@ -40,12 +40,6 @@ inline int xdsvnum(dataSetHandle* dataSet, const char* name, int length,
       .orFail(-1, dataSet, name, length, number, flags);
 }
 
-// A list of variable numbers (xdsvres).
-struct variableNumberList {
-  int count = 0;
-  int* numbers = nullptr;
-};
-
 // xdsvres(data set, mode, &analysis list, excluded lists, their count):
 // completes the analysis-variable list.  An empty list becomes every numeric
 // variable of the data set that is in none of the excluded lists (the BY, ID,

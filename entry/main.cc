@@ -1,0 +1,449 @@
+// x12main: one procedure step of X12 or X13, from the parse of its
+// statements to the step's return code.
+//
+// The step owns the procedure state, the memory pools, the output manager
+// and the output objects of step scope; every exit path gives back what was
+// made before it.
+#include <cstring>
+#include <new>
+
+#include "entry/main.h"
+#include "entry/module.h"
+#include "entry/parse.h"
+#include "entry/reader.h"
+#include "entry/stages.h"
+#include "entry/common/rvk.h"
+#include "zov/bind/datasets.h"
+#include "zov/bind/formats.h"
+#include "zov/bind/output.h"
+#include "zov/bind/session.h"
+#include "zov/bind/supervisor.h"
+#include "zov/codes.h"
+#include "zov/host_context.h"
+#include "zov/nonlocal.h"
+
+namespace zov {
+namespace {
+
+constexpr std::size_t kDebugBuffer = 200;
+constexpr std::uint32_t kPoolFlags = 2;
+constexpr std::uint32_t kInterruptStatus = 0x80003036u;
+constexpr int kInterruptAnswer = static_cast<int>(0x8000301Fu);
+
+// Sets the trace flags from the DEBUG option: "SYN" and "SEM" anywhere in
+// its text, in any case.
+void readDebugOption(procInstance& instance) {
+  std::intptr_t aux = 0;
+  const char* value = xopval("DEBUG", &aux);
+  if (value == nullptr) return;
+  std::size_t n = std::strlen(value);
+  bool blank = true;
+  for (std::size_t i = 0; i < n; ++i)
+    if (value[i] != ' ') blank = false;
+  if (blank) return;
+  hostContext* ctx = keptContext();
+  char local[kDebugBuffer];
+  char* copy = local;
+  allocatorOps* a = ctx->allocator;
+  if (n > kDebugBuffer) {
+    copy = static_cast<char*>(a->allocate(a, n, kAllocInstance));
+    if (copy == nullptr) return;  // no traces without memory for the text
+  }
+  std::memcpy(copy, value, n);
+  if (ctx->nls != nullptr && ctx->nls->upperCase) {
+    xstupper(copy, static_cast<int>(n));
+  } else if (ctx->upperCase != nullptr) {
+    for (std::size_t i = 0; i < n; ++i)
+      copy[i] = static_cast<char>(ctx->upperCase[static_cast<unsigned char>(copy[i])]);
+  }
+  auto contains = [&](const char* word) {
+    for (std::size_t i = 0; i + 3 <= n; ++i)
+      if (std::memcmp(copy + i, word, 3) == 0) return true;
+    return false;
+  };
+  instance.syntaxTrace = contains("SYN") ? 1 : 0;
+  instance.semanticTrace = contains("SEM") ? 1 : 0;
+  if (copy != local) a->release(a, copy, 0, 4);
+}
+
+// Allocates the procedure instance and hangs it in the task's step record.
+procInstance* setUpInstance() {
+  hostContext* ctx = keptContext();
+  if (ctx == nullptr || ctx->task == nullptr || ctx->task->step == nullptr ||
+      ctx->allocator == nullptr)
+    return nullptr;
+  void* block = ctx->allocator->allocate(ctx->allocator, sizeof(procInstance),
+                                         kAllocInstance);
+  if (block == nullptr) return nullptr;
+  auto* instance = new (block) procInstance{};
+  hostSession* session = currentSession();
+  ctx->task->step->procInstance = instance;
+  xinbind(session, ctx->task->step);
+  xinfill(session, &instance->hostValue3);
+  instance->hostValue2 = xinget2(0);
+  instance->hostValue1 = xinget1(0);
+  instance->hostValue4 = xinget3(0);
+  xinlast(0, -2);
+  readDebugOption(*instance);
+  return instance;
+}
+
+// Gives back the arrays of the resolved variable lists (made by ZTSsem).
+void releaseVariableLists(procInstance& instance) {
+  hostContext* ctx = keptContext();
+  allocatorOps* a = ctx != nullptr ? ctx->seriesInputAllocator : nullptr;
+  if (a == nullptr) return;
+  for (statementNode* n = instance.firstStatement; n != nullptr; n = n->next)
+    for (int k = 0; k < kMaxOptionSlots; ++k) {
+      optionSlot& s = n->options[k];
+      if (s.type >= slotVariables && s.pointer != nullptr) {
+        a->release(a, s.pointer, 0, 4);
+        s.pointer = nullptr;
+        s.value.count[0] = 0;
+        s.value.count[1] = 0;
+      }
+    }
+}
+
+// What one step has made so far, given back in reverse order.
+struct stepResources {
+  procInstance* instance = nullptr;
+  x12MainStructure* state = nullptr;
+  grammarDescriptor* descriptor = nullptr;
+
+  void releaseState() {
+    if (state == nullptr) return;
+    readerRelease(*state);
+    xmpdel(state->seriesPool);
+    xmpdel(state->groupPool);
+    xmpdel(state->scratchPool);
+    xmpdel(state->storedModelPool);
+    hostSession* session = currentSession();
+    allocatorOps* a = session != nullptr ? session->allocator : nullptr;
+    state->~x12MainStructure();
+    if (a != nullptr) a->release(a, state, 0, 4);
+    state = nullptr;
+    if (instance != nullptr) instance->state = nullptr;
+  }
+
+  void releaseAll() {
+    releaseState();
+    if (instance != nullptr) releaseVariableLists(*instance);
+    releaseGrammarDescriptor(descriptor);
+    descriptor = nullptr;
+    hostContext* ctx = keptContext();
+    if (instance != nullptr && ctx != nullptr) {
+      if (ctx->task != nullptr && ctx->task->step != nullptr &&
+          ctx->task->step->procInstance == instance)
+        ctx->task->step->procInstance = nullptr;
+      instance->~procInstance();
+      ctx->allocator->release(ctx->allocator, instance, 0, 4);
+    }
+    instance = nullptr;
+  }
+};
+
+// The return code after a failed host call: 1016 after a pending host
+// condition is reported, else 1012.
+void reportFailedCall() {
+  int pending = xcdpend();
+  if (pending != 0) {
+    xcdmsg(pending);
+    xrcset(kRcNoMemory, kRcKindPlain);
+  } else {
+    xrcset(kRcDataError, kRcKindPlain);
+  }
+}
+
+void releaseSlot(void*& object) {
+  if (object == nullptr) return;
+  rvkCall(object, nullptr, rvk::kClose, 0, nullptr);
+  object = nullptr;
+}
+
+// Output objects of BY-group scope.
+void releaseGroupObjects(x12MainStructure& s) {
+  for (void*& o : s.yearByPeriod) releaseSlot(o);
+  releaseSlot(s.d8aAnova);
+  releaseSlot(s.forecastCl[0]);
+  releaseSlot(s.forecastCl[1]);
+  releaseSlot(s.f2a);
+  releaseSlot(s.f2b);
+  releaseSlot(s.f2c);
+  releaseSlot(s.f2d);
+  releaseSlot(s.f2e);
+  releaseSlot(s.f2g);
+  releaseSlot(s.d9a);
+}
+
+// Output objects of step scope.
+void releaseStepObjects(x12MainStructure& s) {
+  releaseSlot(s.acf[0]);
+  releaseSlot(s.acf[1]);
+  releaseSlot(s.pacf[0]);
+  releaseSlot(s.pacf[1]);
+  releaseSlot(s.regParameterEstimates);
+  releaseSlot(s.armaParameterEstimates);
+  releaseSlot(s.regressorGroupChiSq);
+  releaseSlot(s.iterHistory);
+  releaseSlot(s.roots);
+  releaseSlot(s.tlsTest);
+  releaseSlot(s.kruskalWallisTest);
+  releaseSlot(s.e4);
+  releaseSlot(s.f2f);
+  releaseSlot(s.f2i);
+  releaseSlot(s.f3);
+  releaseSlot(s.f4);
+  releaseSlot(s.spectrum);
+}
+
+msgArg procName(const x12MainStructure& s) { return msgArg::chars(3, s.procName); }
+
+// The loop over the BY groups of the input data set.  Returns whether some
+// group failed.
+bool byGroupLoop(x12MainStructure& s) {
+  bool someFailed = false;
+  hostSession* session = currentSession();
+  for (;;) {
+    s.mdlInfoMatch = 0;
+    s.firstObservation = -1;
+    s.lastObservation = -1;
+    s.skippedLeading = 0;
+    int more = xbynext(s.inputData);
+    if (s.auxData.handle != nullptr) xbyrwnd(s.auxData.handle, kFollowPrimary);
+    if (more <= 0) break;  // no further group (a failure ends the loop too)
+    if (s.groupPool == nullptr &&
+        xmpnew(&s.groupPool, 0, 1024, kPoolFlags, session) < 0)
+      s.groupPool = nullptr;
+    if (s.byCount != 0) xbystart(0);
+    s.seatsRowCount = 0;
+    if (s.mdlInfoIn.handle != nullptr) {
+      s.mdlInfoMatch = xbymatch(s.inputData, s.mdlInfoIn.handle);
+      s.storedRegressionVariables = nullptr;  // lived in the group pool
+    }
+    if (s.accepted) stage::readGroup(s);
+    if (!s.byGroupFailed) {
+      s.candidateCount = 0;
+      s.candidateList = nullptr;
+      s.storedModelNameLength = 0;
+      std::memset(s.storedModelName, ' ', sizeof s.storedModelName);
+      s.storedModelLabelLength = 0;
+      std::memset(s.storedModelLabel, ' ', sizeof s.storedModelLabel);
+      stage::groupModels(s);
+      s.printTolerance = 0.0001;
+      if (!s.printOff && s.accepted) stage::yearByPeriod(s);
+      if (s.accepted) stage::variables(s);
+      stage::writeGroup(s);
+      releaseGroupObjects(s);
+    }
+    xmpempty(s.seriesPool);
+    xmpempty(s.groupPool);
+    xmpempty(s.scratchPool);
+    s.accepted = 1;
+    if (s.byGroupFailed) someFailed = true;
+    s.byGroupFailed = 0;
+  }
+  return someFailed;
+}
+
+}  // namespace
+
+// The step's condition handler: a condition that arrives while a series is
+// inside the engine returns to the per-variable driver's jump point.
+int x12intr(hostConditionRecord* record) {
+  procInstance* instance = currentInstance();
+  x12MainStructure* state = instance != nullptr ? instance->state : nullptr;
+  if (state != nullptr && state->engineRunning) throw engineJump{};
+  if (record != nullptr) record->status = kInterruptStatus;
+  return kInterruptAnswer;
+}
+
+void x12main(void*, void*, void*, void*) {
+  stage::beginStep();
+  hostSession* session = currentSession();
+  stepResources r;
+
+  // 1. The procedure instance.
+  r.instance = setUpInstance();
+  if (r.instance == nullptr) {
+    xlogprt("No memory obtained for the procedure instance.");
+    xrcset(kRcNoMemory, kRcKindPlain);
+    return;
+  }
+
+  // 2. The procedure state.
+  allocatorOps* sessionAllocator = session != nullptr ? session->allocator : nullptr;
+  void* block = sessionAllocator != nullptr
+                    ? sessionAllocator->allocate(sessionAllocator,
+                                                 sizeof(x12MainStructure), kAllocState)
+                    : nullptr;
+  if (block == nullptr) {
+    xlogprt("No memory obtained for main structure.");
+    xrcset(kRcNoMemory, kRcKindPlain);
+    r.releaseAll();
+    return;
+  }
+  r.state = new (block) x12MainStructure{};
+  x12MainStructure& s = *r.state;
+
+  // 3. The parse.
+  r.instance->state = r.state;
+  r.descriptor = buildGrammarDescriptor();
+  if (r.descriptor == nullptr) {
+    xrcset(kRcNoMemory, kRcKindPlain);
+    r.releaseAll();
+    return;
+  }
+  ztsProc* context = nullptr;
+  int parseCall = parseThroughContext(r.descriptor, r.instance, nullptr, &context);
+  s.ztsProc = context;
+
+  // 4. A failed parse ends the step with its status.
+  if (r.instance->parseStatus != 0) {
+    int status = r.instance->parseStatus;
+    r.releaseAll();
+    xrcset(status, kRcKindPlain);
+    return;
+  }
+  // 5. The parse call itself failed: nothing was parsed that the step could
+  // use, so it ends here.
+  if (parseCall != 0) {
+    reportFailedCall();
+    r.releaseAll();
+    return;
+  }
+
+  // 6. The series-input object.
+  s.runAllocator = sessionAllocator;
+  if (stage::importSeries(s, context) != 0) {
+    reportFailedCall();
+    r.releaseAll();
+    return;
+  }
+
+  // 7. The engine scratch pool.
+  int status = xmpnew(&s.scratchPool, 0, 1024, kPoolFlags, session);
+  if (status < 0) {
+    s.scratchPool = nullptr;
+    xcdstat(nullptr, status);
+    xrcset(kRcNoMemory, kRcKindInternal);
+    r.releaseAll();
+    return;
+  }
+
+  // 8.
+  s.groupPool = nullptr;
+  s.outputManager = nullptr;
+  s.outputUnits[0] = 1;
+  s.outputUnits[1] = 2;
+
+  // 9. The root of the output tree.
+  status = xoutroot(&s.outputRoot, session);
+  if (status < 0) {
+    r.releaseAll();
+    xrcset(status, kRcKindPlain);
+    return;
+  }
+
+  // 10. The output manager.
+  {
+    outputAttribute e[] = {attrCounted(rvk::kSystem, "rvk", 3),
+                           attrCounted(rvk::kClassWord, "manager", 7),
+                           attrHandle(rvk::kHandleOut, nullptr),
+                           attrInt(rvk::kCatalogue, kCatX12)};
+    status = rvkCall(s.outputRoot, nullptr, rvk::kCreate, 4, e);
+    s.outputStatus = status;
+    if (status < 0) {
+      r.releaseAll();
+      xrcset(status, kRcKindPlain);
+      return;
+    }
+    s.outputManager = e[2].value.handle;
+  }
+
+  // 11. The procedure name: "X1" and the third letter of the statement.
+  s.procName[0] = 'X';
+  s.procName[1] = '1';
+  s.procName[2] = r.instance->firstStatement->name[2];
+  s.procName[3] = '\0';
+
+  // 12. Title and begin.
+  {
+    outputAttribute e[] = {
+        attrInt(rvk::kTitleFlag440, 1), attrFlag(rvk::kTitleFlag2558, true),
+        attrInt(rvk::kMinusOne, -1),
+        attrText(rvk::kNoteText, xtvmsga(kCatX12, 1, {procName(s)}))};
+    status = rvkCall(s.outputManager, nullptr, rvk::kTitle, 4, e);
+    if (status < 0) rvkFailed(status);
+    status = rvkCall(s.outputManager, nullptr, rvk::kBegin, 0, nullptr);
+    if (status < 0) rvkFailed(status);
+  }
+
+  // 13. The statements.
+  s.accepted = 1;
+  x12pars(s);
+
+  // 14. Rejected statements: no data set is opened.
+  bool rejected = !s.accepted;
+  if (rejected) {
+    if (s.statementError)
+      xrcset(kRcStatements, kRcKindPlain);
+    else if (s.byGroupFailed)
+      xrcset(s.byCount != 0 ? kRcByGroupFailedBy : kRcByGroupFailed, kRcKindPlain);
+    else
+      xrcset(kRcDataError, kRcKindPlain);  // never a silent 0
+  } else {
+    // 15. The notes of an accepted step.
+    if (!s.printOff) {
+      outputAttribute e[] = {
+          attrText(rvk::kNoteText, xtvmsga(kCatX12, 8, {procName(s)}))};
+      status = rvkCall(s.outputManager, nullptr, rvk::kNote, 1, e);
+      if (status < 0) rvkFailed(status);
+    }
+    if (s.accepted) xmsput(session, kCatX12, 8, {procName(s)});
+    if (s.accepted && s.seatsData.handle != nullptr)
+      xmsput(session, kCatX12, 58, {procName(s)});
+  }
+
+  // 16. The interrupt callback.
+  hostCallback* handler = nullptr;
+  if (xcbmake(&x12intr, &handler, session, gModule.moduleHandle) == 0)
+    xcbcond(handler);
+
+  // 17. Stored models follow the BY groups of the input.
+  if (s.mdlInfoIn.handle != nullptr && s.inputData != nullptr)
+    xbyadd(s.inputData, s.mdlInfoIn.handle);
+
+  // 18. Data sets and the BY-group loop.
+  bool someGroupFailed = false;
+  if (s.accepted) {
+    stage::dataSets(s);
+    if (s.accepted) someGroupFailed = byGroupLoop(s);
+  }
+
+  // 19-21. Utility files, output objects, the manager.
+  stage::closeUtilityFiles(s);
+  releaseStepObjects(s);
+  releaseGroupObjects(s);
+  status = rvkClassRelease(s.outputManager);
+  s.outputStatus = status;
+  s.outputManager = nullptr;
+  if (status < 0) xrcset(status, kRcKindPlain);
+  xcbfree(&x12intr);
+
+  // 22-23. Pools and state, and the final return code.
+  bool statementError = s.statementError != 0;
+  bool groupFailed = someGroupFailed || (rejected && s.byGroupFailed);
+  int byCount = s.byCount;
+  r.releaseAll();
+  if (statementError)
+    xrcset(kRcStatements, kRcKindPlain);
+  else if (groupFailed)
+    xrcset(byCount != 0 ? kRcByGroupFailedBy : kRcByGroupFailed, kRcKindPlain);
+  else if (rejected)
+    xrcset(kRcDataError, kRcKindPlain);
+  else
+    xrcset(kRcOk, kRcKindPlain);
+}
+
+}  // namespace zov

@@ -1,0 +1,14 @@
+// The procedure main routine (x12main, declared with the module's entry
+// points in entry/module.h) and its condition handler.
+#pragma once
+
+#include "zov/nonlocal.h"
+
+namespace zov {
+
+// The step's condition handler: while a series is inside the engine it
+// returns to the per-variable driver's jump point by throwing engineJump;
+// otherwise it answers 0x8000301F with the record's status 0x80003036.
+int x12intr(hostConditionRecord* record);
+
+}  // namespace zov

@@ -1,0 +1,352 @@
+// x12pars: reads the parsed statements of one step into the procedure
+// state.  It handles the data sets and variable lists of the PROC statement
+// itself and hands every statement to the reader of its kind.
+#include <algorithm>
+#include <cstring>
+#include <new>
+#include <vector>
+
+#include "entry/parse.h"
+#include "entry/reader.h"
+#include "zov/bind/datasets.h"
+#include "zov/bind/session.h"
+#include "zov/bind/supervisor.h"
+#include "zov/codes.h"
+#include "zov/host_context.h"
+
+namespace zov {
+
+namespace {
+
+// OUT= flags per analysis variable: one per numbered table.
+constexpr int kNumberedTables = 377;
+// Observation counts beyond this do not fit the engine's positions.
+constexpr std::int64_t kMaxObservations = 0xFFFFFFF;
+
+// Every block of readerAlloc starts with this header; the blocks of a step
+// form a list in the state.
+struct readerBlock {
+  readerBlock* next;
+  std::size_t bytes;
+};
+constexpr std::size_t kHeader = 16;
+static_assert(sizeof(readerBlock) <= kHeader);
+
+allocatorOps* taskAllocator() {
+  hostSession* session = currentSession();
+  return session != nullptr ? session->allocator : nullptr;
+}
+
+msgArg procName(const x12MainStructure& state) {
+  return msgArg::chars(3, state.procName[0] != '\0' ? state.procName : "X12");
+}
+
+// A name of a name list as a number of DATA= (0 when it is not there).
+int variableNumber(dataSetHandle* data, const nameListBlock* list, int n) {
+  const char* text = nullptr;
+  int length = 0;
+  if (parsnth(list, n, &text, &length) != 0) return 0;
+  char padded[kMaxNameLength];
+  std::memset(padded, ' ', sizeof padded);
+  std::memcpy(padded, text, static_cast<std::size_t>(std::min(length, kMaxNameLength)));
+  int number = 0;
+  if (xdsvnum(data, padded, kMaxNameLength, &number, 0) < 0) return 0;
+  return number > 0 ? number : 0;
+}
+
+// The readers of the statements, by the third character of the name.
+void dispatch(x12MainStructure& state, statementNode& node) {
+  auto is = [&](const char* name) {
+    std::size_t n = std::strlen(name);
+    if (std::memcmp(node.name, name, n) != 0) return false;
+    for (std::size_t i = n; i < kStatementNameLength; ++i)
+      if (node.name[i] != ' ') return false;
+    return true;
+  };
+  switch (node.name[2]) {
+    case '1':
+      x12x11(state, node);
+      break;
+    case '2':
+    case '3':
+      x12proc(state, node);
+      break;
+    case 'A':
+      if (is("SEATSDECOMP"))
+        x12seats(state, node);
+      else if (is("TRANSFORM"))
+        x12trans(state, node);
+      break;
+    case 'B':
+      x12tabls(state, node);
+      break;
+    case 'C':
+      x12pick(state, node);
+      break;
+    case 'E':
+      if (is("EVENT"))
+        x12event(state, node);
+      else if (is("IDENTIFY"))
+        x12ident(state, node);
+      else if (is("CHECK"))
+        x12check(state, node);
+      break;  // USERDEFINED, PREDICTOR, PRED: read with the PROC node
+    case 'G':
+      x12regr(state, node);
+      break;
+    case 'I':
+      x12arima(state, node);
+      break;
+    case 'J':
+      x12adjst(state, node);
+      break;
+    case 'R':
+      if (node.name[0] == 'F') x12fcst(state, node);
+      break;  // VAR, VARIABLES: read with the PROC node
+    case 'T':
+      if (node.name[0] == 'E')
+        x12estim(state, node);
+      else if (node.name[0] == 'A')
+        x12amdl(state, node);
+      else if (node.name[3] == 'L')
+        x12outl(state, node);
+      else
+        x12outpt(state, node);
+      break;
+    default:
+      break;  // BY, ID, INPUT: their lists reach the PROC node
+  }
+}
+
+// Steps 2 to 9: the data sets and variable lists of the PROC statement.
+// False when the reading ends.
+bool readProcLists(x12MainStructure& state, statementNode& proc) {
+  // 2. DATA=.
+  state.inputRequest = dataSetRequest{};
+  dataSetHandle* data =
+      proc.slot(1).type == slotDataSet ? proc.slot(1).value.handle : nullptr;
+  state.inputData = data;
+  state.seriesInputData = data;
+
+  // 3. DATE= variable.
+  const optionSlot& date = proc.slot(3);
+  if (date.type == slotNameList && data != nullptr) {
+    int number = variableNumber(data, static_cast<const nameListBlock*>(date.pointer), 0);
+    if (number > 0) {
+      auto* block = static_cast<std::int32_t*>(readerAlloc(sizeof(std::int32_t)));
+      if (block == nullptr) {
+        readerNoMemory(state);
+        return false;
+      }
+      *block = number;
+      state.dateVariable = block;
+    }
+  }
+
+  // 4. User variables of INPUT, USERDEFINED and USERVAR=.
+  const optionSlot& user = proc.slot(5);
+  std::vector<int> userOfData;
+  if (user.type >= slotVariables && user.count() > 0) {
+    int n = user.count();
+    auto* sets = static_cast<dataSetHandle**>(readerAlloc(sizeof(void*) * static_cast<std::size_t>(n)));
+    auto* numbers = static_cast<std::int32_t*>(readerAlloc(sizeof(std::int32_t) * static_cast<std::size_t>(n)));
+    if (sets == nullptr || numbers == nullptr) {
+      readerNoMemory(state);
+      return false;
+    }
+    for (int i = 0; i < n; ++i) {
+      const resolvedVariable& v = user.variables()[i];
+      sets[i] = v.node != nullptr ? v.node->description.handle : nullptr;
+      numbers[i] = v.number;
+      if (sets[i] == data) userOfData.push_back(v.number);
+    }
+    state.userCount = n;
+    state.userDataSets = sets;
+    state.userNumbers = numbers;
+    if (!userOfData.empty()) {
+      auto* mine = static_cast<std::int32_t*>(
+          readerAlloc(sizeof(std::int32_t) * userOfData.size()));
+      if (mine == nullptr) {
+        readerNoMemory(state);
+        return false;
+      }
+      std::copy(userOfData.begin(), userOfData.end(), mine);
+      state.userInputCount = static_cast<std::int32_t>(userOfData.size());
+      state.userInputNumbers = mine;
+    }
+  }
+
+  // 5. Analysis variables: the VAR list, or every numeric variable that no
+  // other list names.
+  const auto* byList = proc.slot(0).type == slotNameList
+                           ? static_cast<const nameListBlock*>(proc.slot(0).pointer)
+                           : nullptr;
+  const auto* idList = proc.slot(4).type == slotNameList
+                           ? static_cast<const nameListBlock*>(proc.slot(4).pointer)
+                           : nullptr;
+  std::vector<int> by, id, dateNumber;
+  for (int i = 0, n = nameCount(byList); i < n; ++i)
+    if (int v = variableNumber(data, byList, i)) by.push_back(v);
+  for (int i = 0, n = nameCount(idList); i < n; ++i)
+    if (int v = variableNumber(data, idList, i)) id.push_back(v);
+  if (state.dateVariable != nullptr) dateNumber.push_back(*state.dateVariable);
+  std::vector<int> var;
+  const optionSlot& varSlot = proc.slot(2);
+  if (varSlot.type >= slotVariables)
+    for (int i = 0; i < varSlot.count(); ++i)
+      if (varSlot.variables()[i].node != nullptr &&
+          varSlot.variables()[i].node->description.handle == data)
+        var.push_back(varSlot.variables()[i].number);
+  variableNumberList analysis{static_cast<int>(var.size()), var.data()};
+  const variableNumberList excluded[4] = {
+      {static_cast<int>(by.size()), by.data()},
+      {static_cast<int>(id.size()), id.data()},
+      {static_cast<int>(dateNumber.size()), dateNumber.data()},
+      {static_cast<int>(userOfData.size()), userOfData.data()}};
+  int status = data != nullptr ? xdsvres(data, 1, &analysis, excluded, 4) : -1;
+  if (status < 0 || analysis.count < 1) {
+    if (status >= 0 || data == nullptr)
+      xmsput(currentSession(), kCatX12, 40, {procName(state)});
+    state.byGroupFailed = 1;
+    state.accepted = 0;
+    return false;
+  }
+  // The host's array lives while DATA= is open; keep a copy of our own.
+  auto* numbers = static_cast<std::int32_t*>(
+      readerAlloc(sizeof(std::int32_t) * static_cast<std::size_t>(analysis.count)));
+  if (numbers == nullptr) {
+    readerNoMemory(state);
+    return false;
+  }
+  for (int i = 0; i < analysis.count; ++i) numbers[i] = analysis.numbers[i];
+  state.analysisCount = analysis.count;
+  state.analysisNumbers = numbers;
+
+  // 6. The OUT= flag table.
+  auto* flags = static_cast<std::int32_t*>(readerAlloc(
+      sizeof(std::int32_t) * kNumberedTables * static_cast<std::size_t>(analysis.count)));
+  if (flags == nullptr) {
+    readerNoMemory(state);
+    return false;
+  }
+  state.outFlags = flags;
+
+  // 7. Observation count.
+  xdsbegin(data);
+  std::int64_t count = 0;
+  if (xdsattr(data, kAttrLogicalCount, &count) < 0 || count < 1) {
+    std::int64_t physical = 0;
+    if (xdsattr(data, kAttrObservations, &physical) >= 0) count = physical;
+  }
+  if (count > kMaxObservations) {
+    xmsput(currentSession(), kCatX12, 55, {procName(state), count});
+    state.byGroupFailed = 1;
+    state.accepted = 0;
+    return false;
+  }
+  state.observationCount = count < 0 ? 0 : count;
+
+  // 8. BY and ID lists.
+  state.byCount = nameCount(byList);
+  state.byList = const_cast<nameListBlock*>(byList);
+  state.idCount = nameCount(idList);
+  state.idList = const_cast<nameListBlock*>(idList);
+
+  // 9. The data sets of the PROC statement.
+  auto fill = [&](dataSetDescription& d, int slot, bool needsBit, int bit) {
+    const optionSlot& s = proc.slot(slot);
+    if (s.type == slotDataSet && (!needsBit || proc.bit(bit)))
+      ZTSDsNodeFill(&d, s.value.handle);
+    else
+      d.handle = nullptr;
+  };
+  fill(state.auxData, 26, true, 10);
+  fill(state.outStat, 22, false, 0);
+  fill(state.mdlInfoIn, 23, false, 0);
+  fill(state.mdlInfoOut, 24, false, 0);
+  return true;
+}
+
+}  // namespace
+
+procInstance* currentInstance() {
+  hostContext* ctx = keptContext();
+  if (ctx == nullptr || ctx->task == nullptr || ctx->task->step == nullptr)
+    return nullptr;
+  return static_cast<procInstance*>(ctx->task->step->procInstance);
+}
+
+void* readerAlloc(std::size_t bytes) {
+  allocatorOps* a = taskAllocator();
+  procInstance* instance = currentInstance();
+  if (a == nullptr || instance == nullptr || instance->state == nullptr)
+    return nullptr;
+  void* block = a->allocate(a, kHeader + bytes, kAllocState);
+  if (block == nullptr) return nullptr;
+  std::memset(block, 0, kHeader + bytes);
+  auto* header = static_cast<readerBlock*>(block);
+  header->next = static_cast<readerBlock*>(instance->state->readerBlocks);
+  header->bytes = bytes;
+  instance->state->readerBlocks = header;
+  return static_cast<char*>(block) + kHeader;
+}
+
+void readerRelease(x12MainStructure& state) {
+  allocatorOps* a = taskAllocator();
+  auto* b = static_cast<readerBlock*>(state.readerBlocks);
+  while (b != nullptr) {
+    readerBlock* next = b->next;
+    if (a != nullptr) a->release(a, b, 0, 4);
+    b = next;
+  }
+  state.readerBlocks = nullptr;
+}
+
+void readerNoMemory(x12MainStructure& state) {
+  int pending = xcdpend();
+  if (pending != 0)
+    xcdmsg(pending);
+  else
+    xmsput(currentSession(), kCatX12, 9, {"x12pars", procName(state)});
+  xrcset(kRcNoMemory, kRcKindInternal);
+  // Nothing after a failed allocation may go on reading the state.
+  state.accepted = 0;
+}
+
+int x12pars(x12MainStructure& state) {
+  procInstance* instance = currentInstance();
+  if (instance == nullptr || instance->firstStatement == nullptr) {
+    xlogprt("x12pars: the step has no parsed statements.");
+    xrcset(kRcInternal, kRcKindInternal);
+    state.accepted = 0;
+    return 0;
+  }
+  // 1. A failed parse: the caller ends the step with the parse status (and
+  // keeps the state it owns).
+  if (instance->parseStatus != 0) {
+    xrcset(instance->parseStatus, kRcKindPlain);
+    state.accepted = 0;
+    return 0;
+  }
+  statementNode& proc = *instance->firstStatement;
+  if (!readProcLists(state, proc)) return 0;
+
+  // 10. The walk.
+  for (statementNode* node = &proc; node != nullptr; node = node->next) {
+    dispatch(state, *node);
+    if (!state.accepted) return 0;
+  }
+
+  // 11. After the walk.
+  x12uvars(state, proc);
+  if (!state.accepted) return 0;
+  x12amdfn(state);
+  if (!state.accepted) return 0;
+  if (state.arimaGiven && state.pickmdlGiven &&
+      !(state.pickmdl.arimaMiss.given && state.pickmdl.arimaMiss.value == 1 &&
+        state.mdlInfoIn.handle != nullptr))
+    xmsput(currentSession(), kCatX12, 116, {procName(state)});
+  return 0;
+}
+
+}  // namespace zov

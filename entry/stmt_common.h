@@ -1,0 +1,93 @@
+// Small helpers shared by the statement readers: reading option slots,
+// reporting statement errors, blank-padded copies.
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
+#include "zov/bind/supervisor.h"
+#include "zov/codes.h"
+#include "zov/grammar.h"
+#include "zov/procstate.h"
+
+namespace zov {
+
+// CHECK PRINT= list values for ALL and NONE (the items are 1..7).
+inline constexpr int kCheckPrintAll = 8;
+inline constexpr int kCheckPrintNone = 9;
+
+// A number read as an integer: truncated toward zero.  Values that do not
+// fit in 32 bits (and missing values) are clamped to the nearest bound, or
+// kUnset for a NaN, so that the range checks after the read reject them.
+inline std::int32_t truncInt(double v) {
+  if (std::isnan(v)) return kUnset;
+  if (v >= 2147483647.0) return 2147483647;
+  if (v <= -2147483648.0) return static_cast<std::int32_t>(-2147483647 - 1);
+  return static_cast<std::int32_t>(std::trunc(v));
+}
+
+// The value of a number slot (0 when the slot holds no number).
+inline double numberOf(const statementNode& node, int k) {
+  const optionSlot& s = node.slot(k);
+  return s.type == slotNumber ? s.value.number : 0.0;
+}
+inline std::int32_t integerOf(const statementNode& node, int k) {
+  return truncInt(numberOf(node, k));
+}
+
+// Element i of a number-list slot (the list may also be a single number).
+inline int slotListCount(const optionSlot& s) {
+  if (s.type == slotNumberList) return s.count();
+  if (s.type == slotNumber) return 1;
+  return 0;
+}
+inline double slotListValue(const optionSlot& s, int i) {
+  if (s.type == slotNumber) return s.value.number;
+  return s.numbers()[i];
+}
+
+// Sets an integer setting from a number slot when the slot was given.
+inline void readInt(const statementNode& node, int k, intSetting& out) {
+  if (!node.slot(k).given()) return;
+  out.given = 1;
+  out.value = integerOf(node, k);
+}
+inline void readReal(const statementNode& node, int k, realSetting& out) {
+  if (!node.slot(k).given()) return;
+  out.given = 1;
+  out.value = numberOf(node, k);
+}
+
+// Issues a message of the procedure's catalogue.
+inline void message637(int number, msgArgs args = {}) {
+  xmsput(currentSession(), kCatX12, number, args);
+}
+
+// A statement error: the step ends with 3000 and no later statement is read.
+inline void statementError(x12MainStructure& state) {
+  state.statementError = 1;
+  state.accepted = 0;
+}
+
+// A step-level data problem: the step ends with 1008 (108 with BY variables).
+inline void groupFailure(x12MainStructure& state) {
+  state.byGroupFailed = 1;
+  state.accepted = 0;
+}
+
+// Copies a text into a blank-padded field of `size` characters.
+inline void padCopy(char* field, int size, const char* text, int length) {
+  if (length < 0) length = 0;
+  if (length > size) length = size;
+  if (length > 0) std::memcpy(field, text, static_cast<std::size_t>(length));
+  std::memset(field + length, ' ', static_cast<std::size_t>(size - length));
+}
+
+// The length of a blank-padded text without its trailing blanks.
+inline int paddedLength(const char* text, int size) {
+  while (size > 0 && text[size - 1] == ' ') --size;
+  return size;
+}
+
+}  // namespace zov

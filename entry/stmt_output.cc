@@ -1,0 +1,60 @@
+// Readers of the OUTPUT and TABLES statements: which numbered tables go to
+// the OUT= data set, and which are printed besides the default ones.
+#include "entry/reader.h"
+#include "entry/stmt_common.h"
+#include "entry/stmt_settings.h"
+#include "x11/table_dictionary.h"
+
+namespace zov {
+namespace {
+
+// Flags table n (1..377) for every analysis variable.  Only flags that
+// change from 0 to 1 are counted, so the count stays the number of set
+// flags when two OUTPUT statements select the same table.
+void selectTable(x12MainStructure& state, int n) {
+  if (state.outFlags == nullptr) return;
+  for (int v = 0; v < state.analysisCount; ++v) {
+    std::int32_t& flag = state.outFlags[v * kTableCount + (n - 1)];
+    if (flag == 0) {
+      flag = 1;
+      ++state.outFlagCount;
+    }
+  }
+}
+
+}  // namespace
+
+void x12outpt(x12MainStructure& state, statementNode& node) {
+  state.outputGiven = 1;
+  readInt(node, 2, state.output.yearSeas);
+  x12dslbl(state, node, 1);
+  for (int n = 1; n <= kTableCount; ++n) {
+    const int slot = tableSlot(n);
+    if (slot != 0 && node.bit(slot)) selectTable(state, n);
+  }
+  if (state.outFlagCount == 0) {  // no table at all: A1 (table 2)
+    node.setBit(1);
+    selectTable(state, 2);
+    message637(24);
+  }
+}
+
+void x12tabls(x12MainStructure& state, statementNode& node) {
+  const optionSlot& list = node.slot(1);
+  const int n = slotListCount(list);
+  if (n >= 1) {
+    auto* entries =
+        static_cast<std::int32_t*>(readerAlloc(sizeof(std::int32_t) * n));
+    if (entries == nullptr) {
+      readerNoMemory(state);
+      return;
+    }
+    for (int i = 0; i < n; ++i) entries[i] = truncInt(slotListValue(list, i));
+    state.tablesGiven = 1;
+    state.tables.count = n;
+    state.tables.list = entries;
+  }
+  if (node.bit(1)) state.tables.noSum = 1;
+}
+
+}  // namespace zov

@@ -1,0 +1,304 @@
+// The options of the procedure statement (PROC X12 / PROC X13) that the
+// reader's walk reaches: interval and seasonal period, dating, span,
+// printing and plot requests, spectrum options and INEVENT=.  The data sets
+// and variable lists of the node are read by x12pars before the walk.
+#include <cstring>
+
+#include "entry/common/rvk.h"
+#include "entry/reader.h"
+#include "entry/stmt_common.h"
+#include "entry/stmt_settings.h"
+#include "event/event.h"
+#include "interval/calendar.h"
+#include "interval/interval.h"
+#include "zov/bind/dates.h"
+#include "zov/bind/formats.h"
+#include "numeric/missing.h"
+
+namespace zov {
+namespace {
+
+// Flag bits and slots of the PROC node.
+enum : int {
+  kBitNoPrint = 6,
+  kBitSeasons = 7,
+  kBitNoTrimMiss = 8,
+  kBitPeriodogram = 9,
+  kSlotDate = 3,
+  kSlotInterval = 7,
+  kSlotIntervalNumber = 8,
+  kSlotSeasons = 9,
+  kSlotStart = 10,
+  kSlotSpanStart = 11,
+  kSlotSpanEnd = 12,
+  kSlotInEvent = 13,
+  kSlotSpectrumSeries = 25,
+};
+
+bool parseIntervalName(const char* name, intervalDescriptor* d) {
+  intervalDescriptor parsed;
+  if (zintprs(name, -1, &parsed) != kIntOk) return false;
+  *d = parsed;
+  return true;
+}
+
+// A seasonal period given as a number: 12 makes the interval MONTH and 4
+// QUARTER when no interval name is given; other periods leave it alone.
+void periodFromNumber(procOptions& proc, std::int32_t period,
+                      bool intervalNamed) {
+  proc.intervalGiven = 1;
+  proc.periodGiven = 1;
+  proc.period = period;
+  if (intervalNamed) return;
+  const char* name = period == 12 ? "MONTH" : period == 4 ? "QUARTER" : nullptr;
+  if (name != nullptr && parseIntervalName(name, &proc.interval))
+    proc.intervalCopy = proc.interval;
+}
+
+void readPlots(const statementNode& node, plotRequests& p) {
+  auto b = [&](int k) { return node.bit(k) ? 1 : 0; };
+  p.only = b(23);
+  if (node.bit(21)) {  // NONE wins over ALL
+    p.none = 1;
+    p.all = 0;
+    return;
+  }
+  if (node.bit(20)) {
+    p.all = 1;
+    p.none = 0;
+    p.seriesAcf = p.seriesPacf = p.seriesSpectrum = 1;
+    p.residualAcf = p.residualPacf = p.residualSqAcf = 1;
+    p.residualHistogram = p.residualSpectrum = 1;
+    p.forecasts = p.forecastsOnly = p.model = p.modelForecasts = 1;
+    p.transForecasts = p.transForecastsOnly = p.transModel = 1;
+    p.transModelForecasts = 1;
+    p.saSpectrum = p.irregularSpectrum = 1;
+    return;
+  }
+  p.all = 0;
+  p.none = 0;
+  const bool only = p.only != 0;
+
+  if (!node.bit(34)) {  // SERIES
+    if (node.bit(24)) {
+      p.seriesGroup = 1;
+      p.seriesAcf = p.seriesPacf = p.seriesSpectrum = 1;
+    } else {
+      p.seriesGroup = 0;
+      p.seriesAcf = b(30);
+      p.seriesPacf = b(31);
+      p.seriesSpectrum = b(33);
+      if (!only && !node.bit(30) && !node.bit(31) && !node.bit(33))
+        p.seriesAcf = p.seriesPacf = p.seriesSpectrum = 1;
+    }
+  }
+  if (!node.bit(37)) {  // RESIDUAL
+    if (node.bit(40)) {
+      p.residualGroup = 1;
+      p.residualAcf = p.residualPacf = p.residualSqAcf = 1;
+      p.residualHistogram = p.residualSpectrum = 1;
+    } else {
+      p.residualGroup = 0;
+      p.residualAcf = b(45);
+      p.residualPacf = b(46);
+      p.residualSqAcf = b(39);
+      p.residualHistogram = b(49);
+      p.residualSpectrum = b(38);
+      if (!only && !(node.bit(45) || node.bit(46) || node.bit(39) ||
+                     node.bit(49) || node.bit(38))) {
+        p.residualAcf = p.residualPacf = p.residualSqAcf = 1;
+        p.residualHistogram = p.residualSpectrum = 1;
+      }
+    }
+  }
+  if (!node.bit(59)) {  // FORECAST
+    if (node.bit(50)) {
+      p.forecastGroup = 1;
+      p.forecasts = p.forecastsOnly = p.model = p.modelForecasts = 1;
+      p.transForecasts = p.transForecastsOnly = p.transModel = 1;
+      p.transModelForecasts = 1;
+    } else {
+      p.forecastGroup = 0;
+      p.forecasts = b(51);
+      p.forecastsOnly = b(52);
+      p.model = b(53);
+      p.modelForecasts = b(54);
+      p.transForecasts = b(55);
+      p.transForecastsOnly = b(56);
+      p.transModel = b(57);
+      p.transModelForecasts = b(58);
+      bool any = false;
+      for (int k = 51; k <= 58; ++k) any = any || node.bit(k);
+      if (!only && !any) p.forecasts = 1;
+    }
+  }
+  if (!node.bit(62)) {  // SA
+    p.saGroup = b(60);
+    p.saSpectrum = only ? (node.bit(60) || node.bit(61) ? 1 : 0) : 1;
+  }
+  if (!node.bit(72)) {  // IC
+    p.irregularGroup = b(70);
+    p.irregularSpectrum = only ? (node.bit(70) || node.bit(71) ? 1 : 0) : 1;
+  }
+}
+
+// Reads the START= text with MONYY (monthly) or YYQ (quarterly); false when
+// it cannot be read.
+bool readStart(procOptions& proc, const char* text) {
+  const bool monthly = proc.interval.code == kIntMonth;
+  const char* informat = monthly ? "MONYY5." : "YYQ3.";
+  int handle = 0;
+  if (xfmfind(currentSession(), informat,
+              static_cast<int>(std::strlen(informat)), kInformatKind, nullptr,
+              &handle) < 0)
+    return false;
+  double date = 0;
+  if (xfmread(text, 8, 0, handle, &date) != 0 || isMissing(date)) return false;
+  proc.startDate = date;
+  proc.startYear = static_cast<std::int32_t>(xdtyear(date));
+  proc.startPeriod = static_cast<std::int32_t>(monthly ? xdtmonth(date)
+                                                       : qtrofdt(date));
+  return true;
+}
+
+// Opens the step's event set for INEVENT= and loads its definitions.
+void readInEvent(x12MainStructure& state, const statementNode& node) {
+  const optionSlot& s = node.slot(kSlotInEvent);
+  if (!s.given() || s.type != slotDataSet) {
+    state.proc.inEvent = nullptr;
+    return;
+  }
+  eventSet* set = evsetnew(nullptr);
+  if (set == nullptr) {  // reported by the event library (1016)
+    state.accepted = 0;
+    return;
+  }
+  state.eventSet = set;
+  state.proc.eventSetFromInevent = 1;
+  set->inputGiven = 1;
+  state.proc.inEvent = s.value.handle;
+  evdsadd(set, s.value.handle, kEventInputKind);
+  evdsbind(set);
+  for (int i = 0; i < set->inputCount; ++i) evdsload(set, set->inputs[i]);
+  evsetfix(set, nullptr);
+}
+
+}  // namespace
+
+int x12ckper(intervalDescriptor* interval, std::int32_t* period, bool report) {
+  const bool haveInterval = interval->kind != 0;
+  const bool havePeriod = *period != 0;
+  if (!haveInterval && !havePeriod) {
+    *period = 12;
+    parseIntervalName("MONTH", interval);
+    return 0;
+  }
+  const bool periodOk = *period == 12 || *period == 4;
+  const bool intervalOk =
+      interval->code == kIntMonth || interval->code == kIntQtr;
+  char name[16] = {};
+  auto intervalName = [&]() -> const char* {
+    int length = static_cast<int>(sizeof name);
+    if (zinttxt(name, &length, interval) != 0) return "";
+    return name;
+  };
+  int status = 0;
+  if (havePeriod && !periodOk) {
+    status |= 1;
+    if (report) message637(18, {*period});
+  }
+  if (haveInterval && !intervalOk) {
+    status |= 2;
+    if (report) message637(19, {intervalName()});
+  }
+  if (status != 0) return status;
+  if (haveInterval && havePeriod) {
+    const bool pair = (interval->code == kIntMonth && *period == 12) ||
+                      (interval->code == kIntQtr && *period == 4);
+    if (!pair) {
+      if (report) message637(17, {intervalName(), *period});
+      return 4;
+    }
+    return 0;
+  }
+  if (haveInterval) {
+    *period = interval->code == kIntMonth ? 12 : 4;
+  } else {
+    parseIntervalName(*period == 12 ? "MONTH" : "QUARTER", interval);
+  }
+  return 0;
+}
+
+void x12proc(x12MainStructure& state, statementNode& node) {
+  procOptions& proc = state.proc;
+
+  // 1. Interval and seasonal period.
+  const optionSlot& named = node.slot(kSlotInterval);
+  const bool intervalNamed = named.given() && named.type == slotInterval &&
+                             named.value.interval != nullptr;
+  if (node.bit(kBitSeasons) && node.slot(kSlotSeasons).given()) {
+    periodFromNumber(proc, integerOf(node, kSlotSeasons), intervalNamed);
+  } else if (node.slot(kSlotIntervalNumber).given()) {
+    periodFromNumber(proc, integerOf(node, kSlotIntervalNumber),
+                     intervalNamed);
+  }
+  if (intervalNamed) {
+    proc.intervalGiven = 1;
+    proc.interval = *static_cast<const intervalDescriptor*>(named.value.interval);
+    proc.intervalCopy = proc.interval;
+    if (!proc.periodGiven) {
+      if (proc.interval.code == kIntMonth) proc.period = 12;
+      if (proc.interval.code == kIntQtr) proc.period = 4;
+    }
+  }
+
+  // 2. Dating: DATE= when its variable is in DATA=, else START=.
+  if (node.slot(kSlotDate).given() && state.dateVariable != nullptr) {
+    proc.date.given = 1;
+    proc.date.value = *state.dateVariable;
+  } else if (node.slot(kSlotStart).given()) {
+    proc.startGiven = 1;
+    if (x12ckper(&proc.interval, &proc.period, true) != 0) {
+      groupFailure(state);
+      return;
+    }
+    proc.intervalCopy = proc.interval;
+    const char* text = node.slot(kSlotStart).value.text;
+    if (!readStart(proc, text)) {
+      message637(29, {msgArg::chars(paddedLength(text, 8), text)});
+      statementError(state);
+      return;
+    }
+  }
+
+  // 3. SPAN=.
+  for (int k : {kSlotSpanStart, kSlotSpanEnd}) {
+    const optionSlot& s = node.slot(k);
+    if (!s.given()) continue;
+    spanEndText& end = k == kSlotSpanStart ? proc.spanStart : proc.spanEnd;
+    end.given = 1;
+    padCopy(end.text, 8, s.value.text, paddedLength(s.value.text, 8));
+  }
+
+  // 4. NOPRINT: written whether given or not.
+  state.printOff = node.bit(kBitNoPrint) ? 1 : 0;
+
+  // 5-6. Plots; forecast plots with graphics on also ask for one-step-ahead
+  // forecasts.
+  readPlots(node, proc.plots);
+  const plotRequests& p = proc.plots;
+  if (p.forecasts || p.model || p.modelForecasts || p.transForecasts ||
+      p.transModel || p.transModelForecasts) {
+    if (rvkGraphicsOn(state.outputManager)) state.forecast.out1Step = 1;
+  }
+
+  // 7-8.
+  proc.noTrimMiss = node.bit(kBitNoTrimMiss) ? 1 : 0;
+  proc.periodogram = node.bit(kBitPeriodogram) ? 1 : 0;
+  readInt(node, kSlotSpectrumSeries, proc.spectrumSeries);
+
+  // 9. INEVENT=.
+  readInEvent(state, node);
+}
+
+}  // namespace zov

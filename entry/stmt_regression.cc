@@ -1,0 +1,328 @@
+// Readers of the REGRESSION, ADJUST and EVENT statements.
+#include <algorithm>
+
+#include "entry/reader.h"
+#include "entry/stmt_common.h"
+#include "entry/stmt_settings.h"
+#include "event/event.h"
+#include "numeric/missing.h"
+
+namespace zov {
+namespace {
+
+// Slots of the REGRESSION node.
+enum : int {
+  kSlotAicTest = 11,
+  kSlotNoApply = 12,
+  kSlotEasterMeans = 13,
+  kSlotItems = 33,       // item codes of the PREDEFINED= lists
+  kSlotValues = 34,      // B= values
+  kSlotValueEnds = 35,   // end of each B= list
+  kSlotItemEnds = 36,    // end of each PREDEFINED= list
+  kSlotParameters = 37,  // parameter of each item
+  kSlotFixed = 38,       // F flag of each B= value
+};
+
+// Predefined regressor item codes.
+enum : int {
+  kItemLom = 2,
+  kItemLpYear = 3,
+  kItemConstant = 4,
+  kItemSeasonal = 5,
+  kItemTd = 6,
+  kItemTdNoLpYear = 7,
+  kItemTd1Coef = 8,
+  kItemTd1NoLpYear = 9,
+  kItemLomStock = 10,
+  kItemEaster = 11,
+  kItemScEaster = 12,
+  kItemLabor = 13,
+  kItemThank = 14,
+  kItemTdStock = 15,
+  kItemSinCos = 16,
+};
+
+// Walks the B= values of one PREDEFINED= list: each call takes the next
+// value with its F flag, or the missing value and 0 past the list's end.
+class valueCursor {
+ public:
+  valueCursor(const statementNode& node, int first, int end)
+      : values_(node.slot(kSlotValues)), fixed_(node.slot(kSlotFixed)),
+        next_(first), end_(std::min(end, slotListCount(values_))) {}
+  void take(double& value, std::int32_t& fixed) {
+    if (next_ < end_) {
+      value = slotListValue(values_, next_);
+      fixed = next_ < slotListCount(fixed_)
+                  ? (truncInt(slotListValue(fixed_, next_)) != 0 ? 1 : 0)
+                  : 0;
+    } else {
+      value = kMissing;
+      fixed = 0;
+    }
+    ++next_;
+  }
+
+ private:
+  const optionSlot& values_;
+  const optionSlot& fixed_;
+  int next_;
+  int end_;
+};
+
+template <int N>
+void takeValues(valueCursor& cursor, predefinedSetting<N>& setting, int n) {
+  setting.given = 1;
+  for (int i = 0; i < n; ++i) cursor.take(setting.values[i], setting.fixed[i]);
+}
+
+// A holiday item with a window: counted per distinct window.
+void addWindow(windowedSetting& w, std::int32_t window, double value,
+               std::int32_t fixed) {
+  w.given = 1;
+  for (int i = 0; i < w.windowCount; ++i) {
+    if (w.window[i] == window) {
+      ++w.count[i];
+      return;
+    }
+  }
+  if (w.windowCount >= kMaxWindows) return;
+  const int i = w.windowCount++;
+  w.window[i] = window;
+  w.count[i] = 1;
+  w.value[i] = value;
+  w.fixed[i] = fixed;
+}
+
+bool monthlyStep(const x12MainStructure& state) {
+  const procOptions& p = state.proc;
+  if (p.interval.kind != 0) return p.interval.code == kIntMonth;
+  return p.period == 12 || p.period == 0;
+}
+bool quarterlyStep(const x12MainStructure& state) {
+  const procOptions& p = state.proc;
+  if (p.interval.kind != 0) return p.interval.code == kIntQtr;
+  return p.period == 4;
+}
+
+struct windowRule {
+  int item;
+  int low;
+  int high;
+  int message;
+};
+constexpr windowRule kWindowRules[] = {{kItemEaster, 1, 25, 63},
+                                       {kItemScEaster, 1, 24, 64},
+                                       {kItemLabor, 1, 25, 65},
+                                       {kItemThank, -8, 17, 66}};
+
+// Reads the PREDEFINED= lists; false after a statement error.
+bool readPredefined(x12MainStructure& state, const statementNode& node) {
+  regressionSpec& r = state.regression;
+  const optionSlot& items = node.slot(kSlotItems);
+  const optionSlot& params = node.slot(kSlotParameters);
+  const optionSlot& itemEnds = node.slot(kSlotItemEnds);
+  const optionSlot& valueEnds = node.slot(kSlotValueEnds);
+  const int itemCount = slotListCount(items);
+  const int listCount =
+      slotListCount(itemEnds) > 0 ? slotListCount(itemEnds) : 1;
+  const int seasonalValues = quarterlyStep(state) ? 3 : 11;
+
+  int first = 0;
+  for (int list = 0; list < listCount; ++list) {
+    const int end = slotListCount(itemEnds) > 0
+                        ? std::min(truncInt(slotListValue(itemEnds, list)),
+                                   itemCount)
+                        : itemCount;
+    // B= list `list` gives this list its values.
+    const int valueFirst =
+        list > 0 && list - 1 < slotListCount(valueEnds)
+            ? truncInt(slotListValue(valueEnds, list - 1))
+            : 0;
+    const int valueEnd = list < slotListCount(valueEnds)
+                             ? truncInt(slotListValue(valueEnds, list))
+                             : (list == 0 ? slotListCount(node.slot(kSlotValues))
+                                          : valueFirst);
+    valueCursor cursor(node, valueFirst, valueEnd);
+    for (int i = first; i < end; ++i) {
+      const int code = truncInt(slotListValue(items, i));
+      const std::int32_t param =
+          i < slotListCount(params) ? truncInt(slotListValue(params, i)) : 0;
+      double value = 0;
+      std::int32_t fixed = 0;
+      switch (code) {
+        case kItemLom: takeValues(cursor, r.lom, 1); break;
+        case kItemLpYear: takeValues(cursor, r.lpyear, 1); break;
+        case kItemConstant: takeValues(cursor, r.constant, 1); break;
+        case kItemSeasonal: takeValues(cursor, r.seasonal, seasonalValues); break;
+        case kItemTd:
+          takeValues(cursor, r.td, 7);
+          r.lpyear.values[0] = r.td.values[6];
+          r.lpyear.fixed[0] = r.td.fixed[6];
+          break;
+        case kItemTdNoLpYear: takeValues(cursor, r.tdNoLpYear, 6); break;
+        case kItemTd1Coef:
+          takeValues(cursor, r.td1Coef, 2);
+          r.lpyear.values[0] = r.td1Coef.values[1];
+          r.lpyear.fixed[0] = r.td1Coef.fixed[1];
+          break;
+        case kItemTd1NoLpYear: takeValues(cursor, r.td1NoLpYear, 1); break;
+        case kItemLomStock: takeValues(cursor, r.lomStock, 1); break;
+        case kItemTdStock:
+          r.tdStockDay = param;
+          takeValues(cursor, r.tdStock, 6);
+          break;
+        case kItemEaster:
+        case kItemScEaster:
+        case kItemLabor:
+        case kItemThank: {
+          cursor.take(value, fixed);
+          const windowRule& rule = kWindowRules[code - kItemEaster];
+          if (param < rule.low || param > rule.high) {
+            message637(rule.message, {param});
+            break;
+          }
+          windowedSetting& w = code == kItemEaster     ? r.easter
+                               : code == kItemScEaster ? r.scEaster
+                               : code == kItemLabor    ? r.labor
+                                                       : r.thank;
+          addWindow(w, param, value, fixed);
+          break;
+        }
+        case kItemSinCos: {
+          if (!monthlyStep(state) && !quarterlyStep(state)) {
+            message637(104);
+            statementError(state);
+            return false;
+          }
+          const int top = monthlyStep(state) ? 6 : 2;
+          const int n = param == top ? 1 : 2;
+          double values[2] = {kMissing, kMissing};
+          std::int32_t flags[2] = {0, 0};
+          for (int v = 0; v < n; ++v) cursor.take(values[v], flags[v]);
+          if (param < 1 || param > top) {
+            message637(82, {param});
+            break;
+          }
+          sincosSetting& sc = r.sincos;
+          sc.given = 1;
+          int at = 0;
+          while (at < sc.frequencyCount && sc.frequency[at] != param) ++at;
+          if (at == sc.frequencyCount) {
+            ++sc.frequencyCount;
+            sc.frequency[at] = param;
+            for (int v = 0; v < 2; ++v) {
+              sc.values[at][v] = values[v];
+              sc.fixed[at][v] = flags[v];
+            }
+          }
+          ++sc.count[at];
+          break;
+        }
+        default:
+          break;
+      }
+    }
+    first = end;
+  }
+
+  // Given flags without a counted window or frequency are cleared.
+  for (windowedSetting* w : {&r.easter, &r.scEaster, &r.labor, &r.thank})
+    if (w->windowCount == 0) w->given = 0;
+  if (r.sincos.frequencyCount == 0) r.sincos.given = 0;
+
+  // Combinations that cannot stand together.
+  const int tdKinds = r.td.given + r.tdStock.given + r.td1Coef.given +
+                      r.tdNoLpYear.given + r.td1NoLpYear.given;
+  if (tdKinds > 1) {
+    message637(47);
+    statementError(state);
+    return false;
+  }
+  if ((r.lpyear.given &&
+       (r.td.given || r.td1Coef.given || r.lom.given || r.lomStock.given)) ||
+      (r.lomStock.given && (r.td.given || r.td1Coef.given))) {
+    message637(48);
+    statementError(state);
+    return false;
+  }
+  if (r.lom.given && (r.td.given || r.td1Coef.given || r.tdStock.given)) {
+    message637(49);
+    statementError(state);
+    return false;
+  }
+  return true;
+}
+
+// A list of values 1..n into n flags; true when any value was in range.
+bool readItemFlags(const optionSlot& list, std::int32_t* flags, int n) {
+  bool any = false;
+  for (int i = 0; i < slotListCount(list); ++i) {
+    const std::int32_t v = truncInt(slotListValue(list, i));
+    if (v >= 1 && v <= n) {
+      flags[v - 1] = 1;
+      any = true;
+    }
+  }
+  return any;
+}
+
+}  // namespace
+
+void x12regr(x12MainStructure& state, statementNode& node) {
+  regressionSpec& r = state.regression;
+  state.regressionGiven = 1;
+  if (node.slot(kSlotAicTest).given() &&
+      readItemFlags(node.slot(kSlotAicTest), r.aicTest, kAicTestCount))
+    r.aicTestGiven = 1;
+  if (node.slot(kSlotNoApply).given()) {
+    r.noApplyGiven = 1;
+    readItemFlags(node.slot(kSlotNoApply), r.noApply, kNoApplyCount);
+  }
+  if (node.slot(kSlotEasterMeans).given()) {
+    state.easterMeansGiven = 1;
+    state.easterMeansValue = integerOf(node, kSlotEasterMeans);
+  }
+  if (node.bit(1)) {
+    r.predefinedGiven = 1;
+    readPredefined(state, node);
+  }
+}
+
+void x12adjst(x12MainStructure& state, statementNode& node) {
+  adjustOptions& a = state.adjust;
+  state.adjustGiven = 1;
+  if (!node.bit(1)) return;
+  a.predefinedGiven = 1;
+  const optionSlot& items = node.slot(kSlotItems);
+  for (int i = 0; i < slotListCount(items); ++i) {
+    const int code = truncInt(slotListValue(items, i));
+    if (code == kItemLom) {
+      a.lom = 1;
+      a.kind = state.proc.interval.code == kIntQtr ? 3 : 2;
+    } else if (code == kItemLpYear) {
+      a.lpyear = 1;
+      a.kind = 4;
+    }
+  }
+  if (a.lom && a.lpyear) {
+    message637(79);
+    statementError(state);
+  }
+}
+
+void x12event(x12MainStructure& state, statementNode& node) {
+  if (state.eventSet == nullptr) {
+    state.eventSet = evsetnew(nullptr);
+    if (state.eventSet == nullptr) {  // reported with 1016
+      state.accepted = 0;
+      return;
+    }
+  }
+  auto* selection = static_cast<eventName*>(state.eventSelection);
+  evselect(node, static_cast<eventSet*>(state.eventSet), &selection);
+  state.eventSelection = selection;
+  state.regressionGiven = 1;
+  state.eventsPresent = 1;
+}
+
+}  // namespace zov

@@ -1,0 +1,364 @@
+// User regression variables: collecting the variables of INPUT, USERDEFINED
+// and REGRESSION USERVAR= (with their user types, starting values and fixed
+// flags) after the statements are read, and setting them up for a series.
+#include <algorithm>
+#include <cstring>
+
+#include "entry/reader.h"
+#include "entry/stmt_common.h"
+#include "entry/stmt_settings.h"
+#include "entry/user_regressors.h"
+#include "event/event.h"
+#include "numeric/missing.h"
+#include "numeric/series.h"
+#include "regarima/regvars.h"
+#include "zov/bind/session.h"
+
+namespace zov {
+namespace {
+
+// Slots of the PROC node that hold the user variables of every group.
+enum : int {
+  kSlotVariables = 5,
+  kSlotVariableEnds = 14,
+  kSlotValues = 15,
+  kSlotValueEnds = 16,
+  kSlotTypes = 17,
+  kSlotTypeEnds = 18,
+  kSlotKinds = 19,
+  kSlotFixed = 20,
+  // REGRESSION USERVAR= keeps its B= values in its own node.
+  kSlotRegressionValues = 34,
+  kSlotRegressionFixed = 38,
+};
+
+inline constexpr int kMaxUserRegressors = 52;
+inline constexpr int kUserDefinedGroup = 317;
+
+// Regression type codes of the USERTYPE= values 1..18, with what each marks.
+struct userType {
+  std::int32_t code;
+  bool td, length, leap, holiday;
+};
+constexpr userType kUserTypes[18] = {
+    {1, false, false, false, false},   // CONSTANT
+    {38, false, false, false, false},  // SEASONAL
+    {4, true, false, false, false},    // TD
+    {5, false, true, false, false},    // LOM
+    {6, false, true, false, false},    // LOQ
+    {7, false, false, true, false},    // LPYEAR
+    {8, true, false, false, false},    // TDSTOCK
+    {9, false, false, false, false},   // LOMSTOCK
+    {10, false, false, false, true},   // EASTER
+    {11, false, false, false, true},   // LABOR
+    {12, false, false, false, true},   // THANKS
+    {13, false, false, false, false},  // AO
+    {14, false, false, false, false},  // LS
+    {15, false, false, false, false},  // RP
+    {49, false, false, false, true},   // HOLIDAY
+    {29, false, false, false, true},   // SCEASTER
+    {18, false, false, false, false},  // USER
+    {39, false, false, false, false},  // TC
+};
+
+int listInt(const optionSlot& s, int i) {
+  return i < slotListCount(s) ? truncInt(slotListValue(s, i)) : 0;
+}
+
+// The statements that close a group of user variables, in statement order.
+bool closesGroup(const statementNode& node) {
+  auto is = [&](const char* name) {
+    const int n = static_cast<int>(std::strlen(name));
+    return paddedLength(node.name, kStatementNameLength) == n &&
+           std::memcmp(node.name, name, static_cast<std::size_t>(n)) == 0;
+  };
+  return is("INPUT") || is("USERDEFINED") || is("REGRESSION");
+}
+bool isRegression(const statementNode& node) {
+  return paddedLength(node.name, kStatementNameLength) == 10 &&
+         std::memcmp(node.name, "REGRESSION", 10) == 0;
+}
+
+}  // namespace
+
+std::int32_t userTypeCode(double type) {
+  if (isMissing(type)) return 18;
+  const std::int32_t t = truncInt(type);
+  return t >= 1 && t <= 18 ? kUserTypes[t - 1].code : 18;
+}
+
+void x12uvars(x12MainStructure& state, statementNode& procNode) {
+  userVariables& u = state.userVars;
+  u.eventCount +=
+      evselcount(static_cast<const eventName*>(state.eventSelection));
+  u.count = state.userCount;
+  u.total = u.count + u.eventCount;
+  if (u.total <= 0) return;
+
+  // The per-group ends must agree: one entry per group in each list.
+  const optionSlot& varEnds = procNode.slot(kSlotVariableEnds);
+  const optionSlot& valueEnds = procNode.slot(kSlotValueEnds);
+  const optionSlot& typeEnds = procNode.slot(kSlotTypeEnds);
+  const optionSlot& kinds = procNode.slot(kSlotKinds);
+  const int groups = slotListCount(varEnds);
+  if (u.count > 0 &&
+      (slotListCount(valueEnds) != groups || slotListCount(typeEnds) != groups ||
+       slotListCount(kinds) != groups)) {
+    char buffer[80];
+    int n = xmsfmt(currentSession(), buffer, static_cast<int>(sizeof buffer) - 1,
+                   kCatX12, 4, {"X12PARS", msgArg::chars(3, state.procName)});
+    buffer[std::clamp(n, 0, static_cast<int>(sizeof buffer) - 1)] = '\0';
+    xlogprt("%s", buffer);
+    xrcset(kRcInternal, kRcKindInternal);
+    state.accepted = 0;  // the lists cannot be walked
+    return;
+  }
+
+  const std::size_t n = static_cast<std::size_t>(u.total);
+  u.groupKind = static_cast<std::int32_t*>(readerAlloc(n * sizeof(std::int32_t)));
+  u.userType = static_cast<double*>(readerAlloc(n * sizeof(double)));
+  u.startValue = static_cast<double*>(readerAlloc(n * sizeof(double)));
+  u.fixed = static_cast<std::int32_t*>(readerAlloc(n * sizeof(std::int32_t)));
+  if (u.groupKind == nullptr || u.userType == nullptr ||
+      u.startValue == nullptr || u.fixed == nullptr) {
+    readerNoMemory(state);
+    return;
+  }
+
+  const optionSlot& types = procNode.slot(kSlotTypes);
+  const optionSlot& values = procNode.slot(kSlotValues);
+  const optionSlot& fixedFlags = procNode.slot(kSlotFixed);
+  const statementNode* groupNode = procNode.next;
+  int variable = 0, typeFirst = 0, valueFirst = 0;
+  bool inputKind = false;
+  for (int g = 0; g < groups; ++g) {
+    while (groupNode != nullptr && !closesGroup(*groupNode))
+      groupNode = groupNode->next;
+    const statementNode* regression =
+        groupNode != nullptr && isRegression(*groupNode) ? groupNode : nullptr;
+    if (groupNode != nullptr) groupNode = groupNode->next;
+
+    const int kind = listInt(kinds, g);
+    const int variableEnd = std::min(listInt(varEnds, g), u.count);
+    const int typeEnd = listInt(typeEnds, g);
+    const int valueEnd = listInt(valueEnds, g);
+    for (int i = 0; variable < variableEnd; ++variable, ++i) {
+      u.groupKind[variable] = kind;
+      inputKind = inputKind || kind == 1;
+      u.userType[variable] = typeFirst + i < typeEnd
+                                 ? slotListValue(types, typeFirst + i)
+                                 : kMissing;
+      u.startValue[variable] = kMissing;
+      u.fixed[variable] = 0;
+      if (regression != nullptr) {  // USERVAR=: B= in the REGRESSION node
+        const optionSlot& rv = regression->slot(kSlotRegressionValues);
+        const optionSlot& rf = regression->slot(kSlotRegressionFixed);
+        if (i < slotListCount(rv)) {
+          u.startValue[variable] = slotListValue(rv, i);
+          u.fixed[variable] = listInt(rf, i) != 0 ? 1 : 0;
+        }
+      } else if (valueFirst + i < valueEnd) {
+        u.startValue[variable] = slotListValue(values, valueFirst + i);
+        u.fixed[variable] = listInt(fixedFlags, valueFirst + i) != 0 ? 1 : 0;
+      }
+    }
+    typeFirst = typeEnd;
+    valueFirst = valueEnd;
+  }
+
+  // The selected events follow the user variables with the statement's
+  // values for each name.
+  int k = u.count;
+  for (const auto* e = static_cast<const eventName*>(state.eventSelection);
+       e != nullptr && k < u.total; e = e->next, ++k) {
+    u.groupKind[k] = 1;
+    u.userType[k] = e->selValueA;
+    u.startValue[k] = e->selValueB;
+    u.fixed[k] = e->selCode;
+  }
+
+  if (inputKind) {
+    state.regressionGiven = 1;
+    state.eventsPresent = 1;
+  }
+}
+
+// ---------------------------------------------------------------------------
+
+int gtreg(x12MainStructure& state, const gtregInput& in,
+          std::int32_t& accepted) {
+  const regressionSpec& spec =
+      in.spec != nullptr ? *in.spec : state.regression;
+  const userVariables& u = state.userVars;
+
+  // 1. Predefined regressors.
+  if (spec.predefinedGiven) {
+    addpred(state, spec);
+    if (state.fatal) return 0;
+  }
+
+  // 2. Usable user variables and event regressors.
+  int usable[kMaxUserRegressors + 1];
+  int usableCount = 0;
+  bool tooMany = false;
+  if (in.userData) {
+    for (int k = 0; k < u.total; ++k) {
+      if (k < u.count) {
+        if (u.groupKind[k] == 0) continue;
+      } else if (in.series != nullptr && in.series[k].kind <= 0) {
+        if (in.series[k].kind == -1)
+          message637(119, {msgArg::chars(in.series[k].nameLength,
+                                         in.series[k].name),
+                           state.seriesName});
+        continue;
+      }
+      if (usableCount < kMaxUserRegressors)
+        usable[usableCount] = k;
+      else
+        tooMany = true;
+      ++usableCount;
+    }
+    state.dataRegressorCount = usableCount;
+    if (tooMany) {
+      message637(109, {kMaxUserRegressors});
+      message637(56, {state.seriesName});
+      state.seriesFailed = 1;
+      accepted = 0;
+      return 0;
+    }
+  }
+
+  // 3. AICTEST=: one trading-day kind at most.
+  static constexpr int kTdKinds[] = {kAicTd, kAicTdNoLpYear, kAicTdStock,
+                                     kAicTd1Coef, kAicTd1NoLpYear};
+  static constexpr int kTdCodes[] = {1, 2, 3, 4, 5};
+  int tdKinds = 0;
+  for (int i = 0; i < 5; ++i) {
+    if (spec.aicTest[kTdKinds[i]]) {
+      ++tdKinds;
+      state.tdTestCode = kTdCodes[i];
+    }
+  }
+  if (tdKinds > 1) {
+    message637(76);
+    accepted = 0;
+  } else if (accepted) {
+    state.fixedRegSummary = 0;
+  }
+  if (spec.aicTest[kAicEaster]) state.easterTest = 1;
+  if (spec.aicTest[kAicUser]) state.userRegTest = 1;
+
+  // 4. EASTERMEANS=: YR400 and YR500 ask for the long-term means.
+  state.easterLongTermMeans =
+      (state.easterMeansValue == 0 || state.easterMeansValue == 1) ? 1 : 0;
+
+  // 5. NOAPPLY=: the effect is not applied (-1; applied effects hold 1).
+  std::int32_t* effects[kNoApplyCount] = {&state.effTd,  &state.effAo,
+                                          &state.effLs,  &state.effHol,
+                                          &state.effUserSeas, &state.effUser,
+                                          &state.effTc};
+  for (int i = 0; i < kNoApplyCount; ++i)
+    if (spec.noApply[i]) *effects[i] = kNotApplied;
+
+  // 6-7. Type codes and starting values of the usable variables.
+  state.userTypedCount = 0;
+  for (int j = 0; j < usableCount; ++j) {
+    const int k = usable[j];
+    const double type = u.userType[k];
+    state.userRegressorTypes[j] = userTypeCode(type);
+    if (!isMissing(type)) {
+      ++state.userTypedCount;
+      const std::int32_t t = truncInt(type);
+      if (t >= 1 && t <= 18) {
+        const userType& ut = kUserTypes[t - 1];
+        state.userTdFlag |= ut.td ? 1 : 0;
+        state.userLengthFlag |= ut.length ? 1 : 0;
+        state.userLeapFlag |= ut.leap ? 1 : 0;
+        state.userHolidayFlag |= ut.holiday ? 1 : 0;
+      }
+    }
+    const bool given = !isMissing(u.startValue[k]);
+    state.userStartValues[j] = given ? u.startValue[k] : 0.1;
+    state.userStartFixed[j] = given ? u.fixed[k] : 0;
+  }
+
+  // 8. The values of the usable variables, one column each.
+  if (in.userData && usableCount > 0 && in.series != nullptr) {
+    const std::size_t cells =
+        static_cast<std::size_t>(in.workLength) * usableCount;
+    auto* data = static_cast<double*>(
+        xmpalloc(static_cast<allocatorOps*>(state.scratchPool),
+                 cells * sizeof(double), kEngineAllocFlags));
+    if (data == nullptr) {
+      const int code = xcdpend();
+      if (code != 0) xcdmsg(code);
+      xrcset(kRcNoMemory, kRcKindInternal);
+      state.fatal = 1;
+      return 0;
+    }
+    for (int j = 0; j < usableCount; ++j) {
+      const userSeriesData& s = in.series[usable[j]];
+      for (int t = 0; t < in.workLength; ++t)
+        data[static_cast<std::size_t>(t) * usableCount + j] =
+            s.values != nullptr ? s.values[t] : kMissing;
+    }
+    state.userData = data;
+    state.userDataRows = in.workLength;
+    state.userDataStart = in.dataStart;
+  }
+
+  // 9. The user data must cover the span; then each variable joins the
+  // user-defined group.
+  if (accepted && in.userData && usableCount > 0 && in.series != nullptr) {
+    bool rowsOk = true;
+    for (int j = 0; j < usableCount; ++j) {
+      const userSeriesData& s = in.series[usable[j]];
+      if (s.rowLength <= 0 || in.workLength % s.rowLength != 0) rowsOk = false;
+    }
+    if (!rowsOk) {
+      xmsput2(currentSession(), kCatX12, 3, {"gtreg"});
+      accepted = 0;
+    } else {
+      const int before = dtdiff(in.spanStart, in.dataStart, in.period);
+      const bool covered =
+          before >= 0 && before + in.spanLength <= in.workLength;
+      if (!covered) {
+        message637(2133, {in.spanStart.year, in.spanStart.period,
+                          in.spanLength});
+        message637(2134, {in.dataStart.year, in.dataStart.period,
+                          in.workLength});
+        accepted = 0;
+      } else {
+        for (int j = 0; j < usableCount; ++j) {
+          addreg(state, state.userStartValues[j], 0, j + 1, kUserDefinedGroup,
+                 state.userRegressorTypes[j], state.userStartFixed[j]);
+          if (state.fatal) return 0;
+        }
+      }
+    }
+  }
+
+  // 10. The user-defined group and its fixed coefficients.
+  if (usableCount > 0 && accepted) {
+    const int group = findGroup(state, kUserDefinedGroup);
+    if (state.fatal) return 0;
+    if (state.userTypedCount > 0 && group == 0) {
+      accepted = 0;
+    } else {
+      const int summary = fixsumm(state);
+      if (state.fatal) return 0;
+      state.userFixedFlag = summary < 2   ? 0
+                            : summary == 3 ? 1
+                                           : groupAnyFixed(state, group);
+    }
+  }
+
+  // 11. NOAPPLY= for effects that no user variable carries is dropped.
+  if (state.effTd == kNotApplied &&
+      !(state.userTdFlag || state.userLengthFlag || state.userLeapFlag))
+    state.effTd = 0;
+  if (state.effHol == kNotApplied && !state.userHolidayFlag) state.effHol = 0;
+  return 0;
+}
+
+}  // namespace zov

@@ -1,0 +1,248 @@
+// The host runtime: the host context with its service table, the session and
+// task, allocators and pools, the log, message catalogues, options, the
+// step's return code, conditions, named objects, callbacks and the kernel
+// vector.
+//
+// One runtime is live at a time (runtime::current()); the host's service
+// routines are plain functions that find their state through it.  Host
+// components install their routines into the same table:
+//
+//   void installDataServices(zov::host::runtime& rt) {
+//     rt.install<zov::xdsopen_fn>(zov::grpDataSets, zov::slot::xdsopen, &open);
+//   }
+//
+// and host/install.cc calls every component's install function.  A slot left
+// empty is an unbuilt service: calling it logs the service's name and sets
+// the internal-error return code 9999.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "host/core/catalogue.h"
+#include "host/core/memory.h"
+#include "host/core/options.h"
+#include "zov/bind/binding.h"
+#include "zov/bind/msgarg.h"
+#include "zov/bind/session.h"
+#include "zov/host_context.h"
+#include "zov/kernel.h"
+#include "zov/module_protocol.h"
+#include "zov/nonlocal.h"
+
+namespace zov {
+// The host's wrapper around a routine of the module (opaque to the module).
+struct hostCallback {
+  genericRoutine routine = nullptr;
+};
+}  // namespace zov
+
+namespace zov::host {
+
+// The host's own message catalogue (host/catalogues/1-host.txt).
+inline constexpr int kCatHost = 1;
+
+// An extension the kernel can load by name (kernelLoadExtension): returns
+// the component, or null with `*status` set.
+using extensionLoader = void* (*)(kernelContextObject* context,
+                                  std::int32_t* status);
+
+// Where log lines go besides the in-memory capture.
+struct logSettings {
+  std::FILE* stream = nullptr;  // e.g. stderr; not owned
+  bool capture = true;          // keep every line in memory (tests)
+};
+
+class runtime {
+ public:
+  explicit runtime(logSettings log = {});
+  ~runtime();
+  runtime(const runtime&) = delete;
+  runtime& operator=(const runtime&) = delete;
+
+  // The live runtime, or null.
+  static runtime* current();
+
+  // ---- the context the module sees ----------------------------------------
+  hostContext* context() { return &context_; }
+  hostServiceTable& table() { return table_; }
+  hostSession* session() { return &session_; }
+  hostTask* task() { return &task_; }
+  kernelVector* kernel() { return &kernel_; }
+
+  template <class Fn>
+  void install(int group, int slot, Fn* routine) {
+    table_.install<Fn>(group, slot, routine);
+  }
+
+  // ---- steps and return codes ---------------------------------------------
+  // Starts a procedure step: clears the step's return code, its record and
+  // its condition handler.
+  void beginStep();
+  // Ends the step and gives its return code.
+  int endStep();
+  // Runs one procedure step through the module's main routine; a non-local
+  // exit or C++ exception that reaches the host is logged and ends the step
+  // with 9999.  Returns the step's return code.
+  int runStep(procedureMainRoutine main);
+  int stepReturnCode() const { return stepCode_; }
+  // xrcset: keeps the more severe of the step's code and `code`.
+  void setReturnCode(int code, int kind);
+  // The order of severity: 0 < 108 < 1008 < 120 < 1012 < 1020 < other
+  // codes (parse statuses such as 2000) < 3000 < 1016 < negative host
+  // statuses < 9999.
+  static int severityRank(int code);
+
+  // ---- log --------------------------------------------------------------------
+  // Writes text to the log; embedded newlines split it into lines.
+  void logLine(std::string_view text);
+  // The second message output (xmsput2): by default the log.
+  void setSecondOutput(std::function<void(std::string_view)> sink) {
+    secondOutput_ = std::move(sink);
+  }
+  void secondOutputLine(std::string_view text);
+  // The current log line of xlogtext / xlognum / xlogend.
+  std::string& currentLine() { return currentLine_; }
+  const std::vector<std::string>& logLines() const { return lines_; }
+  void clearLog() { lines_.clear(); }
+  void setLogStream(std::FILE* stream) { log_.stream = stream; }
+  // A numbered message with its severity prefix, to the log.
+  void message(int catalogue, int number, std::initializer_list<msgArg> args);
+  std::string messageText(int catalogue, int number,
+                          std::initializer_list<msgArg> args) const;
+
+  catalogue& messages() { return catalogue_; }
+  optionStore& options() { return options_; }
+
+  // Sets an option, writing the host's error message when the name or value
+  // is wrong (the OPTIONS statement and the command line use this).
+  bool setOption(std::string_view name, std::string_view value);
+
+  // ---- memory -------------------------------------------------------------------
+  // Makes the n-th allocation from now fail (1: the next one); 0 turns the
+  // switch off.  Counts every allocation of every host allocator, pool and
+  // work area, and the making of pools.
+  void failAllocation(int n) { failCountdown_ = n; }
+  // Consumes one allocation of the switch; false when this one must fail.
+  bool allocationAllowed();
+  hostAllocator& contextAllocator() { return contextAllocator_; }
+  hostAllocator& sessionAllocator() { return sessionAllocator_; }
+  hostAllocator& seriesInputAllocator() { return seriesAllocator_; }
+  // Pools (xmpnew, xmpmake, xmpdel).
+  hostAllocator* makePool();
+  bool deletePool(allocatorOps* pool);
+  std::size_t poolCount() const { return pools_.size(); }
+
+  // ---- pending condition --------------------------------------------------------
+  void setPending(int code, std::int64_t detail);
+  void clearPending() { pending_ = 0; }
+  int pending() const { return pending_; }
+  // The message of a condition code (xcdmsg), with the detail of the pending
+  // one when it is that code.
+  void reportCondition(int code);
+  // A failed status word (xcdstat).
+  void reportStatus(int status);
+
+  // ---- callbacks, named objects, conditions -------------------------------------
+  hostCallback* makeCallback(genericRoutine routine);
+  void freeCallbacks(genericRoutine routine);
+  void setStepHandler(hostCallback* handle) { stepHandler_ = handle; }
+  hostCallback* stepHandler() const { return stepHandler_; }
+
+  struct namedEntry : namedSlot {
+    hostCallback* destructor = nullptr;
+    std::string name;  // empty until named
+  };
+  namedEntry* findNamed(std::string_view name);
+  namedEntry* makeSlot(void* object, hostCallback* destructor);
+  bool isSlot(namedSlot* slot) const;
+  int nameSlot(std::string_view name, namedSlot* slot);
+  int deleteSlot(namedSlot* slot);
+
+  // Interrupts: the POSIX handler only sets the flag; poll() acts on it.
+  static void requestInterrupt();
+  static void installInterruptHandler();
+  // Calls the step's condition handler when an interrupt is pending (the
+  // handler may leave by throwing engineJump); with no handler, throws
+  // hostInterrupt.  Returns 1 after an interrupt was answered, else 0.
+  int poll();
+  bool interrupted() const { return interrupted_; }
+
+  // Raises a condition (the kernel system object's raise).
+  void raise(std::uint32_t code, std::uint32_t argc, const std::uint64_t* args);
+
+  // ---- kernel objects ---------------------------------------------------------
+  void addExtension(std::u16string name, extensionLoader loader);
+  extensionLoader findExtension(std::u16string_view name) const;
+  // Loggers: records of `level` and above are written for that logger name
+  // ("" for the root logger).  Default: no logger writes.
+  void setLoggerLevel(std::string name, int level);
+
+  // The binding of an empty slot reports here.
+  void reportUnbuilt(int group, int slot, const char* name);
+  const std::vector<std::string>& unbuiltCalls() const { return unbuilt_; }
+
+  // Kernel internals reach these (kernel.cc).
+  struct kernelState;
+  kernelState& kernelInternals() { return *kernelState_; }
+
+ private:
+  void destroyNamedObjects();
+
+  logSettings log_;
+  std::vector<std::string> lines_;
+  std::string currentLine_;
+  std::function<void(std::string_view)> secondOutput_;
+
+  hostServiceTable table_;
+  std::vector<std::unique_ptr<genericRoutine[]>> groups_;
+  hostContext context_;
+  hostSession session_;
+  hostTask task_;
+  hostStepRecord step_;
+  kernelVector kernel_{};
+  textConverters converters_{};
+  nlsObject nls_;
+
+  hostAllocator contextAllocator_;
+  hostAllocator sessionAllocator_;
+  hostAllocator seriesAllocator_;
+  std::vector<std::unique_ptr<hostAllocator>> pools_;
+  int failCountdown_ = 0;
+
+  catalogue catalogue_;
+  optionStore options_;
+
+  int stepCode_ = 0;
+  int pending_ = 0;
+  std::int64_t pendingDetail_ = 0;
+
+  std::vector<std::unique_ptr<hostCallback>> callbacks_;
+  hostCallback* stepHandler_ = nullptr;
+  std::vector<std::unique_ptr<namedEntry>> named_;
+  bool interrupted_ = false;
+
+  std::map<std::u16string, extensionLoader, std::less<>> extensions_;
+  std::vector<std::string> unbuilt_;
+  std::unique_ptr<kernelState> kernelState_;
+
+ public:
+  // National-language settings of the session (null in the context until
+  // enabled).
+  void enableNls(bool upperCase, bool collating);
+};
+
+// Installs the services of the host core into the runtime's table (the
+// runtime's constructor calls it).
+void installCoreServices(runtime& rt);
+// Fills the kernel vector (the runtime's constructor calls it).
+void installKernel(runtime& rt);
+
+}  // namespace zov::host

@@ -1,0 +1,186 @@
+// The host's data engine: libraries (folders), data sets (CSV files),
+// transfer lists, observation requests, BY groups and variable descriptions.
+//
+// A library is a folder; WORK is a temporary folder of the run, removed at
+// the end unless kept.  Data set LIB.MEMBER is the file member.csv (lower
+// case) in the library's folder.  Library and member names are checked as
+// names (letters, digits and '_', at most 8 and 32 characters), so a member
+// never leaves its folder.
+//
+// Input data sets are read whole when they are opened: a malformed file is
+// refused with a message that names the file, the line and the column, and
+// nothing of it is used.  Output data sets are written to a temporary file
+// in the library's folder and renamed over member.csv when they are closed
+// complete; a step that fails (abandonOutputs) or a write that fails leaves
+// the data set that was there untouched.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <initializer_list>
+#include <map>
+#include <memory>
+#include <set>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "zov/bind/msgarg.h"
+#include "zov/dataset.h"
+
+namespace zov::host::data {
+
+// The catalogue of the data engine's messages (host/catalogues/150-data.txt).
+inline constexpr int kCatData = 150;
+
+// Where the engine's messages go: numbered messages of catalogue kCatData,
+// and failures that end the step with a return code.
+class messageSink {
+ public:
+  virtual ~messageSink() = default;
+  virtual void message(int number, std::initializer_list<msgArg> args) = 0;
+  virtual void failStep(int returnCode) = 0;
+};
+
+// A sink that keeps the messages as "150-N: arg1 | arg2" lines (for tests and
+// for a run without a host runtime).
+class recordingSink : public messageSink {
+ public:
+  void message(int number, std::initializer_list<msgArg> args) override;
+  void failStep(int returnCode) override { failures.push_back(returnCode); }
+  std::vector<std::string> lines;
+  std::vector<int> failures;
+  bool has(int number) const;
+};
+
+class dataSet;
+class list;
+class utilityStore;
+
+struct engineOptions {
+  std::filesystem::path workFolder;  // empty: a new folder under the system's temp
+  bool keepWork = false;             // keep WORK (and its data sets) at the end
+  int yearCutoff = 1926;             // two-digit years of the informats
+};
+
+class engine {
+ public:
+  explicit engine(engineOptions options = {});
+  ~engine();
+  engine(const engine&) = delete;
+  engine& operator=(const engine&) = delete;
+
+  // The sink of the engine's messages (null: they are dropped).
+  void setSink(messageSink* sink) { sink_ = sink; }
+  void setYearCutoff(int cutoff) { options_.yearCutoff = cutoff; }
+  int yearCutoff() const { return options_.yearCutoff; }
+
+  // LIBNAME name 'folder': 0, or a negative status after a message (a name
+  // that is not valid, WORK, or a folder that does not exist).
+  int assignLibrary(std::string_view name, const std::filesystem::path& folder);
+  // The folder of a library ("" and WORK: the work folder); false when the
+  // library is not assigned.
+  bool libraryFolder(std::string_view name, std::filesystem::path* folder) const;
+  const std::filesystem::path& workFolder() const { return work_; }
+  // The file of LIB.MEMBER (an existing file whose name matches in any case
+  // is preferred); false when the names are not valid or the library is not
+  // assigned.
+  bool memberPath(std::string_view library, std::string_view member,
+                  std::filesystem::path* path) const;
+
+  // Opens LIB.MEMBER for input (kOpenInput) or output (kOpenOutput): 0 and
+  // the handle, or a negative status after a message.
+  int open(std::string_view library, std::string_view member, std::uint32_t mode,
+           dataSetHandle** handle);
+  // Opens "LIB.MEMBER" or "MEMBER" (WORK).
+  int openByName(std::string_view name, std::uint32_t mode, dataSetHandle** handle);
+  // Closes a data set; an output data set replaces its member when `commit`
+  // and it is complete.  0, or a negative status after a message.
+  int close(dataSetHandle* handle, bool commit = true);
+  // Ends a failed step: every output data set still open is dropped (its
+  // member left as it was) and every input closed.
+  void abandonOutputs();
+  // Closes every data set (committing outputs) and every utility file.
+  void closeAll();
+
+  // The BY statement of an input data set: signed variable numbers
+  // (negative: DESCENDING), NOTSORTED.  0, or a negative status.
+  int setBy(dataSetHandle* handle, std::span<const int> numbers, bool notSorted);
+  // The same by names; descending[k] marks the k-th name DESCENDING.  A name
+  // the data set lacks gives a message and a negative status.
+  int setByNames(dataSetHandle* handle, std::span<const std::string> names,
+                 std::span<const bool> descending, bool notSorted);
+  // xbyadd: the follower is grouped by the primary's BY variables and can
+  // follow its groups (xbyrwnd 70, xbymatch).
+  int attach(dataSetHandle* primary, dataSetHandle* follower);
+
+  // Whether a handle is a data set of this engine that is open.
+  dataSet* find(dataSetHandle* handle) const;
+  list* findList(transferList* handle) const;
+  utilityStore& utilities() { return *utilities_; }
+
+  // Services (the routines of the service table call these).
+  int xdsvnum(dataSetHandle* ds, const char* name, int length, int* number);
+  int xdsvres(dataSetHandle* ds, int mode, variableNumberList* list,
+              const variableNumberList* excluded, int excludedCount);
+  int xdsattr(dataSetHandle* ds, int code, void* value);
+  int xdsattrn(dataSetHandle* ds, int code, const int* numbers, int count);
+  int xdsbegin(dataSetHandle* ds);
+  int xdsvinfo(dataSetHandle* ds, int number, variableDescription* record);
+  int xdsvfmt(dataSetHandle* ds, int kind, const int* numbers, int count);
+  int xdsilst(dataSetHandle* ds, int count, transferList** list);
+  int xdsbind(transferList* list, int number, void* buffer, int bufferLength);
+  int xdsidone(transferList* list);
+  int xdsifree(transferList* list);
+  int xdsmvin(transferList* list);
+  int xdsolst(dataSetHandle* ds, int count, transferList** list);
+  int xdsdefv(transferList* list, const variableDescription* record, void* buffer,
+              int length);
+  int xdscopyv(transferList* list, dataSetHandle* input, const int* numbers, int count);
+  int xdsodone(transferList* list);
+  int xdsmvout(transferList* list);
+  int xdsqry(dataSetRequest* block);
+  int xdsreq(dataSetRequest* block);
+  int xdsvget(dataSetHandle* ds, int number, double* value);
+  int xdsrqst(dataSetRequest* block, int status, int mode);
+  int XBYGET(dataSetRequest* block);
+  int xbynext(dataSetHandle* ds);
+  int xbyrwnd(dataSetHandle* ds, int mode);
+  int xbymatch(dataSetHandle* primary, dataSetHandle* second);
+  int xbyline(dataSetHandle* ds, const char** text);
+  int xbyset(dataSetHandle* primary, dataSetHandle* second, int n);
+  int xbyvars(dataSetHandle* ds, int* count, const int** numbers);
+
+  // The request routines of every data set (entries 0 and 3).
+  static int readRoutine(dataSetRequest* block);
+  static int writeRoutine(dataSetRequest* block);
+
+  void message(int number, std::initializer_list<msgArg> args);
+  void failStep(int returnCode);
+
+ private:
+  int openInput(dataSet& ds);
+  int commitOutput(dataSet& ds);
+  void dropOutput(dataSet& ds);
+  void release(dataSet* ds);
+  int startGroup(dataSet& ds, std::int64_t start);
+  int matchGroup(dataSet& primary, dataSet& second);
+  int writeRecord(dataSet& ds);
+
+  engineOptions options_;
+  std::filesystem::path work_;
+  bool ownsWork_ = false;
+  std::map<std::string, std::filesystem::path> libraries_;
+  std::set<dataSet*> sets_;
+  std::map<transferList*, list*> lists_;
+  std::unique_ptr<utilityStore> utilities_;
+  messageSink* sink_ = nullptr;
+  std::uint64_t tempCounter_ = 0;
+};
+
+// The engine that the service routines use (set by installDataServices).
+engine* currentEngine();
+void setCurrentEngine(engine* e);
+
+}  // namespace zov::host::data

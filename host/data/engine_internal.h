@@ -1,0 +1,96 @@
+// The engine's records of data sets and transfer lists (host/data only).
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "host/data/engine.h"
+#include "zov/dataset.h"
+
+namespace zov::host::data {
+
+struct variable {
+  std::string name;
+  std::string label;
+  std::int32_t type = kNumeric;
+  std::int32_t length = 8;
+  std::int32_t offset = 0;
+  std::string format;
+  int formatWidth = 0, formatDecimals = 0;
+  std::string informat;
+  int informatWidth = 0, informatDecimals = 0;
+  std::uint32_t flags = 0;
+};
+
+class dataSet : public dataSetHandle {
+ public:
+  engine* owner = nullptr;
+  std::string library, member;  // upper case
+  std::filesystem::path path;
+  bool output = false;
+  std::string label;
+  std::vector<variable> vars;
+
+  // Input: the observations, read whole at the open.
+  std::vector<unsigned char> records;
+  std::int64_t count = 0;
+  std::int64_t position = 0;  // the next observation (0-based)
+  std::int64_t current = -1;  // the current observation (0-based), -1 none
+  bool failureReported = false;
+
+  // BY groups.
+  std::vector<int> by;  // signed variable numbers (negative: DESCENDING)
+  bool notSorted = false;
+  bool grouped = false;  // groups have started
+  std::int64_t groupStart = 0, groupEnd = 0;
+  bool groupsDone = false;
+  dataSet* primary = nullptr;   // followed data set (xbyadd, xbyset)
+  std::vector<int> primaryBy;   // the primary's BY variables this one matches
+  std::string byLine;
+  int timeId = 0;
+  std::vector<int> resolved;    // xdsvres default lists
+
+  // Output.
+  std::vector<unsigned char> outRecord;
+  bool created = false;
+  std::FILE* file = nullptr;
+  std::filesystem::path temp;
+  std::int64_t written = 0;
+  bool writeFailed = false;
+  list* definition = nullptr;
+
+  std::array<dataSetRequestRoutine, kRequestRoutineCount> routines{};
+
+  std::string fullName() const { return library + "." + member; }
+  const unsigned char* record(std::int64_t k) const {
+    return records.data() + k * observationLength;
+  }
+};
+
+class list : public transferList {
+ public:
+  struct binding {
+    int var = 0;  // 0-based index in the data set
+    unsigned char* buffer = nullptr;
+    int length = 0;
+  };
+  struct definitionEntry {
+    int var = 0;  // 0-based index in the output data set
+    unsigned char* buffer = nullptr;
+    int length = 0;
+    data::dataSet* source = nullptr;  // a copied variable: its input data set
+    int sourceVar = -1;
+  };
+  bool input = true;
+  bool done = false;
+  int capacity = 0;
+  data::dataSet* owner = nullptr;
+  std::vector<binding> bindings;
+  std::vector<definitionEntry> definitions;
+};
+
+}  // namespace zov::host::data

@@ -1,0 +1,56 @@
+// Utility files: temporary files of raw bytes, addressed by 64-bit offsets.
+// Each lives in the run's work folder until it is closed; its name is
+// removed as soon as it is made, so nothing is left behind after a crash.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <set>
+#include <string>
+
+#include "zov/dataset.h"
+
+namespace zov {
+struct utilityFile {
+  int fd = -1;
+  std::int64_t position = 0;
+};
+}  // namespace zov
+
+namespace zov::host::data {
+
+// Status of a failed utility-file call: negative, with the system's error
+// number in the low 16 bits.
+int utilityFailure(int errorNumber);
+
+class utilityStore {
+ public:
+  explicit utilityStore(std::filesystem::path folder) : folder_(std::move(folder)) {}
+  ~utilityStore();
+  utilityStore(const utilityStore&) = delete;
+  utilityStore& operator=(const utilityStore&) = delete;
+
+  int open(ztFile* file);
+  int close(ztFile file);
+  // Reads `bytes` at the position; the end-of-file status when fewer remain
+  // (the position then moves past what was there).
+  int read(ztFile file, void* buffer, std::int64_t bytes);
+  int write(ztFile file, const void* buffer, std::int64_t bytes);
+  // Positions at an offset >= 0, or cuts the file at the position
+  // (kSeekTruncate).
+  int seek(ztFile file, std::int64_t offset);
+  int tell(ztFile file, std::int64_t* offset);
+  // The file's size in bytes (negative status on failure).
+  std::int64_t size(ztFile file);
+
+  bool valid(ztFile file) const { return files_.count(file) != 0; }
+  std::size_t openCount() const { return files_.size(); }
+  const std::string& lastError() const { return lastError_; }
+
+ private:
+  std::filesystem::path folder_;
+  std::set<ztFile> files_;
+  std::string lastError_;
+};
+
+}  // namespace zov::host::data

@@ -1,0 +1,12 @@
+#include "host/install.h"
+
+namespace zov::host {
+
+void installAllServices(runtime& rt) {
+  (void)rt;
+  // One line per component, e.g. installDataServices(rt);
+  installOutputServices(rt);
+  installDataServices(rt);
+}
+
+}  // namespace zov::host

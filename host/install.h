@@ -1,0 +1,17 @@
+// Installs the services of every host component into a runtime.
+#pragma once
+
+#include "host/core/runtime.h"
+
+namespace zov::host {
+
+// The core's services are installed by the runtime itself; this adds those
+// of every other component (data sets, output delivery, parser, intervals).
+void installAllServices(runtime& rt);
+
+// Each component's install function (defined in the component's folder).
+// Declare yours here and call it from install.cc.
+void installOutputServices(runtime& rt);  // host/ods/service.h
+void installDataServices(runtime& rt);    // host/data/service.h
+
+}  // namespace zov::host

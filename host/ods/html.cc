@@ -1,0 +1,197 @@
+// The HTML report: one self-contained XHTML file (no external assets) with a
+// contents list by step, BY group and variable, tables as HTML tables and
+// graphs as inline SVG.
+#include <algorithm>
+#include <string>
+
+#include "host/ods/layout.h"
+#include "host/ods/render.h"
+
+namespace zov::host::ods {
+
+std::string xmlEscape(const std::string& s) {
+  std::string out;
+  out.reserve(s.size());
+  for (char c : s) {
+    switch (c) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '"': out += "&quot;"; break;
+      case '\'': out += "&#39;"; break;
+      default:
+        // Control characters are not allowed in XML 1.0 text.
+        if (static_cast<unsigned char>(c) < 0x20 && c != '\n' && c != '\t')
+          out += ' ';
+        else
+          out += c;
+    }
+  }
+  return out;
+}
+
+namespace {
+
+constexpr const char* kStyle = R"(
+body{font-family:sans-serif;margin:0;display:flex;color:#222}
+nav{width:18rem;flex:none;height:100vh;overflow:auto;position:sticky;top:0;
+background:#f4f5f7;border-right:1px solid #ccc;padding:0.5rem;font-size:0.85rem}
+nav ul{list-style:none;padding-left:0.9rem;margin:0}
+nav a{text-decoration:none;color:#1a4c8b}
+main{padding:1rem 2rem;flex:auto;min-width:0}
+h1{font-size:1.4rem;border-bottom:2px solid #1a4c8b}
+h2{font-size:1.15rem;background:#e8eef7;padding:0.2rem 0.4rem}
+h3{font-size:1.05rem}
+.by{font-size:1.1rem;background:#1a4c8b;color:#fff;padding:0.3rem 0.5rem}
+table{border-collapse:collapse;margin:0.3rem 0 0.2rem 0;font-size:0.85rem}
+caption{text-align:left;font-weight:bold;padding-bottom:0.2rem}
+caption span{display:block;font-weight:normal}
+th,td{padding:0.1rem 0.5rem;border-bottom:1px solid #ddd}
+th{background:#eef1f5;border-bottom:1px solid #999}
+td.n,th.n{text-align:right;font-variant-numeric:tabular-nums}
+tr.rule td{border-top:1.5px solid #666}
+.fn{font-size:0.8rem;margin:0.1rem 0}
+.note{background:#fffbe6;border-left:3px solid #e0b000;padding:0.3rem 0.6rem}
+figure{margin:0.5rem 0}
+figcaption{font-size:0.8rem;color:#555}
+.item{margin-bottom:1.2rem}
+)";
+
+struct writer {
+  int stepNumber = 0;
+  int counter = 0;
+  std::string toc;
+  std::string body;
+
+  std::string nextId() {
+    return "s" + std::to_string(stepNumber) + "-" + std::to_string(++counter);
+  }
+
+  void tocLink(const std::string& id, const std::string& text) {
+    toc += "<li><a href=\"#" + id + "\">" + xmlEscape(text) + "</a>";
+  }
+
+  void drawGrid(const grid& g, bool withHeaders) {
+    body += "<table>";
+    if (!g.titles.empty()) {
+      body += "<caption>" + xmlEscape(g.titles.front());
+      for (std::size_t i = 1; i < g.titles.size(); ++i)
+        body += "<span>" + xmlEscape(g.titles[i]) + "</span>";
+      body += "</caption>";
+    }
+    auto cls = [&](std::size_t j) {
+      return j < g.numeric.size() && g.numeric[j] ? " class=\"n\"" : "";
+    };
+    if (withHeaders && !g.headers.empty()) {
+      body += "<thead><tr>";
+      for (std::size_t j = 0; j < g.headers.size(); ++j)
+        body += std::string("<th") + cls(j) + ">" + xmlEscape(g.headers[j]) + "</th>";
+      body += "</tr></thead>";
+    }
+    body += "<tbody>";
+    if (g.rows.empty()) body += "<tr><td></td></tr>";
+    for (std::size_t i = 0; i < g.rows.size(); ++i) {
+      const bool rule = i < g.ruleAbove.size() && g.ruleAbove[i];
+      body += rule ? "<tr class=\"rule\">" : "<tr>";
+      for (std::size_t j = 0; j < g.rows[i].size(); ++j)
+        body += std::string("<td") + cls(j) + ">" + xmlEscape(g.rows[i][j]) + "</td>";
+      body += "</tr>";
+    }
+    body += "</tbody></table>\n";
+    for (const std::string& f : g.footnotes)
+      body += "<p class=\"fn\">" + xmlEscape(f) + "</p>\n";
+  }
+
+  void drawItem(const item& it, int depth) {
+    const std::string id = nextId();
+    switch (it.type) {
+      case item::group: {
+        std::string head = it.label.empty() ? it.name : it.label;
+        if (head.empty()) head = "Group";
+        if (it.byGroup) {
+          body += "<section id=\"" + id + "\"><h2 class=\"by\">" + xmlEscape(head) + "</h2>\n";
+        } else {
+          const int level = std::min(depth + 1, 6);
+          const std::string h = "h" + std::to_string(level);
+          body += "<section id=\"" + id + "\"><" + h + ">" + xmlEscape(head) + "</" + h + ">\n";
+        }
+        tocLink(id, head);
+        if (!it.children.empty()) {
+          toc += "<ul>";
+          for (const auto& c : it.children) drawItem(*c, depth + 1);
+          toc += "</ul>";
+        }
+        toc += "</li>";
+        body += "</section>\n";
+        return;
+      }
+      case item::table: {
+        if (it.graphOnly) return;
+        grid g = layoutTable(it);
+        body += "<div class=\"item\" id=\"" + id + "\">";
+        drawGrid(g, true);
+        body += "</div>\n";
+        tocLink(id, g.titles.empty() ? it.name : g.titles.front());
+        toc += "</li>";
+        return;
+      }
+      case item::factoid: {
+        grid g = layoutFactoid(it);
+        body += "<div class=\"item\" id=\"" + id + "\">";
+        drawGrid(g, false);
+        body += "</div>\n";
+        tocLink(id, g.titles.empty() ? it.name : g.titles.front());
+        toc += "</li>";
+        return;
+      }
+      case item::note:
+        body += "<p class=\"note\" id=\"" + id + "\">" + xmlEscape(it.title) + "</p>\n";
+        return;
+      case item::graph: {
+        const auto titles = graphTitles(it);
+        body += "<figure class=\"item\" id=\"" + id + "\">" + svgOfGraph(it);
+        if (titles.size() > 1) {
+          body += "<figcaption>";
+          for (std::size_t i = 1; i < titles.size(); ++i)
+            body += (i > 1 ? " — " : "") + xmlEscape(titles[i]);
+          body += "</figcaption>";
+        }
+        body += "</figure>\n";
+        tocLink(id, titles.front());
+        toc += "</li>";
+        return;
+      }
+    }
+  }
+};
+
+}  // namespace
+
+std::string htmlOfRun(const run& r) {
+  writer w;
+  for (const auto& s : r.steps) {
+    w.stepNumber = s->number;
+    w.counter = 0;
+    const std::string id = "s" + std::to_string(s->number);
+    const std::string title =
+        s->title.empty() ? "Step " + std::to_string(s->number) : s->title;
+    w.body += "<section id=\"" + id + "\"><h1>" + xmlEscape(title) + "</h1>\n";
+    w.tocLink(id, title);
+    w.toc += "<ul>";
+    for (const auto& c : s->root.children) w.drawItem(*c, 1);
+    w.toc += "</ul></li>";
+    w.body += "</section>\n";
+  }
+  std::string out;
+  out += "<!DOCTYPE html>\n";
+  out += "<html xmlns=\"http://www.w3.org/1999/xhtml\" lang=\"en\">\n<head>\n";
+  out += "<meta charset=\"utf-8\"/>\n<title>zov output</title>\n";
+  out += "<style>" + std::string(kStyle) + "</style>\n</head>\n<body>\n";
+  out += "<nav><strong>Contents</strong><ul>" + w.toc + "</ul></nav>\n";
+  out += "<main>\n" + w.body;
+  if (r.steps.empty()) out += "<p>No output.</p>\n";
+  out += "</main>\n</body>\n</html>\n";
+  return out;
+}
+
+}  // namespace zov::host::ods

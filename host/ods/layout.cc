@@ -1,0 +1,296 @@
+#include "host/ods/layout.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "host/ods/format.h"
+
+namespace zov::host::ods {
+
+std::string templateKey(const std::string& path) {
+  std::string k = lower(path);
+  if (k.rfind("oqa.x13", 0) == 0) k[6] = '2';
+  return k;
+}
+
+namespace {
+
+bool endsWith(const std::string& s, const std::string& tail) {
+  return s.size() >= tail.size() &&
+         s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+}  // namespace
+
+tableLayout layoutOfTable(const std::string& path) {
+  const std::string k = templateKey(path);
+  if (k == "oqa.x12.month.series_notes" || k == "oqa.x12.qtr.series_notes")
+    return tableLayout::yearByPeriodNotes;
+  if (k == "oqa.x12.month.series" || k == "oqa.x12.qtr.series" ||
+      k == "oqa.x12.month.series_percent" || k == "oqa.x12.qtr.series_percent")
+    return tableLayout::yearByPeriod;
+  return tableLayout::generic;
+}
+
+graphLayout layoutOfGraph(const std::string& path) {
+  const std::string k = templateKey(path);
+  if (endsWith(k, ".acfplot") || endsWith(k, ".pacfplot")) return graphLayout::acf;
+  if (endsWith(k, ".spectralplot")) return graphLayout::spectrum;
+  if (endsWith(k, ".residualhistogram")) return graphLayout::histogram;
+  if (endsWith(k, ".forecastsplot") || endsWith(k, ".forecastsonlyplot") ||
+      endsWith(k, ".modelforecastsplot") || endsWith(k, ".modelplot"))
+    return graphLayout::forecast;
+  return graphLayout::generic;
+}
+
+namespace {
+
+// Title lines shared by tables and factoids.
+std::vector<std::string> titlesOf(const item& t, const std::string& main) {
+  std::vector<std::string> out;
+  std::string first = main;
+  // Short table codes (B1, D8A, F2A, E4) stand before the title.
+  if (!t.name.empty() && t.name.size() <= 4 && t.name != main)
+    first = main.empty() ? t.name : t.name + "  " + main;
+  if (first.empty()) first = t.name;
+  out.push_back(first);
+  if (auto s = t.varText("tab_title2"); !s.empty()) out.push_back(s);
+  for (const std::string& h : t.headings) out.push_back(h);
+  if (auto s = t.varText("variable_title"); !s.empty()) out.push_back(s);
+  return out;
+}
+
+bool isNumber(const cell& c) {
+  return c.type == cell::number || c.type == cell::integer;
+}
+
+bool isControl(const column& c) {
+  return c.type == 1 || equalNoCase(c.name, "control_var");
+}
+
+// A rule above the rows whose control character is '-'.
+bool ruleRow(const tableData& d, const std::vector<cell>& row) {
+  for (std::size_t j = 0; j < d.columns.size() && j < row.size(); ++j)
+    if (isControl(d.columns[j]) && row[j].str == "-") return true;
+  return false;
+}
+
+// Decimals that show every value of a year-by-period table to about six
+// significant digits, with no more decimals than the values need (integer
+// data shows as integers).
+int uniformDecimals(const std::vector<double>& values) {
+  double maxAbs = 0;
+  for (double v : values) maxAbs = std::max(maxAbs, std::fabs(v));
+  if (maxAbs == 0) return 0;
+  const int k = maxAbs >= 1 ? static_cast<int>(std::floor(std::log10(maxAbs))) + 1 : 1;
+  const int dmax = std::clamp(6 - k, 0, 4);
+  int d = 0;
+  for (double v : values) {
+    int need = dmax;
+    for (int dd = 0; dd < dmax; ++dd) {
+      const double s = std::pow(10.0, dd);
+      if (std::fabs(std::round(v * s) / s - v) <= 1e-9 * std::max(1.0, std::fabs(v))) {
+        need = dd;
+        break;
+      }
+    }
+    d = std::max(d, need);
+  }
+  return d;
+}
+
+grid yearByPeriod(const item& t, bool notes) {
+  const tableData& d = *t.data;
+  grid g;
+  std::string main = t.varText("tab_title");
+  if (main.empty()) main = t.label;
+  g.titles = titlesOf(t, main);
+
+  // Columns: the year, the period values with their marks, STAT.
+  int yearCol = -1, statCol = -1;
+  struct periodCol {
+    int value;
+    int marks[3];  // extremes, outliers, level shifts
+  };
+  std::vector<periodCol> periods;
+  for (std::size_t j = 0; j < d.columns.size(); ++j) {
+    const column& c = d.columns[j];
+    const std::string n = lower(c.name);
+    if (isControl(c) || c.type == 6) continue;
+    if (n == "year") {
+      yearCol = static_cast<int>(j);
+    } else if (n == "stat") {
+      statCol = static_cast<int>(j);
+    } else if (endsWith(n, "extremes") || endsWith(n, "outliers") ||
+               endsWith(n, "levelshifts")) {
+      if (periods.empty()) continue;
+      const int m = endsWith(n, "extremes") ? 0 : endsWith(n, "outliers") ? 1 : 2;
+      periods.back().marks[m] = static_cast<int>(j);
+    } else if (c.type == 5) {
+      periods.push_back({static_cast<int>(j), {-1, -1, -1}});
+    }
+  }
+  const std::string statTitle = t.varText("stat_type");
+  bool showStat = statCol >= 0 && !statTitle.empty();
+  std::vector<double> numbers;
+  for (const auto& row : d.rows) {
+    for (const periodCol& p : periods)
+      if (p.value < static_cast<int>(row.size()) && row[p.value].type == cell::number &&
+          missingName(row[p.value].real) == 0 && std::isfinite(row[p.value].real))
+        numbers.push_back(row[p.value].real);
+    if (statCol >= 0 && statCol < static_cast<int>(row.size()) &&
+        row[statCol].type == cell::number) {
+      const double s = row[statCol].real;
+      if (missingName(s) == 0 && std::isfinite(s)) {
+        numbers.push_back(s);
+        showStat = showStat || statCol >= 0;
+      }
+    }
+  }
+  const int dec = uniformDecimals(numbers);
+
+  g.headers.push_back(yearCol >= 0 && !d.columns[yearCol].label.empty()
+                          ? d.columns[yearCol].label
+                          : "Year");
+  g.numeric.push_back(false);
+  for (const periodCol& p : periods) {
+    const column& c = d.columns[p.value];
+    g.headers.push_back(c.label.empty() ? c.name : c.label);
+    g.numeric.push_back(true);
+  }
+  if (showStat) {
+    g.headers.push_back(statTitle.empty() ? "Stat" : statTitle);
+    g.numeric.push_back(true);
+  }
+
+  bool anyMark = false;
+  for (const auto& row : d.rows) {
+    std::vector<std::string> out;
+    std::string year;
+    if (yearCol >= 0 && yearCol < static_cast<int>(row.size())) {
+      const std::int64_t y = row[yearCol].whole;
+      if (y >= 0) year = std::to_string(y);
+      else if (y == -1) year = "Total";
+      else if (y == -2) year = "Mean";
+      else if (y == -3) year = "RMS";
+    }
+    out.push_back(year);
+    for (const periodCol& p : periods) {
+      std::string s;
+      if (p.value < static_cast<int>(row.size()) && row[p.value].type == cell::number)
+        s = formatFixed(row[p.value].real, dec);
+      if (notes && !s.empty() && s != ".") {
+        static const char kSymbol[] = {'*', '#', '@'};
+        for (int m = 0; m < 3; ++m) {
+          const int j = p.marks[m];
+          if (j < 0 || j >= static_cast<int>(row.size())) continue;
+          const double v = row[j].real;
+          if (row[j].type == cell::number && missingName(v) == 0 && v > 0) {
+            s += kSymbol[m];
+            anyMark = true;
+          }
+        }
+      }
+      out.push_back(s);
+    }
+    if (showStat) {
+      std::string s;
+      if (statCol < static_cast<int>(row.size()) && row[statCol].type == cell::number)
+        s = formatFixed(row[statCol].real, dec);
+      out.push_back(s);
+    }
+    g.rows.push_back(std::move(out));
+    g.ruleAbove.push_back(ruleRow(d, row));
+  }
+  g.footnotes = t.footnotes;
+  if (anyMark) g.footnotes.push_back(kMarkLegend);
+  return g;
+}
+
+grid generic(const item& t) {
+  const tableData& d = *t.data;
+  grid g;
+  std::string main = t.varText("tab_title");
+  if (main.empty()) main = t.label;
+  if (main.empty()) main = t.name;
+  g.titles = titlesOf(t, main);
+  if (const cell* c = t.var("confidence"); c != nullptr && isNumber(*c))
+    g.titles.push_back("Confidence level: " +
+                       formatBest(c->type == cell::number ? c->real
+                                                          : static_cast<double>(c->whole),
+                                  8) +
+                       "%");
+  std::vector<std::size_t> shown;
+  for (std::size_t j = 0; j < d.columns.size(); ++j) {
+    const column& c = d.columns[j];
+    if (isControl(c)) continue;
+    shown.push_back(j);
+    g.headers.push_back(c.label.empty() ? c.name : c.label);
+    g.numeric.push_back(c.type == 3 || c.type == 4 || c.type == 5);
+  }
+  for (const auto& row : d.rows) {
+    std::vector<std::string> out;
+    for (std::size_t j : shown)
+      out.push_back(j < row.size() ? formatCell(row[j], d.columns[j]) : "");
+    g.rows.push_back(std::move(out));
+    g.ruleAbove.push_back(ruleRow(d, row));
+  }
+  g.footnotes = t.footnotes;
+  return g;
+}
+
+}  // namespace
+
+grid layoutTable(const item& t) {
+  if (t.data == nullptr) return {};
+  switch (layoutOfTable(t.path)) {
+    case tableLayout::yearByPeriod: return yearByPeriod(t, false);
+    case tableLayout::yearByPeriodNotes: return yearByPeriod(t, true);
+    case tableLayout::generic: break;
+  }
+  return generic(t);
+}
+
+grid layoutFactoid(const item& f) {
+  grid g;
+  std::string main = f.title;
+  if (main.empty()) main = f.label;
+  if (main.empty()) main = f.name;
+  g.titles = titlesOf(f, main);
+  std::size_t width = 1;
+  for (const factoidRow& r : f.rows) width = std::max(width, r.values.size());
+  g.numeric.assign(width + 1, true);
+  g.numeric[0] = false;
+  for (const factoidRow& r : f.rows) {
+    std::vector<std::string> out;
+    out.push_back(r.label.empty() ? r.name : r.label);
+    for (std::size_t k = 0; k < width; ++k) {
+      if (k < r.values.size()) {
+        const cell& c = r.values[k];
+        out.push_back(formatValue(c, r.width, r.decimals, r.format));
+        if (!isNumber(c) && c.type != cell::empty) g.numeric[k + 1] = false;
+      } else {
+        out.emplace_back();
+      }
+    }
+    g.rows.push_back(std::move(out));
+    g.ruleAbove.push_back(false);
+  }
+  g.footnotes = f.footnotes;
+  return g;
+}
+
+std::vector<std::string> graphTitles(const item& gr) {
+  std::vector<std::string> out;
+  std::string t = gr.varText("Title");
+  if (t.empty()) t = gr.label;
+  if (t.empty()) t = gr.name;
+  out.push_back(t);
+  if (auto s = gr.varText("Title2"); !s.empty()) out.push_back(s);
+  for (const std::string& h : gr.headings)
+    if (h != t) out.push_back(h);
+  if (auto s = gr.varText("byline"); !s.empty()) out.push_back(s);
+  return out;
+}
+
+}  // namespace zov::host::ods

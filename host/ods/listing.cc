@@ -1,0 +1,93 @@
+// The plain-text listing: each step under its title, BY groups and groups as
+// headings, tables as aligned columns, factoids as label and value rows.
+#include <algorithm>
+#include <string>
+
+#include "host/ods/layout.h"
+#include "host/ods/render.h"
+
+namespace zov::host::ods {
+
+namespace {
+
+std::string repeat(char c, std::size_t n) { return std::string(n, c); }
+
+std::string pad(const std::string& s, std::size_t w, bool right) {
+  if (s.size() >= w) return s;
+  return right ? repeat(' ', w - s.size()) + s : s + repeat(' ', w - s.size());
+}
+
+void drawGrid(const grid& g, std::string& out, bool withHeaders) {
+  for (const std::string& t : g.titles) out += t + "\n";
+  std::size_t ncol = g.headers.size();
+  for (const auto& r : g.rows) ncol = std::max(ncol, r.size());
+  std::vector<std::size_t> w(ncol, 0);
+  if (withHeaders)
+    for (std::size_t j = 0; j < g.headers.size(); ++j)
+      w[j] = std::max(w[j], g.headers[j].size());
+  for (const auto& r : g.rows)
+    for (std::size_t j = 0; j < r.size(); ++j) w[j] = std::max(w[j], r[j].size());
+  std::size_t total = 0;
+  for (std::size_t j = 0; j < ncol; ++j) total += w[j] + (j ? 2 : 0);
+  auto line = [&](const std::vector<std::string>& cells) {
+    std::string l;
+    for (std::size_t j = 0; j < ncol; ++j) {
+      const bool right = j < g.numeric.size() && g.numeric[j];
+      if (j) l += "  ";
+      l += pad(j < cells.size() ? cells[j] : "", w[j], right);
+    }
+    while (!l.empty() && l.back() == ' ') l.pop_back();
+    out += l + "\n";
+  };
+  if (!g.titles.empty()) out += "\n";
+  if (withHeaders && !g.headers.empty()) {
+    line(g.headers);
+    out += repeat('-', total) + "\n";
+  }
+  for (std::size_t i = 0; i < g.rows.size(); ++i) {
+    if (i < g.ruleAbove.size() && g.ruleAbove[i]) out += repeat('-', total) + "\n";
+    line(g.rows[i]);
+  }
+  for (const std::string& f : g.footnotes) out += f + "\n";
+  out += "\n";
+}
+
+void drawItem(const item& it, std::string& out, int depth) {
+  switch (it.type) {
+    case item::group: {
+      std::string head = it.label.empty() ? it.name : it.label;
+      if (it.byGroup) {
+        out += repeat('-', 72) + "\n" + head + "\n" + repeat('-', 72) + "\n\n";
+      } else if (!head.empty()) {
+        out += head + "\n" + repeat(depth <= 1 ? '=' : '-', head.size()) + "\n\n";
+      }
+      for (const auto& c : it.children) drawItem(*c, out, depth + 1);
+      break;
+    }
+    case item::table:
+      if (!it.graphOnly) drawGrid(layoutTable(it), out, true);
+      break;
+    case item::factoid: drawGrid(layoutFactoid(it), out, false); break;
+    case item::note: out += it.title + "\n\n"; break;
+    case item::graph: {
+      const auto titles = graphTitles(it);
+      out += "[Graph: " + titles.front() + "]\n";
+      for (std::size_t i = 1; i < titles.size(); ++i) out += titles[i] + "\n";
+      out += "\n";
+      break;
+    }
+  }
+}
+
+}  // namespace
+
+std::string listingOfStep(const step& s) {
+  std::string out;
+  const std::string title =
+      s.title.empty() ? "Step " + std::to_string(s.number) : s.title;
+  out += repeat('=', 72) + "\n" + title + "\n" + repeat('=', 72) + "\n\n";
+  for (const auto& c : s.root.children) drawItem(*c, out, 1);
+  return out;
+}
+
+}  // namespace zov::host::ods

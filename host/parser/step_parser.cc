@@ -1,0 +1,1300 @@
+#include "host/parser/step_parser.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <new>
+
+namespace zov::host::parser {
+
+using grammar::effectKind;
+using grammar::valueKind;
+
+// ---------------------------------------------------------------------------
+// Small helpers
+// ---------------------------------------------------------------------------
+
+void* arena::allocate(std::size_t bytes) {
+  if (bytes == 0) bytes = 1;
+  blocks_.push_back(std::make_unique<std::byte[]>(bytes));  // zero-filled
+  return blocks_.back().get();
+}
+
+namespace {
+
+// One spelling of a '|'-separated list, without a trailing '$'.
+std::string_view trimMark(std::string_view s) {
+  if (!s.empty() && s.back() == '$') s.remove_suffix(1);
+  return s;
+}
+
+template <class F>
+void forEachSpelling(std::string_view names, F&& f) {
+  std::size_t at = 0;
+  while (at <= names.size()) {
+    std::size_t bar = names.find('|', at);
+    if (bar == std::string_view::npos) bar = names.size();
+    std::string_view one = trimMark(names.substr(at, bar - at));
+    if (!one.empty() && f(one)) return;
+    at = bar + 1;
+  }
+}
+
+bool spelled(std::string_view names, std::string_view word) {
+  bool found = false;
+  forEachSpelling(names, [&](std::string_view one) {
+    found = equalsIgnoreCase(one, word);
+    return found;
+  });
+  return found;
+}
+
+std::string canonical(std::string_view names) {
+  std::string out;
+  forEachSpelling(names, [&](std::string_view one) {
+    out = upperCase(one);
+    return true;
+  });
+  return out;
+}
+
+bool takesEquals(const grammar::option& o) {
+  return o.kind != valueKind::flag;
+}
+
+std::string optionList(std::span<const grammar::option> options) {
+  std::string out;
+  for (const auto& o : options) {
+    if (o.names.empty()) continue;
+    if (!out.empty()) out += ", ";
+    out += canonical(o.names);
+    if (takesEquals(o)) out += "=";
+  }
+  return out;
+}
+
+std::string choiceList(std::span<const grammar::choice> choices) {
+  std::string out;
+  for (const auto& c : choices) {
+    if (!out.empty()) out += ", ";
+    out += canonical(c.names);
+  }
+  return out;
+}
+
+std::string describe(const token& t) {
+  switch (t.kind) {
+    case tokenKind::quoted:
+      return "'" + t.text + "'";
+    case tokenKind::dateLiteral:
+      return "'" + t.text + "'d";
+    case tokenKind::timeLiteral:
+      return "'" + t.text + "'t";
+    case tokenKind::datetimeLiteral:
+      return "'" + t.text + "'dt";
+    default:
+      return t.text;
+  }
+}
+
+bool isSign(const token& t) { return t.is('-') || t.is('+'); }
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Variable lists
+// ---------------------------------------------------------------------------
+
+namespace {
+
+int findVariable(const std::vector<variableInfo>& vars, std::string_view name) {
+  for (std::size_t i = 0; i < vars.size(); ++i)
+    if (equalsIgnoreCase(vars[i].name, name)) return static_cast<int>(i);
+  return -1;
+}
+
+// A1 -> ("A", 1); false when the name does not end in digits.
+bool splitNumbered(std::string_view name, std::string& stem, long& number) {
+  std::size_t end = name.size();
+  std::size_t start = end;
+  while (start > 0 && std::isdigit(static_cast<unsigned char>(name[start - 1])))
+    --start;
+  if (start == end || start == 0 || end - start > 9) return false;
+  stem = upperCase(name.substr(0, start));
+  number = std::stol(std::string(name.substr(start)));
+  return true;
+}
+
+bool kindFits(const variableInfo& v, int kind) {
+  return kind == varAny || (kind == varNumeric) == v.numeric;
+}
+
+}  // namespace
+
+int expandVariables(const std::vector<variableInfo>& vars, int kind,
+                    std::string_view first, std::string_view second, int form,
+                    std::vector<std::int32_t>& numbers) {
+  numbers.clear();
+  bool leftOut = false;
+  auto take = [&](std::size_t i, int want) {
+    if (kindFits(vars[i], want)) {
+      numbers.push_back(static_cast<std::int32_t>(i + 1));
+    } else {
+      leftOut = true;
+    }
+  };
+  switch (form) {
+    case formSingle: {
+      int i = findVariable(vars, first);
+      if (i < 0) return 4;
+      if (!kindFits(vars[i], kind)) return 9;
+      numbers.push_back(i + 1);
+      return 0;
+    }
+    case formNumbered: {
+      std::string stem1, stem2;
+      long n1 = 0, n2 = 0;
+      if (!splitNumbered(first, stem1, n1) || !splitNumbered(second, stem2, n2) ||
+          stem1 != stem2 || n1 > n2)
+        return 11;
+      int found = 0, missing = 0;
+      for (long n = n1; n <= n2; ++n) {
+        int i = findVariable(vars, stem1 + std::to_string(n));
+        if (i < 0) {
+          ++missing;
+          continue;
+        }
+        if (!kindFits(vars[i], kind)) return 9;
+        ++found;
+        numbers.push_back(i + 1);
+      }
+      if (found == 0) return 4;
+      if (missing > 0) {
+        numbers.clear();
+        return 10;
+      }
+      return 0;
+    }
+    case formRange:
+    case formRangeNumeric:
+    case formRangeCharacter: {
+      int a = findVariable(vars, first);
+      int b = findVariable(vars, second);
+      if (a < 0 && b < 0) return 4;
+      if (a < 0 || b < 0) return 7;
+      if (a > b) return 8;
+      int want = form == formRangeNumeric     ? varNumeric
+                 : form == formRangeCharacter ? varCharacter
+                                              : kind;
+      if (form != formRange && kind != varAny && want != kind) return 9;
+      for (int i = a; i <= b; ++i) take(static_cast<std::size_t>(i), want);
+      return leftOut ? 5 : 0;
+    }
+    case formPrefix: {
+      for (std::size_t i = 0; i < vars.size(); ++i)
+        if (vars[i].name.size() >= first.size() &&
+            equalsIgnoreCase(std::string_view(vars[i].name).substr(0, first.size()),
+                             first))
+          take(i, kind);
+      return leftOut ? 5 : 0;
+    }
+    case formNumeric:
+    case formCharacter: {
+      int want = form == formNumeric ? varNumeric : varCharacter;
+      if (kind != varAny && want != kind) return 9;
+      for (std::size_t i = 0; i < vars.size(); ++i)
+        if (kindFits(vars[i], want)) numbers.push_back(static_cast<std::int32_t>(i + 1));
+      return 0;
+    }
+    case formAll:
+      for (std::size_t i = 0; i < vars.size(); ++i) take(i, kind);
+      return leftOut ? 5 : 0;
+    default:
+      return 11;
+  }
+}
+
+std::string elementText(std::string_view first, std::string_view second,
+                        int form) {
+  std::string out;
+  switch (form) {
+    case formAll:
+      return "_ALL_";
+    case formNumeric:
+      return "_NUMERIC_";
+    case formCharacter:
+      return "_CHARACTER_";
+    case formSingle:
+      return std::string(first);
+    case formNumbered:
+      return std::string(first) + "-" + std::string(second);
+    case formRange:
+      return std::string(first) + "--" + std::string(second);
+    case formRangeNumeric:
+      return std::string(first) + "-NUMERIC-" + std::string(second);
+    case formRangeCharacter:
+      return std::string(first) + "-CHARACTER-" + std::string(second);
+    case formPrefix:
+      return std::string(first) + ":";
+    default:
+      return std::string(first) + "?" + std::string(second);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// The parser
+// ---------------------------------------------------------------------------
+
+struct stepParser::cursor {
+  const std::vector<token>& tokens;
+  std::size_t at = 0;
+  const token* peek(std::size_t k = 0) const {
+    return at + k < tokens.size() ? &tokens[at + k] : nullptr;
+  }
+  bool atEnd() const { return at >= tokens.size(); }
+  const token& next() { return tokens[at++]; }
+  bool nextIs(char c) const {
+    const token* t = peek();
+    return t != nullptr && t->is(c);
+  }
+};
+
+stepParser::stepParser(const grammarDescriptor& descriptor,
+                       procInstance& instance, int mode, void* argument,
+                       parseEnvironment& env, arena& memory,
+                       std::vector<statementText> statements)
+    : descriptor_(descriptor),
+      instance_(instance),
+      argument_(argument),
+      env_(env),
+      memory_(memory),
+      statements_(std::move(statements)),
+      syntaxTrace_((mode & 2) != 0),
+      semanticTrace_((mode & 1) != 0) {}
+
+int stepParser::run() {
+  const grammar::tables* tables = descriptor_.statements();
+  if (tables == nullptr || tables->statements.empty()) {
+    env_.message(kCatParser, 8, {});
+    return 1;
+  }
+  instance_.parseStatus = 0;
+  instance_.host = this;
+  state_.instance = &instance_;
+  state_.host = this;
+  bool ok = true;
+  for (std::size_t i = 0; ok && i < statements_.size(); ++i)
+    ok = parseStatement(statements_[i], i == 0);
+  if (instance_.parseStatus == 0 && primary_ != nullptr)
+    for (dataSetHandle* aux : auxiliary_) env_.attach(primary_, aux);
+  instance_.currentStatement = nullptr;
+  instance_.currentSlot = -1;
+  return 0;
+}
+
+bool stepParser::fail(int status) {
+  if (instance_.parseStatus == 0)
+    instance_.parseStatus = static_cast<std::int16_t>(
+        status > 0 && status <= 32767 ? status : kStatusSyntax);
+  return false;
+}
+
+bool stepParser::syntaxError(const token* at, std::string_view expected) {
+  std::string found = at != nullptr ? describe(*at) : "the end of the statement";
+  int line = at != nullptr ? at->line : endLine_;
+  int column = at != nullptr ? at->column : endColumn_;
+  env_.message(kCatParser, 1,
+               {statementName_.c_str(), line, column, found.c_str(),
+                std::string(expected).c_str()});
+  return fail(kStatusSyntax);
+}
+
+bool stepParser::parseStatement(const statementText& text, bool first) {
+  const grammar::tables& tables = *descriptor_.statements();
+  cursor c{text.tokens};
+  if (first && c.peek() != nullptr && c.peek()->isName() &&
+      equalsIgnoreCase(c.peek()->text, "PROC"))
+    c.at = 1;
+  const token* kw = c.peek();
+  statementName_ = kw != nullptr && kw->isName() ? upperCase(kw->text) : "";
+  const token& lastToken = text.tokens.back();
+  endLine_ = lastToken.line;
+  endColumn_ = lastToken.column + static_cast<int>(describe(lastToken).size());
+  if (kw == nullptr || !kw->isName()) {
+    statementName_ = "?";
+    return syntaxError(kw, "a statement keyword");
+  }
+  std::vector<const grammar::statement*> entries;
+  for (const auto& st : tables.statements)
+    if (st.procedure == first && spelled(st.names, kw->text))
+      entries.push_back(&st);
+  if (entries.empty()) {
+    if (first) return syntaxError(kw, "the procedure statement");
+    std::string known;
+    for (const auto& st : tables.statements) {
+      if (st.procedure) continue;
+      std::string name = canonical(st.names);
+      if (known.find(name + ",") != std::string::npos) continue;
+      known += name + ", ";
+    }
+    if (known.size() >= 2) known.resize(known.size() - 2);
+    std::string proc = procNode_ != nullptr
+                           ? std::string(procNode_->name,
+                                         strnlen(procNode_->name, 32))
+                           : std::string();
+    while (!proc.empty() && proc.back() == ' ') proc.pop_back();
+    env_.message(kCatParser, 2,
+                 {statementName_.c_str(), kw->line, kw->column, proc.c_str(),
+                  known.c_str()});
+    return fail(kStatusSyntax);
+  }
+  const grammar::statement& entry =
+      *chooseEntry(entries, std::vector<token>(text.tokens.begin() +
+                                                   static_cast<long>(c.at) + 1,
+                                               text.tokens.end()));
+  statementName_ = canonical(entry.names);
+
+  auto* node = new (memory_.make<statementNode>()) statementNode{};
+  auto* slots = memory_.make<optionSlot>(kMaxOptionSlots);
+  for (int k = 0; k < kMaxOptionSlots; ++k) new (&slots[k]) optionSlot{};
+  node->options = slots;
+  std::memset(node->name, ' ', sizeof node->name);
+  std::memcpy(node->name, statementName_.data(),
+              std::min<std::size_t>(statementName_.size(), sizeof node->name));
+  node->line = kw->line;
+  node->column = kw->column;
+  if (last_ == nullptr)
+    instance_.firstStatement = node;
+  else
+    last_->next = node;
+  last_ = node;
+  if (first) procNode_ = node;
+
+  statementNode& target =
+      entry.into == grammar::target::procedure && procNode_ != nullptr
+          ? *procNode_
+          : *node;
+  instance_.currentStatement = &target;
+  state_.node = &target;
+  c.at += 1;
+  currentEntry_ = &entry;
+  if (!parseOptions(entry, c, target)) return false;
+  if (!text.ended) return syntaxError(nullptr, "; at the end of the statement");
+  if (!apply(entry.atEnd, target)) return false;
+  for (const auto& a : entry.endActions)
+    if (!runAction(a, target)) return false;
+  if (syntaxTrace_) traceNode(target);
+  return instance_.parseStatus == 0;
+}
+
+void stepParser::traceNode(const statementNode& node) {
+  std::string line = "SYN: " + statementName_ + " ->";
+  line += " node " + std::string(node.name, strnlen(node.name, 32));
+  while (!line.empty() && line.back() == ' ') line.pop_back();
+  line += "; bits";
+  for (int b = 0; b < kOptionFlagBits; ++b)
+    if (node.bit(b)) line += " " + std::to_string(b);
+  line += "; slots";
+  for (int k = 0; k < kMaxOptionSlots; ++k)
+    if (node.options[k].given())
+      line += " " + std::to_string(k) + ":" + std::to_string(node.options[k].type);
+  env_.trace(line);
+}
+
+const grammar::statement* stepParser::chooseEntry(
+    const std::vector<const grammar::statement*>& entries,
+    const std::vector<token>& rest) {
+  if (entries.size() == 1 || rest.empty()) return entries.front();
+  const token& t = rest.front();
+  for (const grammar::statement* e : entries) {
+    if (t.isName())
+      for (const auto& o : e->options)
+        if (spelled(o.names, t.text)) return e;
+    if (e->positional != nullptr && fits(*e->positional, t, true)) return e;
+  }
+  return entries.front();
+}
+
+bool stepParser::isOptionKeyword(const token& t) const {
+  if (!t.isName() || currentEntry_ == nullptr) return false;
+  for (const auto& o : currentEntry_->options)
+    if (spelled(o.names, t.text)) return true;
+  return false;
+}
+
+bool stepParser::fits(const grammar::option& opt, const token& t,
+                      bool positional) const {
+  switch (opt.kind) {
+    case valueKind::variables:
+    case valueKind::nameList:
+      return t.isName() && !(positional && isOptionKeyword(t));
+    case valueKind::choice:
+      if (t.is('(')) return true;
+      if (!t.isName()) return false;
+      for (const auto& ch : opt.choices)
+        if (spelled(ch.names, t.text)) return true;
+      return false;
+    default:
+      return false;
+  }
+}
+
+bool stepParser::parseOptions(const grammar::statement& entry, cursor& c,
+                              statementNode& node) {
+  bool slash = false;
+  while (!c.atEnd()) {
+    const token& t = *c.peek();
+    if (t.is('/')) {
+      if (slash || entry.slashOptions.empty())
+        return syntaxError(&t, slash ? optionList(entry.slashOptions)
+                                     : optionList(entry.options));
+      slash = true;
+      c.next();
+      continue;
+    }
+    std::span<const grammar::option> options =
+        slash ? entry.slashOptions : entry.options;
+    const grammar::option* found = nullptr;
+    if (t.isName())
+      for (const auto& o : options)
+        if (spelled(o.names, t.text)) {
+          found = &o;
+          break;
+        }
+    if (found != nullptr) {
+      if (!parseOption(*found, c, node)) return false;
+      continue;
+    }
+    if (!slash && entry.positional != nullptr &&
+        fits(*entry.positional, t, true)) {
+      if (!parseValue(*entry.positional, c, node, true)) return false;
+      if (!apply(entry.positional->does, node)) return false;
+      for (const auto& a : entry.positional->actions)
+        if (!runAction(a, node)) return false;
+      continue;
+    }
+    std::string expected = optionList(options);
+    if (!slash && !entry.slashOptions.empty())
+      expected += expected.empty() ? "/" : ", /";
+    if (expected.empty()) expected = "; (the statement takes no options)";
+    return syntaxError(&t, "one of " + expected);
+  }
+  return true;
+}
+
+bool stepParser::parseOption(const grammar::option& opt, cursor& c,
+                             statementNode& node) {
+  c.next();  // the option keyword
+  if (!parseValue(opt, c, node, false)) return false;
+  if (opt.bit >= 0) node.setBit(opt.bit);
+  if (!apply(opt.does, node)) return false;
+  if (opt.endSlot >= 0 && opt.slot >= 0) {
+    optionSlot* s = slotOf(node, opt.slot);
+    if (s == nullptr) return false;
+    appendNumber(node, opt.endSlot, s->given() ? s->count() : 0);
+  }
+  for (const auto& a : opt.actions)
+    if (!runAction(a, node)) return false;
+  return instance_.parseStatus == 0;
+}
+
+namespace {
+bool readNumber(const token* sign, const token* t, double& v) {
+  if (t == nullptr || t->kind != tokenKind::number) return false;
+  v = t->number;
+  if (sign != nullptr && sign->is('-')) v = -v;
+  return true;
+}
+}  // namespace
+
+bool stepParser::parseValue(const grammar::option& opt, cursor& c,
+                            statementNode& node, bool positional) {
+  std::string name = opt.names.empty() ? statementName_ : canonical(opt.names);
+  auto equals = [&]() -> bool {
+    if (c.nextIs('=')) {
+      c.next();
+      return true;
+    }
+    return syntaxError(c.peek(), "= after " + name);
+  };
+  auto signedNumber = [&](double& v, bool integer) -> bool {
+    const token* sign = nullptr;
+    if (c.peek() != nullptr && isSign(*c.peek())) sign = &c.next();
+    const token* t = c.peek();
+    if (!readNumber(sign, t, v))
+      return syntaxError(t, integer ? "an integer" : "a number");
+    c.next();
+    if (integer && v != std::trunc(v)) return syntaxError(t, "an integer");
+    return true;
+  };
+  switch (opt.kind) {
+    case valueKind::flag:
+      if (c.nextIs('='))
+        return syntaxError(c.peek(), "an option (" + name + " takes no value)");
+      return true;
+    case valueKind::number:
+    case valueKind::integer: {
+      if (!positional && !equals()) return false;
+      double v = 0;
+      if (!signedNumber(v, opt.kind == valueKind::integer)) return false;
+      setNumber(node, opt.slot, v);
+      return instance_.parseStatus == 0;
+    }
+    case valueKind::numberList:
+      if (!positional && !equals()) return false;
+      return parseNumberList(opt, c, node);
+    case valueKind::text8: {
+      if (!positional && !equals()) return false;
+      const token* t = c.peek();
+      if (t == nullptr ||
+          !(t->kind == tokenKind::quoted || t->kind == tokenKind::name ||
+            t->kind == tokenKind::word || t->kind == tokenKind::number ||
+            t->kind == tokenKind::dateLiteral))
+        return syntaxError(t, "a date such as JAN1990, 1990Q1 or '01JAN1990'd");
+      c.next();
+      optionSlot* s = slotOf(node, opt.slot);
+      if (s == nullptr) return false;
+      s->type = slotText8;
+      std::memset(s->value.text, ' ', 8);
+      std::memcpy(s->value.text, t->text.data(), std::min<std::size_t>(8, t->text.size()));
+      return true;
+    }
+    case valueKind::name: {
+      if (!positional && !equals()) return false;
+      const token* t = c.peek();
+      if (t == nullptr || !t->isName())
+        return syntaxError(t, "a name after " + name + "=");
+      if (t->text.size() > kMaxNameLength)
+        return syntaxError(t, "a name of at most 32 characters");
+      c.next();
+      optionSlot* s = slotOf(node, opt.slot);
+      if (s == nullptr) return false;
+      char* text = memory_.make<char>(t->text.size() + 1);
+      std::memcpy(text, t->text.data(), t->text.size());
+      s->type = slotText;
+      s->value.count[0] = static_cast<std::int32_t>(t->text.size());
+      s->pointer = text;
+      return true;
+    }
+    case valueKind::nameList:
+      return parseNameList(opt, c, node, positional);
+    case valueKind::variables:
+      return parseVariables(opt, c, node, positional);
+    case valueKind::dataSet: {
+      if (!positional && !equals()) return false;
+      const token* t = c.peek();
+      if (t == nullptr ||
+          (t->kind != tokenKind::name && t->kind != tokenKind::compound))
+        return syntaxError(t, "a data set name such as WORK.SALES");
+      c.next();
+      std::string library, member = t->text;
+      std::size_t dot = member.find('.');
+      if (dot != std::string::npos) {
+        library = member.substr(0, dot);
+        member = member.substr(dot + 1);
+      }
+      if (library.size() > 8 || member.size() > kMaxNameLength)
+        return syntaxError(t, "a library name of at most 8 and a member name "
+                              "of at most 32 characters");
+      optionSlot* s = slotOf(node, opt.slot);
+      if (s == nullptr) return false;
+      s->code = opt.mode;
+      std::string up = upperCase(library);
+      std::memset(state_.library, 0, sizeof state_.library);
+      std::memcpy(state_.library, up.data(), up.size());
+      std::memset(state_.name1, 0, sizeof state_.name1);
+      std::memcpy(state_.name1, member.data(), member.size());
+      state_.nameLength1 = static_cast<std::int32_t>(member.size());
+      state_.line = t->line;
+      state_.column = t->column;
+      if (opt.actions.empty()) {
+        semanticRecord r{semOpenDataSet, 1, {opt.slot}};
+        return callSemantic(r, node, opt.slot);
+      }
+      return true;
+    }
+    case valueKind::interval: {
+      if (!positional && !equals()) return false;
+      const token* t = c.peek();
+      if (t != nullptr && t->kind == tokenKind::number) {
+        double v = 0;
+        if (!signedNumber(v, true)) return false;
+        setNumber(node, opt.slot2, v);
+        return instance_.parseStatus == 0;
+      }
+      if (t == nullptr || !(t->isName() || t->kind == tokenKind::compound ||
+                            t->kind == tokenKind::quoted))
+        return syntaxError(t, "an interval name such as MONTH or QTR");
+      c.next();
+      optionSlot* s = slotOf(node, opt.slot);
+      if (s == nullptr) return false;
+      void* d = descriptor_.intervalSize > 0
+                    ? memory_.allocate(static_cast<std::size_t>(descriptor_.intervalSize))
+                    : nullptr;
+      if (d == nullptr || descriptor_.intervalParser == nullptr ||
+          descriptor_.intervalParser(t->text.c_str(),
+                                     static_cast<int>(t->text.size()), d) != 0) {
+        env_.message(kCatParser, 7,
+                     {t->text.c_str(), statementName_.c_str(), t->line, t->column});
+        return fail(kStatusSyntax);
+      }
+      s->type = slotInterval;
+      s->value.interval = d;
+      return true;
+    }
+    case valueKind::choice:
+      return parseChoices(opt, c, node, positional);
+    case valueKind::tuple:
+      if (!positional && !equals()) return false;
+      return parseTuple(opt.elements, c, node);
+    case valueKind::items:
+      if (!positional && !equals()) return false;
+      return parseItems(opt, c, node);
+  }
+  return syntaxError(c.peek(), "a value");
+}
+
+bool stepParser::parseNumberList(const grammar::option& opt, cursor& c,
+                                 statementNode& node) {
+  auto one = [&]() -> bool {
+    const token* sign = nullptr;
+    if (c.peek() != nullptr && isSign(*c.peek())) sign = &c.next();
+    double v = 0;
+    if (!readNumber(sign, c.peek(), v)) return syntaxError(c.peek(), "a number");
+    c.next();
+    appendNumber(node, opt.slot, v);
+    if (opt.slot2 >= 0) {
+      bool fixed = c.peek() != nullptr && c.peek()->isName() &&
+                   equalsIgnoreCase(c.peek()->text, "F");
+      if (fixed) c.next();
+      appendNumber(node, opt.slot2, fixed ? 1 : 0);
+    }
+    return instance_.parseStatus == 0;
+  };
+  if (!c.nextIs('(')) return one();
+  c.next();
+  optionSlot* s = slotOf(node, opt.slot);
+  if (s == nullptr) return false;
+  if (!s->given()) s->type = slotNumberList;  // ( ) is an empty list
+  while (!c.nextIs(')')) {
+    if (c.atEnd()) return syntaxError(nullptr, ") to close the list");
+    if (c.nextIs(',')) {
+      c.next();
+      continue;
+    }
+    if (!one()) return false;
+  }
+  c.next();
+  return true;
+}
+
+bool stepParser::parseChoices(const grammar::option& opt, cursor& c,
+                              statementNode& node, bool positional) {
+  std::string name = opt.names.empty() ? statementName_ : canonical(opt.names);
+  auto keyword = [&](std::span<const grammar::choice> choices,
+                     const grammar::choice*& out) -> bool {
+    const token* t = c.peek();
+    out = nullptr;
+    if (t != nullptr && t->isName())
+      for (const auto& ch : choices)
+        if (spelled(ch.names, t->text)) {
+          out = &ch;
+          break;
+        }
+    if (out == nullptr) return syntaxError(t, "one of " + choiceList(choices));
+    c.next();
+    return true;
+  };
+  auto one = [&]() -> bool {
+    const grammar::choice* ch = nullptr;
+    if (!keyword(opt.choices, ch)) return false;
+    if (opt.slot >= 0) setNumber(node, opt.slot, ch->value);
+    if (opt.listSlot >= 0) appendNumber(node, opt.listSlot, ch->value);
+    if (!apply(ch->does, node)) return false;
+    if (!ch->sub.empty() && c.nextIs('(')) {
+      c.next();
+      while (!c.nextIs(')')) {
+        if (c.atEnd()) return syntaxError(nullptr, ") to close the list");
+        if (c.nextIs(',')) {
+          c.next();
+          continue;
+        }
+        const grammar::choice* sub = nullptr;
+        if (!keyword(ch->sub, sub)) return false;
+        if (!apply(sub->does, node)) return false;
+      }
+      c.next();
+    }
+    return instance_.parseStatus == 0;
+  };
+  if (!positional) {
+    if (!opt.prefix.empty() && c.nextIs('(')) {
+      c.next();
+      while (!c.nextIs(')')) {
+        if (c.atEnd()) return syntaxError(nullptr, ") to close the list");
+        if (c.nextIs(',')) {
+          c.next();
+          continue;
+        }
+        const grammar::choice* p = nullptr;
+        if (!keyword(opt.prefix, p)) return false;
+        if (!apply(p->does, node)) return false;
+      }
+      c.next();
+    }
+    if (c.nextIs('=')) {
+      c.next();
+    } else if (opt.valueOptional) {
+      return true;
+    } else {
+      return syntaxError(c.peek(), "= after " + name);
+    }
+  }
+  if (c.nextIs('(')) {
+    c.next();
+    if (opt.listBit >= 0) node.setBit(opt.listBit);
+    int n = 0;
+    while (!c.nextIs(')')) {
+      if (c.atEnd()) return syntaxError(nullptr, ") to close the list");
+      if (c.nextIs(',')) {
+        c.next();
+        continue;
+      }
+      if (n > 0 && !opt.many) return syntaxError(c.peek(), ")");
+      if (!one()) return false;
+      ++n;
+    }
+    c.next();
+    return true;
+  }
+  if (!one()) return false;
+  if (positional && opt.many)
+    while (c.peek() != nullptr && !isOptionKeyword(*c.peek()) &&
+           fits(opt, *c.peek(), true) && !c.nextIs('('))
+      if (!one()) return false;
+  return true;
+}
+
+bool stepParser::parseNameList(const grammar::option& opt, cursor& c,
+                               statementNode& node, bool positional) {
+  optionSlot* s = slotOf(node, opt.slot);
+  if (s == nullptr) return false;
+  if (!s->given()) s->type = slotNameList;
+  state_.slot = s;
+  state_.slotNumber = opt.slot;
+  auto element = [&]() -> bool {
+    const token& t = *c.peek();
+    for (const auto& ch : opt.choices)
+      if (spelled(ch.names, t.text)) {
+        c.next();
+        return apply(ch.does, node);
+      }
+    if (t.text.size() > kMaxNameLength)
+      return syntaxError(&t, "a name of at most 32 characters");
+    c.next();
+    std::memset(state_.name1, 0, sizeof state_.name1);
+    std::memcpy(state_.name1, t.text.data(), t.text.size());
+    state_.nameLength1 = static_cast<std::int32_t>(t.text.size());
+    state_.nameLength2 = -1;
+    state_.line = t.line;
+    state_.column = t.column;
+    semanticRecord r{opt.semantic != 0 ? opt.semantic
+                                       : static_cast<std::int16_t>(semNameElement),
+                     1,
+                     {opt.slot}};
+    return callSemantic(r, node, opt.slot);
+  };
+  if (positional) {
+    while (c.peek() != nullptr && c.peek()->isName() && !isOptionKeyword(*c.peek()))
+      if (!element()) return false;
+    return true;
+  }
+  if (!c.nextIs('=')) return syntaxError(c.peek(), "= after " + canonical(opt.names));
+  c.next();
+  if (c.nextIs('(')) {
+    c.next();
+    while (!c.nextIs(')')) {
+      if (c.atEnd()) return syntaxError(nullptr, ") to close the list");
+      if (c.nextIs(',')) {
+        c.next();
+        continue;
+      }
+      if (!c.peek()->isName()) return syntaxError(c.peek(), "a name");
+      if (!element()) return false;
+    }
+    c.next();
+    return true;
+  }
+  if (c.peek() == nullptr || !c.peek()->isName())
+    return syntaxError(c.peek(), "a name");
+  return element();
+}
+
+bool stepParser::parseVariables(const grammar::option& opt, cursor& c,
+                                statementNode& node, bool positional) {
+  optionSlot* s = slotOf(node, opt.slot);
+  if (s == nullptr) return false;
+  if (!s->given()) s->type = static_cast<std::uint8_t>(static_cast<int>(slotVariables) +
+                                                 static_cast<int>(opt.variables));
+  auto setName = [&](char* buffer, std::int32_t& length, const token& t) {
+    std::memset(buffer, 0, kMaxNameLength + 1);
+    std::memcpy(buffer, t.text.data(), t.text.size());
+    length = static_cast<std::int32_t>(t.text.size());
+  };
+  auto element = [&]() -> bool {
+    const token& a = *c.peek();
+    if (!a.isName()) return syntaxError(&a, "a variable name");
+    if (a.text.size() > kMaxNameLength)
+      return syntaxError(&a, "a name of at most 32 characters");
+    c.next();
+    int form = formSingle;
+    const token* b = nullptr;
+    if (equalsIgnoreCase(a.text, "_ALL_")) {
+      form = formAll;
+    } else if (equalsIgnoreCase(a.text, "_NUMERIC_")) {
+      form = formNumeric;
+    } else if (equalsIgnoreCase(a.text, "_CHARACTER_") ||
+               equalsIgnoreCase(a.text, "_CHAR_")) {
+      form = formCharacter;
+    } else if (c.nextIs(':') && !c.peek()->spaceBefore) {
+      c.next();
+      form = formPrefix;
+    } else if (c.nextIs('-')) {
+      c.next();
+      const token* t = c.peek();
+      if (t != nullptr && t->is('-')) {
+        c.next();
+        form = formRange;
+      } else if (t != nullptr && t->isName() && c.peek(1) != nullptr &&
+                 c.peek(1)->is('-') &&
+                 (equalsIgnoreCase(t->text, "NUMERIC") ||
+                  equalsIgnoreCase(t->text, "CHARACTER") ||
+                  equalsIgnoreCase(t->text, "CHAR"))) {
+        form = equalsIgnoreCase(t->text, "NUMERIC") ? formRangeNumeric
+                                                    : formRangeCharacter;
+        c.next();
+        c.next();
+      } else {
+        form = formNumbered;
+      }
+      b = c.peek();
+      if (b == nullptr || !b->isName()) return syntaxError(b, "a variable name");
+      if (b->text.size() > kMaxNameLength)
+        return syntaxError(b, "a name of at most 32 characters");
+      c.next();
+    }
+    setName(state_.name1, state_.nameLength1, a);
+    if (b != nullptr) {
+      setName(state_.name2, state_.nameLength2, *b);
+    } else {
+      std::memset(state_.name2, 0, sizeof state_.name2);
+      state_.nameLength2 = 0;
+    }
+    state_.line = a.line;
+    state_.column = a.column;
+    semanticRecord r{opt.semantic != 0 ? opt.semantic
+                                       : static_cast<std::int16_t>(semVariable),
+                     2,
+                     {opt.slot, static_cast<std::int16_t>(form)}};
+    return callSemantic(r, node, opt.slot);
+  };
+  if (positional) {
+    while (c.peek() != nullptr && c.peek()->isName() && !isOptionKeyword(*c.peek()))
+      if (!element()) return false;
+    return true;
+  }
+  if (c.nextIs('=')) c.next();
+  if (c.nextIs('(')) {
+    c.next();
+    while (!c.nextIs(')')) {
+      if (c.atEnd()) return syntaxError(nullptr, ") to close the list");
+      if (c.nextIs(',')) {
+        c.next();
+        continue;
+      }
+      if (!element()) return false;
+    }
+    c.next();
+    return true;
+  }
+  if (c.peek() == nullptr) return syntaxError(nullptr, "a variable name");
+  return element();
+}
+
+bool stepParser::parseTuple(std::span<const grammar::element> elements,
+                            cursor& c, statementNode& node) {
+  if (!c.nextIs('(')) return syntaxError(c.peek(), "(");
+  c.next();
+  std::size_t idx = 0;
+  bool afterSeparator = true;
+  std::vector<bool> filled(elements.size(), false);
+  auto elementFits = [&](const grammar::element& e, const token& t) {
+    switch (e.kind) {
+      case valueKind::tuple:
+        return t.is('(');
+      case valueKind::number:
+      case valueKind::integer:
+        return t.kind == tokenKind::number || isSign(t);
+      case valueKind::text8:
+        return t.kind == tokenKind::quoted || t.kind == tokenKind::name ||
+               t.kind == tokenKind::word || t.kind == tokenKind::number ||
+               t.kind == tokenKind::dateLiteral;
+      default:
+        return false;
+    }
+  };
+  for (;;) {
+    const token* t = c.peek();
+    if (t == nullptr) return syntaxError(nullptr, ") to close the list");
+    if (t->is(')')) {
+      c.next();
+      break;
+    }
+    if (t->is(',')) {
+      if (afterSeparator) ++idx;
+      afterSeparator = true;
+      c.next();
+      continue;
+    }
+    while (idx < elements.size() && !elementFits(elements[idx], *t)) {
+      if (!elements[idx].optional) break;
+      ++idx;
+    }
+    if (idx >= elements.size() || !elementFits(elements[idx], *t))
+      return syntaxError(t, idx >= elements.size() ? ")" : "a value of the list");
+    const grammar::element& e = elements[idx];
+    if (e.kind == valueKind::tuple) {
+      if (!parseTuple(e.sub, c, node)) return false;
+    } else if (e.kind == valueKind::text8) {
+      c.next();
+      optionSlot* s = slotOf(node, e.slot);
+      if (s == nullptr) return false;
+      s->type = slotText8;
+      std::memset(s->value.text, ' ', 8);
+      std::memcpy(s->value.text, t->text.data(), std::min<std::size_t>(8, t->text.size()));
+    } else {
+      const token* sign = nullptr;
+      if (isSign(*t)) sign = &c.next();
+      double v = 0;
+      if (!readNumber(sign, c.peek(), v)) return syntaxError(c.peek(), "a number");
+      const token* at = &c.next();
+      if (e.kind == valueKind::integer && v != std::trunc(v))
+        return syntaxError(at, "an integer");
+      setNumber(node, e.slot, v);
+    }
+    filled[idx] = true;
+    ++idx;
+    afterSeparator = false;
+  }
+  for (std::size_t i = 0; i < elements.size(); ++i)
+    if (!elements[i].optional && !filled[i])
+      return syntaxError(c.peek(), "a complete list: a value is missing");
+  return instance_.parseStatus == 0;
+}
+
+bool stepParser::parseItems(const grammar::option& opt, cursor& c,
+                            statementNode& node) {
+  bool paren = c.nextIs('(');
+  if (paren) c.next();
+  int count = 0;
+  for (;;) {
+    if (paren) {
+      if (c.atEnd()) return syntaxError(nullptr, ") to close the list");
+      if (c.nextIs(')')) {
+        c.next();
+        break;
+      }
+      if (c.nextIs(',')) {
+        c.next();
+        continue;
+      }
+    } else if (count == 1) {
+      break;
+    }
+    const token* t = c.peek();
+    const grammar::choice* ch = nullptr;
+    if (t != nullptr && t->isName())
+      for (const auto& it : opt.choices)
+        if (spelled(it.names, t->text)) {
+          ch = &it;
+          break;
+        }
+    if (ch == nullptr) return syntaxError(t, "one of " + choiceList(opt.choices));
+    c.next();
+    ++count;
+    std::vector<double> params;
+    if (c.nextIs('(')) {
+      c.next();
+      while (!c.nextIs(')')) {
+        if (c.atEnd()) return syntaxError(nullptr, ") to close the list");
+        if (c.nextIs(',')) {
+          c.next();
+          continue;
+        }
+        const token* p = c.peek();
+        if (ch->subOptions && p->isName() && c.peek(1) != nullptr &&
+            c.peek(1)->is('=')) {
+          c.next();
+          c.next();
+          if (c.peek() == nullptr || c.nextIs(')'))
+            return syntaxError(c.peek(), "a value after " + upperCase(p->text) + "=");
+          c.next();
+          continue;
+        }
+        if (ch->parameters == 0) return syntaxError(p, ")");
+        const token* sign = nullptr;
+        if (isSign(*p)) sign = &c.next();
+        double v = 0;
+        if (!readNumber(sign, c.peek(), v)) return syntaxError(c.peek(), "an integer");
+        const token* at = &c.next();
+        if (v != std::trunc(v)) return syntaxError(at, "an integer");
+        params.push_back(v);
+      }
+      c.next();
+    }
+    std::string itemName = canonical(ch->names);
+    if (ch->parameters == 1 && params.size() != 1)
+      return syntaxError(c.peek(), itemName + "(n) with one number");
+    if (ch->parameters == -1 && params.empty())
+      return syntaxError(c.peek(), itemName + "(n, ...) with at least one number");
+    if (params.empty()) params.push_back(0);
+    for (double p : params) {
+      appendNumber(node, opt.slot, ch->value);
+      if (opt.slot2 >= 0) appendNumber(node, opt.slot2, p);
+      if (!apply(ch->does, node)) return false;
+    }
+  }
+  return instance_.parseStatus == 0;
+}
+
+// ---------------------------------------------------------------------------
+// Effects, slots and semantic calls
+// ---------------------------------------------------------------------------
+
+optionSlot* stepParser::slotOf(statementNode& node, int k) {
+  if (k < 0 || k >= kMaxOptionSlots) {
+    env_.message(kCatParser, 9, {statementName_.c_str(), k});
+    fail(9999);
+    return nullptr;
+  }
+  return &node.options[k];
+}
+
+void stepParser::setNumber(statementNode& node, int k, double v) {
+  optionSlot* s = slotOf(node, k);
+  if (s == nullptr) return;
+  s->type = slotNumber;
+  s->value.number = v;
+}
+
+void stepParser::appendNumber(statementNode& node, int k, double v) {
+  optionSlot* s = slotOf(node, k);
+  if (s == nullptr) return;
+  if (s->type != slotNumberList) {
+    s->type = slotNumberList;
+    s->value.count[0] = 0;
+    s->value.count[1] = 0;
+    s->pointer = nullptr;
+  }
+  std::int32_t n = s->value.count[0];
+  if (n >= s->value.count[1]) {
+    std::int32_t capacity = std::max<std::int32_t>(8, 2 * s->value.count[1]);
+    auto* grown = memory_.make<double>(static_cast<std::size_t>(capacity));
+    if (n > 0) std::memcpy(grown, s->pointer, sizeof(double) * static_cast<std::size_t>(n));
+    s->pointer = grown;
+    s->value.count[1] = capacity;
+  }
+  static_cast<double*>(s->pointer)[n] = v;
+  s->value.count[0] = n + 1;
+}
+
+void stepParser::appendName(statementNode& node, int k, std::string_view name,
+                            bool descending) {
+  optionSlot* s = slotOf(node, k);
+  if (s == nullptr) return;
+  if (s->type != slotNameList) {
+    std::uint8_t code = s->code;
+    *s = optionSlot{};
+    s->type = slotNameList;
+    s->code = code;
+  }
+  auto* block = static_cast<nameListBlock*>(s->pointer);
+  nameListBlock* lastBlock = block;
+  while (lastBlock != nullptr && lastBlock->next != nullptr) lastBlock = lastBlock->next;
+  int need = 1 + static_cast<int>(name.size());
+  if (lastBlock == nullptr || lastBlock->used + need > kNameBlockBytes) {
+    auto* fresh = new (memory_.make<nameListBlock>()) nameListBlock{};
+    fresh->lastIndex = lastBlock != nullptr ? lastBlock->lastIndex : -1;
+    if (lastBlock == nullptr)
+      s->pointer = fresh;
+    else
+      lastBlock->next = fresh;
+    lastBlock = fresh;
+  }
+  unsigned char* at = lastBlock->names + lastBlock->used;
+  at[0] = static_cast<unsigned char>(name.size() | (descending ? kNameDescending : 0));
+  std::memcpy(at + 1, name.data(), name.size());
+  lastBlock->used += need;
+  lastBlock->lastIndex += 1;
+  s->value.count[0] += 1;
+}
+
+bool stepParser::apply(const grammar::effects& does, statementNode& node) {
+  for (const auto& e : does)
+    if (!apply(e, node)) return false;
+  return true;
+}
+
+bool stepParser::apply(const grammar::effect& e, statementNode& node) {
+  switch (e.kind) {
+    case effectKind::none:
+      return true;
+    case effectKind::setBit:
+      node.setBit(e.target);
+      return true;
+    case effectKind::setValue:
+      setNumber(node, e.target, e.value);
+      break;
+    case effectKind::appendValue:
+      appendNumber(node, e.target, e.value);
+      break;
+    case effectKind::appendCount: {
+      optionSlot* of = slotOf(node, static_cast<int>(e.value));
+      if (of == nullptr) return false;
+      bool list = of->type == slotNumberList || of->type == slotNameList ||
+                  of->type == slotText || of->type >= slotVariables;
+      appendNumber(node, e.target, list ? of->count() : 0);
+      break;
+    }
+    case effectKind::markDescending:
+      descendingNext_ = true;
+      return true;
+    case effectKind::markNotSorted:
+      if (state_.slot != nullptr) state_.slot->code |= kNameListNotSorted;
+      return true;
+  }
+  return instance_.parseStatus == 0;
+}
+
+bool stepParser::runAction(const grammar::action& a, statementNode& node) {
+  semanticRecord r;
+  r.code = a.code;
+  r.count = a.count;
+  for (int i = 0; i < 8; ++i) r.args[i] = a.args[static_cast<std::size_t>(i)];
+  return callSemantic(r, node, a.count > 0 ? a.args[0] : -1);
+}
+
+bool stepParser::callSemantic(semanticRecord& record, statementNode& node,
+                              int slot) {
+  state_.node = &node;
+  state_.slotNumber = static_cast<std::int16_t>(slot);
+  state_.slot = slot >= 0 && slot < kMaxOptionSlots ? &node.options[slot] : nullptr;
+  instance_.currentStatement = &node;
+  instance_.currentSlot = static_cast<std::int16_t>(slot);
+  int status = 0;
+  std::int16_t code = record.code;
+  if (code >= semProcName) {
+    if (instance_.semantic == nullptr) {
+      env_.message(kCatParser, 10, {static_cast<int>(code)});
+      return fail(9999);
+    }
+    status = instance_.semantic(&state_, argument_, &record);
+  } else {
+    status = standardSemantic(&state_, &record);
+  }
+  if (semanticTrace_)
+    env_.trace("SEM: code " + std::to_string(code) + " slot " +
+               std::to_string(slot) + " status " + std::to_string(status) +
+               " parse status " + std::to_string(instance_.parseStatus));
+  if (status != 0) return fail(status);
+  return instance_.parseStatus == 0;
+}
+
+int stepParser::standardSemantic(parseState* state, semanticRecord* record) {
+  statementNode* node = state->node;
+  int k = record->count > 0 ? record->args[0] : -1;
+  if (node == nullptr || k < 0 || k >= kMaxOptionSlots) {
+    env_.message(kCatParser, 10, {static_cast<int>(record->code)});
+    fail(9999);
+    return 9999;
+  }
+  optionSlot& s = node->options[k];
+  switch (record->code) {
+    case semNameElement: {
+      std::string_view name(state->name1,
+                            static_cast<std::size_t>(std::max(0, state->nameLength1)));
+      appendName(*node, k, name, descendingNext_);
+      descendingNext_ = false;
+      return 0;
+    }
+    case semOpenDataSet: {
+      std::string_view library(state->library, strnlen(state->library, 8));
+      std::string_view member(state->name1,
+                              static_cast<std::size_t>(std::max(0, state->nameLength1)));
+      int mode = s.code == 0 ? static_cast<int>(dsInput) : s.code;
+      dataSetHandle* ds = env_.openDataSet(library, member, mode);
+      if (ds == nullptr) {
+        fail(kStatusSyntax);
+        return kStatusSyntax;
+      }
+      s.type = slotDataSet;
+      s.value.handle = ds;
+      if (mode == dsAuxiliary) auxiliary_.push_back(ds);
+      return 0;
+    }
+    case semDefaultInput: {
+      if (!s.given()) {
+        dataSetHandle* ds = env_.lastCreated();
+        if (ds == nullptr) {
+          env_.message(kCatParser, 5, {statementName_.c_str()});
+          fail(kStatusSyntax);
+          return kStatusSyntax;
+        }
+        s.type = slotDataSet;
+        s.code = dsInput;
+        s.value.handle = ds;
+      }
+      primary_ = s.value.handle;
+      return 0;
+    }
+    case semByVariables: {
+      std::vector<std::pair<std::string, bool>> names;
+      for (auto* b = static_cast<nameListBlock*>(s.type == slotNameList ? s.pointer : nullptr);
+           b != nullptr; b = b->next) {
+        int at = 0;
+        while (at < b->used) {
+          int len = b->names[at] & 0x7F;
+          bool desc = (b->names[at] & kNameDescending) != 0;
+          names.emplace_back(std::string(reinterpret_cast<const char*>(b->names + at + 1),
+                                         static_cast<std::size_t>(len)),
+                             desc);
+          at += 1 + len;
+        }
+      }
+      if (primary_ == nullptr) {
+        env_.message(kCatParser, 5, {statementName_.c_str()});
+        fail(kStatusSyntax);
+        return kStatusSyntax;
+      }
+      if (!env_.setBy(primary_, names, (s.code & kNameListNotSorted) != 0)) {
+        fail(kStatusSyntax);
+        return kStatusSyntax;
+      }
+      return 0;
+    }
+    default:
+      env_.message(kCatParser, 10, {static_cast<int>(record->code)});
+      fail(9999);
+      return 9999;
+  }
+}
+
+void stepParser::reportElement(parseState* state, std::string_view first,
+                               std::string_view second, int form, int status) {
+  std::string text = elementText(first, second, form);
+  int reason = status == 8 ? 21 : status == 9 ? 22 : status == 10 ? 23 : 24;
+  env_.message(kCatParser, reason,
+               {text.c_str(), statementName_.c_str(), state->line, state->column});
+}
+
+}  // namespace zov::host::parser

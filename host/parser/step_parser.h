@@ -1,0 +1,178 @@
+// The statement parser: turns the statements of one procedure step into the
+// parse result that the procedure's statement reader reads (zov/grammar.h),
+// driven only by the grammar tables that the procedure hands over.
+//
+// The parser knows no statement of its own.  For each statement it finds
+// the grammar's entry by the statement keyword, makes a `statementNode`,
+// and reads the options by their value kinds into flag bits and option
+// slots.  Variable lists, data sets and name lists go through the semantic
+// routines: the procedure's (codes 77-83) and the host's standard one
+// (`standardSemantic`, codes below 77).  The first fault ends the parse:
+// a message naming the statement, the line and column and what was
+// expected, and the parse status 2000 in the procedure instance.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "host/parser/lexer.h"
+#include "zov/bind/msgarg.h"
+#include "zov/grammar.h"
+
+namespace zov::host::parser {
+
+inline constexpr int kCatParser = 129;  // the parser's messages
+inline constexpr int kStatusSyntax = 2000;
+
+// A variable of a data set as the variable lists see it.
+struct variableInfo {
+  std::string name;
+  bool numeric = true;
+};
+
+// What the parser needs of the rest of the host.  The production form
+// (services.cc) reaches the data engine and the message catalogues; tests
+// give their own.
+class parseEnvironment {
+ public:
+  virtual ~parseEnvironment() = default;
+  // Opens [library.]member for input or output; null after the host's
+  // message saying why.
+  virtual dataSetHandle* openDataSet(std::string_view library,
+                                     std::string_view member, int mode) = 0;
+  // The data set most recently created in the session (DATA= left out);
+  // null when there is none.
+  virtual dataSetHandle* lastCreated() = 0;
+  // The variables of an open data set, in order.
+  virtual std::vector<variableInfo> variables(dataSetHandle* dataSet) = 0;
+  // BY groups of the input data set: the names (DESCENDING marked) and
+  // NOTSORTED.  False after a message when a name is not in the data set.
+  virtual bool setBy(dataSetHandle* dataSet,
+                     const std::vector<std::pair<std::string, bool>>& names,
+                     bool notSorted) = 0;
+  // An auxiliary input that follows the BY groups of the input data set.
+  virtual void attach(dataSetHandle* primary, dataSetHandle* follower) = 0;
+  // A numbered message to the log.
+  virtual void message(int catalogue, int number,
+                       std::initializer_list<msgArg> args) = 0;
+  // A trace line (DEBUG=SYN, DEBUG=SEM).
+  virtual void trace(std::string_view line) = 0;
+};
+
+// The memory of one step's parse result: zero-filled blocks that live until
+// the step ends.
+class arena {
+ public:
+  void* allocate(std::size_t bytes);
+  template <class T>
+  T* make(std::size_t n = 1) {
+    return static_cast<T*>(allocate(sizeof(T) * n));
+  }
+
+ private:
+  std::vector<std::unique_ptr<std::byte[]>> blocks_;
+};
+
+// Expands one variable-list element against a data set's variables (the
+// xpsvlist service).  Statuses: 0 matched (the numbers may be empty for a
+// prefix or _NUMERIC_), 4 the element names no variable of this data set,
+// 5 matched after leaving out variables of the other kind, 7 only one end of
+// a range is in this data set; faults: 8 a range whose ends are reversed,
+// 9 a variable of the wrong kind named alone, 10 part of a numbered range
+// is missing, 11 a numbered range whose names do not match (A1-B3).
+int expandVariables(const std::vector<variableInfo>& vars, int kind,
+                    std::string_view first, std::string_view second, int form,
+                    std::vector<std::int32_t>& numbers);
+
+// The text of an element for messages: "A", "A1-A3", "A--B", "A:", "_ALL_".
+std::string elementText(std::string_view first, std::string_view second,
+                        int form);
+
+class stepParser {
+ public:
+  // `mode`: 2 for the syntax trace plus 1 for the semantic trace.
+  stepParser(const grammarDescriptor& descriptor, procInstance& instance,
+             int mode, void* argument, parseEnvironment& env, arena& memory,
+             std::vector<statementText> statements);
+
+  // Parses the step.  The result is the status of the parse call itself
+  // (nonzero when the grammar is unusable); the parse status lands in the
+  // instance.
+  int run();
+
+  // The host's standard semantic routine (codes 9, 17, 18, 19).
+  int standardSemantic(parseState* state, semanticRecord* record);
+
+  parseEnvironment& environment() { return env_; }
+  // The number array of the last xpsvlist call (valid until the next).
+  std::vector<std::int32_t>& listNumbers() { return numbers_; }
+  // Reports a variable-list element that could not be expanded (xpsvlerr).
+  void reportElement(parseState* state, std::string_view first,
+                     std::string_view second, int form, int status);
+
+ private:
+  struct cursor;
+  bool parseStatement(const statementText& text, bool first);
+  const grammar::statement* chooseEntry(
+      const std::vector<const grammar::statement*>& entries,
+      const std::vector<token>& tokens);
+  bool parseOptions(const grammar::statement& entry, cursor& c,
+                    statementNode& node);
+  bool parseOption(const grammar::option& opt, cursor& c, statementNode& node);
+  bool parseValue(const grammar::option& opt, cursor& c, statementNode& node,
+                  bool positional);
+  bool parseChoices(const grammar::option& opt, cursor& c,
+                    statementNode& node, bool positional);
+  bool parseNameList(const grammar::option& opt, cursor& c,
+                     statementNode& node, bool positional);
+  bool parseVariables(const grammar::option& opt, cursor& c,
+                      statementNode& node, bool positional);
+  bool parseTuple(std::span<const grammar::element> elements, cursor& c,
+                  statementNode& node);
+  bool parseItems(const grammar::option& opt, cursor& c, statementNode& node);
+  bool parseNumberList(const grammar::option& opt, cursor& c,
+                       statementNode& node);
+  bool fits(const grammar::option& opt, const token& t, bool positional) const;
+  bool isOptionKeyword(const token& t) const;
+  void traceNode(const statementNode& node);
+
+  bool apply(const grammar::effects& does, statementNode& node);
+  bool apply(const grammar::effect& e, statementNode& node);
+  bool runAction(const grammar::action& a, statementNode& node);
+  bool callSemantic(semanticRecord& record, statementNode& node, int slot);
+
+  optionSlot* slotOf(statementNode& node, int k);
+  void setNumber(statementNode& node, int k, double v);
+  void appendNumber(statementNode& node, int k, double v);
+  void appendName(statementNode& node, int k, std::string_view name,
+                  bool descending);
+
+  bool syntaxError(const token* at, std::string_view expected);
+  bool fail(int status);
+
+  const grammarDescriptor& descriptor_;
+  procInstance& instance_;
+  void* argument_;
+  parseEnvironment& env_;
+  arena& memory_;
+  std::vector<statementText> statements_;
+  parseState state_;
+  statementNode* procNode_ = nullptr;
+  statementNode* last_ = nullptr;
+  std::string statementName_;  // for messages
+  int endLine_ = 0;            // where the current statement ends
+  int endColumn_ = 0;
+  bool descendingNext_ = false;
+  bool syntaxTrace_ = false;
+  bool semanticTrace_ = false;
+  const grammar::statement* currentEntry_ = nullptr;
+  std::vector<std::int32_t> numbers_;
+  // Data sets whose BY groups the step follows.
+  dataSetHandle* primary_ = nullptr;
+  std::vector<dataSetHandle*> auxiliary_;
+};
+
+}  // namespace zov::host::parser

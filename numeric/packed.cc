@@ -1,0 +1,118 @@
+#include "numeric/packed.h"
+
+#include <cmath>
+
+#include "numeric/power.h"
+#include "numeric/vector.h"
+
+namespace zov {
+
+namespace {
+// Start of column j (1-based) of the packed triangle: element (1, j).
+inline long colStart(int j) { return packedIndex(1, j); }
+}  // namespace
+
+// LINPACK DPPFA, with the bound -2^-52 (machcon(1) negated) below which a
+// pivot is not set to zero.
+void chlfac(double* ap, int n, int& info) {
+  for (int j = 1; j <= n; ++j) {
+    info = j;
+    double s = 0.0;
+    const long jc = colStart(j);
+    for (int k = 1; k <= j - 1; ++k) {
+      const long kc = colStart(k);
+      double t = ap[jc + k - 1] - dotprd(k - 1, ap + kc, 1, ap + jc, 1);
+      t /= ap[kc + k - 1];
+      ap[jc + k - 1] = t;
+      s += t * t;
+    }
+    const double d = ap[jc + j - 1] - s;
+    if (d > 0) {
+      ap[jc + j - 1] = std::sqrt(d);
+      continue;
+    }
+    if (d >= -machcon(1)) ap[jc + j - 1] = 0.0;
+    return;
+  }
+  info = 0;
+}
+
+// LINPACK DPPSL.
+void chlsol(const double* ap, int n, double* b, int job) {
+  for (int k = 1; k <= n; ++k) {
+    const long kc = colStart(k);
+    b[k - 1] = (b[k - 1] - dotprd(k - 1, ap + kc, 1, b, 1)) / ap[kc + k - 1];
+  }
+  if (job != 0) return;
+  for (int k = n; k >= 1; --k) {
+    const long kc = colStart(k);
+    b[k - 1] /= ap[kc + k - 1];
+    addscl(k - 1, -b[k - 1], ap + kc, 1, b, 1);
+  }
+}
+
+void chlsolm(const double* ap, int n, int m, int job, double* b) {
+  for (int j = 1; j <= n; ++j) {
+    const long jc = colStart(j);
+    for (int c = 1; c <= m; ++c) {
+      double& v = b[static_cast<long>(j - 1) * m + c - 1];
+      v = (v - dotprd(j - 1, ap + jc, 1, b + c - 1, m)) / ap[jc + j - 1];
+    }
+  }
+  if (job == 0) return;
+  for (int j = n; j >= 1; --j) {
+    const long jc = colStart(j);
+    for (int c = 1; c <= m; ++c) {
+      double& v = b[static_cast<long>(j - 1) * m + c - 1];
+      v /= ap[jc + j - 1];
+      addscl(j - 1, -v, ap + jc, 1, b + c - 1, m);
+    }
+  }
+}
+
+// LINPACK DPPDI.  The determinant is scaled into [1, 10) while it is not
+// exactly zero, so that a tiny but nonzero determinant keeps its value.
+void chldtiv(double* ap, int n, double det[2], int job) {
+  if (job / 10 != 0) {
+    det[0] = 1.0;
+    det[1] = 0.0;
+    for (int i = 1; i <= n; ++i) {
+      const double r = ap[packedIndex(i, i)];
+      det[0] = r * r * det[0];
+      if (det[0] == 0.0) continue;
+      while (det[0] < 1.0) {
+        det[0] *= 10.0;
+        det[1] -= 1.0;
+      }
+      while (det[0] >= 10.0) {
+        det[0] /= 10.0;
+        det[1] += 1.0;
+      }
+    }
+  }
+  if (job % 10 == 0) return;
+  // R^-1 in place.
+  for (int k = 1; k <= n; ++k) {
+    const long kc = colStart(k);
+    ap[kc + k - 1] = 1.0 / ap[kc + k - 1];
+    const double t = -ap[kc + k - 1];
+    sclstr(k - 1, t, ap + kc, 1);
+    for (int j = k + 1; j <= n; ++j) {
+      const long jc = colStart(j);
+      const double u = ap[jc + k - 1];
+      ap[jc + k - 1] = 0.0;
+      addscl(k, u, ap + kc, 1, ap + jc, 1);
+    }
+  }
+  // R^-1 R^-T in place.
+  for (int j = 1; j <= n; ++j) {
+    const long jc = colStart(j);
+    for (int k = 1; k <= j - 1; ++k) {
+      const double t = ap[jc + k - 1];
+      addscl(k, t, ap + jc, 1, ap + colStart(k), 1);
+    }
+    sclstr(j, ap[jc + j - 1], ap + jc, 1);
+  }
+}
+
+}  // namespace zov

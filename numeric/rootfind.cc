@@ -1,0 +1,359 @@
+#include "numeric/rootfind.h"
+
+#include <cmath>
+
+#include "numeric/power.h"
+
+namespace zov {
+
+namespace {
+// A magnitude rounded to single precision, as the error bounds take it.
+inline double single(double x) { return static_cast<float>(x); }
+}  // namespace
+
+void rpqdiv(int count, double u, double v, const double* p, double* q,
+            double& r1, double& r2) {
+  double b = p[0];
+  q[0] = b;
+  double a = p[1] - u * b;
+  q[1] = a;
+  for (int i = 3; i <= count; ++i) {
+    const double c = p[i - 1] - u * a - v * b;
+    q[i - 1] = c;
+    b = a;
+    a = c;
+  }
+  r1 = a;
+  r2 = b;
+}
+
+void rpquad(double a, double b1, double c, double& sr, double& si, double& lr,
+            double& li) {
+  if (dbleq(a, 0.0)) {
+    sr = dbleq(b1, 0.0) ? 0.0 : -c / b1;
+    lr = 0.0;
+    si = li = 0.0;
+    return;
+  }
+  if (dbleq(c, 0.0)) {
+    sr = 0.0;
+    lr = -b1 / a;
+    si = li = 0.0;
+    return;
+  }
+  // The discriminant, computed so as to avoid overflow.
+  const double b = b1 / 2.0;
+  double e, d;
+  if (std::fabs(b) >= std::fabs(c)) {
+    e = 1.0 - (a / b) * (c / b);
+    d = std::sqrt(std::fabs(e)) * std::fabs(b);
+  } else {
+    e = b * (b / std::fabs(c)) - (c >= 0 ? a : -a);
+    d = std::sqrt(std::fabs(e)) * std::sqrt(std::fabs(c));
+  }
+  if (e < 0) {
+    sr = lr = -b / a;
+    si = std::fabs(d / a);
+    li = -si;
+    return;
+  }
+  if (b >= 0) d = -d;
+  lr = (-b + d) / a;
+  sr = dbleq(lr, 0.0) ? 0.0 : (c / lr) / a;
+  si = li = 0.0;
+}
+
+void rpscal(rootFinderWork& w, int& type) {
+  const int n = w.n;
+  rpqdiv(n, w.u, w.v, w.k, w.qk, w.c, w.d);
+  if (std::fabs(w.c) <= std::fabs(w.k[n - 1]) * 100.0 * w.eta &&
+      std::fabs(w.d) <= std::fabs(w.k[n - 2]) * 100.0 * w.eta) {
+    type = 3;
+    return;
+  }
+  if (std::fabs(w.d) >= std::fabs(w.c)) {
+    type = 2;
+    w.e = w.a / w.d;
+    w.f = w.c / w.d;
+    w.g = w.u * w.b;
+    w.h = w.v * w.b;
+    w.a3 = (w.a + w.g) * w.e + w.h * (w.b / w.d);
+    w.a1 = w.b * w.f - w.a;
+    w.a7 = (w.f + w.u) * w.a + w.h;
+    return;
+  }
+  type = 1;
+  w.e = w.a / w.c;
+  w.f = w.d / w.c;
+  w.g = w.u * w.e;
+  w.h = w.v * w.b;
+  w.a3 = w.a * w.e + (w.h / w.c + w.g) * w.b;
+  w.a1 = w.b - w.a * (w.d / w.c);
+  w.a7 = w.a + w.g * w.d + w.h * w.f;
+}
+
+void rpkpoly(rootFinderWork& w, int type) {
+  const int n = w.n;
+  if (type == 3) {
+    // Use the unscaled form of the recurrence.
+    w.k[0] = 0.0;
+    w.k[1] = 0.0;
+    for (int i = 3; i <= n; ++i) w.k[i - 1] = w.qk[i - 3];
+    return;
+  }
+  const double t = type == 1 ? w.b : w.a;
+  if (std::fabs(w.a1) > std::fabs(t) * 10.0 * w.eta) {
+    // Scaled form, using a7 / a1 and a3 / a1.
+    w.a7 /= w.a1;
+    w.a3 /= w.a1;
+    w.k[0] = w.qp[0];
+    w.k[1] = w.qp[1] - w.a7 * w.qp[0];
+    for (int i = 3; i <= n; ++i)
+      w.k[i - 1] = w.a3 * w.qk[i - 3] - w.a7 * w.qp[i - 2] + w.qp[i - 1];
+    return;
+  }
+  // a1 is nearly zero: the special form of the recurrence.
+  w.k[0] = 0.0;
+  w.k[1] = -w.a7 * w.qp[0];
+  for (int i = 3; i <= n; ++i)
+    w.k[i - 1] = w.a3 * w.qk[i - 3] - w.a7 * w.qp[i - 2];
+}
+
+void rpqfnew(rootFinderWork& w, int type, double& uu, double& vv) {
+  if (type == 3) {
+    uu = vv = 0.0;
+    return;
+  }
+  double a4, a5;
+  if (type == 2) {
+    a4 = (w.a + w.g) * w.f + w.h;
+    a5 = (w.f + w.u) * w.c + w.v * w.d;
+  } else {
+    a4 = w.a + w.u * w.b + w.h * w.f;
+    a5 = w.c + (w.u + w.v * w.f) * w.d;
+  }
+  const int n = w.n, nn = w.nn;
+  const double b1 = -w.k[n - 1] / w.p[nn - 1];
+  const double b2 = -(w.k[n - 2] + b1 * w.p[n - 1]) / w.p[nn - 1];
+  const double c1 = w.v * b2 * w.a1;
+  const double c2 = b1 * w.a7;
+  const double c3 = b1 * b1 * w.a3;
+  const double c4 = c1 - c2 - c3;
+  const double den = a5 + b1 * a4 - c4;
+  if (dbleq(den, 0.0)) {
+    uu = vv = 0.0;
+    return;
+  }
+  uu = w.u - (w.u * (c3 + c2) + w.v * (b1 * w.a1 + b2 * w.a7)) / den;
+  vv = w.v * (1.0 + c4 / den);
+}
+
+void rpquadit(rootFinderWork& w, double uu, double vv, int& nz) {
+  nz = 0;
+  bool tried = false;
+  w.u = uu;
+  w.v = vv;
+  int j = 0;
+  double relstp = 0, omp = 0;
+  int type = 0;
+  for (;;) {
+    rpquad(1.0, w.u, w.v, w.szr, w.szi, w.lzr, w.lzi);
+    // Two real zeros whose moduli differ by more than 1 percent: not a
+    // quadratic factor worth iterating on.
+    if (std::fabs(std::fabs(w.szr) - std::fabs(w.lzr)) >
+        0.01 * std::fabs(w.lzr))
+      return;
+    rpqdiv(w.nn, w.u, w.v, w.p, w.qp, w.a, w.b);
+    const double mp = std::fabs(w.a - w.szr * w.b) + std::fabs(w.szi * w.b);
+    // A rigorous bound on the rounding error in evaluating p.
+    const double zm = std::sqrt(std::fabs(single(w.v)));
+    double ee = 2.0 * std::fabs(single(w.qp[0]));
+    const double t = -w.szr * w.b;
+    for (int i = 2; i <= w.n; ++i) ee = ee * zm + std::fabs(single(w.qp[i - 1]));
+    ee = ee * zm + std::fabs(w.a + t);
+    ee = (5.0 * w.mre + 4.0 * w.are) * ee -
+         (5.0 * w.mre + 2.0 * w.are) *
+             (std::fabs(w.a + t) + std::fabs(single(w.b)) * zm) +
+         2.0 * w.are * std::fabs(t);
+    if (mp <= 20.0 * ee) {
+      nz = 2;
+      return;
+    }
+    ++j;
+    if (j > 20) return;
+    if (j >= 2 && !(relstp > 0.01 || mp < omp || tried)) {
+      // A cluster appears to stall the convergence: five fixed-shift steps
+      // with a quadratic close to the cluster.
+      const double r = std::sqrt(relstp < w.eta ? w.eta : relstp);
+      w.u -= w.u * r;
+      w.v += w.v * r;
+      rpqdiv(w.nn, w.u, w.v, w.p, w.qp, w.a, w.b);
+      for (int i = 0; i < 5; ++i) {
+        rpscal(w, type);
+        rpkpoly(w, type);
+      }
+      tried = true;
+      j = 0;
+    }
+    omp = mp;
+    rpscal(w, type);
+    rpkpoly(w, type);
+    rpscal(w, type);
+    double ui, vi;
+    rpqfnew(w, type, ui, vi);
+    if (dbleq(vi, 0.0)) return;
+    relstp = std::fabs((vi - w.v) / vi);
+    w.u = ui;
+    w.v = vi;
+  }
+}
+
+void rprealit(rootFinderWork& w, double& sss, int& nz, int& iflag) {
+  nz = 0;
+  double s = sss;
+  iflag = 0;
+  int j = 0;
+  double t = 0, omp = 0;
+  const int n = w.n, nn = w.nn;
+  for (;;) {
+    double pv = w.p[0];
+    w.qp[0] = pv;
+    for (int i = 2; i <= nn; ++i) {
+      pv = pv * s + w.p[i - 1];
+      w.qp[i - 1] = pv;
+    }
+    const double mp = std::fabs(pv);
+    const double ms = std::fabs(s);
+    // A rigorous bound on the error in evaluating p.
+    double ee = (w.mre / (w.are + w.mre)) * std::fabs(single(w.qp[0]));
+    for (int i = 2; i <= nn; ++i) ee = ee * ms + std::fabs(single(w.qp[i - 1]));
+    if (mp <= 20.0 * ((w.are + w.mre) * ee - w.mre * mp)) {
+      nz = 1;
+      w.szr = s;
+      w.szi = 0.0;
+      return;
+    }
+    ++j;
+    if (j > 10) return;
+    if (j >= 2 && std::fabs(t) <= 0.0010000000474974513 * std::fabs(s - t) &&
+        mp > omp) {
+      // A cluster of zeros near the real axis: let the fixed-shift stage
+      // try a quadratic iteration.
+      iflag = 1;
+      sss = s;
+      return;
+    }
+    omp = mp;
+    double kv = w.k[0];
+    w.qk[0] = kv;
+    for (int i = 2; i <= n; ++i) {
+      kv = kv * s + w.k[i - 1];
+      w.qk[i - 1] = kv;
+    }
+    if (std::fabs(kv) > std::fabs(w.k[n - 1]) * 10.0 * w.eta) {
+      // Scaled form of the recurrence when k is not zero at s.
+      t = -pv / kv;
+      w.k[0] = w.qp[0];
+      for (int i = 2; i <= n; ++i) w.k[i - 1] = t * w.qk[i - 2] + w.qp[i - 1];
+    } else {
+      w.k[0] = 0.0;
+      for (int i = 2; i <= n; ++i) w.k[i - 1] = w.qk[i - 2];
+    }
+    kv = w.k[0];
+    for (int i = 2; i <= n; ++i) kv = kv * s + w.k[i - 1];
+    t = 0.0;
+    if (std::fabs(kv) > std::fabs(w.k[n - 1]) * 10.0 * w.eta) t = -pv / kv;
+    s += t;
+  }
+}
+
+void rpfixsh(rootFinderWork& w, int l2, int& nz) {
+  nz = 0;
+  double betav = 0.25, betas = 0.25;
+  double oss = w.sr, ovv = w.v;
+  double otv = 0, ots = 0;
+  int type = 0;
+  // Evaluate p by synthetic division.
+  rpqdiv(w.nn, w.u, w.v, w.p, w.qp, w.a, w.b);
+  rpscal(w, type);
+  for (int j = 1; j <= l2; ++j) {
+    // The next shift polynomial and the estimates of v and of s.
+    rpkpoly(w, type);
+    rpscal(w, type);
+    double ui, vi;
+    rpqfnew(w, type, ui, vi);
+    const double vv = vi;
+    double ss = 0.0;
+    if (!dbleq(w.k[w.n - 1], 0.0)) ss = -w.p[w.nn - 1] / w.k[w.n - 1];
+    double tv = 1.0, ts = 1.0;
+    if (j != 1 && type != 3) {
+      // Relative measures of convergence of the s and v sequences.
+      if (!dbleq(vv, 0.0)) tv = std::fabs((vv - ovv) / vv);
+      if (!dbleq(ss, 0.0)) ts = std::fabs((ss - oss) / ss);
+      // When decreasing, multiply the two most recent measures.
+      const double tvv = tv < otv ? tv * otv : 1.0;
+      const double tss = ts < ots ? ts * ots : 1.0;
+      const bool vpass = tvv < betav;
+      const bool spass = tss < betas;
+      if (vpass || spass) {
+        // At least one sequence passed: save the state and iterate, first
+        // on the faster of the two.
+        const double svu = w.u, svv = w.v;
+        for (int i = 0; i < w.n; ++i) w.svk[i] = w.k[i];
+        double s = ss;
+        bool vtry = false, stry = false;
+        enum { kQuadratic, kReal, kRestore } step =
+            (spass && (!vpass || tss < tvv)) ? kReal : kQuadratic;
+        for (;;) {
+          if (step == kQuadratic) {
+            rpquadit(w, ui, vi, nz);
+            if (nz > 0) return;
+            vtry = true;
+            betav *= 0.25;
+            if (stry || !spass) {
+              step = kRestore;
+              continue;
+            }
+            for (int i = 0; i < w.n; ++i) w.k[i] = w.svk[i];
+            step = kReal;
+            continue;
+          }
+          if (step == kReal) {
+            int iflag = 0;
+            rprealit(w, s, nz, iflag);
+            if (nz > 0) return;
+            stry = true;
+            betas *= 0.25;
+            if (iflag != 0) {
+              // An almost double real zero: try a quadratic iteration.
+              ui = -(s + s);
+              vi = s * s;
+              step = kQuadratic;
+              continue;
+            }
+            step = kRestore;
+            continue;
+          }
+          // Restore the saved state.
+          w.u = svu;
+          w.v = svv;
+          for (int i = 0; i < w.n; ++i) w.k[i] = w.svk[i];
+          if (vpass && !vtry) {
+            step = kQuadratic;
+            continue;
+          }
+          // Recompute qp and the scalars to go on with the second stage.
+          rpqdiv(w.nn, w.u, w.v, w.p, w.qp, w.a, w.b);
+          rpscal(w, type);
+          break;
+        }
+      }
+    }
+    ovv = vv;
+    oss = ss;
+    otv = tv;
+    ots = ts;
+  }
+}
+
+}  // namespace zov

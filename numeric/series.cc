@@ -1,0 +1,92 @@
+#include "numeric/series.h"
+
+#include <cstring>
+
+#include "zov/bind/dates.h"
+#include "zov/bind/formats.h"
+#include "zov/bind/supervisor.h"
+#include "zov/codes.h"
+
+namespace zov {
+
+seriesDate dtadd(seriesDate date, int s, int n) {
+  if (s == 1) return {date.year + n, 0};
+  const int t = s * date.year + date.period + n;
+  const int q = t / s, r = t % s;
+  if (r < 0) return {q - 1, r + s};
+  if (r == 0) return {q - 1, s};
+  return {q, r};
+}
+
+int dtdiff(seriesDate date1, seriesDate date2, int s) {
+  if (s < 2) return date1.year - date2.year;
+  return s * (date1.year - date2.year) + date1.period - date2.period;
+}
+
+void* opsalloc(allocatorOps* allocator, std::size_t n) {
+  if (allocator == nullptr || allocator->allocate == nullptr) return nullptr;
+  return allocator->allocate(allocator, n, kEngineAllocFlags);
+}
+
+void difmat(int n, int k, int d, int D, int s, double* values, int& rows) {
+  if (k <= 0) {
+    rows = 0;
+    return;
+  }
+  long count = static_cast<long>(k) * n;
+  auto difference = [&](long lag) {
+    const long l = count - lag;
+    if (l > 0)
+      for (long j = 0; j < l; ++j) values[j] = values[j + lag] - values[j];
+    count = l;
+  };
+  for (int i = 0; i < d; ++i) difference(k);
+  for (int i = 0; i < D; ++i) difference(static_cast<long>(k) * s);
+  rows = static_cast<int>(count / k);
+}
+
+void spanpos(int s, int nf, int nb, seriesDate& first, seriesDate& last,
+             seriesDate start, seriesDate end, int& length, int& pos,
+             int& usable, seriesDate base, int nobs, int m, int h,
+             int& remain, seriesDate ref, int& refpos) {
+  if (nf > 0) last = dtadd(end, s, nf);
+  if (nb > 0) first = dtadd(start, s, -nb);
+  length = dtdiff(last, first, s) + 1;
+  pos = dtdiff(first, base, s) + 1;
+  remain = nobs - dtdiff(first, base, s);
+  const int extended = (m - h > 0 ? m - h : 0) + length;
+  usable = remain < extended ? remain : extended;
+  refpos = dtdiff(first, ref, s) + 1;
+}
+
+int msgunitTo(int firstUnit, int secondUnit, int number, int unitA, int unitB,
+              int flag) {
+  const bool second = unitA == firstUnit || unitB == firstUnit;
+  const bool log = unitA == secondUnit || unitB == secondUnit;
+  hostSession* session = currentSession();
+  auto issue = [&](int n) {
+    if (second) xmsput2(session, kCatX12, n);
+    if (log) xmsput(session, kCatX12, n);
+  };
+  if (flag != 0) issue(2);
+  issue(number);
+  return 0;
+}
+
+int datlbl(seriesDate date, int s, char buffer[8]) {
+  double value;
+  int format = 0;
+  std::memset(buffer, ' ', 8);
+  if (s == 12) {
+    value = xdtmdy(date.period, 1, date.year);
+    xfmfind(currentSession(), "MONYY", 5, kFormatKind, nullptr, &format);
+  } else {
+    value = xdtyyq(date.year, date.period);
+    xfmfind(currentSession(), "YYQ", 3, kFormatKind, nullptr, &format);
+  }
+  xfmwrite(value, -8, format, buffer);
+  buffer[7] = '\0';
+  return 0;
+}
+
+}  // namespace zov

@@ -1,0 +1,93 @@
+// Small helpers that the engine stages share: series dates and their
+// arithmetic, allocation with the engine's flags, differencing in place, the
+// positions of a span extended by backcasts and forecasts, one message sent
+// to two outputs, and the date label of a series date.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "zov/host_context.h"
+#include "zov/series_date.h"
+
+namespace zov {
+
+// A date of a series, (year, period): zov/series_date.h (shared with the
+// procedure state).
+
+// date + n periods for s periods per year (s >= 1 is the caller's limit).
+seriesDate dtadd(seriesDate date, int s, int n);
+
+// The number of periods from date2 to date1 (negative when date1 comes
+// first).
+int dtdiff(seriesDate date1, seriesDate date2, int s);
+
+// Allocation flags of the engine's work arrays.
+inline constexpr std::uint32_t kEngineAllocFlags = 8194;  // 0x2002
+
+// A block of n bytes from the allocator (the engine passes its scratch
+// pool), or null when the allocator fails or is null.
+void* opsalloc(allocatorOps* allocator, std::size_t n);
+
+// d regular, then D seasonal differences of lag s of an n x k series stored
+// point after point, in place; rows := the points left, n - d - D s (zero or
+// negative when nothing is left; the values behind the front are left as
+// they were).
+void difmat(int n, int k, int d, int D, int s, double* values, int& rows);
+
+// Dates and positions of a span extended by nb backcasts and nf forecasts,
+// with s periods per year: last := end + nf when nf > 0, first := start - nb
+// when nb > 0 (otherwise the caller's values stand); length := the periods
+// from first to last; pos := the 1-based position of first from base;
+// remain := the nobs stored observations from first on; usable := min(remain,
+// max(m - h, 0) + length); refpos := the 1-based position of first from ref.
+void spanpos(int s, int nf, int nb, seriesDate& first, seriesDate& last,
+             seriesDate start, seriesDate end, int& length, int& pos,
+             int& usable, seriesDate base, int nobs, int m, int h,
+             int& remain, seriesDate ref, int& refpos);
+
+// Recomputes the five positions of the extended layout in the procedure
+// state from its fields (names of the regression-stage state):
+//   posFirstObs      = x11BackcastRoom + x11LeadIn
+//   posFirstBackcast = posFirstObs - backcastCount
+//   posLastObs       = posFirstObs + seriesObsPlusBeyond - c - 1
+//   posLastForecast  = posLastObs + forecastCount
+//   posX11Start      = yearStartLead - backcastCount + x11BackcastRoom
+// c is the forecast count the caller counted into seriesObsPlusBeyond.
+// When x11Flag is 0 and fcstTestHoldout > 0, posLastForecast is lowered by
+// fcstTestHoldout, not below posLastObs.
+template <class State>
+int extpos(State& st, int c, int x11Flag) {
+  st.posFirstObs = st.x11LeadIn + st.x11BackcastRoom;
+  st.posFirstBackcast = st.posFirstObs - st.backcastCount;
+  st.posLastObs = st.posFirstObs + st.seriesObsPlusBeyond - c - 1;
+  st.posLastForecast = st.posLastObs + st.forecastCount;
+  st.posX11Start = st.yearStartLead + st.x11BackcastRoom - st.backcastCount;
+  if (x11Flag == 0 && st.fcstTestHoldout > 0) {
+    st.posLastForecast = st.posLastForecast - st.fcstTestHoldout;
+    if (st.posLastForecast < st.posLastObs) st.posLastForecast = st.posLastObs;
+  }
+  return 0;
+}
+
+// Issues message `number` of the procedure's catalogue, without arguments,
+// to each output whose unit is named by unitA or unitB: firstUnit (1 in the
+// procedure state) names the second message output (xmsput2), secondUnit
+// (2) the log (xmsput).  With flag != 0, message 2 goes first to the same
+// outputs.
+int msgunitTo(int firstUnit, int secondUnit, int number, int unitA, int unitB,
+              int flag);
+
+// msgunitTo with the two unit numbers of the procedure state.
+template <class State>
+int msgunit(const State& st, int number, int unitA, int unitB, int flag) {
+  return msgunitTo(st.msgUnitFirst, st.msgUnitSecond, number, unitA, unitB,
+                   flag);
+}
+
+// The 7-character label of a series date, NUL-terminated in an 8-byte
+// buffer: the host format MONYY of the month's first day for s = 12, YYQ of
+// the quarter's first day otherwise.
+int datlbl(seriesDate date, int s, char buffer[8]);
+
+}  // namespace zov

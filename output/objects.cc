@@ -1,0 +1,105 @@
+#include "output/objects.h"
+
+#include <cstring>
+#include <vector>
+
+#include "zov/codes.h"
+
+namespace zov {
+
+int rvkSend(void* object, std::uint32_t key, std::span<outputAttribute> e) {
+  if (object == nullptr) return kRvkBadHandle;
+  const int status =
+      rvkCall(object, nullptr, key, static_cast<int>(e.size()), e.data());
+  if (status < 0) rvkFailed(status);
+  return status;
+}
+
+int rvkSend(void* object, std::uint32_t key,
+            std::initializer_list<outputAttribute> e) {
+  std::vector<outputAttribute> copy(e);
+  return rvkSend(object, key, std::span<outputAttribute>(copy));
+}
+
+outputPath templatePath(const x12MainStructure& state, const char* x12Form) {
+  outputPath p;
+  const std::size_t n = std::strlen(x12Form);
+  const std::size_t keep = n < sizeof p.text - 1 ? n : sizeof p.text - 1;
+  std::memcpy(p.text, x12Form, keep);
+  p.length = static_cast<int>(keep);
+  if (state.procName[2] != '3') return p;
+  // The component "x12" or "X12" of the path: after its first period.
+  const char* dot = std::strchr(p.text, '.');
+  if (dot == nullptr) return p;
+  char* c = p.text + (dot - p.text) + 1;
+  if ((c[0] == 'x' || c[0] == 'X') && c[1] == '1' && c[2] == '2' &&
+      (c[3] == '.' || c[3] == '\0'))
+    c[2] = '3';
+  return p;
+}
+
+void* createDataObject(x12MainStructure& state, textValue name,
+                       textValue label, labelAt where) {
+  outputAttribute e[7] = {attrCounted(rvk::kSystem, "rvk", 3),
+                          attrCounted(rvk::kClassWord, "data", 4),
+                          attrHandle(rvk::kHandleOut, nullptr),
+                          attrInt(rvk::kMinusOne, -1)};
+  int n = 4;
+  if (where == labelAt::beforeName) e[n++] = attrText(rvk::kLabel, label);
+  e[n++] = attrText(rvk::kName, name);
+  if (where == labelAt::afterName) e[n++] = attrText(rvk::kLabel, label);
+  const int status = rvkSend(state.outputManager, rvk::kCreate,
+                             std::span<outputAttribute>(e, static_cast<std::size_t>(n)));
+  if (status < 0) return nullptr;
+  return e[2].value.handle;
+}
+
+textValue variableTitle(const x12MainStructure& state) {
+  return xtvmsga(kCatX12, 999, {state.seriesName});
+}
+
+namespace {
+
+void releaseSlot(void*& slot) {
+  if (slot == nullptr) return;
+  rvkCall(slot, nullptr, rvk::kClose, 0, nullptr);  // status not tested
+  slot = nullptr;
+}
+
+}  // namespace
+
+void releaseGroupObjects(x12MainStructure& s) {
+  for (void*& slot : s.yearByPeriod) releaseSlot(slot);
+  releaseSlot(s.d8aAnova);
+  releaseSlot(s.forecastCl[0]);  // the extended object
+  releaseSlot(s.forecastCl[1]);  // the plain object
+  releaseSlot(s.f2a);
+  releaseSlot(s.f2b);
+  releaseSlot(s.f2c);
+  releaseSlot(s.f2d);
+  releaseSlot(s.f2e);
+  releaseSlot(s.f2g);
+  releaseSlot(s.d9a);
+}
+
+void releaseStepObjects(x12MainStructure& s) {
+  releaseSlot(s.acf[0]);
+  releaseSlot(s.acf[1]);
+  releaseSlot(s.pacf[0]);
+  releaseSlot(s.pacf[1]);
+  releaseSlot(s.regParameterEstimates);
+  releaseSlot(s.armaParameterEstimates);
+  releaseSlot(s.regressorGroupChiSq);
+  releaseSlot(s.iterHistory);
+  releaseSlot(s.roots);
+  releaseSlot(s.tlsTest);
+  releaseSlot(s.kruskalWallisTest);
+  releaseSlot(s.e4);
+  releaseSlot(s.f2f);
+  releaseSlot(s.f2i);
+  releaseSlot(s.f3);
+  releaseSlot(s.f4);
+  releaseSlot(s.spectrum);
+}
+
+}  // namespace zov

@@ -1,0 +1,73 @@
+// Year-by-period tables: one row per calendar year and one column per month
+// or quarter, with an optional statistic for each year (STAT), an optional
+// summary row over the years and up to two footnotes.
+//
+// The rows go through three data objects of the BY group, named "MTs"
+// (monthly) or "QTs" (quarterly), which share one row record in the
+// procedure state (ybyYear, ybyValues, the three mark arrays, ybyStat,
+// controlVar, emptyText):
+//   yearByPeriod[0]  YEAR, the periods, control_var, STAT
+//   yearByPeriod[1]  YEAR, the periods, control_var
+//   yearByPeriod[2]  Space1, Space2, YEAR, then per period its value and its
+//                    Extremes, Outliers and LevelShifts marks
+#pragma once
+
+#include "zov/procstate.h"
+
+namespace zov {
+
+// Creates the three objects of the current BY group from the group's
+// period (proc.period: 12 monthly, anything else quarterly).
+void defmts(x12MainStructure& state);
+// Creates the marks object of a monthly group (defmts calls it last).
+void defmarks(x12MainStructure& state);
+// Each object alone, with the calls of the matching part of defmts.
+void defmstat(x12MainStructure& state);  // monthly, with STAT
+void defmvals(x12MainStructure& state);  // monthly, without STAT
+void defqstat(x12MainStructure& state);  // quarterly, with STAT
+void defqvals(x12MainStructure& state);  // quarterly, without STAT
+void defqmarks(x12MainStructure& state);  // quarterly marks
+
+// Row statistics (the STAT column) and summary rows of prtsrs.
+enum ybyRowStat : int {
+  kStatNone = 0,
+  kStatTotal = 1,
+  kStatMean = 2,
+  kStatRms = 3,
+  kStatYearArray = 4,  // nothing fills the array: shown as kStatNone
+  kStatCaller = 5,
+  kStatStdDev = 6,
+  kStatRmsAbout1 = 7,
+};
+enum ybySummary : int {
+  kSumNone = 0,
+  kSumTotal = 1,
+  kSumMean = 2,
+  kSumRms = 3,
+  kSumRootMean = 4,
+  kSumRmsAbout1 = 5,
+};
+
+struct ybyTable {
+  int title = 0;        // catalogue 637 message of the title
+  int nameMessage = 0;  // message whose text (<= 3 characters) names it
+  int rowStat = 0;      // 0..7
+  int summary = 0;      // 0..5
+  int footnote = 0;     // 0 none, 1 grand total (637/262), 2 (637/261)
+  int grandStat = 0;    // footnote 2: 0 RMS, 1 RMS about 1, else std dev
+  int firstYear = 0;
+  int start = 0;        // 0-based position of the first value in its year
+  int count = 0;
+  const double* values = nullptr;
+  double extra1 = 0;    // shown in footnote 637/261
+  double extra2 = 0;
+  int percent = 0;      // nonzero: values times 100, percent template
+  const double* yearValues = nullptr;  // STAT of each row for rowStat 5
+  int titleArgs[3] = {-1, -1, -1};  // -1 none, 0 empty, n the text of 637/n
+};
+
+// Shows one numbered table of the current series as a year-by-period table
+// (the 18 arguments of the writer, gathered in a record).
+void prtsrs(x12MainStructure& state, const ybyTable& t);
+
+}  // namespace zov

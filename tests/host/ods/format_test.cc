@@ -1,0 +1,98 @@
+// Display of values: BEST and fixed numbers, missing values, date formats.
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cstdint>
+#include <string>
+
+#include "host/ods/format.h"
+
+namespace zov::host::ods {
+namespace {
+
+double bits(std::uint64_t b) { return std::bit_cast<double>(b); }
+
+TEST(Format, BestAndFixedNumbers) {
+  struct Case {
+    double v;
+    int width;
+    const char* best;
+  };
+  // Expected texts: python3 '%.*f' / '%.*E' with trailing zeros dropped.
+  const Case kCases[] = {
+      {0, 8, "0"},
+      {112, 8, "112"},
+      {0.5, 8, "0.5"},
+      {-0.40182, 8, "-0.40182"},
+      {1234.56789, 8, "1234.568"},     // '%.3f' % 1234.56789
+      {0.000012345, 8, "1.23E-05"},    // '%.2E' % 0.000012345
+      {123456789012.0, 8, "1.23E+11"},  // too wide for 8 as an integer
+      {1e20, 12, "1E+20"},
+      {bits(0xFFFFD10000000000ULL), 8, "."},   // the ordinary missing value
+      {bits(0xFFFFBE0000000000ULL), 8, ".A"},  // .A: complement of 'A' = 0xBE
+      {bits(0xFFFFD20000000000ULL), 8, ""},    // ._ shows as a blank cell
+  };
+  for (const Case& c : kCases) EXPECT_EQ(formatBest(c.v, c.width), c.best) << c.v;
+  // python3: repr(0.0123 * 100) == '1.23' at two decimals; no "-0.00".
+  EXPECT_EQ(formatFixed(0.0123 * 100, 2), "1.23");
+  EXPECT_EQ(formatFixed(-0.0001, 2), "0.00");
+  EXPECT_EQ(formatFixed(1234.56789, 4), "1234.5679");
+}
+
+TEST(Format, DatesInTheirFormats) {
+  struct Case {
+    double v;
+    const char* format;
+    const char* text;
+  };
+  // Day numbers from python3: (date(y, m, d) - date(1960, 1, 1)).days.
+  const Case kCases[] = {
+      {10958, "MONYY7.", "JAN1990"},
+      {10958, "MONYY5.", "JAN90"},
+      {10958, "MONYY", "JAN1990"},
+      {14670, "YYQ6.", "2000Q1"},
+      {14670, "DATE9.", "01MAR2000"},
+      {15000, "YYMMDD10.", "2001-01-25"},
+      {-138061, "DATE9.", "01JAN1582"},
+      {-1, "DATE9.", "31DEC1959"},
+      {10958.0 * 86400 + 3723, "DATETIME20.", "01JAN1990:01:02:03"},
+      {2.5, "8.3", "2.500"},
+      {0.00012345, "E8.", "1.23E-04"},
+  };
+  for (const Case& c : kCases) {
+    std::string out;
+    ASSERT_TRUE(formatNamed(c.v, c.format, out)) << c.format;
+    EXPECT_EQ(out, c.text) << c.format;
+  }
+  std::string out;
+  EXPECT_FALSE(formatNamed(1, "NOSUCH.", out));
+}
+
+TEST(Format, CivilDatesRoundTrip) {
+  // Every 97th day from 1582 to 2100 comes back to itself.
+  for (long long d = -138061; d < 51000; d += 97) {
+    const civilDate c = civilFromDays(d);
+    EXPECT_EQ(daysFromCivil(c.year, c.month, c.day), d);
+  }
+  EXPECT_EQ(daysFromCivil(1961, 1, 1), 366);  // 1960 is a leap year
+}
+
+TEST(Format, BoundFieldsAreReadByColumnType) {
+  column text8;
+  text8.type = 6;
+  text8.textLength = 8;
+  const char padded[8] = {'A', 'R', 'M', 'A', ' ', ' ', ' ', ' '};
+  EXPECT_EQ(readField(text8, padded).str, "ARMA");
+  column terminated;
+  terminated.type = 6;
+  terminated.textLength = -8;
+  const char z[8] = "Root 1";
+  EXPECT_EQ(readField(terminated, z).str, "Root 1");
+  column dateCol;
+  dateCol.type = 5;
+  dateCol.variables.push_back({"dt_fmt", cell::ofText("YYQ     ")});
+  EXPECT_EQ(formatCell(cell::ofNumber(14670), dateCol), "2000Q1");
+}
+
+}  // namespace
+}  // namespace zov::host::ods

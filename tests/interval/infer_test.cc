@@ -1,0 +1,208 @@
+// Interval inference on generated series and on the edge cases of the
+// method.  Expected intervals are what a user would name for each series
+// (the interval names of the statements); dates are built with ymddt.
+
+#include "interval/infer.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "interval/calendar.h"
+#include "numeric/missing.h"
+
+namespace zov {
+namespace {
+
+std::string nameOf(const intervalDescriptor& d) {
+  return std::string(d.name, d.nameLength);
+}
+
+double date(int y, int m, int d) { return ymddt(y, m, d); }
+
+// Day d of every k-th month from (y, m), n values; d = 0 means the last day.
+std::vector<double> months(int y, int m, int d, int k, int n) {
+  std::vector<double> v;
+  for (int i = 0; i < n; ++i) {
+    const int mm = (m - 1 + i * k) % 12 + 1, yy = y + (m - 1 + i * k) / 12;
+    v.push_back(date(yy, mm, d == 0 ? daysInMonth(yy, mm) : d));
+  }
+  return v;
+}
+
+std::vector<double> steps(double start, double step, int n) {
+  std::vector<double> v;
+  for (int i = 0; i < n; ++i) v.push_back(start + step * i);
+  return v;
+}
+
+struct SeriesCase {
+  const char* what;
+  std::vector<double> values;
+  int status;
+  const char* name;
+};
+
+TEST(Inference, GeneratedSeries) {
+  const double monday = date(1990, 1, 1);  // a Monday
+  std::vector<double> weekdays;
+  for (double x = monday; weekdays.size() < 70; ++x)
+    if (wdayofdt(x) != 1 && wdayofdt(x) != 7) weekdays.push_back(x);
+  // Saturday to Wednesday, the week of a Thursday-Friday weekend.
+  std::vector<double> thursdayWeekend;
+  for (double x = monday; thursdayWeekend.size() < 40; ++x)
+    if (wdayofdt(x) != 5 && wdayofdt(x) != 6) thursdayWeekend.push_back(x);
+
+  const SeriesCase cases[] = {
+      {"first of each month", months(1990, 1, 1, 1, 48), 0, "MONTH"},
+      {"fifteenth of each month", months(1990, 1, 15, 1, 48), 0, "MONTH"},
+      {"last day of each month", months(1990, 1, 0, 1, 48), 0, "MONTH"},
+      {"quarters", months(1990, 1, 1, 3, 20), 0, "QTR"},
+      {"January, March, May", months(1990, 1, 1, 2, 20), 0, "MONTH2"},
+      {"February, April, June", months(1990, 2, 1, 2, 20), 0, "MONTH2.2"},
+      {"first of July each year", months(1990, 7, 1, 12, 10), 0, "YEAR.7"},
+      {"first of January each year", months(1990, 1, 1, 12, 10), 0, "YEAR"},
+      {"half years", months(1990, 1, 1, 6, 10), 0, "SEMIYEAR"},
+      {"days", steps(monday, 1, 100), 0, "DAY"},
+      {"Mondays", steps(monday, 7, 60), 0, "WEEK.2"},
+      {"Sundays", steps(monday - 1, 7, 60), 0, "WEEK"},
+      {"working days", weekdays, 0, "WEEKDAY"},
+      {"Saturday to Wednesday", thursdayWeekend, 0, "WEEKDAY56W"},
+      {"hours at half past", steps(monday * 86400 + 1800, 3600, 200), 0,
+       "HOUR"},
+      {"datetimes at midnight", steps(monday * 86400, 86400, 50), 0,
+       "DTDAY"},
+      {"datetimes monthly", [] {
+         std::vector<double> v = months(1990, 1, 1, 1, 24);
+         for (double& x : v) x *= 86400;
+         return v;
+       }(),
+       0, "DTMONTH"},
+      {"irregular", {0, 40, 95, 170, 300}, 2, ""},
+  };
+  for (const SeriesCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    intervalDescriptor d;
+    EXPECT_EQ(zintinf(c.values.data(), static_cast<int>(c.values.size()), &d,
+                      nullptr),
+              c.status);
+    if (c.status == 0) {
+      EXPECT_EQ(nameOf(d), c.name);
+      // Every inferred interval checks clean against its own series.
+      EXPECT_EQ(zintchka(c.values.data(), static_cast<int>(c.values.size()),
+                         &d),
+                0);
+    }
+  }
+}
+
+TEST(Inference, StatusesOfArrays) {
+  struct Case {
+    std::vector<double> values;
+    int status;
+  } const cases[] = {
+      {{1, 2, 2, 3}, 21}, {{1, 3, 2}, 20},        {{1, 2}, 30},
+      {{1, 2, 3, kMissing}, 10}, {{1, 2, 3, specialMissing('A')}, 10},
+  };
+  for (const Case& c : cases) {
+    intervalDescriptor d;
+    EXPECT_EQ(zintinf(c.values.data(), static_cast<int>(c.values.size()), &d,
+                      nullptr),
+              c.status);
+    EXPECT_EQ(d.code, 0);
+  }
+  // A weekend day at the front is found like any other.
+  const double saturday = date(1990, 1, 6);
+  const double mixed[] = {saturday, saturday + 2, saturday + 3, saturday + 4};
+  intervalDescriptor weekday;
+  ASSERT_EQ(zintprs("WEEKDAY", -1, &weekday), 0);
+  EXPECT_EQ(zintchka(mixed, 4, &weekday), 2);
+  EXPECT_EQ(zintchka(mixed + 1, 3, &weekday), 0);
+  // A gap is status 1.
+  const double gap[] = {saturday + 2, saturday + 4};
+  EXPECT_EQ(zintchka(gap, 2, &weekday), 1);
+}
+
+TEST(Inference, FridayToMonday) {
+  // Friday, Monday .. Friday, Monday: the closest triple names DAY, the
+  // check finds the weekend gap and the working-day week passes.
+  const double friday = date(1990, 1, 5);
+  const std::vector<double> v = {friday,     friday + 3, friday + 4,
+                                 friday + 5, friday + 6, friday + 7,
+                                 friday + 10};
+  intervalDescriptor d;
+  intervalDetail detail;
+  EXPECT_EQ(zintinf(v.data(), 7, &d, &detail), 0);
+  EXPECT_EQ(nameOf(d), "WEEKDAY");
+  EXPECT_EQ(d.code, kIntWeekday);
+}
+
+TEST(Inference, ThreeValues) {
+  intervalDescriptor d;
+  EXPECT_EQ(zintinf3(1, 2, 3, &d, nullptr), 0);
+  EXPECT_EQ(d.code, kIntObs);
+  EXPECT_EQ(d.kind, kKindObs);
+  EXPECT_EQ(d.multiplier, 1);
+  EXPECT_EQ(nameOf(d), "1");
+  EXPECT_EQ(zintinf3(2, 4, 8, &d, nullptr), 0);
+  EXPECT_EQ(nameOf(d), "2");  // steps of 2 and 4: a multiple of 2
+  EXPECT_EQ(zintinf3(0, 1, 2, &d, nullptr), 0);
+  EXPECT_EQ(nameOf(d), "DAY");
+  EXPECT_EQ(zintinf3(0, 40, 95, &d, nullptr), 1);
+  EXPECT_EQ(d.kind, kKindNone);
+  EXPECT_EQ(d.multiplier, 1);
+  EXPECT_EQ(zintinf3(0, 0.5, 3, &d, nullptr), 3);
+  EXPECT_EQ(zintinf3(0, kMissing, 3, &d, nullptr), 2);
+  EXPECT_EQ(d.kind, 0);
+
+  // Monthly with a detail: the cycle is YEAR in 12 seasons.
+  intervalDetail detail;
+  EXPECT_EQ(zintinf3(date(2000, 1, 1), date(2000, 2, 1), date(2000, 3, 1),
+                     &d, &detail),
+            0);
+  EXPECT_EQ(nameOf(d), "MONTH");
+  EXPECT_EQ(detail.seasons, 12);
+  EXPECT_EQ(detail.cycle.code, kIntYear);
+  EXPECT_EQ(std::string(detail.formatName, detail.formatLength), "MONYY");
+}
+
+TEST(Inference, TwoValues) {
+  struct Case {
+    const char* what;
+    double x, y;
+    char kind;
+    int status;
+    const char* name;
+  } const cases[] = {
+      {"Friday to Monday", date(2021, 1, 29), date(2021, 2, 1), 'd', 0,
+       "WEEKDAY"},
+      {"15th to 15th", date(2021, 1, 15), date(2021, 2, 15), 'd', 0, "MONTH"},
+      {"January to July", date(2021, 1, 1), date(2021, 7, 1), 'd', 0,
+       "SEMIYEAR"},
+      {"one day", date(2021, 1, 1), date(2021, 1, 2), 'd', 0, "DAY"},
+      {"a week of Mondays", date(2021, 3, 1), date(2021, 3, 8), 'd', 0,
+       "WEEK.2"},
+      {"same time of day", date(2021, 1, 15) * 86400 + 3600,
+       date(2021, 2, 15) * 86400 + 3600, 's', 0, "DTMONTH"},
+      {"two hours", 7200, 14400, 's', 0, "DTHOUR2"},
+      {"observations", 1, 3, 'o', 0, "OBS2"},
+      {"too close", 1, 1.5, 'd', 3, ""},
+      {"missing", kMissing, 3, 'd', 2, ""},
+      {"unknown kind", 1, 3, 'x', 1, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    intervalDescriptor d;
+    EXPECT_EQ(zintinf2(c.x, c.y, c.kind, &d, nullptr), c.status);
+    if (c.status == 0) {
+      EXPECT_EQ(nameOf(d), c.name);
+    }
+    if (c.status == 1) {
+      EXPECT_EQ(d.kind, kKindNone);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace zov
