@@ -212,9 +212,15 @@ bool byGroupLoop(x12MainStructure& s) {
     int more = xbynext(s.inputData);
     if (s.auxData.handle != nullptr) xbyrwnd(s.auxData.handle, kFollowPrimary);
     if (more <= 0) break;  // no further group (a failure ends the loop too)
-    if (s.groupPool == nullptr &&
-        xmpnew(&s.groupPool, 0, 1024, kPoolFlags, session) < 0)
-      s.groupPool = nullptr;
+    if (s.groupPool == nullptr) {
+      int status = xmpnew(&s.groupPool, 0, 1024, kPoolFlags, session);
+      if (status < 0) {  // no group can be read without its pool
+        s.groupPool = nullptr;
+        xcdstat(nullptr, status);
+        xrcset(kRcNoMemory, kRcKindInternal);
+        break;
+      }
+    }
     if (s.byCount != 0) xbystart(0);
     s.seatsRowCount = 0;
     if (s.mdlInfoIn.handle != nullptr) {
@@ -432,6 +438,7 @@ void x12main(void*, void*, void*, void*) {
   xcbfree(&x12intr);
 
   // 22-23. Pools and state, and the final return code.
+  if (stepInspector != nullptr) stepInspector(s);
   bool statementError = s.statementError != 0;
   bool groupFailed = someGroupFailed || (rejected && s.byGroupFailed);
   int byCount = s.byCount;

@@ -3,8 +3,13 @@
 #pragma once
 
 #include "zov/nonlocal.h"
+#include "zov/procstate.h"
 
 namespace zov {
+
+// Test hook: when set, called with the procedure state of every step that
+// got as far as reading its statements, just before the state is released.
+inline void (*stepInspector)(const x12MainStructure& state) = nullptr;
 
 // The step's condition handler: while a series is inside the engine it
 // returns to the per-variable driver's jump point by throwing engineJump;

@@ -262,12 +262,4 @@ void x12amdfn(x12MainStructure& state) {
   }
 }
 
-bool arimaRead(const x12MainStructure& state) { return state.arimaGiven != 0; }
-bool pickmdlRead(const x12MainStructure& state) {
-  return state.pickmdlGiven != 0;
-}
-bool pickmdlArimaStmt(const x12MainStructure& state) {
-  return state.pickmdl.arimaMiss.given && state.pickmdl.arimaMiss.value == 1;
-}
-
 }  // namespace zov

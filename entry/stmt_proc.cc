@@ -289,7 +289,8 @@ void x12proc(x12MainStructure& state, statementNode& node) {
   const plotRequests& p = proc.plots;
   if (p.forecasts || p.model || p.modelForecasts || p.transForecasts ||
       p.transModel || p.transModelForecasts) {
-    if (rvkGraphicsOn(state.outputManager)) state.forecast.out1Step = 1;
+    if (state.outputManager != nullptr && rvkGraphicsOn(state.outputManager))
+      state.forecast.out1Step = 1;
   }
 
   // 7-8.

@@ -7,6 +7,8 @@ void installAllServices(runtime& rt) {
   // One line per component, e.g. installDataServices(rt);
   installOutputServices(rt);
   installDataServices(rt);
+  installIntervalServices(rt);
+  installParserServices(rt);
 }
 
 }  // namespace zov::host

@@ -13,5 +13,7 @@ void installAllServices(runtime& rt);
 // Declare yours here and call it from install.cc.
 void installOutputServices(runtime& rt);  // host/ods/service.h
 void installDataServices(runtime& rt);    // host/data/service.h
+void installIntervalServices(runtime& rt);  // host/intervals/component.h
+void installParserServices(runtime& rt);  // host/parser/service.h
 
 }  // namespace zov::host

@@ -443,21 +443,32 @@ class intervalDataSet {
   // negative status.
   int next() { return readNext(&block_); }
 
+  // The system's read-next step: the data set's own request routine with
+  // request code 11; a failed or flagged read goes to xdsrqst; a read
+  // observation becomes the data set's current one.
   static int readNext(intervalReadBlock* b) {
     dataSetHandle* ds = b->request.dataSet;
     if (ds == nullptr) return 0;
     b->request.requestCode = kRequestNext;
-    b->request.flags = kRequestCountAndReport;
+    b->request.flags |= kRequestCountAndReport;
     int rc = ds->requestRoutines != nullptr
                  ? ds->requestRoutines[kRoutineRead](&b->request)
                  : kCintReadFailed;
-    if (rc != 0 || (ds->flags & kDataSetPending) != 0)
-      rc = xdsrqst(&b->request, rc, 1);
-    if (rc > 0) return 0;
-    if (rc < 0) return rc;
+    ds->lastStatus = rc;
+    if (rc != 0 || (ds->flags & kDataSetPending) != 0) {
+      if (b->request.flags & kRequestCountAndReport)
+        rc = xdsrqst(&b->request, rc, 1);
+      if (rc > 0 || (rc == 0 && b->request.observation == nullptr)) return 0;
+      if (rc < 0) return rc;
+    }
+    if (b->request.flags & kRequestCountAndReport) ++ds->observationsRead;
+    ds->currentObservation = b->request.observation;
+    if (ds->currentObservation == nullptr) return 0;
     b->values[0] = b->values[1] = b->values[2] = kMissing;
     transferList* list = b->list;
     if (list->mover != nullptr && (list->flags & kListInputMover) != 0) {
+      list->moverArgs[1] = nullptr;
+      list->moverArgs[0] = ds->currentObservation;
       list->mover->routine(list->mover);
     } else if ((rc = xdsmvin(list, 0)) != 0) {
       return rc < 0 ? rc : kCintReadFailed;

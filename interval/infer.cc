@@ -614,15 +614,21 @@ class variableReader {
       XBYGET(&block_);
       if (ds_->byObservation == nullptr) return 0;
     } else {
+      // The system's read-next step (as every reader of a data set does).
       block_.requestCode = kRequestNext;
-      block_.flags = kRequestCountAndReport;
+      block_.flags |= kRequestCountAndReport;
       int rc = ds_->requestRoutines != nullptr
                    ? ds_->requestRoutines[kRoutineRead](&block_)
                    : -1;
-      if (rc != 0 || (ds_->flags & kDataSetPending))
-        rc = xdsrqst(&block_, rc, 1);
-      if (rc > 0) return 0;
-      if (rc < 0) return kInfNoRead;
+      ds_->lastStatus = rc;
+      if (rc != 0 || (ds_->flags & kDataSetPending)) {
+        if (block_.flags & kRequestCountAndReport) rc = xdsrqst(&block_, rc, 1);
+        if (rc > 0 || (rc == 0 && block_.observation == nullptr)) return 0;
+        if (rc < 0) return kInfNoRead;
+      }
+      if (block_.flags & kRequestCountAndReport) ++ds_->observationsRead;
+      ds_->currentObservation = block_.observation;
+      if (ds_->currentObservation == nullptr) return 0;
     }
     return xdsvget(ds_, var_, value) == 0 ? 1 : kInfNoRead;
   }
@@ -658,7 +664,7 @@ int checkVariable(dataSetHandle* ds, int var, const intervalDescriptor* d,
 // The closest three values of a variable, as zintinf's first pass.
 int closestTriple(dataSetHandle* ds, int var, double* triple) {
   variableReader reader(ds, var);
-  double window[3];
+  double window[3] = {0, 0, 0};
   long long n = 0;
   double span = 0;
   bool have = false;
@@ -751,7 +757,7 @@ int zintinfh(void* dataSet, int var, intervalDescriptor* d,
   auto* ds = static_cast<dataSetHandle*>(dataSet);
   *d = intervalDescriptor();
   if (detail != nullptr) *detail = intervalDetail();
-  double t[3];
+  double t[3] = {0, 0, 0};
   if (const int rc = closestTriple(ds, var, t)) return rc;
   if (zintinf3(t[0], t[1], t[2], d, detail) != 0) return kInfFailed;
   const int rc = checkVariable(ds, var, d, nullptr);

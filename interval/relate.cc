@@ -227,7 +227,10 @@ double wkdDayMult(const intervalDescriptor* A, const intervalDescriptor* B) {
   // five days before it.
   if (w == 1) return cmp(7 * g, wdphase(A), l, floorMod(h + 5, l));
   if (w <= 5) {
-    if (g % w != 0) return 1;
+    // Intervals of a number of working days that is not a whole number of
+    // weeks begin on every kind of working day, so they fall on every day
+    // boundary only of DAY itself.
+    if (g % w != 0) return l == 1 ? 1.0 : kRelM;
     const i64 L = 7 * g / w;
     if (l % L != 0 && L % l != 0) return kRelM;
     return cmp(L, wdphase(A), l, floorMod(h + 5, l));

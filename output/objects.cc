@@ -38,8 +38,8 @@ outputPath templatePath(const x12MainStructure& state, const char* x12Form) {
   return p;
 }
 
-void* createDataObject(x12MainStructure& state, textValue name,
-                       textValue label, labelAt where) {
+void* createDataObject(x12MainStructure& state, textValue name, textValue label,
+                       labelAt where) {
   outputAttribute e[7] = {attrCounted(rvk::kSystem, "rvk", 3),
                           attrCounted(rvk::kClassWord, "data", 4),
                           attrHandle(rvk::kHandleOut, nullptr),
@@ -48,8 +48,9 @@ void* createDataObject(x12MainStructure& state, textValue name,
   if (where == labelAt::beforeName) e[n++] = attrText(rvk::kLabel, label);
   e[n++] = attrText(rvk::kName, name);
   if (where == labelAt::afterName) e[n++] = attrText(rvk::kLabel, label);
-  const int status = rvkSend(state.outputManager, rvk::kCreate,
-                             std::span<outputAttribute>(e, static_cast<std::size_t>(n)));
+  const int status =
+      rvkSend(state.outputManager, rvk::kCreate,
+              std::span<outputAttribute>(e, static_cast<std::size_t>(n)));
   if (status < 0) return nullptr;
   return e[2].value.handle;
 }

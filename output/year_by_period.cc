@@ -18,8 +18,9 @@ namespace {
 
 const char* const kMonthNames[] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
                                    "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
-const char* const kMonthMarkNames[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                       "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+const char* const kMonthMarkNames[] = {"Jan", "Feb", "Mar", "Apr",
+                                       "May", "Jun", "Jul", "Aug",
+                                       "Sep", "Oct", "Nov", "Dec"};
 const char* const kQuarterNames[] = {"Q1", "Q2", "Q3", "Q4"};
 
 void addColumn(void* object, std::initializer_list<outputAttribute> e) {
@@ -29,10 +30,10 @@ void addColumn(void* object, std::initializer_list<outputAttribute> e) {
 // {272 width, 138 name, 296 label, 285 field, 103 type}
 void numberColumn(void* object, int width, textValue name, textValue label,
                   void* field, int type) {
-  addColumn(object, {attrInt(rvk::kWidth, width), attrText(rvk::kName, name),
-                     attrText(rvk::kLabel, label),
-                     attrField(rvk::kFieldKey, field),
-                     attrInt(rvk::kColumnType, type)});
+  addColumn(object,
+            {attrInt(rvk::kWidth, width), attrText(rvk::kName, name),
+             attrText(rvk::kLabel, label), attrField(rvk::kFieldKey, field),
+             attrInt(rvk::kColumnType, type)});
 }
 
 void yearColumn(x12MainStructure& s, void* object) {
@@ -54,9 +55,10 @@ void controlColumn(x12MainStructure& s, void* object) {
 }
 
 void statColumn(x12MainStructure& s, void* object) {
-  addColumn(object, {attrInt(rvk::kWidth, 4), attrText(rvk::kName, xtvlit("STAT")),
-                     attrField(rvk::kFieldKey, &s.ybyStat),
-                     attrInt(rvk::kColumnType, rvk::kColDouble)});
+  addColumn(object,
+            {attrInt(rvk::kWidth, 4), attrText(rvk::kName, xtvlit("STAT")),
+             attrField(rvk::kFieldKey, &s.ybyStat),
+             attrInt(rvk::kColumnType, rvk::kColDouble)});
 }
 
 const char* groupName(bool monthly) { return monthly ? "MTs" : "QTs"; }
@@ -190,11 +192,11 @@ void prtsrs(x12MainStructure& s, const ybyTable& t) {
 
   // Open the table over the object with STAT when there is a statistic.
   void* object = s.yearByPeriod[rowStat != kStatNone ? 0 : 1];
-  const char* x12Form = period == 12
-                            ? (t.percent ? "oqa.x12.month.series_percent"
-                                         : "oqa.x12.month.series")
-                            : (t.percent ? "oqa.x12.qtr.series_percent"
-                                         : "oqa.x12.qtr.series");
+  const char* x12Form =
+      period == 12
+          ? (t.percent ? "oqa.x12.month.series_percent"
+                       : "oqa.x12.month.series")
+          : (t.percent ? "oqa.x12.qtr.series_percent" : "oqa.x12.qtr.series");
   const outputPath path = templatePath(s, x12Form);
   const textValue title = titleValue(t);
   char name[4];
@@ -250,8 +252,12 @@ void prtsrs(x12MainStructure& s, const ybyTable& t) {
                  (rowStat == kStatRms || rowStat == kStatStdDev ||
                   rowStat == kStatRmsAbout1))) {
       switch (rowStat) {
-        case kStatTotal: stat = zeroWithin(sum, tol); break;
-        case kStatMean: stat = zeroWithin(sum / n, tol) * scale; break;
+        case kStatTotal:
+          stat = zeroWithin(sum, tol);
+          break;
+        case kStatMean:
+          stat = zeroWithin(sum / n, tol) * scale;
+          break;
         case kStatRms: {
           const double v = q / n;
           stat = zeroWithin(v <= 0 ? 0 : std::sqrt(v), tol) * scale;
@@ -287,12 +293,20 @@ void prtsrs(x12MainStructure& s, const ybyTable& t) {
   if (t.summary != kSumNone && s.tables.noSum == 0) {
     int year = 0;
     switch (t.summary) {
-      case kSumTotal: year = -1; break;
-      case kSumMean: year = -2; break;
+      case kSumTotal:
+        year = -1;
+        break;
+      case kSumMean:
+        year = -2;
+        break;
       case kSumRms:
       case kSumRootMean:
-      case kSumRmsAbout1: year = -3; break;
-      default: xmsput(currentSession(), kCatX12, 681, {t.summary}); break;
+      case kSumRmsAbout1:
+        year = -3;
+        break;
+      default:
+        xmsput(currentSession(), kCatX12, 681, {t.summary});
+        break;
     }
     if (year != 0) {
       s.ybyYear = year;
@@ -305,8 +319,12 @@ void prtsrs(x12MainStructure& s, const ybyTable& t) {
         const double n = c.n;
         double v = kMissing;
         switch (t.summary) {
-          case kSumTotal: v = std::fabs(c.sum) <= 1e-08 ? 0 : c.sum; break;
-          case kSumMean: v = zeroWithin(c.sum / n, tol); break;
+          case kSumTotal:
+            v = std::fabs(c.sum) <= 1e-08 ? 0 : c.sum;
+            break;
+          case kSumMean:
+            v = zeroWithin(c.sum / n, tol);
+            break;
           case kSumRms:
             if (!c.squaresMissing) {
               const double m = c.squares / n;
@@ -343,7 +361,8 @@ void prtsrs(x12MainStructure& s, const ybyTable& t) {
   if (footnote == 1 || footnote == 2) {
     const int number = footnote == 1 ? 262 : 261;
     if (grand.n == 0) {
-      note1 = xtvmsga(kCatX12, number, {kMissing, kMissing, kMissing, 0.0, 0.0});
+      note1 =
+          xtvmsga(kCatX12, number, {kMissing, kMissing, kMissing, 0.0, 0.0});
     } else if (footnote == 1) {
       const double total = std::fabs(grand.sum) > tol ? grand.sum : 0.0;
       note1 = xtvmsga(kCatX12, number, {total, 0.0, 0.0, 0.0, 0.0});
@@ -363,11 +382,12 @@ void prtsrs(x12MainStructure& s, const ybyTable& t) {
         stat = radicand <= 0 ? 0 : std::sqrt(radicand);
         if (stat <= tol) stat = 0;
       }
-      const double e1 = zeroWithin(t.extra1, tol), e2 = zeroWithin(t.extra2, tol);
+      const double e1 = zeroWithin(t.extra1, tol),
+                   e2 = zeroWithin(t.extra2, tol);
       auto scaled = [&](double v) { return isMissing(v) ? v : v * scale; };
-      note1 = xtvmsga(kCatX12, number,
-                      {scaled(total), scaled(mean), scaled(stat), scaled(e1),
-                       scaled(e2)});
+      note1 = xtvmsga(
+          kCatX12, number,
+          {scaled(total), scaled(mean), scaled(stat), scaled(e1), scaled(e2)});
     }
   }
   const textValue note2 = missingStat ? xtvmsg(kCatX12, 270) : 0;

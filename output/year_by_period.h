@@ -22,10 +22,10 @@ void defmts(x12MainStructure& state);
 // Creates the marks object of a monthly group (defmts calls it last).
 void defmarks(x12MainStructure& state);
 // Each object alone, with the calls of the matching part of defmts.
-void defmstat(x12MainStructure& state);  // monthly, with STAT
-void defmvals(x12MainStructure& state);  // monthly, without STAT
-void defqstat(x12MainStructure& state);  // quarterly, with STAT
-void defqvals(x12MainStructure& state);  // quarterly, without STAT
+void defmstat(x12MainStructure& state);   // monthly, with STAT
+void defmvals(x12MainStructure& state);   // monthly, without STAT
+void defqstat(x12MainStructure& state);   // quarterly, with STAT
+void defqvals(x12MainStructure& state);   // quarterly, without STAT
 void defqmarks(x12MainStructure& state);  // quarterly marks
 
 // Row statistics (the STAT column) and summary rows of prtsrs.
@@ -56,14 +56,14 @@ struct ybyTable {
   int footnote = 0;     // 0 none, 1 grand total (637/262), 2 (637/261)
   int grandStat = 0;    // footnote 2: 0 RMS, 1 RMS about 1, else std dev
   int firstYear = 0;
-  int start = 0;        // 0-based position of the first value in its year
+  int start = 0;  // 0-based position of the first value in its year
   int count = 0;
   const double* values = nullptr;
-  double extra1 = 0;    // shown in footnote 637/261
+  double extra1 = 0;  // shown in footnote 637/261
   double extra2 = 0;
-  int percent = 0;      // nonzero: values times 100, percent template
+  int percent = 0;  // nonzero: values times 100, percent template
   const double* yearValues = nullptr;  // STAT of each row for rowStat 5
-  int titleArgs[3] = {-1, -1, -1};  // -1 none, 0 empty, n the text of 637/n
+  int titleArgs[3] = {-1, -1, -1};     // -1 none, 0 empty, n the text of 637/n
 };
 
 // Shows one numbered table of the current series as a year-by-period table

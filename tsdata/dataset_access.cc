@@ -17,12 +17,14 @@ unsigned char* dsnext(dataSetRequest* block, transferList* list) {
   } else {
     block->requestCode = kRequestNext;
     block->flags |= kRequestCountAndReport;
-    dataSetRequestRoutine read =
-        ds->requestRoutines != nullptr ? ds->requestRoutines[kRoutineRead] : nullptr;
+    dataSetRequestRoutine read = ds->requestRoutines != nullptr
+                                     ? ds->requestRoutines[kRoutineRead]
+                                     : nullptr;
     const int status = read != nullptr ? read(block) : -1;
     ds->lastStatus = status;
     if (status != 0 || (ds->flags & kDataSetPending) != 0) {
-      if ((block->flags & kRequestCountAndReport) != 0) xdsrqst(block, status, 1);
+      if ((block->flags & kRequestCountAndReport) != 0)
+        xdsrqst(block, status, 1);
     }
     if (status != 0) {
       // The end of the data or a failure (a negative status): no
@@ -68,11 +70,13 @@ void dswrite(dataSetRequest* block, transferList* list) {
       block->observation != ds->currentObservation && ds->observationLength > 0)
     std::memcpy(ds->currentObservation, block->observation,
                 static_cast<std::size_t>(ds->observationLength));
-  dataSetRequestRoutine write =
-      ds->requestRoutines != nullptr ? ds->requestRoutines[kRoutineWrite] : nullptr;
+  dataSetRequestRoutine write = ds->requestRoutines != nullptr
+                                    ? ds->requestRoutines[kRoutineWrite]
+                                    : nullptr;
   const int status = write != nullptr ? write(block) : -1;
   ds->lastStatus = status;
-  if (status != 0 || (ds->flags & kDataSetPending) != 0) xdsrqst(block, status, 4);
+  if (status != 0 || (ds->flags & kDataSetPending) != 0)
+    xdsrqst(block, status, 4);
 }
 
 }  // namespace zov

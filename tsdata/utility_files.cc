@@ -19,7 +19,8 @@ constexpr std::int64_t kChunkBytes = 2097152;  // 2 MB
 void* hostAllocate(std::int64_t bytes) {
   hostContext* ctx = keptContext();
   if (ctx == nullptr || ctx->allocator == nullptr || bytes <= 0) return nullptr;
-  return ctx->allocator->allocate(ctx->allocator, static_cast<std::size_t>(bytes), kAllocWork);
+  return ctx->allocator->allocate(ctx->allocator,
+                                  static_cast<std::size_t>(bytes), kAllocWork);
 }
 
 void hostRelease(void* block, std::int64_t bytes) {
@@ -169,7 +170,8 @@ int zttrans(ztFile source, ztFile destination, std::int64_t m, int n) {
         }
         break;
       }
-      for (std::int64_t r = r0; r < r1; ++r) chunk[(r - r0) * m + j] = sourceRow[r];
+      for (std::int64_t r = r0; r < r1; ++r)
+        chunk[(r - r0) * m + j] = sourceRow[r];
     }
     if (result != 0) break;
     status = xutwrite(destination, chunk, (r1 - r0) * 8 * m);
@@ -189,13 +191,14 @@ int zttrans(ztFile source, ztFile destination, std::int64_t m, int n) {
   return resetFile(source) == 0 ? 0 : 4;
 }
 
-std::int64_t ztin(dataSetRequest* block, transferList* list, ztFile file, void* context,
-                  int n, double* row, ztRowCallback callback) {
+std::int64_t ztin(dataSetRequest* block, transferList* list, ztFile file,
+                  void* context, int n, double* row, ztRowCallback callback) {
   if (file == nullptr || row == nullptr || n < 1) return -1;
   if (resetFile(file) != 0) return -1;
   std::int64_t written = 0;
   while (dsnext(block, list) != nullptr) {
-    const int take = callback != nullptr ? callback(context, written, n, row) : 0;
+    const int take =
+        callback != nullptr ? callback(context, written, n, row) : 0;
     if (take == 0) {
       const int status = xutwrite(file, row, std::int64_t{8} * n);
       if (status != 0) {
@@ -223,16 +226,17 @@ int outAdapter(void* context, std::int64_t index, int n, double* row) {
 }
 }  // namespace
 
-std::int64_t ztinds(dataSetHandle* dataSet, transferList* list, ztFile file, int n,
-                    double* row, ztRowCallbackNoContext callback) {
+std::int64_t ztinds(dataSetHandle* dataSet, transferList* list, ztFile file,
+                    int n, double* row, ztRowCallbackNoContext callback) {
   dataSetRequest block;
   block.dataSet = dataSet;
   noContext adapter{callback, nullptr};
-  return ztin(&block, list, file, &adapter, n, row, callback != nullptr ? &inAdapter : nullptr);
+  return ztin(&block, list, file, &adapter, n, row,
+              callback != nullptr ? &inAdapter : nullptr);
 }
 
-int ztout(dataSetHandle* dataSet, transferList* list, ztFile file, void* context, int n,
-          double* row, ztOutCallback callback) {
+int ztout(dataSetHandle* dataSet, transferList* list, ztFile file,
+          void* context, int n, double* row, ztOutCallback callback) {
   if (file == nullptr || row == nullptr || n < 1) return 1;
   int status = xutseek(file, 0);
   if (status != 0) {
@@ -258,14 +262,15 @@ int ztout(dataSetHandle* dataSet, transferList* list, ztFile file, void* context
   }
 }
 
-int ztoutnc(dataSetHandle* dataSet, transferList* list, ztFile file, int n, double* row,
-            ztOutCallbackNoContext callback) {
+int ztoutnc(dataSetHandle* dataSet, transferList* list, ztFile file, int n,
+            double* row, ztOutCallbackNoContext callback) {
   noContext adapter{nullptr, callback};
-  return ztout(dataSet, list, file, &adapter, n, row, callback != nullptr ? &outAdapter : nullptr);
+  return ztout(dataSet, list, file, &adapter, n, row,
+               callback != nullptr ? &outAdapter : nullptr);
 }
 
-int ztcopyv(transferList* list, dataSetHandle* input, const int* numbers, int count,
-            int last) {
+int ztcopyv(transferList* list, dataSetHandle* input, const int* numbers,
+            int count, int last) {
   std::int32_t mark = 0;
   xdsattr(input, kAttrMarkCopies, &mark);
   // The variables marked while the copies are defined.
@@ -276,7 +281,8 @@ int ztcopyv(transferList* list, dataSetHandle* input, const int* numbers, int co
       xdsattr(input, kAttrVariables, &variables);
       total = variables;
     }
-    for (int k = 0; k < total; ++k) apply(numbers != nullptr ? std::abs(numbers[k]) : k + 1);
+    for (int k = 0; k < total; ++k)
+      apply(numbers != nullptr ? std::abs(numbers[k]) : k + 1);
     return total;
   };
   auto setMark = [&](bool on) {

@@ -31,10 +31,14 @@
 
 namespace zov {
 
-using ztRowCallback = int (*)(void* context, std::int64_t rowsWritten, int n, double* row);
-using ztRowCallbackNoContext = int (*)(std::int64_t rowsWritten, int n, double* row);
-using ztOutCallback = int (*)(void* context, std::int64_t rowIndex, int n, double* row);
-using ztOutCallbackNoContext = int (*)(std::int64_t rowIndex, int n, double* row);
+using ztRowCallback = int (*)(void* context, std::int64_t rowsWritten, int n,
+                              double* row);
+using ztRowCallbackNoContext = int (*)(std::int64_t rowsWritten, int n,
+                                       double* row);
+using ztOutCallback = int (*)(void* context, std::int64_t rowIndex, int n,
+                              double* row);
+using ztOutCallbackNoContext = int (*)(std::int64_t rowIndex, int n,
+                                       double* row);
 
 int ztinit(ztFile* first, ztFile* second);
 int ztclose(ztFile first, ztFile second);
@@ -63,22 +67,22 @@ bool zttransChunks(std::int64_t m, std::int64_t n, zttransPlan* plan);
 // Copies the observations of an input data set (read with dsnext through
 // the caller's block and list, whose bound buffers are the row buffer) into
 // the file, after resetting it.
-std::int64_t ztin(dataSetRequest* block, transferList* list, ztFile file, void* context,
-                  int n, double* row, ztRowCallback callback);
-std::int64_t ztinds(dataSetHandle* dataSet, transferList* list, ztFile file, int n,
-                    double* row, ztRowCallbackNoContext callback);
+std::int64_t ztin(dataSetRequest* block, transferList* list, ztFile file,
+                  void* context, int n, double* row, ztRowCallback callback);
+std::int64_t ztinds(dataSetHandle* dataSet, transferList* list, ztFile file,
+                    int n, double* row, ztRowCallbackNoContext callback);
 
 // Copies the rows of the file into an output data set (the output list
 // binds the row buffer), one observation per row taken.  A failed write
 // does not stop the copy.
-int ztout(dataSetHandle* dataSet, transferList* list, ztFile file, void* context, int n,
-          double* row, ztOutCallback callback);
-int ztoutnc(dataSetHandle* dataSet, transferList* list, ztFile file, int n, double* row,
-            ztOutCallbackNoContext callback);
+int ztout(dataSetHandle* dataSet, transferList* list, ztFile file,
+          void* context, int n, double* row, ztOutCallback callback);
+int ztoutnc(dataSetHandle* dataSet, transferList* list, ztFile file, int n,
+            double* row, ztOutCallbackNoContext callback);
 
 // Defines output variables as copies of input variables (xdscopyv), marking
 // the variables while it runs when the input asks for it (attribute 128).
-int ztcopyv(transferList* list, dataSetHandle* input, const int* numbers, int count,
-            int last);
+int ztcopyv(transferList* list, dataSetHandle* input, const int* numbers,
+            int count, int last);
 
 }  // namespace zov

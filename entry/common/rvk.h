@@ -58,18 +58,18 @@ int rvkRelease(void* object);
 bool rvkGraphicsOn(void* manager);
 
 // Attribute entries of each value type.
-outputAttribute attrChar(std::uint16_t key, char c);                   // 1
-outputAttribute attrInt(std::uint16_t key, std::int32_t v);            // 3
-outputAttribute attrIntValue(std::uint16_t key, std::int32_t v);       // 4
-outputAttribute attrDouble(std::uint16_t key, double v);               // 5
-outputAttribute attrHandle(std::uint16_t key, void* handle);           // 12
-outputAttribute attrFlag(std::uint16_t key, bool on);                  // 13
-outputAttribute attrField(std::uint16_t key, void* field);             // 17
+outputAttribute attrChar(std::uint16_t key, char c);              // 1
+outputAttribute attrInt(std::uint16_t key, std::int32_t v);       // 3
+outputAttribute attrIntValue(std::uint16_t key, std::int32_t v);  // 4
+outputAttribute attrDouble(std::uint16_t key, double v);          // 5
+outputAttribute attrHandle(std::uint16_t key, void* handle);      // 12
+outputAttribute attrFlag(std::uint16_t key, bool on);             // 13
+outputAttribute attrField(std::uint16_t key, void* field);        // 17
 outputAttribute attrCounted(std::uint16_t key, const char* text,
-                            std::int64_t length);                      // 20
+                            std::int64_t length);  // 20
 outputAttribute attrArray(std::uint16_t key, std::int64_t count,
-                          const void* items);                          // 27
-outputAttribute attrText(std::uint16_t key, textValue text);           // 66
-outputAttribute attrPointer(std::uint16_t key, void* target);          // 67
+                          const void* items);                  // 27
+outputAttribute attrText(std::uint16_t key, textValue text);   // 66
+outputAttribute attrPointer(std::uint16_t key, void* target);  // 67
 
 }  // namespace zov

@@ -198,9 +198,8 @@ runtime::runtime(logSettings log)
 runtime::~runtime() {
   // Named objects first: their destructors are module routines that may
   // still call host services.
-  destroyNamedObjects();
+  endSession();
   pools_.clear();
-  callbacks_.clear();
   kernelState_.reset();
   gCurrent = nullptr;
 }
@@ -451,6 +450,13 @@ void runtime::destroyNamedObjects() {
       if (!named_.empty()) named_.pop_back();
     }
   }
+}
+
+void runtime::endSession() {
+  destroyNamedObjects();
+  stepHandler_ = nullptr;
+  callbacks_.clear();
+  kernelState_->registrations.clear();
 }
 
 void runtime::requestInterrupt() { gInterruptFlag = 1; }

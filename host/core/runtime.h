@@ -166,6 +166,11 @@ class runtime {
   int nameSlot(std::string_view name, namedSlot* slot);
   int deleteSlot(namedSlot* slot);
 
+  // Ends the session's ties to module code: calls the destructors of the
+  // named objects and forgets every callback.  Runs before the module is
+  // unloaded (loadedModule does it) and at the runtime's end.
+  void endSession();
+
   // Interrupts: the POSIX handler only sets the flag; poll() acts on it.
   static void requestInterrupt();
   static void installInterruptHandler();

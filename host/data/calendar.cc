@@ -48,8 +48,9 @@ bool civilFromDays(std::int64_t days, civilDate* out) {
   if (days < kFirstDate || days > kLastDate) return false;
   const std::int64_t n = days + kEpoch;  // days since 1 January of year 1
   // Estimate the year from the mean year length, then correct it.
-  auto year = static_cast<std::int64_t>(std::floor(static_cast<double>(n) /
-                                                   365.2425)) + 1;
+  auto year =
+      static_cast<std::int64_t>(std::floor(static_cast<double>(n) / 365.2425)) +
+      1;
   while (daysBeforeYear(year) > n) --year;
   while (daysBeforeYear(year + 1) <= n) ++year;
   int dayOfYear = static_cast<int>(n - daysBeforeYear(year));  // from 0

@@ -23,7 +23,8 @@ struct cell {
 class reader {
  public:
   explicit reader(std::string_view s) : s_(s) {
-    if (s_.size() >= 3 && std::memcmp(s_.data(), "\xEF\xBB\xBF", 3) == 0) i_ = 3;
+    if (s_.size() >= 3 && std::memcmp(s_.data(), "\xEF\xBB\xBF", 3) == 0)
+      i_ = 3;
   }
 
   bool done() const { return i_ >= s_.size(); }
@@ -46,7 +47,8 @@ class reader {
         ++i_;
         while (true) {
           if (i_ >= s_.size()) {
-            *error = {csvProblem::unterminatedQuote, startLine, startColumn, {}};
+            *error = {
+                csvProblem::unterminatedQuote, startLine, startColumn, {}};
             return false;
           }
           const char q = s_[i_++];
@@ -62,7 +64,8 @@ class reader {
           current.text += q;
         }
         // After the closing quote: a separator, a line end or the end.
-        if (i_ < s_.size() && s_[i_] != ',' && s_[i_] != '\n' && s_[i_] != '\r') {
+        if (i_ < s_.size() && s_[i_] != ',' && s_[i_] != '\n' &&
+            s_[i_] != '\r') {
           *error = {csvProblem::afterQuote, line_, startColumn, {}};
           return false;
         }
@@ -82,7 +85,10 @@ class reader {
         return true;
       }
       if (current.quoted) {  // text after a closing quote
-        *error = {csvProblem::afterQuote, line_, static_cast<int>(fields->size()) + 1, {}};
+        *error = {csvProblem::afterQuote,
+                  line_,
+                  static_cast<int>(fields->size()) + 1,
+                  {}};
         return false;
       }
       current.text += c;
@@ -96,7 +102,16 @@ class reader {
   std::int64_t line_ = 1;
 };
 
-enum class cellKind { missing, special, number, dayText, monthText, quarterText, datetimeText, text };
+enum class cellKind {
+  missing,
+  special,
+  number,
+  dayText,
+  monthText,
+  quarterText,
+  datetimeText,
+  text
+};
 
 cellKind classify(const cell& c, double* value) {
   if (c.quoted) {
@@ -120,7 +135,8 @@ cellKind classify(const cell& c, double* value) {
     }
   }
   const formatSpec* best = formatOfHandle(findFormat("BEST", 'I'));
-  if (best != nullptr && readValue(*best, t, value, 1926)) return cellKind::number;
+  if (best != nullptr && readValue(*best, t, value, 1926))
+    return cellKind::number;
   switch (parseDateText(t, value)) {
     case dateText::isoDay:
     case dateText::hostDay:
@@ -172,7 +188,8 @@ bool parseCsv(std::string_view content, csvTable* table, csvError* error) {
   std::vector<std::vector<cell>> rows;
   std::vector<std::int64_t> rowLines;
   struct seenKinds {
-    bool text = false, day = false, month = false, quarter = false, datetime = false;
+    bool text = false, day = false, month = false, quarter = false,
+         datetime = false;
     std::size_t longest = 0;
   };
   std::vector<seenKinds> kinds(width);
@@ -180,8 +197,10 @@ bool parseCsv(std::string_view content, csvTable* table, csvError* error) {
     const std::int64_t line = r.line();
     if (!r.next(&fields, error)) return false;
     if (fields.size() != width) {
-      *error = {csvProblem::raggedRow, line,
-                static_cast<int>(std::min(fields.size(), width) + 1), {}};
+      *error = {csvProblem::raggedRow,
+                line,
+                static_cast<int>(std::min(fields.size(), width) + 1),
+                {}};
       return false;
     }
     for (std::size_t k = 0; k < width; ++k) {
@@ -234,7 +253,8 @@ bool parseCsv(std::string_view content, csvTable* table, csvError* error) {
   t.count = static_cast<std::int64_t>(rows.size());
   t.records.assign(static_cast<std::size_t>(offset) * rows.size(), ' ');
   for (std::size_t row = 0; row < rows.size(); ++row) {
-    unsigned char* record = t.records.data() + row * static_cast<std::size_t>(offset);
+    unsigned char* record =
+        t.records.data() + row * static_cast<std::size_t>(offset);
     for (std::size_t k = 0; k < width; ++k) {
       const csvColumn& col = t.columns[k];
       unsigned char* field = record + t.offsets[k];

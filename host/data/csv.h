@@ -31,16 +31,16 @@ enum class csvProblem {
 
 struct csvError {
   csvProblem problem = csvProblem::none;
-  std::int64_t line = 0;    // 1-based line of the file
-  int column = 0;           // 1-based field of the record
-  std::string detail;       // the offending name, when there is one
+  std::int64_t line = 0;  // 1-based line of the file
+  int column = 0;         // 1-based field of the record
+  std::string detail;     // the offending name, when there is one
 };
 
 struct csvColumn {
   std::string name;
   bool numeric = true;
-  int length = 8;          // bytes
-  std::string format;      // display format name, empty when none
+  int length = 8;      // bytes
+  std::string format;  // display format name, empty when none
   int formatWidth = 0;
 };
 

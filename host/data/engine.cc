@@ -76,24 +76,30 @@ int missingRank(double v) {
   return 2 + (k - 'A');
 }
 
-int compareFields(const variable& va, const unsigned char* ra, const variable& vb,
-                  const unsigned char* rb) {
+int compareFields(const variable& va, const unsigned char* ra,
+                  const variable& vb, const unsigned char* rb) {
   if (va.type != vb.type) return 2;
   if (va.type == kNumeric) {
     const double a = readDouble(ra + va.offset), b = readDouble(rb + vb.offset);
     const bool ma = isMissing(a), mb = isMissing(b);
     if (ma || mb) {
-      if (ma && mb) return missingRank(a) < missingRank(b) ? -1 : (missingRank(a) > missingRank(b) ? 1 : 0);
+      if (ma && mb)
+        return missingRank(a) < missingRank(b)
+                   ? -1
+                   : (missingRank(a) > missingRank(b) ? 1 : 0);
       return ma ? -1 : 1;
     }
     if (a < b) return -1;
     if (a > b) return 1;
     return 0;
   }
-  const std::size_t n = static_cast<std::size_t>(std::max(va.length, vb.length));
+  const std::size_t n =
+      static_cast<std::size_t>(std::max(va.length, vb.length));
   for (std::size_t k = 0; k < n; ++k) {
-    const unsigned char a = k < static_cast<std::size_t>(va.length) ? ra[va.offset + k] : ' ';
-    const unsigned char b = k < static_cast<std::size_t>(vb.length) ? rb[vb.offset + k] : ' ';
+    const unsigned char a =
+        k < static_cast<std::size_t>(va.length) ? ra[va.offset + k] : ' ';
+    const unsigned char b =
+        k < static_cast<std::size_t>(vb.length) ? rb[vb.offset + k] : ' ';
     if (a != b) return a < b ? -1 : 1;
   }
   return 0;
@@ -101,13 +107,15 @@ int compareFields(const variable& va, const unsigned char* ra, const variable& v
 
 std::string valueText(const variable& v, const unsigned char* record) {
   if (v.type == kCharacter)
-    return std::string(trimBlanks(std::string_view(
-        reinterpret_cast<const char*>(record + v.offset), static_cast<std::size_t>(v.length))));
+    return std::string(trimBlanks(
+        std::string_view(reinterpret_cast<const char*>(record + v.offset),
+                         static_cast<std::size_t>(v.length))));
   const double x = readDouble(record + v.offset);
-  const formatSpec* f = formatOfHandle(findFormat(v.format.empty() ? "BEST" : v.format, 'F'));
+  const formatSpec* f =
+      formatOfHandle(findFormat(v.format.empty() ? "BEST" : v.format, 'F'));
   if (f == nullptr) f = formatOfHandle(findFormat("BEST", 'F'));
-  return std::string(trimBlanks(writeValue(*f, x, v.format.empty() ? 12 : v.formatWidth,
-                                           v.formatDecimals)));
+  return std::string(trimBlanks(writeValue(
+      *f, x, v.format.empty() ? 12 : v.formatWidth, v.formatDecimals)));
 }
 
 std::string byLineOf(const dataSet& ds, const unsigned char* record) {
@@ -135,10 +143,12 @@ std::string numberField(const variable& v, double x) {
     if (k != 0) return std::string(".") + k;
     return {};  // a missing value of no known kind
   }
-  const formatSpec* f = v.format.empty() ? nullptr : formatOfHandle(findFormat(v.format, 'F'));
+  const formatSpec* f =
+      v.format.empty() ? nullptr : formatOfHandle(findFormat(v.format, 'F'));
   if (f != nullptr && f->family == valueFamily::date) {
     const std::string n = f->name;
-    const bool monthOnly = n == "MONYY" || n == "YYMON" || n == "YYQ" || n == "YYQC";
+    const bool monthOnly =
+        n == "MONYY" || n == "YYMON" || n == "YYQ" || n == "YYQC";
     std::string t = isoDateText(x, monthOnly);
     if (!t.empty()) return t;
   } else if (f != nullptr && f->family == valueFamily::datetime) {
@@ -153,17 +163,27 @@ std::string numberField(const variable& v, double x) {
 // ---- sinks ----
 
 void recordingSink::message(int number, std::initializer_list<msgArg> args) {
-  std::string line = std::to_string(kCatData) + "-" + std::to_string(number) + ":";
+  std::string line =
+      std::to_string(kCatData) + "-" + std::to_string(number) + ":";
   bool first = true;
   for (const msgArg& a : args) {
     line += first ? " " : " | ";
     first = false;
     switch (a.type) {
-      case msgArg::integer: line += std::to_string(a.i); break;
-      case msgArg::real: line += shortestNumber(a.d); break;
-      case msgArg::text: line += a.s != nullptr ? a.s : ""; break;
+      case msgArg::integer:
+        line += std::to_string(a.i);
+        break;
+      case msgArg::real:
+        line += shortestNumber(a.d);
+        break;
+      case msgArg::text:
+        line += a.s != nullptr ? a.s : "";
+        break;
       case msgArg::counted:
-        line += a.s != nullptr ? std::string(a.s, static_cast<std::size_t>(std::max(a.length, 0))) : "";
+        line += a.s != nullptr
+                    ? std::string(
+                          a.s, static_cast<std::size_t>(std::max(a.length, 0)))
+                    : "";
         break;
     }
   }
@@ -171,9 +191,11 @@ void recordingSink::message(int number, std::initializer_list<msgArg> args) {
 }
 
 bool recordingSink::has(int number) const {
-  const std::string prefix = std::to_string(kCatData) + "-" + std::to_string(number) + ":";
-  return std::any_of(lines.begin(), lines.end(),
-                     [&](const std::string& l) { return l.rfind(prefix, 0) == 0; });
+  const std::string prefix =
+      std::to_string(kCatData) + "-" + std::to_string(number) + ":";
+  return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) {
+    return l.rfind(prefix, 0) == 0;
+  });
 }
 
 engine* currentEngine() { return gCurrent; }
@@ -184,7 +206,8 @@ void setCurrentEngine(engine* e) { gCurrent = e; }
 engine::engine(engineOptions options) : options_(std::move(options)) {
   std::error_code ec;
   if (options_.workFolder.empty()) {
-    std::string pattern = (std::filesystem::temp_directory_path(ec) / "zovwork-XXXXXX").string();
+    std::string pattern =
+        (std::filesystem::temp_directory_path(ec) / "zovwork-XXXXXX").string();
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');
     if (::mkdtemp(name.data()) != nullptr) {
@@ -223,7 +246,8 @@ void engine::failStep(int returnCode) {
   if (sink_ != nullptr) sink_->failStep(returnCode);
 }
 
-int engine::assignLibrary(std::string_view name, const std::filesystem::path& folder) {
+int engine::assignLibrary(std::string_view name,
+                          const std::filesystem::path& folder) {
   const std::string n(trimBlanks(name));
   if (!isValidName(n, 8)) {
     message(msg::kBadLibraryName, {n.c_str()});
@@ -244,7 +268,8 @@ int engine::assignLibrary(std::string_view name, const std::filesystem::path& fo
   return 0;
 }
 
-bool engine::libraryFolder(std::string_view name, std::filesystem::path* folder) const {
+bool engine::libraryFolder(std::string_view name,
+                           std::filesystem::path* folder) const {
   const std::string upper = upperCase(trimBlanks(name));
   if (upper.empty() || upper == "WORK") {
     *folder = work_;
@@ -260,7 +285,8 @@ bool engine::memberPath(std::string_view library, std::string_view member,
                         std::filesystem::path* path) const {
   const std::string_view lib = trimBlanks(library);
   const std::string_view mem = trimBlanks(member);
-  if ((!lib.empty() && !isValidName(lib, 8)) || !isValidName(mem, 32)) return false;
+  if ((!lib.empty() && !isValidName(lib, 8)) || !isValidName(mem, 32))
+    return false;
   std::filesystem::path folder;
   if (!libraryFolder(lib, &folder)) return false;
   const std::string wanted = lowerCase(mem) + ".csv";
@@ -278,8 +304,8 @@ bool engine::memberPath(std::string_view library, std::string_view member,
   return true;
 }
 
-int engine::open(std::string_view library, std::string_view member, std::uint32_t mode,
-                 dataSetHandle** handle) {
+int engine::open(std::string_view library, std::string_view member,
+                 std::uint32_t mode, dataSetHandle** handle) {
   if (handle == nullptr) return -1;
   *handle = nullptr;
   const std::string lib = upperCase(trimBlanks(library));
@@ -317,7 +343,8 @@ int engine::open(std::string_view library, std::string_view member, std::uint32_
   return 0;
 }
 
-int engine::openByName(std::string_view name, std::uint32_t mode, dataSetHandle** handle) {
+int engine::openByName(std::string_view name, std::uint32_t mode,
+                       dataSetHandle** handle) {
   std::string_view lib, mem;
   if (!splitName(name, &lib, &mem)) {
     const std::string n(name);
@@ -393,7 +420,8 @@ void engine::abandonOutputs() {
 }
 
 void engine::closeAll() {
-  for (dataSet* ds : std::vector<dataSet*>(sets_.begin(), sets_.end())) close(ds, true);
+  for (dataSet* ds : std::vector<dataSet*>(sets_.begin(), sets_.end()))
+    close(ds, true);
 }
 
 void engine::release(dataSet* ds) {
@@ -465,7 +493,8 @@ list* engine::findList(transferList* handle) const {
 
 // ---- BY statements ----
 
-int engine::setBy(dataSetHandle* handle, std::span<const int> numbers, bool notSorted) {
+int engine::setBy(dataSetHandle* handle, std::span<const int> numbers,
+                  bool notSorted) {
   dataSet* ds = find(handle);
   if (ds == nullptr || ds->output) return -1;
   for (int n : numbers)
@@ -478,14 +507,16 @@ int engine::setBy(dataSetHandle* handle, std::span<const int> numbers, bool notS
   return 0;
 }
 
-int engine::setByNames(dataSetHandle* handle, std::span<const std::string> names,
+int engine::setByNames(dataSetHandle* handle,
+                       std::span<const std::string> names,
                        std::span<const bool> descending, bool notSorted) {
   dataSet* ds = find(handle);
   if (ds == nullptr) return -1;
   std::vector<int> numbers;
   for (std::size_t k = 0; k < names.size(); ++k) {
     int n = 0;
-    if (xdsvnum(handle, names[k].data(), static_cast<int>(names[k].size()), &n) != 0) {
+    if (xdsvnum(handle, names[k].data(), static_cast<int>(names[k].size()),
+                &n) != 0) {
       const std::string full = ds->fullName();
       message(msg::kByVariableMissing, {names[k].c_str(), full.c_str()});
       return -1;
@@ -502,10 +533,12 @@ static int mapBy(const dataSet& primary, const dataSet& second, int n,
   secondBy->clear();
   for (int k = 0; k < n; ++k) {
     const int pn = primary.by[static_cast<std::size_t>(k)];
-    const variable& pv = primary.vars[static_cast<std::size_t>(std::abs(pn) - 1)];
+    const variable& pv =
+        primary.vars[static_cast<std::size_t>(std::abs(pn) - 1)];
     int found = 0;
     for (std::size_t j = 0; j < second.vars.size(); ++j)
-      if (equalNames(second.vars[j].name, pv.name)) found = static_cast<int>(j) + 1;
+      if (equalNames(second.vars[j].name, pv.name))
+        found = static_cast<int>(j) + 1;
     if (found == 0) {
       *missing = pv.name;
       return 1;
@@ -519,7 +552,8 @@ static int mapBy(const dataSet& primary, const dataSet& second, int n,
   return 0;
 }
 
-int engine::attach(dataSetHandle* primaryHandle, dataSetHandle* followerHandle) {
+int engine::attach(dataSetHandle* primaryHandle,
+                   dataSetHandle* followerHandle) {
   dataSet* p = find(primaryHandle);
   dataSet* f = find(followerHandle);
   if (p == nullptr || f == nullptr || p == f || f->output) return -1;
@@ -626,8 +660,10 @@ int engine::matchGroup(dataSet& p, dataSet& s) {
   const unsigned char* key = p.record(p.groupStart);
   auto matches = [&](std::int64_t k) {
     for (std::size_t j = 0; j < s.by.size(); ++j) {
-      const variable& pv = p.vars[static_cast<std::size_t>(std::abs(p.by[j]) - 1)];
-      const variable& sv = s.vars[static_cast<std::size_t>(std::abs(s.by[j]) - 1)];
+      const variable& pv =
+          p.vars[static_cast<std::size_t>(std::abs(p.by[j]) - 1)];
+      const variable& sv =
+          s.vars[static_cast<std::size_t>(std::abs(s.by[j]) - 1)];
       if (compareFields(pv, key, sv, s.record(k)) != 0) return false;
     }
     return true;
@@ -666,21 +702,24 @@ int engine::xbyrwnd(dataSetHandle* handle, int mode) {
   return 0;
 }
 
-int engine::xbymatch(dataSetHandle* primaryHandle, dataSetHandle* secondHandle) {
+int engine::xbymatch(dataSetHandle* primaryHandle,
+                     dataSetHandle* secondHandle) {
   dataSet* p = find(primaryHandle);
   dataSet* s = find(secondHandle);
   if (p == nullptr || s == nullptr || p == s || s->output) return -1;
   if (s->primary != p) {
     std::vector<int> by;
     std::string missing;
-    if (mapBy(*p, *s, static_cast<int>(p->by.size()), &by, &missing) != 0) return -1;
+    if (mapBy(*p, *s, static_cast<int>(p->by.size()), &by, &missing) != 0)
+      return -1;
     s->by = by;
     s->primary = p;
   }
   return matchGroup(*p, *s);
 }
 
-int engine::xbyset(dataSetHandle* primaryHandle, dataSetHandle* secondHandle, int n) {
+int engine::xbyset(dataSetHandle* primaryHandle, dataSetHandle* secondHandle,
+                   int n) {
   dataSet* p = find(primaryHandle);
   dataSet* s = find(secondHandle);
   if (p == nullptr || s == nullptr || p == s || s->output || n < 0 ||
@@ -734,10 +773,12 @@ int engine::XBYGET(dataSetRequest* block) {
 
 // ---- variables ----
 
-int engine::xdsvnum(dataSetHandle* handle, const char* name, int length, int* number) {
+int engine::xdsvnum(dataSetHandle* handle, const char* name, int length,
+                    int* number) {
   dataSet* ds = find(handle);
   if (number != nullptr) *number = 0;
-  if (ds == nullptr || name == nullptr || number == nullptr || length <= 0) return kNoSuchVariable;
+  if (ds == nullptr || name == nullptr || number == nullptr || length <= 0)
+    return kNoSuchVariable;
   const std::string_view n(name, static_cast<std::size_t>(length));
   for (std::size_t k = 0; k < ds->vars.size(); ++k)
     if (equalNames(ds->vars[k].name, n)) {
@@ -756,10 +797,12 @@ int engine::xdsvres(dataSetHandle* handle, int mode, variableNumberList* list,
     for (int k = 0; k < list->count; ++k) {
       const int v = list->numbers != nullptr ? list->numbers[k] : 0;
       if (v < 1 || v > n) return -1;
-      if (mode == 1 && ds->vars[static_cast<std::size_t>(v - 1)].type != kNumeric) {
+      if (mode == 1 &&
+          ds->vars[static_cast<std::size_t>(v - 1)].type != kNumeric) {
         const std::string full = ds->fullName();
-        message(msg::kNotNumeric, {ds->vars[static_cast<std::size_t>(v - 1)].name.c_str(),
-                                   full.c_str()});
+        message(msg::kNotNumeric,
+                {ds->vars[static_cast<std::size_t>(v - 1)].name.c_str(),
+                 full.c_str()});
         return -1;
       }
     }
@@ -767,7 +810,8 @@ int engine::xdsvres(dataSetHandle* handle, int mode, variableNumberList* list,
   }
   std::vector<bool> skip(static_cast<std::size_t>(n) + 1, false);
   for (int e = 0; excluded != nullptr && e < excludedCount; ++e)
-    for (int k = 0; k < excluded[e].count && excluded[e].numbers != nullptr; ++k) {
+    for (int k = 0; k < excluded[e].count && excluded[e].numbers != nullptr;
+         ++k) {
       const int v = std::abs(excluded[e].numbers[k]);
       if (v >= 1 && v <= n) skip[static_cast<std::size_t>(v)] = true;
     }
@@ -814,7 +858,8 @@ int engine::xdsattr(dataSetHandle* handle, int code, void* value) {
       return 0;
     case kAttrSetLabel: {
       const auto* t = static_cast<const attributeText*>(value);
-      const std::size_t n = static_cast<std::size_t>(std::clamp<int>(t->length, 0, 256));
+      const std::size_t n =
+          static_cast<std::size_t>(std::clamp<int>(t->length, 0, 256));
       ds->label = std::string(trimTrailing(std::string_view(t->text, n)));
       return 0;
     }
@@ -829,31 +874,39 @@ int engine::xdsattr(dataSetHandle* handle, int code, void* value) {
       *static_cast<std::int32_t*>(value) = 0;
       return 0;
     case kAttrVariables:
-      *static_cast<std::int32_t*>(value) = static_cast<std::int32_t>(ds->vars.size());
+      *static_cast<std::int32_t*>(value) =
+          static_cast<std::int32_t>(ds->vars.size());
       return 0;
     default:
       return -1;
   }
 }
 
-int engine::xdsattrn(dataSetHandle* handle, int code, const int* numbers, int count) {
+int engine::xdsattrn(dataSetHandle* handle, int code, const int* numbers,
+                     int count) {
   dataSet* ds = find(handle);
-  if (ds == nullptr || code != kAttrnTimeId || numbers == nullptr || count < 1) return -1;
-  if (numbers[0] < 1 || numbers[0] > static_cast<int>(ds->vars.size())) return -1;
+  if (ds == nullptr || code != kAttrnTimeId || numbers == nullptr || count < 1)
+    return -1;
+  if (numbers[0] < 1 || numbers[0] > static_cast<int>(ds->vars.size()))
+    return -1;
   ds->timeId = numbers[0];
   return 0;
 }
 
-int engine::xdsbegin(dataSetHandle* handle) { return find(handle) != nullptr ? 0 : -1; }
+int engine::xdsbegin(dataSetHandle* handle) {
+  return find(handle) != nullptr ? 0 : -1;
+}
 
-int engine::xdsvinfo(dataSetHandle* handle, int number, variableDescription* r) {
+int engine::xdsvinfo(dataSetHandle* handle, int number,
+                     variableDescription* r) {
   dataSet* ds = find(handle);
   if (ds == nullptr || r == nullptr || number < 1 ||
       number > static_cast<int>(ds->vars.size()))
     return kNoSuchVariable;
   const variable& v = ds->vars[static_cast<std::size_t>(number - 1)];
   *r = variableDescription{};
-  auto put = [](const std::string& s, char* field, std::size_t width, std::int16_t* length) {
+  auto put = [](const std::string& s, char* field, std::size_t width,
+                std::int16_t* length) {
     const std::string p = padded(s, width);
     std::memcpy(field, p.data(), width);
     *length = static_cast<std::int16_t>(std::min(s.size(), width));
@@ -866,7 +919,8 @@ int engine::xdsvinfo(dataSetHandle* handle, int number, variableDescription* r) 
   r->formatWidth = static_cast<std::int16_t>(v.formatWidth);
   r->formatDecimals = static_cast<std::int16_t>(v.formatDecimals);
   r->formatNumber = v.format.empty() ? 0 : findFormat(v.format, 'F');
-  put(v.informat, r->informatName, sizeof r->informatName, &r->informatNameLength);
+  put(v.informat, r->informatName, sizeof r->informatName,
+      &r->informatNameLength);
   r->informatWidth = static_cast<std::int16_t>(v.informatWidth);
   r->informatDecimals = static_cast<std::int16_t>(v.informatDecimals);
   r->flags = v.flags;
@@ -875,7 +929,8 @@ int engine::xdsvinfo(dataSetHandle* handle, int number, variableDescription* r) 
   return 0;
 }
 
-int engine::xdsvfmt(dataSetHandle* handle, int kind, const int* numbers, int count) {
+int engine::xdsvfmt(dataSetHandle* handle, int kind, const int* numbers,
+                    int count) {
   dataSet* ds = find(handle);
   if (ds == nullptr || numbers == nullptr) return -1;
   for (int k = 0; k < count; ++k) {
@@ -883,7 +938,8 @@ int engine::xdsvfmt(dataSetHandle* handle, int kind, const int* numbers, int cou
     if (n < 1 || n > static_cast<int>(ds->vars.size())) return -1;
     const variable& v = ds->vars[static_cast<std::size_t>(n - 1)];
     const std::string& name = kind == 'I' ? v.informat : v.format;
-    if (name.empty() || findFormat(name, kind == 'I' ? 'I' : 'F') == 0) return -1;
+    if (name.empty() || findFormat(name, kind == 'I' ? 'I' : 'F') == 0)
+      return -1;
   }
   return 0;
 }
@@ -904,15 +960,20 @@ int engine::xdsilst(dataSetHandle* handle, int count, transferList** out) {
   return 0;
 }
 
-int engine::xdsbind(transferList* handle, int number, void* buffer, int bufferLength) {
+int engine::xdsbind(transferList* handle, int number, void* buffer,
+                    int bufferLength) {
   list* l = findList(handle);
-  if (l == nullptr || !l->input || l->done || buffer == nullptr || bufferLength < 1) return -1;
+  if (l == nullptr || !l->input || l->done || buffer == nullptr ||
+      bufferLength < 1)
+    return -1;
   if (static_cast<int>(l->bindings.size()) >= l->capacity) return kHostNoMemory;
   dataSet* ds = l->owner;
-  if (number < 1 || number > static_cast<int>(ds->vars.size())) return kNoSuchVariable;
+  if (number < 1 || number > static_cast<int>(ds->vars.size()))
+    return kNoSuchVariable;
   const variable& v = ds->vars[static_cast<std::size_t>(number - 1)];
   if (v.type == kNumeric && bufferLength < 8) return -1;
-  l->bindings.push_back({number - 1, static_cast<unsigned char*>(buffer), bufferLength});
+  l->bindings.push_back(
+      {number - 1, static_cast<unsigned char*>(buffer), bufferLength});
   return 0;
 }
 
@@ -926,7 +987,8 @@ int engine::xdsidone(transferList* handle) {
 int engine::xdsifree(transferList* handle) {
   list* l = findList(handle);
   if (l == nullptr) return -1;
-  if (l->owner != nullptr && l->owner->definition == l) l->owner->definition = nullptr;
+  if (l->owner != nullptr && l->owner->definition == l)
+    l->owner->definition = nullptr;
   lists_.erase(handle);
   delete l;
   return 0;
@@ -954,8 +1016,8 @@ int engine::xdsmvin(transferList* handle) {
 int engine::xdsolst(dataSetHandle* handle, int count, transferList** out) {
   dataSet* ds = find(handle);
   if (out != nullptr) *out = nullptr;
-  if (ds == nullptr || !ds->output || ds->created || ds->definition != nullptr ||
-      out == nullptr || count < 0)
+  if (ds == nullptr || !ds->output || ds->created ||
+      ds->definition != nullptr || out == nullptr || count < 0)
     return -1;
   auto* l = new list;
   l->input = false;
@@ -968,13 +1030,15 @@ int engine::xdsolst(dataSetHandle* handle, int count, transferList** out) {
   return 0;
 }
 
-int engine::xdsdefv(transferList* handle, const variableDescription* r, void* buffer,
-                    int length) {
+int engine::xdsdefv(transferList* handle, const variableDescription* r,
+                    void* buffer, int length) {
   list* l = findList(handle);
   if (l == nullptr || l->input || l->done || r == nullptr) return -1;
   dataSet* ds = l->owner;
   const std::size_t nameLength =
-      r->nameLength > 0 ? std::min<std::size_t>(static_cast<std::size_t>(r->nameLength), 32) : 32;
+      r->nameLength > 0
+          ? std::min<std::size_t>(static_cast<std::size_t>(r->nameLength), 32)
+          : 32;
   const std::string name(trimBlanks(std::string_view(r->name, nameLength)));
   const std::string full = ds->fullName();
   if (!isValidName(name)) {
@@ -988,31 +1052,37 @@ int engine::xdsdefv(transferList* handle, const variableDescription* r, void* bu
     }
   variable v;
   v.name = name;
-  const std::size_t labelLength = static_cast<std::size_t>(std::clamp<int>(r->labelLength, 0, 256));
+  const std::size_t labelLength =
+      static_cast<std::size_t>(std::clamp<int>(r->labelLength, 0, 256));
   v.label = std::string(trimTrailing(std::string_view(r->label, labelLength)));
   v.type = r->type == kCharacter ? kCharacter : kNumeric;
   v.length = v.type == kNumeric ? 8 : (r->length > 0 ? r->length : length);
   if (v.type == kCharacter && (v.length < 1 || v.length > 32767)) return -1;
   if (v.type == kNumeric && (buffer == nullptr || length < 8)) return -1;
-  const std::size_t fl = static_cast<std::size_t>(std::clamp<int>(r->formatNameLength, 0, 32));
+  const std::size_t fl =
+      static_cast<std::size_t>(std::clamp<int>(r->formatNameLength, 0, 32));
   v.format = upperCase(trimBlanks(std::string_view(r->formatName, fl)));
   v.formatWidth = r->formatWidth;
   v.formatDecimals = r->formatDecimals;
-  const std::size_t il = static_cast<std::size_t>(std::clamp<int>(r->informatNameLength, 0, 32));
+  const std::size_t il =
+      static_cast<std::size_t>(std::clamp<int>(r->informatNameLength, 0, 32));
   v.informat = upperCase(trimBlanks(std::string_view(r->informatName, il)));
   v.informatWidth = r->informatWidth;
   v.informatDecimals = r->informatDecimals;
   ds->vars.push_back(v);
   l->definitions.push_back({static_cast<int>(ds->vars.size()) - 1,
-                            static_cast<unsigned char*>(buffer), length, nullptr, -1});
+                            static_cast<unsigned char*>(buffer), length,
+                            nullptr, -1});
   return 0;
 }
 
-int engine::xdscopyv(transferList* handle, dataSetHandle* inputHandle, const int* numbers,
-                     int count) {
+int engine::xdscopyv(transferList* handle, dataSetHandle* inputHandle,
+                     const int* numbers, int count) {
   list* l = findList(handle);
   dataSet* in = find(inputHandle);
-  if (l == nullptr || l->input || l->done || in == nullptr || in->output || count < 0) return -1;
+  if (l == nullptr || l->input || l->done || in == nullptr || in->output ||
+      count < 0)
+    return -1;
   dataSet* ds = l->owner;
   const std::string full = ds->fullName();
   for (int k = 0; k < count; ++k) {
@@ -1026,7 +1096,8 @@ int engine::xdscopyv(transferList* handle, dataSetHandle* inputHandle, const int
       }
     v.flags = 0;
     ds->vars.push_back(v);
-    l->definitions.push_back({static_cast<int>(ds->vars.size()) - 1, nullptr, 0, in, n - 1});
+    l->definitions.push_back(
+        {static_cast<int>(ds->vars.size()) - 1, nullptr, 0, in, n - 1});
   }
   l->second = in;
   return 0;
@@ -1053,7 +1124,8 @@ int engine::xdsodone(transferList* handle) {
   // The records go to a temporary file beside the member; close renames it.
   const std::filesystem::path folder = ds->path.parent_path();
   ds->temp = folder / ("." + ds->path.filename().string() + ".tmp-" +
-                       std::to_string(::getpid()) + "-" + std::to_string(++tempCounter_));
+                       std::to_string(::getpid()) + "-" +
+                       std::to_string(++tempCounter_));
   ds->file = std::fopen(ds->temp.c_str(), "wb");
   const std::string name = ds->fullName();
   if (ds->file == nullptr) {
@@ -1090,7 +1162,8 @@ int engine::xdsmvout(transferList* handle) {
     const variable& v = ds->vars[static_cast<std::size_t>(d.var)];
     unsigned char* field = rec + v.offset;
     if (d.source != nullptr || d.sourceVar >= 0) {
-      const unsigned char* from = d.source != nullptr ? d.source->currentObservation : nullptr;
+      const unsigned char* from =
+          d.source != nullptr ? d.source->currentObservation : nullptr;
       if (from == nullptr) {
         if (v.type == kNumeric) {
           const double m = ordinaryMissing();
@@ -1100,8 +1173,10 @@ int engine::xdsmvout(transferList* handle) {
         }
         continue;
       }
-      const variable& sv = d.source->vars[static_cast<std::size_t>(d.sourceVar)];
-      std::memcpy(field, from + sv.offset, static_cast<std::size_t>(std::min(v.length, sv.length)));
+      const variable& sv =
+          d.source->vars[static_cast<std::size_t>(d.sourceVar)];
+      std::memcpy(field, from + sv.offset,
+                  static_cast<std::size_t>(std::min(v.length, sv.length)));
       continue;
     }
     if (v.type == kNumeric) {
@@ -1125,15 +1200,18 @@ int engine::writeRecord(dataSet& ds) {
     if (v.type == kNumeric) {
       line += numberField(v, readDouble(rec + v.offset));
     } else {
-      const std::string_view t = trimTrailing(std::string_view(
-          reinterpret_cast<const char*>(rec + v.offset), static_cast<std::size_t>(v.length)));
-      line += csvField(t, t.empty() || needsQuotesAsText(t) || t.front() == ' ');
+      const std::string_view t = trimTrailing(
+          std::string_view(reinterpret_cast<const char*>(rec + v.offset),
+                           static_cast<std::size_t>(v.length)));
+      line +=
+          csvField(t, t.empty() || needsQuotesAsText(t) || t.front() == ' ');
     }
   }
   line += '\n';
   if (std::fwrite(line.data(), 1, line.size(), ds.file) != line.size()) {
     ds.writeFailed = true;
-    return static_cast<int>(0x80014000u | static_cast<unsigned>(errno & 0x3FFF));
+    return static_cast<int>(0x80014000u |
+                            static_cast<unsigned>(errno & 0x3FFF));
   }
   ++ds.written;
   return 0;
@@ -1210,8 +1288,8 @@ int engine::xdsreq(dataSetRequest* block) {
 
 int engine::xdsvget(dataSetHandle* handle, int number, double* value) {
   dataSet* ds = find(handle);
-  if (ds == nullptr || value == nullptr || ds->currentObservation == nullptr || number < 1 ||
-      number > static_cast<int>(ds->vars.size()))
+  if (ds == nullptr || value == nullptr || ds->currentObservation == nullptr ||
+      number < 1 || number > static_cast<int>(ds->vars.size()))
     return -1;
   const variable& v = ds->vars[static_cast<std::size_t>(number - 1)];
   if (v.type != kNumeric) return -1;
@@ -1227,7 +1305,8 @@ int engine::xdsrqst(dataSetRequest* block, int status, int mode) {
   if (!ds->failureReported) {
     ds->failureReported = true;
     const std::string name = ds->fullName();
-    message(mode == 4 ? msg::kWriteFailed : msg::kReadFailed, {name.c_str(), status});
+    message(mode == 4 ? msg::kWriteFailed : msg::kReadFailed,
+            {name.c_str(), status});
   }
   return status;
 }

@@ -59,9 +59,10 @@ class list;
 class utilityStore;
 
 struct engineOptions {
-  std::filesystem::path workFolder;  // empty: a new folder under the system's temp
-  bool keepWork = false;             // keep WORK (and its data sets) at the end
-  int yearCutoff = 1926;             // two-digit years of the informats
+  std::filesystem::path
+      workFolder;         // empty: a new folder under the system's temp
+  bool keepWork = false;  // keep WORK (and its data sets) at the end
+  int yearCutoff = 1926;  // two-digit years of the informats
 };
 
 class engine {
@@ -81,7 +82,8 @@ class engine {
   int assignLibrary(std::string_view name, const std::filesystem::path& folder);
   // The folder of a library ("" and WORK: the work folder); false when the
   // library is not assigned.
-  bool libraryFolder(std::string_view name, std::filesystem::path* folder) const;
+  bool libraryFolder(std::string_view name,
+                     std::filesystem::path* folder) const;
   const std::filesystem::path& workFolder() const { return work_; }
   // The file of LIB.MEMBER (an existing file whose name matches in any case
   // is preferred); false when the names are not valid or the library is not
@@ -91,10 +93,11 @@ class engine {
 
   // Opens LIB.MEMBER for input (kOpenInput) or output (kOpenOutput): 0 and
   // the handle, or a negative status after a message.
-  int open(std::string_view library, std::string_view member, std::uint32_t mode,
-           dataSetHandle** handle);
+  int open(std::string_view library, std::string_view member,
+           std::uint32_t mode, dataSetHandle** handle);
   // Opens "LIB.MEMBER" or "MEMBER" (WORK).
-  int openByName(std::string_view name, std::uint32_t mode, dataSetHandle** handle);
+  int openByName(std::string_view name, std::uint32_t mode,
+                 dataSetHandle** handle);
   // Closes a data set; an output data set replaces its member when `commit`
   // and it is complete.  0, or a negative status after a message.
   int close(dataSetHandle* handle, bool commit = true);
@@ -106,7 +109,8 @@ class engine {
 
   // The BY statement of an input data set: signed variable numbers
   // (negative: DESCENDING), NOTSORTED.  0, or a negative status.
-  int setBy(dataSetHandle* handle, std::span<const int> numbers, bool notSorted);
+  int setBy(dataSetHandle* handle, std::span<const int> numbers,
+            bool notSorted);
   // The same by names; descending[k] marks the k-th name DESCENDING.  A name
   // the data set lacks gives a message and a negative status.
   int setByNames(dataSetHandle* handle, std::span<const std::string> names,
@@ -135,9 +139,10 @@ class engine {
   int xdsifree(transferList* list);
   int xdsmvin(transferList* list);
   int xdsolst(dataSetHandle* ds, int count, transferList** list);
-  int xdsdefv(transferList* list, const variableDescription* record, void* buffer,
-              int length);
-  int xdscopyv(transferList* list, dataSetHandle* input, const int* numbers, int count);
+  int xdsdefv(transferList* list, const variableDescription* record,
+              void* buffer, int length);
+  int xdscopyv(transferList* list, dataSetHandle* input, const int* numbers,
+               int count);
   int xdsodone(transferList* list);
   int xdsmvout(transferList* list);
   int xdsqry(dataSetRequest* block);

@@ -48,11 +48,11 @@ class dataSet : public dataSetHandle {
   bool grouped = false;  // groups have started
   std::int64_t groupStart = 0, groupEnd = 0;
   bool groupsDone = false;
-  dataSet* primary = nullptr;   // followed data set (xbyadd, xbyset)
-  std::vector<int> primaryBy;   // the primary's BY variables this one matches
+  dataSet* primary = nullptr;  // followed data set (xbyadd, xbyset)
+  std::vector<int> primaryBy;  // the primary's BY variables this one matches
   std::string byLine;
   int timeId = 0;
-  std::vector<int> resolved;    // xdsvres default lists
+  std::vector<int> resolved;  // xdsvres default lists
 
   // Output.
   std::vector<unsigned char> outRecord;

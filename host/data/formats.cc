@@ -42,16 +42,19 @@ constexpr formatSpec kCatalogue[] = {
 };
 constexpr int kRows = static_cast<int>(std::size(kCatalogue));
 
-constexpr std::array<const char*, 12> kMonths = {
-    "JAN", "FEB", "MAR", "APR", "MAY", "JUN",
-    "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
+constexpr std::array<const char*, 12> kMonths = {"JAN", "FEB", "MAR", "APR",
+                                                 "MAY", "JUN", "JUL", "AUG",
+                                                 "SEP", "OCT", "NOV", "DEC"};
 constexpr std::array<const char*, 12> kMonthNames = {
     "January", "February", "March",     "April",   "May",      "June",
     "July",    "August",   "September", "October", "November", "December"};
 constexpr std::array<const char*, 7> kDayNames = {
-    "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday", "Sunday"};
+    "Monday", "Tuesday",  "Wednesday", "Thursday",
+    "Friday", "Saturday", "Sunday"};
 
-std::string stars(int width) { return std::string(static_cast<std::size_t>(width), '*'); }
+std::string stars(int width) {
+  return std::string(static_cast<std::size_t>(width), '*');
+}
 
 std::string rightAlign(const std::string& text, int width) {
   if (static_cast<int>(text.size()) > width) return stars(width);
@@ -88,7 +91,8 @@ std::string scientific(double v, int digits) {
     while (mantissa.back() == '0') mantissa.pop_back();
     if (mantissa.back() == '.') mantissa.pop_back();
   }
-  return mantissa + "E" + (exponent < 0 ? "-" : "+") + std::to_string(std::abs(exponent));
+  return mantissa + "E" + (exponent < 0 ? "-" : "+") +
+         std::to_string(std::abs(exponent));
 }
 
 // The most precise text of at most `width` characters.
@@ -102,10 +106,12 @@ std::string bestText(double v, int width) {
     if (static_cast<int>(std::strlen(b)) <= width) return b;
   }
   if (a >= 1e-4 && a < 1e15) {
-    const int intDigits = a >= 1 ? static_cast<int>(std::floor(std::log10(a))) + 1 : 1;
+    const int intDigits =
+        a >= 1 ? static_cast<int>(std::floor(std::log10(a))) + 1 : 1;
     int decimals = width - sign - intDigits - 1;
     // At most 15 significant digits.
-    const int lead = a < 1 ? -static_cast<int>(std::floor(std::log10(a))) - 1 : 0;
+    const int lead =
+        a < 1 ? -static_cast<int>(std::floor(std::log10(a))) - 1 : 0;
     decimals = std::min(decimals, 15 - (a >= 1 ? intDigits : 0) + lead);
     if (decimals >= 0) {
       std::snprintf(b, sizeof b, "%.*f", decimals, v);
@@ -121,10 +127,12 @@ std::string bestText(double v, int width) {
   return stars(width);
 }
 
-std::string writeNumber(const formatSpec& f, double v, int width, int decimals) {
+std::string writeNumber(const formatSpec& f, double v, int width,
+                        int decimals) {
   const std::string name = f.name;
   char b[400];
-  if (!std::isfinite(v)) return rightAlign(std::isnan(v) ? "NaN" : (v < 0 ? "-Inf" : "Inf"), width);
+  if (!std::isfinite(v))
+    return rightAlign(std::isnan(v) ? "NaN" : (v < 0 ? "-Inf" : "Inf"), width);
   if (name == "INT") {
     std::snprintf(b, sizeof b, "%.0f", std::round(v));
     return rightAlign(b, width);
@@ -132,7 +140,8 @@ std::string writeNumber(const formatSpec& f, double v, int width, int decimals) 
   if (name == "F") {
     if (std::fabs(v) < 1e300) {
       std::snprintf(b, sizeof b, "%.*f", std::clamp(decimals, 0, 30), v);
-      if (static_cast<int>(std::strlen(b)) <= width) return rightAlign(b, width);
+      if (static_cast<int>(std::strlen(b)) <= width)
+        return rightAlign(b, width);
     }
     return rightAlign(bestText(v, width), width);
   }
@@ -168,49 +177,71 @@ std::string writeDay(const std::string& name, std::int64_t days, int width) {
   const std::string yy = twoDigits(c.year % 100);
   std::string t;
   if (name == "DATE") {
-    if (width >= 11) t = twoDigits(c.day) + "-" + mon + "-" + yyyy;
-    else if (width >= 9) t = twoDigits(c.day) + mon + yyyy;
-    else if (width >= 7) t = twoDigits(c.day) + mon + yy;
-    else if (width >= 5) t = twoDigits(c.day) + mon;
+    if (width >= 11)
+      t = twoDigits(c.day) + "-" + mon + "-" + yyyy;
+    else if (width >= 9)
+      t = twoDigits(c.day) + mon + yyyy;
+    else if (width >= 7)
+      t = twoDigits(c.day) + mon + yy;
+    else if (width >= 5)
+      t = twoDigits(c.day) + mon;
   } else if (name == "MONYY") {
-    if (width >= 7) t = mon + yyyy;
-    else if (width >= 5) t = mon + yy;
+    if (width >= 7)
+      t = mon + yyyy;
+    else if (width >= 5)
+      t = mon + yy;
   } else if (name == "YYMON") {
-    if (width >= 7) t = yyyy + mon;
-    else if (width >= 5) t = yy + mon;
+    if (width >= 7)
+      t = yyyy + mon;
+    else if (width >= 5)
+      t = yy + mon;
   } else if (name == "YYQ" || name == "YYQC") {
     const std::string sep = name == "YYQ" ? "Q" : ":";
     const std::string q = std::to_string((c.month - 1) / 3 + 1);
-    if (width >= 6) t = yyyy + sep + q;
-    else if (width >= 4) t = yy + sep + q;
+    if (width >= 6)
+      t = yyyy + sep + q;
+    else if (width >= 4)
+      t = yy + sep + q;
   } else if (name == "YEAR") {
-    if (width >= 4) t = yyyy;
-    else if (width >= 2) t = yy;
+    if (width >= 4)
+      t = yyyy;
+    else if (width >= 2)
+      t = yy;
   } else if (name == "WEEKDATX") {
     const int wd = isoWeekday(days);
-    const std::string full = std::string(kDayNames[static_cast<std::size_t>(wd - 1)]) +
-                             ", " + std::to_string(c.day) + " " +
-                             kMonthNames[static_cast<std::size_t>(c.month - 1)] + " " + yyyy;
+    const std::string full =
+        std::string(kDayNames[static_cast<std::size_t>(wd - 1)]) + ", " +
+        std::to_string(c.day) + " " +
+        kMonthNames[static_cast<std::size_t>(c.month - 1)] + " " + yyyy;
     std::string titleMonth = mon;
     for (std::size_t k = 1; k < titleMonth.size(); ++k)
-      titleMonth[k] = static_cast<char>(std::tolower(static_cast<unsigned char>(titleMonth[k])));
+      titleMonth[k] = static_cast<char>(
+          std::tolower(static_cast<unsigned char>(titleMonth[k])));
     const std::string shortForm =
-        std::string(kDayNames[static_cast<std::size_t>(wd - 1)]).substr(0, 3) + ", " +
-        std::to_string(c.day) + " " + titleMonth + " " + yyyy;
+        std::string(kDayNames[static_cast<std::size_t>(wd - 1)]).substr(0, 3) +
+        ", " + std::to_string(c.day) + " " + titleMonth + " " + yyyy;
     const std::string plain = std::to_string(c.day) + " " + mon + " " + yyyy;
-    if (static_cast<int>(full.size()) <= width) t = full;
-    else if (static_cast<int>(shortForm.size()) <= width) t = shortForm;
-    else if (static_cast<int>(plain.size()) <= width) t = plain;
+    if (static_cast<int>(full.size()) <= width)
+      t = full;
+    else if (static_cast<int>(shortForm.size()) <= width)
+      t = shortForm;
+    else if (static_cast<int>(plain.size()) <= width)
+      t = plain;
   } else if (name == "WEEKV") {
     const isoWeek w = isoWeekOf(days);
     const std::string ww = twoDigits(w.week);
     const std::string y4 = std::to_string(w.year);
     const std::string y2 = twoDigits(w.year % 100);
-    if (width >= 11) t = y4 + "-W" + ww + "-" + twoDigits(w.day);
-    else if (width >= 9) t = y4 + "W" + ww + twoDigits(w.day);
-    else if (width >= 7) t = y2 + "W" + ww + twoDigits(w.day);
-    else if (width >= 5) t = y2 + "W" + ww;
-    else if (width >= 3) t = "W" + ww;
+    if (width >= 11)
+      t = y4 + "-W" + ww + "-" + twoDigits(w.day);
+    else if (width >= 9)
+      t = y4 + "W" + ww + twoDigits(w.day);
+    else if (width >= 7)
+      t = y2 + "W" + ww + twoDigits(w.day);
+    else if (width >= 5)
+      t = y2 + "W" + ww;
+    else if (width >= 3)
+      t = "W" + ww;
   }
   if (t.empty()) return stars(width);
   return rightAlign(t, width);
@@ -262,7 +293,8 @@ struct cursor {
   bool done() const { return i >= s.size(); }
   bool digits(int minCount, int maxCount, int* value, int* count = nullptr) {
     int n = 0, v = 0;
-    while (i < s.size() && n < maxCount && std::isdigit(static_cast<unsigned char>(s[i]))) {
+    while (i < s.size() && n < maxCount &&
+           std::isdigit(static_cast<unsigned char>(s[i]))) {
       v = v * 10 + (s[i] - '0');
       ++i;
       ++n;
@@ -324,8 +356,9 @@ bool readTime(cursor& c, double* seconds) {
     if (!c.digits(2, 2, &m)) return false;
     if (c.literal(':')) {
       const std::size_t start = c.i;
-      while (c.i < c.s.size() && (std::isdigit(static_cast<unsigned char>(c.s[c.i])) ||
-                                  c.s[c.i] == '.'))
+      while (c.i < c.s.size() &&
+             (std::isdigit(static_cast<unsigned char>(c.s[c.i])) ||
+              c.s[c.i] == '.'))
         ++c.i;
       const std::string_view t = c.s.substr(start, c.i - start);
       if (t.size() < 2 || !std::isdigit(static_cast<unsigned char>(t[0])) ||
@@ -378,7 +411,8 @@ bool parseNumber(std::string_view t, double* value) {
   return ec == std::errc() && end == t.data() + t.size();
 }
 
-bool readWith(const std::string& name, std::string_view t, double* value, int cutoff) {
+bool readWith(const std::string& name, std::string_view t, double* value,
+              int cutoff) {
   cursor c{t};
   bool ok = false;
   if (name == "BEST" || name == "F" || name == "E" || name == "D") {
@@ -386,19 +420,22 @@ bool readWith(const std::string& name, std::string_view t, double* value, int cu
   }
   if (name == "INT") {
     double v = 0;
-    if (!parseNumber(t, &v) || !std::isfinite(v) || std::floor(v) != v) return false;
+    if (!parseNumber(t, &v) || !std::isfinite(v) || std::floor(v) != v)
+      return false;
     *value = v;
     return true;
   }
   if (name == "DATE") {
     bool monthOnly = false;
     cursor iso{t};
-    if (readIsoDay(iso, value, &monthOnly) && iso.done() && !monthOnly) return true;
+    if (readIsoDay(iso, value, &monthOnly) && iso.done() && !monthOnly)
+      return true;
     ok = readHostDay(c, cutoff, false, value);
   } else if (name == "MONYY") {
     bool monthOnly = false;
     cursor iso{t};
-    if (readIsoDay(iso, value, &monthOnly) && iso.done() && monthOnly) return true;
+    if (readIsoDay(iso, value, &monthOnly) && iso.done() && monthOnly)
+      return true;
     int m = 0, y = 0;
     ok = c.month(&m);
     if (ok) c.separator();
@@ -421,12 +458,14 @@ bool readWith(const std::string& name, std::string_view t, double* value, int cu
     bool monthOnly = false;
     cursor iso{t};
     if (readIsoDay(iso, &day, &monthOnly) && !monthOnly &&
-        (iso.literal('T') || iso.literal(' ')) && readTime(iso, &seconds) && iso.done()) {
+        (iso.literal('T') || iso.literal(' ')) && readTime(iso, &seconds) &&
+        iso.done()) {
       *value = day * 86400 + seconds;
       return true;
     }
     ok = readHostDay(c, cutoff, false, &day);
-    if (ok && !c.done()) ok = (c.literal(':') || c.literal(' ')) && readTime(c, &seconds);
+    if (ok && !c.done())
+      ok = (c.literal(':') || c.literal(' ')) && readTime(c, &seconds);
     if (ok) *value = day * 86400 + seconds;
   }
   return ok && c.done();
@@ -440,7 +479,9 @@ void splitFormatName(std::string_view text, std::string* name, int* width,
   std::size_t end = text.size();
   // Trailing "w.d", "w." or ".d": digits and one point.
   std::size_t k = end;
-  while (k > 0 && (std::isdigit(static_cast<unsigned char>(text[k - 1])) || text[k - 1] == '.')) --k;
+  while (k > 0 && (std::isdigit(static_cast<unsigned char>(text[k - 1])) ||
+                   text[k - 1] == '.'))
+    --k;
   // A name must keep at least one character.
   if (k == 0) k = std::min<std::size_t>(1, end);
   std::string_view suffix = text.substr(k);
@@ -485,7 +526,8 @@ const formatSpec* formatOfHandle(int handle, int* kind) {
   return &kCatalogue[row];
 }
 
-std::string writeValue(const formatSpec& f, double value, int width, int decimals) {
+std::string writeValue(const formatSpec& f, double value, int width,
+                       int decimals) {
   if (width <= 0) width = f.defaultWidth;
   width = std::min<int>(width, 400);
   if (isMissing(value)) {
@@ -498,7 +540,8 @@ std::string writeValue(const formatSpec& f, double value, int width, int decimal
       return writeNumber(f, value, width, decimals);
     case valueFamily::date: {
       if (!validDate(value)) return stars(width);
-      return writeDay(name, static_cast<std::int64_t>(std::floor(value)), width);
+      return writeDay(name, static_cast<std::int64_t>(std::floor(value)),
+                      width);
     }
     case valueFamily::datetime: {
       if (!std::isfinite(value)) return stars(width);
@@ -519,7 +562,8 @@ bool readValue(const formatSpec& f, std::string_view text, double* value,
     return true;
   }
   if (t.size() == 2 && t[0] == '.') {
-    const char k = static_cast<char>(std::toupper(static_cast<unsigned char>(t[1])));
+    const char k =
+        static_cast<char>(std::toupper(static_cast<unsigned char>(t[1])));
     if (k == '_' || (k >= 'A' && k <= 'Z')) {
       *value = missingOf(k);
       return true;
@@ -575,7 +619,8 @@ dateText parseDateText(std::string_view text, double* value) {
   {
     cursor c{t};
     int m = 0, y = 0;
-    if (c.month(&m) && readYear(c, 0, true, &y) && c.done() && makeDate(y, m, 1, value))
+    if (c.month(&m) && readYear(c, 0, true, &y) && c.done() &&
+        makeDate(y, m, 1, value))
       return dateText::hostMonth;
   }
   {
@@ -612,18 +657,23 @@ std::string isoDatetimeText(double x) {
   const int h = static_cast<int>(rest / 3600);
   const int m = static_cast<int>((rest - h * 3600.0) / 60);
   const double s = rest - h * 3600.0 - m * 60.0;
-  std::string day = isoDateText(dayValue, false);
+  const std::string day = isoDateText(dayValue, false);
   char b[64];
   std::snprintf(b, sizeof b, "T%02d:%02d:", h, m);
-  std::string seconds = shortestNumber(s);
-  if (s < 10) seconds = "0" + seconds;
-  std::string text = day + b + seconds;
-  // Keep the text only when it gives the value back to the last bit.
-  double back = 0;
-  if (parseDateText(text, &back) != dateText::isoDatetime ||
-      std::bit_cast<std::uint64_t>(back) != std::bit_cast<std::uint64_t>(x))
-    return {};
-  return text;
+  const std::string prefix = day + b;
+  // The fewest decimals of the seconds that give the value back to the last
+  // bit (the sum day x 86400 + seconds is exact once the seconds are).
+  for (int decimals = 0; decimals <= 17; ++decimals) {
+    char sec[64];
+    std::snprintf(sec, sizeof sec, "%0*.*f", decimals == 0 ? 2 : decimals + 3,
+                  decimals, s);
+    const std::string text = prefix + sec;
+    double back = 0;
+    if (parseDateText(text, &back) == dateText::isoDatetime &&
+        std::bit_cast<std::uint64_t>(back) == std::bit_cast<std::uint64_t>(x))
+      return text;
+  }
+  return {};
 }
 
 std::string shortestNumber(double value) {

@@ -44,13 +44,15 @@ engine* E() { return gEngine.get(); }
 
 int yearCutoff() {
   if (runtime* rt = runtime::current())
-    if (auto v = rt->options().integer("YEARCUTOFF")) return static_cast<int>(*v);
+    if (auto v = rt->options().integer("YEARCUTOFF"))
+      return static_cast<int>(*v);
   return E() != nullptr ? E()->yearCutoff() : 1926;
 }
 
 std::string fieldText(const char* text, int length, std::size_t max) {
   if (text == nullptr || length <= 0) return {};
-  return std::string(text, std::min<std::size_t>(static_cast<std::size_t>(length), max));
+  return std::string(
+      text, std::min<std::size_t>(static_cast<std::size_t>(length), max));
 }
 
 // ---- data sets and BY groups ----
@@ -58,16 +60,21 @@ std::string fieldText(const char* text, int length, std::size_t max) {
 int xdsopenImpl(dataSetHandle** ds, const openRequest* r, int, int) {
   if (E() == nullptr || ds == nullptr || r == nullptr) return -1;
   *ds = nullptr;
-  const std::string type(trimBlanks(std::string_view(r->memberType, sizeof r->memberType)));
+  const std::string type(
+      trimBlanks(std::string_view(r->memberType, sizeof r->memberType)));
   if ((r->mode & kOpenUtility) != 0 || upperCase(type) == "UTILITY") return -1;
-  const std::string lib(trimBlanks(std::string_view(r->library, sizeof r->library)));
-  const std::string mem = fieldText(r->member, r->memberLength, sizeof r->member);
-  return E()->open(lib, mem, (r->mode & kOpenOutput) != 0 ? kOpenOutput : kOpenInput, ds);
+  const std::string lib(
+      trimBlanks(std::string_view(r->library, sizeof r->library)));
+  const std::string mem =
+      fieldText(r->member, r->memberLength, sizeof r->member);
+  return E()->open(lib, mem,
+                   (r->mode & kOpenOutput) != 0 ? kOpenOutput : kOpenInput, ds);
 }
 int xdscloseImpl(dataSetHandle* ds, int mode) {
   return E() != nullptr ? E()->close(ds, mode == 0) : -1;
 }
-int xdsvnumImpl(dataSetHandle* ds, const char* name, int length, int* number, int) {
+int xdsvnumImpl(dataSetHandle* ds, const char* name, int length, int* number,
+                int) {
   return E() != nullptr ? E()->xdsvnum(ds, name, length, number) : -1;
 }
 int xdsvresImpl(dataSetHandle* ds, int mode, variableNumberList* l,
@@ -77,16 +84,25 @@ int xdsvresImpl(dataSetHandle* ds, int mode, variableNumberList* l,
 int xdsattrImpl(dataSetHandle* ds, int code, void* value) {
   return E() != nullptr ? E()->xdsattr(ds, code, value) : -1;
 }
-int xdsbeginImpl(dataSetHandle* ds) { return E() != nullptr ? E()->xdsbegin(ds) : -1; }
+int xdsbeginImpl(dataSetHandle* ds) {
+  return E() != nullptr ? E()->xdsbegin(ds) : -1;
+}
 int xdsilstImpl(dataSetHandle* ds, int count, transferList** l) {
   return E() != nullptr ? E()->xdsilst(ds, count, l) : -1;
 }
-int xdsbindImpl(transferList* l, int number, int, void* buffer, int length, int, int, int) {
+int xdsbindImpl(transferList* l, int number, int, void* buffer, int length, int,
+                int, int) {
   return E() != nullptr ? E()->xdsbind(l, number, buffer, length) : -1;
 }
-int xdsidoneImpl(transferList* l) { return E() != nullptr ? E()->xdsidone(l) : -1; }
-int xdsifreeImpl(transferList* l) { return E() != nullptr ? E()->xdsifree(l) : -1; }
-int xdsmvinImpl(transferList* l, int) { return E() != nullptr ? E()->xdsmvin(l) : -1; }
+int xdsidoneImpl(transferList* l) {
+  return E() != nullptr ? E()->xdsidone(l) : -1;
+}
+int xdsifreeImpl(transferList* l) {
+  return E() != nullptr ? E()->xdsifree(l) : -1;
+}
+int xdsmvinImpl(transferList* l, int) {
+  return E() != nullptr ? E()->xdsmvin(l) : -1;
+}
 int xdsolstImpl(dataSetHandle* ds, int count, int, transferList** l) {
   return E() != nullptr ? E()->xdsolst(ds, count, l) : -1;
 }
@@ -99,25 +115,38 @@ int xdsvinitImpl(variableDescription* r) {
   std::memset(r->informatName, ' ', sizeof r->informatName);
   return 0;
 }
-int xdsdefvImpl(transferList* l, const variableDescription* r, int, void* buffer, int length,
-                int, int) {
+int xdsdefvImpl(transferList* l, const variableDescription* r, int,
+                void* buffer, int length, int, int) {
   return E() != nullptr ? E()->xdsdefv(l, r, buffer, length) : -1;
 }
-int xdscopyvImpl(transferList* l, dataSetHandle* in, const int* numbers, int count, int) {
+int xdscopyvImpl(transferList* l, dataSetHandle* in, const int* numbers,
+                 int count, int) {
   return E() != nullptr ? E()->xdscopyv(l, in, numbers, count) : -1;
 }
-int xdsodoneImpl(transferList* l) { return E() != nullptr ? E()->xdsodone(l) : -1; }
-int xdsmvoutImpl(transferList* l, int) { return E() != nullptr ? E()->xdsmvout(l) : -1; }
-int xdsqryImpl(dataSetRequest* b, void*) { return E() != nullptr ? E()->xdsqry(b) : -1; }
-int xdsreqImpl(dataSetRequest* b) { return E() != nullptr ? E()->xdsreq(b) : -1; }
+int xdsodoneImpl(transferList* l) {
+  return E() != nullptr ? E()->xdsodone(l) : -1;
+}
+int xdsmvoutImpl(transferList* l, int) {
+  return E() != nullptr ? E()->xdsmvout(l) : -1;
+}
+int xdsqryImpl(dataSetRequest* b, void*) {
+  return E() != nullptr ? E()->xdsqry(b) : -1;
+}
+int xdsreqImpl(dataSetRequest* b) {
+  return E() != nullptr ? E()->xdsreq(b) : -1;
+}
 int xdsvgetImpl(dataSetHandle* ds, int number, double* value) {
   return E() != nullptr ? E()->xdsvget(ds, number, value) : -1;
 }
-int XBYGETImpl(dataSetRequest* b) { return E() != nullptr ? E()->XBYGET(b) : -1; }
+int XBYGETImpl(dataSetRequest* b) {
+  return E() != nullptr ? E()->XBYGET(b) : -1;
+}
 int xbyaddImpl(dataSetHandle* p, dataSetHandle* s) {
   return E() != nullptr ? E()->attach(p, s) : -1;
 }
-int xbynextImpl(dataSetHandle* ds) { return E() != nullptr ? E()->xbynext(ds) : 0; }
+int xbynextImpl(dataSetHandle* ds) {
+  return E() != nullptr ? E()->xbynext(ds) : 0;
+}
 int xbyrwndImpl(dataSetHandle* ds, int mode) {
   return E() != nullptr ? E()->xbyrwnd(ds, mode) : -1;
 }
@@ -134,7 +163,8 @@ int xbylineImpl(dataSetHandle* ds, const char** text) {
 int xbysetImpl(dataSetHandle* p, dataSetHandle* s, int n) {
   return E() != nullptr ? E()->xbyset(p, s, n) : -1;
 }
-int xbyvarsImpl(dataSetHandle* ds, int* count, const int** numbers, int, int, int, int, int) {
+int xbyvarsImpl(dataSetHandle* ds, int* count, const int** numbers, int, int,
+                int, int, int) {
   return E() != nullptr ? E()->xbyvars(ds, count, numbers) : -1;
 }
 
@@ -142,11 +172,14 @@ int xbyvarsImpl(dataSetHandle* ds, int* count, const int** numbers, int, int, in
 
 int xutopenImpl(ztFile* file, const openRequest* r) {
   if (E() == nullptr || file == nullptr || r == nullptr) return -1;
-  const std::string type(trimBlanks(std::string_view(r->memberType, sizeof r->memberType)));
+  const std::string type(
+      trimBlanks(std::string_view(r->memberType, sizeof r->memberType)));
   if ((r->mode & kOpenUtility) == 0 && upperCase(type) != "UTILITY") return -1;
   return E()->utilities().open(file);
 }
-int xutcloseImpl(ztFile f, int) { return E() != nullptr ? E()->utilities().close(f) : -1; }
+int xutcloseImpl(ztFile f, int) {
+  return E() != nullptr ? E()->utilities().close(f) : -1;
+}
 int xutreadImpl(ztFile f, void* b, std::int64_t n) {
   return E() != nullptr ? E()->utilities().read(f, b, n) : -1;
 }
@@ -182,7 +215,9 @@ bool partsOf(double date, civilDate* c) {
   return civilFromDays(static_cast<std::int64_t>(std::floor(date)), c);
 }
 
-double xdtmakeImpl(int month, int day, int year) { return makeDate(month, day, year); }
+double xdtmakeImpl(int month, int day, int year) {
+  return makeDate(month, day, year);
+}
 int xdtpartsImpl(int* month, int* day, int* year, double date) {
   civilDate c;
   const bool ok = partsOf(date, &c);
@@ -195,7 +230,8 @@ double xdtmdyImpl(double month, double day, double year) {
   if (!wholeNumber(month) || !wholeNumber(day) || !wholeNumber(year) ||
       std::fabs(year) > 1e6 || std::fabs(month) > 1e6 || std::fabs(day) > 1e6)
     return ordinaryMissing();
-  return makeDate(static_cast<int>(month), static_cast<int>(day), static_cast<int>(year));
+  return makeDate(static_cast<int>(month), static_cast<int>(day),
+                  static_cast<int>(year));
 }
 double xdtmonthImpl(double date) {
   if (isMissing(date)) return date;
@@ -208,8 +244,8 @@ double xdtyearImpl(double date) {
   return partsOf(date, &c) ? c.year : ordinaryMissing();
 }
 double xdtyyqImpl(double year, double quarter) {
-  if (!wholeNumber(year) || !wholeNumber(quarter) || quarter < 1 || quarter > 4 ||
-      std::fabs(year) > 1e6)
+  if (!wholeNumber(year) || !wholeNumber(quarter) || quarter < 1 ||
+      quarter > 4 || std::fabs(year) > 1e6)
     return ordinaryMissing();
   return makeDate(3 * static_cast<int>(quarter) - 2, 1, static_cast<int>(year));
 }
@@ -221,11 +257,12 @@ double xdttimeImpl(double datetime) {
 
 // ---- formats and texts ----
 
-int xfmfindImpl(hostSession*, const char* name, int length, int kind, formatAnswer* answer,
-                int* handle) {
+int xfmfindImpl(hostSession*, const char* name, int length, int kind,
+                formatAnswer* answer, int* handle) {
   if (handle != nullptr) *handle = 0;
   if (name == nullptr || length <= 0 || handle == nullptr) return kNoSuchFormat;
-  const int h = findFormat(std::string_view(name, static_cast<std::size_t>(length)), kind, answer);
+  const int h = findFormat(
+      std::string_view(name, static_cast<std::size_t>(length)), kind, answer);
   if (h == 0) return kNoSuchFormat;
   *handle = h;
   return 0;
@@ -237,7 +274,8 @@ int xfmreadImpl(const char* text, int width, int, int informat, double* value) {
   const formatSpec* f = formatOfHandle(informat, &kind);
   if (f == nullptr || !f->hasInformat) return kUnreadable;
   if (text == nullptr || width <= 0) return 0;  // an empty text: missing
-  const std::string_view t(text, strnlen(text, static_cast<std::size_t>(width)));
+  const std::string_view t(text,
+                           strnlen(text, static_cast<std::size_t>(width)));
   return readValue(*f, t, value, yearCutoff()) ? 0 : kUnreadable;
 }
 int xfmwriteImpl(double value, int width, int format, char* buffer) {
@@ -247,7 +285,8 @@ int xfmwriteImpl(double value, int width, int format, char* buffer) {
   std::string text = writeValue(*f, value, w, f->defaultDecimals);
   if (width < 0) {
     const std::string_view t = trimBlanks(text);
-    text = std::string(t) + std::string(static_cast<std::size_t>(w) - t.size(), ' ');
+    text = std::string(t) +
+           std::string(static_cast<std::size_t>(w) - t.size(), ' ');
   }
   std::memcpy(buffer, text.data(), static_cast<std::size_t>(w));
   return 0;
@@ -262,11 +301,12 @@ int xfmnameImpl(hostSession*, int handle, char* name) {
 int xfmnormImpl(const char* name, int length, char* out, int* outLength) {
   if (out == nullptr || outLength == nullptr) return -1;
   const int room = std::clamp(*outLength, 0, 32);
-  const std::string n =
-      upperCase(trimBlanks(name != nullptr && length > 0
-                               ? std::string_view(name, static_cast<std::size_t>(length))
-                               : std::string_view()));
-  const std::size_t k = std::min<std::size_t>(n.size(), static_cast<std::size_t>(room));
+  const std::string n = upperCase(
+      trimBlanks(name != nullptr && length > 0
+                     ? std::string_view(name, static_cast<std::size_t>(length))
+                     : std::string_view()));
+  const std::size_t k =
+      std::min<std::size_t>(n.size(), static_cast<std::size_t>(room));
   std::memset(out, ' ', static_cast<std::size_t>(room));
   std::memcpy(out, n.data(), k);
   *outLength = static_cast<int>(k);
@@ -274,33 +314,40 @@ int xfmnormImpl(const char* name, int length, char* out, int* outLength) {
 }
 int xstfmtImpl(char* buffer, int size, const char* format, msgArgs args) {
   if (format == nullptr) return copyToBuffer({}, buffer, size);
-  return copyToBuffer(formatPrintf(format, std::span<const msgArg>(args.begin(), args.size())),
-                      buffer, size);
+  return copyToBuffer(
+      formatPrintf(format, std::span<const msgArg>(args.begin(), args.size())),
+      buffer, size);
 }
-int xstfmthImpl(hostSession*, char* buffer, int size, const char* format, msgArgs args) {
+int xstfmthImpl(hostSession*, char* buffer, int size, const char* format,
+                msgArgs args) {
   return xstfmtImpl(buffer, size, format, args);
 }
-int xstfmtnImpl(hostSession*, char* buffer, int size, const char* format, int formatLength,
-                msgArgs args) {
-  if (format == nullptr || formatLength <= 0) return copyToBuffer({}, buffer, size);
+int xstfmtnImpl(hostSession*, char* buffer, int size, const char* format,
+                int formatLength, msgArgs args) {
+  if (format == nullptr || formatLength <= 0)
+    return copyToBuffer({}, buffer, size);
   return copyToBuffer(
-      formatPrintf(std::string_view(format, static_cast<std::size_t>(formatLength)),
-                   std::span<const msgArg>(args.begin(), args.size())),
+      formatPrintf(
+          std::string_view(format, static_cast<std::size_t>(formatLength)),
+          std::span<const msgArg>(args.begin(), args.size())),
       buffer, size);
 }
 int xdsattrnImpl(dataSetHandle* ds, int code, const int* numbers, int count) {
   return E() != nullptr ? E()->xdsattrn(ds, code, numbers, count) : -1;
 }
-int xdsvfmtImpl(hostSession*, dataSetHandle* ds, int kind, const int* numbers, int count) {
+int xdsvfmtImpl(hostSession*, dataSetHandle* ds, int kind, const int* numbers,
+                int count) {
   return E() != nullptr ? E()->xdsvfmt(ds, kind, numbers, count) : -1;
 }
-int xdssplitImpl(int, const char* name, int length, const char** library, int* libraryLength,
-                 const char** member, int* memberLength) {
-  if (name == nullptr || length <= 0 || library == nullptr || libraryLength == nullptr ||
-      member == nullptr || memberLength == nullptr)
+int xdssplitImpl(int, const char* name, int length, const char** library,
+                 int* libraryLength, const char** member, int* memberLength) {
+  if (name == nullptr || length <= 0 || library == nullptr ||
+      libraryLength == nullptr || member == nullptr || memberLength == nullptr)
     return 1;
   std::string_view lib, mem;
-  if (!splitName(std::string_view(name, static_cast<std::size_t>(length)), &lib, &mem)) return 1;
+  if (!splitName(std::string_view(name, static_cast<std::size_t>(length)), &lib,
+                 &mem))
+    return 1;
   *library = lib.empty() ? name : lib.data();
   *libraryLength = static_cast<int>(lib.size());
   *member = mem.data();
@@ -309,20 +356,23 @@ int xdssplitImpl(int, const char* name, int length, const char** library, int* l
 }
 int xstnamckImpl(int, const char* text, int length) {
   if (text == nullptr || length <= 0) return 1;
-  return isValidName(std::string_view(text, strnlen(text, static_cast<std::size_t>(length))))
+  return isValidName(std::string_view(
+             text, strnlen(text, static_cast<std::size_t>(length))))
              ? 0
              : 1;
 }
 int xstupperImpl(char* text, int length) {
   if (text == nullptr) return -1;
   for (int k = 0; k < length; ++k)
-    if (text[k] >= 'a' && text[k] <= 'z') text[k] = static_cast<char>(text[k] - 'a' + 'A');
+    if (text[k] >= 'a' && text[k] <= 'z')
+      text[k] = static_cast<char>(text[k] - 'a' + 'A');
   return 0;
 }
 int xstintImpl(const char* text, int length, int, int* used, int* value) {
   if (text == nullptr || length <= 0 || value == nullptr) return 1;
   int v = 0;
-  if (!parseInt(std::string_view(text, static_cast<std::size_t>(length)), &v)) return 1;
+  if (!parseInt(std::string_view(text, static_cast<std::size_t>(length)), &v))
+    return 1;
   *value = v;
   if (used != nullptr) *used = length;
   return 0;
@@ -358,7 +408,8 @@ namespace zov::host {
 void installDataServices(runtime& rt) {
   using namespace zov::host::data;
   configure(engineOptions{});
-#define ZOV_INSTALL(GROUP, NAME) rt.install<NAME##_fn>(GROUP, slot::NAME, &NAME##Impl)
+#define ZOV_INSTALL(GROUP, NAME) \
+  rt.install<NAME##_fn>(GROUP, slot::NAME, &NAME##Impl)
   ZOV_INSTALL(grpDataSets, xdsopen);
   ZOV_INSTALL(grpDataSets, xdsclose);
   ZOV_INSTALL(grpDataSets, xdsvnum);

@@ -1,8 +1,9 @@
 // The data engine as a component of the host runtime.
 //
 //   zov::host::installDataServices(rt);            // by installAllServices
-//   zov::host::data::configure({.workFolder = "", .keepWork = true});  // the command
-//   zov::host::data::current()->assignLibrary("MYLIB", "/data");       // LIBNAME
+//   zov::host::data::configure({.workFolder = "", .keepWork = true});  // the
+//   command zov::host::data::current()->assignLibrary("MYLIB", "/data"); //
+//   LIBNAME
 //   ... run the steps; after a failed step: current()->abandonOutputs() ...
 //   zov::host::data::finish();                      // at the end of the run
 //

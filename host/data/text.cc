@@ -7,8 +7,8 @@
 namespace zov::host::data {
 int copyToBuffer(const std::string& text, char* buffer, int size) {
   if (buffer == nullptr || size <= 0) return 0;
-  const int n = static_cast<int>(std::min<std::size_t>(text.size(),
-                                                        static_cast<std::size_t>(size - 1)));
+  const int n = static_cast<int>(
+      std::min<std::size_t>(text.size(), static_cast<std::size_t>(size - 1)));
   std::copy_n(text.data(), n, buffer);
   buffer[n] = '\0';
   return n;
@@ -63,7 +63,8 @@ bool parseInt(std::string_view text, int* value) {
   if (!text.empty() && text.front() == '+') text.remove_prefix(1);
   if (text.empty()) return false;
   int v = 0;
-  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+  const auto [end, ec] =
+      std::from_chars(text.data(), text.data() + text.size(), v);
   if (ec != std::errc() || end != text.data() + text.size()) return false;
   *value = v;
   return true;

@@ -16,9 +16,10 @@ int copyToBuffer(const std::string& text, char* buffer, int size);
 bool isValidName(std::string_view text, std::size_t maxLength = 32);
 
 std::string upperCase(std::string_view text);
-std::string_view trimBlanks(std::string_view text);           // both sides
-std::string_view trimTrailing(std::string_view text);         // blanks at the end
-bool equalNames(std::string_view a, std::string_view b);      // case and blanks ignored
+std::string_view trimBlanks(std::string_view text);    // both sides
+std::string_view trimTrailing(std::string_view text);  // blanks at the end
+bool equalNames(std::string_view a,
+                std::string_view b);  // case and blanks ignored
 
 // A decimal integer of 32 bits (surrounding blanks ignored).
 bool parseInt(std::string_view text, int* value);

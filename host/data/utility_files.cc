@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <vector>
@@ -11,13 +12,42 @@
 namespace zov::host::data {
 
 int utilityFailure(int errorNumber) {
-  return static_cast<int>(0x80014000u | (static_cast<unsigned>(errorNumber) & 0x3FFFu));
+  return static_cast<int>(0x80014000u |
+                          (static_cast<unsigned>(errorNumber) & 0x3FFFu));
 }
+
+namespace {
+constexpr std::int64_t kSmallRead = 65536;
+constexpr std::int64_t kCacheBytes = 1 << 20;
+
+void dropFile(ztFile f) {
+  delete[] f->cache;
+  delete f;
+}
+
+// Reads up to `bytes` at `offset`; the count read, or -1 (errno set).
+std::int64_t readAt(int fd, char* out, std::int64_t bytes,
+                    std::int64_t offset) {
+  std::int64_t done = 0;
+  while (done < bytes) {
+    const ssize_t n =
+        ::pread(fd, out + done, static_cast<std::size_t>(bytes - done),
+                static_cast<off_t>(offset + done));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return -1;
+    }
+    if (n == 0) break;
+    done += n;
+  }
+  return done;
+}
+}  // namespace
 
 utilityStore::~utilityStore() {
   for (ztFile f : files_) {
     ::close(f->fd);
-    delete f;
+    dropFile(f);
   }
 }
 
@@ -43,36 +73,53 @@ int utilityStore::close(ztFile file) {
   if (!valid(file)) return utilityFailure(EBADF);
   files_.erase(file);
   const int rc = ::close(file->fd);
-  delete file;
+  dropFile(file);
   return rc == 0 ? 0 : utilityFailure(errno);
 }
 
 int utilityStore::read(ztFile file, void* buffer, std::int64_t bytes) {
-  if (!valid(file) || buffer == nullptr || bytes < 0) return utilityFailure(EINVAL);
+  if (!valid(file) || buffer == nullptr || bytes < 0)
+    return utilityFailure(EINVAL);
   auto* out = static_cast<char*>(buffer);
   std::int64_t done = 0;
-  while (done < bytes) {
-    const ssize_t n = ::pread(file->fd, out + done, static_cast<std::size_t>(bytes - done),
-                              static_cast<off_t>(file->position + done));
-    if (n < 0) {
-      if (errno == EINTR) continue;
+  if (bytes <= kSmallRead) {
+    const std::int64_t end = file->cacheStart + file->cacheSize;
+    if (file->position < file->cacheStart || file->position + bytes > end) {
+      if (file->cache == nullptr) file->cache = new char[kCacheBytes];
+      const std::int64_t got =
+          readAt(file->fd, file->cache, kCacheBytes, file->position);
+      if (got < 0) {
+        file->cacheSize = 0;
+        lastError_ = std::strerror(errno);
+        return utilityFailure(errno);
+      }
+      file->cacheStart = file->position;
+      file->cacheSize = got;
+    }
+    const std::int64_t from = file->position - file->cacheStart;
+    done = std::min(bytes, file->cacheSize - from);
+    std::memcpy(out, file->cache + from, static_cast<std::size_t>(done));
+  } else {
+    done = readAt(file->fd, out, bytes, file->position);
+    if (done < 0) {
       lastError_ = std::strerror(errno);
       return utilityFailure(errno);
     }
-    if (n == 0) break;
-    done += n;
   }
   file->position += done;
   return done == bytes ? 0 : kEndOfData;
 }
 
 int utilityStore::write(ztFile file, const void* buffer, std::int64_t bytes) {
-  if (!valid(file) || buffer == nullptr || bytes < 0) return utilityFailure(EINVAL);
+  if (!valid(file) || buffer == nullptr || bytes < 0)
+    return utilityFailure(EINVAL);
+  file->cacheSize = 0;
   const auto* in = static_cast<const char*>(buffer);
   std::int64_t done = 0;
   while (done < bytes) {
-    const ssize_t n = ::pwrite(file->fd, in + done, static_cast<std::size_t>(bytes - done),
-                               static_cast<off_t>(file->position + done));
+    const ssize_t n =
+        ::pwrite(file->fd, in + done, static_cast<std::size_t>(bytes - done),
+                 static_cast<off_t>(file->position + done));
     if (n < 0) {
       if (errno == EINTR) continue;
       lastError_ = std::strerror(errno);
@@ -88,6 +135,7 @@ int utilityStore::write(ztFile file, const void* buffer, std::int64_t bytes) {
 int utilityStore::seek(ztFile file, std::int64_t offset) {
   if (!valid(file)) return utilityFailure(EBADF);
   if (offset == kSeekTruncate) {
+    file->cacheSize = 0;
     if (::ftruncate(file->fd, static_cast<off_t>(file->position)) != 0) {
       lastError_ = std::strerror(errno);
       return utilityFailure(errno);

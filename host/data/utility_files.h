@@ -14,6 +14,10 @@ namespace zov {
 struct utilityFile {
   int fd = -1;
   std::int64_t position = 0;
+  // Read-ahead of small sequential reads (rows read one after the other).
+  std::int64_t cacheStart = 0;
+  std::int64_t cacheSize = 0;
+  char* cache = nullptr;
 };
 }  // namespace zov
 
@@ -25,7 +29,8 @@ int utilityFailure(int errorNumber);
 
 class utilityStore {
  public:
-  explicit utilityStore(std::filesystem::path folder) : folder_(std::move(folder)) {}
+  explicit utilityStore(std::filesystem::path folder)
+      : folder_(std::move(folder)) {}
   ~utilityStore();
   utilityStore(const utilityStore&) = delete;
   utilityStore& operator=(const utilityStore&) = delete;

@@ -54,18 +54,18 @@ struct variable {
 struct column {
   std::string name;
   std::string label;
-  int type = 0;        // 1 control, 3 or 4 integer, 5 double, 6 text
-  int width = -1;      // -1: not given
-  int decimals = -1;   // -1: not given
-  int textLength = 0;  // type 6: n characters, or -n bytes terminated
-  std::string format;  // attribute 340, e.g. "MONYY." or "E8."
+  int type = 0;                // 1 control, 3 or 4 integer, 5 double, 6 text
+  int width = -1;              // -1: not given
+  int decimals = -1;           // -1: not given
+  int textLength = 0;          // type 6: n characters, or -n bytes terminated
+  std::string format;          // attribute 340, e.g. "MONYY." or "E8."
   std::string columnTemplate;  // attribute 339 on a column
   std::vector<variable> variables;
 };
 
 // The rows of one template table.
 struct tableData {
-  std::uint64_t id = 0;  // the data reference handed to graphs
+  std::uint64_t id = 0;        // the data reference handed to graphs
   std::vector<variable> vars;  // the template variables of the table
   std::vector<column> columns;
   std::vector<std::vector<cell>> rows;
@@ -89,10 +89,10 @@ struct item {
   enum kind : int { group, table, factoid, note, graph };
   kind type = note;
 
-  std::string path;   // template path (339)
-  std::string name;   // 138
-  std::string label;  // 296
-  std::string title;  // factoid title (267)
+  std::string path;                    // template path (339)
+  std::string name;                    // 138
+  std::string label;                   // 296
+  std::string title;                   // factoid title (267)
   std::vector<variable> vars;          // template variables, in order
   std::vector<std::string> headings;   // 377 and 310 texts, in order
   std::vector<std::string> footnotes;  // 378 texts that are not empty
@@ -126,7 +126,7 @@ struct step {
   int number = 0;
   std::string title;  // the procedure title (rvkTitle)
   bool finished = false;
-  item root;          // a group holding the step's items
+  item root;  // a group holding the step's items
 };
 
 struct run {

@@ -14,7 +14,8 @@ namespace zov::host::ods {
 // Document helpers
 
 std::string lower(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  for (char& c : s)
+    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return s;
 }
 
@@ -44,10 +45,14 @@ std::string item::varText(const std::string& n) const {
   if (c == nullptr) return {};
   switch (c->type) {
     case cell::text:
-    case cell::character: return c->str;
-    case cell::integer: return std::to_string(c->whole);
-    case cell::number: return formatBest(c->real, 12);
-    case cell::empty: return {};
+    case cell::character:
+      return c->str;
+    case cell::integer:
+      return std::to_string(c->whole);
+    case cell::number:
+      return formatBest(c->real, 12);
+    case cell::empty:
+      return {};
   }
   return {};
 }
@@ -165,7 +170,8 @@ long long daysFromCivil(int year, int month, int day) {
   const long long y = year - (month <= 2);
   const long long era = (y >= 0 ? y : y - 399) / 400;
   const long long yoe = y - era * 400;
-  const long long doy = (153 * (month > 2 ? month - 3 : month + 9) + 2) / 5 + day - 1;
+  const long long doy =
+      (153 * (month > 2 ? month - 3 : month + 9) + 2) / 5 + day - 1;
   const long long doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
   return era * 146097 + doe - 719468 + 3653;
 }
@@ -276,17 +282,20 @@ bool formatNamed(double v, const std::string& format, std::string& out) {
   } else if (name == "QTR") {
     out = std::to_string((c.month - 1) / 3 + 1);
   } else if (name == "YYMMDD") {
-    std::snprintf(b, sizeof b, "%s-%02d-%02d",
-                  (wide || w >= 10 ? std::to_string(c.year) : two(c.year)).c_str(),
-                  c.month, c.day);
+    std::snprintf(
+        b, sizeof b, "%s-%02d-%02d",
+        (wide || w >= 10 ? std::to_string(c.year) : two(c.year)).c_str(),
+        c.month, c.day);
     out = b;
   } else if (name == "MMDDYY") {
-    std::snprintf(b, sizeof b, "%02d/%02d/%s", c.month, c.day,
-                  (wide || w >= 10 ? std::to_string(c.year) : two(c.year)).c_str());
+    std::snprintf(
+        b, sizeof b, "%02d/%02d/%s", c.month, c.day,
+        (wide || w >= 10 ? std::to_string(c.year) : two(c.year)).c_str());
     out = b;
   } else if (name == "DDMMYY") {
-    std::snprintf(b, sizeof b, "%02d/%02d/%s", c.day, c.month,
-                  (wide || w >= 10 ? std::to_string(c.year) : two(c.year)).c_str());
+    std::snprintf(
+        b, sizeof b, "%02d/%02d/%s", c.day, c.month,
+        (wide || w >= 10 ? std::to_string(c.year) : two(c.year)).c_str());
     out = b;
   } else {
     return false;
@@ -310,11 +319,15 @@ std::string dateFormatOf(const column& col) {
 std::string formatValue(const cell& c, int width, int decimals,
                         const std::string& format) {
   switch (c.type) {
-    case cell::empty: return {};
+    case cell::empty:
+      return {};
     case cell::text:
-    case cell::character: return c.str;
-    case cell::integer: return std::to_string(c.whole);
-    case cell::number: break;
+    case cell::character:
+      return c.str;
+    case cell::integer:
+      return std::to_string(c.whole);
+    case cell::number:
+      break;
   }
   std::string out;
   if (!format.empty() && formatNamed(c.real, format, out)) return out;
@@ -370,9 +383,12 @@ cell readField(const column& col, const void* field) {
 
 std::string argumentText(const msgArg& a) {
   switch (a.type) {
-    case msgArg::integer: return std::to_string(a.i);
-    case msgArg::real: return formatBest(a.d, 12);
-    case msgArg::text: return a.s == nullptr ? std::string() : std::string(a.s);
+    case msgArg::integer:
+      return std::to_string(a.i);
+    case msgArg::real:
+      return formatBest(a.d, 12);
+    case msgArg::text:
+      return a.s == nullptr ? std::string() : std::string(a.s);
     case msgArg::counted:
       return a.s == nullptr || a.length <= 0
                  ? std::string()

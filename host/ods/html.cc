@@ -14,11 +14,21 @@ std::string xmlEscape(const std::string& s) {
   out.reserve(s.size());
   for (char c : s) {
     switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      case '\'': out += "&#39;"; break;
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      case '\'':
+        out += "&#39;";
+        break;
       default:
         // Control characters are not allowed in XML 1.0 text.
         if (static_cast<unsigned char>(c) < 0x20 && c != '\n' && c != '\t')
@@ -85,7 +95,8 @@ struct writer {
     if (withHeaders && !g.headers.empty()) {
       body += "<thead><tr>";
       for (std::size_t j = 0; j < g.headers.size(); ++j)
-        body += std::string("<th") + cls(j) + ">" + xmlEscape(g.headers[j]) + "</th>";
+        body += std::string("<th") + cls(j) + ">" + xmlEscape(g.headers[j]) +
+                "</th>";
       body += "</tr></thead>";
     }
     body += "<tbody>";
@@ -94,7 +105,8 @@ struct writer {
       const bool rule = i < g.ruleAbove.size() && g.ruleAbove[i];
       body += rule ? "<tr class=\"rule\">" : "<tr>";
       for (std::size_t j = 0; j < g.rows[i].size(); ++j)
-        body += std::string("<td") + cls(j) + ">" + xmlEscape(g.rows[i][j]) + "</td>";
+        body += std::string("<td") + cls(j) + ">" + xmlEscape(g.rows[i][j]) +
+                "</td>";
       body += "</tr>";
     }
     body += "</tbody></table>\n";
@@ -109,11 +121,13 @@ struct writer {
         std::string head = it.label.empty() ? it.name : it.label;
         if (head.empty()) head = "Group";
         if (it.byGroup) {
-          body += "<section id=\"" + id + "\"><h2 class=\"by\">" + xmlEscape(head) + "</h2>\n";
+          body += "<section id=\"" + id + "\"><h2 class=\"by\">" +
+                  xmlEscape(head) + "</h2>\n";
         } else {
           const int level = std::min(depth + 1, 6);
           const std::string h = "h" + std::to_string(level);
-          body += "<section id=\"" + id + "\"><" + h + ">" + xmlEscape(head) + "</" + h + ">\n";
+          body += "<section id=\"" + id + "\"><" + h + ">" + xmlEscape(head) +
+                  "</" + h + ">\n";
         }
         tocLink(id, head);
         if (!it.children.empty()) {
@@ -145,7 +159,8 @@ struct writer {
         return;
       }
       case item::note:
-        body += "<p class=\"note\" id=\"" + id + "\">" + xmlEscape(it.title) + "</p>\n";
+        body += "<p class=\"note\" id=\"" + id + "\">" + xmlEscape(it.title) +
+                "</p>\n";
         return;
       case item::graph: {
         const auto titles = graphTitles(it);

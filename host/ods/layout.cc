@@ -34,7 +34,8 @@ tableLayout layoutOfTable(const std::string& path) {
 
 graphLayout layoutOfGraph(const std::string& path) {
   const std::string k = templateKey(path);
-  if (endsWith(k, ".acfplot") || endsWith(k, ".pacfplot")) return graphLayout::acf;
+  if (endsWith(k, ".acfplot") || endsWith(k, ".pacfplot"))
+    return graphLayout::acf;
   if (endsWith(k, ".spectralplot")) return graphLayout::spectrum;
   if (endsWith(k, ".residualhistogram")) return graphLayout::histogram;
   if (endsWith(k, ".forecastsplot") || endsWith(k, ".forecastsonlyplot") ||
@@ -82,14 +83,16 @@ int uniformDecimals(const std::vector<double>& values) {
   double maxAbs = 0;
   for (double v : values) maxAbs = std::max(maxAbs, std::fabs(v));
   if (maxAbs == 0) return 0;
-  const int k = maxAbs >= 1 ? static_cast<int>(std::floor(std::log10(maxAbs))) + 1 : 1;
+  const int k =
+      maxAbs >= 1 ? static_cast<int>(std::floor(std::log10(maxAbs))) + 1 : 1;
   const int dmax = std::clamp(6 - k, 0, 4);
   int d = 0;
   for (double v : values) {
     int need = dmax;
     for (int dd = 0; dd < dmax; ++dd) {
       const double s = std::pow(10.0, dd);
-      if (std::fabs(std::round(v * s) / s - v) <= 1e-9 * std::max(1.0, std::fabs(v))) {
+      if (std::fabs(std::round(v * s) / s - v) <=
+          1e-9 * std::max(1.0, std::fabs(v))) {
         need = dd;
         break;
       }
@@ -124,7 +127,9 @@ grid yearByPeriod(const item& t, bool notes) {
     } else if (endsWith(n, "extremes") || endsWith(n, "outliers") ||
                endsWith(n, "levelshifts")) {
       if (periods.empty()) continue;
-      const int m = endsWith(n, "extremes") ? 0 : endsWith(n, "outliers") ? 1 : 2;
+      const int m = endsWith(n, "extremes")   ? 0
+                    : endsWith(n, "outliers") ? 1
+                                              : 2;
       periods.back().marks[m] = static_cast<int>(j);
     } else if (c.type == 5) {
       periods.push_back({static_cast<int>(j), {-1, -1, -1}});
@@ -135,8 +140,10 @@ grid yearByPeriod(const item& t, bool notes) {
   std::vector<double> numbers;
   for (const auto& row : d.rows) {
     for (const periodCol& p : periods)
-      if (p.value < static_cast<int>(row.size()) && row[p.value].type == cell::number &&
-          missingName(row[p.value].real) == 0 && std::isfinite(row[p.value].real))
+      if (p.value < static_cast<int>(row.size()) &&
+          row[p.value].type == cell::number &&
+          missingName(row[p.value].real) == 0 &&
+          std::isfinite(row[p.value].real))
         numbers.push_back(row[p.value].real);
     if (statCol >= 0 && statCol < static_cast<int>(row.size()) &&
         row[statCol].type == cell::number) {
@@ -169,15 +176,20 @@ grid yearByPeriod(const item& t, bool notes) {
     std::string year;
     if (yearCol >= 0 && yearCol < static_cast<int>(row.size())) {
       const std::int64_t y = row[yearCol].whole;
-      if (y >= 0) year = std::to_string(y);
-      else if (y == -1) year = "Total";
-      else if (y == -2) year = "Mean";
-      else if (y == -3) year = "RMS";
+      if (y >= 0)
+        year = std::to_string(y);
+      else if (y == -1)
+        year = "Total";
+      else if (y == -2)
+        year = "Mean";
+      else if (y == -3)
+        year = "RMS";
     }
     out.push_back(year);
     for (const periodCol& p : periods) {
       std::string s;
-      if (p.value < static_cast<int>(row.size()) && row[p.value].type == cell::number)
+      if (p.value < static_cast<int>(row.size()) &&
+          row[p.value].type == cell::number)
         s = formatFixed(row[p.value].real, dec);
       if (notes && !s.empty() && s != ".") {
         static const char kSymbol[] = {'*', '#', '@'};
@@ -195,7 +207,8 @@ grid yearByPeriod(const item& t, bool notes) {
     }
     if (showStat) {
       std::string s;
-      if (statCol < static_cast<int>(row.size()) && row[statCol].type == cell::number)
+      if (statCol < static_cast<int>(row.size()) &&
+          row[statCol].type == cell::number)
         s = formatFixed(row[statCol].real, dec);
       out.push_back(s);
     }
@@ -216,8 +229,9 @@ grid generic(const item& t) {
   g.titles = titlesOf(t, main);
   if (const cell* c = t.var("confidence"); c != nullptr && isNumber(*c))
     g.titles.push_back("Confidence level: " +
-                       formatBest(c->type == cell::number ? c->real
-                                                          : static_cast<double>(c->whole),
+                       formatBest(c->type == cell::number
+                                      ? c->real
+                                      : static_cast<double>(c->whole),
                                   8) +
                        "%");
   std::vector<std::size_t> shown;
@@ -244,9 +258,12 @@ grid generic(const item& t) {
 grid layoutTable(const item& t) {
   if (t.data == nullptr) return {};
   switch (layoutOfTable(t.path)) {
-    case tableLayout::yearByPeriod: return yearByPeriod(t, false);
-    case tableLayout::yearByPeriodNotes: return yearByPeriod(t, true);
-    case tableLayout::generic: break;
+    case tableLayout::yearByPeriod:
+      return yearByPeriod(t, false);
+    case tableLayout::yearByPeriodNotes:
+      return yearByPeriod(t, true);
+    case tableLayout::generic:
+      break;
   }
   return generic(t);
 }

@@ -20,7 +20,7 @@ struct grid {
   std::vector<std::string> headers;  // one per shown column (may be empty)
   std::vector<bool> numeric;         // right-aligned columns
   std::vector<std::vector<std::string>> rows;
-  std::vector<bool> ruleAbove;       // a rule above the row (summary rows)
+  std::vector<bool> ruleAbove;  // a rule above the row (summary rows)
   std::vector<std::string> footnotes;
 };
 

@@ -26,7 +26,8 @@ void drawGrid(const grid& g, std::string& out, bool withHeaders) {
     for (std::size_t j = 0; j < g.headers.size(); ++j)
       w[j] = std::max(w[j], g.headers[j].size());
   for (const auto& r : g.rows)
-    for (std::size_t j = 0; j < r.size(); ++j) w[j] = std::max(w[j], r[j].size());
+    for (std::size_t j = 0; j < r.size(); ++j)
+      w[j] = std::max(w[j], r[j].size());
   std::size_t total = 0;
   for (std::size_t j = 0; j < ncol; ++j) total += w[j] + (j ? 2 : 0);
   auto line = [&](const std::vector<std::string>& cells) {
@@ -45,7 +46,8 @@ void drawGrid(const grid& g, std::string& out, bool withHeaders) {
     out += repeat('-', total) + "\n";
   }
   for (std::size_t i = 0; i < g.rows.size(); ++i) {
-    if (i < g.ruleAbove.size() && g.ruleAbove[i]) out += repeat('-', total) + "\n";
+    if (i < g.ruleAbove.size() && g.ruleAbove[i])
+      out += repeat('-', total) + "\n";
     line(g.rows[i]);
   }
   for (const std::string& f : g.footnotes) out += f + "\n";
@@ -59,7 +61,8 @@ void drawItem(const item& it, std::string& out, int depth) {
       if (it.byGroup) {
         out += repeat('-', 72) + "\n" + head + "\n" + repeat('-', 72) + "\n\n";
       } else if (!head.empty()) {
-        out += head + "\n" + repeat(depth <= 1 ? '=' : '-', head.size()) + "\n\n";
+        out +=
+            head + "\n" + repeat(depth <= 1 ? '=' : '-', head.size()) + "\n\n";
       }
       for (const auto& c : it.children) drawItem(*c, out, depth + 1);
       break;
@@ -67,8 +70,12 @@ void drawItem(const item& it, std::string& out, int depth) {
     case item::table:
       if (!it.graphOnly) drawGrid(layoutTable(it), out, true);
       break;
-    case item::factoid: drawGrid(layoutFactoid(it), out, false); break;
-    case item::note: out += it.title + "\n\n"; break;
+    case item::factoid:
+      drawGrid(layoutFactoid(it), out, false);
+      break;
+    case item::note:
+      out += it.title + "\n\n";
+      break;
     case item::graph: {
       const auto titles = graphTitles(it);
       out += "[Graph: " + titles.front() + "]\n";

@@ -64,24 +64,42 @@ enum methodId : int {
 
 const char* methodName(int m) {
   switch (m) {
-    case mCreate: return "rvkCreate";
-    case mAddColumn: return "rvkAddColumn";
-    case mCommit: return "rvkCommit";
-    case mAddItem: return "rvkAddItem";
-    case mOpenTemplate: return "rvkOpenTemplate";
-    case mAddRow: return "rvkAddRow";
-    case mCloseBase: return "rvkClose(object)";
-    case mCloseData: return "rvkClose(data)";
-    case mCloseFactoid: return "rvkClose(factoid)";
-    case mCloseTemplate: return "rvkCloseTemplate";
-    case mOpenGroup: return "rvkOpenGroup";
-    case mNote: return "rvkNote";
-    case mGraph: return "rvkGraph";
-    case mMarkOutput: return "rvkMarkOutput";
-    case mTitle: return "rvkTitle";
-    case mBegin: return "rvkBegin";
-    case mQuery: return "query(2)";
-    case mRelease: return "release(4)";
+    case mCreate:
+      return "rvkCreate";
+    case mAddColumn:
+      return "rvkAddColumn";
+    case mCommit:
+      return "rvkCommit";
+    case mAddItem:
+      return "rvkAddItem";
+    case mOpenTemplate:
+      return "rvkOpenTemplate";
+    case mAddRow:
+      return "rvkAddRow";
+    case mCloseBase:
+      return "rvkClose(object)";
+    case mCloseData:
+      return "rvkClose(data)";
+    case mCloseFactoid:
+      return "rvkClose(factoid)";
+    case mCloseTemplate:
+      return "rvkCloseTemplate";
+    case mOpenGroup:
+      return "rvkOpenGroup";
+    case mNote:
+      return "rvkNote";
+    case mGraph:
+      return "rvkGraph";
+    case mMarkOutput:
+      return "rvkMarkOutput";
+    case mTitle:
+      return "rvkTitle";
+    case mBegin:
+      return "rvkBegin";
+    case mQuery:
+      return "query(2)";
+    case mRelease:
+      return "release(4)";
   }
   return "?";
 }
@@ -100,8 +118,8 @@ int queryTrampoline(void* object, void* classWord, int, int count,
 
 int releaseTrampoline(void* object, void* classWord, int, int count,
                       outputAttribute* entries) {
-  return static_cast<deliverySystem*>(classWord)->call(object, mRelease,
-                                                       count, entries);
+  return static_cast<deliverySystem*>(classWord)->call(object, mRelease, count,
+                                                       entries);
 }
 
 int deadRoutine(void*, void*, int, int, outputAttribute*) {
@@ -176,12 +194,18 @@ struct deliverySystem::classes {
 
   const rvkClass* of(objKind k) const {
     switch (k) {
-      case objKind::root: return &root.cls;
-      case objKind::manager: return &manager.cls;
-      case objKind::data: return &data.cls;
-      case objKind::factoid: return &factoid.cls;
-      case objKind::table: return &table.cls;
-      case objKind::group: return &group.cls;
+      case objKind::root:
+        return &root.cls;
+      case objKind::manager:
+        return &manager.cls;
+      case objKind::data:
+        return &data.cls;
+      case objKind::factoid:
+        return &factoid.cls;
+      case objKind::table:
+        return &table.cls;
+      case objKind::group:
+        return &group.cls;
     }
     return &dead.cls;
   }
@@ -216,8 +240,8 @@ textValue deliverySystem::makeMessage(int catalogue, int number,
                                       std::span<const msgArg> args) {
   if (formatter_) return makeText(formatter_(catalogue, number, args));
   // No catalogue attached: the number and the arguments, so nothing is lost.
-  std::string t = "[" + std::to_string(catalogue) + "/" +
-                  std::to_string(number) + "]";
+  std::string t =
+      "[" + std::to_string(catalogue) + "/" + std::to_string(number) + "]";
   for (const msgArg& a : args) t += " " + argumentText(a);
   return makeText(t);
 }
@@ -320,16 +344,21 @@ void deliverySystem::finishStep(step& s) {
 
 std::string deliverySystem::textOf(const outputAttribute& a) const {
   switch (a.type) {
-    case rvk::kText: return std::string(text(a.value.text));
+    case rvk::kText:
+      return std::string(text(a.value.text));
     case rvk::kCounted:
       if (a.data == nullptr || a.count <= 0) return {};
       return std::string(static_cast<const char*>(a.data),
                          static_cast<std::size_t>(a.count));
-    case rvk::kChar: return std::string(1, a.value.character);
+    case rvk::kChar:
+      return std::string(1, a.value.character);
     case rvk::kInt:
-    case rvk::kIntValue: return std::to_string(a.value.integer);
-    case rvk::kDouble: return formatBest(a.value.real, 12);
-    case rvk::kFlag: return a.value.word.flag ? "1" : "0";
+    case rvk::kIntValue:
+      return std::to_string(a.value.integer);
+    case rvk::kDouble:
+      return formatBest(a.value.real, 12);
+    case rvk::kFlag:
+      return a.value.word.flag ? "1" : "0";
   }
   return {};
 }
@@ -338,11 +367,15 @@ cell deliverySystem::valueOf(const outputAttribute& a) const {
   switch (a.type) {
     case rvk::kText:
     case rvk::kCounted:
-    case rvk::kChar: return cell::ofText(textOf(a));
+    case rvk::kChar:
+      return cell::ofText(textOf(a));
     case rvk::kInt:
-    case rvk::kIntValue: return cell::ofInteger(a.value.integer);
-    case rvk::kDouble: return cell::ofNumber(a.value.real);
-    case rvk::kFlag: return cell::ofInteger(a.value.word.flag ? 1 : 0);
+    case rvk::kIntValue:
+      return cell::ofInteger(a.value.integer);
+    case rvk::kDouble:
+      return cell::ofNumber(a.value.real);
+    case rvk::kFlag:
+      return cell::ofInteger(a.value.word.flag ? 1 : 0);
   }
   return {};
 }
@@ -367,25 +400,61 @@ int deliverySystem::call(void* handle, int method, int count,
         status = kRvkBadHandle;
       } else {
         switch (method) {
-          case mCreate: status = createObject(*self, count, e); break;
-          case mAddColumn: status = addColumn(*self, count, e); break;
-          case mCommit: status = commit(*self); break;
-          case mAddItem: status = addItem(*self, count, e); break;
-          case mOpenTemplate: status = openTemplate(*self, count, e); break;
-          case mAddRow: status = addRow(*self); break;
-          case mCloseData: status = closeData(*self, count, e); break;
-          case mCloseFactoid: status = closeFactoid(*self, count, e); break;
-          case mCloseTemplate: status = closeTemplate(*self, count, e); break;
-          case mOpenGroup: status = openGroup(*self, count, e); break;
-          case mNote: status = note(*self, count, e); break;
-          case mGraph: status = graph(*self, count, e); break;
-          case mMarkOutput: status = markOutput(*self, count, e); break;
-          case mTitle: status = title(*self, count, e); break;
-          case mBegin: status = 0; break;
-          case mQuery: status = query(*self, count, e); break;
+          case mCreate:
+            status = createObject(*self, count, e);
+            break;
+          case mAddColumn:
+            status = addColumn(*self, count, e);
+            break;
+          case mCommit:
+            status = commit(*self);
+            break;
+          case mAddItem:
+            status = addItem(*self, count, e);
+            break;
+          case mOpenTemplate:
+            status = openTemplate(*self, count, e);
+            break;
+          case mAddRow:
+            status = addRow(*self);
+            break;
+          case mCloseData:
+            status = closeData(*self, count, e);
+            break;
+          case mCloseFactoid:
+            status = closeFactoid(*self, count, e);
+            break;
+          case mCloseTemplate:
+            status = closeTemplate(*self, count, e);
+            break;
+          case mOpenGroup:
+            status = openGroup(*self, count, e);
+            break;
+          case mNote:
+            status = note(*self, count, e);
+            break;
+          case mGraph:
+            status = graph(*self, count, e);
+            break;
+          case mMarkOutput:
+            status = markOutput(*self, count, e);
+            break;
+          case mTitle:
+            status = title(*self, count, e);
+            break;
+          case mBegin:
+            status = 0;
+            break;
+          case mQuery:
+            status = query(*self, count, e);
+            break;
           case mCloseBase:
-          case mRelease: status = release(handle, *self); break;
-          default: status = kRvkNoMethod; break;
+          case mRelease:
+            status = release(handle, *self);
+            break;
+          default:
+            status = kRvkNoMethod;
+            break;
         }
       }
     } catch (const std::bad_alloc&) {
@@ -412,26 +481,34 @@ int deliverySystem::call(void* handle, int method, int count,
 std::string deliverySystem::entryText(const outputAttribute& a) const {
   std::string s = std::to_string(a.key) + ":" + std::to_string(a.type);
   switch (a.type) {
-    case rvk::kChar: return s + "='" + std::string(1, a.value.character) + "'";
+    case rvk::kChar:
+      return s + "='" + std::string(1, a.value.character) + "'";
     case rvk::kInt:
-    case rvk::kIntValue: return s + "=" + std::to_string(a.value.integer);
-    case rvk::kDouble: return s + "=" + formatBest(a.value.real, 16);
-    case rvk::kFlag: return s + "=" + (a.value.word.flag ? "true" : "false");
+    case rvk::kIntValue:
+      return s + "=" + std::to_string(a.value.integer);
+    case rvk::kDouble:
+      return s + "=" + formatBest(a.value.real, 16);
+    case rvk::kFlag:
+      return s + "=" + (a.value.word.flag ? "true" : "false");
     case rvk::kHandle: {
       if (a.value.handle == nullptr) return s + "=null";
       auto it = objects_.find(a.value.handle);
       if (it == objects_.end()) return s + "=?";
-      static const char* kinds[] = {"root",  "manager", "data",
-                                    "factoid", "table", "group"};
+      static const char* kinds[] = {"root",    "manager", "data",
+                                    "factoid", "table",   "group"};
       return s + "=" + kinds[static_cast<int>(it->second->kind)] + "#" +
              std::to_string(it->second->id);
     }
-    case rvk::kField: return s + "=field";
-    case rvk::kCounted: return s + "=\"" + textOf(a) + "\"";
-    case rvk::kArray: return s + "=[" + std::to_string(a.count) + "]";
+    case rvk::kField:
+      return s + "=field";
+    case rvk::kCounted:
+      return s + "=\"" + textOf(a) + "\"";
+    case rvk::kArray:
+      return s + "=[" + std::to_string(a.count) + "]";
     case rvk::kText:
       return a.value.text == 0 ? s + "=empty" : s + "=\"" + textOf(a) + "\"";
-    case rvk::kPointer: return s + "=ptr";
+    case rvk::kPointer:
+      return s + "=ptr";
   }
   return s;
 }
@@ -441,8 +518,8 @@ std::string deliverySystem::describe(int method, void* handle, int count,
   std::string line = "#" + std::to_string(calls_) + " " + methodName(method);
   auto it = objects_.find(handle);
   if (it != objects_.end()) {
-    static const char* kinds[] = {"root",  "manager", "data",
-                                  "factoid", "table", "group"};
+    static const char* kinds[] = {"root",    "manager", "data",
+                                  "factoid", "table",   "group"};
     line += " on " + std::string(kinds[static_cast<int>(it->second->kind)]) +
             "#" + std::to_string(it->second->id);
   }
@@ -478,8 +555,7 @@ void eachVariable(int count, outputAttribute* e, F&& f) {
 
 }  // namespace
 
-int deliverySystem::createObject(object& self, int count,
-                                 outputAttribute* e) {
+int deliverySystem::createObject(object& self, int count, outputAttribute* e) {
   outputAttribute* out = findKey(count, e, rvk::kHandleOut);
   outputAttribute* cw = findKey(count, e, rvk::kClassWord);
   outputAttribute* sys = findKey(count, e, rvk::kSystem);
@@ -504,10 +580,18 @@ int deliverySystem::createObject(object& self, int count,
       it->type = item::factoid;
       for (int i = 0; i < count; ++i) {
         switch (e[i].key) {
-          case rvk::kPath: it->path = textOf(e[i]); break;
-          case rvk::kName: it->name = textOf(e[i]); break;
-          case rvk::kLabel: it->label = textOf(e[i]); break;
-          case rvk::kFactoidTitle: it->title = textOf(e[i]); break;
+          case rvk::kPath:
+            it->path = textOf(e[i]);
+            break;
+          case rvk::kName:
+            it->name = textOf(e[i]);
+            break;
+          case rvk::kLabel:
+            it->label = textOf(e[i]);
+            break;
+          case rvk::kFactoidTitle:
+            it->title = textOf(e[i]);
+            break;
           case rvk::kHeading310:
           case rvk::kHeading377:
             if (auto t = textOf(e[i]); !t.empty()) it->headings.push_back(t);
@@ -533,17 +617,33 @@ int deliverySystem::addColumn(object& self, int count, outputAttribute* e) {
   for (int i = 0; i < count; ++i) {
     const outputAttribute& a = e[i];
     switch (a.key) {
-      case rvk::kName: c.name = textOf(a); break;
-      case rvk::kLabel: c.label = textOf(a); break;
-      case rvk::kColumnType: c.type = a.value.integer; break;
-      case rvk::kWidth: c.width = a.value.integer; break;
-      case rvk::kDecimals: c.decimals = a.value.integer; break;
-      case rvk::kTextLength: c.textLength = a.value.integer; break;
+      case rvk::kName:
+        c.name = textOf(a);
+        break;
+      case rvk::kLabel:
+        c.label = textOf(a);
+        break;
+      case rvk::kColumnType:
+        c.type = a.value.integer;
+        break;
+      case rvk::kWidth:
+        c.width = a.value.integer;
+        break;
+      case rvk::kDecimals:
+        c.decimals = a.value.integer;
+        break;
+      case rvk::kTextLength:
+        c.textLength = a.value.integer;
+        break;
       case rvk::kFieldKey:
         if (a.type == rvk::kField) field = a.value.field;
         break;
-      case rvk::kFormat: c.format = trimRight(textOf(a)); break;
-      case rvk::kPath: c.columnTemplate = textOf(a); break;
+      case rvk::kFormat:
+        c.format = trimRight(textOf(a));
+        break;
+      case rvk::kPath:
+        c.columnTemplate = textOf(a);
+        break;
       case rvk::kVarName:
         if (i + 1 < count && e[i + 1].key == rvk::kValue) {
           c.variables.push_back({textOf(a), valueOf(e[i + 1])});
@@ -617,16 +717,28 @@ int deliverySystem::addItem(object& self, int count, outputAttribute* e) {
   for (int i = 0; i < count; ++i) {
     const outputAttribute& a = e[i];
     switch (a.key) {
-      case rvk::kName: row.name = textOf(a); break;
-      case rvk::kLabel: row.label = textOf(a); break;
+      case rvk::kName:
+        row.name = textOf(a);
+        break;
+      case rvk::kLabel:
+        row.label = textOf(a);
+        break;
       case rvk::kValue:
         row.values.push_back(valueOf(a));
         hasValue = true;
         break;
-      case rvk::kWidth: row.width = a.value.integer; break;
-      case rvk::kDecimals: row.decimals = a.value.integer; break;
-      case rvk::kFormat: row.format = trimRight(textOf(a)); break;
-      case rvk::kColumnIndex: column = a.value.integer; break;
+      case rvk::kWidth:
+        row.width = a.value.integer;
+        break;
+      case rvk::kDecimals:
+        row.decimals = a.value.integer;
+        break;
+      case rvk::kFormat:
+        row.format = trimRight(textOf(a));
+        break;
+      case rvk::kColumnIndex:
+        column = a.value.integer;
+        break;
     }
   }
   if (!hasValue) row.values.push_back(cell{});
@@ -647,9 +759,10 @@ int deliverySystem::addItem(object& self, int count, outputAttribute* e) {
 int deliverySystem::closeFactoid(object& self, int count, outputAttribute* e) {
   if (self.node == nullptr) return kRvkBadState;
   item& f = *self.node;
-  eachVariable(count, e, [&](const outputAttribute& n, const outputAttribute& v) {
-    f.vars.push_back({textOf(n), valueOf(v)});
-  });
+  eachVariable(count, e,
+               [&](const outputAttribute& n, const outputAttribute& v) {
+                 f.vars.push_back({textOf(n), valueOf(v)});
+               });
   for (int i = 0; i < count; ++i) {
     if (e[i].key == rvk::kFootnote) {
       if (auto t = textOf(e[i]); !t.empty()) f.footnotes.push_back(t);
@@ -683,28 +796,37 @@ int deliverySystem::openTemplate(object& self, int count, outputAttribute* e) {
       case rvk::kDataObject:
         if (a.type == rvk::kHandle) dataHandle = a.value.handle;
         break;
-      case rvk::kPath: it->path = textOf(a); break;
-      case rvk::kName: it->name = textOf(a); break;
-      case rvk::kLabel: it->label = textOf(a); break;
+      case rvk::kPath:
+        it->path = textOf(a);
+        break;
+      case rvk::kName:
+        it->name = textOf(a);
+        break;
+      case rvk::kLabel:
+        it->label = textOf(a);
+        break;
       case rvk::kHeading310:
       case rvk::kHeading377:
         if (auto t = textOf(a); !t.empty()) it->headings.push_back(t);
         break;
-      case rvk::kGraphOnly: it->graphOnly = a.value.word.flag != 0; break;
+      case rvk::kGraphOnly:
+        it->graphOnly = a.value.word.flag != 0;
+        break;
       case rvk::kDataRef:
         if (a.type == rvk::kPointer) ref = &a;
         break;
     }
   }
-  eachVariable(count, e, [&](const outputAttribute& n, const outputAttribute& v) {
-    it->vars.push_back({textOf(n), valueOf(v)});
-  });
+  eachVariable(count, e,
+               [&](const outputAttribute& n, const outputAttribute& v) {
+                 it->vars.push_back({textOf(n), valueOf(v)});
+               });
   if (out == nullptr) return kRvkBadArgument;
   object* data = lookup(dataHandle);
   if (data == nullptr || data->kind != objKind::data) return kRvkBadHandle;
   if (!data->committed) return kRvkBadState;
-  if (it->name.empty()) it->name = data->name;
-  if (it->label.empty()) it->label = data->label;
+  if (findKey(count, e, rvk::kName) == nullptr) it->name = data->name;
+  if (findKey(count, e, rvk::kLabel) == nullptr) it->label = data->label;
   it->data = std::make_shared<tableData>();
   it->data->id = nextDataId_++;
   it->data->columns = data->columns;
@@ -760,8 +882,12 @@ int deliverySystem::openGroup(object& self, int count, outputAttribute* e) {
   g->type = item::group;
   for (int i = 0; i < count; ++i) {
     switch (e[i].key) {
-      case rvk::kName: g->name = textOf(e[i]); break;
-      case rvk::kLabel: g->label = textOf(e[i]); break;
+      case rvk::kName:
+        g->name = textOf(e[i]);
+        break;
+      case rvk::kLabel:
+        g->label = textOf(e[i]);
+        break;
       case rvk::kGroupName288:
         if (trimRight(textOf(e[i])) == "_NAME_") g->variableGroup = true;
         break;
@@ -802,9 +928,15 @@ int deliverySystem::graph(object& self, int count, outputAttribute* e) {
   for (int i = 0; i < count; ++i) {
     const outputAttribute& a = e[i];
     switch (a.key) {
-      case rvk::kName: g->name = textOf(a); break;
-      case rvk::kLabel: g->label = textOf(a); break;
-      case rvk::kPath: g->path = textOf(a); break;
+      case rvk::kName:
+        g->name = textOf(a);
+        break;
+      case rvk::kLabel:
+        g->label = textOf(a);
+        break;
+      case rvk::kPath:
+        g->path = textOf(a);
+        break;
       case rvk::kHeading310:
       case rvk::kHeading377:
         if (auto t = textOf(a); !t.empty()) g->headings.push_back(t);
@@ -820,9 +952,10 @@ int deliverySystem::graph(object& self, int count, outputAttribute* e) {
       }
     }
   }
-  eachVariable(count, e, [&](const outputAttribute& n, const outputAttribute& v) {
-    g->vars.push_back({textOf(n), valueOf(v)});
-  });
+  eachVariable(count, e,
+               [&](const outputAttribute& n, const outputAttribute& v) {
+                 g->vars.push_back({textOf(n), valueOf(v)});
+               });
   return append(std::move(g)) == nullptr ? kRvkBadState : 0;
 }
 
@@ -842,8 +975,7 @@ item* findTable(item& node, const std::string& name) {
 }  // namespace
 
 int deliverySystem::markOutput(object& self, int count, outputAttribute* e) {
-  if (self.kind != objKind::manager || self.stp == nullptr)
-    return kRvkBadState;
+  if (self.kind != objKind::manager || self.stp == nullptr) return kRvkBadState;
   outputAttribute* n = findKey(count, e, rvk::kName);
   if (n == nullptr) return kRvkBadArgument;
   item* t = findTable(self.stp->root, trimRight(textOf(*n)));
@@ -854,8 +986,7 @@ int deliverySystem::markOutput(object& self, int count, outputAttribute* e) {
 }
 
 int deliverySystem::title(object& self, int count, outputAttribute* e) {
-  if (self.kind != objKind::manager || self.stp == nullptr)
-    return kRvkBadState;
+  if (self.kind != objKind::manager || self.stp == nullptr) return kRvkBadState;
   outputAttribute* t = findKey(count, e, rvk::kNoteText);
   if (t == nullptr) return kRvkBadArgument;
   self.stp->title = textOf(*t);
@@ -905,7 +1036,8 @@ int deliverySystem::release(void* handle, object& self) {
         }
       break;
     case objKind::root:
-    case objKind::factoid: break;
+    case objKind::factoid:
+      break;
   }
   releaseHandle(handle);
   return 0;

@@ -45,9 +45,8 @@ struct settings {
 
 // Formats catalogue message `number` with its arguments (the host's message
 // catalogues).
-using messageFormatter =
-    std::function<std::string(int catalogue, int number,
-                              std::span<const msgArg> args)>;
+using messageFormatter = std::function<std::string(
+    int catalogue, int number, std::span<const msgArg> args)>;
 
 class deliverySystem {
  public:
@@ -85,6 +84,7 @@ class deliverySystem {
   // ---- test hooks ----
   void setRecording(bool on) { recording_ = on; }
   const std::vector<std::string>& recorded() const { return recorded_; }
+  void clearRecorded() { recorded_.clear(); }
   // The n-th call from now (1 = the next one) returns `status`.
   void failCall(long n, int status) { forced_[calls_ + n] = status; }
   long callCount() const { return calls_; }

@@ -10,12 +10,12 @@ std::unique_ptr<ods::deliverySystem> gOwned;
 
 void installOutputServices(runtime& rt) {
   gOwned = std::make_unique<ods::deliverySystem>();
-  gOwned->setFormatter(
-      [](int catalogue, int number, std::span<const msgArg> args) {
-        runtime* live = runtime::current();
-        return live != nullptr ? live->messages().render(catalogue, number, args)
-                               : std::string();
-      });
+  gOwned->setFormatter([](int catalogue, int number,
+                          std::span<const msgArg> args) {
+    runtime* live = runtime::current();
+    return live != nullptr ? live->messages().render(catalogue, number, args)
+                           : std::string();
+  });
   ods::setActiveDeliverySystem(gOwned.get());
   rt.install<xtvlit_fn>(grpTextValues, slot::xtvlit, &ods::hostXtvlit);
   rt.install<xtvmsg_fn>(grpTextValues, slot::xtvmsg, &ods::hostXtvmsg);

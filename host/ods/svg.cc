@@ -63,20 +63,26 @@ std::string tickLabel(double v) { return formatBest(v, 8); }
 
 struct frame {
   double x0 = 0, x1 = 1, y0 = 0, y1 = 1;
-  double sx(double x) const { return kLeft + (x - x0) / (x1 - x0) * (kW - kLeft - kRight); }
-  double sy(double y) const { return kH - kBottom - (y - y0) / (y1 - y0) * (kH - kTop - kBottom); }
+  double sx(double x) const {
+    return kLeft + (x - x0) / (x1 - x0) * (kW - kLeft - kRight);
+  }
+  double sy(double y) const {
+    return kH - kBottom - (y - y0) / (y1 - y0) * (kH - kTop - kBottom);
+  }
 };
 
 struct svg {
   std::string s;
 
   void open(const item& g, const std::vector<std::string>& titles) {
-    s += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"640\" height=\"400\" "
+    s += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"640\" "
+         "height=\"400\" "
          "viewBox=\"0 0 640 400\" role=\"img\" font-family=\"sans-serif\" "
          "font-size=\"11\">";
     s += "<title>" + xmlEscape(titles.front()) + "</title>";
     s += "<rect x=\"0\" y=\"0\" width=\"640\" height=\"400\" fill=\"#fff\"/>";
-    text(kW / 2, 20, titles.front(), "middle", "font-size=\"14\" font-weight=\"bold\"");
+    text(kW / 2, 20, titles.front(), "middle",
+         "font-size=\"14\" font-weight=\"bold\"");
     if (titles.size() > 1) text(kW / 2, 38, titles[1], "middle", "");
     (void)g;
   }
@@ -84,37 +90,44 @@ struct svg {
 
   void text(double x, double y, const std::string& t, const char* anchor,
             const std::string& extra) {
-    s += "<text x=\"" + num(x) + "\" y=\"" + num(y) + "\" text-anchor=\"" + anchor + "\"";
+    s += "<text x=\"" + num(x) + "\" y=\"" + num(y) + "\" text-anchor=\"" +
+         anchor + "\"";
     if (!extra.empty()) s += " " + extra;
     s += ">" + xmlEscape(t) + "</text>";
   }
-  void line(double x1, double y1, double x2, double y2, const std::string& style) {
+  void line(double x1, double y1, double x2, double y2,
+            const std::string& style) {
     s += "<line x1=\"" + num(x1) + "\" y1=\"" + num(y1) + "\" x2=\"" + num(x2) +
          "\" y2=\"" + num(y2) + "\" " + style + "/>";
   }
-  void polyline(const std::vector<std::pair<double, double>>& pts, const std::string& style) {
+  void polyline(const std::vector<std::pair<double, double>>& pts,
+                const std::string& style) {
     if (pts.size() < 2) return;
     s += "<polyline fill=\"none\" " + style + " points=\"";
     for (const auto& [x, y] : pts) s += num(x) + "," + num(y) + " ";
     s += "\"/>";
   }
-  void polygon(const std::vector<std::pair<double, double>>& pts, const std::string& style) {
+  void polygon(const std::vector<std::pair<double, double>>& pts,
+               const std::string& style) {
     if (pts.size() < 3) return;
     s += "<polygon " + style + " points=\"";
     for (const auto& [x, y] : pts) s += num(x) + "," + num(y) + " ";
     s += "\"/>";
   }
   void rect(double x, double y, double w, double h, const std::string& style) {
-    s += "<rect x=\"" + num(x) + "\" y=\"" + num(y) + "\" width=\"" + num(std::max(w, 0.0)) +
-         "\" height=\"" + num(std::max(h, 0.0)) + "\" " + style + "/>";
+    s += "<rect x=\"" + num(x) + "\" y=\"" + num(y) + "\" width=\"" +
+         num(std::max(w, 0.0)) + "\" height=\"" + num(std::max(h, 0.0)) +
+         "\" " + style + "/>";
   }
   void circle(double x, double y, double r, const std::string& style) {
-    s += "<circle cx=\"" + num(x) + "\" cy=\"" + num(y) + "\" r=\"" + num(r) + "\" " + style + "/>";
+    s += "<circle cx=\"" + num(x) + "\" cy=\"" + num(y) + "\" r=\"" + num(r) +
+         "\" " + style + "/>";
   }
 
   // Axes with tick labels; xLabels replaces the numeric x labels when given.
-  void axes(const frame& f, const std::vector<double>& xt, const std::vector<double>& yt,
-            const std::string& xTitle, const std::string& yTitle,
+  void axes(const frame& f, const std::vector<double>& xt,
+            const std::vector<double>& yt, const std::string& xTitle,
+            const std::string& yTitle,
             const std::vector<std::string>* xLabels = nullptr) {
     const std::string grid = "stroke=\"#e3e3e3\" stroke-width=\"1\"";
     for (double y : yt) {
@@ -125,16 +138,19 @@ struct svg {
       const double x = xt[i];
       line(f.sx(x), kH - kBottom, f.sx(x), kH - kBottom + 5, "stroke=\"#444\"");
       text(f.sx(x), kH - kBottom + 17,
-           xLabels != nullptr && i < xLabels->size() ? (*xLabels)[i] : tickLabel(x),
+           xLabels != nullptr && i < xLabels->size() ? (*xLabels)[i]
+                                                     : tickLabel(x),
            "middle", "");
     }
     rect(kLeft, kTop, kW - kLeft - kRight, kH - kTop - kBottom,
          "fill=\"none\" stroke=\"#444\"");
-    if (!xTitle.empty()) text((kLeft + kW - kRight) / 2, kH - 16, xTitle, "middle", "");
+    if (!xTitle.empty())
+      text((kLeft + kW - kRight) / 2, kH - 16, xTitle, "middle", "");
     if (!yTitle.empty()) {
       s += "<text x=\"16\" y=\"" + num((kTop + kH - kBottom) / 2) +
            "\" text-anchor=\"middle\" transform=\"rotate(-90 16 " +
-           num((kTop + kH - kBottom) / 2) + ")\">" + xmlEscape(yTitle) + "</text>";
+           num((kTop + kH - kBottom) / 2) + ")\">" + xmlEscape(yTitle) +
+           "</text>";
     }
   }
 
@@ -147,10 +163,13 @@ struct svg {
     }
   }
 
-  void message(const std::string& m) { text(kW / 2, kH / 2, m, "middle", "fill=\"#777\""); }
+  void message(const std::string& m) {
+    text(kW / 2, kH / 2, m, "middle", "fill=\"#777\"");
+  }
 };
 
-const column* columnOf(const tableData& d, const std::string& name, int* index) {
+const column* columnOf(const tableData& d, const std::string& name,
+                       int* index) {
   const int j = d.find(name);
   if (index != nullptr) *index = j;
   return j < 0 ? nullptr : &d.columns[static_cast<std::size_t>(j)];
@@ -197,7 +216,8 @@ void acfPlot(svg& out, const tableData& d) {
   out.axes(f, xt, yt, "Lag", labelOf(d, valCol));
   std::vector<std::pair<double, double>> up, down;
   for (const auto& r : d.rows) {
-    const double l = numberAt(r, lagCol), v = numberAt(r, valCol), se = numberAt(r, seCol);
+    const double l = numberAt(r, lagCol), v = numberAt(r, valCol),
+                 se = numberAt(r, seCol);
     if (!usable(l)) continue;
     if (usable(se)) {
       up.emplace_back(f.sx(l), f.sy(std::min(1.0, 2 * se)));
@@ -206,20 +226,23 @@ void acfPlot(svg& out, const tableData& d) {
     if (usable(v)) {
       const double c = std::clamp(v, -1.0, 1.0);
       const double bw = std::max(2.0, (f.sx(1) - f.sx(0)) * 0.5);
-      out.rect(f.sx(l) - bw / 2, std::min(f.sy(c), f.sy(0)), bw, std::fabs(f.sy(c) - f.sy(0)),
-               "fill=\"#3a6ea5\"");
+      out.rect(f.sx(l) - bw / 2, std::min(f.sy(c), f.sy(0)), bw,
+               std::fabs(f.sy(c) - f.sy(0)), "fill=\"#3a6ea5\"");
     }
   }
   out.line(kLeft, f.sy(0), kW - kRight, f.sy(0), "stroke=\"#444\"");
-  const std::string lim = "stroke=\"#c0392b\" stroke-width=\"1.2\" stroke-dasharray=\"5,3\"";
+  const std::string lim =
+      "stroke=\"#c0392b\" stroke-width=\"1.2\" stroke-dasharray=\"5,3\"";
   out.polyline(up, lim);
   out.polyline(down, lim);
-  out.legend({{labelOf(d, valCol), "fill=\"#3a6ea5\""}, {"Two standard errors", "fill=\"#c0392b\""}});
+  out.legend({{labelOf(d, valCol), "fill=\"#3a6ea5\""},
+              {"Two standard errors", "fill=\"#c0392b\""}});
 }
 
 // ---- spectrum with marks at the seasonal and trading-day frequencies ----
 void spectrumPlot(svg& out, const tableData& d) {
-  const int fc = d.find("Frequency"), vc = d.find("Spectrum"), ic = d.find("IndexId");
+  const int fc = d.find("Frequency"), vc = d.find("Spectrum"),
+            ic = d.find("IndexId");
   if (fc < 0 || vc < 0) {
     out.message("No spectrum to show");
     return;
@@ -276,7 +299,8 @@ void histogramPlot(svg& out, const tableData& d) {
   const auto [mnIt, mxIt] = std::minmax_element(v.begin(), v.end());
   double lo = *mnIt, hi = *mxIt;
   // Sturges' rule for the number of bins, on nice bin boundaries.
-  const int k = static_cast<int>(std::ceil(std::log2(static_cast<double>(v.size())))) + 1;
+  const int k =
+      static_cast<int>(std::ceil(std::log2(static_cast<double>(v.size())))) + 1;
   double width = hi > lo ? niceNumber((hi - lo) / k, true) : 1;
   lo = std::floor(lo / width) * width;
   hi = std::max(lo + width, std::ceil(hi / width) * width);
@@ -295,7 +319,8 @@ void histogramPlot(svg& out, const tableData& d) {
   const double n = static_cast<double>(v.size());
   double top = 0;
   for (double c : count) top = std::max(top, 100 * c / n);
-  if (sd > 0) top = std::max(top, 100 * width / (sd * std::sqrt(2 * std::numbers::pi)));
+  if (sd > 0)
+    top = std::max(top, 100 * width / (sd * std::sqrt(2 * std::numbers::pi)));
   frame f;
   f.x0 = lo;
   f.x1 = hi;
@@ -305,9 +330,10 @@ void histogramPlot(svg& out, const tableData& d) {
   const std::vector<double> yt = niceTicks(f.y0, f.y1);
   out.axes(f, xt, yt, labelOf(d, vc), "Percent");
   for (int b = 0; b < bins; ++b) {
-    const double x0 = lo + b * width, pct = 100 * count[static_cast<std::size_t>(b)] / n;
-    out.rect(f.sx(x0), f.sy(pct), f.sx(x0 + width) - f.sx(x0), f.sy(0) - f.sy(pct),
-             "fill=\"#9dbbe0\" stroke=\"#3a6ea5\"");
+    const double x0 = lo + b * width,
+                 pct = 100 * count[static_cast<std::size_t>(b)] / n;
+    out.rect(f.sx(x0), f.sy(pct), f.sx(x0 + width) - f.sx(x0),
+             f.sy(0) - f.sy(pct), "fill=\"#9dbbe0\" stroke=\"#3a6ea5\"");
   }
   if (sd > 0) {
     std::vector<std::pair<double, double>> pts;
@@ -315,15 +341,17 @@ void histogramPlot(svg& out, const tableData& d) {
       const double x = f.x0 + (f.x1 - f.x0) * i / 120.0;
       const double z = (x - mean) / sd;
       pts.emplace_back(f.sx(x), f.sy(100 * width * std::exp(-0.5 * z * z) /
-                                      (sd * std::sqrt(2 * std::numbers::pi))));
+                                     (sd * std::sqrt(2 * std::numbers::pi))));
     }
     out.polyline(pts, "stroke=\"#c0392b\" stroke-width=\"1.6\"");
-    out.legend({{"Residuals", "fill=\"#9dbbe0\""}, {"Normal density", "fill=\"#c0392b\""}});
+    out.legend({{"Residuals", "fill=\"#9dbbe0\""},
+                {"Normal density", "fill=\"#c0392b\""}});
   }
 }
 
 // Year ticks of a date axis (days from 1960).
-std::vector<double> dateTicks(double& lo, double& hi, std::vector<std::string>& labels) {
+std::vector<double> dateTicks(double& lo, double& hi,
+                              std::vector<std::string>& labels) {
   const int y0 = civilFromDays(static_cast<long long>(std::floor(lo))).year;
   const int y1 = civilFromDays(static_cast<long long>(std::ceil(hi))).year + 1;
   int step = 1;
@@ -347,12 +375,14 @@ void forecastPlot(svg& out, const tableData& d) {
   if (tc >= 0) {
     bool anyTime = false;
     for (const auto& r : d.rows) anyTime = anyTime || usable(numberAt(r, tc));
-    if (!anyTime) tc = -1;
+    if (!anyTime)
+      tc = -1;
     else {
       const column& c = d.columns[static_cast<std::size_t>(tc)];
       std::string s;
       dates = !c.format.empty() && formatNamed(0, c.format, s) &&
-              lower(c.format).rfind("best", 0) != 0 && lower(c.format).rfind("e", 0) != 0;
+              lower(c.format).rfind("best", 0) != 0 &&
+              lower(c.format).rfind("e", 0) != 0;
     }
   }
   const int xc = tc >= 0 ? tc : oc;
@@ -402,7 +432,8 @@ void forecastPlot(svg& out, const tableData& d) {
       lowerPts.clear();
     };
     for (const auto& r : d.rows) {
-      const double x = numberAt(r, xc), lo = numberAt(r, lc), hi = numberAt(r, uc);
+      const double x = numberAt(r, xc), lo = numberAt(r, lc),
+                   hi = numberAt(r, uc);
       if (usable(x) && usable(lo) && usable(hi)) {
         upper.emplace_back(f.sx(x), f.sy(hi));
         lowerPts.emplace_back(f.sx(x), f.sy(lo));
@@ -417,10 +448,12 @@ void forecastPlot(svg& out, const tableData& d) {
     if (equalNoCase(v.name, "Horizon")) horizon = &v.value;
   if (horizon != nullptr) {
     const double h = horizon->type == cell::number ? horizon->real
-                     : horizon->type == cell::integer ? static_cast<double>(horizon->whole)
-                                                      : std::nan("");
+                     : horizon->type == cell::integer
+                         ? static_cast<double>(horizon->whole)
+                         : std::nan("");
     if (usable(h) && h >= f.x0 && h <= f.x1)
-      out.line(f.sx(h), kTop, f.sx(h), kH - kBottom, "stroke=\"#888\" stroke-dasharray=\"4,4\"");
+      out.line(f.sx(h), kTop, f.sx(h), kH - kBottom,
+               "stroke=\"#888\" stroke-dasharray=\"4,4\"");
   }
   auto series = [&](int c, const std::string& style, bool dots) {
     std::vector<std::pair<double, double>> pts;
@@ -441,7 +474,8 @@ void forecastPlot(svg& out, const tableData& d) {
   std::vector<std::pair<std::string, std::string>> leg;
   if (ac >= 0) leg.push_back({labelOf(d, ac), "fill=\"#222\""});
   leg.push_back({labelOf(d, pc), "fill=\"#1f5fa8\""});
-  if (lc >= 0 && uc >= 0) leg.push_back({"Confidence limits", "fill=\"#cfe0f3\""});
+  if (lc >= 0 && uc >= 0)
+    leg.push_back({"Confidence limits", "fill=\"#cfe0f3\""});
   out.legend(leg);
 }
 
@@ -457,11 +491,13 @@ void genericPlot(svg& out, const tableData& d) {
     return;
   }
   const int xc = cols.size() > 1 ? cols.front() : -1;
-  std::vector<int> ys(cols.size() > 1 ? cols.begin() + 1 : cols.begin(), cols.end());
+  std::vector<int> ys(cols.size() > 1 ? cols.begin() + 1 : cols.begin(),
+                      cols.end());
   frame f;
   bool any = false;
   for (std::size_t i = 0; i < d.rows.size(); ++i) {
-    const double x = xc >= 0 ? numberAt(d.rows[i], xc) : static_cast<double>(i + 1);
+    const double x =
+        xc >= 0 ? numberAt(d.rows[i], xc) : static_cast<double>(i + 1);
     for (int c : ys) {
       const double y = numberAt(d.rows[i], c);
       if (!usable(x) || !usable(y)) continue;
@@ -477,13 +513,16 @@ void genericPlot(svg& out, const tableData& d) {
   }
   const std::vector<double> xt = niceTicks(f.x0, f.x1);
   const std::vector<double> yt = niceTicks(f.y0, f.y1);
-  out.axes(f, xt, yt, xc >= 0 ? labelOf(d, xc) : "Row", ys.size() == 1 ? labelOf(d, ys[0]) : "");
-  static const char* kColours[] = {"#1f5fa8", "#c0392b", "#27ae60", "#8e44ad", "#d35400"};
+  out.axes(f, xt, yt, xc >= 0 ? labelOf(d, xc) : "Row",
+           ys.size() == 1 ? labelOf(d, ys[0]) : "");
+  static const char* kColours[] = {"#1f5fa8", "#c0392b", "#27ae60", "#8e44ad",
+                                   "#d35400"};
   std::vector<std::pair<std::string, std::string>> leg;
   for (std::size_t k = 0; k < ys.size(); ++k) {
     std::vector<std::pair<double, double>> pts;
     for (std::size_t i = 0; i < d.rows.size(); ++i) {
-      const double x = xc >= 0 ? numberAt(d.rows[i], xc) : static_cast<double>(i + 1);
+      const double x =
+          xc >= 0 ? numberAt(d.rows[i], xc) : static_cast<double>(i + 1);
       const double y = numberAt(d.rows[i], ys[k]);
       if (usable(x) && usable(y)) pts.emplace_back(f.sx(x), f.sy(y));
     }
@@ -505,11 +544,21 @@ std::string svgOfGraph(const item& g) {
   } else {
     const tableData& d = *g.graphData.front();
     switch (layoutOfGraph(g.path)) {
-      case graphLayout::acf: acfPlot(out, d); break;
-      case graphLayout::spectrum: spectrumPlot(out, d); break;
-      case graphLayout::histogram: histogramPlot(out, d); break;
-      case graphLayout::forecast: forecastPlot(out, d); break;
-      case graphLayout::generic: genericPlot(out, d); break;
+      case graphLayout::acf:
+        acfPlot(out, d);
+        break;
+      case graphLayout::spectrum:
+        spectrumPlot(out, d);
+        break;
+      case graphLayout::histogram:
+        histogramPlot(out, d);
+        break;
+      case graphLayout::forecast:
+        forecastPlot(out, d);
+        break;
+      case graphLayout::generic:
+        genericPlot(out, d);
+        break;
     }
   }
   out.close();

@@ -352,7 +352,10 @@ bool stepParser::parseStatement(const statementText& text, bool first) {
       *chooseEntry(entries, std::vector<token>(text.tokens.begin() +
                                                    static_cast<long>(c.at) + 1,
                                                text.tokens.end()));
-  statementName_ = canonical(entry.names);
+  // The node carries the canonical spelling, so an alias reaches the
+  // reader under the statement's own name; the procedure statement keeps
+  // the name it was written with (X12 or X13), which names the procedure.
+  statementName_ = first ? upperCase(trimMark(kw->text)) : canonical(entry.names);
 
   auto* node = new (memory_.make<statementNode>()) statementNode{};
   auto* slots = memory_.make<optionSlot>(kMaxOptionSlots);

@@ -22,10 +22,12 @@ struct dataSetRequest;
 using dataSetRequestRoutine = int (*)(dataSetRequest* block);
 
 // Request codes (dataSetRequest::requestCode).
-inline constexpr std::int32_t kRequestByNumber = 3;  // xdsreq: observation directAccess
-inline constexpr std::int32_t kRequestLast = 5;      // xdsreq: the last observation
-inline constexpr std::int32_t kRequestQuery = 7;     // xdsqry: current observation number
-inline constexpr std::int32_t kRequestNext = 11;     // next observation
+inline constexpr std::int32_t kRequestByNumber =
+    3;  // xdsreq: observation directAccess
+inline constexpr std::int32_t kRequestLast = 5;  // xdsreq: the last observation
+inline constexpr std::int32_t kRequestQuery =
+    7;  // xdsqry: current observation number
+inline constexpr std::int32_t kRequestNext = 11;  // next observation
 
 // Request flags (dataSetRequest::flags): count this read and report a failed
 // one.  The caller sets it before each read; the host's routine may clear it.
@@ -68,15 +70,18 @@ struct dataSetRequest {
 
 // Flags of a data-set handle.
 inline constexpr std::uint32_t kDataSetByReader = 0x1;  // read through XBYGET
-inline constexpr std::uint32_t kDataSetPending = 0x2;   // xdsrqst must see a condition
+inline constexpr std::uint32_t kDataSetPending =
+    0x2;  // xdsrqst must see a condition
 
 // The words of the host's data-set handle that the module touches.
 struct dataSetHandle {
   void* hostReserved0[3] = {};
-  dataSetRequestRoutine* requestRoutines = nullptr;  // kRoutineRead, kRoutineWrite
-  unsigned char* currentObservation = nullptr;        // null when none
-  std::int32_t lastStatus = 0;                        // of the last request
-  unsigned char* byObservation = nullptr;  // delivered by XBYGET, null at group end
+  dataSetRequestRoutine* requestRoutines =
+      nullptr;                                  // kRoutineRead, kRoutineWrite
+  unsigned char* currentObservation = nullptr;  // null when none
+  std::int32_t lastStatus = 0;                  // of the last request
+  unsigned char* byObservation =
+      nullptr;  // delivered by XBYGET, null at group end
   void* hostReserved1 = nullptr;
   std::int32_t observationLength = 0;  // bytes
   std::uint32_t flags = 0;             // kDataSetByReader, kDataSetPending
@@ -90,18 +95,21 @@ struct transferMover {
 };
 
 // Flags of a transfer list.
-inline constexpr std::uint32_t kListInputMover = 0x1;   // an input list has its own mover
-inline constexpr std::uint32_t kListOutputMover = 0x2;  // an output list has its own mover
+inline constexpr std::uint32_t kListInputMover =
+    0x1;  // an input list has its own mover
+inline constexpr std::uint32_t kListOutputMover =
+    0x2;  // an output list has its own mover
 
 // The words of a host transfer list (xdsilst, xdsolst) that the module
 // touches.
 struct transferList {
   void* hostReserved0[2] = {};
   dataSetHandle* dataSet = nullptr;  // the list's data set
-  dataSetHandle* second = nullptr;   // output lists: a second handle, may be null
-  transferMover* mover = nullptr;    // null when the list has none
-  void* moverArgs[3] = {};           // mover arguments 1, 2 and 3
-  std::uint32_t flags = 0;           // kListInputMover, kListOutputMover
+  dataSetHandle* second =
+      nullptr;                     // output lists: a second handle, may be null
+  transferMover* mover = nullptr;  // null when the list has none
+  void* moverArgs[3] = {};         // mover arguments 1, 2 and 3
+  std::uint32_t flags = 0;         // kListInputMover, kListOutputMover
 };
 
 // Variable types of a description.
@@ -149,10 +157,10 @@ struct openRequest {
   char library[8] = {};  // blank-padded
   char reserved0[40] = {};
   std::int16_t memberLength = 0;
-  char member[32] = {};      // blank-padded
-  char memberType[8] = {};   // "DATA    " or "UTILITY "
+  char member[32] = {};     // blank-padded
+  char memberType[8] = {};  // "DATA    " or "UTILITY "
   char reserved1[30] = {};
-  std::uint32_t mode = 0;    // kOpen* bits
+  std::uint32_t mode = 0;  // kOpen* bits
   char reserved2[156] = {};
 };
 
@@ -172,31 +180,34 @@ struct attributeText {
 };
 
 // Data-set attribute codes (xdsattr).  The value's type is given with each.
-inline constexpr int kAttrObservations = 2;      // int64: observations
-inline constexpr int kAttrObservationsKnown = 3; // int64: observations, -1 unknown
-inline constexpr int kAttrLibrary = 11;          // char[8], blank-padded
-inline constexpr int kAttrMember = 12;           // attributeText (32 characters)
-inline constexpr int kAttrLabel = 14;            // attributeText
-inline constexpr int kAttrObsNumbers = 17;       // int32: 1 xdsqry gives numbers
-inline constexpr int kAttrSetLabel = 22;         // attributeText in: sets the label
-inline constexpr int kAttrSequential = 23;       // int32: 1 readable in sequence
-inline constexpr int kAttrLogicalCount = 24;     // int64: observations
-inline constexpr int kAttrView = 35;             // int32: 1 for a view (never here)
-inline constexpr int kAttrFullName = 81;         // attributeText: "LIBRARY.MEMBER"
-inline constexpr int kAttrVariables = 95;        // int32: number of variables
-inline constexpr int kAttrMarkCopies = 128;      // int32: 1 copies must be marked
+inline constexpr int kAttrObservations = 2;  // int64: observations
+inline constexpr int kAttrObservationsKnown =
+    3;                                      // int64: observations, -1 unknown
+inline constexpr int kAttrLibrary = 11;     // char[8], blank-padded
+inline constexpr int kAttrMember = 12;      // attributeText (32 characters)
+inline constexpr int kAttrLabel = 14;       // attributeText
+inline constexpr int kAttrObsNumbers = 17;  // int32: 1 xdsqry gives numbers
+inline constexpr int kAttrSetLabel = 22;    // attributeText in: sets the label
+inline constexpr int kAttrSequential = 23;  // int32: 1 readable in sequence
+inline constexpr int kAttrLogicalCount = 24;  // int64: observations
+inline constexpr int kAttrView = 35;         // int32: 1 for a view (never here)
+inline constexpr int kAttrFullName = 81;     // attributeText: "LIBRARY.MEMBER"
+inline constexpr int kAttrVariables = 95;    // int32: number of variables
+inline constexpr int kAttrMarkCopies = 128;  // int32: 1 copies must be marked
 // xdsattrn codes (attributes that take a list of variable numbers).
 inline constexpr int kAttrnTimeId = 66;  // the time-ID variable
 
 // xbyrwnd modes.
-inline constexpr int kRewindGroup = 66;   // back to the first observation of the group
-inline constexpr int kFollowPrimary = 70; // follow the primary's new group
+inline constexpr int kRewindGroup =
+    66;  // back to the first observation of the group
+inline constexpr int kFollowPrimary = 70;  // follow the primary's new group
 
 // A utility file (opaque; xutopen fills the handle).
 struct utilityFile;
 using ztFile = utilityFile*;
 // xutseek offsets with a meaning of their own.
-inline constexpr std::int64_t kSeekTruncate = -2;  // cut the file at the position
+inline constexpr std::int64_t kSeekTruncate =
+    -2;  // cut the file at the position
 
 // What xfmfind tells about a format besides its handle (optional).
 struct formatAnswer {

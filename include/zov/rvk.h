@@ -132,20 +132,20 @@ enum valueType : std::uint8_t {
 
 // Attribute keys.
 enum key : std::uint16_t {
-  kPositional = 0,      // type 12: table handle out, then data object in
+  kPositional = 0,  // type 12: table handle out, then data object in
   kDecimals = 270,
   kWidth = 272,
-  kCloseChar = 273,     // 'l' or 'c'
+  kCloseChar = 273,  // 'l' or 'c'
   kGroupFlag286 = 286,
   kValue = 287,         // value of a template variable or a factoid row
   kGroupName288 = 288,  // "_NAME_" (and "_SCALE_", "_TYPE_")
   kTextLength = 289,
-  kFieldKey = 285,      // bound field of a column
+  kFieldKey = 285,  // bound field of a column
   kRowsDone = 291,
   kLabel = 296,
   kRowsDone300 = 300,
   kHeading310 = 310,
-  kVarName = 311,       // name of a template variable; 287 follows
+  kVarName = 311,  // name of a template variable; 287 follows
   kFormat = 340,
   kColumnIndex = 376,
   kHeading377 = 377,
@@ -153,9 +153,9 @@ enum key : std::uint16_t {
   kCatalogue = 383,
   kColumnType = 103,
   kName = 138,
-  kSystem = 143,        // "rvk"
+  kSystem = 143,  // "rvk"
   kHandleOut = 144,
-  kClassWord = 146,     // "manager", "data", "factoid"
+  kClassWord = 146,  // "manager", "data", "factoid"
   kMinusOne = 148,
   kFactoidTitle = 267,
   kPath = 339,
@@ -164,13 +164,13 @@ enum key : std::uint16_t {
   kTitleFlag440 = 440,
   kDataObject = 504,
   kNoteText = 577,
-  kDataRef = 784,       // type 67: receives the table's data reference
-  kGraphsOn = 1334,     // the manager's graphics flag (query)
-  kMarked = 2386,       // flag answered by rvkMarkOutput
+  kDataRef = 784,    // type 67: receives the table's data reference
+  kGraphsOn = 1334,  // the manager's graphics flag (query)
+  kMarked = 2386,    // flag answered by rvkMarkOutput
   kMarked2532 = 2532,
   kTitleFlag2558 = 2558,
-  kGraphOnly = 2640,    // the table only carries a graph's data
-  kGraphData = 2829,    // count and pointer of data references
+  kGraphOnly = 2640,  // the table only carries a graph's data
+  kGraphData = 2829,  // count and pointer of data references
   kFlag256 = 256,
 };
 

@@ -128,18 +128,18 @@ TEST(CustomArithmetic, Stepping) {
   struct Case {
     double date, k, begin, end, season;
   } const cases[] = {
-      {40, 1, 60, 90, 3},     // row 3
-      {40, 2, 91, kI, 4},     // row 4, open
-      {40, 3, M, M, M},       // beyond the open period
-      {40, -2, kMm, -1, M},   // period 0 before the data
-      {40, 0, 31, 59, 2},     // its own period
-      {40, M, 31, 59, 2},     // a missing step counts as 0
-      {kF, 0, 0, 30, 1},      // .F: period 1
-      {kMm, 1, 0, 30, 1},     // .M + 1 = period 1
-      {kMm, M, M, M, M},      // .M with a missing step
-      {kL, -1, 60, 90, 3},    // .L is row 4
-      {kI, -1, 60, 90, 3},    // .I: the last row (open), one back
-      {kI, 1, M, M, M},       // nothing after the open period
+      {40, 1, 60, 90, 3},    // row 3
+      {40, 2, 91, kI, 4},    // row 4, open
+      {40, 3, M, M, M},      // beyond the open period
+      {40, -2, kMm, -1, M},  // period 0 before the data
+      {40, 0, 31, 59, 2},    // its own period
+      {40, M, 31, 59, 2},    // a missing step counts as 0
+      {kF, 0, 0, 30, 1},     // .F: period 1
+      {kMm, 1, 0, 30, 1},    // .M + 1 = period 1
+      {kMm, M, M, M, M},     // .M with a missing step
+      {kL, -1, 60, 90, 3},   // .L is row 4
+      {kI, -1, 60, 90, 3},   // .I: the last row (open), one back
+      {kI, 1, M, M, M},      // nothing after the open period
       {specialMissing('Z'), 0, M, M, M},
   };
   for (const Case& c : cases) {
@@ -255,9 +255,9 @@ TEST(CustomArithmetic, PeriodNumbers) {
     std::int64_t numbers[4];
     int sortFlags, valueFlags;
     double lo, hi;
-    EXPECT_EQ(cintpn64(&q, nullptr, 0, numbers, &sortFlags, &valueFlags, &lo,
-                       &hi),
-              0);
+    EXPECT_EQ(
+        cintpn64(&q, nullptr, 0, numbers, &sortFlags, &valueFlags, &lo, &hi),
+        0);
     const std::int64_t expected[4] = {0, 1, 1, 0};
     for (int i = 0; i < 4; ++i) EXPECT_EQ(numbers[i], expected[i]) << i;
     EXPECT_EQ(sortFlags, 3);  // a tie and a decrease

@@ -18,7 +18,8 @@ int normalForm(const char* name, int length, char* out, int* outLength) {
   while (length > 0 && name[length - 1] == ' ') --length;
   if (length > 32) return -1;
   for (int i = 0; i < length; ++i)
-    out[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(name[i])));
+    out[i] =
+        static_cast<char>(std::toupper(static_cast<unsigned char>(name[i])));
   *outLength = length;
   return 0;
 }
@@ -47,13 +48,13 @@ TEST_F(FormatCatalogue, Categories) {
     int category;
     char kind;
   } const cases[] = {
-      {"DATE", 8, 'd'},       {"DATETIME", 10, 's'}, {"TIME", 9, 's'},
-      {"MONYY", 8, 'd'},      {"DTDATE", 10, 's'},   {"HHMM", 9, 's'},
-      {"F", 4, 'o'},          {"BEST", 4, 'o'},      {"DOLLAR", 0, 0},
-      {"$CHAR", 0, 0},        {"YYQC", 8, 'd'},      {"WEEKV", 8, 'd'},
-      {"Z", 4, 'o'},          {"$N8601B", 8, 'd'},   {"YMDDTTM", 10, 's'},
-      {"TU", 0, 0},           {"MATURITY", 0, 0},    {"ZD", 0, 0},
-      {"XYZDATE", -1, 0},     {"DAT", -1, 0},        {"", -1, 0},
+      {"DATE", 8, 'd'},   {"DATETIME", 10, 's'}, {"TIME", 9, 's'},
+      {"MONYY", 8, 'd'},  {"DTDATE", 10, 's'},   {"HHMM", 9, 's'},
+      {"F", 4, 'o'},      {"BEST", 4, 'o'},      {"DOLLAR", 0, 0},
+      {"$CHAR", 0, 0},    {"YYQC", 8, 'd'},      {"WEEKV", 8, 'd'},
+      {"Z", 4, 'o'},      {"$N8601B", 8, 'd'},   {"YMDDTTM", 10, 's'},
+      {"TU", 0, 0},       {"MATURITY", 0, 0},    {"ZD", 0, 0},
+      {"XYZDATE", -1, 0}, {"DAT", -1, 0},        {"", -1, 0},
   };
   for (const Case& c : cases) {
     const int n = static_cast<int>(std::strlen(c.name));

@@ -80,32 +80,57 @@ double oudin(int y) {
 }
 double expected(int code, int y) {
   switch (code) {
-    case 20: return oudin(y);
-    case 21: return nth(y, 11, 5, 4);
-    case 22: return ymddt(y, 12, 26);
-    case 23: return ymddt(y, 7, 1);
-    case 24: return ymddt(y, 12, 25);
-    case 25: return nth(y, 6, 1, 3);
-    case 26: return ymddt(y, 10, 31);
-    case 27: return ymddt(y, 7, 4);
-    case 28: return nth(y, 9, 2, 1);
-    case 29: return last(y, 5, 2);
-    case 30: return nth(y, 5, 1, 2);
-    case 31: return ymddt(y, 1, 1);
-    case 32: return nth(y, 10, 2, 2);
-    case 33: return ymddt(y, 2, 14);
-    case 34: return nth(y, 5, 2, 3) >= ymddt(y, 5, 18) ? nth(y, 5, 2, 3)
-                                                      : nth(y, 5, 2, 4);
-    case 35: return moved(ymddt(y, 7, 1), false);
-    case 36: return nth(y, 1, 2, 3);
-    case 37: return nth(y, 2, 2, 3);
-    case 38: return ymddt(y, 11, 11);
-    case 39: return moved(ymddt(y, 11, 11), true);
-    case 40: return moved(ymddt(y, 11, 11), false);
-    case 41: return nth(y, 10, 2, 2);
-    case 42: return ymddt(y, 6, 19);
-    case 43: return moved(ymddt(y, 6, 19), true);
-    case 44: return moved(ymddt(y, 6, 19), false);
+    case 20:
+      return oudin(y);
+    case 21:
+      return nth(y, 11, 5, 4);
+    case 22:
+      return ymddt(y, 12, 26);
+    case 23:
+      return ymddt(y, 7, 1);
+    case 24:
+      return ymddt(y, 12, 25);
+    case 25:
+      return nth(y, 6, 1, 3);
+    case 26:
+      return ymddt(y, 10, 31);
+    case 27:
+      return ymddt(y, 7, 4);
+    case 28:
+      return nth(y, 9, 2, 1);
+    case 29:
+      return last(y, 5, 2);
+    case 30:
+      return nth(y, 5, 1, 2);
+    case 31:
+      return ymddt(y, 1, 1);
+    case 32:
+      return nth(y, 10, 2, 2);
+    case 33:
+      return ymddt(y, 2, 14);
+    case 34:
+      return nth(y, 5, 2, 3) >= ymddt(y, 5, 18) ? nth(y, 5, 2, 3)
+                                                : nth(y, 5, 2, 4);
+    case 35:
+      return moved(ymddt(y, 7, 1), false);
+    case 36:
+      return nth(y, 1, 2, 3);
+    case 37:
+      return nth(y, 2, 2, 3);
+    case 38:
+      return ymddt(y, 11, 11);
+    case 39:
+      return moved(ymddt(y, 11, 11), true);
+    case 40:
+      return moved(ymddt(y, 11, 11), false);
+    case 41:
+      return nth(y, 10, 2, 2);
+    case 42:
+      return ymddt(y, 6, 19);
+    case 43:
+      return moved(ymddt(y, 6, 19), true);
+    case 44:
+      return moved(ymddt(y, 6, 19), false);
   }
   return kMissing;
 }
@@ -131,7 +156,8 @@ TEST(Holidays, NamesCodesAndYears) {
   EXPECT_TRUE(same(holnamdt("XMAS", 4, 2024), kMissing));
 
   // Two-digit years go through the cutoff; others out of range are missing.
-  const double widened = static_cast<double>(widenYear(21, twoDigitYearCutoff()));
+  const double widened =
+      static_cast<double>(widenYear(21, twoDigitYearCutoff()));
   EXPECT_EQ(holdate(31, 21), ymddt(widened, 1, 1));
   EXPECT_TRUE(same(holdate(31, 1581), kMissing));
   EXPECT_TRUE(same(holdate(19, 2020), kMissing));
@@ -173,12 +199,11 @@ TEST(Weeks, SundayWeekDates) {
 // Monday of ISO week 1 of 1989 .. 2042 (python3:
 // date.fromisocalendar(y, 1, 1) - date(1960, 1, 1)).
 constexpr double kIsoWeekOne[] = {
-    10594, 10958, 11322, 11686, 12057, 12421, 12785, 13149, 13513, 13877,
-    14248, 14612, 14976, 15340, 15704, 16068, 16439, 16803, 17167, 17531,
-    17895, 18266, 18630, 18994, 19358, 19722, 20086, 20457, 20821, 21185,
-    21549, 21913, 22284, 22648, 23012, 23376, 23740, 24104, 24475, 24839,
-    25203, 25567, 25931, 26295, 26666, 27030, 27394, 27758, 28122, 28493,
-    28857, 29221, 29585, 29949};
+    10594, 10958, 11322, 11686, 12057, 12421, 12785, 13149, 13513, 13877, 14248,
+    14612, 14976, 15340, 15704, 16068, 16439, 16803, 17167, 17531, 17895, 18266,
+    18630, 18994, 19358, 19722, 20086, 20457, 20821, 21185, 21549, 21913, 22284,
+    22648, 23012, 23376, 23740, 24104, 24475, 24839, 25203, 25567, 25931, 26295,
+    26666, 27030, 27394, 27758, 28122, 28493, 28857, 29221, 29585, 29949};
 
 TEST(Weeks, IsoWeeksOfEveryDay) {
   for (double x = ymddt(1990, 1, 1); x <= ymddt(2040, 12, 31); ++x) {
@@ -191,9 +216,9 @@ TEST(Weeks, IsoWeeksOfEveryDay) {
     ASSERT_EQ(weeknum(x, 'V', 1, &y, &w, &d), 0);
     ASSERT_TRUE(y == isoYear && w == isoWeek && d == isoDay)
         << x << ": " << y << " " << w << " " << d;
-    ASSERT_EQ(isowkdt(static_cast<int>(y), static_cast<int>(w),
-                      static_cast<int>(d)),
-              x);
+    ASSERT_EQ(
+        isowkdt(static_cast<int>(y), static_cast<int>(w), static_cast<int>(d)),
+        x);
   }
 }
 
@@ -225,7 +250,7 @@ TEST(Weeks, SundayAndMondayWeeks) {
   EXPECT_TRUE(y == 2020 && w == 53 && d == 5);
   weeknum(23741, 'V', 1, &y, &w, &d);
   EXPECT_TRUE(y == 2025 && w == 1 && d == 2);
-  EXPECT_EQ(isowkdt(2021, 1, 1), 22284);  // 2021-01-04
+  EXPECT_EQ(isowkdt(2021, 1, 1), 22284);   // 2021-01-04
   EXPECT_EQ(isowkdt(2020, 53, 7), 22283);  // 2021-01-03
   weeknum(22281, 'X', 1, &y, &w, &d);
   EXPECT_TRUE(y == 2021 && w == -1);

@@ -71,9 +71,9 @@ TEST(Inference, GeneratedSeries) {
       {"Saturday to Wednesday", thursdayWeekend, 0, "WEEKDAY56W"},
       {"hours at half past", steps(monday * 86400 + 1800, 3600, 200), 0,
        "HOUR"},
-      {"datetimes at midnight", steps(monday * 86400, 86400, 50), 0,
-       "DTDAY"},
-      {"datetimes monthly", [] {
+      {"datetimes at midnight", steps(monday * 86400, 86400, 50), 0, "DTDAY"},
+      {"datetimes monthly",
+       [] {
          std::vector<double> v = months(1990, 1, 1, 1, 24);
          for (double& x : v) x *= 86400;
          return v;
@@ -90,9 +90,8 @@ TEST(Inference, GeneratedSeries) {
     if (c.status == 0) {
       EXPECT_EQ(nameOf(d), c.name);
       // Every inferred interval checks clean against its own series.
-      EXPECT_EQ(zintchka(c.values.data(), static_cast<int>(c.values.size()),
-                         &d),
-                0);
+      EXPECT_EQ(
+          zintchka(c.values.data(), static_cast<int>(c.values.size()), &d), 0);
     }
   }
 }
@@ -102,8 +101,11 @@ TEST(Inference, StatusesOfArrays) {
     std::vector<double> values;
     int status;
   } const cases[] = {
-      {{1, 2, 2, 3}, 21}, {{1, 3, 2}, 20},        {{1, 2}, 30},
-      {{1, 2, 3, kMissing}, 10}, {{1, 2, 3, specialMissing('A')}, 10},
+      {{1, 2, 2, 3}, 21},
+      {{1, 3, 2}, 20},
+      {{1, 2}, 30},
+      {{1, 2, 3, kMissing}, 10},
+      {{1, 2, 3, specialMissing('A')}, 10},
   };
   for (const Case& c : cases) {
     intervalDescriptor d;
@@ -128,9 +130,8 @@ TEST(Inference, FridayToMonday) {
   // Friday, Monday .. Friday, Monday: the closest triple names DAY, the
   // check finds the weekend gap and the working-day week passes.
   const double friday = date(1990, 1, 5);
-  const std::vector<double> v = {friday,     friday + 3, friday + 4,
-                                 friday + 5, friday + 6, friday + 7,
-                                 friday + 10};
+  const std::vector<double> v = {friday,     friday + 3, friday + 4, friday + 5,
+                                 friday + 6, friday + 7, friday + 10};
   intervalDescriptor d;
   intervalDetail detail;
   EXPECT_EQ(zintinf(v.data(), 7, &d, &detail), 0);
@@ -158,8 +159,8 @@ TEST(Inference, ThreeValues) {
 
   // Monthly with a detail: the cycle is YEAR in 12 seasons.
   intervalDetail detail;
-  EXPECT_EQ(zintinf3(date(2000, 1, 1), date(2000, 2, 1), date(2000, 3, 1),
-                     &d, &detail),
+  EXPECT_EQ(zintinf3(date(2000, 1, 1), date(2000, 2, 1), date(2000, 3, 1), &d,
+                     &detail),
             0);
   EXPECT_EQ(nameOf(d), "MONTH");
   EXPECT_EQ(detail.seasons, 12);
@@ -186,7 +187,8 @@ TEST(Inference, TwoValues) {
       {"same time of day", date(2021, 1, 15) * 86400 + 3600,
        date(2021, 2, 15) * 86400 + 3600, 's', 0, "DTMONTH"},
       {"two hours", 7200, 14400, 's', 0, "DTHOUR2"},
-      {"observations", 1, 3, 'o', 0, "OBS2"},
+      {"observations", 1, 3, 'o', 0,
+       "OBS2.2"},  // OBS2 periods start at 0, 2, 4
       {"too close", 1, 1.5, 'd', 3, ""},
       {"missing", kMissing, 3, 'd', 2, ""},
       {"unknown kind", 1, 3, 'x', 1, ""},

@@ -27,7 +27,8 @@ int method(void* object, void* data, int integer, int count,
 // key 299 again and 164 (bucket 0).
 struct fakeClasses {
   rvkMethodRecord parentClose{&method, 1}, parentAddColumn{&method, 2},
-      parentAddRow{&method, 3}, childClose{&method, 10}, childAddItem{&method, 11};
+      parentAddRow{&method, 3}, childClose{&method, 10},
+      childAddItem{&method, 11};
   rvkMethodEntry pAddRow{nullptr, nullptr, &parentAddRow, 329};
   rvkMethodEntry pClose{&pAddRow, nullptr, &parentClose, 299};
   rvkMethodEntry pAddColumn{nullptr, nullptr, &parentAddColumn, 338};
@@ -48,7 +49,8 @@ TEST(RvkCall, FindsTheMethodThroughTheClassChain) {
   };
   // 299 is in the class and its parent: the class's own method runs.  329
   // and 338 are only in the parent.  147 is nowhere.
-  constexpr Case kCases[] = {{299, 10}, {164, 11}, {329, 3}, {338, 2}, {147, -1}};
+  constexpr Case kCases[] = {
+      {299, 10}, {164, 11}, {329, 3}, {338, 2}, {147, -1}};
   for (const Case& c : kCases) {
     gRan.clear();
     const int status = rvkCall(&f.object, nullptr, c.key, 0, nullptr);

@@ -47,7 +47,8 @@ inline int xdsvnum(dataSetHandle* dataSet, const char* name, int length,
 // lives while the data set is open.  A given list is checked: with mode 1
 // every variable must be numeric (a negative status after the host's message
 // otherwise).
-using xdsvres_fn = int(dataSetHandle* dataSet, int mode, variableNumberList* list,
+using xdsvres_fn = int(dataSetHandle* dataSet, int mode,
+                       variableNumberList* list,
                        const variableNumberList* excluded, int excludedCount);
 inline int xdsvres(dataSetHandle* dataSet, int mode, variableNumberList* list,
                    const variableNumberList* excluded, int excludedCount) {
@@ -110,7 +111,8 @@ using xdsolst_fn = int(dataSetHandle* dataSet, int count, int flags,
                        transferList** list);
 inline int xdsolst(dataSetHandle* dataSet, int count, int flags,
                    transferList** list) {
-  return ZOV_BOUND(grpDataSets, xdsolst).orFail(-1, dataSet, count, flags, list);
+  return ZOV_BOUND(grpDataSets, xdsolst)
+      .orFail(-1, dataSet, count, flags, list);
 }
 
 // xdsvinit(record): a description reset to its defaults (numeric, 8 bytes,
@@ -137,8 +139,8 @@ inline int xdsdefv(transferList* list, const variableDescription* record,
 // observation at each write.  Null numbers: the first count variables.
 using xdscopyv_fn = int(transferList* list, dataSetHandle* input,
                         const int* numbers, int count, int flags);
-inline int xdscopyv(transferList* list, dataSetHandle* input, const int* numbers,
-                    int count, int flags = 0) {
+inline int xdscopyv(transferList* list, dataSetHandle* input,
+                    const int* numbers, int count, int flags = 0) {
   return ZOV_BOUND(grpDataSets, xdscopyv)
       .orFail(-1, list, input, numbers, count, flags);
 }

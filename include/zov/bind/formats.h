@@ -73,7 +73,8 @@ inline int xfmname(hostSession* session, int handle, char* name) {
 // caller presets the length to 32, it comes back as the text's length.
 using xfmnorm_fn = int(const char* name, int length, char* out, int* outLength);
 inline int xfmnorm(const char* name, int length, char* out, int* outLength) {
-  return ZOV_BOUND(grpSession, xfmnorm).orFail(-1, name, length, out, outLength);
+  return ZOV_BOUND(grpSession, xfmnorm)
+      .orFail(-1, name, length, out, outLength);
 }
 
 // xstfmt(buffer, size, format, ...): printf-style text into a buffer of size
@@ -87,7 +88,8 @@ inline int xfmnorm(const char* name, int length, char* out, int* outLength) {
 // conversion is written as it stands.
 using xstfmt_fn = int(char* buffer, int size, const char* format, msgArgs args);
 template <class... A>
-inline int xstfmt(char* buffer, int size, const char* format, const A&... args) {
+inline int xstfmt(char* buffer, int size, const char* format,
+                  const A&... args) {
   return ZOV_BOUND(grpSupervisor, xstfmt)
       .orFail(-1, buffer, size, format, msgArgs{msgArg(args)...});
 }
@@ -142,8 +144,9 @@ inline int xdsvfmt(hostSession* session, dataSetHandle* dataSet, int kind,
 using xdssplit_fn = int(int mode, const char* name, int length,
                         const char** library, int* libraryLength,
                         const char** member, int* memberLength);
-inline int xdssplit(int mode, const char* name, int length, const char** library,
-                    int* libraryLength, const char** member, int* memberLength) {
+inline int xdssplit(int mode, const char* name, int length,
+                    const char** library, int* libraryLength,
+                    const char** member, int* memberLength) {
   return ZOV_BOUND(grpSupervisor, xdssplit)
       .orFail(-1, mode, name, length, library, libraryLength, member,
               memberLength);

@@ -224,6 +224,17 @@ TEST(NamedObjects, FindCreateSetDelete) {
     ASSERT_EQ(xnoname(s, 1, "_ZQZECINTC_", 11, last), 0);
   }
   EXPECT_EQ(gDestroyed, 2);
+  // Before a module is unloaded its objects go (once): endSession.
+  {
+    liveHost host;
+    hostCallback* destructor = nullptr;
+    namedSlot* slot = nullptr;
+    xcbmake(&destroyCounter, &destructor, host.session(), nullptr);
+    xnoslot(host.session(), &slot, new int(1), destructor);
+    host.rt().endSession();
+    EXPECT_EQ(gDestroyed, 3);
+  }
+  EXPECT_EQ(gDestroyed, 3);
 }
 
 int gHandlerCalls = 0;

@@ -1,11 +1,11 @@
 // Display of values: BEST and fixed numbers, missing values, date formats.
+#include "host/ods/format.h"
+
 #include <gtest/gtest.h>
 
 #include <bit>
 #include <cstdint>
 #include <string>
-
-#include "host/ods/format.h"
 
 namespace zov::host::ods {
 namespace {
@@ -24,15 +24,16 @@ TEST(Format, BestAndFixedNumbers) {
       {112, 8, "112"},
       {0.5, 8, "0.5"},
       {-0.40182, 8, "-0.40182"},
-      {1234.56789, 8, "1234.568"},     // '%.3f' % 1234.56789
-      {0.000012345, 8, "1.23E-05"},    // '%.2E' % 0.000012345
+      {1234.56789, 8, "1234.568"},      // '%.3f' % 1234.56789
+      {0.000012345, 8, "1.23E-05"},     // '%.2E' % 0.000012345
       {123456789012.0, 8, "1.23E+11"},  // too wide for 8 as an integer
       {1e20, 12, "1E+20"},
       {bits(0xFFFFD10000000000ULL), 8, "."},   // the ordinary missing value
       {bits(0xFFFFBE0000000000ULL), 8, ".A"},  // .A: complement of 'A' = 0xBE
       {bits(0xFFFFD20000000000ULL), 8, ""},    // ._ shows as a blank cell
   };
-  for (const Case& c : kCases) EXPECT_EQ(formatBest(c.v, c.width), c.best) << c.v;
+  for (const Case& c : kCases)
+    EXPECT_EQ(formatBest(c.v, c.width), c.best) << c.v;
   // python3: repr(0.0123 * 100) == '1.23' at two decimals; no "-0.00".
   EXPECT_EQ(formatFixed(0.0123 * 100, 2), "1.23");
   EXPECT_EQ(formatFixed(-0.0001, 2), "0.00");

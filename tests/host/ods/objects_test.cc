@@ -36,24 +36,26 @@ struct outputFixture : ::testing::Test {
   }
 
   void* create(const char* word, const char* name) {
-    outputAttribute e[] = {attrCounted(rvk::kSystem, "rvk", 3),
-                           attrCounted(rvk::kClassWord, word,
-                                       static_cast<std::int64_t>(std::strlen(word))),
-                           attrHandle(rvk::kHandleOut, nullptr),
-                           attrInt(rvk::kMinusOne, -1), attrText(rvk::kName, xtvlit(name))};
+    outputAttribute e[] = {
+        attrCounted(rvk::kSystem, "rvk", 3),
+        attrCounted(rvk::kClassWord, word,
+                    static_cast<std::int64_t>(std::strlen(word))),
+        attrHandle(rvk::kHandleOut, nullptr), attrInt(rvk::kMinusOne, -1),
+        attrText(rvk::kName, xtvlit(name))};
     EXPECT_EQ(rvkCall(manager, nullptr, rvk::kCreate, 5, e), 0);
     return e[2].value.handle;
   }
 
-  int column(void* data, const char* name, int type, void* field, int length = 0) {
-    outputAttribute e[] = {attrText(rvk::kName, xtvlit(name)),
-                           attrInt(rvk::kColumnType, type),
-                           attrField(rvk::kFieldKey, field),
-                           attrInt(rvk::kTextLength, length)};
+  int column(void* data, const char* name, int type, void* field,
+             int length = 0) {
+    outputAttribute e[] = {
+        attrText(rvk::kName, xtvlit(name)), attrInt(rvk::kColumnType, type),
+        attrField(rvk::kFieldKey, field), attrInt(rvk::kTextLength, length)};
     return rvkCall(data, nullptr, rvk::kAddColumn, 4, e);
   }
 
-  void* openTable(void* data, const char* path, const char* name, rvkDataRef* ref) {
+  void* openTable(void* data, const char* path, const char* name,
+                  rvkDataRef* ref) {
     outputAttribute e[] = {attrHandle(rvk::kPositional, nullptr),
                            attrHandle(rvk::kPositional, data),
                            attrText(rvk::kPath, xtvlit(path)),
@@ -104,9 +106,10 @@ TEST_F(outputFixture, TableRowsAreTheBoundFieldsAtEachAddRow) {
                              attrChar(rvk::kCloseChar, 'c')};
   EXPECT_EQ(rvkCall(manager, nullptr, rvk::kCloseTemplate, 4, close), 0);
   std::uint64_t words[] = {ref.word[0]};
-  outputAttribute graph[] = {attrText(rvk::kName, xtvlit("ACFPlot")),
-                             attrText(rvk::kPath, xtvlit("Oqa.X12.Graphics.ACFPlot")),
-                             attrArray(rvk::kGraphData, 1, words)};
+  outputAttribute graph[] = {
+      attrText(rvk::kName, xtvlit("ACFPlot")),
+      attrText(rvk::kPath, xtvlit("Oqa.X12.Graphics.ACFPlot")),
+      attrArray(rvk::kGraphData, 1, words)};
   EXPECT_EQ(rvkCall(manager, nullptr, rvk::kGraph, 3, graph), 0);
   EXPECT_EQ(closeManager(), 0);
 
@@ -127,6 +130,10 @@ TEST_F(outputFixture, TableRowsAreTheBoundFieldsAtEachAddRow) {
   EXPECT_EQ(g.type, item::graph);
   ASSERT_EQ(g.graphData.size(), 1u);
   EXPECT_EQ(g.graphData[0].get(), t.data.get());
+  // In the report the graph is an inline SVG drawing of the table's rows.
+  const std::string html = ods.htmlText();
+  EXPECT_NE(html.find("<svg"), std::string::npos);
+  EXPECT_NE(html.find("<title>ACFPlot</title>"), std::string::npos);
 }
 
 TEST_F(outputFixture, FailuresAreStatusesNotCrashes) {
@@ -176,8 +183,10 @@ TEST_F(outputFixture, RecordingAndForcedStatuses) {
   EXPECT_EQ(rvkCall(manager, nullptr, rvk::kNote, 1, n3), 0);
   const auto& lines = ods.recorded();
   ASSERT_EQ(lines.size(), 3u);
-  EXPECT_NE(lines[0].find("rvkNote on manager#"), std::string::npos) << lines[0];
-  EXPECT_NE(lines[0].find("[577:66=\"first\"] -> 0"), std::string::npos) << lines[0];
+  EXPECT_NE(lines[0].find("rvkNote on manager#"), std::string::npos)
+      << lines[0];
+  EXPECT_NE(lines[0].find("[577:66=\"first\"] -> 0"), std::string::npos)
+      << lines[0];
   EXPECT_NE(lines[1].find("(forced)"), std::string::npos) << lines[1];
   // The forced call did nothing: two notes reached the tree.
   const item& root = firstStep().root;

@@ -1,4 +1,6 @@
 // The listing and the HTML report of an output tree.
+#include "host/ods/render.h"
+
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -9,7 +11,6 @@
 #include <string>
 
 #include "host/ods/layout.h"
-#include "host/ods/render.h"
 
 namespace zov::host::ods {
 namespace {
@@ -43,13 +44,17 @@ std::unique_ptr<item> quarterlyTable() {
              {"variable_title", cell::ofText("Series gas")},
              {"stat_type", cell::ofText("Total")}};
   t->data = std::make_shared<tableData>();
-  t->data->columns = {col("YEAR", "Year", 3), col("Q1", "Qtr1", 5), col("Q2", "Qtr2", 5),
-                      col("Q3", "Qtr3", 5), col("Q4", "Qtr4", 5),
-                      col("control_var", "", 1), col("STAT", "", 5)};
+  t->data->columns = {col("YEAR", "Year", 3), col("Q1", "Qtr1", 5),
+                      col("Q2", "Qtr2", 5),   col("Q3", "Qtr3", 5),
+                      col("Q4", "Qtr4", 5),   col("control_var", "", 1),
+                      col("STAT", "", 5)};
   t->data->rows = {
-      {cell::ofInteger(1960), num(kMissing), num(160.1), num(129.7), num(84.8), ctl(' '), num(374.6)},
-      {cell::ofInteger(1961), num(120.1), num(160.1), num(124.9), num(84.8), ctl(' '), num(489.9)},
-      {cell::ofInteger(-2), num(120.1), num(160.1), num(127.3), num(84.8), ctl('-'), num(kBlank)},
+      {cell::ofInteger(1960), num(kMissing), num(160.1), num(129.7), num(84.8),
+       ctl(' '), num(374.6)},
+      {cell::ofInteger(1961), num(120.1), num(160.1), num(124.9), num(84.8),
+       ctl(' '), num(489.9)},
+      {cell::ofInteger(-2), num(120.1), num(160.1), num(127.3), num(84.8),
+       ctl('-'), num(kBlank)},
   };
   t->footnotes = {"Table total: 864.5"};
   return t;
@@ -61,9 +66,11 @@ TEST(Listing, YearByPeriodTable) {
   s.title = "The X13 Procedure";
   s.root.children.push_back(quarterlyTable());
   const std::string expected =
-      "========================================================================\n"
+      "========================================================================"
+      "\n"
       "The X13 Procedure\n"
-      "========================================================================\n"
+      "========================================================================"
+      "\n"
       "\n"
       "B1  Original series\n"
       "Series gas\n"
@@ -80,13 +87,19 @@ TEST(Listing, YearByPeriodTable) {
 }
 
 TEST(Layout, TemplatesByPath) {
-  EXPECT_EQ(templateKey("Oqa.X13.Graphics.ACFPlot"), "oqa.x12.graphics.acfplot");
-  EXPECT_EQ(layoutOfTable("oqa.x13.month.series_percent"), tableLayout::yearByPeriod);
-  EXPECT_EQ(layoutOfTable("oqa.x12.qtr.series_notes"), tableLayout::yearByPeriodNotes);
+  EXPECT_EQ(templateKey("Oqa.X13.Graphics.ACFPlot"),
+            "oqa.x12.graphics.acfplot");
+  EXPECT_EQ(layoutOfTable("oqa.x13.month.series_percent"),
+            tableLayout::yearByPeriod);
+  EXPECT_EQ(layoutOfTable("oqa.x12.qtr.series_notes"),
+            tableLayout::yearByPeriodNotes);
   EXPECT_EQ(layoutOfTable("Oqa.X12.Unknown.Thing"), tableLayout::generic);
-  EXPECT_EQ(layoutOfGraph("Oqa.Common.Graphics.ForecastsPlot"), graphLayout::forecast);
-  EXPECT_EQ(layoutOfGraph("oqa.X13.Graphics.ResidualHistogram"), graphLayout::histogram);
-  EXPECT_EQ(layoutOfGraph("Oqa.X12.Graphics.SpectralPlot"), graphLayout::spectrum);
+  EXPECT_EQ(layoutOfGraph("Oqa.Common.Graphics.ForecastsPlot"),
+            graphLayout::forecast);
+  EXPECT_EQ(layoutOfGraph("oqa.X13.Graphics.ResidualHistogram"),
+            graphLayout::histogram);
+  EXPECT_EQ(layoutOfGraph("Oqa.X12.Graphics.SpectralPlot"),
+            graphLayout::spectrum);
 }
 
 TEST(Layout, MarksBecomeNoteSymbols) {
@@ -94,8 +107,9 @@ TEST(Layout, MarksBecomeNoteSymbols) {
   t.type = item::table;
   t.path = "oqa.x12.month.series_notes";
   t.data = std::make_shared<tableData>();
-  t.data->columns = {col("YEAR", "Year", 3), col("JAN", "Jan", 5), col("JanExtremes", "", 5),
-                     col("JanOutliers", "", 5), col("JanLevelShifts", "", 5)};
+  t.data->columns = {col("YEAR", "Year", 3), col("JAN", "Jan", 5),
+                     col("JanExtremes", "", 5), col("JanOutliers", "", 5),
+                     col("JanLevelShifts", "", 5)};
   t.data->rows = {{cell::ofInteger(1990), num(12), num(1), num(0), num(2)}};
   const grid g = layoutTable(t);
   ASSERT_EQ(g.rows.size(), 1u);
@@ -125,14 +139,15 @@ TEST(Html, OneWellFormedReportWithInlineGraphs) {
   by->children.push_back(quarterlyTable());
 
   auto acf = std::make_shared<tableData>();
-  acf->columns = {col("Lag", "Lag", 3), col("ACF", "Correlation", 5), col("StdErr", "Std Error", 5)};
+  acf->columns = {col("Lag", "Lag", 3), col("ACF", "Correlation", 5),
+                  col("StdErr", "Std Error", 5)};
   for (int k = 1; k <= 24; ++k)
     acf->rows.push_back({cell::ofInteger(k), num(std::pow(-0.6, k)), num(0.1)});
   by->children.push_back(graphOf("Oqa.X12.Graphics.ACFPlot", acf));
 
   auto spec = std::make_shared<tableData>();
-  spec->columns = {col("Frequency", "Frequency", 5), col("Spectrum", "Spectrum", 5),
-                   col("IndexId", "", 3)};
+  spec->columns = {col("Frequency", "Frequency", 5),
+                   col("Spectrum", "Spectrum", 5), col("IndexId", "", 3)};
   for (int k = 0; k <= 60; ++k)
     spec->rows.push_back({num(k * 0.1), num(-30 + 10 * std::sin(k / 3.0)),
                           cell::ofInteger(k % 10 == 0 && k > 0 ? 1 : 3)});
@@ -140,19 +155,22 @@ TEST(Html, OneWellFormedReportWithInlineGraphs) {
 
   auto hist = std::make_shared<tableData>();
   hist->columns = {col("Error", "Residual", 5)};
-  for (int k = 0; k < 100; ++k) hist->rows.push_back({num(std::sin(k * 1.7) + 0.3 * std::cos(k))});
+  for (int k = 0; k < 100; ++k)
+    hist->rows.push_back({num(std::sin(k * 1.7) + 0.3 * std::cos(k))});
   by->children.push_back(graphOf("oqa.X12.Graphics.ResidualHistogram", hist));
 
   auto fc = std::make_shared<tableData>();
-  fc->columns = {col("Obs", "Obs", 4), col("Time", "date", 5), col("Predict", "Forecast", 5),
-                 col("Lower", "Lower 95%", 5), col("Upper", "Upper 95%", 5),
-                 col("Actual", "sales", 5)};
+  fc->columns = {col("Obs", "Obs", 4),          col("Time", "date", 5),
+                 col("Predict", "Forecast", 5), col("Lower", "Lower 95%", 5),
+                 col("Upper", "Upper 95%", 5),  col("Actual", "sales", 5)};
   fc->columns[1].format = "MONYY.";
   for (int k = 0; k < 60; ++k) {
     const double t = 10958 + 30.4 * k, v = 100 + 10 * std::sin(k / 2.0);
     const bool future = k >= 48;
-    fc->rows.push_back({cell::ofInteger(k + 1), num(t), num(v + 1), num(future ? v - 8 : kMissing),
-                        num(future ? v + 8 : kMissing), num(future ? kMissing : v)});
+    fc->rows.push_back({cell::ofInteger(k + 1), num(t), num(v + 1),
+                        num(future ? v - 8 : kMissing),
+                        num(future ? v + 8 : kMissing),
+                        num(future ? kMissing : v)});
   }
   fc->vars = {{"Horizon", num(10958 + 30.4 * 48)}};
   by->children.push_back(graphOf("Oqa.X12.Graphics.ForecastsPlot", fc));
@@ -167,7 +185,8 @@ TEST(Html, OneWellFormedReportWithInlineGraphs) {
 
   const std::string html = htmlOfRun(r);
   std::size_t svgs = 0;
-  for (std::size_t p = html.find("<svg"); p != std::string::npos; p = html.find("<svg", p + 1))
+  for (std::size_t p = html.find("<svg"); p != std::string::npos;
+       p = html.find("<svg", p + 1))
     ++svgs;
   EXPECT_EQ(svgs, 5u);
   EXPECT_EQ(html.find("<title> &"), std::string::npos) << "text is escaped";
@@ -175,10 +194,13 @@ TEST(Html, OneWellFormedReportWithInlineGraphs) {
   EXPECT_EQ(html.find("src="), std::string::npos) << "no external assets";
 
   // Well-formed XML: python3's parser reads the whole file.
-  const std::string file = std::string(ZOV_BINARY_DIR) + "/tests/host/ods/report_test.html";
+  const std::string file =
+      std::string(ZOV_BINARY_DIR) + "/tests/host/ods/report_test.html";
   std::ofstream(file) << html;
   const std::string cmd =
-      "python3 -c \"import sys, xml.etree.ElementTree as E; E.parse(sys.argv[1])\" '" + file + "'";
+      "python3 -c \"import sys, xml.etree.ElementTree as E; "
+      "E.parse(sys.argv[1])\" '" +
+      file + "'";
   EXPECT_EQ(std::system(cmd.c_str()), 0) << file;
 }
 

@@ -5,9 +5,6 @@
 // "chrono-Compatible Low-Level Date Algorithms" (days_from_civil,
 // civil_from_days), shifted to count days from 1 January 1960.  It agrees
 // with the host's calendar for the years the tests use (before 4000).
-//
-// When the host has no date services installed yet, the fixture installs
-// routines built on that calendar so that the interval arithmetic can run.
 #pragma once
 
 #include <cmath>
@@ -16,7 +13,6 @@
 #include "host/core/testing.h"
 #include "host/install.h"
 #include "numeric/missing.h"
-#include "zov/bind/dates.h"
 
 namespace zov::testcal {
 
@@ -65,57 +61,15 @@ inline void isoWeek(std::int64_t z, int* year, int* week) {
   *week = static_cast<int>((thursday - daysFromCivil(t.y, 1, 1)) / 7 + 1);
 }
 
-namespace detail {
-inline bool valid(double x) { return !notFinite(x) && x >= -138061 && x < 6589336; }
-inline double make(int m, int d, int y) {
-  if (m < 1 || m > 12 || d < 1 || y < 1582 || y > 20000) return kMissing;
-  const std::int64_t z = daysFromCivil(y, m, d);
-  if (civilFromDays(z).d != d) return kMissing;
-  return static_cast<double>(z);
-}
-inline int parts(int* m, int* d, int* y, double x) {
-  if (!valid(x)) {
-    *m = *d = *y = 0;
-    return 1;
-  }
-  const ymd c = civilFromDays(static_cast<std::int64_t>(std::floor(x)));
-  *m = c.m;
-  *d = c.d;
-  *y = c.y;
-  return 0;
-}
-inline double year(double x) {
-  if (!valid(x)) return kMissing;
-  return civilFromDays(static_cast<std::int64_t>(std::floor(x))).y;
-}
-inline double time(double t) {
-  if (notFinite(t)) return kMissing;
-  return t - 86400.0 * std::floor(t / 86400.0);
-}
-}  // namespace detail
 
 }  // namespace zov::testcal
 
 namespace zov {
 
-// A live host with every installed component.
+// A live host with every installed component (date services included).
 class intervalHost {
  public:
-  intervalHost() : host_(&host::installAllServices) {
-    hostServiceTable& t = host_.rt().table();
-    if (t.groups[grpParser][slot::xdtparts] == nullptr) {
-      host_.rt().install<xdtparts_fn>(grpParser, slot::xdtparts,
-                                      &testcal::detail::parts);
-      host_.rt().install<xdtmake_fn>(grpParser, slot::xdtmake,
-                                     &testcal::detail::make);
-    }
-    if (t.groups[grpDateFunctions][slot::xdtyear] == nullptr) {
-      host_.rt().install<xdtyear_fn>(grpDateFunctions, slot::xdtyear,
-                                     &testcal::detail::year);
-      host_.rt().install<xdttime_fn>(grpDateFunctions, slot::xdttime,
-                                     &testcal::detail::time);
-    }
-  }
+  intervalHost() : host_(&host::installAllServices) {}
   host::testing::liveHost& live() { return host_; }
 
  private:

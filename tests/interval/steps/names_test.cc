@@ -14,7 +14,7 @@
 namespace zov {
 namespace {
 
-class Names : public ::testing::Test {
+class IntNames : public ::testing::Test {
  protected:
   intervalHost host_;
 };
@@ -131,7 +131,7 @@ int weekendMask(const intervalDescriptor& d) {
   return mask;
 }
 
-TEST_F(Names, ValidNamesParseAndPrintBack) {
+TEST_F(IntNames, ValidNamesParseAndPrintBack) {
   for (const ValidCase& c : kValid) {
     SCOPED_TRACE(c.name);
     intervalDescriptor d;
@@ -174,7 +174,7 @@ constexpr InvalidCase kInvalid[] = {
     {"MONTHMONTHMONTHMONTHM", -1, 103},   // 21 pass the length check
     {"WEEKDAY1234567W", -1, 102},         // more than 6 weekend digits
     {"WEEKDAY8W", -1, 102},
-    {"WEEKDAYW", -1, 102},                // no weekend digit
+    {"WEEKDAYW", -1, 103},                // W is part of the keyword
     {"MONTHW", -1, 103},                  // W is part of the keyword
     {"MONTH2W", -1, 102},
     {"MONTH2.0", -1, 2},
@@ -196,7 +196,7 @@ constexpr InvalidCase kInvalid[] = {
     {"MONTH.2X", -1, 102},                // irregular suffix
 };
 
-TEST_F(Names, InvalidNamesFailWithTheirStatus) {
+TEST_F(IntNames, InvalidNamesFailWithTheirStatus) {
   for (const InvalidCase& c : kInvalid) {
     SCOPED_TRACE(c.name);
     intervalDescriptor d;
@@ -211,7 +211,7 @@ TEST_F(Names, InvalidNamesFailWithTheirStatus) {
   EXPECT_EQ(d.nameLength, 8);
 }
 
-TEST_F(Names, PrintingNeedsRoomForTheNul) {
+TEST_F(IntNames, PrintingNeedsRoomForTheNul) {
   intervalDescriptor d;
   ASSERT_EQ(zintprs("MONTH", -1, &d), 0);
   char text[8];
@@ -225,7 +225,7 @@ TEST_F(Names, PrintingNeedsRoomForTheNul) {
   EXPECT_EQ(zinttxt(text, &len, nullptr), 1001);
 }
 
-TEST_F(Names, CodesAndParts) {
+TEST_F(IntNames, CodesAndParts) {
   intervalDescriptor d;
   EXPECT_EQ(zintcod(61, &d), 1);  // retail years have no base name here
   EXPECT_EQ(zintcod(65, &d), 1);
@@ -285,7 +285,7 @@ constexpr FormatCase kFormats[] = {
     {"YEAR.7", "MONYY", 7, 5},
 };
 
-TEST_F(Names, DefaultFormats) {
+TEST_F(IntNames, DefaultFormats) {
   for (const FormatCase& c : kFormats) {
     SCOPED_TRACE(c.name ? c.name : "(null)");
     intervalDescriptor d;
@@ -318,7 +318,7 @@ constexpr ShiftCase kShifts[] = {
     {"NONE", "NONE"},
 };
 
-TEST_F(Names, ShiftIntervals) {
+TEST_F(IntNames, ShiftIntervals) {
   for (const ShiftCase& c : kShifts) {
     SCOPED_TRACE(c.name);
     intervalDescriptor d, s;

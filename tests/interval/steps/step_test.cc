@@ -18,7 +18,7 @@ namespace {
 using testcal::civilFromDays;
 using testcal::daysFromCivil;
 
-class Steps : public ::testing::Test {
+class IntSteps : public ::testing::Test {
  protected:
   intervalHost host_;
 };
@@ -56,14 +56,14 @@ const StepCase kStepCases[] = {
     {"WEEKDAY2", 5, 1, 6},
     {"WEEKDAY", 0, -1, -1},  // Thursday 31 December 1959
     {"OBS3", 7, 1, 9},
-    {"NONE", 7.5, 2, 9.5},   // plain sum
+    {"NONE", 7.5, 2, 9},     // floored, then the sum
     {"MONTH", 0, 2147483648.0, kNo},
     {"MONTH", -138062, 0, kNo},
     {"MONTH", 6589335, 1, kNo},  // beyond 31 December 20000
     {"MONTH", 6589335, 0, 6589305},  // 1 December 20000 (civil calendar)
 };
 
-TEST_F(Steps, SingleSteps) {
+TEST_F(IntSteps, SingleSteps) {
   for (const StepCase& c : kStepCases) {
     SCOPED_TRACE(::testing::Message() << c.interval << " " << c.value << " "
                                       << c.n);
@@ -99,12 +99,15 @@ const AlignCase kAlignCases[] = {
     {"MONTH", 0, 0, "x", 0},     // any other letter: begin
     {"MONTH", 30, 1, "S", 59},   // 31 Jan -> 29 February 1960
     {"YEAR", 59, 1, "S", 424},   // 29 Feb 1960 -> 28 February 1961
-    {"QTR", 45, 1, "S", 136},    // 15 Feb 1960 -> 15 May 1960
+    {"QTR", 45, 1, "S", 135},    // 15 Feb 1960 -> 15 May 1960
     {"WEEK", 1, 1, "S", 8},      // Saturday -> Saturday
-    {"MONTH", -138061, -1, "E", kNo},
+    // The end is found from the next begin even when the begin lies before
+    // 1582: 31 December 1581.
+    {"MONTH", -138061, -1, "E", -138062},
+    {"MONTH", -138061, -1, "B", kNo},
 };
 
-TEST_F(Steps, Alignment) {
+TEST_F(IntSteps, Alignment) {
   for (const AlignCase& c : kAlignCases) {
     SCOPED_TRACE(::testing::Message() << c.interval << " " << c.value << " "
                                       << c.align);
@@ -118,7 +121,7 @@ TEST_F(Steps, Alignment) {
   // A zeroed shift descriptor is filled with the shift interval.
   const intervalDescriptor q = parse("QTR");
   intervalDescriptor shift;
-  EXPECT_EQ(zintnxa(&q, 45, 1, "S", &shift), 136);
+  EXPECT_EQ(zintnxa(&q, 45, 1, "S", &shift), 135);
   EXPECT_EQ(shift.code, kIntMonth);
   // Datetime: the time of day is kept when the day is moved back.
   const intervalDescriptor dm = parse("DTMONTH");
@@ -150,7 +153,7 @@ const CountCase kCountCases[] = {
     {"MONTH", 0, 6589336, kNo},
 };
 
-TEST_F(Steps, SingleCounts) {
+TEST_F(IntSteps, SingleCounts) {
   for (const CountCase& c : kCountCases) {
     SCOPED_TRACE(::testing::Message() << c.interval << " " << c.from << " "
                                       << c.to);
@@ -169,7 +172,7 @@ TEST_F(Steps, SingleCounts) {
 
 // A WEEKDAY interval whose weekend takes the whole week has nothing to step
 // or count: the routines answer "." instead of looping.
-TEST_F(Steps, WeekdayWithoutWorkingDays) {
+TEST_F(IntSteps, WeekdayWithoutWorkingDays) {
   intervalDescriptor d = parse("WEEKDAY");
   for (auto& f : d.weekend) f = 1;
   d.workingDays = 5;  // inconsistent with the flags
@@ -178,7 +181,7 @@ TEST_F(Steps, WeekdayWithoutWorkingDays) {
   EXPECT_TRUE(sameBits(wkdaynx(&d, 10, 1, 1, 0), kMissing));
 }
 
-TEST_F(Steps, RetailParts) {
+TEST_F(IntSteps, RetailParts) {
   // 4 January 1960 is the Monday of ISO week 1 of 1960: retail month 1,
   // day 1.  23 November 1959 is the Monday of ISO week 48 of 1959: retail
   // month 12 of the 4-4-5 calendar (offset 47).
@@ -202,7 +205,7 @@ TEST_F(Steps, RetailParts) {
   EXPECT_EQ(y, 1959);
 }
 
-TEST_F(Steps, Magnitudes) {
+TEST_F(IntSteps, Magnitudes) {
   struct Case {
     double value, limit;
     int expected, counted;
@@ -307,7 +310,7 @@ void checkBegin(const Family& f, std::int64_t day, std::int64_t from,
   }
 }
 
-TEST_F(Steps, StepsAndCountsAgreeOnAGrid) {
+TEST_F(IntSteps, StepsAndCountsAgreeOnAGrid) {
   const double ns[] = {-5, -1, 0, 1, 2, 7};
   const char* const aligns[] = {"B", "M", "E", "S"};
   for (const Family& f : kFamilies) {

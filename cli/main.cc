@@ -1,0 +1,202 @@
+// zov: runs a program of the statistical language with the X12/X13
+// procedure module.
+//
+//   zov PROGRAM [--listing FILE] [--html FILE] [--log FILE] [-o NAME=VALUE]...
+//   zov --version
+//   zov --help
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "cli/exit_status.h"
+#include "host/core/module_loader.h"
+#include "host/core/runtime.h"
+#include "host/data/service.h"
+#include "host/install.h"
+#include "host/ods/service.h"
+#include "host/parser/service.h"
+
+namespace {
+
+using namespace zov::cli;
+
+constexpr char kUsage[] =
+    "usage: zov PROGRAM [--listing FILE] [--html FILE] [--log FILE] "
+    "[-o NAME=VALUE]...\n"
+    "       zov --version | --help\n";
+
+constexpr char kHelp[] =
+    "Runs PROGRAM, a file of statements (OPTIONS, LIBNAME, PROC X12 / PROC "
+    "X13 steps),\n"
+    "with the X12/X13 seasonal adjustment module.\n"
+    "\n"
+    "  --listing FILE   write the listing (tables and notes) to FILE\n"
+    "  --html FILE      write the HTML report to FILE\n"
+    "  --log FILE       write the log to FILE instead of standard error\n"
+    "  -o NAME=VALUE    set a host option before the program runs; options:\n"
+    "                   DEBUG, EVENTDS, INTERVALDS, YEARCUTOFF (also "
+    "QZ_NAME_YEARCUTOFF)\n"
+    "  --version        print the module's name and version\n"
+    "  --help           print this text\n"
+    "\n"
+    "The module libzovx12.so is looked for in $ZOV_MODULE_PATH (a file or a\n"
+    "folder), beside the build tree (../entry/), in ../lib/zov/, next to the\n"
+    "command, and on the system's library path.\n"
+    "\n"
+    "Exit status (from the most severe step return code):\n"
+    "  0  every step ended with return code 0\n"
+    "  1  some BY group failed (108, 1008)\n"
+    "  2  an output-object call failed (120)\n"
+    "  3  data or specification error (1012, 1020)\n"
+    "  4  statement or parse error (3000, 2000 and other parse statuses)\n"
+    "  5  out of memory (1016)\n"
+    "  6  internal error (9999, a negative host status)\n"
+    "  7  interrupted by the user\n"
+    " 64  bad command line     66  program cannot be read\n"
+    " 69  module cannot be loaded   73  log, listing or report cannot be written\n";
+
+struct arguments {
+  std::string program;
+  std::string listing;
+  std::string html;
+  std::string log;
+  std::vector<std::pair<std::string, std::string>> options;
+  bool version = false;
+  bool help = false;
+};
+
+// Parses the command line; an error message and false when it is wrong.
+bool parse(int argc, char** argv, arguments* a, std::string* error) {
+  for (int i = 1; i < argc; ++i) {
+    std::string arg = argv[i];
+    auto value = [&](std::string* out) {
+      if (i + 1 >= argc) {
+        *error = arg + " needs a value";
+        return false;
+      }
+      *out = argv[++i];
+      return true;
+    };
+    if (arg == "--version") {
+      a->version = true;
+    } else if (arg == "--help" || arg == "-h") {
+      a->help = true;
+    } else if (arg == "--listing") {
+      if (!value(&a->listing)) return false;
+    } else if (arg == "--html") {
+      if (!value(&a->html)) return false;
+    } else if (arg == "--log") {
+      if (!value(&a->log)) return false;
+    } else if (arg == "-o") {
+      std::string setting;
+      if (!value(&setting)) return false;
+      std::size_t eq = setting.find('=');
+      if (eq == std::string::npos || eq == 0) {
+        *error = "-o needs NAME=VALUE, not '" + setting + "'";
+        return false;
+      }
+      a->options.emplace_back(setting.substr(0, eq), setting.substr(eq + 1));
+    } else if (!arg.empty() && arg[0] == '-' && arg != "-") {
+      *error = "unknown option '" + arg + "'";
+      return false;
+    } else if (a->program.empty()) {
+      a->program = arg;
+    } else {
+      *error = "only one program can be run at a time";
+      return false;
+    }
+  }
+  if (!a->version && !a->help && a->program.empty()) {
+    *error = "no program given";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  arguments args;
+  std::string error;
+  if (!parse(argc, argv, &args, &error)) {
+    std::fprintf(stderr, "zov: %s\n%s", error.c_str(), kUsage);
+    return kExitUsage;
+  }
+  if (args.help) {
+    std::fputs(kUsage, stdout);
+    std::fputs("\n", stdout);
+    std::fputs(kHelp, stdout);
+    return kExitOk;
+  }
+
+  std::FILE* logFile = nullptr;
+  if (!args.log.empty()) {
+    logFile = std::fopen(args.log.c_str(), "w");
+    if (logFile == nullptr) {
+      std::fprintf(stderr, "zov: cannot write the log file %s: %s\n",
+                   args.log.c_str(), std::strerror(errno));
+      return kExitCannotWrite;
+    }
+  }
+  struct closer {
+    std::FILE* f;
+    ~closer() {
+      if (f != nullptr) std::fclose(f);
+    }
+  } closeLog{logFile};
+
+  zov::host::runtime rt(zov::host::logSettings{logFile != nullptr ? logFile : stderr,
+                                               false});
+  zov::host::installAllServices(rt);
+  for (const auto& [name, value] : args.options)
+    if (!rt.setOption(name, value)) return kExitUsage;
+
+  auto module = zov::host::loadedModule::openFirst(
+      rt, zov::host::moduleCandidates(zov::host::executablePath()), &error);
+  if (!module) {
+    std::fprintf(stderr, "zov: cannot load the X12/X13 module: %s\n",
+                 error.c_str());
+    return kExitNoModule;
+  }
+  if (args.version) {
+    zov::versionRecord v = module->version();
+    std::string name(module->descriptor().name, 8);
+    while (!name.empty() && name.back() == ' ') name.pop_back();
+    std::printf("%s %s (built %s)\n%s\n", name.c_str(), v.release, v.buildDate,
+                v.description);
+    return kExitOk;
+  }
+
+  std::FILE* program = std::fopen(args.program.c_str(), "r");
+  if (program == nullptr) {
+    std::fprintf(stderr, "zov: cannot read the program %s: %s\n",
+                 args.program.c_str(), std::strerror(errno));
+    return kExitNoInput;
+  }
+  std::fclose(program);
+
+  zov::host::ods::settings output;
+  output.listingPath = args.listing;
+  output.listingToStdout = args.listing.empty();
+  output.htmlPath = args.html;
+  zov::host::ods::configure(rt, output);
+  zov::host::data::engineOptions data;
+  if (auto cutoff = rt.options().integer("YEARCUTOFF")) data.yearCutoff = static_cast<int>(*cutoff);
+  zov::host::data::configure(data);
+
+  zov::host::runtime::installInterruptHandler();
+  zov::host::programOutcome outcome =
+      zov::host::runProgram(rt, args.program, module->mainRoutine());
+  bool written = zov::host::ods::finish();
+  zov::host::data::finish();
+  if (outcome.readFailed) return kExitNoInput;
+  if (rt.interrupted()) return kExitInterrupted;
+  int status = exitStatusOf(outcome.worstReturnCode);
+  // Faults of the program text outside the steps count as statement errors.
+  if (outcome.textFaults && status < kExitStatements) status = kExitStatements;
+  if (!written && status == kExitOk) status = kExitCannotWrite;
+  return status;
+}

@@ -1,0 +1,384 @@
+// Translation of the statement settings into the engine settings of one
+// series, one routine per statement.  Each runs after the defaults
+// (spec_defaults.cc) and only when its statement was read.
+#include <algorithm>
+#include <cstring>
+
+#include "entry/stmt_common.h"
+#include "entry/stmt_settings.h"
+#include "interval/calendar.h"
+#include "numeric/missing.h"
+#include "numeric/power.h"
+#include "numeric/series.h"
+#include "zov/bind/dates.h"
+#include "zov/bind/formats.h"
+
+namespace zov {
+namespace {
+
+std::int32_t normalised(std::int32_t v) { return v != 0 ? 1 : 0; }
+
+// 1 when the `count` periods from `date` lie inside the span that starts at
+// `start` and has `length` periods.
+bool insideSpan(seriesDate start, int length, seriesDate date, int count,
+                int period) {
+  const int offset = dtdiff(date, start, period);
+  return offset >= 0 && offset + count <= length;
+}
+
+// Reports an inner span that does not lie inside an outer one: 637/2130
+// (starts before), 637/2131 (ends after) or 637/2132 (no observation in
+// common), each with the two spans' labels (catalogue texts) and dates.
+void spanMessage(int innerLabel, seriesDate innerStart, int innerLength,
+                 int outerLabel, seriesDate outerStart, int outerLength,
+                 int period) {
+  char inner[80], outer[80];
+  auto label = [&](char* buffer, int number) {
+    int n = xmsfmt(currentSession(), buffer, 79, kCatX12, number, {});
+    buffer[std::clamp(n, 0, 79)] = '\0';
+  };
+  label(inner, innerLabel);
+  label(outer, outerLabel);
+  char innerDate[8] = {}, outerDate[8] = {};
+  const int before = dtdiff(innerStart, outerStart, period);
+  const seriesDate innerEnd = dtadd(innerStart, period, innerLength - 1);
+  const seriesDate outerEnd = dtadd(outerStart, period, outerLength - 1);
+  const int after = dtdiff(innerEnd, outerEnd, period);
+  int number = 2132;
+  if (before < 0 && dtdiff(innerEnd, outerStart, period) >= 0) {
+    number = 2130;
+    datlbl(innerStart, period, innerDate);
+    datlbl(outerStart, period, outerDate);
+  } else if (after > 0 && dtdiff(outerEnd, innerStart, period) >= 0) {
+    number = 2131;
+    datlbl(innerEnd, period, innerDate);
+    datlbl(outerEnd, period, outerDate);
+  } else {
+    datlbl(innerStart, period, innerDate);
+    datlbl(outerStart, period, outerDate);
+  }
+  message637(number, {inner, msgArg::chars(7, innerDate), outer,
+                      msgArg::chars(7, outerDate)});
+}
+
+// Reads an 8-character date text with MONYY (monthly) or YYQ (quarterly).
+bool readSpanDate(const x12MainStructure& state, const char* text,
+                  seriesDate& date) {
+  const bool monthly = state.proc.interval.code == kIntMonth;
+  if (!monthly && state.proc.interval.code != kIntQtr) return false;
+  const char* informat = monthly ? "MONYY5." : "YYQ3.";
+  int handle = 0;
+  if (xfmfind(currentSession(), informat,
+              static_cast<int>(std::strlen(informat)), kInformatKind, nullptr,
+              &handle) < 0)
+    return false;
+  double value = 0;
+  if (xfmread(text, 8, 0, handle, &value) != 0 || isMissing(value))
+    return false;
+  date.year = static_cast<std::int32_t>(xdtyear(value));
+  date.period = static_cast<std::int32_t>(monthly ? xdtmonth(value)
+                                                  : qtrofdt(value));
+  return true;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+
+int x12x11op(x12MainStructure& state, std::int32_t period,
+             std::int32_t& accepted) {
+  const x11Options& x = state.x11;
+
+  // 1. MODE=.
+  if (x.mode.given) {
+    switch (x.mode.value) {
+      case 1: state.decompositionMode = 0; break;
+      case 2: state.decompositionMode = 1; break;
+      case 3: state.decompositionMode = 2; break;
+      case 4:
+        state.decompositionMode = 0;
+        state.pseudoAdditive = 1;
+        break;
+      default: break;
+    }
+  }
+
+  // 2. SIGMALIM=: a limit not given keeps its default.
+  if (x.sigmaLimGiven) {
+    const double lower = isMissing(x.sigmaLower) ? 1.5 : x.sigmaLower;
+    const double upper = isMissing(x.sigmaUpper) ? 2.5 : x.sigmaUpper;
+    if (!(lower > 0) || !(upper > 0)) {
+      message637(2600, {lower, upper});
+      accepted = 0;
+    } else if (upper < lower) {
+      message637(2601, {lower, upper});
+      accepted = 0;
+    } else {
+      state.sigmaLower = lower;
+      state.sigmaUpper = upper;
+    }
+  }
+
+  // 3. SEASONALMA=: one filter for every period, or one per period.
+  if (x.seasonalMaGiven) {
+    if (x.seasonalMaCount > 1) {
+      if (x.seasonalMaCount != period) {
+        message637(2602, {period});
+        accepted = 0;
+      } else {
+        state.x11SeasFilter = x.seasonalMaList[0];
+        for (int k = 0; k < 12; ++k)
+          state.x11SeasFilterByPeriod[k] = k < x.seasonalMaCount
+                                               ? x.seasonalMaList[k]
+                                               : x.seasonalMaList[0];
+      }
+    } else {
+      static constexpr std::int32_t kCodes[] = {6, 7, 1, 2, 3, 4, 5, 0};
+      const int choice = x.seasonalMaChoice >= kSmaS3x1 &&
+                                 x.seasonalMaChoice <= kSmaX11Default
+                             ? x.seasonalMaChoice
+                             : 0;
+      const std::int32_t code = kCodes[choice];
+      state.x11SeasFilter = code;
+      for (std::int32_t& f : state.x11SeasFilterByPeriod) f = code;
+    }
+  }
+
+  // 4-5.
+  if (x.trendMa.given) state.trendLength = x.trendMa.value;
+  if (x.typeGiven) state.x11Type = truncInt(x.type);
+  if (state.forecast.outFcst) state.forecastOutput = 1;
+  if (x.centerSeasonal) state.centerSeasonal = 1;
+  if (state.forecast.outBkcst) state.backcastOutput = 1;
+  if (x.keepHoliday) state.holidayRemoval = 0;
+  if (x.finalGiven) {
+    if (x.finalAo) state.x11FinalAO = 1;
+    if (x.finalLs) state.x11FinalLS = 1;
+    if (x.finalTc) state.x11FinalTC = 1;
+    if (x.finalUser) state.x11FinalUser = 1;
+  }
+
+  // 6.
+  if (!state.fatal) accepted = normalised(accepted);
+  return 0;
+}
+
+int x12frcop(x12MainStructure& state, std::int32_t period) {
+  const x11Options& x = state.x11;
+  if (x.forceTotals || x.forceBoth) state.forceType = 1;
+  if (x.forceRound || x.forceBoth) state.forceRound = 1;
+  if (state.fatal) return 0;
+  const bool noRegression = isMissing(state.forceLambda) &&
+                            isMissing(state.forceRho);
+  if (state.forceType == kUnset) {
+    if (noRegression && state.forceMode == kUnset &&
+        state.forceStart == kUnset && state.forceTarget == kUnset) {
+      state.forceType = 0;
+      state.forceMode = 0;
+      state.forceStart = 0;
+      return 0;
+    }
+    state.forceType = noRegression && state.forceTarget == kUnset &&
+                              (state.forceMode != kUnset ||
+                               state.forceStart != kUnset)
+                          ? 1
+                          : 2;
+  }
+  if (state.forceType <= 0) {
+    state.forceMode = 0;
+    state.forceStart = 0;
+  } else {
+    if (state.forceMode == kUnset) state.forceMode = 0;
+    if (state.forceStart == kUnset) state.forceStart = 1;
+    if (state.forceType == 2) {
+      if (isMissing(state.forceLambda)) state.forceLambda = 0;
+      // 0.9 per year, spread over the periods of a year.
+      if (isMissing(state.forceRho))
+        state.forceRho = period == 12 ? 0.9 : powovf(0.9, 12 / period);
+    }
+  }
+  state.forceFlags[1] = normalised(state.forceFlags[1]);
+  return 0;
+}
+
+int x12idnop(x12MainStructure& state, std::int32_t period,
+             bool seasonalRegressors, std::int32_t& accepted) {
+  const identifyOptions& id = state.identify;
+  state.identDiffCount = id.diffCount;
+  state.identSdiffCount = id.sdiffCount;
+  if (id.sdiffGiven) {
+    int largest = 0;
+    for (int i = 0; i < id.sdiffCount && i < 3; ++i)
+      largest = std::max(largest, id.sdiff[i] < 0 ? -id.sdiff[i] : id.sdiff[i]);
+    if (largest > 0) {
+      if (period <= 1) {
+        message637(970, {period});
+        accepted = 0;
+      } else if (seasonalRegressors) {
+        message637(971);
+        accepted = 0;
+      } else {
+        state.identSeasDiff = 1;
+      }
+    }
+  }
+  if (id.maxLag.given) state.identifyMaxLag = id.maxLag.value;
+  if (id.printReg) state.tablePrintFlags[40] = 1;
+  if (state.identifyMaxLag == kUnset) state.identifyMaxLag = 3 * period;
+  return 0;
+}
+
+int x12amdop(x12MainStructure& state, char* candidateFileName) {
+  const automdlOptions& a = state.automdl;
+
+  // 1. Orders.
+  if (a.maxDiff.given) {
+    state.autoDiff = a.maxDiff.nonseasonal;
+    state.autoSeasonalDiff = a.maxDiff.seasonal;
+    state.diffIdentify = 1;
+  }
+  if (a.maxOrder.given) {
+    state.maxOrder = a.maxOrder.nonseasonal;
+    state.maxSeasonalOrder = a.maxOrder.seasonal;
+  }
+  if (a.diffOrder.given && !a.maxDiff.given) {
+    state.autoDiff = a.diffOrder.nonseasonal;
+    state.autoSeasonalDiff = a.diffOrder.seasonal;
+  }
+
+  // 2. Print selection: the print flags of tables 41-46, 52 and 53.
+  if (a.printGiven) {
+    std::int32_t* f = state.tablePrintFlags;
+    if (!a.printGeneral) f[41] = 0;
+    f[42] = a.printUnitRootTest;
+    if (!a.printAutoChoice) f[43] = 0;
+    f[44] = a.printUnitRootTestMdl;
+    f[45] = a.printAutoChoiceMdl;
+    f[46] = a.printBest5Model;
+    f[52] = a.printAutoLjungBox;
+    if (!a.printFinalChecks) f[53] = 0;
+  }
+
+  // 3. Switches and limits.
+  if (a.balanced) state.balancedModels = 1;
+  if (a.hrInitial) state.hrInitial = 1;
+  if (a.acceptDefault) state.acceptDefault = 1;
+  if (a.noInt) state.constantTest = 0;
+  if (a.diffId.given) state.exactDiff = a.diffId.value;
+  state.autoIterLimit = a.maxExactFirst.given ? a.maxExactFirst.value : 500;
+  if (a.ljungBoxLimit.given) state.ljungBoxLimit = a.ljungBoxLimit.value;
+  if (a.reduceCv.given) state.reduceCv = a.reduceCv.value;
+  if (a.armaCv.given) state.constTLimit = a.armaCv.value;
+
+  // 4. What was not given.
+  if (state.fatal) return 0;
+  if (state.autoModelOn == 0) state.autoModelOn = 1;
+  if (!a.maxDiff.given && !a.diffOrder.given && state.diffIdentify == 0)
+    state.diffIdentify = 1;
+  if (!a.maxOrder.given) {
+    state.maxOrder = 2;
+    state.maxSeasonalOrder = 1;
+  }
+  if (!a.maxDiff.given && !a.diffOrder.given && state.diffIdentify) {
+    state.autoDiff = 2;
+    state.autoSeasonalDiff = 1;
+    if (!state.autoOrdersNoted) {
+      message637(2085, {2, 1});
+      state.autoOrdersNoted = 1;
+    }
+  }
+
+  // 5.
+  padCopy(candidateFileName, 127, "models.mdl", 10);
+  return 0;
+}
+
+int x12otlop(x12MainStructure& state, seriesDate modelStart,
+             std::int32_t modelLength, seriesDate seriesStart,
+             seriesDate seriesEnd, std::int32_t period,
+             std::int32_t& accepted) {
+  const outlierOptions& o = state.outlier;
+
+  // 1-2. Kinds searched: AO and LS unless TYPE= says otherwise.
+  state.aoSelected = 1;
+  state.lsSelected = 1;
+  state.tcSelected = 0;
+  bool spanOk = true;
+  if (o.typeGiven) {
+    state.aoSelected = state.lsSelected = state.tcSelected = 0;
+    if (o.typeNone && (o.typeAo || o.typeLs || o.typeTc)) message637(2000);
+    if (o.typeAo) state.aoSelected = 1;
+    if (o.typeLs) state.lsSelected = 1;
+    if (o.typeTc) state.tcSelected = 1;
+  }
+
+  // 3. Method, critical values, LS run.
+  if (o.method.given) state.outlierMethod = o.method.value;
+  if (o.cv.given)
+    state.aoCritical = state.lsCritical = state.tcCritical = o.cv.value;
+  if (o.aoCv.given) state.aoCritical = o.aoCv.value;
+  if (o.lsCv.given) state.lsCritical = o.lsCv.value;
+  if (o.tcCv.given) state.tcCritical = o.tcCv.value;
+  if (o.lsRun.given) state.tlsCount = o.lsRun.value;
+
+  // 4-5. The detection span: inside the model span and the series span.
+  seriesDate start = seriesStart;
+  seriesDate end = seriesEnd;
+  if (o.spanStart.given && !readSpanDate(state, o.spanStart.text, start)) {
+    message637(90, {"OUTLIER"});
+    start = seriesStart;
+  }
+  if (o.spanEnd.given && !readSpanDate(state, o.spanEnd.text, end)) {
+    message637(91, {"OUTLIER"});
+    end = seriesEnd;
+  }
+  const int length = dtdiff(end, start, period) + 1;
+  const int seriesLength = dtdiff(seriesEnd, seriesStart, period) + 1;
+  if (!insideSpan(modelStart, modelLength, start, length, period)) {
+    spanMessage(2137, start, length, 2136, modelStart, modelLength, period);
+    spanOk = false;
+  } else if (!insideSpan(seriesStart, seriesLength, start, length, period)) {
+    spanMessage(2137, start, length, 2138, seriesStart, seriesLength, period);
+    spanOk = false;
+  }
+  state.outlierSpanStart = start;
+  state.outlierSpanEnd = end;
+  state.outlierSpanLength = length;
+
+  // 6.
+  if (state.fatal) return 0;
+  if (o.tcRate.given) state.tcRate = o.tcRate.value;
+  if (o.alpha.given) state.outlierAlpha = o.alpha.value;
+  if (o.cvMethod.given) state.outlierCvAsym = o.cvMethod.value;
+  if (o.almost.given) state.outlierAlmost = o.almost.value;
+  accepted = (accepted == 1 && spanOk) ? 1 : 0;
+  return 0;
+}
+
+int x12estop(x12MainStructure& state, std::int32_t observations,
+             std::int32_t& toleranceUsed) {
+  const estimateOptions& e = state.estimate;
+  if (e.maxIter.given) state.maxIterations = e.maxIter.value;
+  if (e.tol.given) {
+    const double precision = machcon(1);
+    const double n = observations > 0 ? observations : 1;
+    if (precision > e.tol.value / n) {
+      message637(135, {precision * n});
+      toleranceUsed = 0;
+    } else {
+      state.convergenceTol = e.tol.value;
+      state.laterStepTol = e.tol.value;
+      state.firstStepTol = 100 * e.tol.value;
+    }
+  }
+  if (e.exactGiven) {
+    state.exactArOption = normalised(e.exactAr);
+    state.exactMaOption = normalised(e.exactMa);
+  }
+  if (e.itPrint) state.tablePrintFlags[59] = 1;
+  state.tablePrintFlags[60] = normalised(e.printErr);
+  state.errPrintFlag = normalised(e.printErr);
+  return 0;
+}
+
+}  // namespace zov

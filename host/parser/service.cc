@@ -1,0 +1,431 @@
+#include "host/parser/service.h"
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+#include "host/data/service.h"
+#include "host/parser/lexer.h"
+#include "host/parser/step_parser.h"
+#include "zov/bind/parser.h"
+#include "zov/bind/slots.h"
+#include "zov/codes.h"
+
+namespace zov::host {
+namespace {
+
+using parser::arena;
+using parser::equalsIgnoreCase;
+using parser::statementText;
+using parser::stepParser;
+using parser::token;
+using parser::tokenKind;
+using parser::upperCase;
+using parser::variableInfo;
+
+// The parser's view of the host: the data engine and the log.
+class hostEnvironment : public parser::parseEnvironment {
+ public:
+  explicit hostEnvironment(runtime& rt) : rt_(rt) {}
+
+  dataSetHandle* openDataSet(std::string_view library, std::string_view member,
+                             int mode) override {
+    data::engine* e = data::current();
+    if (e == nullptr) {
+      rt_.message(kCatHost, 1, {"xdsopen"});
+      rt_.setReturnCode(kRcInternal, kRcKindInternal);
+      return nullptr;
+    }
+    dataSetHandle* handle = nullptr;
+    std::uint32_t how = mode == dsOutput ? kOpenOutput : kOpenInput;
+    if (e->open(library, member, how, &handle) < 0 || handle == nullptr)
+      return nullptr;
+    opened.push_back({handle, mode == dsOutput});
+    std::string name = (library.empty() ? std::string("WORK") : upperCase(library)) +
+                       "." + upperCase(member);
+    if (mode == dsOutput) createdNames.push_back(name);
+    return handle;
+  }
+
+  dataSetHandle* lastCreated() override {
+    if (lastCreatedName.empty()) return nullptr;
+    std::size_t dot = lastCreatedName.find('.');
+    return openDataSet(lastCreatedName.substr(0, dot),
+                       lastCreatedName.substr(dot + 1), dsInput);
+  }
+
+  std::vector<variableInfo> variables(dataSetHandle* ds) override {
+    std::vector<variableInfo> out;
+    data::engine* e = data::current();
+    if (e == nullptr || ds == nullptr) return out;
+    std::int32_t n = 0;
+    if (e->xdsattr(ds, kAttrVariables, &n) < 0) return out;
+    for (int i = 1; i <= n; ++i) {
+      variableDescription d;
+      if (e->xdsvinfo(ds, i, &d) != 0) break;
+      out.push_back({std::string(d.name, static_cast<std::size_t>(d.nameLength)),
+                     d.type == kNumeric});
+    }
+    return out;
+  }
+
+  bool setBy(dataSetHandle* ds,
+             const std::vector<std::pair<std::string, bool>>& names,
+             bool notSorted) override {
+    data::engine* e = data::current();
+    if (e == nullptr) return false;
+    std::vector<std::string> list;
+    std::unique_ptr<bool[]> descending(new bool[names.size() + 1]);
+    for (std::size_t i = 0; i < names.size(); ++i) {
+      list.push_back(names[i].first);
+      descending[i] = names[i].second;
+    }
+    return e->setByNames(ds, list, std::span<const bool>(descending.get(), names.size()),
+                         notSorted) >= 0;
+  }
+
+  void attach(dataSetHandle* primary, dataSetHandle* follower) override {
+    if (data::engine* e = data::current()) e->attach(primary, follower);
+  }
+
+  void message(int catalogue, int number,
+               std::initializer_list<msgArg> args) override {
+    rt_.message(catalogue, number, args);
+  }
+
+  void trace(std::string_view line) override { rt_.logLine(line); }
+
+  struct openSet {
+    dataSetHandle* handle;
+    bool output;
+  };
+  std::vector<openSet> opened;
+  std::vector<std::string> createdNames;
+  std::string lastCreatedName;
+
+ private:
+  runtime& rt_;
+};
+
+// The step being run: its statements, the memory of its parse result, the
+// data sets its parse opened.
+struct stepRun {
+  explicit stepRun(runtime& rt) : env(rt) {}
+  std::vector<statementText> statements;
+  arena memory;
+  hostEnvironment env;
+  std::unique_ptr<stepParser> parser;
+};
+stepRun* gStep = nullptr;
+std::string gLastCreated;  // the data set most recently written by a step
+
+runtime* liveRuntime() { return runtime::current(); }
+
+// ---- the services ----------------------------------------------------------
+
+int hostXpsrun(grammarDescriptor* descriptor, procInstance* instance, int mode,
+               void* argument, int, int) {
+  runtime* rt = liveRuntime();
+  if (gStep == nullptr || descriptor == nullptr || instance == nullptr) {
+    if (rt != nullptr) rt->message(parser::kCatParser, 8, {});
+    return 1;
+  }
+  gStep->parser = std::make_unique<stepParser>(*descriptor, *instance, mode,
+                                               argument, gStep->env,
+                                               gStep->memory, gStep->statements);
+  return gStep->parser->run();
+}
+
+int hostXpssem(parseState* state, void*, semanticRecord* record) {
+  if (state == nullptr || state->host == nullptr) return 9999;
+  return static_cast<stepParser*>(state->host)->standardSemantic(state, record);
+}
+
+int hostXpshook(parseState*, int) { return 0; }
+
+void* hostXpsaux() {
+  static int auxiliary = 0;
+  return &auxiliary;
+}
+
+int hostXpsvlist(dataSetHandle* ds, optionSlot*, int kind, int,
+                 const char* first, int firstLength, const char* second,
+                 int secondLength, int form, const std::int32_t** numbers,
+                 std::int32_t* count) {
+  *numbers = nullptr;
+  *count = 0;
+  if (gStep == nullptr || gStep->parser == nullptr) return 11;
+  std::vector<std::int32_t>& out = gStep->parser->listNumbers();
+  int status = parser::expandVariables(
+      gStep->env.variables(ds), kind,
+      std::string_view(first, static_cast<std::size_t>(std::max(0, firstLength))),
+      std::string_view(second, static_cast<std::size_t>(std::max(0, secondLength))),
+      form, out);
+  *numbers = out.data();
+  *count = static_cast<std::int32_t>(out.size());
+  return status;
+}
+
+int hostXpsvlerr(parseState* state, dataSetHandle*, int, const char* first,
+                 int firstLength, const char* second, int secondLength,
+                 optionSlot*, int, int form, int status) {
+  if (gStep == nullptr || gStep->parser == nullptr) return 0;
+  gStep->parser->reportElement(
+      state, std::string_view(first, static_cast<std::size_t>(std::max(0, firstLength))),
+      std::string_view(second, static_cast<std::size_t>(std::max(0, secondLength))),
+      form, status);
+  return 0;
+}
+
+int hostXpsvapp(parseState* state, int slot, const char* name, int length) {
+  if (state == nullptr || state->host == nullptr || length < 0 ||
+      length > kMaxNameLength)
+    return -1;
+  std::memset(state->name1, 0, sizeof state->name1);
+  std::memcpy(state->name1, name, static_cast<std::size_t>(length));
+  state->nameLength1 = length;
+  semanticRecord r{semNameElement, 1, {static_cast<std::int16_t>(slot)}};
+  return static_cast<stepParser*>(state->host)->standardSemantic(state, &r);
+}
+
+// ---- the program runner -----------------------------------------------------
+
+std::string keyword(const statementText& s) {
+  return !s.tokens.empty() && s.tokens[0].isName() ? upperCase(s.tokens[0].text)
+                                                   : std::string();
+}
+
+// The text of tokens as written (for option values).
+std::string joinTokens(const std::vector<token>& tokens, std::size_t from,
+                       std::size_t to) {
+  std::string out;
+  for (std::size_t i = from; i < to; ++i) {
+    if (i > from && tokens[i].spaceBefore) out += ' ';
+    out += tokens[i].kind == tokenKind::quoted ? tokens[i].text : tokens[i].text;
+  }
+  return out;
+}
+
+class programRunner {
+ public:
+  programRunner(runtime& rt, procedureMainRoutine main, std::filesystem::path base)
+      : rt_(rt), main_(main), base_(std::move(base)) {}
+
+  programOutcome run(std::string_view text) {
+    std::vector<parser::lexError> errors;
+    std::vector<statementText> statements = parser::readStatements(text, errors);
+    for (const auto& e : errors) {
+      rt_.message(parser::kCatParser, 3, {e.message.c_str(), e.line, e.column});
+      outcome_.textFaults = true;
+    }
+    std::size_t i = 0;
+    while (i < statements.size()) {
+      const statementText& s = statements[i];
+      std::string kw = keyword(s);
+      if (kw == "LIBNAME") {
+        libname(s);
+        ++i;
+      } else if (kw == "OPTIONS" || kw == "OPTION") {
+        options(s);
+        ++i;
+      } else if (kw == "PROC") {
+        i = step(statements, i);
+      } else if (kw == "DATA") {
+        rt_.message(parser::kCatParser, 32, {s.line});
+        outcome_.textFaults = true;
+        ++i;
+        while (i < statements.size() && keyword(statements[i]) != "RUN" &&
+               keyword(statements[i]) != "PROC")
+          ++i;
+        if (i < statements.size() && keyword(statements[i]) == "RUN") ++i;
+      } else if (kw == "RUN" || kw == "QUIT") {
+        ++i;
+      } else {
+        rt_.message(parser::kCatParser, 31,
+                    {kw.empty() ? (s.tokens.empty() ? "" : s.tokens[0].text.c_str())
+                                : kw.c_str(),
+                     s.line});
+        outcome_.textFaults = true;
+        ++i;
+      }
+    }
+    return outcome_;
+  }
+
+ private:
+  void libname(const statementText& s) {
+    const auto& t = s.tokens;
+    if (t.size() != 3 || !t[1].isName() || t[2].kind != tokenKind::quoted) {
+      rt_.message(parser::kCatParser, 33,
+                  {s.line, "it names a library and a quoted folder"});
+      outcome_.textFaults = true;
+      return;
+    }
+    data::engine* e = data::current();
+    if (e == nullptr) {
+      rt_.message(kCatHost, 1, {"LIBNAME"});
+      outcome_.textFaults = true;
+      return;
+    }
+    std::filesystem::path folder(t[2].text);
+    if (folder.is_relative() && !base_.empty()) folder = base_ / folder;
+    if (e->assignLibrary(t[1].text, folder) < 0) {
+      outcome_.textFaults = true;
+      return;
+    }
+    std::string name = upperCase(t[1].text);
+    std::string where = folder.lexically_normal().string();
+    rt_.message(parser::kCatParser, 34, {name.c_str(), where.c_str()});
+  }
+
+  void options(const statementText& s) {
+    const auto& t = s.tokens;
+    std::size_t i = 1;
+    while (i < t.size()) {
+      if (!t[i].isName() || i + 2 >= t.size() || !t[i + 1].is('=')) {
+        std::string why = "expected NAME=value at " + t[i].text;
+        rt_.message(parser::kCatParser, 36, {s.line, why.c_str()});
+        outcome_.textFaults = true;
+        return;
+      }
+      std::string name = t[i].text;
+      std::size_t v = i + 2;
+      std::string value;
+      if (t[v].is('(')) {
+        std::size_t end = v + 1;
+        while (end < t.size() && !t[end].is(')')) ++end;
+        if (end >= t.size()) {
+          rt_.message(parser::kCatParser, 36, {s.line, "a ( without its )"});
+          outcome_.textFaults = true;
+          return;
+        }
+        value = joinTokens(t, v + 1, end);
+        i = end + 1;
+      } else {
+        value = t[v].text;
+        i = v + 1;
+      }
+      if (!rt_.setOption(name, value)) outcome_.textFaults = true;
+      if (data::engine* e = data::current())
+        if (auto cutoff = rt_.options().integer("YEARCUTOFF"))
+          e->setYearCutoff(static_cast<int>(*cutoff));
+    }
+  }
+
+  // A PROC step from statement i; returns the index after the step.
+  std::size_t step(const std::vector<statementText>& all, std::size_t i) {
+    const statementText& head = all[i];
+    std::string name = head.tokens.size() > 1 && head.tokens[1].isName()
+                           ? upperCase(head.tokens[1].text)
+                           : std::string();
+    stepRun run(rt_);
+    run.statements.push_back(head);
+    std::size_t j = i + 1;
+    bool ended = false;
+    for (; j < all.size(); ++j) {
+      std::string kw = keyword(all[j]);
+      if (kw == "RUN" || kw == "QUIT") {
+        ended = true;
+        ++j;
+        break;
+      }
+      if (kw == "PROC" || kw == "DATA") {
+        ended = true;
+        break;
+      }
+      if (kw == "LIBNAME") {
+        libname(all[j]);
+      } else if (kw == "OPTIONS" || kw == "OPTION") {
+        options(all[j]);
+      } else {
+        run.statements.push_back(all[j]);
+      }
+    }
+    stepOutcome result;
+    result.procedure = name.empty() ? "?" : name;
+    result.line = head.line;
+    if (name != "X12" && name != "X13") {
+      rt_.message(parser::kCatParser, 30, {result.procedure.c_str(), head.line});
+      outcome_.textFaults = true;
+      outcome_.steps.push_back(result);
+      return j;
+    }
+    if (!ended)
+      rt_.message(parser::kCatParser, 38, {name.c_str(), head.line});
+    if (main_ == nullptr) {
+      rt_.message(parser::kCatParser, 39, {name.c_str(), head.line});
+      outcome_.steps.push_back(result);
+      return j;
+    }
+    run.env.lastCreatedName = gLastCreated;
+    gStep = &run;
+    int rc = rt_.runStep(main_);
+    gStep = nullptr;
+    finishStep(run, rc);
+    result.ran = true;
+    result.returnCode = rc;
+    rt_.message(parser::kCatParser, 37, {name.c_str(), head.line, rc});
+    if (runtime::severityRank(rc) > runtime::severityRank(outcome_.worstReturnCode))
+      outcome_.worstReturnCode = rc;
+    outcome_.steps.push_back(result);
+    return j;
+  }
+
+  // Closes the data sets the step's parse opened: outputs are kept when the
+  // step produced its results (0, or some BY groups failed), dropped
+  // otherwise so a failed step never replaces a good data set.
+  void finishStep(stepRun& run, int rc) {
+    data::engine* e = data::current();
+    if (e == nullptr) return;
+    bool keep = rc == kRcOk || rc == kRcByGroupFailed ||
+                rc == kRcByGroupFailedBy || rc == kRcOutputCall;
+    for (auto& o : run.env.opened)
+      if (e->find(o.handle) != nullptr) e->close(o.handle, keep || !o.output);
+    if (keep && !run.env.createdNames.empty())
+      gLastCreated = run.env.createdNames.back();
+  }
+
+  runtime& rt_;
+  procedureMainRoutine main_;
+  std::filesystem::path base_;
+  programOutcome outcome_;
+};
+
+}  // namespace
+
+void installParserServices(runtime& rt) {
+  rt.install<xpsrun_fn>(grpParser, slot::xpsrun, &hostXpsrun);
+  rt.install<xpssem_fn>(grpParser, slot::xpssem, &hostXpssem);
+  rt.install<xpshook_fn>(grpParser, slot::xpshook, &hostXpshook);
+  rt.install<xpsaux_fn>(grpParser, slot::xpsaux, &hostXpsaux);
+  rt.install<xpsvlist_fn>(grpParser, slot::xpsvlist, &hostXpsvlist);
+  rt.install<xpsvlerr_fn>(grpParser, slot::xpsvlerr, &hostXpsvlerr);
+  rt.install<xpsvapp_fn>(grpParser, slot::xpsvapp, &hostXpsvapp);
+  gLastCreated.clear();
+}
+
+programOutcome runProgramText(runtime& rt, std::string_view text,
+                              procedureMainRoutine main,
+                              const std::string& baseFolder) {
+  programRunner runner(rt, main, baseFolder);
+  return runner.run(text);
+}
+
+programOutcome runProgram(runtime& rt, const std::string& path,
+                          procedureMainRoutine main) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    rt.message(parser::kCatParser, 35, {path.c_str(), std::strerror(errno)});
+    programOutcome out;
+    out.readFailed = true;
+    return out;
+  }
+  std::stringstream buffer;
+  buffer << in.rdbuf();
+  std::filesystem::path base = std::filesystem::path(path).parent_path();
+  return runProgramText(rt, buffer.str(), main, base.string());
+}
+
+}  // namespace zov::host

@@ -1,0 +1,187 @@
+// The procedure main routine end to end: every return code a step can end
+// with, the procedure name, the trace flags of DEBUG, a syntax error that
+// leaves the next step running, and out-of-memory at every allocation of a
+// step.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "entry/main.h"
+#include "run_fixture.h"
+#include "zov/bind/parser.h"
+#include "zov/bind/utility.h"
+#include "zov/codes.h"
+
+namespace zov::testing {
+namespace {
+
+// Two BY groups of a monthly series with a second numeric variable and a
+// character one.
+constexpr std::string_view kSales =
+    "region,date,sales,cost,note\n"
+    "east,2000-01-01,10,1,a\n"
+    "east,2000-02-01,11,2,b\n"
+    "east,2000-03-01,12,3,c\n"
+    "west,2000-01-01,20,4,d\n"
+    "west,2000-02-01,21,5,e\n"
+    "west,2000-03-01,22,6,f\n";
+constexpr std::string_view kTextOnly = "date,name\n2000-01-01,x\n";
+
+class mainTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    f.csv("sales", kSales);
+    f.csv("text", kTextOnly);
+  }
+  int runOne(std::string_view program) {
+    host::programOutcome out = f.run(program);
+    EXPECT_EQ(out.steps.size(), 1u) << f.logText();
+    return out.steps.empty() ? -1 : out.steps[0].returnCode;
+  }
+  programFixture f;
+};
+
+// Each row: a program and the return code its step ends with.  The codes are
+// those of the main routine's design: 0 success, 108/1008 a BY group or
+// step-level data problem (108 when BY variables are given), 2000 the parse
+// status of a syntax error, 3000 a statement error.
+struct codeCase {
+  const char* what;
+  const char* program;
+  int code;
+};
+const codeCase kCodes[] = {
+    {"accepted step", "proc x12 data=t.sales start=jan2000; var sales; run;", 0},
+    {"X13 and the default VAR list",
+     "proc x13 data=t.sales start=jan2000; by region; run;", 0},
+    {"no numeric variable: 637/40",
+     "proc x12 data=t.text start=jan2000; run;", kRcByGroupFailed},
+    {"interval check with BY variables: 637/19",
+     "proc x12 data=t.sales interval=week start=jan2000; by region; run;",
+     kRcByGroupFailedBy},
+    {"syntax error", "proc x12 data=t.sales start=jan2000; x11 mode=sideways; run;",
+     kRcParse},
+    {"unknown variable", "proc x12 data=t.sales start=jan2000; var nothere; run;",
+     kRcParse},
+    {"statement error: even TRENDMA=",
+     "proc x12 data=t.sales start=jan2000; x11 trendma=12; run;", kRcStatements},
+};
+
+TEST_F(mainTest, ReturnCodes) {
+  for (const codeCase& c : kCodes) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(runOne(c.program), c.code) << f.logText();
+  }
+}
+
+TEST_F(mainTest, ProcedureNameAndAcceptedNote) {
+  for (const char* name : {"X12", "X13"}) {
+    std::string program = std::string("proc ") + name +
+                          " data=t.sales start=jan2000; var sales; run;";
+    ASSERT_EQ(runOne(program), 0) << f.logText();
+    EXPECT_STREQ(f.state().procName, name);
+    EXPECT_EQ(f.state().accepted, 1);
+    // 637/8 goes to the log of an accepted step.
+    EXPECT_TRUE(f.logContains(std::string("The ") + name +
+                              " statements were read and accepted"))
+        << f.logText();
+  }
+}
+
+TEST_F(mainTest, SyntaxErrorNamesPlaceAndNextStepRuns) {
+  host::programOutcome out = f.run(
+      "proc x12 data=t.sales start=jan2000;\n"
+      "  x11 mode=sideways;\n"
+      "run;\n"
+      "proc x13 data=t.sales start=jan2000; var sales; run;\n");
+  ASSERT_EQ(out.steps.size(), 2u);
+  EXPECT_EQ(out.steps[0].returnCode, kRcParse);
+  EXPECT_EQ(out.steps[1].returnCode, 0);
+  // "sideways" stands at line 2 (after the LIBNAME line the fixture adds:
+  // line 3), column 12.
+  EXPECT_TRUE(f.logContains("X11 statement at line 3, column 12: found sideways"))
+      << f.logText();
+  EXPECT_EQ(f.statesCaptured(), 1u);  // only the second step read statements
+  EXPECT_STREQ(f.state().procName, "X13");
+}
+
+TEST_F(mainTest, FailedParseCallEndsTheStep) {
+  // A parser that fails without a pending host condition: 1012, and the step
+  // ends before any statement is read.
+  using fn = xpsrun_fn;
+  static fn* failing = [](grammarDescriptor*, procInstance*, int, void*, int,
+                          int) { return 1; };
+  f.host().rt().install<fn>(grpParser, slot::xpsrun, failing);
+  EXPECT_EQ(runOne("proc x12 data=t.sales start=jan2000; run;"), kRcDataError);
+  EXPECT_EQ(f.statesCaptured(), 0u);
+}
+
+TEST_F(mainTest, UnreadableDescriptionDuringParseIs9999) {
+  // ZTSsem cannot read the description of a variable it found: parse status
+  // 9999, the internal-error code.
+  using fn = xdsvinfo_fn;
+  static fn* failing = [](dataSetHandle*, int, variableDescription*) {
+    return static_cast<int>(0x80001234u);
+  };
+  f.host().rt().install<fn>(grpUtility, slot::xdsvinfo, failing);
+  EXPECT_EQ(runOne("proc x12 data=t.sales start=jan2000; var sales; run;"),
+            kRcInternal);
+}
+
+TEST_F(mainTest, NoMemoryForTheState) {
+  // The first two allocations of a step are the procedure instance and the
+  // procedure state.
+  f.host().failAllocation(2);
+  EXPECT_EQ(runOne("proc x12 data=t.sales start=jan2000; run;"), kRcNoMemory);
+  EXPECT_TRUE(f.logContains("No memory obtained for main structure."));
+}
+
+TEST_F(mainTest, EveryAllocationFailureEndsCleanly) {
+  // Fail the n-th host allocation of the step, for every allocation the step
+  // makes: no crash, and a step that met the failure never ends with 0.
+  const char* program =
+      "proc x12 data=t.sales start=jan2000 outstat=t.stats;\n"
+      "var sales cost; by region; output out=t.out d11; tables a19;\n"
+      "run;";
+  // Count the step's allocations: the switch counts down once per
+  // allocation; what is left after the step is found by probing.
+  constexpr int kFar = 1000000;
+  f.host().failAllocation(kFar);
+  ASSERT_EQ(runOne(program), 0) << f.logText();
+  int left = 1;
+  while (f.host().rt().allocationAllowed()) ++left;
+  const int made = kFar - left;
+  ASSERT_GT(made, 3);
+  for (int n = 1; n <= made; ++n) {
+    SCOPED_TRACE("allocation " + std::to_string(n) + " of " + std::to_string(made));
+    f.host().clearLog();
+    f.host().failAllocation(n);
+    EXPECT_NE(runOne(program), 0) << f.logText();
+    f.host().failAllocation(0);
+  }
+}
+
+TEST_F(mainTest, DebugOptionSetsTraceFlags) {
+  struct debugCase {
+    std::string value;
+    bool syntax;
+    bool semantic;
+  };
+  // Both words anywhere and in any case; blanks alone set nothing; a value
+  // longer than 200 characters is searched whole.
+  const debugCase kCases[] = {{"x sem y Syn", true, true},
+                              {"   ", false, false},
+                              {"SYNTAX", true, false},
+                              {std::string(250, 'x') + "sem", false, true}};
+  for (const debugCase& c : kCases) {
+    SCOPED_TRACE(c.value.substr(0, 20));
+    f.host().clearLog();
+    ASSERT_TRUE(f.host().setOption("DEBUG", c.value));
+    ASSERT_EQ(runOne("proc x12 data=t.sales start=jan2000; var sales; run;"), 0);
+    EXPECT_EQ(f.logContains("SYN: X12"), c.syntax) << f.logText();
+    EXPECT_EQ(f.logContains("SEM: code"), c.semantic) << f.logText();
+  }
+}
+
+}  // namespace
+}  // namespace zov::testing

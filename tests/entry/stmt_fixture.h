@@ -1,0 +1,122 @@
+// Test fixture of the statement readers: a live host whose numbered
+// messages are recorded by (catalogue, number), a procedure state, and
+// statement nodes built by hand with the bits and slots the grammar fills.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstring>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "host/core/testing.h"
+#include "entry/reader.h"
+#include "host/install.h"
+#include "zov/bind/supervisor.h"
+#include "zov/grammar.h"
+#include "zov/procstate.h"
+
+namespace zov::testing {
+
+// A statement node with its own option block and list storage.
+class node {
+ public:
+  explicit node(const char* name) {
+    std::memset(n_.name, ' ', sizeof n_.name);
+    std::memcpy(n_.name, name, std::strlen(name));
+    n_.options = slots_.data();
+  }
+  node(const node&) = delete;
+  node& operator=(const node&) = delete;
+
+  node& bit(int b) {
+    n_.setBit(b);
+    return *this;
+  }
+  node& number(int k, double v) {
+    slots_[k].type = slotNumber;
+    slots_[k].value.number = v;
+    return *this;
+  }
+  node& list(int k, std::vector<double> v) {
+    lists_.push_back(std::make_unique<std::vector<double>>(std::move(v)));
+    slots_[k].type = slotNumberList;
+    slots_[k].value.count[0] = static_cast<std::int32_t>(lists_.back()->size());
+    slots_[k].pointer = lists_.back()->data();
+    return *this;
+  }
+  node& text8(int k, const char* t) {
+    slots_[k].type = slotText8;
+    std::memset(slots_[k].value.text, ' ', 8);
+    std::memcpy(slots_[k].value.text, t, std::min<std::size_t>(8, std::strlen(t)));
+    return *this;
+  }
+  node& text(int k, const char* t) {
+    slots_[k].type = slotText;
+    slots_[k].value.count[0] = static_cast<std::int32_t>(std::strlen(t));
+    slots_[k].pointer = const_cast<char*>(t);
+    return *this;
+  }
+  statementNode& get() { return n_; }
+  operator statementNode&() { return n_; }
+
+ private:
+  std::array<optionSlot, kMaxOptionSlots> slots_{};
+  std::vector<std::unique_ptr<std::vector<double>>> lists_;
+  statementNode n_;
+};
+
+struct recordedMessage {
+  int catalogue;
+  int number;
+};
+
+// The messages issued since the fixture started, by (catalogue, number).
+inline std::vector<recordedMessage>& recorded() {
+  static std::vector<recordedMessage> messages;
+  return messages;
+}
+inline int recordMessage(hostSession*, int catalogue, int number, msgArgs) {
+  recorded().push_back({catalogue, number});
+  return 0;
+}
+
+class statementTest : public ::testing::Test {
+ protected:
+  statementTest() : host_(&zov::host::installAllServices) {
+    host_.rt().install<xmsput_fn>(grpSupervisor, slot::xmsput, &recordMessage);
+    host_.rt().install<xmsput2_fn>(grpSupervisor, slot::xmsput2,
+                                   &recordMessage);
+    recorded().clear();
+    state_ = std::make_unique<x12MainStructure>();
+    std::memcpy(state_->procName, "X12", 4);
+    state_->accepted = 1;
+    // The step's instance, through which the reader's memory is kept.
+    instance_.state = state_.get();
+    host_.context()->task->step->procInstance = &instance_;
+  }
+  ~statementTest() override {
+    readerRelease(*state_);
+    host_.context()->task->step->procInstance = nullptr;
+  }
+
+  x12MainStructure& state() { return *state_; }
+  zov::host::testing::liveHost& host() { return host_; }
+
+  // True when message 637/number (or catalogue/number) was issued.
+  static bool issued(int number, int catalogue = 637) {
+    for (const recordedMessage& m : recorded())
+      if (m.catalogue == catalogue && m.number == number) return true;
+    return false;
+  }
+  static int messageCount() { return static_cast<int>(recorded().size()); }
+
+ private:
+  zov::host::testing::liveHost host_;
+  std::unique_ptr<x12MainStructure> state_;
+  procInstance instance_;
+};
+
+}  // namespace zov::testing

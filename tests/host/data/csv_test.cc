@@ -1,0 +1,137 @@
+// Reading CSV files into typed columns.
+#include "host/data/csv.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "host/data/missing.h"
+
+namespace zov::host::data {
+namespace {
+
+struct badCase {
+  const char* name;
+  const char* content;
+  csvProblem problem;
+  int line, column;
+};
+// Lines and fields counted by hand (both 1-based); a quoted value may span
+// lines, so the record after it starts two lines later.
+const badCase kBad[] = {
+    {"open quote", "a,b\n1,\"x\n", csvProblem::unterminatedQuote, 2, 2},
+    {"text after quote", "a,b\n1,\"x\"y\n", csvProblem::afterQuote, 2, 2},
+    {"short record", "a,b\n1,2\n3\n", csvProblem::raggedRow, 3, 2},
+    {"long record", "a,b\n1,2,3\n", csvProblem::raggedRow, 2, 3},
+    {"short record after a quoted line end", "a,b\n\"multi\nline\",2\n3,\n4\n",
+     csvProblem::raggedRow, 5, 2},
+    {"bad name", "a,1b\n1,2\n", csvProblem::badName, 1, 2},
+    {"duplicate name", "a,A\n", csvProblem::duplicateName, 1, 2},
+    {"empty file", "", csvProblem::noHeader, 1, 0},
+};
+
+TEST(Csv, MalformedFilesNameLineAndField) {
+  for (const badCase& c : kBad) {
+    SCOPED_TRACE(c.name);
+    csvTable table;
+    table.count = 99;
+    csvError error;
+    EXPECT_FALSE(parseCsv(c.content, &table, &error));
+    EXPECT_EQ(error.problem, c.problem);
+    EXPECT_EQ(error.line, c.line);
+    EXPECT_EQ(error.column, c.column);
+    EXPECT_EQ(table.count, 99);  // nothing half-read
+  }
+}
+
+double number(const csvTable& t, int row, int column) {
+  double v;
+  std::memcpy(&v,
+              t.records.data() + row * t.observationLength + t.offsets[column],
+              sizeof v);
+  return v;
+}
+std::string text(const csvTable& t, int row, int column) {
+  return std::string(reinterpret_cast<const char*>(t.records.data()) +
+                         row * t.observationLength + t.offsets[column],
+                     static_cast<std::size_t>(t.columns[column].length));
+}
+
+TEST(Csv, ColumnTypesFormatsAndMissingValues) {
+  // Windows line ends and a byte-order mark are accepted.
+  const char* content =
+      "\xEF\xBB\xBFname,value,when,month,quarter,stamp,code,note,mixed\r\n"
+      "\"a,b\",1.5,2000-02-29,2000-02,2000Q1,2021-07-04T23:59:59,\"01\",,2000-"
+      "01-01\r\n"
+      "x,.,01JAN1960,JAN1960,1960Q2,01JAN1960:12:30:15,02,\"say "
+      "\"\"hi\"\"\",5\r\n"
+      "y,.a,,,,,03,,1960-01-01T00:00:00\r\n";
+  csvTable t;
+  csvError e;
+  ASSERT_TRUE(parseCsv(content, &t, &e))
+      << static_cast<int>(e.problem) << " " << e.line;
+  ASSERT_EQ(t.columns.size(), 9u);
+  ASSERT_EQ(t.count, 3);
+  struct expectColumn {
+    bool numeric;
+    int length;
+    const char* format;
+  };
+  const expectColumn kColumns[] = {
+      {false, 3, ""},    {true, 8, ""},
+      {true, 8, "DATE"}, {true, 8, "MONYY"},
+      {true, 8, "YYQC"}, {true, 8, "DATETIME"},
+      {false, 2, ""},    {false, 8, ""},
+      {false, 19, ""},  // a date and a datetime: text
+  };
+  for (int k = 0; k < 9; ++k) {
+    SCOPED_TRACE(t.columns[k].name);
+    EXPECT_EQ(t.columns[k].numeric, kColumns[k].numeric);
+    EXPECT_EQ(t.columns[k].length, kColumns[k].length);
+    EXPECT_EQ(t.columns[k].format, kColumns[k].format);
+  }
+  EXPECT_EQ(text(t, 0, 0), "a,b");
+  EXPECT_EQ(number(t, 0, 1), 1.5);
+  EXPECT_EQ(missingKind(number(t, 1, 1)), '.');
+  EXPECT_EQ(missingKind(number(t, 2, 1)), 'A');
+  // Days and seconds from Python: 14669 is 29 February 2000, 14641 is
+  // 1 February 2000, 14610 is 1 January 2000, 91 is 1 April 1960,
+  // 1941062399 is 2021-07-04T23:59:59, 45015 is 1960-01-01T12:30:15.
+  EXPECT_EQ(number(t, 0, 2), 14669);
+  EXPECT_EQ(number(t, 1, 2), 0);
+  EXPECT_EQ(missingKind(number(t, 2, 2)), '.');
+  EXPECT_EQ(number(t, 0, 3), 14641);
+  EXPECT_EQ(number(t, 1, 3), 0);
+  EXPECT_EQ(number(t, 0, 4), 14610);
+  EXPECT_EQ(number(t, 1, 4), 91);
+  EXPECT_EQ(number(t, 0, 5), 1941062399);
+  EXPECT_EQ(number(t, 1, 5), 45015);
+  EXPECT_EQ(text(t, 0, 6), "01");
+  EXPECT_EQ(text(t, 1, 7), "say \"hi\"");
+  EXPECT_EQ(text(t, 0, 7), std::string(8, ' '));
+}
+
+TEST(Csv, NumbersAmongDatesKeepTheDateFormat) {
+  csvTable t;
+  csvError e;
+  ASSERT_TRUE(parseCsv("d\n2000-02-29\n0.5\n\n", &t, &e));
+  EXPECT_TRUE(t.columns[0].numeric);
+  EXPECT_EQ(t.columns[0].format, "DATE");
+  EXPECT_EQ(number(t, 1, 0), 0.5);
+  EXPECT_EQ(t.count, 3);  // the empty line is a missing value of the one column
+}
+
+TEST(Csv, FieldsAreQuotedWhenNeeded) {
+  EXPECT_EQ(csvField("plain", false), "plain");
+  EXPECT_EQ(csvField("a,b", false), "\"a,b\"");
+  EXPECT_EQ(csvField("say \"hi\"", false), "\"say \"\"hi\"\"\"");
+  EXPECT_EQ(csvField("01", true), "\"01\"");
+  EXPECT_TRUE(needsQuotesAsText("01"));
+  EXPECT_TRUE(needsQuotesAsText("."));
+  EXPECT_TRUE(needsQuotesAsText("JAN1960"));
+  EXPECT_FALSE(needsQuotesAsText("East"));
+}
+
+}  // namespace
+}  // namespace zov::host::data

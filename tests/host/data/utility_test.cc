@@ -1,0 +1,78 @@
+// Utility files through their services: rows written, positioned, cut and
+// read back, the end-of-file status, and offsets beyond 2 GB.
+#include "zov/bind/utility.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+
+#include "host/core/testing.h"
+#include "host/data/service.h"
+#include "host/data/utility_files.h"
+
+namespace zov::host::data {
+namespace {
+
+openRequest utilityRequest() {
+  openRequest r;
+  std::memcpy(r.memberType, "UTILITY ", 8);
+  r.mode = kOpenUtilityMode;
+  return r;
+}
+
+TEST(UtilityFiles, WriteSeekTruncateRead) {
+  zov::host::testing::liveHost host(&installDataServices);
+  ztFile f = nullptr;
+  const openRequest request = utilityRequest();
+  ASSERT_EQ(xutopen(&f, &request), 0);
+  const double rows[3][2] = {{1, 2}, {3, 4}, {5, 6}};
+  ASSERT_EQ(xutwrite(f, rows, sizeof rows), 0);
+  std::int64_t at = -1;
+  ASSERT_EQ(xuttell(f, &at), 0);
+  EXPECT_EQ(at, 48);
+  double row[2] = {};
+  ASSERT_EQ(xutseek(f, 16), 0);  // row 1
+  ASSERT_EQ(xutread(f, row, 16), 0);
+  EXPECT_EQ(row[0], 3);
+  EXPECT_EQ(row[1], 4);
+  // Cut after row 1: the third row is gone and reading it is the end.
+  ASSERT_EQ(xutseek(f, kSeekTruncate), 0);
+  EXPECT_TRUE(isEndOfData(xutread(f, row, 16)));
+  EXPECT_EQ(current()->utilities().size(f), 32);
+  // A short read is the end of the file too.
+  ASSERT_EQ(xutseek(f, 24), 0);
+  EXPECT_TRUE(isEndOfData(xutread(f, row, 16)));
+  ASSERT_EQ(xutclose(f, 1), 0);
+  EXPECT_LT(xutclose(f, 1), 0);  // a closed handle is refused
+  // A data-set request is not a utility file.
+  openRequest data;
+  data.mode = kOpenInput;
+  EXPECT_LT(xutopen(&f, &data), 0);
+}
+
+TEST(UtilityFiles, OffsetsBeyondTwoGigabytes) {
+  zov::host::testing::liveHost host(&installDataServices);
+  ztFile f = nullptr;
+  const openRequest request = utilityRequest();
+  ASSERT_EQ(xutopen(&f, &request), 0);
+  // A sparse file: one row of 8 doubles at row 40,000,000 (byte
+  // 2,560,000,000, past 2^31 = 2,147,483,648).
+  const std::int64_t offset = std::int64_t{40000000} * 64;
+  double out[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+  ASSERT_EQ(xutseek(f, offset), 0);
+  ASSERT_EQ(xutwrite(f, out, sizeof out), 0);
+  EXPECT_EQ(current()->utilities().size(f), offset + 64);
+  double in[8] = {};
+  ASSERT_EQ(xutseek(f, offset), 0);
+  ASSERT_EQ(xutread(f, in, sizeof in), 0);
+  EXPECT_EQ(std::memcmp(in, out, sizeof in), 0);
+  // The hole reads as zeros.
+  ASSERT_EQ(xutseek(f, offset - 64), 0);
+  ASSERT_EQ(xutread(f, in, sizeof in), 0);
+  EXPECT_EQ(in[0], 0.0);
+  ASSERT_EQ(xutclose(f, 1), 0);
+}
+
+}  // namespace
+}  // namespace zov::host::data

@@ -1,0 +1,250 @@
+// Custom intervals end to end: INTERVALDS names an interval data set (a CSV
+// file of a temporary library), the module registers it with the host's
+// component, loads the table through the row callback and answers from it;
+// without the component it reads the data set directly and answers the same.
+
+#include "interval/custom.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "host/core/testing.h"
+#include "host/data/service.h"
+#include "host/data/testing.h"
+#include "host/intervals/component.h"
+#include "interval/calendar.h"
+#include "interval/step.h"
+#include "numeric/missing.h"
+#include "zov/bind/supervisor.h"
+
+namespace zov {
+namespace {
+
+using host::data::testing::tempLibrary;
+using host::testing::liveHost;
+
+const double M = kMissing;
+bool same(double a, double b) { return doubleBits(a) == doubleBits(b); }
+
+// An extended interval of a custom interval name with its multiplier and
+// shift (counted from 0), as the interval parser leaves it.
+extendedInterval custom(const char* name, int multiplier = 1, int shift = 0) {
+  extendedInterval x;
+  x.interval.kind = kKindDate;
+  x.interval.code = kIntCustom;
+  x.interval.multiplier = multiplier;
+  x.interval.shift = shift;
+  x.interval.nameLength = static_cast<std::int16_t>(std::strlen(name));
+  std::memcpy(x.interval.name, name, x.interval.nameLength);
+  return x;
+}
+
+void release(extendedInterval* x) {
+  cintfree(x->custom);
+  x->custom = nullptr;
+}
+
+// MYCAL: BEGIN 0, 31, 60, 91, SEASON 1..4, no END.  FISCAL: the same with
+// END.  HOLES: a leading row without BEGIN, then a gap (see below).
+constexpr char kMycal[] = "begin,season\n0,1\n31,2\n60,3\n91,4\n";
+constexpr char kFiscal[] =
+    "begin,end,season\n0,30,1\n31,59,2\n60,90,3\n91,120,4\n";
+constexpr char kHoles[] = "begin,end,season\n,10,1\n20,30,2\n40,50,3\n";
+
+class CustomIntervals : public testing::Test {
+ protected:
+  void SetUp() override {
+    host::installDataServices(host_.rt());
+    host::installIntervalServices(host_.rt());
+    lib_.write("mycal", kMycal);
+    lib_.write("fiscal", kFiscal);
+    lib_.write("holes", kHoles);
+    lib_.write("empty", "begin,season\n");
+    lib_.write("nobegin", "start,season\n1,1\n2,2\n");
+    ASSERT_TRUE(host_.setOption(
+        "INTERVALDS",
+        "(MyCal=testlib.mycal, FISCAL = TESTLIB.FISCAL holes=testlib.holes "
+        "EMPTY=TESTLIB.EMPTY NOBEGIN=TESTLIB.NOBEGIN)"));
+  }
+
+  liveHost host_;
+  tempLibrary lib_;
+};
+
+TEST_F(CustomIntervals, NamesAreRegistered) {
+  EXPECT_EQ(cintname("MYCAL", 5), kIntCustom);
+  EXPECT_EQ(cintname("mycal", 5), kIntCustom);
+  EXPECT_EQ(cintname("FISCAL", 6), kIntCustom);
+  EXPECT_EQ(cintname("OTHER", 5), 0);
+  // The option text is the user's: reading the pairs does not change it.
+  std::intptr_t aux = 0;
+  EXPECT_NE(std::strstr(xopval("INTERVALDS", &aux), "MyCal=testlib"), nullptr);
+}
+
+TEST_F(CustomIntervals, TableFromTheDataSet) {
+  extendedInterval x = custom("MYCAL");
+  double n, b, e, s;
+  // Before, inside, and after the rows (the last row's end is open).
+  EXPECT_EQ(cintloc(&x, -5, &n, &b, &e, &s), 0);
+  EXPECT_TRUE(n == 0 && same(b, specialMissing('M')) && e == -1 && same(s, M));
+  ASSERT_NE(x.custom, nullptr);  // loaded on first use and kept
+  EXPECT_EQ(x.custom->rowCount, 4);
+  EXPECT_EQ(x.custom->end, nullptr);
+  EXPECT_EQ(cintloc(&x, 40, &n, &b, &e, &s), 0);
+  EXPECT_TRUE(n == 2 && b == 31 && e == 59 && s == 2);
+  EXPECT_EQ(cintloc(&x, 100, &n, &b, &e, &s), 0);
+  EXPECT_TRUE(n == 4 && b == 91 && same(e, specialMissing('I')) && s == 4);
+  EXPECT_EQ(cintbeg(&x, 40, 1), 60);
+  EXPECT_EQ(cintck(&x, 5, 95), 3);
+  EXPECT_EQ(cintcyc(&x, 0), 4);
+  release(&x);
+
+  // With END: after the last END comes the open period 5.
+  extendedInterval f = custom("FISCAL");
+  EXPECT_EQ(cintloc(&f, 130, &n, &b, &e, &s), 0);
+  EXPECT_TRUE(n == 5 && b == 121 && same(e, specialMissing('I')));
+  release(&f);
+
+  // Multiplier 2, shift 1 (MYCAL2.2): rows 2 and 3 make period 1.
+  extendedInterval two = custom("MYCAL2.2", 2, 1);
+  EXPECT_EQ(cintloc(&two, 40, &n, &b, &e, &s), 0);
+  EXPECT_TRUE(n == 1 && b == 31 && e == 90);
+  EXPECT_EQ(cintloc(&two, 10, &n, &b, &e, &s), 0);
+  EXPECT_TRUE(n == 0 && e == 30);
+  release(&two);
+
+  // The display format: BEGIN has none and its values are days.
+  extendedInterval fmt = custom("MYCAL");
+  char name[32];
+  std::int16_t length, width, shortWidth;
+  EXPECT_EQ(cintfmt(&fmt, name, 32, &length, &width, &shortWidth), 0);
+  EXPECT_EQ(std::string(name, length), "DATE");
+  EXPECT_EQ(width, 9);
+  EXPECT_EQ(shortWidth, 7);
+  release(&fmt);
+}
+
+TEST_F(CustomIntervals, FailuresOfTheDataSet) {
+  customIntervalTable* t = nullptr;
+  extendedInterval empty = custom("EMPTY");
+  EXPECT_EQ(cintload(&empty, &t), kCintEmpty);
+  EXPECT_EQ(t, nullptr);
+  extendedInterval nobegin = custom("NOBEGIN");
+  EXPECT_EQ(cintload(&nobegin, &t), kNoSuchVariable);
+  EXPECT_EQ(t, nullptr);
+  extendedInterval other = custom("OTHER");
+  EXPECT_EQ(cintload(&other, &t), 0);  // not a custom interval: no table
+  EXPECT_EQ(t, nullptr);
+  // The arithmetic answers "." when neither table nor data set can be read.
+  EXPECT_TRUE(same(cintbeg(&nobegin, 1, 0), M));
+}
+
+TEST_F(CustomIntervals, PairsOfAnInterval) {
+  int m = 0, s = 0;
+  struct Case {
+    const char* name;
+    int multiplier, shift;
+    const char* pair;
+    int outMultiplier, outShift;
+  } const cases[] = {
+      {"MYCAL", 1, 0, "MYCAL", 1, 0},  {"MYCAL3.2", 3, 1, "MYCAL", 3, 1},
+      {"MYCAL3", 3, 0, "MYCAL", 3, 0}, {"MYCAL.1", 1, 0, "MYCAL", 1, 0},
+      {"mycal", 1, 0, "MYCAL", 1, 0},  {"OTHER3", 3, 0, "", -1, -1},
+  };
+  for (const Case& c : cases) {
+    extendedInterval x = custom(c.name, c.multiplier, c.shift);
+    const intervalDsPair p = cintdsn(&x, &m, &s);
+    EXPECT_EQ(std::string(p.name, p.nameLength), c.pair) << c.name;
+    EXPECT_EQ(m, c.outMultiplier) << c.name;
+    EXPECT_EQ(s, c.outShift) << c.name;
+  }
+}
+
+// Without the component every answer comes from the data set itself, and
+// equals the table's.
+TEST(CustomIntervalsDirect, SameAnswersWithoutTheComponent) {
+  std::vector<std::vector<double>> withTable, direct;
+  const char* names[] = {"MYCAL", "FISCAL", "HOLES"};
+  const auto answers = [&](bool component) {
+    liveHost host;
+    host::installDataServices(host.rt());
+    if (component) host::installIntervalServices(host.rt());
+    tempLibrary lib;
+    lib.write("mycal", kMycal);
+    lib.write("fiscal", kFiscal);
+    lib.write("holes", kHoles);
+    host.setOption("INTERVALDS",
+                   "MYCAL=TESTLIB.MYCAL FISCAL=TESTLIB.FISCAL "
+                   "HOLES=TESTLIB.HOLES");
+    std::vector<std::vector<double>> out;
+    for (const char* name : names)
+      for (int m = 1; m <= 2; ++m) {
+        extendedInterval x = custom(name, m, m - 1);
+        for (double date = -10; date <= 140; date += 5) {
+          double n, b, e, s;
+          const int rc = cintloc(&x, date, &n, &b, &e, &s);
+          out.push_back({static_cast<double>(rc), n, b, e, s,
+                         cintbeg(&x, date, 1), cintend(&x, date, -1),
+                         cintck(&x, 0, date), cintcyc(&x, date)});
+        }
+        EXPECT_EQ(x.custom != nullptr, component) << name;
+        release(&x);
+      }
+    // Each failed load is reported.
+    if (!component) {
+      EXPECT_FALSE(host.log().empty());
+    }
+    return out;
+  };
+  withTable = answers(true);
+  direct = answers(false);
+  ASSERT_EQ(withTable.size(), direct.size());
+  for (std::size_t i = 0; i < withTable.size(); ++i)
+    for (std::size_t j = 0; j < withTable[i].size(); ++j)
+      EXPECT_TRUE(same(withTable[i][j], direct[i][j]))
+          << "case " << i << " value " << j << ": " << withTable[i][j] << " vs "
+          << direct[i][j];
+}
+
+TEST(CustomIntervalsCache, OptionReadOnceAndAllPairsFound) {
+  {
+    liveHost host;
+    host::installDataServices(host.rt());
+    host::installIntervalServices(host.rt());
+    tempLibrary lib;
+    lib.write("mycal", kMycal);
+    // The cache is made while INTERVALDS is unset: no name is custom for the
+    // rest of the session, even after the option is set.
+    EXPECT_EQ(cintname("MYCAL", 5), 0);
+    host.setOption("INTERVALDS", "MYCAL=TESTLIB.MYCAL");
+    EXPECT_EQ(cintname("MYCAL", 5), 0);
+  }
+
+  // A new session (a new host) with 25 pairs: the last one is found too.
+  liveHost fresh;
+  host::installDataServices(fresh.rt());
+  host::installIntervalServices(fresh.rt());
+  tempLibrary lib2("TESTLIB2");
+  lib2.write("mycal", kMycal);
+  std::string option;
+  for (int i = 1; i <= 24; ++i)
+    option += "C" + std::to_string(i) + "=TESTLIB2.MYCAL ";
+  option += "LAST=TESTLIB2.MYCAL";
+  fresh.setOption("INTERVALDS", option);
+  EXPECT_EQ(cintname("LAST", 4), kIntCustom);
+  extendedInterval x = custom("LAST");
+  int m = 0, s = 0;
+  const intervalDsPair p = cintdsn(&x, &m, &s);
+  EXPECT_EQ(std::string(p.name, p.nameLength), "LAST");
+  x.custom = nullptr;
+  double n, b, e, season;
+  EXPECT_EQ(cintloc(&x, 40, &n, &b, &e, &season), 0);
+  EXPECT_EQ(n, 2);
+  release(&x);
+}
+
+}  // namespace
+}  // namespace zov

@@ -1,0 +1,215 @@
+// Packed Cholesky factor, solves, determinant and inverse, against a dense
+// reference (Gaussian elimination with partial pivoting in long double) on
+// random positive-definite matrices, and the hand-worked small cases.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+#include <vector>
+
+#include "numeric/packed.h"
+
+namespace zov {
+namespace {
+
+using dense = std::vector<std::vector<long double>>;
+
+// A = M M' + n I, a random positive-definite matrix of order n.
+dense randomSpd(int n, std::mt19937& rng) {
+  std::uniform_real_distribution<double> u(-1.0, 1.0);
+  dense m(n, std::vector<long double>(n));
+  for (auto& row : m)
+    for (auto& v : row) v = u(rng);
+  dense a(n, std::vector<long double>(n, 0.0L));
+  for (int i = 0; i < n; ++i)
+    for (int j = 0; j < n; ++j) {
+      for (int k = 0; k < n; ++k) a[i][j] += m[i][k] * m[j][k];
+      if (i == j) a[i][j] += n;
+    }
+  // Round to doubles so that both sides see the same matrix.
+  for (auto& row : a)
+    for (auto& v : row) v = static_cast<double>(v);
+  return a;
+}
+
+std::vector<double> pack(const dense& a) {
+  const int n = static_cast<int>(a.size());
+  std::vector<double> ap(n * (n + 1) / 2);
+  for (int j = 1; j <= n; ++j)
+    for (int i = 1; i <= j; ++i)
+      ap[packedIndex(i, j)] = static_cast<double>(a[i - 1][j - 1]);
+  return ap;
+}
+
+// Solves a X = B (columns of B) by elimination with partial pivoting; also
+// gives log10 |det a|.
+dense solveDense(dense a, dense b, long double* log10det = nullptr) {
+  const int n = static_cast<int>(a.size());
+  const int m = static_cast<int>(b[0].size());
+  long double logdet = 0;
+  for (int k = 0; k < n; ++k) {
+    int p = k;
+    for (int i = k + 1; i < n; ++i)
+      if (std::fabs(a[i][k]) > std::fabs(a[p][k])) p = i;
+    std::swap(a[k], a[p]);
+    std::swap(b[k], b[p]);
+    logdet += std::log10(std::fabs(a[k][k]));
+    for (int i = k + 1; i < n; ++i) {
+      const long double f = a[i][k] / a[k][k];
+      for (int j = k; j < n; ++j) a[i][j] -= f * a[k][j];
+      for (int j = 0; j < m; ++j) b[i][j] -= f * b[k][j];
+    }
+  }
+  for (int k = n - 1; k >= 0; --k)
+    for (int j = 0; j < m; ++j) {
+      long double s = b[k][j];
+      for (int i = k + 1; i < n; ++i) s -= a[k][i] * b[i][j];
+      b[k][j] = s / a[k][k];
+    }
+  if (log10det != nullptr) *log10det = logdet;
+  return b;
+}
+
+TEST(PackedCholesky, MatchesDenseReferenceUpToOrder80) {
+  std::mt19937 rng(20240611);
+  for (int n : {1, 2, 3, 7, 20, 45, 80}) {
+    SCOPED_TRACE(n);
+    const dense a = randomSpd(n, rng);
+    std::vector<double> ap = pack(a);
+    int info = -1;
+    chlfac(ap.data(), n, info);
+    ASSERT_EQ(info, 0);
+
+    // One right-hand side, job 0: the full solve.
+    std::uniform_real_distribution<double> u(-5.0, 5.0);
+    std::vector<double> b(n);
+    dense bd(n, std::vector<long double>(1));
+    for (int i = 0; i < n; ++i) bd[i][0] = b[i] = u(rng);
+    long double logdet = 0;
+    const dense x = solveDense(a, bd, &logdet);
+    std::vector<double> xs = b;
+    chlsol(ap.data(), n, xs.data(), 0);
+    for (int i = 0; i < n; ++i)
+      EXPECT_NEAR(xs[i], static_cast<double>(x[i][0]), 1e-12);
+
+    // Forward substitution only: R' y = b.
+    std::vector<double> y = b;
+    chlsol(ap.data(), n, y.data(), 1);
+    for (int i = 1; i <= n; ++i) {
+      long double s = 0;
+      for (int k = 1; k <= i; ++k) s += ap[packedIndex(k, i)] * (long double)y[k - 1];
+      EXPECT_NEAR(static_cast<double>(s), b[i - 1], 1e-11);
+    }
+
+    // Three right-hand sides held row by row.
+    const int m = 3;
+    std::vector<double> bm(n * m);
+    dense bmd(n, std::vector<long double>(m));
+    for (int i = 0; i < n; ++i)
+      for (int c = 0; c < m; ++c) bmd[i][c] = bm[i * m + c] = u(rng);
+    const dense xm = solveDense(a, bmd);
+    std::vector<double> fwd = bm;
+    chlsolm(ap.data(), n, m, 0, fwd.data());  // forward only
+    chlsolm(ap.data(), n, m, 1, bm.data());
+    for (int i = 0; i < n; ++i)
+      for (int c = 0; c < m; ++c) {
+        EXPECT_NEAR(bm[i * m + c], static_cast<double>(xm[i][c]), 1e-12);
+        std::vector<double> one(n);
+        for (int r = 0; r < n; ++r) one[r] = static_cast<double>(bmd[r][c]);
+        chlsol(ap.data(), n, one.data(), 1);
+        EXPECT_NEAR(fwd[i * m + c], one[i], 1e-13);
+      }
+
+    // Determinant and inverse together (job 11).
+    dense id(n, std::vector<long double>(n, 0.0L));
+    for (int i = 0; i < n; ++i) id[i][i] = 1;
+    const dense inv = solveDense(a, id);
+    double det[2] = {0, 0};
+    chldtiv(ap.data(), n, det, 11);
+    EXPECT_GE(det[0], 1.0);
+    EXPECT_LT(det[0], 10.0);
+    EXPECT_EQ(det[1], std::trunc(det[1]));
+    EXPECT_NEAR(std::log10(det[0]) + det[1], static_cast<double>(logdet), 1e-11);
+    for (int j = 1; j <= n; ++j)
+      for (int i = 1; i <= j; ++i)
+        EXPECT_NEAR(ap[packedIndex(i, j)], static_cast<double>(inv[i - 1][j - 1]),
+                    1e-13);
+  }
+}
+
+TEST(PackedCholesky, SmallCasesWorkedByHand) {
+  // A = ((4, 2), (2, 5)): R = ((2, 1), (0, 2)), det 16, A^-1 = ((5, -2),
+  // (-2, 4)) / 16.
+  std::vector<double> ap = {4, 2, 5};
+  int info = -1;
+  chlfac(ap.data(), 2, info);
+  EXPECT_EQ(info, 0);
+  EXPECT_EQ(ap, (std::vector<double>{2, 1, 2}));
+  double det[2];
+  chldtiv(ap.data(), 2, det, 11);
+  EXPECT_DOUBLE_EQ(det[0], 1.6);
+  EXPECT_EQ(det[1], 1.0);
+  EXPECT_EQ(ap, (std::vector<double>{0.3125, -0.125, 0.25}));
+
+  // Determinant only, and inverse only.
+  std::vector<double> r = {2, 1, 2};
+  det[0] = det[1] = -5;
+  chldtiv(r.data(), 2, det, 10);
+  EXPECT_EQ(r, (std::vector<double>{2, 1, 2}));
+  EXPECT_DOUBLE_EQ(det[0], 1.6);
+  det[0] = det[1] = -5;
+  chldtiv(r.data(), 2, det, 1);
+  EXPECT_EQ(det[0], -5.0);
+  EXPECT_EQ(r, (std::vector<double>{0.3125, -0.125, 0.25}));
+
+  // ((1, 1), (1, 1)): the second pivot is exactly 0.
+  std::vector<double> singular = {1, 1, 1};
+  chlfac(singular.data(), 2, info);
+  EXPECT_EQ(info, 2);
+  EXPECT_EQ(singular[2], 0.0);
+
+  // A pivot of -1e-17 is stored as 0; one of -1e-15 leaves A's value.
+  std::vector<double> small = {1, 0, -1e-17};
+  chlfac(small.data(), 2, info);
+  EXPECT_EQ(info, 2);
+  EXPECT_EQ(small[2], 0.0);
+  std::vector<double> negative = {1, 0, -1e-15};
+  chlfac(negative.data(), 2, info);
+  EXPECT_EQ(info, 2);
+  EXPECT_EQ(negative[2], -1e-15);
+  std::vector<double> first = {-3};
+  chlfac(first.data(), 1, info);
+  EXPECT_EQ(info, 1);
+  EXPECT_EQ(first[0], -3.0);
+
+  // n = 0: nothing, info 0, determinant 1 x 10^0.
+  chlfac(nullptr, 0, info);
+  EXPECT_EQ(info, 0);
+  chldtiv(nullptr, 0, det, 11);
+  EXPECT_EQ(det[0], 1.0);
+  EXPECT_EQ(det[1], 0.0);
+}
+
+TEST(PackedCholesky, TinyDeterminantKeepsItsValue) {
+  // R = (1e-30): det A = 1e-60, scaled into [1, 10) with exponent -60 (or
+  // 9.99... x 10^-61 after the repeated scaling).
+  std::vector<double> r = {1e-30};
+  double det[2];
+  chldtiv(r.data(), 1, det, 10);
+  EXPECT_GE(det[0], 1.0);
+  EXPECT_LT(det[0], 10.0);
+  EXPECT_NEAR(std::log10(det[0]) + det[1], -60.0, 1e-12);
+  // Diagonal 1e-100 three times: det A = 1e-600, far below the smallest
+  // double, yet the scaled form keeps it (stopping the scaling at 3.834e-20
+  // would leave 1e-200 and then underflow to 0).
+  std::vector<double> diag = {1e-100, 0, 1e-100, 0, 0, 1e-100};
+  chldtiv(diag.data(), 3, det, 10);
+  EXPECT_NEAR(std::log10(det[0]) + det[1], -600.0, 1e-9);
+  // A zero diagonal element gives a zero determinant.
+  std::vector<double> zero = {2, 0, 0};
+  chldtiv(zero.data(), 2, det, 10);
+  EXPECT_EQ(det[0], 0.0);
+}
+
+}  // namespace
+}  // namespace zov
