@@ -6,18 +6,19 @@
 namespace zov::cli {
 
 // Exit statuses (documented in `zov --help` and the README).
-inline constexpr int kExitOk = 0;            // every step ended with 0
-inline constexpr int kExitByGroup = 1;       // 108, 1008: some BY group failed
-inline constexpr int kExitOutput = 2;        // 120: an output call failed
-inline constexpr int kExitData = 3;          // 1012, 1020: data or specification
-inline constexpr int kExitStatements = 4;    // 2000, 3000, other parse statuses
-inline constexpr int kExitNoMemory = 5;      // 1016
-inline constexpr int kExitInternal = 6;      // 9999, negative host statuses
-inline constexpr int kExitInterrupted = 7;   // the user interrupted the run
-inline constexpr int kExitUsage = 64;        // bad command line
-inline constexpr int kExitNoInput = 66;      // program file cannot be read
-inline constexpr int kExitNoModule = 69;     // the module cannot be loaded
-inline constexpr int kExitCannotWrite = 73;  // log, listing or report not written
+inline constexpr int kExitOk = 0;           // every step ended with 0
+inline constexpr int kExitByGroup = 1;      // 108, 1008: some BY group failed
+inline constexpr int kExitOutput = 2;       // 120: an output call failed
+inline constexpr int kExitData = 3;         // 1012, 1020: data or specification
+inline constexpr int kExitStatements = 4;   // 2000, 3000, other parse statuses
+inline constexpr int kExitNoMemory = 5;     // 1016
+inline constexpr int kExitInternal = 6;     // 9999, negative host statuses
+inline constexpr int kExitInterrupted = 7;  // the user interrupted the run
+inline constexpr int kExitUsage = 64;       // bad command line
+inline constexpr int kExitNoInput = 66;     // program file cannot be read
+inline constexpr int kExitNoModule = 69;    // the module cannot be loaded
+inline constexpr int kExitCannotWrite =
+    73;  // log, listing or report not written
 
 constexpr int exitStatusOf(int worstReturnCode) {
   switch (worstReturnCode) {

@@ -56,7 +56,8 @@ constexpr char kHelp[] =
     "  6  internal error (9999, a negative host status)\n"
     "  7  interrupted by the user\n"
     " 64  bad command line     66  program cannot be read\n"
-    " 69  module cannot be loaded   73  log, listing or report cannot be written\n";
+    " 69  module cannot be loaded   73  log, listing or report cannot be "
+    "written\n";
 
 struct arguments {
   std::string program;
@@ -148,8 +149,8 @@ int main(int argc, char** argv) {
     }
   } closeLog{logFile};
 
-  zov::host::runtime rt(zov::host::logSettings{logFile != nullptr ? logFile : stderr,
-                                               false});
+  zov::host::runtime rt(
+      zov::host::logSettings{logFile != nullptr ? logFile : stderr, false});
   zov::host::installAllServices(rt);
   for (const auto& [name, value] : args.options)
     if (!rt.setOption(name, value)) return kExitUsage;
@@ -184,7 +185,8 @@ int main(int argc, char** argv) {
   output.htmlPath = args.html;
   zov::host::ods::configure(rt, output);
   zov::host::data::engineOptions data;
-  if (auto cutoff = rt.options().integer("YEARCUTOFF")) data.yearCutoff = static_cast<int>(*cutoff);
+  if (auto cutoff = rt.options().integer("YEARCUTOFF"))
+    data.yearCutoff = static_cast<int>(*cutoff);
   zov::host::data::configure(data);
 
   zov::host::runtime::installInterruptHandler();

@@ -33,10 +33,12 @@ constexpr std::uint32_t buildStamp() {
     if (d[0] == months[3 * m] && d[1] == months[3 * m + 1] &&
         d[2] == months[3 * m + 2])
       month = m + 1;
-  std::uint32_t day = (d[4] == ' ' ? 0 : static_cast<std::uint32_t>(d[4] - '0')) * 10 +
-                      static_cast<std::uint32_t>(d[5] - '0');
+  std::uint32_t day =
+      (d[4] == ' ' ? 0 : static_cast<std::uint32_t>(d[4] - '0')) * 10 +
+      static_cast<std::uint32_t>(d[5] - '0');
   std::uint32_t year = 0;
-  for (int k = 7; k < 11; ++k) year = year * 10 + static_cast<std::uint32_t>(d[k] - '0');
+  for (int k = 7; k < 11; ++k)
+    year = year * 10 + static_cast<std::uint32_t>(d[k] - '0');
   return year * 10000 + month * 100 + day;
 }
 
@@ -46,11 +48,20 @@ int moduleHookFirst() { return 1; }
 int moduleHookThird() { return 1; }
 
 const moduleDescriptor kModuleDescriptor = {
-    0,         0xFFFF, 1024, 1024,
+    0,
+    0xFFFF,
+    1024,
+    1024,
     {'z', 'o', 'v', 'x', '1', '2', ' ', ' '},
-    0,         &x12main,
-    3,         9683,   5434017, 15,
-    &moduleHookFirst, &xmodhook, &moduleHookThird,
+    0,
+    &x12main,
+    3,
+    9683,
+    5434017,
+    15,
+    &moduleHookFirst,
+    &xmodhook,
+    &moduleHookThird,
     3};
 
 const imageInfoBlock kImageInfoBlock = {
@@ -68,8 +79,13 @@ const imageInfoBlock kImageInfoBlock = {
     "001",
     &kModuleDescriptor,
     0,
-    {kVersionTexts.product, kVersionTexts.release, kVersionTexts.buildDate,
-     kVersionTexts.description, buildStamp(), 0, {}}};
+    {kVersionTexts.product,
+     kVersionTexts.release,
+     kVersionTexts.buildDate,
+     kVersionTexts.description,
+     buildStamp(),
+     0,
+     {}}};
 
 }  // namespace zov
 

@@ -182,6 +182,7 @@ int variableElement(parseState* ps, ztsContext* context,
     }
   }
   if (!anyFound) {
+    const statementNode* written = ps->statement != nullptr ? ps->statement : ps->node;
     char text[2 * kMaxNameLength + 16] = {};
     int n = 0;
     auto put = [&](const char* s, int len) {
@@ -208,7 +209,7 @@ int variableElement(parseState* ps, ztsContext* context,
     }
     xmsput(currentSession(), kCatZts, form == formSingle ? 1008 : 1051,
            {msgArg::chars(n, text),
-            msgArg::chars(statementNameLength(ps->node), ps->node->name)});
+            msgArg::chars(statementNameLength(written), written->name)});
     instance->parseStatus = kRcParse;
   }
   clearNames();

@@ -165,12 +165,13 @@ int x12chk(x12MainStructure& state, const checkSwitches& sw,
 
   // 14.
   if (!sw.switch5) {
-    std::fill(std::begin(state.x11FinalExtra), std::end(state.x11FinalExtra), 0);
+    std::fill(std::begin(state.x11FinalExtra), std::end(state.x11FinalExtra),
+              0);
     std::fill(std::begin(state.x11Totals), std::end(state.x11Totals), 0);
   } else if (!state.estimationSwitch && sw.x11) {
-    const bool noCounts = std::all_of(std::begin(state.x11Counts),
-                                      std::end(state.x11Counts),
-                                      [](std::int32_t c) { return c < 1; });
+    const bool noCounts =
+        std::all_of(std::begin(state.x11Counts), std::end(state.x11Counts),
+                    [](std::int32_t c) { return c < 1; });
     const bool noFinal = !state.x11FinalAO && !state.x11FinalLS &&
                          !state.x11FinalTC && !state.x11FinalUser;
     const bool quiet = noCounts && noFinal &&

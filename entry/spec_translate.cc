@@ -76,8 +76,8 @@ bool readSpanDate(const x12MainStructure& state, const char* text,
   if (xfmread(text, 8, 0, handle, &value) != 0 || isMissing(value))
     return false;
   date.year = static_cast<std::int32_t>(xdtyear(value));
-  date.period = static_cast<std::int32_t>(monthly ? xdtmonth(value)
-                                                  : qtrofdt(value));
+  date.period =
+      static_cast<std::int32_t>(monthly ? xdtmonth(value) : qtrofdt(value));
   return true;
 }
 
@@ -92,14 +92,21 @@ int x12x11op(x12MainStructure& state, std::int32_t period,
   // 1. MODE=.
   if (x.mode.given) {
     switch (x.mode.value) {
-      case 1: state.decompositionMode = 0; break;
-      case 2: state.decompositionMode = 1; break;
-      case 3: state.decompositionMode = 2; break;
+      case 1:
+        state.decompositionMode = 0;
+        break;
+      case 2:
+        state.decompositionMode = 1;
+        break;
+      case 3:
+        state.decompositionMode = 2;
+        break;
       case 4:
         state.decompositionMode = 0;
         state.pseudoAdditive = 1;
         break;
-      default: break;
+      default:
+        break;
     }
   }
 
@@ -128,16 +135,15 @@ int x12x11op(x12MainStructure& state, std::int32_t period,
       } else {
         state.x11SeasFilter = x.seasonalMaList[0];
         for (int k = 0; k < 12; ++k)
-          state.x11SeasFilterByPeriod[k] = k < x.seasonalMaCount
-                                               ? x.seasonalMaList[k]
-                                               : x.seasonalMaList[0];
+          state.x11SeasFilterByPeriod[k] =
+              k < x.seasonalMaCount ? x.seasonalMaList[k] : x.seasonalMaList[0];
       }
     } else {
       static constexpr std::int32_t kCodes[] = {6, 7, 1, 2, 3, 4, 5, 0};
-      const int choice = x.seasonalMaChoice >= kSmaS3x1 &&
-                                 x.seasonalMaChoice <= kSmaX11Default
-                             ? x.seasonalMaChoice
-                             : 0;
+      const int choice =
+          x.seasonalMaChoice >= kSmaS3x1 && x.seasonalMaChoice <= kSmaX11Default
+              ? x.seasonalMaChoice
+              : 0;
       const std::int32_t code = kCodes[choice];
       state.x11SeasFilter = code;
       for (std::int32_t& f : state.x11SeasFilterByPeriod) f = code;
@@ -168,8 +174,8 @@ int x12frcop(x12MainStructure& state, std::int32_t period) {
   if (x.forceTotals || x.forceBoth) state.forceType = 1;
   if (x.forceRound || x.forceBoth) state.forceRound = 1;
   if (state.fatal) return 0;
-  const bool noRegression = isMissing(state.forceLambda) &&
-                            isMissing(state.forceRho);
+  const bool noRegression =
+      isMissing(state.forceLambda) && isMissing(state.forceRho);
   if (state.forceType == kUnset) {
     if (noRegression && state.forceMode == kUnset &&
         state.forceStart == kUnset && state.forceTarget == kUnset) {
@@ -178,11 +184,11 @@ int x12frcop(x12MainStructure& state, std::int32_t period) {
       state.forceStart = 0;
       return 0;
     }
-    state.forceType = noRegression && state.forceTarget == kUnset &&
-                              (state.forceMode != kUnset ||
-                               state.forceStart != kUnset)
-                          ? 1
-                          : 2;
+    state.forceType =
+        noRegression && state.forceTarget == kUnset &&
+                (state.forceMode != kUnset || state.forceStart != kUnset)
+            ? 1
+            : 2;
   }
   if (state.forceType <= 0) {
     state.forceMode = 0;

@@ -11,9 +11,9 @@
 #include "event/event.h"
 #include "interval/calendar.h"
 #include "interval/interval.h"
+#include "numeric/missing.h"
 #include "zov/bind/dates.h"
 #include "zov/bind/formats.h"
-#include "numeric/missing.h"
 
 namespace zov {
 namespace {
@@ -156,8 +156,8 @@ bool readStart(procOptions& proc, const char* text) {
   if (xfmread(text, 8, 0, handle, &date) != 0 || isMissing(date)) return false;
   proc.startDate = date;
   proc.startYear = static_cast<std::int32_t>(xdtyear(date));
-  proc.startPeriod = static_cast<std::int32_t>(monthly ? xdtmonth(date)
-                                                       : qtrofdt(date));
+  proc.startPeriod =
+      static_cast<std::int32_t>(monthly ? xdtmonth(date) : qtrofdt(date));
   return true;
 }
 
@@ -239,12 +239,12 @@ void x12proc(x12MainStructure& state, statementNode& node) {
   if (node.bit(kBitSeasons) && node.slot(kSlotSeasons).given()) {
     periodFromNumber(proc, integerOf(node, kSlotSeasons), intervalNamed);
   } else if (node.slot(kSlotIntervalNumber).given()) {
-    periodFromNumber(proc, integerOf(node, kSlotIntervalNumber),
-                     intervalNamed);
+    periodFromNumber(proc, integerOf(node, kSlotIntervalNumber), intervalNamed);
   }
   if (intervalNamed) {
     proc.intervalGiven = 1;
-    proc.interval = *static_cast<const intervalDescriptor*>(named.value.interval);
+    proc.interval =
+        *static_cast<const intervalDescriptor*>(named.value.interval);
     proc.intervalCopy = proc.interval;
     if (!proc.periodGiven) {
       if (proc.interval.code == kIntMonth) proc.period = 12;

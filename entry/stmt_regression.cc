@@ -47,8 +47,10 @@ enum : int {
 class valueCursor {
  public:
   valueCursor(const statementNode& node, int first, int end)
-      : values_(node.slot(kSlotValues)), fixed_(node.slot(kSlotFixed)),
-        next_(first), end_(std::min(end, slotListCount(values_))) {}
+      : values_(node.slot(kSlotValues)),
+        fixed_(node.slot(kSlotFixed)),
+        next_(first),
+        end_(std::min(end, slotListCount(values_))) {}
   void take(double& value, std::int32_t& fixed) {
     if (next_ < end_) {
       value = slotListValue(values_, next_);
@@ -129,19 +131,18 @@ bool readPredefined(x12MainStructure& state, const statementNode& node) {
 
   int first = 0;
   for (int list = 0; list < listCount; ++list) {
-    const int end = slotListCount(itemEnds) > 0
-                        ? std::min(truncInt(slotListValue(itemEnds, list)),
-                                   itemCount)
-                        : itemCount;
+    const int end =
+        slotListCount(itemEnds) > 0
+            ? std::min(truncInt(slotListValue(itemEnds, list)), itemCount)
+            : itemCount;
     // B= list `list` gives this list its values.
-    const int valueFirst =
-        list > 0 && list - 1 < slotListCount(valueEnds)
-            ? truncInt(slotListValue(valueEnds, list - 1))
-            : 0;
-    const int valueEnd = list < slotListCount(valueEnds)
-                             ? truncInt(slotListValue(valueEnds, list))
-                             : (list == 0 ? slotListCount(node.slot(kSlotValues))
-                                          : valueFirst);
+    const int valueFirst = list > 0 && list - 1 < slotListCount(valueEnds)
+                               ? truncInt(slotListValue(valueEnds, list - 1))
+                               : 0;
+    const int valueEnd =
+        list < slotListCount(valueEnds)
+            ? truncInt(slotListValue(valueEnds, list))
+            : (list == 0 ? slotListCount(node.slot(kSlotValues)) : valueFirst);
     valueCursor cursor(node, valueFirst, valueEnd);
     for (int i = first; i < end; ++i) {
       const int code = truncInt(slotListValue(items, i));
@@ -150,23 +151,37 @@ bool readPredefined(x12MainStructure& state, const statementNode& node) {
       double value = 0;
       std::int32_t fixed = 0;
       switch (code) {
-        case kItemLom: takeValues(cursor, r.lom, 1); break;
-        case kItemLpYear: takeValues(cursor, r.lpyear, 1); break;
-        case kItemConstant: takeValues(cursor, r.constant, 1); break;
-        case kItemSeasonal: takeValues(cursor, r.seasonal, seasonalValues); break;
+        case kItemLom:
+          takeValues(cursor, r.lom, 1);
+          break;
+        case kItemLpYear:
+          takeValues(cursor, r.lpyear, 1);
+          break;
+        case kItemConstant:
+          takeValues(cursor, r.constant, 1);
+          break;
+        case kItemSeasonal:
+          takeValues(cursor, r.seasonal, seasonalValues);
+          break;
         case kItemTd:
           takeValues(cursor, r.td, 7);
           r.lpyear.values[0] = r.td.values[6];
           r.lpyear.fixed[0] = r.td.fixed[6];
           break;
-        case kItemTdNoLpYear: takeValues(cursor, r.tdNoLpYear, 6); break;
+        case kItemTdNoLpYear:
+          takeValues(cursor, r.tdNoLpYear, 6);
+          break;
         case kItemTd1Coef:
           takeValues(cursor, r.td1Coef, 2);
           r.lpyear.values[0] = r.td1Coef.values[1];
           r.lpyear.fixed[0] = r.td1Coef.fixed[1];
           break;
-        case kItemTd1NoLpYear: takeValues(cursor, r.td1NoLpYear, 1); break;
-        case kItemLomStock: takeValues(cursor, r.lomStock, 1); break;
+        case kItemTd1NoLpYear:
+          takeValues(cursor, r.td1NoLpYear, 1);
+          break;
+        case kItemLomStock:
+          takeValues(cursor, r.lomStock, 1);
+          break;
         case kItemTdStock:
           r.tdStockDay = param;
           takeValues(cursor, r.tdStock, 6);

@@ -32,8 +32,8 @@ void x12dslbl(x12MainStructure& state, const statementNode& node, int k);
 // The per-series engine arguments that the per-variable driver keeps for one
 // variable and hands to the defaults, the set-up and the checks.
 struct seriesArguments {
-  double values[5] = {};        // x12dflt: 3.0, 2.0, 3.0, 3.0, 3.0
-  std::int32_t counts[4] = {};  // x12dflt: 0
+  double values[5] = {};             // x12dflt: 3.0, 2.0, 3.0, 3.0, 3.0
+  std::int32_t counts[4] = {};       // x12dflt: 0
   char candidateFileName[127] = {};  // blank, then "models.mdl"
   std::int32_t last = 0;             // x12dflt: 1
   std::int32_t goOn = 1;        // cleared when the specification is unusable
@@ -68,8 +68,7 @@ int x12amdop(x12MainStructure& state, char* candidateFileName);
 // 637/90, 637/91 or a span outside its bounds.
 int x12otlop(x12MainStructure& state, seriesDate modelStart,
              std::int32_t modelLength, seriesDate seriesStart,
-             seriesDate seriesEnd, std::int32_t period,
-             std::int32_t& accepted);
+             seriesDate seriesEnd, std::int32_t period, std::int32_t& accepted);
 
 // ESTIMATE; `observations` is the count that TOL= is weighed against.
 // `toleranceUsed` is cleared when TOL= is below the machine precision.
@@ -83,7 +82,7 @@ struct modelFacts {
   std::int32_t arDegree = 0;
   std::int32_t diffDegree = 0;
   std::int32_t maDegree = 0;
-  std::int32_t tradingDay = 0;      // trading-day regressors in the model
+  std::int32_t tradingDay = 0;        // trading-day regressors in the model
   std::int32_t firstGroupFixed = 0;   // every regressor of group 1 fixed
   std::int32_t secondGroupFixed = 0;  // every regressor of group 2 fixed
   std::int32_t holidayGroup = 0;      // a holiday regressor group is present

@@ -115,8 +115,8 @@ void x12trans(x12MainStructure& state, statementNode& node) {
     t.power.value = numberOf(node, 1);
     return;
   }
-  std::int32_t* flags[] = {&t.functionNone,    &t.functionLog,
-                           &t.functionSqrt,    &t.functionInverse,
+  std::int32_t* flags[] = {&t.functionNone,     &t.functionLog,
+                           &t.functionSqrt,     &t.functionInverse,
                            &t.functionLogistic, &t.functionAuto};
   for (int i = 0; i < 6; ++i) {
     if (node.bit(2 + i)) {

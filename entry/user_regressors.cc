@@ -1,13 +1,14 @@
 // User regression variables: collecting the variables of INPUT, USERDEFINED
 // and REGRESSION USERVAR= (with their user types, starting values and fixed
 // flags) after the statements are read, and setting them up for a series.
+#include "entry/user_regressors.h"
+
 #include <algorithm>
 #include <cstring>
 
 #include "entry/reader.h"
 #include "entry/stmt_common.h"
 #include "entry/stmt_settings.h"
-#include "entry/user_regressors.h"
 #include "event/event.h"
 #include "numeric/missing.h"
 #include "numeric/series.h"
@@ -102,11 +103,12 @@ void x12uvars(x12MainStructure& state, statementNode& procNode) {
   const optionSlot& kinds = procNode.slot(kSlotKinds);
   const int groups = slotListCount(varEnds);
   if (u.count > 0 &&
-      (slotListCount(valueEnds) != groups || slotListCount(typeEnds) != groups ||
-       slotListCount(kinds) != groups)) {
+      (slotListCount(valueEnds) != groups ||
+       slotListCount(typeEnds) != groups || slotListCount(kinds) != groups)) {
     char buffer[80];
-    int n = xmsfmt(currentSession(), buffer, static_cast<int>(sizeof buffer) - 1,
-                   kCatX12, 4, {"X12PARS", msgArg::chars(3, state.procName)});
+    int n =
+        xmsfmt(currentSession(), buffer, static_cast<int>(sizeof buffer) - 1,
+               kCatX12, 4, {"X12PARS", msgArg::chars(3, state.procName)});
     buffer[std::clamp(n, 0, static_cast<int>(sizeof buffer) - 1)] = '\0';
     xlogprt("%s", buffer);
     xrcset(kRcInternal, kRcKindInternal);
@@ -115,7 +117,8 @@ void x12uvars(x12MainStructure& state, statementNode& procNode) {
   }
 
   const std::size_t n = static_cast<std::size_t>(u.total);
-  u.groupKind = static_cast<std::int32_t*>(readerAlloc(n * sizeof(std::int32_t)));
+  u.groupKind =
+      static_cast<std::int32_t*>(readerAlloc(n * sizeof(std::int32_t)));
   u.userType = static_cast<double*>(readerAlloc(n * sizeof(double)));
   u.startValue = static_cast<double*>(readerAlloc(n * sizeof(double)));
   u.fixed = static_cast<std::int32_t*>(readerAlloc(n * sizeof(std::int32_t)));
@@ -187,8 +190,7 @@ void x12uvars(x12MainStructure& state, statementNode& procNode) {
 
 int gtreg(x12MainStructure& state, const gtregInput& in,
           std::int32_t& accepted) {
-  const regressionSpec& spec =
-      in.spec != nullptr ? *in.spec : state.regression;
+  const regressionSpec& spec = in.spec != nullptr ? *in.spec : state.regression;
   const userVariables& u = state.userVars;
 
   // 1. Predefined regressors.
@@ -207,9 +209,9 @@ int gtreg(x12MainStructure& state, const gtregInput& in,
         if (u.groupKind[k] == 0) continue;
       } else if (in.series != nullptr && in.series[k].kind <= 0) {
         if (in.series[k].kind == -1)
-          message637(119, {msgArg::chars(in.series[k].nameLength,
-                                         in.series[k].name),
-                           state.seriesName});
+          message637(119,
+                     {msgArg::chars(in.series[k].nameLength, in.series[k].name),
+                      state.seriesName});
         continue;
       }
       if (usableCount < kMaxUserRegressors)
@@ -253,10 +255,9 @@ int gtreg(x12MainStructure& state, const gtregInput& in,
       (state.easterMeansValue == 0 || state.easterMeansValue == 1) ? 1 : 0;
 
   // 5. NOAPPLY=: the effect is not applied (-1; applied effects hold 1).
-  std::int32_t* effects[kNoApplyCount] = {&state.effTd,  &state.effAo,
-                                          &state.effLs,  &state.effHol,
-                                          &state.effUserSeas, &state.effUser,
-                                          &state.effTc};
+  std::int32_t* effects[kNoApplyCount] = {
+      &state.effTd,       &state.effAo,   &state.effLs, &state.effHol,
+      &state.effUserSeas, &state.effUser, &state.effTc};
   for (int i = 0; i < kNoApplyCount; ++i)
     if (spec.noApply[i]) *effects[i] = kNotApplied;
 
@@ -323,10 +324,10 @@ int gtreg(x12MainStructure& state, const gtregInput& in,
       const bool covered =
           before >= 0 && before + in.spanLength <= in.workLength;
       if (!covered) {
-        message637(2133, {in.spanStart.year, in.spanStart.period,
-                          in.spanLength});
-        message637(2134, {in.dataStart.year, in.dataStart.period,
-                          in.workLength});
+        message637(2133,
+                   {in.spanStart.year, in.spanStart.period, in.spanLength});
+        message637(2134,
+                   {in.dataStart.year, in.dataStart.period, in.workLength});
         accepted = 0;
       } else {
         for (int j = 0; j < usableCount; ++j) {
@@ -347,7 +348,7 @@ int gtreg(x12MainStructure& state, const gtregInput& in,
     } else {
       const int summary = fixsumm(state);
       if (state.fatal) return 0;
-      state.userFixedFlag = summary < 2   ? 0
+      state.userFixedFlag = summary < 2    ? 0
                             : summary == 3 ? 1
                                            : groupAnyFixed(state, group);
     }

@@ -29,8 +29,8 @@ struct eventName {
   char name[32] = {};  // blank padded
   std::int32_t required = 0;
   std::int32_t selOption = 0;
-  double selValueA = 0;  // user type
-  double selValueB = 0;  // starting value
+  double selValueA = 0;      // user type
+  double selValueB = 0;      // starting value
   std::int32_t selCode = 0;  // fixed flag
 };
 

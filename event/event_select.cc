@@ -20,7 +20,8 @@ void noMemory() {
 }
 
 // The n-th name (from 0) of a parser name list; false past the end.
-bool nthName(const nameListBlock* block, int n, const char** text, int* length) {
+bool nthName(const nameListBlock* block, int n, const char** text,
+             int* length) {
   int first = 0;
   for (; block != nullptr; block = block->next) {
     if (n <= block->lastIndex) {

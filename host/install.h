@@ -11,9 +11,9 @@ void installAllServices(runtime& rt);
 
 // Each component's install function (defined in the component's folder).
 // Declare yours here and call it from install.cc.
-void installOutputServices(runtime& rt);  // host/ods/service.h
-void installDataServices(runtime& rt);    // host/data/service.h
+void installOutputServices(runtime& rt);    // host/ods/service.h
+void installDataServices(runtime& rt);      // host/data/service.h
 void installIntervalServices(runtime& rt);  // host/intervals/component.h
-void installParserServices(runtime& rt);  // host/parser/service.h
+void installParserServices(runtime& rt);    // host/parser/service.h
 
 }  // namespace zov::host

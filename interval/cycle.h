@@ -40,11 +40,11 @@ int zintsetc(extendedInterval* x, double date, const intervalDescriptor* cycle,
              const int* seasons);
 
 // Flag bits of zintscal.
-inline constexpr unsigned kScalCycleMask = 3;      // 1 re-derive, 2 scale along,
-                                                   // 0 or 3 divide the count
-inline constexpr unsigned kScalNoWeekYear = 1u << 2;   // no weeks into years
-inline constexpr unsigned kScalNoConvert = 1u << 3;    // no retail/inferred
-inline constexpr unsigned kScalInexact = 1u << 4;      // inexact inference
+inline constexpr unsigned kScalCycleMask = 3;  // 1 re-derive, 2 scale along,
+                                               // 0 or 3 divide the count
+inline constexpr unsigned kScalNoWeekYear = 1u << 2;  // no weeks into years
+inline constexpr unsigned kScalNoConvert = 1u << 3;   // no retail/inferred
+inline constexpr unsigned kScalInexact = 1u << 4;     // inexact inference
 inline constexpr unsigned kScalNoConvertHigh = ~0u << 5;
 
 // `target` becomes `source` with its multiplier times `factor`, with a

@@ -64,10 +64,10 @@ inline constexpr int kIntCustomLoadFailed = -1;
 // The fixed record of an interval.  Valid only after zintprs (directly or
 // through zintcod / zintmak) returned 0.  Copied by value.
 struct intervalDescriptor {
-  char kind = 0;              // kKindDate, kKindDatetime, kKindObs, kKindNone
+  char kind = 0;  // kKindDate, kKindDatetime, kKindObs, kKindNone
   intervalCode code = 0;
-  std::int32_t multiplier = 0;  // at least 1
-  std::int32_t shift = 0;       // counted from 0 (name's ".s" stored as s-1)
+  std::int32_t multiplier = 0;   // at least 1
+  std::int32_t shift = 0;        // counted from 0 (name's ".s" stored as s-1)
   std::uint8_t workingDays = 0;  // WEEKDAY only: days that are not weekend
   std::uint8_t weekend[7] = {};  // WEEKDAY only: Sunday..Saturday, 1 = weekend
   char name[kIntervalNameMax + 1] = {};  // the name as passed to zintprs

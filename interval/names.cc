@@ -209,7 +209,10 @@ int intervalShiftBound(int code) {
 //  - a name of only digits and at most one dot is an observation count.
 int zintprs(const char* name, int length, intervalDescriptor* d) {
   if (name == nullptr || d == nullptr) return kIntNullArg;
-  if (length < 0) length = static_cast<int>(strnlen(name, 64));
+  if (length < 0) {
+    length = 0;
+    while (length <= kIntervalNameMax && name[length] != 0) ++length;
+  }
   if (length < 1 || length > kIntervalNameMax) return kIntBadLength;
 
   *d = intervalDescriptor{};

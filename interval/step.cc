@@ -75,6 +75,10 @@ double wkdaynx(const intervalDescriptor* d, std::int64_t x, std::int64_t k,
     const std::int64_t a = s != 0 ? g - s : 0;
     const std::int64_t c = workingDayNumber(d, w, x);
     std::int64_t back = c - (g * floorDiv(c + a, g) - a);
+    // w working days back from a working day is the same weekday a week
+    // earlier; the rest is walked day by day.
+    x -= 7 * (back / w);
+    back %= w;
     while (back-- > 0) {
       do {
         --x;

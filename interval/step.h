@@ -15,8 +15,8 @@
 
 namespace zov {
 
-inline constexpr double kMinDay = -138061;   // 1 January 1582
-inline constexpr double kMaxDay = 6589335;   // 31 December 20000
+inline constexpr double kMinDay = -138061;  // 1 January 1582
+inline constexpr double kMaxDay = 6589335;  // 31 December 20000
 
 // The begin of the interval lying n intervals after (n < 0: before) the
 // interval that holds v.  v and n are rounded down after adding 1e-12.

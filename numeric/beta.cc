@@ -49,8 +49,7 @@ double lgammx(double x) {
   if (!(x > kTinyArgument)) return kLgammaBad;
   if (std::fabs(x - 1.0) < kHalfUlp || std::fabs(x - 2.0) < kHalfUlp)
     return 0.0;
-  if (x >= 15.0)
-    return kLogSqrt2Pi - x + (x - 0.5) * std::log(x) + stirlc(x);
+  if (x >= 15.0) return kLogSqrt2Pi - x + (x - 0.5) * std::log(x) + stirlc(x);
   // Reduce to y in [1, 2]: Gamma(x) = f Gamma(y).
   double f = 1.0, y = x;
   while (y < 1.0) {
@@ -65,21 +64,20 @@ double lgammx(double x) {
     return std::log(f) - 0.12078223763524522;  // ln Gamma(1.5)
   // Rational approximations of ln Gamma on [1, 1.5) about 1 and on
   // [1.5, 2] about 2, lowest power first.
-  static constexpr double n1[7] = {
-      -0.5772156649015329, -0.8017986934675778,  0.2079812846119617,
-      0.7494577256954738,  0.36252537533106266,  0.05692342633165193,
-      0.002126546376940967};
-  static constexpr double d1[6] = {2.8139668163177345,  2.9550965510668346,
-                                   1.4276752135116328,  0.31469269123782706,
+  static constexpr double n1[7] = {-0.5772156649015329, -0.8017986934675778,
+                                   0.2079812846119617,  0.7494577256954738,
+                                   0.36252537533106266, 0.05692342633165193,
+                                   0.002126546376940967};
+  static constexpr double d1[6] = {2.8139668163177345,   2.9550965510668346,
+                                   1.4276752135116328,   0.31469269123782706,
                                    0.026724016735058816, 0.0005124543681927987};
-  static constexpr double n2[7] = {
-      0.42278433509846713, 0.9712118746069075,   0.8058203645027399,
-      0.3098673634213962,  0.05678875296955259,  0.004410493669232917,
-      9.627912858833401e-05};
-  static constexpr double d2[6] = {1.5344580849517535,  0.8949255863507323,
-                                   0.24611091348667924, 0.03194668377437606,
-                                   0.0016767266689027731,
-                                   2.1326962979603636e-05};
+  static constexpr double n2[7] = {0.42278433509846713,  0.9712118746069075,
+                                   0.8058203645027399,   0.3098673634213962,
+                                   0.05678875296955259,  0.004410493669232917,
+                                   9.627912858833401e-05};
+  static constexpr double d2[6] = {
+      1.5344580849517535,  0.8949255863507323,    0.24611091348667924,
+      0.03194668377437606, 0.0016767266689027731, 2.1326962979603636e-05};
   if (y < 1.5) {
     const double c = y - 1.0;
     return std::log(f) + c * hornerLow(n1, c) / (1.0 + c * hornerLow(d1, c));
@@ -317,8 +315,8 @@ bool betaQuantile(double alpha, double pp, double qq, double tolerance,
         r * std::sqrt(v + hh) / hh - (t - s) * (0.8333 + v - 0.6666 / hh);
     x0 = pp / (pp + qq * std::exp(2.0 * w));
   } else {
-    x0 = pp / (pp + qq) -
-         r * std::sqrt(pp * qq / ((pp + qq) * (1.0 + pp + qq)));
+    x0 =
+        pp / (pp + qq) - r * std::sqrt(pp * qq / ((pp + qq) * (1.0 + pp + qq)));
     if (x0 < 1e-9) x0 = std::exp(std::log(alpha) / pp);
   }
   x = std::clamp(x0, kLowBound, kHighBound);
@@ -332,8 +330,8 @@ bool betaQuantile(double alpha, double pp, double qq, double tolerance,
     if (density < 5.562684646268004e-305) {
       next = d > 0 ? 0.0 : 1.0;
     } else if (bothAboveOne) {
-      next = x - d / (density + ((pp - 1.0) / x - (qq - 1.0) / (1.0 - x)) *
-                                    (-d / 2.0));
+      next = x - d / (density +
+                      ((pp - 1.0) / x - (qq - 1.0) / (1.0 - x)) * (-d / 2.0));
     } else {
       next = x - d / density;
     }
@@ -343,8 +341,7 @@ bool betaQuantile(double alpha, double pp, double qq, double tolerance,
   }
   // Fallback: bracket on t = -ln(-ln x) by unit steps, then regula falsi
   // (Illinois form) on the log odds of the lower tail.
-  if (pp < 1e-12 || qq < 0.001 || !(alpha > 0) ||
-      alpha > 0.9999999894632878)
+  if (pp < 1e-12 || qq < 0.001 || !(alpha > 0) || alpha > 0.9999999894632878)
     return false;
   auto xOf = [](double t) {
     return std::clamp(std::exp(-std::exp(-t)), kLowBound, kHighBound);
@@ -371,7 +368,8 @@ bool betaQuantile(double alpha, double pp, double qq, double tolerance,
     const double tn = (t * g2 - t2 * gt) / (g2 - gt);
     double gn;
     if (!g(tn, gn)) return false;
-    if (gn == 0.0 || std::fabs(tn - t2) < 1e-15 * std::max(1.0, std::fabs(tn))) {
+    if (gn == 0.0 ||
+        std::fabs(tn - t2) < 1e-15 * std::max(1.0, std::fabs(tn))) {
       t2 = tn;
       break;
     }

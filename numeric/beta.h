@@ -60,12 +60,12 @@ struct betaInversion {
   // given, x is wanted.  0 counts as 1.
   unsigned flags = 0;
   double x = 0;
-  double a = 0, b = 0;     // shapes
-  double logLower = 0;     // ln I_x(a, b), filled for bit 0
-  double logUpper = 0;     // ln (1 - I_x(a, b)), filled for bit 0
-  double logDensity = 0;   // filled for bit 1
-  double tolerance = 0;    // of the continued fraction, at least 2^-54
-  double p = 0, q = 0;     // target tails (bits 2 and 3)
+  double a = 0, b = 0;    // shapes
+  double logLower = 0;    // ln I_x(a, b), filled for bit 0
+  double logUpper = 0;    // ln (1 - I_x(a, b)), filled for bit 0
+  double logDensity = 0;  // filled for bit 1
+  double tolerance = 0;   // of the continued fraction, at least 2^-54
+  double p = 0, q = 0;    // target tails (bits 2 and 3)
 };
 inline constexpr unsigned kInvTails = 1, kInvDensity = 2, kInvFromP = 4,
                           kInvFromQ = 8;

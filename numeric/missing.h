@@ -28,27 +28,38 @@ inline constexpr std::uint64_t kExponentBits = 0x7FF0000000000000ULL;
 
 // The bit pattern of the missing value named by character c (no check of c).
 constexpr std::uint64_t missingBits(unsigned char c) {
-  return kMissingTop | (static_cast<std::uint64_t>(static_cast<unsigned char>(~c)) << 40);
+  return kMissingTop |
+         (static_cast<std::uint64_t>(static_cast<unsigned char>(~c)) << 40);
 }
 
 // The missing value named by character c, as a double.
-constexpr double specialMissing(unsigned char c) { return std::bit_cast<double>(missingBits(c)); }
+constexpr double specialMissing(unsigned char c) {
+  return std::bit_cast<double>(missingBits(c));
+}
 
 inline constexpr std::uint64_t kMissingBits = 0xFFFFD10000000000ULL;  // "."
-inline constexpr double kMissing = specialMissing('.');              // .
-inline constexpr double kMissingUnderscore = specialMissing('-');    // ._
-inline constexpr double kMissingI = specialMissing('I');  // overflow toward +infinity
-inline constexpr double kMissingM = specialMissing('M');  // overflow toward -infinity
+inline constexpr double kMissing = specialMissing('.');               // .
+inline constexpr double kMissingUnderscore = specialMissing('-');     // ._
+inline constexpr double kMissingI =
+    specialMissing('I');  // overflow toward +infinity
+inline constexpr double kMissingM =
+    specialMissing('M');  // overflow toward -infinity
 static_assert(missingBits('.') == kMissingBits);
 
 // Bit pattern of a double.
-constexpr std::uint64_t doubleBits(double x) { return std::bit_cast<std::uint64_t>(x); }
+constexpr std::uint64_t doubleBits(double x) {
+  return std::bit_cast<std::uint64_t>(x);
+}
 
 // True for the missing values only (top 16 bits all ones).
-constexpr bool isMissing(double x) { return (doubleBits(x) & kMissingTop) == kMissingTop; }
+constexpr bool isMissing(double x) {
+  return (doubleBits(x) & kMissingTop) == kMissingTop;
+}
 
 // True for missing values, every other NaN and both infinities.
-constexpr bool notFinite(double x) { return (doubleBits(x) & kExponentBits) == kExponentBits; }
+constexpr bool notFinite(double x) {
+  return (doubleBits(x) & kExponentBits) == kExponentBits;
+}
 
 // The missing value of a character code: "." the ordinary one; "_" or "-" the
 // value ._; "A" to "Z" or "a" to "z" that letter (lower case counts as upper
@@ -56,7 +67,8 @@ constexpr bool notFinite(double x) { return (doubleBits(x) & kExponentBits) == k
 constexpr double missval(std::uint16_t ch) {
   if (ch == '_' || ch == '-') return kMissingUnderscore;
   if (ch >= 'a' && ch <= 'z') ch = static_cast<std::uint16_t>(ch - 'a' + 'A');
-  if (ch >= 'A' && ch <= 'Z') return specialMissing(static_cast<unsigned char>(ch));
+  if (ch >= 'A' && ch <= 'Z')
+    return specialMissing(static_cast<unsigned char>(ch));
   return kMissing;
 }
 

@@ -32,19 +32,21 @@ double hornerHigh(const double (&c)[N], double x) {
 
 // ---- error function core ------------------------------------------------
 // W. J. Cody, "Rational Chebyshev approximations for the error function",
-// Math. Comp. 23 (1969) 631-637, as published in his SPECFUN package
-// (CALERF, 1985 revision).  Departures: the small-argument cut-off is
+// Math. Comp. 23 (1969) 631-637, as published in his SPECFUN package (ACM
+// TOMS Algorithm 715, routine CALERF, which forms exp(-x^2) as a product
+// split at trunc(16 x) / 16).  Departures: the small-argument cut-off is
 // 4.2e-16; arguments above 1003.78 give erfc = 0 directly; above 4 the
 // factor exp(-x^2) is one call.
 
 // erf(x) for |x| <= 0.46875.
 double erfCentral(double x) {
   // CALERF, coefficients A and B.
-  static constexpr double a[5] = {3.16112374387056560e00, 1.13864154151050156e02,
-                                  3.77485237685302021e02, 3.20937758913846947e03,
-                                  1.85777706184603153e-1};
-  static constexpr double b[4] = {2.36012909523441209e01, 2.44024637934444173e02,
-                                  1.28261652607737228e03, 2.84423683343917062e03};
+  static constexpr double a[5] = {
+      3.16112374387056560e00, 1.13864154151050156e02, 3.77485237685302021e02,
+      3.20937758913846947e03, 1.85777706184603153e-1};
+  static constexpr double b[4] = {
+      2.36012909523441209e01, 2.44024637934444173e02, 1.28261652607737228e03,
+      2.84423683343917062e03};
   const double y = std::fabs(x);
   const double ysq = y > 4.2e-16 ? y * y : 0.0;
   double xnum = a[4] * ysq;
@@ -59,22 +61,21 @@ double erfCentral(double x) {
 // erfc(y) for y > 0.46875.
 double erfcTail(double y) {
   // CALERF, coefficients C and D (0.46875 < y <= 4).
-  static constexpr double c[9] = {5.64188496988670089e-1, 8.88314979438837594e00,
-                                  6.61191906371416295e01, 2.98635138197400131e02,
-                                  8.81952221241769090e02, 1.71204761263407058e03,
-                                  2.05107837782607147e03, 1.23033935479799725e03,
-                                  2.15311535474403846e-8};
-  static constexpr double d[8] = {1.57449261107098347e01, 1.17693950891312499e02,
-                                  5.37181101862009858e02, 1.62138957456669019e03,
-                                  3.29079923573345963e03, 4.36261909014324716e03,
-                                  3.43936767414372164e03, 1.23033935480374942e03};
+  static constexpr double c[9] = {
+      5.64188496988670089e-1, 8.88314979438837594e00, 6.61191906371416295e01,
+      2.98635138197400131e02, 8.81952221241769090e02, 1.71204761263407058e03,
+      2.05107837782607147e03, 1.23033935479799725e03, 2.15311535474403846e-8};
+  static constexpr double d[8] = {
+      1.57449261107098347e01, 1.17693950891312499e02, 5.37181101862009858e02,
+      1.62138957456669019e03, 3.29079923573345963e03, 4.36261909014324716e03,
+      3.43936767414372164e03, 1.23033935480374942e03};
   // CALERF, coefficients P and Q (y > 4).
-  static constexpr double p[6] = {3.05326634961232344e-1, 3.60344899949804439e-1,
-                                  1.25781726111229246e-1, 1.60837851487422766e-2,
-                                  6.58749161529837803e-4, 1.63153871373020978e-2};
-  static constexpr double q[5] = {2.56852019228982242e00, 1.87295284992346047e00,
-                                  5.27905102951428412e-1, 6.05183413124413191e-2,
-                                  2.33520497626869185e-3};
+  static constexpr double p[6] = {
+      3.05326634961232344e-1, 3.60344899949804439e-1, 1.25781726111229246e-1,
+      1.60837851487422766e-2, 6.58749161529837803e-4, 1.63153871373020978e-2};
+  static constexpr double q[5] = {
+      2.56852019228982242e00, 1.87295284992346047e00, 5.27905102951428412e-1,
+      6.05183413124413191e-2, 2.33520497626869185e-3};
   if (y <= 4.0) {
     double xnum = c[8] * y;
     double xden = y;
@@ -149,30 +150,35 @@ double nrmphi(double x) {
 // splits exp(-x^2/2) at trunc(16 |x|) / 16 (its constant SIXTEN).
 void nrmcdf(double x, double& lower, double& upper) {
   // ANORM, coefficients A and B (|x| <= 0.66291).
-  static constexpr double a[5] = {2.2352520354606839287e00, 1.6102823106855587881e02,
-                                  1.0676894854603709582e03, 1.8154981253343561249e04,
-                                  6.5682337918207449113e-2};
-  static constexpr double b[4] = {4.7202581904688241870e01, 9.7609855173777669322e02,
-                                  1.0260932208618978205e04, 4.5507789335026729956e04};
+  static constexpr double a[5] = {
+      2.2352520354606839287e00, 1.6102823106855587881e02,
+      1.0676894854603709582e03, 1.8154981253343561249e04,
+      6.5682337918207449113e-2};
+  static constexpr double b[4] = {
+      4.7202581904688241870e01, 9.7609855173777669322e02,
+      1.0260932208618978205e04, 4.5507789335026729956e04};
   // ANORM, coefficients C and D (0.66291 < |x| <= sqrt(32)).
-  static constexpr double c[9] = {3.9894151208813466764e-1, 8.8831497943883759412e00,
-                                  9.3506656132177855979e01, 5.9727027639480026226e02,
-                                  2.4945375852903726711e03, 6.8481904505362823326e03,
-                                  1.1602651437647350124e04, 9.8427148383839780218e03,
-                                  1.0765576773720192317e-8};
-  static constexpr double d[8] = {2.2266688044328115691e01, 2.3538790178262499861e02,
-                                  1.5193775994075548050e03, 6.4855582982667607550e03,
-                                  1.8615571640885098091e04, 3.4900952721145977266e04,
-                                  3.8912003286093271411e04, 1.9685429676859990727e04};
+  static constexpr double c[9] = {
+      3.9894151208813466764e-1, 8.8831497943883759412e00,
+      9.3506656132177855979e01, 5.9727027639480026226e02,
+      2.4945375852903726711e03, 6.8481904505362823326e03,
+      1.1602651437647350124e04, 9.8427148383839780218e03,
+      1.0765576773720192317e-8};
+  static constexpr double d[8] = {
+      2.2266688044328115691e01, 2.3538790178262499861e02,
+      1.5193775994075548050e03, 6.4855582982667607550e03,
+      1.8615571640885098091e04, 3.4900952721145977266e04,
+      3.8912003286093271411e04, 1.9685429676859990727e04};
   // ANORM, coefficients P and Q (|x| > sqrt(32)).
-  static constexpr double p[6] = {2.1589853405795699e-1, 1.274011611602473639e-1,
-                                  2.2235277870649807e-2, 1.421619193227893466e-3,
-                                  2.9112874951168792e-5, 2.307344176494017303e-2};
-  static constexpr double q[5] = {1.28426009614491121e00, 4.68238212480865118e-1,
-                                  6.59881378689285515e-2, 3.78239633202758244e-3,
-                                  7.29751555083966205e-5};
-  const double eps = dmachp(1) / 2.0;
-  const double tiny = dmachp(2);
+  static constexpr double p[6] = {
+      2.1589853405795699e-1, 1.274011611602473639e-1,
+      2.2235277870649807e-2, 1.421619193227893466e-3,
+      2.9112874951168792e-5, 2.307344176494017303e-2};
+  static constexpr double q[5] = {
+      1.28426009614491121e00, 4.68238212480865118e-1, 6.59881378689285515e-2,
+      3.78239633202758244e-3, 7.29751555083966205e-5};
+  static const double eps = dmachp(1) / 2.0;  // 2^-53
+  static const double tiny = dmachp(2);       // 2^-1022
   const double y = std::fabs(x);
   if (y <= 0.66291) {
     const double xsq = y > eps ? x * x : 0.0;
@@ -261,36 +267,22 @@ double nrmqnt(double p, double q) {
 // Comm. ACM 6 (1963) 616: the central probability z of the algorithm (its
 // result before the final (1 + z) / 2).
 double nrmcent(double x) {
+  // Algorithm 209, the polynomial in y^2 for y < 1 and the one in y - 2
+  // for 1 <= y < 3, highest power first.
+  static constexpr double near[9] = {
+      0.000124818987,  -0.001075204047, 0.005198775019,
+      -0.019198292004, 0.059054035642,  -0.151968751364,
+      0.319152932694,  -0.531923007300, 0.797884560593};
+  static constexpr double far[15] = {
+      -0.000045255659, 0.000152529290,  -0.000019538132, -0.000676904986,
+      0.001390604284,  -0.000794620820, -0.002034254874, 0.006549791214,
+      -0.010557625006, 0.011630447319,  -0.009279453341, 0.005353579108,
+      -0.002141268741, 0.000535310849,  0.999936657524};
   if (dbleq(x, 0.0)) return 0.0;
-  double y = std::fabs(x) / 2.0;
+  const double y = std::fabs(x) / 2.0;
   if (y >= 3.0) return 1.0;
-  if (y < 1.0) {
-    const double w = y * y;
-    return ((((((((0.000124818987 * w - 0.001075204047) * w +
-                  0.005198775019) * w -
-                 0.019198292004) * w +
-                0.059054035642) * w -
-               0.151968751364) * w +
-              0.319152932694) * w -
-             0.531923007300) * w +
-            0.797884560593) *
-           y * 2.0;
-  }
-  y -= 2.0;
-  return (((((((((((((-0.000045255659 * y + 0.000152529290) * y -
-                     0.000019538132) * y -
-                    0.000676904986) * y +
-                   0.001390604284) * y -
-                  0.000794620820) * y -
-                 0.002034254874) * y +
-                0.006549791214) * y -
-               0.010557625006) * y +
-              0.011630447319) * y -
-             0.009279453341) * y +
-            0.005353579108) * y -
-           0.002141268741) * y +
-          0.000535310849) * y +
-         0.999936657524;
+  if (y < 1.0) return hornerHigh(near, y * y) * y * 2.0;
+  return hornerHigh(far, y - 2.0);
 }
 
 int millsr(double x, double& r) {
@@ -326,8 +318,7 @@ int millsr(double x, double& r) {
   return 1;  // not reached
 }
 
-int nrmlogp(double x, double& logLower, double& logUpper,
-            double& logDensity) {
+int nrmlogp(double x, double& logLower, double& logUpper, double& logDensity) {
   logDensity = -x * x / 2.0 - kLogSqrt2Pi;
   double l;
   int status = 0;
@@ -368,22 +359,26 @@ double nrminv(double p) {
   }
   // Rational approximations in u = sqrt(-2 ln a) - sqrt(-2 ln 0.5), highest
   // power first.
-  static constexpr double n1[8] = {
-      0.00023850990628812184, 0.007748014532123519, 0.09433047102597236,
-      0.5906175347671243,     2.0524292014826053,   3.926527220876258,
-      3.827787912267809,      1.4756646266356057};
-  static constexpr double d1[7] = {
-      0.00023846672191006805, 0.007472090148248392, 0.08675117268832777,
-      0.5155497927835685,     1.6853868285749263,   3.0193046324086072,
-      2.757985744718407};
+  static constexpr double n1[8] = {0.00023850990628812184, 0.007748014532123519,
+                                   0.09433047102597236,    0.5906175347671243,
+                                   2.0524292014826053,     3.926527220876258,
+                                   3.827787912267809,      1.4756646266356057};
+  static constexpr double d1[7] = {0.00023846672191006805, 0.007472090148248392,
+                                   0.08675117268832777,    0.5155497927835685,
+                                   1.6853868285749263,     3.0193046324086072,
+                                   2.757985744718407};
   static constexpr double n2[9] = {
       2.2366406817573622e-07, 1.4756630668977935,    2.9349133839409465,
       2.302486886454419,      0.9208235553699621,    0.1971184884114817,
       0.021322238814693088,   0.0009933095513250212, 1.3896718225467155e-05};
-  static constexpr double d2[8] = {
-      1.0,                 2.152916059924272,    1.8195065884540687,
-      0.7785719242838022,  0.1775558927085442,   0.020255719894916695,
-      0.000977052221781334, 1.389640654034189e-05};
+  static constexpr double d2[8] = {1.0,
+                                   2.152916059924272,
+                                   1.8195065884540687,
+                                   0.7785719242838022,
+                                   0.1775558927085442,
+                                   0.020255719894916695,
+                                   0.000977052221781334,
+                                   1.389640654034189e-05};
   const double a = std::min(p, 1.0 - p);
   const double u = std::sqrt(-2.0 * std::log(a)) - 1.1774100225154747;
   double z;
@@ -420,7 +415,8 @@ double nrminv(double p, int& status) {
     return 0.0;
   }
   r = std::sqrt(-std::log(r));
-  const double z = (((c3 * r + c2) * r + c1) * r + c0) / ((d2 * r + d1) * r + 1.0);
+  const double z =
+      (((c3 * r + c2) * r + c1) * r + c0) / ((d2 * r + d1) * r + 1.0);
   return q < 0 ? -z : z;
 }
 
@@ -606,8 +602,8 @@ int nrmmixq(normalMixture& m) {
   }
   if (vlo.h > 0 || vhi.h < 0) return 1;
   // Start from the bracketing component's own quantile of the target.
-  double x = m.mean[start] +
-             m.sd[start] * nrminv(m.mode == 2 ? target : 1.0 - target);
+  double x =
+      m.mean[start] + m.sd[start] * nrminv(m.mode == 2 ? target : 1.0 - target);
   if (!(x > lo && x < hi)) x = (lo + hi) / 2.0;
   double previousH = vhi.h - vlo.h;
   for (int outer = 0; outer < 40; ++outer) {

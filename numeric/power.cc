@@ -33,7 +33,7 @@ double machcon(int index) {
 }
 
 int imachp(int index) {
-  static constexpr int kParameters[10] = {2,   31,   2147483647, 2,  24,
+  static constexpr int kParameters[10] = {2,    31,  2147483647, 2,     24,
                                           -126, 128, 53,         -1021, 1024};
   if (index < 1 || index > 10) return 0;
   return kParameters[index - 1];
@@ -70,11 +70,9 @@ double expovf(double x) {
   if (x < 0) n = -n;
   const double g = x - n * 0.6931471805599453;
   const double z = g * g;
-  const double p = g * ((1.6520330026827912e-05 * z + 0.006943600015117929) *
-                            z +
-                        0.25);
-  const double q =
-      (0.0004958628849054413 * z + 0.05555386669690012) * z + 0.5;
+  const double p =
+      g * ((1.6520330026827912e-05 * z + 0.006943600015117929) * z + 0.25);
+  const double q = (0.0004958628849054413 * z + 0.05555386669690012) * z + 0.5;
   const double r = 0.5 + p / (q - p);
   // r * 2^(n+1) by the exponent field: past the largest exponent +infinity,
   // below the smallest normal one 0.

@@ -169,7 +169,8 @@ void rpquadit(rootFinderWork& w, double uu, double vv, int& nz) {
     const double zm = std::sqrt(std::fabs(single(w.v)));
     double ee = 2.0 * std::fabs(single(w.qp[0]));
     const double t = -w.szr * w.b;
-    for (int i = 2; i <= w.n; ++i) ee = ee * zm + std::fabs(single(w.qp[i - 1]));
+    for (int i = 2; i <= w.n; ++i)
+      ee = ee * zm + std::fabs(single(w.qp[i - 1]));
     ee = ee * zm + std::fabs(w.a + t);
     ee = (5.0 * w.mre + 4.0 * w.are) * ee -
          (5.0 * w.mre + 2.0 * w.are) *
@@ -302,8 +303,11 @@ void rpfixsh(rootFinderWork& w, int l2, int& nz) {
         for (int i = 0; i < w.n; ++i) w.svk[i] = w.k[i];
         double s = ss;
         bool vtry = false, stry = false;
-        enum { kQuadratic, kReal, kRestore } step =
-            (spass && (!vpass || tss < tvv)) ? kReal : kQuadratic;
+        enum {
+          kQuadratic,
+          kReal,
+          kRestore
+        } step = (spass && (!vpass || tss < tvv)) ? kReal : kQuadratic;
         for (;;) {
           if (step == kQuadratic) {
             rpquadit(w, ui, vi, nz);

@@ -47,8 +47,8 @@ void difmat(int n, int k, int d, int D, int s, double* values, int& rows) {
 
 void spanpos(int s, int nf, int nb, seriesDate& first, seriesDate& last,
              seriesDate start, seriesDate end, int& length, int& pos,
-             int& usable, seriesDate base, int nobs, int m, int h,
-             int& remain, seriesDate ref, int& refpos) {
+             int& usable, seriesDate base, int nobs, int m, int h, int& remain,
+             seriesDate ref, int& refpos) {
   if (nf > 0) last = dtadd(end, s, nf);
   if (nb > 0) first = dtadd(start, s, -nb);
   length = dtdiff(last, first, s) + 1;

@@ -43,8 +43,8 @@ void difmat(int n, int k, int d, int D, int s, double* values, int& rows);
 // max(m - h, 0) + length); refpos := the 1-based position of first from ref.
 void spanpos(int s, int nf, int nb, seriesDate& first, seriesDate& last,
              seriesDate start, seriesDate end, int& length, int& pos,
-             int& usable, seriesDate base, int nobs, int m, int h,
-             int& remain, seriesDate ref, int& refpos);
+             int& usable, seriesDate base, int nobs, int m, int h, int& remain,
+             seriesDate ref, int& refpos);
 
 // Recomputes the five positions of the extended layout in the procedure
 // state from its fields (names of the regression-stage state):

@@ -161,9 +161,14 @@ int selectRanks(std::int64_t n, double* x, double* weights, int k,
   if (weights == nullptr && ranks[k - 1] > static_cast<double>(n - 1))
     return -1;
   for (int i = 0; i < k; ++i) out[i] = ranks[i] + 1;  // targets
-  selection s{x,    weights, 1.0,     static_cast<char*>(rows),
+  selection s{x,
+              weights,
+              1.0,
+              static_cast<char*>(rows),
               rowsize > 0 ? static_cast<std::size_t>(rowsize) : 0,
-              static_cast<char*>(swapbuf), out, next};
+              static_cast<char*>(swapbuf),
+              out,
+              next};
   if (rowsize <= 0) s.rows = nullptr;
   double total = static_cast<double>(n);
   if (weights != nullptr) {
@@ -316,7 +321,8 @@ int selectRanks(std::int64_t n, double* x, double* weights, int k,
     if (r > firstBelow) stack[top++] = {a, b - 1, firstBelow, r - 1, g.below};
     if (r <= g.r2 && b > a && s.exactly(endBelow, target[r])) {
       double largest = x[a];
-      for (std::int64_t i = a + 1; i < b; ++i) largest = std::max(largest, x[i]);
+      for (std::int64_t i = a + 1; i < b; ++i)
+        largest = std::max(largest, x[i]);
       for (; r <= g.r2 && s.exactly(endBelow, target[r]); ++r)
         s.resolve(r, largest, v);
     }
@@ -346,15 +352,15 @@ int selectRanks(std::int64_t n, double* x, double* weights, int k,
 int selrank(std::int32_t n, double* x, double* weights, int k,
             const double* ranks, double* out, double* next, void* rows,
             int rowsize, void* swapbuf) {
-  return selectRanks(n, x, weights, k, ranks, out, next, rows, rowsize,
-                     swapbuf, 32);
+  return selectRanks(n, x, weights, k, ranks, out, next, rows, rowsize, swapbuf,
+                     32);
 }
 
 int selrank8(std::int64_t n, double* x, double* weights, int k,
              const double* ranks, double* out, double* next, void* rows,
              int rowsize, void* swapbuf) {
-  return selectRanks(n, x, weights, k, ranks, out, next, rows, rowsize,
-                     swapbuf, 66);
+  return selectRanks(n, x, weights, k, ranks, out, next, rows, rowsize, swapbuf,
+                     66);
 }
 
 int fndstr(int prefix, const char* pool, const std::int32_t* positions,

@@ -55,11 +55,11 @@ void addscl(int n, double a, const double* x, int incx, double* y, int incy) {
     for (int i = 0; i < n; ++i) y[i] += a * x[i];
     return;
   }
-  for (int k = 0; k < n; ++k) y[pairedAt(k, n, incy)] += a * x[pairedAt(k, n, incx)];
+  for (int k = 0; k < n; ++k)
+    y[pairedAt(k, n, incy)] += a * x[pairedAt(k, n, incx)];
 }
 
-void addsclm(int n, double a, const double* x, int incx, double* y,
-             int incy) {
+void addsclm(int n, double a, const double* x, int incx, double* y, int incy) {
   if (n <= 0 || dbleq(a, 0.0)) return;
   if (incx == incy && incx > 0) {
     const bool aMissing = isMissing(a);
@@ -87,7 +87,8 @@ double dotprd(int n, const double* x, int incx, const double* y, int incy) {
     for (int i = 0; i < n; ++i) s += x[i] * y[i];
     return s;
   }
-  for (int k = 0; k < n; ++k) s += x[pairedAt(k, n, incx)] * y[pairedAt(k, n, incy)];
+  for (int k = 0; k < n; ++k)
+    s += x[pairedAt(k, n, incx)] * y[pairedAt(k, n, incy)];
   return s;
 }
 

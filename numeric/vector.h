@@ -77,8 +77,7 @@ void vecmin(const double* x, int n, double& out);
 
 // Rows i1 .. i2 of columns j1 .. j2 of the column-major matrix a (leading
 // dimension ld) into b, column-major with i2 - i1 + 1 rows.
-void cpyblk(const double* a, int ld, int j1, int j2, int i1, int i2,
-            double* b);
+void cpyblk(const double* a, int ld, int j1, int j2, int i1, int i2, double* b);
 
 // The share of a w-day holiday window that one period carries, k of its days
 // falling in the period: first != 0 (the period the window begins in) gives

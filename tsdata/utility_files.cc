@@ -271,6 +271,10 @@ int ztoutnc(dataSetHandle* dataSet, transferList* list, ztFile file, int n,
 
 int ztcopyv(transferList* list, dataSetHandle* input, const int* numbers,
             int count, int last) {
+  // A host that asks for it (attribute 128) sees the copied variables
+  // marked while xdscopyv runs.  The description comes back as a record of
+  // the caller's, so the mark is set on that record; this system's host
+  // never asks (its attribute 128 is 0).
   std::int32_t mark = 0;
   xdsattr(input, kAttrMarkCopies, &mark);
   // The variables marked while the copies are defined.

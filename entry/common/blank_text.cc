@@ -112,7 +112,8 @@ int txfind(const char* text, int length, const char* pattern,
   if (patternLength == 0) return 0;
   if (text == nullptr || length <= 0 || patternLength > length) return -1;
   for (int i = 0; i <= length - patternLength; ++i)
-    if (std::memcmp(text + i, pattern, static_cast<std::size_t>(patternLength)) == 0)
+    if (std::memcmp(text + i, pattern,
+                    static_cast<std::size_t>(patternLength)) == 0)
       return i;
   return -1;
 }
@@ -202,7 +203,8 @@ int txeqi(const char* a, int lengthA, const char* b, int lengthB) {
   if (lengthA <= 0) return 1;
   const unsigned char* up = upperTable();
   for (int i = 0; i < lengthA; ++i)
-    if (up[static_cast<unsigned char>(a[i])] != up[static_cast<unsigned char>(b[i])])
+    if (up[static_cast<unsigned char>(a[i])] !=
+        up[static_cast<unsigned char>(b[i])])
       return 0;
   return 1;
 }

@@ -84,14 +84,19 @@ double acosx(double x) {
       y = a;
       i = 1;
     }
-    const double p =
-        ((((-0.6967457344735065 * g + 10.152522233806463) * g -
-           39.68886299750488) * g + 57.20822787789173) * g -
-         27.368494524164255) * g;
-    const double q =
-        ((((g - 23.823859153670238) * g + 150.95270841030606) * g -
-          381.8630336175015) * g + 417.14430248260413) * g -
-        164.2109671449856;
+    const double p = ((((-0.6967457344735065 * g + 10.152522233806463) * g -
+                        39.68886299750488) *
+                           g +
+                       57.20822787789173) *
+                          g -
+                      27.368494524164255) *
+                     g;
+    const double q = ((((g - 23.823859153670238) * g + 150.95270841030606) * g -
+                       381.8630336175015) *
+                          g +
+                      417.14430248260413) *
+                         g -
+                     164.2109671449856;
     r = y + y * (p / q);
   }
   const double b[2] = {kPi / 2, kPi / 4};
@@ -127,12 +132,14 @@ void wzcopy(const char16_t* source, char16_t* destination) {
 
 void mbupper(char* buffer, std::uint64_t count) {
   for (std::uint64_t i = 0; i < count; ++i)
-    if (buffer[i] >= 'a' && buffer[i] <= 'z') buffer[i] = static_cast<char>(buffer[i] - 32);
+    if (buffer[i] >= 'a' && buffer[i] <= 'z')
+      buffer[i] = static_cast<char>(buffer[i] - 32);
 }
 
 void mblower(char* buffer, std::uint64_t count) {
   for (std::uint64_t i = 0; i < count; ++i)
-    if (buffer[i] >= 'A' && buffer[i] <= 'Z') buffer[i] = static_cast<char>(buffer[i] + 32);
+    if (buffer[i] >= 'A' && buffer[i] <= 'Z')
+      buffer[i] = static_cast<char>(buffer[i] + 32);
 }
 
 int mball(int character, const void* buffer, std::uint64_t count) {
@@ -143,14 +150,16 @@ int mball(int character, const void* buffer, std::uint64_t count) {
   return 1;
 }
 
-int mwall(std::uint16_t value, const std::uint16_t* buffer, std::uint64_t count) {
+int mwall(std::uint16_t value, const std::uint16_t* buffer,
+          std::uint64_t count) {
   for (std::uint64_t i = 0; i < count; ++i)
     if (buffer[i] != value) return 0;
   return 1;
 }
 
 void mbfill(void* buffer, int character, std::uint64_t count) {
-  if (count > 0) std::memset(buffer, static_cast<unsigned char>(character), count);
+  if (count > 0)
+    std::memset(buffer, static_cast<unsigned char>(character), count);
 }
 
 void mwfill(std::uint16_t* buffer, std::uint16_t value, std::uint64_t count) {
@@ -179,7 +188,8 @@ void mbmove(const void* source, void* destination, std::uint64_t count) {
 
 std::int64_t mbfind(const void* buffer, std::uint64_t count, int character) {
   if (buffer == nullptr || count == 0) return -1;
-  const void* p = std::memchr(buffer, static_cast<unsigned char>(character), count);
+  const void* p =
+      std::memchr(buffer, static_cast<unsigned char>(character), count);
   return p == nullptr ? -1
                       : static_cast<const unsigned char*>(p) -
                             static_cast<const unsigned char*>(buffer);

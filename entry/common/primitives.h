@@ -61,13 +61,14 @@ int noHostCall();
 // ---- byte and 16-bit buffer primitives -------------------------------------
 // Counts are 64-bit; positions 0-based.
 
-std::uint64_t szlen(const char* text);                  // 0 for null
-void szcopy(const char* source, char* destination);     // with the NUL
+std::uint64_t szlen(const char* text);               // 0 for null
+void szcopy(const char* source, char* destination);  // with the NUL
 void wzcopy(const char16_t* source, char16_t* destination);
-void mbupper(char* buffer, std::uint64_t count);        // ASCII a-z only
-void mblower(char* buffer, std::uint64_t count);        // ASCII A-Z only
+void mbupper(char* buffer, std::uint64_t count);  // ASCII a-z only
+void mblower(char* buffer, std::uint64_t count);  // ASCII A-Z only
 int mball(int character, const void* buffer, std::uint64_t count);
-int mwall(std::uint16_t value, const std::uint16_t* buffer, std::uint64_t count);
+int mwall(std::uint16_t value, const std::uint16_t* buffer,
+          std::uint64_t count);
 void mbfill(void* buffer, int character, std::uint64_t count);
 void mwfill(std::uint16_t* buffer, std::uint16_t value, std::uint64_t count);
 int mbcmp(const void* a, const void* b, std::uint64_t count);  // -1, 0, 1

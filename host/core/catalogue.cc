@@ -15,7 +15,8 @@ bool parseInt(std::string_view s, int* out) {
 }
 
 std::string_view trim(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
+    s.remove_prefix(1);
   while (!s.empty() &&
          (s.back() == ' ' || s.back() == '\t' || s.back() == '\r'))
     s.remove_suffix(1);
@@ -45,13 +46,15 @@ void catalogue::loadEmbedded() {
   }
 }
 
-void catalogue::parseFile(std::string_view fileName, std::string_view contents) {
+void catalogue::parseFile(std::string_view fileName,
+                          std::string_view contents) {
   std::string name(fileName);
   int cat = 0;
   std::size_t dash = fileName.find('-');
   if (dash == std::string_view::npos ||
       !parseInt(fileName.substr(0, dash), &cat)) {
-    problems_.push_back(name + ": the file name does not start with a catalogue number");
+    problems_.push_back(
+        name + ": the file name does not start with a catalogue number");
     return;
   }
   int lineNo = 0;
@@ -84,7 +87,8 @@ void catalogue::parseFile(std::string_view fileName, std::string_view contents) 
     } else if (sev == "TEXT") {
       level = severity::text;
     } else {
-      problems_.push_back(where + "unknown severity '" + std::string(sev) + "'");
+      problems_.push_back(where + "unknown severity '" + std::string(sev) +
+                          "'");
       continue;
     }
     auto key = std::make_pair(cat, number);
@@ -94,7 +98,8 @@ void catalogue::parseFile(std::string_view fileName, std::string_view contents) 
                           entries_[key].source);
       continue;
     }
-    entries_[key] = messageEntry{level, std::string(line.substr(bar2 + 1)), name};
+    entries_[key] =
+        messageEntry{level, std::string(line.substr(bar2 + 1)), name};
   }
 }
 

@@ -16,8 +16,8 @@ bool isMissing(double v) {
 // A parsed printf conversion.
 struct spec {
   std::string flags;
-  int width = -1;        // -1: none
-  int precision = -1;    // -1: none
+  int width = -1;      // -1: none
+  int precision = -1;  // -1: none
   bool widthStar = false;
   bool precisionStar = false;
   char conversion = 0;
@@ -122,8 +122,9 @@ std::string sConversion(const spec& s, const msgArg& a) {
   if (a.type == msgArg::text) {
     if (a.s != nullptr) {
       std::size_t limit = s.widthStar ? static_cast<std::size_t>(s.width)
-                          : s.precision >= 0 ? static_cast<std::size_t>(s.precision)
-                                             : std::string::npos;
+                          : s.precision >= 0
+                              ? static_cast<std::size_t>(s.precision)
+                              : std::string::npos;
       text.assign(a.s, limit == std::string::npos ? std::strlen(a.s)
                                                   : strnlen(a.s, limit));
     }
@@ -384,7 +385,8 @@ std::string formatMessageText(std::string_view t, std::span<const msgArg> args,
     if (rest.find(':') != std::string_view::npos) {
       decimals = 0;
       for (char c : rest.substr(rest.find(':') + 1))
-        if (c >= '0' && c <= '9' && decimals < 30) decimals = decimals * 10 + (c - '0');
+        if (c >= '0' && c <= '9' && decimals < 30)
+          decimals = decimals * 10 + (c - '0');
     }
     i = close + 1;
     if (static_cast<std::size_t>(k) > args.size()) {

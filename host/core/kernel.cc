@@ -57,8 +57,8 @@ void workAreaRelease(kernelWorkAreaObject* self) {
   }
 }
 
-kernelWorkAreaObject* kernelWorkArea(kernelVector*, kernelWorkAreaRequest*,
-                                     int, const char* name) {
+kernelWorkAreaObject* kernelWorkArea(kernelVector*, kernelWorkAreaRequest*, int,
+                                     const char* name) {
   runtime& r = rt();
   r.clearPending();
   if (!r.allocationAllowed()) {
@@ -74,14 +74,16 @@ kernelWorkAreaObject* kernelWorkArea(kernelVector*, kernelWorkAreaRequest*,
   return areas.back().get();
 }
 
-// ---- extensions --------------------------------------------------------------
+// ---- extensions
+// --------------------------------------------------------------
 
 void* kernelLoadExtension(kernelVector*, const char16_t* name, int length,
                           kernelContextObject* context) {
   runtime& r = rt();
-  auto* object = context != nullptr && context->marker == kContextMarker
-                     ? static_cast<runtime::kernelState::contextObject*>(context)
-                     : nullptr;
+  auto* object =
+      context != nullptr && context->marker == kContextMarker
+          ? static_cast<runtime::kernelState::contextObject*>(context)
+          : nullptr;
   std::u16string key(name != nullptr ? name : u"",
                      name != nullptr && length > 0 ? length : 0);
   extensionLoader loader = r.findExtension(key);
@@ -97,7 +99,8 @@ void* kernelLoadExtension(kernelVector*, const char16_t* name, int length,
   return component;
 }
 
-// ---- conditions ----------------------------------------------------------------
+// ---- conditions
+// ----------------------------------------------------------------
 
 void* conditionRegister(kernelConditionObject*, kernelConditionRoutine routine,
                         void* record, int) {
@@ -130,7 +133,8 @@ kernelConditionObject* kernelConditions(kernelVector*) {
   return &rt().kernelInternals().conditions;
 }
 
-// ---- options -------------------------------------------------------------------
+// ---- options
+// -------------------------------------------------------------------
 
 int kernelOption(kernelVector*, const char16_t* name, int length, int type,
                  void* value, int* size) {
@@ -144,7 +148,8 @@ int kernelOption(kernelVector*, const char16_t* name, int length, int type,
   return 0;
 }
 
-// ---- loggers ------------------------------------------------------------------
+// ---- loggers
+// ------------------------------------------------------------------
 
 bool loggerEnabled(kernelLogger*, int) { return false; }
 
@@ -170,7 +175,8 @@ void loggerWrite(kernelLogger* logger, int, int, int, int, const char*,
   delete record;
 }
 
-const kernelLoggerOps kLoggerOps = {&loggerEnabled, &loggerFormat, &loggerWrite};
+const kernelLoggerOps kLoggerOps = {&loggerEnabled, &loggerFormat,
+                                    &loggerWrite};
 
 kernelLogger* loggerByName(kernelLoggerFactory*, const char16_t* name,
                            int length) {

@@ -60,8 +60,7 @@ hostAllocator* hostAllocator::from(allocatorOps* ops) {
 void* hostAllocator::allocate(std::size_t bytes) {
   owner_->clearPending();
   if (!owner_->allocationAllowed() || bytes > kLargestBlock) {
-    owner_->setPending(kStatusNoMemory,
-                       static_cast<std::int64_t>(bytes));
+    owner_->setPending(kStatusNoMemory, static_cast<std::int64_t>(bytes));
     return nullptr;
   }
   void* raw = std::calloc(1, sizeof(blockHeader) + bytes);

@@ -10,7 +10,8 @@
 namespace zov::host {
 
 loadedModule::~loadedModule() {
-  if (runtime_ != nullptr && runtime::current() == runtime_) runtime_->endSession();
+  if (runtime_ != nullptr && runtime::current() == runtime_)
+    runtime_->endSession();
   if (handle_ != nullptr) dlclose(handle_);
 }
 
@@ -103,7 +104,8 @@ std::string executablePath() {
 
 std::vector<std::string> moduleCandidates(const std::string& exe) {
   std::vector<std::string> out;
-  if (const char* env = std::getenv("ZOV_MODULE_PATH"); env != nullptr && *env) {
+  if (const char* env = std::getenv("ZOV_MODULE_PATH");
+      env != nullptr && *env) {
     std::string p(env);
     struct stat st {};
     if (stat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode))

@@ -30,7 +30,8 @@ class loadedModule {
 
   // Opens the shared module at `path`, starts it and checks it; null with
   // `*error` set when it cannot.
-  static std::unique_ptr<loadedModule> open(runtime& rt, const std::string& path,
+  static std::unique_ptr<loadedModule> open(runtime& rt,
+                                            const std::string& path,
                                             std::string* error);
   // Tries every path of `candidates` in turn; `*error` lists what failed.
   static std::unique_ptr<loadedModule> openFirst(

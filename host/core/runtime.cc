@@ -22,8 +22,8 @@ struct characterTables {
   unsigned char charClass[256];
   characterTables() {
     for (int c = 0; c < 256; ++c) {
-      upper[c] = static_cast<unsigned char>(
-          c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+      upper[c] =
+          static_cast<unsigned char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
       charClass[c] = 0;
       if (c >= '0' && c <= '9') charClass[c] = kCharDigit;
       if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'))
@@ -306,9 +306,11 @@ std::string runtime::messageText(int cat, int number,
 
 void runtime::message(int cat, int number, std::initializer_list<msgArg> args) {
   const messageEntry* e = nullptr;
-  std::string text = catalogue_.render(cat, number, {args.begin(), args.size()}, &e);
-  logLine(std::string(severityPrefix(e != nullptr ? e->level : severity::warning)) +
-          text);
+  std::string text =
+      catalogue_.render(cat, number, {args.begin(), args.size()}, &e);
+  logLine(
+      std::string(severityPrefix(e != nullptr ? e->level : severity::warning)) +
+      text);
 }
 
 bool runtime::setOption(std::string_view name, std::string_view value) {
@@ -354,7 +356,8 @@ bool runtime::deletePool(allocatorOps* pool) {
   return false;
 }
 
-// ---- conditions ---------------------------------------------------------------
+// ---- conditions
+// ---------------------------------------------------------------
 
 void runtime::setPending(int code, std::int64_t detail) {
   pending_ = code;
@@ -374,8 +377,9 @@ void runtime::reportCondition(int code) {
 }
 
 void runtime::reportStatus(int status) {
-  message(kCatHost, 3, {hex(static_cast<std::uint32_t>(status)).c_str(),
-                        statusMeaning(status).c_str()});
+  message(kCatHost, 3,
+          {hex(static_cast<std::uint32_t>(status)).c_str(),
+           statusMeaning(status).c_str()});
 }
 
 hostCallback* runtime::makeCallback(genericRoutine routine) {
@@ -485,7 +489,8 @@ int runtime::poll() {
   throw e;
 }
 
-void runtime::raise(std::uint32_t code, std::uint32_t, const std::uint64_t* args) {
+void runtime::raise(std::uint32_t code, std::uint32_t,
+                    const std::uint64_t* args) {
   // Kernel condition routines, the most recent registration first.  A copy:
   // a routine may remove registrations while it runs.
   auto registrations = kernelState_->registrations;

@@ -100,8 +100,9 @@ class runtime {
   // statuses < 9999.
   static int severityRank(int code);
 
-  // ---- log --------------------------------------------------------------------
-  // Writes text to the log; embedded newlines split it into lines.
+  // ---- log
+  // -------------------------------------------------------------------- Writes
+  // text to the log; embedded newlines split it into lines.
   void logLine(std::string_view text);
   // The second message output (xmsput2): by default the log.
   void setSecondOutput(std::function<void(std::string_view)> sink) {
@@ -125,10 +126,11 @@ class runtime {
   // is wrong (the OPTIONS statement and the command line use this).
   bool setOption(std::string_view name, std::string_view value);
 
-  // ---- memory -------------------------------------------------------------------
-  // Makes the n-th allocation from now fail (1: the next one); 0 turns the
-  // switch off.  Counts every allocation of every host allocator, pool and
-  // work area, and the making of pools.
+  // ---- memory
+  // ------------------------------------------------------------------- Makes
+  // the n-th allocation from now fail (1: the next one); 0 turns the switch
+  // off.  Counts every allocation of every host allocator, pool and work area,
+  // and the making of pools.
   void failAllocation(int n) { failCountdown_ = n; }
   // Consumes one allocation of the switch; false when this one must fail.
   bool allocationAllowed();
@@ -140,7 +142,8 @@ class runtime {
   bool deletePool(allocatorOps* pool);
   std::size_t poolCount() const { return pools_.size(); }
 
-  // ---- pending condition --------------------------------------------------------
+  // ---- pending condition
+  // --------------------------------------------------------
   void setPending(int code, std::int64_t detail);
   void clearPending() { pending_ = 0; }
   int pending() const { return pending_; }
@@ -150,7 +153,8 @@ class runtime {
   // A failed status word (xcdstat).
   void reportStatus(int status);
 
-  // ---- callbacks, named objects, conditions -------------------------------------
+  // ---- callbacks, named objects, conditions
+  // -------------------------------------
   hostCallback* makeCallback(genericRoutine routine);
   void freeCallbacks(genericRoutine routine);
   void setStepHandler(hostCallback* handle) { stepHandler_ = handle; }
@@ -183,7 +187,8 @@ class runtime {
   // Raises a condition (the kernel system object's raise).
   void raise(std::uint32_t code, std::uint32_t argc, const std::uint64_t* args);
 
-  // ---- kernel objects ---------------------------------------------------------
+  // ---- kernel objects
+  // ---------------------------------------------------------
   void addExtension(std::u16string name, extensionLoader loader);
   extensionLoader findExtension(std::u16string_view name) const;
   // Loggers: records of `level` and above are written for that logger name

@@ -18,7 +18,9 @@ namespace {
 
 runtime& rt() { return *runtime::current(); }
 
-std::span<const msgArg> span(msgArgs args) { return {args.begin(), args.size()}; }
+std::span<const msgArg> span(msgArgs args) {
+  return {args.begin(), args.size()};
+}
 
 // ---- return code and messages -----------------------------------------------
 
@@ -77,7 +79,8 @@ int msText(int cat, int number, const char** text, int* length) {
   return e != nullptr ? 0 : 1;
 }
 
-// ---- the log --------------------------------------------------------------------
+// ---- the log
+// --------------------------------------------------------------------
 
 int logPrint(const char* format, msgArgs args) {
   if (format == nullptr) return -1;
@@ -146,7 +149,8 @@ int logEnd(hostSession*) {
   return 0;
 }
 
-// ---- conditions --------------------------------------------------------------
+// ---- conditions
+// --------------------------------------------------------------
 
 int cdPending() { return rt().pending(); }
 int cdMessage(int code) {
@@ -163,8 +167,7 @@ int cbCondition(hostCallback* handle) {
   return 0;
 }
 
-int cbMake(genericRoutine routine, hostCallback** handle, hostSession*,
-           void*) {
+int cbMake(genericRoutine routine, hostCallback** handle, hostSession*, void*) {
   if (handle == nullptr) return kStatusBadArgument;
   *handle = nullptr;
   if (routine == nullptr) return kStatusBadArgument;
@@ -177,7 +180,8 @@ int cbFree(genericRoutine routine) {
   return 0;
 }
 
-// ---- options -----------------------------------------------------------------
+// ---- options
+// -----------------------------------------------------------------
 
 const char* opValue(const char* name, std::intptr_t* aux) {
   if (aux != nullptr) *aux = 0;
@@ -216,7 +220,8 @@ int opRelease(hostSession*, char* text) {
   return 0;
 }
 
-// ---- procedure instance ---------------------------------------------------------
+// ---- procedure instance
+// ---------------------------------------------------------
 
 int inBind(hostSession*, hostStepRecord*) { return 0; }
 int inFill(hostSession*, std::int64_t* value) {
@@ -227,7 +232,8 @@ std::int64_t inGet(int) { return 0; }
 int inLast(int, int) { return 0; }
 int byStart(int) { return 0; }
 
-// ---- pools --------------------------------------------------------------------
+// ---- pools
+// --------------------------------------------------------------------
 
 int mpNew(allocatorOps** pool, int, int, std::uint32_t, hostSession*) {
   if (pool == nullptr) return kStatusBadArgument;
@@ -258,8 +264,8 @@ int mpFree(allocatorOps* pool, void* block, std::int64_t, int) {
   return a != nullptr && a->release(block) ? 0 : kStatusBadArgument;
 }
 
-void* mpRealloc(allocatorOps* ops, void* block, std::int64_t, std::int64_t newSize,
-                int) {
+void* mpRealloc(allocatorOps* ops, void* block, std::int64_t,
+                std::int64_t newSize, int) {
   hostAllocator* a = poolOf(ops, "xmprealloc");
   if (a == nullptr) return nullptr;
   if (newSize < 0) {
@@ -288,7 +294,8 @@ int mpDelete(allocatorOps* pool) {
   return 0;
 }
 
-// ---- named objects ---------------------------------------------------------------
+// ---- named objects
+// ---------------------------------------------------------------
 
 int noFind(hostSession*, int, const char* key, int keyLength, namedSlot** slot,
            std::intptr_t* aux) {
@@ -296,14 +303,15 @@ int noFind(hostSession*, int, const char* key, int keyLength, namedSlot** slot,
   if (slot != nullptr) *slot = nullptr;
   if (key == nullptr || keyLength <= 0 || slot == nullptr)
     return kStatusBadArgument;
-  runtime::namedEntry* e =
-      rt().findNamed(std::string_view(key, static_cast<std::size_t>(keyLength)));
+  runtime::namedEntry* e = rt().findNamed(
+      std::string_view(key, static_cast<std::size_t>(keyLength)));
   if (e == nullptr) return kStatusNoSuchName;
   *slot = e;
   return 0;
 }
 
-int noSlot(hostSession*, namedSlot** slot, void* object, hostCallback* destructor) {
+int noSlot(hostSession*, namedSlot** slot, void* object,
+           hostCallback* destructor) {
   if (slot == nullptr) return kStatusBadArgument;
   *slot = rt().makeSlot(object, destructor);
   return 0;
@@ -311,8 +319,8 @@ int noSlot(hostSession*, namedSlot** slot, void* object, hostCallback* destructo
 
 int noName(hostSession*, int, const char* key, int keyLength, namedSlot* slot) {
   if (key == nullptr || keyLength <= 0) return kStatusBadArgument;
-  return rt().nameSlot(std::string_view(key, static_cast<std::size_t>(keyLength)),
-                       slot);
+  return rt().nameSlot(
+      std::string_view(key, static_cast<std::size_t>(keyLength)), slot);
 }
 
 int noSet(hostSession*, namedSlot* slot, void* object) {
@@ -323,7 +331,8 @@ int noSet(hostSession*, namedSlot* slot, void* object) {
 
 int noDelete(hostSession*, namedSlot* slot) { return rt().deleteSlot(slot); }
 
-// ---- context objects, polls, hooks, comparisons -----------------------------------
+// ---- context objects, polls, hooks, comparisons
+// -----------------------------------
 
 int contextLastError(kernelContextObject* self, std::int32_t* status) {
   auto* o = static_cast<runtime::kernelState::contextObject*>(self);
@@ -373,8 +382,10 @@ int collate(const char* a, int la, const char* b, int lb) {
   const unsigned char* up = rt().context()->upperCase;
   int n = la > lb ? la : lb;
   for (int i = 0; i < n; ++i) {
-    unsigned char ca = i < la && a != nullptr ? up[static_cast<unsigned char>(a[i])] : ' ';
-    unsigned char cb = i < lb && b != nullptr ? up[static_cast<unsigned char>(b[i])] : ' ';
+    unsigned char ca =
+        i < la && a != nullptr ? up[static_cast<unsigned char>(a[i])] : ' ';
+    unsigned char cb =
+        i < lb && b != nullptr ? up[static_cast<unsigned char>(b[i])] : ' ';
     if (ca != cb) return ca < cb ? -1 : 1;
   }
   return 0;

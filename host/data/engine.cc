@@ -160,44 +160,6 @@ std::string numberField(const variable& v, double x) {
 
 }  // namespace
 
-// ---- sinks ----
-
-void recordingSink::message(int number, std::initializer_list<msgArg> args) {
-  std::string line =
-      std::to_string(kCatData) + "-" + std::to_string(number) + ":";
-  bool first = true;
-  for (const msgArg& a : args) {
-    line += first ? " " : " | ";
-    first = false;
-    switch (a.type) {
-      case msgArg::integer:
-        line += std::to_string(a.i);
-        break;
-      case msgArg::real:
-        line += shortestNumber(a.d);
-        break;
-      case msgArg::text:
-        line += a.s != nullptr ? a.s : "";
-        break;
-      case msgArg::counted:
-        line += a.s != nullptr
-                    ? std::string(
-                          a.s, static_cast<std::size_t>(std::max(a.length, 0)))
-                    : "";
-        break;
-    }
-  }
-  lines.push_back(line);
-}
-
-bool recordingSink::has(int number) const {
-  const std::string prefix =
-      std::to_string(kCatData) + "-" + std::to_string(number) + ":";
-  return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) {
-    return l.rfind(prefix, 0) == 0;
-  });
-}
-
 engine* currentEngine() { return gCurrent; }
 void setCurrentEngine(engine* e) { gCurrent = e; }
 
@@ -376,6 +338,8 @@ int engine::openInput(dataSet& ds) {
     message(static_cast<int>(error.problem),
             {file.c_str(), static_cast<long long>(error.line), error.column,
              error.detail.c_str(), name.c_str()});
+    // A malformed data set fails the step that reads it, whoever asked.
+    failStep(1012);
     return -1;
   }
   for (std::size_t k = 0; k < table.columns.size(); ++k) {

@@ -43,17 +43,6 @@ class messageSink {
   virtual void failStep(int returnCode) = 0;
 };
 
-// A sink that keeps the messages as "150-N: arg1 | arg2" lines (for tests and
-// for a run without a host runtime).
-class recordingSink : public messageSink {
- public:
-  void message(int number, std::initializer_list<msgArg> args) override;
-  void failStep(int returnCode) override { failures.push_back(returnCode); }
-  std::vector<std::string> lines;
-  std::vector<int> failures;
-  bool has(int number) const;
-};
-
 class dataSet;
 class list;
 class utilityStore;
@@ -101,8 +90,8 @@ class engine {
   // Closes a data set; an output data set replaces its member when `commit`
   // and it is complete.  0, or a negative status after a message.
   int close(dataSetHandle* handle, bool commit = true);
-  // Ends a failed step: every output data set still open is dropped (its
-  // member left as it was) and every input closed.
+  // Ends a failed step: every output data set still open is dropped, its
+  // member left as it was (inputs stay open until they are closed).
   void abandonOutputs();
   // Closes every data set (committing outputs) and every utility file.
   void closeAll();

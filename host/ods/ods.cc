@@ -277,7 +277,15 @@ deliverySystem::object* deliverySystem::lookup(void* handle) {
 void deliverySystem::releaseHandle(void* handle) {
   auto it = objects_.find(handle);
   if (it == objects_.end()) return;
-  it->second->released = true;
+  object& o = *it->second;
+  o.released = true;
+  o.columns.clear();
+  o.columns.shrink_to_fit();
+  o.fields.clear();
+  o.fields.shrink_to_fit();
+  o.openTables.clear();
+  o.node = nullptr;
+  o.implicitTable = nullptr;
   static_cast<rvkObjectHead*>(handle)->cls = &classes_->dead.cls;
 }
 
@@ -307,6 +315,11 @@ void deliverySystem::startByGroup(const std::string& byline) {
   g->type = item::group;
   g->byGroup = true;
   g->label = byline;
+  if (g->label.empty()) {
+    int n = 1;
+    for (const auto& c : current_->root.children) n += c->byGroup ? 1 : 0;
+    g->label = "BY group " + std::to_string(n);
+  }
   current_->root.children.push_back(std::move(g));
 }
 
@@ -1129,6 +1142,17 @@ textValue hostXtvmsga(int catalogue, int number,
   } catch (const std::exception&) {
     return 0;
   }
+}
+
+int hostXbystart(int) {
+  deliverySystem* ods = activeDeliverySystem();
+  if (ods == nullptr) return 0;
+  try {
+    ods->startByGroup(ods->currentByLine());
+  } catch (const std::exception&) {
+    return kRvkNoMemory;
+  }
+  return 0;
 }
 
 int hostXoutroot(void** root, hostSession*) {

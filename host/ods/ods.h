@@ -78,6 +78,15 @@ class deliverySystem {
   // A new BY group of the current step: later items go under it.  Called by
   // the host's BY-group service with the group's BY line.
   void startByGroup(const std::string& byline);
+  // Where xbystart takes the BY line of the group that starts (the data
+  // engine's BY line of DATA=); without a source the group is labelled by
+  // its number.
+  void setByLineSource(std::function<std::string()> source) {
+    byLineSource_ = std::move(source);
+  }
+  std::string currentByLine() const {
+    return byLineSource_ ? byLineSource_() : std::string();
+  }
   void setGraphics(bool on) { settings_.graphics = on; }
   bool graphics() const { return settings_.graphics; }
 
@@ -140,6 +149,7 @@ class deliverySystem {
 
   settings settings_;
   messageFormatter formatter_;
+  std::function<std::string()> byLineSource_;
   run run_;
   step* current_ = nullptr;
   std::vector<item*> open_;  // open groups of the current step, innermost last
@@ -179,5 +189,7 @@ textValue hostXtvmsga(int catalogue, int number,
                       std::initializer_list<msgArg> args);
 textValue hostXtvbuf(const char* text, int length);
 int hostXoutroot(void** root, hostSession* session);
+// xbystart: a new BY group of the current step.
+int hostXbystart(int zero);
 
 }  // namespace zov::host::ods

@@ -22,6 +22,9 @@ void installOutputServices(runtime& rt) {
   rt.install<xtvmsga_fn>(grpTextValues, slot::xtvmsga, &ods::hostXtvmsga);
   rt.install<xtvbuf_fn>(grpTextValues, slot::xtvbuf, &ods::hostXtvbuf);
   rt.install<xoutroot_fn>(grpOutputRoot, slot::xoutroot, &ods::hostXoutroot);
+  // The start of a BY group begins a section of the listing and the report
+  // (this replaces the core's routine, which does nothing).
+  rt.install<xbystart_fn>(grpSupervisor, slot::xbystart, &ods::hostXbystart);
 }
 
 }  // namespace zov::host

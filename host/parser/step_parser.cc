@@ -187,7 +187,12 @@ int expandVariables(const std::vector<variableInfo>& vars, int kind,
                  : form == formRangeCharacter ? varCharacter
                                               : kind;
       if (form != formRange && kind != varAny && want != kind) return 9;
-      for (int i = a; i <= b; ++i) take(static_cast<std::size_t>(i), want);
+      for (int i = a; i <= b; ++i) {
+        if (form == formRange)
+          take(static_cast<std::size_t>(i), want);
+        else if (kindFits(vars[static_cast<std::size_t>(i)], want))
+          numbers.push_back(i + 1);  // A-NUMERIC-B asks for one kind only
+      }
       return leftOut ? 5 : 0;
     }
     case formPrefix: {
@@ -379,6 +384,7 @@ bool stepParser::parseStatement(const statementText& text, bool first) {
           : *node;
   instance_.currentStatement = &target;
   state_.node = &target;
+  state_.statement = node;
   c.at += 1;
   currentEntry_ = &entry;
   if (!parseOptions(entry, c, target)) return false;
@@ -946,11 +952,12 @@ bool stepParser::parseTuple(std::span<const grammar::element> elements,
         return false;
     }
   };
+  const token* close = nullptr;
   for (;;) {
     const token* t = c.peek();
     if (t == nullptr) return syntaxError(nullptr, ") to close the list");
     if (t->is(')')) {
-      c.next();
+      close = &c.next();
       break;
     }
     if (t->is(',')) {
@@ -989,9 +996,14 @@ bool stepParser::parseTuple(std::span<const grammar::element> elements,
     ++idx;
     afterSeparator = false;
   }
+  std::size_t required = 0;
+  for (const auto& e : elements)
+    if (!e.optional) ++required;
+  static const char* const kCounts[] = {"no", "one value", "two values", "three values"};
   for (std::size_t i = 0; i < elements.size(); ++i)
     if (!elements[i].optional && !filled[i])
-      return syntaxError(c.peek(), "a complete list: a value is missing");
+      return syntaxError(close, required < 4 ? std::string(kCounts[required]) + " in the list"
+                                             : std::to_string(required) + " values in the list");
   return instance_.parseStatus == 0;
 }
 

@@ -236,7 +236,10 @@ inline constexpr int kMaxNameLength = 32;
 // What the parser shows the semantic routines while it runs.
 struct parseState {
   procInstance* instance = nullptr;
-  statementNode* node = nullptr;  // the statement being parsed
+  statementNode* node = nullptr;  // the node that receives the options
+  // The statement as written: its own node (differs from `node` for VAR,
+  // BY, INPUT and the like, whose options land in the PROC node).
+  const statementNode* statement = nullptr;
   optionSlot* slot = nullptr;     // the option slot being filled
   std::int16_t slotNumber = -1;
   // The current element of a name or variable list, or the data-set name of

@@ -74,10 +74,12 @@ struct hostContext : hostContextHead {
   hostTask* task = nullptr;  // null when no task runs
   allocatorOps* allocator = nullptr;
   const unsigned char* upperCase = nullptr;  // 256 entries
-  const unsigned char* charClass = nullptr;  // 256 entries, kCharDigit | kCharAlpha
-  nlsObject* nls = nullptr;                  // optional
+  const unsigned char* charClass =
+      nullptr;               // 256 entries, kCharDigit | kCharAlpha
+  nlsObject* nls = nullptr;  // optional
   allocatorOps* seriesInputAllocator = nullptr;
-  void* customIntervalServices = nullptr;  // session objects for custom intervals
+  void* customIntervalServices =
+      nullptr;  // session objects for custom intervals
   textConverters* converters = nullptr;
   kernelVector* kernel = nullptr;
 };

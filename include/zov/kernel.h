@@ -143,8 +143,8 @@ struct kernelLoggerFactory {
 // nonzero when the text cannot be converted (the result is then cut at the
 // last whole character that fits).
 struct kernelTextConverterObject {
-  int (*convert)(kernelTextConverterObject* self, const char16_t* source, int length,
-                 char* buffer, int capacity, int* resultLength);
+  int (*convert)(kernelTextConverterObject* self, const char16_t* source,
+                 int length, char* buffer, int capacity, int* resultLength);
 };
 
 // ---- the vector ----------------------------------------------------------

@@ -30,21 +30,21 @@ inline constexpr std::size_t kVersionRecordSize = 208;
 
 // The module descriptor (80 bytes, constant).
 struct moduleDescriptor {
-  std::uint16_t zero;               // 0
-  std::uint16_t allOnes;            // 0xFFFF
-  std::uint32_t size1;              // 1024
-  std::uint32_t size2;              // 1024
-  char name[8];                     // "zovx12  ", blank-padded, no NUL
-  std::uint32_t zero2;              // 0
-  procedureMainRoutine main;        // the procedure main routine
-  std::uint32_t three;              // 3
-  std::uint32_t code1;              // 9683
-  std::uint32_t code2;              // 5434017
-  std::uint32_t fifteen;            // 15
-  moduleHookRoutine hook1;          // returns 1
-  moduleHookRoutine hook2;          // the binding of the host's xmodhook
-  moduleHookRoutine hook3;          // returns 1
-  std::uint64_t three64;            // 3
+  std::uint16_t zero;         // 0
+  std::uint16_t allOnes;      // 0xFFFF
+  std::uint32_t size1;        // 1024
+  std::uint32_t size2;        // 1024
+  char name[8];               // "zovx12  ", blank-padded, no NUL
+  std::uint32_t zero2;        // 0
+  procedureMainRoutine main;  // the procedure main routine
+  std::uint32_t three;        // 3
+  std::uint32_t code1;        // 9683
+  std::uint32_t code2;        // 5434017
+  std::uint32_t fifteen;      // 15
+  moduleHookRoutine hook1;    // returns 1
+  moduleHookRoutine hook2;    // the binding of the host's xmodhook
+  moduleHookRoutine hook3;    // returns 1
+  std::uint64_t three64;      // 3
 };
 static_assert(sizeof(moduleDescriptor) == 80);
 static_assert(offsetof(moduleDescriptor, name) == 12);
@@ -57,10 +57,10 @@ static_assert(offsetof(moduleDescriptor, three64) == 72);
 
 // The version record that qzvercn1 copies (208 bytes).
 struct versionRecord {
-  const char* product;      // module name, "zovx12"
-  const char* release;      // release text, e.g. "0.1.0"
-  const char* buildDate;    // build date text
-  const char* description;  // one line saying what the module is
+  const char* product;       // module name, "zovx12"
+  const char* release;       // release text, e.g. "0.1.0"
+  const char* buildDate;     // build date text
+  const char* description;   // one line saying what the module is
   std::uint32_t buildStamp;  // build time stamp
   std::uint32_t reserved0;
   unsigned char reserved[168];

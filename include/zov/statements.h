@@ -47,7 +47,7 @@ struct spanEndText {
 // One lag list of a model-order record: count and three parallel arrays.
 struct lagList {
   std::int32_t count = 0;
-  std::int32_t* lags = nullptr;  // actual lags, not multiples of the period
+  std::int32_t* lags = nullptr;   // actual lags, not multiples of the period
   std::int32_t* fixed = nullptr;  // 1 = fixed
   double* values = nullptr;       // starting values
 };
@@ -100,23 +100,23 @@ struct plotRequests {
 };
 
 struct procOptions {
-  intSetting date;           // DATE=: the variable's number in DATA=
+  intSetting date;              // DATE=: the variable's number in DATA=
   std::int32_t startGiven = 0;  // START=
   double startDate = 0;
   std::int32_t startYear = 0;
-  std::int32_t startPeriod = 0;  // month or quarter
+  std::int32_t startPeriod = 0;    // month or quarter
   std::int32_t intervalGiven = 0;  // an interval or a period was given
   intervalDescriptor interval;     // INTERVAL= (or MONTH/QTR from a period)
   intervalDescriptor intervalCopy;
-  std::int32_t periodGiven = 0;    // SEASONS= or INTERVAL=integer
-  std::int32_t period = 0;         // seasonal period (12 or 4 when valid)
-  spanEndText spanStart;     // SPAN=
+  std::int32_t periodGiven = 0;  // SEASONS= or INTERVAL=integer
+  std::int32_t period = 0;       // seasonal period (12 or 4 when valid)
+  spanEndText spanStart;         // SPAN=
   spanEndText spanEnd;
   std::int32_t noTrimMiss = 0;   // keep leading and trailing missing values
   std::int32_t periodogram = 0;  // PERIODOGRAM
   intSetting spectrumSeries;     // SPECTRUMSERIES=: code 0..3
   plotRequests plots;
-  void* inEvent = nullptr;           // INEVENT= data set handle
+  void* inEvent = nullptr;               // INEVENT= data set handle
   std::int32_t eventSetFromInevent = 0;  // the event set was made for INEVENT=
 };
 
@@ -149,11 +149,11 @@ struct x11Options {
   std::int32_t forceBoth = 0;
   std::int32_t seasonalMaGiven = 0;  // SEASONALMA=
   std::int32_t seasonalMaChoice = kSmaNone;
-  std::int32_t seasonalMaCount = 0;  // list length, at most 12
+  std::int32_t seasonalMaCount = 0;      // list length, at most 12
   std::int32_t seasonalMaList[12] = {};  // per-period filter codes
   intSetting trendMa;                    // TRENDMA=
   std::int32_t sigmaLimGiven = 0;        // SIGMALIM=
-  double sigmaLower = 0;  // missing when not given
+  double sigmaLower = 0;                 // missing when not given
   double sigmaUpper = 0;
   std::int32_t typeGiven = 0;  // TYPE=: 0 SA, 1 SUMMARY, 2 TREND
   double type = 0;
@@ -191,8 +191,8 @@ struct forecastOptions {
 // Model statements.
 
 struct estimateOptions {
-  intSetting maxIter;   // MAXITER=
-  realSetting tol;      // TOL=
+  intSetting maxIter;  // MAXITER=
+  realSetting tol;     // TOL=
   std::int32_t itPrint = 0;
   std::int32_t printErr = 0;
   std::int32_t exactGiven = 0;  // EXACT=: ARMA 1 1, MA 0 1, NONE 0 0
@@ -216,12 +216,12 @@ struct automdlOptions {
   std::int32_t balanced = 0;
   std::int32_t hrInitial = 0;
   std::int32_t acceptDefault = 0;
-  pairSetting maxOrder;     // MAXORDER=
-  pairSetting diffOrder;    // DIFFORDER=
+  pairSetting maxOrder;   // MAXORDER=
+  pairSetting diffOrder;  // DIFFORDER=
   realSetting ljungBoxLimit;
   realSetting reduceCv;
   realSetting armaCv;
-  pairSetting maxDiff;      // MAXDIFF=
+  pairSetting maxDiff;  // MAXDIFF=
   std::int32_t noInt = 0;
   intSetting diffId;         // DIFFID= / EXACTDIFF=: 0 COND/NO, 1 EXACT/YES, 2
   intSetting maxExactFirst;  // MAXEXACTFIRST=
@@ -230,7 +230,7 @@ struct automdlOptions {
 struct pickmdlOptions {
   std::int32_t mdlVarGiven = 0;  // MDLVAR=
   std::int16_t mdlVarLength = 0;
-  char mdlVar[32] = {};  // blank padded
+  char mdlVar[32] = {};    // blank padded
   intSetting method;       // METHOD=: BEST 0, FIRST 1
   intSetting idReg;        // IDREG=: FIRST 0, ALL 1
   intSetting outOfSample;  // OUTOFSAMPLE=: NO 0, YES 1
@@ -356,7 +356,7 @@ struct regressionSpec {
   predefinedSetting<11> seasonal;  // period - 1 values
   predefinedSetting<7> td;         // the 7th value is also LPYEAR's
   predefinedSetting<6> tdNoLpYear;
-  predefinedSetting<2> td1Coef;    // the 2nd value is also LPYEAR's
+  predefinedSetting<2> td1Coef;  // the 2nd value is also LPYEAR's
   predefinedSetting<1> td1NoLpYear;
   predefinedSetting<1> lomStock;
   windowedSetting easter;
@@ -383,8 +383,8 @@ struct adjustOptions {
 // kind (1 INPUT and USERVAR=, other values USERDEFINED), user type (missing
 // when not given), starting value (missing) and fixed flag (0).
 struct userVariables {
-  std::int32_t count = 0;        // user variables
-  std::int32_t eventCount = 0;   // selected events
+  std::int32_t count = 0;       // user variables
+  std::int32_t eventCount = 0;  // selected events
   std::int32_t total = 0;
   std::int32_t* groupKind = nullptr;
   double* userType = nullptr;
@@ -400,9 +400,9 @@ struct outputOptions {
 };
 
 struct tablesOptions {
-  std::int32_t count = 0;           // list length (TABLES-given: tablesGiven)
-  std::int32_t* list = nullptr;     // selection numbers
-  std::int32_t noSum = 0;           // NOSUM
+  std::int32_t count = 0;        // list length (TABLES-given: tablesGiven)
+  std::int32_t* list = nullptr;  // selection numbers
+  std::int32_t noSum = 0;        // NOSUM
 };
 
 }  // namespace zov

@@ -1,7 +1,6 @@
 // The zov command as a user runs it: version through the module protocol,
 // help, usage errors and exit statuses.
 #include <gtest/gtest.h>
-
 #include <sys/wait.h>
 
 #include <array>
@@ -26,7 +25,8 @@ result run(const std::string& arguments, const std::string& env = "") {
   FILE* p = popen(command.c_str(), "r");
   if (p == nullptr) return r;
   std::array<char, 512> buf;
-  while (std::fgets(buf.data(), buf.size(), p) != nullptr) r.output += buf.data();
+  while (std::fgets(buf.data(), buf.size(), p) != nullptr)
+    r.output += buf.data();
   int st = pclose(p);
   r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
   return r;
@@ -60,12 +60,14 @@ TEST(Command, HelpUsageAndStatuses) {
       {"-o NOSUCH=1 x.zov", kExitUsage, "option NOSUCH is unknown"},
       {"-o YEARCUTOFF=12 x.zov", kExitUsage, "between 1582 and 19900"},
       {"/nonexistent/prog.zov", kExitNoInput, "cannot read the program"},
-      {"--log /nonexistent/dir/log.txt x.zov", kExitCannotWrite, "cannot write"},
+      {"--log /nonexistent/dir/log.txt x.zov", kExitCannotWrite,
+       "cannot write"},
   };
   for (const Case& c : cases) {
     r = run(c.arguments);
     EXPECT_EQ(r.status, c.status) << c.arguments << "\n" << r.output;
-    EXPECT_NE(r.output.find(c.says), std::string::npos) << c.arguments << "\n" << r.output;
+    EXPECT_NE(r.output.find(c.says), std::string::npos) << c.arguments << "\n"
+                                                        << r.output;
   }
   r = run("--version", "ZOV_MODULE_PATH=/nonexistent/libzovx12.so");
   EXPECT_EQ(r.status, kExitOk) << "falls back to the build tree: " << r.output;
@@ -78,7 +80,8 @@ TEST(Command, ExitStatusOfReturnCodes) {
   const Case cases[] = {{0, 0},    {108, 1},  {1008, 1}, {120, 2},
                         {1012, 3}, {1020, 3}, {2000, 4}, {3000, 4},
                         {1016, 5}, {9999, 6}, {-2147, 6}};
-  for (const Case& c : cases) EXPECT_EQ(exitStatusOf(c.code), c.status) << c.code;
+  for (const Case& c : cases)
+    EXPECT_EQ(exitStatusOf(c.code), c.status) << c.code;
 }
 
 }  // namespace

@@ -36,7 +36,8 @@ TEST(Module, VazMainKeepsContextAndReturnsTheMarker) {
   const imageInfoBlock* block = blockOfMarker(m1);
   EXPECT_EQ(block, &kImageInfoBlock);
   const auto* bytes = reinterpret_cast<const unsigned char*>(block);
-  const unsigned char signature[8] = {0xFF, 0xFF, 0x72, 0x13, 0x72, 0x1B, 0x72, 0x17};
+  const unsigned char signature[8] = {0xFF, 0xFF, 0x72, 0x13,
+                                      0x72, 0x1B, 0x72, 0x17};
   EXPECT_EQ(std::memcmp(bytes + 8, signature, 8), 0);
   std::uint32_t magic, eight;
   std::memcpy(&magic, bytes + 56, 4);

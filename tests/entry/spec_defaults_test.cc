@@ -43,15 +43,15 @@ TEST_F(SpecDefaults, ModelTextsFollowTheSeasonalPeriod) {
     int period;
     const char* text;
   };
-  const Case kCases[] = {{12, "(0 0 0)(0 0 0)12"},
-                         {4, "(0 0 0)(0 0 0)4"},
-                         {6, "(0 0 0)(0 0 0)"}};
+  const Case kCases[] = {
+      {12, "(0 0 0)(0 0 0)12"}, {4, "(0 0 0)(0 0 0)4"}, {6, "(0 0 0)(0 0 0)"}};
   for (const Case& c : kCases) {
     state().proc.period = c.period;
     x12dflt(state(), args);
-    EXPECT_EQ(std::string(state().arimaPeriodText,
-                          static_cast<std::size_t>(state().arimaPeriodTextLength)),
-              c.text);
+    EXPECT_EQ(
+        std::string(state().arimaPeriodText,
+                    static_cast<std::size_t>(state().arimaPeriodTextLength)),
+        c.text);
   }
   EXPECT_STREQ(state().arimaTitle, "ARIMA Model");
   EXPECT_EQ(state().arimaTextLength, 14);
@@ -120,11 +120,12 @@ TEST_F(SpecDefaults, EverySettingIsRestored) {
       {"ljungBoxLimit", s.ljungBoxLimit, 0.95},
       {"constTLimit", s.constTLimit, 1.0},
       {"reduceCv", s.reduceCv, 0.14286},
-      {"urLimit", s.urLimit, 1.0416666666666667},   // 25/24
+      {"urLimit", s.urLimit, 1.0416666666666667},            // 25/24
       {"seRatioLimit", s.seRatioLimit, 1.0126582278481013},  // 80/79
       {"spectrumPeakLevel", s.spectrumPeakLevel, 6.0},
   };
-  for (const RealCase& c : kReals) EXPECT_DOUBLE_EQ(c.got, c.expected) << c.name;
+  for (const RealCase& c : kReals)
+    EXPECT_DOUBLE_EQ(c.got, c.expected) << c.name;
   EXPECT_TRUE(isMissing(s.tcRate));
   EXPECT_TRUE(isMissing(s.aoCritical));
   EXPECT_TRUE(isMissing(s.forceRho));

@@ -25,7 +25,7 @@ constexpr std::string_view kSales =
     "west,2000-01-01,20,4,d\n"
     "west,2000-02-01,21,5,e\n"
     "west,2000-03-01,22,6,f\n";
-constexpr std::string_view kTextOnly = "date,name\n2000-01-01,x\n";
+constexpr std::string_view kTextOnly = "name,place\nx,y\n";
 
 class mainTest : public ::testing::Test {
  protected:

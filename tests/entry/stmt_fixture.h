@@ -11,8 +11,8 @@
 #include <utility>
 #include <vector>
 
-#include "host/core/testing.h"
 #include "entry/reader.h"
+#include "host/core/testing.h"
 #include "host/install.h"
 #include "zov/bind/supervisor.h"
 #include "zov/grammar.h"
@@ -50,7 +50,8 @@ class node {
   node& text8(int k, const char* t) {
     slots_[k].type = slotText8;
     std::memset(slots_[k].value.text, ' ', 8);
-    std::memcpy(slots_[k].value.text, t, std::min<std::size_t>(8, std::strlen(t)));
+    std::memcpy(slots_[k].value.text, t,
+                std::min<std::size_t>(8, std::strlen(t)));
     return *this;
   }
   node& text(int k, const char* t) {

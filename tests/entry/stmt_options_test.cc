@@ -144,8 +144,10 @@ TEST_F(StmtOptions, ProcPlotRules) {
       {"no PLOTS: the defaults", {}, {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1}, 0},
       {"PLOTS=(RESIDUAL(ACF))", {45}, {1, 1, 1, 1, 0, 0, 0, 0, 1, 1, 1}, 0},
       {"PLOTS(ONLY)=(SA(ALL))", {23, 60}, {0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0}, 1},
-      {"PLOTS=NONE PLOTS=ALL: NONE wins", {20, 21},
-       {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, 0},
+      {"PLOTS=NONE PLOTS=ALL: NONE wins",
+       {20, 21},
+       {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+       0},
       {"PLOTS=ALL", {20}, {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1}, 0},
       {"PLOTS=SERIES(NONE)", {34}, {0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1}, 0},
   };
@@ -157,10 +159,10 @@ TEST_F(StmtOptions, ProcPlotRules) {
     x12proc(state(), n);
     const plotRequests& p = state().proc.plots;
     const std::array<int, 11> got = {
-        p.seriesAcf,     p.seriesPacf,    p.seriesSpectrum,
-        p.residualAcf,   p.residualPacf,  p.residualSqAcf,
+        p.seriesAcf,         p.seriesPacf,       p.seriesSpectrum,
+        p.residualAcf,       p.residualPacf,     p.residualSqAcf,
         p.residualHistogram, p.residualSpectrum, p.forecasts,
-        p.saSpectrum,    p.irregularSpectrum};
+        p.saSpectrum,        p.irregularSpectrum};
     EXPECT_EQ(got, c.on);
     EXPECT_EQ(p.saGroup, c.saGroup);
   }
@@ -171,15 +173,27 @@ TEST_F(StmtOptions, ProcPlotRules) {
 
 TEST_F(StmtOptions, X11Options) {
   node n("X11");
-  n.bit(5).bit(2).bit(1)                    // MODE=(ADD MULT)
-      .bit(6)                               // OUTFCST
-      .bit(18).bit(23)                      // FINAL=ALL
-      .bit(24).bit(26)                      // FORCE=ROUND
-      .bit(7).bit(9).bit(11).bit(16).list(5, {1, 3})  // SEASONALMA=(S3X3 S3X9)
-      .bit(17).number(1, 13)                // TRENDMA=13
-      .bit(30).number(3, 2.0)               // SIGMALIM=(,2.0)
-      .bit(31).number(4, 2)                 // TYPE=TREND
-      .bit(32).bit(33);
+  n.bit(5)
+      .bit(2)
+      .bit(1)  // MODE=(ADD MULT)
+      .bit(6)  // OUTFCST
+      .bit(18)
+      .bit(23)  // FINAL=ALL
+      .bit(24)
+      .bit(26)  // FORCE=ROUND
+      .bit(7)
+      .bit(9)
+      .bit(11)
+      .bit(16)
+      .list(5, {1, 3})  // SEASONALMA=(S3X3 S3X9)
+      .bit(17)
+      .number(1, 13)  // TRENDMA=13
+      .bit(30)
+      .number(3, 2.0)  // SIGMALIM=(,2.0)
+      .bit(31)
+      .number(4, 2)  // TYPE=TREND
+      .bit(32)
+      .bit(33);
   x12x11(state(), n);
   const x11Options& x = state().x11;
   EXPECT_EQ(state().x11Given, 1);
@@ -298,8 +312,15 @@ TEST_F(StmtOptions, ArimaAndAutomdlOrder) {
 
 TEST_F(StmtOptions, EstimateOptions) {
   node n("ESTIMATE");
-  n.bit(1).number(1, 200).bit(2).number(2, 1e-6).bit(3).bit(5).bit(6).number(
-      3, 0).number(4, 1);  // EXACT=MA
+  n.bit(1)
+      .number(1, 200)
+      .bit(2)
+      .number(2, 1e-6)
+      .bit(3)
+      .bit(5)
+      .bit(6)
+      .number(3, 0)
+      .number(4, 1);  // EXACT=MA
   x12estim(state(), n);
   const estimateOptions& e = state().estimate;
   EXPECT_EQ(e.maxIter.value, 200);
@@ -329,8 +350,8 @@ TEST_F(StmtOptions, AutomdlPrintSelections) {
     for (int b : c.bits) n.bit(b);
     x12amdl(state(), n);
     const automdlOptions& a = state().automdl;
-    const std::array<int, 6> got = {a.printGeneral, a.printUnitRootTest,
-                                    a.printAutoChoice, a.printBest5Model,
+    const std::array<int, 6> got = {a.printGeneral,     a.printUnitRootTest,
+                                    a.printAutoChoice,  a.printBest5Model,
                                     a.printFinalChecks, a.printInitChoiceMdl};
     EXPECT_EQ(got, c.on);
   }
@@ -338,11 +359,29 @@ TEST_F(StmtOptions, AutomdlPrintSelections) {
 
 TEST_F(StmtOptions, AutomdlOptions) {
   node n("AUTOMDL");
-  n.bit(11).bit(12).bit(13).bit(14).number(1, 3).number(2, 2)  // MAXORDER
-      .bit(15).number(3, 1).number(4, 0)                       // DIFFORDER
-      .bit(16).number(5, 0.99).bit(17).number(6, 0.2).bit(18).number(7, 1.5)
-      .bit(19).number(8, 2).number(9, 1)  // MAXDIFF
-      .bit(20).bit(23).number(10, 1).bit(24).number(11, 10);
+  n.bit(11)
+      .bit(12)
+      .bit(13)
+      .bit(14)
+      .number(1, 3)
+      .number(2, 2)  // MAXORDER
+      .bit(15)
+      .number(3, 1)
+      .number(4, 0)  // DIFFORDER
+      .bit(16)
+      .number(5, 0.99)
+      .bit(17)
+      .number(6, 0.2)
+      .bit(18)
+      .number(7, 1.5)
+      .bit(19)
+      .number(8, 2)
+      .number(9, 1)  // MAXDIFF
+      .bit(20)
+      .bit(23)
+      .number(10, 1)
+      .bit(24)
+      .number(11, 10);
   x12amdl(state(), n);
   const automdlOptions& a = state().automdl;
   EXPECT_EQ(a.balanced + a.hrInitial + a.acceptDefault + a.noInt, 4);
@@ -370,8 +409,15 @@ TEST_F(StmtOptions, AutomdlWithoutOrdersNotesTheDefaultsOnce) {
 
 TEST_F(StmtOptions, PickmdlOptions) {
   node n("PICKMDL");
-  n.text(1, "MODEL").number(2, 0).number(3, 1).number(4, 1).number(5, 0.9)
-      .number(6, 15).number(7, 18).number(8, 5).number(9, 1);
+  n.text(1, "MODEL")
+      .number(2, 0)
+      .number(3, 1)
+      .number(4, 1)
+      .number(5, 0.9)
+      .number(6, 15)
+      .number(7, 18)
+      .number(8, 5)
+      .number(9, 1);
   x12pick(state(), n);
   const pickmdlOptions& p = state().pickmdl;
   EXPECT_EQ(state().pickmdlGiven, 1);
@@ -389,10 +435,16 @@ TEST_F(StmtOptions, PickmdlOptions) {
 
 TEST_F(StmtOptions, IdentifyAndCheck) {
   node n("IDENTIFY");
-  n.bit(1).list(1, {0, 1, 2, 3}).bit(2).list(2, {1}).bit(3).bit(4).number(4, 24);
+  n.bit(1)
+      .list(1, {0, 1, 2, 3})
+      .bit(2)
+      .list(2, {1})
+      .bit(3)
+      .bit(4)
+      .number(4, 24);
   x12ident(state(), n);
   const identifyOptions& id = state().identify;
-  EXPECT_TRUE(issued(14));       // the list is cut to three orders
+  EXPECT_TRUE(issued(14));         // the list is cut to three orders
   EXPECT_EQ(state().accepted, 1);  // and reading goes on
   EXPECT_EQ(id.diffCount, 3);
   EXPECT_EQ(id.diff[2], 2);
@@ -411,9 +463,9 @@ TEST_F(StmtOptions, IdentifyAndCheck) {
     std::vector<double> list;
     std::array<int, 7> on;
   };
-  const Case kChecks[] = {{{1, 4}, {1, 0, 0, 1, 0, 0, 0}},       // ACF NORM
-                          {{8}, {1, 1, 1, 1, 1, 1, 1}},          // ALL
-                          {{1, 9}, {0, 0, 0, 0, 0, 0, 0}}};      // NONE
+  const Case kChecks[] = {{{1, 4}, {1, 0, 0, 1, 0, 0, 0}},   // ACF NORM
+                          {{8}, {1, 1, 1, 1, 1, 1, 1}},      // ALL
+                          {{1, 9}, {0, 0, 0, 0, 0, 0, 0}}};  // NONE
   for (const Case& c : kChecks) {
     node chk("CHECK");
     chk.bit(1).number(1, 36).bit(2).list(2, c.list);
@@ -427,10 +479,24 @@ TEST_F(StmtOptions, IdentifyAndCheck) {
 
 TEST_F(StmtOptions, OutlierOptionsAndLimits) {
   node n("OUTLIER");
-  n.bit(1).number(1, 3.5).bit(2).number(2, 4).bit(3).number(3, 4.5).bit(4)
-      .number(4, 5).number(5, 0.4).bit(5).bit(7).bit(6)  // TYPE=(AO NONE)
-      .number(6, 0.6).number(7, 1).number(8, 3).text8(11, "JAN95")
-      .number(13, 1).number(14, 0.01);
+  n.bit(1)
+      .number(1, 3.5)
+      .bit(2)
+      .number(2, 4)
+      .bit(3)
+      .number(3, 4.5)
+      .bit(4)
+      .number(4, 5)
+      .number(5, 0.4)
+      .bit(5)
+      .bit(7)
+      .bit(6)  // TYPE=(AO NONE)
+      .number(6, 0.6)
+      .number(7, 1)
+      .number(8, 3)
+      .text8(11, "JAN95")
+      .number(13, 1)
+      .number(14, 0.01);
   x12outl(state(), n);
   const outlierOptions& o = state().outlier;
   EXPECT_EQ(state().accepted, 1);
@@ -451,8 +517,8 @@ TEST_F(StmtOptions, OutlierOptionsAndLimits) {
     double value;
     int message;
   };
-  const Case kBad[] = {{5, 0.0, 2003},   // ALMOST= not above 0
-                       {6, 1.0, 2002},   // TCRATE= not below 1
+  const Case kBad[] = {{5, 0.0, 2003},    // ALMOST= not above 0
+                       {6, 1.0, 2002},    // TCRATE= not below 1
                        {14, 0.2, 2001}};  // ALPHA= above 0.1
   for (const Case& c : kBad) {
     SCOPED_TRACE(c.message);
@@ -471,9 +537,13 @@ TEST_F(StmtOptions, OutlierOptionsAndLimits) {
 
 TEST_F(StmtOptions, RegressionStartingValues) {
   node n("REGRESSION");
-  n.bit(1).list(33, {6}).list(37, {0}).list(36, {1})  // PREDEFINED=(TD)
+  n.bit(1)
+      .list(33, {6})
+      .list(37, {0})
+      .list(36, {1})  // PREDEFINED=(TD)
       .list(34, {0.1, 0.2, 0.3, 0.4, 0.5, 0.6, 0.7})
-      .list(38, {0, 0, 0, 0, 0, 0, 1}).list(35, {7});
+      .list(38, {0, 0, 0, 0, 0, 0, 1})
+      .list(35, {7});
   x12regr(state(), n);
   const regressionSpec& r = state().regression;
   EXPECT_EQ(r.td.given, 1);
@@ -486,7 +556,8 @@ TEST_F(StmtOptions, RegressionStartingValues) {
   seas.bit(1).list(33, {5}).list(37, {0}).list(36, {1});
   state().regression = regressionSpec{};
   x12regr(state(), seas);
-  for (int i = 0; i < 11; ++i) EXPECT_TRUE(isMissing(state().regression.seasonal.values[i]));
+  for (int i = 0; i < 11; ++i)
+    EXPECT_TRUE(isMissing(state().regression.seasonal.values[i]));
 }
 
 TEST_F(StmtOptions, RegressionWindowsAndChecks) {
@@ -514,8 +585,10 @@ TEST_F(StmtOptions, RegressionWindowsAndChecks) {
     state().regression = regressionSpec{};
     state().accepted = 1;
     node bad("REGRESSION");
-    bad.bit(1).list(33, c.items).list(37, c.params).list(
-        36, {static_cast<double>(c.items.size())});
+    bad.bit(1)
+        .list(33, c.items)
+        .list(37, c.params)
+        .list(36, {static_cast<double>(c.items.size())});
     x12regr(state(), bad);
     EXPECT_TRUE(issued(c.message));
     EXPECT_EQ(state().accepted, 0);
@@ -524,8 +597,13 @@ TEST_F(StmtOptions, RegressionWindowsAndChecks) {
 
 TEST_F(StmtOptions, RegressionTestsAndSincos) {
   node n("REGRESSION");
-  n.list(11, {1, 6}).list(12, {2}).number(13, 1)  // AICTEST NOAPPLY YR500
-      .bit(1).list(33, {16, 16}).list(37, {7, 6}).list(36, {2});
+  n.list(11, {1, 6})
+      .list(12, {2})
+      .number(13, 1)  // AICTEST NOAPPLY YR500
+      .bit(1)
+      .list(33, {16, 16})
+      .list(37, {7, 6})
+      .list(36, {2});
   x12regr(state(), n);
   const regressionSpec& r = state().regression;
   EXPECT_EQ(r.aicTestGiven, 1);

@@ -28,7 +28,8 @@ TEST(BlankText, PadAndPadz) {
     int length;
     const char* expected;  // 5 characters
   };
-  const PadCase pads[] = {{"AB", 2, "AB   "}, {"ABCDEFG", 7, "ABCDE"}, {"AB", 0, "     "}};
+  const PadCase pads[] = {
+      {"AB", 2, "AB   "}, {"ABCDEFG", 7, "ABCDE"}, {"AB", 0, "     "}};
   for (const PadCase& c : pads) {
     std::memset(f, '#', sizeof f);
     txpad(c.text, c.length, f, 5);
@@ -57,8 +58,10 @@ TEST(BlankText, IntAndJoin) {
     int value;
     const char* digits;
   };
-  const IntCase ints[] = {{0, "0"},       {7, "7"},
-                          {-45, "-45"},   {INT_MAX, "2147483647"},
+  const IntCase ints[] = {{0, "0"},
+                          {7, "7"},
+                          {-45, "-45"},
+                          {INT_MAX, "2147483647"},
                           {INT_MIN, "-2147483648"}};
   for (const IntCase& c : ints) {
     char buf[12];
@@ -91,9 +94,9 @@ TEST(BlankText, FindCharAll) {
     int expected;
   };
   const FindCase finds[] = {
-      {"ABCDCD", 6, "CD", 2, 2}, {"ABCDCD", 6, "X", 1, -1},
-      {"AB", 2, "ABC", 3, -1},   {"", 0, "", 0, 0},
-      {"", 0, "A", 1, -1},       {"ABCDCD", 6, "DC", -1, 3},
+      {"ABCDCD", 6, "CD", 2, 2},  {"ABCDCD", 6, "X", 1, -1},
+      {"AB", 2, "ABC", 3, -1},    {"", 0, "", 0, 0},
+      {"", 0, "A", 1, -1},        {"ABCDCD", 6, "DC", -1, 3},
       {"ABC", 3, nullptr, -1, 0}, {"abc", 3, "B", 1, -1},
   };
   for (const FindCase& c : finds)
@@ -114,8 +117,10 @@ TEST(BlankText, Justify) {
     int length;
   };
   // The field "  AB      " (two blanks, AB, six blanks).
-  const JustCase cases[] = {{'C', "    AB    ", 2}, {'R', "        AB", 2},
-                            {'L', "AB        ", 2}, {'c', "    AB    ", 2},
+  const JustCase cases[] = {{'C', "    AB    ", 2},
+                            {'R', "        AB", 2},
+                            {'L', "AB        ", 2},
+                            {'c', "    AB    ", 2},
                             {'X', "  AB      ", 2}};
   for (const JustCase& c : cases) {
     char f[] = "  AB      ";
@@ -141,10 +146,10 @@ TEST(BlankText, CompareIgnoringCase) {
     int expected;
   };
   const CmpCase cases[] = {
-      {"abc", 3, "ABC  ", 5, 0}, {"abc", 3, "ABD", 3, -3},
-      {"ABCD", 4, "ABC", 3, 4},  {"AB", 2, "AB!", 3, -3},
-      {"AB", 2, "AB\t", 3, 3},   {"AB!", 3, "AB", 2, 3},
-      {"AB\t", 3, "AB", 2, -3},  {"", 0, "   ", 3, 0},
+      {"abc", 3, "ABC  ", 5, 0},   {"abc", 3, "ABD", 3, -3},
+      {"ABCD", 4, "ABC", 3, 4},    {"AB", 2, "AB!", 3, -3},
+      {"AB", 2, "AB\t", 3, 3},     {"AB!", 3, "AB", 2, 3},
+      {"AB\t", 3, "AB", 2, -3},    {"", 0, "   ", 3, 0},
       {"a\xE9", 2, "A\xC9", 2, 2},  // only ASCII letters fold
   };
   for (const CmpCase& c : cases)
@@ -197,7 +202,8 @@ int fakeFmName(hostSession*, int handle, char* name) {
 }
 int fakeStFmt(char* buffer, int size, const char* format, msgArgs args) {
   std::string s = host::formatPrintf(format, {args.begin(), args.size()});
-  int n = static_cast<int>(s.size()) < size - 1 ? static_cast<int>(s.size()) : size - 1;
+  int n = static_cast<int>(s.size()) < size - 1 ? static_cast<int>(s.size())
+                                                : size - 1;
   std::memcpy(buffer, s.data(), static_cast<std::size_t>(n));
   buffer[n] = '\0';
   return n;

@@ -43,10 +43,10 @@ TEST(Primitives, ArcCosine) {
       {0.5, kPi / 3, 1e-15},
       {-0.5, 2 * kPi / 3, 1e-15},
       {1e-12, kPi / 2 - 1e-12, 1e-15},
-      {0.5000001, 1.0471974357265401, 1e-15},  // math.acos(0.5000001)
-      {0.3, 1.2661036727794992, 1e-15},        // math.acos(0.3)
-      {0.9, 0.45102681179626236, 1e-15},       // math.acos(0.9)
-      {-0.7, 2.3461938234056494, 1e-15},        // math.acos(-0.7)
+      {0.5000001, 1.0471974357265401, 1e-15},    // math.acos(0.5000001)
+      {0.3, 1.2661036727794992, 1e-15},          // math.acos(0.3)
+      {0.9, 0.45102681179626236, 1e-15},         // math.acos(0.9)
+      {-0.7, 2.3461938234056494, 1e-15},         // math.acos(-0.7)
       {0.999999, 0.0014142136802445852, 1e-15},  // math.acos(0.999999)
   };
   for (const Case& c : cases)
@@ -81,7 +81,8 @@ TEST(Primitives, DomainErrorRaisesThroughTheKernel) {
   kernelVector* k = host.rt().kernel();
   kernelConditionObject* conditions = k->kernelConditions(k);
   std::uint32_t seen = 0;
-  void* handle = conditions->registerHandler(conditions, &continueAfter, &seen, 0);
+  void* handle =
+      conditions->registerHandler(conditions, &continueAfter, &seen, 0);
   EXPECT_EQ(acosx(-1.5), 0.0);
   EXPECT_EQ(seen, kFloatInvalid);
   EXPECT_EQ(fpfail(2, "exp", 800.0, 0.0, 7.0), 7.0);
@@ -108,7 +109,8 @@ int acceptAndUnwind(kernelConditionObject* handler, void* record,
 int guarded(kernelVector* k, double x, double* result) {
   kernelConditionObject* conditions = k->kernelConditions(k);
   guardRecord record;
-  void* handle = conditions->registerHandler(conditions, &acceptAndUnwind, &record, 0);
+  void* handle =
+      conditions->registerHandler(conditions, &acceptAndUnwind, &record, 0);
   int status = 0;
   try {
     *result = acosx(x);
@@ -146,7 +148,8 @@ TEST(Primitives, WideTextsAndLoggers) {
   kernelLogRecord* record =
       logfmtw(logger, u">> %d %3d %7.4f %7.4f", 0, 3, 12, 0.5, -1.25);
   ASSERT_NE(record, nullptr);
-  logger->ops->write(logger, 3, 0, 0, 0, "", "qzoqa2/src/seasigex", 25, record, 0);
+  logger->ops->write(logger, 3, 0, 0, 0, "", "qzoqa2/src/seasigex", 25, record,
+                     0);
   EXPECT_EQ(host.log().back(), "[App.lum.actions] >> 3  12  0.5000 -1.2500");
 }
 

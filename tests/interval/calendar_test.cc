@@ -6,6 +6,7 @@
 #include <cstring>
 #include <limits>
 
+#include "host/core/testing.h"
 #include "numeric/missing.h"
 
 namespace zov {
@@ -128,6 +129,25 @@ TEST(Calendar, TwoDigitYearWindow) {
                      {99, 1926, 1999}, {0, 1900, 1900},  {99, 1900, 1999}};
   for (const Case& c : cases)
     EXPECT_EQ(widenYear(c.y, c.cutoff), c.widened) << c.y << " " << c.cutoff;
+}
+
+// Two-digit years through the host's YEARCUTOFF option.
+TEST(Calendar, HostCutoff) {
+  // Without a host the cutoff is 1926.
+  EXPECT_EQ(twoDigitYearCutoff(), 1926);
+  host::testing::liveHost host;
+  EXPECT_EQ(twoDigitYearCutoff(), 1926);  // the option's default
+  ASSERT_TRUE(host.setOption("YEARCUTOFF", "1950"));
+  double y, m, d;
+  julymd(&y, &m, &d, 49032);  // 1 February of (19)49
+  EXPECT_TRUE(y == 2049 && m == 2 && d == 1);
+  EXPECT_EQ(ymdjul(49, 2, 1), 2049032);
+  double year = 50;
+  EXPECT_EQ(yrcheck(&year, 1), 0);
+  EXPECT_EQ(year, 1950);
+  ASSERT_TRUE(host.setOption("YEARCUTOFF", "1940"));
+  julymd(&y, &m, &d, 49032);
+  EXPECT_EQ(y, 1949);
 }
 
 TEST(Calendar, QuarterAndWeekday) {

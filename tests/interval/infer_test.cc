@@ -1,19 +1,30 @@
 // Interval inference on generated series and on the edge cases of the
 // method.  Expected intervals are what a user would name for each series
 // (the interval names of the statements); dates are built with ymddt.
+// The tests run a live host, whose date services the stepping routines use.
 
 #include "interval/infer.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
+#include "host/core/testing.h"
+#include "host/data/service.h"
+#include "host/data/testing.h"
 #include "interval/calendar.h"
 #include "numeric/missing.h"
 
 namespace zov {
 namespace {
+
+// The month-counted intervals split dates through the host's date services.
+class Inference : public testing::Test {
+ protected:
+  host::testing::liveHost host_{&host::installDataServices};
+};
 
 std::string nameOf(const intervalDescriptor& d) {
   return std::string(d.name, d.nameLength);
@@ -44,7 +55,7 @@ struct SeriesCase {
   const char* name;
 };
 
-TEST(Inference, GeneratedSeries) {
+TEST_F(Inference, GeneratedSeries) {
   const double monday = date(1990, 1, 1);  // a Monday
   std::vector<double> weekdays;
   for (double x = monday; weekdays.size() < 70; ++x)
@@ -96,7 +107,7 @@ TEST(Inference, GeneratedSeries) {
   }
 }
 
-TEST(Inference, StatusesOfArrays) {
+TEST_F(Inference, StatusesOfArrays) {
   struct Case {
     std::vector<double> values;
     int status;
@@ -126,7 +137,7 @@ TEST(Inference, StatusesOfArrays) {
   EXPECT_EQ(zintchka(gap, 2, &weekday), 1);
 }
 
-TEST(Inference, FridayToMonday) {
+TEST_F(Inference, FridayToMonday) {
   // Friday, Monday .. Friday, Monday: the closest triple names DAY, the
   // check finds the weekend gap and the working-day week passes.
   const double friday = date(1990, 1, 5);
@@ -139,7 +150,7 @@ TEST(Inference, FridayToMonday) {
   EXPECT_EQ(d.code, kIntWeekday);
 }
 
-TEST(Inference, ThreeValues) {
+TEST_F(Inference, ThreeValues) {
   intervalDescriptor d;
   EXPECT_EQ(zintinf3(1, 2, 3, &d, nullptr), 0);
   EXPECT_EQ(d.code, kIntObs);
@@ -153,6 +164,10 @@ TEST(Inference, ThreeValues) {
   EXPECT_EQ(zintinf3(0, 40, 95, &d, nullptr), 1);
   EXPECT_EQ(d.kind, kKindNone);
   EXPECT_EQ(d.multiplier, 1);
+  // Small first value but steps far too long for observation numbers: no
+  // interval (not a cleared descriptor with status 0).
+  EXPECT_EQ(zintinf3(500, 500 + 86400 * 12, 500 + 86400 * 24, &d, nullptr), 1);
+  EXPECT_EQ(d.kind, kKindNone);
   EXPECT_EQ(zintinf3(0, 0.5, 3, &d, nullptr), 3);
   EXPECT_EQ(zintinf3(0, kMissing, 3, &d, nullptr), 2);
   EXPECT_EQ(d.kind, 0);
@@ -168,7 +183,7 @@ TEST(Inference, ThreeValues) {
   EXPECT_EQ(std::string(detail.formatName, detail.formatLength), "MONYY");
 }
 
-TEST(Inference, TwoValues) {
+TEST_F(Inference, TwoValues) {
   struct Case {
     const char* what;
     double x, y;
@@ -204,6 +219,41 @@ TEST(Inference, TwoValues) {
       EXPECT_EQ(d.kind, kKindNone);
     }
   }
+}
+
+TEST_F(Inference, VariablesOfDataSets) {
+  host::data::testing::tempLibrary lib;
+  lib.write("months",
+            "date,name,sales\n1990-01-01,a,1\n1990-02-01,b,2\n"
+            "1990-03-01,c,3\n1990-04-01,d,4\n1990-06-01,e,5\n");
+  lib.write("few", "date\n1990-01-01\n1990-02-01\n");
+  intervalDescriptor d;
+  intervalDetail detail;
+  // A gap (May is missing): the interval with status 1.
+  EXPECT_EQ(zintinfn("TESTLIB.MONTHS", 14, "date", 4, &d, &detail), 1);
+  EXPECT_EQ(nameOf(d), "MONTH");
+  EXPECT_EQ(detail.seasons, 12);
+  double pair[2];
+  EXPECT_EQ(zintchkn("TESTLIB.MONTHS", 14, "DATE", 4, &d, pair), 1);
+  EXPECT_EQ(pair[0], date(1990, 1, 1));
+  EXPECT_EQ(pair[1], date(1990, 6, 1));
+  EXPECT_EQ(zintinfn("TESTLIB.FEW", 11, "date", 4, &d, nullptr), 30);
+  struct Case {
+    const char *ds, *var;
+    int status;
+  } const failures[] = {
+      {"", "date", 102},
+      {"TOOLONGLIB.MONTHS", "date", 102},
+      {"TESTLIB.NOTHERE", "date", 103},
+      {"TESTLIB.MONTHS", "nosuch", 104},
+      {"TESTLIB.MONTHS", "", 104},
+      {"TESTLIB.MONTHS", "name", 105},
+  };
+  for (const Case& c : failures)
+    EXPECT_EQ(zintinfn(c.ds, static_cast<int>(std::strlen(c.ds)), c.var,
+                       static_cast<int>(std::strlen(c.var)), &d, nullptr),
+              c.status)
+        << c.ds << " " << c.var;
 }
 
 }  // namespace

@@ -8,11 +8,12 @@
 //   p(p-1)/4 log(pi) + sum loggamma(x - j/2);
 //   loggamma(x) - ((x-0.5) log x - x + log(2 pi)/2),
 // printed with mp.nstr(value, 17).
+#include "numeric/beta.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-#include "numeric/beta.h"
 #include "numeric/missing.h"
 
 namespace zov {
@@ -53,7 +54,8 @@ TEST(Ibeta, MatchesTheIncompleteBetaRatio) {
     ASSERT_EQ(ibeta(c.x, c.a, c.b, value, density), 0);
     // The log density enters as exp(L) with L of size up to a few
     // thousand: its rounding bounds the precision.
-    const double tol = 1e-13 * std::max(1.0, std::fabs(c.a) + std::fabs(c.b)) / 100;
+    const double tol =
+        1e-13 * std::max(1.0, std::fabs(c.a) + std::fabs(c.b)) / 100;
     EXPECT_TRUE(nearRel(value, c.value, std::max(2e-13, tol)));
     EXPECT_TRUE(nearRel(density, c.density, std::max(2e-13, tol)));
   }
@@ -70,8 +72,8 @@ TEST(Ibeta, EdgesAndRejections) {
   struct Bad {
     double x, a, b;
   };
-  const Bad bad[] = {{1.5, 2, 3}, {-0.1, 2, 3}, {0.3, 0, 2}, {0.3, 2, -1},
-                     {kMissing, 2, 3}};
+  const Bad bad[] = {
+      {1.5, 2, 3}, {-0.1, 2, 3}, {0.3, 0, 2}, {0.3, 2, -1}, {kMissing, 2, 3}};
   for (const Bad& c : bad) {
     SCOPED_TRACE(::testing::Message() << c.x << " " << c.a << " " << c.b);
     value = density = 5;
@@ -116,9 +118,12 @@ TEST(Tails, StudentTAndF) {
   };
   // w = df2 / (F df1 + df2) likewise.
   const FCase fcases[] = {
-      {0.5, 3, 10, 6.906222455335574e-1},   {1, 1, 1, 0.5},
-      {2.5, 4, 30, 6.3476439798250794e-2},  {10, 2, 2, 9.0909090909090912e-2},
-      {3.2, 11, 120, 7.657279713667571e-4}, {50, 12, 40, 3.2338430138887971e-20},
+      {0.5, 3, 10, 6.906222455335574e-1},
+      {1, 1, 1, 0.5},
+      {2.5, 4, 30, 6.3476439798250794e-2},
+      {10, 2, 2, 9.0909090909090912e-2},
+      {3.2, 11, 120, 7.657279713667571e-4},
+      {50, 12, 40, 3.2338430138887971e-20},
   };
   for (const FCase& c : fcases) {
     SCOPED_TRACE(::testing::Message() << c.f << " " << c.df1 << " " << c.df2);
@@ -151,7 +156,8 @@ TEST(LogGamma, RationalFormsHalfIntegersAndStirling) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.x);
-    EXPECT_NEAR(lgammx(c.x), c.expected, 1e-14 * std::max(1.0, std::fabs(c.expected)));
+    EXPECT_NEAR(lgammx(c.x), c.expected,
+                1e-14 * std::max(1.0, std::fabs(c.expected)));
   }
   EXPECT_EQ(lgammx(1), 0.0);
   EXPECT_EQ(lgammx(2), 0.0);
@@ -176,14 +182,15 @@ TEST(LogBeta, BothBranches) {
       {1, 1, 0.0},
       {0.5, 0.5, 1.1447298858494002},
       {2, 3, -2.4849066497880003},
-      {2, 20, -6.040254711277414},   // Stirling branch (q >= 15)
+      {2, 20, -6.040254711277414},  // Stirling branch (q >= 15)
       {0.1, 100, 1.792646232452793},
       {15, 16, -2.1567743782250591e+1},
       {300, 7, -3.3416725930245229e+1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.a << " " << c.b);
-    EXPECT_NEAR(lbeta(c.a, c.b), c.expected, 1e-13 * std::max(1.0, std::fabs(c.expected)));
+    EXPECT_NEAR(lbeta(c.a, c.b), c.expected,
+                1e-13 * std::max(1.0, std::fabs(c.expected)));
     EXPECT_EQ(lbeta(c.a, c.b), lbeta(c.b, c.a));
   }
   EXPECT_EQ(lbeta(0, 1), kLbetaBad);
@@ -238,8 +245,8 @@ TEST(Ibetainv, QuantilesInvertTheRatio) {
   struct Case {
     double a, b, p;
   };
-  const Case cases[] = {{2, 5, 0.3},      {0.5, 0.5, 0.01},  {30, 40, 0.999},
-                        {0.2, 1.5, 1e-8}, {10, 0.5, 0.5},    {200, 250, 0.05},
+  const Case cases[] = {{2, 5, 0.3},      {0.5, 0.5, 0.01}, {30, 40, 0.999},
+                        {0.2, 1.5, 1e-8}, {10, 0.5, 0.5},   {200, 250, 0.05},
                         {1, 1, 0.75},     {3, 0.7, 0.9999}};
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.a << " " << c.b << " " << c.p);

@@ -1,13 +1,13 @@
 // Packed Cholesky factor, solves, determinant and inverse, against a dense
 // reference (Gaussian elimination with partial pivoting in long double) on
 // random positive-definite matrices, and the hand-worked small cases.
+#include "numeric/packed.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <random>
 #include <vector>
-
-#include "numeric/packed.h"
 
 namespace zov {
 namespace {
@@ -97,7 +97,8 @@ TEST(PackedCholesky, MatchesDenseReferenceUpToOrder80) {
     chlsol(ap.data(), n, y.data(), 1);
     for (int i = 1; i <= n; ++i) {
       long double s = 0;
-      for (int k = 1; k <= i; ++k) s += ap[packedIndex(k, i)] * (long double)y[k - 1];
+      for (int k = 1; k <= i; ++k)
+        s += ap[packedIndex(k, i)] * (long double)y[k - 1];
       EXPECT_NEAR(static_cast<double>(s), b[i - 1], 1e-11);
     }
 
@@ -129,11 +130,12 @@ TEST(PackedCholesky, MatchesDenseReferenceUpToOrder80) {
     EXPECT_GE(det[0], 1.0);
     EXPECT_LT(det[0], 10.0);
     EXPECT_EQ(det[1], std::trunc(det[1]));
-    EXPECT_NEAR(std::log10(det[0]) + det[1], static_cast<double>(logdet), 1e-11);
+    EXPECT_NEAR(std::log10(det[0]) + det[1], static_cast<double>(logdet),
+                1e-11);
     for (int j = 1; j <= n; ++j)
       for (int i = 1; i <= j; ++i)
-        EXPECT_NEAR(ap[packedIndex(i, j)], static_cast<double>(inv[i - 1][j - 1]),
-                    1e-13);
+        EXPECT_NEAR(ap[packedIndex(i, j)],
+                    static_cast<double>(inv[i - 1][j - 1]), 1e-13);
   }
 }
 

@@ -1,5 +1,7 @@
 // Missing values, the power and exponential routines, guarded division and
 // the transforms.
+#include "numeric/power.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,7 +12,6 @@
 #include <vector>
 
 #include "numeric/missing.h"
-#include "numeric/power.h"
 #include "raise_recorder.h"
 #include "zov/kernel.h"
 
@@ -68,7 +69,7 @@ TEST(MissingValues, TheTwoTestsTellMissingFromOtherNonFinite) {
       {5.0, false, false, 0},
       {-0.0, false, false, 0},
       {std::numeric_limits<double>::max(), false, false, 0},
-      {inf, false, true, 193},                       // outside 0..28
+      {inf, false, true, 193},                           // outside 0..28
       {fromBits(0xFFF8000000000000), false, true, 193},  // default NaN
       {kMissing, true, true, 2},
   };
@@ -85,8 +86,8 @@ TEST(MissingValues, TheTwoTestsTellMissingFromOtherNonFinite) {
 }
 
 TEST(MissingValues, SortByKindPutsUnderscoreDotThenLetters) {
-  std::vector<double> v = {missval('Z'), 3.0, missval('.'), missval('B'),
-                           missval('_'), missval('A')};
+  std::vector<double> v = {missval('Z'), 3.0,          missval('.'),
+                           missval('B'), missval('_'), missval('A')};
   std::stable_sort(v.begin(), v.end(), [](double a, double b) {
     const int ka = misskind(a), kb = misskind(b);
     if (ka == 0 || kb == 0) return ka > kb;  // numbers after missing values
@@ -169,9 +170,9 @@ TEST(Expovf, MatchesTheExponential) {
     double x, expected;
   };
   const Case cases[] = {
-      {-700, 9.85967654375977e-305}, {-1, 0.36787944117144233},
-      {0.5, 1.6487212707001282},     {1, 2.718281828459045},
-      {10, 22026.465794806718},      {100, 2.6881171418161356e+43},
+      {-700, 9.85967654375977e-305},  {-1, 0.36787944117144233},
+      {0.5, 1.6487212707001282},      {1, 2.718281828459045},
+      {10, 22026.465794806718},       {100, 2.6881171418161356e+43},
       {700, 1.0142320547350045e+304}, {709.78, 1.7928227943945155e+308},
   };
   for (const Case& c : cases) {
@@ -203,15 +204,22 @@ TEST(Powovf, CasesInOrder) {
   };
   // Exact values, and python3 math.pow for the real powers.
   const Case cases[] = {
-      {0, -2, 0},       {0, 0, 1},         {0, 3.5, 0},
-      {2, 10, 1024},    {2, -2, 0.25},     {-3, 3, -27},
-      {-2, -3, -0.125}, {7, 0, 1},         {4, 0.5, 2},
-      {1, 123.25, 1},   {2.5, 3.7, 29.67413253642086},
+      {0, -2, 0},
+      {0, 0, 1},
+      {0, 3.5, 0},
+      {2, 10, 1024},
+      {2, -2, 0.25},
+      {-3, 3, -27},
+      {-2, -3, -0.125},
+      {7, 0, 1},
+      {4, 0.5, 2},
+      {1, 123.25, 1},
+      {2.5, 3.7, 29.67413253642086},
       {0.3, -2.5, 20.286020648339488},
       {std::numeric_limits<double>::infinity(), 0.5,
        std::numeric_limits<double>::infinity()},
       {std::numeric_limits<double>::infinity(), -1.5, 0},
-      {0.5, 3e9, 0},  // beyond 2^31: through the exponential, underflow
+      {0.5, 3e9, 0},     // beyond 2^31: through the exponential, underflow
       {1e-300, 4.5, 0},  // b log2 a below -1075
   };
   for (const Case& c : cases) {
@@ -244,12 +252,24 @@ TEST(Powchk, StatusesAndValues) {
     double expected;  // ignored when status != 0
   };
   const Case cases[] = {
-      {0, -1, 3, 0},       {0, 0, 3, 0},         {0, 2.5, 0, 0},
-      {-8, 1.0 / 3, 2, 0}, {-2, 3, 0, -8},       {-1, 1e200, 2, 0},
-      {1, 1e200, 0, 1},    {-1, 3, 0, -1},       {-1, 4, 0, 1},
-      {10, 400, 1, 0},     {0.5, 2000, 0, 0},    {7, 0, 0, 1},
-      {5, 1, 0, 5},        {2, -3, 0, 0.125},    {-2, 100, 0, 0x1p100},
-      {3, 1e200, 1, 0},    {0.5, 1e200, 0, 0},   {2, -1e200, 0, 0},
+      {0, -1, 3, 0},
+      {0, 0, 3, 0},
+      {0, 2.5, 0, 0},
+      {-8, 1.0 / 3, 2, 0},
+      {-2, 3, 0, -8},
+      {-1, 1e200, 2, 0},
+      {1, 1e200, 0, 1},
+      {-1, 3, 0, -1},
+      {-1, 4, 0, 1},
+      {10, 400, 1, 0},
+      {0.5, 2000, 0, 0},
+      {7, 0, 0, 1},
+      {5, 1, 0, 5},
+      {2, -3, 0, 0.125},
+      {-2, 100, 0, 0x1p100},
+      {3, 1e200, 1, 0},
+      {0.5, 1e200, 0, 0},
+      {2, -1e200, 0, 0},
       {2.5, 3.7, 0, 29.67413253642086},  // python3 math.pow
       {kMissing, 2, 2, 0},
   };
@@ -330,7 +350,7 @@ TEST(VectorTransforms, DomainErrorsAndMissingValues) {
       {kTransformBoxCox, 0.5, 2, 0.8284271247461903, false},
       {kTransformBoxCox, 0, 1, 0, false},  // ln v
       {kTransformBoxCox, 0, -1, m, true},
-      {kTransformBoxCox, 0.5, -4, m, true},  // negative base, power 0.5
+      {kTransformBoxCox, 0.5, -4, m, true},         // negative base, power 0.5
       {kTransformBoxCox, kMissing, -4, -4, false},  // values copied
       {kTransformBoxCoxSquared, 0.5, 4, 2.25, false},
       {kTransformBoxCox, 3, 1e200, m, true},  // overflow
@@ -348,7 +368,7 @@ TEST(VectorTransforms, DomainErrorsAndMissingValues) {
   const Case inverse[] = {
       {kTransformLog, 0, 1, 2.718281828459045, false},
       {kTransformLog, 0.5, 1, 2.218281828459045, false},  // e - 0.5
-      {kTransformLog, 1, 711, m, true},  // e^710 overflows
+      {kTransformLog, 1, 711, m, true},                   // e^710 overflows
       {kTransformSqrt, 1, 3, 8, false},
       {kTransformSqrt, 0, 1e160, m, true},
       {kTransformLogit, 4, 2, 0.22019926949447058, false},
@@ -389,9 +409,9 @@ TEST(VectorTransforms, ForwardThenInverseGivesTheValuesBack) {
     int type;
     double p;
   };
-  const Case cases[] = {{kTransformLog, 0.5},         {kTransformSqrt, 0},
-                        {kTransformLogit, 0.02},      {kTransformBoxCox, 0.3},
-                        {kTransformBoxCox, -0.7},     {kTransformBoxCox, 0},
+  const Case cases[] = {{kTransformLog, 0.5},          {kTransformSqrt, 0},
+                        {kTransformLogit, 0.02},       {kTransformBoxCox, 0.3},
+                        {kTransformBoxCox, -0.7},      {kTransformBoxCox, 0},
                         {kTransformBoxCoxSquared, 0.4}};
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.type << " " << c.p);
@@ -399,7 +419,8 @@ TEST(VectorTransforms, ForwardThenInverseGivesTheValuesBack) {
     ASSERT_EQ(trnfwd(values, 4, c.type, c.p, y), 0);
     // The inverse LOGIT divides by its scale, the p of w = v p.
     ASSERT_EQ(trninv(y, 4, c.type, c.p, back), 0);
-    for (int i = 0; i < 4; ++i) EXPECT_NEAR(back[i], values[i], 1e-12 * values[i]);
+    for (int i = 0; i < 4; ++i)
+      EXPECT_NEAR(back[i], values[i], 1e-12 * values[i]);
   }
 }
 

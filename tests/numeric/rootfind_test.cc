@@ -3,6 +3,8 @@
 // on the zeros, five no-shift steps, shifts rotated by 94 degrees, deflation.
 // The driver here is the test's own (its scaling departs from the published
 // one, see below); the stages are the library's.
+#include "numeric/rootfind.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,7 +13,6 @@
 #include <vector>
 
 #include "numeric/power.h"
-#include "numeric/rootfind.h"
 
 namespace zov {
 namespace {
@@ -167,19 +168,24 @@ TEST(RootFinder, RecoversKnownZeros) {
   const Case cases[] = {
       {"real, distinct", {1, 2, 3, 4, 5}, 1e-10},
       {"real, spread", {0.01, -0.5, 3, -40, 200}, 1e-10},
-      {"complex pairs", {1.0 + 2.0 * i, 1.0 - 2.0 * i, -0.5 + 0.3 * i,
-                         -0.5 - 0.3 * i, 2}, 1e-10},
-      {"unit circle", {i, -i, std::polar(1.0, 0.7), std::polar(1.0, -0.7),
-                       std::polar(1.0, 2.1), std::polar(1.0, -2.1)}, 1e-10},
+      {"complex pairs",
+       {1.0 + 2.0 * i, 1.0 - 2.0 * i, -0.5 + 0.3 * i, -0.5 - 0.3 * i, 2},
+       1e-10},
+      {"unit circle",
+       {i, -i, std::polar(1.0, 0.7), std::polar(1.0, -0.7),
+        std::polar(1.0, 2.1), std::polar(1.0, -2.1)},
+       1e-10},
       {"seasonal AR(12) roots",
        [] {
          std::vector<cplx> z;
-         for (int k = 0; k < 12; ++k) z.push_back(std::polar(1.1, 2 * M_PI * k / 12));
+         for (int k = 0; k < 12; ++k)
+           z.push_back(std::polar(1.1, 2 * M_PI * k / 12));
          return z;
        }(),
        1e-9},
       {"double root", {2, 2, -1, 0.5 + 1.5 * i, 0.5 - 1.5 * i}, 1e-6},
-      {"degree 20", [] {
+      {"degree 20",
+       [] {
          std::vector<cplx> z;
          for (int k = 1; k <= 10; ++k) {
            const cplx r = std::polar(0.9 + 0.02 * k, 0.3 * k);
@@ -187,7 +193,8 @@ TEST(RootFinder, RecoversKnownZeros) {
            z.push_back(std::conj(r));
          }
          return z;
-       }(), 1e-8},
+       }(),
+       1e-8},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -221,10 +228,8 @@ TEST(RootFinder, QuadraticZeros) {
   // z^2 + 1: +-i, positive imaginary part first; z^2 - 3z + 2: the smaller
   // modulus first; a = 0: -c/b; c = 0: 0 and -b/a.
   const Case cases[] = {
-      {1, 0, 1, {0, 1}, {0, -1}},
-      {1, -3, 2, {1, 0}, {2, 0}},
-      {2, 2, 5, {-0.5, 1.5}, {-0.5, -1.5}},
-      {0, 2, -4, {2, 0}, {0, 0}},
+      {1, 0, 1, {0, 1}, {0, -1}},           {1, -3, 2, {1, 0}, {2, 0}},
+      {2, 2, 5, {-0.5, 1.5}, {-0.5, -1.5}}, {0, 2, -4, {2, 0}, {0, 0}},
       {1, 4, 0, {0, 0}, {-4, 0}},
   };
   for (const Case& c : cases) {

@@ -1,5 +1,7 @@
 // Series dates, differencing, span positions, allocation, the two-output
 // message and date labels.  Expected values are worked by hand.
+#include "numeric/series.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -8,7 +10,6 @@
 
 #include "host/core/testing.h"
 #include "host/install.h"
-#include "numeric/series.h"
 #include "zov/bind/session.h"
 #include "zov/codes.h"
 
@@ -29,8 +30,8 @@ TEST(SeriesDates, AddAndDifference) {
       {{-1, 1}, 12, -1, {-2, 12}},      {{0, 1}, 12, -13, {-2, 12}},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(::testing::Message() << c.date.year << ":" << c.date.period
-                                      << " + " << c.n);
+    SCOPED_TRACE(::testing::Message()
+                 << c.date.year << ":" << c.date.period << " + " << c.n);
     const seriesDate r = dtadd(c.date, c.s, c.n);
     EXPECT_EQ(r.year, c.expected.year);
     EXPECT_EQ(r.period, c.expected.period);

@@ -1,5 +1,7 @@
 // Sorting and order statistics against a straightforward reference
 // (std::sort, and the definition of the ranked values on the sorted data).
+#include "numeric/sort.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,7 +12,6 @@
 #include <utility>
 #include <vector>
 
-#include "numeric/sort.h"
 #include "zov/bind/binding.h"
 #include "zov/bind/hooks.h"
 
@@ -117,19 +118,19 @@ ranked reference(std::vector<double> x, const std::vector<double>* weights,
     vw[i] = {x[i], weights != nullptr ? (*weights)[i] : 1.0};
     sum += vw[i].second;
   }
-  std::stable_sort(vw.begin(), vw.end(),
-                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::stable_sort(vw.begin(), vw.end(), [](const auto& a, const auto& b) {
+    return a.first < b.first;
+  });
   const double scale = static_cast<double>(n) / sum;
   const double target = rank + 1;
   double c = 0;
   for (std::size_t j = 0; j < n; ++j) {
     c += weights != nullptr ? vw[j].second * scale : 1.0;
-    const bool reached = weights != nullptr ? c * 1.0000000000002274 >= target
-                                            : c >= target;
+    const bool reached =
+        weights != nullptr ? c * 1.0000000000002274 >= target : c >= target;
     if (!reached) continue;
-    const bool exact = weights != nullptr
-                           ? target * 1.0000000000002274 >= c
-                           : c == target;
+    const bool exact =
+        weights != nullptr ? target * 1.0000000000002274 >= c : c == target;
     if (exact && j + 1 < n) return {vw[j].first, vw[j + 1].first};
     return {vw[j].first, vw[j].first};
   }
@@ -154,8 +155,8 @@ TEST(Selrank, RandomAndTiedInputsMatchTheDefinition) {
         for (double& w : weights) w = wu(rng);
         for (const std::vector<double>& ranks : rankSets) {
           SCOPED_TRACE(::testing::Message()
-                       << "n " << n << " weighted " << weighted << " first rank "
-                       << ranks[0]);
+                       << "n " << n << " weighted " << weighted
+                       << " first rank " << ranks[0]);
           std::vector<double> x = base, w = weights;
           const int k = static_cast<int>(ranks.size());
           std::vector<double> out(k), next(k);
@@ -183,15 +184,15 @@ TEST(Selrank, RandomAndTiedInputsMatchTheDefinition) {
 TEST(Selrank, WorkedCasesAndErrors) {
   std::vector<double> seven = {9, 2, 7, 4, 1, 8, 3};  // sorted 1 2 3 4 7 8 9
   double rank = 3, out = 0, next = 0;
-  ASSERT_EQ(selrank(7, seven.data(), nullptr, 1, &rank, &out, &next, nullptr,
-                    0, nullptr),
+  ASSERT_EQ(selrank(7, seven.data(), nullptr, 1, &rank, &out, &next, nullptr, 0,
+                    nullptr),
             0);
   EXPECT_EQ(out, 4.0);
   EXPECT_EQ(next, 7.0);
   // 1 .. 8 in any order, rank 3: 4 and 5, whose mean is the median.
   std::vector<double> eight = {5, 8, 1, 4, 7, 2, 6, 3};
-  ASSERT_EQ(selrank(8, eight.data(), nullptr, 1, &rank, &out, &next, nullptr,
-                    0, nullptr),
+  ASSERT_EQ(selrank(8, eight.data(), nullptr, 1, &rank, &out, &next, nullptr, 0,
+                    nullptr),
             0);
   EXPECT_EQ((out + next) / 2, 4.5);
   // Rank 0: a unique minimum gives the second smallest as next; two copies
@@ -210,8 +211,10 @@ TEST(Selrank, WorkedCasesAndErrors) {
   ASSERT_EQ(selrank(4, d.data(), nullptr, 3, ranks3, out3, next3, nullptr, 0,
                     nullptr),
             0);
-  EXPECT_EQ(std::vector<double>(out3, out3 + 3), (std::vector<double>{3, 3, 4}));
-  EXPECT_EQ(std::vector<double>(next3, next3 + 3), (std::vector<double>{4, 4, 4}));
+  EXPECT_EQ(std::vector<double>(out3, out3 + 3),
+            (std::vector<double>{3, 3, 4}));
+  EXPECT_EQ(std::vector<double>(next3, next3 + 3),
+            (std::vector<double>{4, 4, 4}));
   // Weights (1, 1, 2) on (10, 20, 30): scaled (0.75, 0.75, 1.5), C = (0.75,
   // 1.5, 3); rank 1 (target 2) is reached at 30.
   std::vector<double> v3 = {10, 20, 30}, w3 = {1, 1, 2};
@@ -224,9 +227,9 @@ TEST(Selrank, WorkedCasesAndErrors) {
   std::vector<double> e = {1, 2, 3};
   const double bad1[2] = {2, 1};
   double o2[2];
-  EXPECT_EQ(selrank(3, e.data(), nullptr, 2, bad1, o2, nullptr, nullptr, 0,
-                    nullptr),
-            -1);
+  EXPECT_EQ(
+      selrank(3, e.data(), nullptr, 2, bad1, o2, nullptr, nullptr, 0, nullptr),
+      -1);
   rank = -2;
   EXPECT_EQ(selrank(3, e.data(), nullptr, 1, &rank, &out, nullptr, nullptr, 0,
                     nullptr),
@@ -241,8 +244,8 @@ TEST(Selrank, WorkedCasesAndErrors) {
             -1);
   std::vector<double> zeros = {0, 0, 0};
   rank = 1;
-  EXPECT_EQ(selrank(3, e.data(), zeros.data(), 1, &rank, &out, nullptr,
-                    nullptr, 0, nullptr),
+  EXPECT_EQ(selrank(3, e.data(), zeros.data(), 1, &rank, &out, nullptr, nullptr,
+                    0, nullptr),
             -2);
   EXPECT_EQ(out, 2.0);  // ranks + 1 is left in out
   // More ranks than the pending-segment stack holds.

@@ -1,5 +1,7 @@
 // Vector kernels: stride rules, counts of zero or less, missing values and
 // the Euclidean norm.  Expected values are worked by hand in the comments.
+#include "numeric/vector.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,16 +13,13 @@
 #include <vector>
 
 #include "numeric/missing.h"
-#include "numeric/vector.h"
 
 namespace zov {
 namespace {
 
 std::uint64_t bits(double x) { return std::bit_cast<std::uint64_t>(x); }
 
-std::vector<double> iota10() {
-  return {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
-}
+std::vector<double> iota10() { return {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}; }
 
 TEST(StepCopy, PositiveAndNegativeStepsVisitTheirOwnPositions) {
   struct Case {
@@ -28,8 +27,11 @@ TEST(StepCopy, PositiveAndNegativeStepsVisitTheirOwnPositions) {
     std::vector<int> visited;  // 1-based positions copied
   };
   const Case cases[] = {
-      {3, {1, 4, 7, 10}}, {-3, {10, 7, 4, 1}}, {-4, {10, 6, 2}},
-      {4, {1, 5, 9}},     {1, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}},
+      {3, {1, 4, 7, 10}},
+      {-3, {10, 7, 4, 1}},
+      {-4, {10, 6, 2}},
+      {4, {1, 5, 9}},
+      {1, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.step);

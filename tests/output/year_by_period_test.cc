@@ -39,7 +39,7 @@ const double kMissingA = std::bit_cast<double>(0xFFFFBE0000000000ULL);  // .A
 
 // A step with its manager, as the main routine makes it, and the state of a
 // series.
-struct stepFixture : ::testing::Test {
+struct OutputYearByPeriod : ::testing::Test {
   host::testing::liveHost host{&host::installAllServices};
   host::ods::deliverySystem& ods = *host::ods::current();
   std::unique_ptr<x12MainStructure> state =
@@ -105,7 +105,7 @@ ybyTable quarterly(const std::vector<double>& v, int start = 0) {
   return t;
 }
 
-TEST_F(stepFixture, TheThreeObjectsOfAGroup) {
+TEST_F(OutputYearByPeriod, TheThreeObjectsOfAGroup) {
   // Their columns, as the object definitions record them.
   for (int period : {12, 4}) {
     ods.setRecording(true);
@@ -150,7 +150,7 @@ TEST_F(stepFixture, TheThreeObjectsOfAGroup) {
   EXPECT_EQ(host.returnCode(), 0);
 }
 
-TEST_F(stepFixture, RowsStartAtTheirPeriod) {
+TEST_F(OutputYearByPeriod, RowsStartAtTheirPeriod) {
   // A quarterly series starting in the third quarter with 6 values: two
   // rows, the first with Q1 and Q2 missing.  A special missing value (.A)
   // shows as the ordinary one.
@@ -172,7 +172,7 @@ TEST_F(stepFixture, RowsStartAtTheirPeriod) {
   EXPECT_EQ(r0.size(), 6u) << "row statistic 0: the object without STAT";
 }
 
-TEST_F(stepFixture, RowStatisticsAndSummaryRows) {
+TEST_F(OutputYearByPeriod, RowStatisticsAndSummaryRows) {
   numericTexts();
   // Two years of quarters 1..4 and 5..8.  Hand values: row 1 q = 30, s = 10;
   // row 2 q = 174, s = 26; period 1 has 1 and 5, period 2 has 2 and 6.
@@ -220,7 +220,7 @@ TEST_F(stepFixture, RowStatisticsAndSummaryRows) {
   EXPECT_EQ(rows().size(), 2u);
 }
 
-TEST_F(stepFixture, FootnotesOfTheWholeTable) {
+TEST_F(OutputYearByPeriod, FootnotesOfTheWholeTable) {
   numericTexts();
   const std::vector<double> v = {1, 2, 3, 4, 5, 6, 7, 8};
   struct Case {
@@ -261,7 +261,7 @@ TEST_F(stepFixture, FootnotesOfTheWholeTable) {
   EXPECT_EQ(lastTable().footnotes[0], "[262] . . . 0 0");
 }
 
-TEST_F(stepFixture, MissingStatisticsAndTheirFootnote) {
+TEST_F(OutputYearByPeriod, MissingStatisticsAndTheirFootnote) {
   numericTexts();
   // A row whose values are all missing: STAT missing for statistics 1, 2,
   // 3, 6 and 7 and footnote 637/270; statistic 5 shows the caller's value.
@@ -301,7 +301,7 @@ TEST_F(stepFixture, MissingStatisticsAndTheirFootnote) {
   EXPECT_TRUE(missing(rows()[0][6].real));
 }
 
-TEST_F(stepFixture, PercentTolerancesAndOutOfRangeCodes) {
+TEST_F(OutputYearByPeriod, PercentTolerancesAndOutOfRangeCodes) {
   numericTexts();
   // With percent 0.0123 shows as 1.23 and the row mean is times 100; the
   // row total is not.
@@ -332,7 +332,7 @@ TEST_F(stepFixture, PercentTolerancesAndOutOfRangeCodes) {
   EXPECT_EQ(host.returnCode(), 0);
 }
 
-TEST_F(stepFixture, TheX13StatementUsesTheX13Paths) {
+TEST_F(OutputYearByPeriod, TheX13StatementUsesTheX13Paths) {
   begin("X13", 12);
   const std::vector<double> v(12, 1.0);
   prtsrs(*state, quarterly(v));
@@ -348,7 +348,7 @@ TEST_F(stepFixture, TheX13StatementUsesTheX13Paths) {
   EXPECT_STREQ(templatePath(s, "oqa.x12.e4").text, "oqa.x12.e4");
 }
 
-TEST_F(stepFixture, FailedCallsAreReportedAndTheWriterGoesOn) {
+TEST_F(OutputYearByPeriod, FailedCallsAreReportedAndTheWriterGoesOn) {
   // The third call of the table (the end of its rows) fails: the step gets
   // 120 and the table is still closed.
   ods.failCall(3, kRvkBadArgument);
@@ -366,7 +366,7 @@ TEST_F(stepFixture, FailedCallsAreReportedAndTheWriterGoesOn) {
 
 // The listing and the report of a monthly and a quarterly table, with the
 // host's catalogue texts.
-TEST_F(stepFixture, ListingAndReportOfMonthlyAndQuarterlyTables) {
+TEST_F(OutputYearByPeriod, ListingAndReportOfMonthlyAndQuarterlyTables) {
   // airline.csv (Box and Jenkins series G), 1949-1950.
   const std::vector<double> air = {112, 118, 132, 129, 121, 135, 148, 148,
                                    136, 119, 104, 118, 115, 126, 141, 135,

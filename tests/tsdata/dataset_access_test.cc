@@ -61,7 +61,7 @@ int fakeByGet(dataSetRequest*) {
   return 0;
 }
 
-class accessSequences : public ::testing::Test {
+class TsdataAccess : public ::testing::Test {
  protected:
   void SetUp() override {
     gCalls = {};
@@ -84,7 +84,7 @@ class accessSequences : public ::testing::Test {
   transferList list;
 };
 
-TEST_F(accessSequences, ReadStatuses) {
+TEST_F(TsdataAccess, ReadStatuses) {
   struct readCase {
     const char* name;
     int status;
@@ -126,7 +126,7 @@ TEST_F(accessSequences, ReadStatuses) {
   }
 }
 
-TEST_F(accessSequences, ByReaderNullHandleAndMovers) {
+TEST_F(TsdataAccess, ByReaderNullHandleAndMovers) {
   // Read through the BY-group reader: the request routine is not called and
   // nothing is counted.
   set.flags = kDataSetByReader;
@@ -170,7 +170,7 @@ TEST_F(accessSequences, ByReaderNullHandleAndMovers) {
   EXPECT_EQ(mover.args[2], second.row);
 }
 
-TEST_F(accessSequences, WriteStatuses) {
+TEST_F(TsdataAccess, WriteStatuses) {
   // The caller's observation is copied into the data set's before the write.
   set.currentObservation = set.out;
   block.observation = set.row;
@@ -192,7 +192,7 @@ TEST_F(accessSequences, WriteStatuses) {
 // The CSV engine end to end: observations read through an input transfer
 // list with dsnext and written through an output list with dswrite come
 // back identical, to the last bit.
-TEST(DataSetAccess, RoundTripThroughTheHost) {
+TEST(TsdataAccessHost, RoundTripThroughTheHost) {
   host::testing::liveHost host(&host::installDataServices);
   host::data::testing::tempLibrary lib;
   lib.write("series",

@@ -17,7 +17,7 @@
 namespace zov {
 namespace {
 
-class utilityFiles : public ::testing::Test {
+class TsdataUtility : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_EQ(ztinit(&first, &second), 0); }
   void TearDown() override { EXPECT_EQ(ztclose(first, second), 0); }
@@ -30,7 +30,7 @@ class utilityFiles : public ::testing::Test {
 // per chunk: min(n, max(2 MB, 8m) / 8m); chunks: ceil(n / rows).  The
 // fourth row is the case that wrapped in 32 bits (n x 8m = 2^31) and divided
 // by zero; the fifth has a destination row of 2.4e9 bytes, past 2^31.
-TEST(ZtTransChunks, SixtyFourBitArithmetic) {
+TEST(TsdataChunks, SixtyFourBitArithmetic) {
   struct chunkCase {
     std::int64_t m, n, rows, chunks;
   };
@@ -55,7 +55,7 @@ TEST(ZtTransChunks, SixtyFourBitArithmetic) {
   EXPECT_FALSE(zttransChunks(5, 0, &plan));
 }
 
-TEST_F(utilityFiles, PutTransposeGetInOrder) {
+TEST_F(TsdataUtility, PutTransposeGetInOrder) {
   // 3 source rows of 4 doubles: element (j, r) = 10 j + r.
   for (int j = 0; j < 3; ++j) {
     const double row[4] = {10.0 * j, 10.0 * j + 1, 10.0 * j + 2, 10.0 * j + 3};
@@ -91,7 +91,7 @@ int countingRead(ztFile f, void* b, std::int64_t n) {
   return gRead(f, b, n);
 }
 
-TEST_F(utilityFiles, ThreeChunksWriteWhatOneChunkWould) {
+TEST_F(TsdataUtility, ThreeChunksWriteWhatOneChunkWould) {
   // m = 262144 source rows of n = 3: each destination row is 2 MB, so the
   // transposition takes three chunks and reads the source three times.
   const std::int64_t m = 262144;
@@ -117,7 +117,7 @@ TEST_F(utilityFiles, ThreeChunksWriteWhatOneChunkWould) {
   }
 }
 
-TEST_F(utilityFiles, ShortSourceAndExhaustedMemory) {
+TEST_F(TsdataUtility, ShortSourceAndExhaustedMemory) {
   const double row[2] = {1, 2};
   ASSERT_EQ(ztput(first, 2, row), 0);
   EXPECT_EQ(zttrans(first, second, 3, 2), 2);  // 3 rows announced, 1 there
@@ -128,7 +128,7 @@ TEST_F(utilityFiles, ShortSourceAndExhaustedMemory) {
   EXPECT_EQ(zttrans(first, second, 1, 2), 0);  // the switch was one-shot
 }
 
-TEST_F(utilityFiles, RowsBeyondTwoGigabytes) {
+TEST_F(TsdataUtility, RowsBeyondTwoGigabytes) {
   // Row 40,000,000 of 8 doubles starts at byte 2,560,000,000 > 2^31 (a
   // sparse file).
   const std::int64_t rowNumber = 40000000;
@@ -153,7 +153,7 @@ int stopAfterTwo(void*, std::int64_t index, int, double*) {
   return index >= 2 ? 2 : 0;
 }
 
-TEST_F(utilityFiles, CopiesBetweenDataSetsAndFiles) {
+TEST_F(TsdataUtility, CopiesBetweenDataSetsAndFiles) {
   host::data::testing::tempLibrary lib;
   lib.write("obs", "x,y\n1,10\n2,20\n3,30\n4,40\n5,50\n");
   dataSetHandle* in = lib.open("obs");

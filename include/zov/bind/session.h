@@ -80,7 +80,8 @@ inline int xmpdel(allocatorOps* pool) {
   return ZOV_BOUND(grpSupervisor, xmpdel).orFail(-1, pool);
 }
 
-// ---- callbacks ----------------------------------------------------------------
+// ---- callbacks
+// ----------------------------------------------------------------
 
 // A host callback handle: the host's wrapper around a routine of the module.
 struct hostCallback;
@@ -107,10 +108,11 @@ inline int xcbfree(R (*routine)(P...)) {
       .orFail(-1, reinterpret_cast<genericRoutine>(routine));
 }
 
-// ---- named session objects ----------------------------------------------------
-// An object registered under a name lives as long as the session (or until
-// xnodel); its destructor, a callback made from a namedObjectDestructor, is
-// called when it is deleted or when the session ends.
+// ---- named session objects
+// ---------------------------------------------------- An object registered
+// under a name lives as long as the session (or until xnodel); its destructor,
+// a callback made from a namedObjectDestructor, is called when it is deleted or
+// when the session ends.
 
 // A slot of the session's named objects; the handle is its address.
 struct namedSlot {
@@ -159,18 +161,20 @@ inline int xnoset(hostSession* session, namedSlot* slot, void* object) {
 // forgets the slot and its name.
 using xnodel_fn = int(hostSession* session, namedSlot* slot);
 inline int xnodel(hostSession* session, namedSlot* slot) {
-  return ZOV_BOUND(grpSession, xnodel).orFail(kStatusBadArgument, session, slot);
+  return ZOV_BOUND(grpSession, xnodel)
+      .orFail(kStatusBadArgument, session, slot);
 }
 
-// ---- message texts, context objects, polls --------------------------------------
+// ---- message texts, context objects, polls
+// --------------------------------------
 
 // xmstext(catalogue, number, &text, &length) -> 0 with the catalogue text
 // (not terminated, owned by the host), or nonzero with null and 0.
 using xmstext_fn = int(int catalogue, int number, const char** text,
                        int* length);
 inline int xmstext(int catalogue, int number, const char** text, int* length) {
-  return ZOV_BOUND(grpSession, xmstext).orFail(-1, catalogue, number, text,
-                                               length);
+  return ZOV_BOUND(grpSession, xmstext)
+      .orFail(-1, catalogue, number, text, length);
 }
 
 // xctxnew(0, 0) -> a new host context object (kernel.h), or null.

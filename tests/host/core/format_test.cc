@@ -32,7 +32,9 @@ TEST(Printf, StandardConversions) {
       {"%x %X %o", {255, 255, 8}, "ff FF 10"},
       {"%u", {3}, "3"},
       {"%c%c", {65, 66}, "AB"},
-      {"%s|%8s|%-8s|%.2s", {"ab", "ab", "ab", "abcdef"}, "ab|      ab|ab      |ab"},
+      {"%s|%8s|%-8s|%.2s",
+       {"ab", "ab", "ab", "abcdef"},
+       "ab|      ab|ab      |ab"},
       {"%f", {0.5}, "0.500000"},
       {"%.3f", {2.0 / 3}, "0.667"},
       {"%10.4f|", {-3.14159}, "   -3.1416|"},
@@ -44,7 +46,8 @@ TEST(Printf, StandardConversions) {
   };
   for (const Case& c : cases) {
     int problems = -1;
-    EXPECT_EQ(formatPrintf(c.format, c.args, &problems), c.expected) << c.format;
+    EXPECT_EQ(formatPrintf(c.format, c.args, &problems), c.expected)
+        << c.format;
     EXPECT_EQ(problems, 0) << c.format;
   }
 }
@@ -64,7 +67,8 @@ TEST(Printf, HostConventionsAndMisuse) {
   EXPECT_EQ(problems, 1);
   EXPECT_EQ(fmt("%d", {"text"}, &problems), "text");
   EXPECT_EQ(problems, 1);
-  EXPECT_EQ(fmt("%f", {2}, &problems), "2.000000");  // an integer for %f is fine
+  EXPECT_EQ(fmt("%f", {2}, &problems),
+            "2.000000");  // an integer for %f is fine
   EXPECT_EQ(problems, 0);
   // A value never acts as a format; an unknown conversion prints as is.
   EXPECT_EQ(fmt("%s", {"100%n%s"}), "100%n%s");
@@ -76,7 +80,8 @@ TEST(Printf, HostConventionsAndMisuse) {
 }
 
 TEST(MessageText, TypedSlots) {
-  const std::vector<msgArg> args = {12, 2.5, "sales", msgArg::chars(3, "X13xx")};
+  const std::vector<msgArg> args = {12, 2.5, "sales",
+                                    msgArg::chars(3, "X13xx")};
   struct Case {
     const char* text;
     const char* expected;

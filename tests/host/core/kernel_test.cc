@@ -91,9 +91,11 @@ TEST(Kernel, WorkAreasOptionsAfterTrapConverters) {
   liveHost host;
   kernelVector* k = host.rt().kernel();
   kernelWorkAreaRequest request;
-  kernelWorkAreaObject* area = k->kernelWorkArea(k, &request, 0, "seatsLibraryStructure");
+  kernelWorkAreaObject* area =
+      k->kernelWorkArea(k, &request, 0, "seatsLibraryStructure");
   ASSERT_NE(area, nullptr);
-  auto* mem = static_cast<unsigned char*>(area->allocate(area, 138056, kWorkAreaFlags));
+  auto* mem =
+      static_cast<unsigned char*>(area->allocate(area, 138056, kWorkAreaFlags));
   ASSERT_NE(mem, nullptr);
   EXPECT_EQ(mem[0], 0);
   EXPECT_EQ(mem[138055], 0);

@@ -59,7 +59,8 @@ TEST(Runtime, ReturnCodeKeepsTheMostSevere) {
   for (const Case& c : cases) {
     host.newStep();
     for (int code : c.codes) xrcset(code, kRcKindPlain);
-    EXPECT_EQ(host.returnCode(), c.expected) << "first code " << *c.codes.begin();
+    EXPECT_EQ(host.returnCode(), c.expected)
+        << "first code " << *c.codes.begin();
   }
 }
 
@@ -93,9 +94,9 @@ TEST(Options, SetReadAndRefuse) {
   host.setOption("EVENTDS", "NODEFAULTS mylib.ev");
   char* text = nullptr;
   int length = -1;
-  EXPECT_EQ(xopfetch("EVENTDS", 7, 0, 0, 0x100, &text, &length, 0,
-                     host.session()),
-            0);
+  EXPECT_EQ(
+      xopfetch("EVENTDS", 7, 0, 0, 0x100, &text, &length, 0, host.session()),
+      0);
   ASSERT_NE(text, nullptr);
   EXPECT_EQ(std::string(text, length), "NODEFAULTS mylib.ev");
   EXPECT_EQ(xoprel(host.session(), text), 0);
@@ -105,9 +106,8 @@ TEST(Options, SetReadAndRefuse) {
             0);
   EXPECT_EQ(text, nullptr);
   EXPECT_EQ(length, 0);
-  EXPECT_LT(xopfetch("BOGUS", 5, 0, 0, 0x100, &text, &length, 0,
-                     host.session()),
-            0);
+  EXPECT_LT(
+      xopfetch("BOGUS", 5, 0, 0, 0x100, &text, &length, 0, host.session()), 0);
 }
 
 // The two readers of the year cutoff see one setting.

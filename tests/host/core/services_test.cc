@@ -27,13 +27,15 @@ TEST(Pools, AllocateResizeEmptyDelete) {
   allocatorOps* pool = nullptr;
   ASSERT_EQ(xmpnew(&pool, 0, 1024, 2, host.session()), 0);
   ASSERT_NE(pool, nullptr);
-  auto* a = static_cast<double*>(xmpalloc(pool, 10 * sizeof(double), kAllocWork));
+  auto* a =
+      static_cast<double*>(xmpalloc(pool, 10 * sizeof(double), kAllocWork));
   ASSERT_NE(a, nullptr);
   EXPECT_TRUE(allZero(a, 10 * sizeof(double)));
   EXPECT_EQ(reinterpret_cast<std::uintptr_t>(a) % 16, 0u);
   for (int i = 0; i < 10; ++i) a[i] = i + 0.5;
   // Growing keeps the contents and zero-fills the rest; old size may be -1.
-  auto* b = static_cast<double*>(xmprealloc(pool, a, -1, 20 * sizeof(double), 4));
+  auto* b =
+      static_cast<double*>(xmprealloc(pool, a, -1, 20 * sizeof(double), 4));
   ASSERT_NE(b, nullptr);
   for (int i = 0; i < 10; ++i) EXPECT_EQ(b[i], i + 0.5);
   EXPECT_TRUE(allZero(b + 10, 10 * sizeof(double)));
@@ -61,9 +63,9 @@ TEST(Pools, MisuseIsRefusedNotFatal) {
   EXPECT_NE(xmpfree(p2, block, 0, 4), 0);  // not p2's block
   EXPECT_TRUE(host.logContains("does not hold"));
   EXPECT_EQ(xmpfree(p1, block, 0, 4), 0);
-  int notAPool = 0;
-  EXPECT_EQ(xmpalloc(reinterpret_cast<allocatorOps*>(&notAPool), 8, 0), nullptr);
-  EXPECT_NE(xmpdel(reinterpret_cast<allocatorOps*>(&notAPool)), 0);
+  allocatorOps notAPool{nullptr, nullptr};  // an allocator of someone else
+  EXPECT_EQ(xmpalloc(&notAPool, 8, 0), nullptr);
+  EXPECT_NE(xmpdel(&notAPool), 0);
   EXPECT_EQ(xmpdel(nullptr), 0);
 }
 
@@ -102,16 +104,19 @@ TEST(Pools, ForcedFailureGives1016) {
 TEST(Messages, TypedSlotsFallbacksAndSizes) {
   liveHost host;
   catalogue& cat = host.rt().messages();
-  cat.add(kCatX12, 9001, severity::error, "Series {1:text} has {2:int} values, mean {3:real}.");
+  cat.add(kCatX12, 9001, severity::error,
+          "Series {1:text} has {2:int} values, mean {3:real}.");
   cat.add(kCatX12, 9002, severity::note, "Period {1:text}.");
 
   xmsput(host.session(), kCatX12, 9001, {"sales%n%s", 12, 2.5});
-  EXPECT_EQ(host.log().back(), "ERROR: Series sales%n%s has 12 values, mean 2.5.");
+  EXPECT_EQ(host.log().back(),
+            "ERROR: Series sales%n%s has 12 values, mean 2.5.");
   xmsput0(kCatX12, 9002, {msgArg::chars(3, "X13 and more")});
   EXPECT_EQ(host.log().back(), "NOTE: Period X13.");
   // A number without a text, and a message given too few arguments.
   xmsput(host.session(), kCatX12, 9003, {7, "abc"});
-  EXPECT_EQ(host.log().back(), "WARNING: (message 637/9003 has no text; arguments: [7] [abc])");
+  EXPECT_EQ(host.log().back(),
+            "WARNING: (message 637/9003 has no text; arguments: [7] [abc])");
   xmsput(host.session(), kCatX12, 9001, {"x"});
   EXPECT_EQ(host.log().back(), "ERROR: Series x has {2:?} values, mean {3:?}.");
 
@@ -134,7 +139,8 @@ TEST(Messages, TypedSlotsFallbacksAndSizes) {
 
   // The second message output.
   std::vector<std::string> second;
-  host.rt().setSecondOutput([&](std::string_view l) { second.emplace_back(l); });
+  host.rt().setSecondOutput(
+      [&](std::string_view l) { second.emplace_back(l); });
   xmsput2(host.session(), kCatX12, 9002, {"Q"});
   ASSERT_EQ(second.size(), 1u);
   EXPECT_EQ(second[0], "NOTE: Period Q.");
@@ -200,7 +206,8 @@ TEST(NamedObjects, FindCreateSetDelete) {
     hostSession* s = host.session();
     namedSlot* slot = nullptr;
     std::intptr_t aux = 0;
-    EXPECT_EQ(xnofind(s, 0, "_ZTSXSPARSE_", 12, &slot, &aux), kStatusNoSuchName);
+    EXPECT_EQ(xnofind(s, 0, "_ZTSXSPARSE_", 12, &slot, &aux),
+              kStatusNoSuchName);
     hostCallback* destructor = nullptr;
     ASSERT_EQ(xcbmake(&destroyCounter, &destructor, s, nullptr), 0);
     ASSERT_EQ(xnoslot(s, &slot, nullptr, destructor), 0);
@@ -217,7 +224,8 @@ TEST(NamedObjects, FindCreateSetDelete) {
     EXPECT_LT(xnoname(s, 1, "_ZTSXSPARSE_", 12, other), 0);
     EXPECT_EQ(xnodel(s, slot), 0);
     EXPECT_EQ(gDestroyed, 1);
-    EXPECT_EQ(xnofind(s, 0, "_ZTSXSPARSE_", 12, &found, &aux), kStatusNoSuchName);
+    EXPECT_EQ(xnofind(s, 0, "_ZTSXSPARSE_", 12, &found, &aux),
+              kStatusNoSuchName);
     // One more left for the end of the session.
     namedSlot* last = nullptr;
     ASSERT_EQ(xnoslot(s, &last, new int(6), destructor), 0);
@@ -270,7 +278,8 @@ TEST(Interrupts, PollCallsTheStepHandler) {
   xcbfree(&jumpOnInterrupt);
   EXPECT_EQ(host.rt().stepHandler(), nullptr);
   runtime::requestInterrupt();
-  EXPECT_THROW(host.rt().kernel()->kernelPoll(host.rt().task(), 0), hostInterrupt);
+  EXPECT_THROW(host.rt().kernel()->kernelPoll(host.rt().task(), 0),
+               hostInterrupt);
 }
 
 TEST(Comparisons, HostTextServices) {

@@ -34,7 +34,7 @@ constexpr civilCase kCivil[] = {
     {4000, 3, 1, 745154, 0},   {20000, 12, 31, 6589335, 0},
 };
 
-TEST(Calendar, CivilDatesAndDayNumbers) {
+TEST(HostDataCalendar, CivilDatesAndDayNumbers) {
   for (const civilCase& c : kCivil) {
     SCOPED_TRACE(::testing::Message()
                  << c.year << "-" << c.month << "-" << c.day);
@@ -52,7 +52,7 @@ TEST(Calendar, CivilDatesAndDayNumbers) {
   }
 }
 
-TEST(Calendar, LeapRulesAndRange) {
+TEST(HostDataCalendar, LeapRulesAndRange) {
   std::int64_t d = 0;
   EXPECT_FALSE(daysFromCivil(4000, 2, 29, &d));  // divisible by 4000
   EXPECT_FALSE(daysFromCivil(1900, 2, 29, &d));
@@ -73,7 +73,7 @@ TEST(Calendar, LeapRulesAndRange) {
   }
 }
 
-TEST(DateServices, ThroughTheBindings) {
+TEST(HostDataDates, ThroughTheBindings) {
   testing::liveHost host(&installDataServices);
   EXPECT_EQ(xdtmake(3, 1, 1960), 60.0);
   EXPECT_EQ(xdtmdy(2, 29, 2000), 14669.0);

@@ -31,7 +31,7 @@ const badCase kBad[] = {
     {"empty file", "", csvProblem::noHeader, 1, 0},
 };
 
-TEST(Csv, MalformedFilesNameLineAndField) {
+TEST(HostDataCsv, MalformedFilesNameLineAndField) {
   for (const badCase& c : kBad) {
     SCOPED_TRACE(c.name);
     csvTable table;
@@ -58,7 +58,7 @@ std::string text(const csvTable& t, int row, int column) {
                      static_cast<std::size_t>(t.columns[column].length));
 }
 
-TEST(Csv, ColumnTypesFormatsAndMissingValues) {
+TEST(HostDataCsv, ColumnTypesFormatsAndMissingValues) {
   // Windows line ends and a byte-order mark are accepted.
   const char* content =
       "\xEF\xBB\xBFname,value,when,month,quarter,stamp,code,note,mixed\r\n"
@@ -112,7 +112,7 @@ TEST(Csv, ColumnTypesFormatsAndMissingValues) {
   EXPECT_EQ(text(t, 0, 7), std::string(8, ' '));
 }
 
-TEST(Csv, NumbersAmongDatesKeepTheDateFormat) {
+TEST(HostDataCsv, NumbersAmongDatesKeepTheDateFormat) {
   csvTable t;
   csvError e;
   ASSERT_TRUE(parseCsv("d\n2000-02-29\n0.5\n\n", &t, &e));
@@ -122,7 +122,7 @@ TEST(Csv, NumbersAmongDatesKeepTheDateFormat) {
   EXPECT_EQ(t.count, 3);  // the empty line is a missing value of the one column
 }
 
-TEST(Csv, FieldsAreQuotedWhenNeeded) {
+TEST(HostDataCsv, FieldsAreQuotedWhenNeeded) {
   EXPECT_EQ(csvField("plain", false), "plain");
   EXPECT_EQ(csvField("a,b", false), "\"a,b\"");
   EXPECT_EQ(csvField("say \"hi\"", false), "\"say \"\"hi\"\"\"");

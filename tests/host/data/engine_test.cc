@@ -20,7 +20,7 @@
 namespace zov::host::data {
 namespace {
 
-class dataEngine : public ::testing::Test {
+class HostDataEngine : public ::testing::Test {
  protected:
   zov::host::testing::liveHost host{&installDataServices};
   testing::tempLibrary lib;
@@ -97,7 +97,7 @@ snapshot readAll(dataSetHandle* ds) {
   return s;
 }
 
-TEST_F(dataEngine, CsvRoundTripKeepsEveryBit) {
+TEST_F(HostDataEngine, CsvRoundTripKeepsEveryBit) {
   // Numbers that need all 17 digits, the smallest subnormal, the largest
   // double, -0; ordinary and special missing values; dates, months and
   // datetimes with fractions of a second; texts with separators and quotes
@@ -168,7 +168,7 @@ TEST_F(dataEngine, CsvRoundTripKeepsEveryBit) {
   xdsclose(again, 0);
 }
 
-TEST_F(dataEngine, MalformedFilesAreRefusedWithTheirPlace) {
+TEST_F(HostDataEngine, MalformedFilesAreRefusedWithTheirPlace) {
   struct badFile {
     const char* content;
     const char* where;
@@ -190,9 +190,10 @@ TEST_F(dataEngine, MalformedFilesAreRefusedWithTheirPlace) {
     EXPECT_TRUE(host.logContains(f.where)) << host.logText();
     EXPECT_TRUE(host.logContains(lib.file("bad").string())) << host.logText();
   }
+  EXPECT_EQ(host.returnCode(), 1012);  // the step that reads it fails
 }
 
-TEST_F(dataEngine, AnUnfinishedOutputLeavesTheDataSetThatWasThere) {
+TEST_F(HostDataEngine, AnUnfinishedOutputLeavesTheDataSetThatWasThere) {
   lib.write("out", "x\n1\n");
   const int entriesBefore = lib.entries();
   for (bool failStep : {true, false}) {
@@ -225,7 +226,7 @@ TEST_F(dataEngine, AnUnfinishedOutputLeavesTheDataSetThatWasThere) {
   EXPECT_LT(xdsclose(nullptr, 0), 0);
 }
 
-TEST_F(dataEngine, NamesNeverLeaveTheirFolder) {
+TEST_F(HostDataEngine, NamesNeverLeaveTheirFolder) {
   dataSetHandle* ds = nullptr;
   host.clearLog();
   EXPECT_LT(e().open(lib.name(), "../x", kOpenInput, &ds), 0);
@@ -251,7 +252,7 @@ TEST_F(dataEngine, NamesNeverLeaveTheirFolder) {
   xdsclose(w, 0);
 }
 
-TEST_F(dataEngine, DescriptionsAttributesAndAnalysisVariables) {
+TEST_F(HostDataEngine, DescriptionsAttributesAndAnalysisVariables) {
   lib.write("d", "region,year,sales,note\nEast,1990,1.5,x\nEast,1991,2,y\n");
   dataSetHandle* ds = lib.open("d");
   ASSERT_NE(ds, nullptr);
@@ -305,7 +306,7 @@ TEST_F(dataEngine, DescriptionsAttributesAndAnalysisVariables) {
 }
 
 // BY groups over a file sorted by region and year.
-TEST_F(dataEngine, ByGroupsVisitEachGroupOnce) {
+TEST_F(HostDataEngine, ByGroupsVisitEachGroupOnce) {
   lib.write("panel",
             "region,year,x\nEast,1990,1\nEast,1990,2\nEast,1991,3\nWest,1990,"
             "4\nWest,1990,5\n");
@@ -356,7 +357,7 @@ TEST_F(dataEngine, ByGroupsVisitEachGroupOnce) {
   xdsclose(ds, 0);
 }
 
-TEST_F(dataEngine, ASecondDataSetFollowsThePrimaryGroups) {
+TEST_F(HostDataEngine, ASecondDataSetFollowsThePrimaryGroups) {
   lib.write("panel", "region,x\nEast,1\nNorth,2\nWest,3\n");
   lib.write("aux", "region,y\nEast,10\nEast,11\nWest,30\n");
   dataSetHandle* p = lib.open("panel");
@@ -396,7 +397,7 @@ TEST_F(dataEngine, ASecondDataSetFollowsThePrimaryGroups) {
   xdsclose(p, 0);
 }
 
-TEST_F(dataEngine, UnsortedDataGiveTheirErrorUnlessNotSorted) {
+TEST_F(HostDataEngine, UnsortedDataGiveTheirErrorUnlessNotSorted) {
   lib.write("u", "g,x\nB,1\nA,2\nB,3\n");
   const struct {
     bool notSorted;

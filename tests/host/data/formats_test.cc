@@ -63,7 +63,7 @@ const writeCase kWrites[] = {
     {"INT", 5, 0, 2.6, "    3"},
 };
 
-TEST(Formats, WriteValues) {
+TEST(HostDataFormats, WriteValues) {
   for (const writeCase& c : kWrites) {
     SCOPED_TRACE(::testing::Message() << c.format << c.width << " " << c.value);
     EXPECT_EQ(writeValue(spec(c.format), c.value, c.width, c.decimals), c.text);
@@ -104,7 +104,7 @@ const readCase kReads[] = {
     {"INT", "4.5", false, 0},
 };
 
-TEST(Formats, ReadValues) {
+TEST(HostDataFormats, ReadValues) {
   for (const readCase& c : kReads) {
     SCOPED_TRACE(::testing::Message() << c.informat << " '" << c.text << "'");
     const formatSpec* f = formatOfHandle(findFormat(c.informat, 'I'));
@@ -123,7 +123,7 @@ TEST(Formats, ReadValues) {
   EXPECT_EQ(missingKind(v), 'B');
 }
 
-TEST(Formats, IsoTextsGiveTheValueBack) {
+TEST(HostDataFormats, IsoTextsGiveTheValueBack) {
   // A datetime with a fraction of a second, and the largest one: the text
   // reads back to the same bits; a date with a fraction of a day has no ISO
   // text (it is written as a number).
@@ -146,7 +146,7 @@ TEST(Formats, IsoTextsGiveTheValueBack) {
   EXPECT_EQ(isoDateText(6589336, false), "");
 }
 
-TEST(FormatServices, ThroughTheBindings) {
+TEST(HostDataFormatServices, ThroughTheBindings) {
   testing::liveHost host(&installDataServices);
   int handle = 0;
   formatAnswer answer;
@@ -189,7 +189,7 @@ TEST(FormatServices, ThroughTheBindings) {
   EXPECT_EQ(std::string(norm, 32), "DATETIME" + std::string(24, ' '));
 }
 
-TEST(TextServices, FormatNamesAndNumbers) {
+TEST(HostDataText, FormatNamesAndNumbers) {
   testing::liveHost host(&installDataServices);
   char buffer[16];
   // "%*s" writes exactly the count: a blank-padded field without its blanks.

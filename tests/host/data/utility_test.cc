@@ -21,7 +21,7 @@ openRequest utilityRequest() {
   return r;
 }
 
-TEST(UtilityFiles, WriteSeekTruncateRead) {
+TEST(HostDataUtility, WriteSeekTruncateRead) {
   zov::host::testing::liveHost host(&installDataServices);
   ztFile f = nullptr;
   const openRequest request = utilityRequest();
@@ -51,7 +51,7 @@ TEST(UtilityFiles, WriteSeekTruncateRead) {
   EXPECT_LT(xutopen(&f, &data), 0);
 }
 
-TEST(UtilityFiles, OffsetsBeyondTwoGigabytes) {
+TEST(HostDataUtility, OffsetsBeyondTwoGigabytes) {
   zov::host::testing::liveHost host(&installDataServices);
   ztFile f = nullptr;
   const openRequest request = utilityRequest();

@@ -54,11 +54,15 @@ constexpr char kFiscal[] =
     "begin,end,season\n0,30,1\n31,59,2\n60,90,3\n91,120,4\n";
 constexpr char kHoles[] = "begin,end,season\n,10,1\n20,30,2\n40,50,3\n";
 
+// The data engine and the custom-interval component.
+void installBoth(host::runtime& rt) {
+  host::installDataServices(rt);
+  host::installIntervalServices(rt);
+}
+
 class CustomIntervals : public testing::Test {
  protected:
   void SetUp() override {
-    host::installDataServices(host_.rt());
-    host::installIntervalServices(host_.rt());
     lib_.write("mycal", kMycal);
     lib_.write("fiscal", kFiscal);
     lib_.write("holes", kHoles);
@@ -70,8 +74,8 @@ class CustomIntervals : public testing::Test {
         "EMPTY=TESTLIB.EMPTY NOBEGIN=TESTLIB.NOBEGIN)"));
   }
 
-  liveHost host_;
-  tempLibrary lib_;
+  liveHost host_{&installBoth};
+  tempLibrary lib_;  // after the host: the library goes into its engine
 };
 
 TEST_F(CustomIntervals, NamesAreRegistered) {
@@ -125,6 +129,60 @@ TEST_F(CustomIntervals, TableFromTheDataSet) {
   EXPECT_EQ(width, 9);
   EXPECT_EQ(shortWidth, 7);
   release(&fmt);
+}
+
+// The interval routines of the library hand custom intervals to the table:
+// the name parses, steps, counts and numbers periods by its rows, before
+// the first and after the last row too.
+TEST_F(CustomIntervals, IntervalRoutinesFollowTheTable) {
+  intervalDescriptor d;
+  ASSERT_EQ(zintprs("MYCAL", -1, &d), 0);
+  EXPECT_EQ(d.code, kIntCustom);
+  EXPECT_EQ(d.kind, kKindDate);
+  struct Case {
+    double date, n, begin;
+  } const steps[] = {
+      {40, 1, 60}, {40, 2, 91},   {40, -2, specialMissing('M')},
+      {-5, 1, 0},  {100, -1, 60}, {0, 0, 0},
+  };
+  for (const Case& c : steps)
+    EXPECT_TRUE(same(zintnx2(&d, c.date, c.n), c.begin))
+        << c.date << " " << c.n << ": " << zintnx2(&d, c.date, c.n);
+  EXPECT_EQ(zintck2(&d, 5, 95), 3);
+  EXPECT_EQ(zintck2(&d, -5, 100), 4);
+  const double dates[] = {0, 40, 40, 10, 70};
+  std::int64_t numbers[5];
+  std::int64_t largest = 0;
+  zintpn64(&d, "B", dates, 5, 0, 0, numbers, &largest, nullptr, nullptr);
+  const std::int64_t expected[] = {0, 1, 1, 0, 2};
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(numbers[i], expected[i]) << i;
+  EXPECT_EQ(largest, 2);
+  EXPECT_EQ(dates[1], 40);  // the caller's values stay as they were
+}
+
+TEST_F(CustomIntervals, DisplayFormats) {
+  lib_.write("dated", "begin\n1960-01-01\n1960-02-01\n");  // DATE9.
+  lib_.write("stamps", "begin\n1000000000\n1000086400\n");
+  host_.setOption("INTERVALDS", "DATED=TESTLIB.DATED STAMPS=TESTLIB.STAMPS");
+  struct Case {
+    const char* name;
+    const char* format;
+    int width, shortWidth;
+  } const cases[] = {
+      {"DATED", "DATE", 9, 9},         // BEGIN's own format and width
+      {"STAMPS", "DATETIME", 16, 16},  // large values: datetimes
+      {"MYCAL", "DATE", 9, 7},         // small values: dates
+  };
+  for (const Case& c : cases) {
+    extendedInterval x = custom(c.name);
+    char name[32];
+    std::int16_t length, width, shortWidth;
+    EXPECT_EQ(cintfmt(&x, name, 32, &length, &width, &shortWidth), 0) << c.name;
+    EXPECT_EQ(std::string(name, length), c.format);
+    EXPECT_EQ(width, c.width) << c.name;
+    EXPECT_EQ(shortWidth, c.shortWidth) << c.name;
+    release(&x);
+  }
 }
 
 TEST_F(CustomIntervals, FailuresOfTheDataSet) {

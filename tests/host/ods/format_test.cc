@@ -12,7 +12,7 @@ namespace {
 
 double bits(std::uint64_t b) { return std::bit_cast<double>(b); }
 
-TEST(Format, BestAndFixedNumbers) {
+TEST(OdsFormat, BestAndFixedNumbers) {
   struct Case {
     double v;
     int width;
@@ -40,7 +40,7 @@ TEST(Format, BestAndFixedNumbers) {
   EXPECT_EQ(formatFixed(1234.56789, 4), "1234.5679");
 }
 
-TEST(Format, DatesInTheirFormats) {
+TEST(OdsFormat, DatesInTheirFormats) {
   struct Case {
     double v;
     const char* format;
@@ -69,7 +69,7 @@ TEST(Format, DatesInTheirFormats) {
   EXPECT_FALSE(formatNamed(1, "NOSUCH.", out));
 }
 
-TEST(Format, CivilDatesRoundTrip) {
+TEST(OdsFormat, CivilDatesRoundTrip) {
   // Every 97th day from 1582 to 2100 comes back to itself.
   for (long long d = -138061; d < 51000; d += 97) {
     const civilDate c = civilFromDays(d);
@@ -78,7 +78,7 @@ TEST(Format, CivilDatesRoundTrip) {
   EXPECT_EQ(daysFromCivil(1961, 1, 1), 366);  // 1960 is a leap year
 }
 
-TEST(Format, BoundFieldsAreReadByColumnType) {
+TEST(OdsFormat, BoundFieldsAreReadByColumnType) {
   column text8;
   text8.type = 6;
   text8.textLength = 8;

@@ -11,6 +11,7 @@
 #include "host/install.h"
 #include "host/ods/service.h"
 #include "zov/bind/output.h"
+#include "zov/bind/supervisor.h"
 
 namespace zov::host::ods {
 namespace {
@@ -18,7 +19,7 @@ namespace {
 constexpr int kNoMethod = static_cast<int>(0x80008001u);
 
 // A live host with the output services and one step's manager.
-struct outputFixture : ::testing::Test {
+struct OdsObjects : ::testing::Test {
   testing::liveHost host{&installAllServices};
   deliverySystem& ods = *current();
   void* root = nullptr;
@@ -71,7 +72,7 @@ struct outputFixture : ::testing::Test {
   const step& firstStep() { return *ods.document().steps.front(); }
 };
 
-TEST_F(outputFixture, TableRowsAreTheBoundFieldsAtEachAddRow) {
+TEST_F(OdsObjects, TableRowsAreTheBoundFieldsAtEachAddRow) {
   std::int32_t year = 0;
   double value = 0;
   char control = ' ';
@@ -136,7 +137,7 @@ TEST_F(outputFixture, TableRowsAreTheBoundFieldsAtEachAddRow) {
   EXPECT_NE(html.find("<title>ACFPlot</title>"), std::string::npos);
 }
 
-TEST_F(outputFixture, FailuresAreStatusesNotCrashes) {
+TEST_F(OdsObjects, FailuresAreStatusesNotCrashes) {
   double v = 0;
   void* data = create("data", "G");
   EXPECT_EQ(rvkCall(data, nullptr, rvk::kAddItem, 0, nullptr), kNoMethod)
@@ -158,7 +159,7 @@ TEST_F(outputFixture, FailuresAreStatusesNotCrashes) {
   EXPECT_EQ(rvkCall(manager, nullptr, rvk::kCreate, 2, c), kRvkBadArgument);
 }
 
-TEST_F(outputFixture, TheManagerAnswersTheGraphicsFlag) {
+TEST_F(OdsObjects, TheManagerAnswersTheGraphicsFlag) {
   EXPECT_TRUE(rvkGraphicsOn(manager));
   ods.setGraphics(false);
   EXPECT_FALSE(rvkGraphicsOn(manager));
@@ -172,7 +173,7 @@ TEST_F(outputFixture, TheManagerAnswersTheGraphicsFlag) {
   EXPECT_EQ(rvkQuery(manager, 1, q), kRvkBadArgument);
 }
 
-TEST_F(outputFixture, RecordingAndForcedStatuses) {
+TEST_F(OdsObjects, RecordingAndForcedStatuses) {
   ods.setRecording(true);
   ods.failCall(2, kRvkNotShown);
   outputAttribute n1[] = {attrText(rvk::kNoteText, xtvlit("first"))};
@@ -194,7 +195,7 @@ TEST_F(outputFixture, RecordingAndForcedStatuses) {
   EXPECT_EQ(root.children[1]->title, "third");
 }
 
-TEST_F(outputFixture, GroupsFactoidsAndByGroupsNest) {
+TEST_F(OdsObjects, GroupsFactoidsAndByGroupsNest) {
   ods.startByGroup("region=East");
   outputAttribute g[] = {attrHandle(rvk::kHandleOut, nullptr),
                          attrText(rvk::kName, xtvlit("sales")),
@@ -235,7 +236,18 @@ TEST_F(outputFixture, GroupsFactoidsAndByGroupsNest) {
   EXPECT_EQ(by.children[1]->title, "after the group");
 }
 
-TEST_F(outputFixture, TextValuesLastForTheirStep) {
+TEST_F(OdsObjects, XbystartOpensASectionPerByGroup) {
+  ods.setByLineSource([] { return std::string("region=West"); });
+  EXPECT_EQ(xbystart(0), 0);
+  ods.setByLineSource(nullptr);
+  EXPECT_EQ(xbystart(0), 0);
+  const item& root = firstStep().root;
+  ASSERT_EQ(root.children.size(), 2u);
+  EXPECT_EQ(root.children[0]->label, "region=West");
+  EXPECT_EQ(root.children[1]->label, "BY group 2");
+}
+
+TEST_F(OdsObjects, TextValuesLastForTheirStep) {
   const textValue v = xtvlit("kept", -1);
   EXPECT_EQ(ods.text(v), "kept");
   EXPECT_EQ(ods.text(xtvbuf("abc  ", 5)), "abc  ");

@@ -60,7 +60,7 @@ std::unique_ptr<item> quarterlyTable() {
   return t;
 }
 
-TEST(Listing, YearByPeriodTable) {
+TEST(OdsListing, YearByPeriodTable) {
   step s;
   s.number = 1;
   s.title = "The X13 Procedure";
@@ -86,7 +86,7 @@ TEST(Listing, YearByPeriodTable) {
   EXPECT_EQ(listingOfStep(s), expected);
 }
 
-TEST(Layout, TemplatesByPath) {
+TEST(OdsLayout, TemplatesByPath) {
   EXPECT_EQ(templateKey("Oqa.X13.Graphics.ACFPlot"),
             "oqa.x12.graphics.acfplot");
   EXPECT_EQ(layoutOfTable("oqa.x13.month.series_percent"),
@@ -102,7 +102,7 @@ TEST(Layout, TemplatesByPath) {
             graphLayout::spectrum);
 }
 
-TEST(Layout, MarksBecomeNoteSymbols) {
+TEST(OdsLayout, MarksBecomeNoteSymbols) {
   item t;
   t.type = item::table;
   t.path = "oqa.x12.month.series_notes";
@@ -127,7 +127,7 @@ std::unique_ptr<item> graphOf(const char* path, std::shared_ptr<tableData> d) {
   return g;
 }
 
-TEST(Html, OneWellFormedReportWithInlineGraphs) {
+TEST(OdsHtml, OneWellFormedReportWithInlineGraphs) {
   run r;
   auto s = std::make_unique<step>();
   s->number = 1;

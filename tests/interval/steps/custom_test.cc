@@ -48,7 +48,7 @@ TEST_F(IntCustom, NamesParseAndPrint) {
     int multiplier, shift;
   };
   const Case cases[] = {
-      {"MYCAL", 1, 0}, {"mycal", 1, 0},  {"MYCAL2.2", 2, 1},
+      {"MYCAL", 1, 0},  {"mycal", 1, 0},  {"MYCAL2.2", 2, 1},
       {"MYCAL3", 3, 0}, {"MY_CAL", 1, 0}, {"MY_CAL2", 2, 0},
   };
   for (const Case& c : cases) {
@@ -95,18 +95,18 @@ TEST_F(IntCustom, StepsCountsAndAlignment) {
     double expected;  // compared bit for bit
   };
   const Case cases[] = {
-      {40, 0, "B", 31},   {40, 1, "B", 60},  {40, 2, "B", 91},
-      {40, 3, "B", kMissing},                 // beyond the open period
-      {40, 0, "E", 59},   {40, 2, "E", kI},  // the last period is open
-      {40, -2, "E", -1},  {40, -2, "B", kM},  // period 0: before the data
-      {40, 0, "M", 45},   {-5, 1, "B", 0},   {200, 0, "B", 91},
-      {kM, 1, "B", 0},    {kI, -1, "B", 60},
+      {40, 0, "B", 31},       {40, 1, "B", 60},  {40, 2, "B", 91},
+      {40, 3, "B", kMissing},                     // beyond the open period
+      {40, 0, "E", 59},       {40, 2, "E", kI},   // the last period is open
+      {40, -2, "E", -1},      {40, -2, "B", kM},  // period 0: before the data
+      {40, 0, "M", 45},       {-5, 1, "B", 0},   {200, 0, "B", 91},
+      {kM, 1, "B", 0},        {kI, -1, "B", 60},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(::testing::Message() << c.value << " " << c.n << " "
-                                      << c.align);
-    EXPECT_TRUE(sameBits(zintnxa(&d, c.value, c.n, c.align, nullptr),
-                         c.expected));
+    SCOPED_TRACE(::testing::Message()
+                 << c.value << " " << c.n << " " << c.align);
+    EXPECT_TRUE(
+        sameBits(zintnxa(&d, c.value, c.n, c.align, nullptr), c.expected));
   }
   EXPECT_EQ(zintnx2(&d, 40, 1), 60);
   EXPECT_EQ(zintck2(&d, 5, 95), 3);
@@ -136,16 +136,16 @@ TEST_F(IntCustom, PeriodNumbers) {
   std::int64_t numbers[4];
   std::int64_t largest = -1;
   double first = 0, last = 0;
-  EXPECT_EQ(zintpn64(&d, "B", values.data(), 4, 0, 0, numbers, &largest,
-                     &first, &last),
+  EXPECT_EQ(zintpn64(&d, "B", values.data(), 4, 0, 0, numbers, &largest, &first,
+                     &last),
             3);  // a tie and a decrease
   EXPECT_EQ(numbers[0], 0);
   EXPECT_EQ(numbers[1], 1);
   EXPECT_EQ(numbers[2], 1);
   EXPECT_EQ(numbers[3], 0);
   EXPECT_EQ(largest, 1);
-  EXPECT_EQ(first, 0);   // begin of the smallest number's period
-  EXPECT_EQ(last, 31);   // begin of the largest number's period
+  EXPECT_EQ(first, 0);  // begin of the smallest number's period
+  EXPECT_EQ(last, 31);  // begin of the largest number's period
   // The caller's dates are not replaced by their aligned dates.
   EXPECT_EQ(values, dates);
 
@@ -161,13 +161,12 @@ TEST_F(IntCustom, PeriodNumbers) {
   // dates after the last begin lie in the open period, whose end is not:
   // neither can be placed.
   const double late[] = {40, 95};
-  EXPECT_EQ(zintpn64(&d, "B", late, 2, 0, 0, numbers, nullptr, nullptr,
-                     nullptr),
-            -2);
+  EXPECT_EQ(
+      zintpn64(&d, "B", late, 2, 0, 0, numbers, nullptr, nullptr, nullptr), -2);
   const double early[] = {-5, 40};
-  EXPECT_EQ(zintpn64(&d, "B", early, 2, 0, 0, numbers, nullptr, nullptr,
-                     nullptr),
-            -2);
+  EXPECT_EQ(
+      zintpn64(&d, "B", early, 2, 0, 0, numbers, nullptr, nullptr, nullptr),
+      -2);
 }
 
 }  // namespace

@@ -3,12 +3,13 @@
 // counts follow from the calendar (12 months a year, 24 hours a day, 52
 // weeks a year, 5 working days a week, ...); the week-year checks run over
 // every day of 1990-2040 and test the properties that define the rule.
+#include "interval/cycle.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "host_fixture.h"
-#include "interval/cycle.h"
 #include "interval/step.h"
 
 namespace zov {
@@ -42,29 +43,19 @@ struct SeaCase {
 };
 
 const SeaCase kSeaCases[] = {
-    {"MONTH", 0, "YEAR", 12},
-    {"MONTH3", 0, "YEAR", 4},
-    {"MONTH12", 0, "YEAR", 1},    // derived: a period per year
-    {"MONTH5", 1, "NONE", 0},     // never starts two consecutive years
-    {"QTR", 0, "YEAR", 4},
-    {"SEMIYEAR", 0, "YEAR", 2},
-    {"TENDAY", 0, "YEAR", 36},
-    {"SEMIMONTH2", 0, "YEAR", 12},
-    {"DTHOUR", 0, "DTDAY", 24},
-    {"HOUR8", 0, "DTDAY", 3},
-    {"HOUR5", 1, "NONE", 0},      // 24 is not a multiple of 5
-    {"MINUTE", 0, "HOUR", 60},
-    {"DAY", 0, "WEEK1.", 7},
-    {"WEEKDAY17W", 0, "WEEK1.", 5},
-    {"WEEKDAY1W", 0, "WEEK1.", 6},
-    {"WEEK", 0, "YEAR", 52},
-    {"WEEKV", 0, "YEARV", 52},
-    {"R445MON", 0, "R445YR", 12},
-    {"R454QTR", 0, "R454YR", 4},
-    {"R544YR", 0, "R544YR", 1},
-    {"YEARV", 0, "YEARV", 1},
-    {"OBS", 1, "NONE", 0},
-    {"NONE", 2, "NONE", 0},
+    {"MONTH", 0, "YEAR", 12},       {"MONTH3", 0, "YEAR", 4},
+    {"MONTH12", 0, "YEAR", 1},  // derived: a period per year
+    {"MONTH5", 1, "NONE", 0},   // never starts two consecutive years
+    {"QTR", 0, "YEAR", 4},          {"SEMIYEAR", 0, "YEAR", 2},
+    {"TENDAY", 0, "YEAR", 36},      {"SEMIMONTH2", 0, "YEAR", 12},
+    {"DTHOUR", 0, "DTDAY", 24},     {"HOUR8", 0, "DTDAY", 3},
+    {"HOUR5", 1, "NONE", 0},  // 24 is not a multiple of 5
+    {"MINUTE", 0, "HOUR", 60},      {"DAY", 0, "WEEK1.", 7},
+    {"WEEKDAY17W", 0, "WEEK1.", 5}, {"WEEKDAY1W", 0, "WEEK1.", 6},
+    {"WEEK", 0, "YEAR", 52},        {"WEEKV", 0, "YEARV", 52},
+    {"R445MON", 0, "R445YR", 12},   {"R454QTR", 0, "R454YR", 4},
+    {"R544YR", 0, "R544YR", 1},     {"YEARV", 0, "YEARV", 1},
+    {"OBS", 1, "NONE", 0},          {"NONE", 2, "NONE", 0},
 };
 
 TEST_F(IntCycles, CyclesOfDescriptors) {
@@ -127,17 +118,17 @@ TEST_F(IntCycles, EstablishedCycles) {
       {"MONTH", "YEAR", 11, 2, nullptr, 0},
       {"MONTH", "YEAR", 12, 0, "YEAR", 12},
       {"MONTH", "OBS12", 11, 2, nullptr, 0},
-      {"MONTH", "OBS12", 0, 0, "YEAR", 12},   // MONTH taken 12 times
+      {"MONTH", "OBS12", 0, 0, "YEAR", 12},  // MONTH taken 12 times
       {"MONTH", nullptr, 1, 0, "MONTH", 1},
-      {"MONTH", nullptr, 0, 0, "YEAR", 12},   // derived
-      {"MONTH2", "QTR", 0, 1, nullptr, 0},    // QTR is not tiled by MONTH2
+      {"MONTH", nullptr, 0, 0, "YEAR", 12},  // derived
+      {"MONTH2", "QTR", 0, 1, nullptr, 0},   // QTR is not tiled by MONTH2
       {"WEEK", "YEAR", 0, 0, "YEAR", 52},
       {"HOUR", nullptr, 24, 0, "DTDAY", 24},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(::testing::Message() << c.interval << " "
-                                      << (c.cycle ? c.cycle : "-") << " "
-                                      << c.seasons);
+    SCOPED_TRACE(::testing::Message()
+                 << c.interval << " " << (c.cycle ? c.cycle : "-") << " "
+                 << c.seasons);
     extendedInterval cycle;
     extendedInterval x;
     x.interval = parse(c.interval);
@@ -243,12 +234,12 @@ TEST_F(IntCycles, YearsOfWeeks) {
   // and 2021 has 52 weeks: 2022 begins there.  2020 has 53 weeks (from
   // Sunday 29 December 2019 to Sunday 3 January 2021), so 2021 begins a
   // week before its week 1, on 27 December 2020.
-  EXPECT_EQ(zintnxw(&year, static_cast<double>(daysFromCivil(2022, 1, 10)), 0,
-                    &week),
-            static_cast<double>(daysFromCivil(2022, 1, 2)));
-  EXPECT_EQ(zintnxw(&year, static_cast<double>(daysFromCivil(2021, 1, 10)), 0,
-                    &week),
-            static_cast<double>(daysFromCivil(2020, 12, 27)));
+  EXPECT_EQ(
+      zintnxw(&year, static_cast<double>(daysFromCivil(2022, 1, 10)), 0, &week),
+      static_cast<double>(daysFromCivil(2022, 1, 2)));
+  EXPECT_EQ(
+      zintnxw(&year, static_cast<double>(daysFromCivil(2021, 1, 10)), 0, &week),
+      static_cast<double>(daysFromCivil(2020, 12, 27)));
 }
 
 // WEEKV within YEARV with 52 seasons: ISO week 53 is season 52.

@@ -35,7 +35,8 @@ constexpr ymd civilFromDays(std::int64_t z) {
   z += 719468 + kEpoch1960;
   const std::int64_t era = (z >= 0 ? z : z - 146096) / 146097;
   const std::int64_t doe = z - era * 146097;
-  const std::int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+  const std::int64_t yoe =
+      (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
   const std::int64_t y = yoe + era * 400;
   const std::int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
   const std::int64_t mp = (5 * doy + 2) / 153;
@@ -61,7 +62,6 @@ inline void isoWeek(std::int64_t z, int* year, int* week) {
   *week = static_cast<int>((thursday - daysFromCivil(t.y, 1, 1)) / 7 + 1);
 }
 
-
 }  // namespace zov::testcal
 
 namespace zov {
@@ -76,6 +76,8 @@ class intervalHost {
   host::testing::liveHost host_;
 };
 
-inline bool sameBits(double a, double b) { return doubleBits(a) == doubleBits(b); }
+inline bool sameBits(double a, double b) {
+  return doubleBits(a) == doubleBits(b);
+}
 
 }  // namespace zov

@@ -98,16 +98,16 @@ constexpr ValidCase kValid[] = {
     {"Monthly", 45, 'd', 1, 0, 0, 0, "MONTH"},
     {"MONTHLY2", 45, 'd', 2, 0, 0, 0, "MONTH2."},
     {"MONTH2.", 45, 'd', 2, 0, 0, 0, "MONTH2."},
-    {"qtr2.3", 50, 'd', 2, 2, 0, 0, "QTR2.3"},   // 3 <= 2 x 3
+    {"qtr2.3", 50, 'd', 2, 2, 0, 0, "QTR2.3"},  // 3 <= 2 x 3
     {"DTDAY", 25, 's', 1, 0, 0, 0, "DTDAY"},
     {"TDAY", 25, 's', 1, 0, 0, 0, "DTDAY"},
     {"DTMONTH", 45, 's', 1, 0, 0, 0, "DTMONTH"},
-    {"DTHOUR", 20, 's', 1, 0, 0, 0, "HOUR"},      // time codes print bare
+    {"DTHOUR", 20, 's', 1, 0, 0, 0, "HOUR"},  // time codes print bare
     {"DTR445MON", 46, 's', 1, 0, 0, 0, "DTR445MON"},
     {"TENDAY2", 35, 'd', 2, 0, 0, 0, "TENDAY2."},  // TE is not a T prefix
     {"SEMIMON3.2", 40, 'd', 3, 1, 0, 0, "SEMIMONTH3.2"},
     {"WEEK.2", 30, 'd', 1, 1, 0, 0, "WEEK1.2"},
-    {"WEEK.7", 30, 'd', 1, 6, 0, 0, "WEEK1.7"},   // 7 <= 1 x 7
+    {"WEEK.7", 30, 'd', 1, 6, 0, 0, "WEEK1.7"},  // 7 <= 1 x 7
     {"WEEK2.14", 30, 'd', 2, 13, 0, 0, "WEEK2.14"},
     {"DTWEEK", 30, 's', 1, 0, 0, 0, "DTWEEK"},
     {"YEAR.12", 60, 'd', 1, 11, 0, 0, "YEAR.12"},
@@ -174,26 +174,26 @@ constexpr InvalidCase kInvalid[] = {
     {"MONTHMONTHMONTHMONTHM", -1, 103},   // 21 pass the length check
     {"WEEKDAY1234567W", -1, 102},         // more than 6 weekend digits
     {"WEEKDAY8W", -1, 102},
-    {"WEEKDAYW", -1, 103},                // W is part of the keyword
-    {"MONTHW", -1, 103},                  // W is part of the keyword
+    {"WEEKDAYW", -1, 103},  // W is part of the keyword
+    {"MONTHW", -1, 103},    // W is part of the keyword
     {"MONTH2W", -1, 102},
     {"MONTH2.0", -1, 2},
     {"MONTH0", -1, 1},
     {"MONTH..", -1, 102},
     {"MONTH99999999999", -1, 1},
     {"MONTH.99999999999", -1, 2},
-    {"WEEK.8", -1, 2},                    // 8 > 1 x 7
-    {"YEARV.53", -1, 2},                  // 53 > 1 x 52
+    {"WEEK.8", -1, 2},    // 8 > 1 x 7
+    {"YEARV.53", -1, 2},  // 53 > 1 x 52
     {"YEAR.13", -1, 2},
-    {"MONTH2.3", -1, 2},                  // 3 > 2 x 1
+    {"MONTH2.3", -1, 2},  // 3 > 2 x 1
     {"R446MON", -1, 103},
     {"XR445MON", -1, 103},
     {"NONE2", -1, 103},
     {"0", -1, 1},
     {"5W", -1, 102},
-    {"5.1", -1, 2},                       // a bare count takes no shift
-    {"MON@TH", -1, 103},                  // irregular, no custom interval
-    {"MONTH.2X", -1, 102},                // irregular suffix
+    {"5.1", -1, 2},         // a bare count takes no shift
+    {"MON@TH", -1, 103},    // irregular, no custom interval
+    {"MONTH.2X", -1, 102},  // irregular suffix
 };
 
 TEST_F(IntNames, InvalidNamesFailWithTheirStatus) {
@@ -309,12 +309,10 @@ struct ShiftCase {
 };
 
 constexpr ShiftCase kShifts[] = {
-    {"QTR", "MONTH"},         {"SEMIYEAR", "MONTH"},
-    {"YEARV", "WEEKV"},       {"DTYEAR", "DTMONTH"},
-    {"WEEKDAY1W", "WEEKDAY1W"}, {"WEEKDAY", "WEEKDAY"},
-    {"WEEK", "DAY"},          {"WEEKV", "DAY"},
-    {"HOUR2", "HOUR"},        {"OBS3", "OBS"},
-    {"R454YR", "R454MON"},    {"TENDAY", "TENDAY"},
+    {"QTR", "MONTH"},      {"SEMIYEAR", "MONTH"},      {"YEARV", "WEEKV"},
+    {"DTYEAR", "DTMONTH"}, {"WEEKDAY1W", "WEEKDAY1W"}, {"WEEKDAY", "WEEKDAY"},
+    {"WEEK", "DAY"},       {"WEEKV", "DAY"},           {"HOUR2", "HOUR"},
+    {"OBS3", "OBS"},       {"R454YR", "R454MON"},      {"TENDAY", "TENDAY"},
     {"NONE", "NONE"},
 };
 

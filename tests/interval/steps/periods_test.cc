@@ -80,17 +80,17 @@ TEST_F(IntPeriods, FirstAndLastDates) {
   const double values[] = {45, 0, 75};  // 15 Feb, 1 Jan, 16 Mar 1960
   double first = 0, last = 0;
   std::int64_t largest = 0;
-  EXPECT_EQ(zintpn64(&d, "B", values, 3, kBase, 0, nullptr, &largest, &first,
-                     &last),
-            3);
+  EXPECT_EQ(
+      zintpn64(&d, "B", values, 3, kBase, 0, nullptr, &largest, &first, &last),
+      3);
   EXPECT_EQ(first, 0);
   EXPECT_EQ(last, 60);
   EXPECT_EQ(largest, 2);
   // A base a year before: numbers count from it.
   std::int64_t numbers[3];
-  EXPECT_EQ(zintpn64(&d, "B", values, 3, -365, 2, numbers, nullptr, nullptr,
-                     nullptr),
-            2);
+  EXPECT_EQ(
+      zintpn64(&d, "B", values, 3, -365, 2, numbers, nullptr, nullptr, nullptr),
+      2);
   EXPECT_EQ(numbers[0], 13);
   EXPECT_EQ(numbers[1], 12);
   EXPECT_EQ(numbers[2], 14);
@@ -103,30 +103,29 @@ TEST_F(IntPeriods, Ranges) {
   const double span[] = {-138061, 6589335};
   std::int32_t n32[2];
   std::int32_t big32 = 0;
-  EXPECT_EQ(zintpn32(&day, "B", span, 2, -138061, 0, n32, &big32, nullptr,
-                     nullptr),
-            1);
+  EXPECT_EQ(
+      zintpn32(&day, "B", span, 2, -138061, 0, n32, &big32, nullptr, nullptr),
+      1);
   EXPECT_EQ(n32[1], 6727396);
   EXPECT_EQ(big32, 6727396);
   // DTSECOND over 70 years: more than 2^31 seconds.
   const intervalDescriptor sec = parse("DTSECOND");
   const double secs[] = {0, 2.2e9};
-  EXPECT_EQ(zintpn32(&sec, "B", secs, 2, kBase, 0, n32, nullptr, nullptr,
-                     nullptr),
-            -4);
+  EXPECT_EQ(
+      zintpn32(&sec, "B", secs, 2, kBase, 0, n32, nullptr, nullptr, nullptr),
+      -4);
   std::int64_t n64[2];
-  EXPECT_EQ(zintpn64(&sec, "B", secs, 2, kBase, 0, n64, nullptr, nullptr,
-                     nullptr),
-            1);
+  EXPECT_EQ(
+      zintpn64(&sec, "B", secs, 2, kBase, 0, n64, nullptr, nullptr, nullptr),
+      1);
   EXPECT_EQ(n64[1], 2200000000);
   // WEEK ending after 31 December 20000 (a Tuesday): the last date output
   // is that date itself, and numbering it fails.
   const intervalDescriptor week = parse("WEEK");
   const double late[] = {6589300, 6589335};
   double first = 0, last = 0;
-  EXPECT_EQ(zintpn64(&week, "E", late, 2, kBase, 0, n64, nullptr, &first,
-                     &last),
-            -2);
+  EXPECT_EQ(
+      zintpn64(&week, "E", late, 2, kBase, 0, n64, nullptr, &first, &last), -2);
   EXPECT_EQ(last, 6589335);
 }
 

@@ -42,9 +42,9 @@ const Case kCases[] = {
     {"MONTH", "MONTH", N(0)},
     {"QTR", "MONTH", N(3)},
     {"MONTH", "QTR", N(-3)},
-    {"YEAR", "QTR.2", L('S')},     // quarters from February
+    {"YEAR", "QTR.2", L('S')},  // quarters from February
     {"MONTH2", "MONTH3", L('M')},
-    {"MONTH", "DAY", N(1)},        // months hold 28 to 31 days
+    {"MONTH", "DAY", N(1)},  // months hold 28 to 31 days
     {"DAY", "MONTH", N(-1)},
     {"MONTH", "WEEK", L('B')},
     {"HOUR", "DAY", N(-24)},
@@ -54,10 +54,10 @@ const Case kCases[] = {
     {"WEEK2", "R445MON", L('M')},
     {"R445QTR", "R454MON", N(3)},  // retail quarters agree
     {"R445MON", "R454MON", L('M')},
-    {"YEARV", "WEEKV", N(1)},      // 52 or 53 ISO weeks
+    {"YEARV", "WEEKV", N(1)},  // 52 or 53 ISO weeks
     {"WEEKV", "YEARV", N(-1)},
     {"WEEKV.2", "YEARV", L('S')},
-    {"WEEK", "WEEKV", L('S')},     // Sunday and Monday starts
+    {"WEEK", "WEEKV", L('S')},  // Sunday and Monday starts
     {"WEEK.2", "WEEKV", N(0)},
     {"DAY7.4", "WEEKV", N(0)},     // seven days from Monday 4 January 1960
     {"WEEKDAY5", "HOUR", N(168)},  // a working week spans 7 days
@@ -115,10 +115,10 @@ TEST_F(IntRelate, UnknownCodesAreLogged) {
 // answers are checked with the roles exchanged.
 TEST_F(IntRelate, NumericAnswersHoldOnTheCalendar) {
   const char* const names[] = {
-      "DAY",     "DAY2",     "DAY7.4",  "WEEK",      "WEEK.2",   "WEEK2",
-      "WEEKV",   "WEEKDAY",  "WEEKDAY5", "WEEKDAY10", "TENDAY",  "SEMIMONTH",
-      "MONTH",   "MONTH3",   "QTR",     "QTR.2",     "SEMIYEAR", "YEAR",
-      "R445MON", "R454MON",  "R445QTR", "R544YR",    "YEARV",    "YEARV2"};
+      "DAY",     "DAY2",    "DAY7.4",   "WEEK",      "WEEK.2",   "WEEK2",
+      "WEEKV",   "WEEKDAY", "WEEKDAY5", "WEEKDAY10", "TENDAY",   "SEMIMONTH",
+      "MONTH",   "MONTH3",  "QTR",      "QTR.2",     "SEMIYEAR", "YEAR",
+      "R445MON", "R454MON", "R445QTR",  "R544YR",    "YEARV",    "YEARV2"};
   int checked = 0;
   for (const char* an : names) {
     for (const char* bn : names) {

@@ -3,6 +3,8 @@
 // (date(y, m, d) - date(1960, 1, 1)); the grid checks the begins of each
 // family against an independent civil calendar (host_fixture.h) and checks
 // that counting the boundaries between a date and its n-th step gives n.
+#include "interval/step.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,7 +12,6 @@
 #include <vector>
 
 #include "host_fixture.h"
-#include "interval/step.h"
 
 namespace zov {
 namespace {
@@ -38,35 +39,35 @@ struct StepCase {
 const double kNo = std::nan("");
 
 const StepCase kStepCases[] = {
-    {"WEEK", 0, 0, -5},      // Sunday 27 December 1959
-    {"WEEK.2", 0, 0, -4},    // Monday 28 December 1959
+    {"WEEK", 0, 0, -5},    // Sunday 27 December 1959
+    {"WEEK.2", 0, 0, -4},  // Monday 28 December 1959
     {"WEEKV", 0, 0, -4},
-    {"WEEK.6", 0, 0, 0},     // weeks from Friday
+    {"WEEK.6", 0, 0, 0},  // weeks from Friday
     {"DAY2", 1, 0, 0},
-    {"DAY3.2", 0, 0, -2},    // begins at day numbers = 1 (mod 3)
-    {"MONTH", 30, 1, 31},    // 1 February 1960
+    {"DAY3.2", 0, 0, -2},               // begins at day numbers = 1 (mod 3)
+    {"MONTH", 30, 1, 31},               // 1 February 1960
     {"MONTH", 0, 2.9999999999999, 91},  // steps 3: 1 April 1960
-    {"QTR.2", 14, 0, -61},   // 15 Jan 1960 -> 1 November 1959
+    {"QTR.2", 14, 0, -61},              // 15 Jan 1960 -> 1 November 1959
     {"YEARV", 0, 0, -368},   // ISO week 1 of 1959 begins 29 December 1958
     {"YEARV", 3, 0, 3},      // 4 January 1960, ISO week 1 of 1960
     {"R445MON", 0, 0, -39},  // retail month 12 of 1959: ISO week 48
     {"WEEKDAY", 1, 0, 0},    // Saturday -> the Friday before
     {"WEEKDAY", 0, 1, 3},    // Friday -> the Monday after
-    {"WEEKDAY2", 5, 0, 4},   // working days 1 Jan=0, 4=1, 5=2, 6=3: pairs from 0
+    {"WEEKDAY2", 5, 0, 4},  // working days 1 Jan=0, 4=1, 5=2, 6=3: pairs from 0
     {"WEEKDAY2", 5, 1, 6},
     {"WEEKDAY", 0, -1, -1},  // Thursday 31 December 1959
     {"OBS3", 7, 1, 9},
-    {"NONE", 7.5, 2, 9},     // floored, then the sum
+    {"NONE", 7.5, 2, 9},  // floored, then the sum
     {"MONTH", 0, 2147483648.0, kNo},
     {"MONTH", -138062, 0, kNo},
-    {"MONTH", 6589335, 1, kNo},  // beyond 31 December 20000
+    {"MONTH", 6589335, 1, kNo},      // beyond 31 December 20000
     {"MONTH", 6589335, 0, 6589305},  // 1 December 20000 (civil calendar)
 };
 
 TEST_F(IntSteps, SingleSteps) {
   for (const StepCase& c : kStepCases) {
-    SCOPED_TRACE(::testing::Message() << c.interval << " " << c.value << " "
-                                      << c.n);
+    SCOPED_TRACE(::testing::Message()
+                 << c.interval << " " << c.value << " " << c.n);
     const intervalDescriptor d = parse(c.interval);
     const double r = zintnx2(&d, c.value, c.n);
     if (std::isnan(c.expected))
@@ -94,13 +95,13 @@ struct AlignCase {
 };
 
 const AlignCase kAlignCases[] = {
-    {"MONTH", 0, 0, "M", 15},    // 16 January 1960
+    {"MONTH", 0, 0, "M", 15},  // 16 January 1960
     {"MONTH", 0, 0, "E", 30},
-    {"MONTH", 0, 0, "x", 0},     // any other letter: begin
-    {"MONTH", 30, 1, "S", 59},   // 31 Jan -> 29 February 1960
-    {"YEAR", 59, 1, "S", 424},   // 29 Feb 1960 -> 28 February 1961
-    {"QTR", 45, 1, "S", 135},    // 15 Feb 1960 -> 15 May 1960
-    {"WEEK", 1, 1, "S", 8},      // Saturday -> Saturday
+    {"MONTH", 0, 0, "x", 0},    // any other letter: begin
+    {"MONTH", 30, 1, "S", 59},  // 31 Jan -> 29 February 1960
+    {"YEAR", 59, 1, "S", 424},  // 29 Feb 1960 -> 28 February 1961
+    {"QTR", 45, 1, "S", 135},   // 15 Feb 1960 -> 15 May 1960
+    {"WEEK", 1, 1, "S", 8},     // Saturday -> Saturday
     // The end is found from the next begin even when the begin lies before
     // 1582: 31 December 1581.
     {"MONTH", -138061, -1, "E", -138062},
@@ -109,8 +110,8 @@ const AlignCase kAlignCases[] = {
 
 TEST_F(IntSteps, Alignment) {
   for (const AlignCase& c : kAlignCases) {
-    SCOPED_TRACE(::testing::Message() << c.interval << " " << c.value << " "
-                                      << c.align);
+    SCOPED_TRACE(::testing::Message()
+                 << c.interval << " " << c.value << " " << c.align);
     const intervalDescriptor d = parse(c.interval);
     const double r = zintnxa(&d, c.value, c.n, c.align, nullptr);
     if (std::isnan(c.expected))
@@ -139,24 +140,24 @@ const CountCase kCountCases[] = {
     {"MONTH", 30, 31, 1},
     {"MONTH", 31, 30, -1},
     {"MONTH", 0, 30, 0},
-    {"WEEK", 1, 2, 1},       // Saturday 2 -> Sunday 3 January 1960
-    {"WEEK.2", 1, 2, 0},     // weeks from Monday
-    {"YEARV", -4, 3, 1},     // ISO week 53 of 1959 -> week 1 of 1960
+    {"WEEK", 1, 2, 1},          // Saturday 2 -> Sunday 3 January 1960
+    {"WEEK.2", 1, 2, 0},        // weeks from Monday
+    {"YEARV", -4, 3, 1},        // ISO week 53 of 1959 -> week 1 of 1960
     {"YEARV.52", -12, -11, 1},  // ISO week 51 -> 52 of 1959
     {"YEARV.52", -11, -4, 0},   // week 53 counts as week 52
     {"DTHOUR", 38700, 38700 + 5400, 2},  // 10:45 -> 12:15
     {"DTHOUR", 36900, 36900 + 5400, 1},  // 10:15 -> 11:45
-    {"OBS2", 3, 4, 1},       // boundaries at multiples of 2
-    {"OBS2.2", 3, 4, 0},     // with the shift, at odd numbers
-    {"NONE", 2, 7.5, 5},     // values are floored first
+    {"OBS2", 3, 4, 1},                   // boundaries at multiples of 2
+    {"OBS2.2", 3, 4, 0},                 // with the shift, at odd numbers
+    {"NONE", 2, 7.5, 5},                 // values are floored first
     {"MONTH", 2e152, 0, kNo},
     {"MONTH", 0, 6589336, kNo},
 };
 
 TEST_F(IntSteps, SingleCounts) {
   for (const CountCase& c : kCountCases) {
-    SCOPED_TRACE(::testing::Message() << c.interval << " " << c.from << " "
-                                      << c.to);
+    SCOPED_TRACE(::testing::Message()
+                 << c.interval << " " << c.from << " " << c.to);
     const intervalDescriptor d = parse(c.interval);
     const double r = zintck2(&d, c.from, c.to);
     if (std::isnan(c.expected))
@@ -211,9 +212,8 @@ TEST_F(IntSteps, Magnitudes) {
     int expected, counted;
   };
   const Case cases[] = {
-      {kMissing, 10, 1, 0}, {std::nan(""), 10, 1, 0},
-      {INFINITY, 10, 1, 0},  {-11, 10, -1, 1},
-      {10, 10, 0, 0},        {-10, 10, 0, 0},
+      {kMissing, 10, 1, 0}, {std::nan(""), 10, 1, 0}, {INFINITY, 10, 1, 0},
+      {-11, 10, -1, 1},     {10, 10, 0, 0},           {-10, 10, 0, 0},
   };
   for (const Case& c : cases) {
     int counter = 0;
@@ -228,7 +228,8 @@ TEST_F(IntSteps, Magnitudes) {
   EXPECT_EQ(chkmagv(values + 2, 1, 10, nullptr), 1);
 }
 
-// ---- grid --------------------------------------------------------------------
+// ---- grid
+// --------------------------------------------------------------------
 
 enum class check { none, month, weekday, isoYear, tenday, semimonth, retail };
 
@@ -239,25 +240,44 @@ struct Family {
 };
 
 const Family kFamilies[] = {
-    {"DAY", check::none, 0},          {"DAY3.2", check::none, 0},
-    {"WEEKDAY", check::none, 0},      {"WEEKDAY2", check::none, 0},
-    {"WEEKDAY3.2", check::none, 0},   {"WEEKDAY56W", check::none, 0},
-    {"WEEKDAY1W4.3", check::none, 0}, {"WEEK", check::weekday, 0},
-    {"WEEK.4", check::weekday, 3},    {"WEEK2.9", check::weekday, 1},
-    {"WEEKV", check::weekday, 1},     {"WEEKV3.5", check::weekday, 5},
-    {"TENDAY", check::tenday, 0},     {"TENDAY2.2", check::tenday, 0},
-    {"SEMIMONTH", check::semimonth, 0}, {"SEMIMONTH3.3", check::semimonth, 0},
-    {"MONTH", check::month, 1},       {"MONTH5.3", check::month, 5},
-    {"QTR", check::month, 3},         {"QTR.2", check::month, 3},
-    {"SEMIYEAR.4", check::month, 6},  {"YEAR", check::month, 12},
-    {"YEAR2.7", check::month, 24},    {"R445MON", check::retail, 445},
-    {"R454QTR", check::retail, 454},  {"R544YR.3", check::retail, 544},
-    {"R445MON2.2", check::retail, 445}, {"YEARV", check::isoYear, 1},
-    {"YEARV2.30", check::weekday, 1}, {"DTMONTH", check::month, 1},
-    {"DTWEEK", check::weekday, 0},    {"DTDAY", check::none, 0},
-    {"HOUR", check::none, 0},         {"DTHOUR2.2", check::none, 0},
-    {"MINUTE15.7", check::none, 0},   {"SECOND", check::none, 0},
-    {"OBS", check::none, 0},          {"OBS3.2", check::none, 0},
+    {"DAY", check::none, 0},
+    {"DAY3.2", check::none, 0},
+    {"WEEKDAY", check::none, 0},
+    {"WEEKDAY2", check::none, 0},
+    {"WEEKDAY3.2", check::none, 0},
+    {"WEEKDAY56W", check::none, 0},
+    {"WEEKDAY1W4.3", check::none, 0},
+    {"WEEK", check::weekday, 0},
+    {"WEEK.4", check::weekday, 3},
+    {"WEEK2.9", check::weekday, 1},
+    {"WEEKV", check::weekday, 1},
+    {"WEEKV3.5", check::weekday, 5},
+    {"TENDAY", check::tenday, 0},
+    {"TENDAY2.2", check::tenday, 0},
+    {"SEMIMONTH", check::semimonth, 0},
+    {"SEMIMONTH3.3", check::semimonth, 0},
+    {"MONTH", check::month, 1},
+    {"MONTH5.3", check::month, 5},
+    {"QTR", check::month, 3},
+    {"QTR.2", check::month, 3},
+    {"SEMIYEAR.4", check::month, 6},
+    {"YEAR", check::month, 12},
+    {"YEAR2.7", check::month, 24},
+    {"R445MON", check::retail, 445},
+    {"R454QTR", check::retail, 454},
+    {"R544YR.3", check::retail, 544},
+    {"R445MON2.2", check::retail, 445},
+    {"YEARV", check::isoYear, 1},
+    {"YEARV2.30", check::weekday, 1},
+    {"DTMONTH", check::month, 1},
+    {"DTWEEK", check::weekday, 0},
+    {"DTDAY", check::none, 0},
+    {"HOUR", check::none, 0},
+    {"DTHOUR2.2", check::none, 0},
+    {"MINUTE15.7", check::none, 0},
+    {"SECOND", check::none, 0},
+    {"OBS", check::none, 0},
+    {"OBS3.2", check::none, 0},
 };
 
 // Begins of the families checked on the civil calendar.
