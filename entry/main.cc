@@ -4,15 +4,16 @@
 // The step owns the procedure state, the memory pools, the output manager
 // and the output objects of step scope; every exit path gives back what was
 // made before it.
+#include "entry/main.h"
+
 #include <cstring>
 #include <new>
 
-#include "entry/main.h"
+#include "entry/common/rvk.h"
 #include "entry/module.h"
 #include "entry/parse.h"
 #include "entry/reader.h"
 #include "entry/stages.h"
-#include "entry/common/rvk.h"
 #include "zov/bind/datasets.h"
 #include "zov/bind/formats.h"
 #include "zov/bind/output.h"
@@ -54,7 +55,8 @@ void readDebugOption(procInstance& instance) {
     xstupper(copy, static_cast<int>(n));
   } else if (ctx->upperCase != nullptr) {
     for (std::size_t i = 0; i < n; ++i)
-      copy[i] = static_cast<char>(ctx->upperCase[static_cast<unsigned char>(copy[i])]);
+      copy[i] = static_cast<char>(
+          ctx->upperCase[static_cast<unsigned char>(copy[i])]);
   }
   auto contains = [&](const char* word) {
     for (std::size_t i = 0; i + 3 <= n; ++i)
@@ -197,7 +199,9 @@ void releaseStepObjects(x12MainStructure& s) {
   releaseSlot(s.spectrum);
 }
 
-msgArg procName(const x12MainStructure& s) { return msgArg::chars(3, s.procName); }
+msgArg procName(const x12MainStructure& s) {
+  return msgArg::chars(3, s.procName);
+}
 
 // The loop over the BY groups of the input data set.  Returns whether some
 // group failed.
@@ -278,11 +282,13 @@ void x12main(void*, void*, void*, void*) {
   }
 
   // 2. The procedure state.
-  allocatorOps* sessionAllocator = session != nullptr ? session->allocator : nullptr;
-  void* block = sessionAllocator != nullptr
-                    ? sessionAllocator->allocate(sessionAllocator,
-                                                 sizeof(x12MainStructure), kAllocState)
-                    : nullptr;
+  allocatorOps* sessionAllocator =
+      session != nullptr ? session->allocator : nullptr;
+  void* block =
+      sessionAllocator != nullptr
+          ? sessionAllocator->allocate(sessionAllocator,
+                                       sizeof(x12MainStructure), kAllocState)
+          : nullptr;
   if (block == nullptr) {
     xlogprt("No memory obtained for main structure.");
     xrcset(kRcNoMemory, kRcKindPlain);
@@ -301,7 +307,8 @@ void x12main(void*, void*, void*, void*) {
     return;
   }
   ztsProc* context = nullptr;
-  int parseCall = parseThroughContext(r.descriptor, r.instance, nullptr, &context);
+  int parseCall =
+      parseThroughContext(r.descriptor, r.instance, nullptr, &context);
   s.ztsProc = context;
 
   // 4. A failed parse ends the step with its status.
@@ -395,7 +402,8 @@ void x12main(void*, void*, void*, void*) {
     if (s.statementError)
       xrcset(kRcStatements, kRcKindPlain);
     else if (s.byGroupFailed)
-      xrcset(s.byCount != 0 ? kRcByGroupFailedBy : kRcByGroupFailed, kRcKindPlain);
+      xrcset(s.byCount != 0 ? kRcByGroupFailedBy : kRcByGroupFailed,
+             kRcKindPlain);
     else
       xrcset(kRcDataError, kRcKindPlain);  // never a silent 0
   } else {

@@ -126,9 +126,10 @@ int variableElement(parseState* ps, ztsContext* context,
     std::int32_t capacity = slot.value.count[1];
     if (have + count > capacity) {
       std::int32_t grown = 2 * (have + count);
-      void* block = xmprealloc(seriesAllocator(), slot.pointer, -1,
-                               static_cast<std::int64_t>(sizeof(resolvedVariable)) * grown,
-                               kAllocEntries);
+      void* block = xmprealloc(
+          seriesAllocator(), slot.pointer, -1,
+          static_cast<std::int64_t>(sizeof(resolvedVariable)) * grown,
+          kAllocEntries);
       if (block == nullptr) {  // the old array stays valid and is kept
         parseNoMemory(instance);
         clearNames();
@@ -157,7 +158,8 @@ int variableElement(parseState* ps, ztsContext* context,
         if (st != 0) {
           if (st == kNoSuchVariable) continue;
           xcdstat(nullptr, st);
-          instance->parseStatus = kRcEventFiles;  // 1020: description unreadable
+          instance->parseStatus =
+              kRcEventFiles;  // 1020: description unreadable
           clearNames();
           return 0;
         }
@@ -182,7 +184,8 @@ int variableElement(parseState* ps, ztsContext* context,
     }
   }
   if (!anyFound) {
-    const statementNode* written = ps->statement != nullptr ? ps->statement : ps->node;
+    const statementNode* written =
+        ps->statement != nullptr ? ps->statement : ps->node;
     char text[2 * kMaxNameLength + 16] = {};
     int n = 0;
     auto put = [&](const char* s, int len) {
@@ -198,11 +201,11 @@ int variableElement(parseState* ps, ztsContext* context,
       put("_NUMERIC_", 9);
     } else {
       put(ps->name1, ps->nameLength1);
-      const char* mark = form == formSingle                      ? ""
-                         : form == formNumbered                  ? "-"
+      const char* mark = form == formSingle                              ? ""
+                         : form == formNumbered                          ? "-"
                          : form == formRange || form == formRangeNumeric ? "--"
-                         : form == formPrefix                    ? ":"
-                                                                 : "?";
+                         : form == formPrefix                            ? ":"
+                                                                         : "?";
       put(mark, static_cast<int>(std::strlen(mark)));
       if (form != formSingle && form != formPrefix && ps->nameLength2 > 0)
         put(ps->name2, ps->nameLength2);
@@ -230,7 +233,8 @@ grammarDescriptor* buildGrammarDescriptor() {
   auto* d = new (block) grammarDescriptor{};
   d->tables[grammarDescriptor::tableStatements] = &kX12Grammar;
   d->tables[grammarDescriptor::tableKeywords] = kX12Grammar.keywordList;
-  d->tables[grammarDescriptor::tableKeywordOffsets] = kX12Grammar.keywordOffsets;
+  d->tables[grammarDescriptor::tableKeywordOffsets] =
+      kX12Grammar.keywordOffsets;
   d->intervalParser = &parseIntervalName;
   d->intervalSize = static_cast<std::int32_t>(sizeof(intervalDescriptor));
   return d;
@@ -238,7 +242,8 @@ grammarDescriptor* buildGrammarDescriptor() {
 
 void releaseGrammarDescriptor(grammarDescriptor* descriptor) {
   hostContext* ctx = keptContext();
-  if (descriptor != nullptr && ctx != nullptr) releaseTo(ctx->allocator, descriptor);
+  if (descriptor != nullptr && ctx != nullptr)
+    releaseTo(ctx->allocator, descriptor);
 }
 
 namespace {
@@ -317,8 +322,8 @@ int ZTSsem(parseState* ps, void* argument, semanticRecord* record) {
   procInstance* instance = ps->instance;
   namedSlot* slot = nullptr;
   std::intptr_t aux = 0;
-  int found = xnofind(currentSession(), 0, kContextKey, kContextKeyLength,
-                      &slot, &aux);
+  int found =
+      xnofind(currentSession(), 0, kContextKey, kContextKeyLength, &slot, &aux);
   if (found != 0 || slot == nullptr || slot->object == nullptr) {
     instance->parseStatus = kRcInternal;
     return 0;
@@ -446,7 +451,8 @@ int ztsAdd(ztsContext* context, int kind, dataSetHandle* dataSet) {
         return 0;
       }
   }
-  void* block = allocateFrom(seriesAllocator(), sizeof(dataSetNode), kAllocHandle);
+  void* block =
+      allocateFrom(seriesAllocator(), sizeof(dataSetNode), kAllocHandle);
   if (block == nullptr) return kHostNoMemory;
   auto* node = new (block) dataSetNode{};
   node->kind = kind;

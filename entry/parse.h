@@ -38,7 +38,7 @@ struct ztsContext {
   std::int32_t dataSetCount = 0;  // data sets added
   std::int32_t primaryCount = 0;  // 1 once DATA= is given
   std::int32_t additionalCount = 0;
-  dataSetNode head;               // list head: head.next is the first node
+  dataSetNode head;  // list head: head.next is the first node
 };
 
 // The handle kept in the state and under the session object.

@@ -1,13 +1,14 @@
 // x12pars: reads the parsed statements of one step into the procedure
 // state.  It handles the data sets and variable lists of the PROC statement
 // itself and hands every statement to the reader of its kind.
+#include "entry/reader.h"
+
 #include <algorithm>
 #include <cstring>
 #include <new>
 #include <vector>
 
 #include "entry/parse.h"
-#include "entry/reader.h"
 #include "zov/bind/datasets.h"
 #include "zov/bind/session.h"
 #include "zov/bind/supervisor.h"
@@ -48,7 +49,8 @@ int variableNumber(dataSetHandle* data, const nameListBlock* list, int n) {
   if (parsnth(list, n, &text, &length) != 0) return 0;
   char padded[kMaxNameLength];
   std::memset(padded, ' ', sizeof padded);
-  std::memcpy(padded, text, static_cast<std::size_t>(std::min(length, kMaxNameLength)));
+  std::memcpy(padded, text,
+              static_cast<std::size_t>(std::min(length, kMaxNameLength)));
   int number = 0;
   if (xdsvnum(data, padded, kMaxNameLength, &number, 0) < 0) return 0;
   return number > 0 ? number : 0;
@@ -131,9 +133,11 @@ bool readProcLists(x12MainStructure& state, statementNode& proc) {
   // 3. DATE= variable.
   const optionSlot& date = proc.slot(3);
   if (date.type == slotNameList && data != nullptr) {
-    int number = variableNumber(data, static_cast<const nameListBlock*>(date.pointer), 0);
+    int number = variableNumber(
+        data, static_cast<const nameListBlock*>(date.pointer), 0);
     if (number > 0) {
-      auto* block = static_cast<std::int32_t*>(readerAlloc(sizeof(std::int32_t)));
+      auto* block =
+          static_cast<std::int32_t*>(readerAlloc(sizeof(std::int32_t)));
       if (block == nullptr) {
         readerNoMemory(state);
         return false;
@@ -148,8 +152,10 @@ bool readProcLists(x12MainStructure& state, statementNode& proc) {
   std::vector<int> userOfData;
   if (user.type >= slotVariables && user.count() > 0) {
     int n = user.count();
-    auto* sets = static_cast<dataSetHandle**>(readerAlloc(sizeof(void*) * static_cast<std::size_t>(n)));
-    auto* numbers = static_cast<std::int32_t*>(readerAlloc(sizeof(std::int32_t) * static_cast<std::size_t>(n)));
+    auto* sets = static_cast<dataSetHandle**>(
+        readerAlloc(sizeof(void*) * static_cast<std::size_t>(n)));
+    auto* numbers = static_cast<std::int32_t*>(
+        readerAlloc(sizeof(std::int32_t) * static_cast<std::size_t>(n)));
     if (sets == nullptr || numbers == nullptr) {
       readerNoMemory(state);
       return false;
@@ -178,12 +184,14 @@ bool readProcLists(x12MainStructure& state, statementNode& proc) {
 
   // 5. Analysis variables: the VAR list, or every numeric variable that no
   // other list names.
-  const auto* byList = proc.slot(0).type == slotNameList
-                           ? static_cast<const nameListBlock*>(proc.slot(0).pointer)
-                           : nullptr;
-  const auto* idList = proc.slot(4).type == slotNameList
-                           ? static_cast<const nameListBlock*>(proc.slot(4).pointer)
-                           : nullptr;
+  const auto* byList =
+      proc.slot(0).type == slotNameList
+          ? static_cast<const nameListBlock*>(proc.slot(0).pointer)
+          : nullptr;
+  const auto* idList =
+      proc.slot(4).type == slotNameList
+          ? static_cast<const nameListBlock*>(proc.slot(4).pointer)
+          : nullptr;
   std::vector<int> by, id, dateNumber;
   for (int i = 0, n = nameCount(byList); i < n; ++i)
     if (int v = variableNumber(data, byList, i)) by.push_back(v);
@@ -212,8 +220,8 @@ bool readProcLists(x12MainStructure& state, statementNode& proc) {
     return false;
   }
   // The host's array lives while DATA= is open; keep a copy of our own.
-  auto* numbers = static_cast<std::int32_t*>(
-      readerAlloc(sizeof(std::int32_t) * static_cast<std::size_t>(analysis.count)));
+  auto* numbers = static_cast<std::int32_t*>(readerAlloc(
+      sizeof(std::int32_t) * static_cast<std::size_t>(analysis.count)));
   if (numbers == nullptr) {
     readerNoMemory(state);
     return false;
@@ -223,8 +231,9 @@ bool readProcLists(x12MainStructure& state, statementNode& proc) {
   state.analysisNumbers = numbers;
 
   // 6. The OUT= flag table.
-  auto* flags = static_cast<std::int32_t*>(readerAlloc(
-      sizeof(std::int32_t) * kNumberedTables * static_cast<std::size_t>(analysis.count)));
+  auto* flags = static_cast<std::int32_t*>(
+      readerAlloc(sizeof(std::int32_t) * kNumberedTables *
+                  static_cast<std::size_t>(analysis.count)));
   if (flags == nullptr) {
     readerNoMemory(state);
     return false;

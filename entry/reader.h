@@ -70,8 +70,7 @@ procInstance* currentInstance();
 
 // The n-th name (from 0) of a parser name list: 0 with the name's address
 // and length, 1 past the end.
-int parsnth(const nameListBlock* list, int n, const char** text,
-            int* length);
+int parsnth(const nameListBlock* list, int n, const char** text, int* length);
 
 // The number of names in a parser name list.
 int nameCount(const nameListBlock* list);

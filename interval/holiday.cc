@@ -7,6 +7,7 @@
 
 #include "interval/holiday.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 

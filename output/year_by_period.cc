@@ -397,4 +397,30 @@ void prtsrs(x12MainStructure& s, const ybyTable& t) {
            attrChar(rvk::kCloseChar, 'c')});
 }
 
+void prtsrs(x12MainStructure& state, int title, int nameMessage, int rowStat,
+            int summary, int footnote, int grandStat, int firstYear, int start,
+            int count, const double* values, double extra1, double extra2,
+            int percent, const double* yearValues, int titleArg1, int titleArg2,
+            int titleArg3) {
+  ybyTable t;
+  t.title = title;
+  t.nameMessage = nameMessage;
+  t.rowStat = rowStat;
+  t.summary = summary;
+  t.footnote = footnote;
+  t.grandStat = grandStat;
+  t.firstYear = firstYear;
+  t.start = start;
+  t.count = count;
+  t.values = values;
+  t.extra1 = extra1;
+  t.extra2 = extra2;
+  t.percent = percent;
+  t.yearValues = yearValues;
+  t.titleArgs[0] = titleArg1;
+  t.titleArgs[1] = titleArg2;
+  t.titleArgs[2] = titleArg3;
+  prtsrs(state, t);
+}
+
 }  // namespace zov

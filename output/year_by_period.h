@@ -69,5 +69,11 @@ struct ybyTable {
 // Shows one numbered table of the current series as a year-by-period table
 // (the 18 arguments of the writer, gathered in a record).
 void prtsrs(x12MainStructure& state, const ybyTable& t);
+// The same with the arguments in the writer's order.
+void prtsrs(x12MainStructure& state, int title, int nameMessage, int rowStat,
+            int summary, int footnote, int grandStat, int firstYear, int start,
+            int count, const double* values, double extra1, double extra2,
+            int percent, const double* yearValues, int titleArg1, int titleArg2,
+            int titleArg3);
 
 }  // namespace zov

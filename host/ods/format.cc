@@ -227,6 +227,16 @@ std::string two(int v) {
 
 }  // namespace
 
+bool isDateFormat(const std::string& format) {
+  std::string name;
+  int w = 0, d = 0;
+  parseFormat(trimRight(format), name, w, d);
+  for (const char* n : {"MONYY", "YYQ", "DATE", "YEAR", "YYMMDD", "MMDDYY",
+                        "DDMMYY", "MONTH", "QTR", "DATETIME"})
+    if (name == n) return true;
+  return false;
+}
+
 bool formatNamed(double v, const std::string& format, std::string& out) {
   std::string name;
   int w = 0, d = 0;

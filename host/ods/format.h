@@ -33,6 +33,10 @@ std::string formatScientific(double v, int width);
 // for a name it does not know.
 bool formatNamed(double v, const std::string& format, std::string& out);
 
+// True for the names of date and datetime formats (MONYY, YYQ, DATE, YEAR,
+// YYMMDD, MMDDYY, DDMMYY, MONTH, QTR, DATETIME), with or without a width.
+bool isDateFormat(const std::string& format);
+
 // Civil date of a day number (days from 1 January 1960).
 struct civilDate {
   int year;

@@ -379,10 +379,9 @@ void forecastPlot(svg& out, const tableData& d) {
       tc = -1;
     else {
       const column& c = d.columns[static_cast<std::size_t>(tc)];
-      std::string s;
-      dates = !c.format.empty() && formatNamed(0, c.format, s) &&
-              lower(c.format).rfind("best", 0) != 0 &&
-              lower(c.format).rfind("e", 0) != 0;
+      // Day-based dates get year ticks; datetimes keep a numeric axis.
+      dates =
+          isDateFormat(c.format) && lower(c.format).rfind("datetime", 0) != 0;
     }
   }
   const int xc = tc >= 0 ? tc : oc;

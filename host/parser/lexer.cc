@@ -16,7 +16,8 @@ bool equalsIgnoreCase(std::string_view a, std::string_view b) {
 
 std::string upperCase(std::string_view s) {
   std::string out(s);
-  for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  for (char& c : out)
+    c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   return out;
 }
 
@@ -74,7 +75,8 @@ class scanner {
         continue;
       }
       if (commentStatement) {
-        if (c == ';') commentStatement = false;
+        if (c == ';')
+          commentStatement = false;
         else if (c == '\'' || c == '"') {
           if (!skipQuoted()) return finish(out, current, inStatement);
           continue;
@@ -169,8 +171,8 @@ class scanner {
     std::string s;
     for (;;) {
       if (pos_ >= text_.size()) {
-        errors_.push_back({"a quoted string that begins here is not closed",
-                           line, column});
+        errors_.push_back(
+            {"a quoted string that begins here is not closed", line, column});
         return false;
       }
       char c = text_[pos_];
@@ -208,7 +210,8 @@ class scanner {
     if (pos_ < text_.size() && text_[pos_] == '.' && digit(peek(1))) {
       advance();
       while (pos_ < text_.size() && digit(text_[pos_])) advance();
-    } else if (pos_ < text_.size() && text_[pos_] == '.' && !nameStart(peek(1))) {
+    } else if (pos_ < text_.size() && text_[pos_] == '.' &&
+               !nameStart(peek(1))) {
       advance();  // "1." is a number
     }
     if (pos_ < text_.size() && (text_[pos_] == 'e' || text_[pos_] == 'E')) {

@@ -15,23 +15,23 @@
 namespace zov::host::parser {
 
 enum class tokenKind {
-  name,         // letters, digits, underscores; not beginning with a digit
-  compound,     // name.name (a library and a member)
-  number,       // 12, 1.5, .5, 1e-3 (never signed: "-" is punctuation)
-  word,         // begins with a digit and goes on with letters: 1990Q1
-  quoted,       // a quoted string (text without the quotes)
-  dateLiteral,  // '01JAN1990'd (text without the quotes)
-  timeLiteral,  // '12:00't
+  name,             // letters, digits, underscores; not beginning with a digit
+  compound,         // name.name (a library and a member)
+  number,           // 12, 1.5, .5, 1e-3 (never signed: "-" is punctuation)
+  word,             // begins with a digit and goes on with letters: 1990Q1
+  quoted,           // a quoted string (text without the quotes)
+  dateLiteral,      // '01JAN1990'd (text without the quotes)
+  timeLiteral,      // '12:00't
   datetimeLiteral,  // '01JAN1990:12:00'dt
-  punctuation,  // ( ) , - / : = . * and any other single character
+  punctuation,      // ( ) , - / : = . * and any other single character
 };
 
 struct token {
   tokenKind kind = tokenKind::name;
-  std::string text;   // as written (quoted: without the quotes)
-  double number = 0;  // kind number
-  int line = 1;       // 1-based
-  int column = 1;     // 1-based
+  std::string text;          // as written (quoted: without the quotes)
+  double number = 0;         // kind number
+  int line = 1;              // 1-based
+  int column = 1;            // 1-based
   bool spaceBefore = false;  // white space or a comment before the token
   bool is(char c) const {
     return kind == tokenKind::punctuation && text.size() == 1 && text[0] == c;

@@ -43,8 +43,9 @@ class hostEnvironment : public parser::parseEnvironment {
     if (e->open(library, member, how, &handle) < 0 || handle == nullptr)
       return nullptr;
     opened.push_back({handle, mode == dsOutput});
-    std::string name = (library.empty() ? std::string("WORK") : upperCase(library)) +
-                       "." + upperCase(member);
+    std::string name =
+        (library.empty() ? std::string("WORK") : upperCase(library)) + "." +
+        upperCase(member);
     if (mode == dsOutput) createdNames.push_back(name);
     return handle;
   }
@@ -65,8 +66,9 @@ class hostEnvironment : public parser::parseEnvironment {
     for (int i = 1; i <= n; ++i) {
       variableDescription d;
       if (e->xdsvinfo(ds, i, &d) != 0) break;
-      out.push_back({std::string(d.name, static_cast<std::size_t>(d.nameLength)),
-                     d.type == kNumeric});
+      out.push_back(
+          {std::string(d.name, static_cast<std::size_t>(d.nameLength)),
+           d.type == kNumeric});
     }
     return out;
   }
@@ -82,7 +84,8 @@ class hostEnvironment : public parser::parseEnvironment {
       list.push_back(names[i].first);
       descending[i] = names[i].second;
     }
-    return e->setByNames(ds, list, std::span<const bool>(descending.get(), names.size()),
+    return e->setByNames(ds, list,
+                         std::span<const bool>(descending.get(), names.size()),
                          notSorted) >= 0;
   }
 
@@ -132,9 +135,9 @@ int hostXpsrun(grammarDescriptor* descriptor, procInstance* instance, int mode,
     if (rt != nullptr) rt->message(parser::kCatParser, 8, {});
     return 1;
   }
-  gStep->parser = std::make_unique<stepParser>(*descriptor, *instance, mode,
-                                               argument, gStep->env,
-                                               gStep->memory, gStep->statements);
+  gStep->parser = std::make_unique<stepParser>(
+      *descriptor, *instance, mode, argument, gStep->env, gStep->memory,
+      gStep->statements);
   return gStep->parser->run();
 }
 
@@ -160,8 +163,10 @@ int hostXpsvlist(dataSetHandle* ds, optionSlot*, int kind, int,
   std::vector<std::int32_t>& out = gStep->parser->listNumbers();
   int status = parser::expandVariables(
       gStep->env.variables(ds), kind,
-      std::string_view(first, static_cast<std::size_t>(std::max(0, firstLength))),
-      std::string_view(second, static_cast<std::size_t>(std::max(0, secondLength))),
+      std::string_view(first,
+                       static_cast<std::size_t>(std::max(0, firstLength))),
+      std::string_view(second,
+                       static_cast<std::size_t>(std::max(0, secondLength))),
       form, out);
   *numbers = out.data();
   *count = static_cast<std::int32_t>(out.size());
@@ -173,8 +178,11 @@ int hostXpsvlerr(parseState* state, dataSetHandle*, int, const char* first,
                  optionSlot*, int, int form, int status) {
   if (gStep == nullptr || gStep->parser == nullptr) return 0;
   gStep->parser->reportElement(
-      state, std::string_view(first, static_cast<std::size_t>(std::max(0, firstLength))),
-      std::string_view(second, static_cast<std::size_t>(std::max(0, secondLength))),
+      state,
+      std::string_view(first,
+                       static_cast<std::size_t>(std::max(0, firstLength))),
+      std::string_view(second,
+                       static_cast<std::size_t>(std::max(0, secondLength))),
       form, status);
   return 0;
 }
@@ -203,19 +211,22 @@ std::string joinTokens(const std::vector<token>& tokens, std::size_t from,
   std::string out;
   for (std::size_t i = from; i < to; ++i) {
     if (i > from && tokens[i].spaceBefore) out += ' ';
-    out += tokens[i].kind == tokenKind::quoted ? tokens[i].text : tokens[i].text;
+    out +=
+        tokens[i].kind == tokenKind::quoted ? tokens[i].text : tokens[i].text;
   }
   return out;
 }
 
 class programRunner {
  public:
-  programRunner(runtime& rt, procedureMainRoutine main, std::filesystem::path base)
+  programRunner(runtime& rt, procedureMainRoutine main,
+                std::filesystem::path base)
       : rt_(rt), main_(main), base_(std::move(base)) {}
 
   programOutcome run(std::string_view text) {
     std::vector<parser::lexError> errors;
-    std::vector<statementText> statements = parser::readStatements(text, errors);
+    std::vector<statementText> statements =
+        parser::readStatements(text, errors);
     for (const auto& e : errors) {
       rt_.message(parser::kCatParser, 3, {e.message.c_str(), e.line, e.column});
       outcome_.textFaults = true;
@@ -243,10 +254,11 @@ class programRunner {
       } else if (kw == "RUN" || kw == "QUIT") {
         ++i;
       } else {
-        rt_.message(parser::kCatParser, 31,
-                    {kw.empty() ? (s.tokens.empty() ? "" : s.tokens[0].text.c_str())
-                                : kw.c_str(),
-                     s.line});
+        rt_.message(
+            parser::kCatParser, 31,
+            {kw.empty() ? (s.tokens.empty() ? "" : s.tokens[0].text.c_str())
+                        : kw.c_str(),
+             s.line});
         outcome_.textFaults = true;
         ++i;
       }
@@ -276,7 +288,10 @@ class programRunner {
       return;
     }
     std::string name = upperCase(t[1].text);
-    std::string where = folder.lexically_normal().string();
+    std::error_code ec;
+    std::filesystem::path shown = std::filesystem::absolute(folder, ec);
+    std::string where = (ec ? folder : shown).lexically_normal().string();
+    while (where.size() > 1 && where.back() == '/') where.pop_back();
     rt_.message(parser::kCatParser, 34, {name.c_str(), where.c_str()});
   }
 
@@ -347,13 +362,13 @@ class programRunner {
     result.procedure = name.empty() ? "?" : name;
     result.line = head.line;
     if (name != "X12" && name != "X13") {
-      rt_.message(parser::kCatParser, 30, {result.procedure.c_str(), head.line});
+      rt_.message(parser::kCatParser, 30,
+                  {result.procedure.c_str(), head.line});
       outcome_.textFaults = true;
       outcome_.steps.push_back(result);
       return j;
     }
-    if (!ended)
-      rt_.message(parser::kCatParser, 38, {name.c_str(), head.line});
+    if (!ended) rt_.message(parser::kCatParser, 38, {name.c_str(), head.line});
     if (main_ == nullptr) {
       rt_.message(parser::kCatParser, 39, {name.c_str(), head.line});
       outcome_.steps.push_back(result);
@@ -367,7 +382,8 @@ class programRunner {
     result.ran = true;
     result.returnCode = rc;
     rt_.message(parser::kCatParser, 37, {name.c_str(), head.line, rc});
-    if (runtime::severityRank(rc) > runtime::severityRank(outcome_.worstReturnCode))
+    if (runtime::severityRank(rc) >
+        runtime::severityRank(outcome_.worstReturnCode))
       outcome_.worstReturnCode = rc;
     outcome_.steps.push_back(result);
     return j;
@@ -383,8 +399,17 @@ class programRunner {
                 rc == kRcByGroupFailedBy || rc == kRcOutputCall;
     for (auto& o : run.env.opened)
       if (e->find(o.handle) != nullptr) e->close(o.handle, keep || !o.output);
-    if (keep && !run.env.createdNames.empty())
-      gLastCreated = run.env.createdNames.back();
+    // The last output the step really wrote is the default input of a later
+    // step without DATA=.
+    if (keep)
+      for (const std::string& name : run.env.createdNames) {
+        std::size_t dot = name.find('.');
+        std::filesystem::path file;
+        std::error_code ec;
+        if (e->memberPath(name.substr(0, dot), name.substr(dot + 1), &file) &&
+            std::filesystem::exists(file, ec))
+          gLastCreated = name;
+      }
   }
 
   runtime& rt_;

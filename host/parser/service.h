@@ -27,7 +27,7 @@ struct stepOutcome {
   std::string procedure;  // "X12", "X13", or the unknown name
   int line = 0;           // where PROC stands
   int returnCode = 0;
-  bool ran = false;       // false: skipped (unknown procedure, no module)
+  bool ran = false;  // false: skipped (unknown procedure, no module)
 };
 
 struct programOutcome {

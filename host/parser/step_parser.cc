@@ -58,9 +58,7 @@ std::string canonical(std::string_view names) {
   return out;
 }
 
-bool takesEquals(const grammar::option& o) {
-  return o.kind != valueKind::flag;
-}
+bool takesEquals(const grammar::option& o) { return o.kind != valueKind::flag; }
 
 std::string optionList(std::span<const grammar::option> options) {
   std::string out;
@@ -154,8 +152,8 @@ int expandVariables(const std::vector<variableInfo>& vars, int kind,
     case formNumbered: {
       std::string stem1, stem2;
       long n1 = 0, n2 = 0;
-      if (!splitNumbered(first, stem1, n1) || !splitNumbered(second, stem2, n2) ||
-          stem1 != stem2 || n1 > n2)
+      if (!splitNumbered(first, stem1, n1) ||
+          !splitNumbered(second, stem2, n2) || stem1 != stem2 || n1 > n2)
         return 11;
       int found = 0, missing = 0;
       for (long n = n1; n <= n2; ++n) {
@@ -198,8 +196,8 @@ int expandVariables(const std::vector<variableInfo>& vars, int kind,
     case formPrefix: {
       for (std::size_t i = 0; i < vars.size(); ++i)
         if (vars[i].name.size() >= first.size() &&
-            equalsIgnoreCase(std::string_view(vars[i].name).substr(0, first.size()),
-                             first))
+            equalsIgnoreCase(
+                std::string_view(vars[i].name).substr(0, first.size()), first))
           take(i, kind);
       return leftOut ? 5 : 0;
     }
@@ -208,7 +206,8 @@ int expandVariables(const std::vector<variableInfo>& vars, int kind,
       int want = form == formNumeric ? varNumeric : varCharacter;
       if (kind != varAny && want != kind) return 9;
       for (std::size_t i = 0; i < vars.size(); ++i)
-        if (kindFits(vars[i], want)) numbers.push_back(static_cast<std::int32_t>(i + 1));
+        if (kindFits(vars[i], want))
+          numbers.push_back(static_cast<std::int32_t>(i + 1));
       return 0;
     }
     case formAll:
@@ -305,7 +304,8 @@ bool stepParser::fail(int status) {
 }
 
 bool stepParser::syntaxError(const token* at, std::string_view expected) {
-  std::string found = at != nullptr ? describe(*at) : "the end of the statement";
+  std::string found =
+      at != nullptr ? describe(*at) : "the end of the statement";
   int line = at != nullptr ? at->line : endLine_;
   int column = at != nullptr ? at->column : endColumn_;
   env_.message(kCatParser, 1,
@@ -343,24 +343,25 @@ bool stepParser::parseStatement(const statementText& text, bool first) {
       known += name + ", ";
     }
     if (known.size() >= 2) known.resize(known.size() - 2);
-    std::string proc = procNode_ != nullptr
-                           ? std::string(procNode_->name,
-                                         strnlen(procNode_->name, 32))
-                           : std::string();
+    std::string proc =
+        procNode_ != nullptr
+            ? std::string(procNode_->name, strnlen(procNode_->name, 32))
+            : std::string();
     while (!proc.empty() && proc.back() == ' ') proc.pop_back();
     env_.message(kCatParser, 2,
                  {statementName_.c_str(), kw->line, kw->column, proc.c_str(),
                   known.c_str()});
     return fail(kStatusSyntax);
   }
-  const grammar::statement& entry =
-      *chooseEntry(entries, std::vector<token>(text.tokens.begin() +
-                                                   static_cast<long>(c.at) + 1,
-                                               text.tokens.end()));
+  const grammar::statement& entry = *chooseEntry(
+      entries,
+      std::vector<token>(text.tokens.begin() + static_cast<long>(c.at) + 1,
+                         text.tokens.end()));
   // The node carries the canonical spelling, so an alias reaches the
   // reader under the statement's own name; the procedure statement keeps
   // the name it was written with (X12 or X13), which names the procedure.
-  statementName_ = first ? upperCase(trimMark(kw->text)) : canonical(entry.names);
+  statementName_ =
+      first ? upperCase(trimMark(kw->text)) : canonical(entry.names);
 
   auto* node = new (memory_.make<statementNode>()) statementNode{};
   auto* slots = memory_.make<optionSlot>(kMaxOptionSlots);
@@ -406,7 +407,8 @@ void stepParser::traceNode(const statementNode& node) {
   line += "; slots";
   for (int k = 0; k < kMaxOptionSlots; ++k)
     if (node.options[k].given())
-      line += " " + std::to_string(k) + ":" + std::to_string(node.options[k].type);
+      line +=
+          " " + std::to_string(k) + ":" + std::to_string(node.options[k].type);
   env_.trace(line);
 }
 
@@ -565,7 +567,8 @@ bool stepParser::parseValue(const grammar::option& opt, cursor& c,
       if (s == nullptr) return false;
       s->type = slotText8;
       std::memset(s->value.text, ' ', 8);
-      std::memcpy(s->value.text, t->text.data(), std::min<std::size_t>(8, t->text.size()));
+      std::memcpy(s->value.text, t->text.data(),
+                  std::min<std::size_t>(8, t->text.size()));
       return true;
     }
     case valueKind::name: {
@@ -603,8 +606,9 @@ bool stepParser::parseValue(const grammar::option& opt, cursor& c,
         member = member.substr(dot + 1);
       }
       if (library.size() > 8 || member.size() > kMaxNameLength)
-        return syntaxError(t, "a library name of at most 8 and a member name "
-                              "of at most 32 characters");
+        return syntaxError(t,
+                           "a library name of at most 8 and a member name "
+                           "of at most 32 characters");
       optionSlot* s = slotOf(node, opt.slot);
       if (s == nullptr) return false;
       s->code = opt.mode;
@@ -638,13 +642,15 @@ bool stepParser::parseValue(const grammar::option& opt, cursor& c,
       optionSlot* s = slotOf(node, opt.slot);
       if (s == nullptr) return false;
       void* d = descriptor_.intervalSize > 0
-                    ? memory_.allocate(static_cast<std::size_t>(descriptor_.intervalSize))
+                    ? memory_.allocate(
+                          static_cast<std::size_t>(descriptor_.intervalSize))
                     : nullptr;
       if (d == nullptr || descriptor_.intervalParser == nullptr ||
-          descriptor_.intervalParser(t->text.c_str(),
-                                     static_cast<int>(t->text.size()), d) != 0) {
-        env_.message(kCatParser, 7,
-                     {t->text.c_str(), statementName_.c_str(), t->line, t->column});
+          descriptor_.intervalParser(
+              t->text.c_str(), static_cast<int>(t->text.size()), d) != 0) {
+        env_.message(
+            kCatParser, 7,
+            {t->text.c_str(), statementName_.c_str(), t->line, t->column});
         return fail(kStatusSyntax);
       }
       s->type = slotInterval;
@@ -669,7 +675,8 @@ bool stepParser::parseNumberList(const grammar::option& opt, cursor& c,
     const token* sign = nullptr;
     if (c.peek() != nullptr && isSign(*c.peek())) sign = &c.next();
     double v = 0;
-    if (!readNumber(sign, c.peek(), v)) return syntaxError(c.peek(), "a number");
+    if (!readNumber(sign, c.peek(), v))
+      return syntaxError(c.peek(), "a number");
     c.next();
     appendNumber(node, opt.slot, v);
     if (opt.slot2 >= 0) {
@@ -807,18 +814,21 @@ bool stepParser::parseNameList(const grammar::option& opt, cursor& c,
     state_.nameLength2 = -1;
     state_.line = t.line;
     state_.column = t.column;
-    semanticRecord r{opt.semantic != 0 ? opt.semantic
-                                       : static_cast<std::int16_t>(semNameElement),
+    semanticRecord r{opt.semantic != 0
+                         ? opt.semantic
+                         : static_cast<std::int16_t>(semNameElement),
                      1,
                      {opt.slot}};
     return callSemantic(r, node, opt.slot);
   };
   if (positional) {
-    while (c.peek() != nullptr && c.peek()->isName() && !isOptionKeyword(*c.peek()))
+    while (c.peek() != nullptr && c.peek()->isName() &&
+           !isOptionKeyword(*c.peek()))
       if (!element()) return false;
     return true;
   }
-  if (!c.nextIs('=')) return syntaxError(c.peek(), "= after " + canonical(opt.names));
+  if (!c.nextIs('='))
+    return syntaxError(c.peek(), "= after " + canonical(opt.names));
   c.next();
   if (c.nextIs('(')) {
     c.next();
@@ -843,8 +853,9 @@ bool stepParser::parseVariables(const grammar::option& opt, cursor& c,
                                 statementNode& node, bool positional) {
   optionSlot* s = slotOf(node, opt.slot);
   if (s == nullptr) return false;
-  if (!s->given()) s->type = static_cast<std::uint8_t>(static_cast<int>(slotVariables) +
-                                                 static_cast<int>(opt.variables));
+  if (!s->given())
+    s->type = static_cast<std::uint8_t>(static_cast<int>(slotVariables) +
+                                        static_cast<int>(opt.variables));
   auto setName = [&](char* buffer, std::int32_t& length, const token& t) {
     std::memset(buffer, 0, kMaxNameLength + 1);
     std::memcpy(buffer, t.text.data(), t.text.size());
@@ -887,7 +898,8 @@ bool stepParser::parseVariables(const grammar::option& opt, cursor& c,
         form = formNumbered;
       }
       b = c.peek();
-      if (b == nullptr || !b->isName()) return syntaxError(b, "a variable name");
+      if (b == nullptr || !b->isName())
+        return syntaxError(b, "a variable name");
       if (b->text.size() > kMaxNameLength)
         return syntaxError(b, "a name of at most 32 characters");
       c.next();
@@ -908,7 +920,8 @@ bool stepParser::parseVariables(const grammar::option& opt, cursor& c,
     return callSemantic(r, node, opt.slot);
   };
   if (positional) {
-    while (c.peek() != nullptr && c.peek()->isName() && !isOptionKeyword(*c.peek()))
+    while (c.peek() != nullptr && c.peek()->isName() &&
+           !isOptionKeyword(*c.peek()))
       if (!element()) return false;
     return true;
   }
@@ -971,7 +984,8 @@ bool stepParser::parseTuple(std::span<const grammar::element> elements,
       ++idx;
     }
     if (idx >= elements.size() || !elementFits(elements[idx], *t))
-      return syntaxError(t, idx >= elements.size() ? ")" : "a value of the list");
+      return syntaxError(t,
+                         idx >= elements.size() ? ")" : "a value of the list");
     const grammar::element& e = elements[idx];
     if (e.kind == valueKind::tuple) {
       if (!parseTuple(e.sub, c, node)) return false;
@@ -981,12 +995,14 @@ bool stepParser::parseTuple(std::span<const grammar::element> elements,
       if (s == nullptr) return false;
       s->type = slotText8;
       std::memset(s->value.text, ' ', 8);
-      std::memcpy(s->value.text, t->text.data(), std::min<std::size_t>(8, t->text.size()));
+      std::memcpy(s->value.text, t->text.data(),
+                  std::min<std::size_t>(8, t->text.size()));
     } else {
       const token* sign = nullptr;
       if (isSign(*t)) sign = &c.next();
       double v = 0;
-      if (!readNumber(sign, c.peek(), v)) return syntaxError(c.peek(), "a number");
+      if (!readNumber(sign, c.peek(), v))
+        return syntaxError(c.peek(), "a number");
       const token* at = &c.next();
       if (e.kind == valueKind::integer && v != std::trunc(v))
         return syntaxError(at, "an integer");
@@ -999,11 +1015,14 @@ bool stepParser::parseTuple(std::span<const grammar::element> elements,
   std::size_t required = 0;
   for (const auto& e : elements)
     if (!e.optional) ++required;
-  static const char* const kCounts[] = {"no", "one value", "two values", "three values"};
+  static const char* const kCounts[] = {"no", "one value", "two values",
+                                        "three values"};
   for (std::size_t i = 0; i < elements.size(); ++i)
     if (!elements[i].optional && !filled[i])
-      return syntaxError(close, required < 4 ? std::string(kCounts[required]) + " in the list"
-                                             : std::to_string(required) + " values in the list");
+      return syntaxError(
+          close, required < 4
+                     ? std::string(kCounts[required]) + " in the list"
+                     : std::to_string(required) + " values in the list");
   return instance_.parseStatus == 0;
 }
 
@@ -1034,7 +1053,8 @@ bool stepParser::parseItems(const grammar::option& opt, cursor& c,
           ch = &it;
           break;
         }
-    if (ch == nullptr) return syntaxError(t, "one of " + choiceList(opt.choices));
+    if (ch == nullptr)
+      return syntaxError(t, "one of " + choiceList(opt.choices));
     c.next();
     ++count;
     std::vector<double> params;
@@ -1052,7 +1072,8 @@ bool stepParser::parseItems(const grammar::option& opt, cursor& c,
           c.next();
           c.next();
           if (c.peek() == nullptr || c.nextIs(')'))
-            return syntaxError(c.peek(), "a value after " + upperCase(p->text) + "=");
+            return syntaxError(c.peek(),
+                               "a value after " + upperCase(p->text) + "=");
           c.next();
           continue;
         }
@@ -1060,7 +1081,8 @@ bool stepParser::parseItems(const grammar::option& opt, cursor& c,
         const token* sign = nullptr;
         if (isSign(*p)) sign = &c.next();
         double v = 0;
-        if (!readNumber(sign, c.peek(), v)) return syntaxError(c.peek(), "an integer");
+        if (!readNumber(sign, c.peek(), v))
+          return syntaxError(c.peek(), "an integer");
         const token* at = &c.next();
         if (v != std::trunc(v)) return syntaxError(at, "an integer");
         params.push_back(v);
@@ -1071,7 +1093,8 @@ bool stepParser::parseItems(const grammar::option& opt, cursor& c,
     if (ch->parameters == 1 && params.size() != 1)
       return syntaxError(c.peek(), itemName + "(n) with one number");
     if (ch->parameters == -1 && params.empty())
-      return syntaxError(c.peek(), itemName + "(n, ...) with at least one number");
+      return syntaxError(c.peek(),
+                         itemName + "(n, ...) with at least one number");
     if (params.empty()) params.push_back(0);
     for (double p : params) {
       appendNumber(node, opt.slot, ch->value);
@@ -1115,7 +1138,9 @@ void stepParser::appendNumber(statementNode& node, int k, double v) {
   if (n >= s->value.count[1]) {
     std::int32_t capacity = std::max<std::int32_t>(8, 2 * s->value.count[1]);
     auto* grown = memory_.make<double>(static_cast<std::size_t>(capacity));
-    if (n > 0) std::memcpy(grown, s->pointer, sizeof(double) * static_cast<std::size_t>(n));
+    if (n > 0)
+      std::memcpy(grown, s->pointer,
+                  sizeof(double) * static_cast<std::size_t>(n));
     s->pointer = grown;
     s->value.count[1] = capacity;
   }
@@ -1135,7 +1160,8 @@ void stepParser::appendName(statementNode& node, int k, std::string_view name,
   }
   auto* block = static_cast<nameListBlock*>(s->pointer);
   nameListBlock* lastBlock = block;
-  while (lastBlock != nullptr && lastBlock->next != nullptr) lastBlock = lastBlock->next;
+  while (lastBlock != nullptr && lastBlock->next != nullptr)
+    lastBlock = lastBlock->next;
   int need = 1 + static_cast<int>(name.size());
   if (lastBlock == nullptr || lastBlock->used + need > kNameBlockBytes) {
     auto* fresh = new (memory_.make<nameListBlock>()) nameListBlock{};
@@ -1147,7 +1173,8 @@ void stepParser::appendName(statementNode& node, int k, std::string_view name,
     lastBlock = fresh;
   }
   unsigned char* at = lastBlock->names + lastBlock->used;
-  at[0] = static_cast<unsigned char>(name.size() | (descending ? kNameDescending : 0));
+  at[0] = static_cast<unsigned char>(name.size() |
+                                     (descending ? kNameDescending : 0));
   std::memcpy(at + 1, name.data(), name.size());
   lastBlock->used += need;
   lastBlock->lastIndex += 1;
@@ -1203,7 +1230,8 @@ bool stepParser::callSemantic(semanticRecord& record, statementNode& node,
                               int slot) {
   state_.node = &node;
   state_.slotNumber = static_cast<std::int16_t>(slot);
-  state_.slot = slot >= 0 && slot < kMaxOptionSlots ? &node.options[slot] : nullptr;
+  state_.slot =
+      slot >= 0 && slot < kMaxOptionSlots ? &node.options[slot] : nullptr;
   instance_.currentStatement = &node;
   instance_.currentSlot = static_cast<std::int16_t>(slot);
   int status = 0;
@@ -1236,16 +1264,16 @@ int stepParser::standardSemantic(parseState* state, semanticRecord* record) {
   optionSlot& s = node->options[k];
   switch (record->code) {
     case semNameElement: {
-      std::string_view name(state->name1,
-                            static_cast<std::size_t>(std::max(0, state->nameLength1)));
+      std::string_view name(state->name1, static_cast<std::size_t>(
+                                              std::max(0, state->nameLength1)));
       appendName(*node, k, name, descendingNext_);
       descendingNext_ = false;
       return 0;
     }
     case semOpenDataSet: {
       std::string_view library(state->library, strnlen(state->library, 8));
-      std::string_view member(state->name1,
-                              static_cast<std::size_t>(std::max(0, state->nameLength1)));
+      std::string_view member(state->name1, static_cast<std::size_t>(std::max(
+                                                0, state->nameLength1)));
       int mode = s.code == 0 ? static_cast<int>(dsInput) : s.code;
       dataSetHandle* ds = env_.openDataSet(library, member, mode);
       if (ds == nullptr) {
@@ -1274,15 +1302,17 @@ int stepParser::standardSemantic(parseState* state, semanticRecord* record) {
     }
     case semByVariables: {
       std::vector<std::pair<std::string, bool>> names;
-      for (auto* b = static_cast<nameListBlock*>(s.type == slotNameList ? s.pointer : nullptr);
+      for (auto* b = static_cast<nameListBlock*>(
+               s.type == slotNameList ? s.pointer : nullptr);
            b != nullptr; b = b->next) {
         int at = 0;
         while (at < b->used) {
           int len = b->names[at] & 0x7F;
           bool desc = (b->names[at] & kNameDescending) != 0;
-          names.emplace_back(std::string(reinterpret_cast<const char*>(b->names + at + 1),
-                                         static_cast<std::size_t>(len)),
-                             desc);
+          names.emplace_back(
+              std::string(reinterpret_cast<const char*>(b->names + at + 1),
+                          static_cast<std::size_t>(len)),
+              desc);
           at += 1 + len;
         }
       }
@@ -1308,8 +1338,9 @@ void stepParser::reportElement(parseState* state, std::string_view first,
                                std::string_view second, int form, int status) {
   std::string text = elementText(first, second, form);
   int reason = status == 8 ? 21 : status == 9 ? 22 : status == 10 ? 23 : 24;
-  env_.message(kCatParser, reason,
-               {text.c_str(), statementName_.c_str(), state->line, state->column});
+  env_.message(
+      kCatParser, reason,
+      {text.c_str(), statementName_.c_str(), state->line, state->column});
 }
 
 }  // namespace zov::host::parser

@@ -124,10 +124,10 @@ class stepParser {
   bool parseOption(const grammar::option& opt, cursor& c, statementNode& node);
   bool parseValue(const grammar::option& opt, cursor& c, statementNode& node,
                   bool positional);
-  bool parseChoices(const grammar::option& opt, cursor& c,
-                    statementNode& node, bool positional);
-  bool parseNameList(const grammar::option& opt, cursor& c,
-                     statementNode& node, bool positional);
+  bool parseChoices(const grammar::option& opt, cursor& c, statementNode& node,
+                    bool positional);
+  bool parseNameList(const grammar::option& opt, cursor& c, statementNode& node,
+                     bool positional);
   bool parseVariables(const grammar::option& opt, cursor& c,
                       statementNode& node, bool positional);
   bool parseTuple(std::span<const grammar::element> elements, cursor& c,

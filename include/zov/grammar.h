@@ -60,7 +60,11 @@ enum slotType : std::uint8_t {
   slotVariables = 10,
 };
 
-enum variableKind : std::uint8_t { varAny = 0, varNumeric = 1, varCharacter = 2 };
+enum variableKind : std::uint8_t {
+  varAny = 0,
+  varNumeric = 1,
+  varCharacter = 2
+};
 
 // Byte 1 of a data-set slot: how the data set is opened.  An auxiliary
 // input follows the BY groups of the step's input data set (DATA=).
@@ -160,12 +164,12 @@ struct procInstance {
                                  // ends with it
   semanticRoutine* semantic = nullptr;  // the module's routine (ZTSsem)
   x12MainStructure* state = nullptr;    // the step's procedure state
-  std::int64_t hostValue1 = 0;  // xinget1
-  std::int64_t hostValue2 = 0;  // xinget2
-  std::int64_t hostValue3 = 0;  // xinfill
-  std::int64_t hostValue4 = 0;  // xinget3
-  std::uint8_t syntaxTrace = 0;    // DEBUG holds "SYN"
-  std::uint8_t semanticTrace = 0;  // DEBUG holds "SEM"
+  std::int64_t hostValue1 = 0;          // xinget1
+  std::int64_t hostValue2 = 0;          // xinget2
+  std::int64_t hostValue3 = 0;          // xinfill
+  std::int64_t hostValue4 = 0;          // xinget3
+  std::uint8_t syntaxTrace = 0;         // DEBUG holds "SYN"
+  std::uint8_t semanticTrace = 0;       // DEBUG holds "SEM"
   // While the parser runs: the statement being parsed and the number of the
   // option slot being filled; two words kept for a semantic routine.
   statementNode* currentStatement = nullptr;
@@ -196,39 +200,39 @@ struct semanticRecord {
 // routine hands 77, 79/80 and 81 on to the host's standard routine as 9, 17
 // and 18.
 enum semanticCode : std::int16_t {
-  semNameElement = 9,     // standard: append the current name to the slot's
-                          // name list                     (arg 0: slot)
-  semOpenDataSet = 17,    // standard: open the data set named in the parse
-                          // state into the slot            (arg 0: slot)
-  semDefaultInput = 18,   // standard: when the slot was not given, open the
-                          // most recently created data set (arg 0: slot);
-                          // the slot's data set becomes the step's input
-  semByVariables = 19,    // standard: the step's input data set is read in
-                          // BY groups of the name list in slot arg 0
-  semProcName = 77,       // one name of a name list        (arg 0: slot)
-  semVariable = 78,       // one element of a variable list (arg 0: slot,
-                          // arg 1: the element's form)
-  semAddData = 79,        // a data set added to the lists  (arg 0: slot)
-  semInputData = 80,      // the input data set (DATA=)     (arg 0: slot)
-  semDefaultData = 81,    // DATA= at the end of the statement (arg 0: slot,
-                          // arg 1: switch, 1 to add it as the input)
-  semCopySlots = 82,      // arg 0: flag bit to set; then pairs (source,
-                          // destination): copy when the source is given,
-                          // else mark the destination not given
-  semClearSlots = 83,     // args: slots marked not given
+  semNameElement = 9,    // standard: append the current name to the slot's
+                         // name list                     (arg 0: slot)
+  semOpenDataSet = 17,   // standard: open the data set named in the parse
+                         // state into the slot            (arg 0: slot)
+  semDefaultInput = 18,  // standard: when the slot was not given, open the
+                         // most recently created data set (arg 0: slot);
+                         // the slot's data set becomes the step's input
+  semByVariables = 19,   // standard: the step's input data set is read in
+                         // BY groups of the name list in slot arg 0
+  semProcName = 77,      // one name of a name list        (arg 0: slot)
+  semVariable = 78,      // one element of a variable list (arg 0: slot,
+                         // arg 1: the element's form)
+  semAddData = 79,       // a data set added to the lists  (arg 0: slot)
+  semInputData = 80,     // the input data set (DATA=)     (arg 0: slot)
+  semDefaultData = 81,   // DATA= at the end of the statement (arg 0: slot,
+                         // arg 1: switch, 1 to add it as the input)
+  semCopySlots = 82,     // arg 0: flag bit to set; then pairs (source,
+                         // destination): copy when the source is given,
+                         // else mark the destination not given
+  semClearSlots = 83,    // args: slots marked not given
 };
 
 // The form of one element of a variable list.
 enum variableForm : std::int16_t {
-  formSingle = 1,       // A
-  formNumbered = 2,     // A1-A9
-  formRange = 3,        // A--B
-  formRangeNumeric = 4,  // A-NUMERIC-B
+  formSingle = 1,          // A
+  formNumbered = 2,        // A1-A9
+  formRange = 3,           // A--B
+  formRangeNumeric = 4,    // A-NUMERIC-B
   formRangeCharacter = 5,  // A-CHARACTER-B
-  formPrefix = 6,       // A:
-  formNumeric = 7,      // _NUMERIC_
-  formCharacter = 8,    // _CHARACTER_ or _CHAR_
-  formAll = 9,          // _ALL_
+  formPrefix = 6,          // A:
+  formNumeric = 7,         // _NUMERIC_
+  formCharacter = 8,       // _CHARACTER_ or _CHAR_
+  formAll = 9,             // _ALL_
 };
 
 inline constexpr int kMaxNameLength = 32;
@@ -240,7 +244,7 @@ struct parseState {
   // The statement as written: its own node (differs from `node` for VAR,
   // BY, INPUT and the like, whose options land in the PROC node).
   const statementNode* statement = nullptr;
-  optionSlot* slot = nullptr;     // the option slot being filled
+  optionSlot* slot = nullptr;  // the option slot being filled
   std::int16_t slotNumber = -1;
   // The current element of a name or variable list, or the data-set name of
   // a data-set option: first and second name with their lengths (a length
@@ -293,10 +297,10 @@ enum class valueKind : std::uint8_t {
 // What a keyword, an option or the end of a statement does to the node.
 enum class effectKind : std::uint8_t {
   none,
-  setBit,       // set flag bit `target`
-  setValue,     // slot `target` := value (slotNumber)
-  appendValue,  // append value to the number list of slot `target`
-  appendCount,  // append the count of slot `value` to slot `target`
+  setBit,          // set flag bit `target`
+  setValue,        // slot `target` := value (slotNumber)
+  appendValue,     // append value to the number list of slot `target`
+  appendCount,     // append the count of slot `value` to slot `target`
   markDescending,  // the next name of the list is marked DESCENDING
   markNotSorted,   // byte 1 of the list's slot gets kNameListNotSorted
 };
@@ -308,7 +312,9 @@ struct effect {
 inline constexpr int kMaxEffects = 4;
 using effects = std::array<effect, kMaxEffects>;
 
-constexpr effect bit(int b) { return {effectKind::setBit, static_cast<std::int16_t>(b), 0}; }
+constexpr effect bit(int b) {
+  return {effectKind::setBit, static_cast<std::int16_t>(b), 0};
+}
 constexpr effect set(int slot, double v) {
   return {effectKind::setValue, static_cast<std::int16_t>(slot), v};
 }
@@ -349,7 +355,8 @@ struct choice {
   bool subOptions = false;
 };
 
-// One element of a tuple: ( p d q ), ( lower , upper ), (( p d q ) ( P D Q ) s).
+// One element of a tuple: ( p d q ), ( lower , upper ), (( p d q ) ( P D Q )
+// s).
 struct element {
   valueKind kind = valueKind::number;  // number, integer, text8 or tuple
   std::int16_t slot = -1;
@@ -362,10 +369,10 @@ struct option {
   // Empty for a statement's positional value.
   std::string_view names;
   valueKind kind = valueKind::flag;
-  std::int16_t bit = -1;   // flag bit set when the option is given
-  std::int16_t slot = -1;  // value slot (-1: none)
-  std::int16_t slot2 = -1;  // interval: slot of an integer value;
-                            // numberList: F flags; items: parameters
+  std::int16_t bit = -1;      // flag bit set when the option is given
+  std::int16_t slot = -1;     // value slot (-1: none)
+  std::int16_t slot2 = -1;    // interval: slot of an integer value;
+                              // numberList: F flags; items: parameters
   std::int16_t endSlot = -1;  // after each occurrence, append the count of
                               // `slot` (PREDEFINED= list ends, B= ends)
   // choice: each keyword's value is appended here; when the keywords are
@@ -374,13 +381,13 @@ struct option {
   std::int16_t listBit = -1;
   bool many = false;  // choice: several keywords (with or without parens)
   bool valueOptional = false;  // the "=" and its value may be left out
-  std::span<const choice> choices = {};  // choice, items, nameList keywords
-  std::span<const choice> prefix = {};   // ( ONLY ) between keyword and "="
+  std::span<const choice> choices = {};    // choice, items, nameList keywords
+  std::span<const choice> prefix = {};     // ( ONLY ) between keyword and "="
   std::span<const element> elements = {};  // tuple
-  effects does = {};                        // further effects when given
-  std::span<const action> actions = {};     // after the value is parsed
-  dataSetMode mode = dsInput;               // dataSet
-  variableKind variables = varAny;          // variables
+  effects does = {};                       // further effects when given
+  std::span<const action> actions = {};    // after the value is parsed
+  dataSetMode mode = dsInput;              // dataSet
+  variableKind variables = varAny;         // variables
   std::int16_t semantic = 0;  // nameList: 77 (else the standard routine);
                               // variables: 78
 };
@@ -413,14 +420,14 @@ struct statement {
 
 // The token classes and punctuation at the head of the keyword list.
 inline constexpr std::array<std::string_view, 19> kTokenClasses = {
-    "ENDJB",     "NAMEX",    "QS",        "INT",       "NBR",
-    "COMPOUND",  "FMT",      "DATE",      "TIME",      "DATETIME",
-    "MISSING",   "VLITERAL", "CATNAME",   "ZOVDS",     "RESERVED1",
+    "ENDJB",     "NAMEX",     "QS",        "INT",      "NBR",
+    "COMPOUND",  "FMT",       "DATE",      "TIME",     "DATETIME",
+    "MISSING",   "VLITERAL",  "CATNAME",   "ZOVDS",    "RESERVED1",
     "RESERVED2", "RESERVED3", "RESERVED4", "RESERVED5"};
 inline constexpr std::array<std::string_view, 7> kPunctuation = {
     "(", ")", ",", "-", "/", ":", "="};
 inline constexpr int kKeywordCount = 305;
-inline constexpr int kVocabularyEntries = 19 + 7 + kKeywordCount;  // 331
+inline constexpr int kVocabularyEntries = 19 + 7 + kKeywordCount;   // 331
 inline constexpr int kKeywordListEntries = kVocabularyEntries + 1;  // + $$$
 
 // The keyword list in its stored form: each entry a length byte followed by
@@ -482,7 +489,11 @@ struct grammarDescriptor {
   // The fifteen table references.  The host parser of this system reads the
   // statement tables (tableStatements) and the keyword list with its
   // offsets; the other references are null.
-  enum : int { tableStatements = 0, tableKeywords = 8, tableKeywordOffsets = 9 };
+  enum : int {
+    tableStatements = 0,
+    tableKeywords = 8,
+    tableKeywordOffsets = 9
+  };
   const void* tables[15] = {};
   std::uint16_t numbers[4] = {127, 63, 254, 0};
   void* hookHandle = nullptr;      // callback handle of xpshook

@@ -78,7 +78,9 @@ class programFixture {
   std::size_t statesCaptured() const { return captured().size(); }
 
   host::testing::liveHost& host() { return host_; }
-  bool logContains(std::string_view text) const { return host_.logContains(text); }
+  bool logContains(std::string_view text) const {
+    return host_.logContains(text);
+  }
   std::string logText() const { return host_.logText(); }
   const std::filesystem::path& folder() const { return folder_; }
 

@@ -51,20 +51,22 @@ struct codeCase {
   int code;
 };
 const codeCase kCodes[] = {
-    {"accepted step", "proc x12 data=t.sales start=jan2000; var sales; run;", 0},
+    {"accepted step", "proc x12 data=t.sales start=jan2000; var sales; run;",
+     0},
     {"X13 and the default VAR list",
      "proc x13 data=t.sales start=jan2000; by region; run;", 0},
-    {"no numeric variable: 637/40",
-     "proc x12 data=t.text start=jan2000; run;", kRcByGroupFailed},
+    {"no numeric variable: 637/40", "proc x12 data=t.text start=jan2000; run;",
+     kRcByGroupFailed},
     {"interval check with BY variables: 637/19",
      "proc x12 data=t.sales interval=week start=jan2000; by region; run;",
      kRcByGroupFailedBy},
-    {"syntax error", "proc x12 data=t.sales start=jan2000; x11 mode=sideways; run;",
-     kRcParse},
-    {"unknown variable", "proc x12 data=t.sales start=jan2000; var nothere; run;",
-     kRcParse},
+    {"syntax error",
+     "proc x12 data=t.sales start=jan2000; x11 mode=sideways; run;", kRcParse},
+    {"unknown variable",
+     "proc x12 data=t.sales start=jan2000; var nothere; run;", kRcParse},
     {"statement error: even TRENDMA=",
-     "proc x12 data=t.sales start=jan2000; x11 trendma=12; run;", kRcStatements},
+     "proc x12 data=t.sales start=jan2000; x11 trendma=12; run;",
+     kRcStatements},
 };
 
 TEST_F(mainTest, ReturnCodes) {
@@ -99,7 +101,8 @@ TEST_F(mainTest, SyntaxErrorNamesPlaceAndNextStepRuns) {
   EXPECT_EQ(out.steps[1].returnCode, 0);
   // "sideways" stands at line 2 (after the LIBNAME line the fixture adds:
   // line 3), column 12.
-  EXPECT_TRUE(f.logContains("X11 statement at line 3, column 12: found sideways"))
+  EXPECT_TRUE(
+      f.logContains("X11 statement at line 3, column 12: found sideways"))
       << f.logText();
   EXPECT_EQ(f.statesCaptured(), 1u);  // only the second step read statements
   EXPECT_STREQ(f.state().procName, "X13");
@@ -153,7 +156,8 @@ TEST_F(mainTest, EveryAllocationFailureEndsCleanly) {
   const int made = kFar - left;
   ASSERT_GT(made, 3);
   for (int n = 1; n <= made; ++n) {
-    SCOPED_TRACE("allocation " + std::to_string(n) + " of " + std::to_string(made));
+    SCOPED_TRACE("allocation " + std::to_string(n) + " of " +
+                 std::to_string(made));
     f.host().clearLog();
     f.host().failAllocation(n);
     EXPECT_NE(runOne(program), 0) << f.logText();
@@ -177,7 +181,8 @@ TEST_F(mainTest, DebugOptionSetsTraceFlags) {
     SCOPED_TRACE(c.value.substr(0, 20));
     f.host().clearLog();
     ASSERT_TRUE(f.host().setOption("DEBUG", c.value));
-    ASSERT_EQ(runOne("proc x12 data=t.sales start=jan2000; var sales; run;"), 0);
+    ASSERT_EQ(runOne("proc x12 data=t.sales start=jan2000; var sales; run;"),
+              0);
     EXPECT_EQ(f.logContains("SYN: X12"), c.syntax) << f.logText();
     EXPECT_EQ(f.logContains("SEM: code"), c.semantic) << f.logText();
   }

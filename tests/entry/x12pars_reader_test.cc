@@ -85,15 +85,18 @@ TEST_F(readerTest, WalkOrder) {
   };
   const walkCase kCases[] = {
       // BY, ID, INPUT and USERDEFINED do not stop the walk.
-      {"lists", "by region; id date; input cost; userdefined cost; forecast lead=5;",
-       0, true},
+      {"lists",
+       "by region; id date; input cost; userdefined cost; forecast lead=5;", 0,
+       true},
       // Statements after the first erroneous one are not read.
-      {"after an error", "x11 trendma=12; forecast lead=5;", kRcStatements, false},
+      {"after an error", "x11 trendma=12; forecast lead=5;", kRcStatements,
+       false},
   };
   for (const walkCase& c : kCases) {
     SCOPED_TRACE(c.what);
-    std::string program = std::string("proc x12 data=t.sales start=jan2000; var sales;\n") +
-                          c.statements + " run;";
+    std::string program =
+        std::string("proc x12 data=t.sales start=jan2000; var sales;\n") +
+        c.statements + " run;";
     ASSERT_EQ(runOne(program), c.code) << f.logText();
     EXPECT_EQ(f.state().forecast.lead.given != 0, c.forecastRead);
   }
@@ -113,7 +116,8 @@ TEST_F(readerTest, ArimaWithPickmdlWarns) {
                    "arima model=((0 1 1)); pickmdl; run;"),
             0)
       << f.logText();
-  EXPECT_TRUE(f.logContains("The ARIMA statement is not used with PICKMDL")) << f.logText();
+  EXPECT_TRUE(f.logContains("The ARIMA statement is not used with PICKMDL"))
+      << f.logText();
 }
 
 TEST_F(readerTest, MemoryFailureInTheReaderStopsTheStep) {

@@ -29,9 +29,9 @@ void inspect(const x12MainStructure& s) {
   gSeen = {};
   gSeen.userCount = s.userCount;
   for (int i = 0; i < s.userCount; ++i) {
-    gSeen.userFrom.push_back(s.userDataSets[i] == s.inputData     ? "in"
+    gSeen.userFrom.push_back(s.userDataSets[i] == s.inputData        ? "in"
                              : s.userDataSets[i] == s.auxData.handle ? "aux"
-                                                                   : "?");
+                                                                     : "?");
     gSeen.userNumbers.push_back(s.userNumbers[i]);
   }
   auto* context = static_cast<ztsProc*>(s.ztsProc)->context;
@@ -39,8 +39,9 @@ void inspect(const x12MainStructure& s) {
   gSeen.contextPrimary = context->primaryCount;
   for (dataSetNode* n = context->head.next; n != &context->head; n = n->next)
     if (n->kind == kDataSetKindInput)
-      gSeen.inputMember.assign(n->description.member.text,
-                               static_cast<std::size_t>(n->description.member.length));
+      gSeen.inputMember.assign(
+          n->description.member.text,
+          static_cast<std::size_t>(n->description.member.length));
 }
 
 class parseTest : public ::testing::Test {
@@ -71,7 +72,8 @@ TEST_F(parseTest, AdditionalDataSetsComeFirstAndDuplicatesAreLeftOut) {
             0)
       << f.logText();
   EXPECT_EQ(gSeen.userCount, 4);
-  EXPECT_EQ(gSeen.userFrom, (std::vector<std::string>{"aux", "aux", "in", "aux"}));
+  EXPECT_EQ(gSeen.userFrom,
+            (std::vector<std::string>{"aux", "aux", "in", "aux"}));
   // Numbers in their data sets: aux u1=2 u2=3 y=4; in u3=3.
   EXPECT_EQ(gSeen.userNumbers, (std::vector<int>{2, 3, 3, 4}));
   EXPECT_TRUE(f.logContains("Variable y of T.IN (DATA) is left out"))
@@ -90,7 +92,8 @@ TEST_F(parseTest, ListsThatMatchNothing) {
       {"proc x12 data=t.in start=jan2000; var q1-q3; run;",
        "The variable list q1-q3 in the VAR statement matches no variable"},
       {"proc x12 data=t.in start=jan2000; var nothere; run;",
-       "Variable nothere named in the VAR statement is not in any input data set"},
+       "Variable nothere named in the VAR statement is not in any input data "
+       "set"},
   };
   for (const nothingCase& c : kCases) {
     SCOPED_TRACE(c.program);
@@ -101,10 +104,12 @@ TEST_F(parseTest, ListsThatMatchNothing) {
 }
 
 TEST_F(parseTest, DataGivenTwiceIsOneInputDataSet) {
-  ASSERT_EQ(runOne("proc x12 data=t.other data=t.in start=jan2000; var y; run;"), 0)
+  ASSERT_EQ(
+      runOne("proc x12 data=t.other data=t.in start=jan2000; var y; run;"), 0)
       << f.logText();
-  EXPECT_TRUE(f.logContains("DATA= is given more than once; the input data set "
-                            "is T.IN"))
+  EXPECT_TRUE(
+      f.logContains("DATA= is given more than once; the input data set "
+                    "is T.IN"))
       << f.logText();
   // One input node, described by the later data set, counted once.
   EXPECT_EQ(gSeen.contextDataSets, 1);
@@ -120,8 +125,10 @@ TEST_F(parseTest, GrowingAVariableListWithoutMemory) {
   static fn* failing = [](allocatorOps*, void*, std::int64_t, std::int64_t,
                           int) -> void* { return nullptr; };
   f.host().rt().install<fn>(grpSupervisor, slot::xmprealloc, failing);
-  EXPECT_EQ(runOne("proc x12 data=t.in start=jan2000; var y; run;"), kRcNoMemory);
-  EXPECT_TRUE(f.logContains("Out of memory in ZTSsem (PROC X12)")) << f.logText();
+  EXPECT_EQ(runOne("proc x12 data=t.in start=jan2000; var y; run;"),
+            kRcNoMemory);
+  EXPECT_TRUE(f.logContains("Out of memory in ZTSsem (PROC X12)"))
+      << f.logText();
 }
 
 TEST_F(parseTest, ContextIsKeptUnderItsNameAndReplaced) {
@@ -157,12 +164,14 @@ TEST(parsnth, WalksTheBlocks) {
     int status;
     const char* name;
   };
-  const nthCase kCases[] = {{0, 0, "AB"}, {1, 0, "C"}, {2, 0, "DEF"}, {3, 1, ""}};
+  const nthCase kCases[] = {
+      {0, 0, "AB"}, {1, 0, "C"}, {2, 0, "DEF"}, {3, 1, ""}};
   for (const nthCase& c : kCases) {
     const char* text = nullptr;
     int length = -1;
     EXPECT_EQ(parsnth(&first, c.n, &text, &length), c.status) << c.n;
-    if (c.status == 0) EXPECT_EQ(std::string(text, static_cast<std::size_t>(length)), c.name);
+    if (c.status == 0)
+      EXPECT_EQ(std::string(text, static_cast<std::size_t>(length)), c.name);
   }
   EXPECT_EQ(nameCount(&first), 3);
   EXPECT_EQ(nameCount(nullptr), 0);

@@ -164,10 +164,10 @@ TEST_F(Inference, ThreeValues) {
   EXPECT_EQ(zintinf3(0, 40, 95, &d, nullptr), 1);
   EXPECT_EQ(d.kind, kKindNone);
   EXPECT_EQ(d.multiplier, 1);
-  // Small first value but steps far too long for observation numbers: no
-  // interval (not a cleared descriptor with status 0).
-  EXPECT_EQ(zintinf3(500, 500 + 86400 * 12, 500 + 86400 * 24, &d, nullptr), 1);
-  EXPECT_EQ(d.kind, kKindNone);
+  // A small first value, but steps far too long for observation numbers:
+  // not OBS (nor a cleared descriptor); the search goes on to hours.
+  EXPECT_EQ(zintinf3(500, 500 + 86400 * 12, 500 + 86400 * 24, &d, nullptr), 0);
+  EXPECT_EQ(nameOf(d), "HOUR288");
   EXPECT_EQ(zintinf3(0, 0.5, 3, &d, nullptr), 3);
   EXPECT_EQ(zintinf3(0, kMissing, 3, &d, nullptr), 2);
   EXPECT_EQ(d.kind, 0);

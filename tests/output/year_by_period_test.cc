@@ -332,6 +332,27 @@ TEST_F(OutputYearByPeriod, PercentTolerancesAndOutOfRangeCodes) {
   EXPECT_EQ(host.returnCode(), 0);
 }
 
+TEST_F(OutputYearByPeriod, TitlesTakeTheTextsOfTheirArgumentMessages) {
+  numericTexts();
+  const double v[] = {1, 2};
+  struct Case {
+    int a1, a2, a3;
+    const char* title;
+  };
+  // -1 ends the arguments, 0 is an empty text, n the catalogue text of
+  // 637/n (513 "Year", 514 "Jan", 515 "Feb").
+  const Case kCases[] = {{-1, -1, -1, "[301]"},
+                         {0, -1, -1, "[301] "},
+                         {513, 0, -1, "[301] Year "},
+                         {513, 514, 515, "[301] Year Jan Feb"}};
+  for (const Case& c : kCases) {
+    prtsrs(*state, 301, 1501, 0, 0, 0, 0, 1990, 0, 2, v, 0, 0, 0, nullptr, c.a1,
+           c.a2, c.a3);
+    EXPECT_EQ(lastTable().label, c.title);
+    EXPECT_EQ(lastTable().varText("tab_title"), c.title);
+  }
+}
+
 TEST_F(OutputYearByPeriod, TheX13StatementUsesTheX13Paths) {
   begin("X13", 12);
   const std::vector<double> v(12, 1.0);

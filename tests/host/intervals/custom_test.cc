@@ -163,7 +163,9 @@ TEST_F(CustomIntervals, IntervalRoutinesFollowTheTable) {
 TEST_F(CustomIntervals, DisplayFormats) {
   lib_.write("dated", "begin\n1960-01-01\n1960-02-01\n");  // DATE9.
   lib_.write("stamps", "begin\n1000000000\n1000086400\n");
-  host_.setOption("INTERVALDS", "DATED=TESTLIB.DATED STAMPS=TESTLIB.STAMPS");
+  host_.setOption(
+      "INTERVALDS",
+      "DATED=TESTLIB.DATED STAMPS=TESTLIB.STAMPS MYCAL=TESTLIB.MYCAL");
   struct Case {
     const char* name;
     const char* format;

@@ -67,6 +67,9 @@ TEST(OdsFormat, DatesInTheirFormats) {
   }
   std::string out;
   EXPECT_FALSE(formatNamed(1, "NOSUCH.", out));
+  EXPECT_TRUE(isDateFormat("MONYY7."));
+  EXPECT_FALSE(isDateFormat("10.2"));
+  EXPECT_FALSE(isDateFormat("BEST12."));
 }
 
 TEST(OdsFormat, CivilDatesRoundTrip) {

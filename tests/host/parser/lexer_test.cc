@@ -1,10 +1,10 @@
 // The program reader's tokens and statements.
+#include "host/parser/lexer.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
-
-#include "host/parser/lexer.h"
 
 namespace zov::host::parser {
 namespace {
@@ -19,13 +19,26 @@ std::string render(const std::vector<statementText>& statements) {
       const token& t = s.tokens[i];
       if (i > 0) out += ' ';
       switch (t.kind) {
-        case tokenKind::quoted: out += "'" + t.text + "'"; break;
-        case tokenKind::dateLiteral: out += "'" + t.text + "'d"; break;
-        case tokenKind::datetimeLiteral: out += "'" + t.text + "'dt"; break;
-        case tokenKind::word: out += "w:" + t.text; break;
-        case tokenKind::compound: out += "c:" + t.text; break;
-        case tokenKind::number: out += "n:" + t.text; break;
-        default: out += t.text;
+        case tokenKind::quoted:
+          out += "'" + t.text + "'";
+          break;
+        case tokenKind::dateLiteral:
+          out += "'" + t.text + "'d";
+          break;
+        case tokenKind::datetimeLiteral:
+          out += "'" + t.text + "'dt";
+          break;
+        case tokenKind::word:
+          out += "w:" + t.text;
+          break;
+        case tokenKind::compound:
+          out += "c:" + t.text;
+          break;
+        case tokenKind::number:
+          out += "n:" + t.text;
+          break;
+        default:
+          out += t.text;
       }
     }
   }
@@ -43,7 +56,8 @@ const lexCase kCases[] = {
     {"* a comment statement; a;", "a"},
     {"* say ';' here; b;", "b"},
     {"x = 'it''s';", "x = 'it's'"},
-    {"t='01jan1990'd u=\"1jan90:10:00\"DT;", "t = '01jan1990'd u = '1jan90:10:00'dt"},
+    {"t='01jan1990'd u=\"1jan90:10:00\"DT;",
+     "t = '01jan1990'd u = '1jan90:10:00'dt"},
     {"span=(1990Q1, 2000q4);", "span = ( w:1990Q1 , w:2000q4 )"},
     {"b=(.5 -1e-3 2. 7F);", "b = ( n:.5 - n:1e-3 n:2. w:7F )"},
     {"a;;b", "a ; b"},

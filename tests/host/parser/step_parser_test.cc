@@ -2,6 +2,8 @@
 // value kind lands in its bits and slots, the semantic routines are called
 // with their codes, and a syntax error names the statement, the line and
 // column and what was expected.
+#include "host/parser/step_parser.h"
+
 #include <gtest/gtest.h>
 
 #include <map>
@@ -9,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "host/parser/step_parser.h"
 #include "zov/dataset.h"
 
 namespace zov::host::parser {
@@ -23,15 +24,17 @@ constexpr action kProcEnd[] = {{semDefaultData, 2, {1, 1}}};
 constexpr action kByEnd[] = {{semByVariables, 1, {0}}};
 constexpr choice kMode[] = {{.names = "MULT", .value = 1, .does = {bit(7)}},
                             {.names = "ADD", .value = 2, .does = {bit(8)}}};
-constexpr element kOrders[] = {{.kind = valueKind::integer, .slot = 22, .optional = false},
-                               {.kind = valueKind::integer, .slot = 23, .optional = false},
-                               {.kind = valueKind::integer, .slot = 24, .optional = false}};
+constexpr element kOrders[] = {
+    {.kind = valueKind::integer, .slot = 22, .optional = false},
+    {.kind = valueKind::integer, .slot = 23, .optional = false},
+    {.kind = valueKind::integer, .slot = 24, .optional = false}};
 constexpr element kSeasonal[] = {{.kind = valueKind::integer, .slot = 25},
                                  {.kind = valueKind::integer, .slot = 26},
                                  {.kind = valueKind::integer, .slot = 27}};
-constexpr element kModel[] = {{.kind = valueKind::tuple, .sub = kOrders, .optional = false},
-                              {.kind = valueKind::tuple, .sub = kSeasonal},
-                              {.kind = valueKind::integer, .slot = 28}};
+constexpr element kModel[] = {
+    {.kind = valueKind::tuple, .sub = kOrders, .optional = false},
+    {.kind = valueKind::tuple, .sub = kSeasonal},
+    {.kind = valueKind::integer, .slot = 28}};
 constexpr element kSpan[] = {{.kind = valueKind::text8, .slot = 11},
                              {.kind = valueKind::text8, .slot = 12}};
 constexpr choice kSeries[] = {{.names = "ACF", .does = {bit(30)}},
@@ -45,47 +48,76 @@ constexpr option kProcOptions[] = {
     {.names = "NUM", .kind = valueKind::number, .bit = 3, .slot = 3},
     {.names = "INT", .kind = valueKind::integer, .slot = 4},
     {.names = "FLAG|FLAGGED", .bit = 4},
-    {.names = "MODE", .kind = valueKind::choice, .slot = 31, .listSlot = 30,
-     .listBit = 6, .many = true, .choices = kMode},
+    {.names = "MODE",
+     .kind = valueKind::choice,
+     .slot = 31,
+     .listSlot = 30,
+     .listBit = 6,
+     .many = true,
+     .choices = kMode},
     {.names = "SPAN", .kind = valueKind::tuple, .elements = kSpan},
     {.names = "MODEL", .kind = valueKind::tuple, .bit = 9, .elements = kModel},
-    {.names = "PLOTS", .kind = valueKind::choice, .many = true,
-     .valueOptional = true, .choices = kPlots, .prefix = kOnly},
+    {.names = "PLOTS",
+     .kind = valueKind::choice,
+     .many = true,
+     .valueOptional = true,
+     .choices = kPlots,
+     .prefix = kOnly},
     {.names = "WHEN", .kind = valueKind::text8, .slot = 10},
     {.names = "WHO", .kind = valueKind::name, .slot = 29},
 };
 constexpr choice kListWords[] = {{.names = "_ALL_", .does = {bit(1)}}};
-constexpr option kListNames{.kind = valueKind::nameList, .slot = 1,
-                            .choices = kListWords, .semantic = semProcName};
-constexpr option kListSlash[] = {{.names = "B", .kind = valueKind::numberList,
-                                  .slot = 15, .slot2 = 20, .endSlot = 16}};
-constexpr option kVars{.kind = valueKind::variables, .slot = 5,
-                       .variables = varNumeric, .semantic = semVariable};
-constexpr choice kItems[] = {
-    {.names = "TD", .value = 6},
-    {.names = "EASTER", .value = 11, .parameters = 1},
-    {.names = "SINCOS", .value = 16, .parameters = -1},
-    {.names = "LOM", .value = 2, .subOptions = true}};
-constexpr option kRegPredefined[] = {{.names = "PRE", .kind = valueKind::items,
-                                      .bit = 1, .slot = 33, .slot2 = 37,
-                                      .endSlot = 36, .choices = kItems}};
-constexpr option kRegUser[] = {{.names = "USE", .kind = valueKind::variables,
-                                .slot = 5, .variables = varNumeric,
+constexpr option kListNames{.kind = valueKind::nameList,
+                            .slot = 1,
+                            .choices = kListWords,
+                            .semantic = semProcName};
+constexpr option kListSlash[] = {{.names = "B",
+                                  .kind = valueKind::numberList,
+                                  .slot = 15,
+                                  .slot2 = 20,
+                                  .endSlot = 16}};
+constexpr option kVars{.kind = valueKind::variables,
+                       .slot = 5,
+                       .variables = varNumeric,
+                       .semantic = semVariable};
+constexpr choice kItems[] = {{.names = "TD", .value = 6},
+                             {.names = "EASTER", .value = 11, .parameters = 1},
+                             {.names = "SINCOS", .value = 16, .parameters = -1},
+                             {.names = "LOM", .value = 2, .subOptions = true}};
+constexpr option kRegPredefined[] = {{.names = "PRE",
+                                      .kind = valueKind::items,
+                                      .bit = 1,
+                                      .slot = 33,
+                                      .slot2 = 37,
+                                      .endSlot = 36,
+                                      .choices = kItems}};
+constexpr option kRegUser[] = {{.names = "USE",
+                                .kind = valueKind::variables,
+                                .slot = 5,
+                                .variables = varNumeric,
                                 .semantic = semVariable}};
 constexpr choice kByWords[] = {
     {.names = "DESCENDING", .does = {effect{effectKind::markDescending}}},
     {.names = "NOTSORTED", .does = {effect{effectKind::markNotSorted}}}};
-constexpr option kByNames{.kind = valueKind::nameList, .slot = 0,
-                          .choices = kByWords};
+constexpr option kByNames{
+    .kind = valueKind::nameList, .slot = 0, .choices = kByWords};
 constexpr statement kStatements[] = {
-    {.names = "PX|PXALT", .procedure = true, .options = kProcOptions,
+    {.names = "PX|PXALT",
+     .procedure = true,
+     .options = kProcOptions,
      .endActions = kProcEnd},
-    {.names = "LIST|LISTS", .positional = &kListNames, .slashOptions = kListSlash},
-    {.names = "VARS", .into = target::procedure, .positional = &kVars,
+    {.names = "LIST|LISTS",
+     .positional = &kListNames,
+     .slashOptions = kListSlash},
+    {.names = "VARS",
+     .into = target::procedure,
+     .positional = &kVars,
      .atEnd = {appendCount(14, 5), append(19, 1)}},
     {.names = "REG", .options = kRegPredefined},
     {.names = "REG", .into = target::procedure, .options = kRegUser},
-    {.names = "BY", .into = target::procedure, .positional = &kByNames,
+    {.names = "BY",
+     .into = target::procedure,
+     .positional = &kByNames,
      .endActions = kByEnd},
 };
 constexpr tables kTables{.statements = kStatements};
@@ -112,7 +144,8 @@ struct fakeEnvironment : parseEnvironment {
     return true;
   }
   void attach(dataSetHandle*, dataSetHandle*) override {}
-  void message(int catalogue, int number, std::initializer_list<msgArg> args) override {
+  void message(int catalogue, int number,
+               std::initializer_list<msgArg> args) override {
     std::string line = std::to_string(catalogue) + "/" + std::to_string(number);
     for (const msgArg& a : args)
       line += "|" + (a.type == msgArg::integer ? std::to_string(a.i)
@@ -135,14 +168,21 @@ std::vector<std::string> gElements;
 int testSemantic(parseState* ps, void*, semanticRecord* r) {
   semanticRecord standard = *r;
   switch (r->code) {
-    case semProcName: standard.code = semNameElement; break;
-    case semInputData: standard.code = semOpenDataSet; break;
-    case semDefaultData: standard.code = semDefaultInput; break;
+    case semProcName:
+      standard.code = semNameElement;
+      break;
+    case semInputData:
+      standard.code = semOpenDataSet;
+      break;
+    case semDefaultData:
+      standard.code = semDefaultInput;
+      break;
     case semVariable:
       gElements.push_back(elementText(ps->name1, ps->name2, r->args[1]) + "@" +
                           std::to_string(r->args[0]));
       return 0;
-    default: return 0;
+    default:
+      return 0;
   }
   return gParser->standardSemantic(ps, &standard);
 }
@@ -185,9 +225,10 @@ std::vector<std::string> names(const optionSlot& s) {
   std::vector<std::string> out;
   for (auto* b = static_cast<const nameListBlock*>(s.pointer); b; b = b->next)
     for (int at = 0; at < b->used; at += 1 + (b->names[at] & 0x7F))
-      out.push_back(std::string(reinterpret_cast<const char*>(b->names + at + 1),
-                                b->names[at] & 0x7F) +
-                    ((b->names[at] & kNameDescending) ? "-" : ""));
+      out.push_back(
+          std::string(reinterpret_cast<const char*>(b->names + at + 1),
+                      b->names[at] & 0x7F) +
+          ((b->names[at] & kNameDescending) ? "-" : ""));
   return out;
 }
 
@@ -221,14 +262,16 @@ TEST(stepParser, ValuesLandInBitsAndSlots) {
   EXPECT_FALSE(proc.slot(11).given());
   EXPECT_EQ(std::string(proc.slot(12).value.text, 8), "dec99   ");
   const double model[] = {0, 1, 1, 0, 1, 1, 12};
-  for (int k = 22; k <= 28; ++k) EXPECT_EQ(proc.slot(k).value.number, model[k - 22]);
+  for (int k = 22; k <= 28; ++k)
+    EXPECT_EQ(proc.slot(k).value.number, model[k - 22]);
   EXPECT_TRUE(proc.bit(9) && proc.bit(23) && proc.bit(30));
   EXPECT_FALSE(proc.bit(31));
   EXPECT_EQ(std::string(proc.slot(10).value.text, 8), "01jan199");
   EXPECT_EQ(std::string(proc.slot(29).chars(), proc.slot(29).count()), "Abc");
   // LISTS is the LIST statement; its names, B= values, F flags and the end.
   EXPECT_EQ(p.name(1), "LIST");
-  EXPECT_EQ(names(p.node(1).slot(1)), (std::vector<std::string>{"a", "b", "c"}));
+  EXPECT_EQ(names(p.node(1).slot(1)),
+            (std::vector<std::string>{"a", "b", "c"}));
   EXPECT_EQ(numbers(p.node(1).slot(15)), (std::vector<double>{0.1, 0.2}));
   EXPECT_EQ(numbers(p.node(1).slot(20)), (std::vector<double>{0, 1}));
   EXPECT_EQ(numbers(p.node(1).slot(16)), (std::vector<double>{2}));
@@ -236,15 +279,18 @@ TEST(stepParser, ValuesLandInBitsAndSlots) {
   // VARS lands in the PROC node (its own node stays empty); REG's two forms.
   EXPECT_FALSE(p.node(3).slot(5).given());
   EXPECT_EQ(gElements, (std::vector<std::string>{"x@5", "y@5", "z@5"}));
-  EXPECT_EQ(numbers(proc.slot(14)), (std::vector<double>{0}));  // no variables resolved here
+  EXPECT_EQ(numbers(proc.slot(14)),
+            (std::vector<double>{0}));  // no variables resolved here
   EXPECT_EQ(numbers(proc.slot(19)), (std::vector<double>{1}));
-  EXPECT_EQ(numbers(p.node(4).slot(33)), (std::vector<double>{6, 11, 16, 16, 2}));
+  EXPECT_EQ(numbers(p.node(4).slot(33)),
+            (std::vector<double>{6, 11, 16, 16, 2}));
   EXPECT_EQ(numbers(p.node(4).slot(37)), (std::vector<double>{0, 8, 4, 5, 0}));
   EXPECT_EQ(numbers(p.node(4).slot(36)), (std::vector<double>{5}));
   EXPECT_EQ(p.name(5), "REG");
   // BY: names with DESCENDING marked, NOTSORTED, handed to the host.
   EXPECT_EQ(names(proc.slot(0)), (std::vector<std::string>{"g-", "h"}));
-  EXPECT_EQ(p.env.by, (std::vector<std::pair<std::string, bool>>{{"g", true}, {"h", false}}));
+  EXPECT_EQ(p.env.by, (std::vector<std::pair<std::string, bool>>{
+                          {"g", true}, {"h", false}}));
   EXPECT_TRUE(p.env.byNotSorted);
 }
 
@@ -263,18 +309,22 @@ struct errorCase {
 };
 // Lines and columns counted by hand in each program.
 const errorCase kErrors[] = {
-    {"px data=a foo=1;", "129/1|PX|1|11|foo|one of DATA=, OUT=, NUM=, INT=, "
-                         "FLAG, MODE=, SPAN=, MODEL=, PLOTS=, WHEN=, WHO="},
+    {"px data=a foo=1;",
+     "129/1|PX|1|11|foo|one of DATA=, OUT=, NUM=, INT=, "
+     "FLAG, MODE=, SPAN=, MODEL=, PLOTS=, WHEN=, WHO="},
     {"px data=a;\n  list a / c=1;", "129/1|LIST|2|12|c|one of B="},
     {"px data=a int=2.5;", "129/1|PX|1|15|2.5|an integer"},
     {"px data=a num=;", "129/1|PX|1|15|the end of the statement|a number"},
-    {"px data=a mode=(add;", "129/1|PX|1|20|the end of the statement|) to close the list"},
+    {"px data=a mode=(add;",
+     "129/1|PX|1|20|the end of the statement|) to close the list"},
     {"px data=a mode=sub;", "129/1|PX|1|16|sub|one of MULT, ADD"},
     {"px data=a model=((0 1));", "129/1|PX|1|22|)|three values in the list"},
     {"px data=a flag=1;", "129/1|PX|1|15|=|an option (FLAG takes no value)"},
-    {"px data=a;\nreg pre=(easter);", "129/1|REG|2|16|)|EASTER(n) with one number"},
+    {"px data=a;\nreg pre=(easter);",
+     "129/1|REG|2|16|)|EASTER(n) with one number"},
     {"px data=a;\nnosuch x;", "129/2|NOSUCH|2|1|PX|LIST, VARS, REG, BY"},
-    {"px data=a num=1", "129/1|PX|1|16|the end of the statement|; at the end of the statement"},
+    {"px data=a num=1",
+     "129/1|PX|1|16|the end of the statement|; at the end of the statement"},
     {"px data=missing;", "150/4"},
     {"x11 data=a;", "129/1|X11|1|1|x11|the procedure statement"},
 };
@@ -301,7 +351,8 @@ TEST(stepParser, NameListsSpanBlocks) {
   std::string program = "px data=a;\nlist";
   std::vector<std::string> expected;
   for (int i = 0; i < 20; ++i) {
-    std::string n = "n" + std::string(27, 'x') + (i < 10 ? "0" : "") + std::to_string(i);
+    std::string n =
+        "n" + std::string(27, 'x') + (i < 10 ? "0" : "") + std::to_string(i);
     expected.push_back(n);
     program += " " + n;
   }

@@ -11,9 +11,9 @@ namespace {
 
 // Variables in data-set order (1-based numbers): A1 N, A2 N, C N, S char,
 // A3 N, X9 char.
-const std::vector<variableInfo> kVars = {{"A1", true},  {"a2", true},
-                                         {"C", true},   {"S", false},
-                                         {"A3", true},  {"X9", false}};
+const std::vector<variableInfo> kVars = {{"A1", true}, {"a2", true},
+                                         {"C", true},  {"S", false},
+                                         {"A3", true}, {"X9", false}};
 
 struct expandCase {
   int kind;
@@ -53,8 +53,9 @@ TEST(variableLists, Expand) {
     SCOPED_TRACE(elementText(c.first, c.second, c.form) + " kind " +
                  std::to_string(c.kind));
     std::vector<std::int32_t> numbers;
-    EXPECT_EQ(expandVariables(kVars, c.kind, c.first, c.second, c.form, numbers),
-              c.status);
+    EXPECT_EQ(
+        expandVariables(kVars, c.kind, c.first, c.second, c.form, numbers),
+        c.status);
     if (c.status == 0 || c.status == 5) {
       EXPECT_EQ(numbers, c.numbers);
     }
