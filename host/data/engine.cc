@@ -793,10 +793,12 @@ int engine::xdsattr(dataSetHandle* handle, int code, void* value) {
   dataSet* ds = find(handle);
   if (ds == nullptr || value == nullptr) return -1;
   const std::int64_t observations = ds->output ? ds->written : ds->count;
-  auto text = [&](const std::string& s) {
+  // A counted text: the length, then `width` characters (blank-padded);
+  // nothing is written past them.
+  auto text = [&](const std::string& s, std::size_t width) {
     auto* t = static_cast<attributeText*>(value);
-    const std::size_t n = std::min<std::size_t>(s.size(), sizeof t->text);
-    std::memset(t->text, ' ', sizeof t->text);
+    const std::size_t n = std::min(s.size(), width);
+    std::memset(t->text, ' ', width);
     std::memcpy(t->text, s.data(), n);
     t->length = static_cast<std::int16_t>(n);
   };
@@ -812,13 +814,13 @@ int engine::xdsattr(dataSetHandle* handle, int code, void* value) {
       return 0;
     }
     case kAttrMember:
-      text(ds->member);
+      text(ds->member, 32);
       return 0;
     case kAttrLabel:
-      text(ds->label);
+      text(ds->label, 256);
       return 0;
     case kAttrFullName:
-      text(ds->fullName());
+      text(ds->fullName(), 41);
       return 0;
     case kAttrSetLabel: {
       const auto* t = static_cast<const attributeText*>(value);

@@ -173,7 +173,9 @@ inline constexpr std::uint32_t kOpenUtility = 0x8;
 inline constexpr std::uint32_t kOpenUtilityMode = 0x84000008;
 
 // A counted text attribute (codes 12 member name, 14 label, 22 set label,
-// 81 full name).
+// 81 full name).  The host fills the length and 32 characters for code 12,
+// 41 for code 81 ("LIBRARY.MEMBER") and 256 for code 14, blank-padded, and
+// writes nothing past them, so a caller may pass a record of that size.
 struct attributeText {
   std::int16_t length = 0;
   char text[256] = {};
