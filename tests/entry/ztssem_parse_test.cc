@@ -170,8 +170,9 @@ TEST(parsnth, WalksTheBlocks) {
     const char* text = nullptr;
     int length = -1;
     EXPECT_EQ(parsnth(&first, c.n, &text, &length), c.status) << c.n;
-    if (c.status == 0)
+    if (c.status == 0) {
       EXPECT_EQ(std::string(text, static_cast<std::size_t>(length)), c.name);
+    }
   }
   EXPECT_EQ(nameCount(&first), 3);
   EXPECT_EQ(nameCount(nullptr), 0);

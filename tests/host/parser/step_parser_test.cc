@@ -67,7 +67,8 @@ constexpr option kProcOptions[] = {
     {.names = "WHO", .kind = valueKind::name, .slot = 29},
 };
 constexpr choice kListWords[] = {{.names = "_ALL_", .does = {bit(1)}}};
-constexpr option kListNames{.kind = valueKind::nameList,
+constexpr option kListNames{.names = "",
+                            .kind = valueKind::nameList,
                             .slot = 1,
                             .choices = kListWords,
                             .semantic = semProcName};
@@ -76,7 +77,8 @@ constexpr option kListSlash[] = {{.names = "B",
                                   .slot = 15,
                                   .slot2 = 20,
                                   .endSlot = 16}};
-constexpr option kVars{.kind = valueKind::variables,
+constexpr option kVars{.names = "",
+                       .kind = valueKind::variables,
                        .slot = 5,
                        .variables = varNumeric,
                        .semantic = semVariable};
@@ -100,7 +102,7 @@ constexpr choice kByWords[] = {
     {.names = "DESCENDING", .does = {effect{effectKind::markDescending}}},
     {.names = "NOTSORTED", .does = {effect{effectKind::markNotSorted}}}};
 constexpr option kByNames{
-    .kind = valueKind::nameList, .slot = 0, .choices = kByWords};
+    .names = "", .kind = valueKind::nameList, .slot = 0, .choices = kByWords};
 constexpr statement kStatements[] = {
     {.names = "PX|PXALT",
      .procedure = true,
