@@ -14,6 +14,7 @@
 #include "entry/parse.h"
 #include "entry/reader.h"
 #include "entry/stages.h"
+#include "tsdata/zts_object.h"
 #include "zov/bind/datasets.h"
 #include "zov/bind/formats.h"
 #include "zov/bind/output.h"
@@ -120,6 +121,7 @@ struct stepResources {
     xmpdel(state->groupPool);
     xmpdel(state->scratchPool);
     xmpdel(state->storedModelPool);
+    ZTSInRelease(&state->seriesInput);
     hostSession* session = currentSession();
     allocatorOps* a = session != nullptr ? session->allocator : nullptr;
     state->~x12MainStructure();

@@ -106,7 +106,7 @@ int variableElement(parseState* ps, ztsContext* context,
     ps->nameLength2 = 0;
   };
   bool anyFound = false;
-  for (dataSetNode* node = context->head.next; node != &context->head;
+  for (ztsDataSetNode* node = context->head.next; node != &context->head;
        node = node->next) {
     dataSetHandle* ds = node->description.handle;
     const std::int32_t* numbers = nullptr;
@@ -438,7 +438,8 @@ int ztsMake(ztsProc** handle) {
 
 int ztsAdd(ztsContext* context, int kind, dataSetHandle* dataSet) {
   if (kind == kDataSetKindInput) {
-    for (dataSetNode* n = context->head.next; n != &context->head; n = n->next)
+    for (ztsDataSetNode* n = context->head.next; n != &context->head;
+         n = n->next)
       if (n->kind == kDataSetKindInput) {
         // DATA= named again: the node describes the later data set; it is
         // still one input data set, so the counts stay as they are.
@@ -452,12 +453,12 @@ int ztsAdd(ztsContext* context, int kind, dataSetHandle* dataSet) {
       }
   }
   void* block =
-      allocateFrom(seriesAllocator(), sizeof(dataSetNode), kAllocHandle);
+      allocateFrom(seriesAllocator(), sizeof(ztsDataSetNode), kAllocHandle);
   if (block == nullptr) return kHostNoMemory;
-  auto* node = new (block) dataSetNode{};
+  auto* node = new (block) ztsDataSetNode{};
   node->kind = kind;
   ZTSDsNodeFill(&node->description, dataSet);
-  dataSetNode& head = context->head;
+  ztsDataSetNode& head = context->head;
   if (kind == kDataSetKindInput) {  // at the end
     node->previous = head.previous;
     node->next = &head;
@@ -479,7 +480,8 @@ int ztsFindVariable(ztsContext* context, const char* name, int length,
                     dataSetHandle** dataSet, int* number) {
   *dataSet = nullptr;
   *number = -1;
-  for (dataSetNode* n = context->head.next; n != &context->head; n = n->next) {
+  for (ztsDataSetNode* n = context->head.next; n != &context->head;
+       n = n->next) {
     int v = 0;
     if (xdsvnum(n->description.handle, name, length, &v, 0) >= 0 && v != 0) {
       *dataSet = n->description.handle;
@@ -491,10 +493,10 @@ int ztsFindVariable(ztsContext* context, const char* name, int length,
 
 void ztsEmpty(ztsContext* context) {
   allocatorOps* a = seriesAllocator();
-  dataSetNode* n = context->head.next;
+  ztsDataSetNode* n = context->head.next;
   while (n != &context->head) {
-    dataSetNode* next = n->next;
-    n->~dataSetNode();
+    ztsDataSetNode* next = n->next;
+    n->~ztsDataSetNode();
     releaseTo(a, n);
     n = next;
   }

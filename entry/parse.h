@@ -25,9 +25,9 @@ inline constexpr int kDataSetKindInput = 1;       // DATA=
 inline constexpr int kDataSetKindAdditional = 2;  // AUXDATA= and the like
 
 // A data set of the parse context.
-struct dataSetNode {
-  dataSetNode* next = nullptr;
-  dataSetNode* previous = nullptr;
+struct ztsDataSetNode {
+  ztsDataSetNode* next = nullptr;
+  ztsDataSetNode* previous = nullptr;
   std::int32_t kind = 0;  // kDataSetKindInput or kDataSetKindAdditional
   dataSetDescription description;
   std::int32_t variablesTaken = 0;  // variables the lists took from it
@@ -38,7 +38,7 @@ struct ztsContext {
   std::int32_t dataSetCount = 0;  // data sets added
   std::int32_t primaryCount = 0;  // 1 once DATA= is given
   std::int32_t additionalCount = 0;
-  dataSetNode head;  // list head: head.next is the first node
+  ztsDataSetNode head;  // list head: head.next is the first node
 };
 
 // The handle kept in the state and under the session object.

@@ -3,9 +3,15 @@
 #include <set>
 #include <string>
 
+#include "entry/driver.h"
+#include "entry/step_hooks.h"
+#include "entry/zts_import.h"
 #include "output/year_by_period.h"
+#include "tsdata/step_data.h"
+#include "tsdata/zts_object.h"
 #include "zov/bind/logprint.h"
 #include "zov/bind/supervisor.h"
+#include "zov/host_context.h"
 
 namespace zov::stage {
 namespace {
@@ -26,18 +32,22 @@ void notBuilt(const char* what) {
 
 void beginStep() { written().clear(); }
 
-int importSeries(x12MainStructure&, void*) {
-  notBuilt("The series-input object (ZTSIOImport)");
-  return 0;
+void notBuiltYet(const char* what) { notBuilt(what); }
+
+int importSeries(x12MainStructure& state, void* ztsProcHandle) {
+  hostSession* session = currentSession();
+  ZTSInSetAllocator(&state.seriesInput,
+                    session != nullptr ? session->allocator : nullptr);
+  return ZTSIOImport(&state.seriesInput, static_cast<ztsProc*>(ztsProcHandle));
 }
 
-void dataSets(x12MainStructure&) {
-  notBuilt("The set-up of the step's data sets (x12ds)");
+void dataSets(x12MainStructure& state) {
+  state.stepHooks = moduleStepServices();
+  if (!resolveByAndId(state)) return;
+  x12ds(state);
 }
 
-void readGroup(x12MainStructure&) {
-  notBuilt("The BY-group series reader (x12rdby)");
-}
+void readGroup(x12MainStructure& state) { x12rdby(state); }
 
 void groupModels(x12MainStructure& state) {
   if (state.mdlInfoIn.handle == nullptr) return;
@@ -46,17 +56,13 @@ void groupModels(x12MainStructure& state) {
 
 void yearByPeriod(x12MainStructure& state) { defmts(state); }
 
-void variables(x12MainStructure&) {
-  notBuilt("The per-variable driver (x12vdrv), which adjusts each series,");
-}
+void variables(x12MainStructure& state) { x12vdrv(state); }
 
 void writeGroup(x12MainStructure& state) {
-  if (state.outputGiven && state.outData.handle != nullptr)
-    notBuilt("The OUT= writer (X12OUT)");
-  if (state.seatsGiven && state.seatsData.handle != nullptr)
-    notBuilt("The SEATS component writer (x12sdout)");
+  if (state.outputGiven && state.outList != nullptr) X12OUT(state);
+  if (state.seatsGiven && state.seatsList != nullptr) x12sdout(state);
 }
 
-void closeUtilityFiles(x12MainStructure&) {}
+void closeUtilityFiles(x12MainStructure& state) { x12dsClose(state); }
 
 }  // namespace zov::stage

@@ -26,8 +26,8 @@ struct contextArrays {
     hostContext* ctx = keptContext();
     if (ctx == nullptr || ctx->allocator == nullptr || bytes <= 0)
       return nullptr;
-    return ctx->allocator->allocate(ctx->allocator,
-                                    static_cast<std::size_t>(bytes), kWorkFlags);
+    return ctx->allocator->allocate(
+        ctx->allocator, static_cast<std::size_t>(bytes), kWorkFlags);
   }
   static void put(void* block, std::int64_t bytes) {
     hostContext* ctx = keptContext();
@@ -173,17 +173,16 @@ void finish(std::int64_t m, std::uint32_t s, double* out, const double* ss,
       if (c >= 2) out[i] /= static_cast<double>(c);
     } else if (s == kAccumStd && ss != nullptr) {
       if (c >= 2) {
-        const double w =
-            (ss[i] - out[i] * out[i] / static_cast<double>(c)) /
-            static_cast<double>(c - 1);
+        const double w = (ss[i] - out[i] * out[i] / static_cast<double>(c)) /
+                         static_cast<double>(c - 1);
         // Rounding can make the variance of equal values slightly negative.
         out[i] = w > 0 ? std::sqrt(w) : 0.0;
       } else {
         out[i] = kMissing;
       }
     } else if (s == kAccumCss && ss != nullptr) {
-      out[i] = c >= 1 ? ss[i] - out[i] * out[i] / static_cast<double>(c)
-                      : kMissing;
+      out[i] =
+          c >= 1 ? ss[i] - out[i] * out[i] / static_cast<double>(c) : kMissing;
     }
   }
 }
@@ -198,7 +197,8 @@ int accumulate(const I* periods, I n, const double* values, std::int32_t S,
       S <= 0 || P <= 0 || first < 0)
     return kAccumBadArgument;
   const std::int64_t m = static_cast<std::int64_t>(P) * S;
-  const std::int64_t countBytes = keepsCount(s) ? m * std::int64_t(sizeof(C)) : 0;
+  const std::int64_t countBytes =
+      keepsCount(s) ? m * std::int64_t(sizeof(C)) : 0;
   const std::int64_t squareBytes = keepsSquares(s) ? m * 8 : 0;
   const std::int64_t medianBytes = s == kAccumMedian ? std::int64_t(n) * 8 : 0;
 
@@ -207,10 +207,13 @@ int accumulate(const I* periods, I n, const double* values, std::int32_t S,
   double* periodValues = nullptr;
   double* present = nullptr;
   bool failed = false;
-  if (countBytes > 0) failed |= (counts = static_cast<C*>(A::get(countBytes))) == nullptr;
-  if (squareBytes > 0) failed |= (ss = static_cast<double*>(A::get(squareBytes))) == nullptr;
+  if (countBytes > 0)
+    failed |= (counts = static_cast<C*>(A::get(countBytes))) == nullptr;
+  if (squareBytes > 0)
+    failed |= (ss = static_cast<double*>(A::get(squareBytes))) == nullptr;
   if (medianBytes > 0) {
-    failed |= (periodValues = static_cast<double*>(A::get(medianBytes))) == nullptr;
+    failed |=
+        (periodValues = static_cast<double*>(A::get(medianBytes))) == nullptr;
     failed |= (present = static_cast<double*>(A::get(medianBytes))) == nullptr;
   }
   auto release = [&] {
@@ -275,9 +278,9 @@ int accumulate(const I* periods, I n, const double* values, std::int32_t S,
 }
 
 template <class I, class C>
-int accumObs(I p, I stride, const double* values, std::int32_t S, I first,
-             I P, int layout, std::uint32_t s, double* out, double* ss,
-             C* counts, bool noneKeepsFirst) {
+int accumObs(I p, I stride, const double* values, std::int32_t S, I first, I P,
+             int layout, std::uint32_t s, double* out, double* ss, C* counts,
+             bool noneKeepsFirst) {
   if (values == nullptr || out == nullptr || S <= 0 || P <= 0) return 0;
   if (p < first || p - first >= P) return 0;
   int result = 0;
@@ -286,13 +289,13 @@ int accumObs(I p, I stride, const double* values, std::int32_t S, I first,
     const bool missing = isMissing(v);
     if (missing) result = 1;
     if (missing && !countsMissing(s)) continue;
-    const std::int64_t i =
-        layout != 0 ? static_cast<std::int64_t>(p - first) +
-                          static_cast<std::int64_t>(j) * stride
-                    : static_cast<std::int64_t>(p - first) * S + j;
-    const int r = addValue<C>(s, v, out[i], ss != nullptr ? ss + i : nullptr,
-                              counts != nullptr ? counts + i : nullptr,
-                              noneKeepsFirst);
+    const std::int64_t i = layout != 0
+                               ? static_cast<std::int64_t>(p - first) +
+                                     static_cast<std::int64_t>(j) * stride
+                               : static_cast<std::int64_t>(p - first) * S + j;
+    const int r =
+        addValue<C>(s, v, out[i], ss != nullptr ? ss + i : nullptr,
+                    counts != nullptr ? counts + i : nullptr, noneKeepsFirst);
     if (r < 0) return -1;
     if (r == 1) result = 1;
   }
@@ -390,8 +393,8 @@ int fillMissing(const double* values, I n, std::uint32_t code, double given,
 }
 
 constexpr const char* kStatisticNames[] = {
-    "NONE",    "TOTAL",   "AVERAGE", "FIRST", "LAST", "MINIMUM", "MAXIMUM",
-    "MEDIAN",  "STD",     "USS",     "CSS",   "NOBS", "N",       "NMISS"};
+    "NONE",   "TOTAL", "AVERAGE", "FIRST", "LAST", "MINIMUM", "MAXIMUM",
+    "MEDIAN", "STD",   "USS",     "CSS",   "NOBS", "N",       "NMISS"};
 
 }  // namespace
 
@@ -430,9 +433,9 @@ void ZTSAccumFinish64(std::int64_t m, std::uint32_t s, double* out,
 }
 
 int ZTSAccumulate(const std::int32_t* periods, std::int32_t n,
-                  const double* values, std::int32_t series,
-                  std::int32_t first, std::int32_t P, int layout,
-                  std::uint32_t statistic, double* output) {
+                  const double* values, std::int32_t series, std::int32_t first,
+                  std::int32_t P, int layout, std::uint32_t statistic,
+                  double* output) {
   return accumulate<std::int32_t, std::int32_t, contextArrays>(
       periods, n, values, series, first, P, layout, statistic, output, false);
 }

@@ -23,7 +23,7 @@ inline constexpr int kAccumNoMemory = -1;  // or a pending host condition
 inline constexpr int kAccumOverflow = -2;
 
 // Bounds beyond which a sum or a square would overflow.
-inline constexpr double kSumBound = 8.988465674311578e307;     // 2^1023
+inline constexpr double kSumBound = 8.988465674311578e307;      // 2^1023
 inline constexpr double kSquareBound = 1.3407807929942596e154;  // 2^511.5
 
 // Name and label of a statistic.  The name ("NONE", "TOTAL", ..., "NMISS",
@@ -48,9 +48,9 @@ int ZTSAccumName(std::uint32_t code, std::int16_t* nameLength, char* name,
 // written); -2 a sum or square would overflow (the output keeps what was
 // accumulated up to that observation).
 int ZTSAccumulate(const std::int32_t* periods, std::int32_t n,
-                  const double* values, std::int32_t series,
-                  std::int32_t first, std::int32_t P, int layout,
-                  std::uint32_t statistic, double* output);
+                  const double* values, std::int32_t series, std::int32_t first,
+                  std::int32_t P, int layout, std::uint32_t statistic,
+                  double* output);
 
 // The same with 64-bit period numbers and counts; its work arrays come from
 // the current session's allocator (xmpalloc).  Under NONE a further value

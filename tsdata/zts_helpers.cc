@@ -44,8 +44,9 @@ int ZTSInAddTime(ZTSInObject* o) {
     const std::int64_t grown =
         o->timeValueCapacity > 0 ? 2 * std::int64_t{o->timeValueCapacity} : 64;
     if (grown > kMostPeriods) return zts::kCountRange;
-    void* block = xmprealloc(o->allocator, axis.values,
-                             8 * std::int64_t{o->timeValueCapacity}, 8 * grown, 4);
+    void* block =
+        xmprealloc(o->allocator, axis.values,
+                   8 * std::int64_t{o->timeValueCapacity}, 8 * grown, 4);
     if (block == nullptr) return zts::kNoMemory;
     axis.values = static_cast<double*>(block);
     o->timeValueCapacity = static_cast<std::int32_t>(grown);
@@ -83,8 +84,10 @@ int ZTSInAddTime(ZTSInObject* o) {
     }
   } else if (withInterval) {
     // 4. No ID variable: consecutive interval begins from the interval that
-    // holds date 0.
-    id = zintnx2(iv, 0.0, static_cast<double>(o->rowsRead));
+    // holds date 0, or START's interval when START is given (so that the
+    // rows are dated from START, as the index counts them).
+    const double base = !notFinite(o->start) ? o->start : 0.0;
+    id = zintnx2(iv, base, static_cast<double>(o->rowsRead));
     if (notFinite(id)) return zts::kDateRange;
   } else {
     id = static_cast<double>(o->rowsRead) + 1.0;  // observation-number axis

@@ -48,7 +48,9 @@ int ZTSInFillEntry(ZTSInObject* o, int k, int kind, dataSetHandle* dataSet,
                    int number, int value1, int value2, ZTSInObject* owner);
 
 inline int ZTSInNumPeriods(const ZTSInObject* o) { return o->periods.size; }
-inline std::int32_t ZTSInAccumCode(const ZTSInObject* o) { return o->accumCode; }
+inline std::int32_t ZTSInAccumCode(const ZTSInObject* o) {
+  return o->accumCode;
+}
 
 // Values whose magnitude is below 1.491668147e-154 at the start (mode 1),
 // the end (2) or both (3) become the ordinary missing value, each run

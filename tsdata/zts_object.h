@@ -66,8 +66,8 @@ int ztsNextBy(ZTSInObject* o);
 int ztsReadObs(ZTSInObject* o);
 int ztsFreeCache(ZTSInObject* o);
 int ztsIsIdVar(ZTSInObject* o, dataSetHandle* dataSet, int number);
-int ztsFindSeries(ZTSInObject* o, int count, dataSetHandle* dataSet,
-                  int number, int kind);
+int ztsFindSeries(ZTSInObject* o, int count, dataSetHandle* dataSet, int number,
+                  int kind);
 int ztsDefSeries(ZTSInObject* o, int k, int kind, dataSetHandle* dataSet,
                  int number, int value1, int value2);
 int ztsHasVar(ZTSInObject* o, dataSetHandle* dataSet, int number);

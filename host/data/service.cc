@@ -26,8 +26,6 @@ namespace {
 // No format or informat of that name.
 constexpr int kNoSuchFormat = static_cast<int>(0x8001F830);
 
-std::unique_ptr<engine> gEngine;
-
 // Messages go to the live runtime's log; step failures to its return code.
 class runtimeSink : public messageSink {
  public:
@@ -39,6 +37,11 @@ class runtimeSink : public messageSink {
   }
 };
 runtimeSink gSink;
+
+// Defined after the sink so that it is destroyed first: an engine still
+// installed at exit drops the outputs left open and reports them through
+// the sink.
+std::unique_ptr<engine> gEngine;
 
 engine* E() { return gEngine.get(); }
 

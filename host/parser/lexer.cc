@@ -34,7 +34,7 @@ bool digit(char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; }
 class scanner {
  public:
   scanner(std::string_view text, std::vector<lexError>& errors)
-      : text_(text), errors_(errors) {}
+      : text_(text), errors_(errors), errorsBefore_(errors.size()) {}
 
   std::vector<statementText> run() {
     std::vector<statementText> out;
@@ -137,7 +137,10 @@ class scanner {
  private:
   std::vector<statementText> finish(std::vector<statementText>& out,
                                     statementText& current, bool inStatement) {
-    if (inStatement && !current.tokens.empty()) {
+    // A statement cut short by an unclosed quote or comment is dropped: it
+    // is not what the user wrote.
+    if (inStatement && !current.tokens.empty() &&
+        errors_.size() == errorsBefore_) {
       current.ended = false;
       out.push_back(std::move(current));
     }
@@ -236,6 +239,7 @@ class scanner {
 
   std::string_view text_;
   std::vector<lexError>& errors_;
+  std::size_t errorsBefore_;
   std::size_t pos_ = 0;
   int line_ = 1;
   int column_ = 1;

@@ -55,7 +55,8 @@ struct lexError {
 };
 
 // Splits a program into statements.  Faults are appended to `errors`; the
-// text after an unterminated quote or comment is dropped.
+// text after an unterminated quote or comment is dropped, with the statement
+// it cut short.
 std::vector<statementText> readStatements(std::string_view text,
                                           std::vector<lexError>& errors);
 

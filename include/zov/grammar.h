@@ -75,9 +75,9 @@ inline constexpr std::uint8_t kNameListNotSorted = 0x01;
 
 // One variable of a resolved variable list: the data-set node of the
 // series-input parse context it was found in, and its variable number.
-struct dataSetNode;  // the module's parse-context node (entry/parse.h)
+struct ztsDataSetNode;  // a data set of the parse context (entry/parse.h)
 struct resolvedVariable {
-  dataSetNode* node = nullptr;
+  ztsDataSetNode* node = nullptr;
   std::int32_t number = 0;  // 1-based variable number in that data set
 };
 static_assert(sizeof(resolvedVariable) == 16);

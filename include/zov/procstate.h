@@ -9,12 +9,16 @@
 #include <cstdint>
 
 #include "zov/dataset.h"
+#include "zov/model_info.h"
+#include "zov/series_input.h"
 #include "zov/statements.h"
 
 namespace zov {
 
 struct nameListBlock;   // grammar.h
 struct allocatorOps;    // host_context.h
+struct stepVariable;    // tsdata/step_data.h
+struct stepServices;    // tsdata/step_data.h
 
 // A data set named by an option of the PROC statement, with the attributes
 // that messages and labels quote (filled by ZTSDsNodeFill).
@@ -365,12 +369,150 @@ struct x12MainStructure {
   char emptyText = 0;     // always the empty text (spacer columns)
 
   // ---- data sets and series input (tsdata/) ----
+  // -- data sets of a step (tsdata/step_data.h): x12ds sets them up once,
+  //    x12rdby reads each BY group, X12OUT, x12sdout and x12stat write --
+  const stepServices* stepHooks = nullptr;  // routines of the later stages
+  allocatorOps* stepDataPool = nullptr;     // lists and buffers of the step
+  std::int32_t* byNumbers = nullptr;  // BY and ID variables of DATA= (the
+  std::int32_t byNumberCount = 0;     // names of the BY and ID statements
+  std::int32_t* idNumbers = nullptr;  // resolved; DESCENDING ones negative)
+  std::int32_t idNumberCount = 0;
+  dataSetRequest auxRequest;      // AUXDATA= reads
+  dataSetRequest outStatRequest;  // OUTSTAT= writes
+  stepVariable* analysisVars = nullptr;     // analysisCount, in VAR order
+  stepVariable* byVars = nullptr;
+  std::int32_t byVarCount = 0;
+  stepVariable* idVars = nullptr;  // without the date ID variable
+  std::int32_t idVarCount = 0;
+  stepVariable* userVarList = nullptr;  // user variables, then events
+  std::int32_t userDataCount = 0;       // from DATA= (positions in its row)
+  std::int32_t userAuxCount = 0;        // from AUXDATA=
+  std::int32_t userAllCount = 0;        // every user variable
+  std::int32_t eventCount = 0;          // events still selected
+  std::int32_t userEventCount = 0;      // user variables and events
+  transferList* inputList = nullptr;    // DATA= input list
+  double* inputRow = nullptr;           // [date][DATA= user vars][analysis]
+  std::int32_t inputRowWidth = 0;
+  unsigned char* byBuffer = nullptr;    // BY values of the observation read
+  unsigned char* idBuffer = nullptr;
+  unsigned char* userBuffer = nullptr;  // user variables, then 8 per event
+  transferList* auxList = nullptr;      // AUXDATA= input list
+  double* auxRow = nullptr;             // [date when AUXDATA= has it][vars]
+  std::int32_t auxRowWidth = 0;
+  std::int32_t auxHasDate = 0;
+  double dateValue = 0;  // bound to the date column of the output data sets
+  double outYear = 0;    // _YEAR_ and _SEASON_ of OUT=
+  double outSeason = 0;
+  double seatsYear = 0;  // _YEAR_ and _SEASON_ of the SEATS data set
+  double seatsSeason = 0;
+  transferList* outList = nullptr;  // OUT= output list (the binding)
+  double* outRow = nullptr;         // one double per OUT= table column
+  std::int32_t outColumnCount = 0;  // OUT= table columns in all
+  std::int32_t* outSlotColumns = nullptr;  // 107 per analysis variable:
+                                           // column number of slot s or 0
+  transferList* seatsList = nullptr;  // SEATS component data set
+  double* seatsBlock = nullptr;       // five doubles per analysis variable
+  transferList* outStatList = nullptr;
+  // The OUTSTAT= row, each text an i16 length and 32 blank-padded chars.
+  std::int16_t statNameLength = 0;
+  char statName[32] = {};  // NAME: the analysis variable
+  std::int16_t statStatLength = 0;
+  char statStat[32] = {};
+  std::int16_t statFmtLength = 0;
+  char statFmt[32] = {};
+  double statValue = 0;
+  std::int16_t statCValueLength = 0;
+  char statCValue[32] = {};
+  // The date ID variable (DATE=): name, format, informat and the format to
+  // use (the format, or the informat when there is none), 32 chars each.
+  char dateIdName[32] = {};
+  char dateFormat[32] = {};
+  char dateInformat[32] = {};
+  char dateFormatToUse[32] = {};
+  ztFile inputPair[2] = {};  // DATA= rows, their transposition
+  ztFile auxPair[2] = {};    // AUXDATA= rows, their transposition
+  ztFile seatsPair[2] = {};  // SEATS component rows, their transposition
+  double missingReplacement = 0;  // 1e9: stands for a missing observation
+  dataSetNode mdlInfoInNode;   // MDLINFOIN= rows (ZTSMdlDefine binds them)
+  dataSetNode mdlInfoOutNode;  // MDLINFOOUT= rows
+  modelInfoRow mdlInfoInRow;   // bound to MDLINFOIN=
+  modelInfoRow mdlInfoOutRow;  // bound to MDLINFOOUT=
+  // -- the BY group being read (x12rdby) and the series of the driver --
+  std::int32_t stepBackcasts = 0;      // backcast count of the step
+  std::int64_t backcastRoom = 0;       // backcast slots before the data
+  std::int32_t outSeriesLength = 0;    // OUT= rows per column
+  std::int32_t seatsSeriesLength = 0;  // SEATS component rows per column
+  std::int32_t groupObservations32 = 0;
+  std::int32_t workArrayLength = 0;    // observations + 240
+  std::int32_t largestWorkLength = 0;  // the series pool fits this length
+  double* timeValues = nullptr;        // work-array length, missing-filled
+  std::int64_t timeCapacity = 0;       // values the timeValues array holds
+  double* timeValues2 = nullptr;
+  std::int64_t timeCount = 0;
+  double* auxTimeValues = nullptr;
+  double* seriesBuffer = nullptr;  // the current series (work-array length)
+  double* rowScratch = nullptr;    // work-array length (x12sdout)
+  intervalDescriptor stepInterval;  // the interval of the step's series
+  std::int32_t stepPeriod = 0;      // its seasonal period (12 or 4)
+  std::int32_t firstYear = 0;       // of the first observation
+  std::int32_t firstPeriod = 0;
+  std::int32_t currentVariable = 0;         // index in analysisVars
+  std::int32_t* currentOutFlags = nullptr;  // row of outFlags
+  // Placement of the OUT= and SEATS rows, left by the series set-up and the
+  // engine for the last analysis variable of the group.
+  std::int32_t outputOffset = 0;  // axis start to the first output row
+  std::int32_t timeOffset = 0;    // index of the series' axis in timeValues
+  std::int32_t seriesBackcasts = 0;  // output rows before the observations
+  std::int32_t seriesForecasts = 0;  // output rows after them
+  std::int64_t outColumnsWritten = 0;  // OUT= columns of the group written
+  std::int32_t outNotes[7] = {};       // category notes issued (savout)
+  // Where savout places a table's values in its column: element l + o for
+  // position l, o = outRowBase - outRowShift (+ backcastLimit -
+  // backcastCount when fewer backcasts than the limit); set by the series
+  // preparation.
+  std::int32_t outRowBase = 0;
+  std::int32_t outRowShift = 0;
+  std::int32_t backcastLimit = 0;
+  // Counts of the current series that size its time values (the driver):
+  // observations as read, after preparation, the extension and the offset of
+  // the series start in the group's axis.
+  std::int64_t seriesObsRead = 0;
+  std::int64_t seriesObsPrepared = 0;
+  std::int64_t seriesExtension = 0;
+  std::int64_t seriesStartOffset = 0;
+  std::int32_t seatsResult = 0;  // set by the SEATS run, cleared per series
+  // -- the series-input object (zov/series_input.h, tsdata/zts_object.h):
+  //    built over DATA= by ZTSIOImport; x12rdby tells it each group's
+  //    interval with ztsSetInterval --
+  ZTSInObject seriesInput;
 
   // ---- engine stages (regarima/, x11/, automdl/, diag/, qzoqa2/, event/) ----
   // -- the current series: set by the driver and the span set-up, read by
   //    the writers of output tables --
   std::int32_t seasonalPeriod = 0;  // 12 or 4
   char seriesName[60] = {};         // NUL-terminated
+  // -- the series and its spans: the series set-up (specset, x12span) --
+  double* workSeries = nullptr;       // the values modelled, 1..n (index 0
+                                      // unused)
+  std::int32_t workSeriesLength = 0;  // n
+  seriesDate dataStart;               // date of observation 1 of workSeries
+  seriesDate seriesStart;             // the span analysed
+  std::int32_t modelSpanLength = 0;
+  std::int32_t spanOffset = 0;  // periods from dataStart to seriesStart
+  std::int32_t spanObs = 0;     // span length before leading missing cut
+  std::int32_t leadingMissing = 0;
+  std::int32_t allMissing = 0;  // the span holds no value
+  seriesDate modelSpanStart;
+  seriesDate modelSpanEnd;
+  seriesDate spectrumStart;  // the last 96 periods at most
+  std::int64_t backcastSkip = 0;
+  std::int32_t regarimaNeeded = 0;  // the regARIMA stage has work to do
+  std::int32_t modelChoiceFlag = 0;  // the ARIMA model is still to be chosen
+  std::int32_t pickFromList = 0;
+  std::int32_t selectMethod = 0;
+  std::int32_t adjustmentMode = 0;  // prior factors: 1 mult, 2 add, 0 open
+  std::int32_t checkMaxLag = 0;
+  std::int32_t onceMessages[2] = {};  // 637/2698 and 637/2699 issued
 };
 
 }  // namespace zov

@@ -50,25 +50,25 @@ inline constexpr std::uint32_t kFillNext = 10;     // carried backward
 
 // seriesInputStatus bits.
 namespace zts {
-inline constexpr int kNotSetUp = 2;         // no allocator
+inline constexpr int kNotSetUp = 2;  // no allocator
 inline constexpr int kNoDataSet = 4;
 inline constexpr int kNoMemory = 8;
-inline constexpr int kFileFailed = 16;      // utility-file reset/read/write
-inline constexpr int kHostFailed = 32;      // a host data-set service failed
-inline constexpr int kBadCall = 64;         // bad argument or out of order
+inline constexpr int kFileFailed = 16;  // utility-file reset/read/write
+inline constexpr int kHostFailed = 32;  // a host data-set service failed
+inline constexpr int kBadCall = 64;     // bad argument or out of order
 inline constexpr int kNullObject = 65;
 inline constexpr int kMissingId = 128;
-inline constexpr int kOverflow = 256;       // accumulation overflow
+inline constexpr int kOverflow = 256;  // accumulation overflow
 inline constexpr int kTooManyPeriods = 512;
-inline constexpr int kNoPeriods = 1024;     // no observations or no periods
+inline constexpr int kNoPeriods = 1024;  // no observations or no periods
 inline constexpr int kOnePeriod = 2048;
-inline constexpr int kCountRange = 4096;    // beyond the 32-bit range
+inline constexpr int kCountRange = 4096;  // beyond the 32-bit range
 inline constexpr int kOutOfOrder = 8192;
 inline constexpr int kSharedPeriod = 0x4000;  // rows share a period, no stat
 inline constexpr int kNothingRead = 0x8000;
 inline constexpr int kNotPlaceable = 0x10000;
 inline constexpr int kByMissing = 0x20000;
-inline constexpr int kDistance = 0x40000;   // period distance not computable
+inline constexpr int kDistance = 0x40000;  // period distance not computable
 inline constexpr int kDateRange = 0x80000;
 inline constexpr int kNumbering = 0x100000;
 inline constexpr int kFutureDate = 0x200000;
@@ -103,7 +103,7 @@ struct timeAxis {
   char idLabel[256] = {};
   std::int16_t formatNameLength = 0;
   char formatName[32] = {};
-  std::int32_t idNumber = 0;      // 0 or negative: none
+  std::int32_t idNumber = 0;       // 0 or negative: none
   std::int32_t formatNumber = 99;  // 99 until one is known
   std::int16_t formatWidth = 0;
   std::int16_t formatShortWidth = 0;
@@ -282,8 +282,8 @@ struct ZTSInObject {
   performanceMeter meter;
   std::int32_t trace = 0;
   std::int32_t rowsWithValue = 0;
-  double* workBuffer = nullptr;  // one accumulated series
-  std::int32_t workCapacity = 0;  // bytes
+  double* workBuffer = nullptr;        // one accumulated series
+  std::int32_t workCapacity = 0;       // bytes
   std::int32_t* rowPeriods = nullptr;  // period number of each row read
   std::int32_t rowsRead = 0;
   std::int32_t rowPeriodsCapacity = 0;

@@ -188,5 +188,19 @@ TEST_F(mainTest, DebugOptionSetsTraceFlags) {
   }
 }
 
+TEST_F(mainTest, InterruptJumpsOnlyWhileTheEngineRuns) {
+  // The handler finds the state through the task's step record.
+  auto state = std::make_unique<x12MainStructure>();
+  procInstance instance;
+  instance.state = state.get();
+  f.host().rt().task()->step->procInstance = &instance;
+  hostConditionRecord record{kConditionInterrupt, 0};
+  EXPECT_EQ(static_cast<std::uint32_t>(x12intr(&record)), 0x8000301Fu);
+  EXPECT_EQ(record.status, 0x80003036u);
+  state->engineRunning = 1;
+  EXPECT_THROW(x12intr(&record), engineJump);
+  f.host().rt().task()->step->procInstance = nullptr;
+}
+
 }  // namespace
 }  // namespace zov::testing

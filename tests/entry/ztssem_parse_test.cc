@@ -37,7 +37,7 @@ void inspect(const x12MainStructure& s) {
   auto* context = static_cast<ztsProc*>(s.ztsProc)->context;
   gSeen.contextDataSets = context->dataSetCount;
   gSeen.contextPrimary = context->primaryCount;
-  for (dataSetNode* n = context->head.next; n != &context->head; n = n->next)
+  for (ztsDataSetNode* n = context->head.next; n != &context->head; n = n->next)
     if (n->kind == kDataSetKindInput)
       gSeen.inputMember.assign(
           n->description.member.text,

@@ -92,7 +92,7 @@ TEST(lexer, UnclosedQuoteAndComment) {
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_EQ(errors[0].line, 2);
   EXPECT_EQ(errors[0].column, 5);
-  EXPECT_EQ(s.size(), 2u);  // a, and b = without its quote
+  EXPECT_EQ(s.size(), 1u);  // a; "b = 'open..." is cut short and dropped
   errors.clear();
   readStatements("a; /* never closed\n b;", errors);
   ASSERT_EQ(errors.size(), 1u);

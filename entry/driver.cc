@@ -1,0 +1,271 @@
+// The per-variable driver: for each analysis variable of the BY group it
+// fetches the series, opens the variable's output group, restores the
+// default of every setting and sets the series up from the statements,
+// checks the settings, prepares the series, writes its OUTSTAT= rows, runs
+// the engine under a guard that an interrupt returns to, writes the fitted
+// model and the SEATS components when asked for, and closes the group.
+#include "entry/driver.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "entry/common/rvk.h"
+#include "entry/engine_stages.h"
+#include "entry/series_setup.h"
+#include "entry/stmt_settings.h"
+#include "interval/step.h"
+#include "numeric/missing.h"
+#include "numeric/series.h"
+#include "tsdata/model_info.h"
+#include "tsdata/step_data.h"
+#include "tsdata/utility_files.h"
+#include "zov/bind/logprint.h"
+#include "zov/bind/output.h"
+#include "zov/bind/session.h"
+#include "zov/bind/supervisor.h"
+#include "zov/codes.h"
+#include "zov/nonlocal.h"
+#include "zov/rvk.h"
+
+namespace zov {
+namespace {
+
+constexpr int kTableCount = 377;
+
+msgArg procName(const x12MainStructure& s) {
+  return msgArg::chars(3, s.procName);
+}
+msgArg seriesName(const x12MainStructure& s) {
+  return msgArg::chars(static_cast<int>(std::strlen(s.seriesName)),
+                       s.seriesName);
+}
+
+void stat(x12MainStructure& s, const char* name, const char* fmt, double value,
+          const char* cvalue) {
+  const bool numeric = cvalue == nullptr;
+  x12stat(s, name, static_cast<int>(std::strlen(name)), fmt,
+          static_cast<int>(std::strlen(fmt)), value, numeric ? " " : cvalue,
+          numeric ? 0 : static_cast<int>(std::strlen(cvalue)));
+}
+
+// A count of the series: an unset count means none.
+double countValue(std::int32_t n) { return n == kUnset ? 0.0 : n; }
+
+// The OUTSTAT= rows of the series.
+void statistics(x12MainStructure& s) {
+  stat(s, "Period", "NUM", s.seasonalPeriod, nullptr);
+  if (s.transformCode != 0) {
+    const char* mode = nullptr;
+    switch (s.decompositionMode) {
+      case 0:
+        mode = s.pseudoAdditive ? "PSEUDOADD" : "MULT";
+        break;
+      case 1:
+        mode = "ADD";
+        break;
+      case 2:
+        mode = "LOGADD";
+        break;
+      default:
+        break;
+    }
+    if (mode != nullptr) stat(s, "Mode", "CHAR", kMissing, mode);
+  }
+  char label[8];
+  datlbl(s.modelSpanStart, s.seasonalPeriod, label);
+  stat(s, "Start", "CHAR", kMissing, label);
+  datlbl(s.modelSpanEnd, s.seasonalPeriod, label);
+  stat(s, "End", "CHAR", kMissing, label);
+  stat(s, "NbBcst", "NUM", countValue(s.backcastCount), nullptr);
+  stat(s, "NbFcst", "NUM", countValue(s.forecastCount), nullptr);
+  stat(s, "SigmaLimLower", "NUM", s.sigmaLower, nullptr);
+  stat(s, "SigmaLimUpper", "NUM", s.sigmaUpper, nullptr);
+}
+
+void openGroup(x12MainStructure& s, const stepVariable& v) {
+  s.variableGroup = nullptr;
+  if (s.outputManager == nullptr) return;
+  outputAttribute e[] = {
+      attrHandle(rvk::kHandleOut, nullptr),
+      attrText(rvk::kName, xtvbuf(v.name, v.nameLength)),
+      attrText(rvk::kGroupName288, xtvlit("_NAME_", 6)),
+      attrFlag(rvk::kGroupFlag286, true),
+      attrFlag(rvk::kGroupFlag436, true),
+      attrFlag(rvk::kGroupFlag435, false),
+      attrText(rvk::kLabel,
+               xtvmsga(kCatX12, 70, {msgArg::chars(v.nameLength, v.name)}))};
+  const int status = rvkCall(s.outputManager, nullptr, rvk::kOpenGroup,
+                             static_cast<int>(std::size(e)), e);
+  if (status < 0) {
+    rvkFailed(status);
+    return;
+  }
+  s.variableGroup = e[0].value.handle;
+}
+
+void closeGroup(x12MainStructure& s) {
+  if (s.variableGroup == nullptr) return;
+  rvkRelease(s.variableGroup);
+  s.variableGroup = nullptr;
+}
+
+// Step 15: the time values cover every period the engine will use.
+bool extendTimeValues(x12MainStructure& s) {
+  const std::int64_t needed =
+      std::max(s.seriesObsRead, s.seriesObsPrepared) + s.seriesExtension +
+      s.seriesStartOffset;
+  if (needed > s.timeCapacity && s.timeValues != nullptr) {
+    auto* grown = static_cast<double*>(xmprealloc(
+        s.seriesPool, s.timeValues, s.timeCapacity * 8, needed * 8, 4));
+    if (grown == nullptr) {
+      const int pending = xcdpend();
+      if (pending != 0)
+        xcdmsg(pending);
+      else
+        xmsput(currentSession(), kCatX12, 9, {"x12vdrv", procName(s)});
+      xrcset(kRcNoMemory, kRcKindInternal);
+      return false;
+    }
+    s.timeValues = grown;
+    s.timeCapacity = needed;
+  }
+  for (std::int64_t i = s.timeCount; i < needed && s.timeCount > 0; ++i)
+    s.timeValues[i] = zintnx2(&s.stepInterval, s.timeValues[0],
+                              static_cast<double>(i));
+  s.timeCount = needed;
+  return true;
+}
+
+// Steps 19-20: the fitted model and the SEATS components, also after a
+// failed preparation or an interrupt.
+void modelAndSeats(x12MainStructure& s, int k) {
+  if (s.mdlInfoOut.handle != nullptr) {
+    if (s.storedModelPool == nullptr) {
+      const int status =
+          xmpnew(&s.storedModelPool, 0, 1024, 2, currentSession());
+      if (status < 0) {
+        s.storedModelPool = nullptr;
+        xcdstat(nullptr, status);
+        xrcset(kRcInternal, kRcKindInternal);
+      }
+    }
+    ZTSMdlWrite(s);
+  }
+  if (s.seatsData.handle != nullptr) {
+    seatsrun(s);
+    x12sdpad(s, k);
+  }
+}
+
+}  // namespace
+
+void x12vdrv(x12MainStructure& s) {
+  hostSession* session = currentSession();
+  for (int k = 0; k < s.analysisCount; ++k) {
+    const stepVariable& v = s.analysisVars[k];
+
+    // 1. The series.
+    s.currentVariable = k;
+    s.fatal = 0;
+    const int status = ztget(s.inputPair[1], v.position,
+                             static_cast<int>(s.groupObservations),
+                             s.seriesBuffer);
+    // 2. Its name.
+    const int n = std::min<int>(v.nameLength, 59);
+    std::memcpy(s.seriesName, v.name, static_cast<std::size_t>(n));
+    s.seriesName[n] = '\0';
+    s.statNameLength = std::min<std::int16_t>(v.nameLength, 32);
+    std::memset(s.statName, ' ', sizeof s.statName);
+    std::memcpy(s.statName, v.name, static_cast<std::size_t>(s.statNameLength));
+    if (status != 0) {
+      // A series that cannot be fetched is not analysed from a stale buffer.
+      xlogprt("Error in ztget. Error code is %d", status);
+      xrcset(kRcInternal, kRcKindInternal);
+      s.seriesFailed = 1;
+      if (s.seatsData.handle != nullptr) x12sdpad(s, k);
+      continue;
+    }
+
+    // 3-4. Stored models of this series.
+    if (s.mdlInfoIn.handle != nullptr &&
+        ZTSMdlColumn(&s.mdlInfoInRow, kColName, nullptr)->present)
+      storedModels(s, true);
+    if (s.candidateCount != 1) {
+      s.storedModelNameLength = 0;
+      std::memset(s.storedModelName, ' ', sizeof s.storedModelName);
+      s.storedModelLabelLength = 0;
+      std::memset(s.storedModelLabel, ' ', sizeof s.storedModelLabel);
+    }
+
+    // 5. The variable's output group.
+    openGroup(s, v);
+
+    // 6. Per-variable resets.
+    s.currentOutFlags =
+        s.outFlags != nullptr ? s.outFlags + k * kTableCount : nullptr;
+    s.engineCounters[0] = s.engineCounters[1] = 0;
+    s.seriesFailed = 0;
+    s.seatsResult = 0;
+    seriesArguments args;
+    args.goOn = 1;
+    args.seriesMark = 1;
+
+    // 7-10. Defaults, set-up and checks.
+    armaclr(s);
+    x12dflt(s, args);
+    checkSwitches switches;
+    specset(s, args, switches);
+    if (s.fatal) {
+      closeGroup(s);
+      return;
+    }
+    modelFacts model;
+    x12chk(s, switches, args.goOn, model, &s.priorSeriesFlags[0][0]);
+
+    // 11. Settings that cannot be used end the group.
+    if (args.goOn == 0) {
+      xmsput(session, kCatX12, 25, {procName(s)});
+      closeGroup(s);
+      return;
+    }
+
+    if (args.seriesMark != 0) {
+      // 13-14. Preparation.
+      args.prepared = 1;
+      EDITOR(s, args);
+      if (args.prepared == 0) {
+        xmsput(session, kCatX12, 51, {procName(s), seriesName(s)});
+        s.seriesFailed = 1;
+      } else if (!extendTimeValues(s)) {
+        s.seriesFailed = 1;
+      } else {
+        // 16-17.
+        s.x11Printing = 0;
+        mdlsave(s, args, 1, 1);
+        x11ini(s);
+        if (s.outStat.handle != nullptr) statistics(s);
+        // 18. The engine, under the guard an interrupt returns to.
+        s.engineRunning = 1;
+        try {
+          x11ari(s, args);
+        } catch (const engineJump&) {
+          xmsput(session, kCatX12, 78, {procName(s), seriesName(s)});
+          xmsput(session, kCatX12, 56, {seriesName(s)});
+          s.seriesFailed = 1;
+        }
+        s.engineRunning = 0;
+      }
+      // 19-20.
+      modelAndSeats(s, k);
+    } else if (s.seatsData.handle != nullptr) {
+      x12sdpad(s, k);
+    }
+
+    // 21-22.
+    xmpempty(s.scratchPool);
+    s.workSeries = nullptr;
+    closeGroup(s);
+  }
+}
+
+}  // namespace zov

@@ -1,0 +1,412 @@
+#include "entry/series_setup.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "entry/common/blank_text.h"
+#include "entry/common/rvk.h"
+#include "entry/engine_stages.h"
+#include "entry/stmt_common.h"
+#include "entry/user_regressors.h"
+#include "interval/calendar.h"
+#include "numeric/missing.h"
+#include "numeric/series.h"
+#include "tsdata/step_data.h"
+#include "zov/bind/dates.h"
+#include "zov/bind/formats.h"
+#include "zov/bind/output.h"
+#include "zov/bind/session.h"
+#include "zov/rvk.h"
+
+namespace zov {
+namespace {
+
+constexpr seriesDate kUnsetDate{kUnset, kUnset};
+
+// The k periods from `date` lie inside the span (start, length).
+bool dtinspn(seriesDate start, int length, seriesDate date, int k, int s) {
+  const int offset = dtdiff(date, start, s);
+  return offset >= 0 && offset + k <= length;
+}
+
+// A note of the series set-up: to the output and then to the log.
+void setupNote(x12MainStructure& state, int number) {
+  if (state.outputManager != nullptr) {
+    outputAttribute e[] = {attrText(rvk::kNoteText, xtvmsg(kCatX12, number))};
+    const int status = rvkCall(state.outputManager, nullptr, rvk::kNote, 1, e);
+    if (status < 0) rvkFailed(status);
+  }
+  message637(number);
+}
+
+// A SPAN= date text read with MONYY (monthly) or YYQ (quarterly).
+bool spanDate(const x12MainStructure& state, const char* text,
+              seriesDate& date) {
+  const int code = state.stepInterval.code;
+  if (code != kIntMonth && code != kIntQtr) return false;
+  const char* informat = code == kIntMonth ? "MONYY" : "YYQ";
+  int handle = 0;
+  if (xfmfind(currentSession(), informat,
+              static_cast<int>(std::strlen(informat)), kInformatKind, nullptr,
+              &handle) < 0 ||
+      handle <= 0)
+    return false;
+  double value = kMissing;
+  xfmread(text, 8, 0, handle, &value);
+  if (isMissing(value)) return false;
+  date.year = static_cast<std::int32_t>(xdtyear(value));
+  date.period = static_cast<std::int32_t>(code == kIntMonth ? xdtmonth(value)
+                                                            : qtrofdt(value));
+  return true;
+}
+
+int periodsPerYear(const x12MainStructure& state) {
+  if (state.stepPeriod == 12 || state.stepPeriod == 4) return state.stepPeriod;
+  if (state.stepInterval.code == kIntMonth) return 12;
+  if (state.stepInterval.code == kIntQtr) return 4;
+  return state.stepPeriod;
+}
+
+}  // namespace
+
+void x12span(x12MainStructure& state, std::int32_t& hasData,
+             std::int32_t& periodOk) {
+  const procOptions& proc = state.proc;
+  // 1.
+  hasData = 0;
+  periodOk = 0;
+  state.spectrumStart = kUnsetDate;
+
+  // 2. The work series: every observation read with NOTRIMMISS or an end
+  // date, else up to the last value.
+  std::int64_t n = proc.noTrimMiss || proc.spanEnd.given
+                       ? state.groupObservations
+                       : state.lastObservation + 1;
+  n = std::clamp<std::int64_t>(n, 0, state.groupObservations);
+  state.workSeries = static_cast<double*>(
+      xmpalloc(state.scratchPool, static_cast<std::size_t>(n + 1) * 8, 0x2002));
+  if (state.workSeries == nullptr) {
+    const int pending = xcdpend();
+    if (pending != 0) xcdmsg(pending);
+    xrcset(kRcNoMemory, kRcKindInternal);
+    state.fatal = 1;
+    return;
+  }
+  for (std::int64_t i = 0; i < n; ++i)
+    state.workSeries[i + 1] = state.seriesBuffer[i];
+  hasData = n > 0 ? 1 : 0;
+  state.workSeriesLength = static_cast<std::int32_t>(n);
+
+  // 3. Period.
+  const int s = periodsPerYear(state);
+  state.seasonalPeriod = s;
+  if (s != 4 && s != 12) {
+    state.fatal = 1;
+    setupNote(state, 10);
+    return;
+  }
+
+  // 4. The date of the first observation kept.
+  periodOk = 1;
+  const bool hasDateId = state.dateVariable != nullptr && *state.dateVariable > 0;
+  if (hasDateId) {
+    state.dataStart = {state.firstYear, state.firstPeriod};
+  } else {
+    state.dataStart = dtadd({proc.startYear, proc.startPeriod}, s,
+                            static_cast<int>(state.skippedLeading));
+  }
+
+  // 5. SPAN= dates.
+  seriesDate start = kUnsetDate, end = kUnsetDate;
+  bool startRead = false, endRead = false;
+  if (proc.spanStart.given) {
+    startRead = spanDate(state, proc.spanStart.text, start);
+    if (!startRead) message637(90, {"PROC X12"});
+  }
+  if (proc.spanEnd.given) {
+    endRead = spanDate(state, proc.spanEnd.text, end);
+    if (!endRead) message637(91, {"PROC X12"});
+  }
+
+  // 6. Spectrum settings of the PROC statement.
+  if (proc.periodogram) state.spectrumPeriodogram = 1;
+  if (proc.spectrumSeries.given)
+    state.spectrumSeries = proc.spectrumSeries.value;
+
+  // 7.
+  if (state.fatal) return;
+
+  // 8-9. The span.
+  if (startRead) {
+    state.seriesStart = start;
+  } else {
+    state.seriesStart = state.dataStart;
+    if (state.stepBackcasts > 0 && state.firstObservation > 0 &&
+        !proc.noTrimMiss)
+      state.seriesStart = dtadd(state.dataStart, s,
+                                static_cast<int>(state.firstObservation));
+  }
+  if (!endRead) end = dtadd(state.dataStart, s, static_cast<int>(n) - 1);
+  state.modelSpanLength = dtdiff(end, state.seriesStart, s) + 1;
+
+  // 10. The span must lie inside the data read.
+  const int dropped = static_cast<int>(state.skippedLeading);
+  const seriesDate first = dtadd(state.dataStart, s, -dropped);
+  const int length = static_cast<int>(state.groupObservations) + dropped;
+  if (!dtinspn(first, length, state.seriesStart, state.modelSpanLength, s)) {
+    setupNote(state, 23);
+    state.byGroupFailed = 1;
+    state.fatal = 1;
+    return;
+  }
+
+  // 11.
+  state.spanOffset = dtdiff(state.seriesStart, state.dataStart, s);
+  if (state.spanOffset < 0) {
+    state.seriesStart = state.dataStart;
+    state.spanOffset = 0;
+    state.modelSpanLength = dtdiff(end, state.seriesStart, s) + 1;
+  }
+
+  // 12-13. Missing values at the ends of the span are cut off, unless
+  // NOTRIMMISS keeps them.
+  state.spanObs = state.modelSpanLength;
+  state.leadingMissing = 0;
+  if (!proc.noTrimMiss) {
+    state.allMissing = 0;
+    const int available = std::max(0, state.workSeriesLength - state.spanOffset);
+    const int look = std::min(state.modelSpanLength, available);
+    int span = 0, leading = 0;
+    double* values = state.workSeries + state.spanOffset + 1;
+    nmspan(values, &span, &leading, look);
+    if (span > 0) {
+      if (leading > 0) {
+        state.leadingMissing = leading;
+        state.seriesStart = dtadd(state.seriesStart, s, leading);
+        state.modelSpanLength -= leading;
+        for (int i = 0; i < leading; ++i) values[i] = 0.0;
+      }
+      state.modelSpanLength = std::min(state.modelSpanLength, span);
+    } else {
+      state.allMissing = 1;
+    }
+  }
+
+  // 14-15.
+  state.modelSpanStart = state.seriesStart;
+  state.modelSpanEnd = dtadd(state.seriesStart, s, state.modelSpanLength - 1);
+  state.spectrumStart = dtadd(end, s, -95);
+  if (dtdiff(state.spectrumStart, state.seriesStart, s) < 0)
+    state.spectrumStart = state.seriesStart;
+}
+
+void specset(x12MainStructure& state, seriesArguments& args,
+             checkSwitches& switches) {
+  std::int32_t& ok = args.goOn;
+  bool modelSet = false;
+
+  // 1-2.
+  std::int32_t hasData = 0, periodOk = 0;
+  x12span(state, hasData, periodOk);
+  if (state.fatal) return;
+  const int s = state.seasonalPeriod;
+
+  // 3.
+  if (hasData) {
+    state.outlierSpanStart = state.modelSpanStart;
+    state.outlierSpanEnd = state.modelSpanEnd;
+  }
+
+  // 4. User-defined and predefined regressors.
+  if (state.regressionGiven) {
+    const int total = state.userVars.total;
+    userSeriesData* series = nullptr;
+    if (total > 0) {
+      series = static_cast<userSeriesData*>(xmpalloc(
+          state.scratchPool,
+          static_cast<std::size_t>(total) * sizeof(userSeriesData), 0x2002));
+      if (series == nullptr) {
+        const int pending = xcdpend();
+        if (pending != 0) xcdmsg(pending);
+        xrcset(kRcNoMemory, kRcKindInternal);
+        state.fatal = 1;
+        return;
+      }
+      for (int k = 0; k < total && k < state.userEventCount; ++k) {
+        const stepVariable& v = state.userVarList[k];
+        series[k].nameLength = v.nameLength;
+        series[k].name = v.name;
+        series[k].rowLength = 1;
+        series[k].values = reinterpret_cast<const double*>(v.value);
+        series[k].kind = k < state.userAllCount ? 1 : v.kind;
+      }
+    }
+    gtregInput in;
+    in.userData = state.userEventCount > 0 ? 1 : 0;
+    in.series = series;
+    in.workLength = state.workArrayLength;
+    in.dataStart = dtadd(state.dataStart, s,
+                         -static_cast<int>(state.backcastRoom));
+    in.spanStart = state.seriesStart;
+    in.spanLength = state.modelSpanLength;
+    in.period = s;
+    gtreg(state, in, ok);
+    modelSet = true;
+    if (state.fatal) return;
+  }
+
+  // 5. The ARIMA model.
+  if (state.arimaGiven) {
+    state.modelChoiceFlag = 1;
+    armaspc(state, ok, state.arimaStmtRecord);
+    if (!state.fatal) state.modelChoiceFlag = 0;
+    modelSet = true;
+  }
+
+  // 6. Candidate models.
+  if (state.candidateCount > 1 && !state.pickmdlGiven &&
+      !state.onceMessages[1]) {
+    message637(2699);
+    state.onceMessages[1] = 1;
+  }
+  if (state.candidateCount > 1 ||
+      (state.candidateCount == 0 && state.pickmdlGiven)) {
+    state.modelChoiceFlag = 1;
+    if (state.pickmdl.method.given)
+      state.selectMethod = state.pickmdl.method.value;
+    if (state.fatal) return;
+    modelSet = true;
+    state.pickFromList = 1;
+    state.regarimaNeeded = 1;
+  }
+
+  // 7. Automatic modelling.
+  if (state.automdlGiven) {
+    if (state.candidateCount > 0 && !state.onceMessages[0]) {
+      message637(2698);
+      state.onceMessages[0] = 1;
+    }
+    state.modelChoiceFlag = 1;
+    x12amdop(state, args.candidateFileName);
+    if (state.fatal) return;
+    modelSet = true;
+    if (state.autoModelOn || state.diffIdentify) state.regarimaNeeded = 1;
+  }
+
+  // 8. X-11.
+  if (state.x11Given) {
+    x12x11op(state, s, ok);
+    switches.x11 = 1;
+    if (state.forceGiven) x12frcop(state, s);
+    if (state.fatal) return;
+  }
+
+  // 9. Identification.
+  if (state.identifyGiven) {
+    x12idnop(state, s, state.regression.seasonal.given != 0, ok);
+    modelSet = true;
+  }
+
+  // 10. Transformation: a power wins over a function.
+  if (state.transformGiven) {
+    const transformOptions& t = state.transform;
+    if (t.power.given) {
+      state.transformCode = 5;
+      state.transformPower = t.power.value;
+    } else if (t.functionGiven) {
+      if (t.functionLog) {
+        state.transformCode = 1;
+        state.transformPower = 0.0;
+      } else if (t.functionSqrt) {
+        state.transformCode = 6;
+        state.transformPower = 0.5;
+      } else if (t.functionNone) {
+        state.transformCode = 4;
+        state.transformPower = 1.0;
+      } else if (t.functionInverse) {
+        state.transformCode = 6;
+        state.transformPower = -1.0;
+      } else if (t.functionLogistic) {
+        state.transformCode = 3;
+        state.transformPower = kMissing;
+      } else if (t.functionAuto) {
+        state.transformCode = 0;
+        state.transformPower = kMissing;
+      }
+    }
+  }
+
+  // 11. Prior adjustment of the ADJUST statement.
+  if (state.adjustGiven) state.priorAdjKind = state.adjust.kind;
+
+  // 12. Estimation.
+  if (state.estimateGiven) {
+    std::int32_t toleranceUsed = 1;
+    x12estop(state, state.modelSpanLength, toleranceUsed);
+    state.regarimaNeeded = 1;
+    modelSet = true;
+  }
+
+  // 13. Outliers.
+  if (state.outlierGiven) {
+    if (!hasData) ok = 0;
+    x12otlop(state, state.modelSpanStart, state.modelSpanLength,
+             state.seriesStart, state.modelSpanEnd, s, ok);
+    state.regarimaNeeded = 1;
+  }
+
+  // 14. Diagnostic checks.
+  if (state.checkGiven) {
+    state.checkMaxLag =
+        state.check.maxLag.given ? state.check.maxLag.value : 3 * s;
+    state.residualLags = state.checkMaxLag;
+    if (state.fatal) return;
+    state.regarimaNeeded = 1;
+    modelSet = true;
+  }
+
+  // 15. Forecasts and backcasts.
+  if (state.forecastGiven) {
+    state.forecastCount =
+        state.forecast.lead.given ? state.forecast.lead.value : s;
+    if (state.forecast.backcast.given)
+      state.backcastCount = state.forecast.backcast.value;
+    if (state.forecast.alpha.given)
+      state.confidenceLevel = 1.0 - state.forecast.alpha.value;
+    if (state.forecastCount > 0 || state.backcastCount > 0)
+      state.regarimaNeeded = 1;
+    modelSet = true;
+  }
+
+  // 16. The extensions SEATS needs.
+  if (state.seatsGiven) {
+    int g = 2 * s;
+    if (state.automdlGiven) {
+      const int q = state.maxOrder, Q = state.maxSeasonalOrder;
+      g = std::max({2 * s, 2 * (q + s * Q), q + 2 * q + s * (Q + 2 * Q)});
+    }
+    if (state.seatsDecomp.lead.given)
+      g = std::max(g, state.seatsDecomp.lead.value);
+    if (state.seatsDecomp.backcast.given)
+      g = std::max(g, state.seatsDecomp.backcast.value);
+    if (state.forecastCount == kUnset || state.forecastCount < g) {
+      state.forecastCount = g;
+      message637(2700, {g});
+    }
+    if (state.backcastCount == kUnset || state.backcastCount < g) {
+      state.backcastCount = g;
+      message637(2701, {g});
+    }
+  }
+
+  // 17.
+  state.backcastSkip = state.backcastCount == kUnset
+                           ? state.backcastRoom
+                           : state.backcastRoom - state.backcastCount;
+  if ((state.forecastCount != kUnset && state.forecastCount > 0) ||
+      (state.backcastCount != kUnset && state.backcastCount > 0))
+    state.regarimaNeeded = 1;
+  switches.regarima = modelSet ? 1 : 0;
+}
+
+}  // namespace zov

@@ -1,0 +1,27 @@
+// The set-up of one series before it is modelled: its span and model span
+// (x12span) and the translation of the statements into the engine settings
+// of the series (specset).
+#pragma once
+
+#include "entry/stmt_settings.h"
+#include "zov/procstate.h"
+
+namespace zov {
+
+// The series, its span and its model span from the series read, the PROC
+// statement's dates and SPAN=.  hasData: the work series has an
+// observation; periodOk: the period is 4 or 12.  Sets the fatal-error flag
+// after 637/10 (period) or 637/23 (span outside the data; the group fails).
+void x12span(x12MainStructure& state, std::int32_t& hasData,
+             std::int32_t& periodOk);
+
+// The engine settings of the series, in order: spans, user regressors, the
+// ARIMA model, the candidate list, automatic modelling, X-11, identification,
+// transformation, prior adjustment, estimation, outliers, checks, forecasts
+// and the extensions SEATS needs.  args.goOn is cleared when the settings
+// cannot be used; the fatal-error flag when the set-up failed.  `switches`
+// receives what the consistency checks need.
+void specset(x12MainStructure& state, seriesArguments& args,
+             checkSwitches& switches);
+
+}  // namespace zov

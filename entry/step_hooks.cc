@@ -1,0 +1,102 @@
+#include "entry/step_hooks.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "entry/reader.h"
+#include "entry/stmt_settings.h"
+#include "event/event.h"
+#include "event/event_remove.h"
+#include "x11/out_saver.h"
+#include "x11/table_dictionary.h"
+#include "zov/bind/datasets.h"
+
+namespace zov {
+namespace {
+
+int slotTable(int slot) {
+  return slot >= 1 && slot <= kSlotCount ? slotTableList[slot - 1] : 0;
+}
+
+int tableTitle(int table) {
+  return table >= 1 && table <= kTableCount ? tableDictionary[table - 1].title
+                                            : 0;
+}
+
+int eventCount(const x12MainStructure& state) {
+  return evselcount(static_cast<const eventName*>(state.eventSelection));
+}
+
+bool eventAt(const x12MainStructure& state, int i, stepEvent* out) {
+  const auto* e = static_cast<const eventName*>(state.eventSelection);
+  for (; e != nullptr && i > 0; --i) e = e->next;
+  if (e == nullptr) return false;
+  out->nameLength = static_cast<std::int16_t>(std::clamp(e->nameLength, 0, 32));
+  std::memcpy(out->name, e->name, sizeof out->name);
+  out->valueA = e->selValueA;
+  out->valueB = e->selValueB;
+  out->code = e->selCode;
+  return true;
+}
+
+void removeEvent(x12MainStructure& state, const char* name) {
+  auto* list = static_cast<eventName*>(state.eventSelection);
+  evselrm(&list, name);
+  state.eventSelection = list;
+}
+
+// The event set holds no definitions yet, so no event has a regressor.
+const double* eventRegressor(x12MainStructure&, int, const eventTimeIndex&,
+                             allocatorOps*, int* status) {
+  if (status != nullptr) *status = 3;
+  return nullptr;
+}
+
+const stepServices kServices = {
+    .slotTable = &slotTable,
+    .tableTitle = &tableTitle,
+    .completeOutColumns = &savoutComplete,
+    .checkPeriod = &x12ckper,
+    .eventCount = &eventCount,
+    .eventAt = &eventAt,
+    .removeEvent = &removeEvent,
+    .eventRegressor = &eventRegressor};
+
+// The numbers of the names of a list that DATA= has.
+bool numbersOf(x12MainStructure& state, const nameListBlock* names,
+               std::int32_t*& numbers, std::int32_t& count) {
+  const int n = nameCount(names);
+  count = 0;
+  numbers = nullptr;
+  if (n <= 0) return true;
+  numbers = static_cast<std::int32_t*>(
+      readerAlloc(sizeof(std::int32_t) * static_cast<std::size_t>(n)));
+  if (numbers == nullptr) {
+    readerNoMemory(state);
+    return false;
+  }
+  for (int i = 0; i < n; ++i) {
+    const char* text = nullptr;
+    int length = 0;
+    if (parsnth(names, i, &text, &length) != 0) continue;
+    char padded[32];
+    std::memset(padded, ' ', sizeof padded);
+    std::memcpy(padded, text, static_cast<std::size_t>(std::min(length, 32)));
+    int number = 0;
+    if (xdsvnum(state.inputData, padded, 32, &number, 0) >= 0 && number > 0)
+      numbers[count++] = number;
+  }
+  return true;
+}
+
+}  // namespace
+
+const stepServices* moduleStepServices() { return &kServices; }
+
+bool resolveByAndId(x12MainStructure& state) {
+  return numbersOf(state, state.byList, state.byNumbers,
+                   state.byNumberCount) &&
+         numbersOf(state, state.idList, state.idNumbers, state.idNumberCount);
+}
+
+}  // namespace zov

@@ -1,0 +1,19 @@
+// What the data-set routines of tsdata/ need of the later stages, and the
+// hand-over of the BY and ID lists to them.
+#pragma once
+
+#include "tsdata/step_data.h"
+#include "zov/procstate.h"
+
+namespace zov {
+
+// The module's routines for the step's data-set set-up: the table
+// dictionary, the OUT= saver, the interval check and the event library.
+const stepServices* moduleStepServices();
+
+// The BY and ID names of the statements as variable numbers of DATA=
+// (state.byNumbers, state.idNumbers).  False after an allocation failure
+// (reported; the step stops).
+bool resolveByAndId(x12MainStructure& state);
+
+}  // namespace zov

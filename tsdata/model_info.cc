@@ -1,0 +1,254 @@
+// The model-information rows and the binding of their columns.
+#include "tsdata/model_info.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "interval/text.h"
+#include "numeric/missing.h"
+#include "zov/bind/datasets.h"
+#include "zov/bind/supervisor.h"
+#include "zov/bind/utility.h"
+#include "zov/codes.h"
+
+namespace zov {
+
+const modelInfoColumnDef modelInfoColumns[kModelInfoColumns] = {
+    {"_NAME_", 6, kColumnCharacter, 5001},
+    {"_SELECT_", 8, kColumnCharacter, 5009},
+    {"_MODEL_", 7, kColumnCharacter, 5010},
+    {"_MODELTYPE_", 11, kColumnCharacter, 5022},
+    {"_MODELPART_", 11, kColumnCharacter, 5023},
+    {"_COMPONENT_", 11, kColumnCharacter, 5024},
+    {"_PARMTYPE_", 10, kColumnCharacter, 5025},
+    {"_DSVAR_", 7, kColumnCharacter, 5012},
+    {"_VALUE_", 7, kColumnNumeric, 5013},
+    {"_FACTOR_", 8, kColumnNumeric, 5015},
+    {"_LAG_", 5, kColumnNumeric, 5016},
+    {"_SHIFT_", 7, kColumnNumeric, 5017},
+    {"_NOEST_", 7, kColumnNumeric, 5027},
+    {"_EST_", 5, kColumnNumeric, 5005},
+    {"_STDERR_", 8, kColumnNumeric, 5006},
+    {"_TVALUE_", 8, kColumnNumeric, 5007},
+    {"_PVALUE_", 8, kColumnNumeric, 5008},
+    {"_STATUS_", 8, kColumnNumeric, 5018},
+    {"_SCORE_", 7, kColumnCharacter, 5020},
+    {"_LABEL_", 7, kColumnCharacter, 5019},
+};
+
+namespace {
+
+constexpr int kTextWidth = 32;
+constexpr int kLabelWidth = 256;
+
+int slotOf(int column) { return column <= kColDsVar ? column : column + 1; }
+
+int bufferLength(int column) {
+  if (modelInfoColumns[column].type == kColumnNumeric) return 8;
+  return column == kColLabel ? kLabelWidth : kTextWidth;
+}
+
+void* bufferOf(modelInfoColumn& c, int column) {
+  if (modelInfoColumns[column].type == kColumnNumeric) return &c.value;
+  return c.text;
+}
+
+int trailingLength(const char* text, int n) {
+  while (n > 0 && text[n - 1] == ' ') --n;
+  return n;
+}
+
+}  // namespace
+
+modelInfoColumn* ZTSMdlColumn(modelInfoRow* row, int column,
+                              std::int32_t* type) {
+  if (row == nullptr || column < 0 || column >= kModelInfoColumns) {
+    if (type != nullptr) *type = 0;
+    return nullptr;
+  }
+  if (type != nullptr) *type = modelInfoColumns[column].type;
+  return &row->slots[slotOf(column)];
+}
+
+void ZTSMdlClearRow(modelInfoRow* row) {
+  if (row == nullptr) return;
+  auto blank = [](modelInfoColumn& c) {
+    c.textLength = 0;
+    std::memset(c.text, ' ', sizeof c.text);
+  };
+  for (int s = 0; s <= 7; ++s) blank(row->slots[s]);
+  blank(row->slots[19]);
+  blank(row->slots[20]);
+  for (int s = 9; s <= 18; ++s) row->slots[s].value = kMissing;
+}
+
+void ZTSMdlNormRow(modelInfoRow* row) {
+  if (row == nullptr) return;
+  static constexpr int kTexts[] = {kColName,      kColSelect,    kColModel,
+                                   kColModelType, kColModelPart, kColComponent,
+                                   kColParmType,  kColDsVar,     kColScore};
+  for (int column : kTexts) {
+    modelInfoColumn& c = row->slots[slotOf(column)];
+    if (c.present != 1) continue;
+    c.textLength =
+        static_cast<std::int16_t>(trailingLength(c.text, kTextWidth));
+    if (column == kColDsVar) {
+      modelInfoColumn& asRead = row->slots[kSlotDsVarAsRead];
+      asRead.textLength = c.textLength;
+      std::memcpy(asRead.text, c.text, sizeof asRead.text);
+    }
+    upperCaseInPlace(c.text, kTextWidth);
+  }
+}
+
+int ZTSMdlDefine(dataSetNode* input, dataSetNode* output,
+                 const ZTSInObject* object, modelInfoRow* inRow,
+                 modelInfoRow* outRow) {
+  // 1-2. How many variables each list binds.
+  int inCount = 0, outCount = 0;
+  for (int k = 0; k < kModelInfoColumns; ++k) {
+    if (inRow != nullptr && inRow->slots[slotOf(k)].mode >= 0) ++inCount;
+    if (outRow != nullptr && outRow->slots[slotOf(k)].mode >= 0) ++outCount;
+  }
+  const int byCount = object != nullptr ? object->byCount : 0;
+  if (inCount > 0) inCount += byCount;
+  if (outCount > 0) outCount += byCount;
+  if (inCount <= 0 && outCount <= 0) return -1;
+
+  // 3. The lists.
+  dataSetHandle* inData = input != nullptr ? input->request.dataSet : nullptr;
+  dataSetHandle* outData =
+      output != nullptr ? output->request.dataSet : nullptr;
+  transferList* inList = nullptr;
+  transferList* outList = nullptr;
+  if (inData != nullptr && inCount > 0 &&
+      xdsilst(inData, inCount, &inList) >= 0 && inList != nullptr) {
+    input->list = inList;
+  } else {
+    inList = nullptr;
+    inCount = 0;
+  }
+  if (outCount > 0 && outData != nullptr) {
+    const int status = xdsolst(outData, outCount, 0, &outList);
+    if (status == kHostNoMemory) return 8;
+    if (status < 0 || outList == nullptr) {
+      outList = nullptr;
+      outCount = 0;
+    } else {
+      output->list = outList;
+    }
+  } else {
+    outCount = 0;
+  }
+
+  // 4.
+  if (xcdpend() != 0) return 8;
+  if (inCount < 1 && outCount < 1) return -1;
+
+  // 5. The BY variables of the input come first in the output.
+  if (object != nullptr && object->byCount > 0 && outList != nullptr)
+    xdscopyv(outList, object->dataSet.handle(), object->byNumbers,
+             object->byCount, 0);
+
+  // 6. Output order: table order, except a column with a position of 1 or
+  // more goes in front of the first placed column whose position is larger.
+  int order[kModelInfoColumns];
+  int placed = 0;
+  for (int k = 0; k < kModelInfoColumns; ++k) {
+    const int position =
+        outRow != nullptr ? outRow->slots[slotOf(k)].position : 0;
+    int at = placed;
+    if (position >= 1) {
+      for (int j = 0; j < placed; ++j) {
+        const int other = outRow->slots[slotOf(order[j])].position;
+        if (other > position) {
+          at = j;
+          break;
+        }
+      }
+    }
+    for (int j = placed; j > at; --j) order[j] = order[j - 1];
+    order[at] = k;
+    ++placed;
+  }
+
+  // 7. Each column.
+  int result = 0;
+  for (int j = 0; j < kModelInfoColumns; ++j) {
+    const int k = order[j];
+    const modelInfoColumnDef& def = modelInfoColumns[k];
+    const int length = bufferLength(k);
+    variableDescription description;
+    bool haveDescription = false;
+    modelInfoColumn* in = inRow != nullptr ? &inRow->slots[slotOf(k)] : nullptr;
+    modelInfoColumn* out =
+        outRow != nullptr ? &outRow->slots[slotOf(k)] : nullptr;
+
+    if (in != nullptr) {
+      in->present = 0;
+      if (inList != nullptr && in->mode >= 0) {
+        const char* name = def.name;
+        int nameLength = def.nameLength;
+        if (def.type == kColumnCharacter && in->renameLength >= 1) {
+          name = in->rename;
+          nameLength = std::min<int>(in->renameLength, kTextWidth);
+        }
+        int number = 0;
+        const int status = xdsvnum(inData, name, nameLength, &number, 0);
+        if (status >= 0 && number >= 1) {
+          xdsbind(inList, number, 0, bufferOf(*in, k), length, 8, 0, 0);
+          haveDescription = xdsvinfo(inData, number, &description) >= 0;
+          in->present = 1;
+        } else if (in->mode == kColumnRequired) {
+          result = -2;
+        }
+      } else if (in->mode == kColumnRequired) {
+        result = -2;
+      }
+    }
+
+    if (out != nullptr) {
+      out->present = 0;
+      const bool wanted =
+          out->mode == kColumnRequired ||
+          (out->mode == kColumnIfPresent && in != nullptr && in->present);
+      if (outList != nullptr && wanted) {
+        if (haveDescription) {
+          if (def.type == kColumnCharacter) description.length = length;
+          description.hostNumber = 0;
+          description.hostOffset = 0;
+        } else {
+          xdsvinit(&description);
+          std::memset(description.name, ' ', sizeof description.name);
+          std::memcpy(description.name, def.name,
+                      static_cast<std::size_t>(def.nameLength));
+          description.nameLength = static_cast<std::int16_t>(def.nameLength);
+          char label[kLabelWidth];
+          std::memset(label, ' ', sizeof label);
+          const int n =
+              xmsfmt0(label, kLabelWidth, kCatX12, def.label, {});
+          std::memcpy(description.label, label, sizeof description.label);
+          description.labelLength = static_cast<std::int16_t>(
+              trailingLength(label, std::clamp(n, 0, kLabelWidth)));
+          description.type =
+              def.type == kColumnCharacter ? kCharacter : kNumeric;
+          description.length = length;
+        }
+        xdsdefv(outList, &description, 0, bufferOf(*out, k), length, 0, 0);
+        out->present = 1;
+      } else if (outList == nullptr && out->mode == kColumnRequired) {
+        result = -2;
+      }
+    }
+  }
+
+  // 8.
+  if (inData != nullptr && inList != nullptr) {
+    xdsbegin(inData);
+    xdsidone(inList);
+  }
+  if (outList != nullptr) xdsodone(outList);
+  return result;
+}
+
+}  // namespace zov

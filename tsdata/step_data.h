@@ -1,0 +1,140 @@
+// The data sets of one procedure step and the series of each BY group.
+//
+// x12ds sets up, once per step, the variable lists of DATA= and AUXDATA=
+// with their transfer lists and buffers, the three utility-file pairs, and
+// the variables of the OUT=, SEATS component, OUTSTAT= and model-information
+// output data sets.  x12rdby reads each BY group once into the input pair
+// (one row per observation, then one row per variable) with its time axis,
+// user variables and events.  While the group's variables are analysed the
+// first file of the input pair receives the OUT= table series (savout) and
+// the first SEATS file the component rows; X12OUT and x12sdout turn them
+// back into one row per period of the output data sets.  x12stat appends an
+// OUTSTAT= row.
+//
+// The routines read and write the procedure state (zov/procstate.h, the
+// block "data sets of a step").  What they need of later stages (the table
+// dictionary, the OUT= saver, the interval check of the statements, the
+// event library) comes through `stepServices`, which the module fills
+// before x12ds runs; a null entry means the stage is absent.
+#pragma once
+
+#include <cstdint>
+
+#include "interval/interval.h"
+#include "zov/dataset.h"
+#include "zov/procstate.h"
+
+namespace zov {
+
+// One variable of the step's data sets.
+struct stepVariable {
+  std::int32_t number = 0;    // in its data set
+  std::int32_t position = 0;  // in its utility-file row (analysis, user)
+  char name[32] = {};  // blank padded
+  std::int16_t nameLength = 0;
+  std::int32_t length = 8;  // bytes
+  variableDescription* description = nullptr;  // host's, reused for copies
+  // BY variable: the saved value of the current group (`length` bytes).
+  // User variable or event: its series (work-array length doubles).
+  unsigned char* value = nullptr;
+  std::int32_t offset = 0;  // in the shared BY, ID or user buffer
+  std::int32_t fromAux = 0;  // user variable of AUXDATA=
+  std::int32_t kind = 0;     // event: 1 built, -1 its regressor not made
+  dataSetHandle* dataSet = nullptr;
+};
+
+// The time axis that an event regressor is computed over.
+struct eventTimeIndex {
+  double first = 0;  // first time value of the axis
+  intervalDescriptor interval;
+  double informat = 0;  // format handle of the date ID's informat
+  std::int64_t count = 0;
+};
+
+// One event of the EVENT statement's selection, with the values that become
+// its user-variable attributes.
+struct stepEvent {
+  std::int16_t nameLength = 0;
+  char name[32] = {};  // blank padded
+  double valueA = 0;   // user type
+  double valueB = 0;   // starting value
+  std::int32_t code = 0;  // fixed flag
+};
+
+// Routines of the stages above this folder.  Each may be null.
+struct stepServices {
+  // The table whose OUT= slot is `slot` (1..107), 0 when none.
+  int (*slotTable)(int slot) = nullptr;
+  // The catalogue-637 title message of table n, 0 when none.
+  int (*tableTitle)(int table) = nullptr;
+  // Completes the OUT= rows file of the group: savout with table 0.
+  void (*completeOutColumns)(x12MainStructure& state) = nullptr;
+  // Checks the pair (interval, seasonal period) with its messages; 0 when
+  // accepted.
+  int (*checkPeriod)(intervalDescriptor* interval, std::int32_t* period,
+                     bool report) = nullptr;
+  // The events of the selection: their number, and event i (from 0).
+  int (*eventCount)(const x12MainStructure& state) = nullptr;
+  bool (*eventAt)(const x12MainStructure& state, int i,
+                  stepEvent* event) = nullptr;
+  // Removes an event from the selection by name (NUL-terminated).
+  void (*removeEvent)(x12MainStructure& state, const char* name) = nullptr;
+  // The regressor of event i over the time index: `count` values from
+  // `pool`, or null with a status (2 no set, 3 no such event, ...).
+  const double* (*eventRegressor)(x12MainStructure& state, int i,
+                                  const eventTimeIndex& index,
+                                  allocatorOps* pool, int* status) = nullptr;
+};
+
+// Room kept after the observations of every series array of a group: the
+// backcast slots and the forecasts share it.
+inline constexpr std::int32_t kSeriesSpare = 240;
+
+// ---- x12ds ----
+// Sets up the step's data sets.  The result is the status of ZTSMdlDefine.
+int x12ds(x12MainStructure& state);
+
+// Closes the step's utility-file pairs and gives back the lists' buffers
+// (the end of the step).
+void x12dsClose(x12MainStructure& state);
+
+// ---- x12rdby ----
+// Reads the current BY group.  Failures: messages, the group's flags
+// (accepted cleared, byGroupFailed set) and the step's return code.
+void x12rdby(x12MainStructure& state);
+// Row callback of the input copy: 0 keep the row, -1 drop it.
+int x12rdrow(x12MainStructure& state, std::int64_t rowsWritten, int width,
+             double* row);
+// Makes the series work area for a group of work-array length n: 0, or a
+// negative value when it cannot be made (after its report).
+int x12wkar(x12MainStructure& state, std::int32_t n);
+
+// ---- X12OUT ----
+// Writes the OUT= rows of the current BY group: 0, or 1 after a
+// utility-file failure.
+int X12OUT(x12MainStructure& state);
+// Observation callback of the OUT= copy: 0 write, -1 skip.
+int x12outob(x12MainStructure& state, std::int64_t row, int width,
+             double* values);
+
+// ---- x12stat ----
+// Appends one OUTSTAT= row for the current analysis variable.
+void x12stat(x12MainStructure& state, const char* stat, int statLength,
+             const char* fmt, int fmtLength, double value, const char* cvalue,
+             int cvalueLength);
+
+// ---- x12sdout ----
+// Completes the SEATS rows file up to the rows of analysis variable k
+// (five per variable, in variable order) with all-missing rows, so that a
+// variable that SEATS skipped keeps its own columns.
+void x12sdpad(x12MainStructure& state, int k);
+// Writes the SEATS component rows of the current BY group.
+int x12sdout(x12MainStructure& state);
+int x12sdob(x12MainStructure& state, std::int64_t row, int width,
+            double* values);
+
+// The day of a date or datetime output value: floor(t / 86400) for
+// datetimes (the date ID's format to use is DATETIME), else t.
+double dayOfTimeValue(const x12MainStructure& state, double t);
+
+}  // namespace zov

@@ -1,0 +1,457 @@
+// x12rdby: reads one BY group of DATA= (and AUXDATA=) into the utility
+// files, once, with the group's time axis, user variables and events.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "interval/calendar.h"
+#include "interval/infer.h"
+#include "interval/step.h"
+#include "numeric/missing.h"
+#include "tsdata/step_data.h"
+#include "tsdata/utility_files.h"
+#include "zov/bind/dates.h"
+#include "zov/bind/formats.h"
+#include "zov/bind/logprint.h"
+#include "zov/bind/session.h"
+#include "zov/bind/supervisor.h"
+#include "zov/codes.h"
+
+namespace zov {
+namespace {
+
+constexpr std::uint32_t kArrayFlags = 0x2002;
+constexpr int kSeatsBackcasts = 70;
+
+int trimmed(const char* text, int n) {
+  while (n > 0 && (text[n - 1] == ' ' || text[n - 1] == '\0')) --n;
+  return n;
+}
+
+// The group cannot be analysed: its analysis is skipped and it counts as
+// failed.
+void unusable(x12MainStructure& s) {
+  s.accepted = 0;
+  s.byGroupFailed = 1;
+}
+
+bool usableValue(double x) { return !notFinite(x); }
+
+int rowCallback(void* context, std::int64_t rows, int n, double* row) {
+  return x12rdrow(*static_cast<x12MainStructure*>(context), rows, n, row);
+}
+
+void fillMissing(double* values, std::int64_t n) {
+  for (std::int64_t i = 0; i < n; ++i) values[i] = kMissing;
+}
+
+// Pending condition after an allocation of the series work area.
+void workAreaShort(x12MainStructure& s) {
+  const int pending = xcdpend();
+  if (pending != 0) xcdmsg(pending);
+  xrcset(kRcNoMemory, kRcKindInternal);
+  unusable(s);
+}
+
+double* array(x12MainStructure& s, std::int64_t n) {
+  return static_cast<double*>(xmpalloc(
+      s.seriesPool, static_cast<std::size_t>(std::max<std::int64_t>(n, 1)) *
+                        sizeof(double),
+      kArrayFlags));
+}
+
+// Catalogue 421 message of a time ID whose interval cannot be inferred.
+int inferenceMessage(int status) {
+  switch (status) {
+    case 1:
+      return 1020;
+    case 2:
+      return 1021;
+    case 10:
+      return 1022;
+    case 20:
+      return 1023;
+    case 21:
+      return 1024;
+    case 30:
+      return 1025;
+    default:
+      return 1026;
+  }
+}
+
+bool isDatetimeFormat(const char (&format)[32]) {
+  char datetime[32];
+  std::memset(datetime, ' ', sizeof datetime);
+  std::memcpy(datetime, "DATETIME", 8);
+  return std::memcmp(format, datetime, sizeof datetime) == 0;
+}
+
+// The ARIMA statement's period, 0 when not given.
+int arimaPeriod(const x12MainStructure& s) {
+  return s.arimaGiven ? s.arimaStmtRecord.period : 0;
+}
+
+bool periodFits(const x12MainStructure& s, int p) {
+  if (p == 0) return true;
+  if (s.stepInterval.code == kIntQtr && p != 4) return false;
+  if (s.stepInterval.code == kIntMonth && p != 12) return false;
+  return true;
+}
+
+}  // namespace
+
+double dayOfTimeValue(const x12MainStructure& s, double t) {
+  if (isDatetimeFormat(s.dateFormatToUse)) return std::floor(t / 86400.0);
+  return t;
+}
+
+int x12rdrow(x12MainStructure& s, std::int64_t rowsWritten, int, double* row) {
+  bool value = false;
+  for (int i = 0; i < s.analysisCount && !value; ++i)
+    value = usableValue(row[s.analysisVars[i].position]);
+  // Leading observations without any analysis value are dropped, unless
+  // backcasts are wanted or NOTRIMMISS keeps them.
+  if (s.firstObservation < 0) {
+    if (value) {
+      s.firstObservation = rowsWritten;
+      s.lastObservation = rowsWritten;
+    } else if (s.stepBackcasts < 1 && !s.proc.noTrimMiss) {
+      ++s.skippedLeading;
+      return -1;
+    }
+  } else if (value) {
+    s.lastObservation = rowsWritten;
+  }
+  if (rowsWritten == 0)
+    for (int i = 0; i < s.byVarCount; ++i) {
+      const stepVariable& v = s.byVars[i];
+      if (v.value != nullptr && s.byBuffer != nullptr)
+        std::memcpy(v.value, s.byBuffer + v.offset,
+                    static_cast<std::size_t>(v.length));
+    }
+  return 0;
+}
+
+int x12wkar(x12MainStructure& s, std::int32_t n) {
+  hostSession* session = currentSession();
+  if (n > s.largestWorkLength) {
+    // The pool is sized in advance for every series array of the group.
+    const std::int64_t N = n;
+    const std::int64_t U = s.userAllCount;
+    std::int64_t S = 8 * N * (U + 56) + 8 * (N / 4) + 4744 * N + 368 * N +
+                     20 * std::max<std::int64_t>(N, 120) + 156232;
+    S = std::min<std::int64_t>(S, 0x7FFFFFFF);
+    xmpdel(s.seriesPool);
+    s.seriesPool = nullptr;
+    const int status = xmpnew(&s.seriesPool, static_cast<int>(S),
+                              static_cast<int>(S / 2), 2, session);
+    if (status < 0) s.seriesPool = nullptr;
+    s.largestWorkLength = n;
+  }
+  if (s.seriesPool == nullptr) {
+    const int status = xmpnew(&s.seriesPool, 0, 1024, 2, session);
+    if (status < 0) {
+      s.seriesPool = nullptr;
+      xcdstat(nullptr, status);
+      xrcset(kRcInternal, kRcKindInternal);
+      unusable(s);
+      return -1;
+    }
+  }
+  // Every array of the group, at this group's length.
+  s.timeValues = array(s, n);
+  s.timeCapacity = n;
+  s.timeValues2 = array(s, n);
+  s.seriesBuffer = array(s, n);
+  s.rowScratch = array(s, n);
+  for (int i = 0; i < s.userAllCount; ++i)
+    s.userVarList[i].value = reinterpret_cast<unsigned char*>(array(s, n));
+  if (xcdpend() != 0 || s.timeValues == nullptr ||
+      s.timeValues2 == nullptr || s.seriesBuffer == nullptr ||
+      s.rowScratch == nullptr) {
+    workAreaShort(s);
+    return -1;
+  }
+  return 0;
+}
+
+void x12rdby(x12MainStructure& s) {
+  hostSession* session = currentSession();
+
+  // Per-group counts and the placement of the output rows start afresh.
+  s.outColumnsWritten = 0;
+  s.seatsRowCount = 0;
+  s.outputOffset = 0;
+  s.timeOffset = 0;
+  s.seriesBackcasts = 0;
+  s.seriesForecasts = 0;
+  s.timeCount = 0;
+
+  // 1. Backcast slots.
+  if (s.seatsGiven)
+    s.stepBackcasts = kSeatsBackcasts;
+  else if (s.forecast.backcast.given)
+    s.stepBackcasts = std::max(s.forecast.backcast.value, 0);
+  const std::int64_t nb = s.stepBackcasts;
+  s.backcastRoom = nb;
+
+  // 2. The group's observations.
+  const int w = s.inputRowWidth;
+  const std::int64_t r = ztin(&s.inputRequest, s.inputList, s.inputPair[0],
+                              &s, w, s.inputRow, &rowCallback);
+  if (r < 0) {
+    xlogprt("Error in ztin. Error code is %lld", static_cast<long long>(r));
+    xrcset(kRcInternal, kRcKindInternal);
+    unusable(s);
+    return;
+  }
+  if (r == 0) {
+    unusable(s);
+    xmsput(session, kCatX12, s.skippedLeading > 0 ? 95 : 28, {});
+    return;
+  }
+  if (s.firstObservation < 0) {
+    unusable(s);
+    xmsput(session, kCatX12, 95, {});
+    return;
+  }
+
+  // 3. AUXDATA=.
+  const bool aux = s.auxList != nullptr && s.auxRowWidth > 0;
+  std::int64_t ra = 0;
+  if (aux) {
+    ra = ztin(&s.auxRequest, s.auxList, s.auxPair[0], nullptr, s.auxRowWidth,
+              s.auxRow, nullptr);
+    if (ra < 0) ra = 0;
+  }
+
+  // 4. The work area.
+  s.groupObservations = r;
+  s.groupObservations32 = static_cast<std::int32_t>(r);
+  s.seriesObsRead = r;
+  const std::int64_t W = r + kSeriesSpare;
+  s.workArrayLength = static_cast<std::int32_t>(W);
+  s.outSeriesLength = static_cast<std::int32_t>(r);
+  if (x12wkar(s, static_cast<std::int32_t>(W)) != 0) return;
+  double* scratch = nullptr;
+  if (ra > 0) {
+    s.auxTimeValues = array(s, ra + kSeriesSpare);
+    scratch = static_cast<double*>(
+        xmpalloc(s.scratchPool, static_cast<std::size_t>(ra) * sizeof(double),
+                 kArrayFlags));
+    if (s.auxTimeValues == nullptr || scratch == nullptr) {
+      workAreaShort(s);
+      return;
+    }
+  }
+
+  // 5.
+  fillMissing(s.timeValues, W);
+  if (ra > 0) fillMissing(s.auxTimeValues, ra + kSeriesSpare);
+
+  // 6. One row per variable.
+  int status = zttrans(s.inputPair[0], s.inputPair[1], r, w);
+  if (status == 0 && ra > 0)
+    status = zttrans(s.auxPair[0], s.auxPair[1], ra, s.auxRowWidth);
+  if (status != 0) {
+    xlogprt("Error in  zttrans. Error code is %d.", status);
+    xrcset(kRcInternal, kRcKindInternal);
+  }
+
+  // 7-8. Time values, interval and period.
+  const bool hasDate = s.dateVariable != nullptr && *s.dateVariable > 0;
+  const int nameLength = trimmed(s.dateIdName, 32);
+  if (!hasDate) {
+    if (s.stepInterval.kind == 0) s.stepInterval = s.proc.interval;
+    if (s.proc.startGiven)
+      for (std::int64_t i = 0; i < r; ++i)
+        s.timeValues[i] =
+            zintnx2(&s.stepInterval, s.proc.startDate,
+                    static_cast<double>(i + s.skippedLeading));
+  } else {
+    ztget(s.inputPair[1], 0, static_cast<int>(r), s.timeValues);
+    intervalDescriptor inferred;
+    const int inferStatus =
+        zintinf(s.timeValues, static_cast<int>(r), &inferred, nullptr);
+    if (inferStatus != 0) {
+      unusable(s);
+      xmsput(session, kCatSeries, inferenceMessage(inferStatus),
+             {msgArg::chars(nameLength, s.dateIdName)});
+      return;
+    }
+    const int p = arimaPeriod(s);
+    if (s.proc.intervalGiven) {
+      s.stepInterval = s.proc.interval;
+      if (!periodFits(s, p)) {
+        unusable(s);
+        xmsput(session, kCatX12, 39, {p, s.stepPeriod});
+        return;
+      }
+    } else {
+      s.stepInterval = inferred;
+      if (inferred.code == kIntMonth) s.stepPeriod = 12;
+      if (inferred.code == kIntQtr) s.stepPeriod = 4;
+      if (!periodFits(s, p)) {
+        unusable(s);
+        xmsput(session, kCatX12, 39, {p, s.stepPeriod});
+        return;
+      }
+    }
+    if (s.stepInterval.code != inferred.code) {
+      unusable(s);
+      if (s.proc.periodGiven) {
+        xmsput(session, kCatX12, 41, {s.stepPeriod});
+      } else {
+        char name[17] = {};
+        int length = static_cast<int>(sizeof name);
+        if (zinttxt(name, &length, &inferred) != 0) length = 0;
+        xmsput(session, kCatX12, 16, {msgArg::chars(std::min(length, 16), name)});
+      }
+      return;
+    }
+    const stepServices* h = s.stepHooks;
+    if (h != nullptr && h->checkPeriod != nullptr &&
+        h->checkPeriod(&s.stepInterval, &s.stepPeriod, true) != 0) {
+      unusable(s);
+      return;
+    }
+    if (s.stepInterval.name[0] == 'D' && s.stepInterval.name[1] == 'T') {
+      std::memset(s.dateFormatToUse, ' ', sizeof s.dateFormatToUse);
+      std::memcpy(s.dateFormatToUse, "DATETIME", 8);
+    }
+    const double day = dayOfTimeValue(s, s.timeValues[0]);
+    if (s.stepPeriod == 12 || s.stepPeriod == 4) {
+      s.firstYear = static_cast<std::int32_t>(xdtyear(day));
+      s.firstPeriod = static_cast<std::int32_t>(
+          s.stepPeriod == 12 ? xdtmonth(day) : qtrofdt(day));
+    }
+  }
+
+  // 9. Backcast slots in front of the observations.
+  s.timeCount = r;
+  if (nb > 0) {
+    std::memmove(s.timeValues + nb, s.timeValues,
+                 static_cast<std::size_t>(r) * sizeof(double));
+    for (std::int64_t k = 1; k <= nb; ++k)
+      s.timeValues[nb - k] = zintnx2(&s.stepInterval, s.timeValues[nb],
+                                     -static_cast<double>(k));
+    s.timeCount = r + nb;
+    s.outSeriesLength = static_cast<std::int32_t>(r + nb);
+  }
+  // Where the output rows lie until the series set-up places them: the
+  // backcast slots first, then the observations.
+  s.seriesBackcasts = static_cast<std::int32_t>(nb);
+  s.seriesStartOffset = nb;
+  s.seatsSeriesLength = s.outSeriesLength;
+
+  // 10. The series-input object learns the interval.
+  if (s.seriesInput.methods != nullptr &&
+      s.seriesInput.methods->ztsSetInterval != nullptr) {
+    intervalDescriptor copy = s.stepInterval;
+    s.seriesInput.methods->ztsSetInterval(&s.seriesInput, &copy);
+  }
+
+  // 11. Alignment of AUXDATA= on the axis.
+  std::int64_t a = 0, b = nb > 0 ? nb : 0,
+               c = nb > 0 ? std::min(W - nb, ra) : std::min(W, ra);
+  if (ra > 0 && s.auxHasDate) {
+    const int auxName = nameLength;
+    ztget(s.auxPair[1], 0, static_cast<int>(ra), s.auxTimeValues);
+    intervalDescriptor d2;
+    const int st = zintinf(s.auxTimeValues, static_cast<int>(ra), &d2, nullptr);
+    bool aligned = false;
+    if (st != 0) {
+      xmsput(session, kCatSeries, inferenceMessage(st),
+             {msgArg::chars(auxName, s.dateIdName)});
+    } else {
+      const double relation = zintc(&d2, &s.stepInterval);
+      if (!isMissing(relation) && relation == 0) {
+        const double d =
+            zintck2(&d2, s.auxTimeValues[0], s.timeValues[0]);
+        if (!isMissing(d)) {
+          aligned = true;
+          const std::int64_t di = static_cast<std::int64_t>(d);
+          if (di > 0) {
+            a = di;
+            b = 0;
+            c = std::min(ra - di, W);
+          } else {
+            a = 0;
+            b = -di;
+            c = std::min(W + di, ra);
+          }
+        }
+      }
+    }
+    if (!aligned) {
+      xmsput(session, kCatX12, 77, {msgArg::chars(auxName, s.dateIdName)});
+      a = 0;
+      b = nb > 0 ? nb : 0;
+      c = nb > 0 ? std::min(W - nb, ra) : std::min(W, ra);
+    }
+  }
+
+  // 12. DATA= user variables, placed after the backcast slots.
+  for (int i = 0; i < s.userDataCount; ++i) {
+    stepVariable& v = s.userVarList[i];
+    auto* series = reinterpret_cast<double*>(v.value);
+    fillMissing(series, W);
+    ztget(s.inputPair[1], v.position, static_cast<int>(r), series + nb);
+  }
+
+  // 13. AUXDATA= user variables.
+  for (int i = s.userDataCount; i < s.userAllCount; ++i) {
+    stepVariable& v = s.userVarList[i];
+    auto* series = reinterpret_cast<double*>(v.value);
+    fillMissing(series, W);
+    if (ra <= 0) continue;
+    ztget(s.auxPair[1], v.position, static_cast<int>(ra), scratch);
+    if (a < ra && c > 0 && b + c <= W)
+      std::memcpy(series + b, scratch + a,
+                  static_cast<std::size_t>(c) * sizeof(double));
+  }
+
+  // 14. Events over the axis.
+  const stepServices* h = s.stepHooks;
+  if (s.eventCount > 0) {
+    eventTimeIndex index;
+    index.first = s.timeValues[0];
+    index.interval = s.stepInterval;
+    int handle = 0;
+    if (hasDate)
+      xfmfind(session, s.dateInformat, 32, kFormatKind, nullptr, &handle);
+    index.informat = handle;
+    index.count = W;
+    for (int e = 0; e < s.eventCount; ++e) {
+      stepVariable& v = s.userVarList[s.userAllCount + e];
+      int st = 0;
+      const double* values =
+          h != nullptr && h->eventRegressor != nullptr
+              ? h->eventRegressor(s, v.number, index, s.groupPool, &st)
+              : nullptr;
+      double* series = array(s, W);
+      if (series == nullptr) {
+        workAreaShort(s);
+        break;
+      }
+      if (values != nullptr) {
+        std::memcpy(series, values, static_cast<std::size_t>(W) * sizeof(double));
+        v.kind = 1;
+      } else {
+        fillMissing(series, W);
+        v.kind = -1;
+        if (s.userVars.groupKind != nullptr &&
+            s.userAllCount + e < s.userVars.total)
+          s.userVars.groupKind[s.userAllCount + e] = -1;
+        xmsput(session, kCatX12, 118, {msgArg::chars(v.nameLength, v.name)});
+      }
+      v.value = reinterpret_cast<unsigned char*>(series);
+    }
+  }
+
+  // 15.
+  if (scratch != nullptr) xmpfree(s.scratchPool, scratch, 0, 4);
+}
+
+}  // namespace zov

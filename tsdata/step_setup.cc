@@ -1,0 +1,771 @@
+// x12ds: the set-up of the data sets of one step, once the statements are
+// read: variable lists, transfer lists and buffers of DATA= and AUXDATA=,
+// the utility-file pairs, and the variables of the OUT=, SEATS component,
+// OUTSTAT= and model-information output data sets.
+#include <algorithm>
+#include <cstring>
+
+#include "interval/interval.h"
+#include "numeric/missing.h"
+#include "tsdata/model_info.h"
+#include "tsdata/step_data.h"
+#include "tsdata/utility_files.h"
+#include "zov/bind/datasets.h"
+#include "zov/bind/hooks.h"
+#include "zov/bind/logprint.h"
+#include "zov/bind/session.h"
+#include "zov/bind/supervisor.h"
+#include "zov/bind/utility.h"
+#include "zov/codes.h"
+
+namespace zov {
+namespace {
+
+constexpr std::uint32_t kBlockFlags = 0x2006;  // zero-filled blocks
+constexpr int kTableCount = 377;
+constexpr int kSlotCount = 107;
+constexpr int kShortNameBase = 1499;
+constexpr int kLabelWidth = 256;
+
+msgArg procNameArg(const x12MainStructure& s) {
+  return msgArg::chars(3, s.procName[0] != '\0' ? s.procName : "X12");
+}
+
+int trimmed(const char* text, int n) {
+  while (n > 0 && (text[n - 1] == ' ' || text[n - 1] == '\0')) --n;
+  return n;
+}
+
+// Exhausted memory: the pending host condition, or 637/9; return code 1016;
+// nothing after it can read the step's data.
+void noMemory(x12MainStructure& s) {
+  const int pending = xcdpend();
+  if (pending != 0)
+    xcdmsg(pending);
+  else
+    xmsput(currentSession(), kCatX12, 9, {"x12ds", procNameArg(s)});
+  xrcset(kRcNoMemory, kRcKindInternal);
+  s.accepted = 0;
+}
+
+// A zero-filled block of the step's pool; null after noMemory.
+template <class T>
+T* take(x12MainStructure& s, std::size_t count) {
+  if (count == 0) count = 1;
+  void* p = xmpalloc(s.stepDataPool, count * sizeof(T), kBlockFlags);
+  if (p == nullptr) {
+    noMemory(s);
+    return nullptr;
+  }
+  return static_cast<T*>(p);
+}
+
+// Reads a variable's description into the record: name, length and the
+// description itself.  False (after xcdstat and 1012) when it cannot be
+// read; the variable is then left without a name.
+bool describe(x12MainStructure& s, dataSetHandle* ds, stepVariable& v) {
+  v.dataSet = ds;
+  v.description = take<variableDescription>(s, 1);
+  if (v.description == nullptr) return false;
+  const int status = ds != nullptr ? xdsvinfo(ds, v.number, v.description) : -1;
+  if (status < 0) {
+    xcdstat(nullptr, status);
+    xrcset(kRcDataError, kRcKindPlain);
+    return false;
+  }
+  std::memcpy(v.name, v.description->name, sizeof v.name);
+  v.nameLength = static_cast<std::int16_t>(std::clamp<int>(
+      trimmed(v.description->name,
+              v.description->nameLength > 0 ? v.description->nameLength : 32),
+      0, 32));
+  v.length = v.description->length > 0 ? v.description->length : 8;
+  return true;
+}
+
+void setText(char (&field)[32], const char* text, int n) {
+  std::memset(field, ' ', sizeof field);
+  std::memcpy(field, text, static_cast<std::size_t>(std::clamp(n, 0, 32)));
+}
+
+// A message's text, blank padded to `size`; the length without trailing
+// blanks.
+int messageText(char* buffer, int size, int number, msgArgs args = {}) {
+  std::memset(buffer, ' ', static_cast<std::size_t>(size));
+  const int n = xmsfmt(currentSession(), buffer, size, kCatX12, number, args);
+  return trimmed(buffer, std::clamp(n, 0, size));
+}
+
+// A new numeric variable of 8 bytes with a name and an optional label.
+void newNumeric(variableDescription& d, const char* name, int nameLength) {
+  xdsvinit(&d);
+  std::memset(d.name, ' ', sizeof d.name);
+  std::memcpy(d.name, name, static_cast<std::size_t>(nameLength));
+  d.nameLength = static_cast<std::int16_t>(nameLength);
+  d.type = kNumeric;
+  d.length = 8;
+}
+
+void setLabel(variableDescription& d, int number, msgArgs args = {}) {
+  char label[kLabelWidth];
+  const int n = messageText(label, kLabelWidth, number, args);
+  std::memcpy(d.label, label, sizeof d.label);
+  d.labelLength = static_cast<std::int16_t>(n);
+}
+
+void setFormat(variableDescription& d, const char* name, int n) {
+  std::memset(d.formatName, ' ', sizeof d.formatName);
+  std::memcpy(d.formatName, name, static_cast<std::size_t>(n));
+  d.formatNameLength = static_cast<std::int16_t>(n);
+}
+
+// The name of an output column: the analysis variable's name, "_" and a
+// suffix, the name cut so that the whole is at most 32 characters.
+int columnName(const stepVariable& v, const char* suffix, int suffixLength,
+               char (&out)[32]) {
+  int keep = v.nameLength;
+  if (keep + suffixLength > 31) keep = std::max(0, 31 - suffixLength);
+  std::memset(out, ' ', sizeof out);
+  std::memcpy(out, v.name, static_cast<std::size_t>(keep));
+  out[keep] = '_';
+  std::memcpy(out + keep + 1, suffix, static_cast<std::size_t>(suffixLength));
+  return keep + 1 + suffixLength;
+}
+
+// The date column of OUT= and the SEATS component data set: the date ID
+// variable (a copy of its description, given the interval's format when it
+// has none), or _DATE_ when the PROC statement gave a start date.
+void defineDate(x12MainStructure& s, transferList* list,
+                const stepVariable* dateVar) {
+  variableDescription d;
+  if (dateVar != nullptr && dateVar->description != nullptr) {
+    d = *dateVar->description;
+    d.hostNumber = 0;
+    d.hostOffset = 0;
+  } else if (s.proc.startGiven) {
+    newNumeric(d, "_DATE_", 6);
+    d.labelLength = 0;
+  } else {
+    return;
+  }
+  if (trimmed(d.formatName, std::max<int>(d.formatNameLength, 0)) == 0) {
+    char name[kFormatNameMax];
+    std::memset(name, ' ', sizeof name);
+    std::int16_t length = 0;
+    if (s.stepInterval.code != 0) {
+      zintfmt(&s.stepInterval, name, &length, nullptr, nullptr);
+    } else if (s.stepPeriod == 12) {
+      std::memcpy(name, "YYMON", 5);
+      length = 5;
+    } else if (s.stepPeriod == 4) {
+      std::memcpy(name, "YYQ", 3);
+      length = 3;
+    }
+    setFormat(d, name, std::min<int>(length, 32));
+    d.formatWidth = 0;
+    d.formatDecimals = 0;
+  }
+  xdsdefv(list, &d, 0, &s.dateValue, 8, 0, 0);
+}
+
+// The columns every output data set but OUTSTAT= begins with: BY, ID, the
+// date, _YEAR_ and _SEASON_ (when asked for), the user variables and the
+// events.
+void defineCompanions(x12MainStructure& s, transferList* list,
+                      const stepVariable* dateVar, bool yearSeason,
+                      double* year, double* season) {
+  for (int i = 0; i < s.byVarCount; ++i) {
+    stepVariable& v = s.byVars[i];
+    if (v.description == nullptr) continue;
+    xdsdefv(list, v.description, 0, s.byBuffer + v.offset, v.length, 0, 0);
+  }
+  for (int i = 0; i < s.idVarCount; ++i) {
+    stepVariable& v = s.idVars[i];
+    if (v.description == nullptr) continue;
+    xdsdefv(list, v.description, 0, s.idBuffer + v.offset, v.length, 0, 0);
+  }
+  defineDate(s, list, dateVar);
+  if (yearSeason) {
+    variableDescription d;
+    newNumeric(d, "_YEAR_", 6);
+    setLabel(d, 2190);
+    xdsdefv(list, &d, 0, year, 8, 0, 0);
+    newNumeric(d, "_SEASON_", 8);
+    setLabel(d, 2191);
+    xdsdefv(list, &d, 0, season, 8, 0, 0);
+  }
+  for (int i = 0; i < s.userEventCount; ++i) {
+    stepVariable& v = s.userVarList[i];
+    unsigned char* field = s.userBuffer + v.offset;
+    if (i < s.userAllCount) {
+      if (v.description == nullptr) continue;
+      variableDescription d = *v.description;
+      d.hostNumber = 0;
+      d.hostOffset = 0;
+      xdsdefv(list, &d, 0, field, 8, 0, 0);
+    } else {
+      variableDescription d;
+      newNumeric(d, v.name, v.nameLength);
+      setLabel(d, 998, {msgArg::chars(v.nameLength, v.name)});
+      xdsdefv(list, &d, 0, field, 8, 0, 0);
+    }
+  }
+}
+
+int companionCount(const x12MainStructure& s, bool hasDate, bool yearSeason) {
+  return s.byVarCount + s.idVarCount + (hasDate ? 1 : 0) +
+         (yearSeason ? 2 : 0) + s.userEventCount;
+}
+
+// The title arguments of the tables whose titles name the period and the
+// decomposition.
+void tableLabel(x12MainStructure& s, variableDescription& d, int table,
+                int title) {
+  char a[kLabelWidth], b[kLabelWidth], c[kLabelWidth];
+  switch (table) {
+    case 13:
+      setLabel(d, 1298);
+      return;
+    case 117:
+    case 122:
+    case 127:
+    case 132:
+    case 193:
+    case 195: {
+      const int period =
+          s.stepPeriod == 12 ? 1291 : s.stepPeriod == 4 ? 1292 : 1297;
+      int mode;
+      if (s.pseudoAdditive)
+        mode = 1294;
+      else if (!s.x11.mode.given || s.x11.mode.value == 0)
+        mode = 1293;
+      else
+        mode = s.decompositionMode == 1 ? 1294 : 1293;
+      const int na = messageText(a, kLabelWidth, period);
+      const int nb = messageText(b, kLabelWidth, mode);
+      if (table == 195) {
+        const int nc = s.forceRound >= 1 ? messageText(c, kLabelWidth, 997) : 0;
+        setLabel(d, title,
+                 {msgArg::chars(na, a), msgArg::chars(nb, b),
+                  msgArg::chars(nc, c)});
+      } else {
+        setLabel(d, title, {msgArg::chars(na, a), msgArg::chars(nb, b)});
+      }
+      return;
+    }
+    case 192: {
+      const int na = messageText(a, kLabelWidth, 997);
+      setLabel(d, title, {msgArg::chars(na, a)});
+      return;
+    }
+    case 139:
+      setLabel(d, title, {msgArg::chars(0, ""), msgArg::chars(0, "")});
+      return;
+    default:
+      setLabel(d, title);
+  }
+}
+
+void defineOut(x12MainStructure& s, const stepVariable* dateVar) {
+  const stepServices* h = s.stepHooks;
+  const bool hasDate = dateVar != nullptr || s.proc.startGiven;
+  const bool yearSeason = s.output.yearSeas.given != 0;
+  // The plan of table columns: analysis variable by variable, slot by slot.
+  s.outSlotColumns = take<std::int32_t>(
+      s, static_cast<std::size_t>(std::max(s.analysisCount, 1)) * kSlotCount);
+  if (s.outSlotColumns == nullptr) return;
+  int columns = 0;
+  for (int v = 0; v < s.analysisCount; ++v)
+    for (int slot = 1; slot <= kSlotCount; ++slot) {
+      const int table = h != nullptr && h->slotTable != nullptr
+                            ? h->slotTable(slot)
+                            : 0;
+      if (table < 1 || table > kTableCount || s.outFlags == nullptr) continue;
+      if (s.outFlags[v * kTableCount + table - 1] == 0) continue;
+      s.outSlotColumns[v * kSlotCount + slot - 1] = ++columns;
+    }
+  s.outColumnCount = columns;
+  s.outRow = take<double>(s, static_cast<std::size_t>(columns));
+  if (s.outRow == nullptr) return;
+  for (int k = 0; k < columns; ++k) s.outRow[k] = kMissing;
+  transferList* list = nullptr;
+  const int count = companionCount(s, hasDate, yearSeason) + columns;
+  if (xdsolst(s.outData.handle, count, 32, &list) < 0 || list == nullptr) {
+    if (xcdpend() != 0) noMemory(s);
+    return;
+  }
+  defineCompanions(s, list, dateVar, yearSeason, &s.outYear, &s.outSeason);
+  for (int v = 0; v < s.analysisCount; ++v)
+    for (int slot = 1; slot <= kSlotCount; ++slot) {
+      const int column = s.outSlotColumns[v * kSlotCount + slot - 1];
+      if (column == 0) continue;
+      const int table = h->slotTable(slot);
+      char suffix[kLabelWidth];
+      const int suffixLength =
+          std::min(messageText(suffix, kLabelWidth, kShortNameBase + slot), 4);
+      variableDescription d;
+      char name[32];
+      const int n = columnName(s.analysisVars[v], suffix, suffixLength, name);
+      newNumeric(d, name, n);
+      const int title = h->tableTitle != nullptr ? h->tableTitle(table) : 0;
+      tableLabel(s, d, table, title);
+      xdsdefv(list, &d, 0, &s.outRow[column - 1], 8, 0, 0);
+    }
+  if (xdsodone(list) >= 0) s.outList = list;
+}
+
+void defineSeats(x12MainStructure& s, const stepVariable* dateVar) {
+  static constexpr struct {
+    const char* suffix;
+    const char* label;
+  } kComponents[5] = {{"OS", "Original Series"},
+                      {"SC", "Seasonal Component"},
+                      {"TC", "Trend-Cycle"},
+                      {"SA", "Seasonally Adjusted Series"},
+                      {"IC", "Irregular Component"}};
+  const bool hasDate = dateVar != nullptr || s.proc.startGiven;
+  const bool yearSeason = s.seatsDecomp.yearSeas.given != 0;
+  const int components = 5 * s.analysisCount;
+  s.seatsBlock = take<double>(s, static_cast<std::size_t>(components));
+  if (s.seatsBlock == nullptr) return;
+  for (int k = 0; k < components; ++k) s.seatsBlock[k] = kMissing;
+  transferList* list = nullptr;
+  const int count = companionCount(s, hasDate, yearSeason) + components;
+  if (xdsolst(s.seatsData.handle, count, 32, &list) < 0 || list == nullptr) {
+    if (xcdpend() != 0) noMemory(s);
+    return;
+  }
+  defineCompanions(s, list, dateVar, yearSeason, &s.seatsYear,
+                   &s.seatsSeason);
+  for (int v = 0; v < s.analysisCount; ++v)
+    for (int c = 0; c < 5; ++c) {
+      variableDescription d;
+      char name[32];
+      const int n =
+          columnName(s.analysisVars[v], kComponents[c].suffix, 2, name);
+      newNumeric(d, name, n);
+      const int labelLength =
+          static_cast<int>(std::strlen(kComponents[c].label));
+      std::memset(d.label, ' ', sizeof d.label);
+      std::memcpy(d.label, kComponents[c].label,
+                  static_cast<std::size_t>(labelLength));
+      d.labelLength = static_cast<std::int16_t>(labelLength);
+      xdsdefv(list, &d, 0, &s.seatsBlock[5 * v + c], 8, 0, 0);
+    }
+  if (xdsodone(list) >= 0) s.seatsList = list;
+}
+
+// OUTSTAT=: the BY variables, then NAME, STAT, FMT, Value and CValue.  The
+// BY columns are bound to the saved values of the group being analysed:
+// while the group's variables run, the input holds no current observation
+// (its group has been read to the end), so copies of the input's variables
+// would be written empty.
+void defineOutStat(x12MainStructure& s) {
+  transferList* list = nullptr;
+  if (xdsolst(s.outStat.handle, s.byVarCount + 5, 32, &list) < 0 ||
+      list == nullptr) {
+    if (xcdpend() != 0) noMemory(s);
+    return;
+  }
+  for (int i = 0; i < s.byVarCount; ++i) {
+    stepVariable& v = s.byVars[i];
+    if (v.description == nullptr || v.value == nullptr) continue;
+    variableDescription d = *v.description;
+    d.hostNumber = 0;
+    d.hostOffset = 0;
+    xdsdefv(list, &d, 0, v.value, v.length, 0, 0);
+  }
+  struct column {
+    const char* name;
+    int label;
+    void* buffer;
+  } const columns[5] = {{"NAME", 5701, s.statName},
+                        {"STAT", 5702, s.statStat},
+                        {"FMT", 5703, s.statFmt},
+                        {"Value", 5704, &s.statValue},
+                        {"CValue", 5705, s.statCValue}};
+  for (const column& c : columns) {
+    variableDescription d;
+    newNumeric(d, c.name, static_cast<int>(std::strlen(c.name)));
+    setLabel(d, c.label);
+    if (c.buffer != &s.statValue) {
+      d.type = kCharacter;
+      d.length = 32;
+    }
+    xdsdefv(list, &d, 0, c.buffer, d.length, 0, 0);
+  }
+  if (xdsodone(list) >= 0) s.outStatList = list;
+}
+
+// Step 3: the user variables of DATA= first, then those of AUXDATA=; an
+// entry listed twice is kept once, and a later listing with a nonzero code
+// passes its attributes to the kept one.
+struct userEntry {
+  dataSetHandle* dataSet;
+  std::int32_t number;
+  std::int32_t code;
+  double valueA;
+  double valueB;
+  std::int32_t integer;
+};
+
+}  // namespace
+
+int x12ds(x12MainStructure& s) {
+  hostSession* session = currentSession();
+  s.missingReplacement = 1e9;
+  if (s.stepDataPool == nullptr &&
+      xmpnew(&s.stepDataPool, 0, 1024, 2, session) < 0) {
+    s.stepDataPool = nullptr;
+    noMemory(s);
+    return 0;
+  }
+  s.stepInterval = s.proc.interval;
+  s.stepPeriod = s.proc.period;
+  const stepServices* hooks = s.stepHooks;
+  dataSetHandle* data = s.inputData;
+  const bool hasDate = s.dateVariable != nullptr && *s.dateVariable > 0;
+  const int dateNumber = hasDate ? *s.dateVariable : 0;
+
+  // The backcasts and forecasts share the 240 places after the observations
+  // of every series array: refuse counts that do not fit.
+  {
+    const int backcasts = s.seatsGiven ? 70
+                          : s.forecast.backcast.given
+                              ? std::max(s.forecast.backcast.value, 0)
+                              : 0;
+    int leads = 0;
+    if (s.forecast.lead.given) leads = std::max(leads, s.forecast.lead.value);
+    if (s.seatsDecomp.lead.given)
+      leads = std::max(leads, s.seatsDecomp.lead.value);
+    if (s.seatsDecomp.backcast.given && s.seatsDecomp.backcast.value > 70) {
+      // SEATSDECOMP BACKCAST= beyond the 70 backcast slots of the reader.
+      leads = std::max(leads, kSeriesSpare);
+    }
+    if (backcasts + leads > kSeriesSpare) {
+      xmsput(session, kCatX12, 8101,
+             {procNameArg(s), backcasts, leads, kSeriesSpare});
+      xrcset(kRcDataError, kRcKindPlain);
+      s.accepted = 0;
+      return 0;
+    }
+  }
+
+  // 1. The date ID variable is not an ID variable.
+  int idCount = 0;
+  for (int i = 0; i < s.idNumberCount; ++i)
+    if (s.idNumbers[i] != dateNumber || !hasDate) ++idCount;
+
+  // 2-3. Variable lists; the user variables merged.
+  const int events = hooks != nullptr && hooks->eventCount != nullptr
+                         ? hooks->eventCount(s)
+                         : 0;
+  s.analysisVars = take<stepVariable>(s, static_cast<std::size_t>(s.analysisCount));
+  s.byVars = take<stepVariable>(s, static_cast<std::size_t>(s.byNumberCount));
+  s.idVars = take<stepVariable>(s, static_cast<std::size_t>(idCount));
+  s.userVarList =
+      take<stepVariable>(s, static_cast<std::size_t>(s.userCount + events));
+  userEntry* entries =
+      take<userEntry>(s, static_cast<std::size_t>(s.userCount));
+  if (!s.accepted) return 0;
+  for (int i = 0; i < s.analysisCount; ++i)
+    s.analysisVars[i].number = s.analysisNumbers[i];
+  s.byVarCount = s.byNumberCount;
+  for (int i = 0; i < s.byVarCount; ++i)
+    s.byVars[i].number = std::abs(s.byNumbers[i]);
+  s.idVarCount = 0;
+  for (int i = 0; i < s.idNumberCount; ++i)
+    if (s.idNumbers[i] != dateNumber || !hasDate)
+      s.idVars[s.idVarCount++].number = s.idNumbers[i];
+
+  const userVariables& attrs = s.userVars;
+  const bool haveAttrs = attrs.groupKind != nullptr;
+  int merged = 0;
+  bool replaced = false;
+  for (int pass = 0; pass < 2; ++pass)
+    for (int i = 0; i < s.userCount; ++i) {
+      dataSetHandle* ds = s.userDataSets != nullptr ? s.userDataSets[i] : data;
+      if ((ds == data) != (pass == 0)) continue;
+      userEntry e{ds,
+                  s.userNumbers[i],
+                  haveAttrs ? attrs.groupKind[i] : 0,
+                  haveAttrs ? attrs.userType[i] : kMissing,
+                  haveAttrs ? attrs.startValue[i] : kMissing,
+                  haveAttrs ? attrs.fixed[i] : 0};
+      int kept = -1;
+      for (int j = 0; j < merged; ++j)
+        if (entries[j].dataSet == e.dataSet && entries[j].number == e.number)
+          kept = j;
+      if (kept < 0) {
+        entries[merged++] = e;
+      } else if (e.code != 0) {
+        entries[kept] = e;
+        replaced = true;
+      }
+      if (pass == 0) s.userDataCount = merged;
+    }
+  if (replaced) xmsput(session, kCatX12, 108, {});
+  s.userAllCount = merged;
+  s.userAuxCount = merged - s.userDataCount;
+
+  // 4. Row buffers and the DATA= list.
+  const int dateSlots = hasDate ? 1 : 0;
+  s.inputRowWidth = dateSlots + s.userDataCount + s.analysisCount;
+  s.inputRow = take<double>(s, static_cast<std::size_t>(s.inputRowWidth));
+  s.auxRow = take<double>(s, static_cast<std::size_t>(s.userAuxCount + 1));
+  if (!s.accepted) return 0;
+  transferList* list = nullptr;
+  const int bindings = s.analysisCount + dateSlots + s.byVarCount +
+                       s.idVarCount + s.userDataCount;
+  if (data == nullptr || xdsilst(data, bindings, &list) < 0 ||
+      list == nullptr) {
+    if (xcdpend() != 0) {
+      noMemory(s);
+    } else {
+      xlogprt("x12ds: the input data set cannot be read.");
+      xrcset(kRcInternal, kRcKindInternal);
+      s.accepted = 0;
+    }
+    return 0;
+  }
+  s.inputList = list;
+  s.inputRequest.dataSet = data;
+
+  // 5. The date ID variable.
+  stepVariable dateVar;
+  bool dateDescribed = false;
+  if (hasDate) {
+    dateVar.number = dateNumber;
+    xdsbind(list, dateNumber, 0, &s.inputRow[0], 8, 8, 0, 0);
+    dateDescribed = describe(s, data, dateVar);
+    if (!s.accepted) return 0;
+    if (dateDescribed) {
+      const variableDescription& d = *dateVar.description;
+      setText(s.dateIdName, d.name, dateVar.nameLength);
+      setText(s.dateFormat, d.formatName,
+              trimmed(d.formatName, std::clamp<int>(d.formatNameLength, 0, 32)));
+      setText(s.dateInformat, d.informatName,
+              trimmed(d.informatName,
+                      std::clamp<int>(d.informatNameLength, 0, 32)));
+      const bool noFormat = trimmed(s.dateFormat, 32) == 0;
+      std::memcpy(s.dateFormatToUse, noFormat ? s.dateInformat : s.dateFormat,
+                  32);
+      if (d.type != kNumeric) {
+        xmsput(session, kCatSeries, 1018,
+               {msgArg::chars(dateVar.nameLength, dateVar.name)});
+        xrcset(kRcDataError, kRcKindPlain);
+        s.accepted = 0;
+        return 0;
+      }
+    }
+  }
+
+  // 6. User variables: descriptions, DATA= positions and bindings, and the
+  // shared buffer (a double each, then a double per event).
+  for (int i = 0; i < merged; ++i) {
+    stepVariable& v = s.userVarList[i];
+    v.number = entries[i].number;
+    v.fromAux = i >= s.userDataCount ? 1 : 0;
+    describe(s, v.fromAux ? s.auxData.handle : data, v);
+    if (!s.accepted) return 0;
+    v.offset = 8 * i;
+    if (!v.fromAux) {
+      v.position = dateSlots + i;
+      xdsbind(list, v.number, 0, &s.inputRow[v.position], 8, 8, 0, 0);
+    }
+  }
+
+  // 7. Analysis variables.
+  for (int i = 0; i < s.analysisCount; ++i) {
+    stepVariable& v = s.analysisVars[i];
+    v.position = dateSlots + s.userDataCount + i;
+    v.dataSet = data;
+    xdsbind(list, v.number, 0, &s.inputRow[v.position], 8, 8, 0, 0);
+    v.description = take<variableDescription>(s, 1);
+    if (v.description == nullptr) return 0;
+    if (xdsvinfo(data, v.number, v.description) >= 0) {
+      std::memcpy(v.name, v.description->name, sizeof v.name);
+      v.nameLength = static_cast<std::int16_t>(trimmed(
+          v.description->name,
+          std::clamp<int>(v.description->nameLength, 1, 32)));
+    } else {
+      setText(v.name, "No_name", 7);
+      v.nameLength = 7;
+    }
+  }
+
+  // 8-9. BY and ID variables with their buffers.
+  auto shared = [&](stepVariable* vars, int count, unsigned char*& buffer,
+                    bool saved) {
+    int total = 0;
+    for (int i = 0; i < count; ++i) {
+      describe(s, data, vars[i]);
+      if (!s.accepted) return;
+      vars[i].offset = total;
+      total += vars[i].length;
+      if (saved) {
+        vars[i].value =
+            take<unsigned char>(s, static_cast<std::size_t>(vars[i].length));
+        if (vars[i].value == nullptr) return;
+      }
+    }
+    buffer = take<unsigned char>(s, static_cast<std::size_t>(total));
+    if (buffer == nullptr) return;
+    for (int i = 0; i < count; ++i)
+      xdsbind(list, vars[i].number, 0, buffer + vars[i].offset,
+              vars[i].length, 8, 0, 0);
+  };
+  shared(s.byVars, s.byVarCount, s.byBuffer, true);
+  if (!s.accepted) return 0;
+  shared(s.idVars, s.idVarCount, s.idBuffer, false);
+  if (!s.accepted) return 0;
+
+  // 10.
+  xdsidone(list);
+
+  // 11. AUXDATA=.
+  if (s.userAuxCount > 0 && s.auxData.handle != nullptr) {
+    transferList* aux = nullptr;
+    const int status = xdsilst(s.auxData.handle, s.userAuxCount + 1, &aux);
+    const int pending = xcdpend();
+    if (pending != 0 || status < 0 || aux == nullptr) {
+      if (pending != 0) xcdmsg(pending);
+      xrcset(kRcNoMemory, kRcKindInternal);
+      s.accepted = 0;
+      return 0;
+    }
+    s.auxList = aux;
+    s.auxRequest = dataSetRequest{};
+    s.auxRequest.dataSet = s.auxData.handle;
+    if (hasDate && dateDescribed) {
+      int number = 0;
+      if (xdsvnum(s.auxData.handle, s.dateIdName, 32, &number, 0) >= 0 &&
+          number > 0) {
+        s.auxHasDate = 1;
+        xdsbind(aux, number, 0, &s.auxRow[0], 8, 8, 0, 0);
+      }
+    }
+    for (int i = s.userDataCount; i < merged; ++i) {
+      stepVariable& v = s.userVarList[i];
+      v.position = (i - s.userDataCount) + s.auxHasDate;
+      xdsbind(aux, v.number, 0, &s.auxRow[v.position], 8, 8, 0, 0);
+    }
+    s.auxRowWidth = s.userAuxCount + s.auxHasDate;
+    xdsbegin(s.auxData.handle);
+    xdsidone(aux);
+  }
+
+  // 12. The utility-file pairs.
+  auto open = [&](ztFile (&pair)[2]) {
+    const int status = ztinit(&pair[0], &pair[1]);
+    if (status != 0) {
+      xlogprt("Error opening utility file using ztinit. Error code is %d.",
+              status);
+      xrcset(kRcInternal, kRcKindInternal);
+    }
+  };
+  open(s.inputPair);
+  open(s.auxPair);
+  if (s.seatsData.handle != nullptr) open(s.seatsPair);
+
+  // 13. Events: one that is also a user variable is dropped; the others
+  // follow the user variables with code 1 and their selection's values.
+  int kept = 0;
+  for (int e = 0; e < events; ++e) {
+    stepEvent ev;
+    if (hooks->eventAt == nullptr || !hooks->eventAt(s, e, &ev)) continue;
+    const int n = trimmed(ev.name, std::clamp<int>(ev.nameLength, 0, 32));
+    bool clash = false;
+    for (int i = 0; i < merged && !clash; ++i) {
+      const stepVariable& v = s.userVarList[i];
+      clash = v.nameLength == n && xstcmp(v.name, ev.name, n) == 0;
+    }
+    if (clash) {
+      xmsput(session, kCatX12, 85, {msgArg::chars(n, ev.name)});
+      char name[33];
+      std::memcpy(name, ev.name, static_cast<std::size_t>(n));
+      name[n] = '\0';
+      if (hooks->removeEvent != nullptr) hooks->removeEvent(s, name);
+      continue;
+    }
+    stepVariable& v = s.userVarList[merged + kept];
+    setText(v.name, ev.name, n);
+    v.nameLength = static_cast<std::int16_t>(n);
+    v.length = 8;
+    v.offset = 8 * (merged + kept);
+    v.number = e;  // the event's place in the selection
+    ++kept;
+    if (haveAttrs && merged + kept <= attrs.total) {
+      // The event's values become its user-variable attributes.
+      s.userVars.groupKind[merged + kept - 1] = 1;
+      s.userVars.userType[merged + kept - 1] = ev.valueA;
+      s.userVars.startValue[merged + kept - 1] = ev.valueB;
+      s.userVars.fixed[merged + kept - 1] = ev.code;
+    }
+  }
+  s.eventCount = kept;
+  s.userEventCount = merged + kept;
+  s.userBuffer = take<unsigned char>(
+      s, static_cast<std::size_t>(8 * std::max(s.userEventCount, 1)));
+  if (s.userBuffer == nullptr) return 0;
+  // The merged attributes, in the order of the list, for the user-regressor
+  // set-up of each series.
+  if (haveAttrs) {
+    for (int i = 0; i < merged; ++i) {
+      s.userVars.groupKind[i] = entries[i].code;
+      s.userVars.userType[i] = entries[i].valueA;
+      s.userVars.startValue[i] = entries[i].valueB;
+      s.userVars.fixed[i] = entries[i].integer;
+    }
+    s.userVars.count = merged;
+    s.userVars.eventCount = kept;
+    s.userVars.total = merged + kept;
+  }
+
+  // 14-16. The output data sets.
+  const stepVariable* date = dateDescribed ? &dateVar : nullptr;
+  if (s.outputGiven && s.outData.handle != nullptr) defineOut(s, date);
+  if (!s.accepted) return 0;
+  if (s.seatsGiven && s.seatsData.handle != nullptr) defineSeats(s, date);
+  if (!s.accepted) return 0;
+  if (s.outStat.handle != nullptr) {
+    s.outStatRequest = dataSetRequest{};
+    s.outStatRequest.dataSet = s.outStat.handle;
+    defineOutStat(s);
+  }
+  if (!s.accepted) return 0;
+
+  // 17. The model-information data sets.
+  for (modelInfoColumn& c : s.mdlInfoOutRow.slots) c.mode = kColumnRequired;
+  ZTSMdlColumn(&s.mdlInfoOutRow, kColSelect, nullptr)->mode = kColumnNever;
+  ZTSMdlColumn(&s.mdlInfoOutRow, kColModel, nullptr)->mode =
+      s.pickmdlGiven ? kColumnRequired : kColumnIfPresent;
+  if (s.pickmdl.mdlVarGiven && s.pickmdl.mdlVarLength > 0) {
+    modelInfoColumn* m = ZTSMdlColumn(&s.mdlInfoInRow, kColModel, nullptr);
+    m->renameLength = static_cast<std::int16_t>(
+        std::min<int>(s.pickmdl.mdlVarLength, 32));
+    std::memcpy(m->rename, s.pickmdl.mdlVar, sizeof m->rename);
+  }
+  s.mdlInfoInNode.request = dataSetRequest{};
+  s.mdlInfoInNode.request.dataSet = s.mdlInfoIn.handle;
+  s.mdlInfoOutNode.request = dataSetRequest{};
+  s.mdlInfoOutNode.request.dataSet = s.mdlInfoOut.handle;
+  // The BY variables of the step belong to the series-input object too: the
+  // model-information output copies them from it.
+  if (s.seriesInput.byCount == 0 && s.byNumberCount > 0) {
+    s.seriesInput.byCount = s.byNumberCount;
+    s.seriesInput.byNumbers = s.byNumbers;
+  }
+  return ZTSMdlDefine(&s.mdlInfoInNode, &s.mdlInfoOutNode, &s.seriesInput,
+                      &s.mdlInfoInRow, &s.mdlInfoOutRow);
+}
+
+void x12dsClose(x12MainStructure& s) {
+  for (ztFile* pair : {s.inputPair, s.auxPair, s.seatsPair})
+    if (pair[0] != nullptr && pair[1] != nullptr) ztclose(pair[0], pair[1]);
+  for (ztFile* pair : {s.inputPair, s.auxPair, s.seatsPair})
+    pair[0] = pair[1] = nullptr;
+  xmpdel(s.stepDataPool);
+  s.stepDataPool = nullptr;
+}
+
+}  // namespace zov

@@ -1,0 +1,199 @@
+// The writers of a BY group's output data sets: X12OUT (OUT=), x12sdout
+// (SEATS components) and x12stat (one OUTSTAT= row).
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "interval/calendar.h"
+#include "numeric/missing.h"
+#include "tsdata/dataset_access.h"
+#include "tsdata/step_data.h"
+#include "tsdata/utility_files.h"
+#include "zov/bind/dates.h"
+#include "zov/bind/datasets.h"
+#include "zov/bind/formats.h"
+#include "zov/bind/logprint.h"
+#include "zov/bind/utility.h"
+
+namespace zov {
+namespace {
+
+int outCallback(void* context, std::int64_t row, int n, double* values) {
+  return x12outob(*static_cast<x12MainStructure*>(context), row, n, values);
+}
+
+int seatsCallback(void* context, std::int64_t row, int n, double* values) {
+  return x12sdob(*static_cast<x12MainStructure*>(context), row, n, values);
+}
+
+// Rewinds the input to the group's first observation and passes over the
+// observations that come before the first output row.
+void positionInput(x12MainStructure& s, std::int64_t skip) {
+  const int status = xbyrwnd(s.inputData, kRewindGroup);
+  if (status != 0) xlogprt("X12OUT: ERROR RC from xbyrwnd: %i", status);
+  for (std::int64_t i = 0; i < skip; ++i)
+    if (dsnext(&s.inputRequest, nullptr) == nullptr)
+      xlogprt("X12OUT: ERROR RC from XBYGET");
+}
+
+// The values of one output row besides the table columns: ID variables
+// (from the next input observation inside the observations, else missing
+// and blanks), the date with its year and season, the BY values of the
+// group, and the user variables and events.
+void companions(x12MainStructure& s, std::int64_t k, std::int64_t d,
+                bool yearSeason, double* year, double* season) {
+  const std::int64_t c = s.seriesBackcasts;
+  const bool inside = c <= k && k < c + s.groupObservations;
+  if (s.idVarCount > 0) {
+    const bool read = inside && s.inputData != nullptr &&
+                      dsnext(&s.inputRequest, s.inputList) != nullptr;
+    if (!read)
+      for (int i = 0; i < s.idVarCount; ++i) {
+        const stepVariable& v = s.idVars[i];
+        unsigned char* field = s.idBuffer + v.offset;
+        const bool numeric =
+            v.description == nullptr || v.description->type == kNumeric;
+        if (numeric)
+          xnumput(field, v.length, kMissing);
+        else
+          std::memset(field, ' ', static_cast<std::size_t>(v.length));
+      }
+  }
+  const bool onAxis = d >= 0 && d < s.workArrayLength && s.timeValues != nullptr;
+  s.dateValue =
+      d >= 0 && d < s.timeCapacity && s.timeValues != nullptr ? s.timeValues[d]
+                                                              : kMissing;
+  if (yearSeason) {
+    if (isMissing(s.dateValue)) {
+      *year = kMissing;
+      *season = kMissing;
+    } else {
+      const double day = dayOfTimeValue(s, s.dateValue);
+      *year = xdtyear(day);
+      *season = s.stepPeriod == 12 ? xdtmonth(day) : qtrofdt(day);
+    }
+  }
+  for (int i = 0; i < s.byVarCount; ++i) {
+    const stepVariable& v = s.byVars[i];
+    if (v.value != nullptr)
+      std::memcpy(s.byBuffer + v.offset, v.value,
+                  static_cast<std::size_t>(v.length));
+  }
+  // Values are doubles whatever the variable's byte length.
+  for (int i = 0; i < s.userEventCount; ++i) {
+    const stepVariable& v = s.userVarList[i];
+    const auto* series = reinterpret_cast<const double*>(v.value);
+    double value = kMissing;
+    const bool dataVariable = i < s.userDataCount;
+    if ((inside || !dataVariable) && series != nullptr && onAxis)
+      value = series[d];
+    std::memcpy(s.userBuffer + v.offset, &value, sizeof value);
+  }
+}
+
+}  // namespace
+
+int X12OUT(x12MainStructure& s) {
+  // 1. Every table column of the group gets its row.
+  if (s.stepHooks != nullptr && s.stepHooks->completeOutColumns != nullptr)
+    s.stepHooks->completeOutColumns(s);
+  // 2. The ID variables come from the group's observations.
+  if (s.idVarCount > 0) {
+    std::int64_t skip = s.skippedLeading;
+    if (skip == 0)
+      skip = s.forecast.outBkcst ? s.outputOffset - s.stepBackcasts
+                                 : s.outputOffset;
+    positionInput(s, skip);
+  }
+  // 3.
+  if (s.inputPair[0] == nullptr) xlogfmt("Utility null");
+  if (s.inputPair[1] == nullptr) xlogfmt("Infile null");
+  // 4-5.
+  zttrans(s.inputPair[0], s.inputPair[1], s.outColumnCount, s.outSeriesLength);
+  return ztout(s.outData.handle, s.outList, s.inputPair[1], &s,
+               s.outColumnCount, s.outRow, &outCallback);
+}
+
+int x12outob(x12MainStructure& s, std::int64_t a, int, double*) {
+  const std::int64_t c = s.seriesBackcasts;
+  if (c > 0 && !s.forecast.outBkcst && a < c) return -1;
+  const std::int64_t k = a + s.outputOffset;
+  const std::int64_t d = k + s.timeOffset;
+  companions(s, k, d, s.output.yearSeas.given != 0, &s.outYear, &s.outSeason);
+  return 0;
+}
+
+void x12stat(x12MainStructure& s, const char* stat, int statLength,
+             const char* fmt, int fmtLength, double value, const char* cvalue,
+             int cvalueLength) {
+  if (s.outStat.handle == nullptr || s.outStatList == nullptr) return;
+  auto store = [](std::int16_t& length, char (&field)[32], const char* text,
+                  int n) {
+    n = std::clamp(n, 0, 32);
+    std::memset(field, ' ', sizeof field);
+    if (text != nullptr) std::memcpy(field, text, static_cast<std::size_t>(n));
+    length = static_cast<std::int16_t>(n);
+  };
+  store(s.statStatLength, s.statStat, stat, statLength);
+  store(s.statFmtLength, s.statFmt, fmt, fmtLength);
+  store(s.statCValueLength, s.statCValue, cvalue, cvalueLength);
+  s.statValue = value;
+  dswrite(&s.outStatRequest, s.outStatList);
+}
+
+void x12sdpad(x12MainStructure& s, int k) {
+  if (s.seatsPair[0] == nullptr || s.rowScratch == nullptr) return;
+  const std::int64_t needed = 5 * static_cast<std::int64_t>(k + 1);
+  if (s.seatsRowCount >= needed) return;
+  const std::int64_t length =
+      std::min<std::int64_t>(s.seatsSeriesLength, s.workArrayLength);
+  for (std::int64_t i = 0; i < length; ++i) s.rowScratch[i] = kMissing;
+  while (s.seatsRowCount < needed) {
+    xutwrite(s.seatsPair[0], s.rowScratch,
+             static_cast<std::int64_t>(s.seatsSeriesLength) * 8);
+    ++s.seatsRowCount;
+  }
+}
+
+int x12sdout(x12MainStructure& s) {
+  // 1-2. Five rows for every analysis variable.
+  if (s.rowScratch != nullptr)
+    for (std::int32_t i = 0; i < s.workArrayLength; ++i)
+      s.rowScratch[i] = kMissing;
+  if (s.analysisCount > 0) x12sdpad(s, s.analysisCount - 1);
+  // 3.
+  if (s.idVarCount > 0) {
+    std::int64_t skip = s.skippedLeading;
+    if (skip == 0)
+      skip = s.outputOffset -
+             (s.seatsDecomp.backcast.given ? s.seatsDecomp.backcast.value : 0);
+    positionInput(s, skip);
+  }
+  // 4.
+  if (s.seatsPair[0] == nullptr) xlogfmt("SD Utility null");
+  if (s.seatsPair[1] == nullptr) xlogfmt("SD Outfile null");
+  // 5-6.
+  const int columns = 5 * s.analysisCount;
+  zttrans(s.seatsPair[0], s.seatsPair[1], columns, s.seatsSeriesLength);
+  return ztout(s.seatsData.handle, s.seatsList, s.seatsPair[1], &s, columns,
+               s.seatsBlock, &seatsCallback);
+}
+
+int x12sdob(x12MainStructure& s, std::int64_t a, int, double*) {
+  const std::int64_t nb =
+      s.seatsDecomp.backcast.given ? s.seatsDecomp.backcast.value : 0;
+  const std::int64_t nf =
+      s.seatsDecomp.lead.given ? s.seatsDecomp.lead.value : 0;
+  const std::int64_t L = s.seatsSeriesLength;
+  const std::int64_t c = s.seriesBackcasts;
+  const std::int64_t f = s.seriesForecasts;
+  if (c > 0 && (nb >= 1 ? a < c - nb : a < c)) return -1;
+  if (f > 0 && (nf >= 1 ? a >= L - f + nf : a >= L - f)) return -1;
+  const std::int64_t k = a + s.outputOffset;
+  const std::int64_t d = k + s.timeOffset;
+  companions(s, k, d, s.seatsDecomp.yearSeas.given != 0, &s.seatsYear,
+             &s.seatsSeason);
+  return 0;
+}
+
+}  // namespace zov

@@ -1,0 +1,173 @@
+#include "x11/out_saver.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "numeric/missing.h"
+#include "tsdata/step_data.h"
+#include "x11/table_dictionary.h"
+#include "zov/bind/logprint.h"
+#include "zov/bind/supervisor.h"
+#include "zov/bind/utility.h"
+#include "zov/codes.h"
+
+namespace zov {
+namespace {
+
+constexpr int kShortLength = 32;
+
+struct owner {
+  int variable = -1;  // -1: no list holds the column
+  int slot = 0;
+};
+
+// The variable and slot whose plan entry is column c.
+owner ownerOf(const x12MainStructure& s, std::int64_t c) {
+  for (int v = 0; v < s.analysisCount; ++v)
+    for (int slot = 1; slot <= kSlotCount; ++slot)
+      if (s.outSlotColumns[v * kSlotCount + slot - 1] == c) return {v, slot};
+  return {};
+}
+
+// The short name of a slot's table (message 637/(1499 + slot)).
+int shortName(int slot, char* buffer) {
+  std::memset(buffer, ' ', kShortLength);
+  int n = xmsfmt(currentSession(), buffer, kShortLength, kCatX12,
+                 kShortNameBase + slot, {});
+  n = std::clamp(n, 0, kShortLength);
+  while (n > 0 && buffer[n - 1] == ' ') --n;
+  return n;
+}
+
+// The note of a slot's category of tables; each at most once per step.
+void categoryNote(x12MainStructure& s, int slot) {
+  int category = -1;
+  switch (slot) {
+    case 5:
+      category = 0;
+      break;
+    case 2:
+      category = 1;
+      break;
+    case 71:
+    case 72:
+    case 73:
+    case 85:
+    case 86:
+      category = 3;
+      break;
+    case 69:
+    case 77:
+      category = 4;
+      break;
+    case 18:
+      category = 6;
+      break;
+    default:
+      if (slot >= 7 && slot <= 14)
+        category = 5;
+      else if (slot == 25 || slot == 30 || slot == 34 || slot == 37 ||
+               slot == 38 || slot == 51 || slot == 54 || slot == 55 ||
+               (slot >= 60 && slot <= 68) || slot == 70 ||
+               (slot >= 74 && slot <= 76) || (slot >= 78 && slot <= 81) ||
+               slot == 83 || slot == 84 || (slot >= 87 && slot <= 89))
+        category = 2;
+  }
+  if (category < 0 || s.outNotes[category] != 0) return;
+  s.outNotes[category] = 1;
+  xmsput(currentSession(), kCatX12, 1805 + category, {});
+}
+
+void writeColumn(x12MainStructure& s, const double* column) {
+  xutwrite(s.inputPair[0], column,
+           static_cast<std::int64_t>(s.outSeriesLength) * 8);
+  ++s.outColumnsWritten;
+}
+
+// A column that no table filled: written missing, with its notes.
+void fillColumn(x12MainStructure& s, const double* missing, bool notes) {
+  writeColumn(s, missing);
+  const owner o = ownerOf(s, s.outColumnsWritten);
+  if (o.variable < 0) {
+    const int v = std::clamp(s.currentVariable, 0, s.analysisCount - 1);
+    const stepVariable& var = s.analysisVars[v];
+    xmsput(currentSession(), kCatX12, 1804,
+           {msgArg::chars(var.nameLength, var.name)});
+    return;
+  }
+  const stepVariable& var = s.analysisVars[o.variable];
+  char name[kShortLength];
+  const int n = shortName(o.slot, name);
+  xmsput(currentSession(), kCatX12, 1803,
+         {msgArg::chars(var.nameLength, var.name), msgArg::chars(n, name)});
+  if (notes) categoryNote(s, o.slot);
+}
+
+// An internal error of the column plan: a log line and return code 9999.
+void planError(int number, int slot) {
+  char name[kShortLength];
+  const int n = shortName(slot, name);
+  char text[160];
+  const int length =
+      xmsfmt(currentSession(), text, static_cast<int>(sizeof text) - 1,
+             kCatX12, number, {msgArg::chars(n, name)});
+  text[std::clamp(length, 0, static_cast<int>(sizeof text) - 1)] = '\0';
+  xlogprt("%s", text);
+  xrcset(kRcInternal, kRcKindInternal);
+}
+
+}  // namespace
+
+int savout(x12MainStructure& s, const double* series, int first, int last,
+           int table) {
+  // 1.
+  if (s.x11Printing != 0) return 0;
+  if (s.outSlotColumns == nullptr || s.rowScratch == nullptr ||
+      s.inputPair[0] == nullptr || s.analysisVars == nullptr)
+    return 0;
+  // 2.
+  const int rows = std::min(s.outSeriesLength, s.workArrayLength);
+  double* column = s.rowScratch;
+  for (int i = 0; i < s.workArrayLength; ++i) column[i] = kMissing;
+
+  if (table > 0) {
+    // 3.
+    const int slot = tableSlot(table);
+    const int v = s.currentVariable;
+    const int c = slot > 0 && v >= 0 && v < s.analysisCount
+                      ? s.outSlotColumns[v * kSlotCount + slot - 1]
+                      : 0;
+    if (c == 0) {
+      planError(1801, slot);
+      return 0;
+    }
+    while (s.outColumnsWritten < c - 1) fillColumn(s, column, true);
+    if (s.outColumnsWritten != c - 1) {
+      planError(1800, slot);
+      return 0;
+    }
+    int o = s.outRowBase - s.outRowShift;
+    if (s.backcastCount < s.backcastLimit)
+      o += s.backcastLimit - s.backcastCount;
+    for (int l = first; l <= last && series != nullptr; ++l) {
+      const int at = l + o;
+      if (at < 0 || at >= rows) continue;
+      const double x = series[l];
+      column[at] =
+          !isMissing(x) && x == s.missingReplacement ? kMissing : x;
+    }
+    writeColumn(s, column);
+    return 0;
+  }
+
+  // 4. The end of the group.
+  while (s.outColumnsWritten < s.outColumnCount)
+    fillColumn(s, column, s.seriesFailed == 0);
+  return 0;
+}
+
+void savoutComplete(x12MainStructure& state) {
+  savout(state, nullptr, 0, 0, 0);
+}
+
+}  // namespace zov
