@@ -28,8 +28,8 @@ void x11ari(x12MainStructure&, seriesArguments&) {
   // A long computation starts: a pending interrupt is answered here.
   xsesspoll(currentSession());
   stage::notBuiltYet(
-      "The regARIMA stage and the X-11 passes (x11ari), which fill the "
-      "tables,");
+      "The X-11 driver (x11ari: the regARIMA stage and the X-11 passes that "
+      "fill the tables)");
 }
 
 void seatsrun(x12MainStructure&) {

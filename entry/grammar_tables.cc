@@ -331,6 +331,8 @@ constexpr auto kKeywordList = makeKeywordList<kListBytes>(kKeywords);
 constexpr action kDataAction[] = {{semInputData, 1, {1}}};
 constexpr action kAuxAction[] = {{semAddData, 1, {26}}};
 constexpr action kProcEnd[] = {{semDefaultData, 2, {1, 1}}};
+// BY: the step's input data set is read in the groups of the list (slot 0).
+constexpr action kByEnd[] = {{semByVariables, 1, {0}}};
 
 // SPECTRUMSERIES=: the series that stands for the original in its spectrum.
 constexpr choice kSpectrumSeries[] = {{.names = "A1", .value = 0},
@@ -967,7 +969,10 @@ constexpr statement kStatements[] = {
     {.names = "VAR|VARIABLES",
      .into = target::procedure,
      .positional = &kVarList},
-    {.names = "BY", .into = target::procedure, .positional = &kByList},
+    {.names = "BY",
+     .into = target::procedure,
+     .positional = &kByList,
+     .endActions = kByEnd},
     {.names = "ID", .into = target::procedure, .positional = &kIdList},
     {.names = "INPUT|PREDICTOR|PRED",
      .into = target::procedure,

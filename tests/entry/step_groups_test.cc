@@ -1,0 +1,294 @@
+// The data sets of a step end to end: BY groups read from DATA=, OUT= and
+// OUTSTAT= rows, the trimming of missing ends, time-ID problems, counts that
+// do not fit, an interrupt during a series, and the model-information
+// output columns.  Expected dates, counts and labels are worked out by hand
+// from the small data sets below.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "host/core/runtime.h"
+#include "run_fixture.h"
+
+namespace zov {
+namespace {
+
+using table = std::vector<std::vector<std::string>>;
+
+// Reads a CSV file written by the host: fields split at commas, quotes
+// removed (no field here holds a comma).
+table readCsv(const std::filesystem::path& file) {
+  table rows;
+  std::ifstream in(file);
+  std::string line;
+  while (std::getline(in, line)) {
+    std::vector<std::string> fields;
+    std::stringstream ss(line);
+    std::string f;
+    while (std::getline(ss, f, ',')) {
+      if (f.size() >= 2 && f.front() == '"' && f.back() == '"')
+        f = f.substr(1, f.size() - 2);
+      fields.push_back(f);
+    }
+    if (!line.empty() && line.back() == ',') fields.push_back("");
+    rows.push_back(fields);
+  }
+  return rows;
+}
+
+// "YYYY-MM-01" for month m (1-based) counted from January of `year`.
+std::string month(int year, int m) {
+  const int y = year + (m - 1) / 12;
+  const int mm = (m - 1) % 12 + 1;
+  char buffer[16];
+  std::snprintf(buffer, sizeof buffer, "%04d-%02d-01", y, mm);
+  return buffer;
+}
+
+// Monthly rows "prefix,date,value" from `year`-01, n rows; value k is
+// 100 + k, or empty when k is in `missing`.
+std::string monthlyRows(const std::string& prefix, int year, int firstMonth,
+                        int n, const std::vector<int>& missing = {}) {
+  std::string text;
+  for (int k = 0; k < n; ++k) {
+    bool gap = false;
+    for (int m : missing) gap = gap || m == k;
+    text += prefix + month(year, firstMonth + k) + "," +
+            (gap ? "" : std::to_string(100 + k)) + "\n";
+  }
+  return text;
+}
+
+// The STAT column and the value or character value of the OUTSTAT= rows of
+// one series.
+struct statRow {
+  std::string stat, value;
+};
+
+class StepGroups : public ::testing::Test {
+ protected:
+  testing::programFixture f;
+};
+
+TEST_F(StepGroups, ByGroupsGiveOneOutAndOneOutstatWithEveryGroup) {
+  // Group a: Jan 2000 .. Dec 2001 (24 months); group b: Jul 2010 .. Jun 2012.
+  f.csv("pair", "g,date,y\n" + monthlyRows("a,", 2000, 1, 24) +
+                    monthlyRows("b,", 2010, 7, 24));
+  auto out = f.run(
+      "proc x12 data=t.pair date=date outstat=t.st; by g; var y;"
+      " x11 mode=add; output out=t.o a1 d11 yearseas; run;");
+  ASSERT_EQ(out.steps.size(), 1u);
+  EXPECT_EQ(out.steps[0].returnCode, 0) << f.logText();
+
+  const table o = readCsv(f.folder() / "o.csv");
+  ASSERT_EQ(o.size(), 49u);  // header + 24 + 24
+  EXPECT_EQ(o[0], (std::vector<std::string>{"g", "date", "_YEAR_", "_SEASON_",
+                                            "y_A1", "y_D11"}));
+  struct Case {
+    std::size_t row;
+    const char *g, *date, *year, *season;
+  } const cases[] = {{1, "a", "2000-01-01", "2000", "1"},
+                     {24, "a", "2001-12-01", "2001", "12"},
+                     {25, "b", "2010-07-01", "2010", "7"},
+                     {48, "b", "2012-06-01", "2012", "6"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.row);
+    ASSERT_EQ(o[c.row].size(), 6u);
+    EXPECT_EQ(o[c.row][0], c.g);
+    EXPECT_EQ(o[c.row][1], c.date);
+    EXPECT_EQ(o[c.row][2], c.year);
+    EXPECT_EQ(o[c.row][3], c.season);
+    // The table columns stay missing until the X-11 passes fill them.
+    EXPECT_EQ(o[c.row][4], "");
+    EXPECT_EQ(o[c.row][5], "");
+  }
+
+  const table st = readCsv(f.folder() / "st.csv");
+  ASSERT_EQ(st.size(), 17u);  // header + 8 rows per series
+  EXPECT_EQ(st[0], (std::vector<std::string>{"g", "NAME", "STAT", "FMT",
+                                             "Value", "CValue"}));
+  const statRow a[] = {{"Period", "12"},       {"Mode", "ADD"},
+                       {"Start", "JAN2000"},   {"End", "DEC2001"},
+                       {"NbBcst", "0"},        {"NbFcst", "0"},
+                       {"SigmaLimLower", "1.5"}, {"SigmaLimUpper", "2.5"}};
+  for (int group = 0; group < 2; ++group)
+    for (int i = 0; i < 8; ++i) {
+      const auto& row = st[1 + 8 * group + i];
+      SCOPED_TRACE(row[2]);
+      EXPECT_EQ(row[0], group == 0 ? "a" : "b");
+      EXPECT_EQ(row[1], "y");
+      EXPECT_EQ(row[2], a[i].stat);
+      const bool character = row[3] == "CHAR";
+      std::string expected = a[i].value;
+      if (group == 1 && i == 2) expected = "JUL2010";
+      if (group == 1 && i == 3) expected = "JUN2012";
+      EXPECT_EQ(character ? row[5] : row[4], expected);
+    }
+}
+
+TEST_F(StepGroups, MissingEndsAreTrimmedUnlessNoTrimMiss) {
+  // 24 months from Jan 2000 without a date variable; months 1-2 and 22-24
+  // have no value, the last value is in month 21 (Sep 2001).
+  f.csv("s", "y\n" + [] {
+    std::string t;
+    for (int k = 0; k < 24; ++k)
+      t += (k < 2 || k > 20) ? "\n" : std::to_string(100 + k) + "\n";
+    return t;
+  }());
+  struct Case {
+    const char* option;
+    std::size_t rows;
+    const char *firstDate, *start, *end;
+  } const cases[] = {
+      // Leading empty rows are dropped, so the dates start in March.
+      {"", 22, "2000-03", "MAR2000", "SEP2001"},
+      {"notrimmiss", 24, "2000-01", "JAN2000", "DEC2001"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.option);
+    auto out = f.run(std::string("proc x12 data=t.s start=jan2000 ") +
+                     c.option +
+                     " outstat=t.st; var y; output out=t.o a1; run;");
+    EXPECT_EQ(out.steps[0].returnCode, 0) << f.logText();
+    const table o = readCsv(f.folder() / "o.csv");
+    ASSERT_EQ(o.size(), c.rows + 1);
+    EXPECT_EQ(o[0][0], "_DATE_");
+    EXPECT_EQ(o[1][0].substr(0, 7), c.firstDate);
+    const table st = readCsv(f.folder() / "st.csv");
+    ASSERT_GE(st.size(), 5u);
+    EXPECT_EQ(st[3][1], "Start");
+    EXPECT_EQ(st[3][4], c.start);
+    EXPECT_EQ(st[4][1], "End");
+    EXPECT_EQ(st[4][4], c.end);
+  }
+}
+
+TEST_F(StepGroups, TimeIdProblemsSkipTheirGroupAndTheOthersRun) {
+  std::string rows = monthlyRows("a,", 2000, 1, 12);
+  // b: March 2000 twice; c: April before March; d: May missing.
+  rows += "b,2000-01-01,1\nb,2000-02-01,2\nb,2000-03-01,3\nb,2000-03-01,4\n";
+  rows += "c,2000-01-01,1\nc,2000-02-01,2\nc,2000-04-01,3\nc,2000-03-01,4\n";
+  rows += "d,2000-01-01,1\nd,2000-02-01,2\nd,2000-03-01,3\nd,2000-04-01,4\n"
+          "d,2000-06-01,5\n";
+  rows += monthlyRows("e,", 2001, 1, 12);
+  f.csv("g", "g,date,y\n" + rows);
+  auto out = f.run(
+      "proc x12 data=t.g date=date outstat=t.st; by g; var y; run;");
+  EXPECT_EQ(out.steps[0].returnCode, 108);
+  EXPECT_TRUE(f.logContains("The time ID variable date has duplicate values"));
+  EXPECT_TRUE(f.logContains(
+      "The values of the time ID variable date are not in ascending order"));
+  EXPECT_TRUE(f.logContains(
+      "The values of the time ID variable date have gaps"));
+  const table st = readCsv(f.folder() / "st.csv");
+  ASSERT_EQ(st.size(), 17u);  // groups a and e only
+  EXPECT_EQ(st[1][0], "a");
+  EXPECT_EQ(st[9][0], "e");
+}
+
+TEST_F(StepGroups, GroupWithoutValuesFailsWithoutBy1008) {
+  f.csv("s", "date,y\n" + monthlyRows("", 2000, 1, 12, {0, 1, 2, 3, 4, 5, 6,
+                                                       7, 8, 9, 10, 11}));
+  auto out = f.run("proc x12 data=t.s date=date; var y; run;");
+  EXPECT_EQ(out.steps[0].returnCode, 1008);
+  EXPECT_TRUE(f.logContains("No observation of this BY group has a value"));
+}
+
+TEST_F(StepGroups, IntervalOrPeriodThatDoesNotFitTheData) {
+  f.csv("s", "date,y\n" + monthlyRows("", 2000, 1, 36));
+  struct Case {
+    const char* statements;
+    const char* says;
+  } const cases[] = {
+      {"proc x12 data=t.s date=date interval=qtr; var y; run;",
+       "recorded at interval MONTH"},
+      {"proc x12 data=t.s date=date interval=qtr seasons=4; var y; run;",
+       "do not have the seasonal period 4"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.statements);
+    auto out = f.run(c.statements);
+    EXPECT_EQ(out.steps[0].returnCode, 1008) << f.logText();
+    EXPECT_TRUE(f.logContains(c.says)) << f.logText();
+  }
+}
+
+TEST_F(StepGroups, LaterLongerGroupIsReadWhole) {
+  // The second group is 25 times as long as the first: every series array
+  // of a group is sized for that group.
+  f.csv("g", "g,date,y\n" + monthlyRows("a,", 2000, 1, 12) +
+                 monthlyRows("b,", 1980, 1, 300));
+  auto out = f.run(
+      "proc x12 data=t.g date=date; by g; var y; output out=t.o a1; run;");
+  EXPECT_EQ(out.steps[0].returnCode, 0) << f.logText();
+  const table o = readCsv(f.folder() / "o.csv");
+  ASSERT_EQ(o.size(), 313u);
+  EXPECT_EQ(o[13][1], "1980-01-01");
+  EXPECT_EQ(o[312][1], "2004-12-01");  // 300 months from January 1980
+}
+
+TEST_F(StepGroups, UserVariablesKeepTheirValues) {
+  f.csv("s", "date,y,x\n2000-01-01,1,1.25\n2000-02-01,2,-3.5\n"
+             "2000-03-01,3,1000000.5\n2000-04-01,4,0.001\n");
+  auto out = f.run(
+      "proc x12 data=t.s date=date; var y; userdefined x;"
+      " output out=t.o a1; run;");
+  EXPECT_EQ(out.steps[0].returnCode, 0) << f.logText();
+  const table o = readCsv(f.folder() / "o.csv");
+  ASSERT_EQ(o.size(), 5u);
+  EXPECT_EQ(o[0], (std::vector<std::string>{"date", "x", "y_A1"}));
+  const double x[] = {1.25, -3.5, 1000000.5, 0.001};
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(std::stod(o[1 + i][1]), x[i]);
+}
+
+TEST_F(StepGroups, BackcastsAndForecastsBeyondTheSpareRoomAreRefused) {
+  f.csv("s", "date,y\n" + monthlyRows("", 2000, 1, 36));
+  auto out = f.run(
+      "proc x12 data=t.s date=date; var y; forecast lead=200 backcast=60;"
+      " run;");
+  EXPECT_EQ(out.steps[0].returnCode, 1012);
+  EXPECT_TRUE(f.logContains("60 backcasts and 200 forecasts do not fit the "
+                            "240 places"))
+      << f.logText();
+}
+
+TEST_F(StepGroups, InterruptAbandonsOneSeriesAndTheNextRuns) {
+  f.csv("s", "date,y,z\n" + [] {
+    std::string t;
+    for (int k = 1; k <= 24; ++k)
+      t += month(2000, k) + "," + std::to_string(k) + "," +
+           std::to_string(2 * k) + "\n";
+    return t;
+  }());
+  host::runtime::requestInterrupt();  // arrives when the engine first polls
+  auto out =
+      f.run("proc x12 data=t.s date=date outstat=t.st; var y z; run;");
+  EXPECT_EQ(out.steps[0].returnCode, 0) << f.logText();
+  EXPECT_TRUE(f.logContains("was interrupted while it adjusted the series y"));
+  EXPECT_TRUE(f.logContains("The series y is not adjusted."));
+  EXPECT_FALSE(f.logContains("adjusted the series z"));
+  const table st = readCsv(f.folder() / "st.csv");
+  EXPECT_EQ(st.size(), 17u);  // both series have their rows
+}
+
+TEST_F(StepGroups, ModelInformationOutputHasItsColumns) {
+  f.csv("s", "g,date,y\n" + monthlyRows("a,", 2000, 1, 24));
+  auto out = f.run(
+      "proc x12 data=t.s date=date mdlinfoout=t.m; by g; var y; run;");
+  EXPECT_EQ(out.steps[0].returnCode, 0) << f.logText();
+  const table m = readCsv(f.folder() / "m.csv");
+  ASSERT_GE(m.size(), 1u);
+  // BY variables first, then the columns in their order; _SELECT_ is never
+  // written and _MODEL_ only with PICKMDL or an input _MODEL_ column.
+  EXPECT_EQ(m[0], (std::vector<std::string>{
+                      "g", "_NAME_", "_MODELTYPE_", "_MODELPART_",
+                      "_COMPONENT_", "_PARMTYPE_", "_DSVAR_", "_VALUE_",
+                      "_FACTOR_", "_LAG_", "_SHIFT_", "_NOEST_", "_EST_",
+                      "_STDERR_", "_TVALUE_", "_PVALUE_", "_STATUS_",
+                      "_SCORE_", "_LABEL_"}));
+}
+
+}  // namespace
+}  // namespace zov

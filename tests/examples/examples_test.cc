@@ -1,0 +1,155 @@
+// The example programs, run by the zov command as a user runs them, on a
+// copy of examples/ (the outputs go to its out/ folder).  Expected rows,
+// dates and statistics are read off the example data by hand.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using table = std::vector<std::vector<std::string>>;
+
+class Examples : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder_ = fs::temp_directory_path() /
+              ("zov-examples-" + std::to_string(::getpid()));
+    fs::remove_all(folder_);
+    fs::copy(fs::path(ZOV_SOURCE_DIR) / "examples", folder_,
+             fs::copy_options::recursive);
+    for (const auto& e : fs::directory_iterator(folder_ / "out"))
+      if (e.path().extension() == ".csv") fs::remove(e.path());
+  }
+  void TearDown() override { fs::remove_all(folder_); }
+
+  // Runs one program; its exit status, with the log in `log_`.
+  int run(const std::string& program) {
+    const std::string command = std::string(ZOV_COMMAND) + " " +
+                                (folder_ / program).string() + " --listing " +
+                                (folder_ / "listing.txt").string() + " 2>&1";
+    log_.clear();
+    FILE* p = popen(command.c_str(), "r");
+    if (p == nullptr) return -1;
+    std::array<char, 512> buffer;
+    while (std::fgets(buffer.data(), buffer.size(), p) != nullptr)
+      log_ += buffer.data();
+    const int status = pclose(p);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+
+  table read(const std::string& member) const {
+    table rows;
+    std::ifstream in(folder_ / "out" / (member + ".csv"));
+    std::string line;
+    while (std::getline(in, line)) {
+      std::vector<std::string> fields;
+      std::stringstream ss(line);
+      std::string f;
+      while (std::getline(ss, f, ',')) {
+        if (f.size() >= 2 && f.front() == '"') f = f.substr(1, f.size() - 2);
+        fields.push_back(f);
+      }
+      if (!line.empty() && line.back() == ',') fields.push_back("");
+      rows.push_back(fields);
+    }
+    return rows;
+  }
+
+  fs::path folder_;
+  std::string log_;
+};
+
+// The OUTSTAT= rows of one series: STAT and its value (Value or CValue).
+std::vector<std::pair<std::string, std::string>> stats(const table& t,
+                                                       std::size_t first,
+                                                       std::size_t statColumn) {
+  std::vector<std::pair<std::string, std::string>> out;
+  for (std::size_t i = first; i < first + 8 && i < t.size(); ++i) {
+    const auto& r = t[i];
+    const bool character = r[statColumn + 1] == "CHAR";
+    out.emplace_back(r[statColumn], r[statColumn + (character ? 3 : 2)]);
+  }
+  return out;
+}
+
+TEST_F(Examples, ByGroupProgramWritesBothGroups) {
+  ASSERT_EQ(run("bygroup.zov"), 0) << log_;
+  const table out = read("pair_out");
+  // 144 airline months (1949-1960) and 72 accidental-death months
+  // (1973-1978).
+  ASSERT_EQ(out.size(), 1u + 144 + 72);
+  EXPECT_EQ(out[0], (std::vector<std::string>{"series", "date", "_YEAR_",
+                                              "_SEASON_", "value_A1",
+                                              "value_D10", "value_D11"}));
+  struct Case {
+    std::size_t row;
+    const char *series, *date, *year, *season;
+  } const cases[] = {{1, "airline", "1949-01-01", "1949", "1"},
+                     {144, "airline", "1960-12-01", "1960", "12"},
+                     {145, "deaths", "1973-01-01", "1973", "1"},
+                     {216, "deaths", "1978-12-01", "1978", "12"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.row);
+    const auto& r = out[c.row];
+    ASSERT_EQ(r.size(), 7u);
+    EXPECT_EQ(r[0], c.series);
+    EXPECT_EQ(r[1], c.date);
+    EXPECT_EQ(r[2], c.year);
+    EXPECT_EQ(r[3], c.season);
+    EXPECT_EQ(r[4] + r[5] + r[6], "");  // no X-11 pass fills them yet
+  }
+
+  const table st = read("pair_stat");
+  ASSERT_EQ(st.size(), 17u);
+  const std::vector<std::pair<std::string, std::string>> airline = {
+      {"Period", "12"},        {"Mode", "MULT"},         {"Start", "JAN1949"},
+      {"End", "DEC1960"},      {"NbBcst", "0"},          {"NbFcst", "0"},
+      {"SigmaLimLower", "1.5"}, {"SigmaLimUpper", "2.5"}};
+  auto deaths = airline;
+  deaths[2].second = "JAN1973";
+  deaths[3].second = "DEC1978";
+  EXPECT_EQ(stats(st, 1, 2), airline);
+  EXPECT_EQ(stats(st, 9, 2), deaths);
+  for (std::size_t i = 1; i < st.size(); ++i)
+    EXPECT_EQ(st[i][0], i < 9 ? "airline" : "deaths");
+}
+
+TEST_F(Examples, MonthlyAndQuarterlyPrograms) {
+  struct Case {
+    const char *program, *out, *stat;
+    std::size_t rows;
+    const char *first, *last, *period, *start, *end, *forecasts;
+  } const cases[] = {
+      {"airline.zov", "airline_out", "airline_stat", 144, "1949-01-01",
+       // A regARIMA model with X-11 forecasts one year by default.
+       "1960-12-01", "12", "JAN1949", "DEC1960", "12"},
+      {"ukgas.zov", "ukgas_out", "ukgas_stat", 108, "1960-01-01",
+       "1986-10-01", "4", "1960Q1", "1986Q4", "8"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.program);
+    ASSERT_EQ(run(c.program), 0) << log_;
+    const table out = read(c.out);
+    ASSERT_EQ(out.size(), c.rows + 1);
+    EXPECT_EQ(out[1][0], c.first);
+    EXPECT_EQ(out[c.rows][0], c.last);
+    const auto st = stats(read(c.stat), 1, 1);
+    ASSERT_EQ(st.size(), 8u);
+    EXPECT_EQ(st[0], std::make_pair(std::string("Period"),
+                                    std::string(c.period)));
+    EXPECT_EQ(st[2].second, c.start);
+    EXPECT_EQ(st[3].second, c.end);
+    EXPECT_EQ(st[5], std::make_pair(std::string("NbFcst"),
+                                    std::string(c.forecasts)));
+  }
+}
+
+}  // namespace
