@@ -420,11 +420,13 @@ int ZTSsem(parseState* ps, void* argument, semanticRecord* record) {
 int ztsMake(ztsProc** handle) {
   *handle = nullptr;
   allocatorOps* a = seriesAllocator();
+  // One at a time: a later allocation would clear the pending condition
+  // that reports the failure of an earlier one.
   void* h = allocateFrom(a, sizeof(ztsProc), kAllocHandle);
+  if (h == nullptr) return kHostNoMemory;
   void* r = allocateFrom(a, sizeof(ztsContext), kAllocRecord);
-  if (h == nullptr || r == nullptr) {
+  if (r == nullptr) {
     releaseTo(a, h);
-    releaseTo(a, r);
     return kHostNoMemory;
   }
   auto* context = new (r) ztsContext{};

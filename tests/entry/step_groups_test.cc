@@ -206,6 +206,9 @@ TEST_F(StepGroups, IntervalOrPeriodThatDoesNotFitTheData) {
        "recorded at interval MONTH"},
       {"proc x12 data=t.s date=date interval=qtr seasons=4; var y; run;",
        "do not have the seasonal period 4"},
+      {"proc x12 data=t.s date=date; var y; arima model=((0,1,1)(0,1,1)4);"
+       " run;",
+       "seasonal period 4 does not fit the procedure's seasonal period 12"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.statements);

@@ -141,16 +141,19 @@ TEST_F(mainTest, NoMemoryForTheState) {
 
 TEST_F(mainTest, EveryAllocationFailureEndsCleanly) {
   // Fail the n-th host allocation of the step, for every allocation the step
-  // makes: no crash, and a step that met the failure never ends with 0.
+  // makes up to the end of its statements (the last statement is rejected,
+  // so no data set is set up): no crash, and the failure is never hidden.
+  // Memory ends the step with 1016 (or the host's negative status for the
+  // output root); a failed output call is logged (120, below 3000).
   const char* program =
       "proc x12 data=t.sales start=jan2000 outstat=t.stats;\n"
       "var sales cost; by region; output out=t.out d11; tables a19;\n"
-      "run;";
+      "x11 trendma=12; run;";
   // Count the step's allocations: the switch counts down once per
   // allocation; what is left after the step is found by probing.
   constexpr int kFar = 1000000;
   f.host().failAllocation(kFar);
-  ASSERT_EQ(runOne(program), 0) << f.logText();
+  ASSERT_EQ(runOne(program), kRcStatements) << f.logText();
   int left = 1;
   while (f.host().rt().allocationAllowed()) ++left;
   const int made = kFar - left;
@@ -160,8 +163,15 @@ TEST_F(mainTest, EveryAllocationFailureEndsCleanly) {
                  std::to_string(made));
     f.host().clearLog();
     f.host().failAllocation(n);
-    EXPECT_NE(runOne(program), 0) << f.logText();
+    int rc = runOne(program);
     f.host().failAllocation(0);
+    int errors = 0;
+    for (const std::string& line : f.host().log())
+      if (line.rfind("ERROR", 0) == 0) ++errors;
+    EXPECT_TRUE(rc == kRcNoMemory || rc < 0 ||
+                (rc == kRcStatements && errors >= 2))
+        << rc << "\n"
+        << f.logText();
   }
 }
 

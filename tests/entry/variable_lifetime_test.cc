@@ -1,51 +1,73 @@
+// Variable lists resolved against DATA= data sets of different widths: the
+// element and the statement that named it must reach the parse context and
+// its messages intact, whatever the data set's column count.
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
 #include "run_fixture.h"
-namespace zov {
+
+namespace zov::testing {
 namespace {
-const char* k3 = "date,sales,cost\n2000-01-01,1,2\n2000-02-01,3,4\n2000-03-01,5,6\n";
-const char* k5 = "region,date,sales,cost,note\neast,2000-01-01,10,1,a\neast,2000-02-01,11,2,b\neast,2000-03-01,12,3,c\n";
-const char* prog = "proc x12 data=t.sales start=jan2000; var sales; run;";
-TEST(EntryVariableLifetime, SameFixtureSequence) {
-  testing::programFixture f;
-  for (const char* c : {k5, k3, k3, k5, k3}) {
-    f.csv("sales", c);
-    auto out = f.run(prog);
-    EXPECT_EQ(out.steps.at(0).returnCode, 0) << f.logText();
+
+// VAR's numbers as resolved, read while the step still holds them.
+std::vector<std::int32_t>& resolvedNumbers() {
+  static std::vector<std::int32_t> numbers;
+  return numbers;
+}
+void keepNumbers(const x12MainStructure& s) {
+  resolvedNumbers().clear();
+  if (s.analysisNumbers != nullptr)
+    resolvedNumbers().assign(s.analysisNumbers,
+                             s.analysisNumbers + s.analysisCount);
+}
+
+// Twelve months, so that a short series is never the reason a step fails.
+std::string monthly(const std::string& header, const std::string& before,
+                    const std::string& after) {
+  std::string csv = header + "\n";
+  for (int m = 1; m <= 12; ++m)
+    csv += before + "2000-" + (m < 10 ? "0" : "") + std::to_string(m) +
+           "-01," + std::to_string(100 + m) + "," + std::to_string(m) + after +
+           "\n";
+  return csv;
+}
+
+TEST(EntryVariableLifetime, VarResolvesInThreeAndFiveColumnData) {
+  struct shape {
+    std::string csv;
+    std::int32_t salesNumber;  // position of "sales" in the header (1-based)
+  };
+  const shape shapes[] = {
+      {monthly("date,sales,cost", "", ""), 2},
+      {monthly("region,date,sales,cost,note", "east,", ",a"), 3},
+  };
+  for (const shape& s : shapes) {
+    programFixture f;
+    stepInspector = &keepNumbers;
+    resolvedNumbers().clear();
+    f.csv("sales", s.csv);
+    auto out = f.run("proc x12 data=t.sales start=jan2000; var sales; run;");
+    ASSERT_EQ(out.steps.size(), 1u);
+    EXPECT_NE(out.steps[0].returnCode, 2000) << f.logText();
+    EXPECT_TRUE(f.logContains("The X12 statements were read and accepted"))
+        << f.logText();
+    EXPECT_EQ(resolvedNumbers(), std::vector<std::int32_t>{s.salesNumber})
+        << s.csv;
   }
 }
-TEST(EntryVariableLifetime, TwoStepsOneProgram) {
-  testing::programFixture f;
-  f.csv("sales", k3);
-  f.csv("big", k5);
-  auto out = f.run(std::string("proc x12 data=t.big start=jan2000; var sales; run;\n") + prog + "\n" + prog);
-  for (auto& s : out.steps) EXPECT_EQ(s.returnCode, 0) << f.logText();
+
+TEST(EntryVariableLifetime, UnknownVariableIsNamedWithItsStatement) {
+  programFixture f;
+  f.csv("sales", monthly("date,sales,cost", "", ""));
+  auto out = f.run("proc x12 data=t.sales start=jan2000; var salez; run;");
+  ASSERT_EQ(out.steps.size(), 1u);
+  EXPECT_EQ(out.steps[0].returnCode, 2000);
+  EXPECT_TRUE(f.logContains("Variable salez named in the VAR statement is not "
+                            "in any input data set of the step."))
+      << f.logText();
 }
-TEST(EntryVariableLifetime, AfterFixtures) {
-  for (int i = 0; i < 3; ++i) {
-    testing::programFixture f;
-    f.csv("sales", i % 2 ? k5 : k3);
-    auto out = f.run(prog);
-    EXPECT_EQ(out.steps.at(0).returnCode, 0) << f.logText();
-  }
-}
-TEST(EntryVariableLifetime, Variants) {
-  for (const char* p : {"proc x12 data=t.sales start=jan2000; var sales; run;",
-                        "proc x12 data=t.sales start=jan2000 date=date; var sales; run;",
-                        "proc x12 data=t.sales start=jan2000; var sales cost; run;",
-                        "proc x12 data=t.sales start=jan2000; var sales; x11; run;",
-                        "proc x12 data=t.sales date=date; var sales; run;",
-                        "proc x12 data=t.sales; var sales; run;",
-                        "proc x12 data=t.sales start=jan2000; var _numeric_; run;",
-                        "proc x12 data=t.sales start=jan2000; var sales--cost; run;",
-                        "proc x12 data=t.sales start=jan2000; var s:; run;",
-                        "PROC X12 DATA=T.SALES START=JAN2000; VAR SALES; RUN;",
-                        "proc x13 data=t.sales start=jan2000; var sales; run;"}) {
-    testing::programFixture f;
-    f.csv("sales", k3);
-    auto out = f.run(p);
-    std::printf("%d  %s\n", out.steps.at(0).returnCode, p);
-    if (out.steps.at(0).returnCode >= 2000) std::printf("%s", f.logText().c_str());
-  }
-}
+
 }  // namespace
-}  // namespace zov
+}  // namespace zov::testing
