@@ -111,9 +111,8 @@ void closeGroup(x12MainStructure& s) {
 
 // Step 15: the time values cover every period the engine will use.
 bool extendTimeValues(x12MainStructure& s) {
-  const std::int64_t needed =
-      std::max(s.seriesObsRead, s.seriesObsPrepared) + s.seriesExtension +
-      s.seriesStartOffset;
+  const std::int64_t needed = std::max(s.seriesObsRead, s.seriesObsPrepared) +
+                              s.seriesExtension + s.seriesStartOffset;
   if (needed > s.timeCapacity && s.timeValues != nullptr) {
     auto* grown = static_cast<double*>(xmprealloc(
         s.seriesPool, s.timeValues, s.timeCapacity * 8, needed * 8, 4));
@@ -130,8 +129,8 @@ bool extendTimeValues(x12MainStructure& s) {
     s.timeCapacity = needed;
   }
   for (std::int64_t i = s.timeCount; i < needed && s.timeCount > 0; ++i)
-    s.timeValues[i] = zintnx2(&s.stepInterval, s.timeValues[0],
-                              static_cast<double>(i));
+    s.timeValues[i] =
+        zintnx2(&s.stepInterval, s.timeValues[0], static_cast<double>(i));
   s.timeCount = needed;
   return true;
 }
@@ -167,9 +166,9 @@ void x12vdrv(x12MainStructure& s) {
     // 1. The series.
     s.currentVariable = k;
     s.fatal = 0;
-    const int status = ztget(s.inputPair[1], v.position,
-                             static_cast<int>(s.groupObservations),
-                             s.seriesBuffer);
+    const int status =
+        ztget(s.inputPair[1], v.position, static_cast<int>(s.groupObservations),
+              s.seriesBuffer);
     // 2. Its name.
     const int n = std::min<int>(v.nameLength, 59);
     std::memcpy(s.seriesName, v.name, static_cast<std::size_t>(n));

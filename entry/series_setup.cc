@@ -108,7 +108,8 @@ void x12span(x12MainStructure& state, std::int32_t& hasData,
 
   // 4. The date of the first observation kept.
   periodOk = 1;
-  const bool hasDateId = state.dateVariable != nullptr && *state.dateVariable > 0;
+  const bool hasDateId =
+      state.dateVariable != nullptr && *state.dateVariable > 0;
   if (hasDateId) {
     state.dataStart = {state.firstYear, state.firstPeriod};
   } else {
@@ -143,8 +144,8 @@ void x12span(x12MainStructure& state, std::int32_t& hasData,
     state.seriesStart = state.dataStart;
     if (state.stepBackcasts > 0 && state.firstObservation > 0 &&
         !proc.noTrimMiss)
-      state.seriesStart = dtadd(state.dataStart, s,
-                                static_cast<int>(state.firstObservation));
+      state.seriesStart =
+          dtadd(state.dataStart, s, static_cast<int>(state.firstObservation));
   }
   if (!endRead) end = dtadd(state.dataStart, s, static_cast<int>(n) - 1);
   state.modelSpanLength = dtdiff(end, state.seriesStart, s) + 1;
@@ -174,7 +175,8 @@ void x12span(x12MainStructure& state, std::int32_t& hasData,
   state.leadingMissing = 0;
   if (!proc.noTrimMiss) {
     state.allMissing = 0;
-    const int available = std::max(0, state.workSeriesLength - state.spanOffset);
+    const int available =
+        std::max(0, state.workSeriesLength - state.spanOffset);
     const int look = std::min(state.modelSpanLength, available);
     int span = 0, leading = 0;
     double* values = state.workSeries + state.spanOffset + 1;
@@ -245,8 +247,8 @@ void specset(x12MainStructure& state, seriesArguments& args,
     in.userData = state.userEventCount > 0 ? 1 : 0;
     in.series = series;
     in.workLength = state.workArrayLength;
-    in.dataStart = dtadd(state.dataStart, s,
-                         -static_cast<int>(state.backcastRoom));
+    in.dataStart =
+        dtadd(state.dataStart, s, -static_cast<int>(state.backcastRoom));
     in.spanStart = state.seriesStart;
     in.spanLength = state.modelSpanLength;
     in.period = s;

@@ -52,15 +52,14 @@ const double* eventRegressor(x12MainStructure&, int, const eventTimeIndex&,
   return nullptr;
 }
 
-const stepServices kServices = {
-    .slotTable = &slotTable,
-    .tableTitle = &tableTitle,
-    .completeOutColumns = &savoutComplete,
-    .checkPeriod = &x12ckper,
-    .eventCount = &eventCount,
-    .eventAt = &eventAt,
-    .removeEvent = &removeEvent,
-    .eventRegressor = &eventRegressor};
+const stepServices kServices = {.slotTable = &slotTable,
+                                .tableTitle = &tableTitle,
+                                .completeOutColumns = &savoutComplete,
+                                .checkPeriod = &x12ckper,
+                                .eventCount = &eventCount,
+                                .eventAt = &eventAt,
+                                .removeEvent = &removeEvent,
+                                .eventRegressor = &eventRegressor};
 
 // The numbers of the names of a list that DATA= has.
 bool numbersOf(x12MainStructure& state, const nameListBlock* names,
@@ -94,8 +93,7 @@ bool numbersOf(x12MainStructure& state, const nameListBlock* names,
 const stepServices* moduleStepServices() { return &kServices; }
 
 bool resolveByAndId(x12MainStructure& state) {
-  return numbersOf(state, state.byList, state.byNumbers,
-                   state.byNumberCount) &&
+  return numbersOf(state, state.byList, state.byNumbers, state.byNumberCount) &&
          numbersOf(state, state.idList, state.idNumbers, state.idNumberCount);
 }
 

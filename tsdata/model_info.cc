@@ -225,8 +225,7 @@ int ZTSMdlDefine(dataSetNode* input, dataSetNode* output,
           description.nameLength = static_cast<std::int16_t>(def.nameLength);
           char label[kLabelWidth];
           std::memset(label, ' ', sizeof label);
-          const int n =
-              xmsfmt0(label, kLabelWidth, kCatX12, def.label, {});
+          const int n = xmsfmt0(label, kLabelWidth, kCatX12, def.label, {});
           std::memcpy(description.label, label, sizeof description.label);
           description.labelLength = static_cast<std::int16_t>(
               trailingLength(label, std::clamp(n, 0, kLabelWidth)));

@@ -30,14 +30,14 @@ namespace zov {
 struct stepVariable {
   std::int32_t number = 0;    // in its data set
   std::int32_t position = 0;  // in its utility-file row (analysis, user)
-  char name[32] = {};  // blank padded
+  char name[32] = {};         // blank padded
   std::int16_t nameLength = 0;
-  std::int32_t length = 8;  // bytes
+  std::int32_t length = 8;                     // bytes
   variableDescription* description = nullptr;  // host's, reused for copies
   // BY variable: the saved value of the current group (`length` bytes).
   // User variable or event: its series (work-array length doubles).
   unsigned char* value = nullptr;
-  std::int32_t offset = 0;  // in the shared BY, ID or user buffer
+  std::int32_t offset = 0;   // in the shared BY, ID or user buffer
   std::int32_t fromAux = 0;  // user variable of AUXDATA=
   std::int32_t kind = 0;     // event: 1 built, -1 its regressor not made
   dataSetHandle* dataSet = nullptr;
@@ -55,9 +55,9 @@ struct eventTimeIndex {
 // its user-variable attributes.
 struct stepEvent {
   std::int16_t nameLength = 0;
-  char name[32] = {};  // blank padded
-  double valueA = 0;   // user type
-  double valueB = 0;   // starting value
+  char name[32] = {};     // blank padded
+  double valueA = 0;      // user type
+  double valueB = 0;      // starting value
   std::int32_t code = 0;  // fixed flag
 };
 

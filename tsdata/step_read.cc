@@ -55,8 +55,8 @@ void workAreaShort(x12MainStructure& s) {
 
 double* array(x12MainStructure& s, std::int64_t n) {
   return static_cast<double*>(xmpalloc(
-      s.seriesPool, static_cast<std::size_t>(std::max<std::int64_t>(n, 1)) *
-                        sizeof(double),
+      s.seriesPool,
+      static_cast<std::size_t>(std::max<std::int64_t>(n, 1)) * sizeof(double),
       kArrayFlags));
 }
 
@@ -167,9 +167,8 @@ int x12wkar(x12MainStructure& s, std::int32_t n) {
   s.rowScratch = array(s, n);
   for (int i = 0; i < s.userAllCount; ++i)
     s.userVarList[i].value = reinterpret_cast<unsigned char*>(array(s, n));
-  if (xcdpend() != 0 || s.timeValues == nullptr ||
-      s.timeValues2 == nullptr || s.seriesBuffer == nullptr ||
-      s.rowScratch == nullptr) {
+  if (xcdpend() != 0 || s.timeValues == nullptr || s.timeValues2 == nullptr ||
+      s.seriesBuffer == nullptr || s.rowScratch == nullptr) {
     workAreaShort(s);
     return -1;
   }
@@ -198,8 +197,8 @@ void x12rdby(x12MainStructure& s) {
 
   // 2. The group's observations.
   const int w = s.inputRowWidth;
-  const std::int64_t r = ztin(&s.inputRequest, s.inputList, s.inputPair[0],
-                              &s, w, s.inputRow, &rowCallback);
+  const std::int64_t r = ztin(&s.inputRequest, s.inputList, s.inputPair[0], &s,
+                              w, s.inputRow, &rowCallback);
   if (r < 0) {
     xlogprt("Error in ztin. Error code is %lld", static_cast<long long>(r));
     xrcset(kRcInternal, kRcKindInternal);
@@ -266,9 +265,8 @@ void x12rdby(x12MainStructure& s) {
     if (s.stepInterval.kind == 0) s.stepInterval = s.proc.interval;
     if (s.proc.startGiven)
       for (std::int64_t i = 0; i < r; ++i)
-        s.timeValues[i] =
-            zintnx2(&s.stepInterval, s.proc.startDate,
-                    static_cast<double>(i + s.skippedLeading));
+        s.timeValues[i] = zintnx2(&s.stepInterval, s.proc.startDate,
+                                  static_cast<double>(i + s.skippedLeading));
   } else {
     ztget(s.inputPair[1], 0, static_cast<int>(r), s.timeValues);
     intervalDescriptor inferred;
@@ -306,7 +304,8 @@ void x12rdby(x12MainStructure& s) {
         char name[17] = {};
         int length = static_cast<int>(sizeof name);
         if (zinttxt(name, &length, &inferred) != 0) length = 0;
-        xmsput(session, kCatX12, 16, {msgArg::chars(std::min(length, 16), name)});
+        xmsput(session, kCatX12, 16,
+               {msgArg::chars(std::min(length, 16), name)});
       }
       return;
     }
@@ -334,8 +333,8 @@ void x12rdby(x12MainStructure& s) {
     std::memmove(s.timeValues + nb, s.timeValues,
                  static_cast<std::size_t>(r) * sizeof(double));
     for (std::int64_t k = 1; k <= nb; ++k)
-      s.timeValues[nb - k] = zintnx2(&s.stepInterval, s.timeValues[nb],
-                                     -static_cast<double>(k));
+      s.timeValues[nb - k] =
+          zintnx2(&s.stepInterval, s.timeValues[nb], -static_cast<double>(k));
     s.timeCount = r + nb;
     s.outSeriesLength = static_cast<std::int32_t>(r + nb);
   }
@@ -367,8 +366,7 @@ void x12rdby(x12MainStructure& s) {
     } else {
       const double relation = zintc(&d2, &s.stepInterval);
       if (!isMissing(relation) && relation == 0) {
-        const double d =
-            zintck2(&d2, s.auxTimeValues[0], s.timeValues[0]);
+        const double d = zintck2(&d2, s.auxTimeValues[0], s.timeValues[0]);
         if (!isMissing(d)) {
           aligned = true;
           const std::int64_t di = static_cast<std::int64_t>(d);
@@ -436,7 +434,8 @@ void x12rdby(x12MainStructure& s) {
         break;
       }
       if (values != nullptr) {
-        std::memcpy(series, values, static_cast<std::size_t>(W) * sizeof(double));
+        std::memcpy(series, values,
+                    static_cast<std::size_t>(W) * sizeof(double));
         v.kind = 1;
       } else {
         fillMissing(series, W);

@@ -71,6 +71,7 @@ bool describe(x12MainStructure& s, dataSetHandle* ds, stepVariable& v) {
   if (status < 0) {
     xcdstat(nullptr, status);
     xrcset(kRcDataError, kRcKindPlain);
+    v.description = nullptr;  // no name: no output column copies it
     return false;
   }
   std::memcpy(v.name, v.description->name, sizeof v.name);
@@ -231,8 +232,9 @@ void tableLabel(x12MainStructure& s, variableDescription& d, int table,
     case 132:
     case 193:
     case 195: {
-      const int period =
-          s.stepPeriod == 12 ? 1291 : s.stepPeriod == 4 ? 1292 : 1297;
+      const int period = s.stepPeriod == 12  ? 1291
+                         : s.stepPeriod == 4 ? 1292
+                                             : 1297;
       int mode;
       if (s.pseudoAdditive)
         mode = 1294;
@@ -244,9 +246,9 @@ void tableLabel(x12MainStructure& s, variableDescription& d, int table,
       const int nb = messageText(b, kLabelWidth, mode);
       if (table == 195) {
         const int nc = s.forceRound >= 1 ? messageText(c, kLabelWidth, 997) : 0;
-        setLabel(d, title,
-                 {msgArg::chars(na, a), msgArg::chars(nb, b),
-                  msgArg::chars(nc, c)});
+        setLabel(
+            d, title,
+            {msgArg::chars(na, a), msgArg::chars(nb, b), msgArg::chars(nc, c)});
       } else {
         setLabel(d, title, {msgArg::chars(na, a), msgArg::chars(nb, b)});
       }
@@ -276,9 +278,8 @@ void defineOut(x12MainStructure& s, const stepVariable* dateVar) {
   int columns = 0;
   for (int v = 0; v < s.analysisCount; ++v)
     for (int slot = 1; slot <= kSlotCount; ++slot) {
-      const int table = h != nullptr && h->slotTable != nullptr
-                            ? h->slotTable(slot)
-                            : 0;
+      const int table =
+          h != nullptr && h->slotTable != nullptr ? h->slotTable(slot) : 0;
       if (table < 1 || table > kTableCount || s.outFlags == nullptr) continue;
       if (s.outFlags[v * kTableCount + table - 1] == 0) continue;
       s.outSlotColumns[v * kSlotCount + slot - 1] = ++columns;
@@ -334,8 +335,7 @@ void defineSeats(x12MainStructure& s, const stepVariable* dateVar) {
     if (xcdpend() != 0) noMemory(s);
     return;
   }
-  defineCompanions(s, list, dateVar, yearSeason, &s.seatsYear,
-                   &s.seatsSeason);
+  defineCompanions(s, list, dateVar, yearSeason, &s.seatsYear, &s.seatsSeason);
   for (int v = 0; v < s.analysisCount; ++v)
     for (int c = 0; c < 5; ++c) {
       variableDescription d;
@@ -459,7 +459,8 @@ int x12ds(x12MainStructure& s) {
   const int events = hooks != nullptr && hooks->eventCount != nullptr
                          ? hooks->eventCount(s)
                          : 0;
-  s.analysisVars = take<stepVariable>(s, static_cast<std::size_t>(s.analysisCount));
+  s.analysisVars =
+      take<stepVariable>(s, static_cast<std::size_t>(s.analysisCount));
   s.byVars = take<stepVariable>(s, static_cast<std::size_t>(s.byNumberCount));
   s.idVars = take<stepVariable>(s, static_cast<std::size_t>(idCount));
   s.userVarList =
@@ -541,8 +542,9 @@ int x12ds(x12MainStructure& s) {
     if (dateDescribed) {
       const variableDescription& d = *dateVar.description;
       setText(s.dateIdName, d.name, dateVar.nameLength);
-      setText(s.dateFormat, d.formatName,
-              trimmed(d.formatName, std::clamp<int>(d.formatNameLength, 0, 32)));
+      setText(
+          s.dateFormat, d.formatName,
+          trimmed(d.formatName, std::clamp<int>(d.formatNameLength, 0, 32)));
       setText(s.dateInformat, d.informatName,
               trimmed(d.informatName,
                       std::clamp<int>(d.informatNameLength, 0, 32)));
@@ -584,9 +586,9 @@ int x12ds(x12MainStructure& s) {
     if (v.description == nullptr) return 0;
     if (xdsvinfo(data, v.number, v.description) >= 0) {
       std::memcpy(v.name, v.description->name, sizeof v.name);
-      v.nameLength = static_cast<std::int16_t>(trimmed(
-          v.description->name,
-          std::clamp<int>(v.description->nameLength, 1, 32)));
+      v.nameLength = static_cast<std::int16_t>(
+          trimmed(v.description->name,
+                  std::clamp<int>(v.description->nameLength, 1, 32)));
     } else {
       setText(v.name, "No_name", 7);
       v.nameLength = 7;
@@ -611,8 +613,8 @@ int x12ds(x12MainStructure& s) {
     buffer = take<unsigned char>(s, static_cast<std::size_t>(total));
     if (buffer == nullptr) return;
     for (int i = 0; i < count; ++i)
-      xdsbind(list, vars[i].number, 0, buffer + vars[i].offset,
-              vars[i].length, 8, 0, 0);
+      xdsbind(list, vars[i].number, 0, buffer + vars[i].offset, vars[i].length,
+              8, 0, 0);
   };
   shared(s.byVars, s.byVarCount, s.byBuffer, true);
   if (!s.accepted) return 0;
@@ -655,7 +657,7 @@ int x12ds(x12MainStructure& s) {
   }
 
   // 12. The utility-file pairs.
-  auto open = [&](ztFile (&pair)[2]) {
+  auto open = [&](ztFile(&pair)[2]) {
     const int status = ztinit(&pair[0], &pair[1]);
     if (status != 0) {
       xlogprt("Error opening utility file using ztinit. Error code is %d.",
@@ -741,8 +743,8 @@ int x12ds(x12MainStructure& s) {
       s.pickmdlGiven ? kColumnRequired : kColumnIfPresent;
   if (s.pickmdl.mdlVarGiven && s.pickmdl.mdlVarLength > 0) {
     modelInfoColumn* m = ZTSMdlColumn(&s.mdlInfoInRow, kColModel, nullptr);
-    m->renameLength = static_cast<std::int16_t>(
-        std::min<int>(s.pickmdl.mdlVarLength, 32));
+    m->renameLength =
+        static_cast<std::int16_t>(std::min<int>(s.pickmdl.mdlVarLength, 32));
     std::memcpy(m->rename, s.pickmdl.mdlVar, sizeof m->rename);
   }
   s.mdlInfoInNode.request = dataSetRequest{};

@@ -9,8 +9,8 @@
 #include "tsdata/dataset_access.h"
 #include "tsdata/step_data.h"
 #include "tsdata/utility_files.h"
-#include "zov/bind/dates.h"
 #include "zov/bind/datasets.h"
+#include "zov/bind/dates.h"
 #include "zov/bind/formats.h"
 #include "zov/bind/logprint.h"
 #include "zov/bind/utility.h"
@@ -59,10 +59,11 @@ void companions(x12MainStructure& s, std::int64_t k, std::int64_t d,
           std::memset(field, ' ', static_cast<std::size_t>(v.length));
       }
   }
-  const bool onAxis = d >= 0 && d < s.workArrayLength && s.timeValues != nullptr;
-  s.dateValue =
-      d >= 0 && d < s.timeCapacity && s.timeValues != nullptr ? s.timeValues[d]
-                                                              : kMissing;
+  const bool onAxis =
+      d >= 0 && d < s.workArrayLength && s.timeValues != nullptr;
+  s.dateValue = d >= 0 && d < s.timeCapacity && s.timeValues != nullptr
+                    ? s.timeValues[d]
+                    : kMissing;
   if (yearSeason) {
     if (isMissing(s.dateValue)) {
       *year = kMissing;
@@ -127,7 +128,7 @@ void x12stat(x12MainStructure& s, const char* stat, int statLength,
              const char* fmt, int fmtLength, double value, const char* cvalue,
              int cvalueLength) {
   if (s.outStat.handle == nullptr || s.outStatList == nullptr) return;
-  auto store = [](std::int16_t& length, char (&field)[32], const char* text,
+  auto store = [](std::int16_t& length, char(&field)[32], const char* text,
                   int n) {
     n = std::clamp(n, 0, 32);
     std::memset(field, ' ', sizeof field);

@@ -109,8 +109,8 @@ void planError(int number, int slot) {
   const int n = shortName(slot, name);
   char text[160];
   const int length =
-      xmsfmt(currentSession(), text, static_cast<int>(sizeof text) - 1,
-             kCatX12, number, {msgArg::chars(n, name)});
+      xmsfmt(currentSession(), text, static_cast<int>(sizeof text) - 1, kCatX12,
+             number, {msgArg::chars(n, name)});
   text[std::clamp(length, 0, static_cast<int>(sizeof text) - 1)] = '\0';
   xlogprt("%s", text);
   xrcset(kRcInternal, kRcKindInternal);
@@ -153,8 +153,7 @@ int savout(x12MainStructure& s, const double* series, int first, int last,
       const int at = l + o;
       if (at < 0 || at >= rows) continue;
       const double x = series[l];
-      column[at] =
-          !isMissing(x) && x == s.missingReplacement ? kMissing : x;
+      column[at] = !isMissing(x) && x == s.missingReplacement ? kMissing : x;
     }
     writeColumn(s, column);
     return 0;

@@ -46,9 +46,9 @@ namespace {
 engine* gCurrent = nullptr;
 // Every data set alive in any engine: a request routine checks its block's
 // handle here before it trusts it.  The registry is made on first use and
-// never destroyed: an engine that lives in a static object (the installed
-// one) is destroyed at exit after a function-local static made later would
-// be, and its destructor still releases the data sets left open.
+// never destroyed: the installed engine is a static object made before it,
+// so at exit the engine is destroyed after the registry would be, and its
+// destructor still releases the data sets the program left open.
 std::set<dataSet*>& liveSets() {
   static auto* sets = new std::set<dataSet*>;
   return *sets;

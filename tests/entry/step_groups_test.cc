@@ -110,9 +110,9 @@ TEST_F(StepGroups, ByGroupsGiveOneOutAndOneOutstatWithEveryGroup) {
   ASSERT_EQ(st.size(), 17u);  // header + 8 rows per series
   EXPECT_EQ(st[0], (std::vector<std::string>{"g", "NAME", "STAT", "FMT",
                                              "Value", "CValue"}));
-  const statRow a[] = {{"Period", "12"},       {"Mode", "ADD"},
-                       {"Start", "JAN2000"},   {"End", "DEC2001"},
-                       {"NbBcst", "0"},        {"NbFcst", "0"},
+  const statRow a[] = {{"Period", "12"},         {"Mode", "ADD"},
+                       {"Start", "JAN2000"},     {"End", "DEC2001"},
+                       {"NbBcst", "0"},          {"NbFcst", "0"},
                        {"SigmaLimLower", "1.5"}, {"SigmaLimUpper", "2.5"}};
   for (int group = 0; group < 2; ++group)
     for (int i = 0; i < 8; ++i) {
@@ -132,12 +132,13 @@ TEST_F(StepGroups, ByGroupsGiveOneOutAndOneOutstatWithEveryGroup) {
 TEST_F(StepGroups, MissingEndsAreTrimmedUnlessNoTrimMiss) {
   // 24 months from Jan 2000 without a date variable; months 1-2 and 22-24
   // have no value, the last value is in month 21 (Sep 2001).
-  f.csv("s", "y\n" + [] {
-    std::string t;
-    for (int k = 0; k < 24; ++k)
-      t += (k < 2 || k > 20) ? "\n" : std::to_string(100 + k) + "\n";
-    return t;
-  }());
+  f.csv(
+      "s", "y\n" + [] {
+        std::string t;
+        for (int k = 0; k < 24; ++k)
+          t += (k < 2 || k > 20) ? "\n" : std::to_string(100 + k) + "\n";
+        return t;
+      }());
   struct Case {
     const char* option;
     std::size_t rows;
@@ -148,9 +149,9 @@ TEST_F(StepGroups, MissingEndsAreTrimmedUnlessNoTrimMiss) {
       {"notrimmiss", 24, "2000-01", "JAN2000", "DEC2001"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.option);
-    auto out = f.run(std::string("proc x12 data=t.s start=jan2000 ") +
-                     c.option +
-                     " outstat=t.st; var y; output out=t.o a1; run;");
+    auto out =
+        f.run(std::string("proc x12 data=t.s start=jan2000 ") + c.option +
+              " outstat=t.st; var y; output out=t.o a1; run;");
     EXPECT_EQ(out.steps[0].returnCode, 0) << f.logText();
     const table o = readCsv(f.folder() / "o.csv");
     ASSERT_EQ(o.size(), c.rows + 1);
@@ -170,18 +171,19 @@ TEST_F(StepGroups, TimeIdProblemsSkipTheirGroupAndTheOthersRun) {
   // b: March 2000 twice; c: April before March; d: May missing.
   rows += "b,2000-01-01,1\nb,2000-02-01,2\nb,2000-03-01,3\nb,2000-03-01,4\n";
   rows += "c,2000-01-01,1\nc,2000-02-01,2\nc,2000-04-01,3\nc,2000-03-01,4\n";
-  rows += "d,2000-01-01,1\nd,2000-02-01,2\nd,2000-03-01,3\nd,2000-04-01,4\n"
-          "d,2000-06-01,5\n";
+  rows +=
+      "d,2000-01-01,1\nd,2000-02-01,2\nd,2000-03-01,3\nd,2000-04-01,4\n"
+      "d,2000-06-01,5\n";
   rows += monthlyRows("e,", 2001, 1, 12);
   f.csv("g", "g,date,y\n" + rows);
-  auto out = f.run(
-      "proc x12 data=t.g date=date outstat=t.st; by g; var y; run;");
+  auto out =
+      f.run("proc x12 data=t.g date=date outstat=t.st; by g; var y; run;");
   EXPECT_EQ(out.steps[0].returnCode, 108);
   EXPECT_TRUE(f.logContains("The time ID variable date has duplicate values"));
   EXPECT_TRUE(f.logContains(
       "The values of the time ID variable date are not in ascending order"));
-  EXPECT_TRUE(f.logContains(
-      "The values of the time ID variable date have gaps"));
+  EXPECT_TRUE(
+      f.logContains("The values of the time ID variable date have gaps"));
   const table st = readCsv(f.folder() / "st.csv");
   ASSERT_EQ(st.size(), 17u);  // groups a and e only
   EXPECT_EQ(st[1][0], "a");
@@ -189,8 +191,8 @@ TEST_F(StepGroups, TimeIdProblemsSkipTheirGroupAndTheOthersRun) {
 }
 
 TEST_F(StepGroups, GroupWithoutValuesFailsWithoutBy1008) {
-  f.csv("s", "date,y\n" + monthlyRows("", 2000, 1, 12, {0, 1, 2, 3, 4, 5, 6,
-                                                       7, 8, 9, 10, 11}));
+  f.csv("s", "date,y\n" + monthlyRows("", 2000, 1, 12,
+                                      {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}));
   auto out = f.run("proc x12 data=t.s date=date; var y; run;");
   EXPECT_EQ(out.steps[0].returnCode, 1008);
   EXPECT_TRUE(f.logContains("No observation of this BY group has a value"));
@@ -233,8 +235,9 @@ TEST_F(StepGroups, LaterLongerGroupIsReadWhole) {
 }
 
 TEST_F(StepGroups, UserVariablesKeepTheirValues) {
-  f.csv("s", "date,y,x\n2000-01-01,1,1.25\n2000-02-01,2,-3.5\n"
-             "2000-03-01,3,1000000.5\n2000-04-01,4,0.001\n");
+  f.csv("s",
+        "date,y,x\n2000-01-01,1,1.25\n2000-02-01,2,-3.5\n"
+        "2000-03-01,3,1000000.5\n2000-04-01,4,0.001\n");
   auto out = f.run(
       "proc x12 data=t.s date=date; var y; userdefined x;"
       " output out=t.o a1; run;");
@@ -252,22 +255,23 @@ TEST_F(StepGroups, BackcastsAndForecastsBeyondTheSpareRoomAreRefused) {
       "proc x12 data=t.s date=date; var y; forecast lead=200 backcast=60;"
       " run;");
   EXPECT_EQ(out.steps[0].returnCode, 1012);
-  EXPECT_TRUE(f.logContains("60 backcasts and 200 forecasts do not fit the "
-                            "240 places"))
+  EXPECT_TRUE(
+      f.logContains("60 backcasts and 200 forecasts do not fit the "
+                    "240 places"))
       << f.logText();
 }
 
 TEST_F(StepGroups, InterruptAbandonsOneSeriesAndTheNextRuns) {
-  f.csv("s", "date,y,z\n" + [] {
-    std::string t;
-    for (int k = 1; k <= 24; ++k)
-      t += month(2000, k) + "," + std::to_string(k) + "," +
-           std::to_string(2 * k) + "\n";
-    return t;
-  }());
+  f.csv(
+      "s", "date,y,z\n" + [] {
+        std::string t;
+        for (int k = 1; k <= 24; ++k)
+          t += month(2000, k) + "," + std::to_string(k) + "," +
+               std::to_string(2 * k) + "\n";
+        return t;
+      }());
   host::runtime::requestInterrupt();  // arrives when the engine first polls
-  auto out =
-      f.run("proc x12 data=t.s date=date outstat=t.st; var y z; run;");
+  auto out = f.run("proc x12 data=t.s date=date outstat=t.st; var y z; run;");
   EXPECT_EQ(out.steps[0].returnCode, 0) << f.logText();
   EXPECT_TRUE(f.logContains("was interrupted while it adjusted the series y"));
   EXPECT_TRUE(f.logContains("The series y is not adjusted."));
@@ -278,19 +282,19 @@ TEST_F(StepGroups, InterruptAbandonsOneSeriesAndTheNextRuns) {
 
 TEST_F(StepGroups, ModelInformationOutputHasItsColumns) {
   f.csv("s", "g,date,y\n" + monthlyRows("a,", 2000, 1, 24));
-  auto out = f.run(
-      "proc x12 data=t.s date=date mdlinfoout=t.m; by g; var y; run;");
+  auto out =
+      f.run("proc x12 data=t.s date=date mdlinfoout=t.m; by g; var y; run;");
   EXPECT_EQ(out.steps[0].returnCode, 0) << f.logText();
   const table m = readCsv(f.folder() / "m.csv");
   ASSERT_GE(m.size(), 1u);
   // BY variables first, then the columns in their order; _SELECT_ is never
   // written and _MODEL_ only with PICKMDL or an input _MODEL_ column.
-  EXPECT_EQ(m[0], (std::vector<std::string>{
-                      "g", "_NAME_", "_MODELTYPE_", "_MODELPART_",
-                      "_COMPONENT_", "_PARMTYPE_", "_DSVAR_", "_VALUE_",
-                      "_FACTOR_", "_LAG_", "_SHIFT_", "_NOEST_", "_EST_",
-                      "_STDERR_", "_TVALUE_", "_PVALUE_", "_STATUS_",
-                      "_SCORE_", "_LABEL_"}));
+  EXPECT_EQ(m[0],
+            (std::vector<std::string>{
+                "g", "_NAME_", "_MODELTYPE_", "_MODELPART_", "_COMPONENT_",
+                "_PARMTYPE_", "_DSVAR_", "_VALUE_", "_FACTOR_", "_LAG_",
+                "_SHIFT_", "_NOEST_", "_EST_", "_STDERR_", "_TVALUE_",
+                "_PVALUE_", "_STATUS_", "_SCORE_", "_LABEL_"}));
 }
 
 }  // namespace

@@ -28,9 +28,8 @@ std::string monthly(const std::string& header, const std::string& before,
                     const std::string& after) {
   std::string csv = header + "\n";
   for (int m = 1; m <= 12; ++m)
-    csv += before + "2000-" + (m < 10 ? "0" : "") + std::to_string(m) +
-           "-01," + std::to_string(100 + m) + "," + std::to_string(m) + after +
-           "\n";
+    csv += before + "2000-" + (m < 10 ? "0" : "") + std::to_string(m) + "-01," +
+           std::to_string(100 + m) + "," + std::to_string(m) + after + "\n";
   return csv;
 }
 
@@ -64,8 +63,9 @@ TEST(EntryVariableLifetime, UnknownVariableIsNamedWithItsStatement) {
   auto out = f.run("proc x12 data=t.sales start=jan2000; var salez; run;");
   ASSERT_EQ(out.steps.size(), 1u);
   EXPECT_EQ(out.steps[0].returnCode, 2000);
-  EXPECT_TRUE(f.logContains("Variable salez named in the VAR statement is not "
-                            "in any input data set of the step."))
+  EXPECT_TRUE(
+      f.logContains("Variable salez named in the VAR statement is not "
+                    "in any input data set of the step."))
       << f.logText();
 }
 

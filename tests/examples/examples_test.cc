@@ -87,9 +87,9 @@ TEST_F(Examples, ByGroupProgramWritesBothGroups) {
   // 144 airline months (1949-1960) and 72 accidental-death months
   // (1973-1978).
   ASSERT_EQ(out.size(), 1u + 144 + 72);
-  EXPECT_EQ(out[0], (std::vector<std::string>{"series", "date", "_YEAR_",
-                                              "_SEASON_", "value_A1",
-                                              "value_D10", "value_D11"}));
+  EXPECT_EQ(out[0],
+            (std::vector<std::string>{"series", "date", "_YEAR_", "_SEASON_",
+                                      "value_A1", "value_D10", "value_D11"}));
   struct Case {
     std::size_t row;
     const char *series, *date, *year, *season;
@@ -111,8 +111,8 @@ TEST_F(Examples, ByGroupProgramWritesBothGroups) {
   const table st = read("pair_stat");
   ASSERT_EQ(st.size(), 17u);
   const std::vector<std::pair<std::string, std::string>> airline = {
-      {"Period", "12"},        {"Mode", "MULT"},         {"Start", "JAN1949"},
-      {"End", "DEC1960"},      {"NbBcst", "0"},          {"NbFcst", "0"},
+      {"Period", "12"},         {"Mode", "MULT"},        {"Start", "JAN1949"},
+      {"End", "DEC1960"},       {"NbBcst", "0"},         {"NbFcst", "0"},
       {"SigmaLimLower", "1.5"}, {"SigmaLimUpper", "2.5"}};
   auto deaths = airline;
   deaths[2].second = "JAN1973";
@@ -132,8 +132,8 @@ TEST_F(Examples, MonthlyAndQuarterlyPrograms) {
       {"airline.zov", "airline_out", "airline_stat", 144, "1949-01-01",
        // A regARIMA model with X-11 forecasts one year by default.
        "1960-12-01", "12", "JAN1949", "DEC1960", "12"},
-      {"ukgas.zov", "ukgas_out", "ukgas_stat", 108, "1960-01-01",
-       "1986-10-01", "4", "1960Q1", "1986Q4", "8"}};
+      {"ukgas.zov", "ukgas_out", "ukgas_stat", 108, "1960-01-01", "1986-10-01",
+       "4", "1960Q1", "1986Q4", "8"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.program);
     ASSERT_EQ(run(c.program), 0) << log_;
@@ -143,12 +143,12 @@ TEST_F(Examples, MonthlyAndQuarterlyPrograms) {
     EXPECT_EQ(out[c.rows][0], c.last);
     const auto st = stats(read(c.stat), 1, 1);
     ASSERT_EQ(st.size(), 8u);
-    EXPECT_EQ(st[0], std::make_pair(std::string("Period"),
-                                    std::string(c.period)));
+    EXPECT_EQ(st[0],
+              std::make_pair(std::string("Period"), std::string(c.period)));
     EXPECT_EQ(st[2].second, c.start);
     EXPECT_EQ(st[3].second, c.end);
-    EXPECT_EQ(st[5], std::make_pair(std::string("NbFcst"),
-                                    std::string(c.forecasts)));
+    EXPECT_EQ(st[5],
+              std::make_pair(std::string("NbFcst"), std::string(c.forecasts)));
   }
 }
 

@@ -17,9 +17,9 @@ TEST(StepModelInfo, ColumnsMapToTheirSlots) {
   } const cases[] = {
       // Columns 0..7 keep their number; slot 8 holds _DSVAR_ as read, so
       // columns 8..19 move up by one.
-      {kColName, 0, 2},   {kColDsVar, 7, 2}, {kColValue, 9, 1},
+      {kColName, 0, 2},    {kColDsVar, 7, 2},  {kColValue, 9, 1},
       {kColStatus, 18, 1}, {kColScore, 19, 2}, {kColLabel, 20, 2},
-      {-1, -1, 0},        {20, -1, 0}};
+      {-1, -1, 0},         {20, -1, 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.column);
     std::int32_t type = -5;

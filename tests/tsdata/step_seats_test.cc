@@ -101,8 +101,8 @@ TEST(StepSeats, SkippedVariableKeepsItsOwnColumns) {
     const auto& r = rows[1 + t];
     ASSERT_EQ(r.size(), 15u);
     for (int c = 0; c < 5; ++c) {
-      EXPECT_EQ(r[c], std::to_string(10 * c + t));          // variable 0
-      EXPECT_EQ(r[5 + c], "");                              // variable 1
+      EXPECT_EQ(r[c], std::to_string(10 * c + t));             // variable 0
+      EXPECT_EQ(r[5 + c], "");                                 // variable 1
       EXPECT_EQ(r[10 + c], std::to_string(200 + 10 * c + t));  // variable 2
     }
   }
