@@ -188,6 +188,12 @@ int main(int argc, char** argv) {
   if (auto cutoff = rt.options().integer("YEARCUTOFF"))
     data.yearCutoff = static_cast<int>(*cutoff);
   zov::host::data::configure(data);
+  // Output groups of a BY group are headed by the BY line of DATA=.
+  if (zov::host::ods::deliverySystem* ods = zov::host::ods::current())
+    ods->setByLineSource([] {
+      zov::host::data::engine* e = zov::host::data::current();
+      return e != nullptr ? e->lastByLine() : std::string();
+    });
 
   zov::host::runtime::installInterruptHandler();
   zov::host::programOutcome outcome =

@@ -254,8 +254,12 @@ void x12rdby(x12MainStructure& s) {
   if (status == 0 && ra > 0)
     status = zttrans(s.auxPair[0], s.auxPair[1], ra, s.auxRowWidth);
   if (status != 0) {
+    // Without its transposition the group cannot be read: its rows would be
+    // taken from an empty or partly written file.
     xlogprt("Error in  zttrans. Error code is %d.", status);
-    xrcset(kRcInternal, kRcKindInternal);
+    xrcset(status == 3 ? kRcNoMemory : kRcInternal, kRcKindInternal);
+    unusable(s);
+    return;
   }
 
   // 7-8. Time values, interval and period.

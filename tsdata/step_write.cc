@@ -13,7 +13,9 @@
 #include "zov/bind/dates.h"
 #include "zov/bind/formats.h"
 #include "zov/bind/logprint.h"
+#include "zov/bind/supervisor.h"
 #include "zov/bind/utility.h"
+#include "zov/codes.h"
 
 namespace zov {
 namespace {
@@ -92,6 +94,20 @@ void companions(x12MainStructure& s, std::int64_t k, std::int64_t d,
   }
 }
 
+// A failed transposition (reported by zttrans) leaves no rows to write: the
+// group's output rows are lost, which the return code must say.
+bool transposed(int status) {
+  if (status == 0) return true;
+  xrcset(status == 3 ? kRcNoMemory : kRcInternal, kRcKindInternal);
+  return false;
+}
+
+// A copy that ztout could not finish (reported by it) sets return code 9999.
+int written(int status) {
+  if (status != 0) xrcset(kRcInternal, kRcKindInternal);
+  return status;
+}
+
 }  // namespace
 
 int X12OUT(x12MainStructure& s) {
@@ -110,9 +126,11 @@ int X12OUT(x12MainStructure& s) {
   if (s.inputPair[0] == nullptr) xlogfmt("Utility null");
   if (s.inputPair[1] == nullptr) xlogfmt("Infile null");
   // 4-5.
-  zttrans(s.inputPair[0], s.inputPair[1], s.outColumnCount, s.outSeriesLength);
-  return ztout(s.outData.handle, s.outList, s.inputPair[1], &s,
-               s.outColumnCount, s.outRow, &outCallback);
+  if (!transposed(zttrans(s.inputPair[0], s.inputPair[1], s.outColumnCount,
+                          s.outSeriesLength)))
+    return 1;
+  return written(ztout(s.outData.handle, s.outList, s.inputPair[1], &s,
+                       s.outColumnCount, s.outRow, &outCallback));
 }
 
 int x12outob(x12MainStructure& s, std::int64_t a, int, double*) {
@@ -175,9 +193,11 @@ int x12sdout(x12MainStructure& s) {
   if (s.seatsPair[1] == nullptr) xlogfmt("SD Outfile null");
   // 5-6.
   const int columns = 5 * s.analysisCount;
-  zttrans(s.seatsPair[0], s.seatsPair[1], columns, s.seatsSeriesLength);
-  return ztout(s.seatsData.handle, s.seatsList, s.seatsPair[1], &s, columns,
-               s.seatsBlock, &seatsCallback);
+  if (!transposed(
+          zttrans(s.seatsPair[0], s.seatsPair[1], columns, s.seatsSeriesLength)))
+    return 1;
+  return written(ztout(s.seatsData.handle, s.seatsList, s.seatsPair[1], &s,
+                       columns, s.seatsBlock, &seatsCallback));
 }
 
 int x12sdob(x12MainStructure& s, std::int64_t a, int, double*) {

@@ -143,6 +143,9 @@ class engine {
   int xbyrwnd(dataSetHandle* ds, int mode);
   int xbymatch(dataSetHandle* primary, dataSetHandle* second);
   int xbyline(dataSetHandle* ds, const char** text);
+  // The BY line of the group that xbynext last moved to (the data set read
+  // by BY groups is the step's DATA=); empty before any BY group.
+  const std::string& lastByLine() const { return lastByLine_; }
   int xbyset(dataSetHandle* primary, dataSetHandle* second, int n);
   int xbyvars(dataSetHandle* ds, int* count, const int** numbers);
 
@@ -163,6 +166,7 @@ class engine {
   int writeRecord(dataSet& ds);
 
   engineOptions options_;
+  std::string lastByLine_;
   std::filesystem::path work_;
   bool ownsWork_ = false;
   std::map<std::string, std::filesystem::path> libraries_;

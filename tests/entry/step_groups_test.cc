@@ -280,6 +280,57 @@ TEST_F(StepGroups, InterruptAbandonsOneSeriesAndTheNextRuns) {
   EXPECT_EQ(st.size(), 17u);  // both series have their rows
 }
 
+TEST_F(StepGroups, EveryAllocationFailureOfAReadingStepEndsCleanly) {
+  // Fail the n-th host allocation of a step that sets up its data sets,
+  // reads two BY groups and writes OUT= and OUTSTAT=: no crash, and the
+  // failure is never a silent success.
+  f.csv("g", "g,date,y\n" + monthlyRows("a,", 2000, 1, 24) +
+                 monthlyRows("b,", 2001, 1, 30));
+  // With a second variable, an ID variable, SEATS components and a user
+  // variable, the same data read twice over.
+  f.csv(
+      "h", "g,date,y,k,x\n" + [] {
+        std::string t;
+        for (int k = 0; k < 54; ++k)
+          t += std::string(k < 24 ? "a," : "b,") +
+               month(k < 24 ? 2000 : 2001, k < 24 ? 1 + k : k - 23) + "," +
+               std::to_string(k) + "," + std::to_string(k % 3) + "," +
+               std::to_string(k * 0.5) + "\n";
+        return t;
+      }());
+  for (const char* program :
+       {"proc x12 data=t.g date=date outstat=t.st; by g; var y;"
+        " output out=t.o a1 d11; run;",
+        "proc x12 data=t.h date=date outstat=t.st; by g; id k; var y x;"
+        " userdefined x; seatsdecomp out=t.c; output out=t.o a1; run;"}) {
+    SCOPED_TRACE(program);
+    constexpr int kFar = 1000000;
+    f.host().failAllocation(kFar);
+    ASSERT_EQ(f.run(program).steps[0].returnCode, 0) << f.logText();
+    int left = 1;
+    while (f.host().rt().allocationAllowed()) ++left;
+    const int made = kFar - left;
+    ASSERT_GT(made, 10);
+    for (int n = 1; n <= made; ++n) {
+      SCOPED_TRACE("allocation " + std::to_string(n) + " of " +
+                   std::to_string(made));
+      f.host().clearLog();
+      f.host().failAllocation(n);
+      const int rc = f.run(program).steps[0].returnCode;
+      f.host().failAllocation(0);
+      // A failure that was recovered from leaves complete data sets and a 0;
+      // one that was reported ends the step with 1016.
+      const bool reported = f.logContains("Out of memory");
+      if (rc == 0) {
+        EXPECT_FALSE(reported) << f.logText();
+        EXPECT_EQ(readCsv(f.folder() / "o.csv").size(), 55u);
+      } else {
+        EXPECT_TRUE(rc == 1016 || rc < 0) << rc << "\n" << f.logText();
+      }
+    }
+  }
+}
+
 TEST_F(StepGroups, ModelInformationOutputHasItsColumns) {
   f.csv("s", "g,date,y\n" + monthlyRows("a,", 2000, 1, 24));
   auto out =
