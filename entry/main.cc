@@ -14,6 +14,7 @@
 #include "entry/parse.h"
 #include "entry/reader.h"
 #include "entry/stages.h"
+#include "output/objects.h"
 #include "tsdata/zts_object.h"
 #include "zov/bind/datasets.h"
 #include "zov/bind/formats.h"
@@ -157,48 +158,6 @@ void reportFailedCall() {
   } else {
     xrcset(kRcDataError, kRcKindPlain);
   }
-}
-
-void releaseSlot(void*& object) {
-  if (object == nullptr) return;
-  rvkCall(object, nullptr, rvk::kClose, 0, nullptr);
-  object = nullptr;
-}
-
-// Output objects of BY-group scope.
-void releaseGroupObjects(x12MainStructure& s) {
-  for (void*& o : s.yearByPeriod) releaseSlot(o);
-  releaseSlot(s.d8aAnova);
-  releaseSlot(s.forecastCl[0]);
-  releaseSlot(s.forecastCl[1]);
-  releaseSlot(s.f2a);
-  releaseSlot(s.f2b);
-  releaseSlot(s.f2c);
-  releaseSlot(s.f2d);
-  releaseSlot(s.f2e);
-  releaseSlot(s.f2g);
-  releaseSlot(s.d9a);
-}
-
-// Output objects of step scope.
-void releaseStepObjects(x12MainStructure& s) {
-  releaseSlot(s.acf[0]);
-  releaseSlot(s.acf[1]);
-  releaseSlot(s.pacf[0]);
-  releaseSlot(s.pacf[1]);
-  releaseSlot(s.regParameterEstimates);
-  releaseSlot(s.armaParameterEstimates);
-  releaseSlot(s.regressorGroupChiSq);
-  releaseSlot(s.iterHistory);
-  releaseSlot(s.roots);
-  releaseSlot(s.tlsTest);
-  releaseSlot(s.kruskalWallisTest);
-  releaseSlot(s.e4);
-  releaseSlot(s.f2f);
-  releaseSlot(s.f2i);
-  releaseSlot(s.f3);
-  releaseSlot(s.f4);
-  releaseSlot(s.spectrum);
 }
 
 msgArg procName(const x12MainStructure& s) {

@@ -6,6 +6,10 @@
 #include <cstdint>
 #include <cstring>
 
+#include "interval/calendar.h"
+#include "numeric/missing.h"
+#include "zov/bind/dates.h"
+#include "zov/bind/formats.h"
 #include "zov/bind/supervisor.h"
 #include "zov/codes.h"
 #include "zov/grammar.h"
@@ -82,6 +86,27 @@ inline void padCopy(char* field, int size, const char* text, int length) {
   if (length > size) length = size;
   if (length > 0) std::memcpy(field, text, static_cast<std::size_t>(length));
   std::memset(field + length, ' ', static_cast<std::size_t>(size - length));
+}
+
+// Reads an 8-character date text with MONYY5. (monthly) or YYQ3.
+// (quarterly) and gives the date with its year and month or quarter; false
+// when the informat cannot be found or the text is not a date.
+inline bool readPeriodDate(const char* text, bool monthly, double& date,
+                           std::int32_t& year, std::int32_t& period) {
+  const char* informat = monthly ? "MONYY5." : "YYQ3.";
+  int handle = 0;
+  if (xfmfind(currentSession(), informat,
+              static_cast<int>(std::strlen(informat)), kInformatKind, nullptr,
+              &handle) < 0)
+    return false;
+  double value = 0;
+  if (xfmread(text, 8, 0, handle, &value) != 0 || isMissing(value))
+    return false;
+  date = value;
+  year = static_cast<std::int32_t>(xdtyear(value));
+  period =
+      static_cast<std::int32_t>(monthly ? xdtmonth(value) : qtrofdt(value));
+  return true;
 }
 
 // The length of a blank-padded text without its trailing blanks.

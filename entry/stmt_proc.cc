@@ -145,20 +145,8 @@ void readPlots(const statementNode& node, plotRequests& p) {
 // Reads the START= text with MONYY (monthly) or YYQ (quarterly); false when
 // it cannot be read.
 bool readStart(procOptions& proc, const char* text) {
-  const bool monthly = proc.interval.code == kIntMonth;
-  const char* informat = monthly ? "MONYY5." : "YYQ3.";
-  int handle = 0;
-  if (xfmfind(currentSession(), informat,
-              static_cast<int>(std::strlen(informat)), kInformatKind, nullptr,
-              &handle) < 0)
-    return false;
-  double date = 0;
-  if (xfmread(text, 8, 0, handle, &date) != 0 || isMissing(date)) return false;
-  proc.startDate = date;
-  proc.startYear = static_cast<std::int32_t>(xdtyear(date));
-  proc.startPeriod =
-      static_cast<std::int32_t>(monthly ? xdtmonth(date) : qtrofdt(date));
-  return true;
+  return readPeriodDate(text, proc.interval.code == kIntMonth, proc.startDate,
+                        proc.startYear, proc.startPeriod);
 }
 
 // Opens the step's event set for INEVENT= and loads its definitions.

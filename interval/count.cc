@@ -149,34 +149,10 @@ double zintck2(const intervalDescriptor* d, double a, double b) {
     default:
       break;
   }
-  std::int64_t unit = 0;
-  switch (code) {
-    case kIntTenday:
-    case kIntSemimonth:
-    case kIntMonth:
-    case kIntR445Mon:
-    case kIntR454Mon:
-    case kIntR544Mon:
-      unit = 1;
-      break;
-    case kIntQtr:
-    case kIntR445Qtr:
-    case kIntR454Qtr:
-    case kIntR544Qtr:
-      unit = 3;
-      break;
-    case kIntSemiyear:
-      unit = 6;
-      break;
-    case kIntYear:
-    case kIntR445Yr:
-    case kIntR454Yr:
-    case kIntR544Yr:
-      unit = 12;
-      break;
-    default:
-      xlogprt("zintck2: invalid intcode=%i", code);
-      return kMissing;
+  const std::int64_t unit = basePeriodsPer(code);
+  if (unit == 0) {
+    xlogprt("zintck2: invalid intcode=%i", code);
+    return kMissing;
   }
   std::int64_t ix = 0, iy = 0;
   if (!monthIndex(code, x, &ix) || !monthIndex(code, y, &iy)) return kMissing;

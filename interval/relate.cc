@@ -128,6 +128,32 @@ double retailVsWeekday(const intervalDescriptor* wk) {
   return floorMod(workingToMonday(wk), l) == wk->shift ? 1.0 : kRelS;
 }
 
+// A week-based year (YEARV, or a retail calendar, whose years begin on the
+// Monday of their first ISO week) against a DAY, WEEK, WEEKV or WEEKDAY
+// interval X, from the year's side.  Only X of one day (or of seven days
+// beginning on a Monday), of one Monday-based week, or of one ISO week
+// divides such years; from X's side the relation is the mirror of this one.
+double weekYearVs(const intervalDescriptor* X) {
+  const i64 l = mult(X), h = X->shift;
+  switch (X->code) {
+    case kIntDay:
+      if (l == 1) return 1;
+      if (l == 7) return h == 3 ? 1.0 : kRelS;
+      return kRelM;
+    case kIntWeek:
+      if (l > 1) return kRelM;
+      return h == 1 ? 1.0 : kRelS;
+    case kIntWeekv:
+      if (h != 0) return kRelS;
+      return l > 1 ? kRelM : 1.0;
+    case kIntWeekday:
+      return retailVsWeekday(X);
+    default:
+      xlogprt("zintc: weekYearVs() incorrect code: %d", X->code);
+      return kMissing;
+  }
+}
+
 // ---- DAY ------------------------------------------------------------------
 
 double wkdDayMult(const intervalDescriptor* a, const intervalDescriptor* b);
@@ -159,11 +185,7 @@ double compDayWkvMult(const intervalDescriptor* A,
     default:
       break;
   }
-  if (isRetail(cb) || cb == kIntYearv) {
-    if (g == 1) return -1;
-    if (g == 7) return s == 3 ? -1.0 : kRelS;
-    return kRelM;
-  }
+  if (isRetail(cb) || cb == kIntYearv) return mirror(weekYearVs(A));
   if (isCalendar(cb)) return (g == 1 && s == 0) ? -1.0 : kMissing;
   xlogprt("zintc: forgot a B code: %i", cb);
   return kMissing;
@@ -401,7 +423,6 @@ double wkdWkdMult(const intervalDescriptor* A, const intervalDescriptor* B) {
 double compWkdMult(const intervalDescriptor* A, const intervalDescriptor* B) {
   const int cb = B->code;
   const int w = workingDayCount(A);
-  const i64 g = mult(A), s = A->shift;
   if (cb == kIntObs || isCalendar(cb)) return kRelB;
   if (cb == kIntCustom) return kMissing;
   if (cb == kIntDay) return wkdDayMult(A, B);
@@ -425,13 +446,8 @@ double compWkdMult(const intervalDescriptor* A, const intervalDescriptor* B) {
   }
   if (cb == kIntWeek) return wkdWeekMult(A, B);
   if (cb == kIntWeekv) return wkdWkvMult(A, B);
-  if (isRetail(cb) || cb == kIntYearv) {
-    if (w == 0) return kMissing;
-    if (A->weekend[1]) return kRelB;
-    if (w % g != 0) return kRelM;
-    if (g == 1) return -1;
-    return floorMod(workingToMonday(A), g) == s ? -1.0 : kRelS;
-  }
+  if (isRetail(cb) || cb == kIntYearv)
+    return w == 0 ? kMissing : mirror(weekYearVs(A));
   if (cb == kIntWeekday) return wkdWkdMult(A, B);
   xlogprt("zintc: forgot a B code: %i", cb);
   return kMissing;
@@ -465,10 +481,7 @@ double compWeekMult(const intervalDescriptor* A, const intervalDescriptor* B) {
     default:
       break;
   }
-  if (isRetail(cb) || cb == kIntYearv) {
-    if (g > 1) return kRelM;
-    return s == 1 ? -1.0 : kRelS;
-  }
+  if (isRetail(cb) || cb == kIntYearv) return mirror(weekYearVs(A));
   if (isCalendar(cb)) return kRelB;
   xlogprt("zintc: forgot a B code: %i", cb);
   return kMissing;
@@ -489,23 +502,18 @@ double compWkvMult(const intervalDescriptor* A, const intervalDescriptor* B) {
   switch (cb) {
     case kIntDay:
       if (!yearv) return cmp(7 * g, floorMod(s + 7 * g - 4, 7 * g), l, h);
-      if (l == 1) return 1;
-      if (l == 7) return h == 3 ? 1.0 : kRelS;
-      return kRelM;
+      return weekYearVs(B);
     case kIntWeek:
       if (!yearv) return cmp(7 * g, floorMod(7 * g + s + 1, 7 * g), 7 * l, h);
-      if (l > 1) return kRelM;
-      return h == 1 ? 1.0 : kRelS;
+      return weekYearVs(B);
     case kIntWeekv:
       if (!yearv) return cmp(g, s, l, h);
-      if (h != 0) return kRelS;
-      return l > 1 ? kRelM : 1.0;
+      return weekYearVs(B);
     case kIntYearv:
       if (yearv) return cmp(g, s, 52 * l, h);
-      if (s != 0) return kRelS;
-      return g > 1 ? kRelM : -1.0;
+      return mirror(weekYearVs(A));
     case kIntWeekday:
-      return yearv ? retailVsWeekday(B) : mirror(wkdWkvMult(B, A));
+      return yearv ? weekYearVs(B) : mirror(wkdWkvMult(B, A));
     case kIntObs:
       return kRelB;
     case kIntCustom:
@@ -513,11 +521,8 @@ double compWkvMult(const intervalDescriptor* A, const intervalDescriptor* B) {
     default:
       break;
   }
-  if (isRetail(cb)) {
-    if (yearv) return mirror(comRetWkv(B, A));
-    if (s != 0) return kRelS;
-    return g > 1 ? kRelM : -1.0;
-  }
+  if (isRetail(cb))
+    return yearv ? mirror(comRetWkv(B, A)) : mirror(weekYearVs(A));
   if (isCalendar(cb)) return kRelB;
   xlogprt("zintc: forgot a B code: %i", cb);
   return kMissing;
@@ -535,17 +540,10 @@ double comRetWkv(const intervalDescriptor* A, const intervalDescriptor* B) {
   if (isTime(cb)) return wholeDay(A, B);
   switch (cb) {
     case kIntDay:
-      if (l == 1) return 1;
-      if (l == 7) return h == 3 ? 1.0 : kRelS;
-      return kRelM;
     case kIntWeek:
-      if (l > 1) return kRelM;
-      return h == 1 ? 1.0 : kRelS;
     case kIntWeekv:
-      if (h != 0) return kRelS;
-      return l > 1 ? kRelM : 1.0;
     case kIntWeekday:
-      return retailVsWeekday(B);
+      return weekYearVs(B);
     case kIntYearv: {
       const int cal = retailCalendar(ca);
       for (int i = 0; i < 12; ++i)

@@ -98,39 +98,19 @@ double wkdaynx(const intervalDescriptor* d, std::int64_t x, std::int64_t k,
 
 double yearbase(int code, std::int64_t x, std::int64_t k, std::int64_t g,
                 std::int64_t s) {
-  int P = 12, B = 31, unit = 1;
-  switch (code) {
-    case kIntTenday:
-      P = 36;
-      B = 11;
-      break;
-    case kIntSemimonth:
-      P = 24;
-      B = 16;
-      break;
-    case kIntMonth:
-    case kIntR445Mon:
-    case kIntR454Mon:
-    case kIntR544Mon:
-      break;
-    case kIntQtr:
-    case kIntR445Qtr:
-    case kIntR454Qtr:
-    case kIntR544Qtr:
-      unit = 3;
-      break;
-    case kIntSemiyear:
-      unit = 6;
-      break;
-    case kIntYear:
-    case kIntR445Yr:
-    case kIntR454Yr:
-    case kIntR544Yr:
-      unit = 12;
-      break;
-    default:
-      xlogprt("zintnx2: yearbase: bad intcode=%i", code);
-      return kMissing;
+  const int unit = basePeriodsPer(code);
+  if (unit == 0) {
+    xlogprt("zintnx2: yearbase: bad intcode=%i", code);
+    return kMissing;
+  }
+  // Base periods in a year, and the most days in one base period.
+  int P = 12, B = 31;
+  if (code == kIntTenday) {
+    P = 36;
+    B = 11;
+  } else if (code == kIntSemimonth) {
+    P = 24;
+    B = 16;
   }
   const int calendar = retailCalendar(code);
   int month = 0, day = 0, year = 0;

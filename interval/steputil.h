@@ -83,6 +83,36 @@ constexpr int retailCalendar(int code) {
 
 constexpr bool isRetail(int code) { return retailCalendar(code) != 0; }
 
+// Base periods in one period of a calendar interval: the base period is the
+// month (retail or not), or the ten-day or half-month period for TENDAY and
+// SEMIMONTH.  So 1 for TENDAY, SEMIMONTH and the months, 3 for quarters, 6
+// for SEMIYEAR and 12 for years; 0 for every other code.
+constexpr int basePeriodsPer(int code) {
+  switch (code) {
+    case kIntTenday:
+    case kIntSemimonth:
+    case kIntMonth:
+    case kIntR445Mon:
+    case kIntR454Mon:
+    case kIntR544Mon:
+      return 1;
+    case kIntQtr:
+    case kIntR445Qtr:
+    case kIntR454Qtr:
+    case kIntR544Qtr:
+      return 3;
+    case kIntSemiyear:
+      return 6;
+    case kIntYear:
+    case kIntR445Yr:
+    case kIntR454Yr:
+    case kIntR544Yr:
+      return 12;
+    default:
+      return 0;
+  }
+}
+
 // Whole weeks from the start of the retail year to the start of retail
 // month m (1..12).
 constexpr int retailOffset(int calendar, int m) {

@@ -58,6 +58,26 @@ double erfCentral(double x) {
   return x * (xnum + a[3]) / (xden + b[3]);
 }
 
+// The rational term R(1/y^2) of CALERF's asymptotic form for y > 4:
+// erfc(y) = exp(-y^2) / y * (1/sqrt(pi) - R).
+double erfcAsymptoticTerm(double y) {
+  // CALERF, coefficients P and Q (y > 4).
+  static constexpr double p[6] = {
+      3.05326634961232344e-1, 3.60344899949804439e-1, 1.25781726111229246e-1,
+      1.60837851487422766e-2, 6.58749161529837803e-4, 1.63153871373020978e-2};
+  static constexpr double q[5] = {
+      2.56852019228982242e00, 1.87295284992346047e00, 5.27905102951428412e-1,
+      6.05183413124413191e-2, 2.33520497626869185e-3};
+  const double z = 1.0 / (y * y);
+  double xnum = p[5] * z;
+  double xden = z;
+  for (int i = 0; i < 4; ++i) {
+    xnum = (xnum + p[i]) * z;
+    xden = (xden + q[i]) * z;
+  }
+  return z * (xnum + p[4]) / (xden + q[4]);
+}
+
 // erfc(y) for y > 0.46875.
 double erfcTail(double y) {
   // CALERF, coefficients C and D (0.46875 < y <= 4).
@@ -69,13 +89,6 @@ double erfcTail(double y) {
       1.57449261107098347e01, 1.17693950891312499e02, 5.37181101862009858e02,
       1.62138957456669019e03, 3.29079923573345963e03, 4.36261909014324716e03,
       3.43936767414372164e03, 1.23033935480374942e03};
-  // CALERF, coefficients P and Q (y > 4).
-  static constexpr double p[6] = {
-      3.05326634961232344e-1, 3.60344899949804439e-1, 1.25781726111229246e-1,
-      1.60837851487422766e-2, 6.58749161529837803e-4, 1.63153871373020978e-2};
-  static constexpr double q[5] = {
-      2.56852019228982242e00, 1.87295284992346047e00, 5.27905102951428412e-1,
-      6.05183413124413191e-2, 2.33520497626869185e-3};
   if (y <= 4.0) {
     double xnum = c[8] * y;
     double xden = y;
@@ -93,15 +106,7 @@ double erfcTail(double y) {
   if (y > kErfcCutoff) return 0.0;
   const double e = gexp(-y * y);
   if (e == 0.0) return 0.0;
-  const double z = 1.0 / (y * y);
-  double xnum = p[5] * z;
-  double xden = z;
-  for (int i = 0; i < 4; ++i) {
-    xnum = (xnum + p[i]) * z;
-    xden = (xden + q[i]) * z;
-  }
-  const double r = z * (xnum + p[4]) / (xden + q[4]);
-  return e / y * (kInvSqrtPi - r);
+  return e / y * (kInvSqrtPi - erfcAsymptoticTerm(y));
 }
 
 // ln(exp(a) + exp(b)).
@@ -449,23 +454,7 @@ double invgcdf(double x, double shape) {
     if (e == 0.0 || d > kErfcCutoff) {
       second = 0.0;
     } else {
-      static constexpr double p[6] = {
-          3.05326634961232344e-1, 3.60344899949804439e-1,
-          1.25781726111229246e-1, 1.60837851487422766e-2,
-          6.58749161529837803e-4, 1.63153871373020978e-2};
-      static constexpr double q[5] = {
-          2.56852019228982242e00, 1.87295284992346047e00,
-          5.27905102951428412e-1, 6.05183413124413191e-2,
-          2.33520497626869185e-3};
-      const double z = 1.0 / (d * d);
-      double xnum = p[5] * z;
-      double xden = z;
-      for (int i = 0; i < 4; ++i) {
-        xnum = (xnum + p[i]) * z;
-        xden = (xden + q[i]) * z;
-      }
-      const double r = z * (xnum + p[4]) / (xden + q[4]);
-      second = e / d * (kInvSqrtPi - r) / 2.0;
+      second = e / d * (kInvSqrtPi - erfcAsymptoticTerm(d)) / 2.0;
     }
   } else {
     second = gexp(2.0 * shape) * nrmphi(-s * (x + 1.0));

@@ -227,6 +227,29 @@ int invlgt(double y, double scale, double& out) {
   return 0;
 }
 
+namespace {
+
+// The two steps the inverse Box-Cox transforms share: exp(y) at lambda 0,
+// and a power.  Each gives status 1 with a missing result when the value
+// would overflow, else 0.
+int inverseExp(double y, double& out) {
+  if (y > kExpMax) {
+    out = kMissing;
+    return 1;
+  }
+  out = expovf(y);
+  return 0;
+}
+
+int inversePower(double base, double power, double& out) {
+  int status = 0;
+  const double r = powchk(base, power, status);
+  out = status != 0 ? kMissing : r;
+  return status != 0 ? 1 : 0;
+}
+
+}  // namespace
+
 int invbxcx(double y, double lambda, double& out) {
   if (notFinite(y)) {
     out = kMissing;
@@ -236,22 +259,8 @@ int invbxcx(double y, double lambda, double& out) {
     out = y;
     return 0;
   }
-  if (std::fabs(lambda) < 1e-8) {
-    if (y > kExpMax) {
-      out = kMissing;
-      return 1;
-    }
-    out = expovf(y);
-    return 0;
-  }
-  int status = 0;
-  const double r = powchk(y * lambda + 1.0, 1.0 / lambda, status);
-  if (status != 0) {
-    out = kMissing;
-    return 1;
-  }
-  out = r;
-  return 0;
+  if (std::fabs(lambda) < 1e-8) return inverseExp(y, out);
+  return inversePower(y * lambda + 1.0, 1.0 / lambda, out);
 }
 
 int invbxcxa(double y, double lambda, double& out) {
@@ -268,26 +277,14 @@ int invbxcxa(double y, double lambda, double& out) {
       out = kMissing;
       return -1;
     }
-    if (y > kExpMax) {
-      out = kMissing;
-      return 1;
-    }
-    out = expovf(y);
-    return 0;
+    return inverseExp(y, out);
   }
-  int status = 0;
-  const double cube = powchk(lambda, 3.0, status);
-  if (status != 0) {
+  double cube = 0;
+  if (inversePower(lambda, 3.0, cube) != 0) {
     out = kMissing;
     return 1;
   }
-  const double r = powchk(lambda * y + 1.0 - cube, 1.0 / lambda, status);
-  if (status != 0) {
-    out = kMissing;
-    return 1;
-  }
-  out = r;
-  return 0;
+  return inversePower(lambda * y + 1.0 - cube, 1.0 / lambda, out);
 }
 
 namespace {

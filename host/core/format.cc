@@ -67,6 +67,50 @@ int capped(long long v) {
   return static_cast<int>(v);
 }
 
+// A width given by '*': a negative value asks for left adjustment.
+void setStarWidth(spec& s, long long v) {
+  int w = capped(v);
+  if (w < 0) {
+    s.flags += '-';
+    w = -w;
+  }
+  s.width = w;
+}
+
+// A precision given by '*': a negative value means none.
+void setStarPrecision(spec& s, long long p) {
+  s.precision = p < 0 ? -1 : capped(p);
+}
+
+// Walks a printf format: copies literal text, what is not a complete
+// conversion, "%%" and "%n" (a newline) to `out`, and calls
+// convert(spec&, written) for every other conversion, `written` being the
+// conversion as it stands in the format.
+template <class F>
+void walkFormat(std::string_view f, std::string& out, F&& convert) {
+  for (std::size_t i = 0; i < f.size();) {
+    if (f[i] != '%') {
+      out += f[i++];
+      continue;
+    }
+    spec s;
+    const std::size_t end = parseSpec(f, i + 1, &s);
+    if (end == std::string_view::npos) {  // not a conversion: print as is
+      out += f[i++];
+      continue;
+    }
+    const std::string_view written = f.substr(i, end - i);
+    i = end;
+    if (s.conversion == '%') {
+      out += '%';
+    } else if (s.conversion == 'n') {
+      out += '\n';
+    } else {
+      convert(s, written);
+    }
+  }
+}
+
 std::string printfSpec(const spec& s, const char* length, char conv) {
   std::string out = "%" + s.flags;
   if (s.width >= 0) out += std::to_string(s.width);
@@ -182,54 +226,27 @@ std::string formatPrintf(std::string_view f, std::span<const msgArg> args,
   auto take = [&]() -> const msgArg* {
     return next < args.size() ? &args[next++] : nullptr;
   };
-  for (std::size_t i = 0; i < f.size();) {
-    if (f[i] != '%') {
-      out += f[i++];
-      continue;
-    }
-    spec s;
-    std::size_t end = parseSpec(f, i + 1, &s);
-    if (end == std::string_view::npos) {  // not a conversion: print as is
-      out += f[i++];
-      continue;
-    }
-    std::string_view written = f.substr(i, end - i);
-    i = end;
-    if (s.conversion == '%') {
-      out += '%';
-      continue;
-    }
-    if (s.conversion == 'n') {
-      out += '\n';
-      continue;
-    }
+  walkFormat(f, out, [&](spec& s, std::string_view written) {
     bool ok = true;
     if (s.widthStar) {
       const msgArg* w = take();
-      if (w == nullptr || w->type != msgArg::integer) {
+      if (w == nullptr || w->type != msgArg::integer)
         ok = false;
-      } else {
-        int v = capped(w->i);
-        if (v < 0) {
-          s.flags += '-';
-          v = -v;
-        }
-        s.width = v;
-      }
+      else
+        setStarWidth(s, w->i);
     }
     if (ok && s.precisionStar) {
       const msgArg* p = take();
-      if (p == nullptr || p->type != msgArg::integer) {
+      if (p == nullptr || p->type != msgArg::integer)
         ok = false;
-      } else {
-        s.precision = p->i < 0 ? -1 : capped(p->i);
-      }
+      else
+        setStarPrecision(s, p->i);
     }
     const msgArg* a = ok ? take() : nullptr;
     if (a == nullptr) {
       ++bad;
       out += written;  // visible: the conversion had no value
-      continue;
+      return;
     }
     switch (s.conversion) {
       case 'd':
@@ -268,7 +285,7 @@ std::string formatPrintf(std::string_view f, std::span<const msgArg> args,
         }
         break;
     }
-  }
+  });
   if (problems != nullptr) *problems = bad;
   return out;
 }
@@ -277,44 +294,15 @@ std::string formatPrintfV(std::string_view f, std::va_list args) {
   std::va_list ap;
   va_copy(ap, args);
   std::string out;
-  for (std::size_t i = 0; i < f.size();) {
-    if (f[i] != '%') {
-      out += f[i++];
-      continue;
-    }
-    spec s;
-    std::size_t end = parseSpec(f, i + 1, &s);
-    if (end == std::string_view::npos) {
-      out += f[i++];
-      continue;
-    }
+  walkFormat(f, out, [&](spec& s, std::string_view written) {
     // Length modifier as written decides the integer width read.
-    std::string_view mods = f.substr(i + 1, end - i - 2);
-    bool longInt = mods.find('l') != std::string_view::npos ||
-                   mods.find('z') != std::string_view::npos ||
-                   mods.find('j') != std::string_view::npos ||
-                   mods.find('t') != std::string_view::npos;
-    i = end;
-    if (s.conversion == '%') {
-      out += '%';
-      continue;
-    }
-    if (s.conversion == 'n') {
-      out += '\n';
-      continue;
-    }
-    if (s.widthStar) {
-      int v = va_arg(ap, int);
-      if (v < 0) {
-        s.flags += '-';
-        v = -v;
-      }
-      s.width = capped(v);
-    }
-    if (s.precisionStar) {
-      int p = va_arg(ap, int);
-      s.precision = p < 0 ? -1 : capped(p);
-    }
+    const std::string_view mods = written.substr(1, written.size() - 2);
+    const bool longInt = mods.find('l') != std::string_view::npos ||
+                         mods.find('z') != std::string_view::npos ||
+                         mods.find('j') != std::string_view::npos ||
+                         mods.find('t') != std::string_view::npos;
+    if (s.widthStar) setStarWidth(s, va_arg(ap, int));
+    if (s.precisionStar) setStarPrecision(s, va_arg(ap, int));
     switch (s.conversion) {
       case 'd':
       case 'i':
@@ -341,7 +329,7 @@ std::string formatPrintfV(std::string_view f, std::va_list args) {
         out += convertReal(s, va_arg(ap, double));
         break;
     }
-  }
+  });
   va_end(ap);
   return out;
 }

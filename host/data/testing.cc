@@ -10,6 +10,25 @@
 
 namespace zov::host::data::testing {
 
+std::vector<std::vector<std::string>> csvRows(std::string_view text) {
+  std::vector<std::vector<std::string>> rows;
+  std::istringstream in{std::string(text)};
+  std::string line;
+  while (std::getline(in, line)) {
+    std::vector<std::string> fields;
+    std::stringstream ss(line);
+    std::string f;
+    while (std::getline(ss, f, ',')) {
+      if (f.size() >= 2 && f.front() == '"' && f.back() == '"')
+        f = f.substr(1, f.size() - 2);
+      fields.push_back(f);
+    }
+    if (!line.empty() && line.back() == ',') fields.push_back("");
+    rows.push_back(std::move(fields));
+  }
+  return rows;
+}
+
 tempLibrary::tempLibrary(std::string name) : name_(std::move(name)) {
   std::string pattern =
       (std::filesystem::temp_directory_path() / "zovlib-XXXXXX").string();

@@ -13,11 +13,17 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "host/data/service.h"
 #include "zov/dataset.h"
 
 namespace zov::host::data::testing {
+
+// The rows of a CSV text as the engine writes it: fields split at commas,
+// the quotes around a quoted field removed (no field the tests read holds a
+// comma), and a line that ends in a comma ending in an empty field.
+std::vector<std::vector<std::string>> csvRows(std::string_view text);
 
 class tempLibrary {
  public:

@@ -63,6 +63,16 @@ std::string tickLabel(double v) { return formatBest(v, 8); }
 
 struct frame {
   double x0 = 0, x1 = 1, y0 = 0, y1 = 1;
+  bool hasPoints = false;  // include() has taken a point
+  // Widens the frame to hold (x, y); the first point taken sets it.  A point
+  // with a missing or infinite coordinate is passed over.
+  void include(double x, double y) {
+    if (!usable(x) || !usable(y)) return;
+    if (!hasPoints) x0 = x1 = x, y0 = y1 = y;
+    hasPoints = true;
+    x0 = std::min(x0, x), x1 = std::max(x1, x);
+    y0 = std::min(y0, y), y1 = std::max(y1, y);
+  }
   double sx(double x) const {
     return kLeft + (x - x0) / (x1 - x0) * (kW - kLeft - kRight);
   }
@@ -248,16 +258,8 @@ void spectrumPlot(svg& out, const tableData& d) {
     return;
   }
   frame f;
-  bool any = false;
-  for (const auto& r : d.rows) {
-    const double x = numberAt(r, fc), y = numberAt(r, vc);
-    if (!usable(x) || !usable(y)) continue;
-    if (!any) f.x0 = f.x1 = x, f.y0 = f.y1 = y;
-    any = true;
-    f.x0 = std::min(f.x0, x), f.x1 = std::max(f.x1, x);
-    f.y0 = std::min(f.y0, y), f.y1 = std::max(f.y1, y);
-  }
-  if (!any) {
+  for (const auto& r : d.rows) f.include(numberAt(r, fc), numberAt(r, vc));
+  if (!f.hasPoints) {
     out.message("No spectrum to show");
     return;
   }
@@ -390,20 +392,12 @@ void forecastPlot(svg& out, const tableData& d) {
     return;
   }
   frame f;
-  bool any = false;
-  auto take = [&](double x, double y) {
-    if (!usable(x) || !usable(y)) return;
-    if (!any) f.x0 = f.x1 = x, f.y0 = f.y1 = y;
-    any = true;
-    f.x0 = std::min(f.x0, x), f.x1 = std::max(f.x1, x);
-    f.y0 = std::min(f.y0, y), f.y1 = std::max(f.y1, y);
-  };
   for (const auto& r : d.rows) {
     const double x = numberAt(r, xc);
     for (int c : {pc, lc, uc, ac})
-      if (c >= 0) take(x, numberAt(r, c));
+      if (c >= 0) f.include(x, numberAt(r, c));
   }
-  if (!any) {
+  if (!f.hasPoints) {
     out.message("No values to plot");
     return;
   }
@@ -493,20 +487,12 @@ void genericPlot(svg& out, const tableData& d) {
   std::vector<int> ys(cols.size() > 1 ? cols.begin() + 1 : cols.begin(),
                       cols.end());
   frame f;
-  bool any = false;
   for (std::size_t i = 0; i < d.rows.size(); ++i) {
     const double x =
         xc >= 0 ? numberAt(d.rows[i], xc) : static_cast<double>(i + 1);
-    for (int c : ys) {
-      const double y = numberAt(d.rows[i], c);
-      if (!usable(x) || !usable(y)) continue;
-      if (!any) f.x0 = f.x1 = x, f.y0 = f.y1 = y;
-      any = true;
-      f.x0 = std::min(f.x0, x), f.x1 = std::max(f.x1, x);
-      f.y0 = std::min(f.y0, y), f.y1 = std::max(f.y1, y);
-    }
+    for (int c : ys) f.include(x, numberAt(d.rows[i], c));
   }
-  if (!any) {
+  if (!f.hasPoints) {
     out.message("No values to plot");
     return;
   }

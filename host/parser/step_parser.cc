@@ -97,6 +97,14 @@ std::string describe(const token& t) {
 
 bool isSign(const token& t) { return t.is('-') || t.is('+'); }
 
+// A token that can be an 8-character date text: a quoted string, a name, a
+// word, a number or a date literal.
+bool isDateText(const token& t) {
+  return t.kind == tokenKind::quoted || t.kind == tokenKind::name ||
+         t.kind == tokenKind::word || t.kind == tokenKind::number ||
+         t.kind == tokenKind::dateLiteral;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -262,6 +270,24 @@ struct stepParser::cursor {
     return t != nullptr && t->is(c);
   }
 };
+
+// Reads the rest of a parenthesised list whose "(" has been read: elements,
+// with optional commas between them, up to and including the ")".
+// `element` reads one element at the cursor; it returns false after a
+// reported error, which ends the list.
+template <class F>
+bool stepParser::listRest(cursor& c, F&& element) {
+  while (!c.nextIs(')')) {
+    if (c.atEnd()) return syntaxError(nullptr, ") to close the list");
+    if (c.nextIs(',')) {
+      c.next();
+      continue;
+    }
+    if (!element()) return false;
+  }
+  c.next();
+  return true;
+}
 
 stepParser::stepParser(const grammarDescriptor& descriptor,
                        procInstance& instance, int mode, void* argument,
@@ -557,19 +583,10 @@ bool stepParser::parseValue(const grammar::option& opt, cursor& c,
     case valueKind::text8: {
       if (!positional && !equals()) return false;
       const token* t = c.peek();
-      if (t == nullptr ||
-          !(t->kind == tokenKind::quoted || t->kind == tokenKind::name ||
-            t->kind == tokenKind::word || t->kind == tokenKind::number ||
-            t->kind == tokenKind::dateLiteral))
+      if (t == nullptr || !isDateText(*t))
         return syntaxError(t, "a date such as JAN1990, 1990Q1 or '01JAN1990'd");
       c.next();
-      optionSlot* s = slotOf(node, opt.slot);
-      if (s == nullptr) return false;
-      s->type = slotText8;
-      std::memset(s->value.text, ' ', 8);
-      std::memcpy(s->value.text, t->text.data(),
-                  std::min<std::size_t>(8, t->text.size()));
-      return true;
+      return setText8(node, opt.slot, t->text);
     }
     case valueKind::name: {
       if (!positional && !equals()) return false;
@@ -692,16 +709,7 @@ bool stepParser::parseNumberList(const grammar::option& opt, cursor& c,
   optionSlot* s = slotOf(node, opt.slot);
   if (s == nullptr) return false;
   if (!s->given()) s->type = slotNumberList;  // ( ) is an empty list
-  while (!c.nextIs(')')) {
-    if (c.atEnd()) return syntaxError(nullptr, ") to close the list");
-    if (c.nextIs(',')) {
-      c.next();
-      continue;
-    }
-    if (!one()) return false;
-  }
-  c.next();
-  return true;
+  return listRest(c, one);
 }
 
 bool stepParser::parseChoices(const grammar::option& opt, cursor& c,
@@ -729,34 +737,22 @@ bool stepParser::parseChoices(const grammar::option& opt, cursor& c,
     if (!apply(ch->does, node)) return false;
     if (!ch->sub.empty() && c.nextIs('(')) {
       c.next();
-      while (!c.nextIs(')')) {
-        if (c.atEnd()) return syntaxError(nullptr, ") to close the list");
-        if (c.nextIs(',')) {
-          c.next();
-          continue;
-        }
-        const grammar::choice* sub = nullptr;
-        if (!keyword(ch->sub, sub)) return false;
-        if (!apply(sub->does, node)) return false;
-      }
-      c.next();
+      if (!listRest(c, [&] {
+            const grammar::choice* sub = nullptr;
+            return keyword(ch->sub, sub) && apply(sub->does, node);
+          }))
+        return false;
     }
     return instance_.parseStatus == 0;
   };
   if (!positional) {
     if (!opt.prefix.empty() && c.nextIs('(')) {
       c.next();
-      while (!c.nextIs(')')) {
-        if (c.atEnd()) return syntaxError(nullptr, ") to close the list");
-        if (c.nextIs(',')) {
-          c.next();
-          continue;
-        }
-        const grammar::choice* p = nullptr;
-        if (!keyword(opt.prefix, p)) return false;
-        if (!apply(p->does, node)) return false;
-      }
-      c.next();
+      if (!listRest(c, [&] {
+            const grammar::choice* p = nullptr;
+            return keyword(opt.prefix, p) && apply(p->does, node);
+          }))
+        return false;
     }
     if (c.nextIs('=')) {
       c.next();
@@ -770,18 +766,11 @@ bool stepParser::parseChoices(const grammar::option& opt, cursor& c,
     c.next();
     if (opt.listBit >= 0) node.setBit(opt.listBit);
     int n = 0;
-    while (!c.nextIs(')')) {
-      if (c.atEnd()) return syntaxError(nullptr, ") to close the list");
-      if (c.nextIs(',')) {
-        c.next();
-        continue;
-      }
+    return listRest(c, [&] {
       if (n > 0 && !opt.many) return syntaxError(c.peek(), ")");
-      if (!one()) return false;
       ++n;
-    }
-    c.next();
-    return true;
+      return one();
+    });
   }
   if (!one()) return false;
   if (positional && opt.many)
@@ -832,17 +821,10 @@ bool stepParser::parseNameList(const grammar::option& opt, cursor& c,
   c.next();
   if (c.nextIs('(')) {
     c.next();
-    while (!c.nextIs(')')) {
-      if (c.atEnd()) return syntaxError(nullptr, ") to close the list");
-      if (c.nextIs(',')) {
-        c.next();
-        continue;
-      }
+    return listRest(c, [&] {
       if (!c.peek()->isName()) return syntaxError(c.peek(), "a name");
-      if (!element()) return false;
-    }
-    c.next();
-    return true;
+      return element();
+    });
   }
   if (c.peek() == nullptr || !c.peek()->isName())
     return syntaxError(c.peek(), "a name");
@@ -928,16 +910,7 @@ bool stepParser::parseVariables(const grammar::option& opt, cursor& c,
   if (c.nextIs('=')) c.next();
   if (c.nextIs('(')) {
     c.next();
-    while (!c.nextIs(')')) {
-      if (c.atEnd()) return syntaxError(nullptr, ") to close the list");
-      if (c.nextIs(',')) {
-        c.next();
-        continue;
-      }
-      if (!element()) return false;
-    }
-    c.next();
-    return true;
+    return listRest(c, element);
   }
   if (c.peek() == nullptr) return syntaxError(nullptr, "a variable name");
   return element();
@@ -958,9 +931,7 @@ bool stepParser::parseTuple(std::span<const grammar::element> elements,
       case valueKind::integer:
         return t.kind == tokenKind::number || isSign(t);
       case valueKind::text8:
-        return t.kind == tokenKind::quoted || t.kind == tokenKind::name ||
-               t.kind == tokenKind::word || t.kind == tokenKind::number ||
-               t.kind == tokenKind::dateLiteral;
+        return isDateText(t);
       default:
         return false;
     }
@@ -991,12 +962,7 @@ bool stepParser::parseTuple(std::span<const grammar::element> elements,
       if (!parseTuple(e.sub, c, node)) return false;
     } else if (e.kind == valueKind::text8) {
       c.next();
-      optionSlot* s = slotOf(node, e.slot);
-      if (s == nullptr) return false;
-      s->type = slotText8;
-      std::memset(s->value.text, ' ', 8);
-      std::memcpy(s->value.text, t->text.data(),
-                  std::min<std::size_t>(8, t->text.size()));
+      if (!setText8(node, e.slot, t->text)) return false;
     } else {
       const token* sign = nullptr;
       if (isSign(*t)) sign = &c.next();
@@ -1058,36 +1024,32 @@ bool stepParser::parseItems(const grammar::option& opt, cursor& c,
     c.next();
     ++count;
     std::vector<double> params;
+    auto parameter = [&]() -> bool {
+      const token* p = c.peek();
+      if (ch->subOptions && p->isName() && c.peek(1) != nullptr &&
+          c.peek(1)->is('=')) {
+        c.next();
+        c.next();
+        if (c.peek() == nullptr || c.nextIs(')'))
+          return syntaxError(c.peek(),
+                             "a value after " + upperCase(p->text) + "=");
+        c.next();
+        return true;
+      }
+      if (ch->parameters == 0) return syntaxError(p, ")");
+      const token* sign = nullptr;
+      if (isSign(*p)) sign = &c.next();
+      double v = 0;
+      if (!readNumber(sign, c.peek(), v))
+        return syntaxError(c.peek(), "an integer");
+      const token* at = &c.next();
+      if (v != std::trunc(v)) return syntaxError(at, "an integer");
+      params.push_back(v);
+      return true;
+    };
     if (c.nextIs('(')) {
       c.next();
-      while (!c.nextIs(')')) {
-        if (c.atEnd()) return syntaxError(nullptr, ") to close the list");
-        if (c.nextIs(',')) {
-          c.next();
-          continue;
-        }
-        const token* p = c.peek();
-        if (ch->subOptions && p->isName() && c.peek(1) != nullptr &&
-            c.peek(1)->is('=')) {
-          c.next();
-          c.next();
-          if (c.peek() == nullptr || c.nextIs(')'))
-            return syntaxError(c.peek(),
-                               "a value after " + upperCase(p->text) + "=");
-          c.next();
-          continue;
-        }
-        if (ch->parameters == 0) return syntaxError(p, ")");
-        const token* sign = nullptr;
-        if (isSign(*p)) sign = &c.next();
-        double v = 0;
-        if (!readNumber(sign, c.peek(), v))
-          return syntaxError(c.peek(), "an integer");
-        const token* at = &c.next();
-        if (v != std::trunc(v)) return syntaxError(at, "an integer");
-        params.push_back(v);
-      }
-      c.next();
+      if (!listRest(c, parameter)) return false;
     }
     std::string itemName = canonical(ch->names);
     if (ch->parameters == 1 && params.size() != 1)
@@ -1116,6 +1078,16 @@ optionSlot* stepParser::slotOf(statementNode& node, int k) {
     return nullptr;
   }
   return &node.options[k];
+}
+
+bool stepParser::setText8(statementNode& node, int k, std::string_view text) {
+  optionSlot* s = slotOf(node, k);
+  if (s == nullptr) return false;
+  s->type = slotText8;
+  std::memset(s->value.text, ' ', 8);
+  std::memcpy(s->value.text, text.data(),
+              std::min<std::size_t>(8, text.size()));
+  return true;
 }
 
 void stepParser::setNumber(statementNode& node, int k, double v) {

@@ -135,6 +135,8 @@ class stepParser {
   bool parseItems(const grammar::option& opt, cursor& c, statementNode& node);
   bool parseNumberList(const grammar::option& opt, cursor& c,
                        statementNode& node);
+  template <class F>
+  bool listRest(cursor& c, F&& element);
   bool fits(const grammar::option& opt, const token& t, bool positional) const;
   bool isOptionKeyword(const token& t) const;
   void traceNode(const statementNode& node);
@@ -145,6 +147,9 @@ class stepParser {
   bool callSemantic(semanticRecord& record, statementNode& node, int slot);
 
   optionSlot* slotOf(statementNode& node, int k);
+  // Stores the first 8 characters of a text, blank-padded, in slot k; false
+  // when the slot cannot be had.
+  bool setText8(statementNode& node, int k, std::string_view text);
   void setNumber(statementNode& node, int k, double v);
   void appendNumber(statementNode& node, int k, double v);
   void appendName(statementNode& node, int k, std::string_view name,

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "host/core/runtime.h"
+#include "host/data/testing.h"
 #include "run_fixture.h"
 
 namespace zov {
@@ -18,25 +19,12 @@ namespace {
 
 using table = std::vector<std::vector<std::string>>;
 
-// Reads a CSV file written by the host: fields split at commas, quotes
-// removed (no field here holds a comma).
+// Reads a CSV file written by the host.
 table readCsv(const std::filesystem::path& file) {
-  table rows;
-  std::ifstream in(file);
-  std::string line;
-  while (std::getline(in, line)) {
-    std::vector<std::string> fields;
-    std::stringstream ss(line);
-    std::string f;
-    while (std::getline(ss, f, ',')) {
-      if (f.size() >= 2 && f.front() == '"' && f.back() == '"')
-        f = f.substr(1, f.size() - 2);
-      fields.push_back(f);
-    }
-    if (!line.empty() && line.back() == ',') fields.push_back("");
-    rows.push_back(fields);
-  }
-  return rows;
+  std::ifstream in(file, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return host::data::testing::csvRows(text.str());
 }
 
 // "YYYY-MM-01" for month m (1-based) counted from January of `year`.

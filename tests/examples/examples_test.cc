@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "host/data/testing.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -47,21 +49,10 @@ class Examples : public ::testing::Test {
   }
 
   table read(const std::string& member) const {
-    table rows;
-    std::ifstream in(folder_ / "out" / (member + ".csv"));
-    std::string line;
-    while (std::getline(in, line)) {
-      std::vector<std::string> fields;
-      std::stringstream ss(line);
-      std::string f;
-      while (std::getline(ss, f, ',')) {
-        if (f.size() >= 2 && f.front() == '"') f = f.substr(1, f.size() - 2);
-        fields.push_back(f);
-      }
-      if (!line.empty() && line.back() == ',') fields.push_back("");
-      rows.push_back(fields);
-    }
-    return rows;
+    std::ifstream in(folder_ / "out" / (member + ".csv"), std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return zov::host::data::testing::csvRows(text.str());
   }
 
   fs::path folder_;

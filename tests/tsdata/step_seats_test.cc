@@ -6,7 +6,6 @@
 
 #include <cstring>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -72,18 +71,7 @@ struct seatsGroup {
 
   std::vector<std::vector<std::string>> rows() {
     xdsclose(s->seatsData.handle, 0);
-    std::vector<std::vector<std::string>> out;
-    std::stringstream in(lib.read("comp"));
-    std::string line;
-    while (std::getline(in, line)) {
-      std::vector<std::string> f;
-      std::stringstream ls(line);
-      std::string cell;
-      while (std::getline(ls, cell, ',')) f.push_back(cell);
-      if (!line.empty() && line.back() == ',') f.push_back("");
-      out.push_back(f);
-    }
-    return out;
+    return host::data::testing::csvRows(lib.read("comp"));
   }
 };
 

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <climits>
+#include <cstdarg>
 #include <cstdint>
 #include <vector>
 
@@ -77,6 +79,27 @@ TEST(Printf, HostConventionsAndMisuse) {
   // A missing real prints as ".".
   EXPECT_EQ(fmt("%8.2f|", {std::bit_cast<double>(0xFFFFD10000000000ull)}),
             "       .|");
+}
+
+std::string vfmt(const char* format, ...) {
+  std::va_list ap;
+  va_start(ap, format);
+  std::string out = formatPrintfV(format, ap);
+  va_end(ap);
+  return out;
+}
+
+TEST(Printf, VariableArgumentsShareTheConversions) {
+  // Expected: python3, `format % args` (C printf semantics); a "*" width is
+  // an argument, negative for left adjustment, as in C.
+  EXPECT_EQ(vfmt("%d|%5s|%.2f|%%|%ld", 42, "ab", 2.0 / 3, 7L),
+            "42|   ab|0.67|%|7");
+  EXPECT_EQ(vfmt("[%*d][%-*d][%.*f]", 4, 7, 3, 7, 1, 0.25), "[   7][7  ][0.2]");
+  EXPECT_EQ(vfmt("[%*d]", -4, 7), "[7   ]");
+  // The most negative int as a "*" width: left adjustment, capped at 4096
+  // columns like every width.
+  EXPECT_EQ(vfmt("%*d|", INT_MIN, 42), "42" + std::string(4094, ' ') + "|");
+  EXPECT_EQ(vfmt("a%nb%q"), "a\nb%q");
 }
 
 TEST(MessageText, TypedSlots) {

@@ -145,13 +145,13 @@ TEST(OdsHtml, OneWellFormedReportWithInlineGraphs) {
     acf->rows.push_back({cell::ofInteger(k), num(std::pow(-0.6, k)), num(0.1)});
   by->children.push_back(graphOf("Oqa.X12.Graphics.ACFPlot", acf));
 
-  auto spec = std::make_shared<tableData>();
-  spec->columns = {col("Frequency", "Frequency", 5),
-                   col("Spectrum", "Spectrum", 5), col("IndexId", "", 3)};
+  auto spectrum = std::make_shared<tableData>();
+  spectrum->columns = {col("Frequency", "Frequency", 5),
+                       col("Spectrum", "Spectrum", 5), col("IndexId", "", 3)};
   for (int k = 0; k <= 60; ++k)
-    spec->rows.push_back({num(k * 0.1), num(-30 + 10 * std::sin(k / 3.0)),
-                          cell::ofInteger(k % 10 == 0 && k > 0 ? 1 : 3)});
-  by->children.push_back(graphOf("Oqa.X13.Graphics.SpectralPlot", spec));
+    spectrum->rows.push_back({num(k * 0.1), num(-30 + 10 * std::sin(k / 3.0)),
+                              cell::ofInteger(k % 10 == 0 && k > 0 ? 1 : 3)});
+  by->children.push_back(graphOf("Oqa.X13.Graphics.SpectralPlot", spectrum));
 
   auto hist = std::make_shared<tableData>();
   hist->columns = {col("Error", "Residual", 5)};

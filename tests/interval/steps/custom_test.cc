@@ -32,12 +32,6 @@ class IntCustom : public ::testing::Test {
         "(MyCal=testlib.mycal MY_CAL=TESTLIB.MYCAL EMPTY=TESTLIB.EMPTY)"));
   }
 
-  intervalDescriptor parse(const char* name) {
-    intervalDescriptor d;
-    EXPECT_EQ(zintprs(name, -1, &d), 0) << name;
-    return d;
-  }
-
   intervalHost host_;
   host::data::testing::tempLibrary lib_;
 };

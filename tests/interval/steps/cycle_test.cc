@@ -17,16 +17,7 @@ namespace {
 
 using testcal::daysFromCivil;
 
-class IntCycles : public ::testing::Test {
- protected:
-  intervalHost host_;
-};
-
-intervalDescriptor parse(const char* name) {
-  intervalDescriptor d;
-  EXPECT_EQ(zintprs(name, -1, &d), 0) << name;
-  return d;
-}
+using IntCycles = intervalHostTest;
 
 std::string text(const intervalDescriptor& d) {
   char buf[32];

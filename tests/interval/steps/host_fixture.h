@@ -7,11 +7,14 @@
 // with the host's calendar for the years the tests use (before 4000).
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cmath>
 #include <cstdint>
 
 #include "host/core/testing.h"
 #include "host/install.h"
+#include "interval/interval.h"
 #include "numeric/missing.h"
 
 namespace zov::testcal {
@@ -75,6 +78,19 @@ class intervalHost {
  private:
   host::testing::liveHost host_;
 };
+
+// A test fixture whose tests run against the live host.
+class intervalHostTest : public ::testing::Test {
+ protected:
+  intervalHost host_;
+};
+
+// The descriptor of an interval name that must parse.
+inline intervalDescriptor parse(const char* name) {
+  intervalDescriptor d;
+  EXPECT_EQ(zintprs(name, -1, &d), 0) << name;
+  return d;
+}
 
 inline bool sameBits(double a, double b) {
   return doubleBits(a) == doubleBits(b);

@@ -14,10 +14,7 @@
 namespace zov {
 namespace {
 
-class IntNames : public ::testing::Test {
- protected:
-  intervalHost host_;
-};
+using IntNames = intervalHostTest;
 
 // Weekend masks: bit 0 Sunday .. bit 6 Saturday.
 constexpr int kSunSat = 0x41;

@@ -11,16 +11,7 @@
 namespace zov {
 namespace {
 
-class IntPeriods : public ::testing::Test {
- protected:
-  intervalHost host_;
-};
-
-intervalDescriptor parse(const char* name) {
-  intervalDescriptor d;
-  EXPECT_EQ(zintprs(name, -1, &d), 0) << name;
-  return d;
-}
+using IntPeriods = intervalHostTest;
 
 struct Case {
   const char* what;

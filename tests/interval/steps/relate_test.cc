@@ -12,16 +12,7 @@
 namespace zov {
 namespace {
 
-class IntRelate : public ::testing::Test {
- protected:
-  intervalHost host_;
-};
-
-intervalDescriptor parse(const char* name) {
-  intervalDescriptor d;
-  EXPECT_EQ(zintprs(name, -1, &d), 0) << name;
-  return d;
-}
+using IntRelate = intervalHostTest;
 
 // A result: a number, or a letter for a special missing value ('.' the
 // ordinary one).

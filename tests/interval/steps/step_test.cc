@@ -19,16 +19,7 @@ namespace {
 using testcal::civilFromDays;
 using testcal::daysFromCivil;
 
-class IntSteps : public ::testing::Test {
- protected:
-  intervalHost host_;
-};
-
-intervalDescriptor parse(const char* name) {
-  intervalDescriptor d;
-  EXPECT_EQ(zintprs(name, -1, &d), 0) << name;
-  return d;
-}
+using IntSteps = intervalHostTest;
 
 struct StepCase {
   const char* interval;

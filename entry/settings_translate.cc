@@ -1,6 +1,6 @@
 // Translation of the statement settings into the engine settings of one
 // series, one routine per statement.  Each runs after the defaults
-// (spec_defaults.cc) and only when its statement was read.
+// (settings_defaults.cc) and only when its statement was read.
 #include <algorithm>
 #include <cstring>
 
@@ -66,19 +66,8 @@ bool readSpanDate(const x12MainStructure& state, const char* text,
                   seriesDate& date) {
   const bool monthly = state.proc.interval.code == kIntMonth;
   if (!monthly && state.proc.interval.code != kIntQtr) return false;
-  const char* informat = monthly ? "MONYY5." : "YYQ3.";
-  int handle = 0;
-  if (xfmfind(currentSession(), informat,
-              static_cast<int>(std::strlen(informat)), kInformatKind, nullptr,
-              &handle) < 0)
-    return false;
   double value = 0;
-  if (xfmread(text, 8, 0, handle, &value) != 0 || isMissing(value))
-    return false;
-  date.year = static_cast<std::int32_t>(xdtyear(value));
-  date.period =
-      static_cast<std::int32_t>(monthly ? xdtmonth(value) : qtrofdt(value));
-  return true;
+  return readPeriodDate(text, monthly, value, date.year, date.period);
 }
 
 }  // namespace
