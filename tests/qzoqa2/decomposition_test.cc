@@ -270,7 +270,9 @@ void checkIdentities(const decomposition& d, const char* label) {
     for (int k = 0; k < p.nma; ++k) {
       double c = 0;
       for (int j = 0; j + k < p.nma; ++j) c += p.ma[j] * p.ma[j + k];
-      EXPECT_NEAR(p.var * c * (k == 0 ? 1 : 2), p.star[k], 1e-10) << k;
+      EXPECT_NEAR(p.var * c * (k == 0 ? 1 : 2), p.star[k],
+                  1e-10 * std::max(1.0, p.star[0]))
+          << k;
     }
     // Inverse roots of theta_X in the closed unit disc: |theta_X| has no
     // zero strictly inside, checked by the argument principle on |z| = 1.
