@@ -216,6 +216,28 @@ def case_filters():
     show("seasonalNu0_2", cS[:3]); show("seasonalNu12", cS[12])
 
 
+def case_small():
+    """Stationary estimator filter, ARMA autocovariances, power series and
+    cross-correlations."""
+    # compflt: phi_c = 1 - 0.5B + 0.2B^2, theta = 1 - 0.4B - 0.1B^2,
+    # theta_c = 1 - 0.3B, phi_n = 1 - 0.6B, V = 0.7
+    wts = filter_weights(0.7, [1, -0.3], [1, -0.5, 0.2], [1, -0.6],
+                         [1, -0.4, -0.1], H=12)
+    show("compflt_k-3..3", wts[12 - 3: 12 + 4])
+    show("compflt_k-10,10", [wts[2], wts[22]])
+    from statsmodels.tsa.arima_process import arma_acovf
+    show("acovf", arma_acovf([1, -0.5, 0.3], [1, 0.4, -0.2, 0.1], nobs=6,
+                             sigma2=1.7))
+    from scipy.signal import lfilter
+    imp = np.zeros(8); imp[0] = 1
+    show("lfilter", lfilter([1, 0.3, -0.2], [2, -0.6, 0.1], imp) * 1.5)
+    x = np.array([1.0, 3, 2, 5, 4, 6, 5, 8, 7, 9])
+    y = np.array([2.0, 1, 4, 6, 5, 3, 7, 6, 8])
+    xs, ys = x[-9:] - x[-9:].mean(), y - y.mean()
+    c = np.correlate(xs, ys, "full") / 9 / np.sqrt(xs.var() * ys.var())
+    show("crosscorr_k-2..2", c[8 - 2: 8 + 3])
+
+
 def case_ima():
     for th in (-0.5, 0.0, 0.5, 0.9):
         d = decompose([1, -th], [1.0, -1.0], [1.0], [1.0])
@@ -233,5 +255,7 @@ if __name__ == "__main__":
         case_ima()
     elif case == "filters":
         case_filters()
+    elif case == "small":
+        case_small()
     elif case == "inadmissible":
         show("Vu", decompose(*airline(0.9, -0.9, 12))["Vu"])
