@@ -30,7 +30,7 @@ TEST(DecompositionTest, ImaTable) {
     EXPECT_NEAR(d.vu, (1 + th) * (1 + th) / 4, 1e-10);
     EXPECT_NEAR(d.varT, (1 - th) * (1 - th) / 4, 1e-10);
     ASSERT_EQ(d.nT, 2);
-    EXPECT_NEAR(d.thetaT[1], 1.0, 1e-7);  // a root on the unit circle
+    EXPECT_NEAR(d.thetaT[1], 1.0, 1e-10);
     ASSERT_EQ(d.nA, 2);
     EXPECT_EQ(d.thetaA[1], -th);
     EXPECT_EQ(d.varA, 1.0);
@@ -38,7 +38,11 @@ TEST(DecompositionTest, ImaTable) {
     if (th == 0.5) {  // the model numerator and quotient of the example
       EXPECT_DOUBLE_EQ(d.work.componentNum4[0], 1.25);
       EXPECT_DOUBLE_EQ(d.work.componentNum4[1], -1.0);
-      EXPECT_NEAR(d.vu - 0.0625, 0.5, 1e-12);  // Q_0 + m_T
+      // N*_T = R - m_T D_T with R = {0.25, 0}, D_T = {2, -2}, m_T = 0.0625;
+      // V_u = Q_0 + m_T with Q_0 = 0.5.
+      EXPECT_NEAR(d.work.componentNum2[0], 0.125, 1e-12);
+      EXPECT_NEAR(d.work.componentNum2[1], 0.125, 1e-12);
+      EXPECT_NEAR(d.vu, 0.5 + 0.0625, 1e-12);
     }
   }
 }
@@ -223,6 +227,32 @@ void checkIdentities(const decomposition& d, const char* label) {
   }
 }
 
+// sigma2_A ACGF(theta_A) = V_u ACGF(phi_T phi_C) + sigma2_T ACGF(theta_T
+// phi_C) + sigma2_C ACGF(theta_C phi_T) when the seasonal is present.
+void checkAdjusted(const decomposition& d) {
+  auto acgf = [](const vec& a) {
+    vec c(a.size(), 0.0);
+    for (size_t k = 0; k < a.size(); ++k)
+      for (size_t i = 0; i + k < a.size(); ++i)
+        c[k] += (k == 0 ? 1 : 2) * a[i] * a[i + k];
+    return c;
+  };
+  vec want(64, 0.0);
+  auto add = [&](double v, const vec& c) {
+    for (size_t k = 0; k < c.size(); ++k) want[k] += v * c[k];
+  };
+  add(d.vu, acgf(mul(d.phiT, d.phiC)));
+  if (d.phiT.size() > 1)
+    add(d.varT, acgf(mul(vec(d.thetaT, d.thetaT + d.nT), d.phiC)));
+  if (d.flag == 1 || d.phiC.size() > 1)
+    add(d.varC, acgf(mul(vec(d.thetaC, d.thetaC + d.nC), d.phiT)));
+  const vec got = acgf(vec(d.thetaA, d.thetaA + d.nA));
+  for (size_t k = 0; k < want.size(); ++k)
+    EXPECT_NEAR(k < got.size() ? d.varA * got[k] : 0.0, want[k],
+                1e-10 * std::max(1.0, want[0]))
+        << k;
+}
+
 TEST(DecompositionTest, IdentitiesOverRandomModels) {
   std::mt19937 gen(19);
   std::uniform_real_distribution<double> u(-0.8, 0.8);
@@ -272,6 +302,7 @@ TEST(DecompositionTest, IdentitiesOverRandomModels) {
     checkIdentities(d, ("trial " + std::to_string(trial) + " theta " +
                         std::to_string(th) + " Theta " + std::to_string(bigTh))
                            .c_str());
+    checkAdjusted(d);
     ++checked;
   }
   EXPECT_GT(checked, 20);

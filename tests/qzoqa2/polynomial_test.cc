@@ -115,6 +115,11 @@ TEST(LinearSolverTest, ExamplesAndThresholds) {
   x = solve({1, 1e-14, 1, 0, 1, 2}, 2, 1, &status);
   EXPECT_DOUBLE_EQ(x[1], 2);
   EXPECT_DOUBLE_EQ(x[0], 1);  // 1 - 1e-14 * 2 would be 0.99999999999998
+  // A pivot-row element within 1e-15 of 0 is set to 0 before it is used:
+  // 1e-16 times the multiplier 5e15 would otherwise take 0.5 off row 1.
+  x = solve({1e16, 1, 1, 2, 1e-16, 3}, 2, 1, &status);
+  EXPECT_EQ(x[0], 1.5);
+  EXPECT_EQ(x[1], -1.5e16);
   // A pivot of 1e15 or more has a reciprocal of 0: its component is 0.
   x = solve({1e15, 5}, 1, 1, &status);
   EXPECT_EQ(status, 0);
@@ -129,9 +134,9 @@ TEST(LinearSolverTest, ExamplesAndThresholds) {
   EXPECT_EQ(amean_(&n4, four), 2.5);
 }
 
-// Roots: the finder's examples, then polynomials built from known roots
-// (random, clustered, far) compared as multisets (numpy.roots agrees with
-// the construction on these to 1e-9).
+// Roots: the finder's examples, numpy.roots on fixed polynomials, then
+// polynomials built from known roots (random, clustered, far) compared as
+// multisets.
 bool sameRoots(std::vector<cplx> want, const double* re, const double* im,
                int count, double tol) {
   std::vector<cplx> got;
@@ -196,6 +201,48 @@ TEST(RootFinderTest, Examples) {
     double rr[100], ri[100];
     rootfind_(&w, r.data(), &m, rr, ri, &tol, &status);
     EXPECT_EQ(m, static_cast<int>(r.size()));
+  }
+}
+
+// /usr/bin/python3 -c "import numpy as np; print(np.roots(c))" for each c:
+// a near-triple root, roots of modulus 100, a general sextic.
+TEST(RootFinderTest, AgainstNumpyRoots) {
+  seatsLibraryStructure w;
+  struct Case {
+    vec a;
+    std::vector<cplx> roots;
+    double tol;
+  } const cases[] = {
+      {{1, -2.1, 1.47, -0.342999999},
+       {0.699000000029,
+        {0.700499999986, -0.000866025378999},
+        {0.700499999986, 0.000866025378999}},
+       1e-8},
+      {{1, 0, 0, 0, 0, -1e10},
+       {{-80.9016994375, -58.7785252292},
+        {-80.9016994375, 58.7785252292},
+        {30.9016994375, -95.1056516295},
+        {30.9016994375, 95.1056516295},
+        100},
+       1e-12},
+      {{2, -3.5, 0.25, 4.1, -1.7, 0.3, 0.05},
+       {-1.01930425776,
+        -0.0986273247928,
+        {0.25348739538, -0.257723964107},
+        {0.25348739538, 0.257723964107},
+        {1.1804783959, -0.713770075492},
+        {1.1804783959, 0.713770075492}},
+       1e-11},
+  };
+  for (const Case& c : cases) {
+    vec a = c.a;
+    int n = static_cast<int>(a.size());
+    double re[8], im[8], tol = 2.225073858507201e-14;
+    int status = 0;
+    rootfind_(&w, a.data(), &n, re, im, &tol, &status);
+    ASSERT_EQ(n, 1);
+    EXPECT_TRUE(
+        sameRoots(c.roots, re, im, static_cast<int>(c.a.size()) - 1, c.tol));
   }
 }
 
@@ -369,8 +416,8 @@ TEST(SpectralFactorTest, RebuildsMovingAverages) {
   airline[13] = 0.4018 * 0.5569;
   expectFactor(airline, 1e-9);
   // Unit roots kept once: (1 + B)^2 and (1 - B)(1 + B^2).
-  expectFactor({1, 2, 1}, 1e-7);
-  expectFactor({1, -1, 1, -1}, 1e-7);
+  expectFactor({1, 2, 1}, 1e-9);
+  expectFactor({1, -1, 1, -1}, 1e-9);
 }
 
 // Pseudo-spectrum value and minimum search.
