@@ -118,47 +118,34 @@ int psmin_(const seatsLibraryStructure* work, double* fmin, double* xmin,
         }
       }
     } else {
-      const bool left = *hi < xr || (xl > *lo && fr > fl);
+      // Expand toward the side where the values fall: the trial moves out
+      // by 25h (halfway to the bound if that passes it), then halves back
+      // toward the bracket until it is no higher than the middle value.
+      const bool right = !(*hi < xr || (xl > *lo && fr > fl));
+      const double edge = right ? xr : xl;
+      xt = right ? xr + 25 * h : xl - 25 * h;
+      if (right ? xt > *hi : xt < *lo) xt = ((right ? *hi : *lo) + edge) / 2;
       bool stop = false;
-      if (!left) {
-        xt = xr + 25 * h;
-        if (xt > *hi) xt = (*hi + xr) / 2;
-        for (;;) {
-          const double value = f(xt);
-          ++count;
-          if (value <= fm) {
-            ft = value;
+      for (;;) {
+        const double value = f(xt);
+        ++count;
+        ft = value;
+        if (value <= fm) {
+          if (right) {
             xl = xm, fl = fm;
             xm = xr, fm = fr;
             xr = xt, fr = ft;
-            break;
-          }
-          ft = value;
-          xt = (xt + xr) / 2;
-          if (count > 50) {
-            stop = true;
-            break;
-          }
-        }
-      } else {
-        xt = xl - 25 * h;
-        if (xt < *lo) xt = (xl + *lo) / 2;
-        for (;;) {
-          const double value = f(xt);
-          ++count;
-          if (value <= fm) {
-            ft = value;
+          } else {
             xr = xm, fr = fm;
             xm = xl, fm = fl;
             xl = xt, fl = ft;
-            break;
           }
-          ft = value;
-          xt = (xt + xl) / 2;
-          if (count > 50) {
-            stop = true;
-            break;
-          }
+          break;
+        }
+        xt = (xt + edge) / 2;
+        if (count > 50) {
+          stop = true;
+          break;
         }
       }
       if (stop) break;

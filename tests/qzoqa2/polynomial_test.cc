@@ -466,6 +466,18 @@ TEST(PseudoSpectrumTest, ValuesAndMinimum) {
   const double at = std::acos(1 / 1.2);
   EXPECT_NEAR(xmin, at, 1e-5);
   EXPECT_NEAR(fmin, 2 - std::cos(at) + 0.3 * std::cos(2 * at), 1e-10);
+  // Values falling toward either bound: the expansions approach the bound.
+  w.componentNum2[0] = 2, w.componentNum2[1] = -1;
+  w.componentNumLength2 = 2;
+  w.minSearchStep = 0.01;
+  w.minSearchStart = 1.570796326793965;
+  psmin_(&w, &fmin, &xmin, &lo, &hi, &flag);  // 2 - cos w, toward lo = 0
+  EXPECT_NEAR(fmin, 1, 1e-6);
+  w.componentNum2[1] = 1;
+  w.minSearchStart = 0;
+  psmin_(&w, &fmin, &xmin, &lo, &hi, &flag);  // 2 + cos w, toward hi
+  EXPECT_NEAR(fmin, 2, 1e-6);
+  EXPECT_LE(xmin, hi);
   // A step below 1e-12 stops at once: xmin = lo, fmin = 0, flag 1.
   w.minSearchStep = 1e-13;
   psmin_(&w, &fmin, &xmin, &lo, &hi, &flag);
