@@ -261,6 +261,7 @@ int candec_(seatsLibraryStructure* work, int* decompMode, const double* theta,
   if (seasonal) {
     const int h = *s / 2;
     double bands[64][3];
+    if (h > 64) return 1;  // more seasonal bands than this routine keeps
     for (int i = 1; i <= h; ++i) {
       bands[i - 1][0] = (i - 1) * kSeatsPi / h;
       bands[i - 1][1] = i * kSeatsPi / h;

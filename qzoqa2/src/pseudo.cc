@@ -64,31 +64,25 @@ int psmin_(const seatsLibraryStructure* work, double* fmin, double* xmin,
     const double sr = (fr - fm) / (xr - xm);
     if (sl < sr) {
       xt = xm - 0.5 * ((xr - xm) * sl - (xl - xm) * sr) / (sr - sl);
-      if (xt < xl - 10 * h) {
-        if (xt < *lo) xt = (xl + *lo) / 2;
+      const bool farLeft = xt < xl - 10 * h;
+      if (farLeft || xt > xr + 10 * h) {
+        // A far step: the end on the trial's side becomes the opposite end
+        // and the bracket is rebuilt around the trial (10h the distance).
+        double& nearX = farLeft ? xl : xr;
+        double& nearF = farLeft ? fl : fr;
+        double& oppX = farLeft ? xr : xl;
+        double& oppF = farLeft ? fr : fl;
+        const double bound = farLeft ? *lo : *hi;
+        if (farLeft ? xt < bound : xt > bound) xt = (nearX + bound) / 2;
         ft = f(xt);
         ++count;
-        const double oldL = xl, oldFl = fl;
-        xr = oldL, fr = oldFl;
-        if (ft >= oldFl) {
-          xl = xt, fl = ft;
+        oppX = nearX, oppF = nearF;
+        if (ft >= oppF) {
+          nearX = xt, nearF = ft;
           xm = (xl + xr) / 2, fm = f(xm);
         } else {
           xm = xt, fm = ft;
-          xl = xt - 10 * h, fl = f(xl);
-        }
-      } else if (xt > xr + 10 * h) {
-        if (xt > *hi) xt = (*hi + xr) / 2;
-        ft = f(xt);
-        ++count;
-        const double oldR = xr, oldFr = fr;
-        xl = oldR, fl = oldFr;
-        if (ft >= oldFr) {
-          xr = xt, fr = ft;
-          xm = (xl + xr) / 2, fm = f(xm);
-        } else {
-          xm = xt, fm = ft;
-          xr = xt + 10 * h, fr = f(xr);
+          nearX = xt + (farLeft ? -10 : 10) * h, nearF = f(nearX);
         }
       } else {
         if (std::fabs(xt - *hi) < 1e-4) xt = *hi;
