@@ -20,6 +20,7 @@ struct estimation {
   double cx = 0, cy = 0;
   vec x, y, xf;
   vec eT, eS, eC, fT, fS;
+  vec thetaAfter;  // the MA places as the routine left them
   int status = 0;
 
   // The series from a formula over the whole time axis (exact forecasts
@@ -46,6 +47,7 @@ struct estimation {
                      &r, numT, numS, numC, &cx, &cy, eT.data(), eS.data(),
                      eC.data(), &seasonalArLength, &d, &bd, &nf, xf.data(),
                      fT.data(), fS.data(), &transitoryFlag);
+    thetaAfter = theta;
     theta.resize(r);
   }
 };
@@ -140,6 +142,15 @@ TEST(EstimatesTest, TrendForecastsKeepTheDrift) {
   for (int h = 0; h < 65; ++h) EXPECT_NEAR(e.fT[h], line(e.n + h), 1e-10) << h;
   EXPECT_EQ(e.cx, 0.25);  // left unchanged when d + D > 0
   for (int h = 0; h < 65; ++h) EXPECT_EQ(e.fS[h], 0);  // no seasonal AR
+  for (int t = e.n; t < e.n + e.nf; ++t) {
+    EXPECT_EQ(e.eS[t], 0);
+    EXPECT_EQ(e.eC[t], 0);  // transitory flag 0, no transitory AR
+  }
+  // Without a trend AR part the trend forecasts are not made.
+  e.trendArLength = 1;
+  e.run();
+  for (int h = 0; h < 65; ++h) EXPECT_EQ(e.fT[h], 0);
+  for (int t = e.n; t < e.n + e.nf; ++t) EXPECT_EQ(e.eT[t], 0);
 }
 
 // Linearity, time reversal, the mean of a stationary model and a singular
@@ -212,6 +223,9 @@ TEST(EstimatesTest, NoMovingAverage) {
   e.fill(at);
   e.run();
   ASSERT_EQ(e.status, 0);
+  EXPECT_EQ(e.thetaAfter[1], 0);  // q > r: theta extended with zeros
+  EXPECT_EQ(e.thetaAfter[2], 0);
+  EXPECT_EQ(e.thetaAfter[3], 7.0);
   for (int t = 0; t < e.n; ++t) {
     const double want = 0.5 * at(t) + 0.2 * (at(t + 1) + at(t - 1)) +
                         0.05 * (at(t + 2) + at(t - 2));
