@@ -123,7 +123,8 @@ class engine {
   int xdsvinfo(dataSetHandle* ds, int number, variableDescription* record);
   int xdsvfmt(dataSetHandle* ds, int kind, const int* numbers, int count);
   int xdsilst(dataSetHandle* ds, int count, transferList** list);
-  int xdsbind(transferList* list, int number, void* buffer, int bufferLength);
+  int xdsbind(transferList* list, int number, void* buffer, int bufferLength,
+              int as = 0);
   int xdsidone(transferList* list);
   int xdsifree(transferList* list);
   int xdsmvin(transferList* list);

@@ -418,23 +418,25 @@ TEST_F(StmtProgram, StatementsAfterAnErrorAreNotRead) {
   EXPECT_EQ(f.state().forecast.lead.given, 0);
 }
 
-TEST_F(StmtProgram, EventsWaitForTheEventLibrary) {
-  // The EVENT statement's names reach the event set, which holds no
-  // definitions yet: each is reported and the step goes on.
+TEST_F(StmtProgram, EventStatementReadsTheEventSet) {
+  // A name the set does not know is reported and the step goes on.
   host::programOutcome out = f.run(
       "proc x12 data=t.sales start=jan1990; var sales; event myevent; run;");
   ASSERT_EQ(f.statesCaptured(), 1u) << f.logText();
   EXPECT_EQ(out.steps[0].returnCode, kRcOk);
   EXPECT_EQ(f.state().regressionGiven, 1);
   EXPECT_EQ(f.state().eventsPresent, 1);
-  EXPECT_TRUE(f.logContains("is not an event")) << f.logText();
+  EXPECT_TRUE(f.logContains("myevent is not an event")) << f.logText();
 
-  // INEVENT= data sets cannot be read yet: the step says so and fails.
+  // INEVENT= defines X; only the unknown name is reported.
+  f.host().clearLog();
   f.csv("ev", "_NAME_\nx\n");
   out = f.run(
-      "proc x12 data=t.sales inevent=t.ev start=jan1990; var sales; run;");
-  EXPECT_EQ(out.steps[0].returnCode, kRcInternal);
-  EXPECT_TRUE(f.logContains("evdsload")) << f.logText();
+      "proc x12 data=t.sales inevent=t.ev start=jan1990; var sales;"
+      " event x other; run;");
+  EXPECT_EQ(out.steps[0].returnCode, kRcOk) << f.logText();
+  EXPECT_TRUE(f.logContains("other is not an event")) << f.logText();
+  EXPECT_FALSE(f.logContains("x is not an event")) << f.logText();
 }
 
 }  // namespace
