@@ -78,9 +78,9 @@ TEST_F(EventTiming, DatesDatetimesAndObservations) {
   r.endDt = 1893502800;
   text(r.dtInterval, "HOUR");
   int status = 0, kind = 0;
-  EXPECT_EQ(list(r, &status, &kind),
-            (std::vector<double>{1893493800, 1893497400, 1893501000,
-                                 1893504600}));
+  EXPECT_EQ(
+      list(r, &status, &kind),
+      (std::vector<double>{1893493800, 1893497400, 1893501000, 1893504600}));
   EXPECT_EQ(kind, kTimeDatetime);
   // Observations 3 to 9 every 2.
   r = row();
@@ -95,10 +95,9 @@ TEST_F(EventTiming, EachTimingLiesInItsInterval) {
   // count = zintck2 + 1, and timing i lies i intervals from the start's,
   // for intervals that step by months, by themselves, or by retail and
   // week-based years.
-  const char* intervals[] = {"DAY",     "WEEK",   "TENDAY", "SEMIMONTH",
-                             "MONTH",   "QTR",    "SEMIYEAR", "YEAR",
-                             "R445MON", "R454QTR", "R445YR", "YEARV",
-                             "MONTH2",  "QTR.2"};
+  const char* intervals[] = {
+      "DAY",  "WEEK",    "TENDAY",  "SEMIMONTH", "MONTH", "QTR",    "SEMIYEAR",
+      "YEAR", "R445MON", "R454QTR", "R445YR",    "YEARV", "MONTH2", "QTR.2"};
   for (const char* name : intervals) {
     intervalDescriptor d;
     ASSERT_EQ(zintprs(name, -1, &d), 0) << name;
