@@ -136,6 +136,7 @@ int evtmlist(const eventRow* r, std::int64_t* count, double** values, int* kind,
     auto* v =
         static_cast<double*>(pool->allocate(pool, sizeof(double), 0x2002));
     if (v == nullptr) {
+      noMemory();
       *kind = 0;
       return 7;
     }
@@ -171,6 +172,7 @@ int evtmlist(const eventRow* r, std::int64_t* count, double** values, int* kind,
     auto* v =
         static_cast<double*>(pool->allocate(pool, sizeof(double), 0x2002));
     if (v == nullptr) {
+      noMemory();
       *kind = groupKind;
       return 7;
     }
@@ -185,6 +187,7 @@ int evtmlist(const eventRow* r, std::int64_t* count, double** values, int* kind,
   if (notFinite(steps) || steps < 0) return 12;
   const double n = std::trunc(steps) + 1;
   if (n > kMostTimings) {
+    noMemory();
     *kind = groupKind;
     return 7;
   }
@@ -192,6 +195,7 @@ int evtmlist(const eventRow* r, std::int64_t* count, double** values, int* kind,
   auto* v = static_cast<double*>(pool->allocate(
       pool, static_cast<std::size_t>(total) * sizeof(double), 0x2002));
   if (v == nullptr) {
+    noMemory();
     *kind = groupKind;
     return 7;
   }

@@ -95,6 +95,8 @@ class engine {
   void abandonOutputs();
   // Closes every data set (committing outputs) and every utility file.
   void closeAll();
+  // The number of data sets open now.
+  std::size_t openCount() const { return sets_.size(); }
 
   // The BY statement of an input data set: signed variable numbers
   // (negative: DESCENDING), NOTSORTED.  0, or a negative status.
