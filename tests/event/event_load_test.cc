@@ -1,4 +1,5 @@
 // Loading event data sets and resolving the set.
+#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
@@ -231,6 +232,53 @@ TEST_F(EventLoad, KeyWhoseTargetIsGoneDropsItsEvent) {
   evsetfix(set, nullptr);
   EXPECT_EQ(messages(), (std::map<int, int>{{602, 1}}));
   EXPECT_EQ(set->eventCount, 0);
+}
+
+}  // namespace
+}  // namespace zov::testing
+
+namespace zov::testing {
+namespace {
+
+TEST_F(EventLoad, ColumnsAWriterNeeds) {
+  load("plain", "_NAME_,_STARTDATE_\na,1990-01-01\nb,1991-01-01\n");
+  int flags[25];
+  evcolneed(set, 0, flags);
+  for (int i = 0; i < 25; ++i)
+    EXPECT_EQ(flags[i], i == 1 || i == 4 ? 0 : 1) << "column " << i;
+  load("richer",
+       "_NAME_,_STARTDATE_,_ENDDATE_,_DATEINTRVL_,_TYPE_,_RULE_\n"
+       "a,1990-01-01,1990-03-01,MONTH,LS,MAX\n");
+  evcolneed(set, 0, flags);
+  for (int i : {4, 5, 6, 13, 21}) EXPECT_EQ(flags[i], 0) << i;
+  EXPECT_EQ(flags[17], 1);  // durations given as 0 (absent columns)
+}
+
+TEST_F(EventLoad, PredefinedGroupsForASeries) {
+  newSet();
+  eventTimeIndex index;
+  zintprs("MONTH", 5, &index.interval.interval);
+  index.first = 10958;  // 1 January 1990
+  // A PREDEFCOMP definition without a member names no group: skipped.
+  int st = 0;
+  evnew(set, nullptr, "empty", kClassPredefComp, &st);
+  eventKey key;
+  key.length = 8;
+  std::memcpy(key.text, "SEASONAL                        ", 32);
+  evnewpre(set, nullptr, "g", &key);
+  find("g")->eventClass = kClassPredefComp;
+  EXPECT_EQ(evpdcomp(set, &index, nullptr), 0);
+  const eventDefinition* months = find("MONTHS");
+  ASSERT_NE(months, nullptr);
+  EXPECT_EQ(months->eventClass, kClassComplex);
+  EXPECT_EQ(evselcount(months->members), 12);
+  EXPECT_EQ(std::string(months->members->name, 7), "JANUARY");
+}
+
+TEST_F(EventLoad, NoPoolForThePredefinedSet) {
+  host.failAllocation(1);
+  EXPECT_EQ(evpdset(nullptr), nullptr);
+  EXPECT_EQ(host.returnCode(), 1016);
 }
 
 }  // namespace
