@@ -307,8 +307,13 @@ TEST_F(EventNames, EventStatementMakesEveryPredefinedFamily) {
   EXPECT_EQ(evselrm(&list, "Easter"), 0);
   EXPECT_EQ(evselrm(&list, "EASTER"), 3);
   EXPECT_EQ(evselcount(list), 1);
+  // Names of 32 characters are selected and removed whole.
   const std::string long32(32, 'N');
-  EXPECT_EQ(evselrm(&list, long32.c_str()), 3);
+  evnewsmp(set, nullptr, long32.c_str(), nullptr, 0, 0, nullptr);
+  ASSERT_EQ(evseladd(set, &list, long32.c_str(), 0, 0, 0, 0, 0, 6), 0);
+  EXPECT_EQ(evselrm(&list, (long32.substr(0, 31)).c_str()), 3);
+  EXPECT_EQ(evselrm(&list, long32.c_str()), 0);
+  EXPECT_EQ(evselcount(list), 1);
 }
 
 TEST_F(EventNames, AllEventsSkipCombinations) {
