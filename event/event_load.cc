@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #include "entry/common/blank_text.h"
 #include "event/event.h"
@@ -299,59 +300,14 @@ int evattrput(eventSet* set, const char* name, const eventAttrValues* v) {
   int st = 0;
   eventDefinition* d = evfindn(set, name, &n, &st);
   if (d == nullptr) return 3;
-  auto& g = d->g;
-  auto given = [](double x) { return !notFinite(x); };
-  auto whole = [](double x) {
-    return static_cast<std::int32_t>(std::trunc(x));
-  };
-  if (given(v->type)) {
-    g.typeGiven = 1;
-    g.typeValue = whole(v->type);
-  }
-  if (given(v->value)) {
-    g.valueGiven = 1;
-    g.valueValue = v->value;
-  }
-  if (given(v->pulse)) {
-    g.pulseGiven = 1;
-    zintcod(whole(v->pulse), &g.pulseInterval);
-  }
-  if (given(v->period)) {
-    g.periodGiven = 1;
-    zintcod(whole(v->period), &g.periodInterval);
-  }
-  if (given(v->durBefore)) {
-    g.durationGiven = 1;
-    g.durBeforeGiven = 1;
-    g.durBeforeValue = whole(v->durBefore);
-  }
-  if (given(v->durAfter)) {
-    g.durationGiven = 1;
-    g.durAfterGiven = 1;
-    g.durAfterValue = whole(v->durAfter);
-  }
-  if (given(v->shift)) {
-    g.shiftGiven = 1;
-    g.shiftValue = whole(v->shift);
-  }
-  if (given(v->slopeBefore)) {
-    g.slopeGiven = 1;
-    g.slopeBeforeGiven = 1;
-    g.slopeBeforeValue = whole(v->slopeBefore);
-  }
-  if (given(v->slopeAfter)) {
-    g.slopeGiven = 1;
-    g.slopeAfterGiven = 1;
-    g.slopeAfterValue = whole(v->slopeAfter);
-  }
-  if (given(v->tcParm)) {
-    g.tcParmGiven = 1;
-    g.tcParmValue = v->tcParm;
-  }
-  if (given(v->rule)) {
-    g.ruleGiven = 1;
-    g.ruleValue = whole(v->rule);
-  }
+  // In this order; values that are not given leave the definition as it is.
+  const std::pair<double, int> given[] = {
+      {v->type, 8},    {v->value, 3},       {v->pulse, 5},
+      {v->period, 12}, {v->durBefore, 6},   {v->durAfter, 7},
+      {v->shift, 15},  {v->slopeBefore, 9}, {v->slopeAfter, 10},
+      {v->tcParm, 4},  {v->rule, 14}};
+  for (const auto& [value, code] : given)
+    if (!notFinite(value)) setGiven(d, code, value);
   return 0;
 }
 

@@ -480,12 +480,9 @@ eventDefinition* evfindn(const eventSet* set, const char* name, int* n,
   return chosen;
 }
 
-int evsetattr(eventSet* set, const char* name, int code, double value) {
-  if (set == nullptr) return 2;
-  int n = 0;
-  int st = 0;
-  eventDefinition* d = evfindn(set, name, &n, &st);
-  if (d == nullptr) return 3;
+namespace evinternal {
+
+void setGiven(eventDefinition* d, int code, double value) {
   auto& g = d->g;
   const auto whole = static_cast<std::int32_t>(std::trunc(value));
   switch (code) {
@@ -543,6 +540,17 @@ int evsetattr(eventSet* set, const char* name, int code, double value) {
     default:
       break;
   }
+}
+
+}  // namespace evinternal
+
+int evsetattr(eventSet* set, const char* name, int code, double value) {
+  if (set == nullptr) return 2;
+  int n = 0;
+  int st = 0;
+  eventDefinition* d = evfindn(set, name, &n, &st);
+  if (d == nullptr) return 3;
+  setGiven(d, code, value);
   return 0;
 }
 

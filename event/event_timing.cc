@@ -65,6 +65,23 @@ int readText(const char* text, int width, const char* informatName,
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
+// A list of the start alone; 7 (reported, kind `failedKind`) when the pool
+// cannot supply it.
+int single(allocatorOps* pool, double start, int groupKind, int failedKind,
+           double** values, std::int64_t* count, int* kind) {
+  auto* v = static_cast<double*>(pool->allocate(pool, sizeof(double), 0x2002));
+  if (v == nullptr) {
+    noMemory();
+    *kind = failedKind;
+    return 7;
+  }
+  v[0] = start;
+  *values = v;
+  *count = 1;
+  *kind = groupKind;
+  return 0;
+}
+
 }  // namespace
 
 void evtmalign(const intervalDescriptor* D, double s, double k, double* value) {
@@ -132,20 +149,7 @@ int evtmlist(const eventRow* r, std::int64_t* count, double** values, int* kind,
     start = r->startObs;
     end = r->endObs;
   }
-  if (!has(end)) {
-    auto* v =
-        static_cast<double*>(pool->allocate(pool, sizeof(double), 0x2002));
-    if (v == nullptr) {
-      noMemory();
-      *kind = 0;
-      return 7;
-    }
-    v[0] = start;
-    *values = v;
-    *count = 1;
-    *kind = groupKind;
-    return 0;
-  }
+  if (!has(end)) return single(pool, start, groupKind, 0, values, count, kind);
   if (start > end) {
     *kind = groupKind;
     return 15;
@@ -168,20 +172,8 @@ int evtmlist(const eventRow* r, std::int64_t* count, double** values, int* kind,
         std::clamp(std::trunc(r->obsInterval), -2147483647.0, 2147483647.0));
   }
   // An interval that is no interval name gives no timings beyond the start.
-  if (D.code == 0) {
-    auto* v =
-        static_cast<double*>(pool->allocate(pool, sizeof(double), 0x2002));
-    if (v == nullptr) {
-      noMemory();
-      *kind = groupKind;
-      return 7;
-    }
-    v[0] = start;
-    *values = v;
-    *count = 1;
-    *kind = groupKind;
-    return 0;
-  }
+  if (D.code == 0)
+    return single(pool, start, groupKind, groupKind, values, count, kind);
   const double steps = zintck2(&D, start, end);
   // A count that cannot be formed is a missing interval.
   if (notFinite(steps) || steps < 0) return 12;

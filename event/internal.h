@@ -31,6 +31,10 @@ inline const eventSet* referenceSet(const eventSet* set) {
   return set == nullptr ? nullptr : set->mode == 2 ? set : set->predefined;
 }
 
+// Sets one given attribute by the codes of evsetattr (integers truncated,
+// intervals from their code).
+void setGiven(eventDefinition* d, int code, double value);
+
 // Frees a definition that is already out of its set.
 void dropDefinition(eventDefinition* d);
 
