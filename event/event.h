@@ -239,6 +239,32 @@ struct eventSet {
   std::int32_t duplicateWarnings = 0;
 };
 
+// The values of one event over a time index, from the caller's pool.
+struct eventRegressor {
+  double* values = nullptr;  // count values; missing values made 0
+  std::int64_t count = 0;
+  std::int32_t allZero = 0;   // every value 0 (also when count is 0)
+  std::int32_t constant = 0;  // smallest equals largest (also count 0)
+  double largestMagnitude = 0;
+  double smallestNonzeroMagnitude = 0;  // 0 when all are 0
+  allocatorOps* pool = nullptr;
+};
+
+// The regressors of d names as one matrix, column i at values + i * n.
+struct eventRegressorMatrix {
+  std::int64_t reserved[5] = {};
+  double* values = nullptr;
+  std::int32_t* allZero = nullptr;
+  std::int32_t* constant = nullptr;
+  std::int64_t n = 0;
+  std::int32_t filled = 0;
+  allocatorOps* pool = nullptr;
+};
+
+// Recomputes the summary fields from values and count: 0, or 10 when the
+// count is 0 or negative (flags 1, magnitudes 0).
+int evregsum(eventRegressor* regressor);
+
 // ---- sets and definitions ----
 
 // Creates a set with its predefined set (EVENTDS); null after 883/301 and

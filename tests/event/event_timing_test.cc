@@ -162,3 +162,33 @@ TEST_F(EventTiming, Statuses) {
 
 }  // namespace
 }  // namespace zov::testing
+
+namespace zov::testing {
+namespace {
+
+TEST(EventRegressorSummary, FlagsAndMagnitudes) {
+  struct summaryCase {
+    std::vector<double> values;
+    int status, allZero, constant;
+    double largest, smallestNonzero;
+  };
+  const summaryCase cases[] = {{{0, 0, 0}, 0, 1, 1, 0, 0},
+                               {{2, -3, 0}, 0, 0, 0, 3, 2},
+                               {{5, 5}, 0, 0, 1, 5, 5},
+                               {{}, 10, 1, 1, 0, 0}};
+  for (const summaryCase& c : cases) {
+    std::vector<double> v = c.values;
+    eventRegressor r;
+    r.values = v.data();
+    r.count = static_cast<std::int64_t>(v.size());
+    r.largestMagnitude = r.smallestNonzeroMagnitude = 99;
+    EXPECT_EQ(evregsum(&r), c.status);
+    EXPECT_EQ(r.allZero, c.allZero);
+    EXPECT_EQ(r.constant, c.constant);
+    EXPECT_EQ(r.largestMagnitude, c.largest);
+    EXPECT_EQ(r.smallestNonzeroMagnitude, c.smallestNonzero);
+  }
+}
+
+}  // namespace
+}  // namespace zov::testing
