@@ -340,3 +340,58 @@ TEST_F(EventNames, AllEventsSkipCombinations) {
 
 }  // namespace
 }  // namespace zov::testing
+
+namespace zov::testing {
+namespace {
+
+TEST_F(EventNames, TimeTextsAndLocaleValues) {
+  struct textCase {
+    const char* text;
+    int status, kind;
+    double value;
+  };
+  const textCase texts[] = {{"10OBS", 0, 4, 10},
+                            {"01JAN1955D", 0, 8, k1Jan1955},
+                            {"01JAN1955h10m30s00DT", 0, 10, k1Jan1955At1030},
+                            {"01JAN1955", kUnreadable, 0, 0}};
+  for (const textCase& c : texts) {
+    double value = 0;
+    int kind = 0;
+    EXPECT_EQ(
+        evtmtext(c.text, static_cast<int>(std::strlen(c.text)), &value, &kind),
+        c.status)
+        << c.text;
+    if (c.status == 0) {
+      EXPECT_EQ(kind, c.kind) << c.text;
+      EXPECT_EQ(value, c.value) << c.text;
+    }
+  }
+  double n = 0;
+  EXPECT_EQ(evtmnum("X01JAN1955D3", 12, 8, &n), 0);
+  EXPECT_EQ(n, 3);
+  EXPECT_EQ(evtmnum("123", 3, 8, &n), kUnreadable);
+  EXPECT_TRUE(isMissing(n));
+  EXPECT_EQ(evtmnum("ABC3", 4, 8, &n), kUnreadable);
+  EXPECT_EQ(evtmnum("TLS5OBS2", 8, 4, &n), 0);
+  EXPECT_EQ(n, 2);
+
+  newSet();
+  eventLocale field;
+  EXPECT_EQ(evlocopt("x", 1, false, &field, set), 0);
+  EXPECT_EQ(evlocopt(".", 1, true, &field, set), 1);
+  EXPECT_EQ(evlocopt("en_US", 5, true, &field, set), 3);  // no filter
+  set->localeOn = 1;
+  set->localeLength = 5;
+  std::memcpy(set->locale, "en_US", 5);
+  EXPECT_EQ(evlocopt("en_US", 5, true, &field, set), 3);
+  EXPECT_EQ(evlocopt("fr_FR", 5, true, &field, set), 2);
+  const std::string longer(40, 'L');
+  host.clearLog();
+  EXPECT_EQ(evlocopt(longer.c_str(), 40, true, &field, set), 2);
+  EXPECT_EQ(field.length, 32);
+  EXPECT_TRUE(host.logContains("is 40 characters long; it is cut to 32"))
+      << host.logText();
+}
+
+}  // namespace
+}  // namespace zov::testing
