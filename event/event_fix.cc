@@ -96,8 +96,7 @@ void evsetfix(eventSet* set, allocatorOps* pool) {
   // Keys and defaults.  Keys are classified against the predefined events:
   // those of the predefined set, or of the set itself when it is one (a set
   // without a predefined set is the predefined set of another).
-  const eventSet* r =
-      set->mode == 2 || set->predefined == nullptr ? set : set->predefined;
+  const eventSet* r = referenceSet(set);
   for (eventDefinition* d = set->first; d != nullptr;) {
     eventDefinition* next = d->next;
     bool lost = false;
@@ -108,13 +107,16 @@ void evsetfix(eventSet* set, allocatorOps* pool) {
       xstupper(text, n);
       int st = 0;
       if (d->keyCodes[j] == kCodeInSet) {
-        if (evfind(r, text, &st) == nullptr) {
+        const eventDefinition* f = evfind(r, text, &st);
+        if (f == nullptr) {
           xmsput(currentSession(), kCatEvent, 602, {text});
           lost = true;
+        } else if (f == d) {  // a key naming its own event
+          d->keyCodes[j] = evpdcode(d->keys[j].text, nullptr);
         }
         continue;
       }
-      d->keyCodes[j] = evpdcode(d->keys[j].text, r);
+      d->keyCodes[j] = keyCodeOf(d->keys[j].text, r, d);
       if (d->keyCodes[j] != kCodeInSet) {
         const eventDefinition* f = evfind(r, text, &st);
         if (f != nullptr && f != d) d->keyCodes[j] = kCodeInSet;

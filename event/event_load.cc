@@ -371,11 +371,13 @@ int evaddtim(eventSet* set, allocatorOps*, const char* name,
 
 int evaddkey(eventSet* set, const char* name, const eventKey* key, int mode) {
   if (set == nullptr) return 2;
-  const int code = evpdcode(key->text, referenceSet(set));
-  if (code == 0) return 13;
+  const eventSet* reference = referenceSet(set);
+  if (evpdcode(key->text, reference) == 0) return 13;
   int st = 0;
   eventDefinition* d = byMode(set, name, mode, &st);
   if (d == nullptr) return 3;
+  const int code = keyCodeOf(key->text, reference, d);
+  if (code == 0) return 13;
   allocatorOps* pool = d->keyPool;
   if (const int p = evpool(&pool, set); p != 0) return p;
   const auto n = static_cast<std::size_t>(d->keyCount);

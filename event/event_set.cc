@@ -49,6 +49,16 @@ void upperField(const char* text, int length, char* field) {
 
 void dropDefinition(eventDefinition* d) { evfree(d); }
 
+int keyCodeOf(const char* key, const eventSet* reference,
+              const eventDefinition* self) {
+  const int code = evpdcode(key, reference);
+  int st = 0;
+  if (code == kCodeInSet && self != nullptr &&
+      evfind(reference, key, &st) == self)
+    return evpdcode(key, nullptr);
+  return code;
+}
+
 }  // namespace evinternal
 
 using namespace evinternal;
@@ -285,7 +295,7 @@ int evnewsmp(eventSet* set, allocatorOps* pool, const char* name,
       d->keyCodes = codes;
       d->keyCount = 1;
       d->keyPool = pool;
-      codes[0] = evpdcode(keys[0].text, referenceSet(set));
+      codes[0] = keyCodeOf(keys[0].text, referenceSet(set), d);
     }
   }
   return 0;

@@ -25,11 +25,20 @@ int padName(const char* name, char* field);
 // A blank-padded 32-character upper-case copy of `length` characters.
 void upperField(const char* text, int length, char* field);
 
-// The predefined set a set classifies keys against: the set itself in mode
-// 2, else its predefined set (null when none).
+// The set a set's keys are classified against: the set itself in mode 2,
+// and also when it has no predefined set (it is then the predefined set of
+// another, being loaded); else its predefined set.
 inline const eventSet* referenceSet(const eventSet* set) {
-  return set == nullptr ? nullptr : set->mode == 2 ? set : set->predefined;
+  return set == nullptr                                 ? nullptr
+         : set->mode == 2 || set->predefined == nullptr ? set
+                                                        : set->predefined;
 }
+
+// The code of a key of definition `self`: evpdcode against the reference
+// set, except that a key naming its own event gets the code of its
+// spelling alone.
+int keyCodeOf(const char* key, const eventSet* reference,
+              const eventDefinition* self);
 
 // Sets one given attribute by the codes of evsetattr (integers truncated,
 // intervals from their code).

@@ -17,6 +17,7 @@ constexpr const char* kDatekeys =
     "STRIKE,DATEKEY,.,1990-03-01,.\n"
     "STRIKE,DATEKEY,.,1991-03-01,.\n"
     "ALIAS,DATEKEY,STRIKE,,.\n"
+    "SELF,DATEKEY,SELF,,.\n"
     "FAIR,,.,1992-06-01,NOPE\n"
     "SKIPPED,SIMPLE,.,1993-01-01,.\n";
 
@@ -41,7 +42,7 @@ TEST_F(EventOptions, DatekeyDataSetsBecomePredefinedEvents) {
   ASSERT_NE(set->predefined, nullptr);
   // DATEKEY rows and rows without a class; other classes are not loaded.
   EXPECT_EQ(predefinedNames(),
-            (std::vector<std::string>{"STRIKE", "ALIAS", "FAIR"}));
+            (std::vector<std::string>{"STRIKE", "ALIAS", "SELF", "FAIR"}));
   EXPECT_EQ(count("The _PULSE_ of the predefined event FAIR"), 1);
   int st = 0;
   const eventDefinition* strike = evfind(set->predefined, "STRIKE", &st);
@@ -52,6 +53,8 @@ TEST_F(EventOptions, DatekeyDataSetsBecomePredefinedEvents) {
   const eventDefinition* alias = evfind(set->predefined, "ALIAS", &st);
   ASSERT_EQ(alias->keyCount, 1);
   EXPECT_EQ(alias->keyCodes[0], kCodeInSet);
+  // A key naming its own event does not refer to itself.
+  EXPECT_EQ(evfind(set->predefined, "SELF", &st)->keyCodes[0], 0);
 
   // The EVENT statement takes the name: a SIMPLE event keyed by it.
   eventStatement statement({"strike"});
