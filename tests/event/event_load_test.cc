@@ -283,3 +283,69 @@ TEST_F(EventLoad, NoPoolForThePredefinedSet) {
 
 }  // namespace
 }  // namespace zov::testing
+
+namespace zov::testing {
+namespace {
+
+TEST_F(EventLoad, SetOperations) {
+  newSet();
+  for (int i = 0; i < 3; ++i)
+    evnewsmp(set, nullptr, "dup", nullptr, 0, 0, nullptr);
+  evsetattr(set, "dup", 3, 7);  // the last of the name
+  int n = 0, st = 0;
+  EXPECT_EQ(evfindn(set, "DUP", &n, &st), set->last);
+  EXPECT_EQ(n, 3);
+  EXPECT_EQ(set->last->g.valueValue, 7);
+  n = 2;
+  EXPECT_EQ(evfindn(set, "dup", &n, &st), set->first->next);
+  n = 0;
+  EXPECT_EQ(evfindn(set, "none", &n, &st), nullptr);
+  EXPECT_EQ(st, 3);
+  EXPECT_EQ(n, 0);
+  // Codes outside the table change nothing.
+  const eventDefinition::given before = set->last->g;
+  EXPECT_EQ(evsetattr(set, "dup", 13, 1), 0);
+  EXPECT_EQ(std::memcmp(&before, &set->last->g, sizeof before), 0);
+  // A name is measured up to its first blank, at most 32 characters.
+  EXPECT_EQ(evnmlen("abcdef ghi"), 6);
+  EXPECT_EQ(evnmlen(std::string(40, 'x').c_str()), 32);
+  EXPECT_EQ(evnmlen(""), 0);
+  // COMPLEX definitions count as events, not as regressors.
+  const int regressors = set->regressorEventCount;
+  eventKey none;
+  std::memset(none.text, ' ', 32);
+  evnewcpx(set, nullptr, "cx", &none);
+  EXPECT_EQ(set->eventCount, 4);
+  EXPECT_EQ(set->regressorEventCount, regressors);
+  evunlink(set, find("cx"), 7);
+  EXPECT_EQ(set->regressorEventCount, regressors);
+  newSet();
+  evnewsmp(set, nullptr, "only", nullptr, 0, 0, nullptr);
+  evunlink(set, set->first, 7);
+  EXPECT_EQ(set->first, nullptr);
+  EXPECT_EQ(set->last, nullptr);
+  EXPECT_EQ(set->eventCount, 0);
+  // Member lists: the case first given stays; a repeat in another case is
+  // refused.
+  eventName* members = nullptr;
+  EXPECT_EQ(evmbraddc(set, &members, "Unknown"), 0);
+  EXPECT_EQ(evmbraddc(set, &members, "UNKNOWN"), 4);
+  EXPECT_EQ(evmbradd(set, &members, "other"), 3);
+  EXPECT_EQ(evselcount(members), 1);
+  EXPECT_EQ(std::string(members->name, 7), "Unknown");
+  evnmfree(&members);
+  EXPECT_EQ(members, nullptr);
+}
+
+TEST_F(EventLoad, SeasonalGroupNeedsSeasons) {
+  eventTimeIndex index;
+  zintprs("QTR", 3, &index.interval.interval);
+  char group[33] = {};
+  EXPECT_EQ(evgrpnm("SEASONAL", group, &index), 0);
+  EXPECT_STREQ(group, "QTRS");
+  zintprs("YEAR", 4, &index.interval.interval);
+  EXPECT_EQ(evgrpnm("SEASONAL", group, &index), 23);
+}
+
+}  // namespace
+}  // namespace zov::testing

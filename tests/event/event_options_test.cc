@@ -13,13 +13,13 @@ namespace zov::testing {
 namespace {
 
 constexpr const char* kDatekeys =
-    "_NAME_,_CLASS_,_KEYNAME_,_STARTDATE_,_PULSE_\n"
-    "STRIKE,DATEKEY,.,1990-03-01,.\n"
-    "STRIKE,DATEKEY,.,1991-03-01,.\n"
-    "ALIAS,DATEKEY,STRIKE,,.\n"
-    "SELF,DATEKEY,SELF,,.\n"
-    "FAIR,,.,1992-06-01,NOPE\n"
-    "SKIPPED,SIMPLE,.,1993-01-01,.\n";
+    "_NAME_,_CLASS_,_KEYNAME_,_STARTDATE_,_PULSE_,_PERIOD_\n"
+    "STRIKE,DATEKEY,.,1990-03-01,.,.\n"
+    "STRIKE,DATEKEY,.,1991-03-01,.,.\n"
+    "ALIAS,DATEKEY,STRIKE,,.,.\n"
+    "SELF,DATEKEY,SELF,,.,.\n"
+    "FAIR,,.,1992-06-01,NOPE,NOPE2\n"
+    "SKIPPED,SIMPLE,.,1993-01-01,.,.\n";
 
 class EventOptions : public eventFixture {
  protected:
@@ -44,6 +44,8 @@ TEST_F(EventOptions, DatekeyDataSetsBecomePredefinedEvents) {
   EXPECT_EQ(predefinedNames(),
             (std::vector<std::string>{"STRIKE", "ALIAS", "SELF", "FAIR"}));
   EXPECT_EQ(count("The _PULSE_ of the predefined event FAIR"), 1);
+  EXPECT_EQ(count("The _PERIOD_ of the predefined event FAIR"), 1);
+  EXPECT_EQ(count("WARNING"), 2) << host.logText();
   int st = 0;
   const eventDefinition* strike = evfind(set->predefined, "STRIKE", &st);
   EXPECT_EQ(strike->eventClass, kClassDatekey);
