@@ -45,7 +45,8 @@ void removeEvent(x12MainStructure& state, const char* name) {
   state.eventSelection = list;
 }
 
-// The event set holds no definitions yet, so no event has a regressor.
+// The event regressors are not built yet: every event answers status 3 and
+// the series reader reports it (637/118).
 const double* eventRegressor(x12MainStructure&, int, const eventTimeIndex&,
                              allocatorOps*, int* status) {
   if (status != nullptr) *status = 3;
