@@ -201,8 +201,8 @@ int tableTitle(const x12MainStructure& s, int n) {
 
 void prte4(x12MainStructure& s, const double* first, const double* second,
            int firstYear, int firstIndex, int lastIndex) {
-  const textValue title =
-      msg(s.decompositionMode != 0 ? 1290 : tableTitle(s, 175));
+  const int titleMessage = s.decompositionMode != 0 ? 1290 : tableTitle(s, 175);
+  const textValue title = titleMessage != 0 ? msg(titleMessage) : 0;
   e4Row& r = s.e4Rec;
   if (s.e4 == nullptr) {
     void* o = s.e4 =
@@ -254,9 +254,11 @@ void prtanova(x12MainStructure& s, int title, int footnote, int rowLabel,
         attrLit(rvk::kVarName, "tab_title"),
         attrText(rvk::kValue, t)};
     if (heading) {
-      open.push_back(
-          attrText(rvk::kHeading377,
-                   xtvmsga(kCatX12, tableTitle(s, 176), {s.seriesName})));
+      const int headingMessage = tableTitle(s, 176);
+      open.push_back(attrText(
+          rvk::kHeading377,
+          headingMessage != 0 ? xtvmsga(kCatX12, headingMessage, {s.seriesName})
+                              : 0));
       s.d8aHeadingDone = 1;
     }
     rvkSend(s.outputManager, rvk::kOpenTemplate, open);
