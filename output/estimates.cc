@@ -14,20 +14,6 @@ namespace {
 
 textValue msg(int number) { return xtvmsg(kCatX12, number); }
 
-// {272 width, 138 name, 296 label, 285 field, 103 type} (+ {289 length} for
-// text); a width below 1 or a null label leaves its entry out.
-void column(void* o, int width, const char* name, textValue label, void* field,
-            int type, int textLength = 0) {
-  std::vector<outputAttribute> e;
-  if (width > 0) e.push_back(attrInt(rvk::kWidth, width));
-  e.push_back(attrLit(rvk::kName, name));
-  if (label != 0) e.push_back(attrText(rvk::kLabel, label));
-  e.push_back(attrField(rvk::kFieldKey, field));
-  e.push_back(attrInt(rvk::kColumnType, type));
-  if (type == rvk::kColText) e.push_back(attrInt(rvk::kTextLength, textLength));
-  rvkSend(o, rvk::kAddColumn, e);
-}
-
 // The same in the order name, label, type, width, field.
 void column2(void* o, int width, const char* name, textValue label, void* field,
              int type) {
@@ -53,13 +39,13 @@ void defregpe(x12MainStructure& s) {
       createDataObject(s, xtvlit("RegParameterEstimates"));
   regEstimateRow& r = s.regRow;
   controlColumn(s, o);
-  column(o, 150, "Type", msg(490), r.type, rvk::kColText, 40);
-  column(o, 150, "RegVar", msg(499), r.regVar, rvk::kColText, 32);
-  column(o, 5, "NoEst", msg(489), &r.noEst, rvk::kColInt);
-  column(o, 10, "Estimate", msg(501), &r.estimate, rvk::kColDouble);
-  column(o, 10, "StdErr", msg(502), &r.stdErr, rvk::kColDouble);
-  column(o, 8, "tValue", msg(503), &r.tValue, rvk::kColDouble);
-  column(o, 8, "Probt", msg(491), &r.probT, rvk::kColDouble);
+  addColumn(o, 150, "Type", msg(490), r.type, rvk::kColText, 40);
+  addColumn(o, 150, "RegVar", msg(499), r.regVar, rvk::kColText, 32);
+  addColumn(o, 5, "NoEst", msg(489), &r.noEst, rvk::kColInt);
+  addColumn(o, 10, "Estimate", msg(501), &r.estimate, rvk::kColDouble);
+  addColumn(o, 10, "StdErr", msg(502), &r.stdErr, rvk::kColDouble);
+  addColumn(o, 8, "tValue", msg(503), &r.tValue, rvk::kColDouble);
+  addColumn(o, 8, "Probt", msg(491), &r.probT, rvk::kColDouble);
   commit(o);
 }
 
@@ -70,11 +56,11 @@ void deftls(x12MainStructure& s) {
   column2(o, 6, "TestSet", msg(3101), &r.testSet, rvk::kColInt4);
   column2(o, 6, "NumberOfLevelShifts", msg(3102), &r.levelShiftCount,
           rvk::kColInt4);
-  column(o, 15, "LevelShifts", msg(3103), r.levelShifts, rvk::kColText, 32);
+  addColumn(o, 15, "LevelShifts", msg(3103), r.levelShifts, rvk::kColText, 32);
   column2(o, 6, "PeriodsSpanned", msg(3104), &r.periodsSpanned, rvk::kColInt4);
-  column(o, 20, "StdErr", msg(502), &r.stdErr, rvk::kColDouble);
-  column(o, 8, "tValue", msg(503), &r.tValue, rvk::kColDouble);
-  column(o, 8, "Probt", msg(491), &r.probT, rvk::kColDouble);
+  addColumn(o, 20, "StdErr", msg(502), &r.stdErr, rvk::kColDouble);
+  addColumn(o, 8, "tValue", msg(503), &r.tValue, rvk::kColDouble);
+  addColumn(o, 8, "Probt", msg(491), &r.probT, rvk::kColDouble);
   commit(o);
 }
 
@@ -82,12 +68,12 @@ void defarmape(x12MainStructure& s) {
   void* o = s.armaParameterEstimates =
       createDataObject(s, xtvlit("ARMAParameterEstimates"));
   armaEstimateRow& r = s.armaRow;
-  column(o, 20, "Parameter", msg(499), r.parameter, rvk::kColText, 32);
-  column(o, 5, "Lag", msg(504), &r.lag, rvk::kColInt);
-  column(o, 20, "Estimate", msg(498), &r.estimate, rvk::kColDouble);
-  column(o, 20, "StdErr", msg(502), &r.stdErr, rvk::kColDouble);
-  column(o, 10, "tValue", msg(503), &r.tValue, rvk::kColDouble);
-  column(o, 10, "Probt", msg(491), &r.probT, rvk::kColDouble);
+  addColumn(o, 20, "Parameter", msg(499), r.parameter, rvk::kColText, 32);
+  addColumn(o, 5, "Lag", msg(504), &r.lag, rvk::kColInt);
+  addColumn(o, 20, "Estimate", msg(498), &r.estimate, rvk::kColDouble);
+  addColumn(o, 20, "StdErr", msg(502), &r.stdErr, rvk::kColDouble);
+  addColumn(o, 10, "tValue", msg(503), &r.tValue, rvk::kColDouble);
+  addColumn(o, 10, "Probt", msg(491), &r.probT, rvk::kColDouble);
   commit(o);
 }
 
@@ -95,11 +81,11 @@ void defroots(x12MainStructure& s) {
   void* o = s.roots =
       createDataObject(s, xtvlit("ROOTS"), msg(812), labelAt::beforeName);
   rootsRow& r = s.rootRow;
-  column(o, 6, "RootId", 0, r.rootId, rvk::kColText, -8);
-  column(o, 6, "Real", msg(816), &r.real, rvk::kColDouble);
-  column(o, 6, "Imaginary", msg(817), &r.imaginary, rvk::kColDouble);
-  column(o, 6, "Modulus", msg(818), &r.modulus, rvk::kColDouble);
-  column(o, 6, "Frequency", msg(819), &r.frequency, rvk::kColDouble);
+  addColumn(o, 6, "RootId", 0, r.rootId, rvk::kColText, -8);
+  addColumn(o, 6, "Real", msg(816), &r.real, rvk::kColDouble);
+  addColumn(o, 6, "Imaginary", msg(817), &r.imaginary, rvk::kColDouble);
+  addColumn(o, 6, "Modulus", msg(818), &r.modulus, rvk::kColDouble);
+  addColumn(o, 6, "Frequency", msg(819), &r.frequency, rvk::kColDouble);
   commit(o);
 }
 
@@ -114,11 +100,12 @@ void defiter(x12MainStructure& s, int message, const iterModel& model) {
       createDataObject(s, xtvlit("IterHistory"),
                        xtvmsga(kCatX12, label, {kind}), labelAt::afterName);
   iterRow& r = s.iterRec;
-  column(o, 6, "IterationType", msg(490), r.type, rvk::kColText, 4);
-  column(o, 6, "Iteration", msg(794), &r.iteration, rvk::kColInt4);
-  column(o, 6, "IterationStatus", msg(793), &r.status, rvk::kColInt);
-  column(o, 6, "FunctionEvaluations", msg(777), &r.evaluations, rvk::kColInt4);
-  column(o, 6, "LogLikelihood", msg(931), &r.logLikelihood, rvk::kColDouble);
+  addColumn(o, 6, "IterationType", msg(490), r.type, rvk::kColText, 4);
+  addColumn(o, 6, "Iteration", msg(794), &r.iteration, rvk::kColInt4);
+  addColumn(o, 6, "IterationStatus", msg(793), &r.status, rvk::kColInt);
+  addColumn(o, 6, "FunctionEvaluations", msg(777), &r.evaluations,
+            rvk::kColInt4);
+  addColumn(o, 6, "LogLikelihood", msg(931), &r.logLikelihood, rvk::kColDouble);
   // One column per lag slot of the AR factors, then of the MA factors.
   int next = 0;
   for (int type : {2, 3}) {
@@ -165,10 +152,10 @@ void defrgchi(x12MainStructure& s) {
   void* o = s.regressorGroupChiSq =
       createDataObject(s, xtvlit("RegressorGroupChiSq"));
   regChiSqRow& r = s.regChiSqRec;
-  column(o, 150, "RegEff", msg(748), r.regEff, rvk::kColText, 80);
-  column(o, 6, "DF", msg(508), &r.df, rvk::kColInt);
-  column(o, 11, "ChiSq", msg(493), &r.chiSq, rvk::kColDouble);
-  column(o, 11, "ProbChiSq", msg(492), &r.prob, rvk::kColDouble);
+  addColumn(o, 150, "RegEff", msg(748), r.regEff, rvk::kColText, 80);
+  addColumn(o, 6, "DF", msg(508), &r.df, rvk::kColInt);
+  addColumn(o, 11, "ChiSq", msg(493), &r.chiSq, rvk::kColDouble);
+  addColumn(o, 11, "ProbChiSq", msg(492), &r.prob, rvk::kColDouble);
   commit(o);
 }
 
@@ -233,7 +220,7 @@ int prtfail(x12MainStructure& s, int message, const std::int32_t& automatic) {
 namespace {
 
 void spaceColumn(x12MainStructure& s, void* o) {
-  column(o, 2, "Space", 0, &s.autoModelRec.space, rvk::kColText, -1);
+  addColumn(o, 2, "Space", 0, &s.autoModelRec.space, rvk::kColText, -1);
 }
 
 void orderColumns(x12MainStructure& s, void* o) {
@@ -247,14 +234,14 @@ void orderColumns(x12MainStructure& s, void* o) {
       {"Modelp", 3, "p", 0},  {"Modeld", 2, "d", 2},  {"Modelq", 3, "q", 4},
       {"ModelSp", 3, "P", 1}, {"ModelSd", 2, "D", 3}, {"ModelSq", 3, "Q", 5}};
   for (const order& c : kOrders)
-    column(o, c.width, c.name, xtvlit(c.label), &s.autoModelRec.orders[c.index],
-           rvk::kColInt4);
+    addColumn(o, c.width, c.name, xtvlit(c.label),
+              &s.autoModelRec.orders[c.index], rvk::kColInt4);
 }
 
 void parameterColumns(x12MainStructure& s, void* o) {
   autoModelRow& r = s.autoModelRec;
-  column(o, 11, "ARMAParameterName", msg(499), r.parameterName, rvk::kColText,
-         -12);
+  addColumn(o, 11, "ARMAParameterName", msg(499), r.parameterName,
+            rvk::kColText, -12);
   rvkColumn(o,
             {attrInt(rvk::kWidth, 6), attrLit(rvk::kName, "Estimate"),
              attrMsg(rvk::kLabel, 498), attrField(rvk::kFieldKey, &r.estimate),
@@ -274,8 +261,8 @@ void defurtm(x12MainStructure& s) {
   void* o = modelObject(s, "UnitRootTestModel", xtvmsga(kCatX12, 1954));
   autoModelRow& r = s.autoModelRec;
   spaceColumn(s, o);
-  column(o, 6, "ModelNumber", msg(1955), &r.modelNumber, rvk::kColInt4);
-  column(o, 11, "EstimationMethod", msg(1956), r.method, rvk::kColText, -12);
+  addColumn(o, 6, "ModelNumber", msg(1955), &r.modelNumber, rvk::kColInt4);
+  addColumn(o, 11, "EstimationMethod", msg(1956), r.method, rvk::kColText, -12);
   orderColumns(s, o);
   parameterColumns(s, o);
   commit(o);
@@ -285,11 +272,11 @@ void defacm(x12MainStructure& s) {
   void* o = modelObject(s, "AutoChoiceModel", xtvmsga(kCatX12, 1962));
   autoModelRow& r = s.autoModelRec;
   spaceColumn(s, o);
-  column(o, 6, "ModelNumber", msg(1955), &r.modelNumber, rvk::kColInt4);
+  addColumn(o, 6, "ModelNumber", msg(1955), &r.modelNumber, rvk::kColInt4);
   orderColumns(s, o);
   parameterColumns(s, o);
-  column(o, 6, "BIC", msg(937), &r.bic, rvk::kColDouble);
-  column(o, 6, "BIC2", msg(1963), &r.bic2, rvk::kColDouble);
+  addColumn(o, 6, "BIC", msg(937), &r.bic, rvk::kColDouble);
+  addColumn(o, 6, "BIC2", msg(1963), &r.bic2, rvk::kColDouble);
   commit(o);
 }
 
@@ -297,9 +284,9 @@ void defbest5(x12MainStructure& s) {
   void* o = modelObject(s, "Best5Model", xtvmsga(kCatX12, 1980));
   autoModelRow& r = s.autoModelRec;
   spaceColumn(s, o);
-  column(o, 6, "ModelRank", msg(1981), &r.modelNumber, rvk::kColInt4);
+  addColumn(o, 6, "ModelRank", msg(1981), &r.modelNumber, rvk::kColInt4);
   orderColumns(s, o);
-  column(o, 6, "BIC2", msg(1963), &r.bic2, rvk::kColDouble);
+  addColumn(o, 6, "BIC2", msg(1963), &r.bic2, rvk::kColDouble);
   commit(o);
 }
 
@@ -309,19 +296,19 @@ void defamc(x12MainStructure& s, int label, int extraColumns) {
   const bool extra = label == 1949 && extraColumns != 0;
   if (label == 1942) spaceColumn(s, o);
   if (extra)
-    column(o, 2, "Automdl_Iter", msg(2084), &r.iteration, rvk::kColInt4);
-  column(o, 29, "ModelSource", msg(label == 1942 ? 1943 : 2083), r.source,
-         rvk::kColText, -30);
+    addColumn(o, 2, "Automdl_Iter", msg(2084), &r.iteration, rvk::kColInt4);
+  addColumn(o, 29, "ModelSource", msg(label == 1942 ? 1943 : 2083), r.source,
+            rvk::kColText, -30);
   if (extra) {
-    column(o, 4, "OrdersAltered", msg(2091), r.ordersAltered, rvk::kColText,
-           -4);
-    column(o, 4, "OrdersAlteredFlag", msg(2091), &r.ordersAlteredFlag,
-           rvk::kColInt4);
+    addColumn(o, 4, "OrdersAltered", msg(2091), r.ordersAltered, rvk::kColText,
+              -4);
+    addColumn(o, 4, "OrdersAlteredFlag", msg(2091), &r.ordersAlteredFlag,
+              rvk::kColInt4);
   }
   orderColumns(s, o);
-  column(o, 6, "Plbox", msg(1944), &r.plbox, rvk::kColDouble);
-  column(o, 6, "Rvr", msg(1945), &r.rvr, rvk::kColDouble);
-  column(o, 6, "Naut", msg(1946), &r.naut, rvk::kColInt4);
+  addColumn(o, 6, "Plbox", msg(1944), &r.plbox, rvk::kColDouble);
+  addColumn(o, 6, "Rvr", msg(1945), &r.rvr, rvk::kColDouble);
+  addColumn(o, 6, "Naut", msg(1946), &r.naut, rvk::kColInt4);
   commit(o);
 }
 
@@ -329,13 +316,13 @@ void defurt(x12MainStructure& s, const std::int32_t& indicator, int flag) {
   void* o = s.unitRootTest = createDataObject(
       s, xtvlit("UnitRootTest"), xtvmsga(kCatX12, 1970), labelAt::afterName);
   unitRootRow& r = s.unitRootRec;
-  column(o, 6, "RegularDifferenceOrder", msg(1952), &r.regularOrder,
-         rvk::kColInt4);
-  column(o, 6, "SeasonalDifferenceOrder", msg(1971), &r.seasonalOrder,
-         rvk::kColInt4);
+  addColumn(o, 6, "RegularDifferenceOrder", msg(1952), &r.regularOrder,
+            rvk::kColInt4);
+  addColumn(o, 6, "SeasonalDifferenceOrder", msg(1971), &r.seasonalOrder,
+            rvk::kColInt4);
   if (indicator == 0 && flag != 0)
-    column(o, 10, "MeanSignificant", msg(1953), r.meanSignificant,
-           rvk::kColText, 12);
+    addColumn(o, 10, "MeanSignificant", msg(1953), r.meanSignificant,
+              rvk::kColText, 12);
   commit(o);
 }
 
@@ -350,10 +337,10 @@ void defpotol(x12MainStructure& s, const std::int32_t& ao,
                 attrLit(rvk::kVarName, "dt_fmt"),
                 attrLit(rvk::kValue,
                         s.seasonalPeriod == 12 ? "MONYY   " : "YYQ     ")});
-  column(o, 11, "OutlierType", msg(573), r.type, rvk::kColText, -12);
-  if (ao != 0) column(o, 20, "tValueAO", msg(574), &r.tAO, rvk::kColDouble);
-  if (ls != 0) column(o, 20, "tValueLS", msg(575), &r.tLS, rvk::kColDouble);
-  if (tc != 0) column(o, 20, "tValueTC", msg(576), &r.tTC, rvk::kColDouble);
+  addColumn(o, 11, "OutlierType", msg(573), r.type, rvk::kColText, -12);
+  if (ao != 0) addColumn(o, 20, "tValueAO", msg(574), &r.tAO, rvk::kColDouble);
+  if (ls != 0) addColumn(o, 20, "tValueLS", msg(575), &r.tLS, rvk::kColDouble);
+  if (tc != 0) addColumn(o, 20, "tValueTC", msg(576), &r.tTC, rvk::kColDouble);
   commit(o);
 }
 
@@ -369,7 +356,7 @@ void defspec(x12MainStructure& s, int flag) {
                   attrInt(rvk::kWidth, 11), attrInt(rvk::kDecimals, 5),
                   attrField(rvk::kFieldKey, field)});
   };
-  column(o, 12, "FrequencyId", msg(1707), r.frequencyId, rvk::kColText, -12);
+  addColumn(o, 12, "FrequencyId", msg(1707), r.frequencyId, rvk::kColText, -12);
   rvkColumn(
       o, {attrLit(rvk::kName, "Frequency"), attrMsg(rvk::kLabel, 1708),
           attrInt(rvk::kColumnType, rvk::kColDouble), attrInt(rvk::kWidth, 5),
@@ -386,7 +373,7 @@ void defspec(x12MainStructure& s, int flag) {
     for (int i = 0; i < 7; ++i)
       value(kNames[i], i < 3 ? 1710 : 1709, &r.further[i]);
   }
-  column(o, 40, "SpecGraph", msg(1709), r.graph, rvk::kColText, 40);
+  addColumn(o, 40, "SpecGraph", msg(1709), r.graph, rvk::kColText, 40);
   commit(o);
 }
 

@@ -20,17 +20,15 @@ namespace {
 // date column.
 void forecastColumn(void* o, int width, const char* name, int label,
                     double* field, const char* dateFormat = nullptr) {
-  if (dateFormat == nullptr) {
-    rvkColumn(o, {attrInt(rvk::kWidth, width), attrLit(rvk::kName, name),
-                  attrMsg(rvk::kLabel, label), attrField(rvk::kFieldKey, field),
-                  attrInt(rvk::kColumnType, rvk::kColDouble)});
-    return;
+  std::vector<outputAttribute> e = {
+      attrInt(rvk::kWidth, width), attrLit(rvk::kName, name),
+      attrMsg(rvk::kLabel, label), attrField(rvk::kFieldKey, field),
+      attrInt(rvk::kColumnType, rvk::kColDouble)};
+  if (dateFormat != nullptr) {
+    e.push_back(attrLit(rvk::kVarName, "dt_fmt"));
+    e.push_back(attrLit(rvk::kValue, dateFormat));
   }
-  rvkColumn(
-      o, {attrInt(rvk::kWidth, width), attrLit(rvk::kName, name),
-          attrMsg(rvk::kLabel, label), attrField(rvk::kFieldKey, field),
-          attrInt(rvk::kColumnType, rvk::kColDouble),
-          attrLit(rvk::kVarName, "dt_fmt"), attrLit(rvk::kValue, dateFormat)});
+  rvkSend(o, rvk::kAddColumn, e);
 }
 
 const char* dateFormatOf(const x12MainStructure& s) {

@@ -97,6 +97,18 @@ void rvkColumn(void* object, std::initializer_list<outputAttribute> e) {
   rvkSend(object, rvk::kAddColumn, e);
 }
 
+void addColumn(void* o, int width, const char* name, textValue label,
+               void* field, int type, int textLength) {
+  std::vector<outputAttribute> e;
+  if (width > 0) e.push_back(attrInt(rvk::kWidth, width));
+  e.push_back(attrLit(rvk::kName, name));
+  if (label != 0) e.push_back(attrText(rvk::kLabel, label));
+  e.push_back(attrField(rvk::kFieldKey, field));
+  e.push_back(attrInt(rvk::kColumnType, type));
+  if (type == rvk::kColText) e.push_back(attrInt(rvk::kTextLength, textLength));
+  rvkSend(o, rvk::kAddColumn, e);
+}
+
 void* createFactoid(x12MainStructure& state, const char* x12Form,
                     const char* name,
                     std::initializer_list<outputAttribute> tail) {

@@ -80,6 +80,11 @@ templateVar tvar(const char* name, textValue value);
 
 // One rvkAddColumn on a data object with the entries in the caller's order.
 void rvkColumn(void* object, std::initializer_list<outputAttribute> e);
+// The usual column: {272 width, 138 name, 296 label, 285 field, 103 type}
+// and {289 length} for text; a width below 1 or an empty label (0) leaves
+// its entry out.
+void addColumn(void* object, int width, const char* name, textValue label,
+               void* field, int type, int textLength = 0);
 
 // rvkCreate of a factoid on the manager: {143 "rvk", 146 "factoid", 144 out,
 // 339 path, 148 -1, 138 name} followed by the caller's entries (its title

@@ -16,19 +16,6 @@ namespace {
 
 bool monthly(const x12MainStructure& s) { return s.seasonalPeriod == 12; }
 
-// {272 width, 138 name, 296 label (when given), 285 field, 103 type} and
-// {289 length} for text columns.
-void column(void* o, int width, const char* name, textValue label, void* field,
-            int type, int textLength = 0) {
-  std::vector<outputAttribute> e = {attrInt(rvk::kWidth, width),
-                                    attrLit(rvk::kName, name)};
-  if (label != 0) e.push_back(attrText(rvk::kLabel, label));
-  e.push_back(attrField(rvk::kFieldKey, field));
-  e.push_back(attrInt(rvk::kColumnType, type));
-  if (type == rvk::kColText) e.push_back(attrInt(rvk::kTextLength, textLength));
-  rvkSend(o, rvk::kAddColumn, e);
-}
-
 textValue msg(int number) { return xtvmsg(kCatX12, number); }
 
 std::string numbered(const char* stem, int i) {
@@ -53,36 +40,36 @@ void deff2a(x12MainStructure& s, const std::int32_t& indicator) {
       create(s, s.f2a, "F2A", msg(s.decompositionMode == 0 ? 1399 : 1400));
   f2aRow& r = s.f2aRec;
   const bool m = monthly(s);
-  column(o, 6, "F2A_C1", msg(m ? 1401 : 1413), &r.c1, rvk::kColInt);
-  column(o, 6, "F2A_C2", xtvmsga(kCatX12, indicator == 1 ? 1419 : 1418),
-         &r.c[0], rvk::kColDouble);
+  addColumn(o, 6, "F2A_C1", msg(m ? 1401 : 1413), &r.c1, rvk::kColInt);
+  addColumn(o, 6, "F2A_C2", xtvmsga(kCatX12, indicator == 1 ? 1419 : 1418),
+            &r.c[0], rvk::kColDouble);
   for (int i = 3; i <= 8; ++i)
-    column(o, 6, numbered("F2A_C", i).c_str(), msg(1400 + i), &r.c[i - 2],
-           rvk::kColDouble);
-  column(o, 6, "F2A_C9", msg(m ? 1409 : 1402), &r.c[7], rvk::kColDouble);
+    addColumn(o, 6, numbered("F2A_C", i).c_str(), msg(1400 + i), &r.c[i - 2],
+              rvk::kColDouble);
+  addColumn(o, 6, "F2A_C9", msg(m ? 1409 : 1402), &r.c[7], rvk::kColDouble);
   for (int i = 10; i <= 12; ++i)
-    column(o, 6, numbered("F2A_C", i).c_str(), msg(1400 + i), &r.c[i - 2],
-           rvk::kColDouble);
+    addColumn(o, 6, numbered("F2A_C", i).c_str(), msg(1400 + i), &r.c[i - 2],
+              rvk::kColDouble);
   commit(o);
 }
 
 void deff2b(x12MainStructure& s) {
   void* o = create(s, s.f2b, "F2B", msg(2298));
   f2bRow& r = s.f2bRec;
-  column(o, 6, "F2B_C1", msg(monthly(s) ? 1421 : 1429), &r.c1, rvk::kColInt);
+  addColumn(o, 6, "F2B_C1", msg(monthly(s) ? 1421 : 1429), &r.c1, rvk::kColInt);
   for (int i = 2; i <= 8; ++i)
-    column(o, 6, numbered("F2B_C", i).c_str(), msg(1420 + i), &r.c[i - 2],
-           rvk::kColDouble);
+    addColumn(o, 6, numbered("F2B_C", i).c_str(), msg(1420 + i), &r.c[i - 2],
+              rvk::kColDouble);
   commit(o);
 }
 
 void deff2c(x12MainStructure& s) {
   void* o = create(s, s.f2c, "F2C", msg(2305));
   f2cRow& r = s.f2cRec;
-  column(o, 6, "F2C_C1", msg(monthly(s) ? 1401 : 1413), &r.c1, rvk::kColInt);
+  addColumn(o, 6, "F2C_C1", msg(monthly(s) ? 1401 : 1413), &r.c1, rvk::kColInt);
   for (int i = 2; i <= 13; ++i)
-    column(o, 6, numbered("F2C_C", i).c_str(), msg(i % 2 == 0 ? 252 : 253),
-           &r.c[i - 2], rvk::kColDouble);
+    addColumn(o, 6, numbered("F2C_C", i).c_str(), msg(i % 2 == 0 ? 252 : 253),
+              &r.c[i - 2], rvk::kColDouble);
   commit(o);
 }
 
@@ -90,10 +77,10 @@ void deff2d(x12MainStructure& s) {
   void* o = create(s, s.f2d, "F2D", msg(2301));
   f2dRow& r = s.f2dRec;
   for (int i = 1; i <= 3; ++i)
-    column(o, 6, numbered("F2D_C", i).c_str(), msg(1354 + i), &r.c[i - 1],
-           rvk::kColDouble);
-  column(o, 6, "F2D_C4", msg(monthly(s) ? 1358 : 1351), &r.c[3],
-         rvk::kColDouble);
+    addColumn(o, 6, numbered("F2D_C", i).c_str(), msg(1354 + i), &r.c[i - 1],
+              rvk::kColDouble);
+  addColumn(o, 6, "F2D_C4", msg(monthly(s) ? 1358 : 1351), &r.c[3],
+            rvk::kColDouble);
   commit(o);
 }
 
@@ -101,10 +88,10 @@ namespace {
 
 // F2E and F2G: "F2E_C0" and the numbered value columns labelled "1", "2"...
 void f2eColumns(void* o, f2eRow& r, int count) {
-  column(o, 6, "F2E_C0", msg(1414), r.c0, rvk::kColText, 4);
+  addColumn(o, 6, "F2E_C0", msg(1414), r.c0, rvk::kColText, 4);
   for (int i = 1; i <= count; ++i)
-    column(o, 6, numbered("F2E_C", i).c_str(),
-           xtvlit(std::to_string(i).c_str()), &r.c[i - 1], rvk::kColDouble);
+    addColumn(o, 6, numbered("F2E_C", i).c_str(),
+              xtvlit(std::to_string(i).c_str()), &r.c[i - 1], rvk::kColDouble);
 }
 
 }  // namespace
@@ -119,8 +106,8 @@ void deff2f(x12MainStructure& s) {
   void* o = create(s, s.f2f, "F2F", msg(2299));
   static const int kLabels[] = {1356, 1357, 1354, 1353, 1352, 251};
   for (int i = 1; i <= 6; ++i)
-    column(o, 6, numbered("F2F_C", i).c_str(), msg(kLabels[i - 1]),
-           &s.f2fRec.c[i - 1], rvk::kColDouble);
+    addColumn(o, 6, numbered("F2F_C", i).c_str(), msg(kLabels[i - 1]),
+              &s.f2fRec.c[i - 1], rvk::kColDouble);
   commit(o);
 }
 
@@ -134,54 +121,54 @@ void deff2g(x12MainStructure& s) {
 void deff2i(x12MainStructure& s) {
   void* o = create(s, s.f2i, "F2I", xtvmsga(kCatX12, 2308));
   f2iRow& r = s.f2iRec;
-  column(o, 80, "F2I_C0", 0, r.c0, rvk::kColText, 80);
-  column(o, 8, "F2I_C1", msg(2314), &r.c[0], rvk::kColDouble);
-  column(o, 8, "F2I_C2", msg(256), &r.c[1], rvk::kColDouble);
+  addColumn(o, 80, "F2I_C0", 0, r.c0, rvk::kColText, 80);
+  addColumn(o, 8, "F2I_C1", msg(2314), &r.c[0], rvk::kColDouble);
+  addColumn(o, 8, "F2I_C2", msg(256), &r.c[1], rvk::kColDouble);
   commit(o);
 }
 
 void deff3(x12MainStructure& s) {
   void* o = create(s, s.f3, "F3", xtvmsga(kCatX12, 2317));
   f3Row& r = s.f3Rec;
-  column(o, 4, "ITEM", 0, &r.item, rvk::kColInt);
-  column(o, 4, "DESC", 0, r.desc, rvk::kColText, 160);
-  column(o, 4, "NAME", 0, r.name, rvk::kColText, 4);
-  column(o, 8, "VALUE", 0, &r.value, rvk::kColDouble);
+  addColumn(o, 4, "ITEM", 0, &r.item, rvk::kColInt);
+  addColumn(o, 4, "DESC", 0, r.desc, rvk::kColText, 160);
+  addColumn(o, 4, "NAME", 0, r.name, rvk::kColText, 4);
+  addColumn(o, 8, "VALUE", 0, &r.value, rvk::kColDouble);
   commit(o);
 }
 
 void deff4(x12MainStructure& s) {
   void* o = create(s, s.f4, "F4", msg(1480));
   f4Row& r = s.f4Rec;
-  column(o, 16, "Component", msg(monthly(s) ? 1478 : 1479), r.component,
-         rvk::kColText, 16);
+  addColumn(o, 16, "Component", msg(monthly(s) ? 1478 : 1479), r.component,
+            rvk::kColText, 16);
   static const char* const kDays[] = {"MON", "TUE", "WED", "THU",
                                       "FRI", "SAT", "SUN"};
   for (int i = 0; i < 7; ++i)
-    column(o, 6, kDays[i], msg(538 + i), &r.day[i], rvk::kColDouble);
+    addColumn(o, 6, kDays[i], msg(538 + i), &r.day[i], rvk::kColDouble);
   commit(o);
 }
 
 void defd9a(x12MainStructure& s) {
   void* o = create(s, s.d9a, "D9A", msg(1650));
   d9aRow& r = s.d9aRec;
-  column(o, 6, "D9A_C1", 0, r.c1, rvk::kColText, 5);
+  addColumn(o, 6, "D9A_C1", 0, r.c1, rvk::kColText, 5);
   const bool m = monthly(s);
   for (int i = 0; i < (m ? 12 : 4); ++i)
-    column(o, 6, numbered("D9A_C", i + 2).c_str(), msg((m ? 514 : 526) + i),
-           &r.c[i], rvk::kColDouble);
+    addColumn(o, 6, numbered("D9A_C", i + 2).c_str(), msg((m ? 514 : 526) + i),
+              &r.c[i], rvk::kColDouble);
   commit(o);
 }
 
 void defd8a(x12MainStructure& s) {
   void* o = create(s, s.d8aAnova, "D8A_ANOVA", 0);
   d8aRow& r = s.d8aRec;
-  column(o, 16, "FT_SRC", 0, r.source, rvk::kColText, 16);
-  column(o, 6, "FT_SS", msg(226), &r.ss, rvk::kColDouble);
-  column(o, 6, "FT_DF", msg(508), &r.df, rvk::kColInt);
-  column(o, 6, "FT_MS", msg(228), &r.ms, rvk::kColDouble);
-  column(o, 6, "FT_F", msg(229), &r.f, rvk::kColDouble);
-  column(o, 2, "FT_AST", 0, r.marks, rvk::kColText, 2);
+  addColumn(o, 16, "FT_SRC", 0, r.source, rvk::kColText, 16);
+  addColumn(o, 6, "FT_SS", msg(226), &r.ss, rvk::kColDouble);
+  addColumn(o, 6, "FT_DF", msg(508), &r.df, rvk::kColInt);
+  addColumn(o, 6, "FT_MS", msg(228), &r.ms, rvk::kColDouble);
+  addColumn(o, 6, "FT_F", msg(229), &r.f, rvk::kColDouble);
+  addColumn(o, 2, "FT_AST", 0, r.marks, rvk::kColText, 2);
   commit(o);
 }
 
@@ -207,9 +194,9 @@ void prte4(x12MainStructure& s, const double* first, const double* second,
   if (s.e4 == nullptr) {
     void* o = s.e4 =
         createDataObject(s, xtvlit("E4"), title, labelAt::afterName);
-    column(o, 6, "Year", msg(513), &r.year, rvk::kColInt);
-    column(o, 6, "Unmodified", msg(536), &r.unmodified, rvk::kColDouble);
-    column(o, 6, "Modified", msg(535), &r.modified, rvk::kColDouble);
+    addColumn(o, 6, "Year", msg(513), &r.year, rvk::kColInt);
+    addColumn(o, 6, "Unmodified", msg(536), &r.unmodified, rvk::kColDouble);
+    addColumn(o, 6, "Modified", msg(535), &r.modified, rvk::kColDouble);
     commit(o);
   }
   outputAttribute open[] = {attrHandle(rvk::kPositional, nullptr),

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "entry/common/rvk.h"
 #include "numeric/missing.h"
@@ -159,6 +160,33 @@ textValue titleValue(int title, const int (&args)[3]) {
   return xtvmsga(kCatX12, title, {a, b, c});
 }
 
+// Opens a year-by-period table over `object` with {0 table out, 0 object,
+// 339 path, 138 name, 296 title, "tab_title", "tab_title2",
+// "variable_title"} and the writer's further entries; the state keeps the
+// table handle until the table is closed.
+void openYearTable(x12MainStructure& s, void* object, const char* x12Form,
+                   textValue title, int nameMessage, int percent,
+                   std::initializer_list<outputAttribute> extra) {
+  const outputPath path = templatePath(s, x12Form);
+  char name[4];
+  const int nameLength = messageText(kCatX12, nameMessage, name, sizeof name);
+  std::vector<outputAttribute> open = {
+      attrHandle(rvk::kPositional, nullptr),
+      attrHandle(rvk::kPositional, object),
+      attrText(rvk::kPath, xtvlit(path.text, path.length)),
+      attrText(rvk::kName, xtvlit(name, nameLength)),
+      attrText(rvk::kLabel, title),
+      attrText(rvk::kVarName, xtvlit("tab_title")),
+      attrText(rvk::kValue, title),
+      attrText(rvk::kVarName, xtvlit("tab_title2")),
+      attrText(rvk::kValue, percent ? xtvmsg(kCatX12, 263) : 0),
+      attrText(rvk::kVarName, xtvlit("variable_title")),
+      attrText(rvk::kValue, variableTitle(s))};
+  open.insert(open.end(), extra.begin(), extra.end());
+  rvkSend(s.outputManager, rvk::kOpenTemplate, open);
+  s.yearByPeriodTable = open[0].value.handle;
+}
+
 double zeroWithin(double v, double tolerance) {
   return std::fabs(v) <= tolerance ? 0.0 : v;
 }
@@ -187,29 +215,14 @@ void prtsrs(x12MainStructure& s, const ybyTable& t) {
           ? (t.percent ? "oqa.x12.month.series_percent"
                        : "oqa.x12.month.series")
           : (t.percent ? "oqa.x12.qtr.series_percent" : "oqa.x12.qtr.series");
-  const outputPath path = templatePath(s, x12Form);
-  const textValue title = titleValue(t.title, t.titleArgs);
-  char name[4];
-  const int nameLength = messageText(kCatX12, t.nameMessage, name, sizeof name);
   static const int kStatTypes[] = {0, 251, 252, 253, 253, 253, 253, 253};
-  outputAttribute open[] = {
-      attrHandle(rvk::kPositional, nullptr),
-      attrHandle(rvk::kPositional, object),
-      attrText(rvk::kPath, xtvlit(path.text, path.length)),
-      attrText(rvk::kName, xtvlit(name, nameLength)),
-      attrText(rvk::kLabel, title),
-      attrText(rvk::kVarName, xtvlit("tab_title")),
-      attrText(rvk::kValue, title),
-      attrText(rvk::kVarName, xtvlit("tab_title2")),
-      attrText(rvk::kValue, t.percent ? xtvmsg(kCatX12, 263) : 0),
-      attrText(rvk::kVarName, xtvlit("variable_title")),
-      attrText(rvk::kValue, variableTitle(s)),
-      attrText(rvk::kVarName, xtvlit("stat_type")),
-      attrText(rvk::kValue,
-               rowStat != kStatNone ? xtvmsg(kCatX12, kStatTypes[rowStat]) : 0),
-  };
-  rvkSend(s.outputManager, rvk::kOpenTemplate, open);
-  s.yearByPeriodTable = open[0].value.handle;
+  openYearTable(
+      s, object, x12Form, titleValue(t.title, t.titleArgs), t.nameMessage,
+      t.percent,
+      {attrText(rvk::kVarName, xtvlit("stat_type")),
+       attrText(rvk::kValue, rowStat != kStatNone
+                                 ? xtvmsg(kCatX12, kStatTypes[rowStat])
+                                 : 0)});
 
   // The years.
   totals grand;
@@ -417,27 +430,10 @@ void prtsrsn(x12MainStructure& s, const ybyNotesTable& t) {
   const int period = s.seasonalPeriod == 12 ? 12 : 4;
   const double scale = t.percent ? 100.0 : 1.0;
   void* object = s.yearByPeriod[2];
-  const outputPath path =
-      templatePath(s, period == 12 ? "oqa.x12.month.series_notes"
-                                   : "oqa.x12.qtr.series_notes");
-  const textValue title = titleValue(t.title, t.titleArgs);
-  char name[4];
-  const int nameLength = messageText(kCatX12, t.nameMessage, name, sizeof name);
-  outputAttribute open[] = {
-      attrHandle(rvk::kPositional, nullptr),
-      attrHandle(rvk::kPositional, object),
-      attrText(rvk::kPath, xtvlit(path.text, path.length)),
-      attrText(rvk::kName, xtvlit(name, nameLength)),
-      attrText(rvk::kLabel, title),
-      attrText(rvk::kVarName, xtvlit("tab_title")),
-      attrText(rvk::kValue, title),
-      attrText(rvk::kVarName, xtvlit("tab_title2")),
-      attrText(rvk::kValue, t.percent ? xtvmsg(kCatX12, 263) : 0),
-      attrText(rvk::kVarName, xtvlit("variable_title")),
-      attrText(rvk::kValue, variableTitle(s)),
-  };
-  rvkSend(s.outputManager, rvk::kOpenTemplate, open);
-  s.yearByPeriodTable = open[0].value.handle;
+  openYearTable(
+      s, object,
+      period == 12 ? "oqa.x12.month.series_notes" : "oqa.x12.qtr.series_notes",
+      titleValue(t.title, t.titleArgs), t.nameMessage, t.percent, {});
 
   double* markFields[3] = {s.ybyExtremes, s.ybyOutliers, s.ybyLevelShifts};
   int tally[3] = {0, 0, 0};

@@ -11,16 +11,7 @@ namespace {
 
 using testing::OutputFixture;
 
-struct OutputEstimates : OutputFixture {
-  std::vector<std::string> columns(const std::vector<std::string>& calls) {
-    std::vector<std::string> out;
-    for (const std::string& l : grep(calls, "rvkAddColumn")) {
-      const auto n = l.find("138:66=\"");
-      out.push_back(l.substr(n + 8, l.find('"', n + 8) - n - 8));
-    }
-    return out;
-  }
-};
+struct OutputEstimates : OutputFixture {};
 
 TEST_F(OutputEstimates, EstimateObjects) {
   numericTexts();

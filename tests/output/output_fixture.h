@@ -101,6 +101,17 @@ struct OutputFixture : ::testing::Test {
     return out;
   }
 
+  // Names of the columns that the recorded calls added, in order.
+  static std::vector<std::string> columns(
+      const std::vector<std::string>& calls) {
+    std::vector<std::string> out;
+    for (const std::string& l : grep(calls, "rvkAddColumn")) {
+      const auto n = l.find("138:66=\"");
+      out.push_back(l.substr(n + 8, l.find('"', n + 8) - n - 8));
+    }
+    return out;
+  }
+
   const host::ods::item& lastItem() {
     const auto& children = ods.document().steps.back()->root.children;
     return *children.back();

@@ -27,15 +27,6 @@ struct OutputX11 : OutputFixture {
     host.rt().messages().add(637, 9001, host::severity::text, "Marked series");
     host.rt().messages().add(637, 9002, host::severity::text, "C17");
   }
-  // Names of the columns added by `f`.
-  std::vector<std::string> columns(const std::vector<std::string>& calls) {
-    std::vector<std::string> out;
-    for (const std::string& l : grep(calls, "rvkAddColumn")) {
-      const auto n = l.find("138:66=\"");
-      out.push_back(l.substr(n + 8, l.find('"', n + 8) - n - 8));
-    }
-    return out;
-  }
 };
 
 TEST_F(OutputX11, TableWithNotesCountsItsMarks) {
