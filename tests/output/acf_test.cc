@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string>
 
+#include "numeric/chisq.h"
 #include "output_fixture.h"
 
 namespace zov {
@@ -123,6 +124,32 @@ TEST(OutputAcfStatistics, AgreeWithR) {
   EXPECT_NEAR(st.q[24], 26.44587161, 1e-7);
   EXPECT_EQ(st.df[24], 22);
   EXPECT_NEAR(st.p[24], 0.233031543, 1e-9);
+}
+
+TEST(OutputAcfStatistics, LjungBoxTailAround90) {
+  // The probabilities of Q come from the chi-square upper tail, which used to
+  // be cut to 0 from x = 90 on whatever the degrees of freedom.
+  // Rscript -e 'for (x in c(89.5, 90, 95)) for (df in c(1, 10, 50, 80, 100,
+  //   120)) cat(sprintf("{%g, %d, %.17g},\n", x, df,
+  //   pchisq(x, df, lower.tail=FALSE)))'   (R 4.2.2)
+  struct Case {
+    double x;
+    int df;
+    double p;
+  };
+  const Case kCases[] = {
+      {89.5, 1, 3.0663847105545362e-21},  {89.5, 10, 6.7290743530578492e-15},
+      {89.5, 50, 0.00050740399297670305}, {89.5, 80, 0.21903701838645898},
+      {89.5, 100, 0.76503031321895454},   {89.5, 120, 0.98306793579836171},
+      {90, 1, 2.3816001643962996e-21},    {90, 10, 5.3559261245816199e-15},
+      {90, 50, 0.00044924622058603765},   {90, 80, 0.20838182003259276},
+      {90, 100, 0.75319796559982977},     {90, 120, 0.98134886535142452},
+      {95, 1, 1.9038526505460322e-22},    {95, 10, 5.4313184673229957e-16},
+      {95, 50, 0.0001283770374739501},    {95, 80, 0.12082397889465633},
+      {95, 100, 0.62257929187817362},     {95, 120, 0.95523916210774507},
+  };
+  for (const Case& c : kCases)
+    EXPECT_NEAR(chisqp(c.x, c.df), c.p, 1e-12 * c.p) << c.x << " " << c.df;
 }
 
 TEST(OutputAcfStatistics, EdgeCases) {
@@ -269,6 +296,14 @@ TEST_F(OutputAcf, IdentificationSquaredAndQuietForms) {
     EXPECT_NE(calls[0].find("rvkNote on manager"), std::string::npos);
     EXPECT_NE(calls[0].find("577:66=\"[3000]\""), std::string::npos);
   }
+  // A failed column is reported (return code 120) and the writer goes on:
+  // the other columns are added and the object is committed.
+  state->acf[0] = nullptr;
+  ods.failCall(3, kRvkBadArgument);
+  calls = record([&] { defacf(*state, 1); });
+  EXPECT_EQ(grep(calls, "rvkAddColumn").size(), 12u);
+  EXPECT_NE(calls.back().find("rvkCommit"), std::string::npos);
+  EXPECT_EQ(host.returnCode(), kRcOutputCall);
   // Any kind other than 1 makes the residual object of defacf and defpacf.
   for (int kind : {0, 2, -1}) {
     state->pacf[1] = nullptr;
@@ -277,7 +312,6 @@ TEST_F(OutputAcf, IdentificationSquaredAndQuietForms) {
     EXPECT_NE(joined(calls).find("\"PACFGraph\""), std::string::npos);
     EXPECT_EQ(joined(calls).find("ChiSq"), std::string::npos);
   }
-  EXPECT_EQ(host.returnCode(), 0);
 }
 
 }  // namespace
