@@ -307,9 +307,8 @@ filterTexts textsOf(int message) {
 }  // namespace
 
 bool filtersByPeriod(const seasonalFilterChoice& c, int periods) {
-  if (periods < 2) return false;
-  for (int k = 0; k < periods && k < 12; ++k)
-    if (c.perPeriod[k] != 0 && c.perPeriod[k] != c.settingAll) return true;
+  for (int k = 1; k < periods && k < 12; ++k)
+    if (c.perPeriod[k] != c.perPeriod[0]) return true;
   return false;
 }
 
@@ -320,9 +319,7 @@ std::vector<statRow> seasonalFilterRows(const x12MainStructure& s,
   const int n = periodsOf(s);
   if (filtersByPeriod(c, n)) {
     for (int k = 1; k <= n; ++k) {
-      // Code 0: the period follows the setting for all periods.
-      const int code =
-          c.perPeriod[k - 1] != 0 ? c.perPeriod[k - 1] : c.settingAll;
+      const int code = c.perPeriod[k - 1];
       rows.push_back({"SMA_" + std::to_string(k), "CHAR", kMissing,
                       textsOf(filterMessage(code)).plain});
     }
@@ -352,8 +349,7 @@ int prtsfilt(x12MainStructure& s, const seasonalFilterChoice& c) {
   };
   if (filtersByPeriod(c, n)) {
     for (int k = 1; k <= n; ++k) {
-      const int code =
-          c.perPeriod[k - 1] != 0 ? c.perPeriod[k - 1] : c.settingAll;
+      const int code = c.perPeriod[k - 1];
       item((n == 12 ? 513 : 525) + k, textsOf(filterMessage(code)).shown);
     }
   } else {

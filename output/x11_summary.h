@@ -47,11 +47,14 @@ void prtanova(x12MainStructure& state, int title, int footnote, int rowLabel,
 
 // ---- filter factoids -------------------------------------------------------
 
-// What the seasonal-filter choice of the X-11 stage leaves.
+// What the seasonal-filter choice of the X-11 stage leaves.  Filter codes
+// are those of SEASONALMA=: 0 X11DEFAULT, 1 S3X3, 2 S3X5, 3 S3X9, 4 S3X15,
+// 5 STABLE, 6 MSR, 7 S3X1; a period's code is its own filter (code 0 is the
+// X-11 default filter, not "the common setting").
 struct seasonalFilterChoice {
   double isRatio = 0;      // the global I/S ratio
   int settingAll = 0;      // filter code set for all periods
-  int perPeriod[12] = {};  // code of each period, 0 = the common setting
+  int perPeriod[12] = {};  // code of each period
   int used = 0;            // code of the filter applied last
 };
 
@@ -62,8 +65,8 @@ struct statRow {
   std::string text;
 };
 
-// True when the filters are shown period by period: some period 1..n has
-// a code of its own that differs from the common setting.
+// True when the filters are shown period by period: the periods 1..n do not
+// all have the same filter.
 bool filtersByPeriod(const seasonalFilterChoice& c, int periods);
 
 // The OUTSTAT= rows of prtsfilt: "ISRatio", then "SMA_1" .. "SMA_n" or

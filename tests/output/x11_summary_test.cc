@@ -216,8 +216,8 @@ TEST_F(OutputX11, SummaryObjectsByPeriodAndMode) {
 
 TEST_F(OutputX11, SeasonalAndTrendFilters) {
   numericTexts();
-  // Quarterly: one common row unless some period 1..4 has a filter of its
-  // own.  Only period 1 differing used to be taken for a common filter.
+  // Quarterly: one common row unless the periods 1..4 differ.  A filter
+  // that differs only in period 1 used to be taken for a common filter.
   state->seasonalPeriod = 4;
   struct Case {
     std::vector<int> periods;
@@ -244,15 +244,15 @@ TEST_F(OutputX11, SeasonalAndTrendFilters) {
     EXPECT_EQ(rows[1].kind, "CHAR");
     EXPECT_TRUE(testing::missing(rows[1].value));
   }
-  // The texts: the common row from the filter used (1279 + 3), a period at
-  // 0 takes the common setting's filter.
+  // The texts: the common row from the filter used (1279 + 3); per period,
+  // each period's own filter (0 is the X-11 default, a filter of its own).
   seasonalFilterChoice f;
   f.settingAll = 1;
   f.used = 3;
   EXPECT_EQ(seasonalFilterRows(*state, f)[1].text, "3x5 moving average");
   f.perPeriod[2] = 7;
   auto rows = seasonalFilterRows(*state, f);
-  EXPECT_EQ(rows[1].text, "3x3 moving average");
+  EXPECT_EQ(rows[1].text, "X-11 default (3x3 then 3x5)");
   EXPECT_EQ(rows[3].text, "3x1 moving average");
   // The factoid holds the text and the suffix 1289; labels 526..529.
   for (const char* proc : {"X12", "X13"}) {
