@@ -109,6 +109,17 @@ TEST_F(OutputX11, TableE4AndTheFTests) {
     EXPECT_NE(grep(calls, "rvkClose(data)")[0].find("300:3=1"),
               std::string::npos);
   }
+  // Under X13 both tables take their x13 paths.
+  begin("X13", 12);
+  releaseStepObjects(*state);
+  releaseGroupObjects(*state);
+  prte4(*state, unmodified, modified, 1990, 1, 1);
+  EXPECT_EQ(items(host::ods::item::table).back()->path, "oqa.x13.e4");
+  prtanova(*state, 1, 5, 534, 1, 1, 1, 1, 0);
+  EXPECT_EQ(items(host::ods::item::table).back()->path, "oqa.x13.ft0");
+  begin("X12", 12);
+  releaseStepObjects(*state);
+  releaseGroupObjects(*state);
   // Two variables: each first D8A table has the heading; a 620 table after
   // a 629 table of the same variable has none.
   for (const char* series : {"air", "gas"}) {
