@@ -3,6 +3,7 @@
 // graphs as inline SVG.
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "host/ods/layout.h"
 #include "host/ods/render.h"
@@ -59,6 +60,7 @@ caption span{display:block;font-weight:normal}
 th,td{padding:0.1rem 0.5rem;border-bottom:1px solid #ddd}
 th{background:#eef1f5;border-bottom:1px solid #999}
 td.n,th.n{text-align:right;font-variant-numeric:tabular-nums}
+td.p,th.p{white-space:pre;font-family:monospace}
 tr.rule td{border-top:1.5px solid #666}
 .fn{font-size:0.8rem;margin:0.1rem 0}
 .note{background:#fffbe6;border-left:3px solid #e0b000;padding:0.3rem 0.6rem}
@@ -89,8 +91,15 @@ struct writer {
         body += "<span>" + xmlEscape(g.titles[i]) + "</span>";
       body += "</caption>";
     }
+    // A text column whose cells keep runs of blanks (the correlogram bars)
+    // is shown in a fixed-width font with its blanks kept.
+    std::vector<bool> keep(g.headers.size(), false);
+    for (const auto& row : g.rows)
+      for (std::size_t j = 0; j < row.size() && j < keep.size(); ++j)
+        if (row[j].find("  ") != std::string::npos) keep[j] = true;
     auto cls = [&](std::size_t j) {
-      return j < g.numeric.size() && g.numeric[j] ? " class=\"n\"" : "";
+      if (j < g.numeric.size() && g.numeric[j]) return " class=\"n\"";
+      return j < keep.size() && keep[j] ? " class=\"p\"" : "";
     };
     if (withHeaders && !g.headers.empty()) {
       body += "<thead><tr>";

@@ -220,6 +220,28 @@ grid yearByPeriod(const item& t, bool notes) {
   return g;
 }
 
+// Column headings that a template gives to columns defined without a label
+// (the D8A F-tests, F2I, F3 and D9A tables).
+const std::string* templateHeading(const std::string& path,
+                                   const std::string& column) {
+  struct heading {
+    const char* key;
+    const char* column;
+    std::string text;
+  };
+  static const heading kHeadings[] = {
+      {"oqa.x12.ft0", "ft_src", "Source"}, {"oqa.x12.ft0", "ft_ast", ""},
+      {"oqa.x12.f2i", "f2i_c0", "Test"},   {"oqa.x12.f3", "item", "Item"},
+      {"oqa.x12.f3", "desc", "Statistic"}, {"oqa.x12.f3", "name", "Name"},
+      {"oqa.x12.f3", "value", "Value"},    {"oqa.x12.month.d9a", "d9a_c1", ""},
+      {"oqa.x12.qtr.d9a", "d9a_c1", ""},
+  };
+  const std::string k = templateKey(path), c = lower(column);
+  for (const heading& h : kHeadings)
+    if (k == h.key && c == h.column) return &h.text;
+  return nullptr;
+}
+
 grid generic(const item& t) {
   const tableData& d = *t.data;
   grid g;
@@ -239,7 +261,9 @@ grid generic(const item& t) {
     const column& c = d.columns[j];
     if (isControl(c)) continue;
     shown.push_back(j);
-    g.headers.push_back(c.label.empty() ? c.name : c.label);
+    const std::string* h =
+        c.label.empty() ? templateHeading(t.path, c.name) : nullptr;
+    g.headers.push_back(h != nullptr ? *h : c.label.empty() ? c.name : c.label);
     g.numeric.push_back(c.type == 3 || c.type == 4 || c.type == 5);
   }
   for (const auto& row : d.rows) {

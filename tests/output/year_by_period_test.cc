@@ -21,6 +21,7 @@
 #include "host/install.h"
 #include "host/ods/service.h"
 #include "output/objects.h"
+#include "output_fixture.h"
 #include "zov/codes.h"
 
 namespace zov {
@@ -37,52 +38,14 @@ char missingCode(double v) {
 }
 const double kMissingA = std::bit_cast<double>(0xFFFFBE0000000000ULL);  // .A
 
-// A step with its manager, as the main routine makes it, and the state of a
-// series.
-struct OutputYearByPeriod : ::testing::Test {
-  host::testing::liveHost host{&host::installAllServices};
-  host::ods::deliverySystem& ods = *host::ods::current();
-  std::unique_ptr<x12MainStructure> state =
-      std::make_unique<x12MainStructure>();
-
+// A step with its manager and the year-by-period objects of a group.
+struct OutputYearByPeriod : testing::OutputFixture {
   void SetUp() override { begin("X12", 4); }
 
   void begin(const char* proc, int period) {
-    x12MainStructure& s = *state;
-    std::memcpy(s.procName, proc, 4);
-    s.printTolerance = 0.0001;
-    s.proc.period = period;
-    s.seasonalPeriod = period;
-    std::strcpy(s.seriesName, "gas");
-    ASSERT_EQ(xoutroot(&s.outputRoot, host.session()), 0);
-    outputAttribute e[] = {attrCounted(rvk::kSystem, "rvk", 3),
-                           attrCounted(rvk::kClassWord, "manager", 7),
-                           attrHandle(rvk::kHandleOut, nullptr),
-                           attrInt(rvk::kCatalogue, 637)};
-    ASSERT_EQ(rvkCall(s.outputRoot, nullptr, rvk::kCreate, 4, e), 0);
-    s.outputManager = e[2].value.handle;
-    defmts(s);
-  }
-
-  // Message texts as "[number] arguments" with reals to 12 digits, so the
-  // tests read the values the writer passed.
-  void numericTexts() {
-    ods.setFormatter([](int, int number, std::span<const msgArg> args) {
-      std::string t = "[" + std::to_string(number) + "]";
-      for (const msgArg& a : args) {
-        char b[40];
-        if (a.type == msgArg::real && missing(a.d))
-          std::snprintf(b, sizeof b, " .");
-        else if (a.type == msgArg::real)
-          std::snprintf(b, sizeof b, " %.12g", a.d);
-        else if (a.type == msgArg::integer)
-          std::snprintf(b, sizeof b, " %lld", static_cast<long long>(a.i));
-        else
-          std::snprintf(b, sizeof b, " %s", a.s == nullptr ? "" : a.s);
-        t += b;
-      }
-      return t;
-    });
+    OutputFixture::begin(proc, period);
+    std::strcpy(state->seriesName, "gas");
+    defmts(*state);
   }
 
   const item& lastTable() {
@@ -446,14 +409,7 @@ TEST_F(OutputYearByPeriod, ListingAndReportOfMonthlyAndQuarterlyTables) {
       "Mean  160.100  127.300  84.800  120.100\n";
   EXPECT_NE(listing.find(quarterlyTable), std::string::npos) << listing;
 
-  const std::string file =
-      std::string(ZOV_BINARY_DIR) + "/tests/output/year_by_period.html";
-  std::ofstream(file) << ods.htmlText();
-  const std::string cmd =
-      "python3 -c \"import sys, xml.etree.ElementTree as E; "
-      "E.parse(sys.argv[1])\" '" +
-      file + "'";
-  EXPECT_EQ(std::system(cmd.c_str()), 0) << file;
+  expectWellFormedHtml("year_by_period");
 }
 
 }  // namespace

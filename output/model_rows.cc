@@ -1,0 +1,115 @@
+#include "output/model_rows.h"
+
+#include <cstring>
+
+#include "entry/common/rvk.h"
+#include "numeric/series.h"
+#include "output/estimates.h"
+#include "output/forecast.h"
+#include "output/objects.h"
+#include "zov/codes.h"
+
+namespace zov {
+
+int prtcand(x12MainStructure& s, const char* modelText, const double errors[4],
+            const std::int32_t& armaTableFlag,
+            const std::int32_t& forecastErrorFlag,
+            const candidateModel& model) {
+  void* f = createFactoid(
+      s, "oqa.x12.ModelDescription", "ModelDescription",
+      {attrText(rvk::kFactoidTitle, xtvmsga(kCatX12, 739)),
+       attrMsg(rvk::kLabel, 737), attrMsg(rvk::kHeading310, 733)});
+  if (model.describeRegression) model.describeRegression(f);
+  rvkSend(f, rvk::kAddItem,
+          {attrLit(rvk::kLabel, s.arimaTitle), attrLit(rvk::kValue, modelText),
+           attrInt(rvk::kWidth, 30)});
+  closeFactoid(f, {attrLit(rvk::kVarName, "variable_title"),
+                   attrText(rvk::kValue, variableTitle(s))});
+  if (s.fatal != 0) return 0;
+  if (forecastErrorFlag != 0) prtafe(s, errors, model.forecastErrorLabel);
+  if (armaTableFlag == 0) return 0;
+
+  if (s.armaParameterEstimates == nullptr) defarmape(s);
+  void* o = s.armaParameterEstimates;
+  const textValue title = xtvmsg(kCatX12, 745);
+  outputAttribute open[] = {attrHandle(rvk::kPositional, nullptr),
+                            attrHandle(rvk::kPositional, o),
+                            attrText(rvk::kLabel, title),
+                            attrPath(s, "Oqa.X12.Modelid.Param3"),
+                            attrLit(rvk::kName, "ARMAParameterEstimates"),
+                            attrLit(rvk::kVarName, "tab_title"),
+                            attrText(rvk::kValue, title),
+                            attrLit(rvk::kVarName, "variable_title"),
+                            attrText(rvk::kValue, variableTitle(s)),
+                            attrFlag(rvk::kFlag256, true)};
+  rvkSend(s.outputManager, rvk::kOpenTemplate, open);
+  armaEstimateRow& r = s.armaRow;
+  r.table = open[0].value.handle;
+  for (const char* group :
+       {"Nonseasonal AR", "Nonseasonal MA", "Seasonal AR", "Seasonal MA"}) {
+    for (const armaEstimateItem& a : model.arma) {
+      if (a.group != group) continue;
+      padText(r.parameter, sizeof r.parameter, group);
+      r.lag = a.lag;
+      r.estimate = a.estimate;
+      rvkSend(o, rvk::kAddRow, {});
+    }
+    if (s.fatal != 0) return 0;
+  }
+  rvkSend(o, rvk::kClose, {attrInt(rvk::kRowsDone300, 1)});
+  rvkSend(s.outputManager, rvk::kCloseTemplate,
+          {attrHandle(rvk::kPositional, r.table)});
+  return 0;
+}
+
+int prtmspan(x12MainStructure& s, void* factoid, seriesDate start,
+             seriesDate end, const std::int32_t& periods,
+             const std::int32_t& changed) {
+  char first[8], last[8];
+  datlbl(start, periods, first);
+  datlbl(end, periods, last);
+  auto length = [](const char* label) {
+    int n = static_cast<int>(std::strlen(label));
+    while (n > 0 && label[n - 1] == ' ') --n;
+    return n;
+  };
+  const int fl = length(first), ll = length(last);
+  if (changed != 0)
+    rvkSend(s.outputManager, rvk::kNote,
+            {attrLit(rvk::kName, "ModelNote"),
+             attrText(rvk::kNoteText, xtvmsga(kCatX12, 915,
+                                              {msgArg::chars(fl, first),
+                                               msgArg::chars(ll, last)}))});
+  if (factoid == nullptr) return 0;
+  char startText[12], endText[12];
+  messageText(kCatX12, 912, startText, sizeof startText);
+  messageText(kCatX12, 917, endText, sizeof endText);
+  const int label = changed != 0 ? 913 : 914;
+  rvkSend(factoid, rvk::kAddItem,
+          {attrText(rvk::kLabel, xtvmsga(kCatX12, label, {startText})),
+           attrText(rvk::kValue, xtvlit(first, fl)), attrInt(rvk::kWidth, 30)});
+  rvkSend(factoid, rvk::kAddItem,
+          {attrText(rvk::kLabel, xtvmsga(kCatX12, label, {endText})),
+           attrText(rvk::kValue, xtvlit(last, ll)), attrInt(rvk::kWidth, 30)});
+  return 0;
+}
+
+int prtadmod(x12MainStructure&, void* factoid, const std::int32_t& flag1,
+             const std::int32_t& flag2, const std::int32_t& mode,
+             const std::int32_t& secondMode) {
+  if (factoid == nullptr) return 0;
+  const bool noFlags = flag1 < 1 && flag2 < 1;
+  if (noFlags && mode <= 1) return 0;
+  auto row = [&](int value) {
+    rvkSend(factoid, rvk::kAddItem,
+            {attrMsg(rvk::kLabel, 707), attrMsg(rvk::kValue, value),
+             attrInt(rvk::kWidth, 30)});
+  };
+  if (mode >= 2 && mode <= 4) row(699 + mode);
+  if (noFlags && mode > 4) return 0;
+  if (secondMode == 2) row(705);
+  if (secondMode == 3) row(706);
+  return 0;
+}
+
+}  // namespace zov

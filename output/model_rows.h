@@ -1,0 +1,53 @@
+// Rows of the ModelDescription factoid: the description of a model tried
+// from the candidate list, the rows of the model span (with the ModelNote
+// when the span was changed) and the rows of the adjustment mode.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <string>
+
+#include "zov/procstate.h"
+#include "zov/series_date.h"
+
+namespace zov {
+
+// One ARMA estimate of a candidate model, in the group whose text it
+// carries ("Nonseasonal AR", "Nonseasonal MA", "Seasonal AR", "Seasonal
+// MA").
+struct armaEstimateItem {
+  std::string group;
+  int lag = 0;
+  double estimate = 0;
+};
+
+// What prtcand shows besides the model text.
+struct candidateModel {
+  // Adds the regression description rows to the factoid; called when the
+  // model has regression groups or held-out regressors.  May be empty.
+  std::function<void(void* factoid)> describeRegression;
+  std::span<const armaEstimateItem> arma;  // in factor order
+  int forecastErrorLabel = 0;              // prtafe's flag
+};
+
+// The ModelDescription factoid of a candidate model, then (fatal-error flag
+// clear) its average forecast errors when `forecastErrorFlag` is set and its
+// ARMA estimates when `armaTableFlag` is set.
+int prtcand(x12MainStructure& state, const char* modelText,
+            const double errors[4], const std::int32_t& armaTableFlag,
+            const std::int32_t& forecastErrorFlag, const candidateModel& model);
+
+// The rows of the model span (MONYY or YYQ labels); when the span was
+// changed, the ModelNote first.  A null factoid gets no rows.
+int prtmspan(x12MainStructure& state, void* factoid, seriesDate start,
+             seriesDate end, const std::int32_t& periods,
+             const std::int32_t& changed);
+
+// The rows of the adjustment mode (2 to 4: 637/701..703) and of the second
+// mode (2: 705, 3: 706), each labelled 637/707.  A null factoid gets none.
+int prtadmod(x12MainStructure& state, void* factoid, const std::int32_t& flag1,
+             const std::int32_t& flag2, const std::int32_t& mode,
+             const std::int32_t& secondMode);
+
+}  // namespace zov
