@@ -114,4 +114,53 @@ void qrdsolve(int n, double* r, int ldr, const std::int32_t* ipvt,
   for (int j = 1; j <= n; ++j) x[ipvt[j - 1] - 1] = wa[j - 1];
 }
 
+void covinv(int n, double* r, int ldr, const std::int32_t* ipvt, double tol,
+            int& rank) {
+  auto R = [r, ldr](int i, int j) -> double& {
+    return r[static_cast<long>(j - 1) * ldr + i - 1];
+  };
+  if (tol <= 0) tol = machcon(1);
+  const double tolr = tol * std::fabs(R(1, 1));
+  rank = -32767;
+  int l = 0;
+  // Invert R in place over the accepted leading block.
+  for (int k = 1; k <= n; ++k) {
+    if (std::fabs(R(k, k)) <= tolr) break;
+    R(k, k) = 1.0 / R(k, k);
+    for (int j = 1; j < k; ++j) {
+      const double temp = R(k, k) * R(j, k);
+      R(j, k) = 0;
+      for (int i = 1; i <= j; ++i) R(i, k) -= temp * R(i, j);
+    }
+    rank = l = k;
+  }
+  // The upper triangle of inverse(R'R) in place.
+  for (int k = 1; k <= l; ++k) {
+    for (int j = 1; j < k; ++j) {
+      const double temp = R(j, k);
+      for (int i = 1; i <= j; ++i) R(i, j) += temp * R(i, k);
+    }
+    const double temp = R(k, k);
+    for (int i = 1; i <= k; ++i) R(i, k) *= temp;
+  }
+  // Permute back into the lower triangle, then symmetrise.
+  double wa[133];
+  for (int j = 1; j <= n; ++j) {
+    const int jj = ipvt[j - 1];
+    const bool sing = j > l;
+    for (int i = 1; i <= j; ++i) {
+      if (sing) R(i, j) = 0;
+      const int ii = ipvt[i - 1];
+      if (ii > jj) R(ii, jj) = R(i, j);
+      if (ii < jj) R(jj, ii) = R(i, j);
+    }
+    wa[jj - 1] = R(j, j);
+  }
+  for (int j = 1; j <= n; ++j) {
+    for (int i = 1; i <= j; ++i) R(i, j) = R(j, i);
+    R(j, j) = wa[j - 1];
+  }
+  if (rank == n) rank = 0;
+}
+
 }  // namespace zov

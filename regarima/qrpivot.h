@@ -29,4 +29,14 @@ void qrdsolve(int n, double* r, int ldr, const std::int32_t* ipvt,
               const double* diag, const double* qtb, double* x, double* sdiag,
               double* wa);
 
+// With the leading n x n upper triangle of r holding R of a pivoted QR
+// (diagonal in place) and ipvt its permutation: r becomes the symmetric
+// inverse of R'R permuted back to the column order of the factored matrix
+// (the covariance step of MINPACK's covar).  Pivots at most tol |r(1,1)| are
+// not accepted (tol <= 0: machine precision) and their rows and columns are
+// zero.  rank = 0 when all n pivots were accepted, else the number accepted
+// (-32767 for none).  n <= 133.
+void covinv(int n, double* r, int ldr, const std::int32_t* ipvt, double tol,
+            int& rank);
+
 }  // namespace zov

@@ -119,6 +119,38 @@ TEST(QrPivot, DampedSolveMatchesNormalEquations) {
   }
 }
 
+// covinv: the inverse of A'A in A's column order, from the pivoted R.
+TEST(QrPivot, CovarianceIsTheDenseInverse) {
+  const int m = 8, n = 3;
+  const Matrix a = sample(m, n, 23);
+  Matrix qr = a;
+  std::int32_t ipvt[n];
+  double rdiag[n], acnorm[n], wa[n];
+  qrpivot(m, n, qr.data(), m, 1, ipvt, n, rdiag, acnorm, wa);
+  for (int j = 0; j < n; ++j) qr[j * m + j] = rdiag[j];
+  int rank = -1;
+  covinv(n, qr.data(), m, ipvt, 0.0, rank);
+  EXPECT_EQ(rank, 0);
+  // (A'A) C must be the identity.
+  for (int i = 0; i < n; ++i)
+    for (int j = 0; j < n; ++j) {
+      double s = 0;
+      for (int k = 0; k < n; ++k) {
+        double g = 0;
+        for (int t = 0; t < m; ++t) g += a[i * m + t] * a[k * m + t];
+        s += g * qr[j * m + k];
+      }
+      EXPECT_NEAR(s, i == j ? 1.0 : 0.0, 1e-12) << i << "," << j;
+    }
+  // Two equal columns: the last pivot is refused, two are accepted.
+  Matrix b = sample(m, n, 5);
+  for (int t = 0; t < m; ++t) b[2 * m + t] = b[t];
+  qrpivot(m, n, b.data(), m, 1, ipvt, n, rdiag, acnorm, wa);
+  for (int j = 0; j < n; ++j) b[j * m + j] = rdiag[j];
+  covinv(n, b.data(), m, ipvt, 1e-10, rank);
+  EXPECT_EQ(rank, 2);
+}
+
 // One test problem: residuals F(x), start, the published minimum of the sum
 // of squares.
 struct Problem {
