@@ -260,7 +260,8 @@ void specset(x12MainStructure& state, seriesArguments& args,
   // 5. The ARIMA model.
   if (state.arimaGiven) {
     state.modelChoiceFlag = 1;
-    armaspc(state, ok, state.arimaStmtRecord);
+    std::int32_t modelOk = 0;
+    armaspc(state, modelOk, ok, state.arimaStmtRecord);
     if (!state.fatal) state.modelChoiceFlag = 0;
     modelSet = true;
   }

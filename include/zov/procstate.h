@@ -513,6 +513,36 @@ struct x12MainStructure {
   std::int32_t adjustmentMode = 0;  // prior factors: 1 mult, 2 add, 0 open
   std::int32_t checkMaxLag = 0;
   std::int32_t onceMessages[2] = {};  // 637/2698 and 637/2699 issued
+
+  // ---- regARIMA model tables and regression variables (regarima/) ----
+  // Arrays "by slot", "by factor" and "by regressor" are indexed from 1 and
+  // their element 0 is unused; pointer arrays of the indexed lists
+  // (regarima/indexed_list.h) run 0..maxItems.
+  // -- the ARIMA model (arimaModelDescription, regarima/arima_model.h) --
+  std::int32_t arimaLags[134] = {};           // lag of each slot
+  std::int32_t factorGroups[4] = {1, 1, 1, 1};  // differencing, AR, MA ranges
+  std::int32_t exactPresample = 0;
+  std::int32_t lostObservations = 0;
+  std::int32_t arimaSetCount = 0;  // positive: the tables hold a model
+  std::int32_t diffOrder = 0;      // d
+  std::int32_t factorCount = 0;
+  std::int32_t factorCodeCount = 0;
+  std::int32_t seasDiffOrder = 0;  // D
+  std::int32_t factorPointers[10] = {1, 1};
+  std::int32_t factorPeriods[10] = {};  // by factor
+  std::int32_t factorCodePointers[10] = {1, 1};
+  std::int32_t factorCodes[10] = {};  // by factor: 880..888
+  std::int32_t arDegree = 0;
+  std::int32_t diffDegree = 0;
+  std::int32_t maDegree = 0;
+  std::int32_t arimaFixed[134] = {};  // by slot: 1 fixed
+  std::int32_t exactAr = 0;
+  std::int32_t exactMa = 0;
+  std::int32_t seasonalDiffFlag = 0;
+  double arimaCoefficients[134] = {};  // by slot; missing: no value yet
+  double* arimaWork = nullptr;  // 25 workArrayLength + 1908 doubles
+  double maLogDet = 0;
+  std::int32_t seasonalRegFlag = 0;  // seasonal regressors are in the model
 };
 
 }  // namespace zov
