@@ -10,6 +10,7 @@
 #include "regarima/lag_poly.h"
 #include "regarima/lagfilter.h"
 #include "regarima/ma_presample.h"
+#include "regarima/olsreg.h"
 #include "zov/bind/session.h"
 
 namespace zov {
@@ -19,8 +20,8 @@ constexpr int kPolyCapacity = 37;  // one more than the largest degree, 36
 
 // Multiplies (op 3) or divides (op 4) the lags of the S slots by f.
 void scaleLags(x12MainStructure& s, int slots, int f, bool up) {
-  for (int k = 1; k <= slots; ++k) s.arimaLags[k] = up ? s.arimaLags[k] * f
-                                                       : s.arimaLags[k] / f;
+  for (int k = 1; k <= slots; ++k)
+    s.arimaLags[k] = up ? s.arimaLags[k] * f : s.arimaLags[k] / f;
 }
 
 int slotCount(const x12MainStructure& s) {
@@ -63,7 +64,9 @@ int arPresampleSetup(x12MainStructure& s, int n, double* theta, double* phi,
       for (int r = 1; r <= c; ++r) ap[packedIndex(r, c)] = gamma[c - r];
   } else {
     const int rows = n - d - p;
-    double* cross = s.arCrossCovariance;
+    const std::size_t need = static_cast<std::size_t>(rows + q) * p;
+    if (s.arCrossCovariance.size() < need) s.arCrossCovariance.resize(need);
+    double* cross = s.arCrossCovariance.data();
     filldbl(0.0, rows * p, cross);
     for (int k = 1; k <= q; ++k) {
       double v = 0;
@@ -200,8 +203,8 @@ int maicov(x12MainStructure& s, int N, int& info) {
   double* d = dw.get();
   const int* G = s.factorGroups;
   w[0] = 1;
-  polydiv(1, s.arimaCoefficients, s.arimaLags, s.factorPointers, G[2],
-          G[3] - 1, N, w);
+  polydiv(1, s.arimaCoefficients, s.arimaLags, s.factorPointers, G[2], G[3] - 1,
+          N, w);
   std::copy(w, w + N, d);
   polymulf(N, s.arimaCoefficients, s.arimaLags, s.factorPointers, G[2],
            G[3] - 1, d);
@@ -212,8 +215,8 @@ int maicov(x12MainStructure& s, int N, int& info) {
     M[packedIndex(1, j)] = j <= N ? d[j - 1] : 0.0;
     for (int r = 2; r <= j; ++r) {
       const int a = N - r + 2, b = N - j + 2;
-      const double prod = a >= 1 && a <= N && b >= 1 && b <= N ? S(a) * S(b)
-                                                                 : 0.0;
+      const double prod =
+          a >= 1 && a <= N && b >= 1 && b <= N ? S(a) * S(b) : 0.0;
       M[packedIndex(r, j)] = M[packedIndex(r - 1, j - 1)] - prod;
     }
   }
@@ -261,8 +264,7 @@ int X12armaf(x12MainStructure& s, int n, int m, int setup,
     return 0;
   }
   const int* G = s.factorGroups;
-  if (checkStationarity &&
-      statchk(s, s.exactAr ? G[1] : G[2], G[3] - 1) == 1) {
+  if (checkStationarity && statchk(s, s.exactAr ? G[1] : G[2], G[3] - 1) == 1) {
     error = kFilterFactorFailed;
     return 0;
   }
@@ -306,7 +308,7 @@ int X12armaf(x12MainStructure& s, int n, int m, int setup,
       for (int i = 1; i <= p; ++i)
         for (int j = 1; j <= m; ++j)
           data[(i - 1) * m + j - 1] -=
-              dotprd(s.maSeriesLength, s.arCrossCovariance + (i - 1), p,
+              dotprd(s.maSeriesLength, s.arCrossCovariance.data() + (i - 1), p,
                      block + (j - 1), m);
     chlsolm(s.arPresampleCholesky, p, m, 0, data);
     len += p * m;

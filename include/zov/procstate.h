@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "zov/dataset.h"
 #include "zov/model_info.h"
@@ -543,6 +544,40 @@ struct x12MainStructure {
   double* arimaWork = nullptr;  // 25 workArrayLength + 1908 doubles
   double maLogDet = 0;
   std::int32_t seasonalRegFlag = 0;  // seasonal regressors are in the model
+
+  // ---- regARIMA estimation: likelihood, fit, forecasts (regarima/) ----
+  // -- exact-likelihood terms of the ARMA filter (regarima/armafilt.h) --
+  std::int32_t maSeriesLength = 0;      // n - d - p + q
+  double maPresampleCholesky[666] = {};  // packed q x q, q <= 36
+  double arPresampleCholesky[666] = {};  // packed p x p, p <= 36
+  std::vector<double> arCrossCovariance;  // (n - d - p + q) rows of p values
+  std::int32_t estErrorFactor = 0;  // last factor failing the root test
+  // -- the estimation (regarima/rgarma.h) --
+  //    (maxIterations, iglsArmaIterations and the tolerances are set with
+  //    the defaults of the series, in the statements section above)
+  std::int32_t estimateArma = 1;
+  std::int32_t softFailure = 0;
+  double jacobianStep = 0;
+  std::int32_t armaParamCount = 0;
+  std::int32_t firstRootCheck = 0;
+  std::int32_t estimationError = 0;
+  std::int32_t estimationConverged = 1;
+  std::int32_t armaIterations = 0;
+  std::int32_t functionEvaluations = 0;
+  std::int32_t olsSingular = 0;
+  std::int32_t armaCovarianceValid = 0;
+  std::int32_t decreaseWarnings = 0;
+  double previousObjective = 0;
+  double innovationVariance = 0;
+  double logLikelihood = 0;
+  double effectiveObs = 0;
+  double penaltyResidual = 0;
+  double acfVariance = 0;
+  double crossProductFactor[3403] = {};
+  std::vector<double> adjustedSeries;  // the series less the regression
+  std::int32_t filterFailFlags[4] = {};  // filter codes 16, 11, 12, 13
+  std::int32_t filterFailNoted[4] = {};
+  std::int32_t iterFirstRow = 0;
 };
 
 }  // namespace zov

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <vector>
 
-#include "engine_fixture.h"
+#include "estimation_fixture.h"
 
 namespace zov {
 namespace {
@@ -17,7 +17,7 @@ struct Root {
 };
 
 TEST(LagRoots, Cases) {
-  testing::engineFixture fx;
+  testing::estimationFixture fx;
   struct Case {
     const char* name;
     std::vector<double> coef;  // ascending powers

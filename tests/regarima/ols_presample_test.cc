@@ -5,7 +5,7 @@
 #include <cmath>
 #include <vector>
 
-#include "engine_fixture.h"
+#include "estimation_fixture.h"
 #include "regarima/ma_presample.h"
 #include "regarima/olsreg.h"
 
@@ -13,7 +13,7 @@ namespace zov {
 namespace {
 
 TEST(Olsreg, FitsAndRefuses) {
-  testing::engineFixture fx;
+  testing::estimationFixture fx;
   // y = 2 x1 + 3 x2 exactly: b = (2, 3), the zero last pivot accepted.
   std::vector<double> x;
   for (int t = 1; t <= 8; ++t) {
@@ -42,7 +42,7 @@ TEST(Olsreg, FitsAndRefuses) {
 }
 
 TEST(MaPresample, LogDetAndPolynomialProducts) {
-  testing::engineFixture fx;
+  testing::estimationFixture fx;
   double r[3] = {2, 0.5, 3};  // diagonal 2, 3
   double ld = -1;
   logdetc(r, 2, ld);

@@ -11,15 +11,16 @@
 
 namespace zov::testing {
 
-struct engineFixture {
+struct estimationFixture {
   host::testing::liveHost host;
   std::unique_ptr<x12MainStructure> state =
       std::make_unique<x12MainStructure>();
-  engineFixture() {
+  estimationFixture() {
     xmpnew(&state->scratchPool, 0, 1024, 2, host.session());
+    state->seasonalPeriod = 12;
     std::snprintf(state->seriesName, sizeof state->seriesName, "%s", "sales%s");
   }
-  ~engineFixture() { xmpdel(state->scratchPool); }
+  ~estimationFixture() { xmpdel(state->scratchPool); }
   x12MainStructure& st() { return *state; }
 };
 
