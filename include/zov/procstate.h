@@ -578,6 +578,20 @@ struct x12MainStructure {
   std::int32_t filterFailFlags[4] = {};  // filter codes 16, 11, 12, 13
   std::int32_t filterFailNoted[4] = {};
   std::int32_t iterFirstRow = 0;
+  // The covariance of the free ARMA estimates, n columns with leading
+  // dimension workArrayLength + 72 (also copied into arimaWork when that
+  // holds n (workArrayLength + 72) values).
+  std::vector<double> armaCovariance;
+  // -- the regression part as the estimation reads it, until the design
+  //    matrix of the regression-variable list lands --
+  std::int32_t regressorFixed[81] = {};
+  double regressorCoefficients[81] = {};
+  std::int32_t regressorCount = 0;
+  std::int32_t designRowLength = 1;  // regressorCount + 1: the series last
+  std::int32_t regressorFixedSummary = 0;
+  std::int32_t groupPointers[81] = {1, 1};
+  std::int32_t groupCount = 0;
+  double* designMatrix = nullptr;
 };
 
 }  // namespace zov
