@@ -128,5 +128,146 @@ TEST(Rgarma, AirlineFitsMatchR) {
   }
 }
 
+// Weekday-minus-Sunday day counts of the months from January 1949 (a
+// Saturday): the trading-day regressors Mon .. Sat.
+std::vector<Vec> tradingDays(int months) {
+  static const int lengths[12] = {31, 28, 31, 30, 31, 30,
+                                  31, 31, 30, 31, 30, 31};
+  std::vector<Vec> rows;
+  int weekday = 6;  // 0 Sunday
+  for (int i = 0; i < months; ++i) {
+    const int year = 1949 + i / 12, month = i % 12;
+    int days = lengths[month];
+    if (month == 1 && year % 4 == 0) days = 29;
+    int count[7] = {};
+    for (int d = 0; d < days; ++d) ++count[(weekday + d) % 7];
+    weekday = (weekday + days) % 7;
+    Vec r;
+    for (int k = 1; k <= 6; ++k) r.push_back(count[k] - count[0]);
+    rows.push_back(r);
+  }
+  return rows;
+}
+
+TEST(Rgarma, MoreFitsMatchR) {
+  const Vec y = testing::logOf(testing::sampleSeries("airline.csv"));
+  // Fixed theta 0.4, Theta 0.6, no estimation: the exact likelihood of the
+  // differenced series.  R: w <- diff(diff(log(AirPassengers)),12);
+  //   arima(w, order=c(0,0,1), seasonal=list(order=c(0,0,1),period=12),
+  //   include.mean=FALSE, method="ML", fixed=c(-0.4,-0.6),
+  //   transform.pars=FALSE): loglik 244.512049823, sigma2 0.00134266703405.
+  {
+    fitSetup f(y, 12, 0, 1, 1, 0, 1, 1);
+    const double fixed[2] = {0.4, 0.6};
+    armaput(f.st(), fixed);
+    f.fit(0);
+    EXPECT_EQ(f.st().estimationError, 0);
+    EXPECT_NEAR(f.st().logLikelihood, 244.512049823, 1e-9 * 244.5);
+    EXPECT_NEAR(f.st().innovationVariance, 0.00134266703405, 1e-10);
+  }
+  // (2 1 0)(0 1 1), exact AR and MA.  R: arima(w, order=c(2,0,0),
+  //   seasonal=list(order=c(0,0,1),period=12), include.mean=FALSE,
+  //   method="ML", optim.control=list(reltol=1e-14)): ar -0.3615960,
+  //   -0.0636687, sma -0.5610971, loglik 244.008927073 (the undifferenced
+  //   fit's 244.011863 carries R's diffuse prior).
+  {
+    fitSetup f(y, 12, 2, 1, 0, 0, 1, 1);
+    f.fit();
+    EXPECT_EQ(f.st().estimationError, 0);
+    const Vec b = f.coefficients();
+    ASSERT_EQ(b.size(), 3u);
+    EXPECT_NEAR(b[0], -0.3615960, 1e-4);
+    EXPECT_NEAR(b[1], -0.0636687, 1e-4);
+    EXPECT_NEAR(b[2], 0.5610971, 1e-4);
+    EXPECT_NEAR(f.st().logLikelihood, 244.008927073, 1e-4 * 244);
+  }
+  // EXACT=NONE: conditional sum of squares.  R: arima(log(AirPassengers),
+  //   order=c(0,1,1), seasonal=list(order=c(0,1,1),period=12),
+  //   method="CSS"): ma -0.377162439, sma -0.572379063, sigma2
+  //   0.00138874990304.
+  {
+    fitSetup f(y, 12, 0, 1, 1, 0, 1, 1, 0);
+    f.fit();
+    EXPECT_EQ(f.st().estimationError, 0);
+    const Vec b = f.coefficients();
+    EXPECT_NEAR(b[0], 0.377162439, 1e-4);
+    EXPECT_NEAR(b[1], 0.572379063, 1e-4);
+    EXPECT_NEAR(f.st().innovationVariance, 0.00138874990304,
+                1e-4 * 0.00138874990304);
+  }
+  // With six trading-day regressors (weekday minus Sunday counts).  R:
+  //   arima(w, order=c(0,0,1), seasonal=list(order=c(0,0,1),period=12),
+  //   xreg=diff(diff(X),12), include.mean=FALSE, method="ML",
+  //   optim.control=list(reltol=1e-14)): ma -0.298942, sma -0.579957,
+  //   Mon..Sat -0.00498162 -0.00458926 -0.00161170 -0.00381738 0.00395828
+  //   0.00316400, loglik 253.096461258 (undifferenced: 253.099798).
+  {
+    const std::vector<Vec> td = tradingDays(156);
+    Vec design;
+    for (int t = 0; t < 156; ++t) {
+      design.insert(design.end(), td[t].begin(), td[t].end());
+      design.push_back(t < 144 ? y[t] : 0.0);
+    }
+    fitSetup f(y, 12, 0, 1, 1, 0, 1, 1);
+    f.design = design;
+    x12MainStructure& s = f.st();
+    s.designMatrix = f.design.data();
+    s.designRowLength = 7;
+    s.regressorCount = 6;
+    f.fit();
+    EXPECT_EQ(s.estimationError, 0);
+    const Vec b = f.coefficients();
+    EXPECT_NEAR(b[0], 0.298942, 1e-4);
+    EXPECT_NEAR(b[1], 0.579957, 1e-4);
+    const double td6[6] = {-0.00498162, -0.00458926, -0.00161170,
+                           -0.00381738, 0.00395828,  0.00316400};
+    for (int j = 0; j < 6; ++j)
+      EXPECT_NEAR(s.regressorCoefficients[j + 1], td6[j], 1e-5) << j;
+    EXPECT_NEAR(s.logLikelihood, 253.096461258, 1e-4 * 253);
+  }
+}
+
+TEST(Rgarma, ForecastsMatchRPredict) {
+  const Vec y = testing::logOf(testing::sampleSeries("airline.csv"));
+  // R: fit <- arima(log(AirPassengers), order=c(0,1,1),
+  //   seasonal=list(order=c(0,1,1),period=12), method="ML");
+  //   predict(fit, n.ahead=12) with fit$coef -0.401826782408,
+  //   -0.556946638277 and fit$sigma2 0.00134803447251.
+  const double pred[12] = {6.11018571095, 6.05377529942, 6.17171502730,
+                           6.19930040529, 6.23255591279, 6.36877866266,
+                           6.50729368861, 6.50290635839, 6.32469825757,
+                           6.20900797801, 6.06348743861, 6.16802491310};
+  const double se[12] = {0.0367156177437, 0.0427829251009, 0.0480907555989,
+                         0.0528683541257, 0.0572486241043, 0.0613167762992,
+                         0.0651313223388, 0.0687344982049, 0.0721579748701,
+                         0.0754262250894, 0.0785586247659, 0.0815708257834};
+  double fc[12], sd[12], pv[12];
+  {
+    fitSetup f(y, 12, 0, 1, 1, 0, 1, 1);
+    const double coef[2] = {0.401826782408, 0.556946638277};
+    armaput(f.st(), coef);
+    f.fit(0);
+    f.st().innovationVariance = 0.00134803447251;
+    rgfcst(f.st(), 144, 12, fc, sd, pv, 0);
+    for (int h = 0; h < 12; ++h) {
+      EXPECT_NEAR(fc[h], pred[h], 1e-5) << h;
+      EXPECT_NEAR(sd[h], se[h], 1e-5) << h;
+      EXPECT_EQ(pv[h], 0);
+    }
+  }
+  // A random walk: forecasts y(n), standard errors sigma sqrt(h).
+  fitSetup rw(y, 12, 0, 1, 0, 0, 0, 0);
+  rw.fit(0);
+  rw.st().innovationVariance = 0.01;
+  rgfcst(rw.st(), 144, 3, fc, sd, pv, 0);
+  for (int h = 0; h < 3; ++h) {
+    EXPECT_NEAR(fc[h], y[143], 1e-12);
+    EXPECT_NEAR(sd[h], 0.1 * std::sqrt(h + 1.0), 1e-12);
+  }
+  // Leads beyond the psi weights or the extended series are refused.
+  rgfcst(rw.st(), 144, 301, fc, sd, pv, 0);
+  EXPECT_EQ(rw.st().fatal, 1);
+}
+
 }  // namespace
 }  // namespace zov
