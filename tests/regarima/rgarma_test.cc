@@ -269,5 +269,125 @@ TEST(Rgarma, ForecastsMatchRPredict) {
   EXPECT_EQ(rw.st().fatal, 1);
 }
 
+// One fixture per status code of the estimation.
+TEST(Rgarma, StatusCodes) {
+  const Vec y = testing::logOf(testing::sampleSeries("airline.csv"));
+  // 19: a differenced series that is zero throughout.
+  {
+    fitSetup f(Vec(60, 3.0), 12, 0, 1, 1, 0, 1, 1);
+    f.fit();
+    EXPECT_EQ(f.st().estimationError, kEstZeroDifferences);
+    EXPECT_EQ(f.st().fatal, 0);
+  }
+  // 20: no more effective observations than the exact pre-sample needs:
+  // 637/791, not converged, the series failed (soft clear).
+  {
+    fitSetup f(Vec(y.begin(), y.begin() + 26), 12, 0, 1, 1, 0, 1, 1);
+    const int nEff = f.fit();
+    EXPECT_EQ(nEff, 13);
+    EXPECT_EQ(f.st().estimationError, kEstTooFewObservations);
+    EXPECT_EQ(f.st().estimationConverged, 0);
+    EXPECT_EQ(f.st().fatal, 1);
+    EXPECT_TRUE(f.fx.host.logContains("13 effective observations"));
+  }
+  // 2: two equal regressor columns.
+  {
+    fitSetup f(y, 12, 0, 1, 1, 0, 1, 1);
+    f.design.clear();
+    for (int t = 0; t < 156; ++t)
+      f.design.insert(f.design.end(),
+                      {double(t % 5), double(t % 5), t < 144 ? y[t] : 0.0});
+    f.st().designMatrix = f.design.data();
+    f.st().designRowLength = 3;
+    f.st().regressorCount = 2;
+    f.fit();
+    EXPECT_EQ(f.st().estimationError, kEstSingularRegression);
+    EXPECT_EQ(f.st().estimationConverged, 0);
+  }
+  // 5: the iteration limit of the estimation reached.
+  {
+    fitSetup f(y, 12, 0, 1, 1, 0, 1, 1);
+    f.st().maxIterations = 1;
+    f.fit();
+    EXPECT_EQ(f.st().estimationError, 5);
+  }
+  // 17: a minimiser call stopped at its own limit before the estimation's.
+  {
+    fitSetup f(y, 12, 0, 1, 1, 0, 1, 1);
+    f.design.clear();
+    for (int t = 0; t < 156; ++t)
+      f.design.insert(f.design.end(), {double(t % 7), t < 144 ? y[t] : 0.0});
+    f.st().designMatrix = f.design.data();
+    f.st().designRowLength = 2;
+    f.st().regressorCount = 1;
+    f.st().iglsArmaIterations = 1;
+    f.st().convergenceTol = 1e-14;
+    f.st().firstStepTol = f.st().laterStepTol = 1e-14;
+    f.st().maxIterations = 3;
+    f.fit();
+    EXPECT_EQ(f.st().estimationError, 17);
+  }
+}
+
+// The convergence test's statuses and warnings of a growing objective.
+TEST(Rgarma, ConvergenceTest) {
+  testing::estimationFixture fx;
+  x12MainStructure& s = fx.st();
+  std::int32_t conv = 0, status = 0;
+  // 14: a tolerance below machine precision.
+  s.previousObjective = 1;
+  EXPECT_EQ(rgcnvg(s, 1, 1.0, 1e-17, 2, 0, 10, conv, status), 0);
+  EXPECT_EQ(status, 14);
+  EXPECT_EQ(conv, 0);
+  // 15: an objective below machine precision, still converged.
+  status = 0;
+  s.previousObjective = 3e-17;
+  EXPECT_EQ(rgcnvg(s, 1, 2e-17, 1e-8, 2, 0, 10, conv, status), 0);
+  EXPECT_EQ(status, 15);
+  EXPECT_EQ(conv, 1);
+  // Growing objectives with detail: 830, then 833, and 831 after the tenth.
+  for (int i = 0; i < 11; ++i) {
+    s.previousObjective = 1.0;
+    rgcnvg(s, 1, 2.0, 1e-8, 2, 0, 10, conv, status);
+  }
+  EXPECT_TRUE(
+      fx.host.logContains(fx.host.rt().messageText(637, 830, {1.0, 1.0})));
+  EXPECT_TRUE(
+      fx.host.logContains(fx.host.rt().messageText(637, 833, {1.0, 1.0})));
+  EXPECT_TRUE(fx.host.logContains(fx.host.rt().messageText(637, 831, {})));
+  EXPECT_EQ(s.decreaseWarnings, 10);
+  // Without detail: one 832 in the step.
+  s.decreaseWarnings = 0;
+  for (int i = 0; i < 3; ++i) {
+    s.previousObjective = 1.0;
+    rgcnvg(s, 0, 2.0, 1e-8, 2, 0, 10, conv, status);
+  }
+  EXPECT_EQ(s.decreaseWarnings, 1);
+  EXPECT_TRUE(fx.host.logContains(fx.host.rt().messageText(637, 832, {})));
+}
+
+// Each allocation of an estimation and of a forecast failed in turn: 1016,
+// the fatal flag, no crash.
+TEST(Rgarma, AllocationFailures) {
+  const Vec y = testing::logOf(testing::sampleSeries("airline.csv"));
+  for (int nth = 1; nth <= 8; ++nth) {
+    SCOPED_TRACE(nth);
+    fitSetup f(y, 12, 0, 1, 1, 0, 1, 1);
+    f.fx.host.failAllocation(nth);
+    f.fit();
+    EXPECT_EQ(f.st().fatal, 1);
+    EXPECT_EQ(f.fx.host.returnCode() >= 1016, true);
+  }
+  for (int nth = 1; nth <= 2; ++nth) {
+    fitSetup f(y, 12, 0, 1, 1, 0, 1, 1);
+    f.fit(0);
+    f.fx.host.failAllocation(nth);
+    double fc[12] = {}, sd[12] = {}, pv[12] = {};
+    rgfcst(f.st(), 144, 12, fc, sd, pv, 0);
+    EXPECT_EQ(f.st().fatal, 1);
+    EXPECT_EQ(fc[0], 0);
+  }
+}
+
 }  // namespace
 }  // namespace zov
