@@ -616,7 +616,6 @@ struct x12MainStructure {
   double logLikelihood = 0;
   double effectiveObs = 0;
   double penaltyResidual = 0;
-  double acfVariance = 0;
   double crossProductFactor[3403] = {};
   std::vector<double> adjustedSeries;  // the series less the regression
   std::int32_t filterFailFlags[4] = {};  // filter codes 16, 11, 12, 13
