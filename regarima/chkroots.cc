@@ -103,7 +103,12 @@ int chkroots(x12MainStructure& s, double* params, int& quiet) {
         if (position[k] > 0) params[position[k] - 1] = s.arimaCoefficients[k];
       }
     }
-    if (reported) showRoots(s, f, roots);
+    if (reported) {
+      if (s.unitRootTest != nullptr || s.autoModel != nullptr)
+        xmsput(session, kCatX12, 807, {s.seriesName});
+      else
+        showRoots(s, f, roots);
+    }
   }
   for (int f = G[1]; f <= G[2] - 1; ++f) {
     solveFactor(s, f, roots);
@@ -119,7 +124,10 @@ int chkroots(x12MainStructure& s, double* params, int& quiet) {
     } else if (!quiet) {
       xmsput(session, kCatX12, 815, {label});
     }
-    showRoots(s, f, roots);
+    if (s.autoModel != nullptr)
+      xmsput(session, kCatX12, 807, {s.seriesName});
+    else
+      showRoots(s, f, roots);
   }
   s.firstRootCheck = 0;
   if (failed) {

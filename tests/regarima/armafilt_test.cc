@@ -215,6 +215,12 @@ TEST(ArmaFilter, PublishedSmallCases) {
   EXPECT_NEAR(r[0] * r[0], 1.558125, 1e-14);
   EXPECT_NEAR(r[0] * r[1], 0.87125, 1e-14);
   EXPECT_NEAR(r[1] * r[1] + r[2] * r[2], 1.4525, 1e-14);
+  // A total MA degree above 36 does not fit the packed matrix: refused.
+  s.maDegree = 37;
+  info = 0;
+  maicov(s, 40, info);
+  EXPECT_GT(info, 0);
+  s.maDegree = 2;
   // Without the exact MA part only maLogDet = 0 is written.
   s.exactMa = 0;
   s.maLogDet = 7;

@@ -86,5 +86,26 @@ TEST(Chkroots, Cases) {
   }
 }
 
+// While automatic modelling writes its tables, a problem factor gives
+// 637/807 with the series name instead of a roots table.
+TEST(Chkroots, AutomaticModellingNote) {
+  testing::estimationFixture fx;
+  x12MainStructure& s = fx.st();
+  std::int32_t ok = 0;
+  armaset(s, 0, 0, 1, 0, 0, 0, ok);
+  s.arimaCoefficients[1] = 1.2;
+  int dummy = 0;
+  s.autoModel = &dummy;
+  double params[133] = {};
+  int quiet = 1;
+  chkroots(s, params, quiet);
+  s.autoModel = nullptr;
+  EXPECT_EQ(quiet, 0);
+  EXPECT_EQ(s.fatal, 0);
+  EXPECT_TRUE(
+      fx.host.logContains(fx.host.rt().messageText(637, 807, {s.seriesName})));
+  EXPECT_FALSE(fx.host.logContains("roots table"));
+}
+
 }  // namespace
 }  // namespace zov

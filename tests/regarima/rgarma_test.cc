@@ -9,10 +9,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "estimation_fixture.h"
 #include "regarima/arima_model.h"
+#include "regarima/armafilt.h"
 #include "regarima/forecast.h"
 #include "regarima/lag_poly.h"
 #include "series_data.h"
@@ -387,6 +389,100 @@ TEST(Rgarma, AllocationFailures) {
     EXPECT_EQ(f.st().fatal, 1);
     EXPECT_EQ(fc[0], 0);
   }
+}
+
+// A trial point where the filter fails: penalty residuals, the flag, iflag 0;
+// the estimation's note for that flag is logged once.
+TEST(Rgarma, FailedTrialPoints) {
+  const Vec y = testing::logOf(testing::sampleSeries("airline.csv"));
+  fitSetup f(y, 12, 0, 1, 1, 0, 1, 1);
+  x12MainStructure& s = f.st();
+  f.fit(0);
+  s.adjustedSeries.assign(y.begin(), y.end());
+  s.adjustedSeries.resize(144 + 36, 0.0);
+  s.penaltyResidual = 77;
+  Vec fvec(200, 0.0);
+  double x[2] = {1.5, 0.5};
+  int soft = 0, iflag = 1;
+  lmresid(s, 144, 2, x, fvec.data(), soft, iflag, 1);
+  EXPECT_EQ(iflag, 0);
+  EXPECT_EQ(s.filterFailFlags[0], 1);
+  EXPECT_EQ(s.estErrorFactor, s.factorGroups[2]);
+  EXPECT_EQ(fvec[0], 77);
+  EXPECT_EQ(fvec[143], 77);
+  // Two fits: note 840 once.
+  f.fit();
+  f.fit();
+  int count = 0;
+  const std::string note = f.fx.host.rt().messageText(637, 840, {s.seriesName});
+  for (const std::string& line : f.fx.host.log())
+    count += line.find(note) != std::string::npos;
+  EXPECT_EQ(count, 1);
+}
+
+// The part of the forecast variance that comes from the regression
+// coefficients: a' (X'X)^-1 a sigma^2, X the filtered regressors and a the
+// derivative of the forecast with respect to the coefficients.
+TEST(Rgarma, ParameterVariance) {
+  const Vec y = testing::logOf(testing::sampleSeries("airline.csv"));
+  const std::vector<Vec> td = tradingDays(156);
+  Vec design;
+  for (int t = 0; t < 156; ++t) {
+    design.insert(design.end(), td[t].begin(), td[t].begin() + 2);
+    design.push_back(t < 144 ? y[t] : 0.0);
+  }
+  fitSetup f(y, 12, 0, 1, 1, 0, 1, 1);
+  f.design = design;
+  x12MainStructure& s = f.st();
+  s.designMatrix = f.design.data();
+  s.designRowLength = 3;
+  s.regressorCount = 2;
+  f.fit();
+  ASSERT_EQ(s.estimationError, 0);
+  double fc[4], sd[4], pv[4], fc2[4];
+  rgfcst(s, 144, 4, fc, sd, pv, 0);
+  // a_j by a unit change of coefficient j (the forecasts are linear in it).
+  std::vector<Vec> a(2, Vec(4));
+  for (int j = 0; j < 2; ++j) {
+    s.regressorCoefficients[j + 1] += 1;
+    rgfcst(s, 144, 4, fc2, sd, pv, 0);
+    s.regressorCoefficients[j + 1] -= 1;
+    for (int h = 0; h < 4; ++h) a[j][h] = fc2[h] - fc[h];
+  }
+  rgfcst(s, 144, 4, fc, sd, pv, 0);
+  // X'X of the filtered regressors, densely.
+  Vec block(design.begin(), design.begin() + 144 * 3);
+  block.resize((144 + 36) * 3, 0.0);
+  int rows = 0, error = 0;
+  X12armaf(s, 144, 3, 1, 0, block.data(), rows, (144 + 36) * 3, error);
+  double g[2][2] = {};
+  for (int t = 0; t < rows; ++t)
+    for (int i = 0; i < 2; ++i)
+      for (int j = 0; j < 2; ++j)
+        g[i][j] += block[t * 3 + i] * block[t * 3 + j];
+  const double det = g[0][0] * g[1][1] - g[0][1] * g[1][0];
+  for (int h = 0; h < 4; ++h) {
+    const double a0 = a[0][h], a1 = a[1][h];
+    const double v =
+        (a0 * a0 * g[1][1] - 2 * a0 * a1 * g[0][1] + a1 * a1 * g[0][0]) / det;
+    EXPECT_NEAR(pv[h], v * s.innovationVariance, 1e-10 * s.innovationVariance)
+        << h;
+  }
+}
+
+// More than 25 free parameters: the Jacobian has its own room, and the
+// covariance goes into arimaWork only where it fits there.
+TEST(Rgarma, ManyParameters) {
+  const Vec y = testing::logOf(testing::sampleSeries("airline.csv"));
+  fitSetup f(y, 12, 27, 1, 0, 0, 0, 0, 0);
+  Vec work(25 * (144 + 240) + 1908, -1.0);
+  f.st().arimaWork = work.data();
+  f.fit();
+  EXPECT_EQ(f.st().fatal, 0);
+  EXPECT_EQ(f.st().armaParamCount, 27);
+  EXPECT_EQ(f.st().armaCovariance.size(), 27u * (144 + 240 + 72));
+  EXPECT_EQ(work.back(), -1.0);
+  f.st().arimaWork = nullptr;
 }
 
 }  // namespace
