@@ -9,12 +9,14 @@
 #include <string>
 
 #include "host/core/testing.h"
+#include "host/install.h"
 #include "zov/procstate.h"
 
 namespace zov::testing {
 
 struct engineFixture {
-  host::testing::liveHost host;
+  // Data services: the date labels use the host's formats.
+  host::testing::liveHost host{&host::installDataServices};
   std::unique_ptr<x12MainStructure> owned =
       std::make_unique<x12MainStructure>();
   x12MainStructure& s = *owned;
