@@ -10,6 +10,8 @@
 
 #include "host/core/testing.h"
 #include "host/install.h"
+#include "zov/bind/session.h"
+#include "zov/host_context.h"
 #include "zov/procstate.h"
 
 namespace zov::testing {
@@ -24,7 +26,13 @@ struct engineFixture {
   explicit engineFixture(int period = 12) {
     std::memcpy(s.procName, "X12", 4);
     s.seasonalPeriod = period;
+    allocatorOps* pool = nullptr;
+    xmpnew(&pool, 0, 1024, 2, currentSession());
+    s.scratchPool = pool;
   }
+  ~engineFixture() { xmpdel(s.scratchPool); }
+  engineFixture(const engineFixture&) = delete;
+  engineFixture& operator=(const engineFixture&) = delete;
   // True when the log holds message 637/number with these arguments.
   bool logged(int number, std::initializer_list<msgArg> args = {}) {
     return host.logContains(host.rt().messageText(637, number, args));
