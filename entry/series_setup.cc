@@ -23,12 +23,6 @@ namespace {
 
 constexpr seriesDate kUnsetDate{kUnset, kUnset};
 
-// The k periods from `date` lie inside the span (start, length).
-bool dtinspn(seriesDate start, int length, seriesDate date, int k, int s) {
-  const int offset = dtdiff(date, start, s);
-  return offset >= 0 && offset + k <= length;
-}
-
 // A note of the series set-up: to the output and then to the log.
 void setupNote(x12MainStructure& state, int number) {
   if (state.outputManager != nullptr) {

@@ -9,6 +9,7 @@
 #include "numeric/vector.h"
 #include "regarima/arima_model.h"
 #include "regarima/armafilt.h"
+#include "regarima/design_matrix.h"
 #include "regarima/engine_work.h"
 #include "regarima/lag_poly.h"
 #include "regarima/lagfilter.h"
@@ -44,16 +45,6 @@ void productOf(const x12MainStructure& s, int first, int last,
 }
 
 }  // namespace
-
-void seriesLessEffects(const double* block, int rows, int rowLength, int count,
-                       const double* coefficients, double* out) {
-  for (int t = 0; t < rows; ++t) {
-    const double* row = block + static_cast<long>(t) * rowLength;
-    double v = row[rowLength - 1];
-    for (int j = 1; j <= count; ++j) v -= coefficients[j] * row[j - 1];
-    out[t] = v;
-  }
-}
 
 void lmresid(x12MainStructure& s, int m, int n, double* x, double* fvec,
              int& soft, int& iflag, int check) {
@@ -166,8 +157,9 @@ int rgfcst(x12MainStructure& s, int n, int nf, double* forecasts,
     if (g > 0) Qv(t + g) = sum;
   }
   const int r = withFitted ? n + nf - d - p : nf;
-  seriesLessEffects(Q, r, h, s.regressorCount, s.regressorCoefficients,
-                    forecasts);
+  addreff(s, Q, r, s.regressorCount, h, 1, s.regressorCount, -1.0,
+          s.regressorCoefficients, forecasts);
+  if (s.fatal) return 0;
 
   int k = s.regressorCount;
   if (s.regressorFixedSummary >= 2)

@@ -23,10 +23,4 @@ void lmresid(x12MainStructure& state, int m, int n, double* x, double* fvec,
 int rgfcst(x12MainStructure& state, int n, int nf, double* forecasts,
            double* standardErrors, double* parameterVariance, int withFitted);
 
-// The regression effects removed: out(t) = series(t) - sum of coefficient
-// times regressor column over the first rows rows of the row-major block
-// (rows of rowLength values, the series last), regressors 1 .. count.
-void seriesLessEffects(const double* block, int rows, int rowLength, int count,
-                       const double* coefficients, double* out);
-
 }  // namespace zov

@@ -9,6 +9,7 @@
 #include "numeric/vector.h"
 #include "regarima/armafilt.h"
 #include "regarima/chkroots.h"
+#include "regarima/design_matrix.h"
 #include "regarima/engine_helpers.h"
 #include "regarima/engine_work.h"
 #include "regarima/forecast.h"
@@ -254,7 +255,8 @@ int rgarma(x12MainStructure& s, int estimate, int maxIter, int stepIter,
       }
       s.functionEvaluations += k + 1;
     }
-    seriesLessEffects(design, rows, k, r, s.regressorCoefficients, fres);
+    addreff(s, design, rows, r, k, 1, r, -1.0, s.regressorCoefficients, fres);
+    if (s.fatal) return 0;
     SS = sumsq(fres, rows);
     const double F = expovf(s.maLogDet / nEff) * SS;
     if (pass == 0) {
@@ -281,8 +283,8 @@ int rgarma(x12MainStructure& s, int estimate, int maxIter, int stepIter,
 
     if (pass > 2) ftol = laterTol;
     const int before = s.armaIterations;
-    seriesLessEffects(s.designMatrix, N, k, r, s.regressorCoefficients,
-                      s.adjustedSeries.data());
+    addreff(s, s.designMatrix, N, r, k, 1, r, -1.0, s.regressorCoefficients,
+            s.adjustedSeries.data());
     settings.ftol = ftol;
     settings.maxfev = perCall + s.armaIterations;
     int armaIter = s.armaIterations, nfev = s.functionEvaluations;
@@ -330,8 +332,8 @@ int rgarma(x12MainStructure& s, int estimate, int maxIter, int stepIter,
                   ((std::log(6.283185308 * s.innovationVariance) + 1) * nEff +
                    s.maLogDet);
     if (estimate && n > 0 && s.estimationConverged) {
-      seriesLessEffects(s.designMatrix, N, k, r, s.regressorCoefficients,
-                        s.adjustedSeries.data());
+      addreff(s, s.designMatrix, N, r, k, 1, r, -1.0, s.regressorCoefficients,
+              s.adjustedSeries.data());
       int iflag = 1;
       lmresid(s, m, n, x, finalRes, soft, iflag, 0);
       if (s.fatal) return 0;

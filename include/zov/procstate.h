@@ -588,6 +588,69 @@ struct x12MainStructure {
   double* arimaWork = nullptr;  // 25 workArrayLength + 1908 doubles
   double maLogDet = 0;
   std::int32_t seasonalRegFlag = 0;  // seasonal regressors are in the model
+  // -- the regression-variable list (regarima/regression_list.h) --
+  std::int32_t regressorPointers[81] = {1, 1};
+  std::int32_t regressorListCount = 0;
+  std::int32_t regressorLabelCodes[81] = {};  // by slot: 637 label numbers
+  std::int32_t regressorParameters[81] = {};  // by slot
+  std::int32_t regressorTypes[81] = {};       // by regressor
+  std::int32_t regressorFixed[81] = {};
+  double regressorCoefficients[81] = {};
+  std::int32_t regressorCount = 0;
+  std::int32_t designRowLength = 1;  // regressorCount + 1: the series last
+  std::int32_t groupPointers[81] = {1, 1};  // regressor ranges of the groups
+  std::int32_t groupCount = 0;
+  std::int32_t groupCodePointers[81] = {1, 1};
+  std::int32_t groupCodeCount = 0;
+  std::int32_t groupCodes[81] = {};  // by group
+  std::int32_t regressorFixedSummary = 0;
+  // -- regressors held out of a fit (fixout, fixback) --
+  std::int32_t heldPointers[81] = {1, 1};
+  std::int32_t heldCount = 0;
+  std::int32_t heldLabelCodes[81] = {};
+  std::int32_t heldParameters[81] = {};
+  double heldCoefficients[81] = {};
+  std::int32_t heldTypes[81] = {};
+  std::int32_t heldKinds[81] = {};  // 1 held out as fixed, 2 with all
+  std::int32_t heldGroupPointers[81] = {1, 1};
+  std::int32_t heldGroupCount = 0;
+  std::int32_t heldGroupCodePointers[81] = {1, 1};
+  std::int32_t heldGroupCodeCount = 0;
+  std::int32_t heldGroupCodes[81] = {};
+  double* heldFixedEffect = nullptr;  // workArrayLength values each
+  double* heldAllEffect = nullptr;
+  // -- the design matrix (regarima/design_matrix.h): row-major, rows of
+  //    designRowLength values, at most 58,320 cells --
+  double* designMatrix = nullptr;
+  std::int32_t designRows = 0;
+  // -- the user-defined regressor variables: count, labels (1-based; their
+  //    types are userRegressorTypes[k - 1]), names and two saved sets --
+  std::int32_t userRegressorPointers[53] = {1, 1};
+  std::int32_t userRegressorCount = 0;
+  std::int32_t userRegressorLabels[53] = {};
+  struct userVarEntry {
+    const char* name = nullptr;
+    std::int16_t length = 0;
+  };
+  userVarEntry userVarTable[53];        // entry L names user variable L
+  userVarEntry storedUserVarTable[53];  // the stored model's
+  std::int32_t storedRegGiven = 0;
+  struct userRegressorSet {
+    double coefficients[53] = {};  // by label code
+    double* data = nullptr;        // workArrayLength x 52 values
+    std::int32_t count = 0;
+    std::int32_t types[53] = {};
+    std::int32_t labels[53] = {};
+    std::int32_t fixed[53] = {};
+  };
+  userRegressorSet userRegressorSets[2];
+  // -- model flags of the predefined regressors (cleared with the list) --
+  std::int32_t tdInModel = 0;
+  std::int32_t tdWithLeapYear = 0;
+  std::int32_t lomInModel = 0;
+  std::int32_t leapYearInModel = 0;
+  std::int32_t easterWindowMode = 0;  // 0 window before Easter, 1 ending on it
+  std::int32_t useStoredEasterMeans = 1;
 
   // ---- regARIMA estimation: likelihood, fit, forecasts (regarima/) ----
   // -- exact-likelihood terms of the ARMA filter (regarima/armafilt.h) --
@@ -625,16 +688,6 @@ struct x12MainStructure {
   // dimension workArrayLength + 72 (also copied into arimaWork when that
   // holds n (workArrayLength + 72) values).
   std::vector<double> armaCovariance;
-  // -- the regression part as the estimation reads it, until the design
-  //    matrix of the regression-variable list lands --
-  std::int32_t regressorFixed[81] = {};
-  double regressorCoefficients[81] = {};
-  std::int32_t regressorCount = 0;
-  std::int32_t designRowLength = 1;  // regressorCount + 1: the series last
-  std::int32_t regressorFixedSummary = 0;
-  std::int32_t groupPointers[81] = {1, 1};
-  std::int32_t groupCount = 0;
-  double* designMatrix = nullptr;
 };
 
 }  // namespace zov
