@@ -410,7 +410,9 @@ TEST(Rgarma, FailedTrialPoints) {
   EXPECT_EQ(s.estErrorFactor, s.factorGroups[2]);
   EXPECT_EQ(fvec[0], 77);
   EXPECT_EQ(fvec[143], 77);
-  // Two fits: note 840 once.
+  // Two fits from an invertible start: note 840 once.
+  const double start[2] = {0.1, 0.1};
+  armaput(s, start);
   f.fit();
   f.fit();
   int count = 0;
