@@ -606,6 +606,44 @@ struct x12MainStructure {
   std::int32_t leapYearInModel = 0;
   std::int32_t easterWindowMode = 0;  // 0 window before Easter, 1 ending on it
   std::int32_t useStoredEasterMeans = 1;
+  // -- prior adjustment, calendar arrays of the X-11 stage and the series
+  //    of the regression factors (regarima/transform.h); arrays over the
+  //    extended series are indexed by position from 1 (element 0 unused) --
+  double* priorFactors = nullptr;  // priorFactorRows values from element 0
+  std::int32_t priorFactorRows = 0;
+  seriesDate priorFactorStart;
+  std::int32_t priorSeriesIndex = 0;
+  std::int32_t priorAdjusted = 0;
+  char priorNames[64] = {};  // names of the prior adjustments joined by "+"
+  std::int32_t priorNamesLength = 0;
+  std::int32_t priorUserLength = 0;
+  std::int32_t priorFactorCount = 0;
+  std::int32_t userPriorKinds[9] = {};  // by entry: 1 or 2
+  std::int32_t priorKindSet = 0;
+  std::int32_t* monthTypeCodes = nullptr;  // 1..28
+  double* periodLengths = nullptr;
+  double* adjustedLengths = nullptr;
+  double* leapDeviations = nullptr;
+  double meanLength = 0;
+  std::int32_t f4Mode = 0;
+  double f4Weights[29] = {};  // by type of month
+  double f4WeightsB[29] = {};
+  double f4WeightsAlt[29] = {};
+  double f4WeightsAltB[29] = {};
+  double f4Pair[3] = {};
+  double f4PairAlt[3] = {};
+  std::int32_t extBackStart = 0;  // first backcast
+  std::int32_t extSeriesEnd = 0;  // last observation
+  std::int32_t extForecastEnd = 0;
+  std::int32_t extSpanOffset = 0;
+  double* regAdjusted = nullptr;
+  double* calAdjusted = nullptr;
+  double* extendedSeries = nullptr;
+  double* extPriorFactors = nullptr;
+  // Calendar, holiday, AO, LS, TC, user seasonal and user effects.
+  double* savedEffects[7] = {};
+  std::int32_t calEffectSkip = 0;
+  std::int32_t holEffectSkip = 0;
 };
 
 }  // namespace zov
