@@ -196,7 +196,8 @@ int lomfact(x12MainStructure& state, int period, int tdRegression,
   if (state.leapDeviations != nullptr)
     std::fill(state.leapDeviations, state.leapDeviations + W + 1, 0.0);
   if (state.monthTypeCodes != nullptr)
-    std::fill(state.monthTypeCodes + 1, state.monthTypeCodes + 29, 0);
+    std::fill(state.monthTypeCodes + 1,
+              state.monthTypeCodes + 1 + std::min(28, W), 0);
   if (!(state.f4Mode > 0 || f2 > 0 || f5 > 0)) return 0;
   const bool monthly = period == 12;
   for (int i = first; i <= last; ++i) {

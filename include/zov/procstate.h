@@ -644,6 +644,44 @@ struct x12MainStructure {
   double* savedEffects[7] = {};
   std::int32_t calEffectSkip = 0;
   std::int32_t holEffectSkip = 0;
+  // -- estimation results that the model save and the model-information
+  //    records read (the estimation writes them) --
+  double innovationVariance = 0;
+  double crossProductFactor[3403] = {};  // packed upper triangle, order 82
+  double maPresampleCholesky[666] = {};  // packed, order 36
+  std::int32_t armaCovarianceValid = 0;
+  std::int32_t olsEstimatesFlag = 0;
+  double olsVariance = 0;
+  // -- the one backup copy of the fitted model (mdlsave, mdlrest) --
+  struct modelBackupCopy {
+    std::int32_t priorAdjusted = 0;
+    std::int32_t seasonalFilters[12] = {};
+    std::int32_t seasonalFilterCode = 0;
+    std::int32_t priorAdjustKind = 0;
+    std::int32_t groupCount = 0, groupCodeCount = 0, designRowLength = 0;
+    std::int32_t regressorCount = 0, regressorListCount = 0;
+    std::int32_t regressorLabelCodes[81] = {}, regressorParameters[81] = {};
+    std::int32_t groupCodes[81] = {};
+    std::int32_t regressorPointers[81] = {}, groupPointers[81] = {};
+    std::int32_t groupCodePointers[81] = {};
+    std::int32_t regressorTypes[81] = {};
+    double arimaCoefficients[134] = {};
+    double regressorCoefficients[81] = {};
+    std::int32_t arimaFixed[134] = {};
+    std::int32_t designRows = 0, userRegressorCount = 0;
+    std::int32_t regressorFixedSummary = 0;
+    std::int32_t regressorFixed[81] = {};
+    std::int32_t effUser = 0, exactPresample = 0, diffDegree = 0;
+    std::int32_t arDegree = 0, maDegree = 0;
+    std::int32_t effTd = 0, effHol = 0, effAo = 0, effLs = 0;
+    std::int32_t tdWithLeapYear = 0, effTc = 0, effUserSeas = 0;
+    std::int32_t tdInModel = 0;
+    double innovationVariance = 0;
+    std::int32_t exactMa = 0, exactAr = 0, lostObservations = 0;
+    double crossProductFactor[3403] = {};
+    double maPresampleCholesky[666] = {};
+  };
+  modelBackupCopy modelBackup;
 };
 
 }  // namespace zov
