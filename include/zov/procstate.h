@@ -682,6 +682,12 @@ struct x12MainStructure {
     double maPresampleCholesky[666] = {};
   };
   modelBackupCopy modelBackup;
+  // -- the fitted model prepared for MDLINFOOUT= (regarima/model_records.h):
+  //    ARIMA, regressor, adjustment and differencing parts --
+  void* modelInformationParts[4] = {};
+  double missingValueCode = 0;  // put in place of missing observations
+  std::int32_t userTableCount = 0;  // entries of the user-variable table
+  std::int32_t dataVarTotal = 0;    // data-set variables among them
 };
 
 }  // namespace zov
