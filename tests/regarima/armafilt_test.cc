@@ -13,6 +13,7 @@
 #include "estimation_fixture.h"
 #include "regarima/arima_model.h"
 #include "regarima/lag_poly.h"
+#include "regarima/lagroots.h"
 
 namespace zov {
 namespace {
@@ -295,6 +296,32 @@ TEST(ArmaFilter, AllocationFailures) {
     EXPECT_EQ(s.fatal, 1);
     EXPECT_EQ(rows, 0);
     EXPECT_EQ(fx.host.returnCode(), 1016);
+  }
+}
+
+// The step-down test of a factor agrees with its roots: it fails exactly
+// when some root lies on or inside the unit circle.
+TEST(ArmaFilter, StationarityTestAgreesWithRoots) {
+  testing::estimationFixture fx;
+  x12MainStructure& s = fx.st();
+  unsigned seed = 3;
+  auto uniform = [&seed] {
+    seed = seed * 1103515245u + 12345u;
+    return ((seed >> 8) & 0xFFFF) / 65536.0;
+  };
+  for (int trial = 0; trial < 200; ++trial) {
+    const int p = 1 + trial % 4;
+    Vec c(p);
+    for (double& v : c) v = 2.4 * uniform() - 1.2;
+    setModel(s, p, 0, 0, 0, 0, 0, c, false, false);
+    const int failed = statchk(s, s.factorGroups[1], s.factorGroups[2] - 1);
+    double poly[5] = {-1, 0, 0, 0, 0};
+    for (int k = 0; k < p; ++k) poly[k + 1] = c[k];
+    int degree = p;
+    std::int32_t all = -1;
+    double re[4], im[4], mod[4], fr[4];
+    lagroots(s, poly, degree, all, re, im, mod, fr);
+    EXPECT_EQ(failed, all == 1 ? 0 : 1) << trial;
   }
 }
 
