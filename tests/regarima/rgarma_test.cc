@@ -484,5 +484,20 @@ TEST(Rgarma, ManyParameters) {
   f.st().arimaWork = nullptr;
 }
 
+// 18: AR(1) and MA(1) factors that cancel (equal starting values and a
+// series with a single nonzero value, so the fit stays at phi = theta)
+// leave a rank-deficient covariance: the variance and likelihood are set.
+TEST(Rgarma, CancellingFactors) {
+  Vec y(120, 0.0);
+  y[50] = 1;
+  fitSetup f(y, 12, 1, 0, 1, 0, 0, 0, 0);
+  f.fit();
+  EXPECT_EQ(f.st().estimationError, kEstCovarianceRank);
+  EXPECT_EQ(f.st().armaCovarianceValid, 0);
+  EXPECT_GT(f.st().innovationVariance, 0);
+  const Vec b = f.coefficients();
+  EXPECT_EQ(b[0], b[1]);
+}
+
 }  // namespace
 }  // namespace zov
