@@ -8,5 +8,3 @@
 #include "regarima/predefined.h"
 #include "regarima/regression_list.h"
 #include "regarima/transform.h"
-
-namespace zov {}  // namespace zov
