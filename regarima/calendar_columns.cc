@@ -399,21 +399,42 @@ int eastmean(x12MainStructure& state, seriesDate start, int rows, int period,
   return 0;
 }
 
+namespace {
+
+// One monthly holiday column: window(year, from, to) gives the window's
+// first and last day of the year; a month's value is its share of the
+// window's `length(from, to)` days, centred on the long-run means of the
+// months m1 and m2.
+template <class Window, class Length>
+void holidayColumn(seriesDate start, int rows, int rowLength, int column,
+                   double* X, int centre, int m1, double mean1, int m2,
+                   double mean2, Window window, Length length) {
+  for (int r = 1; r <= rows; ++r) {
+    const seriesDate d = dtadd(start, 12, r - 1);
+    int a = 0, b = 0, from = 0, to = 0;
+    periodDays(d.year, d.period, 12, a, b);
+    window(d.year, from, to);
+    const int k = windowDays(from, to, a, b);
+    double x = k > 0 ? static_cast<double>(k) / length(from, to) : 0.0;
+    if (centre != 0 && d.period == m1) x -= mean1;
+    if (centre != 0 && d.period == m2) x -= mean2;
+    X[static_cast<std::ptrdiff_t>(r - 1) * rowLength + column - 1] = x;
+  }
+}
+
+}  // namespace
+
 int labreg(seriesDate start, int rows, int rowLength, int column, int w,
            double* X, int centre) {
   double aug = 0, sep = 0;
   laborMeans(w, aug, sep);
-  for (int r = 1; r <= rows; ++r) {
-    const seriesDate d = dtadd(start, 12, r - 1);
-    int a = 0, b = 0;
-    periodDays(d.year, d.period, 12, a, b);
-    const int H = laborDay(d.year);
-    const int k = windowDays(H - w, H - 1, a, b);
-    double x = k > 0 ? static_cast<double>(k) / w : 0.0;
-    if (centre != 0 && d.period == 8) x -= aug;
-    if (centre != 0 && d.period == 9) x -= sep;
-    X[static_cast<std::ptrdiff_t>(r - 1) * rowLength + column - 1] = x;
-  }
+  holidayColumn(
+      start, rows, rowLength, column, X, centre, 8, aug, 9, sep,
+      [w](int y, int& from, int& to) {
+        to = laborDay(y) - 1;  // the w days before Labor Day
+        from = to - w + 1;
+      },
+      [w](int, int) { return w; });
   return 0;
 }
 
@@ -421,19 +442,13 @@ int thkreg(seriesDate start, int rows, int rowLength, int column, int w,
            double* X, int centre) {
   double nov = 0, dec = 0;
   thanksgivingMeans(w, nov, dec);
-  for (int r = 1; r <= rows; ++r) {
-    const seriesDate d = dtadd(start, 12, r - 1);
-    int a = 0, b = 0;
-    periodDays(d.year, d.period, 12, a, b);
-    const int H = thanksgivingDay(d.year);
-    const int christmasEve = 358 + (leap(d.year) ? 1 : 0);  // 24 December
-    const int k = windowDays(H - w, christmasEve, a, b);
-    const int length = christmasEve - (H - w) + 1;
-    double x = k > 0 ? static_cast<double>(k) / length : 0.0;
-    if (centre != 0 && d.period == 11) x -= nov;
-    if (centre != 0 && d.period == 12) x -= dec;
-    X[static_cast<std::ptrdiff_t>(r - 1) * rowLength + column - 1] = x;
-  }
+  holidayColumn(
+      start, rows, rowLength, column, X, centre, 11, nov, 12, dec,
+      [w](int y, int& from, int& to) {
+        from = thanksgivingDay(y) - w;  // to 24 December
+        to = 358 + (leap(y) ? 1 : 0);
+      },
+      [](int from, int to) { return to - from + 1; });
   return 0;
 }
 

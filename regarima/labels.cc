@@ -167,29 +167,13 @@ int grpmdl(x12MainStructure& state, int g, char* buffer, int size) {
 int usrmdl(x12MainStructure& state, int k, char* buffer, int size) {
   if (k < 1 || k > state.regressorListCount) return 0;
   const int t = state.userRegressorTypes[k - 1];
-  int number = 417;
-  if (t == 1)
-    number = 400;
-  else if (t >= 4 && t <= 12)
-    number = t + 399;
-  else if (t == 13)
-    number = 312;
-  else if (t == 14)
-    number = 313;
-  else if (t == 15)
-    number = 314;
-  else if (t == 27)
-    number = 455;
-  else if (t == 29)
-    number = 448;
-  else if (t == 38)
-    number = 401;
-  else if (t == 39)
-    number = 338;
-  else if (t == 46)
-    number = 454;
-  else if (t == 49)
-    number = 426;
+  // Message of each user type; 417 for the others.
+  static constexpr std::int32_t kNames[][2] = {
+      {1, 400},  {13, 312}, {14, 313}, {15, 314}, {27, 455},
+      {29, 448}, {38, 401}, {39, 338}, {46, 454}, {49, 426}};
+  int number = t >= 4 && t <= 12 ? t + 399 : 417;
+  for (const auto& n : kNames)
+    if (n[0] == t) number = n[1];
   return labelText(buffer, size, number);
 }
 
