@@ -1,5 +1,6 @@
 #include "numeric/decomposition.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "numeric/missing.h"
@@ -52,14 +53,25 @@ int vecexp(double* x, int first, int last) {
   return 0;
 }
 
-double rmsdev(const double* x, int first, int last, int step,
-              int centreCode) {
+double rmsdev(const double* x, int first, int last, int step, int centreCode) {
   const double c = centreCode <= 0   ? sumsub(x + 1, first, last, step, 1)
                    : centreCode == 1 ? 0.0
                                      : 1.0;
   double sum = 0.0;
   for (int t = first; t <= last; t += step) sum += (x[t] - c) * (x[t] - c);
   return std::sqrt(sum / ((last - first) / step + 1));
+}
+
+int completeYears(int first, int last, int s, int yearStart, int& ys, int& ye) {
+  auto floorDiv = [](int a, int b) {
+    return static_cast<int>(std::floor(static_cast<double>(a) / b));
+  };
+  const int e = s * floorDiv(first - 1, s) + yearStart;
+  ys = e > first ? e : e < first ? e + s : first;
+  const int r = yearStart == 1 ? s : yearStart - 1;
+  ye = s * floorDiv(last, s) + r - s;
+  if (last - ye >= s) ye += s;
+  return std::max(0, floorDiv(ye, s) - floorDiv(ys - 1, s));
 }
 
 int opsfree(allocatorOps* ops, void* block, std::int64_t bytes, int flags) {

@@ -43,6 +43,12 @@ int vecexp(double* x, int first, int last);
 // centreCode <= 0, 0 when it is 1 and 1 otherwise.
 double rmsdev(const double* x, int first, int last, int step, int centreCode);
 
+// The complete years of positions first..last of a layout whose position 1
+// is the first period of a year, when the years begin at period
+// yearStart (1..s): ys and ye the first and last position they cover; the
+// result is their number (0 when there is none).
+int completeYears(int first, int last, int s, int yearStart, int& ys, int& ye);
+
 // Hands a block back to the free entry of the memory operations it came
 // from (bytes and flags as the host's release expects); a null block or
 // allocator does nothing.

@@ -23,6 +23,15 @@ int addreg(x12MainStructure& state, double coefficient, std::int32_t label,
 // The first group of the list whose code equals `code`, 0 when none.
 int findGroup(x12MainStructure& state, std::int32_t code);
 
+// Prior adjustments of the series (length of month or quarter, leap year,
+// user factors): the factors into priorFactors, priorFactorCount, and
+// priorAdjApplied when applied.  May set the fatal-error flag.
+int adjsrs(x12MainStructure& state, std::int32_t& ok);
+
+// Length-of-month or -quarter factors and weekday tables for the extended
+// positions first..last.
+int lomfact(x12MainStructure& state, int first, int last, int tdGroup);
+
 // Summary of the fixed flags of the regressors with starting values: 0 none
 // has a value, 1 none fixed, 2 some fixed, 3 all fixed.
 int fixsumm(x12MainStructure& state);

@@ -9,8 +9,9 @@
 
 namespace zov {
 namespace {
-int notContained(x12MainStructure& state, const char* routine) {
-  xmsput(currentSession(), kCatX12, 5, {routine, "gtreg"});
+int notContained(x12MainStructure& state, const char* routine,
+                 const char* caller = "gtreg") {
+  xmsput(currentSession(), kCatX12, 5, {routine, caller});
   xrcset(kRcInternal, kRcKindInternal);
   state.fatal = 1;
   return 0;
@@ -24,8 +25,20 @@ int addreg(x12MainStructure& state, double, std::int32_t, std::int32_t,
            std::int32_t, std::int32_t, std::int32_t) {
   return notContained(state, "addreg");
 }
-int findGroup(x12MainStructure& state, std::int32_t) {
-  return notContained(state, "fndint");
+// The list holds no regressor until the model's version lands (every
+// insertion above fails the series), so no group is found.
+int findGroup(x12MainStructure&, std::int32_t) { return 0; }
+// Nothing to do without a prior adjustment; otherwise the series fails.
+int adjsrs(x12MainStructure& state, std::int32_t&) {
+  const bool asked = state.priorAdjKind > 1 || state.priorSeriesCount > 0;
+  return asked ? notContained(state, "adjsrs", "EDITOR") : 0;
+}
+// Nothing to do without a length-of-period adjustment or a calendar effect
+// to remove; otherwise the series fails.
+int lomfact(x12MainStructure& state, int, int, int) {
+  const bool asked =
+      state.priorAdjKind > 1 || state.effTd == 1 || state.effHol == 1;
+  return asked ? notContained(state, "lomfact", "EDITOR") : 0;
 }
 int fixsumm(x12MainStructure& state) { return notContained(state, "fixsumm"); }
 int groupAnyFixed(x12MainStructure& state, int) {

@@ -6,8 +6,8 @@
 
 namespace zov {
 
-double wgtfn(double x, double centre, double sigma, double upper,
-             double lower, int iteration, double previous) {
+double wgtfn(double x, double centre, double sigma, double upper, double lower,
+             int iteration, double previous) {
   const double c = std::fabs(x - centre) / sigma;
   if (c <= upper) {
     if (c > lower && iteration != 1) return (upper - c) / (upper - lower);

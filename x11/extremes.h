@@ -16,8 +16,8 @@ namespace zov {
 // else the previous weight; c > upper: 0 in iteration 1, and in iteration 2
 // -1 (a rejection that later sigmas of the iteration still count) when the
 // previous weight was positive, else the previous weight.
-double wgtfn(double x, double centre, double sigma, double upper,
-             double lower, int iteration, double previous);
+double wgtfn(double x, double centre, double sigma, double upper, double lower,
+             int iteration, double previous);
 
 // sqrt(sum (x(l) - centre)^2 / m) over l = from..to; in iteration 2 the
 // positions whose weight is 0 are left out; 0 when nothing is taken.

@@ -26,9 +26,8 @@ extern const double kForcingWeights[200];
 // cannot be had from the pool the pending condition is reported, the return
 // code is 1016, and it returns 2 with Y untouched.  The corrections are
 // additive in every decomposition mode.
-int frctot(allocatorOps* pool, const double* target, const double* X,
-           double* Y, int first, int last, int s, int& ys, int& ye,
-           int forceStart);
+int frctot(allocatorOps* pool, const double* target, const double* X, double* Y,
+           int first, int last, int s, int& ys, int& ye, int forceStart);
 
 // Rounds X over first..last into Y to roundDecimals decimals (halves
 // upward), each calendar block (up to the next year end) corrected so that
@@ -36,7 +35,7 @@ int frctot(allocatorOps* pool, const double* target, const double* X,
 // values whose rounding error points most the other way (ties to the
 // earlier position).  A first position that ends a year is rounded alone.
 // ok = 0 when a scaled value or total passes 2147483647 (Y partly written).
-int rndtot(const x12MainStructure& state, const double* X, double* Y,
-           int first, int last, int s, int& ok);
+int rndtot(const x12MainStructure& state, const double* X, double* Y, int first,
+           int last, int s, int& ok);
 
 }  // namespace zov

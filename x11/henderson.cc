@@ -142,11 +142,10 @@ int trdsel(x12MainStructure& state, int pass) {
     state.x11ICRatio = ti / tc;
     c = 12 * state.x11ICRatio / state.x11Period;
   }
-  const int endsOnly =
-      trendChoice(c, pass, state.x11Period, state.trendLength,
-                  state.trendFilterLength, state.trendIcRatio);
-  hender(state.x11Trend, state.x11SeasAdj, first, last,
-         state.trendFilterLength, state.trendIcRatio, 1, endsOnly);
+  const int endsOnly = trendChoice(c, pass, state.x11Period, state.trendLength,
+                                   state.trendFilterLength, state.trendIcRatio);
+  hender(state.x11Trend, state.x11SeasAdj, first, last, state.trendFilterLength,
+         state.trendIcRatio, 1, endsOnly);
   return 0;
 }
 

@@ -45,8 +45,8 @@ int hender(double* y, const double* x, int first, int last, int L, double& R,
 // preliminary length stays (only its ends are recomputed), else sets the
 // length and the end-weight ratio R of the full filter.  An I/C ratio of
 // exactly 1.0 belongs to the band that keeps the preliminary filter.
-int trendChoice(double c, int pass, int period, int trendLength,
-                int& length, double& R);
+int trendChoice(double c, int pass, int period, int trendLength, int& length,
+                double& R);
 
 // The trend step of a pass: preliminary Henderson trend of x11SeasAdj, the
 // I/C ratio (x11ICRatio), the length choice and the final trend x11Trend.

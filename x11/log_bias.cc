@@ -6,8 +6,8 @@
 
 namespace zov {
 
-int lgbias(x12MainStructure& state, double* T, const double* S,
-           const double* I, int first, int last, double* C, int s) {
+int lgbias(x12MainStructure& state, double* T, const double* S, const double* I,
+           int first, int last, double* C, int s) {
   double* W = scratchDoubles(state.scratchPool, state.workArrayLength);
   if (W == nullptr) return 0;
   const int n = last - first + 1;

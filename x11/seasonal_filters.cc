@@ -15,9 +15,9 @@
 namespace zov {
 
 const double kEndWeights3x9[40] = {
-    0.246, 0.221, 0.197, 0.173, 0.112, 0.051,  //
-    0.208, 0.192, 0.176, 0.16,  0.144, 0.092, 0.028,  //
-    0.173, 0.163, 0.154, 0.143, 0.133, 0.123, 0.079, 0.032,  //
+    0.246, 0.221, 0.197, 0.173, 0.112, 0.051,                       //
+    0.208, 0.192, 0.176, 0.16,  0.144, 0.092, 0.028,                //
+    0.173, 0.163, 0.154, 0.143, 0.133, 0.123, 0.079, 0.032,         //
     0.141, 0.137, 0.132, 0.128, 0.123, 0.117, 0.113, 0.075, 0.034,  //
     0.084, 0.12,  0.118, 0.117, 0.116, 0.114, 0.113, 0.111, 0.073, 0.034};
 
@@ -130,8 +130,8 @@ void smoothPeriod(const double* x, double* y, int n, int kind) {
       if (n == 5) {
         y[3] = mean(x, 5);
       } else {
-        y[3] = (x[1] * 9 + (x[2] + x[3] + x[4]) * 13 + x[5] * 8 + x[6] * 4) /
-               60;
+        y[3] =
+            (x[1] * 9 + (x[2] + x[3] + x[4]) * 13 + x[5] * 8 + x[6] * 4) / 60;
         y[n - 2] = (x[n] * 9 + (x[n - 1] + x[n - 2] + x[n - 3]) * 13 +
                     x[n - 4] * 8 + x[n - 5] * 4) /
                    60;
@@ -203,8 +203,8 @@ int sesfilWith(x12MainStructure& state, int first, int last, int s,
     for (int t = i; t <= last; t += s) state.x11SeasonalFactors[t] = w.y[++n];
   }
   const bool threeBy15 = state.seasonalFilterKind == 5;
-  centre(state, state.x11SeasonalFactors, state.x11OutlierAdjusted, first,
-         last, s, [&](int) { return threeBy15; });
+  centre(state, state.x11SeasonalFactors, state.x11OutlierAdjusted, first, last,
+         s, [&](int) { return threeBy15; });
   return 0;
 }
 
@@ -309,7 +309,8 @@ int msrcmpWith(x12MainStructure& state, int first, int last, int s,
     ibar[k] /= m;
     sbar[k] /= m;
   }
-  if (anyRatio) state.globalMsr = dbleq(totalS, 0.0) ? kMissingI : totalI / totalS;
+  if (anyRatio)
+    state.globalMsr = dbleq(totalS, 0.0) ? kMissingI : totalI / totalS;
   if (mode == 2)
     for (int k = 0; k < s; ++k) ibar[k] *= 100, sbar[k] *= 100;
   return 0;
@@ -337,15 +338,15 @@ class filterFactoid {
   filterFactoid(x12MainStructure& state, bool on) : state_(state) {
     if (!on || state.outputManager == nullptr) return;
     const bool x13 = state.procName[2] == '3';
-    const char* path = x13 ? "Oqa.X13.SeasonalFilter" : "Oqa.X12.SeasonalFilter";
+    const char* path =
+        x13 ? "Oqa.X13.SeasonalFilter" : "Oqa.X12.SeasonalFilter";
     outputAttribute e[] = {attrCounted(rvk::kSystem, "rvk", 3),
                            attrCounted(rvk::kClassWord, "factoid", 7),
                            attrHandle(rvk::kHandleOut, nullptr),
                            attrText(rvk::kPath, xtvlit(path)),
                            attrInt(rvk::kMinusOne, -1),
                            attrText(rvk::kName, xtvlit("SeasonalFilter")),
-                           attrText(rvk::kFactoidTitle,
-                                    xtvmsga(kCatX12, 610))};
+                           attrText(rvk::kFactoidTitle, xtvmsga(kCatX12, 610))};
     check(rvkCall(state.outputManager, nullptr, rvk::kCreate, 7, e));
     handle_ = e[2].value.handle;
   }
@@ -359,7 +360,8 @@ class filterFactoid {
       check(rvkCall(handle_, nullptr, rvk::kAddItem, static_cast<int>(N), e));
   }
   void empty() {
-    if (handle_ != nullptr) check(rvkCall(handle_, nullptr, rvk::kAddItem, 0, nullptr));
+    if (handle_ != nullptr)
+      check(rvkCall(handle_, nullptr, rvk::kAddItem, 0, nullptr));
   }
   void trial(int h) {
     item({attrText(rvk::kName, xtvlit("GlobalMSR")), attrInt(rvk::kValue, h)});
@@ -369,8 +371,8 @@ class filterFactoid {
     const int n = static_cast<int>(std::strlen(state_.seriesName));
     outputAttribute e[] = {
         attrText(rvk::kVarName, xtvlit("variable_title")),
-        attrText(rvk::kValue, xtvmsga(kCatX12, 999,
-                                      {msgArg::chars(n, state_.seriesName)}))};
+        attrText(rvk::kValue,
+                 xtvmsga(kCatX12, 999, {msgArg::chars(n, state_.seriesName)}))};
     check(rvkCall(handle_, nullptr, rvk::kClose, 2, e));
   }
 
@@ -414,7 +416,8 @@ int msrsel(x12MainStructure& state, int first, int lastMsr, int lastFilter,
       } else {
         code = 2;
         f.trial(h);
-        f.item({attrInt(rvk::kColumnIndex, 2), attrText(rvk::kValue, xtvlit("*"))});
+        f.item({attrInt(rvk::kColumnIndex, 2),
+                attrText(rvk::kValue, xtvlit("*"))});
         f.item({attrText(rvk::kName, xtvlit("GlobalMSR")),
                 attrText(rvk::kValue, xtvlit("*"))});
         f.item({attrInt(rvk::kColumnIndex, 2),
@@ -429,7 +432,8 @@ int msrsel(x12MainStructure& state, int first, int lastMsr, int lastFilter,
     f.item({attrInt(rvk::kColumnIndex, 2),
             attrText(rvk::kValue, xtvlit(filterName(code), 3))});
     for (int k = 0; k < s; ++k) {
-      if (state.x11SeasFilterByPeriod[k] == 6) state.x11SeasFilterByPeriod[k] = code;
+      if (state.x11SeasFilterByPeriod[k] == 6)
+        state.x11SeasFilterByPeriod[k] = code;
     }
     for (int k = 0; k < s; ++k) {
       const int c = state.x11SeasFilterByPeriod[k];
@@ -444,8 +448,8 @@ int msrsel(x12MainStructure& state, int first, int lastMsr, int lastFilter,
   return 0;
 }
 
-int sfnorm(x12MainStructure& state, double* factors, int first, int last,
-           int s, const std::int32_t* codes) {
+int sfnorm(x12MainStructure& state, double* factors, int first, int last, int s,
+           const std::int32_t* codes) {
   centre(state, factors, state.x11OutlierAdjusted, first, last, s,
          [&](int t) { return codes[periodOf(t, s) - 1] == 5; });
   return 0;

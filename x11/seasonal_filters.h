@@ -84,7 +84,7 @@ int msrCode(double x);
 // Re-centres finished seasonal factors in place (the D pass); a period whose
 // code in `codes` (1-based by period) is 5 takes its end values of the
 // centring average from the neighbouring year.
-int sfnorm(x12MainStructure& state, double* factors, int first, int last,
-           int s, const std::int32_t* codes);
+int sfnorm(x12MainStructure& state, double* factors, int first, int last, int s,
+           const std::int32_t* codes);
 
 }  // namespace zov

@@ -17,8 +17,8 @@ bool fullWeight(double w) { return dbleq(w, 1.0); }
 
 }  // namespace
 
-int repext(double* si, double* repl, const double* weights, int first,
-           int last, int s) {
+int repext(double* si, double* repl, const double* weights, int first, int last,
+           int s) {
   for (int t = 1; t <= last; ++t) repl[t] = kNotReplaced;
   for (int k = 1; k <= s; ++k) {
     const int t0 = first + k - 1;
@@ -81,8 +81,7 @@ int sfstepWith(x12MainStructure& state, int step, int first, int last, int s,
     if (step == 2) msrcmpWith(state, first, last, s, work);
     sesfilWith(state, first, last, s, work);
   }
-  irregularAndWeights(state, first, last, s, adjustType, sigmaFirst,
-                      sigmaLast);
+  irregularAndWeights(state, first, last, s, adjustType, sigmaFirst, sigmaLast);
   if (adjustType < 2) sesfilWith(state, first, last, s, work);
   return 0;
 }
@@ -113,8 +112,7 @@ int sfstep(x12MainStructure& state, int step, int first, int last, int s,
                  nullptr, 129);
   if (state.fatal) return 0;
   // 3-5.
-  irregularAndWeights(state, first, last, s, adjustType, sigmaFirst,
-                      sigmaLast);
+  irregularAndWeights(state, first, last, s, adjustType, sigmaFirst, sigmaLast);
   // 6. The replacement values (printed only).
   const int number = step == 1 ? 111 : 134;
   if (state.tablePrintFlags[number] != 0) {

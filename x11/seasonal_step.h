@@ -13,8 +13,8 @@ namespace zov {
 // average of its weighted value and the four nearest full-weight values of
 // its period ((w si + sum) / (w + 4)), or by the period's mean when fewer
 // than four exist; repl gets the new values, 1e17 elsewhere (1..last).
-int repext(double* si, double* repl, const double* weights, int first,
-           int last, int s);
+int repext(double* si, double* repl, const double* weights, int first, int last,
+           int s);
 
 // One seasonal factor step (step 1 or 2 of the B pass) over first..last,
 // printing over printFirst..printLast; the extreme-value sigmas run over
@@ -28,7 +28,6 @@ int sfstepWith(x12MainStructure& state, int step, int first, int last, int s,
                int adjustType, int sigmaFirst, int sigmaLast, double* work);
 
 // series(t) minus (mode 1) or divided by (other modes) prior(t).
-int rmprior(double* series, const double* prior, int first, int last,
-            int mode);
+int rmprior(double* series, const double* prior, int first, int last, int mode);
 
 }  // namespace zov

@@ -22,7 +22,14 @@ namespace {
 // level in the first pass only).
 int kindFlag(int k, int pass) {
   switch (k) {
-    case 1: case 2: case 6: case 7: case 11: case 12: case 15: case 19:
+    case 1:
+    case 2:
+    case 6:
+    case 7:
+    case 11:
+    case 12:
+    case 15:
+    case 19:
       return 0;
     case 3:
       return pass == 1 ? 0 : 1;
@@ -80,8 +87,7 @@ class scratchSeries {
 }  // namespace
 
 int table(x12MainStructure& state, const double* series, int first, int last,
-          int k, int variant, int iopt, const double* extra,
-          int tableNumber) {
+          int k, int variant, int iopt, const double* extra, int tableNumber) {
   // 1.
   scratchSeries work(state);
   double* Y = work.get();
@@ -108,17 +114,20 @@ int table(x12MainStructure& state, const double* series, int first, int last,
       f += pc;
     } else {
       pc = f;
-      if ((pass == 1 && in(k, {2, 6, 7})) || (pass == 4 && k == 12 && variant == 3) ||
-          (pass == 4 && k == 11 && variant == 6) || (pass == 5 && in(k, {6, 7})) ||
-          (pass == 0 && k == 1))
+      if ((pass == 1 && in(k, {2, 6, 7})) ||
+          (pass == 4 && k == 12 && variant == 3) ||
+          (pass == 4 && k == 11 && variant == 6) ||
+          (pass == 5 && in(k, {6, 7})) || (pass == 0 && k == 1))
         pc = 1;
-      if ((pass == 4 && in(k, {10, 16}) && variant == 2) || (pass == 1 && k == 18))
+      if ((pass == 4 && in(k, {10, 16}) && variant == 2) ||
+          (pass == 1 && k == 18))
         pc = 0;
       f += pc;
     }
     if (pass == 5 && in(k, {5, 7, 8})) f = 1;
     if (mode != 1) {
-      if ((pass == 1 && in(k, {2, 6, 7})) || (pass == 4 && k == 12 && variant == 3) ||
+      if ((pass == 1 && in(k, {2, 6, 7})) ||
+          (pass == 4 && k == 12 && variant == 3) ||
           (pass == 4 && k == 11 && variant == 6) || (pass == 0 && k == 1))
         f = 2;
       if (pass == 1 && k == 10) f = 0;
@@ -169,10 +178,10 @@ int table(x12MainStructure& state, const double* series, int first, int last,
   // 6. Start date.
   int p = s > 0 ? first % s : 0;
   if (p == 0) p = s;
-  const int year = first > state.posFirstBackcast ||
-                           (first > s && state.backcastCount > 0)
-                       ? state.x11StartYear + (first - 1) / s
-                       : state.x11StartYear;
+  const int year =
+      first > state.posFirstBackcast || (first > s && state.backcastCount > 0)
+          ? state.x11StartYear + (first - 1) / s
+          : state.x11StartYear;
   const int m = last - first + 1;
   // 7.
   int title = 0;
@@ -191,11 +200,16 @@ int table(x12MainStructure& state, const double* series, int first, int last,
   // 9. Extra labels.
   int labels[3] = {-1, -1, -1};
   switch (tableNumber) {
-    case 117: case 122: case 127: case 132: case 193: case 195:
+    case 117:
+    case 122:
+    case 127:
+    case 132:
+    case 193:
+    case 195:
       labels[0] = state.seasonalPeriod == 12 ? 1291 : 1292;
-      labels[1] = state.pseudoAdditive         ? 1294
-                  : state.transformCode == 0   ? 1293
-                                               : 1293 + (mode == 1 ? 1 : 0);
+      labels[1] = state.pseudoAdditive       ? 1294
+                  : state.transformCode == 0 ? 1293
+                                             : 1293 + (mode == 1 ? 1 : 0);
       labels[2] = tableNumber == 195 ? 0 : -1;
       break;
     case 192:
@@ -266,8 +280,8 @@ int table(x12MainStructure& state, const double* series, int first, int last,
     internal("In table: Absolute average not working yet.");
   }
   // 13.
-  prtsrs(state, title, shortName, r, c, b, v, year, p - 1, m, Y + 1, low,
-         high, pc, extra, labels[0], labels[1], labels[2]);
+  prtsrs(state, title, shortName, r, c, b, v, year, p - 1, m, Y + 1, low, high,
+         pc, extra, labels[0], labels[1], labels[2]);
   // 14. Continuation block.
   if (h > 0) {
     int r2 = iopt == 2 ? 1 : iopt == 5 ? r : 2;
@@ -304,22 +318,22 @@ int pair(x12MainStructure& state, const double* series, int first, int last,
 }  // namespace
 
 int printAndSave(x12MainStructure& state, const double* series, int first,
-                 int last, int kind, int variant, int iopt,
-                 const double* extra, int tableNumber) {
+                 int last, int kind, int variant, int iopt, const double* extra,
+                 int tableNumber) {
   return pair(state, series, first, last, first, last, kind, variant, iopt, 1,
               tableNumber, tableNumber, extra);
 }
 
-int tabpair(x12MainStructure& state, const double* series, int first,
-            int last, int kind, int variant, int iopt, int selector,
-            int tableA, int tableB, const double* extra) {
+int tabpair(x12MainStructure& state, const double* series, int first, int last,
+            int kind, int variant, int iopt, int selector, int tableA,
+            int tableB, const double* extra) {
   const int from = state.outExtendBackward ? state.posX11Start : first;
   return pair(state, series, first, last, from, last, kind, variant, iopt,
               selector, tableA, tableB, extra);
 }
 
-int tabpair2(x12MainStructure& state, const double* series, int first,
-             int last, int first2, int last2, int kind, int variant, int iopt,
+int tabpair2(x12MainStructure& state, const double* series, int first, int last,
+             int first2, int last2, int kind, int variant, int iopt,
              int selector, int tableA, int tableB, const double* extra) {
   const int from = state.outExtendBackward ? std::min(first, first2) : first;
   const int to = state.outExtendForward ? std::max(last, last2) : last;

@@ -28,11 +28,11 @@ int table(x12MainStructure& state, const double* series, int first, int last,
 // above 4 does nothing.  tabpair saves from posX11Start when the OUT= data
 // set extends backward; tabpair2 over the union of two spans where the
 // OUT= data set extends that way.
-int tabpair(x12MainStructure& state, const double* series, int first,
-            int last, int kind, int variant, int iopt, int selector,
-            int tableA, int tableB, const double* extra);
-int tabpair2(x12MainStructure& state, const double* series, int first,
-             int last, int first2, int last2, int kind, int variant, int iopt,
+int tabpair(x12MainStructure& state, const double* series, int first, int last,
+            int kind, int variant, int iopt, int selector, int tableA,
+            int tableB, const double* extra);
+int tabpair2(x12MainStructure& state, const double* series, int first, int last,
+             int first2, int last2, int kind, int variant, int iopt,
              int selector, int tableA, int tableB, const double* extra);
 
 // The OUT= flag of table n for the current variable (0 without a plan).
@@ -41,7 +41,7 @@ bool tableSaved(const x12MainStructure& state, int n);
 // Prints (when its print flag is set) and saves (when its OUT= flag is set)
 // one table; the save is skipped once the fatal-error flag is set.
 int printAndSave(x12MainStructure& state, const double* series, int first,
-                 int last, int kind, int variant, int iopt,
-                 const double* extra, int tableNumber);
+                 int last, int kind, int variant, int iopt, const double* extra,
+                 int tableNumber);
 
 }  // namespace zov

@@ -51,9 +51,8 @@ std::vector<long double> solve(matrix a, std::vector<long double> b) {
 }
 
 // min sum (D w)^2 subject to C w = c, by its KKT system.
-std::vector<long double> constrainedLeastSquares(const matrix& D,
-                                                 const matrix& C,
-                                                 const std::vector<long double>& c) {
+std::vector<long double> constrainedLeastSquares(
+    const matrix& D, const matrix& C, const std::vector<long double>& c) {
   const std::size_t n = D[0].size(), k = C.size();
   matrix K(n + k, std::vector<long double>(n + k, 0.0L));
   std::vector<long double> rhs(n + k, 0.0L);
@@ -139,7 +138,9 @@ TEST(FiltersTest, MusgraveEndWeights) {
     double R;
     std::vector<double> u;
   } const cases[] = {
-      {13, 7, 3.5,
+      {13,
+       7,
+       3.5,
        {-0.09186, -0.05811, 0.01202, 0.11977, 0.24390, 0.35315, 0.42113}},
       {9, 5, 1.0, {-0.15554, -0.03384, 0.18536, 0.42429, 0.57972}}};
   for (const Case& c : cases) {
@@ -173,13 +174,13 @@ TEST(FiltersTest, TrendLengthChoice) {
     int keep, length;
     double R;
   } const cases[] = {
-      {0.8, 3, 12, 0, 0, 9, 1.0},   {2.0, 3, 12, 0, 1, 13, 3.5},
-      {4.0, 3, 12, 0, 0, 23, 4.5},  {3.5, 3, 12, 0, 0, 23, 4.5},
-      {1.0, 3, 12, 0, 1, 13, 3.5},  {0.9, 2, 12, 0, 0, 9, 1.0},
-      {1.2, 2, 12, 0, 1, 13, 3.5},  {4.0, 2, 12, 0, 1, 13, 3.5},
-      {1.0, 2, 12, 0, 1, 13, 3.5},  {kMissingI, 2, 12, 0, 1, 13, 3.5},
+      {0.8, 3, 12, 0, 0, 9, 1.0},        {2.0, 3, 12, 0, 1, 13, 3.5},
+      {4.0, 3, 12, 0, 0, 23, 4.5},       {3.5, 3, 12, 0, 0, 23, 4.5},
+      {1.0, 3, 12, 0, 1, 13, 3.5},       {0.9, 2, 12, 0, 0, 9, 1.0},
+      {1.2, 2, 12, 0, 1, 13, 3.5},       {4.0, 2, 12, 0, 1, 13, 3.5},
+      {1.0, 2, 12, 0, 1, 13, 3.5},       {kMissingI, 2, 12, 0, 1, 13, 3.5},
       {kMissingI, 3, 12, 0, 0, 23, 4.5}, {0.9, 3, 4, 0, 0, 5, f},
-      {4.0, 3, 4, 0, 0, 7, 4.5},    {0.5, 3, 12, 13, 1, 13, 3.5},
+      {4.0, 3, 4, 0, 0, 7, 4.5},         {0.5, 3, 12, 13, 1, 13, 3.5},
       {0.5, 3, 12, 17, 0, 17, 3.5}};
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.c << " pass " << c.pass);
@@ -220,10 +221,9 @@ TEST(FiltersTest, SeasonalMovingAverageWeights) {
   struct Case {
     int b, c, n, at;
     std::vector<double> w;
-  } const centre[] = {
-      {3, 3, 9, 5, {0, 0, 1, 2, 3, 2, 1, 0, 0}},
-      {3, 5, 9, 5, {0, 1, 2, 3, 3, 3, 2, 1, 0}},
-      {2, 12, 13, 7, {1, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 1}}};
+  } const centre[] = {{3, 3, 9, 5, {0, 0, 1, 2, 3, 2, 1, 0, 0}},
+                      {3, 5, 9, 5, {0, 1, 2, 3, 3, 3, 2, 1, 0}},
+                      {2, 12, 13, 7, {1, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 1}}};
   for (const Case& c : centre) {
     const double scale = c.b * c.c;
     const auto w = responses(c.n, c.at, [&](const double* x, double* y) {
@@ -238,8 +238,8 @@ TEST(FiltersTest, SeasonalMovingAverageWeights) {
     std::vector<double> w;
     double scale;
   } const ends[] = {
-      {2, 8, 1, {11, 11, 5}, 27},      {2, 8, 2, {7, 10, 7, 3}, 27},
-      {3, 9, 1, {17, 17, 17, 9}, 60},  {3, 9, 2, {15, 15, 15, 11, 4}, 60},
+      {2, 8, 1, {11, 11, 5}, 27},           {2, 8, 2, {7, 10, 7, 3}, 27},
+      {3, 9, 1, {17, 17, 17, 9}, 60},       {3, 9, 2, {15, 15, 15, 11, 4}, 60},
       {3, 9, 3, {9, 13, 13, 13, 8, 4}, 60}, {7, 6, 1, {0.61, 0.39}, 1}};
   for (const End& e : ends) {
     SCOPED_TRACE(::testing::Message() << e.kind << " at " << e.at);
@@ -327,8 +327,9 @@ TEST(FiltersTest, MsrFilterChoice) {
   struct Case {
     double msr;
     int code;
-  } const cases[] = {{2.5, 1}, {6.5, 3}, {3.5, 2}, {5.5, 2}, {3.0, 0},
-                     {6.0, 0}, {kMissing, 3}, {kMissingI, 3}, {1.0, 1}};
+  } const cases[] = {{2.5, 1},      {6.5, 3},       {3.5, 2},
+                     {5.5, 2},      {3.0, 0},       {6.0, 0},
+                     {kMissing, 3}, {kMissingI, 3}, {1.0, 1}};
   for (const Case& c : cases) EXPECT_EQ(msrCode(c.msr), c.code) << c.msr;
 
   // An MSR that cannot be computed (no seasonal movement): 999.99 for every
@@ -384,9 +385,9 @@ TEST(FiltersTest, WeightOfOneValue) {
     int iteration;
     double previous, weight;
   } const cases[] = {
-      {1.15, 2, 1.0, 1.0},  {1.25, 2, 1.0, 0.0},   {1.20, 2, 1.0, 0.5},
-      {1.20, 1, 1.0, 1.0},  {1.30, 1, 1.0, 0.0},   {1.30, 2, 1.0, -1.0},
-      {1.30, 2, 0.0, 0.0},  {1.05, 2, 0.0, 0.0},   {0.80, 2, 0.0, 0.5}};
+      {1.15, 2, 1.0, 1.0}, {1.25, 2, 1.0, 0.0}, {1.20, 2, 1.0, 0.5},
+      {1.20, 1, 1.0, 1.0}, {1.30, 1, 1.0, 0.0}, {1.30, 2, 1.0, -1.0},
+      {1.30, 2, 0.0, 0.0}, {1.05, 2, 0.0, 0.0}, {0.80, 2, 0.0, 0.5}};
   for (const Case& c : cases) {
     const double w = wgtfn(c.x, 1.0, 0.1, 2.5, 1.5, c.iteration, c.previous);
     EXPECT_NEAR(w, c.weight, 1e-9) << c.x << " " << c.iteration;
@@ -440,8 +441,9 @@ TEST(FiltersTest, ReplacementOfExtremeValues) {
   // full-weight values of its period) / (w + 4).
   w[3] = 0.5;
   repext(si.data(), repl.data(), w.data(), 1, n, 12);
-  const double expected = (0.5 * before[3] + before[15] + before[27] +
-                           before[39] + before[51]) / 4.5;
+  const double expected =
+      (0.5 * before[3] + before[15] + before[27] + before[39] + before[51]) /
+      4.5;
   EXPECT_DOUBLE_EQ(si[3], expected);
   EXPECT_DOUBLE_EQ(repl[3], expected);
   // A middle value takes two later and two earlier values.
@@ -449,7 +451,8 @@ TEST(FiltersTest, ReplacementOfExtremeValues) {
   w.assign(n + 2, 1.0);
   w[39] = 0.0;
   repext(si.data(), repl.data(), w.data(), 1, n, 12);
-  EXPECT_DOUBLE_EQ(si[39], (before[51] + before[63] + before[27] + before[15]) / 4);
+  EXPECT_DOUBLE_EQ(si[39],
+                   (before[51] + before[63] + before[27] + before[15]) / 4);
   // A period with only three full-weight values: the mean of all its SI.
   si = before;
   w.assign(n + 2, 1.0);
@@ -519,8 +522,10 @@ TEST(FiltersTest, ForcingWeightsFollowTheirRule) {
 TEST(FiltersTest, ForcingKeepsYearlyTotals) {
   struct Case {
     int s, forceStart, years, ys, ye;
-  } const cases[] = {{12, 1, 10, 1, 120}, {12, 4, 10, 4, 111},
-                     {4, 1, 7, 1, 28},    {4, 3, 7, 3, 26}};
+  } const cases[] = {{12, 1, 10, 1, 120},
+                     {12, 4, 10, 4, 111},
+                     {4, 1, 7, 1, 28},
+                     {4, 3, 7, 3, 26}};
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.s << " start " << c.forceStart);
     const int n = c.s * c.years;
@@ -566,8 +571,7 @@ TEST(FiltersTest, ForcingRefusesWhatItCannotDo) {
                      },
                      nullptr};
   std::vector<double> Z(122, 1.0), W(122, -7.0);
-  EXPECT_EQ(frctot(&empty, Z.data(), Z.data(), W.data(), 1, 120, 12, ys, ye,
-                   1),
+  EXPECT_EQ(frctot(&empty, Z.data(), Z.data(), W.data(), 1, 120, 12, ys, ye, 1),
             2);
   for (int t = 1; t <= 120; ++t) EXPECT_EQ(W[t], -7.0);
 }
@@ -577,10 +581,10 @@ TEST(FiltersTest, RoundingKeepsBlockTotals) {
   struct Case {
     std::vector<double> x, y;  // one block of s = 4 from position 1
   } const cases[] = {
-      {{1.4, 1.4, 1.4}, {2, 1, 1}},             // total 4.2 -> 4
+      {{1.4, 1.4, 1.4}, {2, 1, 1}},                // total 4.2 -> 4
       {{-2.5, -2.7, -2.2, 0.0}, {-2, -3, -2, 0}},  // halves upward
-      {{1.6, 1.6, 1.6, 0.0}, {1, 2, 2, 0}},     // total 4.8 -> 5: one less
-      {{0.5, 0.5, 0.5, 0.5}, {0, 1, 0, 1}}};    // total 2: errors +0.5 each
+      {{1.6, 1.6, 1.6, 0.0}, {1, 2, 2, 0}},        // total 4.8 -> 5: one less
+      {{0.5, 0.5, 0.5, 0.5}, {0, 0, 1, 1}}};  // total 2: ties to the earlier
   for (const Case& c : cases) {
     const int n = static_cast<int>(c.x.size());
     std::vector<double> X(n + 2), Y(n + 2);
@@ -591,7 +595,7 @@ TEST(FiltersTest, RoundingKeepsBlockTotals) {
     double total = 0, sum = 0;
     for (int i = 0; i < n; ++i) total += c.x[i], sum += Y[i + 1];
     EXPECT_EQ(sum, std::floor(total + 0.5));
-    (void)c.y;
+    for (int i = 0; i < n; ++i) EXPECT_EQ(Y[i + 1], c.y[i]) << i;
   }
   // Halves upward, also for negative values, when nothing needs moving.
   std::vector<double> X{0, -2.7, -2.2, 5.0, 0.0}, Y(5);

@@ -41,16 +41,16 @@ struct workArea {
     st.sigmaUpper = 2.5;
     st.missingReplacement = 1e9;
     for (double** p :
-         {&st.originalSeries, &st.preparedSeries, &st.preparedSeries2,
-          &st.priorFactors, &st.extendedSeries, &st.x11ModSeries,
-          &st.x11Trend, &st.x11SIRatios, &st.x11SeasonalFactors,
-          &st.x11SeasAdj, &st.x11Irregular, &st.x11IrregWeights,
-          &st.x11ExtremeFactors, &st.x11YearSigma, &st.x11TdFactors,
-          &st.x11OutlierAdjusted, &st.x11AuxFactorsA, &st.x11AuxFactorsB,
-          &st.priorAdjFactors, &st.regFactorTd, &st.regFactorHol,
-          &st.regFactorAO, &st.regFactorLS, &st.regFactorTC,
-          &st.regFactorUser, &st.regFactorUserSeas, &st.regFactorCombined,
-          &st.x11SeriesCopy1, &st.x11SeriesCopy2, &st.x11SeriesCopy3}) {
+         {&st.originalSeries,     &st.preparedSeries,    &st.preparedSeries2,
+          &st.priorFactors,       &st.extendedSeries,    &st.x11ModSeries,
+          &st.x11Trend,           &st.x11SIRatios,       &st.x11SeasonalFactors,
+          &st.x11SeasAdj,         &st.x11Irregular,      &st.x11IrregWeights,
+          &st.x11ExtremeFactors,  &st.x11YearSigma,      &st.x11TdFactors,
+          &st.x11OutlierAdjusted, &st.x11AuxFactorsA,    &st.x11AuxFactorsB,
+          &st.priorAdjFactors,    &st.regFactorTd,       &st.regFactorHol,
+          &st.regFactorAO,        &st.regFactorLS,       &st.regFactorTC,
+          &st.regFactorUser,      &st.regFactorUserSeas, &st.regFactorCombined,
+          &st.x11SeriesCopy1,     &st.x11SeriesCopy2,    &st.x11SeriesCopy3}) {
       arrays.emplace_back(n + 2, 0.0);
       *p = arrays.back().data();
     }
