@@ -5,6 +5,12 @@
 #include "numeric/power.h"
 
 namespace zov {
+namespace {
+
+// dbleq(x, 0), inline in the loops over the series.
+inline bool isZero(double x) { return std::fabs(x) < kZeroTolerance; }
+
+}  // namespace
 
 double wgtfn(double x, double centre, double sigma, double upper, double lower,
              int iteration, double previous) {
@@ -22,7 +28,7 @@ double rsigma(const double* x, double centre, int from, int to, int iteration,
   double sum = 0.0;
   int m = 0;
   for (int l = from; l <= to; ++l) {
-    if (iteration == 2 && dbleq(weights[l], 0.0)) continue;
+    if (iteration == 2 && isZero(weights[l])) continue;
     sum += (x[l] - centre) * (x[l] - centre);
     ++m;
   }
@@ -57,7 +63,7 @@ int xtrwgt(x12MainStructure& state, const double* irregular, int first,
       }
       sigma = rsigma(irregular, centre, from, to, iteration, weights);
       yearSigma[j++] = sigma;
-      if (dbleq(sigma, 0.0)) continue;
+      if (isZero(sigma)) continue;
       for (int t = wFrom; t <= wTo; ++t)
         weights[t] = wgtfn(irregular[t], centre, sigma, state.sigmaUpper,
                            state.sigmaLower, iteration, weights[t]);

@@ -1,5 +1,6 @@
 #include "x11/seasonal_filters.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -40,14 +41,24 @@ const double kEndWeights3x15[100] = {
     0.06667, 0.06667, 0.06667, 0.06667, 0.06667, 0.06667, 0.04444, 0.0222};
 
 int cmpma(const double* x, double* y, int first, int last, int b, int c) {
+  // The b x c average is one filter of b + c - 1 terms with the integer
+  // weights min(i + 1, b, c, b + c - 1 - i), i = 0 .. b + c - 2, over
+  // x(t - e + 1 + i), scaled by 1 / (b c).
   const int e = (b + c) / 2;
+  const int terms = b + c - 1;
+  constexpr int kMaxTerms = 64;
+  double w[kMaxTerms];
   const double scale = 1.0 / (static_cast<double>(b) * c);
+  for (int i = 0; i < terms && terms <= kMaxTerms; ++i)
+    w[i] = std::min({i + 1, b, c, terms - i});
   for (int t = first + e - 1; t <= last - e + 1; ++t) {
-    // The b x c average is a c-term sum averaged over b shifts: sum over
-    // i = 0 .. b + c - 2 of min(i + 1, b, c, b + c - 1 - i) x(t - e + 1 + i).
     double sum = 0.0;
-    for (int j = 0; j < b; ++j)
-      for (int k = 0; k < c; ++k) sum += x[t - e + 1 + j + k];
+    if (terms <= kMaxTerms) {
+      for (int i = 0; i < terms; ++i) sum += w[i] * x[t - e + 1 + i];
+    } else {
+      for (int j = 0; j < b; ++j)
+        for (int k = 0; k < c; ++k) sum += x[t - e + 1 + j + k];
+    }
     y[t] = sum * scale;
   }
   return 0;

@@ -1,5 +1,7 @@
 #include "x11/seasonal_step.h"
 
+#include <cmath>
+
 #include "numeric/decomposition.h"
 #include "numeric/power.h"
 #include "numeric/vector.h"
@@ -13,7 +15,8 @@ namespace {
 
 inline constexpr double kNotReplaced = 1e17;
 
-bool fullWeight(double w) { return dbleq(w, 1.0); }
+// dbleq(w, 1), inline in the loops over the series.
+inline bool fullWeight(double w) { return std::fabs(w - 1.0) < kZeroTolerance; }
 
 }  // namespace
 
