@@ -59,4 +59,24 @@ int opsfree(allocatorOps* ops, void* block, std::int64_t bytes, int flags);
 // none, after reporting the pending host condition and return code 1016.
 double* scratchDoubles(allocatorOps* ops, int n);
 
+// A scratch array of n + 1 doubles (scratchDoubles) given back to its
+// memory operations when it goes out of scope; get() is null when none
+// could be had (the condition is reported).
+class scratchArray {
+ public:
+  scratchArray(allocatorOps* ops, int n)
+      : ops_(ops), n_(n), data_(scratchDoubles(ops, n)) {}
+  ~scratchArray() {
+    opsfree(ops_, data_, static_cast<std::int64_t>(n_ + 1) * 8, 0);
+  }
+  scratchArray(const scratchArray&) = delete;
+  scratchArray& operator=(const scratchArray&) = delete;
+  double* get() const { return data_; }
+
+ private:
+  allocatorOps* ops_;
+  int n_;
+  double* data_;
+};
+
 }  // namespace zov

@@ -10,6 +10,7 @@
 #include "numeric/power.h"
 #include "numeric/series.h"
 #include "numeric/vector.h"
+#include "output/factoid.h"
 #include "regarima/regvars.h"
 #include "zov/bind/logprint.h"
 #include "zov/bind/output.h"
@@ -50,15 +51,8 @@ void missingFactoid(x12MainStructure& st, int missing, int tooLarge,
   if (st.outputManager == nullptr) return;
   const char* path = st.procName[2] == '3' ? "oqa.x13.MissingExtreme"
                                            : "oqa.x12.MissingExtreme";
-  outputAttribute e[] = {attrCounted(rvk::kSystem, "rvk", 3),
-                         attrCounted(rvk::kClassWord, "factoid", 7),
-                         attrHandle(rvk::kHandleOut, nullptr),
-                         attrText(rvk::kPath, xtvlit(path)),
-                         attrInt(rvk::kMinusOne, -1),
-                         attrText(rvk::kName, xtvlit("MissingExtreme")),
-                         attrText(rvk::kFactoidTitle, xtvmsg(kCatX12, 964))};
-  check(rvkCall(st.outputManager, nullptr, rvk::kCreate, 7, e));
-  void* f = e[2].value.handle;
+  void* f = factoidCreate(st.outputManager, path, "MissingExtreme",
+                          xtvmsg(kCatX12, 964));
   if (f == nullptr) return;
   const int rows[3][2] = {{965, missing}, {966, tooLarge}, {967, total}};
   for (const auto& r : rows) {
@@ -91,17 +85,7 @@ int dbleqm(double a, double b) {
 bool allocateSeriesWork(x12MainStructure& st) {
   const int n = st.workArrayLength;
   const std::size_t bytes = static_cast<std::size_t>(n + 2) * sizeof(double);
-  for (double** p :
-       {&st.originalSeries,     &st.preparedSeries,    &st.preparedSeries2,
-        &st.priorFactors,       &st.extendedSeries,    &st.x11ModSeries,
-        &st.x11Trend,           &st.x11SIRatios,       &st.x11SeasonalFactors,
-        &st.x11SeasAdj,         &st.x11Irregular,      &st.x11IrregWeights,
-        &st.x11ExtremeFactors,  &st.x11YearSigma,      &st.x11TdFactors,
-        &st.x11OutlierAdjusted, &st.x11AuxFactorsA,    &st.x11AuxFactorsB,
-        &st.priorAdjFactors,    &st.regFactorTd,       &st.regFactorHol,
-        &st.regFactorAO,        &st.regFactorLS,       &st.regFactorTC,
-        &st.regFactorUser,      &st.regFactorUserSeas, &st.regFactorCombined,
-        &st.x11SeriesCopy1,     &st.x11SeriesCopy2,    &st.x11SeriesCopy3}) {
+  for (double** p : seriesWorkArrays(st)) {
     *p = static_cast<double*>(opsalloc(st.scratchPool, bytes));
     if (*p == nullptr) return scratchDoubles(nullptr, 0), false;
   }

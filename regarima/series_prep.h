@@ -11,6 +11,7 @@
 // 637/51 and goes on with the next variable); every later check still runs.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "zov/procstate.h"
@@ -26,6 +27,21 @@ int EDITOR(x12MainStructure& state, int x11Requested, int modelRequested,
 // 1 when both are host missing values, 0 when exactly one is, else
 // |a - b| < 3.834e-20.
 int dbleqm(double a, double b);
+
+// The double work arrays of a series: the preparation's and the X-11 work
+// area.
+inline std::array<double**, 30> seriesWorkArrays(x12MainStructure& st) {
+  return {&st.originalSeries,     &st.preparedSeries,    &st.preparedSeries2,
+          &st.priorFactors,       &st.extendedSeries,    &st.x11ModSeries,
+          &st.x11Trend,           &st.x11SIRatios,       &st.x11SeasonalFactors,
+          &st.x11SeasAdj,         &st.x11Irregular,      &st.x11IrregWeights,
+          &st.x11ExtremeFactors,  &st.x11YearSigma,      &st.x11TdFactors,
+          &st.x11OutlierAdjusted, &st.x11AuxFactorsA,    &st.x11AuxFactorsB,
+          &st.priorAdjFactors,    &st.regFactorTd,       &st.regFactorHol,
+          &st.regFactorAO,        &st.regFactorLS,       &st.regFactorTC,
+          &st.regFactorUser,      &st.regFactorUserSeas, &st.regFactorCombined,
+          &st.x11SeriesCopy1,     &st.x11SeriesCopy2,    &st.x11SeriesCopy3};
+}
 
 // The work arrays of the series, workArrayLength + 1 elements each (1-based)
 // from the series scratch memory; false (1016 reported) when it has none.

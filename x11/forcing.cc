@@ -231,7 +231,8 @@ int frctot(allocatorOps* pool, const double* target, const double* X, double* Y,
   const int y0 = floorDiv(ys - 1, s), y1 = y0 + years;
   // The end weights reach five years in from each end.
   if (years < 5) return 1;
-  double* d = scratchDoubles(pool, y1);
+  scratchArray differences(pool, y1);
+  double* d = differences.get();
   if (d == nullptr) return 2;
   for (int k = y0 + 1; k <= y1; ++k) {
     d[k] = 0.0;
@@ -261,7 +262,6 @@ int frctot(allocatorOps* pool, const double* target, const double* X, double* Y,
       Y[p0 + s - 1 - i] = X[p0 + s - 1 - i] + b;
     }
   }
-  opsfree(pool, d, static_cast<std::int64_t>(y1 + 1) * 8, 0);
   return 0;
 }
 

@@ -8,7 +8,8 @@ namespace zov {
 
 int lgbias(x12MainStructure& state, double* T, const double* S, const double* I,
            int first, int last, double* C, int s) {
-  double* W = scratchDoubles(state.scratchPool, state.workArrayLength);
+  scratchArray work(state.scratchPool, state.workArrayLength);
+  double* W = work.get();
   if (W == nullptr) return 0;
   const int n = last - first + 1;
   double q = 0.0;
@@ -20,8 +21,6 @@ int lgbias(x12MainStructure& state, double* T, const double* S, const double* I,
     C[t] = W[t] * g;
     T[t] *= C[t];
   }
-  opsfree(state.scratchPool, W,
-          static_cast<std::int64_t>(state.workArrayLength + 1) * 8, 0);
   return 0;
 }
 

@@ -8,6 +8,7 @@
 #include "numeric/decomposition.h"
 #include "numeric/missing.h"
 #include "numeric/power.h"
+#include "output/factoid.h"
 #include "zov/bind/output.h"
 #include "zov/bind/supervisor.h"
 #include "zov/codes.h"
@@ -219,32 +220,11 @@ int sesfilWith(x12MainStructure& state, int first, int last, int s,
   return 0;
 }
 
-namespace {
-
-// Scratch for one call of the seasonal routines, given back on every path.
-class seasonalScratch {
- public:
-  seasonalScratch(x12MainStructure& state, int length, int s)
-      : pool_(state.scratchPool), size_(seasonalScratchSize(length, s)) {
-    data_ = scratchDoubles(pool_, size_);
-  }
-  ~seasonalScratch() {
-    opsfree(pool_, data_, static_cast<std::int64_t>(size_ + 1) * 8, 0);
-  }
-  seasonalScratch(const seasonalScratch&) = delete;
-  seasonalScratch& operator=(const seasonalScratch&) = delete;
-  double* get() const { return data_; }
-
- private:
-  allocatorOps* pool_;
-  int size_;
-  double* data_;
-};
-
-}  // namespace
+namespace {}  // namespace
 
 int sesfil(x12MainStructure& state, int first, int last, int s) {
-  seasonalScratch work(state, last - first + 1, s);
+  scratchArray work(state.scratchPool,
+                    seasonalScratchSize(last - first + 1, s));
   if (work.get() == nullptr) return 0;
   return sesfilWith(state, first, last, s, work.get());
 }
@@ -328,7 +308,8 @@ int msrcmpWith(x12MainStructure& state, int first, int last, int s,
 }
 
 int msrcmp(x12MainStructure& state, int first, int last, int s) {
-  seasonalScratch work(state, last - first + 1, s);
+  scratchArray work(state.scratchPool,
+                    seasonalScratchSize(last - first + 1, s));
   if (work.get() == nullptr) return 0;
   return msrcmpWith(state, first, last, s, work.get());
 }
@@ -351,15 +332,8 @@ class filterFactoid {
     const bool x13 = state.procName[2] == '3';
     const char* path =
         x13 ? "Oqa.X13.SeasonalFilter" : "Oqa.X12.SeasonalFilter";
-    outputAttribute e[] = {attrCounted(rvk::kSystem, "rvk", 3),
-                           attrCounted(rvk::kClassWord, "factoid", 7),
-                           attrHandle(rvk::kHandleOut, nullptr),
-                           attrText(rvk::kPath, xtvlit(path)),
-                           attrInt(rvk::kMinusOne, -1),
-                           attrText(rvk::kName, xtvlit("SeasonalFilter")),
-                           attrText(rvk::kFactoidTitle, xtvmsga(kCatX12, 610))};
-    check(rvkCall(state.outputManager, nullptr, rvk::kCreate, 7, e));
-    handle_ = e[2].value.handle;
+    handle_ = factoidCreate(state.outputManager, path, "SeasonalFilter",
+                            xtvmsga(kCatX12, 610));
   }
   ~filterFactoid() { rvkRelease(handle_); }
   filterFactoid(const filterFactoid&) = delete;

@@ -65,31 +65,12 @@ bool oneYearContinuation(int pass, int k, int variant) {
   }
 }
 
-class scratchSeries {
- public:
-  explicit scratchSeries(x12MainStructure& state)
-      : pool_(state.scratchPool), n_(state.workArrayLength) {
-    data_ = scratchDoubles(pool_, n_);
-  }
-  ~scratchSeries() {
-    opsfree(pool_, data_, static_cast<std::int64_t>(n_ + 1) * 8, 0);
-  }
-  scratchSeries(const scratchSeries&) = delete;
-  scratchSeries& operator=(const scratchSeries&) = delete;
-  double* get() const { return data_; }
-
- private:
-  allocatorOps* pool_;
-  int n_;
-  double* data_;
-};
-
 }  // namespace
 
 int table(x12MainStructure& state, const double* series, int first, int last,
           int k, int variant, int iopt, const double* extra, int tableNumber) {
   // 1.
-  scratchSeries work(state);
+  scratchArray work(state.scratchPool, state.workArrayLength);
   double* Y = work.get();
   if (Y == nullptr) return 0;
   // 2.

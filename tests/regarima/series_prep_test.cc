@@ -21,14 +21,6 @@
 namespace zov {
 namespace {
 
-int count(const std::string& text, const std::string& what) {
-  int n = 0;
-  for (auto at = text.find(what); at != std::string::npos;
-       at = text.find(what, at + 1))
-    ++n;
-  return n;
-}
-
 struct Prep : ::testing::Test {
   host::testing::liveHost host{&host::installAllServices};
   testing::heapPool pool;
@@ -130,7 +122,7 @@ TEST_F(Prep, VerdictsOnTheValues) {
     EXPECT_EQ(run(), c.ok) << host.logText();
     EXPECT_EQ(st.fatal, 0);
     if (*c.says) {
-      EXPECT_EQ(count(host.logText(), c.says), 1) << host.logText();
+      EXPECT_EQ(testing::countOf(host.logText(), c.says), 1) << host.logText();
     }
   }
   // The pseudo-additive zero keeps its place but is not usable; the
@@ -177,7 +169,9 @@ TEST_F(Prep, MoreThanEightyMissingAddNoRegressor) {
   EXPECT_EQ(run(1, 1), 0);
   EXPECT_EQ(st.fatal, 0);
   EXPECT_TRUE(std::isnan(st.seriesMax));
-  EXPECT_EQ(count(host.logText(), "more than 80 Missing or Extreme Values"), 1)
+  EXPECT_EQ(testing::countOf(host.logText(),
+                             "more than 80 Missing or Extreme Values"),
+            1)
       << host.logText();
   EXPECT_FALSE(host.logContains("addreg"));
 }
@@ -193,7 +187,7 @@ TEST_F(Prep, AutomaticTransformationWithANonPositiveValue) {
   }());
   st.transformCode = 0;
   EXPECT_EQ(run(), 1) << host.logText();
-  EXPECT_EQ(count(host.logText(), "at or below zero"), 1);
+  EXPECT_EQ(testing::countOf(host.logText(), "at or below zero"), 1);
   EXPECT_EQ(st.decompositionMode, 1);
   EXPECT_EQ(st.transformCode, 4);
   EXPECT_EQ(st.transformPower, 1.0);
@@ -221,7 +215,7 @@ TEST_F(Prep, ShortSeriesTakeTheStableFilterForThreeByFifteen) {
   st.x11SeasFilter = 4;
   for (std::int32_t& c : st.x11SeasFilterByPeriod) c = 4;
   EXPECT_EQ(run(), 1);
-  EXPECT_EQ(count(host.logText(), "needs 20 years"), 1);
+  EXPECT_EQ(testing::countOf(host.logText(), "needs 20 years"), 1);
   EXPECT_EQ(st.x11SeasFilter, 5);
   EXPECT_EQ(st.x11SeasFilterByPeriod[11], 5);
   EXPECT_EQ(st.x11StableUsed, 1);

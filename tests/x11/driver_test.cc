@@ -17,6 +17,7 @@
 #include "host/ods/service.h"
 #include "tests/entry/run_fixture.h"
 #include "tests/x11/work_area.h"
+#include "x11/first_pass.h"
 
 namespace zov {
 namespace {
@@ -28,14 +29,6 @@ table readCsv(const std::filesystem::path& file) {
   std::ostringstream text;
   text << in.rdbuf();
   return host::data::testing::csvRows(text.str());
-}
-
-int count(const std::string& text, const std::string& what) {
-  int n = 0;
-  for (auto at = text.find(what); at != std::string::npos;
-       at = text.find(what, at + 1))
-    ++n;
-  return n;
 }
 
 TEST(X11Driver, ResetFillsTheNeutralFactor) {
@@ -54,6 +47,38 @@ TEST(X11Driver, ResetFillsTheNeutralFactor) {
     }
     for (int j = 1; j <= 9; ++j) EXPECT_EQ(a->x11YearSigma[j], 0.0);
     EXPECT_EQ(a->x11YearSigma[10], -5.0);
+  }
+}
+
+TEST(X11Driver, FirstPassDividesThePriorFactorsOut) {
+  // 36 observations from position 1, prior factors 2 (multiplicative; 2
+  // subtracted in the additive mode), the fifth value a replaced
+  // observation: the extended series is the prepared one without the
+  // factors, the replaced value stays 1e9, and the B pass starts from it.
+  for (int mode : {2, 1}) {
+    testing::workArea a(60);
+    x12MainStructure& s = *a;
+    s.decompositionMode = mode;
+    s.posFirstBackcast = s.posFirstObs = 1;
+    s.posLastObs = s.posLastForecast = 36;
+    s.seriesObsPlusBeyond = 36;
+    s.dataObsFromSeriesStart = 36;
+    s.priorAdjCount = 36;
+    s.missingObsCount = 1;
+    for (int t = 1; t <= 36; ++t) {
+      s.originalSeries[t] = s.preparedSeries[t] = 10.0 + t;
+      s.priorAdjFactors[t] = 2.0;
+    }
+    s.originalSeries[5] = s.preparedSeries[5] = 1e9;
+    x11pt1(s, 1);
+    EXPECT_EQ(s.decompositionMode, mode == 2 ? 0 : 1);
+    EXPECT_EQ(s.x11Pass, 1);
+    EXPECT_EQ(s.extendedSeries[3], mode == 1 ? 11.0 : 6.5);
+    EXPECT_EQ(s.extendedSeries[5], 1e9);
+    EXPECT_EQ(s.x11SeriesCopy1[5], 1e9);
+    EXPECT_EQ(s.x11ModSeries[36], s.extendedSeries[36]);
+    EXPECT_EQ(s.x11SeriesCopy3[3], 13.0);
+    EXPECT_EQ(a.pool.live, 0);
   }
 }
 
@@ -85,10 +110,11 @@ TEST(X11Driver, GroupsAndFirstPassOverTwoByGroups) {
   ods.setRecording(false);
   EXPECT_EQ(out.steps[0].returnCode, 0) << f.logText();
   const std::string log = f.logText();
-  EXPECT_EQ(count(log, "more than 80 Missing or Extreme Values"), 1) << log;
-  EXPECT_EQ(count(log, "cannot prepare the series y"), 1);
-  EXPECT_EQ(count(log, "(x11pt2) is not built yet"), 1);
-  EXPECT_EQ(count(log, "(x11pt3) is not built yet"), 1);
+  EXPECT_EQ(testing::countOf(log, "more than 80 Missing or Extreme Values"), 1)
+      << log;
+  EXPECT_EQ(testing::countOf(log, "cannot prepare the series y"), 1);
+  EXPECT_EQ(testing::countOf(log, "(x11pt2) is not built yet"), 1);
+  EXPECT_EQ(testing::countOf(log, "(x11pt3) is not built yet"), 1);
 
   const table o = readCsv(f.folder() / "o.csv");
   ASSERT_EQ(o.size(), 1u + 120 + 48);

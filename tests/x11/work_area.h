@@ -4,8 +4,10 @@
 
 #include <cstdlib>
 #include <memory>
+#include <string>
 #include <vector>
 
+#include "regarima/series_prep.h"
 #include "zov/host_context.h"
 #include "zov/procstate.h"
 
@@ -26,6 +28,15 @@ struct heapPool : allocatorOps {
   }
 };
 
+// How many times `what` occurs in `text`.
+inline int countOf(const std::string& text, const std::string& what) {
+  int n = 0;
+  for (auto at = text.find(what); at != std::string::npos;
+       at = text.find(what, at + 1))
+    ++n;
+  return n;
+}
+
 struct workArea {
   std::unique_ptr<x12MainStructure> state =
       std::make_unique<x12MainStructure>();
@@ -40,17 +51,7 @@ struct workArea {
     st.sigmaLower = 1.5;
     st.sigmaUpper = 2.5;
     st.missingReplacement = 1e9;
-    for (double** p :
-         {&st.originalSeries,     &st.preparedSeries,    &st.preparedSeries2,
-          &st.priorFactors,       &st.extendedSeries,    &st.x11ModSeries,
-          &st.x11Trend,           &st.x11SIRatios,       &st.x11SeasonalFactors,
-          &st.x11SeasAdj,         &st.x11Irregular,      &st.x11IrregWeights,
-          &st.x11ExtremeFactors,  &st.x11YearSigma,      &st.x11TdFactors,
-          &st.x11OutlierAdjusted, &st.x11AuxFactorsA,    &st.x11AuxFactorsB,
-          &st.priorAdjFactors,    &st.regFactorTd,       &st.regFactorHol,
-          &st.regFactorAO,        &st.regFactorLS,       &st.regFactorTC,
-          &st.regFactorUser,      &st.regFactorUserSeas, &st.regFactorCombined,
-          &st.x11SeriesCopy1,     &st.x11SeriesCopy2,    &st.x11SeriesCopy3}) {
+    for (double** p : seriesWorkArrays(st)) {
       arrays.emplace_back(n + 2, 0.0);
       *p = arrays.back().data();
     }
