@@ -12,7 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "host/core/testing.h"
 #include "host/data/testing.h"
+#include "host/install.h"
 #include "host/ods/ods.h"
 #include "host/ods/service.h"
 #include "tests/entry/run_fixture.h"
@@ -80,6 +82,22 @@ TEST(X11Driver, FirstPassDividesThePriorFactorsOut) {
     EXPECT_EQ(s.x11SeriesCopy3[3], 13.0);
     EXPECT_EQ(a.pool.live, 0);
   }
+}
+
+TEST(X11Driver, FirstPassOfAnotherPeriodSaysA1IsNotPrinted) {
+  // A period other than 12 or 4 has no year-by-period table: a note, and
+  // the step's return code stays 0.
+  host::testing::liveHost host{&host::installAllServices};
+  testing::workArea a(60, 6);
+  x12MainStructure& s = *a;
+  s.posFirstBackcast = s.posFirstObs = 1;
+  s.posLastObs = s.posLastForecast = 36;
+  s.seriesObsPlusBeyond = s.dataObsFromSeriesStart = 36;
+  s.tablePrintFlags[2] = 1;
+  x11pt1(s, 1);
+  EXPECT_TRUE(host.logContains("Table A1 is not printed for a series of 6"))
+      << host.logText();
+  EXPECT_EQ(host.returnCode(), 0);
 }
 
 // "2000-01-01" and on, n months; value 100 + k + k % 12, or empty for the

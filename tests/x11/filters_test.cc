@@ -294,6 +294,28 @@ TEST(FiltersTest, StableFilterGivesBackAFixedPattern) {
     EXPECT_NEAR(a->x11SeasonalFactors[t], a->x11SIRatios[t], 1e-14) << t;
 }
 
+TEST(FiltersTest, RecentringTakesStableEndsFromTheNeighbouringYear) {
+  // Factors 1 + 0.1 (period == 1) over six years plus a level step in the
+  // last year: the ends of the centring average of a stable period come
+  // from the year beside them, the others from the nearest complete value.
+  const int n = 72;
+  workArea a(n);
+  std::vector<double> f(n + 2);
+  for (int t = 1; t <= n; ++t)
+    f[t] = (t % 12 == 1 ? 1.1 : 1.0) + (t > 60 ? 0.05 : 0.0);
+  std::vector<std::int32_t> codes(12, 3);
+  codes[0] = 5;  // January is stable
+  const auto before = f;
+  sfnorm(*a, f.data(), 1, n, 12, codes.data());
+  const double* g = a->x11OutlierAdjusted;
+  // January of year 1 (position 1, within the first six) takes g(13).
+  EXPECT_DOUBLE_EQ(f[1], before[1] / g[13]);
+  // February (position 2) takes g(first + 6) = g(7).
+  EXPECT_DOUBLE_EQ(f[2], before[2] / g[7]);
+  // The last six positions (67..72) take g(66), none being January.
+  EXPECT_DOUBLE_EQ(f[72], before[72] / g[66]);
+}
+
 TEST(FiltersTest, FilterKindsByCodeAndSpan) {
   // Code 4 (3x15) on 19 values per period is stable; a span under five
   // years is stable whatever the codes.
