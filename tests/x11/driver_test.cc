@@ -170,6 +170,17 @@ TEST(X11Driver, GroupsAndFirstPassOverTwoByGroups) {
       "open BandCTables",    "release BandCTables",    "open DTables",
       "release DTables",     "release X11Tables"};
   EXPECT_EQ(events, expected);
+  // The factoid's rows: 81 missing, none too large, 81 in all.
+  std::string factoid;
+  for (const auto& [handle, name] : names)
+    if (name == "MissingExtreme") factoid = handle;
+  std::vector<std::string> counts;
+  for (const std::string& l : ods.recorded()) {
+    if (l.find("rvkAddItem on " + factoid + " ") == std::string::npos) continue;
+    const auto at = l.find("287:3=");
+    counts.push_back(l.substr(at + 6, l.find_first_of(",]", at) - at - 6));
+  }
+  EXPECT_EQ(counts, (std::vector<std::string>{"81", "0", "81"}));
 }
 
 }  // namespace
