@@ -103,6 +103,26 @@ TEST_F(Printer, NothingDuringTheTrialsOfTheTransformationTest) {
   EXPECT_EQ(a.pool.live, 0);
 }
 
+TEST_F(Printer, PairPrintersChooseOneTable) {
+  // Selector 1..3 prints table A, 4 table B, 5 nothing; only a table whose
+  // print flag is set is printed (tables 2 and 13 have no continuation).
+  x12MainStructure& s = *a;
+  s.tablePrintFlags[2] = 1;
+  std::vector<double> x(26, 1.0);
+  struct Case {
+    int selector, printed;
+  } const cases[] = {{1, 1}, {3, 1}, {4, 0}, {5, 0}};
+  for (const Case& c : cases) {
+    const std::size_t before = tables();
+    tabpair(s, x.data(), 1, 24, 1, 1, 2, c.selector, 2, 13, nullptr);
+    EXPECT_EQ(tables(), before + c.printed) << c.selector;
+  }
+  s.tablePrintFlags[13] = 1;
+  const std::size_t before = tables();
+  tabpair2(s, x.data(), 1, 24, 1, 24, 1, 1, 2, 4, 2, 13, nullptr);
+  EXPECT_EQ(tables(), before + 1);
+}
+
 TEST(PrinterTitles, FirstPassTablesHaveTheirTitles) {
   // Titles are numbered in table order from 4000; these three have texts.
   EXPECT_EQ(tableDictionary[2 - 1].title, 4000);
