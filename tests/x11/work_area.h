@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -13,19 +14,32 @@
 
 namespace zov::testing {
 
-// Heap blocks through the allocator interface; counts the live blocks.
+// Heap blocks through the allocator interface, like the series scratch
+// pool: it counts the live blocks and frees what is left when it goes
+// (the pool is emptied after each series).
 struct heapPool : allocatorOps {
   int live = 0;
+  std::set<void*> blocks;
   heapPool() {
     allocate = [](allocatorOps* self, std::size_t bytes, std::uint32_t) {
-      ++static_cast<heapPool*>(self)->live;
-      return std::calloc(bytes, 1);
+      auto* pool = static_cast<heapPool*>(self);
+      void* block = std::calloc(bytes, 1);
+      pool->blocks.insert(block);
+      ++pool->live;
+      return block;
     };
     release = [](allocatorOps* self, void* block, std::int64_t, int) {
-      --static_cast<heapPool*>(self)->live;
+      auto* pool = static_cast<heapPool*>(self);
+      pool->blocks.erase(block);
+      --pool->live;
       std::free(block);
     };
   }
+  ~heapPool() {
+    for (void* block : blocks) std::free(block);
+  }
+  heapPool(const heapPool&) = delete;
+  heapPool& operator=(const heapPool&) = delete;
 };
 
 // How many times `what` occurs in `text`.
