@@ -157,8 +157,27 @@ int EDITOR(x12MainStructure& st, int x11Requested, int modelRequested,
       std::min(n + st.extForecastCount, st.dataObsFromSeriesStart);
   st.seriesObsPlusBeyond = n + st.extForecastCount;
   st.extTotalLength = st.seriesObsPlusBeyond + backcasts;
+  // OUT= rows: the observations, with the forecasts (or one projected
+  // year) when a table that reaches beyond them is saved.
   st.outRowCount = n;
   st.outRowCountFcst = st.outRowCount + st.extForecastCount;
+  auto saved = [&](int table) {
+    return st.currentOutFlags != nullptr && st.currentOutFlags[table - 1] != 0;
+  };
+  bool reachesBeyond = false;
+  for (int table :
+       {9, 24, 27, 29, 30, 31, 32, 139, 141, 142, 164, 166, 167, 168})
+    reachesBeyond = reachesBeyond || saved(table);
+  if (st.outputGiven && reachesBeyond) {
+    if (st.extForecastCount == 0 && (saved(139) || saved(142)))
+      st.outRowCount += s;
+    else
+      st.outRowCount = st.outRowCountFcst;
+  }
+  if (backcasts > 0) {
+    st.outRowCount += backcasts;
+    st.outRowCountFcst += backcasts;
+  }
   st.x11BackcastRoom = 1;
   extpos(st, st.extForecastCount, x11Requested);
   st.x11StartYear = st.seriesStart.year;

@@ -266,6 +266,9 @@ TEST_F(Prep, LayoutOfTheExtendedSeries) {
   EXPECT_EQ(st.posFirstObs % 12, 3);  // March
   EXPECT_EQ(st.originalSeries[15], data[1]);
   EXPECT_EQ(st.originalSeries[50], data[36]);
+  // OUT= rows: the backcasts and observations, and with the forecasts.
+  EXPECT_EQ(st.outRowCount, 39);
+  EXPECT_EQ(st.outRowCountFcst, 51);
 }
 
 TEST_F(Prep, EasterWindowsAreSizedFromTheirCount) {
