@@ -170,6 +170,22 @@ TEST(X11Driver, GroupsAndFirstPassOverTwoByGroups) {
       "open BandCTables",    "release BandCTables",    "open DTables",
       "release DTables",     "release X11Tables"};
   EXPECT_EQ(events, expected);
+  // A monthly group read by its date variable (no SEASONS=) prints A1
+  // through the monthly year-by-period object ("MTs").
+  std::string object;
+  for (const std::string& l : ods.recorded()) {
+    const auto at = l.find("rvkOpenTemplate on manager");
+    if (at == std::string::npos || l.find("\"A1\"") == std::string::npos)
+      continue;
+    const auto d = l.find("0:12=data#");
+    object = l.substr(d + 5, l.find(',', d) - d - 5);
+  }
+  bool monthly = false;
+  for (const std::string& l : ods.recorded())
+    if (!object.empty() &&
+        l.find("144:12=" + object + ",") != std::string::npos)
+      monthly = l.find("\"MTs\"") != std::string::npos;
+  EXPECT_TRUE(monthly) << object;
   // The factoid's rows: 81 missing, none too large, 81 in all.
   std::string factoid;
   for (const auto& [handle, name] : names)
