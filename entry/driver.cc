@@ -16,9 +16,11 @@
 #include "interval/step.h"
 #include "numeric/missing.h"
 #include "numeric/series.h"
+#include "regarima/series_prep.h"
 #include "tsdata/model_info.h"
 #include "tsdata/step_data.h"
 #include "tsdata/utility_files.h"
+#include "x11/driver.h"
 #include "zov/bind/logprint.h"
 #include "zov/bind/output.h"
 #include "zov/bind/session.h"
@@ -231,8 +233,10 @@ void x12vdrv(x12MainStructure& s) {
     if (args.seriesMark != 0) {
       // 13-14. Preparation.
       args.prepared = 1;
-      EDITOR(s, args);
-      if (args.prepared == 0) {
+      std::int32_t x11Requested = switches.x11;
+      std::int32_t modelRequested = switches.regarima;
+      EDITOR(s, x11Requested, modelRequested, args.prepared);
+      if (s.fatal || args.prepared == 0) {
         xmsput(session, kCatX12, 51, {procName(s), seriesName(s)});
         s.seriesFailed = 1;
       } else if (!extendTimeValues(s)) {
@@ -246,7 +250,9 @@ void x12vdrv(x12MainStructure& s) {
         // 18. The engine, under the guard an interrupt returns to.
         s.engineRunning = 1;
         try {
-          x11ari(s, args);
+          std::int32_t modelAccepted = 0;
+          x11ari(s, modelAccepted, modelRequested, x11Requested);
+          if (s.fatal) s.seriesFailed = 1;
         } catch (const engineJump&) {
           xmsput(session, kCatX12, 78, {procName(s), seriesName(s)});
           xmsput(session, kCatX12, 56, {seriesName(s)});

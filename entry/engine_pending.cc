@@ -4,25 +4,8 @@
 // once per step.
 #include "entry/engine_stages.h"
 #include "entry/stages.h"
-#include "zov/bind/session.h"
-#include "zov/host_context.h"
 
 namespace zov {
-
-void EDITOR(x12MainStructure&, seriesArguments&) {
-  stage::notBuiltYet(
-      "The series preparation (EDITOR: missing and extreme values)");
-}
-
-void x11ini(x12MainStructure&) {}  // the X-11 work arrays do not exist yet
-
-void x11ari(x12MainStructure&, seriesArguments&) {
-  // A long computation starts: a pending interrupt is answered here.
-  xsesspoll(currentSession());
-  stage::notBuiltYet(
-      "The X-11 driver (x11ari: the regARIMA stage and the X-11 passes that "
-      "fill the tables)");
-}
 
 void seatsrun(x12MainStructure&) {
   stage::notBuiltYet("The SEATS decomposition (seatsrun)");

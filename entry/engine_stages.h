@@ -12,14 +12,6 @@
 
 namespace zov {
 
-// Series preparation: spans, missing and extreme values; clears
-// args.prepared when the series cannot be used.
-void EDITOR(x12MainStructure& state, seriesArguments& args);
-// Resets the X-11 work arrays before a series.
-void x11ini(x12MainStructure& state);
-// The X-11 driver with the whole regARIMA and X-11 engine.  It polls the
-// host for an interrupt when it starts, as every long computation does.
-void x11ari(x12MainStructure& state, seriesArguments& args);
 // SEATS decomposition of the series; writes its component rows.
 void seatsrun(x12MainStructure& state);
 // Stored models of the model-information input data set.

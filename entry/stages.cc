@@ -1,8 +1,6 @@
 #include "entry/stages.h"
 
-#include <set>
-#include <string>
-
+#include "entry/common/not_built.h"
 #include "entry/driver.h"
 #include "entry/step_hooks.h"
 #include "entry/zts_import.h"
@@ -16,21 +14,13 @@
 namespace zov::stage {
 namespace {
 
-std::set<std::string>& written() {
-  static std::set<std::string> names;
-  return names;
-}
-
 // One line per step and stage: the stage is missing, the step goes on
 // without it (no result is made up for it).
-void notBuilt(const char* what) {
-  if (!written().insert(what).second) return;
-  xlogprt("NOTE: %s is not built yet; this step runs without it.", what);
-}
+void notBuilt(const char* what) { notBuiltOnce(what); }
 
 }  // namespace
 
-void beginStep() { written().clear(); }
+void beginStep() { notBuiltReset(); }
 
 void notBuiltYet(const char* what) { notBuilt(what); }
 

@@ -108,7 +108,10 @@ void marksObject(x12MainStructure& s, bool monthly) {
 }  // namespace
 
 void defmts(x12MainStructure& s) {
-  const bool monthly = s.proc.period == 12;
+  // The group's period as read (the PROC statement's, or the one the time
+  // ID variable shows when none was given).
+  const int period = s.stepPeriod != 0 ? s.stepPeriod : s.proc.period;
+  const bool monthly = period == 12;
   valueObject(s, monthly, true);
   valueObject(s, monthly, false);
   if (monthly)

@@ -768,6 +768,111 @@ struct x12MainStructure {
   // dimension workArrayLength + 72 (also copied into arimaWork when that
   // holds n (workArrayLength + 72) values).
   std::vector<double> armaCovariance;
+  // -- series preparation (regarima/series_prep.h): EDITOR lays the series
+  //    out and checks it; the names are those of the engine stages --
+  seriesDate seriesEnd;
+  seriesDate backcastStart;          // seriesStart less backcastCount periods
+  seriesDate backcastYearStart;      // (year of backcastStart, 1)
+  std::int32_t seriesObsCount = 0;   // observations of the series span
+  std::int32_t seriesPosInData = 0;  // 1-based position in workSeries
+  std::int32_t dataObsFromSeriesStart = 0;
+  std::int32_t extForecastCount = 0;  // forecasts that extend the series
+  std::int32_t modelSeriesLength = 0;
+  std::int32_t seriesObsPlusBeyond = 0;  // seriesObsCount + extForecastCount
+  std::int32_t extTotalLength = 0;       // seriesObsPlusBeyond + backcasts
+  std::int32_t spanLength = 0;
+  std::int32_t fcstTestHoldout = 0;  // observations held back (none so far)
+  std::int32_t yearStartLead = 0;    // positions from backcastYearStart
+  std::int32_t x11LeadIn = 0;        // the same, for the X-11 positions
+  std::int32_t x11BackcastRoom = 0;  // base of every position: 1
+  // Positions of the extended layout (1-based, workArrayLength at most).
+  std::int32_t posFirstBackcast = 0;
+  std::int32_t posFirstObs = 0;
+  std::int32_t posLastObs = 0;
+  std::int32_t posLastForecast = 0;
+  std::int32_t posX11Start = 0;
+  std::int32_t outRowCount = 0;      // OUT= rows without the forecasts
+  std::int32_t outRowCountFcst = 0;  // and with them
+  double seriesMax = 0;  // of the valid values; missing beyond 80 missing
+  double seriesMin = 0;
+  std::int32_t missingObsCount = 0;  // 1 when a value was replaced
+  std::int32_t missingBeyondSpan = 0;
+  std::int32_t nonPositiveBeyondSpan = 0;
+  std::int32_t seriesConstant = 0;
+  std::int32_t priorAdjApplied = 0;  // adjsrs applied prior factors
+  std::int32_t priorAdjFlag = 0;
+  std::int32_t priorFactorMode = 0;  // 2 additive, else 1
+  std::int32_t priorCopyPos = 0;  // where priorFactors start in the layout
+  std::int32_t x11StartYear = 0;  // year of position 1 of the layout
+  std::int32_t x11LastYear = 0;
+  std::int32_t x11LastPeriod = 0;
+  std::int32_t x11Period = 0;  // 12 or 4
+  std::int32_t x11StableUsed = 0;
+  std::int32_t x11FilterGroup = 0;  // every period uses code 0 or 2
+  std::int32_t x11MsrChoice = 0;    // 6: the filter is chosen by the MSR
+  double trendIcRatio = 0;          // I/C ratio of the Henderson end weights
+  std::int32_t x11SfStepFlag = 0;
+  double tdPriorWeights[7] = {};
+  std::int32_t x11TdMode = 0;
+  std::int32_t x11FinalHol = 0;
+  std::int32_t easterWindowCount = 0;
+  std::int32_t* easterWindows = nullptr;  // easterWindowCount entries
+  std::int32_t stockTdDay = 0;
+  std::int32_t leapYearInTd = 0;   // set by the predefined-regressor set-up
+  std::int32_t regCounts[8] = {};  // AO, LS, ramp, TC, holiday, length of
+                                   // period, leap year, trading day
+  // Work arrays of the series (1-based, workArrayLength + 1 elements, from
+  // the series scratch memory; null until EDITOR has them).
+  double* originalSeries = nullptr;
+  double* preparedSeries = nullptr;  // the data from seriesStart on
+  double* preparedSeries2 = nullptr;
+  std::int32_t* missingObsFlags = nullptr;
+  std::int32_t* obsUsable = nullptr;
+
+  // -- X-11 decomposition (x11/): the work area of x11ini and the passes
+  //    (extendedSeries is in the regARIMA section) --
+  double* x11ModSeries = nullptr;
+  double* x11Trend = nullptr;
+  double* x11SIRatios = nullptr;
+  double* x11SeasonalFactors = nullptr;
+  double* x11SeasAdj = nullptr;
+  double* x11Irregular = nullptr;
+  double* x11IrregWeights = nullptr;
+  double* x11ExtremeFactors = nullptr;
+  double* x11YearSigma = nullptr;  // workArrayLength / s + 2 elements
+  double* x11TdFactors = nullptr;
+  double* x11OutlierAdjusted = nullptr;
+  double* x11AuxFactorsA = nullptr;
+  double* x11AuxFactorsB = nullptr;
+  double* priorAdjFactors = nullptr;
+  double* regFactorTd = nullptr;
+  double* regFactorHol = nullptr;
+  double* regFactorAO = nullptr;
+  double* regFactorLS = nullptr;
+  double* regFactorTC = nullptr;
+  double* regFactorUser = nullptr;
+  double* regFactorUserSeas = nullptr;
+  double* regFactorCombined = nullptr;
+  double* x11SeriesCopy1 = nullptr;
+  double* x11SeriesCopy2 = nullptr;
+  double* x11SeriesCopy3 = nullptr;
+  std::int32_t x11Pass = 0;             // 1 first pass .. 6 F tables
+  std::int32_t x11PassStep = 0;         // 1 or 2: the half of the B pass
+  std::int32_t seasonalFilterKind = 0;  // 2 3x3 .. 6 stable, 7 3x1
+  double globalMsr = 0;
+  // Average irregular change, average seasonal change and the moving
+  // seasonality ratio of each period: three runs of s values, one after the
+  // other (the printer reads them as one block of 3s values).
+  double msrValues[36] = {};
+  std::int32_t trendFilterLength = 0;
+  double x11ICRatio = 0;
+  std::int32_t roundDecimals = 0;
+  std::int32_t dataHasMissing = 0;
+  std::int32_t priorAdjCount = 0;
+  std::int32_t x11IrregRegression = 0;
+  std::int32_t x11SavedRegression[2] = {};
+  std::int32_t outExtendForward = 0;
+  std::int32_t outExtendBackward = 0;
 };
 
 }  // namespace zov

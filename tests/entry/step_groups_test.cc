@@ -62,9 +62,10 @@ class StepGroups : public ::testing::Test {
 };
 
 TEST_F(StepGroups, ByGroupsGiveOneOutAndOneOutstatWithEveryGroup) {
-  // Group a: Jan 2000 .. Dec 2001 (24 months); group b: Jul 2010 .. Jun 2012.
-  f.csv("pair", "g,date,y\n" + monthlyRows("a,", 2000, 1, 24) +
-                    monthlyRows("b,", 2010, 7, 24));
+  // Group a: Jan 2000 .. Dec 2002 (36 months); group b: Jul 2010 .. Jun
+  // 2013.
+  f.csv("pair", "g,date,y\n" + monthlyRows("a,", 2000, 1, 36) +
+                    monthlyRows("b,", 2010, 7, 36));
   auto out = f.run(
       "proc x12 data=t.pair date=date outstat=t.st; by g; var y;"
       " x11 mode=add; output out=t.o a1 d11 yearseas; run;");
@@ -72,16 +73,16 @@ TEST_F(StepGroups, ByGroupsGiveOneOutAndOneOutstatWithEveryGroup) {
   EXPECT_EQ(out.steps[0].returnCode, 0) << f.logText();
 
   const table o = readCsv(f.folder() / "o.csv");
-  ASSERT_EQ(o.size(), 49u);  // header + 24 + 24
+  ASSERT_EQ(o.size(), 73u);  // header + 36 + 36
   EXPECT_EQ(o[0], (std::vector<std::string>{"g", "date", "_YEAR_", "_SEASON_",
                                             "y_A1", "y_D11"}));
   struct Case {
     std::size_t row;
-    const char *g, *date, *year, *season;
-  } const cases[] = {{1, "a", "2000-01-01", "2000", "1"},
-                     {24, "a", "2001-12-01", "2001", "12"},
-                     {25, "b", "2010-07-01", "2010", "7"},
-                     {48, "b", "2012-06-01", "2012", "6"}};
+    const char *g, *date, *year, *season, *a1;
+  } const cases[] = {{1, "a", "2000-01-01", "2000", "1", "100"},
+                     {36, "a", "2002-12-01", "2002", "12", "135"},
+                     {37, "b", "2010-07-01", "2010", "7", "100"},
+                     {72, "b", "2013-06-01", "2013", "6", "135"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.row);
     ASSERT_EQ(o[c.row].size(), 6u);
@@ -89,8 +90,8 @@ TEST_F(StepGroups, ByGroupsGiveOneOutAndOneOutstatWithEveryGroup) {
     EXPECT_EQ(o[c.row][1], c.date);
     EXPECT_EQ(o[c.row][2], c.year);
     EXPECT_EQ(o[c.row][3], c.season);
-    // The table columns stay missing until the X-11 passes fill them.
-    EXPECT_EQ(o[c.row][4], "");
+    // A1 is the series itself; D11 stays missing until the D pass fills it.
+    EXPECT_EQ(o[c.row][4], c.a1);
     EXPECT_EQ(o[c.row][5], "");
   }
 
@@ -111,36 +112,45 @@ TEST_F(StepGroups, ByGroupsGiveOneOutAndOneOutstatWithEveryGroup) {
       EXPECT_EQ(row[2], a[i].stat);
       const bool character = row[3] == "CHAR";
       std::string expected = a[i].value;
+      if (i == 3) expected = "DEC2002";
       if (group == 1 && i == 2) expected = "JUL2010";
-      if (group == 1 && i == 3) expected = "JUN2012";
+      if (group == 1 && i == 3) expected = "JUN2013";
       EXPECT_EQ(character ? row[5] : row[4], expected);
     }
 }
 
 TEST_F(StepGroups, MissingEndsAreTrimmedUnlessNoTrimMiss) {
-  // 24 months from Jan 2000 without a date variable; months 1-2 and 22-24
-  // have no value, the last value is in month 21 (Sep 2001).
+  // 41 months from Jan 2000 without a date variable; months 1-2 and 39-41
+  // have no value, the last value is in month 38 (Feb 2003).
   f.csv(
       "s", "y\n" + [] {
         std::string t;
-        for (int k = 0; k < 24; ++k)
-          t += (k < 2 || k > 20) ? "\n" : std::to_string(100 + k) + "\n";
+        for (int k = 0; k < 41; ++k)
+          t += (k < 2 || k > 37) ? "\n" : std::to_string(100 + k) + "\n";
         return t;
       }());
   struct Case {
     const char* option;
     std::size_t rows;
     const char *firstDate, *start, *end;
+    int returnCode;
   } const cases[] = {
       // Leading empty rows are dropped, so the dates start in March.
-      {"", 22, "2000-03", "MAR2000", "SEP2001"},
-      {"notrimmiss", 24, "2000-01", "JAN2000", "DEC2001"}};
+      {"", 39, "2000-03", "MAR2000", "FEB2003", 0},
+      // The kept missing values need the regARIMA model's estimates, which
+      // this version cannot make: the series is not adjusted (9999).
+      {"notrimmiss", 41, "2000-01", "JAN2000", "MAY2003", 9999}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.option);
     auto out =
         f.run(std::string("proc x12 data=t.s start=jan2000 ") + c.option +
               " outstat=t.st; var y; output out=t.o a1; run;");
-    EXPECT_EQ(out.steps[0].returnCode, 0) << f.logText();
+    EXPECT_EQ(out.steps[0].returnCode, c.returnCode) << f.logText();
+    if (c.returnCode != 0) {
+      // A failed step leaves no OUT= data set of its own.
+      EXPECT_TRUE(f.logContains("addreg")) << f.logText();
+      continue;
+    }
     const table o = readCsv(f.folder() / "o.csv");
     ASSERT_EQ(o.size(), c.rows + 1);
     EXPECT_EQ(o[0][0], "_DATE_");
@@ -155,14 +165,14 @@ TEST_F(StepGroups, MissingEndsAreTrimmedUnlessNoTrimMiss) {
 }
 
 TEST_F(StepGroups, TimeIdProblemsSkipTheirGroupAndTheOthersRun) {
-  std::string rows = monthlyRows("a,", 2000, 1, 12);
+  std::string rows = monthlyRows("a,", 2000, 1, 36);
   // b: March 2000 twice; c: April before March; d: May missing.
   rows += "b,2000-01-01,1\nb,2000-02-01,2\nb,2000-03-01,3\nb,2000-03-01,4\n";
   rows += "c,2000-01-01,1\nc,2000-02-01,2\nc,2000-04-01,3\nc,2000-03-01,4\n";
   rows +=
       "d,2000-01-01,1\nd,2000-02-01,2\nd,2000-03-01,3\nd,2000-04-01,4\n"
       "d,2000-06-01,5\n";
-  rows += monthlyRows("e,", 2001, 1, 12);
+  rows += monthlyRows("e,", 2001, 1, 36);
   f.csv("g", "g,date,y\n" + rows);
   auto out =
       f.run("proc x12 data=t.g date=date outstat=t.st; by g; var y; run;");
@@ -253,7 +263,7 @@ TEST_F(StepGroups, InterruptAbandonsOneSeriesAndTheNextRuns) {
   f.csv(
       "s", "date,y,z\n" + [] {
         std::string t;
-        for (int k = 1; k <= 24; ++k)
+        for (int k = 1; k <= 36; ++k)
           t += month(2000, k) + "," + std::to_string(k) + "," +
                std::to_string(2 * k) + "\n";
         return t;

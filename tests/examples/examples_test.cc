@@ -55,6 +55,13 @@ class Examples : public ::testing::Test {
     return zov::host::data::testing::csvRows(text.str());
   }
 
+  table readData(const std::string& member) const {
+    std::ifstream in(folder_ / "data" / (member + ".csv"), std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return zov::host::data::testing::csvRows(text.str());
+  }
+
   fs::path folder_;
   std::string log_;
 };
@@ -78,6 +85,8 @@ TEST_F(Examples, ByGroupProgramWritesBothGroups) {
   // 144 airline months (1949-1960) and 72 accidental-death months
   // (1973-1978).
   ASSERT_EQ(out.size(), 1u + 144 + 72);
+  const table data = readData("monthly_pair");
+  ASSERT_EQ(data.size(), out.size());
   EXPECT_EQ(out[0],
             (std::vector<std::string>{"series", "date", "_YEAR_", "_SEASON_",
                                       "value_A1", "value_D10", "value_D11"}));
@@ -96,7 +105,9 @@ TEST_F(Examples, ByGroupProgramWritesBothGroups) {
     EXPECT_EQ(r[1], c.date);
     EXPECT_EQ(r[2], c.year);
     EXPECT_EQ(r[3], c.season);
-    EXPECT_EQ(r[4] + r[5] + r[6], "");  // no X-11 pass fills them yet
+    // A1 is the series itself; D10 and D11 wait for the D pass.
+    EXPECT_EQ(r[4], data[c.row][2]);
+    EXPECT_EQ(r[5] + r[6], "");
   }
 
   const table st = read("pair_stat");

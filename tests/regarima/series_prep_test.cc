@@ -1,0 +1,294 @@
+// Series preparation: the values replaced as missing, the series-level
+// verdicts and the settings checks, each with the message it gives.  The
+// data are small series made up for each case; the expected codes and
+// ratios are the rules of the preparation.
+#include "regarima/series_prep.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host/core/testing.h"
+#include "host/install.h"
+#include "numeric/missing.h"
+#include "tests/x11/work_area.h"
+#include "zov/statements.h"
+
+namespace zov {
+namespace {
+
+struct Prep : ::testing::Test {
+  host::testing::liveHost host{&host::installAllServices};
+  testing::heapPool pool;
+  std::unique_ptr<x12MainStructure> state =
+      std::make_unique<x12MainStructure>();
+  std::vector<double> data;
+
+  // A series of the given values from January 2000 (s = 12) or 2000Q1,
+  // multiplicative, untransformed, X-11 requested.
+  x12MainStructure& series(const std::vector<double>& values, int s = 12) {
+    x12MainStructure& st = *state;
+    data.assign(values.size() + 1, 0.0);
+    std::copy(values.begin(), values.end(), data.begin() + 1);
+    const int n = static_cast<int>(values.size());
+    st.workSeries = data.data();
+    st.workSeriesLength = n;
+    st.workArrayLength = n + 240;
+    st.scratchPool = &pool;
+    st.seasonalPeriod = s;
+    st.dataStart = st.seriesStart = st.modelSpanStart = {2000, 1};
+    st.modelSpanLength = n;
+    st.modelSpanEnd = {2000 + (n - 1) / s, (n - 1) % s + 1};
+    st.transformCode = 4;
+    st.transformPower = 1.0;
+    st.decompositionMode = 0;
+    st.x11SeasFilter = kUnset;
+    st.forceType = 0;
+    st.missingReplacement = 1e9;
+    st.tablePrintFlags[2] = 1;
+    st.exactArInUse = st.exactMaInUse = 1;
+    std::strcpy(st.seriesName, "y");
+    std::memcpy(st.procName, "X12", 4);
+    return st;
+  }
+
+  std::int32_t run(int x11 = 1, int model = 0) {
+    std::int32_t ok = 1;
+    EDITOR(*state, x11, model, ok);
+    return ok;
+  }
+};
+
+std::vector<double> ramp(int n, double base = 100) {
+  std::vector<double> v(n);
+  for (int i = 0; i < n; ++i) v[i] = base + i % 12 + 0.5 * i;
+  return v;
+}
+
+TEST_F(Prep, VerdictsOnTheValues) {
+  struct Case {
+    const char* what;
+    std::vector<double> values;
+    int mode, pseudo;
+    std::int32_t ok;
+    const char* says;  // the message text, or "" for none of these
+  } const cases[] = {
+      {"35 months", ramp(35), 0, 0, 0, "shorter than three years"},
+      {"36 months", ramp(36), 0, 0, 1, ""},
+      {"constant", std::vector<double>(36, 5.0), 0, 0, 1,
+       "The series y is constant."},
+      {"all zero", std::vector<double>(36, 0.0), 1, 0, 0,
+       "Every value of the series y is zero."},
+      {"multiplicative zero",
+       [] {
+         auto v = ramp(36);
+         v[7] = 0;
+         return v;
+       }(),
+       0, 0, 0, "multiplicative decomposition needs values above zero"},
+      {"pseudo-additive zero",
+       [] {
+         auto v = ramp(36);
+         v[7] = 0;
+         return v;
+       }(),
+       0, 1, 1, ""},
+      {"pseudo-additive negative",
+       [] {
+         auto v = ramp(36);
+         v[7] = -1;
+         return v;
+       }(),
+       0, 1, 0,
+       "pseudo-additive decomposition needs values that are not negative"},
+      {"exactly 1e13",
+       [] {
+         auto v = ramp(36);
+         v[3] = 1e13;
+         return v;
+       }(),
+       0, 0, 1, ""}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    host.clearLog();
+    state = std::make_unique<x12MainStructure>();
+    x12MainStructure& st = series(c.values);
+    st.decompositionMode = c.mode;
+    st.pseudoAdditive = c.pseudo;
+    EXPECT_EQ(run(), c.ok) << host.logText();
+    EXPECT_EQ(st.fatal, 0);
+    if (*c.says) {
+      EXPECT_EQ(testing::countOf(host.logText(), c.says), 1) << host.logText();
+    }
+  }
+  // The pseudo-additive zero keeps its place but is not usable; the
+  // constant series is marked.
+  state = std::make_unique<x12MainStructure>();
+  x12MainStructure& st = series([] {
+    auto v = ramp(36);
+    v[7] = 0;
+    return v;
+  }());
+  st.pseudoAdditive = 1;
+  run();
+  EXPECT_EQ(st.obsUsable[st.posFirstObs + 7], 0);
+  EXPECT_EQ(st.obsUsable[st.posFirstObs + 6], 1);
+  state = std::make_unique<x12MainStructure>();
+  series(std::vector<double>(36, 5.0));
+  run();
+  EXPECT_EQ(state->seriesConstant, 1);
+}
+
+TEST_F(Prep, ValuesBeyondTheLimitAreReplaced) {
+  // 1e13 (1 + 1e-15) is too large: it is replaced by 1e9 and flagged, and
+  // its missing-value regressor enters the regression list.
+  x12MainStructure& st = series([] {
+    auto v = ramp(36);
+    v[3] = 1e13 * (1 + 1e-15);
+    return v;
+  }());
+  run(1, 1);
+  EXPECT_EQ(data[4], 1e9);
+  EXPECT_EQ(st.missingObsFlags[st.posFirstObs + 3], 1);
+  EXPECT_EQ(st.missingObsCount, 1);
+  EXPECT_EQ(st.fatal, 0) << host.logText();
+  EXPECT_EQ(st.regressorCount, 1);
+}
+
+TEST_F(Prep, MoreThanEightyMissingAddNoRegressor) {
+  // 81 missing values: no regressor, extremes missing, 799 and a failed
+  // series.
+  std::vector<double> v = ramp(120);
+  for (int i = 0; i < 81; ++i) v[i] = std::nan("");
+  x12MainStructure& st = series(v);
+  EXPECT_EQ(run(1, 1), 0);
+  EXPECT_EQ(st.fatal, 0);
+  EXPECT_TRUE(std::isnan(st.seriesMax));
+  EXPECT_EQ(testing::countOf(host.logText(),
+                             "more than 80 regressors: Missing or Extreme Values"),
+            1)
+      << host.logText();
+  EXPECT_FALSE(host.logContains("addreg"));
+}
+
+TEST_F(Prep, AutomaticTransformationWithANonPositiveValue) {
+  // The first value 0 switches to no transformation and the additive mode,
+  // once; a later negative value says nothing more.
+  x12MainStructure& st = series([] {
+    auto v = ramp(36);
+    v[0] = 0;
+    v[20] = -3;
+    return v;
+  }());
+  st.transformCode = 0;
+  EXPECT_EQ(run(), 1) << host.logText();
+  EXPECT_EQ(testing::countOf(host.logText(), "at or below zero"), 1);
+  EXPECT_EQ(st.decompositionMode, 1);
+  EXPECT_EQ(st.transformCode, 4);
+  EXPECT_EQ(st.transformPower, 1.0);
+}
+
+TEST_F(Prep, TrendRatioFromTheLength) {
+  struct Case {
+    int s, length;
+    double ratio;
+  } const cases[] = {{12, 13, 3.5}, {12, 9, 1.0}, {12, 23, 4.5}, {12, 0, 3.5},
+                     {4, 5, 0.001}, {4, 7, 4.5},  {4, 6, 1.0},   {4, 0, 0.001}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.length);
+    state = std::make_unique<x12MainStructure>();
+    x12MainStructure& st = series(ramp(48), c.s);
+    st.trendLength = c.length;
+    EXPECT_EQ(run(), 1) << host.logText();
+    EXPECT_EQ(st.trendIcRatio, c.ratio);
+  }
+}
+
+TEST_F(Prep, ShortSeriesTakeTheStableFilterForThreeByFifteen) {
+  // Code 4 on 19 years (every period too) becomes 5 with one warning.
+  x12MainStructure& st = series(ramp(19 * 12));
+  st.x11SeasFilter = 4;
+  for (std::int32_t& c : st.x11SeasFilterByPeriod) c = 4;
+  EXPECT_EQ(run(), 1);
+  EXPECT_EQ(testing::countOf(host.logText(), "needs 20 years"), 1);
+  EXPECT_EQ(st.x11SeasFilter, 5);
+  EXPECT_EQ(st.x11SeasFilterByPeriod[11], 5);
+  EXPECT_EQ(st.x11StableUsed, 1);
+  // An unset code is the choice by the moving seasonality ratio.
+  state = std::make_unique<x12MainStructure>();
+  x12MainStructure& b = series(ramp(48));
+  run();
+  EXPECT_EQ(b.x11SeasFilter, 6);
+  EXPECT_EQ(b.x11MsrChoice, 6);
+}
+
+TEST_F(Prep, ForcingNeedsFiveCompleteYearsFromItsStart) {
+  // Five calendar years hold five years from January but only four from
+  // April.
+  struct Case {
+    int start;
+    std::int32_t ok;
+  } const cases[] = {{1, 1}, {4, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.start);
+    host.clearLog();
+    state = std::make_unique<x12MainStructure>();
+    x12MainStructure& st = series(ramp(60));
+    st.forceType = 1;
+    st.forceStart = c.start;
+    st.forceMode = kUnset;
+    EXPECT_EQ(run(), c.ok);
+    EXPECT_EQ(host.logContains("fewer than five complete years"), c.ok == 0);
+    EXPECT_EQ(st.forceMode, 0);
+  }
+}
+
+TEST_F(Prep, LayoutOfTheExtendedSeries) {
+  // A series from March 2000 with 3 backcasts and 12 forecasts: the first
+  // backcast is December 1999, so position 1 is January 1999 and March 2000
+  // is position 12 + 3 = 15.
+  x12MainStructure& st = series(ramp(36));
+  st.seriesStart = st.modelSpanStart = {2000, 3};
+  st.dataStart = {2000, 3};
+  st.backcastCount = 3;
+  st.forecastCount = 12;
+  EXPECT_EQ(run(1, 1), 1) << host.logText();
+  EXPECT_EQ(st.posFirstObs, 15);
+  EXPECT_EQ(st.posFirstBackcast, 12);
+  EXPECT_EQ(st.posLastObs, 50);
+  EXPECT_EQ(st.posLastForecast, 62);
+  EXPECT_EQ(st.x11StartYear, 1999);
+  EXPECT_EQ(st.posFirstObs % 12, 3);  // March
+  EXPECT_EQ(st.originalSeries[15], data[1]);
+  EXPECT_EQ(st.originalSeries[50], data[36]);
+  // OUT= rows: the backcasts and observations, and with the forecasts.
+  EXPECT_EQ(st.outRowCount, 39);
+  EXPECT_EQ(st.outRowCountFcst, 51);
+}
+
+TEST_F(Prep, EasterWindowsAreSizedFromTheirCount) {
+  series(ramp(36));
+  const std::int32_t windows[] = {1, 8, 15, 20, 25};
+  ASSERT_TRUE(setEasterWindows(*state, windows, 5));
+  EXPECT_EQ(state->easterWindowCount, 6);
+  EXPECT_EQ(state->easterWindows[0], 0);
+  EXPECT_EQ(state->easterWindows[5], 25);
+}
+
+TEST_F(Prep, MissingValueComparison) {
+  // dbleqm: both missing 1, one missing 0, else |a - b| < 3.834e-20.
+  const double m = kMissing, a = specialMissing('A');
+  struct Case {
+    double a, b;
+    int equal;
+  } const cases[] = {{1.0, 1.0, 1}, {1.0, 1.0 + 1e-15, 0}, {0.0, 1e-20, 1},
+                     {m, a, 1},     {m, 1.0, 0},           {0.0, a, 0}};
+  for (const Case& c : cases) EXPECT_EQ(dbleqm(c.a, c.b), c.equal);
+}
+
+}  // namespace
+}  // namespace zov

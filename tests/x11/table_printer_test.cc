@@ -1,0 +1,134 @@
+// The numbered-table printer: values as the decomposition mode shows them,
+// the continuation block of forecasts, the printing switch of the
+// transformation test, and the titles of the first pass's tables.
+#include "x11/table_printer.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "entry/common/rvk.h"
+#include "host/core/testing.h"
+#include "host/install.h"
+#include "host/ods/ods.h"
+#include "host/ods/service.h"
+#include "numeric/missing.h"
+#include "output/year_by_period.h"
+#include "tests/x11/work_area.h"
+#include "x11/table_dictionary.h"
+
+namespace zov {
+namespace {
+
+using host::ods::cell;
+
+struct Printer : ::testing::Test {
+  host::testing::liveHost host{&host::installAllServices};
+  host::ods::deliverySystem& ods = *host::ods::current();
+  testing::workArea a{60};
+
+  void SetUp() override {
+    x12MainStructure& s = *a;
+    std::memcpy(s.procName, "X12", 4);
+    std::strcpy(s.seriesName, "y");
+    s.printTolerance = 0.0001;
+    s.stepPeriod = 12;
+    s.x11StartYear = 2000;
+    s.posFirstBackcast = s.posFirstObs = 1;
+    s.posLastObs = s.posLastForecast = 24;
+    s.x11Pass = 1;
+    ASSERT_EQ(xoutroot(&s.outputRoot, host.session()), 0);
+    outputAttribute e[] = {attrCounted(rvk::kSystem, "rvk", 3),
+                           attrCounted(rvk::kClassWord, "manager", 7),
+                           attrHandle(rvk::kHandleOut, nullptr),
+                           attrInt(rvk::kCatalogue, 637)};
+    ASSERT_EQ(rvkCall(s.outputRoot, nullptr, rvk::kCreate, 4, e), 0);
+    s.outputManager = e[2].value.handle;
+    defmts(s);
+  }
+
+  std::size_t tables() {
+    return ods.document().steps.back()->root.children.size();
+  }
+  const std::vector<std::vector<cell>>& rows(std::size_t fromEnd = 0) {
+    const auto& c = ods.document().steps.back()->root.children;
+    return c[c.size() - 1 - fromEnd]->data->rows;
+  }
+};
+
+TEST_F(Printer, LogAdditiveValuesPrintExponentiatedAndReplacementsMissing) {
+  x12MainStructure& s = *a;
+  s.decompositionMode = 2;
+  std::vector<double> x(26);
+  for (int t = 1; t <= 24; ++t) x[t] = 0.01 * t;
+  x[5] = 1e9;  // a replaced observation
+  table(s, x.data(), 1, 24, 1, 1, 2, nullptr, 2);
+  const auto& r = rows();
+  ASSERT_GE(r.size(), 2u);
+  // Row 1: year 2000, January .. December.
+  EXPECT_DOUBLE_EQ(r[0][1].real, std::exp(0.01));
+  EXPECT_DOUBLE_EQ(r[1][12].real, std::exp(0.24));
+  EXPECT_TRUE(r[0][5].type != cell::number || isMissing(r[0][5].real));
+}
+
+TEST_F(Printer, ForecastContinuationLeavesTheSeriesCountsAlone) {
+  // With 12 forecasts a table with a continuation heading shows them in a
+  // second block; the printer keeps the forecast count to itself.
+  x12MainStructure& s = *a;
+  s.posLastForecast = 36;
+  s.forecastCount = 5;
+  s.x11Pass = 2;
+  std::vector<double> x(38);
+  for (int t = 1; t <= 36; ++t) x[t] = t;
+  const int number = 9;  // a table with a continuation heading
+  ASSERT_GT(tableDictionary[number - 1].heading, 0);
+  const std::size_t before = tables();
+  table(s, x.data(), 1, 24, 1, 1, 2, nullptr, number);
+  EXPECT_EQ(tables(), before + 2);
+  EXPECT_EQ(s.forecastCount, 5);
+  EXPECT_DOUBLE_EQ(rows()[0][1].real, 25.0);  // January of the third year
+  EXPECT_EQ(a.pool.live, 0);
+}
+
+TEST_F(Printer, NothingDuringTheTrialsOfTheTransformationTest) {
+  x12MainStructure& s = *a;
+  s.x11Printing = 1;
+  std::vector<double> x(26, 1.0);
+  const std::size_t before = tables();
+  table(s, x.data(), 1, 24, 1, 1, 2, nullptr, 2);
+  EXPECT_EQ(tables(), before);
+  EXPECT_EQ(a.pool.live, 0);
+}
+
+TEST_F(Printer, PairPrintersChooseOneTable) {
+  // Selector 1..3 prints table A, 4 table B, 5 nothing; only a table whose
+  // print flag is set is printed (tables 2 and 13 have no continuation).
+  x12MainStructure& s = *a;
+  s.tablePrintFlags[2] = 1;
+  std::vector<double> x(26, 1.0);
+  struct Case {
+    int selector, printed;
+  } const cases[] = {{1, 1}, {3, 1}, {4, 0}, {5, 0}};
+  for (const Case& c : cases) {
+    const std::size_t before = tables();
+    tabpair(s, x.data(), 1, 24, 1, 1, 2, c.selector, 2, 13, nullptr);
+    EXPECT_EQ(tables(), before + c.printed) << c.selector;
+  }
+  s.tablePrintFlags[13] = 1;
+  const std::size_t before = tables();
+  tabpair2(s, x.data(), 1, 24, 1, 24, 1, 1, 2, 4, 2, 13, nullptr);
+  EXPECT_EQ(tables(), before + 1);
+}
+
+TEST(PrinterTitles, FirstPassTablesHaveTheirTitles) {
+  // Titles are numbered in table order from 4000; these three have texts.
+  EXPECT_EQ(tableDictionary[2 - 1].title, 4000);
+  EXPECT_EQ(tableDictionary[13 - 1].title, 4010);
+  EXPECT_EQ(tableDictionary[16 - 1].title, 4013);
+}
+
+}  // namespace
+}  // namespace zov

@@ -1,0 +1,77 @@
+// A procedure state with the X-11 work arrays of an n-position layout and a
+// scratch pool of plain heap blocks, for the tests of the X-11 numerics.
+#pragma once
+
+#include <cstdlib>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "regarima/series_prep.h"
+#include "zov/host_context.h"
+#include "zov/procstate.h"
+
+namespace zov::testing {
+
+// Heap blocks through the allocator interface, like the series scratch
+// pool: it counts the live blocks and frees what is left when it goes
+// (the pool is emptied after each series).
+struct heapPool : allocatorOps {
+  int live = 0;
+  std::set<void*> blocks;
+  heapPool() {
+    allocate = [](allocatorOps* self, std::size_t bytes, std::uint32_t) {
+      auto* pool = static_cast<heapPool*>(self);
+      void* block = std::calloc(bytes, 1);
+      pool->blocks.insert(block);
+      ++pool->live;
+      return block;
+    };
+    release = [](allocatorOps* self, void* block, std::int64_t, int) {
+      auto* pool = static_cast<heapPool*>(self);
+      pool->blocks.erase(block);
+      --pool->live;
+      std::free(block);
+    };
+  }
+  ~heapPool() {
+    for (void* block : blocks) std::free(block);
+  }
+  heapPool(const heapPool&) = delete;
+  heapPool& operator=(const heapPool&) = delete;
+};
+
+// How many times `what` occurs in `text`.
+inline int countOf(const std::string& text, const std::string& what) {
+  int n = 0;
+  for (auto at = text.find(what); at != std::string::npos;
+       at = text.find(what, at + 1))
+    ++n;
+  return n;
+}
+
+struct workArea {
+  std::unique_ptr<x12MainStructure> state =
+      std::make_unique<x12MainStructure>();
+  heapPool pool;
+  std::vector<std::vector<double>> arrays;
+
+  explicit workArea(int n, int s = 12) {
+    x12MainStructure& st = *state;
+    st.workArrayLength = n;
+    st.x11Period = st.seasonalPeriod = s;
+    st.scratchPool = &pool;
+    st.sigmaLower = 1.5;
+    st.sigmaUpper = 2.5;
+    st.missingReplacement = 1e9;
+    for (double** p : seriesWorkArrays(st)) {
+      arrays.emplace_back(n + 2, 0.0);
+      *p = arrays.back().data();
+    }
+  }
+  x12MainStructure& operator*() { return *state; }
+  x12MainStructure* operator->() { return state.get(); }
+};
+
+}  // namespace zov::testing

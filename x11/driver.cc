@@ -1,0 +1,159 @@
+#include "x11/driver.h"
+
+#include <algorithm>
+
+#include "entry/common/rvk.h"
+#include "numeric/series.h"
+#include "numeric/vector.h"
+#include "x11/first_pass.h"
+#include "x11/x11_pending.h"
+#include "zov/bind/output.h"
+#include "zov/bind/session.h"
+#include "zov/bind/supervisor.h"
+#include "zov/codes.h"
+#include "zov/rvk.h"
+
+namespace zov {
+
+int x11ini(x12MainStructure& st) {
+  const int n = st.workArrayLength;
+  const double v = st.decompositionMode == 1 ? 0.0 : 1.0;
+  // regFactorTC is reset with the other factor arrays, so that no factor of
+  // the previous series is left.
+  for (double* a :
+       {st.x11SeasonalFactors, st.x11SIRatios, st.x11Irregular, st.x11TdFactors,
+        st.x11OutlierAdjusted, st.regFactorTd, st.regFactorAO, st.regFactorLS,
+        st.regFactorTC, st.regFactorUserSeas, st.regFactorUser, st.regFactorHol,
+        st.x11AuxFactorsA, st.x11AuxFactorsB, st.regFactorCombined})
+    filldbl(v, n, a + 1);
+  for (double* a :
+       {st.x11Trend, st.x11IrregWeights, st.x11SeasAdj, st.x11ExtremeFactors})
+    filldbl(0.0, n, a + 1);
+  const int s = st.x11Period > 0 ? st.x11Period : 12;
+  filldbl(0.0, n / s + 1, st.x11YearSigma + 1);
+  // The prior factors run from the first backcast (element 0) on.
+  const int p = st.priorCopyPos;
+  st.priorAdjCount = st.priorAdjApplied != 0
+                         ? std::min(st.priorFactorRows, n - p + 1)
+                         : 0;
+  if (st.priorAdjCount > 0)
+    stepcpd(st.priorFactors, st.priorAdjCount, 1, st.priorAdjFactors + p);
+  return 0;
+}
+
+namespace {
+
+// An output group of the X-11 tables, nested in the group opened last and
+// released in reverse order when it goes out of scope.
+class tableGroup {
+ public:
+  tableGroup(x12MainStructure& st, const char* name, int label) {
+    if (st.outputManager == nullptr) return;
+    outputAttribute e[] = {attrHandle(rvk::kHandleOut, nullptr),
+                           attrText(rvk::kName, xtvlit(name, -1)),
+                           attrFlag(rvk::kGroupFlag435, false),
+                           attrText(rvk::kLabel, xtvmsg(kCatX12, label))};
+    const int status =
+        rvkCall(st.outputManager, nullptr, rvk::kOpenGroup, 4, e);
+    if (status < 0)
+      rvkFailed(status);
+    else
+      handle_ = e[0].value.handle;
+  }
+  ~tableGroup() { release(); }
+  tableGroup(const tableGroup&) = delete;
+  tableGroup& operator=(const tableGroup&) = delete;
+  void release() {
+    rvkRelease(handle_);
+    handle_ = nullptr;
+  }
+
+ private:
+  void* handle_ = nullptr;
+};
+
+// A constant series gets no model: message 637/140 to the log, as a note of
+// the output and (after 637/2) through the second message output; no
+// regression effect is removed.
+void constantSeries(x12MainStructure& st) {
+  xmsput(currentSession(), kCatX12, 140, {});
+  if (st.outputManager != nullptr) {
+    outputAttribute e[] = {attrText(rvk::kNoteText, xtvmsg(kCatX12, 140))};
+    const int status = rvkCall(st.outputManager, nullptr, rvk::kNote, 1, e);
+    if (status < 0) rvkFailed(status);
+  }
+  xmsput2(currentSession(), kCatX12, 2, {});
+  xmsput2(currentSession(), kCatX12, 140, {});
+  for (std::int32_t* e : {&st.effTd, &st.effHol, &st.effAo, &st.effLs,
+                          &st.effTc, &st.effUser, &st.effUserSeas})
+    if (*e == 1) *e = 0;
+  st.x11FinalHol = st.x11FinalAO = st.x11FinalLS = st.x11FinalTC =
+      st.x11FinalUser = 0;
+}
+
+}  // namespace
+
+int x11ari(x12MainStructure& st, std::int32_t& modelAccepted,
+           std::int32_t& modelRequested, std::int32_t x11Requested) {
+  // A long computation starts: a pending interrupt is answered here.
+  xsesspoll(currentSession());
+  // 1.
+  modelAccepted =
+      !st.autoModelOn && !st.pickFromList && modelRequested != 0 ? 1 : 0;
+  // 2. The transformation still to be chosen.
+  if (st.transformCode == 0) {
+    st.seriesObsCount = st.seriesObsPlusBeyond - st.forecastCount;
+    trnaic(st, x11Requested, modelRequested);
+    if (st.fatal) return 0;
+  }
+  // 3.
+  if (x11Requested) st.x11SavedRegression[0] = st.x11SavedRegression[1] = 0;
+  // 4.
+  x11pt1(st, modelRequested);
+  if (st.fatal) return 0;
+  // 5. The regARIMA stage.
+  if (modelRequested) {
+    std::int32_t forecastsUsable = 1;
+    if (st.seriesConstant)
+      constantSeries(st);
+    else
+      arima(st, modelAccepted, forecastsUsable, x11Requested);
+    if (st.fatal) return 0;
+    if ((st.seriesConstant || !modelAccepted || !forecastsUsable) &&
+        modelRequested) {
+      // The passes run on the observed span, without the model's extension.
+      const int saved = st.forecastCount;
+      st.forecastCount = 0;
+      st.backcastCount = 0;
+      st.extForecastCount = std::min(st.extForecastCount, 0);
+      extpos(st, saved, x11Requested);
+      if (!modelAccepted) modelRequested = 0;
+    }
+    if ((st.x11Period & ~8) != 4) return 0;
+  }
+  // 6-7.
+  tableGroup x11Tables(st, "X11Tables", 141);
+  {
+    tableGroup bandC(st, "BandCTables", 143);
+    x11pt2(st, modelRequested, x11Requested);
+  }
+  if (st.fatal) return 0;
+  // 8.
+  if (x11Requested) {
+    {
+      tableGroup d(st, "DTables", 142);
+      x11pt3(st);
+    }
+    if (st.fatal) return 0;
+    x11pt4(st);
+    if (st.fatal) return 0;
+  }
+  // 9.
+  if (!st.seriesConstant) {
+    x11spc(st, x11Requested && st.x11Type == 0 ? 1 : 0);
+    if (st.fatal) return 0;
+  }
+  return 0;
+}
+
+}  // namespace zov

@@ -1,0 +1,23 @@
+// The first X-11 pass: copies of the original series for the regARIMA
+// stage and the later passes, the prior-adjustment factors divided out of
+// the extended series, and the tables of the original series (A1, table 2),
+// of the prior factors (13) and of the prior-adjusted series (16).
+#pragma once
+
+#include <cstdint>
+
+#include "zov/procstate.h"
+
+namespace zov {
+
+int x11pt1(x12MainStructure& state, std::int32_t modelRequested);
+
+// Prints and saves table 13, the combined prior-adjustment factors.
+int prtprior(x12MainStructure& state, const double* factors, int first,
+             int last);
+
+// values(i) = value for every i in first..last with markers(i) nonzero.
+int flagset(double* values, const std::int32_t* markers, double value,
+            int first, int last);
+
+}  // namespace zov

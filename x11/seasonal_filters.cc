@@ -1,0 +1,443 @@
+#include "x11/seasonal_filters.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "entry/common/rvk.h"
+#include "numeric/decomposition.h"
+#include "numeric/missing.h"
+#include "numeric/power.h"
+#include "output/factoid.h"
+#include "zov/bind/output.h"
+#include "zov/bind/supervisor.h"
+#include "zov/codes.h"
+#include "zov/rvk.h"
+
+namespace zov {
+
+const double kEndWeights3x9[40] = {
+    0.246, 0.221, 0.197, 0.173, 0.112, 0.051,                       //
+    0.208, 0.192, 0.176, 0.16,  0.144, 0.092, 0.028,                //
+    0.173, 0.163, 0.154, 0.143, 0.133, 0.123, 0.079, 0.032,         //
+    0.141, 0.137, 0.132, 0.128, 0.123, 0.117, 0.113, 0.075, 0.034,  //
+    0.084, 0.12,  0.118, 0.117, 0.116, 0.114, 0.113, 0.111, 0.073, 0.034};
+
+const double kEndWeights3x15[100] = {
+    0.16,    0.16,    0.16,    0.16,    0.16,    0.06667, 0.06667, 0.04444,
+    0.02222,  //
+    0.14667, 0.14667, 0.14667, 0.14667, 0.14667, 0.06667, 0.06667, 0.06667,
+    0.04444, 0.0222,  //
+    0.13333, 0.13333, 0.13333, 0.13333, 0.13333, 0.06667, 0.06667, 0.06667,
+    0.06667, 0.04444, 0.02223,  //
+    0.12,    0.12,    0.12,    0.12,    0.12,    0.06667, 0.06667, 0.06667,
+    0.06667, 0.06667, 0.04444, 0.02221,  //
+    0.10667, 0.10667, 0.10667, 0.10667, 0.10667, 0.06667, 0.06667, 0.06667,
+    0.06667, 0.06667, 0.06667, 0.04444, 0.02219,  //
+    0.09333, 0.09333, 0.09333, 0.09333, 0.09333, 0.06667, 0.06667, 0.06667,
+    0.06667, 0.06667, 0.06667, 0.06667, 0.04444, 0.02222,  //
+    0.08,    0.08,    0.08,    0.08,    0.08,    0.06667, 0.06667, 0.06667,
+    0.06667, 0.06667, 0.06667, 0.06667, 0.06667, 0.04444, 0.0222,  //
+    0.04889, 0.07111, 0.07111, 0.07111, 0.07111, 0.06667, 0.06667, 0.06667,
+    0.06667, 0.06667, 0.06667, 0.06667, 0.06667, 0.06667, 0.04444, 0.0222};
+
+int cmpma(const double* x, double* y, int first, int last, int b, int c) {
+  // The b x c average is one filter of b + c - 1 terms with the integer
+  // weights min(i + 1, b, c, b + c - 1 - i), i = 0 .. b + c - 2, over
+  // x(t - e + 1 + i), scaled by 1 / (b c).
+  const int e = (b + c) / 2;
+  const int terms = b + c - 1;
+  constexpr int kMaxTerms = 64;
+  double w[kMaxTerms];
+  const double scale = 1.0 / (static_cast<double>(b) * c);
+  for (int i = 0; i < terms && terms <= kMaxTerms; ++i)
+    w[i] = std::min({i + 1, b, c, terms - i});
+  for (int t = first + e - 1; t <= last - e + 1; ++t) {
+    double sum = 0.0;
+    if (terms <= kMaxTerms) {
+      for (int i = 0; i < terms; ++i) sum += w[i] * x[t - e + 1 + i];
+    } else {
+      for (int j = 0; j < b; ++j)
+        for (int k = 0; k < c; ++k) sum += x[t - e + 1 + j + k];
+    }
+    y[t] = sum * scale;
+  }
+  return 0;
+}
+
+namespace {
+
+double mean(const double* x, int n) {
+  double sum = 0.0;
+  for (int i = 1; i <= n; ++i) sum += x[i];
+  return sum / n;
+}
+
+// The seasonal filter's per-period work vectors: x and y of one period and
+// the three of the ratio computation.
+struct periodWork {
+  double* x;
+  double* y;
+  double* z;
+};
+
+periodWork split(double* work, int length, int s) {
+  const int m = length / s + 8;
+  return {work, work + m, work + 2 * m};
+}
+
+// The period (1..s) of position t.
+int periodOf(int t, int s) {
+  const int p = t % s;
+  return p == 0 ? s : p;
+}
+
+}  // namespace
+
+int endwgt(const double* x, double* y, int n, const double* table, int k) {
+  int offset = 0;
+  for (int j = 1; j <= k; ++j) {
+    const int d = k + j;
+    const double* w = table + offset;
+    offset += d;
+    if (n < d) {
+      y[j] = y[n + 1 - j] = mean(x, n);
+      continue;
+    }
+    double total = 0.0, start = 0.0, end = 0.0;
+    for (int i = 1; i <= d; ++i) {
+      total += w[i - 1];
+      start += w[i - 1] * x[i];
+      end += w[i - 1] * x[n + 1 - i];
+    }
+    y[j] = start / total;
+    y[n + 1 - j] = end / total;
+  }
+  return 0;
+}
+
+int filterKind(int code, int passStep) {
+  if (code == 0 || code == 6) return passStep == 1 ? 2 : 3;
+  if (code == 7) return 7;
+  return code + 1;
+}
+
+void smoothPeriod(const double* x, double* y, int n, int kind) {
+  switch (kind) {
+    case 2:  // 3x3
+      cmpma(x, y, 1, n, 3, 3);
+      y[1] = ((x[1] + x[2]) * 11 + x[3] * 5) / 27;
+      y[n] = ((x[n] + x[n - 1]) * 11 + x[n - 2] * 5) / 27;
+      y[2] = ((x[1] + x[3]) * 0.7 + x[2] + x[4] * 0.3) / 2.7;
+      y[n - 1] = ((x[n] + x[n - 2]) * 0.7 + x[n - 1] + x[n - 3] * 0.3) / 2.7;
+      return;
+    case 3:  // 3x5
+      cmpma(x, y, 1, n, 3, 5);
+      y[1] = ((x[1] + x[2] + x[3]) * 17 + x[4] * 9) / 60;
+      y[n] = ((x[n] + x[n - 1] + x[n - 2]) * 17 + x[n - 3] * 9) / 60;
+      y[2] = ((x[1] + x[2] + x[3]) * 15 + x[4] * 11 + x[5] * 4) / 60;
+      y[n - 1] =
+          ((x[n] + x[n - 1] + x[n - 2]) * 15 + x[n - 3] * 11 + x[n - 4] * 4) /
+          60;
+      if (n == 5) {
+        y[3] = mean(x, 5);
+      } else {
+        y[3] =
+            (x[1] * 9 + (x[2] + x[3] + x[4]) * 13 + x[5] * 8 + x[6] * 4) / 60;
+        y[n - 2] = (x[n] * 9 + (x[n - 1] + x[n - 2] + x[n - 3]) * 13 +
+                    x[n - 4] * 8 + x[n - 5] * 4) /
+                   60;
+      }
+      return;
+    case 4:  // 3x9
+      cmpma(x, y, 1, n, 3, 9);
+      endwgt(x, y, n, kEndWeights3x9, 5);
+      return;
+    case 5:  // 3x15, stable on 19 values or fewer
+      if (n > 19) {
+        cmpma(x, y, 1, n, 3, 15);
+        endwgt(x, y, n, kEndWeights3x15, 8);
+        return;
+      }
+      break;
+    case 7:  // 3x1
+      cmpma(x, y, 1, n, 1, 3);
+      y[1] = x[1] * 0.61 + x[2] * 0.39;
+      y[n] = 0.61 * x[n] + 0.39 * x[n - 1];
+      return;
+    default:
+      break;
+  }
+  // Stable: the mean of all values of the period.
+  const double m = mean(x, n);
+  for (int j = 1; j <= n; ++j) y[j] = m;
+}
+
+int seasonalScratchSize(int length, int s) { return 3 * (length / s + 8); }
+
+namespace {
+
+// The centring average g of the factors over first..last (2 x s), with its
+// h = s / 2 end values at each end: from the neighbouring year where
+// `fromYear(t)` says so, else the nearest complete value.
+template <class FromYear>
+void centre(const x12MainStructure& state, double* factors, double* g,
+            int first, int last, int s, FromYear fromYear) {
+  cmpma(factors, g, first, last, 2, s);
+  const int h = s / 2;
+  for (int t = first + h - 1; t >= first; --t)
+    g[t] = fromYear(t) ? g[t + s] : g[first + h];
+  for (int t = last - h + 1; t <= last; ++t)
+    g[t] = fromYear(t) ? g[t - s] : g[last - h];
+  divsub(state, factors, factors, g, first, last);
+}
+
+}  // namespace
+
+int sesfilWith(x12MainStructure& state, int first, int last, int s,
+               double* work) {
+  const periodWork w = split(work, last - first + 1, s);
+  // Preliminary kind, from the code for all periods.
+  state.seasonalFilterKind = filterKind(state.x11SeasFilter, state.x11PassStep);
+  const bool shortSpan = last - first + 1 < 5 * s;
+  if (shortSpan) state.seasonalFilterKind = 6;
+  for (int i = first; i <= first + s - 1; ++i) {
+    if (!shortSpan) {
+      const int p = periodOf(i, s);
+      const int own = state.x11SeasFilterByPeriod[p - 1];
+      state.seasonalFilterKind =
+          filterKind(own > 0 ? own : state.x11SeasFilter, state.x11PassStep);
+    }
+    int n = 0;
+    for (int t = i; t <= last; t += s) w.x[++n] = state.x11SIRatios[t];
+    smoothPeriod(w.x, w.y, n, state.seasonalFilterKind);
+    n = 0;
+    for (int t = i; t <= last; t += s) state.x11SeasonalFactors[t] = w.y[++n];
+  }
+  const bool threeBy15 = state.seasonalFilterKind == 5;
+  centre(state, state.x11SeasonalFactors, state.x11OutlierAdjusted, first, last,
+         s, [&](int) { return threeBy15; });
+  return 0;
+}
+
+namespace {}  // namespace
+
+int sesfil(x12MainStructure& state, int first, int last, int s) {
+  scratchArray work(state.scratchPool,
+                    seasonalScratchSize(last - first + 1, s));
+  if (work.get() == nullptr) return 0;
+  return sesfilWith(state, first, last, s, work.get());
+}
+
+void msrfac(int m, double& rI, double& rS) {
+  switch (m) {
+    case 2:
+      rI = 1.0, rS = 1.0;
+      return;
+    case 3:
+      rI = 1.02584, rS = 3.0;
+      return;
+    case 4:
+      rI = 1.01779, rS = 1.55291;
+      return;
+    case 5:
+      rI = 1.01383, rS = 1.30095;
+      return;
+    default:
+      rI = 12.247449 * m / (12.247449 * (m - 6) + 73.239334);
+      rS = 1.732051 * m / (1.732051 * (m - 6) + 8.485281);
+  }
+}
+
+int msrcmpWith(x12MainStructure& state, int first, int last, int s,
+               double* work) {
+  const periodWork w = split(work, last - first + 1, s);
+  double* v = w.x;
+  double* S = w.y;
+  double* I = w.z;
+  double* ibar = state.msrValues;
+  double* sbar = state.msrValues + s;
+  double* ratio = state.msrValues + 2 * s;
+  const int mode = state.decompositionMode;
+  state.globalMsr = kMissing;
+  double totalI = 0.0, totalS = 0.0;
+  bool anyRatio = false;
+  for (int i = first; i <= first + s - 1; ++i) {
+    const int k = periodOf(i, s) - 1;
+    int n = 0;
+    for (int t = i; t <= last; t += s) v[3 + ++n] = state.x11SIRatios[t];
+    v[1] = v[2] = v[3] = (v[4] + v[5] + v[6]) / 3;
+    v[n + 4] = v[n + 5] = v[n + 6] = (v[n + 3] + v[n + 2] + v[n + 1]) / 3;
+    cmpma(v, S, 1, n + 6, 1, 7);
+    if (state.pseudoAdditive) {
+      for (int j = 4; j <= n + 3; ++j) I[j] = v[j] + 1.0 - S[j];
+    } else {
+      divsub(mode, I, v, S, 4, n + 3);
+    }
+    ibar[k] = sbar[k] = 0.0;
+    ratio[k] = 999.99;
+    const int m = n - 1;
+    double rI = 0, rS = 0;
+    msrfac(m, rI, rS);
+    double sumI = 0.0, sumS = 0.0;
+    for (int j = 5; j <= n + 3; ++j) {
+      if (mode == 0) {
+        sumI += std::fabs(I[j - 1] - I[j]) / I[j - 1];
+        sumS += std::fabs(S[j - 1] - S[j]) / S[j - 1];
+      } else {
+        sumI += rI * std::fabs(I[j - 1] - I[j]);
+        sumS += rS * std::fabs(S[j - 1] - S[j]);
+      }
+    }
+    ibar[k] = mode == 0 ? 100 * rI * sumI : sumI;
+    sbar[k] = mode == 0 ? 100 * rS * sumS : sumS;
+    totalI += ibar[k];
+    totalS += sbar[k];
+    if (!dbleq(sbar[k], 0.0) && ibar[k] <= 999 * sbar[k]) {
+      ratio[k] = ibar[k] / sbar[k];
+      anyRatio = true;
+    }
+    ibar[k] /= m;
+    sbar[k] /= m;
+  }
+  if (anyRatio)
+    state.globalMsr = dbleq(totalS, 0.0) ? kMissingI : totalI / totalS;
+  if (mode == 2)
+    for (int k = 0; k < s; ++k) ibar[k] *= 100, sbar[k] *= 100;
+  return 0;
+}
+
+int msrcmp(x12MainStructure& state, int first, int last, int s) {
+  scratchArray work(state.scratchPool,
+                    seasonalScratchSize(last - first + 1, s));
+  if (work.get() == nullptr) return 0;
+  return msrcmpWith(state, first, last, s, work.get());
+}
+
+int msrCode(double x) {
+  if (notFinite(x)) return 3;
+  if (x <= 2.5) return 1;
+  if (x >= 6.5) return 3;
+  if (x >= 3.5 && x <= 5.5) return 2;
+  return 0;
+}
+
+namespace {
+
+// The SeasonalFilter factoid of the choice.
+class filterFactoid {
+ public:
+  filterFactoid(x12MainStructure& state, bool on) : state_(state) {
+    if (!on || state.outputManager == nullptr) return;
+    const bool x13 = state.procName[2] == '3';
+    const char* path =
+        x13 ? "Oqa.X13.SeasonalFilter" : "Oqa.X12.SeasonalFilter";
+    handle_ = factoidCreate(state.outputManager, path, "SeasonalFilter",
+                            xtvmsga(kCatX12, 610));
+  }
+  ~filterFactoid() { rvkRelease(handle_); }
+  filterFactoid(const filterFactoid&) = delete;
+  filterFactoid& operator=(const filterFactoid&) = delete;
+
+  template <std::size_t N>
+  void item(outputAttribute (&&e)[N]) {
+    if (handle_ != nullptr)
+      check(rvkCall(handle_, nullptr, rvk::kAddItem, static_cast<int>(N), e));
+  }
+  void empty() {
+    if (handle_ != nullptr)
+      check(rvkCall(handle_, nullptr, rvk::kAddItem, 0, nullptr));
+  }
+  void trial(int h) {
+    item({attrText(rvk::kName, xtvlit("GlobalMSR")), attrInt(rvk::kValue, h)});
+  }
+  void close() {
+    if (handle_ == nullptr) return;
+    const int n = static_cast<int>(std::strlen(state_.seriesName));
+    outputAttribute e[] = {
+        attrText(rvk::kVarName, xtvlit("variable_title")),
+        attrText(rvk::kValue,
+                 xtvmsga(kCatX12, 999, {msgArg::chars(n, state_.seriesName)}))};
+    check(rvkCall(handle_, nullptr, rvk::kClose, 2, e));
+  }
+
+ private:
+  static void check(int status) {
+    if (status < 0) rvkFailed(status);
+  }
+  x12MainStructure& state_;
+  void* handle_ = nullptr;
+};
+
+const char* filterName(int code) {
+  return code == 1 ? "3x3" : code == 2 ? "3x5" : "3x9";
+}
+
+}  // namespace
+
+int msrsel(x12MainStructure& state, int first, int lastMsr, int lastFilter,
+           int s, int printSwitch, int noteSwitch) {
+  if (state.x11SeasFilter == 6) {
+    filterFactoid f(state, printSwitch != 0);
+    f.item({attrText(rvk::kName, xtvlit("GlobalMSR")),
+            attrText(rvk::kValue, xtvmsg(kCatX12, 611))});
+    f.item({attrInt(rvk::kColumnIndex, 2),
+            attrText(rvk::kValue, xtvmsg(kCatX12, 612)),
+            attrInt(rvk::kWidth, 10)});
+    f.empty();
+    f.item({attrInt(rvk::kColumnIndex, 2)});
+    int end = lastMsr - lastMsr % s;
+    int code = 0;
+    for (int h = 1; code == 0; ++h) {
+      if (end - first + 1 >= 5 * s) {
+        msrcmp(state, first, end, s);
+        f.trial(h);
+        f.item({attrInt(rvk::kColumnIndex, 2),
+                attrDouble(rvk::kValue, state.globalMsr),
+                attrInt(rvk::kWidth, 10), attrInt(rvk::kDecimals, 3)});
+        code = msrCode(state.globalMsr);
+        if (code == 2) state.x11FilterGroup = 1;
+        end -= s;
+      } else {
+        code = 2;
+        f.trial(h);
+        f.item({attrInt(rvk::kColumnIndex, 2),
+                attrText(rvk::kValue, xtvlit("*"))});
+        f.item({attrText(rvk::kName, xtvlit("GlobalMSR")),
+                attrText(rvk::kValue, xtvlit("*"))});
+        f.item({attrInt(rvk::kColumnIndex, 2),
+                attrText(rvk::kValue, xtvmsg(kCatX12, 613))});
+      }
+    }
+    state.x11SeasFilter = code;
+    f.item({attrText(rvk::kLabel, xtvlit(" "))});
+    f.item({attrInt(rvk::kColumnIndex, 2), attrText(rvk::kLabel, xtvlit(" "))});
+    f.item({attrText(rvk::kName, xtvlit("SeasonalFilter")),
+            attrText(rvk::kValue, xtvmsg(kCatX12, 614))});
+    f.item({attrInt(rvk::kColumnIndex, 2),
+            attrText(rvk::kValue, xtvlit(filterName(code), 3))});
+    for (int k = 0; k < s; ++k) {
+      if (state.x11SeasFilterByPeriod[k] == 6)
+        state.x11SeasFilterByPeriod[k] = code;
+    }
+    for (int k = 0; k < s; ++k) {
+      const int c = state.x11SeasFilterByPeriod[k];
+      if (c != 0 && c != 2) state.x11FilterGroup = 0;
+    }
+    if (noteSwitch != 0)
+      xmsput2(currentSession(), kCatX12, 616, {filterName(code)});
+    f.close();
+  }
+  msrcmp(state, first, lastMsr, s);
+  sesfil(state, first, lastFilter, s);
+  return 0;
+}
+
+int sfnorm(x12MainStructure& state, double* factors, int first, int last, int s,
+           const std::int32_t* codes) {
+  centre(state, factors, state.x11OutlierAdjusted, first, last, s,
+         [&](int t) { return codes[periodOf(t, s) - 1] == 5; });
+  return 0;
+}
+
+}  // namespace zov

@@ -1,0 +1,325 @@
+#include "x11/table_printer.h"
+
+#include <algorithm>
+
+#include "numeric/decomposition.h"
+#include "numeric/missing.h"
+#include "numeric/power.h"
+#include "numeric/series.h"
+#include "output/year_by_period.h"
+#include "x11/out_saver.h"
+#include "x11/table_dictionary.h"
+#include "x11/x11_pending.h"
+#include "zov/bind/logprint.h"
+#include "zov/bind/session.h"
+#include "zov/bind/supervisor.h"
+#include "zov/codes.h"
+
+namespace zov {
+namespace {
+
+// 1 for tables of factors and ratios, 0 for tables of levels (kind 3 is a
+// level in the first pass only).
+int kindFlag(int k, int pass) {
+  switch (k) {
+    case 1:
+    case 2:
+    case 6:
+    case 7:
+    case 11:
+    case 12:
+    case 15:
+    case 19:
+      return 0;
+    case 3:
+      return pass == 1 ? 0 : 1;
+    default:
+      return 1;
+  }
+}
+
+bool in(int k, std::initializer_list<int> set) {
+  return std::find(set.begin(), set.end(), k) != set.end();
+}
+
+// The internal-error line of the printer and return code 9999.
+void internal(const char* text) {
+  xlogprt("%s", text);
+  xrcset(kRcInternal, kRcKindInternal);
+}
+
+// Whether the continuation of a table without forecasts shows one year.
+bool oneYearContinuation(int pass, int k, int variant) {
+  switch (pass) {
+    case 0:
+      return k == 1;
+    case 1:
+      return in(k, {4, 6, 7, 8, 16});
+    case 3:
+      return in(k, {16, 18}) || k >= 21;
+    case 4:
+      if (in(k, {10, 16}) && variant == 2) return false;
+      return in(k, {8, 10, 16, 18});
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+int table(x12MainStructure& state, const double* series, int first, int last,
+          int k, int variant, int iopt, const double* extra, int tableNumber) {
+  // 1.
+  scratchArray work(state.scratchPool, state.workArrayLength);
+  double* Y = work.get();
+  if (Y == nullptr) return 0;
+  // 2.
+  if (state.x11Printing != 0) return 0;
+  // 3. The forecasts beyond the last observation; kept local, so that
+  // printing changes nothing of the series' state.
+  const int d = state.posLastForecast - state.posLastObs;
+  const int s = state.x11Period;
+  const int pass = state.x11Pass;
+  const int mode = state.decompositionMode;
+  const int slot = tableSlot(tableNumber);
+  // 4.
+  int pc = 0, v = 0, n = 0;
+  int h = tableNumber >= 1 && tableNumber <= kTableCount
+              ? tableDictionary[tableNumber - 1].heading
+              : 0;
+  double low = kMissing, high = kMissing;
+  int f = kindFlag(k, pass);
+  if (first != 0) {
+    if (mode == 1) {
+      pc = (k == 17 || (pass == 5 && k == 18)) ? 1 : 0;
+      f += pc;
+    } else {
+      pc = f;
+      if ((pass == 1 && in(k, {2, 6, 7})) ||
+          (pass == 4 && k == 12 && variant == 3) ||
+          (pass == 4 && k == 11 && variant == 6) ||
+          (pass == 5 && in(k, {6, 7})) || (pass == 0 && k == 1))
+        pc = 1;
+      if ((pass == 4 && in(k, {10, 16}) && variant == 2) ||
+          (pass == 1 && k == 18))
+        pc = 0;
+      f += pc;
+    }
+    if (pass == 5 && in(k, {5, 7, 8})) f = 1;
+    if (mode != 1) {
+      if ((pass == 1 && in(k, {2, 6, 7})) ||
+          (pass == 4 && k == 12 && variant == 3) ||
+          (pass == 4 && k == 11 && variant == 6) || (pass == 0 && k == 1))
+        f = 2;
+      if (pass == 1 && k == 10) f = 0;
+    }
+    switch (f) {
+      case 0:
+        v = 2;
+        break;
+      case 1:
+        v = 0;
+        break;
+      case 2:
+        v = 1;
+        break;
+      default:
+        xmsput(currentSession(), kCatX12, 660, {f});
+        v = 0;
+    }
+    // 5. Continuation.
+    if (h > 0) {
+      n = d;
+      if (d == 0) {
+        if (pass != 2 && oneYearContinuation(pass, k, variant))
+          n = s;
+        else
+          h = 0;
+      }
+    }
+    for (int i = first; i <= last + n; ++i) {
+      double x = series[i];
+      if (!isMissing(x)) {
+        if (x == state.missingReplacement)
+          x = kMissing;
+        else if (mode == 2 && k != 17)
+          x = expovf(x);
+      }
+      Y[i - first + 1] = x;
+    }
+    if (iopt < 5) {
+      for (int i = first; i <= last; ++i) {
+        const double x = Y[i - first + 1];
+        if (isMissing(x)) continue;
+        if (isMissing(low) || x < low) low = x;
+        if (isMissing(high) || x > high) high = x;
+      }
+    }
+  }
+  // 6. Start date.
+  int p = s > 0 ? first % s : 0;
+  if (p == 0) p = s;
+  const int year =
+      first > state.posFirstBackcast || (first > s && state.backcastCount > 0)
+          ? state.x11StartYear + (first - 1) / s
+          : state.x11StartYear;
+  const int m = last - first + 1;
+  // 7.
+  int title = 0;
+  if (tableNumber > kTableCount) {
+    char text[160];
+    const int length = xmsfmt(currentSession(), text, 159, kCatX12, 7,
+                              {"title_info", "table"});
+    text[std::clamp(length, 0, 159)] = '\0';
+    internal(text);
+  } else if (tableNumber >= 1) {
+    title = tableDictionary[tableNumber - 1].title;
+  }
+  const int shortName = kShortNameBase + slot;
+  // 8.
+  if (first == 0 && last == 0) return 0;
+  // 9. Extra labels.
+  int labels[3] = {-1, -1, -1};
+  switch (tableNumber) {
+    case 117:
+    case 122:
+    case 127:
+    case 132:
+    case 193:
+    case 195:
+      labels[0] = state.seasonalPeriod == 12 ? 1291 : 1292;
+      labels[1] = state.pseudoAdditive       ? 1294
+                  : state.transformCode == 0 ? 1293
+                                             : 1293 + (mode == 1 ? 1 : 0);
+      labels[2] = tableNumber == 195 ? 0 : -1;
+      break;
+    case 192:
+      labels[0] = 0;
+      break;
+    case 139: {
+      bool perPeriod = false;
+      for (int q = 2; q <= s && s >= 2; ++q) {
+        const int c = state.x11SeasFilterByPeriod[q - 1];
+        if (c != 0 && c != state.x11SeasFilter) perPeriod = true;
+      }
+      if (perPeriod)
+        labels[0] = 1279, labels[1] = 1288,
+        labels[2] = state.seasonalPeriod == 12 ? 1299 : 1300;
+      else
+        labels[0] = 1279, labels[1] = 1279 + state.seasonalFilterKind,
+        labels[2] = 1289;
+      break;
+    }
+    case 13: {
+      const int kind = state.priorAdjKind;
+      labels[0] = kind >= 2 && kind <= 4 ? 302 + kind : 0;
+      labels[1] = 0;
+      labels[2] = state.priorSeriesCount > 0 ? 1296 : 0;
+      break;
+    }
+    default:
+      break;
+  }
+  // 10.
+  if (pass == 5 && k == 4) {
+    prte4(state, Y + 1, year, last);
+    return 0;
+  }
+  // 11. Row statistic.
+  int r = 0;
+  switch (iopt) {
+    case 1:
+      r = 2;
+      break;
+    case 2:
+      r = 1;
+      break;
+    case 3:
+      r = f == 0 ? 6 : f == 1 ? 3 : 7;
+      break;
+    case 4:
+      r = 5;
+      break;
+    case 5:
+      r = 0;
+      break;
+    case 0:
+      internal("In table: Absolute average not working yet.");
+      break;
+    default:
+      internal("In table: unknown value of iopt.");
+  }
+  // 12. Summary.
+  int c = 0, b = 0;
+  if ((pass == 2 && in(k, {4, 9})) || ((pass == 2 || pass == 3) && k == 17) ||
+      iopt > 4) {
+  } else if (iopt == 1 || iopt == 2) {
+    b = 2, c = 2;
+  } else if (iopt == 3 || iopt == 4) {
+    b = 2, c = f == 0 ? 4 : f == 1 ? 3 : 5;
+  } else {
+    internal("In table: Absolute average not working yet.");
+  }
+  // 13.
+  prtsrs(state, title, shortName, r, c, b, v, year, p - 1, m, Y + 1, low, high,
+         pc, extra, labels[0], labels[1], labels[2]);
+  // 14. Continuation block.
+  if (h > 0) {
+    int r2 = iopt == 2 ? 1 : iopt == 5 ? r : 2;
+    if (iopt == 0) internal("In table: Absolute average not working yet.");
+    if (iopt == 0) r2 = 2;
+    const seriesDate start = dtadd({year, p}, s, m);
+    const bool filters = tableNumber == 139;
+    prtsrs(state, h, shortName, r2, 0, 0, 0, start.year, start.period - 1, n,
+           Y + m + 1, 0.0, 0.0, pc, nullptr, filters ? labels[0] : -1,
+           filters ? labels[1] : -1, filters ? labels[2] : -1);
+  }
+  return 0;
+}
+
+bool tableSaved(const x12MainStructure& state, int n) {
+  return state.currentOutFlags != nullptr && n >= 1 && n <= kTableCount &&
+         state.currentOutFlags[n - 1] != 0;
+}
+
+namespace {
+
+int pair(x12MainStructure& state, const double* series, int first, int last,
+         int saveFirst, int saveLast, int kind, int variant, int iopt,
+         int selector, int tableA, int tableB, const double* extra) {
+  if (selector > 4) return 0;
+  const int n = selector <= 3 ? tableA : tableB;
+  if (state.tablePrintFlags[n] != 0)
+    table(state, series, first, last, kind, variant, iopt, extra, n);
+  if (state.fatal == 0 && tableSaved(state, n))
+    savout(state, series, saveFirst, saveLast, n);
+  return 0;
+}
+
+}  // namespace
+
+int printAndSave(x12MainStructure& state, const double* series, int first,
+                 int last, int kind, int variant, int iopt, const double* extra,
+                 int tableNumber) {
+  return pair(state, series, first, last, first, last, kind, variant, iopt, 1,
+              tableNumber, tableNumber, extra);
+}
+
+int tabpair(x12MainStructure& state, const double* series, int first, int last,
+            int kind, int variant, int iopt, int selector, int tableA,
+            int tableB, const double* extra) {
+  const int from = state.outExtendBackward ? state.posX11Start : first;
+  return pair(state, series, first, last, from, last, kind, variant, iopt,
+              selector, tableA, tableB, extra);
+}
+
+int tabpair2(x12MainStructure& state, const double* series, int first, int last,
+             int first2, int last2, int kind, int variant, int iopt,
+             int selector, int tableA, int tableB, const double* extra) {
+  const int from = state.outExtendBackward ? std::min(first, first2) : first;
+  const int to = state.outExtendForward ? std::max(last, last2) : last;
+  return pair(state, series, first, last, from, to, kind, variant, iopt,
+              selector, tableA, tableB, extra);
+}
+
+}  // namespace zov

@@ -1,0 +1,54 @@
+#include "x11/x11_pending.h"
+
+#include "entry/common/not_built.h"
+
+namespace zov {
+namespace {
+
+void notBuiltYet(const char* what) { notBuiltOnce(what); }
+
+}  // namespace
+
+int arima(x12MainStructure&, std::int32_t& modelAccepted,
+          std::int32_t& forecastsUsable, std::int32_t) {
+  notBuiltYet(
+      "The regARIMA stage: model fitting in the run, forecasts, backcasts, "
+      "outliers (arima)");
+  modelAccepted = 0;
+  forecastsUsable = 0;
+  return 0;
+}
+
+int x11pt2(x12MainStructure&, std::int32_t, std::int32_t) {
+  notBuiltYet("The B and C tables pass of X-11 (x11pt2)");
+  return 0;
+}
+
+int x11pt3(x12MainStructure&) {
+  notBuiltYet("The D tables pass of X-11 (x11pt3)");
+  return 0;
+}
+
+int x11pt4(x12MainStructure&) {
+  notBuiltYet("The E and F tables pass of X-11 (x11pt4)");
+  return 0;
+}
+
+int trnaic(x12MainStructure& state, std::int32_t, std::int32_t) {
+  notBuiltYet("Automatic model identification (trnaic)");
+  state.fatal = 1;
+  return 0;
+}
+
+int x11spc(x12MainStructure&, int) {
+  notBuiltYet(
+      "Diagnostics: residual checks, spectra and seasonality tests (x11spc)");
+  return 0;
+}
+
+int prte4(x12MainStructure&, const double*, int, int) {
+  notBuiltYet("The table of ratios of yearly totals, E4 (prte4)");
+  return 0;
+}
+
+}  // namespace zov

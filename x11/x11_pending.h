@@ -1,0 +1,33 @@
+// Stages the X-11 driver and the table printer call that other parts of the
+// system provide.  Until a stage is there its entry here is a named
+// placeholder: it changes no series and makes up no result, and the first
+// call of a step writes one log NOTE naming it.  Each is deleted when the
+// stage lands.
+#pragma once
+
+#include <cstdint>
+
+#include "zov/procstate.h"
+
+namespace zov {
+
+// The regARIMA stage of a series.  The placeholder leaves the model not
+// accepted, so the passes run on the observed span.
+int arima(x12MainStructure& state, std::int32_t& modelAccepted,
+          std::int32_t& forecastsUsable, std::int32_t x11Requested);
+// The B and C, D, and E and F passes.
+int x11pt2(x12MainStructure& state, std::int32_t modelRequested,
+           std::int32_t x11Requested);
+int x11pt3(x12MainStructure& state);
+int x11pt4(x12MainStructure& state);
+// The automatic choice of the transformation; the placeholder fails the
+// series, since the passes need a settled transformation.
+int trnaic(x12MainStructure& state, std::int32_t x11Requested,
+           std::int32_t modelRequested);
+// The spectra of the series, the adjusted series and the irregular.
+int x11spc(x12MainStructure& state, int fullAdjustment);
+// The table of ratios of yearly totals (E4).
+int prte4(x12MainStructure& state, const double* values, int firstYear,
+          int last);
+
+}  // namespace zov
