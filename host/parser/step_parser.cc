@@ -414,6 +414,7 @@ bool stepParser::parseStatement(const statementText& text, bool first) {
   state_.statement = node;
   c.at += 1;
   currentEntry_ = &entry;
+  givenOptions_.clear();
   if (!parseOptions(entry, c, target)) return false;
   if (!text.ended) return syntaxError(nullptr, "; at the end of the statement");
   if (!apply(entry.atEnd, target)) return false;
@@ -637,6 +638,7 @@ bool stepParser::parseValue(const grammar::option& opt, cursor& c,
       state_.nameLength1 = static_cast<std::int32_t>(member.size());
       state_.line = t->line;
       state_.column = t->column;
+      env_.dataSetOption(name + "= of the " + statementName_ + " statement");
       if (opt.actions.empty()) {
         semanticRecord r{semOpenDataSet, 1, {opt.slot}};
         return callSemantic(r, node, opt.slot);
@@ -715,6 +717,21 @@ bool stepParser::parseNumberList(const grammar::option& opt, cursor& c,
 bool stepParser::parseChoices(const grammar::option& opt, cursor& c,
                               statementNode& node, bool positional) {
   std::string name = opt.names.empty() ? statementName_ : canonical(opt.names);
+  // An option given again in the statement replaces what it chose before:
+  // the last one given wins (MODE=ADD MODE=MULT is MULT).
+  if (!positional && !givenOptions_.insert(&opt).second) {
+    auto clear = [&node](const grammar::effects& does) {
+      for (const auto& e : does)
+        if (e.kind == effectKind::setBit && e.target >= 0 &&
+            e.target < kOptionFlagBits)
+          node.flags[e.target / 8] &=
+              static_cast<unsigned char>(~(0x80u >> (e.target % 8)));
+    };
+    for (const auto& ch : opt.choices) {
+      clear(ch.does);
+      for (const auto& sub : ch.sub) clear(sub.does);
+    }
+  }
   auto keyword = [&](std::span<const grammar::choice> choices,
                      const grammar::choice*& out) -> bool {
     const token* t = c.peek();
@@ -1249,8 +1266,10 @@ int stepParser::standardSemantic(parseState* state, semanticRecord* record) {
       int mode = s.code == 0 ? static_cast<int>(dsInput) : s.code;
       dataSetHandle* ds = env_.openDataSet(library, member, mode);
       if (ds == nullptr) {
-        fail(kStatusSyntax);
-        return kStatusSyntax;
+        const int status =
+            env_.lastOpenFailedOnData() ? kStatusDataError : kStatusSyntax;
+        fail(status);
+        return status;
       }
       s.type = slotDataSet;
       s.value.handle = ds;
