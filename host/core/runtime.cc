@@ -14,6 +14,7 @@
 #include "host/core/temp_files.h"
 #include "zov/bind/supervisor.h"
 #include "zov/codes.h"
+#include "zov/dataset.h"
 
 namespace zov::host {
 namespace {
@@ -194,6 +195,9 @@ std::string statusMeaning(int status) {
       return "out of memory";
     case static_cast<std::uint32_t>(kStatusBadArgument):
       return "a host service was given an argument it cannot use";
+    case static_cast<std::uint32_t>(kNoSuchVariable):
+      return "a variable that the step needs is not in its data set (an "
+             "interval data set of INTERVALDS= needs a BEGIN variable)";
     case kConditionInterrupt:
       return "interrupted by the user";
     case kFloatOverflow:

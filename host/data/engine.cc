@@ -40,6 +40,7 @@ constexpr int kReadFailed = 27;
 constexpr int kWriteFailed = 28;
 constexpr int kNotNumeric = 30;
 constexpr int kByTypeMismatch = 31;
+constexpr int kNoObservations = 42;
 }  // namespace msg
 
 namespace {
@@ -347,6 +348,15 @@ int engine::openInput(dataSet& ds) {
     // A malformed data set fails the step that reads it, whoever asked.
     failStep(1012);
     return -1;
+  }
+  for (const csvNote& n : table.notes)
+    message(static_cast<int>(n.remark),
+            {file.c_str(), static_cast<long long>(n.line), n.column,
+             n.text.c_str(), n.name.c_str(), static_cast<long long>(n.others)});
+  if (table.count == 0) {
+    // Nothing to analyse: a data error of the step, never a silent success.
+    message(msg::kNoObservations, {name.c_str(), file.c_str()});
+    failStep(1012);
   }
   for (std::size_t k = 0; k < table.columns.size(); ++k) {
     const csvColumn& c = table.columns[k];

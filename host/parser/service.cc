@@ -262,6 +262,8 @@ class programRunner {
       : rt_(rt), main_(main), base_(std::move(base)) {}
 
   programOutcome run(std::string_view text) {
+    // A UTF-8 byte-order mark that an editor put in front is no text.
+    if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
     std::vector<parser::lexError> errors;
     std::vector<statementText> statements =
         parser::readStatements(text, errors);

@@ -163,22 +163,35 @@ int expandVariables(const std::vector<variableInfo>& vars, int kind,
       if (!splitNumbered(first, stem1, n1) ||
           !splitNumbered(second, stem2, n2) || stem1 != stem2 || n1 > n2)
         return 11;
-      int found = 0, missing = 0;
-      for (long n = n1; n <= n2; ++n) {
-        int i = findVariable(vars, stem1 + std::to_string(n));
-        if (i < 0) {
-          ++missing;
+      // The data set's variables are matched against the range, not the
+      // range walked: X1-X999999999 would be a billion look-ups.  A name
+      // matches when it is the stem and a number of the range written
+      // without leading zeros (as the walk would have spelled it).
+      std::vector<std::pair<long, std::size_t>> hits;
+      for (std::size_t i = 0; i < vars.size(); ++i) {
+        std::string stem;
+        long n = 0;
+        if (!splitNumbered(vars[i].name, stem, n) || stem != stem1 || n < n1 ||
+            n > n2 || !vars[i].name.ends_with(std::to_string(n)) ||
+            vars[i].name.size() != stem.size() + std::to_string(n).size())
           continue;
-        }
+        hits.emplace_back(n, i);
+      }
+      // In the order of the range; the first variable of a name counts.
+      std::stable_sort(
+          hits.begin(), hits.end(),
+          [](const auto& a, const auto& b) { return a.first < b.first; });
+      hits.erase(std::unique(hits.begin(), hits.end(),
+                             [](const auto& a, const auto& b) {
+                               return a.first == b.first;
+                             }),
+                 hits.end());
+      if (hits.empty()) return 4;
+      for (const auto& [n, i] : hits)
         if (!kindFits(vars[i], kind)) return 9;
-        ++found;
-        numbers.push_back(i + 1);
-      }
-      if (found == 0) return 4;
-      if (missing > 0) {
-        numbers.clear();
-        return 10;
-      }
+      if (static_cast<long>(hits.size()) < n2 - n1 + 1) return 10;
+      for (const auto& [n, i] : hits)
+        numbers.push_back(static_cast<std::int32_t>(i + 1));
       return 0;
     }
     case formRange:
