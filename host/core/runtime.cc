@@ -195,6 +195,8 @@ std::string statusMeaning(int status) {
       return "out of memory";
     case static_cast<std::uint32_t>(kStatusBadArgument):
       return "a host service was given an argument it cannot use";
+    case 0x8000080Bu:  // an interval data set without rows
+      return "the interval data set has no observations";
     case static_cast<std::uint32_t>(kNoSuchVariable):
       return "a variable that the step needs is not in its data set (an "
              "interval data set of INTERVALDS= needs a BEGIN variable)";
