@@ -58,9 +58,10 @@ constexpr char kHelp[] =
     "  5  out of memory (1016)\n"
     "  6  internal error (9999, a negative host status)\n"
     "  7  interrupted by the user\n"
-    " 64  bad command line     66  program cannot be read\n"
-    " 69  module cannot be loaded   73  log, listing or report cannot be "
-    "written\n";
+    " 64  bad command line (an output file that is the program, too)\n"
+    " 66  program cannot be read   69  module cannot be loaded\n"
+    " 73  log, listing, report or a data set cannot be written (outweighs "
+    "the others)\n";
 
 struct arguments {
   std::string program;
