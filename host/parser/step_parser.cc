@@ -744,6 +744,9 @@ bool stepParser::parseChoices(const grammar::option& opt, cursor& c,
       clear(ch.does);
       for (const auto& sub : ch.sub) clear(sub.does);
     }
+    clear({grammar::bit(opt.listBit)});
+    if (opt.listSlot >= 0)
+      if (optionSlot* list = slotOf(node, opt.listSlot)) *list = optionSlot{};
   }
   auto keyword = [&](std::span<const grammar::choice> choices,
                      const grammar::choice*& out) -> bool {

@@ -398,6 +398,16 @@ TEST_F(Hostile, ValuesTheEngineWouldTrust) {
        {},
        "out/st.csv",
        "Mode,CHAR,,ADD"},
+      {"the last SEASONALMA= wins, its list too",
+       "proc x12 data=ex.air date=date outstat=res.st; var x;"
+       " x11 seasonalma=(s3x3 s3x3) seasonalma=s3x9; run;",
+       "",
+       "",
+       kExitOk,
+       "",
+       {},
+       "out/st.csv",
+       "Mode"},
       {"grouped but unsorted with NOTSORTED",
        "proc x12 data=ex.uns date=date outstat=res.st; by g notsorted; var x;"
        " run;",
