@@ -447,15 +447,13 @@ class programRunner {
         e->close(o.handle, true);
         continue;
       }
-      bool commit = keep;
       if (partial && e->written(o.handle) == 0) {
         const std::string name = e->nameOf(o.handle);
         rt_.message(parser::kCatParser, 42, {name.c_str()});
-        commit = false;
         e->close(o.handle, false, false);
         continue;
       }
-      e->close(o.handle, commit);
+      e->close(o.handle, keep);
     }
     if (!e->failedCommits().empty()) {
       outcome_.writeFailed = true;
