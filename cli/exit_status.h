@@ -17,8 +17,8 @@ inline constexpr int kExitInterrupted = 7;  // the user interrupted the run
 inline constexpr int kExitUsage = 64;       // bad command line
 inline constexpr int kExitNoInput = 66;     // program file cannot be read
 inline constexpr int kExitNoModule = 69;    // the module cannot be loaded
-inline constexpr int kExitCannotWrite =
-    73;  // log, listing or report not written
+// Log, listing, report or an output data set not written.
+inline constexpr int kExitCannotWrite = 73;
 
 constexpr int exitStatusOf(int worstReturnCode) {
   switch (worstReturnCode) {

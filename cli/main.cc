@@ -4,9 +4,12 @@
 //   zov PROGRAM [--listing FILE] [--html FILE] [--log FILE] [-o NAME=VALUE]...
 //   zov --version
 //   zov --help
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -55,9 +58,10 @@ constexpr char kHelp[] =
     "  5  out of memory (1016)\n"
     "  6  internal error (9999, a negative host status)\n"
     "  7  interrupted by the user\n"
-    " 64  bad command line     66  program cannot be read\n"
-    " 69  module cannot be loaded   73  log, listing or report cannot be "
-    "written\n";
+    " 64  bad command line (an output file that is the program, too)\n"
+    " 66  program cannot be read   69  module cannot be loaded\n"
+    " 73  log, listing, report or a data set cannot be written (outweighs "
+    "the others)\n";
 
 struct arguments {
   std::string program;
@@ -117,6 +121,30 @@ bool parse(int argc, char** argv, arguments* a, std::string* error) {
   return true;
 }
 
+// Whether `output` is the program file itself (the same file under any
+// name, or the same path when it does not exist yet).
+bool isProgram(const std::string& output, const std::string& program) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  if (fs::exists(output, ec) && fs::exists(program, ec))
+    return fs::equivalent(output, program, ec);
+  return fs::weakly_canonical(output, ec) == fs::weakly_canonical(program, ec);
+}
+
+// Why an output file cannot be written, or "" when it can: a folder in its
+// place, or a folder that does not exist or cannot be written.
+std::string unwritable(const std::string& path) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  if (fs::is_directory(path, ec)) return std::strerror(EISDIR);
+  if (fs::exists(path, ec))
+    return ::access(path.c_str(), W_OK) == 0 ? "" : std::strerror(errno);
+  fs::path folder = fs::path(path).parent_path();
+  if (folder.empty()) folder = ".";
+  if (!fs::is_directory(folder, ec)) return std::strerror(ENOENT);
+  return ::access(folder.c_str(), W_OK) == 0 ? "" : std::strerror(errno);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -131,6 +159,20 @@ int main(int argc, char** argv) {
     std::fputs("\n", stdout);
     std::fputs(kHelp, stdout);
     return kExitOk;
+  }
+
+  // An output over the program would destroy it before it is read.
+  if (!args.program.empty() && !args.version) {
+    for (const auto& [option, path] :
+         {std::pair<const char*, const std::string&>{"--log", args.log},
+          {"--listing", args.listing},
+          {"--html", args.html}})
+      if (!path.empty() && isProgram(path, args.program)) {
+        std::fprintf(stderr,
+                     "zov: %s %s is the program itself; name another file\n%s",
+                     option, path.c_str(), kUsage);
+        return kExitUsage;
+      }
   }
 
   std::FILE* logFile = nullptr;
@@ -172,12 +214,28 @@ int main(int argc, char** argv) {
   }
 
   std::FILE* program = std::fopen(args.program.c_str(), "r");
-  if (program == nullptr) {
+  std::error_code ec;
+  if (program == nullptr || std::filesystem::is_directory(args.program, ec)) {
+    const int why = program == nullptr ? errno : EISDIR;
+    if (program != nullptr) std::fclose(program);
     std::fprintf(stderr, "zov: cannot read the program %s: %s\n",
-                 args.program.c_str(), std::strerror(errno));
+                 args.program.c_str(), std::strerror(why));
     return kExitNoInput;
   }
   std::fclose(program);
+  // The listing and the report are written after the steps: a file that
+  // cannot be written is reported before any step runs.
+  for (const auto& [option, path] :
+       {std::pair<const char*, const std::string&>{"listing", args.listing},
+        {"report", args.html}}) {
+    if (path.empty()) continue;
+    const std::string why = unwritable(path);
+    if (!why.empty()) {
+      std::fprintf(stderr, "zov: cannot write the %s file %s: %s\n", option,
+                   path.c_str(), why.c_str());
+      return kExitCannotWrite;
+    }
+  }
 
   zov::host::ods::settings output;
   output.listingPath = args.listing;
@@ -195,16 +253,31 @@ int main(int argc, char** argv) {
       return e != nullptr ? e->lastByLine() : std::string();
     });
 
-  zov::host::runtime::installInterruptHandler();
+  zov::host::runtime::installInterruptHandler(kExitInterrupted);
   zov::host::programOutcome outcome =
       zov::host::runProgram(rt, args.program, module->mainRoutine());
   bool written = zov::host::ods::finish();
   zov::host::data::finish();
+  // Everything written to standard output must have reached it.
+  if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
+    std::fprintf(stderr,
+                 "zov: cannot write the listing to standard output: %s\n",
+                 std::strerror(errno != 0 ? errno : EIO));
+    written = false;
+  }
+  if (logFile != nullptr &&
+      (std::fflush(logFile) != 0 || std::ferror(logFile))) {
+    std::fprintf(stderr, "zov: cannot write the log file %s: %s\n",
+                 args.log.c_str(), std::strerror(errno != 0 ? errno : EIO));
+    written = false;
+  }
   if (outcome.readFailed) return kExitNoInput;
   if (rt.interrupted()) return kExitInterrupted;
   int status = exitStatusOf(outcome.worstReturnCode);
   // Faults of the program text outside the steps count as statement errors.
   if (outcome.textFaults && status < kExitStatements) status = kExitStatements;
-  if (!written && status == kExitOk) status = kExitCannotWrite;
+  // A lost output outweighs every step status: the user must not take the
+  // files for the run's results.
+  if (!written || outcome.writeFailed) status = kExitCannotWrite;
   return status;
 }

@@ -440,7 +440,7 @@ constexpr option kVarList = {.names = "",
 
 constexpr choice kByWords[] = {
     {.names = "DESCENDING", .does = {{effectKind::markDescending}}},
-    {.names = "NOTSORTED", .does = {bit(300)}}};
+    {.names = "NOTSORTED", .does = {{effectKind::markNotSorted}}}};
 constexpr option kByList = {.names = "",
                             .kind = valueKind::nameList,
                             .slot = 0,

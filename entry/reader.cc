@@ -12,6 +12,7 @@
 #include "zov/bind/datasets.h"
 #include "zov/bind/session.h"
 #include "zov/bind/supervisor.h"
+#include "zov/bind/utility.h"
 #include "zov/codes.h"
 #include "zov/host_context.h"
 
@@ -205,6 +206,21 @@ bool readProcLists(x12MainStructure& state, statementNode& proc) {
       if (varSlot.variables()[i].node != nullptr &&
           varSlot.variables()[i].node->description.handle == data)
         var.push_back(varSlot.variables()[i].number);
+  // A series listed twice would be analysed twice and its output columns
+  // named twice.
+  for (std::size_t i = 0; i < var.size(); ++i)
+    if (std::find(var.begin(), var.begin() + static_cast<std::ptrdiff_t>(i),
+                  var[i]) != var.begin() + static_cast<std::ptrdiff_t>(i)) {
+      variableDescription d;
+      const int n = xdsvinfo(data, var[i], &d) >= 0
+                        ? std::clamp<int>(d.nameLength, 0, 32)
+                        : 0;
+      xmsput(currentSession(), kCatX12, 8301,
+             {procName(state), msgArg::chars(n, d.name)});
+      state.statementError = 1;
+      state.accepted = 0;
+      return false;
+    }
   variableNumberList analysis{static_cast<int>(var.size()), var.data()};
   const variableNumberList excluded[4] = {
       {static_cast<int>(by.size()), by.data()},

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 
 #include "interval/calendar.h"
@@ -72,6 +73,35 @@ inline void message637(int number, msgArgs args = {}) {
 inline void statementError(x12MainStructure& state) {
   state.statementError = 1;
   state.accepted = 0;
+}
+
+// A value outside its option's range: 637/8304 names the statement, the
+// option, the value as written and the rule, and the statement reading
+// ends (never a silent clamp).
+inline void badValue(x12MainStructure& state, const char* statement,
+                     const char* option, double value, const char* rule) {
+  char text[40];
+  std::snprintf(text, sizeof text, "%.15g", value);
+  message637(8304, {option, text, statement, rule});
+  statementError(state);
+}
+
+// Reads a count option (LEAD=, BACKCAST=): a whole number from 0 to
+// `most`.  False after badValue.
+inline bool readCount(x12MainStructure& state, const statementNode& node, int k,
+                      const char* statement, const char* option, int most,
+                      intSetting& out) {
+  if (!node.slot(k).given()) return true;
+  const double v = numberOf(node, k);
+  if (!(v >= 0 && v <= most) || v != std::trunc(v)) {
+    char rule[64];
+    std::snprintf(rule, sizeof rule, "a whole number from 0 to %d", most);
+    badValue(state, statement, option, v, rule);
+    return false;
+  }
+  out.given = 1;
+  out.value = static_cast<std::int32_t>(v);
+  return true;
 }
 
 // A step-level data problem: the step ends with 1008 (108 with BY variables).

@@ -35,6 +35,10 @@ enum : int {
   kSlotSpectrumSeries = 25,
 };
 
+msgArg procNameOf(const x12MainStructure& state) {
+  return msgArg::chars(3, state.procName[0] != '\0' ? state.procName : "X12");
+}
+
 bool parseIntervalName(const char* name, intervalDescriptor* d) {
   intervalDescriptor parsed;
   if (zintprs(name, -1, &parsed) != kIntOk) return false;
@@ -267,6 +271,33 @@ void x12proc(x12MainStructure& state, statementNode& node) {
     spanEndText& end = k == kSlotSpanStart ? proc.spanStart : proc.spanEnd;
     end.given = 1;
     padCopy(end.text, 8, s.value.text, paddedLength(s.value.text, 8));
+  }
+  // Each end must be a month or a quarter, and the span must not end before
+  // it starts: a span that cannot be used is refused, not ignored.
+  {
+    double dates[2] = {0, 0};
+    const spanEndText* ends[2] = {&proc.spanStart, &proc.spanEnd};
+    for (int i = 0; i < 2; ++i) {
+      if (!ends[i]->given) continue;
+      std::int32_t year = 0, period = 0;
+      const char* text = ends[i]->text;
+      if (!readPeriodDate(text, true, dates[i], year, period) &&
+          !readPeriodDate(text, false, dates[i], year, period)) {
+        message637(8303, {procNameOf(state),
+                          msgArg::chars(paddedLength(text, 8), text)});
+        statementError(state);
+        return;
+      }
+    }
+    if (proc.spanStart.given && proc.spanEnd.given && dates[1] < dates[0]) {
+      message637(8302, {procNameOf(state),
+                        msgArg::chars(paddedLength(proc.spanEnd.text, 8),
+                                      proc.spanEnd.text),
+                        msgArg::chars(paddedLength(proc.spanStart.text, 8),
+                                      proc.spanStart.text)});
+      statementError(state);
+      return;
+    }
   }
 
   // 4. NOPRINT: written whether given or not.

@@ -1,15 +1,21 @@
 // Readers of the X11, TRANSFORM, SEATSDECOMP and FORECAST statements, and
 // the labelling of the output data sets of OUTPUT and SEATSDECOMP.
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "entry/reader.h"
 #include "entry/stmt_common.h"
 #include "entry/stmt_settings.h"
 #include "numeric/missing.h"
+#include "tsdata/step_data.h"
 #include "zov/bind/datasets.h"
 
 namespace zov {
+namespace {
+// The longest Henderson trend filter.
+constexpr int kMaxTrendLength = 101;
+}  // namespace
 
 void x12dslbl(x12MainStructure& state, const statementNode& node, int k) {
   if (k != 1 && k != 3) return;
@@ -80,10 +86,16 @@ void x12x11(x12MainStructure& state, statementNode& node) {
     }
   }
   if (node.bit(17)) {  // TRENDMA=: an odd length
+    const double given = numberOf(node, 1);
     const std::int32_t length = integerOf(node, 1);
     if (length % 2 == 0) {
-      message637(42, {101});
+      message637(42, {kMaxTrendLength});
       statementError(state);
+      return;
+    }
+    if (length < 1 || length > kMaxTrendLength || given != length) {
+      badValue(state, "X11", "TRENDMA", given,
+               "an odd whole number from 1 to 101");
       return;
     }
     x.trendMa.given = 1;
@@ -95,6 +107,11 @@ void x12x11(x12MainStructure& state, statementNode& node) {
     x.sigmaUpper = kMissing;
     if (node.slot(2).given()) x.sigmaLower = numberOf(node, 2);
     if (node.slot(3).given()) x.sigmaUpper = numberOf(node, 3);
+    for (double limit : {x.sigmaLower, x.sigmaUpper})
+      if (!isMissing(limit) && !std::isfinite(limit)) {
+        badValue(state, "X11", "SIGMALIM", limit, "a finite number above 0");
+        return;
+      }
   }
   if (node.bit(31)) {  // TYPE=
     x.typeGiven = 1;
@@ -136,8 +153,12 @@ void x12seats(x12MainStructure& state, statementNode& node) {
   state.seatsSeriesSlot = 19;
   if (node.slot(1).given()) state.seatsSeriesSlot = integerOf(node, 1);
   readInt(node, 2, s.yearSeas);
-  if (node.bit(21)) readInt(node, 5, s.lead);
-  if (node.bit(22)) readInt(node, 6, s.backcast);
+  if (node.bit(21) &&
+      !readCount(state, node, 5, "SEATSDECOMP", "LEAD", kSeriesSpare, s.lead))
+    return;
+  if (node.bit(22) && !readCount(state, node, 6, "SEATSDECOMP", "BACKCAST",
+                                 kSeriesSpare, s.backcast))
+    return;
   x12dslbl(state, node, 3);
 }
 
@@ -147,8 +168,12 @@ void x12seats(x12MainStructure& state, statementNode& node) {
 void x12fcst(x12MainStructure& state, statementNode& node) {
   forecastOptions& f = state.forecast;
   state.forecastGiven = 1;
-  if (node.bit(1)) readInt(node, 1, f.lead);
-  if (node.bit(2)) readInt(node, 2, f.backcast);
+  if (node.bit(1) &&
+      !readCount(state, node, 1, "FORECAST", "LEAD", kSeriesSpare, f.lead))
+    return;
+  if (node.bit(2) && !readCount(state, node, 2, "FORECAST", "BACKCAST",
+                                kSeriesSpare, f.backcast))
+    return;
   if (node.bit(3)) f.out1Step = 1;
   if (node.bit(5)) f.outBkcst = 1;
   if (node.bit(6)) f.outFcst = 1;

@@ -10,6 +10,10 @@ for config in release asan; do
   [ "$config" = asan ] && extra=(-DZOV_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug)
   cmake -S . -B "$dir" -G Ninja "${extra[@]}" >/dev/null
   cmake --build "$dir" -j "$jobs"
-  ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+  # A sanitizer report ends the program with a status that zov never uses
+  # (zov: 0-7, 64, 66, 69, 73), so a test that checks an exit status can
+  # never take a report for a documented outcome.
+  ASAN_OPTIONS=detect_leaks=1:exitcode=86 LSAN_OPTIONS=exitcode=86 \
+    UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1:exitcode=87 \
     ctest --test-dir "$dir" --output-on-failure -j "$jobs" --timeout 300
 done

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "interval/calendar.h"
 #include "interval/cycle.h"
+#include "interval/formats.h"
 #include "interval/infer.h"
 #include "interval/step.h"
 #include "numeric/missing.h"
@@ -98,6 +100,27 @@ bool periodFits(const x12MainStructure& s, int p) {
   if (s.stepInterval.code == kIntQtr && p != 4) return false;
   if (s.stepInterval.code == kIntMonth && p != 12) return false;
   return true;
+}
+
+// The interval of the time values.  A date variable holds days whatever
+// their size, but the inference takes values beyond +-86,400 for datetime
+// seconds (dates after 2196 or before 1723): such days are moved by whole
+// 400-year Gregorian cycles (146,097 days, also whole weeks) into that
+// range, which changes no month, quarter or weekday, and the interval is
+// inferred on them.
+int inferDays(const x12MainStructure& s, int n, intervalDescriptor* found) {
+  constexpr double kCycle = 146097;
+  const double* t = s.timeValues;
+  const bool days =
+      fmtcat(s.dateFormatToUse, trimmed(s.dateFormatToUse, 32)) == kFmtDate;
+  if (!days || n < 1 || !std::isfinite(t[0]) || !std::isfinite(t[n - 1]) ||
+      (std::fabs(t[0]) < 86400 && std::fabs(t[n - 1]) < 86400))
+    return zintinf(t, n, found, nullptr);
+  const double shift = kCycle * std::round((t[0] + t[n - 1]) / 2 / kCycle);
+  std::vector<double> moved(t, t + n);
+  for (double& v : moved)
+    if (std::isfinite(v)) v -= shift;
+  return zintinf(moved.data(), n, found, nullptr);
 }
 
 }  // namespace
@@ -275,8 +298,7 @@ void x12rdby(x12MainStructure& s) {
   } else {
     ztget(s.inputPair[1], 0, static_cast<int>(r), s.timeValues);
     intervalDescriptor inferred;
-    const int inferStatus =
-        zintinf(s.timeValues, static_cast<int>(r), &inferred, nullptr);
+    const int inferStatus = inferDays(s, static_cast<int>(r), &inferred);
     if (inferStatus != 0) {
       unusable(s);
       xmsput(session, kCatSeries, inferenceMessage(inferStatus),

@@ -4,6 +4,8 @@
 // OUTSTAT= and model-information output data sets.
 #include <algorithm>
 #include <cstring>
+#include <set>
+#include <string>
 
 #include "interval/interval.h"
 #include "numeric/missing.h"
@@ -120,16 +122,27 @@ void setFormat(variableDescription& d, const char* name, int n) {
 }
 
 // The name of an output column: the analysis variable's name, "_" and a
-// suffix, the name cut so that the whole is at most 32 characters.
+// suffix, the name cut so that the whole is at most 32 characters.  Two
+// long names that differ only in the part cut off would give one column
+// name: the later one gets a number before the "_" ("LONGNAM2_A1"), so every
+// column of the data set keeps a name of its own.
 int columnName(const stepVariable& v, const char* suffix, int suffixLength,
-               char (&out)[32]) {
-  int keep = v.nameLength;
-  if (keep + suffixLength > 31) keep = std::max(0, 31 - suffixLength);
-  std::memset(out, ' ', sizeof out);
-  std::memcpy(out, v.name, static_cast<std::size_t>(keep));
-  out[keep] = '_';
-  std::memcpy(out + keep + 1, suffix, static_cast<std::size_t>(suffixLength));
-  return keep + 1 + suffixLength;
+               char (&out)[32], std::set<std::string>& used) {
+  for (int attempt = 1;; ++attempt) {
+    const std::string number = attempt == 1 ? "" : std::to_string(attempt);
+    const int room = 31 - suffixLength - static_cast<int>(number.size());
+    const int keep = std::max(0, std::min<int>(v.nameLength, room));
+    std::string name(v.name, static_cast<std::size_t>(keep));
+    name += number + "_" +
+            std::string(suffix, static_cast<std::size_t>(suffixLength));
+    std::string key = name;
+    for (char& c : key)
+      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    if (!used.insert(key).second) continue;
+    std::memset(out, ' ', sizeof out);
+    std::memcpy(out, name.data(), name.size());
+    return static_cast<int>(name.size());
+  }
 }
 
 // The date column of OUT= and the SEATS component data set: the date ID
@@ -295,6 +308,7 @@ void defineOut(x12MainStructure& s, const stepVariable* dateVar) {
     return;
   }
   defineCompanions(s, list, dateVar, yearSeason, &s.outYear, &s.outSeason);
+  std::set<std::string> used;
   for (int v = 0; v < s.analysisCount; ++v)
     for (int slot = 1; slot <= kSlotCount; ++slot) {
       const int column = s.outSlotColumns[v * kSlotCount + slot - 1];
@@ -305,7 +319,8 @@ void defineOut(x12MainStructure& s, const stepVariable* dateVar) {
           std::min(messageText(suffix, kLabelWidth, kShortNameBase + slot), 4);
       variableDescription d;
       char name[32];
-      const int n = columnName(s.analysisVars[v], suffix, suffixLength, name);
+      const int n =
+          columnName(s.analysisVars[v], suffix, suffixLength, name, used);
       newNumeric(d, name, n);
       const int title = h->tableTitle != nullptr ? h->tableTitle(table) : 0;
       tableLabel(s, d, table, title);
@@ -336,12 +351,13 @@ void defineSeats(x12MainStructure& s, const stepVariable* dateVar) {
     return;
   }
   defineCompanions(s, list, dateVar, yearSeason, &s.seatsYear, &s.seatsSeason);
+  std::set<std::string> used;
   for (int v = 0; v < s.analysisCount; ++v)
     for (int c = 0; c < 5; ++c) {
       variableDescription d;
       char name[32];
       const int n =
-          columnName(s.analysisVars[v], kComponents[c].suffix, 2, name);
+          columnName(s.analysisVars[v], kComponents[c].suffix, 2, name, used);
       newNumeric(d, name, n);
       const int labelLength =
           static_cast<int>(std::strlen(kComponents[c].label));
@@ -429,21 +445,25 @@ int x12ds(x12MainStructure& s) {
   // The backcasts and forecasts share the 240 places after the observations
   // of every series array: refuse counts that do not fit.
   {
-    const int backcasts = s.seatsGiven ? 70
-                          : s.forecast.backcast.given
-                              ? std::max(s.forecast.backcast.value, 0)
-                              : 0;
-    int leads = 0;
-    if (s.forecast.lead.given) leads = std::max(leads, s.forecast.lead.value);
+    // In 64 bits: each count may be as large as a 32-bit integer.
+    const std::int64_t backcasts =
+        s.seatsGiven ? 70
+        : s.forecast.backcast.given
+            ? std::max<std::int64_t>(s.forecast.backcast.value, 0)
+            : 0;
+    std::int64_t leads = 0;
+    if (s.forecast.lead.given)
+      leads = std::max<std::int64_t>(leads, s.forecast.lead.value);
     if (s.seatsDecomp.lead.given)
-      leads = std::max(leads, s.seatsDecomp.lead.value);
+      leads = std::max<std::int64_t>(leads, s.seatsDecomp.lead.value);
     if (s.seatsDecomp.backcast.given && s.seatsDecomp.backcast.value > 70) {
       // SEATSDECOMP BACKCAST= beyond the 70 backcast slots of the reader.
-      leads = std::max(leads, kSeriesSpare);
+      leads = std::max<std::int64_t>(leads, kSeriesSpare);
     }
     if (backcasts + leads > kSeriesSpare) {
       xmsput(session, kCatX12, 8101,
-             {procNameArg(s), backcasts, leads, kSeriesSpare});
+             {procNameArg(s), static_cast<long long>(backcasts),
+              static_cast<long long>(leads), kSeriesSpare});
       xrcset(kRcDataError, kRcKindPlain);
       s.accepted = 0;
       return 0;

@@ -1,14 +1,20 @@
 #include "host/core/runtime.h"
 
+#include <unistd.h>
+
 #include <csignal>
 #include <cstdio>
+#include <cstring>
+#include <ctime>
 #include <exception>
 #include <stdexcept>
 
 #include "host/core/format.h"
 #include "host/core/kernel_state.h"
+#include "host/core/temp_files.h"
 #include "zov/bind/supervisor.h"
 #include "zov/codes.h"
+#include "zov/dataset.h"
 
 namespace zov::host {
 namespace {
@@ -123,7 +129,50 @@ int utf16ToText(const char16_t* text, int length, char* out, int capacity) {
   return n;
 }
 
-void onInterruptSignal(int) { gInterruptFlag = 1; }
+// Ctrl-C pressed a third time within kAbortWindow seconds ends the run at
+// once: the data sets being written are removed, none is committed.
+constexpr long kAbortPresses = 3;
+constexpr long kAbortWindow = 5;
+volatile std::sig_atomic_t gAbortStatus = 7;
+volatile long gPresses = 0;
+volatile long gFirstPress = 0;
+
+void writeToStderr(const char* text) {
+  std::size_t n = 0;
+  while (text[n] != '\0') ++n;
+  while (n > 0) {
+    const ssize_t w = ::write(STDERR_FILENO, text, n);
+    if (w <= 0) return;
+    text += w;
+    n -= static_cast<std::size_t>(w);
+  }
+}
+
+void onInterruptSignal(int) {
+  gInterruptFlag = 1;
+  timespec now{};
+  ::clock_gettime(CLOCK_MONOTONIC, &now);
+  if (gPresses > 0 && now.tv_sec - gFirstPress > kAbortWindow) gPresses = 0;
+  if (gPresses == 0) gFirstPress = now.tv_sec;
+  gPresses = gPresses + 1;
+  if (gPresses < kAbortPresses) return;
+  removeRegisteredTempFiles();
+  writeToStderr(
+      "\nERROR: The run was interrupted three times and ends now; the data "
+      "sets of the running step are not written.\n");
+  ::_exit(gAbortStatus);
+}
+
+// SIGTERM and SIGHUP: the temporary files of the data sets being written
+// are removed, then the signal ends the process as it would have.
+void onTerminationSignal(int signal) {
+  removeRegisteredTempFiles();
+  struct sigaction sa {};
+  sa.sa_handler = SIG_DFL;
+  sigemptyset(&sa.sa_mask);
+  sigaction(signal, &sa, nullptr);
+  ::raise(signal);
+}
 
 std::string hex(std::uint32_t v) {
   char buf[16];
@@ -132,6 +181,11 @@ std::string hex(std::uint32_t v) {
 }
 
 std::string statusMeaning(int status) {
+  // A failed system call: the status carries errno in its low bits.
+  if ((static_cast<std::uint32_t>(status) & 0xFFFFC000u) == 0x80014000u &&
+      (status & 0x3FFF) != 0)
+    return std::string("a file could not be written or read: ") +
+           std::strerror(status & 0x3FFF);
   switch (static_cast<std::uint32_t>(status)) {
     case 0x80008001u:
       return "the output object has no method for that key";
@@ -141,6 +195,11 @@ std::string statusMeaning(int status) {
       return "out of memory";
     case static_cast<std::uint32_t>(kStatusBadArgument):
       return "a host service was given an argument it cannot use";
+    case 0x8000080Bu:  // an interval data set without rows
+      return "the interval data set has no observations";
+    case static_cast<std::uint32_t>(kNoSuchVariable):
+      return "a variable that the step needs is not in its data set (an "
+             "interval data set of INTERVALDS= needs a BEGIN variable)";
     case kConditionInterrupt:
       return "interrupted by the user";
     case kFloatOverflow:
@@ -216,6 +275,8 @@ void runtime::enableNls(bool upperCase, bool collating) {
 
 void runtime::beginStep() {
   stepCode_ = 0;
+  stepErrors_ = 0;
+  stepInterrupted_ = false;
   step_ = hostStepRecord{};
   stepHandler_ = nullptr;
   pending_ = 0;
@@ -243,6 +304,11 @@ int runtime::runStep(procedureMainRoutine main) {
     message(kCatHost, 10, {e.what()});
     setReturnCode(kRcInternal, kRcKindInternal);
   }
+  // A step that logged an ERROR never ends as a success; the errors of a
+  // series the user interrupted are the user's choice (the run's exit
+  // status says it was interrupted).
+  if (stepErrors_ > 0 && stepCode_ == kRcOk && !stepInterrupted_)
+    setReturnCode(kRcDataError, kRcKindPlain);
   return endStep();
 }
 
@@ -281,6 +347,7 @@ void runtime::logLine(std::string_view text) {
   while (true) {
     std::size_t nl = text.find('\n');
     std::string_view line = text.substr(0, nl);
+    if (line.starts_with("ERROR")) ++stepErrors_;
     if (log_.capture) lines_.emplace_back(line);
     if (log_.stream != nullptr) {
       std::fwrite(line.data(), 1, line.size(), log_.stream);
@@ -465,18 +532,25 @@ void runtime::endSession() {
 
 void runtime::requestInterrupt() { gInterruptFlag = 1; }
 
-void runtime::installInterruptHandler() {
+void runtime::installInterruptHandler(int abortStatus) {
+  gAbortStatus = abortStatus;
   struct sigaction sa {};
   sa.sa_handler = &onInterruptSignal;
   sigemptyset(&sa.sa_mask);
   sa.sa_flags = SA_RESTART;
   sigaction(SIGINT, &sa, nullptr);
+  struct sigaction term {};
+  term.sa_handler = &onTerminationSignal;
+  sigemptyset(&term.sa_mask);
+  sigaction(SIGTERM, &term, nullptr);
+  sigaction(SIGHUP, &term, nullptr);
 }
 
 int runtime::poll() {
   if (gInterruptFlag == 0) return 0;
   gInterruptFlag = 0;
   interrupted_ = true;
+  stepInterrupted_ = true;
   message(kCatHost, 7, {});
   if (stepHandler_ != nullptr) {
     hostConditionRecord record;

@@ -176,8 +176,11 @@ class runtime {
   void endSession();
 
   // Interrupts: the POSIX handler only sets the flag; poll() acts on it.
+  // Three SIGINTs within a few seconds end the process at once with
+  // `abortStatus`; SIGTERM and SIGHUP end it as they would, both after
+  // removing the registered temporary files (host/core/temp_files.h).
   static void requestInterrupt();
-  static void installInterruptHandler();
+  static void installInterruptHandler(int abortStatus);
   // Calls the step's condition handler when an interrupt is pending (the
   // handler may leave by throwing engineJump); with no handler, throws
   // hostInterrupt.  Returns 1 after an interrupt was answered, else 0.
@@ -231,6 +234,8 @@ class runtime {
   optionStore options_;
 
   int stepCode_ = 0;
+  int stepErrors_ = 0;  // ERROR lines logged since the step began
+  bool stepInterrupted_ = false;
   int pending_ = 0;
   std::int64_t pendingDetail_ = 0;
 

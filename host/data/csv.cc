@@ -1,8 +1,10 @@
 #include "host/data/csv.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <set>
+#include <string>
 
 #include "host/data/formats.h"
 #include "host/data/missing.h"
@@ -104,6 +106,8 @@ class reader {
 
 enum class cellKind {
   missing,
+  nonFinite,
+  outOfCalendar,
   special,
   number,
   dayText,
@@ -112,6 +116,24 @@ enum class cellKind {
   datetimeText,
   text
 };
+
+// Whether a text is shaped like an ISO date (YYYY-MM or YYYY-MM-DD, the year
+// of any length) with a year the calendar does not hold.
+bool yearOutsideCalendar(std::string_view t) {
+  std::size_t i = 0;
+  while (i < t.size() && t[i] >= '0' && t[i] <= '9') ++i;
+  if (i == 0 || i > 9 || i + 3 > t.size() || t[i] != '-') return false;
+  const std::string_view rest = t.substr(i + 1);
+  auto digits = [](std::string_view d) {
+    return d.size() == 2 && d[0] >= '0' && d[0] <= '9' && d[1] >= '0' &&
+           d[1] <= '9';
+  };
+  if (!(digits(rest) || (rest.size() == 5 && digits(rest.substr(0, 2)) &&
+                         rest[2] == '-' && digits(rest.substr(3)))))
+    return false;
+  const long year = std::stol(std::string(t.substr(0, i)));
+  return year < 1582 || year > 20000;
+}
 
 cellKind classify(const cell& c, double* value) {
   if (c.quoted) {
@@ -135,8 +157,12 @@ cellKind classify(const cell& c, double* value) {
     }
   }
   const formatSpec* best = formatOfHandle(findFormat("BEST", 'I'));
-  if (best != nullptr && readValue(*best, t, value, 1926))
-    return cellKind::number;
+  if (best != nullptr && readValue(*best, t, value, 1926)) {
+    if (std::isfinite(*value)) return cellKind::number;
+    // Infinities and NaNs are no values the engine knows: missing.
+    *value = ordinaryMissing();
+    return cellKind::nonFinite;
+  }
   switch (parseDateText(t, value)) {
     case dateText::isoDay:
     case dateText::hostDay:
@@ -152,6 +178,7 @@ cellKind classify(const cell& c, double* value) {
     case dateText::none:
       break;
   }
+  if (yearOutsideCalendar(t)) return cellKind::outOfCalendar;
   return cellKind::text;
 }
 
@@ -193,9 +220,21 @@ bool parseCsv(std::string_view content, csvTable* table, csvError* error) {
     std::size_t longest = 0;
   };
   std::vector<seenKinds> kinds(width);
+  struct cellSeen {
+    std::int64_t line;
+    int column;
+    std::string text;
+  };
+  std::vector<std::vector<cellSeen>> textCells(width);
+  std::vector<std::int64_t> numberCells(width, 0);
   while (!r.done()) {
     const std::int64_t line = r.line();
     if (!r.next(&fields, error)) return false;
+    // A blank line (a trailing one is common) is no record, unless the file
+    // has one column, where it is a missing value.
+    if (width > 1 && fields.size() == 1 && !fields[0].quoted &&
+        fields[0].text.empty())
+      continue;
     if (fields.size() != width) {
       *error = {csvProblem::raggedRow,
                 line,
@@ -211,6 +250,21 @@ bool parseCsv(std::string_view content, csvTable* table, csvError* error) {
         *error = {csvProblem::longText, line, static_cast<int>(k) + 1, {}};
         return false;
       }
+      if (kind == cellKind::outOfCalendar) {
+        *error = {csvProblem::outOfCalendar, line, static_cast<int>(k) + 1,
+                  fields[k].text};
+        return false;
+      }
+      if (kind == cellKind::nonFinite && t.notes.size() < 20)
+        t.notes.push_back({csvRemark::nonFinite, line, static_cast<int>(k) + 1,
+                           fields[k].text, t.columns[k].name, 0});
+      if (kind == cellKind::text) {
+        if (textCells[k].size() < 4)
+          textCells[k].push_back(
+              {line, static_cast<int>(k) + 1, fields[k].text});
+      } else if (kind != cellKind::missing && kind != cellKind::nonFinite) {
+        ++numberCells[k];
+      }
       s.longest = std::max(s.longest, fields[k].text.size());
       s.text |= kind == cellKind::text;
       s.day |= kind == cellKind::dayText;
@@ -221,6 +275,14 @@ bool parseCsv(std::string_view content, csvTable* table, csvError* error) {
     rows.push_back(std::move(fields));
     rowLines.push_back(line);
   }
+  // A column of numbers but for a few cells: those cells are named, since
+  // the column becomes text and a later error would blame the statement.
+  for (std::size_t k = 0; k < width; ++k)
+    if (!textCells[k].empty() && textCells[k].size() <= 3 &&
+        numberCells[k] > static_cast<std::int64_t>(textCells[k].size()))
+      for (const cellSeen& c : textCells[k])
+        t.notes.push_back({csvRemark::textInNumbers, c.line, c.column, c.text,
+                           t.columns[k].name, numberCells[k]});
   for (std::size_t k = 0; k < width; ++k) {
     csvColumn& col = t.columns[k];
     const seenKinds& s = kinds[k];

@@ -8,6 +8,9 @@
 // or "." is the ordinary missing value, ".A" to ".Z" and "._" the special
 // ones.  A quoted cell is text: it makes its column a character column, so a
 // character value of digits ("01") keeps its type through a round trip.
+// "inf", "nan" and the like are missing values (with a note).  A date text
+// whose year the calendar does not hold (before 1582, after 20000) refuses
+// the file.  Blank lines are skipped in a file of more than one column.
 #pragma once
 
 #include <cstdint>
@@ -27,6 +30,24 @@ enum class csvProblem {
   duplicateName = 15,
   noHeader = 16,
   longText = 17,
+  outOfCalendar = 18,
+};
+
+// Something worth a message in a file that was read: a cell that kept a
+// mostly numeric column from being numeric, or a non-finite number read as
+// missing (catalogue numbers of the host data messages).
+enum class csvRemark {
+  textInNumbers = 40,
+  nonFinite = 41,
+};
+
+struct csvNote {
+  csvRemark remark;
+  std::int64_t line = 0;
+  int column = 0;
+  std::string text;         // the cell as found
+  std::string name;         // the column's variable
+  std::int64_t others = 0;  // textInNumbers: the column's numeric cells
 };
 
 struct csvError {
@@ -52,6 +73,7 @@ struct csvTable {
   int observationLength = 0;
   std::int64_t count = 0;
   std::vector<unsigned char> records;
+  std::vector<csvNote> notes;
 };
 
 // Parses a whole file.  False (and the table untouched) on a malformed file.

@@ -11,6 +11,7 @@
 #include <sstream>
 #include <system_error>
 
+#include "host/core/temp_files.h"
 #include "host/data/csv.h"
 #include "host/data/engine_internal.h"
 #include "host/data/formats.h"
@@ -40,6 +41,7 @@ constexpr int kReadFailed = 27;
 constexpr int kWriteFailed = 28;
 constexpr int kNotNumeric = 30;
 constexpr int kByTypeMismatch = 31;
+constexpr int kNoObservations = 42;
 }  // namespace msg
 
 namespace {
@@ -304,6 +306,7 @@ int engine::open(std::string_view library, std::string_view member,
                  std::uint32_t mode, dataSetHandle** handle) {
   if (handle == nullptr) return -1;
   *handle = nullptr;
+  malformedInput_ = false;
   const std::string lib = upperCase(trimBlanks(library));
   const std::string mem = upperCase(trimBlanks(member));
   if (!lib.empty() && !isValidName(lib, 8)) {
@@ -369,12 +372,22 @@ int engine::openInput(dataSet& ds) {
   csvTable table;
   csvError error;
   if (!parseCsv(content.str(), &table, &error)) {
+    malformedInput_ = true;
     message(static_cast<int>(error.problem),
             {file.c_str(), static_cast<long long>(error.line), error.column,
              error.detail.c_str(), name.c_str()});
     // A malformed data set fails the step that reads it, whoever asked.
     failStep(1012);
     return -1;
+  }
+  for (const csvNote& n : table.notes)
+    message(static_cast<int>(n.remark),
+            {file.c_str(), static_cast<long long>(n.line), n.column,
+             n.text.c_str(), n.name.c_str(), static_cast<long long>(n.others)});
+  if (table.count == 0) {
+    // Nothing to analyse: a data error of the step, never a silent success.
+    message(msg::kNoObservations, {name.c_str(), file.c_str()});
+    failStep(1012);
   }
   for (std::size_t k = 0; k < table.columns.size(); ++k) {
     const csvColumn& c = table.columns[k];
@@ -397,7 +410,12 @@ int engine::openInput(dataSet& ds) {
   return 0;
 }
 
-int engine::close(dataSetHandle* handle, bool commit) {
+std::string engine::nameOf(dataSetHandle* handle) const {
+  const dataSet* ds = find(handle);
+  return ds != nullptr ? ds->fullName() : std::string();
+}
+
+int engine::close(dataSetHandle* handle, bool commit, bool report) {
   dataSet* ds = find(handle);
   if (ds == nullptr) return -1;
   int rc = 0;
@@ -405,8 +423,9 @@ int engine::close(dataSetHandle* handle, bool commit) {
     if (commit && ds->created && !ds->writeFailed)
       rc = commitOutput(*ds);
     else
-      dropOutput(*ds);
+      dropOutput(*ds, report);
     if (ds->writeFailed) rc = -1;
+    if (rc != 0) failedCommits_.push_back(ds->fullName());
   }
   release(ds);
   return rc;
@@ -451,20 +470,28 @@ int engine::commitOutput(dataSet& ds) {
   ok = ::fsync(fileno(ds.file)) == 0 && ok;
   ok = std::fclose(ds.file) == 0 && ok;
   ds.file = nullptr;
+  const int flushErrno = errno;
   std::error_code ec;
-  if (ok) std::filesystem::rename(ds.temp, ds.path, ec);
+  if (ok && std::filesystem::is_directory(ds.path, ec))
+    ec = std::make_error_code(std::errc::is_a_directory);
+  else if (ok)
+    std::filesystem::rename(ds.temp, ds.path, ec);
   if (!ok || ec) {
-    const std::string why = ec ? ec.message() : std::strerror(errno);
+    const std::string why = ec ? ec.message() : std::strerror(flushErrno);
     std::filesystem::remove(ds.temp, ec);
+    forgetTempFile(ds.tempSlot);
+    ds.tempSlot = -1;
     message(msg::kCannotWrite, {name.c_str(), file.c_str(), why.c_str()});
     return -1;
   }
+  forgetTempFile(ds.tempSlot);
+  ds.tempSlot = -1;
   message(msg::kWritten, {name.c_str(), static_cast<long long>(ds.written),
                           static_cast<int>(ds.vars.size())});
   return 0;
 }
 
-void engine::dropOutput(dataSet& ds) {
+void engine::dropOutput(dataSet& ds, bool report) {
   if (ds.file != nullptr) {
     std::fclose(ds.file);
     ds.file = nullptr;
@@ -472,11 +499,23 @@ void engine::dropOutput(dataSet& ds) {
   if (!ds.temp.empty()) {
     std::error_code ec;
     std::filesystem::remove(ds.temp, ec);
+    forgetTempFile(ds.tempSlot);
+    ds.tempSlot = -1;
   }
-  if (ds.created) {
+  if (ds.created && report) {
     const std::string name = ds.fullName();
     message(msg::kNotReplaced, {name.c_str()});
   }
+}
+
+std::filesystem::path engine::pathOf(dataSetHandle* handle) const {
+  const dataSet* ds = find(handle);
+  return ds != nullptr ? ds->path : std::filesystem::path();
+}
+
+std::int64_t engine::written(dataSetHandle* handle) const {
+  const dataSet* ds = find(handle);
+  return ds != nullptr && ds->output ? ds->written : 0;
 }
 
 dataSet* engine::find(dataSetHandle* handle) const {
@@ -1139,15 +1178,26 @@ int engine::xdsodone(transferList* handle) {
   ds->currentObservation = ds->outRecord.data();
   l->done = true;
   // The records go to a temporary file beside the member; close renames it.
+  // Files left by a run that was killed are removed first.
   const std::filesystem::path folder = ds->path.parent_path();
-  ds->temp = folder / ("." + ds->path.filename().string() + ".tmp-" +
-                       std::to_string(::getpid()) + "-" +
-                       std::to_string(++tempCounter_));
+  if (cleanedFolders_.insert(folder.string()).second)
+    removeStaleTempFiles(folder);
+  ds->temp = tempFileFor(ds->path, ++tempCounter_);
   ds->file = std::fopen(ds->temp.c_str(), "wb");
   const std::string name = ds->fullName();
+  std::error_code ec;
+  if (ds->file != nullptr && std::filesystem::is_directory(ds->path, ec)) {
+    // A folder in the member's place can never be replaced by the rename.
+    std::fclose(ds->file);
+    ds->file = nullptr;
+    std::filesystem::remove(ds->temp, ec);
+    errno = EISDIR;
+  }
+  if (ds->file != nullptr) ds->tempSlot = registerTempFile(ds->temp);
   if (ds->file == nullptr) {
     const std::string file = ds->path.string();
     const std::string why = std::strerror(errno);
+    failStep(kCommitFailedCode);
     message(msg::kCannotWrite, {name.c_str(), file.c_str(), why.c_str()});
     ds->writeFailed = true;
     return -1;
@@ -1161,9 +1211,11 @@ int engine::xdsodone(transferList* handle) {
   header += '\n';
   if (std::fwrite(header.data(), 1, header.size(), ds->file) != header.size()) {
     ds->writeFailed = true;
+    ds->writeErrno = errno;
     const std::string file = ds->path.string();
     const std::string why = std::strerror(errno);
     message(msg::kCannotWrite, {name.c_str(), file.c_str(), why.c_str()});
+    failStep(kCommitFailedCode);
     return -1;
   }
   return 0;
@@ -1227,6 +1279,7 @@ int engine::writeRecord(dataSet& ds) {
   line += '\n';
   if (std::fwrite(line.data(), 1, line.size(), ds.file) != line.size()) {
     ds.writeFailed = true;
+    ds.writeErrno = errno;
     return static_cast<int>(0x80014000u |
                             static_cast<unsigned>(errno & 0x3FFF));
   }
@@ -1322,8 +1375,16 @@ int engine::xdsrqst(dataSetRequest* block, int status, int mode) {
   if (!ds->failureReported) {
     ds->failureReported = true;
     const std::string name = ds->fullName();
-    message(mode == 4 ? msg::kWriteFailed : msg::kReadFailed,
-            {name.c_str(), status});
+    if (mode == 4 || ds->output) {
+      // The system's reason, not only the status number.
+      const std::string file = ds->path.string();
+      const std::string why =
+          std::strerror(ds->writeErrno != 0 ? ds->writeErrno : EIO);
+      message(msg::kCannotWrite, {name.c_str(), file.c_str(), why.c_str()});
+      failStep(kCommitFailedCode);
+    } else {
+      message(msg::kReadFailed, {name.c_str(), status});
+    }
   }
   return status;
 }

@@ -33,6 +33,8 @@ namespace zov::host::data {
 
 // The catalogue of the data engine's messages (host/catalogues/150-data.txt).
 inline constexpr int kCatData = 150;
+// The return code of a step whose output data set could not be written.
+inline constexpr int kCommitFailedCode = 1012;
 
 // Where the engine's messages go: numbered messages of catalogue kCatData,
 // and failures that end the step with a return code.
@@ -84,12 +86,18 @@ class engine {
   // the handle, or a negative status after a message.
   int open(std::string_view library, std::string_view member,
            std::uint32_t mode, dataSetHandle** handle);
+  // Whether the last failed open refused a malformed or empty file.
+  bool lastOpenMalformed() const { return malformedInput_; }
   // Opens "LIB.MEMBER" or "MEMBER" (WORK).
   int openByName(std::string_view name, std::uint32_t mode,
                  dataSetHandle** handle);
   // Closes a data set; an output data set replaces its member when `commit`
   // and it is complete.  0, or a negative status after a message.
-  int close(dataSetHandle* handle, bool commit = true);
+  // `report`: say when a data set is not replaced (false: the caller said
+  // why).
+  int close(dataSetHandle* handle, bool commit = true, bool report = true);
+  // "LIB.MEMBER" of an open data set.
+  std::string nameOf(dataSetHandle* handle) const;
   // Ends a failed step: every output data set still open is dropped, its
   // member left as it was (inputs stay open until they are closed).
   void abandonOutputs();
@@ -97,6 +105,13 @@ class engine {
   void closeAll();
   // The number of data sets open now.
   std::size_t openCount() const { return sets_.size(); }
+  // The file of an open data set ("" for a handle that is not open).
+  std::filesystem::path pathOf(dataSetHandle* handle) const;
+  // Observations written so far to an open output data set (0 otherwise).
+  std::int64_t written(dataSetHandle* handle) const;
+  // The names of the output data sets that could not be written (a failed
+  // commit or write), in order; the caller clears it.
+  std::vector<std::string>& failedCommits() { return failedCommits_; }
 
   // The BY statement of an input data set: signed variable numbers
   // (negative: DESCENDING), NOTSORTED.  0, or a negative status.
@@ -162,7 +177,7 @@ class engine {
  private:
   int openInput(dataSet& ds);
   int commitOutput(dataSet& ds);
-  void dropOutput(dataSet& ds);
+  void dropOutput(dataSet& ds, bool report = true);
   void release(dataSet* ds);
   int startGroup(dataSet& ds, std::int64_t start);
   int matchGroup(dataSet& primary, dataSet& second);
@@ -178,6 +193,9 @@ class engine {
   std::unique_ptr<utilityStore> utilities_;
   messageSink* sink_ = nullptr;
   std::uint64_t tempCounter_ = 0;
+  std::set<std::string> cleanedFolders_;
+  bool malformedInput_ = false;
+  std::vector<std::string> failedCommits_;
 };
 
 // The engine that the service routines use (set by installDataServices).

@@ -61,6 +61,8 @@ class dataSet : public dataSetHandle {
   std::filesystem::path temp;
   std::int64_t written = 0;
   bool writeFailed = false;
+  int writeErrno = 0;  // errno of the failed write
+  int tempSlot = -1;   // registration of `temp` (host/core/temp_files.h)
   list* definition = nullptr;
 
   std::array<dataSetRequestRoutine, kRequestRoutineCount> routines{};

@@ -2,6 +2,7 @@
 // contents list by step, BY group and variable, tables as HTML tables and
 // graphs as inline SVG.
 #include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -10,10 +11,62 @@
 
 namespace zov::host::ods {
 
+namespace {
+
+// The length of the valid UTF-8 sequence at s[i], 0 when there is none
+// (a stray continuation byte, an overlong or cut-short form, a surrogate).
+std::size_t utf8Length(const std::string& s, std::size_t i) {
+  const auto b = [&](std::size_t k) {
+    return static_cast<unsigned char>(s[k]);
+  };
+  const unsigned char c = b(i);
+  std::size_t n;
+  std::uint32_t cp;
+  if (c >= 0xC2 && c <= 0xDF) {
+    n = 2;
+    cp = c & 0x1F;
+  } else if (c >= 0xE0 && c <= 0xEF) {
+    n = 3;
+    cp = c & 0x0F;
+  } else if (c >= 0xF0 && c <= 0xF4) {
+    n = 4;
+    cp = c & 0x07;
+  } else {
+    return 0;
+  }
+  if (i + n > s.size()) return 0;
+  for (std::size_t k = 1; k < n; ++k) {
+    if ((b(i + k) & 0xC0) != 0x80) return 0;
+    cp = (cp << 6) | (b(i + k) & 0x3F);
+  }
+  if ((n == 3 && cp < 0x800) || (n == 4 && (cp < 0x10000 || cp > 0x10FFFF)) ||
+      (cp >= 0xD800 && cp <= 0xDFFF))
+    return 0;
+  return n;
+}
+
+}  // namespace
+
+// The report declares UTF-8: a byte that is not part of valid UTF-8 (a
+// value from a file in another encoding) is taken as Latin-1 and written as
+// the UTF-8 of that character, so the report stays valid.
 std::string xmlEscape(const std::string& s) {
   std::string out;
   out.reserve(s.size());
-  for (char c : s) {
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    const char c = s[i];
+    if (static_cast<unsigned char>(c) >= 0x80) {
+      const std::size_t n = utf8Length(s, i);
+      if (n > 0) {
+        out.append(s, i, n);
+        i += n - 1;
+      } else {
+        const auto u = static_cast<unsigned char>(c);
+        out += static_cast<char>(0xC0 | (u >> 6));
+        out += static_cast<char>(0x80 | (u & 0x3F));
+      }
+      continue;
+    }
     switch (c) {
       case '&':
         out += "&amp;";

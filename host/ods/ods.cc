@@ -21,6 +21,7 @@ namespace zov::host::ods {
 struct deliverySystem::object {
   objKind kind = objKind::root;
   std::uint64_t id = 0;
+  void* handle = nullptr;  // its own handle block
   bool released = false;
   step* stp = nullptr;  // root, manager
 
@@ -262,6 +263,7 @@ void* deliverySystem::newHandle(std::unique_ptr<object> obj) {
   block->cls = classes_->of(obj->kind);
   obj->id = nextId++;
   void* handle = block.get();
+  obj->handle = handle;
   objects_[handle] = std::move(obj);
   blocks_.push_back(std::move(block));
   return handle;
@@ -1017,16 +1019,13 @@ int deliverySystem::query(object& self, int count, outputAttribute* e) {
 }
 
 int deliverySystem::release(void* handle, object& self) {
-  if (handle == nullptr) {
-    for (auto& [h, o] : objects_)
-      if (o.get() == &self) handle = const_cast<void*>(h);
-  }
+  if (handle == nullptr) handle = self.handle;
   switch (self.kind) {
     case objKind::manager:
       if (self.stp != nullptr && !self.stp->finished) {
         finishStep(*self.stp);
         releaseHandle(handle);
-        deliver();
+        deliver(false);
         return deliveryFailed_ ? kRvkWriteFailed : 0;
       }
       break;
@@ -1059,7 +1058,7 @@ int deliverySystem::release(void* handle, object& self) {
 // ---------------------------------------------------------------------------
 // Delivery
 
-void deliverySystem::deliver() {
+void deliverySystem::deliver(bool report) {
   bool ok = true;
   if (settings_.listingToStdout || !settings_.listingPath.empty()) {
     std::string text;
@@ -1073,17 +1072,20 @@ void deliverySystem::deliver() {
         std::ofstream out(settings_.listingPath,
                           listingStarted_ ? std::ios::app : std::ios::trunc);
         out << text;
-        ok = ok && static_cast<bool>(out);
+        out.close();  // the data reach the file, or the failure shows
+        ok = ok && !out.fail();
         listingStarted_ = true;
       } else {
         std::cout << text << std::flush;
+        ok = ok && std::cout.good();
       }
     }
   }
-  if (!settings_.htmlPath.empty()) {
+  if (report && !settings_.htmlPath.empty()) {
     std::ofstream out(settings_.htmlPath, std::ios::trunc);
     out << htmlText();
-    ok = ok && static_cast<bool>(out);
+    out.close();
+    ok = ok && !out.fail();
   }
   if (!ok) deliveryFailed_ = true;
 }
@@ -1091,7 +1093,7 @@ void deliverySystem::deliver() {
 void deliverySystem::finishAll() {
   for (auto& s : run_.steps)
     if (!s->finished) finishStep(*s);
-  deliver();
+  deliver(true);
 }
 
 std::string deliverySystem::htmlText() const { return htmlOfRun(run_); }

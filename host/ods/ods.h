@@ -105,9 +105,10 @@ class deliverySystem {
   std::string htmlText() const;
   // True when a listing or report file could not be written.
   bool deliveryFailed() const { return deliveryFailed_; }
-  // Writes the listing of finished steps not yet written and rewrites the
-  // HTML report; called when a step's manager is closed and at the end.
-  void deliver();
+  // Writes the listing of finished steps not yet written (when a step's
+  // manager is closed), and with `report` the HTML report of the whole run
+  // (once, at the end of the run: finishAll).
+  void deliver(bool report);
 
   // Dispatch of the class routines (public for the routines' trampolines).
   int call(void* object, int method, int count, outputAttribute* entries);

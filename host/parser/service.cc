@@ -38,14 +38,35 @@ class hostEnvironment : public parser::parseEnvironment {
       rt_.setReturnCode(kRcInternal, kRcKindInternal);
       return nullptr;
     }
-    dataSetHandle* handle = nullptr;
-    std::uint32_t how = mode == dsOutput ? kOpenOutput : kOpenInput;
-    if (e->open(library, member, how, &handle) < 0 || handle == nullptr)
-      return nullptr;
-    opened.push_back({handle, mode == dsOutput});
+    dataFault_ = false;
     std::string name =
         (library.empty() ? std::string("WORK") : upperCase(library)) + "." +
         upperCase(member);
+    const bool output = mode == dsOutput;
+    const std::string where = option_.empty() ? name : option_;
+    option_.clear();
+    // One file is either read or written by a step, and written once: an
+    // output over an input of the same step, or two outputs on one member,
+    // would lose data.
+    std::filesystem::path file;
+    if (e->memberPath(library, member, &file)) {
+      for (const openSet& o : opened) {
+        if (e->find(o.handle) == nullptr ||
+            !sameFile(e->pathOf(o.handle), file))
+          continue;
+        if (!output && !o.output) continue;
+        rt_.message(parser::kCatParser, output && o.output ? 41 : 40,
+                    {name.c_str(), where.c_str(), o.option.c_str()});
+        return nullptr;
+      }
+    }
+    dataSetHandle* handle = nullptr;
+    std::uint32_t how = output ? kOpenOutput : kOpenInput;
+    if (e->open(library, member, how, &handle) < 0 || handle == nullptr) {
+      dataFault_ = e->lastOpenMalformed();
+      return nullptr;
+    }
+    opened.push_back({handle, output, where});
     if (mode == dsOutput) createdNames.push_back(name);
     return handle;
   }
@@ -100,16 +121,33 @@ class hostEnvironment : public parser::parseEnvironment {
 
   void trace(std::string_view line) override { rt_.logLine(line); }
 
+  void dataSetOption(std::string_view where) override { option_ = where; }
+  bool lastOpenFailedOnData() const override { return dataFault_; }
+
   struct openSet {
     dataSetHandle* handle;
     bool output;
+    std::string option;  // the option that named it, for messages
   };
   std::vector<openSet> opened;
   std::vector<std::string> createdNames;
   std::string lastCreatedName;
 
  private:
+  // Whether two paths name one file (the same file under another name
+  // too, once both exist).
+  static bool sameFile(const std::filesystem::path& a,
+                       const std::filesystem::path& b) {
+    std::error_code ec;
+    if (std::filesystem::exists(a, ec) && std::filesystem::exists(b, ec))
+      return std::filesystem::equivalent(a, b, ec);
+    return std::filesystem::weakly_canonical(a, ec) ==
+           std::filesystem::weakly_canonical(b, ec);
+  }
+
   runtime& rt_;
+  std::string option_;
+  bool dataFault_ = false;
 };
 
 // The step being run: its statements, the memory of its parse result, the
@@ -224,6 +262,8 @@ class programRunner {
       : rt_(rt), main_(main), base_(std::move(base)) {}
 
   programOutcome run(std::string_view text) {
+    // A UTF-8 byte-order mark that an editor put in front is no text.
+    if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
     std::vector<parser::lexError> errors;
     std::vector<statementText> statements =
         parser::readStatements(text, errors);
@@ -378,7 +418,7 @@ class programRunner {
     gStep = &run;
     int rc = rt_.runStep(main_);
     gStep = nullptr;
-    finishStep(run, rc);
+    finishStep(run, &rc);
     result.ran = true;
     result.returnCode = rc;
     rt_.message(parser::kCatParser, 37, {name.c_str(), head.line, rc});
@@ -389,16 +429,40 @@ class programRunner {
     return j;
   }
 
-  // Closes the data sets the step's parse opened: outputs are kept when the
-  // step produced its results (0, or some BY groups failed), dropped
-  // otherwise so a failed step never replaces a good data set.
-  void finishStep(stepRun& run, int rc) {
+  // Closes the data sets the step's parse opened.  An output replaces its
+  // data set only when the step produced it: the step ended with 0, or some
+  // BY groups failed and the output has observations of the others.  A
+  // failed step, or one whose every group failed, leaves the old data set.
+  // An output that cannot be written ends the step as a data error.
+  void finishStep(stepRun& run, int* rc) {
     data::engine* e = data::current();
     if (e == nullptr) return;
-    bool keep = rc == kRcOk || rc == kRcByGroupFailed ||
-                rc == kRcByGroupFailedBy || rc == kRcOutputCall;
-    for (auto& o : run.env.opened)
-      if (e->find(o.handle) != nullptr) e->close(o.handle, keep || !o.output);
+    const bool partial = *rc == kRcByGroupFailed || *rc == kRcByGroupFailedBy ||
+                         *rc == kRcOutputCall;
+    const bool keep = *rc == kRcOk || partial;
+    e->failedCommits().clear();
+    for (auto& o : run.env.opened) {
+      if (e->find(o.handle) == nullptr) continue;
+      if (!o.output) {
+        e->close(o.handle, true);
+        continue;
+      }
+      if (partial && e->written(o.handle) == 0) {
+        const std::string name = e->nameOf(o.handle);
+        rt_.message(parser::kCatParser, 42, {name.c_str()});
+        e->close(o.handle, false, false);
+        continue;
+      }
+      e->close(o.handle, keep);
+    }
+    if (!e->failedCommits().empty()) {
+      outcome_.writeFailed = true;
+      rt_.setReturnCode(data::kCommitFailedCode, kRcKindPlain);
+      if (runtime::severityRank(data::kCommitFailedCode) >
+          runtime::severityRank(*rc))
+        *rc = data::kCommitFailedCode;
+      e->failedCommits().clear();
+    }
     // The last output the step really wrote is the default input of a later
     // step without DATA=.
     if (keep)

@@ -32,9 +32,10 @@ struct stepOutcome {
 
 struct programOutcome {
   std::vector<stepOutcome> steps;
-  bool readFailed = false;  // the file could not be read
-  bool textFaults = false;  // unterminated quote or comment, bad global
-                            // statement, skipped step
+  bool readFailed = false;   // the file could not be read
+  bool textFaults = false;   // unterminated quote or comment, bad global
+                             // statement, skipped step
+  bool writeFailed = false;  // an output data set could not be written
   // The most severe return code of the steps (runtime::severityRank), or 0.
   int worstReturnCode = 0;
 };

@@ -163,22 +163,35 @@ int expandVariables(const std::vector<variableInfo>& vars, int kind,
       if (!splitNumbered(first, stem1, n1) ||
           !splitNumbered(second, stem2, n2) || stem1 != stem2 || n1 > n2)
         return 11;
-      int found = 0, missing = 0;
-      for (long n = n1; n <= n2; ++n) {
-        int i = findVariable(vars, stem1 + std::to_string(n));
-        if (i < 0) {
-          ++missing;
+      // The data set's variables are matched against the range, not the
+      // range walked: X1-X999999999 would be a billion look-ups.  A name
+      // matches when it is the stem and a number of the range written
+      // without leading zeros (as the walk would have spelled it).
+      std::vector<std::pair<long, std::size_t>> hits;
+      for (std::size_t i = 0; i < vars.size(); ++i) {
+        std::string stem;
+        long n = 0;
+        if (!splitNumbered(vars[i].name, stem, n) || stem != stem1 || n < n1 ||
+            n > n2 || !vars[i].name.ends_with(std::to_string(n)) ||
+            vars[i].name.size() != stem.size() + std::to_string(n).size())
           continue;
-        }
+        hits.emplace_back(n, i);
+      }
+      // In the order of the range; the first variable of a name counts.
+      std::stable_sort(
+          hits.begin(), hits.end(),
+          [](const auto& a, const auto& b) { return a.first < b.first; });
+      hits.erase(std::unique(hits.begin(), hits.end(),
+                             [](const auto& a, const auto& b) {
+                               return a.first == b.first;
+                             }),
+                 hits.end());
+      if (hits.empty()) return 4;
+      for (const auto& [n, i] : hits)
         if (!kindFits(vars[i], kind)) return 9;
-        ++found;
-        numbers.push_back(i + 1);
-      }
-      if (found == 0) return 4;
-      if (missing > 0) {
-        numbers.clear();
-        return 10;
-      }
+      if (static_cast<long>(hits.size()) < n2 - n1 + 1) return 10;
+      for (const auto& [n, i] : hits)
+        numbers.push_back(static_cast<std::int32_t>(i + 1));
       return 0;
     }
     case formRange:
@@ -414,6 +427,7 @@ bool stepParser::parseStatement(const statementText& text, bool first) {
   state_.statement = node;
   c.at += 1;
   currentEntry_ = &entry;
+  givenOptions_.clear();
   if (!parseOptions(entry, c, target)) return false;
   if (!text.ended) return syntaxError(nullptr, "; at the end of the statement");
   if (!apply(entry.atEnd, target)) return false;
@@ -637,6 +651,7 @@ bool stepParser::parseValue(const grammar::option& opt, cursor& c,
       state_.nameLength1 = static_cast<std::int32_t>(member.size());
       state_.line = t->line;
       state_.column = t->column;
+      env_.dataSetOption(name + "= of the " + statementName_ + " statement");
       if (opt.actions.empty()) {
         semanticRecord r{semOpenDataSet, 1, {opt.slot}};
         return callSemantic(r, node, opt.slot);
@@ -715,6 +730,24 @@ bool stepParser::parseNumberList(const grammar::option& opt, cursor& c,
 bool stepParser::parseChoices(const grammar::option& opt, cursor& c,
                               statementNode& node, bool positional) {
   std::string name = opt.names.empty() ? statementName_ : canonical(opt.names);
+  // An option given again in the statement replaces what it chose before:
+  // the last one given wins (MODE=ADD MODE=MULT is MULT).
+  if (!positional && !givenOptions_.insert(&opt).second) {
+    auto clear = [&node](const grammar::effects& does) {
+      for (const auto& e : does)
+        if (e.kind == effectKind::setBit && e.target >= 0 &&
+            e.target < kOptionFlagBits)
+          node.flags[e.target / 8] &=
+              static_cast<unsigned char>(~(0x80u >> (e.target % 8)));
+    };
+    for (const auto& ch : opt.choices) {
+      clear(ch.does);
+      for (const auto& sub : ch.sub) clear(sub.does);
+    }
+    clear({grammar::bit(opt.listBit)});
+    if (opt.listSlot >= 0)
+      if (optionSlot* list = slotOf(node, opt.listSlot)) *list = optionSlot{};
+  }
   auto keyword = [&](std::span<const grammar::choice> choices,
                      const grammar::choice*& out) -> bool {
     const token* t = c.peek();
@@ -1249,8 +1282,10 @@ int stepParser::standardSemantic(parseState* state, semanticRecord* record) {
       int mode = s.code == 0 ? static_cast<int>(dsInput) : s.code;
       dataSetHandle* ds = env_.openDataSet(library, member, mode);
       if (ds == nullptr) {
-        fail(kStatusSyntax);
-        return kStatusSyntax;
+        const int status =
+            env_.lastOpenFailedOnData() ? kStatusDataError : kStatusSyntax;
+        fail(status);
+        return status;
       }
       s.type = slotDataSet;
       s.value.handle = ds;

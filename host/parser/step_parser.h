@@ -14,6 +14,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,6 +27,8 @@ namespace zov::host::parser {
 
 inline constexpr int kCatParser = 129;  // the parser's messages
 inline constexpr int kStatusSyntax = 2000;
+// The parse status of a step whose data set cannot be read (a data error).
+inline constexpr int kStatusDataError = 1012;
 
 // A variable of a data set as the variable lists see it.
 struct variableInfo {
@@ -60,6 +63,12 @@ class parseEnvironment {
                        std::initializer_list<msgArg> args) = 0;
   // A trace line (DEBUG=SYN, DEBUG=SEM).
   virtual void trace(std::string_view line) = 0;
+  // The option whose data set the next openDataSet opens ("DATA= of the
+  // PROC X12 statement"), for messages.
+  virtual void dataSetOption(std::string_view) {}
+  // Whether the last failed openDataSet failed on the data themselves (a
+  // malformed or empty file): the step then ends as a data error.
+  virtual bool lastOpenFailedOnData() const { return false; }
 };
 
 // The memory of one step's parse result: zero-filled blocks that live until
@@ -168,7 +177,9 @@ class stepParser {
   statementNode* procNode_ = nullptr;
   statementNode* last_ = nullptr;
   std::string statementName_;  // for messages
-  int endLine_ = 0;            // where the current statement ends
+  // The choice options given so far in the statement being parsed.
+  std::set<const grammar::option*> givenOptions_;
+  int endLine_ = 0;  // where the current statement ends
   int endColumn_ = 0;
   bool descendingNext_ = false;
   bool syntaxTrace_ = false;

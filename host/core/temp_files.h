@@ -1,0 +1,30 @@
+// Temporary files that a fatal signal must not leave behind.
+//
+// A data set is written to a temporary file beside its member and renamed
+// over it when it is complete.  A run ended by SIGTERM, SIGHUP or a repeated
+// SIGINT never reaches that rename, so the signal handler removes every file
+// registered here (with unlink, which is safe in a handler) before the
+// process ends.  A file left by a process that died without a handler
+// (SIGKILL) is removed by a later run (removeStaleTempFiles).
+#pragma once
+
+#include <filesystem>
+
+namespace zov::host {
+
+// Registers a temporary file; returns its slot (-1 when the table is full:
+// the file is then only removed by a later run).
+int registerTempFile(const std::filesystem::path& path);
+// Forgets a slot once its file is renamed or removed.
+void forgetTempFile(int slot);
+// Removes every registered file.  Async-signal-safe.
+void removeRegisteredTempFiles();
+
+// The name of a temporary file beside `target`: ".NAME.tmp-PID-N".
+std::filesystem::path tempFileFor(const std::filesystem::path& target,
+                                  unsigned long long n);
+// Removes the temporary files in `folder` whose process (the PID in their
+// name) no longer exists.
+void removeStaleTempFiles(const std::filesystem::path& folder);
+
+}  // namespace zov::host

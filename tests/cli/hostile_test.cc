@@ -1,0 +1,568 @@
+// The zov command tried as a hostile user would: outputs that would destroy
+// inputs, failed writes, values out of range, bad cells.  Each row runs a
+// program on its own data in a fresh folder and checks the exit status, a
+// fragment of what zov said, the files that must come out unchanged
+// (checksums before and after) and, where the run writes one, a fragment of
+// a produced file.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "cli/exit_status.h"
+
+namespace zov::cli {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string readFile(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+void writeFile(const fs::path& p, const std::string& text) {
+  fs::create_directories(p.parent_path());
+  std::ofstream(p, std::ios::binary) << text;
+}
+
+// FNV-1a of a file's bytes; 0 for a file that is not there.
+std::uint64_t checksum(const fs::path& p) {
+  if (!fs::is_regular_file(p)) return 0;
+  std::uint64_t h = 1469598103934665603ull;
+  for (unsigned char c : readFile(p)) h = (h ^ c) * 1099511628211ull;
+  return h;
+}
+
+std::string monthly(const std::string& prefix, int first, int count,
+                    const std::string& tail = "") {
+  std::string t;
+  for (int k = 0; k < count; ++k) {
+    char d[16];
+    std::snprintf(d, sizeof d, "%04d-%02d-01", first + k / 12, k % 12 + 1);
+    t += prefix + d + "," + std::to_string(100 + k) + tail + "\n";
+  }
+  return t;
+}
+
+// The data files every case may use (folder data/, library EX).
+std::vector<std::pair<std::string, std::string>> commonData() {
+  const std::string longA(31, 'a'), longB = std::string(31, 'a');
+  return {
+      {"data/air.csv", "date,x\n" + monthly("", 1990, 48)},
+      {"data/dup.csv", "g,date,x\n" + monthly("a,", 2000, 36) +
+                           "a,2000-01-01,5\n" + monthly("b,", 2000, 36) +
+                           "b,2000-01-01,5\n"},
+      {"data/uns.csv",
+       "g,date,x\n" + monthly("b,", 2000, 36) + monthly("a,", 2000, 36)},
+      {"data/long.csv",
+       "date," + longA + "1," + longB + "2\n" + monthly("", 1990, 36, ",7")},
+      {"data/wide.csv",
+       "date,x,note\n" + monthly("", 1990, 144, "," + std::string(300, 'n'))},
+      {"data/bad.csv", "date,x\n1990-01-01,1\n1990-02-01\n"},
+      {"data/empty.csv", ""},
+      {"data/far.csv", "date,x\n" + monthly("", 2300, 48)},
+      {"data/early.csv", "date,x\n" + monthly("", 1650, 48)},
+      {"data/before.csv", "date,x\n" + monthly("", 1500, 48)},
+      {"data/after.csv", "date,x\n" + monthly("", 19998, 48)},
+      {"data/cells.csv",
+       "date,x\n1990-01-01,1\n1990-02-01,abc\n1990-03-01,3\n1990-04-01,4\n"},
+      {"data/infs.csv", "date,x\n" + monthly("", 1990, 12) +
+                            "1991-01-01,inf\n1991-02-01,nan\n" +
+                            monthly("", 1991, 46).substr(30) + "\n"},
+      {"data/hdr.csv", "date,x\n"},
+      {"data/bad4.csv",
+       "date,a,b,c,d\n1990-01-01,1,1,2024-02-01,1\n"
+       "1990-02-01,1e309,0x10,2024-02-30,\"5\"\n"
+       "1990-03-01,3,3,2024-03-01,3\n1990-04-01,4,4,2024-04-01,4\n"},
+      {"data/nobegin.csv", "start,x\n1990-01-01,1\n"},
+      {"data/norows.csv", "BEGIN\n"},
+      {"data/latin.csv", "g,date,x\n" + monthly("caf\xE9,", 1990, 36)},
+      {"data/many.csv", "date,x1,x2,x3\n" + monthly("", 1990, 36, ",1,2")},
+      {"out/old.csv", "old,contents\n1,2\n"},
+      {"out/old2.csv", "old,contents\n3,4\n"},
+  };
+}
+
+struct Case {
+  const char* name;
+  const char* program;    // after the LIBNAME statements
+  const char* arguments;  // besides the program; may use the folder
+  const char* wrapper;    // shell text before the command ("" for none)
+  int status;             // expected exit status
+  const char* says;       // in standard output or error
+  std::vector<const char*> unchanged;  // files (relative to the folder)
+  const char* produced = nullptr;      // a file the run writes ...
+  const char* holds = nullptr;         // ... and a fragment of it
+};
+
+class Hostile : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "zovhostile-XXXXXX");
+    std::vector<char> name(pattern.begin(), pattern.end());
+    name.push_back('\0');
+    ASSERT_NE(::mkdtemp(name.data()), nullptr);
+    dir_ = name.data();
+  }
+  void TearDown() override {
+    std::error_code ec;
+    fs::permissions(dir_ / "out", fs::perms::owner_all, ec);
+    fs::remove_all(dir_, ec);
+  }
+
+  void runCase(const Case& c) {
+    SCOPED_TRACE(c.name);
+    std::error_code ec;
+    fs::remove_all(dir_, ec);
+    fs::create_directories(dir_ / "out");
+    for (const auto& [file, text] : commonData()) writeFile(dir_ / file, text);
+    writeFile(dir_ / "p.zov",
+              std::string("libname ex \"data\"; libname res \"out\";\n") +
+                  c.program + "\n");
+    std::vector<std::uint64_t> before;
+    for (const char* f : c.unchanged) before.push_back(checksum(dir_ / f));
+    std::string command = std::string("cd ") + dir_.string() + " && " +
+                          c.wrapper + " " + ZOV_COMMAND + " p.zov " +
+                          c.arguments + " 2>&1";
+    std::string output;
+    FILE* p = popen(command.c_str(), "r");
+    ASSERT_NE(p, nullptr);
+    std::array<char, 512> buf;
+    while (std::fgets(buf.data(), buf.size(), p) != nullptr)
+      output += buf.data();
+    const int st = pclose(p);
+    const int status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    EXPECT_EQ(status, c.status) << output;
+    EXPECT_NE(output.find(c.says), std::string::npos)
+        << "missing \"" << c.says << "\" in\n"
+        << output;
+    for (std::size_t i = 0; i < c.unchanged.size(); ++i) {
+      EXPECT_NE(before[i], 0u) << c.unchanged[i] << " was not there";
+      EXPECT_EQ(checksum(dir_ / c.unchanged[i]), before[i])
+          << c.unchanged[i] << " changed\n"
+          << output;
+    }
+    if (c.produced != nullptr) {
+      EXPECT_NE(readFile(dir_ / c.produced).find(c.holds), std::string::npos)
+          << c.produced << ":\n"
+          << readFile(dir_ / c.produced);
+    }
+    // No temporary file of a data set is left behind.
+    for (const auto& e : fs::directory_iterator(dir_ / "out", ec)) {
+      EXPECT_EQ(e.path().filename().string().find(".tmp-"), std::string::npos)
+          << e.path();
+    }
+  }
+
+  fs::path dir_;
+};
+
+TEST_F(Hostile, NothingLost) {
+  const Case cases[] = {
+      {"log over the program",
+       "proc x12 data=ex.air date=date; var x; run;",
+       "--log p.zov",
+       "",
+       kExitUsage,
+       "is the program itself",
+       {"p.zov"}},
+      {"report over the program by another name",
+       "proc x12 data=ex.air date=date; var x; run;",
+       "--html ./p.zov",
+       "",
+       kExitUsage,
+       "is the program itself",
+       {"p.zov"}},
+      {"listing over the program through a link",
+       "proc x12 data=ex.air date=date; var x; run;",
+       "--listing q.zov",
+       "ln -s p.zov q.zov &&",
+       kExitUsage,
+       "is the program itself",
+       {"p.zov"}},
+      {"OUT= over DATA=",
+       "proc x12 data=ex.air date=date; var x; output out=ex.air a1; run;",
+       "",
+       "",
+       kExitStatements,
+       "EX.AIR named by OUT= of the OUTPUT statement is also an input",
+       {"data/air.csv"}},
+      {"every BY group fails",
+       "proc x12 data=ex.dup date=date outstat=res.old2; by g; var x;"
+       " output out=res.old a1; run;",
+       "",
+       "",
+       kExitByGroup,
+       "produced no observations for the data set RES.OLD,",
+       {"out/old.csv", "out/old2.csv"}},
+      {"two outputs on one member",
+       "proc x12 data=ex.air date=date outstat=res.old; var x;"
+       " output out=res.old a1; run;",
+       "",
+       "",
+       kExitStatements,
+       "RES.OLD is named by OUT= of the OUTPUT statement and by OUTSTAT=",
+       {"out/old.csv"}},
+      {"SEATS components and OUT= on one member",
+       "proc x12 data=ex.air date=date; var x; seatsdecomp out=res.old;"
+       " output out=res.old a1; run;",
+       "",
+       "",
+       kExitStatements,
+       "and by OUT= of the SEATSDECOMP statement",
+       {"out/old.csv"}},
+  };
+  for (const Case& c : cases) runCase(c);
+}
+
+TEST_F(Hostile, ExitStatusTellsTheTruth) {
+  const std::string a31(31, 'a');
+  const std::string longNames = "proc x12 data=ex.long date=date; var " + a31 +
+                                "1 " + a31 + "2; output out=res.lng a1; run;";
+  const Case cases[] = {
+      {"a folder in the member's place",
+       "proc x12 data=ex.air date=date outstat=res.old; var x;"
+       " output out=res.folder a1; run;",
+       "",
+       "mkdir out/folder.csv &&",
+       kExitCannotWrite,
+       "could not be written to",
+       {"out/old.csv"}},
+      {"a write failing part-way names the reason",
+       "proc x12 data=ex.wide date=date; var x; id note;"
+       " output out=res.wide a1; run;",
+       "",
+       "trap '' XFSZ; ulimit -f 16;",
+       kExitCannotWrite,
+       "File too large",
+       {}},
+      {"sigma limits reversed",
+       "proc x12 data=ex.air date=date outstat=res.old; var x;"
+       " x11 sigmalim=(3,1); run;",
+       "",
+       "",
+       kExitData,
+       "SIGMALIM=(3, 1) is not valid",
+       {"out/old.csv"}},
+      {"seasonal filters fewer than the periods",
+       "proc x12 data=ex.air date=date outstat=res.old; var x;"
+       " x11 seasonalma=(s3x3 s3x3); run;",
+       "",
+       "",
+       kExitData,
+       "one filter per period",
+       {"out/old.csv"}},
+      {"a variable listed twice",
+       "proc x12 data=ex.air date=date outstat=res.old; var x x; run;",
+       "",
+       "",
+       kExitStatements,
+       "the variable x is listed twice in the VAR statement",
+       {"out/old.csv"}},
+      {"long names cut to one column name",
+       longNames.c_str(),
+       "",
+       "",
+       kExitOk,
+       "RES.LNG has 36 observations and 3 variables",
+       {},
+       "out/lng.csv",
+       "aaaaaaaaaaaaaaaaaaaaaaaaaaa2_A1"},
+      {"a folder as the program",
+       "",
+       "",
+       "rm p.zov && mkdir p.zov &&",
+       kExitNoInput,
+       "cannot read the program",
+       {}},
+      {"listing to a full device",
+       "proc x12 data=ex.air date=date; var x; run;",
+       "--listing /dev/full",
+       "",
+       kExitCannotWrite,
+       "",
+       {}},
+      {"standard output full",
+       "proc x12 data=ex.air date=date; var x; run;",
+       "> /dev/full",
+       "",
+       kExitCannotWrite,
+       "",
+       {}},
+      {"report in a folder that does not exist",
+       "proc x12 data=ex.air date=date outstat=res.old; var x; run;",
+       "--html nowhere/r.html",
+       "",
+       kExitCannotWrite,
+       "cannot write the report file nowhere/r.html",
+       {"out/old.csv"}},
+      {"listing in a folder that does not exist",
+       "proc x12 data=ex.air date=date outstat=res.old; var x; run;",
+       "--listing nowhere/l.txt",
+       "",
+       kExitCannotWrite,
+       "cannot write the listing file",
+       {"out/old.csv"}},
+      {"a malformed CSV is a data error",
+       "proc x12 data=ex.bad date=date outstat=res.old; var x; run;",
+       "",
+       "",
+       kExitData,
+       "does not have as many fields",
+       {"out/old.csv"}},
+      {"an empty CSV is a data error",
+       "proc x12 data=ex.empty date=date outstat=res.old; var x; run;",
+       "",
+       "",
+       kExitData,
+       "is empty",
+       {"out/old.csv"}},
+  };
+  for (const Case& c : cases) runCase(c);
+}
+
+TEST_F(Hostile, ValuesTheEngineWouldTrust) {
+  struct Row {
+    const char* statements;
+    const char* says;
+  };
+  const Row refused[] = {
+      {"forecast lead=2147483647 backcast=1;",
+       "LEAD=2147483647 in the FORECAST"},
+      {"seatsdecomp lead=2147483647;", "LEAD=2147483647 in the SEATSDECOMP"},
+      {"forecast lead=-1;", "LEAD=-1 in the FORECAST"},
+      {"forecast backcast=-5;", "BACKCAST=-5 in the FORECAST"},
+      {"forecast lead=9999999999;", "LEAD=9999999999 in the FORECAST"},
+      {"x11 trendma=-1;", "TRENDMA=-1 in the X11"},
+      {"x11 trendma=1001;", "TRENDMA=1001 in the X11"},
+      {"x11 sigmalim=(1e999,1e999);", "SIGMALIM=inf in the X11"},
+  };
+  for (const Row& r : refused) {
+    const std::string program =
+        std::string("proc x12 data=ex.air date=date outstat=res.old; var x; ") +
+        r.statements + " run;";
+    runCase({r.statements,
+             program.c_str(),
+             "",
+             "",
+             kExitStatements,
+             r.says,
+             {"out/old.csv"}});
+  }
+  const Case cases[] = {
+      {"span ends before it starts",
+       "proc x12 data=ex.air date=date outstat=res.old"
+       " span=(dec1992,jan1991); var x; run;",
+       "",
+       "",
+       kExitStatements,
+       "SPAN= end jan1991 comes before its start dec1992",
+       {"out/old.csv"}},
+      {"span of date constants",
+       "proc x12 data=ex.air date=date outstat=res.old"
+       " span=('01jan1991'd,'01dec1992'd); var x; run;",
+       "",
+       "",
+       kExitStatements,
+       "SPAN= date 01jan199 cannot be read",
+       {"out/old.csv"}},
+      {"the last MODE= wins",
+       "proc x12 data=ex.air date=date outstat=res.st; var x;"
+       " x11 mode=add mode=mult; run;",
+       "",
+       "",
+       kExitOk,
+       "",
+       {},
+       "out/st.csv",
+       "Mode,CHAR,,MULT"},
+      {"the last X11 statement wins",
+       "proc x12 data=ex.air date=date outstat=res.st; var x;"
+       " x11 mode=mult; x11 mode=add; run;",
+       "",
+       "",
+       kExitOk,
+       "",
+       {},
+       "out/st.csv",
+       "Mode,CHAR,,ADD"},
+      {"the last SEASONALMA= wins, its list too",
+       "proc x12 data=ex.air date=date outstat=res.st; var x;"
+       " x11 seasonalma=(s3x3 s3x3) seasonalma=s3x9; run;",
+       "",
+       "",
+       kExitOk,
+       "",
+       {},
+       "out/st.csv",
+       "Mode"},
+      {"grouped but unsorted with NOTSORTED",
+       "proc x12 data=ex.uns date=date outstat=res.st; by g notsorted; var x;"
+       " run;",
+       "",
+       "",
+       kExitOk,
+       "has 16 observations",
+       {},
+       "out/st.csv",
+       "a,x,Period"},
+  };
+  for (const Case& c : cases) runCase(c);
+}
+
+TEST_F(Hostile, DatesAndCells) {
+  const Case cases[] = {
+      {"monthly dates after 2196 are days",
+       "proc x12 data=ex.far date=date outstat=res.st; var x; run;",
+       "",
+       "",
+       kExitOk,
+       "",
+       {},
+       "out/st.csv",
+       "End,CHAR,,\"DEC2303\""},
+      {"monthly dates before 1723 with INTERVAL=MONTH",
+       "proc x12 data=ex.early date=date interval=month outstat=res.st;"
+       " var x; run;",
+       "",
+       "",
+       kExitOk,
+       "",
+       {},
+       "out/st.csv",
+       "Start,CHAR,,\"JAN1650\""},
+      {"dates before the calendar",
+       "proc x12 data=ex.before date=date outstat=res.old; var x; run;",
+       "",
+       "",
+       kExitData,
+       "line 2, field 1: the date 1500-01-01 is outside the calendar",
+       {"out/old.csv"}},
+      {"dates after the calendar",
+       "proc x12 data=ex.after date=date outstat=res.old; var x; run;",
+       "",
+       "",
+       kExitData,
+       "line 38, field 1: the date 20001-01-01 is outside the calendar",
+       {"out/old.csv"}},
+      {"one bad cell is named",
+       "proc x12 data=ex.cells date=date outstat=res.old; var x; run;",
+       "",
+       "",
+       kExitStatements,
+       "line 3, field 2: \"abc\" is not a number, so the variable x",
+       {"out/old.csv"}},
+      {"a number too large is named",
+       "proc x12 data=ex.bad4 date=date outstat=res.old; var a; run;",
+       "",
+       "",
+       kExitStatements,
+       "line 3, field 2: \"1e309\" is not a number",
+       {"out/old.csv"}},
+      {"a hexadecimal number is named",
+       "proc x12 data=ex.bad4 date=date outstat=res.old; var b; run;",
+       "",
+       "",
+       kExitStatements,
+       "line 3, field 3: \"0x10\" is not a number",
+       {"out/old.csv"}},
+      {"a day that does not exist is named",
+       "proc x12 data=ex.bad4 date=date outstat=res.old; var a; run;",
+       "",
+       "",
+       kExitStatements,
+       "line 3, field 4: \"2024-02-30\" is not a number",
+       {"out/old.csv"}},
+      {"a quoted number is named",
+       "proc x12 data=ex.bad4 date=date outstat=res.old; var d; run;",
+       "",
+       "",
+       kExitStatements,
+       "line 3, field 5: \"5\" is not a number",
+       {"out/old.csv"}},
+      {"infinities are missing values with a note",
+       "proc x12 data=ex.infs date=date outstat=res.st; var x; run;",
+       "",
+       "",
+       kExitOk,
+       "line 14, field 2: \"inf\" of the variable x is read as a missing",
+       {},
+       "out/st.csv",
+       "x,Period"},
+      {"a byte-order mark before the program",
+       "proc x12 data=ex.air date=date outstat=res.st; var x; run;",
+       "",
+       "printf '\\357\\273\\277' > b.zov && cat p.zov >> b.zov && mv b.zov"
+       " p.zov &&",
+       kExitOk,
+       "Library EX refers",
+       {},
+       "out/st.csv",
+       "x,Period"},
+      {"a header without observations",
+       "proc x12 data=ex.hdr date=date outstat=res.old; var x; run;",
+       "",
+       "",
+       kExitData,
+       "has no observations",
+       {"out/old.csv"}},
+      {"BY values in another encoding keep the report UTF-8",
+       "proc x12 data=ex.latin date=date; by g; var x; run;",
+       "--html r.html",
+       "",
+       kExitOk,
+       "",
+       {},
+       "r.html",
+       "caf\xC3\xA9"},
+      {"an interval data set without BEGIN",
+       "options intervalds=(myint=ex.nobegin);"
+       " proc x12 data=ex.air date=date interval=myint; var x; run;",
+       "",
+       "",
+       kExitStatements,
+       "needs a BEGIN variable",
+       {}},
+      {"an interval data set without rows",
+       "options intervalds=(myint=ex.norows);"
+       " proc x12 data=ex.air date=date interval=myint; var x; run;",
+       "",
+       "",
+       kExitStatements,
+       "EX.NOROWS",
+       {}},
+      {"a numbered range far larger than the data set",
+       "proc x12 data=ex.many date=date outstat=res.old; var x1-x999999999;"
+       " run;",
+       "",
+       "",
+       kExitStatements,
+       "x1-x999999999",
+       {"out/old.csv"}},
+      {"a numbered range inside the data set",
+       "proc x12 data=ex.many date=date outstat=res.st; var x2-x3; run;",
+       "",
+       "",
+       kExitOk,
+       "",
+       {},
+       "out/st.csv",
+       "x3,Period"},
+  };
+  for (const Case& c : cases) runCase(c);
+}
+
+}  // namespace
+}  // namespace zov::cli
