@@ -1,0 +1,90 @@
+#include "regarima/roots_table.h"
+
+#include <vector>
+
+#include "entry/common/blank_text.h"
+#include "numeric/missing.h"
+#include "output/objects.h"
+#include "output/pending_diag_calls.h"
+#include "zov/bind/output.h"
+#include "zov/bind/session.h"
+#include "zov/bind/supervisor.h"
+#include "zov/codes.h"
+
+namespace zov {
+namespace {
+
+void writeRootsTable(x12MainStructure& state, const char* factorText,
+                     int textLength, bool warned, int p, const double* re,
+                     const double* im, const double* mod, const double* freq) {
+  if (state.roots == nullptr) defroots(state);
+  const outputPath path = templatePath(state, "oqa.x12.roots");
+  const msgArgs text = {msgArg::chars(textLength, factorText)};
+  outputAttribute e[] = {
+      attrHandle(rvk::kPositional, nullptr),
+      attrHandle(rvk::kPositional, state.roots),
+      attrCounted(339, path.text, path.length),
+      attrText(rvk::kName, xtvlit("ROOTS")),
+      attrText(rvk::kLabel, xtvmsga(kCatX12, 809, text)),
+      attrCounted(rvk::kVarName, "tab_title", 9),
+      attrText(rvk::kValue, xtvmsga(kCatX12, 809, text)),
+      attrCounted(rvk::kVarName, "variable_title", 14),
+      attrText(rvk::kValue, variableTitle(state)),
+      attrText(rvk::kHeading377, warned ? xtvmsga(kCatX12, 107, text) : 0),
+  };
+  rvkSend(state.outputManager, rvk::kOpenTemplate, e);
+  void* table = e[0].value.handle;
+  for (int j = 1; j <= p; ++j) {
+    char id[9] = {};
+    const int n = xmsfmt(currentSession(), id, 8, kCatX12, 813, {j});
+    txpad(id, n, state.rootId, 8);
+    state.rootReal = re[j - 1];
+    state.rootImaginary = im[j - 1];
+    state.rootModulus = mod[j - 1];
+    state.rootFrequency = freq[j - 1];
+    rvkSend(state.roots, rvk::kAddRow, {});
+  }
+  rvkSend(state.roots, rvk::kClose, {attrInt(rvk::kRowsDone, 1)});
+  rvkSend(state.outputManager, rvk::kCloseTemplate,
+          {attrHandle(rvk::kPositional, table)});
+}
+
+}  // namespace
+
+int prtroot(x12MainStructure& state, const armaFactor* factors, int count,
+            int warn, int rootsPrint, int& out, rootFinder* find) {
+  out = 0;
+  if (find == nullptr) find = &lagroots;
+  for (int f = 0; f < count; ++f) {
+    const armaFactor& factor = factors[f];
+    if (factor.slotCount < 1 || factor.period < 1) continue;
+    const int degree = factor.lags[factor.slotCount - 1] / factor.period;
+    if (degree < 1) continue;
+    // c(0..p): -1, then each slot's coefficient at its power of B^d.
+    std::vector<double> c(static_cast<std::size_t>(degree) + 1, 0.0);
+    c[0] = -1.0;
+    for (int k = 0; k < factor.slotCount; ++k)
+      c[static_cast<std::size_t>(factor.lags[k] / factor.period)] =
+          factor.coefs[k];
+    // Roots the finder does not produce stay missing.
+    std::vector<double> re(static_cast<std::size_t>(degree), kMissing);
+    std::vector<double> im = re, mod = re, freq = re;
+    int p = degree;
+    int allOutside = 0;
+    find(state, c.data(), p, allOutside, re.data(), im.data(), mod.data(),
+         freq.data());
+    if (state.fatal != 0) return 0;
+    if (allOutside == 1) continue;
+    char text[61] = {};
+    const int length = xmsfmt(currentSession(), text, 60, kCatX12, factor.code);
+    if (state.fatal != 0) return 0;
+    if (warn != 0)
+      xmsput(currentSession(), kCatX12, 107, {msgArg::chars(length, text)});
+    if (rootsPrint != 0)
+      writeRootsTable(state, text, length, warn != 0, p, re.data(), im.data(),
+                      mod.data(), freq.data());
+  }
+  return 0;
+}
+
+}  // namespace zov
