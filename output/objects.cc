@@ -1,5 +1,6 @@
 #include "output/objects.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -57,6 +58,81 @@ void* createDataObject(x12MainStructure& state, textValue name, textValue label,
 
 textValue variableTitle(const x12MainStructure& state) {
   return xtvmsga(kCatX12, 999, {state.seriesName});
+}
+
+int messageText(int catalogue, int number, char* buffer, int size,
+                msgArgs args) {
+  if (size <= 0) return 0;
+  buffer[0] = '\0';
+  if (number <= 0) return 0;
+  int n = xmsfmt(currentSession(), buffer, size - 1, catalogue, number, args);
+  n = std::clamp(n, 0, size - 1);
+  buffer[n] = '\0';
+  return n;
+}
+
+outputAttribute attrLit(std::uint16_t key, const char* text) {
+  return attrText(key, xtvlit(text));
+}
+
+outputAttribute attrMsg(std::uint16_t key, int number) {
+  return attrText(key, xtvmsg(kCatX12, number));
+}
+
+outputAttribute attrPath(const x12MainStructure& state, const char* x12Form) {
+  const outputPath p = templatePath(state, x12Form);
+  return attrText(rvk::kPath, xtvlit(p.text, p.length));
+}
+
+templateVar tvar(const char* name, textValue value) {
+  return {attrLit(rvk::kVarName, name), attrText(rvk::kValue, value)};
+}
+
+void rvkColumn(void* object, std::initializer_list<outputAttribute> e) {
+  rvkSend(object, rvk::kAddColumn, e);
+}
+
+void* createFactoid(x12MainStructure& state, const char* x12Form,
+                    const char* name,
+                    std::initializer_list<outputAttribute> tail) {
+  std::vector<outputAttribute> e = {attrCounted(rvk::kSystem, "rvk", 3),
+                                    attrCounted(rvk::kClassWord, "factoid", 7),
+                                    attrHandle(rvk::kHandleOut, nullptr),
+                                    attrPath(state, x12Form),
+                                    attrInt(rvk::kMinusOne, -1),
+                                    attrLit(rvk::kName, name)};
+  e.insert(e.end(), tail.begin(), tail.end());
+  const int status = rvkSend(state.outputManager, rvk::kCreate, e);
+  if (status < 0) return nullptr;
+  return e[2].value.handle;
+}
+
+void closeFactoid(void* factoid, std::span<outputAttribute> e) {
+  if (factoid == nullptr) return;
+  rvkSend(factoid, rvk::kClose, e);
+  rvkRelease(factoid);
+}
+
+void closeFactoid(void* factoid, std::initializer_list<outputAttribute> e) {
+  std::vector<outputAttribute> copy(e);
+  closeFactoid(factoid, std::span<outputAttribute>(copy));
+}
+
+void padText(char* field, int size, const char* text, int length) {
+  const int n = text == nullptr ? 0
+                : length < 0    ? static_cast<int>(std::strlen(text))
+                                : length;
+  const int keep = std::clamp(n, 0, size);
+  if (keep > 0) std::memcpy(field, text, static_cast<std::size_t>(keep));
+  std::memset(field + keep, ' ', static_cast<std::size_t>(size - keep));
+}
+
+void putText(char* field, int size, const char* text) {
+  if (size <= 0) return;
+  const std::size_t n = text == nullptr ? 0 : std::strlen(text);
+  const std::size_t keep = std::min(n, static_cast<std::size_t>(size - 1));
+  if (keep > 0) std::memcpy(field, text, keep);
+  field[keep] = '\0';
 }
 
 namespace {

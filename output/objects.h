@@ -24,7 +24,9 @@
 #include <span>
 
 #include "entry/common/rvk.h"
+#include "zov/bind/msgarg.h"
 #include "zov/bind/output.h"
+#include "zov/bind/supervisor.h"
 #include "zov/procstate.h"
 
 namespace zov {
@@ -56,6 +58,44 @@ void* createDataObject(x12MainStructure& state, textValue name,
 
 // The "variable_title" value: message 637/999 with the series name.
 textValue variableTitle(const x12MainStructure& state);
+
+// Text of message catalogue/number with its arguments in a buffer of `size`
+// bytes: at most size - 1 characters and a NUL.  Returns the length, which
+// is clamped to [0, size - 1] whatever the host's formatter answered.
+// Message number 0 or below gives the empty text.
+int messageText(int catalogue, int number, char* buffer, int size,
+                msgArgs args = {});
+
+// Entries made from literals and catalogue-637 messages.
+outputAttribute attrLit(std::uint16_t key, const char* text);
+outputAttribute attrMsg(std::uint16_t key, int number);
+outputAttribute attrPath(const x12MainStructure& state, const char* x12Form);
+// A template variable: the 311/287 pair, appended in order.
+struct templateVar {
+  outputAttribute name, value;
+};
+templateVar tvar(const char* name, textValue value);
+
+// One rvkAddColumn on a data object with the entries in the caller's order.
+void rvkColumn(void* object, std::initializer_list<outputAttribute> e);
+
+// rvkCreate of a factoid on the manager: {143 "rvk", 146 "factoid", 144 out,
+// 339 path, 148 -1, 138 name} followed by the caller's entries (its title
+// 267, and a label 296 or heading 310 where the writer has them).  Returns
+// the handle, or null when the call failed.
+void* createFactoid(x12MainStructure& state, const char* x12Form,
+                    const char* name,
+                    std::initializer_list<outputAttribute> tail);
+// rvkClose of a finished factoid with the given entries, then its release
+// through its class (a negative status of either goes to rvkFailed).  A null
+// factoid is skipped.
+void closeFactoid(void* factoid, std::span<outputAttribute> e);
+void closeFactoid(void* factoid, std::initializer_list<outputAttribute> e);
+
+// Copies a text into a blank-padded field (at most `size` characters).
+void padText(char* field, int size, const char* text, int length = -1);
+// Copies a text into a field of `size` bytes as a terminated text.
+void putText(char* field, int size, const char* text);
 
 // Releases (rvkClose without entries, status not tested) the data objects
 // of a BY group, and those of the step, in the main routine's order, and

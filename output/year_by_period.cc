@@ -148,24 +148,14 @@ struct totals {
   }
 };
 
-// The text of message 637/number (empty for 0) in a buffer of `size` bytes.
-int messageText(int number, char* buffer, int size) {
-  buffer[0] = '\0';
-  if (number <= 0) return 0;
-  int n = xmsfmt(currentSession(), buffer, size - 1, kCatX12, number);
-  n = std::clamp(n, 0, size - 1);
-  buffer[n] = '\0';
-  return n;
-}
-
 textValue titleValue(const ybyTable& t) {
   if (t.titleArgs[0] == -1) return xtvmsg(kCatX12, t.title);
   char a[32], b[44], c[32];
-  messageText(t.titleArgs[0], a, sizeof a);
+  messageText(kCatX12, t.titleArgs[0], a, sizeof a);
   if (t.titleArgs[1] == -1) return xtvmsga(kCatX12, t.title, {a});
-  messageText(t.titleArgs[1], b, sizeof b);
+  messageText(kCatX12, t.titleArgs[1], b, sizeof b);
   if (t.titleArgs[2] == -1) return xtvmsga(kCatX12, t.title, {a, b});
-  messageText(t.titleArgs[2], c, sizeof c);
+  messageText(kCatX12, t.titleArgs[2], c, sizeof c);
   return xtvmsga(kCatX12, t.title, {a, b, c});
 }
 
@@ -200,7 +190,7 @@ void prtsrs(x12MainStructure& s, const ybyTable& t) {
   const outputPath path = templatePath(s, x12Form);
   const textValue title = titleValue(t);
   char name[4];
-  const int nameLength = messageText(t.nameMessage, name, sizeof name);
+  const int nameLength = messageText(kCatX12, t.nameMessage, name, sizeof name);
   static const int kStatTypes[] = {0, 251, 252, 253, 253, 253, 253, 253};
   outputAttribute open[] = {
       attrHandle(rvk::kPositional, nullptr),

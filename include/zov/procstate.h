@@ -7,9 +7,11 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "zov/dataset.h"
 #include "zov/model_info.h"
+#include "zov/output_rows.h"
 #include "zov/series_input.h"
 #include "zov/statements.h"
 
@@ -367,6 +369,44 @@ struct x12MainStructure {
   char controlVar = ' ';  // control_var; RegParameterEstimates and TLSTest
                           // bind their control columns to it too
   char emptyText = 0;     // always the empty text (spacer columns)
+  // -- row records of the other data objects (zov/output_rows.h) --
+  acfRowRecord acfRows[2];   // [0] identification, [1] residual (as acf)
+  acfRowRecord pacfRows[2];  // the same for PACF
+  regEstimateRow regRow;
+  tlsTestRow tlsRow;
+  armaEstimateRow armaRow;
+  rootsRow rootRow;
+  f2aRow f2aRec;
+  f2bRow f2bRec;
+  f2cRow f2cRec;
+  f2dRow f2dRec;
+  f2eRow f2eRec;
+  f2fRow f2fRec;
+  f2eRow f2gRec;  // F2G: the F2E columns over a record of its own
+  f2iRow f2iRec;
+  f3Row f3Rec;
+  f4Row f4Rec;
+  d9aRow d9aRec;
+  d8aRow d8aRec;
+  e4Row e4Rec;
+  iterRow iterRec;
+  regChiSqRow regChiSqRec;
+  forecastRow fclRec;
+  forecastExtRow fclxRec;
+  autoModelRow autoModelRec;
+  unitRootRow unitRootRec;
+  potentialOutlierRow potentialOutlierRec;
+  spectrumRow spectrumRec;
+  std::int32_t d8aHeadingDone = 0;  // the D8A heading of this variable shown
+  std::int32_t fixedLabelFlags[2] = {};  // fixlbl: whole model, one factor
+  void* mleSummary = nullptr;            // the MLESummary factoid being built
+  void* avgFcstErr = nullptr;            // the AvgFcstErr factoid being built
+  // -- what prtacf leaves for its callers --
+  double acfC0 = 0;  // lag-0 autocovariance, sum of squares / n
+  // Ljung-Box statistics by lag (element 0 unused), resized to L + 1.
+  std::vector<double> ljungBoxQ;
+  std::vector<double> ljungBoxP;
+  std::vector<std::int32_t> ljungBoxDf;
 
   // ---- data sets and series input (tsdata/) ----
   // -- data sets of a step (tsdata/step_data.h): x12ds sets them up once,

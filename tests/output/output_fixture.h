@@ -1,0 +1,139 @@
+// A live host with a step and its output manager, as the main routine makes
+// them, and the procedure state of one series; shared by the writer tests.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "entry/common/rvk.h"
+#include "host/core/testing.h"
+#include "host/install.h"
+#include "host/ods/service.h"
+#include "output/objects.h"
+#include "zov/codes.h"
+
+namespace zov::testing {
+
+inline bool missing(double v) {
+  return (std::bit_cast<std::uint64_t>(v) >> 48) == 0xFFFF;
+}
+
+struct OutputFixture : ::testing::Test {
+  host::testing::liveHost host{&host::installAllServices};
+  host::ods::deliverySystem& ods = *host::ods::current();
+  std::unique_ptr<x12MainStructure> state =
+      std::make_unique<x12MainStructure>();
+
+  void SetUp() override { begin("X12", 12); }
+
+  void begin(const char* proc, int period) {
+    x12MainStructure& s = *state;
+    std::memcpy(s.procName, proc, 4);
+    s.printTolerance = 0.0001;
+    s.proc.period = period;
+    s.seasonalPeriod = period;
+    std::strcpy(s.seriesName, "air");
+    ASSERT_EQ(xoutroot(&s.outputRoot, host.session()), 0);
+    outputAttribute e[] = {attrCounted(rvk::kSystem, "rvk", 3),
+                           attrCounted(rvk::kClassWord, "manager", 7),
+                           attrHandle(rvk::kHandleOut, nullptr),
+                           attrInt(rvk::kCatalogue, 637)};
+    ASSERT_EQ(rvkCall(s.outputRoot, nullptr, rvk::kCreate, 4, e), 0);
+    s.outputManager = e[2].value.handle;
+  }
+
+  // Message texts as "[number] arguments", reals to 12 digits, so the tests
+  // read the values the writer passed.
+  void numericTexts() {
+    ods.setFormatter([](int, int number, std::span<const msgArg> args) {
+      std::string t = "[" + std::to_string(number) + "]";
+      for (const msgArg& a : args) {
+        char b[64];
+        if (a.type == msgArg::real && missing(a.d))
+          std::snprintf(b, sizeof b, " .");
+        else if (a.type == msgArg::real)
+          std::snprintf(b, sizeof b, " %.12g", a.d);
+        else if (a.type == msgArg::integer)
+          std::snprintf(b, sizeof b, " %lld", static_cast<long long>(a.i));
+        else if (a.type == msgArg::counted)
+          std::snprintf(b, sizeof b, " %.*s", a.length, a.s);
+        else
+          std::snprintf(b, sizeof b, " %s", a.s == nullptr ? "" : a.s);
+        t += b;
+      }
+      return t;
+    });
+  }
+
+  // The recorded calls of `f`, one line each, without their call numbers.
+  template <class F>
+  std::vector<std::string> record(F&& f) {
+    ods.clearRecorded();
+    ods.setRecording(true);
+    f();
+    ods.setRecording(false);
+    std::vector<std::string> out;
+    for (const std::string& l : ods.recorded())
+      out.push_back(l.substr(l.find(' ') + 1));
+    return out;
+  }
+  static std::string joined(const std::vector<std::string>& lines) {
+    std::string s;
+    for (const std::string& l : lines) s += l + "\n";
+    return s;
+  }
+  // Lines whose text contains `what`.
+  static std::vector<std::string> grep(const std::vector<std::string>& lines,
+                                       const std::string& what) {
+    std::vector<std::string> out;
+    for (const std::string& l : lines)
+      if (l.find(what) != std::string::npos) out.push_back(l);
+    return out;
+  }
+
+  const host::ods::item& lastItem() {
+    const auto& children = ods.document().steps.back()->root.children;
+    return *children.back();
+  }
+  // Items of the step of a given kind, in order.
+  std::vector<const host::ods::item*> items(host::ods::item::kind k) {
+    std::vector<const host::ods::item*> out;
+    for (const auto& c : ods.document().steps.back()->root.children)
+      if (c->type == k) out.push_back(c.get());
+    return out;
+  }
+
+  // The HTML report parses as XML.
+  void expectWellFormedHtml(const std::string& name) {
+    const std::string file =
+        std::string(ZOV_BINARY_DIR) + "/tests/output/" + name + ".html";
+    std::ofstream(file) << ods.htmlText();
+    const std::string cmd =
+        "python3 -c \"import sys, xml.etree.ElementTree as E; "
+        "E.parse(sys.argv[1])\" '" +
+        file + "'";
+    EXPECT_EQ(std::system(cmd.c_str()), 0) << file;
+  }
+};
+
+// A CSV column of numbers after its header line.
+inline std::vector<double> readColumn(const std::string& path) {
+  std::ifstream in(path);
+  std::string line;
+  std::getline(in, line);
+  std::vector<double> v;
+  while (std::getline(in, line)) v.push_back(std::stod(line));
+  return v;
+}
+
+}  // namespace zov::testing
