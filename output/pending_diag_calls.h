@@ -9,11 +9,10 @@
 namespace zov {
 
 // The RegressorGroupChiSq data object into state.regressorGroupChiSq,
-// columns bound to the regChi* row fields.
+// columns bound to state.regChiSqRec.
 void defrgchi(x12MainStructure& state);
 
-// The ROOTS data object into state.roots, columns bound to the root* row
-// fields.
+// The ROOTS data object into state.roots, columns bound to state.rootRow.
 void defroots(x12MainStructure& state);
 
 // Roots of c(0) + c(1) z + ... + c(p) z^p: vanishing leading coefficients

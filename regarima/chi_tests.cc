@@ -5,7 +5,6 @@
 #include <cstring>
 #include <string_view>
 
-#include "entry/common/blank_text.h"
 #include "numeric/chisq.h"
 #include "numeric/missing.h"
 #include "numeric/packed.h"
@@ -355,17 +354,17 @@ void rgchitab(x12MainStructure& state, int& needOpen, int& opened) {
       attrText(rvk::kValue, variableTitle(state)),
   };
   rvkSend(state.outputManager, rvk::kOpenTemplate, e);
-  state.regChiTable = e[0].value.handle;
+  state.regChiSqRec.table = e[0].value.handle;
 }
 
 void writeChiRow(x12MainStructure& state, const chiSquareRow& row,
                  int& needOpen, int& opened) {
   rgchitab(state, needOpen, opened);
-  txpad(row.regEff, static_cast<int>(std::strlen(row.regEff)),
-        state.regChiEffect, 80);
-  state.regChiDf = row.df;
-  state.regChiSq = row.chiSq;
-  state.regChiProb = row.probChiSq;
+  regChiSqRow& rec = state.regChiSqRec;
+  padText(rec.regEff, 80, row.regEff);
+  rec.df = row.df;
+  rec.chiSq = row.chiSq;
+  rec.prob = row.probChiSq;
   state.controlVar = ' ';
   rvkSend(state.regressorGroupChiSq, rvk::kAddRow, {});
 }

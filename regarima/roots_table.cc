@@ -2,7 +2,6 @@
 
 #include <vector>
 
-#include "entry/common/blank_text.h"
 #include "numeric/missing.h"
 #include "output/objects.h"
 #include "output/pending_diag_calls.h"
@@ -34,14 +33,14 @@ void writeRootsTable(x12MainStructure& state, const char* factorText,
   };
   rvkSend(state.outputManager, rvk::kOpenTemplate, e);
   void* table = e[0].value.handle;
+  state.rootRow.table = table;
   for (int j = 1; j <= p; ++j) {
-    char id[9] = {};
-    const int n = xmsfmt(currentSession(), id, 8, kCatX12, 813, {j});
-    txpad(id, n, state.rootId, 8);
-    state.rootReal = re[j - 1];
-    state.rootImaginary = im[j - 1];
-    state.rootModulus = mod[j - 1];
-    state.rootFrequency = freq[j - 1];
+    rootsRow& row = state.rootRow;
+    messageText(kCatX12, 813, row.rootId, 8, {j});
+    row.real = re[j - 1];
+    row.imaginary = im[j - 1];
+    row.modulus = mod[j - 1];
+    row.frequency = freq[j - 1];
     rvkSend(state.roots, rvk::kAddRow, {});
   }
   rvkSend(state.roots, rvk::kClose, {attrInt(rvk::kRowsDone, 1)});

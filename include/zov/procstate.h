@@ -553,22 +553,6 @@ struct x12MainStructure {
   std::int32_t adjustmentMode = 0;  // prior factors: 1 mult, 2 add, 0 open
   std::int32_t checkMaxLag = 0;
   std::int32_t onceMessages[2] = {};  // 637/2698 and 637/2699 issued
-
-  // ---- diagnostics (regarima/chi_tests.h, regarima/roots_table.h, diag/) ----
-  // -- row fields of RegressorGroupChiSq, bound to its columns by the
-  //    definer; the table stays open from the first row to the estimates
-  //    writer's close --
-  char regChiEffect[80] = {};  // RegEff, blank padded
-  std::int32_t regChiDf = 0;   // DF
-  double regChiSq = 0;         // ChiSq
-  double regChiProb = 0;       // ProbChiSq
-  void* regChiTable = nullptr;
-  // -- row fields of ROOTS --
-  char rootId[8] = {};  // RootId, blank padded
-  double rootReal = 0;
-  double rootImaginary = 0;
-  double rootModulus = 0;
-  double rootFrequency = 0;
 };
 
 }  // namespace zov

@@ -260,9 +260,9 @@ TEST(Prtroot, WarnsOnRootsInsideTheUnitCircle) {
   f.coefs = two;  // root 0.5: the warning and the table's last row
   prtroot(d.state, &f, 1, 1, 1, out, &smallRoots);
   EXPECT_TRUE(d.host.logContains("unit circle"));
-  EXPECT_DOUBLE_EQ(d.state.rootReal, 0.5);
-  EXPECT_DOUBLE_EQ(d.state.rootModulus, 0.5);
-  EXPECT_EQ(d.state.rootFrequency, 0);
+  EXPECT_DOUBLE_EQ(d.state.rootRow.real, 0.5);
+  EXPECT_DOUBLE_EQ(d.state.rootRow.modulus, 0.5);
+  EXPECT_EQ(d.state.rootRow.frequency, 0);
 
   // Seasonal MA with lags 12 and 24: degree 2 in B^12, c = (-1, 0, 4): roots
   // +-0.5.
@@ -270,12 +270,12 @@ TEST(Prtroot, WarnsOnRootsInsideTheUnitCircle) {
   double coefs[2] = {0.0, 4.0};
   armaFactor s{12, 885, 2, lags, coefs};
   prtroot(d.state, &s, 1, 0, 1, out, &smallRoots);
-  EXPECT_DOUBLE_EQ(d.state.rootModulus, 0.5);
+  EXPECT_DOUBLE_EQ(d.state.rootRow.modulus, 0.5);
 
   // A failed search shows missing values, not whatever was left.
   prtroot(d.state, &f, 1, 0, 1, out, &failingRoots);
-  EXPECT_TRUE(isMissing(d.state.rootReal));
-  EXPECT_TRUE(isMissing(d.state.rootModulus));
+  EXPECT_TRUE(isMissing(d.state.rootRow.real));
+  EXPECT_TRUE(isMissing(d.state.rootRow.modulus));
 }
 
 }  // namespace
