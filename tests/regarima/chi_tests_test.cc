@@ -12,13 +12,16 @@
 #include "numeric/missing.h"
 #include "numeric/packed.h"
 #include "regarima/roots_table.h"
-#include "tests/regarima/diag_state.h"
+#include "tests/regarima/diag_fixture.h"
 #include "zov/codes.h"
 
 namespace zov {
 namespace {
 
-using testing::diagState;
+using testing::DiagFixture;
+using ChiTests = DiagFixture;
+using CorrelationMatrix = DiagFixture;
+using RootsTable = DiagFixture;
 
 // Covariance of four estimated coefficients, its packed form, and the
 // coefficients.
@@ -33,7 +36,7 @@ std::vector<double> packedOf(int n, double (*f)(int, int)) {
   return p;
 }
 
-TEST(X12chits, WaldStatisticOfTheMembers) {
+TEST_F(ChiTests, WaldStatisticOfTheMembers) {
   // numpy: b = [1.5,-2,0.7,0.3]; C = kCov; s2 = 0.8;
   //   x = b[i] @ solve(C[ix_(i,i)], b[i]) / s2; scipy.stats.chi2.sf(x, len(i))
   struct Case {
@@ -45,7 +48,6 @@ TEST(X12chits, WaldStatisticOfTheMembers) {
       {{1, kNotTested, 3, 4}, 0.8941455696202533, 0.8268403833034922},
       {{kNotTested, 2, 3, 4}, 0.9637610780624012, 0.8100197377832189},
   };
-  diagState d;
   const std::vector<double> cov =
       packedOf(4, [](int i, int j) { return kCov[i - 1][j - 1]; });
   regressorTable t;
@@ -55,15 +57,14 @@ TEST(X12chits, WaldStatisticOfTheMembers) {
   for (const Case& c : cases) {
     double chi = 0, p = 0;
     int status = 7;
-    X12chits(d.state, t, cov.data(), 1, 4, chi, p, c.params.data(), 0, status);
+    X12chits(*state, t, cov.data(), 1, 4, chi, p, c.params.data(), 0, status);
     EXPECT_EQ(status, 0);
     EXPECT_NEAR(chi, c.chi, 1e-12 * c.chi);
     EXPECT_NEAR(p, c.p, 1e-12);
   }
 }
 
-TEST(X12chits, NotPositiveDefiniteAndNoMemory) {
-  diagState d;
+TEST_F(ChiTests, NotPositiveDefiniteAndNoMemory) {
   // Two members with equal variances and correlation 1: second pivot 0.
   const std::vector<double> cov = {1, 1, 1};
   regressorTable t;
@@ -72,19 +73,19 @@ TEST(X12chits, NotPositiveDefiniteAndNoMemory) {
   const std::int32_t params[2] = {1, 2};
   double chi = 5, p = 0.5;
   int status = 0;
-  X12chits(d.state, t, cov.data(), 1, 2, chi, p, params, 1, status);
+  X12chits(*state, t, cov.data(), 1, 2, chi, p, params, 1, status);
   EXPECT_EQ(status, 2);
   EXPECT_EQ(chi, 5);  // not computed
 
   // The work block refused: status set, chi and p missing, 1016.
-  d.host.failAllocation(1);
+  host.failAllocation(1);
   status = 0;
-  X12chits(d.state, t, cov.data(), 1, 2, chi, p, params, 1, status);
+  X12chits(*state, t, cov.data(), 1, 2, chi, p, params, 1, status);
   EXPECT_NE(status, 0);
   EXPECT_TRUE(isMissing(chi));
   EXPECT_TRUE(isMissing(p));
-  EXPECT_EQ(d.host.returnCode(), kRcNoMemory);
-  EXPECT_TRUE(d.host.logContains("No memory for local arrays in X12chits."));
+  EXPECT_EQ(host.returnCode(), kRcNoMemory);
+  EXPECT_TRUE(host.logContains("No memory for local arrays in X12chits."));
 }
 
 // A regression list from its groups (type of each regressor), every
@@ -128,7 +129,7 @@ struct listFixture {
   }
 };
 
-TEST(Grpchi, CombinedTestsPickTheirRows) {
+TEST_F(ChiTests, CombinedTestsPickTheirRows) {
   struct Case {
     const char* what;
     std::vector<std::vector<std::int32_t>> groups;
@@ -178,11 +179,10 @@ TEST(Grpchi, CombinedTestsPickTheirRows) {
        {{"Trading Day + Leap Year(1990-1999)", 3},
         {"All Trading Day and Leap Year Effects", 3}}},
   };
-  diagState d;
   for (const Case& c : cases) {
     listFixture f(c.groups, c.kinds, c.fixed, c.period);
     const auto rows =
-        chiGroupTests(d.state, f.table, f.cov.data(), f.params.data());
+        chiGroupTests(*state, f.table, f.cov.data(), f.params.data());
     ASSERT_EQ(rows.size(), c.rows.size()) << c.what;
     for (std::size_t i = 0; i < rows.size(); ++i) {
       EXPECT_EQ(std::string(rows[i].regEff), c.rows[i].first) << c.what;
@@ -192,16 +192,15 @@ TEST(Grpchi, CombinedTestsPickTheirRows) {
   }
 }
 
-TEST(Cormtx, CorrelationsInPlaceAndInTheLog) {
-  diagState d;
+TEST_F(CorrelationMatrix, CorrelationsInPlaceAndInTheLog) {
   // (4, 1; 1, 9) -> (1, 1/6; 1/6, 1)
   double m[3] = {4, 1, 9};
   const std::int32_t labels[2] = {303, 306};
-  cormtx(d.state, m, 2, labels);
+  cormtx(*state, m, 2, labels);
   EXPECT_EQ(m[0], 1);
   EXPECT_NEAR(m[1], 1.0 / 6, 1e-15);
   EXPECT_EQ(m[2], 1);
-  const std::string log = d.host.logText();
+  const std::string log = host.logText();
   EXPECT_NE(log.find("0.166667"), std::string::npos) << log;
   EXPECT_NE(log.find("IN cormtx:  need rvk output"), std::string::npos);
 
@@ -209,7 +208,7 @@ TEST(Cormtx, CorrelationsInPlaceAndInTheLog) {
   // the rest are correlations.
   double z[6] = {4, 1, 0, 0.5, 0.2, 1};  // v(2,2) = 0
   const std::int32_t three[3] = {303, 304, 306};
-  cormtx(d.state, z, 3, three);
+  cormtx(*state, z, 3, three);
   EXPECT_EQ(z[0], 1);
   EXPECT_TRUE(isMissing(z[1]));
   EXPECT_TRUE(isMissing(z[2]));
@@ -247,35 +246,34 @@ void smallRoots(x12MainStructure&, const double* c, int& p, int& allOutside,
 void failingRoots(x12MainStructure&, const double*, int&, int&, double*,
                   double*, double*, double*) {}
 
-TEST(Prtroot, WarnsOnRootsInsideTheUnitCircle) {
-  diagState d;
+TEST_F(RootsTable, WarnsOnRootsInsideTheUnitCircle) {
   std::int32_t lag1[1] = {1};
   double half[1] = {0.5}, two[1] = {2.0};
   int out = 9;
   armaFactor f{1, 882, 1, lag1, half};
-  prtroot(d.state, &f, 1, 1, 1, out, &smallRoots);  // root 2: nothing
+  prtroot(*state, &f, 1, 1, 1, out, &smallRoots);  // root 2: nothing
   EXPECT_EQ(out, 0);
-  EXPECT_FALSE(d.host.logContains("unit circle"));
+  EXPECT_FALSE(host.logContains("unit circle"));
 
   f.coefs = two;  // root 0.5: the warning and the table's last row
-  prtroot(d.state, &f, 1, 1, 1, out, &smallRoots);
-  EXPECT_TRUE(d.host.logContains("unit circle"));
-  EXPECT_DOUBLE_EQ(d.state.rootRow.real, 0.5);
-  EXPECT_DOUBLE_EQ(d.state.rootRow.modulus, 0.5);
-  EXPECT_EQ(d.state.rootRow.frequency, 0);
+  prtroot(*state, &f, 1, 1, 1, out, &smallRoots);
+  EXPECT_TRUE(host.logContains("unit circle"));
+  EXPECT_DOUBLE_EQ(state->rootRow.real, 0.5);
+  EXPECT_DOUBLE_EQ(state->rootRow.modulus, 0.5);
+  EXPECT_EQ(state->rootRow.frequency, 0);
 
   // Seasonal MA with lags 12 and 24: degree 2 in B^12, c = (-1, 0, 4): roots
   // +-0.5.
   std::int32_t lags[2] = {12, 24};
   double coefs[2] = {0.0, 4.0};
   armaFactor s{12, 885, 2, lags, coefs};
-  prtroot(d.state, &s, 1, 0, 1, out, &smallRoots);
-  EXPECT_DOUBLE_EQ(d.state.rootRow.modulus, 0.5);
+  prtroot(*state, &s, 1, 0, 1, out, &smallRoots);
+  EXPECT_DOUBLE_EQ(state->rootRow.modulus, 0.5);
 
   // A failed search shows missing values, not whatever was left.
-  prtroot(d.state, &f, 1, 0, 1, out, &failingRoots);
-  EXPECT_TRUE(isMissing(d.state.rootRow.real));
-  EXPECT_TRUE(isMissing(d.state.rootRow.modulus));
+  prtroot(*state, &f, 1, 0, 1, out, &failingRoots);
+  EXPECT_TRUE(isMissing(state->rootRow.real));
+  EXPECT_TRUE(isMissing(state->rootRow.modulus));
 }
 
 }  // namespace
