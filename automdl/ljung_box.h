@@ -12,6 +12,10 @@ namespace zov {
 struct fittedModel {
   int estimatedArma = 0;          // ARMA coefficients not held fixed
   double innovationVariance = 0;  // of the fit
+  // For the identification rows of the autocorrelation tables.
+  int regressorCount = 0;
+  int priorAdjusted = 0;  // user prior factors or a length-of-month (quarter)
+                          // or leap-year prior adjustment
 };
 
 // The lag of the test: 24 monthly, 8 for s = 1, 4s otherwise (16

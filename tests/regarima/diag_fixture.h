@@ -17,6 +17,14 @@ struct DiagFixture : OutputFixture {
     if (state->scratchPool != nullptr) xmpdel(state->scratchPool);
     state->scratchPool = nullptr;
   }
+  // The last item of the step of a kind with a name, or null.
+  const host::ods::item* named(host::ods::item::kind k,
+                               const std::string& name) {
+    const host::ods::item* found = nullptr;
+    for (const host::ods::item* i : items(k))
+      if (i->name == name) found = i;
+    return found;
+  }
   // The fixture of R's airline residuals (tests/output/data/README.md).
   static std::vector<double> airlineResiduals() {
     return readColumn(std::string(ZOV_SOURCE_DIR) +
