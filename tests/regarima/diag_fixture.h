@@ -18,11 +18,19 @@ struct DiagFixture : OutputFixture {
     state->scratchPool = nullptr;
   }
   // The last item of the step of a kind with a name, or null.
+  // (groups searched too).
   const host::ods::item* named(host::ods::item::kind k,
                                const std::string& name) {
+    return namedIn(ods.document().steps.back()->root, k, name);
+  }
+  static const host::ods::item* namedIn(const host::ods::item& g,
+                                        host::ods::item::kind k,
+                                        const std::string& name) {
     const host::ods::item* found = nullptr;
-    for (const host::ods::item* i : items(k))
-      if (i->name == name) found = i;
+    for (const auto& c : g.children) {
+      if (c->type == k && c->name == name) found = c.get();
+      if (const host::ods::item* in = namedIn(*c, k, name)) found = in;
+    }
     return found;
   }
   // The fixture of R's airline residuals (tests/output/data/README.md).
