@@ -9,12 +9,6 @@
 
 namespace zov {
 
-void armaclr(x12MainStructure&) {}  // the ARIMA tables do not exist yet
-
-void armaspc(x12MainStructure&, std::int32_t&, const modelOrderRecord&) {
-  stage::notBuiltYet("The ARIMA model of the series (armaspc)");
-}
-
 void EDITOR(x12MainStructure&, seriesArguments&) {
   stage::notBuiltYet(
       "The series preparation (EDITOR: missing and extreme values)");

@@ -6,15 +6,11 @@
 #pragma once
 
 #include "entry/stmt_settings.h"
+#include "regarima/arima_model.h"
 #include "zov/procstate.h"
 
 namespace zov {
 
-// regARIMA model tables: empties the ARIMA model before a series.
-void armaclr(x12MainStructure& state);
-// Sets the ARIMA model of the series from a model-order record.
-void armaspc(x12MainStructure& state, std::int32_t& accepted,
-             const modelOrderRecord& record);
 // Series preparation: spans, missing and extreme values; clears
 // args.prepared when the series cannot be used.
 void EDITOR(x12MainStructure& state, seriesArguments& args);

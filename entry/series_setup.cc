@@ -23,12 +23,6 @@ namespace {
 
 constexpr seriesDate kUnsetDate{kUnset, kUnset};
 
-// The k periods from `date` lie inside the span (start, length).
-bool dtinspn(seriesDate start, int length, seriesDate date, int k, int s) {
-  const int offset = dtdiff(date, start, s);
-  return offset >= 0 && offset + k <= length;
-}
-
 // A note of the series set-up: to the output and then to the log.
 void setupNote(x12MainStructure& state, int number) {
   if (state.outputManager != nullptr) {
@@ -260,7 +254,8 @@ void specset(x12MainStructure& state, seriesArguments& args,
   // 5. The ARIMA model.
   if (state.arimaGiven) {
     state.modelChoiceFlag = 1;
-    armaspc(state, ok, state.arimaStmtRecord);
+    std::int32_t modelOk = 0;
+    armaspc(state, modelOk, ok, state.arimaStmtRecord);
     if (!state.fatal) state.modelChoiceFlag = 0;
     modelSet = true;
   }

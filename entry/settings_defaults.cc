@@ -6,6 +6,7 @@
 #include "entry/stmt_common.h"
 #include "entry/stmt_settings.h"
 #include "numeric/missing.h"
+#include "regarima/regression_list.h"
 #include "x11/table_dictionary.h"
 
 namespace zov {
@@ -42,8 +43,11 @@ int x12dflt(x12MainStructure& state, seriesArguments& args) {
   if (state.fatal) return 0;
   restorePrintFlags(state);
 
-  // Step 2: the user-regressor part of the model (the regression-variable
-  // list and the ARIMA tables are emptied by the model's own reset).
+  // Step 2: the regression-variable list and the user-regressor part of the
+  // model (the ARIMA tables are emptied by armaclr).
+  regclr(state);
+  state.useStoredEasterMeans = 1;
+  state.easterWindowMode = 0;
   state.dataRegressorCount = 0;
   for (std::int32_t& t : state.userRegressorTypes) t = 0;
   for (double& v : state.userStartValues) v = 0;

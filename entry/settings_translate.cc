@@ -10,6 +10,7 @@
 #include "numeric/missing.h"
 #include "numeric/power.h"
 #include "numeric/series.h"
+#include "regarima/spans.h"
 #include "zov/bind/dates.h"
 #include "zov/bind/formats.h"
 
@@ -17,49 +18,6 @@ namespace zov {
 namespace {
 
 std::int32_t normalised(std::int32_t v) { return v != 0 ? 1 : 0; }
-
-// 1 when the `count` periods from `date` lie inside the span that starts at
-// `start` and has `length` periods.
-bool insideSpan(seriesDate start, int length, seriesDate date, int count,
-                int period) {
-  const int offset = dtdiff(date, start, period);
-  return offset >= 0 && offset + count <= length;
-}
-
-// Reports an inner span that does not lie inside an outer one: 637/2130
-// (starts before), 637/2131 (ends after) or 637/2132 (no observation in
-// common), each with the two spans' labels (catalogue texts) and dates.
-void spanMessage(int innerLabel, seriesDate innerStart, int innerLength,
-                 int outerLabel, seriesDate outerStart, int outerLength,
-                 int period) {
-  char inner[80], outer[80];
-  auto label = [&](char* buffer, int number) {
-    int n = xmsfmt(currentSession(), buffer, 79, kCatX12, number, {});
-    buffer[std::clamp(n, 0, 79)] = '\0';
-  };
-  label(inner, innerLabel);
-  label(outer, outerLabel);
-  char innerDate[8] = {}, outerDate[8] = {};
-  const int before = dtdiff(innerStart, outerStart, period);
-  const seriesDate innerEnd = dtadd(innerStart, period, innerLength - 1);
-  const seriesDate outerEnd = dtadd(outerStart, period, outerLength - 1);
-  const int after = dtdiff(innerEnd, outerEnd, period);
-  int number = 2132;
-  if (before < 0 && dtdiff(innerEnd, outerStart, period) >= 0) {
-    number = 2130;
-    datlbl(innerStart, period, innerDate);
-    datlbl(outerStart, period, outerDate);
-  } else if (after > 0 && dtdiff(outerEnd, innerStart, period) >= 0) {
-    number = 2131;
-    datlbl(innerEnd, period, innerDate);
-    datlbl(outerEnd, period, outerDate);
-  } else {
-    datlbl(innerStart, period, innerDate);
-    datlbl(outerStart, period, outerDate);
-  }
-  message637(number, {inner, msgArg::chars(7, innerDate), outer,
-                      msgArg::chars(7, outerDate)});
-}
 
 // Reads an 8-character date text with MONYY (monthly) or YYQ (quarterly).
 bool readSpanDate(const x12MainStructure& state, const char* text,
@@ -329,11 +287,11 @@ int x12otlop(x12MainStructure& state, seriesDate modelStart,
   }
   const int length = dtdiff(end, start, period) + 1;
   const int seriesLength = dtdiff(seriesEnd, seriesStart, period) + 1;
-  if (!insideSpan(modelStart, modelLength, start, length, period)) {
-    spanMessage(2137, start, length, 2136, modelStart, modelLength, period);
+  if (!dtinspn(modelStart, modelLength, start, length, period)) {
+    spnchk(state, 2136, modelStart, modelLength, 2137, start, length, period);
     spanOk = false;
-  } else if (!insideSpan(seriesStart, seriesLength, start, length, period)) {
-    spanMessage(2137, start, length, 2138, seriesStart, seriesLength, period);
+  } else if (!dtinspn(seriesStart, seriesLength, start, length, period)) {
+    spnchk(state, 2138, seriesStart, seriesLength, 2137, start, length, period);
     spanOk = false;
   }
   state.outlierSpanStart = start;

@@ -13,6 +13,7 @@
 #include "numeric/missing.h"
 #include "numeric/series.h"
 #include "regarima/regvars.h"
+#include "regarima/spans.h"
 #include "zov/bind/session.h"
 
 namespace zov {
@@ -195,7 +196,10 @@ int gtreg(x12MainStructure& state, const gtregInput& in,
 
   // 1. Predefined regressors.
   if (spec.predefinedGiven) {
-    addpred(state, spec);
+    std::int32_t td = 0, holiday = 0, lom = 0, leap = 0, predefinedOk = 0;
+    addpred(state, spec, in.spanStart, in.spanLength, 0,
+            in.spanLength > 0 ? 1 : 0, 0, td, holiday, lom, leap, predefinedOk,
+            accepted);
     if (state.fatal) return 0;
   }
 
@@ -253,6 +257,8 @@ int gtreg(x12MainStructure& state, const gtregInput& in,
   // 4. EASTERMEANS=: YR400 and YR500 ask for the long-term means.
   state.easterLongTermMeans =
       (state.easterMeansValue == 0 || state.easterMeansValue == 1) ? 1 : 0;
+  if (state.easterMeansGiven)
+    state.useStoredEasterMeans = state.easterMeansValue <= 1 ? 1 : 0;
 
   // 5. NOAPPLY=: the effect is not applied (-1; applied effects hold 1).
   std::int32_t* effects[kNoApplyCount] = {
@@ -320,18 +326,21 @@ int gtreg(x12MainStructure& state, const gtregInput& in,
       xmsput2(currentSession(), kCatX12, 3, {"gtreg"});
       accepted = 0;
     } else {
-      const int before = dtdiff(in.spanStart, in.dataStart, in.period);
-      const bool covered =
-          before >= 0 && before + in.spanLength <= in.workLength;
-      if (!covered) {
-        message637(2133,
-                   {in.spanStart.year, in.spanStart.period, in.spanLength});
-        message637(2134,
-                   {in.dataStart.year, in.dataStart.period, in.workLength});
+      if (!dtinspn(in.dataStart, in.workLength, in.spanStart, in.spanLength,
+                   in.period)) {
+        spnchk(state, 2133, in.dataStart, in.workLength, 2134, in.spanStart,
+               in.spanLength, in.period);
         accepted = 0;
       } else {
+        // User variable j + 1 is named by its label code; the list of the
+        // user-defined regressor variables follows the data columns.
+        state.userRegressorCount = usableCount;
         for (int j = 0; j < usableCount; ++j) {
-          addreg(state, state.userStartValues[j], 0, j + 1, kUserDefinedGroup,
+          const userSeriesData& v = in.series[usable[j]];
+          state.userRegressorLabels[j + 1] = j + 1;
+          state.userVarTable[j + 1] = {v.name,
+                                       static_cast<std::int16_t>(v.nameLength)};
+          addreg(state, state.userStartValues[j], j + 1, 0, kUserDefinedGroup,
                  state.userRegressorTypes[j], state.userStartFixed[j]);
           if (state.fatal) return 0;
         }

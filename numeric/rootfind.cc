@@ -1,5 +1,6 @@
 #include "numeric/rootfind.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "numeric/power.h"
@@ -357,6 +358,154 @@ void rpfixsh(rootFinderWork& w, int l2, int& nz) {
     oss = ss;
     otv = tv;
     ots = ts;
+  }
+}
+
+namespace {
+constexpr double kScaleLargest = 1.797e30;
+constexpr double kScaleSmallest = 1e-38;
+constexpr double kScaleLow = 1.999999999999997e-24;  // smallest / eta
+constexpr double kLn10 = 2.302585092994046;
+constexpr double kBoundReduction = 0.10000000149011612;
+
+// Scales w.p(1 .. nn) by a power of 10 (see the header on scaling).
+void scalePoly(rootFinderWork& w) {
+  double mx = 0, mn = kScaleLargest;
+  for (int i = 0; i < w.nn; ++i) {
+    const double x = std::fabs(w.p[i]);
+    if (x > mx) mx = x;
+    if (!dbleq(x, 0.0) && x < mn) mn = x;
+  }
+  double sc = kScaleLow / mn;
+  double factor = 1;
+  if (sc <= 1) {
+    if (mx < 10) return;
+    // Largest modulus into [1, 10).
+    factor = powovf(10.0, -std::floor(std::log10(mx)));
+  } else {
+    if (mx > kScaleLargest / sc) return;
+    if (dbleq(sc, 0.0)) sc = kScaleSmallest;
+    const int l = static_cast<int>(std::log(sc) / kLn10 + 0.5);
+    factor = powovf(10.0, l);
+  }
+  if (dbleq(factor, 1.0)) return;
+  for (int i = 0; i < w.nn; ++i) w.p[i] *= factor;
+}
+
+// Lower bound on the moduli of the zeros of w.p: Newton's method on the
+// Cauchy polynomial of the coefficient moduli.
+double zeroBound(const rootFinderWork& w) {
+  const int n = w.n, nn = w.nn;
+  double pt[kRootFinderCapacity];
+  for (int i = 0; i < nn; ++i) pt[i] = std::fabs(w.p[i]);
+  pt[nn - 1] = -pt[nn - 1];
+  double x = expovf((std::log(-pt[nn - 1]) - std::log(pt[0])) / n);
+  if (!dbleq(pt[n - 1], 0.0)) x = std::min(x, -pt[nn - 1] / pt[n - 1]);
+  for (;;) {
+    const double xm = x * kBoundReduction;
+    double ff = pt[0];
+    for (int i = 1; i < nn; ++i) ff = ff * xm + pt[i];
+    if (ff <= 0) break;
+    x = xm;
+  }
+  double dx = x;
+  while (std::fabs(dx / x) > 0.005) {
+    double ff = pt[0], df = ff;
+    for (int i = 1; i < n; ++i) {
+      ff = ff * x + pt[i];
+      df = df * x + ff;
+    }
+    ff = ff * x + pt[nn - 1];
+    dx = ff / df;
+    x -= dx;
+  }
+  return x;
+}
+
+// The derivative as the first shift polynomial, then five steps without
+// shift.
+void noShiftSteps(rootFinderWork& w) {
+  const int n = w.n, nn = w.nn;
+  for (int i = 2; i <= n; ++i) w.k[i - 1] = (nn - i) * w.p[i - 1] / n;
+  w.k[0] = w.p[0];
+  const double aa = w.p[nn - 1], bb = w.p[n - 1];
+  bool zerok = dbleq(w.k[n - 1], 0.0);
+  for (int jj = 0; jj < 5; ++jj) {
+    if (!zerok) {
+      const double t = -aa / w.k[n - 1];
+      for (int j = n; j >= 2; --j) w.k[j - 1] = t * w.k[j - 2] + w.p[j - 1];
+      w.k[0] = w.p[0];
+      zerok = std::fabs(w.k[n - 1]) <= std::fabs(bb) * 10.0 * w.eta;
+    } else {
+      for (int j = n; j >= 2; --j) w.k[j - 1] = w.k[j - 2];
+      w.k[0] = 0.0;
+      zerok = dbleq(w.k[n - 1], 0.0);
+    }
+  }
+}
+}  // namespace
+
+void rpzeros(rootFinderWork& w, const double* op, int& degree, double* zeror,
+             double* zeroi, int& fail) {
+  w.eta = w.are = w.mre = kRootFinderEta;
+  fail = 0;
+  w.n = degree;
+  w.nn = degree + 1;
+  if (dbleq(op[0], 0.0)) {
+    fail = 1;
+    degree = 0;
+    return;
+  }
+  while (w.nn > 1 && dbleq(op[w.nn - 1], 0.0)) {
+    const int j = degree - w.n;
+    zeror[j] = zeroi[j] = 0;
+    --w.nn;
+    --w.n;
+  }
+  for (int i = 0; i < w.nn; ++i) w.p[i] = op[i];
+  double xx = kShiftStart, yy = -kShiftStart;
+  double temp[kRootFinderCapacity];
+  while (w.n > 2) {
+    scalePoly(w);
+    const double bnd = zeroBound(w);
+    noShiftSteps(w);
+    const int n = w.n;
+    for (int i = 0; i < n; ++i) temp[i] = w.k[i];
+    int nz = 0;
+    for (int cnt = 1; cnt <= 20 && nz == 0; ++cnt) {
+      const double xxx = kShiftRotationCos * xx - kShiftRotationSin * yy;
+      yy = kShiftRotationSin * xx + kShiftRotationCos * yy;
+      xx = xxx;
+      w.sr = bnd * xx;
+      w.si = bnd * yy;
+      w.u = -2 * w.sr;
+      w.v = bnd;
+      rpfixsh(w, 20 * cnt, nz);
+      if (nz == 0)
+        for (int i = 0; i < n; ++i) w.k[i] = temp[i];
+    }
+    if (nz == 0) {
+      fail = 1;
+      degree -= w.n;
+      return;
+    }
+    const int j = degree - w.n;
+    zeror[j] = w.szr;
+    zeroi[j] = w.szi;
+    w.nn -= nz;
+    w.n = w.nn - 1;
+    for (int i = 0; i < w.nn; ++i) w.p[i] = w.qp[i];
+    if (nz == 2) {
+      zeror[j + 1] = w.lzr;
+      zeroi[j + 1] = w.lzi;
+    }
+  }
+  if (w.n == 2) {
+    rpquad(w.p[0], w.p[1], w.p[2], zeror[degree - 2], zeroi[degree - 2],
+           zeror[degree - 1], zeroi[degree - 1]);
+  } else if (w.n == 1) {
+    zeror[degree - 1] = -w.p[1] / w.p[0];
+    zeroi[degree - 1] = 0;
   }
 }
 

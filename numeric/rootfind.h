@@ -8,11 +8,18 @@
 // polynomials are held highest power first and indexed from 1 in the
 // published sense (p(1) is p[0]).  Zero tests use dbleq (|x| < 3.834e-20).
 //
-// The driver (bound on the zeros, the no-shift steps, the shifts and the
-// deflation) belongs to the regression-model code.  It rotates the shift
-// point by 94 degrees each time: cos 94 = kShiftRotationCos and
-// sin 94 = kShiftRotationSin, the single-precision values that RPOLY uses,
-// starting from the direction (kShiftStart, -kShiftStart).
+// The driver rpzeros (bound on the zeros, the no-shift steps, the shifts and
+// the deflation) rotates the shift point by 94 degrees each time:
+// cos 94 = kShiftRotationCos and sin 94 = kShiftRotationSin, the
+// single-precision values that RPOLY uses, starting from the direction
+// (kShiftStart, -kShiftStart).
+//
+// Scaling: RPOLY scales a polynomial whose largest coefficient modulus
+// reaches 10 so that its smallest nonzero modulus becomes about 2e-24.  With
+// the absolute zero test dbleq of these stages such a polynomial would look
+// zero and no zero would be found, so rpzeros scales it instead so that the
+// largest modulus lies in [1, 10); the published scaling up of polynomials
+// with very small coefficients is kept.
 #pragma once
 
 #include <cstdint>
@@ -80,5 +87,14 @@ void rprealit(rootFinderWork& w, double& sss, int& nz, int& iflag);
 // the estimates settle.  nz = the number of zeros found (0, 1 or 2); for
 // nz > 0, qp(1 .. nn - nz) holds the deflated polynomial.
 void rpfixsh(rootFinderWork& w, int l2, int& nz);
+
+// All zeros of the polynomial op(1 .. degree + 1), highest power first,
+// degree at most 36.  On return degree is the number of zeros delivered in
+// zeror(1 ..), zeroi(1 ..); fail = 1 when the leading coefficient is zero by
+// dbleq (degree 0) or when 20 shifts found no zero for the current one (the
+// zeros found so far are kept).  Zeros at the origin come first; a complex
+// pair comes with the positive imaginary part first.
+void rpzeros(rootFinderWork& w, const double* op, int& degree, double* zeror,
+             double* zeroi, int& fail);
 
 }  // namespace zov

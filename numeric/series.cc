@@ -73,6 +73,11 @@ int msgunitTo(int firstUnit, int secondUnit, int number, int unitA, int unitB,
   return 0;
 }
 
+int dtinspn(seriesDate start, int length, seriesDate date, int k, int s) {
+  const int a = dtdiff(date, start, s);
+  return a >= 0 && a + k <= length && k > 0 ? 1 : 0;
+}
+
 int datlbl(seriesDate date, int s, char buffer[8]) {
   double value;
   int format = 0;

@@ -22,6 +22,10 @@ seriesDate dtadd(seriesDate date, int s, int n);
 // first).
 int dtdiff(seriesDate date1, seriesDate date2, int s);
 
+// 1 when the k periods beginning at `date` all lie inside the span (start,
+// length); 0 for k <= 0.
+int dtinspn(seriesDate start, int length, seriesDate date, int k, int s);
+
 // Allocation flags of the engine's work arrays.
 inline constexpr std::uint32_t kEngineAllocFlags = 8194;  // 0x2002
 

@@ -58,15 +58,10 @@ void pvbar(double p, char* field) {
   for (int j = 2; j <= k; ++j) field[j] = '*';
 }
 
-namespace {
-
-// The whole percentage 100 - round-half-down(100 a), a in [0.01, 0.99].
-int wholePercent(double alpha) {
+int confidencePercent(double alpha) {
   const double a = std::clamp(alpha, 0.01, 0.99);
   return 100 - static_cast<int>(std::floor(100 * a + 0.4999999999));
 }
-
-}  // namespace
 
 int pctlab2(char* buffer, double alpha, const char* prefix, int prefixLength,
             const char* suffix, int suffixLength, int bare) {
@@ -76,7 +71,7 @@ int pctlab2(char* buffer, double alpha, const char* prefix, int prefixLength,
     n = prefixLength;
     if (bare == 0) buffer[n++] = ' ';
   }
-  const int v = wholePercent(alpha);
+  const int v = confidencePercent(alpha);
   if (v >= 10) buffer[n++] = static_cast<char>('0' + v / 10);
   buffer[n++] = static_cast<char>('0' + v % 10);
   if (bare == 0) {

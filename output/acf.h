@@ -30,6 +30,9 @@ void pvbar(double p, char* field);
 // limited to [0.01, 0.99]), with the texts given by length (0 leaves one
 // out).  pctlab2 with `bare` set runs prefix, digits and suffix together.
 // Returns the number of characters written (no NUL).
+// The whole percentage 100 - (100 alpha rounded half down), alpha limited to
+// [0.01, 0.99]: 1 to 99.
+int confidencePercent(double alpha);
 int pctlab(char* buffer, double alpha, const char* prefix, int prefixLength,
            const char* suffix, int suffixLength);
 int pctlab2(char* buffer, double alpha, const char* prefix, int prefixLength,

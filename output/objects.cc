@@ -41,6 +41,11 @@ outputPath templatePath(const x12MainStructure& state, const char* x12Form) {
 
 void* createDataObject(x12MainStructure& state, textValue name, textValue label,
                        labelAt where) {
+  return createDataObjectOn(state.outputManager, name, label, where);
+}
+
+void* createDataObjectOn(void* manager, textValue name, textValue label,
+                         labelAt where) {
   outputAttribute e[7] = {attrCounted(rvk::kSystem, "rvk", 3),
                           attrCounted(rvk::kClassWord, "data", 4),
                           attrHandle(rvk::kHandleOut, nullptr),
@@ -50,7 +55,7 @@ void* createDataObject(x12MainStructure& state, textValue name, textValue label,
   e[n++] = attrText(rvk::kName, name);
   if (where == labelAt::afterName) e[n++] = attrText(rvk::kLabel, label);
   const int status =
-      rvkSend(state.outputManager, rvk::kCreate,
+      rvkSend(manager, rvk::kCreate,
               std::span<outputAttribute>(e, static_cast<std::size_t>(n)));
   if (status < 0) return nullptr;
   return e[2].value.handle;

@@ -55,6 +55,8 @@ enum class labelAt { none, beforeName, afterName };
 // when the call failed (the failure has been reported).
 void* createDataObject(x12MainStructure& state, textValue name,
                        textValue label = 0, labelAt where = labelAt::none);
+void* createDataObjectOn(void* manager, textValue name, textValue label = 0,
+                         labelAt where = labelAt::none);
 
 // The "variable_title" value: message 637/999 with the series name.
 textValue variableTitle(const x12MainStructure& state);

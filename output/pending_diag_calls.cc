@@ -16,19 +16,6 @@ void notBuilt(const char* what) {
 
 }  // namespace
 
-void defrgchi(x12MainStructure&) {
-  notBuilt("The RegressorGroupChiSq data object (defrgchi)");
-}
-
-void defroots(x12MainStructure&) {
-  notBuilt("The ROOTS data object (defroots)");
-}
-
-void lagroots(x12MainStructure&, const double*, int&, int&, double*, double*,
-              double*, double*) {
-  notBuilt("The roots of the ARMA polynomials (lagroots)");
-}
-
 void prtspec(x12MainStructure&, int, int, const char*, const char*, const char*,
              const char*, const double*, int, int, int, int) {
   notBuilt("The spectrum table and plot (prtspec)");

@@ -148,15 +148,15 @@ struct totals {
   }
 };
 
-textValue titleValue(const ybyTable& t) {
-  if (t.titleArgs[0] == -1) return xtvmsg(kCatX12, t.title);
+textValue titleValue(int title, const int (&args)[3]) {
+  if (args[0] == -1) return xtvmsg(kCatX12, title);
   char a[32], b[44], c[32];
-  messageText(kCatX12, t.titleArgs[0], a, sizeof a);
-  if (t.titleArgs[1] == -1) return xtvmsga(kCatX12, t.title, {a});
-  messageText(kCatX12, t.titleArgs[1], b, sizeof b);
-  if (t.titleArgs[2] == -1) return xtvmsga(kCatX12, t.title, {a, b});
-  messageText(kCatX12, t.titleArgs[2], c, sizeof c);
-  return xtvmsga(kCatX12, t.title, {a, b, c});
+  messageText(kCatX12, args[0], a, sizeof a);
+  if (args[1] == -1) return xtvmsga(kCatX12, title, {a});
+  messageText(kCatX12, args[1], b, sizeof b);
+  if (args[2] == -1) return xtvmsga(kCatX12, title, {a, b});
+  messageText(kCatX12, args[2], c, sizeof c);
+  return xtvmsga(kCatX12, title, {a, b, c});
 }
 
 double zeroWithin(double v, double tolerance) {
@@ -188,7 +188,7 @@ void prtsrs(x12MainStructure& s, const ybyTable& t) {
                        : "oqa.x12.month.series")
           : (t.percent ? "oqa.x12.qtr.series_percent" : "oqa.x12.qtr.series");
   const outputPath path = templatePath(s, x12Form);
-  const textValue title = titleValue(t);
+  const textValue title = titleValue(t.title, t.titleArgs);
   char name[4];
   const int nameLength = messageText(kCatX12, t.nameMessage, name, sizeof name);
   static const int kStatTypes[] = {0, 251, 252, 253, 253, 253, 253, 253};
@@ -411,6 +411,70 @@ void prtsrs(x12MainStructure& state, int title, int nameMessage, int rowStat,
   t.titleArgs[1] = titleArg2;
   t.titleArgs[2] = titleArg3;
   prtsrs(state, t);
+}
+
+void prtsrsn(x12MainStructure& s, const ybyNotesTable& t) {
+  const int period = s.seasonalPeriod == 12 ? 12 : 4;
+  const double scale = t.percent ? 100.0 : 1.0;
+  void* object = s.yearByPeriod[2];
+  const outputPath path =
+      templatePath(s, period == 12 ? "oqa.x12.month.series_notes"
+                                   : "oqa.x12.qtr.series_notes");
+  const textValue title = titleValue(t.title, t.titleArgs);
+  char name[4];
+  const int nameLength = messageText(kCatX12, t.nameMessage, name, sizeof name);
+  outputAttribute open[] = {
+      attrHandle(rvk::kPositional, nullptr),
+      attrHandle(rvk::kPositional, object),
+      attrText(rvk::kPath, xtvlit(path.text, path.length)),
+      attrText(rvk::kName, xtvlit(name, nameLength)),
+      attrText(rvk::kLabel, title),
+      attrText(rvk::kVarName, xtvlit("tab_title")),
+      attrText(rvk::kValue, title),
+      attrText(rvk::kVarName, xtvlit("tab_title2")),
+      attrText(rvk::kValue, t.percent ? xtvmsg(kCatX12, 263) : 0),
+      attrText(rvk::kVarName, xtvlit("variable_title")),
+      attrText(rvk::kValue, variableTitle(s)),
+  };
+  rvkSend(s.outputManager, rvk::kOpenTemplate, open);
+  s.yearByPeriodTable = open[0].value.handle;
+
+  double* markFields[3] = {s.ybyExtremes, s.ybyOutliers, s.ybyLevelShifts};
+  int tally[3] = {0, 0, 0};
+  const int start = std::max(t.start, 0);
+  const int count = t.values != nullptr ? std::max(t.count, 0) : 0;
+  const int rows = (start + count + period - 1) / period;
+  s.controlVar = ' ';
+  s.ybyYear = t.firstYear;
+  int next = 0;
+  for (int r = 0; r < rows; ++r) {
+    std::fill(s.ybyValues, s.ybyValues + period, kMissing);
+    for (double* f : markFields) std::fill(f, f + period, kMissing);
+    for (int p = r == 0 ? start : 0; p < period && next < count; ++p, ++next) {
+      const double x = t.values[next];
+      if (isMissing(x)) continue;  // no value: its marks are not shown
+      s.ybyValues[p] = x * scale;
+      for (int m = 0; m < 3; ++m) {
+        const std::int32_t mark = t.marks[m] != nullptr ? t.marks[m][next] : 0;
+        markFields[m][p] = mark;
+        if (mark > 0) ++tally[m];
+      }
+    }
+    rvkSend(object, rvk::kAddRow, {});
+    ++s.ybyYear;
+  }
+  rvkSend(object, rvk::kClose, {attrInt(rvk::kRowsDone, 1)});
+  textValue notes[3];
+  for (int m = 0; m < 3; ++m)
+    notes[m] =
+        t.footnotes[m] != 0 && tally[m] > 0
+            ? xtvmsga(kCatX12, t.footnotes[m], {static_cast<double>(tally[m])})
+            : 0;
+  rvkSend(s.outputManager, rvk::kCloseTemplate,
+          {attrHandle(rvk::kPositional, s.yearByPeriodTable),
+           attrText(rvk::kFootnote, notes[0]), attrChar(rvk::kCloseChar, 'l'),
+           attrText(rvk::kFootnote, notes[1]), attrChar(rvk::kCloseChar, 'l'),
+           attrText(rvk::kFootnote, notes[2]), attrChar(rvk::kCloseChar, 'l')});
 }
 
 }  // namespace zov

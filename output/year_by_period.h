@@ -12,6 +12,8 @@
 //                    Extremes, Outliers and LevelShifts marks
 #pragma once
 
+#include <cstdint>
+
 #include "zov/procstate.h"
 
 namespace zov {
@@ -75,5 +77,24 @@ void prtsrs(x12MainStructure& state, int title, int nameMessage, int rowStat,
             int count, const double* values, double extra1, double extra2,
             int percent, const double* yearValues, int titleArg1, int titleArg2,
             int titleArg3);
+
+// A series whose dates carry extreme-value, outlier and level-shift marks,
+// shown through the marks object: the template shows the positive marks as
+// notes on their dates, and each footnote (message 637/footnote with the
+// count as a real) counts the dates with a positive mark.  No row statistic
+// and no summary row.
+struct ybyNotesTable {
+  int title = 0;
+  int nameMessage = 0;
+  int footnotes[3] = {};  // extremes, outliers, level shifts; 0 for none
+  int firstYear = 0;
+  int start = 0;
+  int count = 0;
+  const double* values = nullptr;
+  const std::int32_t* marks[3] = {};  // one mark per value, each kind
+  int percent = 0;
+  int titleArgs[3] = {-1, -1, -1};
+};
+void prtsrsn(x12MainStructure& state, const ybyNotesTable& t);
 
 }  // namespace zov

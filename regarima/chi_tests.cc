@@ -10,7 +10,7 @@
 #include "numeric/packed.h"
 #include "numeric/scratch.h"
 #include "output/objects.h"
-#include "output/pending_diag_calls.h"
+#include "output/estimates.h"
 #include "zov/bind/logprint.h"
 #include "zov/bind/output.h"
 #include "zov/bind/session.h"

@@ -3,8 +3,9 @@
 #include <vector>
 
 #include "numeric/missing.h"
+#include "output/estimates.h"
 #include "output/objects.h"
-#include "output/pending_diag_calls.h"
+#include "regarima/lagroots.h"
 #include "zov/bind/output.h"
 #include "zov/bind/session.h"
 #include "zov/bind/supervisor.h"
@@ -69,7 +70,7 @@ int prtroot(x12MainStructure& state, const armaFactor* factors, int count,
     std::vector<double> re(static_cast<std::size_t>(degree), kMissing);
     std::vector<double> im = re, mod = re, freq = re;
     int p = degree;
-    int allOutside = 0;
+    std::int32_t allOutside = 0;
     find(state, c.data(), p, allOutside, re.data(), im.data(), mod.data(),
          freq.data());
     if (state.fatal != 0) return 0;

@@ -401,6 +401,11 @@ struct x12MainStructure {
   std::int32_t fixedLabelFlags[2] = {};  // fixlbl: whole model, one factor
   void* mleSummary = nullptr;            // the MLESummary factoid being built
   void* avgFcstErr = nullptr;            // the AvgFcstErr factoid being built
+  // -- what prtmle leaves for the engine --
+  double mleAic = 0, mleAicc = 0, mleHq = 0, mleBic = 0;
+  double mleBicNormalised = 0;          // (k ln e - 2 L) / e
+  double mleAdjustedLogLikelihood = 0;  // L + J
+  double mleLogLikelihood = 0;          // L, missing when there is none
   // -- what prtacf leaves for its callers --
   double acfC0 = 0;  // lag-0 autocovariance, sum of squares / n
   // Ljung-Box statistics by lag (element 0 unused), resized to L + 1.
@@ -553,6 +558,136 @@ struct x12MainStructure {
   std::int32_t adjustmentMode = 0;  // prior factors: 1 mult, 2 add, 0 open
   std::int32_t checkMaxLag = 0;
   std::int32_t onceMessages[2] = {};  // 637/2698 and 637/2699 issued
+
+  // ---- regARIMA model tables and regression variables (regarima/) ----
+  // Arrays "by slot", "by factor" and "by regressor" are indexed from 1 and
+  // their element 0 is unused; pointer arrays of the indexed lists
+  // (regarima/indexed_list.h) run 0..maxItems.
+  // -- the ARIMA model (arimaModelDescription, regarima/arima_model.h) --
+  std::int32_t arimaLags[134] = {};           // lag of each slot
+  std::int32_t factorGroups[4] = {1, 1, 1, 1};  // differencing, AR, MA ranges
+  std::int32_t exactPresample = 0;
+  std::int32_t lostObservations = 0;
+  std::int32_t arimaSetCount = 0;  // positive: the tables hold a model
+  std::int32_t diffOrder = 0;      // d
+  std::int32_t factorCount = 0;
+  std::int32_t factorCodeCount = 0;
+  std::int32_t seasDiffOrder = 0;  // D
+  std::int32_t factorPointers[10] = {1, 1};
+  std::int32_t factorPeriods[10] = {};  // by factor
+  std::int32_t factorCodePointers[10] = {1, 1};
+  std::int32_t factorCodes[10] = {};  // by factor: 880..888
+  std::int32_t arDegree = 0;
+  std::int32_t diffDegree = 0;
+  std::int32_t maDegree = 0;
+  std::int32_t arimaFixed[134] = {};  // by slot: 1 fixed
+  std::int32_t exactAr = 0;
+  std::int32_t exactMa = 0;
+  std::int32_t seasonalDiffFlag = 0;
+  double arimaCoefficients[134] = {};  // by slot; missing: no value yet
+  double* arimaWork = nullptr;  // 25 workArrayLength + 1908 doubles
+  double maLogDet = 0;
+  std::int32_t seasonalRegFlag = 0;  // seasonal regressors are in the model
+  // -- the regression-variable list (regarima/regression_list.h) --
+  std::int32_t regressorPointers[81] = {1, 1};
+  std::int32_t regressorListCount = 0;
+  std::int32_t regressorLabelCodes[81] = {};  // by slot: 637 label numbers
+  std::int32_t regressorParameters[81] = {};  // by slot
+  std::int32_t regressorTypes[81] = {};       // by regressor
+  std::int32_t regressorFixed[81] = {};
+  double regressorCoefficients[81] = {};
+  std::int32_t regressorCount = 0;
+  std::int32_t designRowLength = 1;  // regressorCount + 1: the series last
+  std::int32_t groupPointers[81] = {1, 1};  // regressor ranges of the groups
+  std::int32_t groupCount = 0;
+  std::int32_t groupCodePointers[81] = {1, 1};
+  std::int32_t groupCodeCount = 0;
+  std::int32_t groupCodes[81] = {};  // by group
+  std::int32_t regressorFixedSummary = 0;
+  // -- regressors held out of a fit (fixout, fixback) --
+  std::int32_t heldPointers[81] = {1, 1};
+  std::int32_t heldCount = 0;
+  std::int32_t heldLabelCodes[81] = {};
+  std::int32_t heldParameters[81] = {};
+  double heldCoefficients[81] = {};
+  std::int32_t heldTypes[81] = {};
+  std::int32_t heldKinds[81] = {};  // 1 held out as fixed, 2 with all
+  std::int32_t heldGroupPointers[81] = {1, 1};
+  std::int32_t heldGroupCount = 0;
+  std::int32_t heldGroupCodePointers[81] = {1, 1};
+  std::int32_t heldGroupCodeCount = 0;
+  std::int32_t heldGroupCodes[81] = {};
+  double* heldFixedEffect = nullptr;  // workArrayLength values each
+  double* heldAllEffect = nullptr;
+  // -- the design matrix (regarima/design_matrix.h): row-major, rows of
+  //    designRowLength values, at most 58,320 cells --
+  double* designMatrix = nullptr;
+  std::int32_t designRows = 0;
+  // -- the user-defined regressor variables: count, labels (1-based; their
+  //    types are userRegressorTypes[k - 1]), names and two saved sets --
+  std::int32_t userRegressorPointers[53] = {1, 1};
+  std::int32_t userRegressorCount = 0;
+  std::int32_t userRegressorLabels[53] = {};
+  struct userVarEntry {
+    const char* name = nullptr;
+    std::int16_t length = 0;
+  };
+  userVarEntry userVarTable[53];        // entry L names user variable L
+  userVarEntry storedUserVarTable[53];  // the stored model's
+  std::int32_t storedRegGiven = 0;
+  struct userRegressorSet {
+    double coefficients[53] = {};  // by label code
+    double* data = nullptr;        // workArrayLength x 52 values
+    std::int32_t count = 0;
+    std::int32_t types[53] = {};
+    std::int32_t labels[53] = {};
+    std::int32_t fixed[53] = {};
+  };
+  userRegressorSet userRegressorSets[2];
+  // -- model flags of the predefined regressors (cleared with the list) --
+  std::int32_t tdInModel = 0;
+  std::int32_t tdWithLeapYear = 0;
+  std::int32_t lomInModel = 0;
+  std::int32_t leapYearInModel = 0;
+  std::int32_t easterWindowMode = 0;  // 0 window before Easter, 1 ending on it
+  std::int32_t useStoredEasterMeans = 1;
+
+  // ---- regARIMA estimation: likelihood, fit, forecasts (regarima/) ----
+  // -- exact-likelihood terms of the ARMA filter (regarima/armafilt.h) --
+  std::int32_t maSeriesLength = 0;      // n - d - p + q
+  double maPresampleCholesky[666] = {};  // packed q x q, q <= 36
+  double arPresampleCholesky[666] = {};  // packed p x p, p <= 36
+  std::vector<double> arCrossCovariance;  // (n - d - p + q) rows of p values
+  std::int32_t estErrorFactor = 0;  // last factor failing the root test
+  // -- the estimation (regarima/rgarma.h) --
+  //    (maxIterations, iglsArmaIterations and the tolerances are set with
+  //    the defaults of the series, in the statements section above)
+  std::int32_t estimateArma = 1;
+  std::int32_t softFailure = 0;
+  double jacobianStep = 0;
+  std::int32_t armaParamCount = 0;
+  std::int32_t firstRootCheck = 0;
+  std::int32_t estimationError = 0;
+  std::int32_t estimationConverged = 1;
+  std::int32_t armaIterations = 0;
+  std::int32_t functionEvaluations = 0;
+  std::int32_t olsSingular = 0;
+  std::int32_t armaCovarianceValid = 0;
+  std::int32_t decreaseWarnings = 0;
+  double previousObjective = 0;
+  double innovationVariance = 0;
+  double logLikelihood = 0;
+  double effectiveObs = 0;
+  double penaltyResidual = 0;
+  double crossProductFactor[3403] = {};
+  std::vector<double> adjustedSeries;  // the series less the regression
+  std::int32_t filterFailFlags[4] = {};  // filter codes 16, 11, 12, 13
+  std::int32_t filterFailNoted[4] = {};
+  std::int32_t iterFirstRow = 0;
+  // The covariance of the free ARMA estimates, n columns with leading
+  // dimension workArrayLength + 72 (also copied into arimaWork when that
+  // holds n (workArrayLength + 72) values).
+  std::vector<double> armaCovariance;
 };
 
 }  // namespace zov

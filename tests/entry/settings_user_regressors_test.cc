@@ -118,10 +118,13 @@ TEST_F(Gtreg, TypesStartingValuesAndFlags) {
   EXPECT_EQ(state().userHolidayFlag, 1);
   EXPECT_EQ(state().userTypedCount, 1);
   EXPECT_EQ(state().userDataRows, 12);
-  // The regression-variable list is not built yet: adding the variables
-  // fails visibly.
-  EXPECT_TRUE(issued(5));
-  EXPECT_EQ(state().fatal, 1);
+  // Both join the user-defined group, named by their numbers.
+  EXPECT_EQ(state().fatal, 0);
+  EXPECT_EQ(state().regressorCount, 2);
+  EXPECT_EQ(state().groupCount, 1);
+  EXPECT_EQ(state().groupCodes[1], 317);
+  EXPECT_EQ(state().regressorLabelCodes[2], 2);
+  EXPECT_EQ(state().userRegressorCount, 2);
 }
 
 TEST_F(Gtreg, MoreThan52RegressorsFailTheSeries) {
@@ -154,8 +157,7 @@ TEST_F(Gtreg, DataThatMissTheSpanAreRefused) {
   variables({kMissing}, {kMissing}, {0});
   in.spanStart = {2000, 6};  // 12 periods from June: beyond the data
   gtreg(state(), in, accepted);
-  EXPECT_TRUE(issued(2133));
-  EXPECT_TRUE(issued(2134));
+  EXPECT_TRUE(issued(2131));  // the model span ends after the data
   EXPECT_EQ(accepted, 0);
 }
 

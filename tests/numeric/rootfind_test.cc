@@ -1,8 +1,5 @@
-// The root-finder stages, run through a small driver that follows the
-// published RPOLY driver (Jenkins and Traub, ACM TOMS Algorithm 493): bound
-// on the zeros, five no-shift steps, shifts rotated by 94 degrees, deflation.
-// The driver here is the test's own (its scaling departs from the published
-// one, see below); the stages are the library's.
+// The root finder (Jenkins and Traub, ACM TOMS Algorithm 493): the driver
+// rpzeros and its stages.
 #include "numeric/rootfind.h"
 
 #include <gtest/gtest.h>
@@ -19,110 +16,16 @@ namespace {
 
 using cplx = std::complex<double>;
 
-// Zeros of op (highest power first, degree + 1 coefficients); false when
-// the search fails.
+// Zeros of op (highest power first, degree + 1 coefficients) by rpzeros;
+// false when the search fails.
 bool findZeros(std::vector<double> op, std::vector<cplx>& zeros) {
   rootFinderWork w;
-  const int degree = static_cast<int>(op.size()) - 1;
+  int degree = static_cast<int>(op.size()) - 1, fail = 0;
+  std::vector<double> zr(op.size()), zi(op.size());
+  rpzeros(w, op.data(), degree, zr.data(), zi.data(), fail);
   zeros.clear();
-  w.eta = w.are = w.mre = kRootFinderEta;
-  w.n = degree;
-  w.nn = degree + 1;
-  if (dbleq(op[0], 0.0)) return false;
-  while (dbleq(op[w.nn - 1], 0.0)) {
-    zeros.push_back(0.0);
-    --w.nn;
-    --w.n;
-  }
-  for (int i = 0; i < w.nn; ++i) w.p[i] = op[i];
-  double xx = kShiftStart, yy = -kShiftStart;
-  double pt[kRootFinderCapacity], temp[kRootFinderCapacity];
-  while (w.n > 2) {
-    const int n = w.n, nn = w.nn;
-    // Scale by a power of 10 that brings the largest modulus into [1, 10)
-    // when it lies outside [1e-10, 10).  (The published driver scales the
-    // smallest nonzero modulus down to about 2e-24, which suits its exact
-    // zero tests; with the absolute zero test dbleq of these stages such a
-    // polynomial would look zero, so this driver keeps it near 1.)
-    double mx = 0;
-    for (int i = 0; i < nn; ++i) mx = std::max(mx, std::fabs(w.p[i]));
-    if (mx >= 10 || mx < 1e-10) {
-      const double factor = powovf(10.0, -std::floor(std::log10(mx)));
-      for (int i = 0; i < nn; ++i) w.p[i] *= factor;
-    }
-    // A lower bound on the moduli of the zeros: Newton on the Cauchy
-    // polynomial.
-    for (int i = 0; i < nn; ++i) pt[i] = std::fabs(w.p[i]);
-    pt[nn - 1] = -pt[nn - 1];
-    double x = expovf((std::log(-pt[nn - 1]) - std::log(pt[0])) / n);
-    if (!dbleq(pt[n - 1], 0.0)) x = std::min(x, -pt[nn - 1] / pt[n - 1]);
-    for (;;) {
-      const double xm = x * 0.10000000149011612;
-      double ff = pt[0];
-      for (int i = 1; i < nn; ++i) ff = ff * xm + pt[i];
-      if (ff <= 0) break;
-      x = xm;
-    }
-    double dx = x;
-    while (std::fabs(dx / x) > 0.005) {
-      double ff = pt[0], df = ff;
-      for (int i = 1; i < n; ++i) {
-        ff = ff * x + pt[i];
-        df = df * x + ff;
-      }
-      ff = ff * x + pt[nn - 1];
-      dx = ff / df;
-      x -= dx;
-    }
-    const double bnd = x;
-    // The derivative as the first shift polynomial, then five no-shift
-    // steps.
-    for (int i = 2; i <= n; ++i) w.k[i - 1] = (nn - i) * w.p[i - 1] / n;
-    w.k[0] = w.p[0];
-    const double aa = w.p[nn - 1], bb = w.p[n - 1];
-    bool zerok = dbleq(w.k[n - 1], 0.0);
-    for (int jj = 0; jj < 5; ++jj) {
-      if (!zerok) {
-        const double t = -aa / w.k[n - 1];
-        for (int j = n; j >= 2; --j) w.k[j - 1] = t * w.k[j - 2] + w.p[j - 1];
-        w.k[0] = w.p[0];
-        zerok = std::fabs(w.k[n - 1]) <= std::fabs(bb) * 10.0 * w.eta;
-      } else {
-        for (int j = n; j >= 2; --j) w.k[j - 1] = w.k[j - 2];
-        w.k[0] = 0.0;
-        zerok = dbleq(w.k[n - 1], 0.0);
-      }
-    }
-    for (int i = 0; i < n; ++i) temp[i] = w.k[i];
-    int nz = 0;
-    for (int cnt = 1; cnt <= 20 && nz == 0; ++cnt) {
-      const double xxx = kShiftRotationCos * xx - kShiftRotationSin * yy;
-      yy = kShiftRotationSin * xx + kShiftRotationCos * yy;
-      xx = xxx;
-      w.sr = bnd * xx;
-      w.si = bnd * yy;
-      w.u = -2 * w.sr;
-      w.v = bnd;
-      rpfixsh(w, 20 * cnt, nz);
-      if (nz == 0)
-        for (int i = 0; i < n; ++i) w.k[i] = temp[i];
-    }
-    if (nz == 0) return false;
-    zeros.push_back({w.szr, w.szi});
-    if (nz == 2) zeros.push_back({w.lzr, w.lzi});
-    w.nn -= nz;
-    w.n = w.nn - 1;
-    for (int i = 0; i < w.nn; ++i) w.p[i] = w.qp[i];
-  }
-  if (w.n == 2) {
-    double sr, si, lr, li;
-    rpquad(w.p[0], w.p[1], w.p[2], sr, si, lr, li);
-    zeros.push_back({sr, si});
-    zeros.push_back({lr, li});
-  } else if (w.n == 1) {
-    zeros.push_back(-w.p[1] / w.p[0]);
-  }
-  return true;
+  for (int i = 0; i < degree; ++i) zeros.push_back({zr[i], zi[i]});
+  return fail == 0;
 }
 
 // Coefficients, highest power first, of the monic polynomial with these
@@ -218,6 +121,36 @@ TEST(RootFinder, RecoversKnownZeros) {
   expectSameZeros({found[2], found[3]}, {1, 2}, 1e-14);
   ASSERT_TRUE(findZeros({2, -1}, found));
   EXPECT_EQ(found, std::vector<cplx>{0.5});
+}
+
+// Degree 36 from known zeros: complex pairs, a repeated real zero and two
+// zeros at the origin, the coefficients spanning many powers of ten.
+TEST(RootFinder, Degree36) {
+  std::vector<cplx> zeros = {0.0, 0.0, 1.5, -2.5};
+  unsigned seed = 12345;
+  auto uniform = [&seed] {
+    seed = seed * 1103515245u + 12345u;
+    return ((seed >> 8) & 0xFFFF) / 65536.0;
+  };
+  for (int k = 0; k < 16; ++k) {
+    const cplx r =
+        std::polar(1.05 + 1.5 * uniform(), M_PI * (0.02 + 0.96 * uniform()));
+    zeros.push_back(r);
+    zeros.push_back(std::conj(r));
+  }
+  std::vector<cplx> found;
+  ASSERT_TRUE(findZeros(fromZeros(zeros), found));
+  expectSameZeros(found, zeros, 1e-8);
+  EXPECT_EQ(found[0], cplx(0));
+  EXPECT_EQ(found[1], cplx(0));
+
+  // A leading coefficient that is zero by dbleq: failure, no zeros.
+  EXPECT_FALSE(findZeros({1e-21, 1, 2}, found));
+  EXPECT_TRUE(found.empty());
+  // Coefficients of large modulus are scaled, not lost below the zero
+  // tolerance: (z - 100)(z - 200)(z - 300).
+  ASSERT_TRUE(findZeros(fromZeros({100, 200, 300}), found));
+  expectSameZeros(found, {100, 200, 300}, 1e-12);
 }
 
 TEST(RootFinder, QuadraticZeros) {

@@ -58,7 +58,7 @@ struct OutputFixture : ::testing::Test {
     ods.setFormatter([](int, int number, std::span<const msgArg> args) {
       std::string t = "[" + std::to_string(number) + "]";
       for (const msgArg& a : args) {
-        char b[64];
+        char b[512];
         if (a.type == msgArg::real && missing(a.d))
           std::snprintf(b, sizeof b, " .");
         else if (a.type == msgArg::real)

@@ -164,7 +164,7 @@ TEST_F(ChiTests, CombinedTestsPickTheirRows) {
        {4, 4, 10},
        {},
        12,
-       {{"User-defined Trading Day Effects", 2}}},
+       {{"User-Defined Trading Day Effects", 2}}},
       {"two seasonal groups",
        {{2, 2}, {2, 2}},
        {},
@@ -219,8 +219,9 @@ TEST_F(CorrelationMatrix, CorrelationsInPlaceAndInTheLog) {
 
 // Closed-form roots of polynomials of degree 1 and 2 (what the real finder
 // returns for them), and a finder that fails.
-void smallRoots(x12MainStructure&, const double* c, int& p, int& allOutside,
-                double* re, double* im, double* mod, double* freq) {
+int smallRoots(x12MainStructure&, const double* c, int& p,
+               std::int32_t& allOutside, double* re, double* im, double* mod,
+               double* freq) {
   allOutside = 1;
   auto put = [&](int k, double r, double i) {
     re[k] = r;
@@ -231,7 +232,7 @@ void smallRoots(x12MainStructure&, const double* c, int& p, int& allOutside,
   };
   if (p == 1) {
     put(0, -c[0] / c[1], 0);
-    return;
+    return 0;
   }
   const double disc = c[1] * c[1] - 4 * c[2] * c[0];
   const double re0 = -c[1] / (2 * c[2]);
@@ -242,9 +243,12 @@ void smallRoots(x12MainStructure&, const double* c, int& p, int& allOutside,
     put(0, re0, std::sqrt(-disc) / (2 * c[2]));
     put(1, re0, -std::sqrt(-disc) / (2 * c[2]));
   }
+  return 0;
 }
-void failingRoots(x12MainStructure&, const double*, int&, int&, double*,
-                  double*, double*, double*) {}
+int failingRoots(x12MainStructure&, const double*, int&, std::int32_t&, double*,
+                 double*, double*, double*) {
+  return 0;
+}
 
 TEST_F(RootsTable, WarnsOnRootsInsideTheUnitCircle) {
   std::int32_t lag1[1] = {1};

@@ -1,0 +1,88 @@
+// The exact-likelihood fit of the airline model (0 1 1)(0 1 1)12 on the log
+// airline series from the default start, covariance included, and one
+// evaluation of the residual function of the fit.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host/core/testing.h"
+#include "regarima/arima_model.h"
+#include "regarima/forecast.h"
+#include "regarima/rgarma.h"
+#include "zov/bind/session.h"
+
+namespace zov {
+namespace {
+
+std::vector<double> logAirline() {
+  std::ifstream in(std::string(ZOV_SOURCE_DIR) + "/examples/data/airline.csv");
+  std::string line;
+  std::getline(in, line);
+  std::vector<double> y;
+  while (std::getline(in, line))
+    y.push_back(std::log(std::stod(line.substr(line.rfind(',') + 1))));
+  return y;
+}
+
+struct airlineModel {
+  host::testing::liveHost host;
+  std::unique_ptr<x12MainStructure> state =
+      std::make_unique<x12MainStructure>();
+  std::vector<double> y = logAirline();
+  airlineModel() {
+    x12MainStructure& s = *state;
+    xmpnew(&s.scratchPool, 0, 1024, 2, host.session());
+    y.resize(156, 0.0);
+    s.seasonalPeriod = 12;
+    s.designMatrix = y.data();
+    s.designRowLength = 1;
+    s.modelSpanLength = 144;
+    s.workArrayLength = 384;
+    s.convergenceTol = s.laterStepTol = 1e-5;
+    s.firstStepTol = 1e-3;
+    s.maxIterations = 1500;
+    s.iglsArmaIterations = 40;
+  }
+  ~airlineModel() { xmpdel(state->scratchPool); }
+  void reset() {
+    x12MainStructure& s = *state;
+    armaclr(s);
+    s.exactArOption = s.exactMaOption = 1;
+    std::int32_t ok = 0;
+    armaset(s, 0, 1, 1, 0, 1, 1, ok);
+  }
+};
+
+void BM_AirlineFit(benchmark::State& st) {
+  airlineModel model;
+  std::vector<double> resid(200);
+  for (auto _ : st) {
+    model.reset();
+    int m = 0, nEff = 0, soft = 0;
+    rgarma(*model.state, 1, 1500, 40, 0, resid.data(), m, nEff, soft);
+    benchmark::DoNotOptimize(model.state->logLikelihood);
+  }
+}
+BENCHMARK(BM_AirlineFit)->Unit(benchmark::kMicrosecond);
+
+void BM_ResidualEvaluation(benchmark::State& st) {
+  airlineModel model;
+  model.reset();
+  std::vector<double> resid(200);
+  int m = 0, nEff = 0, soft = 0;
+  rgarma(*model.state, 1, 1500, 40, 0, resid.data(), m, nEff, soft);
+  double x[2] = {0.4, 0.55};
+  for (auto _ : st) {
+    int iflag = 1;
+    lmresid(*model.state, m, 2, x, resid.data(), soft, iflag, 1);
+    benchmark::DoNotOptimize(resid[0]);
+  }
+}
+BENCHMARK(BM_ResidualEvaluation)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace zov

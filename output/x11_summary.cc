@@ -1,0 +1,393 @@
+#include "output/x11_summary.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "entry/common/rvk.h"
+#include "numeric/missing.h"
+#include "output/objects.h"
+#include "tsdata/step_data.h"
+#include "zov/codes.h"
+
+namespace zov {
+
+namespace {
+
+bool monthly(const x12MainStructure& s) { return s.seasonalPeriod == 12; }
+
+// {272 width, 138 name, 296 label (when given), 285 field, 103 type} and
+// {289 length} for text columns.
+void column(void* o, int width, const char* name, textValue label, void* field,
+            int type, int textLength = 0) {
+  std::vector<outputAttribute> e = {attrInt(rvk::kWidth, width),
+                                    attrLit(rvk::kName, name)};
+  if (label != 0) e.push_back(attrText(rvk::kLabel, label));
+  e.push_back(attrField(rvk::kFieldKey, field));
+  e.push_back(attrInt(rvk::kColumnType, type));
+  if (type == rvk::kColText) e.push_back(attrInt(rvk::kTextLength, textLength));
+  rvkSend(o, rvk::kAddColumn, e);
+}
+
+textValue msg(int number) { return xtvmsg(kCatX12, number); }
+
+std::string numbered(const char* stem, int i) {
+  char b[24];
+  std::snprintf(b, sizeof b, "%s%d", stem, i);
+  return b;
+}
+
+void* create(x12MainStructure& s, void*& slot, const char* name,
+             textValue label) {
+  slot = createDataObject(s, xtvlit(name), label,
+                          label != 0 ? labelAt::beforeName : labelAt::none);
+  return slot;
+}
+
+void commit(void* o) { rvkSend(o, rvk::kCommit, {}); }
+
+}  // namespace
+
+void deff2a(x12MainStructure& s, const std::int32_t& indicator) {
+  void* o =
+      create(s, s.f2a, "F2A", msg(s.decompositionMode == 0 ? 1399 : 1400));
+  f2aRow& r = s.f2aRec;
+  const bool m = monthly(s);
+  column(o, 6, "F2A_C1", msg(m ? 1401 : 1413), &r.c1, rvk::kColInt);
+  column(o, 6, "F2A_C2", xtvmsga(kCatX12, indicator == 1 ? 1419 : 1418),
+         &r.c[0], rvk::kColDouble);
+  for (int i = 3; i <= 8; ++i)
+    column(o, 6, numbered("F2A_C", i).c_str(), msg(1400 + i), &r.c[i - 2],
+           rvk::kColDouble);
+  column(o, 6, "F2A_C9", msg(m ? 1409 : 1402), &r.c[7], rvk::kColDouble);
+  for (int i = 10; i <= 12; ++i)
+    column(o, 6, numbered("F2A_C", i).c_str(), msg(1400 + i), &r.c[i - 2],
+           rvk::kColDouble);
+  commit(o);
+}
+
+void deff2b(x12MainStructure& s) {
+  void* o = create(s, s.f2b, "F2B", msg(2298));
+  f2bRow& r = s.f2bRec;
+  column(o, 6, "F2B_C1", msg(monthly(s) ? 1421 : 1429), &r.c1, rvk::kColInt);
+  for (int i = 2; i <= 8; ++i)
+    column(o, 6, numbered("F2B_C", i).c_str(), msg(1420 + i), &r.c[i - 2],
+           rvk::kColDouble);
+  commit(o);
+}
+
+void deff2c(x12MainStructure& s) {
+  void* o = create(s, s.f2c, "F2C", msg(2305));
+  f2cRow& r = s.f2cRec;
+  column(o, 6, "F2C_C1", msg(monthly(s) ? 1401 : 1413), &r.c1, rvk::kColInt);
+  for (int i = 2; i <= 13; ++i)
+    column(o, 6, numbered("F2C_C", i).c_str(), msg(i % 2 == 0 ? 252 : 253),
+           &r.c[i - 2], rvk::kColDouble);
+  commit(o);
+}
+
+void deff2d(x12MainStructure& s) {
+  void* o = create(s, s.f2d, "F2D", msg(2301));
+  f2dRow& r = s.f2dRec;
+  for (int i = 1; i <= 3; ++i)
+    column(o, 6, numbered("F2D_C", i).c_str(), msg(1354 + i), &r.c[i - 1],
+           rvk::kColDouble);
+  column(o, 6, "F2D_C4", msg(monthly(s) ? 1358 : 1351), &r.c[3],
+         rvk::kColDouble);
+  commit(o);
+}
+
+namespace {
+
+// F2E and F2G: "F2E_C0" and the numbered value columns labelled "1", "2"...
+void f2eColumns(void* o, f2eRow& r, int count) {
+  column(o, 6, "F2E_C0", msg(1414), r.c0, rvk::kColText, 4);
+  for (int i = 1; i <= count; ++i)
+    column(o, 6, numbered("F2E_C", i).c_str(),
+           xtvlit(std::to_string(i).c_str()), &r.c[i - 1], rvk::kColDouble);
+}
+
+}  // namespace
+
+void deff2e(x12MainStructure& s) {
+  void* o = create(s, s.f2e, "F2E", msg(monthly(s) ? 2303 : 2304));
+  f2eColumns(o, s.f2eRec, monthly(s) ? 12 : 4);
+  commit(o);
+}
+
+void deff2f(x12MainStructure& s) {
+  void* o = create(s, s.f2f, "F2F", msg(2299));
+  static const int kLabels[] = {1356, 1357, 1354, 1353, 1352, 251};
+  for (int i = 1; i <= 6; ++i)
+    column(o, 6, numbered("F2F_C", i).c_str(), msg(kLabels[i - 1]),
+           &s.f2fRec.c[i - 1], rvk::kColDouble);
+  commit(o);
+}
+
+void deff2g(x12MainStructure& s) {
+  const int count = monthly(s) ? 14 : 6;
+  void* o = create(s, s.f2g, "F2G", xtvmsga(kCatX12, 2306, {count}));
+  f2eColumns(o, s.f2gRec, count);
+  commit(o);
+}
+
+void deff2i(x12MainStructure& s) {
+  void* o = create(s, s.f2i, "F2I", xtvmsga(kCatX12, 2308));
+  f2iRow& r = s.f2iRec;
+  column(o, 80, "F2I_C0", 0, r.c0, rvk::kColText, 80);
+  column(o, 8, "F2I_C1", msg(2314), &r.c[0], rvk::kColDouble);
+  column(o, 8, "F2I_C2", msg(256), &r.c[1], rvk::kColDouble);
+  commit(o);
+}
+
+void deff3(x12MainStructure& s) {
+  void* o = create(s, s.f3, "F3", xtvmsga(kCatX12, 2317));
+  f3Row& r = s.f3Rec;
+  column(o, 4, "ITEM", 0, &r.item, rvk::kColInt);
+  column(o, 4, "DESC", 0, r.desc, rvk::kColText, 160);
+  column(o, 4, "NAME", 0, r.name, rvk::kColText, 4);
+  column(o, 8, "VALUE", 0, &r.value, rvk::kColDouble);
+  commit(o);
+}
+
+void deff4(x12MainStructure& s) {
+  void* o = create(s, s.f4, "F4", msg(1480));
+  f4Row& r = s.f4Rec;
+  column(o, 16, "Component", msg(monthly(s) ? 1478 : 1479), r.component,
+         rvk::kColText, 16);
+  static const char* const kDays[] = {"MON", "TUE", "WED", "THU",
+                                      "FRI", "SAT", "SUN"};
+  for (int i = 0; i < 7; ++i)
+    column(o, 6, kDays[i], msg(538 + i), &r.day[i], rvk::kColDouble);
+  commit(o);
+}
+
+void defd9a(x12MainStructure& s) {
+  void* o = create(s, s.d9a, "D9A", msg(1650));
+  d9aRow& r = s.d9aRec;
+  column(o, 6, "D9A_C1", 0, r.c1, rvk::kColText, 5);
+  const bool m = monthly(s);
+  for (int i = 0; i < (m ? 12 : 4); ++i)
+    column(o, 6, numbered("D9A_C", i + 2).c_str(), msg((m ? 514 : 526) + i),
+           &r.c[i], rvk::kColDouble);
+  commit(o);
+}
+
+void defd8a(x12MainStructure& s) {
+  void* o = create(s, s.d8aAnova, "D8A_ANOVA", 0);
+  d8aRow& r = s.d8aRec;
+  column(o, 16, "FT_SRC", 0, r.source, rvk::kColText, 16);
+  column(o, 6, "FT_SS", msg(226), &r.ss, rvk::kColDouble);
+  column(o, 6, "FT_DF", msg(508), &r.df, rvk::kColInt);
+  column(o, 6, "FT_MS", msg(228), &r.ms, rvk::kColDouble);
+  column(o, 6, "FT_F", msg(229), &r.f, rvk::kColDouble);
+  column(o, 2, "FT_AST", 0, r.marks, rvk::kColText, 2);
+  commit(o);
+}
+
+// ---- tables ----------------------------------------------------------------
+
+namespace {
+
+// The title message of table n of the table dictionary (0 when the step
+// has no dictionary to ask).
+int tableTitle(const x12MainStructure& s, int n) {
+  return s.stepHooks != nullptr && s.stepHooks->tableTitle != nullptr
+             ? s.stepHooks->tableTitle(n)
+             : 0;
+}
+
+}  // namespace
+
+void prte4(x12MainStructure& s, const double* first, const double* second,
+           int firstYear, int firstIndex, int lastIndex) {
+  const textValue title =
+      msg(s.decompositionMode != 0 ? 1290 : tableTitle(s, 175));
+  e4Row& r = s.e4Rec;
+  if (s.e4 == nullptr) {
+    void* o = s.e4 =
+        createDataObject(s, xtvlit("E4"), title, labelAt::afterName);
+    column(o, 6, "Year", msg(513), &r.year, rvk::kColInt);
+    column(o, 6, "Unmodified", msg(536), &r.unmodified, rvk::kColDouble);
+    column(o, 6, "Modified", msg(535), &r.modified, rvk::kColDouble);
+    commit(o);
+  }
+  outputAttribute open[] = {attrHandle(rvk::kPositional, nullptr),
+                            attrHandle(rvk::kPositional, s.e4),
+                            attrPath(s, "oqa.x12.e4"),
+                            attrText(rvk::kLabel, title),
+                            attrLit(rvk::kName, "E4"),
+                            attrLit(rvk::kVarName, "tab_title"),
+                            attrText(rvk::kValue, title),
+                            attrLit(rvk::kVarName, "variable_title"),
+                            attrText(rvk::kValue, variableTitle(s))};
+  rvkSend(s.outputManager, rvk::kOpenTemplate, open);
+  r.table = open[0].value.handle;
+  r.year = firstYear;
+  for (int i = firstIndex; i <= lastIndex; ++i) {
+    r.unmodified = first[i - 1];
+    r.modified = second[i - 1];
+    rvkSend(s.e4, rvk::kAddRow, {});
+    ++r.year;
+  }
+  rvkSend(s.e4, rvk::kClose, {attrInt(rvk::kRowsDone300, 1)});
+  rvkSend(s.outputManager, rvk::kCloseTemplate,
+          {attrHandle(rvk::kPositional, r.table)});
+}
+
+void prtanova(x12MainStructure& s, int title, int footnote, int rowLabel,
+              double sumOfSquares, std::int32_t df, double meanSquare, double f,
+              std::int32_t marks) {
+  d8aRow& r = s.d8aRec;
+  if (title != 0) {
+    const bool heading =
+        title == 629 || (title == 620 && s.d8aHeadingDone == 0);
+    if (s.d8aAnova == nullptr) defd8a(s);
+    const textValue t = msg(title);
+    std::vector<outputAttribute> open = {
+        attrHandle(rvk::kPositional, nullptr),
+        attrHandle(rvk::kPositional, s.d8aAnova),
+        attrPath(s, "oqa.x12.ft0"),
+        attrLit(rvk::kName, "D8A"),
+        attrText(rvk::kLabel, t),
+        attrChar(rvk::kCloseChar, 'l'),
+        attrLit(rvk::kVarName, "tab_title"),
+        attrText(rvk::kValue, t)};
+    if (heading) {
+      open.push_back(
+          attrText(rvk::kHeading377,
+                   xtvmsga(kCatX12, tableTitle(s, 176), {s.seriesName})));
+      s.d8aHeadingDone = 1;
+    }
+    rvkSend(s.outputManager, rvk::kOpenTemplate, open);
+    r.table = open[0].value.handle;
+  }
+  char source[21];
+  const int n = messageText(kCatX12, rowLabel, source, sizeof source);
+  padText(r.source, sizeof r.source, source, n);
+  r.ss = sumOfSquares;
+  r.df = df;
+  r.ms = meanSquare;
+  r.f = f;
+  // Room for two marks: a larger count is shown as two.
+  padText(r.marks, sizeof r.marks, "**", std::clamp<int>(marks, 0, 2));
+  rvkSend(s.d8aAnova, rvk::kAddRow, {});
+  if (footnote != 0) {
+    rvkSend(s.d8aAnova, rvk::kClose, {attrInt(rvk::kRowsDone, 1)});
+    rvkSend(
+        s.outputManager, rvk::kCloseTemplate,
+        {attrHandle(rvk::kPositional, r.table),
+         attrMsg(rvk::kFootnote, footnote), attrChar(rvk::kCloseChar, 'c')});
+  }
+}
+
+// ---- filter factoids -------------------------------------------------------
+
+namespace {
+
+// The catalogue message of a seasonal filter code: 0..5 are 1280..1285,
+// 6 (no filter given: the 3x5 of the X-11 default choice) is 1282, 7 (3x1)
+// is 1286; another code has the text of message 1287.
+int filterMessage(int code) {
+  if (code >= 0 && code <= 5) return 1280 + code;
+  if (code == 6) return 1282;
+  if (code == 7) return 1286;
+  return 1287;
+}
+
+int periodsOf(const x12MainStructure& s) { return monthly(s) ? 12 : 4; }
+
+// The filter text (80 characters at most) and the factoid's text with the
+// suffix of message 1289, blank-padded to 80.
+struct filterTexts {
+  std::string plain;
+  std::string shown;
+};
+filterTexts textsOf(int message) {
+  char b[81];
+  const int l = messageText(kCatX12, message, b, sizeof b);
+  filterTexts t;
+  t.plain.assign(b, l);
+  char suffix[81];
+  const int n = messageText(kCatX12, 1289, suffix, 81 - l);
+  t.shown = t.plain + std::string(suffix, n);
+  t.shown.resize(80, ' ');
+  return t;
+}
+
+}  // namespace
+
+bool filtersByPeriod(const seasonalFilterChoice& c, int periods) {
+  if (periods < 2) return false;
+  for (int k = 0; k < periods && k < 12; ++k)
+    if (c.perPeriod[k] != 0 && c.perPeriod[k] != c.settingAll) return true;
+  return false;
+}
+
+std::vector<statRow> seasonalFilterRows(const x12MainStructure& s,
+                                        const seasonalFilterChoice& c) {
+  std::vector<statRow> rows;
+  rows.push_back({"ISRatio", "NUM", c.isRatio, ""});
+  const int n = periodsOf(s);
+  if (filtersByPeriod(c, n)) {
+    for (int k = 1; k <= n; ++k) {
+      // Code 0: the period follows the setting for all periods.
+      const int code =
+          c.perPeriod[k - 1] != 0 ? c.perPeriod[k - 1] : c.settingAll;
+      rows.push_back({"SMA_" + std::to_string(k), "CHAR", kMissing,
+                      textsOf(filterMessage(code)).plain});
+    }
+  } else {
+    rows.push_back({"SMA_ALL", "CHAR", kMissing, textsOf(1279 + c.used).plain});
+  }
+  return rows;
+}
+
+int prtsfilt(x12MainStructure& s, const seasonalFilterChoice& c) {
+  if (s.outputManager == nullptr && s.outStat.handle == nullptr) return 0;
+  const bool show = s.outputManager != nullptr && s.printOff == 0;
+  for (const statRow& r : seasonalFilterRows(s, c))
+    x12stat(s, r.name.c_str(), static_cast<int>(r.name.size()), r.kind.c_str(),
+            static_cast<int>(r.kind.size()), r.value, r.text.c_str(),
+            static_cast<int>(r.text.size()));
+  if (!show) return 0;
+  void* f = createFactoid(s, "Oqa.X12.SeasonalFilters", "SeasonalFilter",
+                          {attrMsg(rvk::kFactoidTitle, 615)});
+  const int n = periodsOf(s);
+  auto item = [&](int label, const std::string& text) {
+    rvkSend(
+        f, rvk::kAddItem,
+        {attrLit(rvk::kName, "SeasonalFilters"), attrMsg(rvk::kLabel, label),
+         attrText(rvk::kValue,
+                  xtvlit(text.data(), static_cast<int>(text.size())))});
+  };
+  if (filtersByPeriod(c, n)) {
+    for (int k = 1; k <= n; ++k) {
+      const int code =
+          c.perPeriod[k - 1] != 0 ? c.perPeriod[k - 1] : c.settingAll;
+      item((n == 12 ? 513 : 525) + k, textsOf(filterMessage(code)).shown);
+    }
+  } else {
+    item(609, textsOf(1279 + c.used).shown);
+  }
+  closeFactoid(f, {attrLit(rvk::kVarName, "variable_title"),
+                   attrText(rvk::kValue, variableTitle(s))});
+  return 0;
+}
+
+int prttfilt(x12MainStructure& s, int trendLength, double icRatio) {
+  if (s.outputManager == nullptr || s.printOff != 0) return 0;
+  void* f = createFactoid(s, "Oqa.X12.TrendFilter", "TrendFilter",
+                          {attrMsg(rvk::kFactoidTitle, 3080)});
+  rvkSend(f, rvk::kAddItem,
+          {attrLit(rvk::kName, "TrendFilter"), attrMsg(rvk::kLabel, 3081),
+           attrIntValue(rvk::kValue, trendLength)});
+  rvkSend(f, rvk::kAddItem,
+          {attrLit(rvk::kName, "I/C Ratio"), attrMsg(rvk::kLabel, 3083),
+           attrDouble(rvk::kValue, icRatio)});
+  closeFactoid(f, {attrLit(rvk::kVarName, "variable_title"),
+                   attrText(rvk::kValue, variableTitle(s))});
+  return 0;
+}
+
+}  // namespace zov

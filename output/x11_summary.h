@@ -1,0 +1,79 @@
+// The X-11 summary data objects (F2A to F2I, F3, F4, D9A, D8A_ANOVA), table
+// E4, the D8A table of F-tests for seasonality, and the factoids of the
+// seasonal and trend filters with their OUTSTAT= rows.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "zov/procstate.h"
+
+namespace zov {
+
+// ---- data objects ----------------------------------------------------------
+// Each creates its object, stores it in its slot and commits its columns
+// bound to the object's row record.  Monthly means a seasonal period of 12;
+// every other period is quarterly.
+void deff2a(x12MainStructure& state, const std::int32_t& indicator);
+void deff2b(x12MainStructure& state);
+void deff2c(x12MainStructure& state);
+void deff2d(x12MainStructure& state);
+void deff2e(x12MainStructure& state);
+void deff2f(x12MainStructure& state);
+void deff2g(x12MainStructure& state);
+void deff2i(x12MainStructure& state);
+void deff3(x12MainStructure& state);
+void deff4(x12MainStructure& state);
+void defd9a(x12MainStructure& state);
+void defd8a(x12MainStructure& state);
+
+// ---- tables ----------------------------------------------------------------
+
+// Table E4: the ratios first[i] ("Unmodified") and second[i] ("Modified")
+// for i = firstIndex .. lastIndex (1-based arrays: element i - 1), one row
+// per year from firstYear.
+void prte4(x12MainStructure& state, const double* first, const double* second,
+           int firstYear, int firstIndex, int lastIndex);
+
+// One row of a D8A F-test table.  title 629 or 620 opens the table with its
+// heading (620 only for the first table of the variable), another nonzero
+// title opens it without, 0 adds to the open table; a nonzero footnote
+// closes it after the row.  rowLabel is a catalogue-637 message; the mark
+// count (0 to 2) gives the '*' of the row.
+void prtanova(x12MainStructure& state, int title, int footnote, int rowLabel,
+              double sumOfSquares, std::int32_t df, double meanSquare, double f,
+              std::int32_t marks);
+
+// ---- filter factoids -------------------------------------------------------
+
+// What the seasonal-filter choice of the X-11 stage leaves.
+struct seasonalFilterChoice {
+  double isRatio = 0;      // the global I/S ratio
+  int settingAll = 0;      // filter code set for all periods
+  int perPeriod[12] = {};  // code of each period, 0 = the common setting
+  int used = 0;            // code of the filter applied last
+};
+
+// One OUTSTAT= row.
+struct statRow {
+  std::string name, kind;  // "ISRatio" "NUM", "SMA_1" "CHAR", ...
+  double value = 0;
+  std::string text;
+};
+
+// True when the filters are shown period by period: some period 1..n has
+// a code of its own that differs from the common setting.
+bool filtersByPeriod(const seasonalFilterChoice& c, int periods);
+
+// The OUTSTAT= rows of prtsfilt: "ISRatio", then "SMA_1" .. "SMA_n" or
+// "SMA_ALL" with the filter texts.
+std::vector<statRow> seasonalFilterRows(const x12MainStructure& state,
+                                        const seasonalFilterChoice& c);
+
+// The SeasonalFilter factoid (printing on) and the OUTSTAT= rows.
+int prtsfilt(x12MainStructure& state, const seasonalFilterChoice& c);
+// The TrendFilter factoid: the Henderson length and the I/C ratio.
+int prttfilt(x12MainStructure& state, int trendLength, double icRatio);
+
+}  // namespace zov

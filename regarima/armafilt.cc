@@ -1,0 +1,322 @@
+#include "regarima/armafilt.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "numeric/packed.h"
+#include "numeric/power.h"
+#include "numeric/vector.h"
+#include "regarima/engine_work.h"
+#include "regarima/lag_poly.h"
+#include "regarima/lagfilter.h"
+#include "regarima/ma_presample.h"
+#include "regarima/olsreg.h"
+#include "zov/bind/session.h"
+
+namespace zov {
+namespace {
+
+constexpr int kPolyCapacity = 37;  // one more than the largest degree, 36
+
+// Multiplies (op 3) or divides (op 4) the lags of the S slots by f.
+void scaleLags(x12MainStructure& s, int slots, int f, bool up) {
+  for (int k = 1; k <= slots; ++k)
+    s.arimaLags[k] = up ? s.arimaLags[k] * f : s.arimaLags[k] / f;
+}
+
+int slotCount(const x12MainStructure& s) {
+  return s.factorPointers[s.factorGroups[3] - 1] - 1;
+}
+
+// The exact-likelihood terms of the AR pre-sample: arPresampleCholesky and
+// its log-determinant added to maLogDet.  0, 12 or 13.
+int arPresampleSetup(x12MainStructure& s, int n, double* theta, double* phi,
+                     double* gamma, double* psi) {
+  const int* G = s.factorGroups;
+  const int p = s.arDegree, q = s.maDegree, d = s.diffDegree;
+  // theta(B), psi = theta / phi to q + 1 terms, phi(B).
+  std::fill(theta, theta + kPolyCapacity, 0.0);
+  theta[0] = 1;
+  polymul(s, 1, s.arimaCoefficients, s.arimaLags, s.factorPointers, G[2],
+          G[3] - 1, q + 1, theta);
+  if (s.fatal) return 0;
+  std::copy(theta, theta + q + 1, psi);
+  polydiv(q + 1, s.arimaCoefficients, s.arimaLags, s.factorPointers, G[1],
+          G[2] - 1, q + 1, psi);
+  const int M = std::max(p, q);
+  std::fill(gamma, gamma + kPolyCapacity, 0.0);
+  maacv(theta, q, gamma);
+  std::fill(phi, phi + kPolyCapacity, 0.0);
+  phi[0] = 1;
+  polymul(s, 1, s.arimaCoefficients, s.arimaLags, s.factorPointers, G[1],
+          G[2] - 1, p + 1, phi);
+  if (s.fatal) return 0;
+  double refl[kPolyCapacity], scale[kPolyCapacity];
+  int err = 0;
+  acvsolv(phi, refl, scale, M, p, q, gamma, err);
+  if (err > 0) return kFilterArNotStationary;
+  psdiv(phi, p, M, p, gamma);
+  gamma[0] *= 2;
+
+  double* ap = s.arPresampleCholesky;
+  if (!s.exactMa) {
+    for (int c = 1; c <= p; ++c)
+      for (int r = 1; r <= c; ++r) ap[packedIndex(r, c)] = gamma[c - r];
+  } else {
+    const int rows = n - d - p;
+    const std::size_t need = static_cast<std::size_t>(rows + q) * p;
+    if (s.arCrossCovariance.size() < need) s.arCrossCovariance.resize(need);
+    double* cross = s.arCrossCovariance.data();
+    filldbl(0.0, rows * p, cross);
+    for (int k = 1; k <= q; ++k) {
+      double v = 0;
+      for (int u = 0; u <= q - k; ++u) v += theta[k + u] * psi[u];
+      for (int e = k * p, c = 0; c < std::min(k, p); ++c, e -= p + 1)
+        if (e >= 1 && e <= rows * p) cross[e - 1] = v;
+    }
+    const int slots = slotCount(s);
+    scaleLags(s, slots, p, true);
+    int len = rows * p;
+    mafilt(s, p, cross, len, 0);
+    scaleLags(s, slots, p, false);
+    if (s.fatal) return 0;
+    s.maSeriesLength = len / p;
+    xtxcross(cross, s.maSeriesLength, p, p, ap);
+    for (int c = 1; c <= p; ++c)
+      for (int r = 1; r <= c; ++r)
+        ap[packedIndex(r, c)] = gamma[c - r] - ap[packedIndex(r, c)];
+  }
+  int info = 0;
+  chlfac(ap, p, info);
+  if (info > 0) return kFilterArNotPositive;
+  double ld = 0;
+  logdetc(ap, p, ld);
+  s.maLogDet += ld;
+  return 0;
+}
+
+}  // namespace
+
+void maacv(const double* theta, int q, double* c) {
+  for (int i = 0; i <= q; ++i) {
+    double sum = theta[i];
+    for (int k = 1; k <= q - i; ++k) sum += theta[k] * theta[k + i];
+    c[i] = sum;
+  }
+}
+
+void acvsolv(const double* phi, double* refl, double* scale, int M, int p,
+             int q, double* x, int& error) {
+  for (int k = 1; k <= p; ++k) refl[k] = phi[k];
+  error = 0;
+  for (int k = M; k >= 1; --k) {
+    int b = p;
+    if (k <= p) {
+      const double c = refl[k];
+      if (std::fabs(c) > 1) {
+        error = 1;
+        return;
+      }
+      scale[k] = 1 / (1 - c * c);
+      for (int j = 1; j <= k / 2; ++j) {
+        const double rj = refl[j], rkj = refl[k - j];
+        refl[j] = (rj - c * rkj) * scale[k];
+        refl[k - j] = (rkj - c * rj) * scale[k];
+      }
+      b = k - 1;
+    }
+    if (k > q) {
+      x[k] = 0;
+    } else if (b > 0) {
+      for (int j = 1; j <= b; ++j) x[k - j] -= refl[j] * x[k];
+    }
+  }
+  x[0] *= 0.5;
+  for (int k = 1; k <= p; ++k)
+    for (int j = 0; j <= k / 2; ++j) {
+      const double xj = x[j], xkj = x[k - j];
+      x[j] = (xj - refl[k] * xkj) * scale[k];
+      x[k - j] = (xkj - refl[k] * xj) * scale[k];
+    }
+}
+
+void psdiv(const double* phi, int p, int M, int N, double* x) {
+  double y[kPolyCapacity];
+  std::copy(x, x + M + 1, y);
+  for (int i = 0; i <= N; ++i) {
+    double v = i > M ? 0.0 : y[i];
+    for (int j = 1; j <= std::min(p, i); ++j) v -= phi[j] * x[i - j];
+    x[i] = v;
+  }
+}
+
+int statchk(x12MainStructure& s, int first, int last) {
+  if (last < 1 || last < first) return 0;
+  int result = 0;
+  for (int i = first; i <= last; ++i) {
+    const int a = s.factorPointers[i - 1], b = s.factorPointers[i] - 1;
+    if (b < a) continue;
+    const int period = std::max(1, static_cast<int>(s.factorPeriods[i]));
+    const int f = s.arimaLags[b] / period;
+    double poly[145] = {};
+    bool allFixed = true;
+    for (int k = a; k <= b; ++k) {
+      poly[s.arimaLags[k] / period] = s.arimaCoefficients[k];
+      allFixed = allFixed && s.arimaFixed[k] != 0;
+    }
+    if (allFixed) continue;
+    for (int j = f; j >= 1; --j) {
+      const double r = poly[j];
+      const double w = 1 - r * r;
+      if (w <= 0) {
+        s.estErrorFactor = i;
+        result = 1;
+        break;
+      }
+      if (j == 1) break;
+      for (int k = 1; k <= j / 2; ++k) {
+        const double u = poly[k], v = poly[j - k];
+        poly[k] = (r * v + u) / w;
+        if (j - k != k) poly[j - k] = (v + u * r) / w;
+      }
+    }
+  }
+  return result;
+}
+
+int maicov(x12MainStructure& s, int N, int& info) {
+  if (!s.exactMa) {
+    s.maLogDet = 0;
+    return 0;
+  }
+  const int q = s.maDegree;
+  if (q > 36) {  // the packed matrix has 666 places
+    info = q;
+    return 0;
+  }
+  if (N < 1) N = 1;
+  engineWork<double> sw(s, static_cast<std::size_t>(N));
+  if (sw.failed()) return 0;
+  engineWork<double> dw(s, static_cast<std::size_t>(N));
+  if (dw.failed()) return 0;
+  double* w = sw.get();
+  double* d = dw.get();
+  const int* G = s.factorGroups;
+  w[0] = 1;
+  polydiv(1, s.arimaCoefficients, s.arimaLags, s.factorPointers, G[2], G[3] - 1,
+          N, w);
+  std::copy(w, w + N, d);
+  polymulf(N, s.arimaCoefficients, s.arimaLags, s.factorPointers, G[2],
+           G[3] - 1, d);
+  double* M = s.maPresampleCholesky;
+  auto S = [w](int t) { return w[t - 1]; };  // s(1 .. N)
+  if (q >= 1) M[packedIndex(1, 1)] = d[0];
+  for (int j = 2; j <= q; ++j) {
+    M[packedIndex(1, j)] = j <= N ? d[j - 1] : 0.0;
+    for (int r = 2; r <= j; ++r) {
+      const int a = N - r + 2, b = N - j + 2;
+      const double prod =
+          a >= 1 && a <= N && b >= 1 && b <= N ? S(a) * S(b) : 0.0;
+      M[packedIndex(r, j)] = M[packedIndex(r - 1, j - 1)] - prod;
+    }
+  }
+  chlfac(M, q, info);
+  if (info <= 0) logdetc(M, q, s.maLogDet);
+  return 0;
+}
+
+void mafilt(x12MainStructure& s, int m, double* data, int& len,
+            int /*capacity*/) {
+  xsesscall(currentSession(), 0);
+  const int* G = s.factorGroups;
+  s.factorCount = G[3] - 1;
+  if (s.factorCount < 1) return;
+  if (s.exactMa) {
+    const int q = s.maDegree, f = q * m;
+    engineWork<double> work(s, static_cast<std::size_t>(len + f));
+    if (work.failed()) return;
+    double* w = work.get();
+    stepcpd(data, len, -1, data + f);
+    std::copy(data + f, data + f + len, w + f);
+    std::fill(w, w + f, 0.0);
+    len += f;
+    polydiv(len, s.arimaCoefficients, s.arimaLags, s.factorPointers, G[2],
+            G[3] - 1, len, w);
+    polymulf(len, s.arimaCoefficients, s.arimaLags, s.factorPointers, G[2],
+             G[3] - 1, w);
+    chlsolm(s.maPresampleCholesky, q, m, 1, w);
+    for (int i = 0; i < f; ++i) data[i] = -w[i];
+  }
+  polydiv(len, s.arimaCoefficients, s.arimaLags, s.factorPointers, G[2],
+          G[3] - 1, len, data);
+}
+
+int X12armaf(x12MainStructure& s, int n, int m, int setup,
+             int checkStationarity, double* data, int& rowsOut, int capacity,
+             int& error) {
+  // The four local polynomials (37 places each: degree 36 at most).
+  double theta[kPolyCapacity], phi[kPolyCapacity], gamma[kPolyCapacity],
+      psi[kPolyCapacity];
+  error = 0;
+  rowsOut = 0;
+  if (s.factorCount == 0) {
+    rowsOut = n;
+    return 0;
+  }
+  const int* G = s.factorGroups;
+  if (checkStationarity && statchk(s, s.exactAr ? G[1] : G[2], G[3] - 1) == 1) {
+    error = kFilterFactorFailed;
+    return 0;
+  }
+  const int p = s.arDegree, q = s.maDegree, d = s.diffDegree;
+  if (s.exactAr || s.exactMa) {
+    s.maSeriesLength = n - d - p + q;
+    if (setup) {
+      int info = 0;
+      maicov(s, s.maSeriesLength, info);
+      if (s.fatal) return 0;
+      if (info > 0) {
+        error = kFilterMaNotPositive;
+        return 0;
+      }
+      if (s.exactAr) {
+        error = arPresampleSetup(s, n, theta, phi, gamma, psi);
+        if (s.fatal || error != 0) return 0;
+      }
+    }
+  } else {
+    // A conditional fit has no determinant term: none may be left over from
+    // an earlier exact fit.
+    s.maLogDet = 0;
+  }
+
+  const int slots = slotCount(s);
+  if (slots > 0) scaleLags(s, slots, m, true);
+  int len = n * m;
+  polyfilt(len, s.arimaCoefficients, s.arimaLags, s.factorPointers, G[0],
+           G[1] - 1, data, len);
+  double* block = data;
+  if (s.exactAr) {
+    stepcpd(data, len, -1, data + p * m);
+    block = data + p * m;
+  }
+  polyfilt(len, s.arimaCoefficients, s.arimaLags, s.factorPointers, G[1],
+           G[2] - 1, block, len);
+  mafilt(s, m, block, len, capacity - p * m);
+  if (!s.fatal && s.exactAr) {
+    if (s.exactMa)
+      for (int i = 1; i <= p; ++i)
+        for (int j = 1; j <= m; ++j)
+          data[(i - 1) * m + j - 1] -=
+              dotprd(s.maSeriesLength, s.arCrossCovariance.data() + (i - 1), p,
+                     block + (j - 1), m);
+    chlsolm(s.arPresampleCholesky, p, m, 0, data);
+    len += p * m;
+  }
+  if (slots > 0) scaleLags(s, slots, m, false);
+  if (s.fatal) return 0;
+  rowsOut = len / m;
+  return 0;
+}
+
+}  // namespace zov

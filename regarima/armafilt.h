@@ -1,0 +1,61 @@
+// The ARMA filter of the regARIMA model and its exact Gaussian likelihood.
+//
+// X12armaf applies the differencing, AR and MA factors of the model tables
+// to a row-major block of m columns at once (the lags are scaled by m for
+// the duration of the filtering).  With the exact likelihood it also treats
+// the pre-sample values exactly: the MA part by the pre-sample innovations
+// of the inverse-MA weights (after Box, Jenkins and Reinsel's exact
+// likelihood for MA processes), the AR part by the conditional distribution
+// of the first p differenced values given the rest, so that the sum of
+// squares of the rows returned, together with maLogDet, is the exact
+// likelihood criterion z' G^-1 z, ln det G.
+#pragma once
+
+#include <cstdint>
+
+#include "zov/procstate.h"
+
+namespace zov {
+
+// Filter failure codes (estimationError of a GLS pass).
+inline constexpr int kFilterMaNotPositive = 11;
+inline constexpr int kFilterArNotStationary = 12;
+inline constexpr int kFilterArNotPositive = 13;
+inline constexpr int kFilterFactorFailed = 16;
+
+// Filters data (n rows of m values, room for n + max(p, q) rows) in place.
+// setup nonzero: compute the exact-likelihood terms of the current
+// coefficients first; checkStationarity nonzero: test the factors first.
+// rowsOut: the residual rows at the start of data; error 0, 11, 12, 13 or
+// 16.  After a failed work allocation (1016, fatal flag) rowsOut is 0.
+int X12armaf(x12MainStructure& state, int n, int m, int setup,
+             int checkStationarity, double* data, int& rowsOut, int capacity,
+             int& error);
+
+// The MA factors applied to data (len values, rows of m) in place; with the
+// exact MA likelihood q rows of pre-sample innovations are put first and len
+// grows by q m.
+void mafilt(x12MainStructure& state, int m, double* data, int& len,
+            int capacity);
+
+// 1 when some factor first .. last has a root on or inside the unit circle
+// (step-down recursion on its polynomial in B^s); estErrorFactor names the
+// last such factor.  Factors whose slots are all fixed are not tested.
+int statchk(x12MainStructure& state, int first, int last);
+
+// The MA pre-sample matrix of N residual positions into
+// maPresampleCholesky (factored) and maLogDet; info > 0 when it is not
+// positive definite (or q exceeds 36).
+int maicov(x12MainStructure& state, int N, int& info);
+
+// Autocovariance steps of an ARMA process phi(B) w = theta(B) a (Tunnicliffe
+// Wilson's algorithm): maacv the MA sums c[i] = sum theta[k] theta[k + i];
+// acvsolv the reflection coefficients and the solve; psdiv the extension by
+// the AR recursion.  phi and theta hold the operator coefficients from
+// index 0 (phi[0] = theta[0] = 1).
+void maacv(const double* theta, int q, double* c);
+void acvsolv(const double* phi, double* refl, double* scale, int M, int p,
+             int q, double* x, int& error);
+void psdiv(const double* phi, int p, int M, int N, double* x);
+
+}  // namespace zov

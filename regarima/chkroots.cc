@@ -1,0 +1,142 @@
+#include "regarima/chkroots.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "numeric/power.h"
+#include "regarima/engine_helpers.h"
+#include "regarima/lagroots.h"
+#include "regarima/report_placeholders.h"
+#include "zov/bind/supervisor.h"
+#include "zov/codes.h"
+
+namespace zov {
+namespace {
+
+constexpr int kMaxFactorDegree = 36;
+
+struct factorRoots {
+  double re[kMaxFactorDegree] = {}, im[kMaxFactorDegree] = {};
+  double mod[kMaxFactorDegree] = {}, freq[kMaxFactorDegree] = {};
+  int degree = 0;
+  std::int32_t allOutside = 0;
+};
+
+// The roots of factor f as a polynomial in z = B^s: -1 + sum c z^(lag/s).
+void solveFactor(x12MainStructure& s, int f, factorRoots& out) {
+  const int a = s.factorPointers[f - 1], b = s.factorPointers[f] - 1;
+  const int period = std::max(1, static_cast<int>(s.factorPeriods[f]));
+  double poly[kMaxFactorDegree + 1] = {};
+  int degree = b >= a ? s.arimaLags[b] / period : 0;
+  degree = std::min(degree, kMaxFactorDegree);
+  poly[0] = -1;
+  for (int k = a; k <= b; ++k) {
+    const int j = s.arimaLags[k] / period;
+    if (j <= kMaxFactorDegree) poly[j] = s.arimaCoefficients[k];
+  }
+  out = factorRoots{};
+  out.degree = degree;
+  lagroots(s, poly, out.degree, out.allOutside, out.re, out.im, out.mod,
+           out.freq);
+}
+
+bool anyFree(const x12MainStructure& s, int f) {
+  for (int k = s.factorPointers[f - 1]; k < s.factorPointers[f]; ++k)
+    if (!s.arimaFixed[k]) return true;
+  return false;
+}
+
+// The factor's label text (at most 60 characters, NUL-ended).
+void factorLabel(x12MainStructure& s, int f, char (&label)[61]) {
+  int length = 60;
+  x12gtstr(s, 1, s.factorCodes, 9, s.factorCodePointers[f - 1], label, length);
+  label[std::clamp(length, 0, 60)] = '\0';
+}
+
+void showRoots(x12MainStructure& s, int f, const factorRoots& r) {
+  rootsTable(s, f, r.re, r.im, r.mod, r.freq, r.degree);
+}
+
+}  // namespace
+
+int chkroots(x12MainStructure& s, double* params, int& quiet) {
+  const int* G = s.factorGroups;
+  int position[134] = {};
+  s.armaParamCount = 0;
+  for (int f = G[0]; f <= G[3] - 1; ++f)
+    for (int k = s.factorPointers[f - 1]; k < s.factorPointers[f]; ++k) {
+      if (s.arimaFixed[k]) continue;
+      params[s.armaParamCount++] = s.arimaCoefficients[k];
+      if (!s.firstRootCheck) position[k] = s.armaParamCount;
+    }
+  hostSession* session = currentSession();
+  bool failed = false;
+  char label[61] = {};
+  factorRoots roots;
+  for (int f = G[2]; f <= G[3] - 1; ++f) {
+    solveFactor(s, f, roots);
+    bool reported = false;
+    if (!roots.allOutside) {
+      factorLabel(s, f, label);
+      if (s.fatal) return 0;
+      if (!quiet) xmsput(session, kCatX12, 810, {label});
+      failed = reported = true;
+    }
+    bool unit = false, near = false;
+    for (int i = 0; i < roots.degree; ++i) {
+      if (s.firstRootCheck)
+        unit = unit || dbleq(roots.mod[i], 1.0);
+      else
+        near = near || roots.mod[i] <= 1.06;
+    }
+    const bool free = anyFree(s, f);
+    if (unit && free) {
+      factorLabel(s, f, label);
+      if (s.fatal) return 0;
+      if (!quiet) xmsput(session, kCatX12, 811, {label});
+      failed = reported = true;
+    }
+    if (near && free) {
+      for (int k = s.factorPointers[f - 1]; k < s.factorPointers[f]; ++k) {
+        if (s.arimaFixed[k]) continue;
+        s.arimaCoefficients[k] *= powovf(0.9, s.arimaLags[k]);
+        if (position[k] > 0) params[position[k] - 1] = s.arimaCoefficients[k];
+      }
+    }
+    if (reported) {
+      if (s.unitRootTest != nullptr || s.autoModel != nullptr)
+        xmsput(session, kCatX12, 807, {s.seriesName});
+      else
+        showRoots(s, f, roots);
+    }
+  }
+  for (int f = G[1]; f <= G[2] - 1; ++f) {
+    solveFactor(s, f, roots);
+    bool unit = false;
+    for (int i = 0; i < roots.degree; ++i)
+      unit = unit || dbleq(roots.mod[i], 1.0);
+    if (roots.allOutside && !unit) continue;
+    factorLabel(s, f, label);
+    if (s.fatal) return 0;
+    if (s.exactAr) {
+      if (!quiet) xmsput(session, kCatX12, 814, {label});
+      failed = true;
+    } else if (!quiet) {
+      xmsput(session, kCatX12, 815, {label});
+    }
+    if (s.autoModel != nullptr)
+      xmsput(session, kCatX12, 807, {s.seriesName});
+    else
+      showRoots(s, f, roots);
+  }
+  s.firstRootCheck = 0;
+  if (failed) {
+    if (quiet)
+      quiet = 0;
+    else
+      setfatal(s);
+  }
+  return 0;
+}
+
+}  // namespace zov

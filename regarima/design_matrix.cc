@@ -1,0 +1,282 @@
+#include "regarima/design_matrix.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+
+#include "numeric/missing.h"
+#include "numeric/series.h"
+#include "numeric/vector.h"
+#include "regarima/calendar_columns.h"
+#include "regarima/engine_helpers.h"
+#include "regarima/indexed_list.h"
+#include "regarima/labels.h"
+#include "regarima/lag_poly.h"
+#include "regarima/regression_list.h"
+#include "regarima/spans.h"
+#include "zov/bind/logprint.h"
+#include "zov/bind/session.h"
+#include "zov/bind/supervisor.h"
+#include "zov/codes.h"
+#include "zov/host_context.h"
+
+namespace zov {
+namespace {
+
+// The base type of a change-of-regime variant, 0 for other types.
+int regimeBase(int t) {
+  static constexpr int before[] = {19, 20, 21, 22, 23, 24, 25, 26, 42, 47};
+  static constexpr int starting[] = {30, 31, 32, 33, 34, 35, 36, 37, 43, 48};
+  static constexpr int base[] = {2, 3, 4, 5, 6, 7, 8, 9, 41, 46};
+  for (int i = 0; i < 10; ++i)
+    if (t == before[i] || t == starting[i]) return base[i];
+  return 0;
+}
+
+// The procedure has no routine that splits a regressor at a regime date:
+// 637/5 for CTODAT and GTRGPT, return code 9999; the columns are then built
+// over the whole span.
+void regimeNotContained(x12MainStructure& state) {
+  for (const char* routine : {"CTODAT", "GTRGPT"}) {
+    char text[81];
+    labelText(text, sizeof text, 5, {routine, "REGVAR"});
+    xlogprt("%s", text);
+    xrcset(kRcInternal, kRcKindInternal);
+  }
+  (void)state;
+}
+
+// The user-defined columns of group first..last; false after a failure.
+bool userColumns(x12MainStructure& state, const double* values,
+                 seriesDate userStart, int userRows, seriesDate start, int rows,
+                 int first, int last, int g) {
+  const int s = state.seasonalPeriod;
+  seriesDate U = userStart;
+  int L = userRows;
+  if (state.dataRegressorCount > 0) {
+    if (state.backcastRoom > 0) {
+      U = dtadd(userStart, s, static_cast<int>(state.backcastRoom));
+      L = userRows - static_cast<int>(state.backcastRoom);
+    }
+  }
+  if (!dtinspn(U, L, state.seriesStart, state.modelSpanLength, s)) {
+    spnchk(state, 2133, U, L, 2134, state.seriesStart, state.modelSpanLength,
+           s);
+    return false;
+  }
+  if (!dtinspn(U, L, start, rows, s)) {
+    spnchk(state, 2133, U, L, 2135, start, rows, s);
+    return false;
+  }
+  const int offset = dtdiff(start, U, s);
+  std::int32_t k = 0;
+  itmlen(state, g, state.groupPointers, state.groupCount, k);
+  if (state.fatal || values == nullptr) return false;
+  for (int j = 1; j <= k; ++j) {
+    const int d = first + j - 1;
+    auto value = [&](int r) {
+      return values[static_cast<std::ptrdiff_t>(offset + r - 1) * k + j - 1];
+    };
+    int i = 0, h = 0;
+    for (int r = 1; r <= rows; ++r) {
+      if (isMissing(value(r))) continue;
+      if (i == 0) i = r;
+      h = r;
+    }
+    bool gap = i == 0;
+    for (int r = i; r <= h && !gap; ++r) gap = isMissing(value(r));
+    if (gap) {
+      xmsput(currentSession(), kCatX12, 93);
+      return false;
+    }
+    if (i > 1 || h < rows) {
+      char label[33];
+      const int n = rgrname(state, d, label, sizeof label);
+      for (int c = 0; c < n; ++c)
+        label[c] = static_cast<char>(
+            std::toupper(static_cast<unsigned char>(label[c])));
+      spnchkn(state, 2139, dtadd(start, s, i - 1), h - i + 1, 2143, start, rows,
+              s, label, static_cast<std::int16_t>(n));
+      return false;
+    }
+    const int R = state.designRowLength;
+    for (int r = 1; r <= rows; ++r)
+      state.designMatrix[static_cast<std::ptrdiff_t>(r - 1) * R + d - 1] =
+          value(r);
+  }
+  (void)last;
+  return true;
+}
+
+}  // namespace
+
+int REGVAR(x12MainStructure& state, const double* y, int n, int a, int b,
+           int nb, const double* userValues, seriesDate userStart, int userRows,
+           int, int, std::int32_t& rows, seriesDate& start,
+           std::int32_t& dataIndex, int centre, int storedMeans) {
+  const int W = state.workArrayLength;
+  const int s = state.seasonalPeriod;
+  // 1. The two work arrays of the call.
+  auto* work = static_cast<double*>(opsalloc(
+      state.scratchPool, static_cast<std::size_t>(W) * sizeof(double)));
+  auto* mask = static_cast<std::int32_t*>(opsalloc(
+      state.scratchPool, static_cast<std::size_t>(W) * sizeof(std::int32_t)));
+  auto release = [&] {
+    if (work != nullptr) xmpfree(state.scratchPool, work, 0, 4);
+    if (mask != nullptr) xmpfree(state.scratchPool, mask, 0, 4);
+  };
+  if (const int pending = xcdpend();
+      pending != 0 || work == nullptr || mask == nullptr) {
+    if (pending != 0) xcdmsg(pending);
+    xrcset(kRcNoMemory, kRcKindInternal);
+    release();
+    return 0;
+  }
+  // 2-3. Layout.
+  start = dtadd(state.seriesStart, s, -nb);
+  rows = nb + std::max(b - a, 0) + state.modelSpanLength;
+  const int R0 = state.designRowLength;
+  if (static_cast<long long>(rows) * R0 > kMaxDesignCells) {
+    const msgArgs args = {rows, R0, 81 * W};
+    xmsput2(currentSession(), kCatX12, 770, args);
+    xmsput(currentSession(), kCatX12, 770, args);
+    setfatal(state);
+    release();
+    return 0;
+  }
+  // 4. The series in the last column.
+  dataIndex = nb * R0 + 1;
+  double* X = state.designMatrix;
+  for (int i = 0; i < n; ++i)
+    X[static_cast<std::ptrdiff_t>(nb + i) * R0 + R0 - 1] = y[i];
+
+  // 5. The groups, each by the type of its first regressor.
+  for (int g = 1; g <= state.groupCount;) {
+    const int groupsBefore = state.groupCount;
+    const int R = state.designRowLength;
+    std::fill(mask, mask + W, 1);
+    const int first = state.groupPointers[g - 1];
+    int last = state.groupPointers[g] - 1;
+    int t = state.regressorTypes[first];
+    if (t > 100) t -= 100;
+    if (const int base = regimeBase(t); base != 0) {
+      regimeNotContained(state);
+      t = base;
+    }
+    const std::int32_t param =
+        state.regressorParameters[state.regressorPointers[first - 1]];
+    switch (t) {
+      case 1: {
+        std::fill(work, work + rows, 1.0);
+        polydiv(rows, state.arimaCoefficients, state.arimaLags,
+                state.factorPointers, state.factorGroups[0],
+                state.factorGroups[1] - 1, rows, work);
+        for (int r = 1; r <= rows; ++r)
+          X[static_cast<std::ptrdiff_t>(r - 1) * R + first - 1] = work[r - 1];
+        break;
+      }
+      case 2:
+        seasreg(state, start, rows, R, first, last, X, mask);
+        break;
+      case 3:
+        trigreg(state, start, s, rows, R, first, last, X, mask);
+        break;
+      case 4:
+      case 41:
+        tdreg(state, start, s, rows, R, first, last, 0, X, mask, t == 41);
+        break;
+      case 8:
+      case 46:
+        tdreg(state, start, s, rows, R, first, last, param, X, mask, t == 46);
+        break;
+      case 5:
+      case 6:
+        lomreg(start, s, rows, R, first, 1, 0, 0, X, mask);
+        break;
+      case 7:
+        lomreg(start, s, rows, R, first, 0, 0, 0, X, mask);
+        break;
+      case 9:
+        lomreg(start, s, rows, R, first, 1, 1, 0, X, mask);
+        break;
+      case 10:
+      case 27:
+      case 29:
+      case 11:
+      case 12:
+        for (int c = first; c <= last; ++c) {
+          const int w =
+              state.regressorParameters[state.regressorPointers[c - 1]];
+          if (t == 11) {
+            labreg(start, rows, R, c, w, X, centre);
+          } else if (t == 12) {
+            thkreg(start, rows, R, c, w, X, centre);
+          } else {
+            double means[13];
+            eastmean(state, start, rows, s, w, storedMeans, means, t == 27);
+            if (state.fatal) break;
+            easreg(start, rows, R, s, c, w, state.easterWindowMode, X, centre,
+                   means, t == 27);
+          }
+        }
+        break;
+      case 13:
+      case 14:
+      case 15:
+      case 16:
+      case 17:
+      case 28:
+      case 39:
+      case 40:
+      case 44:
+      case 45:
+      case 54:
+      case 55:
+        otlcols(state, start, rows, nb, first, last);
+        break;
+      case 18:
+      case 38:
+      case 49:
+      case 50:
+      case 51:
+      case 52:
+      case 53:
+      case 56:
+        if (!userColumns(state, userValues, userStart, userRows, start, rows,
+                         first, last, g)) {
+          xmsput(currentSession(), kCatX12, 56, {state.seriesName});
+          state.seriesFailed = 1;
+          setfatal(state);
+        }
+        break;
+      default:
+        break;  // the group's columns keep their contents
+    }
+    if (state.fatal) {
+      release();
+      return 0;
+    }
+    // A group deleted by its builder: the next one has moved into place g.
+    if (state.groupCount >= groupsBefore) ++g;
+  }
+  release();
+  return 0;
+}
+
+int addreff(x12MainStructure& state, const double* X, int n, int count,
+            int rowLength, int first, int last, double sign,
+            const double* coefficients, double* out) {
+  const bool empty = count == 0 || last + 1 == first;
+  if (!empty && (first <= 0 || last > count || last < first)) {
+    xmsput(currentSession(), kCatX12, 110, {first, last, count});
+    return setfatal(state);
+  }
+  strdcpy(n, X + rowLength - 1, rowLength, out, 1);
+  if (empty) return 0;
+  const double sgn = sign >= 0 ? 1.0 : -1.0;  // NaN compares false: negative
+  for (int i = first; i <= last; ++i)
+    addscl(n, sgn * coefficients[i], X + i - 1, rowLength, out, 1);
+  return 0;
+}
+
+}  // namespace zov

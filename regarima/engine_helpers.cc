@@ -1,0 +1,109 @@
+#include "regarima/engine_helpers.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "zov/bind/supervisor.h"
+#include "zov/codes.h"
+
+namespace zov {
+
+int setfatal(x12MainStructure& state) {
+  state.fatal = 1;
+  return 0;
+}
+
+int x12gtstr(x12MainStructure& state, int base, const std::int32_t* codes,
+             int count, int index, char* buffer, int& length) {
+  if (index < 1 || index > count) {
+    xmsput(currentSession(), kCatX12, 803, {"x12gtstr"});
+    return setfatal(state);
+  }
+  std::fill(buffer, buffer + std::max(length, 0), ' ');
+  char text[256];
+  const int got = xmsfmt(currentSession(), text, sizeof text, kCatX12,
+                         base + codes[index] - 1);
+  // A failed format (negative length) copies nothing.
+  const int n = std::clamp(got, 0, static_cast<int>(sizeof text));
+  length = std::min(length, n);
+  std::copy(text, text + length, buffer);
+  return 0;
+}
+
+int iarrop(int op, std::int32_t c, const std::int32_t* x, int n, int,
+           std::int32_t* y) {
+  if (op < 1 || op > 4) return 0;
+  for (int i = 0; i < n; ++i) {
+    switch (op) {
+      case 1:
+        y[i] = c + x[i];
+        break;
+      case 2:
+        y[i] = x[i] - c;
+        break;
+      case 3:
+        y[i] = c * x[i];
+        break;
+      default:
+        y[i] = x[i] / c;
+        break;  // C++ division truncates toward 0
+    }
+  }
+  return 0;
+}
+
+int imaxabs(const std::int32_t* x, int n, int& index, std::int32_t& value) {
+  index = 0;
+  if (n <= 0) return 0;
+  index = 1;
+  value = std::abs(x[0]);
+  for (int i = 1; i < n; ++i) {
+    if (std::abs(x[i]) > value) {
+      value = std::abs(x[i]);
+      index = i + 1;
+    }
+  }
+  return 0;
+}
+
+int lagdeg(const std::int32_t* lags, const std::int32_t* P, int first, int last,
+           std::int32_t& degree) {
+  degree = 0;
+  for (int f = first; f <= last; ++f) degree += lags[P[f] - 1];
+  return 0;
+}
+
+int dmaxabs(const double* x, int n, double& value) {
+  double m = 0;
+  for (int i = 0; i < n; ++i) m = std::max(m, std::fabs(x[i]));
+  value = m;
+  return 0;
+}
+
+int dminabs(const double* x, int n, double& value) {
+  if (n <= 0) {
+    value = 0;
+    return 0;
+  }
+  double m = std::fabs(x[0]);
+  for (int i = 1; i < n; ++i) m = std::min(m, std::fabs(x[i]));
+  value = m;
+  return 0;
+}
+
+int revrows(const double* src, int nrows, int ncols, double* dst) {
+  // Rows i and nrows + 1 - i (1-based) are exchanged through a temporary, so
+  // dst may be src; the middle row of an odd count is copied to itself.
+  for (int i = 0; i < (nrows + 1) / 2; ++i) {
+    const int k = nrows - 1 - i;
+    for (int j = 0; j < ncols; ++j) {
+      const double t = src[i * ncols + j];
+      dst[i * ncols + j] = src[k * ncols + j];
+      dst[k * ncols + j] = t;
+    }
+  }
+  return 0;
+}
+
+}  // namespace zov

@@ -1,0 +1,51 @@
+// Small routines shared by the model set-up, the estimation and the
+// forecasts: the series' fatal-error flag, label texts of catalogue 637 by
+// code, an element-wise integer operation, extreme absolute values, the
+// degree of a product of lag-polynomial factors and the reversal of the rows
+// of a matrix.
+//
+// Indexing: `codes` of x12gtstr and the slot arrays of lagdeg are indexed
+// from 1 (element 0 unused), as the state's slot arrays are; the plain
+// vectors of iarrop, imaxabs, dmaxabs, dminabs and revrows start at element
+// 0, and positions returned (imaxabs) count from 1.
+#pragma once
+
+#include <cstdint>
+
+#include "zov/procstate.h"
+
+namespace zov {
+
+// fatalFlag := 1.  Returns 0.
+int setfatal(x12MainStructure& state);
+
+// The text of message 637/(base + codes[index] - 1) without arguments, in
+// `buffer` (length characters, blank padded); length := the characters
+// copied.  An index outside 1..count gives 637/803 "x12gtstr" and the fatal
+// flag, leaving buffer and length alone.
+int x12gtstr(x12MainStructure& state, int base, const std::int32_t* codes,
+             int count, int index, char* buffer, int& length);
+
+// y(i) := c + x(i) (op 1), x(i) - c (2), c x(i) (3), x(i) / c (4,
+// truncating); another op leaves y alone.  w is not read; y may be x.
+int iarrop(int op, std::int32_t c, const std::int32_t* x, int n, int w,
+           std::int32_t* y);
+
+// index := the first position (from 1) of the largest |x(i)|, value := it;
+// index := 0 when n <= 0 (value untouched).
+int imaxabs(const std::int32_t* x, int n, int& index, std::int32_t& value);
+
+// degree := the sum over factors first..last of the lag of each factor's
+// last slot; 0 when last < first.
+int lagdeg(const std::int32_t* lags, const std::int32_t* P, int first, int last,
+           std::int32_t& degree);
+
+// Largest and smallest |x(i)| over n doubles; 0 when n <= 0.
+int dmaxabs(const double* x, int n, double& value);
+int dminabs(const double* x, int n, double& value);
+
+// Row i of dst := row nrows + 1 - i of src (rows of ncols doubles); dst may
+// be src.
+int revrows(const double* src, int nrows, int ncols, double* dst);
+
+}  // namespace zov

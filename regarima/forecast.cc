@@ -1,0 +1,185 @@
+#include "regarima/forecast.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "numeric/packed.h"
+#include "numeric/power.h"
+#include "numeric/vector.h"
+#include "regarima/arima_model.h"
+#include "regarima/armafilt.h"
+#include "regarima/design_matrix.h"
+#include "regarima/engine_work.h"
+#include "regarima/lag_poly.h"
+#include "regarima/lagfilter.h"
+#include "regarima/report_placeholders.h"
+#include "zov/bind/supervisor.h"
+#include "zov/codes.h"
+
+namespace zov {
+namespace {
+
+constexpr int kPsiCapacity = 300;
+constexpr int kLagListCapacity = 180;
+
+// A sparse operator 1 - sum c B^lag with its terms from element 0.
+struct sparseOperator {
+  double c[kLagListCapacity] = {};
+  std::int32_t lag[kLagListCapacity] = {};
+  std::int32_t n = 0;
+};
+
+// The product of the factors first .. last of the model tables.
+void productOf(const x12MainStructure& s, int first, int last,
+               sparseOperator& out) {
+  out.n = 0;
+  for (int f = first; f <= last; ++f) {
+    const int a = s.factorPointers[f - 1];
+    const int count = s.factorPointers[f] - a;
+    sparseOperator next;
+    lagprod(out.c, out.lag, out.n, s.arimaCoefficients + a, s.arimaLags + a,
+            count, kLagListCapacity, next.c, next.lag, next.n);
+    out = next;
+  }
+}
+
+}  // namespace
+
+void lmresid(x12MainStructure& s, int m, int n, double* x, double* fvec,
+             int& soft, int& iflag, int check) {
+  armaput(s, x);
+  const int N = s.modelSpanLength;
+  std::copy(s.adjustedSeries.begin(), s.adjustedSeries.begin() + N, fvec);
+  int rows = 0, error = 0;
+  X12armaf(s, N, 1, 1, check, fvec, rows, s.workArrayLength + 72, error);
+  if (s.fatal) {
+    iflag = -1;
+    return;
+  }
+  if (error == 0) {
+    if (s.exactMaOption)
+      sclvec(expovf(0.5 * s.maLogDet / s.effectiveObs), rows, fvec);
+    return;
+  }
+  switch (error) {
+    case kFilterFactorFailed:
+      s.filterFailFlags[0] = 1;
+      break;
+    case kFilterMaNotPositive:
+      s.filterFailFlags[1] = 1;
+      break;
+    case kFilterArNotStationary:
+      s.filterFailFlags[2] = 1;
+      break;
+    case kFilterArNotPositive:
+      s.filterFailFlags[3] = 1;
+      break;
+    default:
+      break;
+  }
+  if (s.errPrintFlag && check && soft == 0)
+    prtiter(s, fvec, m, x, n, " ", -32767, error);
+  filldbl(s.penaltyResidual, m, fvec);
+  iflag = 0;
+}
+
+int rgfcst(x12MainStructure& s, int n, int nf, double* forecasts,
+           double* standardErrors, double* parameterVariance, int withFitted) {
+  const int h = s.designRowLength;
+  // The lead comes from the user: refuse what the arrays cannot hold.
+  if (nf < 0 || nf > kPsiCapacity || n < 1 ||
+      (s.workArrayLength > 0 && n + nf > s.workArrayLength) ||
+      s.designMatrix == nullptr) {
+    xmsput(currentSession(), kCatX12, 792, {nf, n, kPsiCapacity});
+    s.fatal = 1;
+    return 0;
+  }
+  const int* G = s.factorGroups;
+  const int d = s.diffDegree, p = s.arDegree, q = s.maDegree;
+  engineWork<double> rWork(s, static_cast<std::size_t>(n + 36) * h);
+  if (rWork.failed()) return 0;
+  engineWork<double> qWork(s, static_cast<std::size_t>(n + nf) * h);
+  if (qWork.failed()) return 0;
+  double* R = rWork.get();
+  double* Q = qWork.get();
+  std::copy(s.designMatrix, s.designMatrix + static_cast<long>(n) * h, R);
+  int S = 0, error = 0;
+  X12armaf(s, n, h, 0, 0, R, S, (n + 36) * h, error);
+  if (s.fatal) return 0;
+
+  sparseOperator ar, ma;
+  productOf(s, G[0], G[2] - 1, ar);
+  productOf(s, G[2], G[3] - 1, ma);
+  double psi[kPsiCapacity] = {};
+  psi[0] = 1;
+  for (int k = 0; k < ma.n; ++k)
+    if (ma.lag[k] < kPsiCapacity) psi[ma.lag[k]] = -ma.c[k];
+  {
+    // The AR list as one factor with slots 1 .. ar.n.
+    double c1[kLagListCapacity + 1];
+    std::int32_t l1[kLagListCapacity + 1];
+    for (int k = 0; k < ar.n; ++k) {
+      c1[k + 1] = ar.c[k];
+      l1[k + 1] = ar.lag[k];
+    }
+    const std::int32_t ptr[2] = {1, ar.n + 1};
+    const int start = std::min(q + 1, kPsiCapacity);
+    polydiv(start, c1, l1, ptr, 1, 1, std::max(nf, start), psi);
+  }
+  for (int k = 0; k < ar.n; ++k) ar.lag[k] *= h;
+  for (int k = 0; k < ma.n; ++k) ma.lag[k] *= h;
+  const long g = static_cast<long>(h) * (d + p);
+  const long hn = static_cast<long>(h) * n, hS = static_cast<long>(h) * S;
+
+  // Q: rows 1 .. n + nf (withFitted) or n - d - p + 1 .. n + nf.
+  const int firstRow = withFitted ? 1 : n - d - p + 1;
+  const int qRows = n + nf - firstRow + 1;
+  std::copy(s.designMatrix + static_cast<long>(firstRow - 1) * h,
+            s.designMatrix + static_cast<long>(n + nf) * h, Q);
+  for (int r = d + p + 1; r <= qRows; ++r) Q[static_cast<long>(r) * h - 1] = 0;
+  auto Qv = [Q](long y) -> double& { return Q[y - 1]; };
+  const long T = withFitted ? static_cast<long>(h) * (n + nf) - g
+                            : static_cast<long>(h) * nf;
+  for (long t = 1; t <= T; ++t) {
+    double sum = 0;
+    for (int k = 0; k < ar.n; ++k) {
+      const long y = t + g - ar.lag[k];
+      const double v = withFitted && y <= hn ? s.designMatrix[y - 1] : Qv(y);
+      sum += ar.c[k] * v;
+    }
+    const long o = withFitted ? t + g - hn + hS : t + hS;
+    for (int k = 0; k < ma.n; ++k) {
+      const long y = o - ma.lag[k];
+      if (y > 0 && y <= hS) sum -= ma.c[k] * R[y - 1];
+    }
+    Qv(t) = sum - Qv(t + g);
+    if (g > 0) Qv(t + g) = sum;
+  }
+  const int r = withFitted ? n + nf - d - p : nf;
+  addreff(s, Q, r, s.regressorCount, h, 1, s.regressorCount, -1.0,
+          s.regressorCoefficients, forecasts);
+  if (s.fatal) return 0;
+
+  int k = s.regressorCount;
+  if (s.regressorFixedSummary >= 2)
+    for (int j = 1; j <= s.regressorCount; ++j) k -= s.regressorFixed[j] != 0;
+  const int c = r - nf;
+  double P = 0;
+  for (int i = 1; i <= r; ++i) {
+    double v = 0;
+    if (k >= 1) {
+      double* row = Q + static_cast<long>(i - 1) * h;
+      chlsol(s.crossProductFactor, k, row, 1);
+      v = sumsq(row, k);
+    }
+    parameterVariance[i - 1] = v * s.innovationVariance;
+    if (i <= c + 1) P = 0;
+    const double w = i <= c ? psi[0] : psi[i - c - 1];
+    P += w * w;
+    standardErrors[i - 1] = std::sqrt(s.innovationVariance * (v + P));
+  }
+  return 0;
+}
+
+}  // namespace zov

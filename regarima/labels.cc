@@ -1,0 +1,196 @@
+#include "regarima/labels.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "numeric/missing.h"
+#include "numeric/series.h"
+#include "regarima/engine_helpers.h"
+#include "zov/bind/logprint.h"
+#include "zov/codes.h"
+#include "zov/host_context.h"
+
+namespace zov {
+namespace {
+
+// The date label of observation p (counted from seriesStart).
+void obsDate(const x12MainStructure& state, int p, char (&date)[8]) {
+  datlbl(dtadd(state.seriesStart, state.seasonalPeriod, p - 1),
+         state.seasonalPeriod, date);
+}
+
+int copyName(const x12MainStructure::userVarEntry& e, char* buffer, int size) {
+  if (size <= 0) return 0;
+  const int n = std::clamp<int>(e.name != nullptr ? e.length : 0, 0, size - 1);
+  std::fill(buffer, buffer + size - 1, ' ');
+  if (n > 0) std::memcpy(buffer, e.name, static_cast<std::size_t>(n));
+  buffer[n] = '\0';
+  return n;
+}
+
+const x12MainStructure::userVarEntry& userEntry(const x12MainStructure& state,
+                                                int L) {
+  static const x12MainStructure::userVarEntry none;
+  if (L < 1 || L > 52) return none;
+  return state.storedRegGiven ? state.storedUserVarTable[L]
+                              : state.userVarTable[L];
+}
+
+// The label of a regressor given by type, label code and parameter, for the
+// types whose label carries its parameter; -1 for the others.
+int parameterLabel(x12MainStructure& state, int type, std::int32_t L,
+                   std::int32_t p, char* buffer, int size) {
+  switch (type) {
+    case 16:
+    case 17:
+    case 28:
+    case 40: {
+      char date[8];
+      obsDate(state, p, date);
+      return labelText(buffer, size, L, {date});
+    }
+    case 8:
+    case 10:
+    case 11:
+    case 12:
+    case 27:
+    case 29:
+    case 46:
+      return labelText(buffer, size, L, {p});
+    case 3:
+      return labelText(buffer, size, L, {p, state.seasonalPeriod});
+    case 18:
+      return copyName(userEntry(state, L), buffer, size);
+    default:
+      return -1;
+  }
+}
+
+std::int32_t modelCode(std::int32_t L) {
+  return L >= 300 && L <= 355 ? L + 100 : L;
+}
+
+}  // namespace
+
+int labelText(char* buffer, int size, int number, msgArgs args) {
+  if (size <= 0) return 0;
+  const int n =
+      xmsfmt(currentSession(), buffer, size - 1, kCatX12, number, args);
+  const int length = std::clamp(n, 0, size - 1);
+  buffer[length] = '\0';
+  return length;
+}
+
+int rgrname(x12MainStructure& state, int i, char* buffer, int size) {
+  if (i < 1 || i > state.regressorListCount || size <= 0) return 0;
+  const int slot = state.regressorPointers[i - 1];
+  const std::int32_t L = state.regressorLabelCodes[slot];
+  const int n = parameterLabel(state, state.regressorTypes[i], L,
+                               state.regressorParameters[slot], buffer, size);
+  if (n >= 0) return n;
+  int length = size - 1;
+  x12gtstr(state, 1, state.regressorLabelCodes, state.regressorListCount, slot,
+           buffer, length);
+  if (state.fatal) return 0;
+  buffer[length] = '\0';
+  return length;
+}
+
+int rgrnamt(x12MainStructure& state, int type, std::int32_t labelCode,
+            std::int32_t parameter, char* buffer, int size) {
+  if (size <= 0) return 0;
+  const int n = parameterLabel(state, type, labelCode, parameter, buffer, size);
+  if (n >= 0) return n;
+  std::fill(buffer, buffer + size - 1, ' ');
+  buffer[size - 1] = '\0';
+  return 0;
+}
+
+int grpname(x12MainStructure& state, int g, char* buffer, int size) {
+  if (g < 1 || g > state.groupCount || size <= 0) return 0;
+  const int first = state.groupPointers[g - 1];
+  const std::int32_t G = state.groupCodes[state.groupCodePointers[g - 1]];
+  if (state.regressorTypes[first] == 8)
+    return labelText(
+        buffer, size, G,
+        {state.regressorParameters[state.regressorPointers[first - 1]]});
+  int length = size - 1;
+  x12gtstr(state, 1, state.groupCodes, state.groupCount, g, buffer, length);
+  if (state.fatal) return 0;
+  buffer[length] = '\0';
+  return length;
+}
+
+int rgrmdl(x12MainStructure& state, int i, char* buffer, int size,
+           double& value) {
+  value = kMissing;
+  if (i < 1 || i > state.regressorListCount || size <= 0) return 0;
+  const int slot = state.regressorPointers[i - 1];
+  const std::int32_t L = state.regressorLabelCodes[slot];
+  const std::int32_t p = state.regressorParameters[slot];
+  switch (state.regressorTypes[i]) {
+    case 16:
+    case 17:
+    case 28:
+    case 40:
+      // The dated names (AO, CBLS, TC, MV and a DATE text) need the event
+      // library's date formatter (evtmfmt), which is not built yet.
+      xlogprt("NOTE: %s is not built yet; this step runs without it.",
+              "The dated model-information names (evtmfmt)");
+      return 0;
+    case 3:
+    case 8:
+    case 10:
+    case 11:
+    case 12:
+    case 27:
+    case 29:
+    case 46:
+      value = p;
+      return labelText(buffer, size, modelCode(L));
+    case 2:
+      return labelText(buffer, size,
+                       L >= 526 && L <= 529 ? L + 21 : modelCode(L));
+    case 18:
+      return copyName(userEntry(state, modelCode(L)), buffer, size);
+    default:
+      return labelText(buffer, size, modelCode(L));
+  }
+}
+
+int grpmdl(x12MainStructure& state, int g, char* buffer, int size) {
+  if (g < 1 || g > state.groupCount) return 0;
+  return labelText(buffer, size,
+                   modelCode(state.groupCodes[state.groupCodePointers[g - 1]]));
+}
+
+int usrmdl(x12MainStructure& state, int k, char* buffer, int size) {
+  if (k < 1 || k > state.regressorListCount) return 0;
+  const int t = state.userRegressorTypes[k - 1];
+  int number = 417;
+  if (t == 1)
+    number = 400;
+  else if (t >= 4 && t <= 12)
+    number = t + 399;
+  else if (t == 13)
+    number = 312;
+  else if (t == 14)
+    number = 313;
+  else if (t == 15)
+    number = 314;
+  else if (t == 27)
+    number = 455;
+  else if (t == 29)
+    number = 448;
+  else if (t == 38)
+    number = 401;
+  else if (t == 39)
+    number = 338;
+  else if (t == 46)
+    number = 454;
+  else if (t == 49)
+    number = 426;
+  return labelText(buffer, size, number);
+}
+
+}  // namespace zov

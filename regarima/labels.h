@@ -1,0 +1,31 @@
+// Label texts of regressors and regression groups for messages and tables
+// (rgrname, rgrnamt, grpname) and their names in the model-information
+// output (rgrmdl, grpmdl, usrmdl).  A label code is a 637 message number;
+// for the model-information names the codes 300..355 are read as 400..455.
+//
+// Each builder writes at most size - 1 characters into the buffer, ends them
+// with a NUL and returns their number (0 when the item does not exist).
+#pragma once
+
+#include <cstdint>
+
+#include "zov/bind/supervisor.h"
+#include "zov/procstate.h"
+
+namespace zov {
+
+int rgrname(x12MainStructure& state, int i, char* buffer, int size);
+int rgrnamt(x12MainStructure& state, int type, std::int32_t labelCode,
+            std::int32_t parameter, char* buffer, int size);
+int grpname(x12MainStructure& state, int g, char* buffer, int size);
+// value := the parameter where the name does not hold it, else missing.
+int rgrmdl(x12MainStructure& state, int i, char* buffer, int size,
+           double& value);
+int grpmdl(x12MainStructure& state, int g, char* buffer, int size);
+int usrmdl(x12MainStructure& state, int k, char* buffer, int size);
+
+// Message `number` of catalogue 637 with its arguments into the buffer,
+// NUL-terminated; the length is clamped to 0..size-1.
+int labelText(char* buffer, int size, int number, msgArgs args = {});
+
+}  // namespace zov

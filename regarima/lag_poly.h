@@ -1,0 +1,49 @@
+// Lag polynomials of the ARIMA model tables and the ARMA parameter vector.
+//
+// The parameter vector of every estimation, printing and saving routine is
+// the list of the coefficients of the non-fixed slots, group by group
+// (differencing, AR, MA), factor by factor, slot by slot: the free AR
+// coefficients and then the free MA coefficients, in the sign convention of
+// the tables (1 - sum c B^lag).
+//
+// Indexing: the slot arrays (coefs, lags) are indexed from 1 as in the
+// state; the sequences v and params start at element 0 (element j of the
+// published recursions is v[j - 1]).
+#pragma once
+
+#include <cstdint>
+
+#include "zov/procstate.h"
+
+namespace zov {
+
+// The orders (as armaord) and dense copies of the ARMA coefficients: ar (5),
+// sar (61) from index 0; ma (5) and sma (61) with 1.0 at index 0 and the
+// seasonal MA terms at multiples of s; maPlain (10) and smaPlain (20) from
+// index 0.  Unused entries up to each capacity are 0.
+int armapoly(x12MainStructure& state, std::int32_t& p, std::int32_t& P,
+             std::int32_t& d, std::int32_t& D, std::int32_t& q, std::int32_t& Q,
+             std::int32_t& diffSpan, std::int32_t& arSpan, std::int32_t& maSpan,
+             std::int32_t& nAR, std::int32_t& nMA, std::int32_t& nARMA,
+             double* ar, double* sar, double* ma, double* sma, double* maPlain,
+             double* smaPlain);
+
+// Writes params (element 0 first) into the non-fixed slots in vector order.
+int armaput(x12MainStructure& state, const double* params);
+
+// Every non-fixed slot whose coefficient is not finite gets 0.1.
+int armadef(x12MainStructure& state);
+
+// Extends v from nStart to n values through the recursion of factors
+// first..last (divides by each 1 - sum c B^lag): with v holding an MA
+// polynomial and the factors the AR operator, v becomes the psi weights.
+int polydiv(int nStart, const double* coefs, const std::int32_t* lags,
+            const std::int32_t* factorPointers, int first, int last, int n,
+            double* v);
+
+// The same recursion backwards in time, in place over n values.
+int polymulf(int n, const double* coefs, const std::int32_t* lags,
+             const std::int32_t* factorPointers, int first, int last,
+             double* v);
+
+}  // namespace zov

@@ -1,0 +1,309 @@
+#include "regarima/lmfit.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "numeric/missing.h"
+#include "numeric/power.h"
+#include "numeric/vector.h"
+#include "regarima/qrpivot.h"
+#include "regarima/report_placeholders.h"
+#include "zov/bind/logprint.h"
+#include "zov/bind/supervisor.h"
+#include "zov/codes.h"
+
+namespace zov {
+namespace {
+
+bool isZero(double x) { return dbleq(x, 0.0); }
+
+// A guarded division: false when safediv gives a missing value.
+bool guardedDiv(double a, double b, double& out) {
+  out = safediv(a, b);
+  return !isMissing(out);
+}
+
+// 637/56 with the series name, the series abandoned.
+void reportStepFailure(x12MainStructure& state) {
+  char buffer[120];
+  int length = xmsfmt(currentSession(), buffer, sizeof buffer - 1, kCatX12, 56,
+                      {state.seriesName});
+  length = std::clamp(length, 0, static_cast<int>(sizeof buffer) - 1);
+  buffer[length] = '\0';
+  xlogprt("%s", buffer);
+  state.seriesFailed = 1;
+  state.fatal = 1;
+}
+
+}  // namespace
+
+void fdjac(x12MainStructure& state, lmResidualFn* fcn, int m, int n, double* x,
+           const double* fvec, int& soft, double* fjac, int ldfjac, int& iflag,
+           double epsfcn, double* wa, int check) {
+  const double eps = std::sqrt(std::max(epsfcn, machcon(1)));
+  for (int j = 0; j < n; ++j) {
+    const double temp = x[j];
+    double h = eps * std::fabs(temp);
+    if (isZero(h)) h = eps;
+    x[j] = temp + h;
+    fcn(state, m, n, x, wa, soft, iflag, check);
+    if (iflag < 0) return;
+    x[j] = temp;
+    double* col = fjac + static_cast<long>(j) * ldfjac;
+    for (int i = 0; i < m; ++i) col[i] = (wa[i] - fvec[i]) / h;
+  }
+}
+
+int lmparm(int n, double* r, int ldr, const std::int32_t* ipvt,
+           const double* diag, const double* qtb, double delta, double& par,
+           double* x, double* sdiag, double* wa1, double* wa2) {
+  auto R = [r, ldr](int i, int j) -> double& {
+    return r[static_cast<long>(j - 1) * ldr + i - 1];
+  };
+  const double dwarf = machcon(2);
+  // Gauss-Newton direction.
+  int nsing = n;
+  for (int j = 1; j <= n; ++j) {
+    wa1[j - 1] = qtb[j - 1];
+    if (isZero(R(j, j)) && nsing == n) nsing = j - 1;
+    if (nsing < n) wa1[j - 1] = 0;
+  }
+  for (int j = nsing; j >= 1; --j) {
+    if (!guardedDiv(wa1[j - 1], R(j, j), wa1[j - 1])) return 1;
+    const double temp = wa1[j - 1];
+    for (int i = 1; i < j; ++i) wa1[i - 1] -= R(i, j) * temp;
+  }
+  for (int j = 1; j <= n; ++j) x[ipvt[j - 1] - 1] = wa1[j - 1];
+
+  int iter = 0;
+  for (int j = 0; j < n; ++j) wa2[j] = diag[j] * x[j];
+  double dxnorm = eucnorm(n, wa2);
+  double fp = dxnorm - delta;
+  if (fp <= 0.1 * delta) {
+    par = 0;
+    return 0;
+  }
+  // Lower bound parl from the Newton step (full rank only).
+  double parl = 0;
+  if (nsing == n) {
+    for (int j = 1; j <= n; ++j) {
+      const int l = ipvt[j - 1];
+      double q;
+      if (!guardedDiv(wa2[l - 1], dxnorm, q)) return 1;
+      wa1[j - 1] = diag[l - 1] * q;
+    }
+    for (int j = 1; j <= n; ++j) {
+      double sum = 0;
+      for (int i = 1; i < j; ++i) sum += R(i, j) * wa1[i - 1];
+      if (!guardedDiv(wa1[j - 1] - sum, R(j, j), wa1[j - 1])) return 1;
+    }
+    const double temp = eucnorm(n, wa1);
+    double q;
+    if (!guardedDiv((fp / delta) / temp, temp, q)) return 1;
+    parl = q;
+  }
+  // Upper bound paru.
+  for (int j = 1; j <= n; ++j) {
+    double sum = 0;
+    for (int i = 1; i <= j; ++i) sum += R(i, j) * qtb[i - 1];
+    if (!guardedDiv(sum, diag[ipvt[j - 1] - 1], wa1[j - 1])) return 1;
+  }
+  const double gnorm = eucnorm(n, wa1);
+  double paru = gnorm / delta;
+  if (isZero(paru) && !guardedDiv(dwarf, std::min(delta, 0.1), paru)) return 1;
+
+  par = std::min(std::max(par, parl), paru);
+  if (isZero(par) && !guardedDiv(gnorm, dxnorm, par)) return 1;
+
+  for (;;) {
+    ++iter;
+    if (isZero(par)) par = std::max(dwarf, 0.001 * paru);
+    const double sp = std::sqrt(par);
+    for (int j = 0; j < n; ++j) wa1[j] = sp * diag[j];
+    qrdsolve(n, r, ldr, ipvt, wa1, qtb, x, sdiag, wa2);
+    for (int j = 0; j < n; ++j) wa2[j] = diag[j] * x[j];
+    dxnorm = eucnorm(n, wa2);
+    const double temp = fp;
+    fp = dxnorm - delta;
+    if (std::fabs(fp) <= 0.1 * delta ||
+        (isZero(parl) && fp <= temp && temp < 0) || iter == 10)
+      break;
+    // Newton correction.
+    for (int j = 1; j <= n; ++j) {
+      const int l = ipvt[j - 1];
+      double q;
+      if (!guardedDiv(wa2[l - 1], dxnorm, q)) return 1;
+      wa1[j - 1] = diag[l - 1] * q;
+    }
+    for (int j = 1; j <= n; ++j) {
+      if (!guardedDiv(wa1[j - 1], sdiag[j - 1], wa1[j - 1])) return 1;
+      const double t = wa1[j - 1];
+      for (int i = j + 1; i <= n; ++i) wa1[i - 1] -= R(i, j) * t;
+    }
+    const double tn = eucnorm(n, wa1);
+    double parc;
+    if (!guardedDiv((fp / delta) / tn, tn, parc)) return 1;
+    if (fp > 0) parl = std::max(parl, par);
+    if (fp < 0) paru = std::min(paru, par);
+    par = std::max(parl, par + parc);
+  }
+  if (iter == 0) par = 0;
+  return 0;
+}
+
+int lmfit(x12MainStructure& state, lmResidualFn* fcn, lmPutFn* put, int m,
+          int n, double* x, double* fvec, int& soft, const lmSettings& s,
+          double* diag, int& info, int& iter, int& nfev, const lmWork& w) {
+  const double epsmch = machcon(1);
+  info = 0;
+  int iflag = 0;
+  const int iter0 = iter, nfev0 = nfev;
+  double* fjac = w.fjac;
+  const int ld = w.ldfjac;
+  auto J = [fjac, ld](int i, int j) -> double& {
+    return fjac[static_cast<long>(j - 1) * ld + i - 1];
+  };
+  double ratio = 0;
+  bool ratioComputed = false;
+
+  const auto terminate = [&]() {
+    if (iflag < 0) info = iflag;
+    if (s.nprint > 0 && iter > iter0 && ratioComputed && ratio >= 1e-4)
+      prtiter(state, fvec, m, x, n, "ARMA", iter, nfev);
+    return 0;
+  };
+
+  bool bad = n <= 0 || m < n || ld < m || s.ftol < 0 || s.xtol < 0 ||
+             s.gtol < 0 || s.maxfev < 0 || s.factor <= 0;
+  if (!bad && s.mode == 2)
+    for (int j = 0; j < n; ++j) bad = bad || diag[j] <= 0;
+  if (bad) return 0;
+  const long evalLimit = static_cast<long>(std::max(s.maxfev, 200)) * (n + 1);
+
+  iflag = 1;
+  fcn(state, m, n, x, fvec, soft, iflag, 0);
+  ++nfev;
+  if (iflag < 0) return terminate();
+  double fnorm = eucnorm(m, fvec);
+  double par = 0, delta = 0, xnorm = 0;
+
+  for (;;) {
+    iflag = 2;
+    fdjac(state, fcn, m, n, x, fvec, soft, fjac, ld, iflag, s.epsfcn, w.wa4, 0);
+    nfev += n;
+    if (put != nullptr) put(state, x, n);
+    if (iflag < 0) return terminate();
+    if (s.nprint > 0 && iter > iter0) {
+      prtiter(state, fvec, m, x, n, "ARMA      ", iter, nfev);
+      if (state.fatal) return 0;
+    }
+    qrpivot(m, n, fjac, ld, 1, w.ipvt, n, w.wa1, w.wa2, w.wa3);
+    if (iter == iter0) {
+      if (s.mode == 1)
+        for (int j = 0; j < n; ++j) diag[j] = isZero(w.wa2[j]) ? 1.0 : w.wa2[j];
+      for (int j = 0; j < n; ++j) w.wa3[j] = diag[j] * x[j];
+      xnorm = eucnorm(n, w.wa3);
+      delta = s.factor * xnorm;
+      if (isZero(delta)) delta = s.factor;
+    }
+    // Q'fvec into qtf.
+    for (int i = 0; i < m; ++i) w.wa4[i] = fvec[i];
+    for (int j = 1; j <= n; ++j) {
+      if (!isZero(J(j, j))) {
+        double sum = 0;
+        for (int i = j; i <= m; ++i) sum += J(i, j) * w.wa4[i - 1];
+        const double temp = -sum / J(j, j);
+        for (int i = j; i <= m; ++i) w.wa4[i - 1] += J(i, j) * temp;
+      }
+      J(j, j) = w.wa1[j - 1];
+      w.qtf[j - 1] = w.wa4[j - 1];
+    }
+    // Scaled gradient norm.
+    double gnorm = 0;
+    if (!isZero(fnorm)) {
+      for (int j = 1; j <= n; ++j) {
+        const int l = w.ipvt[j - 1];
+        if (isZero(w.wa2[l - 1])) continue;
+        double sum = 0;
+        for (int i = 1; i <= j; ++i) sum += J(i, j) * (w.qtf[i - 1] / fnorm);
+        gnorm = std::max(gnorm, std::fabs(sum / w.wa2[l - 1]));
+      }
+    }
+    if (gnorm <= s.gtol) {
+      info = 4;
+      return terminate();
+    }
+    if (s.mode == 1)
+      for (int j = 0; j < n; ++j) diag[j] = std::max(diag[j], w.wa2[j]);
+
+    do {
+      if (lmparm(n, fjac, ld, w.ipvt, diag, w.qtf, delta, par, w.wa1, w.wa2,
+                 w.wa3, w.wa4) != 0) {
+        reportStepFailure(state);
+        return 0;
+      }
+      for (int j = 0; j < n; ++j) {
+        w.wa1[j] = -w.wa1[j];
+        w.wa2[j] = x[j] + w.wa1[j];
+        w.wa3[j] = diag[j] * w.wa1[j];
+      }
+      const double pnorm = eucnorm(n, w.wa3);
+      if (iter == iter0) delta = std::min(delta, pnorm);
+      iflag = 1;
+      fcn(state, m, n, w.wa2, w.wa4, soft, iflag, 1);
+      ++nfev;
+      if (iflag < 0) return terminate();
+      const double fnorm1 = eucnorm(m, w.wa4);
+      double actred = -1;
+      if (0.1 * fnorm1 < fnorm)
+        actred = 1 - (fnorm1 / fnorm) * (fnorm1 / fnorm);
+      for (int j = 1; j <= n; ++j) {
+        w.wa3[j - 1] = 0;
+        const double t = w.wa1[w.ipvt[j - 1] - 1];
+        for (int i = 1; i <= j; ++i) w.wa3[i - 1] += J(i, j) * t;
+      }
+      const double temp1 = eucnorm(n, w.wa3) / fnorm;
+      const double temp2 = std::sqrt(par) * pnorm / fnorm;
+      const double prered = temp1 * temp1 + 2 * temp2 * temp2;
+      const double dirder = -(temp1 * temp1 + temp2 * temp2);
+      ratio = isZero(prered) ? 0.0 : actred / prered;
+      ratioComputed = true;
+      if (ratio <= 0.25) {
+        double temp =
+            actred >= 0 ? 0.5 : 0.5 * dirder / (dirder + 0.5 * actred);
+        if (0.1 * fnorm1 >= fnorm || temp < 0.1) temp = 0.1;
+        delta = temp * std::min(delta, pnorm / 0.1);
+        par /= temp;
+      } else if (isZero(par) || ratio >= 0.75) {
+        delta = pnorm / 0.5;
+        par *= 0.5;
+      }
+      if (ratio >= 1e-4) {
+        for (int j = 0; j < n; ++j) {
+          x[j] = w.wa2[j];
+          w.wa2[j] = diag[j] * x[j];
+        }
+        for (int i = 0; i < m; ++i) fvec[i] = w.wa4[i];
+        xnorm = eucnorm(n, w.wa2);
+        fnorm = fnorm1;
+        ++iter;
+      } else if (put != nullptr) {
+        put(state, x, n);
+      }
+      const bool ftolHolds =
+          std::fabs(actred) <= s.ftol && prered <= s.ftol && 0.5 * ratio <= 1;
+      if (ftolHolds) info = 1;
+      if (delta <= s.xtol * xnorm) info = ftolHolds ? 3 : 2;
+      if (info != 0) return terminate();
+      if (s.maxfev > 0 && iter >= s.maxfev) info = 5;
+      if (nfev - nfev0 >= evalLimit) info = 5;
+      if (std::fabs(actred) <= epsmch && prered <= epsmch && 0.5 * ratio <= 1)
+        info = 6;
+      if (delta <= epsmch * xnorm) info = 7;
+      if (gnorm <= epsmch) info = 8;
+      if (info != 0) return terminate();
+    } while (ratio < 1e-4);
+  }
+}
+
+}  // namespace zov

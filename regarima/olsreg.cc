@@ -1,0 +1,50 @@
+#include "regarima/olsreg.h"
+
+#include <algorithm>
+
+#include "numeric/packed.h"
+#include "zov/bind/logprint.h"
+#include "zov/bind/supervisor.h"
+#include "zov/codes.h"
+
+namespace zov {
+
+void xtxcross(const double* x, int rows, int n, int rowLength, double* packed) {
+  const long cells = static_cast<long>(n) * (n + 1) / 2;
+  std::fill(packed, packed + cells, 0.0);
+  for (int r = 0; r < rows; ++r) {
+    const double* row = x + static_cast<long>(r) * rowLength;
+    for (int j = 1; j <= n; ++j) {
+      const double xj = row[j - 1];
+      double* col = packed + packedIndex(1, j);
+      for (int i = 0; i < j; ++i) col[i] += row[i] * xj;
+    }
+  }
+}
+
+int olsreg(x12MainStructure& state, const double* x, int rows, int n,
+           int rowLength, double* b, double* packed, int capacity, int& info) {
+  if (static_cast<long>(n) * (n + 1) / 2 > capacity) {
+    char buffer[80];
+    int length =
+        xmsfmt(currentSession(), buffer, 79, kCatX12, 130, {n, capacity});
+    length = std::clamp(length, 0, 79);
+    buffer[length] = '\0';
+    xlogprt("%s", buffer);
+    state.fatal = 1;
+    return 0;
+  }
+  xtxcross(x, rows, n, rowLength, packed);
+  chlfac(packed, n, info);
+  if (info > 0 && info < n) return 0;
+  for (int k = 1; k < n; ++k) b[k - 1] = packed[packedIndex(k, n)];
+  for (int k = n - 1; k >= 1; --k) {
+    b[k - 1] /= packed[packedIndex(k, k)];
+    const double bk = b[k - 1];
+    for (int i = 1; i < k; ++i) b[i - 1] -= bk * packed[packedIndex(i, k)];
+  }
+  info = 0;
+  return 0;
+}
+
+}  // namespace zov

@@ -1,0 +1,374 @@
+#include "regarima/rgarma.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "numeric/packed.h"
+#include "numeric/power.h"
+#include "numeric/vector.h"
+#include "regarima/armafilt.h"
+#include "regarima/chkroots.h"
+#include "regarima/design_matrix.h"
+#include "regarima/engine_helpers.h"
+#include "regarima/engine_work.h"
+#include "regarima/forecast.h"
+#include "regarima/lag_poly.h"
+#include "regarima/lagfilter.h"
+#include "regarima/lmfit.h"
+#include "regarima/olsreg.h"
+#include "regarima/qrpivot.h"
+#include "regarima/report_placeholders.h"
+#include "zov/bind/supervisor.h"
+#include "zov/codes.h"
+
+namespace zov {
+namespace {
+
+constexpr int kMaxArmaParams = 133;
+constexpr int kCrossCapacity = 3403;
+
+// A failure of the estimation: the soft flag is cleared when set, else the
+// series is failed.
+void fail(x12MainStructure& s, int& soft) {
+  if (soft)
+    soft = 0;
+  else
+    setfatal(s);
+}
+
+void putParams(x12MainStructure& s, const double* x, int) { armaput(s, x); }
+
+void notes(x12MainStructure& s) {
+  static const int numbers[4] = {840, 841, 842, 843};
+  for (int i = 0; i < 4; ++i) {
+    if (!s.filterFailFlags[i] || s.filterFailNoted[i]) continue;
+    if (i == 1)
+      xmsput(currentSession(), kCatX12, numbers[i],
+             {s.seriesName, 3, s.procName});
+    else
+      xmsput(currentSession(), kCatX12, numbers[i], {s.seriesName});
+    s.filterFailNoted[i] = 1;
+  }
+}
+
+}  // namespace
+
+int rgcnvg(x12MainStructure& s, int detail, double objective, double tol,
+           int iteration, int armaIter, int maxIter, std::int32_t& converged,
+           std::int32_t& status) {
+  const double eps = machcon(1);
+  converged = 1;
+  int result = 1;
+  if (armaIter >= maxIter) {
+    status = 5;
+    converged = 0;
+    result = 0;
+  } else if (iteration >= 2 && !dbleq(objective, 0.0)) {
+    const double rel = s.previousObjective / objective - 1;
+    if (eps > 0.5 * tol) {
+      status = 14;
+      converged = 0;
+      result = 0;
+    } else {
+      if (rel < 0) {
+        if (detail && s.decreaseWarnings < 10) {
+          xmsput(currentSession(), kCatX12, s.decreaseWarnings == 0 ? 830 : 833,
+                 {objective - s.previousObjective, s.previousObjective});
+          if (++s.decreaseWarnings == 10)
+            xmsput(currentSession(), kCatX12, 831);
+        } else if (!detail && s.decreaseWarnings == 0) {
+          xmsput(currentSession(), kCatX12, 832);
+          ++s.decreaseWarnings;
+        }
+      }
+      if (std::fabs(rel) < tol) {
+        result = 0;
+      } else if (objective < eps) {
+        status = 15;
+        result = 0;
+      }
+    }
+  }
+  s.previousObjective = objective;
+  return result;
+}
+
+int regtval(x12MainStructure& s, double* t) {
+  int nf = s.regressorCount;
+  if (s.regressorFixedSummary >= 2)
+    for (int i = 1; i <= s.regressorCount; ++i) nf -= s.regressorFixed[i] != 0;
+  double sigma = 0;
+  std::vector<double> inverse;
+  if (nf > 0 && s.innovationVariance > 2 * machcon(1)) {
+    sigma = std::sqrt(s.innovationVariance);
+    inverse.assign(s.crossProductFactor,
+                   s.crossProductFactor + static_cast<long>(nf) * (nf + 1) / 2);
+    double det[2];
+    chldtiv(inverse.data(), nf, det, 1);
+  }
+  if (dbleq(sigma, 0.0)) return 0;
+  int fixedSoFar = 0;
+  for (int g = 1; g <= s.groupCount; ++g)
+    for (int i = s.groupPointers[g - 1]; i < s.groupPointers[g]; ++i) {
+      if (s.regressorFixed[i]) {
+        t[i] = 0;
+        ++fixedSoFar;
+        continue;
+      }
+      const int p = i - fixedSoFar;
+      const double se = sigma * std::sqrt(inverse[packedIndex(p, p)]);
+      t[i] = se > 0 ? s.regressorCoefficients[i] / se : 0.0;
+    }
+  return 0;
+}
+
+int rgarma(x12MainStructure& s, int estimate, int maxIter, int stepIter,
+           int print, double* resid, int& m, int& nEff, int& soft, int* code) {
+  const int N = s.modelSpanLength, k = s.designRowLength;
+  const int r = s.regressorCount, L = s.workArrayLength;
+  const int* G = s.factorGroups;
+  std::int32_t ipvt[kMaxArmaParams + 1] = {};
+  double x[kMaxArmaParams] = {};
+  if (print) s.iterFirstRow = 1;
+  if (static_cast<long>(N) * k > 81L * L) {
+    xmsput(currentSession(), kCatX12, 790, {N, k, 81 * L});
+    fail(s, soft);
+    return 0;
+  }
+  s.estimationError = 0;
+  s.penaltyResidual = 1000000.0;
+  armadef(s);
+  int quiet = 0;
+  chkroots(s, x, quiet);
+  if (s.fatal) return 0;
+
+  nEff = N - s.lostObservations;
+  if (nEff <= s.exactPresample) {
+    if (code != nullptr)
+      *code = 2121;
+    else
+      xmsput(currentSession(), kCatX12, 791,
+             {s.seriesName, nEff, s.exactPresample + 1});
+    // Not a fit: callers must not read the stale results as one.
+    s.estimationConverged = 0;
+    s.estimationError = kEstTooFewObservations;
+    fail(s, soft);
+    return 0;
+  }
+  m = nEff + ((s.exactAr || s.exactMa) ? s.maDegree : 0);
+  const int n = s.armaParamCount;
+
+  // One work area for the whole estimation: the filtered design matrix,
+  // the residual vectors (each with room for the filter's N + 36 rows), the
+  // minimiser's vectors and the Jacobian.
+  const long rowsRoom = std::max(m, N) + 36;
+  const int ld = static_cast<int>(std::max<long>(L + 72, rowsRoom));
+  const long designSize = (N + 36L) * k;
+  const long total = designSize + 3 * rowsRoom + 5L * kMaxArmaParams +
+                     static_cast<long>(std::max(n, 1)) * ld;
+  engineWork<double> work(s, static_cast<std::size_t>(total));
+  if (work.failed()) {
+    if (n > 0) xmsput(currentSession(), kCatX12, 9, {"rgarma", s.procName});
+    fail(s, soft);
+    xrcset(kRcInternal, kRcKindInternal);
+    return 0;
+  }
+  double* design = work.get();
+  double* fres = design + designSize;  // residuals of the pass / the fit
+  double* wa4 = fres + rowsRoom;       // the minimiser's trial residuals
+  double* finalRes = wa4 + rowsRoom;   // residuals for the covariance
+  double* diag = finalRes + rowsRoom;
+  double* qtf = diag + kMaxArmaParams;
+  double* wa1 = qtf + kMaxArmaParams;
+  double* wa2 = wa1 + kMaxArmaParams;
+  double* wa3 = wa2 + kMaxArmaParams;
+  double* fjac = wa3 + kMaxArmaParams;
+  s.effectiveObs = nEff;
+
+  if (G[1] - G[0] > 0) {
+    for (int t = 0; t < N; ++t)
+      design[t] = s.designMatrix[static_cast<long>(t) * k + k - 1];
+    int len = N;
+    polyfilt(N, s.arimaCoefficients, s.arimaLags, s.factorPointers, G[0],
+             G[1] - 1, design, len);
+    bool allZero = true;
+    for (int t = 0; t < len && allZero; ++t) allZero = dbleq(design[t], 0.0);
+    if (allZero) {
+      s.estimationError = kEstZeroDifferences;
+      if (soft) soft = 0;
+      return 0;
+    }
+  }
+
+  const double scale = 2.0 / nEff;
+  const double tol = s.convergenceTol * scale;
+  double ftol = r > 0 ? s.firstStepTol * scale : tol;
+  const double laterTol = s.laterStepTol * scale;
+  const int perCall = r > 0 ? stepIter : maxIter;
+  lmSettings settings;
+  settings.xtol = settings.gtol = 0;
+  settings.epsfcn = s.jacobianStep;
+  settings.mode = 1;
+  settings.factor = 100.0;
+  settings.nprint = print ? 1 : 0;
+  lmWork lw{fjac, ld, ipvt, qtf, wa1, wa2, wa3, wa4};
+
+  s.armaIterations = 0;
+  s.functionEvaluations = 0;
+  int pass = 0, a = estimate, status = 1;
+  double SS = 0;
+  int rows = 0;
+  s.adjustedSeries.resize(static_cast<std::size_t>(N) + 36);
+  bool closeOnly = false;  // a filter or regression failure ends the loop
+  for (;;) {
+    std::copy(s.designMatrix, s.designMatrix + static_cast<long>(N) * k,
+              design);
+    int ferr = 0;
+    X12armaf(s, N, k, 1, 0, design, rows, static_cast<int>(designSize), ferr);
+    if (s.fatal) return 0;
+    if (ferr > 0) {
+      if (G[3] > G[1]) {
+        // The roots of the model's factors are reported by the estimation
+        // reports (not built yet).
+      }
+      s.estimationError = ferr;
+      s.innovationVariance = 0;
+      closeOnly = true;
+      break;
+    }
+    if (r == 0) {
+      const double ss0 = sumsq(design, rows);
+      s.crossProductFactor[0] = std::sqrt(ss0);
+    } else {
+      int info = 0;
+      olsreg(s, design, rows, k, k, s.regressorCoefficients + 1,
+             s.crossProductFactor, kCrossCapacity, info);
+      if (s.fatal) return 0;
+      s.olsSingular = info;
+      if (info > 0) {
+        s.estimationConverged = 0;
+        s.estimationError = kEstSingularRegression;
+        if (soft) soft = 0;
+        closeOnly = true;
+        break;
+      }
+      s.functionEvaluations += k + 1;
+    }
+    addreff(s, design, rows, r, k, 1, r, -1.0, s.regressorCoefficients, fres);
+    if (s.fatal) return 0;
+    SS = sumsq(fres, rows);
+    const double F = expovf(s.maLogDet / nEff) * SS;
+    if (pass == 0) {
+      double mx = 0;
+      dmaxabs(fres, rows, mx);
+      s.penaltyResidual = mx * expovf(0.5 * s.maLogDet / nEff);
+    }
+    int go = 0;
+    if (a && n > 0)
+      go = rgcnvg(s, s.errPrintFlag, F, tol, pass, s.armaIterations, maxIter,
+                  s.estimationConverged, s.estimationError);
+    ++pass;
+    if (print) {
+      if (s.armaIterations == 0)
+        prtiter(s, &F, 1, x, n, "ARMA", s.armaIterations,
+                s.functionEvaluations);
+      if (s.fatal) return 0;
+      if (r > 0)
+        prtiter(s, &F, 1, s.regressorCoefficients + 1, r, "IGLS", pass,
+                s.functionEvaluations);
+      if (s.fatal) return 0;
+    }
+    if (!go) break;
+
+    if (pass > 2) ftol = laterTol;
+    const int before = s.armaIterations;
+    addreff(s, s.designMatrix, N, r, k, 1, r, -1.0, s.regressorCoefficients,
+            s.adjustedSeries.data());
+    settings.ftol = ftol;
+    settings.maxfev = perCall + s.armaIterations;
+    int armaIter = s.armaIterations, nfev = s.functionEvaluations;
+    lmfit(s, &lmresid, &putParams, m, n, x, fres, soft, settings, diag, status,
+          armaIter, nfev, lw);
+    s.armaIterations = armaIter;
+    s.functionEvaluations = nfev;
+    if (s.fatal) return 0;
+    a = r > 0;
+    rows = m;
+    if (!(status >= 1 && status <= 8 && s.armaIterations > before)) break;
+  }
+
+  if (!closeOnly && estimate && n > 0) {
+    const bool usable =
+        r == 0 ? (s.estimationConverged && status >= 1 && status <= 4) ||
+                     (status >= 6 && status <= 8)
+               : s.estimationConverged && status >= 1 && status <= 8;
+    if (status < 0) {
+      s.estimationError = 1;
+      s.estimationConverged = 0;
+      s.innovationVariance = 0;
+      closeOnly = true;
+    } else {
+      s.estimationConverged = usable;
+      if (status == 0)
+        s.estimationError = 4;
+      else if (status == 5)
+        s.estimationError = s.armaIterations < maxIter ? 17 : 5;
+      else if (s.armaIterations >= maxIter && !usable)
+        s.estimationError = 5;
+      else if (status >= 1 && status <= 4)
+        s.estimationError = 0;
+      else
+        s.estimationError = status;
+    }
+  }
+  if (!closeOnly) {
+    s.innovationVariance = SS / nEff;
+    if (s.innovationVariance < 2 * machcon(1)) s.innovationVariance = 0;
+    s.logLikelihood =
+        dbleq(s.innovationVariance, 0.0)
+            ? 0.0
+            : -0.5 *
+                  ((std::log(6.283185308 * s.innovationVariance) + 1) * nEff +
+                   s.maLogDet);
+    if (estimate && n > 0 && s.estimationConverged) {
+      addreff(s, s.designMatrix, N, r, k, 1, r, -1.0, s.regressorCoefficients,
+              s.adjustedSeries.data());
+      int iflag = 1;
+      lmresid(s, m, n, x, finalRes, soft, iflag, 0);
+      if (s.fatal) return 0;
+      iflag = 2;
+      fdjac(s, &lmresid, m, n, x, finalRes, soft, fjac, ld, iflag, 0.0, wa4, 0);
+      armaput(s, x);
+      if (s.fatal) return 0;
+      if (iflag < 0) {
+        s.armaCovarianceValid = 0;
+      } else {
+        qrpivot(m, n, fjac, ld, 1, ipvt, n, wa1, wa2, wa3);
+        for (int j = 0; j < n; ++j)
+          fjac[static_cast<long>(j) * ld + j] = wa1[j];
+        int rank = 0;
+        covinv(n, fjac, ld, ipvt, ftol, rank);
+        s.armaCovarianceValid = rank == 0;
+        if (rank != 0) s.estimationError = kEstCovarianceRank;
+        const long lc = L + 72;
+        s.armaCovariance.assign(static_cast<std::size_t>(n) * lc, 0.0);
+        for (int j = 0; j < n; ++j)
+          for (int i = 0; i < n; ++i)
+            s.armaCovariance[j * lc + i] = fjac[static_cast<long>(j) * ld + i];
+        // The model records read the covariance from arimaWork where it
+        // fits there.
+        if (s.arimaWork != nullptr && (n - 1) * lc + n <= 25L * L + 1908)
+          std::copy(s.armaCovariance.begin(), s.armaCovariance.end() - (lc - n),
+                    s.arimaWork);
+      }
+    }
+  }
+  // The iteration history table is closed by the estimation reports when
+  // they are built; the notes of failed evaluations go to the log once.
+  notes(s);
+  std::copy(fres, fres + std::max(rows, 0), resid);
+  return 0;
+}
+
+}  // namespace zov

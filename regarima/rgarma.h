@@ -1,0 +1,33 @@
+// The regARIMA estimation driver: iterative generalised least squares of the
+// regression through the ARMA filter, alternating with Levenberg-Marquardt
+// fits of the free ARMA coefficients by exact maximum likelihood.
+#pragma once
+
+#include "zov/procstate.h"
+
+namespace zov {
+
+// Status codes of an estimation (estimationError).
+inline constexpr int kEstSingularRegression = 2;
+inline constexpr int kEstTooFewObservations = 20;
+inline constexpr int kEstZeroDifferences = 19;
+inline constexpr int kEstCovarianceRank = 18;
+
+// Estimates the model; resid receives m residuals (the caller gives room for
+// max(m, modelSpanLength) values).  soft: the soft-failure flag (cleared at
+// a failure when set; the fatal flag is set when it is clear).  code, when
+// given, receives 2121 in place of message 637/791.  Returns 0.
+int rgarma(x12MainStructure& state, int estimate, int maxIter, int stepIter,
+           int print, double* resid, int& m, int& nEff, int& soft,
+           int* code = nullptr);
+
+// The IGLS convergence test: 1 to go on, 0 to stop.
+int rgcnvg(x12MainStructure& state, int detail, double objective, double tol,
+           int iteration, int armaIter, int maxIter, std::int32_t& converged,
+           std::int32_t& status);
+
+// t values of the regression estimates (fixed regressors get 0); t is left
+// alone when the variance is zero or no regressor is free.  Returns 0.
+int regtval(x12MainStructure& state, double* t);
+
+}  // namespace zov

@@ -1,0 +1,302 @@
+// The ARMA filter against the dense Gaussian likelihood: for each model and
+// EXACT mode, the sum of squares of the filter's rows and maLogDet equal
+// z' G^-1 z and ln det G of a dense covariance matrix built here from
+// autocovariances computed by another route (psi weights summed to many
+// terms) and factored by a dense Cholesky decomposition.
+#include "regarima/armafilt.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "estimation_fixture.h"
+#include "regarima/arima_model.h"
+#include "regarima/lag_poly.h"
+
+namespace zov {
+namespace {
+
+using Vec = std::vector<double>;
+
+// Dense coefficients of 1 - sum c B^lag over the factors first .. last.
+Vec operatorOf(const x12MainStructure& s, int first, int last) {
+  Vec op = {1.0};
+  for (int f = first; f <= last; ++f) {
+    Vec fac = {1.0};
+    for (int k = s.factorPointers[f - 1]; k < s.factorPointers[f]; ++k) {
+      if (static_cast<int>(fac.size()) <= s.arimaLags[k])
+        fac.resize(s.arimaLags[k] + 1, 0.0);
+      fac[s.arimaLags[k]] -= s.arimaCoefficients[k];
+    }
+    Vec prod(op.size() + fac.size() - 1, 0.0);
+    for (std::size_t i = 0; i < op.size(); ++i)
+      for (std::size_t j = 0; j < fac.size(); ++j)
+        prod[i + j] += op[i] * fac[j];
+    op = prod;
+  }
+  return op;
+}
+
+Vec applyOp(const Vec& op, const Vec& y) {
+  Vec out;
+  for (std::size_t t = op.size() - 1; t < y.size(); ++t) {
+    double v = 0;
+    for (std::size_t k = 0; k < op.size(); ++k) v += op[k] * y[t - k];
+    out.push_back(v);
+  }
+  return out;
+}
+
+// Autocovariances 0 .. lags of phi(B) w = theta(B) a, unit variance, from
+// the psi weights of theta / phi summed over 20000 terms.
+Vec autocov(const Vec& phi, const Vec& theta, int lags) {
+  const int T = 20000;
+  Vec psi(T, 0.0);
+  for (int j = 0; j < T; ++j) {
+    double v = j < static_cast<int>(theta.size()) ? theta[j] : 0.0;
+    for (int k = 1; k < static_cast<int>(phi.size()) && k <= j; ++k)
+      v -= phi[k] * psi[j - k];
+    psi[j] = v;
+  }
+  Vec g(lags + 1, 0.0);
+  for (int k = 0; k <= lags; ++k)
+    for (int j = 0; j + k < T; ++j) g[k] += psi[j] * psi[j + k];
+  return g;
+}
+
+// z' G^-1 z and ln det G for the Toeplitz G of g, by dense Cholesky.
+void denseLikelihood(const Vec& g, const Vec& z, double& ss, double& logdet) {
+  const int n = static_cast<int>(z.size());
+  std::vector<Vec> L(n, Vec(n, 0.0));
+  logdet = 0;
+  for (int i = 0; i < n; ++i)
+    for (int j = 0; j <= i; ++j) {
+      double v = g[i - j];
+      for (int k = 0; k < j; ++k) v -= L[i][k] * L[j][k];
+      if (i == j) {
+        L[i][i] = std::sqrt(v);
+        logdet += 2 * std::log(L[i][i]);
+      } else {
+        L[i][j] = v / L[j][j];
+      }
+    }
+  Vec y(n);
+  ss = 0;
+  for (int i = 0; i < n; ++i) {
+    double v = z[i];
+    for (int k = 0; k < i; ++k) v -= L[i][k] * y[k];
+    y[i] = v / L[i][i];
+    ss += y[i] * y[i];
+  }
+}
+
+Vec testSeries(int n) {
+  Vec y(n);
+  unsigned seed = 99;
+  double level = 5;
+  for (int t = 0; t < n; ++t) {
+    seed = seed * 1103515245u + 12345u;
+    level += ((seed >> 8) & 0xFFFF) / 65536.0 - 0.5;
+    y[t] = level + std::sin(2 * M_PI * t / 12.0);
+  }
+  return y;
+}
+
+struct Model {
+  const char* name;
+  int p, d, q, P, D, Q;
+  Vec params;  // free AR then MA coefficients
+};
+
+TEST(ArmaFilter, MatchesDenseLikelihood) {
+  const Model models[] = {
+      {"airline", 0, 1, 1, 0, 1, 1, {0.4, 0.6}},
+      {"(2 1 1)(0 1 1)", 2, 1, 1, 0, 1, 1, {0.3, -0.2, 0.4, 0.6}},
+      {"pure AR (2 0 0)(1 0 0)", 2, 0, 0, 1, 0, 0, {0.5, -0.3, 0.4}},
+  };
+  for (const Model& md : models)
+    for (int mode = 0; mode < 3; ++mode)  // 0 ARMA, 1 MA, 2 NONE
+      for (int n : {20, 41, 144}) {
+        SCOPED_TRACE(::testing::Message()
+                     << md.name << " mode " << mode << " n " << n);
+        testing::estimationFixture fx;
+        x12MainStructure& s = fx.st();
+        s.seasonalPeriod = 12;
+        s.exactArOption = mode == 0;
+        s.exactMaOption = mode <= 1;
+        std::int32_t ok = 0;
+        armaset(s, md.p, md.d, md.q, md.P, md.D, md.Q, ok);
+        ASSERT_EQ(ok, 1);
+        armaput(s, md.params.data());
+        const int* G = s.factorGroups;
+        const Vec dif = operatorOf(s, G[0], G[1] - 1);
+        const Vec phi = operatorOf(s, G[1], G[2] - 1);
+        const Vec theta = operatorOf(s, G[2], G[3] - 1);
+        const Vec y = testSeries(n);
+        const Vec z = applyOp(dif, y);
+        const int q = s.maDegree;
+
+        Vec data(y);
+        data.resize(n + 40, 0.0);
+        s.maLogDet = 12345;  // must not survive a conditional fit
+        int rows = -1, error = -1;
+        X12armaf(s, n, 1, 1, 0, data.data(), rows, (n + 40), error);
+        ASSERT_EQ(error, 0);
+        double ss = 0;
+        for (int i = 0; i < rows; ++i) ss += data[i] * data[i];
+
+        double refSs = 0, refLogdet = 0;
+        if (mode == 0 || (mode == 1 && q == 0 && s.exactAr)) {
+          denseLikelihood(autocov(phi, theta, n), z, refSs, refLogdet);
+          EXPECT_EQ(rows, static_cast<int>(z.size()) + q * s.exactMa);
+        } else if (mode == 1 && q > 0) {
+          const Vec w = applyOp(phi, z);
+          denseLikelihood(autocov({1.0}, theta, n), w, refSs, refLogdet);
+          EXPECT_EQ(rows, static_cast<int>(w.size()) + q);
+        } else {
+          // Conditional residuals: e(t) = w(t) - sum theta-part, zero
+          // pre-sample innovations; no determinant.
+          const Vec w = applyOp(phi, z);
+          Vec e(w.size());
+          for (std::size_t t = 0; t < w.size(); ++t) {
+            double v = w[t];
+            for (std::size_t k = 1; k < theta.size() && k <= t; ++k)
+              v -= theta[k] * e[t - k];
+            e[t] = v;
+            refSs += v * v;
+          }
+          EXPECT_EQ(rows, static_cast<int>(w.size()));
+        }
+        EXPECT_NEAR(ss, refSs, 1e-10 * refSs);
+        EXPECT_NEAR(s.maLogDet, refLogdet,
+                    1e-10 * std::max(1.0, std::fabs(refLogdet)));
+      }
+}
+
+// Sets a model of the given orders with these free coefficients.
+void setModel(x12MainStructure& s, int p, int d, int q, int P, int D, int Q,
+              const Vec& params, bool exactAr, bool exactMa) {
+  armaclr(s);
+  s.exactArOption = exactAr;
+  s.exactMaOption = exactMa;
+  std::int32_t ok = 0;
+  armaset(s, p, d, q, P, D, Q, ok);
+  armaput(s, params.data());
+}
+
+TEST(ArmaFilter, PublishedSmallCases) {
+  testing::estimationFixture fx;
+  x12MainStructure& s = fx.st();
+  // ARMA(1,1), operators 1 - 0.5B and 1 - 0.3B: gamma 1.053333, 0.226667.
+  double theta[37] = {1, -0.3}, phi[37] = {1, -0.5}, gamma[37] = {};
+  double refl[37], scale[37];
+  maacv(theta, 1, gamma);
+  int err = -1;
+  acvsolv(phi, refl, scale, 1, 1, 1, gamma, err);
+  EXPECT_EQ(err, 0);
+  psdiv(phi, 1, 1, 1, gamma);
+  gamma[0] *= 2;
+  EXPECT_NEAR(gamma[0], 1.0533333333, 1e-9);
+  EXPECT_NEAR(gamma[1], 0.2266666667, 1e-9);
+
+  // maicov: MA(1) 0.5, n = 10: M11 = (1 - 0.5^20) / 0.75, ln det.
+  setModel(s, 0, 0, 1, 0, 0, 0, {0.5}, false, true);
+  int info = -1;
+  maicov(s, 10, info);
+  EXPECT_EQ(info, 0);
+  EXPECT_NEAR(s.maPresampleCholesky[0] * s.maPresampleCholesky[0],
+              1.3333320617675781, 1e-15);
+  EXPECT_NEAR(s.maLogDet, 0.28768111877700975, 1e-15);
+  // 1 - 0.5B - 0.2B^2, n = 4: M = [1.558125 0.87125; . 1.4525] (R'R).
+  setModel(s, 0, 0, 2, 0, 0, 0, {0.5, 0.2}, false, true);
+  maicov(s, 4, info);
+  const double* r = s.maPresampleCholesky;  // r11, r12, r22
+  EXPECT_NEAR(r[0] * r[0], 1.558125, 1e-14);
+  EXPECT_NEAR(r[0] * r[1], 0.87125, 1e-14);
+  EXPECT_NEAR(r[1] * r[1] + r[2] * r[2], 1.4525, 1e-14);
+  // A total MA degree above 36 does not fit the packed matrix: refused.
+  s.maDegree = 37;
+  info = 0;
+  maicov(s, 40, info);
+  EXPECT_GT(info, 0);
+  s.maDegree = 2;
+  // Without the exact MA part only maLogDet = 0 is written.
+  s.exactMa = 0;
+  s.maLogDet = 7;
+  maicov(s, 4, info);
+  EXPECT_EQ(s.maLogDet, 0);
+
+  // mafilt of w = (1, 0, 0) under 1 - 0.5B after maicov with 4 positions.
+  setModel(s, 0, 0, 1, 0, 0, 0, {0.5}, false, true);
+  maicov(s, 4, info);
+  EXPECT_NEAR(s.maLogDet, std::log(1.328125), 1e-15);
+  double w[4] = {1, 0, 0, 0};
+  int len = 3;
+  mafilt(s, 1, w, len, 4);
+  EXPECT_EQ(len, 4);
+  const double rowsRef[4] = {-0.494118, 0.752941, 0.376471, 0.188235};
+  double ss = 0;
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_NEAR(w[i], rowsRef[i], 5e-7);
+    ss += w[i] * w[i];
+  }
+  EXPECT_NEAR(ss, 84.0 / 85.0, 1e-14);
+}
+
+TEST(ArmaFilter, FailuresAndStationarity) {
+  testing::estimationFixture fx;
+  x12MainStructure& s = fx.st();
+  Vec y = testSeries(60);
+  y.resize(100, 0.0);
+  const std::vector<std::int32_t> lagsBefore(s.arimaLags, s.arimaLags + 134);
+  int rows = -1, error = -1;
+
+  // A non-invertible MA factor with the check: 16, estErrorFactor names it;
+  // the later of two failing factors is kept.
+  setModel(s, 0, 1, 1, 0, 1, 1, {1.2, 1.5}, true, true);
+  X12armaf(s, 60, 1, 1, 1, y.data(), rows, 100, error);
+  EXPECT_EQ(error, kFilterFactorFailed);
+  EXPECT_EQ(s.estErrorFactor, s.factorGroups[3] - 1);
+  // A fixed failing factor is never tested.
+  for (int k = 1; k < 134; ++k) s.arimaFixed[k] = 1;
+  EXPECT_EQ(statchk(s, s.factorGroups[2], s.factorGroups[3] - 1), 0);
+
+  // An AR operator with a reflection coefficient above 1, no check: 12; the
+  // lags are those before the call.
+  setModel(s, 1, 0, 1, 0, 0, 0, {1.5, 0.3}, true, true);
+  const std::vector<std::int32_t> lags(s.arimaLags, s.arimaLags + 134);
+  X12armaf(s, 60, 1, 1, 0, y.data(), rows, 100, error);
+  EXPECT_EQ(error, kFilterArNotStationary);
+  EXPECT_EQ(std::vector<std::int32_t>(s.arimaLags, s.arimaLags + 134), lags);
+
+  // No factor at all: the data unchanged, rowsOut n.
+  armaclr(s);
+  double one[3] = {1, 2, 3};
+  X12armaf(s, 3, 1, 1, 1, one, rows, 3, error);
+  EXPECT_EQ(rows, 3);
+  EXPECT_EQ(error, 0);
+  EXPECT_EQ(one[2], 3);
+}
+
+// Every pool allocation of the filter failed in turn: 1016, the fatal flag,
+// no rows.
+TEST(ArmaFilter, AllocationFailures) {
+  for (int nth = 1; nth <= 3; ++nth) {
+    SCOPED_TRACE(nth);
+    testing::estimationFixture fx;
+    x12MainStructure& s = fx.st();
+    setModel(s, 0, 1, 1, 0, 1, 1, {0.4, 0.6}, true, true);
+    Vec y = testSeries(60);
+    y.resize(100, 0.0);
+    fx.host.failAllocation(nth);
+    int rows = -1, error = -1;
+    X12armaf(s, 60, 1, 1, 0, y.data(), rows, 100, error);
+    EXPECT_EQ(s.fatal, 1);
+    EXPECT_EQ(rows, 0);
+    EXPECT_EQ(fx.host.returnCode(), 1016);
+  }
+}
+
+}  // namespace
+}  // namespace zov

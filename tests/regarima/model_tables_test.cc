@@ -1,0 +1,433 @@
+// The ARIMA model tables, their indexed lists, lag polynomials, parameter
+// vectors and the engine helpers.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "fixture.h"
+#include "numeric/missing.h"
+#include "regarima/arima_model.h"
+#include "regarima/engine_helpers.h"
+#include "regarima/indexed_list.h"
+#include "regarima/lag_poly.h"
+
+namespace zov {
+namespace {
+
+using testing::engineFixture;
+
+std::vector<int> lagsOf(const x12MainStructure& s) {
+  return {s.arimaLags + 1, s.arimaLags + s.factorPointers[s.factorCount]};
+}
+std::vector<int> codesOf(const x12MainStructure& s) {
+  return {s.factorCodes + 1, s.factorCodes + s.factorCount + 1};
+}
+
+// ---- engine helpers -------------------------------------------------------
+
+TEST(EngineHelpers, SmallRoutines) {
+  const std::int32_t x[] = {3, -7, 7};
+  int index = 0;
+  std::int32_t value = 0;
+  imaxabs(x, 3, index, value);
+  EXPECT_EQ(index, 2);
+  EXPECT_EQ(value, 7);
+  imaxabs(x, 0, index, value);
+  EXPECT_EQ(index, 0);
+
+  std::int32_t y[3];
+  iarrop(3, 12, x, 3, 0, y);
+  EXPECT_EQ(y[1], -84);
+  iarrop(4, 2, x, 3, 0, y);
+  EXPECT_EQ(y[1], -3);  // truncated toward zero
+
+  double v = 5;
+  dmaxabs(nullptr, 0, v);
+  EXPECT_EQ(v, 0);
+  const double d[] = {-2, 0.5, 1};
+  dminabs(d, 3, v);
+  EXPECT_EQ(v, 0.5);
+
+  // (1 - 0.5 B)(1 - 0.3 B^12): two factors with last lags 1 and 12.
+  const std::int32_t lags[] = {0, 1, 12};
+  const std::int32_t P[] = {1, 2, 3};
+  std::int32_t degree = -1;
+  lagdeg(lags, P, 1, 2, degree);
+  EXPECT_EQ(degree, 13);
+  lagdeg(lags, P, 2, 1, degree);
+  EXPECT_EQ(degree, 0);
+}
+
+TEST(EngineHelpers, RevrowsInPlaceAndCopy) {
+  std::vector<double> m = {1, 2, 3, 4, 5, 6};
+  revrows(m.data(), 3, 2, m.data());
+  EXPECT_EQ(m, (std::vector<double>{5, 6, 3, 4, 1, 2}));
+  std::vector<double> out(6);
+  revrows(m.data(), 3, 2, out.data());
+  EXPECT_EQ(out, (std::vector<double>{1, 2, 3, 4, 5, 6}));
+}
+
+TEST(EngineHelpers, LabelTextsCutAndPadded) {
+  engineFixture f;
+  const std::int32_t codes[] = {0, 1, 4};  // 637/880 and 637/883
+  const std::string text = f.host.rt().messageText(637, 883, {});
+  ASSERT_GT(text.size(), 10u);
+  char buffer[33] = {};
+  int length = 10;
+  x12gtstr(f.s, 880, codes, 2, 2, buffer, length);
+  EXPECT_EQ(length, 10);
+  EXPECT_EQ(std::string(buffer, 10), text.substr(0, 10));
+  length = 32;
+  x12gtstr(f.s, 880, codes, 2, 2, buffer, length);
+  EXPECT_EQ(length, static_cast<int>(text.size()));
+  EXPECT_EQ(std::string(buffer, 32), text + std::string(32 - text.size(), ' '));
+  x12gtstr(f.s, 880, codes, 2, 3, buffer, length);
+  EXPECT_TRUE(f.logged(803, {"x12gtstr"}));
+  EXPECT_EQ(f.s.fatal, 1);
+}
+
+// ---- indexed lists --------------------------------------------------------
+
+TEST(IndexedLists, InsertFindDelete) {
+  engineFixture f;
+  std::int32_t P[81], n = 0, values[81] = {};
+  lstinit(80, P, n);
+  EXPECT_EQ(fndint(values, P, 1, 0, 5), 0);
+  EXPECT_EQ(insptr(f.s, 1, 1, 2, 80, 80, P, n), 3);
+  EXPECT_TRUE(f.logged(752, {2, 0}));
+  f.s.fatal = 0;
+  // Items (7), (9 9), (5): appended, then (5) inserted at the front.
+  const std::int32_t seven = 7, nines[] = {9, 9}, five = 5;
+  insptr(f.s, 1, 1, 1, 80, 80, P, n);
+  insint(f.s, &seven, 1, P, n, values);
+  insptr(f.s, 1, 2, 2, 80, 80, P, n);
+  insint(f.s, nines, 2, P, n, values);
+  insptr(f.s, 1, 1, 1, 80, 80, P, n);
+  insint(f.s, &five, 1, P, n, values);
+  ASSERT_EQ(n, 3);
+  EXPECT_EQ(std::vector<int>(values + 1, values + 5),
+            (std::vector<int>{5, 7, 9, 9}));
+  EXPECT_EQ(std::vector<int>(P, P + 4), (std::vector<int>{1, 2, 3, 5}));
+  EXPECT_EQ(fndint(values, P, 1, 3, 9), 3);
+  EXPECT_EQ(fndint(values, P, 1, 2, 9), 0);  // only first slots are compared
+  delint(f.s, 2, values, P, n);
+  EXPECT_EQ(n, 2);
+  EXPECT_EQ(std::vector<int>(values + 1, values + 4),
+            (std::vector<int>{5, 9, 9}));
+  delint(f.s, 3, values, P, n);
+  EXPECT_TRUE(f.logged(803, {"delint"}));
+  EXPECT_EQ(n, 2);
+  std::int32_t length = -1;
+  f.s.fatal = 0;
+  itmlen(f.s, 0, P, n, length);
+  EXPECT_TRUE(f.logged(802, {0, 2}));
+  EXPECT_EQ(length, -1);
+}
+
+TEST(IndexedLists, CapacitiesAtEightyItems) {
+  engineFixture f;
+  std::int32_t P[81], n = 0;
+  lstinit(80, P, n);
+  for (int i = 1; i <= 80; ++i)
+    ASSERT_EQ(insptr(f.s, 1, 0, i, 80, 80, P, n), 0);
+  EXPECT_EQ(insptr(f.s, 1, 0, 81, 80, 80, P, n), 1);  // 750, even of length 0
+  EXPECT_TRUE(f.logged(750));
+  f.s.fatal = 0;
+  EXPECT_EQ(insptr(f.s, 0, 1, 80, 80, 80, P, n), 0);  // lengthening is allowed
+  EXPECT_EQ(insptr(f.s, 0, 80, 80, 80, 80, P, n), 2);
+  EXPECT_TRUE(f.logged(751));
+}
+
+TEST(IndexedLists, TextPoolAndPutint) {
+  engineFixture f;
+  char pool[21];
+  std::memset(pool, ' ', 20);
+  pool[20] = '\0';
+  std::int32_t P[6], n = 0;
+  lstinit(5, P, n);
+  putstr(f.s, "LS", 1, 5, pool, P, n);
+  putstr(f.s, nullptr, 2, 5, pool, P, n);
+  putstr(f.s, "AO", 1, 5, pool, P, n);
+  char buffer[8];
+  std::int32_t length = 0;
+  getstr(f.s, pool, P, n, 1, buffer, length);
+  EXPECT_STREQ(buffer, "AO");
+  getstr(f.s, pool, P, n, 3, buffer, length);
+  EXPECT_EQ(length, 0);
+  EXPECT_STREQ(buffer, "");
+  getstr(f.s, pool, P, n, 2, buffer, length);
+  EXPECT_STREQ(buffer, "LS");
+
+  struct Case {
+    std::int32_t value;
+    int position, size;
+    const char* text;
+    int next;
+  };
+  const Case cases[] = {
+      {0, 1, 8, "0", 2}, {-45, 3, 8, "-45", 6}, {123456, 1, 8, "123456", 7}};
+  for (const Case& c : cases) {
+    char b[9] = "........";
+    std::int32_t position = c.position;
+    putint(f.s, c.value, b, position, c.size);
+    EXPECT_EQ(std::string(b + c.position - 1, std::strlen(c.text)), c.text);
+    EXPECT_EQ(position, c.next);
+  }
+  char b[9] = "........";
+  std::int32_t position = 6;
+  putint(f.s, 12345, b, position, 8);
+  EXPECT_TRUE(f.logged(115, {12345, 3}));
+  EXPECT_EQ(position, 6);
+}
+
+// ---- ARIMA model tables ---------------------------------------------------
+
+TEST(ArimaTables, AirlineModel) {
+  struct Case {
+    int exactAr, exactMa, lost, presample;
+  };
+  const Case cases[] = {
+      {0, 1, 13, 13}, {1, 1, 13, 13}, {0, 0, 13, 0}, {1, 0, 13, 13}};
+  for (const Case& c : cases) {
+    engineFixture f;
+    f.s.exactArOption = c.exactAr;
+    f.s.exactMaOption = c.exactMa;
+    armaclr(f.s);
+    std::int32_t ok = 0;
+    armaset(f.s, 0, 1, 1, 0, 1, 1, ok);
+    EXPECT_EQ(ok, 1);
+    EXPECT_EQ(codesOf(f.s), (std::vector<int>{880, 883, 882, 885}));
+    EXPECT_EQ(lagsOf(f.s), (std::vector<int>{1, 12, 1, 12}));
+    EXPECT_EQ(f.s.arimaCoefficients[1], 1.0);
+    EXPECT_EQ(f.s.arimaFixed[2], 1);
+    EXPECT_TRUE(isMissing(f.s.arimaCoefficients[3]));
+    EXPECT_EQ(f.s.arimaFixed[4], 0);
+    EXPECT_EQ(f.s.diffDegree, 13);
+    EXPECT_EQ(f.s.maDegree, 13);
+    EXPECT_EQ(f.s.arDegree, 0);
+    EXPECT_STREQ(f.s.arimaText, "(0 1 1)(0 1 1)");
+    EXPECT_STREQ(f.s.arimaPeriodText, "(0 1 1)(0 1 1)12");
+    EXPECT_EQ(f.s.lostObservations, c.lost);
+    EXPECT_EQ(f.s.exactPresample, c.presample);
+    EXPECT_EQ(f.s.exactMa, c.exactMa);
+    EXPECT_EQ(f.s.arimaSetCount, 1);
+  }
+}
+
+TEST(ArimaTables, OrdersTextsAndDifferencing) {
+  engineFixture f;
+  std::int32_t ok = 0;
+  armaset(f.s, 0, 0, 0, 0, 0, 0, ok);
+  EXPECT_EQ(f.s.factorCount, 0);
+  EXPECT_STREQ(f.s.arimaPeriodText, "(0 0 0)(0 0 0)12");
+  EXPECT_EQ(f.s.arimaSetCount, 1);
+
+  armaclr(f.s);
+  armaset(f.s, 0, 2, 0, 0, 0, 0, ok);
+  EXPECT_EQ(lagsOf(f.s), (std::vector<int>{1, 2}));
+  EXPECT_EQ(f.s.arimaCoefficients[1], 2.0);
+  EXPECT_EQ(f.s.arimaCoefficients[2], -1.0);
+
+  armaclr(f.s);
+  armaset(f.s, 2, 1, 0, 0, 1, 1, ok);
+  std::int32_t o[12];
+  armaord(f.s, o[0], o[1], o[2], o[3], o[4], o[5], o[6], o[7], o[8], o[9],
+          o[10], o[11]);
+  EXPECT_EQ(std::vector<int>(o, o + 12),
+            (std::vector<int>{2, 0, 1, 1, 0, 1, 13, 2, 12, 2, 1, 3}));
+
+  armaclr(f.s);
+  f.s.seasonalPeriod = 6;
+  armaset(f.s, 0, 1, 1, 0, 1, 1, ok);
+  EXPECT_STREQ(f.s.arimaPeriodText, "(0 1 1)(0 1 1)");
+}
+
+TEST(ArimaTables, Limits) {
+  {
+    engineFixture f;
+    std::int32_t ok = 1;
+    armaset(f.s, 37, 0, 0, 0, 0, 0, ok);
+    EXPECT_EQ(ok, 0);
+    EXPECT_TRUE(f.logged(1931, {37, 36}));
+    EXPECT_TRUE(f.logged(25, {"X12"}));
+    EXPECT_EQ(f.rc(), 1012);
+    EXPECT_EQ(f.s.factorCount, 0);
+    EXPECT_EQ(f.s.arimaSetCount, 0);
+  }
+  {
+    engineFixture f;
+    std::int32_t ok = 1;
+    armaset(f.s, 36, 0, 0, 1, 0, 0, ok);
+    EXPECT_EQ(f.s.arDegree, 48);
+    EXPECT_TRUE(f.logged(31));
+    EXPECT_EQ(ok, 0);
+  }
+  {
+    engineFixture f;  // 36 + 61 + 36 = 133 slots
+    std::int32_t ok = 0;
+    armaset(f.s, 36, 61, 36, 0, 0, 0, ok);
+    EXPECT_EQ(ok, 1);
+    EXPECT_EQ(f.s.factorPointers[f.s.factorCount] - 1, 133);
+    armaclr(f.s);
+    armaset(f.s, 36, 62, 36, 0, 0, 0, ok);
+    EXPECT_EQ(ok, 0);
+    EXPECT_TRUE(f.logged(1933, {133}));
+  }
+}
+
+TEST(ArimaTables, AddfacRefusalsLeaveTablesAlone) {
+  engineFixture f;
+  std::int32_t ok = 0;
+  armaset(f.s, 36, 60, 36, 0, 0, 0, ok);  // 132 slots
+  const std::vector<int> before(f.s.factorGroups, f.s.factorGroups + 4);
+  const double c[2] = {0.1, 0.2};
+  const std::int32_t lags[2] = {1, 2}, fixed[2] = {0, 0};
+  std::int32_t fits = 1, allFit = 1;
+  addfac(f.s, 2, c, lags, fixed, 2, 1, 881, fits, allFit);
+  EXPECT_EQ(fits, 0);
+  EXPECT_EQ(allFit, 0);
+  EXPECT_EQ(std::vector<int>(f.s.factorGroups, f.s.factorGroups + 4), before);
+  std::int32_t degree = 0;
+  lagdeg(f.s.arimaLags, f.s.factorPointers, f.s.factorGroups[1],
+         f.s.factorGroups[2] - 1, degree);
+  EXPECT_EQ(degree, 36);
+
+  armaclr(f.s);
+  for (int k = 1; k <= 9; ++k)
+    addfac(f.s, 2, c, lags, fixed, 1, 1, 881, fits, allFit);
+  EXPECT_EQ(f.s.factorCount, 9);
+  addfac(f.s, 2, c, lags, fixed, 1, 1, 881, fits, allFit);
+  EXPECT_TRUE(f.logged(751));
+  EXPECT_EQ(f.s.fatal, 1);
+}
+
+TEST(ArimaTables, OrderRecordsWithLagLists) {
+  engineFixture f;
+  std::int32_t lags[] = {3, 1}, fixed[] = {1, 0};
+  double values[] = {0.3, 0.1};
+  modelOrderRecord r;
+  r.p = 2;
+  r.d = 1;
+  r.lists[0] = {2, lags, fixed, values};
+  std::int32_t ok = 0, allOk = 1;
+  armaspc(f.s, ok, allOk, r);
+  EXPECT_EQ(ok, 1);
+  EXPECT_EQ(allOk, 1);
+  EXPECT_EQ(f.s.arDegree, 3);  // the list is sorted: its last lag is 3
+  EXPECT_EQ(lagsOf(f.s), (std::vector<int>{1, 1, 3}));
+  EXPECT_EQ(f.s.arimaCoefficients[2], 0.1);
+  EXPECT_EQ(f.s.arimaFixed[3], 1);
+  EXPECT_EQ(f.s.arimaCoefficients[3], 0.3);
+  EXPECT_EQ(f.s.diffOrder, 1);
+  EXPECT_STREQ(f.s.arimaPeriodText, "(2 1 0)(0 0 0)");
+}
+
+TEST(ArimaTables, OrderRecordsOfAnotherPeriod) {
+  std::int32_t ok = 0, allOk = 1;
+  engineFixture g;
+  modelOrderRecord six;
+  six.D = 1;
+  six.Q = 1;
+  six.P = 1;
+  six.period = 6;
+  armaspc(g.s, ok, allOk, six);
+  EXPECT_EQ(codesOf(g.s), (std::vector<int>{886, 887, 888}));
+  EXPECT_EQ(lagsOf(g.s), (std::vector<int>{6, 6, 6}));
+  EXPECT_STREQ(g.s.arimaPeriodText, "(0 0 0)(1 1 1)6");
+}
+
+TEST(ArimaTables, OrderRecordRefusals) {
+  std::int32_t ok = 0, allOk = 1;
+  {
+    engineFixture h;
+    modelOrderRecord big;
+    big.q = 37;
+    allOk = 1;
+    armaspc(h.s, ok, allOk, big);
+    EXPECT_EQ(allOk, 0);
+    EXPECT_TRUE(h.logged(1932, {37, 36}));
+    EXPECT_EQ(h.rc(), 1012);
+  }
+  engineFixture conflict;
+  conflict.s.seasonalRegFlag = 1;
+  modelOrderRecord airline;
+  airline.d = airline.D = airline.q = airline.Q = 1;
+  allOk = 1;
+  armaspc(conflict.s, ok, allOk, airline);
+  EXPECT_TRUE(conflict.logged(32));
+  EXPECT_TRUE(conflict.logged(25, {"X12"}));
+  EXPECT_EQ(allOk, 0);
+}
+
+TEST(ArimaTables, SparseProducts) {
+  const double a[] = {1.0}, b[] = {1.0, 1.0};
+  const std::int32_t la[] = {1}, lb[] = {1, 12};
+  double c[8];
+  std::int32_t l[8], n = 0;
+  lagprod(a, la, 1, b, lb, 2, 8, c, l, n);
+  ASSERT_EQ(n, 4);
+  EXPECT_EQ(std::vector<int>(l, l + 4), (std::vector<int>{1, 2, 12, 13}));
+  EXPECT_EQ(std::vector<double>(c, c + 4),
+            (std::vector<double>{2.0, -1.0, 1.0, -1.0}));
+  lagadd(-1.0, 12, n, c, l);  // cancels to 0 and stays
+  EXPECT_EQ(n, 4);
+  EXPECT_EQ(c[2], 0.0);
+}
+
+// ---- lag polynomials and parameter vectors --------------------------------
+
+TEST(LagPolynomials, ParameterVector) {
+  engineFixture f;
+  std::int32_t ok = 0;
+  armaset(f.s, 0, 1, 1, 0, 1, 1, ok);
+  armadef(f.s);
+  EXPECT_EQ(f.s.arimaCoefficients[3], 0.1);
+  EXPECT_EQ(f.s.arimaCoefficients[4], 0.1);
+  EXPECT_EQ(f.s.arimaCoefficients[2], 1.0);
+  const double params[] = {0.4, 0.6};
+  armaput(f.s, params);
+  EXPECT_EQ(f.s.arimaCoefficients[3], 0.4);
+  EXPECT_EQ(f.s.arimaCoefficients[4], 0.6);
+}
+
+TEST(LagPolynomials, DenseArrays) {
+  engineFixture f;
+  std::int32_t ok = 0;
+  armaset(f.s, 2, 1, 1, 0, 1, 1, ok);
+  const double params[] = {0.5, -0.2, 0.3, 0.7};
+  armaput(f.s, params);
+  std::int32_t o[12];
+  double ar[5], sar[61], ma[5], sma[61], maPlain[10], smaPlain[20];
+  armapoly(f.s, o[0], o[1], o[2], o[3], o[4], o[5], o[6], o[7], o[8], o[9],
+           o[10], o[11], ar, sar, ma, sma, maPlain, smaPlain);
+  EXPECT_EQ(std::vector<double>(ar, ar + 5),
+            (std::vector<double>{0.5, -0.2, 0, 0, 0}));
+  EXPECT_EQ(std::vector<double>(ma, ma + 5),
+            (std::vector<double>{1, 0.3, 0, 0, 0}));
+  EXPECT_EQ(sma[0], 1.0);
+  EXPECT_EQ(sma[12], 0.7);
+  EXPECT_EQ(sma[1], 0.0);
+  EXPECT_EQ(maPlain[0], 0.3);
+  EXPECT_EQ(smaPlain[0], 0.7);
+  EXPECT_EQ(smaPlain[1], 0.0);
+}
+
+TEST(LagPolynomials, Recursions) {
+  const double coefs[] = {0, 0.5};
+  const std::int32_t lags[] = {0, 1}, P[] = {1, 2};
+  std::vector<double> v = {1, 9, 9, 9};
+  polydiv(1, coefs, lags, P, 1, 1, 4, v.data());
+  EXPECT_EQ(v, (std::vector<double>{1, 0.5, 0.25, 0.125}));
+  v = {0, 0, 0, 1};
+  polymulf(4, coefs, lags, P, 1, 1, v.data());
+  EXPECT_EQ(v, (std::vector<double>{0.125, 0.25, 0.5, 1}));
+  const double tiny[] = {0, 1e-160};
+  v = {1, 9};
+  polydiv(1, tiny, lags, P, 1, 1, 2, v.data());
+  EXPECT_EQ(v[1], 0.0);
+}
+
+}  // namespace
+}  // namespace zov

@@ -1,0 +1,32 @@
+// Sample series of examples/data for the estimation tests.
+#pragma once
+
+#include <cmath>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace zov::testing {
+
+// The last column of a CSV file of examples/data; with `series` given, the
+// rows whose first column equals it.
+inline std::vector<double> sampleSeries(const std::string& file,
+                                        const std::string& series = "") {
+  std::ifstream in(std::string(ZOV_SOURCE_DIR) + "/examples/data/" + file);
+  std::vector<double> out;
+  std::string line;
+  std::getline(in, line);
+  while (std::getline(in, line)) {
+    if (!series.empty() && line.rfind(series + ",", 0) != 0) continue;
+    out.push_back(std::stod(line.substr(line.rfind(',') + 1)));
+  }
+  return out;
+}
+
+inline std::vector<double> logOf(std::vector<double> v) {
+  for (double& x : v) x = std::log(x);
+  return v;
+}
+
+}  // namespace zov::testing
