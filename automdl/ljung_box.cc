@@ -13,6 +13,18 @@
 
 namespace zov {
 
+fittedModel fittedModelOf(const x12MainStructure& state) {
+  fittedModel m;
+  const std::int32_t* g = state.factorGroups;
+  for (int f = g[0]; f < g[3]; ++f)
+    for (int k = state.factorPointers[f - 1]; k < state.factorPointers[f]; ++k)
+      m.estimatedArma += state.arimaFixed[k] == 0 ? 1 : 0;
+  m.innovationVariance = state.innovationVariance;
+  m.regressorCount = state.regressorCount;
+  m.priorAdjusted = state.priorAdjKind > 1 ? 1 : 0;
+  return m;
+}
+
 int ljungBoxLag(int s, int n) {
   int lag = s == 12 ? 24 : (s == 1 ? 8 : 4 * s);
   if (lag >= n) lag = n / 2;

@@ -18,6 +18,11 @@ struct fittedModel {
                           // or leap-year prior adjustment
 };
 
+// The model just estimated, as the state holds it: the free slots of its
+// factors, the innovation variance, the regressors and the prior
+// adjustment.
+fittedModel fittedModelOf(const x12MainStructure& state);
+
 // The lag of the test: 24 monthly, 8 for s = 1, 4s otherwise (16
 // quarterly); n / 2 when that is not below n.
 int ljungBoxLag(int s, int n);

@@ -9,8 +9,8 @@
 #include "numeric/missing.h"
 #include "numeric/packed.h"
 #include "numeric/scratch.h"
-#include "output/objects.h"
 #include "output/estimates.h"
+#include "output/objects.h"
 #include "zov/bind/logprint.h"
 #include "zov/bind/output.h"
 #include "zov/bind/session.h"
@@ -85,6 +85,21 @@ struct span {
 };
 
 }  // namespace
+
+regressorTable regressorTableOf(const x12MainStructure& state, int selector) {
+  regressorTable t;
+  t.count = state.regressorCount;
+  t.type = state.regressorTypes + 1;
+  t.coef = state.regressorCoefficients + 1;
+  t.groupCount = state.groupCount;
+  t.groupFirst = state.groupPointers;
+  t.userKind = selector != 0 ? state.userRegressorSets[1].types + 1
+                             : state.userRegressorTypes;
+  t.tdPresent = state.tdInModel;
+  t.seasonalPeriod = state.seasonalPeriod;
+  t.innovationVariance = state.innovationVariance;
+  return t;
+}
 
 int X12chits(x12MainStructure& state, const regressorTable& list,
              const double* cov, int first, int last, double& chi, double& p,

@@ -40,6 +40,13 @@ struct regressorTable {
   double innovationVariance = 1.0;
 };
 
+// The view of the model's regression-variable list in the state: types,
+// coefficients and groups; user-defined kinds from the first set of types,
+// or the second (the stored model's) when `selector` is nonzero.  Group
+// labels are not available here (no qualifier is appended to tests A and
+// B).
+regressorTable regressorTableOf(const x12MainStructure& state, int selector);
+
 // One row of the RegressorGroupChiSq table.
 struct chiSquareRow {
   char regEff[81] = {};  // label, NUL-terminated (written blank padded)

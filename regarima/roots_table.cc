@@ -87,4 +87,22 @@ int prtroot(x12MainStructure& state, const armaFactor* factors, int count,
   return 0;
 }
 
+int prtroot(x12MainStructure& state, int warn, int rootsPrint, int& out) {
+  const std::int32_t* g = state.factorGroups;
+  const int from = state.exactArOption != 0 ? g[1] : g[2];
+  std::vector<armaFactor> factors;
+  for (int f = from; f < g[3]; ++f) {
+    const int a = state.factorPointers[f - 1];
+    armaFactor x;
+    x.period = state.factorPeriods[f];
+    x.code = state.factorCodes[state.factorCodePointers[f - 1]];
+    x.slotCount = state.factorPointers[f] - a;
+    x.lags = state.arimaLags + a;
+    x.coefs = state.arimaCoefficients + a;
+    factors.push_back(x);
+  }
+  return prtroot(state, factors.data(), static_cast<int>(factors.size()), warn,
+                 rootsPrint, out);
+}
+
 }  // namespace zov

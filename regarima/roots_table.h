@@ -35,4 +35,8 @@ using rootFinder = int(x12MainStructure& state, const double* c, int& p,
 int prtroot(x12MainStructure& state, const armaFactor* factors, int count,
             int warn, int rootsPrint, int& out, rootFinder* find = nullptr);
 
+// The same over the model in the state: its MA factors, and its AR factors
+// too when the exact AR likelihood option is set.
+int prtroot(x12MainStructure& state, int warn, int rootsPrint, int& out);
+
 }  // namespace zov

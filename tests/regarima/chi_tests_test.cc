@@ -9,8 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "automdl/ljung_box.h"
 #include "numeric/missing.h"
 #include "numeric/packed.h"
+#include "regarima/arima_model.h"
 #include "regarima/roots_table.h"
 #include "tests/regarima/diag_fixture.h"
 #include "zov/codes.h"
@@ -278,6 +280,30 @@ TEST_F(RootsTable, WarnsOnRootsInsideTheUnitCircle) {
   prtroot(*state, &f, 1, 0, 1, out, &failingRoots);
   EXPECT_TRUE(isMissing(state->rootRow.real));
   EXPECT_TRUE(isMissing(state->rootRow.modulus));
+}
+
+TEST_F(RootsTable, ModelInTheStateWithTheRootFinder) {
+  // The airline model with its regular MA coefficient 2 (root 0.5): the
+  // warning and a ROOTS row from the real root finder.
+  state->seasonalPeriod = 12;
+  armaclr(*state);
+  std::int32_t ok = 1;
+  armaset(*state, 0, 1, 1, 0, 1, 1, ok);
+  ASSERT_EQ(ok, 1);
+  const int ma = state->factorGroups[2];
+  state->arimaCoefficients[state->factorPointers[ma - 1]] = 2.0;
+  state->arimaCoefficients[state->factorPointers[ma]] = 0.5;
+  int out = 9;
+  prtroot(*state, 1, 1, out);
+  EXPECT_EQ(out, 0);
+  EXPECT_TRUE(host.logContains("unit circle"));
+  EXPECT_NEAR(state->rootRow.real, 0.5, 1e-12);
+  EXPECT_NEAR(state->rootRow.modulus, 0.5, 1e-12);
+  const host::ods::item* t = named(host::ods::item::table, "ROOTS");
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(t->data->rows.size(), 1u);
+  // Two free MA coefficients for the diagnostics' degrees of freedom.
+  EXPECT_EQ(fittedModelOf(*state).estimatedArma, 2);
 }
 
 }  // namespace
