@@ -23,6 +23,19 @@ bool guardedDiv(double a, double b, double& out) {
   return !isMissing(out);
 }
 
+// wa1(j) = diag(l) wa2(l) / dxnorm with l = ipvt(j), the division guarded:
+// false when it failed.
+bool scaledDirection(int n, const std::int32_t* ipvt, const double* diag,
+                     const double* wa2, double dxnorm, double* wa1) {
+  for (int j = 1; j <= n; ++j) {
+    const int l = ipvt[j - 1];
+    double q;
+    if (!guardedDiv(wa2[l - 1], dxnorm, q)) return false;
+    wa1[j - 1] = diag[l - 1] * q;
+  }
+  return true;
+}
+
 // 637/56 with the series name, the series abandoned.
 void reportStepFailure(x12MainStructure& state) {
   char buffer[120];
@@ -86,12 +99,7 @@ int lmparm(int n, double* r, int ldr, const std::int32_t* ipvt,
   // Lower bound parl from the Newton step (full rank only).
   double parl = 0;
   if (nsing == n) {
-    for (int j = 1; j <= n; ++j) {
-      const int l = ipvt[j - 1];
-      double q;
-      if (!guardedDiv(wa2[l - 1], dxnorm, q)) return 1;
-      wa1[j - 1] = diag[l - 1] * q;
-    }
+    if (!scaledDirection(n, ipvt, diag, wa2, dxnorm, wa1)) return 1;
     for (int j = 1; j <= n; ++j) {
       double sum = 0;
       for (int i = 1; i < j; ++i) sum += R(i, j) * wa1[i - 1];
@@ -129,12 +137,7 @@ int lmparm(int n, double* r, int ldr, const std::int32_t* ipvt,
         (isZero(parl) && fp <= temp && temp < 0) || iter == 10)
       break;
     // Newton correction.
-    for (int j = 1; j <= n; ++j) {
-      const int l = ipvt[j - 1];
-      double q;
-      if (!guardedDiv(wa2[l - 1], dxnorm, q)) return 1;
-      wa1[j - 1] = diag[l - 1] * q;
-    }
+    if (!scaledDirection(n, ipvt, diag, wa2, dxnorm, wa1)) return 1;
     for (int j = 1; j <= n; ++j) {
       if (!guardedDiv(wa1[j - 1], sdiag[j - 1], wa1[j - 1])) return 1;
       const double t = wa1[j - 1];

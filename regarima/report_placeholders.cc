@@ -23,4 +23,9 @@ void rootsTable(x12MainStructure&, int, const double*, const double*,
   notBuiltYet(said, "The roots table (ROOTS)");
 }
 
+void prtrootPending(x12MainStructure&) {
+  static bool said = false;
+  notBuiltYet(said, "The roots report of the model (prtroot)");
+}
+
 }  // namespace zov

@@ -1,5 +1,6 @@
 // Output of the estimation that is not built yet: the rows of the iteration
-// history table and the roots table of one ARIMA factor.  Each logs once
+// history table, the roots table of one ARIMA factor and the roots report
+// after a failed filter pass.  Each logs once
 // that it is not built and makes no output; this file goes when the
 // estimation and model reports land.
 #pragma once
@@ -17,5 +18,9 @@ void prtiter(x12MainStructure& state, const double* fvec, int m,
 void rootsTable(x12MainStructure& state, int factor, const double* real,
                 const double* imag, const double* modulus,
                 const double* frequency, int degree);
+
+// The roots report of the model's factors after a failed filter pass (its
+// own routine lands with the roots reports).
+void prtrootPending(x12MainStructure& state);
 
 }  // namespace zov

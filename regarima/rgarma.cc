@@ -229,8 +229,8 @@ int rgarma(x12MainStructure& s, int estimate, int maxIter, int stepIter,
     if (s.fatal) return 0;
     if (ferr > 0) {
       if (G[3] > G[1]) {
-        // The roots of the model's factors are reported by the estimation
-        // reports (not built yet).
+        prtrootPending(s);
+        if (s.fatal) return 0;
       }
       s.estimationError = ferr;
       s.innovationVariance = 0;

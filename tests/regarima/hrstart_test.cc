@@ -58,34 +58,28 @@ TEST(Hrstart, PureArIsLeastSquares) {
   for (int t = 0; t < 300; ++t)
     x[t] = e[t] + (t >= 1 ? 0.5 * x[t - 1] : 0) -
            (t >= 2 ? 0.2 * x[t - 2] : 0) + (t >= 12 ? 0.3 * x[t - 12] : 0);
-  {
+  // (2 0 0): columns lag 1 and 2; (1 0 0)(1 0 0)12: columns lag 1, 12 and
+  // 13 (the cross term is fitted and dropped).
+  struct Case {
+    int p, P;
+    std::vector<int> lags;
+    int rows;
+  };
+  for (const Case& c :
+       {Case{2, 0, {1, 2}, 298}, Case{1, 1, {1, 12, 13}, 287}}) {
+    SCOPED_TRACE(c.p);
     testing::estimationFixture fx;
     x12MainStructure& s = fx.st();
     s.workArrayLength = 540;
     std::int32_t ok = 0;
-    armaset(s, 2, 0, 0, 0, 0, 0, ok);
+    armaset(s, c.p, 0, 0, c.P, 0, 0, ok);
     int usable = 300, error = -9;
     hrstart(s, x.data(), 300, usable, 0, 1, 0, error);
     EXPECT_EQ(error, 0);
-    const Vec ref = leastSquares(x, {1, 2}, 2);
+    const Vec ref = leastSquares(x, c.lags, c.lags.back());
     EXPECT_NEAR(s.arimaCoefficients[1], ref[0], 1e-10);
     EXPECT_NEAR(s.arimaCoefficients[2], ref[1], 1e-10);
-    EXPECT_EQ(usable, 298);
-  }
-  {
-    // (1 0 0)(1 0 0)12: columns lag 1, lag 12, lag 13 (the cross term is
-    // fitted and dropped).
-    testing::estimationFixture fx;
-    x12MainStructure& s = fx.st();
-    s.workArrayLength = 540;
-    std::int32_t ok = 0;
-    armaset(s, 1, 0, 0, 1, 0, 0, ok);
-    int usable = 300, error = -9;
-    hrstart(s, x.data(), 300, usable, 0, 1, 0, error);
-    EXPECT_EQ(error, 0);
-    const Vec ref = leastSquares(x, {1, 12, 13}, 13);
-    EXPECT_NEAR(s.arimaCoefficients[1], ref[0], 1e-10);
-    EXPECT_NEAR(s.arimaCoefficients[2], ref[1], 1e-10);
+    EXPECT_EQ(usable, c.rows);
   }
 }
 

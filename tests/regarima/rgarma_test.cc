@@ -151,6 +151,20 @@ std::vector<Vec> tradingDays(int months) {
   return rows;
 }
 
+// The design matrix of y with the first `count` trading-day regressors and
+// 12 forecast rows.
+void withTradingDays(fitSetup& f, const Vec& y, int count) {
+  const std::vector<Vec> td = tradingDays(156);
+  f.design.clear();
+  for (int t = 0; t < 156; ++t) {
+    f.design.insert(f.design.end(), td[t].begin(), td[t].begin() + count);
+    f.design.push_back(t < 144 ? y[t] : 0.0);
+  }
+  f.st().designMatrix = f.design.data();
+  f.st().designRowLength = count + 1;
+  f.st().regressorCount = count;
+}
+
 TEST(Rgarma, MoreFitsMatchR) {
   const Vec y = testing::logOf(testing::sampleSeries("airline.csv"));
   // Fixed theta 0.4, Theta 0.6, no estimation: the exact likelihood of the
@@ -204,18 +218,9 @@ TEST(Rgarma, MoreFitsMatchR) {
   //   Mon..Sat -0.00498162 -0.00458926 -0.00161170 -0.00381738 0.00395828
   //   0.00316400, loglik 253.096461258 (undifferenced: 253.099798).
   {
-    const std::vector<Vec> td = tradingDays(156);
-    Vec design;
-    for (int t = 0; t < 156; ++t) {
-      design.insert(design.end(), td[t].begin(), td[t].end());
-      design.push_back(t < 144 ? y[t] : 0.0);
-    }
     fitSetup f(y, 12, 0, 1, 1, 0, 1, 1);
-    f.design = design;
+    withTradingDays(f, y, 6);
     x12MainStructure& s = f.st();
-    s.designMatrix = f.design.data();
-    s.designRowLength = 7;
-    s.regressorCount = 6;
     f.fit();
     EXPECT_EQ(s.estimationError, 0);
     const Vec b = f.coefficients();
@@ -427,18 +432,10 @@ TEST(Rgarma, FailedTrialPoints) {
 // derivative of the forecast with respect to the coefficients.
 TEST(Rgarma, ParameterVariance) {
   const Vec y = testing::logOf(testing::sampleSeries("airline.csv"));
-  const std::vector<Vec> td = tradingDays(156);
-  Vec design;
-  for (int t = 0; t < 156; ++t) {
-    design.insert(design.end(), td[t].begin(), td[t].begin() + 2);
-    design.push_back(t < 144 ? y[t] : 0.0);
-  }
   fitSetup f(y, 12, 0, 1, 1, 0, 1, 1);
-  f.design = design;
+  withTradingDays(f, y, 2);
+  const Vec design = f.design;
   x12MainStructure& s = f.st();
-  s.designMatrix = f.design.data();
-  s.designRowLength = 3;
-  s.regressorCount = 2;
   f.fit();
   ASSERT_EQ(s.estimationError, 0);
   double fc[4], sd[4], pv[4], fc2[4];
