@@ -6,6 +6,7 @@
 #include "output/estimates.h"
 #include "output/objects.h"
 #include "regarima/lagroots.h"
+#include "regarima/report_placeholders.h"
 #include "zov/bind/output.h"
 #include "zov/bind/session.h"
 #include "zov/bind/supervisor.h"
@@ -103,6 +104,21 @@ int prtroot(x12MainStructure& state, int warn, int rootsPrint, int& out) {
   }
   return prtroot(state, factors.data(), static_cast<int>(factors.size()), warn,
                  rootsPrint, out);
+}
+
+void rootsTable(x12MainStructure& state, int factor, const double* real,
+                const double* imag, const double* modulus,
+                const double* frequency, int degree) {
+  char text[61] = {};
+  const int code = state.factorCodes[state.factorCodePointers[factor - 1]];
+  const int length = xmsfmt(currentSession(), text, 60, kCatX12, code);
+  writeRootsTable(state, text, length, false, degree, real, imag, modulus,
+                  frequency);
+}
+
+void prtrootPending(x12MainStructure& state) {
+  int out = 0;
+  prtroot(state, 1, 1, out);
 }
 
 }  // namespace zov
