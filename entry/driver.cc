@@ -240,7 +240,7 @@ void x12vdrv(x12MainStructure& s) {
       } else {
         // 16-17.
         s.x11Printing = 0;
-        mdlsave(s, args, 1, 1);
+        mdlsave(s, 1, 1, 0);
         x11ini(s);
         if (s.outStat.handle != nullptr) statistics(s);
         // 18. The engine, under the guard an interrupt returns to.

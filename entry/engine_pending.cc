@@ -14,8 +14,6 @@ void EDITOR(x12MainStructure&, seriesArguments&) {
       "The series preparation (EDITOR: missing and extreme values)");
 }
 
-void mdlsave(x12MainStructure&, seriesArguments&, int, int) {}
-
 void x11ini(x12MainStructure&) {}  // the X-11 work arrays do not exist yet
 
 void x11ari(x12MainStructure&, seriesArguments&) {

@@ -7,6 +7,7 @@
 
 #include "entry/stmt_settings.h"
 #include "regarima/arima_model.h"
+#include "regarima/model_backup.h"
 #include "zov/procstate.h"
 
 namespace zov {
@@ -14,9 +15,6 @@ namespace zov {
 // Series preparation: spans, missing and extreme values; clears
 // args.prepared when the series cannot be used.
 void EDITOR(x12MainStructure& state, seriesArguments& args);
-// Saves the model specification before the engine runs.
-void mdlsave(x12MainStructure& state, seriesArguments& args, int model,
-             int filter);
 // Resets the X-11 work arrays before a series.
 void x11ini(x12MainStructure& state);
 // The X-11 driver with the whole regARIMA and X-11 engine.  It polls the

@@ -254,9 +254,7 @@ void specset(x12MainStructure& state, seriesArguments& args,
   // 5. The ARIMA model.
   if (state.arimaGiven) {
     state.modelChoiceFlag = 1;
-    std::int32_t modelOk = 0;
-    armaspc(state, modelOk, ok, state.arimaStmtRecord);
-    if (!state.fatal) state.modelChoiceFlag = 0;
+    x12armod(state, ok);
     modelSet = true;
   }
 

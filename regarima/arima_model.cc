@@ -397,6 +397,14 @@ int armaspc(x12MainStructure& state, std::int32_t& ok, std::int32_t& allOk,
   return 0;
 }
 
+int x12armod(x12MainStructure& state, std::int32_t& ok) {
+  std::int32_t local = 0;
+  if (state.arimaGiven) armaspc(state, local, ok, state.arimaStmtRecord);
+  if (state.fatal) return 0;
+  state.modelChoiceFlag = 0;
+  return 0;
+}
+
 int armaord(x12MainStructure& state, std::int32_t& p, std::int32_t& P,
             std::int32_t& d, std::int32_t& D, std::int32_t& q, std::int32_t& Q,
             std::int32_t& diffSpan, std::int32_t& arSpan, std::int32_t& maSpan,

@@ -32,6 +32,12 @@ int armaset(x12MainStructure& state, int p, int d, int q, int P, int D, int Q,
 int armaspc(x12MainStructure& state, std::int32_t& ok, std::int32_t& allOk,
             const modelOrderRecord& record);
 
+// The ARIMA model of the series from the ARIMA statement's order record
+// (the stored model's record takes precedence once stored models are read);
+// ok := ok and the model's acceptance; modelChoiceFlag := 0 unless the fatal
+// flag is set.
+int x12armod(x12MainStructure& state, std::int32_t& ok);
+
 // The orders and derived sizes of the model in the tables.
 int armaord(x12MainStructure& state, std::int32_t& p, std::int32_t& P,
             std::int32_t& d, std::int32_t& D, std::int32_t& q, std::int32_t& Q,

@@ -135,6 +135,16 @@ void thanksgivingMeans(int w, double& november, double& december) {
   december = std::round((1 - november) * 1e4) / 1e4;
 }
 
+int periodLength(int y, int p, int period) {
+  int a = 0, b = 0;
+  periodDays(y, p, period == 12 ? 12 : 4, a, b);
+  return b - a + 1;
+}
+
+int periodFirstWeekday(int y, int p, int period) {
+  return weekday(y, period == 12 ? p : 3 * p - 2, 1);
+}
+
 int easterDay(int y) {
   const double date = easter(y);
   if (isMissing(date)) return 0;

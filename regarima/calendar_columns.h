@@ -46,6 +46,11 @@ int lomreg(seriesDate start, int period, int rows, int rowLength, int column,
 // so that its mean over a four-year cycle of the twenty-first century is 0.
 double lomStockStart(seriesDate date, int period);
 
+// Days in month p (period 12) or quarter p of year y, and the weekday
+// (0 Sunday .. 6 Saturday) of its first day.
+int periodLength(int y, int p, int period);
+int periodFirstWeekday(int y, int p, int period);
+
 // Day of the year of Easter Sunday, Labor Day and Thanksgiving of year y.
 int easterDay(int y);
 int laborDay(int y);

@@ -651,11 +651,94 @@ struct x12MainStructure {
   std::int32_t leapYearInModel = 0;
   std::int32_t easterWindowMode = 0;  // 0 window before Easter, 1 ending on it
   std::int32_t useStoredEasterMeans = 1;
+  // -- prior adjustment, calendar arrays of the X-11 stage and the series
+  //    of the regression factors (regarima/transform.h); arrays over the
+  //    extended series are indexed by position from 1 (element 0 unused) --
+  double* priorFactors = nullptr;  // priorFactorRows values from element 0
+  std::int32_t priorFactorRows = 0;
+  seriesDate priorFactorStart;
+  std::int32_t priorSeriesIndex = 0;
+  std::int32_t priorAdjusted = 0;
+  char priorNames[64] = {};  // names of the prior adjustments joined by "+"
+  std::int32_t priorNamesLength = 0;
+  std::int32_t priorUserLength = 0;
+  std::int32_t priorFactorCount = 0;
+  std::int32_t userPriorKinds[9] = {};  // by entry: 1 or 2
+  std::int32_t priorKindSet = 0;
+  std::int32_t* monthTypeCodes = nullptr;  // 1..28
+  double* periodLengths = nullptr;
+  double* adjustedLengths = nullptr;
+  double* leapDeviations = nullptr;
+  double meanLength = 0;
+  std::int32_t f4Mode = 0;
+  double f4Weights[29] = {};  // by type of month
+  double f4WeightsB[29] = {};
+  double f4WeightsAlt[29] = {};
+  double f4WeightsAltB[29] = {};
+  double f4Pair[3] = {};
+  double f4PairAlt[3] = {};
+  std::int32_t extBackStart = 0;  // first backcast
+  std::int32_t extSeriesEnd = 0;  // last observation
+  std::int32_t extForecastEnd = 0;
+  std::int32_t extSpanOffset = 0;
+  double* regAdjusted = nullptr;
+  double* calAdjusted = nullptr;
+  double* extendedSeries = nullptr;
+  double* extPriorFactors = nullptr;
+  // Calendar, holiday, AO, LS, TC, user seasonal and user effects.
+  double* savedEffects[7] = {};
+  std::int32_t calEffectSkip = 0;
+  std::int32_t holEffectSkip = 0;
+  // -- estimation results that the model save and the model-information
+  //    records read (the estimation writes them) --
+  double innovationVariance = 0;
+  double crossProductFactor[3403] = {};  // packed upper triangle, order 82
+  double maPresampleCholesky[666] = {};  // packed, order 36
+  std::int32_t armaCovarianceValid = 0;
+  std::int32_t olsEstimatesFlag = 0;
+  double olsVariance = 0;
+  // -- the one backup copy of the fitted model (mdlsave, mdlrest) --
+  struct modelBackupCopy {
+    std::int32_t priorAdjusted = 0;
+    std::int32_t seasonalFilters[12] = {};
+    std::int32_t seasonalFilterCode = 0;
+    std::int32_t priorAdjustKind = 0;
+    std::int32_t groupCount = 0, groupCodeCount = 0, designRowLength = 0;
+    std::int32_t regressorCount = 0, regressorListCount = 0;
+    std::int32_t regressorLabelCodes[81] = {}, regressorParameters[81] = {};
+    std::int32_t groupCodes[81] = {};
+    std::int32_t regressorPointers[81] = {}, groupPointers[81] = {};
+    std::int32_t groupCodePointers[81] = {};
+    std::int32_t regressorTypes[81] = {};
+    double arimaCoefficients[134] = {};
+    double regressorCoefficients[81] = {};
+    std::int32_t arimaFixed[134] = {};
+    std::int32_t designRows = 0, userRegressorCount = 0;
+    std::int32_t regressorFixedSummary = 0;
+    std::int32_t regressorFixed[81] = {};
+    std::int32_t effUser = 0, exactPresample = 0, diffDegree = 0;
+    std::int32_t arDegree = 0, maDegree = 0;
+    std::int32_t effTd = 0, effHol = 0, effAo = 0, effLs = 0;
+    std::int32_t tdWithLeapYear = 0, effTc = 0, effUserSeas = 0;
+    std::int32_t tdInModel = 0;
+    double innovationVariance = 0;
+    std::int32_t exactMa = 0, exactAr = 0, lostObservations = 0;
+    double crossProductFactor[3403] = {};
+    double maPresampleCholesky[666] = {};
+  };
+  modelBackupCopy modelBackup;
+  // -- the fitted model prepared for MDLINFOOUT= (regarima/model_records.h):
+  //    ARIMA, regressor, adjustment and differencing parts --
+  void* modelInformationParts[4] = {};
+  double missingValueCode = 0;  // put in place of missing observations
+  std::int32_t userTableCount = 0;  // entries of the user-variable table
+  std::int32_t dataVarTotal = 0;    // data-set variables among them
 
   // ---- regARIMA estimation: likelihood, fit, forecasts (regarima/) ----
+  //    (innovationVariance, crossProductFactor, maPresampleCholesky and
+  //    armaCovarianceValid are with the estimation results above)
   // -- exact-likelihood terms of the ARMA filter (regarima/armafilt.h) --
   std::int32_t maSeriesLength = 0;      // n - d - p + q
-  double maPresampleCholesky[666] = {};  // packed q x q, q <= 36
   double arPresampleCholesky[666] = {};  // packed p x p, p <= 36
   std::vector<double> arCrossCovariance;  // (n - d - p + q) rows of p values
   std::int32_t estErrorFactor = 0;  // last factor failing the root test
@@ -672,14 +755,11 @@ struct x12MainStructure {
   std::int32_t armaIterations = 0;
   std::int32_t functionEvaluations = 0;
   std::int32_t olsSingular = 0;
-  std::int32_t armaCovarianceValid = 0;
   std::int32_t decreaseWarnings = 0;
   double previousObjective = 0;
-  double innovationVariance = 0;
   double logLikelihood = 0;
   double effectiveObs = 0;
   double penaltyResidual = 0;
-  double crossProductFactor[3403] = {};
   std::vector<double> adjustedSeries;  // the series less the regression
   std::int32_t filterFailFlags[4] = {};  // filter codes 16, 11, 12, 13
   std::int32_t filterFailNoted[4] = {};

@@ -1,0 +1,284 @@
+#include "regarima/model_records.h"
+
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "numeric/beta.h"
+#include "numeric/missing.h"
+#include "numeric/packed.h"
+#include "numeric/power.h"
+#include "regarima/labels.h"
+#include "zov/bind/logprint.h"
+#include "zov/bind/session.h"
+#include "zov/bind/supervisor.h"
+#include "zov/codes.h"
+#include "zov/host_context.h"
+
+namespace zov {
+namespace {
+
+constexpr std::uint32_t kRecordFlags = 0x2006;
+
+// A block of n elements of T from the pool; null after reporting a pending
+// condition and setting return code 1016.
+template <class T>
+T* take(allocatorOps* pool, std::size_t n) {
+  auto* p = static_cast<T*>(xmpalloc(pool, n * sizeof(T), kRecordFlags));
+  if (const int pending = xcdpend(); pending != 0 || p == nullptr) {
+    if (pending != 0) xcdmsg(pending);
+    xrcset(kRcNoMemory, kRcKindInternal);
+    return nullptr;
+  }
+  return p;
+}
+
+template <class T>
+bool part(allocatorOps* pool, T*& slot) {
+  if (slot != nullptr) return true;
+  slot = take<T>(pool, 1);
+  if (slot == nullptr) return false;
+  new (slot) T();
+  return true;
+}
+
+int degreesOfFreedom(const x12MainStructure& s) {
+  return s.modelSpanLength - s.lostObservations - s.regressorCount;
+}
+
+double variance(const x12MainStructure& s) {
+  return s.olsEstimatesFlag ? s.olsVariance : s.innovationVariance;
+}
+
+// The entry routines of the model library (the stored-model records) are
+// not built yet: the entries are not stored and the log says so.
+int ZTSMdlSetParm(mdoEntryList&, const mdoParameter&) {
+  xlogprt("NOTE: %s is not built yet; this step runs without it.",
+          "Stored-model parameter entries (ZTSMdlSetParm)");
+  return 0;
+}
+int ZTSMdlSetReg(mdoEntryList&, const mdoName&, int, int, int) {
+  xlogprt("NOTE: %s is not built yet; this step runs without it.",
+          "Stored-model regressor entries (ZTSMdlSetReg)");
+  return 0;
+}
+
+}  // namespace
+
+double mdoTValue(double estimate, double se) {
+  if (notFinite(estimate) || notFinite(se)) return kMissing;
+  if (se == 0.0) {
+    if (estimate == 0.0) return kMissing;
+    return estimate > 0 ? kMissingI : kMissingM;
+  }
+  if (std::fabs(se) < 1 &&
+      std::fabs(estimate) >= kDivisionBound * std::fabs(se)) {
+    if (estimate == 0.0) return 0.0;
+    return (estimate > 0) == (se > 0) ? kMissingI : kMissingM;
+  }
+  return estimate / se;
+}
+
+double mdoPValue(double t, int df) {
+  if (misskind(t) == 11 || misskind(t) == 15) return 0.0;  // .I, .M
+  if (notFinite(t)) return kMissing;
+  return ttail2(t * t, df);
+}
+
+int mdoarma(x12MainStructure& state, allocatorOps* pool,
+            mdoArimaPart*& arimaPart, mdoDiffPart*& diffPart) {
+  if (!part(pool, arimaPart) || !part(pool, diffPart)) return 0;
+  mdoArimaPart& a = *arimaPart;
+  mdoDiffPart& dp = *diffPart;
+  if (!part(pool, a.differencing)) return 0;
+  const int W = state.workArrayLength;
+  const int ld = W + 72;
+  int c = 0;
+  // 1. Differencing.
+  const int d = state.factorPointers[state.factorGroups[1] - 1] -
+                state.factorPointers[state.factorGroups[0] - 1];
+  a.differencing->count = 0;
+  dp.count = 0;
+  if (d > 0) {
+    a.differencing->lags = take<std::int32_t>(pool, d);
+    dp.values = take<double>(pool, d);
+    if (a.differencing->lags == nullptr || dp.values == nullptr) return 0;
+  }
+  for (int k = state.factorGroups[0]; k < state.factorGroups[1]; ++k)
+    for (int l = state.factorPointers[k - 1]; l < state.factorPointers[k];
+         ++l) {
+      a.differencing->lags[a.differencing->count++] = state.factorPeriods[k];
+      dp.values[dp.count++] =
+          state.factorPeriods[k] != state.seasonalPeriod ? 1.0 : kMissing;
+      if (state.arimaFixed[l] == 0) ++c;
+    }
+  // 2. AR and MA factors.  Standard errors need a valid covariance matrix of
+  // the last fit; after a failed fit they are missing.
+  const double v = variance(state);
+  const bool covariance =
+      state.armaCovarianceValid != 0 && state.arimaWork != nullptr;
+  for (int group = 2; group <= 3; ++group) {
+    const int first = state.factorGroups[group - 1];
+    const int count = state.factorGroups[group] - first;
+    std::int32_t& n = group == 2 ? a.arCount : a.maCount;
+    mdoFactor*& factors = group == 2 ? a.ar : a.ma;
+    n = count;
+    factors = nullptr;
+    if (count == 0) continue;
+    factors = take<mdoFactor>(pool, count);
+    if (factors == nullptr) return 0;
+    for (int f = 0; f < count; ++f) {
+      const int k = first + f;
+      const int a0 = state.factorPointers[k - 1];
+      const int m = state.factorPointers[k] - a0;
+      mdoFactor& e = factors[f];
+      e.n = m;
+      e.lags = take<std::int32_t>(pool, m);
+      e.estimates = take<double>(pool, m);
+      e.flags = take<std::int32_t>(pool, m);
+      e.standardErrors = take<double>(pool, m);
+      e.tValues = take<double>(pool, m);
+      e.pValues = take<double>(pool, m);
+      if (e.pValues == nullptr || e.tValues == nullptr ||
+          e.standardErrors == nullptr || e.flags == nullptr ||
+          e.estimates == nullptr || e.lags == nullptr)
+        return 0;
+      for (int i = 0; i < m; ++i) {
+        const int l = a0 + i;
+        e.lags[i] = state.arimaLags[l];
+        e.estimates[i] = state.arimaCoefficients[l];
+        e.flags[i] = state.arimaFixed[l];
+        double se = kMissing;
+        if (state.arimaFixed[l] == 0) {
+          ++c;
+          if (covariance)
+            se = std::sqrt(
+                v * state.arimaWork[static_cast<std::ptrdiff_t>(c - 1) * ld +
+                                    c - 1]);
+        }
+        const double t = state.arimaFixed[l] != 0 || isMissing(se)
+                             ? kMissing
+                             : mdoTValue(e.estimates[i], se);
+        e.standardErrors[i] = se;
+        e.tValues[i] = t;
+        e.pValues[i] = state.arimaFixed[l] != 0 || isMissing(se)
+                           ? kMissing
+                           : mdoPValue(t, degreesOfFreedom(state));
+      }
+    }
+  }
+  // 3. Transformation.
+  a.flag = 1;
+  for (double& u : a.unused) u = kMissing;
+  const double lambda = state.transformPower;
+  if (state.transformCode == 3)
+    a.kind = 3;
+  else if (state.transformCode == 0)
+    a.kind = 0;
+  else if (dbleq(lambda, 0.0))
+    a.kind = 1;
+  else if (dbleq(lambda, 1.0))
+    a.kind = 0;
+  else if (dbleq(lambda, 0.5))
+    a.kind = 2;
+  else {
+    a.kind = 4;
+    a.lambda = lambda;
+  }
+  return 0;
+}
+
+int mdoreg(x12MainStructure& state, allocatorOps* pool,
+           mdoEntryList*& regressorPart) {
+  if (!part(pool, regressorPart)) return 0;
+  regressorPart->pool = pool;
+  const int k = state.regressorCount;
+  int e = k;
+  if (state.regressorFixedSummary >= 2)
+    for (int i = 1; i <= k; ++i) e -= state.regressorFixed[i] != 0 ? 1 : 0;
+  const double v = variance(state);
+  std::vector<double> inverse;
+  double s = 0;
+  if (e > 0 && v > 2 * machcon(1)) {
+    inverse.assign(state.crossProductFactor,
+                   state.crossProductFactor + (e + 1) * (e + 2) / 2);
+    double det[2] = {};
+    chldtiv(inverse.data(), e, det, 1);
+    s = std::sqrt(v);
+  }
+  const int P = state.userRegressorCount > 0 && state.groupCount > 0
+                    ? state.groupPointers[state.groupCount - 1] - 1
+                    : k;
+  const int U = state.userTableCount, V = state.dataVarTotal;
+  int fixedSoFar = 0, status = 0;
+  for (int g = 1; g <= state.groupCount; ++g) {
+    const int code = state.groupCodes[state.groupCodePointers[g - 1]];
+    mdoName group;
+    if (code != 341 && code != 317)
+      group.length = static_cast<std::int16_t>(
+          grpmdl(state, g, group.text, sizeof group.text));
+    for (int j = state.groupPointers[g - 1]; j < state.groupPointers[g]; ++j) {
+      const int L = state.regressorLabelCodes[state.regressorPointers[j - 1]];
+      int key = 3;
+      auto userKey = [&] { return L <= V ? 1 : L <= U ? 2 : 0; };
+      if (code == 341) {
+        key = 2;
+        // 340 and 342 are additive outliers, named as AO (312).
+        const int number = L == 343 ? 313 : L == 344 ? 338 : 312;
+        group.length = static_cast<std::int16_t>(
+            labelText(group.text, sizeof group.text, number));
+      } else if (code == 317) {
+        key = userKey();
+        group.length = static_cast<std::int16_t>(
+            usrmdl(state, j - state.groupPointers[g - 1] + 1, group.text,
+                   sizeof group.text));
+      } else if (j > P) {
+        key = L <= V ? 1 : L <= U ? 2 : 3;
+      }
+      double se = kMissing, t = kMissing;
+      if (state.regressorFixed[j] != 0) {
+        ++fixedSoFar;
+      } else if (!inverse.empty()) {
+        const int q = j - fixedSoFar;
+        se = s * std::sqrt(inverse[q * (q + 1) / 2 - 1]);
+        t = se > 0 ? state.regressorCoefficients[j] / se : 0.0;
+      }
+      mdoParameter entry;
+      entry.key = key;
+      entry.group = group;
+      entry.name.length = static_cast<std::int16_t>(
+          rgrmdl(state, j, entry.name.text, 33, entry.value));
+      entry.estimate = state.regressorCoefficients[j];
+      entry.fixed = state.regressorFixed[j] != 0 ? 1.0 : 0.0;
+      entry.standardError = se;
+      entry.tValue = t;
+      entry.pValue = mdoPValue(t, degreesOfFreedom(state));
+      if (state.regressorTypes[j] == 28 &&
+          entry.estimate >= state.missingValueCode)
+        entry.estimate = entry.standardError = entry.tValue = entry.pValue =
+            kMissing;
+      status = ZTSMdlSetParm(*regressorPart, entry);
+    }
+  }
+  return status;
+}
+
+int mdoadj(x12MainStructure& state, allocatorOps* pool,
+           mdoEntryList*& adjustPart) {
+  if (state.priorAdjKind <= 1) return 0;
+  if (!part(pool, adjustPart)) return 0;
+  adjustPart->pool = pool;
+  const int label = state.priorAdjKind >= 4      ? 306
+                    : state.seasonalPeriod == 12 ? 304
+                                                 : 305;
+  mdoName name;
+  std::memset(name.text, ' ', 32);
+  name.length =
+      static_cast<std::int16_t>(labelText(name.text, 33, label + 100));
+  const bool additive = state.adjustmentMode == 2;
+  ZTSMdlSetReg(*adjustPart, name, 3, additive ? 2 : 4, 1);
+  ZTSMdlSetReg(*adjustPart, name, 3, additive ? 1 : 3, 2);
+  return 0;
+}
+
+}  // namespace zov

@@ -1,0 +1,152 @@
+#include "regarima/outlier_support.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "numeric/missing.h"
+#include "numeric/packed.h"
+#include "numeric/power.h"
+#include "regarima/engine_helpers.h"
+#include "regarima/labels.h"
+#include "zov/bind/logprint.h"
+#include "zov/bind/supervisor.h"
+#include "zov/codes.h"
+#include "zov/host_context.h"
+
+namespace zov {
+namespace {
+
+constexpr std::int32_t kNone = -32767;
+
+// Inserts the types one by one, each in front of every earlier one for which
+// `before` holds; the others keep their order.
+template <class Before>
+void rank(const std::int32_t* types, int k, std::int32_t* order,
+          Before before) {
+  for (int i = 0; i < k; ++i) {
+    int at = i;
+    while (at > 0 && before(types[i], order[at - 1])) {
+      order[at] = order[at - 1];
+      --at;
+    }
+    order[at] = types[i];
+  }
+}
+
+}  // namespace
+
+int otltstat(const double* data, int n, int m, const double* L,
+             const double* candidates, const std::int32_t* selected,
+             std::int32_t* order, double* tstat, std::int32_t* singular) {
+  std::fill(singular, singular + 3, 0);
+  std::int32_t types[3];
+  int k = 0;
+  for (int t = 1; t <= 3; ++t)
+    if (selected[t - 1] == 1) types[k++] = t;
+  auto Lij = [L](int i, int l) { return L[(i - 1) * i / 2 + l - 1]; };
+  double s[3] = {}, r[3] = {}, F[3][82] = {};
+  for (int j = 0; j < k; ++j)
+    for (int row = 0; row < n; ++row)
+      s[j] += candidates[row * k + j] * candidates[row * k + j];
+  std::vector<double> C(static_cast<std::size_t>(m) * 3, 0.0);
+  for (int c = 1; c <= m; ++c)
+    for (int j = 0; j < k; ++j) {
+      double sum = 0;
+      for (int row = 0; row < n; ++row)
+        sum += data[row * m + c - 1] * candidates[row * k + j];
+      C[(c - 1) * 3 + j] = sum;
+    }
+  for (int j = 0; j < k; ++j) r[j] = C[(m - 1) * 3 + j];
+  for (int i = 1; i <= m - 1; ++i) {
+    const double z = Lij(m, i);
+    for (int j = 0; j < k; ++j) {
+      double x = C[(i - 1) * 3 + j];
+      for (int l = 1; l < i; ++l) x -= Lij(i, l) * F[j][l];
+      F[j][i] = x / Lij(i, i);
+      r[j] -= z * F[j][i];
+      s[j] -= F[j][i] * F[j][i];
+    }
+  }
+  for (int j = 0; j < k; ++j) {
+    const int t = types[j];
+    if (s[j] <= 1e-12) {
+      singular[t - 1] = 1;
+      tstat[t - 1] = 0.0;
+    } else {
+      tstat[t - 1] = r[j] / std::sqrt(s[j]);
+    }
+  }
+  rank(types, k, order, [&](int a, int b) {
+    return std::fabs(tstat[b - 1]) < std::fabs(tstat[a - 1]);
+  });
+  return 0;
+}
+
+int inscols(x12MainStructure& state, int first, int last, int rows,
+            int capacity, double* matrix, std::int32_t& columns) {
+  const int w = last - first + 1;
+  const int c = columns, d = c + w;
+  if (first < 1 || first > c + 1 || w < 0 ||
+      static_cast<long long>(d) * rows > capacity)
+    return setfatal(state);
+  // From the last row up: each row's cells move to their new places, the
+  // cells from `first` on by w more.
+  for (int r = rows - 1; r >= 0; --r)
+    for (int j = c; j >= 1; --j)
+      matrix[static_cast<std::ptrdiff_t>(r) * d + j - 1 +
+             (j >= first ? w : 0)] =
+          matrix[static_cast<std::ptrdiff_t>(r) * c + j - 1];
+  columns = d;
+  return 0;
+}
+
+int otlmint(x12MainStructure& state, int n, int first, int last,
+            double* tvalues, std::int32_t* best, std::int32_t* order) {
+  const int k = state.regressorCount;
+  const double e = state.crossProductFactor[(k + 1) * (k + 2) / 2 - 1];
+  if (dbleq(e, 0.0)) {
+    xmsput(currentSession(), kCatX12, 2075, {state.seriesName});
+    return setfatal(state);
+  }
+  const double sigma = e / std::sqrt(static_cast<double>(n));
+  std::vector<double> inverse(state.crossProductFactor,
+                              state.crossProductFactor + k * (k + 1) / 2);
+  double det[2] = {};
+  chldtiv(inverse.data(), k, det, 1);
+  std::fill(best, best + 3, kNone);
+  for (int j = first; j <= last; ++j) {
+    const int L = state.regressorLabelCodes[state.regressorPointers[j - 1]];
+    const int type = L == 342 ? 1 : L == 343 ? 2 : L == 344 ? 3 : 0;
+    if (type == 0) return setfatal(state);
+    const double v = inverse[j * (j + 1) / 2 - 1];
+    const double t =
+        v > 0 ? safediv(safediv(state.regressorCoefficients[j], std::sqrt(v)),
+                        sigma)
+              : kMissing;
+    if (v <= 0 || notFinite(t)) {
+      char text[120];
+      labelText(text, sizeof text, 56, {state.seriesName});
+      xlogprt("%s", text);
+      state.seriesFailed = 1;
+      return setfatal(state);
+    }
+    if (best[type - 1] == kNone ||
+        std::fabs(tvalues[type - 1]) >= std::fabs(t)) {
+      best[type - 1] = j;
+      tvalues[type - 1] = t;
+    }
+  }
+  std::fill(order, order + 3, kNone);
+  std::int32_t found[3];
+  int m = 0;
+  for (int t = 1; t <= 3; ++t)
+    if (best[t - 1] != kNone) found[m++] = t;
+  rank(found, m, order, [&](int a, int b) {
+    return std::fabs(tvalues[b - 1]) > std::fabs(tvalues[a - 1]);
+  });
+  return 0;
+}
+
+}  // namespace zov

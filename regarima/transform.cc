@@ -1,0 +1,350 @@
+#include "regarima/transform.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "numeric/missing.h"
+#include "numeric/power.h"
+#include "numeric/series.h"
+#include "numeric/vector.h"
+#include "regarima/calendar_columns.h"
+#include "regarima/labels.h"
+#include "regarima/regression_list.h"
+#include "zov/bind/logprint.h"
+#include "zov/bind/session.h"
+#include "zov/bind/supervisor.h"
+#include "zov/codes.h"
+#include "zov/host_context.h"
+
+namespace zov {
+namespace {
+
+constexpr double kExpLimit = 709.782712893384;
+
+bool noMemory() {
+  const int pending = xcdpend();
+  if (pending != 0) xcdmsg(pending);
+  xrcset(kRcNoMemory, kRcKindInternal);
+  return true;
+}
+
+}  // namespace
+
+int trnsfrm(x12MainStructure&, const double* x, int n, int code, double lambda,
+            double* out) {
+  hostSession* session = currentSession();
+  int errors = 0;
+  auto domain = [&](int number, int j, double v) {
+    xmsput(session, kCatX12, number, {j + 1, v});
+    if (++errors >= 10) {
+      xmsput(session, kCatX12, 693);
+      xrcset(kRcDataError, kRcKindInternal);
+    }
+  };
+  const bool none = code != 3 && dbleq(lambda, 1.0);
+  const bool log = code != 3 && dbleq(lambda, 0.0);
+  for (int j = 0; j < n; ++j) {
+    const double v = x[j];
+    if (none) {
+      out[j] = v;
+    } else if (notFinite(v)) {
+      out[j] = kMissing;
+    } else if (code == 3) {
+      if (v > 0 && v < 1)
+        out[j] = std::log(v / (1 - v));
+      else
+        domain(690, j, v);
+    } else if (log) {
+      if (v > 0)
+        out[j] = std::log(v);
+      else
+        domain(691, j, v);
+    } else {
+      if (v > 0)
+        out[j] = lambda * lambda + (powovf(v, lambda) - 1) / lambda;
+      else
+        domain(692, j, v);
+    }
+  }
+  if (errors > 0) {
+    xmsput(session, kCatX12, 693);
+    xrcset(kRcDataError, kRcKindInternal);
+  }
+  return 0;
+}
+
+int invtrns(x12MainStructure&, const double* y, int n, int code, double lambda,
+            double* x) {
+  if (n <= 0) return 0;
+  bool failed = false;
+  if (code == 3) {  // logit
+    for (int i = 0; i < n; ++i) {
+      if (isMissing(y[i]) || y[i] > kExpLimit) {
+        x[i] = kMissing;
+        failed = true;
+      } else {
+        const double e = expovf(y[i]);
+        x[i] = e / (1 + e);
+      }
+    }
+  } else if (dbleq(lambda, 1.0) || code == 4) {  // none
+    std::copy(y, y + n, x);
+  } else if (dbleq(lambda, 0.0) || code == 1) {  // log
+    for (int i = 0; i < n; ++i) {
+      if (isMissing(y[i]) || y[i] > kExpLimit) {
+        x[i] = kMissing;
+        failed = true;
+      } else {
+        x[i] = expovf(y[i]);
+      }
+    }
+  } else {  // Box-Cox: the inverse of lambda^2 + (x^lambda - 1) / lambda
+    for (int i = 0; i < n; ++i) {
+      if (isMissing(y[i])) {
+        x[i] = kMissing;
+        failed = true;
+        continue;
+      }
+      const double b = lambda * (y[i] - lambda * lambda) + 1;
+      if (b > 0) {
+        x[i] = powovf(b, 1 / lambda);
+      } else {
+        xmsput(currentSession(), kCatX12, 125, {i + 1, y[i], 1 / lambda});
+        x[i] = kMissing;
+        failed = true;
+      }
+    }
+  }
+  return failed ? -1 : 0;
+}
+
+int adjsrs(x12MainStructure& state, int n, int period, seriesDate start, int a,
+           int b, int nb, int applyUser) {
+  const int rows = n + nb + std::max(b - a, period);
+  const int W = std::max(state.workArrayLength, rows);
+  auto* mask = static_cast<std::int32_t*>(
+      opsalloc(state.scratchPool, static_cast<std::size_t>(W) * 4));
+  if (xcdpend() != 0 || mask == nullptr) {
+    noMemory();
+    return 0;
+  }
+  const double neutral = state.adjustmentMode == 2 ? 0.0 : 1.0;
+  state.priorFactorStart = dtadd(start, period, -nb);
+  state.priorFactorRows = rows;
+  if (state.priorAdjKind <= 1) {
+    filldbl(neutral, state.priorFactorRows, state.priorFactors);
+  } else {
+    const int lengthKind = state.priorAdjKind == 4 ? 0 : 1;
+    std::fill(mask, mask + W, 1);
+    lomreg(state.priorFactorStart, period, state.priorFactorRows, 1, 1,
+           lengthKind, 0, 1, state.priorFactors, mask);
+    state.priorAdjusted = 1;
+    const char* name = lengthKind == 0 ? "LPY" : period == 4 ? "LOQ" : "LOM";
+    if (state.priorUserLength != 0 && state.priorNamesLength != 0) {
+      // "+" and the name fit the 63 characters of the text.
+      if (state.priorNamesLength + 4 <= 63) {
+        char* end = state.priorNames + state.priorNamesLength;
+        end[0] = '+';
+        std::memcpy(end + 1, name, 3);
+        end[4] = '\0';
+        state.priorNamesLength += 4;
+      }
+    } else {
+      std::memcpy(state.priorNames, name, 4);
+      state.priorNamesLength = 3;
+    }
+  }
+  for (int i = 1; i <= state.priorFactorCount; ++i) {
+    const int kind = state.userPriorKinds[std::min(i, 8)];
+    if (kind == 1 || kind == 2) {
+      char text[81];
+      labelText(text, sizeof text, 5, {"addadj", "adjsrs"});
+      xlogprt("%s", text);
+      xrcset(kRcInternal, kRcKindInternal);
+    }
+  }
+  if (!state.fatal) {
+    if (applyUser != 0) {
+      if (state.priorAdjusted == 0) state.priorAdjusted = 1;
+    } else {
+      state.priorAdjusted = state.priorAdjusted < 0 ? state.priorAdjusted : 0;
+    }
+    state.priorSeriesIndex = dtdiff(start, state.priorFactorStart, period) + 1;
+    if (state.priorKindSet == 0 && state.priorAdjKind > 1)
+      state.priorKindSet = 1;
+  }
+  xmpfree(state.scratchPool, mask, 0, 4);
+  return 0;
+}
+
+int lomfact(x12MainStructure& state, int period, int tdRegression,
+            seriesDate start, int first, int last, int f1, int f2, int f3,
+            int f4, int f5, int f6) {
+  state.f4Mode = 0;
+  if (f3 == 1 || (f1 < 0 && f4 == 1)) {
+    state.f4Mode = tdRegression > 0 && f6 == 0 ? 3 : 2;
+  } else if (tdRegression > 0 && f6 == 0) {
+    state.f4Mode = f1 != 0 ? 3 : 1;
+  }
+  for (double* t : {state.f4Weights, state.f4WeightsB, state.f4WeightsAlt,
+                    state.f4WeightsAltB})
+    std::fill(t, t + 29, kMissing);
+  const int W = state.workArrayLength;
+  if (state.adjustedLengths != nullptr)
+    std::fill(state.adjustedLengths, state.adjustedLengths + W + 1, 0.0);
+  if (state.leapDeviations != nullptr)
+    std::fill(state.leapDeviations, state.leapDeviations + W + 1, 0.0);
+  if (state.monthTypeCodes != nullptr)
+    std::fill(state.monthTypeCodes + 1,
+              state.monthTypeCodes + 1 + std::min(28, W), 0);
+  if (!(state.f4Mode > 0 || f2 > 0 || f5 > 0)) return 0;
+  const bool monthly = period == 12;
+  for (int i = first; i <= last; ++i) {
+    const seriesDate d = dtadd(start, period, i - first);
+    const int w = periodFirstWeekday(d.year, d.period, period);
+    const int D = periodLength(d.year, d.period, period);
+    int code = w == 0 ? 7 : w;
+    double adjusted = D;
+    if (monthly) {
+      code += D == 31 ? 7 : D == 28 ? 14 : D == 29 ? 21 : 0;
+      if (d.period == 2) adjusted = 28.25;
+    } else {
+      code += D == 92 ? 7 : D == 90 ? 14 : (D == 91 && d.period == 1) ? 21 : 0;
+      if (d.period == 1) adjusted = 90.25;
+    }
+    state.monthTypeCodes[i] = code;
+    state.periodLengths[i] = D;
+    state.adjustedLengths[i] = adjusted;
+    state.leapDeviations[i] = D - adjusted;
+  }
+  state.meanLength = monthly ? 30.4375 : 91.3125;
+  return 0;
+}
+
+int regfact(x12MainStructure& state, double* y, double* noMissing,
+            double* noOutliers, double* calendar, double* ao, double* ls,
+            double* tc, double* userSeasonal, double* user,
+            const double* missing, double* holiday, int code, double lambda,
+            int n, std::int32_t& extent) {
+  const int W = state.workArrayLength;
+  const std::size_t bytes = static_cast<std::size_t>(W + 1) * sizeof(double);
+  auto* w1 = static_cast<double*>(opsalloc(state.scratchPool, bytes));
+  auto* w2 = static_cast<double*>(opsalloc(state.scratchPool, bytes));
+  auto release = [&] {
+    if (w1 != nullptr) xmpfree(state.scratchPool, w1, 0, 4);
+    if (w2 != nullptr) xmpfree(state.scratchPool, w2, 0, 4);
+  };
+  if (xcdpend() != 0 || w1 == nullptr || w2 == nullptr) {
+    noMemory();
+    release();
+    return 0;
+  }
+  std::fill(w1, w1 + W + 1, 0.0);
+  std::fill(w2, w2 + W + 1, 0.0);
+  std::fill(noMissing, noMissing + W + 1, 0.0);
+  std::fill(noOutliers, noOutliers + W + 1, 0.0);
+  const int K = state.extBackStart;
+  const int s = state.seasonalPeriod;
+  // 2. The series without the effects, in the transformed scale.
+  for (int i = 1; i <= n; ++i) {
+    const int t = K + i - 1;
+    w1[t] = y[t] - (calendar[i] + ls[i] + holiday[i] + ao[i] + tc[i] + user[i] +
+                    missing[i] + userSeasonal[i]);
+    noMissing[t] = y[t] - missing[i];
+    noOutliers[t] = noMissing[t] - ao[i] - ls[i] - tc[i];
+    w2[t] = y[t] - calendar[i] - holiday[i];
+  }
+  // 3. Back to the data scale.
+  invtrns(state, y + K, n, code, lambda, y + K);
+  const int status = invtrns(state, w1 + K, n, code, lambda, w1 + K);
+  if (std::any_of(w1 + K, w1 + K + n, [](double v) { return isMissing(v); })) {
+    xmsput(currentSession(), kCatX12, status == -1 ? 2026 : 2025);
+    xmsput(currentSession(), kCatX12, 56, {state.seriesName});
+    state.seriesFailed = 1;
+    state.byGroupFailed = 1;
+    state.fatal = 1;
+    release();
+    return 0;
+  }
+  for (double* v : {noMissing, noOutliers, w2})
+    invtrns(state, v + K, n, code, lambda, v + K);
+  extent = state.extSeriesEnd == state.extForecastEnd ? n + s : n;
+  const bool logOrNone =
+      !isMissing(lambda) && (dbleq(lambda, 0.0) || dbleq(lambda, 1.0));
+  // 5. The effects become factors (log) or stay differences (none).
+  double* effects[7] = {calendar, holiday, ao, ls, tc, userSeasonal, user};
+  if (logOrNone)
+    for (double* e : effects)
+      invtrns(state, e + 1, extent, code, lambda, e + 1);
+  // 6-7.
+  if (state.regAdjusted != nullptr)
+    std::copy(w1 + K, w1 + K + n, state.regAdjusted + K);
+  const bool prior = state.priorAdjusted > 0;
+  if (state.extendedSeries != nullptr) {
+    if (state.backcastCount > 0) {
+      std::copy(y + K, y + K + state.backcastCount, state.extendedSeries + K);
+      if (prior)
+        cmbsrs(state, state.extendedSeries, state.extendedSeries,
+               state.extPriorFactors, K, K + state.backcastCount - 1);
+    }
+    if (state.forecastCount > 0) {
+      const int e = state.extSeriesEnd;
+      std::copy(y + e + 1, y + e + 1 + state.forecastCount,
+                state.extendedSeries + e + 1);
+      if (prior)
+        cmbsrs(state, state.extendedSeries, state.extendedSeries,
+               state.extPriorFactors, e + 1, state.extForecastEnd);
+    }
+  }
+  // 8-9. The flagged effects, saved from position K; before the model span
+  // they hold the neutral value of the scale (1 for a log, else 0).
+  const bool flagged[7] = {state.effTd == 1 && state.calEffectSkip == 0,
+                           state.effHol == 1 && state.holEffectSkip == 0,
+                           state.effAo == 1,
+                           state.effLs == 1,
+                           state.effTc == 1,
+                           state.effUserSeas == 1,
+                           state.effUser == 1};
+  if (logOrNone) {
+    for (int k = 0; k < 7; ++k)
+      if (flagged[k] && state.savedEffects[k] != nullptr)
+        std::copy(effects[k] + 1, effects[k] + 1 + extent,
+                  state.savedEffects[k] + K);
+    if (state.extSpanOffset > state.backcastCount) {
+      const double neutral = dbleq(lambda, 0.0) ? 1.0 : 0.0;
+      for (int k = 0; k < 7; ++k)
+        if (flagged[k] && state.savedEffects[k] != nullptr)
+          std::fill(state.savedEffects[k] + 1, state.savedEffects[k] + K,
+                    neutral);
+    }
+  }
+  // 10-11.
+  if (prior)
+    for (double* v : {noMissing, noOutliers, w2})
+      cmbsrs(state, v, v, state.extPriorFactors, K, state.extForecastEnd);
+  if (state.calAdjusted != nullptr)
+    std::copy(w2 + K, w2 + K + n, state.calAdjusted + K);
+  release();
+  return 0;
+}
+
+int tdfill(x12MainStructure& state, const std::int32_t* codes,
+           const double* factors, seriesDate, int first, int last, int mode,
+           std::int32_t& found) {
+  if (findGroup(state, 303) == 0 && findGroup(state, 307) == 0) {
+    found = 0;
+    return 0;
+  }
+  const double c = mode == 1 ? 1.0 : 100.0;
+  for (int row = first; row <= last; ++row) {
+    const int type = codes[row];
+    if (type < 1 || type > 28 || !isMissing(state.f4WeightsAlt[type])) continue;
+    const double r =
+        mode == 1 ? 1.0 : state.adjustedLengths[row] / state.periodLengths[row];
+    state.f4WeightsAlt[type] = factors[row] * c * r;
+  }
+  return 0;
+}
+
+}  // namespace zov

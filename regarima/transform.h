@@ -1,0 +1,59 @@
+// The scales of the regARIMA model: the forward transformation of a series
+// (logit, log, Box-Cox power) and its inverse, the prior-adjustment factors,
+// the calendar arrays of the X-11 stage, and the regression factors that
+// take a fitted model's effects back to the scale of the data.
+//
+// Box-Cox with the lambda-squared term: f(x) = lambda^2 + (x^lambda - 1) /
+// lambda, so f(1) = lambda^2; lambda 0 is the log.  trnsfrm and invtrns work
+// on plain arrays (element 0 is value 1; messages count from 1); lomfact,
+// regfact and tdfill work on the extended-series arrays of the state,
+// indexed by position from 1.
+#pragma once
+
+#include <cstdint>
+
+#include "zov/procstate.h"
+
+namespace zov {
+
+// out[j] := the transform of x[j], j = 0..n-1 (out may be x).  Domain errors
+// (637/690 logit, 691 log, 692 power, with the index and value) leave
+// out[j] alone; from the 10th on each is followed by 637/693 and return code
+// 1012, and 693 with 1012 once more at the end.  Returns 0.
+int trnsfrm(x12MainStructure& state, const double* x, int n, int code,
+            double lambda, double* out);
+
+// x[i] := the inverse transform of y[i], i = 0..n-1 (x may be y).  Returns
+// 0, or -1 when some element became the missing value (637/125 for a
+// Box-Cox base that is not positive).
+int invtrns(x12MainStructure& state, const double* y, int n, int code,
+            double lambda, double* x);
+
+// The prior-adjustment factors over nb backcasts, the n rows from start and
+// max(b - a, period) further rows.
+int adjsrs(x12MainStructure& state, int n, int period, seriesDate start, int a,
+           int b, int nb, int applyUser);
+
+// Type-of-month codes (1..28), period lengths and leap-year deviations of
+// rows first..last (row first dated start); the flags select f4Mode.
+int lomfact(x12MainStructure& state, int period, int tdRegression,
+            seriesDate start, int first, int last, int f1, int f2, int f3,
+            int f4, int f5, int f6);
+
+// Removes the regression effects from y (extended positions from
+// extBackStart, n values, transformed scale; effects indexed 1..n), takes
+// the results and effects back to the data scale and stores the series of
+// the X-11 stage.
+int regfact(x12MainStructure& state, double* y, double* noMissing,
+            double* noOutliers, double* calendar, double* ao, double* ls,
+            double* tc, double* userSeasonal, double* user,
+            const double* missing, double* holiday, int code, double lambda,
+            int n, std::int32_t& extent);
+
+// Fills the missing entries of f4WeightsAlt for the types of month of rows
+// first..last; found := 0 without a trading-day group.
+int tdfill(x12MainStructure& state, const std::int32_t* codes,
+           const double* factors, seriesDate start, int first, int last,
+           int mode, std::int32_t& found);
+
+}  // namespace zov
