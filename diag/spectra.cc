@@ -107,7 +107,9 @@ int x11spc(x12MainStructure& s, const x11SpectrumInput& in, int period) {
   double f[kSpectrumPoints];
   spectrumGrid(period, f);
   const int kind = period == 12 ? 1 : 2;
-  const int j = dtdiff(s.spectrumStart, in.extendedStartDate, period);
+  // A span starting before the arrays is taken from their start.
+  const int j =
+      std::max(0, dtdiff(s.spectrumStart, in.extendedStartDate, period));
   const int first = j + 1, firstDiff = j + 2;  // the spectra are differenced
   int code = 1;                                // differenced levels
   const bool big = last - firstDiff + 1 > 60;
@@ -126,7 +128,10 @@ int x11spc(x12MainStructure& s, const x11SpectrumInput& in, int period) {
   bool outlierRemoved = false;
   bool finished = false;
   // The original series.
-  if (m <= 3 && in.inputSeries != nullptr && in.priorAdjusted != nullptr) {
+  // A span of fewer than three values gives no spectrum.
+  const bool enough = last - firstDiff + 1 >= 2;
+  if (m <= 3 && enough && in.inputSeries != nullptr &&
+      in.priorAdjusted != nullptr) {
     const int series = s.spectrumSeries;
     const double* source = series <= 1 ? in.inputSeries : in.priorAdjusted;
     for (int i = 1; i <= last; ++i) w[i - 1] = source[i - 1];
@@ -171,7 +176,7 @@ int x11spc(x12MainStructure& s, const x11SpectrumInput& in, int period) {
       for (int i = first; i <= last; ++i) in.workSeries[i - 1] = w[i - 1];
   }
   // The seasonally adjusted series.
-  if (sa && in.modSa != nullptr) {
+  if (sa && enough && in.modSa != nullptr) {
     for (int i = 1; i <= last; ++i) w[i - 1] = in.modSa[i - 1];
     if (in.decompMode == 0 && anyNotPositive(w, first, last)) {
       nonPositiveNote(s, 1748);
@@ -182,7 +187,7 @@ int x11spc(x12MainStructure& s, const x11SpectrumInput& in, int period) {
     }
   }
   // The irregular, not differenced.
-  if (sa && in.modIrregular != nullptr) {
+  if (sa && enough && in.modIrregular != nullptr) {
     for (int i = first; i <= last; ++i)
       w[i - 1] = additive ? in.modIrregular[i - 1] : in.modIrregular[i - 1] - 1;
     estimate(s, w, f, first, last, period, irr);
@@ -275,7 +280,7 @@ residualSpectrum residualSpectrumOf(x12MainStructure& s,
     datlbl(s.spectrumStart, period, out.startLabel);
   }
   datlbl(residualEnd, period, out.endLabel);
-  if (s.fatal != 0 || out.first > n) return out;
+  if (s.fatal != 0 || n - out.first + 1 < 2) return out;
   spectrumResult r;
   estimate(s, residuals, f, out.first, n, period, r);
   if (r.ok == 0) return out;

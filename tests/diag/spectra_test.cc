@@ -69,6 +69,14 @@ TEST_F(DiagSpectra, WorkSeriesHoldsTheLogDifferences) {
   EXPECT_NEAR(work[119], std::log(y[119]) - std::log(y[118]), 1e-15);
   EXPECT_NEAR(work[25], std::log(y[25]) - std::log(y[24]), 1e-15);
   EXPECT_EQ(work[24], y[24]);  // the first of the span is not differenced
+  // A span starting before the arrays, or too short for a spectrum: no
+  // reads outside them.
+  state->spectrumStart = {1980, 1};
+  x11spc(*state, in, 12);
+  in.extendedSpanEnd = 2;
+  state->spectrumStart = {1990, 1};
+  x11spc(*state, in, 12);
+  EXPECT_EQ(state->fatal, 0);
 }
 
 TEST_F(DiagSpectra, ResidualSpectrumSpanAndPeaks) {
