@@ -49,8 +49,8 @@ void BM_ResidualDiagnostics(benchmark::State& bs) {
   for (auto _ : bs) {
     std::vector<double> r, se;
     int lags = 36;
-    prtacf(s, std::span<const double>(e.data() + 13, 131), 131, r, se, lags,
-           2, 12, 1, 0, kNoDifferencing, kNoDifferencing, kAcfResidual, 0);
+    prtacf(s, std::span<const double>(e.data() + 13, 131), 131, r, se, lags, 2,
+           12, 1, 0, kNoDifferencing, kNoDifferencing, kAcfResidual, 0);
     std::vector<double> pacf = pacfFromAcf(r, 36);
     double confidence, q, rse, t;
     int l;
@@ -77,8 +77,8 @@ void BM_ThreeArSpectra(benchmark::State& bs) {
     int peaks = 0;
     for (int k = 0; k < 3; ++k) {
       int ok = 1;
-      arspec(s, x.data(), spec, f, 0, 143 - 95 - k, 143 - k, 12,
-             kUnsetArOrder, ok);
+      arspec(s, x.data(), spec, f, 0, 143 - 95 - k, 143 - k, 12, kUnsetArOrder,
+             ok);
       double threshold, median;
       peakThreshold(spec, 6, threshold, median);
       peaks += peakcnt(spec, 1, threshold, median) +

@@ -11,8 +11,15 @@
 namespace zov {
 namespace {
 
-// Published four-decimal values of the default and asymptotic critical
-// values (the design's table of the outlier critical value).
+// Four-decimal values, from scipy/numpy with the same curve:
+//   /usr/bin/python3 -c "import numpy as np; from scipy.stats import norm;
+//     c = 2.5310242470998636; A = lambda m: np.sqrt(2*np.log(m));
+//     B = lambda m: (np.log(np.log(m)) + c) / (2*A(m));
+//     asy = lambda n, a: A(n) - B(n) - np.log(-np.log(2-np.sqrt(1+a))/2)/A(n);
+//     M = [[1, B(m), A(m)] for m in (2, 100, 200)];
+//     b = np.linalg.solve(M, [norm.ppf((1+np.sqrt(1-a))/2), asy(100, a),
+//                             asy(200, a)]);
+//     print(round(b[0] + b[1]*B(n) + b[2]*A(n), 4))"   (n = 1: norm.ppf)
 TEST(OutlierCv, PublishedValues) {
   struct Case {
     int n;
