@@ -17,15 +17,4 @@ void prtiter(x12MainStructure&, const double*, int, const double*, int,
   notBuiltYet(said, "The iteration history table (prtiter)");
 }
 
-void rootsTable(x12MainStructure&, int, const double*, const double*,
-                const double*, const double*, int) {
-  static bool said = false;
-  notBuiltYet(said, "The roots table (ROOTS)");
-}
-
-void prtrootPending(x12MainStructure&) {
-  static bool said = false;
-  notBuiltYet(said, "The roots report of the model (prtroot)");
-}
-
 }  // namespace zov

@@ -14,13 +14,14 @@ namespace zov {
 void prtiter(x12MainStructure& state, const double* fvec, int m,
              const double* x, int n, const char* label, int iter, int nfev);
 
-// The roots table of one factor (coef(0 .. degree), its roots).
+// Built with the roots table (regarima/roots_table.cc):
+// the roots table of one factor (coef(0 .. degree), its roots).
 void rootsTable(x12MainStructure& state, int factor, const double* real,
                 const double* imag, const double* modulus,
                 const double* frequency, int degree);
 
-// The roots report of the model's factors after a failed filter pass (its
-// own routine lands with the roots reports).
+// The roots report of the model's factors after a failed filter pass
+// (prtroot with the warning and the table).
 void prtrootPending(x12MainStructure& state);
 
 }  // namespace zov

@@ -1,0 +1,311 @@
+#include "diag/spectra.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "diag/spectrum.h"
+#include "entry/common/rvk.h"
+#include "numeric/power.h"
+#include "numeric/scratch.h"
+#include "numeric/series.h"
+#include "output/objects.h"
+#include "output/pending_diag_calls.h"
+#include "zov/bind/output.h"
+#include "zov/bind/session.h"
+#include "zov/bind/supervisor.h"
+#include "zov/codes.h"
+
+namespace zov {
+namespace {
+
+// No statement sets the taper or the AR order of the spectra.
+constexpr double kSpectrumTaper = 0.0;
+constexpr double kX11PeakLevel = 6.0;
+
+// One spectrum of the drivers, with its peaks.
+struct spectrumResult {
+  double values[kSpectrumPoints] = {};
+  int ok = 0;
+  int tradingDay = 0, seasonal = 0;
+};
+
+void estimate(x12MainStructure& s, const double* x, const double* f, int first,
+              int last, int period, spectrumResult& r) {
+  r.ok = 1;
+  if (s.spectrumPeriodogram != 0)
+    pgram(x, r.values, f, first, last);
+  else
+    arspec(s, x, r.values, f, kSpectrumTaper, first, last, period,
+           kUnsetArOrder, r.ok);
+}
+
+void countPeaks(spectrumResult& r, double level, int kind, bool big) {
+  double threshold = 0, median = 0;
+  peakThreshold(r.values, level, threshold, median);
+  r.tradingDay = big ? peakcnt(r.values, kind, threshold, median) : 0;
+  r.seasonal = peakcnt(r.values, kind + 2, threshold, median);
+}
+
+// The warning in the log and the note "G" on the manager.
+void nonPositiveNote(x12MainStructure& s, int number) {
+  xmsput(currentSession(), kCatX12, number, {s.seriesName});
+  rvkSend(s.outputManager, rvk::kNote,
+          {attrLit(rvk::kName, "G"),
+           attrText(rvk::kNoteText, xtvmsga(kCatX12, number, {s.seriesName}))});
+}
+
+bool anyNotPositive(const double* x, int first, int last) {
+  for (int i = first; i <= last; ++i)
+    if (!(x[i - 1] > 0)) return true;
+  return false;
+}
+
+// The Box-Cox family of the model's transformation: log for power 0, none
+// for power 1, logit for code 3.  False for a value it cannot take.
+bool transformValue(int code, double power, double v, double& out) {
+  if (code == 3) {
+    if (!(v > 0 && v < 1)) return false;
+    out = std::log(v / (1 - v));
+  } else if (power == 1) {
+    out = v;
+  } else if (power == 0) {
+    if (!(v > 0)) return false;
+    out = std::log(v);
+  } else {
+    if (!(v > 0)) return false;
+    out = power * power + (std::pow(v, power) - 1) / power;
+  }
+  return true;
+}
+
+}  // namespace
+
+int x11spc(x12MainStructure& s, const x11SpectrumInput& in, int period) {
+  const int last = in.extendedSpanEnd;
+  scratchBlocks work(s.scratchPool);
+  double* w = work.doubles(static_cast<std::size_t>(std::max(last, 1)));
+  if (work.reportPending()) return 0;
+
+  outputAttribute group[] = {
+      attrHandle(rvk::kHandleOut, nullptr), attrLit(rvk::kName, "Spectra"),
+      attrInt(rvk::kBegin, 0), attrMsg(rvk::kLabel, 1705)};
+  rvkSend(s.outputManager, rvk::kOpenGroup, group);
+  void* spectraGroup = group[0].value.handle;
+
+  const int m = in.aggregationKind;
+  const bool sa = in.saFlag != 0;
+  const auto p = [&](int item) { return s.tablePrintFlags[item] != 0; };
+  const bool wantSa = m < 4    ? p(94) || (sa && p(92))
+                      : m == 4 ? p(98) || (sa && p(92))
+                               : sa && p(92);
+  const bool wantIrr = m < 4    ? p(95) || (sa && p(93))
+                       : m == 4 ? p(98) || (sa && p(93))
+                                : sa && p(93);
+  const bool wantOrig = m < 3 ? p(90) : (m == 3 ? p(99) : false);
+
+  double f[kSpectrumPoints];
+  spectrumGrid(period, f);
+  const int kind = period == 12 ? 1 : 2;
+  // A span starting before the arrays is taken from their start.
+  const int j =
+      std::max(0, dtdiff(s.spectrumStart, in.extendedStartDate, period));
+  const int first = j + 1, firstDiff = j + 2;  // the spectra are differenced
+  int code = 1;                                // differenced levels
+  const bool big = last - firstDiff + 1 > 60;
+  const bool additive = in.decompMode != 0;
+  const auto removeFactor = [&](const double* factor) {
+    for (int i = first; i <= last; ++i)
+      w[i - 1] = additive ? w[i - 1] - factor[i - 1] : w[i - 1] / factor[i - 1];
+  };
+  const auto differences = [&](bool logs) {
+    for (int i = last; i >= firstDiff; --i)
+      w[i - 1] =
+          logs ? std::log(w[i - 1]) - std::log(w[i - 2]) : w[i - 1] - w[i - 2];
+  };
+
+  spectrumResult orig, adj, irr;
+  bool outlierRemoved = false;
+  bool finished = false;
+  // The original series.
+  // A span of fewer than three values gives no spectrum.
+  const bool enough = last - firstDiff + 1 >= 2;
+  if (m <= 3 && enough && in.inputSeries != nullptr &&
+      in.priorAdjusted != nullptr) {
+    const int series = s.spectrumSeries;
+    const double* source = series <= 1 ? in.inputSeries : in.priorAdjusted;
+    for (int i = 1; i <= last; ++i) w[i - 1] = source[i - 1];
+    if (series == 1) {
+      if (in.lsEffect == 1) removeFactor(in.lsFactors);
+      if (in.aoEffect == 1) removeFactor(in.aoFactors);
+      if (in.tcEffect == 1) removeFactor(in.tcFactors);
+      outlierRemoved = in.lsEffect == 1 || in.aoEffect == 1 || in.tcEffect == 1;
+    } else if (series == 2 && sa) {
+      // Undo the extreme-value adjustment of the B-table pass.
+      if (in.logAddMode != 0) {
+        for (int i = in.extendedSpanStart; i <= last; ++i)
+          w[i - 1] = (in.seasonalFactors[i - 1] - 1 + in.irregular[i - 1]) *
+                     in.trend[i - 1];
+      } else {
+        for (int i = std::max(in.extendedStart, 1); i <= last; ++i)
+          w[i - 1] = additive ? w[i - 1] + in.extremeFactor[i - 1]
+                              : w[i - 1] * in.extremeFactor[i - 1];
+      }
+    }
+    if (in.decompMode == 0 && anyNotPositive(w, first, last)) {
+      nonPositiveNote(s, 1747);
+    } else if (sa) {
+      const bool logs = in.decompMode != 1;
+      if (logs) code += 2;
+      differences(logs);
+      estimate(s, w, f, firstDiff, last, period, orig);
+    } else {
+      bool transformed = true;
+      for (int i = first; i <= last && transformed; ++i)
+        transformed = transformValue(in.transformCode, in.transformPower,
+                                     w[i - 1], w[i - 1]);
+      if (dbleq(in.transformPower, 0.0)) code += 2;
+      if (!transformed) {
+        nonPositiveNote(s, 1747);
+      } else {
+        differences(false);
+        estimate(s, w, f, firstDiff, last, period, orig);
+      }
+    }
+    if (in.workSeries != nullptr)
+      for (int i = first; i <= last; ++i) in.workSeries[i - 1] = w[i - 1];
+  }
+  // The seasonally adjusted series.
+  if (sa && enough && in.modSa != nullptr) {
+    for (int i = 1; i <= last; ++i) w[i - 1] = in.modSa[i - 1];
+    if (in.decompMode == 0 && anyNotPositive(w, first, last)) {
+      nonPositiveNote(s, 1748);
+    } else {
+      if (in.lsEffect == 1) removeFactor(in.lsFactors);
+      differences(in.decompMode != 1);
+      estimate(s, w, f, firstDiff, last, period, adj);
+    }
+  }
+  // The irregular, not differenced.
+  if (sa && enough && in.modIrregular != nullptr) {
+    for (int i = first; i <= last; ++i)
+      w[i - 1] = additive ? in.modIrregular[i - 1] : in.modIrregular[i - 1] - 1;
+    estimate(s, w, f, first, last, period, irr);
+  }
+
+  if (orig.ok || adj.ok || irr.ok) {
+    for (spectrumResult* r : {&orig, &adj, &irr})
+      if (r->ok) countPeaks(*r, kX11PeakLevel, kind, big);
+    if (in.x11RegressionOn != 0 || in.tdEffect == 1 || in.priorTdCode > 0)
+      orig.tradingDay = 0;
+    const bool printOn = s.printOff == 0;
+    const bool showAdj =
+        wantSa ? adj.ok != 0
+               : adj.ok && (adj.tradingDay > 0 || adj.seasonal > 0) && printOn;
+    const bool showIrr =
+        wantIrr ? irr.ok != 0
+                : irr.ok && (irr.tradingDay > 0 || irr.seasonal > 0) && printOn;
+    const bool showOrig =
+        wantOrig
+            ? orig.ok != 0
+            : orig.ok && (orig.tradingDay > 0 || (orig.seasonal > 0 && !sa)) &&
+                  printOn;
+
+    char subtitle[29] = {}, startLabel[8] = {}, endLabel[8] = {};
+    messageText(kCatX12, 1742 + code, subtitle, sizeof subtitle);
+    datlbl(s.spectrumStart, period, startLabel);
+    datlbl(in.fitSpanEnd, period, endLabel);
+    finished = s.fatal != 0;
+    if (!finished) {
+      const bool tdFound = (orig.ok && orig.tradingDay > 0) ||
+                           (adj.ok && adj.tradingDay > 0) ||
+                           (irr.ok && irr.tradingDay > 0);
+      const bool seasFound = (!sa && orig.ok && orig.seasonal > 0) ||
+                             (adj.ok && adj.seasonal > 0) ||
+                             (irr.ok && irr.seasonal > 0);
+      if (printOn && tdFound && seasFound) {
+        xmsput(currentSession(), kCatX12, 1726, {s.seriesName});
+      } else if (printOn && (tdFound || seasFound)) {
+        char what[40] = {};
+        messageText(kCatX12, tdFound ? 1724 : 1725, what, sizeof what);
+        xmsput(currentSession(), kCatX12, 1727, {s.seriesName, what});
+      }
+      char method[21] = {};
+      messageText(kCatX12, s.spectrumPeriodogram != 0 ? 1715 : 1714, method,
+                  sizeof method);
+      if (showOrig) {
+        const int series = s.spectrumSeries;
+        const bool effects = in.tdEffect == 1 || in.holidayEffect == 1 ||
+                             in.aoEffect == 1 || in.lsEffect == 1 ||
+                             in.tcEffect == 1 || in.seasonalEffect == 1 ||
+                             in.userEffect == 1 || in.priorFactorKind > 0 ||
+                             in.priorTdCode > 0 ||
+                             (in.x11RegressionMode > 0 && in.x11RegressionOn);
+        const int title = series == 0   ? 1713
+                          : series == 1 ? (outlierRemoved ? 1712 : 1752)
+                          : series == 2 ? (effects ? 1753 : 1754)
+                                        : 1755;
+        prtspec(s, title, 1711, method, subtitle, startLabel, endLabel,
+                orig.values, 120, period, orig.tradingDay, orig.seasonal);
+      }
+      if (sa && showAdj)
+        prtspec(s, m > 3 ? 1717 : 1716, 1718, method, subtitle, startLabel,
+                endLabel, adj.values, 120, period, adj.tradingDay,
+                adj.seasonal);
+      if (sa && showIrr)
+        prtspec(s, m > 3 ? 1720 : 1719, 1721, method, subtitle, startLabel,
+                endLabel, irr.values, 120, period, irr.tradingDay,
+                irr.seasonal);
+    }
+  }
+  if (spectraGroup != nullptr) rvkSend(spectraGroup, rvk::kClose, {});
+  return 0;
+}
+
+residualSpectrum residualSpectrumOf(x12MainStructure& s,
+                                    const double* residuals, int n,
+                                    seriesDate residualStart, int period,
+                                    seriesDate residualEnd) {
+  residualSpectrum out;
+  if (period != 12 && period != 4) return out;
+  const int kind = period == 12 ? 1 : 2;
+  double f[kSpectrumPoints];
+  spectrumGrid(period, f);
+  const int j = dtdiff(s.spectrumStart, residualStart, period);
+  if (j < 0) {
+    out.first = 1;
+    datlbl(residualStart, period, out.startLabel);
+  } else {
+    out.first = j + 1;
+    datlbl(s.spectrumStart, period, out.startLabel);
+  }
+  datlbl(residualEnd, period, out.endLabel);
+  if (s.fatal != 0 || n - out.first + 1 < 2) return out;
+  spectrumResult r;
+  estimate(s, residuals, f, out.first, n, period, r);
+  if (r.ok == 0) return out;
+  countPeaks(r, s.spectrumPeakLevel, kind, n - out.first + 1 > 60);
+  std::copy(r.values, r.values + kSpectrumPoints, out.values);
+  out.tradingDay = r.tradingDay;
+  out.seasonal = r.seasonal;
+  out.computed = true;
+  return out;
+}
+
+int resspc(x12MainStructure& s, const double* residuals, int n,
+           seriesDate residualStart, int period, seriesDate residualEnd,
+           int printItem) {
+  const residualSpectrum r =
+      residualSpectrumOf(s, residuals, n, residualStart, period, residualEnd);
+  if (!r.computed) return 0;
+  if (s.tablePrintFlags[printItem] == 0 && s.proc.plots.residualSpectrum == 0)
+    return 0;
+  char method[24] = {};
+  messageText(kCatX12, s.spectrumPeriodogram != 0 ? 1715 : 1714, method,
+              sizeof method);
+  prtspec(s, 1736, 1737, method, "", r.startLabel, r.endLabel, r.values, 120,
+          period, r.tradingDay, r.seasonal);
+  return 0;
+}
+
+}  // namespace zov

@@ -1,0 +1,424 @@
+#include "regarima/chi_tests.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <string_view>
+
+#include "numeric/chisq.h"
+#include "numeric/missing.h"
+#include "numeric/packed.h"
+#include "numeric/scratch.h"
+#include "output/estimates.h"
+#include "output/objects.h"
+#include "zov/bind/logprint.h"
+#include "zov/bind/output.h"
+#include "zov/bind/session.h"
+#include "zov/bind/supervisor.h"
+#include "zov/codes.h"
+
+namespace zov {
+namespace {
+
+// Room of the work block: the packed members' covariance and their
+// coefficients, for at most 80 regressors.
+constexpr int kMaxMembers = 80;
+constexpr std::size_t kWorkDoubles = 6480 + 80;
+
+bool inRange(std::int32_t t, std::int32_t lo, std::int32_t hi) {
+  return t >= lo && t <= hi;
+}
+bool isSeasonalType(std::int32_t t) {
+  return t == 2 || t == 3 || t == 19 || t == 20 || t == 30 || t == 31;
+}
+// Trading day, length of month or quarter, leap year.
+bool isCalendarType(std::int32_t t) {
+  return inRange(t, 4, 9) || inRange(t, 21, 26) || inRange(t, 32, 37) ||
+         inRange(t, 41, 43);
+}
+bool isTestAType(std::int32_t t) { return inRange(t, 21, 26) || t == 42; }
+bool isTestBType(std::int32_t t) { return inRange(t, 32, 37) || t == 43; }
+bool isHolidayKind(std::int32_t k) {
+  return k == 10 || k == 11 || k == 12 || k == 27 || k == 29 || k == 49;
+}
+constexpr std::int32_t kUserDefined = 18;
+
+// Kinds of user-defined regressors in the per-kind tests.
+enum userKindClass { kUserTd = 0, kUser38 = 1, kUserHoliday = 2, kUserOther };
+userKindClass classify(std::int32_t kind) {
+  if (inRange(kind, 4, 9)) return kUserTd;
+  if (kind == 38) return kUser38;
+  if (isHolidayKind(kind)) return kUserHoliday;
+  return kUserOther;
+}
+
+// A label built from catalogue texts and literals into 80 characters.
+class labelText {
+ public:
+  labelText& msg(int number) {
+    char buf[81] = {};
+    const int n = xmsfmt(currentSession(), buf, 80, kCatX12, number);
+    return lit(std::string_view(buf, static_cast<std::size_t>(n)));
+  }
+  labelText& lit(std::string_view s) {
+    for (char c : s)
+      if (len_ < 80) text_[len_++] = c;
+    return *this;
+  }
+  void into(chiSquareRow& row) const {
+    std::memcpy(row.regEff, text_, static_cast<std::size_t>(len_));
+    row.regEff[len_] = '\0';
+  }
+
+ private:
+  char text_[81] = {};
+  int len_ = 0;
+};
+
+// The span of one test and the rule that picks its members.
+struct span {
+  int first = 0, last = 0, groups = 0, runs = 0;
+  void add(int a, int b) {
+    if (first == 0) first = a;
+    last = b;
+  }
+};
+
+}  // namespace
+
+regressorTable regressorTableOf(const x12MainStructure& state, int selector) {
+  regressorTable t;
+  t.count = state.regressorCount;
+  t.type = state.regressorTypes + 1;
+  t.coef = state.regressorCoefficients + 1;
+  t.groupCount = state.groupCount;
+  t.groupFirst = state.groupPointers;
+  t.userKind = selector != 0 ? state.userRegressorSets[1].types + 1
+                             : state.userRegressorTypes;
+  t.tdPresent = state.tdInModel;
+  t.seasonalPeriod = state.seasonalPeriod;
+  t.innovationVariance = state.innovationVariance;
+  return t;
+}
+
+int X12chits(x12MainStructure& state, const regressorTable& list,
+             const double* cov, int first, int last, double& chi, double& p,
+             const std::int32_t* params, int contiguous, int& status) {
+  (void)contiguous;  // the members' submatrix is the same either way
+  scratchBlocks work(state.scratchPool, 0x2006);
+  double* v = work.doubles(kWorkDoubles);
+  if (v == nullptr) {
+    xlogfmt("No memory for local arrays in X12chits.");
+    work.reportPending();
+    xrcset(kRcNoMemory, kRcKindInternal);
+    status = -1;
+    chi = kMissing;
+    p = kMissing;
+    return 0;
+  }
+  double* b = v + 6480;
+  std::int32_t member[kMaxMembers];
+  int k = 0;
+  for (int j = first; j <= last && k < kMaxMembers; ++j) {
+    if (params[j - 1] == kNotTested) continue;
+    member[k] = params[j - 1];
+    b[k] = list.coef[j - 1];
+    ++k;
+  }
+  for (int c = 1; c <= k; ++c)
+    for (int r = 1; r <= c; ++r) {
+      const int i = std::min(member[r - 1], member[c - 1]);
+      const int j = std::max(member[r - 1], member[c - 1]);
+      v[packedIndex(r, c)] = cov[packedIndex(i, j)];
+    }
+  chlfac(v, k, status);
+  if (status != 0) return 0;
+  chlsol(v, k, b, 1);
+  double ss = 0;
+  for (int i = 0; i < k; ++i) ss += b[i] * b[i];
+  chi = ss / list.innovationVariance;
+  p = chisqp(chi, k);
+  return 0;
+}
+
+std::vector<chiSquareRow> chiGroupTests(x12MainStructure& state,
+                                        const regressorTable& list,
+                                        const double* cov,
+                                        const std::int32_t* params) {
+  std::vector<chiSquareRow> rows;
+  const auto type = [&](int j) { return list.type[j - 1]; };
+  // The kind of each user-defined regressor, in list order.
+  std::vector<std::int32_t> userKindOf(static_cast<std::size_t>(list.count) + 1,
+                                       0);
+  span allTd, testA, testB, seasonal, user[3];
+  int lastAGroup = 0, lastBGroup = 0, firstSeasonalType = 0;
+  bool userKindSeen[4] = {};
+  int userIndex = 0;
+  for (int g = 1; g <= list.groupCount; ++g) {
+    const int a = list.groupFirst[g - 1], z = list.groupFirst[g] - 1;
+    if (a > z) continue;
+    const std::int32_t t = type(a);
+    if (t == kUserDefined) {
+      int previous = -1;
+      for (int j = a; j <= z; ++j) {
+        const std::int32_t kind =
+            list.userKind != nullptr ? list.userKind[userIndex] : 0;
+        ++userIndex;
+        userKindOf[static_cast<std::size_t>(j)] = kind;
+        const userKindClass c = classify(kind);
+        userKindSeen[c] = true;
+        if (c != kUserOther) {
+          span& s = user[c];
+          s.add(s.first == 0 ? j : s.first, j);
+          if (previous != c) ++s.runs;
+          if (c == kUserTd) {
+            allTd.add(allTd.first == 0 ? j : allTd.first, j);
+            if (previous != c) ++allTd.runs;
+          }
+        }
+        previous = c;
+      }
+      continue;
+    }
+    if (isCalendarType(t)) {
+      allTd.add(a, z);
+      ++allTd.groups;
+    }
+    if (isTestAType(t)) {
+      testA.add(a, z);
+      ++testA.groups;
+      lastAGroup = g;
+    }
+    if (isTestBType(t)) {
+      testB.add(a, z);
+      ++testB.groups;
+      lastBGroup = g;
+    }
+    if (isSeasonalType(t)) {
+      if (seasonal.groups == 0) firstSeasonalType = t;
+      seasonal.add(a, z);
+      ++seasonal.groups;
+    }
+  }
+  const int lengthMsg = list.seasonalPeriod == 4 ? 305 : 304;
+
+  // Runs X12chits over the span with the members the rule picks and keeps
+  // the row when the statistic could be formed.
+  std::vector<std::int32_t> chosen(static_cast<std::size_t>(list.count), 0);
+  auto runTest = [&](const span& s, auto isMember, const labelText& label,
+                     int contiguous) {
+    int df = 0;
+    for (int j = 1; j <= list.count; ++j) {
+      const bool in = j >= s.first && j <= s.last && isMember(j) &&
+                      params[j - 1] != kNotTested;
+      chosen[static_cast<std::size_t>(j - 1)] = in ? params[j - 1] : kNotTested;
+      df += in ? 1 : 0;
+    }
+    if (df == 0) return;
+    chiSquareRow row;
+    int status = 0;
+    X12chits(state, list, cov, s.first, s.last, row.chiSq, row.probChiSq,
+             chosen.data(), contiguous, status);
+    if (status != 0) return;
+    row.df = df;
+    label.into(row);
+    rows.push_back(row);
+  };
+  auto anyTypeIn = [&](const span& s, auto pred) {
+    for (int j = s.first; j <= s.last && j >= 1; ++j)
+      if (pred(type(j))) return true;
+    return false;
+  };
+  auto qualifier = [&](int g) {
+    if (g == 0 || list.groupLabel == nullptr ||
+        list.groupLabel[g - 1] == nullptr)
+      return std::string_view{};
+    std::string_view s(list.groupLabel[g - 1]);
+    const std::size_t at = s.find('(');
+    return at == std::string_view::npos ? std::string_view{} : s.substr(at);
+  };
+
+  // Test A: the calendar groups of the first regime.
+  if (testA.groups > 1) {
+    labelText label;
+    label.msg(303);
+    const bool td = list.tdPresent != 0;
+    if (anyTypeIn(testA, [](std::int32_t t) { return t == 24; })) {
+      label.lit(" + ").msg(306);
+    } else if (anyTypeIn(testA, [&](std::int32_t t) {
+                 return t == 22 || t == 23 || t == 26 ||
+                        (td && (t == 5 || t == 6 || t == 7 || t == 9));
+               })) {
+      label.lit(" + ").msg(lengthMsg);
+    }
+    label.lit(qualifier(lastAGroup));
+    runTest(
+        testA,
+        [&](int j) {
+          const std::int32_t t = type(j);
+          return isTestAType(t) || t == 5 || t == 6 || t == 7 || t == 9 ||
+                 (td && (t == 4 || t == 8 || t == 41));
+        },
+        label, 0);
+  }
+  // Test B: the calendar groups of the second regime.
+  if (testB.groups > 1) {
+    labelText label;
+    label.msg(303);
+    if (anyTypeIn(testB, [](std::int32_t t) { return t == 35; })) {
+      label.lit(" + ").msg(306);
+    } else if (anyTypeIn(testB, [](std::int32_t t) {
+                 return t == 33 || t == 34 || t == 37;
+               })) {
+      label.lit(" + ").msg(lengthMsg);
+    }
+    label.lit(qualifier(lastBGroup));
+    runTest(
+        testB, [&](int j) { return isTestBType(type(j)); }, label, 0);
+  }
+  // All trading-day effects together.
+  auto isTdMember = [&](int j) {
+    const std::int32_t t = type(j);
+    if (t == kUserDefined)
+      return classify(userKindOf[static_cast<std::size_t>(j)]) == kUserTd;
+    return isCalendarType(t);
+  };
+  if (allTd.groups + allTd.runs > 1) {
+    bool leap = false, length = false;
+    for (int j = allTd.first; j <= allTd.last; ++j) {
+      if (!isTdMember(j)) continue;
+      const std::int32_t t = type(j) == kUserDefined
+                                 ? userKindOf[static_cast<std::size_t>(j)]
+                                 : type(j);
+      leap = leap || t == 7 || t == 24 || t == 35;
+      length = length || t == 5 || t == 6 || t == 9 || t == 22 || t == 23 ||
+               t == 26 || t == 33 || t == 34 || t == 37;
+    }
+    labelText label;
+    label.msg(757);
+    if (leap)
+      label.lit(" ").msg(758).lit(" ").msg(306);
+    else if (length)
+      label.lit(" ").msg(758).lit(" ").msg(lengthMsg);
+    label.lit(" ").msg(759);
+    runTest(allTd, isTdMember, label, 0);
+  }
+  // The seasonal groups together.
+  if (seasonal.groups > 1) {
+    labelText label;
+    label.msg(761).lit(" ");
+    label.msg(firstSeasonalType == 20 || firstSeasonalType == 31 ? 302 : 301);
+    label.lit(" ").msg(759);
+    runTest(
+        seasonal, [&](int j) { return isSeasonalType(type(j)); }, label, 0);
+  }
+  // The kinds of a mixed user-defined group.
+  const int kindsSeen =
+      userKindSeen[0] + userKindSeen[1] + userKindSeen[2] + userKindSeen[3];
+  if (kindsSeen > 1) {
+    for (int c = kUserTd; c <= kUserHoliday; ++c) {
+      const span& s = user[c];
+      if (s.first == 0 || s.last - s.first + 1 < 2) continue;
+      labelText label;
+      bool leap = false, length = false;
+      for (int j = s.first; j <= s.last; ++j) {
+        if (type(j) != kUserDefined) continue;
+        const std::int32_t k = userKindOf[static_cast<std::size_t>(j)];
+        if (classify(k) != c) continue;
+        leap = leap || k == 7;
+        length = length || k == 5 || k == 6 || k == 9;
+      }
+      if (c == kUserTd) {
+        label.msg(317).lit(" ").msg(303);
+        if (leap)
+          label.lit(" ").msg(758).lit(" ").msg(306);
+        else if (length)
+          label.lit(" ").msg(758).lit(" ").msg(lengthMsg);
+        label.lit(" ").msg(759);
+      } else {
+        label.msg(c == kUser38 ? 337 : 326).lit(" ").msg(759);
+      }
+      runTest(
+          s,
+          [&, c](int j) {
+            return type(j) == kUserDefined &&
+                   classify(userKindOf[static_cast<std::size_t>(j)]) == c;
+          },
+          label, s.runs == 1 ? 1 : 0);
+    }
+  }
+  return rows;
+}
+
+void rgchitab(x12MainStructure& state, int& needOpen, int& opened) {
+  if (needOpen == 0) return;
+  needOpen = 0;
+  opened = 1;
+  if (state.regressorGroupChiSq == nullptr) defrgchi(state);
+  const outputPath path = templatePath(state, "Oqa.X12.RegChiSq");
+  outputAttribute e[] = {
+      attrHandle(rvk::kPositional, nullptr),
+      attrHandle(rvk::kPositional, state.regressorGroupChiSq),
+      attrCounted(339, path.text, path.length),
+      attrText(rvk::kName, xtvlit("RegressorGroupChiSq")),
+      attrText(rvk::kLabel, xtvmsg(kCatX12, 749)),
+      attrCounted(rvk::kVarName, "tab_title", 9),
+      attrText(rvk::kValue, xtvmsg(kCatX12, 749)),
+      attrFlag(256, true),
+      attrCounted(rvk::kVarName, "variable_title", 14),
+      attrText(rvk::kValue, variableTitle(state)),
+  };
+  rvkSend(state.outputManager, rvk::kOpenTemplate, e);
+  state.regChiSqRec.table = e[0].value.handle;
+}
+
+void writeChiRow(x12MainStructure& state, const chiSquareRow& row,
+                 int& needOpen, int& opened) {
+  rgchitab(state, needOpen, opened);
+  regChiSqRow& rec = state.regChiSqRec;
+  padText(rec.regEff, 80, row.regEff);
+  rec.df = row.df;
+  rec.chiSq = row.chiSq;
+  rec.prob = row.probChiSq;
+  state.controlVar = ' ';
+  rvkSend(state.regressorGroupChiSq, rvk::kAddRow, {});
+}
+
+int grpchi(x12MainStructure& state, const regressorTable& list,
+           const double* cov, const std::int32_t* params, int& needOpen,
+           int& opened) {
+  for (const chiSquareRow& row : chiGroupTests(state, list, cov, params))
+    writeChiRow(state, row, needOpen, opened);
+  return 0;
+}
+
+int cormtx(x12MainStructure& state, double* packed, int n,
+           const std::int32_t* labels) {
+  xlogfmt("%n 1  2  3  etc.");
+  xlogfmt("%n---------------------------------");
+  // Standard deviations first: a variance that is not positive marks its
+  // row and column missing instead of dividing by its root.
+  std::vector<double> sd(static_cast<std::size_t>(n) + 1, 0.0);
+  for (int j = 1; j <= n; ++j) {
+    const double v = packed[packedIndex(j, j)];
+    sd[static_cast<std::size_t>(j)] = v > 0 ? std::sqrt(v) : 0.0;
+  }
+  for (int j = 1; j <= n; ++j) {
+    for (int i = 1; i <= j; ++i) {
+      double& e = packed[packedIndex(i, j)];
+      const double a = sd[static_cast<std::size_t>(i)];
+      const double b = sd[static_cast<std::size_t>(j)];
+      if (a <= 0 || b <= 0)
+        e = kMissing;
+      else
+        e = i == j ? 1.0 : e / (a * b);
+    }
+    if (state.fatal != 0) return 0;
+    xlogfmt("IN cormtx:  need rvk output");
+    xmsput2(currentSession(), kCatX12, labels[j - 1]);
+    for (int i = 1; i <= j; ++i) xlogfmt("%f", packed[packedIndex(i, j)]);
+  }
+  return 0;
+}
+
+}  // namespace zov

@@ -1,0 +1,109 @@
+// The spectra of the X-11 stage and of the residuals.
+#include "diag/spectra.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "tests/regarima/diag_fixture.h"
+
+namespace zov {
+namespace {
+
+struct DiagSpectra : testing::DiagFixture {
+  // Ten years of a positive seasonal series from January 1990, with the
+  // X-11 factors of a multiplicative adjustment.
+  std::vector<double> y, ones, sa, irr;
+  x11SpectrumInput in;
+  std::vector<double> work;
+  void SetUp() override {
+    DiagFixture::SetUp();
+    for (int t = 0; t < 120; ++t) {
+      y.push_back(100 + t + 10 * std::sin(6.283185307179586 * t / 12) +
+                  std::sin(1.3 * t * t));
+      ones.push_back(1.0);
+      sa.push_back(100 + t + std::sin(1.3 * t * t));
+      irr.push_back(1 + 0.01 * std::sin(1.3 * t * t));
+    }
+    work.assign(120, 0.0);
+    state->spectrumStart = {1992, 1};  // the last 96 months
+    state->spectrumSeries = 2;
+    state->spectrumPeakLevel = 6;
+    in.saFlag = 1;
+    in.extendedStartDate = {1990, 1};
+    in.extendedStart = 1;
+    in.extendedSpanStart = 1;
+    in.extendedSpanEnd = 120;
+    in.extendedForeEnd = 120;
+    in.fitSpanEnd = {1999, 12};
+    in.inputSeries = y.data();
+    in.priorAdjusted = y.data();
+    in.extremeFactor = ones.data();
+    in.seasonalFactors = ones.data();
+    in.irregular = irr.data();
+    in.trend = sa.data();
+    in.modSa = sa.data();
+    in.modIrregular = irr.data();
+    in.workSeries = work.data();
+  }
+};
+
+TEST_F(DiagSpectra, ZeroInAMultiplicativeSpanSkipsOnlyThatSpectrum) {
+  y[60] = 0;
+  x11spc(*state, in, 12);
+  EXPECT_TRUE(
+      host.logContains("spectrum of the original series is not "
+                       "computed for air"));
+  const host::ods::item* note = named(host::ods::item::note, "G");
+  ASSERT_NE(note, nullptr);
+  EXPECT_NE(note->title.find("original series"), std::string::npos);
+  EXPECT_NE(named(host::ods::item::group, "Spectra"), nullptr);
+  EXPECT_EQ(host.returnCode(), 0);
+}
+
+TEST_F(DiagSpectra, WorkSeriesHoldsTheLogDifferences) {
+  x11spc(*state, in, 12);
+  EXPECT_FALSE(host.logContains("not computed"));
+  // Positions 26..120 (the span from 1992-01, differenced).
+  EXPECT_NEAR(work[119], std::log(y[119]) - std::log(y[118]), 1e-15);
+  EXPECT_NEAR(work[25], std::log(y[25]) - std::log(y[24]), 1e-15);
+  EXPECT_EQ(work[24], y[24]);  // the first of the span is not differenced
+  // A span starting before the arrays, or too short for a spectrum: no
+  // reads outside them.
+  state->spectrumStart = {1980, 1};
+  x11spc(*state, in, 12);
+  in.extendedSpanEnd = 2;
+  state->spectrumStart = {1990, 1};
+  x11spc(*state, in, 12);
+  EXPECT_EQ(state->fatal, 0);
+}
+
+TEST_F(DiagSpectra, ResidualSpectrumSpanAndPeaks) {
+  // 131 residuals from 1949-02 with the spectrum span from 1950-01: the span
+  // starts at residual 12 and holds 120 values, so trading-day peaks count.
+  std::vector<double> e(131);
+  for (int t = 1; t <= 131; ++t)
+    e[static_cast<std::size_t>(t - 1)] =
+        std::sin(6.283185307179586 * t / 12) +
+        0.5 * std::sin(6.283185307179586 * 0.3482 * t) +
+        0.05 * std::sin(1.7 * t * t);
+  state->spectrumStart = {1950, 1};
+  residualSpectrum r =
+      residualSpectrumOf(*state, e.data(), 131, {1949, 2}, 12, {1959, 12});
+  ASSERT_TRUE(r.computed);
+  EXPECT_EQ(r.first, 12);
+  EXPECT_EQ(r.seasonal, 1);
+  EXPECT_EQ(r.tradingDay, 1);
+  // Shorter than the span: it starts at the first residual.
+  state->spectrumStart = {1940, 1};
+  r = residualSpectrumOf(*state, e.data(), 131, {1949, 2}, 12, {1959, 12});
+  EXPECT_EQ(r.first, 1);
+  // Only monthly and quarterly series have one.
+  EXPECT_FALSE(
+      residualSpectrumOf(*state, e.data(), 131, {1949, 2}, 1, {1959, 12})
+          .computed);
+}
+
+}  // namespace
+}  // namespace zov
