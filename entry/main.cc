@@ -14,6 +14,7 @@
 #include "entry/parse.h"
 #include "entry/reader.h"
 #include "entry/stages.h"
+#include "event/event.h"
 #include "output/objects.h"
 #include "tsdata/zts_object.h"
 #include "zov/bind/datasets.h"
@@ -118,6 +119,10 @@ struct stepResources {
   void releaseState() {
     if (state == nullptr) return;
     readerRelease(*state);
+    // The event set closes its EVENTDS data sets and gives its pools back.
+    evsetfree(static_cast<eventSet*>(state->eventSet));
+    state->eventSet = nullptr;
+    state->eventSelection = nullptr;
     xmpdel(state->seriesPool);
     xmpdel(state->groupPool);
     xmpdel(state->scratchPool);

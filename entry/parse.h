@@ -13,6 +13,7 @@
 
 #include <cstdint>
 
+#include "entry/common/parsed_lists.h"
 #include "zov/grammar.h"
 #include "zov/procstate.h"
 
@@ -68,7 +69,5 @@ int ztsFindVariable(ztsContext* context, const char* name, int length,
 void ztsEmpty(ztsContext* context);
 void ztsDestroy(ztsProc* handle);
 
-// Fills a data-set description: the handle, then attributes 11, 12, 14, 81.
-void ZTSDsNodeFill(dataSetDescription* description, dataSetHandle* dataSet);
 
 }  // namespace zov

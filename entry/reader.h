@@ -16,6 +16,7 @@
 
 #include <cstdint>
 
+#include "entry/common/parsed_lists.h"
 #include "zov/grammar.h"
 #include "zov/procstate.h"
 
@@ -68,9 +69,6 @@ void readerRelease(x12MainStructure& state);
 // The procedure instance of the running step (through the host task).
 procInstance* currentInstance();
 
-// The n-th name (from 0) of a parser name list: 0 with the name's address
-// and length, 1 past the end.
-int parsnth(const nameListBlock* list, int n, const char** text, int* length);
 
 // The number of names in a parser name list.
 int nameCount(const nameListBlock* list);

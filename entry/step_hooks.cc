@@ -29,9 +29,9 @@ int eventCount(const x12MainStructure& state) {
 
 bool eventAt(const x12MainStructure& state, int i, stepEvent* out) {
   const auto* e = static_cast<const eventName*>(state.eventSelection);
-  for (; e != nullptr && i > 0; --i) e = e->next;
+  for (; e != nullptr && i > 0; --i) e = e->nextName;
   if (e == nullptr) return false;
-  out->nameLength = static_cast<std::int16_t>(std::clamp(e->nameLength, 0, 32));
+  out->nameLength = std::clamp<std::int16_t>(e->nameLength, 0, 32);
   std::memcpy(out->name, e->name, sizeof out->name);
   out->valueA = e->selValueA;
   out->valueB = e->selValueB;
@@ -45,7 +45,8 @@ void removeEvent(x12MainStructure& state, const char* name) {
   state.eventSelection = list;
 }
 
-// The event set holds no definitions yet, so no event has a regressor.
+// The event regressors are not built yet: every event answers status 3 and
+// the series reader reports it (637/118).
 const double* eventRegressor(x12MainStructure&, int, const eventTimeIndex&,
                              allocatorOps*, int* status) {
   if (status != nullptr) *status = 3;

@@ -165,9 +165,10 @@ void readInEvent(x12MainStructure& state, const statementNode& node) {
   state.proc.eventSetFromInevent = 1;
   set->inputGiven = 1;
   state.proc.inEvent = s.value.handle;
-  evdsadd(set, s.value.handle, kEventInputKind);
+  evdsadd(set, s.value.handle, 1, set->pool);
   evdsbind(set);
-  for (int i = 0; i < set->inputCount; ++i) evdsload(set, set->inputs[i]);
+  for (eventDataSet* ds = set->inputs; ds != nullptr; ds = ds->nextDataSet)
+    evdsload(set, ds);
   evsetfix(set, nullptr);
 }
 

@@ -174,7 +174,7 @@ void x12uvars(x12MainStructure& state, statementNode& procNode) {
   // values for each name.
   int k = u.count;
   for (const auto* e = static_cast<const eventName*>(state.eventSelection);
-       e != nullptr && k < u.total; e = e->next, ++k) {
+       e != nullptr && k < u.total; e = e->nextName, ++k) {
     u.groupKind[k] = 1;
     u.userType[k] = e->selValueA;
     u.startValue[k] = e->selValueB;

@@ -1,71 +1,394 @@
-// The event library as the statement reader reaches it: the step's event
-// set, its input event data sets and the EVENT statement's selection.
+// The event library: event sets and their definitions, the event data sets
+// they are loaded from, predefined event names, and the EVENT statement's
+// selection list.
 //
-// Only what the statement reader needs is here so far: a set holds no event
-// definitions yet, so every name of an EVENT statement is reported as
-// unknown (883/304) and reading an INEVENT= data set reports that event data
-// sets are not read by this version (internal message 637/5, return code
-// 9999).  The definitions, predefined events and regressors come with the
-// event library itself.
+// An event is a named regressor shape.  A set (`eventSet`) is a doubly
+// linked list of definitions (`eventDefinition`) loaded from INEVENT= data
+// sets, made on demand for predefined names, and resolved once before use.
+// Each set owns a predefined set filled from the data sets of the host
+// option EVENTDS.  Every record comes from a host memory pool (allocation
+// flags 0x2006, zero-filled) and remembers the pool it came from.
+//
+// Statuses shared by the routines: 0 done; 1 no pool; 2 no set; 3 no such
+// event; 4 already in the list; 6 no definition; 1016 memory exhausted.
+// Missing values: any value whose exponent bits are all ones.  Names: at
+// most 32 characters, blank padded in the case given, compared ignoring
+// case (see evnmlen and evnmeq).
 #pragma once
 
 #include <cstdint>
 
+#include "interval/interval.h"
+#include "tsdata/event_time_index.h"
+#include "zov/dataset.h"
 #include "zov/grammar.h"
 #include "zov/host_context.h"
+#include "zov/procstate.h"
 
 namespace zov {
 
-struct dataSetHandle;
+inline constexpr int kEventNameMax = 32;
+inline constexpr int kEventLabelMax = 256;
+inline constexpr std::uint32_t kEventAllocFlags = 0x2006;
+inline constexpr int kEventMaxPools = 20;
+inline constexpr int kEventLoadedSlots = 5;
 
-inline constexpr int kEventInputKind = 1;  // an INEVENT= data set
-inline constexpr int kEventMaxInputs = 8;
+// Class codes of a definition.
+enum eventClass : std::int32_t {
+  kClassNone = 0,  // "." or blank in a data set
+  kClassSimple = 1,
+  kClassComb = 3,
+  kClassPredef = 4,
+  kClassComplex = 5,
+  kClassPredefComp = 6,
+  kClassDatekey = 7,
+  kClassUnknown = -1,
+};
 
-// A name of the procedure's event selection list with the statement's
-// values for it.
+// Timing kinds (stored times 256 in a definition).
+inline constexpr int kTimeObs = 4;
+inline constexpr int kTimeDate = 8;
+inline constexpr int kTimeOfDay = 9;
+inline constexpr int kTimeDatetime = 10;
+
+// Predefined-name codes.
+inline constexpr int kCodeInSet = 19;
+inline constexpr int kCodeAO = 101, kCodeLS = 102, kCodeTC = 105,
+                     kCodeTLS = 111, kCodeCBLS = 112, kCodeNLS = 113;
+inline constexpr int kCodeNthFirst = 9000, kCodeNthLast = 9419;
+
+// A counted name: the 34-byte key item of a data-set row or definition.
+struct eventKey {
+  std::int16_t length = 0;
+  char text[kEventNameMax] = {};
+};
+
+// One name of a member list or of the EVENT selection list.
 struct eventName {
-  eventName* next = nullptr;
-  std::int32_t nameLength = 0;
-  char name[32] = {};  // blank padded
+  std::int16_t nameLength = 0;
+  char name[kEventNameMax] = {};  // blank padded, case kept
   std::int32_t required = 0;
   std::int32_t selOption = 0;
   double selValueA = 0;      // user type
   double selValueB = 0;      // starting value
   std::int32_t selCode = 0;  // fixed flag
+  eventName* nextName = nullptr;
+  allocatorOps* namePool = nullptr;
+};
+
+// The 25-column row every input event data set of a set is bound to.  Text
+// lengths are set by evrowtrim (the label's only by the defaults).
+struct eventRow {
+  std::int16_t nameLength = 0;
+  char name[32] = {};
+  std::int16_t localeLength = 0;
+  char locale[32] = {};
+  std::int16_t labelLength = 0;
+  char label[256] = {};
+  std::int16_t eventClassTextLength = 0;
+  char eventClassText[32] = {};
+  std::int16_t keyNameLength = 0;
+  char keyName[32] = {};
+  double startDate = 0;
+  double endDate = 0;
+  std::int16_t dateIntervalLength = 0;
+  char dateInterval[32] = {};
+  double startDt = 0;
+  double endDt = 0;
+  std::int16_t dtIntervalLength = 0;
+  char dtInterval[32] = {};
+  double startObs = 0;
+  double endObs = 0;
+  double obsInterval = 0;
+  std::int16_t typeTextLength = 0;
+  char typeText[32] = {};
+  double valueNumber = 0;
+  std::int16_t pulseTextLength = 0;
+  char pulseText[32] = {};
+  double shiftNumber = 0;
+  double durBeforeNumber = 0;
+  double durAfterNumber = 0;
+  std::int16_t slopeBeforeTextLength = 0;
+  char slopeBeforeText[32] = {};
+  std::int16_t slopeAfterTextLength = 0;
+  char slopeAfterText[32] = {};
+  double tcParmNumber = 0;
+  std::int16_t ruleTextLength = 0;
+  char ruleText[32] = {};
+  std::int16_t periodTextLength = 0;
+  char periodText[32] = {};
+};
+
+// The numeric attributes of one row, in this order; missing = not given.
+struct eventAttrValues {
+  double type, value, pulse, durBefore, durAfter, tcParm, rule, slopeBefore,
+      slopeAfter, shift, period;
+};
+
+// One event data set attached to a set.
+struct eventDataSet {
+  dataSetRequest request;        // request.dataSet: null once closed
+  transferList* list = nullptr;  // the input list of evdsbind
+  // Attributes 11, 12, 14 (the data set's label) and 81 (ZTSDsNodeFill).
+  dataSetDescription node;
+  std::int32_t datekeyForm = 0, condense = 0, withPredefinedKeys = 0,
+               predefinedKeysOption = 0, summaryGiven = 0;
+  std::int16_t summaryNameLength = 0;
+  char summaryName[32] = {};
+  std::int32_t bound = 0;
+  struct eventSet* loadedBy[kEventLoadedSlots] = {};
+  eventDataSet* nextDataSet = nullptr;
+};
+
+struct eventDefinition {
+  std::int64_t nameCapacity = 0;
+  std::int64_t nameLen = 0;
+  const char* nameText = nullptr;
+  std::int16_t nameLength = 0;
+  char name[kEventNameMax] = {};
+  std::int16_t localeLength = 0;
+  char locale[32] = {};
+  std::int32_t labelKind = 0;
+  std::int32_t labelLength = 0;
+  const char* labelText = nullptr;
+  char labelBuffer[kEventLabelMax] = {};
+  std::int32_t eventClass = 0;
+  std::int32_t timingCount = 0;
+  std::int32_t timingListCount = 0;
+  double* timings = nullptr;
+  double* timingKinds = nullptr;
+  std::int32_t* timingListSizes = nullptr;
+  allocatorOps* timingPool = nullptr;
+  std::int32_t keyCount = 0;
+  std::int32_t* keyCodes = nullptr;
+  eventKey* keys = nullptr;
+  allocatorOps* keyPool = nullptr;
+  eventName* members = nullptr;
+  // Given attributes: one block, copied whole by evcopy.
+  struct given {
+    std::int32_t typeGiven, typeValue;
+    std::int32_t valueGiven;
+    double valueValue;
+    std::int32_t pulseGiven;
+    intervalDescriptor pulseInterval;
+    std::int32_t durationGiven;
+    std::int32_t durBeforeGiven, durBeforeValue;
+    std::int32_t durAfterGiven, durAfterValue;
+    std::int32_t shiftGiven, shiftValue;
+    std::int32_t tcParmGiven;
+    double tcParmValue;
+    std::int32_t slopeGiven;
+    std::int32_t slopeBeforeGiven, slopeBeforeValue;
+    std::int32_t slopeAfterGiven, slopeAfterValue;
+    std::int32_t ruleGiven, ruleValue;
+    std::int32_t localeGiven;
+    std::int16_t givenLocaleLength;
+    char givenLocale[32];
+    std::int32_t labelGiven, givenLabelLength;
+    const char* givenLabelText;
+    std::int32_t periodGiven;
+    intervalDescriptor periodInterval;
+  } g = {};
+  // Resolved attributes (evsetfix, evfixone, evfixnth).
+  std::int32_t type = 0;
+  double value = 0;
+  intervalDescriptor pulse;
+  std::int32_t durBefore = 0, durAfter = 0;
+  std::int32_t shift = 0;
+  double tcParm = 0;
+  std::int32_t rule = 0;
+  std::int32_t slopeBefore = 0, slopeAfter = 0;
+  intervalDescriptor period;
+  eventDefinition* prev = nullptr;
+  eventDefinition* next = nullptr;
+  allocatorOps* defPool = nullptr;
 };
 
 struct eventSet {
-  allocatorOps* pool = nullptr;  // every block of the set lives here
-  std::int32_t inputGiven = 0;   // made for INEVENT=
-  std::int32_t inputCount = 0;
-  dataSetHandle* inputs[kEventMaxInputs] = {};
-  std::int32_t definitionCount = 0;  // no definitions are loaded yet
+  std::int32_t mode = 0;  // 2: a set of predefined events
+  std::int32_t localeOn = 0;
+  std::int16_t localeLength = 0;
+  char locale[256] = {};
+  std::int32_t localeDotRule = 0;
+  eventDefinition* first = nullptr;
+  eventDefinition* last = nullptr;
+  std::int32_t eventCount = 0;
+  std::int32_t regressorEventCount = 0;
+  eventSet* predefined = nullptr;
+  allocatorOps* basePool = nullptr;
+  allocatorOps* pool = nullptr;
+  allocatorOps* pools[kEventMaxPools] = {};
+  std::int32_t poolCount = 0;
+  std::int32_t ownsPools = 0;  // the set made its pools (evsetfree deletes)
+  std::int32_t dataStatementSeen = 0;
+  std::int32_t inputGiven = 0;
+  eventDataSet* inputs = nullptr;
+  std::int32_t outputGiven = 0;
+  eventDataSet* outputs = nullptr;
+  std::int32_t dummyStatementSeen = 0;
+  std::int32_t dummyInputGiven = 0;
+  eventDataSet* auxInputs = nullptr;
+  std::int32_t dummyOutputGiven = 0;
+  eventDataSet* dummyOutputs = nullptr;
+  std::int32_t occurrenceStatementSeen = 0;
+  std::int32_t occurrenceOutputGiven = 0;
+  eventDataSet* occurrenceOutputs = nullptr;
+  eventRow row;
+  std::int64_t rowTail[5] = {};
+  std::int32_t duplicateWarnLimit = 0;
+  std::int32_t duplicateWarnings = 0;
 };
 
-// Creates an event set in `pool`, or in a new host pool when it is null.
-// Null after message 883/301 and return code 1016 when memory runs out.
+// The values of one event over a time index, from the caller's pool.
+struct eventRegressor {
+  double* values = nullptr;  // count values; missing values made 0
+  std::int64_t count = 0;
+  std::int32_t allZero = 0;   // every value 0 (also when count is 0)
+  std::int32_t constant = 0;  // smallest equals largest (also count 0)
+  double largestMagnitude = 0;
+  double smallestNonzeroMagnitude = 0;  // 0 when all are 0
+  allocatorOps* pool = nullptr;
+};
+
+// The regressors of d names as one matrix, column i at values + i * n.
+struct eventRegressorMatrix {
+  std::int64_t reserved[5] = {};
+  double* values = nullptr;
+  std::int32_t* allZero = nullptr;
+  std::int32_t* constant = nullptr;
+  std::int64_t n = 0;
+  std::int32_t filled = 0;
+  allocatorOps* pool = nullptr;
+};
+
+// Recomputes the summary fields from values and count: 0, or 10 when the
+// count is 0 or negative (flags 1, magnitudes 0).
+int evregsum(eventRegressor* regressor);
+
+// ---- sets and definitions ----
+
+// Creates a set with its predefined set (EVENTDS); null after 883/301 and
+// return code 1016.  A null pool makes one.
 eventSet* evsetnew(allocatorOps* pool);
+// Closes the data sets of a set and of its predefined set and deletes the
+// pools the set made (the end of the step).  Null is a no-op.
+void evsetfree(eventSet* set);
+int evpool(allocatorOps** pool, eventSet* set);
+eventDefinition* evnew(eventSet* set, allocatorOps* pool, const char* name,
+                       int eventClass, int* status);
+int evnewsmp(eventSet* set, allocatorOps* pool, const char* name,
+             const double* timings, std::int64_t count, int kind,
+             const eventKey* key);
+int evnewpre(eventSet* set, allocatorOps* pool, const char* name,
+             const eventKey* key);
+int evnewcpx(eventSet* set, allocatorOps* pool, const char* name,
+             const eventKey* key);
+int evnewcmb(eventSet* set, allocatorOps* pool, const char* name,
+             const eventKey* key);
+int evcopy(eventSet* set, const eventDefinition* from, eventDefinition* to);
+int evunlink(eventSet* set, eventDefinition* definition, int mode);
+int evfree(eventDefinition* definition);
+int evnmfree(eventName** list);
+eventDefinition* evfind(const eventSet* set, const char* name, int* status);
+eventDefinition* evfindn(const eventSet* set, const char* name, int* n,
+                         int* status);
+int evsetattr(eventSet* set, const char* name, int code, double value);
+// Characters before the first blank or NUL, at most 32.
+std::int64_t evnmlen(const char* name);
+// True when two names match: both upper-cased, compared blank padded.
+bool evnmeq(const char* wanted, int wantedLength, const char* candidate,
+            int candidateLength);
+// Member adds: COMPLEX (the name made on demand when needed), PREDEF
+// (looked up only) and COMB (added even when unknown).
+int evmbradd(eventSet* set, eventName** list, const char* name);
+int evmbraddp(eventSet* set, eventName** list, const char* name);
+int evmbraddc(eventSet* set, eventName** list, const char* name);
 
-// Appends an input event data set of `kind` (1: INEVENT=).  0, or 1016 when
-// the set's list is full.
-int evdsadd(eventSet* set, dataSetHandle* dataSet, int kind);
-
-// Binds the columns of every input event data set.
+// ---- data sets, rows and codes ----
+int evdsadd(eventSet* set, dataSetHandle* dataSet, int kind,
+            allocatorOps* pool);
 int evdsbind(eventSet* set);
+void evrowdflt(eventRow* row);
+void evrowtrim(eventRow* row);
+void evrowdt0(eventRow* row);
+int evclscd(const eventRow* row);
+double evtypcd(const char* text, int length);
+double evrulcd(const eventRow* row);
+void evtyptx(eventRow* row, const eventDefinition* definition);
+void evslptx(eventRow* row, const eventDefinition* definition);
+int evrultx(int rule, char* field);
+int evrowcmp(const eventRow* previous, const eventRow* current);
+void evattrinit(eventAttrValues* values);
+int evblkfree(allocatorOps* pool, void* block);
+// flags[25]: 1 the column may be left out, 0 written.
+void evcolneed(const eventSet* set, int datekeyMode, int* flags);
+// Writes a time value of kind 4, 8 or 10 into `buffer` (NUL-terminated);
+// its length, or -1 for another kind.
+int evtmfmt(double value, int kind, char* buffer);
 
-// Loads the definitions of one input event data set.
-int evdsload(eventSet* set, dataSetHandle* dataSet);
+// ---- predefined names ----
+int evpdcode(const char* name, const eventSet* set);
+int evseasnm(const char* name, int length, int* intervalCode);
+int evnthwd(const char* name, int length, int* n, int* d, int* month);
+int evoutnm(const char* name, int length, int keepCase, double* timeValue,
+            int* timeKind, std::int64_t* count, int* status);
+int evgrpnm(const char* name, char* out, const eventTimeIndex* index);
+int evgrpmbr(eventSet* set, const eventTimeIndex* index, const char* name,
+             eventName** members);
+int evsort(eventSet* set);
+eventDefinition* evpdmake(eventSet* set, eventSet* predefined,
+                          const char* newName, const char* predefinedName,
+                          int* status);
 
-// Resolves the set after loading.
-int evsetfix(eventSet* set, void* unused);
+// ---- resolution ----
+void evsetfix(eventSet* set, allocatorOps* pool);
+int evfixone(eventSet* set, const char* name);
+int evfixnth(eventSet* set, const char* name, int* n);
+int evpdcomp(eventSet* set, const eventTimeIndex* index, allocatorOps* pool);
 
-// The EVENT statement: adds each named event (every event that can stand
-// alone for _ALL_) to the selection list.  883/304 for a name that is not an
-// event of the set, 883/305 for a name already selected.  0, or a failure
-// status.
+// ---- name lists and the EVENT statement ----
 int evselect(const statementNode& node, eventSet* set, eventName** list);
-
-// Number of names in a selection list.
+int evseladd(eventSet* set, eventName** list, const char* name, int required,
+             int selOption, double selValueA, double selValueB, int selCode,
+             int mode);
+int evnameadd(eventSet* set, eventName** list, const char* name, int mode);
+int evnamesetv(eventSet* set, eventName** list, const char* name, int value,
+               int mode);
+int evselcopy(eventSet* set, eventName** source, eventName** target);
+int evoutladd(int outlierKind, double timeValue, int timeKind, char* buffer,
+              eventSet* set, eventName** list);
+// Number of names in a list.
 int evselcount(const eventName* list);
+
+// ---- timings ----
+int evtmlist(const eventRow* row, std::int64_t* count, double** values,
+             int* kind, allocatorOps* pool);
+void evtmalign(const intervalDescriptor* interval, double start, double steps,
+               double* value);
+int evtmtext(const char* text, int length, double* value, int* kind);
+int evtmnum(const char* text, int length, int kind, double* value);
+
+// ---- loading ----
+void evdsload(eventSet* set, eventDataSet* dataSet);
+int evattrput(eventSet* set, const char* name, const eventAttrValues* values);
+int evaddtim(eventSet* set, allocatorOps* pool, const char* name,
+             const double* values, std::int64_t count, int kind, int mode);
+int evaddkey(eventSet* set, const char* name, const eventKey* key, int mode);
+void evdsclass(eventSet* set, eventDataSet* dataSet, const int* classes,
+               int classCount, int blankClass);
+void evdkrow(eventSet* set, eventDataSet* dataSet, int merge);
+
+// ---- predefined data sets and EVENTDS ----
+eventSet* evpdset(allocatorOps* pool);
+void evdsdkey(eventSet* set, eventDataSet* dataSet);
+eventSet* evoptds(eventSet* set, allocatorOps* pool, int* status);
+int evopttok(char** text, int* length, int start, int* first, int* last);
+int evoptnod(char** text, int* length);
+struct eventLocale {
+  std::int16_t length = 0;
+  char text[32] = {};
+};
+int evlocopt(const char* value, int valueLength, bool given, eventLocale* field,
+             const eventSet* set);
 
 }  // namespace zov

@@ -5,9 +5,9 @@
 
 namespace zov {
 
-// Removes the event named `name` (NUL-terminated, at most 31 characters;
-// case is ignored) from the selection list: 0 removed, 3 not found, 5 an
-// empty list.
+// Removes the event named `name` (blank padded or NUL-terminated, at most 32
+// characters; case is ignored) from the selection list and frees its node:
+// 0 removed, 3 not found, 5 an empty list.
 int evselrm(eventName** list, const char* name);
 
 }  // namespace zov

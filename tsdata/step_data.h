@@ -21,6 +21,7 @@
 #include <cstdint>
 
 #include "interval/interval.h"
+#include "tsdata/event_time_index.h"
 #include "zov/dataset.h"
 #include "zov/procstate.h"
 
@@ -41,14 +42,6 @@ struct stepVariable {
   std::int32_t fromAux = 0;  // user variable of AUXDATA=
   std::int32_t kind = 0;     // event: 1 built, -1 its regressor not made
   dataSetHandle* dataSet = nullptr;
-};
-
-// The time axis that an event regressor is computed over.
-struct eventTimeIndex {
-  double first = 0;  // first time value of the axis
-  intervalDescriptor interval;
-  double informat = 0;  // format handle of the date ID's informat
-  std::int64_t count = 0;
 };
 
 // One event of the EVENT statement's selection, with the values that become

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "interval/calendar.h"
+#include "interval/cycle.h"
 #include "interval/infer.h"
 #include "interval/step.h"
 #include "numeric/missing.h"
@@ -418,12 +419,16 @@ void x12rdby(x12MainStructure& s) {
   const stepServices* h = s.stepHooks;
   if (s.eventCount > 0) {
     eventTimeIndex index;
+    extendedInterval cycle;  // filled by zintsetc, lives with the index
     index.first = s.timeValues[0];
-    index.interval = s.stepInterval;
+    index.interval.interval = s.stepInterval;
+    index.interval.cycle = &cycle;
+    // The seasonal cycle and season count that recurring events read.
+    zintsetc(&index.interval, index.first, nullptr, nullptr);
     int handle = 0;
     if (hasDate)
       xfmfind(session, s.dateInformat, 32, kFormatKind, nullptr, &handle);
-    index.informat = handle;
+    index.format = handle;
     index.count = W;
     for (int e = 0; e < s.eventCount; ++e) {
       stepVariable& v = s.userVarList[s.userAllCount + e];

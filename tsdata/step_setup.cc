@@ -672,9 +672,11 @@ int x12ds(x12MainStructure& s) {
   // 13. Events: one that is also a user variable is dropped; the others
   // follow the user variables with code 1 and their selection's values.
   int kept = 0;
+  int removed = 0;  // events taken out of the selection before this one
   for (int e = 0; e < events; ++e) {
     stepEvent ev;
-    if (hooks->eventAt == nullptr || !hooks->eventAt(s, e, &ev)) continue;
+    if (hooks->eventAt == nullptr || !hooks->eventAt(s, e - removed, &ev))
+      continue;
     const int n = trimmed(ev.name, std::clamp<int>(ev.nameLength, 0, 32));
     bool clash = false;
     for (int i = 0; i < merged && !clash; ++i) {
@@ -686,7 +688,10 @@ int x12ds(x12MainStructure& s) {
       char name[33];
       std::memcpy(name, ev.name, static_cast<std::size_t>(n));
       name[n] = '\0';
-      if (hooks->removeEvent != nullptr) hooks->removeEvent(s, name);
+      if (hooks->removeEvent != nullptr) {
+        hooks->removeEvent(s, name);
+        ++removed;
+      }
       continue;
     }
     stepVariable& v = s.userVarList[merged + kept];
@@ -694,7 +699,7 @@ int x12ds(x12MainStructure& s) {
     v.nameLength = static_cast<std::int16_t>(n);
     v.length = 8;
     v.offset = 8 * (merged + kept);
-    v.number = e;  // the event's place in the selection
+    v.number = e - removed;  // the event's place in the selection
     ++kept;
     if (haveAttrs && merged + kept <= attrs.total) {
       // The event's values become its user-variable attributes.

@@ -207,11 +207,17 @@ int opFetch(const char* name, int nameLength, int, int, int, char** text,
   if (optionStore::canonical(key).empty()) return kStatusNoSuchName;
   const std::string* v = rt().options().find(key);
   if (v == nullptr) return 0;
-  char* copy = static_cast<char*>(std::malloc(v->size() + 1));
+  // EVENTDS comes framed as "(...)" whether or not the user wrote the
+  // parentheses: its readers skip the first and the last character.
+  std::string value = *v;
+  if (optionStore::canonical(key) == "EVENTDS" && !value.empty() &&
+      !(value.size() >= 2 && value.front() == '(' && value.back() == ')'))
+    value = "(" + value + ")";
+  char* copy = static_cast<char*>(std::malloc(value.size() + 1));
   if (copy == nullptr) return kStatusNoMemory;
-  std::memcpy(copy, v->c_str(), v->size() + 1);
+  std::memcpy(copy, value.c_str(), value.size() + 1);
   *text = copy;
-  *length = static_cast<int>(v->size());
+  *length = static_cast<int>(value.size());
   return 0;
 }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -52,6 +53,36 @@ engine* gCurrent = nullptr;
 std::set<dataSet*>& liveSets() {
   static auto* sets = new std::set<dataSet*>;
   return *sets;
+}
+
+// A numeric value moved into a text binding: its text in the variable's
+// display format (the shortest exact text without one), "." when missing.
+std::string numberAsText(const variable& v, double x) {
+  if (isMissing(x)) return ".";
+  if (!v.format.empty()) {
+    if (const formatSpec* f = formatOfHandle(findFormat(v.format, 'F'))) {
+      const int width = v.formatWidth > 0 ? v.formatWidth : f->defaultWidth;
+      return std::string(trimBlanks(writeValue(*f, x, width, f->defaultDecimals)));
+    }
+  }
+  return shortestNumber(x);
+}
+
+// A text value moved into a numeric binding: the number or date it holds;
+// "." and ".A".."._" their missing values; missing when it is neither.
+double textAsNumber(std::string_view raw) {
+  const std::string t(trimBlanks(raw));
+  if (t.empty() || t == ".") return ordinaryMissing();
+  if (t.size() == 2 && t[0] == '.' &&
+      ((t[1] >= 'A' && t[1] <= 'Z') || t[1] == '_'))
+    return missingOf(t[1]);
+  char* end = nullptr;
+  errno = 0;
+  const double x = std::strtod(t.c_str(), &end);
+  if (end == t.c_str() + t.size() && errno == 0 && std::isfinite(x)) return x;
+  double date = 0;
+  if (parseDateText(t, &date) != dateText::none) return date;
+  return ordinaryMissing();
 }
 
 dataSet* liveSet(dataSetHandle* handle) {
@@ -931,7 +962,7 @@ int engine::xdsilst(dataSetHandle* handle, int count, transferList** out) {
 }
 
 int engine::xdsbind(transferList* handle, int number, void* buffer,
-                    int bufferLength) {
+                    int bufferLength, int as) {
   list* l = findList(handle);
   if (l == nullptr || !l->input || l->done || buffer == nullptr ||
       bufferLength < 1)
@@ -941,9 +972,12 @@ int engine::xdsbind(transferList* handle, int number, void* buffer,
   if (number < 1 || number > static_cast<int>(ds->vars.size()))
     return kNoSuchVariable;
   const variable& v = ds->vars[static_cast<std::size_t>(number - 1)];
-  if (v.type == kNumeric && bufferLength < 8) return -1;
-  l->bindings.push_back(
-      {number - 1, static_cast<unsigned char*>(buffer), bufferLength});
+  const bool asNumber =
+      as == kBindAsNumber || (as != kBindAsText && v.type == kNumeric);
+  if (asNumber && bufferLength < 8) return -1;
+  l->bindings.push_back({number - 1, static_cast<unsigned char*>(buffer),
+                         bufferLength,
+                         as == kBindAsNumber || as == kBindAsText ? as : 0});
   return 0;
 }
 
@@ -972,7 +1006,20 @@ int engine::xdsmvin(transferList* handle) {
   if (rec == nullptr) return -1;
   for (const list::binding& b : l->bindings) {
     const variable& v = ds->vars[static_cast<std::size_t>(b.var)];
-    if (v.type == kNumeric) {
+    if (b.as == kBindAsText && v.type == kNumeric) {
+      double x = 0;
+      std::memcpy(&x, rec + v.offset, 8);
+      const std::string t = numberAsText(v, x);
+      const auto n = std::min<std::size_t>(t.size(),
+                                           static_cast<std::size_t>(b.length));
+      std::memcpy(b.buffer, t.data(), n);
+      std::memset(b.buffer + n, ' ', static_cast<std::size_t>(b.length) - n);
+    } else if (b.as == kBindAsNumber && v.type != kNumeric) {
+      const double x = textAsNumber(std::string_view(
+          reinterpret_cast<const char*>(rec + v.offset),
+          static_cast<std::size_t>(v.length)));
+      std::memcpy(b.buffer, &x, 8);
+    } else if (v.type == kNumeric) {
       std::memcpy(b.buffer, rec + v.offset, 8);
     } else {
       const int n = std::min(v.length, b.length);

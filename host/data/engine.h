@@ -95,6 +95,8 @@ class engine {
   void abandonOutputs();
   // Closes every data set (committing outputs) and every utility file.
   void closeAll();
+  // The number of data sets open now.
+  std::size_t openCount() const { return sets_.size(); }
 
   // The BY statement of an input data set: signed variable numbers
   // (negative: DESCENDING), NOTSORTED.  0, or a negative status.
@@ -123,7 +125,8 @@ class engine {
   int xdsvinfo(dataSetHandle* ds, int number, variableDescription* record);
   int xdsvfmt(dataSetHandle* ds, int kind, const int* numbers, int count);
   int xdsilst(dataSetHandle* ds, int count, transferList** list);
-  int xdsbind(transferList* list, int number, void* buffer, int bufferLength);
+  int xdsbind(transferList* list, int number, void* buffer, int bufferLength,
+              int as = 0);
   int xdsidone(transferList* list);
   int xdsifree(transferList* list);
   int xdsmvin(transferList* list);

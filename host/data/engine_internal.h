@@ -77,6 +77,7 @@ class list : public transferList {
     int var = 0;  // 0-based index in the data set
     unsigned char* buffer = nullptr;
     int length = 0;
+    int as = 0;  // kBindAsNumber, kBindAsText, or 0: the variable's own type
   };
   struct definitionEntry {
     int var = 0;  // 0-based index in the output data set

@@ -93,9 +93,9 @@ int xdsbeginImpl(dataSetHandle* ds) {
 int xdsilstImpl(dataSetHandle* ds, int count, transferList** l) {
   return E() != nullptr ? E()->xdsilst(ds, count, l) : -1;
 }
-int xdsbindImpl(transferList* l, int number, int, void* buffer, int length, int,
-                int, int) {
-  return E() != nullptr ? E()->xdsbind(l, number, buffer, length) : -1;
+int xdsbindImpl(transferList* l, int number, int flags, void* buffer,
+                int length, int, int, int) {
+  return E() != nullptr ? E()->xdsbind(l, number, buffer, length, flags) : -1;
 }
 int xdsidoneImpl(transferList* l) {
   return E() != nullptr ? E()->xdsidone(l) : -1;

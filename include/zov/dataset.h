@@ -112,6 +112,10 @@ struct transferList {
   std::uint32_t flags = 0;         // kListInputMover, kListOutputMover
 };
 
+// Flags of xdsbind: the type a buffer is bound as (0: the variable's own).
+inline constexpr int kBindAsNumber = 1;
+inline constexpr int kBindAsText = 2;
+
 // Variable types of a description.
 inline constexpr std::int32_t kNumeric = 1;
 inline constexpr std::int32_t kCharacter = 2;

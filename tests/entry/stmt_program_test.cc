@@ -8,6 +8,8 @@
 #include <functional>
 #include <string>
 
+#include "host/data/engine.h"
+#include "host/data/service.h"
 #include "run_fixture.h"
 #include "zov/codes.h"
 
@@ -418,23 +420,54 @@ TEST_F(StmtProgram, StatementsAfterAnErrorAreNotRead) {
   EXPECT_EQ(f.state().forecast.lead.given, 0);
 }
 
-TEST_F(StmtProgram, EventsWaitForTheEventLibrary) {
-  // The EVENT statement's names reach the event set, which holds no
-  // definitions yet: each is reported and the step goes on.
+TEST_F(StmtProgram, EventStatementReadsTheEventSet) {
+  // A name the set does not know is reported and the step goes on.
   host::programOutcome out = f.run(
       "proc x12 data=t.sales start=jan1990; var sales; event myevent; run;");
   ASSERT_EQ(f.statesCaptured(), 1u) << f.logText();
   EXPECT_EQ(out.steps[0].returnCode, kRcOk);
   EXPECT_EQ(f.state().regressionGiven, 1);
   EXPECT_EQ(f.state().eventsPresent, 1);
-  EXPECT_TRUE(f.logContains("is not an event")) << f.logText();
+  EXPECT_TRUE(f.logContains("myevent is not an event")) << f.logText();
 
-  // INEVENT= data sets cannot be read yet: the step says so and fails.
+  // INEVENT= defines X; only the unknown name is reported.
+  f.host().clearLog();
   f.csv("ev", "_NAME_\nx\n");
   out = f.run(
-      "proc x12 data=t.sales inevent=t.ev start=jan1990; var sales; run;");
-  EXPECT_EQ(out.steps[0].returnCode, kRcInternal);
-  EXPECT_TRUE(f.logContains("evdsload")) << f.logText();
+      "proc x12 data=t.sales inevent=t.ev start=jan1990; var sales;"
+      " event x other; run;");
+  EXPECT_EQ(out.steps[0].returnCode, kRcOk) << f.logText();
+  EXPECT_TRUE(f.logContains("other is not an event")) << f.logText();
+  EXPECT_FALSE(f.logContains("x is not an event")) << f.logText();
+}
+
+TEST_F(StmtProgram, EventThatIsAUserVariableIsDroppedAlone) {
+  // The clash comes first: the event after it is still made.  (The step
+  // then stops where the regression variables are not built yet.)
+  f.csv("ue",
+        "date,sales,easter\n2000-01-01,10,0\n2000-02-01,11,0\n"
+        "2000-03-01,12,1\n");
+  f.run(
+      "proc x12 data=t.ue date=date; var sales; userdefined easter;"
+      " event easter linear; run;");
+  EXPECT_TRUE(f.logContains("The event easter is also a user variable"))
+      << f.logText();
+  EXPECT_TRUE(f.logContains("The regressor of the event linear"))
+      << f.logText();
+  EXPECT_FALSE(f.logContains("The regressor of the event easter"));
+}
+
+TEST_F(StmtProgram, EventdsDataSetsAreClosedAtEachStepEnd) {
+  f.csv("dk", "_NAME_,_CLASS_,_STARTDATE_\nfair,DATEKEY,2000-02-01\n");
+  std::string program = "options eventds=(t.dk);\n";
+  for (int step = 0; step < 5; ++step)
+    program += "proc x12 data=t.sales date=date; var sales; event fair; run;\n";
+  const std::size_t before = host::data::current()->openCount();
+  host::programOutcome out = f.run(program);
+  ASSERT_EQ(out.steps.size(), 5u);
+  for (const auto& step : out.steps) EXPECT_EQ(step.returnCode, kRcOk);
+  EXPECT_FALSE(f.logContains("is not an event")) << f.logText();
+  EXPECT_EQ(host::data::current()->openCount(), before);
 }
 
 }  // namespace

@@ -75,8 +75,13 @@ inline int xdsilst(dataSetHandle* dataSet, int count, transferList** list) {
   return ZOV_BOUND(grpDataSets, xdsilst).orFail(-1, dataSet, count, list);
 }
 
-// xdsbind(list, variable, 0, buffer, buffer length, 8, 0, 0): numbers get an
-// 8-byte buffer (a double), texts a buffer of their width (blank-padded).
+// xdsbind(list, variable, flags, buffer, buffer length, 8, 0, 0): numbers get
+// an 8-byte buffer (a double), texts a buffer of their width (blank-padded).
+// Flags 0 bind the variable as it is.  kBindAsNumber and kBindAsText ask for
+// that type: a variable of the other type is converted as it is moved (a
+// number becomes its formatted text, "." when missing; a text is read as a
+// number or date, missing when it is none).
+// (kBindAsNumber, kBindAsText: zov/dataset.h.)
 using xdsbind_fn = int(transferList* list, int number, int flags, void* buffer,
                        int bufferLength, int numericLength, int reserved1,
                        int reserved2);

@@ -98,7 +98,14 @@ TEST(Options, SetReadAndRefuse) {
       xopfetch("EVENTDS", 7, 0, 0, 0x100, &text, &length, 0, host.session()),
       0);
   ASSERT_NE(text, nullptr);
-  EXPECT_EQ(std::string(text, length), "NODEFAULTS mylib.ev");
+  // EVENTDS is handed framed, written with its parentheses or not.
+  EXPECT_EQ(std::string(text, length), "(NODEFAULTS mylib.ev)");
+  EXPECT_EQ(xoprel(host.session(), text), 0);
+  host.setOption("EVENTDS", "(A.B)");
+  ASSERT_EQ(
+      xopfetch("EVENTDS", 7, 0, 0, 0x100, &text, &length, 0, host.session()),
+      0);
+  EXPECT_EQ(std::string(text, length), "(A.B)");
   EXPECT_EQ(xoprel(host.session(), text), 0);
   // Known but unset: no text, status 0; unknown: negative.
   EXPECT_EQ(xopfetch("INTERVALDS", 10, 0, 0, 0x100, &text, &length, 0,

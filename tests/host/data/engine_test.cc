@@ -431,3 +431,47 @@ TEST_F(HostDataEngine, UnsortedDataGiveTheirErrorUnlessNotSorted) {
 
 }  // namespace
 }  // namespace zov::host::data
+
+namespace zov::host::data {
+namespace {
+
+// A buffer bound as the other type than its variable's: converted as it
+// moves.  Dates print with their display format; an empty column is
+// numeric, so its missing values print as "."; texts read as numbers or
+// dates, and as missing when they are neither.
+TEST_F(HostDataEngine, BindingAsTheOtherTypeConverts) {
+  lib.write("mixed",
+            "d,x,empty,t,u\n"
+            "1990-01-01,2.5,,\"7.25\",\"1990-01-01\"\n"
+            ",3,,\"abc\",\".A\"\n");
+  dataSetHandle* in = lib.open("mixed");
+  ASSERT_NE(in, nullptr);
+  transferList* list = nullptr;
+  ASSERT_EQ(xdsilst(in, 5, &list), 0);
+  char d[12], x[12], empty[4];
+  double t = 0, u = 0;
+  ASSERT_EQ(xdsbind(list, 1, kBindAsText, d, sizeof d), 0);
+  ASSERT_EQ(xdsbind(list, 2, kBindAsText, x, sizeof x), 0);
+  ASSERT_EQ(xdsbind(list, 3, kBindAsText, empty, sizeof empty), 0);
+  ASSERT_EQ(xdsbind(list, 4, kBindAsNumber, &t, 8), 0);
+  ASSERT_EQ(xdsbind(list, 5, kBindAsNumber, &u, 8), 0);
+  ASSERT_EQ(xdsidone(list), 0);
+  dataSetRequest block;
+  block.dataSet = in;
+  ASSERT_NE(next(&block), nullptr);
+  ASSERT_EQ(xdsmvin(list), 0);
+  EXPECT_EQ(std::string(d, sizeof d).substr(0, 9), "01JAN1990");
+  EXPECT_EQ(std::string(x, sizeof x), "2.5         ");
+  EXPECT_EQ(std::string(empty, sizeof empty), ".   ");
+  EXPECT_EQ(t, 7.25);
+  EXPECT_EQ(u, 10958);  // (date(1990,1,1) - date(1960,1,1)).days
+  ASSERT_NE(next(&block), nullptr);
+  ASSERT_EQ(xdsmvin(list), 0);
+  EXPECT_EQ(std::string(d, 2), ". ");
+  EXPECT_TRUE(isMissing(t));
+  EXPECT_EQ(missingKind(u), 'A');
+  xdsclose(in, 0);
+}
+
+}  // namespace
+}  // namespace zov::host::data

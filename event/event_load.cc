@@ -1,0 +1,458 @@
+// Loading event definitions from a bound event data set: SIMPLE, PREDEF and
+// PREDEFCOMP rows first, then COMB rows, then COMPLEX rows; DATEKEY rows of
+// the predefined data sets by their own routine.  Rows of one event follow
+// each other with the same _NAME_ and _LOCALE_.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <utility>
+
+#include "entry/common/blank_text.h"
+#include "event/event.h"
+#include "event/internal.h"
+#include "interval/calendar.h"
+#include "numeric/missing.h"
+#include "tsdata/dataset_access.h"
+#include "zov/bind/datasets.h"
+#include "zov/bind/formats.h"
+#include "zov/bind/hooks.h"
+#include "zov/bind/session.h"
+#include "zov/bind/supervisor.h"
+#include "zov/codes.h"
+
+namespace zov {
+
+using namespace evinternal;
+
+namespace {
+
+// The row a loader remembers: the name and the whole row.
+struct previousRow {
+  bool held = false;
+  char name[kEventNameMax] = {};
+  eventRow row;
+  std::int64_t tail[5] = {};
+
+  bool continues(const eventSet* set, const char* current) const {
+    return held && padcmp(name, kEventNameMax, current, kEventNameMax) == 0 &&
+           padcmp(row.locale, 32, set->row.locale, 32) == 0;
+  }
+  void take(const eventSet* set, const char* current) {
+    held = true;
+    std::memcpy(name, current, sizeof name);
+    row = set->row;
+    std::memcpy(tail, set->rowTail, sizeof tail);
+  }
+};
+
+bool dot(const char* text, int width) {
+  return padcmp(".", 1, text, trimlen(text, width)) == 0;
+}
+
+void endBeforeStart(int kind, const char* name, int length) {
+  const int number = kind == kTimeDate       ? 467
+                     : kind == kTimeDatetime ? 468
+                     : kind == kTimeObs      ? 469
+                                             : 470;
+  xmsput(currentSession(), kCatEvent, number, {msgArg::chars(length, name)});
+}
+
+eventKey keyOf(const eventRow& r) {
+  eventKey k;
+  k.length = static_cast<std::int16_t>(trimlen(r.keyName, 32));
+  std::memcpy(k.text, r.keyName, sizeof k.text);
+  return k;
+}
+
+// The attribute step of a new definition (the last one of the row's name).
+int attributes(eventSet* set, const char* name, bool datekey) {
+  const eventRow& r = set->row;
+  int n = 0;
+  int st = 0;
+  eventDefinition* d = evfindn(set, name, &n, &st);
+  if (d == nullptr) return st;
+  eventAttrValues v;
+  evattrinit(&v);
+  v.value = r.valueNumber;
+  auto duration = [](double x) {
+    if (notFinite(x)) return -1.0;
+    return x < 0 ? kMissing : x;
+  };
+  v.durBefore = duration(r.durBeforeNumber);
+  v.durAfter = duration(r.durAfterNumber);
+  v.shift = r.shiftNumber;
+  v.tcParm = r.tcParmNumber;
+  v.type = evtypcd(r.typeText, trimlen(r.typeText, 32));
+  const int nameLength = trimlen(name, kEventNameMax);
+  if (!dot(r.locale, 32)) {
+    d->g.localeGiven = 1;
+    d->localeLength = static_cast<std::int16_t>(trimlen(r.locale, 32));
+    std::memcpy(d->locale, r.locale, 32);
+    d->g.givenLocaleLength = d->localeLength;
+    std::memcpy(d->g.givenLocale, r.locale, 32);
+  }
+  if (!dot(r.label, 256)) {
+    d->g.labelGiven = 1;
+    d->labelKind = 1;
+    d->g.givenLabelLength = trimlen(r.label, 256);
+    std::memcpy(d->labelBuffer, r.label, 256);
+    d->g.givenLabelText = d->labelBuffer;
+  }
+  auto interval = [&](const char* text, std::int32_t* given,
+                      intervalDescriptor* out, int message) {
+    if (dot(text, 32)) return;
+    *given = 1;
+    *out = intervalDescriptor{};
+    if (zintprs(text, trimlen(text, 32), out) != kIntOk) {
+      xmsput(currentSession(), kCatEvent, message,
+             {msgArg::chars(nameLength, name)});
+      *given = 0;
+      *out = intervalDescriptor{};
+    }
+  };
+  interval(r.pulseText, &d->g.pulseGiven, &d->g.pulseInterval,
+           datekey ? 673 : 473);
+  interval(r.periodText, &d->g.periodGiven, &d->g.periodInterval,
+           datekey ? 674 : 474);
+  auto slope = [](const char* text) {
+    const int n = trimlen(text, 32);
+    if (padcmp("DECAY", 5, text, n) == 0) return 1.0;
+    if (padcmp("GROWTH", 6, text, n) == 0) return 2.0;
+    return kMissing;
+  };
+  if (!dot(r.slopeBeforeText, 32)) v.slopeBefore = slope(r.slopeBeforeText);
+  if (!dot(r.slopeAfterText, 32)) v.slopeAfter = slope(r.slopeAfterText);
+  v.rule = evrulcd(&r);
+  evattrput(set, name, &v);
+  return st;
+}
+
+// The timings of a SIMPLE or DATEKEY row continuing its event: added to the
+// last definition of the name (or its key when the row gives no start).
+int continueTimings(eventSet* set, const char* name, int nameLength) {
+  std::int64_t count = 0;
+  double* values = nullptr;
+  int kind = 0;
+  const int tl = evtmlist(&set->row, &count, &values, &kind, set->pool);
+  int st = 0;
+  if (tl == 15) {
+    endBeforeStart(kind, name, nameLength);
+    st = 15;
+  } else if (tl == -4) {
+    const eventKey key = keyOf(set->row);
+    st = evaddkey(set, name, &key, 2);
+  } else {
+    st = evaddtim(set, nullptr, name, values, tl == 0 ? count : 0, kind, 2);
+  }
+  evblkfree(set->pool, values);
+  return st;
+}
+
+// A new SIMPLE (or DATEKEY) definition from the row: 15 when its timing
+// ends before it starts (reported, nothing made), else evnewsmp's status.
+int newSimple(eventSet* set, const char* name, int nameLength) {
+  std::int64_t count = 0;
+  double* values = nullptr;
+  int kind = 0;
+  const int tl = evtmlist(&set->row, &count, &values, &kind, set->pool);
+  if (tl == 15) {
+    endBeforeStart(kind, name, nameLength);
+    return 15;
+  }
+  const eventKey key = keyOf(set->row);
+  const int st = evnewsmp(set, nullptr, name, tl == 0 ? values : nullptr,
+                          tl == 0 ? count : 0, kind, &key);
+  evblkfree(set->pool, values);
+  return st;
+}
+
+// Reads the data set from its first row: true while a row was read into
+// the set's row, trimmed; `name` and `cls` describe it.
+struct rowReader {
+  eventSet* set;
+  eventDataSet* dataSet;
+  char name[kEventNameMax] = {};
+  int nameLength = 0;
+  int cls = 0;
+
+  void rewind() { xbyrwnd(dataSet->request.dataSet, 66); }
+  bool next() {
+    if (dsnext(&dataSet->request, dataSet->list) == nullptr) return false;
+    evrowtrim(&set->row);
+    cls = evclscd(&set->row);
+    nameLength = trimlen(set->row.name, 32);
+    txpad(set->row.name, nameLength, name, kEventNameMax);
+    return true;
+  }
+};
+
+int loadedSlot(eventDataSet* ds, const eventSet* set, bool* already) {
+  *already = false;
+  int i = 0;
+  for (; i < kEventLoadedSlots && ds->loadedBy[i] != nullptr; ++i)
+    if (ds->loadedBy[i] == set) *already = true;
+  return i;
+}
+
+// A member key of a continuing COMB or COMPLEX row ("." names none).
+int addMemberOfRow(eventSet* set, const char* name, int mode) {
+  if (dot(set->row.keyName, 32)) return 0;
+  int n = 0;
+  int st = 0;
+  eventDefinition* d = evfindn(set, name, &n, &st);
+  if (d == nullptr) return st;
+  char member[kEventNameMax];
+  txpad(set->row.keyName, trimlen(set->row.keyName, 32), member, kEventNameMax);
+  return evnameadd(set, &d->members, member, mode);
+}
+
+}  // namespace
+
+void evdsload(eventSet* set, eventDataSet* ds) {
+  if (set == nullptr || ds == nullptr || ds->request.dataSet == nullptr ||
+      ds->bound == 0)
+    return;
+  bool already = false;
+  const int slot = loadedSlot(ds, set, &already);
+  if (already) return;
+  evrowdflt(&set->row);
+  rowReader in{set, ds};
+  for (int pass = 1; pass <= 3; ++pass) {
+    previousRow previous;
+    in.rewind();
+    bool ended = false;
+    while (!ended && in.next()) {
+      const char* name = in.name;
+      const int length = in.nameLength;
+      const int cls = in.cls;
+      int st = 0;
+      if (pass == 1) {
+        if (length == 0) {
+          xmsput(currentSession(), kCatEvent, 460, {});
+        } else if (cls == kClassComb || cls == kClassComplex ||
+                   cls == kClassDatekey) {
+          // Loaded by the later passes (DATEKEY rows never here).
+        } else if (cls == kClassUnknown) {
+          xmsput(currentSession(), kCatEvent, 471,
+                 {msgArg::chars(length, name)});
+        } else if (previous.continues(set, name)) {
+          st = evrowcmp(&previous.row, &set->row);
+          if (cls == kClassNone || cls == kClassSimple) {
+            // The timings are added even when the attributes differ.
+            const int added = continueTimings(set, name, length);
+            if (st == 0) st = added;
+          }
+        } else if (cls == kClassPredef || cls == kClassPredefComp) {
+          const eventKey key = keyOf(set->row);
+          evnewpre(set, nullptr, name, &key);
+          if (cls == kClassPredefComp) {
+            int n = 0;
+            int found = 0;
+            if (eventDefinition* d = evfindn(set, name, &n, &found)) {
+              d->eventClass = kClassPredefComp;
+              set->regressorEventCount -= 1;
+            }
+          }
+          st = attributes(set, name, false);
+        } else {
+          // A new SIMPLE event.  A timing that ends before it starts skips
+          // this row only; the rows after it are still loaded.
+          st = newSimple(set, name, length);
+          if (st != 0 && st != 15) ended = true;
+          if (st == 0) st = attributes(set, name, false);
+        }
+      } else if (pass == 2) {
+        if (length == 0 || cls != kClassComb) {
+          // not this pass's
+        } else if (previous.continues(set, name)) {
+          st = evrowcmp(&previous.row, &set->row);
+          const int added = addMemberOfRow(set, name, 25);
+          if (st == 0 && added != 4) st = added;
+        } else {
+          const eventKey key = keyOf(set->row);
+          evnewcmb(set, nullptr, name, &key);
+          st = attributes(set, name, false);
+        }
+      } else {
+        if (length == 0) {
+          xmsput(currentSession(), kCatEvent, 460, {});
+        } else if (cls != kClassComplex) {
+          // not this pass's
+        } else if (previous.continues(set, name)) {
+          st = evrowcmp(&previous.row, &set->row);
+          const int added = addMemberOfRow(set, name, 6);
+          if (st == 0 && added != 4) st = added;
+        } else {
+          const eventKey key = keyOf(set->row);
+          evnewcpx(set, nullptr, name, &key);
+          st = attributes(set, name, false);
+        }
+      }
+      if (st == 0) previous.take(set, name);
+    }
+  }
+  if (slot < kEventLoadedSlots) ds->loadedBy[slot] = set;
+}
+
+int evattrput(eventSet* set, const char* name, const eventAttrValues* v) {
+  if (set == nullptr) return 2;
+  int n = 0;
+  int st = 0;
+  eventDefinition* d = evfindn(set, name, &n, &st);
+  if (d == nullptr) return 3;
+  // In this order; values that are not given leave the definition as it is.
+  const std::pair<double, int> given[] = {
+      {v->type, 8},    {v->value, 3},       {v->pulse, 5},
+      {v->period, 12}, {v->durBefore, 6},   {v->durAfter, 7},
+      {v->shift, 15},  {v->slopeBefore, 9}, {v->slopeAfter, 10},
+      {v->tcParm, 4},  {v->rule, 14}};
+  for (const auto& [value, code] : given)
+    if (!notFinite(value)) setGiven(d, code, value);
+  return 0;
+}
+
+namespace {
+
+eventDefinition* byMode(eventSet* set, const char* name, int mode, int* st) {
+  if (mode == 2) {
+    int n = 0;
+    return evfindn(set, name, &n, st);
+  }
+  return evfind(set, name, st);
+}
+
+// Grows a block of a definition; null (reported, 1016) when it cannot.
+void* grow(allocatorOps* pool, void* block, std::size_t oldBytes,
+           std::size_t newBytes) {
+  void* b = xmprealloc(pool, block, static_cast<std::int64_t>(oldBytes),
+                       static_cast<std::int64_t>(newBytes), 4);
+  if (const int code = xcdpend(); code != 0 || b == nullptr) {
+    if (code != 0) xcdmsg(code);
+    xrcset(kRcNoMemory, kRcKindPlain);
+    return nullptr;
+  }
+  return b;
+}
+
+}  // namespace
+
+int evaddtim(eventSet* set, allocatorOps*, const char* name,
+             const double* values, std::int64_t count, int kind, int mode) {
+  if (count <= 0) return 0;
+  if (set == nullptr) return 2;
+  int st = 0;
+  eventDefinition* d = byMode(set, name, mode, &st);
+  if (d == nullptr) return 3;
+  allocatorOps* pool = d->timingPool;
+  if (const int p = evpool(&pool, set); p != 0) return p;
+  const auto old = static_cast<std::size_t>(d->timingCount);
+  const auto add = static_cast<std::size_t>(count);
+  const auto lists = static_cast<std::size_t>(d->timingListCount);
+  auto* t =
+      static_cast<double*>(grow(pool, d->timings, old * 8, (old + add) * 8));
+  if (t == nullptr) return kRcNoMemory;
+  d->timings = t;
+  auto* k = static_cast<double*>(
+      grow(pool, d->timingKinds, old * 8, (old + add) * 8));
+  if (k == nullptr) return kRcNoMemory;
+  d->timingKinds = k;
+  auto* s = static_cast<std::int32_t*>(
+      grow(pool, d->timingListSizes, lists * 4, (lists + 1) * 4));
+  if (s == nullptr) return kRcNoMemory;
+  d->timingListSizes = s;
+  std::memcpy(t + old, values, add * 8);
+  for (std::size_t i = 0; i < add; ++i) k[old + i] = kind * 256.0;
+  s[lists] = static_cast<std::int32_t>(count);
+  d->timingCount += static_cast<std::int32_t>(count);
+  d->timingListCount += 1;
+  d->timingPool = pool;
+  return 0;
+}
+
+int evaddkey(eventSet* set, const char* name, const eventKey* key, int mode) {
+  if (set == nullptr) return 2;
+  const eventSet* reference = referenceSet(set);
+  if (evpdcode(key->text, reference) == 0) return 13;
+  int st = 0;
+  eventDefinition* d = byMode(set, name, mode, &st);
+  if (d == nullptr) return 3;
+  const int code = keyCodeOf(key->text, reference, d);
+  if (code == 0) return 13;
+  allocatorOps* pool = d->keyPool;
+  if (const int p = evpool(&pool, set); p != 0) return p;
+  const auto n = static_cast<std::size_t>(d->keyCount);
+  auto* keys = static_cast<eventKey*>(
+      grow(pool, d->keys, n * sizeof(eventKey), (n + 1) * sizeof(eventKey)));
+  if (keys == nullptr) return kRcNoMemory;
+  d->keys = keys;
+  auto* codes =
+      static_cast<std::int32_t*>(grow(pool, d->keyCodes, n * 4, (n + 1) * 4));
+  if (codes == nullptr) return kRcNoMemory;
+  d->keyCodes = codes;
+  keys[n] = *key;
+  keys[n].length =
+      static_cast<std::int16_t>(std::clamp<int>(key->length, 0, kEventNameMax));
+  xstupper(keys[n].text, keys[n].length);
+  codes[n] = code;
+  d->keyCount += 1;
+  d->keyPool = pool;
+  return 0;
+}
+
+void evdkrow(eventSet* set, eventDataSet*, int merge) {
+  const int length = trimlen(set->row.name, 32);
+  char name[kEventNameMax];
+  txpad(set->row.name, length, name, kEventNameMax);
+  if (merge == 1) {
+    continueTimings(set, name, length);
+    return;
+  }
+  if (newSimple(set, name, length) != 0) return;
+  int n = 0;
+  int st = 0;
+  if (eventDefinition* d = evfindn(set, name, &n, &st))
+    d->eventClass = kClassDatekey;
+  attributes(set, name, true);
+}
+
+void evdsclass(eventSet* set, eventDataSet* ds, const int* classes,
+               int classCount, int blankClass) {
+  if (set == nullptr || ds == nullptr || ds->request.dataSet == nullptr ||
+      ds->bound == 0)
+    return;
+  evrowdflt(&set->row);
+  const bool filter = set->localeOn != 0 && !(set->localeLength == 1 &&
+                                              xstcmp(set->locale, ".", 1) == 0);
+  rowReader in{set, ds};
+  previousRow previous;
+  in.rewind();
+  while (in.next()) {
+    int st = 0;
+    if (in.nameLength == 0) {
+      xmsput(currentSession(), kCatEvent, 460, {});
+    } else if (std::find(classes, classes + classCount, in.cls) !=
+               classes + classCount) {
+      const eventRow& r = set->row;
+      bool taken = true;
+      if (filter) {
+        const bool same = r.localeLength == set->localeLength &&
+                          xstcmp(r.locale, set->locale, r.localeLength) == 0;
+        const bool dotted = r.localeLength == 1 && r.locale[0] == '.' &&
+                            set->localeDotRule == 0;
+        taken = same || dotted;
+      }
+      if (taken) {
+        const int cls = in.cls == kClassNone ? blankClass : in.cls;
+        int merge = 0;
+        if (previous.continues(set, in.name)) {
+          merge = 1;
+          st = evrowcmp(&previous.row, &set->row);
+        }
+        if (cls == kClassDatekey) evdkrow(set, ds, merge);
+      }
+    }
+    if (st == 0) previous.take(set, in.name);
+  }
+}
+
+}  // namespace zov

@@ -1,0 +1,192 @@
+// Event name lists: the EVENT statement's selection, adding names by mode
+// (with values), copying a list, and outlier-style names.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "entry/common/blank_text.h"
+#include "entry/common/parsed_lists.h"
+#include "event/event.h"
+#include "event/event_remove.h"
+#include "event/internal.h"
+#include "numeric/missing.h"
+#include "zov/bind/supervisor.h"
+#include "zov/codes.h"
+
+namespace zov {
+
+using namespace evinternal;
+
+namespace {
+
+// Option slots of the EVENT statement.
+constexpr int kSlotNames = 1;
+constexpr int kSlotSelOption = 11;
+constexpr int kSlotRequired = 12;
+constexpr int kSlotValueB = 15;
+constexpr int kSlotValueA = 17;
+constexpr int kSlotCode = 20;
+constexpr int kBitAllEvents = 1;  // mask 0x40 of the first flag byte
+
+int listCount(const optionSlot& s) {
+  if (s.type == slotNumberList) return s.count();
+  if (s.type == slotNumber) return 1;
+  return 0;
+}
+double listValue(const optionSlot& s, int i, double otherwise) {
+  if (i >= listCount(s)) return otherwise;
+  return s.type == slotNumber ? s.value.number : s.numbers()[i];
+}
+int truncated(double x) {
+  return notFinite(x) ? 0 : static_cast<int>(std::trunc(x));
+}
+
+void report(int status, int length, const char* name) {
+  if (status == 3 || status == 4)
+    xmsput(currentSession(), kCatEvent, status == 3 ? 304 : 305,
+           {msgArg::chars(length, name)});
+}
+
+}  // namespace
+
+int evseladd(eventSet* set, eventName** list, const char* name, int required,
+             int selOption, double selValueA, double selValueB, int selCode,
+             int mode) {
+  eventName* node = nullptr;
+  const int st = listAdd(set, list, name, mode == 11 ? 0 : 1, false, &node);
+  if (node != nullptr) {
+    node->required = required;
+    node->selOption = selOption;
+    node->selValueA = selValueA;
+    node->selValueB = selValueB;
+    if (st == 0) node->selCode = selCode;
+  }
+  return st;
+}
+
+int evnameadd(eventSet* set, eventName** list, const char* name, int mode) {
+  switch (mode) {
+    case 11:
+      return listAdd(set, list, name, 0, false, nullptr);
+    case 25:
+      return listAdd(set, list, name, 0, true, nullptr);
+    case 14:
+    case 20:
+      return listAdd(set, list, name, 1, true, nullptr);
+    default:
+      return listAdd(set, list, name, 1, false, nullptr);
+  }
+}
+
+int evnamesetv(eventSet* set, eventName** list, const char* name, int value,
+               int mode) {
+  eventName* node = nullptr;
+  const int st = listAdd(set, list, name, mode == 11 ? 0 : 1, false, &node);
+  if (node != nullptr) node->required = value;
+  return st;
+}
+
+int evselect(const statementNode& node, eventSet* set, eventName** list) {
+  if (set == nullptr) return 2;
+  const int required = truncated(listValue(node.slot(kSlotRequired), 0, 0));
+  const int selOption = truncated(listValue(node.slot(kSlotSelOption), 0, 0));
+  const optionSlot& a = node.slot(kSlotValueA);
+  const optionSlot& b = node.slot(kSlotValueB);
+  const optionSlot& c = node.slot(kSlotCode);
+  if (node.bit(kBitAllEvents)) {
+    const double valueA = listValue(a, 0, kMissing);
+    const double valueB = listValue(b, 0, kMissing);
+    const int code = truncated(listValue(c, 0, 0));
+    for (eventDefinition* d = set->first; d != nullptr; d = d->next) {
+      if (d->eventClass == kClassComb || d->eventClass == kClassComplex ||
+          d->eventClass == kClassPredefComp)
+        continue;
+      char field[kEventNameMax];
+      std::memcpy(field, d->name, sizeof field);
+      const int st = evseladd(set, list, field, required, selOption, valueA,
+                              valueB, code, 6);
+      report(st, d->nameLength, d->name);
+      if (st != 0 && st != 3 && st != 4) return st;
+    }
+    return 0;
+  }
+  const auto* names = static_cast<const nameListBlock*>(
+      node.slot(kSlotNames).given() ? node.slot(kSlotNames).pointer : nullptr);
+  const char* text = nullptr;
+  int length = 0;
+  for (int i = 0; parsnth(names, i, &text, &length) == 0; ++i) {
+    char field[kEventNameMax];
+    txpad(text, std::min(length, kEventNameMax), field, kEventNameMax);
+    const int n = txjust(field, kEventNameMax, 'l');
+    const int st = evseladd(
+        set, list, field, required, selOption, listValue(a, i, kMissing),
+        listValue(b, i, kMissing), truncated(listValue(c, i, 0)), 6);
+    report(st, n, field);
+    if (st != 0 && st != 3 && st != 4) return st;
+  }
+  return 0;
+}
+
+int evselrm(eventName** list, const char* name) {
+  if (list == nullptr || *list == nullptr) return 5;
+  if (name == nullptr) return 3;
+  char field[kEventNameMax];
+  const int n = padName(name, field);
+  for (eventName** at = list; *at != nullptr; at = &(*at)->nextName) {
+    eventName* e = *at;
+    if (!evnmeq(field, n, e->name, e->nameLength)) continue;
+    *at = e->nextName;
+    if (e->namePool != nullptr)
+      e->namePool->release(e->namePool, e, sizeof(eventName), 0);
+    return 0;
+  }
+  return 3;
+}
+
+int evselcopy(eventSet* set, eventName** source, eventName** target) {
+  if (set == nullptr) return 2;
+  allocatorOps* pool = nullptr;
+  if (const int st = evpool(&pool, set); st != 0) return st;
+  evnmfree(target);
+  for (const eventName* s = source != nullptr ? *source : nullptr; s != nullptr;
+       s = s->nextName) {
+    eventName* node = nullptr;
+    const int st = listAdd(set, target, s->name, 1, false, &node);
+    if (node != nullptr) {
+      node->required = s->required;
+      node->selOption = s->selOption;
+      node->selValueA = s->selValueA;
+      node->selValueB = s->selValueB;
+      if (st == 0) node->selCode = s->selCode;
+    }
+    if (st != 0) return st;
+  }
+  return 0;
+}
+
+int evoutladd(int outlierKind, double timeValue, int timeKind, char* buffer,
+              eventSet* set, eventName** list) {
+  if (outlierKind != 1 && outlierKind != 2) return 21;
+  txpad(outlierKind == 1 ? "AO" : "LS", 2, buffer, kEventNameMax);
+  const int n = evtmfmt(timeValue, timeKind, buffer + 2);
+  int end = n >= 0 ? n + 2 : 2;
+  const char* suffix = "";
+  if (timeKind == kTimeDate) {
+    suffix = "D";
+  } else if (timeKind == kTimeDatetime) {
+    buffer[11] = 'h';
+    buffer[14] = 'm';
+    buffer[17] = 's';
+    suffix = "DT";
+  } else if (timeKind == kTimeObs) {
+    suffix = "OBS";
+  }
+  const int s = static_cast<int>(std::strlen(suffix));
+  end = std::min(end, kEventNameMax - s);
+  std::memcpy(buffer + end, suffix, static_cast<std::size_t>(s));
+  buffer[end + s] = '\0';
+  if (set == nullptr) return 2;
+  return listAdd(set, list, buffer, 1, false, nullptr);
+}
+
+}  // namespace zov
