@@ -3,10 +3,11 @@
 #include <algorithm>
 #include <cstring>
 
+#include "event/event.h"
 #include "numeric/missing.h"
 #include "numeric/series.h"
 #include "regarima/engine_helpers.h"
-#include "zov/bind/logprint.h"
+#include "zov/bind/dates.h"
 #include "zov/codes.h"
 #include "zov/host_context.h"
 
@@ -64,6 +65,41 @@ int parameterLabel(x12MainStructure& state, int type, std::int32_t L,
     default:
       return -1;
   }
+}
+
+// The model-information name of a dated regressor: a prefix, the DATE text
+// of its date and "D": AO01JAN2000D.  Outliers (types 16, 17, 40) are dated
+// by their observation, a missing-value regressor (28, "MV") by the time
+// value of its observation.
+int datedName(const x12MainStructure& state, int type, std::int32_t p,
+              char* buffer, int size) {
+  const char* prefix = type == 16   ? "AO"
+                       : type == 17 ? "CBLS"
+                       : type == 40 ? "TC"
+                                    : "MV";
+  double value = kMissing;
+  if (type == 28) {
+    const std::int64_t at = static_cast<std::int64_t>(state.spanOffset) + p;
+    if (state.timeValues != nullptr && at >= 1 && at <= state.timeCapacity)
+      value = state.timeValues[at - 1];
+  } else {
+    const seriesDate d = dtadd(state.seriesStart, state.seasonalPeriod, p - 1);
+    value = state.seasonalPeriod == 12 ? xdtmdy(d.period, 1, d.year)
+                                       : xdtyyq(d.year, d.period);
+  }
+  char name[32] = {};
+  const int n = static_cast<int>(std::strlen(prefix));
+  std::memcpy(name, prefix, static_cast<std::size_t>(n));
+  std::fill(name + n, name + n + 10, ' ');
+  char date[24] = {};
+  const int length = evtmfmt(value, 8, date);
+  if (length > 0)
+    std::memcpy(name + n, date, static_cast<std::size_t>(std::min(length, 9)));
+  name[n + 9] = 'D';
+  const int total = std::min(n + 10, size - 1);
+  std::memcpy(buffer, name, static_cast<std::size_t>(std::max(total, 0)));
+  if (size > 0) buffer[std::max(total, 0)] = '\0';
+  return std::max(total, 0);
 }
 
 std::int32_t modelCode(std::int32_t L) {
@@ -133,11 +169,7 @@ int rgrmdl(x12MainStructure& state, int i, char* buffer, int size,
     case 17:
     case 28:
     case 40:
-      // The dated names (AO, CBLS, TC, MV and a DATE text) need the event
-      // library's date formatter (evtmfmt), which is not built yet.
-      xlogprt("NOTE: %s is not built yet; this step runs without it.",
-              "The dated model-information names (evtmfmt)");
-      return 0;
+      return datedName(state, state.regressorTypes[i], p, buffer, size);
     case 3:
     case 8:
     case 10:

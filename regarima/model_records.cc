@@ -65,6 +65,11 @@ int ZTSMdlSetReg(mdoEntryList&, const mdoName&, int, int, int) {
 
 }  // namespace
 
+int mdoOutlierName(int label) {
+  // 340 and 342 are additive outliers, named as AO (312); 344 is a TC.
+  return label == 343 ? 313 : label == 344 ? 338 : 312;
+}
+
 double mdoTValue(double estimate, double se) {
   if (notFinite(estimate) || notFinite(se)) return kMissing;
   if (se == 0.0) {
@@ -223,10 +228,8 @@ int mdoreg(x12MainStructure& state, allocatorOps* pool,
       auto userKey = [&] { return L <= V ? 1 : L <= U ? 2 : 0; };
       if (code == 341) {
         key = 2;
-        // 340 and 342 are additive outliers, named as AO (312).
-        const int number = L == 343 ? 313 : L == 344 ? 338 : 312;
         group.length = static_cast<std::int16_t>(
-            labelText(group.text, sizeof group.text, number));
+            labelText(group.text, sizeof group.text, mdoOutlierName(L)));
       } else if (code == 317) {
         key = userKey();
         group.length = static_cast<std::int16_t>(

@@ -82,6 +82,10 @@ int mdoreg(x12MainStructure& state, allocatorOps* pool,
 int mdoadj(x12MainStructure& state, allocatorOps* pool,
            mdoEntryList*& adjustPart);
 
+// The message naming an identified outlier of label code `label` in the
+// regressor part: 312 AO (labels 340, 342), 313 LS (343), 338 TC (344).
+int mdoOutlierName(int label);
+
 // The t-value of an estimate and its standard error with the guards of the
 // records (missing, .I, .M), and its p-value on df degrees of freedom.
 double mdoTValue(double estimate, double standardError);

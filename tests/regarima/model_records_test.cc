@@ -96,6 +96,14 @@ TEST(ModelRecords, TransformationKindsAndEmptyModel) {
   }
 }
 
+TEST(ModelRecords, IdentifiedOutlierNames) {
+  // Both additive-outlier labels are named as AO; only 344 is a TC.
+  EXPECT_EQ(mdoOutlierName(340), 312);
+  EXPECT_EQ(mdoOutlierName(342), 312);
+  EXPECT_EQ(mdoOutlierName(343), 313);
+  EXPECT_EQ(mdoOutlierName(344), 338);
+}
+
 TEST(ModelRecords, GuardedStatistics) {
   EXPECT_TRUE(isMissing(mdoTValue(kMissing, 1.0)));
   EXPECT_EQ(misskind(mdoTValue(2.0, 0.0)), 11);   // .I

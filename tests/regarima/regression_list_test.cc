@@ -260,16 +260,18 @@ TEST(RegressionList, Labels) {
   EXPECT_EQ(f.name(1), "Easter[8]");
   EXPECT_EQ(f.name(2), "AOMAR2000");
   EXPECT_EQ(f.name(3), "Cos(2pi 2/12)");
-  char b[16];
+  char b[24];
   EXPECT_EQ(rgrname(f.s, 4, b, sizeof b), 0);
   EXPECT_EQ(rgrnamt(f.s, 13, 342, 3, b, sizeof b), 0);
-  EXPECT_EQ(std::string(b), std::string(15, ' '));
+  EXPECT_EQ(std::string(b), std::string(23, ' '));
   EXPECT_EQ(grpname(f.s, 1, b, sizeof b), 6);
   EXPECT_STREQ(b, "Easter");
   double value = 0;
   rgrmdl(f.s, 1, b, sizeof b, value);
   EXPECT_STREQ(b, "easter");
   EXPECT_EQ(value, 8);
+  rgrmdl(f.s, 2, b, sizeof b, value);  // AO of type 16 at March 2000
+  EXPECT_STREQ(b, "AO01MAR2000D");
   f.s.seasonalPeriod = 4;
   addreg(f.s, 0, 527, 0, 301, 2, 0);
   rgrmdl(f.s, 4, b, sizeof b, value);
