@@ -32,10 +32,6 @@ void x11ari(x12MainStructure&, seriesArguments&) {
       "fill the tables)");
 }
 
-void seatsrun(x12MainStructure&) {
-  stage::notBuiltYet("The SEATS decomposition (seatsrun)");
-}
-
 void storedModels(x12MainStructure&, bool) {
   stage::notBuiltYet("Reading stored models (ZTSMdlReadList, x12mdlin)");
 }

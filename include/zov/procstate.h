@@ -513,6 +513,12 @@ struct x12MainStructure {
   std::int32_t adjustmentMode = 0;  // prior factors: 1 mult, 2 add, 0 open
   std::int32_t checkMaxLag = 0;
   std::int32_t onceMessages[2] = {};  // 637/2698 and 637/2699 issued
+
+  // ---- SEATS run (qzoqa2/) ----
+  // The five component rows of the current variable (series, seasonal,
+  // trend, seasonally adjusted, irregular), work-array length each;
+  // present only when SEATSDECOMP is given.
+  double* seatsComponentRows[5] = {};
 };
 
 }  // namespace zov
