@@ -311,10 +311,15 @@ void passes(seatsRun& r) {
   int extension = r.m;
   sigexArguments a = passArguments(r, false, r.model.d, r.model.bd, &extension);
   int status = sigexg_(&a);
-  if (wroteSeries(status))
+  if (wroteSeries(status)) {
     copyColumn(r, 0, 0, r.n + extension);
-  else
+    // Over the span the series is the series as read: the levels taken
+    // back from its logs may differ from it in the last place.
+    if (r.noLog == 0)
+      std::copy(r.fwdRaw, r.fwdRaw + r.n, r.row(0) + in.b1 - 1);
+  } else {
     fallback(r);
+  }
   if (status == kSigexForecastsMissing || status == kSigexSpanMissing) {
     xmsput(currentSession(), kCatX12, kMsgSpanMissing, {st.seriesName});
     r.issued2710 = true;

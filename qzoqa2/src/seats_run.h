@@ -97,14 +97,17 @@ inline constexpr int kSigexForecastMissing = -1006;
 inline constexpr int kSigexForecastsMissing = -1007;
 inline constexpr int kSigexInadmissible = 2123;
 
-// Trend, seasonal, transitory and irregular estimator weights of the last
-// extraction (lags -550..550 at 0..1100) and their sum at the traced lags;
-// kept for the trace and for inspection.
-struct sigexWeights {
+// What the last extraction that reached its filters left: the estimator
+// weights of the trend, seasonal, transitory and irregular (lags -550..550
+// at 0..1100), their sum at the traced lags -M..M, and the decomposition's
+// variances and deviations.  Kept for the trace and for inspection.
+struct sigexRecord {
   double psiep[1101], psies[1101], psiec[1101], psiue[1101], psitot[1101];
-  int tracedLags;  // M: lags -M..M were traced
+  int tracedLags;
+  double irregularVariance, sigmaUsed, trendSd, seasonalSd, irregularSd,
+      adjustedSd;
 };
-const sigexWeights& lastSigexWeights();
+const sigexRecord& lastSigex();
 
 int sigex_(sigexArguments* a);
 // sigex_ under the host's condition handler: -3 after a trapped condition.

@@ -27,7 +27,7 @@ constexpr const char* kSourceFile = "qzoqa2/src/seasigex";
 constexpr int kHalfWidth = 550;
 constexpr int kAreaBytes = 93528;
 
-sigexWeights gWeights{};
+sigexRecord gWeights{};
 
 // The per-call work area: given back on every way out of the extraction,
 // also when a trapped condition unwinds through it.
@@ -224,6 +224,12 @@ int filters(sigexArguments* a, double* mem, int* total, int transitoryFlag,
   std::memcpy(gWeights.psiue, psiue, sizeof gWeights.psiue);
   std::memcpy(gWeights.psitot, psitot, sizeof gWeights.psitot);
   gWeights.tracedLags = M;
+  gWeights.irregularVariance = w.irregularVariance;
+  gWeights.sigmaUsed = w.sigmaUsed;
+  gWeights.trendSd = w.trendSd;
+  gWeights.seasonalSd = w.seasonalSd;
+  gWeights.irregularSd = w.irregularSd;
+  gWeights.adjustedSd = w.adjustedSd;
   polypos_(&w, total);
   return 0;
 }
@@ -316,7 +322,7 @@ int toLevels(sigexArguments* a, int n, int nf, double* series, double* seas,
 
 }  // namespace
 
-const sigexWeights& lastSigexWeights() { return gWeights; }
+const sigexRecord& lastSigex() { return gWeights; }
 
 int sigex_(sigexArguments* a) {
   kernelLogger* logger = traceLogger();

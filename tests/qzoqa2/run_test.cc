@@ -1,0 +1,342 @@
+// The SEATS run of one series on a prepared state: the airline series with
+// the model (0,1,1)(0,1,1), theta 0.4018, Theta 0.5569 (R:
+// arima(log(AirPassengers), order=c(0,1,1), seasonal=c(0,1,1)) prints
+// ma1 = -0.4018, sma1 = -0.5569), the regARIMA extension stood in for by
+// seasonal-naive backcasts and forecasts, and a stand-in for the model
+// tables.  Reference values: tests/qzoqa2/run_reference.py and
+// tests/qzoqa2/reference.py (command beside each value).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host/core/testing.h"
+#include "host/install.h"
+#include "numeric/missing.h"
+#include "qzoqa2/src/seats_run.h"
+#include "tsdata/step_data.h"
+#include "tsdata/utility_files.h"
+#include "zov/bind/utility.h"
+
+namespace zov {
+namespace {
+
+std::vector<double> readColumn(const char* file, int column) {
+  std::ifstream f(std::string(ZOV_SOURCE_DIR) + "/examples/data/" + file);
+  std::string line;
+  std::getline(f, line);
+  std::vector<double> x;
+  while (std::getline(f, line)) {
+    size_t at = 0;
+    for (int c = 0; c < column; ++c) at = line.find(',', at) + 1;
+    x.push_back(std::stod(line.substr(at)));
+  }
+  return x;
+}
+
+seatsArimaModel airlineModel(double th = 0.4018, double bth = 0.5569) {
+  seatsArimaModel m;
+  m.d = m.bd = m.q = m.bq = 1;
+  m.theta[0] = th;
+  m.btheta[0] = bth;
+  return m;
+}
+
+// The model tables as the regARIMA stage leaves them: the orders always,
+// the coefficients unless the series failed.
+seatsArimaModel gModel;
+int readModel(const x12MainStructure& state, seatsArimaModel& out) {
+  seatsArimaModel m = gModel;
+  if (state.fatal != 0) {
+    std::fill(m.phi, m.phi + 10, 0.0);
+    std::fill(m.bphi, m.bphi + 61, 0.0);
+    std::fill(m.theta, m.theta + 10, 0.0);
+    std::fill(m.btheta, m.btheta + 20, 0.0);
+  }
+  out = m;
+  return 0;
+}
+
+struct preparedRun {
+  host::testing::liveHost host{&host::installAllServices};
+  std::unique_ptr<x12MainStructure> s = std::make_unique<x12MainStructure>();
+  std::vector<double> obs, extended, scratch;
+  std::vector<double> rows[5];
+  seatsRunInput in;
+  int n = 0, nb = 0, nf = 0;
+
+  preparedRun(std::vector<double> x, int period, int backcasts, int leads,
+              seatsArimaModel model, int transform = 1)
+      : obs(std::move(x)), n(static_cast<int>(obs.size())), nb(backcasts),
+        nf(leads) {
+    gModel = model;
+    const int length = n + 240;
+    s->workArrayLength = length;
+    s->seasonalPeriod = period;
+    s->scratchPool = host.rt().makePool();
+    s->seatsDecomp.lead = {1, nf};
+    s->seatsDecomp.backcast = {1, nb};
+    s->transformCode = transform;
+    std::strcpy(s->seriesName, "passengers");
+    std::strcpy(s->procName, "X13");
+    EXPECT_EQ(ztinit(&s->seatsPair[0], &s->seatsPair[1]), 0);
+    s->seatsSeriesLength = nb + n + nf;
+    scratch.assign(length, 0.0);
+    s->rowScratch = scratch.data();
+    for (int k = 0; k < 5; ++k) {
+      rows[k].assign(length, -1.0);
+      s->seatsComponentRows[k] = rows[k].data();
+    }
+    // Seasonal-naive backcasts and forecasts stand in for the regARIMA ones.
+    extended.assign(nb + n + nf, 0.0);
+    for (int t = 0; t < n; ++t) extended[nb + t] = obs[t];
+    for (int j = nb - 1; j >= 0; --j) extended[j] = extended[j + period];
+    for (int j = nb + n; j < nb + n + nf; ++j)
+      extended[j] = extended[j - period];
+    in.series = extended.data();
+    in.b0 = 1;
+    in.b1 = nb + 1;
+    in.b2 = nb + n;
+    in.b3 = nb + n + nf;
+    in.armapoly = &readModel;
+    in.backcastArma = model;
+    in.modelText = "(0 1 1)(0 1 1)";
+    in.bcstCount = in.bcstCountPlanned = nb;
+  }
+  ~preparedRun() { ztclose(s->seatsPair[0], s->seatsPair[1]); }
+
+  int run() { return seatsRunSeries(*s, in); }
+  // Row k at position j (from 1).
+  double at(int k, int j) const { return rows[k][j - 1]; }
+  // The rows as the utility file holds them.
+  std::vector<double> fileRow(int r) {
+    const int L = s->seatsSeriesLength;
+    std::vector<double> out(L);
+    xutseek(s->seatsPair[0], std::int64_t{8} * L * r);
+    xutread(s->seatsPair[0], out.data(), std::int64_t{8} * L);
+    return out;
+  }
+};
+
+double rel(double a, double b) { return std::fabs(a - b) / std::fabs(b); }
+
+// (0,1,1)(0,1,1) on the airline, logs and levels: the identities of the
+// components over the span, the forecasts and the backcasts.
+TEST(SeatsRun, AirlineComponents) {
+  for (int transform : {1, 4}) {
+    SCOPED_TRACE(transform);
+    preparedRun r(readColumn("airline.csv", 1), 12, 12, 24, airlineModel(),
+                  transform);
+    r.run();
+    EXPECT_EQ(r.s->seatsResult, 0);
+    EXPECT_EQ(r.s->seatsRowCount, 5);
+    EXPECT_EQ(r.host.returnCode(), 0);
+    const bool logs = transform == 1;
+    for (int j = 1; j <= 180; ++j) {
+      SCOPED_TRACE(j);
+      const double os = r.at(0, j), sc = r.at(1, j), tc = r.at(2, j),
+                   sa = r.at(3, j), ic = r.at(4, j);
+      ASSERT_FALSE(isMissing(os) || isMissing(sc) || isMissing(tc) ||
+                   isMissing(sa));
+      if (logs) {
+        EXPECT_LT(rel(sa * sc, os), 1e-8);
+      } else {
+        EXPECT_LT(std::fabs(sa + sc - os), 1e-8 * std::fabs(os));
+      }
+      const bool span = j >= 13 && j <= 156;
+      if (!span) {
+        EXPECT_TRUE(isMissing(ic));
+        continue;
+      }
+      EXPECT_EQ(os, r.obs[j - 13]);
+      if (logs)
+        EXPECT_LT(rel(tc * sc * ic, os), 1e-8);
+      else
+        EXPECT_LT(std::fabs(tc + sc + ic - os), 1e-8 * std::fabs(os));
+    }
+    // The rows reach the file in component order, place j - 1.
+    for (int k = 0; k < 5; ++k) {
+      const std::vector<double> row = r.fileRow(k);
+      for (int j = 1; j <= 180; ++j)
+        EXPECT_EQ(std::memcmp(&row[j - 1], &r.rows[k][j - 1], 8), 0) << k;
+    }
+  }
+}
+
+// The canonical property of the decomposition and the weight trace:
+// variances of the numerics' airline table
+// (/usr/bin/python3 tests/qzoqa2/reference.py airline) and the sum of the
+// weights against the psi-weights of theta(B)/phi(B)
+// (/usr/bin/python3 tests/qzoqa2/run_reference.py psi).
+TEST(SeatsRun, CanonicalPropertyAndWeightSum) {
+  preparedRun r(readColumn("airline.csv", 1), 12, 12, 24, airlineModel());
+  r.run();
+  const sigexRecord& x = lastSigex();
+  EXPECT_NEAR(x.irregularVariance, 0.2977438251, 1e-9);
+  const double sigma = x.sigmaUsed;
+  EXPECT_GT(sigma, 0.03);
+  EXPECT_LT(sigma, 0.04);
+  EXPECT_NEAR(x.trendSd / sigma, std::sqrt(0.0540083786), 1e-8);
+  EXPECT_NEAR(x.seasonalSd / sigma, std::sqrt(0.0542559642), 1e-8);
+  EXPECT_NEAR(x.adjustedSd / sigma, std::sqrt(0.6256334008), 1e-8);
+  ASSERT_EQ(x.tracedLags, 24);
+  const double psi[25] = {
+      1.0,        0.5982,     0.5982,     0.5982,     0.5982,
+      0.5982,     0.5982,     0.5982,     0.5982,     0.5982,
+      0.5982,     0.5982,     1.0413,     0.86326242, 0.86326242,
+      0.86326242, 0.86326242, 0.86326242, 0.86326242, 0.86326242,
+      0.86326242, 0.86326242, 0.86326242, 0.86326242, 1.30636242};
+  for (int k = 0; k <= 24; ++k) {
+    EXPECT_NEAR(x.psitot[550 + k], psi[k], 1e-6) << k;
+    if (k > 0) {
+      EXPECT_NEAR(x.psitot[550 - k], 0.0, 1e-6) << -k;
+    }
+  }
+}
+
+// The run on the reversed series mirrors the span estimates (d + D = 2:
+// the reversed series needs no change of sign).
+TEST(SeatsRun, ForwardBackwardConsistency) {
+  std::vector<double> x = readColumn("airline.csv", 1);
+  std::vector<double> forward[5];
+  {
+    preparedRun f(x, 12, 12, 24, airlineModel());
+    f.run();
+    for (int k = 0; k < 5; ++k) forward[k] = f.rows[k];
+  }
+  std::reverse(x.begin(), x.end());
+  preparedRun b(x, 12, 12, 24, airlineModel());
+  b.run();
+  for (int k = 1; k <= 4; ++k)
+    for (int t = 0; t < 144; ++t)
+      EXPECT_LT(rel(forward[k][12 + t], b.at(k, 156 - t)), 1e-7)
+          << k << " " << t;
+}
+
+// Quarterly UK gas: finite forecasts that satisfy the model's differencing
+// of the logs at leads 6 to 24.
+TEST(SeatsRun, UkgasForecasts) {
+  preparedRun r(readColumn("ukgas.csv", 1), 4, 8, 24, airlineModel(0.5, 0.6));
+  r.run();
+  EXPECT_EQ(r.s->seatsResult, 0);
+  const int b2 = r.in.b2;
+  for (int h = 1; h <= 24; ++h)
+    for (int k = 0; k <= 3; ++k)
+      EXPECT_TRUE(std::isfinite(r.at(k, b2 + h)) && !isMissing(r.at(k, b2 + h)));
+  auto l = [&](int h) { return std::log(r.at(0, b2 + h)); };
+  for (int h = 6; h <= 24; ++h)
+    EXPECT_NEAR(l(h) - l(h - 1) - l(h - 4) + l(h - 5), 0.0, 1e-10) << h;
+}
+
+// Every refusal and failure through the run: message, result, and which
+// rows carry values.
+TEST(SeatsRun, ErrorPaths) {
+  struct row {
+    const char* name;
+    void (*setup)(preparedRun&);
+    int message;
+    int result;
+    bool seriesAsRead;  // the series row holds x(b0..b3) as read
+    bool componentsSet;  // the seasonal row carries values
+  };
+  auto model = [](preparedRun& r, seatsArimaModel m) {
+    gModel = m;
+    r.in.backcastArma = m;
+  };
+  const row rows[] = {
+      {"p = 4",
+       [](preparedRun& r) {
+         seatsArimaModel m = airlineModel();
+         m.p = 4;
+         gModel = r.in.backcastArma = m;
+       },
+       37, -1001, true, false},
+      {"failed earlier", [](preparedRun& r) { r.s->fatal = 1; }, 2703, -1001,
+       true, false},
+      {"(0,0,1)(0,0,1)",
+       [](preparedRun& r) {
+         seatsArimaModel m = airlineModel();
+         m.d = m.bd = 0;
+         gModel = r.in.backcastArma = m;
+       },
+       2704, -1004, true, false},
+      {"P = 2",
+       [](preparedRun& r) {
+         seatsArimaModel m = airlineModel();
+         m.bd = 0;
+         m.bp = 2;
+         m.bphi[0] = 0.3;
+         m.bphi[1] = 0.2;
+         gModel = r.in.backcastArma = m;
+       },
+       2713, -1004, true, false},
+      {"Phi1 = -0.3",
+       [](preparedRun& r) {
+         seatsArimaModel m = airlineModel();
+         m.bp = 1;
+         m.bphi[0] = -0.3;
+         gModel = r.in.backcastArma = m;
+       },
+       2712, -1004, true, false},
+      {"(0.9, -0.9)",
+       [](preparedRun& r) {
+         gModel = r.in.backcastArma = airlineModel(0.9, -0.9);
+       },
+       2123, -1004, false, false},
+      {"theta1 = 1.0",
+       [](preparedRun& r) {
+         gModel = r.in.backcastArma = airlineModel(1.0, 0.5569);
+       },
+       2705, -1004, true, false},
+      {"P = 1 with D = 2",
+       [](preparedRun& r) {
+         seatsArimaModel m = airlineModel();
+         m.bd = 2;
+         m.bp = 1;
+         m.bphi[0] = 0.3;
+         gModel = r.in.backcastArma = m;
+       },
+       37, -1001, true, false},
+      {"d + D + p + P = 8",
+       [](preparedRun& r) {
+         seatsArimaModel m = airlineModel();
+         m.d = 3;
+         m.p = 3;
+         m.bp = 1;
+         m.bd = 1;
+         gModel = r.in.backcastArma = m;
+       },
+       37, -1001, true, false},
+  };
+  (void)model;
+  for (const row& c : rows) {
+    SCOPED_TRACE(c.name);
+    preparedRun r(readColumn("airline.csv", 1), 12, 12, 24, airlineModel());
+    c.setup(r);
+    r.run();
+    EXPECT_EQ(r.s->seatsResult, c.result);
+    EXPECT_TRUE(r.host.logContains("WARNING"));
+    EXPECT_EQ(r.s->seatsRowCount, 5);
+    const std::string text = r.host.logText();
+    for (int j = 1; j <= 180; ++j) {
+      if (c.seriesAsRead) {
+        EXPECT_EQ(r.at(0, j), r.extended[j - 1]) << j;
+      }
+      EXPECT_EQ(isMissing(r.at(1, j)), !c.componentsSet) << j;
+    }
+    if (!c.seriesAsRead) {  // column 0 of the pass: the series in levels
+      for (int j = 13; j <= 156; ++j)
+        EXPECT_LT(rel(r.at(0, j), r.extended[j - 1]), 1e-12) << j;
+    }
+    SCOPED_TRACE(text);
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n') >= 1, true);
+  }
+}
+
+}  // namespace
+}  // namespace zov
