@@ -238,103 +238,95 @@ TEST(SeatsRun, UkgasForecasts) {
 TEST(SeatsRun, ErrorPaths) {
   struct row {
     const char* name;
-    void (*setup)(preparedRun&);
-    int message;
+    int length;    // observations (0: the airline's 144)
+    double scale;  // of the airline values
+    seatsArimaModel model;
+    bool fatal;
+    const char* text;  // part of the message
     int result;
     bool seriesAsRead;  // the series row holds x(b0..b3) as read
-    bool componentsSet;  // the seasonal row carries values
+    int components;     // seasonal row: 0 missing, 1 set; 2 rows partly set
   };
-  auto model = [](preparedRun& r, seatsArimaModel m) {
-    gModel = m;
-    r.in.backcastArma = m;
+  auto with = [](seatsArimaModel m, auto change) {
+    change(m);
+    return m;
   };
+  const seatsArimaModel air = airlineModel();
   const row rows[] = {
-      {"p = 4",
-       [](preparedRun& r) {
-         seatsArimaModel m = airlineModel();
-         m.p = 4;
-         gModel = r.in.backcastArma = m;
-       },
-       37, -1001, true, false},
-      {"failed earlier", [](preparedRun& r) { r.s->fatal = 1; }, 2703, -1001,
-       true, false},
-      {"(0,0,1)(0,0,1)",
-       [](preparedRun& r) {
-         seatsArimaModel m = airlineModel();
-         m.d = m.bd = 0;
-         gModel = r.in.backcastArma = m;
-       },
-       2704, -1004, true, false},
-      {"P = 2",
-       [](preparedRun& r) {
-         seatsArimaModel m = airlineModel();
-         m.bd = 0;
-         m.bp = 2;
-         m.bphi[0] = 0.3;
-         m.bphi[1] = 0.2;
-         gModel = r.in.backcastArma = m;
-       },
-       2713, -1004, true, false},
-      {"Phi1 = -0.3",
-       [](preparedRun& r) {
-         seatsArimaModel m = airlineModel();
-         m.bp = 1;
-         m.bphi[0] = -0.3;
-         gModel = r.in.backcastArma = m;
-       },
-       2712, -1004, true, false},
-      {"(0.9, -0.9)",
-       [](preparedRun& r) {
-         gModel = r.in.backcastArma = airlineModel(0.9, -0.9);
-       },
-       2123, -1004, false, false},
-      {"theta1 = 1.0",
-       [](preparedRun& r) {
-         gModel = r.in.backcastArma = airlineModel(1.0, 0.5569);
-       },
-       2705, -1004, true, false},
-      {"P = 1 with D = 2",
-       [](preparedRun& r) {
-         seatsArimaModel m = airlineModel();
-         m.bd = 2;
-         m.bp = 1;
-         m.bphi[0] = 0.3;
-         gModel = r.in.backcastArma = m;
-       },
-       37, -1001, true, false},
-      {"d + D + p + P = 8",
-       [](preparedRun& r) {
-         seatsArimaModel m = airlineModel();
-         m.d = 3;
-         m.p = 3;
-         m.bp = 1;
-         m.bd = 1;
-         gModel = r.in.backcastArma = m;
-       },
-       37, -1001, true, false},
+      {"p = 4", 0, 1, with(air, [](auto& m) { m.p = 4; }), false,
+       "is beyond what SEATS treats", -1001, true, 0},
+      {"failed earlier", 0, 1, air, true, "failed in an earlier stage", -1001,
+       true, 0},
+      {"(0,0,1)(0,0,1)", 0, 1, with(air, [](auto& m) { m.d = m.bd = 0; }),
+       false, "has neither an AR part", -1004, true, 0},
+      {"P = 2", 0, 1, with(air, [](auto& m) {
+         m.bd = 0, m.bp = 2, m.bphi[0] = 0.3, m.bphi[1] = 0.2;
+       }),
+       false, "has 2 seasonal AR terms", -1004, true, 0},
+      {"Phi1 = -0.3", 0, 1, with(air, [](auto& m) {
+         m.bp = 1, m.bphi[0] = -0.3;
+       }),
+       false, "coefficient of its model (0 1 1)(0 1 1) is -0.3", -1004, true,
+       0},
+      {"(0.9, -0.9)", 0, 1, airlineModel(0.9, -0.9), false,
+       "has no admissible SEATS decomposition", -1004, false, 0},
+      {"theta1 = 1.0", 0, 1, airlineModel(1.0, 0.5569), false,
+       "failed in a numerical step", -1004, true, 0},
+      {"P = 1 with D = 2", 0, 1, with(air, [](auto& m) {
+         m.bd = 2, m.bp = 1, m.bphi[0] = 0.3;
+       }),
+       false, "is beyond what SEATS treats", -1001, true, 0},
+      {"d + D + p + P = 8", 0, 1, with(air, [](auto& m) {
+         m.d = 3, m.p = 3, m.bp = 1, m.bphi[0] = 0.3;
+       }),
+       false, "is beyond what SEATS treats", -1001, true, 0},
+      {"overlong span", 700, 1, air, false, "at most 641 observations", -1001,
+       true, 0},
+      {"too short a span", 14, 1, air, false, "too short for SEATS", -1001,
+       true, 0},
+      {"levels near the largest double", 0, 2.8e305, air, false,
+       "Some SEATS components of series passengers cannot", 0, false, 2},
   };
-  (void)model;
   for (const row& c : rows) {
     SCOPED_TRACE(c.name);
-    preparedRun r(readColumn("airline.csv", 1), 12, 12, 24, airlineModel());
-    c.setup(r);
+    std::vector<double> x = readColumn("airline.csv", 1);
+    for (int t = 144; t < c.length; ++t) x.push_back(x[t - 144]);
+    if (c.length > 0) x.resize(c.length);
+    for (double& v : x) v *= c.scale;
+    preparedRun r(x, 12, 12, 24, c.model);
+    r.s->fatal = c.fatal ? 1 : 0;
     r.run();
-    EXPECT_EQ(r.s->seatsResult, c.result);
-    EXPECT_TRUE(r.host.logContains("WARNING"));
-    EXPECT_EQ(r.s->seatsRowCount, 5);
     const std::string text = r.host.logText();
-    for (int j = 1; j <= 180; ++j) {
+    SCOPED_TRACE(text);
+    EXPECT_NE(text.find(c.text), std::string::npos);
+    EXPECT_EQ(r.s->seatsResult, c.result);
+    EXPECT_EQ(r.s->seatsRowCount, 5);
+    const int b1 = r.in.b1, b2 = r.in.b2, b3 = r.in.b3;
+    int set = 0;
+    for (int j = 1; j <= b3; ++j) {
       if (c.seriesAsRead) {
         EXPECT_EQ(r.at(0, j), r.extended[j - 1]) << j;
       }
-      EXPECT_EQ(isMissing(r.at(1, j)), !c.componentsSet) << j;
+      set += !isMissing(r.at(1, j));
     }
-    if (!c.seriesAsRead) {  // column 0 of the pass: the series in levels
-      for (int j = 13; j <= 156; ++j)
+    if (c.components != 2) {
+      EXPECT_EQ(set == 0, c.components == 0);
+      EXPECT_EQ(set == b3, c.components == 1);
+    } else {  // values past the largest double are missing, others kept
+      int missing = 0;
+      for (int k = 0; k <= 4; ++k)
+        for (int j = 1; j <= b3; ++j) missing += isMissing(r.at(k, j));
+      EXPECT_GT(missing, 0);
+      EXPECT_LT(missing, 5 * b3);
+    }
+    if (!c.seriesAsRead) {  // the series in levels over the span
+      for (int j = b1; j <= b2; ++j)
         EXPECT_LT(rel(r.at(0, j), r.extended[j - 1]), 1e-12) << j;
     }
-    SCOPED_TRACE(text);
-    EXPECT_EQ(std::count(text.begin(), text.end(), '\n') >= 1, true);
+    if (c.components == 0) {
+      for (int k = 2; k <= 4; ++k)
+        for (int j = 1; j <= b3; ++j) EXPECT_TRUE(isMissing(r.at(k, j)));
+    }
   }
 }
 
