@@ -330,5 +330,88 @@ TEST(SeatsRun, ErrorPaths) {
   }
 }
 
+// A failed allocation: return code 1016, no rows from the run; the driver
+// pads the variable's five rows and the next variable keeps its own.
+TEST(SeatsRun, AllocationFailure) {
+  for (int which : {1, 17}) {  // a scratch array; the work area
+    SCOPED_TRACE(which);
+    preparedRun r(readColumn("airline.csv", 1), 12, 12, 24, airlineModel());
+    r.s->analysisCount = 2;
+    r.host.failAllocation(which);
+    r.run();
+    EXPECT_EQ(r.host.returnCode(), 1016);
+    EXPECT_EQ(r.s->seatsRowCount, 0);
+    EXPECT_EQ(r.host.logContains("No memory obtained for main SEATS"),
+              which == 17);
+    x12sdpad(*r.s, 0);
+    EXPECT_EQ(r.s->seatsRowCount, 5);
+    r.run();  // the next variable
+    EXPECT_EQ(r.s->seatsRowCount, 10);
+    for (int k = 0; k < 5; ++k) {
+      const std::vector<double> padded = r.fileRow(k);
+      EXPECT_TRUE(std::all_of(padded.begin(), padded.end(), isMissing)) << k;
+      const std::vector<double> own = r.fileRow(5 + k);
+      EXPECT_EQ(own[12], r.at(k, 13)) << k;
+      EXPECT_FALSE(isMissing(own[12])) << k;
+    }
+  }
+}
+
+// A backward model SEATS cannot treat: the forward rows stay, the series
+// row takes its backcasts as read, the other rows have none.
+TEST(SeatsRun, BackwardFailureKeepsForwardRows) {
+  preparedRun r(readColumn("airline.csv", 1), 12, 12, 24, airlineModel());
+  r.run();
+  std::vector<double> good[5];
+  for (int k = 0; k < 5; ++k) good[k] = r.rows[k];
+  r.in.backcastArma.bp = 1;
+  r.in.backcastArma.bphi[0] = -0.3;
+  r.run();
+  EXPECT_EQ(r.s->seatsResult, -1004);
+  EXPECT_TRUE(r.host.logContains("is -0.3"));
+  for (int j = 1; j <= 12; ++j) {
+    EXPECT_EQ(r.at(0, j), r.extended[j - 1]) << j;
+    for (int k = 1; k <= 4; ++k) EXPECT_TRUE(isMissing(r.at(k, j))) << k;
+  }
+  for (int k = 0; k <= 4; ++k)
+    for (int j = 13; j <= 180; ++j)
+      EXPECT_EQ(std::memcmp(&r.rows[k][j - 1], &good[k][j - 1], 8), 0) << k;
+}
+
+// The row writer: filler rows for components not written, the internal
+// error of a repeated component (the row is still written), places outside
+// the row left alone, and a lost row reported.
+TEST(SeatsRun, ComponentRows) {
+  preparedRun r(readColumn("airline.csv", 1), 12, 12, 24, airlineModel());
+  const int L = r.s->seatsSeriesLength;  // 180
+  std::vector<double> row(r.s->workArrayLength);
+  for (size_t j = 0; j < row.size(); ++j) row[j] = 1000.0 + j;
+  SDPUNCH(*r.s, r.in, row.data(), 1, 180, 3);
+  EXPECT_EQ(r.s->seatsRowCount, 4);
+  EXPECT_TRUE(isMissing(r.fileRow(0)[0]));
+  EXPECT_EQ(r.fileRow(3)[0], 1000.0);
+  EXPECT_EQ(r.host.returnCode(), 0);
+  SDPUNCH(*r.s, r.in, row.data(), 1, 180, 1);
+  EXPECT_EQ(r.s->seatsRowCount, 5);
+  EXPECT_TRUE(
+      r.host.logContains("Internal error in SDPUNCH (PROC X13)"));
+  EXPECT_EQ(r.host.returnCode(), 9999);
+  // A first backcast in period 6: off = -6, positions 1..5 fall before
+  // the row; positions past it are not written either.
+  r.in.bcstFirstPeriod = 6;
+  SDPUNCH(*r.s, r.in, row.data(), 1, 400, 0);
+  const std::vector<double> shifted = r.fileRow(5);
+  EXPECT_EQ(shifted[0], 1000.0 + 5);
+  EXPECT_EQ(shifted[L - 1], 1000.0 + 5 + L - 1);
+  EXPECT_TRUE(isMissing(r.scratch[L]));
+  // A row the file does not take.
+  r.host.newStep();
+  ztFile file = r.s->seatsPair[0];
+  r.s->seatsPair[0] = nullptr;
+  SDPUNCH(*r.s, r.in, row.data(), 1, 180, 1);
+  r.s->seatsPair[0] = file;
+  EXPECT_EQ(r.host.returnCode(), 9999);
+}
+
 }  // namespace
 }  // namespace zov
