@@ -315,8 +315,7 @@ void passes(seatsRun& r) {
     copyColumn(r, 0, 0, r.n + extension);
     // Over the span the series is the series as read: the levels taken
     // back from its logs may differ from it in the last place.
-    if (r.noLog == 0)
-      std::copy(r.fwdRaw, r.fwdRaw + r.n, r.row(0) + in.b1 - 1);
+    if (r.noLog == 0) std::copy(r.fwdRaw, r.fwdRaw + r.n, r.row(0) + in.b1 - 1);
   } else {
     fallback(r);
   }

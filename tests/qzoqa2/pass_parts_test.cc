@@ -283,8 +283,8 @@ TEST(PassParts, ArimafcExamples) {
             sw = 1;
   const double mean = 0.2;
   double constant = 0;
-  arimafc_(&w, ar, ma, op, &degree, x, &n, &mean, e, &m, &count, &mode,
-           &noLog, &d, &bd, &meanFlag, &constant, &minCount, &sw, table, 3);
+  arimafc_(&w, ar, ma, op, &degree, x, &n, &mean, e, &m, &count, &mode, &noLog,
+           &d, &bd, &meanFlag, &constant, &minCount, &sw, table, 3);
   EXPECT_EQ(degree, 2);
   EXPECT_EQ(op[0], 1.5);
   EXPECT_EQ(op[1], -0.5);
@@ -337,11 +337,10 @@ TEST(PassParts, ArimafcAirlineAgainstKalman) {
   x.resize(144 + 80);
   double op[60], table[65], constant = 0, mean = 0;
   int degree = 0, count = -1, minCount = 8;
-  const int n = 144, mode = -1, noLog = 0, d = 1, bd = 1, meanFlag = 0,
-            sw = 1;
+  const int n = 144, mode = -1, noLog = 0, d = 1, bd = 1, meanFlag = 0, sw = 1;
   arimafc_(&w, w.arProduct, w.maProduct, op, &degree, x.data(), &n, &mean,
-           res.data(), &N, &count, &mode, &noLog, &d, &bd, &meanFlag,
-           &constant, &minCount, &sw, table, 30);
+           res.data(), &N, &count, &mode, &noLog, &d, &bd, &meanFlag, &constant,
+           &minCount, &sw, table, 30);
   EXPECT_EQ(count, 26);  // max(24, 13 + 13)
   EXPECT_EQ(minCount, 24);
   EXPECT_NEAR(x[144], 6.110185172190634, 1e-9);

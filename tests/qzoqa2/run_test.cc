@@ -72,7 +72,9 @@ struct preparedRun {
 
   preparedRun(std::vector<double> x, int period, int backcasts, int leads,
               seatsArimaModel model, int transform = 1)
-      : obs(std::move(x)), n(static_cast<int>(obs.size())), nb(backcasts),
+      : obs(std::move(x)),
+        n(static_cast<int>(obs.size())),
+        nb(backcasts),
         nf(leads) {
     gModel = model;
     const int length = n + 240;
@@ -227,7 +229,8 @@ TEST(SeatsRun, UkgasForecasts) {
   const int b2 = r.in.b2;
   for (int h = 1; h <= 24; ++h)
     for (int k = 0; k <= 3; ++k)
-      EXPECT_TRUE(std::isfinite(r.at(k, b2 + h)) && !isMissing(r.at(k, b2 + h)));
+      EXPECT_TRUE(std::isfinite(r.at(k, b2 + h)) &&
+                  !isMissing(r.at(k, b2 + h)));
   auto l = [&](int h) { return std::log(r.at(0, b2 + h)); };
   for (int h = 6; h <= 24; ++h)
     EXPECT_NEAR(l(h) - l(h - 1) - l(h - 4) + l(h - 5), 0.0, 1e-10) << h;
@@ -259,26 +262,24 @@ TEST(SeatsRun, ErrorPaths) {
        true, 0},
       {"(0,0,1)(0,0,1)", 0, 1, with(air, [](auto& m) { m.d = m.bd = 0; }),
        false, "has neither an AR part", -1004, true, 0},
-      {"P = 2", 0, 1, with(air, [](auto& m) {
-         m.bd = 0, m.bp = 2, m.bphi[0] = 0.3, m.bphi[1] = 0.2;
-       }),
+      {"P = 2", 0, 1,
+       with(air,
+            [](auto& m) {
+              m.bd = 0, m.bp = 2, m.bphi[0] = 0.3, m.bphi[1] = 0.2;
+            }),
        false, "has 2 seasonal AR terms", -1004, true, 0},
-      {"Phi1 = -0.3", 0, 1, with(air, [](auto& m) {
-         m.bp = 1, m.bphi[0] = -0.3;
-       }),
-       false, "coefficient of its model (0 1 1)(0 1 1) is -0.3", -1004, true,
-       0},
+      {"Phi1 = -0.3", 0, 1,
+       with(air, [](auto& m) { m.bp = 1, m.bphi[0] = -0.3; }), false,
+       "coefficient of its model (0 1 1)(0 1 1) is -0.3", -1004, true, 0},
       {"(0.9, -0.9)", 0, 1, airlineModel(0.9, -0.9), false,
        "has no admissible SEATS decomposition", -1004, false, 0},
       {"theta1 = 1.0", 0, 1, airlineModel(1.0, 0.5569), false,
        "failed in a numerical step", -1004, true, 0},
-      {"P = 1 with D = 2", 0, 1, with(air, [](auto& m) {
-         m.bd = 2, m.bp = 1, m.bphi[0] = 0.3;
-       }),
-       false, "is beyond what SEATS treats", -1001, true, 0},
-      {"d + D + p + P = 8", 0, 1, with(air, [](auto& m) {
-         m.d = 3, m.p = 3, m.bp = 1, m.bphi[0] = 0.3;
-       }),
+      {"P = 1 with D = 2", 0, 1,
+       with(air, [](auto& m) { m.bd = 2, m.bp = 1, m.bphi[0] = 0.3; }), false,
+       "is beyond what SEATS treats", -1001, true, 0},
+      {"d + D + p + P = 8", 0, 1,
+       with(air, [](auto& m) { m.d = 3, m.p = 3, m.bp = 1, m.bphi[0] = 0.3; }),
        false, "is beyond what SEATS treats", -1001, true, 0},
       {"overlong span", 700, 1, air, false, "at most 641 observations", -1001,
        true, 0},
@@ -298,7 +299,9 @@ TEST(SeatsRun, ErrorPaths) {
     r.run();
     const std::string text = r.host.logText();
     SCOPED_TRACE(text);
-    EXPECT_NE(text.find(c.text), std::string::npos);
+    const size_t first = text.find(c.text);
+    EXPECT_NE(first, std::string::npos);
+    EXPECT_EQ(text.find(c.text, first + 1), std::string::npos);  // once
     EXPECT_EQ(r.s->seatsResult, c.result);
     EXPECT_EQ(r.s->seatsRowCount, 5);
     const int b1 = r.in.b1, b2 = r.in.b2, b3 = r.in.b3;
@@ -393,8 +396,7 @@ TEST(SeatsRun, ComponentRows) {
   EXPECT_EQ(r.host.returnCode(), 0);
   SDPUNCH(*r.s, r.in, row.data(), 1, 180, 1);
   EXPECT_EQ(r.s->seatsRowCount, 5);
-  EXPECT_TRUE(
-      r.host.logContains("Internal error in SDPUNCH (PROC X13)"));
+  EXPECT_TRUE(r.host.logContains("Internal error in SDPUNCH (PROC X13)"));
   EXPECT_EQ(r.host.returnCode(), 9999);
   // A first backcast in period 6: off = -6, positions 1..5 fall before
   // the row; positions past it are not written either.
@@ -411,6 +413,50 @@ TEST(SeatsRun, ComponentRows) {
   SDPUNCH(*r.s, r.in, row.data(), 1, 180, 1);
   r.s->seatsPair[0] = file;
   EXPECT_EQ(r.host.returnCode(), 9999);
+}
+
+// The run does not rely on the memory the host gives for its work area:
+// filled with a pattern, the same rows come out.
+kernelWorkAreaObject* (*gHostWorkArea)(kernelVector*, kernelWorkAreaRequest*,
+                                       int, const char*) = nullptr;
+struct dirtyArea : kernelWorkAreaObject {
+  kernelWorkAreaObject* inner = nullptr;
+};
+kernelWorkAreaObject* dirtyWorkArea(kernelVector* k, kernelWorkAreaRequest* r,
+                                    int zero, const char* name) {
+  auto* d = new dirtyArea;
+  d->inner = gHostWorkArea(k, r, zero, name);
+  d->allocate = [](kernelWorkAreaObject* self, std::size_t bytes,
+                   std::uint32_t flags) -> void* {
+    auto* me = static_cast<dirtyArea*>(self);
+    void* p = me->inner->allocate(me->inner, bytes, flags);
+    if (p != nullptr) std::memset(p, 0x7F, bytes);
+    return p;
+  };
+  d->release = [](kernelWorkAreaObject* self) {
+    auto* me = static_cast<dirtyArea*>(self);
+    me->inner->release(me->inner);
+    delete me;
+  };
+  return d;
+}
+
+TEST(SeatsRun, WorkAreaValueInitialised) {
+  preparedRun r(readColumn("airline.csv", 1), 12, 12, 24, airlineModel());
+  r.run();
+  std::vector<double> clean[5];
+  for (int k = 0; k < 5; ++k) clean[k] = r.rows[k];
+  kernelVector dirty = *gModule.kernel;
+  gHostWorkArea = dirty.kernelWorkArea;
+  dirty.kernelWorkArea = &dirtyWorkArea;
+  kernelVector* saved = gModule.kernel;
+  gModule.kernel = &dirty;
+  r.run();
+  gModule.kernel = saved;
+  EXPECT_EQ(r.s->seatsResult, 0);
+  for (int k = 0; k < 5; ++k)
+    for (int j = 1; j <= 180; ++j)
+      EXPECT_EQ(std::memcmp(&r.rows[k][j - 1], &clean[k][j - 1], 8), 0) << k;
 }
 
 }  // namespace
