@@ -201,6 +201,38 @@ TEST(SeatsRun, CanonicalPropertyAndWeightSum) {
   }
 }
 
+// The level-3 trace of each pass: the entry line, the header and the rows
+// of lags -24..24; nothing when the logger does not take level 3.
+TEST(SeatsRun, WeightTrace) {
+  for (int level : {3, 4}) {
+    preparedRun r(readColumn("airline.csv", 1), 12, 12, 24, airlineModel());
+    r.host.rt().setLoggerLevel("App.lum.actions", level);
+    r.run();
+    const std::vector<std::string>& log = r.host.log();
+    auto count = [&](const std::string& text) {
+      return std::count_if(log.begin(), log.end(), [&](const std::string& l) {
+        return l.find(text) != std::string::npos;
+      });
+    };
+    const int on = level == 3 ? 1 : 0;
+    EXPECT_EQ(count(">> Entering sigex_"), 2 * on);
+    EXPECT_EQ(count(">> idx lag   psiep   psies   psiec   psiue  psitot"),
+              2 * on);
+    EXPECT_EQ(count(">> 526 -24 "), 2 * on);
+    EXPECT_EQ(count(">> 574  24 "), 2 * on);
+    EXPECT_EQ(count(">> "), (2 + 2 * 50) * on);
+    if (on == 1) {
+      // At lag 0 the weights sum to 1 (psi_0 of theta(B)/phi(B)).
+      const auto at0 =
+          std::count_if(log.begin(), log.end(), [](const std::string& l) {
+            return l.find(">> 550   0 ") != std::string::npos &&
+                   l.ends_with(" 1.0000");
+          });
+      EXPECT_EQ(at0, 2);
+    }
+  }
+}
+
 // The run on the reversed series mirrors the span estimates (d + D = 2:
 // the reversed series needs no change of sign).
 TEST(SeatsRun, ForwardBackwardConsistency) {
