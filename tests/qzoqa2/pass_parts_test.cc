@@ -135,6 +135,17 @@ seatsLibraryStructure maWork(int q, int bq, int s, std::vector<double> z) {
   return w;
 }
 
+// The airline model on the differenced logs (1 - B)(1 - B^12) log x.
+seatsLibraryStructure airlineWork(const std::vector<double>& x) {
+  std::vector<double> wv;
+  for (size_t t = 13; t < x.size(); ++t)
+    wv.push_back(x[t] - x[t - 1] - x[t - 12] + x[t - 13]);
+  seatsLibraryStructure w = maWork(1, 1, 12, wv);
+  w.maFactor[0] = 0.4018;
+  w.seasonalMaFactor[0] = 0.5569;
+  return w;
+}
+
 TEST(PassParts, ExlikFixtures) {
   // MA(1) theta 0.5, s = 4, z = (1, 2); ss by a dense Cholesky:
   // /usr/bin/python3 tests/qzoqa2/run_reference.py exlik  (ma1)
@@ -188,14 +199,7 @@ TEST(PassParts, ExlikFixtures) {
 // MA covariance, by a dense Cholesky factor:
 // /usr/bin/python3 tests/qzoqa2/run_reference.py exlik  (airline)
 TEST(PassParts, ExlikAirlineAgainstDenseCholesky) {
-  const std::vector<double> x = airlineLogs();
-  ASSERT_EQ(x.size(), 144u);
-  std::vector<double> wv;
-  for (int t = 13; t < 144; ++t)
-    wv.push_back(x[t] - x[t - 1] - x[t - 12] + x[t - 13]);
-  seatsLibraryStructure w = maWork(1, 1, 12, wv);
-  w.maFactor[0] = 0.4018;
-  w.seasonalMaFactor[0] = 0.5569;
+  seatsLibraryStructure w = airlineWork(airlineLogs());
   const int npar = 2, N = 131 + 13;
   const double par[2] = {0.4018, 0.5569};
   std::vector<double> res(N);
@@ -322,12 +326,7 @@ TEST(PassParts, ArimafcExamples) {
 // /usr/bin/python3 tests/qzoqa2/run_reference.py forecast
 TEST(PassParts, ArimafcAirlineAgainstKalman) {
   std::vector<double> x = airlineLogs();
-  std::vector<double> wv;
-  for (int t = 13; t < 144; ++t)
-    wv.push_back(x[t] - x[t - 1] - x[t - 12] + x[t - 13]);
-  seatsLibraryStructure w = maWork(1, 1, 12, wv);
-  w.maFactor[0] = 0.4018;
-  w.seasonalMaFactor[0] = 0.5569;
+  seatsLibraryStructure w = airlineWork(x);
   const int npar = 2, N = 144;
   const double par[2] = {0.4018, 0.5569};
   std::vector<double> res(N + 80);
