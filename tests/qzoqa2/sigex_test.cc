@@ -4,9 +4,11 @@
 // it with -3 while the same condition outside the guard is not caught.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "host/core/testing.h"
+#include "numeric/missing.h"
 #include "numeric/power.h"
 #include "qzoqa2/src/seats_run.h"
 #include "zov/nonlocal.h"
@@ -94,6 +96,42 @@ TEST(Sigex, TrappedConditionAndForecastCount) {
     }
     EXPECT_FALSE(caught);
   }
+}
+
+// A decomposition that cannot be made (a total AR of 38 lags): column 0
+// the series in levels, column 5 its logs, a missing value left missing,
+// the component columns untouched; without logs only column 0.
+TEST(Sigex, DecompositionFailurePath) {
+  for (int noLog : {0, 1}) {
+    SCOPED_TRACE(noLog);
+    host::testing::liveHost host;
+    extraction e(12, 24, 0.5);
+    e.a.bd = 2;
+    e.a.noLogFlag = noLog;
+    e.series[3] = kMissing;
+    EXPECT_EQ(sigexg_(&e.a), -1004);
+    EXPECT_EQ(e.columns[1][0], 0.0);
+    EXPECT_TRUE(isMissing(e.columns[0][3]));
+    if (noLog == 0) {
+      EXPECT_EQ(e.columns[5][0], 5.0);
+      EXPECT_TRUE(isMissing(e.columns[5][3]));
+      EXPECT_DOUBLE_EQ(e.columns[0][0], std::exp(5.0));
+      EXPECT_DOUBLE_EQ(e.columns[0][123], std::exp(5.0));
+    } else {
+      EXPECT_EQ(e.columns[0][0], 5.0);
+      EXPECT_EQ(e.columns[5][0], 0.0);
+    }
+  }
+}
+
+// A log above the exponent bound on that path overflows inside the
+// extraction: the guard ends it with -3.
+TEST(Sigex, OverflowOnTheFailurePathIsTrapped) {
+  host::testing::liveHost host;
+  extraction e(12, 24, 0.5);
+  e.a.bd = 2;
+  e.series[5] = 710.0;
+  EXPECT_EQ(sigexg_(&e.a), -3);
 }
 
 }  // namespace
