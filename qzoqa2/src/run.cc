@@ -23,6 +23,9 @@ namespace {
 constexpr int kScratchCount = 16;
 constexpr std::size_t kStructureBytes = 138056;
 constexpr int kSeriesCapacity = 665;
+// The most forecasts the automatic count asks: 2 s, or q* + max(R, q*)
+// with q* at most 27 and R at most 54.
+constexpr int kMostForecasts = 81;
 
 // The messages of the run.
 enum : int {
@@ -391,13 +394,19 @@ void check(seatsRun& r) {
     xmsput(currentSession(), kCatX12, kMsgFailedEarlier, {st.seriesName});
   }
   if (st.seatsResult != 0) return;
-  // The series and its extension live in 665-place arrays.
+  // The series and its extension live in 665-place arrays, and the
+  // forecasts of the preparation (at most 81 automatic ones) in the
+  // work arrays of the variable.
   const int extension = std::max({r.m, 2 * r.s, 8});
-  if (r.n + extension > kSeriesCapacity ||
-      r.n + m.q + r.s * m.bq > kSeriesCapacity) {
+  const int limit = std::min(
+      kSeriesCapacity - extension,
+      r.length -
+          std::max({extension, kMostForecasts, r.fwdAppended, r.bwdAppended}));
+  if (r.n > limit || r.n + m.q + r.s * m.bq > kSeriesCapacity) {
     st.seatsResult = kSeatsNotRun;
-    xmsput(currentSession(), kCatX12, kMsgSpanTooLong,
-           {st.seriesName, kSeriesCapacity - extension});
+    xmsput(
+        currentSession(), kCatX12, kMsgSpanTooLong,
+        {st.seriesName, std::min(limit, kSeriesCapacity - m.q - r.s * m.bq)});
     return;
   }
   // The differenced span must leave degrees of freedom for the model.
@@ -556,7 +565,7 @@ int SDPUNCH(x12MainStructure& state, const seatsRunInput& in, const double* row,
                             in.bcstFirstPeriod - in.bcstCount
                       : state.leadingMissing - in.bcstFirstPeriod;
   const int places = std::min(rowLength, length);
-  for (int j = first; j <= last; ++j) {
+  for (int j = std::max(first, 1); j <= last && j <= length; ++j) {
     const int at = off + j;
     if (at >= 0 && at < places) buffer[at] = row[j - 1];
   }

@@ -71,13 +71,13 @@ struct preparedRun {
   int n = 0, nb = 0, nf = 0;
 
   preparedRun(std::vector<double> x, int period, int backcasts, int leads,
-              seatsArimaModel model, int transform = 1)
+              seatsArimaModel model, int transform = 1, int work = 0)
       : obs(std::move(x)),
         n(static_cast<int>(obs.size())),
         nb(backcasts),
         nf(leads) {
     gModel = model;
-    const int length = n + 240;
+    const int length = work > 0 ? work : n + 240;
     s->workArrayLength = length;
     s->seasonalPeriod = period;
     s->scratchPool = host.rt().makePool();
@@ -275,6 +275,7 @@ TEST(SeatsRun, ErrorPaths) {
     const char* name;
     int length;    // observations (0: the airline's 144)
     double scale;  // of the airline values
+    int work;      // work-array length (0: observations + 240)
     seatsArimaModel model;
     bool fatal;
     const char* text;  // part of the message
@@ -288,36 +289,38 @@ TEST(SeatsRun, ErrorPaths) {
   };
   const seatsArimaModel air = airlineModel();
   const row rows[] = {
-      {"p = 4", 0, 1, with(air, [](auto& m) { m.p = 4; }), false,
+      {"p = 4", 0, 1, 0, with(air, [](auto& m) { m.p = 4; }), false,
        "is beyond what SEATS treats", -1001, true, 0},
-      {"failed earlier", 0, 1, air, true, "failed in an earlier stage", -1001,
-       true, 0},
-      {"(0,0,1)(0,0,1)", 0, 1, with(air, [](auto& m) { m.d = m.bd = 0; }),
+      {"failed earlier", 0, 1, 0, air, true, "failed in an earlier stage",
+       -1001, true, 0},
+      {"(0,0,1)(0,0,1)", 0, 1, 0, with(air, [](auto& m) { m.d = m.bd = 0; }),
        false, "has neither an AR part", -1004, true, 0},
-      {"P = 2", 0, 1,
+      {"P = 2", 0, 1, 0,
        with(air,
             [](auto& m) {
               m.bd = 0, m.bp = 2, m.bphi[0] = 0.3, m.bphi[1] = 0.2;
             }),
        false, "has 2 seasonal AR terms", -1004, true, 0},
-      {"Phi1 = -0.3", 0, 1,
+      {"Phi1 = -0.3", 0, 1, 0,
        with(air, [](auto& m) { m.bp = 1, m.bphi[0] = -0.3; }), false,
        "coefficient of its model (0 1 1)(0 1 1) is -0.3", -1004, true, 0},
-      {"(0.9, -0.9)", 0, 1, airlineModel(0.9, -0.9), false,
+      {"(0.9, -0.9)", 0, 1, 0, airlineModel(0.9, -0.9), false,
        "has no admissible SEATS decomposition", -1004, false, 0},
-      {"theta1 = 1.0", 0, 1, airlineModel(1.0, 0.5569), false,
+      {"theta1 = 1.0", 0, 1, 0, airlineModel(1.0, 0.5569), false,
        "failed in a numerical step", -1004, true, 0},
-      {"P = 1 with D = 2", 0, 1,
+      {"P = 1 with D = 2", 0, 1, 0,
        with(air, [](auto& m) { m.bd = 2, m.bp = 1, m.bphi[0] = 0.3; }), false,
        "is beyond what SEATS treats", -1001, true, 0},
-      {"d + D + p + P = 8", 0, 1,
+      {"d + D + p + P = 8", 0, 1, 0,
        with(air, [](auto& m) { m.d = 3, m.p = 3, m.bp = 1, m.bphi[0] = 0.3; }),
        false, "is beyond what SEATS treats", -1001, true, 0},
-      {"overlong span", 700, 1, air, false, "at most 641 observations", -1001,
+      {"overlong span", 700, 1, 0, air, false, "at most 641 observations",
+       -1001, true, 0},
+      {"short work arrays", 0, 1, 190, air, false, "at most 109 observations",
+       -1001, true, 0},
+      {"too short a span", 14, 1, 0, air, false, "too short for SEATS", -1001,
        true, 0},
-      {"too short a span", 14, 1, air, false, "too short for SEATS", -1001,
-       true, 0},
-      {"levels near the largest double", 0, 2.8e305, air, false,
+      {"levels near the largest double", 0, 2.8e305, 0, air, false,
        "Some SEATS components of series passengers cannot", 0, false, 2},
   };
   for (const row& c : rows) {
@@ -326,7 +329,7 @@ TEST(SeatsRun, ErrorPaths) {
     for (int t = 144; t < c.length; ++t) x.push_back(x[t - 144]);
     if (c.length > 0) x.resize(c.length);
     for (double& v : x) v *= c.scale;
-    preparedRun r(x, 12, 12, 24, c.model);
+    preparedRun r(x, 12, 12, 24, c.model, 1, c.work);
     r.s->fatal = c.fatal ? 1 : 0;
     r.run();
     const std::string text = r.host.logText();
@@ -336,7 +339,8 @@ TEST(SeatsRun, ErrorPaths) {
     EXPECT_EQ(text.find(c.text, first + 1), std::string::npos);  // once
     EXPECT_EQ(r.s->seatsResult, c.result);
     EXPECT_EQ(r.s->seatsRowCount, 5);
-    const int b1 = r.in.b1, b2 = r.in.b2, b3 = r.in.b3;
+    const int b1 = r.in.b1, b2 = r.in.b2;
+    const int b3 = r.in.b3;
     int set = 0;
     for (int j = 1; j <= b3; ++j) {
       if (c.seriesAsRead) {
