@@ -130,15 +130,23 @@ double rel(double a, double b) { return std::fabs(a - b) / std::fabs(b); }
 // (0,1,1)(0,1,1) on the airline, logs and levels: the identities of the
 // components over the span, the forecasts and the backcasts.
 TEST(SeatsRun, AirlineComponents) {
-  for (int transform : {1, 4}) {
-    SCOPED_TRACE(transform);
+  struct row {
+    int code;
+    double power;
+    bool logs;
+  };
+  // LOG, NONE, a power of exactly 1, a power of 0.5, SQRT or INVERSE.
+  for (const row& c : {row{1, 0, true}, row{4, 0, false}, row{5, 1.0, false},
+                       row{5, 0.5, true}, row{6, 0, true}}) {
+    SCOPED_TRACE(c.code * 10 + c.power);
     preparedRun r(readColumn("airline.csv", 1), 12, 12, 24, airlineModel(),
-                  transform);
+                  c.code);
+    r.s->transformPower = c.power;
     r.run();
     EXPECT_EQ(r.s->seatsResult, 0);
     EXPECT_EQ(r.s->seatsRowCount, 5);
     EXPECT_EQ(r.host.returnCode(), 0);
-    const bool logs = transform == 1;
+    const bool logs = c.logs;
     for (int j = 1; j <= 180; ++j) {
       SCOPED_TRACE(j);
       const double os = r.at(0, j), sc = r.at(1, j), tc = r.at(2, j),
@@ -236,20 +244,36 @@ TEST(SeatsRun, WeightTrace) {
 // The run on the reversed series mirrors the span estimates (d + D = 2:
 // the reversed series needs no change of sign).
 TEST(SeatsRun, ForwardBackwardConsistency) {
-  std::vector<double> x = readColumn("airline.csv", 1);
-  std::vector<double> forward[5];
-  {
-    preparedRun f(x, 12, 12, 24, airlineModel());
-    f.run();
-    for (int k = 0; k < 5; ++k) forward[k] = f.rows[k];
+  struct row {
+    const char* name;
+    seatsArimaModel model;
+    int constant;
+  };
+  seatsArimaModel once = airlineModel();
+  once.bd = 0;  // d + D = 1: the reversed differences change sign
+  const row rows[] = {{"airline", airlineModel(), 0},
+                      {"airline with a constant", airlineModel(), 1},
+                      {"(0,1,1)(0,0,1) with a constant", once, 1}};
+  for (const row& c : rows) {
+    SCOPED_TRACE(c.name);
+    std::vector<double> x = readColumn("airline.csv", 1);
+    std::vector<double> forward[5];
+    {
+      preparedRun f(x, 12, 12, 24, c.model);
+      f.in.hasConstant = c.constant;
+      f.run();
+      EXPECT_EQ(f.s->seatsResult, 0);
+      for (int k = 0; k < 5; ++k) forward[k] = f.rows[k];
+    }
+    std::reverse(x.begin(), x.end());
+    preparedRun b(x, 12, 12, 24, c.model);
+    b.in.hasConstant = c.constant;
+    b.run();
+    for (int k = 1; k <= 4; ++k)
+      for (int t = 0; t < 144; ++t)
+        EXPECT_LT(rel(forward[k][12 + t], b.at(k, 156 - t)), 1e-7)
+            << k << " " << t;
   }
-  std::reverse(x.begin(), x.end());
-  preparedRun b(x, 12, 12, 24, airlineModel());
-  b.run();
-  for (int k = 1; k <= 4; ++k)
-    for (int t = 0; t < 144; ++t)
-      EXPECT_LT(rel(forward[k][12 + t], b.at(k, 156 - t)), 1e-7)
-          << k << " " << t;
 }
 
 // Quarterly UK gas: finite forecasts that satisfy the model's differencing
