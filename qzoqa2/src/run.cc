@@ -423,6 +423,11 @@ void check(seatsRun& r) {
 }  // namespace
 
 int seatsRunSeries(x12MainStructure& state, const seatsRunInput& in) {
+  // Without a series and a span inside its extension there is nothing to
+  // decompose; the driver pads the variable's rows.
+  if (in.series == nullptr || in.b0 < 1 || in.b0 > in.b1 || in.b1 > in.b2 ||
+      in.b2 > in.b3)
+    return 0;
   seatsRun r(state, in);
   r.length = state.workArrayLength;
   const std::size_t bytes = static_cast<std::size_t>(r.length) * 8;

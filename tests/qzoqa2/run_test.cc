@@ -420,6 +420,18 @@ TEST(SeatsRun, AllocationFailure) {
   }
 }
 
+// No series, or positions out of order: nothing is decomposed or written.
+TEST(SeatsRun, UnsetInput) {
+  preparedRun r(readColumn("airline.csv", 1), 12, 12, 24, airlineModel());
+  r.in.series = nullptr;
+  r.run();
+  r.in.series = r.extended.data();
+  r.in.b1 = r.in.b2 + 1;
+  r.run();
+  EXPECT_EQ(r.s->seatsRowCount, 0);
+  EXPECT_EQ(r.rows[0][20], -1.0);
+}
+
 // A backward model SEATS cannot treat: the forward rows stay, the series
 // row takes its backcasts as read, the other rows have none.
 TEST(SeatsRun, BackwardFailureKeepsForwardRows) {
