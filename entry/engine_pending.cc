@@ -7,10 +7,6 @@
 
 namespace zov {
 
-void seatsrun(x12MainStructure&) {
-  stage::notBuiltYet("The SEATS decomposition (seatsrun)");
-}
-
 void storedModels(x12MainStructure&, bool) {
   stage::notBuiltYet("Reading stored models (ZTSMdlReadList, x12mdlin)");
 }

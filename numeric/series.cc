@@ -28,6 +28,12 @@ void* opsalloc(allocatorOps* allocator, std::size_t n) {
   return allocator->allocate(allocator, n, kEngineAllocFlags);
 }
 
+void opsfree(allocatorOps* allocator, void* block, std::size_t n, int mode) {
+  if (allocator == nullptr || allocator->release == nullptr || block == nullptr)
+    return;
+  allocator->release(allocator, block, static_cast<std::int64_t>(n), mode);
+}
+
 void difmat(int n, int k, int d, int D, int s, double* values, int& rows) {
   if (k <= 0) {
     rows = 0;

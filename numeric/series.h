@@ -32,6 +32,9 @@ inline constexpr std::uint32_t kEngineAllocFlags = 8194;  // 0x2002
 // A block of n bytes from the allocator (the engine passes its scratch
 // pool), or null when the allocator fails or is null.
 void* opsalloc(allocatorOps* allocator, std::size_t n);
+// Gives a block of opsalloc back to its allocator (nothing for a null
+// block or allocator).
+void opsfree(allocatorOps* allocator, void* block, std::size_t n, int mode);
 
 // d regular, then D seasonal differences of lag s of an n x k series stored
 // point after point, in place; rows := the points left, n - d - D s (zero or

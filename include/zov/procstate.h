@@ -873,6 +873,11 @@ struct x12MainStructure {
   std::int32_t x11SavedRegression[2] = {};
   std::int32_t outExtendForward = 0;
   std::int32_t outExtendBackward = 0;
+  // ---- SEATS run (qzoqa2/) ----
+  // The five component rows of the current variable (series, seasonal,
+  // trend, seasonally adjusted, irregular), work-array length each;
+  // present only when SEATSDECOMP is given.
+  double* seatsComponentRows[5] = {};
 };
 
 }  // namespace zov

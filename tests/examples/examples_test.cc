@@ -179,4 +179,26 @@ TEST_F(Examples, EventsProgramReportsOnlyItsFaultyEvents) {
         << name;
 }
 
+// SEATSDECOMP on the airline: the component data set has its five columns
+// over the 12 backcasts and the observations.  SEATS decomposes only a
+// model the regARIMA stage has fitted; until that stage and the X-11 B pass
+// are part of the engine the log says what is missing and the columns stay
+// missing (no component is made up).
+TEST_F(Examples, SeatsComponentsWaitForTheFittedModel) {
+  ASSERT_EQ(run("airline_seats.zov"), 0) << log_;
+  EXPECT_NE(log_.find("The SEATS decomposition (seatsrun: it needs the ARIMA "
+                      "model fitted by the regARIMA stage"),
+            std::string::npos)
+      << log_;
+  const table t = read("airline_seats");
+  ASSERT_EQ(t.size(), 1u + 12 + 144);
+  EXPECT_EQ(t[0], (std::vector<std::string>{"date", "passengers_OS",
+                                            "passengers_SC", "passengers_TC",
+                                            "passengers_SA", "passengers_IC"}));
+  EXPECT_EQ(t[1][0], "1948-01-01");
+  EXPECT_EQ(t[156][0], "1960-12-01");
+  for (std::size_t i = 1; i < t.size(); ++i)
+    for (std::size_t c = 1; c <= 5; ++c) EXPECT_EQ(t[i][c], "") << i;
+}
+
 }  // namespace
