@@ -17,8 +17,10 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -32,6 +34,27 @@
 #include "zov/procstate.h"
 
 namespace zov::testing {
+
+// CSV rows of n months from January of `year`, one a line: row k (from 0)
+// is prefix + "YYYY-MM-01," + cells(k).  The series preparation wants at
+// least three years of a monthly series, so fixtures that must reach the
+// engine have 36 rows or more.
+inline std::string monthlyCsvRows(int n, int year, std::string_view prefix,
+                                  const std::function<std::string(int)>& cells) {
+  std::string text;
+  for (int k = 0; k < n; ++k) {
+    char date[16];
+    std::snprintf(date, sizeof date, "%04d-%02d-01,", year + k / 12,
+                  k % 12 + 1);
+    text += std::string(prefix) + date + cells(k) + "\n";
+  }
+  return text;
+}
+
+// A positive series with a trend and a seasonal pattern: 100 + k + k % 12.
+inline std::string seasonalValue(int k) {
+  return std::to_string(100 + k + k % 12);
+}
 
 class programFixture {
  public:

@@ -15,22 +15,22 @@
 namespace zov::testing {
 namespace {
 
-// Two BY groups of a monthly series with a second numeric variable and a
-// character one.
-constexpr std::string_view kSales =
-    "region,date,sales,cost,note\n"
-    "east,2000-01-01,10,1,a\n"
-    "east,2000-02-01,11,2,b\n"
-    "east,2000-03-01,12,3,c\n"
-    "west,2000-01-01,20,4,d\n"
-    "west,2000-02-01,21,5,e\n"
-    "west,2000-03-01,22,6,f\n";
+// Two BY groups of three years of a monthly series with a second numeric
+// variable and a character one.
+std::string salesCsv() {
+  auto cells = [](int k) {
+    return seasonalValue(k) + "," + std::to_string(k % 7 + 1) + ",n";
+  };
+  return "region,date,sales,cost,note\n" +
+         monthlyCsvRows(36, 2000, "east,", cells) +
+         monthlyCsvRows(36, 2000, "west,", cells);
+}
 constexpr std::string_view kTextOnly = "name,place\nx,y\n";
 
 class mainTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    f.csv("sales", kSales);
+    f.csv("sales", salesCsv());
     f.csv("text", kTextOnly);
   }
   int runOne(std::string_view program) {
