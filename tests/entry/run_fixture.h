@@ -39,8 +39,9 @@ namespace zov::testing {
 // is prefix + "YYYY-MM-01," + cells(k).  The series preparation wants at
 // least three years of a monthly series, so fixtures that must reach the
 // engine have 36 rows or more.
-inline std::string monthlyCsvRows(int n, int year, std::string_view prefix,
-                                  const std::function<std::string(int)>& cells) {
+inline std::string monthlyCsvRows(
+    int n, int year, std::string_view prefix,
+    const std::function<std::string(int)>& cells) {
   std::string text;
   for (int k = 0; k < n; ++k) {
     char date[16];
