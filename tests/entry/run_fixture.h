@@ -21,6 +21,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -55,6 +56,17 @@ inline std::string monthlyCsvRows(
 // A positive series with a trend and a seasonal pattern: 100 + k + k % 12.
 inline std::string seasonalValue(int k) {
   return std::to_string(100 + k + k % 12);
+}
+
+// The sales data set of the step tests: for each region, three years of a
+// monthly series with a second numeric variable and a character one.
+inline std::string salesCsv(std::initializer_list<std::string_view> regions) {
+  std::string text = "region,date,sales,cost,note\n";
+  for (std::string_view region : regions)
+    text += monthlyCsvRows(36, 2000, std::string(region) + ",", [](int k) {
+      return seasonalValue(k) + "," + std::to_string(k % 7 + 1) + ",n";
+    });
+  return text;
 }
 
 class programFixture {

@@ -15,22 +15,12 @@
 namespace zov::testing {
 namespace {
 
-// Two BY groups of three years of a monthly series with a second numeric
-// variable and a character one.
-std::string salesCsv() {
-  auto cells = [](int k) {
-    return seasonalValue(k) + "," + std::to_string(k % 7 + 1) + ",n";
-  };
-  return "region,date,sales,cost,note\n" +
-         monthlyCsvRows(36, 2000, "east,", cells) +
-         monthlyCsvRows(36, 2000, "west,", cells);
-}
 constexpr std::string_view kTextOnly = "name,place\nx,y\n";
 
 class mainTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    f.csv("sales", salesCsv());
+    f.csv("sales", salesCsv({"east", "west"}));
     f.csv("text", kTextOnly);
     f.csv("short", "date,y\n" + monthlyCsvRows(35, 2000, "", seasonalValue));
   }

@@ -16,15 +16,6 @@
 namespace zov::testing {
 namespace {
 
-// Three years of a monthly series (the least the series preparation takes),
-// with a second numeric variable and a character one.
-std::string salesCsv() {
-  return "region,date,sales,cost,note\n" +
-         monthlyCsvRows(36, 2000, "east,", [](int k) {
-           return seasonalValue(k) + "," + std::to_string(k % 7 + 1) + ",n";
-         });
-}
-
 std::string upper(const char* text, int n) {
   std::string s(text, static_cast<std::size_t>(n));
   for (char& c : s)
@@ -325,7 +316,7 @@ const std::vector<optionCase>& optionCases() {
 
 class StmtProgram : public ::testing::Test {
  protected:
-  void SetUp() override { f.csv("sales", salesCsv()); }
+  void SetUp() override { f.csv("sales", salesCsv({"east"})); }
   programFixture f;
 };
 

@@ -11,17 +11,6 @@
 namespace zov::testing {
 namespace {
 
-// Two BY groups of three years each (the series preparation wants three
-// years), with a second numeric variable and a character one.
-std::string salesCsv() {
-  auto cells = [](int k) {
-    return seasonalValue(k) + "," + std::to_string(k % 7 + 1) + ",n";
-  };
-  return "region,date,sales,cost,note\n" +
-         monthlyCsvRows(36, 2000, "east,", cells) +
-         monthlyCsvRows(36, 2000, "west,", cells);
-}
-
 struct seen {
   int dateVariable = -1;
   std::vector<int> analysis;
@@ -36,7 +25,7 @@ void inspect(const x12MainStructure& s) {
 class readerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    f.csv("sales", salesCsv());
+    f.csv("sales", salesCsv({"east", "west"}));
     f.csv("text", "name\nx\n");
   }
   int runOne(std::string_view program) {
