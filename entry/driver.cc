@@ -237,8 +237,11 @@ void x12vdrv(x12MainStructure& s) {
       std::int32_t modelRequested = switches.regarima;
       EDITOR(s, x11Requested, modelRequested, args.prepared);
       if (s.fatal || args.prepared == 0) {
+        // The series is not adjusted: its group counts as failed, so the
+        // step ends with 108/1008 and keeps the results of the others.
         xmsput(session, kCatX12, 51, {procName(s), seriesName(s)});
         s.seriesFailed = 1;
+        s.byGroupFailed = 1;
       } else if (!extendTimeValues(s)) {
         s.seriesFailed = 1;
       } else {

@@ -492,8 +492,10 @@ TEST_F(Hostile, DatesAndCells) {
        kExitStatements,
        "line 3, field 5: \"5\" is not a number",
        {"out/old.csv"}},
+      // The missing values inside the span need a regARIMA model.
       {"infinities are missing values with a note",
-       "proc x12 data=ex.infs date=date outstat=res.st; var x; run;",
+       "proc x12 data=ex.infs date=date outstat=res.st; var x;"
+       " arima model=((0,1,1)(0,1,1)); run;",
        "",
        "",
        kExitOk,

@@ -14,6 +14,11 @@ namespace {
 
 constexpr const char* kStep = "proc x12 data=t.s start=jan2000; var y;";
 
+// Three years of a monthly series: the least a step adjusts.
+std::string seriesCsv() {
+  return "date,y\n" + monthlyCsvRows(36, 2000, "", seasonalValue);
+}
+
 struct programCase {
   const char* what;
   std::string program;
@@ -66,7 +71,7 @@ TEST(programRunner, StepsAndGlobalStatements) {
   for (const programCase& c : cases()) {
     SCOPED_TRACE(c.what);
     programFixture f;
-    f.csv("s", "date,y\n2000-01-01,1\n2000-02-01,2\n");
+    f.csv("s", seriesCsv());
     host::programOutcome out = f.run(c.program);
     std::vector<int> codes;
     for (const auto& s : out.steps) codes.push_back(s.ran ? s.returnCode : -1);
@@ -81,7 +86,7 @@ TEST(programRunner, WorstCodeAndLibraryBesideTheProgram) {
   // A program file in a folder with its data in a subfolder: LIBNAME's
   // relative folder is taken from the program's folder.
   std::filesystem::create_directories(f.folder() / "data");
-  std::ofstream(f.folder() / "data" / "s.csv") << "date,y\n2000-01-01,1\n";
+  std::ofstream(f.folder() / "data" / "s.csv") << seriesCsv();
   std::ofstream(f.folder() / "p.zov")
       << "libname d 'data';\n"
          "proc x12 data=d.s start=jan2000; var y; x11 trendma=2; run;\n"

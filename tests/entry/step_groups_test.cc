@@ -137,9 +137,9 @@ TEST_F(StepGroups, MissingEndsAreTrimmedUnlessNoTrimMiss) {
   } const cases[] = {
       // Leading empty rows are dropped, so the dates start in March.
       {"", 39, "2000-03", "MAR2000", "FEB2003", 0},
-      // The kept missing values need the regARIMA model's estimates, which
-      // this version cannot make: the series is not adjusted (9999).
-      {"notrimmiss", 41, "2000-01", "JAN2000", "MAY2003", 9999}};
+      // The kept missing values need a regARIMA model to estimate them and
+      // the step has none: the series is not adjusted, its group failed.
+      {"notrimmiss", 41, "2000-01", "JAN2000", "MAY2003", 1008}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.option);
     auto out =
@@ -147,8 +147,8 @@ TEST_F(StepGroups, MissingEndsAreTrimmedUnlessNoTrimMiss) {
               " outstat=t.st; var y; output out=t.o a1; run;");
     EXPECT_EQ(out.steps[0].returnCode, c.returnCode) << f.logText();
     if (c.returnCode != 0) {
-      // A failed step leaves no OUT= data set of its own.
-      EXPECT_TRUE(f.logContains("addreg")) << f.logText();
+      EXPECT_TRUE(f.logContains("a regARIMA model is needed to estimate them"))
+          << f.logText();
       continue;
     }
     const table o = readCsv(f.folder() / "o.csv");
@@ -219,32 +219,36 @@ TEST_F(StepGroups, IntervalOrPeriodThatDoesNotFitTheData) {
 }
 
 TEST_F(StepGroups, LaterLongerGroupIsReadWhole) {
-  // The second group is 25 times as long as the first: every series array
-  // of a group is sized for that group.
-  f.csv("g", "g,date,y\n" + monthlyRows("a,", 2000, 1, 12) +
+  // The second group is eight times as long as the first: every series
+  // array of a group is sized for that group.
+  f.csv("g", "g,date,y\n" + monthlyRows("a,", 2000, 1, 36) +
                  monthlyRows("b,", 1980, 1, 300));
   auto out = f.run(
       "proc x12 data=t.g date=date; by g; var y; output out=t.o a1; run;");
   EXPECT_EQ(out.steps[0].returnCode, 0) << f.logText();
   const table o = readCsv(f.folder() / "o.csv");
-  ASSERT_EQ(o.size(), 313u);
-  EXPECT_EQ(o[13][1], "1980-01-01");
-  EXPECT_EQ(o[312][1], "2004-12-01");  // 300 months from January 1980
+  ASSERT_EQ(o.size(), 337u);
+  EXPECT_EQ(o[37][1], "1980-01-01");
+  EXPECT_EQ(o[336][1], "2004-12-01");  // 300 months from January 1980
 }
 
 TEST_F(StepGroups, UserVariablesKeepTheirValues) {
-  f.csv("s",
-        "date,y,x\n2000-01-01,1,1.25\n2000-02-01,2,-3.5\n"
-        "2000-03-01,3,1000000.5\n2000-04-01,4,0.001\n");
+  // Three years; x repeats four values of different sizes and signs.
+  const double x[] = {1.25, -3.5, 1000000.5, 0.001};
+  const char* cells[] = {"1.25", "-3.5", "1000000.5", "0.001"};
+  std::string rows;
+  for (int k = 0; k < 36; ++k)
+    rows += month(2000, k + 1) + "," + std::to_string(100 + k) + "," +
+            cells[k % 4] + "\n";
+  f.csv("s", "date,y,x\n" + rows);
   auto out = f.run(
       "proc x12 data=t.s date=date; var y; userdefined x;"
       " output out=t.o a1; run;");
   EXPECT_EQ(out.steps[0].returnCode, 0) << f.logText();
   const table o = readCsv(f.folder() / "o.csv");
-  ASSERT_EQ(o.size(), 5u);
+  ASSERT_EQ(o.size(), 37u);
   EXPECT_EQ(o[0], (std::vector<std::string>{"date", "x", "y_A1"}));
-  const double x[] = {1.25, -3.5, 1000000.5, 0.001};
-  for (int i = 0; i < 4; ++i) EXPECT_EQ(std::stod(o[1 + i][1]), x[i]);
+  for (int i = 0; i < 36; ++i) EXPECT_EQ(std::stod(o[1 + i][1]), x[i % 4]);
 }
 
 TEST_F(StepGroups, BackcastsAndForecastsBeyondTheSpareRoomAreRefused) {
@@ -282,16 +286,16 @@ TEST_F(StepGroups, EveryAllocationFailureOfAReadingStepEndsCleanly) {
   // Fail the n-th host allocation of a step that sets up its data sets,
   // reads two BY groups and writes OUT= and OUTSTAT=: no crash, and the
   // failure is never a silent success.
-  f.csv("g", "g,date,y\n" + monthlyRows("a,", 2000, 1, 24) +
-                 monthlyRows("b,", 2001, 1, 30));
+  f.csv("g", "g,date,y\n" + monthlyRows("a,", 2000, 1, 36) +
+                 monthlyRows("b,", 2001, 1, 36));
   // With a second variable, an ID variable, SEATS components and a user
   // variable, the same data read twice over.
   f.csv(
       "h", "g,date,y,k,x\n" + [] {
         std::string t;
-        for (int k = 0; k < 54; ++k)
-          t += std::string(k < 24 ? "a," : "b,") +
-               month(k < 24 ? 2000 : 2001, k < 24 ? 1 + k : k - 23) + "," +
+        for (int k = 0; k < 72; ++k)
+          t += std::string(k < 36 ? "a," : "b,") +
+               month(k < 36 ? 2000 : 2001, k < 36 ? 1 + k : k - 35) + "," +
                std::to_string(k) + "," + std::to_string(k % 3) + "," +
                std::to_string(k * 0.5) + "\n";
         return t;
@@ -321,7 +325,7 @@ TEST_F(StepGroups, EveryAllocationFailureOfAReadingStepEndsCleanly) {
       const bool reported = f.logContains("Out of memory");
       if (rc == 0) {
         EXPECT_FALSE(reported) << f.logText();
-        EXPECT_EQ(readCsv(f.folder() / "o.csv").size(), 55u);
+        EXPECT_EQ(readCsv(f.folder() / "o.csv").size(), 73u);
       } else {
         EXPECT_TRUE(rc == 1016 || rc < 0) << rc << "\n" << f.logText();
       }
@@ -330,7 +334,7 @@ TEST_F(StepGroups, EveryAllocationFailureOfAReadingStepEndsCleanly) {
 }
 
 TEST_F(StepGroups, ModelInformationOutputHasItsColumns) {
-  f.csv("s", "g,date,y\n" + monthlyRows("a,", 2000, 1, 24));
+  f.csv("s", "g,date,y\n" + monthlyRows("a,", 2000, 1, 36));
   auto out =
       f.run("proc x12 data=t.s date=date mdlinfoout=t.m; by g; var y; run;");
   EXPECT_EQ(out.steps[0].returnCode, 0) << f.logText();

@@ -15,23 +15,14 @@
 namespace zov::testing {
 namespace {
 
-// Two BY groups of a monthly series with a second numeric variable and a
-// character one.
-constexpr std::string_view kSales =
-    "region,date,sales,cost,note\n"
-    "east,2000-01-01,10,1,a\n"
-    "east,2000-02-01,11,2,b\n"
-    "east,2000-03-01,12,3,c\n"
-    "west,2000-01-01,20,4,d\n"
-    "west,2000-02-01,21,5,e\n"
-    "west,2000-03-01,22,6,f\n";
 constexpr std::string_view kTextOnly = "name,place\nx,y\n";
 
 class mainTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    f.csv("sales", kSales);
+    f.csv("sales", salesCsv({"east", "west"}));
     f.csv("text", kTextOnly);
+    f.csv("short", "date,y\n" + monthlyCsvRows(35, 2000, "", seasonalValue));
   }
   int runOne(std::string_view program) {
     host::programOutcome out = f.run(program);
@@ -42,9 +33,9 @@ class mainTest : public ::testing::Test {
 };
 
 // Each row: a program and the return code its step ends with.  The codes are
-// those of the main routine's design: 0 success, 108/1008 a BY group or
-// step-level data problem (108 when BY variables are given), 2000 the parse
-// status of a syntax error, 3000 a statement error.
+// those of the main routine's design: 0 success, 108/1008 a BY group,
+// series or step-level data problem (108 when BY variables are given), 2000
+// the parse status of a syntax error, 3000 a statement error.
 struct codeCase {
   const char* what;
   const char* program;
@@ -55,6 +46,8 @@ const codeCase kCodes[] = {
      0},
     {"X13 and the default VAR list",
      "proc x13 data=t.sales start=jan2000; by region; run;", 0},
+    {"a series shorter than three years is not adjusted: its group failed",
+     "proc x12 data=t.short start=jan2000; var y; run;", kRcByGroupFailed},
     {"no numeric variable: 637/40", "proc x12 data=t.text start=jan2000; run;",
      kRcByGroupFailed},
     {"interval check with BY variables: 637/19",

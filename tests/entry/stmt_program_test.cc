@@ -16,12 +16,6 @@
 namespace zov::testing {
 namespace {
 
-constexpr std::string_view kSales =
-    "region,date,sales,cost,note\n"
-    "east,2000-01-01,10,1,a\n"
-    "east,2000-02-01,11,2,b\n"
-    "east,2000-03-01,12,3,c\n";
-
 std::string upper(const char* text, int n) {
   std::string s(text, static_cast<std::size_t>(n));
   for (char& c : s)
@@ -322,7 +316,7 @@ const std::vector<optionCase>& optionCases() {
 
 class StmtProgram : public ::testing::Test {
  protected:
-  void SetUp() override { f.csv("sales", kSales); }
+  void SetUp() override { f.csv("sales", salesCsv({"east"})); }
   programFixture f;
 };
 
@@ -334,8 +328,7 @@ TEST_F(StmtProgram, EveryOptionReachesItsSetting) {
     host::programOutcome out = f.run(program);
     ASSERT_EQ(out.steps.size(), 1u) << f.logText();
     // The statements are accepted; the series themselves may still fail on
-    // the three observations of the data (a span beyond them) or in a stage
-    // that is not built yet (regressors).
+    // a span beyond the data or in a stage that is not built yet.
     EXPECT_NE(out.steps[0].returnCode, kRcStatements) << f.logText();
     EXPECT_NE(out.steps[0].returnCode, kRcParse) << f.logText();
     ASSERT_EQ(f.statesCaptured(), 1u) << f.logText();

@@ -11,12 +11,6 @@
 namespace zov::testing {
 namespace {
 
-constexpr std::string_view kSales =
-    "region,date,sales,cost,note\n"
-    "east,2000-01-01,10,1,a\n"
-    "east,2000-02-01,11,2,b\n"
-    "west,2000-01-01,20,4,d\n";
-
 struct seen {
   int dateVariable = -1;
   std::vector<int> analysis;
@@ -31,7 +25,7 @@ void inspect(const x12MainStructure& s) {
 class readerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    f.csv("sales", kSales);
+    f.csv("sales", salesCsv({"east", "west"}));
     f.csv("text", "name\nx\n");
   }
   int runOne(std::string_view program) {
@@ -66,7 +60,7 @@ TEST_F(readerTest, CountsAndDescriptions) {
   const x12MainStructure& s = f.state();
   EXPECT_EQ(s.statementError, 0);
   EXPECT_EQ(s.analysisCount, 2);
-  EXPECT_EQ(s.observationCount, 3);
+  EXPECT_EQ(s.observationCount, 72);
   EXPECT_EQ(s.byCount, 1);
   EXPECT_EQ(s.idCount, 1);
   EXPECT_EQ(s.userCount, 1);

@@ -47,7 +47,10 @@ void inspect(const x12MainStructure& s) {
 class parseTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    f.csv("in", "date,y,u3\n2000-01-01,1,2\n2000-02-01,3,4\n");
+    // Three years: the series preparation takes no shorter series.
+    f.csv("in", "date,y,u3\n" + monthlyCsvRows(36, 2000, "", [](int k) {
+                  return seasonalValue(k) + "," + std::to_string(k % 5);
+                }));
     f.csv("aux", "date,u1,u2,y\n2000-01-01,5,6,7\n2000-02-01,8,9,10\n");
     f.csv("other", "date,z\n2000-01-01,1\n");
     f.csv("text", "name\nx\n");

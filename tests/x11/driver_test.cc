@@ -116,7 +116,8 @@ std::string rows(const std::string& group, int year, int n, int gaps = 0) {
 
 TEST(X11Driver, GroupsAndFirstPassOverTwoByGroups) {
   // Group a has 81 missing values among 120 months and is refused; group b
-  // (48 months) runs: A1 in OUT= is its data, D11 waits for the D pass.
+  // (48 months) runs: A1 in OUT= is its data, D11 waits for the D pass.  The
+  // refused group makes the step's code 108, which keeps OUT=.
   testing::programFixture f;
   f.csv("g", "g,date,y\n" + rows("a", 2000, 120, 81) + rows("b", 2010, 48));
   host::ods::deliverySystem& ods = *host::ods::current();
@@ -126,9 +127,11 @@ TEST(X11Driver, GroupsAndFirstPassOverTwoByGroups) {
       "proc x12 data=t.g date=date; by g; var y; x11 mode=mult;"
       " output out=t.o a1 d11; run;");
   ods.setRecording(false);
-  EXPECT_EQ(out.steps[0].returnCode, 0) << f.logText();
+  EXPECT_EQ(out.steps[0].returnCode, 108) << f.logText();
   const std::string log = f.logText();
-  EXPECT_EQ(testing::countOf(log, "more than 80 regressors: Missing or Extreme Values"), 1)
+  EXPECT_EQ(testing::countOf(
+                log, "more than 80 regressors: Missing or Extreme Values"),
+            1)
       << log;
   EXPECT_EQ(testing::countOf(log, "cannot prepare the series y"), 1);
   EXPECT_EQ(testing::countOf(log, "(x11pt2) is not built yet"), 1);
