@@ -1,0 +1,33 @@
+// Reports of the estimation: the rows of the iteration history, the roots
+// table of one ARIMA factor and the notes of an estimation that failed or
+// stopped early.
+#pragma once
+
+#include "zov/procstate.h"
+
+namespace zov {
+
+// One row of the "IterHistory" table: v(1 .. n) residuals (n > 1) or a sum
+// of squares (n = 1), b(1 .. m) the parameters of the row, method "IGLS" or
+// "ARMA" (first four characters; anything else counts as neither),
+// iteration -32767 for a failed likelihood evaluation, whose `count` is the
+// filter's failure code (16, 11, 12, 13).  Opens the table on first use.
+int prtiter(x12MainStructure& state, const double* v, int n, const double* b,
+            int m, const char* method, int iteration, int count);
+
+// The "ROOTS" table of one factor: its label, the note message (810, 811,
+// 814 or 815) and the degree roots found for it.
+void rootsTable(x12MainStructure& state, const char* label, int note,
+                const double* real, const double* imag, const double* modulus,
+                const double* frequency, int degree);
+
+// The roots report of the model's factors after a failed filter pass
+// (prtroot with the warning and the table).
+void prtrootPending(x12MainStructure& state);
+
+// Log messages and notes for the outcome `estimationError` of the last
+// estimation; n is the number of observations of the fit; quiet (nonzero
+// during trial estimations) keeps most notes out and the fatal flag clear.
+int prterr(x12MainStructure& state, int n, int quiet);
+
+}  // namespace zov

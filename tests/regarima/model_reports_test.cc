@@ -1,0 +1,433 @@
+// The estimation's reports: iteration history rows, the roots table of one
+// factor and the notes of a failed estimation, read from the recorded calls
+// of the output system and the log.
+#include "regarima/model_reports.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "../output/output_fixture.h"
+#include "regarima/arima_model.h"
+#include "regarima/chkroots.h"
+
+namespace zov {
+namespace {
+
+using testing::missing;
+
+struct Reports : testing::OutputFixture {
+  // (0 1 1)(0 1 1)12: both MA slots free.
+  void airline() {
+    std::int32_t ok = 0;
+    armaset(*state, 0, 1, 1, 0, 1, 1, ok);
+  }
+  std::string text(int number, msgArgs args = {}) {
+    return host.rt().messageText(637, number, args);
+  }
+  // The log holds these texts in this order (other lines may come between).
+  void expectLogInOrder(const std::vector<std::string>& texts) {
+    std::size_t at = 0;
+    for (const std::string& line : host.log())
+      if (at < texts.size() && line.find(texts[at]) != std::string::npos) ++at;
+    EXPECT_EQ(at, texts.size()) << host.logText();
+  }
+};
+
+// Log likelihoods: python3 -c "import math;
+//   print(-50*(math.log(2*math.pi*50/100)+1),
+//   -50*(math.log(2*math.pi*25/100)+1))"
+constexpr double kL50 = -107.23649429247, kL25 = -72.57913526447274;
+constexpr double kNone = 1e300;  // the value is missing
+
+struct IterCase {
+  const char* name;
+  int firstRow, regressors;
+  std::vector<double> v;
+  std::vector<double> b;
+  const char* method;
+  int iteration, count;
+  // expected
+  const char* type;
+  int rowIteration, status, evaluations;
+  double logLikelihood;  // kNone: missing
+  double arma1, arma2, reg1;
+};
+
+TEST_F(Reports, IterationHistoryRows) {
+  airline();
+  x12MainStructure& s = *state;
+  s.effectiveObs = 100;
+  const IterCase cases[] = {
+      {"start row, no regressors: likelihood shown",
+       1,
+       0,
+       {50},
+       {.4, .6},
+       "ARMA",
+       0,
+       3,
+       "ARMA",
+       0,
+       0,
+       -32767,
+       kL50,
+       .4,
+       .6,
+       kNone},
+      {"n = 0: likelihood 0",
+       0,
+       0,
+       {},
+       {.41, .61},
+       "ARMA",
+       1,
+       5,
+       "ARMA",
+       1,
+       0,
+       5,
+       0,
+       .41,
+       .61,
+       kNone},
+      {"n = 2: residuals squared; padded method",
+       0,
+       0,
+       {3, 4},
+       {.42, .62},
+       "ARMA      ",
+       2,
+       7,
+       "ARMA",
+       2,
+       0,
+       7,
+       kL25,
+       .42,
+       .62,
+       kNone},
+      {"failed evaluation 16",
+       0,
+       0,
+       {3, 4},
+       {.5, .7},
+       " ",
+       -32767,
+       16,
+       "ARMA",
+       -1,
+       1,
+       -1,
+       kNone,
+       .5,
+       .7,
+       kNone},
+      {"failed evaluation 11",
+       0,
+       0,
+       {},
+       {.5, .7},
+       " ",
+       -32767,
+       11,
+       "ARMA",
+       -1,
+       2,
+       -1,
+       kNone,
+       .5,
+       .7,
+       kNone},
+      {"failed evaluation 12",
+       0,
+       0,
+       {},
+       {.5, .7},
+       " ",
+       -32767,
+       12,
+       "ARMA",
+       -1,
+       3,
+       -1,
+       kNone,
+       .5,
+       .7,
+       kNone},
+      {"failed evaluation 13",
+       0,
+       0,
+       {},
+       {.5, .7},
+       " ",
+       -32767,
+       13,
+       "ARMA",
+       -1,
+       4,
+       -1,
+       kNone,
+       .5,
+       .7,
+       kNone},
+      {"other code keeps the status",
+       0,
+       0,
+       {},
+       {.5, .7},
+       " ",
+       -32767,
+       99,
+       "ARMA",
+       -1,
+       4,
+       -1,
+       kNone,
+       .5,
+       .7,
+       kNone},
+      {"IGLS row: ARMA side missing",
+       0,
+       2,
+       {50},
+       {1.5, 2.5},
+       "IGLS",
+       3,
+       9,
+       "IGLS",
+       3,
+       0,
+       9,
+       kL50,
+       kNone,
+       kNone,
+       1.5},
+      {"blank method with regressors: ARMA row, slot 2 not stale",
+       0,
+       2,
+       {50},
+       {.3},
+       " ",
+       4,
+       10,
+       "ARMA",
+       4,
+       0,
+       10,
+       kL50,
+       .3,
+       kNone,
+       kNone},
+      {"IGLS start row with regressors: likelihood missing",
+       1,
+       2,
+       {50},
+       {1.5, 2.5},
+       "IGLS",
+       0,
+       11,
+       "IGLS",
+       4,
+       0,
+       -32767,
+       kNone,
+       kNone,
+       kNone,
+       1.5},
+  };
+  std::vector<std::string> calls;
+  for (const IterCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    s.iterFirstRow = c.firstRow;
+    s.regressorCount = c.regressors;
+    const auto rows = record([&] {
+      prtiter(s, c.v.data(), static_cast<int>(c.v.size()), c.b.data(),
+              static_cast<int>(c.b.size()), c.method, c.iteration, c.count);
+    });
+    calls.insert(calls.end(), rows.begin(), rows.end());
+    const iterRow& r = s.iterRec;
+    EXPECT_EQ(std::string(r.type, strnlen(r.type, sizeof r.type)), c.type);
+    EXPECT_EQ(r.iteration, c.rowIteration);
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_EQ(r.evaluations, c.evaluations);
+    const auto check = [](double got, double want) {
+      if (want == kNone)
+        EXPECT_TRUE(missing(got)) << got;
+      else
+        EXPECT_NEAR(got, want, 1e-9);
+    };
+    check(r.logLikelihood, c.logLikelihood);
+    check(r.arma[0], c.arma1);
+    check(r.arma[1], c.arma2);
+    check(r.reg[0], c.reg1);
+    EXPECT_EQ(s.iterFirstRow, 0);
+  }
+  // One table for the estimation, one row per call.
+  EXPECT_EQ(grep(calls, "rvkOpenTemplate").size(), 1u);
+  EXPECT_EQ(grep(calls, "rvkAddRow").size(), std::size(cases));
+  const auto open = grep(calls, "rvkOpenTemplate");
+  EXPECT_NE(open[0].find("339:66=\"Oqa.X12.IterHistory\", 256:3=1, "
+                         "311:66=\"subIter_text\""),
+            std::string::npos)
+      << open[0];
+  EXPECT_EQ(columns(calls), (std::vector<std::string>{
+                                "IterationType", "Iteration", "IterationStatus",
+                                "FunctionEvaluations", "LogLikelihood", "MA1",
+                                "Seasonal MA12"}));
+}
+
+TEST_F(Reports, IterationHistoryLabelAndPath) {
+  struct Case {
+    const char* proc;
+    const char* method;
+    int iteration;
+    const char* label;
+    const char* path;
+  } cases[] = {
+      {"X12", " ", -32767, "Iteration History:  Iterations",
+       "Oqa.X12.IterHistory"},
+      {"X13", "IGLS", 1, "Iteration History: IGLS Iterations",
+       "Oqa.X13.IterHistory"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.proc);
+    std::memcpy(state->procName, c.proc, 4);
+    state->iterHistory = nullptr;
+    const double b = 0.5;
+    const auto calls = record(
+        [&] { prtiter(*state, nullptr, 0, &b, 1, c.method, c.iteration, 16); });
+    EXPECT_EQ(grep(calls, std::string("296:66=\"") + c.label + "\"").size(), 1u)
+        << joined(calls);
+    EXPECT_EQ(grep(calls, std::string("339:66=\"") + c.path + "\"").size(), 1u);
+  }
+}
+
+// MA(1) 1.2: its root 1/1.2 inside the unit circle gives message 810 and the
+// ROOTS table of the factor with one row and note 810.
+TEST_F(Reports, RootsTableOfAFailingFactor) {
+  x12MainStructure& s = *state;
+  s.exactMaOption = 1;
+  std::int32_t ok = 0;
+  armaset(s, 0, 0, 1, 0, 0, 0, ok);
+  s.arimaCoefficients[1] = 1.2;
+  s.firstRootCheck = 1;
+  double params[133] = {};
+  int quiet = 0;
+  numericTexts();
+  const auto calls = record([&] { chkroots(s, params, quiet); });
+  const auto open = grep(calls, "rvkOpenTemplate");
+  ASSERT_EQ(open.size(), 1u) << joined(calls);
+  EXPECT_NE(open[0].find("=\"oqa.x12.roots\""), std::string::npos) << open[0];
+  EXPECT_NE(open[0].find("377:66=\"[810] Nonseasonal MA\""), std::string::npos)
+      << open[0];
+  EXPECT_EQ(grep(calls, "rvkAddRow").size(), 1u);
+  EXPECT_EQ(std::string(s.rootRow.rootId), text(813, {1}));
+  // 1/1.2 = 0.8333...
+  EXPECT_NEAR(s.rootRow.real, 1 / 1.2, 1e-12);
+  EXPECT_NEAR(s.rootRow.imaginary, 0, 1e-12);
+  EXPECT_NEAR(s.rootRow.modulus, 1 / 1.2, 1e-12);
+  EXPECT_NEAR(s.rootRow.frequency, 0, 1e-12);
+  EXPECT_EQ(s.fatal, 1);
+}
+
+// Each estimation code: the log messages in order, the notes and the fatal
+// flag, in normal and in quiet mode.
+TEST_F(Reports, EstimationErrorNotes) {
+  struct Case {
+    const char* name;
+    int code, quiet, errPrint;
+    std::vector<int> logs;  // log messages in order (869 the series line)
+    int notes;
+    bool fatal;
+  };
+  const Case cases[] = {
+      {"0: nothing", 0, 0, 0, {}, 0, false},
+      {"1", 1, 0, 0, {869, 863}, 1, false},
+      {"-3, quiet", -3, 1, 0, {863}, 0, false},
+      {"2: data", 2, 0, 0, {869, 865}, 1, true},
+      {"2 quiet: note and log all the same", 2, 1, 0, {865}, 1, false},
+      {"3", 3, 0, 0, {869, 864}, 1, true},
+      {"4 quiet: everything", 4, 1, 0, {869, 851}, 1, false},
+      {"5: the limit report", 5, 0, 0, {983, 985, 986, 990}, 5, false},
+      {"17 quiet: ends in 987", 17, 1, 0, {983, 985, 986, 987}, 0, false},
+      {"6 without PRINTERR", 6, 0, 0, {869, 852}, 1, false},
+      {"7 with PRINTERR", 7, 0, 1, {869, 852, 869, 854}, 2, false},
+      {"8 quiet with PRINTERR", 8, 1, 1, {852, 855}, 0, false},
+      {"14", 14, 0, 0, {869, 858}, 1, true},
+      {"15", 15, 0, 0, {869, 859}, 1, false},
+      {"18", 18, 0, 0, {869, 868}, 1, false},
+      {"19: 2055, not the series line", 19, 0, 0, {2055}, 2, true},
+      {"19 quiet", 19, 1, 0, {2055}, 0, false},
+      {"13: filter failure, nothing", 13, 0, 0, {}, 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    x12MainStructure& s = *state;
+    s.fatal = 0;
+    s.estimationError = c.code;
+    s.errPrintFlag = c.errPrint;
+    s.olsSingular = 1;
+    s.designRowLength = 1;
+    s.estimationConverged = 1;
+    s.innovationVariance = 2;
+    host.clearLog();
+    const auto calls = record([&] { prterr(s, 120, c.quiet); });
+    std::vector<std::string> texts;
+    for (int m : c.logs) {
+      std::string t = text(m, {"air"});
+      if (m == 865 || m == 864) t = text(m, {"data"});
+      if (m == 858) t = text(m, {2 * 2.220446049250314e-16 / 120});
+      if (m == 986 || m == 990 || m == 987 || m == 985 || m == 983)
+        t = std::to_string(m);  // checked through their numbers below
+      if (m < 983) texts.push_back(t);
+    }
+    expectLogInOrder(texts);
+    if (c.logs.empty()) {
+      EXPECT_TRUE(host.log().empty()) << host.logText();
+    }
+    if (c.code == 19) {
+      EXPECT_FALSE(host.logContains(text(869, {"air"})));
+    }
+    if (c.code == 5 || c.code == 17) {
+      EXPECT_EQ(host.logContains(text(987, {2})), c.quiet != 0);
+      EXPECT_EQ(host.logContains(text(990, {2})), c.quiet == 0);
+    }
+    EXPECT_EQ(grep(calls, "rvkNote").size(), static_cast<std::size_t>(c.notes))
+        << joined(calls);
+    EXPECT_EQ(s.fatal != 0, c.fatal);
+    const bool cleared = c.code == 1 || c.code < 0;
+    EXPECT_EQ(s.estimationConverged, cleared ? 0 : 1);
+  }
+}
+
+// Codes 9 and 10 show the roots of the failing factors and leave PRINTERR as
+// it was; the factor label names the factor.
+TEST_F(Reports, EstimationErrorRoots) {
+  for (int errPrint : {0, 1}) {
+    SCOPED_TRACE(errPrint);
+    x12MainStructure& s = *state;
+    std::int32_t ok = 0;
+    armaset(s, 0, 0, 1, 0, 0, 0, ok);
+    s.arimaCoefficients[1] = 1.2;
+    s.estErrorFactor = s.factorGroups[2];
+    s.estimationError = 9;
+    s.errPrintFlag = errPrint;
+    s.fatal = 0;
+    host.clearLog();
+    const auto calls = record([&] { prterr(s, 100, 0); });
+    EXPECT_TRUE(host.logContains(text(857, {"Nonseasonal MA"})))
+        << host.logText();
+    EXPECT_FALSE(host.logContains(text(107, {"Nonseasonal MA"})));
+    EXPECT_EQ(grep(calls, "rvkOpenTemplate").size(), 1u) << joined(calls);
+    EXPECT_EQ(grep(calls, "rvkAddRow").size(), 1u);
+    EXPECT_EQ(s.errPrintFlag, errPrint);
+    EXPECT_EQ(s.fatal, 1);
+  }
+}
+
+}  // namespace
+}  // namespace zov
