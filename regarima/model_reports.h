@@ -30,4 +30,19 @@ void prtrootPending(x12MainStructure& state);
 // during trial estimations) keeps most notes out and the fatal flag clear.
 int prterr(x12MainStructure& state, int n, int quiet);
 
+// e / s without overflow: "." when either is missing, .I or .M for a
+// quotient too large to hold, 0 for a zero estimate.
+double safeRatio(double e, double s);
+// The two-sided p-value of a t value with df degrees of freedom: 0 for .I
+// and .M, "." for any other missing value.
+double tProbability(double t, int df);
+
+// The model notes and the "ARMAParameterEstimates" table of the fitted
+// model (the ARMA part of the estimation results).
+int prtarmae(x12MainStructure& state, int estimated, int printTables,
+             int armaCov, int armaAlways);
+// Rows of the factors of group kind (2 AR, 3 MA) whose label is `text`,
+// into the table that the caller has opened on the ARMA estimates object.
+int prtfacp(x12MainStructure& state, int kind, const char* text);
+
 }  // namespace zov

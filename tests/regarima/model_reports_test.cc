@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "../output/output_fixture.h"
+#include "numeric/missing.h"
+#include "output/estimates.h"
 #include "regarima/arima_model.h"
 #include "regarima/chkroots.h"
 
@@ -427,6 +429,128 @@ TEST_F(Reports, EstimationErrorRoots) {
     EXPECT_EQ(s.errPrintFlag, errPrint);
     EXPECT_EQ(s.fatal, 1);
   }
+}
+
+// The safe ratio of an estimate and its standard error and the p-value of
+// the ratio.
+TEST(SafeRatio, Cases) {
+  struct Case {
+    double e, s, t;
+  } cases[] = {
+      {2, 4, 0.5},
+      {1, 0, kMissingI},
+      {-1, 0, kMissingM},
+      {0, 0, kMissing},
+      {0, 1e-300, 0},
+      {kMissing, 1, kMissing},
+      {1e300, 1e-200, kMissingI},
+      {-1e300, 1e-200, kMissingM},
+      {1e300, -1e-200, kMissingM},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.e) + " / " + std::to_string(c.s));
+    const double t = safeRatio(c.e, c.s);
+    EXPECT_EQ(doubleBits(t), doubleBits(c.t));
+  }
+  EXPECT_EQ(tProbability(kMissingI, 10), 0);
+  EXPECT_EQ(tProbability(kMissingM, 10), 0);
+  EXPECT_TRUE(missing(tProbability(kMissing, 10)));
+}
+
+// The ARMA part: notes, template path and rows with their statistics.
+// Reference values:  Rscript -e 'for (p in list(c(0.4018,6.0),c(0.5569,3.5)))
+//   { se=sqrt(0.0013*p[2]); t=p[1]/se;
+//     cat(se, t, 2*pt(abs(t),131,lower.tail=FALSE), "\n") }'
+TEST_F(Reports, ArmaEstimates) {
+  struct Case {
+    const char* name;
+    int estimated, armaCov, armaAlways;
+    bool fixedMa, noModel;
+    const char* path;  // nullptr: nothing written
+    int notes, rows;
+    double se, t, p;  // of the last row; kNone missing
+  };
+  const Case cases[] = {
+      {"estimated (0 1 1)(0 1 1)", 1, 1, 0, false, false,
+       "Oqa.X12.Modelid.Param", 3, 2, 0.067453687816160207, 8.2560348889713442,
+       1.4205938720514336e-13},
+      {"all fixed", 1, 1, 0, true, false, "Oqa.X12.Modelid.Param2", 3, 2, kNone,
+       kNone, kNone},
+      {"no covariance: no stale values", 1, 0, 0, false, false,
+       "Oqa.X12.Modelid.Param3", 3, 2, kNone, kNone, kNone},
+      {"no model", 1, 1, 0, false, true, nullptr, 0, 0, kNone, kNone, kNone},
+      {"no model, always", 1, 1, 1, false, true, "Oqa.X12.Modelid.Param2", 1, 0,
+       kNone, kNone, kNone},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    x12MainStructure& s = *state;
+    std::int32_t ok = 0;
+    armaclr(s);
+    if (!c.noModel) {
+      armaset(s, 0, 1, 1, 0, 1, 1, ok);
+      s.diffOrder = 1;
+      s.seasDiffOrder = 1;
+    } else {
+      s.diffOrder = s.seasDiffOrder = 0;
+    }
+    const int* G = s.factorGroups;
+    double value[] = {0.4018, 0.5569};
+    int j = 0;
+    for (int f = G[2]; f <= G[3] - 1; ++f)
+      for (int k = s.factorPointers[f - 1]; k < s.factorPointers[f]; ++k) {
+        s.arimaCoefficients[k] = value[j++];
+        s.arimaFixed[k] = c.fixedMa;
+      }
+    s.modelSpanLength = 144;
+    s.lostObservations = 13;
+    s.regressorCount = 0;
+    s.innovationVariance = 0.0013;
+    s.estimationConverged = 1;
+    s.workArrayLength = 10;
+    s.armaCovariance.assign(2 * 83, 0.0);
+    s.armaCovariance[0] = 6.0;
+    s.armaCovariance[83] = 3.5;
+    s.armaRow.stdErr = s.armaRow.tValue = s.armaRow.probT = 42;
+    const auto calls =
+        record([&] { prtarmae(s, c.estimated, 1, c.armaCov, c.armaAlways); });
+    EXPECT_EQ(grep(calls, "rvkNote").size(), static_cast<std::size_t>(c.notes))
+        << joined(calls);
+    EXPECT_EQ(grep(calls, "rvkAddRow").size(),
+              static_cast<std::size_t>(c.rows));
+    if (c.path == nullptr) {
+      EXPECT_TRUE(calls.empty()) << joined(calls);
+      continue;
+    }
+    EXPECT_EQ(grep(calls, std::string("\"") + c.path + "\"").size(), 1u)
+        << joined(calls);
+    if (c.rows == 0) continue;
+    const armaEstimateRow& r = s.armaRow;
+    EXPECT_EQ(r.lag, 12);
+    EXPECT_DOUBLE_EQ(r.estimate, 0.5569);
+    const auto check = [](double got, double want) {
+      if (want == kNone)
+        EXPECT_TRUE(missing(got)) << got;
+      else
+        EXPECT_NEAR(got, want, 1e-9 * std::fabs(want) + 1e-15);
+    };
+    check(r.stdErr, c.se);
+    check(r.tValue, c.t);
+    check(r.probT, c.p);
+  }
+}
+
+// The candidate-model rows of one factor: label match, no statistics.
+TEST_F(Reports, FactorRowsOfACandidateModel) {
+  x12MainStructure& s = *state;
+  std::int32_t ok = 0;
+  armaset(s, 0, 1, 1, 0, 1, 1, ok);
+  defarmape(s);
+  const auto seasonal = record([&] { prtfacp(s, 3, "Seasonal MA"); });
+  EXPECT_EQ(grep(seasonal, "rvkAddRow").size(), 1u) << joined(seasonal);
+  EXPECT_EQ(s.armaRow.lag, 12);
+  const auto none = record([&] { prtfacp(s, 2, "Seasonal AR"); });
+  EXPECT_TRUE(none.empty()) << joined(none);
 }
 
 }  // namespace
