@@ -3,6 +3,8 @@
 // stopped early.
 #pragma once
 
+#include <cstdint>
+
 #include "zov/procstate.h"
 
 namespace zov {
@@ -44,5 +46,16 @@ int prtarmae(x12MainStructure& state, int estimated, int printTables,
 // Rows of the factors of group kind (2 AR, 3 MA) whose label is `text`,
 // into the table that the caller has opened on the ARMA estimates object.
 int prtfacp(x12MainStructure& state, int kind, const char* text);
+
+// The estimation results of a fit (the flags say which parts are shown);
+// tlsCount is cleared when the estimates are not usable.
+int prtestim(x12MainStructure& state, int estimated, int printTables,
+             int armaCov, int printCorr, int printCov, int groupTests,
+             int& tlsCount, int armaAlways, int tlsWanted);
+// The covariance listing of the free regression estimates in the log
+// (pos(i): rank of regressor i in C, -32767 when fixed); missing values
+// when the degrees of freedom dfBase do not exceed the regressors.
+int prtvcov(x12MainStructure& state, int dfBase, const double* C,
+            const std::int32_t* pos);
 
 }  // namespace zov

@@ -12,9 +12,13 @@
 
 #include "../output/output_fixture.h"
 #include "numeric/missing.h"
+#include "numeric/packed.h"
 #include "output/estimates.h"
 #include "regarima/arima_model.h"
 #include "regarima/chkroots.h"
+#include "regarima/regression_list.h"
+#include "zov/bind/session.h"
+#include "zov/bind/supervisor.h"
 
 namespace zov {
 namespace {
@@ -551,6 +555,67 @@ TEST_F(Reports, FactorRowsOfACandidateModel) {
   EXPECT_EQ(s.armaRow.lag, 12);
   const auto none = record([&] { prtfacp(s, 2, "Seasonal AR"); });
   EXPECT_TRUE(none.empty()) << joined(none);
+}
+
+// The regression estimates of six trading-day contrasts with the
+// cross-product matrix A = 2 I + 0.5 J (all ones), whose inverse is
+// 0.5 (I - 0.1 J) (Sherman-Morrison): variances 0.45 sigma^2, the derived
+// row's 1' A^-1 1 = 1.2, and the group's chi-square b' A b / sigma^2 =
+// (2 sum b^2 + 0.5 (sum b)^2) / 0.0013 = 30.961538461538462 on 6 DF,
+// p = Rscript -e 'pchisq(0.04025/0.0013, 6, lower.tail=FALSE)'.
+struct Estimates : Reports {
+  void SetUp() override {
+    Reports::SetUp();
+    xmpnew(&state->scratchPool, 0, 1024, 2, host.session());
+  }
+  void TearDown() override { xmpdel(state->scratchPool); }
+  void tradingDay(int count, bool fixedFirst = false) {
+    x12MainStructure& s = *state;
+    for (int i = 1; i <= count; ++i)
+      addreg(s, 0.01 * i, count == 1 ? 545 : 537 + i, 0, 303,
+             count == 1 ? 41 : 4, fixedFirst && i == 1);
+    s.regressorFixedSummary = fixedFirst ? 2 : 1;
+    s.designRowLength = count + 1;
+    s.modelSpanLength = 144;
+    s.lostObservations = 13;
+    s.innovationVariance = 0.0013;
+    s.estimationConverged = 1;
+    const int nfree = count - (fixedFirst ? 1 : 0);
+    std::vector<double> A(
+        static_cast<std::size_t>((nfree + 1) * (nfree + 2) / 2));
+    for (int c = 1; c <= nfree; ++c)
+      for (int r = 1; r <= c; ++r)
+        A[packedIndex(r, c)] = (r == c ? 2.0 : 0.0) + 0.5;
+    int info = 0;
+    chlfac(A.data(), nfree, info);
+    std::copy(A.begin(), A.end(), s.crossProductFactor);
+  }
+};
+
+TEST_F(Estimates, TradingDayGroup) {
+  tradingDay(6);
+  x12MainStructure& s = *state;
+  int tls = 0;
+  const auto calls = record([&] { prtestim(s, 1, 1, 0, 0, 0, 1, tls, 0, 0); });
+  const auto open = grep(calls, "rvkOpenTemplate");
+  ASSERT_GE(open.size(), 2u) << joined(calls);
+  EXPECT_NE(open[0].find("Oqa.X12.Modelid.Main\""), std::string::npos);
+  // Six rows and the derived row.
+  const auto rows = grep(calls, "rvkAddRow on data#");
+  const regEstimateRow& r = s.regRow;
+  const double sigma = std::sqrt(0.0013);
+  EXPECT_EQ(std::string(r.regVar, 14),
+            std::string(text(544), 0, 3) + "(derived)* ");
+  EXPECT_NEAR(r.estimate, -0.21, 1e-12);
+  EXPECT_NEAR(r.stdErr, sigma * std::sqrt(1.2), 1e-12);
+  EXPECT_EQ(r.noEst, 0);
+  const auto close = grep(calls, "rvkCloseTemplate");
+  EXPECT_NE(joined(close).find(text(746)), std::string::npos) << joined(close);
+  const regChiSqRow& c = s.regChiSqRec;
+  EXPECT_EQ(c.df, 6);
+  EXPECT_NEAR(c.chiSq, 30.961538461538462, 1e-9);
+  EXPECT_NEAR(c.prob, 2.5781507141793535e-05, 1e-12);
+  EXPECT_EQ(rows.size(), 7u + 1u);  // seven rows and one chi-square row
 }
 
 }  // namespace
