@@ -618,5 +618,89 @@ TEST_F(Estimates, TradingDayGroup) {
   EXPECT_EQ(rows.size(), 7u + 1u);  // seven rows and one chi-square row
 }
 
+// Cases of the estimates writer: the one-regressor trading-day group, a
+// fixed regressor before the free ones (C read by rank), unusable
+// estimates, the iteration summary's footnote at 201 iterations.
+TEST_F(Estimates, Cases) {
+  struct Case {
+    const char* name;
+    int count;
+    bool fixedFirst;
+    int identDiff, iterations;
+    const char* path;
+    const char* marker;   // of the derived row; nullptr: none written
+    double estimate, se;  // of the last row (se 0: missing)
+    int footnote;         // of the regression table (0 none)
+    bool footnote753;
+  };
+  const double sigma = std::sqrt(0.0013);
+  const Case cases[] = {
+      {"TD1COEF: -2.5 b and **", 1, false, 0, 5, "Oqa.X12.Modelid.Main", "**",
+       -0.025, 2.5 * sigma * std::sqrt(0.4), 747, false},
+      // Free 2..6 have A = 2 I + 0.5 J of order 5: inverse 0.5 (I - J/9),
+      // 1' A^-1 1 = 0.5 (5 - 25/9) = 10/9.
+      {"fixed first: ranks", 6, true, 0, 201, "Oqa.X12.Modelid.Main", "* ",
+       -0.21, sigma * std::sqrt(10.0 / 9), 746, true},
+      {"differenced identification: Main2", 6, false, 1, 200,
+       "Oqa.X12.Modelid.Main2", nullptr, 0.06, 0, 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    regclr(*state);
+    tradingDay(c.count, c.fixedFirst);
+    x12MainStructure& s = *state;
+    s.identDiffCount = c.identDiff;
+    s.armaIterations = c.iterations;
+    s.armaParamCount = 2;
+    int tls = 3;
+    const auto calls =
+        record([&] { prtestim(s, 1, 1, 0, 0, 0, 1, tls, 0, 0); });
+    EXPECT_EQ(grep(calls, std::string("\"") + c.path + "\"").size(), 1u)
+        << joined(calls);
+    const regEstimateRow& r = s.regRow;
+    if (c.marker != nullptr) {
+      EXPECT_EQ(std::string(r.regVar + 9 + (c.count == 1 ? 7 : 3), 2),
+                c.marker);
+    }
+    EXPECT_NEAR(r.estimate, c.estimate, 1e-12);
+    if (c.se == 0) {
+      EXPECT_TRUE(missing(r.stdErr));
+    } else {
+      EXPECT_NEAR(r.stdErr, c.se, 1e-12);
+    }
+    const std::string close = joined(grep(calls, "rvkCloseTemplate"));
+    if (c.footnote != 0) {
+      EXPECT_NE(close.find(text(c.footnote)), std::string::npos) << close;
+    }
+    EXPECT_EQ(joined(calls).find(text(753, {"air"})) != std::string::npos,
+              c.footnote753);
+  }
+}
+
+// The covariance listing reads C by rank and shows missing values when
+// the degrees of freedom do not exceed the regressors.
+TEST_F(Estimates, CovarianceListing) {
+  tradingDay(6, true);
+  x12MainStructure& s = *state;
+  double C[28] = {};
+  std::int32_t pos[81] = {0, -32767, 1, 2, 3, 4, 5};
+  for (int c = 1; c <= 5; ++c)
+    for (int r = 1; r <= c; ++r) C[packedIndex(r, c)] = 10 * r + c;
+  host.clearLog();
+  prtvcov(s, 131, C, pos);
+  ASSERT_EQ(host.log().size(), 6u) << host.logText();
+  EXPECT_NE(host.log()[0].find("var2 var3 var4 var5 var6"), std::string::npos);
+  EXPECT_EQ(host.log()[0].find("var1 "), std::string::npos);
+  // Row var3 (rank 2), column var4 (rank 3): C(2, 3) = 23 times
+  // 131 * 0.0013 / 125.
+  char want[32];
+  std::snprintf(want, sizeof want, "%10.4g", 23 * 131 * 0.0013 / 125);
+  EXPECT_NE(host.log()[2].find(want), std::string::npos) << host.log()[2];
+  host.clearLog();
+  prtvcov(s, 6, C, pos);
+  EXPECT_NE(host.log()[1].find("         ."), std::string::npos)
+      << host.logText();
+}
+
 }  // namespace
 }  // namespace zov
