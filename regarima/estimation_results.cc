@@ -337,7 +337,10 @@ int prtestim(x12MainStructure& s, int estimated, int printTables, int armaCov,
       cormtx(s, copy.data(), nfree, s.regressorTypes + 1);
       if (s.fatal) return 0;
     }
-    (void)tlsWanted;  // the TLS test table is not built yet
+    if (tlsCount > 1 && tlsWanted && s.regressorFixedSummary < 3) {
+      prttls(s, tlsCount, sigma, C, pos, tlsWanted);
+      if (s.fatal) return 0;
+    }
   }
   return prtarmae(s, estimated, printTables, armaCov, armaAlways);
 }

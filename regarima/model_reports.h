@@ -58,4 +58,10 @@ int prtestim(x12MainStructure& state, int estimated, int printTables,
 int prtvcov(x12MainStructure& state, int dfBase, const double* C,
             const std::int32_t* pos);
 
+// The "TLSTest" table: runs of 2 .. maxCount consecutive free level shifts
+// (in date order) and the t test that their coefficients sum to zero; C and
+// pos as for prtvcov, sigma the square root of the fit's variance.
+int prttls(x12MainStructure& state, int maxCount, double sigma, const double* C,
+           const std::int32_t* pos, int wanted);
+
 }  // namespace zov

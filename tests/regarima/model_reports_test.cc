@@ -16,6 +16,7 @@
 #include "output/estimates.h"
 #include "regarima/arima_model.h"
 #include "regarima/chkroots.h"
+#include "regarima/labels.h"
 #include "regarima/regression_list.h"
 #include "zov/bind/session.h"
 #include "zov/bind/supervisor.h"
@@ -700,6 +701,69 @@ TEST_F(Estimates, CovarianceListing) {
   prtvcov(s, 6, C, pos);
   EXPECT_NE(host.log()[1].find("         ."), std::string::npos)
       << host.logText();
+}
+
+// The TLS test over level shifts at observations 30, 10, 20 (given out of
+// date order) with C(r, r) = 1 and C(r, c) = 0.1 by rank and sigma 0.1: the
+// run of three has V = 3.6; p-values from
+//   Rscript -e 'cat(2*pt(-0.6/(0.1*sqrt(3.6)),130))'
+TEST_F(Estimates, TemporaryLevelShiftTest) {
+  struct Case {
+    const char* name;
+    int maxCount;
+    bool fixedAoFirst, fixedShift;
+    int rows;
+    int testSet, count, spanned;
+    double se, p;
+  };
+  const Case cases[] = {
+      {"three shifts, runs of 2 and 3", 3, false, false, 7, 3, 3, 20,
+       0.1 * std::sqrt(3.6), 0.0019486551963455905},
+      {"maxCount 5: the same", 5, false, false, 7, 3, 3, 20,
+       0.1 * std::sqrt(3.6), 0.0019486551963455905},
+      {"a fixed AO first: C read by rank", 3, true, false, 7, 3, 3, 20,
+       0.1 * std::sqrt(3.6), 0.0019486551963455905},
+      {"one free shift: nothing", 3, false, true, 0, 0, 0, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    x12MainStructure& s = *state;
+    regclr(s);
+    s.seriesStart = {1990, 1};
+    if (c.fixedAoFirst) addreg(s, 0.5, 342, 5, 341, 13, 1);
+    addreg(s, 0.3, 343, 30, 341, 14, c.fixedShift);
+    addreg(s, 0.1, 343, 10, 341, 14, 0);
+    addreg(s, 0.2, 343, 20, 341, 14, c.fixedShift);
+    s.modelSpanLength = 144;
+    s.lostObservations = 13;
+    std::int32_t pos[81] = {};
+    for (int i = 1, k = 0; i <= s.regressorCount; ++i)
+      pos[i] = s.regressorFixed[i] ? -32767 : ++k;
+    double C[10] = {};
+    for (int col = 1; col <= 3; ++col)
+      for (int r = 1; r <= col; ++r)
+        C[packedIndex(r, col)] = r == col ? 1 : 0.1;
+    const auto calls = record([&] { prttls(s, c.maxCount, 0.1, C, pos, 1); });
+    EXPECT_EQ(grep(calls, "rvkAddRow").size(), static_cast<std::size_t>(c.rows))
+        << joined(calls);
+    if (c.rows == 0) {
+      EXPECT_TRUE(calls.empty());
+      continue;
+    }
+    const tlsTestRow& r = s.tlsRow;
+    EXPECT_EQ(r.testSet, c.testSet);
+    EXPECT_EQ(r.levelShiftCount, c.count);
+    EXPECT_EQ(r.periodsSpanned, c.spanned);
+    EXPECT_NEAR(r.stdErr, c.se, 1e-12);
+    const int df = c.fixedAoFirst ? 129 : 130;
+    if (df == 130) {
+      EXPECT_NEAR(r.probT, c.p, 1e-12);
+    }
+    // The last row is the latest shift of the run of three.
+    char label[33] = {};
+    rgrname(s, c.fixedAoFirst ? 2 : 1, label, 33);
+    EXPECT_EQ(std::string(r.levelShifts, std::strlen(label)), label);
+  }
 }
 
 }  // namespace
