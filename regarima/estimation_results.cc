@@ -37,25 +37,40 @@ struct covariance {
   }
 };
 
-void iterationSummary(x12MainStructure& s) {
-  char text1[27], text2[39];
+void integerItem(void* f, int label, double value) {
+  rvkSend(f, rvk::kAddItem,
+          {attrMsg(rvk::kLabel, label), attrDouble(rvk::kValue, value),
+           attrInt(rvk::kWidth, 10), attrInt(rvk::kDecimals, 0)});
+}
+void toleranceItem(void* f, int label, double value) {
+  rvkSend(f, rvk::kAddItem,
+          {attrMsg(rvk::kLabel, label), attrDouble(rvk::kValue, value),
+           attrLit(rvk::kFormat, "E8.")});
+}
+
+// The title texts of the iteration factoids: the likelihood and whether
+// the ARMA parameters were estimated.
+void iterationTitle(const x12MainStructure& s, int estimated, char (&text1)[27],
+                    char (&text2)[39]) {
   const int m1 = s.exactMaOption ? (s.exactArOption ? 785 : 786) : 787;
-  const int m2 = s.estimateArma                ? 788
+  const int m2 = estimated                     ? 788
                  : s.regressorFixedSummary > 0 ? 789
                  : s.designRowLength > 1       ? 779
                                                : 789;
   messageText(kCatX12, m1, text1, sizeof text1);
   messageText(kCatX12, m2, text2, sizeof text2);
+}
+
+void iterationSummary(x12MainStructure& s) {
+  char text1[27], text2[39];
+  iterationTitle(s, s.estimateArma, text1, text2);
   void* f = createFactoid(
       s, "oqa.x12.iteration.sum", "ARMAIterationSummary",
       {attrText(rvk::kFactoidTitle, xtvmsga(kCatX12, 778, {text1, text2}))});
   if (f == nullptr) return;
   const std::pair<int, double> items[] = {{860, s.armaIterations},
                                           {777, s.functionEvaluations}};
-  for (const auto& [label, value] : items)
-    rvkSend(f, rvk::kAddItem,
-            {attrMsg(rvk::kLabel, label), attrDouble(rvk::kValue, value),
-             attrInt(rvk::kWidth, 10), attrInt(rvk::kDecimals, 0)});
+  for (const auto& [label, value] : items) integerItem(f, label, value);
   closeFactoid(
       f, {attrText(rvk::kFootnote, s.armaIterations > 200
                                        ? xtvmsga(kCatX12, 753, {s.seriesName})
@@ -79,6 +94,73 @@ int groupName(x12MainStructure& s, int g, char (&name)[61]) {
 }
 
 }  // namespace
+
+int prttrans(x12MainStructure& s, void* factoid, int code, double lambda) {
+  const char* name = "BOXCOX";
+  int number = lambda >= 0 ? 715 : 716;
+  if (code == 3) {
+    name = "LOGIT";
+    number = 710;
+  } else if (code == 0) {
+    name = "AUTO";
+    number = 711;
+  } else if (dbleq(lambda, 0)) {
+    name = "LOG";
+    number = 712;
+  } else if (dbleq(lambda, 1)) {
+    name = "NONE";
+    number = 713;
+  } else if (dbleq(lambda, 0.5)) {
+    name = "SQRT";
+    number = 714;
+  }
+  char text[81];
+  const char* series = s.seriesName;
+  int n = 0;
+  if (number == 710)
+    n = messageText(kCatX12, number, text, sizeof text, {series, series});
+  else if (number == 711 || number == 713)
+    n = messageText(kCatX12, number, text, sizeof text);
+  else if (number == 712 || number == 714)
+    n = messageText(kCatX12, number, text, sizeof text, {series});
+  else
+    n = messageText(kCatX12, number, text, sizeof text,
+                    {lambda, series, lambda, lambda});
+  padText(s.acfRows[0].transform, sizeof s.acfRows[0].transform, name);
+  padText(s.pacfRows[0].transform, sizeof s.pacfRows[0].transform, name);
+  if (factoid != nullptr)
+    rvkSend(factoid, rvk::kAddItem,
+            {attrMsg(rvk::kLabel, 5002), attrText(rvk::kValue, xtvlit(text, n)),
+             attrInt(rvk::kWidth, 30)});
+  return 0;
+}
+
+int prtitol(x12MainStructure& s, int estimated, int maxIter, int iglsIter) {
+  char text1[27], text2[39];
+  iterationTitle(s, estimated, text1, text2);
+  void* f = createFactoid(
+      s, "oqa.x12.iteration.tol", "ARMAIterationTolerances",
+      {attrText(rvk::kFactoidTitle, xtvmsga(kCatX12, 780, {text1, text2}))});
+  if (f == nullptr) return 0;
+  if (estimated) {
+    if (s.designRowLength <= 1) {
+      if (iglsIter != 0) integerItem(f, 781, maxIter);
+      toleranceItem(f, 783, s.convergenceTol);
+    } else {
+      integerItem(f, 781, maxIter);
+      if (iglsIter != 0) integerItem(f, 782, iglsIter);
+      toleranceItem(f, 783, s.convergenceTol);
+      // The step tolerance is about 1e-5: shown in the tolerance's format,
+      // since a width of 10 with no decimals would show 0.
+      if (!dbleq(s.laterStepTol, s.convergenceTol) ||
+          !dbleq(s.firstStepTol, 100 * s.laterStepTol))
+        toleranceItem(f, 784, s.laterStepTol);
+    }
+  }
+  closeFactoid(f, {attrLit(rvk::kVarName, "variable_title"),
+                   attrText(rvk::kValue, variableTitle(s))});
+  return 0;
+}
 
 int prtvcov(x12MainStructure& s, int dfBase, const double* C,
             const std::int32_t* pos) {

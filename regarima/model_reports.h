@@ -64,4 +64,11 @@ int prtvcov(x12MainStructure& state, int dfBase, const double* C,
 int prttls(x12MainStructure& state, int maxCount, double sigma, const double* C,
            const std::int32_t* pos, int wanted);
 
+// Names the transformation (code 0 automatic, 3 logit, else the power
+// lambda) in the Transform fields of the identification ACF and PACF rows
+// and, when factoid is not null, as its Transform item.
+int prttrans(x12MainStructure& state, void* factoid, int code, double lambda);
+// The "ARMAIterationTolerances" factoid: limits and tolerances.
+int prtitol(x12MainStructure& state, int estimated, int maxIter, int iglsIter);
+
 }  // namespace zov

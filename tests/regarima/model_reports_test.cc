@@ -766,5 +766,78 @@ TEST_F(Estimates, TemporaryLevelShiftTest) {
   }
 }
 
+// The transformation's short name and message.
+TEST_F(Reports, TransformationNames) {
+  struct Case {
+    int code;
+    double lambda;
+    const char* name;
+    int message;
+    msgArgs args;
+  } cases[] = {
+      {1, 0.5, "SQRT", 714, {"air"}},
+      {1, -0.5, "BOXCOX", 716, {-0.5, "air", -0.5, -0.5}},
+      {1, 0.25, "BOXCOX", 715, {0.25, "air", 0.25, 0.25}},
+      {3, 0.5, "LOGIT", 710, {"air", "air"}},
+      {0, 0.0, "AUTO", 711, {}},
+      {1, 0.0, "LOG", 712, {"air"}},
+      {1, 1.0, "NONE", 713, {}},
+  };
+  numericTexts();
+  x12MainStructure& s = *state;
+  void* f = createFactoid(s, "oqa.x12.transform", "Transform", {});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto calls = record([&] { prttrans(s, f, c.code, c.lambda); });
+    char want[16];
+    padText(want, 16, c.name);
+    EXPECT_EQ(std::string(s.acfRows[0].transform, 16), std::string(want, 16));
+    EXPECT_EQ(std::string(s.pacfRows[0].transform, 16), std::string(want, 16));
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_NE(calls[0].find("287:66=\"" + text(c.message, c.args) + "\""),
+              std::string::npos)
+        << calls[0];
+  }
+  // A null factoid still names the transformation.
+  padText(s.acfRows[0].transform, 16, "");
+  EXPECT_TRUE(record([&] { prttrans(s, nullptr, 3, 0); }).empty());
+  EXPECT_EQ(std::string(s.acfRows[0].transform, 5), "LOGIT");
+}
+
+// The tolerance factoid: items by case; the step tolerance in "E8.".
+TEST_F(Reports, ToleranceFactoid) {
+  struct Case {
+    const char* name;
+    int estimated, rowLength;
+    double later, first;
+    std::vector<int> items;
+  } cases[] = {
+      {"defaults: no 784", 1, 3, 1e-5, 1e-3, {781, 782, 783}},
+      {"changed step tolerance", 1, 3, 2e-5, 1e-3, {781, 782, 783, 784}},
+      {"no regressors", 1, 1, 1e-5, 1e-3, {781, 783}},
+      {"not estimated: the title only", 0, 3, 2e-5, 1e-3, {}},
+  };
+  numericTexts();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    x12MainStructure& s = *state;
+    s.designRowLength = c.rowLength;
+    s.convergenceTol = 1e-5;
+    s.laterStepTol = c.later;
+    s.firstStepTol = c.first;
+    const auto calls = record([&] { prtitol(s, c.estimated, 1500, 40); });
+    const auto items = grep(calls, "rvkAddItem");
+    ASSERT_EQ(items.size(), c.items.size()) << joined(calls);
+    for (std::size_t i = 0; i < items.size(); ++i) {
+      EXPECT_NE(items[i].find("[" + std::to_string(c.items[i]) + "]"),
+                std::string::npos)
+          << items[i];
+      if (c.items[i] >= 783) {
+        EXPECT_NE(items[i].find("\"E8.\""), std::string::npos) << items[i];
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace zov
