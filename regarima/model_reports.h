@@ -71,4 +71,23 @@ int prttrans(x12MainStructure& state, void* factoid, int code, double lambda);
 // The "ARMAIterationTolerances" factoid: limits and tolerances.
 int prtitol(x12MainStructure& state, int estimated, int maxIter, int iglsIter);
 
+// The effect series that prtref adds into (n values each, owned by the
+// caller; a null series receives nothing).
+struct regressionEffects {
+  double* calendar = nullptr;
+  double* holiday = nullptr;
+  double* ao = nullptr;
+  double* ls = nullptr;
+  double* tc = nullptr;
+  double* user = nullptr;
+  double* userSeasonal = nullptr;
+  double* missing = nullptr;
+};
+// Splits the fitted regression part into the effect series of the families
+// whose effect flags are set; userTypes > 0 maps user-defined regressors to
+// the types of their variables.  Print and save requests name routines the
+// procedure does not have (internal message, return code 9999).
+int prtref(x12MainStructure& state, int n, int printRequest, int saveRequest,
+           const regressionEffects& effects, int userTypes);
+
 }  // namespace zov

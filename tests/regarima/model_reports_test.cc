@@ -688,5 +688,83 @@ TEST_F(Reports, ToleranceFactoid) {
   }
 }
 
+// The split of the regression part into effect series.
+TEST_F(Reports, RegressionEffects) {
+  struct Case {
+    const char* name;
+    std::vector<int> types;      // of the regressors
+    std::vector<int> userTypes;  // of the user variables
+    int mapUser, effHol, effUser, effTd;
+    const char* into;  // the series that receives the last regressor's effect
+  };
+  const Case cases[] = {
+      {"user variable of a holiday type, holiday flag",
+       {18},
+       {10},
+       1,
+       1,
+       1,
+       0,
+       "holiday"},
+      {"the same without the holiday flag", {18}, {10}, 1, 0, 1, 0, "none"},
+      {"no mapping: the user series", {18}, {10}, 0, 1, 1, 0, "user"},
+      {"38 advances the user counter",
+       {38, 18},
+       {18, 10},
+       1,
+       1,
+       0,
+       0,
+       "holiday"},
+      {"length of month without the TD flag", {5}, {}, 0, 0, 0, 0, "calendar"},
+      {"trading day needs its flag", {4}, {}, 0, 0, 0, 0, "none"},
+      {"missing-value regressor", {28}, {}, 0, 0, 0, 0, "missing"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    x12MainStructure& s = *state;
+    const int n = 3, r = static_cast<int>(c.types.size());
+    s.regressorCount = r;
+    s.designRowLength = r + 1;
+    std::vector<double> X(static_cast<std::size_t>(n * (r + 1)), 0.0);
+    for (int i = 1; i <= r; ++i) {
+      s.regressorTypes[i] = c.types[i - 1];
+      s.regressorCoefficients[i] = i == r ? 2.0 : 0.0;
+      for (int row = 0; row < n; ++row) X[row * (r + 1) + i - 1] = row + 1;
+    }
+    s.designMatrix = X.data();
+    for (std::size_t u = 0; u < c.userTypes.size(); ++u)
+      s.userRegressorTypes[u] = c.userTypes[u];
+    s.effHol = c.effHol;
+    s.effUser = c.effUser;
+    s.effTd = c.effTd;
+    std::vector<double> series[8];
+    for (auto& v : series) v.assign(n, 1.0);
+    const char* names[8] = {"calendar", "holiday", "ao",           "ls",
+                            "tc",       "user",    "userSeasonal", "missing"};
+    regressionEffects e{series[0].data(), series[1].data(), series[2].data(),
+                        series[3].data(), series[4].data(), series[5].data(),
+                        series[6].data(), series[7].data()};
+    prtref(s, n, 0, 0, e, c.mapUser);
+    for (int k = 0; k < 8; ++k) {
+      const bool gets = std::string(names[k]) == c.into;
+      // 1 + 2 (row + 1) when the effect is added, else untouched.
+      EXPECT_EQ(series[k][2], gets ? 7.0 : 1.0) << names[k];
+    }
+    s.designMatrix = nullptr;
+  }
+}
+
+TEST_F(Reports, RegressionEffectRequests) {
+  x12MainStructure& s = *state;
+  s.regressorCount = 0;
+  host.clearLog();
+  prtref(s, 0, 1, 1, {}, 0);
+  ASSERT_EQ(host.log().size(), 2u) << host.logText();
+  EXPECT_NE(host.log()[0].find("prtmtx"), std::string::npos);
+  EXPECT_NE(host.log()[1].find("savmtx"), std::string::npos);
+  EXPECT_EQ(host.returnCode(), 9999);
+}
+
 }  // namespace
 }  // namespace zov
