@@ -6,7 +6,7 @@
 #include "numeric/power.h"
 #include "regarima/engine_helpers.h"
 #include "regarima/lagroots.h"
-#include "regarima/report_placeholders.h"
+#include "regarima/model_reports.h"
 #include "zov/bind/supervisor.h"
 #include "zov/codes.h"
 
@@ -53,8 +53,9 @@ void factorLabel(x12MainStructure& s, int f, char (&label)[61]) {
   label[std::clamp(length, 0, 60)] = '\0';
 }
 
-void showRoots(x12MainStructure& s, int f, const factorRoots& r) {
-  rootsTable(s, f, r.re, r.im, r.mod, r.freq, r.degree);
+void showRoots(x12MainStructure& s, const char* label, int note,
+               const factorRoots& r) {
+  rootsTable(s, label, note, r.re, r.im, r.mod, r.freq, r.degree);
 }
 
 }  // namespace
@@ -76,11 +77,13 @@ int chkroots(x12MainStructure& s, double* params, int& quiet) {
   for (int f = G[2]; f <= G[3] - 1; ++f) {
     solveFactor(s, f, roots);
     bool reported = false;
+    int note = 0;
     if (!roots.allOutside) {
       factorLabel(s, f, label);
       if (s.fatal) return 0;
       if (!quiet) xmsput(session, kCatX12, 810, {label});
       failed = reported = true;
+      note = 810;
     }
     bool unit = false, near = false;
     for (int i = 0; i < roots.degree; ++i) {
@@ -95,6 +98,7 @@ int chkroots(x12MainStructure& s, double* params, int& quiet) {
       if (s.fatal) return 0;
       if (!quiet) xmsput(session, kCatX12, 811, {label});
       failed = reported = true;
+      note = 811;
     }
     if (near && free) {
       for (int k = s.factorPointers[f - 1]; k < s.factorPointers[f]; ++k) {
@@ -107,7 +111,7 @@ int chkroots(x12MainStructure& s, double* params, int& quiet) {
       if (s.unitRootTest != nullptr || s.autoModel != nullptr)
         xmsput(session, kCatX12, 807, {s.seriesName});
       else
-        showRoots(s, f, roots);
+        showRoots(s, label, note, roots);
     }
   }
   for (int f = G[1]; f <= G[2] - 1; ++f) {
@@ -127,7 +131,7 @@ int chkroots(x12MainStructure& s, double* params, int& quiet) {
     if (s.autoModel != nullptr)
       xmsput(session, kCatX12, 807, {s.seriesName});
     else
-      showRoots(s, f, roots);
+      showRoots(s, label, s.exactAr ? 814 : 815, roots);
   }
   s.firstRootCheck = 0;
   if (failed) {

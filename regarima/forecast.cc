@@ -13,7 +13,7 @@
 #include "regarima/engine_work.h"
 #include "regarima/lag_poly.h"
 #include "regarima/lagfilter.h"
-#include "regarima/report_placeholders.h"
+#include "regarima/model_reports.h"
 #include "zov/bind/supervisor.h"
 #include "zov/codes.h"
 

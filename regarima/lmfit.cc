@@ -7,7 +7,7 @@
 #include "numeric/power.h"
 #include "numeric/vector.h"
 #include "regarima/qrpivot.h"
-#include "regarima/report_placeholders.h"
+#include "regarima/model_reports.h"
 #include "zov/bind/logprint.h"
 #include "zov/bind/supervisor.h"
 #include "zov/codes.h"

@@ -18,7 +18,7 @@
 #include "regarima/lmfit.h"
 #include "regarima/olsreg.h"
 #include "regarima/qrpivot.h"
-#include "regarima/report_placeholders.h"
+#include "regarima/model_reports.h"
 #include "zov/bind/supervisor.h"
 #include "zov/codes.h"
 

@@ -1,12 +1,13 @@
 #include "regarima/roots_table.h"
 
+#include <cstring>
 #include <vector>
 
 #include "numeric/missing.h"
 #include "output/estimates.h"
 #include "output/objects.h"
 #include "regarima/lagroots.h"
-#include "regarima/report_placeholders.h"
+#include "regarima/model_reports.h"
 #include "zov/bind/output.h"
 #include "zov/bind/session.h"
 #include "zov/bind/supervisor.h"
@@ -16,7 +17,7 @@ namespace zov {
 namespace {
 
 void writeRootsTable(x12MainStructure& state, const char* factorText,
-                     int textLength, bool warned, int p, const double* re,
+                     int textLength, int note, int p, const double* re,
                      const double* im, const double* mod, const double* freq) {
   if (state.roots == nullptr) defroots(state);
   const outputPath path = templatePath(state, "oqa.x12.roots");
@@ -31,7 +32,7 @@ void writeRootsTable(x12MainStructure& state, const char* factorText,
       attrText(rvk::kValue, xtvmsga(kCatX12, 809, text)),
       attrCounted(rvk::kVarName, "variable_title", 14),
       attrText(rvk::kValue, variableTitle(state)),
-      attrText(rvk::kHeading377, warned ? xtvmsga(kCatX12, 107, text) : 0),
+      attrText(rvk::kHeading377, note != 0 ? xtvmsga(kCatX12, note, text) : 0),
   };
   rvkSend(state.outputManager, rvk::kOpenTemplate, e);
   void* table = e[0].value.handle;
@@ -82,8 +83,8 @@ int prtroot(x12MainStructure& state, const armaFactor* factors, int count,
     if (warn != 0)
       xmsput(currentSession(), kCatX12, 107, {msgArg::chars(length, text)});
     if (rootsPrint != 0)
-      writeRootsTable(state, text, length, warn != 0, p, re.data(), im.data(),
-                      mod.data(), freq.data());
+      writeRootsTable(state, text, length, warn != 0 ? 107 : 0, p, re.data(),
+                      im.data(), mod.data(), freq.data());
   }
   return 0;
 }
@@ -106,14 +107,11 @@ int prtroot(x12MainStructure& state, int warn, int rootsPrint, int& out) {
                  rootsPrint, out);
 }
 
-void rootsTable(x12MainStructure& state, int factor, const double* real,
-                const double* imag, const double* modulus,
+void rootsTable(x12MainStructure& state, const char* label, int note,
+                const double* real, const double* imag, const double* modulus,
                 const double* frequency, int degree) {
-  char text[61] = {};
-  const int code = state.factorCodes[state.factorCodePointers[factor - 1]];
-  const int length = xmsfmt(currentSession(), text, 60, kCatX12, code);
-  writeRootsTable(state, text, length, false, degree, real, imag, modulus,
-                  frequency);
+  writeRootsTable(state, label, static_cast<int>(std::strlen(label)), note,
+                  degree, real, imag, modulus, frequency);
 }
 
 void prtrootPending(x12MainStructure& state) {

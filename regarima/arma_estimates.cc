@@ -1,0 +1,157 @@
+// The ARMA part of the estimation results: the model notes and the
+// "ARMAParameterEstimates" table, and the factor rows of the candidate
+// models of the automatic model selection.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "interval/calendar.h"
+#include "numeric/beta.h"
+#include "numeric/missing.h"
+#include "numeric/power.h"
+#include "output/estimates.h"
+#include "output/objects.h"
+#include "regarima/labels.h"
+#include "regarima/model_reports.h"
+#include "zov/codes.h"
+
+namespace zov {
+
+double safeRatio(double e, double s) {
+  if (notFinite(e) || notFinite(s)) return kMissing;
+  if (std::fabs(s) >= 1) return e / s;
+  constexpr double kRootOfLargest = 1.3407807929942596e154;
+  if (std::fabs(e) < std::fabs(s) * kRootOfLargest) return e / s;
+  if (s == 0) return e > 0 ? kMissingI : (e < 0 ? kMissingM : kMissing);
+  if (e == 0) return 0;
+  return e * s > 0 ? kMissingI : kMissingM;
+}
+
+double tProbability(double t, int df) {
+  if (notFinite(t)) {
+    const int kind = misskind(t);
+    return kind == misskind(kMissingI) || kind == misskind(kMissingM)
+               ? 0
+               : kMissing;
+  }
+  return ttail2(t * t, df);
+}
+
+namespace {
+
+// The label of factor f: its code's message, with the period for the
+// factors of another period (codes 886 to 888).
+int factorText(x12MainStructure& s, int f, char (&label)[61]) {
+  const int code = s.factorCodes[s.factorCodePointers[f - 1]];
+  if (code >= 886 && code <= 888)
+    return labelText(label, sizeof label, code, {s.factorPeriods[f]});
+  return labelText(label, sizeof label, code);
+}
+
+void modelNote(x12MainStructure& s, textValue text) {
+  rvkSend(s.outputManager, rvk::kNote,
+          {attrLit(rvk::kName, "ModelNote"), attrText(rvk::kNoteText, text)});
+}
+
+// The unscaled variance of the j-th free ARMA coefficient (1-based).
+double armaVariance(const x12MainStructure& s, int j) {
+  const std::size_t at = static_cast<std::size_t>(j - 1) *
+                         static_cast<std::size_t>(s.workArrayLength + 73);
+  if (at < s.armaCovariance.size()) return s.armaCovariance[at];
+  if (s.armaCovariance.empty() && s.arimaWork != nullptr)
+    return s.arimaWork[at];
+  return kMissing;
+}
+
+}  // namespace
+
+int prtarmae(x12MainStructure& s, int estimated, int printTables, int armaCov,
+             int armaAlways) {
+  const int* G = s.factorGroups;
+  if (!printTables || s.printOff || (!armaAlways && G[3] - 1 < 1)) return 0;
+  const double v = s.olsEstimatesFlag ? s.olsVariance : s.innovationVariance;
+  const int df = s.modelSpanLength - s.lostObservations - s.regressorCount;
+  bool allFixed = true;
+  for (int k = s.factorPointers[G[0] - 1]; k < s.factorPointers[G[3] - 1]; ++k)
+    allFixed = allFixed && s.arimaFixed[k] != 0;
+  const bool stats = armaCov && !(estimated && allFixed) &&
+                     s.estimationConverged && v > 2 * machcon(1);
+
+  modelNote(s, xtvmsga(kCatX12, 741, {s.arimaTitle, s.arimaText}));
+  if (s.diffOrder > 0) modelNote(s, xtvmsga(kCatX12, 742, {s.diffOrder}));
+  if (s.seasDiffOrder > 0)
+    modelNote(s, xtvmsga(kCatX12, 743, {s.seasDiffOrder}));
+
+  if (s.armaParameterEstimates == nullptr) defarmape(s);
+  armaEstimateRow& r = s.armaRow;
+  const char* path = stats                   ? "Oqa.X12.Modelid.Param"
+                     : estimated && allFixed ? "Oqa.X12.Modelid.Param2"
+                                             : "Oqa.X12.Modelid.Param3";
+  outputAttribute open[] = {
+      attrHandle(rvk::kPositional, nullptr),
+      attrHandle(rvk::kPositional, s.armaParameterEstimates),
+      attrMsg(rvk::kLabel, 745),
+      attrPath(s, path),
+      attrLit(rvk::kName, "ARMAParameterEstimates"),
+      attrLit(rvk::kVarName, "tab_title"),
+      attrMsg(rvk::kValue, 745),
+      attrLit(rvk::kVarName, "variable_title"),
+      attrText(rvk::kValue, variableTitle(s)),
+      attrInt(rvk::kFlag256, 1)};
+  rvkSend(s.outputManager, rvk::kOpenTemplate, open);
+  r.table = open[0].value.handle;
+
+  int cnt = 0;
+  for (int f = G[1]; f <= G[3] - 1; ++f) {
+    char label[61] = {};
+    const int n = factorText(s, f, label);
+    if (s.fatal) return 0;
+    padText(r.parameter, sizeof r.parameter, label, n);
+    for (int k = s.factorPointers[f - 1]; k < s.factorPointers[f]; ++k) {
+      const bool free = s.arimaFixed[k] == 0;
+      if (free) ++cnt;
+      r.lag = s.arimaLags[k];
+      r.estimate = s.arimaCoefficients[k];
+      // A row without statistics shows missing values, never those of the
+      // row before it.
+      r.stdErr = r.tValue = r.probT = kMissing;
+      if (free && stats) {
+        const double c = armaVariance(s, cnt);
+        if (!notFinite(c) && c >= 0) {
+          r.stdErr = std::sqrt(v * c);
+          r.tValue = safeRatio(r.estimate, r.stdErr);
+          r.probT = tProbability(r.tValue, df);
+        }
+      }
+      rvkSend(s.armaParameterEstimates, rvk::kAddRow, {});
+      padText(r.parameter, sizeof r.parameter, "", 0);
+    }
+  }
+  rvkSend(s.armaParameterEstimates, rvk::kClose,
+          {attrInt(rvk::kRowsDone300, 1)});
+  rvkSend(s.outputManager, rvk::kCloseTemplate,
+          {attrHandle(rvk::kPositional, r.table)});
+  return 0;
+}
+
+int prtfacp(x12MainStructure& s, int kind, const char* text) {
+  const int* G = s.factorGroups;
+  if (kind < 2 || kind > 3) return 0;
+  armaEstimateRow& r = s.armaRow;
+  for (int f = G[kind - 1]; f <= G[kind] - 1; ++f) {
+    char label[61] = {};
+    const int n = factorText(s, f, label);
+    if (s.fatal) return 0;
+    if (padcmp(label, n, text, static_cast<int>(std::strlen(text))) != 0)
+      continue;
+    padText(r.parameter, sizeof r.parameter, label, n);
+    for (int k = s.factorPointers[f - 1]; k < s.factorPointers[f]; ++k) {
+      r.lag = s.arimaLags[k];
+      r.estimate = s.arimaCoefficients[k];
+      rvkSend(s.armaParameterEstimates, rvk::kAddRow, {});
+    }
+  }
+  return 0;
+}
+
+}  // namespace zov

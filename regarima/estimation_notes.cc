@@ -1,0 +1,110 @@
+// Log messages and notes for the outcome of an estimation.
+#include <algorithm>
+#include <cstring>
+
+#include "numeric/power.h"
+#include "output/estimates.h"
+#include "output/objects.h"
+#include "regarima/engine_helpers.h"
+#include "regarima/labels.h"
+#include "regarima/model_reports.h"
+#include "regarima/roots_table.h"
+#include "zov/bind/supervisor.h"
+#include "zov/codes.h"
+
+namespace zov {
+namespace {
+
+struct reporter {
+  x12MainStructure& s;
+  bool quiet;
+  void log(int number, msgArgs args = {}) const {
+    xmsput(currentSession(), kCatX12, number, args);
+  }
+  void note(int number, msgArgs args = {}) const {
+    rvkSend(s.outputManager, rvk::kNote,
+            {attrText(rvk::kNoteText, xtvmsga(kCatX12, number, args))});
+  }
+  void seriesLine() const { log(869, {s.seriesName}); }
+  // Unless quiet the series line and a note; then the log message.
+  void report(int number, msgArgs args = {}) const {
+    if (!quiet) {
+      seriesLine();
+      note(number, args);
+    }
+    log(number, args);
+  }
+};
+
+}  // namespace
+
+int prterr(x12MainStructure& s, int n, int quiet) {
+  const int code = s.estimationError;
+  const reporter out{s, quiet != 0};
+  bool fatal = false;
+  char label[61] = {};
+  if (code == 1 || code < 0) {
+    s.estimationConverged = 0;
+    s.innovationVariance = 0.0;
+    out.report(863);
+  } else if (code == 2 || code == 3) {
+    const int k = s.olsSingular;
+    if (k < s.designRowLength) {
+      rgrname(s, k, label, 60);
+      if (s.fatal) return 0;
+    } else {
+      std::strcpy(label, "data");
+    }
+    if (code == 2) {
+      if (!out.quiet) out.seriesLine();
+      out.note(865, {label});
+      out.log(865, {label});
+    } else {
+      out.report(864, {label});
+    }
+    fatal = true;
+  } else if (code == 4) {
+    out.seriesLine();
+    out.note(851);
+    out.log(851);
+  } else if (code == 5 || code == 17) {
+    const std::int32_t automatic = quiet;
+    prtfail(s, code == 5 ? 991 : 992, automatic);
+  } else if (code >= 6 && code <= 8) {
+    out.report(852);
+    if (s.errPrintFlag) out.report(853 + (code - 6));
+  } else if (code == 9 || code == 10) {
+    int length = 60;
+    x12gtstr(s, 1, s.factorCodes, 9, s.factorCodePointers[s.estErrorFactor - 1],
+             label, length);
+    if (s.fatal) return 0;
+    label[std::clamp(length, 0, 60)] = '\0';
+    out.report(code == 9 ? 857 : 856, {label});
+    const std::int32_t before = s.errPrintFlag;
+    s.errPrintFlag = 1;
+    int out = 0;
+    prtroot(s, 0, s.errPrintFlag, out);
+    s.errPrintFlag = before;
+    if (s.fatal) return 0;
+    fatal = true;
+  } else if (code == 14) {
+    const double v = 2 * machcon(1) / static_cast<double>(n);
+    out.report(858, {v});
+    fatal = true;
+  } else if (code == 15) {
+    out.report(859);
+  } else if (code == 18) {
+    out.report(868);
+  } else if (code == 19) {
+    if (!out.quiet) {
+      out.note(869, {s.seriesName});
+      out.note(2055, {s.seriesName});
+    }
+    out.log(2055, {s.seriesName});
+    fatal = true;
+  }
+  if (fatal && quiet == 0) setfatal(s);
+  return 0;
+}
+
+}  // namespace zov

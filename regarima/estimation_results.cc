@@ -1,0 +1,430 @@
+// The estimation results: the ARMA iteration summary, the regression
+// estimates with the derived rows of trading-day and seasonal groups, the
+// chi-square tests of the regression groups, the covariance listing and the
+// ARMA part.
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "numeric/missing.h"
+#include "numeric/packed.h"
+#include "numeric/power.h"
+#include "numeric/vector.h"
+#include "output/estimates.h"
+#include "output/objects.h"
+#include "regarima/chi_tests.h"
+#include "regarima/engine_helpers.h"
+#include "regarima/labels.h"
+#include "regarima/model_reports.h"
+#include "zov/bind/logprint.h"
+#include "zov/codes.h"
+
+namespace zov {
+namespace {
+
+constexpr int kFixedRank = -32767;
+constexpr int kMissingValueRegressor = 28;
+
+struct covariance {
+  double C[3403] = {};
+  double at(int r, int c) const {
+    return C[packedIndex(std::min(r, c), std::max(r, c))];
+  }
+};
+
+void integerItem(void* f, int label, double value) {
+  rvkSend(f, rvk::kAddItem,
+          {attrMsg(rvk::kLabel, label), attrDouble(rvk::kValue, value),
+           attrInt(rvk::kWidth, 10), attrInt(rvk::kDecimals, 0)});
+}
+void toleranceItem(void* f, int label, double value) {
+  rvkSend(f, rvk::kAddItem,
+          {attrMsg(rvk::kLabel, label), attrDouble(rvk::kValue, value),
+           attrLit(rvk::kFormat, "E8.")});
+}
+
+// The title texts of the iteration factoids: the likelihood and whether
+// the ARMA parameters were estimated.
+void iterationTitle(const x12MainStructure& s, int estimated, char (&text1)[27],
+                    char (&text2)[39]) {
+  const int m1 = s.exactMaOption ? (s.exactArOption ? 785 : 786) : 787;
+  const int m2 = estimated                     ? 788
+                 : s.regressorFixedSummary > 0 ? 789
+                 : s.designRowLength > 1       ? 779
+                                               : 789;
+  messageText(kCatX12, m1, text1, sizeof text1);
+  messageText(kCatX12, m2, text2, sizeof text2);
+}
+
+void iterationSummary(x12MainStructure& s) {
+  char text1[27], text2[39];
+  iterationTitle(s, s.estimateArma, text1, text2);
+  void* f = createFactoid(
+      s, "oqa.x12.iteration.sum", "ARMAIterationSummary",
+      {attrText(rvk::kFactoidTitle, xtvmsga(kCatX12, 778, {text1, text2}))});
+  if (f == nullptr) return;
+  const std::pair<int, double> items[] = {{860, s.armaIterations},
+                                          {777, s.functionEvaluations}};
+  for (const auto& [label, value] : items) integerItem(f, label, value);
+  closeFactoid(
+      f, {attrText(rvk::kFootnote, s.armaIterations > 200
+                                       ? xtvmsga(kCatX12, 753, {s.seriesName})
+                                       : 0),
+          attrLit(rvk::kVarName, "variable_title"),
+          attrText(rvk::kValue, variableTitle(s))});
+}
+
+// The group's name: the holiday form with its parameter (23 characters),
+// 488 for the identified outliers, else the group code's message.
+int groupName(x12MainStructure& s, int g, char (&name)[61]) {
+  const int code = s.groupCodes[s.groupCodePointers[g - 1]];
+  if (code == 341 && s.regressorTypes[s.groupPointers[g - 1]] != 8)
+    return labelText(name, sizeof name, 488);
+  const int n = grpname(s, g, name, sizeof name);
+  if (s.regressorTypes[s.groupPointers[g - 1]] == 8 && n > 23) {
+    name[23] = '\0';
+    return 23;
+  }
+  return n;
+}
+
+}  // namespace
+
+int prttrans(x12MainStructure& s, void* factoid, int code, double lambda) {
+  const char* name = "BOXCOX";
+  int number = lambda >= 0 ? 715 : 716;
+  if (code == 3) {
+    name = "LOGIT";
+    number = 710;
+  } else if (code == 0) {
+    name = "AUTO";
+    number = 711;
+  } else if (dbleq(lambda, 0)) {
+    name = "LOG";
+    number = 712;
+  } else if (dbleq(lambda, 1)) {
+    name = "NONE";
+    number = 713;
+  } else if (dbleq(lambda, 0.5)) {
+    name = "SQRT";
+    number = 714;
+  }
+  char text[81];
+  const char* series = s.seriesName;
+  int n = 0;
+  if (number == 710)
+    n = messageText(kCatX12, number, text, sizeof text, {series, series});
+  else if (number == 711 || number == 713)
+    n = messageText(kCatX12, number, text, sizeof text);
+  else if (number == 712 || number == 714)
+    n = messageText(kCatX12, number, text, sizeof text, {series});
+  else
+    n = messageText(kCatX12, number, text, sizeof text,
+                    {lambda, series, lambda, lambda});
+  padText(s.acfRows[0].transform, sizeof s.acfRows[0].transform, name);
+  padText(s.pacfRows[0].transform, sizeof s.pacfRows[0].transform, name);
+  if (factoid != nullptr)
+    rvkSend(factoid, rvk::kAddItem,
+            {attrMsg(rvk::kLabel, 5002), attrText(rvk::kValue, xtvlit(text, n)),
+             attrInt(rvk::kWidth, 30)});
+  return 0;
+}
+
+int prtitol(x12MainStructure& s, int estimated, int maxIter, int iglsIter) {
+  char text1[27], text2[39];
+  iterationTitle(s, estimated, text1, text2);
+  void* f = createFactoid(
+      s, "oqa.x12.iteration.tol", "ARMAIterationTolerances",
+      {attrText(rvk::kFactoidTitle, xtvmsga(kCatX12, 780, {text1, text2}))});
+  if (f == nullptr) return 0;
+  if (estimated) {
+    if (s.designRowLength <= 1) {
+      if (iglsIter != 0) integerItem(f, 781, maxIter);
+      toleranceItem(f, 783, s.convergenceTol);
+    } else {
+      integerItem(f, 781, maxIter);
+      if (iglsIter != 0) integerItem(f, 782, iglsIter);
+      toleranceItem(f, 783, s.convergenceTol);
+      // The step tolerance is about 1e-5: shown in the tolerance's format,
+      // since a width of 10 with no decimals would show 0.
+      if (!dbleq(s.laterStepTol, s.convergenceTol) ||
+          !dbleq(s.firstStepTol, 100 * s.laterStepTol))
+        toleranceItem(f, 784, s.laterStepTol);
+    }
+  }
+  closeFactoid(f, {attrLit(rvk::kVarName, "variable_title"),
+                   attrText(rvk::kValue, variableTitle(s))});
+  return 0;
+}
+
+int prtvcov(x12MainStructure& s, int dfBase, const double* C,
+            const std::int32_t* pos) {
+  const int n = s.regressorCount;
+  if (n <= 1) return 0;
+  // The free regressors, each read through its rank in C.
+  std::vector<int> listed;
+  for (int i = 1; i <= n; ++i)
+    if (pos[i] != kFixedRank) listed.push_back(i);
+  const bool usable = dfBase > n;
+  const double factor =
+      usable ? dfBase * s.innovationVariance / (dfBase - n) : kMissing;
+  std::string line = "variable";
+  for (int i : listed) line += " var" + std::to_string(i);
+  xlogprt("%s", line.c_str());
+  for (int i : listed) {
+    char label[33] = {};
+    rgrname(s, i, label, 32);
+    if (s.fatal) return 0;
+    char type[24] = {};
+    labelText(type, sizeof type, 299 + s.regressorTypes[i]);
+    line = std::string(label) + " " + type;
+    for (int j : listed) {
+      char v[32];
+      const int a = std::min(pos[i], pos[j]), b = std::max(pos[i], pos[j]);
+      if (usable)
+        std::snprintf(v, sizeof v, " %10.4g", factor * C[packedIndex(a, b)]);
+      else
+        std::snprintf(v, sizeof v, " %10s", ".");
+      line += v;
+    }
+    xlogprt("%s", line.c_str());
+  }
+  return 0;
+}
+
+int prtestim(x12MainStructure& s, int estimated, int printTables, int armaCov,
+             int printCorr, int printCov, int groupTests, int& tlsCount,
+             int armaAlways, int tlsWanted) {
+  const double eps = machcon(1);
+  const bool usable = s.estimationConverged && s.innovationVariance > 2 * eps;
+  const bool showStats = (s.olsEstimatesFlag ||
+                          (s.identDiffCount <= 0 && s.identSdiffCount <= 0)) &&
+                         usable;
+  if (!usable) {
+    groupTests = 0;
+    tlsCount = 0;
+  }
+  const int n = s.regressorCount;
+  const int dfBase = s.modelSpanLength - s.lostObservations;
+  const int df = dfBase - n;
+
+  // The inverse cross products of the free regressors, by rank.
+  int nfree = n;
+  if (s.regressorFixedSummary >= 2)
+    for (int i = 1; i <= n; ++i) nfree -= s.regressorFixed[i] != 0;
+  const double v = s.olsEstimatesFlag ? s.olsVariance : s.innovationVariance;
+  auto cov = std::make_unique<covariance>();
+  double* C = cov->C;
+  double sigma = 0;
+  if (nfree >= 1 && v > 2 * eps) {
+    sigma = std::sqrt(v);
+    stepcpd(s.crossProductFactor, (nfree + 1) * (nfree + 2) / 2, 1, C);
+    double det[2] = {};
+    chldtiv(C, nfree, det, 1);
+  }
+  std::int32_t pos[81] = {};
+  for (int i = 1, k = 0; i <= n; ++i)
+    pos[i] = s.regressorFixed[i] ? kFixedRank : ++k;
+
+  if (s.estimationConverged && !s.x11Printing && !s.printOff && estimated &&
+      s.armaParamCount > 0)
+    iterationSummary(s);
+
+  const bool show = printTables && !s.printOff;
+  regEstimateRow& r = s.regRow;
+  if (show) {
+    if (s.regParameterEstimates == nullptr) defregpe(s);
+    outputAttribute open[] = {
+        attrHandle(rvk::kPositional, nullptr),
+        attrHandle(rvk::kPositional, s.regParameterEstimates),
+        attrPath(s, showStats && nfree >= 1 ? "Oqa.X12.Modelid.Main"
+                                            : "Oqa.X12.Modelid.Main2"),
+        attrMsg(rvk::kLabel, 740),
+        attrLit(rvk::kName, "RegParameterEstimates"),
+        attrLit(rvk::kVarName, "tab_title"),
+        attrMsg(rvk::kValue, 740),
+        attrLit(rvk::kVarName, "variable_title"),
+        attrText(rvk::kValue, variableTitle(s)),
+        attrInt(rvk::kFlag256, 1)};
+    rvkSend(s.outputManager, rvk::kOpenTemplate, open);
+    r.table = open[0].value.handle;
+  }
+  bool starOne = false, starTwo = false, missingSeen = false;
+  const double* b = s.regressorCoefficients;
+  for (int g = 1; g <= s.groupCount; ++g) {
+    const int first = s.groupPointers[g - 1], last = s.groupPointers[g] - 1;
+    const int code = s.groupCodes[s.groupCodePointers[g - 1]];
+    char name[61] = {};
+    const int nameLength = groupName(s, g, name);
+    if (s.fatal) return 0;
+    bool named = false;
+    for (int i = first; i <= last; ++i) {
+      const bool fixed = s.regressorFixed[i] != 0;
+      const double se = fixed ? 0 : sigma * std::sqrt(cov->at(pos[i], pos[i]));
+      const double t = se > 0 ? b[i] / se : 0;
+      char label[33] = {};
+      const int labelLength = rgrname(s, i, label, 32);
+      if (s.fatal) return 0;
+      if (!show) continue;
+      if (!named) padText(r.type, sizeof r.type, name, nameLength);
+      named = true;
+      padText(r.regVar, sizeof r.regVar, label, labelLength);
+      r.noEst = s.regressorFixed[i];
+      r.estimate = b[i];
+      if (s.regressorTypes[i] == kMissingValueRegressor &&
+          b[i] >= s.missingValueCode) {
+        r.estimate = kMissing;
+        missingSeen = true;
+      }
+      // Rows without statistics show missing values, never an earlier row's.
+      r.stdErr = r.tValue = r.probT = kMissing;
+      if (!fixed && showStats && !missingSeen) {
+        r.stdErr = se;
+        r.tValue = t;
+        r.probT = tProbability(t, df);
+      }
+      s.controlVar = ' ';
+      rvkSend(s.regParameterEstimates, rvk::kAddRow, {});
+    }
+    if (!show || !showStats) continue;
+    // The derived row: the coefficient that the group leaves out.
+    const bool one = first == last;
+    int message = 0, P = 3;
+    if (code == 303) {
+      message = one ? 546 : 544;
+      P = one ? 7 : 3;
+    } else if (code == 307) {
+      message = 544;
+    } else if (code == 301) {
+      message = s.seasonalPeriod == 12 ? 525 : 529;
+    }
+    if (message == 0) continue;
+    char text[23] = {};
+    const int m = messageText(kCatX12, message, text, sizeof text);
+    std::string derived(text, std::min(m, P));
+    derived += "(derived)";
+    derived += one ? "**" : "* ";
+    (one ? starTwo : starOne) = true;
+    padText(r.regVar, sizeof r.regVar, derived.c_str(),
+            static_cast<int>(derived.size()));
+    double S = 0;
+    bool anyFree = false;
+    if (one) {
+      r.estimate = -2.5 * b[first];
+      r.noEst = s.regressorFixed[first];
+      anyFree = !s.regressorFixed[first];
+      if (anyFree) S = 6.25 * cov->at(pos[first], pos[first]);
+    } else {
+      double sum = 0;
+      int allFixed = 1;
+      for (int i = first; i <= last; ++i) {
+        sum += b[i];
+        allFixed *= s.regressorFixed[i] != 0 ? 1 : 0;
+        if (s.regressorFixed[i]) continue;
+        anyFree = true;
+        for (int j = first; j <= i; ++j)
+          if (!s.regressorFixed[j])
+            S += (j == i ? 1 : 2) * cov->at(pos[j], pos[i]);
+      }
+      r.estimate = -sum;
+      r.noEst = allFixed;
+    }
+    r.stdErr = r.tValue = r.probT = kMissing;
+    if (v > 0 && anyFree) {
+      r.stdErr = sigma * std::sqrt(S);
+      r.tValue = safeRatio(r.estimate, r.stdErr);
+      r.probT = tProbability(r.tValue, df);
+    }
+    s.controlVar = ' ';
+    rvkSend(s.regParameterEstimates, rvk::kAddRow, {});
+  }
+  if (show) {
+    const int F = showStats ? (starTwo ? 747 : (starOne ? 746 : 0)) : 0;
+    rvkSend(s.regParameterEstimates, rvk::kClose,
+            {attrInt(rvk::kRowsDone300, 1)});
+    const auto foot = [](textValue t) {
+      return std::array<outputAttribute, 2>{attrText(rvk::kFootnote, t),
+                                            attrChar(rvk::kCloseChar, 'l')};
+    };
+    const auto f1 =
+        foot(s.olsEstimatesFlag ? xtvmsga(kCatX12, 755, {s.seriesName}) : 0);
+    const auto f2 = foot(F != 0 ? xtvmsg(kCatX12, F) : 0);
+    const auto f3 = foot(0);
+    const auto f4 = foot(missingSeen ? xtvmsg(kCatX12, 756) : 0);
+    rvkSend(s.outputManager, rvk::kCloseTemplate,
+            {attrHandle(rvk::kPositional, r.table), f1[0], f1[1], f2[0], f2[1],
+             f3[0], f3[1], f4[0], f4[1]});
+  }
+
+  // Chi-square tests of the groups.
+  if (show && groupTests && s.regressorFixedSummary < 3) {
+    const regressorTable list = regressorTableOf(s, 0);
+    int needOpen = 1, opened = 0;
+    bool fixedGroup = false;
+    for (int g = 1; g <= s.groupCount; ++g) {
+      const int first = s.groupPointers[g - 1], last = s.groupPointers[g] - 1;
+      const int length = last - first + 1;
+      const int type = s.regressorTypes[first];
+      if (length < 2 || type == 16 || type == 17 || type == 40) continue;
+      char name[61] = {};
+      grpname(s, g, name, sizeof name);
+      if (s.fatal) return 0;
+      int freeCount = 0;
+      for (int i = first; i <= last; ++i) freeCount += !s.regressorFixed[i];
+      const bool runs = s.regressorFixedSummary == 2
+                            ? freeCount > 0
+                            : s.regressorFixed[first] == 0;
+      chiSquareRow row;
+      std::snprintf(row.regEff, sizeof row.regEff, "%s", name);
+      int skip = 0;
+      if (runs) {
+        row.df = s.regressorFixedSummary == 2 ? freeCount : length;
+        X12chits(s, list, C, first, last, row.chiSq, row.probChiSq, pos + 1, 1,
+                 skip);
+        if (s.fatal) return 0;
+      } else {
+        row.df = 0;
+        row.chiSq = row.probChiSq = kMissing;
+        fixedGroup = true;
+      }
+      if (skip != 0) {
+        rgchitab(s, needOpen, opened);
+        continue;
+      }
+      writeChiRow(s, row, needOpen, opened);
+    }
+    grpchi(s, list, C, pos + 1, needOpen, opened);
+    if (opened) {
+      rvkSend(s.regressorGroupChiSq, rvk::kClose,
+              {attrInt(rvk::kRowsDone300, 1)});
+      rvkSend(
+          s.outputManager, rvk::kCloseTemplate,
+          {attrHandle(rvk::kPositional, s.regChiSqRec.table),
+           attrText(rvk::kFootnote, fixedGroup ? xtvmsg(kCatX12, 754) : 0)});
+    }
+  }
+
+  if (showStats) {
+    if (printCov) {
+      prtvcov(s, dfBase, C, pos);
+      if (s.fatal) return 0;
+    }
+    if (printCorr) {
+      std::vector<double> copy(C, C + packedIndex(nfree, nfree) + 1);
+      cormtx(s, copy.data(), nfree, s.regressorTypes + 1);
+      if (s.fatal) return 0;
+    }
+    if (tlsCount > 1 && tlsWanted && s.regressorFixedSummary < 3) {
+      prttls(s, tlsCount, sigma, C, pos, tlsWanted);
+      if (s.fatal) return 0;
+    }
+  }
+  return prtarmae(s, estimated, printTables, armaCov, armaAlways);
+}
+
+}  // namespace zov

@@ -1,0 +1,146 @@
+// Rows of the "IterHistory" table: one per IGLS or ARMA iteration and one
+// per failed likelihood evaluation, with the log likelihood reached.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <numbers>
+
+#include "interval/calendar.h"
+#include "numeric/missing.h"
+#include "output/estimates.h"
+#include "output/objects.h"
+#include "regarima/labels.h"
+#include "regarima/lagfilter.h"
+#include "regarima/model_reports.h"
+#include "zov/codes.h"
+
+namespace zov {
+namespace {
+
+constexpr int kFailedEvaluation = -32767;
+
+// The method word compared on four characters, blank-padded.
+bool isMethod(const char* method, const char* word) {
+  int length = 0;
+  while (length < 4 && method != nullptr && method[length] != '\0') ++length;
+  return padcmp(method, length, word, 4) == 0;
+}
+
+// The columns of the model being estimated: every lag slot of the AR and
+// MA factors, then the regression variables.
+iterModel modelOf(x12MainStructure& s) {
+  iterModel model;
+  const int* G = s.factorGroups;
+  for (int f = G[1]; f <= G[3] - 1; ++f) {
+    iterModel::factor c;
+    c.type = f < G[2] ? 2 : 3;
+    c.period = std::max<int>(1, s.factorPeriods[f]);
+    c.periodKind =
+        c.period == 1 ? 879 : (c.period == s.seasonalPeriod ? 882 : 885);
+    for (int k = s.factorPointers[f - 1]; k < s.factorPointers[f]; ++k)
+      c.lags.push_back(s.arimaLags[k]);
+    model.factors.push_back(c);
+  }
+  for (int i = 1; i <= s.regressorCount; ++i) {
+    char label[33] = {};
+    const int n = rgrname(s, i, label, 32);
+    model.regressors.emplace_back(label, std::clamp(n, 0, 32));
+  }
+  model.switchA = s.estimate.itPrint != 0;
+  model.switchB = s.errPrintFlag != 0;
+  return model;
+}
+
+void openTable(x12MainStructure& s, const char* method) {
+  const int word =
+      isMethod(method, "IGLS") ? 774 : (isMethod(method, "ARMA") ? 775 : 0);
+  defiter(s, word, modelOf(s));
+  outputAttribute open[] = {attrHandle(rvk::kPositional, nullptr),
+                            attrHandle(rvk::kPositional, s.iterHistory),
+                            attrPath(s, "Oqa.X12.IterHistory"),
+                            attrInt(rvk::kFlag256, 1),
+                            attrLit(rvk::kVarName, "subIter_text"),
+                            attrMsg(rvk::kValue, 773),
+                            attrLit(rvk::kVarName, "subARMA_text"),
+                            attrMsg(rvk::kValue, 775),
+                            attrLit(rvk::kVarName, "subREG_text"),
+                            attrMsg(rvk::kValue, 765),
+                            attrLit(rvk::kVarName, "variable_title"),
+                            attrText(rvk::kValue, variableTitle(s))};
+  rvkSend(s.outputManager, rvk::kOpenTemplate, open);
+  s.iterRec.table = open[0].value.handle;
+}
+
+// The kind text (at most four characters) into the row's field; the
+// formatter's answer is clamped, so a failed formatting leaves it empty.
+void setType(iterRow& r, int number) {
+  char text[5];
+  messageText(kCatX12, number, text, sizeof text);
+  std::fill(std::begin(r.type), std::end(r.type), '\0');
+  std::copy_n(text, std::min<std::size_t>(std::strlen(text), sizeof r.type),
+              r.type);
+}
+
+}  // namespace
+
+int prtiter(x12MainStructure& s, const double* v, int n, const double* b, int m,
+            const char* method, int iteration, int count) {
+  if (s.iterHistory == nullptr) openTable(s, method);
+  iterRow& r = s.iterRec;
+  const bool igls = isMethod(method, "IGLS");
+
+  r.logLikelihood = kMissing;
+  double L = 0;
+  if (n >= 1) {
+    const double S = n == 1 ? v[0] : sumsq(v, n);
+    const double N = s.effectiveObs;
+    L = -N / 2 * (std::log(2 * std::numbers::pi * S / N) + 1);
+  }
+
+  if (iteration == kFailedEvaluation) {
+    r.iteration = -1;
+    r.evaluations = -1;
+    setType(r, 775);
+    switch (count) {
+      case 16:
+        r.status = 1;
+        break;
+      case 11:
+        r.status = 2;
+        break;
+      case 12:
+        r.status = 3;
+        break;
+      case 13:
+        r.status = 4;
+        break;
+      default:
+        break;  // any other code keeps the status of the row before
+    }
+  } else if (s.iterFirstRow) {
+    setType(r, igls ? 774 : 775);
+    r.evaluations = -32767;
+    if (s.regressorCount == 0) r.logLikelihood = L;
+    r.status = 0;
+  } else {
+    setType(r, s.regressorCount != 0 && igls ? 774 : 775);
+    r.iteration = iteration;
+    r.evaluations = count;
+    r.logLikelihood = L;
+    r.status = 0;
+  }
+
+  // The parameters of this row; the other side and the slots past m show
+  // the missing value, so no column carries a value of an earlier row.
+  std::fill(std::begin(r.arma), std::end(r.arma), kMissing);
+  std::fill(std::begin(r.reg), std::end(r.reg), kMissing);
+  double* side = igls ? r.reg : r.arma;
+  const int capacity = igls ? 80 : 133;
+  for (int i = 0; i < std::clamp(m, 0, capacity); ++i) side[i] = b[i];
+
+  s.iterFirstRow = 0;
+  rvkSend(s.iterHistory, rvk::kAddRow, {});
+  return 0;
+}
+
+}  // namespace zov

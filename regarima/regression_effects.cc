@@ -1,0 +1,79 @@
+// The regression effects that the adjustment removes: each regressor's
+// coefficient times its design column, added into the series of its family.
+#include <algorithm>
+
+#include "output/objects.h"
+#include "regarima/model_reports.h"
+#include "zov/bind/logprint.h"
+#include "zov/bind/supervisor.h"
+#include "zov/codes.h"
+
+namespace zov {
+namespace {
+
+bool among(int t, std::initializer_list<int> set) {
+  return std::find(set.begin(), set.end(), t) != set.end();
+}
+
+// The internal message naming a routine this procedure does not have, then
+// return code 9999.  The text goes to the log as data, never as a format.
+void missingRoutine(x12MainStructure& s, const char* routine) {
+  char text[81];
+  messageText(kCatX12, 5, text, sizeof text,
+              {routine, "prtref", 3, s.procName});
+  xlogprt("%s", text);
+  xrcset(kRcInternal, kRcKindInternal);
+}
+
+}  // namespace
+
+int prtref(x12MainStructure& s, int n, int printRequest, int saveRequest,
+           const regressionEffects& e, int userTypes) {
+  if (printRequest != 0) {
+    missingRoutine(s, "prtmtx");
+    if (s.fatal) return 0;
+  }
+  if (saveRequest != 0) {
+    missingRoutine(s, "savmtx");
+    if (s.fatal) return 0;
+  }
+  const int k = s.designRowLength;
+  int u = 1;
+  for (int i = 1; i <= s.regressorCount; ++i) {
+    int t = s.regressorTypes[i];
+    if (userTypes > 0) {
+      if (t == 18) {
+        t = u >= 1 && u <= 52 ? s.userRegressorTypes[u - 1] : 0;
+        ++u;
+      } else if (t == 38 || t == 49) {
+        ++u;
+      }
+    }
+    double* into = nullptr;
+    if (among(t, {5, 6, 7, 9, 22, 23, 24, 26, 33, 34, 35, 37}) ||
+        (s.effTd == 1 &&
+         among(t, {4, 8, 21, 25, 32, 36, 41, 42, 43, 46, 47, 48})))
+      into = e.calendar;
+    else if (s.effHol == 1 && among(t, {10, 11, 12, 27, 29, 49}))
+      into = e.holiday;
+    else if (s.effUser == 1 && t == 18)
+      into = e.user;
+    else if (s.effUserSeas == 1 && t == 38)
+      into = e.userSeasonal;
+    else if (s.effAo == 1 && among(t, {13, 16}))
+      into = e.ao;
+    else if (s.effLs == 1 && among(t, {14, 15, 17, 44, 45, 54}))
+      into = e.ls;
+    else if (s.effTc == 1 && among(t, {39, 40}))
+      into = e.tc;
+    else if (t == 28)
+      into = e.missing;
+    if (into == nullptr || s.designMatrix == nullptr) continue;
+    const double b = s.regressorCoefficients[i];
+    for (int row = 0; row < n; ++row)
+      into[row] += b * s.designMatrix[static_cast<long>(row) * k + (i - 1)];
+  }
+  return 0;
+}
+
+}  // namespace zov

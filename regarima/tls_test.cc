@@ -1,0 +1,102 @@
+// The test of a temporary level shift: for every run of 2 up to maxCount
+// consecutive level shifts, the t test that their coefficients sum to zero.
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "numeric/missing.h"
+#include "numeric/packed.h"
+#include "output/estimates.h"
+#include "output/objects.h"
+#include "regarima/labels.h"
+#include "regarima/model_reports.h"
+#include "zov/codes.h"
+
+namespace zov {
+
+int prttls(x12MainStructure& s, int maxCount, double sigma, const double* C,
+           const std::int32_t* pos, int wanted) {
+  const int n = s.regressorCount;
+  if (n == 0) return 0;
+  // The free level shifts by observation number (stable for equal ones).
+  struct shift {
+    int regressor, obs;
+  };
+  std::vector<shift> shifts;
+  for (int j = 1; j <= n; ++j) {
+    if (s.fatal) return 0;
+    const int slot = s.regressorPointers[j - 1];
+    if (s.regressorLabelCodes[slot] != 343 || s.regressorFixed[j]) continue;
+    shifts.push_back({j, s.regressorParameters[slot]});
+  }
+  std::stable_sort(
+      shifts.begin(), shifts.end(),
+      [](const shift& a, const shift& b) { return a.obs < b.obs; });
+  const int m = static_cast<int>(shifts.size());
+  if (m < 2) return 0;
+  const bool show = wanted && !s.printOff;
+  tlsTestRow& r = s.tlsRow;
+  if (show) {
+    if (s.tlsTest == nullptr) deftls(s);
+    outputAttribute open[] = {attrHandle(rvk::kPositional, nullptr),
+                              attrHandle(rvk::kPositional, s.tlsTest),
+                              attrPath(s, "Oqa.X12.Modelid.TLStest"),
+                              attrMsg(rvk::kLabel, 3100),
+                              attrLit(rvk::kName, "TLSTest"),
+                              attrLit(rvk::kVarName, "tab_title"),
+                              attrMsg(rvk::kValue, 3100),
+                              attrLit(rvk::kVarName, "variable_title"),
+                              attrText(rvk::kValue, variableTitle(s)),
+                              attrInt(rvk::kFlag256, 1)};
+    rvkSend(s.outputManager, rvk::kOpenTemplate, open);
+    r.table = open[0].value.handle;
+  }
+  // C holds the free regressors in rank order: read it through the ranks.
+  const auto S = [&](const shift& a, const shift& b) {
+    const int ra = pos[a.regressor], rb = pos[b.regressor];
+    return C[packedIndex(std::min(ra, rb), std::max(ra, rb))];
+  };
+  const int K = std::min(maxCount, m);
+  int testSet = 0;
+  for (int f = 2; f <= K; ++f)
+    for (int k = 0; k + f <= m; ++k) {
+      char labels[36][33] = {};
+      int lengths[36] = {};
+      for (int a = 0; a < f && a < 36; ++a) {
+        lengths[a] = rgrname(s, shifts[k + a].regressor, labels[a], 33);
+        if (s.fatal) return 0;
+      }
+      double sum = 0, V = 0;
+      for (int a = k; a < k + f; ++a) {
+        sum += s.regressorCoefficients[shifts[a].regressor];
+        for (int b = k; b <= a; ++b)
+          V += (a == b ? 1 : 2) * S(shifts[b], shifts[a]);
+      }
+      if (!show) continue;
+      // A variance that rounding left at or below zero has no test.
+      if (V > 0) {
+        r.stdErr = std::sqrt(V) * sigma;
+        r.tValue = safeRatio(sum, r.stdErr);
+        r.probT = tProbability(
+            r.tValue, s.modelSpanLength - s.lostObservations - n + f - 1);
+      } else {
+        r.stdErr = r.tValue = r.probT = kMissing;
+      }
+      r.testSet = ++testSet;
+      r.levelShiftCount = f;
+      r.periodsSpanned = shifts[k + f - 1].obs - shifts[k].obs;
+      s.controlVar = ' ';
+      for (int a = 0; a < f; ++a) {
+        padText(r.levelShifts, sizeof r.levelShifts, labels[a], lengths[a]);
+        rvkSend(s.tlsTest, rvk::kAddRow, {});
+      }
+    }
+  if (show) {
+    rvkSend(s.tlsTest, rvk::kClose, {attrInt(rvk::kRowsDone300, 1)});
+    rvkSend(s.outputManager, rvk::kCloseTemplate,
+            {attrHandle(rvk::kPositional, r.table)});
+  }
+  return 0;
+}
+
+}  // namespace zov
