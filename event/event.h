@@ -391,4 +391,80 @@ struct eventLocale {
 int evlocopt(const char* value, int valueLength, bool given, eventLocale* field,
              const eventSet* set);
 
+// ---- regressor building: rules, positions and shapes ----
+
+// Rule codes of _RULE_.
+inline constexpr int kRuleAdd = 1, kRuleMax = 2, kRuleMin = 3, kRuleMinNz = 4,
+                     kRuleMinMag = 5, kRuleMult = 6, kRuleAnd = 7, kRuleOr = 8;
+// Slope codes.
+inline constexpr int kSlopeDecay = 1, kSlopeGrowth = 2;
+
+// Merges two values by a rule.  A missing operand gives the other one
+// whatever the rule; otherwise an invalid rule gives "." with status 14.
+// Sums and products are clamped to the largest finite double.
+double evrule(double a, double b, int rule, int* status);
+// Merges two arrays element by element into `result` (which may be either
+// operand).  Unlike evrule, MULT and AND give "." for a missing operand and
+// OR counts it as 0.  0, or 14 for an invalid rule (nothing written).
+int evrulev(const double* first, const double* second, double* result,
+            std::int64_t count, int rule);
+
+// Position codes of a time value on an index.
+inline constexpr std::int64_t kPosUnmapped = -1, kPosBefore = -2,
+                              kPosAfter = -3, kPosNoBase = -4;
+// The position (0..n-1) of a time value of a kind on the index, or a code
+// above; `raw` receives the signed period number (0 without a base).
+std::int64_t evtmpos(double value, int kind, const eventTimeIndex* index,
+                     std::int64_t* raw);
+// The observations first..last covered by one occurrence of an event with a
+// pulse, after its shift and durations; begin/end (may be null) receive the
+// widened occurrence in the working interval's units.  0, or 15.
+int evwindow(const eventDefinition* event, double value, int kind,
+             const eventTimeIndex* index, std::int64_t* first,
+             std::int64_t* last, std::int64_t* rawFirst, std::int64_t* rawLast,
+             double* begin, double* end);
+// The reference position of a timing after the event's shift (or, when it
+// has none, its key event's).  `code` receives the position code and `time`
+// (may be null) the shifted time value.
+std::int64_t evrefpos(const eventDefinition* event, const eventDefinition* key,
+                      double value, int kind, const eventTimeIndex* index,
+                      std::int64_t* code, double* time);
+// Combines the event's value by its rule over the window of one occurrence.
+int evapply(double value, int kind, const eventDefinition* event,
+            const eventDefinition* key, const eventTimeIndex* index,
+            double* values);
+
+// Shapes: one occurrence of a timing combined into n regressor values.
+// Statuses: 0, the last combination's (14), 15 an unmappable timing.
+int evpoint(double value, int kind, const eventDefinition* event,
+            const eventDefinition* key, const eventTimeIndex* index,
+            double* values);
+int evpointk(double value, int kind, const eventDefinition* event,
+             const eventDefinition* key, const eventTimeIndex* index,
+             double* values);
+int evtrend(double value, int kind, const eventDefinition* event,
+            const eventDefinition* key, int degree, const eventTimeIndex* index,
+            double* values);
+// 21 for a type other than INVERSE (9) and LOG (10).
+int evinvlog(double value, int kind, const eventDefinition* event,
+             const eventDefinition* key, const eventTimeIndex* index,
+             double* values);
+int evtc(double value, int kind, const eventDefinition* event,
+         const eventDefinition* key, const eventTimeIndex* index,
+         double* values);
+// One run of the geometric pattern x*r^(k*sigma); first and k advance past
+// every visited position.  10 when no observation lies in the run.
+int evtcfill(double* values, std::int64_t n, std::int64_t* first,
+             std::int64_t last, std::int64_t* k, double x, double r,
+             double sigma, int rule);
+int evramp(double value, int kind, const eventDefinition* event,
+           const eventDefinition* key, const eventTimeIndex* index,
+           double* values);
+int evrampwin(const eventDefinition* event, double value, int kind,
+              const eventTimeIndex* index, std::int64_t* first,
+              std::int64_t* last, std::int64_t* rawFirst,
+              std::int64_t* rawLast);
+std::int64_t evposshift(std::int64_t raw, std::int64_t shift, std::int64_t n,
+                        std::int64_t* code);
+
 }  // namespace zov
