@@ -467,4 +467,20 @@ int evrampwin(const eventDefinition* event, double value, int kind,
 std::int64_t evposshift(std::int64_t raw, std::int64_t shift, std::int64_t n,
                         std::int64_t* code);
 
+// ---- occurrences of recurring codes ----
+
+// The occurrences of a holiday, n-th weekday or season code within the
+// series' span (widened by the attributes' durations and shift when given),
+// from `pool`; null with a status: 1 no pool, 22 the code does not apply to
+// the index, -4 the span cannot be established, 13 no such code, 15 a week
+// number failed, 1016 no memory.
+double* evoccur(int code, const eventDefinition* attrs,
+                const eventTimeIndex* index, std::int64_t* count, int* kind,
+                allocatorOps* pool, int* status);
+// Week number of a date in weeks that begin on weekday w (1 Sunday), week
+// 1 beginning on the first such day of the year; the days before it belong
+// to the previous year's last week.  Week 53 becomes week 1 of the next year
+// unless keep53.  0, or 15 when a date service fails.
+int evweekno(double date, int w, double* week, double* year, int keep53);
+
 }  // namespace zov
