@@ -483,4 +483,34 @@ double* evoccur(int code, const eventDefinition* attrs,
 // unless keep53.  0, or 15 when a date service fails.
 int evweekno(double date, int w, double* week, double* year, int keep53);
 
+// ---- event regressors ----
+
+// The values of a SIMPLE or DATEKEY definition over the index into *values
+// (allocated from `pool` when null): every occurrence of its timings and
+// keys handed to the shape of its type; missing values become 0 and a
+// DATEKEY regressor is a 0/1 indicator.  Keys naming events are looked up
+// in `keySet`.  0; 1 no pool; 10 no observations; 13 a key names no event
+// or leads back to its own event (883/602, 883/603); 14 an invalid rule;
+// 15 an occurrence cannot be placed; 16 neither timings nor keys (15 and 16
+// leave zeros); 31 another class; 1016 no memory.
+int evsimple(eventDefinition* d, eventSet* keySet, const eventTimeIndex* index,
+             double** values, allocatorOps* pool);
+// The values of a PREDEF definition (WEASTER: the Easter dates); 3 when it
+// has no WEASTER member (zeros), 31 another class, 15 unplaceable.
+int evpredef(eventDefinition* d, const eventTimeIndex* index, double** values,
+             allocatorOps* pool);
+// A combination whose members lead back to it.
+inline constexpr int kStatusCombCycle = 32;
+// The values of one definition by its class (combinations merge their
+// members by the rule; a member that makes nothing gives 3).
+int evregd(eventSet* set, eventDefinition* d, const eventTimeIndex* index,
+           double** values, allocatorOps* pool);
+// The regressor of a named event from the caller's pool slot (filled with
+// the set's pool when empty); null with a status: 2 no set, 3 no such
+// event, 10 no observations, 31 a class without a regressor (DATEKEY by
+// name), 33 COMPLEX or PREDEFCOMP, or the status of the build.
+eventRegressor* evregr(const char* name, eventSet* set,
+                       const eventTimeIndex* index, allocatorOps** slot,
+                       int* status);
+
 }  // namespace zov
