@@ -372,7 +372,13 @@ int evpredef(eventDefinition* d, const eventTimeIndex* index, double** values,
   const eventName* m = d->members;
   if (m != nullptr && evnmeq("WEASTER", 7, m->name, m->nameLength)) {
     localPool local;
-    const int code = evpdcode("EASTER", nullptr);
+    if (local.pool == nullptr) {
+      fill(v, n, 0.0);
+      return kRcNoMemory;
+    }
+    char easter[kEventNameMax];
+    padName(m->name + 1, easter);  // the member's name without its W
+    const int code = evpdcode(easter, nullptr);
     std::int64_t count = 0;
     int kind = 0;
     double* list = evoccur(code, d, index, &count, &kind, local.pool, &status);

@@ -28,17 +28,19 @@ class EventRegr : public eventFixture {
     zintprs("MONTH", 5, &index.interval.interval);
     index.first = 14610;  // January 2000
     index.count = 24;
-    load("regr",
-         "_NAME_,_CLASS_,_KEYNAME_,_STARTDATE_,_TYPE_,_VALUE_,_RULE_,_DUR_"
-         "AFTER_\n"
-         "p,SIMPLE,.,2000-03-15,POINT,2,ADD,0\n"
-         "l,SIMPLE,.,2000-06-01,LS,3,ADD,\n"
-         "sum,COMB,p,,,,ADD,\nsum,COMB,l,,,,ADD,\n"
-         "prod,COMB,p,,,,MULT,\nprod,COMB,l,,,,MULT,\n"
-         "bad,COMB,p,,,,ADD,\n"
-         "seas,COMB,p,,,,ADD,\nseas,COMB,SEASONAL,,,,ADD,\n"
-         "y,COMB,z,,,,ADD,\nz,COMB,y,,,,ADD,\n"
-         "x,COMPLEX,p,,,,,\n");
+    load(
+        "regr",
+        "_NAME_,_CLASS_,_KEYNAME_,_STARTDATE_,_TYPE_,_VALUE_,_RULE_,_DUR_"
+        "AFTER_\n"
+        "p,SIMPLE,.,2000-03-15,POINT,2,ADD,0\n"
+        "l,SIMPLE,.,2000-06-01,LS,3,ADD,\n"
+        "sum,COMB,p,,,,ADD,\nsum,COMB,l,,,,ADD,\n"
+        "prod,COMB,p,,,,MULT,\nprod,COMB,l,,,,MULT,\n"
+        "bad,COMB,p,,,,ADD,\n"
+        "seas,COMB,p,,,,ADD,\nseas,COMB,SEASONAL,,,,ADD,\n"
+        "y,COMB,z,,,,ADD,\nz,COMB,y,,,,ADD,\n"
+        "x,COMPLEX,p,,,,,\n"
+        "mix,COMB,p,,,,ADD,\nmix,COMB,WEASTER,,,,ADD,\nmix,COMB,dk2,,,,ADD,\n");
   }
   // The regressor's values, or empty with the status.
   std::vector<double> regr(const char* name, int* status) {
@@ -150,6 +152,37 @@ TEST_F(EventRegr, KeysLeadingBackAreCycles) {
     EXPECT_EQ(evsimple(find(n), set, &index, &values, pool), 13) << n;
     ASSERT_NE(values, nullptr);
     for (int i = 0; i < 24; ++i) EXPECT_EQ(values[i], 0.0) << n;
+  }
+}
+
+TEST_F(EventRegr, FailedAllocationsGiveNull) {
+  // A combination of a SIMPLE, a PREDEF and a DATEKEY member.
+  const double fair = 14610 + 200;
+  evnewsmp(set, nullptr, "dk2", &fair, 1, kTimeDate, nullptr);
+  evfixone(set, "dk2");
+  find("dk2")->eventClass = kClassDatekey;
+  int status = -1;
+  const std::vector<double> whole = regr("mix", &status);
+  ASSERT_EQ(status, 0);
+  EXPECT_EQ(find("WEASTER")->eventClass, kClassPredef);
+  std::vector<double> want = marks({2}, 2);
+  want[3] += 1;  // the Easter window of 2000 and 2001 (April, March-April)
+  want[14] += 1;
+  want[15] += 1;
+  want[6] += 1;  // dk2: 19 July 2000
+  EXPECT_EQ(whole, want);
+  for (int k = 1;; ++k) {
+    host.failAllocation(k);
+    const std::vector<double> v = regr("mix", &status);
+    host.failAllocation(0);
+    if (status == 0) {
+      EXPECT_EQ(v, want);
+      EXPECT_GT(k, 3);
+      break;
+    }
+    EXPECT_TRUE(v.empty()) << k;
+    EXPECT_GE(status, 1016) << k;
+    ASSERT_LT(k, 100);
   }
 }
 
