@@ -513,4 +513,12 @@ eventRegressor* evregr(const char* name, eventSet* set,
                        const eventTimeIndex* index, allocatorOps** slot,
                        int* status);
 
+// The regressors of a list of names as one matrix (column i at values +
+// i * n), no predefined event made; on an unknown name or a failed build
+// the matrix built so far (null when none) with the status.  A name whose
+// class gives no regressor gets a column of zeros and status 31 or 33.
+eventRegressorMatrix* evregl(eventName** list, eventSet* set,
+                             const eventTimeIndex* index, allocatorOps** slot,
+                             int* status);
+
 }  // namespace zov

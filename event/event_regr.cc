@@ -1,6 +1,7 @@
 // Event regressors: the values of one definition by its class (simple and
 // DATEKEY events by their shapes, predefined-date events, combinations by
 // their rule) and the regressor record handed to the procedure.
+#include <cstdint>
 #include <cstring>
 
 #include "event/place.h"
@@ -442,6 +443,90 @@ eventRegressor* evregr(const char* name, eventSet* set,
   r->pool = *slot;
   evregsum(r);
   return r;
+}
+
+eventRegressorMatrix* evregl(eventName** list, eventSet* set,
+                             const eventTimeIndex* index, allocatorOps** slot,
+                             int* status) {
+  *status = 0;
+  const std::int64_t n = index->count;
+  if (n < 1) {
+    *status = 10;
+    return nullptr;
+  }
+  if (set == nullptr) {
+    *status = 2;
+    return nullptr;
+  }
+  if ((*status = evpool(slot, set)) != 0) return nullptr;
+  const auto rows = static_cast<std::size_t>(n);
+  auto* work = static_cast<double*>(evalloc(*slot, rows * sizeof(double)));
+  if (work == nullptr) {
+    *status = kRcNoMemory;
+    return nullptr;
+  }
+  const eventName* first = list != nullptr ? *list : nullptr;
+  const auto d = static_cast<std::size_t>(evselcount(first));
+  if (d == 0) return nullptr;
+  // Sizes in 64 bits: n * d * 8 bytes may exceed 32 bits.
+  if (rows > SIZE_MAX / sizeof(double) / d) {
+    noMemory();
+    *status = kRcNoMemory;
+    return nullptr;
+  }
+  eventRegressorMatrix* m = nullptr;
+  std::size_t column = 0;
+  for (const eventName* e = first; e != nullptr; e = e->nextName, ++column) {
+    char name[kEventNameMax + 1] = {};
+    std::memcpy(name, e->name, static_cast<std::size_t>(e->nameLength));
+    int st = 0;
+    eventDefinition* def = evfind(set, name, &st);
+    if (def == nullptr) {
+      *status = 3;
+      return m;
+    }
+    const int cls = def->eventClass;
+    if (cls == kClassSimple || cls == kClassComb || cls == kClassPredef) {
+      st = evregd(set, def, index, &work, *slot);
+      *status = st;
+      if (st != 0) return m;
+    } else {
+      // No regressor for this class: a column of zeros, not the values of
+      // the name before it.
+      fill(work, n, 0.0);
+      *status = cls == kClassComplex || cls == kClassPredefComp ? 33 : 31;
+    }
+    if (m == nullptr) {
+      m = static_cast<eventRegressorMatrix*>(
+          evalloc(*slot, sizeof(eventRegressorMatrix)));
+      if (m != nullptr) {
+        m->values =
+            static_cast<double*>(evalloc(*slot, rows * d * sizeof(double)));
+        m->allZero = static_cast<std::int32_t*>(
+            evalloc(*slot, d * sizeof(std::int32_t)));
+        m->constant = static_cast<std::int32_t*>(
+            evalloc(*slot, d * sizeof(std::int32_t)));
+      }
+      if (m == nullptr || m->values == nullptr || m->allZero == nullptr ||
+          m->constant == nullptr) {
+        *status = kRcNoMemory;
+        return nullptr;
+      }
+      m->n = n;
+      m->pool = *slot;
+    }
+    double* out = m->values + column * rows;
+    std::memcpy(out, work, rows * sizeof(double));
+    double lo = work[0], hi = work[0];
+    for (std::size_t i = 1; i < rows; ++i) {
+      if (work[i] > hi) hi = work[i];
+      if (work[i] < lo) lo = work[i];
+    }
+    m->allZero[column] = lo == 0 && hi == 0 ? 1 : 0;
+    m->constant[column] = lo == hi ? 1 : 0;
+    m->filled += 1;
+  }
+  return m;
 }
 
 }  // namespace zov

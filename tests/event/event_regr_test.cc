@@ -155,6 +155,33 @@ TEST_F(EventRegr, KeysLeadingBackAreCycles) {
   }
 }
 
+TEST_F(EventRegr, MatrixOfNames) {
+  // The list as the caller hands it: an unknown name stops the matrix.
+  eventName nodes[5];
+  const char* names[] = {"p", "x", "l", "nosuch", "sum"};
+  for (int i = 0; i < 5; ++i) {
+    nodes[i].nameLength = static_cast<std::int16_t>(std::strlen(names[i]));
+    std::memset(nodes[i].name, ' ', 32);
+    std::memcpy(nodes[i].name, names[i], std::strlen(names[i]));
+    nodes[i].nextName = i < 4 ? &nodes[i + 1] : nullptr;
+  }
+  eventName* list = nodes;
+  int status = -1;
+  allocatorOps* slot = pool;
+  const eventRegressorMatrix* m = evregl(&list, set, &index, &slot, &status);
+  ASSERT_NE(m, nullptr);
+  EXPECT_EQ(status, 3);  // stopped at the unknown name
+  ASSERT_EQ(m->filled, 3);
+  const std::vector<double> p(m->values, m->values + 24);
+  const std::vector<double> x(m->values + 24, m->values + 48);
+  const std::vector<double> l(m->values + 48, m->values + 72);
+  EXPECT_EQ(p, marks({2}, 2));
+  EXPECT_EQ(x, marks({}, 0));  // COMPLEX: zeros, not p's values
+  EXPECT_EQ(l, marks({}, 3, {5}));
+  EXPECT_EQ(m->allZero[1], 1);
+  EXPECT_EQ(m->constant[0], 0);
+}
+
 TEST_F(EventRegr, FailedAllocationsGiveNull) {
   // A combination of a SIMPLE, a PREDEF and a DATEKEY member.
   const double fair = 14610 + 200;
