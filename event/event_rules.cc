@@ -1,5 +1,7 @@
 // Merging two values, or two arrays of values, by an event's rule.
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "event/internal.h"
@@ -60,6 +62,31 @@ void mergeArrays(const double* first, const double* second, double* result,
   }
 }
 
+// ADD by blocks: a block whose sums all lie well inside the finite range
+// needs neither the missing test (a missing or infinite operand makes the
+// sum NaN or infinite) nor the clamp, and its loop vectorises; any other
+// block goes element by element.  The block is summed aside first, so the
+// operands are intact when `result` is one of them.
+void addArrays(const double* first, const double* second, double* result,
+               std::int64_t count) {
+  constexpr std::int64_t kBlock = 256;
+  double sums[kBlock];
+  std::int64_t at = 0;
+  for (; at + kBlock <= count; at += kBlock) {
+    int outside = 0;
+    for (std::int64_t i = 0; i < kBlock; ++i) {
+      sums[i] = first[at + i] + second[at + i];
+      outside |= !(std::fabs(sums[i]) < 1e307);
+    }
+    if (outside == 0) {
+      std::memcpy(result + at, sums, sizeof sums);
+    } else {
+      mergeArrays<kRuleAdd>(first + at, second + at, result + at, kBlock);
+    }
+  }
+  mergeArrays<kRuleAdd>(first + at, second + at, result + at, count - at);
+}
+
 }  // namespace
 
 double evrule(double a, double b, int rule, int* status) {
@@ -79,7 +106,7 @@ int evrulev(const double* first, const double* second, double* result,
   if (count <= 0) return 0;
   switch (rule) {
     case kRuleAdd:
-      mergeArrays<kRuleAdd>(first, second, result, count);
+      addArrays(first, second, result, count);
       break;
     case kRuleMax:
       mergeArrays<kRuleMax>(first, second, result, count);

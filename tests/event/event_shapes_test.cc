@@ -80,6 +80,20 @@ TEST(EventRule, PairAndArrayForms) {
   EXPECT_EQ(keep, 9);
 }
 
+TEST(EventRule, LongArraysKeepMissingAndClampRules) {
+  // Blocks with and without a missing operand or an overflowing sum.
+  std::vector<double> a(600, 1.0), b(600, 2.0);
+  a[10] = kBig;
+  b[10] = kBig;
+  a[300] = U;
+  b[599] = U;
+  EXPECT_EQ(evrulev(a.data(), b.data(), a.data(), 600, kRuleAdd), 0);
+  for (std::size_t i = 0; i < 600; ++i) {
+    const double want = i == 10 ? kBig : i == 300 ? 2.0 : i == 599 ? 1.0 : 3.0;
+    EXPECT_EQ(a[i], want) << i;
+  }
+}
+
 TEST(EventRule, CommutativeOnPresentOperands) {
   const double values[] = {-3, -1, 0, 0.5, 2, 1e308, -1e308};
   for (int rule :
