@@ -22,18 +22,6 @@ using namespace evinternal;
 
 namespace {
 
-struct seasonRange {
-  int base, seasons, interval;
-};
-constexpr seasonRange kRanges[] = {
-    {1200, 12, kIntMonth},     {400, 4, kIntQtr},       {700, 7, kIntDay},
-    {5300, 53, kIntWeek},      {5200, 53, kIntWeekv},   {1300, 12, kIntR445Mon},
-    {1350, 12, kIntR454Mon},   {1400, 12, kIntR544Mon}, {370, 4, kIntR445Qtr},
-    {380, 4, kIntR454Qtr},     {390, 4, kIntR544Qtr},   {2400, 24, kIntHour},
-    {6000, 60, kIntMinute},    {3600, 60, kIntSecond},  {1000, 36, kIntTenday},
-    {1500, 24, kIntSemimonth}, {200, 2, kIntSemiyear},
-};
-
 // Whole weeks of a retail year before each month: 4-4-5, 4-5-4, 5-4-4.
 constexpr int kRetailWeeks[3][12] = {
     {0, 4, 8, 13, 17, 21, 26, 30, 34, 39, 43, 47},
@@ -42,8 +30,8 @@ constexpr int kRetailWeeks[3][12] = {
 };
 
 const seasonRange* rangeOf(int code) {
-  for (const seasonRange& r : kRanges)
-    if (code > r.base && code <= r.base + r.seasons) return &r;
+  for (const seasonRange& r : kSeasonRanges)
+    if (code > r.start && code <= r.start + r.count) return &r;
   return nullptr;
 }
 
@@ -205,7 +193,7 @@ double* evoccur(int code, const eventDefinition* attrs,
     }
     intervalDescriptor desc, cycle;
     int seasons = 0;
-    zintcod(range->interval, &desc);
+    zintcod(range->code, &desc);
     *status = zintsea(&desc, 0, &cycle, &seasons);
     if (cycle.kind == kKindDate) {
       capacity = 3 + zintck2(&cycle, D0, D1);
@@ -215,7 +203,7 @@ double* evoccur(int code, const eventDefinition* attrs,
       if (*status == 0) *status = 13;
       return nullptr;
     }
-    if (range->interval == kIntWeek) capacity *= 2;
+    if (range->code == kIntWeek) capacity *= 2;
   }
   // A span that cannot be counted cannot be covered.
   if (!countable(capacity)) {
@@ -266,8 +254,8 @@ double* evoccur(int code, const eventDefinition* attrs,
   } else if (code < 100) {
     *status = 13;
   } else {
-    const int k = code - range->base;
-    const int ic = range->interval;
+    const int k = code - range->start;
+    const int ic = range->code;
     intervalDescriptor q;
     if (ic == kIntQtr || ic == kIntSemiyear || ic == kIntMonth) {
       q = ic == kIntMonth ? familyInterval(nullptr, {}, -1, "MONTH")
@@ -297,14 +285,14 @@ double* evoccur(int code, const eventDefinition* attrs,
       const char* text = nullptr;
       int length = 0;
       char base[33] = {};
-      if (xmstext(883, range->base, &text, &length) == 0 && text != nullptr)
+      if (xmstext(883, range->start, &text, &length) == 0 && text != nullptr)
         std::memcpy(base, text, static_cast<std::size_t>(std::min(length, 32)));
       zintprs(base, -1, &q);
       const bool seconds =
           ic == kIntHour || ic == kIntMinute || ic == kIntSecond;
       const double r0 = zintnxa(&q, seconds ? T0 : D0, 0, "Begin", nullptr);
       const double r1 = zintnxa(&q, seconds ? T1 : D1, 0, "End", nullptr);
-      seasonInterval(base, range->seasons, k, &q);
+      seasonInterval(base, range->count, k, &q);
       if (seconds) *kind = kTimeDatetime;
       if (!notFinite(r0) && !notFinite(r1)) stepFrom(q, r0, r1, &out);
     } else if ((ic >= kIntR445Mon && ic <= kIntR544Mon) ||

@@ -181,6 +181,16 @@ void fill(double* values, std::int64_t n, double x) {
   for (std::int64_t i = 0; i < n; ++i) values[i] = x;
 }
 
+// The values to build into: the caller's array, or n doubles from the
+// pool; all set to missing.  Null when the allocation failed.
+double* startValues(double** values, std::int64_t n, allocatorOps* pool) {
+  if (*values == nullptr)
+    *values = static_cast<double*>(
+        evalloc(pool, static_cast<std::size_t>(n) * sizeof(double)));
+  if (*values != nullptr) fill(*values, n, kMissing);
+  return *values;
+}
+
 void missingToZero(double* values, std::int64_t n) {
   for (std::int64_t i = 0; i < n; ++i)
     if (notFinite(values[i])) values[i] = 0;
@@ -280,13 +290,8 @@ int regd(eventSet* set, eventDefinition* d, const eventTimeIndex* index,
   if (pool == nullptr) return 1;
   const std::int64_t n = index->count;
   if (n < 1) return 10;
-  if (*values == nullptr) {
-    *values = static_cast<double*>(
-        evalloc(pool, static_cast<std::size_t>(n) * sizeof(double)));
-    if (*values == nullptr) return kRcNoMemory;
-  }
-  double* v = *values;
-  fill(v, n, kMissing);
+  double* v = startValues(values, n, pool);
+  if (v == nullptr) return kRcNoMemory;
   int status = 0;
   switch (d->eventClass) {
     case kClassSimple:
@@ -323,13 +328,8 @@ int evsimple(eventDefinition* d, eventSet* keySet, const eventTimeIndex* index,
   if (pool == nullptr) return 1;
   const std::int64_t n = index->count;
   if (n < 1) return 10;
-  if (*values == nullptr) {
-    *values = static_cast<double*>(
-        evalloc(pool, static_cast<std::size_t>(n) * sizeof(double)));
-    if (*values == nullptr) return kRcNoMemory;
-  }
-  double* v = *values;
-  fill(v, n, kMissing);
+  double* v = startValues(values, n, pool);
+  if (v == nullptr) return kRcNoMemory;
   const int ownType = d->type;
   // A DATEKEY event marks its occurrences: a point each, made 0/1 below.
   if (d->eventClass == kClassDatekey) d->type = 1;
@@ -360,13 +360,8 @@ int evpredef(eventDefinition* d, const eventTimeIndex* index, double** values,
   if (pool == nullptr) return 1;
   const std::int64_t n = index->count;
   if (n < 1) return 10;
-  if (*values == nullptr) {
-    *values = static_cast<double*>(
-        evalloc(pool, static_cast<std::size_t>(n) * sizeof(double)));
-    if (*values == nullptr) return kRcNoMemory;
-  }
-  double* v = *values;
-  fill(v, n, kMissing);
+  double* v = startValues(values, n, pool);
+  if (v == nullptr) return kRcNoMemory;
   int status = 3;
   // The one predefined-date event: WEASTER, placed at the Easter dates.
   // A definition without members has nothing to place.
