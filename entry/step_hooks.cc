@@ -45,12 +45,27 @@ void removeEvent(x12MainStructure& state, const char* name) {
   state.eventSelection = list;
 }
 
-// The event regressors are not built yet: every event answers status 3 and
-// the series reader reports it (637/118).
-const double* eventRegressor(x12MainStructure&, int, const eventTimeIndex&,
-                             allocatorOps*, int* status) {
-  if (status != nullptr) *status = 3;
-  return nullptr;
+// The regressor of event i of the selection over the group's time index,
+// from the group's pool; null with the library's status (the reader then
+// reports 637/118).
+const double* eventRegressor(x12MainStructure& state, int i,
+                             const eventTimeIndex& index, allocatorOps* pool,
+                             int* status) {
+  int st = 3;
+  const auto* e = static_cast<const eventName*>(state.eventSelection);
+  for (; e != nullptr && i > 0; --i) e = e->nextName;
+  const zov::eventRegressor* r = nullptr;
+  if (e != nullptr) {
+    char name[kEventNameMax + 1] = {};
+    std::memcpy(name, e->name,
+                static_cast<std::size_t>(
+                    std::clamp<std::int16_t>(e->nameLength, 0, kEventNameMax)));
+    allocatorOps* slot = pool;
+    r = evregr(name, static_cast<eventSet*>(state.eventSet), &index, &slot,
+               &st);
+  }
+  if (status != nullptr) *status = st;
+  return r != nullptr ? r->values : nullptr;
 }
 
 const stepServices kServices = {.slotTable = &slotTable,

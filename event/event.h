@@ -391,4 +391,134 @@ struct eventLocale {
 int evlocopt(const char* value, int valueLength, bool given, eventLocale* field,
              const eventSet* set);
 
+// ---- regressor building: rules, positions and shapes ----
+
+// Rule codes of _RULE_.
+inline constexpr int kRuleAdd = 1, kRuleMax = 2, kRuleMin = 3, kRuleMinNz = 4,
+                     kRuleMinMag = 5, kRuleMult = 6, kRuleAnd = 7, kRuleOr = 8;
+// Slope codes.
+inline constexpr int kSlopeDecay = 1, kSlopeGrowth = 2;
+
+// Merges two values by a rule.  A missing operand gives the other one
+// whatever the rule; otherwise an invalid rule gives "." with status 14.
+// Sums and products are clamped to the largest finite double.
+double evrule(double a, double b, int rule, int* status);
+// Merges two arrays element by element into `result` (which may be either
+// operand).  Unlike evrule, MULT and AND give "." for a missing operand and
+// OR counts it as 0.  0, or 14 for an invalid rule (nothing written).
+int evrulev(const double* first, const double* second, double* result,
+            std::int64_t count, int rule);
+
+// Position codes of a time value on an index.
+inline constexpr std::int64_t kPosUnmapped = -1, kPosBefore = -2,
+                              kPosAfter = -3, kPosNoBase = -4;
+// The position (0..n-1) of a time value of a kind on the index, or a code
+// above; `raw` receives the signed period number (0 without a base).
+std::int64_t evtmpos(double value, int kind, const eventTimeIndex* index,
+                     std::int64_t* raw);
+// The observations first..last covered by one occurrence of an event with a
+// pulse, after its shift and durations; begin/end (may be null) receive the
+// widened occurrence in the working interval's units.  0, or 15.
+int evwindow(const eventDefinition* event, double value, int kind,
+             const eventTimeIndex* index, std::int64_t* first,
+             std::int64_t* last, std::int64_t* rawFirst, std::int64_t* rawLast,
+             double* begin, double* end);
+// The reference position of a timing after the event's shift (or, when it
+// has none, its key event's).  `code` receives the position code and `time`
+// (may be null) the shifted time value.
+std::int64_t evrefpos(const eventDefinition* event, const eventDefinition* key,
+                      double value, int kind, const eventTimeIndex* index,
+                      std::int64_t* code, double* time);
+// Combines the event's value by its rule over the window of one occurrence.
+int evapply(double value, int kind, const eventDefinition* event,
+            const eventDefinition* key, const eventTimeIndex* index,
+            double* values);
+
+// Shapes: one occurrence of a timing combined into n regressor values.
+// Statuses: 0, the last combination's (14), 15 an unmappable timing.
+int evpoint(double value, int kind, const eventDefinition* event,
+            const eventDefinition* key, const eventTimeIndex* index,
+            double* values);
+int evpointk(double value, int kind, const eventDefinition* event,
+             const eventDefinition* key, const eventTimeIndex* index,
+             double* values);
+int evtrend(double value, int kind, const eventDefinition* event,
+            const eventDefinition* key, int degree, const eventTimeIndex* index,
+            double* values);
+// 21 for a type other than INVERSE (9) and LOG (10).
+int evinvlog(double value, int kind, const eventDefinition* event,
+             const eventDefinition* key, const eventTimeIndex* index,
+             double* values);
+int evtc(double value, int kind, const eventDefinition* event,
+         const eventDefinition* key, const eventTimeIndex* index,
+         double* values);
+// One run of the geometric pattern x*r^(k*sigma); first and k advance past
+// every visited position.  10 when no observation lies in the run.
+int evtcfill(double* values, std::int64_t n, std::int64_t* first,
+             std::int64_t last, std::int64_t* k, double x, double r,
+             double sigma, int rule);
+int evramp(double value, int kind, const eventDefinition* event,
+           const eventDefinition* key, const eventTimeIndex* index,
+           double* values);
+int evrampwin(const eventDefinition* event, double value, int kind,
+              const eventTimeIndex* index, std::int64_t* first,
+              std::int64_t* last, std::int64_t* rawFirst,
+              std::int64_t* rawLast);
+std::int64_t evposshift(std::int64_t raw, std::int64_t shift, std::int64_t n,
+                        std::int64_t* code);
+
+// ---- occurrences of recurring codes ----
+
+// The occurrences of a holiday, n-th weekday or season code within the
+// series' span (widened by the attributes' durations and shift when given),
+// from `pool`; null with a status: 1 no pool, 22 the code does not apply to
+// the index, -4 the span cannot be established, 13 no such code, 15 a week
+// number failed, 1016 no memory.
+double* evoccur(int code, const eventDefinition* attrs,
+                const eventTimeIndex* index, std::int64_t* count, int* kind,
+                allocatorOps* pool, int* status);
+// Week number of a date in weeks that begin on weekday w (1 Sunday), week
+// 1 beginning on the first such day of the year; the days before it belong
+// to the previous year's last week.  Week 53 becomes week 1 of the next year
+// unless keep53.  0, or 15 when a date service fails.
+int evweekno(double date, int w, double* week, double* year, int keep53);
+
+// ---- event regressors ----
+
+// The values of a SIMPLE or DATEKEY definition over the index into *values
+// (allocated from `pool` when null): every occurrence of its timings and
+// keys handed to the shape of its type; missing values become 0 and a
+// DATEKEY regressor is a 0/1 indicator.  Keys naming events are looked up
+// in `keySet`.  0; 1 no pool; 10 no observations; 13 a key names no event
+// or leads back to its own event (883/602, 883/603); 14 an invalid rule;
+// 15 an occurrence cannot be placed; 16 neither timings nor keys (15 and 16
+// leave zeros); 31 another class; 1016 no memory.
+int evsimple(eventDefinition* d, eventSet* keySet, const eventTimeIndex* index,
+             double** values, allocatorOps* pool);
+// The values of a PREDEF definition (WEASTER: the Easter dates); 3 when it
+// has no WEASTER member (zeros), 31 another class, 15 unplaceable.
+int evpredef(eventDefinition* d, const eventTimeIndex* index, double** values,
+             allocatorOps* pool);
+// A combination whose members lead back to it.
+inline constexpr int kStatusCombCycle = 32;
+// The values of one definition by its class (combinations merge their
+// members by the rule; a member that makes nothing gives 3).
+int evregd(eventSet* set, eventDefinition* d, const eventTimeIndex* index,
+           double** values, allocatorOps* pool);
+// The regressor of a named event from the caller's pool slot (filled with
+// the set's pool when empty); null with a status: 2 no set, 3 no such
+// event, 10 no observations, 31 a class without a regressor (DATEKEY by
+// name), 33 COMPLEX or PREDEFCOMP, or the status of the build.
+eventRegressor* evregr(const char* name, eventSet* set,
+                       const eventTimeIndex* index, allocatorOps** slot,
+                       int* status);
+
+// The regressors of a list of names as one matrix (column i at values +
+// i * n), no predefined event made; on an unknown name or a failed build
+// the matrix built so far (null when none) with the status.  A name whose
+// class gives no regressor gets a column of zeros and status 31 or 33.
+eventRegressorMatrix* evregl(eventName** list, eventSet* set,
+                             const eventTimeIndex* index, allocatorOps** slot,
+                             int* status);
+
 }  // namespace zov

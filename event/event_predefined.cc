@@ -23,19 +23,17 @@ namespace zov {
 
 using namespace evinternal;
 
-namespace {
-
-// The seasonal-name ranges of catalogue 883, searched in this order.
-struct seasonRange {
-  int start, count, code;
-};
-constexpr seasonRange kRanges[] = {
+namespace evinternal {
+const seasonRange kSeasonRanges[kSeasonRangeCount] = {
     {1200, 12, kIntMonth},     {400, 4, kIntQtr},       {700, 7, kIntDay},
     {5300, 53, kIntWeek},      {5200, 53, kIntWeekv},   {1300, 12, kIntR445Mon},
     {1350, 12, kIntR454Mon},   {1400, 12, kIntR544Mon}, {370, 4, kIntR445Qtr},
     {380, 4, kIntR454Qtr},     {390, 4, kIntR544Qtr},   {2400, 24, kIntHour},
     {6000, 60, kIntMinute},    {3600, 60, kIntSecond},  {1000, 36, kIntTenday},
     {1500, 24, kIntSemimonth}, {200, 2, kIntSemiyear}};
+}  // namespace evinternal
+
+namespace {
 
 // Base and season count of the underscore form by interval code; a base of
 // -1 means the interval has no seasonal dummies.
@@ -44,7 +42,7 @@ struct seasonBase {
 };
 seasonBase baseOf(int code) {
   if (code == kIntObs) return {100, 100};
-  for (const seasonRange& r : kRanges)
+  for (const seasonRange& r : kSeasonRanges)
     if (r.code == code) return {r.start, r.count};
   return {-1, 0};
 }
@@ -87,7 +85,7 @@ int lastNonDigit(const char* text, int length) {
 }  // namespace
 
 int evseasnm(const char* name, int length, int* intervalCode) {
-  for (const seasonRange& r : kRanges)
+  for (const seasonRange& r : kSeasonRanges)
     for (int j = r.start + 1; j <= r.start + r.count; ++j) {
       const char* text = nullptr;
       int n = 0;

@@ -57,4 +57,12 @@ int listAdd(eventSet* set, eventName** list, const char* name, int maker,
 // name when `withName`) when it is not there: 0 found or made, else 3 or 2.
 int knownOrMade(eventSet* set, const char* name, bool withName);
 
+// The seasonal ranges of predefined codes, searched in this order: a code
+// c with start < c <= start + count is season c - start of interval `code`.
+struct seasonRange {
+  int start, count, code;
+};
+inline constexpr int kSeasonRangeCount = 17;
+extern const seasonRange kSeasonRanges[kSeasonRangeCount];
+
 }  // namespace zov::evinternal

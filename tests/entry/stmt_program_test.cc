@@ -435,8 +435,8 @@ TEST_F(StmtProgram, EventStatementReadsTheEventSet) {
 }
 
 TEST_F(StmtProgram, EventThatIsAUserVariableIsDroppedAlone) {
-  // The clash comes first: the event after it is still made.  (The step
-  // then stops where the regression variables are not built yet.)
+  // The clash comes first: the event after it is still made, and its
+  // regressor is computed.
   f.csv("ue",
         "date,sales,easter\n2000-01-01,10,0\n2000-02-01,11,0\n"
         "2000-03-01,12,1\n");
@@ -445,9 +445,8 @@ TEST_F(StmtProgram, EventThatIsAUserVariableIsDroppedAlone) {
       " event easter linear; run;");
   EXPECT_TRUE(f.logContains("The event easter is also a user variable"))
       << f.logText();
-  EXPECT_TRUE(f.logContains("The regressor of the event linear"))
-      << f.logText();
-  EXPECT_FALSE(f.logContains("The regressor of the event easter"));
+  EXPECT_FALSE(f.logContains("is not an event")) << f.logText();
+  EXPECT_FALSE(f.logContains("The regressor of the event")) << f.logText();
 }
 
 TEST_F(StmtProgram, EventdsDataSetsAreClosedAtEachStepEnd) {

@@ -157,8 +157,7 @@ TEST_F(Examples, MonthlyAndQuarterlyPrograms) {
 TEST_F(Examples, EventsProgramReportsOnlyItsFaultyEvents) {
   ASSERT_EQ(run("events.zov"), 0) << log_;
   // The bad row, the unknown name and the repeat are reported; every other
-  // event is known (its regressor is reported missing until regressors are
-  // built).
+  // event is known and gets its regressor.
   auto count = [&](const std::string& text) {
     std::size_t n = 0;
     for (std::size_t at = log_.find(text); at != std::string::npos;
@@ -171,12 +170,7 @@ TEST_F(Examples, EventsProgramReportsOnlyItsFaultyEvents) {
   EXPECT_EQ(count("is not an event of the step"), 1u) << log_;
   EXPECT_EQ(count("nosuchevent is not an event of the step"), 1u);
   EXPECT_EQ(count("The event easter is named twice"), 1u);
-  EXPECT_EQ(count("cannot be computed for this BY group"), 7u);
-  for (const char* name : {"strike1951", "shift1955", "both", "fair1958",
-                           "easter", "x4w5novyr", "ao01jul1960d"})
-    EXPECT_EQ(count(std::string("The regressor of the event ") + name + " "),
-              1u)
-        << name;
+  EXPECT_EQ(count("cannot be computed for this BY group"), 0u) << log_;
 }
 
 // SEATSDECOMP on the airline: the component data set has its five columns
