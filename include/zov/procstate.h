@@ -882,7 +882,6 @@ struct x12MainStructure {
   std::int32_t allPrintOff = 0;     // no output at all
   std::int32_t d8aLabelDone = 0;
   void* kwTableSlot = nullptr;  // the Kruskal-Wallis data object
-  std::int32_t x11AdjustType = 0;
   double stableF = 0, stableP = 0;      // D8A stable seasonality, p in %
   double siStableF = 0, siStableP = 0;  // the same on the B pass
   double movingF = 0, movingP = 0;      // moving seasonality

@@ -131,7 +131,7 @@ TEST(X11Driver, GroupsAndFirstPassOverTwoByGroups) {
   EXPECT_EQ(testing::countOf(log, "more than 80 regressors: Missing or Extreme Values"), 1)
       << log;
   EXPECT_EQ(testing::countOf(log, "cannot prepare the series y"), 1);
-  EXPECT_EQ(testing::countOf(log, "(x11pt2) is not built yet"), 1);
+  EXPECT_EQ(testing::countOf(log, "(x11pt2) is not built yet"), 0);
   EXPECT_EQ(testing::countOf(log, "(x11pt3) is not built yet"), 1);
 
   const table o = readCsv(f.folder() / "o.csv");
