@@ -878,6 +878,15 @@ struct x12MainStructure {
   //    of the B to F passes.  Every statistic is missing until this series
   //    computes it (resetSeriesStatistics). --
   double* x11WorkSeries = nullptr;  // values tested (when allocated)
+  // Left by the D pass for the E and F pass and OUT= (from the series
+  // scratch memory, workArrayLength + 1 elements).
+  double* x11SIUnmodified = nullptr;  // D8
+  double* x11TrendLS = nullptr;       // D12 with level shifts put back
+  double* forcedSeasAdj = nullptr;    // D11A
+  double* roundedSeasAdj = nullptr;   // D11R
+  double* x11ModOriginal = nullptr;   // E1
+  double* x11ModSeasAdj = nullptr;    // E2
+  double* x11ModIrregular = nullptr;  // E3
   std::int32_t x11PrintOff = 0;     // the passes print no tables
   std::int32_t allPrintOff = 0;     // no output at all
   std::int32_t d8aLabelDone = 0;
