@@ -9,6 +9,7 @@
 #include "numeric/vector.h"
 #include "x11/extremes.h"
 #include "x11/henderson.h"
+#include "x11/out_saver.h"
 #include "x11/seasonal_filters.h"
 #include "x11/seasonal_step.h"
 #include "x11/seasonality_tests.h"
@@ -98,9 +99,13 @@ int x11pt2(x12MainStructure& st, std::int32_t modelRequested,
   // Table 9, the input of the B iteration.
   st.x11Pass = 2;
   st.x11PassStep = 1;
-  if (modelRequested || st.priorAdjCount > 0 || st.x11TdMode > 0) {
-    if (!out(st.x11ModSeries, fb, w, 1, 2, nullptr, 9)) return finish();
-  }
+  if (st.tablePrintFlags[9] != 0 &&
+      (modelRequested || st.priorAdjCount > 0 || st.x11TdMode > 0))
+    table(st, st.x11ModSeries, fb, w, 1, 1, 2, nullptr, 9);
+  if (st.fatal == 0 && tableSaved(st, 9))
+    savout(st, st.x11ModSeries, st.outExtendBackward ? st.posX11Start : fo,
+           st.outExtendForward ? (st.forecastCount < s ? lo + s : lf) : w, 9);
+  if (st.fatal) return finish();
   if (!x11Requested) return finish();
   st.decompositionMode = st.decompositionModeSpec;
   if (st.decompositionMode == 2) veclog(st.x11ModSeries, fb, lf);

@@ -97,7 +97,14 @@ int x11pt3(x12MainStructure& st) {
                                       st.x11ExtremeFactors[t]);
   };
   unmodified();
-  if (!out(st.x11SIUnmodified, F, L, 8, 1, 1, 130, P(130))) return 0;
+  if (st.decompositionMode == 2) {
+    // A log-additive decomposition shows its ratios in multiplicative terms.
+    std::copy(st.x11SIUnmodified + B, st.x11SIUnmodified + N + 1, bias + B);
+    vecexp(bias, B, N);
+    if (!out(bias, F, L, 8, 1, 1, 130, P(130))) return 0;
+  } else if (!out(st.x11SIUnmodified, F, L, 8, 1, 1, 130, P(130))) {
+    return 0;
+  }
   // 4. D8A: the tests run whatever the print switches say; those only
   // silence their tables.
   {
