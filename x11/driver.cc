@@ -7,6 +7,7 @@
 #include "numeric/vector.h"
 #include "x11/bc_pass.h"
 #include "x11/d_pass.h"
+#include "x11/ef_pass.h"
 #include "x11/first_pass.h"
 #include "x11/seasonality_tests.h"
 #include "x11/x11_pending.h"

@@ -18,11 +18,6 @@
 namespace zov {
 namespace {
 
-void stat(x12MainStructure& s, const char* name, double value) {
-  x12stat(s, name, static_cast<int>(std::strlen(name)), "NUM", 3, value, " ",
-          1);
-}
-
 // The fourth character of the short name of the tested table ('A' for
 // D11A, 'R' for D11R), blank for a nameless table.
 char nameSuffix(int table) {
@@ -38,10 +33,15 @@ void statWithSuffix(x12MainStructure& s, const char* base, char suffix,
   char name[8] = {};
   std::strcpy(name, base);
   if (suffix == 'A' || suffix == 'R') name[std::strlen(base)] = suffix;
-  stat(s, name, value);
+  outstatRow(s, name, value);
 }
 
 }  // namespace
+
+void outstatRow(x12MainStructure& s, const char* name, double value) {
+  x12stat(s, name, static_cast<int>(std::strlen(name)), "NUM", 3, value, " ",
+          1);
+}
 
 int significanceMarks(double pPercent) {
   if (pPercent <= 0.1) return 2;
@@ -118,7 +118,7 @@ int seasft(x12MainStructure& s, const double* x, int first, int last,
   if (kind == 0) {
     s.stableF = r.f;
     s.stableP = r.pPercent;
-    stat(s, "D8Fs", r.f);
+    outstatRow(s, "D8Fs", r.f);
   } else if (kind == 2) {
     s.siStableF = r.f;
     s.siStableP = r.pPercent;
@@ -190,7 +190,7 @@ int mseasft(x12MainStructure& s, const double* x, int first, int last,
   }
   double f = (betweenYears / df1) / residualMS;
   s.movingF = f;
-  stat(s, "D8Fm", f);
+  outstatRow(s, "D8Fm", f);
   const double p = 100 * ftailchk(f, df1, df2);
   s.movingP = p;
   if (print && !s.x11PrintOff) {

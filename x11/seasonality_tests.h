@@ -25,6 +25,9 @@ struct anovaResult {
 anovaResult onewayAnova(const double* x, int first, int last, int period,
                         int lag, double g);
 
+// One OUTSTAT= row of kind NUM with a blank character value.
+void outstatRow(x12MainStructure& state, const char* name, double value);
+
 // Significance marks of a p-value in percent.
 int significanceMarks(double pPercent);
 

@@ -19,11 +19,6 @@ int arima(x12MainStructure&, std::int32_t& modelAccepted,
   return 0;
 }
 
-int x11pt4(x12MainStructure&) {
-  notBuiltYet("The E and F tables pass of X-11 (x11pt4)");
-  return 0;
-}
-
 int trnaic(x12MainStructure& state, std::int32_t, std::int32_t) {
   notBuiltYet("Automatic model identification (trnaic)");
   state.fatal = 1;

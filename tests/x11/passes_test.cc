@@ -93,8 +93,24 @@ TEST_F(X11Passes, DecompositionIdentitiesInEveryMode) {
         "\"; libname res \"" + (folder_ / "out").string() +
         "\"; proc x12 data=ex." + c.data + " date=date outstat=res.s; var " +
         c.var + "; transform function=" + c.transform + "; x11 mode=" + c.mode +
-        "; output out=res.o a1 b1 d8 d10 d11 d12 d13 d16; run;";
+        "; output out=res.o a1 b1 d8 d10 d11 d12 d13 d16 e1 e2; run;";
     ASSERT_EQ(run(program), 0) << log_;
+    // The test and quality statistics in OUTSTAT=, Q and Q2 within [0, 3].
+    std::map<std::string, double> stat;
+    {
+      std::ifstream in(folder_ / "out" / "s.csv", std::ios::binary);
+      std::ostringstream text;
+      text << in.rdbuf();
+      for (const auto& r : zov::host::data::testing::csvRows(text.str()))
+        if (r.size() > 3 && r[2] == "NUM") stat[r[1]] = std::stod(r[3]);
+    }
+    for (const char* name :
+         {"D8Fs", "D8Fm", "RSF", "TMA", "ICRatio", "E5sd", "MCD", "Q", "Q2"})
+      EXPECT_EQ(stat.count(name), 1u) << name;
+    for (const char* name : {"Q", "Q2"}) {
+      EXPECT_GE(stat[name], 0) << name;
+      EXPECT_LE(stat[name], 3) << name;
+    }
     auto col = columns(c.var);
     ASSERT_FALSE(col["A1"].empty()) << log_;
     const std::string mode = c.mode;
@@ -105,6 +121,8 @@ TEST_F(X11Passes, DecompositionIdentitiesInEveryMode) {
       ASSERT_FALSE(std::isnan(d10) || std::isnan(d11) || std::isnan(d12) ||
                    std::isnan(d13))
           << t;
+      // E1 and E2 are the original and adjusted series but at extremes.
+      EXPECT_FALSE(std::isnan(col["E1"][t]) || std::isnan(col["E2"][t])) << t;
       if (mode == "add") {
         EXPECT_TRUE(close(d11, a1 - d16)) << t;
         EXPECT_TRUE(close(d11 + d10, b1)) << t;
