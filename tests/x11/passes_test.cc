@@ -140,4 +140,34 @@ TEST_F(X11Passes, DecompositionIdentitiesInEveryMode) {
   }
 }
 
+TEST_F(X11Passes, ForcedTotalsAndRounding) {
+  for (const std::string force : {"totals", "both"}) {
+    SCOPED_TRACE(force);
+    const std::string program =
+        "libname ex \"" + (folder_ / "data").string() + "\"; libname res \"" +
+        (folder_ / "out").string() +
+        "\"; proc x12 data=ex.airline date=date; var passengers;"
+        " transform function=log; x11 mode=mult force=" +
+        force + "; output out=res.o a1 d11 d11a d11r; run;";
+    ASSERT_EQ(run(program), 0) << log_;
+    auto col = columns("passengers");
+    ASSERT_EQ(col["A1"].size(), 144u);
+    for (std::size_t year = 0; year < 12; ++year) {
+      double a1 = 0, forced = 0, rounded = 0;
+      for (std::size_t t = 12 * year; t < 12 * year + 12; ++t) {
+        a1 += col["A1"][t];
+        forced += col["D11A"][t];
+        rounded += col["D11R"][t];
+        if (force == "both") {
+          EXPECT_EQ(col["D11R"][t], std::round(col["D11R"][t])) << t;
+        }
+      }
+      EXPECT_NEAR(forced, a1, 1e-6 * a1) << year;
+      if (force == "both") {
+        EXPECT_EQ(rounded, std::round(forced)) << year;
+      }
+    }
+  }
+}
+
 }  // namespace
