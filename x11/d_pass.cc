@@ -13,6 +13,7 @@
 #include "x11/henderson.h"
 #include "x11/log_bias.h"
 #include "x11/out_saver.h"
+#include "x11/outlier_marks.h"
 #include "x11/seasonal_filters.h"
 #include "x11/seasonal_step.h"
 #include "x11/seasonality_tests.h"
@@ -116,7 +117,15 @@ int x11pt3(x12MainStructure& st) {
     idseas(st, P(176));
     st.x11PrintOff = savedOff;
   }
-  // 5-7. D9.
+  // 6. D8B.
+  {
+    const bool marksSaved =
+        tableSaved(st, 375) || tableSaved(st, 376) || tableSaved(st, 377);
+    if (marksSaved || P(131))
+      otlmrk(st, st.x11SIUnmodified, st.x11IrregWeights, F, L, P(131),
+             marksSaved ? 1 : 0);
+  }
+  // 7. D9.
   double neutral = st.decompositionMode == 0 ? 1 : 0;
   for (int t = B; t <= N; ++t) {
     st.x11OutlierAdjusted[t] =

@@ -10,6 +10,7 @@
 #include "numeric/missing.h"
 #include "tests/regarima/diag_fixture.h"
 #include "tests/x11/work_area.h"
+#include "x11/outlier_marks.h"
 #include "x11/quality.h"
 #include "x11/seasonality_tests.h"
 
@@ -229,6 +230,36 @@ TEST(QualityStatistics, QWeightsAndShortSeries) {
     }
     EXPECT_DOUBLE_EQ(s.mStat[2], 0.0);
   }
+}
+
+TEST(OutlierMarks, LevelShiftSpansAndBounds) {
+  // p = |(1 / e^c - 1) 100|: c = 0.05 gives 4.877 (column <= 5.5).
+  const struct {
+    double c;
+    int mode, length, span;
+  } spans[] = {
+      {0.05, 0, 13, 3},  {0.05, 1, 13, 1},  {0.011, 0, 23, 0}, {-0.01, 0, 5, 0},
+      {0.0195, 0, 5, 1}, {0.0185, 0, 5, 0}, {0.2, 0, 23, 5},   {0.2, 0, 7, 1},
+  };
+  for (const auto& c : spans)
+    EXPECT_EQ(lsspan(c.c, c.mode, c.length), c.span) << c.c << " " << c.length;
+  // Outliers at the first and last observed positions mark nothing outside
+  // first..last; two at one date count twice.
+  workArea w(30);
+  w->trendFilterLength = 13;
+  std::vector<double> weights(31, 1.0);
+  weights[7] = 0.5;
+  const outlierAt outliers[] = {
+      {5, true, 0.05}, {20, true, 0.05}, {12, false, 0}, {12, false, 0}};
+  std::vector<std::int32_t> e(31, 0), o(31, 0), n(31, 0);
+  countMarks(*w, weights.data(), outliers, 4, 5, 20, e.data(), o.data(),
+             n.data());
+  EXPECT_EQ(e[7], 1);
+  EXPECT_EQ(o[5] + o[20], 2);
+  EXPECT_EQ(o[12], 2);
+  EXPECT_EQ(n[4] + n[3] + n[2] + n[21] + n[22] + n[23], 0);
+  EXPECT_EQ(n[6] + n[7] + n[8], 3);
+  EXPECT_EQ(n[17] + n[18] + n[19], 3);
 }
 
 }  // namespace
