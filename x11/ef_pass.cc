@@ -16,6 +16,19 @@
 
 namespace zov {
 
+void irregularAutocorrelations(const double* irregular, int first, int last,
+                               int mode, int lags, double* acf) {
+  const double c = 1 - mode;
+  const int n = last - first + 1;
+  const double sigma2 = ssqdev(irregular, first, last, 2 - mode) / n;
+  for (int k = 1; k <= lags; ++k) {
+    double sum = 0;
+    for (int t = first + k; t <= last; ++t)
+      sum += (irregular[t] - c) * (irregular[t - k] - c);
+    acf[k - 1] = sum / (sigma2 * (n - k));
+  }
+}
+
 int pctchg(const x12MainStructure& s, const double* x, double* out, int first,
            int last) {
   for (int i = first; i <= last; ++i) {
@@ -218,15 +231,8 @@ int x11pt4(x12MainStructure& st) {
   f2[357] = adrun(mcdAverage, f1First, f1Last);
   if (!out(mcdAverage, f1First, f1Last, 1, 1, 2, 104)) return 0;
   // Autocorrelations of the irregular (F2 G).
-  const double c = 1 - st.decompositionMode;
-  const double sigma2 =
-      ssqdev(st.x11Irregular, F, L, 2 - st.decompositionMode) / n;
-  for (int k = 1; k <= s + 2 && k < 14 + 1; ++k) {
-    double sum = 0;
-    for (int t = F + k; t <= L; ++t)
-      sum += (st.x11Irregular[t] - c) * (st.x11Irregular[t - k] - c);
-    st.irregularAcf[k - 1] = sum / (sigma2 * (n - k));
-  }
+  irregularAutocorrelations(st.x11Irregular, F, L, st.decompositionMode,
+                            std::min(s + 2, 14), st.irregularAcf);
   if (type < 2) qstats(st, f2);
   outstatRow(st, "Q", st.qStat);
   outstatRow(st, "Q2", st.qStat2);

@@ -24,4 +24,10 @@ int posflg(x12MainStructure& state, const double* original,
            const double* seasAdj, const double* forced, const double* rounded,
            const double* copy3, int first, int last, int adjustType);
 
+// acf[k - 1] for k = 1..lags: the autocorrelations of the irregular about
+// its neutral value (1 multiplicative, 0 additive), each lag's sum divided
+// by its own count of products.
+void irregularAutocorrelations(const double* irregular, int first, int last,
+                               int mode, int lags, double* acf);
+
 }  // namespace zov

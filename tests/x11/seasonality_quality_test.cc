@@ -10,6 +10,7 @@
 #include "numeric/missing.h"
 #include "tests/regarima/diag_fixture.h"
 #include "tests/x11/work_area.h"
+#include "x11/ef_pass.h"
 #include "x11/outlier_marks.h"
 #include "x11/quality.h"
 #include "x11/seasonality_tests.h"
@@ -260,6 +261,26 @@ TEST(OutlierMarks, LevelShiftSpansAndBounds) {
   EXPECT_EQ(n[4] + n[3] + n[2] + n[21] + n[22] + n[23], 0);
   EXPECT_EQ(n[6] + n[7] + n[8], 3);
   EXPECT_EQ(n[17] + n[18] + n[19], 3);
+}
+
+TEST(QualityStatistics, IrregularAutocorrelationsMatchR) {
+  // Rscript -e 'x <- c(1.02,0.97,1.01,0.99,1.05,0.96,1.00,1.03,0.98,1.01,
+  //   0.995,1.015,0.985,1.04,0.97,1.0); n <- length(x);
+  //   a <- acf(x - 1, demean = FALSE, lag.max = 6, plot = FALSE)$acf[-1];
+  //   print(a * n / (n - (1:6)), digits = 15)'
+  const double x[] = {0,    1.02, 0.97,  1.01,  0.99,  1.05, 0.96, 1.00, 1.03,
+                      0.98, 1.01, 0.995, 1.015, 0.985, 1.04, 0.97, 1.0};
+  const double expected[] = {-0.6897243107769424, 0.2148227712137481,
+                             -0.1295546558704448, 0.2406015037593982,
+                             -0.1676919571656415, -0.0401002506265658};
+  double acf[6];
+  irregularAutocorrelations(x, 1, 16, 0, 6, acf);
+  for (int k = 0; k < 6; ++k) EXPECT_NEAR(acf[k], expected[k], 1e-12) << k;
+  // Additive: about 0, the same numbers for the shifted series.
+  double shifted[17];
+  for (int t = 0; t < 17; ++t) shifted[t] = x[t] - 1;
+  irregularAutocorrelations(shifted, 1, 16, 1, 6, acf);
+  for (int k = 0; k < 6; ++k) EXPECT_NEAR(acf[k], expected[k], 1e-12) << k;
 }
 
 }  // namespace
