@@ -58,6 +58,14 @@ TEST(SeasonalityTests, StableAndMovingFMatchR) {
   const anovaResult r = onewayAnova(x.data(), 2, 144, 12, 0, 1);
   EXPECT_EQ(r.df1, 11);
   EXPECT_EQ(r.df2, 131);
+  // Residual seasonality: lag-3 differences over the whole span and over
+  // the last three years.
+  // R: x <- as.numeric(diff(log(AirPassengers))); d <- x[4:143] - x[1:140];
+  //    oneway.test(d ~ factor((0:139) %% 12), var.equal = TRUE)
+  //    -> 91.7729171533 d3 <- tail(d, 36); oneway.test(d3 ~ factor((0:35) %%
+  //    12), var.equal = TRUE) -> 46.4163469459
+  EXPECT_NEAR(onewayAnova(x.data(), 2, 144, 12, 3, 1).f, 91.7729171533, 1e-8);
+  EXPECT_NEAR(onewayAnova(x.data(), 106, 144, 12, 3, 1).f, 46.4163469459, 1e-8);
   // R: w <- abs(window(x, start = 1950));
   //    anova(lm(w ~ factor(rep(1950:1960, each = 12)) + factor(cycle(w))))
   //    -> years: Df 10, F 0.99810 (p 0.4497); residuals Df 110
