@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "numeric/decomposition.h"
 #include "numeric/missing.h"
@@ -90,6 +91,34 @@ int x11pt4(x12MainStructure& st) {
     return 0;
   seasft(st, st.x11ModSeasAdj, F, L, s, 1, P(108), 0, 108);
   if (!out(st.x11ModIrregular, F, L, 3, 1, 3, 110)) return 0;
+  // E4: ratios (differences in additive mode) of the yearly totals of the
+  // original and the adjusted series, unmodified and modified, over the
+  // complete years.
+  if (type == 0 && P(175)) {
+    int ys = 0, ye = 0;
+    const int years = completeYears(F, L, s, 1, ys, ye);
+    if (years > 0) {
+      std::vector<double> unmod(static_cast<std::size_t>(years) + 1),
+          mod(static_cast<std::size_t>(years) + 1);
+      for (int j = 0; j < years; ++j) {
+        double so = 0, ssa = 0, se1 = 0, se2 = 0;
+        for (int t = ys + j * s; t < ys + (j + 1) * s; ++t) {
+          so += O[t];
+          ssa += st.x11SeasAdj[t];
+          se1 += st.x11ModOriginal[t];
+          se2 += st.x11ModSeasAdj[t];
+        }
+        const bool add = st.decompositionMode == 1;
+        unmod[j + 1] = add ? so - ssa : 100 * so / ssa;
+        mod[j + 1] = add ? se1 - se2 : 100 * se1 / se2;
+      }
+      const int y0 = st.x11StartYear;
+      st.x11StartYear = y0 + (ys - 1) / s;
+      table(st, unmod.data(), 1, years, 4, 1, 1, mod.data(), 175);
+      st.x11StartYear = y0;
+      if (st.fatal) return 0;
+    }
+  }
   if (st.decompositionMode != 1 && st.pseudoAdditive)
     posflg(st, O, st.x11SeasAdj, st.forcedSeasAdj, st.roundedSeasAdj,
            st.x11SeriesCopy3, B, N, type);
