@@ -7,6 +7,7 @@
 #include "numeric/missing.h"
 #include "numeric/series.h"
 #include "numeric/vector.h"
+#include "output/x11_summary.h"
 #include "tsdata/step_data.h"
 #include "x11/bc_pass.h"
 #include "x11/forcing.h"
@@ -18,6 +19,7 @@
 #include "x11/seasonal_step.h"
 #include "x11/seasonality_tests.h"
 #include "x11/table_printer.h"
+#include "x11/x11_pending.h"
 #include "zov/bind/logprint.h"
 #include "zov/bind/supervisor.h"
 #include "zov/codes.h"
@@ -134,6 +136,11 @@ int x11pt3(x12MainStructure& st) {
     st.x11TrendLS[t] = neutral;
   }
   if (!out(st.x11OutlierAdjusted, F, L, 9, 1, 5, 136, P(136))) return 0;
+  // D9A, the moving seasonality ratios.
+  if (type < 2 && P(177)) {
+    prtd9a(st, s);
+    if (st.fatal) return 0;
+  }
   // 9. One year of factors ahead.
   if (type < 2) sfextend(S, 0, N, N + s, s, 1, 0.5, 1.0);
   // 10. D10.
@@ -256,6 +263,7 @@ int x11pt3(x12MainStructure& st) {
   const double* TT = T;
   x12stat(st, "TMA", 3, "NUM", 3, st.trendFilterLength, "", 0);
   x12stat(st, "ICRatio", 7, "NUM", 3, st.x11ICRatio, "", 0);
+  if (P(149)) prttfilt(st, st.trendFilterLength, st.x11ICRatio);
   if (!out(TT, F, L, 12, 1, 2, 149, P(149))) return 0;
   if (!trendPositive)
     xmsput(currentSession(), kCatX12, 821, {msgArg::chars(3, "D12")});

@@ -14,6 +14,7 @@
 #include "x11/seasonal_filters.h"
 #include "x11/seasonality_tests.h"
 #include "x11/table_printer.h"
+#include "x11/x11_pending.h"
 
 namespace zov {
 
@@ -265,6 +266,8 @@ int x11pt4(x12MainStructure& st) {
   if (type < 2) qstats(st, f2);
   outstatRow(st, "Q", st.qStat);
   outstatRow(st, "Q2", st.qStat2);
+  // F2 comes from the model reports' writers.
+  if (P(173)) prtf2sum(st, f2, st.priorAdjCount <= 0 ? 1 : 2);
   if (st.x11WorkSeries == work) st.x11WorkSeries = nullptr;
   return 0;
 }

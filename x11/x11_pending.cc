@@ -36,4 +36,14 @@ int prte4(x12MainStructure&, const double*, int, int) {
   return 0;
 }
 
+int prtd9a(x12MainStructure&, int) {
+  notBuiltYet("The table of moving seasonality ratios, D9A (prtd9a)");
+  return 0;
+}
+
+int prtf2sum(x12MainStructure&, const double*, int) {
+  notBuiltYet("The F2 summary measures tables (prtf2sum)");
+  return 0;
+}
+
 }  // namespace zov

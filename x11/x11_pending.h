@@ -25,4 +25,9 @@ int x11spc(x12MainStructure& state, int fullAdjustment);
 int prte4(x12MainStructure& state, const double* values, int firstYear,
           int last);
 
+// The moving seasonality ratios (D9A) and the F2 summary tables: writers
+// of the model reports.
+int prtd9a(x12MainStructure& state, int period);
+int prtf2sum(x12MainStructure& state, const double* f2Record, int code);
+
 }  // namespace zov
