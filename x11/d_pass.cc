@@ -170,6 +170,15 @@ int x11pt3(x12MainStructure& st) {
         vecexp(st.x11ModSeries, B, N);
       }
     }
+    {
+      seasonalFilterChoice c;
+      c.isRatio = st.globalMsr;
+      c.settingAll = st.x11SeasFilter;
+      std::copy(st.x11SeasFilterByPeriod, st.x11SeasFilterByPeriod + 12,
+                c.perPeriod);
+      c.used = st.x11SeasFilter;
+      prtsfilt(st, c);
+    }
     if (!out(S, factorFirst, factorLast, 10, 1, 1, 139, P(139) || P(140)))
       return 0;
     if (pseudo) {
