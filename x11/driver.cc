@@ -5,7 +5,11 @@
 #include "entry/common/rvk.h"
 #include "numeric/series.h"
 #include "numeric/vector.h"
+#include "x11/bc_pass.h"
+#include "x11/d_pass.h"
+#include "x11/ef_pass.h"
 #include "x11/first_pass.h"
+#include "x11/seasonality_tests.h"
 #include "x11/x11_pending.h"
 #include "zov/bind/output.h"
 #include "zov/bind/session.h"
@@ -33,9 +37,8 @@ int x11ini(x12MainStructure& st) {
   filldbl(0.0, n / s + 1, st.x11YearSigma + 1);
   // The prior factors run from the first backcast (element 0) on.
   const int p = st.priorCopyPos;
-  st.priorAdjCount = st.priorAdjApplied != 0
-                         ? std::min(st.priorFactorRows, n - p + 1)
-                         : 0;
+  st.priorAdjCount =
+      st.priorAdjApplied != 0 ? std::min(st.priorFactorRows, n - p + 1) : 0;
   if (st.priorAdjCount > 0)
     stepcpd(st.priorFactors, st.priorAdjCount, 1, st.priorAdjFactors + p);
   return 0;
@@ -97,6 +100,8 @@ int x11ari(x12MainStructure& st, std::int32_t& modelAccepted,
            std::int32_t& modelRequested, std::int32_t x11Requested) {
   // A long computation starts: a pending interrupt is answered here.
   xsesspoll(currentSession());
+  // No test or quality statistic of an earlier series is read.
+  resetSeriesStatistics(st);
   // 1.
   modelAccepted =
       !st.autoModelOn && !st.pickFromList && modelRequested != 0 ? 1 : 0;

@@ -19,21 +19,6 @@ int arima(x12MainStructure&, std::int32_t& modelAccepted,
   return 0;
 }
 
-int x11pt2(x12MainStructure&, std::int32_t, std::int32_t) {
-  notBuiltYet("The B and C tables pass of X-11 (x11pt2)");
-  return 0;
-}
-
-int x11pt3(x12MainStructure&) {
-  notBuiltYet("The D tables pass of X-11 (x11pt3)");
-  return 0;
-}
-
-int x11pt4(x12MainStructure&) {
-  notBuiltYet("The E and F tables pass of X-11 (x11pt4)");
-  return 0;
-}
-
 int trnaic(x12MainStructure& state, std::int32_t, std::int32_t) {
   notBuiltYet("Automatic model identification (trnaic)");
   state.fatal = 1;
@@ -48,6 +33,16 @@ int x11spc(x12MainStructure&, int) {
 
 int prte4(x12MainStructure&, const double*, int, int) {
   notBuiltYet("The table of ratios of yearly totals, E4 (prte4)");
+  return 0;
+}
+
+int prtd9a(x12MainStructure&, int) {
+  notBuiltYet("The table of moving seasonality ratios, D9A (prtd9a)");
+  return 0;
+}
+
+int prtf2sum(x12MainStructure&, const double*, int) {
+  notBuiltYet("The F2 summary measures tables (prtf2sum)");
   return 0;
 }
 

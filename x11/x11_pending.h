@@ -15,11 +15,6 @@ namespace zov {
 // accepted, so the passes run on the observed span.
 int arima(x12MainStructure& state, std::int32_t& modelAccepted,
           std::int32_t& forecastsUsable, std::int32_t x11Requested);
-// The B and C, D, and E and F passes.
-int x11pt2(x12MainStructure& state, std::int32_t modelRequested,
-           std::int32_t x11Requested);
-int x11pt3(x12MainStructure& state);
-int x11pt4(x12MainStructure& state);
 // The automatic choice of the transformation; the placeholder fails the
 // series, since the passes need a settled transformation.
 int trnaic(x12MainStructure& state, std::int32_t x11Requested,
@@ -29,5 +24,10 @@ int x11spc(x12MainStructure& state, int fullAdjustment);
 // The table of ratios of yearly totals (E4).
 int prte4(x12MainStructure& state, const double* values, int firstYear,
           int last);
+
+// The moving seasonality ratios (D9A) and the F2 summary tables: writers
+// of the model reports.
+int prtd9a(x12MainStructure& state, int period);
+int prtf2sum(x12MainStructure& state, const double* f2Record, int code);
 
 }  // namespace zov

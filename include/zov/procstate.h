@@ -878,6 +878,40 @@ struct x12MainStructure {
   // trend, seasonally adjusted, irregular), work-array length each;
   // present only when SEATSDECOMP is given.
   double* seatsComponentRows[5] = {};
+
+  // -- X-11 decomposition (x11/): seasonality tests and quality statistics
+  //    of the B to F passes.  Every statistic is missing until this series
+  //    computes it (resetSeriesStatistics). --
+  double* x11WorkSeries = nullptr;  // values tested (when allocated)
+  // Left by the D pass for the E and F pass and OUT= (from the series
+  // scratch memory, workArrayLength + 1 elements).
+  double* x11SIUnmodified = nullptr;  // D8
+  double* x11TrendLS = nullptr;       // D12 with level shifts put back
+  double* forcedSeasAdj = nullptr;    // D11A
+  double* roundedSeasAdj = nullptr;   // D11R
+  double* x11ModOriginal = nullptr;   // E1
+  double* x11ModSeasAdj = nullptr;    // E2
+  double* x11ModIrregular = nullptr;  // E3
+  std::int32_t x11PrintOff = 0;     // the passes print no tables
+  std::int32_t allPrintOff = 0;     // no output at all
+  std::int32_t d8aLabelDone = 0;
+  void* kwTableSlot = nullptr;  // the Kruskal-Wallis data object
+  double stableF = 0, stableP = 0;      // D8A stable seasonality, p in %
+  double siStableF = 0, siStableP = 0;  // the same on the B pass
+  double movingF = 0, movingP = 0;      // moving seasonality
+  double kwStatistic = 0, kwP = 0;      // Kruskal-Wallis, p in %
+  double idsT1 = 0, idsT2 = 0;          // combined test: 7/Fs, 3Fm/Fs
+  std::int32_t idsResult = 0;           // 2: no identifiable seasonality
+  double mStat[11] = {};                // M1..M11
+  double qStat = 0, qStat2 = 0;
+  std::int32_t mStatCount = 0;  // 7 or 11
+  std::int32_t mStatAboveOne = 0;
+  std::int32_t mStatShort = 0;  // compute M1..M7 only (never set today)
+  std::int32_t spanYears = 0;
+  std::int32_t mcdSpan = 0;
+  double f2PriorAvgChange[12] = {};
+  double f2PriorShare[12] = {};
+  double irregularAcf[14] = {};
 };
 
 }  // namespace zov

@@ -90,13 +90,16 @@ TEST_F(StepGroups, ByGroupsGiveOneOutAndOneOutstatWithEveryGroup) {
     EXPECT_EQ(o[c.row][1], c.date);
     EXPECT_EQ(o[c.row][2], c.year);
     EXPECT_EQ(o[c.row][3], c.season);
-    // A1 is the series itself; D11 stays missing until the D pass fills it.
+    // A1 is the series itself; D11 is filled by the D pass.
     EXPECT_EQ(o[c.row][4], c.a1);
-    EXPECT_EQ(o[c.row][5], "");
+    EXPECT_FALSE(o[c.row][5].empty());
   }
 
   const table st = readCsv(f.folder() / "st.csv");
-  ASSERT_EQ(st.size(), 17u);  // header + 8 rows per series
+  // Per series 8 rows of its description, then its test statistics.
+  std::size_t firstB = 1;
+  while (firstB < st.size() && st[firstB][0] == "a") ++firstB;
+  ASSERT_GT(st.size(), firstB + 8);
   EXPECT_EQ(st[0], (std::vector<std::string>{"g", "NAME", "STAT", "FMT",
                                              "Value", "CValue"}));
   const statRow a[] = {{"Period", "12"},         {"Mode", "ADD"},
@@ -105,7 +108,7 @@ TEST_F(StepGroups, ByGroupsGiveOneOutAndOneOutstatWithEveryGroup) {
                        {"SigmaLimLower", "1.5"}, {"SigmaLimUpper", "2.5"}};
   for (int group = 0; group < 2; ++group)
     for (int i = 0; i < 8; ++i) {
-      const auto& row = st[1 + 8 * group + i];
+      const auto& row = st[(group == 0 ? 1 : firstB) + i];
       SCOPED_TRACE(row[2]);
       EXPECT_EQ(row[0], group == 0 ? "a" : "b");
       EXPECT_EQ(row[1], "y");

@@ -105,13 +105,19 @@ TEST_F(Examples, ByGroupProgramWritesBothGroups) {
     EXPECT_EQ(r[1], c.date);
     EXPECT_EQ(r[2], c.year);
     EXPECT_EQ(r[3], c.season);
-    // A1 is the series itself; D10 and D11 wait for the D pass.
+    // A1 is the series itself; D11 = A1 / D10 without prior or calendar
+    // factors.
     EXPECT_EQ(r[4], data[c.row][2]);
-    EXPECT_EQ(r[5] + r[6], "");
+    EXPECT_NEAR(std::stod(r[5]) * std::stod(r[6]), std::stod(r[4]),
+                1e-9 * std::stod(r[4]));
   }
 
   const table st = read("pair_stat");
-  ASSERT_EQ(st.size(), 17u);
+  // Eight rows of each series' description, then its test statistics.
+  std::size_t firstDeaths = 1;
+  while (firstDeaths < st.size() && st[firstDeaths][0] == "airline")
+    ++firstDeaths;
+  ASSERT_GT(st.size(), firstDeaths + 8);
   const std::vector<std::pair<std::string, std::string>> airline = {
       {"Period", "12"},         {"Mode", "MULT"},        {"Start", "JAN1949"},
       {"End", "DEC1960"},       {"NbBcst", "0"},         {"NbFcst", "0"},
@@ -120,9 +126,9 @@ TEST_F(Examples, ByGroupProgramWritesBothGroups) {
   deaths[2].second = "JAN1973";
   deaths[3].second = "DEC1978";
   EXPECT_EQ(stats(st, 1, 2), airline);
-  EXPECT_EQ(stats(st, 9, 2), deaths);
-  for (std::size_t i = 1; i < st.size(); ++i)
-    EXPECT_EQ(st[i][0], i < 9 ? "airline" : "deaths");
+  EXPECT_EQ(stats(st, firstDeaths, 2), deaths);
+  for (std::size_t i = firstDeaths; i < st.size(); ++i)
+    EXPECT_EQ(st[i][0], "deaths");
 }
 
 TEST_F(Examples, MonthlyAndQuarterlyPrograms) {

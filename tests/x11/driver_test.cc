@@ -134,8 +134,8 @@ TEST(X11Driver, GroupsAndFirstPassOverTwoByGroups) {
             1)
       << log;
   EXPECT_EQ(testing::countOf(log, "cannot prepare the series y"), 1);
-  EXPECT_EQ(testing::countOf(log, "(x11pt2) is not built yet"), 1);
-  EXPECT_EQ(testing::countOf(log, "(x11pt3) is not built yet"), 1);
+  EXPECT_EQ(testing::countOf(log, "(x11pt2) is not built yet"), 0);
+  EXPECT_EQ(testing::countOf(log, "(x11pt3) is not built yet"), 0);
 
   const table o = readCsv(f.folder() / "o.csv");
   ASSERT_EQ(o.size(), 1u + 120 + 48);

@@ -1,0 +1,226 @@
+#include "x11/bc_pass.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "numeric/decomposition.h"
+#include "numeric/power.h"
+#include "numeric/series.h"
+#include "numeric/vector.h"
+#include "x11/extremes.h"
+#include "x11/henderson.h"
+#include "x11/out_saver.h"
+#include "x11/seasonal_filters.h"
+#include "x11/seasonal_step.h"
+#include "x11/seasonality_tests.h"
+#include "x11/table_printer.h"
+#include "zov/bind/supervisor.h"
+#include "zov/codes.h"
+
+namespace zov {
+
+int sfextend(double* x, int first, int last, int end, int s, int order,
+             double weight, double damping) {
+  const double b = dbleq(damping, 1.0) ? weight
+                                       : weight * (damping - 1) /
+                                             (std::pow(damping, order) - 1);
+  auto fill = [&](int d, int dir) {
+    double v = x[d + dir * s];
+    for (int j = 1; j <= order; ++j)
+      v += std::pow(damping, order - j) * b *
+           (x[d + dir * j * s] - x[d + dir * (j + 1) * s]);
+    x[d] = v;
+  };
+  const int m = end - last;
+  for (int i = 1; i <= m; ++i) fill(last + i, -1);
+  if (first > 1)
+    for (int i = 1; i <= m && first - i >= 1; ++i) fill(first - i, 1);
+  return 0;
+}
+
+int trendpos(x12MainStructure& s, double* x, int pass, int index,
+             std::int32_t* marks, int extend, int& ok) {
+  const int e =
+      extend && s.forecastCount > 0 ? s.posLastForecast : s.posLastObs;
+  bool replaced = false;
+  for (int i = s.posFirstBackcast; i <= s.posLastForecast; ++i) {
+    marks[i] = 0;
+    if (x[i] > 0) continue;
+    marks[i] = 1;
+    if (!replaced) {
+      const char letter[2] = {static_cast<char>('A' + pass - 1), 0};
+      xmsput(currentSession(), kCatX12, 825, {msgArg::chars(1, letter), index});
+    }
+    replaced = true;
+    if (i >= s.posFirstObs && i <= e) ok = 0;
+    int before = 0, after = 0;
+    for (int j = i - 1; j >= s.posFirstObs && before == 0; --j)
+      if (j <= s.posLastObs && x[j] > 0) before = j;
+    for (int j = i + 1; j <= s.posLastObs && after == 0; ++j)
+      if (j >= s.posFirstObs && x[j] > 0) after = j;
+    if (before && after)
+      x[i] = (x[before] + x[after]) / 2;
+    else if (before || after)
+      x[i] = x[before ? before : after];
+  }
+  if (ok && replaced)
+    xmsput(currentSession(), kCatX12, 826, {});
+  else if (!ok)
+    xmsput(currentSession(), kCatX12,
+           s.forecastCount > 0 || s.backcastCount > 0 ? 827 : 828, {});
+  return 0;
+}
+
+int x11pt2(x12MainStructure& st, std::int32_t modelRequested,
+           std::int32_t x11Requested) {
+  const int W = st.workArrayLength;
+  const int s = st.x11Period, L = s / 2;
+  const int fb = st.posFirstBackcast, fo = st.posFirstObs, lo = st.posLastObs,
+            lf = st.posLastForecast;
+  const int w = st.extForecastCount != 0 ? lf - st.extForecastCount : lo;
+  auto* marks = static_cast<std::int32_t*>(opsalloc(
+      st.scratchPool, static_cast<std::size_t>(W + 2) * sizeof(std::int32_t)));
+  if (marks == nullptr) {
+    scratchDoubles(nullptr, 0);  // reports the condition, 1016
+    return 0;
+  }
+  st.spanLength = lo - fo + 1;
+  auto out = [&](const double* x, int first, int last, int kind, int iopt,
+                 const double* extra, int number) {
+    if (st.fatal == 0)
+      printAndSave(st, x, first, last, kind, 1, iopt, extra, number);
+    return st.fatal == 0;
+  };
+  auto finish = [&] {
+    opsfree(st.scratchPool, marks,
+            static_cast<std::int64_t>(W + 2) * sizeof(std::int32_t), 0);
+    return 0;
+  };
+  // Table 9, the input of the B iteration.
+  st.x11Pass = 2;
+  st.x11PassStep = 1;
+  if (st.tablePrintFlags[9] != 0 &&
+      (modelRequested || st.priorAdjCount > 0 || st.x11TdMode > 0))
+    table(st, st.x11ModSeries, fb, w, 1, 1, 2, nullptr, 9);
+  if (st.fatal == 0 && tableSaved(st, 9))
+    savout(st, st.x11ModSeries, st.outExtendBackward ? st.posX11Start : fo,
+           st.outExtendForward ? (st.forecastCount < s ? lo + s : lf) : w, 9);
+  if (st.fatal) return finish();
+  if (!x11Requested) return finish();
+  st.decompositionMode = st.decompositionModeSpec;
+  if (st.decompositionMode == 2) veclog(st.x11ModSeries, fb, lf);
+  std::copy(st.x11ModSeries + fb, st.x11ModSeries + lf + 1,
+            st.extendedSeries + fb);
+  const int T1 = L + fb, T2 = lf - L;
+  const int adjustType = st.x11Type;
+  const bool pseudo = st.pseudoAdditive != 0;
+  for (;;) {
+    const int p = st.x11Pass;
+    // a-b. Centred 2 x s trend and SI ratios.
+    cmpma(st.x11ModSeries, st.x11Trend, fb, lf, 2, s);
+    divsub(st, st.x11SIRatios, st.x11ModSeries, st.x11Trend, T1, T2);
+    if (p == 2) seasft(st, st.x11SIRatios, L + fo, lo - L, s, 2, 0, 0, 172);
+    if (!out(st.x11Trend, L + fo, st.forecastCount > 0 ? lo : lo - L, 2, 2,
+             nullptr, 103 + p))
+      return finish();
+    // e. Seasonal factors.
+    if (p == 2) {
+      sfstep(st, 1, T1, T2, s, fo, lo, adjustType, T1, T2);
+      if (st.fatal) return finish();
+    } else {
+      if (adjustType < 2) sesfil(st, T1, T2, s);
+      const bool fc = st.forecastCount > 0;
+      if (!out(st.x11SIRatios, fc ? fo : L + fo, fc ? lo : lo - L, 4, 1,
+               nullptr, 109 + p))
+        return finish();
+    }
+    sfextend(st.x11SeasonalFactors, T1, T2, lf, s, 1, 0, 1);
+    // g. Seasonally adjusted series.
+    if (pseudo) {
+      for (int i = fb; i <= lf; ++i)
+        st.x11SeasAdj[i] =
+            i < T1 || i > T2
+                ? st.x11ModSeries[i] / st.x11SeasonalFactors[i]
+                : st.x11ModSeries[i] -
+                      (st.x11SeasonalFactors[i] - 1) * st.x11Trend[i];
+    } else {
+      divsub(st, st.x11SeasAdj, st.x11ModSeries, st.x11SeasonalFactors, fb, lf);
+    }
+    if (adjustType < 2 &&
+        !out(st.x11SeasonalFactors, fo, lo, 5, 1, nullptr, 112 + p))
+      return finish();
+    if (!out(st.x11SeasAdj, fo, lo, 6, 2, nullptr, 117 + p)) return finish();
+    // i-j. Henderson trend.
+    st.x11PassStep = 2;
+    trdsel(st, p);
+    if (st.fatal) return finish();
+    int ok = 1;
+    if (st.decompositionMode == 0)
+      trendpos(st, st.x11Trend, p, 7, marks, 0, ok);
+    if (!out(st.x11Trend, fo, lo, 7, 2, nullptr, 122 + p)) return finish();
+    // k-l.
+    divsub(st, st.x11SIRatios, st.x11ModSeries, st.x11Trend, fb, lf);
+    if (p == 2) {
+      sfstep(st, 2, fb, lf, s, fo, lo, adjustType, fb, lf);
+      if (st.fatal) return finish();
+    } else if (p == 4) {
+      break;
+    } else {
+      if (adjustType < 2) {
+        msrcmp(st, fb, lo, s);
+        sesfil(st, fb, lf, s);
+      }
+      if (!out(st.x11SIRatios, fo, lo, 9, 1, nullptr, 135)) return finish();
+    }
+    // m-n.
+    if (adjustType == 2) {
+      std::copy(st.extendedSeries + 1, st.extendedSeries + lf + 1,
+                st.x11SeasAdj + 1);
+    } else if (pseudo) {
+      for (int i = fb; i <= lf; ++i)
+        st.x11SeasAdj[i] = st.extendedSeries[i] -
+                           (st.x11SeasonalFactors[i] - 1) * st.x11Trend[i];
+    } else {
+      divsub(st, st.x11SeasAdj, st.extendedSeries, st.x11SeasonalFactors, fb,
+             lf);
+    }
+    divsub(st, st.x11Irregular, st.x11SeasAdj, st.x11Trend, fb, lf);
+    if (adjustType < 2 &&
+        !out(st.x11SeasonalFactors, fo, lo, 10, 1, nullptr, 135 + p))
+      return finish();
+    if (!out(st.x11SeasAdj, fo, lo, 11, 2, nullptr, 142 + p) ||
+        !out(st.x11Irregular, fo, lo, 13, 3, st.x11YearSigma, 151 + p))
+      return finish();
+    // p-r. Extreme values.
+    xtrwgt(st, st.x11Irregular, fb, lf, fb, lf, s);
+    if (st.fatal ||
+        !out(st.x11IrregWeights, fo, lo, 17, 4, st.x11YearSigma, 156 + p))
+      return finish();
+    for (int i = fb; i <= lf; ++i) {
+      const double I = st.x11Irregular[i], wt = st.x11IrregWeights[i];
+      st.x11ExtremeFactors[i] =
+          st.decompositionMode == 0 ? I / ((I - 1) * wt + 1) : (1 - wt) * I;
+    }
+    // s. The next input.
+    std::copy(st.extendedSeries + fb, st.extendedSeries + lf + 1,
+              st.x11ModSeries + fb);
+    if (pseudo) {
+      for (int i = fb; i <= lf; ++i) {
+        const double I = st.x11Irregular[i], E = st.x11ExtremeFactors[i];
+        const double S = adjustType == 2 ? 1.0 : st.x11SeasonalFactors[i];
+        st.x11ModSeries[i] = ((I - 1) * E + S) * st.x11Trend[i];
+      }
+    } else {
+      divsub(st, st.x11ModSeries, st.x11ModSeries, st.x11ExtremeFactors, fb,
+             lf);
+    }
+    if (!out(st.x11ExtremeFactors, fo, lo, 20, 3, nullptr, 158 + p))
+      return finish();
+    st.x11PassStep = 1;
+    if (!out(st.x11ModSeries, fo, lo, 1, 2, nullptr, 99 + p)) return finish();
+    st.x11Pass = p + 1;
+  }
+  return finish();
+}
+
+}  // namespace zov

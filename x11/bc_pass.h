@@ -1,0 +1,27 @@
+// The B and C iterations of the X-11 method and the first half of the D
+// iteration (Ladiray and Quenneville 2001, tables B1-B20, C1-C20, D1-D7).
+#pragma once
+
+#include <cstdint>
+
+#include "zov/procstate.h"
+
+namespace zov {
+
+// The second X-11 pass.  Without x11Requested only the input table 9 is
+// produced.
+int x11pt2(x12MainStructure& state, std::int32_t modelRequested,
+           std::int32_t x11Requested);
+
+// Replaces non-positive values of a multiplicative trend x over the layout
+// by the mean of the nearest positive observed-span neighbours; ok is
+// cleared when a value inside the observed span was replaced.
+int trendpos(x12MainStructure& state, double* x, int pass, int index,
+             std::int32_t* marks, int extend, int& ok);
+
+// Fills x before first and after last (up to end) from the same period one
+// year inside, plus damped weighted year-to-year changes of the given order.
+int sfextend(double* x, int first, int last, int end, int s, int order,
+             double weight, double damping);
+
+}  // namespace zov

@@ -1,0 +1,309 @@
+#include "x11/d_pass.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "numeric/decomposition.h"
+#include "numeric/missing.h"
+#include "numeric/series.h"
+#include "numeric/vector.h"
+#include "output/x11_summary.h"
+#include "tsdata/step_data.h"
+#include "x11/bc_pass.h"
+#include "x11/forcing.h"
+#include "x11/henderson.h"
+#include "x11/log_bias.h"
+#include "x11/out_saver.h"
+#include "x11/outlier_marks.h"
+#include "x11/seasonal_filters.h"
+#include "x11/seasonal_step.h"
+#include "x11/seasonality_tests.h"
+#include "x11/table_printer.h"
+#include "x11/x11_pending.h"
+#include "zov/bind/logprint.h"
+#include "zov/bind/supervisor.h"
+#include "zov/codes.h"
+
+namespace zov {
+namespace {
+
+// combine (product or sum) and remove (ratio or difference) by mode.
+double combine(int mode, double a, double b) {
+  return mode == 0 ? a * b : a + b;
+}
+double removeBy(int mode, double a, double b) {
+  return mode == 0 ? a / b : a - b;
+}
+
+}  // namespace
+
+int x11pt3(x12MainStructure& st) {
+  const int W = st.workArrayLength;
+  const int s = st.x11Period;
+  const int B = st.posFirstBackcast, F = st.posFirstObs, L = st.posLastObs,
+            N = st.posLastForecast;
+  // 1. Work series: those the E pass and OUT= read stay in the state.
+  const std::size_t bytes =
+      static_cast<std::size_t>(W + s + 2) * sizeof(double);
+  double** kept[] = {&st.x11SIUnmodified, &st.x11TrendLS,     &st.forcedSeasAdj,
+                     &st.roundedSeasAdj,  &st.x11ModOriginal, &st.x11ModSeasAdj,
+                     &st.x11ModIrregular};
+  for (double** p : kept) {
+    *p = static_cast<double*>(opsalloc(st.scratchPool, bytes));
+    if (*p == nullptr) {
+      scratchDoubles(nullptr, 0);  // reports the condition, 1016
+      return 0;
+    }
+  }
+  auto* pseudoComponent = static_cast<double*>(opsalloc(st.scratchPool, bytes));
+  auto* combined = static_cast<double*>(opsalloc(st.scratchPool, bytes));
+  auto* bias = static_cast<double*>(opsalloc(st.scratchPool, bytes));
+  auto* toForced = static_cast<double*>(opsalloc(st.scratchPool, bytes));
+  auto* target = static_cast<double*>(opsalloc(st.scratchPool, bytes));
+  auto* marks = static_cast<std::int32_t*>(
+      opsalloc(st.scratchPool,
+               static_cast<std::size_t>(W + s + 2) * sizeof(std::int32_t)));
+  if (!pseudoComponent || !combined || !bias || !toForced || !target ||
+      !marks) {
+    scratchDoubles(nullptr, 0);
+    return 0;
+  }
+  st.forecastCount = N - L;
+  int trendPositive = 1;
+  double* S = st.x11SeasonalFactors;
+  double* T = st.x11Trend;
+  double* SA = st.x11SeasAdj;
+  const double* O = st.originalSeries;
+  const bool pseudo = st.pseudoAdditive != 0;
+  const int type = st.x11Type;
+  auto P = [&](int n) { return st.tablePrintFlags[n] != 0; };
+  auto factorLast = st.outExtendForward == 0 ? L
+                    : st.forecastCount > 0   ? N
+                                             : L + s;
+  const int factorFirst = st.outExtendBackward ? st.posX11Start : F;
+  auto out = [&](const double* x, int first, int last, int kind, int variant,
+                 int iopt, int number, bool print) {
+    if (st.fatal) return false;
+    if (print) table(st, x, F, L, kind, variant, iopt, nullptr, number);
+    if (st.fatal == 0 && tableSaved(st, number))
+      savout(st, x, first, last, number);
+    return st.fatal == 0;
+  };
+  // 2. The seasonal filter choice and the final seasonal factors.
+  if (type < 2)
+    msrsel(st, B, L, N, s, P(179) && !st.allPrintOff ? 1 : 0,
+           tableSaved(st, 179) ? 1 : 0);
+  // 3. D8.
+  auto unmodified = [&] {
+    for (int t = B; t <= N; ++t)
+      st.x11SIUnmodified[t] = combine(st.decompositionMode, st.x11SIRatios[t],
+                                      st.x11ExtremeFactors[t]);
+  };
+  unmodified();
+  if (st.decompositionMode == 2) {
+    // A log-additive decomposition shows its ratios in multiplicative terms.
+    std::copy(st.x11SIUnmodified + B, st.x11SIUnmodified + N + 1, bias + B);
+    vecexp(bias, B, N);
+    if (!out(bias, F, L, 8, 1, 1, 130, P(130))) return 0;
+  } else if (!out(st.x11SIUnmodified, F, L, 8, 1, 1, 130, P(130))) {
+    return 0;
+  }
+  // 4. D8A: the tests run whatever the print switches say; those only
+  // silence their tables.
+  {
+    const int savedOff = st.x11PrintOff;
+    seasft(st, st.x11SIUnmodified, F, L, s, 0, P(176), 0, 176);
+    kwtabl(st, st.x11SIUnmodified, B, L, s, P(176));
+    unmodified();
+    mseasft(st, st.x11SIUnmodified, B, L, s, P(176));
+    idseas(st, P(176));
+    st.x11PrintOff = savedOff;
+  }
+  // 6. D8B.
+  {
+    const bool marksSaved =
+        tableSaved(st, 375) || tableSaved(st, 376) || tableSaved(st, 377);
+    if (marksSaved || P(131))
+      otlmrk(st, st.x11SIUnmodified, st.x11IrregWeights, F, L, P(131),
+             marksSaved ? 1 : 0);
+  }
+  // 7. D9.
+  double neutral = st.decompositionMode == 0 ? 1 : 0;
+  for (int t = B; t <= N; ++t) {
+    st.x11OutlierAdjusted[t] =
+        std::fabs(st.x11ExtremeFactors[t] - neutral) > 1e-15 ? st.x11SIRatios[t]
+                                                             : kMissing;
+    st.x11TrendLS[t] = neutral;
+  }
+  if (!out(st.x11OutlierAdjusted, F, L, 9, 1, 5, 136, P(136))) return 0;
+  // D9A, the moving seasonality ratios.
+  if (type < 2 && P(177)) {
+    prtd9a(st, s);
+    if (st.fatal) return 0;
+  }
+  // 9. One year of factors ahead.
+  if (type < 2) sfextend(S, 0, N, N + s, s, 1, 0.5, 1.0);
+  // 10. D10.
+  auto usableRule = [&](int t) {
+    if (st.obsUsable != nullptr && st.obsUsable[t] != 0 && SA[t] <= 0)
+      st.obsUsable[t] = 0;
+  };
+  if (type == 2) {
+    std::copy(st.x11ModSeries + 1, st.x11ModSeries + N + 1, SA + 1);
+    std::fill(S + 1, S + N + s + 1, neutral);
+    if (!out(S, factorFirst, factorLast, 10, 1, 1, 139, false)) return 0;
+  } else {
+    if (pseudo) {
+      for (int t = B; t <= N; ++t) {
+        SA[t] = st.x11ModSeries[t] - (S[t] - 1) * T[t];
+        usableRule(t);
+      }
+    } else {
+      divsub(st, SA, st.x11ModSeries, S, B, N);
+      if (st.decompositionMode == 2) {
+        st.decompositionMode = 0;
+        vecexp(S, B, N + s);
+        vecexp(st.x11SIRatios, B, N);
+        vecexp(st.x11SIUnmodified, B, N);
+        divsub(0, st.x11ExtremeFactors, st.x11SIUnmodified, st.x11SIRatios, B,
+               N);
+        vecexp(st.x11ModSeries, B, N);
+      }
+    }
+    {
+      seasonalFilterChoice c;
+      c.isRatio = st.globalMsr;
+      c.settingAll = st.x11SeasFilter;
+      std::copy(st.x11SeasFilterByPeriod, st.x11SeasFilterByPeriod + 12,
+                c.perPeriod);
+      c.used = st.x11SeasFilter;
+      prtsfilt(st, c);
+    }
+    if (!out(S, factorFirst, factorLast, 10, 1, 1, 139, P(139) || P(140)))
+      return 0;
+    if (pseudo) {
+      for (int t = B; t <= N; ++t) pseudoComponent[t] = (S[t] - 1) * T[t];
+      if (!out(pseudoComponent, st.outExtendBackward ? st.posX11Start : F,
+               st.outExtendForward ? N : L, 10, 2, 1, 141, P(141)))
+        return 0;
+    }
+    st.decompositionMode = st.decompositionModeSpec;
+  }
+  // 11. D12.
+  const int extEnd = st.forecastCount >= 1 ? L + st.forecastCount : L + s;
+  if (type == 1)
+    std::copy(st.x11ModSeries + B, st.x11ModSeries + B + st.extTotalLength,
+              SA + B);
+  trdsel(st, st.x11Pass);
+  if (st.decompositionMode == 2) {
+    vecexp(T, B, N);
+    lgbias(st, T, S, st.x11Irregular, B, N, bias, s);
+    neutral = 1;
+    st.decompositionMode = 0;
+  }
+  if (st.decompositionMode == 0)
+    trendpos(st, T, st.x11Pass, 12, marks, 0, trendPositive);
+  // 12. D11, D16, D13.
+  const int mode = st.decompositionMode;
+  if (type == 1) {
+    std::copy(O + B, O + B + st.extTotalLength, SA + B);
+  } else if (type == 2) {
+    std::copy(O + 1, O + N + 1, SA + 1);
+  } else if (pseudo) {
+    for (int t = B; t <= N; ++t) {
+      SA[t] = O[t] - (S[t] - 1) * T[t];
+      usableRule(t);
+    }
+  } else {
+    divsub(st, SA, O, S, B, N);
+  }
+  if (type == 2)
+    std::fill(combined + 1, combined + extEnd + 1, neutral);
+  else
+    std::copy(S + B, S + extEnd + 1, combined + B);
+  if (st.priorAdjKind > 1 && st.priorAdjApplied) {
+    // The prior factors are held at the positions of the layout.
+    for (int t = B; t <= extEnd; ++t)
+      combined[t] = combine(mode, combined[t], st.priorAdjFactors[t]);
+    rmprior(SA, st.priorAdjFactors, B, N, mode);
+  }
+  for (int t = B; t <= N; ++t) st.x11Irregular[t] = removeBy(mode, SA[t], T[t]);
+  // 13.
+  if (!out(SA, F, L, 11, 1, 2, 146, P(146))) return 0;
+  const bool outstat = st.outStat.handle != nullptr;
+  seasft(st, SA, F, L, s, 1, P(178), outstat ? 1 : 0, 146);
+  // 14. D11A.
+  if (st.forceType == 2) {
+    xmsput(currentSession(), kCatX12, 8401, {});
+    st.forceType = 0;
+  }
+  std::copy(SA + 1, SA + N + 1, st.forcedSeasAdj + 1);
+  if (st.forceType >= 1) {
+    const double* source = st.forceTarget == 0   ? O
+                           : st.forceTarget == 1 ? st.x11SeriesCopy3
+                                                 : st.x11SeriesCopy2;
+    std::copy(source + 1, source + L + 1, target + 1);
+    int ys = 0, ye = 0;
+    if (frctot(st.scratchPool, target, SA, st.forcedSeasAdj, F, L, s, ys, ye,
+               st.forceStart) == 0) {
+      for (int t = ye + 1; t <= L; ++t)
+        st.forcedSeasAdj[t] = SA[t] + (st.forcedSeasAdj[ye] - SA[ye]);
+      for (int t = F; t < ys; ++t)
+        st.forcedSeasAdj[t] = SA[t] + (st.forcedSeasAdj[ys] - SA[ys]);
+    }
+    if (!out(st.forcedSeasAdj, F, L, 11, 2, 2, 191, P(191))) return 0;
+    seasft(st, st.forcedSeasAdj, F, L, s, 1, P(191) && P(178), outstat, 191);
+    for (int t = F; t <= L; ++t)
+      toForced[t] = removeBy(mode, SA[t], st.forcedSeasAdj[t]);
+    if (!out(toForced, F, L, 11, 6, 1, 199, P(199))) return 0;
+  }
+  // 15. D11R.
+  if (st.forceRound) {
+    int ok = 1;
+    rndtot(st, st.forcedSeasAdj, st.roundedSeasAdj, F, L, s, ok);
+    if (ok == 1) {
+      if (!out(st.roundedSeasAdj, F, L, 11, 3, 2, 192, P(192))) return 0;
+      seasft(st, st.roundedSeasAdj, F, L, s, 1, P(192) && P(178), outstat, 192);
+    } else {
+      st.forceRound = 0;
+    }
+  }
+  // 16. D12 and its statistics.
+  const double* TT = T;
+  x12stat(st, "TMA", 3, "NUM", 3, st.trendFilterLength, "", 0);
+  x12stat(st, "ICRatio", 7, "NUM", 3, st.x11ICRatio, "", 0);
+  if (P(149)) prttfilt(st, st.trendFilterLength, st.x11ICRatio);
+  if (!out(TT, F, L, 12, 1, 2, 149, P(149))) return 0;
+  if (!trendPositive)
+    xmsput(currentSession(), kCatX12, 821, {msgArg::chars(3, "D12")});
+  // 17. D13.
+  if (!out(st.x11Irregular, F, L, 13, 1, 3, 155, P(155) || P(156))) return 0;
+  // 18. D16 and the inputs of the E tables.
+  if (!out(combined, factorFirst, factorLast, 16, 1, 1, 164, P(164) || P(165)))
+    return 0;
+  if (pseudo && type < 2) {
+    for (int t = B; t <= N; ++t) pseudoComponent[t] = O[t] - SA[t];
+    if (!out(pseudoComponent, F,
+             st.outExtendForward && st.forecastCount > 0 ? N : L, 10, 2, 1, 166,
+             P(166)))
+      return 0;
+  }
+  st.x11Pass = 5;
+  for (int t = B; t <= N; ++t) {
+    st.x11ModOriginal[t] = O[t];
+    if (st.x11IrregWeights[t] > 0) {
+      st.x11ModIrregular[t] = st.x11Irregular[t];
+      st.x11ModSeasAdj[t] = SA[t];
+    } else {
+      st.x11ModSeasAdj[t] = TT[t];
+      st.x11ModIrregular[t] = neutral;
+      st.x11ModOriginal[t] = removeBy(mode, O[t], st.x11Irregular[t]);
+      if (st.priorAdjCount > 0 && st.priorAdjApplied)
+        st.x11ModSeasAdj[t] =
+            combine(mode, st.x11ModSeasAdj[t], st.priorAdjFactors[t]);
+    }
+  }
+  return 0;
+}
+
+}  // namespace zov

@@ -1,0 +1,275 @@
+#include "x11/ef_pass.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "numeric/decomposition.h"
+#include "numeric/missing.h"
+#include "numeric/power.h"
+#include "numeric/series.h"
+#include "numeric/vector.h"
+#include "tsdata/step_data.h"
+#include "x11/quality.h"
+#include "x11/seasonal_filters.h"
+#include "x11/seasonality_tests.h"
+#include "x11/table_printer.h"
+#include "x11/x11_pending.h"
+
+namespace zov {
+
+void irregularAutocorrelations(const double* irregular, int first, int last,
+                               int mode, int lags, double* acf) {
+  const double c = 1 - mode;
+  const int n = last - first + 1;
+  const double sigma2 = ssqdev(irregular, first, last, 2 - mode) / n;
+  for (int k = 1; k <= lags; ++k) {
+    double sum = 0;
+    for (int t = first + k; t <= last; ++t)
+      sum += (irregular[t] - c) * (irregular[t - k] - c);
+    acf[k - 1] = sum / (sigma2 * (n - k));
+  }
+}
+
+int pctchg(const x12MainStructure& s, const double* x, double* out, int first,
+           int last) {
+  for (int i = first; i <= last; ++i) {
+    if (s.decompositionMode == 1)
+      out[i] = x[i] - x[i - 1];
+    else
+      out[i] = s.obsUsable == nullptr || s.obsUsable[i - 1] != 0
+                   ? (x[i] - x[i - 1]) / x[i - 1]
+                   : kMissing;
+  }
+  return 0;
+}
+
+int posflg(x12MainStructure& s, const double* o, const double* sa,
+           const double* forced, const double* rounded, const double* copy3,
+           int first, int last, int adjustType) {
+  if (s.obsUsable == nullptr) return 0;
+  for (int i = first; i <= last; ++i) {
+    if (s.obsUsable[i] == 0) continue;
+    bool keep = o[i] > 0 && sa[i] > 0 && copy3[i] > 0 && adjustType == 0;
+    if (s.forceType > 0) keep = keep && forced[i] > 0;
+    if (s.forceRound) keep = keep && rounded[i] > 0;
+    if (!keep) s.obsUsable[i] = 0;
+  }
+  return 0;
+}
+
+int x11pt4(x12MainStructure& st) {
+  const int W = st.workArrayLength, s = st.x11Period;
+  const int B = st.posFirstBackcast, F = st.posFirstObs, L = st.posLastObs,
+            N = st.posLastForecast;
+  const std::size_t bytes =
+      static_cast<std::size_t>(W + s + 2) * sizeof(double);
+  auto* line = static_cast<double*>(opsalloc(st.scratchPool, bytes));
+  auto* values = static_cast<double*>(opsalloc(st.scratchPool, bytes));
+  auto* mcdAverage = static_cast<double*>(opsalloc(st.scratchPool, bytes));
+  auto* work = static_cast<double*>(opsalloc(st.scratchPool, bytes));
+  auto* f2 = static_cast<double*>(
+      opsalloc(st.scratchPool, kF2RecordSize * sizeof(double)));
+  if (!line || !values || !mcdAverage || !work || !f2) {
+    scratchDoubles(nullptr, 0);  // reports the condition, 1016
+    return 0;
+  }
+  // Every entry a step does not compute stays missing.
+  std::fill(f2, f2 + kF2RecordSize, kMissing);
+  if (st.x11WorkSeries == nullptr) st.x11WorkSeries = work;
+  const double* O = st.originalSeries;
+  const int type = st.x11Type;
+  auto P = [&](int n) { return st.tablePrintFlags[n] != 0; };
+  auto out = [&](const double* x, int first, int last, int kind, int variant,
+                 int iopt, int number) {
+    if (st.fatal == 0)
+      printAndSave(st, x, first, last, kind, variant, iopt, nullptr, number);
+    return st.fatal == 0;
+  };
+  // E1-E3 and the residual seasonality of E2.
+  if (!out(st.x11ModOriginal, F, L, 1, 1, 2, 103) ||
+      !out(st.x11ModSeasAdj, F, L, 2, 1, 2, 108))
+    return 0;
+  seasft(st, st.x11ModSeasAdj, F, L, s, 1, P(108), 0, 108);
+  if (!out(st.x11ModIrregular, F, L, 3, 1, 3, 110)) return 0;
+  // E4: ratios (differences in additive mode) of the yearly totals of the
+  // original and the adjusted series, unmodified and modified, over the
+  // complete years.
+  if (type == 0 && P(175)) {
+    int ys = 0, ye = 0;
+    const int years = completeYears(F, L, s, 1, ys, ye);
+    if (years > 0) {
+      std::vector<double> unmod(static_cast<std::size_t>(years) + 1),
+          mod(static_cast<std::size_t>(years) + 1);
+      for (int j = 0; j < years; ++j) {
+        double so = 0, ssa = 0, se1 = 0, se2 = 0;
+        for (int t = ys + j * s; t < ys + (j + 1) * s; ++t) {
+          so += O[t];
+          ssa += st.x11SeasAdj[t];
+          se1 += st.x11ModOriginal[t];
+          se2 += st.x11ModSeasAdj[t];
+        }
+        const bool add = st.decompositionMode == 1;
+        unmod[j + 1] = add ? so - ssa : 100 * so / ssa;
+        mod[j + 1] = add ? se1 - se2 : 100 * se1 / se2;
+      }
+      const int y0 = st.x11StartYear;
+      st.x11StartYear = y0 + (ys - 1) / s;
+      table(st, unmod.data(), 1, years, 4, 1, 1, mod.data(), 175);
+      st.x11StartYear = y0;
+      if (st.fatal) return 0;
+    }
+  }
+  if (st.decompositionMode != 1 && st.pseudoAdditive)
+    posflg(st, O, st.x11SeasAdj, st.forcedSeasAdj, st.roundedSeasAdj,
+           st.x11SeriesCopy3, B, N, type);
+  // E5-E8.
+  auto changes = [&](const double* x, int number, int kind, int variant,
+                     const char* row) {
+    pctchg(st, x, st.x11WorkSeries, F + 1, L);
+    if (row != nullptr)
+      outstatRow(st, row, rmsdev(st.x11WorkSeries, F + 1, L, 1, 1));
+    return out(st.x11WorkSeries, F + 1, L, kind, variant, 1, number);
+  };
+  if (!changes(O, 117, 5, 1, "E5sd")) return 0;
+  if (type == 0) {
+    if (!changes(st.x11SeasAdj, 122, 6, 1, "E6sd")) return 0;
+    if (st.forceType >= 1 && !changes(st.forcedSeasAdj, 193, 6, 2, "E6Asd"))
+      return 0;
+    if (st.forceRound && !changes(st.roundedSeasAdj, 195, 6, 3, nullptr))
+      return 0;
+  }
+  if (!changes(st.x11Trend, 127, 7, 3, nullptr) ||
+      !changes(st.x11SeriesCopy3, 132, 8, 1, nullptr))
+    return 0;
+  if (st.decompositionMode != 1 && st.obsUsable != nullptr)
+    std::fill(st.obsUsable, st.obsUsable + W + 1, 1);
+  // E11 and E18.
+  for (int i = F; i <= L; ++i)
+    values[i] = O[i] - st.x11ModOriginal[i] + st.x11ModSeasAdj[i];
+  if (!out(values, F, L, 11, 1, 2, 148)) return 0;
+  for (int i = F; i <= N; ++i) {
+    const double sa = st.x11SeasAdj[i];
+    if (!dbleq(sa, 0.0))
+      values[i] = isMissing(O[i]) ? kMissing : O[i] / sa;
+    else
+      values[i] = O[i] == 0 ? 1 : kMissing;
+  }
+  if (!out(values, F, L, 18, 1, 1, 168)) return 0;
+  // F2 measures.
+  st.x11Pass = 6;
+  double scratchA[12], scratchB[12], scratchC[12], modA2[12];
+  std::fill(st.f2PriorAvgChange, st.f2PriorAvgChange + 12, 0.0);
+  std::fill(st.f2PriorShare, st.f2PriorShare + 12, 0.0);
+  f2[351] = 0;
+  if (st.priorAdjCount > 0 && st.priorAdjApplied) {
+    avgchg(st, st.priorAdjFactors, st.f2PriorAvgChange, nullptr,
+           st.f2PriorShare, nullptr, 2, F, L);
+    f2[351] = ssqmod(st, st.priorAdjFactors, F, L, 0);
+  }
+  std::fill(f2, f2 + 24, 0.0);  // no calendar factors
+  f2[352] = 0;
+  avgchg(st, st.x11Irregular, f2 + 72, f2 + 84, f2 + 96, f2 + 108, 0, F, L);
+  f2[355] = adrun(st.x11Irregular, F, L);
+  bool constant = false;
+  avgchg(st, st.x11ModOriginal, f2 + 276, scratchA, modA2, scratchB, 0, F, L);
+  if (iscnst(st.x11ModOriginal, F, L)) constant = true;
+  avgchg(st, st.x11ModIrregular, f2 + 120, scratchA, f2 + 96, scratchB, 0, F,
+         L);
+  f2[348] = ssqmod(st, st.x11ModIrregular, F, L, 1);
+  if (dbleq(f2[348], 0.0) || iscnst(st.x11Irregular, F, L)) constant = true;
+  if (type == 2) {
+    std::fill(f2 + 24, f2 + 72, 0.0);
+    f2[350] = 0;
+  } else {
+    avgchg(st, st.x11SeasonalFactors, f2 + 24, f2 + 36, f2 + 48, f2 + 60, 0, F,
+           L);
+    f2[350] = ssqmod(st, st.x11SeasonalFactors, F, L, 1);
+  }
+  avgchg(st, st.x11Trend, f2 + 132, f2 + 144, f2 + 156, f2 + 168, 0, F, L);
+  if (iscnst(st.x11Trend, F, L)) constant = true;
+  // The trend line of the (log) trend-cycle.
+  const bool logs = st.decompositionMode != 1;
+  if (logs) veclog(st.x11Trend, F, L);
+  const int n = L - F + 1;
+  double slope = 0;
+  if (n > 1) {
+    for (int i = F; i <= L; ++i) slope += (2.0 * i - F - L) * st.x11Trend[i];
+    slope = 6 * slope / (n * (static_cast<double>(n) * n - 1));
+  }
+  for (int i = F; i <= N; ++i) line[i] = slope * (i - B + 1);
+  if (logs) {
+    vecexp(st.x11Trend, F, L);
+    vecexp(line, F, L);
+  }
+  divsub(st, st.x11WorkSeries, st.x11Trend, line, F, L);
+  f2[356] = adrun(st.x11Trend, F, L);
+  f2[349] = ssqmod(st, st.x11WorkSeries, F, L, 0);
+  if (iscnst(O, F, L)) constant = true;
+  avgchg(st, O, f2 + 180, f2 + 192, f2 + 204, f2 + 216, 0, F, L);
+  // Variance shares (F2 F) and contributions by span (F2 B).
+  divsub(st, st.x11WorkSeries, st.x11ModOriginal, line, F, L);
+  const double v = ssqmod(st, st.x11WorkSeries, F, L, 0) / 100;
+  if (!dbleq(v, 0.0) && !constant) {
+    f2[353] = 0;
+    for (int k = 348; k <= 352; ++k) {
+      f2[k] /= v;
+      f2[353] += f2[k];
+    }
+    for (int k = 1; k <= s; ++k) {
+      double* parts[5] = {&f2[95 + k], &f2[155 + k], &f2[47 + k], &f2[11 + k],
+                          &st.f2PriorShare[k - 1]};
+      if (!notFinite(f2[95 + k]) && !notFinite(f2[155 + k]) &&
+          !notFinite(f2[47 + k]) && !notFinite(st.f2PriorShare[k - 1])) {
+        double total = 0;
+        for (double* p : parts) total += *p;
+        for (double* p : parts) *p /= total;
+        f2[227 + k] = total / modA2[k - 1];
+      } else {
+        for (double* p : parts)
+          if (!notFinite(*p)) *p = kMissing;
+        f2[227 + k] = kMissing;
+      }
+    }
+  }
+  for (int k = 1; k <= s; ++k)
+    f2[335 + k] = notFinite(f2[71 + k]) || notFinite(f2[131 + k])
+                      ? kMissing
+                      : f2[71 + k] / f2[131 + k];
+  // The seasonally adjusted series.
+  avgchg(st, st.x11SeasAdj, f2 + 300, f2 + 312, scratchC, f2 + 324, 1, F, L);
+  f2[354] = adrun(st.x11SeasAdj, F, L);
+  avgchg(st, st.x11ModSeasAdj, f2 + 288, scratchA, scratchB, scratchC, 3, F, L);
+  // MCD and F1.
+  int m = 1;
+  for (int k = s; k >= 1; --k)
+    if (f2[335 + k] >= 1) {
+      m = std::min(s, k + 1);
+      break;
+    }
+  st.mcdSpan = m;
+  outstatRow(st, "MCD", m);
+  const int span = std::min(m, 6);
+  const int b = span % 2 == 1 ? 1 : 2;
+  if (span == 1)
+    std::copy(st.x11SeasAdj + B, st.x11SeasAdj + N + 1, mcdAverage + B);
+  else
+    cmpma(st.x11SeasAdj, mcdAverage, B, N, b, span);
+  const int f1First = F + span / 2, f1Last = L - span / 2;
+  avgchg(st, mcdAverage, f2 + 240, f2 + 252, scratchC, f2 + 264, 1, f1First,
+         f1Last);
+  f2[357] = adrun(mcdAverage, f1First, f1Last);
+  if (!out(mcdAverage, f1First, f1Last, 1, 1, 2, 104)) return 0;
+  // Autocorrelations of the irregular (F2 G).
+  irregularAutocorrelations(st.x11Irregular, F, L, st.decompositionMode,
+                            std::min(s + 2, 14), st.irregularAcf);
+  if (type < 2) qstats(st, f2);
+  outstatRow(st, "Q", st.qStat);
+  outstatRow(st, "Q2", st.qStat2);
+  // F2 comes from the model reports' writers.
+  if (P(173)) prtf2sum(st, f2, st.priorAdjCount <= 0 ? 1 : 2);
+  if (st.x11WorkSeries == work) st.x11WorkSeries = nullptr;
+  return 0;
+}
+
+}  // namespace zov

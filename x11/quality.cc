@@ -1,0 +1,212 @@
+#include "x11/quality.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "numeric/decomposition.h"
+#include "numeric/missing.h"
+#include "numeric/power.h"
+
+namespace zov {
+
+void avgchg(const x12MainStructure& s, const double* x, double* a, double* m,
+            double* a2, double* sd, int how, int first, int last) {
+  const bool mult = s.decompositionMode == 0;
+  const bool withMean = how <= 1;
+  auto usable = [&](int j) {
+    return s.obsUsable == nullptr || s.obsUsable[j] != 0;
+  };
+  for (int k = 1; k <= s.x11Period; ++k) {
+    double sumAbs = 0, sum = 0;
+    for (int j = first; j <= last - k; ++j) {
+      if (!usable(j)) continue;
+      double d = x[j + k] - x[j];
+      if (mult) d = 100 * d / x[j];
+      sumAbs += std::fabs(d);
+      sum += d;
+    }
+    const double c = last - k - first + 1;
+    a[k - 1] = sumAbs / c;
+    if (how != 1 && how != 3) a2[k - 1] = a[k - 1] * a[k - 1];
+    if (how == 2 || how == 3) continue;
+    const double mean = sum / c;
+    if (withMean) m[k - 1] = mean;
+    double squares = 0;
+    for (int j = first; j <= last - k; ++j) {
+      if (mult) {
+        if (!usable(j)) continue;
+        const double d = 100 * (x[j + k] - x[j]) / x[j] - mean;
+        squares += d * d;
+      } else {
+        const double d = x[j + k] - mean - x[j];
+        squares += d * d;
+      }
+    }
+    sd[k - 1] = squares > 0 ? std::sqrt(squares / c) : 0;
+  }
+}
+
+double adrun(const double* x, int first, int last) {
+  const double length = last - first;
+  int t = first;
+  while (t < last && dbleq(x[t], x[t + 1])) ++t;
+  if (t >= last) return length;
+  int runs = (x[t + 1] < x[t] && t > first) ? 2 : 1;
+  bool rising = x[t + 1] > x[t];
+  for (++t; t <= last - 1; ++t) {
+    if (rising && x[t] > x[t + 1]) {
+      ++runs;
+      rising = false;
+    } else if (!rising && x[t + 1] > x[t]) {
+      ++runs;
+      rising = true;
+    }
+  }
+  return length / runs;
+}
+
+double ssqdev(const double* x, int first, int last, int code) {
+  if (last < first) return 0;
+  double centre = code == 2 ? 1 : 0;
+  if (code != 1 && code != 2) {
+    for (int t = first; t <= last; ++t) centre += x[t];
+    centre /= last - first + 1;
+  }
+  double sum = 0;
+  for (int t = first; t <= last; ++t) sum += (x[t] - centre) * (x[t] - centre);
+  return sum;
+}
+
+double ssqlog(const x12MainStructure& s, const double* x, int first, int last,
+              int code) {
+  auto counts = [&](int t) {
+    return (s.obsUsable == nullptr || s.obsUsable[t] != 0) && x[t] > 0;
+  };
+  double centre = 0;
+  int n = 0;
+  for (int t = first; t <= last; ++t)
+    if (counts(t)) {
+      centre += std::log(x[t]);
+      ++n;
+    }
+  if (n == 0) return code == 1 ? 0 : kMissing;
+  centre = code == 1 ? 0 : centre / n;
+  double sum = 0;
+  for (int t = first; t <= last; ++t)
+    if (counts(t)) {
+      const double d = std::log(x[t]) - centre;
+      sum += d * d;
+    }
+  return sum;
+}
+
+double ssqmod(const x12MainStructure& s, const double* x, int first, int last,
+              int code) {
+  return s.decompositionMode == 1 ? ssqdev(x, first, last, code)
+                                  : ssqlog(s, x, first, last, code);
+}
+
+int iscnst(const double* x, int first, int last) {
+  if (last < first) return 1;
+  const auto [lo, hi] = std::minmax_element(x + first, x + last + 1);
+  return *hi - *lo < 2.107342425544702e-8 ? 1 : 0;
+}
+
+namespace {
+
+constexpr double kWeights[11] = {10, 11, 10, 8, 11, 10, 18, 7, 7, 4, 4};
+
+// M8..M11: the size and the movement of the normalised seasonal factors,
+// over all years and over the recent years.
+void seasonalMovement(x12MainStructure& s) {
+  const int sp = s.x11Period, b = s.posFirstBackcast, l = s.posLastObs;
+  const double* sf = s.x11SeasonalFactors;
+  const double sigma = rmsdev(sf, b, l, 1, 2 - s.decompositionMode);
+  const double centre = 1 - s.decompositionMode;
+  auto norm = [&](int t) { return (sf[t] - centre) / sigma; };
+  if (s.x11WorkSeries != nullptr)
+    for (int t = b; t <= l; ++t) s.x11WorkSeries[t] = norm(t);
+  double d = 0, lsum = 0, l3 = 0, d3 = 0;
+  int nd = 0, n3 = 0, nd3 = 0;
+  for (int i = b; i < b + sp; ++i) {
+    int c = 0, r = i;
+    for (int t = i + sp; t <= l; t += sp) {
+      d += std::fabs(norm(t) - norm(t - sp));
+      ++nd;
+      ++c;
+      r = t;
+    }
+    if (c > 0) lsum += std::fabs(norm(r) - norm(i)) / c;
+    if (r - 5 * sp >= b) {
+      l3 += std::fabs(norm(r - 2 * sp) - norm(r - 5 * sp)) / 3;
+      ++n3;
+      for (int u = r - 4 * sp; u <= r - 2 * sp; u += sp) {
+        d3 += std::fabs(norm(u) - norm(u - sp));
+        ++nd3;
+      }
+    }
+  }
+  s.mStat[7] = 10 * d / nd;
+  s.mStat[8] = 10 * lsum / sp;
+  s.mStat[9] = n3 != 0 ? 10 * d3 / nd3 : 0;
+  s.mStat[10] = n3 != 0 ? 10 * l3 / n3 : 0;
+}
+
+}  // namespace
+
+int qstats(x12MainStructure& s, const double* f2) {
+  const int sp = s.x11Period;
+  const int n = s.posLastObs - s.posFirstBackcast + 1;
+  const int e = 12 / sp;
+  double* m = s.mStat;
+  m[0] = f2[95 + sp / 4] / (1 - s.f2PriorShare[sp / 4]) / 0.1;
+  m[1] = f2[348] / std::fabs(100 - f2[351]) / 0.1;
+  m[2] = (s.x11ICRatio * e - 1) * 0.5;
+  m[3] = std::fabs(3.0 * (n - 1) / f2[355] + 1 - 2.0 * n) /
+         (2.577 * std::sqrt(1.6 * n - 2.9));
+  double mcd = kMissing;
+  const int span = s.mcdSpan;
+  auto ratio = [&](int k) { return f2[335 + k]; };
+  if (span == 1) {
+    mcd = std::clamp((ratio(1) - 1) / (ratio(1) - ratio(2)) + 1, 0.5, 1.0);
+  } else if (span >= 2 && span <= sp) {
+    mcd = span + (ratio(span) - 1) / (ratio(span - 1) - ratio(span));
+    if (span == sp && ratio(sp) >= ratio(sp - 1)) mcd = 15.5 * e;
+  }
+  m[4] = notFinite(mcd) ? kMissing : (e * mcd - 0.5) / 5;
+  m[5] = notFinite(s.globalMsr) ? kMissing : std::fabs(s.globalMsr - 4) / 2.5;
+  s.spanYears = n / sp;
+  m[6] = notFinite(s.idsT1) || notFinite(s.idsT2)
+             ? kMissing
+             : std::sqrt(0.5 * (s.idsT1 + s.idsT2));
+  const bool shortSeries = s.mStatShort != 0 || s.spanYears < 6;
+  if (shortSeries) {
+    s.mStatCount = 7;
+  } else {
+    s.mStatCount = 11;
+    seasonalMovement(s);
+  }
+  double sum = 0, total = 0;
+  s.mStatAboveOne = 0;
+  for (int k = 0; k < s.mStatCount; ++k) {
+    double v = notFinite(m[k]) ? 3.0 : std::clamp(m[k], 0.0, 3.0);
+    m[k] = v;
+    if (v >= 1) ++s.mStatAboveOne;
+    if (k == 5 && !s.x11FilterGroup) continue;
+    sum += kWeights[k] * v;
+    total += kWeights[k];
+  }
+  if (shortSeries) {
+    const double stand[4] = {m[6], m[6], m[0], m[1]};
+    for (int k = 0; k < 4; ++k) {
+      sum += kWeights[7 + k] * stand[k];
+      total += kWeights[7 + k];
+    }
+  }
+  s.qStat = sum / total;
+  const double w = shortSeries ? 15 : 11;
+  s.qStat2 = (s.qStat * total - w * m[1]) / (total - w);
+  return s.mStatAboveOne;
+}
+
+}  // namespace zov

@@ -1,0 +1,39 @@
+// The summary measures of the F tables and the quality-control statistics
+// M1..M11 with their weighted summaries Q and Q2 (Lothian and Morry 1978).
+#pragma once
+
+#include "zov/procstate.h"
+
+namespace zov {
+
+inline constexpr int kF2RecordSize = 358;
+
+// Average absolute change A, mean change M, A^2 and standard deviation SD
+// of x for every span k = 1..x11Period over first..last - k (per cent
+// changes in multiplicative mode).  how 0: all four; 1: A, M, SD; 2: A and
+// A^2; 3: A only.  Arrays are indexed by k - 1; those not asked for are not
+// touched and may be null.
+void avgchg(const x12MainStructure& state, const double* x, double* a,
+            double* m, double* a2, double* sd, int how, int first, int last);
+
+// Average duration of run of x over first..last: (last - first) divided by
+// the number of runs up and down (ties continue a run).
+double adrun(const double* x, int first, int last);
+
+// Sum of squares about 1 (code 2), 0 (code 1) or the mean (other codes).
+double ssqdev(const double* x, int first, int last, int code);
+// The same of ln x over the usable positive values; missing when no value
+// counts and the centre is the mean.
+double ssqlog(const x12MainStructure& state, const double* x, int first,
+              int last, int code);
+// ssqdev in additive mode, ssqlog otherwise.
+double ssqmod(const x12MainStructure& state, const double* x, int first,
+              int last, int code);
+
+// 1 when max - min of x over first..last is below 2.107342425544702e-8.
+int iscnst(const double* x, int first, int last);
+
+// M1..M11, Q and Q2 from the F2 record; returns mStatAboveOne.
+int qstats(x12MainStructure& state, const double* f2Record);
+
+}  // namespace zov

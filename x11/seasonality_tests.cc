@@ -1,0 +1,259 @@
+#include "x11/seasonality_tests.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "diag/seasonality.h"
+#include "numeric/beta.h"
+#include "numeric/missing.h"
+#include "numeric/power.h"
+#include "output/x11_summary.h"
+#include "tsdata/step_data.h"
+#include "x11/table_dictionary.h"
+#include "zov/bind/supervisor.h"
+#include "zov/bind/utility.h"
+#include "zov/codes.h"
+
+namespace zov {
+namespace {
+
+// The fourth character of the short name of the tested table ('A' for
+// D11A, 'R' for D11R), blank for a nameless table.
+char nameSuffix(int table) {
+  const int slot = tableSlot(table);
+  if (slot <= 0) return ' ';
+  char buffer[4] = {' ', ' ', ' ', ' '};
+  xmsfmt(currentSession(), buffer, 4, kCatX12, kShortNameBase + slot, {});
+  return buffer[3];
+}
+
+void statWithSuffix(x12MainStructure& s, const char* base, char suffix,
+                    double value) {
+  char name[8] = {};
+  std::strcpy(name, base);
+  if (suffix == 'A' || suffix == 'R') name[std::strlen(base)] = suffix;
+  outstatRow(s, name, value);
+}
+
+}  // namespace
+
+void outstatRow(x12MainStructure& s, const char* name, double value) {
+  x12stat(s, name, static_cast<int>(std::strlen(name)), "NUM", 3, value, " ",
+          1);
+}
+
+int significanceMarks(double pPercent) {
+  if (pPercent <= 0.1) return 2;
+  if (pPercent <= 1) return 1;
+  return 0;
+}
+
+anovaResult onewayAnova(const double* x, int first, int last, int period,
+                        int lag, double g) {
+  anovaResult r;
+  const int e = first + lag;
+  double total = 0, squares = 0, between = 0;
+  int n = 0;
+  for (int i = 0; i < period; ++i) {
+    double ti = 0;
+    int ni = 0;
+    for (int j = e + i; j <= last; j += period) {
+      const double w = lag > 0 ? x[j] - x[j - lag] : x[j];
+      ti += w;
+      squares += w * w;
+      ++ni;
+    }
+    if (ni > 0) between += ti * ti / ni;
+    total += ti;
+    n += ni;
+  }
+  if (n == 0) return r;
+  const double correction = total * total / n;
+  r.totalSS = (squares - correction) * g;
+  r.betweenSS = (between - correction) * g;
+  r.residualSS = r.totalSS - r.betweenSS;
+  r.df1 = period - 1;
+  r.df2 = n - period;
+  if (r.df2 <= 0) return r;
+  const double residualMS = r.residualSS / r.df2;
+  if (dbleq(residualMS, 0.0)) return r;
+  r.f = (r.betweenSS / r.df1) / residualMS;
+  r.pPercent = 100 * ftailchk(r.f, r.df1, r.df2);
+  r.marks = significanceMarks(r.pPercent);
+  r.ok = true;
+  return r;
+}
+
+void resetSeriesStatistics(x12MainStructure& s) {
+  for (double* f : {&s.stableF, &s.stableP, &s.siStableF, &s.siStableP,
+                    &s.movingF, &s.movingP, &s.kwStatistic, &s.kwP, &s.idsT1,
+                    &s.idsT2, &s.qStat, &s.qStat2, &s.x11ICRatio, &s.globalMsr})
+    *f = kMissing;
+  std::fill(std::begin(s.mStat), std::end(s.mStat), kMissing);
+  std::fill(std::begin(s.irregularAcf), std::end(s.irregularAcf), kMissing);
+  s.idsResult = 0;
+  s.mStatCount = 0;
+  s.mStatAboveOne = 0;
+  s.spanYears = 0;
+  s.mcdSpan = 0;
+}
+
+int seasft(x12MainStructure& s, const double* x, int first, int last,
+           int period, int kind, int print, int second, int table) {
+  const double g = s.decompositionMode == 0 ? 10000.0 : 1.0;
+  if (kind == 1 && s.seriesConstant) {
+    xmsput(currentSession(), kCatX12, 134, {});
+    return 0;
+  }
+  const int lag = kind == 1 ? period / 4 : 0;
+  if (s.x11WorkSeries != nullptr)
+    for (int j = first + lag; j <= last; ++j)
+      s.x11WorkSeries[j] = lag > 0 ? x[j] - x[j - lag] : x[j];
+  const anovaResult r = onewayAnova(x, first, last, period, lag, g);
+  if (!r.ok) {
+    xmsput(currentSession(), kCatX12, 131, {});
+    return 0;
+  }
+  if (kind == 0) {
+    s.stableF = r.f;
+    s.stableP = r.pPercent;
+    outstatRow(s, "D8Fs", r.f);
+  } else if (kind == 2) {
+    s.siStableF = r.f;
+    s.siStableP = r.pPercent;
+  }
+  if (s.x11PrintOff) return 0;
+  if (kind != 1) {
+    if (print) {
+      const double residualMS = r.residualSS / r.df2;
+      prtanova(s, 629, 0, period == 12 ? 530 : 534, r.betweenSS, r.df1,
+               r.betweenSS / r.df1, r.f, r.marks);
+      prtanova(s, 0, 0, 532, r.residualSS, r.df2, residualMS, kMissing, 0);
+      prtanova(s, 0,
+               r.marks == 2   ? 632
+               : r.marks == 1 ? 631
+                              : 630,
+               251, r.totalSS, r.df1 + r.df2, kMissing, kMissing, 0);
+      if (s.decompositionMode == 0 && residualMS <= 0.01)
+        xmsput(currentSession(), kCatX12, 633, {});
+    }
+    return 0;
+  }
+  if (!print && !second) return 0;
+  const char suffix = nameSuffix(table);
+  statWithSuffix(s, "RSF", suffix, r.f);
+  const int e = last - 3 * period + 1;
+  if (first + lag >= e) return 0;
+  const anovaResult r3 = onewayAnova(x, e - lag, last, period, lag, g);
+  if (r3.ok) statWithSuffix(s, "RSF3", suffix, r3.f);
+  return 0;
+}
+
+int mseasft(x12MainStructure& s, const double* x, int first, int last,
+            int period, int print) {
+  const int b = period * ((first + period - 2) / period) + 1;
+  const int c = period * (last / period);
+  const int years = (c - b) / period + 1;
+  if (years < 2) return 0;
+  const double g = s.decompositionMode == 0 ? 10000.0 : 1.0;
+  const double centre = s.decompositionMode == 0 ? 1.0 : 0.0;
+  auto w = [&](int j) { return std::fabs(x[j] - centre); };
+  if (s.x11WorkSeries != nullptr)
+    for (int j = b; j <= c; ++j) s.x11WorkSeries[j] = w(j);
+  double mean = 0;
+  for (int j = b; j <= c; ++j) mean += w(j);
+  mean /= years * period;
+  double betweenPeriods = 0, betweenYears = 0, total = 0;
+  for (int i = 0; i < period; ++i) {
+    double p = 0;
+    for (int y = 0; y < years; ++y) p += w(b + y * period + i);
+    p /= years;
+    betweenPeriods += (p - mean) * (p - mean);
+  }
+  betweenPeriods *= years;
+  for (int y = 0; y < years; ++y) {
+    double m = 0;
+    for (int i = 0; i < period; ++i) m += w(b + y * period + i);
+    m /= period;
+    betweenYears += (m - mean) * (m - mean);
+  }
+  betweenYears *= period * g;
+  for (int j = b; j <= c; ++j) total += (w(j) - mean) * (w(j) - mean);
+  const double residual = (total - betweenPeriods) * g - betweenYears;
+  const int df1 = years - 1;
+  const int df2 = (years - 1) * (period - 1);
+  const double residualMS = residual / df2;
+  if (dbleq(residualMS, 0.0)) {
+    xmsput(currentSession(), kCatX12, 626, {});
+    return 0;
+  }
+  double f = (betweenYears / df1) / residualMS;
+  s.movingF = f;
+  outstatRow(s, "D8Fm", f);
+  const double p = 100 * ftailchk(f, df1, df2);
+  s.movingP = p;
+  if (print && !s.x11PrintOff) {
+    prtanova(s, 620, 0, 531, betweenYears, df1, betweenYears / df1, f,
+             significanceMarks(p));
+    const int m = p <= 0.1 ? 622 : p <= 1 ? 623 : p >= 5 ? 624 : 625;
+    prtanova(s, 0, m, 533, residual, df2, residualMS, kMissing, 0);
+  }
+  return 0;
+}
+
+int kwtabl(x12MainStructure& s, const double* x, int first, int last,
+           int period, int print) {
+  static kwResult result;  // the table's columns are bound to it
+  int status = 0;
+  // kwtest reads position p at x[p - 1].
+  const int rc = kwtest(x + 1, first, last, period, result, status);
+  if (rc == -1 || rc == -2) {
+    xrcset(rc == -1 ? kRcInternal : kRcNoMemory, kRcKindInternal);
+    return 0;
+  }
+  s.kwStatistic = result.H;
+  s.kwP = result.pPercent;
+  if (print && !s.x11PrintOff && s.outputManager != nullptr) {
+    seasTestContext c;
+    c.parent = s.outputManager;
+    c.dataSlot = &s.kwTableSlot;
+    c.variableName = s.seriesName;
+    c.nameLength = static_cast<int>(std::strlen(s.seriesName));
+    c.noTitle = s.d8aLabelDone;
+    c.templatePath = s.procName[2] == '3' ? "oqa.x13.kw" : "oqa.x12.kw";
+    c.name = "D8A";
+    prtkw(&c, result);
+    s.d8aLabelDone = 1;
+  }
+  return 0;
+}
+
+int idseas(x12MainStructure& s, int print) {
+  s.idsResult = 1;
+  double t1 = kMissing, t2 = kMissing;
+  if (!notFinite(s.stableF) && s.stableF > 1.110223024625157e-16) {
+    t1 = 7 / s.stableF;
+    t2 = 3 * s.movingF / s.stableF;
+  }
+  s.idsT1 = t1;
+  s.idsT2 = t2;
+  const double t = notFinite(t1) || notFinite(t2) ? kMissing : (t1 + t2) / 2;
+  auto share = [](double p) { return notFinite(p) ? kMissing : p / 100; };
+  seasTestContext c;
+  const bool table = print && !s.x11PrintOff && s.outputManager != nullptr;
+  if (table) {
+    c.parent = s.outputManager;
+    c.variableName = s.seriesName;
+    c.nameLength = static_cast<int>(std::strlen(s.seriesName));
+    c.templatePath = s.procName[2] == '3' ? "oqa.x13.CombinedSeasonalityTest"
+                                          : "oqa.x12.CombinedSeasonalityTest";
+    c.name = "D8A";
+  }
+  const int decision = prtcomb(t1, t2, t, share(s.stableP), share(s.movingP),
+                               share(s.kwP), table ? &c : nullptr);
+  if (decision == 2) s.idsResult = 2;
+  return 0;
+}
+
+}  // namespace zov

@@ -1,0 +1,59 @@
+// Seasonality tests of the X-11 passes: the one-way analysis of variance
+// between the periods of the year (stable seasonality on SI values,
+// residual seasonality on differences of an adjusted series), the two-way
+// test of moving seasonality (years by periods), the Kruskal-Wallis rank
+// test and the combined test for identifiable seasonality (Lothian and
+// Morry 1978).
+#pragma once
+
+#include "zov/procstate.h"
+
+namespace zov {
+
+// The results of the one-way test, for callers and tests.
+struct anovaResult {
+  double betweenSS = 0, residualSS = 0, totalSS = 0;
+  int df1 = 0, df2 = 0;
+  double f = 0, pPercent = 0;
+  int marks = 0;    // 2 when p <= 0.1 %, 1 when p <= 1 %, else 0
+  bool ok = false;  // false when the residual mean square is 0
+};
+
+// One-way F test of x over first..last grouped by position modulo period,
+// sums of squares scaled by g.  lag > 0 tests x[j] - x[j - lag] over
+// first + lag..last.
+anovaResult onewayAnova(const double* x, int first, int last, int period,
+                        int lag, double g);
+
+// One OUTSTAT= row of kind NUM with a blank character value.
+void outstatRow(x12MainStructure& state, const char* name, double value);
+
+// Significance marks of a p-value in percent.
+int significanceMarks(double pPercent);
+
+// Sets every test statistic and M statistic of the state to missing; the
+// driver calls it at the start of each series so that no result of an
+// earlier series is read.
+void resetSeriesStatistics(x12MainStructure& state);
+
+// kind 0: stable seasonality on D8 (stableF, stableP, row D8Fs); kind 1:
+// residual seasonality on lag-s/4 differences, whole span and last three
+// years (rows RSF, RSF3 and their A/R forms); kind 2: stable seasonality
+// of the B pass (siStableF, siStableP).  Always 0.
+int seasft(x12MainStructure& state, const double* x, int first, int last,
+           int period, int kind, int print, int second, int table);
+
+// Two-way test of moving seasonality on the whole years of first..last:
+// movingF, movingP, row D8Fm.  Fewer than two whole years leave the
+// results missing.  Always 0.
+int mseasft(x12MainStructure& state, const double* x, int first, int last,
+            int period, int print);
+
+// Kruskal-Wallis test of the D8 values: kwStatistic, kwP.
+int kwtabl(x12MainStructure& state, const double* x, int first, int last,
+           int period, int print);
+
+// The combined test for identifiable seasonality: idsT1, idsT2, idsResult.
+int idseas(x12MainStructure& state, int print);
+
+}  // namespace zov
