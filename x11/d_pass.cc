@@ -91,7 +91,7 @@ int x11pt3(x12MainStructure& st) {
   };
   // 2. The seasonal filter choice and the final seasonal factors.
   if (type < 2)
-    msrsel(st, B, L, N, s, P(179) && !st.allPrintOff ? 1 : 0,
+    msrsel(st, B, L, N, s, P(179) && !st.printOff ? 1 : 0,
            tableSaved(st, 179) ? 1 : 0);
   // 3. D8.
   auto unmodified = [&] {

@@ -67,7 +67,7 @@ int otlmrk(x12MainStructure& st, const double* si, const double* weights,
   countMarks(st, weights, outliers, outlierCount, first, last, marks[0].data(),
              marks[1].data(), marks[2].data());
   const int s = st.x11Period;
-  if (printSwitch && !st.allPrintOff) {
+  if (printSwitch && !st.printOff) {
     const int count = last - first + 1;
     std::vector<double> values(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i)

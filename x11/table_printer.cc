@@ -6,6 +6,7 @@
 #include "numeric/missing.h"
 #include "numeric/power.h"
 #include "numeric/series.h"
+#include "output/x11_summary.h"
 #include "output/year_by_period.h"
 #include "x11/out_saver.h"
 #include "x11/table_dictionary.h"
@@ -137,6 +138,8 @@ int table(x12MainStructure& state, const double* series, int first, int last,
           h = 0;
       }
     }
+    // E4 holds one value a year of complete years: nothing continues it.
+    if (pass == 5 && k == 4) n = 0;
     for (int i = first; i <= last + n; ++i) {
       double x = series[i];
       if (!isMissing(x)) {
@@ -222,7 +225,7 @@ int table(x12MainStructure& state, const double* series, int first, int last,
   }
   // 10.
   if (pass == 5 && k == 4) {
-    prte4(state, Y + 1, year, last);
+    prte4(state, Y + 1, extra != nullptr ? extra + 1 : Y + 1, year, 1, last);
     return 0;
   }
   // 11. Row statistic.

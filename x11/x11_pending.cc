@@ -31,11 +31,6 @@ int x11spc(x12MainStructure&, int) {
   return 0;
 }
 
-int prte4(x12MainStructure&, const double*, int, int) {
-  notBuiltYet("The table of ratios of yearly totals, E4 (prte4)");
-  return 0;
-}
-
 int prtd9a(x12MainStructure&, int) {
   notBuiltYet("The table of moving seasonality ratios, D9A (prtd9a)");
   return 0;

@@ -21,9 +21,6 @@ int trnaic(x12MainStructure& state, std::int32_t x11Requested,
            std::int32_t modelRequested);
 // The spectra of the series, the adjusted series and the irregular.
 int x11spc(x12MainStructure& state, int fullAdjustment);
-// The table of ratios of yearly totals (E4).
-int prte4(x12MainStructure& state, const double* values, int firstYear,
-          int last);
 
 // The moving seasonality ratios (D9A) and the F2 summary tables: writers
 // of the model reports.

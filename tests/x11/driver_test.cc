@@ -116,7 +116,7 @@ std::string rows(const std::string& group, int year, int n, int gaps = 0) {
 
 TEST(X11Driver, GroupsAndFirstPassOverTwoByGroups) {
   // Group a has 81 missing values among 120 months and is refused; group b
-  // (48 months) runs: A1 in OUT= is its data, D11 waits for the D pass.  The
+  // (48 months) runs: A1 in OUT= is its data and D11 is filled.  The
   // refused group makes the step's code 108, which keeps OUT=.
   testing::programFixture f;
   f.csv("g", "g,date,y\n" + rows("a", 2000, 120, 81) + rows("b", 2010, 48));
@@ -142,7 +142,7 @@ TEST(X11Driver, GroupsAndFirstPassOverTwoByGroups) {
   for (std::size_t r = 1; r <= 120; ++r) EXPECT_EQ(o[r][2], "") << r;
   for (int k = 0; k < 48; ++k) {
     EXPECT_EQ(o[121 + k][2], std::to_string(100 + k + k % 12)) << k;
-    EXPECT_EQ(o[121 + k][3], "");
+    EXPECT_GT(std::stod(o[121 + k][3]), 0.0) << k;
   }
 
   // The factoid of the refused group, then the groups of the one that ran:
