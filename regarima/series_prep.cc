@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <initializer_list>
 
 #include "entry/common/rvk.h"
 #include "interval/step.h"
@@ -71,6 +72,49 @@ void missingFactoid(x12MainStructure& st, int missing, int tooLarge,
   const int first = tooLarge > 0 ? 0 : 2;
   check(rvkCall(f, nullptr, rvk::kClose, 4 - first, close + first));
   rvkRelease(f);
+}
+
+// Trading-day AIC test against the model's groups: the kind asked for must
+// match the trading-day regressors (one 2506 at most), and a length-of-period
+// regressor cannot be tested in a transformed model.  A change-of-regime
+// group needs nothing more here: its change date is the one the regressor
+// was built with.  The test compares exact likelihoods.
+void checkTdGroups(x12MainStructure& st, std::int32_t& ok) {
+  const auto in = [](int t, std::initializer_list<int> set) {
+    return std::find(set.begin(), set.end(), t) != set.end();
+  };
+  const bool transformed = st.transformCode != 0 && st.transformCode != 4 &&
+                           !dbleqm(st.transformPower, 1.0);
+  bool mismatch = false;
+  for (int g = 1; g <= st.groupCount; ++g) {
+    const int first = st.groupPointers[g - 1];
+    const int count = st.groupPointers[g] - first;
+    if (count < 1) continue;
+    const int type = st.regressorTypes[first];
+    if (!mismatch && in(type, {8, 25, 36, 46, 47, 48})) {
+      if (st.tdTestCode != 1 && st.tdTestCode != 3) {
+        msg(2506);
+        ok = 0;
+        mismatch = true;
+      } else {
+        st.tdTestCode = 3;
+        st.stockTdDay = st.regressorParameters[st.regressorPointers[first - 1]];
+      }
+    } else if (!mismatch && in(type, {4, 21, 32, 41, 42, 43})) {
+      const int expected = (count > 1 ? 1 : 4) + (st.leapYearInTd == 0 ? 1 : 0);
+      if (st.tdTestCode != expected) {
+        msg(2506);
+        ok = 0;
+        mismatch = true;
+      }
+    } else if (in(type, {5, 6, 7}) && transformed) {
+      if (st.tdTestCode == 1 || st.tdTestCode == 4) {
+        msg(st.tdTestCode == 1 ? 957 : 958);
+        ok = 0;
+      }
+    }
+  }
+  if (!st.exactArInUse && !st.exactMaInUse) ok = 0;
 }
 
 }  // namespace
@@ -390,12 +434,26 @@ int EDITOR(x12MainStructure& st, int x11Requested, int modelRequested,
       st.tdTestCode = 0;
       st.userRegTest = 1;
     }
+  } else if (st.tdTestCode > 0 && st.groupCount > 0) {
+    checkTdGroups(st, ok);
   }
 
-  // 16. Holiday AIC test: the windows 1, 8 and 15 after the candidate
-  // without Easter effect when the model has no holiday group.
-  if (st.easterTest && findGroup(st, kGroupHoliday) == 0 &&
-      findGroup(st, kGroupHoliday2) == 0) {
+  // 16. Holiday AIC test: the candidate without Easter effect first, then
+  // the windows of the model's holiday group, or 1, 8 and 15 without one.
+  const bool withModel = modelRequested && st.regressorCount > 0;
+  int holGroup = 0;
+  if (withModel) {
+    holGroup = findGroup(st, kGroupHoliday);
+    if (holGroup == 0) holGroup = findGroup(st, kGroupHoliday2);
+  }
+  if (st.easterTest && holGroup > 0) {
+    const int first = st.groupPointers[holGroup - 1];
+    const int count = st.groupPointers[holGroup] - first;
+    std::int32_t windows[81];
+    for (int j = 0; j < count; ++j)
+      windows[j] = st.regressorParameters[st.regressorPointers[first + j - 1]];
+    setEasterWindows(st, windows, count);
+  } else if (st.easterTest) {
     const std::int32_t windows[] = {1, 8, 15};
     setEasterWindows(st, windows, 3);
     st.x11FinalHol = 1;
@@ -480,8 +538,8 @@ int EDITOR(x12MainStructure& st, int x11Requested, int modelRequested,
                          ? s
                          : std::max(0, s - std::max(st.forecastCount, 0));
   lomfact(st, s, tdGroup, st.backcastStart, st.posFirstBackcast,
-          st.posLastForecast + beyond, st.x11TdMode, 0, st.effTd, st.effUser,
-          0, 0);
+          st.posLastForecast + beyond, st.x11TdMode, 0, st.effTd, st.effUser, 0,
+          0);
   if (st.fatal) return 0;
 
   // 19. Regression effects removed before X-11: without a model none; with
