@@ -168,11 +168,21 @@ TEST_F(Prep, MoreThanEightyMissingAddNoRegressor) {
   EXPECT_EQ(run(1, 1), 0);
   EXPECT_EQ(st.fatal, 0);
   EXPECT_TRUE(std::isnan(st.seriesMax));
-  EXPECT_EQ(testing::countOf(host.logText(),
-                             "more than 80 regressors: Missing or Extreme Values"),
-            1)
+  EXPECT_EQ(
+      testing::countOf(host.logText(),
+                       "more than 80 regressors: Missing or Extreme Values"),
+      1)
       << host.logText();
   EXPECT_FALSE(host.logContains("addreg"));
+}
+
+TEST_F(Prep, EightyMissingAddEightyRegressors) {
+  std::vector<double> v = ramp(120);
+  for (int i = 0; i < 80; ++i) v[i + 20] = std::nan("");
+  x12MainStructure& st = series(v);
+  run(1, 1);
+  EXPECT_EQ(st.fatal, 0) << host.logText();
+  EXPECT_EQ(st.regressorCount, 80);
 }
 
 TEST_F(Prep, AutomaticTransformationWithANonPositiveValue) {
