@@ -15,6 +15,7 @@
 #include "host/core/testing.h"
 #include "host/install.h"
 #include "numeric/missing.h"
+#include "regarima/regression_list.h"
 #include "tests/x11/work_area.h"
 #include "zov/statements.h"
 
@@ -183,6 +184,23 @@ TEST_F(Prep, EightyMissingAddEightyRegressors) {
   run(1, 1);
   EXPECT_EQ(st.fatal, 0) << host.logText();
   EXPECT_EQ(st.regressorCount, 80);
+}
+
+TEST_F(Prep, TradingDayTestKindMustMatchTheGroup) {
+  struct Case {
+    int regressors, kind, leapYear;
+    std::int32_t ok;
+  } cases[] = {{1, 4, 1, 1}, {1, 1, 1, 0}, {1, 5, 0, 1},
+               {6, 1, 1, 1}, {6, 2, 0, 1}, {6, 4, 1, 0}};
+  for (const Case& c : cases) {
+    state = std::make_unique<x12MainStructure>();
+    x12MainStructure& st = series(ramp(48));
+    for (int j = 0; j < c.regressors; ++j)
+      addreg(st, 0.0, 320 + j, 0, 303, 4, 0);
+    st.tdTestCode = c.kind;
+    st.leapYearInTd = c.leapYear;
+    EXPECT_EQ(run(1, 1), c.ok) << c.regressors << " " << c.kind;
+  }
 }
 
 TEST_F(Prep, AutomaticTransformationWithANonPositiveValue) {
