@@ -1,6 +1,7 @@
 #include "output/x11_summary.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -220,6 +221,45 @@ void prte4(x12MainStructure& s, const double* first, const double* second,
   rvkSend(s.e4, rvk::kClose, {attrInt(rvk::kRowsDone300, 1)});
   rvkSend(s.outputManager, rvk::kCloseTemplate,
           {attrHandle(rvk::kPositional, r.table)});
+}
+
+int prtd9a(x12MainStructure& s, int period) {
+  if (s.x11PrintOff != 0) return 0;
+  if (s.d9a == nullptr) defd9a(s);
+  const int n = period == 12 ? 12 : 4;
+  const int titleMessage = tableTitle(s, 177);
+  const textValue title = titleMessage != 0 ? msg(titleMessage) : 0;
+  d9aRow& r = s.d9aRec;
+  outputAttribute open[] = {
+      attrHandle(rvk::kPositional, nullptr),
+      attrHandle(rvk::kPositional, s.d9a),
+      attrPath(s, period == 12 ? "oqa.x12.month.d9a" : "oqa.x12.qtr.d9a"),
+      attrLit(rvk::kName, "D9A"),
+      attrText(rvk::kLabel, title),
+      attrLit(rvk::kVarName, "tab_title"),
+      attrText(rvk::kValue, title),
+      attrLit(rvk::kVarName, "variable_title"),
+      attrText(rvk::kValue, variableTitle(s))};
+  rvkSend(s.outputManager, rvk::kOpenTemplate, open);
+  r.table = open[0].value.handle;
+  for (int row = 0; row < 3; ++row) {
+    char label[81];
+    const int l = messageText(kCatX12, 283 + row, label, sizeof label);
+    padText(r.c1, sizeof r.c1, label, l);
+    for (int i = 0; i < n; ++i) {
+      double v = s.msrValues[row * n + i];
+      // Values within rounding of zero print as 0; 999.99 in the last row
+      // marks a ratio that could not be formed.
+      if (std::fabs(v) <= 1e-8) v = 0;
+      if (row == 2 && v == 999.99) v = kMissing;
+      r.c[i] = v;
+    }
+    rvkSend(s.d9a, rvk::kAddRow, {});
+  }
+  rvkSend(s.d9a, rvk::kClose, {attrInt(rvk::kRowsDone, 1)});
+  rvkSend(s.outputManager, rvk::kCloseTemplate,
+          {attrHandle(rvk::kPositional, r.table)});
+  return 0;
 }
 
 void prtanova(x12MainStructure& s, int title, int footnote, int rowLabel,

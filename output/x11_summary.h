@@ -36,6 +36,11 @@ void defd8a(x12MainStructure& state);
 void prte4(x12MainStructure& state, const double* first, const double* second,
            int firstYear, int firstIndex, int lastIndex);
 
+// Table D9A of the moving seasonality ratios: the three rows of msrValues
+// (n = 12 values each for period 12, else 4).  Nothing while the X-11
+// tables are not printed.
+int prtd9a(x12MainStructure& state, int period);
+
 // One row of a D8A F-test table.  title 629 or 620 opens the table with its
 // heading (620 only for the first table of the variable), another nonzero
 // title opens it without, 0 adds to the open table; a nonzero footnote

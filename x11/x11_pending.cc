@@ -31,11 +31,6 @@ int x11spc(x12MainStructure&, int) {
   return 0;
 }
 
-int prtd9a(x12MainStructure&, int) {
-  notBuiltYet("The table of moving seasonality ratios, D9A (prtd9a)");
-  return 0;
-}
-
 int prtf2sum(x12MainStructure&, const double*, int) {
   notBuiltYet("The F2 summary measures tables (prtf2sum)");
   return 0;

@@ -22,9 +22,7 @@ int trnaic(x12MainStructure& state, std::int32_t x11Requested,
 // The spectra of the series, the adjusted series and the irregular.
 int x11spc(x12MainStructure& state, int fullAdjustment);
 
-// The moving seasonality ratios (D9A) and the F2 summary tables: writers
-// of the model reports.
-int prtd9a(x12MainStructure& state, int period);
+// The F2 summary tables: a writer of the model reports.
 int prtf2sum(x12MainStructure& state, const double* f2Record, int code);
 
 }  // namespace zov

@@ -157,6 +157,34 @@ TEST_F(OutputX11, TableE4AndTheFTests) {
   EXPECT_EQ(host.returnCode(), 0);
 }
 
+TEST_F(OutputX11, TableD9AShowsNearZeroAsZeroAndTheLastRowsMarkAsMissing) {
+  numericTexts();
+  struct {
+    int period, columns;
+    const char* path;
+  } cases[] = {{12, 12, "oqa.x12.month.d9a"}, {4, 4, "oqa.x12.qtr.d9a"}};
+  for (const auto& c : cases) {
+    begin("X12", c.period);
+    releaseGroupObjects(*state);
+    for (double& v : state->msrValues) v = 999.99;
+    state->msrValues[0] = 5e-9;
+    state->msrValues[2 * c.columns + 1] = 2.5;
+    prtd9a(*state, c.period);
+    const auto& t = *items(host::ods::item::table).back();
+    EXPECT_EQ(t.path, c.path);
+    ASSERT_EQ(t.data->rows.size(), 3u);
+    ASSERT_EQ(t.data->rows[0].size(), std::size_t(c.columns + 1));
+    EXPECT_EQ(t.data->rows[0][1].real, 0);
+    EXPECT_EQ(t.data->rows[1][1].real, 999.99);
+    EXPECT_TRUE(isMissing(t.data->rows[2][1].real));
+    EXPECT_EQ(t.data->rows[2][2].real, 2.5);
+  }
+  // Nothing while the X-11 tables are not printed.
+  releaseGroupObjects(*state);
+  state->x11PrintOff = 1;
+  EXPECT_TRUE(record([&] { prtd9a(*state, 12); }).empty());
+}
+
 TEST_F(OutputX11, SummaryObjectsByPeriodAndMode) {
   numericTexts();
   struct Case {
