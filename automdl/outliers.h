@@ -52,9 +52,9 @@ int medabs(x12MainStructure& state, const double* values, int n,
 // The OutlierDetection factoid (once per series: outlierInfoDone).  A span
 // too short for a kind switches it off here, so the switches are in and out.
 int prtoinf(x12MainStructure& state, const seriesDate& spanStart,
-            const seriesDate& spanEnd, std::int32_t& aoOn,
-            std::int32_t& lsOn, std::int32_t& tcOn,
-            const std::int32_t& method, const double critical[3]);
+            const seriesDate& spanEnd, std::int32_t& aoOn, std::int32_t& lsOn,
+            std::int32_t& tcOn, const std::int32_t& method,
+            const double critical[3]);
 
 // The span rule of the outlier search without any output: LS is switched
 // off when the span holds at most one observation, AO and TC too when it

@@ -911,6 +911,14 @@ struct x12MainStructure {
   double f2PriorAvgChange[12] = {};
   double f2PriorShare[12] = {};
   double irregularAcf[14] = {};
+
+  // ---- outlier search and identification (automdl/outliers.h,
+  //      diag/identify.h) ----
+  std::int32_t outliersFoundCount = 0;  // regressors of group 341
+  void* almostTable = nullptr;          // the open Outlier.Almost table
+  std::int32_t outlierInfoDone = 0;     // OutlierDetection factoid written
+  double idVariance = 0;  // mean square of the differenced regression
+  std::int32_t idMode = 0;  // 1 while the identification regression shows
 };
 
 }  // namespace zov

@@ -1,0 +1,137 @@
+// The OutlierDetection factoid, the span rule of the outlier search and the
+// regression rows of the ModelDescription factoid.
+#include <algorithm>
+#include <cstring>
+
+#include "automdl/outliers.h"
+#include "numeric/series.h"
+#include "output/objects.h"
+#include "regarima/engine_helpers.h"
+#include "regarima/labels.h"
+#include "zov/bind/output.h"
+#include "zov/codes.h"
+
+namespace zov {
+namespace {
+
+// Where the span shown and searched starts (offset from the model span
+// start, never before it) and how many observations it counts: the periods
+// from its start to the span end, plus one when AO is searched, at most the
+// observations left.
+struct searchSpan {
+  seriesDate start, end;
+  int count = 0;
+};
+
+searchSpan spanOf(const x12MainStructure& s, const seriesDate& spanStart,
+                  const seriesDate& spanEnd, bool ao) {
+  const int p = s.seasonalPeriod;
+  const int offset = std::max(0, dtdiff(spanStart, s.modelSpanStart, p));
+  searchSpan r;
+  r.start = dtadd(s.modelSpanStart, p, offset);
+  r.count = dtdiff(spanEnd, r.start, p) + (ao ? 1 : 0);
+  r.count = std::min(r.count, s.modelSpanLength - offset);
+  r.end = dtadd(r.start, p, r.count - 1);
+  return r;
+}
+
+textValue countedText(const char* text) {
+  return xtvlit(text, static_cast<int>(std::strlen(text)));
+}
+
+}  // namespace
+
+void outlierSpanRule(const x12MainStructure& state, const seriesDate& spanStart,
+                     const seriesDate& spanEnd, std::int32_t& aoOn,
+                     std::int32_t& lsOn, std::int32_t& tcOn) {
+  const searchSpan span = spanOf(state, spanStart, spanEnd, aoOn != 0);
+  if (span.count <= 1) lsOn = 0;
+  if (span.count <= 0) aoOn = tcOn = 0;
+}
+
+int prtoinf(x12MainStructure& state, const seriesDate& spanStart,
+            const seriesDate& spanEnd, std::int32_t& aoOn, std::int32_t& lsOn,
+            std::int32_t& tcOn, const std::int32_t& method,
+            const double critical[3]) {
+  if (state.outlierInfoDone != 0) return 0;
+  state.outlierInfoDone = 1;
+  const searchSpan span = spanOf(state, spanStart, spanEnd, aoOn != 0);
+  const int p = state.seasonalPeriod;
+  const int width = p == 12 ? 7 : 6;
+  char start[8], end[8];
+  datlbl(span.start, p, start);
+  datlbl(span.end, p, end);
+  start[width] = end[width] = '\0';
+  void* f = createFactoid(
+      state, "oqa.x12.outlier.info", "OutlierDetection",
+      {attrText(rvk::kFactoidTitle, xtvmsga(kCatX12, 2010, {start, end})),
+       attrChar(369, 'r')});
+  auto textItem = [&](int label, const char* text) {
+    rvkSend(
+        f, rvk::kAddItem,
+        {attrMsg(rvk::kLabel, label), attrText(rvk::kValue, countedText(text)),
+         attrInt(rvk::kWidth, 10)});
+  };
+  textItem(2018, start);
+  textItem(2019, end);
+  rvkSend(f, rvk::kAddItem,
+          {attrMsg(rvk::kLabel, 2014), attrIntValue(rvk::kValue, span.count),
+           attrInt(rvk::kWidth, 10), attrInt(rvk::kDecimals, 0)});
+  if (span.count <= 1) lsOn = 0;
+  if (span.count <= 0) aoOn = tcOn = 0;
+  rvkSend(f, rvk::kAddItem,
+          {attrMsg(rvk::kLabel, 2011),
+           attrMsg(rvk::kValue, method != 0 ? 2012 : 2013),
+           attrInt(rvk::kWidth, 10)});
+  const std::int32_t on[3] = {aoOn, lsOn, tcOn};
+  for (int k = 0; k < 3; ++k)
+    if (on[k] != 0)
+      rvkSend(
+          f, rvk::kAddItem,
+          {attrMsg(rvk::kLabel, 2015 + k), attrDouble(rvk::kValue, critical[k]),
+           attrInt(rvk::kWidth, 10), attrLit(rvk::kFormat, "BEST8.")});
+  closeFactoid(f, {attrLit(rvk::kVarName, "variable_title"),
+                   attrText(rvk::kValue, variableTitle(state))});
+  return 0;
+}
+
+int prtmdsc(x12MainStructure& state, void* factoid) {
+  char label[60];
+  auto row = [&](int heading) {
+    if (factoid == nullptr) return;
+    rvkSend(factoid, rvk::kAddItem,
+            {attrMsg(rvk::kLabel, heading),
+             attrCounted(rvk::kValue, label,
+                         static_cast<std::int64_t>(std::strlen(label))),
+             attrInt(rvk::kWidth, 30)});
+  };
+  for (int g = 1; g <= state.groupCount; ++g) {
+    grpname(state, g, label, sizeof label);
+    if (state.fatal) return 0;
+    row(759);
+  }
+  for (int i = 1; i <= state.heldCount; ++i) {
+    const int slot = state.heldPointers[i - 1];
+    if (state.heldTypes[i] == 8) {
+      // The held-out regressor's group code names it, with its parameter.
+      int group = 0;
+      for (int g = 1; g <= state.heldGroupCount; ++g)
+        if (state.heldGroupPointers[g - 1] <= i &&
+            i < state.heldGroupPointers[g])
+          group = state.heldGroupCodes[state.heldGroupCodePointers[g - 1]];
+      labelText(label, 24, group, {state.heldParameters[slot]});
+    } else {
+      int length = sizeof label - 1;
+      x12gtstr(state, 1, state.heldLabelCodes,
+               state.heldPointers[state.heldCount] - 1, slot, label, length);
+      if (state.fatal) return 0;
+      length = std::clamp(length, 0, static_cast<int>(sizeof label) - 1);
+      while (length > 0 && label[length - 1] == ' ') --length;
+      label[length] = '\0';
+    }
+    row(732);
+  }
+  return 0;
+}
+
+}  // namespace zov

@@ -1,0 +1,655 @@
+#include "automdl/outliers.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "automdl/outlier_pending.h"
+#include "numeric/missing.h"
+#include "numeric/power.h"
+#include "numeric/series.h"
+#include "numeric/sort.h"
+#include "output/estimates.h"
+#include "output/forecast.h"
+#include "output/objects.h"
+#include "regarima/armafilt.h"
+#include "regarima/design_matrix.h"
+#include "regarima/engine_helpers.h"
+#include "regarima/engine_work.h"
+#include "regarima/labels.h"
+#include "regarima/model_reports.h"
+#include "regarima/outlier_support.h"
+#include "regarima/regression_list.h"
+#include "regarima/rgarma.h"
+#include "zov/bind/dates.h"
+#include "zov/bind/logprint.h"
+#include "zov/bind/output.h"
+#include "zov/bind/supervisor.h"
+#include "zov/codes.h"
+
+namespace zov {
+namespace {
+
+// Kinds at elements 0, 1, 2: AO, LS, TC.
+constexpr int kKinds = 3;
+constexpr std::int32_t kLabel[kKinds] = {342, 343, 344};
+constexpr std::int32_t kShortLabel[kKinds] = {312, 313, 338};
+constexpr std::int32_t kFoundType[kKinds] = {16, 17, 40};
+constexpr std::int32_t kNone = -32767;
+// The regression variables of the model: at most 80.
+constexpr int kMaxRegressors = 80;
+
+bool userType(int type, int& kind) {
+  kind = type == 13 ? 0 : type == 14 ? 1 : type == 39 ? 2 : -1;
+  return kind >= 0;
+}
+bool foundType(int type, int& kind) {
+  kind = type == 16 ? 0 : type == 17 ? 1 : type == 40 ? 2 : -1;
+  return kind >= 0;
+}
+
+// The outlier search of one call: the state, the caller's arguments and the
+// work arrays.
+class outlierSearch {
+ public:
+  outlierSearch(x12MainStructure& s, const std::int32_t* on,
+                const std::int32_t& method, double* critical, int& residCount,
+                int estimate, int maxIter, int stepIter,
+                std::int32_t& estimationFailed, double* residuals)
+      : s_(s),
+        method_(method),
+        crit_(critical),
+        residCount_(residCount),
+        estimate_(estimate),
+        maxIter_(maxIter),
+        stepIter_(stepIter),
+        failed_(estimationFailed),
+        resid_(residuals),
+        N_(s.modelSpanLength),
+        rows_(std::max(s.modelSpanLength, s.designRows)),
+        design_(s, 81L * s.workArrayLength + 5832),
+        tv_(s, 3L * (s.modelSpanLength + 1)),
+        flag_(s, 3L * (s.modelSpanLength + 1)),
+        cand_(s, 3L * (s.modelSpanLength + 36) + 216) {
+    for (int k = 0; k < kKinds; ++k) on_[k] = on[k] != 0;
+  }
+
+  bool allocated() const {
+    return !design_.failed() && !tv_.failed() && !flag_.failed() &&
+           !cand_.failed();
+  }
+
+  struct requests {
+    double* fcstSeries;
+    double* fcstErrors;
+    int* fcstSeriesCount;
+    int* fcstErrFlag;
+    int fcstErrTable, printCandidates, printIterations, saveIterations,
+        printFinal;
+  };
+
+  void run(const seriesDate& spanStart, const seriesDate& spanEnd,
+           const requests& r);
+
+ private:
+  double& tv(int k, int t) {
+    return tv_[static_cast<std::size_t>(k) * (N_ + 1) + t];
+  }
+  std::int32_t& flag(int k, int t) {
+    return flag_[static_cast<std::size_t>(k) * (N_ + 1) + t];
+  }
+  int groupSize() const;
+  int groupStart() const;
+  void setUp(const seriesDate& spanStart, const seriesDate& spanEnd);
+  void block(int type, int label, int position);
+  // One candidate pass; false when the search ends.
+  bool pass(bool almost);
+  bool reestimate();
+  bool backward();
+  void name(int k, int t, char* buffer, int size);
+  void openAlmost();
+  void almostRow(int k, int t, bool useFlags);
+  void notProduced(int table, const char* what);
+  void finish();
+
+  x12MainStructure& s_;
+  bool on_[kKinds] = {};
+  const std::int32_t method_;
+  double* crit_;
+  int& residCount_;
+  const int estimate_, maxIter_, stepIter_;
+  std::int32_t& failed_;
+  double* resid_;
+  const int N_, rows_;
+  engineWork<double> design_;
+  engineWork<double> tv_;
+  engineWork<std::int32_t> flag_;
+  engineWork<double> cand_;
+  requests req_{};
+  int first_ = 1, last_ = 0;
+  double almost_[kKinds] = {};
+  int fixedOnEntry_ = 0;
+  int nEff_ = 0;
+  bool noteInPass_ = false;  // 637/561 written in the pass
+  bool deletedBefore_ = false;
+  bool tableOpen_ = false;
+  bool noted_[3] = {};           // tables 73, 74, 76 said to be not produced
+  bool candidate_[kKinds] = {};  // the kinds tested at the current date
+};
+
+int outlierSearch::groupSize() const {
+  const int g = findGroup(s_, kGroupOutliers);
+  return g == 0 ? 0 : s_.groupPointers[g] - s_.groupPointers[g - 1];
+}
+
+int outlierSearch::groupStart() const {
+  const int g = findGroup(s_, kGroupOutliers);
+  return g == 0 ? 0 : s_.groupPointers[g - 1];
+}
+
+void outlierSearch::block(int type, int label, int position) {
+  if (position < 1 || position > N_) return;
+  int k = -1;
+  if (type == 28 || label == 340) {
+    for (int j = 0; j < kKinds; ++j) flag(j, position) = 0;
+  } else if (userType(type, k)) {
+    flag(k, position) = 0;
+  } else if (failed_ != 0 && foundType(type, k)) {
+    flag(k, position) = 0;
+  }
+}
+
+void outlierSearch::setUp(const seriesDate& spanStart,
+                          const seriesDate& spanEnd) {
+  const int p = s_.seasonalPeriod;
+  fixedOnEntry_ = s_.regressorFixedSummary;
+  nEff_ = N_ - s_.lostObservations;
+  first_ = std::max(dtdiff(spanStart, s_.modelSpanStart, p) + 1, 1);
+  last_ = std::min(dtdiff(spanEnd, s_.modelSpanStart, p) + 1, N_);
+  for (int k = 0; k < kKinds; ++k)
+    almost_[k] =
+        on_[k] && !isMissing(crit_[k]) ? crit_[k] - s_.outlierAlmost : kMissing;
+  for (int k = 0; k < kKinds; ++k)
+    for (int t = 0; t <= N_; ++t) {
+      flag(k, t) = on_[k] && t >= first_ && t <= last_ ? 1 : 0;
+      tv(k, t) = 0;
+    }
+  if (on_[1]) {
+    flag(1, 1) = 0;
+    if (on_[0] && N_ >= 2) {
+      flag(1, 2) = 0;
+      flag(1, N_) = 0;
+    }
+  }
+  if (on_[2] && on_[0] && N_ >= 1) flag(2, N_) = 0;
+  // Regressors in the model (user outliers counted from seriesStart, the
+  // others from the start of the model span) block their dates.
+  const int shift = dtdiff(s_.modelSpanStart, s_.seriesStart, p);
+  auto positionOf = [&](int type, int parameter) {
+    int k = 0;
+    return userType(type, k) ? parameter - shift : parameter;
+  };
+  for (int i = 1; i <= s_.regressorCount; ++i) {
+    const int slot = s_.regressorPointers[i - 1];
+    const int type = s_.regressorTypes[i];
+    block(type, s_.regressorLabelCodes[slot],
+          positionOf(type, s_.regressorParameters[slot]));
+  }
+  if (s_.regressorFixedSummary >= 2)
+    for (int i = 1; i <= s_.heldCount; ++i) {
+      const int slot = s_.heldPointers[i - 1];
+      const int type = s_.heldTypes[i];
+      int k = 0;
+      if (type != 28 && !userType(type, k) && !foundType(type, k)) continue;
+      if (type == 28) {
+        block(28, 340, s_.heldParameters[slot]);
+      } else {
+        const int position = positionOf(type, s_.heldParameters[slot]);
+        if (position >= 1 && position <= N_) flag(k, position) = 0;
+      }
+    }
+}
+
+void outlierSearch::name(int k, int t, char* buffer, int size) {
+  char date[8];
+  datlbl(dtadd(s_.modelSpanStart, s_.seasonalPeriod, t - 1), s_.seasonalPeriod,
+         date);
+  labelText(buffer, size, kLabel[k], {date});
+}
+
+void outlierSearch::notProduced(int table, const char* what) {
+  const int i = table == 73 ? 0 : table == 74 ? 1 : 2;
+  if (noted_[i]) return;
+  noted_[i] = true;
+  xmsput(currentSession(), kCatX12, 579, {table, what});
+}
+
+void outlierSearch::openAlmost() {
+  if (tableOpen_ || noteInPass_ || s_.x11PrintOff != 0 || s_.printOff != 0)
+    return;
+  tableOpen_ = true;
+  if (s_.potentialOutliers == nullptr) {
+    const std::int32_t ao = on_[0], ls = on_[1], tc = on_[2];
+    defpotol(s_, ao, ls, tc);
+  }
+  outputAttribute e[] = {attrHandle(rvk::kPositional, nullptr),
+                         attrHandle(rvk::kPositional, s_.potentialOutliers),
+                         attrPath(s_, "Oqa.X12.Outlier.Almost"),
+                         attrMsg(rvk::kLabel, 577),
+                         attrLit(rvk::kVarName, "tab_title"),
+                         attrMsg(rvk::kValue, 577),
+                         attrLit(rvk::kVarName, "variable_title"),
+                         attrText(rvk::kValue, variableTitle(s_)),
+                         attrMsg(rvk::kHeading377, 570),
+                         attrInt(rvk::kFlag256, 1)};
+  const int status = rvkCall(s_.outputManager, nullptr, rvk::kOpenTemplate,
+                             static_cast<int>(std::size(e)), e);
+  if (status < 0) rvkFailed(status);
+  s_.almostTable = e[0].value.handle;
+}
+
+// One row of the almost table for kind k at position t.  useFlags: the
+// t-value columns are those of the kinds whose flag is not 0 (rows of
+// deleted outliers); otherwise those of the candidate kinds of the pass.
+void outlierSearch::almostRow(int k, int t, bool useFlags) {
+  if (!tableOpen_) return;
+  potentialOutlierRow& row = s_.potentialOutlierRec;
+  char text[8];
+  labelText(text, 5, kShortLabel[k]);
+  padText(row.type, 4, text);
+  const seriesDate d = dtadd(s_.modelSpanStart, s_.seasonalPeriod, t - 1);
+  const int month = s_.seasonalPeriod == 12 ? d.period : 3 * d.period - 2;
+  row.date = xdtmdy(month, 1, d.year);
+  double* cells[kKinds] = {&row.tAO, &row.tLS, &row.tTC};
+  for (int j = 0; j < kKinds; ++j) {
+    const bool shown = useFlags ? flag(j, t) != 0 : candidate_[j];
+    *cells[j] = shown ? tv(j, t) : kMissing;
+  }
+  rvkSend(s_.potentialOutliers, rvk::kAddRow, {});
+}
+
+bool outlierSearch::pass(bool almost) {
+  const int k = s_.designRowLength;
+  noteInPass_ = false;
+  if (req_.printCandidates || req_.printFinal)
+    for (int j = 0; j < kKinds; ++j)
+      if (on_[j])
+        for (int t = first_; t <= last_; ++t) tv(j, t) = 0;
+  // The design filtered by the ARMA part of the model.
+  double* X = design_.get();
+  std::copy(s_.designMatrix, s_.designMatrix + static_cast<long>(N_) * k, X);
+  int rows = 0, error = 0;
+  X12armaf(s_, N_, k, 1, 0, X, rows, 81 * s_.workArrayLength + 5832, error);
+  if (s_.fatal) return false;
+  if (error > 0) {
+    xmsput(currentSession(), kCatX12, 562);
+    setfatal(s_);
+    return false;
+  }
+  // Robust standard deviation of the residuals (Hampel's median absolute
+  // deviation about zero, scaled for consistency at the normal).
+  const int skip = s_.exactArInUse || s_.exactMaInUse ? s_.maDegree : 0;
+  double median = 0;
+  medabs(s_, resid_ + skip, std::max(residCount_ - skip, 0), median);
+  if (s_.fatal) return false;
+  const double sigma = median / 0.6745;
+  if (dbleq(sigma, 0.0)) {
+    xmsput(currentSession(), kCatX12, 563, {s_.seriesName});
+    setfatal(s_);
+    return false;
+  }
+  double limit[kKinds];
+  for (int j = 0; j < kKinds; ++j)
+    limit[j] = isMissing(crit_[j]) ? kMissing : sigma * crit_[j];
+
+  int bestT = 0, bestK = -1;
+  double bestAbs = 0, bestU = 0;
+  for (int t = first_; t <= last_; ++t) {
+    if (almost && deletedBefore_ && t == first_) openAlmost();
+    std::int32_t sel[kKinds];
+    bool any = false;
+    for (int j = 0; j < kKinds; ++j) {
+      candidate_[j] = flag(j, t) == 1;
+      sel[j] = candidate_[j] ? 1 : 0;
+      any = any || candidate_[j];
+    }
+    if (any) {
+      int count = 0, crows = 0;
+      otlcand(t, N_, sel, cand_.get(), count, s_.tcRate);
+      X12armaf(s_, N_, count, 0, 0, cand_.get(), crows, 3 * (N_ + 36) + 216,
+               error);
+      if (s_.fatal) return false;
+      if (error > 0) {
+        xmsput(currentSession(), kCatX12, 562);
+        setfatal(s_);
+        return false;
+      }
+      std::int32_t order[kKinds] = {kNone, kNone, kNone}, singular[kKinds];
+      double u[kKinds] = {};
+      otltstat(X, rows, k, s_.crossProductFactor, cand_.get(), sel, order, u,
+               singular);
+      for (int j = 0; j < kKinds; ++j) {
+        if (!candidate_[j]) continue;
+        if (singular[j]) {
+          flag(j, t) = 0;
+          candidate_[j] = false;
+          tv(j, t) = 0;
+          char text[24];
+          name(j, t, text, sizeof text);
+          char note[200];
+          messageText(kCatX12, 561, note, sizeof note, {text});
+          rvkSend(s_.outputManager, rvk::kNote,
+                  {attrLit(rvk::kName, "OutlierNote"),
+                   attrCounted(rvk::kNoteText, note,
+                               static_cast<std::int64_t>(std::strlen(note)))});
+          if (!tableOpen_) noteInPass_ = true;
+          continue;
+        }
+        tv(j, t) = u[j] / sigma;
+      }
+      // The date's choice: the first kind in decreasing order of |t| above
+      // its limit (strictly) that is still a candidate.
+      int choice = -1;
+      for (int i = 0; i < kKinds && choice < 0; ++i) {
+        if (order[i] == kNone) break;
+        const int j = order[i] - 1;
+        if (candidate_[j] && !isMissing(limit[j]) && std::fabs(u[j]) > limit[j])
+          choice = j;
+      }
+      if (choice >= 0) {
+        if (almost) {
+          openAlmost();
+          almostRow(choice, t, false);
+        } else if (method_ == 0) {
+          addreg(s_, u[choice] * std::fabs(u[choice]), kLabel[choice], t,
+                 kGroupOutliers, kFoundType[choice], 0);
+          if (s_.fatal) return false;
+          flag(choice, t) = 0;
+          if (s_.regressorFixedSummary == 3) s_.regressorFixedSummary = 2;
+          if (req_.saveIterations) notProduced(73, "OutlierIterations");
+        } else if (std::fabs(u[choice]) / sigma > bestAbs) {
+          bestAbs = std::fabs(u[choice]) / sigma;
+          bestT = t;
+          bestK = choice;
+          bestU = u[choice];
+        }
+      }
+    }
+    if (almost && deletedBefore_)
+      for (int j = 0; j < kKinds; ++j)
+        if (flag(j, t) == -1) almostRow(j, t, true);
+  }
+  if (!almost && method_ != 0 && bestK >= 0) {
+    if (s_.regressorCount >= kMaxRegressors) {
+      char text[81];
+      rgrnamt(s_, kFoundType[bestK], kLabel[bestK], bestT, text, sizeof text);
+      xmsput(currentSession(), kCatX12, 578, {text, kMaxRegressors});
+      xmsput(currentSession(), kCatX12, 56, {s_.seriesName});
+      s_.seriesFailed = 1;
+      setfatal(s_);
+      return false;
+    }
+    addreg(s_, bestU * std::fabs(bestU), kLabel[bestK], bestT, kGroupOutliers,
+           kFoundType[bestK], 0);
+    if (s_.fatal) return false;
+    if (s_.regressorFixedSummary == 3) s_.regressorFixedSummary = 2;
+    flag(bestK, bestT) = 0;
+    if (req_.saveIterations) notProduced(73, "OutlierIterations");
+  }
+  if (req_.printCandidates) notProduced(74, "OutlierTValues");
+  if (almost && tableOpen_) {
+    rvkSend(s_.potentialOutliers, rvk::kClose, {attrInt(rvk::kRowsDone, 1)});
+    rvkSend(s_.outputManager, rvk::kCloseTemplate,
+            {attrHandle(rvk::kPositional, s_.almostTable)});
+    rvkSend(s_.potentialOutliers, rvk::kClose, {});
+    s_.potentialOutliers = nullptr;
+    s_.almostTable = nullptr;
+    tableOpen_ = false;
+  }
+  return true;
+}
+
+bool outlierSearch::reestimate() {
+  int soft = failed_;
+  int m = 0;
+  rgarma(s_, estimate_, maxIter_, stepIter_, 0, resid_, m, nEff_, soft);
+  residCount_ = m;
+  const bool converged = s_.estimationConverged != 0;
+  if (!(soft != 0 && converged)) {
+    if (s_.fatal) return false;
+    if (failed_ != 0) {
+      if (s_.estimationError == 2 || s_.estimationError == 19 || !converged)
+        prterr(s_, nEff_, 0);
+      return false;
+    }
+    if (!converged) {
+      xmsput(currentSession(), kCatX12, 560);
+      return false;
+    }
+  }
+  if (!req_.printIterations) {
+    if (s_.estimationError != 0) prterr(s_, nEff_, 0);
+    return !s_.fatal;
+  }
+  if (s_.tablePrintFlags[71] != 0 && s_.innovationVariance > 0) {
+    int tolerant = 0;
+    apefcst(s_, req_.fcstSeries, req_.fcstErrors, *req_.fcstSeriesCount,
+            s_.forecastCount, 0, *req_.fcstErrFlag, tolerant);
+    if (s_.fatal) return false;
+    if (req_.fcstErrTable && *req_.fcstErrFlag != 0)
+      prtafe(s_, req_.fcstErrors, *req_.fcstErrFlag);
+  }
+  int tls = 0;
+  prtestim(s_, 1, 1, s_.armaCovarianceValid, 0, 0, 0, tls, 0, 0);
+  return !s_.fatal;
+}
+
+bool outlierSearch::backward() {
+  int deleted = 0;
+  for (;;) {
+    const int first = groupStart();
+    if (first == 0) break;
+    const int last = first + groupSize() - 1;
+    double t[kKinds] = {};
+    std::int32_t best[kKinds], order[kKinds];
+    otlmint(s_, nEff_, first, last, t, best, order);
+    if (s_.fatal) return false;
+    int removed = -1;
+    for (int i = 0; i < kKinds && removed < 0; ++i) {
+      if (order[i] == kNone) break;
+      const int j = order[i] - 1;
+      if (isMissing(crit_[j])) {
+        xlogprt("%nCritical Value missing in backward deletion.");
+        continue;
+      }
+      if (std::fabs(t[j]) >= crit_[j]) continue;
+      removed = j;
+    }
+    if (removed < 0) break;
+    const int i = best[removed];
+    const int position = s_.regressorParameters[s_.regressorPointers[i - 1]];
+    if (position >= 1 && position <= N_) {
+      tv(removed, position) = t[removed];
+      flag(removed, position) = -1;
+    }
+    delreg(s_, i, rows_, 1);
+    if (s_.fatal) return false;
+    ++deleted;
+    if (req_.saveIterations) notProduced(73, "OutlierIterations");
+    if (!reestimate()) {
+      s_.outliersFoundCount -= deleted;
+      return false;
+    }
+  }
+  s_.outliersFoundCount -= deleted;
+  deletedBefore_ = deleted > 0;
+  return true;
+}
+
+void outlierSearch::finish() {
+  if (groupStart() == 0) {
+    const bool printing = s_.printOff == 0 || req_.printIterations != 0 ||
+                          req_.printCandidates != 0;
+    if (s_.x11PrintOff == 0 && failed_ == 0 && printing) {
+      rvkSend(
+          s_.outputManager, rvk::kNote,
+          {attrLit(rvk::kName, "OutlierNote"), attrMsg(rvk::kNoteText, 571)});
+      if (s_.printOff == 0) {
+        double largest = 0;
+        int at = 0, kind = -1;
+        for (int t = 1; t <= N_; ++t)
+          for (int j = 0; j < kKinds; ++j)
+            if (flag(j, t) != 0 && std::fabs(tv(j, t)) > std::fabs(largest)) {
+              largest = tv(j, t);
+              at = t;
+              kind = j;
+            }
+        if (kind >= 0) {
+          char text[24], note[200];
+          name(kind, at, text, sizeof text);
+          messageText(kCatX12, 572, note, sizeof note, {largest, text});
+          rvkSend(s_.outputManager, rvk::kNote,
+                  {attrLit(rvk::kName, "OutlierNote"),
+                   attrCounted(rvk::kNoteText, note,
+                               static_cast<std::int64_t>(std::strlen(note)))});
+        }
+      }
+    }
+    if (fixedOnEntry_ == 3 && s_.regressorFixedSummary < 3)
+      s_.regressorFixedSummary = 3;
+  }
+  if (req_.printFinal) notProduced(76, "OutlierFinalTValues");
+}
+
+void outlierSearch::run(const seriesDate& spanStart, const seriesDate& spanEnd,
+                        const requests& r) {
+  req_ = r;
+  // The span rule of the factoid, applied whether or not it is shown.
+  std::int32_t ao = on_[0], ls = on_[1], tc = on_[2];
+  outlierSpanRule(s_, spanStart, spanEnd, ao, ls, tc);
+  on_[0] = ao != 0;
+  on_[1] = ls != 0;
+  on_[2] = tc != 0;
+  setUp(spanStart, spanEnd);
+  int before = groupSize();
+  bool going = true;
+  // Forward passes, backward deletion, and the almost pass.
+  while (going) {
+    if (!pass(false)) return;
+    const int size = groupSize();
+    if (size == 0) {
+      s_.outliersFoundCount = 0;
+      if (failed_ == 0 && s_.x11PrintOff == 0) {
+        for (int j = 0; j < kKinds; ++j) crit_[j] = almost_[j];
+        if (!pass(true)) return;
+      }
+      break;
+    }
+    s_.outliersFoundCount = size;
+    const int added = size - before;
+    if (added >= 1) {
+      // Room for the new columns at the start of the group; every outlier
+      // column of the group is filled again.
+      const int first = groupStart();
+      std::int32_t columns = s_.designRowLength - added;
+      inscols(s_, first, first + added - 1, rows_, kMaxDesignCells,
+              s_.designMatrix, columns);
+      if (s_.fatal) return;
+      int last = first + size - 1;
+      otlcols(s_, s_.modelSpanStart, rows_, 0, first, last);
+      if (s_.fatal) return;
+      if (!reestimate()) return;
+      before = groupSize();
+      continue;
+    }
+    if (!backward()) return;
+    going = false;
+    bool almostWanted = !(failed_ != 0 || s_.x11PrintOff != 0);
+    bool below = false;
+    for (int j = 0; j < kKinds; ++j) {
+      if (!on_[j]) continue;
+      if (isMissing(crit_[j]) || isMissing(almost_[j]) || almost_[j] < 2.8)
+        almostWanted = false;
+      if (!isMissing(almost_[j]) && almost_[j] <= crit_[j]) below = true;
+    }
+    const bool printing = s_.printOff == 0 || req_.printIterations != 0 ||
+                          req_.printCandidates != 0;
+    if (almostWanted && below && printing) {
+      for (int j = 0; j < kKinds; ++j) crit_[j] = almost_[j];
+      if (!pass(true)) return;
+    }
+  }
+  finish();
+}
+
+}  // namespace
+
+int idotlr(x12MainStructure& state, const std::int32_t& aoOn,
+           const std::int32_t& lsOn, const std::int32_t& tcOn,
+           const std::int32_t& method, double critical[3],
+           const seriesDate& spanStart, const seriesDate& spanEnd,
+           int& residualCount, int estimate, int maxIter, int stepIter,
+           std::int32_t& estimationFailed, double* residuals,
+           double* fcstSeries, double fcstErrors[4], int& fcstSeriesCount,
+           int& fcstErrFlag, int fcstErrTable, int /*zero1*/, int /*zero2*/,
+           int /*zero3*/, int printCandidates, int printIterations,
+           int saveIterations, int printFinal, int /*saveFinal*/,
+           int /*extraSave*/) {
+  const std::int32_t on[kKinds] = {aoOn, lsOn, tcOn};
+  double saved[kKinds];
+  std::copy(critical, critical + kKinds, saved);
+  {
+    outlierSearch search(state, on, method, critical, residualCount, estimate,
+                         maxIter, stepIter, estimationFailed, residuals);
+    if (!search.allocated()) return 0;
+    search.run(
+        spanStart, spanEnd,
+        {fcstSeries, fcstErrors, &fcstSeriesCount, &fcstErrFlag, fcstErrTable,
+         printCandidates, printIterations, saveIterations, printFinal});
+  }
+  // The critical values lowered for the almost pass are put back.
+  std::copy(saved, saved + kKinds, critical);
+  return 0;
+}
+
+int otlcand(int t0, int n, const std::int32_t kinds[3], double* columns,
+            int& count, double tcRate) {
+  count = 0;
+  for (int k = 0; k < kKinds; ++k) count += kinds[k] != 0;
+  int c = 0;
+  for (int k = 0; k < kKinds; ++k) {
+    if (kinds[k] == 0) continue;
+    double tc = 1.0;
+    for (int t = 1; t <= n; ++t) {
+      double v = 0;
+      if (k == 0) {
+        v = t == t0 ? 1.0 : 0.0;
+      } else if (k == 1) {
+        v = t < t0 ? -1.0 : 0.0;
+      } else if (t >= t0) {
+        v = tc;
+        tc *= tcRate;
+      }
+      columns[static_cast<std::size_t>(t - 1) * count + c] = v;
+    }
+    ++c;
+  }
+  return count;
+}
+
+int medabs(x12MainStructure& state, const double* values, int n,
+           double& result) {
+  if (n > state.workArrayLength + 72) return setfatal(state);
+  result = 0;
+  if (n < 1) return 0;
+  engineWork<double> x(state,
+                       static_cast<std::size_t>(state.workArrayLength) + 72);
+  if (x.failed()) return 0;
+  for (int i = 0; i < n; ++i) x[i] = std::fabs(values[i]);
+  gapsort(n, x.get());
+  result = n % 2 == 1 ? x[n / 2] : (x[n / 2 - 1] + x[n / 2]) / 2;
+  return 0;
+}
+
+}  // namespace zov
