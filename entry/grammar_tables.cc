@@ -750,8 +750,9 @@ constexpr choice kOutlierType[] = {{.names = "NONE", .does = {bit(6)}},
                                    {.names = "AO", .does = {bit(7)}},
                                    {.names = "LS", .does = {bit(8)}},
                                    {.names = "TC", .does = {bit(9)}}};
-constexpr choice kOutlierMethod[] = {{.names = "ADDONE", .value = 0},
-                                     {.names = "ADDALL", .value = 1}};
+// The engine's values: 1 adds the best outlier of each pass, 0 all of them.
+constexpr choice kOutlierMethod[] = {{.names = "ADDONE", .value = 1},
+                                     {.names = "ADDALL", .value = 0}};
 constexpr choice kCvMethod[] = {{.names = "CORRECTED|C", .value = 0},
                                 {.names = "LJUNG|L", .value = 1}};
 constexpr element kOutlierSpan[] = {{.kind = valueKind::text8, .slot = 11},
@@ -773,8 +774,8 @@ constexpr option kOutlierOptions[] = {
      .slot = 7,
      .choices = kOutlierMethod},
     // The keyword METHOD= may be left out.
-    {.names = "ADDONE", .does = {set(7, 0)}},
-    {.names = "ADDALL", .does = {set(7, 1)}},
+    {.names = "ADDONE", .does = {set(7, 1)}},
+    {.names = "ADDALL", .does = {set(7, 0)}},
     {.names = "LSRUN", .kind = valueKind::integer, .slot = 8},
     {.names = "SPAN", .kind = valueKind::tuple, .elements = kOutlierSpan},
     {.names = "CVMETHOD|DEFAULTCRITICAL",

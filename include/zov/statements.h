@@ -282,7 +282,7 @@ struct outlierOptions {
   std::int32_t typeLs = 0;
   std::int32_t typeTc = 0;
   realSetting tcRate;
-  intSetting method;  // METHOD=: ADDONE 0, ADDALL 1
+  intSetting method;  // METHOD=: ADDONE 1, ADDALL 0
   intSetting lsRun;
   spanEndText spanStart;
   spanEndText spanEnd;

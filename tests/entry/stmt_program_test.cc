@@ -237,7 +237,7 @@ const std::vector<optionCase>& optionCases() {
          EXPECT_EQ(o.typeAo + o.typeTc, 2);
          EXPECT_EQ(o.typeLs, 0);
          EXPECT_EQ(o.tcRate.value, 0.6);
-         EXPECT_EQ(o.method.value, 1);
+         EXPECT_EQ(o.method.value, 0);  // ADDALL: every outlier of a pass
          EXPECT_EQ(o.lsRun.value, 3);
          EXPECT_EQ(upper(o.spanEnd.text, 8), "DEC1998");
          EXPECT_EQ(o.cvMethod.value, 1);
@@ -246,7 +246,7 @@ const std::vector<optionCase>& optionCases() {
       {"OUTLIER method without METHOD=", "start=jan1990", "outlier addone;",
        [](S s, F) {
          EXPECT_EQ(s.outlier.method.given, 1);
-         EXPECT_EQ(s.outlier.method.value, 0);
+         EXPECT_EQ(s.outlier.method.value, 1);  // ADDONE: one per pass
        }},
       // ---- REGRESSION, ADJUST, EVENT, user variables ----
       {"REGRESSION PREDEFINED= with B=", "start=jan1990",
