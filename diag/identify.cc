@@ -1,0 +1,194 @@
+#include "diag/identify.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "automdl/ljung_box.h"
+#include "diag/acf_pacf.h"
+#include "numeric/series.h"
+#include "output/objects.h"
+#include "regarima/design_matrix.h"
+#include "regarima/engine_helpers.h"
+#include "regarima/engine_work.h"
+#include "regarima/lagfilter.h"
+#include "regarima/model_reports.h"
+#include "regarima/olsreg.h"
+#include "regarima/regression_list.h"
+#include "zov/bind/output.h"
+#include "zov/bind/supervisor.h"
+#include "zov/codes.h"
+
+namespace zov {
+namespace {
+
+constexpr int kPackedCapacity = 3403;
+
+// A note of the identification (unless printing is off) and, when asked,
+// the same message in the log.
+void identifyNote(x12MainStructure& s, textValue text) {
+  if (s.printOff != 0) return;
+  rvkSend(
+      s.outputManager, rvk::kNote,
+      {attrLit(rvk::kName, "IdentifyNote"), attrText(rvk::kNoteText, text)});
+}
+
+// Notes 637/2 and 637/number unless printing is off, and number in the log.
+void stageNote(x12MainStructure& s, int number) {
+  identifyNote(s, xtvmsg(kCatX12, 2));
+  identifyNote(s, xtvmsg(kCatX12, number));
+  xmsput(currentSession(), kCatX12, number);
+}
+
+// The output group of one pair of differencing orders, released when it
+// goes out of scope.
+class pairGroup {
+ public:
+  pairGroup(x12MainStructure& s, int d, int D) {
+    if (s.printOff != 0) return;
+    const textValue note = d > 0 && D > 0 ? xtvmsga(kCatX12, 603, {d, D})
+                           : d > 0        ? xtvmsga(kCatX12, 602, {d})
+                           : D > 0        ? xtvmsga(kCatX12, 601, {D})
+                                          : xtvmsg(kCatX12, 600);
+    identifyNote(s, note);
+    char name[41], label[65];
+    messageText(kCatX12, 599, name, sizeof name, {d, D});
+    const int n = messageText(kCatX12,
+                              d > 0 && D > 0 ? 603
+                              : d > 0        ? 602
+                              : D > 0        ? 601
+                                             : 600,
+                              label, sizeof label,
+                              d > 0 && D > 0 ? msgArgs{d, D}
+                              : d > 0        ? msgArgs{d}
+                              : D > 0        ? msgArgs{D}
+                                             : msgArgs{});
+    outputAttribute e[] = {
+        attrHandle(rvk::kHandleOut, nullptr),
+        attrCounted(rvk::kName, name,
+                    static_cast<std::int64_t>(std::strlen(name))),
+        attrInt(rvk::kBegin, 0), attrCounted(rvk::kLabel, label, n)};
+    rvkSend(s.outputManager, rvk::kOpenGroup, e);
+    handle_ = e[0].value.handle;
+  }
+  ~pairGroup() { rvkRelease(handle_); }
+  pairGroup(const pairGroup&) = delete;
+  pairGroup& operator=(const pairGroup&) = delete;
+
+ private:
+  void* handle_ = nullptr;
+};
+
+}  // namespace
+
+int idmodel(x12MainStructure& s, const std::int32_t orders[6],
+            const std::int32_t& diffCount, const std::int32_t& sdiffCount,
+            const std::int32_t& maxLag,
+            const std::int32_t& /*outputObjectsWanted*/) {
+  const int L = s.workArrayLength, N = s.modelSpanLength;
+  const int k = s.designRowLength, r = s.regressorCount;
+  const int period = s.seasonalPeriod;
+  engineWork<double> X(s, 81L * L);
+  if (X.failed()) return 0;
+  engineWork<double> R(s, static_cast<std::size_t>(L) + 72);
+  if (R.failed()) return 0;
+  engineWork<double> Z(s, static_cast<std::size_t>(L) + 72);
+  if (Z.failed()) return 0;
+
+  int index = 0;
+  std::int32_t dmax = 0, Dmax = 0;
+  imaxabs(orders, diffCount, index, dmax);
+  imaxabs(orders + 3, sdiffCount, index, Dmax);
+  dmax = std::abs(dmax);
+  Dmax = std::abs(Dmax);
+
+  // The design differenced with the largest orders: m rows.
+  std::copy(s.designMatrix, s.designMatrix + static_cast<long>(N) * k, X.get());
+  int m = 0;
+  difmat(N, k, dmax, Dmax, period, X.get(), m);
+  if (m < 1) {
+    stageNote(s, 121);
+    return setfatal(s);
+  }
+  const int g = findGroup(s, kGroupConstant);
+  const int constant = g == 0 ? 0 : s.groupPointers[g - 1];
+  if (constant > 0) {
+    stageNote(s, 120);
+    for (int t = 0; t < m; ++t)
+      X[static_cast<std::size_t>(t) * k + constant - 1] = 0;
+  }
+  if (r > 0) {
+    // The constant's differenced column is zero: it is left out of the
+    // normal equations (which it would make singular) and keeps 0.
+    const int kk = constant > 0 ? k - 1 : k;
+    engineWork<double> C(s, static_cast<std::size_t>(m) * kk + 1);
+    if (C.failed()) return 0;
+    for (int t = 0; t < m; ++t)
+      for (int j = 1, c = 0; j <= k; ++j)
+        if (j != constant)
+          C[static_cast<std::size_t>(t) * kk + c++] =
+              X[static_cast<std::size_t>(t) * k + j - 1];
+    double b[81] = {};
+    int info = 0;
+    olsreg(s, C.get(), m, kk, kk, b + 1, s.crossProductFactor, kPackedCapacity,
+           info);
+    if (s.fatal) return 0;
+    s.olsSingular = info;
+    if (info > 0) {
+      s.estimationConverged = 0;
+      s.estimationError = 3;
+      prterr(s, m, 0);
+      if (s.fatal) return 0;
+    } else {
+      for (int j = 1, c = 1; j <= r; ++j)
+        s.regressorCoefficients[j] = j == constant ? 0.0 : b[c++];
+    }
+    if (constant > 0) s.regressorCoefficients[constant] = 0;
+  }
+
+  // Residuals of the regression: R over the N undifferenced rows, Z over
+  // the m differenced ones (the rows beyond m hold no differenced values).
+  auto residuals = [&](const double* design, int rows, double* out) {
+    if (r > 0) {
+      addreff(s, design, rows, r, k, 1, r, -1.0, s.regressorCoefficients, out);
+    } else {
+      for (int t = 0; t < rows; ++t)
+        out[t] = design[static_cast<std::size_t>(t) * k + k - 1];
+    }
+  };
+  residuals(s.designMatrix, N, R.get());
+  if (s.fatal) return 0;
+  residuals(X.get(), m, Z.get());
+  if (s.fatal) return 0;
+  s.innovationVariance = sumsq(R.get(), N) / N;
+  s.idVariance = sumsq(Z.get(), m) / m;
+
+  if (r > 0 && s.tablePrintFlags[40] != 0) {
+    // The estimates table of the regression alone: the ARMA part hidden.
+    const std::int32_t end = s.factorGroups[3];
+    s.factorGroups[3] = 1;
+    s.idMode = 1;
+    int tls = 0;
+    prtestim(s, 1, 1, 0, 0, 0, 0, tls, 0, 0);
+    s.idMode = 0;
+    s.factorGroups[3] = end;
+    if (s.fatal) return 0;
+  }
+
+  const fittedModel model = fittedModelOf(s);
+  for (int i = 0; i < diffCount; ++i)
+    for (int j = 0; j < sdiffCount; ++j) {
+      const int d = orders[i], D = orders[3 + j];
+      pairGroup group(s, d, D);
+      std::copy(R.get(), R.get() + N, Z.get());
+      int count = 0;
+      difmat(N, 1, d, D, period, Z.get(), count);
+      int lags = maxLag == -32767 ? 0 : maxLag;
+      if (count >= 1)
+        acfpacf(s, model, kIdentifyBase, count, Z.get(), count, lags, 0, 0, d,
+                D);
+      if (s.fatal) return 0;
+    }
+  return 0;
+}
+
+}  // namespace zov
