@@ -337,12 +337,9 @@ bool outlierSearch::pass(bool almost) {
           tv(j, t) = 0;
           char text[24];
           name(j, t, text, sizeof text);
-          char note[200];
-          messageText(kCatX12, 561, note, sizeof note, {text});
           rvkSend(s_.outputManager, rvk::kNote,
                   {attrLit(rvk::kName, "OutlierNote"),
-                   attrCounted(rvk::kNoteText, note,
-                               static_cast<std::int64_t>(std::strlen(note)))});
+                   attrText(rvk::kNoteText, xtvmsga(kCatX12, 561, {text}))});
           if (!tableOpen_) noteInPass_ = true;
           continue;
         }
@@ -506,13 +503,12 @@ void outlierSearch::finish() {
               kind = j;
             }
         if (kind >= 0) {
-          char text[24], note[200];
+          char text[24];
           name(kind, at, text, sizeof text);
-          messageText(kCatX12, 572, note, sizeof note, {largest, text});
           rvkSend(s_.outputManager, rvk::kNote,
                   {attrLit(rvk::kName, "OutlierNote"),
-                   attrCounted(rvk::kNoteText, note,
-                               static_cast<std::int64_t>(std::strlen(note)))});
+                   attrText(rvk::kNoteText,
+                            xtvmsga(kCatX12, 572, {largest, text}))});
         }
       }
     }

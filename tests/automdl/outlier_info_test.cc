@@ -4,7 +4,11 @@
 
 #include "../output/output_fixture.h"
 #include "automdl/outliers.h"
+#include "regarima/arima_model.h"
+#include "regarima/design_matrix.h"
 #include "regarima/regression_list.h"
+#include "regarima/rgarma.h"
+#include "zov/bind/session.h"
 
 namespace zov {
 namespace {
@@ -139,6 +143,96 @@ TEST_F(OutlierInfo, ModelDescriptionRows) {
   s.heldTypes[3] = 13;
   prtmdsc(s, nullptr);
   EXPECT_EQ(s.fatal, 1);
+}
+
+// The almost pass and the notes of a search that keeps no outlier, on
+// white noise of +-0.6745 (robust sigma 1) with spikes.
+struct AlmostPass : testing::OutputFixture {
+  std::vector<double> design = std::vector<double>(kMaxDesignCells, 0.0);
+  std::vector<double> resid = std::vector<double>(200, 0.0);
+  allocatorOps* pool = nullptr;
+  void SetUp() override {
+    OutputFixture::SetUp();
+    numericTexts();
+    xmpnew(&pool, 0, 1024, 2, currentSession());
+    state->scratchPool = pool;
+  }
+  void TearDown() override { xmpdel(pool); }
+  std::vector<std::string> search(std::vector<std::pair<int, double>> spikes,
+                                  double cv) {
+    x12MainStructure& s = *state;
+    const int n = 40;
+    std::int32_t ok = 0;
+    armaset(s, 0, 0, 0, 0, 0, 0, ok);
+    for (int t = 1; t <= n; ++t) design[t - 1] = t % 2 ? -0.6745 : 0.6745;
+    for (auto [t, v] : spikes) design[t - 1] = v;
+    s.designMatrix = design.data();
+    s.designRowLength = 1;
+    s.designRows = s.modelSpanLength = n;
+    s.workArrayLength = n + 240;
+    s.modelSpanStart = s.seriesStart = {1990, 1};
+    s.tcRate = 0.7;
+    s.outlierAlmost = 0.5;
+    s.maxIterations = 100;
+    s.iglsArmaIterations = 40;
+    int m = 0, nEff = 0, soft = 0;
+    rgarma(s, 1, 100, 40, 0, resid.data(), m, nEff, soft);
+    double crit[3] = {cv, cv, cv}, errors[4] = {};
+    const std::int32_t ao = 1, ls = 0, tc = 0, method = 1;
+    std::int32_t failed = 0;
+    int count = n, flag = 0;
+    return record([&] {
+      idotlr(s, ao, ls, tc, method, crit, seriesDate{1990, 1},
+             seriesDate{1993, 4}, m, 1, 100, 40, failed, resid.data(),
+             design.data(), errors, count, flag, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+    });
+  }
+};
+
+TEST_F(AlmostPass, RowsAndNotes) {
+  struct Case {
+    const char* name;
+    std::vector<std::pair<int, double>> spikes;
+    double cv;
+    bool table;      // the Outlier.Almost table shown
+    int rows;        // its rows
+    bool noOutlier;  // the OutlierNote pair
+  };
+  const Case cases[] = {
+      // Nothing found: the almost pass shows the AO of |t| 3.6.
+      {"none found", {{10, 3.6}}, 4.0, true, 1, true},
+      // An almost threshold of 2.7 still runs when nothing was found.
+      {"low threshold, none found", {{10, 3.0}}, 3.2, true, 1, true},
+      // After an outlier was kept, a threshold below 2.8 stops the pass...
+      {"low threshold after a find",
+       {{10, 12.0}, {20, 3.0}},
+       3.2,
+       false,
+       0,
+       false},
+      // ...and one of 3.5 shows the AO at 20.
+      {"after a find", {{10, 12.0}, {20, 3.6}}, 4.0, true, 1, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    state->potentialOutliers = nullptr;
+    regclr(*state);
+    const auto calls = search(c.spikes, c.cv);
+    EXPECT_EQ(state->fatal, 0);
+    const auto open = grep(calls, "Oqa.X12.Outlier.Almost");
+    EXPECT_EQ(open.size(), c.table ? 1u : 0u) << joined(calls);
+    EXPECT_EQ(grep(calls, "rvkAddRow").size(), static_cast<size_t>(c.rows));
+    EXPECT_EQ(grep(calls, "[571]").size(), c.noOutlier ? 1u : 0u);
+    const auto largest = grep(calls, "[572]");
+    EXPECT_EQ(largest.size(), c.noOutlier ? 1u : 0u);
+    if (c.noOutlier && !largest.empty()) {
+      EXPECT_NE(
+          largest[0].find(c.spikes[0].second == 3.6 ? "[572] 3.6 AOOCT1990"
+                                                    : "[572] 3 AOOCT1990"),
+          std::string::npos)
+          << largest[0];
+    }
+  }
 }
 
 }  // namespace
