@@ -86,13 +86,17 @@ struct searchSetup {
            resid.data(), m, nEff, soft);
     ASSERT_EQ(st().fatal, 0);
   }
+  // Print and save requests: candidate t-values (table 74), iteration
+  // output save (73) and final t-values (76).
+  int printCandidates = 0, saveIterations = 0, printFinal = 0;
   void search() {
     double errors[4] = {};
     int count = n, flag = 0;
     idotlr(st(), on[0], on[1], on[2], method, crit, st().outlierSpanStart,
            st().outlierSpanEnd, m, 1, st().maxIterations,
            st().iglsArmaIterations, failed, resid.data(), design.data(), errors,
-           count, flag, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+           count, flag, 0, 0, 0, 0, printCandidates, 0, saveIterations,
+           printFinal, 0, 0);
   }
   // The identified outliers as "label@position" in list order.
   std::vector<std::string> found() {
@@ -318,6 +322,26 @@ TEST(Idotlr, Failures) {
     EXPECT_EQ(s.st().fatal, 1);
     EXPECT_EQ(s.st().regressorCount, 0);
   }
+}
+
+TEST(Idotlr, TablesNotProducedAreNotes) {
+  // Requests of tables 73, 74 and 76 are named once each in a note; the
+  // search goes on and the step keeps its return code.
+  Vec y = noise(40);
+  y[9] = 12;
+  searchSetup s(y, 0, 0, 0, 0, 0, 0);
+  s.printCandidates = s.saveIterations = s.printFinal = 1;
+  s.fit();
+  s.search();
+  EXPECT_EQ(s.found(), (std::vector<std::string>{"AO@10"}));
+  for (int table : {73, 74, 76}) {
+    const std::string text = "Table " + std::to_string(table) + " of the";
+    const std::string log = s.f.host.logText();
+    const auto at = log.find(text);
+    EXPECT_NE(at, std::string::npos) << table;
+    EXPECT_EQ(log.find(text, at + 1), std::string::npos) << table;
+  }
+  EXPECT_EQ(s.f.rc(), 0);
 }
 
 TEST(Medabs, MatchesRsMad) {
