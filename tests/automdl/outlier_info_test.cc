@@ -159,7 +159,7 @@ struct AlmostPass : testing::OutputFixture {
   }
   void TearDown() override { xmpdel(pool); }
   std::vector<std::string> search(std::vector<std::pair<int, double>> spikes,
-                                  double cv) {
+                                  double cv, int printIterations = 0) {
     x12MainStructure& s = *state;
     const int n = 40;
     std::int32_t ok = 0;
@@ -184,7 +184,8 @@ struct AlmostPass : testing::OutputFixture {
     return record([&] {
       idotlr(s, ao, ls, tc, method, crit, seriesDate{1990, 1},
              seriesDate{1993, 4}, m, 1, 100, 40, failed, resid.data(),
-             design.data(), errors, count, flag, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+             design.data(), errors, count, flag, 0, 0, 0, 0, 0, printIterations,
+             0, 0, 0, 0);
     });
   }
 };
@@ -233,6 +234,13 @@ TEST_F(AlmostPass, RowsAndNotes) {
           << largest[0];
     }
   }
+}
+
+TEST_F(AlmostPass, IterationOutputShowsEachRefit) {
+  // With the iteration output asked for, every refit shows its estimates.
+  const auto calls = search({{10, 12.0}}, 4.0, 1);
+  EXPECT_EQ(state->fatal, 0);
+  EXPECT_FALSE(grep(calls, "RegParameterEstimates").empty()) << joined(calls);
 }
 
 }  // namespace
