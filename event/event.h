@@ -483,6 +483,45 @@ double* evoccur(int code, const eventDefinition* attrs,
 // unless keep53.  0, or 15 when a date service fails.
 int evweekno(double date, int w, double* week, double* year, int keep53);
 
+// ---- period repetitions, DATEKEY seasons and date sequences ----
+
+// The repetitions, one period apart, of a timing of kind *kind that can
+// affect the series (its span widened by the event's durations and against
+// its shift), in the period's units; *kind becomes their kind.  From `pool`;
+// null with a status: 1 no pool, 12 the index has no interval, 24 the
+// period has none, 22 an observation-numbered index with a period other
+// than OBS, 15 an unusable timing or bound, -4 a span that cannot be
+// aligned, 1016 no memory.  A span holding no repetition gives an array of
+// count 0 (null when none is allocated) with status 0.
+double* evexpand(double timing, const eventTimeIndex* index,
+                 const intervalDescriptor* period, const eventDefinition* attrs,
+                 std::int64_t* count, int* kind, allocatorOps* pool,
+                 int* status);
+// Steps a value through an interval, settling a result that falls before
+// the first period, after the last or in a gap of a custom interval by the
+// policy letter (N, P, L, R, C).  0, -4 (not custom and not steppable) or
+// 15; `steps` becomes the boundaries between the result and its anchor.
+int evgapnx(const intervalDescriptor* D, const char* A, int* mode,
+            const std::int16_t* policy, double* value, double* steps);
+int evgapfix(const intervalDescriptor* D, const char* A, const int* mode,
+             const std::int16_t* policy, const double* base, double* value,
+             double* steps);
+// The begins of the periods of a custom interval (named by the key before
+// its first underscore) whose SEASON is code - 10000, within the series'
+// span; *kind from the interval's display format.  Null with status 0 and
+// count 0 when none; -4 span, 13 no custom interval, 22 no period count,
+// 1016 no memory.
+double* evdkocc(int code, const eventKey* key, const eventDefinition* attrs,
+                const eventTimeIndex* index, std::int64_t* count, int* kind,
+                allocatorOps* pool, int* status);
+// One time value per interval from the one holding `start` to the one
+// holding `end`, aligned by the first letter of `alignment` (B, M, E, or S
+// the start's own position).  Status 1 no pool, 7 no memory, 22 no count
+// between the two values.
+double* evdtseq(const intervalDescriptor* interval, const char* alignment,
+                double start, double end, std::int64_t* count,
+                allocatorOps* pool, int* status);
+
 // ---- event regressors ----
 
 // The values of a SIMPLE or DATEKEY definition over the index into *values
@@ -495,6 +534,11 @@ int evweekno(double date, int w, double* week, double* year, int keep53);
 // leave zeros); 31 another class; 1016 no memory.
 int evsimple(eventDefinition* d, eventSet* keySet, const eventTimeIndex* index,
              double** values, allocatorOps* pool);
+// The same build into an array the caller has prepared (normally all
+// missing), without the final pass: 21 for a type outside 1 to 10, 31
+// another class, 16 neither timings nor keys (values made missing).
+int evsimfill(eventDefinition* d, eventSet* keySet,
+              const eventTimeIndex* index, double* values);
 // The values of a PREDEF definition (WEASTER: the Easter dates); 3 when it
 // has no WEASTER member (zeros), 31 another class, 15 unplaceable.
 int evpredef(eventDefinition* d, const eventTimeIndex* index, double** values,
@@ -512,6 +556,14 @@ int evregd(eventSet* set, eventDefinition* d, const eventTimeIndex* index,
 eventRegressor* evregr(const char* name, eventSet* set,
                        const eventTimeIndex* index, allocatorOps** slot,
                        int* status);
+
+// The regressor of an AO (kind 1) or LS (kind 2) outlier at a time value of
+// time kind 8, 10 or 4: its outlier-style name is built into `name` (at
+// least 33 characters) and handled as evregr handles a name; 21 another
+// outlier kind.
+eventRegressor* evrego(int outlierKind, double timeValue, int timeKind,
+                       char* name, eventSet* set, const eventTimeIndex* index,
+                       allocatorOps** slot, int* status);
 
 // The regressors of a list of names as one matrix (column i at values +
 // i * n), no predefined event made; on an unknown name or a failed build
