@@ -204,6 +204,17 @@ struct eventDefinition {
   allocatorOps* defPool = nullptr;
 };
 
+// The writers' area of a set: the row every output event data set is bound
+// to, and the values of one row of a dummy or occurrence data set.
+struct eventWriter {
+  eventRow row;
+  double timeIdValue = 0;
+  double* eventValues = nullptr;  // regressorEventCount + 1 (the summary)
+  double* carriedValues = nullptr;
+  std::int32_t carriedCount = 0;
+  std::int32_t utilityFailed = 0;
+};
+
 struct eventSet {
   std::int32_t mode = 0;  // 2: a set of predefined events
   std::int32_t localeOn = 0;
@@ -237,6 +248,7 @@ struct eventSet {
   std::int64_t rowTail[5] = {};
   std::int32_t duplicateWarnLimit = 0;
   std::int32_t duplicateWarnings = 0;
+  eventWriter writer;
 };
 
 // The values of one event over a time index, from the caller's pool.
@@ -483,6 +495,53 @@ double* evoccur(int code, const eventDefinition* attrs,
 // unless keep53.  0, or 15 when a date service fails.
 int evweekno(double date, int w, double* week, double* year, int keep53);
 
+// ---- writers of event, dummy and occurrence data sets ----
+
+// Output kinds of evdsaddout.
+inline constexpr int kOutEvents = 1, kOutDummy = 2, kOutOccurrences = 3;
+// Attaches an output data set of a kind; the record, or null (1016).
+eventDataSet* evdsaddout(eventSet* set, dataSetHandle* dataSet, int kind);
+
+// The input a dummy or occurrence data set is written beside: the input
+// data set with its BY variables, the description of its time ID variable
+// (an empty name when it has none), the variables to carry, and for each
+// observation of the BY group its ID value and carried values (rows of
+// carriedCount values).  Observations whose ID matches no time of the index
+// get missing carried values (missingMode 100: `fill`; 11: no row).
+struct eventInput {
+  dataSetHandle* dataSet = nullptr;
+  std::int32_t byCount = 0;
+  const int* byNumbers = nullptr;
+  variableDescription id;
+  char idKind = kKindDate;  // the axis: kKindDate, kKindDatetime, kKindObs
+  std::int32_t carriedCount = 0;
+  const int* carriedNumbers = nullptr;
+  const double* ids = nullptr;
+  const double* carried = nullptr;
+  std::int64_t rows = 0;
+  std::int32_t missingMode = 0;
+  double fill = 0;
+};
+
+// Prepares every output of a set: the columns of the event data sets, the
+// variables of the occurrence and of the dummy data sets.
+void evwrsetup(eventSet* set, const eventInput* input);
+void evoutdef(eventSet* set);
+void evoutcols(eventSet* set, eventDataSet* out);
+// The rows of one output event data set.
+void evoutrows(eventSet* set, eventDataSet* out);
+void evdumdef(eventSet* set, const eventInput* input);
+void evdumdef1(eventSet* set, eventDataSet* out, const eventInput* input);
+// The rows of every dummy data set over the index (one BY group); the time
+// values of the observations are those the index steps through.
+void evdumrows(eventSet* set, const eventTimeIndex* index,
+               const eventInput* input);
+void evocccols(eventSet* set, const eventInput* input);
+void evoccrows(eventSet* set, const eventTimeIndex* index);
+// The number of definitions that give a regressor (neither COMPLEX nor
+// PREDEFCOMP), counted as the writers write them.
+int evregcount(const eventSet* set);
+
 // ---- period repetitions, DATEKEY seasons and date sequences ----
 
 // The repetitions, one period apart, of a timing of kind *kind that can
@@ -537,8 +596,8 @@ int evsimple(eventDefinition* d, eventSet* keySet, const eventTimeIndex* index,
 // The same build into an array the caller has prepared (normally all
 // missing), without the final pass: 21 for a type outside 1 to 10, 31
 // another class, 16 neither timings nor keys (values made missing).
-int evsimfill(eventDefinition* d, eventSet* keySet,
-              const eventTimeIndex* index, double* values);
+int evsimfill(eventDefinition* d, eventSet* keySet, const eventTimeIndex* index,
+              double* values);
 // The values of a PREDEF definition (WEASTER: the Easter dates); 3 when it
 // has no WEASTER member (zeros), 31 another class, 15 unplaceable.
 int evpredef(eventDefinition* d, const eventTimeIndex* index, double** values,

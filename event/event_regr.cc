@@ -100,9 +100,8 @@ int codeOccurrences(const eventKey& key, int code, const eventDefinition* d,
   std::int64_t count = 0;
   int status = 0;
   double* list =
-      code > 10000
-          ? evdkocc(code, &key, d, index, &count, &kind, pool, &status)
-          : evoccur(code, d, index, &count, &kind, pool, &status);
+      code > 10000 ? evdkocc(code, &key, d, index, &count, &kind, pool, &status)
+                   : evoccur(code, d, index, &count, &kind, pool, &status);
   for (std::int64_t i = 0; i < count; ++i)
     if (!out->add(list[i], kind)) status = kRcNoMemory;
   evblkfree(pool, list);
@@ -127,8 +126,8 @@ int timingOccurrences(const eventDefinition* d, int j,
   if (status == kRcNoMemory) return status;
   if (list == nullptr || status != 0) {
     evblkfree(pool, list);
-    const bool keep = always || status == 12 || status == 15 ||
-                      status == 22 || status == 24;
+    const bool keep =
+        always || status == 12 || status == 15 || status == 22 || status == 24;
     if (!keep) return status;
     return out->add(x, own) ? 0 : kRcNoMemory;
   }
@@ -392,8 +391,8 @@ int evsimple(eventDefinition* d, eventSet* keySet, const eventTimeIndex* index,
   return status;
 }
 
-int evsimfill(eventDefinition* d, eventSet* keySet,
-              const eventTimeIndex* index, double* values) {
+int evsimfill(eventDefinition* d, eventSet* keySet, const eventTimeIndex* index,
+              double* values) {
   localPool local;
   if (d->type < 1 || d->type > 10) return 21;
   if (d->eventClass != kClassSimple && d->eventClass != kClassDatekey)

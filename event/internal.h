@@ -60,8 +60,7 @@ int knownOrMade(eventSet* set, const char* name, bool withName);
 // The outlier-style name of an AO (1) or LS (2) outlier at a time value
 // (AO01JAN2000D, LS01JAN2000h00m00sDT, AO12OBS) into `buffer` (at least 33
 // characters, NUL-terminated); 21 another outlier kind.
-int outlierName(int outlierKind, double timeValue, int timeKind,
-                char* buffer);
+int outlierName(int outlierKind, double timeValue, int timeKind, char* buffer);
 
 // The seasonal ranges of predefined codes, searched in this order: a code
 // c with start < c <= start + count is season c - start of interval `code`.

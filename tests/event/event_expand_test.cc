@@ -49,8 +49,7 @@ class EventExpand : public eventFixture {
                              int* status) {
     std::int64_t count = -1;
     const intervalDescriptor p = interval(period);
-    double* list =
-        evexpand(timing, &x, &p, &attrs, &count, kind, pool, status);
+    double* list = evexpand(timing, &x, &p, &attrs, &count, kind, pool, status);
     if (list == nullptr) return {};
     return {list, list + count};
   }
@@ -75,10 +74,9 @@ TEST_F(EventExpand, RepetitionsInTheSpan) {
   EXPECT_EQ(kind, kTimeDate);
   // A datetime period: the same days in seconds.
   kind = kTimeDate;
-  EXPECT_EQ(
-      expand(15160, &kind, monthly, "DTYEAR", alone, &status),
-      (std::vector<double>{14429. * 86400, 14795. * 86400, 15160. * 86400,
-                           15525. * 86400}));
+  EXPECT_EQ(expand(15160, &kind, monthly, "DTYEAR", alone, &status),
+            (std::vector<double>{14429. * 86400, 14795. * 86400, 15160. * 86400,
+                                 15525. * 86400}));
   EXPECT_EQ(kind, kTimeDatetime);
   // Observation 3 with a monthly period: the first day of every month.
   kind = kTimeObs;
@@ -124,9 +122,9 @@ TEST_F(EventExpand, StatusesOfUnusablePeriods) {
   int kind = kTimeDate, status = 0;
   std::int64_t count = 0;
   const intervalDescriptor year = interval("YEAR");
-  EXPECT_EQ(evexpand(14610, &monthly, &year, &alone, &count, &kind, nullptr,
-                     &status),
-            nullptr);
+  EXPECT_EQ(
+      evexpand(14610, &monthly, &year, &alone, &count, &kind, nullptr, &status),
+      nullptr);
   EXPECT_EQ(status, 1);
 }
 
@@ -233,8 +231,9 @@ TEST_F(EventExpand, DateSequences) {
 }
 
 TEST_F(EventExpand, OutlierRegressorsAndPreparedFills) {
-  load("outl", "_NAME_,_CLASS_,_STARTDATE_,_TYPE_,_VALUE_\n"
-               "p,SIMPLE,2000-03-15,POINT,2\n");
+  load("outl",
+       "_NAME_,_CLASS_,_STARTDATE_,_TYPE_,_VALUE_\n"
+       "p,SIMPLE,2000-03-15,POINT,2\n");
   ASSERT_NE(set, nullptr);
   const eventTimeIndex monthly = index("MONTH", 14610, 12);
   allocatorOps* slot = pool;
