@@ -458,14 +458,19 @@ void evoutrows(eventSet* set, eventDataSet* out) {
         break;
       }
       case kClassPredef:
+        if (d->members == nullptr) {
+          // Nothing to key the row on: reported as a combination without
+          // members is.
+          const msgArg cls = catalogueText(datekeyForm ? 478 : 477);
+          xmsput(currentSession(), kCatEvent, 480,
+                 {name, cls, cls, cls, cls, cls, kind});
+          break;
+        }
         setText(&r->eventClassTextLength, r->eventClassText, 32, "PREDEF", 6);
         resetTimings(r);
         attributeColumns(r, d);
-        if (d->members != nullptr)
-          setText(&r->keyNameLength, r->keyName, 32, d->members->name,
-                  d->members->nameLength);
-        else
-          setDot(&r->keyNameLength, r->keyName);
+        setText(&r->keyNameLength, r->keyName, 32, d->members->name,
+                d->members->nameLength);
         put(out);
         setDot(&r->keyNameLength, r->keyName);
         break;

@@ -79,6 +79,10 @@ class EventWrite : public eventFixture {
 TEST_F(EventWrite, EventDataSetsReloadToTheSameSet) {
   ASSERT_NE(load("ev", kEvents), nullptr);
   const std::vector<std::string> before = resolved();
+  // A predefined-date event without members has nothing to be written by.
+  evnewpre(set, nullptr, "bare", nullptr);
+  ASSERT_NE(find("bare"), nullptr);
+  find("bare")->members = nullptr;
   eventDataSet* plain = output("plain", kOutEvents);
   eventDataSet* condensed = output("cond", kOutEvents);
   ASSERT_NE(plain, nullptr);
@@ -92,6 +96,7 @@ TEST_F(EventWrite, EventDataSetsReloadToTheSameSet) {
   plain->request.dataSet = condensed->request.dataSet = nullptr;
   // The combination without members is not written, with a note.
   EXPECT_EQ(count("lonely has no members"), 2);
+  EXPECT_EQ(count("bare has no members"), 2);
 
   const std::vector<std::string> rows = lines("plain");
   ASSERT_FALSE(rows.empty());
