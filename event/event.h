@@ -542,6 +542,26 @@ void evoccrows(eventSet* set, const eventTimeIndex* index);
 // PREDEFCOMP), counted as the writers write them.
 int evregcount(const eventSet* set);
 
+// The input of one step of the event procedures: DATA= with its ID
+// variable (0 none) and INTERVAL= (code 0: inferred from each group's IDs),
+// the BY variables and the VAR variables carried into dummy data sets.
+struct eventStepInput {
+  dataSetHandle* data = nullptr;
+  int idNumber = 0;
+  intervalDescriptor interval;
+  std::int32_t byCount = 0;
+  const int* byNumbers = nullptr;
+  std::int32_t varCount = 0;
+  const int* varNumbers = nullptr;
+  std::int32_t missingMode = 0;
+  double fill = 0;
+};
+// Resolves the set, prepares its outputs and writes them: the event data
+// sets once, the dummy and occurrence data sets for each BY group of DATA=.
+// 0; 2 no set; 3000 dummy or occurrence outputs without DATA= and an ID
+// (883/485) or a group whose IDs give no time axis (883/486); 1016.
+int evdrive(eventSet* set, const eventStepInput* in);
+
 // ---- period repetitions, DATEKEY seasons and date sequences ----
 
 // The repetitions, one period apart, of a timing of kind *kind that can

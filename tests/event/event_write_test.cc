@@ -9,6 +9,7 @@
 #include "numeric/missing.h"
 #include "zov/bind/datasets.h"
 #include "zov/bind/session.h"
+#include "zov/codes.h"
 
 namespace zov::testing {
 namespace {
@@ -208,6 +209,55 @@ TEST_F(EventWrite, PredefinedDatekeyNames) {
   evoutrows(set, out);
   xdsclose(out->request.dataSet, 0);
   EXPECT_EQ(lines("names2")[1].rfind("\".\",THANKSGIVING", 0), 0u);
+}
+
+TEST_F(EventWrite, StepDriverFollowsTheInputsTimeAxis) {
+  ASSERT_NE(load("ev", kEvents), nullptr);
+  // 2000 monthly with April missing from the input: its row still comes,
+  // with the carried value missing.
+  lib.write("series",
+            "date,sales\n2000-01-01,10\n2000-02-01,11\n2000-03-01,12\n"
+            "2000-05-01,14\n2000-06-01,15\n2000-07-01,16\n2000-08-01,17\n"
+            "2000-09-01,18\n2000-10-01,19\n2000-11-01,20\n2000-12-01,21\n");
+  eventDataSet* dummy = output("dummy", kOutDummy);
+  ASSERT_NE(dummy, nullptr);
+  dummy->summaryGiven = 1;
+  eventStepInput in;
+  in.data = lib.open("series");
+  ASSERT_NE(in.data, nullptr);
+  xdsvnum(in.data, "date", 4, &in.idNumber);
+  int sales = 0;
+  xdsvnum(in.data, "sales", 5, &sales);
+  in.varCount = 1;
+  in.varNumbers = &sales;
+  EXPECT_EQ(evdrive(set, &in), 0);
+  xdsclose(dummy->request.dataSet, 0);
+  xdsclose(in.data, 0);
+  const std::vector<std::string> rows = lines("dummy");
+  ASSERT_EQ(rows.size(), 13u);
+  EXPECT_EQ(rows[0], "date,sales,p,l,x,sum,lonely,_SUMMARY_");
+  EXPECT_EQ(rows[3].rfind("2000-03-01,12,2,0,0,2,0,4", 0), 0u) << rows[3];
+  EXPECT_EQ(rows[4].rfind("2000-04-01,,0,0,0,0,0,0", 0), 0u) << rows[4];
+  // Each event column is the event's regressor.
+  allocatorOps* pool = xmpmake(0, 1024, 6);
+  allocatorOps* slot = pool;
+  int status = 0;
+  eventRegressor* l = evregr("l", set, &index, &slot, &status);
+  ASSERT_NE(l, nullptr);
+  for (std::size_t i = 1; i < rows.size(); ++i) {
+    std::istringstream row(rows[i]);
+    std::vector<std::string> f;
+    for (std::string x; std::getline(row, x, ',');) f.push_back(x);
+    ASSERT_EQ(f.size(), 8u);
+    EXPECT_EQ(std::stod(f[3]), l->values[i - 1]) << i;
+  }
+  xmpdel(pool);
+
+  // Dummy rows without an input axis: a message and 3000.
+  newSet();
+  output("again", kOutOccurrences);
+  EXPECT_EQ(evdrive(set, nullptr), kRcStatements);
+  EXPECT_EQ(count("need the DATA= data set"), 1);
 }
 
 }  // namespace
