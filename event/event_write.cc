@@ -24,38 +24,8 @@ using namespace evinternal;
 
 namespace {
 
-// Column indices in the order the writers write them (the flags of
-// evcolneed use the same numbers).
-enum column {
-  cLocale,
-  cName,
-  cClass,
-  cKey,
-  cStartDate,
-  cEndDate,
-  cDateIntrvl,
-  cStartDt,
-  cEndDt,
-  cDtIntrvl,
-  cStartObs,
-  cEndObs,
-  cObsIntrvl,
-  cType,
-  cValue,
-  cPulse,
-  cDurBefore,
-  cDurAfter,
-  cSlopeBef,
-  cSlopeAft,
-  cTcParm,
-  cRule,
-  cPeriod,
-  cShift,
-  cLabel
-};
-
 struct outColumn {
-  column flag;
+  eventColumn flag;
   const char* name;
   std::size_t offset;
   int width;  // 8: a number
@@ -340,7 +310,7 @@ void evoutcols(eventSet* set, eventDataSet* out) {
       for (int i = 0; i < 25; ++i) flags[i] = i == cName ? 0 : 1;
   }
   if (out->datekeyForm == 2)
-    for (const column c : {cType, cValue, cSlopeBef, cSlopeAft, cTcParm})
+    for (const eventColumn c : {cType, cValue, cSlopeBef, cSlopeAft, cTcParm})
       flags[c] = 1;
   const bool namesOnly = out->predefinedKeysOption != 0;
   const auto written = [&](const outColumn& c) {

@@ -62,6 +62,36 @@ int knownOrMade(eventSet* set, const char* name, bool withName);
 // characters, NUL-terminated); 21 another outlier kind.
 int outlierName(int outlierKind, double timeValue, int timeKind, char* buffer);
 
+// The 25 columns of an event data set in the order the writers write them
+// (the label last); the flags of evcolneed are indexed by them.
+enum eventColumn {
+  cLocale,
+  cName,
+  cClass,
+  cKey,
+  cStartDate,
+  cEndDate,
+  cDateIntrvl,
+  cStartDt,
+  cEndDt,
+  cDtIntrvl,
+  cStartObs,
+  cEndObs,
+  cObsIntrvl,
+  cType,
+  cValue,
+  cPulse,
+  cDurBefore,
+  cDurAfter,
+  cSlopeBef,
+  cSlopeAft,
+  cTcParm,
+  cRule,
+  cPeriod,
+  cShift,
+  cLabel
+};
+
 // The seasonal ranges of predefined codes, searched in this order: a code
 // c with start < c <= start + count is season c - start of interval `code`.
 struct seasonRange {

@@ -120,15 +120,7 @@ TEST_F(EventWrite, EventDataSetsReloadToTheSameSet) {
   want.pop_back();
   for (const char* member : {"plain", "cond"}) {
     SCOPED_TRACE(member);
-    newSet();
-    dataSetHandle* ds = lib.open(member);
-    ASSERT_NE(ds, nullptr);
-    set->inputGiven = 1;
-    evdsadd(set, ds, 1, set->pool);
-    evdsbind(set);
-    for (eventDataSet* d = set->inputs; d != nullptr; d = d->nextDataSet)
-      evdsload(set, d);
-    evsetfix(set, nullptr);
+    ASSERT_NE(reload(member), nullptr);
     EXPECT_EQ(resolved(), want);
   }
 }
@@ -182,14 +174,18 @@ TEST_F(EventWrite, PredefinedDatekeyNames) {
   const double easter = 14723;  // 23 April 2000
   evnewsmp(set, nullptr, "EASTER", &easter, 1, kTimeDate, nullptr);
   find("EASTER")->eventClass = kClassDatekey;
-  eventDataSet* out = output("names", kOutEvents);
-  ASSERT_NE(out, nullptr);
-  out->datekeyForm = 2;
-  out->predefinedKeysOption = 1;
-  out->withPredefinedKeys = 1;
-  evwrsetup(set, nullptr);
-  evoutrows(set, out);
-  xdsclose(out->request.dataSet, 0);
+  // A names-only output of the DATEKEY form with the predefined names.
+  const auto write = [&](const char* member) {
+    eventDataSet* out = output(member, kOutEvents);
+    if (out == nullptr) return;
+    out->datekeyForm = 2;
+    out->predefinedKeysOption = 1;
+    out->withPredefinedKeys = 1;
+    evoutcols(set, out);
+    evoutrows(set, out);
+    xdsclose(out->request.dataSet, 0);
+  };
+  write("names");
   const std::vector<std::string> rows = lines("names");
   ASSERT_FALSE(rows.empty());
   EXPECT_EQ(rows[0], "_LOCALE_,_NAME_,_LABEL_");
@@ -200,14 +196,7 @@ TEST_F(EventWrite, PredefinedDatekeyNames) {
   EXPECT_EQ(rows.back(), "\".\",EASTER,\".\"");
   // Without the locale option the predefined rows have none.
   host.setOption("LOCALE", "");
-  out = output("names2", kOutEvents);
-  ASSERT_NE(out, nullptr);
-  out->datekeyForm = 2;
-  out->predefinedKeysOption = 1;
-  out->withPredefinedKeys = 1;
-  evoutcols(set, out);
-  evoutrows(set, out);
-  xdsclose(out->request.dataSet, 0);
+  write("names2");
   EXPECT_EQ(lines("names2")[1].rfind("\".\",THANKSGIVING", 0), 0u);
 }
 
