@@ -215,6 +215,16 @@ TEST_F(EventExpand, DateSequences) {
     EXPECT_EQ(status, 0);
     EXPECT_EQ(std::vector<double>(v, v + count), c.want);
   }
+  // Retail months step by themselves: the same distance from each begin
+  // (not the start's own month again and again).
+  const intervalDescriptor retail = interval("R445MON");
+  const double b0 = zintnx2(&retail, 14610, 0);
+  std::int64_t n = 0;
+  int st = 0;
+  double* r =
+      evdtseq(&retail, "S", b0 + 3, zintnx2(&retail, b0, 2), &n, pool, &st);
+  ASSERT_EQ(n, 3);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(r[i], zintnx2(&retail, b0, i) + 3) << i;
   // A datetime interval keeps the start's time of day; the end of a short
   // month is its last second.
   const intervalDescriptor dt = interval("DTMONTH");
