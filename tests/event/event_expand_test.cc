@@ -38,6 +38,29 @@ class EventExpand : public eventFixture {
     x.count = n;
     return x;
   }
+  // Fails each allocation of evregr for `name` in turn: null with at least
+  // 1016 until the build needs no more, then the whole regressor again.
+  void failEach(const char* name, const eventTimeIndex& x) {
+    allocatorOps* slot = pool;
+    int status = -1;
+    eventRegressor* r = evregr(name, set, &x, &slot, &status);
+    ASSERT_NE(r, nullptr);
+    const std::vector<double> whole(r->values, r->values + r->count);
+    for (int k = 1;; ++k) {
+      host.failAllocation(k);
+      r = evregr(name, set, &x, &slot, &status);
+      host.failAllocation(0);
+      if (status == 0) {
+        ASSERT_NE(r, nullptr);
+        EXPECT_EQ(std::vector<double>(r->values, r->values + r->count), whole);
+        EXPECT_GT(k, 2) << name;
+        break;
+      }
+      EXPECT_EQ(r, nullptr) << k;
+      EXPECT_GE(status, 1016) << k;
+      ASSERT_LT(k, 100);
+    }
+  }
   static intervalDescriptor interval(const char* name) {
     intervalDescriptor d;
     zintprs(name, -1, &d);
@@ -146,6 +169,7 @@ TEST_F(EventExpand, PeriodicEventsAsRegressors) {
   r = evregr("obsmonth", set, &monthly, &slot, &status);
   ASSERT_NE(r, nullptr);
   for (std::int64_t i = 0; i < 48; ++i) EXPECT_EQ(r->values[i], 1.0) << i;
+  failEach("july", monthly);
 }
 
 TEST_F(EventExpand, DatekeySeasonsOfACustomInterval) {
@@ -188,6 +212,7 @@ TEST_F(EventExpand, DatekeySeasonsOfACustomInterval) {
   ASSERT_NE(r, nullptr) << status;
   EXPECT_EQ(std::vector<double>(r->values, r->values + 12),
             (std::vector<double>{0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 0, 0}));
+  failEach("hol7", monthly);
 }
 
 TEST_F(EventExpand, DateSequences) {
