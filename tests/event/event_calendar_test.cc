@@ -127,5 +127,49 @@ TEST_F(EventCalendar, MonthAndWeekdayDummies) {
     });
 }
 
+// The months that the window from 21 days before Easter Sunday to Easter
+// Sunday touches, as bits (1 January .. 2048 December) for 1950..2100:
+//   /usr/bin/python3 -c "
+//   def e(y):
+//       a=y%19;b,c=divmod(y,100);d,f=divmod(b,4);g=(b+8)//25;h=(b-g+1)//3
+//       i=(19*a+b-d-h+15)%30;k,l=divmod(c,4);m=(32+2*f+2*k-i-l)%7
+//       n=(a+11*i+22*m)//451;mo,da=divmod(i+m-7*n+114,31);return mo*100+da+1
+//   import datetime
+//   out=[]
+//   for y in range(1950,2101):
+//       md=e(y); E=datetime.date(y,md//100,md%100); S=E-datetime.timedelta(21)
+//       out.append((1<<(S.month-1))|(1<<(E.month-1)))
+//   print(','.join(map(str,out)))"
+constexpr int kEasterMonths[151] = {
+    12, 4, 12, 12, 12, 12, 12, 12, 12, 4, 12, 12, 8,  12, 4,  12, 12, 4, 12,
+    12, 4, 12, 12, 8,  12, 4,  12, 12, 4, 12, 12, 12, 12, 12, 8,  12, 4, 12,
+    12, 4, 12, 4,  12, 12, 12, 12, 12, 4, 12, 12, 8,  12, 4,  12, 12, 4, 12,
+    12, 4, 12, 12, 8,  12, 4,  12, 12, 4, 12, 12, 12, 12, 12, 12, 12, 4, 12,
+    12, 4, 12, 12, 12, 12, 4,  12, 12, 4, 12, 12, 8,  12, 12, 12, 12, 4, 12,
+    12, 4, 12, 12, 12, 12, 12, 12, 12, 4, 12, 12, 8,  12, 4,  12, 12, 4, 12,
+    12, 4, 12, 12, 8,  12, 4,  12, 12, 4, 12, 12, 12, 12, 12, 8,  12, 4, 12,
+    12, 4, 12, 4,  12, 12, 12, 12, 12, 4, 12, 12, 8,  12, 4,  12, 12, 4};
+
+TEST_F(EventCalendar, EasterWindowMonths) {
+  ASSERT_NE(set, nullptr);
+  eventTimeIndex monthly;
+  zintprs("MONTH", 5, &monthly.interval.interval);
+  monthly.first = kFirstDay;
+  monthly.count = 151 * 12;
+  allocatorOps* pool = xmpmake(0, 1024, 6);
+  allocatorOps* slot = pool;
+  int status = -1;
+  eventRegressor* r = evregr("WEASTER", set, &monthly, &slot, &status);
+  ASSERT_NE(r, nullptr) << status;
+  int bad = 0;
+  for (int y = 0; y < 151; ++y)
+    for (int m = 0; m < 12; ++m) {
+      const bool touched = ((kEasterMonths[y] >> m) & 1) != 0;
+      if ((r->values[y * 12 + m] != 0) != touched) ++bad;
+    }
+  EXPECT_EQ(bad, 0);
+  xmpdel(pool);
+}
+
 }  // namespace
 }  // namespace zov::testing
