@@ -123,6 +123,15 @@ TEST_F(EventWrite, EventDataSetsReloadToTheSameSet) {
     ASSERT_NE(reload(member), nullptr);
     EXPECT_EQ(resolved(), want);
   }
+  // The written data set read in and written out again is the same, row
+  // for row.
+  ASSERT_NE(reload("plain"), nullptr);
+  eventDataSet* again = output("again", kOutEvents);
+  ASSERT_NE(again, nullptr);
+  evwrsetup(set, nullptr);
+  evoutrows(set, again);
+  xdsclose(again->request.dataSet, 0);
+  EXPECT_EQ(lines("again"), rows);
 }
 
 TEST_F(EventWrite, DummyAndOccurrenceDataSets) {
