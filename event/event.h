@@ -613,6 +613,14 @@ double* evdtseq(const intervalDescriptor* interval, const char* alignment,
 // leave zeros); 31 another class; 1016 no memory.
 int evsimple(eventDefinition* d, eventSet* keySet, const eventTimeIndex* index,
              double** values, allocatorOps* pool);
+// Every occurrence of a definition with its kind, appended to the caller's
+// lists (grown from `pool`): its timings (repeated by its period) and the
+// occurrences of its keys, a key naming another event of `set` giving that
+// event's own.  `flag` is set to 0.  The status of the last key collected;
+// 13 a key names no event or leads back (883/602, 883/603); 1016.
+int evtimes(const eventDefinition* d, eventSet* set,
+            const eventTimeIndex* index, allocatorOps* pool, double** values,
+            std::int64_t* count, int** kinds, int reserved, int* flag);
 // The same build into an array the caller has prepared (normally all
 // missing), without the final pass: 21 for a type outside 1 to 10, 31
 // another class, 16 neither timings nor keys (values made missing).

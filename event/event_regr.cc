@@ -391,6 +391,30 @@ int evsimple(eventDefinition* d, eventSet* keySet, const eventTimeIndex* index,
   return status;
 }
 
+int evtimes(const eventDefinition* d, eventSet* set,
+            const eventTimeIndex* index, allocatorOps* pool, double** values,
+            std::int64_t* count, int** kinds, int /*reserved*/, int* flag) {
+  *flag = 0;
+  if (pool == nullptr) return 1;
+  occurrences out;
+  out.pool = pool;
+  out.values = *values;
+  out.kinds = *kinds;
+  out.count = out.capacity = *values != nullptr ? *count : 0;
+  localPool local;
+  if (local.pool == nullptr) return kRcNoMemory;
+  // Collected in a pool of the call, then appended to the caller's lists.
+  occurrences found;
+  found.pool = local.pool;
+  int status = collect(d, set, index, local.pool, &found, nullptr);
+  for (std::int64_t i = 0; i < found.count && status != kRcNoMemory; ++i)
+    if (!out.add(found.values[i], found.kinds[i])) status = kRcNoMemory;
+  *values = out.values;
+  *kinds = out.kinds;
+  *count = out.count;
+  return status;
+}
+
 int evsimfill(eventDefinition* d, eventSet* keySet, const eventTimeIndex* index,
               double* values) {
   localPool local;

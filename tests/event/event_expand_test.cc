@@ -170,6 +170,19 @@ TEST_F(EventExpand, PeriodicEventsAsRegressors) {
   ASSERT_NE(r, nullptr);
   for (std::int64_t i = 0; i < 48; ++i) EXPECT_EQ(r->values[i], 1.0) << i;
   failEach("july", monthly);
+  // The occurrences themselves: the July 4s of the span, as dates.
+  double* values = nullptr;
+  int* kinds = nullptr;
+  std::int64_t count = 0;
+  int flag = -1;
+  EXPECT_EQ(evtimes(find("july"), set, &monthly, pool, &values, &count, &kinds,
+                    0, &flag),
+            0);
+  EXPECT_EQ(flag, 0);
+  EXPECT_EQ(std::vector<double>(values, values + count),
+            (std::vector<double>{14429, 14795, 15160, 15525}));
+  EXPECT_EQ(std::vector<int>(kinds, kinds + count),
+            (std::vector<int>(4, kTimeDate)));
 }
 
 TEST_F(EventExpand, DatekeySeasonsOfACustomInterval) {
