@@ -204,6 +204,17 @@ struct eventDefinition {
   allocatorOps* defPool = nullptr;
 };
 
+// The writers' area of a set: the row every output event data set is bound
+// to, and the values of one row of a dummy or occurrence data set.
+struct eventWriter {
+  eventRow row;
+  double timeIdValue = 0;
+  double* eventValues = nullptr;  // regressorEventCount + 1 (the summary)
+  double* carriedValues = nullptr;
+  std::int32_t carriedCount = 0;
+  std::int32_t utilityFailed = 0;
+};
+
 struct eventSet {
   std::int32_t mode = 0;  // 2: a set of predefined events
   std::int32_t localeOn = 0;
@@ -237,6 +248,7 @@ struct eventSet {
   std::int64_t rowTail[5] = {};
   std::int32_t duplicateWarnLimit = 0;
   std::int32_t duplicateWarnings = 0;
+  eventWriter writer;
 };
 
 // The values of one event over a time index, from the caller's pool.
@@ -483,6 +495,112 @@ double* evoccur(int code, const eventDefinition* attrs,
 // unless keep53.  0, or 15 when a date service fails.
 int evweekno(double date, int w, double* week, double* year, int keep53);
 
+// ---- writers of event, dummy and occurrence data sets ----
+
+// Output kinds of evdsaddout.
+inline constexpr int kOutEvents = 1, kOutDummy = 2, kOutOccurrences = 3;
+// Attaches an output data set of a kind; the record, or null (1016).
+eventDataSet* evdsaddout(eventSet* set, dataSetHandle* dataSet, int kind);
+
+// The input a dummy or occurrence data set is written beside: the input
+// data set with its BY variables, the description of its time ID variable
+// (an empty name when it has none), the variables to carry, and for each
+// observation of the BY group its ID value and carried values (rows of
+// carriedCount values).  Observations whose ID matches no time of the index
+// get missing carried values (missingMode 100: `fill`; 11: no row).
+struct eventInput {
+  dataSetHandle* dataSet = nullptr;
+  std::int32_t byCount = 0;
+  const int* byNumbers = nullptr;
+  variableDescription id;
+  char idKind = kKindDate;  // the axis: kKindDate, kKindDatetime, kKindObs
+  std::int32_t carriedCount = 0;
+  const int* carriedNumbers = nullptr;
+  const double* ids = nullptr;
+  const double* carried = nullptr;
+  std::int64_t rows = 0;
+  std::int32_t missingMode = 0;
+  double fill = 0;
+};
+
+// Prepares every output of a set: the columns of the event data sets, the
+// variables of the occurrence and of the dummy data sets.
+void evwrsetup(eventSet* set, const eventInput* input);
+void evoutdef(eventSet* set);
+void evoutcols(eventSet* set, eventDataSet* out);
+// The rows of one output event data set.
+void evoutrows(eventSet* set, eventDataSet* out);
+void evdumdef(eventSet* set, const eventInput* input);
+void evdumdef1(eventSet* set, eventDataSet* out, const eventInput* input);
+// The rows of every dummy data set over the index (one BY group); the time
+// values of the observations are those the index steps through.
+void evdumrows(eventSet* set, const eventTimeIndex* index,
+               const eventInput* input);
+void evocccols(eventSet* set, const eventInput* input);
+void evoccrows(eventSet* set, const eventTimeIndex* index);
+// The number of definitions that give a regressor (neither COMPLEX nor
+// PREDEFCOMP), counted as the writers write them.
+int evregcount(const eventSet* set);
+
+// The input of one step of the event procedures: DATA= with its ID
+// variable (0 none) and INTERVAL= (code 0: inferred from each group's IDs),
+// the BY variables and the VAR variables carried into dummy data sets.
+struct eventStepInput {
+  dataSetHandle* data = nullptr;
+  int idNumber = 0;
+  intervalDescriptor interval;
+  std::int32_t byCount = 0;
+  const int* byNumbers = nullptr;
+  std::int32_t varCount = 0;
+  const int* varNumbers = nullptr;
+  std::int32_t missingMode = 0;
+  double fill = 0;
+};
+// Resolves the set, prepares its outputs and writes them: the event data
+// sets once, the dummy and occurrence data sets for each BY group of DATA=.
+// 0; 2 no set; 3000 dummy or occurrence outputs without DATA= and an ID
+// (883/485) or a group whose IDs give no time axis (883/486); 1016.
+int evdrive(eventSet* set, const eventStepInput* in);
+
+// ---- period repetitions, DATEKEY seasons and date sequences ----
+
+// The repetitions, one period apart, of a timing of kind *kind that can
+// affect the series (its span widened by the event's durations and against
+// its shift), in the period's units; *kind becomes their kind.  From `pool`;
+// null with a status: 1 no pool, 12 the index has no interval, 24 the
+// period has none, 22 an observation-numbered index with a period other
+// than OBS, 15 an unusable timing or bound, -4 a span that cannot be
+// aligned, 1016 no memory.  A span holding no repetition gives an array of
+// count 0 (null when none is allocated) with status 0.
+double* evexpand(double timing, const eventTimeIndex* index,
+                 const intervalDescriptor* period, const eventDefinition* attrs,
+                 std::int64_t* count, int* kind, allocatorOps* pool,
+                 int* status);
+// Steps a value through an interval, settling a result that falls before
+// the first period, after the last or in a gap of a custom interval by the
+// policy letter (N, P, L, R, C).  0, -4 (not custom and not steppable) or
+// 15; `steps` becomes the boundaries between the result and its anchor.
+int evgapnx(const intervalDescriptor* D, const char* A, int* mode,
+            const std::int16_t* policy, double* value, double* steps);
+int evgapfix(const intervalDescriptor* D, const char* A, const int* mode,
+             const std::int16_t* policy, const double* base, double* value,
+             double* steps);
+// The begins of the periods of a custom interval (named by the key before
+// its first underscore) whose SEASON is code - 10000, within the series'
+// span; *kind from the interval's display format.  Null with status 0 and
+// count 0 when none; -4 span, 13 no custom interval, 22 no period count,
+// 1016 no memory.
+double* evdkocc(int code, const eventKey* key, const eventDefinition* attrs,
+                const eventTimeIndex* index, std::int64_t* count, int* kind,
+                allocatorOps* pool, int* status);
+// One time value per interval from the one holding `start` to the one
+// holding `end`, aligned by the first letter of `alignment` (B, M, E, or S
+// the start's own position).  Status 1 no pool, 7 no memory, 22 no count
+// between the two values.
+double* evdtseq(const intervalDescriptor* interval, const char* alignment,
+                double start, double end, std::int64_t* count,
+                allocatorOps* pool, int* status);
+
 // ---- event regressors ----
 
 // The values of a SIMPLE or DATEKEY definition over the index into *values
@@ -495,6 +613,19 @@ int evweekno(double date, int w, double* week, double* year, int keep53);
 // leave zeros); 31 another class; 1016 no memory.
 int evsimple(eventDefinition* d, eventSet* keySet, const eventTimeIndex* index,
              double** values, allocatorOps* pool);
+// Every occurrence of a definition with its kind, appended to the caller's
+// lists (grown from `pool`): its timings (repeated by its period) and the
+// occurrences of its keys, a key naming another event of `set` giving that
+// event's own.  `flag` is set to 0.  The status of the last key collected;
+// 13 a key names no event or leads back (883/602, 883/603); 1016.
+int evtimes(const eventDefinition* d, eventSet* set,
+            const eventTimeIndex* index, allocatorOps* pool, double** values,
+            std::int64_t* count, int** kinds, int reserved, int* flag);
+// The same build into an array the caller has prepared (normally all
+// missing), without the final pass: 21 for a type outside 1 to 10, 31
+// another class, 16 neither timings nor keys (values made missing).
+int evsimfill(eventDefinition* d, eventSet* keySet, const eventTimeIndex* index,
+              double* values);
 // The values of a PREDEF definition (WEASTER: the Easter dates); 3 when it
 // has no WEASTER member (zeros), 31 another class, 15 unplaceable.
 int evpredef(eventDefinition* d, const eventTimeIndex* index, double** values,
@@ -512,6 +643,14 @@ int evregd(eventSet* set, eventDefinition* d, const eventTimeIndex* index,
 eventRegressor* evregr(const char* name, eventSet* set,
                        const eventTimeIndex* index, allocatorOps** slot,
                        int* status);
+
+// The regressor of an AO (kind 1) or LS (kind 2) outlier at a time value of
+// time kind 8, 10 or 4: its outlier-style name is built into `name` (at
+// least 33 characters) and handled as evregr handles a name; 21 another
+// outlier kind.
+eventRegressor* evrego(int outlierKind, double timeValue, int timeKind,
+                       char* name, eventSet* set, const eventTimeIndex* index,
+                       allocatorOps** slot, int* status);
 
 // The regressors of a list of names as one matrix (column i at values +
 // i * n), no predefined event made; on an unknown name or a failed build

@@ -307,33 +307,6 @@ int evblkfree(allocatorOps* pool, void* block) {
 }
 
 void evcolneed(const eventSet* set, int datekeyMode, int* flags) {
-  enum {
-    cLocale,
-    cName,
-    cClass,
-    cKey,
-    cStartDate,
-    cEndDate,
-    cDateIntrvl,
-    cStartDt,
-    cEndDt,
-    cDtIntrvl,
-    cStartObs,
-    cEndObs,
-    cObsIntrvl,
-    cType,
-    cValue,
-    cPulse,
-    cDurBefore,
-    cDurAfter,
-    cSlopeBef,
-    cSlopeAft,
-    cTcParm,
-    cRule,
-    cPeriod,
-    cShift,
-    cLabel
-  };
   for (int i = 0; i < 25; ++i) flags[i] = 1;
   flags[cName] = 0;
   if (set == nullptr) return;

@@ -164,8 +164,8 @@ int evselcopy(eventSet* set, eventName** source, eventName** target) {
   return 0;
 }
 
-int evoutladd(int outlierKind, double timeValue, int timeKind, char* buffer,
-              eventSet* set, eventName** list) {
+int evinternal::outlierName(int outlierKind, double timeValue, int timeKind,
+                            char* buffer) {
   if (outlierKind != 1 && outlierKind != 2) return 21;
   txpad(outlierKind == 1 ? "AO" : "LS", 2, buffer, kEventNameMax);
   const int n = evtmfmt(timeValue, timeKind, buffer + 2);
@@ -185,6 +185,12 @@ int evoutladd(int outlierKind, double timeValue, int timeKind, char* buffer,
   end = std::min(end, kEventNameMax - s);
   std::memcpy(buffer + end, suffix, static_cast<std::size_t>(s));
   buffer[end + s] = '\0';
+  return 0;
+}
+
+int evoutladd(int outlierKind, double timeValue, int timeKind, char* buffer,
+              eventSet* set, eventName** list) {
+  if (outlierName(outlierKind, timeValue, timeKind, buffer) != 0) return 21;
   if (set == nullptr) return 2;
   return listAdd(set, list, buffer, 1, false, nullptr);
 }

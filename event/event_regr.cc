@@ -97,14 +97,44 @@ int codeOccurrences(const eventKey& key, int code, const eventDefinition* d,
   int kind = 0;
   if (outlierKey(key, &value, &kind))
     return out->add(value, kind) ? 0 : kRcNoMemory;
-  if (code > 10000) return 0;  // DATEKEY seasons of custom intervals
   std::int64_t count = 0;
   int status = 0;
-  double* list = evoccur(code, d, index, &count, &kind, pool, &status);
+  double* list =
+      code > 10000 ? evdkocc(code, &key, d, index, &count, &kind, pool, &status)
+                   : evoccur(code, d, index, &count, &kind, pool, &status);
   for (std::int64_t i = 0; i < count; ++i)
     if (!out->add(list[i], kind)) status = kRcNoMemory;
   evblkfree(pool, list);
   return status == 22 ? 0 : status;
+}
+
+// The occurrences of timing j: the timing itself, or with a period its
+// repetitions.  When the period gives no usable list the timing itself is
+// kept: always for a simple event's build (`always`), else only for the
+// statuses that say the period does not apply (12, 15, 22, 24).
+int timingOccurrences(const eventDefinition* d, int j,
+                      const eventTimeIndex* index, allocatorOps* pool,
+                      occurrences* out, bool always) {
+  const double x = d->timings[j];
+  int kind = static_cast<int>(d->timingKinds[j] / 256);
+  if (d->g.periodGiven == 0) return out->add(x, kind) ? 0 : kRcNoMemory;
+  std::int64_t count = 0;
+  int status = 0;
+  const int own = kind;
+  double* list =
+      evexpand(x, index, &d->period, d, &count, &kind, pool, &status);
+  if (status == kRcNoMemory) return status;
+  if (list == nullptr || status != 0) {
+    evblkfree(pool, list);
+    const bool keep =
+        always || status == 12 || status == 15 || status == 22 || status == 24;
+    if (!keep) return status;
+    return out->add(x, own) ? 0 : kRcNoMemory;
+  }
+  for (std::int64_t i = 0; i < count; ++i)
+    if (!out->add(list[i], kind)) status = kRcNoMemory;
+  evblkfree(pool, list);
+  return status;
 }
 
 int collect(const eventDefinition* d, eventSet* set,
@@ -139,9 +169,10 @@ int collect(const eventDefinition* d, eventSet* set,
             const visit* seen) {
   const visit here{d, seen};
   int status = 0;
-  for (int j = 0; j < d->timingCount; ++j)
-    if (!out->add(d->timings[j], static_cast<int>(d->timingKinds[j] / 256)))
-      return kRcNoMemory;
+  for (int j = 0; j < d->timingCount; ++j) {
+    status = timingOccurrences(d, j, index, pool, out, false);
+    if (status == kRcNoMemory) return status;
+  }
   for (int j = 0; j < d->keyCount; ++j) {
     if (d->keyCodes[j] == kCodeInSet) {
       const eventDefinition* found = nullptr;
@@ -222,10 +253,16 @@ int simpleFill(eventDefinition* d, eventSet* keySet,
     status = dispatch(value, kind, d, key, index, values);
     return status != 15;
   };
-  for (int j = 0; j < d->timingCount; ++j)
-    if (!place(d->timings[j], static_cast<int>(d->timingKinds[j] / 256),
-               nullptr))
-      return 15;
+  for (int j = 0; j < d->timingCount; ++j) {
+    occurrences list;
+    list.pool = local;
+    status = timingOccurrences(d, j, index, local, &list, true);
+    if (status == kRcNoMemory) return status;
+    for (std::int64_t i = 0; i < list.count; ++i)
+      if (!place(list.values[i], list.kinds[i], nullptr)) return 15;
+    evblkfree(local, list.values);
+    evblkfree(local, list.kinds);
+  }
   if (d->timingCount > 0) closeGroup();
   const visit here{d, nullptr};
   for (int j = 0; j < d->keyCount; ++j) {
@@ -354,6 +391,42 @@ int evsimple(eventDefinition* d, eventSet* keySet, const eventTimeIndex* index,
   return status;
 }
 
+int evtimes(const eventDefinition* d, eventSet* set,
+            const eventTimeIndex* index, allocatorOps* pool, double** values,
+            std::int64_t* count, int** kinds, int /*reserved*/, int* flag) {
+  *flag = 0;
+  if (pool == nullptr) return 1;
+  occurrences out;
+  out.pool = pool;
+  out.values = *values;
+  out.kinds = *kinds;
+  out.count = out.capacity = *values != nullptr ? *count : 0;
+  localPool local;
+  if (local.pool == nullptr) return kRcNoMemory;
+  // Collected in a pool of the call, then appended to the caller's lists.
+  occurrences found;
+  found.pool = local.pool;
+  int status = collect(d, set, index, local.pool, &found, nullptr);
+  for (std::int64_t i = 0; i < found.count && status != kRcNoMemory; ++i)
+    if (!out.add(found.values[i], found.kinds[i])) status = kRcNoMemory;
+  *values = out.values;
+  *kinds = out.kinds;
+  *count = out.count;
+  return status;
+}
+
+int evsimfill(eventDefinition* d, eventSet* keySet, const eventTimeIndex* index,
+              double* values) {
+  localPool local;
+  if (d->type < 1 || d->type > 10) return 21;
+  if (d->eventClass != kClassSimple && d->eventClass != kClassDatekey)
+    return 31;
+  if (local.pool == nullptr) return kRcNoMemory;
+  const int status = simpleFill(d, keySet, index, values, local.pool);
+  if (status == 16) fill(values, index->count, kMissing);
+  return status;
+}
+
 int evpredef(eventDefinition* d, const eventTimeIndex* index, double** values,
              allocatorOps* pool) {
   if (d->eventClass != kClassPredef) return 31;
@@ -438,6 +511,14 @@ eventRegressor* evregr(const char* name, eventSet* set,
   r->pool = *slot;
   evregsum(r);
   return r;
+}
+
+eventRegressor* evrego(int outlierKind, double timeValue, int timeKind,
+                       char* name, eventSet* set, const eventTimeIndex* index,
+                       allocatorOps** slot, int* status) {
+  *status = outlierName(outlierKind, timeValue, timeKind, name);
+  if (*status != 0) return nullptr;
+  return evregr(name, set, index, slot, status);
 }
 
 eventRegressorMatrix* evregl(eventName** list, eventSet* set,

@@ -62,29 +62,47 @@ void mergeArrays(const double* first, const double* second, double* result,
   }
 }
 
-// ADD by blocks: a block whose sums all lie well inside the finite range
-// needs neither the missing test (a missing or infinite operand makes the
-// sum NaN or infinite) nor the clamp, and its loop vectorises; any other
-// block goes element by element.  The block is summed aside first, so the
-// operands are intact when `result` is one of them.
+// The element-wise ADD of one pair away from the fast path: a missing
+// operand gives the other one, a sum beyond the finite range is clamped.
+[[gnu::noinline]] double addSlow(double a, double b) {
+  const bool ma = notFinite(a), mb = notFinite(b);
+  return ma ? b : mb ? a : present(a, b, kRuleAdd);
+}
+
+// ADD in one pass: a sum well inside the finite range needs neither the
+// missing test (a missing or infinite operand makes the sum NaN or
+// infinite) nor the clamp; any other element takes the full rule from its
+// operands, which are still at hand when `result` is one of them.
 void addArrays(const double* first, const double* second, double* result,
                std::int64_t count) {
-  constexpr std::int64_t kBlock = 256;
-  double sums[kBlock];
-  std::int64_t at = 0;
-  for (; at + kBlock <= count; at += kBlock) {
-    int outside = 0;
-    for (std::int64_t i = 0; i < kBlock; ++i) {
-      sums[i] = first[at + i] + second[at + i];
-      outside |= !(std::fabs(sums[i]) < 1e307);
-    }
-    if (outside == 0) {
-      std::memcpy(result + at, sums, sizeof sums);
+  std::int64_t i = 0;
+  // Four at a time: one test for the four sums (the adds pair up in vector
+  // registers); a group with a sum outside goes element by element.
+  for (; i + 4 <= count; i += 4) {
+    const double a0 = first[i], a1 = first[i + 1], a2 = first[i + 2],
+                 a3 = first[i + 3];
+    const double b0 = second[i], b1 = second[i + 1], b2 = second[i + 2],
+                 b3 = second[i + 3];
+    const double s0 = a0 + b0, s1 = a1 + b1, s2 = a2 + b2, s3 = a3 + b3;
+    const double m =
+        std::fabs(s0) + std::fabs(s1) + std::fabs(s2) + std::fabs(s3);
+    if (m < 1e307) {
+      result[i] = s0;
+      result[i + 1] = s1;
+      result[i + 2] = s2;
+      result[i + 3] = s3;
     } else {
-      mergeArrays<kRuleAdd>(first + at, second + at, result + at, kBlock);
+      result[i] = addSlow(a0, b0);
+      result[i + 1] = addSlow(a1, b1);
+      result[i + 2] = addSlow(a2, b2);
+      result[i + 3] = addSlow(a3, b3);
     }
   }
-  mergeArrays<kRuleAdd>(first + at, second + at, result + at, count - at);
+  for (; i < count; ++i) {
+    const double a = first[i], b = second[i];
+    const double sum = a + b;
+    result[i] = std::fabs(sum) < 1e307 ? sum : addSlow(a, b);
+  }
 }
 
 }  // namespace

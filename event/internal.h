@@ -57,6 +57,41 @@ int listAdd(eventSet* set, eventName** list, const char* name, int maker,
 // name when `withName`) when it is not there: 0 found or made, else 3 or 2.
 int knownOrMade(eventSet* set, const char* name, bool withName);
 
+// The outlier-style name of an AO (1) or LS (2) outlier at a time value
+// (AO01JAN2000D, LS01JAN2000h00m00sDT, AO12OBS) into `buffer` (at least 33
+// characters, NUL-terminated); 21 another outlier kind.
+int outlierName(int outlierKind, double timeValue, int timeKind, char* buffer);
+
+// The 25 columns of an event data set in the order the writers write them
+// (the label last); the flags of evcolneed are indexed by them.
+enum eventColumn {
+  cLocale,
+  cName,
+  cClass,
+  cKey,
+  cStartDate,
+  cEndDate,
+  cDateIntrvl,
+  cStartDt,
+  cEndDt,
+  cDtIntrvl,
+  cStartObs,
+  cEndObs,
+  cObsIntrvl,
+  cType,
+  cValue,
+  cPulse,
+  cDurBefore,
+  cDurAfter,
+  cSlopeBef,
+  cSlopeAft,
+  cTcParm,
+  cRule,
+  cPeriod,
+  cShift,
+  cLabel
+};
+
 // The seasonal ranges of predefined codes, searched in this order: a code
 // c with start < c <= start + count is season c - start of interval `code`.
 struct seasonRange {

@@ -16,6 +16,7 @@ constexpr optionInfo kOptions[] = {
     {"DEBUG", false, 0, 0, 0},
     {"EVENTDS", false, 0, 0, 0},
     {"INTERVALDS", false, 0, 0, 0},
+    {"LOCALE", false, 0, 0, 0},
     {"YEARCUTOFF", true, 1582, 19900, 4443},
 };
 

@@ -67,6 +67,10 @@ class eventFixture : public ::testing::Test {
   // Writes EVLIB.member and loads it into a new set, resolved.
   eventSet* load(std::string_view member, std::string_view csv) {
     lib.write(member, csv);
+    return reload(member);
+  }
+  // Loads EVLIB.member as it stands into a new set, resolved.
+  eventSet* reload(std::string_view member) {
     newSet();
     if (set == nullptr) return nullptr;
     dataSetHandle* ds = lib.open(member);

@@ -1,0 +1,262 @@
+// Writers of a set: event data sets (plain and condensed) that reload to
+// the same set, dummy data sets whose summary is the sum of the events,
+// occurrence data sets, and the names of predefined DATEKEY events.
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "event_fixture.h"
+#include "numeric/missing.h"
+#include "zov/bind/datasets.h"
+#include "zov/bind/session.h"
+#include "zov/codes.h"
+
+namespace zov::testing {
+namespace {
+
+constexpr std::string_view kEvents =
+    "_NAME_,_CLASS_,_KEYNAME_,_STARTDATE_,_ENDDATE_,_DATEINTRVL_,_TYPE_,"
+    "_VALUE_,_RULE_,_DUR_AFTER_,_LABEL_\n"
+    "p,SIMPLE,.,2000-03-15,,,POINT,2,ADD,0,Point\n"
+    "p,SIMPLE,.,2000-05-01,2000-07-01,MONTH,POINT,2,ADD,0,Point\n"
+    "l,SIMPLE,.,2000-06-01,,,LS,3,ADD,,.\n"
+    "x,SIMPLE,CHRISTMAS,,,,POINT,1,ADD,0,.\n"
+    "sum,COMB,p,,,,,,MAX,,.\n"
+    "sum,COMB,l,,,,,,MAX,,.\n"
+    "lonely,COMB,.,,,,,,ADD,,.\n";
+
+class EventWrite : public eventFixture {
+ protected:
+  eventTimeIndex index;
+  void SetUp() override {
+    zintprs("MONTH", 5, &index.interval.interval);
+    index.first = 14610;  // January 2000
+    index.count = 12;
+  }
+  // Lines of a written member.
+  std::vector<std::string> lines(std::string_view member) const {
+    std::vector<std::string> out;
+    std::istringstream in(lib.read(member));
+    for (std::string l; std::getline(in, l);) out.push_back(l);
+    return out;
+  }
+  eventDataSet* output(std::string_view member, int kind) {
+    dataSetHandle* h = lib.open(member, kOpenOutput);
+    return h == nullptr ? nullptr : evdsaddout(set, h, kind);
+  }
+  // Everything the loader resolved, one text per definition.
+  std::vector<std::string> resolved() const {
+    std::vector<std::string> out;
+    for (const eventDefinition* d = set->first; d != nullptr; d = d->next) {
+      std::ostringstream s;
+      s << std::string(d->name, static_cast<std::size_t>(d->nameLength)) << " c"
+        << d->eventClass << " r" << d->rule;
+      // Attributes of the classes that use them.
+      if (d->eventClass != kClassComb)
+        s << " t" << d->type << " v" << d->value << " da" << d->durAfter
+          << " db" << d->durBefore << " s" << d->shift << " tc" << d->tcParm;
+      for (int i = 0; i < d->timingCount; ++i)
+        s << " @" << d->timings[i] << "/" << d->timingKinds[i];
+      for (int i = 0; i < d->timingListCount; ++i)
+        s << " g" << d->timingListSizes[i];
+      for (int i = 0; i < d->keyCount; ++i)
+        s << " k"
+          << std::string(d->keys[i].text,
+                         static_cast<std::size_t>(d->keys[i].length));
+      for (const eventName* m = d->members; m != nullptr; m = m->nextName)
+        s << " m"
+          << std::string(m->name, static_cast<std::size_t>(m->nameLength));
+      if (d->g.labelGiven != 0)
+        s << " '"
+          << std::string(d->g.givenLabelText,
+                         static_cast<std::size_t>(d->g.givenLabelLength))
+          << "'";
+      out.push_back(s.str());
+    }
+    return out;
+  }
+};
+
+TEST_F(EventWrite, EventDataSetsReloadToTheSameSet) {
+  ASSERT_NE(load("ev", kEvents), nullptr);
+  const std::vector<std::string> before = resolved();
+  // A predefined-date event without members has nothing to be written by.
+  evnewpre(set, nullptr, "bare", nullptr);
+  ASSERT_NE(find("bare"), nullptr);
+  find("bare")->members = nullptr;
+  eventDataSet* plain = output("plain", kOutEvents);
+  eventDataSet* condensed = output("cond", kOutEvents);
+  ASSERT_NE(plain, nullptr);
+  ASSERT_NE(condensed, nullptr);
+  condensed->condense = 1;
+  evwrsetup(set, nullptr);
+  evoutrows(set, plain);
+  evoutrows(set, condensed);
+  xdsclose(plain->request.dataSet, 0);
+  xdsclose(condensed->request.dataSet, 0);
+  plain->request.dataSet = condensed->request.dataSet = nullptr;
+  // The combination without members is not written, with a note.
+  EXPECT_EQ(count("lonely has no members"), 2);
+  EXPECT_EQ(count("bare has no members"), 2);
+
+  const std::vector<std::string> rows = lines("plain");
+  ASSERT_FALSE(rows.empty());
+  EXPECT_EQ(rows[0].rfind("_LOCALE_,_NAME_,_CLASS_,_KEYNAME_,_STARTDATE_", 0),
+            0u)
+      << rows[0];
+  EXPECT_NE(rows[0].find("_PERIOD_,_LABEL_"), std::string::npos);
+  // p: two timing groups; l: one; x: one key; sum: two members.
+  EXPECT_EQ(rows.size(), 1u + 2 + 1 + 1 + 2);
+  // The condensed copy leaves out the columns nothing needs.
+  const std::vector<std::string> cond = lines("cond");
+  ASSERT_FALSE(cond.empty());
+  EXPECT_EQ(cond[0].find("_PULSE_"), std::string::npos) << cond[0];
+  EXPECT_EQ(cond[0].find("_STARTOBS_"), std::string::npos);
+  EXPECT_NE(cond[0].find("_ENDDATE_"), std::string::npos);
+
+  // Both reload to the set they were written from (the combination
+  // without members excepted: it was never written).
+  std::vector<std::string> want = before;
+  want.pop_back();
+  for (const char* member : {"plain", "cond"}) {
+    SCOPED_TRACE(member);
+    ASSERT_NE(reload(member), nullptr);
+    EXPECT_EQ(resolved(), want);
+  }
+  // The written data set read in and written out again is the same, row
+  // for row.
+  ASSERT_NE(reload("plain"), nullptr);
+  eventDataSet* again = output("again", kOutEvents);
+  ASSERT_NE(again, nullptr);
+  evwrsetup(set, nullptr);
+  evoutrows(set, again);
+  xdsclose(again->request.dataSet, 0);
+  EXPECT_EQ(lines("again"), rows);
+}
+
+TEST_F(EventWrite, DummyAndOccurrenceDataSets) {
+  ASSERT_NE(load("ev", kEvents), nullptr);
+  eventDataSet* dummy = output("dummy", kOutDummy);
+  eventDataSet* occ = output("occ", kOutOccurrences);
+  ASSERT_NE(dummy, nullptr);
+  ASSERT_NE(occ, nullptr);
+  dummy->summaryGiven = 1;
+  eventInput input;  // no ID variable: _TIMEID_
+  evwrsetup(set, &input);
+  evdumrows(set, &index, &input);
+  evoccrows(set, &index);
+  xdsclose(dummy->request.dataSet, 0);
+  xdsclose(occ->request.dataSet, 0);
+  const std::vector<std::string> rows = lines("dummy");
+  ASSERT_EQ(rows.size(), 13u);
+  EXPECT_EQ(rows[0], "_TIMEID_,p,l,x,sum,lonely,_SUMMARY_");
+  // Month begins of 2000 (see event_expand_test.cc).
+  const double kMonths[12] = {14610, 14641, 14670, 14701, 14731, 14762,
+                              14792, 14823, 14854, 14884, 14915, 14945};
+  // March: p 2; May-July: p 2; June on: l 3; December: x 1.
+  const double p[12] = {0, 0, 2, 0, 2, 2, 2, 0, 0, 0, 0, 0};
+  for (int i = 0; i < 12; ++i) {
+    std::istringstream in(rows[static_cast<std::size_t>(i) + 1]);
+    std::vector<double> v;
+    for (std::string f; std::getline(in, f, ',');) v.push_back(std::stod(f));
+    ASSERT_EQ(v.size(), 7u);
+    EXPECT_EQ(v[0], kMonths[i]);
+    EXPECT_EQ(v[1], p[i]) << i;
+    EXPECT_EQ(v[2], i >= 5 ? 3 : 0) << i;
+    EXPECT_EQ(v[3], i == 11 ? 1 : 0) << i;
+    EXPECT_EQ(v[4], std::max(v[1], v[2])) << i;
+    EXPECT_EQ(v[5], 0) << i;
+    EXPECT_EQ(v[6], v[1] + v[2] + v[3] + v[4] + v[5]) << i;
+  }
+  EXPECT_EQ(count("lonely is zero at every observation"), 1);
+  // Occurrences: one row per nonzero observation of each event.
+  const std::vector<std::string> occRows = lines("occ");
+  ASSERT_FALSE(occRows.empty());
+  EXPECT_EQ(occRows[0], "_LOCALE_,_TIMEID_,_NAME_,_STARTDATE_");
+  EXPECT_EQ(occRows.size(), 1u + 4 + 7 + 1 + 9);
+  EXPECT_EQ(occRows[1], "\".\",14670,p,2000-03-01");
+}
+
+TEST_F(EventWrite, PredefinedDatekeyNames) {
+  ASSERT_TRUE(host.setOption("LOCALE", "en_US"));
+  ASSERT_NE(newSet(), nullptr);
+  const double easter = 14723;  // 23 April 2000
+  evnewsmp(set, nullptr, "EASTER", &easter, 1, kTimeDate, nullptr);
+  find("EASTER")->eventClass = kClassDatekey;
+  // A names-only output of the DATEKEY form with the predefined names.
+  const auto write = [&](const char* member) {
+    eventDataSet* out = output(member, kOutEvents);
+    if (out == nullptr) return;
+    out->datekeyForm = 2;
+    out->predefinedKeysOption = 1;
+    out->withPredefinedKeys = 1;
+    evoutcols(set, out);
+    evoutrows(set, out);
+    xdsclose(out->request.dataSet, 0);
+  };
+  write("names");
+  const std::vector<std::string> rows = lines("names");
+  ASSERT_FALSE(rows.empty());
+  EXPECT_EQ(rows[0], "_LOCALE_,_NAME_,_LABEL_");
+  // 24 predefined rows (the set's own EASTER suppresses that one) and the
+  // set's own event.
+  EXPECT_EQ(rows.size(), 1u + 24 + 1);
+  EXPECT_EQ(rows[1], "en_US,THANKSGIVING,Thanksgiving Day (United States)");
+  EXPECT_EQ(rows.back(), "\".\",EASTER,\".\"");
+  // Without the locale option the predefined rows have none.
+  host.setOption("LOCALE", "");
+  write("names2");
+  EXPECT_EQ(lines("names2")[1].rfind("\".\",THANKSGIVING", 0), 0u);
+}
+
+TEST_F(EventWrite, StepDriverFollowsTheInputsTimeAxis) {
+  ASSERT_NE(load("ev", kEvents), nullptr);
+  // 2000 monthly with April missing from the input: its row still comes,
+  // with the carried value missing.
+  lib.write("series",
+            "date,sales\n2000-01-01,10\n2000-02-01,11\n2000-03-01,12\n"
+            "2000-05-01,14\n2000-06-01,15\n2000-07-01,16\n2000-08-01,17\n"
+            "2000-09-01,18\n2000-10-01,19\n2000-11-01,20\n2000-12-01,21\n");
+  eventDataSet* dummy = output("dummy", kOutDummy);
+  ASSERT_NE(dummy, nullptr);
+  dummy->summaryGiven = 1;
+  eventStepInput in;
+  in.data = lib.open("series");
+  ASSERT_NE(in.data, nullptr);
+  xdsvnum(in.data, "date", 4, &in.idNumber);
+  int sales = 0;
+  xdsvnum(in.data, "sales", 5, &sales);
+  in.varCount = 1;
+  in.varNumbers = &sales;
+  EXPECT_EQ(evdrive(set, &in), 0);
+  xdsclose(dummy->request.dataSet, 0);
+  xdsclose(in.data, 0);
+  const std::vector<std::string> rows = lines("dummy");
+  ASSERT_EQ(rows.size(), 13u);
+  EXPECT_EQ(rows[0], "date,sales,p,l,x,sum,lonely,_SUMMARY_");
+  EXPECT_EQ(rows[3].rfind("2000-03-01,12,2,0,0,2,0,4", 0), 0u) << rows[3];
+  EXPECT_EQ(rows[4].rfind("2000-04-01,,0,0,0,0,0,0", 0), 0u) << rows[4];
+  // Each event column is the event's regressor.
+  allocatorOps* pool = xmpmake(0, 1024, 6);
+  allocatorOps* slot = pool;
+  int status = 0;
+  eventRegressor* l = evregr("l", set, &index, &slot, &status);
+  ASSERT_NE(l, nullptr);
+  for (std::size_t i = 1; i < rows.size(); ++i) {
+    std::istringstream row(rows[i]);
+    std::vector<std::string> f;
+    for (std::string x; std::getline(row, x, ',');) f.push_back(x);
+    ASSERT_EQ(f.size(), 8u);
+    EXPECT_EQ(std::stod(f[3]), l->values[i - 1]) << i;
+  }
+  xmpdel(pool);
+
+  // Dummy rows without an input axis: a message and 3000.
+  newSet();
+  output("again", kOutOccurrences);
+  EXPECT_EQ(evdrive(set, nullptr), kRcStatements);
+  EXPECT_EQ(count("need the DATA= data set"), 1);
+}
+
+}  // namespace
+}  // namespace zov::testing
