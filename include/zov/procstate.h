@@ -911,6 +911,12 @@ struct x12MainStructure {
   double f2PriorAvgChange[12] = {};
   double f2PriorShare[12] = {};
   double irregularAcf[14] = {};
+
+  // ---- regARIMA stage (x11/regarima_stage.cc, regarima/holiday_aic.cc) ----
+  double holAicMargin = 0;             // the first holiday window beats none
+                                       // by this much of AICC
+  std::int32_t holTypeOffset = 0;      // 0 Easter (group 309), else 328
+  std::int32_t easterWindowChosen = 0;  // 0 none, else the window
 };
 
 }  // namespace zov
