@@ -41,7 +41,8 @@ struct printOffGuard {
   x12MainStructure& st;
   std::int32_t saved;
   explicit printOffGuard(x12MainStructure& s) : st(s), saved(s.x11PrintOff) {}
-  ~printOffGuard() { st.x11PrintOff = saved; }
+  ~printOffGuard() { restore(); }
+  void restore() { st.x11PrintOff = saved; }
 };
 
 // The real trials: the holiday group of the model replaced and the model
@@ -189,6 +190,7 @@ int aicholWith(x12MainStructure& st, const holidayTrials& trials,
   } else if (st.easterWindowChosen == 0) {
     st.x11FinalHol = 0;
   }
+  guard.restore();
   // The model in place carries the window fitted last; re-fit when the
   // choice is another one.
   if (count > 0 && st.easterWindowChosen != lastFitted) {
