@@ -16,9 +16,9 @@
 #include "regarima/lag_poly.h"
 #include "regarima/lagfilter.h"
 #include "regarima/lmfit.h"
-#include "regarima/model_reports.h"
 #include "regarima/olsreg.h"
 #include "regarima/qrpivot.h"
+#include "regarima/model_reports.h"
 #include "zov/bind/supervisor.h"
 #include "zov/codes.h"
 
