@@ -408,8 +408,7 @@ int arima(x12MainStructure& st, std::int32_t& modelAccepted,
       if (st.fatal) return 0;
     }
     std::int32_t tls = st.tlsCount;
-    prtestim(st, 1, printed(st, 63) ? 1 : 0,
-             printed(st, 62) && st.armaCovarianceValid ? 1 : 0,
+    prtestim(st, 1, printed(st, 63) ? 1 : 0, st.armaCovarianceValid ? 1 : 0,
              printed(st, 62) ? 1 : 0, 0, printed(st, 63) ? 1 : 0, tls, 0,
              printed(st, 75) ? 1 : 0);
     if (st.fatal) return 0;

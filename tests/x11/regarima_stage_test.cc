@@ -97,6 +97,11 @@ TEST_F(RegarimaStage, AirlineForecastsOnBothScales) {
   ASSERT_GE(Theta.size(), 2u);
   EXPECT_NEAR(theta[1], 0.4018268, 1e-4);
   EXPECT_NEAR(Theta[1], 0.5569466, 1e-4);
+  // Standard errors from the Gauss-Newton information; R's 0.0896 and 0.0731
+  // come from a numerical Hessian (see the estimation tests): within 15 %.
+  ASSERT_GE(theta.size(), 3u);
+  EXPECT_NEAR(theta[2], 0.0896, 0.15 * 0.0896);
+  EXPECT_NEAR(Theta[2], 0.0731, 0.15 * 0.0731);
   // Log-scale forecasts and standard errors (table 85), R: p <-
   //   predict(fit, n.ahead = 24); p$pred and p$se at h = 1, 2, 12, 24.
   struct Lead {
