@@ -302,9 +302,23 @@ int arima(x12MainStructure& st, std::int32_t& modelAccepted,
       else
         automd(st, Y, size, eff, resid, count, chosen, flag, flag, flag, flag,
                one, off);
-      // No model could be chosen: the series keeps no model.
+      // No model could be chosen: the series keeps no model, and the
+      // settings made for one are undone before the stage leaves.
       xmsput(currentSession(), kCatX12, 2122, {st.seriesName});
       modelAccepted = 0;
+      for (std::int32_t* e : {&st.effTd, &st.effHol, &st.effAo, &st.effLs,
+                              &st.effTc, &st.effUser, &st.effUserSeas})
+        if (*e == 1) *e = 0;
+      st.x11FinalHol = st.x11FinalAO = st.x11FinalTC = st.x11FinalLS =
+          st.x11FinalUser = 0;
+      if (st.forecastCount > 0) {
+        st.posLastForecast = st.posLastObs;
+        st.extForecastCount = std::min(st.extForecastCount, 0);
+      }
+      st.tdTestCode = std::min(st.tdTestCode, 0);
+      st.easterTest = 0;
+      st.userRegTest = 0;
+      if (st.missingObsCount && x11Requested) logAndNote(st, 724);
       return 0;
     }
     // 13.2 The specified model.
