@@ -170,6 +170,46 @@ TEST_F(RegarimaStage, MissingValueTakesTheModelEstimate) {
   EXPECT_EQ(std::stod(rows[77][1]), 270);
 }
 
+TEST_F(RegarimaStage, LjungBoxRowOfTheResidualChecks) {
+  // One OUTSTAT= row pLBQ_24 with 24 lags of a monthly series, none with
+  // fewer lags.
+  struct Case {
+    int lags;
+    bool row;
+  };
+  for (const Case c : {Case{24, true}, Case{12, false}}) {
+    fs::remove_all(folder_ / "out");
+    fs::create_directories(folder_ / "out");
+    std::ofstream(folder_ / "p.zov")
+        << "libname ex \"data\";\nlibname res \"out\";\n"
+        << "proc x12 data=ex.airline date=date outstat=res.st;\n"
+        << "  var passengers;\n  transform function=log;\n"
+        << "  arima model=((0,1,1)(0,1,1));\n  check maxlag=" << c.lags
+        << ";\nrun;\n";
+    const std::string command = "cd " + folder_.string() + " && " +
+                                std::string(ZOV_COMMAND) + " p.zov 2>&1";
+    FILE* p = popen(command.c_str(), "r");
+    ASSERT_NE(p, nullptr);
+    std::array<char, 512> buffer;
+    while (std::fgets(buffer.data(), buffer.size(), p) != nullptr) {
+    }
+    pclose(p);
+    std::ifstream in(folder_ / "out" / "st.csv");
+    std::ostringstream text;
+    text << in.rdbuf();
+    const auto rows = zov::host::data::testing::csvRows(text.str());
+    int found = 0;
+    for (const auto& r : rows)
+      if (r.size() > 3 && r[1] == "pLBQ_24") {
+        ++found;
+        const double pValue = std::stod(r[3]);
+        EXPECT_GT(pValue, 0);
+        EXPECT_LT(pValue, 1);
+      }
+    EXPECT_EQ(found, c.row ? 1 : 0) << c.lags;
+  }
+}
+
 TEST_F(RegarimaStage, TransformationUnfitForTheFactors) {
   struct Case {
     const char* statements;
