@@ -143,6 +143,21 @@ TEST_F(RegarimaStage, AirlineForecastsOnBothScales) {
   EXPECT_EQ(std::stod(rows[144][2]), 432);
 }
 
+TEST_F(RegarimaStage, LeadsBeyondOneHundredTwenty) {
+  // The lead arrays follow the lead: 200 forecasts reach OUT= in full.
+  ASSERT_EQ(run("  transform function=log;\n"
+                "  arima model=((0,1,1)(0,1,1));\n"
+                "  forecast lead=200 outfcst;\n"
+                "  output out=res.o b1;"),
+            0)
+      << log_;
+  const auto rows = out();
+  ASSERT_EQ(rows.size(), 1u + 144 + 200);
+  EXPECT_EQ(rows[344][0], "1977-08-01");
+  EXPECT_GT(std::stod(rows[344][1]), 0);
+  EXPECT_NEAR(std::stod(rows[145][1]), 450.42, 0.01);
+}
+
 TEST_F(RegarimaStage, MissingValueTakesTheModelEstimate) {
   // 1955-06 removed from the data.
   std::ifstream in(folder_ / "data" / "airline.csv");
