@@ -277,6 +277,12 @@ int armaset(x12MainStructure& state, int p, int d, int q, int P, int D, int Q,
       ok = 0;
     }
   }
+  armalike(state);
+  if (ok == 1) ++state.arimaSetCount;
+  return 0;
+}
+
+int armalike(x12MainStructure& state) {
   state.exactAr = state.exactArOption != 0 && state.arDegree > 0 ? 1 : 0;
   state.exactMa = state.exactMaOption != 0 && state.maDegree > 0 ? 1 : 0;
   if (state.exactArOption != 0) {
@@ -286,7 +292,6 @@ int armaset(x12MainStructure& state, int p, int d, int q, int P, int D, int Q,
     state.lostObservations = state.diffDegree + state.arDegree;
     state.exactPresample = state.exactMaOption != 0 ? state.maDegree : 0;
   }
-  if (ok == 1) ++state.arimaSetCount;
   return 0;
 }
 

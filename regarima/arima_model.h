@@ -22,6 +22,13 @@ namespace zov {
 // Empties the model tables.
 int armaclr(x12MainStructure& state);
 
+// The likelihood settings of the model in the tables: exact AR and MA
+// parts from the EXACT= options and the degrees, the observations lost to
+// differencing (and to a conditional AR part) and the exact pre-sample
+// length.  armaset applies it; a model read from statements needs it
+// before it is estimated.
+int armalike(x12MainStructure& state);
+
 // Sets (p d q)(P D Q) at the series' seasonal period; ok := 0 when a limit
 // was exceeded (messages 637/1930-1933 with 25 and 1012, 31-35).
 int armaset(x12MainStructure& state, int p, int d, int q, int P, int D, int Q,

@@ -635,6 +635,13 @@ int EDITOR(x12MainStructure& st, int x11Requested, int modelRequested,
   st.outRowShift = st.posFirstObs;
   st.backcastLimit = 0;
   st.seriesObsPrepared = first - 1 + st.outRowCountFcst;
+  // OUT= rows reach past the observations when OUTFCST asks for the
+  // forecast periods and a saved table extends beyond them.  Every column of a
+  // group has the same length, so the rows grow only before the group's first
+  // column.
+  if (st.outColumnsWritten == 0 && (st.forecastOutput || st.forecast.outFcst))
+    st.outSeriesLength = std::max(st.outSeriesLength,
+                                  st.outRowBase + st.outRowCount - backcasts);
   return 0;
 }
 

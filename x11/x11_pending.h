@@ -7,14 +7,11 @@
 
 #include <cstdint>
 
+#include "x11/regarima_stage.h"
 #include "zov/procstate.h"
 
 namespace zov {
 
-// The regARIMA stage of a series.  The placeholder leaves the model not
-// accepted, so the passes run on the observed span.
-int arima(x12MainStructure& state, std::int32_t& modelAccepted,
-          std::int32_t& forecastsUsable, std::int32_t x11Requested);
 // The automatic choice of the transformation; the placeholder fails the
 // series, since the passes need a settled transformation.
 int trnaic(x12MainStructure& state, std::int32_t x11Requested,

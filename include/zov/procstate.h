@@ -919,6 +919,12 @@ struct x12MainStructure {
   std::int32_t outlierInfoDone = 0;     // OutlierDetection factoid written
   double idVariance = 0;  // mean square of the differenced regression
   std::int32_t idMode = 0;  // 1 while the identification regression shows
+
+  // ---- regARIMA stage (x11/regarima_stage.cc, regarima/holiday_aic.cc) ----
+  double holAicMargin = 0;             // the first holiday window beats none
+                                       // by this much of AICC
+  std::int32_t holTypeOffset = 0;      // 0 Easter (group 309), else 328
+  std::int32_t easterWindowChosen = 0;  // 0 none, else the window
 };
 
 }  // namespace zov

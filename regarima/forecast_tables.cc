@@ -1,0 +1,525 @@
+#include "regarima/forecast_tables.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+#include "entry/common/rvk.h"
+#include "numeric/missing.h"
+#include "numeric/normal.h"
+#include "numeric/power.h"
+#include "numeric/scratch.h"
+#include "numeric/series.h"
+#include "output/forecast.h"
+#include "output/objects.h"
+#include "regarima/back_transform.h"
+#include "regarima/design_matrix.h"
+#include "regarima/engine_helpers.h"
+#include "regarima/forecast.h"
+#include "regarima/transform.h"
+#include "zov/bind/dates.h"
+#include "zov/bind/session.h"
+#include "zov/bind/supervisor.h"
+#include "zov/codes.h"
+#include "zov/rvk.h"
+
+namespace zov {
+namespace {
+
+// Nodes of the back-transformation: every tenth of a standard error out to
+// ten standard errors.
+constexpr int kBackPairs = 100;
+constexpr int kBackPerError = 10;
+
+// An output group on the manager, released (with the group's own release)
+// when it goes out of scope or on release().
+class outputGroup {
+ public:
+  outputGroup() = default;
+  outputGroup(const outputGroup&) = delete;
+  outputGroup& operator=(const outputGroup&) = delete;
+  ~outputGroup() { release(); }
+  // Opens the group `name` labelled 637/label; scale groups carry the
+  // "_SCALE_" entries.
+  void open(x12MainStructure& st, const char* name, int label, bool scale) {
+    if (st.outputManager == nullptr) return;
+    std::vector<outputAttribute> e = {attrHandle(rvk::kHandleOut, nullptr),
+                                      attrText(rvk::kName, xtvlit(name, -1))};
+    if (scale) {
+      e.push_back(attrText(rvk::kGroupName288, xtvlit("_SCALE_", -1)));
+      e.push_back(attrInt(rvk::kGroupFlag286, 1));
+    }
+    e.push_back(attrFlag(rvk::kGroupFlag435, false));
+    e.push_back(attrText(rvk::kLabel, xtvmsg(kCatX12, label)));
+    if (rvkSend(st.outputManager, rvk::kOpenGroup, e) >= 0)
+      handle_ = e[0].value.handle;
+  }
+  bool isOpen() const { return handle_ != nullptr; }
+  void release() {
+    if (handle_ != nullptr) rvkRelease(handle_);
+    handle_ = nullptr;
+  }
+
+ private:
+  void* handle_ = nullptr;
+};
+
+// The date value of a period: the first day of the month, or the quarter.
+double dateValue(seriesDate d, int s) {
+  if (s == 12) return xdtmdy(d.period, 1, d.year);
+  return xdtyyq(d.year, d.period);
+}
+
+// The date as the notes show it (MONYY7 or YYQ), at most 7 characters.
+void dateText(seriesDate d, int s, char (&out)[12]) {
+  static const char* const kMonths[] = {"JAN", "FEB", "MAR", "APR",
+                                        "MAY", "JUN", "JUL", "AUG",
+                                        "SEP", "OCT", "NOV", "DEC"};
+  if (s == 12 && d.period >= 1 && d.period <= 12)
+    std::snprintf(out, sizeof out, "%s%04d", kMonths[d.period - 1],
+                  d.year % 10000);
+  else
+    std::snprintf(out, sizeof out, "%04dQ%d", d.year % 10000, d.period % 10);
+  out[7] = 0;
+}
+
+// The note of the forecast or backcast group: message 637/number with the
+// date and the count.
+void countNote(x12MainStructure& st, int number, seriesDate d, int count) {
+  char text[12];
+  dateText(d, st.seasonalPeriod, text);
+  rvkSend(st.outputManager, rvk::kNote,
+          {attrText(rvk::kName, xtvlit("ForecastCL", -1)),
+           attrText(rvk::kNoteText, xtvmsga(kCatX12, number, {text, count}))});
+}
+
+// Opens the forecast template over `object` with titles 637/title and
+// 637/title2 (none when 0); returns the table handle.
+void* openForecastTable(x12MainStructure& st, void* object, int label,
+                        int title, int title2, double c) {
+  const outputPath path = templatePath(st, "Oqa.X12.Fcst");
+  std::vector<outputAttribute> e = {
+      attrHandle(rvk::kPositional, nullptr),
+      attrHandle(rvk::kPositional, object),
+      attrText(rvk::kPath, xtvlit(path.text, path.length)),
+      attrText(rvk::kLabel, xtvmsg(kCatX12, label)),
+      attrText(rvk::kVarName, xtvlit("tab_title", -1)),
+      attrText(rvk::kValue, xtvmsg(kCatX12, title)),
+      attrText(rvk::kVarName, xtvlit("tab_title2", -1)),
+      attrText(rvk::kValue, title2 > 0 ? xtvmsg(kCatX12, title2) : 0),
+      attrText(rvk::kVarName, xtvlit("confidence", -1)),
+      attrDouble(rvk::kValue, 100 * c),
+      attrText(rvk::kVarName, xtvlit("variable_title", -1)),
+      attrText(rvk::kValue, variableTitle(st)),
+      attrInt(rvk::kFlag256, 1)};
+  rvkSend(st.outputManager, rvk::kOpenTemplate, e);
+  return e[0].value.handle;
+}
+
+void closeForecastTable(x12MainStructure& st, void* object, void* table) {
+  rvkSend(object, rvk::kClose, {attrInt(rvk::kRowsDone300, 1)});
+  rvkSend(st.outputManager, rvk::kCloseTemplate,
+          {attrHandle(rvk::kPositional, table)});
+}
+
+// The plain forecast object, defined on first use.
+void* plainObject(x12MainStructure& st) {
+  if (st.forecastCl[1] == nullptr) deffcl(st);
+  return st.forecastCl[1];
+}
+void* extendedObject(x12MainStructure& st) {
+  if (st.forecastCl[0] == nullptr) deffclx(st);
+  return st.forecastCl[0];
+}
+
+// One row of the plain object.
+void plainRow(x12MainStructure& st, void* object, double date, double f,
+              double se, double lo, double hi) {
+  forecastRow& r = st.fclRec;
+  r.date = date;
+  r.forecast = f;
+  r.stdErr = se;
+  r.lower = lo;
+  r.upper = hi;
+  rvkSend(object, rvk::kAddRow, {});
+}
+
+// One row of the extended object (limits in the plain record).
+void extendedRow(x12MainStructure& st, void* object, double date, double data,
+                 double f, double err, double se, double t, double lo,
+                 double hi) {
+  forecastExtRow& r = st.fclxRec;
+  r.date = date;
+  r.data = data;
+  r.forecast = f;
+  r.fcstErr = err;
+  r.stdErr = se;
+  r.tValue = t;
+  st.fclRec.lower = lo;
+  st.fclRec.upper = hi;
+  rvkSend(object, rvk::kAddRow, {});
+}
+
+// a op b with missing operands giving ".".
+double combine(double a, double b, bool add) {
+  if (isMissing(a) || isMissing(b)) return kMissing;
+  return add ? a + b : a * b;
+}
+
+// The position in priorFactors of a date, or -1 outside the factors.
+int priorIndex(const x12MainStructure& st, seriesDate d) {
+  if (st.priorFactors == nullptr) return -1;
+  const int k = dtdiff(d, st.priorFactorStart, st.seasonalPeriod);
+  return k >= 0 && k < st.priorFactorRows ? k : -1;
+}
+
+// The prior factors cover `count` periods from `first`.
+bool factorsCover(const x12MainStructure& st, seriesDate first, int count) {
+  return st.priorAdjKind > 0 && st.priorFactors != nullptr &&
+         dtinspn(st.priorFactorStart, st.priorFactorRows, first, count,
+                 st.seasonalPeriod) != 0;
+}
+
+bool tableSavedFlag(const x12MainStructure& st, int n) {
+  return st.currentOutFlags != nullptr && st.currentOutFlags[n - 1] != 0;
+}
+
+}  // namespace
+
+backTransformCode backTransformOf(int transformCode, double transformPower) {
+  if (transformCode == 3 || (isMissing(transformPower) && transformCode != 4))
+    return {kBackLogit, 1.0};
+  return {kBackBoxCoxAdj, transformPower};
+}
+
+bool seriesTransformed(int transformCode, double transformPower) {
+  return !(!isMissing(transformPower) && dbleq(transformPower, 1.0) &&
+           transformCode == 4);
+}
+
+int fcstab(x12MainStructure& st, int modelSeriesLength, int transformCode,
+           double transformPower, int holdout, int L, double c,
+           double* modelForecasts, double* dataForecasts) {
+  if (L <= 0) return 0;
+  const int s = st.seasonalPeriod;
+  const int n = st.seriesObsCount;
+  const int g = n - holdout;
+  // 1. Lead arrays sized from the number of leads.
+  scratchBlocks work(st.scratchPool);
+  const auto count = static_cast<std::size_t>(L);
+  double* fc = work.doubles(count);
+  double* se = work.doubles(count);
+  double* pv = work.doubles(count);
+  double* actual = work.doubles(count);
+  double* err = work.doubles(count);
+  double* tval = work.doubles(count);
+  double* lower = work.doubles(count);
+  double* upper = work.doubles(count);
+  double* dataSe = work.doubles(count);
+  double* dataErr = work.doubles(count);
+  double* dataT = work.doubles(count);
+  double* dataLower = work.doubles(count);
+  double* dataUpper = work.doubles(count);
+  double* backValues = work.doubles(count);
+  double* weights = work.doubles(kBackPairs + 1);
+  if (work.reportPending()) {
+    st.fatal = 1;
+    return 0;
+  }
+  for (double* a : {fc, se, pv, actual}) std::fill_n(a, L, kMissing);
+  const double p = (1 + c) / 2;
+  const double z = nrmqnt(p, 1 - p);
+  const seriesDate lastObs = dtadd(st.seriesStart, s, n - 1);
+  const seriesDate origin = dtadd(lastObs, s, -holdout);
+  auto leadDate = [&](int i) { return dtadd(lastObs, s, i - holdout); };
+
+  // 2. Flags of the run.
+  const bool F2 = factorsCover(st, leadDate(1), L);
+  const int D =
+      st.nonPositiveBeyondSpan ? 0 : std::clamp(modelSeriesLength - g, 0, L);
+  bool dataAfterOrigin = false;
+  if (st.workSeries != nullptr)
+    for (int k = st.seriesPosInData + g; k <= st.workSeriesLength; ++k)
+      if (k >= 1 && !isMissing(st.workSeries[k])) dataAfterOrigin = true;
+  const bool transformed = seriesTransformed(transformCode, transformPower);
+  const bool print85 = st.tablePrintFlags[85] != 0;
+  const bool print87 = st.tablePrintFlags[87] != 0;
+
+  // 3. Header.
+  outputGroup forecasts, scaleGroup;
+  if (st.x11PrintOff == 0 &&
+      (print85 || st.tablePrintFlags[86] != 0 || print87)) {
+    forecasts.open(st, "Forecasts", 258, false);
+    countNote(st, 900, origin, L);
+  }
+
+  // 4. Model-scale forecasts, standard errors and limits.
+  rgfcst(st, g, L, fc, se, pv, 0);
+  if (st.fatal) return 0;
+  const int R = st.designRowLength;
+  for (int i = 0; i < D; ++i) {
+    const long row = g + i;  // 0-based design row of observation g + i + 1
+    if (st.designMatrix != nullptr && row < st.designRows)
+      actual[i] = st.designMatrix[row * R + R - 1];
+  }
+  for (int i = 0; i < L; ++i) {
+    err[i] = isMissing(actual[i]) ? kMissing : actual[i] - fc[i];
+    tval[i] = isMissing(err[i]) ? kMissing : safediv(err[i], se[i]);
+    const double w = z * se[i];
+    lower[i] = fc[i] - w;
+    upper[i] = fc[i] + w;
+  }
+  std::copy(fc, fc + L, modelForecasts);
+
+  // 5. Table 85.
+  const int T = transformed ? (F2 ? 901 : 902) : (F2 ? 903 : 904);
+  bool servedOnDataScale = false;
+  if (print85) {
+    if (T == 904) {
+      scaleGroup.open(st, "Original", 898, true);
+      servedOnDataScale = true;
+    } else {
+      scaleGroup.open(st, "Transformed", 899, true);
+    }
+    void* object = dataAfterOrigin ? extendedObject(st) : plainObject(st);
+    void* table = openForecastTable(st, object, T, T, 0, c);
+    for (int i = 0; i < L; ++i) {
+      const double date = dateValue(leadDate(i + 1), s);
+      if (dataAfterOrigin)
+        extendedRow(st, object, date, i < D ? actual[i] : kMissing, fc[i],
+                    i < D ? err[i] : kMissing, se[i],
+                    i < D ? tval[i] : kMissing, lower[i], upper[i]);
+      else
+        plainRow(st, object, date, fc[i], se[i], lower[i], upper[i]);
+    }
+    closeForecastTable(st, object, table);
+  } else if (tableSavedFlag(st, 85)) {
+    scaleGroup.open(st, "Transformed", 899, true);
+  }
+
+  // 7. Data-scale work.
+  if (!print87 && !tableSavedFlag(st, 87)) return 0;
+
+  // 8. Back to the data scale.  The error is the root mean square deviation
+  // of the back-transformed forecast distribution about the back-transformed
+  // forecast.
+  std::fill_n(weights, kBackPairs + 1, kMissing);
+  const backTransformCode back = backTransformOf(transformCode, transformPower);
+  ZTSBackTransform(fc, se, L, back.code, back.parameter, kBackPairs,
+                   kBackPerError, weights, backValues, dataSe);
+  bool failed =
+      invtrns(st, fc, L, transformCode, transformPower, dataForecasts) != 0;
+  int A = 0;
+  std::copy(lower, lower + L, dataLower);
+  std::copy(upper, upper + L, dataUpper);
+  if (transformed) {
+    A = 906;
+    failed |=
+        invtrns(st, lower, L, transformCode, transformPower, dataLower) != 0;
+    failed |=
+        invtrns(st, upper, L, transformCode, transformPower, dataUpper) != 0;
+  }
+  if (st.priorAdjKind > 1) {
+    if (F2) {
+      A = transformed ? 907 : 908;
+      const bool add = st.priorFactorMode >= 2;
+      for (int i = 0; i < L; ++i) {
+        const int k = priorIndex(st, leadDate(i + 1));
+        if (k < 0) continue;
+        const double f = st.priorFactors[k];
+        dataForecasts[i] = combine(dataForecasts[i], f, add);
+        dataLower[i] = combine(dataLower[i], f, add);
+        dataUpper[i] = combine(dataUpper[i], f, add);
+        if (!add) dataSe[i] = combine(dataSe[i], f, false);
+      }
+    } else {
+      A = transformed ? 909 : 910;
+      xmsput(currentSession(), kCatX12, 911, {});
+    }
+  }
+  // Comparison with the data of the leads that have it.
+  for (int i = 0; i < L; ++i) {
+    dataErr[i] = dataT[i] = kMissing;
+    if (i >= D || st.preparedSeries == nullptr) continue;
+    const double data = st.preparedSeries[st.posFirstObs + g + i];
+    if (isMissing(data) || isMissing(dataForecasts[i])) continue;
+    dataErr[i] = data - dataForecasts[i];
+    dataT[i] = safediv(dataErr[i], dataSe[i]);
+  }
+
+  // 9. Table 87.
+  if (!servedOnDataScale) {
+    scaleGroup.release();
+    scaleGroup.open(st, "Original", 898, true);
+    if (print87) {
+      void* object = dataAfterOrigin ? extendedObject(st) : plainObject(st);
+      void* table = openForecastTable(st, object, A != 0 ? A : 906, T, A, c);
+      for (int i = 0; i < L; ++i) {
+        const double date = dateValue(leadDate(i + 1), s);
+        if (dataAfterOrigin) {
+          const double data = i < D && st.preparedSeries != nullptr
+                                  ? st.preparedSeries[st.posFirstObs + g + i]
+                                  : kMissing;
+          extendedRow(st, object, date, data, dataForecasts[i], dataErr[i],
+                      dataSe[i], dataT[i], dataLower[i], dataUpper[i]);
+        } else {
+          plainRow(st, object, date, dataForecasts[i], dataSe[i], dataLower[i],
+                   dataUpper[i]);
+        }
+      }
+      closeForecastTable(st, object, table);
+    }
+  }
+  // 11.
+  scaleGroup.release();
+  forecasts.release();
+  if (failed) xmsput(currentSession(), kCatX12, 2156, {});
+  return 0;
+}
+
+int bcstab(x12MainStructure& st, const double* y, int priorAdjKind,
+           double* modelBackcasts, double* dataBackcasts) {
+  const int B = st.backcastCount;
+  const int n = st.seriesObsCount;
+  const int s = st.seasonalPeriod;
+  if (B <= 0) return 0;
+  xsesspoll(currentSession());
+  // 1. Arrays sized from the backcast count and the matrix.
+  scratchBlocks work(st.scratchPool);
+  const auto count = static_cast<std::size_t>(B);
+  double* se = work.doubles(count);
+  double* pv = work.doubles(count);
+  double* lower = work.doubles(count);
+  double* upper = work.doubles(count);
+  double* saved = work.doubles(kMaxDesignCells);
+  if (work.reportPending()) {
+    // The pool stays: the driver empties it after the series.
+    st.fatal = 1;
+    return 0;
+  }
+  // 2. The design with the backcast rows before the series.
+  std::int32_t rows = 0, dataIndex = 0;
+  seriesDate start;
+  REGVAR(st, y, n, st.fcstTestHoldout, st.forecastCount, B, st.userData,
+         st.userDataStart, st.userDataRows, 0, 0, rows, start, dataIndex, 1,
+         st.useStoredEasterMeans);
+  if (st.fatal) return 0;
+  st.designRows = rows;
+  const int R = st.designRowLength;
+  // 3. Time reversed: the B backcast rows and the n observations, exactly.
+  const long cells = static_cast<long>(rows) * R;
+  std::copy(st.designMatrix, st.designMatrix + cells, saved);
+  revrows(saved, B + n, R, st.designMatrix);
+  // 4. Backcasts as forecasts of the reversed series.
+  rgfcst(st, n, B, modelBackcasts, se, pv, 0);
+  // 5. The matrix in its forward order again.
+  std::copy(saved, saved + cells, st.designMatrix);
+  if (st.fatal) return 0;
+  // 6. Forward order and limits.
+  const double c = st.confidenceLevel;
+  const double p = (1 + c) / 2;
+  const double z = nrmqnt(p, 1 - p);
+  for (int i = 0; i < B; ++i) {
+    const int h = B - i - 1;
+    dataBackcasts[i] = modelBackcasts[h];
+    lower[i] = modelBackcasts[h] - z * se[h];
+    upper[i] = modelBackcasts[h] + z * se[h];
+  }
+  // 7. Header.
+  const bool print88 = st.tablePrintFlags[88] != 0;
+  const bool print89 = st.tablePrintFlags[89] != 0;
+  const bool wanted89 = print89 || tableSavedFlag(st, 89);
+  outputGroup backcasts, scaleGroup;
+  if (st.x11PrintOff == 0 && (print88 || print89)) {
+    backcasts.open(st, "Backcasts", 2150, false);
+    countNote(st, 2155, st.backcastStart, B);
+  }
+  // 8. Tables and the data scale.
+  const bool transformed =
+      seriesTransformed(st.transformCode, st.transformPower);
+  const bool F2 = priorAdjKind >= 1 && factorsCover(st, st.backcastStart, B);
+  const int T = transformed ? (F2 ? 2151 : 2152) : (F2 ? 2153 : 2154);
+  bool servedOnDataScale = false;
+  if (print88) {
+    servedOnDataScale = T == 2154;
+    scaleGroup.open(st, servedOnDataScale ? "Original" : "Transformed",
+                    servedOnDataScale ? 898 : 899, true);
+    void* object = plainObject(st);
+    void* table = openForecastTable(st, object, T, T, 0, c);
+    for (int i = 0; i < B; ++i)
+      plainRow(st, object, dateValue(dtadd(st.backcastStart, s, i), s),
+               dataBackcasts[i], se[B - i - 1], lower[i], upper[i]);
+    closeForecastTable(st, object, table);
+  } else if (tableSavedFlag(st, 89)) {
+    scaleGroup.open(st, "Transformed", 899, true);
+  }
+  if (transformed) {
+    invtrns(st, dataBackcasts, B, st.transformCode, st.transformPower,
+            dataBackcasts);
+    if (wanted89) {
+      invtrns(st, lower, B, st.transformCode, st.transformPower, lower);
+      invtrns(st, upper, B, st.transformCode, st.transformPower, upper);
+    }
+  }
+  if (F2) {
+    const bool add = st.priorFactorMode >= 2;
+    for (int i = 0; i < B; ++i) {
+      const int k = priorIndex(st, dtadd(st.backcastStart, s, i));
+      if (k < 0) continue;
+      dataBackcasts[i] = combine(dataBackcasts[i], st.priorFactors[k], add);
+      if (wanted89) {
+        lower[i] = combine(lower[i], st.priorFactors[k], add);
+        upper[i] = combine(upper[i], st.priorFactors[k], add);
+      }
+    }
+  }
+  if (print89 && !servedOnDataScale) {
+    int A = transformed ? 906 : 0;
+    if (priorAdjKind > 1)
+      A = F2 ? (transformed ? 907 : 908) : (transformed ? 909 : 910);
+    scaleGroup.release();
+    scaleGroup.open(st, "Original", 898, true);
+    void* object = plainObject(st);
+    void* table = openForecastTable(st, object, A != 0 ? A : 906, T, A, c);
+    for (int i = 0; i < B; ++i)
+      plainRow(st, object, dateValue(dtadd(st.backcastStart, s, i), s),
+               dataBackcasts[i], kMissing, lower[i], upper[i]);
+    closeForecastTable(st, object, table);
+  }
+  return 0;
+}
+
+int X12exten(x12MainStructure& st, const double* y, seriesDate& designStart,
+             double* E, std::int32_t& extendOk, double transformPower,
+             const double* F, const double* B) {
+  extendOk = 1;
+  const int nf = st.forecastCount, nb = st.backcastCount;
+  const bool logScale = !isMissing(transformPower) && dbleq(transformPower, 0);
+  if (!logScale && st.decompositionMode != 1) {
+    for (int i = 0; i < nf && extendOk; ++i) {
+      const bool negative = F[i] < 0, zero = F[i] == 0;
+      if (st.pseudoAdditive ? (negative || zero) : F[i] <= 0) {
+        xmsput(currentSession(), kCatX12,
+               st.pseudoAdditive && negative ? 150 : 151, {});
+        extendOk = 0;
+      }
+    }
+    for (int i = 0; i < nb && extendOk; ++i)
+      if (B[i] <= 0) {
+        xmsput(currentSession(), kCatX12, 152, {});
+        extendOk = 0;
+      }
+  }
+  std::copy(y, y + st.seriesObsCount, E + st.posFirstObs);
+  if (!extendOk) return 0;
+  if (nf > 0) std::copy(F, F + nf, E + st.posLastObs + 1);
+  if (nb > 0) {
+    designStart = st.backcastStart;
+    // The earliest backcast first.
+    for (int i = 0; i < nb; ++i) E[st.posFirstObs - 1 - i] = B[i];
+  }
+  return 0;
+}
+
+}  // namespace zov

@@ -1,0 +1,215 @@
+#include "regarima/holiday_aic.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "numeric/missing.h"
+#include "numeric/series.h"
+#include "output/likelihood.h"
+#include "output/objects.h"
+#include "regarima/design_matrix.h"
+#include "regarima/regression_list.h"
+#include "regarima/rgarma.h"
+#include "zov/codes.h"
+#include "zov/rvk.h"
+
+namespace zov {
+namespace {
+
+// Error codes of an estimation that end the test.
+bool stopsTest(int code) {
+  return code < 0 || code == 2 || code == 3 || code == 5 || code == 10 ||
+         code == 13 || code == 14;
+}
+
+// The label of trial model e (1: no holiday regressor), at most 32
+// characters.
+void trialLabel(const x12MainStructure& st, int window, mleStatistics& r) {
+  char text[33];
+  const int length =
+      window == 0 ? messageText(kCatX12, 2158, text, sizeof text)
+                  : messageText(kCatX12, st.holTypeOffset == 0 ? 347 : 348,
+                                text, sizeof text, {window});
+  std::memcpy(r.name, text, static_cast<std::size_t>(length));
+  r.nameLength = static_cast<std::int16_t>(length);
+}
+
+// Restores x11PrintOff on every way out of the test.
+struct printOffGuard {
+  x12MainStructure& st;
+  std::int32_t saved;
+  explicit printOffGuard(x12MainStructure& s) : st(s), saved(s.x11PrintOff) {}
+  ~printOffGuard() { restore(); }
+  void restore() { st.x11PrintOff = saved; }
+};
+
+// The real trials: the holiday group of the model replaced and the model
+// estimated on the series.
+struct realContext {
+  double* y;
+  int n;
+  double* resid;
+  int* m;
+  int* nEff;
+  int history;
+  mleStatistics last;
+};
+
+mleInputs inputsOf(const x12MainStructure& s) {
+  mleInputs in;
+  in.n = s.modelSpanLength;
+  in.m = s.lostObservations;
+  in.regressors = s.regressorCount;
+  for (int i = 1; i <= s.regressorCount; ++i)
+    in.fixedRegressors += s.regressorFixed[i] != 0;
+  const int* G = s.factorGroups;
+  for (int f = G[1]; f < G[3]; ++f)
+    for (int k = s.factorPointers[f - 1]; k < s.factorPointers[f]; ++k)
+      in.freeArma += s.arimaFixed[k] == 0;
+  in.variance = s.innovationVariance;
+  in.logLikelihood = s.logLikelihood;
+  in.likelihoodAvailable = true;
+  in.hasAr = s.arDegree > 0;
+  in.exactAr = s.exactAr != 0 || s.arDegree == 0;
+  in.hasMa = s.maDegree > 0;
+  in.exactMa = s.exactMa != 0 || s.maDegree == 0;
+  return in;
+}
+
+// Deletes the holiday group (309, or else 328); true when one was there.
+bool dropHolidayGroup(x12MainStructure& st) {
+  int g = findGroup(st, 309);
+  if (g == 0) g = findGroup(st, 328);
+  if (g == 0) return false;
+  const int first = st.groupPointers[g - 1];
+  const int count = st.groupPointers[g] - first;
+  delreg(st, first, st.designRows, count);
+  return true;
+}
+
+int realFit(x12MainStructure& st, void* context, int window) {
+  auto& c = *static_cast<realContext*>(context);
+  const bool dropped = dropHolidayGroup(st);
+  if (st.fatal) return 0;
+  if (window > 0)
+    addcal(st, 0, st.seriesStart, 0, window + st.holTypeOffset,
+           st.seasonalPeriod, 0, 1, st.holTypeOffset);
+  if (st.fatal) return 0;
+  if (window > 0 || dropped) {
+    std::int32_t rows = 0, dataIndex = 0;
+    seriesDate start;
+    REGVAR(st, c.y, c.n, st.fcstTestHoldout, st.forecastCount, 0, st.userData,
+           st.userDataStart, st.userDataRows, 0, 0, rows, start, dataIndex, 1,
+           st.useStoredEasterMeans);
+    st.designRows = rows;
+    if (st.fatal) return 0;
+  }
+  int soft = 1;
+  rgarma(st, 1, st.maxIterations, st.iglsArmaIterations, c.history, c.resid,
+         *c.m, *c.nEff, soft);
+  if (st.fatal) return 0;
+  // The corrected AIC of the fit, on the scale of the data.
+  std::vector<double> data(static_cast<std::size_t>(c.n));
+  const int start = st.posFirstObs;
+  for (int i = 0; i < c.n; ++i)
+    data[static_cast<std::size_t>(i)] =
+        st.extendedSeries != nullptr ? st.extendedSeries[start + i] : 1.0;
+  const std::vector<double> ones(data.size(), 1.0);
+  const std::int32_t saved = st.x11Printing;
+  st.x11Printing = 0;
+  c.last = mleStatistics{};
+  prtmle(st, data, ones, 1, st.transformCode == 3 ? 3 : 5, st.transformPower, 1,
+         0, 0, &c.last, -1, inputsOf(st));
+  st.x11Printing = saved;
+  st.mleAicc = c.last.aicc;
+  return st.estimationError;
+}
+
+void realRecord(x12MainStructure&, void* context, int, mleStatistics& stats) {
+  stats = static_cast<realContext*>(context)->last;
+}
+
+}  // namespace
+
+int aicholWith(x12MainStructure& st, const holidayTrials& trials,
+               std::int32_t& failed, int compareTable, int mleTable) {
+  const bool printCompare =
+      compareTable > 0 && st.tablePrintFlags[compareTable] != 0;
+  const bool showEach =
+      mleTable > 0 && st.tablePrintFlags[mleTable] != 0 && printCompare;
+  (void)showEach;
+  printOffGuard guard(st);
+  if (!printCompare) st.x11PrintOff = 1;
+  const int count = std::max(st.easterWindowCount, 0);
+  // One record per trial, as many as the list has.
+  std::vector<mleStatistics> records(static_cast<std::size_t>(count));
+  double best = 0;
+  int bestIndex = 0, lastFitted = -1;
+  st.easterWindowChosen = 0;
+  for (int e = 1; e <= count; ++e) {
+    const int window = e >= 2 ? st.easterWindows[e - 1] : 0;
+    const int code = trials.fit(st, trials.context, window);
+    lastFitted = window;
+    if (st.fatal) return 0;
+    if (stopsTest(code)) {
+      failed = 1;
+      return 0;
+    }
+    if (code != 0) st.estimationError = 0;
+    mleStatistics& r = records[static_cast<std::size_t>(e - 1)];
+    if (trials.record != nullptr) trials.record(st, trials.context, e, r);
+    trialLabel(st, window, r);
+    const double aicc = st.mleAicc;
+    if (e == 1) {
+      best = aicc;
+      bestIndex = 1;
+      st.easterWindowChosen = 0;
+    } else if (st.easterWindowChosen == 0
+                   ? best > aicc + st.holAicMargin
+                   : st.easterWindowChosen > 0 && best > aicc) {
+      st.easterWindowChosen = window;
+      bestIndex = e;
+      best = aicc;
+    }
+  }
+  if (printCompare && count > 0) {
+    prtmlcmp(st, 0, records, true, st.estimationError);
+    void* f = createFactoid(st, "oqa.x12.MLESummary", "MLESummary",
+                            {attrMsg(rvk::kFactoidTitle, 711)});
+    const mleStatistics& chosen =
+        records[static_cast<std::size_t>(bestIndex - 1)];
+    if (st.easterWindowChosen == 0) st.x11FinalHol = 0;
+    rvkSend(f, rvk::kAddItem,
+            {attrText(rvk::kLabel, xtvmsga(kCatX12, 1903, {st.holAicMargin})),
+             attrText(rvk::kValue, xtvlit(chosen.name, chosen.nameLength)),
+             attrInt(rvk::kWidth, 33)});
+    closeFactoid(f, {attrLit(rvk::kVarName, "variable_title"),
+                     attrText(rvk::kValue, variableTitle(st))});
+  } else if (st.easterWindowChosen == 0) {
+    st.x11FinalHol = 0;
+  }
+  guard.restore();
+  // The model in place carries the window fitted last; re-fit when the
+  // choice is another one.
+  if (count > 0 && st.easterWindowChosen != lastFitted) {
+    const int code = trials.fit(st, trials.context, st.easterWindowChosen);
+    if (st.fatal) return 0;
+    if (stopsTest(code)) failed = 1;
+  }
+  return 0;
+}
+
+int aichol(x12MainStructure& st, double* y, int n, double* resid, int& m,
+           int& nEff, std::int32_t& failed, int history, int compareTable,
+           int mleTable) {
+  realContext context{y, n, resid, &m, &nEff, history, {}};
+  holidayTrials trials;
+  trials.fit = realFit;
+  trials.record = realRecord;
+  trials.context = &context;
+  return aicholWith(st, trials, failed, compareTable, mleTable);
+}
+
+}  // namespace zov

@@ -1,0 +1,42 @@
+// The window of the holiday (Easter-type) regressor chosen by the corrected
+// AIC: the model is fitted without the regressor and with each window of the
+// list; the first window must beat the model without it by holAicMargin,
+// a later window need only beat the best so far.  The model is left with
+// the chosen regressor (or none), estimated.
+#pragma once
+
+#include <cstdint>
+
+#include "zov/procstate.h"
+
+namespace zov {
+
+struct mleStatistics;
+
+// The trial fits, replaceable for tests: fit(window) puts the holiday
+// regressor with that window in the model (0: none), estimates it, leaves
+// the corrected AIC in mleAicc and returns the estimation error code;
+// record(trial, stats) keeps the statistics of a trial for the comparison.
+struct holidayTrials {
+  int (*fit)(x12MainStructure& state, void* context, int window) = nullptr;
+  void (*record)(x12MainStructure& state, void* context, int trial,
+                 mleStatistics& stats) = nullptr;
+  void* context = nullptr;
+};
+
+// The choice over easterWindows[1..easterWindowCount] (entry 1 stands for
+// the model without the regressor): leaves easterWindowChosen, and failed =
+// 1 when a trial ends with an error code that stops the test.  x11PrintOff
+// is 1 during the trials unless the comparison is printed and is restored on
+// every way out.  Re-fits whenever the chosen window differs from the last
+// one fitted.
+int aicholWith(x12MainStructure& state, const holidayTrials& trials,
+               std::int32_t& failed, int compareTable, int mleTable);
+
+// aicholWith with the real fits of the series y (n values, model scale),
+// residuals resid, m and nEff from the last fit.
+int aichol(x12MainStructure& state, double* y, int n, double* resid, int& m,
+           int& nEff, std::int32_t& failed, int history, int compareTable,
+           int mleTable);
+
+}  // namespace zov

@@ -1,0 +1,98 @@
+// The holiday window choice by AICC on stubbed fits: the margin applies to
+// the first window taken only, a later window needs only a lower AICC, the
+// model is re-fitted when the choice is not the window fitted last, and a
+// failed trial stops the test.
+#include "regarima/holiday_aic.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <vector>
+
+#include "estimation_fixture.h"
+
+namespace zov {
+namespace {
+
+struct stub {
+  std::map<int, double> aicc;  // by window (0: no holiday regressor)
+  std::map<int, int> code;     // error code by window (0 when absent)
+  std::vector<int> fitted;     // windows in the order fitted
+  std::vector<int> printOff;   // x11PrintOff during each fit
+};
+
+int stubFit(x12MainStructure& st, void* context, int window) {
+  auto& s = *static_cast<stub*>(context);
+  s.fitted.push_back(window);
+  s.printOff.push_back(st.x11PrintOff);
+  st.mleAicc = s.aicc[window];
+  return s.code.count(window) ? s.code[window] : 0;
+}
+
+TEST(HolidayAic, ChoiceRefitAndFailure) {
+  struct Case {
+    const char* name;
+    std::map<int, double> aicc;
+    std::map<int, int> code;
+    int chosen, failed;
+    std::vector<int> fitted;  // the last entry is the re-fit when there is one
+  };
+  // Windows {none, 1, 8, 15}, margin 2.
+  const Case cases[] = {
+      {"8 wins by the margin, 15 without",
+       {{0, 100}, {1, 99}, {8, 97}, {15, 96.5}},
+       {},
+       15,
+       0,
+       {0, 1, 8, 15}},
+      {"8 stays: re-fit",
+       {{0, 100}, {1, 99}, {8, 97}, {15, 97.5}},
+       {},
+       8,
+       0,
+       {0, 1, 8, 15, 8}},
+      {"the margin binds the first window taken",
+       {{0, 100}, {1, 98.5}, {8, 98.8}, {15, 99}},
+       {},
+       0,
+       0,
+       {0, 1, 8, 15, 0}},
+      {"after the first, no margin",
+       {{0, 100}, {1, 97}, {8, 96.9}, {15, 99}},
+       {},
+       8,
+       0,
+       {0, 1, 8, 15, 8}},
+      {"a failed trial stops", {{0, 100}, {1, 90}}, {{1, 13}}, 0, 1, {0, 1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::estimationFixture fx;
+    x12MainStructure& st = fx.st();
+    std::int32_t windows[] = {0, 1, 8, 15};
+    st.easterWindows = windows;
+    st.easterWindowCount = 4;
+    st.holAicMargin = 2;
+    st.x11FinalHol = 1;
+    st.x11PrintOff = 0;
+    stub s{c.aicc, c.code, {}, {}};
+    holidayTrials trials;
+    trials.fit = stubFit;
+    trials.context = &s;
+    std::int32_t failed = 0;
+    aicholWith(st, trials, failed, 23, 66);
+    EXPECT_EQ(failed, c.failed);
+    if (!c.failed) {
+      EXPECT_EQ(st.easterWindowChosen, c.chosen);
+    }
+    EXPECT_EQ(s.fitted, c.fitted);
+    // No comparison printed: printing is off during the trials only.
+    for (std::size_t i = 0; i < s.printOff.size(); ++i)
+      EXPECT_EQ(s.printOff[i], i < 4 ? 1 : 0) << i;
+    EXPECT_EQ(st.x11PrintOff, 0);
+    EXPECT_EQ(st.x11FinalHol, c.chosen == 0 && !c.failed ? 0 : 1);
+  }
+}
+
+}  // namespace
+}  // namespace zov
