@@ -68,4 +68,16 @@ int apefcst(x12MainStructure& state, double* series, double* result,
             std::int32_t& backcastMode, std::int32_t& computed,
             std::int32_t& tolerant);
 
+// TRANSFORM FUNCTION=AUTO: fits the model (the airline model when the series
+// gets no regARIMA model of its own, or when the model is chosen
+// automatically) to the series and to its logarithm and chooses the log
+// unless its AICC exceeds that of the untransformed fit by 2 or more (or
+// either is not a number, or the series has a value the log cannot take).
+// Leaves transformCode, transformPower, priorFactorMode and, for the log,
+// the multiplicative mode; writes the OUTSTAT= row "Mode".  printTest shows
+// the two fits and the choice; likelihoodNotes adds the likelihood notes
+// of the log fit.  The second and sixth arguments are not read.
+int trnaic(x12MainStructure& state, int second, int regarimaOn, int printTest,
+           int likelihoodNotes, int sixth);
+
 }  // namespace zov

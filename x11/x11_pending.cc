@@ -19,12 +19,6 @@ int arima(x12MainStructure&, std::int32_t& modelAccepted,
   return 0;
 }
 
-int trnaic(x12MainStructure& state, std::int32_t, std::int32_t) {
-  notBuiltYet("Automatic model identification (trnaic)");
-  state.fatal = 1;
-  return 0;
-}
-
 int x11spc(x12MainStructure&, int) {
   notBuiltYet(
       "Diagnostics: residual checks, spectra and seasonality tests (x11spc)");

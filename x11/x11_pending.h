@@ -15,10 +15,6 @@ namespace zov {
 // accepted, so the passes run on the observed span.
 int arima(x12MainStructure& state, std::int32_t& modelAccepted,
           std::int32_t& forecastsUsable, std::int32_t x11Requested);
-// The automatic choice of the transformation; the placeholder fails the
-// series, since the passes need a settled transformation.
-int trnaic(x12MainStructure& state, std::int32_t x11Requested,
-           std::int32_t modelRequested);
 // The spectra of the series, the adjusted series and the irregular.
 int x11spc(x12MainStructure& state, int fullAdjustment);
 

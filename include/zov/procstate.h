@@ -911,6 +911,12 @@ struct x12MainStructure {
   double f2PriorAvgChange[12] = {};
   double f2PriorShare[12] = {};
   double irregularAcf[14] = {};
+
+  // ---- automatic model choice (automdl/) ----
+  // AICC of the untransformed and of the log fit of the last transformation
+  // test (missing until one ran).
+  double transformAiccNone = 0;
+  double transformAiccLog = 0;
 };
 
 }  // namespace zov
