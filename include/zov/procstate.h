@@ -917,6 +917,9 @@ struct x12MainStructure {
   // test (missing until one ran).
   double transformAiccNone = 0;
   double transformAiccLog = 0;
+  // The forecast-error criterion re-estimates the model on each shortened
+  // span (1) when the PICKMDL statement gives no OUTOFSAMPLE= of its own.
+  std::int32_t fcstErrRefitSetting = 0;
 };
 
 }  // namespace zov
