@@ -135,8 +135,15 @@ int apefcst(x12MainStructure& s, double* series, double* result,
     // Dated effects in the part cut off come out of the regression and out
     // of the series.
     const int rows = std::max(s.designRows, n);
+    // A user-defined regressor (type 18) is judged by the type of its own
+    // user variable: the k-th of them in list order has entry k.
+    int userOrdinal[81] = {};
+    for (int i = 1, k = 0; i <= s.regressorCount; ++i)
+      if (s.regressorTypes[i] == 18) userOrdinal[i] = ++k;
     for (int i = s.regressorCount; i >= 1; --i) {
-      const int type = s.regressorTypes[i];
+      int type = s.regressorTypes[i];
+      if (type == 18 && userOrdinal[i] >= 1 && userOrdinal[i] <= 52)
+        type = s.userRegressorTypes[userOrdinal[i] - 1];
       if (!datedEffect(type)) continue;
       const int t = s.regressorParameters[s.regressorPointers[i - 1]];
       const bool cut = back ? t <= 3 * p : t > n - 3 * p;
