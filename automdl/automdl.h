@@ -64,9 +64,8 @@ int useraic(x12MainStructure& state, double* series, double* residuals,
 // of ending the series.  The model, the spans and the design matrix are
 // left as found.
 int apefcst(x12MainStructure& state, double* series, double* result,
-            std::int32_t& seriesCount, std::int32_t& forecastCount,
-            std::int32_t& backcastMode, std::int32_t& computed,
-            std::int32_t& tolerant);
+            std::int32_t& seriesCount, int forecastCount, int backcastMode,
+            std::int32_t& computed, std::int32_t& tolerant);
 
 // TRANSFORM FUNCTION=AUTO: fits the model (the airline model when the series
 // gets no regARIMA model of its own, or when the model is chosen

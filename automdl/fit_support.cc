@@ -79,11 +79,12 @@ modelOrders ordersOf(x12MainStructure& s) {
   return {p, d, q, P, D, Q};
 }
 
-void modelTextOf(const modelOrders& m, char* field) {
+int modelTextOf(const modelOrders& m, char* field) {
   char text[133];
   const int n = std::snprintf(text, sizeof text, "(%d %d %d)(%d %d %d)", m.p,
                               m.d, m.q, m.P, m.D, m.Q);
   for (int i = 0; i < 132; ++i) field[i] = i < n ? text[i] : ' ';
+  return n;
 }
 
 }  // namespace zov

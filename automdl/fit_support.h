@@ -44,7 +44,8 @@ fitCriteria criteriaOf(x12MainStructure& state, const double* y, int n,
 // The orders of the model in the tables.
 modelOrders ordersOf(x12MainStructure& state);
 
-// "(p d q)(P D Q)" of the orders into a 132-character blank-padded field.
-void modelTextOf(const modelOrders& m, char* field);
+// "(p d q)(P D Q)" of the orders into a 132-character blank-padded field;
+// returns its length.
+int modelTextOf(const modelOrders& m, char* field);
 
 }  // namespace zov

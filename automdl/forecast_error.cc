@@ -93,9 +93,8 @@ void reverseRows(x12MainStructure& s, int rows) {
 }  // namespace
 
 int apefcst(x12MainStructure& s, double* series, double* result,
-            std::int32_t& seriesCount, std::int32_t& forecastCount,
-            std::int32_t& backcastMode, std::int32_t& computed,
-            std::int32_t& tolerant) {
+            std::int32_t& seriesCount, int forecastCount, int backcastMode,
+            std::int32_t& computed, std::int32_t& tolerant) {
   const int W = s.workArrayLength, p = s.seasonalPeriod;
   const int n = s.modelSpanLength;
   const bool back = backcastMode != 0;

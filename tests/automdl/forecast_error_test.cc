@@ -32,9 +32,9 @@ struct airlineFit : testing::modelFixture {
   Vec run(int refit, std::int32_t& computed, int count = 144) {
     s.fcstErrRefitSetting = refit;
     Vec r(4, -1.0);
-    std::int32_t n = count, nf = 12, back = 0, tolerant = 1;
+    std::int32_t n = count, tolerant = 1;
     computed = 1;
-    apefcst(s, y.data(), r.data(), n, nf, back, computed, tolerant);
+    apefcst(s, y.data(), r.data(), n, 12, 0, computed, tolerant);
     return r;
   }
 };
