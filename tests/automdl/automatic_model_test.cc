@@ -75,5 +75,72 @@ TEST(AutomaticModel, LogAirline) {
   EXPECT_EQ(f.text(), "(0 1 1)(0 1 1)");
 }
 
+TEST(AutomaticModel, MoreSeries) {
+  // Orders and BIC2 chosen here, with R's view of the differencing beside
+  // them (forecast 8.x): nsdiffs(y) and ndiffs(diff(y, frequency(y))), and
+  // auto.arima(y):
+  //   log(USAccDeaths): D = 1, d = 1; auto.arima ARIMA(0,1,1)(0,1,1)[12]
+  //   log(UKgas):       D = 1, d = 0; auto.arima ARIMA(1,0,0)(0,1,0)[4]
+  //                     with drift (the search here differences once more
+  //                     and keeps (0 1 2)(0 1 0)).
+  struct Case {
+    const char* name;
+    Vec y;
+    int s;
+    const char* text;
+    double bic2;
+  };
+  const Case cases[] = {
+      {"usaccdeaths",
+       testing::logOf(testing::sampleSeries("monthly_pair.csv", "deaths")), 12,
+       "(0 1 1)(0 1 1)", -3.497904},
+      {"ukgas", testing::logOf(testing::sampleSeries("ukgas.csv")), 4,
+       "(0 1 2)(0 1 0)", -1.522267},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    autoFixture f(c.y, c.s);
+    f.run();
+    ASSERT_EQ(f.s.fatal, 0);
+    EXPECT_EQ(f.text(), c.text);
+    const fitCriteria k =
+        criteriaOf(f.s, f.y.data(), static_cast<int>(f.y.size()), 4, 1.0);
+    EXPECT_NEAR(k.bic2, c.bic2, 1e-5);
+  }
+}
+
+TEST(AutomaticModel, AllocationFailures) {
+  // A refused work block gives return code 1016 in each routine; the pool
+  // stays usable for the next request.
+  const Vec y = testing::logOf(testing::sampleSeries("airline.csv"));
+  for (int routine = 0; routine < 4; ++routine) {
+    SCOPED_TRACE(routine);
+    autoFixture f(y, 12);
+    f.fx.host.failAllocation(1);
+    std::int32_t size = 0, eff = 0, count = 0, flag = 0, one = 1,
+                 computed = 1, n = 144;
+    double r[4] = {};
+    switch (routine) {
+      case 0:
+        f.run();
+        break;
+      case 1:
+        automd(f.s, f.y.data(), size, eff, f.resid.data(), count, flag, flag,
+               flag, flag, flag, computed, one);
+        break;
+      case 2:
+        apefcst(f.s, f.y.data(), r, n, 12, 0, computed, one);
+        break;
+      default:
+        trnaic(f.s, 0, 1, 0, 0, 0);
+        break;
+    }
+    EXPECT_GE(f.fx.host.returnCode(), 1016);
+    void* block = xmpalloc(f.s.scratchPool, 64, 0x2002);
+    EXPECT_NE(block, nullptr);
+    if (block != nullptr) xmpfree(f.s.scratchPool, block, 0, 4);
+  }
+}
+
 }  // namespace
 }  // namespace zov
