@@ -259,6 +259,24 @@ int autoord(x12MainStructure& s, double* series, std::int32_t& designSize,
     return stop();
   }
   mdlsave(s, 1, 0, 0);
+  // The regression pre-tests on the default model.
+  {
+    std::int32_t failed = 0, size = 0, pos = 0, zero = 0, off = 1,
+                 trend = s.x11Type == 2 ? 1 : 0;
+    if (s.tdTestCode > 0)
+      tdaic(s, y, residuals, nEff, m, size, failed, pos, trend, zero, zero,
+            zero, zero, zero, off);
+    if (!s.fatal && !failed && s.userRegTest && s.userRegressorCount > 0)
+      useraic(s, y, residuals, nEff, m, size, failed, zero, zero, zero, zero,
+              zero, off);
+    if (s.fatal) return stop();
+    if (failed) {
+      prterr(s, nEff, 1);
+      if (!s.fatal) setfatal(s);
+      return stop();
+    }
+    mdlsave(s, 1, 0, 0);
+  }
   modelCopy defaultModel;
   saveModel(s, defaultModel);
   double c0 = 0, q0 = 0, se0 = 0, t0 = 0;
