@@ -42,8 +42,7 @@ bool setModel(x12MainStructure& s, const modelOrders& m) {
   std::int32_t ok = 1;
   armaclr(s);
   const bool seas = seasonalPart(s);
-  armaset(s, m.p, m.d, m.q, seas ? m.P : 0, seas ? m.D : 0, seas ? m.Q : 0,
-          ok);
+  armaset(s, m.p, m.d, m.q, seas ? m.P : 0, seas ? m.D : 0, seas ? m.Q : 0, ok);
   return ok != 0 && !s.fatal;
 }
 
@@ -75,8 +74,8 @@ void urcount(x12MainStructure& s, double limit, int& regular, int& seasonal,
     if (degree < 1 || degree > 36) continue;
     double c[37] = {};
     c[0] = -1.0;
-    for (int k = first; k < end; ++k) c[s.arimaLags[k] / period] =
-        s.arimaCoefficients[k];
+    for (int k = first; k < end; ++k)
+      c[s.arimaLags[k] / period] = s.arimaCoefficients[k];
     std::int32_t outside = 1;
     double re[37] = {}, im[37] = {}, mod[37] = {}, fr[37] = {};
     lagroots(s, c, degree, outside, re, im, mod, fr);
@@ -102,8 +101,8 @@ void diffid(x12MainStructure& s, const double* y, double* resid, int& d,
   const int dmax = d, Dmax = D;
   std::int32_t m = 0, nEff = 0;
   // Cycle 1.
-  if (!setModel(s, {std::max(1, static_cast<int>(s.urFirstArOrder)), 0, 0,
-                    1, 0, 0})) {
+  if (!setModel(s, {std::max(1, static_cast<int>(s.urFirstArOrder)), 0, 0, 1, 0,
+                    0})) {
     if (!s.fatal) {
       xmsput(currentSession(), kCat, 1974, {s.seriesName});
       setfatal(s);
@@ -223,10 +222,9 @@ bool ordsrch(x12MainStructure& s, const double* y, double* resid, int d, int D,
 
 int autoord(x12MainStructure& s, double* series, std::int32_t& designSize,
             std::int32_t& effectiveObs, double* residuals,
-            std::int32_t& residualCount, std::int32_t&,
-            std::int32_t& outlierId, std::int32_t&,
-            std::int32_t& seRatioSwitch, std::int32_t&, std::int32_t&,
-            std::int32_t&) {
+            std::int32_t& residualCount, std::int32_t&, std::int32_t& outlierId,
+            std::int32_t&, std::int32_t& seRatioSwitch, std::int32_t&,
+            std::int32_t&, std::int32_t&) {
   const int n = s.modelSpanLength;
   designSize = 0;
   // A default model accepted at once shows no counts of an earlier series.
@@ -380,8 +378,7 @@ int autoord(x12MainStructure& s, double* series, std::int32_t& designSize,
   s.autoModelOn = 1;
   // The FinalModelChoice table.
   if (s.tablePrintFlags[43] && !s.printOff) {
-    openModelChoice(s, 1949, 1, "Oqa.X12.FinalModelChoice",
-                    "FinalModelChoice");
+    openModelChoice(s, 1949, 1, "Oqa.X12.FinalModelChoice", "FinalModelChoice");
     char text[30];
     messageText(kCat, accepted ? 1948 : 1947, text, sizeof text);
     putText(s.autoModelRec.source, sizeof s.autoModelRec.source, text);

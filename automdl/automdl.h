@@ -42,11 +42,11 @@ int automd(x12MainStructure& state, double* series, std::int32_t& designSize,
 // when it has none).  failFlag is set when one of its fits fails.
 int tdaic(x12MainStructure& state, double* series, double* residuals,
           std::int32_t& effectiveObs, std::int32_t& residualCount,
-          std::int32_t& designSize, std::int32_t& failFlag,
-          std::int32_t& tdPos, std::int32_t& trendOnly,
-          std::int32_t& finalPrint, std::int32_t& printItem,
-          std::int32_t& notesItem, std::int32_t& unused1,
-          std::int32_t& unused2, std::int32_t& printOffFlag);
+          std::int32_t& designSize, std::int32_t& failFlag, std::int32_t& tdPos,
+          std::int32_t& trendOnly, std::int32_t& finalPrint,
+          std::int32_t& printItem, std::int32_t& notesItem,
+          std::int32_t& unused1, std::int32_t& unused2,
+          std::int32_t& printOffFlag);
 
 // The AICC test of the user-defined regressors (group 317).
 int useraic(x12MainStructure& state, double* series, double* residuals,

@@ -7,10 +7,10 @@
 namespace zov {
 
 int idotlr(x12MainStructure&, const std::int32_t&, const std::int32_t&,
-           const std::int32_t&, const std::int32_t&, double*,
-           const seriesDate&, const seriesDate&, int&, int, int, int,
-           std::int32_t&, double*, double*, double*, int&, int&, int, int, int,
-           int, int, int, int, int, int, int) {
+           const std::int32_t&, const std::int32_t&, double*, const seriesDate&,
+           const seriesDate&, int&, int, int, int, std::int32_t&, double*,
+           double*, double*, int&, int&, int, int, int, int, int, int, int, int,
+           int, int) {
   notBuiltOnce("The outlier search of the regARIMA model (idotlr)");
   return 0;
 }

@@ -139,9 +139,8 @@ int automd(x12MainStructure& s, double* series, std::int32_t& designSize,
       std::int32_t failedBefore = 0;
       idotlr(s, s.aoSelected, s.lsSelected, s.tcSelected, s.outlierMethod,
              critical, s.outlierSpanStart, s.outlierSpanEnd, count, 1,
-             s.maxIterations, s.iglsArmaIterations, failedBefore,
-             residuals, series, errors, fcstCount, flag, 0, 0, 0, 0, 0, 0,
-             0, 0, 0, 0);
+             s.maxIterations, s.iglsArmaIterations, failedBefore, residuals,
+             series, errors, fcstCount, flag, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
       if (s.fatal) return r;
       residualCount = count;
       if (!s.estimationConverged)
@@ -185,8 +184,7 @@ int automd(x12MainStructure& s, double* series, std::int32_t& designSize,
     std::int32_t count = n, tolerant = 1;
     apefcst(s, series, errors, count, s.forecastCount, 0, computed, tolerant);
     if (s.fatal) return 0;
-    const double q = ljungBoxPercent(s, residuals, residualCount,
-                                     effectiveObs);
+    const double q = ljungBoxPercent(s, residuals, residualCount, effectiveObs);
     double regularSum = 0, seasonalSum = 0;
     maSums(s, regularSum, seasonalSum);
     const bool overdiffed = s.diffOrder > 0 && regularSum >= overdiff;

@@ -43,8 +43,8 @@ bool present(double x) { return !notFinite(x); }
 
 }  // namespace
 
-int diffDecide(diffCycle& w, const diffCycleFit& fit, int s,
-               double urCoefLimit, double& cancelLimit) {
+int diffDecide(diffCycle& w, const diffCycleFit& fit, int s, double urCoefLimit,
+               double& cancelLimit) {
   // 1. Limits.
   cancelLimit -= 0.002;
   const double V = cancelLimit;
@@ -97,14 +97,14 @@ int diffDecide(diffCycle& w, const diffCycleFit& fit, int s,
   }
   // 7.
   if (w.r == 2 && w.dc == 0 && w.Dc == 0) {
-    const bool near1 = std::fabs(1 - phi) <= 0.15 ||
-                       (seas && std::fabs(1 - Phi) <= 0.16);
-    const bool mod1 = (present(w.m1) && w.m1 >= 0.9) ||
-                      (present(w.m2) && w.m2 >= 0.88);
-    const bool near2 = std::fabs(1 - phi) <= 0.16 ||
-                       (seas && std::fabs(1 - Phi) <= 0.17);
-    const bool mod2 = (present(w.m1) && w.m1 >= 0.91) ||
-                      (present(w.m2) && w.m2 >= 0.89);
+    const bool near1 =
+        std::fabs(1 - phi) <= 0.15 || (seas && std::fabs(1 - Phi) <= 0.16);
+    const bool mod1 =
+        (present(w.m1) && w.m1 >= 0.9) || (present(w.m2) && w.m2 >= 0.88);
+    const bool near2 =
+        std::fabs(1 - phi) <= 0.16 || (seas && std::fabs(1 - Phi) <= 0.17);
+    const bool mod2 =
+        (present(w.m1) && w.m1 >= 0.91) || (present(w.m2) && w.m2 >= 0.89);
     if ((near1 && mod1) || (near2 && mod2)) addingByModuli();
   }
   // 8.
@@ -273,8 +273,7 @@ char ljungBoxSwitchRule(double c1, double se1, int N1, double c0, double se0,
   if (N0 > N1 || sameModel) return 0;
   if (c1 < 0.95 && c0 < 0.75 && se1 > se0) return 'A';
   if (pass == 1 && c1 >= 0.95 && c0 < 0.95) return 'D';
-  if (c1 < 0.95 && c0 < 0.75 && c1 > c0 && se1 * seRatioLimit > se0)
-    return 'B';
+  if (c1 < 0.95 && c0 < 0.75 && c1 > c0 && se1 * seRatioLimit > se0) return 'B';
   if (c1 >= 0.95 && c0 < 0.95 && se1 * seFactor > se0) return 'C';
   switch (shapeRule(identified, firstCoef)) {
     case 4:

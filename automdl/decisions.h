@@ -28,11 +28,11 @@ int countUnitRoots(const arRoot* roots, int count, double limit,
 
 // Working values of the differencing cycles.
 struct diffCycle {
-  int r = 1;           // cycle number
-  int dc = 0, Dc = 0;  // regular and seasonal difference counts
-  int e = 0;           // events of the cycle
-  int X = 0;           // explosive flag
-  int c = 0;           // total differencing lag dc + s Dc
+  int r = 1;              // cycle number
+  int dc = 0, Dc = 0;     // regular and seasonal difference counts
+  int e = 0;              // events of the cycle
+  int X = 0;              // explosive flag
+  int c = 0;              // total differencing lag dc + s Dc
   double m1 = 0, m2 = 0;  // inverse moduli (missing when none)
 };
 
@@ -48,8 +48,8 @@ struct diffCycleFit {
 // The decision of cycle r >= 2: lowers cancelLimit by 0.002 and applies the
 // rules.  Returns 1 when phi is missing (the caller reports 637/56 and fails
 // the series), else 0.
-int diffDecide(diffCycle& w, const diffCycleFit& fit, int s,
-               double urCoefLimit, double& cancelLimit);
+int diffDecide(diffCycle& w, const diffCycleFit& fit, int s, double urCoefLimit,
+               double& cancelLimit);
 
 // The end of a cycle: raises r, clips the counts, recomputes c.  Returns 1
 // when another cycle follows.  dmax/Dmax: the largest orders allowed.

@@ -109,8 +109,7 @@ int apefcst(x12MainStructure& s, double* series, double* result,
   const bool refit = outOfSample == 1;
   // Three years of forecasts from before them.
   if (!back && n - 3 * p - (s.diffDegree + s.arDegree) < 0) {
-    if (!tolerant)
-      xmsput(currentSession(), 637, 850, {s.seriesName});
+    if (!tolerant) xmsput(currentSession(), 637, 850, {s.seriesName});
     computed = 0;
     return 0;
   }
@@ -221,10 +220,9 @@ int apefcst(x12MainStructure& s, double* series, double* result,
     double sum = 0;
     bool missing = false;
     for (int j = 0; j < leads && !missing; ++j) {
-      double e = notFinite(act[j]) || notFinite(f[j]) ? kMissing
-                                                       : act[j] - f[j];
-      if (relative && !notFinite(e))
-        e = act[j] == 0 ? kMissing : e / act[j];
+      double e =
+          notFinite(act[j]) || notFinite(f[j]) ? kMissing : act[j] - f[j];
+      if (relative && !notFinite(e)) e = act[j] == 0 ? kMissing : e / act[j];
       if (notFinite(e))
         missing = true;
       else
@@ -233,8 +231,7 @@ int apefcst(x12MainStructure& s, double* series, double* result,
     result[k - 1] = missing ? kMissing : 100 * sum / (leads * scale);
     missingMean = missingMean || missing;
   }
-  result[3] = missingMean ? kMissing
-                          : (result[0] + result[1] + result[2]) / 3;
+  result[3] = missingMean ? kMissing : (result[0] + result[1] + result[2]) / 3;
 
   if (refit) {
     mdlrest(s, 1, 0, 0);

@@ -37,8 +37,7 @@ void closeModelChoice(x12MainStructure& s, int footnote) {
   if (footnote != 0)
     rvkSend(s.outputManager, rvk::kCloseTemplate,
             {attrHandle(rvk::kPositional, s.autoModelRec.table),
-             attrText(rvk::kFootnote,
-                      xtvmsga(637, footnote, {s.seriesName}))});
+             attrText(rvk::kFootnote, xtvmsga(637, footnote, {s.seriesName}))});
   else
     rvkSend(s.outputManager, rvk::kCloseTemplate,
             {attrHandle(rvk::kPositional, s.autoModelRec.table)});

@@ -51,14 +51,14 @@ bool keepGroup(double without, double with, bool presentAtEntry) {
 
 int tdaic(x12MainStructure& s, double* series, double* residuals,
           std::int32_t& effectiveObs, std::int32_t& residualCount,
-          std::int32_t& designSize, std::int32_t& failFlag,
-          std::int32_t& tdPos, std::int32_t& trendOnly, std::int32_t&,
-          std::int32_t& printItem, std::int32_t&, std::int32_t&,
-          std::int32_t&, std::int32_t& printOffFlag) {
+          std::int32_t& designSize, std::int32_t& failFlag, std::int32_t& tdPos,
+          std::int32_t& trendOnly, std::int32_t&, std::int32_t& printItem,
+          std::int32_t&, std::int32_t&, std::int32_t&,
+          std::int32_t& printOffFlag) {
   const int n = s.modelSpanLength;
   designSize = 0;
-  const bool printA = printItem > 0 && printItem < 378 &&
-                      s.tablePrintFlags[printItem] != 0;
+  const bool printA =
+      printItem > 0 && printItem < 378 && s.tablePrintFlags[printItem] != 0;
   tdPos = findGroup(s, 303);
   if (tdPos == 0) tdPos = findGroup(s, 307);
   const bool present = tdPos != 0;
@@ -91,8 +91,8 @@ int tdaic(x12MainStructure& s, double* series, double* residuals,
         if (s.fatal) return 0;
       }
     }
-    addcal(s, s.stockTdDay, s.seriesStart, 0, 0, s.seasonalPeriod,
-           s.tdTestCode, 0, 0);
+    addcal(s, s.stockTdDay, s.seriesStart, 0, 0, s.seasonalPeriod, s.tdTestCode,
+           0, 0);
     if (s.fatal) return 0;
   } else {
     // Every calendar group goes, from the last to the first.
@@ -147,8 +147,8 @@ int useraic(x12MainStructure& s, double* series, double* residuals,
             std::int32_t&, std::int32_t& printOffFlag) {
   const int n = s.modelSpanLength;
   designSize = 0;
-  const bool printA = printItem > 0 && printItem < 378 &&
-                      s.tablePrintFlags[printItem] != 0;
+  const bool printA =
+      printItem > 0 && printItem < 378 && s.tablePrintFlags[printItem] != 0;
   printSwitch quiet(printOffFlag, !printA);
   std::int32_t m = 0, nEff = 0;
   auto fit = [&]() {

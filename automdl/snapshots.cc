@@ -71,8 +71,7 @@ void restoreRegressors(x12MainStructure& s, const modelCopy& c) {
   copyRegressors(c, s);
 }
 
-void restoreModel(x12MainStructure& s, const modelCopy& c,
-                  bool forEstimation) {
+void restoreModel(x12MainStructure& s, const modelCopy& c, bool forEstimation) {
   copyRegressors(c, s);
   copyArima(c, s);
   std::memcpy(s.arimaText, c.modelText, sizeof c.modelText);

@@ -19,8 +19,8 @@
 #include "regarima/regression_list.h"
 #include "regarima/transform.h"
 #include "tsdata/step_data.h"
-#include "zov/bind/supervisor.h"
 #include "zov/bind/session.h"
+#include "zov/bind/supervisor.h"
 
 namespace zov {
 namespace {
@@ -66,8 +66,8 @@ void mleChoiceFactoid(x12MainStructure& s, bool log) {
   void* f = createFactoid(s, "oqa.x12.MLESummary", "MLESummary",
                           {attrMsg(rvk::kFactoidTitle, 1902)});
   s.mleSummary = f;
-  const textValue value = log ? xtvmsga(kCat, 712, {s.seriesName})
-                              : xtvmsg(kCat, 713);
+  const textValue value =
+      log ? xtvmsga(kCat, 712, {s.seriesName}) : xtvmsg(kCat, 713);
   rvkSend(f, rvk::kAddItem,
           {attrText(rvk::kLabel, xtvmsga(kCat, 1903, {diff})),
            attrText(rvk::kValue, value), attrInt(rvk::kWidth, 30)});
@@ -188,8 +188,7 @@ int trnaic(x12MainStructure& s, int, int regarimaOn, int printTest,
     if (!tolerant || estimationFailed(s.estimationError)) {
       note(1908, {s.seriesName});
       chooseNone(s, n);
-      if (leapHandling)
-        addreg(s, kMissing, 306, 0, 306, 7, 0);
+      if (leapHandling) addreg(s, kMissing, 306, 0, 306, 7, 0);
       return 0;
     }
     const std::vector<double> ones(static_cast<std::size_t>(n), 1.0);
@@ -202,8 +201,7 @@ int trnaic(x12MainStructure& s, int, int regarimaOn, int printTest,
 
   // The decision.
   const bool log = chooseLog(aiccNone, aiccLog, s.regarimaLimits[2]) == 1;
-  x12stat(s, "Mode", 4, "CHAR", 4, kMissing, log ? "MULT" : "ADD",
-          log ? 4 : 3);
+  x12stat(s, "Mode", 4, "CHAR", 4, kMissing, log ? "MULT" : "ADD", log ? 4 : 3);
   if (printTest) mleChoiceFactoid(s, log);
   if (log) {
     s.transformCode = 1;

@@ -117,8 +117,8 @@ TEST(AutomaticModel, AllocationFailures) {
     SCOPED_TRACE(routine);
     autoFixture f(y, 12);
     f.fx.host.failAllocation(1);
-    std::int32_t size = 0, eff = 0, count = 0, flag = 0, one = 1,
-                 computed = 1, n = 144;
+    std::int32_t size = 0, eff = 0, count = 0, flag = 0, one = 1, computed = 1,
+                 n = 144;
     double r[4] = {};
     switch (routine) {
       case 0:

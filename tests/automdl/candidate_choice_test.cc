@@ -55,9 +55,9 @@ TEST(CandidateChoice, FirstDefaultAcceptedOnLogAirline) {
   EXPECT_EQ(f.text(), "(0 1 1)(0 1 1)");
   EXPECT_EQ(std::string(f.s.candidateName, f.s.candidateNameLength),
             "DEFAULT1");
-  EXPECT_NEAR(f.s.arimaCoefficients[f.s.factorPointers[f.s.factorGroups[2] -
-                                                        1]],
-              0.4018268, 1e-4);
+  EXPECT_NEAR(
+      f.s.arimaCoefficients[f.s.factorPointers[f.s.factorGroups[2] - 1]],
+      0.4018268, 1e-4);
   EXPECT_GT(f.s.ljungBoxP[24], 0.05);
 }
 

@@ -50,26 +50,61 @@ TEST(DiffDecisions, LaterCycles) {
   const Case cases[] = {
       // V = 0.098 in cycle 2: phi 0.95 and theta 0.9 cancel, nothing from
       // the regular rules; m1 = 0.92 from cycle 1 adds a regular difference.
-      {"cancel, m1 0.92", {2, 0, 0, 0, 0, 0, 0.92, M},
-       {0.95, 0.9, 0.3, 0.3, true, 0}, 1, 0, 1, 0},
+      {"cancel, m1 0.92",
+       {2, 0, 0, 0, 0, 0, 0.92, M},
+       {0.95, 0.9, 0.3, 0.3, true, 0},
+       1,
+       0,
+       1,
+       0},
       // phi 1.03 near one: explosive, no further difference.
-      {"explosive", {3, 1, 0, 0, 0, 1, M, M}, {1.03, 0.2, 0.3, 0.3, true, 0},
-       1, 0, 1, 1},
+      {"explosive",
+       {3, 1, 0, 0, 0, 1, M, M},
+       {1.03, 0.2, 0.3, 0.3, true, 0},
+       1,
+       0,
+       1,
+       1},
       // A regular and a seasonal difference, m1 > m2: the seasonal goes back.
-      {"two, m1 > m2", {2, 0, 0, 0, 0, 0, 0.95, 0.9},
-       {0.95, 0.5, 0.9, 0.2, true, 0}, 1, 0, 2, 0},
+      {"two, m1 > m2",
+       {2, 0, 0, 0, 0, 0, 0.95, 0.9},
+       {0.95, 0.5, 0.9, 0.2, true, 0},
+       1,
+       0,
+       2,
+       0},
       // The same with m1 < m2: the regular goes back.
-      {"two, m1 < m2", {2, 0, 0, 0, 0, 0, 0.85, 0.9},
-       {0.95, 0.5, 0.9, 0.2, true, 0}, 0, 1, 2, 0},
+      {"two, m1 < m2",
+       {2, 0, 0, 0, 0, 0, 0.85, 0.9},
+       {0.95, 0.5, 0.9, 0.2, true, 0},
+       0,
+       1,
+       2,
+       0},
       // With an estimation error |phi| vs |Phi| decides.
-      {"two, estimation error", {2, 0, 0, 0, 0, 0, 0.95, 0.9},
-       {0.95, 0.5, 0.97, 0.2, true, 1}, 0, 1, 2, 0},
+      {"two, estimation error",
+       {2, 0, 0, 0, 0, 0, 0.95, 0.9},
+       {0.95, 0.5, 0.97, 0.2, true, 1},
+       0,
+       1,
+       2,
+       0},
       // Far from one and no cancellation: nothing happens.
-      {"nothing", {3, 1, 1, 0, 0, 13, M, M}, {0.3, 0.1, 0.2, 0.8, true, 0}, 1,
-       1, 0, 0},
+      {"nothing",
+       {3, 1, 1, 0, 0, 13, M, M},
+       {0.3, 0.1, 0.2, 0.8, true, 0},
+       1,
+       1,
+       0,
+       0},
       // Without a seasonal part step 8 takes a regular difference.
-      {"nonseasonal near one", {3, 0, 0, 0, 0, 0, M, M},
-       {0.9, 0.88, 0, 0, false, 0}, 1, 0, 0, 0},
+      {"nonseasonal near one",
+       {3, 0, 0, 0, 0, 0, M, M},
+       {0.9, 0.88, 0, 0, false, 0},
+       1,
+       0,
+       0,
+       0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -147,7 +182,7 @@ TEST(OrderSearch, BestFiveList) {
   EXPECT_FALSE(b.has(entry(0, 2, 2, 0, 1)));
   for (int k = 0; k < 4; ++k) b.insert(entry(-4.0 - k, 0, 0, k, 0));
   EXPECT_DOUBLE_EQ(b.e[0].v, -7.0);
-  EXPECT_DOUBLE_EQ(b.e[4].v, -3.2);  // the last two fell out
+  EXPECT_DOUBLE_EQ(b.e[4].v, -3.2);   // the last two fell out
   b.insert(entry(-1.0, 2, 2, 1, 1));  // worse than all five: nothing
   EXPECT_DOUBLE_EQ(b.e[4].v, -3.2);
 }
@@ -167,9 +202,10 @@ TEST(OrderSearch, FinalChoice) {
   };
   const Case cases[] = {
       // f = 1 (spread 0.05): (1 1 1) replaces (2 1 1) at +0.005 (rule 1).
-      {"rule 1", make({entry(-3.000, 2, 1, 0, 1), entry(-2.995, 1, 1, 0, 1),
-                       entry(-2.98, 0, 2, 1, 1), entry(-2.97, 2, 2, 1, 1),
-                       entry(-2.95, 2, 0, 1, 1)}),
+      {"rule 1",
+       make({entry(-3.000, 2, 1, 0, 1), entry(-2.995, 1, 1, 0, 1),
+             entry(-2.98, 0, 2, 1, 1), entry(-2.97, 2, 2, 1, 1),
+             entry(-2.95, 2, 0, 1, 1)}),
        false, 1},
       {"rule 1 too far",
        make({entry(-3.000, 2, 1, 0, 1), entry(-2.992, 1, 1, 0, 1),
@@ -177,15 +213,17 @@ TEST(OrderSearch, FinalChoice) {
              entry(-2.95, 2, 0, 1, 1)}),
        false, 0},
       // (1 1 0) after (0 1 0) at +0.002 < t3 = 0.0025 (rule 2, third case).
-      {"rule 2", make({entry(-3.000, 0, 0, 0, 1), entry(-2.998, 1, 0, 0, 1),
-                       entry(-2.98, 0, 2, 1, 1), entry(-2.97, 2, 2, 1, 1),
-                       entry(-2.95, 2, 0, 1, 1)}),
+      {"rule 2",
+       make({entry(-3.000, 0, 0, 0, 1), entry(-2.998, 1, 0, 0, 1),
+             entry(-2.98, 0, 2, 1, 1), entry(-2.97, 2, 2, 1, 1),
+             entry(-2.95, 2, 0, 1, 1)}),
        false, 1},
       // f = 0.0625 (spread 0.002): t2 = 0.00046875; +0.0004 passes rule 1,
       // +0.0005 does not.
-      {"small f", make({entry(-3.0000, 2, 1, 0, 1), entry(-2.9996, 1, 1, 0, 1),
-                        entry(-2.9990, 0, 2, 1, 1), entry(-2.9985, 2, 2, 1, 1),
-                        entry(-2.9980, 2, 0, 1, 1)}),
+      {"small f",
+       make({entry(-3.0000, 2, 1, 0, 1), entry(-2.9996, 1, 1, 0, 1),
+             entry(-2.9990, 0, 2, 1, 1), entry(-2.9985, 2, 2, 1, 1),
+             entry(-2.9980, 2, 0, 1, 1)}),
        false, 1},
       {"small f too far",
        make({entry(-3.0000, 2, 1, 0, 1), entry(-2.9995, 1, 1, 0, 1),
@@ -193,8 +231,9 @@ TEST(OrderSearch, FinalChoice) {
              entry(-2.9980, 2, 0, 1, 1)}),
        false, 0},
       // An all-zero choice passes to the next entry.
-      {"all zero", make({entry(-3.0, 0, 0, 0, 0), entry(-2.9, 1, 0, 0, 1),
-                         entry(-2.8, 0, 2, 1, 1)}),
+      {"all zero",
+       make({entry(-3.0, 0, 0, 0, 0), entry(-2.9, 1, 0, 0, 1),
+             entry(-2.8, 0, 2, 1, 1)}),
        false, 1},
       // An all-zero choice with nothing after it keeps the choice (no empty
       // entry is ever handed on).
@@ -204,9 +243,10 @@ TEST(OrderSearch, FinalChoice) {
       // Balanced models: (0 1 1) (b = 0) replaces (2 1 0) (b = 3) within t1
       // with the same number of ARMA terms... here o differs, so the third
       // balanced case (b = 0 and sigma = 0 within t3) decides.
-      {"balanced", make({entry(-3.000, 2, 0, 0, 1), entry(-2.999, 0, 1, 0, 1),
-                         entry(-2.98, 0, 2, 1, 1), entry(-2.97, 2, 2, 1, 1),
-                         entry(-2.95, 2, 0, 1, 1)}),
+      {"balanced",
+       make({entry(-3.000, 2, 0, 0, 1), entry(-2.999, 0, 1, 0, 1),
+             entry(-2.98, 0, 2, 1, 1), entry(-2.97, 2, 2, 1, 1),
+             entry(-2.95, 2, 0, 1, 1)}),
        true, 1},
   };
   for (const Case& c : cases) {
@@ -245,9 +285,9 @@ TEST(LjungBoxCheck, SwitchRules) {
                                  c.pass, se, c.seFactor, c.m, c.coef),
               c.rule)
         << c.c1 << " " << c.se0 << " pass " << c.pass;
-  EXPECT_EQ(ljungBoxSwitchRule(0.6, 1.1, 0, 0.5, 1.0, 0, true, 1, se, 1.0,
-                               plain, 0),
-            0);
+  EXPECT_EQ(
+      ljungBoxSwitchRule(0.6, 1.1, 0, 0.5, 1.0, 0, true, 1, se, 1.0, plain, 0),
+      0);
   // Two checks on one series raise the limit 0.95 -> 0.975 -> 0.99.
   const double l1 = raisedLjungBoxLimit(0.95, 1);
   EXPECT_DOUBLE_EQ(l1, 0.975);

@@ -27,8 +27,7 @@ TEST(TransformChoice, AiccOfBothFitsMatchR) {
     double none, log;
   };
   const Case cases[] = {
-      {"airline", testing::sampleSeries("airline.csv"), 12, 1021.192,
-       987.385},
+      {"airline", testing::sampleSeries("airline.csv"), 12, 1021.192, 987.385},
       {"usaccdeaths", testing::sampleSeries("monthly_pair.csv", "deaths"), 12,
        857.319, 856.687},
       {"ukgas", testing::sampleSeries("ukgas.csv"), 4, 1032.911, 992.803},
