@@ -59,6 +59,25 @@ bool fitModel(x12MainStructure& s, const double* y, double* resid,
          !estimationFailed(s.estimationError);
 }
 
+// A test model of the differencing test; a model that cannot be set fails
+// the series (637/1974).
+bool setTestModel(x12MainStructure& s, const modelOrders& m) {
+  if (setModel(s, m)) return true;
+  if (!s.fatal) {
+    xmsput(currentSession(), kCat, 1974, {s.seriesName});
+    setfatal(s);
+  }
+  return false;
+}
+
+// An estimation of the search that failed: 637/2047 and the fatal flag
+// (unless a callee has set it after its own message).
+void estimationFailedNote(x12MainStructure& s) {
+  if (s.fatal) return;
+  xmsput(currentSession(), kCat, 2047, {s.seriesName});
+  setfatal(s);
+}
+
 // Unit roots of the AR factors of the model in the tables: regular and
 // seasonal counts and inverse moduli of the near-real roots.
 void urcount(x12MainStructure& s, double limit, int& regular, int& seasonal,
@@ -101,14 +120,9 @@ void diffid(x12MainStructure& s, const double* y, double* resid, int& d,
   const int dmax = d, Dmax = D;
   std::int32_t m = 0, nEff = 0;
   // Cycle 1.
-  if (!setModel(s, {std::max(1, static_cast<int>(s.urFirstArOrder)), 0, 0, 1, 0,
-                    0})) {
-    if (!s.fatal) {
-      xmsput(currentSession(), kCat, 1974, {s.seriesName});
-      setfatal(s);
-    }
+  if (!setTestModel(
+          s, {std::max(1, static_cast<int>(s.urFirstArOrder)), 0, 0, 1, 0, 0}))
     return;
-  }
   fitModel(s, y, resid, m, nEff);
   if (s.fatal) return;
   int regular = 0, seasonal = 0;
@@ -119,13 +133,7 @@ void diffid(x12MainStructure& s, const double* y, double* resid, int& d,
   w.c = w.dc + period * w.Dc;
   bool more = diffCycleEnd(w, period, dmax, Dmax) == 1;
   while (more) {
-    if (!setModel(s, {1, w.dc, 1, 1, w.Dc, 1})) {
-      if (!s.fatal) {
-        xmsput(currentSession(), kCat, 1974, {s.seriesName});
-        setfatal(s);
-      }
-      return;
-    }
+    if (!setTestModel(s, {1, w.dc, 1, 1, w.Dc, 1})) return;
     fitModel(s, y, resid, m, nEff);
     if (s.fatal) return;
     const int at = w.dc + (seas ? w.Dc : 0);  // differencing slots
@@ -250,10 +258,7 @@ int autoord(x12MainStructure& s, double* series, std::int32_t& designSize,
     return stop();
   }
   if (!fitModel(s, y, residuals, m, nEff)) {
-    if (!s.fatal) {
-      xmsput(currentSession(), kCat, 2047, {s.seriesName});
-      setfatal(s);
-    }
+    estimationFailedNote(s);
     return stop();
   }
   mdlsave(s, 1, 0, 0);
@@ -307,10 +312,7 @@ int autoord(x12MainStructure& s, double* series, std::int32_t& designSize,
       return stop();
     }
     if (!setModel(s, orders) || !fitModel(s, y, residuals, m, nEff)) {
-      if (!s.fatal) {
-        xmsput(currentSession(), kCat, 2047, {s.seriesName});
-        setfatal(s);
-      }
+      estimationFailedNote(s);
       return stop();
     }
     // The Ljung-Box check against the default model.
@@ -364,10 +366,7 @@ int autoord(x12MainStructure& s, double* series, std::int32_t& designSize,
       s.autoModelRec.ordersAlteredFlag = 1;
       s.autoModelRec.plbox = s.autoModelRec.rvr = kMissing;
       if (!setModel(s, orders) || !fitModel(s, y, residuals, m, nEff)) {
-        if (!s.fatal) {
-          xmsput(currentSession(), kCat, 2047, {s.seriesName});
-          setfatal(s);
-        }
+        estimationFailedNote(s);
         return stop();
       }
     }
