@@ -82,7 +82,10 @@ void restoreModel(x12MainStructure& s, const modelCopy& c, bool forEstimation) {
   const int end = s.factorPointers[s.factorGroups[3] - 1];
   for (int k = 1; k < end; ++k)
     if (!s.arimaFixed[k]) s.arimaCoefficients[k] = kMissing;
-  // The likelihood settings of the restored degrees.
+  likelihoodSettings(s);
+}
+
+void likelihoodSettings(x12MainStructure& s) {
   s.exactAr = s.exactArOption && s.arDegree > 0;
   s.exactMa = s.exactMaOption && s.maDegree > 0;
   if (s.exactArOption) {

@@ -17,6 +17,10 @@ void saveModel(const x12MainStructure& state, modelCopy& copy);
 // degrees.
 void restoreModel(x12MainStructure& state, const modelCopy& copy,
                   bool forEstimation);
+// The likelihood settings (exact AR and MA parts, observations lost to the
+// conditioning, pre-sample values) that the options give for the degrees
+// of the model in the tables.
+void likelihoodSettings(x12MainStructure& state);
 // Only the regression-variable list of `copy` (with its fixed flags).
 void restoreRegressors(x12MainStructure& state, const modelCopy& copy);
 

@@ -8,6 +8,7 @@
 #include "automdl/automdl.h"
 #include "automdl/decisions.h"
 #include "automdl/fit_support.h"
+#include "automdl/snapshots.h"
 #include "numeric/missing.h"
 #include "numeric/scratch.h"
 #include "output/objects.h"
@@ -115,8 +116,12 @@ int trnaic(x12MainStructure& s, int, int regarimaOn, int printTest,
     lomreg(s.seriesStart, period, n, 1, 1, 0, 0, 1, leap, mask);
   }
 
-  // The trial model.
-  if (regarimaOn == 0 || s.autoModelOn != 0 || s.pickFromList != 0) {
+  // The trial model: the series' own when it has one in the tables (with
+  // the likelihood settings of its degrees), else the airline model.
+  const bool ownModel = regarimaOn != 0 && s.autoModelOn == 0 &&
+                        s.pickFromList == 0 && s.factorCount > 0;
+  if (ownModel) likelihoodSettings(s);
+  if (!ownModel) {
     std::int32_t ok = 1;
     armaclr(s);
     const bool seasonal = period > 1 && !(regarimaOn && s.seasonalRegFlag);
