@@ -53,6 +53,23 @@ TEST(TransformChoice, AiccOfBothFitsMatchR) {
   }
 }
 
+TEST(TransformChoice, LeapYearFactorsByDate) {
+  // With the leap-year effect handled by the transformation test, the log
+  // fit divides each February by its own factor (29/28.25 in 1952, 28/28.25
+  // in 1949) and the prior factors keep them dated from the start of the
+  // model span.
+  testing::modelFixture f(testing::sampleSeries("airline.csv"), 12);
+  f.s.tdWithLeapYear = 1;
+  f.s.autoModelOn = 1;
+  trnaic(f.s, 0, 1, 0, 0, 0);
+  ASSERT_EQ(f.s.fatal, 0);
+  ASSERT_EQ(f.s.transformCode, 1);
+  EXPECT_DOUBLE_EQ(f.s.priorFactors[1], 28 / 28.25);   // February 1949
+  EXPECT_DOUBLE_EQ(f.s.priorFactors[37], 29 / 28.25);  // February 1952
+  EXPECT_DOUBLE_EQ(f.s.priorFactors[2], 1.0);          // March 1949
+  EXPECT_FALSE(notFinite(f.s.transformAiccLog));
+}
+
 TEST(TransformChoice, NonPositiveValuesChooseNone) {
   Vec y = testing::sampleSeries("airline.csv");
   y[40] = 0.0;
