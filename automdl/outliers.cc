@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "automdl/outlier_pending.h"
+#include "automdl/automdl.h"
 #include "numeric/missing.h"
 #include "numeric/power.h"
 #include "numeric/series.h"

@@ -590,7 +590,10 @@ int EDITOR(x12MainStructure& st, int x11Requested, int modelRequested,
     msg(2507);
     st.currentOutFlags[59 - 1] = 0;
   }
-  if (automatic && !(st.exactArInUse && st.exactMaInUse)) {
+  // The likelihood settings count, not the degrees of the model given: a
+  // model without AR terms (or none yet, for an automatic choice) must not
+  // fail the check.
+  if (automatic && !(st.exactArOption && st.exactMaOption)) {
     msg(2508);
     ok = 0;
   }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "automdl/automdl.h"
 #include "entry/common/rvk.h"
 #include "numeric/series.h"
 #include "numeric/vector.h"
@@ -108,7 +109,8 @@ int x11ari(x12MainStructure& st, std::int32_t& modelAccepted,
   // 2. The transformation still to be chosen.
   if (st.transformCode == 0) {
     st.seriesObsCount = st.seriesObsPlusBeyond - st.forecastCount;
-    trnaic(st, x11Requested, modelRequested);
+    trnaic(st, x11Requested, modelRequested, st.tablePrintFlags[21],
+           st.tablePrintFlags[66], 0);
     if (st.fatal) return 0;
   }
   // 3.

@@ -9,12 +9,6 @@ void notBuiltYet(const char* what) { notBuiltOnce(what); }
 
 }  // namespace
 
-int trnaic(x12MainStructure& state, std::int32_t, std::int32_t) {
-  notBuiltYet("Automatic model identification (trnaic)");
-  state.fatal = 1;
-  return 0;
-}
-
 int x11spc(x12MainStructure&, int) {
   notBuiltYet(
       "Diagnostics: residual checks, spectra and seasonality tests (x11spc)");

@@ -12,10 +12,6 @@
 
 namespace zov {
 
-// The automatic choice of the transformation; the placeholder fails the
-// series, since the passes need a settled transformation.
-int trnaic(x12MainStructure& state, std::int32_t x11Requested,
-           std::int32_t modelRequested);
 // The spectra of the series, the adjusted series and the irregular.
 int x11spc(x12MainStructure& state, int fullAdjustment);
 

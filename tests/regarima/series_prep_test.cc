@@ -52,6 +52,7 @@ struct Prep : ::testing::Test {
     st.missingReplacement = 1e9;
     st.tablePrintFlags[2] = 1;
     st.exactArInUse = st.exactMaInUse = 1;
+    st.exactArOption = st.exactMaOption = 1;
     std::strcpy(st.seriesName, "y");
     std::memcpy(st.procName, "X12", 4);
     return st;
@@ -218,6 +219,20 @@ TEST_F(Prep, AutomaticTransformationWithANonPositiveValue) {
   EXPECT_EQ(st.decompositionMode, 1);
   EXPECT_EQ(st.transformCode, 4);
   EXPECT_EQ(st.transformPower, 1.0);
+}
+
+TEST_F(Prep, AutomaticChoicesNeedTheExactLikelihoodSettings) {
+  // The airline model has no AR part, so exact AR likelihood is not "in
+  // use"; the settings ask for it, which is what the automatic choices
+  // need.  Conditional MA likelihood is refused.
+  x12MainStructure& st = series(ramp(48));
+  st.transformCode = 0;
+  st.exactArInUse = 0;
+  EXPECT_EQ(run(), 1) << host.logText();
+  x12MainStructure& again = series(ramp(48));
+  again.transformCode = 0;
+  again.exactMaOption = 0;
+  EXPECT_EQ(run(), 0);
 }
 
 TEST_F(Prep, TrendRatioFromTheLength) {

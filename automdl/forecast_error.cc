@@ -1,0 +1,246 @@
+// The forecast-error criterion: the average absolute percentage error of
+// the within-sample forecasts of each of the last three years of the model
+// span (or backcasts of the first three), from the fitted model or from the
+// model re-estimated on each shortened span.
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "automdl/automdl.h"
+#include "automdl/fit_support.h"
+#include "numeric/missing.h"
+#include "numeric/scratch.h"
+#include "regarima/forecast.h"
+#include "regarima/model_backup.h"
+#include "regarima/regression_list.h"
+#include "regarima/transform.h"
+#include "zov/bind/session.h"
+#include "zov/bind/supervisor.h"
+
+namespace zov {
+namespace {
+
+// Outlier and missing-value regressors whose effect a shortened span
+// cannot estimate.
+bool datedEffect(int type) {
+  switch (type) {
+    case 13:
+    case 14:
+    case 15:
+    case 16:
+    case 17:
+    case 28:
+    case 39:
+    case 40:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// The estimation results that a refit overwrites and the model
+// specification does not hold.
+struct estimationCopy {
+  double logLikelihood, maLogDet, effectiveObs;
+  std::int32_t estimationError, estimationConverged, armaCovarianceValid;
+  std::vector<double> armaCovariance, adjustedSeries, arimaWork, design;
+  std::int32_t designRows, modelSpanLength, fcstTail;
+  void save(const x12MainStructure& s) {
+    logLikelihood = s.logLikelihood;
+    maLogDet = s.maLogDet;
+    effectiveObs = s.effectiveObs;
+    estimationError = s.estimationError;
+    estimationConverged = s.estimationConverged;
+    armaCovarianceValid = s.armaCovarianceValid;
+    armaCovariance = s.armaCovariance;
+    adjustedSeries = s.adjustedSeries;
+    if (s.arimaWork != nullptr)
+      arimaWork.assign(s.arimaWork,
+                       s.arimaWork + 25L * s.workArrayLength + 1908);
+    designRows = s.designRows;
+    modelSpanLength = s.modelSpanLength;
+    design.assign(s.designMatrix,
+                  s.designMatrix + static_cast<long>(std::max(
+                                       s.designRows, s.modelSpanLength)) *
+                                       s.designRowLength);
+  }
+  void restore(x12MainStructure& s) const {
+    s.logLikelihood = logLikelihood;
+    s.maLogDet = maLogDet;
+    s.effectiveObs = effectiveObs;
+    s.estimationError = estimationError;
+    s.estimationConverged = estimationConverged;
+    s.armaCovarianceValid = armaCovarianceValid;
+    s.armaCovariance = armaCovariance;
+    s.adjustedSeries = adjustedSeries;
+    if (!arimaWork.empty())
+      std::copy(arimaWork.begin(), arimaWork.end(), s.arimaWork);
+    s.designRows = designRows;
+    s.modelSpanLength = modelSpanLength;
+    std::copy(design.begin(), design.end(), s.designMatrix);
+  }
+};
+
+// Rows 1 .. rows of the design matrix in reverse order.
+void reverseRows(x12MainStructure& s, int rows) {
+  const int h = s.designRowLength;
+  for (int a = 0, b = rows - 1; a < b; ++a, --b)
+    std::swap_ranges(s.designMatrix + static_cast<long>(a) * h,
+                     s.designMatrix + static_cast<long>(a + 1) * h,
+                     s.designMatrix + static_cast<long>(b) * h);
+}
+
+}  // namespace
+
+int apefcst(x12MainStructure& s, double* series, double* result,
+            std::int32_t& seriesCount, int forecastCount, int backcastMode,
+            std::int32_t& computed, std::int32_t& tolerant) {
+  const int W = s.workArrayLength, p = s.seasonalPeriod;
+  const int n = s.modelSpanLength;
+  const bool back = backcastMode != 0;
+  scratchBlocks work(s.scratchPool);
+  double* effects = work.doubles(static_cast<std::size_t>(W) + 1);
+  double* y = work.doubles(static_cast<std::size_t>(W) + 1);
+  double* resid = work.doubles(static_cast<std::size_t>(W) + 72);
+  if (work.reportPending()) return 0;
+  const int outOfSample = s.pickmdl.outOfSample.given
+                              ? s.pickmdl.outOfSample.value
+                              : s.fcstErrRefitSetting;
+  const bool refit = outOfSample == 1;
+  // Three years of forecasts from before them.
+  if (!back && n - 3 * p - (s.diffDegree + s.arDegree) < 0) {
+    if (!tolerant) xmsput(currentSession(), 637, 850, {s.seriesName});
+    computed = 0;
+    return 0;
+  }
+  if (3 * p > 120 || p < 1) {
+    computed = 0;
+    return 0;
+  }
+  std::fill_n(result, 4, 0.0);
+  std::copy(series, series + n, y);
+  // The number of series values in the design matrix, on a copy: the
+  // caller's count is its own.
+  const int entryCount = seriesCount;
+  auto untransform = [&](double* v, int count) {
+    invtrns(s, v, count, s.transformCode, s.transformPower, v);
+  };
+
+  estimationCopy kept;
+  kept.save(s);
+  if (refit) {
+    mdlsave(s, 1, 0, 0);
+    // Dated effects in the part cut off come out of the regression and out
+    // of the series.
+    const int rows = std::max(s.designRows, n);
+    // A user-defined regressor (type 18) is judged by the type of its own
+    // user variable: the k-th of them in list order has entry k.
+    int userOrdinal[81] = {};
+    for (int i = 1, k = 0; i <= s.regressorCount; ++i)
+      if (s.regressorTypes[i] == 18) userOrdinal[i] = ++k;
+    for (int i = s.regressorCount; i >= 1; --i) {
+      int type = s.regressorTypes[i];
+      if (type == 18 && userOrdinal[i] >= 1 && userOrdinal[i] <= 52)
+        type = s.userRegressorTypes[userOrdinal[i] - 1];
+      if (!datedEffect(type)) continue;
+      const int t = s.regressorParameters[s.regressorPointers[i - 1]];
+      const bool cut = back ? t <= 3 * p : t > n - 3 * p;
+      if (!cut) continue;
+      const double b = s.regressorCoefficients[i];
+      const int h = s.designRowLength;
+      for (int r = 0; r < rows; ++r)
+        effects[r] += b * s.designMatrix[static_cast<long>(r) * h + i - 1];
+      delreg(s, i, rows, 1);
+      if (s.fatal) return 0;
+    }
+    for (int i = 0; i < n; ++i) y[i] -= effects[i];
+  } else if (back) {
+    reverseRows(s, n);
+  }
+
+  // Actual values of the three years and the error scale.
+  std::vector<double> actual(y + (back ? 0 : n - 3 * p),
+                             y + (back ? 3 * p : n));
+  untransform(actual.data(), 3 * p);
+  double smallest = 1.0;
+  for (double v : actual) smallest = std::min(smallest, v);
+  const bool relative = smallest > 0;
+  double scale = 1.0;
+  if (!relative) {
+    double sum = 0;
+    for (double v : actual) sum += std::fabs(v);
+    scale = sum / (3 * p);
+    if (std::fabs(scale) < 3.834e-20) scale = 1.0;
+  }
+
+  double f[120], se[120], pv[120], act[120];
+  bool missingMean = false;
+  std::vector<double> reversed;
+  for (int k = 1; k <= 3; ++k) {
+    int origin = 0, leads = 0;
+    if (refit) {
+      const int nk = n - k * p;
+      s.modelSpanLength = nk;
+      if (back) {
+        // The span starts s periods later: the series of the shortened
+        // span, reversed in time, ends where the backcast year begins.
+        reversed.assign(y + k * p, y + n);
+        std::reverse(reversed.begin(), reversed.end());
+        reversed.insert(reversed.end(), y + (k - 1) * p, y + k * p);
+        std::reverse(reversed.end() - p, reversed.end());
+        for (int j = 0; j < p; ++j) act[j] = y[k * p - 1 - j];
+        designFor(s, reversed.data(), nk + p, p);
+      } else {
+        designFor(s, y, nk + p, p);
+      }
+      if (s.fatal) return 0;
+      std::int32_t m = 0, nEff = 0;
+      estimateModel(s, resid, m, nEff, tolerant);
+      if (s.fatal) return 0;
+      origin = nk;
+      leads = p;
+    } else {
+      origin = n - k * p;
+      leads = std::min(p, entryCount - origin);
+    }
+    if (leads < 1) {
+      result[k - 1] = kMissing;
+      missingMean = true;
+      continue;
+    }
+    rgfcst(s, origin, leads, f, se, pv, 0);
+    if (s.fatal) return 0;
+    if (!(refit && back)) {
+      const int h = s.designRowLength;
+      for (int j = 0; j < leads; ++j)
+        act[j] = s.designMatrix[static_cast<long>(origin + j) * h + h - 1];
+    }
+    untransform(f, leads);
+    untransform(act, leads);
+    double sum = 0;
+    bool missing = false;
+    for (int j = 0; j < leads && !missing; ++j) {
+      double e =
+          notFinite(act[j]) || notFinite(f[j]) ? kMissing : act[j] - f[j];
+      if (relative && !notFinite(e)) e = act[j] == 0 ? kMissing : e / act[j];
+      if (notFinite(e))
+        missing = true;
+      else
+        sum += std::fabs(e);
+    }
+    result[k - 1] = missing ? kMissing : 100 * sum / (leads * scale);
+    missingMean = missingMean || missing;
+  }
+  result[3] = missingMean ? kMissing : (result[0] + result[1] + result[2]) / 3;
+
+  if (refit) {
+    mdlrest(s, 1, 0, 0);
+    kept.restore(s);
+  } else if (back) {
+    reverseRows(s, n);
+  }
+  (void)forecastCount;
+  return 0;
+}
+
+}  // namespace zov

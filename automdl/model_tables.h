@@ -1,0 +1,26 @@
+// The AutomaticModelChoice-type tables of the automatic model choice: one
+// data object in the state's slot, shown by one template table at a time.
+#pragma once
+
+#include "automdl/decisions.h"
+#include "zov/bind/formats.h"
+#include "zov/procstate.h"
+
+namespace zov {
+
+// Defines the data object (defamc with `label`, 1942, 1949 or 2090, and
+// extra columns for 1949) and opens its table on the template `x12Form`
+// named `name`; an open table is closed first.
+void openModelChoice(x12MainStructure& state, int label, int extraColumns,
+                     const char* x12Form, const char* name);
+// Closes the open table (footnote message, 0 none) and empties the slot.
+void closeModelChoice(x12MainStructure& state, int footnote = 0);
+// Fills the order fields of the row record (p, P, d, D, q, Q).
+void setRowOrders(x12MainStructure& state, const modelOrders& m);
+// The FinalModelChoice table of the selection from candidate models for
+// the orders m (a negative order: no model, with footnote 637/2124).
+int prtfmc(x12MainStructure& state, const modelOrders& m, int flag);
+// An "AutomdlNote" note with the message's text.
+void automdlNote(x12MainStructure& state, int number, msgArgs args = {});
+
+}  // namespace zov

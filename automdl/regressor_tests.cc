@@ -1,0 +1,200 @@
+// AICC tests of regression groups: the trading-day regressors (with every
+// calendar group) and the user-defined regressors stay in the model when
+// the fit with them has the smaller AICC.
+#include <algorithm>
+#include <cmath>
+
+#include "automdl/automdl.h"
+#include "automdl/fit_support.h"
+#include "automdl/snapshots.h"
+#include "numeric/missing.h"
+#include "regarima/engine_helpers.h"
+#include "regarima/regression_list.h"
+
+namespace zov {
+namespace {
+
+// The caller's X-11 print switch, set for the trial fits and put back on
+// every way out.
+struct printSwitch {
+  std::int32_t& flag;
+  std::int32_t saved;
+  printSwitch(std::int32_t& f, bool quiet) : flag(f), saved(f) {
+    if (quiet) flag = 1;
+  }
+  ~printSwitch() { flag = saved; }
+};
+
+bool calendarType(int t) {
+  return (t >= 4 && t <= 9) || (t >= 21 && t <= 26) || (t >= 32 && t <= 37) ||
+         (t >= 41 && t <= 43);
+}
+
+// One fit of a test on the current design matrix; false when it failed.
+bool testFit(x12MainStructure& s, double* residuals, std::int32_t& m,
+             std::int32_t& nEff) {
+  std::int32_t tolerant = s.autoModelOn || s.pickFromList ? 1 : 0;
+  estimateModel(s, residuals, m, nEff, tolerant);
+  if (s.fatal) return false;
+  if (!tolerant || estimationFailed(s.estimationError)) return false;
+  return true;
+}
+
+// The group stays when AICC(without) > AICC(with) + diff; a value that is
+// not a number keeps the model the caller had.
+bool keepGroup(double without, double with, bool presentAtEntry) {
+  if (std::isnan(without) || std::isnan(with)) return presentAtEntry;
+  return without > with + 0.0;
+}
+
+}  // namespace
+
+int tdaic(x12MainStructure& s, double* series, double* residuals,
+          std::int32_t& effectiveObs, std::int32_t& residualCount,
+          std::int32_t& designSize, std::int32_t& failFlag, std::int32_t& tdPos,
+          std::int32_t& trendOnly, std::int32_t&, std::int32_t& printItem,
+          std::int32_t&, std::int32_t&, std::int32_t&,
+          std::int32_t& printOffFlag) {
+  const int n = s.modelSpanLength;
+  designSize = 0;
+  const bool printA =
+      printItem > 0 && printItem < 378 && s.tablePrintFlags[printItem] != 0;
+  tdPos = findGroup(s, 303);
+  if (tdPos == 0) tdPos = findGroup(s, 307);
+  const bool present = tdPos != 0;
+  std::int32_t m = 0, nEff = 0;
+  // First fit: the model as the caller left it.
+  if (!testFit(s, residuals, m, nEff)) {
+    if (!s.fatal) failFlag = 1;
+    return 0;
+  }
+  s.estimationError = 0;
+  printSwitch quiet(printOffFlag, !printA);
+  const double first = criteriaOf(s, series, n, 4, 1.0).aicc;
+  modelCopy caller;
+  saveModel(s, caller);
+  const std::int32_t leapAtEntry = s.tdWithLeapYear;
+
+  if (!present) {
+    // The trading-day regressors and, for the test codes 1 and 4 on an
+    // untransformed series, the length-of-period or leap-year effect.
+    const bool untransformed = s.transformCode == 4 || s.transformPower == 1;
+    if (s.tdTestCode == 1 || s.tdTestCode == 4) {
+      s.tdWithLeapYear = 1;
+      if (untransformed) {
+        if (trendOnly && s.seasonalPeriod == 12)
+          addreg(s, kMissing, 304, 0, 304, 5, 0);
+        else if (trendOnly && s.seasonalPeriod == 4)
+          addreg(s, kMissing, 305, 0, 305, 6, 0);
+        else if (!trendOnly)
+          addreg(s, kMissing, 306, 0, 306, 7, 0);
+        if (s.fatal) return 0;
+      }
+    }
+    addcal(s, s.stockTdDay, s.seriesStart, 0, 0, s.seasonalPeriod, s.tdTestCode,
+           0, 0);
+    if (s.fatal) return 0;
+  } else {
+    // Every calendar group goes, from the last to the first.
+    for (int g = s.groupCount; g >= 1; --g) {
+      const int firstReg = s.groupPointers[g - 1];
+      if (!calendarType(s.regressorTypes[firstReg])) continue;
+      delreg(s, firstReg, std::max(s.designRows, n),
+             s.groupPointers[g] - firstReg);
+      if (s.fatal) return 0;
+    }
+    s.tdWithLeapYear = 0;
+  }
+  const int end = s.factorPointers[s.factorGroups[3] - 1];
+  for (int k = 1; k < end; ++k)
+    if (!s.arimaFixed[k]) s.arimaCoefficients[k] = kMissing;
+  designFor(s, series, n, s.forecastCount);
+  if (s.fatal) return 0;
+  if (!testFit(s, residuals, m, nEff)) {
+    if (!s.fatal) failFlag = 1;
+    residualCount = m;
+    effectiveObs = nEff;
+    return 0;
+  }
+  const double second = criteriaOf(s, series, n, 4, 1.0).aicc;
+  const double with = present ? first : second;
+  const double without = present ? second : first;
+  const bool keep = keepGroup(without, with, present);
+  if (keep != present) {
+    // The trial model stands: added (2) or removed (1).
+    tdPos = present ? 1 : 2;
+  } else {
+    // The caller's model again, estimated.
+    restoreModel(s, caller, false);
+    s.tdWithLeapYear = leapAtEntry;
+    designFor(s, series, n, s.forecastCount);
+    if (s.fatal) return 0;
+    std::int32_t tolerant = s.autoModelOn || s.pickFromList ? 1 : 0;
+    estimateModel(s, residuals, m, nEff, tolerant);
+    if (s.fatal) return 0;
+    if (!tolerant) setfatal(s);
+    tdPos = 0;
+  }
+  residualCount = m;
+  effectiveObs = nEff;
+  return 0;
+}
+
+int useraic(x12MainStructure& s, double* series, double* residuals,
+            std::int32_t& effectiveObs, std::int32_t& residualCount,
+            std::int32_t& designSize, std::int32_t& failFlag, std::int32_t&,
+            std::int32_t& printItem, std::int32_t&, std::int32_t&,
+            std::int32_t&, std::int32_t& printOffFlag) {
+  const int n = s.modelSpanLength;
+  designSize = 0;
+  const bool printA =
+      printItem > 0 && printItem < 378 && s.tablePrintFlags[printItem] != 0;
+  printSwitch quiet(printOffFlag, !printA);
+  std::int32_t m = 0, nEff = 0;
+  auto fit = [&]() {
+    std::int32_t tolerant = s.autoModelOn || s.pickFromList ? 1 : 0;
+    estimateModel(s, residuals, m, nEff, tolerant);
+    residualCount = m;
+    effectiveObs = nEff;
+    if (s.fatal) return false;
+    if (!tolerant) {
+      setfatal(s);
+      return false;
+    }
+    if (estimationFailed(s.estimationError)) {
+      failFlag = 1;
+      return false;
+    }
+    s.estimationError = 0;
+    return true;
+  };
+  designFor(s, series, n, s.forecastCount);
+  if (s.fatal || !fit()) return 0;
+  const double with = criteriaOf(s, series, n, 4, 1.0).aicc;
+  const int g = findGroup(s, 317);
+  if (g == 0) return 0;
+  modelCopy withGroup;
+  saveModel(s, withGroup);
+  const std::int32_t userCount = s.userRegressorCount;
+  const int firstReg = s.groupPointers[g - 1];
+  delreg(s, firstReg, std::max(s.designRows, n), s.groupPointers[g] - firstReg);
+  if (s.fatal) return 0;
+  s.userRegressorCount = 0;
+  designFor(s, series, n, s.forecastCount);
+  if (s.fatal || !fit()) return 0;
+  const double without = criteriaOf(s, series, n, 4, 1.0).aicc;
+  if (keepGroup(without, with, true)) {
+    restoreRegressors(s, withGroup);
+    s.userRegressorCount = userCount;
+    designFor(s, series, n, s.forecastCount);
+    if (s.fatal) return 0;
+    std::int32_t tolerant = 1;
+    estimateModel(s, residuals, m, nEff, tolerant);
+    residualCount = m;
+    effectiveObs = nEff;
+    if (!tolerant) failFlag = 1;
+  }
+  return 0;
+}
+
+}  // namespace zov

@@ -1,0 +1,100 @@
+#include "automdl/snapshots.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "numeric/missing.h"
+
+namespace zov {
+namespace {
+
+// The fields of the regression-variable list, in both directions.
+template <class From, class To>
+void copyRegressors(const From& a, To& b) {
+  std::copy_n(a.regressorPointers, 81, b.regressorPointers);
+  b.regressorListCount = a.regressorListCount;
+  std::copy_n(a.regressorLabelCodes, 81, b.regressorLabelCodes);
+  std::copy_n(a.regressorParameters, 81, b.regressorParameters);
+  std::copy_n(a.regressorTypes, 81, b.regressorTypes);
+  std::copy_n(a.regressorFixed, 81, b.regressorFixed);
+  std::copy_n(a.regressorCoefficients, 81, b.regressorCoefficients);
+  b.regressorCount = a.regressorCount;
+  b.designRowLength = a.designRowLength;
+  std::copy_n(a.groupPointers, 81, b.groupPointers);
+  b.groupCount = a.groupCount;
+  std::copy_n(a.groupCodePointers, 81, b.groupCodePointers);
+  b.groupCodeCount = a.groupCodeCount;
+  std::copy_n(a.groupCodes, 81, b.groupCodes);
+}
+
+template <class From, class To>
+void copyArima(const From& a, To& b) {
+  std::copy_n(a.arimaLags, 134, b.arimaLags);
+  std::copy_n(a.factorGroups, 4, b.factorGroups);
+  std::copy_n(a.factorPointers, 10, b.factorPointers);
+  std::copy_n(a.factorPeriods, 10, b.factorPeriods);
+  std::copy_n(a.factorCodePointers, 10, b.factorCodePointers);
+  std::copy_n(a.factorCodes, 10, b.factorCodes);
+  b.factorCount = a.factorCount;
+  b.factorCodeCount = a.factorCodeCount;
+  b.diffOrder = a.diffOrder;
+  b.seasDiffOrder = a.seasDiffOrder;
+  b.seasonalDiffFlag = a.seasonalDiffFlag;
+  b.arDegree = a.arDegree;
+  b.diffDegree = a.diffDegree;
+  b.maDegree = a.maDegree;
+  b.exactAr = a.exactAr;
+  b.exactMa = a.exactMa;
+  b.lostObservations = a.lostObservations;
+  b.exactPresample = a.exactPresample;
+  b.arimaSetCount = a.arimaSetCount;
+  std::copy_n(a.arimaFixed, 134, b.arimaFixed);
+  std::copy_n(a.arimaCoefficients, 134, b.arimaCoefficients);
+  b.tdWithLeapYear = a.tdWithLeapYear;
+  b.aoSelected = a.aoSelected;
+  b.lsSelected = a.lsSelected;
+  b.tcSelected = a.tcSelected;
+  b.innovationVariance = a.innovationVariance;
+  b.logLikelihood = a.logLikelihood;
+  b.maLogDet = a.maLogDet;
+}
+
+}  // namespace
+
+void saveModel(const x12MainStructure& s, modelCopy& c) {
+  copyRegressors(s, c);
+  copyArima(s, c);
+  std::memcpy(c.modelText, s.arimaText, sizeof c.modelText);
+}
+
+void restoreRegressors(x12MainStructure& s, const modelCopy& c) {
+  copyRegressors(c, s);
+}
+
+void restoreModel(x12MainStructure& s, const modelCopy& c, bool forEstimation) {
+  copyRegressors(c, s);
+  copyArima(c, s);
+  std::memcpy(s.arimaText, c.modelText, sizeof c.modelText);
+  if (!forEstimation) return;
+  // Free coefficients start without values; fixed ones keep theirs.
+  for (int i = 1; i <= s.regressorCount; ++i)
+    if (!s.regressorFixed[i]) s.regressorCoefficients[i] = kMissing;
+  const int end = s.factorPointers[s.factorGroups[3] - 1];
+  for (int k = 1; k < end; ++k)
+    if (!s.arimaFixed[k]) s.arimaCoefficients[k] = kMissing;
+  likelihoodSettings(s);
+}
+
+void likelihoodSettings(x12MainStructure& s) {
+  s.exactAr = s.exactArOption && s.arDegree > 0;
+  s.exactMa = s.exactMaOption && s.maDegree > 0;
+  if (s.exactArOption) {
+    s.lostObservations = s.diffDegree;
+    s.exactPresample = s.arDegree + s.maDegree;
+  } else {
+    s.lostObservations = s.arDegree + s.diffDegree;
+    s.exactPresample = s.exactMaOption ? s.maDegree : 0;
+  }
+}
+
+}  // namespace zov

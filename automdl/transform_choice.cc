@@ -1,0 +1,234 @@
+// TRANSFORM FUNCTION=AUTO: the log against no transformation by the AICC of
+// the same regARIMA model fitted to the series and to its logarithm, each
+// likelihood carrying the Jacobian of its transformation.
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "automdl/automdl.h"
+#include "automdl/decisions.h"
+#include "automdl/fit_support.h"
+#include "automdl/snapshots.h"
+#include "numeric/missing.h"
+#include "numeric/scratch.h"
+#include "output/objects.h"
+#include "regarima/arima_model.h"
+#include "regarima/calendar_columns.h"
+#include "regarima/engine_helpers.h"
+#include "regarima/model_backup.h"
+#include "regarima/model_reports.h"
+#include "regarima/regression_list.h"
+#include "regarima/transform.h"
+#include "tsdata/step_data.h"
+#include "zov/bind/session.h"
+#include "zov/bind/supervisor.h"
+
+namespace zov {
+namespace {
+
+constexpr int kCat = 637;
+
+void note(int number, msgArgs args = {}) {
+  xmsput(currentSession(), kCat, number, args);
+}
+
+// The settings the trial fits change, put back on every way out.
+struct trialSettings {
+  x12MainStructure& s;
+  std::int32_t autoModelOn, diffIdentify, pickFromList, x11Printing;
+  double* design;
+  explicit trialSettings(x12MainStructure& st)
+      : s(st),
+        autoModelOn(st.autoModelOn),
+        diffIdentify(st.diffIdentify),
+        pickFromList(st.pickFromList),
+        x11Printing(st.x11Printing),
+        design(st.designMatrix) {}
+  ~trialSettings() {
+    s.autoModelOn = autoModelOn;
+    s.diffIdentify = diffIdentify;
+    s.pickFromList = pickFromList;
+    s.x11Printing = x11Printing;
+    s.designMatrix = design;
+  }
+};
+
+// The outcome "no transformation": additive prior factors.
+void chooseNone(x12MainStructure& s, int n) {
+  s.transformCode = 4;
+  s.transformPower = 1.0;
+  s.priorFactorMode = 2;
+  if (s.priorFactors != nullptr)
+    std::fill_n(s.priorFactors, std::max(s.priorFactorRows, n), 0.0);
+}
+
+void mleChoiceFactoid(x12MainStructure& s, bool log) {
+  const double diff = s.regarimaLimits[2];
+  void* f = createFactoid(s, "oqa.x12.MLESummary", "MLESummary",
+                          {attrMsg(rvk::kFactoidTitle, 1902)});
+  s.mleSummary = f;
+  const textValue value =
+      log ? xtvmsga(kCat, 712, {s.seriesName}) : xtvmsg(kCat, 713);
+  rvkSend(f, rvk::kAddItem,
+          {attrText(rvk::kLabel, xtvmsga(kCat, 1903, {diff})),
+           attrText(rvk::kValue, value), attrInt(rvk::kWidth, 30)});
+  rvkSend(f, rvk::kAddItem,
+          {attrText(rvk::kLabel, xtvmsg(kCat, 1904)),
+           attrText(rvk::kValue, xtvmsg(kCat, log ? 1905 : 1906)),
+           attrInt(rvk::kWidth, 15)});
+  closeFactoid(f, {attrLit(rvk::kVarName, "variable_title"),
+                   attrText(rvk::kValue, variableTitle(s))});
+  s.mleSummary = nullptr;
+}
+
+}  // namespace
+
+int trnaic(x12MainStructure& s, int, int regarimaOn, int printTest,
+           int likelihoodNotes, int) {
+  const int W = s.workArrayLength, n = s.modelSpanLength;
+  const int period = s.seasonalPeriod;
+  const double* source =
+      s.preparedSeries != nullptr ? s.preparedSeries + s.posFirstObs : nullptr;
+  if (source == nullptr || n < 1 || W < n) return 0;
+  // Work blocks: the leap-year factors, the residuals, the working copy, the
+  // month mask and, when the state has none yet, the design matrix.
+  scratchBlocks work(s.scratchPool);
+  double* leap = work.doubles(static_cast<std::size_t>(W) + 1);
+  double* resid = work.doubles(static_cast<std::size_t>(W) + 72);
+  double* y = work.doubles(static_cast<std::size_t>(W) + 1);
+  std::int32_t* mask = work.int32s(static_cast<std::size_t>(W) + 1);
+  double* design = s.designMatrix == nullptr
+                       ? work.doubles(static_cast<std::size_t>(81) * W)
+                       : s.designMatrix;
+  if (work.reportPending()) return 0;
+  trialSettings saved(s);
+  s.designMatrix = design;
+
+  // No transformation for the first fit.
+  s.transformCode = 4;
+  s.transformPower = 1.0;
+  std::fill_n(leap, W + 1, 1.0);
+  const bool leapHandling = regarimaOn != 0 && s.tdWithLeapYear != 0;
+  if (leapHandling) {
+    // Leap-year ratio factors dated from the start of the model span, so
+    // each factor divides the observation of its own month.
+    std::fill_n(mask, W + 1, 1);
+    lomreg(s.seriesStart, period, n, 1, 1, 0, 0, 1, leap, mask);
+  }
+
+  // The trial model: the series' own when it has one in the tables (with
+  // the likelihood settings of its degrees), else the airline model.
+  const bool ownModel = regarimaOn != 0 && s.autoModelOn == 0 &&
+                        s.pickFromList == 0 && s.factorCount > 0;
+  if (ownModel) likelihoodSettings(s);
+  if (!ownModel) {
+    std::int32_t ok = 1;
+    armaclr(s);
+    const bool seasonal = period > 1 && !(regarimaOn && s.seasonalRegFlag);
+    armaset(s, 0, 1, 1, 0, seasonal ? 1 : 0, seasonal ? 1 : 0, ok);
+    if (s.fatal) return 0;
+    if (!ok) {
+      note(1912, {s.seriesName});
+      chooseNone(s, n);
+      return 0;
+    }
+  }
+
+  // First fit: the series as it is.
+  std::copy(source, source + n, y);
+  s.diffIdentify = s.pickFromList = s.autoModelOn = 0;
+  if (!printTest) s.x11Printing = 1;
+  designFor(s, y, n, 0);
+  if (s.fatal) {
+    chooseNone(s, n);
+    return 0;
+  }
+  std::int32_t m = 0, nEff = 0, strict = 0;
+  estimateModel(s, resid, m, nEff, strict);
+  if (s.fatal) {
+    chooseNone(s, n);
+    return 0;
+  }
+  if (estimationFailed(s.estimationError)) {
+    note(1907, {s.seriesName});
+    prterr(s, n, 1);
+    chooseNone(s, n);
+    setfatal(s);
+    return 0;
+  }
+  s.estimationError = 0;
+  const double aiccNone = criteriaOf(s, y, n, 4, 1.0).aicc;
+  s.transformAiccNone = aiccNone;
+  s.transformAiccLog = kMissing;
+  if (printTest) {
+    const std::vector<double> ones(static_cast<std::size_t>(n), 1.0);
+    prtmle(s, {y, static_cast<std::size_t>(n)}, ones, 1, 4, 1.0, 1, 0, 1900,
+           nullptr, 0, mleInputsOf(s));
+  }
+
+  // Second fit: the logarithm (of the series less its leap-year effect).
+  for (int k = 1; k < s.factorPointers[s.factorGroups[3] - 1]; ++k)
+    if (!s.arimaFixed[k]) s.arimaCoefficients[k] = kMissing;
+  s.transformCode = 1;
+  s.transformPower = 0;
+  s.priorFactorMode = 1;
+  std::int32_t adjustKind = s.priorAdjKind;
+  if (leapHandling) {
+    dellpy(s, adjustKind, n);
+    s.priorAdjKind = adjustKind;
+    if (s.fatal) return 0;
+    for (int i = 0; i < n; ++i) y[i] = source[i] / leap[i];
+  }
+  const bool nonPositive =
+      std::any_of(y, y + n, [](double v) { return !(v > 0); });
+  std::vector<double> level(y, y + n);  // the scale of the Jacobian
+  trnsfrm(s, y, n, 1, 0.0, y);
+  double aiccLog = NAN;
+  if (!nonPositive) {
+    designFor(s, y, n, 0);
+    if (s.fatal) return 0;
+    std::int32_t tolerant = 1;
+    estimateModel(s, resid, m, nEff, tolerant);
+    if (s.fatal) return 0;
+    if (!tolerant || estimationFailed(s.estimationError)) {
+      note(1908, {s.seriesName});
+      chooseNone(s, n);
+      if (leapHandling) addreg(s, kMissing, 306, 0, 306, 7, 0);
+      return 0;
+    }
+    const std::vector<double> ones(static_cast<std::size_t>(n), 1.0);
+    aiccLog = criteriaOf(s, level.data(), n, 1, 0.0).aicc;
+    s.transformAiccLog = aiccLog;
+    if (printTest)
+      prtmle(s, level, ones, 1, 1, 0.0, 1, likelihoodNotes, 1901, nullptr, 0,
+             mleInputsOf(s));
+  }
+
+  // The decision.
+  const bool log = chooseLog(aiccNone, aiccLog, s.regarimaLimits[2]) == 1;
+  x12stat(s, "Mode", 4, "CHAR", 4, kMissing, log ? "MULT" : "ADD", log ? 4 : 3);
+  if (printTest) mleChoiceFactoid(s, log);
+  if (log) {
+    s.transformCode = 1;
+    s.transformPower = 0;
+    s.priorFactorMode = 1;
+    s.decompositionMode = 0;
+    if (s.priorFactors != nullptr)
+      for (int i = 0; i < std::max(s.priorFactorRows, n); ++i)
+        s.priorFactors[i] = leapHandling && i < n ? leap[i] : 1.0;
+    if (leapHandling) mdlsave(s, 1, 0, 0);
+  } else {
+    chooseNone(s, n);
+    if (nonPositive) {
+      note(1909, {s.seriesName});
+      note(1911, {s.seriesName});
+    }
+    if (leapHandling) {
+      addreg(s, kMissing, 306, 0, 306, 7, 0);
+      if (s.fatal) return 0;
+    }
+  }
+  return 0;
+}
+
+}  // namespace zov

@@ -1,0 +1,146 @@
+// AUTOMDL on the log airline series and on two further series.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "automdl/automdl.h"
+#include "automdl/fit_support.h"
+#include "model_fixture.h"
+#include "numeric/missing.h"
+
+namespace zov {
+namespace {
+
+using Vec = std::vector<double>;
+
+struct autoFixture : testing::modelFixture {
+  Vec y, resid;
+  autoFixture(Vec series, int period)
+      : testing::modelFixture(series, period), y(std::move(series)) {
+    s.transformCode = 1;
+    s.transformPower = 0;
+    s.autoModelOn = 1;
+    s.diffIdentify = 1;
+    s.autoDiff = 2;
+    s.autoSeasonalDiff = 1;
+    s.maxOrder = 2;
+    s.maxSeasonalOrder = 1;
+    s.urFirstArOrder = 2;
+    s.urLimit = 25.0 / 24.0;
+    s.urCoefLimit = 0.88;
+    s.cancelLimit = 0.1;
+    s.urFinalLimit = 1.05;
+    s.seRatioLimit = 80.0 / 79.0;
+    s.ljungBoxLimit = 0.95;
+    s.constantTest = 1;
+    resid.assign(static_cast<std::size_t>(s.workArrayLength) + 72, 0.0);
+  }
+  void run() {
+    std::int32_t size = 0, eff = 0, count = 0, spare = 0, outliers = 0,
+                 unitRoot = 0, seRatio = 1, td = 0, outlierArg = 1, off = 1;
+    autoord(s, y.data(), size, eff, resid.data(), count, spare, outliers,
+            unitRoot, seRatio, td, outlierArg, off);
+  }
+  std::string text() const {
+    return std::string(s.autoModelText, s.autoModelTextLength);
+  }
+};
+
+TEST(AutomaticModel, LogAirline) {
+  // R 4.2: fit <- arima(log(AirPassengers), c(0,1,1), list(order=c(0,1,1)),
+  //   method="ML"): -coef = 0.4018268, 0.5569466; logL of the differenced
+  //   series 244.696487 (rgarma_test.cc), so BIC2 = (3 ln 131 -
+  //   2 * 244.696487) / 131 = -3.624178.  forecast::ndiffs(y) = 1 (KPSS) and
+  //   nsdiffs(y) = 1 (seasonal strength): d = 1, D = 1.
+  autoFixture f(testing::logOf(testing::sampleSeries("airline.csv")), 12);
+  f.run();
+  ASSERT_EQ(f.s.fatal, 0);
+  EXPECT_EQ(f.text(), "(0 1 1)(0 1 1)");
+  EXPECT_EQ(f.s.diffOrder, 1);
+  EXPECT_EQ(f.s.seasDiffOrder, 1);
+  const int ma = f.s.factorPointers[f.s.factorGroups[2] - 1];
+  EXPECT_NEAR(f.s.arimaCoefficients[ma], 0.4018268, 1e-4);
+  EXPECT_NEAR(f.s.arimaCoefficients[ma + 1], 0.5569466, 1e-4);
+  const fitCriteria c =
+      criteriaOf(f.s, f.y.data(), static_cast<int>(f.y.size()), 4, 1.0);
+  EXPECT_NEAR(c.bic2, -3.624178, 1e-5);
+  // A later call starts afresh: no iteration count of this one is shown
+  // for an accepted default model.
+  f.s.acceptDefault = 1;
+  f.s.autoModelRec.ordersAlteredFlag = 1;
+  f.run();
+  EXPECT_EQ(f.s.autoModelRec.iteration, 0);
+  EXPECT_EQ(f.s.autoModelRec.ordersAlteredFlag, 0);
+  EXPECT_EQ(f.text(), "(0 1 1)(0 1 1)");
+}
+
+TEST(AutomaticModel, MoreSeries) {
+  // Orders and BIC2 chosen here, with R's view of the differencing beside
+  // them (forecast 8.x): nsdiffs(y) and ndiffs(diff(y, frequency(y))), and
+  // auto.arima(y):
+  //   log(USAccDeaths): D = 1, d = 1; auto.arima ARIMA(0,1,1)(0,1,1)[12]
+  //   log(UKgas):       D = 1, d = 0; auto.arima ARIMA(1,0,0)(0,1,0)[4]
+  //                     with drift (the search here differences once more
+  //                     and keeps (0 1 2)(0 1 0)).
+  struct Case {
+    const char* name;
+    Vec y;
+    int s;
+    const char* text;
+    double bic2;
+  };
+  const Case cases[] = {
+      {"usaccdeaths",
+       testing::logOf(testing::sampleSeries("monthly_pair.csv", "deaths")), 12,
+       "(0 1 1)(0 1 1)", -3.497904},
+      {"ukgas", testing::logOf(testing::sampleSeries("ukgas.csv")), 4,
+       "(0 1 2)(0 1 0)", -1.522267},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    autoFixture f(c.y, c.s);
+    f.run();
+    ASSERT_EQ(f.s.fatal, 0);
+    EXPECT_EQ(f.text(), c.text);
+    const fitCriteria k =
+        criteriaOf(f.s, f.y.data(), static_cast<int>(f.y.size()), 4, 1.0);
+    EXPECT_NEAR(k.bic2, c.bic2, 1e-5);
+  }
+}
+
+TEST(AutomaticModel, AllocationFailures) {
+  // A refused work block gives return code 1016 in each routine; the pool
+  // stays usable for the next request.
+  const Vec y = testing::logOf(testing::sampleSeries("airline.csv"));
+  for (int routine = 0; routine < 4; ++routine) {
+    SCOPED_TRACE(routine);
+    autoFixture f(y, 12);
+    f.fx.host.failAllocation(1);
+    std::int32_t size = 0, eff = 0, count = 0, flag = 0, one = 1, computed = 1,
+                 n = 144;
+    double r[4] = {};
+    switch (routine) {
+      case 0:
+        f.run();
+        break;
+      case 1:
+        automd(f.s, f.y.data(), size, eff, f.resid.data(), count, flag, flag,
+               flag, flag, flag, computed, one);
+        break;
+      case 2:
+        apefcst(f.s, f.y.data(), r, n, 12, 0, computed, one);
+        break;
+      default:
+        trnaic(f.s, 0, 1, 0, 0, 0);
+        break;
+    }
+    EXPECT_GE(f.fx.host.returnCode(), 1016);
+    void* block = xmpalloc(f.s.scratchPool, 64, 0x2002);
+    EXPECT_NE(block, nullptr);
+    if (block != nullptr) xmpfree(f.s.scratchPool, block, 0, 4);
+  }
+}
+
+}  // namespace
+}  // namespace zov

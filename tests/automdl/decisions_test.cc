@@ -1,0 +1,339 @@
+// The decision rules of the automatic model choice, case by case.
+#include "automdl/decisions.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "numeric/missing.h"
+
+namespace zov {
+namespace {
+
+TEST(DiffDecisions, UnitRootCount) {
+  // Limit 25/24.  A real root at 1.03 counts; a complex pair of modulus 1.03
+  // with |Im| 0.3 counts with neither member (the member with the negative
+  // imaginary part is judged by |Im| too); a near-real root beyond the limit
+  // only gives its inverse modulus.
+  const double limit = 25.0 / 24.0;
+  struct Case {
+    arRoot roots[2];
+    int n;
+    int units;
+    double inverse;  // missing: unchanged
+  };
+  const Case cases[] = {
+      {{{1.03, 0.0, 1.03}}, 1, 1, kMissing},
+      {{{0.985, 0.3, 1.03}, {0.985, -0.3, 1.03}}, 2, 0, kMissing},
+      {{{1.02, 0.04, 1.0208}, {1.02, -0.04, 1.0208}}, 2, 2, kMissing},
+      {{{1.25, 0.0, 1.25}, {2.0, 0.01, 2.0}}, 2, 0, 0.8},
+      {{{-1.01, 0.0, 1.01}}, 1, 0, kMissing},
+  };
+  for (const Case& c : cases) {
+    double inv = kMissing;
+    EXPECT_EQ(countUnitRoots(c.roots, c.n, limit, inv), c.units);
+    if (isMissing(c.inverse))
+      EXPECT_TRUE(isMissing(inv));
+    else
+      EXPECT_DOUBLE_EQ(inv, c.inverse);
+  }
+}
+
+TEST(DiffDecisions, LaterCycles) {
+  struct Case {
+    const char* name;
+    diffCycle w;
+    diffCycleFit fit;
+    int dc, Dc, e, X;
+  };
+  const double M = kMissing;
+  const Case cases[] = {
+      // V = 0.098 in cycle 2: phi 0.95 and theta 0.9 cancel, nothing from
+      // the regular rules; m1 = 0.92 from cycle 1 adds a regular difference.
+      {"cancel, m1 0.92",
+       {2, 0, 0, 0, 0, 0, 0.92, M},
+       {0.95, 0.9, 0.3, 0.3, true, 0},
+       1,
+       0,
+       1,
+       0},
+      // phi 1.03 near one: explosive, no further difference.
+      {"explosive",
+       {3, 1, 0, 0, 0, 1, M, M},
+       {1.03, 0.2, 0.3, 0.3, true, 0},
+       1,
+       0,
+       1,
+       1},
+      // A regular and a seasonal difference, m1 > m2: the seasonal goes back.
+      {"two, m1 > m2",
+       {2, 0, 0, 0, 0, 0, 0.95, 0.9},
+       {0.95, 0.5, 0.9, 0.2, true, 0},
+       1,
+       0,
+       2,
+       0},
+      // The same with m1 < m2: the regular goes back.
+      {"two, m1 < m2",
+       {2, 0, 0, 0, 0, 0, 0.85, 0.9},
+       {0.95, 0.5, 0.9, 0.2, true, 0},
+       0,
+       1,
+       2,
+       0},
+      // With an estimation error |phi| vs |Phi| decides.
+      {"two, estimation error",
+       {2, 0, 0, 0, 0, 0, 0.95, 0.9},
+       {0.95, 0.5, 0.97, 0.2, true, 1},
+       0,
+       1,
+       2,
+       0},
+      // Far from one and no cancellation: nothing happens.
+      {"nothing",
+       {3, 1, 1, 0, 0, 13, M, M},
+       {0.3, 0.1, 0.2, 0.8, true, 0},
+       1,
+       1,
+       0,
+       0},
+      // Without a seasonal part step 8 takes a regular difference.
+      {"nonseasonal near one",
+       {3, 0, 0, 0, 0, 0, M, M},
+       {0.9, 0.88, 0, 0, false, 0},
+       1,
+       0,
+       0,
+       0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    diffCycle w = c.w;
+    double V = c.w.r == 2 ? 0.1 : 0.098;
+    EXPECT_EQ(diffDecide(w, c.fit, 12, 0.88, V), 0);
+    EXPECT_EQ(w.dc, c.dc);
+    EXPECT_EQ(w.Dc, c.Dc);
+    EXPECT_EQ(w.e, c.e);
+    EXPECT_EQ(w.X, c.X);
+  }
+  // A missing phi asks the caller to fail the series; V is lowered anyway.
+  diffCycle w;
+  w.r = 2;
+  double V = 0.1;
+  EXPECT_EQ(diffDecide(w, {kMissing, 0, 0, 0, true, 0}, 12, 0.88, V), 1);
+  EXPECT_DOUBLE_EQ(V, 0.098);
+}
+
+TEST(DiffDecisions, CycleEnds) {
+  struct Case {
+    int dc, Dc, e, r, dmax, Dmax;
+    int more, dcOut, DcOut;
+  };
+  const Case cases[] = {
+      {3, 0, 1, 1, 2, 1, 1, 2, 0},  // three regular unit roots: dc 2, next
+      {0, 2, 1, 1, 2, 1, 1, 0, 1},  // two seasonal: Dc 1
+      {2, 0, 2, 1, 1, 1, 0, 1, 0},  // dmax 1: ends after cycle 1 with d 1
+      {0, 0, 0, 1, 2, 1, 1, 0, 0},  // no root in cycle 1: cycle 2 follows
+      {0, 0, 0, 2, 2, 1, 0, 0, 0},  // nothing in cycle 2: the cycles end
+      {1, 0, 1, 7, 2, 1, 0, 1, 0},  // an event in cycle 7: no eighth
+      {1, 0, 1, 6, 2, 1, 1, 1, 0},
+  };
+  for (const Case& c : cases) {
+    diffCycle w;
+    w.dc = c.dc;
+    w.Dc = c.Dc;
+    w.e = c.e;
+    w.r = c.r;
+    EXPECT_EQ(diffCycleEnd(w, 12, c.dmax, c.Dmax), c.more);
+    EXPECT_EQ(w.dc, c.dcOut);
+    EXPECT_EQ(w.Dc, c.DcOut);
+    // c is computed before the counts are clipped to the maxima.
+    EXPECT_EQ(w.c, c.dmax == 1 ? 2 : w.dc + 12 * w.Dc);
+  }
+}
+
+TEST(DiffDecisions, MeanTestCriticalValues) {
+  const struct {
+    int n;
+    bool differenced;
+    double cv;
+  } cases[] = {{80, false, 1.96},  {100, false, 2.0}, {200, false, 2.0},
+               {201, false, 2.55}, {80, true, 1.96},  {100, true, 1.98},
+               {155, true, 1.98},  {156, true, 2.1},  {230, true, 2.1},
+               {231, true, 2.3},   {350, true, 2.3},  {351, true, 2.5}};
+  for (const auto& c : cases)
+    EXPECT_DOUBLE_EQ(meanTestCritical(c.n, c.differenced), c.cv) << c.n;
+}
+
+orderEntry entry(double v, int p, int q, int P, int Q) {
+  return {v, p, 1, q, P, 1, Q};
+}
+
+TEST(OrderSearch, BestFiveList) {
+  bestFive b;
+  b.insert(entry(-3.0, 0, 1, 0, 1));
+  b.insert(entry(-3.2, 1, 1, 0, 1));
+  b.insert(entry(-3.0, 2, 1, 0, 1));  // equal: after the earlier one
+  EXPECT_EQ(b.e[0].p, 1);
+  EXPECT_EQ(b.e[1].p, 0);
+  EXPECT_EQ(b.e[2].p, 2);
+  EXPECT_FALSE(b.filled(3));
+  EXPECT_TRUE(b.has(entry(0, 2, 1, 0, 1)));
+  EXPECT_FALSE(b.has(entry(0, 2, 2, 0, 1)));
+  for (int k = 0; k < 4; ++k) b.insert(entry(-4.0 - k, 0, 0, k, 0));
+  EXPECT_DOUBLE_EQ(b.e[0].v, -7.0);
+  EXPECT_DOUBLE_EQ(b.e[4].v, -3.2);   // the last two fell out
+  b.insert(entry(-1.0, 2, 2, 1, 1));  // worse than all five: nothing
+  EXPECT_DOUBLE_EQ(b.e[4].v, -3.2);
+}
+
+TEST(OrderSearch, FinalChoice) {
+  struct Case {
+    const char* name;
+    bestFive list;
+    bool balanced;
+    int chosen;
+  };
+  auto make = [](std::initializer_list<orderEntry> es) {
+    bestFive b;
+    int k = 0;
+    for (const orderEntry& x : es) b.e[k++] = x;
+    return b;
+  };
+  const Case cases[] = {
+      // f = 1 (spread 0.05): (1 1 1) replaces (2 1 1) at +0.005 (rule 1).
+      {"rule 1",
+       make({entry(-3.000, 2, 1, 0, 1), entry(-2.995, 1, 1, 0, 1),
+             entry(-2.98, 0, 2, 1, 1), entry(-2.97, 2, 2, 1, 1),
+             entry(-2.95, 2, 0, 1, 1)}),
+       false, 1},
+      {"rule 1 too far",
+       make({entry(-3.000, 2, 1, 0, 1), entry(-2.992, 1, 1, 0, 1),
+             entry(-2.98, 0, 2, 1, 1), entry(-2.97, 2, 2, 1, 1),
+             entry(-2.95, 2, 0, 1, 1)}),
+       false, 0},
+      // (1 1 0) after (0 1 0) at +0.002 < t3 = 0.0025 (rule 2, third case).
+      {"rule 2",
+       make({entry(-3.000, 0, 0, 0, 1), entry(-2.998, 1, 0, 0, 1),
+             entry(-2.98, 0, 2, 1, 1), entry(-2.97, 2, 2, 1, 1),
+             entry(-2.95, 2, 0, 1, 1)}),
+       false, 1},
+      // f = 0.0625 (spread 0.002): t2 = 0.00046875; +0.0004 passes rule 1,
+      // +0.0005 does not.
+      {"small f",
+       make({entry(-3.0000, 2, 1, 0, 1), entry(-2.9996, 1, 1, 0, 1),
+             entry(-2.9990, 0, 2, 1, 1), entry(-2.9985, 2, 2, 1, 1),
+             entry(-2.9980, 2, 0, 1, 1)}),
+       false, 1},
+      {"small f too far",
+       make({entry(-3.0000, 2, 1, 0, 1), entry(-2.9995, 1, 1, 0, 1),
+             entry(-2.9990, 0, 2, 1, 1), entry(-2.9985, 2, 2, 1, 1),
+             entry(-2.9980, 2, 0, 1, 1)}),
+       false, 0},
+      // An all-zero choice passes to the next entry.
+      {"all zero",
+       make({entry(-3.0, 0, 0, 0, 0), entry(-2.9, 1, 0, 0, 1),
+             entry(-2.8, 0, 2, 1, 1)}),
+       false, 1},
+      // An all-zero choice with nothing after it keeps the choice (no empty
+      // entry is ever handed on).
+      {"all zero alone", make({entry(-3.0, 0, 0, 0, 0)}), false, 0},
+      // Empty entries are never chosen.
+      {"empty", make({entry(-3.0, 1, 1, 0, 1)}), true, 0},
+      // Balanced models: (0 1 1) (b = 0) replaces (2 1 0) (b = 3) within t1
+      // with the same number of ARMA terms... here o differs, so the third
+      // balanced case (b = 0 and sigma = 0 within t3) decides.
+      {"balanced",
+       make({entry(-3.000, 2, 0, 0, 1), entry(-2.999, 0, 1, 0, 1),
+             entry(-2.98, 0, 2, 1, 1), entry(-2.97, 2, 2, 1, 1),
+             entry(-2.95, 2, 0, 1, 1)}),
+       true, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(bestFiveChoice(c.list, c.balanced), c.chosen);
+  }
+}
+
+TEST(LjungBoxCheck, SwitchRules) {
+  const modelOrders plain{2, 1, 1, 0, 1, 1};
+  const double se = 80.0 / 79.0;
+  struct Case {
+    double c1, se1;
+    int N1;
+    double c0, se0;
+    int N0, pass;
+    double seFactor;
+    modelOrders m;
+    double coef;
+    char rule;
+  };
+  const Case cases[] = {
+      {0.97, 1.0, 0, 0.90, 1.0, 0, 1, 1.0, plain, 0, 'D'},
+      {0.97, 1.0, 0, 0.90, 1.0, 0, 2, 1.0, plain, 0, 0},
+      {0.97, 1.0, 0, 0.90, 1.0, 0, 2, se, plain, 0, 'C'},
+      {0.60, 1.0, 0, 0.50, 1.01, 0, 1, 1.0, plain, 0, 'B'},
+      {0.60, 1.0, 0, 0.50, 1.02, 0, 1, 1.0, plain, 0, 0},
+      {0.60, 1.1, 0, 0.50, 1.0, 0, 1, 1.0, plain, 0, 'A'},
+      {0.60, 1.1, 1, 0.50, 1.0, 2, 1, 1.0, plain, 0, 0},  // N0 > N1
+      {0.50, 1.0, 0, 0.50, 1.0, 0, 1, 1.0, {1, 0, 1, 0, 1, 1}, 0.82, 'E'},
+      {0.50, 1.0, 0, 0.50, 1.0, 0, 1, 1.0, {1, 0, 1, 0, 1, 1}, 0.81, 0},
+      {0.50, 1.0, 0, 0.50, 1.0, 0, 1, 1.0, {0, 1, 1, 1, 0, 0}, 0.65, 'F'},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(ljungBoxSwitchRule(c.c1, c.se1, c.N1, c.c0, c.se0, c.N0, false,
+                                 c.pass, se, c.seFactor, c.m, c.coef),
+              c.rule)
+        << c.c1 << " " << c.se0 << " pass " << c.pass;
+  EXPECT_EQ(
+      ljungBoxSwitchRule(0.6, 1.1, 0, 0.5, 1.0, 0, true, 1, se, 1.0, plain, 0),
+      0);
+  // Two checks on one series raise the limit 0.95 -> 0.975 -> 0.99.
+  const double l1 = raisedLjungBoxLimit(0.95, 1);
+  EXPECT_DOUBLE_EQ(l1, 0.975);
+  EXPECT_NEAR(raisedLjungBoxLimit(l1, 2), 0.99, 1e-15);
+}
+
+TEST(LjungBoxCheck, LoweredCriticalValues) {
+  EXPECT_NEAR(loweredCritical(4.0, 0.14286), 3.42856, 1e-12);
+  EXPECT_NEAR(loweredCritical(3.5, 0.14286), 2.99999, 1e-12);
+  EXPECT_DOUBLE_EQ(loweredCritical(3.0, 0.14286), 2.8);
+  EXPECT_DOUBLE_EQ(loweredCritical(2.5, 0.14286), 2.8);
+  EXPECT_DOUBLE_EQ(loweredCritical(2.8, 0.14286), 2.8);
+}
+
+TEST(DefaultComparison, Rules) {
+  const modelOrders plain{2, 1, 1, 0, 1, 1};
+  struct Case {
+    double c, e, c0, e0;
+    modelOrders m;
+    double coef;
+    int rule;
+  };
+  const Case cases[] = {
+      {0.94, 1.02, 0.70, 1.00, plain, 0, 1},
+      {0.80, 0.99, 0.70, 1.00, plain, 0, 2},
+      {0.80, 0.97, 0.70, 1.00, plain, 0, 0},
+      {0.97, 1.01, 0.90, 1.00, plain, 0, 3},
+      {0.80, 0.97, 0.70, 1.00, {1, 0, 0, 0, 1, 1}, 0.85, 4},
+      {0.80, 0.97, 0.70, 1.00, {0, 1, 1, 1, 0, 1}, 0.70, 5},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(defaultSwitchRule(c.c, c.e, c.c0, c.e0, c.m, c.coef), c.rule);
+  // The residual mean brings the constant in on either side.
+  EXPECT_TRUE(meanNeedsConstant(2.5));
+  EXPECT_TRUE(meanNeedsConstant(-2.5));
+  EXPECT_FALSE(meanNeedsConstant(1.96));
+  EXPECT_FALSE(meanNeedsConstant(-1.5));
+}
+
+TEST(TransformChoice, Rule) {
+  EXPECT_EQ(chooseLog(100.0, 101.99, -2.0), 1);
+  EXPECT_EQ(chooseLog(100.0, 102.0, -2.0), 0);
+  EXPECT_EQ(chooseLog(1021.192, 987.385, -2.0), 1);
+  EXPECT_EQ(chooseLog(NAN, 90.0, -2.0), 0);
+  EXPECT_EQ(chooseLog(100.0, NAN, -2.0), 0);
+}
+
+}  // namespace
+}  // namespace zov
