@@ -4,8 +4,11 @@
 #include <cstring>
 #include <vector>
 
+#include "automdl/automdl.h"
 #include "automdl/ljung_box.h"
+#include "automdl/outliers.h"
 #include "diag/acf_pacf.h"
+#include "diag/identify.h"
 #include "diag/normality.h"
 #include "entry/common/rvk.h"
 #include "numeric/missing.h"
@@ -28,9 +31,6 @@
 #include "regarima/transform.h"
 #include "tsdata/step_data.h"
 #include "x11/out_saver.h"
-#include "automdl/automdl.h"
-#include "automdl/outliers.h"
-#include "diag/identify.h"
 #include "x11/table_printer.h"
 #include "zov/bind/session.h"
 #include "zov/bind/supervisor.h"
@@ -295,19 +295,39 @@ int arima(x12MainStructure& st, std::int32_t& modelAccepted,
     stageGroup estimation;
     estimation.open(st, "ModelEstimation", 722, true);
     // 13. Model choice.
+    bool searchFailed = false;
     if (automatic) {
       std::int32_t size = 0, eff = 0, count = 0, spare = 0, flag = 0;
       std::int32_t off = st.x11PrintOff, chosen = 0, one = 1;
-      if (st.autoModelOn)
+      const bool searched = st.autoModelOn != 0;
+      if (searched)
         autoord(st, Y, size, eff, resid, count, spare, flag, flag, flag, flag,
                 flag, off);
       else
         automd(st, Y, size, eff, resid, count, chosen, flag, flag, flag, flag,
                one, off);
+      const bool noModel =
+          st.fatal != 0 || (searched ? st.autoModelOn == 0 : chosen == 0);
+      searchFailed = noModel && (searched || st.fatal != 0);
+      st.tdTestCode = std::min(st.tdTestCode, 0);
+      st.easterTest = 0;
+      st.userRegTest = 0;
+      if (!noModel) {
+        // The chosen model stands estimated, its outliers searched; the
+        // estimation results follow as for a specified model.
+        modelAccepted = 1;
+        m = count;
+        nEff = eff;
+        mdlsave(st, 1, 1, 0);
+        if (st.fatal) return 0;
+      }
+    }
+    if (automatic && modelAccepted == 0) {
       // No model could be chosen: the series keeps no model, and the
-      // settings made for one are undone before the stage leaves.
-      xmsput(currentSession(), kCatX12, 2122, {st.seriesName});
-      modelAccepted = 0;
+      // settings made for one are undone before the stage leaves.  The
+      // candidate selection names its own failure.
+      if (searchFailed)
+        xmsput(currentSession(), kCatX12, 2122, {st.seriesName});
       for (std::int32_t* e : {&st.effTd, &st.effHol, &st.effAo, &st.effLs,
                               &st.effTc, &st.effUser, &st.effUserSeas})
         if (*e == 1) *e = 0;
@@ -323,98 +343,100 @@ int arima(x12MainStructure& st, std::int32_t& modelAccepted,
       if (st.missingObsCount && x11Requested) logAndNote(st, 724);
       return 0;
     }
-    // 13.2 The specified model.
     const bool printing = !st.x11PrintOff && !st.printOff;
-    if (printed(st, 61) && printing) {
-      stageNote(st, "ModelNote", false, xtvmsg(kCatX12, 723));
-      void* factoid = createFactoid(
-          st, "oqa.x12.ModelDescription", "ModelDescription",
-          {attrMsg(rvk::kFactoidTitle, 739), attrMsg(rvk::kLabel, 734),
-           attrMsg(rvk::kHeading310, 733)});
-      const std::int32_t zero = 0;
-      prtadmod(st, factoid, zero, zero, st.decompositionMode, zero);
-      prttrans(st, factoid, st.transformCode, st.transformPower);
-      prtmdsc(st, factoid);
-      prtmrow(st, factoid);
-      prtmspan(st, factoid, st.seriesStart, st.seriesEnd, n, zero);
-      closeFactoid(factoid, {attrLit(rvk::kVarName, "variable_title"),
-                             attrText(rvk::kValue, variableTitle(st))});
-      if (st.fatal) return 0;
-    }
-    bool anyModelTable = false;
-    for (int t = 58; t <= 69; ++t) anyModelTable |= printed(st, t);
-    if (printing && anyModelTable)
-      stageNote(st, "ModelNote", true, xtvmsg(kCatX12, 722));
-    if (printed(st, 58))
-      prtitol(st, 1, st.maxIterations, st.iglsArmaIterations);
-    const int history = printed(st, 59) || tableSaved(st, 59) ? 1 : 0;
-    const bool aicTests = st.tdTestCode > 0 || st.easterTest != 0 ||
-                          (st.userRegTest != 0 && st.dataRegressorCount > 0);
-    std::int32_t failed = 0;
-    if (!aicTests) {
-      rgarma(st, 1, st.maxIterations, st.iglsArmaIterations, history, resid, m,
-             nEff, soft);
-      if (st.fatal) return 0;
-      prterr(st, n, 0);
-      if (st.fatal) return 0;
-      if (st.currentOutFlags != nullptr) st.currentOutFlags[59 - 1] = 0;
-    } else {
-      std::int32_t eff = 0, count = 0, size = 0, zero = 0;
-      std::int32_t item = history, off = st.x11PrintOff;
-      if (st.tdTestCode > 0) {
-        std::int32_t tdPos = 0;
-        tdaic(st, Y, resid, eff, count, size, failed, tdPos, zero, zero, item,
-              item, zero, zero, off);
+    if (!automatic) {
+      // 13.2 The specified model.
+      if (printed(st, 61) && printing) {
+        stageNote(st, "ModelNote", false, xtvmsg(kCatX12, 723));
+        void* factoid = createFactoid(
+            st, "oqa.x12.ModelDescription", "ModelDescription",
+            {attrMsg(rvk::kFactoidTitle, 739), attrMsg(rvk::kLabel, 734),
+             attrMsg(rvk::kHeading310, 733)});
+        const std::int32_t zero = 0;
+        prtadmod(st, factoid, zero, zero, st.decompositionMode, zero);
+        prttrans(st, factoid, st.transformCode, st.transformPower);
+        prtmdsc(st, factoid);
+        prtmrow(st, factoid);
+        prtmspan(st, factoid, st.seriesStart, st.seriesEnd, n, zero);
+        closeFactoid(factoid, {attrLit(rvk::kVarName, "variable_title"),
+                               attrText(rvk::kValue, variableTitle(st))});
         if (st.fatal) return 0;
-        if (tdPos > 0) mdlsave(st, 1, 1, 0);
       }
-      if (!failed && st.easterTest != 0) {
-        aichol(st, Y, msl, resid, m, nEff, failed, history, 23, 66);
+      bool anyModelTable = false;
+      for (int t = 58; t <= 69; ++t) anyModelTable |= printed(st, t);
+      if (printing && anyModelTable)
+        stageNote(st, "ModelNote", true, xtvmsg(kCatX12, 722));
+      if (printed(st, 58))
+        prtitol(st, 1, st.maxIterations, st.iglsArmaIterations);
+      const int history = printed(st, 59) || tableSaved(st, 59) ? 1 : 0;
+      const bool aicTests = st.tdTestCode > 0 || st.easterTest != 0 ||
+                            (st.userRegTest != 0 && st.dataRegressorCount > 0);
+      std::int32_t failed = 0;
+      if (!aicTests) {
+        rgarma(st, 1, st.maxIterations, st.iglsArmaIterations, history, resid,
+               m, nEff, soft);
         if (st.fatal) return 0;
-        if (failed) prterr(st, n, 0);
+        prterr(st, n, 0);
+        if (st.fatal) return 0;
+        if (st.currentOutFlags != nullptr) st.currentOutFlags[59 - 1] = 0;
+      } else {
+        std::int32_t eff = 0, count = 0, size = 0, zero = 0;
+        std::int32_t item = history, off = st.x11PrintOff;
+        if (st.tdTestCode > 0) {
+          std::int32_t tdPos = 0;
+          tdaic(st, Y, resid, eff, count, size, failed, tdPos, zero, zero, item,
+                item, zero, zero, off);
+          if (st.fatal) return 0;
+          if (tdPos > 0) mdlsave(st, 1, 1, 0);
+        }
+        if (!failed && st.easterTest != 0) {
+          aichol(st, Y, msl, resid, m, nEff, failed, history, 23, 66);
+          if (st.fatal) return 0;
+          if (failed) prterr(st, n, 0);
+          if (st.fatal) return 0;
+          mdlsave(st, 1, 1, 0);
+        }
+        if (!failed && st.userRegTest != 0 && st.dataRegressorCount > 0) {
+          useraic(st, Y, resid, eff, count, size, failed, zero, item, item,
+                  zero, zero, off);
+          if (st.fatal) return 0;
+          if (failed) prterr(st, n, 0);
+          if (st.fatal) return 0;
+          mdlsave(st, 1, 1, 0);
+        }
+        if (m == 0) m = st.modelSpanLength - st.lostObservations;
+      }
+      st.tdTestCode = std::min(st.tdTestCode, 0);
+      st.easterTest = 0;
+      st.userRegTest = 0;
+      modelAccepted = 1;
+      // 13.9 Outliers.
+      if (!failed && outlierSearch) {
+        std::int32_t ao = st.aoSelected, ls = st.lsSelected, tc = st.tcSelected;
+        // The span rule applies whether or not the factoid is shown.
+        outlierSpanRule(st, st.outlierSpanStart, st.outlierSpanEnd, ao, ls, tc);
+        if (printed(st, 72))
+          prtoinf(st, st.outlierSpanStart, st.outlierSpanEnd, ao, ls, tc,
+                  st.outlierMethod, critical);
+        if (st.fatal) return 0;
+        if (printed(st, 73) || printed(st, 74) || tableSaved(st, 73) ||
+            printed(st, 76) || tableSaved(st, 76))
+          for (int t : {73, 74, 76}) tableNotProduced(st, t);
+        std::int32_t estimationFailed = 0;
+        double fcstErrors[4] = {};
+        int fcstCount = 0, fcstFlag = 0;
+        idotlr(st, ao, ls, tc, st.outlierMethod, critical, st.outlierSpanStart,
+               st.outlierSpanEnd, m, 1, st.maxIterations, st.iglsArmaIterations,
+               estimationFailed, resid, Y, fcstErrors, fcstCount, fcstFlag, 0,
+               0, 0, 0, printed(st, 74), printed(st, 73), tableSaved(st, 73),
+               printed(st, 76), tableSaved(st, 76), 0);
+        if (st.fatal) return 0;
+        if (st.estimationError != 0) prterr(st, n, 0);
+        if (st.fatal) return 0;
+        buildDesign(Y, msl, 0);
         if (st.fatal) return 0;
         mdlsave(st, 1, 1, 0);
       }
-      if (!failed && st.userRegTest != 0 && st.dataRegressorCount > 0) {
-        useraic(st, Y, resid, eff, count, size, failed, zero, item, item, zero,
-                zero, off);
-        if (st.fatal) return 0;
-        if (failed) prterr(st, n, 0);
-        if (st.fatal) return 0;
-        mdlsave(st, 1, 1, 0);
-      }
-      if (m == 0) m = st.modelSpanLength - st.lostObservations;
-    }
-    st.tdTestCode = std::min(st.tdTestCode, 0);
-    st.easterTest = 0;
-    st.userRegTest = 0;
-    modelAccepted = 1;
-    // 13.9 Outliers.
-    if (!failed && outlierSearch) {
-      std::int32_t ao = st.aoSelected, ls = st.lsSelected, tc = st.tcSelected;
-      // The span rule applies whether or not the factoid is shown.
-      outlierSpanRule(st, st.outlierSpanStart, st.outlierSpanEnd, ao, ls, tc);
-      if (printed(st, 72))
-        prtoinf(st, st.outlierSpanStart, st.outlierSpanEnd, ao, ls, tc,
-                st.outlierMethod, critical);
-      if (st.fatal) return 0;
-      if (printed(st, 73) || printed(st, 74) || tableSaved(st, 73) ||
-          printed(st, 76) || tableSaved(st, 76))
-        for (int t : {73, 74, 76}) tableNotProduced(st, t);
-      std::int32_t estimationFailed = 0;
-      double fcstErrors[4] = {};
-      int fcstCount = 0, fcstFlag = 0;
-      idotlr(st, ao, ls, tc, st.outlierMethod, critical, st.outlierSpanStart,
-             st.outlierSpanEnd, m, 1, st.maxIterations, st.iglsArmaIterations,
-             estimationFailed, resid, Y, fcstErrors, fcstCount, fcstFlag, 0, 0,
-             0, 0, printed(st, 74), printed(st, 73), tableSaved(st, 73),
-             printed(st, 76), tableSaved(st, 76), 0);
-      if (st.fatal) return 0;
-      if (st.estimationError != 0) prterr(st, n, 0);
-      if (st.fatal) return 0;
-      buildDesign(Y, msl, 0);
-      if (st.fatal) return 0;
-      mdlsave(st, 1, 1, 0);
     }
     // 14. Estimation results.
     if (st.fixedRegSummary >= 2) {
