@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "diag/spectra.h"
 #include "entry/common/rvk.h"
 #include "numeric/series.h"
 #include "numeric/vector.h"
@@ -155,7 +156,9 @@ int x11ari(x12MainStructure& st, std::int32_t& modelAccepted,
   }
   // 9.
   if (!st.seriesConstant) {
-    x11spc(st, x11Requested && st.x11Type == 0 ? 1 : 0);
+    // Every series is an ordinary one (aggregation kind 0).
+    x11spc(st, st.decompositionMode, 0, st.x11TdMode, st.x11Period,
+           x11Requested && st.x11Type == 0 ? 1 : 0);
     if (st.fatal) return 0;
   }
   return 0;

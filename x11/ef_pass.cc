@@ -9,6 +9,7 @@
 #include "numeric/power.h"
 #include "numeric/series.h"
 #include "numeric/vector.h"
+#include "output/f2_f4_tables.h"
 #include "tsdata/step_data.h"
 #include "x11/quality.h"
 #include "x11/seasonal_filters.h"

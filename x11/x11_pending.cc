@@ -25,15 +25,4 @@ int trnaic(x12MainStructure& state, std::int32_t, std::int32_t) {
   return 0;
 }
 
-int x11spc(x12MainStructure&, int) {
-  notBuiltYet(
-      "Diagnostics: residual checks, spectra and seasonality tests (x11spc)");
-  return 0;
-}
-
-int prtf2sum(x12MainStructure&, const double*, int) {
-  notBuiltYet("The F2 summary measures tables (prtf2sum)");
-  return 0;
-}
-
 }  // namespace zov

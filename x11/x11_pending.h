@@ -19,10 +19,5 @@ int arima(x12MainStructure& state, std::int32_t& modelAccepted,
 // series, since the passes need a settled transformation.
 int trnaic(x12MainStructure& state, std::int32_t x11Requested,
            std::int32_t modelRequested);
-// The spectra of the series, the adjusted series and the irregular.
-int x11spc(x12MainStructure& state, int fullAdjustment);
-
-// The F2 summary tables: a writer of the model reports.
-int prtf2sum(x12MainStructure& state, const double* f2Record, int code);
 
 }  // namespace zov
