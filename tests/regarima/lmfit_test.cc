@@ -10,6 +10,7 @@
 #include <functional>
 #include <vector>
 
+#include "estimation_fixture.h"
 #include "regarima/qrpivot.h"
 
 namespace zov {
@@ -329,6 +330,34 @@ TEST(LevenbergMarquardt, GuardedDivisionFails) {
   double diag[1] = {1}, qtb[1] = {1e300}, x[1], sdiag[1], wa1[1], wa2[1];
   double par = 0;
   EXPECT_EQ(lmparm(n, r, 1, ipvt, diag, qtb, 1.0, par, x, sdiag, wa1, wa2), 1);
+}
+
+// A step that cannot be formed ends the series with 637/56: f(x) = 1e200
+// (x - 1) with user scaling 1e6 from x = 0 makes the Newton bound of the
+// damping parameter overflow.  The series name holds a "%s", which the log
+// shows as it stands.
+TEST(LevenbergMarquardt, FailedStepEndsTheSeries) {
+  testing::estimationFixture fx;
+  x12MainStructure& state = fx.st();
+  gFunction = [](const double* x, double* f) { f[0] = 1e200 * (x[0] - 1); };
+  const int m = 1, n = 1;
+  std::vector<double> x = {0}, fvec(m), fjac(m * n), diag(n, 1e6), qtf(n),
+                      wa1(n), wa2(n), wa3(n), wa4(m);
+  std::vector<std::int32_t> ipvt(n);
+  lmWork w{fjac.data(), m,          ipvt.data(), qtf.data(),
+           wa1.data(),  wa2.data(), wa3.data(),  wa4.data()};
+  lmSettings s;
+  s.ftol = s.xtol = 1e-10;
+  s.maxfev = 100;
+  s.mode = 2;
+  int soft = 0, info = 0, iter = 0, nfev = 0;
+  lmfit(state, &residuals, nullptr, m, n, x.data(), fvec.data(), soft, s,
+        diag.data(), info, iter, nfev, w);
+  EXPECT_EQ(state.fatal, 1);
+  EXPECT_EQ(state.seriesFailed, 1);
+  EXPECT_TRUE(
+      fx.host.logContains(fx.host.rt().messageText(637, 56, {"sales%s"})))
+      << fx.host.logText();
 }
 
 }  // namespace
