@@ -116,10 +116,33 @@ void f2b(x12MainStructure& s, const double* f2, bool first) {
   closeF2(s, s.f2b, r.table);
 }
 
-// One-row tables of values taken in order from `values`.
-void oneRow(void* object, double* fields, int count, const double* values) {
-  std::copy_n(values, count, fields);
-  rvkSend(object, rvk::kAddRow, {});
+// An F2 table of one row: its data object slot and definer, its table
+// slot, path, name, label and title, the bound value fields filled from
+// `values`, the text field of its first column (a message of at most three
+// characters) and its footnote where it has them.
+struct oneRowOutput {
+  void*& object;
+  void (*define)(x12MainStructure&);
+  void*& table;
+  const char* path;
+  const char* name;
+  textValue label, title;
+  double* fields;
+  int count;
+  const double* values;
+  char* c0 = nullptr;
+  int c0Message = 0;
+  textValue footnote = 0;
+};
+
+void oneRowTable(x12MainStructure& s, const oneRowOutput& o, bool& first) {
+  if (o.object == nullptr) o.define(s);
+  o.table = openF2(s, o.object, o.path, o.name, o.label, o.title, first);
+  if (o.c0 != nullptr) textField(o.c0, 3, o.c0Message);
+  std::copy_n(o.values, o.count, o.fields);
+  rvkSend(o.object, rvk::kAddRow, {});
+  closeF2(s, o.object, o.table, o.footnote);
+  mark(s, first, o.name, false);
 }
 
 void f2h(x12MainStructure& s, bool first) {
@@ -202,38 +225,21 @@ int prtf2sum(x12MainStructure& s, const double* f2, int variant) {
   for (int c = 0; c < 12; ++c) columns[c] = f2 + 12 * kF2cBlocks[c];
   prtf2c(s, variant, columns, first);
   mark(s, first, "F2C", false);
-  // F2D.
-  if (s.f2d == nullptr) deff2d(s);
-  s.f2dRec.table =
-      openF2(s, s.f2d, "oqa.x12.f2d", "F2D", msg(2300), msg(2301), first);
-  oneRow(s.f2d, s.f2dRec.c, 4, f2 + 354);
-  closeF2(s, s.f2d, s.f2dRec.table);
-  mark(s, first, "F2D", false);
-  // F2E, with the span of cyclical dominance in its footnote.
-  if (s.f2e == nullptr) deff2e(s);
-  s.f2eRec.table = openF2(s, s.f2e, "oqa.x12.f2e", "F2E", msg(2296),
-                          msg(monthly ? 2303 : 2304), first);
-  textField(s.f2eRec.c0, 3, 1415);
-  oneRow(s.f2e, s.f2eRec.c, n, f2 + 336);
-  closeF2(s, s.f2e, s.f2eRec.table,
-          xtvmsga(kCatX12, monthly ? 1416 : 1417, {s.mcdSpan}));
-  mark(s, first, "F2E", false);
-  // F2F.
-  if (s.f2f == nullptr) deff2f(s);
-  s.f2fRec.table =
-      openF2(s, s.f2f, "oqa.x12.f2f", "F2F", msg(2295), msg(2299), first);
-  oneRow(s.f2f, s.f2fRec.c, 6, f2 + 348);
-  closeF2(s, s.f2f, s.f2fRec.table);
-  mark(s, first, "F2F", false);
-  // F2G: the autocorrelations of the irregular through the F2E template.
   const int lags = monthly ? 14 : 6;
-  if (s.f2g == nullptr) deff2g(s);
-  s.f2gRec.table = openF2(s, s.f2g, "oqa.x12.f2e", "F2G", msg(2320),
-                          xtvmsga(kCatX12, 2306, {lags}), first);
-  textField(s.f2gRec.c0, 3, 505);
-  oneRow(s.f2g, s.f2gRec.c, lags, s.irregularAcf);
-  closeF2(s, s.f2g, s.f2gRec.table);
-  mark(s, first, "F2G", false);
+  // F2D, F2E with the span of cyclical dominance in its footnote, F2F, and
+  // F2G (the autocorrelations of the irregular through the F2E template).
+  const oneRowOutput rows[] = {
+      {s.f2d, &deff2d, s.f2dRec.table, "oqa.x12.f2d", "F2D", msg(2300),
+       msg(2301), s.f2dRec.c, 4, f2 + 354},
+      {s.f2e, &deff2e, s.f2eRec.table, "oqa.x12.f2e", "F2E", msg(2296),
+       msg(monthly ? 2303 : 2304), s.f2eRec.c, n, f2 + 336, s.f2eRec.c0, 1415,
+       xtvmsga(kCatX12, monthly ? 1416 : 1417, {s.mcdSpan})},
+      {s.f2f, &deff2f, s.f2fRec.table, "oqa.x12.f2f", "F2F", msg(2295),
+       msg(2299), s.f2fRec.c, 6, f2 + 348},
+      {s.f2g, &deff2g, s.f2gRec.table, "oqa.x12.f2e", "F2G", msg(2320),
+       xtvmsga(kCatX12, 2306, {lags}), s.f2gRec.c, lags, s.irregularAcf,
+       s.f2gRec.c0, 505}};
+  for (const oneRowOutput& o : rows) oneRowTable(s, o, first);
   f2h(s, first);
   mark(s, first, "F2H", false);
   prtf2i(s, first, s.siStableF, s.siStableP, s.stableF, s.stableP,
