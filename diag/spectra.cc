@@ -10,7 +10,7 @@
 #include "numeric/scratch.h"
 #include "numeric/series.h"
 #include "output/objects.h"
-#include "output/pending_diag_calls.h"
+#include "output/spectrum_table.h"
 #include "zov/bind/output.h"
 #include "zov/bind/session.h"
 #include "zov/bind/supervisor.h"
@@ -260,6 +260,55 @@ int x11spc(x12MainStructure& s, const x11SpectrumInput& in, int period) {
   }
   if (spectraGroup != nullptr) rvkSend(spectraGroup, rvk::kClose, {});
   return 0;
+}
+
+int x11spc(x12MainStructure& s, int decompMode, int aggregationKind,
+           int priorTdCode, int period, int saFlag) {
+  // The X-11 arrays are indexed by position from 1 (element 0 unused); the
+  // spectra read x(i) at x[i - 1].
+  const auto at = [](double* a) -> const double* {
+    return a != nullptr ? a + 1 : nullptr;
+  };
+  x11SpectrumInput in;
+  in.decompMode = decompMode;
+  in.aggregationKind = aggregationKind;
+  in.priorTdCode = priorTdCode;
+  in.saFlag = saFlag;
+  in.logAddMode = s.decompositionModeSpec == 2 ? 1 : 0;
+  in.transformCode = s.transformCode;
+  in.transformPower = s.transformPower;
+  // Position 1 of the layout lies posFirstObs - 1 periods before the series.
+  in.extendedStartDate = dtadd(s.seriesStart, period, 1 - s.posFirstObs);
+  in.extendedStart = s.posFirstBackcast;
+  in.extendedSpanStart = s.posFirstObs;
+  in.extendedSpanEnd = s.posLastObs;
+  in.extendedForeEnd = s.posLastForecast;
+  in.fitSpanEnd = s.seriesEnd;
+  in.inputSeries = at(s.originalSeries);
+  in.priorAdjusted = at(s.x11ModSeries);
+  in.extremeFactor = at(s.x11ExtremeFactors);
+  in.seasonalFactors = at(s.x11SeasonalFactors);
+  in.irregular = at(s.x11Irregular);
+  in.trend = at(s.x11Trend);
+  in.modSa = at(s.x11ModSeasAdj);
+  in.modIrregular = at(s.x11ModIrregular);
+  in.aoFactors = at(s.regFactorAO);
+  in.lsFactors = at(s.regFactorLS);
+  in.tcFactors = at(s.regFactorTC);
+  in.aoEffect = s.effAo;
+  in.lsEffect = s.effLs;
+  in.tcEffect = s.effTc;
+  in.tdEffect = s.effTd;
+  in.holidayEffect = s.effHol;
+  in.seasonalEffect = s.effUserSeas;
+  in.userEffect = s.effUser;
+  // The X-11 irregular regression is both the switch and the mode of the
+  // trading-day regression on the irregular (no statement sets it).
+  in.x11RegressionOn = s.x11IrregRegression;
+  in.x11RegressionMode = s.x11IrregRegression;
+  in.priorFactorKind = s.priorAdjApplied;
+  in.workSeries = s.x11WorkSeries != nullptr ? s.x11WorkSeries + 1 : nullptr;
+  return x11spc(s, in, period);
 }
 
 residualSpectrum residualSpectrumOf(x12MainStructure& s,

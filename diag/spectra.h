@@ -11,7 +11,12 @@ namespace zov {
 // What the spectra of the X-11 stage read; the X-11 driver fills it.
 // Series are 1-based on the extended axis (x(i) is x[i - 1]).
 struct x11SpectrumInput {
-  int decompMode = 0;  // 0 multiplicative, 1 additive, 2 pseudo-additive
+  // The decomposition mode: 0 multiplicative (the pseudo-additive
+  // decomposition included), 1 additive, 2 log-additive.  Factors are
+  // removed by ratios in mode 0 and by differences otherwise; logarithms are
+  // taken in every mode but 1.  The D pass leaves a log-additive
+  // decomposition in mode 0, with logAddMode set.
+  int decompMode = 0;
   int aggregationKind = 0;
   int priorTdCode = 0;
   int saFlag = 0;  // the seasonal adjustment ran (and the type is SA)
@@ -48,6 +53,14 @@ struct x11SpectrumInput {
 // where logarithms are needed gives 637/1747 (1748) and the note "G", and
 // that spectrum is skipped.  Returns 0.
 int x11spc(x12MainStructure& state, const x11SpectrumInput& in, int period);
+
+// The spectra at the end of the X-11 stage, read from the procedure state:
+// the series, factors and positions that the passes left, with the mode,
+// the aggregation kind (0 for an ordinary series) and the trading-day prior
+// code given.  saFlag is 1 when the seasonal adjustment passes ran with a
+// full adjustment.  Returns 0.
+int x11spc(x12MainStructure& state, int decompMode, int aggregationKind,
+           int priorTdCode, int period, int saFlag);
 
 // The residual spectrum and its peaks: computed false for a period other
 // than 12 or 4, a span without variance, or a fatal-error flag set by the

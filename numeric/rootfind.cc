@@ -451,7 +451,11 @@ void rpzeros(rootFinderWork& w, const double* op, int& degree, double* zeror,
   fail = 0;
   w.n = degree;
   w.nn = degree + 1;
-  if (dbleq(op[0], 0.0)) {
+  // A zero leading coefficient, or a coefficient that is not a number: the
+  // bound and shift iterations would never end on the latter.
+  const bool finite = std::all_of(op, op + degree + 1,
+                                  [](double c) { return std::isfinite(c); });
+  if (dbleq(op[0], 0.0) || !finite) {
     fail = 1;
     degree = 0;
     return;

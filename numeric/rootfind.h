@@ -91,9 +91,10 @@ void rpfixsh(rootFinderWork& w, int l2, int& nz);
 // All zeros of the polynomial op(1 .. degree + 1), highest power first,
 // degree at most 36.  On return degree is the number of zeros delivered in
 // zeror(1 ..), zeroi(1 ..); fail = 1 when the leading coefficient is zero by
-// dbleq (degree 0) or when 20 shifts found no zero for the current one (the
-// zeros found so far are kept).  Zeros at the origin come first; a complex
-// pair comes with the positive imaginary part first.
+// dbleq or a coefficient is not finite (degree 0), or when 20 shifts found
+// no zero for the current one (the zeros found so far are kept).  Zeros at
+// the origin come first; a complex pair comes with the positive imaginary
+// part first.
 void rpzeros(rootFinderWork& w, const double* op, int& degree, double* zeror,
              double* zeroi, int& fail);
 

@@ -144,3 +144,28 @@ int prtiter(x12MainStructure& s, const double* v, int n, const double* b, int m,
 }
 
 }  // namespace zov
+
+namespace zov {
+
+void closeIterHistory(x12MainStructure& s) {
+  if (s.iterHistory == nullptr) return;
+  rvkSend(s.iterHistory, rvk::kClose, {});
+  // One footnote per kind of failed evaluation met (filter codes 16, 11,
+  // 12 and 13), an empty one for a kind not met.
+  const auto footnote = [&](int i) {
+    if (s.filterFailFlags[i] == 0) return attrText(rvk::kFootnote, 0);
+    return attrText(rvk::kFootnote, i == 1
+                                        ? xtvmsga(kCatX12, 847, {3, s.procName})
+                                        : xtvmsga(kCatX12, 846 + i));
+  };
+  rvkSend(s.outputManager, rvk::kCloseTemplate,
+          {attrHandle(rvk::kPositional, s.iterRec.table), footnote(0),
+           attrChar(rvk::kCloseChar, 'l'), footnote(1),
+           attrChar(rvk::kCloseChar, 'l'), footnote(2),
+           attrChar(rvk::kCloseChar, 'l'), footnote(3),
+           attrChar(rvk::kCloseChar, 'l')});
+  s.iterHistory = nullptr;
+  s.iterRec.table = nullptr;
+}
+
+}  // namespace zov

@@ -16,6 +16,11 @@ namespace zov {
 // filter's failure code (16, 11, 12, 13).  Opens the table on first use.
 int prtiter(x12MainStructure& state, const double* v, int n, const double* b,
             int m, const char* method, int iteration, int count);
+// Closes the open "IterHistory" table at the end of an estimation, with a
+// footnote for each kind of failed likelihood evaluation met (filter codes
+// 16, 11, 12, 13: messages 846 to 849); the next row opens a new table.
+// Nothing when no table is open.
+void closeIterHistory(x12MainStructure& state);
 
 // The "ROOTS" table of one factor: its label, the note message (810, 811,
 // 814 or 815) and the degree roots found for it.
@@ -23,9 +28,10 @@ void rootsTable(x12MainStructure& state, const char* label, int note,
                 const double* real, const double* imag, const double* modulus,
                 const double* frequency, int degree);
 
-// The roots report of the model's factors after a failed filter pass
-// (prtroot with the warning and the table).
-void prtrootPending(x12MainStructure& state);
+// The roots report of the model's factors after a failed filter pass:
+// prtroot over every AR and MA factor, with the unit-circle warning and the
+// ROOTS table.
+void reportFactorRoots(x12MainStructure& state);
 
 // Log messages and notes for the outcome `estimationError` of the last
 // estimation; n is the number of observations of the fit; quiet (nonzero

@@ -16,9 +16,9 @@
 #include "regarima/lag_poly.h"
 #include "regarima/lagfilter.h"
 #include "regarima/lmfit.h"
+#include "regarima/model_reports.h"
 #include "regarima/olsreg.h"
 #include "regarima/qrpivot.h"
-#include "regarima/model_reports.h"
 #include "zov/bind/supervisor.h"
 #include "zov/codes.h"
 
@@ -229,7 +229,7 @@ int rgarma(x12MainStructure& s, int estimate, int maxIter, int stepIter,
     if (s.fatal) return 0;
     if (ferr > 0) {
       if (G[3] > G[1]) {
-        prtrootPending(s);
+        reportFactorRoots(s);
         if (s.fatal) return 0;
       }
       s.estimationError = ferr;
@@ -364,8 +364,9 @@ int rgarma(x12MainStructure& s, int estimate, int maxIter, int stepIter,
       }
     }
   }
-  // The iteration history table is closed by the estimation reports when
-  // they are built; the notes of failed evaluations go to the log once.
+  // The iteration history ends with this estimation; the notes of failed
+  // evaluations go to the log once.
+  closeIterHistory(s);
   notes(s);
   std::copy(fres, fres + std::max(rows, 0), resid);
   return 0;

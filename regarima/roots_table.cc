@@ -114,7 +114,7 @@ void rootsTable(x12MainStructure& state, const char* label, int note,
                   degree, real, imag, modulus, frequency);
 }
 
-void prtrootPending(x12MainStructure& state) {
+void reportFactorRoots(x12MainStructure& state) {
   int out = 0;
   prtroot(state, 1, 1, out);
 }

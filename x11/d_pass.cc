@@ -19,7 +19,7 @@
 #include "x11/seasonal_step.h"
 #include "x11/seasonality_tests.h"
 #include "x11/table_printer.h"
-#include "x11/x11_pending.h"
+#include "x11/regarima_stage.h"
 #include "zov/bind/logprint.h"
 #include "zov/bind/supervisor.h"
 #include "zov/codes.h"

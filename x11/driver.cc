@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "automdl/automdl.h"
+#include "diag/spectra.h"
 #include "entry/common/rvk.h"
 #include "numeric/series.h"
 #include "numeric/vector.h"
@@ -11,7 +12,7 @@
 #include "x11/ef_pass.h"
 #include "x11/first_pass.h"
 #include "x11/seasonality_tests.h"
-#include "x11/x11_pending.h"
+#include "x11/regarima_stage.h"
 #include "zov/bind/output.h"
 #include "zov/bind/session.h"
 #include "zov/bind/supervisor.h"
@@ -157,7 +158,9 @@ int x11ari(x12MainStructure& st, std::int32_t& modelAccepted,
   }
   // 9.
   if (!st.seriesConstant) {
-    x11spc(st, x11Requested && st.x11Type == 0 ? 1 : 0);
+    // Every series is an ordinary one (aggregation kind 0).
+    x11spc(st, st.decompositionMode, 0, st.x11TdMode, st.x11Period,
+           x11Requested && st.x11Type == 0 ? 1 : 0);
     if (st.fatal) return 0;
   }
   return 0;

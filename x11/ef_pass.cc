@@ -9,12 +9,13 @@
 #include "numeric/power.h"
 #include "numeric/series.h"
 #include "numeric/vector.h"
+#include "output/f2_f4_tables.h"
 #include "tsdata/step_data.h"
 #include "x11/quality.h"
 #include "x11/seasonal_filters.h"
 #include "x11/seasonality_tests.h"
 #include "x11/table_printer.h"
-#include "x11/x11_pending.h"
+#include "x11/regarima_stage.h"
 
 namespace zov {
 
@@ -268,6 +269,8 @@ int x11pt4(x12MainStructure& st) {
   outstatRow(st, "Q2", st.qStat2);
   // F2 comes from the model reports' writers.
   if (P(173)) prtf2sum(st, f2, st.priorAdjCount <= 0 ? 1 : 2);
+  if (st.f4Mode >= 1 && P(180))
+    prtf4(st, st.f4Mode, st.decompositionMode, st.x11Period);
   if (st.x11WorkSeries == work) st.x11WorkSeries = nullptr;
   return 0;
 }

@@ -10,7 +10,7 @@
 #include "output/year_by_period.h"
 #include "x11/out_saver.h"
 #include "x11/table_dictionary.h"
-#include "x11/x11_pending.h"
+#include "x11/regarima_stage.h"
 #include "zov/bind/logprint.h"
 #include "zov/bind/session.h"
 #include "zov/bind/supervisor.h"

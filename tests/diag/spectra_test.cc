@@ -105,5 +105,49 @@ TEST_F(DiagSpectra, ResidualSpectrumSpanAndPeaks) {
           .computed);
 }
 
+TEST_F(DiagSpectra, DriverReadsTheStageArraysByPosition) {
+  // The X-11 arrays are indexed from 1, with a year of backcasts before the
+  // series: position 13 is January 1990, and position 1 January 1989.
+  const int back = 12, n = 120 + back;
+  std::vector<double> o(n + 1, 0.0), ones1(n + 1, 1.0), w(n + 1, -1.0);
+  for (int t = 0; t < 120; ++t)
+    o[static_cast<std::size_t>(t + back + 1)] = y[t];
+  for (int t = 1; t <= back; ++t) o[static_cast<std::size_t>(t)] = y[0];
+  x12MainStructure& s = *state;
+  s.seriesStart = {1990, 1};
+  s.seriesEnd = {1999, 12};
+  s.posFirstBackcast = 1;
+  s.posFirstObs = back + 1;
+  s.posLastObs = n;
+  s.posLastForecast = n;
+  s.originalSeries = o.data();
+  s.x11ModSeries = o.data();
+  s.x11ExtremeFactors = ones1.data();
+  s.x11SeasonalFactors = ones1.data();
+  s.x11WorkSeries = w.data();
+  s.transformCode = 1;
+  s.transformPower = 0;
+  s.tablePrintFlags[90] = 1;
+  // No seasonal adjustment: the series in logarithms, differenced over the
+  // last 96 months (from January 1992, position 37).
+  x11spc(s, 0, 0, 0, 12, 0);
+  EXPECT_NEAR(w[n], std::log(o[n]) - std::log(o[n - 1]), 1e-15);
+  EXPECT_NEAR(w[38], std::log(o[38]) - std::log(o[37]), 1e-15);
+  EXPECT_DOUBLE_EQ(w[37], std::log(o[37]));
+  EXPECT_EQ(w[36], -1.0);  // before the span: untouched
+  const host::ods::item* t = named(host::ods::item::table, "G");
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(t->varText("tab_title2"), "Spectrum span: JAN1992 to DEC1999");
+  EXPECT_EQ(t->label, "Original Series");
+  EXPECT_EQ(host.returnCode(), 0);
+  // A zero in the span of a multiplicative decomposition: the note "G"
+  // and no spectrum of the series.
+  o[100] = 0;
+  const std::size_t tables = items(host::ods::item::table).size();
+  x11spc(s, 0, 0, 0, 12, 0);
+  EXPECT_NE(named(host::ods::item::note, "G"), nullptr);
+  EXPECT_EQ(items(host::ods::item::table).size(), tables);
+}
+
 }  // namespace
 }  // namespace zov

@@ -153,6 +153,20 @@ TEST(RootFinder, Degree36) {
   expectSameZeros(found, {100, 200, 300}, 1e-12);
 }
 
+// A coefficient that is not a number, or infinite, fails the search at
+// once (the bound iteration would never end on it).
+TEST(RootFinder, NonFiniteCoefficientFails) {
+  for (double bad : {std::nan(""), HUGE_VAL, -HUGE_VAL}) {
+    rootFinderWork w;
+    const double op[] = {1, bad, 0.5, 0.2};
+    int degree = 3, fail = 0;
+    double zr[36], zi[36];
+    rpzeros(w, op, degree, zr, zi, fail);
+    EXPECT_EQ(fail, 1);
+    EXPECT_EQ(degree, 0);
+  }
+}
+
 TEST(RootFinder, QuadraticZeros) {
   struct Case {
     double a, b, c;

@@ -69,5 +69,20 @@ TEST(LagRoots, Cases) {
   }
 }
 
+// A root search that does not converge (a coefficient that is not a
+// number) reports 637/100 to both outputs and never reads as "all roots
+// outside", even to a caller that did not clear the flag.
+TEST(LagRoots, FailedSearch) {
+  testing::estimationFixture fx;
+  const double coef[] = {1, std::nan(""), 0.5, 0.2};
+  int degree = 3;
+  std::int32_t all = 1;
+  double re[36] = {}, im[36] = {}, mod[36] = {}, fr[36] = {};
+  lagroots(fx.st(), coef, degree, all, re, im, mod, fr);
+  EXPECT_EQ(all, 0);
+  EXPECT_TRUE(fx.host.logContains(fx.host.rt().messageText(637, 100, {})))
+      << fx.host.logText();
+}
+
 }  // namespace
 }  // namespace zov

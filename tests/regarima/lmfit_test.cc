@@ -10,6 +10,7 @@
 #include <functional>
 #include <vector>
 
+#include "estimation_fixture.h"
 #include "regarima/qrpivot.h"
 
 namespace zov {
@@ -284,15 +285,33 @@ TEST(LevenbergMarquardt, ReachesPublishedMinima) {
   }
 }
 
+// The vectors of one minimisation of m residuals in n parameters from x0,
+// with the scaling diag.
+struct lmVectors {
+  std::vector<double> x, fvec, fjac, diag, qtf, wa1, wa2, wa3, wa4;
+  std::vector<std::int32_t> ipvt;
+  lmWork w;
+  lmVectors(int m, int n, std::vector<double> x0, double scale)
+      : x(std::move(x0)),
+        fvec(m),
+        fjac(static_cast<std::size_t>(m) * n),
+        diag(n, scale),
+        qtf(n),
+        wa1(n),
+        wa2(n),
+        wa3(n),
+        wa4(m),
+        ipvt(n),
+        w{fjac.data(), m,          ipvt.data(), qtf.data(),
+          wa1.data(),  wa2.data(), wa3.data(),  wa4.data()} {}
+};
+
 TEST(LevenbergMarquardt, LimitsAndImproperInput) {
   x12MainStructure state;
   gFunction = problems()[0].f;
   const int m = 2, n = 2;
-  std::vector<double> x = {-1.2, 1}, fvec(m), fjac(m * n), diag(n, 1), qtf(n),
-                      wa1(n), wa2(n), wa3(n), wa4(m);
-  std::vector<std::int32_t> ipvt(n);
-  lmWork w{fjac.data(), m,          ipvt.data(), qtf.data(),
-           wa1.data(),  wa2.data(), wa3.data(),  wa4.data()};
+  lmVectors v(m, n, {-1.2, 1}, 1);
+  auto& [x, fvec, fjac, diag, qtf, wa1, wa2, wa3, wa4, ipvt, w] = v;
   lmSettings s;
   s.ftol = s.xtol = 1e-10;
   int soft = 0, info = 0, iter = 5, nfev = 9;
@@ -329,6 +348,30 @@ TEST(LevenbergMarquardt, GuardedDivisionFails) {
   double diag[1] = {1}, qtb[1] = {1e300}, x[1], sdiag[1], wa1[1], wa2[1];
   double par = 0;
   EXPECT_EQ(lmparm(n, r, 1, ipvt, diag, qtb, 1.0, par, x, sdiag, wa1, wa2), 1);
+}
+
+// A step that cannot be formed ends the series with 637/56: f(x) = 1e200
+// (x - 1) with user scaling 1e6 from x = 0 makes the Newton bound of the
+// damping parameter overflow.  The series name holds a "%s", which the log
+// shows as it stands.
+TEST(LevenbergMarquardt, FailedStepEndsTheSeries) {
+  testing::estimationFixture fx;
+  x12MainStructure& state = fx.st();
+  gFunction = [](const double* x, double* f) { f[0] = 1e200 * (x[0] - 1); };
+  const int m = 1, n = 1;
+  lmVectors v(m, n, {0}, 1e6);
+  lmSettings s;
+  s.ftol = s.xtol = 1e-10;
+  s.maxfev = 100;
+  s.mode = 2;
+  int soft = 0, info = 0, iter = 0, nfev = 0;
+  lmfit(state, &residuals, nullptr, m, n, v.x.data(), v.fvec.data(), soft, s,
+        v.diag.data(), info, iter, nfev, v.w);
+  EXPECT_EQ(state.fatal, 1);
+  EXPECT_EQ(state.seriesFailed, 1);
+  EXPECT_TRUE(
+      fx.host.logContains(fx.host.rt().messageText(637, 56, {"sales%s"})))
+      << fx.host.logText();
 }
 
 }  // namespace

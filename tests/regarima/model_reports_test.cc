@@ -136,6 +136,33 @@ TEST_F(Reports, IterationHistoryRows) {
                                 "Seasonal MA12"}));
 }
 
+// The estimation closes its table with one footnote per kind of failed
+// evaluation met; the next estimation's first row opens a new table.
+TEST_F(Reports, IterationHistoryClosedWithItsFootnotes) {
+  numericTexts();
+  airline();
+  x12MainStructure& s = *state;
+  const double b[2] = {0.4, 0.6}, v = 50;
+  EXPECT_TRUE(record([&] { closeIterHistory(s); }).empty());
+  const std::int32_t flags[4] = {1, 1, 0, 1};
+  std::copy(flags, flags + 4, s.filterFailFlags);
+  auto calls = record([&] {
+    prtiter(s, &v, 1, b, 2, "ARMA", 0, 1);
+    closeIterHistory(s);
+  });
+  const auto close = grep(calls, "rvkCloseTemplate");
+  ASSERT_EQ(close.size(), 1u);
+  EXPECT_NE(close[0].find("378:66=\"[846]\", 273:1='l', "
+                          "378:66=\"[847] 3 X12\", 273:1='l', "
+                          "378:66=empty, 273:1='l', "
+                          "378:66=\"[849]\", 273:1='l'"),
+            std::string::npos)
+      << close[0];
+  EXPECT_EQ(s.iterHistory, nullptr);
+  calls = record([&] { prtiter(s, &v, 1, b, 2, "ARMA", 1, 2); });
+  EXPECT_EQ(grep(calls, "rvkOpenTemplate").size(), 1u);
+}
+
 TEST_F(Reports, IterationHistoryLabelAndPath) {
   struct Case {
     const char* proc;

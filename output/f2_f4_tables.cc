@@ -1,0 +1,327 @@
+#include "output/f2_f4_tables.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
+
+#include "numeric/missing.h"
+#include "output/objects.h"
+#include "output/x11_summary.h"
+#include "zov/codes.h"
+
+namespace zov {
+namespace {
+
+textValue msg(int number) { return xtvmsg(kCatX12, number); }
+
+int periodsOf(const x12MainStructure& s) {
+  return s.seasonalPeriod == 12 ? 12 : 4;
+}
+
+// Statistic b of period j (1-based) of the F2 record.
+double stat(const double* f2, int b, int j) { return f2[12 * b + j - 1]; }
+
+// The F2 heading (attribute 377) while the outputs are still to be marked.
+textValue heading(bool first) { return first ? msg(1398) : 0; }
+
+// Asks the manager to mark output `name`; once it answers that it has, the
+// later outputs of the call are neither headed nor marked.
+void mark(x12MainStructure& s, bool& first, const char* name, bool isF2A) {
+  if (!first) return;
+  outputAttribute e[] = {
+      attrLit(rvk::kName, name),
+      attrFlag(isF2A ? rvk::kMarked : rvk::kMarked2532, false)};
+  rvkSend(s.outputManager, rvk::kMarkOutput, e);
+  if (e[1].value.word.flag != 0) first = false;
+}
+
+// Opens the template table of an F2 output over its data object.
+void* openF2(x12MainStructure& s, void* object, const char* path,
+             const char* name, textValue label, textValue title, bool first,
+             bool labelFirst = false,
+             const std::vector<outputAttribute>& extra = {}) {
+  std::vector<outputAttribute> open = {attrHandle(rvk::kPositional, nullptr),
+                                       attrHandle(rvk::kPositional, object),
+                                       attrPath(s, path)};
+  if (labelFirst) {
+    open.push_back(attrText(rvk::kLabel, label));
+    open.push_back(attrLit(rvk::kName, name));
+  } else {
+    open.push_back(attrLit(rvk::kName, name));
+    open.push_back(attrText(rvk::kLabel, label));
+  }
+  open.push_back(attrText(rvk::kHeading377, heading(first)));
+  open.push_back(attrLit(rvk::kVarName, "tab_title"));
+  open.push_back(attrText(rvk::kValue, title));
+  open.insert(open.end(), extra.begin(), extra.end());
+  open.push_back(attrLit(rvk::kVarName, "variable_title"));
+  open.push_back(attrText(rvk::kValue, variableTitle(s)));
+  rvkSend(s.outputManager, rvk::kOpenTemplate, open);
+  return open[0].value.handle;
+}
+
+// Hands the rows over (the object stays for the next series) and closes
+// the table, with a footnote where one is given.
+void closeF2(x12MainStructure& s, void* object, void* table,
+             textValue footnote = 0) {
+  rvkSend(object, rvk::kClose, {attrInt(rvk::kRowsDone, 1)});
+  if (footnote != 0)
+    rvkSend(s.outputManager, rvk::kCloseTemplate,
+            {attrHandle(rvk::kPositional, table),
+             attrText(rvk::kFootnote, footnote)});
+  else
+    rvkSend(s.outputManager, rvk::kCloseTemplate,
+            {attrHandle(rvk::kPositional, table)});
+}
+
+// The text of a message, blank-padded into a field of `size` characters.
+void textField(char* field, int size, int number, msgArgs args = {}) {
+  std::vector<char> text(static_cast<std::size_t>(size) + 1);
+  const int n = messageText(kCatX12, number, text.data(), size + 1, args);
+  padText(field, size, text.data(), n);
+}
+
+void f2a(x12MainStructure& s, const double* f2, int variant, bool first) {
+  if (s.f2a == nullptr) deff2a(s, variant);
+  f2aRow& r = s.f2aRec;
+  const textValue title = msg(s.decompositionMode == 0 ? 1399 : 1400);
+  r.table = openF2(s, s.f2a, "oqa.x12.f2a", "F2A", msg(1397), title, first);
+  static const int kBlocks[] = {15, 25, 6, 11, 2, -1, 0, 20, 23, 24, 10};
+  for (int j = 1; j <= periodsOf(s); ++j) {
+    r.c1 = j;
+    for (int c = 0; c < 11; ++c)
+      r.c[c] =
+          kBlocks[c] < 0 ? s.f2PriorAvgChange[j - 1] : stat(f2, kBlocks[c], j);
+    rvkSend(s.f2a, rvk::kAddRow, {});
+  }
+  closeF2(s, s.f2a, r.table);
+}
+
+void f2b(x12MainStructure& s, const double* f2, bool first) {
+  if (s.f2b == nullptr) deff2b(s);
+  f2bRow& r = s.f2bRec;
+  r.table =
+      openF2(s, s.f2b, "oqa.x12.f2b", "F2B", msg(2297), msg(2298), first, true);
+  for (int j = 1; j <= periodsOf(s); ++j) {
+    r.c1 = j;
+    r.c[0] = 100 * stat(f2, 8, j);
+    r.c[1] = 100 * stat(f2, 13, j);
+    r.c[2] = 100 * stat(f2, 4, j);
+    r.c[3] = 100 * s.f2PriorShare[j - 1];
+    r.c[4] = 100 * stat(f2, 1, j);
+    r.c[5] = 100;
+    r.c[6] = 100 * stat(f2, 19, j);
+    rvkSend(s.f2b, rvk::kAddRow, {});
+  }
+  closeF2(s, s.f2b, r.table);
+}
+
+// An F2 table of one row: its data object slot and definer, its table
+// slot, path, name, label and title, the bound value fields filled from
+// `values`, the text field of its first column (a message of at most three
+// characters) and its footnote where it has them.
+struct oneRowOutput {
+  void*& object;
+  void (*define)(x12MainStructure&);
+  void*& table;
+  const char* path;
+  const char* name;
+  textValue label, title;
+  double* fields;
+  int count;
+  const double* values;
+  char* c0 = nullptr;
+  int c0Message = 0;
+  textValue footnote = 0;
+};
+
+void oneRowTable(x12MainStructure& s, const oneRowOutput& o, bool& first) {
+  if (o.object == nullptr) o.define(s);
+  o.table = openF2(s, o.object, o.path, o.name, o.label, o.title, first);
+  if (o.c0 != nullptr) textField(o.c0, 3, o.c0Message);
+  std::copy_n(o.values, o.count, o.fields);
+  rvkSend(o.object, rvk::kAddRow, {});
+  closeF2(s, o.object, o.table, o.footnote);
+  mark(s, first, o.name, false);
+}
+
+void f2h(x12MainStructure& s, bool first) {
+  double v = s.globalMsr;
+  if (!isMissing(v) && v >= 100000) v = kMissingI;
+  void* f = createFactoid(s, "oqa.x12.f2h", "F2H",
+                          {attrMsg(rvk::kFactoidTitle, 2307)});
+  rvkSend(f, rvk::kAddItem,
+          {attrMsg(rvk::kLabel, 2319), attrDouble(rvk::kValue, s.x11ICRatio),
+           attrInt(rvk::kWidth, 10), attrInt(rvk::kDecimals, 2)});
+  if (s.x11SeasFilter < 2)
+    rvkSend(f, rvk::kAddItem,
+            {attrMsg(rvk::kLabel, 2316), attrDouble(rvk::kValue, v),
+             attrInt(rvk::kWidth, 10), attrInt(rvk::kDecimals, 2)});
+  closeFactoid(f, {attrText(rvk::kHeading377, heading(first)),
+                   attrText(rvk::kFootnote, isMissing(v) ? msg(2321) : 0),
+                   attrLit(rvk::kVarName, "variable_title"),
+                   attrText(rvk::kValue, variableTitle(s))});
+}
+
+// Table F2C: c[0] .. c[11] are the columns F2C_C2 .. F2C_C13, n values
+// each.
+void prtf2c(x12MainStructure& s, int variant, const double* const c[12],
+            bool first) {
+  if (s.f2c == nullptr) deff2c(s);
+  f2cRow& r = s.f2cRec;
+  const bool monthly = periodsOf(s) == 12;
+  std::vector<outputAttribute> extra;
+  const int subtitles[6] = {variant == 1 ? 1419 : 1418, 1404, 1405, 1406, 1403,
+                            monthly ? 1409 : 1402};
+  static const char* const kNames[6] = {"sub1_text", "sub2_text", "sub3_text",
+                                        "sub4_text", "sub5_text", "sub6_text"};
+  for (int i = 0; i < 6; ++i) {
+    extra.push_back(attrLit(rvk::kVarName, kNames[i]));
+    extra.push_back(attrMsg(rvk::kValue, subtitles[i]));
+  }
+  r.table = openF2(s, s.f2c, "oqa.x12.f2c", "F2C", msg(2302), msg(2305), first,
+                   false, extra);
+  for (int j = 1; j <= periodsOf(s); ++j) {
+    r.c1 = j;
+    for (int k = 0; k < 12; ++k) r.c[k] = c[k][j - 1];
+    rvkSend(s.f2c, rvk::kAddRow, {});
+  }
+  closeF2(s, s.f2c, r.table);
+}
+
+// Table F2I: four rows of a test statistic and its probability: the stable
+// F of the B pass (e3, p-value e7 in percent), the stable F of D8 (e1, e5),
+// the Kruskal-Wallis statistic (e4, e8) and the moving F of D8 (e2, e6).
+void prtf2i(x12MainStructure& s, bool first, double e3, double e7, double e1,
+            double e5, double e4, double e8, double e2, double e6) {
+  if (s.f2i == nullptr) deff2i(s);
+  f2iRow& r = s.f2iRec;
+  r.table = openF2(s, s.f2i, "oqa.x12.f2i", "F2I", msg(2308), msg(2308), first);
+  const struct {
+    int message;
+    double value, percent;
+  } rows[] = {{2309, e3, e7}, {2310, e1, e5}, {2311, e4, e8}, {2313, e2, e6}};
+  for (const auto& row : rows) {
+    textField(r.c0, sizeof r.c0, row.message);
+    r.c[0] = row.value;
+    r.c[1] = isMissing(row.percent) ? row.percent : row.percent / 100;
+    rvkSend(s.f2i, rvk::kAddRow, {});
+  }
+  closeF2(s, s.f2i, r.table);
+}
+
+}  // namespace
+
+int prtf2sum(x12MainStructure& s, const double* f2, int variant) {
+  bool first = true;
+  const int n = periodsOf(s);
+  const bool monthly = n == 12;
+  f2a(s, f2, variant, first);
+  mark(s, first, "F2A", true);
+  f2b(s, f2, first);
+  mark(s, first, "F2B", false);
+  const double* columns[12];
+  static const int kF2cBlocks[] = {16, 18, 7, 9, 12, 14, 3, 5, 26, 27, 21, 22};
+  for (int c = 0; c < 12; ++c) columns[c] = f2 + 12 * kF2cBlocks[c];
+  prtf2c(s, variant, columns, first);
+  mark(s, first, "F2C", false);
+  const int lags = monthly ? 14 : 6;
+  // F2D, F2E with the span of cyclical dominance in its footnote, F2F, and
+  // F2G (the autocorrelations of the irregular through the F2E template).
+  const oneRowOutput rows[] = {
+      {s.f2d, &deff2d, s.f2dRec.table, "oqa.x12.f2d", "F2D", msg(2300),
+       msg(2301), s.f2dRec.c, 4, f2 + 354},
+      {s.f2e, &deff2e, s.f2eRec.table, "oqa.x12.f2e", "F2E", msg(2296),
+       msg(monthly ? 2303 : 2304), s.f2eRec.c, n, f2 + 336, s.f2eRec.c0, 1415,
+       xtvmsga(kCatX12, monthly ? 1416 : 1417, {s.mcdSpan})},
+      {s.f2f, &deff2f, s.f2fRec.table, "oqa.x12.f2f", "F2F", msg(2295),
+       msg(2299), s.f2fRec.c, 6, f2 + 348},
+      {s.f2g, &deff2g, s.f2gRec.table, "oqa.x12.f2e", "F2G", msg(2320),
+       xtvmsga(kCatX12, 2306, {lags}), s.f2gRec.c, lags, s.irregularAcf,
+       s.f2gRec.c0, 505}};
+  for (const oneRowOutput& o : rows) oneRowTable(s, o, first);
+  f2h(s, first);
+  mark(s, first, "F2H", false);
+  prtf2i(s, first, s.siStableF, s.siStableP, s.stableF, s.stableP,
+         s.kwStatistic, s.kwP, s.movingF, s.movingP);
+  return 0;
+}
+
+// ---- F4 ---------------------------------------------------------------------
+
+int prtf4t(x12MainStructure& s, const double* weights, int titleMessage,
+           int textMessage, int period) {
+  char setName[47] = {};
+  messageText(kCatX12, textMessage, setName, sizeof setName);
+  if (s.f4 == nullptr) deff4(s);
+  f4Row& r = s.f4Rec;
+  // The weight sets carry no date, so the second title names the set.
+  outputAttribute open[] = {
+      attrHandle(rvk::kPositional, nullptr),
+      attrHandle(rvk::kPositional, s.f4),
+      attrPath(s, "oqa.x12.f4"),
+      attrLit(rvk::kName, "F4"),
+      attrMsg(rvk::kLabel, 1480),
+      attrLit(rvk::kVarName, "tab_title"),
+      attrMsg(rvk::kValue, titleMessage),
+      attrLit(rvk::kVarName, "tab_title2"),
+      attrText(rvk::kValue, xtvmsga(kCatX12, 1456, {setName})),
+      attrLit(rvk::kVarName, "variable_title"),
+      attrText(rvk::kValue, variableTitle(s)),
+      attrInt(280, 2),
+      attrInt(371, 1)};
+  rvkSend(s.outputManager, rvk::kOpenTemplate, open);
+  r.table = open[0].value.handle;
+  const int m = period == 12 ? 8 : 4;
+  // Rows: weight groups 2, 1 and 4, and for quarters group 3.
+  static const int kGroups[] = {2, 1, 4, 3};
+  for (int row = 0; row < (period == 4 ? 4 : 3); ++row) {
+    textField(r.component, sizeof r.component, 1466 + row + m);
+    const int g = kGroups[row];
+    std::copy_n(weights + 7 * (g - 1) + 1, 7, r.day);
+    rvkSend(s.f4, rvk::kAddRow, {});
+  }
+  rvkSend(s.f4, rvk::kClose, {attrInt(rvk::kRowsDone, 1)});
+  rvkSend(s.outputManager, rvk::kCloseTemplate,
+          {attrHandle(rvk::kPositional, r.table)});
+  return 0;
+}
+
+int prtf4(x12MainStructure& s, int mode, int decomposition, int period) {
+  const int k = period == 12 ? 2 : 1;
+  char periodText[11] = {};
+  messageText(kCatX12, 1480 + k, periodText, sizeof periodText);
+  const int title = decomposition == 1 ? 1455 : 1454;
+  if (mode == 1 || mode == 3) {
+    if (mode == 3) prtf4t(s, s.f4Weights, title, 1468, period);
+    prtf4t(s, s.f4WeightsAlt, title, 1467, period);
+  } else {
+    prtf4t(s, s.f4Weights, title, 1468, period);
+  }
+  if (decomposition == 1) return 0;
+  // No option gates the factoid here; it is left out only for a model whose
+  // trading-day regressors carry no leap-year effect, without a leap-year
+  // prior adjustment.
+  if (s.tdWithLeapYear == 0 && mode == 2 && std::abs(s.priorAdjKind) != 4)
+    return 0;
+  const textValue label = xtvmsga(kCatX12, 1457, {periodText});
+  void* f = createFactoid(
+      s, "Common.Factoid", "F4",
+      {attrText(rvk::kLabel, label), attrText(rvk::kFactoidTitle, label)});
+  // Days of the months (or quarters) that the factors compare: 31, 30,
+  // February of a leap year, other Februaries, and the mean February.
+  static const double kDays[2][6] = {{92, 91, 91, 90, 90.25, 91.25},
+                                     {31, 30, 29, 28, 28.25, 30.4375}};
+  const double* R = kDays[period == 12 ? 1 : 0];
+  for (int i = 1; i <= 4; ++i) {
+    const double v = i <= 2 ? 100.0 : 100 * R[i - 1] / R[4];
+    const int number = i <= 2 ? 1465 + i + 4 * k : 1478 + i + 2 * k;
+    rvkSend(f, rvk::kAddItem,
+            {attrMsg(rvk::kLabel, number), attrDouble(rvk::kValue, v),
+             attrInt(rvk::kWidth, 7), attrInt(rvk::kDecimals, 2)});
+  }
+  closeFactoid(f, {});
+  return 0;
+}
+
+}  // namespace zov

@@ -1,0 +1,33 @@
+// The F2 summary measures of the X-11 stage (tables F2A to F2G and F2I and
+// the factoid F2H) and table F4 of the day-of-week weights with its
+// leap-year factoid.
+#pragma once
+
+#include <cstdint>
+
+#include "zov/procstate.h"
+
+namespace zov {
+
+// The nine F2 outputs in order F2A, F2B, F2C, F2D, F2E, F2F, F2G, F2H, F2I
+// into the group the caller has opened.  f2Record holds 30 blocks of 12
+// statistics by period (element 12 b + j - 1 is statistic b of period j),
+// then the F2E values by span (336 ..), the F2F values (348 .. 353) and the
+// F2D values (354 .. 357).  variant 1 (no prior-adjustment factors) or 2
+// labels the prior-adjusted original.  The outputs are marked for the
+// output manager until it answers that it has marked one.  Returns 0.
+int prtf2sum(x12MainStructure& state, const double* f2Record, int variant);
+
+// Table F4 from the weight sets that the calendar set-up left (f4Mode 1:
+// the second set, 3: both, otherwise the first), and for a multiplicative
+// decomposition the factoid of the leap-year factors.  decomposition 1 is
+// additive.  Returns 0.
+int prtf4(x12MainStructure& state, int mode, int decomposition, int period);
+
+// One F4 table from 28 weights (four groups of seven days, Monday first,
+// weights[1] .. weights[28]).  textMessage names the weight set in the
+// second title.
+int prtf4t(x12MainStructure& state, const double* weights, int titleMessage,
+           int textMessage, int period);
+
+}  // namespace zov
