@@ -1,0 +1,248 @@
+// The regression effects of the B pass: which of tables 24-32 and 8 are
+// printed for the effects the regARIMA stage leaves, the trading-day and
+// holiday factors combined for the D pass, the prior factors of a
+// length-of-period adjustment moved by lopmove, and the copy of the B-pass
+// input that SEATS decomposes.  The factor arrays are filled here as the
+// regARIMA stage leaves them; the expected values follow from the rules of
+// the pass (products of the given factors).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "entry/common/rvk.h"
+#include "host/core/testing.h"
+#include "host/install.h"
+#include "host/ods/ods.h"
+#include "host/ods/service.h"
+#include "numeric/missing.h"
+#include "output/year_by_period.h"
+#include "tests/x11/work_area.h"
+#include "x11/bc_pass.h"
+
+namespace zov {
+namespace {
+
+constexpr int kObs = 36, kFcst = 12, kLength = 80;
+
+struct RegressionTables : ::testing::Test {
+  host::testing::liveHost host{&host::installAllServices};
+  host::ods::deliverySystem& ods = *host::ods::current();
+  testing::workArea a{kLength};
+
+  void SetUp() override {
+    x12MainStructure& s = *a;
+    std::memcpy(s.procName, "X12", 4);
+    std::strcpy(s.seriesName, "y");
+    s.printTolerance = 0.0001;
+    s.stepPeriod = 12;
+    s.x11StartYear = 2000;
+    s.posFirstBackcast = s.posFirstObs = 1;
+    s.posLastObs = kObs;
+    s.posLastForecast = kObs + kFcst;
+    s.forecastCount = s.extForecastCount = kFcst;
+    s.transformPower = 0.0;
+    s.priorFactorMode = 1;
+    ASSERT_EQ(xoutroot(&s.outputRoot, host.session()), 0);
+    outputAttribute e[] = {attrCounted(rvk::kSystem, "rvk", 3),
+                           attrCounted(rvk::kClassWord, "manager", 7),
+                           attrHandle(rvk::kHandleOut, nullptr),
+                           attrInt(rvk::kCatalogue, 637)};
+    ASSERT_EQ(rvkCall(s.outputRoot, nullptr, rvk::kCreate, 4, e), 0);
+    s.outputManager = e[2].value.handle;
+    defmts(s);
+    // The factors of each effect differ, so that a product shows which
+    // were combined.
+    for (int t = 1; t <= kLength; ++t) {
+      s.x11ModSeries[t] = 100 + t;
+      s.regFactorTd[t] = 1 + 0.01 * (t % 7);
+      s.regFactorHol[t] = 1 + 0.02 * (t % 12 == 3);
+      s.regFactorAO[t] = t == 10 ? 1.3 : 1.0;
+      s.regFactorLS[t] = t >= 20 ? 0.9 : 1.0;
+      s.regFactorTC[t] = t == 30 ? 1.1 : 1.0;
+      s.regFactorCombined[t] = 1.0;
+      s.x11OutlierAdjusted[t] = 90 + t;
+      s.priorAdjFactors[t] = 1 + 0.001 * (t % 12);
+    }
+  }
+
+  // The tables printed by the pass, by their numbers (the printed title of
+  // each names its number's dictionary row).
+  std::size_t printed() {
+    return ods.document().steps.back()->root.children.size();
+  }
+};
+
+TEST_F(RegressionTables, TablesPrintedForTheEffects) {
+  // Each table with a continuation heading prints as two items (the
+  // observations and the forecasts); 25 and 26 cover the observations
+  // only.
+  struct Case {
+    const char* what;
+    int td, hol, ao, ls, tc;
+    double power;
+    std::vector<int> flags;
+    std::size_t items;
+  } const cases[] = {
+      {"trading day", 1, 0, 0, 0, 0, 0.0, {29}, 2},
+      {"trading day, not asked", 1, 0, 0, 0, 0, 0.0, {}, 0},
+      {"holiday", 0, 1, 0, 0, 0, 1.0, {30}, 2},
+      {"one outlier type asked on its own table: the combined one instead",
+       0,
+       0,
+       1,
+       0,
+       0,
+       0.0,
+       {25},
+       2},
+      {"two types: the combined and both own tables",
+       0,
+       0,
+       1,
+       1,
+       0,
+       0.0,
+       {24, 25, 26},
+       4},
+      {"two types, own tables only", 0, 0, 1, 1, 0, 0.0, {25}, 1},
+      {"transformation still open: no effect tables",
+       1,
+       1,
+       1,
+       0,
+       0,
+       kMissing,
+       {24, 25, 29, 30},
+       0},
+      {"a power other than 0 or 1: no effect tables",
+       1,
+       0,
+       0,
+       0,
+       0,
+       0.5,
+       {29},
+       0},
+      {"table 8 with outliers removed", 0, 0, 0, 0, 1, 0.0, {8}, 1},
+      {"table 8 without outliers", 1, 0, 0, 0, 0, 0.0, {8}, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    x12MainStructure& s = *a;
+    std::fill_n(s.tablePrintFlags, 378, 0);
+    for (int n : c.flags) s.tablePrintFlags[n] = 1;
+    s.effTd = c.td;
+    s.effHol = c.hol;
+    s.effAo = c.ao;
+    s.effLs = c.ls;
+    s.effTc = c.tc;
+    s.transformPower = c.power;
+    std::fill_n(s.regFactorCombined + 1, kLength, 1.0);
+    const std::size_t before = printed();
+    x11pt2(s, 1, 0);
+    EXPECT_EQ(s.fatal, 0);
+    EXPECT_EQ(printed() - before, c.items);
+    EXPECT_EQ(a.pool.live, 0);
+  }
+}
+
+TEST_F(RegressionTables, TradingDayAndHolidayCombineForTheDPass) {
+  // Combined over the first backcast .. the last forecast (h, at least a
+  // year past the observations); the holiday needs a model.
+  struct Case {
+    int td, hol, model;
+    bool withTd, withHol;
+  } const cases[] = {{1, 0, 1, true, false},
+                     {1, 1, 1, true, true},
+                     {0, 1, 1, false, true},
+                     {1, 1, 0, true, false}};
+  for (const Case& c : cases) {
+    x12MainStructure& s = *a;
+    s.effTd = c.td;
+    s.effHol = c.hol;
+    std::fill_n(s.regFactorCombined + 1, kLength, 1.0);
+    x11pt2(s, c.model, 0);
+    for (int t = 1; t <= kObs + kFcst; ++t) {
+      const double expected = (c.withTd ? s.regFactorTd[t] : 1.0) *
+                              (c.withHol ? s.regFactorHol[t] : 1.0);
+      EXPECT_DOUBLE_EQ(s.regFactorCombined[t], expected) << t;
+    }
+    EXPECT_EQ(s.regFactorCombined[kObs + kFcst + 1], 1.0);
+  }
+  // Additive: sums of effects about 0.
+  x12MainStructure& s = *a;
+  s.decompositionMode = 1;
+  s.effTd = s.effHol = 1;
+  for (int t = 1; t <= kLength; ++t) {
+    s.regFactorCombined[t] = 0.0;
+    s.regFactorTd[t] -= 1;
+    s.regFactorHol[t] -= 1;
+  }
+  x11pt2(s, 1, 0);
+  EXPECT_DOUBLE_EQ(s.regFactorCombined[15],
+                   s.regFactorTd[15] + s.regFactorHol[15]);
+}
+
+TEST_F(RegressionTables, LengthOfPeriodPriorFactorsMove) {
+  // With trading-day regressors removed, the prior factors join the
+  // trading-day factors; without, they go back into the series.  Either
+  // way the prior factors become neutral.
+  for (int tdOn : {1, 0}) {
+    SCOPED_TRACE(tdOn);
+    testing::workArea b{kLength};
+    x12MainStructure& s = *b;
+    s.posFirstBackcast = s.posFirstObs = 1;
+    s.posLastObs = kObs;
+    s.posLastForecast = kObs + kFcst;
+    s.priorFactorMode = 1;
+    s.priorCopyPos = 1;
+    s.priorAdjCount = kObs + kFcst;
+    s.priorAdjKind = 2;
+    std::vector<double> series(kLength + 2), td(kLength + 2);
+    for (int t = 1; t <= kLength; ++t) {
+      series[t] = 100 + t;
+      td[t] = 1 + 0.01 * (t % 7);
+      s.priorAdjFactors[t] = 1 + 0.001 * (t % 12);
+    }
+    const std::vector<double> prior(s.priorAdjFactors,
+                                    s.priorAdjFactors + kLength + 2);
+    lopmove(s, series.data(), s.priorAdjFactors, td.data(), 1, kObs + 12, 0,
+            tdOn);
+    for (int t = 1; t <= kObs + 12; ++t) {
+      EXPECT_DOUBLE_EQ(tdOn ? td[t] : series[t],
+                       (tdOn ? 1 + 0.01 * (t % 7) : 100.0 + t) * prior[t]);
+      EXPECT_DOUBLE_EQ(tdOn ? series[t] : td[t],
+                       tdOn ? 100.0 + t : 1 + 0.01 * (t % 7));
+      EXPECT_EQ(s.priorAdjFactors[t], 1.0);
+    }
+    EXPECT_EQ(s.priorAdjKind, tdOn ? -2 : 0);
+  }
+  // In the pass: a length-of-month adjustment with trading-day regressors.
+  x12MainStructure& s = *a;
+  s.priorCopyPos = 1;
+  s.priorAdjCount = kObs + kFcst;
+  s.priorAdjKind = 2;
+  s.regCounts[7] = 6;
+  s.effTd = 1;
+  const double td5 = s.regFactorTd[5], prior5 = s.priorAdjFactors[5];
+  x11pt2(s, 1, 0);
+  EXPECT_DOUBLE_EQ(s.regFactorTd[5], td5 * prior5);
+  EXPECT_DOUBLE_EQ(s.regFactorCombined[5], td5 * prior5);
+  EXPECT_EQ(s.priorAdjKind, -2);
+}
+
+TEST_F(RegressionTables, SeatsCopyOfTheBPassInput) {
+  x12MainStructure& s = *a;
+  std::vector<double> copy(kLength + 2, kMissing);
+  s.seriesCopyForSeats = copy.data();
+  x11pt2(s, 1, 0);
+  EXPECT_EQ(s.x11Pass, 2);
+  for (int k = 1; k <= kObs + kFcst; ++k)
+    EXPECT_EQ(copy[k - 1], s.x11ModSeries[k]) << k;
+  EXPECT_TRUE(isMissing(copy[kObs + kFcst]));
+}
+
+}  // namespace
+}  // namespace zov
