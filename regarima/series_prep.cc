@@ -77,8 +77,11 @@ void missingFactoid(x12MainStructure& st, int missing, int tooLarge,
 // Trading-day AIC test against the model's groups: the kind asked for must
 // match the trading-day regressors (one 2506 at most), and a length-of-period
 // regressor cannot be tested in a transformed model.  A change-of-regime
-// group needs nothing more here: its change date is the one the regressor
-// was built with.  The test compares exact likelihoods.
+// group is checked as the flow or stock group it varies; its change date
+// is not read here, since regressors are not split at a regime date: the
+// design matrix says so once (internal message, return code 9999) and
+// builds them over the whole span, and no second report is made here.  The
+// test compares exact likelihoods.
 void checkTdGroups(x12MainStructure& st, std::int32_t& ok) {
   const auto in = [](int t, std::initializer_list<int> set) {
     return std::find(set.begin(), set.end(), t) != set.end();
