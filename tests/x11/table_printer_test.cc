@@ -101,6 +101,11 @@ TEST_F(Printer, NothingDuringTheTrialsOfTheTransformationTest) {
   table(s, x.data(), 1, 24, 1, 1, 2, nullptr, 2);
   EXPECT_EQ(tables(), before);
   EXPECT_EQ(a.pool.live, 0);
+  // Nor under NOPRINT, where a TABLES request may still set a print flag.
+  s.x11Printing = 0;
+  s.printOff = 1;
+  table(s, x.data(), 1, 24, 1, 1, 2, nullptr, 2);
+  EXPECT_EQ(tables(), before);
 }
 
 TEST_F(Printer, PairPrintersChooseOneTable) {
