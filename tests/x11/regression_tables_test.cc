@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -21,6 +22,8 @@
 #include "output/year_by_period.h"
 #include "tests/x11/work_area.h"
 #include "x11/bc_pass.h"
+#include "x11/d_pass.h"
+#include "x11/driver.h"
 
 namespace zov {
 namespace {
@@ -242,6 +245,62 @@ TEST_F(RegressionTables, SeatsCopyOfTheBPassInput) {
   for (int k = 1; k <= kObs + kFcst; ++k)
     EXPECT_EQ(copy[k - 1], s.x11ModSeries[k]) << k;
   EXPECT_TRUE(isMissing(copy[kObs + kFcst]));
+}
+
+TEST(RegressionEffects, DPassRemovesCalendarAndKeepsOutliersApart) {
+  // A multiplicative series of trend x seasonal x trading day x one
+  // additive outlier (1.3 at t = 50), as the regARIMA stage leaves it: the
+  // B-pass input without the trading-day and outlier effects, their
+  // factors in the work area.  The D pass must take the trading-day
+  // factors out of D11 (D11 = A1 / (D10 x D18)) and into D18, keep the
+  // outlier in D11 but out of the irregular and of E1, and hand the
+  // outlier factors on as prior factors of the E and F tables.  No table is
+  // printed or saved (no output, no OUT= plan).
+  constexpr int n = 120, at = 50;
+  testing::workArea a{n + 30};
+  x12MainStructure& s = *a;
+  s.posFirstBackcast = s.posFirstObs = s.posX11Start = 1;
+  s.posLastObs = s.posLastForecast = n;
+  s.trendIcRatio = 3.5;
+  s.transformPower = 0.0;
+  s.effTd = s.effAo = 1;
+  s.regCounts[0] = 1;  // one AO regressor
+  s.x11Pass = 1;
+  x11ini(s);
+  std::vector<double> td(n + 13);
+  for (int t = 1; t <= n + 12; ++t) {
+    const double seasonal = 1 + 0.2 * std::sin(2 * M_PI * t / 12);
+    td[t] = 1 + 0.02 * std::cos(2 * M_PI * t / 7);
+    const double ao = t == at ? 1.3 : 1.0;
+    s.regFactorTd[t] = td[t];
+    s.regFactorAO[t] = ao;
+    const double x = (100 + 0.5 * t + 3 * std::sin(t / 5.0)) * seasonal;
+    s.originalSeries[t] = x * td[t] * ao;
+    s.x11ModSeries[t] = s.extendedSeries[t] = x;
+  }
+  x11pt2(s, 1, 1);
+  ASSERT_EQ(s.fatal, 0);
+  x11pt3(s);
+  ASSERT_EQ(s.fatal, 0);
+  const auto close = [](double a, double b) {
+    return std::fabs(a - b) <= 1e-12 * std::fabs(b);
+  };
+  for (int t = 1; t <= n; ++t) {
+    EXPECT_TRUE(close(s.regFactorCombined[t], td[t])) << t;
+    EXPECT_TRUE(close(s.x11SeasAdj[t],
+                      s.originalSeries[t] /
+                          (s.x11SeasonalFactors[t] * s.regFactorCombined[t])))
+        << t;
+    EXPECT_TRUE(close(s.x11Irregular[t] * s.x11Trend[t] * s.regFactorAO[t],
+                      s.x11SeasAdj[t]))
+        << t;
+    EXPECT_EQ(s.priorAdjFactors[t], s.regFactorAO[t]) << t;
+  }
+  EXPECT_TRUE(close(s.x11ModOriginal[at] * 1.3,
+                    s.x11IrregWeights[at] > 0
+                        ? s.originalSeries[at]
+                        : s.originalSeries[at] / s.x11Irregular[at]));
+  EXPECT_EQ(s.priorAdjCount, 1);
 }
 
 }  // namespace
