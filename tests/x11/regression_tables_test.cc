@@ -13,14 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "entry/common/rvk.h"
-#include "host/core/testing.h"
-#include "host/install.h"
-#include "host/ods/ods.h"
-#include "host/ods/service.h"
 #include "numeric/missing.h"
-#include "output/year_by_period.h"
-#include "tests/x11/work_area.h"
+#include "tests/x11/printing_area.h"
 #include "x11/bc_pass.h"
 #include "x11/d_pass.h"
 #include "x11/driver.h"
@@ -30,32 +24,15 @@ namespace {
 
 constexpr int kObs = 36, kFcst = 12, kLength = 80;
 
-struct RegressionTables : ::testing::Test {
-  host::testing::liveHost host{&host::installAllServices};
-  host::ods::deliverySystem& ods = *host::ods::current();
-  testing::workArea a{kLength};
-
+struct RegressionTables : testing::PrintingArea<kLength> {
   void SetUp() override {
+    PrintingArea::SetUp();
     x12MainStructure& s = *a;
-    std::memcpy(s.procName, "X12", 4);
-    std::strcpy(s.seriesName, "y");
-    s.printTolerance = 0.0001;
-    s.stepPeriod = 12;
-    s.x11StartYear = 2000;
-    s.posFirstBackcast = s.posFirstObs = 1;
     s.posLastObs = kObs;
     s.posLastForecast = kObs + kFcst;
     s.forecastCount = s.extForecastCount = kFcst;
     s.transformPower = 0.0;
     s.priorFactorMode = 1;
-    ASSERT_EQ(xoutroot(&s.outputRoot, host.session()), 0);
-    outputAttribute e[] = {attrCounted(rvk::kSystem, "rvk", 3),
-                           attrCounted(rvk::kClassWord, "manager", 7),
-                           attrHandle(rvk::kHandleOut, nullptr),
-                           attrInt(rvk::kCatalogue, 637)};
-    ASSERT_EQ(rvkCall(s.outputRoot, nullptr, rvk::kCreate, 4, e), 0);
-    s.outputManager = e[2].value.handle;
-    defmts(s);
     // The factors of each effect differ, so that a product shows which
     // were combined.
     for (int t = 1; t <= kLength; ++t) {
@@ -71,8 +48,8 @@ struct RegressionTables : ::testing::Test {
     }
   }
 
-  // The tables printed by the pass, by their numbers (the printed title of
-  // each names its number's dictionary row).
+  // The items printed so far: a table, and the continuation block of one
+  // that has a heading for the values beyond the observations.
   std::size_t printed() {
     return ods.document().steps.back()->root.children.size();
   }
