@@ -437,6 +437,14 @@ TEST_F(Prep, UserRegressorsSavedForTheEngine) {
   EXPECT_EQ(a.labels[2], 2);
   EXPECT_EQ(a.data[95], values[95]);
   EXPECT_EQ(a.data[96], 0.0);
+  // Restored into user data of 48 x 2 values: those and no more (the saved
+  // block is workArrayLength x 52).
+  std::vector<double> restored(48 * 2, -1.0);
+  st.userData = restored.data();
+  rstusr(st, 0, 1);
+  EXPECT_EQ(st.fatal, 0);
+  EXPECT_EQ(restored, values);
+  EXPECT_EQ(st.userRegressorCount, 2);
   state = std::make_unique<x12MainStructure>();
   series(ramp(48));
   run(1, 1);
