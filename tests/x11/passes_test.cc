@@ -1,6 +1,8 @@
 // The B, C and D passes end to end: the zov command adjusts the example
 // series in every decomposition mode, and the OUT= columns must satisfy the
-// identities of the decomposition on every observed row.
+// identities of the decomposition on every observed row; forced totals and
+// rounding; prior factors by date; the OUT= columns under random
+// selections and print requests.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
