@@ -239,7 +239,7 @@ int x11pt2(x12MainStructure& st, std::int32_t modelRequested,
   std::copy(st.x11ModSeries + fb, st.x11ModSeries + lf + 1,
             st.extendedSeries + fb);
   if (st.x11TdMode != 0 && st.forecastCount != 0 && st.effTd != 1)
-    for (int i = lo + 1; i <= lo + s; ++i)
+    for (int i = lo + 1; i <= std::min(lo + s, W); ++i)
       st.originalSeries[i] *= st.x11TdFactors[i];
   const int T1 = L + fb, T2 = lf - L;
   const int adjustType = st.x11Type;
