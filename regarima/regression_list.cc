@@ -415,10 +415,16 @@ int rstusr(x12MainStructure& state, int set, int kind) {
       break;
     }
   }
+  // The saved block holds workArrayLength x 52 values; the user data hold
+  // userDataRows x dataRegressorCount, and no more is written there.
   if (a.data != nullptr && state.userData != nullptr)
-    std::copy(a.data,
-              a.data + static_cast<std::size_t>(state.workArrayLength) * 52,
-              state.userData);
+    std::copy_n(
+        a.data,
+        std::min(static_cast<std::size_t>(state.workArrayLength) * 52,
+                 static_cast<std::size_t>(std::max(state.userDataRows, 0)) *
+                     static_cast<std::size_t>(
+                         std::max(state.dataRegressorCount, 0))),
+        state.userData);
   for (int i = 1; i <= 52; ++i) {
     state.userRegressorTypes[i - 1] = a.types[i];
     state.userRegressorLabels[i] = a.labels[i];

@@ -77,8 +77,11 @@ void missingFactoid(x12MainStructure& st, int missing, int tooLarge,
 // Trading-day AIC test against the model's groups: the kind asked for must
 // match the trading-day regressors (one 2506 at most), and a length-of-period
 // regressor cannot be tested in a transformed model.  A change-of-regime
-// group needs nothing more here: its change date is the one the regressor
-// was built with.  The test compares exact likelihoods.
+// group is checked as the flow or stock group it varies; its change date
+// is not read here, since regressors are not split at a regime date: the
+// design matrix says so once (internal message, return code 9999) and
+// builds them over the whole span, and no second report is made here.  The
+// test compares exact likelihoods.
 void checkTdGroups(x12MainStructure& st, std::int32_t& ok) {
   const auto in = [](int t, std::initializer_list<int> set) {
     return std::find(set.begin(), set.end(), t) != set.end();
@@ -141,6 +144,16 @@ bool allocateSeriesWork(x12MainStructure& st) {
         static_cast<std::size_t>(std::max(n + 2, 30)) * sizeof(std::int32_t)));
     if (*p == nullptr) return scratchDoubles(nullptr, 0), false;
   }
+  // The series SEATS decomposes, kept by the B pass; set for every series so
+  // that no copy of an earlier series is ever read.
+  st.seriesCopyForSeats = nullptr;
+  if (st.seatsData.handle != nullptr) {
+    st.seriesCopyForSeats =
+        static_cast<double*>(opsalloc(st.scratchPool, bytes));
+    if (st.seriesCopyForSeats == nullptr)
+      return scratchDoubles(nullptr, 0), false;
+    std::fill_n(st.seriesCopyForSeats, n + 2, kMissing);
+  }
   return true;
 }
 
@@ -158,6 +171,41 @@ bool setEasterWindows(x12MainStructure& st, const std::int32_t* windows,
   for (int i = 0; i < count; ++i) st.easterWindows[i + 1] = windows[i];
   st.easterWindowCount = count + 1;
   return true;
+}
+
+int usrsave(x12MainStructure& st, const double* values, int rows, int columns,
+            const std::int32_t* types, int count, const std::int32_t* labels,
+            int slot, int copyValues) {
+  x12MainStructure::userRegressorSet& a = st.userRegressorSets[slot];
+  if (const int g = findGroup(st, kGroupUserDefined); g > 0) {
+    for (int r = st.groupPointers[g - 1]; r < st.groupPointers[g]; ++r) {
+      const std::int32_t L =
+          st.regressorLabelCodes[st.regressorPointers[r - 1]];
+      if (L < 1 || L > 52) continue;
+      a.coefficients[L] = st.regressorCoefficients[r];
+      a.fixed[L] = st.regressorFixed[r];
+    }
+  }
+  if (copyValues == 0) return 0;
+  const std::size_t cells = static_cast<std::size_t>(st.workArrayLength) * 52;
+  a.data = static_cast<double*>(opsalloc(
+      st.scratchPool, std::max<std::size_t>(cells, 1) * sizeof(double)));
+  if (a.data == nullptr) {
+    scratchDoubles(nullptr, 0);
+    st.fatal = 1;
+    return 0;
+  }
+  std::fill_n(a.data, cells, 0.0);
+  const std::size_t given =
+      values != nullptr && rows > 0 && columns > 0
+          ? std::min(cells, static_cast<std::size_t>(rows) *
+                                static_cast<std::size_t>(columns))
+          : 0;
+  std::copy(values, values + given, a.data);
+  std::copy(types, types + 52, a.types + 1);
+  std::copy(labels + 1, labels + 53, a.labels + 1);
+  a.count = count;
+  return 0;
 }
 
 double icRatioOfLength(int length, int period) {
@@ -438,11 +486,22 @@ int EDITOR(x12MainStructure& st, int x11Requested, int modelRequested,
     checkTdGroups(st, ok);
   }
 
-  // 16. Holiday AIC test: the candidate without Easter effect first, then
-  // the windows of the model's holiday group, or 1, 8 and 15 without one.
+  // 16. The user-defined regressors kept for the regression engine to
+  // restore (a slot of an earlier series is never read); the holiday AIC
+  // test: the candidate without Easter effect first, then the windows of
+  // the model's holiday group, or 1, 8 and 15 without one.
   const bool withModel = modelRequested && st.regressorCount > 0;
+  st.userRegressorSets[0].data = nullptr;
   int holGroup = 0;
   if (withModel) {
+    if (findGroup(st, kGroupUserDefined) > 0 &&
+        (st.userFixedFlag != 0 ||
+         (st.userRegressorCount > 0 && st.autoModelOn))) {
+      usrsave(st, st.userData, st.userDataRows, st.dataRegressorCount,
+              st.userRegressorTypes, st.userRegressorCount,
+              st.userRegressorLabels, 0, 1);
+      if (st.fatal) return 0;
+    }
     holGroup = findGroup(st, kGroupHoliday);
     if (holGroup == 0) holGroup = findGroup(st, kGroupHoliday2);
   }

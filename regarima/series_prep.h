@@ -48,6 +48,18 @@ inline std::array<double**, 33> seriesWorkArrays(x12MainStructure& st) {
 // from the series scratch memory; false (1016 reported) when it has none.
 bool allocateSeriesWork(x12MainStructure& state);
 
+// Saves the user-defined regressors in backup slot `slot` of
+// userRegressorSets, from which the regression engine restores them
+// (rstusr): the coefficient and fixed flag of each regressor of the
+// user-defined group (code 317) under its label code, and, when copyValues
+// is nonzero, the regressor values (rows x columns cells, at most
+// workArrayLength x 52), the 52 user types, the count and the 52 label
+// codes.  fatal is set (1016 reported) when no block for the values can be
+// had.
+int usrsave(x12MainStructure& state, const double* values, int rows,
+            int columns, const std::int32_t* types, int count,
+            const std::int32_t* labels, int slot, int copyValues);
+
 // The Easter windows of the holiday AIC test: 0 (no Easter effect) and then
 // the given windows, in an array sized for them.
 bool setEasterWindows(x12MainStructure& state, const std::int32_t* windows,

@@ -7,6 +7,7 @@
 #include "numeric/power.h"
 #include "numeric/series.h"
 #include "numeric/vector.h"
+#include "regarima/regression_list.h"
 #include "x11/extremes.h"
 #include "x11/henderson.h"
 #include "x11/out_saver.h"
@@ -71,6 +72,111 @@ int trendpos(x12MainStructure& s, double* x, int pass, int index,
   return 0;
 }
 
+int lopmove(x12MainStructure& st, double* series, double* prior, double* regTd,
+            int first, int last, int /*mode*/, int tdOn) {
+  const double u = st.priorFactorMode == 2 ? 0.0 : 1.0;
+  const int p = st.priorCopyPos, n = st.priorAdjCount;
+  if (tdOn == 1) {
+    cmbsrs(st, regTd, regTd, prior, first, last);
+    if (n > 0) std::fill(prior + p, prior + p + n, u);
+    st.priorAdjKind = -st.priorAdjKind;
+  } else {
+    // The series carries the prior factors again; with the factors neutral
+    // the removal that follows changes nothing over p .. p + n - 1.
+    cmbsrs(st, series, series, prior, first, last);
+    if (n > 0) std::fill(prior + p, prior + p + n, u);
+    st.priorAdjKind = 0;
+  }
+  return 0;
+}
+
+namespace {
+
+// The regression effects that the decomposition removes (trading day,
+// holiday, outliers, user-defined), printed and saved as the regARIMA stage
+// left them, with the trading-day and holiday factors combined into
+// regFactorCombined; then the outlier-adjusted series (table 8).  h is the
+// last position of the factor arrays, w the last of the series without the
+// forecasts that only the model needs, save the OUT= range of the tables
+// that reach beyond the observations.  Returns false once fatal is set.
+bool regressionTables(x12MainStructure& st, std::int32_t modelRequested,
+                      bool effects, int h, int w, int saveFirst, int saveLast,
+                      double* outliers) {
+  const int fb = st.posFirstBackcast, fo = st.posFirstObs, lo = st.posLastObs,
+            lf = st.posLastForecast;
+  const auto P = [&](int n) { return st.tablePrintFlags[n] != 0; };
+  // One table: printed when asked, saved over its own range when its OUT=
+  // flag is set.
+  const auto show = [&](const double* x, int last, int sf, int sl, int kind,
+                        int variant, int number, bool print) {
+    if (print) table(st, x, fo, last, kind, variant, 1, nullptr, number);
+    if (st.fatal == 0 && tableSaved(st, number)) savout(st, x, sf, sl, number);
+    return st.fatal == 0;
+  };
+  if (effects) {
+    if (st.effTd == 1) {
+      if (!show(st.regFactorTd, w, saveFirst, saveLast, 6, 1, 29, P(29)))
+        return false;
+      cmbsrs(st, st.regFactorCombined, st.regFactorCombined, st.regFactorTd, fb,
+             h);
+    }
+    if ((st.effHol == 1 || (st.x11FinalHol && st.regCounts[4] > 0)) &&
+        modelRequested) {
+      if (!show(st.regFactorHol, w, saveFirst, saveLast, 7, 1, 30, P(30)))
+        return false;
+      cmbsrs(st, st.regFactorCombined, st.regFactorCombined, st.regFactorHol,
+             fb, h);
+    }
+    // The outlier effects, combined (table 24) and by type (25-27).  A
+    // single type asked for on its own table is shown as the combined one.
+    struct kind {
+      bool on;
+      const double* factors;
+      int number, variant, last, saveFirst, saveLast;
+    } const kinds[3] = {{st.effAo == 1 || st.x11FinalAO != 0, st.regFactorAO,
+                         25, 2, lo, fo, lo},
+                        {st.effLs == 1 || st.x11FinalLS != 0, st.regFactorLS,
+                         26, 3, lo, fo, lo},
+                        {st.effTc == 1 || st.x11FinalTC != 0, st.regFactorTC,
+                         27, 4, w, saveFirst, saveLast}};
+    int k = 0, only = 0;
+    for (const kind& o : kinds) {
+      if (!o.on) continue;
+      if (k++ == 0) {
+        const double u = st.decompositionMode == 1 ? 0.0 : 1.0;
+        std::fill(outliers + 1, outliers + lf + 1, u);
+      }
+      cmbsrs(st, outliers, outliers, o.factors, fo, lf);
+      only = o.number;
+    }
+    if (k > 0) {
+      if (!show(outliers, w, saveFirst, saveLast, 8, 1, 24,
+                P(24) || (k == 1 && P(only))))
+        return false;
+      for (const kind& o : kinds)
+        if (o.on && !show(o.factors, o.last, o.saveFirst, o.saveLast, 8,
+                          o.variant, o.number, k > 1 && P(o.number)))
+          return false;
+    }
+    if ((st.effUser == 1 || st.x11FinalUser != 0) &&
+        !show(st.regFactorUser, w, saveFirst, saveLast, 9, 1, 31, P(31)))
+      return false;
+    if (st.effUserSeas == 1 &&
+        !show(st.regFactorUserSeas, w, saveFirst, saveLast, 10, 1, 32, P(32)))
+      return false;
+  }
+  // Table 8, the series adjusted for the outliers.
+  if ((tableSaved(st, 8) || P(8)) &&
+      (st.effAo == 1 || st.effLs == 1 || st.effTc == 1)) {
+    if (P(8)) table(st, st.x11OutlierAdjusted, fo, lo, 19, 1, 2, nullptr, 8);
+    if (st.fatal == 0 && tableSaved(st, 8))
+      savout(st, st.x11OutlierAdjusted, fo, lo, 8);
+  }
+  return st.fatal == 0;
+}
+
+}  // namespace
+
 int x11pt2(x12MainStructure& st, std::int32_t modelRequested,
            std::int32_t x11Requested) {
   const int W = st.workArrayLength;
@@ -82,6 +188,12 @@ int x11pt2(x12MainStructure& st, std::int32_t modelRequested,
       st.scratchPool, static_cast<std::size_t>(W + 2) * sizeof(std::int32_t)));
   if (marks == nullptr) {
     scratchDoubles(nullptr, 0);  // reports the condition, 1016
+    return 0;
+  }
+  scratchArray outliers(st.scratchPool, W);
+  if (outliers.get() == nullptr) {
+    opsfree(st.scratchPool, marks,
+            static_cast<std::int64_t>(W + 2) * sizeof(std::int32_t), 0);
     return 0;
   }
   st.spanLength = lo - fo + 1;
@@ -96,21 +208,39 @@ int x11pt2(x12MainStructure& st, std::int32_t modelRequested,
             static_cast<std::int64_t>(W + 2) * sizeof(std::int32_t), 0);
     return 0;
   };
-  // Table 9, the input of the B iteration.
+  // The factor arrays reach h; the tables that reach beyond the
+  // observations are saved over saveFirst..saveLast.
+  const int h = st.forecastCount < s ? lo + s : lf;
+  const int saveFirst = st.outExtendBackward ? st.posX11Start : fo;
+  const int saveLast = st.outExtendForward ? h : w;
+  const bool effects =
+      dbleq(st.transformPower, 0.0) || dbleq(st.transformPower, 1.0);
+  if (st.priorAdjKind > 1 && st.regCounts[7] > 0 && effects)
+    lopmove(st, st.x11ModSeries, st.priorAdjFactors, st.regFactorTd, fb, h,
+            st.decompositionMode, st.effTd);
+  if (!regressionTables(st, modelRequested, effects, h, w, saveFirst, saveLast,
+                        outliers.get()))
+    return finish();
+  // Table 9, the input of the B iteration, and the copy SEATS decomposes.
   st.x11Pass = 2;
   st.x11PassStep = 1;
   if (st.tablePrintFlags[9] != 0 &&
       (modelRequested || st.priorAdjCount > 0 || st.x11TdMode > 0))
     table(st, st.x11ModSeries, fb, w, 1, 1, 2, nullptr, 9);
   if (st.fatal == 0 && tableSaved(st, 9))
-    savout(st, st.x11ModSeries, st.outExtendBackward ? st.posX11Start : fo,
-           st.outExtendForward ? (st.forecastCount < s ? lo + s : lf) : w, 9);
+    savout(st, st.x11ModSeries, saveFirst, saveLast, 9);
   if (st.fatal) return finish();
+  if (st.seriesCopyForSeats != nullptr)
+    std::copy(st.x11ModSeries + 1, st.x11ModSeries + lf + 1,
+              st.seriesCopyForSeats);
   if (!x11Requested) return finish();
   st.decompositionMode = st.decompositionModeSpec;
   if (st.decompositionMode == 2) veclog(st.x11ModSeries, fb, lf);
   std::copy(st.x11ModSeries + fb, st.x11ModSeries + lf + 1,
             st.extendedSeries + fb);
+  if (st.x11TdMode != 0 && st.forecastCount != 0 && st.effTd != 1)
+    for (int i = lo + 1; i <= std::min(lo + s, W); ++i)
+      st.originalSeries[i] *= st.x11TdFactors[i];
   const int T1 = L + fb, T2 = lf - L;
   const int adjustType = st.x11Type;
   const bool pseudo = st.pseudoAdditive != 0;

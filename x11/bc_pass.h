@@ -13,6 +13,14 @@ namespace zov {
 int x11pt2(x12MainStructure& state, std::int32_t modelRequested,
            std::int32_t x11Requested);
 
+// Moves the prior-adjustment factors of a length-of-period adjustment
+// (priorAdjFactors from priorCopyPos, priorAdjCount of them) into the
+// trading-day factors over first..last when tdOn is 1, else back into the
+// series; the prior factors become neutral and priorAdjKind says where they
+// went (negated, or 0).  mode is not read: the state's mode combines.
+int lopmove(x12MainStructure& state, double* series, double* prior,
+            double* regTd, int first, int last, int mode, int tdOn);
+
 // Replaces non-positive values of a multiplicative trend x over the layout
 // by the mean of the nearest positive observed-span neighbours; ok is
 // cleared when a value inside the observed span was replaced.

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
+#include <utility>
 
 #include "numeric/decomposition.h"
 #include "numeric/missing.h"
@@ -60,14 +62,17 @@ int x11pt3(x12MainStructure& st) {
   auto* bias = static_cast<double*>(opsalloc(st.scratchPool, bytes));
   auto* toForced = static_cast<double*>(opsalloc(st.scratchPool, bytes));
   auto* target = static_cast<double*>(opsalloc(st.scratchPool, bytes));
+  auto* workPrior = static_cast<double*>(opsalloc(st.scratchPool, bytes));
+  auto* withOutliers = static_cast<double*>(opsalloc(st.scratchPool, bytes));
   auto* marks = static_cast<std::int32_t*>(
       opsalloc(st.scratchPool,
                static_cast<std::size_t>(W + s + 2) * sizeof(std::int32_t)));
   if (!pseudoComponent || !combined || !bias || !toForced || !target ||
-      !marks) {
+      !workPrior || !withOutliers || !marks) {
     scratchDoubles(nullptr, 0);
     return 0;
   }
+  std::copy(st.priorAdjFactors, st.priorAdjFactors + W + 1, workPrior);
   st.forecastCount = N - L;
   int trendPositive = 1;
   double* S = st.x11SeasonalFactors;
@@ -179,7 +184,18 @@ int x11pt3(x12MainStructure& st) {
       c.used = st.x11SeasFilter;
       prtsfilt(st, c);
     }
+    // User-defined seasonal effects join the seasonal factors; the
+    // factors before them are table 142.
+    const bool userSeasonal = st.effUserSeas == 1 && !pseudo;
+    if (userSeasonal) {
+      std::copy(S + 1, S + N + 1, bias + 1);
+      for (int t = B; t <= N; ++t)
+        S[t] = combine(st.decompositionMode, S[t], st.regFactorUserSeas[t]);
+    }
     if (!out(S, factorFirst, factorLast, 10, 1, 1, 139, P(139) || P(140)))
+      return 0;
+    if (userSeasonal &&
+        !out(bias, factorFirst, factorLast, 10, 1, 1, 142, P(142)))
       return 0;
     if (pseudo) {
       for (int t = B; t <= N; ++t) pseudoComponent[t] = (S[t] - 1) * T[t];
@@ -203,8 +219,19 @@ int x11pt3(x12MainStructure& st) {
   }
   if (st.decompositionMode == 0)
     trendpos(st, T, st.x11Pass, 12, marks, 0, trendPositive);
-  // 12. D11, D16, D13.
   const int mode = st.decompositionMode;
+  // The regression effects that the E tables and the F statistics treat
+  // like prior factors: level shifts, outliers and user effects.
+  const std::pair<std::int32_t, const double*> asPrior[] = {
+      {st.effLs, st.regFactorLS},
+      {st.effAo, st.regFactorAO},
+      {st.effTc, st.regFactorTC},
+      {st.effUser, st.regFactorUser}};
+  for (const auto& [on, factors] : asPrior)
+    if (on == 1)
+      for (int t = B; t <= N; ++t)
+        workPrior[t] = combine(mode, workPrior[t], factors[t]);
+  // 12. D11, D16, D13.
   if (type == 1) {
     std::copy(O + B, O + B + st.extTotalLength, SA + B);
   } else if (type == 2) {
@@ -221,6 +248,19 @@ int x11pt3(x12MainStructure& st) {
     std::fill(combined + 1, combined + extEnd + 1, neutral);
   else
     std::copy(S + B, S + extEnd + 1, combined + B);
+  // The calendar factors (trading day, and holiday unless it stays in the
+  // series) leave the adjusted series and join the combined factors.
+  double* calendar = st.regFactorCombined;
+  if (st.x11FinalHol == 0 && st.effHol == 1)
+    for (int t = B; t <= extEnd; ++t)
+      calendar[t] = removeBy(mode, calendar[t], st.regFactorHol[t]);
+  const bool calendarOn = st.effTd == 1 || st.effHol == 1;
+  if (calendarOn) {
+    if (type != 1)
+      for (int t = B; t <= N; ++t) SA[t] = removeBy(mode, SA[t], calendar[t]);
+    for (int t = B; t <= extEnd; ++t)
+      combined[t] = combine(mode, combined[t], calendar[t]);
+  }
   if (st.priorAdjKind > 1 && st.priorAdjApplied) {
     // The prior factors are held at the positions of the layout.
     for (int t = B; t <= extEnd; ++t)
@@ -228,6 +268,21 @@ int x11pt3(x12MainStructure& st) {
     rmprior(SA, st.priorAdjFactors, B, N, mode);
   }
   for (int t = B; t <= N; ++t) st.x11Irregular[t] = removeBy(mode, SA[t], T[t]);
+  // Effects removed from the adjusted series (FINAL=) and from the
+  // irregular.
+  const auto removeFrom = [&](double* x, const double* factors) {
+    for (int t = B; t <= N; ++t) x[t] = removeBy(mode, x[t], factors[t]);
+  };
+  const std::int32_t countAO = st.regCounts[0], countLS = st.regCounts[1],
+                     countTC = st.regCounts[3];
+  if (st.x11FinalAO && countAO > 0) removeFrom(SA, st.regFactorAO);
+  if (st.x11FinalLS && countLS > 0) removeFrom(SA, st.regFactorLS);
+  if (st.x11FinalTC && countTC > 0) removeFrom(SA, st.regFactorTC);
+  if (st.x11FinalUser) removeFrom(SA, st.regFactorUser);
+  if (st.effLs == 1 && countLS > 0) removeFrom(st.x11Irregular, st.regFactorLS);
+  if (st.effAo == 1 && countAO > 0) removeFrom(st.x11Irregular, st.regFactorAO);
+  if (st.effTc == 1 && countTC > 0) removeFrom(st.x11Irregular, st.regFactorTC);
+  if (st.effUser == 1) removeFrom(st.x11Irregular, st.regFactorUser);
   // 13.
   if (!out(SA, F, L, 11, 1, 2, 146, P(146))) return 0;
   const bool outstat = st.outStat.handle != nullptr;
@@ -269,7 +324,15 @@ int x11pt3(x12MainStructure& st) {
     }
   }
   // 16. D12 and its statistics.
-  const double* TT = T;
+  // With level shifts removed but not left in the adjusted series, the
+  // trend shown carries them again.
+  const bool shiftsInTrend = st.x11FinalLS == 0 && st.effLs == 1;
+  if (shiftsInTrend) {
+    std::copy(T, T + W + 1, st.x11TrendLS);
+    for (int t = B; t <= N; ++t)
+      st.x11TrendLS[t] = combine(mode, st.regFactorLS[t], T[t]);
+  }
+  const double* TT = shiftsInTrend ? st.x11TrendLS : T;
   x12stat(st, "TMA", 3, "NUM", 3, st.trendFilterLength, "", 0);
   x12stat(st, "ICRatio", 7, "NUM", 3, st.x11ICRatio, "", 0);
   if (P(149)) prttfilt(st, st.trendFilterLength, st.x11ICRatio);
@@ -277,7 +340,18 @@ int x11pt3(x12MainStructure& st) {
   if (!trendPositive)
     xmsput(currentSession(), kCatX12, 821, {msgArg::chars(3, "D12")});
   // 17. D13.
-  if (!out(st.x11Irregular, F, L, 13, 1, 3, 155, P(155) || P(156))) return 0;
+  const double* irregular = st.x11Irregular;
+  if (st.effAo == 1 || st.effTc == 1) {
+    std::copy(st.x11Irregular, st.x11Irregular + N + 1, withOutliers);
+    for (int t = B; t <= N; ++t) {
+      if (st.effAo == 1)
+        withOutliers[t] = combine(mode, withOutliers[t], st.regFactorAO[t]);
+      if (st.effTc == 1)
+        withOutliers[t] = combine(mode, withOutliers[t], st.regFactorTC[t]);
+    }
+    irregular = withOutliers;
+  }
+  if (!out(irregular, F, L, 13, 1, 3, 155, P(155) || P(156))) return 0;
   // 18. D16 and the inputs of the E tables.
   if (!out(combined, factorFirst, factorLast, 16, 1, 1, 164, P(164) || P(165)))
     return 0;
@@ -288,6 +362,9 @@ int x11pt3(x12MainStructure& st) {
              P(166)))
       return 0;
   }
+  if (calendarOn &&
+      !out(calendar, factorFirst, factorLast, 18, 1, 1, 167, P(167)))
+    return 0;
   st.x11Pass = 5;
   for (int t = B; t <= N; ++t) {
     st.x11ModOriginal[t] = O[t];
@@ -301,7 +378,24 @@ int x11pt3(x12MainStructure& st) {
       if (st.priorAdjCount > 0 && st.priorAdjApplied)
         st.x11ModSeasAdj[t] =
             combine(mode, st.x11ModSeasAdj[t], st.priorAdjFactors[t]);
+      if (st.x11FinalLS)
+        st.x11ModSeasAdj[t] =
+            removeBy(mode, st.x11ModSeasAdj[t], st.regFactorLS[t]);
     }
+  }
+  // Outliers leave the modified original, and the modified adjusted series
+  // unless they stay there.
+  const std::tuple<std::int32_t, std::int32_t, const double*> outliers[] = {
+      {st.effAo, st.x11FinalAO, st.regFactorAO},
+      {st.effTc, st.x11FinalTC, st.regFactorTC}};
+  for (const auto& [on, final, factors] : outliers) {
+    if (on != 1) continue;
+    removeFrom(st.x11ModOriginal, factors);
+    if (final == 0) removeFrom(st.x11ModSeasAdj, factors);
+  }
+  if (st.effLs == 1 || st.effUser == 1 || st.effAo == 1 || st.effTc == 1) {
+    std::copy(workPrior, workPrior + W + 1, st.priorAdjFactors);
+    if (st.priorAdjCount == 0) st.priorAdjCount = 1;
   }
   return 0;
 }

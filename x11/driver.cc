@@ -25,12 +25,14 @@ int x11ini(x12MainStructure& st) {
   const int n = st.workArrayLength;
   const double v = st.decompositionMode == 1 ? 0.0 : 1.0;
   // regFactorTC is reset with the other factor arrays, so that no factor of
-  // the previous series is left.
+  // the previous series is left; so are the prior factors, which the D pass
+  // combines with the regression effects it hands on as prior factors.
   for (double* a :
        {st.x11SeasonalFactors, st.x11SIRatios, st.x11Irregular, st.x11TdFactors,
         st.x11OutlierAdjusted, st.regFactorTd, st.regFactorAO, st.regFactorLS,
         st.regFactorTC, st.regFactorUserSeas, st.regFactorUser, st.regFactorHol,
-        st.x11AuxFactorsA, st.x11AuxFactorsB, st.regFactorCombined})
+        st.x11AuxFactorsA, st.x11AuxFactorsB, st.regFactorCombined,
+        st.priorAdjFactors})
     filldbl(v, n, a + 1);
   for (double* a :
        {st.x11Trend, st.x11IrregWeights, st.x11SeasAdj, st.x11ExtremeFactors})

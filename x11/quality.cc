@@ -2,12 +2,33 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "numeric/decomposition.h"
 #include "numeric/missing.h"
 #include "numeric/power.h"
 
 namespace zov {
+
+namespace {
+
+// d[j - first] = 100 (x[j + k] - x[j]) / x[j] for j = first..last, two
+// values at a time: the same IEEE operations as one at a time, so the
+// results are identical, with half the division instructions.
+void percentChanges(const double* x, int k, int first, int last, double* d) {
+  using pair = double __attribute__((vector_size(16)));
+  int j = first;
+  for (; j + 1 <= last; j += 2) {
+    pair a, b;
+    std::memcpy(&a, x + j, sizeof a);
+    std::memcpy(&b, x + j + k, sizeof b);
+    const pair r = 100 * (b - a) / a;
+    std::memcpy(d + (j - first), &r, sizeof r);
+  }
+  for (; j <= last; ++j) d[j - first] = 100 * (x[j + k] - x[j]) / x[j];
+}
+
+}  // namespace
 
 void avgchg(const x12MainStructure& s, const double* x, double* a, double* m,
             double* a2, double* sd, int how, int first, int last) {
@@ -16,14 +37,39 @@ void avgchg(const x12MainStructure& s, const double* x, double* a, double* m,
   auto usable = [&](int j) {
     return s.obsUsable == nullptr || s.obsUsable[j] != 0;
   };
+  // The changes of one span k are formed once (in a buffer on the stack
+  // for series of up to kBuffered values) and read by both sums; the
+  // percent changes are the same divisions either way.
+  constexpr int kBuffered = 2048;
+  double buffer[kBuffered];
+  const bool buffered = mult && last - first + 1 <= kBuffered;
   for (int k = 1; k <= s.x11Period; ++k) {
     double sumAbs = 0, sum = 0;
-    for (int j = first; j <= last - k; ++j) {
-      if (!usable(j)) continue;
-      double d = x[j + k] - x[j];
-      if (mult) d = 100 * d / x[j];
-      sumAbs += std::fabs(d);
-      sum += d;
+    if (buffered) {
+      percentChanges(x, k, first, last - k, buffer);
+      // Two partial sums each (even and odd positions), so that the adds
+      // do not wait on one another; the result differs from one running
+      // sum only by rounding.
+      double abs0 = 0, abs1 = 0, sum0 = 0, sum1 = 0;
+      const int n = last - k - first + 1;
+      int i = 0;
+      for (; i + 1 < n; i += 2) {
+        const double v0 = buffer[i], v1 = buffer[i + 1];
+        if (usable(first + i)) abs0 += std::fabs(v0), sum0 += v0;
+        if (usable(first + i + 1)) abs1 += std::fabs(v1), sum1 += v1;
+      }
+      if (i < n && usable(first + i))
+        abs0 += std::fabs(buffer[i]), sum0 += buffer[i];
+      sumAbs = abs0 + abs1;
+      sum = sum0 + sum1;
+    } else {
+      for (int j = first; j <= last - k; ++j) {
+        if (!usable(j)) continue;
+        double d = x[j + k] - x[j];
+        if (mult) d = 100 * d / x[j];
+        sumAbs += std::fabs(d);
+        sum += d;
+      }
     }
     const double c = last - k - first + 1;
     a[k - 1] = sumAbs / c;
@@ -32,14 +78,28 @@ void avgchg(const x12MainStructure& s, const double* x, double* a, double* m,
     const double mean = sum / c;
     if (withMean) m[k - 1] = mean;
     double squares = 0;
-    for (int j = first; j <= last - k; ++j) {
-      if (mult) {
-        if (!usable(j)) continue;
-        const double d = 100 * (x[j + k] - x[j]) / x[j] - mean;
-        squares += d * d;
-      } else {
-        const double d = x[j + k] - mean - x[j];
-        squares += d * d;
+    if (buffered) {
+      double squares0 = 0, squares1 = 0;
+      const int n = last - k - first + 1;
+      int i = 0;
+      for (; i + 1 < n; i += 2) {
+        const double e0 = buffer[i] - mean, e1 = buffer[i + 1] - mean;
+        if (usable(first + i)) squares0 += e0 * e0;
+        if (usable(first + i + 1)) squares1 += e1 * e1;
+      }
+      if (i < n && usable(first + i))
+        squares0 += (buffer[i] - mean) * (buffer[i] - mean);
+      squares = squares0 + squares1;
+    } else {
+      for (int j = first; j <= last - k; ++j) {
+        if (mult) {
+          if (!usable(j)) continue;
+          const double e = 100 * (x[j + k] - x[j]) / x[j] - mean;
+          squares += e * e;
+        } else {
+          const double e = x[j + k] - mean - x[j];
+          squares += e * e;
+        }
       }
     }
     sd[k - 1] = squares > 0 ? std::sqrt(squares / c) : 0;

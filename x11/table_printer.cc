@@ -74,8 +74,9 @@ int table(x12MainStructure& state, const double* series, int first, int last,
   scratchArray work(state.scratchPool, state.workArrayLength);
   double* Y = work.get();
   if (Y == nullptr) return 0;
-  // 2.
-  if (state.x11Printing != 0) return 0;
+  // 2.  Nothing during the trials of the transformation test, nor under
+  // NOPRINT: a TABLES request then has no year-by-period table to go to.
+  if (state.x11Printing != 0 || state.printOff != 0) return 0;
   // 3. The forecasts beyond the last observation; kept local, so that
   // printing changes nothing of the series' state.
   const int d = state.posLastForecast - state.posLastObs;

@@ -856,6 +856,10 @@ struct x12MainStructure {
   double* x11SeriesCopy1 = nullptr;
   double* x11SeriesCopy2 = nullptr;
   double* x11SeriesCopy3 = nullptr;
+  // The copy of the B-pass input series that SEATS decomposes (position k
+  // at element k - 1, posLastForecast values); null when no SEATS component
+  // data set is written.  Series scratch memory, missing until the B pass.
+  double* seriesCopyForSeats = nullptr;
   std::int32_t x11Pass = 0;             // 1 first pass .. 6 F tables
   std::int32_t x11PassStep = 0;         // 1 or 2: the half of the B pass
   std::int32_t seasonalFilterKind = 0;  // 2 3x3 .. 6 stable, 7 3x1

@@ -322,6 +322,150 @@ TEST_F(Prep, EasterWindowsAreSizedFromTheirCount) {
   EXPECT_EQ(state->easterWindows[5], 25);
 }
 
+TEST_F(Prep, EveryJanuaryMissingFailsAndTurnsAdditive) {
+  // Four years with every January missing: no valid January inside the
+  // span (976), the additive mode forced; one January missing only warns
+  // when it outnumbers the valid ones (two of four missing does not).
+  std::vector<double> v = ramp(48);
+  for (int y = 0; y < 4; ++y) v[12 * y] = std::nan("");
+  x12MainStructure& st = series(v);
+  EXPECT_EQ(run(1, 1), 0);
+  EXPECT_EQ(testing::countOf(host.logText(),
+                             "Some month of the series y has no valid value."),
+            1)
+      << host.logText();
+  EXPECT_EQ(st.decompositionMode, 1);
+  EXPECT_EQ(st.regressorCount, 4);
+  // Three of four Januaries missing: more missing than valid, a warning.
+  host.clearLog();
+  state = std::make_unique<x12MainStructure>();
+  v = ramp(48);
+  for (int y = 0; y < 3; ++y) v[12 * y] = std::nan("");
+  series(v);
+  EXPECT_EQ(run(1, 1), 1) << host.logText();
+  EXPECT_EQ(testing::countOf(host.logText(), "more missing than valid values"),
+            1);
+  EXPECT_EQ(state->decompositionMode, 0);
+}
+
+TEST_F(Prep, HolidayGroupOfFiveWindows) {
+  // The Easter AIC test over a model holiday group of five regressors: the
+  // candidate without Easter effect and the five windows, in order.
+  x12MainStructure& st = series(ramp(48));
+  const std::int32_t windows[] = {1, 8, 15, 20, 25};
+  for (std::int32_t w : windows) addreg(st, kMissing, 347, w, 309, 10, 0);
+  ASSERT_EQ(st.fatal, 0);
+  st.easterTest = 1;
+  EXPECT_EQ(run(1, 1), 1) << host.logText();
+  ASSERT_EQ(st.easterWindowCount, 6);
+  EXPECT_EQ(st.easterWindows[0], 0);
+  for (int j = 0; j < 5; ++j) EXPECT_EQ(st.easterWindows[j + 1], windows[j]);
+  // Without a holiday group: 0, 1, 8, 15, and the holiday effect final.
+  state = std::make_unique<x12MainStructure>();
+  x12MainStructure& b = series(ramp(48));
+  b.easterTest = 1;
+  EXPECT_EQ(run(1, 1), 1);
+  ASSERT_EQ(b.easterWindowCount, 4);
+  EXPECT_EQ(b.easterWindows[3], 15);
+  EXPECT_EQ(b.x11FinalHol, 1);
+}
+
+TEST_F(Prep, TradingDayGroupsOfOtherKinds) {
+  // Stock trading day (type 8, parameter the day): kind 1 becomes 3 and the
+  // day is kept; kind 4 does not match.  Length of period (types 5-7) in a
+  // log model: kind 1 gives 957, kind 4 gives 958; without a
+  // transformation neither.  A change-of-regime group (type 21) is checked
+  // like its flow group and adds no internal error here: the regressor
+  // itself reports its change date when it is built.
+  struct Case {
+    const char* what;
+    int type, regressors, parameter, kind, transform;
+    std::int32_t ok, kindAfter;
+    const char* says;
+  } const cases[] = {
+      {"stock, kind 1", 8, 6, 15, 1, 4, 1, 3, ""},
+      {"stock, kind 4", 8, 6, 15, 4, 4, 0, 4, "does not match"},
+      {"length of month, log, kind 1", 5, 1, 0, 1, 1, 0, 1, "AICTEST=TD in"},
+      {"leap year, log, kind 4 (also not the flow kind)", 7, 1, 0, 4, 1, 0, 4,
+       "AICTEST=TD1COEF"},
+      {"length of month, no transformation", 5, 1, 0, 1, 4, 1, 1, ""},
+      {"change of regime, six regressors", 21, 6, 0, 1, 4, 1, 1, ""}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    host.clearLog();
+    state = std::make_unique<x12MainStructure>();
+    x12MainStructure& st = series(ramp(48));
+    // The AIC test needs a trading-day group (code 303): the group under
+    // test, or six flow regressors before a length-of-period group.
+    const bool tradingDay = c.type == 8 || c.type == 21;
+    if (!tradingDay)
+      for (int j = 0; j < 6; ++j) addreg(st, kMissing, 538 + j, 0, 303, 4, 0);
+    for (int j = 0; j < c.regressors; ++j)
+      addreg(st, kMissing, tradingDay ? 538 + j : 304 + j, c.parameter,
+             tradingDay ? 303 : 305, c.type, 0);
+    ASSERT_EQ(st.fatal, 0);
+    st.tdTestCode = c.kind;
+    st.leapYearInTd = 1;
+    if (c.transform == 1) {
+      st.transformCode = 1;
+      st.transformPower = 0.0;
+    }
+    EXPECT_EQ(run(1, 1), c.ok) << host.logText();
+    EXPECT_EQ(st.tdTestCode, c.kindAfter);
+    if (c.type == 8 && c.ok) {
+      EXPECT_EQ(st.stockTdDay, c.parameter);
+    }
+    if (*c.says) {
+      EXPECT_EQ(testing::countOf(host.logText(), c.says), 1) << host.logText();
+    }
+    EXPECT_FALSE(host.logContains("CTODAT"));
+    EXPECT_FALSE(host.logContains("is not part of this version"));
+  }
+}
+
+TEST_F(Prep, UserRegressorsSavedForTheEngine) {
+  // With a fixed user-defined regressor the model's user group is saved in
+  // slot 0: coefficients and fixed flags by label code, the values, types,
+  // labels and count; a series without one leaves no block of its own.
+  x12MainStructure& st = series(ramp(48));
+  std::vector<double> values(48 * 2);
+  for (std::size_t i = 0; i < values.size(); ++i) values[i] = 0.5 * i;
+  st.userData = values.data();
+  st.userDataRows = 48;
+  st.dataRegressorCount = 2;
+  st.userRegressorCount = 2;
+  st.userRegressorTypes[0] = st.userRegressorTypes[1] = 18;
+  st.userRegressorLabels[1] = 1;
+  st.userRegressorLabels[2] = 2;
+  st.userFixedFlag = 1;
+  addreg(st, 0.25, 1, 0, 317, 18, 1);
+  addreg(st, kMissing, 2, 0, 317, 18, 0);
+  ASSERT_EQ(st.fatal, 0);
+  run(1, 1);
+  const auto& a = st.userRegressorSets[0];
+  ASSERT_NE(a.data, nullptr);
+  EXPECT_EQ(a.coefficients[1], 0.25);
+  EXPECT_EQ(a.fixed[1], 1);
+  EXPECT_EQ(a.fixed[2], 0);
+  EXPECT_EQ(a.count, 2);
+  EXPECT_EQ(a.types[2], 18);
+  EXPECT_EQ(a.labels[2], 2);
+  EXPECT_EQ(a.data[95], values[95]);
+  EXPECT_EQ(a.data[96], 0.0);
+  // Restored into user data of 48 x 2 values: those and no more (the saved
+  // block is workArrayLength x 52).
+  std::vector<double> restored(48 * 2, -1.0);
+  st.userData = restored.data();
+  rstusr(st, 0, 1);
+  EXPECT_EQ(st.fatal, 0);
+  EXPECT_EQ(restored, values);
+  EXPECT_EQ(st.userRegressorCount, 2);
+  state = std::make_unique<x12MainStructure>();
+  series(ramp(48));
+  run(1, 1);
+  EXPECT_EQ(state->userRegressorSets[0].data, nullptr);
+}
+
 TEST_F(Prep, MissingValueComparison) {
   // dbleqm: both missing 1, one missing 0, else |a - b| < 3.834e-20.
   const double m = kMissing, a = specialMissing('A');

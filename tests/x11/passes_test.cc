@@ -1,16 +1,20 @@
 // The B, C and D passes end to end: the zov command adjusts the example
 // series in every decomposition mode, and the OUT= columns must satisfy the
-// identities of the decomposition on every observed row.
+// identities of the decomposition on every observed row; forced totals and
+// rounding; prior factors by date; the OUT= columns under random
+// selections and print requests.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -165,6 +169,117 @@ TEST_F(X11Passes, ForcedTotalsAndRounding) {
       EXPECT_NEAR(forced, a1, 1e-6 * a1) << year;
       if (force == "both") {
         EXPECT_EQ(rounded, std::round(forced)) << year;
+      }
+    }
+  }
+}
+
+TEST_F(X11Passes, PriorFactorsOfCombinedFactorsByDate) {
+  // A length-of-month prior adjustment with five backcasts asked for: the
+  // first backcast (August 1948) is not in period 1, and D16 must still
+  // take each month's own factor: A2 = days / 30.4375 (365.25 / 12) by the
+  // calendar, D16 = D10 x A2, D11 = A1 / D16 on every row.
+  const std::string program =
+      "libname ex \"" + (folder_ / "data").string() + "\"; libname res \"" +
+      (folder_ / "out").string() +
+      "\"; proc x12 data=ex.airline date=date; var passengers;"
+      " transform function=log; adjust predefined=lom;"
+      " arima model=((0,1,1)(0,1,1)); forecast lead=12 backcast=5;"
+      " x11 mode=mult; output out=res.o a1 a2 d10 d11 d16; run;";
+  ASSERT_EQ(run(program), 0) << log_;
+  auto col = columns("passengers");
+  ASSERT_EQ(col["A1"].size(), 144u);
+  constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  for (std::size_t t = 0; t < 144; ++t) {
+    const int year = 1949 + static_cast<int>(t / 12), month = t % 12;
+    const bool leap = year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
+    const double days = kDays[month] + (month == 1 && leap ? 1 : 0);
+    EXPECT_TRUE(close(col["A2"][t], days / 30.4375)) << t;
+    EXPECT_TRUE(close(col["D16"][t], col["D10"][t] * col["A2"][t])) << t;
+    EXPECT_TRUE(close(col["D11"][t], col["A1"][t] / col["D16"][t])) << t;
+  }
+}
+
+// The OUT= bookkeeping under random selections: random OUTPUT lists with
+// random print requests (NOPRINT, TABLES lists, NOSUM) on one series and on
+// two BY groups.  Every selected column comes once, in the order of its
+// OUT= slot, with the values of the run that selects every table and
+// prints the defaults; no column is written twice, out of its order or
+// without its plan.
+TEST_F(X11Passes, OutColumnsWhateverIsSelectedOrPrinted) {
+  // The OUTPUT keywords in the order of their slots (D8B is D8 and its
+  // three mark columns).
+  const std::vector<std::string> keywords = {
+      "A1",  "A2",   "MV1",  "A6",  "A7",   "A8",   "A8AO", "A8LS", "A8TC",
+      "A9",  "A10",  "A19",  "B1",  "B7",   "B13",  "B17",  "B20",  "C1",
+      "C17", "C20",  "D1",   "D7",  "D8",   "D8BX", "D8BO", "D8BL", "D9",
+      "D10", "D10B", "D10D", "D11", "D11A", "D11F", "D11R", "D12",  "D13",
+      "D16", "D16B", "D18",  "E1",  "E2",   "E3",   "E5",   "E6",   "E6A",
+      "E6R", "E7",   "E8",   "E18"};
+  const std::vector<std::string> printing = {
+      "", "noprint", "tables a19 b7 c20 d1 e2;",
+      "noprint|tables b13 d7 e1 e3 nosum;", "tables nosum;"};
+  struct Data {
+    const char *set, *var, *statements;
+  } const sets[] = {{"airline", "passengers", "transform function=log; "},
+                    {"monthly_pair", "value", "by series; "}};
+  std::mt19937 random(20261214);  // fixed: the same selections every run
+  for (const Data& d : sets) {
+    SCOPED_TRACE(d.set);
+    const auto program = [&](const std::vector<std::string>& selected,
+                             const std::string& print) {
+      const auto bar = print.find('|');
+      const std::string procOption =
+          print.substr(0, bar == std::string::npos ? 0 : bar);
+      const std::string statement = bar == std::string::npos
+                                        ? (print == "noprint" ? "" : print)
+                                        : print.substr(bar + 1);
+      std::string text =
+          "libname ex \"" + (folder_ / "data").string() + "\"; libname res \"" +
+          (folder_ / "out").string() + "\"; proc x12 data=ex." + d.set +
+          " date=date " + (print == "noprint" ? "noprint" : procOption) + "; " +
+          d.statements + "var " + d.var + "; x11 mode=mult force=both; " +
+          statement + " output out=res.o";
+      for (const std::string& k : selected) text += " " + k;
+      return text + "; run;";
+    };
+    const auto table = [&] {
+      std::ifstream in(folder_ / "out" / "o.csv", std::ios::binary);
+      std::ostringstream text;
+      text << in.rdbuf();
+      return zov::host::data::testing::csvRows(text.str());
+    };
+    ASSERT_EQ(run(program(keywords, "")), 0) << log_;
+    const auto reference = table();
+    ASSERT_FALSE(reference.empty());
+    const std::size_t lead = reference[0].size() - keywords.size();
+    for (std::size_t k = 0; k < keywords.size(); ++k)
+      ASSERT_EQ(reference[0][lead + k], std::string(d.var) + "_" + keywords[k]);
+    for (int trial = 0; trial < 4; ++trial) {
+      std::vector<std::string> selected;
+      std::vector<std::size_t> at;
+      for (std::size_t k = 0; k < keywords.size(); ++k)
+        if (random() % 4 == 0) selected.push_back(keywords[k]), at.push_back(k);
+      if (selected.empty()) selected.push_back("D11"), at.push_back(30);
+      // Given in a shuffled order: the columns still follow their slots.
+      std::vector<std::string> given = selected;
+      std::shuffle(given.begin(), given.end(), random);
+      const std::string& print = printing[random() % printing.size()];
+      SCOPED_TRACE(program(given, print));
+      ASSERT_EQ(run(program(given, print)), 0) << log_;
+      EXPECT_EQ(log_.find("written twice or out of its order"),
+                std::string::npos);
+      EXPECT_EQ(log_.find("has no OUT= column"), std::string::npos);
+      EXPECT_EQ(log_.find("ERROR"), std::string::npos) << log_;
+      const auto rows = table();
+      ASSERT_EQ(rows.size(), reference.size());
+      ASSERT_EQ(rows[0].size(), lead + selected.size());
+      for (std::size_t r = 0; r < rows.size(); ++r) {
+        for (std::size_t c = 0; c < lead; ++c)
+          EXPECT_EQ(rows[r][c], reference[r][c]) << r;
+        for (std::size_t j = 0; j < selected.size(); ++j)
+          EXPECT_EQ(rows[r][lead + j], reference[r][lead + at[j]])
+              << r << " " << selected[j];
       }
     }
   }

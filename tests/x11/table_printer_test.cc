@@ -17,7 +17,7 @@
 #include "host/ods/service.h"
 #include "numeric/missing.h"
 #include "output/year_by_period.h"
-#include "tests/x11/work_area.h"
+#include "tests/x11/printing_area.h"
 #include "x11/table_dictionary.h"
 
 namespace zov {
@@ -25,29 +25,12 @@ namespace {
 
 using host::ods::cell;
 
-struct Printer : ::testing::Test {
-  host::testing::liveHost host{&host::installAllServices};
-  host::ods::deliverySystem& ods = *host::ods::current();
-  testing::workArea a{60};
-
+struct Printer : testing::PrintingArea<60> {
   void SetUp() override {
+    PrintingArea::SetUp();
     x12MainStructure& s = *a;
-    std::memcpy(s.procName, "X12", 4);
-    std::strcpy(s.seriesName, "y");
-    s.printTolerance = 0.0001;
-    s.stepPeriod = 12;
-    s.x11StartYear = 2000;
-    s.posFirstBackcast = s.posFirstObs = 1;
     s.posLastObs = s.posLastForecast = 24;
     s.x11Pass = 1;
-    ASSERT_EQ(xoutroot(&s.outputRoot, host.session()), 0);
-    outputAttribute e[] = {attrCounted(rvk::kSystem, "rvk", 3),
-                           attrCounted(rvk::kClassWord, "manager", 7),
-                           attrHandle(rvk::kHandleOut, nullptr),
-                           attrInt(rvk::kCatalogue, 637)};
-    ASSERT_EQ(rvkCall(s.outputRoot, nullptr, rvk::kCreate, 4, e), 0);
-    s.outputManager = e[2].value.handle;
-    defmts(s);
   }
 
   std::size_t tables() {
@@ -101,6 +84,11 @@ TEST_F(Printer, NothingDuringTheTrialsOfTheTransformationTest) {
   table(s, x.data(), 1, 24, 1, 1, 2, nullptr, 2);
   EXPECT_EQ(tables(), before);
   EXPECT_EQ(a.pool.live, 0);
+  // Nor under NOPRINT, where a TABLES request may still set a print flag.
+  s.x11Printing = 0;
+  s.printOff = 1;
+  table(s, x.data(), 1, 24, 1, 1, 2, nullptr, 2);
+  EXPECT_EQ(tables(), before);
 }
 
 TEST_F(Printer, PairPrintersChooseOneTable) {
