@@ -7,12 +7,5 @@
 
 namespace zov {
 
-void storedModels(x12MainStructure&, bool) {
-  stage::notBuiltYet("Reading stored models (ZTSMdlReadList, x12mdlin)");
-}
-
-void ZTSMdlWrite(x12MainStructure&) {
-  stage::notBuiltYet("Writing fitted models to MDLINFOOUT= (ZTSMdlWrite)");
-}
 
 }  // namespace zov

@@ -682,7 +682,7 @@ int ZTSMdlGetArima(modelInfoRow* row, int seasons, allocatorOps* ops,
       if (is(row, kColParmType, kKinds[i])) kind = i;
     if (kind < 0) return badPair(row, rowNumber), 1;
     a.kind = kind;
-    if (kind == kTransformBoxCox) {
+    if (kind == kStoredBoxCox) {
       const double v = value(row, kColValue);
       a.lambda = notFinite(v) ? 1.0 : v;
     }
@@ -1048,14 +1048,14 @@ int ZTSMdlWriteArima(dataSetNode* output, modelInfoRow* row,
     setValue(row, kColNoEst, part->constantFixed != 0 ? 1 : 0);
     writeRow(output);
   }
-  if (part->kind != kTransformNone && present(row, kColParmType)) {
+  if (part->kind != kStoredNone && present(row, kColParmType)) {
     static constexpr const char* kKinds[] = {"NONE", "LOG", "SQRT", "LOGIT",
                                              "BOXCOX"};
     clearValues(row);
     setText(row, kColComponent, "TRANSFORM");
     setText(row, kColParmType,
             part->kind >= 0 && part->kind <= 4 ? kKinds[part->kind] : "NONE");
-    if (part->kind == kTransformBoxCox) setValue(row, kColValue, part->lambda);
+    if (part->kind == kStoredBoxCox) setValue(row, kColValue, part->lambda);
     writeRow(output);
   }
   if (part->differencing != nullptr) {

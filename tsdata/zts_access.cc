@@ -169,10 +169,21 @@ int ztsGetAccSeries(ZTSInObject* o, int k, double* buffer) {
   return 0;
 }
 
-int ztsGetAccVarPtr(ZTSInObject*, int, double**) {
-  // Only a composite lends pointers to accumulated series.
-  xlogprt("ztsGetAccVarPtr: NOT IMPLEMENTED");
-  xrcset(kRcInternal, kRcKindPlain);
+int ztsGetAccVarPtr(ZTSInObject* o, int k, double** out) {
+  // The accumulated series k lent from the object's cache: valid until the
+  // next getter, accumulation or read of the object.
+  if (out != nullptr) *out = nullptr;
+  if (o == nullptr) return zts::kNullObject;
+  if (o->allocator == nullptr) return zts::kNotSetUp;
+  const std::int32_t P = ZTSInNumPeriods(o);
+  if (P <= 0) return zts::kNothingRead;
+  if (k < 0 || k >= o->seriesCount || out == nullptr) return zts::kBadCall;
+  meterStart(o);
+  seriesStore& store = o->accumulated;
+  if (!ensureCache(o, store, P)) return zts::kNoMemory;
+  if (!held(store, k) && !load(store, k, P, true)) return zts::kFileFailed;
+  *out = store.cache + std::int64_t(k - store.firstHeld) * P;
+  meterStop(o);
   return 0;
 }
 
