@@ -5,7 +5,4 @@
 #include "entry/engine_stages.h"
 #include "entry/stages.h"
 
-namespace zov {
-
-
-}  // namespace zov
+namespace zov {}  // namespace zov

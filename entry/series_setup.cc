@@ -251,8 +251,8 @@ void specset(x12MainStructure& state, seriesArguments& args,
     if (state.fatal) return;
   }
 
-  // 5. The ARIMA model.
-  if (state.arimaGiven) {
+  // 5. The ARIMA model (of the stored model when the series has one).
+  if (state.arimaGiven || state.storedArima != nullptr) {
     state.modelChoiceFlag = 1;
     x12armod(state, ok);
     modelSet = true;
@@ -281,11 +281,14 @@ void specset(x12MainStructure& state, seriesArguments& args,
       message637(2698);
       state.onceMessages[0] = 1;
     }
-    state.modelChoiceFlag = 1;
-    x12amdop(state, args.candidateFileName);
-    if (state.fatal) return;
-    modelSet = true;
-    if (state.autoModelOn || state.diffIdentify) state.regarimaNeeded = 1;
+    // A stored ARIMA part is the series' model: no automatic choice.
+    if (state.storedArima == nullptr) {
+      state.modelChoiceFlag = 1;
+      x12amdop(state, args.candidateFileName);
+      if (state.fatal) return;
+      modelSet = true;
+      if (state.autoModelOn || state.diffIdentify) state.regarimaNeeded = 1;
+    }
   }
 
   // 8. X-11.
@@ -302,8 +305,30 @@ void specset(x12MainStructure& state, seriesArguments& args,
     modelSet = true;
   }
 
-  // 10. Transformation: a power wins over a function.
-  if (state.transformGiven) {
+  // 10. Transformation: the stored model's, else the statement's; a power
+  // wins over a function.
+  if (state.storedTransform.given) {
+    const transformSpec& t = state.storedTransform;
+    if (t.boxCox) {
+      state.transformCode = 5;
+      state.transformPower = t.lambda;
+    } else if (t.log) {
+      state.transformCode = 1;
+      state.transformPower = 0.0;
+    } else if (t.sqrt) {
+      state.transformCode = 6;
+      state.transformPower = 0.5;
+    } else if (t.none) {
+      state.transformCode = 4;
+      state.transformPower = 1.0;
+    } else if (t.inverse) {
+      state.transformCode = 6;
+      state.transformPower = -1.0;
+    } else if (t.logit) {
+      state.transformCode = 3;
+      state.transformPower = kMissing;
+    }
+  } else if (state.transformGiven) {
     const transformOptions& t = state.transform;
     if (t.power.given) {
       state.transformCode = 5;
@@ -331,8 +356,25 @@ void specset(x12MainStructure& state, seriesArguments& args,
     }
   }
 
-  // 11. Prior adjustment of the ADJUST statement.
-  if (state.adjustGiven) state.priorAdjKind = state.adjust.kind;
+  // 11. Prior adjustment: the stored model's, else the ADJUST statement's.
+  if (state.storedPrior.given) {
+    const priorAdjustSpec& a = state.storedPrior;
+    const int v = a.priorUse ? a.priorOperation : 0;
+    const int w = a.forecastUse ? a.forecastOperation : 0;
+    if (v == 0 && w == 0) {
+      state.priorAdjKind = 0;
+    } else {
+      if (v == 0 && w == 1)
+        state.adjustmentMode = 2;
+      else if (v == 2 && (w == 0 || w == 1))
+        state.adjustmentMode = 2;
+      else if (v == 4 && (w == 0 || w == 3))
+        state.adjustmentMode = 1;
+      state.priorAdjKind = a.kind;
+    }
+  } else if (state.adjustGiven) {
+    state.priorAdjKind = state.adjust.kind;
+  }
 
   // 12. Estimation.
   if (state.estimateGiven) {

@@ -70,11 +70,10 @@ void storedModels(x12MainStructure& s, bool perSeries) {
 void ZTSMdlWrite(x12MainStructure& s) {
   const fittedModelParts parts{fittedAdjust(s), fittedParms(s), fittedArima(s),
                                fittedPeriods(s)};
-  ZTSMdlWrite(&s.mdlInfoOutNode, &s.mdlInfoOutRow,
-              {s.statNameLength, s.statName},
-              {s.storedModelNameLength, s.storedModelName},
-              {s.storedModelLabelLength, s.storedModelLabel}, &s.stepInterval,
-              parts);
+  ZTSMdlWrite(
+      &s.mdlInfoOutNode, &s.mdlInfoOutRow, {s.statNameLength, s.statName},
+      {s.storedModelNameLength, s.storedModelName},
+      {s.storedModelLabelLength, s.storedModelLabel}, &s.stepInterval, parts);
 }
 
 }  // namespace zov

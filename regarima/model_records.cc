@@ -259,11 +259,11 @@ int mdoreg(x12MainStructure& state, allocatorOps* pool,
           entry.estimate >= state.missingValueCode)
         entry.estimate = entry.standardError = entry.tValue = entry.pValue =
             kMissing;
-      modelParmEntry* stored = ZTSMdlSetParm(
-          &regressorPart, {entry.name.length, entry.name.text},
-          {entry.name.length, entry.name.text}, entry.value, entry.key,
-          {entry.group.length, entry.group.text}, entry.estimate, entry.fixed,
-          &status);
+      modelParmEntry* stored =
+          ZTSMdlSetParm(&regressorPart, {entry.name.length, entry.name.text},
+                        {entry.name.length, entry.name.text}, entry.value,
+                        entry.key, {entry.group.length, entry.group.text},
+                        entry.estimate, entry.fixed, &status);
       if (stored != nullptr) {
         stored->standardError = entry.standardError;
         stored->tValue = entry.tValue;
@@ -285,8 +285,8 @@ int mdoadj(x12MainStructure& state, allocatorOps* pool,
                                                  : kAdjustNameLoq;
   mdoName name;
   std::memset(name.text, ' ', 32);
-  name.length = static_cast<std::int16_t>(
-      std::min(labelText(name.text, 33, label), 32));
+  name.length =
+      static_cast<std::int16_t>(std::min(labelText(name.text, 33, label), 32));
   const storedName n{name.length, name.text};
   const bool additive = state.adjustmentMode == 2;
   int status = 0;

@@ -63,7 +63,9 @@ bool named(const char* field, int length, const char* literal) {
 }
 
 // The top 16 bits all ones: a missing value of any kind.
-bool missingKey(double v) { return (doubleBits(v) >> 48) == 0xFFFF || notFinite(v); }
+bool missingKey(double v) {
+  return (doubleBits(v) >> 48) == 0xFFFF || notFinite(v);
+}
 
 bool seasonalFactor(const modelFactorEntry& f, int s) {
   if (s <= 0) return false;
@@ -119,9 +121,9 @@ bool placeFactors(x12MainStructure& s, const modelFactorEntry* factors, int n,
     }
   }
   order = ns != nullptr && ns->n > 0 ? ns->lags[ns->n - 1] : 0;
-  seasonalOrder =
-      se != nullptr && se->n > 0 && period > 0 ? se->lags[se->n - 1] / period
-                                               : 0;
+  seasonalOrder = se != nullptr && se->n > 0 && period > 0
+                      ? se->lags[se->n - 1] / period
+                      : 0;
   plain.count = seasonal.count = 0;
   if (ns != nullptr && !copyFactor(s, *ns, plain)) return true;
   if (se != nullptr) copyFactor(s, *se, seasonal);
@@ -143,8 +145,7 @@ void addWindow(windowedSetting& h, int w, double e, std::int32_t f) {
   h.fixed[at] = f;
 }
 
-void addFrequency(sincosSetting& t, int k, int slot, double e,
-                  std::int32_t f) {
+void addFrequency(sincosSetting& t, int k, int slot, double e, std::int32_t f) {
   t.given = 1;
   int at = 0;
   while (at < t.frequencyCount && t.frequency[at] != k) ++at;
@@ -244,9 +245,9 @@ int x12trclr(transformSpec* record) {
 
 int userTypeCode(const char* name, int length) {
   static constexpr const char* kTypes[] = {
-      "CONSTANT", "SEASONAL", "TD",      "LOM",      "LOQ",  "LPYEAR",
+      "CONSTANT", "SEASONAL", "TD",      "LOM",      "LOQ",    "LPYEAR",
       "TDSTOCK",  "LOMSTOCK", "EASTER",  "LABOR",    "THANKS", "AO",
-      "LS",       "RP",       "HOLIDAY", "SCEASTER", "USER", "TC"};
+      "LS",       "RP",       "HOLIDAY", "SCEASTER", "USER",   "TC"};
   for (int i = 0; i < 18; ++i)
     if (named(name, length, kTypes[i])) return i + 1;
   return 0;
@@ -273,11 +274,11 @@ int x12mdarm(x12MainStructure& s, modelArimaPart** partSlot) {
     s.seriesModelSource = 0;
     if (part->arCount >= 3 || part->maCount >= 3) return 1;
     modelOrderRecord& r = s.seriesOrders;
-    if (!placeFactors(s, part->ar, part->arCount, period, r.p, r.P,
-                      r.lists[0], r.lists[1]))
+    if (!placeFactors(s, part->ar, part->arCount, period, r.p, r.P, r.lists[0],
+                      r.lists[1]))
       return 1;
-    if (!placeFactors(s, part->ma, part->maCount, period, r.q, r.Q,
-                      r.lists[2], r.lists[3]))
+    if (!placeFactors(s, part->ma, part->maCount, period, r.q, r.Q, r.lists[2],
+                      r.lists[3]))
       return 1;
     r.d = r.D = 0;
     if (part->differencing != nullptr)
@@ -490,14 +491,14 @@ bool sizeSelection(x12MainStructure& s, int n) {
   const long long capacity = base + n;
   if (capacity <= 0 || capacity > INT_MAX / 64) return false;
   auto* table = take<stepVariable>(pool, static_cast<std::size_t>(capacity));
-  auto* status = take<std::int32_t>(s.storedModelPool,
-                                    static_cast<std::size_t>(capacity));
-  auto* type = take<double>(s.storedModelPool,
-                            static_cast<std::size_t>(capacity));
-  auto* est = take<double>(s.storedModelPool,
-                           static_cast<std::size_t>(capacity));
-  auto* fixed = take<std::int32_t>(s.storedModelPool,
-                                   static_cast<std::size_t>(capacity));
+  auto* status =
+      take<std::int32_t>(s.storedModelPool, static_cast<std::size_t>(capacity));
+  auto* type =
+      take<double>(s.storedModelPool, static_cast<std::size_t>(capacity));
+  auto* est =
+      take<double>(s.storedModelPool, static_cast<std::size_t>(capacity));
+  auto* fixed =
+      take<std::int32_t>(s.storedModelPool, static_cast<std::size_t>(capacity));
   if (table == nullptr || status == nullptr || type == nullptr ||
       est == nullptr || fixed == nullptr) {
     noMemory(s);
@@ -585,8 +586,8 @@ void eventEntry(x12MainStructure& s, modelParmEntry* e) {
     v.value = reinterpret_cast<unsigned char*>(r->values);
     g.status[i] = 1;
   } else {
-    auto* values = take<double>(s.groupPool,
-                                static_cast<std::size_t>(std::max(1, s.workArrayLength)));
+    auto* values = take<double>(
+        s.groupPool, static_cast<std::size_t>(std::max(1, s.workArrayLength)));
     if (values == nullptr) return noMemory(s);
     std::fill(values, values + std::max(1, s.workArrayLength), kMissing);
     v.value = reinterpret_cast<unsigned char*>(values);
@@ -633,6 +634,40 @@ int x12mdreg(x12MainStructure& s, modelParmList** listSlot) {
   return result;
 }
 
+namespace {
+
+void releaseArimaAndRegressors(x12MainStructure& s) {
+  allocatorOps* ops = s.storedModelPool;
+  ZTSMdlFreeArima(ops, s.storedArima);
+  s.storedArima = nullptr;
+  x12frarm(ops, &s.seriesOrders);
+  x12trclr(&s.storedTransform);
+  s.seriesModelSource = 0;
+  ZTSMdlFreeRegs(ops, s.storedParms);
+  s.storedParms = nullptr;
+  s.storedRegs.given = 0;
+  x12rgdef(&s.storedRegs.spec);
+}
+
+}  // namespace
+
+void x12mdend(x12MainStructure& s) {
+  if (s.storedModelPool != nullptr) releaseArimaAndRegressors(s);
+}
+
+void x12mdgrp(x12MainStructure& s) {
+  storedRegressors& g = s.storedRegs;
+  give(s.storedModelPool, g.status);
+  give(s.storedModelPool, g.userType);
+  give(s.storedModelPool, g.estimate);
+  give(s.storedModelPool, g.fixed);
+  g.table = nullptr;  // went with the group's pool
+  g.status = nullptr;
+  g.userType = g.estimate = nullptr;
+  g.fixed = nullptr;
+  g.capacity = g.inUse = g.userEntries = 0;
+}
+
 int x12mdlin(x12MainStructure& s, const storedName* seriesName,
              const storedName* modelName, int candidate) {
   // 1. A group without rows in MDLINFOIN= keeps what it had.
@@ -649,15 +684,7 @@ int x12mdlin(x12MainStructure& s, const storedName* seriesName,
   }
   allocatorOps* ops = s.storedModelPool;
   // 3. The previous stored model goes.
-  ZTSMdlFreeArima(ops, s.storedArima);
-  s.storedArima = nullptr;
-  x12frarm(ops, &s.seriesOrders);
-  x12trclr(&s.storedTransform);
-  s.seriesModelSource = 0;
-  ZTSMdlFreeRegs(ops, s.storedParms);
-  s.storedParms = nullptr;
-  s.storedRegs.given = 0;
-  x12rgdef(&s.storedRegs.spec);
+  releaseArimaAndRegressors(s);
   ZTSMdlFreeAdjust(ops, s.storedAdjust);
   s.storedAdjust = nullptr;
   s.storedPrior.given = 0;
@@ -670,10 +697,9 @@ int x12mdlin(x12MainStructure& s, const storedName* seriesName,
   storedModelTarget target{&s.storedAdjust, &s.storedParms, &s.storedArima,
                            &s.storedPeriods, &s.storedWork};
   const int traces[5] = {};
-  const int read = ZTSMdlReadSpec(&s.mdlInfoInNode, &s.mdlInfoInRow,
-                                  seriesName, modelName,
-                                  &s.stepInterval, ops, &s.storedFlags,
-                                  target, traces, candidate, proc.c_str());
+  const int read = ZTSMdlReadSpec(
+      &s.mdlInfoInNode, &s.mdlInfoInRow, seriesName, modelName, &s.stepInterval,
+      ops, &s.storedFlags, target, traces, candidate, proc.c_str());
   // 5. The ARIMA part.
   const storedModelFlags& f = s.storedFlags;
   if (s.storedArima != nullptr) {

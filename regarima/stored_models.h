@@ -17,6 +17,13 @@ namespace zov {
 int x12mdlin(x12MainStructure& s, const storedName* seriesName,
              const storedName* modelName, int candidate);
 
+// After the last series of a BY group: the stored ARIMA part and regressors
+// (and what was converted from them) are released.
+void x12mdend(x12MainStructure& s);
+// At the start of a BY group: the stored-regressor table (in the group's
+// pool) and its selection are dropped.
+void x12mdgrp(x12MainStructure& s);
+
 // The ARIMA part into the series' orders and transformation: 0, 1 rejected.
 int x12mdarm(x12MainStructure& s, modelArimaPart** part);
 // The prior adjustments into the stored prior-adjustment spec: 0, 1

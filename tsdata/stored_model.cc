@@ -70,8 +70,7 @@ int trimmed(const char* text, int n) {
 void putText(char* field, int width, const char* text, int length) {
   std::memset(field, ' ', static_cast<std::size_t>(width));
   if (text != nullptr && length > 0)
-    std::memcpy(field, text,
-                static_cast<std::size_t>(std::min(length, width)));
+    std::memcpy(field, text, static_cast<std::size_t>(std::min(length, width)));
 }
 
 // Two names equal when blank-padded to 32 characters, case ignored.
@@ -165,7 +164,8 @@ std::int32_t truncated(double v, std::int32_t whenMissing) {
 
 // A value of a row outside its range: message naming the row; false.
 bool inRange(const char* column, double v, int low, int high, int rowNumber) {
-  if (!notFinite(v) && v >= low && v < static_cast<double>(high) + 1) return true;
+  if (!notFinite(v) && v >= low && v < static_cast<double>(high) + 1)
+    return true;
   msg(5606, {column, v, rowNumber, low, high});
   return false;
 }
@@ -202,9 +202,9 @@ modelParmEntry* ZTSMdlFindParm(modelParmList** list, storedName name,
   return nullptr;
 }
 
-modelAdjustEntry* ZTSMdlFindReg(modelAdjustList** list, storedName name,
-                                double, std::int32_t use,
-                                modelAdjustEntry*** link, int* status) {
+modelAdjustEntry* ZTSMdlFindReg(modelAdjustList** list, storedName name, double,
+                                std::int32_t use, modelAdjustEntry*** link,
+                                int* status) {
   if (list == nullptr || *list == nullptr) {
     *status = 2;
     return nullptr;
@@ -233,8 +233,8 @@ modelParmEntry* ZTSMdlSetParm(modelParmList** list, storedName name,
   }
   // The type name is checked before anything is linked, so a refused name
   // leaves the list as it was.
-  const bool typeFree = typeName.length <= 0 ||
-                        (typeName.length == 1 && typeName.text[0] == '.');
+  const bool typeFree =
+      typeName.length <= 0 || (typeName.length == 1 && typeName.text[0] == '.');
   if (!typeFree && !nameOk(typeName)) {
     *status = 1;
     return nullptr;
@@ -253,7 +253,8 @@ modelParmEntry* ZTSMdlSetParm(modelParmList** list, storedName name,
     }
     e->ops = (*list)->ops;
     putText(e->name, kText, asRead.text, asRead.length);
-    e->nameLength = static_cast<std::int16_t>(std::min<int>(asRead.length, kText));
+    e->nameLength =
+        static_cast<std::int16_t>(std::min<int>(asRead.length, kText));
     *link = e;
     ++(*list)->count;
     *status = -3;
@@ -295,7 +296,8 @@ modelAdjustEntry* ZTSMdlSetReg(modelAdjustList** list, storedName name,
     }
     e->ops = (*list)->ops;
     putText(e->name, kText, asRead.text, asRead.length);
-    e->nameLength = static_cast<std::int16_t>(std::min<int>(asRead.length, kText));
+    e->nameLength =
+        static_cast<std::int16_t>(std::min<int>(asRead.length, kText));
     *link = e;
     ++(*list)->count;
     *status = -3;
@@ -310,9 +312,9 @@ modelAdjustEntry* ZTSMdlSetReg(modelAdjustList** list, storedName name,
 int ZTSMdlInsertFactor(modelFactorNode** head, modelFactorNode* node) {
   if (head == nullptr || node == nullptr) return -1;
   modelFactorNode** at = head;
-  while (*at != nullptr &&
-         !((*at)->factor > node->factor ||
-           ((*at)->factor == node->factor && (*at)->lagAsRead > node->lagAsRead)))
+  while (*at != nullptr && !((*at)->factor > node->factor ||
+                             ((*at)->factor == node->factor &&
+                              (*at)->lagAsRead > node->lagAsRead)))
     at = &(*at)->next;
   node->next = *at;
   *at = node;
@@ -503,8 +505,8 @@ int ZTSMdlFindRow(dataSetNode* input, modelInfoRow* row, modelInfoKey* key) {
       if (character) {
         std::memcpy(key->texts[k].chars, c.text,
                     static_cast<std::size_t>(width(k)));
-        key->texts[k].length = static_cast<std::int16_t>(
-            trimmed(c.text, width(k)));
+        key->texts[k].length =
+            static_cast<std::int16_t>(trimmed(c.text, width(k)));
       } else {
         key->values[k] = c.value;
       }
@@ -538,8 +540,7 @@ int ZTSMdlGetAdjust(modelInfoRow* row, allocatorOps* ops,
       if (is(row, kColComponent, kOps[i])) operation = i, ok = true;
   }
   if (ok && present(row, kColParmType)) {
-    static constexpr const char* kUses[] = {"NONE", "PRIOR", "FCST",
-                                            "SEASADJ"};
+    static constexpr const char* kUses[] = {"NONE", "PRIOR", "FCST", "SEASADJ"};
     ok = false;
     for (int i = 0; i < 4 && !ok; ++i)
       if (is(row, kColParmType, kUses[i])) use = i, ok = true;
@@ -561,8 +562,8 @@ int addDifference(modelInfoRow* row, int seasons, allocatorOps* ops,
                   modelArimaPart* part, modelDiffPeriods** periods,
                   bool seasonal, int rowNumber, const char* procName) {
   const double lagRead = value(row, kColLag);
-  if (!notFinite(lagRead) && !inRange("_LAG_", lagRead, 1, kDiffLagLimit,
-                                      rowNumber))
+  if (!notFinite(lagRead) &&
+      !inRange("_LAG_", lagRead, 1, kDiffLagLimit, rowNumber))
     return 1;
   std::int32_t lag = truncated(lagRead, 1);
   double period = 1.0;
@@ -691,8 +692,8 @@ int ZTSMdlGetArima(modelInfoRow* row, int seasons, allocatorOps* ops,
   }
   const bool seasonal = is(row, kColComponent, "SEASONAL");
   if (!seasonal && !is(row, kColComponent, "NONSEASONAL")) {
-    msg(5603, {textArg(row, kColComponent), textArg(row, kColModelType),
-               rowNumber});
+    msg(5603,
+        {textArg(row, kColComponent), textArg(row, kColModelType), rowNumber});
     return 1;
   }
   if (is(row, kColParmType, "DIF")) {
@@ -872,9 +873,8 @@ int ZTSMdlReadSpec(dataSetNode* input, modelInfoRow* row,
           const modelInfoColumn& type = col(row, kColParmType);
           int status = 0;
           ZTSMdlSetParm(target.parms, {upper.textLength, upper.text},
-                        {asRead.textLength, asRead.text},
-                        value(row, kColValue), from,
-                        {type.textLength, type.text}, value(row, kColEst),
+                        {asRead.textLength, asRead.text}, value(row, kColValue),
+                        from, {type.textLength, type.text}, value(row, kColEst),
                         value(row, kColNoEst), &status);
           if (status == 1)
             r = 1;
@@ -888,8 +888,7 @@ int ZTSMdlReadSpec(dataSetNode* input, modelInfoRow* row,
         r = 1;
       } else {
         r = ZTSMdlGetArima(row, seasons, ops, flags, target.arima,
-                              target.periods, target.work, procName,
-                              rowNumber);
+                           target.periods, target.work, procName, rowNumber);
       }
     } else {
       static constexpr const char* kOther[] = {"UCM", "ESM", "IDM_CROSTONS",
@@ -991,9 +990,9 @@ int ZTSMdlWriteAdjust(dataSetNode* output, modelInfoRow* row,
     clearValues(row);
     setText(row, kColModelPart, originText(e->origin));
     setText(row, kColDsVar, e->name, e->nameLength);
-    setText(row, kColComponent,
-            e->operation >= 0 && e->operation <= 4 ? kOps[e->operation]
-                                                   : "NONE");
+    setText(
+        row, kColComponent,
+        e->operation >= 0 && e->operation <= 4 ? kOps[e->operation] : "NONE");
     setText(row, kColParmType,
             e->use >= 0 && e->use <= 3 ? kUses[e->use] : "NONE");
     setValue(row, kColValue, e->value);

@@ -40,8 +40,7 @@ modelAdjustEntry* ZTSMdlSetReg(modelAdjustList** list, storedName name,
 // Lookups: status 0 found, -3 not found (link: where a new entry goes), 2 no
 // list.
 modelParmEntry* ZTSMdlFindParm(modelParmList** list, storedName name,
-                               double key, modelParmEntry*** link,
-                               int* status);
+                               double key, modelParmEntry*** link, int* status);
 modelAdjustEntry* ZTSMdlFindReg(modelAdjustList** list, storedName name,
                                 double ignored, std::int32_t use,
                                 modelAdjustEntry*** link, int* status);
@@ -72,8 +71,8 @@ struct modelInfoKey {
     std::int16_t length = 0;
     char chars[256] = {};
   };
-  text texts[kModelInfoColumns];    // character columns
-  double values[kModelInfoColumns];  // numeric columns
+  text texts[kModelInfoColumns];               // character columns
+  double values[kModelInfoColumns];            // numeric columns
   std::int32_t flags[kModelInfoColumns] = {};  // 1 match, 0 fill, -1 none
 };
 int ZTSMdlFindRow(dataSetNode* input, modelInfoRow* row, modelInfoKey* key);

@@ -17,7 +17,7 @@
 namespace zov {
 namespace {
 
-constexpr double kSumBound = 8.988465674311578e307;     // DBL_MAX / 2
+constexpr double kSumBound = 8.988465674311578e307;      // DBL_MAX / 2
 constexpr double kSquareBound = 1.3407807929942596e154;  // sqrt(DBL_MAX)
 constexpr double kEpsilon = 1.110223024625157e-16;
 constexpr std::uint32_t kBlockFlags = 0x2006;
@@ -43,8 +43,8 @@ void hostFree(void* block) {
 }
 
 template <class I>
-int periodMarks(const I* periods, I n, I P, std::uint8_t* marks,
-                I* duplicates, I* gaps) {
+int periodMarks(const I* periods, I n, I P, std::uint8_t* marks, I* duplicates,
+                I* gaps) {
   *duplicates = 0;
   *gaps = 0;
   I lowest = std::numeric_limits<I>::max();
@@ -77,8 +77,8 @@ template <class I>
 int selectMedian(I m, double* x, double* median) {
   double out = 0, next = 0;
   const bool odd = m % 2 == 1;
-  const double rank = odd ? static_cast<double>(m / 2)
-                          : static_cast<double>(m / 2 - 1);
+  const double rank =
+      odd ? static_cast<double>(m / 2) : static_cast<double>(m / 2 - 1);
   int status;
   if (m >= (static_cast<std::int64_t>(1) << 31))
     status = selrank8(m, x, nullptr, 1, &rank, &out, odd ? nullptr : &next,
@@ -238,8 +238,8 @@ int summarise(double* x, I m, double* work2, S& r) {
   if (!ussOver) {
     r.uss = std::max(uss, 0.0);
     if (!sumOver) {
-      r.css = r.uss > 0 && nonMissing >= 2 && css >= r.uss * kEpsilon ? css
-                                                                       : 0.0;
+      r.css =
+          r.uss > 0 && nonMissing >= 2 && css >= r.uss * kEpsilon ? css : 0.0;
       if (nonMissing >= 2) {
         r.variance =
             r.css > 0 ? r.css / static_cast<double>(nonMissing - 1) : 0.0;
@@ -345,7 +345,7 @@ int summaryTotal(const S* records, I count, double median, S* total) {
   t.range = t.maximum - t.minimum;
   t.mean = missingValue(t.sum) ? kMissing : t.sum / c;
   t.css = missingValue(t.uss) || missingValue(t.sum) ? kMissing
-                                                      : t.uss - t.mean * t.sum;
+                                                     : t.uss - t.mean * t.sum;
   if (!missingValue(t.sum) && std::fabs(t.sum) > kSquareBound) {
     t.css = kMissing;
     result = -2;
@@ -362,9 +362,9 @@ int summaryTotal(const S* records, I count, double median, S* total) {
 
 }  // namespace
 
-int ZTSPeriodMarks(const std::int32_t* periods, std::int32_t n,
-                   std::int32_t P, std::uint8_t* marks,
-                   std::int32_t* duplicates, std::int32_t* gaps) {
+int ZTSPeriodMarks(const std::int32_t* periods, std::int32_t n, std::int32_t P,
+                   std::uint8_t* marks, std::int32_t* duplicates,
+                   std::int32_t* gaps) {
   return periodMarks(periods, n, P, marks, duplicates, gaps);
 }
 int ZTSPeriodMarks64(const std::int64_t* periods, std::int64_t n,
@@ -386,8 +386,8 @@ int ZTSIntervalCandsChk(const double* values, std::int32_t n,
                         intervalDescriptor* candidates) {
   return intervalCandsChk(values, n, equal, maxTriples, candidates);
 }
-int ZTSIntervalCands64(const double* values, std::int64_t n,
-                       std::int32_t equal, std::int32_t maxTriples,
+int ZTSIntervalCands64(const double* values, std::int64_t n, std::int32_t equal,
+                       std::int32_t maxTriples,
                        intervalDescriptor* candidates) {
   return intervalCands(values, n, equal, maxTriples, candidates);
 }
@@ -400,8 +400,7 @@ int ZTSIntervalCandsChk64(const double* values, std::int64_t n,
 int ZTSMedian(std::int32_t n, double* values, double* work, double* result) {
   return median(n, values, work, result);
 }
-int ZTSMedian64(std::int64_t n, double* values, double* work,
-                double* result) {
+int ZTSMedian64(std::int64_t n, double* values, double* work, double* result) {
   return median(n, values, work, result);
 }
 

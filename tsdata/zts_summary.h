@@ -16,9 +16,9 @@ namespace zov {
 // once, 2 covered more than once, 3 before the first, 4 after the last
 // covered period.  -1 duplicates, else 1 gaps, else 0; -99 a period number
 // outside 0..P-1.
-int ZTSPeriodMarks(const std::int32_t* periods, std::int32_t n,
-                   std::int32_t P, std::uint8_t* marks,
-                   std::int32_t* duplicates, std::int32_t* gaps);
+int ZTSPeriodMarks(const std::int32_t* periods, std::int32_t n, std::int32_t P,
+                   std::uint8_t* marks, std::int32_t* duplicates,
+                   std::int32_t* gaps);
 int ZTSPeriodMarks64(const std::int64_t* periods, std::int64_t n,
                      std::int64_t P, std::uint8_t* marks,
                      std::int64_t* duplicates, std::int64_t* gaps);
@@ -36,9 +36,8 @@ int ZTSIntervalCands(const double* values, std::int32_t n, std::int32_t equal,
 int ZTSIntervalCandsChk(const double* values, std::int32_t n,
                         std::int32_t equal, std::int32_t maxTriples,
                         intervalDescriptor* candidates);
-int ZTSIntervalCands64(const double* values, std::int64_t n,
-                       std::int32_t equal, std::int32_t maxTriples,
-                       intervalDescriptor* candidates);
+int ZTSIntervalCands64(const double* values, std::int64_t n, std::int32_t equal,
+                       std::int32_t maxTriples, intervalDescriptor* candidates);
 int ZTSIntervalCandsChk64(const double* values, std::int64_t n,
                           std::int32_t equal, std::int32_t maxTriples,
                           intervalDescriptor* candidates);

@@ -186,11 +186,11 @@ struct priorAdjustSpec {
 struct storedRegressors {
   std::int32_t given = 0;
   regressionSpec spec;
-  std::int32_t applied = 0;  // an INPUT or EVENT entry was taken
+  std::int32_t applied = 0;              // an INPUT or EVENT entry was taken
   struct stepVariable* table = nullptr;  // per-group pool
   std::int32_t capacity = 0;
   std::int32_t inUse = 0;
-  std::int32_t userEntries = 0;  // leading entries: user variables
+  std::int32_t userEntries = 0;    // leading entries: user variables
   std::int32_t* status = nullptr;  // 1 taken, -1 event not found, 0 not taken
   double* userType = nullptr;
   double* estimate = nullptr;

@@ -73,8 +73,8 @@ struct storedFixture : testing::engineFixture {
     ZTSMdlColumn(&row, kColSelect, nullptr)->mode = kColumnNever;
     ASSERT_EQ(ZTSMdlDefine(nullptr, &node, nullptr, nullptr, &row), 0);
     const storedName none{0, ""};
-    ASSERT_EQ(ZTSMdlWrite(&node, &row, nameOf("SALES"), nameOf("AIRLINE"),
-                          none, &s.stepInterval, parts),
+    ASSERT_EQ(ZTSMdlWrite(&node, &row, nameOf("SALES"), nameOf("AIRLINE"), none,
+                          &s.stepInterval, parts),
               0);
     xdsclose(node.request.dataSet, 0);
   }
@@ -164,8 +164,8 @@ void expectSameModel(const fittedModelParts& a, const fittedModelParts& b) {
   EXPECT_EQ(doubleBits(b.arima->constant), doubleBits(a.arima->constant));
   EXPECT_EQ(doubleBits(b.arima->noiseVariance),
             doubleBits(a.arima->noiseVariance));
-  const int nd = a.arima->differencing != nullptr ? a.arima->differencing->count
-                                                  : 0;
+  const int nd =
+      a.arima->differencing != nullptr ? a.arima->differencing->count : 0;
   ASSERT_EQ(b.arima->differencing != nullptr ? b.arima->differencing->count : 0,
             nd);
   for (int i = 0; i < nd; ++i) {
@@ -327,7 +327,8 @@ TEST(StoredModels, OrdersFromStoredFactors) {
     modelArimaPart* part = ZTSMdlNewArima(ops);
     std::vector<modelFactorEntry> factors(c.ar.size());
     std::vector<std::vector<double>> est(c.ar.size());
-    std::vector<std::vector<std::int32_t>> lags(c.ar.size()), fixed(c.ar.size());
+    std::vector<std::vector<std::int32_t>> lags(c.ar.size()),
+        fixed(c.ar.size());
     for (std::size_t i = 0; i < c.ar.size(); ++i) {
       lags[i].assign(c.ar[i].begin(), c.ar[i].end());
       est[i].assign(c.ar[i].size(), kMissing);
@@ -389,14 +390,16 @@ TEST(StoredModels, RowsThatCannotBeUsed) {
        "\"SALES\",\"ARIMA\",\"FORECAST\",\"TREND\",\"MA\",\"SALES\",.,1,1,0,"
        ".3\n",
        [](testing::engineFixture& f) {
-         return f.logged(5603, {msgArg::chars(5, "TREND"), msgArg::chars(5, "ARIMA"), 2});
+         return f.logged(
+             5603, {msgArg::chars(5, "TREND"), msgArg::chars(5, "ARIMA"), 2});
        }},
       {"bad parameter type",
        "\"SALES\",\"ARIMA\",\"FORECAST\",\"SEASONAL\",\"XMA\",\"SALES\",.,1,"
        "1,0,.3\n",
        [](testing::engineFixture& f) {
-         return f.logged(5605, {msgArg::chars(5, "ARIMA"), msgArg::chars(8, "SEASONAL"),
-        msgArg::chars(3, "XMA"), 2});
+         return f.logged(
+             5605, {msgArg::chars(5, "ARIMA"), msgArg::chars(8, "SEASONAL"),
+                    msgArg::chars(3, "XMA"), 2});
        }},
       {"bad lag 0",
        "\"SALES\",\"ARIMA\",\"FORECAST\",\"NONSEASONAL\",\"MA\",\"SALES\",.,"
@@ -432,8 +435,9 @@ TEST(StoredModels, RowsThatCannotBeUsed) {
        "\"SALES\",\"ADJUST\",\"PREDEFINED\",\"ADDITIVE\",\"PRIOR\",\"LOM\",.,"
        ".,.,.,.\n",
        [](testing::engineFixture& f) {
-         return f.logged(5605, {msgArg::chars(6, "ADJUST"), msgArg::chars(8, "ADDITIVE"),
-        msgArg::chars(5, "PRIOR"), 2});
+         return f.logged(
+             5605, {msgArg::chars(6, "ADJUST"), msgArg::chars(8, "ADDITIVE"),
+                    msgArg::chars(5, "PRIOR"), 2});
        }},
   };
   for (const badCase& c : cases) {
@@ -523,16 +527,16 @@ TEST(StoredModels, RecordEdges) {
       ops->allocate(ops, sizeof(modelParmList), kStoredModelFlags));
   list->ops = ops;
   int status = 0;
-  ZTSMdlSetParm(&list, nameOf("AR1"), nameOf("ar1"), 12, 1, nameOf("."), 1,
-                1, &status);
+  ZTSMdlSetParm(&list, nameOf("AR1"), nameOf("ar1"), 12, 1, nameOf("."), 1, 1,
+                &status);
   EXPECT_EQ(status, -3);
-  modelParmEntry* e = ZTSMdlSetParm(&list, nameOf("AR1"), nameOf("AR1"), 12,
-                                    1, nameOf("USER"), 2, 2, &status);
+  modelParmEntry* e = ZTSMdlSetParm(&list, nameOf("AR1"), nameOf("AR1"), 12, 1,
+                                    nameOf("USER"), 2, 2, &status);
   EXPECT_EQ(status, 0);
   EXPECT_EQ(e->fixed, 1);  // an indicator of 2 leaves the flag
   EXPECT_EQ(text(e->name, e->nameLength), "ar1");
-  ZTSMdlSetParm(&list, nameOf("AR1"), nameOf("AR1"), kMissing, 1, nameOf(""),
-                1, 0, &status);
+  ZTSMdlSetParm(&list, nameOf("AR1"), nameOf("AR1"), kMissing, 1, nameOf(""), 1,
+                0, &status);
   EXPECT_EQ(status, -3);
   EXPECT_EQ(list->count, 2);
   // A refused type name leaves the list as it was.
@@ -571,9 +575,7 @@ TEST(StoredModels, StoredRegressorStatuses) {
        {{"EASTER", 26}, {"EASTER", 8}},
        "EASTER",
        1,
-       [](testing::engineFixture& f) {
-         return f.logged(63, {26});
-       }},
+       [](testing::engineFixture& f) { return f.logged(63, {26}); }},
       {"TDSTOCK day 0",
        {{"TDSTOCK", 0}},
        "TDSTOCK",
@@ -590,9 +592,11 @@ TEST(StoredModels, StoredRegressorStatuses) {
        }},
       {"TDSTOCK day 31", {{"TDSTOCK", 31}}, "TDSTOCK", 0, nullptr},
       {"THANK -8 and 17", {{"THANK", -8}, {"THANK", 17}}, "THANK", 0, nullptr},
-      {"THANK -9", {{"THANK", -9}}, "THANK", 1, [](testing::engineFixture& f) {
-         return f.logged(66, {-9});
-       }},
+      {"THANK -9",
+       {{"THANK", -9}},
+       "THANK",
+       1,
+       [](testing::engineFixture& f) { return f.logged(66, {-9}); }},
       {"SUN", {{"SUN", kMissing}}, "TD", 1, nullptr},
   };
   for (const regCase& c : cases) {

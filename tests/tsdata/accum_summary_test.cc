@@ -40,10 +40,10 @@ TEST(AccumSummary, PeriodMarks) {
     std::vector<std::int64_t> wide(c.numbers.begin(), c.numbers.end());
     std::vector<std::uint8_t> marks64(static_cast<std::size_t>(c.P), 0);
     std::int64_t d64 = 0, g64 = 0;
-    EXPECT_EQ(ZTSPeriodMarks64(wide.data(),
-                               static_cast<std::int64_t>(wide.size()), c.P,
-                               marks64.data(), &d64, &g64),
-              c.result);
+    EXPECT_EQ(
+        ZTSPeriodMarks64(wide.data(), static_cast<std::int64_t>(wide.size()),
+                         c.P, marks64.data(), &d64, &g64),
+        c.result);
     EXPECT_EQ(marks64, marks);
   }
   const std::int32_t bad[] = {0, 5};
@@ -62,21 +62,34 @@ TEST(AccumSummary, IntervalCandidates) {
   EXPECT_EQ(starts[1], 2);
 
   // Monthly dates (days since 1960-01-01), 1990-01 .. 1990-12 without 1990-06.
-  const double monthly[] = {10958, 10989, 11017, 11048, 11078,
-                            /* June left out */ 11139, 11170, 11201,
-                            11231, 11262, 11292};
+  const double monthly[] = {10958,
+                            10989,
+                            11017,
+                            11048,
+                            11078,
+                            /* June left out */ 11139,
+                            11170,
+                            11201,
+                            11231,
+                            11262,
+                            11292};
   intervalDescriptor cands[4] = {};
   ASSERT_EQ(ZTSIntervalCands(monthly, 11, 0, 1, cands), 1);
-  EXPECT_EQ(std::string(cands[0].name, static_cast<std::size_t>(
-                                           cands[0].nameLength)),
-            "MONTH");
-  // Triples across the gap give another interval; the monthly one fits
-  // all pairs but one and comes first.
-  const int n = ZTSIntervalCands(monthly, 11, 0, 9, cands);
-  ASSERT_GE(n, 2);
-  EXPECT_EQ(std::string(cands[0].name, static_cast<std::size_t>(
-                                           cands[0].nameLength)),
-            "MONTH");
+  EXPECT_EQ(
+      std::string(cands[0].name, static_cast<std::size_t>(cands[0].nameLength)),
+      "MONTH");
+  // Quarterly dates (1960) and then monthly ones: the first triple gives
+  // QTR, the last MONTH; the month fits all pairs but two, the quarter all
+  // but three, so MONTH comes first.
+  const double mixed[] = {0, 91, 182, 213, 244, 274, 305};
+  const int n = ZTSIntervalCands(mixed, 7, 0, 4, cands);
+  ASSERT_EQ(n, 2);
+  EXPECT_EQ(
+      std::string(cands[0].name, static_cast<std::size_t>(cands[0].nameLength)),
+      "MONTH");
+  EXPECT_EQ(
+      std::string(cands[1].name, static_cast<std::size_t>(cands[1].nameLength)),
+      "QTR");
   EXPECT_EQ(ZTSIntervalCands(monthly, 11, 0, 0, cands), 0);
   EXPECT_EQ(ZTSIntervalCands(monthly, 2, 0, 3, cands), -1);
 
@@ -87,9 +100,9 @@ TEST(AccumSummary, IntervalCandidates) {
   const double unordered[] = {11017, 10958, 10989, 11048};
   intervalDescriptor one[2] = {};
   ASSERT_EQ(ZTSIntervalCandsChk(unordered, 4, 0, 2, one), 1);
-  EXPECT_EQ(std::string(one[0].name, static_cast<std::size_t>(
-                                         one[0].nameLength)),
-            "MONTH");
+  EXPECT_EQ(
+      std::string(one[0].name, static_cast<std::size_t>(one[0].nameLength)),
+      "MONTH");
 }
 
 TEST(AccumSummary, Median) {
@@ -123,14 +136,14 @@ TEST(AccumSummary, Median) {
   std::vector<std::int32_t> periods(21, 0);
   std::vector<double> work2(42);
   ZTSSummaryStats r[1];
-  EXPECT_EQ(ZTSPeriodSummary(x.data(), periods.data(), 21, 0, 1, 0,
-                             work2.data(), r),
-            0);
+  EXPECT_EQ(
+      ZTSPeriodSummary(x.data(), periods.data(), 21, 0, 1, 0, work2.data(), r),
+      0);
   EXPECT_NEAR(r[0].variance, 57.72931722175188, 1e-12);
   EXPECT_NEAR(r[0].median, 4.590583540221683, 1e-14);
-  EXPECT_EQ(ZTSPeriodSummary(x.data(), periods.data(), 20, 0, 1, 1,
-                             work2.data(), r),
-            0);
+  EXPECT_EQ(
+      ZTSPeriodSummary(x.data(), periods.data(), 20, 0, 1, 1, work2.data(), r),
+      0);
   EXPECT_NEAR(r[0].variance, 57.424254897415146, 1e-12);
 }
 

@@ -117,8 +117,8 @@ TEST_F(ZtsAccess, ExtendIndex) {
 // The accumulated-pointer operation lends the accumulated series from the
 // object's cache; before a read it has nothing to lend.
 TEST_F(ZtsAccess, AccumulatedPointer) {
-  define("date,x,y\n1949-01,1,4\n1949-01,2,5\n1949-02,3,\n", {"x", "y"},
-         "date", "MONTH");
+  define("date,x,y\n1949-01,1,4\n1949-01,2,5\n1949-02,3,\n", {"x", "y"}, "date",
+         "MONTH");
   o.methods->ztsSetAccumulate(&o, kAccumTotal);
   double dummy = 0;
   double* p = &dummy;
