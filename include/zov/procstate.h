@@ -18,10 +18,10 @@
 
 namespace zov {
 
-struct nameListBlock;  // grammar.h
-struct allocatorOps;   // host_context.h
-struct stepVariable;   // tsdata/step_data.h
-struct stepServices;   // tsdata/step_data.h
+struct nameListBlock;   // grammar.h
+struct allocatorOps;    // host_context.h
+struct stepVariable;    // tsdata/step_data.h
+struct stepServices;    // tsdata/step_data.h
 
 // A data set named by an option of the PROC statement, with the attributes
 // that messages and labels quote (filled by ZTSDsNodeFill).
@@ -36,30 +36,29 @@ struct dataSetDescription {
 struct x12MainStructure {
   // ---- procedure entry and statements (entry/) ----
   // -- step control: main routine and statement reader --
-  int fatal =
-      0;  // the series' fatal-error flag: callers test it after every call
+  int fatal = 0;  // the series' fatal-error flag: callers test it after every call
   std::int32_t engineCounters[2] = {};  // cleared before each series
-  std::int32_t byGroupFailed = 0;       // 1008 (108 with BY variables)
-  std::int32_t statementError = 0;      // 3000
-  std::int32_t outputStatus = 0;        // last manager call of the main routine
-  std::int32_t engineRunning = 0;       // 1 only while x11ari runs
-  std::int32_t accepted = 0;            // statements accepted: the step goes on
-  std::int32_t seriesFailed = 0;        // the current series was abandoned
-  std::int32_t printOff = 0;            // all printing off (NOPRINT)
-  std::int32_t x11Printing = 0;         // cleared by the driver; set by trnaic
-  char procName[4] = {};                // "X12" or "X13", NUL-terminated
-  std::int32_t outputUnits[2] = {};     // the engine's message units: 1 and 2
-  double printTolerance = 0;            // 0.0001, set at each BY group
-  std::int32_t pseudoAdditive = 0;      // pseudo-additive switch
+  std::int32_t byGroupFailed = 0;   // 1008 (108 with BY variables)
+  std::int32_t statementError = 0;  // 3000
+  std::int32_t outputStatus = 0;    // last manager call of the main routine
+  std::int32_t engineRunning = 0;   // 1 only while x11ari runs
+  std::int32_t accepted = 0;        // statements accepted: the step goes on
+  std::int32_t seriesFailed = 0;    // the current series was abandoned
+  std::int32_t printOff = 0;        // all printing off (NOPRINT)
+  std::int32_t x11Printing = 0;     // cleared by the driver; set by trnaic
+  char procName[4] = {};            // "X12" or "X13", NUL-terminated
+  std::int32_t outputUnits[2] = {};  // the engine's message units: 1 and 2
+  double printTolerance = 0;         // 0.0001, set at each BY group
+  std::int32_t pseudoAdditive = 0;   // pseudo-additive switch
 
   // -- what the statement reader leaves: data sets and variable lists --
-  dataSetHandle* inputData = nullptr;        // DATA=
+  dataSetHandle* inputData = nullptr;    // DATA=
   dataSetHandle* seriesInputData = nullptr;  // DATA= for the series input
-  dataSetRequest inputRequest;               // cleared by the reader
-  std::int32_t analysisCount = 0;            // analysis variables (VAR)
-  std::int32_t* analysisNumbers = nullptr;   // their numbers in DATA=
-  std::int32_t* outFlags = nullptr;   // OUT= flag table: 377 per variable,
-                                      // index table number - 1
+  dataSetRequest inputRequest;           // cleared by the reader
+  std::int32_t analysisCount = 0;        // analysis variables (VAR)
+  std::int32_t* analysisNumbers = nullptr;  // their numbers in DATA=
+  std::int32_t* outFlags = nullptr;  // OUT= flag table: 377 per variable,
+                                     // index table number - 1
   std::int64_t observationCount = 0;  // of DATA= (0 when unknown)
   std::int32_t byCount = 0;           // nonzero: BY variables given
   nameListBlock* byList = nullptr;
@@ -71,7 +70,7 @@ struct x12MainStructure {
   std::int32_t userCount = 0;
   dataSetHandle** userDataSets = nullptr;
   std::int32_t* userNumbers = nullptr;
-  std::int32_t userInputCount = 0;  // those that belong to DATA=
+  std::int32_t userInputCount = 0;          // those that belong to DATA=
   std::int32_t* userInputNumbers = nullptr;
   dataSetDescription outStat;     // OUTSTAT=
   dataSetDescription mdlInfoIn;   // MDLINFOIN=
@@ -85,14 +84,14 @@ struct x12MainStructure {
   allocatorOps* scratchPool = nullptr;   // engine scratch
   allocatorOps* groupPool = nullptr;     // per BY group
   allocatorOps* storedModelPool = nullptr;
-  allocatorOps* seriesPool = nullptr;  // series work area
+  allocatorOps* seriesPool = nullptr;    // series work area
   std::int64_t groupObservations = 0;
   std::int64_t firstObservation = -1;
   std::int64_t lastObservation = -1;
   std::int64_t skippedLeading = 0;
-  std::int32_t mdlInfoMatch = 0;    // xbymatch of the group
-  std::int32_t seatsRowCount = 0;   // SEATS component rows of the group
-  std::int32_t candidateCount = 0;  // stored models listed
+  std::int32_t mdlInfoMatch = 0;     // xbymatch of the group
+  std::int32_t seatsRowCount = 0;    // SEATS component rows of the group
+  std::int32_t candidateCount = 0;   // stored models listed
   void* candidateList = nullptr;
   std::int16_t storedModelNameLength = 0;
   char storedModelName[256] = {};
@@ -134,16 +133,16 @@ struct x12MainStructure {
   identifyOptions identify;
   checkOptions check;
   outlierOptions outlier;
-  regressionSpec regression;          // REGRESSION PREDEFINED=, AICTEST=, ...
+  regressionSpec regression;        // REGRESSION PREDEFINED=, AICTEST=, ...
   std::int32_t easterMeansGiven = 0;  // REGRESSION EASTERMEANS=
   std::int32_t easterMeansValue = 0;
   adjustOptions adjust;
   userVariables userVars;  // INPUT, USERDEFINED, USERVAR= and events
   outputOptions output;
   tablesOptions tables;
-  std::int32_t outFlagCount = 0;     // set (variable, table) flags of outFlags
-  dataSetDescription outData;        // OUTPUT OUT=
-  dataSetDescription seatsData;      // SEATSDECOMP OUT=
+  std::int32_t outFlagCount = 0;  // set (variable, table) flags of outFlags
+  dataSetDescription outData;     // OUTPUT OUT=
+  dataSetDescription seatsData;   // SEATSDECOMP OUT=
   std::int32_t seatsSeriesSlot = 0;  // SEATS series selector: 19 once read
   std::int32_t autoOrdersNoted = 0;  // message 637/2085 issued this step
   void* eventSet = nullptr;          // the step's event set (event library)
@@ -164,8 +163,8 @@ struct x12MainStructure {
                                    // (priorAdjustKind)
   std::int32_t forecastCount = 0;
   std::int32_t backcastCount = 0;
-  double confidenceLevel = 0;          // 1 - FORECAST ALPHA=
-  std::int32_t residualLags = 0;       // CHECK MAXLAG= (checkLags)
+  double confidenceLevel = 0;   // 1 - FORECAST ALPHA=
+  std::int32_t residualLags = 0;  // CHECK MAXLAG= (checkLags)
   std::int32_t decompositionMode = 0;  // 0 mult, 1 add, 2 log-add (decompMode)
   std::int32_t decompositionModeSpec = 0;  // the mode as specified
   std::int32_t x11Type = 0;                // 0 SA, 1 SUMMARY, 2 TREND
@@ -173,19 +172,18 @@ struct x12MainStructure {
   double sigmaUpper = 0;
   std::int32_t x11SeasFilter = 0;  // seasonal filter code (seasonalFilterCode)
   std::int32_t x11SeasFilterByPeriod[12] = {};  // per period (seasonalFilters)
-  std::int32_t trendLength = 0;                 // Henderson length, 0 = choose
-  std::int32_t forecastOutput = 0;              // OUTFCST
-  std::int32_t backcastOutput = 0;              // OUTBKCST
+  std::int32_t trendLength = 0;  // Henderson length, 0 = choose
+  std::int32_t forecastOutput = 0;  // OUTFCST
+  std::int32_t backcastOutput = 0;  // OUTBKCST
   std::int32_t x11FinalAO = 0;
   std::int32_t x11FinalLS = 0;
   std::int32_t x11FinalTC = 0;
   std::int32_t x11FinalUser = 0;
-  std::int32_t holidayRemoval =
-      0;  // 1: holiday effects removed (KEEPHOLIDAY 0)
+  std::int32_t holidayRemoval = 0;  // 1: holiday effects removed (KEEPHOLIDAY 0)
   std::int32_t centerSeasonal = 0;
-  std::int32_t forceType = 0;  // 0 none, 1 totals, 2 regression method
+  std::int32_t forceType = 0;   // 0 none, 1 totals, 2 regression method
   std::int32_t forceRound = 0;
-  std::int32_t forceMode = 0;  // the three further forcing settings
+  std::int32_t forceMode = 0;   // the three further forcing settings
   std::int32_t forceStart = 0;
   std::int32_t forceTarget = 0;
   double forceLambda = 0;
@@ -198,7 +196,7 @@ struct x12MainStructure {
   double firstStepTol = 0;              // 100 x TOL (estTol100)
   std::int32_t exactArOption = 0;       // ESTIMATE EXACT=
   std::int32_t exactMaOption = 0;
-  std::int32_t errPrintFlag = 0;  // ESTIMATE PRINTERR
+  std::int32_t errPrintFlag = 0;        // ESTIMATE PRINTERR
   std::int32_t identifyMaxLag = 0;
   std::int32_t identDiffCount = 0;
   std::int32_t identSdiffCount = 0;
@@ -231,29 +229,29 @@ struct x12MainStructure {
   double ljungBoxLimit = 0;
   double constTLimit = 0;  // AUTOMDL ARMACV=
   double reduceCv = 0;
-  std::int32_t autoModelOn = 0;  // the two search switches of x12amdop
+  std::int32_t autoModelOn = 0;   // the two search switches of x12amdop
   std::int32_t diffIdentify = 0;
-  std::int32_t pickFirst = 0;  // PICKMDL METHOD=
+  std::int32_t pickFirst = 0;     // PICKMDL METHOD=
   std::int32_t spectrumSeries = 0;
   std::int32_t spectrumPeriodogram = 0;
   // Engine constants restored with the defaults; their roles belong to the
   // stages that read them.
-  double urLimit = 0;               // 25/24
-  double urCoefLimit = 0;           // 0.88
-  double cancelLimit = 0;           // 0.1
-  double urFinalLimit = 0;          // 1.05
-  double seRatioLimit = 0;          // 80/79
+  double urLimit = 0;        // 25/24
+  double urCoefLimit = 0;    // 0.88
+  double cancelLimit = 0;    // 0.1
+  double urFinalLimit = 0;   // 1.05
+  double seRatioLimit = 0;   // 80/79
   std::int32_t urFirstArOrder = 0;  // 2
-  double fcstErrLimit = 0;          // 15
-  double bcstErrLimit = 0;          // 18
-  double pickQLimit = 0;            // 5
-  double overdiffLimit = 0;         // 0.9
-  std::int32_t identifyFirst = 0;   // 1
-  std::int32_t mixedModels = 0;     // 1
-  char autoModelText[132] = {};     // "?" then blanks
-  double regarimaLimits[4] = {};    // 0.01, 1.6, -2.0 (transformAicDiff), 1e9
-  double regarimaMissing[2] = {};   // missing
-  std::int32_t lsPairLow = 0;       // pair 15 / 22 (checks step 10)
+  double fcstErrLimit = 0;   // 15
+  double bcstErrLimit = 0;   // 18
+  double pickQLimit = 0;     // 5
+  double overdiffLimit = 0;  // 0.9
+  std::int32_t identifyFirst = 0;  // 1
+  std::int32_t mixedModels = 0;    // 1
+  char autoModelText[132] = {};    // "?" then blanks
+  double regarimaLimits[4] = {};   // 0.01, 1.6, -2.0 (transformAicDiff), 1e9
+  double regarimaMissing[2] = {};  // missing
+  std::int32_t lsPairLow = 0;      // pair 15 / 22 (checks step 10)
   std::int32_t lsPairHigh = 0;
   std::int32_t regarimaDays[2] = {};  // 31, 31
   double spectrumPeakLevel = 0;       // 6
@@ -261,21 +259,21 @@ struct x12MainStructure {
   char x11Texts[2][30] = {};          // blank
   // Settings derived by the consistency checks (x12chk) for the engine.
   std::int32_t specChecked = 0;
-  std::int32_t exactArInUse = 0;        // exact likelihood for the AR part
-  std::int32_t exactMaInUse = 0;        // and for the MA part
-  std::int32_t conditionalLags = 0;     // lags handled conditionally
-  std::int32_t exactLags = 0;           // lags handled exactly
-  std::int32_t fixedRegSummary = 0;     // fixed-coefficient summary code
+  std::int32_t exactArInUse = 0;     // exact likelihood for the AR part
+  std::int32_t exactMaInUse = 0;     // and for the MA part
+  std::int32_t conditionalLags = 0;  // lags handled conditionally
+  std::int32_t exactLags = 0;        // lags handled exactly
+  std::int32_t fixedRegSummary = 0;  // fixed-coefficient summary code
   std::int32_t x11RegressionCount = 0;  // cleared with 637/870 under X11
-  std::int32_t outlierExtra = 0;        // cleared when neither AO nor LS runs
-  std::int32_t extendedStart = 0;       // start index of the extended series
-  std::int32_t estimationSwitch = 0;    // the regARIMA stage must estimate
-  std::int32_t x11Extension = 0;        // the X-11 extension by the model
+  std::int32_t outlierExtra = 0;     // cleared when neither AO nor LS runs
+  std::int32_t extendedStart = 0;    // start index of the extended series
+  std::int32_t estimationSwitch = 0;  // the regARIMA stage must estimate
+  std::int32_t x11Extension = 0;     // the X-11 extension by the model
   std::int32_t x11ExtBackcasts = 0;
   std::int32_t x11ExtForecasts = 0;
-  std::int32_t priorSeriesCount = 0;  // prior-adjustment series (set-up)
+  std::int32_t priorSeriesCount = 0;     // prior-adjustment series (set-up)
   std::int32_t priorSeriesFlags[8][2] = {};
-  std::int32_t oneStep = 0;  // one-step-ahead forecasts
+  std::int32_t oneStep = 0;           // one-step-ahead forecasts
   std::int32_t oneStepCompanion = 0;
   std::int32_t holidaySetting = 0;
   std::int32_t holidayCompanion = 0;
@@ -283,7 +281,7 @@ struct x12MainStructure {
   std::int32_t x11Totals[2] = {};
   std::int32_t x11Counts[7] = {};
   // User regressors of the series (gtreg).
-  std::int32_t dataRegressorCount = 0;       // usable user variables and events
+  std::int32_t dataRegressorCount = 0;  // usable user variables and events
   std::int32_t userRegressorTypes[52] = {};  // regression type code of each
   double userStartValues[52] = {};
   std::int32_t userStartFixed[52] = {};
@@ -293,10 +291,9 @@ struct x12MainStructure {
   std::int32_t userLeapFlag = 0;    // leap year
   std::int32_t userHolidayFlag = 0;
   std::int32_t userFixedFlag = 0;  // a user-defined regressor is fixed
-  std::int32_t tdTestCode =
-      0;  // AICTEST= trading-day kind: TD 1 .. TD1NOLPYEAR 5
-  std::int32_t easterTest = 0;           // AICTEST=EASTER
-  std::int32_t userRegTest = 0;          // AICTEST=USER
+  std::int32_t tdTestCode = 0;   // AICTEST= trading-day kind: TD 1 .. TD1NOLPYEAR 5
+  std::int32_t easterTest = 0;   // AICTEST=EASTER
+  std::int32_t userRegTest = 0;  // AICTEST=USER
   std::int32_t easterLongTermMeans = 0;  // EASTERMEANS= YR400 or YR500
   // Regression-effect flags: the effect is applied when the flag is 1;
   // NOAPPLY= writes -1.
@@ -369,7 +366,7 @@ struct x12MainStructure {
   double ybyExtremes[12] = {};        // per-date marks of the marks object
   double ybyOutliers[12] = {};
   double ybyLevelShifts[12] = {};
-  double ybyStat = 0;     // the row's statistic
+  double ybyStat = 0;                 // the row's statistic
   char controlVar = ' ';  // control_var; RegParameterEstimates and TLSTest
                           // bind their control columns to it too
   char emptyText = 0;     // always the empty text (spacer columns)
@@ -422,13 +419,13 @@ struct x12MainStructure {
   //    x12rdby reads each BY group, X12OUT, x12sdout and x12stat write --
   const stepServices* stepHooks = nullptr;  // routines of the later stages
   allocatorOps* stepDataPool = nullptr;     // lists and buffers of the step
-  std::int32_t* byNumbers = nullptr;        // BY and ID variables of DATA= (the
-  std::int32_t byNumberCount = 0;           // names of the BY and ID statements
+  std::int32_t* byNumbers = nullptr;  // BY and ID variables of DATA= (the
+  std::int32_t byNumberCount = 0;     // names of the BY and ID statements
   std::int32_t* idNumbers = nullptr;  // resolved; DESCENDING ones negative)
   std::int32_t idNumberCount = 0;
-  dataSetRequest auxRequest;             // AUXDATA= reads
-  dataSetRequest outStatRequest;         // OUTSTAT= writes
-  stepVariable* analysisVars = nullptr;  // analysisCount, in VAR order
+  dataSetRequest auxRequest;      // AUXDATA= reads
+  dataSetRequest outStatRequest;  // OUTSTAT= writes
+  stepVariable* analysisVars = nullptr;     // analysisCount, in VAR order
   stepVariable* byVars = nullptr;
   std::int32_t byVarCount = 0;
   stepVariable* idVars = nullptr;  // without the date ID variable
@@ -442,7 +439,7 @@ struct x12MainStructure {
   transferList* inputList = nullptr;    // DATA= input list
   double* inputRow = nullptr;           // [date][DATA= user vars][analysis]
   std::int32_t inputRowWidth = 0;
-  unsigned char* byBuffer = nullptr;  // BY values of the observation read
+  unsigned char* byBuffer = nullptr;    // BY values of the observation read
   unsigned char* idBuffer = nullptr;
   unsigned char* userBuffer = nullptr;  // user variables, then 8 per event
   transferList* auxList = nullptr;      // AUXDATA= input list
@@ -454,13 +451,13 @@ struct x12MainStructure {
   double outSeason = 0;
   double seatsYear = 0;  // _YEAR_ and _SEASON_ of the SEATS data set
   double seatsSeason = 0;
-  transferList* outList = nullptr;         // OUT= output list (the binding)
-  double* outRow = nullptr;                // one double per OUT= table column
-  std::int32_t outColumnCount = 0;         // OUT= table columns in all
+  transferList* outList = nullptr;  // OUT= output list (the binding)
+  double* outRow = nullptr;         // one double per OUT= table column
+  std::int32_t outColumnCount = 0;  // OUT= table columns in all
   std::int32_t* outSlotColumns = nullptr;  // 107 per analysis variable:
                                            // column number of slot s or 0
-  transferList* seatsList = nullptr;       // SEATS component data set
-  double* seatsBlock = nullptr;            // five doubles per analysis variable
+  transferList* seatsList = nullptr;  // SEATS component data set
+  double* seatsBlock = nullptr;       // five doubles per analysis variable
   transferList* outStatList = nullptr;
   // The OUTSTAT= row, each text an i16 length and 32 blank-padded chars.
   std::int16_t statNameLength = 0;
@@ -478,14 +475,14 @@ struct x12MainStructure {
   char dateFormat[32] = {};
   char dateInformat[32] = {};
   char dateFormatToUse[32] = {};
-  ztFile inputPair[2] = {};       // DATA= rows, their transposition
-  ztFile auxPair[2] = {};         // AUXDATA= rows, their transposition
-  ztFile seatsPair[2] = {};       // SEATS component rows, their transposition
+  ztFile inputPair[2] = {};  // DATA= rows, their transposition
+  ztFile auxPair[2] = {};    // AUXDATA= rows, their transposition
+  ztFile seatsPair[2] = {};  // SEATS component rows, their transposition
   double missingReplacement = 0;  // 1e9: stands for a missing observation
-  dataSetNode mdlInfoInNode;      // MDLINFOIN= rows (ZTSMdlDefine binds them)
-  dataSetNode mdlInfoOutNode;     // MDLINFOOUT= rows
-  modelInfoRow mdlInfoInRow;      // bound to MDLINFOIN=
-  modelInfoRow mdlInfoOutRow;     // bound to MDLINFOOUT=
+  dataSetNode mdlInfoInNode;   // MDLINFOIN= rows (ZTSMdlDefine binds them)
+  dataSetNode mdlInfoOutNode;  // MDLINFOOUT= rows
+  modelInfoRow mdlInfoInRow;   // bound to MDLINFOIN=
+  modelInfoRow mdlInfoOutRow;  // bound to MDLINFOOUT=
   // -- the BY group being read (x12rdby) and the series of the driver --
   std::int32_t stepBackcasts = 0;      // backcast count of the step
   std::int64_t backcastRoom = 0;       // backcast slots before the data
@@ -499,8 +496,8 @@ struct x12MainStructure {
   double* timeValues2 = nullptr;
   std::int64_t timeCount = 0;
   double* auxTimeValues = nullptr;
-  double* seriesBuffer = nullptr;   // the current series (work-array length)
-  double* rowScratch = nullptr;     // work-array length (x12sdout)
+  double* seriesBuffer = nullptr;  // the current series (work-array length)
+  double* rowScratch = nullptr;    // work-array length (x12sdout)
   intervalDescriptor stepInterval;  // the interval of the step's series
   std::int32_t stepPeriod = 0;      // its seasonal period (12 or 4)
   std::int32_t firstYear = 0;       // of the first observation
@@ -509,8 +506,8 @@ struct x12MainStructure {
   std::int32_t* currentOutFlags = nullptr;  // row of outFlags
   // Placement of the OUT= and SEATS rows, left by the series set-up and the
   // engine for the last analysis variable of the group.
-  std::int32_t outputOffset = 0;     // axis start to the first output row
-  std::int32_t timeOffset = 0;       // index of the series' axis in timeValues
+  std::int32_t outputOffset = 0;  // axis start to the first output row
+  std::int32_t timeOffset = 0;    // index of the series' axis in timeValues
   std::int32_t seriesBackcasts = 0;  // output rows before the observations
   std::int32_t seriesForecasts = 0;  // output rows after them
   std::int64_t outColumnsWritten = 0;  // OUT= columns of the group written
@@ -555,7 +552,7 @@ struct x12MainStructure {
   seriesDate modelSpanEnd;
   seriesDate spectrumStart;  // the last 96 periods at most
   std::int64_t backcastSkip = 0;
-  std::int32_t regarimaNeeded = 0;   // the regARIMA stage has work to do
+  std::int32_t regarimaNeeded = 0;  // the regARIMA stage has work to do
   std::int32_t modelChoiceFlag = 0;  // the ARIMA model is still to be chosen
   std::int32_t pickFromList = 0;
   std::int32_t selectMethod = 0;
@@ -568,7 +565,7 @@ struct x12MainStructure {
   // their element 0 is unused; pointer arrays of the indexed lists
   // (regarima/indexed_list.h) run 0..maxItems.
   // -- the ARIMA model (arimaModelDescription, regarima/arima_model.h) --
-  std::int32_t arimaLags[134] = {};             // lag of each slot
+  std::int32_t arimaLags[134] = {};           // lag of each slot
   std::int32_t factorGroups[4] = {1, 1, 1, 1};  // differencing, AR, MA ranges
   std::int32_t exactPresample = 0;
   std::int32_t lostObservations = 0;
@@ -589,7 +586,7 @@ struct x12MainStructure {
   std::int32_t exactMa = 0;
   std::int32_t seasonalDiffFlag = 0;
   double arimaCoefficients[134] = {};  // by slot; missing: no value yet
-  double* arimaWork = nullptr;         // 25 workArrayLength + 1908 doubles
+  double* arimaWork = nullptr;  // 25 workArrayLength + 1908 doubles
   double maLogDet = 0;
   std::int32_t seasonalRegFlag = 0;  // seasonal regressors are in the model
   // -- the regression-variable list (regarima/regression_list.h) --
@@ -734,7 +731,7 @@ struct x12MainStructure {
   // -- the fitted model prepared for MDLINFOOUT= (regarima/model_records.h):
   //    ARIMA, regressor, adjustment and differencing parts --
   void* modelInformationParts[4] = {};
-  double missingValueCode = 0;      // put in place of missing observations
+  double missingValueCode = 0;  // put in place of missing observations
   std::int32_t userTableCount = 0;  // entries of the user-variable table
   std::int32_t dataVarTotal = 0;    // data-set variables among them
 
@@ -742,10 +739,10 @@ struct x12MainStructure {
   //    (innovationVariance, crossProductFactor, maPresampleCholesky and
   //    armaCovarianceValid are with the estimation results above)
   // -- exact-likelihood terms of the ARMA filter (regarima/armafilt.h) --
-  std::int32_t maSeriesLength = 0;        // n - d - p + q
-  double arPresampleCholesky[666] = {};   // packed p x p, p <= 36
+  std::int32_t maSeriesLength = 0;      // n - d - p + q
+  double arPresampleCholesky[666] = {};  // packed p x p, p <= 36
   std::vector<double> arCrossCovariance;  // (n - d - p + q) rows of p values
-  std::int32_t estErrorFactor = 0;        // last factor failing the root test
+  std::int32_t estErrorFactor = 0;  // last factor failing the root test
   // -- the estimation (regarima/rgarma.h) --
   //    (maxIterations, iglsArmaIterations and the tolerances are set with
   //    the defaults of the series, in the statements section above)
@@ -764,7 +761,7 @@ struct x12MainStructure {
   double logLikelihood = 0;
   double effectiveObs = 0;
   double penaltyResidual = 0;
-  std::vector<double> adjustedSeries;    // the series less the regression
+  std::vector<double> adjustedSeries;  // the series less the regression
   std::int32_t filterFailFlags[4] = {};  // filter codes 16, 11, 12, 13
   std::int32_t filterFailNoted[4] = {};
   std::int32_t iterFirstRow = 0;
@@ -806,8 +803,8 @@ struct x12MainStructure {
   std::int32_t priorAdjApplied = 0;  // adjsrs applied prior factors
   std::int32_t priorAdjFlag = 0;
   std::int32_t priorFactorMode = 0;  // 2 additive, else 1
-  std::int32_t priorCopyPos = 0;     // where priorFactors start in the layout
-  std::int32_t x11StartYear = 0;     // year of position 1 of the layout
+  std::int32_t priorCopyPos = 0;  // where priorFactors start in the layout
+  std::int32_t x11StartYear = 0;  // year of position 1 of the layout
   std::int32_t x11LastYear = 0;
   std::int32_t x11LastPeriod = 0;
   std::int32_t x11Period = 0;  // 12 or 4
@@ -896,9 +893,9 @@ struct x12MainStructure {
   double* x11ModOriginal = nullptr;   // E1
   double* x11ModSeasAdj = nullptr;    // E2
   double* x11ModIrregular = nullptr;  // E3
-  std::int32_t x11PrintOff = 0;       // the passes print no tables
+  std::int32_t x11PrintOff = 0;     // the passes print no tables
   std::int32_t d8aLabelDone = 0;
-  void* kwTableSlot = nullptr;          // the Kruskal-Wallis data object
+  void* kwTableSlot = nullptr;  // the Kruskal-Wallis data object
   double stableF = 0, stableP = 0;      // D8A stable seasonality, p in %
   double siStableF = 0, siStableP = 0;  // the same on the B pass
   double movingF = 0, movingP = 0;      // moving seasonality
