@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <initializer_list>
 
 #include "entry/common/blank_text.h"
 #include "entry/common/rvk.h"
@@ -196,6 +197,27 @@ void x12span(x12MainStructure& state, std::int32_t& hasData,
     state.spectrumStart = state.seriesStart;
 }
 
+namespace {
+
+// The transformation of the first function flag set, in the order LOG,
+// SQRT, NONE, INVERSE, LOGIT, AUTO.
+void transformFunction(x12MainStructure& state,
+                       std::initializer_list<std::int32_t> flags) {
+  static constexpr int kCodes[] = {1, 6, 4, 6, 3, 0};
+  static const double kPowers[] = {0.0, 0.5, 1.0, -1.0, kMissing, kMissing};
+  int i = 0;
+  for (std::int32_t f : flags) {
+    if (f != 0) {
+      state.transformCode = kCodes[i];
+      state.transformPower = kPowers[i];
+      return;
+    }
+    ++i;
+  }
+}
+
+}  // namespace
+
 void specset(x12MainStructure& state, seriesArguments& args,
              checkSwitches& switches) {
   std::int32_t& ok = args.goOn;
@@ -312,21 +334,8 @@ void specset(x12MainStructure& state, seriesArguments& args,
     if (t.boxCox) {
       state.transformCode = 5;
       state.transformPower = t.lambda;
-    } else if (t.log) {
-      state.transformCode = 1;
-      state.transformPower = 0.0;
-    } else if (t.sqrt) {
-      state.transformCode = 6;
-      state.transformPower = 0.5;
-    } else if (t.none) {
-      state.transformCode = 4;
-      state.transformPower = 1.0;
-    } else if (t.inverse) {
-      state.transformCode = 6;
-      state.transformPower = -1.0;
-    } else if (t.logit) {
-      state.transformCode = 3;
-      state.transformPower = kMissing;
+    } else {
+      transformFunction(state, {t.log, t.sqrt, t.none, t.inverse, t.logit, 0});
     }
   } else if (state.transformGiven) {
     const transformOptions& t = state.transform;
@@ -334,25 +343,9 @@ void specset(x12MainStructure& state, seriesArguments& args,
       state.transformCode = 5;
       state.transformPower = t.power.value;
     } else if (t.functionGiven) {
-      if (t.functionLog) {
-        state.transformCode = 1;
-        state.transformPower = 0.0;
-      } else if (t.functionSqrt) {
-        state.transformCode = 6;
-        state.transformPower = 0.5;
-      } else if (t.functionNone) {
-        state.transformCode = 4;
-        state.transformPower = 1.0;
-      } else if (t.functionInverse) {
-        state.transformCode = 6;
-        state.transformPower = -1.0;
-      } else if (t.functionLogistic) {
-        state.transformCode = 3;
-        state.transformPower = kMissing;
-      } else if (t.functionAuto) {
-        state.transformCode = 0;
-        state.transformPower = kMissing;
-      }
+      transformFunction(
+          state, {t.functionLog, t.functionSqrt, t.functionNone,
+                  t.functionInverse, t.functionLogistic, t.functionAuto});
     }
   }
 

@@ -170,6 +170,31 @@ bool inRange(const char* column, double v, int low, int high, int rowNumber) {
   return false;
 }
 
+// A new entry named as read, linked at `link` and counted (status -3);
+// null with status 1 when the host refuses the name, or after the
+// out-of-memory report.
+template <class Entry, class List>
+Entry* linkNew(List** list, Entry** link, storedName asRead,
+               const char* routine, int* status) {
+  if (!nameOk(asRead)) {
+    *status = 1;
+    return nullptr;
+  }
+  Entry* e = take<Entry>((*list)->ops);
+  if (e == nullptr) {
+    noMemory(routine, nullptr, 0);
+    return nullptr;
+  }
+  e->ops = (*list)->ops;
+  putText(e->name, kText, asRead.text, asRead.length);
+  e->nameLength =
+      static_cast<std::int16_t>(std::min<int>(asRead.length, kText));
+  *link = e;
+  ++(*list)->count;
+  *status = -3;
+  return e;
+}
+
 }  // namespace
 
 int storedSeasons(const intervalDescriptor* interval) {
@@ -241,24 +266,9 @@ modelParmEntry* ZTSMdlSetParm(modelParmList** list, storedName name,
   }
   modelParmEntry** link = nullptr;
   modelParmEntry* e = ZTSMdlFindParm(list, name, key, &link, status);
-  if (e == nullptr) {
-    if (!nameOk(asRead)) {
-      *status = 1;
-      return nullptr;
-    }
-    e = take<modelParmEntry>((*list)->ops);
-    if (e == nullptr) {
-      noMemory("ZTSMdlSetParm", nullptr, 0);
-      return nullptr;
-    }
-    e->ops = (*list)->ops;
-    putText(e->name, kText, asRead.text, asRead.length);
-    e->nameLength =
-        static_cast<std::int16_t>(std::min<int>(asRead.length, kText));
-    *link = e;
-    ++(*list)->count;
-    *status = -3;
-  }
+  if (e == nullptr &&
+      (e = linkNew(list, link, asRead, "ZTSMdlSetParm", status)) == nullptr)
+    return nullptr;
   e->origin = origin;
   e->key = key;
   const int tl = std::clamp<int>(typeName.length, 0, kText);
@@ -284,24 +294,9 @@ modelAdjustEntry* ZTSMdlSetReg(modelAdjustList** list, storedName name,
   }
   modelAdjustEntry** link = nullptr;
   modelAdjustEntry* e = ZTSMdlFindReg(list, name, 0.0, use, &link, status);
-  if (e == nullptr) {
-    if (!nameOk(asRead)) {
-      *status = 1;
-      return nullptr;
-    }
-    e = take<modelAdjustEntry>((*list)->ops);
-    if (e == nullptr) {
-      noMemory("ZTSMdlSetReg", nullptr, 0);
-      return nullptr;
-    }
-    e->ops = (*list)->ops;
-    putText(e->name, kText, asRead.text, asRead.length);
-    e->nameLength =
-        static_cast<std::int16_t>(std::min<int>(asRead.length, kText));
-    *link = e;
-    ++(*list)->count;
-    *status = -3;
-  }
+  if (e == nullptr &&
+      (e = linkNew(list, link, asRead, "ZTSMdlSetReg", status)) == nullptr)
+    return nullptr;
   e->origin = origin;
   e->value = value;
   e->operation = operation;
