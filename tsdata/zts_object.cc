@@ -316,7 +316,8 @@ void ztsSetInterval(ZTSInObject* o, const intervalDescriptor* interval) {
                 &number) == 0)
       axis.formatNumber = number;
   }
-  if (interval->kind == kKindDatetime) axis.datetime = 1;
+  // A later date interval ends the datetime handling of an earlier one.
+  axis.datetime = interval->kind == kKindDatetime ? 1 : 0;
 }
 
 void ztsSetAlign(ZTSInObject* o, char alignment) {

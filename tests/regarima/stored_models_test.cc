@@ -140,6 +140,10 @@ struct fittedAirline {
                  kOriginPredefined, kOperDiv, kUsePrior, &status);
     ZTSMdlSetReg(&adjust, nameOf("LOM"), nameOf("LOM"), kMissing,
                  kOriginPredefined, kOperMult, kUseFcst, &status);
+    // An adjustment without an origin goes out with _MODELPART_ "." and
+    // comes back as such.
+    ZTSMdlSetReg(&adjust, nameOf("TEMP"), nameOf("Temp"), 1.5, kOriginNone,
+                 kOperAdd, kUseSeasAdj, &status);
     parms = static_cast<modelParmList*>(
         ops->allocate(ops, sizeof(modelParmList), kStoredModelFlags));
     parms->ops = ops;
@@ -196,6 +200,7 @@ void expectSameModel(const fittedModelParts& a, const fittedModelParts& b) {
     EXPECT_EQ(y->origin, x->origin);
     EXPECT_EQ(y->operation, x->operation);
     EXPECT_EQ(y->use, x->use);
+    EXPECT_EQ(doubleBits(y->value), doubleBits(x->value));
   }
   const int np = a.parms != nullptr ? a.parms->count : 0;
   ASSERT_EQ(b.parms != nullptr ? b.parms->count : 0, np);

@@ -89,6 +89,10 @@ TEST_F(ZtsObject, Settings) {
   const intervalDescriptor dtmonth = interval("DTMONTH");
   o.methods->ztsSetInterval(&o, &dtmonth);
   EXPECT_EQ(o.timeId.datetime, 1);
+  // A date interval after it ends the datetime handling.
+  o.methods->ztsSetInterval(&o, &month);
+  EXPECT_EQ(o.timeId.datetime, 0);
+  o.methods->ztsSetInterval(&o, &dtmonth);
 
   // DATE9.: both widths 9, text "DATE9.".
   int date = 0;
