@@ -10,6 +10,7 @@
 #include "interval/calendar.h"
 #include "tsdata/utility_files.h"
 #include "tsdata/zts_accumulate.h"
+#include "tsdata/zts_composite.h"
 #include "tsdata/zts_internal.h"
 #include "zov/bind/datasets.h"
 #include "zov/bind/formats.h"
@@ -57,10 +58,11 @@ void copyToPeriodAxis(ZTSInObject* o) {
 }
 
 // ---- the composite ---------------------------------------------------------
-// The settings go to the outer object and then to every member.  The
-// composite's reading, series access and definitions, which merge the
-// members onto the primary's time index, are not part of this build: each
-// says so in the log and fails.
+// The settings go to the outer object and then to every member; the
+// definitions, BY-group operations and set-up are in zts_composite.cc.  The
+// composite's reading and series access, which merge the members onto the
+// primary's time index, are not part of this build: each says so in the log
+// and fails.
 
 struct compositeTable {
   ztsMethods methods;
@@ -90,12 +92,10 @@ int notBuilt(const char* operation) {
 
 constexpr ztsMethods kCompositeMethods = {
     nullptr,
-    [](ZTSInObject*) { return notBuilt("ZTSInSetup"); },
-    [](ZTSInObject*) { return notBuilt("ztsInReset"); },
-    [](ZTSInObject*, int, const std::int32_t*, int, seriesEntry*) {
-      return notBuilt("ztsSetVarList");
-    },
-    [](ZTSInObject*, dataSetRequest*, int) { return notBuilt("ztsSetIdVar"); },
+    &compSetup,
+    &compReset,
+    &compSetVarList,
+    &compSetIdVar,
     [](ZTSInObject* o, int v, double x) {
       ztsSetOptionA(o, v, x);
       eachMember(o,
@@ -140,18 +140,14 @@ constexpr ztsMethods kCompositeMethods = {
     },
     [](ZTSInObject*, int, double*) { return notBuilt("ztsGetAccSeries"); },
     [](ZTSInObject*, int, double**) { return notBuilt("ztsGetAccVarPtr"); },
-    [](ZTSInObject*) { return notBuilt("ztsNextBy"); },
+    &compNextBy,
     [](ZTSInObject*) { return notBuilt("ztsReadObs"); },
     [](ZTSInObject*) { return notBuilt("ztsFreeCache"); },
-    [](ZTSInObject*, dataSetHandle*, int) { return notBuilt("ztsIsIdVar"); },
-    [](ZTSInObject*, int, dataSetHandle*, int, int) {
-      return notBuilt("ztsFindSeries");
-    },
-    [](ZTSInObject*, int, int, dataSetHandle*, int, int, int) {
-      return notBuilt("ztsDefSeries");
-    },
-    [](ZTSInObject*, dataSetHandle*, int) { return notBuilt("ztsHasVar"); },
-    [](ZTSInObject*, int) { return notBuilt("ztsSetSeriesCount"); },
+    &compIsIdVar,
+    &compFindSeries,
+    &compDefSeries,
+    &compHasVar,
+    &compSetSeriesCount,
     [](ZTSInObject* o, const formatDescription* f) {
       int r = ztsSetIdFormat(o, f);
       eachMember(
@@ -168,8 +164,8 @@ constexpr ztsMethods kCompositeMethods = {
       eachMember(o,
                  [&](ZTSInObject* m) { m->methods->ztsSetOptionC(m, v, f); });
     },
-    [](ZTSInObject*, ZTSInObject*, int) { return notBuilt("ztsMatchBy"); },
-    [](ZTSInObject*, ZTSInObject*) { return notBuilt("ztsAlignBy"); },
+    &compMatchBy,
+    &compAlignBy,
     [](ZTSInObject* o, int v) {
       ztsSetOptionD(o, v);
       eachMember(o, [&](ZTSInObject* m) { m->methods->ztsSetOptionD(m, v); });
@@ -226,6 +222,7 @@ void ZTSInRelease(ZTSInObject* o) {
   if (o == nullptr) return;
   if (compositeRecord* c = compositeOf(o);
       c != nullptr && c->members != nullptr) {
+    compReleaseMemberSeries(o);
     for (int i = 0; i < c->memberCount; ++i) ZTSInRelease(&c->members[i]);
     release(o, c->members);
     c->members = nullptr;
