@@ -59,10 +59,8 @@ void copyToPeriodAxis(ZTSInObject* o) {
 
 // ---- the composite ---------------------------------------------------------
 // The settings go to the outer object and then to every member; the
-// definitions, BY-group operations and set-up are in zts_composite.cc.  The
-// composite's reading and series access, which merge the members onto the
-// primary's time index, are not part of this build: each says so in the log
-// and fails.
+// definitions, BY-group operations, set-up, reading and series access are
+// in zts_composite.cc.
 
 struct compositeTable {
   ztsMethods methods;
@@ -79,15 +77,6 @@ void eachMember(ZTSInObject* o, F f) {
   compositeRecord* c = compositeOf(o);
   if (c == nullptr || c->members == nullptr) return;
   for (int i = 0; i < c->memberCount; ++i) f(&c->members[i]);
-}
-
-int notBuilt(const char* operation) {
-  xlogprt(
-      "ERROR: %s of a series-input object over several data sets is not "
-      "available in this build.",
-      operation);
-  xrcset(kRcInternal, kRcKindPlain);
-  return zts::kBadCall;
 }
 
 constexpr ztsMethods kCompositeMethods = {
@@ -132,17 +121,15 @@ constexpr ztsMethods kCompositeMethods = {
           o, [&](ZTSInObject* m) { r = m->methods->ztsSetAccumulate(m, s); });
       return r;
     },
-    [](ZTSInObject*, int) { return notBuilt("ztsExtendIndex"); },
-    [](ZTSInObject*, int, double*) { return notBuilt("ztsGetSeries"); },
-    [](ZTSInObject*, int, double**) { return notBuilt("ztsGetSeriesPtr"); },
-    [](ZTSInObject*, std::uint32_t, std::uint32_t, double, int, int) {
-      return notBuilt("ztsAccumSeries");
-    },
-    [](ZTSInObject*, int, double*) { return notBuilt("ztsGetAccSeries"); },
-    [](ZTSInObject*, int, double**) { return notBuilt("ztsGetAccVarPtr"); },
+    &compExtendIndex,
+    &compGetSeries,
+    &compGetSeriesPtr,
+    &compAccumSeries,
+    &compGetAccSeries,
+    &compGetAccVarPtr,
     &compNextBy,
-    [](ZTSInObject*) { return notBuilt("ztsReadObs"); },
-    [](ZTSInObject*) { return notBuilt("ztsFreeCache"); },
+    &compReadObs,
+    &compFreeCache,
     &compIsIdVar,
     &compFindSeries,
     &compDefSeries,
@@ -223,6 +210,7 @@ void ZTSInRelease(ZTSInObject* o) {
   if (compositeRecord* c = compositeOf(o);
       c != nullptr && c->members != nullptr) {
     compReleaseMemberSeries(o);
+    compForgetShared(o);
     for (int i = 0; i < c->memberCount; ++i) ZTSInRelease(&c->members[i]);
     release(o, c->members);
     c->members = nullptr;
