@@ -525,6 +525,24 @@ TEST(StoredModels, DuplicateRowsAndCandidates) {
   EXPECT_EQ(f.s.storedRegs.fixed[0], 0);
 }
 
+TEST(StoredModels, ElevenDifferencingRowsGrowTheArrays) {
+  storedFixture f;
+  std::string csv = "_NAME_,_MODELTYPE_,_COMPONENT_,_PARMTYPE_,_LAG_\n";
+  for (int i = 0; i < 11; ++i)
+    csv += "\"SALES\",\"ARIMA\",\"NONSEASONAL\",\"DIF\",1\n";
+  f.lib.write("difs", csv);
+  f.openInput("difs");
+  EXPECT_EQ(f.read(), 0) << f.host.logText();
+  ASSERT_NE(f.s.storedArima, nullptr);
+  ASSERT_EQ(f.s.storedArima->differencing->count, 11);
+  ASSERT_EQ(f.s.storedPeriods->count, 11);
+  for (int i = 0; i < 11; ++i) {
+    EXPECT_EQ(f.s.storedArima->differencing->lags[i], 1);
+    EXPECT_EQ(f.s.storedPeriods->periods[i], 1.0);
+  }
+  EXPECT_EQ(f.s.seriesOrders.d, 11);
+}
+
 TEST(StoredModels, RecordEdges) {
   testing::engineFixture f;
   allocatorOps* ops = f.s.scratchPool;

@@ -99,5 +99,21 @@ TEST_F(objectTest, CompositeAlignsMembersOnThePrimary) {
   for (const dataSetDescription* d : {&p, &m, &n, &q}) xdsclose(d->handle, 0);
 }
 
+// A member without the primary's time ID variable: 128.
+TEST_F(objectTest, CompositeMemberWithoutTheTimeId) {
+  lib.write("p", "date,x\n1949-01,1\n");
+  lib.write("m", "when,y\n1949-01,1\n");
+  dataSetDescription p, m;
+  p.handle = lib.open("p");
+  m.handle = lib.open("m");
+  ZTSInSetAllocator(&o, host.session()->allocator);
+  const dataSetDescription* more[] = {&m};
+  ASSERT_EQ(ZTSInCreateMulti(&o, &p, 1, more), 0);
+  EXPECT_EQ(o.methods->ztsSetIdVar(&o, &o.dataSet.request, 1) & zts::kMissingId,
+            zts::kMissingId);
+  xdsclose(p.handle, 0);
+  xdsclose(m.handle, 0);
+}
+
 }  // namespace
 }  // namespace zov::ztstest
