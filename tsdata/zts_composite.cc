@@ -41,6 +41,11 @@ memberRange members(ZTSInObject* o) {
   return {c->members, c->memberCount};
 }
 
+int trimmedLength(const char* text, int n) {
+  while (n > 0 && (text[n - 1] == ' ' || text[n - 1] == 0)) --n;
+  return n;
+}
+
 // The failure context of the outer object names a member's data set.
 void recordFailure(ZTSInObject* o, ZTSInObject* m, bool withName) {
   o->failureDataSet = &m->dataSet;
@@ -80,10 +85,10 @@ int compReset(ZTSInObject* o) {
     const int r = m.methods->ztsInReset(&m);
     if (r == 2) {
       const attributeText& name = m.dataSet.member;
-      xmsput0(
-          882, 1050,
-          {msgArg::chars(8, m.dataSet.library), static_cast<int>(name.length),
-           msgArg::chars(name.length, name.text)});
+      xmsput0(882, 1050,
+              {msgArg::chars(trimmedLength(m.dataSet.library, 8),
+                             m.dataSet.library),
+               msgArg::chars(name.length, name.text)});
     }
     result |= r;
   }
