@@ -17,6 +17,7 @@
 #include "numeric/missing.h"
 #include "numeric/series.h"
 #include "regarima/series_prep.h"
+#include "regarima/stored_models.h"
 #include "tsdata/model_info.h"
 #include "tsdata/step_data.h"
 #include "tsdata/utility_files.h"
@@ -274,6 +275,8 @@ void x12vdrv(x12MainStructure& s) {
     s.workSeries = nullptr;
     closeGroup(s);
   }
+  // The group's stored ARIMA part and regressors end with it.
+  x12mdend(s);
 }
 
 }  // namespace zov

@@ -5,14 +5,4 @@
 #include "entry/engine_stages.h"
 #include "entry/stages.h"
 
-namespace zov {
-
-void storedModels(x12MainStructure&, bool) {
-  stage::notBuiltYet("Reading stored models (ZTSMdlReadList, x12mdlin)");
-}
-
-void ZTSMdlWrite(x12MainStructure&) {
-  stage::notBuiltYet("Writing fitted models to MDLINFOOUT= (ZTSMdlWrite)");
-}
-
-}  // namespace zov
+namespace zov {}  // namespace zov

@@ -16,6 +16,7 @@
 #include "entry/stages.h"
 #include "event/event.h"
 #include "output/objects.h"
+#include "regarima/stored_models.h"
 #include "tsdata/zts_object.h"
 #include "zov/bind/datasets.h"
 #include "zov/bind/formats.h"
@@ -196,6 +197,7 @@ bool byGroupLoop(x12MainStructure& s) {
     if (s.mdlInfoIn.handle != nullptr) {
       s.mdlInfoMatch = xbymatch(s.inputData, s.mdlInfoIn.handle);
       s.storedRegressionVariables = nullptr;  // lived in the group pool
+      x12mdgrp(s);
     }
     if (s.accepted) stage::readGroup(s);
     if (!s.byGroupFailed) {

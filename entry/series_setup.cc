@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <initializer_list>
 
 #include "entry/common/blank_text.h"
 #include "entry/common/rvk.h"
@@ -196,6 +197,27 @@ void x12span(x12MainStructure& state, std::int32_t& hasData,
     state.spectrumStart = state.seriesStart;
 }
 
+namespace {
+
+// The transformation of the first function flag set, in the order LOG,
+// SQRT, NONE, INVERSE, LOGIT, AUTO.
+void transformFunction(x12MainStructure& state,
+                       std::initializer_list<std::int32_t> flags) {
+  static constexpr int kCodes[] = {1, 6, 4, 6, 3, 0};
+  static const double kPowers[] = {0.0, 0.5, 1.0, -1.0, kMissing, kMissing};
+  int i = 0;
+  for (std::int32_t f : flags) {
+    if (f != 0) {
+      state.transformCode = kCodes[i];
+      state.transformPower = kPowers[i];
+      return;
+    }
+    ++i;
+  }
+}
+
+}  // namespace
+
 void specset(x12MainStructure& state, seriesArguments& args,
              checkSwitches& switches) {
   std::int32_t& ok = args.goOn;
@@ -251,8 +273,8 @@ void specset(x12MainStructure& state, seriesArguments& args,
     if (state.fatal) return;
   }
 
-  // 5. The ARIMA model.
-  if (state.arimaGiven) {
+  // 5. The ARIMA model (of the stored model when the series has one).
+  if (state.arimaGiven || state.storedArima != nullptr) {
     state.modelChoiceFlag = 1;
     x12armod(state, ok);
     modelSet = true;
@@ -281,11 +303,14 @@ void specset(x12MainStructure& state, seriesArguments& args,
       message637(2698);
       state.onceMessages[0] = 1;
     }
-    state.modelChoiceFlag = 1;
-    x12amdop(state, args.candidateFileName);
-    if (state.fatal) return;
-    modelSet = true;
-    if (state.autoModelOn || state.diffIdentify) state.regarimaNeeded = 1;
+    // A stored ARIMA part is the series' model: no automatic choice.
+    if (state.storedArima == nullptr) {
+      state.modelChoiceFlag = 1;
+      x12amdop(state, args.candidateFileName);
+      if (state.fatal) return;
+      modelSet = true;
+      if (state.autoModelOn || state.diffIdentify) state.regarimaNeeded = 1;
+    }
   }
 
   // 8. X-11.
@@ -302,37 +327,47 @@ void specset(x12MainStructure& state, seriesArguments& args,
     modelSet = true;
   }
 
-  // 10. Transformation: a power wins over a function.
-  if (state.transformGiven) {
+  // 10. Transformation: the stored model's, else the statement's; a power
+  // wins over a function.
+  if (state.storedTransform.given) {
+    const transformSpec& t = state.storedTransform;
+    if (t.boxCox) {
+      state.transformCode = 5;
+      state.transformPower = t.lambda;
+    } else {
+      transformFunction(state, {t.log, t.sqrt, t.none, t.inverse, t.logit, 0});
+    }
+  } else if (state.transformGiven) {
     const transformOptions& t = state.transform;
     if (t.power.given) {
       state.transformCode = 5;
       state.transformPower = t.power.value;
     } else if (t.functionGiven) {
-      if (t.functionLog) {
-        state.transformCode = 1;
-        state.transformPower = 0.0;
-      } else if (t.functionSqrt) {
-        state.transformCode = 6;
-        state.transformPower = 0.5;
-      } else if (t.functionNone) {
-        state.transformCode = 4;
-        state.transformPower = 1.0;
-      } else if (t.functionInverse) {
-        state.transformCode = 6;
-        state.transformPower = -1.0;
-      } else if (t.functionLogistic) {
-        state.transformCode = 3;
-        state.transformPower = kMissing;
-      } else if (t.functionAuto) {
-        state.transformCode = 0;
-        state.transformPower = kMissing;
-      }
+      transformFunction(
+          state, {t.functionLog, t.functionSqrt, t.functionNone,
+                  t.functionInverse, t.functionLogistic, t.functionAuto});
     }
   }
 
-  // 11. Prior adjustment of the ADJUST statement.
-  if (state.adjustGiven) state.priorAdjKind = state.adjust.kind;
+  // 11. Prior adjustment: the stored model's, else the ADJUST statement's.
+  if (state.storedPrior.given) {
+    const priorAdjustSpec& a = state.storedPrior;
+    const int v = a.priorUse ? a.priorOperation : 0;
+    const int w = a.forecastUse ? a.forecastOperation : 0;
+    if (v == 0 && w == 0) {
+      state.priorAdjKind = 0;
+    } else {
+      if (v == 0 && w == 1)
+        state.adjustmentMode = 2;
+      else if (v == 2 && (w == 0 || w == 1))
+        state.adjustmentMode = 2;
+      else if (v == 4 && (w == 0 || w == 3))
+        state.adjustmentMode = 1;
+      state.priorAdjKind = a.kind;
+    }
+  } else if (state.adjustGiven) {
+    state.priorAdjKind = state.adjust.kind;
+  }
 
   // 12. Estimation.
   if (state.estimateGiven) {

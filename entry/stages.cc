@@ -2,6 +2,7 @@
 
 #include "entry/common/not_built.h"
 #include "entry/driver.h"
+#include "entry/engine_stages.h"
 #include "entry/step_hooks.h"
 #include "entry/zts_import.h"
 #include "output/year_by_period.h"
@@ -40,8 +41,7 @@ void dataSets(x12MainStructure& state) {
 void readGroup(x12MainStructure& state) { x12rdby(state); }
 
 void groupModels(x12MainStructure& state) {
-  if (state.mdlInfoIn.handle == nullptr) return;
-  notBuilt("Reading stored models (ZTSMdlReadList, x12mdlin)");
+  storedModels(state, false);
 }
 
 void yearByPeriod(x12MainStructure& state) { defmts(state); }

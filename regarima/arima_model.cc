@@ -404,7 +404,10 @@ int armaspc(x12MainStructure& state, std::int32_t& ok, std::int32_t& allOk,
 
 int x12armod(x12MainStructure& state, std::int32_t& ok) {
   std::int32_t local = 0;
-  if (state.arimaGiven) armaspc(state, local, ok, state.arimaStmtRecord);
+  if (state.seriesModelSource != 0)
+    armaspc(state, local, ok, state.seriesOrders);
+  else if (state.arimaGiven)
+    armaspc(state, local, ok, state.arimaStmtRecord);
   if (state.fatal) return 0;
   state.modelChoiceFlag = 0;
   return 0;

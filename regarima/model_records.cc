@@ -1,5 +1,6 @@
 #include "regarima/model_records.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "numeric/packed.h"
 #include "numeric/power.h"
 #include "regarima/labels.h"
+#include "tsdata/stored_model.h"
 #include "zov/bind/logprint.h"
 #include "zov/bind/session.h"
 #include "zov/bind/supervisor.h"
@@ -19,6 +21,10 @@ namespace zov {
 namespace {
 
 constexpr std::uint32_t kRecordFlags = 0x2006;
+// Names of the prior adjustments in the fitted model's records.
+constexpr int kAdjustNameLom = 5031;
+constexpr int kAdjustNameLoq = 5032;
+constexpr int kAdjustNameLpYear = 5033;
 
 // A block of n elements of T from the pool; null after reporting a pending
 // condition and setting return code 1016.
@@ -48,19 +54,6 @@ int degreesOfFreedom(const x12MainStructure& s) {
 
 double variance(const x12MainStructure& s) {
   return s.olsEstimatesFlag ? s.olsVariance : s.innovationVariance;
-}
-
-// The entry routines of the model library (the stored-model records) are
-// not built yet: the entries are not stored and the log says so.
-int ZTSMdlSetParm(mdoEntryList&, const mdoParameter&) {
-  xlogprt("NOTE: %s is not built yet; this step runs without it.",
-          "Stored-model parameter entries (ZTSMdlSetParm)");
-  return 0;
-}
-int ZTSMdlSetReg(mdoEntryList&, const mdoName&, int, int, int) {
-  xlogprt("NOTE: %s is not built yet; this step runs without it.",
-          "Stored-model regressor entries (ZTSMdlSetReg)");
-  return 0;
 }
 
 }  // namespace
@@ -93,6 +86,8 @@ double mdoPValue(double t, int df) {
 int mdoarma(x12MainStructure& state, allocatorOps* pool,
             mdoArimaPart*& arimaPart, mdoDiffPart*& diffPart) {
   if (!part(pool, arimaPart) || !part(pool, diffPart)) return 0;
+  arimaPart->constant = kMissing;
+  arimaPart->noiseVariance = kMissing;
   mdoArimaPart& a = *arimaPart;
   mdoDiffPart& dp = *diffPart;
   if (!part(pool, a.differencing)) return 0;
@@ -106,14 +101,14 @@ int mdoarma(x12MainStructure& state, allocatorOps* pool,
   dp.count = 0;
   if (d > 0) {
     a.differencing->lags = take<std::int32_t>(pool, d);
-    dp.values = take<double>(pool, d);
-    if (a.differencing->lags == nullptr || dp.values == nullptr) return 0;
+    dp.periods = take<double>(pool, d);
+    if (a.differencing->lags == nullptr || dp.periods == nullptr) return 0;
   }
   for (int k = state.factorGroups[0]; k < state.factorGroups[1]; ++k)
     for (int l = state.factorPointers[k - 1]; l < state.factorPointers[k];
          ++l) {
       a.differencing->lags[a.differencing->count++] = state.factorPeriods[k];
-      dp.values[dp.count++] =
+      dp.periods[dp.count++] =
           state.factorPeriods[k] != state.seasonalPeriod ? 1.0 : kMissing;
       if (state.arimaFixed[l] == 0) ++c;
     }
@@ -140,19 +135,19 @@ int mdoarma(x12MainStructure& state, allocatorOps* pool,
       e.n = m;
       e.lags = take<std::int32_t>(pool, m);
       e.estimates = take<double>(pool, m);
-      e.flags = take<std::int32_t>(pool, m);
+      e.fixed = take<std::int32_t>(pool, m);
       e.standardErrors = take<double>(pool, m);
       e.tValues = take<double>(pool, m);
       e.pValues = take<double>(pool, m);
       if (e.pValues == nullptr || e.tValues == nullptr ||
-          e.standardErrors == nullptr || e.flags == nullptr ||
+          e.standardErrors == nullptr || e.fixed == nullptr ||
           e.estimates == nullptr || e.lags == nullptr)
         return 0;
       for (int i = 0; i < m; ++i) {
         const int l = a0 + i;
         e.lags[i] = state.arimaLags[l];
         e.estimates[i] = state.arimaCoefficients[l];
-        e.flags[i] = state.arimaFixed[l];
+        e.fixed[i] = state.arimaFixed[l];
         double se = kMissing;
         if (state.arimaFixed[l] == 0) {
           ++c;
@@ -173,8 +168,12 @@ int mdoarma(x12MainStructure& state, allocatorOps* pool,
     }
   }
   // 3. Transformation.
-  a.flag = 1;
-  for (double& u : a.unused) u = kMissing;
+  // The constant is a regressor of the fitted model, not part of its ARIMA
+  // part.
+  a.constantFixed = 1;
+  a.constantZero = 0;
+  a.constant = kMissing;
+  a.noiseVariance = kMissing;
   const double lambda = state.transformPower;
   if (state.transformCode == 3)
     a.kind = 3;
@@ -194,9 +193,9 @@ int mdoarma(x12MainStructure& state, allocatorOps* pool,
 }
 
 int mdoreg(x12MainStructure& state, allocatorOps* pool,
-           mdoEntryList*& regressorPart) {
+           modelParmList*& regressorPart) {
   if (!part(pool, regressorPart)) return 0;
-  regressorPart->pool = pool;
+  regressorPart->ops = pool;
   const int k = state.regressorCount;
   int e = k;
   if (state.regressorFixedSummary >= 2)
@@ -260,28 +259,55 @@ int mdoreg(x12MainStructure& state, allocatorOps* pool,
           entry.estimate >= state.missingValueCode)
         entry.estimate = entry.standardError = entry.tValue = entry.pValue =
             kMissing;
-      status = ZTSMdlSetParm(*regressorPart, entry);
+      modelParmEntry* stored =
+          ZTSMdlSetParm(&regressorPart, {entry.name.length, entry.name.text},
+                        {entry.name.length, entry.name.text}, entry.value,
+                        entry.key, {entry.group.length, entry.group.text},
+                        entry.estimate, entry.fixed, &status);
+      if (stored != nullptr) {
+        stored->standardError = entry.standardError;
+        stored->tValue = entry.tValue;
+        stored->pValue = entry.pValue;
+      }
     }
   }
   return status;
 }
 
 int mdoadj(x12MainStructure& state, allocatorOps* pool,
-           mdoEntryList*& adjustPart) {
+           modelAdjustList*& adjustPart) {
   if (state.priorAdjKind <= 1) return 0;
   if (!part(pool, adjustPart)) return 0;
-  adjustPart->pool = pool;
-  const int label = state.priorAdjKind >= 4      ? 306
-                    : state.seasonalPeriod == 12 ? 304
-                                                 : 305;
+  adjustPart->ops = pool;
+  // The adjustment's name (LPYEAR, LOM or LOQ) has a message of its own.
+  const int label = state.priorAdjKind >= 4      ? kAdjustNameLpYear
+                    : state.seasonalPeriod == 12 ? kAdjustNameLom
+                                                 : kAdjustNameLoq;
   mdoName name;
   std::memset(name.text, ' ', 32);
   name.length =
-      static_cast<std::int16_t>(labelText(name.text, 33, label + 100));
+      static_cast<std::int16_t>(std::min(labelText(name.text, 33, label), 32));
+  const storedName n{name.length, name.text};
   const bool additive = state.adjustmentMode == 2;
-  ZTSMdlSetReg(*adjustPart, name, 3, additive ? 2 : 4, 1);
-  ZTSMdlSetReg(*adjustPart, name, 3, additive ? 1 : 3, 2);
+  int status = 0;
+  ZTSMdlSetReg(&adjustPart, n, n, kMissing, kOriginPredefined,
+               additive ? kOperSub : kOperDiv, kUsePrior, &status);
+  ZTSMdlSetReg(&adjustPart, n, n, kMissing, kOriginPredefined,
+               additive ? kOperAdd : kOperMult, kUseFcst, &status);
   return 0;
+}
+
+modelArimaPart*& fittedArima(x12MainStructure& state) {
+  return reinterpret_cast<modelArimaPart*&>(state.modelInformationParts[0]);
+}
+modelParmList*& fittedParms(x12MainStructure& state) {
+  return reinterpret_cast<modelParmList*&>(state.modelInformationParts[1]);
+}
+modelAdjustList*& fittedAdjust(x12MainStructure& state) {
+  return reinterpret_cast<modelAdjustList*&>(state.modelInformationParts[2]);
+}
+modelDiffPeriods*& fittedPeriods(x12MainStructure& state) {
+  return reinterpret_cast<modelDiffPeriods*&>(state.modelInformationParts[3]);
 }
 
 }  // namespace zov

@@ -8,50 +8,14 @@
 #include <cstdint>
 
 #include "zov/procstate.h"
+#include "zov/stored_model.h"
 
 namespace zov {
 
-struct mdoLagVector {
-  std::int32_t count = 0;
-  std::int32_t* lags = nullptr;
-};
-
-// One AR or MA factor: n lags with their estimates, fixed flags (1 fixed),
-// standard errors, t-values and p-values.
-struct mdoFactor {
-  std::int32_t n = 0;
-  std::int32_t* lags = nullptr;
-  double* estimates = nullptr;
-  std::int32_t* flags = nullptr;
-  double* standardErrors = nullptr;
-  double* tValues = nullptr;
-  double* pValues = nullptr;
-};
-
-struct mdoArimaPart {
-  std::int32_t kind = 0;  // 0 none, 1 log, 2 square root, 3 logit, 4 power
-  double lambda = 0;      // kind 4 only
-  mdoLagVector* differencing = nullptr;
-  std::uint8_t flag = 1;
-  double unused[3] = {};  // missing values
-  std::int32_t arCount = 0;
-  mdoFactor* ar = nullptr;
-  std::int32_t maCount = 0;
-  mdoFactor* ma = nullptr;
-};
-
-// One value per differencing lag: 1.0 for a factor of another period than
-// the seasonal one, missing for a seasonal-period factor.
-struct mdoDiffPart {
-  std::int32_t count = 0;
-  double* values = nullptr;
-};
-
-// The list heads that the model library's entry routines fill.
-struct mdoEntryList {
-  void* head = nullptr;
-  allocatorOps* pool = nullptr;
-};
+// The fitted model's records are those of a stored model.
+using mdoArimaPart = modelArimaPart;
+using mdoDiffPart = modelDiffPeriods;
+using mdoFactor = modelFactorEntry;
 
 // A name of the model-information output: int16 length and 256 characters.
 struct mdoName {
@@ -76,11 +40,19 @@ int mdoarma(x12MainStructure& state, allocatorOps* pool,
 
 // One parameter entry per regressor; returns the status of the last entry.
 int mdoreg(x12MainStructure& state, allocatorOps* pool,
-           mdoEntryList*& regressorPart);
+           modelParmList*& regressorPart);
 
 // The prior-adjustment entries.
 int mdoadj(x12MainStructure& state, allocatorOps* pool,
-           mdoEntryList*& adjustPart);
+           modelAdjustList*& adjustPart);
+
+// The fitted model of the series as the writer takes it: the parts that
+// mdoarma, mdoreg and mdoadj fill in modelInformationParts (ARIMA,
+// regressors, adjustments, differencing periods).
+modelArimaPart*& fittedArima(x12MainStructure& state);
+modelParmList*& fittedParms(x12MainStructure& state);
+modelAdjustList*& fittedAdjust(x12MainStructure& state);
+modelDiffPeriods*& fittedPeriods(x12MainStructure& state);
 
 // The message naming an identified outlier of label code `label` in the
 // regressor part: 312 AO (labels 340, 342), 313 LS (343), 338 TC (344).

@@ -6,6 +6,7 @@
 
 #include "interval/text.h"
 #include "numeric/missing.h"
+#include "tsdata/step_data.h"
 #include "zov/bind/datasets.h"
 #include "zov/bind/supervisor.h"
 #include "zov/bind/utility.h"
@@ -103,7 +104,8 @@ void ZTSMdlNormRow(modelInfoRow* row) {
 
 int ZTSMdlDefine(dataSetNode* input, dataSetNode* output,
                  const ZTSInObject* object, modelInfoRow* inRow,
-                 modelInfoRow* outRow) {
+                 modelInfoRow* outRow, const stepVariable* savedBy,
+                 int savedByCount) {
   // 1-2. How many variables each list binds.
   int inCount = 0, outCount = 0;
   for (int k = 0; k < kModelInfoColumns; ++k) {
@@ -146,9 +148,19 @@ int ZTSMdlDefine(dataSetNode* input, dataSetNode* output,
   if (inCount < 1 && outCount < 1) return -1;
 
   // 5. The BY variables of the input come first in the output.
-  if (object != nullptr && object->byCount > 0 && outList != nullptr)
+  if (savedBy != nullptr && outList != nullptr) {
+    for (int i = 0; i < savedByCount; ++i) {
+      const stepVariable& v = savedBy[i];
+      if (v.description == nullptr || v.value == nullptr) continue;
+      variableDescription d = *v.description;
+      d.hostNumber = 0;
+      d.hostOffset = 0;
+      xdsdefv(outList, &d, 0, v.value, v.length, 0, 0);
+    }
+  } else if (object != nullptr && object->byCount > 0 && outList != nullptr) {
     xdscopyv(outList, object->dataSet.handle(), object->byNumbers,
              object->byCount, 0);
+  }
 
   // 6. Output order: table order, except a column with a position of 1 or
   // more goes in front of the first placed column whose position is larger.

@@ -18,6 +18,8 @@
 
 namespace zov {
 
+struct stepVariable;  // tsdata/step_data.h
+
 inline constexpr std::int32_t kColumnCharacter = 2;
 inline constexpr std::int32_t kColumnNumeric = 1;
 
@@ -73,8 +75,12 @@ void ZTSMdlNormRow(modelInfoRow* row);
 // bound to the output row (BY variables of the series-input object first).
 // -1 nothing to bind or define; 8 no memory for the output list or a pending
 // host condition; -2 a required column cannot be bound or defined; else 0.
+// When the step's BY variables are given (savedBy), the output's BY columns
+// take the group's saved BY values: rows are written after the group has
+// been read to its end, when the input holds no current observation.
 int ZTSMdlDefine(dataSetNode* input, dataSetNode* output,
                  const ZTSInObject* object, modelInfoRow* inRow,
-                 modelInfoRow* outRow);
+                 modelInfoRow* outRow, const stepVariable* savedBy = nullptr,
+                 int savedByCount = 0);
 
 }  // namespace zov

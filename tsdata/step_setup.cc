@@ -783,7 +783,8 @@ int x12ds(x12MainStructure& s) {
     s.seriesInput.byNumbers = s.byNumbers;
   }
   return ZTSMdlDefine(&s.mdlInfoInNode, &s.mdlInfoOutNode, &s.seriesInput,
-                      &s.mdlInfoInRow, &s.mdlInfoOutRow);
+                      &s.mdlInfoInRow, &s.mdlInfoOutRow, s.byVars,
+                      s.byVarCount);
 }
 
 void x12dsClose(x12MainStructure& s) {

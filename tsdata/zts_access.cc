@@ -153,27 +153,43 @@ int ztsAccumSeries(ZTSInObject* o, std::uint32_t statistic,
   return 0;
 }
 
-int ztsGetAccSeries(ZTSInObject* o, int k, double* buffer) {
+namespace {
+
+// Accumulated series k in the object's cache: the checks of the getters,
+// then the pointer into the cache.
+int accumulatedInCache(ZTSInObject* o, int k, bool haveOut, double** at) {
   if (o == nullptr) return zts::kNullObject;
   if (o->allocator == nullptr) return zts::kNotSetUp;
   const std::int32_t P = ZTSInNumPeriods(o);
   if (P <= 0) return zts::kNothingRead;
-  if (k < 0 || k >= o->seriesCount || buffer == nullptr) return zts::kBadCall;
+  if (k < 0 || k >= o->seriesCount || !haveOut) return zts::kBadCall;
   meterStart(o);
   seriesStore& store = o->accumulated;
   if (!ensureCache(o, store, P)) return zts::kNoMemory;
   if (!held(store, k) && !load(store, k, P, true)) return zts::kFileFailed;
-  std::memcpy(buffer, store.cache + std::int64_t(k - store.firstHeld) * P,
-              8 * static_cast<std::size_t>(P));
+  *at = store.cache + std::int64_t(k - store.firstHeld) * P;
   meterStop(o);
   return 0;
 }
 
-int ztsGetAccVarPtr(ZTSInObject*, int, double**) {
-  // Only a composite lends pointers to accumulated series.
-  xlogprt("ztsGetAccVarPtr: NOT IMPLEMENTED");
-  xrcset(kRcInternal, kRcKindPlain);
-  return 0;
+}  // namespace
+
+int ztsGetAccSeries(ZTSInObject* o, int k, double* buffer) {
+  double* at = nullptr;
+  const int r = accumulatedInCache(o, k, buffer != nullptr, &at);
+  if (r == 0)
+    std::memcpy(buffer, at, 8 * static_cast<std::size_t>(ZTSInNumPeriods(o)));
+  return r;
+}
+
+int ztsGetAccVarPtr(ZTSInObject* o, int k, double** out) {
+  // The accumulated series k lent from the object's cache: valid until the
+  // next getter, accumulation or read of the object.
+  double* at = nullptr;
+  if (out != nullptr) *out = nullptr;
+  const int r = accumulatedInCache(o, k, out != nullptr, &at);
+  if (r == 0) *out = at;
+  return r;
 }
 
 int ztsExtendIndex(ZTSInObject* o, int lead) {

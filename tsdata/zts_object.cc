@@ -10,6 +10,7 @@
 #include "interval/calendar.h"
 #include "tsdata/utility_files.h"
 #include "tsdata/zts_accumulate.h"
+#include "tsdata/zts_composite.h"
 #include "tsdata/zts_internal.h"
 #include "zov/bind/datasets.h"
 #include "zov/bind/formats.h"
@@ -57,10 +58,9 @@ void copyToPeriodAxis(ZTSInObject* o) {
 }
 
 // ---- the composite ---------------------------------------------------------
-// The settings go to the outer object and then to every member.  The
-// composite's reading, series access and definitions, which merge the
-// members onto the primary's time index, are not part of this build: each
-// says so in the log and fails.
+// The settings go to the outer object and then to every member; the
+// definitions, BY-group operations, set-up, reading and series access are
+// in zts_composite.cc.
 
 struct compositeTable {
   ztsMethods methods;
@@ -79,23 +79,12 @@ void eachMember(ZTSInObject* o, F f) {
   for (int i = 0; i < c->memberCount; ++i) f(&c->members[i]);
 }
 
-int notBuilt(const char* operation) {
-  xlogprt(
-      "ERROR: %s of a series-input object over several data sets is not "
-      "available in this build.",
-      operation);
-  xrcset(kRcInternal, kRcKindPlain);
-  return zts::kBadCall;
-}
-
 constexpr ztsMethods kCompositeMethods = {
     nullptr,
-    [](ZTSInObject*) { return notBuilt("ZTSInSetup"); },
-    [](ZTSInObject*) { return notBuilt("ztsInReset"); },
-    [](ZTSInObject*, int, const std::int32_t*, int, seriesEntry*) {
-      return notBuilt("ztsSetVarList");
-    },
-    [](ZTSInObject*, dataSetRequest*, int) { return notBuilt("ztsSetIdVar"); },
+    &compSetup,
+    &compReset,
+    &compSetVarList,
+    &compSetIdVar,
     [](ZTSInObject* o, int v, double x) {
       ztsSetOptionA(o, v, x);
       eachMember(o,
@@ -132,26 +121,20 @@ constexpr ztsMethods kCompositeMethods = {
           o, [&](ZTSInObject* m) { r = m->methods->ztsSetAccumulate(m, s); });
       return r;
     },
-    [](ZTSInObject*, int) { return notBuilt("ztsExtendIndex"); },
-    [](ZTSInObject*, int, double*) { return notBuilt("ztsGetSeries"); },
-    [](ZTSInObject*, int, double**) { return notBuilt("ztsGetSeriesPtr"); },
-    [](ZTSInObject*, std::uint32_t, std::uint32_t, double, int, int) {
-      return notBuilt("ztsAccumSeries");
-    },
-    [](ZTSInObject*, int, double*) { return notBuilt("ztsGetAccSeries"); },
-    [](ZTSInObject*, int, double**) { return notBuilt("ztsGetAccVarPtr"); },
-    [](ZTSInObject*) { return notBuilt("ztsNextBy"); },
-    [](ZTSInObject*) { return notBuilt("ztsReadObs"); },
-    [](ZTSInObject*) { return notBuilt("ztsFreeCache"); },
-    [](ZTSInObject*, dataSetHandle*, int) { return notBuilt("ztsIsIdVar"); },
-    [](ZTSInObject*, int, dataSetHandle*, int, int) {
-      return notBuilt("ztsFindSeries");
-    },
-    [](ZTSInObject*, int, int, dataSetHandle*, int, int, int) {
-      return notBuilt("ztsDefSeries");
-    },
-    [](ZTSInObject*, dataSetHandle*, int) { return notBuilt("ztsHasVar"); },
-    [](ZTSInObject*, int) { return notBuilt("ztsSetSeriesCount"); },
+    &compExtendIndex,
+    &compGetSeries,
+    &compGetSeriesPtr,
+    &compAccumSeries,
+    &compGetAccSeries,
+    &compGetAccVarPtr,
+    &compNextBy,
+    &compReadObs,
+    &compFreeCache,
+    &compIsIdVar,
+    &compFindSeries,
+    &compDefSeries,
+    &compHasVar,
+    &compSetSeriesCount,
     [](ZTSInObject* o, const formatDescription* f) {
       int r = ztsSetIdFormat(o, f);
       eachMember(
@@ -168,8 +151,8 @@ constexpr ztsMethods kCompositeMethods = {
       eachMember(o,
                  [&](ZTSInObject* m) { m->methods->ztsSetOptionC(m, v, f); });
     },
-    [](ZTSInObject*, ZTSInObject*, int) { return notBuilt("ztsMatchBy"); },
-    [](ZTSInObject*, ZTSInObject*) { return notBuilt("ztsAlignBy"); },
+    &compMatchBy,
+    &compAlignBy,
     [](ZTSInObject* o, int v) {
       ztsSetOptionD(o, v);
       eachMember(o, [&](ZTSInObject* m) { m->methods->ztsSetOptionD(m, v); });
@@ -226,6 +209,8 @@ void ZTSInRelease(ZTSInObject* o) {
   if (o == nullptr) return;
   if (compositeRecord* c = compositeOf(o);
       c != nullptr && c->members != nullptr) {
+    compReleaseMemberSeries(o);
+    compForgetShared(o);
     for (int i = 0; i < c->memberCount; ++i) ZTSInRelease(&c->members[i]);
     release(o, c->members);
     c->members = nullptr;
@@ -316,7 +301,8 @@ void ztsSetInterval(ZTSInObject* o, const intervalDescriptor* interval) {
                 &number) == 0)
       axis.formatNumber = number;
   }
-  if (interval->kind == kKindDatetime) axis.datetime = 1;
+  // A later date interval ends the datetime handling of an earlier one.
+  axis.datetime = interval->kind == kKindDatetime ? 1 : 0;
 }
 
 void ztsSetAlign(ZTSInObject* o, char alignment) {

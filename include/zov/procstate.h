@@ -14,6 +14,7 @@
 #include "zov/output_rows.h"
 #include "zov/series_input.h"
 #include "zov/statements.h"
+#include "zov/stored_model.h"
 
 namespace zov {
 
@@ -982,6 +983,21 @@ struct x12MainStructure {
   std::int16_t candidateTextLength = 0;
   char candidateText[256] = {};
   std::int32_t autoModelTextLength = 0;
+
+  // ---- stored models of MDLINFOIN= (tsdata/stored_model.h,
+  //      regarima/stored_models.h) ----
+  modelArimaPart* storedArima = nullptr;  // in the stored-model pool
+  modelParmList* storedParms = nullptr;
+  modelAdjustList* storedAdjust = nullptr;
+  modelDiffPeriods* storedPeriods = nullptr;
+  modelFactorWork storedWork;
+  storedModelFlags storedFlags;
+  modelOrderRecord seriesOrders;       // the series' orders from a stored model
+  std::int32_t seriesModelSource = 0;  // 0 none, 1 stored, 2 ARIMA statement
+  transformSpec storedTransform;
+  priorAdjustSpec storedPrior;
+  storedRegressors storedRegs;
+  std::int32_t storedReadResult = 0;  // last x12mdlin: 1 a row was rejected
 };
 
 }  // namespace zov

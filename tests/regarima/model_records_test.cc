@@ -49,10 +49,10 @@ TEST(ModelRecords, AirlineModel) {
   EXPECT_EQ(f.arima->kind, 1);
   EXPECT_EQ(f.arima->differencing->count, 2);
   EXPECT_EQ(f.arima->differencing->lags[1], 12);
-  EXPECT_EQ(f.diff->values[0], 1.0);
-  EXPECT_TRUE(isMissing(f.diff->values[1]));
+  EXPECT_EQ(f.diff->periods[0], 1.0);
+  EXPECT_TRUE(isMissing(f.diff->periods[1]));
   ASSERT_EQ(f.arima->arCount, 1);
-  EXPECT_EQ(f.arima->ar[0].flags[0], 1);
+  EXPECT_EQ(f.arima->ar[0].fixed[0], 1);
   EXPECT_TRUE(isMissing(f.arima->ar[0].standardErrors[0]));
   ASSERT_EQ(f.arima->maCount, 2);
   // The fixed AR slot does not advance the numbering: MA lag 1 is parameter

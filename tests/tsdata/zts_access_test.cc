@@ -114,14 +114,29 @@ TEST_F(ZtsAccess, ExtendIndex) {
   EXPECT_EQ(o.periods.values[4], kMay1949);
 }
 
-// The accumulated-pointer operation of a single object only reports itself.
-TEST_F(ZtsAccess, AccumulatedPointerIsNotOffered) {
-  define("date,x\n1949-01,1\n1949-02,2\n", {"x"}, "date", "MONTH");
-  double* p = nullptr;
-  EXPECT_EQ(o.methods->ztsGetAccVarPtr(&o, 0, &p), 0);
+// The accumulated-pointer operation lends the accumulated series from the
+// object's cache; before a read it has nothing to lend.
+TEST_F(ZtsAccess, AccumulatedPointer) {
+  define("date,x,y\n1949-01,1,4\n1949-01,2,5\n1949-02,3,\n", {"x", "y"}, "date",
+         "MONTH");
+  o.methods->ztsSetAccumulate(&o, kAccumTotal);
+  double dummy = 0;
+  double* p = &dummy;
+  EXPECT_NE(o.methods->ztsGetAccVarPtr(&o, 0, &p), 0);
   EXPECT_EQ(p, nullptr);
-  EXPECT_TRUE(host.logContains("ztsGetAccVarPtr: NOT IMPLEMENTED"));
-  EXPECT_EQ(host.returnCode(), kRcInternal);
+  prepare();
+  ASSERT_EQ(readGroup(), 0);
+  ASSERT_EQ(o.methods->ztsAccumSeries(&o, kAccumTotal, 0, 0, 0, 0), 0);
+  ASSERT_EQ(o.methods->ztsAccumSeries(&o, kAccumTotal, 0, 0, 0, 1), 0);
+  ASSERT_EQ(o.methods->ztsGetAccVarPtr(&o, 1, &p), 0);
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(p[0], 9);
+  EXPECT_TRUE(isMissing(p[1]));
+  ASSERT_EQ(o.methods->ztsGetAccVarPtr(&o, 0, &p), 0);
+  EXPECT_EQ(p[0], 3);
+  EXPECT_EQ(p[1], 3);
+  EXPECT_EQ(o.methods->ztsGetAccVarPtr(&o, 2, &p), zts::kBadCall);
+  EXPECT_EQ(host.returnCode(), 0);
 }
 
 // Runs of (nearly) zero values at the ends become missing; a missing value

@@ -55,6 +55,31 @@ TEST_F(ZtsObject, Construction) {
   o.methods->ztsSetInterval(&o, &month);
   for (int i = 0; i < 3; ++i)
     EXPECT_EQ(c->members[i].timeId.interval.code, kIntMonth) << i;
+
+  // Series of the composite: each entry is owned by the member over its
+  // data set; the entries owned by P, R, P, R are distributed in order.
+  std::vector<seriesEntry> entries(4);
+  ASSERT_EQ(o.methods->ztsSetVarList(&o, 0, nullptr, 4, entries.data()), 0);
+  ASSERT_EQ(o.methods->ztsDefSeries(&o, 0, 0, p.handle, 1, 0, 0), 0);
+  ASSERT_EQ(o.methods->ztsDefSeries(&o, 1, 0, r.handle, 1, 0, 0), 0);
+  ASSERT_EQ(o.methods->ztsDefSeries(&o, 2, 0, p.handle, 1, 0, 0), 0);
+  ASSERT_EQ(o.methods->ztsDefSeries(&o, 3, 0, r.handle, 1, 0, 0), 0);
+  dataSetDescription other;
+  other.handle = lib.open("q");
+  EXPECT_EQ(o.methods->ztsDefSeries(&o, 0, 0, other.handle, 1, 0, 0),
+            zts::kBadCall);
+  ASSERT_EQ(o.methods->ztsSetSeriesCount(&o, 4), 0);
+  EXPECT_EQ(c->members[0].seriesCount, 2);
+  EXPECT_EQ(c->members[1].seriesCount, 0);
+  EXPECT_EQ(c->members[2].seriesCount, 2);
+  const int inOwner[] = {0, 0, 1, 1};
+  for (int k = 0; k < 4; ++k) EXPECT_EQ(entries[k].indexInOwner, inOwner[k]);
+  EXPECT_EQ(
+      text(c->members[2].series[1].name, c->members[2].series[1].nameLength),
+      "z");
+  EXPECT_EQ(o.methods->ztsFindSeries(&o, -1, r.handle, 1, 0), 2);
+  EXPECT_EQ(o.methods->ztsFindSeries(&o, -1, q.handle, 1, 0), 0);
+  xdsclose(other.handle, 0);
   ZTSInRelease(&o);
 
   // No memory for the method table.
@@ -89,6 +114,10 @@ TEST_F(ZtsObject, Settings) {
   const intervalDescriptor dtmonth = interval("DTMONTH");
   o.methods->ztsSetInterval(&o, &dtmonth);
   EXPECT_EQ(o.timeId.datetime, 1);
+  // A date interval after it ends the datetime handling.
+  o.methods->ztsSetInterval(&o, &month);
+  EXPECT_EQ(o.timeId.datetime, 0);
+  o.methods->ztsSetInterval(&o, &dtmonth);
 
   // DATE9.: both widths 9, text "DATE9.".
   int date = 0;

@@ -1,0 +1,736 @@
+// Conversion of a stored model into the series specification.
+#include "regarima/stored_models.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+#include <string>
+
+#include "event/event.h"
+#include "interval/text.h"
+#include "numeric/missing.h"
+#include "tsdata/event_time_index.h"
+#include "tsdata/step_data.h"
+#include "zov/bind/formats.h"
+#include "zov/bind/hooks.h"
+#include "zov/bind/session.h"
+#include "zov/bind/supervisor.h"
+#include "zov/codes.h"
+
+namespace zov {
+namespace {
+
+constexpr double kStartFixed = 0.1;  // a fixed coefficient without a value
+
+void msg(int number, msgArgs args = {}) {
+  xmsput(currentSession(), kCatX12, number, args);
+}
+
+std::string procText(const x12MainStructure& s) {
+  std::string p(s.procName, 3);
+  if (p[0] == '\0' || p[0] == ' ') p = "X12";
+  return p;
+}
+
+void noMemory(const x12MainStructure& s) {
+  if (const int pending = xcdpend(); pending != 0)
+    xcdmsg(pending);
+  else
+    msg(9, {"x12pars", procText(s).c_str()});
+  xrcset(kRcNoMemory, kRcKindInternal);
+}
+
+void statementFailure(x12MainStructure& s, int number, msgArgs args = {}) {
+  msg(number, args);
+  s.statementError = 1;
+  s.accepted = 0;
+}
+
+template <class T>
+T* take(allocatorOps* ops, std::size_t n) {
+  if (ops == nullptr || n == 0) return nullptr;
+  return static_cast<T*>(ops->allocate(ops, n * sizeof(T), kStoredModelFlags));
+}
+
+void give(allocatorOps* ops, void* block, std::int64_t size = -1) {
+  if (ops != nullptr && block != nullptr) ops->release(ops, block, size, 4);
+}
+
+bool named(const char* field, int length, const char* literal) {
+  const auto n = static_cast<int>(std::strlen(literal));
+  return length == n &&
+         std::memcmp(field, literal, static_cast<std::size_t>(n)) == 0;
+}
+
+// The top 16 bits all ones: a missing value of any kind.
+bool missingKey(double v) {
+  return (doubleBits(v) >> 48) == 0xFFFF || notFinite(v);
+}
+
+bool seasonalFactor(const modelFactorEntry& f, int s) {
+  if (s <= 0) return false;
+  for (int i = 0; i < f.n; ++i)
+    if (f.lags[i] % s != 0) return false;
+  return true;
+}
+
+// Copies a factor into a lag list (lags, fixed flags, starting values).
+bool copyFactor(x12MainStructure& s, const modelFactorEntry& f, lagList& list) {
+  list.count = 0;
+  if (f.n <= 0) return true;
+  allocatorOps* ops = s.storedModelPool;
+  list.lags = take<std::int32_t>(ops, static_cast<std::size_t>(f.n));
+  list.fixed = take<std::int32_t>(ops, static_cast<std::size_t>(f.n));
+  list.values = take<double>(ops, static_cast<std::size_t>(f.n));
+  if (list.lags == nullptr || list.fixed == nullptr || list.values == nullptr) {
+    noMemory(s);
+    return false;
+  }
+  for (int i = 0; i < f.n; ++i) {
+    list.lags[i] = f.lags[i];
+    list.fixed[i] = f.fixed[i];
+    list.values[i] = f.fixed[i] != 0 && missingKey(f.estimates[i])
+                         ? kStartFixed
+                         : f.estimates[i];
+  }
+  list.count = f.n;
+  return true;
+}
+
+// The AR or MA factors into the nonseasonal and seasonal orders and lists;
+// false when they cannot be placed.
+bool placeFactors(x12MainStructure& s, const modelFactorEntry* factors, int n,
+                  int period, std::int32_t& order, std::int32_t& seasonalOrder,
+                  lagList& plain, lagList& seasonal) {
+  const modelFactorEntry* ns = nullptr;
+  const modelFactorEntry* se = nullptr;
+  if (n == 1) {
+    (seasonalFactor(factors[0], period) ? se : ns) = &factors[0];
+  } else if (n == 2) {
+    const bool s0 = seasonalFactor(factors[0], period);
+    const bool s1 = seasonalFactor(factors[1], period);
+    if (!s0 && !s1) return false;
+    if (s0 != s1) {
+      se = s0 ? &factors[0] : &factors[1];
+      ns = s0 ? &factors[1] : &factors[0];
+    } else {
+      const int last0 = factors[0].lags[factors[0].n - 1];
+      const int last1 = factors[1].lags[factors[1].n - 1];
+      ns = last1 < last0 ? &factors[1] : &factors[0];
+      se = ns == &factors[0] ? &factors[1] : &factors[0];
+    }
+  }
+  order = ns != nullptr && ns->n > 0 ? ns->lags[ns->n - 1] : 0;
+  seasonalOrder = se != nullptr && se->n > 0 && period > 0
+                      ? se->lags[se->n - 1] / period
+                      : 0;
+  plain.count = seasonal.count = 0;
+  if (ns != nullptr && !copyFactor(s, *ns, plain)) return true;
+  if (se != nullptr) copyFactor(s, *se, seasonal);
+  return true;
+}
+
+// A holiday window: find or add `w`, count it and take e, f.
+void addWindow(windowedSetting& h, int w, double e, std::int32_t f) {
+  h.given = 1;
+  int at = 0;
+  while (at < h.windowCount && h.window[at] != w) ++at;
+  if (at == h.windowCount) {
+    if (at >= kMaxWindows) return;
+    ++h.windowCount;
+    h.window[at] = w;
+  }
+  ++h.count[at];
+  h.value[at] = e;
+  h.fixed[at] = f;
+}
+
+void addFrequency(sincosSetting& t, int k, int slot, double e, std::int32_t f) {
+  t.given = 1;
+  int at = 0;
+  while (at < t.frequencyCount && t.frequency[at] != k) ++at;
+  if (at == t.frequencyCount) {
+    if (at >= 6) return;
+    ++t.frequencyCount;
+    t.frequency[at] = k;
+    t.values[at][0] = t.values[at][1] = kMissing;
+  }
+  ++t.count[at];
+  if (slot == 0 || slot == 2) t.values[at][0] = e, t.fixed[at][0] = f;
+  if (slot == 1 || slot == 2) t.values[at][1] = e, t.fixed[at][1] = f;
+}
+
+template <int N>
+void setAll(predefinedSetting<N>& p, double e, std::int32_t f, int upTo = N) {
+  p.given = 1;
+  for (int i = 0; i < std::min(upTo, N); ++i) p.values[i] = e, p.fixed[i] = f;
+}
+template <int N>
+void setSlot(predefinedSetting<N>& p, int k, double e, std::int32_t f) {
+  p.given = 1;
+  if (k >= 1 && k <= N) p.values[k - 1] = e, p.fixed[k - 1] = f;
+}
+
+// The day of a stock trading-day regressor: 1..31, else a message naming
+// the regressor.
+bool stockDay(const modelParmEntry& e, double p, std::int32_t& day) {
+  if (missingKey(p)) {
+    msg(87, {msgArg::chars(e.nameLength, e.name)});
+    return false;
+  }
+  if (p < 1 || p >= 32) {
+    msg(120, {msgArg::chars(e.nameLength, e.name), p});
+    return false;
+  }
+  day = static_cast<std::int32_t>(p);
+  return true;
+}
+
+}  // namespace
+
+void txupcase(char* field, int, int) { upperCaseInPlace(field, 32); }
+
+int x12rgdef(regressionSpec* block) {
+  if (block == nullptr) return 0;
+  *block = regressionSpec{};
+  auto miss = [](double* v, int n) { std::fill(v, v + n, kMissing); };
+  miss(block->lom.values, 1);
+  miss(block->lpyear.values, 1);
+  miss(block->constant.values, 1);
+  miss(block->seasonal.values, 11);
+  miss(block->td.values, 7);
+  miss(block->tdNoLpYear.values, 6);
+  miss(block->td1Coef.values, 2);
+  miss(block->td1NoLpYear.values, 1);
+  miss(block->lomStock.values, 1);
+  for (windowedSetting* w :
+       {&block->easter, &block->scEaster, &block->labor, &block->thank})
+    miss(w->value, kMaxWindows);
+  miss(block->tdStock.values, 6);
+  miss(&block->sincos.values[0][0], 12);
+  return 0;
+}
+
+int x12ordcp(const modelOrderRecord* from, modelOrderRecord* to) {
+  if (from == nullptr || to == nullptr) return -1;
+  to->p = from->p;
+  to->P = from->P;
+  to->d = from->d;
+  to->D = from->D;
+  to->q = from->q;
+  to->Q = from->Q;
+  return 0;
+}
+
+int x12frarm(allocatorOps* ops, modelOrderRecord* record) {
+  if (ops == nullptr || record == nullptr) return 0;
+  record->p = record->P = record->d = record->D = record->q = record->Q = 0;
+  record->period = 0;
+  for (lagList& l : record->lists) {
+    l.count = 0;
+    give(ops, l.lags);
+    give(ops, l.fixed);
+    give(ops, l.values);
+    l.lags = nullptr;
+    l.fixed = nullptr;
+    l.values = nullptr;
+  }
+  return 0;
+}
+
+int x12trclr(transformSpec* record) {
+  if (record != nullptr) *record = transformSpec{};
+  return 0;
+}
+
+int userTypeCode(const char* name, int length) {
+  static constexpr const char* kTypes[] = {
+      "CONSTANT", "SEASONAL", "TD",      "LOM",      "LOQ",    "LPYEAR",
+      "TDSTOCK",  "LOMSTOCK", "EASTER",  "LABOR",    "THANKS", "AO",
+      "LS",       "RP",       "HOLIDAY", "SCEASTER", "USER",   "TC"};
+  for (int i = 0; i < 18; ++i)
+    if (named(name, length, kTypes[i])) return i + 1;
+  return 0;
+}
+
+int x12utype(x12MainStructure&, modelParmEntry* entry) {
+  txupcase(entry->typeName, 32, INT_MAX);
+  entry->typeCode = userTypeCode(entry->typeName, entry->typeLength);
+  return 0;
+}
+
+int x12mdarm(x12MainStructure& s, modelArimaPart** partSlot) {
+  modelArimaPart* part = partSlot != nullptr ? *partSlot : nullptr;
+  if (part == nullptr) return 0;
+  const int period = storedSeasons(&s.stepInterval);
+  s.seriesOrders.period = period;
+  s.storedTransform.given = 0;
+  const bool statementModel =
+      s.pickmdl.arimaMiss.value > 0 && s.arimaModelGiven != 0;
+  if (s.storedFlags.orders == 0 && statementModel) {
+    x12ordcp(&s.arimaStmtRecord, &s.seriesOrders);
+    s.seriesModelSource = 2;
+  } else {
+    s.seriesModelSource = 0;
+    if (part->arCount >= 3 || part->maCount >= 3) return 1;
+    modelOrderRecord& r = s.seriesOrders;
+    if (!placeFactors(s, part->ar, part->arCount, period, r.p, r.P, r.lists[0],
+                      r.lists[1]))
+      return 1;
+    if (!placeFactors(s, part->ma, part->maCount, period, r.q, r.Q, r.lists[2],
+                      r.lists[3]))
+      return 1;
+    r.d = r.D = 0;
+    if (part->differencing != nullptr)
+      for (int i = 0; i < part->differencing->count; ++i) {
+        const int lag = part->differencing->lags[i];
+        if (lag == 1)
+          ++r.d;
+        else if (lag == period)
+          ++r.D;
+        else
+          return 1;
+      }
+    if (s.storedFlags.orders != 0) s.seriesModelSource = 1;
+  }
+  if (s.storedFlags.transformation != 0) {
+    transformSpec& t = s.storedTransform;
+    t.given = 1;
+    switch (part->kind) {
+      case kStoredLog:
+        t.function = t.log = 1;
+        break;
+      case kStoredSqrt:
+        t.function = t.sqrt = 1;
+        break;
+      case kStoredLogit:
+        t.function = t.logit = 1;
+        break;
+      case kStoredBoxCox:
+        t.boxCox = 1;
+        t.lambda = part->lambda;
+        break;
+      default:
+        t.function = t.none = 1;
+        break;
+    }
+  }
+  return 0;
+}
+
+int x12mdadj(x12MainStructure& s, modelAdjustList** listSlot) {
+  priorAdjustSpec& a = s.storedPrior;
+  a.given = 0;
+  modelAdjustList* list = listSlot != nullptr ? *listSlot : nullptr;
+  if (list == nullptr || list->count == 0) return 0;
+  const std::string proc = procText(s);
+  for (modelAdjustEntry* e = list->first; e != nullptr; e = e->next) {
+    if (e->origin == kOriginInput || e->origin == kOriginEvent) {
+      msg(98, {proc.c_str()});
+      return 1;
+    }
+    if (e->origin != kOriginPredefined) continue;
+    char name[32];
+    std::memcpy(name, e->name, 32);
+    txupcase(name, 32, INT_MAX);
+    const int n = e->nameLength;
+    if (named(name, n, "LOM") || named(name, n, "LOQ")) {
+      if (a.kind == 4) return msg(79), 1;
+      a.kind = named(name, n, "LOM") ? 2 : 3;
+    } else if (named(name, n, "LPYEAR")) {
+      if (a.kind == 2 || a.kind == 3) return msg(79), 1;
+      a.kind = 4;
+    } else {
+      msg(99, {proc.c_str()});
+      return 1;
+    }
+    a.block.predefinedGiven = 1;
+    if (e->use == kUsePrior) {
+      if (e->operation != kOperSub && e->operation != kOperDiv)
+        return msg(101, {proc.c_str()}), 1;
+      a.priorUse = 1;
+      a.priorOperation = e->operation;
+    } else if (e->use == kUseFcst) {
+      if (e->operation != kOperMult && e->operation != kOperAdd)
+        return msg(102, {proc.c_str()}), 1;
+      a.forecastUse = 1;
+      a.forecastOperation = e->operation;
+    } else {
+      return msg(103, {proc.c_str()}), 1;
+    }
+  }
+  if (a.block.predefinedGiven != 0) a.given = 1;
+  return 0;
+}
+
+int x12mdprd(x12MainStructure& s, modelParmEntry* entry, regressionSpec* r) {
+  txupcase(entry->name, 32, INT_MAX);
+  txupcase(entry->typeName, 32, INT_MAX);
+  const double p = missingKey(entry->key) ? kMissing : entry->key;
+  const double e = entry->estimate;
+  const std::int32_t f = entry->fixed;
+  const char* name = entry->name;
+  const int n = entry->nameLength;
+  const bool tdType = named(entry->typeName, entry->typeLength, "TD");
+  const bool stockType = named(entry->typeName, entry->typeLength, "TDSTOCK");
+  r->predefinedGiven = 1;
+  static constexpr const char* kMonths[] = {"JAN", "FEB", "MAR", "APR",
+                                            "MAY", "JUN", "JUL", "AUG",
+                                            "SEP", "OCT", "NOV", "DEC"};
+  static constexpr const char* kQuarters[] = {"QTR_1ST", "QTR_2ND", "QTR_3RD",
+                                              "QTR_4TH"};
+  static constexpr const char* kDays[] = {"MON", "TUE", "WED",
+                                          "THU", "FRI", "SAT"};
+  auto indexOf = [&](const char* const* names, int count) {
+    for (int i = 0; i < count; ++i)
+      if (named(name, n, names[i])) return i + 1;
+    return 0;
+  };
+  // A window of a holiday: its message when outside [low, high].
+  auto window = [&](windowedSetting& h, int low, int high, int message) {
+    if (missingKey(p) || p < low || p > high) {
+      msg(message, {missingKey(p) ? 0 : static_cast<int>(p)});
+      return 1;
+    }
+    addWindow(h, static_cast<int>(p), e, f);
+    return 0;
+  };
+  if (named(name, n, "CONSTANT")) {
+    setAll(r->constant, e, f);
+  } else if (named(name, n, "LOM") || named(name, n, "LOQ")) {
+    setAll(r->lom, e, f);
+  } else if (named(name, n, "LPYEAR")) {
+    setAll(r->lpyear, e, f);
+  } else if (named(name, n, "SEASONAL")) {
+    setAll(r->seasonal, e, f);
+  } else if (const int m = indexOf(kMonths, 12); m > 0) {
+    setSlot(r->seasonal, m, e, f);
+  } else if (const int q = indexOf(kQuarters, 4); q > 0) {
+    setSlot(r->seasonal, q, e, f);
+  } else if (named(name, n, "TD")) {
+    setAll(r->td, e, f);
+  } else if (named(name, n, "TDNOLPYEAR")) {
+    setAll(r->tdNoLpYear, e, f);
+  } else if (const int d = indexOf(kDays, 6); d > 0) {
+    if (tdType) {
+      setSlot(r->tdNoLpYear, d, e, f);
+    } else if (stockType) {
+      if (!stockDay(*entry, p, r->tdStockDay)) return 1;
+      setSlot(r->tdStock, d, e, f);
+    }
+  } else if (named(name, n, "TD1COEF")) {
+    setAll(r->td1Coef, e, f, 1);
+  } else if (named(name, n, "WEEKDAY") || named(name, n, "TD1NOLPYEAR")) {
+    setAll(r->td1NoLpYear, e, f);
+  } else if (named(name, n, "TDSTOCK")) {
+    if (!stockDay(*entry, p, r->tdStockDay)) return 1;
+    setAll(r->tdStock, e, f);
+  } else if (named(name, n, "LOMSTOCK")) {
+    setAll(r->lomStock, e, f);
+  } else if (named(name, n, "EASTER")) {
+    if (window(r->easter, 1, 25, 63) != 0) return 1;
+  } else if (named(name, n, "SCEASTER")) {
+    if (window(r->scEaster, 1, 24, 64) != 0) return 1;
+  } else if (named(name, n, "LABOR")) {
+    if (window(r->labor, 1, 25, 65) != 0) return 1;
+  } else if (named(name, n, "THANK")) {
+    if (window(r->thank, -8, 17, 66) != 0) return 1;
+  } else if (named(name, n, "SIN") || named(name, n, "COS")) {
+    const bool sine = named(name, n, "SIN");
+    if (missingKey(p)) return msg(92, {msgArg::chars(n, name)}), 1;
+    const int k = static_cast<int>(p);
+    if (k < 1 || k > (sine ? 5 : 6)) return msg(82, {k}), 1;
+    addFrequency(r->sincos, k, sine ? 1 : 0, e, f);
+  } else if (named(name, n, "SINCOS")) {
+    for (int k = 1; k <= 6; ++k) {
+      addFrequency(r->sincos, k, 2, e, f);
+      addFrequency(r->sincos, k, 2, e, f);  // one count per term
+    }
+  } else if (named(entry->typeName, entry->typeLength, "MV")) {
+    if (s.storedRegs.mvNoteGiven == 0) {
+      s.storedRegs.mvNoteGiven = 1;
+      msg(96, {procText(s).c_str()});
+    }
+    return -1;
+  } else {
+    return 1;
+  }
+
+  // The block as a whole.
+  const int tdKinds = r->td.given + r->tdNoLpYear.given + r->td1Coef.given +
+                      r->td1NoLpYear.given + r->tdStock.given;
+  if (tdKinds > 1) return statementFailure(s, 47), 1;
+  if (r->lpyear.given != 0) {
+    if (r->td.given != 0) {
+      r->td.values[6] = r->lpyear.values[0];
+      r->td.fixed[6] = r->lpyear.fixed[0];
+      r->lpyear.given = 0;
+    } else if (r->td1Coef.given != 0) {
+      r->lpyear.given = 0;
+    } else if (r->lom.given != 0 || r->lomStock.given != 0) {
+      return statementFailure(s, 48), 1;
+    }
+  }
+  if (r->lomStock.given != 0 && (r->td.given != 0 || r->td1Coef.given != 0))
+    return statementFailure(s, 48), 1;
+  if (r->lom.given != 0 &&
+      (r->td.given != 0 || r->td1Coef.given != 0 || r->tdStock.given != 0))
+    return statementFailure(s, 49), 1;
+  return 0;
+}
+
+namespace {
+
+// Makes room for n more entries of the user-variable selection; false when
+// nothing can be done (the given flag stays cleared).
+bool sizeSelection(x12MainStructure& s, int n) {
+  storedRegressors& g = s.storedRegs;
+  allocatorOps* pool = s.groupPool;
+  const long long base =
+      g.table == nullptr ? static_cast<long long>(s.userEventCount) : g.inUse;
+  const long long capacity = base + n;
+  if (capacity <= 0 || capacity > INT_MAX / 64) return false;
+  auto* table = take<stepVariable>(pool, static_cast<std::size_t>(capacity));
+  auto* status =
+      take<std::int32_t>(s.storedModelPool, static_cast<std::size_t>(capacity));
+  auto* type =
+      take<double>(s.storedModelPool, static_cast<std::size_t>(capacity));
+  auto* est =
+      take<double>(s.storedModelPool, static_cast<std::size_t>(capacity));
+  auto* fixed =
+      take<std::int32_t>(s.storedModelPool, static_cast<std::size_t>(capacity));
+  if (table == nullptr || status == nullptr || type == nullptr ||
+      est == nullptr || fixed == nullptr) {
+    noMemory(s);
+    return false;
+  }
+  for (long long i = 0; i < capacity; ++i) new (table + i) stepVariable();
+  if (g.table == nullptr) {
+    for (int i = 0; i < s.userEventCount && s.userVarList != nullptr; ++i)
+      table[i] = s.userVarList[i];
+    g.inUse = s.userEventCount;
+    g.userEntries = s.userAllCount;
+  } else {
+    for (int i = 0; i < g.inUse; ++i) {
+      table[i] = g.table[i];
+      if (g.status != nullptr && g.status[i] == -1) status[i] = -1;
+    }
+    give(pool, g.table);
+  }
+  give(s.storedModelPool, g.status);
+  give(s.storedModelPool, g.userType, 0);
+  give(s.storedModelPool, g.estimate, 0);
+  give(s.storedModelPool, g.fixed, 0);
+  g.table = table;
+  g.capacity = static_cast<std::int32_t>(capacity);
+  g.status = status;
+  g.userType = type;
+  g.estimate = est;
+  g.fixed = fixed;
+  return true;
+}
+
+void takeEntry(x12MainStructure& s, int j, modelParmEntry* e) {
+  storedRegressors& g = s.storedRegs;
+  x12utype(s, e);
+  g.userType[j] = e->typeCode;
+  g.estimate[j] = e->estimate;
+  g.fixed[j] = e->fixed;
+  g.applied = 1;
+}
+
+bool sameName(const stepVariable& v, const modelParmEntry& e) {
+  return v.nameLength == e.nameLength &&
+         xstcmp(v.name, e.name, e.nameLength) == 0;
+}
+
+void eventEntry(x12MainStructure& s, modelParmEntry* e) {
+  storedRegressors& g = s.storedRegs;
+  if (s.eventSet == nullptr) s.eventSet = evsetnew(nullptr);
+  for (int i = 0; i < g.userEntries; ++i)
+    if (sameName(g.table[i], *e)) {
+      msg(85, {msgArg::chars(e->nameLength, e->name)});
+      return;
+    }
+  for (int i = g.userEntries; i < g.inUse; ++i)
+    if (sameName(g.table[i], *e)) {
+      if (g.status[i] != -1) g.status[i] = 1;
+      takeEntry(s, i, e);
+      return;
+    }
+  if (g.inUse >= g.capacity) return;
+  const int i = g.inUse;
+  eventTimeIndex index;
+  extendedInterval cycle;
+  index.first = s.timeValues != nullptr ? s.timeValues[0] : kMissing;
+  index.interval.interval = s.stepInterval;
+  index.interval.cycle = &cycle;
+  int handle = 0;
+  xfmfind(currentSession(), s.dateInformat, 32, 'F', nullptr, &handle);
+  index.format = handle;
+  index.count = s.workArrayLength;
+  char name[33] = {};
+  std::memcpy(name, e->name,
+              static_cast<std::size_t>(std::clamp<int>(e->nameLength, 0, 32)));
+  allocatorOps* slot = s.groupPool;
+  int status = 0;
+  const eventRegressor* r =
+      evregr(name, static_cast<eventSet*>(s.eventSet), &index, &slot, &status);
+  stepVariable& v = g.table[i];
+  v = stepVariable();
+  v.length = 8;
+  std::memset(v.name, ' ', sizeof v.name);
+  std::memcpy(v.name, e->name, 32);
+  v.nameLength = e->nameLength;
+  if (r != nullptr) {
+    v.value = reinterpret_cast<unsigned char*>(r->values);
+    g.status[i] = 1;
+  } else {
+    auto* values = take<double>(
+        s.groupPool, static_cast<std::size_t>(std::max(1, s.workArrayLength)));
+    if (values == nullptr) return noMemory(s);
+    std::fill(values, values + std::max(1, s.workArrayLength), kMissing);
+    v.value = reinterpret_cast<unsigned char*>(values);
+    g.status[i] = -1;
+    msg(118, {msgArg::chars(e->nameLength, e->name)});
+  }
+  ++g.inUse;
+  takeEntry(s, i, e);
+}
+
+}  // namespace
+
+int x12mdreg(x12MainStructure& s, modelParmList** listSlot) {
+  storedRegressors& g = s.storedRegs;
+  g.given = 0;
+  modelParmList* list = listSlot != nullptr ? *listSlot : nullptr;
+  if (list == nullptr || list->count == 0) return 0;
+  if (!sizeSelection(s, list->count)) return 0;
+  // Every entry's status counts: one rejected entry rejects the list, even
+  // when a later entry is taken.
+  int result = 0;
+  for (modelParmEntry* e = list->first; e != nullptr; e = e->next) {
+    if (e->origin == kOriginInput) {
+      int found = -1;
+      for (int j = 0; j < g.userEntries && found < 0; ++j)
+        if (sameName(g.table[j], *e)) found = j;
+      if (found >= 0) {
+        g.status[found] = 1;
+        takeEntry(s, found, e);
+      } else {
+        char upper[32];
+        std::memcpy(upper, e->name, 32);
+        txupcase(upper, 32, INT_MAX);
+        msg(88, {msgArg::chars(e->nameLength, upper)});
+      }
+    } else if (e->origin == kOriginEvent) {
+      eventEntry(s, e);
+    } else if (e->origin == kOriginPredefined) {
+      const int r = x12mdprd(s, e, &g.spec);
+      if (r > 0) result = r;
+    }
+  }
+  if (g.spec.predefinedGiven != 0 || g.applied != 0) g.given = 1;
+  return result;
+}
+
+namespace {
+
+void releaseArimaAndRegressors(x12MainStructure& s) {
+  allocatorOps* ops = s.storedModelPool;
+  ZTSMdlFreeArima(ops, s.storedArima);
+  s.storedArima = nullptr;
+  x12frarm(ops, &s.seriesOrders);
+  x12trclr(&s.storedTransform);
+  s.seriesModelSource = 0;
+  ZTSMdlFreeRegs(ops, s.storedParms);
+  s.storedParms = nullptr;
+  s.storedRegs.given = 0;
+  x12rgdef(&s.storedRegs.spec);
+}
+
+}  // namespace
+
+void x12mdend(x12MainStructure& s) {
+  if (s.storedModelPool != nullptr) releaseArimaAndRegressors(s);
+}
+
+void x12mdgrp(x12MainStructure& s) {
+  storedRegressors& g = s.storedRegs;
+  give(s.storedModelPool, g.status);
+  give(s.storedModelPool, g.userType);
+  give(s.storedModelPool, g.estimate);
+  give(s.storedModelPool, g.fixed);
+  g.table = nullptr;  // went with the group's pool
+  g.status = nullptr;
+  g.userType = g.estimate = nullptr;
+  g.fixed = nullptr;
+  g.capacity = g.inUse = g.userEntries = 0;
+}
+
+int x12mdlin(x12MainStructure& s, const storedName* seriesName,
+             const storedName* modelName, int candidate) {
+  // 1. A group without rows in MDLINFOIN= keeps what it had.
+  if (s.mdlInfoMatch != 0) return 0;
+  // 2. The pool of the stored models.
+  if (s.storedModelPool == nullptr) {
+    const int status = xmpnew(&s.storedModelPool, 0, 1024, 2, currentSession());
+    if (status < 0 || s.storedModelPool == nullptr) {
+      s.storedModelPool = nullptr;
+      xcdstat(nullptr, status);
+      xrcset(kRcNoMemory, 0);
+      return 0;
+    }
+  }
+  allocatorOps* ops = s.storedModelPool;
+  // 3. The previous stored model goes.
+  releaseArimaAndRegressors(s);
+  ZTSMdlFreeAdjust(ops, s.storedAdjust);
+  s.storedAdjust = nullptr;
+  s.storedPrior.given = 0;
+  x12rgdef(&s.storedPrior.block);
+  s.storedPrior.kind = 0;
+  s.storedPrior.priorUse = s.storedPrior.forecastUse = 0;
+  s.storedPrior.priorOperation = s.storedPrior.forecastOperation = 0;
+  // 4. Read.
+  const std::string proc = procText(s);
+  storedModelTarget target{&s.storedAdjust, &s.storedParms, &s.storedArima,
+                           &s.storedPeriods, &s.storedWork};
+  const int traces[5] = {};
+  const int read = ZTSMdlReadSpec(
+      &s.mdlInfoInNode, &s.mdlInfoInRow, seriesName, modelName, &s.stepInterval,
+      ops, &s.storedFlags, target, traces, candidate, proc.c_str());
+  // 5. The ARIMA part.
+  const storedModelFlags& f = s.storedFlags;
+  if (s.storedArima != nullptr) {
+    if (x12mdarm(s, &s.storedArima) != 0) {
+      msg(86);
+      ZTSMdlFreeArima(ops, s.storedArima);
+      s.storedArima = nullptr;
+      x12frarm(ops, &s.seriesOrders);
+      x12trclr(&s.storedTransform);
+      s.seriesModelSource = 0;
+    }
+  } else if (s.pickmdl.arimaMiss.value > 0 && s.arimaModelGiven != 0 &&
+             (f.noiseVariance || f.transformation || f.constant ||
+              f.regression || f.orders || s.storedAdjust != nullptr)) {
+    x12ordcp(&s.arimaStmtRecord, &s.seriesOrders);
+    s.seriesModelSource = 2;
+  }
+  // 6. Regressors.
+  if (s.storedParms != nullptr && x12mdreg(s, &s.storedParms) != 0) {
+    msg(89, {proc.c_str()});
+    ZTSMdlFreeRegs(ops, s.storedParms);
+    s.storedParms = nullptr;
+  }
+  // 7. Prior adjustments.
+  if (s.storedAdjust != nullptr && x12mdadj(s, &s.storedAdjust) != 0) {
+    msg(97, {proc.c_str()});
+    ZTSMdlFreeAdjust(ops, s.storedAdjust);
+    s.storedAdjust = nullptr;
+  }
+  s.storedReadResult = read == 1 ? 1 : 0;
+  return read == 1 ? 1 : 0;
+}
+
+}  // namespace zov

@@ -1,0 +1,54 @@
+// The stored model of a series (MDLINFOIN=) converted into its
+// specification: the model orders, the transformation, the prior
+// adjustments and the regressors that the series set-up prefers to the
+// statements.
+#pragma once
+
+#include <cstdint>
+
+#include "tsdata/stored_model.h"
+#include "zov/procstate.h"
+
+namespace zov {
+
+// Reads the stored model of the group (no series name), of one series, or of
+// one candidate model (model name, candidate 1) and converts it.  1 when a
+// row of the model was rejected, else 0.
+int x12mdlin(x12MainStructure& s, const storedName* seriesName,
+             const storedName* modelName, int candidate);
+
+// After the last series of a BY group: the stored ARIMA part and regressors
+// (and what was converted from them) are released.
+void x12mdend(x12MainStructure& s);
+// At the start of a BY group: the stored-regressor table (in the group's
+// pool) and its selection are dropped.
+void x12mdgrp(x12MainStructure& s);
+
+// The ARIMA part into the series' orders and transformation: 0, 1 rejected.
+int x12mdarm(x12MainStructure& s, modelArimaPart** part);
+// The prior adjustments into the stored prior-adjustment spec: 0, 1
+// rejected.
+int x12mdadj(x12MainStructure& s, modelAdjustList** list);
+// The regressors into the stored regressor specification: 0, or nonzero when
+// some entry was rejected.
+int x12mdreg(x12MainStructure& s, modelParmList** list);
+// One PREDEFINED regressor into `spec`: 0 taken or ignored, 1 rejected, -1
+// skipped (type MV).
+int x12mdprd(x12MainStructure& s, modelParmEntry* entry, regressionSpec* spec);
+// Upper-cases the entry's type name and stores its user-type code.  0.
+int x12utype(x12MainStructure& s, modelParmEntry* entry);
+// Upper-cases a blank-padded field of 32 characters in place.
+void txupcase(char* field, int length, int limit);
+// The empty regression specification: flags and counts 0, values missing.
+int x12rgdef(regressionSpec* block);
+// Copies p, P, d, D, q and Q; -1 when either record is missing.
+int x12ordcp(const modelOrderRecord* from, modelOrderRecord* to);
+// Orders, period and lag lists of a record back to empty (arrays freed).
+int x12frarm(allocatorOps* ops, modelOrderRecord* record);
+// Zeroes a transformation record.
+int x12trclr(transformSpec* record);
+
+// The user-type code of a type name (CONSTANT 1 .. TC 18, else 0).
+int userTypeCode(const char* name, int length);
+
+}  // namespace zov

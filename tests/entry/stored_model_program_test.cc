@@ -1,0 +1,72 @@
+// MDLINFOIN= and MDLINFOOUT= in a program: stored models read group by
+// group and series by series, rows that cannot be used reported with their
+// row, and the model-information output defined with the BY variables.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "run_fixture.h"
+
+namespace zov {
+namespace {
+
+using testing::programFixture;
+
+std::string readFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+TEST(StoredModelProgram, ByGroupsReadTheirOwnModels) {
+  programFixture f;
+  f.csv("sales", testing::salesCsv({"east", "west"}));
+  // East: an airline model with a length-of-month prior adjustment and a row
+  // of an unsupported model type; west: no rows at all.
+  f.csv("models",
+        "region,_NAME_,_MODELTYPE_,_MODELPART_,_COMPONENT_,_PARMTYPE_,"
+        "_DSVAR_,_VALUE_,_FACTOR_,_LAG_,_NOEST_,_EST_\n"
+        "east,\"sales\",\"ADJUST\",\"PREDEFINED\",\"DIV\",\"PRIOR\",\"LOM\","
+        ".,.,.,.,.\n"
+        "east,\"sales\",\"ESM\",\".\",\".\",\".\",\".\",.,.,.,.,.\n"
+        "east,\"sales\",\"ARIMA\",\"FORECAST\",\"TRANSFORM\",\"LOG\","
+        "\"sales\",.,.,.,.,.\n"
+        "east,\"sales\",\"ARIMA\",\"FORECAST\",\"NONSEASONAL\",\"DIF\","
+        "\"sales\",.,.,1,.,.\n"
+        "east,\"sales\",\"ARIMA\",\"FORECAST\",\"SEASONAL\",\"DIF\","
+        "\"sales\",.,.,1,.,.\n"
+        "east,\"sales\",\"ARIMA\",\"FORECAST\",\"NONSEASONAL\",\"MA\","
+        "\"sales\",.,1,1,0,0.4\n"
+        "east,\"sales\",\"ARIMA\",\"FORECAST\",\"SEASONAL\",\"MA\","
+        "\"sales\",.,2,1,0,0.6\n");
+  const auto out = f.run(
+      "proc x12 data=t.sales date=date mdlinfoin=t.models "
+      "mdlinfoout=t.fitted;\n"
+      "  by region;\n  var sales;\nrun;\n");
+  ASSERT_EQ(out.steps.size(), 1u);
+  EXPECT_FALSE(f.logContains("Reading stored models")) << f.logText();
+  // The row of the unsupported type is reported once, with its row.
+  EXPECT_TRUE(f.logContains(
+      f.host().rt().messageText(637, 5601, {msgArg::chars(3, "ESM"), 2})))
+      << f.logText();
+  ASSERT_EQ(f.statesCaptured(), 1u);
+  // The prior adjustment of east stays converted after the step (the
+  // ARIMA part and regressors are released after each group).
+  const x12MainStructure& s = f.state();
+  EXPECT_EQ(s.storedPrior.given, 1);
+  EXPECT_EQ(s.storedPrior.kind, 2);
+  EXPECT_EQ(s.storedPrior.priorOperation, kOperDiv);
+  EXPECT_EQ(s.storedArima, nullptr);
+  EXPECT_EQ(s.seriesModelSource, 0);
+  // The output's first column is the BY variable.
+  const std::string fitted = readFile(f.folder() / "fitted.csv");
+  if (!fitted.empty()) {
+    EXPECT_EQ(fitted.substr(0, 7), "region,") << fitted;
+  }
+}
+
+}  // namespace
+}  // namespace zov
