@@ -1,8 +1,6 @@
 // The statement readers of PROC EVENT and PROC DATEKEY and their statement
 // handlers: data, definition, dummy, key, selection, combination, group,
 // locale and occurrence statements.
-#include "event/statements.h"
-
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -12,6 +10,7 @@
 #include "entry/common/parsed_lists.h"
 #include "entry/common/primitives.h"
 #include "event/internal.h"
+#include "event/statements.h"
 #include "interval/calendar.h"
 #include "interval/infer.h"
 #include "numeric/missing.h"
@@ -244,12 +243,12 @@ bool defineFrom(const statementNode& node, eventSet* set, allocatorOps* pool,
     const int groups = sizes.type == slotNumberList ? sizes.count() : 0;
     const auto n = static_cast<std::size_t>(count);
     auto* t = static_cast<double*>(evalloc(pool, n * sizeof(double), 9));
-    auto* k = t != nullptr ? static_cast<double*>(
-                                 evalloc(pool, n * sizeof(double), 9))
-                           : nullptr;
+    auto* k = t != nullptr
+                  ? static_cast<double*>(evalloc(pool, n * sizeof(double), 9))
+                  : nullptr;
     auto* s = k != nullptr && groups > 0
-                  ? static_cast<std::int32_t*>(evalloc(
-                        pool, static_cast<std::size_t>(groups) * 4, 9))
+                  ? static_cast<std::int32_t*>(
+                        evalloc(pool, static_cast<std::size_t>(groups) * 4, 9))
                   : nullptr;
     if (s == nullptr) {
       // A definition with a count and no arrays would be read past its
@@ -281,9 +280,9 @@ bool defineFrom(const statementNode& node, eventSet* set, allocatorOps* pool,
   if (keyCount > 0) {
     const auto n = static_cast<std::size_t>(keyCount);
     auto* keys = static_cast<eventKey*>(evalloc(pool, n * sizeof(eventKey), 9));
-    auto* codes = keys != nullptr ? static_cast<std::int32_t*>(
-                                        evalloc(pool, n * 4, 9))
-                                  : nullptr;
+    auto* codes = keys != nullptr
+                      ? static_cast<std::int32_t*>(evalloc(pool, n * 4, 9))
+                      : nullptr;
     if (codes == nullptr) {
       if (keys != nullptr) pool->release(pool, keys, n * sizeof(eventKey), 0);
       evunlink(set, d, 7);
@@ -312,8 +311,8 @@ bool defineFrom(const statementNode& node, eventSet* set, allocatorOps* pool,
       }
       xstupper(key.text, key.length);
       if (code == kCodeInSet && !datekey) {
-        if (const int nth = evnthwd(key.text, key.length, nullptr, nullptr,
-                                    nullptr);
+        if (const int nth =
+                evnthwd(key.text, key.length, nullptr, nullptr, nullptr);
             nth != 0) {
           code = nth;
         } else {
@@ -629,8 +628,8 @@ int evselstm(const statementNode& node, eventSet* set, eventName** list) {
   const int required = truncated(number(node.slot(12)));
   const int selOption = truncated(number(node.slot(11)));
   auto add = [&](const char* field, int length) {
-    const int st = evseladd(set, list, field, required, selOption, 0, kMissing,
-                            0, 6);
+    const int st =
+        evseladd(set, list, field, required, selOption, 0, kMissing, 0, 6);
     if (st == 3 || st == 4) reportName(st == 3 ? 304 : 305, length, field);
     return st;
   };
