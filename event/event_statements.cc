@@ -445,7 +445,8 @@ stmt datekeyKind(const statementNode& n) {
 
 // A new set with its pool, or null after the messages.
 eventSet* newSet(allocatorOps* pool, int failure) {
-  if (pool == nullptr) pool = xmpmake(0, 1024, 6);
+  const bool made = pool == nullptr;
+  if (made) pool = xmpmake(0, 1024, 6);
   if (pool == nullptr) {
     noMemory();
     return nullptr;
@@ -455,9 +456,11 @@ eventSet* newSet(allocatorOps* pool, int failure) {
   if (set == nullptr || xcdpend() != 0) {
     xmsput(currentSession(), kCatEvent, failure, {});
     noMemory();
+    if (made) xmpdel(pool);
     return nullptr;
   }
   *set = eventSet{};
+  set->ownsPools = made ? 1 : 0;
   set->pool = pool;
   set->pools[0] = pool;
   set->poolCount = 1;
@@ -836,6 +839,29 @@ void dkoutadd(eventSet* set, const statementNode& node, int kind,
   }
   defaultLabel(ds, kind == kOutEvents ? 313 : kind == kOutDummy ? 312 : 311);
   if (kind == kOutDummy) summaryName(ds, node);
+}
+
+int evstep(const char* procedure, const statementNode* statements,
+           const eventStepInput* in) {
+  char name[8] = {};
+  const std::size_t length = procedure == nullptr ? 0 : std::strlen(procedure);
+  if (length <= 7) std::memcpy(name, procedure, length);
+  xstupper(name, static_cast<int>(length <= 7 ? length : 0));
+  const bool event = length == 5 && std::memcmp(name, "EVENT", 5) == 0;
+  const bool datekey = length == 7 && std::memcmp(name, "DATEKEY", 7) == 0;
+  if (!event && !datekey) {
+    xrcset(kRcStatements, 0);
+    return kRcStatements;
+  }
+  eventSet* set = event ? evpars(nullptr, nullptr, statements)
+                        : dkpars(nullptr, nullptr, statements);
+  if (set == nullptr) {
+    xrcset(kRcNoMemory, 0);
+    return kRcNoMemory;
+  }
+  const int status = evdrive(set, in);
+  evsetfree(set);
+  return status;
 }
 
 }  // namespace zov

@@ -46,3 +46,15 @@ void dkoutadd(eventSet* set, const statementNode& node, int kind,
 void evsellog(const eventName* list);
 
 }  // namespace zov
+
+namespace zov {
+
+// One step of PROC EVENT or PROC DATEKEY (`procedure`, NUL-terminated,
+// either case): the statements read into a new set, then `evdrive` writes
+// its outputs over `in` (may be null: no DATA=), and the set is freed.
+// The step's return code: 0, 1016 when no set can be made, 3000 for
+// another procedure name, or evdrive's.
+int evstep(const char* procedure, const statementNode* statements,
+           const eventStepInput* in);
+
+}  // namespace zov

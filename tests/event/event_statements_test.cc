@@ -2,12 +2,14 @@
 // as the host parser builds them: the passes, definitions with timing
 // groups and keys, combinations and groups that list themselves, the
 // selection listing, output attachment, and failed allocations.
+#include <algorithm>
 #include <deque>
 #include <string>
 
 #include "event/statements.h"
 #include "event_fixture.h"
 #include "numeric/missing.h"
+#include "zov/bind/datasets.h"
 #include "zov/codes.h"
 
 namespace zov::testing {
@@ -252,6 +254,54 @@ TEST_F(EventStatements, DatekeyFormLocaleAndPredefinedOption) {
   EXPECT_EQ(d->eventClass, kClassDatekey);
   EXPECT_EQ(find("elsewhere"), nullptr);
   EXPECT_TRUE(host.logContains("date key event nothing has neither"));
+}
+
+TEST_F(EventStatements, StepWritesAnEventDataSetThatCopiesRowForRow) {
+  {
+    stmt def("EVENTDEF");
+    def.names(1, {"p"}).dates({kJan2000, kMar2000}, {1, 1});
+    def.flag1(0x40).number(8, 1).number(3, 2);
+    stmt comb("EVENTCOMB");
+    comb.names(1, {"c"}).names(2, {"p", "EASTER"});
+    stmt data("EVENTDATA");
+    dataSetHandle* out = lib.open("ev", kOpenOutput);
+    data.flag1(0x20).dataSet(2, out);
+    EXPECT_EQ(evstep("event", chain({&def, &comb, &data}), nullptr), 0);
+    xdsclose(out, 0);
+  }
+  const std::string first = lib.read("ev");
+  EXPECT_NE(first.find("_NAME_"), std::string::npos);
+  EXPECT_NE(first.find("\n\".\",p,SIMPLE,"), std::string::npos) << first;
+  EXPECT_NE(first.find("\n\".\",c,COMB,p,"), std::string::npos) << first;
+  {
+    stmt data("EVENTDATA");
+    dataSetHandle* out = lib.open("copy", kOpenOutput);
+    data.flag1(0x40 | 0x20).dataSet(1, lib.open("ev")).dataSet(2, out);
+    EXPECT_EQ(evstep("EVENT", &data.node, nullptr), 0);
+    xdsclose(out, 0);
+  }
+  // Loading orders the definitions and upper-cases member names; from
+  // then on a copy is the same row for row.
+  const std::string copy = lib.read("copy");
+  EXPECT_EQ(std::count(copy.begin(), copy.end(), '\n'),
+            std::count(first.begin(), first.end(), '\n'));
+  {
+    stmt data("EVENTDATA");
+    dataSetHandle* out = lib.open("copy2", kOpenOutput);
+    data.flag1(0x40 | 0x20).dataSet(1, lib.open("copy")).dataSet(2, out);
+    EXPECT_EQ(evstep("EVENT", &data.node, nullptr), 0);
+    xdsclose(out, 0);
+  }
+  EXPECT_EQ(lib.read("copy2"), copy);
+}
+
+TEST_F(EventStatements, StepStatuses) {
+  stmt occ("DATEKEYPOSITIONS");
+  occ.flag1(0x20).dataSet(2, lib.open("pos", kOpenOutput));
+  // Occurrences follow a series' time axis: without DATA= there is none.
+  EXPECT_EQ(evstep("datekey", &occ.node, nullptr), kRcStatements);
+  EXPECT_EQ(evstep("X12", nullptr, nullptr), kRcStatements);
+  EXPECT_EQ(evstep(nullptr, nullptr, nullptr), kRcStatements);
 }
 
 }  // namespace
