@@ -443,31 +443,6 @@ stmt datekeyKind(const statementNode& n) {
   return sNone;
 }
 
-// A new set with its pool, or null after the messages.
-eventSet* newSet(allocatorOps* pool, int failure) {
-  const bool made = pool == nullptr;
-  if (made) pool = xmpmake(0, 1024, 6);
-  if (pool == nullptr) {
-    noMemory();
-    return nullptr;
-  }
-  auto* set = static_cast<eventSet*>(
-      pool->allocate(pool, sizeof(eventSet), kEventAllocFlags));
-  if (set == nullptr || xcdpend() != 0) {
-    xmsput(currentSession(), kCatEvent, failure, {});
-    noMemory();
-    if (made) xmpdel(pool);
-    return nullptr;
-  }
-  *set = eventSet{};
-  set->ownsPools = made ? 1 : 0;
-  set->pool = pool;
-  set->pools[0] = pool;
-  set->poolCount = 1;
-  set->duplicateWarnLimit = 25;
-  return set;
-}
-
 // Attaches an output data set of a kind to its list, with the statement's
 // default label when the data set has none; the record or null.
 eventDataSet* attach(eventSet* set, const statementNode& node, int kind,
@@ -518,9 +493,57 @@ void loadInputs(eventSet* set, bool datekey) {
   }
 }
 
-void selectAndLog(const statementNode& n, eventSet* set, eventName** list) {
-  evselstm(n, set, list);
-  evsellog(*list);
+// The passes shared by both readers after the set is ready: data
+// statements, the inputs bound and loaded, then definitions, dummies,
+// occurrences, keys and selections in statement order, then combinations,
+// then groups.
+void readPasses(eventSet* set, allocatorOps* pool,
+                const statementNode* statements, bool datekey) {
+  auto kindOf = [datekey](const statementNode& n) {
+    return datekey ? datekeyKind(n) : eventKind(n);
+  };
+  for (const statementNode* n = statements; n != nullptr; n = n->next)
+    if (kindOf(*n) == sData) {
+      set->dataStatementSeen = 1;
+      if (datekey)
+        dkdastm(*n, set, pool);
+      else
+        evdastm(*n, set, pool);
+    }
+  loadInputs(set, datekey);
+  eventName* list = nullptr;
+  for (const statementNode* n = statements; n != nullptr; n = n->next) {
+    switch (kindOf(*n)) {
+      case sDef:
+        if (datekey)
+          dkdefstm(*n, set, pool);
+        else
+          evdefstm(*n, set, pool);
+        break;
+      case sDummy:
+        set->dummyStatementSeen = 1;
+        evdumstm(*n, set, pool);
+        break;
+      case sOccur:
+        set->occurrenceStatementSeen = 1;
+        dkoccstm(*n, set, pool);
+        break;
+      case sKey:
+        keyStatement(*n, set, datekey);
+        break;
+      case sSelect:
+        evselstm(*n, set, &list);
+        evsellog(list);
+        break;
+      default:
+        break;
+    }
+  }
+  for (const statementNode* n = statements; n != nullptr; n = n->next)
+    if (kindOf(*n) == sComb) evcmbstm(*n, set, &list, pool);
+  for (const statementNode* n = statements; n != nullptr; n = n->next)
+    if (kindOf(*n) == sGroup) evgrpstm(*n, set, &list, pool);
+  evnmfree(&list);
 }
 
 }  // namespace
@@ -542,37 +565,7 @@ eventSet* evpars(eventSet* set, allocatorOps* pool,
   } else if (evpool(&pool, set) != 0) {
     return set;
   }
-  for (const statementNode* n = statements; n != nullptr; n = n->next)
-    if (eventKind(*n) == sData) {
-      set->dataStatementSeen = 1;
-      evdastm(*n, set, pool);
-    }
-  loadInputs(set, false);
-  eventName* list = nullptr;
-  for (const statementNode* n = statements; n != nullptr; n = n->next) {
-    switch (eventKind(*n)) {
-      case sDef:
-        evdefstm(*n, set, pool);
-        break;
-      case sDummy:
-        set->dummyStatementSeen = 1;
-        evdumstm(*n, set, pool);
-        break;
-      case sKey:
-        evkeystm(*n, set, pool);
-        break;
-      case sSelect:
-        selectAndLog(*n, set, &list);
-        break;
-      default:
-        break;
-    }
-  }
-  for (const statementNode* n = statements; n != nullptr; n = n->next)
-    if (eventKind(*n) == sComb) evcmbstm(*n, set, &list, pool);
-  for (const statementNode* n = statements; n != nullptr; n = n->next)
-    if (eventKind(*n) == sGroup) evgrpstm(*n, set, &list, pool);
-  evnmfree(&list);
+  readPasses(set, pool, statements, false);
   return set;
 }
 
@@ -730,11 +723,12 @@ int evgrpstm(const statementNode& node, eventSet* set, eventName**,
 eventSet* dkpars(eventSet* set, allocatorOps* pool,
                  const statementNode* statements) {
   if (set == nullptr) {
-    set = newSet(pool, 601);
+    // A set made as the predefined set is: its pool, 883/601 when it cannot
+    // be had, and the data sets of the EVENTDS option.
+    const bool made = pool == nullptr;
+    set = evpdset(pool);
     if (set == nullptr) return nullptr;
-    int status = 0;
-    set = evoptds(set, set->pool, &status);
-    if (set == nullptr) return nullptr;
+    set->ownsPools = made ? 1 : 0;
     pool = set->pool;
   } else {
     if (evpool(&pool, set) != 0) return set;
@@ -757,41 +751,7 @@ eventSet* dkpars(eventSet* set, allocatorOps* pool,
     }
     set->localeDotRule = (flags1(*n) & 0x40) != 0 ? 1 : 0;
   }
-  for (const statementNode* n = statements; n != nullptr; n = n->next)
-    if (datekeyKind(*n) == sData) {
-      set->dataStatementSeen = 1;
-      dkdastm(*n, set, pool);
-    }
-  loadInputs(set, true);
-  eventName* list = nullptr;
-  for (const statementNode* n = statements; n != nullptr; n = n->next) {
-    switch (datekeyKind(*n)) {
-      case sDef:
-        dkdefstm(*n, set, pool);
-        break;
-      case sDummy:
-        set->dummyStatementSeen = 1;
-        evdumstm(*n, set, pool);
-        break;
-      case sOccur:
-        set->occurrenceStatementSeen = 1;
-        dkoccstm(*n, set, pool);
-        break;
-      case sKey:
-        keyStatement(*n, set, true);
-        break;
-      case sSelect:
-        selectAndLog(*n, set, &list);
-        break;
-      default:
-        break;
-    }
-  }
-  for (const statementNode* n = statements; n != nullptr; n = n->next)
-    if (datekeyKind(*n) == sComb) evcmbstm(*n, set, &list, pool);
-  for (const statementNode* n = statements; n != nullptr; n = n->next)
-    if (datekeyKind(*n) == sGroup) evgrpstm(*n, set, &list, pool);
-  evnmfree(&list);
+  readPasses(set, pool, statements, true);
   return set;
 }
 
