@@ -110,6 +110,7 @@ TEST_F(EventStatements, DefinitionsKeysCombinationsAndGroupsInPasses) {
   stmt def2("EVENTDEF");
   def2.names(1, {"even"}).dates({kJan2000, kFeb2000, kMar2000}, {3});
   def2.flag1(0x40).number(8, 2).number(3, 4.5).flag2(4).number(7, 3);
+  def2.text(11, std::string(300, 'L')).text(17, std::string(40, 'e'));
   stmt key("EVENTKEY");
   key.names(1, {"k2"}).names(2, {"even"}).number(13, 1);
   stmt none("EVENTDEF");
@@ -129,6 +130,11 @@ TEST_F(EventStatements, DefinitionsKeysCombinationsAndGroupsInPasses) {
   EXPECT_EQ(e->g.valueValue, 4.5);
   EXPECT_EQ(e->g.durAfterGiven, 1);
   EXPECT_EQ(e->g.durAfterValue, 3);
+  // A label is cut to 256 characters and a locale to 32, each with a note.
+  EXPECT_EQ(e->g.givenLabelLength, 256);
+  EXPECT_EQ(e->g.givenLocaleLength, 32);
+  EXPECT_EQ(count("is 300 characters long; it is cut to 256"), 1);
+  EXPECT_EQ(count("is 40 characters long; it is cut to 32"), 1);
   const eventDefinition* k = find("k2");
   EXPECT_EQ(k->timingCount, 3);  // copied from its key
   EXPECT_EQ(k->g.shiftValue, 1);
