@@ -805,7 +805,7 @@ int evstep(const char* procedure, const statementNode* statements,
            const eventStepInput* in) {
   char name[8] = {};
   const std::size_t length = procedure == nullptr ? 0 : std::strlen(procedure);
-  if (length <= 7) std::memcpy(name, procedure, length);
+  if (length > 0 && length <= 7) std::memcpy(name, procedure, length);
   xstupper(name, static_cast<int>(length <= 7 ? length : 0));
   const bool event = length == 5 && std::memcmp(name, "EVENT", 5) == 0;
   const bool datekey = length == 7 && std::memcmp(name, "DATEKEY", 7) == 0;
