@@ -1,0 +1,314 @@
+// The statement readers of PROC EVENT and PROC DATEKEY on statements built
+// as the host parser builds them: the passes, definitions with timing
+// groups and keys, combinations and groups that list themselves, the
+// selection listing, output attachment, and failed allocations.
+#include <algorithm>
+#include <deque>
+#include <string>
+
+#include "event/statements.h"
+#include "event_fixture.h"
+#include "numeric/missing.h"
+#include "zov/bind/datasets.h"
+#include "zov/codes.h"
+
+namespace zov::testing {
+namespace {
+
+// A statement with its option block and the storage of its lists.
+struct stmt {
+  optionSlot slots[kMaxOptionSlots] = {};
+  statementNode node;
+  std::deque<nameListBlock> lists;
+  std::deque<std::vector<double>> numbers;
+  std::deque<std::string> texts;
+
+  explicit stmt(std::string_view name) {
+    std::memset(node.name, ' ', sizeof node.name);
+    std::memcpy(node.name, name.data(), name.size());
+    node.options = slots;
+  }
+  stmt& flag1(unsigned mask) {
+    node.flags[0] |= static_cast<unsigned char>(mask);
+    return *this;
+  }
+  stmt& flag2(unsigned mask) {
+    node.flags[1] |= static_cast<unsigned char>(mask);
+    return *this;
+  }
+  stmt& names(int slot, std::initializer_list<std::string_view> list) {
+    nameListBlock& b = lists.emplace_back();
+    for (std::string_view n : list) {
+      b.names[b.used++] = static_cast<unsigned char>(n.size());
+      std::memcpy(b.names + b.used, n.data(), n.size());
+      b.used += static_cast<int>(n.size());
+      b.lastIndex += 1;
+    }
+    slots[slot].type = slotNameList;
+    slots[slot].value.count[0] = static_cast<int>(list.size());
+    slots[slot].pointer = &b;
+    return *this;
+  }
+  stmt& values(int slot, std::vector<double> v) {
+    std::vector<double>& store = numbers.emplace_back(std::move(v));
+    slots[slot].type = slotNumberList;
+    slots[slot].value.count[0] = static_cast<int>(store.size());
+    slots[slot].pointer = store.data();
+    return *this;
+  }
+  stmt& number(int slot, double v) {
+    slots[slot].type = slotNumber;
+    slots[slot].value.number = v;
+    return *this;
+  }
+  stmt& text(int slot, std::string t) {
+    std::string& store = texts.emplace_back(std::move(t));
+    slots[slot].type = slotText;
+    slots[slot].value.count[0] = static_cast<int>(store.size());
+    slots[slot].pointer = store.data();
+    return *this;
+  }
+  stmt& dataSet(int slot, dataSetHandle* h) {
+    slots[slot].type = slotDataSet;
+    slots[slot].value.handle = h;
+    return *this;
+  }
+  // A definition's timing list: dates (class 8) in groups of the sizes.
+  stmt& dates(std::vector<double> d, std::vector<double> sizes) {
+    std::vector<double> kinds(d.size(), kTimeDate * 256.0);
+    values(2, std::move(d));
+    values(20, std::move(kinds));
+    return values(21, std::move(sizes));
+  }
+};
+
+// Chains statements in order; the first.
+const statementNode* chain(std::initializer_list<stmt*> list) {
+  statementNode* prev = nullptr;
+  const statementNode* first = nullptr;
+  for (stmt* s : list) {
+    if (prev != nullptr) prev->next = &s->node;
+    if (first == nullptr) first = &s->node;
+    prev = &s->node;
+  }
+  return first;
+}
+
+constexpr double kJan2000 = 14610, kFeb2000 = 14641, kMar2000 = 14670,
+                 kJul2000 = 14792;
+
+class EventStatements : public eventFixture {};
+
+TEST_F(EventStatements, DefinitionsKeysCombinationsAndGroupsInPasses) {
+  // A stray first date before two dates a month apart is dropped; an evenly
+  // spaced group of three is kept; a key statement derives from the
+  // definition; the combination is read after everything it names.
+  stmt comb("EVENTCOMB");
+  comb.names(1, {"both"}).names(2, {"stray", "k2"}).flag2(2).number(14, 1);
+  stmt def1("EVENTDEF");
+  def1.names(1, {"stray"}).dates({kJan2000 - 5, kFeb2000, kMar2000}, {3});
+  stmt def2("EVENTDEF");
+  def2.names(1, {"even"}).dates({kJan2000, kFeb2000, kMar2000}, {3});
+  def2.flag1(0x40).number(8, 2).number(3, 4.5).flag2(4).number(7, 3);
+  def2.text(11, std::string(300, 'L')).text(17, std::string(40, 'e'));
+  stmt key("EVENTKEY");
+  key.names(1, {"k2"}).names(2, {"even"}).number(13, 1);
+  stmt none("EVENTDEF");
+  none.names(1, {"empty"});
+  set = evpars(nullptr, nullptr, chain({&comb, &def1, &def2, &key, &none}));
+  ASSERT_NE(set, nullptr);
+  EXPECT_EQ(names(), (std::vector<std::string>{"stray", "even", "k2", "both"}));
+  EXPECT_EQ(set->eventCount, 4);
+  EXPECT_EQ(set->regressorEventCount, 4);
+  const eventDefinition* s = find("stray");
+  ASSERT_EQ(s->timingCount, 2);
+  EXPECT_EQ(s->timings[0], kFeb2000);
+  EXPECT_EQ(s->timingListSizes[0], 2);
+  const eventDefinition* e = find("even");
+  EXPECT_EQ(e->timingCount, 3);
+  EXPECT_EQ(e->g.typeValue, 2);
+  EXPECT_EQ(e->g.valueValue, 4.5);
+  EXPECT_EQ(e->g.durAfterGiven, 1);
+  EXPECT_EQ(e->g.durAfterValue, 3);
+  // A label is cut to 256 characters and a locale to 32, each with a note.
+  EXPECT_EQ(e->g.givenLabelLength, 256);
+  EXPECT_EQ(e->g.givenLocaleLength, 32);
+  EXPECT_EQ(count("is 300 characters long; it is cut to 256"), 1);
+  EXPECT_EQ(count("is 40 characters long; it is cut to 32"), 1);
+  const eventDefinition* k = find("k2");
+  EXPECT_EQ(k->timingCount, 3);  // copied from its key
+  EXPECT_EQ(k->g.shiftValue, 1);
+  const eventDefinition* b = find("both");
+  EXPECT_EQ(b->eventClass, kClassComb);
+  EXPECT_EQ(b->g.ruleValue, 1);
+  EXPECT_EQ(evselcount(b->members), 2);
+  EXPECT_TRUE(host.logContains("empty has neither dates nor a key"));
+}
+
+TEST_F(EventStatements, SelfListingCombinationAndGroupAreRemoved) {
+  stmt def("EVENTDEF");
+  def.names(1, {"a"}).dates({kJan2000}, {1});
+  stmt comb("EVENTCOMB");
+  comb.names(1, {"c"}).names(2, {"a", "c", "a"});
+  stmt grp("EVENTGROUP");
+  grp.names(1, {"g"}).flag1(0x40).names(2, {"g"});
+  stmt keyless("EVENTKEY");
+  keyless.names(1, {"nosuchkey"});
+  set = evpars(nullptr, nullptr, chain({&def, &comb, &grp, &keyless}));
+  ASSERT_NE(set, nullptr);
+  EXPECT_EQ(names(), std::vector<std::string>{"a"});
+  EXPECT_EQ(set->eventCount, 1);
+  EXPECT_EQ(set->regressorEventCount, 1);
+  EXPECT_TRUE(host.logContains("combined event c lists itself"));
+  EXPECT_TRUE(host.logContains("group event g lists itself"));
+  EXPECT_TRUE(host.logContains("NOSUCHKEY names no event"));
+}
+
+TEST_F(EventStatements, SelectionListingIsBoundedByEachNameLength) {
+  // The names are blank-padded fields without a terminator: the listing
+  // shows each name and nothing after it.
+  stmt def("EVENTDEF");
+  def.names(1, {"alpha"}).dates({kJan2000}, {1});
+  stmt sel1("EVENTSELECT");
+  sel1.names(1, {"alpha"}).number(12, 2);
+  stmt sel2("EVENTSELECT");
+  sel2.flag1(0x40);
+  set = evpars(nullptr, nullptr, chain({&def, &sel1, &sel2}));
+  ASSERT_NE(set, nullptr);
+  EXPECT_EQ(count("Current List:"), 2);
+  // The second statement selects alpha again, with its own value.
+  EXPECT_EQ(count("alpha required=2"), 1);
+  EXPECT_EQ(count("alpha required=0"), 1);
+  for (const std::string& l : host.log())
+    if (l.find("required=") != std::string::npos) {
+      EXPECT_EQ(l.rfind("alpha required=", 0), 0u) << l;
+    }
+  EXPECT_TRUE(host.logContains("alpha is named twice"));
+}
+
+TEST_F(EventStatements, FailedTimingAllocationLeavesNoDefinition) {
+  // Each allocation of the statement fails in turn: the definition is
+  // either whole or gone, never linked with a count and no arrays.
+  for (int n = 1; n <= 4; ++n) {
+    newSet();
+    ASSERT_NE(set, nullptr);
+    stmt def("EVENTDEF");
+    def.names(1, {"x"}).dates({kJan2000, kJul2000}, {1, 1});
+    def.values(15, {24});
+    host.failAllocation(n);
+    evpars(set, nullptr, &def.node);
+    host.failAllocation(0);
+    for (const eventDefinition* d = set->first; d != nullptr; d = d->next) {
+      EXPECT_TRUE(d->timingCount == 0 || d->timings != nullptr) << n;
+      EXPECT_TRUE(d->keyCount == 0 || d->keys != nullptr) << n;
+    }
+    EXPECT_EQ(set->eventCount, set->first == nullptr ? 0 : 1) << n;
+  }
+}
+
+TEST_F(EventStatements, OutputsGetTheirDefaultLabelsAndForms) {
+  stmt data("EVENTDATA");
+  data.flag1(0x20 | 0x10).dataSet(2, lib.open("evout", kOpenOutput));
+  stmt dummy("EVENTDUMMY");
+  dummy.flag1(0x20).dataSet(2, lib.open("dum", kOpenOutput)).text(3, "total");
+  set = evpars(nullptr, nullptr, chain({&data, &dummy}));
+  ASSERT_NE(set, nullptr);
+  ASSERT_NE(set->outputs, nullptr);
+  EXPECT_EQ(set->outputs->condense, 1);
+  EXPECT_EQ(
+      std::string(set->outputs->node.label.text,
+                  static_cast<std::size_t>(set->outputs->node.label.length)),
+      "Event definitions");
+  ASSERT_NE(set->dummyOutputs, nullptr);
+  EXPECT_EQ(set->dummyOutputs->summaryGiven, 1);
+  EXPECT_EQ(std::string(set->dummyOutputs->summaryName, 5), "total");
+  EXPECT_EQ(set->dummyOutputGiven, 1);
+  EXPECT_EQ(set->dummyStatementSeen, 1);
+}
+
+TEST_F(EventStatements, DatekeyFormLocaleAndPredefinedOption) {
+  stmt loc("DATEKEYDS");
+  loc.text(11, "FR");
+  stmt data("DATEKEYDATA");
+  data.flag1(0x20 | 8).dataSet(2, lib.open("dk", kOpenOutput));
+  stmt occ("DATEKEYPOSITIONS");
+  occ.flag1(0x20).dataSet(2, lib.open("pos", kOpenOutput));
+  stmt def("DATEKEYDEF");
+  def.names(1, {"sale"}).dates({kJan2000}, {1});
+  stmt other("DATEKEYDEF");
+  other.names(1, {"elsewhere"}).dates({kJan2000}, {1}).text(17, "DE");
+  stmt empty("DATEKEYDEF");
+  empty.names(1, {"nothing"});
+  set = dkpars(nullptr, nullptr,
+               chain({&data, &occ, &def, &other, &empty, &loc}));
+  ASSERT_NE(set, nullptr);
+  EXPECT_EQ(set->mode, 2);
+  EXPECT_EQ(set->localeOn, 1);
+  EXPECT_EQ(std::string(set->locale, 2), "FR");
+  ASSERT_NE(set->outputs, nullptr);
+  EXPECT_EQ(set->outputs->datekeyForm, 2);
+  EXPECT_EQ(set->outputs->predefinedKeysOption, 1);
+  EXPECT_EQ(set->outputs->withPredefinedKeys, 1);
+  ASSERT_NE(set->occurrenceOutputs, nullptr);
+  EXPECT_EQ(set->occurrenceStatementSeen, 1);
+  EXPECT_EQ(std::string(set->occurrenceOutputs->node.label.text,
+                        static_cast<std::size_t>(
+                            set->occurrenceOutputs->node.label.length)),
+            "Event occurrences");
+  const eventDefinition* d = find("sale");
+  ASSERT_NE(d, nullptr);
+  EXPECT_EQ(d->eventClass, kClassDatekey);
+  EXPECT_EQ(find("elsewhere"), nullptr);
+  EXPECT_TRUE(host.logContains("date key event nothing has neither"));
+}
+
+TEST_F(EventStatements, StepWritesAnEventDataSetThatCopiesRowForRow) {
+  {
+    stmt def("EVENTDEF");
+    def.names(1, {"p"}).dates({kJan2000, kMar2000}, {1, 1});
+    def.flag1(0x40).number(8, 1).number(3, 2);
+    stmt comb("EVENTCOMB");
+    comb.names(1, {"c"}).names(2, {"p", "EASTER"});
+    stmt data("EVENTDATA");
+    dataSetHandle* out = lib.open("ev", kOpenOutput);
+    data.flag1(0x20).dataSet(2, out);
+    EXPECT_EQ(evstep("event", chain({&def, &comb, &data}), nullptr), 0);
+    xdsclose(out, 0);
+  }
+  const std::string first = lib.read("ev");
+  EXPECT_NE(first.find("_NAME_"), std::string::npos);
+  EXPECT_NE(first.find("\n\".\",p,SIMPLE,"), std::string::npos) << first;
+  EXPECT_NE(first.find("\n\".\",c,COMB,p,"), std::string::npos) << first;
+  {
+    stmt data("EVENTDATA");
+    dataSetHandle* out = lib.open("copy", kOpenOutput);
+    data.flag1(0x40 | 0x20).dataSet(1, lib.open("ev")).dataSet(2, out);
+    EXPECT_EQ(evstep("EVENT", &data.node, nullptr), 0);
+    xdsclose(out, 0);
+  }
+  // Loading orders the definitions and upper-cases member names; from
+  // then on a copy is the same row for row.
+  const std::string copy = lib.read("copy");
+  EXPECT_EQ(std::count(copy.begin(), copy.end(), '\n'),
+            std::count(first.begin(), first.end(), '\n'));
+  {
+    stmt data("EVENTDATA");
+    dataSetHandle* out = lib.open("copy2", kOpenOutput);
+    data.flag1(0x40 | 0x20).dataSet(1, lib.open("copy")).dataSet(2, out);
+    EXPECT_EQ(evstep("EVENT", &data.node, nullptr), 0);
+    xdsclose(out, 0);
+  }
+  EXPECT_EQ(lib.read("copy2"), copy);
+}
+
+TEST_F(EventStatements, StepStatuses) {
+  stmt occ("DATEKEYPOSITIONS");
+  occ.flag1(0x20).dataSet(2, lib.open("pos", kOpenOutput));
+  // Occurrences follow a series' time axis: without DATA= there is none.
+  EXPECT_EQ(evstep("datekey", &occ.node, nullptr), kRcStatements);
+  EXPECT_EQ(evstep("X12", nullptr, nullptr), kRcStatements);
+  EXPECT_EQ(evstep(nullptr, nullptr, nullptr), kRcStatements);
+}
+
+}  // namespace
+}  // namespace zov::testing
