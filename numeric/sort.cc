@@ -15,7 +15,9 @@ void gapsort(int n, double* x) {
   for (int gap = n / 2; gap >= 1; gap /= 2) {
     int i = 1;
     while (i <= n - gap) {
-      if (x[i + gap - 1] >= x[i - 1]) {
+      // Only a strictly smaller value moves down, so a value that compares
+      // with nothing (NaN) never moves and the pass ends.
+      if (!(x[i + gap - 1] < x[i - 1])) {
         ++i;
         continue;
       }

@@ -179,7 +179,7 @@ bool stockDay(const modelParmEntry& e, double p, std::int32_t& day) {
     return false;
   }
   if (p < 1 || p >= 32) {
-    msg(120, {msgArg::chars(e.nameLength, e.name), p});
+    msg(5607, {msgArg::chars(e.nameLength, e.name), p});
     return false;
   }
   day = static_cast<std::int32_t>(p);

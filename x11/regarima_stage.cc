@@ -192,6 +192,10 @@ int arima(x12MainStructure& st, std::int32_t& modelAccepted,
       st.arimaSetCount > 0 || st.autoModelOn || st.pickFromList;
   const bool outlierSearch = st.aoSelected || st.lsSelected || st.tcSelected;
   const bool automatic = st.autoModelOn || st.pickFromList;
+  // Without a model to fit (a FORECAST statement but no ARIMA, AUTOMDL or
+  // PICKMDL) no model is accepted, so the passes run on the observed span
+  // rather than on an extension nobody filled.
+  if (!regArimaOn) modelAccepted = 0;
   std::fill(std::begin(st.crossProductFactor), std::end(st.crossProductFactor),
             0.0);
 

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <random>
 #include <utility>
 #include <vector>
@@ -48,6 +49,20 @@ TEST(Gapsort, MatchesStdSort) {
   std::vector<double> v = {3, 1, 2};
   gapsort(3, v.data());
   EXPECT_EQ(v, (std::vector<double>{1, 2, 3}));
+}
+
+// A value that compares with nothing once made the sort swap it back and
+// forth for ever (an X-11 spectrum of a series without usable values).
+TEST(Gapsort, EndsOnNotANumber) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  std::vector<double> v(61, nan);
+  gapsort(61, v.data());
+  for (double x : v) EXPECT_TRUE(std::isnan(x));
+  std::vector<double> mixed = {3, nan, 1, 2, nan, 0};
+  gapsort(6, mixed.data());
+  EXPECT_EQ(std::count_if(mixed.begin(), mixed.end(),
+                          [](double x) { return std::isnan(x); }),
+            2);
 }
 
 TEST(Qsortix, OrdersAndCompanionsMatchAReference) {

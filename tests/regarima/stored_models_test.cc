@@ -604,14 +604,14 @@ TEST(StoredModels, StoredRegressorStatuses) {
        "TDSTOCK",
        1,
        [](testing::engineFixture& f) {
-         return f.logged(120, {msgArg::chars(7, "TDSTOCK"), 0.0});
+         return f.logged(5607, {msgArg::chars(7, "TDSTOCK"), 0.0});
        }},
       {"TDSTOCK day 32",
        {{"TDSTOCK", 32}},
        "TDSTOCK",
        1,
        [](testing::engineFixture& f) {
-         return f.logged(120, {msgArg::chars(7, "TDSTOCK"), 32.0});
+         return f.logged(5607, {msgArg::chars(7, "TDSTOCK"), 32.0});
        }},
       {"TDSTOCK day 31", {{"TDSTOCK", 31}}, "TDSTOCK", 0, nullptr},
       {"THANK -8 and 17", {{"THANK", -8}, {"THANK", 17}}, "THANK", 0, nullptr},
