@@ -1,6 +1,9 @@
 # Helpers that declare every library and test of the project the same way.
 
-set(ZOV_WARNINGS -Wall -Wextra -Werror -Wno-unused-function)
+set(ZOV_WARNINGS -Wall -Wextra -Wno-unused-function)
+if(ZOV_WERROR)
+  list(APPEND ZOV_WARNINGS -Werror)
+endif()
 
 # zov_library(name SRCS a.cc b.cc DEPS other_lib ...)
 # A folder with no sources yet gets an interface library, so the dependency
@@ -45,6 +48,17 @@ function(zov_bench name)
   add_executable(${name} ${ARG_SRCS})
   target_compile_options(${name} PRIVATE ${ZOV_WARNINGS})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} benchmark::benchmark benchmark::benchmark_main)
+  target_compile_definitions(${name} PRIVATE
+    ZOV_SOURCE_DIR="${PROJECT_SOURCE_DIR}" ZOV_BINARY_DIR="${PROJECT_BINARY_DIR}")
+endfunction()
+
+# zov_fuzz(name SRCS a_fuzz.cc DEPS lib ...): a libFuzzer target (clang only).
+function(zov_fuzz name)
+  cmake_parse_arguments(ARG "" "" "SRCS;DEPS" ${ARGN})
+  add_executable(${name} ${ARG_SRCS})
+  target_compile_options(${name} PRIVATE ${ZOV_WARNINGS} -fsanitize=fuzzer)
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS})
   target_compile_definitions(${name} PRIVATE
     ZOV_SOURCE_DIR="${PROJECT_SOURCE_DIR}" ZOV_BINARY_DIR="${PROJECT_BINARY_DIR}")
 endfunction()
