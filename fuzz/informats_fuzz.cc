@@ -14,16 +14,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   std::string_view input(reinterpret_cast<const char*>(data), size);
   const std::size_t cut = input.find('\n');
   std::string_view name = input.substr(0, cut);
-  std::string_view text =
-      cut == std::string_view::npos ? std::string_view() : input.substr(cut + 1);
+  std::string_view text = cut == std::string_view::npos ? std::string_view()
+                                                        : input.substr(cut + 1);
 
   std::string base;
   int width = 0, decimals = 0;
   splitFormatName(name, &base, &width, &decimals);
   if (int h = findFormat(name, 'I'); h != 0) {
     double v;
-    if (const formatSpec* f = formatOfHandle(h); f != nullptr &&
-                                                 readValue(*f, text, &v, 1940))
+    if (const formatSpec* f = formatOfHandle(h);
+        f != nullptr && readValue(*f, text, &v, 1940))
       (void)writeValue(*f, v, width, decimals);
   }
   (void)findFormat(name, 'F');

@@ -31,8 +31,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   std::string_view input(reinterpret_cast<const char*>(data), size);
   const std::size_t cut = input.find('\n');
   std::string name(input.substr(0, cut));
-  std::string_view rows =
-      cut == std::string_view::npos ? std::string_view() : input.substr(cut + 1);
+  std::string_view rows = cut == std::string_view::npos ? std::string_view()
+                                                        : input.substr(cut + 1);
 
   // A fresh host each time: the component keeps the tables it loaded.
   host::testing::liveHost host(&installBoth);
@@ -67,7 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   }
   std::int64_t numbers[8], largest;
   double first, last;
-  (void)zintpn64(&d, "B", values, 8, values[0], 1, numbers,
-                 &largest, &first, &last);
+  (void)zintpn64(&d, "B", values, 8, values[0], 1, numbers, &largest, &first,
+                 &last);
   return 0;
 }
