@@ -4,6 +4,18 @@ set(ZOV_WARNINGS -Wall -Wextra -Wno-unused-function)
 if(ZOV_WERROR)
   list(APPEND ZOV_WARNINGS -Werror)
 endif()
+# clang asks for braces around every nested aggregate even where designated
+# initializers make the structure plain; g++ does not.
+if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+  list(APPEND ZOV_WARNINGS -Wno-missing-braces)
+endif()
+# g++ 12 at -O3 reports -Wrestrict on std::string copies that cannot overlap
+# (GCC bug 105329, a false positive of that compiler).
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND
+   CMAKE_CXX_COMPILER_VERSION VERSION_GREATER_EQUAL 12 AND
+   CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  list(APPEND ZOV_WARNINGS $<$<CONFIG:Release>:-Wno-restrict>)
+endif()
 
 # zov_library(name SRCS a.cc b.cc DEPS other_lib ...)
 # A folder with no sources yet gets an interface library, so the dependency

@@ -98,7 +98,7 @@ void dispatch(x12MainStructure& state, statementNode& node) {
       x12regr(state, node);
       break;
     case 'I':
-      x12arima(state, node);
+      x12arstm(state, node);
       break;
     case 'J':
       x12adjst(state, node);
