@@ -52,7 +52,10 @@ void BM_ReadByGroups(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * groups);
 }
-BENCHMARK(BM_ReadByGroups)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadByGroups)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Unit(benchmark::kMillisecond);
 
 void BM_UtilityRowsOfAGroup(benchmark::State& state) {
   testing::liveHost host{&installDataServices};

@@ -3,14 +3,13 @@
 // build each step's output tree.
 #include "host/ods/ods.h"
 
-#include <unordered_set>
-
 #include <cstdio>
 #include <cstring>
 #include <exception>
 #include <fstream>
 #include <iostream>
 #include <new>
+#include <unordered_set>
 
 #include "host/ods/format.h"
 #include "host/ods/render.h"

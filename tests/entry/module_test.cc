@@ -85,8 +85,8 @@ TEST(Module, TheLoaderTakesThisModuleAndRefusesAnAlteredDescriptor) {
     std::memcpy(gAlteredDescriptor.name, r.name, 8);
     if (!r.withMain) gAlteredDescriptor.main = nullptr;
     error.clear();
-    EXPECT_EQ(host::loadedModule::attach(host.rt(), &alteredVazMain,
-                                         &qzvercn1, &error),
+    EXPECT_EQ(host::loadedModule::attach(host.rt(), &alteredVazMain, &qzvercn1,
+                                         &error),
               nullptr)
         << r.name;
     EXPECT_NE(error.find(r.why), std::string::npos) << error;
