@@ -264,13 +264,12 @@ std::string_view deliverySystem::text(textValue v) const {
 
 void* deliverySystem::newHandle(std::unique_ptr<object> obj) {
   static std::uint64_t nextId = 1;
-  auto block = std::make_unique<rvkObjectHead>();
-  block->cls = classes_->of(obj->kind);
+  rvkObjectHead& block = blocks_.emplace_back();
+  block.cls = classes_->of(obj->kind);
   obj->id = nextId++;
-  void* handle = block.get();
+  void* handle = &block;
   obj->handle = handle;
   objects_[handle] = std::move(obj);
-  blocks_.push_back(std::move(block));
   return handle;
 }
 

@@ -18,6 +18,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <initializer_list>
 #include <map>
@@ -169,7 +170,9 @@ class deliverySystem {
 
   // Handles: each live or released handle block, and its object.
   std::map<const void*, std::unique_ptr<object>> objects_;
-  std::vector<std::unique_ptr<rvkObjectHead>> blocks_;
+  // Every handle block ever made (a deque: blocks never move, and a run of
+  // many BY groups makes many small blocks).
+  std::deque<rvkObjectHead> blocks_;
 
   // Text values of the current step: value = (generation << 32) | index.
   std::uint32_t generation_ = 1;
