@@ -13,16 +13,13 @@
 #include <sstream>
 #include <string>
 
+#include "read_file.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string readFile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using zov::cli::testing::readFile;
 
 TEST(ManyGroups, StreamedListingIsTheWholeListing) {
   const fs::path folder =
