@@ -5,8 +5,9 @@
 
 For each N: writes the data set (series,date,value) and a program with the
 statements of examples/bygroup.zov, runs zov once, and prints the wall
-time, groups per second and peak resident memory of the run, then the
-ratios of the last N to the first.  Each run is a fresh process, so its peak
+time, the CPU time (user + system, steadier on a shared machine), groups
+per second and peak resident memory of the run, then the ratios of the
+last N to the first.  Each run is a fresh process, so its peak
 memory is its own (ru_maxrss of the one child waited for).
 """
 import os
@@ -55,7 +56,8 @@ def run(zov, groups):
         _, status, usage = os.wait4(pid, 0)
         seconds = time.monotonic() - start
         code = os.waitstatus_to_exitcode(status)
-        return seconds, usage.ru_maxrss / 1024.0, code
+        cpu = usage.ru_utime + usage.ru_stime
+        return seconds, cpu, usage.ru_maxrss / 1024.0, code
 
 
 def main():
@@ -63,14 +65,15 @@ def main():
     sizes = [int(a) for a in sys.argv[2:]] or [1000, 10000]
     results = []
     for n in sizes:
-        seconds, mb, code = run(zov, n)
-        results.append((n, seconds, mb))
-        print("%6d groups: %7.2f s, %7.0f groups/s, peak %6.1f MB, exit %d" %
-              (n, seconds, n / seconds, mb, code))
+        seconds, cpu, mb, code = run(zov, n)
+        results.append((n, seconds, cpu, mb))
+        print("%6d groups: %7.2f s (CPU %7.2f s), %7.0f groups/s, "
+              "peak %6.1f MB, exit %d" %
+              (n, seconds, cpu, n / seconds, mb, code))
     if len(results) > 1:
-        (n0, t0, m0), (n1, t1, m1) = results[0], results[-1]
-        print("time %d/%d groups: %.2fx; peak memory: %.2fx" %
-              (n1, n0, t1 / t0, m1 / m0))
+        (n0, t0, c0, m0), (n1, t1, c1, m1) = results[0], results[-1]
+        print("time %d/%d groups: %.2fx (CPU %.2fx); peak memory: %.2fx" %
+              (n1, n0, t1 / t0, c1 / c0, m1 / m0))
 
 
 if __name__ == "__main__":
