@@ -69,7 +69,6 @@ void readerRelease(x12MainStructure& state);
 // The procedure instance of the running step (through the host task).
 procInstance* currentInstance();
 
-
 // The number of names in a parser name list.
 int nameCount(const nameListBlock* list);
 
