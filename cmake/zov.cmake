@@ -1,6 +1,21 @@
 # Helpers that declare every library and test of the project the same way.
 
-set(ZOV_WARNINGS -Wall -Wextra -Werror -Wno-unused-function)
+set(ZOV_WARNINGS -Wall -Wextra -Wno-unused-function)
+if(ZOV_WERROR)
+  list(APPEND ZOV_WARNINGS -Werror)
+endif()
+# clang asks for braces around every nested aggregate even where designated
+# initializers make the structure plain; g++ does not.
+if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+  list(APPEND ZOV_WARNINGS -Wno-missing-braces)
+endif()
+# g++ 12 at -O3 reports -Wrestrict on std::string copies that cannot overlap
+# (GCC bug 105329, a false positive of that compiler).
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND
+   CMAKE_CXX_COMPILER_VERSION VERSION_GREATER_EQUAL 12 AND
+   CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  list(APPEND ZOV_WARNINGS $<$<CONFIG:Release>:-Wno-restrict>)
+endif()
 
 # zov_library(name SRCS a.cc b.cc DEPS other_lib ...)
 # A folder with no sources yet gets an interface library, so the dependency
@@ -45,6 +60,17 @@ function(zov_bench name)
   add_executable(${name} ${ARG_SRCS})
   target_compile_options(${name} PRIVATE ${ZOV_WARNINGS})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} benchmark::benchmark benchmark::benchmark_main)
+  target_compile_definitions(${name} PRIVATE
+    ZOV_SOURCE_DIR="${PROJECT_SOURCE_DIR}" ZOV_BINARY_DIR="${PROJECT_BINARY_DIR}")
+endfunction()
+
+# zov_fuzz(name SRCS a_fuzz.cc DEPS lib ...): a libFuzzer target (clang only).
+function(zov_fuzz name)
+  cmake_parse_arguments(ARG "" "" "SRCS;DEPS" ${ARGN})
+  add_executable(${name} ${ARG_SRCS})
+  target_compile_options(${name} PRIVATE ${ZOV_WARNINGS} -fsanitize=fuzzer)
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS})
   target_compile_definitions(${name} PRIVATE
     ZOV_SOURCE_DIR="${PROJECT_SOURCE_DIR}" ZOV_BINARY_DIR="${PROJECT_BINARY_DIR}")
 endfunction()

@@ -112,7 +112,7 @@ void closeGroup(x12MainStructure& s) {
   s.variableGroup = nullptr;
 }
 
-// Step 15: the time values cover every period the engine will use.
+// The time values cover every period the engine will use.
 bool extendTimeValues(x12MainStructure& s) {
   const std::int64_t needed = std::max(s.seriesObsRead, s.seriesObsPrepared) +
                               s.seriesExtension + s.seriesStartOffset;
@@ -246,7 +246,8 @@ void x12vdrv(x12MainStructure& s) {
       } else if (!extendTimeValues(s)) {
         s.seriesFailed = 1;
       } else {
-        // 16-17.
+        // 16-17. No printing during set-up; the model is saved for the
+        // later passes, X-11 is initialised and OUTSTAT= gets its row.
         s.x11Printing = 0;
         mdlsave(s, 1, 1, 0);
         x11ini(s);
@@ -264,13 +265,15 @@ void x12vdrv(x12MainStructure& s) {
         }
         s.engineRunning = 0;
       }
-      // 19-20.
+      // 19-20. The model of the series and its SEATS decomposition (or
+      // the SEATS rows padded when the series was not adjusted).
       modelAndSeats(s, k);
     } else if (s.seatsData.handle != nullptr) {
       x12sdpad(s, k);
     }
 
-    // 21-22.
+    // 21-22. The series' scratch memory goes back and its output group
+    // closes.
     xmpempty(s.scratchPool);
     s.workSeries = nullptr;
     closeGroup(s);

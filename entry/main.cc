@@ -312,7 +312,7 @@ void x12main(void*, void*, void*, void*) {
     return;
   }
 
-  // 8.
+  // 8. No group pool or output manager yet; the two output units.
   s.groupPool = nullptr;
   s.outputManager = nullptr;
   s.outputUnits[0] = 1;

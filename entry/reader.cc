@@ -98,7 +98,7 @@ void dispatch(x12MainStructure& state, statementNode& node) {
       x12regr(state, node);
       break;
     case 'I':
-      x12arima(state, node);
+      x12arstm(state, node);
       break;
     case 'J':
       x12adjst(state, node);
@@ -202,10 +202,32 @@ bool readProcLists(x12MainStructure& state, statementNode& proc) {
   std::vector<int> var;
   const optionSlot& varSlot = proc.slot(2);
   if (varSlot.type >= slotVariables)
-    for (int i = 0; i < varSlot.count(); ++i)
-      if (varSlot.variables()[i].node != nullptr &&
-          varSlot.variables()[i].node->description.handle == data)
-        var.push_back(varSlot.variables()[i].number);
+    for (int i = 0; i < varSlot.count(); ++i) {
+      const resolvedVariable& v = varSlot.variables()[i];
+      if (v.node == nullptr) continue;
+      if (v.node->description.handle == data) {
+        var.push_back(v.number);
+        continue;
+      }
+      // Found in AUXDATA= first: the series is DATA='s variable of that
+      // name.  One that DATA= lacks cannot be adjusted, and leaving it out
+      // would adjust other variables in its place: the step is refused.
+      variableDescription d;
+      const int n = xdsvinfo(v.node->description.handle, v.number, &d) >= 0
+                        ? std::clamp<int>(d.nameLength, 0, 32)
+                        : 0;
+      int number = 0;
+      if (n > 0 && data != nullptr &&
+          xdsvnum(data, d.name, n, &number, 0) >= 0 && number > 0) {
+        var.push_back(number);
+        continue;
+      }
+      xmsput(currentSession(), kCatX12, 8310,
+             {procName(state), msgArg::chars(n, d.name)});
+      state.statementError = 1;
+      state.accepted = 0;
+      return false;
+    }
   // A series listed twice would be analysed twice and its output columns
   // named twice.
   for (std::size_t i = 0; i < var.size(); ++i)

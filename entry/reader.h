@@ -32,7 +32,7 @@ void x12x11(x12MainStructure& state, statementNode& node);    // X11
 void x12trans(x12MainStructure& state, statementNode& node);  // TRANSFORM
 void x12seats(x12MainStructure& state, statementNode& node);  // SEATSDECOMP
 void x12fcst(x12MainStructure& state, statementNode& node);   // FORECAST
-void x12arima(x12MainStructure& state, statementNode& node);  // ARIMA
+void x12arstm(x12MainStructure& state, statementNode& node);  // ARIMA
 void x12estim(x12MainStructure& state, statementNode& node);  // ESTIMATE
 void x12amdl(x12MainStructure& state, statementNode& node);   // AUTOMDL
 void x12pick(x12MainStructure& state, statementNode& node);   // PICKMDL
@@ -68,7 +68,6 @@ void readerRelease(x12MainStructure& state);
 
 // The procedure instance of the running step (through the host task).
 procInstance* currentInstance();
-
 
 // The number of names in a parser name list.
 int nameCount(const nameListBlock* list);

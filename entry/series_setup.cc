@@ -67,7 +67,7 @@ int periodsPerYear(const x12MainStructure& state) {
 void x12span(x12MainStructure& state, std::int32_t& hasData,
              std::int32_t& periodOk) {
   const procOptions& proc = state.proc;
-  // 1.
+  // 1. Nothing known yet: no data, no period, no spectrum start.
   hasData = 0;
   periodOk = 0;
   state.spectrumStart = kUnsetDate;
@@ -129,7 +129,7 @@ void x12span(x12MainStructure& state, std::int32_t& hasData,
   if (proc.spectrumSeries.given)
     state.spectrumSeries = proc.spectrumSeries.value;
 
-  // 7.
+  // 7. A fault found so far ends the set-up.
   if (state.fatal) return;
 
   // 8-9. The span.
@@ -156,7 +156,8 @@ void x12span(x12MainStructure& state, std::int32_t& hasData,
     return;
   }
 
-  // 11.
+  // 11. Where the span starts in the data read; a span that starts
+  // before the data starts with them.
   state.spanOffset = dtdiff(state.seriesStart, state.dataStart, s);
   if (state.spanOffset < 0) {
     state.seriesStart = state.dataStart;
@@ -189,7 +190,8 @@ void x12span(x12MainStructure& state, std::int32_t& hasData,
     }
   }
 
-  // 14-15.
+  // 14-15. The model span is the span; the spectra use its last 96
+  // periods at most.
   state.modelSpanStart = state.seriesStart;
   state.modelSpanEnd = dtadd(state.seriesStart, s, state.modelSpanLength - 1);
   state.spectrumStart = dtadd(end, s, -95);
@@ -223,13 +225,13 @@ void specset(x12MainStructure& state, seriesArguments& args,
   std::int32_t& ok = args.goOn;
   bool modelSet = false;
 
-  // 1-2.
+  // 1-2. The span of the series and whether it has data and a period.
   std::int32_t hasData = 0, periodOk = 0;
   x12span(state, hasData, periodOk);
   if (state.fatal) return;
   const int s = state.seasonalPeriod;
 
-  // 3.
+  // 3. Outliers are searched over the model span.
   if (hasData) {
     state.outlierSpanStart = state.modelSpanStart;
     state.outlierSpanEnd = state.modelSpanEnd;
@@ -429,7 +431,8 @@ void specset(x12MainStructure& state, seriesArguments& args,
     }
   }
 
-  // 17.
+  // 17. Backcast slots left unused, and whether the regARIMA stage runs
+  // (forecasts or backcasts asked for).
   state.backcastSkip = state.backcastCount == kUnset
                            ? state.backcastRoom
                            : state.backcastRoom - state.backcastCount;

@@ -37,7 +37,7 @@ int x12chk(x12MainStructure& state, const checkSwitches& sw,
   if (accepted == 0) return 0;
   const std::int32_t period = state.seasonalPeriod;
 
-  // 1.
+  // 1. The settings of this series are being checked.
   state.specChecked = 1;
 
   // 2. X-11 mode from the transformation.
@@ -106,7 +106,8 @@ int x12chk(x12MainStructure& state, const checkSwitches& sw,
     if (model.secondGroupFixed) state.fixedRegSummary += 1;
   }
 
-  // 6-7.
+  // 6-7. X-11 takes no regression of its own here, and only monthly or
+  // quarterly series.
   if (sw.x11 && state.x11RegressionCount > 0) {
     message637(870);
     state.x11RegressionCount = 0;
@@ -117,7 +118,7 @@ int x12chk(x12MainStructure& state, const checkSwitches& sw,
     return 0;
   }
 
-  // 8.
+  // 8. No extra outlier kinds without AO or LS.
   if (!state.aoSelected && !state.lsSelected) state.outlierExtra = 0;
 
   // 9. Backcasts and forecasts.
@@ -138,7 +139,7 @@ int x12chk(x12MainStructure& state, const checkSwitches& sw,
     state.x11ExtForecasts = std::max(state.forecastCount, period);
   }
 
-  // 10.
+  // 10. The upper end of the LS-pair search follows a low start.
   if (state.lsPairLow < 15) state.lsPairHigh = state.lsPairLow + 7;
 
   // 11. Prior-adjustment series.
@@ -163,7 +164,8 @@ int x12chk(x12MainStructure& state, const checkSwitches& sw,
   if (!sw.switch6 && !model.holidayGroup && state.holidaySetting != 1)
     state.holidayRemoval = 0;
 
-  // 14.
+  // 14. The extra final-table settings and totals: cleared when not
+  // asked for, counted when the X-11 tables need them.
   if (!sw.switch5) {
     std::fill(std::begin(state.x11FinalExtra), std::end(state.x11FinalExtra),
               0);

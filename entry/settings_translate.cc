@@ -97,7 +97,8 @@ int x12x11op(x12MainStructure& state, std::int32_t period,
     }
   }
 
-  // 4-5.
+  // 4-5. Trend filter, X-11 type and the OUT= switches of the X11 and
+  // FORECAST statements.
   if (x.trendMa.given) state.trendLength = x.trendMa.value;
   if (x.typeGiven) state.x11Type = truncInt(x.type);
   if (state.forecast.outFcst) state.forecastOutput = 1;
@@ -111,7 +112,7 @@ int x12x11op(x12MainStructure& state, std::int32_t period,
     if (x.finalUser) state.x11FinalUser = 1;
   }
 
-  // 6.
+  // 6. The accepted flag in its normal form.
   if (!state.fatal) accepted = normalised(accepted);
   return 0;
 }
@@ -241,7 +242,7 @@ int x12amdop(x12MainStructure& state, char* candidateFileName) {
     }
   }
 
-  // 5.
+  // 5. The file of candidate models.
   padCopy(candidateFileName, 127, "models.mdl", 10);
   return 0;
 }
@@ -298,7 +299,7 @@ int x12otlop(x12MainStructure& state, seriesDate modelStart,
   state.outlierSpanEnd = end;
   state.outlierSpanLength = length;
 
-  // 6.
+  // 6. The rest of the OUTLIER settings, and whether they were accepted.
   if (state.fatal) return 0;
   if (o.tcRate.given) state.tcRate = o.tcRate.value;
   if (o.alpha.given) state.outlierAlpha = o.alpha.value;

@@ -35,7 +35,7 @@ void readDiffList(const statementNode& node, int k, const char* option,
 
 // ---------------------------------------------------------------------------
 
-void x12arima(x12MainStructure& state, statementNode& node) {
+void x12arstm(x12MainStructure& state, statementNode& node) {
   if (state.automdlGiven) {  // AUTOMDL came first: this statement is ignored
     message637(54);
     return;

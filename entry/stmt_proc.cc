@@ -313,7 +313,7 @@ void x12proc(x12MainStructure& state, statementNode& node) {
       state.forecast.out1Step = 1;
   }
 
-  // 7-8.
+  // 7-8. NOTRIMMISS, PERIODOGRAM and the series of the spectra.
   proc.noTrimMiss = node.bit(kBitNoTrimMiss) ? 1 : 0;
   proc.periodogram = node.bit(kBitPeriodogram) ? 1 : 0;
   readInt(node, kSlotSpectrumSeries, proc.spectrumSeries);

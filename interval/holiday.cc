@@ -53,8 +53,7 @@ constexpr holidayRow kHolidays[] = {
 static_assert(sizeof(kHolidays) / sizeof(kHolidays[0]) ==
               kLastHoliday - kFirstHoliday + 1);
 
-constexpr int kSunday = 1, kMonday = 2, kThursday = 5, kFriday = 6,
-              kSaturday = 7;
+constexpr int kSunday = 1, kMonday = 2, kThursday = 5, kSaturday = 7;
 
 // Date of month/day/year; two-digit years are widened by the host's cutoff,
 // as the host's date construction does.

@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
-# Builds the project twice (optimised, and with AddressSanitizer and
-# UndefinedBehaviorSanitizer) and runs every test of both builds.
+# Builds the project twice (Release, and Debug with AddressSanitizer and
+# UndefinedBehaviorSanitizer), warnings as errors, and runs every test of
+# both builds.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
 for config in release asan; do
   dir=build-ci-$config
-  extra=()
-  [ "$config" = asan ] && extra=(-DZOV_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug)
+  extra=(-DZOV_WERROR=ON -DCMAKE_BUILD_TYPE=Release)
+  [ "$config" = asan ] && extra=(-DZOV_WERROR=ON -DZOV_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug)
   cmake -S . -B "$dir" -G Ninja "${extra[@]}" >/dev/null
   cmake --build "$dir" -j "$jobs"
   # A sanitizer report ends the program with a status that zov never uses

@@ -143,7 +143,8 @@ int ZTSMdlDefine(dataSetNode* input, dataSetNode* output,
     outCount = 0;
   }
 
-  // 4.
+  // 4. A pending host condition ends the set-up; with no list at all
+  // there is nothing to do.
   if (xcdpend() != 0) return 8;
   if (inCount < 1 && outCount < 1) return -1;
 
@@ -253,7 +254,7 @@ int ZTSMdlDefine(dataSetNode* input, dataSetNode* output,
     }
   }
 
-  // 8.
+  // 8. Reading of the input begins and both lists are complete.
   if (inData != nullptr && inList != nullptr) {
     xdsbegin(inData);
     xdsidone(inList);

@@ -269,7 +269,7 @@ void x12rdby(x12MainStructure& s) {
     }
   }
 
-  // 5.
+  // 5. The time values start missing.
   fillMissing(s.timeValues, W);
   if (ra > 0) fillMissing(s.auxTimeValues, ra + kSeriesSpare);
 
@@ -480,7 +480,7 @@ void x12rdby(x12MainStructure& s) {
     }
   }
 
-  // 15.
+  // 15. The scratch row goes back.
   if (scratch != nullptr) xmpfree(s.scratchPool, scratch, 0, 4);
 }
 

@@ -641,7 +641,7 @@ int x12ds(x12MainStructure& s) {
   shared(s.idVars, s.idVarCount, s.idBuffer, false);
   if (!s.accepted) return 0;
 
-  // 10.
+  // 10. The DATA= list is complete.
   xdsidone(list);
 
   // 11. AUXDATA=.

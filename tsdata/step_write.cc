@@ -122,10 +122,10 @@ int X12OUT(x12MainStructure& s) {
                                  : s.outputOffset;
     positionInput(s, skip);
   }
-  // 3.
+  // 3. A missing utility file is logged.
   if (s.inputPair[0] == nullptr) xlogfmt("Utility null");
   if (s.inputPair[1] == nullptr) xlogfmt("Infile null");
-  // 4-5.
+  // 4-5. The table rows become one row per period, written to OUT=.
   if (!transposed(zttrans(s.inputPair[0], s.inputPair[1], s.outColumnCount,
                           s.outSeriesLength)))
     return 1;
@@ -180,7 +180,8 @@ int x12sdout(x12MainStructure& s) {
     for (std::int32_t i = 0; i < s.workArrayLength; ++i)
       s.rowScratch[i] = kMissing;
   if (s.analysisCount > 0) x12sdpad(s, s.analysisCount - 1);
-  // 3.
+  // 3. With ID variables, the input is positioned at the first row
+  // written.
   if (s.idVarCount > 0) {
     std::int64_t skip = s.skippedLeading;
     if (skip == 0)
@@ -188,10 +189,11 @@ int x12sdout(x12MainStructure& s) {
              (s.seatsDecomp.backcast.given ? s.seatsDecomp.backcast.value : 0);
     positionInput(s, skip);
   }
-  // 4.
+  // 4. A missing utility file is logged.
   if (s.seatsPair[0] == nullptr) xlogfmt("SD Utility null");
   if (s.seatsPair[1] == nullptr) xlogfmt("SD Outfile null");
-  // 5-6.
+  // 5-6. The component rows become one row per period, written to the
+  // SEATS component data set.
   const int columns = 5 * s.analysisCount;
   if (!transposed(
           zttrans(s.seatsPair[0], s.seatsPair[1], columns, s.seatsSeriesLength)))

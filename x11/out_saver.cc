@@ -120,18 +120,19 @@ void planError(int number, int slot) {
 
 int savout(x12MainStructure& s, const double* series, int first, int last,
            int table) {
-  // 1.
+  // 1. Nothing is saved while tables are only printed, or without the
+  // OUT= set-up.
   if (s.x11Printing != 0) return 0;
   if (s.outSlotColumns == nullptr || s.rowScratch == nullptr ||
       s.inputPair[0] == nullptr || s.analysisVars == nullptr)
     return 0;
-  // 2.
+  // 2. The column starts missing.
   const int rows = std::min(s.outSeriesLength, s.workArrayLength);
   double* column = s.rowScratch;
   for (int i = 0; i < s.workArrayLength; ++i) column[i] = kMissing;
 
   if (table > 0) {
-    // 3.
+    // 3. The OUT= column of this table and variable.
     const int slot = tableSlot(table);
     const int v = s.currentVariable;
     const int c = slot > 0 && v >= 0 && v < s.analysisCount

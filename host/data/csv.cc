@@ -1,6 +1,10 @@
 #include "host/data/csv.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <set>
@@ -20,44 +24,88 @@ struct cell {
   bool quoted = false;
 };
 
+// The bytes of an input from an offset on, a chunk at a time.
+class charSource {
+ public:
+  charSource(csvInput& in, std::uint64_t offset) : in_(in), base_(offset) {}
+
+  bool atEnd() { return pos_ >= len_ && !fill(); }
+  // Only when !atEnd().
+  char peek() const { return buffer_[pos_]; }
+  void skip() { ++pos_; }
+  std::uint64_t offset() const { return base_ + pos_; }
+  // The errno of a failed read, 0 when none.
+  int failure() const { return failure_; }
+
+ private:
+  bool fill() {
+    if (failure_ != 0) return false;
+    base_ += len_;
+    pos_ = len_ = 0;
+    const std::int64_t n = in_.readAt(base_, buffer_, sizeof buffer_);
+    if (n < 0) {
+      failure_ = errno != 0 ? errno : EIO;
+      return false;
+    }
+    len_ = static_cast<std::size_t>(n);
+    return len_ > 0;
+  }
+
+  csvInput& in_;
+  std::uint64_t base_;
+  std::size_t pos_ = 0, len_ = 0;
+  int failure_ = 0;
+  char buffer_[1 << 16];
+};
+
+bool hasByteOrderMark(csvInput& in) {
+  char bom[3];
+  return in.readAt(0, bom, 3) == 3 && std::memcmp(bom, "\xEF\xBB\xBF", 3) == 0;
+}
+
 // Splits the content into records of fields (RFC 4180).  Records keep the
 // line on which they start.
 class reader {
  public:
-  explicit reader(std::string_view s) : s_(s) {
-    if (s_.size() >= 3 && std::memcmp(s_.data(), "\xEF\xBB\xBF", 3) == 0)
-      i_ = 3;
-  }
+  // A byte-order mark that opens the file is skipped.
+  reader(csvInput& in, const csvCheckpoint& from)
+      : s_(in, from.offset == 0 && hasByteOrderMark(in) ? 3 : from.offset),
+        line_(from.line) {}
 
-  bool done() const { return i_ >= s_.size(); }
+  bool done() { return s_.atEnd(); }
   std::int64_t line() const { return line_; }
+  std::uint64_t offset() const { return s_.offset(); }
+  int failure() const { return s_.failure(); }
 
   // The next record; false with the error on a malformed one.
   bool next(std::vector<cell>* fields, csvError* error) {
     fields->clear();
     cell current;
     while (true) {
-      if (i_ >= s_.size()) {
+      if (s_.atEnd()) {
+        if (s_.failure() != 0) return readFailed(error);
         fields->push_back(std::move(current));
         return true;
       }
-      const char c = s_[i_];
+      const char c = s_.peek();
       if (c == '"' && current.text.empty() && !current.quoted) {
         const std::int64_t startLine = line_;
         const int startColumn = static_cast<int>(fields->size()) + 1;
         current.quoted = true;
-        ++i_;
+        s_.skip();
         while (true) {
-          if (i_ >= s_.size()) {
+          if (s_.atEnd()) {
+            if (s_.failure() != 0) return readFailed(error);
             *error = {
                 csvProblem::unterminatedQuote, startLine, startColumn, {}};
             return false;
           }
-          const char q = s_[i_++];
+          const char q = s_.peek();
+          s_.skip();
           if (q == '"') {
-            if (i_ < s_.size() && s_[i_] == '"') {
+            if (!s_.atEnd() && s_.peek() == '"') {
               current.text += '"';
-              ++i_;
+              s_.skip();
               continue;
             }
             break;
@@ -66,8 +114,8 @@ class reader {
           current.text += q;
         }
         // After the closing quote: a separator, a line end or the end.
-        if (i_ < s_.size() && s_[i_] != ',' && s_[i_] != '\n' &&
-            s_[i_] != '\r') {
+        if (!s_.atEnd() && s_.peek() != ',' && s_.peek() != '\n' &&
+            s_.peek() != '\r') {
           *error = {csvProblem::afterQuote, line_, startColumn, {}};
           return false;
         }
@@ -76,12 +124,12 @@ class reader {
       if (c == ',') {
         fields->push_back(std::move(current));
         current = cell{};
-        ++i_;
+        s_.skip();
         continue;
       }
       if (c == '\n' || c == '\r') {
-        ++i_;
-        if (c == '\r' && i_ < s_.size() && s_[i_] == '\n') ++i_;
+        s_.skip();
+        if (c == '\r' && !s_.atEnd() && s_.peek() == '\n') s_.skip();
         ++line_;
         fields->push_back(std::move(current));
         return true;
@@ -94,15 +142,26 @@ class reader {
         return false;
       }
       current.text += c;
-      ++i_;
+      s_.skip();
     }
   }
 
  private:
-  std::string_view s_;
-  std::size_t i_ = 0;
+  bool readFailed(csvError* error) {
+    *error = {csvProblem::none, line_, 0, {}, s_.failure()};
+    return false;
+  }
+
+  charSource s_;
   std::int64_t line_ = 1;
 };
+
+// A blank line (a trailing one is common) is no record, unless the file has
+// one column, where it is a missing value.
+bool blankLine(const std::vector<cell>& fields, std::size_t width) {
+  return width > 1 && fields.size() == 1 && !fields[0].quoted &&
+         fields[0].text.empty();
+}
 
 enum class cellKind {
   missing,
@@ -184,10 +243,15 @@ cellKind classify(const cell& c, double* value) {
 
 }  // namespace
 
-bool parseCsv(std::string_view content, csvTable* table, csvError* error) {
-  reader r(content);
+bool scanCsv(csvInput& input, csvTable* table,
+             std::vector<csvCheckpoint>* checkpoints, csvError* error) {
+  reader r(input, csvCheckpoint{});
   std::vector<cell> fields;
   if (r.done()) {
+    if (r.failure() != 0) {
+      *error = {csvProblem::none, 1, 0, {}, r.failure()};
+      return false;
+    }
     *error = {csvProblem::noHeader, 1, 0, {}};
     return false;
   }
@@ -211,9 +275,9 @@ bool parseCsv(std::string_view content, csvTable* table, csvError* error) {
   }
   const std::size_t width = t.columns.size();
 
-  // First pass: the records and the type of every column.
-  std::vector<std::vector<cell>> rows;
-  std::vector<std::int64_t> rowLines;
+  // The type of every column, and where each block of records starts.
+  std::vector<csvCheckpoint> marks;
+  std::int64_t count = 0;
   struct seenKinds {
     bool text = false, day = false, month = false, quarter = false,
          datetime = false;
@@ -229,12 +293,9 @@ bool parseCsv(std::string_view content, csvTable* table, csvError* error) {
   std::vector<std::int64_t> numberCells(width, 0);
   while (!r.done()) {
     const std::int64_t line = r.line();
+    const std::uint64_t at = r.offset();
     if (!r.next(&fields, error)) return false;
-    // A blank line (a trailing one is common) is no record, unless the file
-    // has one column, where it is a missing value.
-    if (width > 1 && fields.size() == 1 && !fields[0].quoted &&
-        fields[0].text.empty())
-      continue;
+    if (blankLine(fields, width)) continue;
     if (fields.size() != width) {
       *error = {csvProblem::raggedRow,
                 line,
@@ -272,8 +333,12 @@ bool parseCsv(std::string_view content, csvTable* table, csvError* error) {
       s.quarter |= kind == cellKind::quarterText;
       s.datetime |= kind == cellKind::datetimeText;
     }
-    rows.push_back(std::move(fields));
-    rowLines.push_back(line);
+    if (count % kCsvBlockRows == 0) marks.push_back({at, line});
+    ++count;
+  }
+  if (r.failure() != 0) {
+    *error = {csvProblem::none, r.line(), 0, {}, r.failure()};
+    return false;
   }
   // A column of numbers but for a few cells: those cells are named, since
   // the column becomes text and a later error would blame the statement.
@@ -305,33 +370,102 @@ bool parseCsv(std::string_view content, csvTable* table, csvError* error) {
     }
   }
 
-  // Second pass: the observations.
   int offset = 0;
   for (const csvColumn& col : t.columns) {
     t.offsets.push_back(offset);
     offset += col.length;
   }
   t.observationLength = offset;
-  t.count = static_cast<std::int64_t>(rows.size());
-  t.records.assign(static_cast<std::size_t>(offset) * rows.size(), ' ');
-  for (std::size_t row = 0; row < rows.size(); ++row) {
-    unsigned char* record =
-        t.records.data() + row * static_cast<std::size_t>(offset);
+  t.count = count;
+  *table = std::move(t);
+  *checkpoints = std::move(marks);
+  return true;
+}
+
+bool readCsvRecords(csvInput& input, const csvTable& layout,
+                    const csvCheckpoint& from, std::int64_t rows,
+                    unsigned char* out, csvError* error) {
+  reader r(input, from);
+  std::vector<cell> fields;
+  const std::size_t width = layout.columns.size();
+  const auto length = static_cast<std::size_t>(layout.observationLength);
+  std::memset(out, ' ', length * static_cast<std::size_t>(rows));
+  for (std::int64_t row = 0; row < rows;) {
+    if (r.done()) {
+      // Fewer records than the scan counted: the file has changed.
+      *error = {csvProblem::none,
+                r.line(),
+                0,
+                {},
+                r.failure() != 0 ? r.failure() : EIO};
+      return false;
+    }
+    if (!r.next(&fields, error)) return false;
+    if (blankLine(fields, width)) continue;
+    if (fields.size() != width) {
+      *error = {csvProblem::raggedRow, r.line(), 0, {}};
+      return false;
+    }
+    unsigned char* record = out + static_cast<std::size_t>(row) * length;
     for (std::size_t k = 0; k < width; ++k) {
-      const csvColumn& col = t.columns[k];
-      unsigned char* field = record + t.offsets[k];
+      const csvColumn& col = layout.columns[k];
+      unsigned char* field = record + layout.offsets[k];
       if (col.numeric) {
         double v = 0;
-        classify(rows[row][k], &v);
+        classify(fields[k], &v);
         std::memcpy(field, &v, sizeof v);
       } else {
-        const std::string& text = rows[row][k].text;
-        std::memcpy(field, text.data(), text.size());
+        const std::string& text = fields[k].text;
+        std::memcpy(
+            field, text.data(),
+            std::min(text.size(), static_cast<std::size_t>(col.length)));
       }
     }
+    ++row;
   }
+  return true;
+}
+
+bool parseCsv(std::string_view content, csvTable* table, csvError* error) {
+  csvInput input(content);
+  csvTable t;
+  std::vector<csvCheckpoint> checkpoints;
+  if (!scanCsv(input, &t, &checkpoints, error)) return false;
+  t.records.resize(static_cast<std::size_t>(t.observationLength) *
+                   static_cast<std::size_t>(t.count));
+  if (t.count > 0 && !readCsvRecords(input, t, checkpoints.front(), t.count,
+                                     t.records.data(), error))
+    return false;
   *table = std::move(t);
   return true;
+}
+
+std::unique_ptr<csvInput> csvInput::open(const std::filesystem::path& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return nullptr;
+  std::unique_ptr<csvInput> in(new csvInput);
+  in->fd_ = fd;
+  return in;
+}
+
+csvInput::~csvInput() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+std::int64_t csvInput::readAt(std::uint64_t offset, char* buffer,
+                              std::size_t bytes) {
+  if (fd_ < 0) {
+    if (offset >= text_.size()) return 0;
+    const std::size_t n = std::min<std::size_t>(
+        bytes, text_.size() - static_cast<std::size_t>(offset));
+    std::memcpy(buffer, text_.data() + offset, n);
+    return static_cast<std::int64_t>(n);
+  }
+  while (true) {
+    const ssize_t n = ::pread(fd_, buffer, bytes, static_cast<off_t>(offset));
+    if (n >= 0) return n;
+    if (errno != EINTR) return -1;
+  }
 }
 
 bool needsQuotesAsText(std::string_view text) {

@@ -11,9 +11,16 @@
 // "inf", "nan" and the like are missing values (with a note).  A date text
 // whose year the calendar does not hold (before 1582, after 20000) refuses
 // the file.  Blank lines are skipped in a file of more than one column.
+//
+// A file is read in two passes, neither of which holds the whole file: the
+// scan checks every record and settles the columns, the record count and
+// where every block of kCsvBlockRows records starts; the records of a block
+// are then read when they are needed (readCsvRecords).
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -55,6 +62,8 @@ struct csvError {
   std::int64_t line = 0;  // 1-based line of the file
   int column = 0;         // 1-based field of the record
   std::string detail;     // the offending name, when there is one
+  // With problem none: the file could not be read (errno).
+  int systemError = 0;
 };
 
 struct csvColumn {
@@ -78,6 +87,49 @@ struct csvTable {
 
 // Parses a whole file.  False (and the table untouched) on a malformed file.
 bool parseCsv(std::string_view content, csvTable* table, csvError* error);
+
+// The text of a CSV file: an open file read in chunks, or text in memory
+// (which must outlive the input).
+class csvInput {
+ public:
+  explicit csvInput(std::string_view text) : text_(text) {}
+  // Opens a file; null with errno set when it cannot be opened.
+  static std::unique_ptr<csvInput> open(const std::filesystem::path& path);
+  ~csvInput();
+  csvInput(const csvInput&) = delete;
+  csvInput& operator=(const csvInput&) = delete;
+
+  // Copies up to `bytes` from `offset`: the count (0 at the end), or -1 with
+  // errno set.
+  std::int64_t readAt(std::uint64_t offset, char* buffer, std::size_t bytes);
+
+ private:
+  csvInput() = default;
+  int fd_ = -1;
+  std::string_view text_;
+};
+
+// Records per block: the scan notes where each block starts.
+inline constexpr std::int64_t kCsvBlockRows = 1024;
+
+struct csvCheckpoint {
+  std::uint64_t offset = 0;  // byte where the block's first record starts
+  std::int64_t line = 1;     // its line
+};
+
+// The first pass: every record is checked and classified; the table gets
+// its columns, offsets, observation length, count and notes (its records
+// stay empty), and `checkpoints` one entry per block.  False on a malformed
+// or unreadable file.
+bool scanCsv(csvInput& input, csvTable* table,
+             std::vector<csvCheckpoint>* checkpoints, csvError* error);
+
+// Reads `rows` records from a checkpoint of the scan into `out` (rows x
+// observationLength bytes), typed as the scan settled.  False when the file
+// cannot be read or no longer holds what the scan found.
+bool readCsvRecords(csvInput& input, const csvTable& layout,
+                    const csvCheckpoint& from, std::int64_t rows,
+                    unsigned char* out, csvError* error);
 
 // One field of an output record: quoted when it holds a separator, a quote
 // or a line end, or when `quote` asks for it.

@@ -38,7 +38,6 @@ constexpr int kNotReplaced = 24;
 constexpr int kDuplicateVariable = 25;
 constexpr int kBadVariableName = 26;
 constexpr int kReadFailed = 27;
-constexpr int kWriteFailed = 28;
 constexpr int kNotNumeric = 30;
 constexpr int kByTypeMismatch = 31;
 constexpr int kNoObservations = 42;
@@ -64,7 +63,8 @@ std::string numberAsText(const variable& v, double x) {
   if (!v.format.empty()) {
     if (const formatSpec* f = formatOfHandle(findFormat(v.format, 'F'))) {
       const int width = v.formatWidth > 0 ? v.formatWidth : f->defaultWidth;
-      return std::string(trimBlanks(writeValue(*f, x, width, f->defaultDecimals)));
+      return std::string(
+          trimBlanks(writeValue(*f, x, width, f->defaultDecimals)));
     }
   }
   return shortestNumber(x);
@@ -361,17 +361,20 @@ int engine::openInput(dataSet& ds) {
     message(msg::kNoSuchDataSet, {name.c_str(), file.c_str()});
     return -1;
   }
-  std::ifstream in(ds.path, std::ios::binary);
-  std::ostringstream content;
-  content << in.rdbuf();
-  if (!in.good() && !in.eof()) {
+  ds.source = csvInput::open(ds.path);
+  if (ds.source == nullptr) {
     const std::string why = std::strerror(errno);
     message(msg::kCannotRead, {name.c_str(), file.c_str(), why.c_str()});
     return -1;
   }
   csvTable table;
   csvError error;
-  if (!parseCsv(content.str(), &table, &error)) {
+  if (!scanCsv(*ds.source, &table, &ds.checkpoints, &error)) {
+    if (error.problem == csvProblem::none) {
+      const std::string why = std::strerror(error.systemError);
+      message(msg::kCannotRead, {name.c_str(), file.c_str(), why.c_str()});
+      return -1;
+    }
     malformedInput_ = true;
     message(static_cast<int>(error.problem),
             {file.c_str(), static_cast<long long>(error.line), error.column,
@@ -404,10 +407,53 @@ int engine::openInput(dataSet& ds) {
     }
     ds.vars.push_back(v);
   }
-  ds.records = std::move(table.records);
   ds.count = table.count;
   ds.observationLength = table.observationLength;
+  ds.layout = std::move(table);
   return 0;
+}
+
+const unsigned char* dataSet::record(std::int64_t k) {
+  const std::int64_t b = k / kCsvBlockRows;
+  // Blocks wholly below what is still in use go back.
+  std::int64_t floor = k;
+  if (current >= 0) floor = std::min(floor, current);
+  if (grouped) floor = std::min(floor, groupStart);
+  const std::int64_t keep = floor / kCsvBlockRows;
+  while (!blocks.empty() && blocks.begin()->first < keep)
+    blocks.erase(blocks.begin());
+  auto it = blocks.find(b);
+  if (it != blocks.end())
+    return it->second.get() + (k % kCsvBlockRows) * observationLength;
+  const std::int64_t rows = std::min(kCsvBlockRows, count - b * kCsvBlockRows);
+  const auto length = static_cast<std::size_t>(observationLength);
+  auto block = std::make_unique<unsigned char[]>(
+      std::max<std::size_t>(length * static_cast<std::size_t>(rows), 1));
+  csvError error;
+  if (!readCsvRecords(*source, layout, checkpoints[static_cast<std::size_t>(b)],
+                      rows, block.get(), &error)) {
+    // The file changed or could not be read after it was opened: missing
+    // values in place of the records, and the step fails.
+    for (std::int64_t r = 0; r < rows; ++r)
+      for (const variable& v : vars)
+        if (v.type == kNumeric) {
+          const double missing = ordinaryMissing();
+          std::memcpy(block.get() + r * observationLength + v.offset, &missing,
+                      sizeof missing);
+        }
+    if (!failureReported) {
+      failureReported = true;
+      const std::string name = fullName(), file = path.string();
+      const std::string why =
+          std::strerror(error.systemError != 0 ? error.systemError : EIO);
+      owner->message(msg::kCannotRead,
+                     {name.c_str(), file.c_str(), why.c_str()});
+      owner->failStep(1012);
+    }
+  }
+  unsigned char* at = block.get() + (k % kCsvBlockRows) * observationLength;
+  blocks.emplace(b, std::move(block));
+  return at;
 }
 
 std::string engine::nameOf(dataSetHandle* handle) const {
@@ -690,6 +736,13 @@ int engine::xbynext(dataSetHandle* handle) {
 
 int engine::matchGroup(dataSet& p, dataSet& s) {
   s.flags |= kDataSetByReader;
+  // The search keeps no record of the follower in memory: it has no current
+  // observation until it is read again.
+  s.current = -1;
+  s.currentObservation = nullptr;
+  s.byObservation = nullptr;
+  const std::int64_t from = std::min(s.groupEnd, s.count);
+  s.groupStart = s.count;
   s.grouped = true;
   if (!p.grouped || p.groupStart >= p.groupEnd) {
     s.groupStart = s.groupEnd = s.position = s.count;
@@ -709,7 +762,6 @@ int engine::matchGroup(dataSet& p, dataSet& s) {
   // Search from the end of the last group first: in step with a sorted
   // primary the next group is usually there.
   std::int64_t found = -1;
-  const std::int64_t from = std::min(s.groupEnd, s.count);
   for (std::int64_t k = from; k < s.count && found < 0; ++k)
     if (matches(k)) found = k;
   for (std::int64_t k = 0; k < from && found < 0; ++k)
@@ -1049,14 +1101,14 @@ int engine::xdsmvin(transferList* handle) {
       double x = 0;
       std::memcpy(&x, rec + v.offset, 8);
       const std::string t = numberAsText(v, x);
-      const auto n = std::min<std::size_t>(t.size(),
-                                           static_cast<std::size_t>(b.length));
+      const auto n =
+          std::min<std::size_t>(t.size(), static_cast<std::size_t>(b.length));
       std::memcpy(b.buffer, t.data(), n);
       std::memset(b.buffer + n, ' ', static_cast<std::size_t>(b.length) - n);
     } else if (b.as == kBindAsNumber && v.type != kNumeric) {
-      const double x = textAsNumber(std::string_view(
-          reinterpret_cast<const char*>(rec + v.offset),
-          static_cast<std::size_t>(v.length)));
+      const double x = textAsNumber(
+          std::string_view(reinterpret_cast<const char*>(rec + v.offset),
+                           static_cast<std::size_t>(v.length)));
       std::memcpy(b.buffer, &x, 8);
     } else if (v.type == kNumeric) {
       std::memcpy(b.buffer, rec + v.offset, 8);

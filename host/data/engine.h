@@ -7,12 +7,13 @@
 // names (letters, digits and '_', at most 8 and 32 characters), so a member
 // never leaves its folder.
 //
-// Input data sets are read whole when they are opened: a malformed file is
-// refused with a message that names the file, the line and the column, and
-// nothing of it is used.  Output data sets are written to a temporary file
-// in the library's folder and renamed over member.csv when they are closed
-// complete; a step that fails (abandonOutputs) or a write that fails leaves
-// the data set that was there untouched.
+// Input data sets are checked whole when they are opened: a malformed file
+// is refused with a message that names the file, the line and the column,
+// and nothing of it is used.  Their records are then read as they are
+// needed, so memory follows the largest BY group, not the file.  Output data
+// sets are written to a temporary file in the library's folder and renamed over
+// member.csv when they are closed complete; a step that fails (abandonOutputs)
+// or a write that fails leaves the data set that was there untouched.
 #pragma once
 
 #include <cstdint>

@@ -5,9 +5,12 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "host/data/csv.h"
 #include "host/data/engine.h"
 #include "zov/dataset.h"
 
@@ -35,8 +38,15 @@ class dataSet : public dataSetHandle {
   std::string label;
   std::vector<variable> vars;
 
-  // Input: the observations, read whole at the open.
-  std::vector<unsigned char> records;
+  // Input: the file was checked whole at the open (its columns, count and
+  // where each block of records starts); the records themselves are read a
+  // block at a time when asked for, and blocks below the lowest record still
+  // in use (the current BY group, the current observation) are given back,
+  // so memory follows the largest BY group, not the file.
+  std::unique_ptr<csvInput> source;
+  csvTable layout;  // records empty
+  std::vector<csvCheckpoint> checkpoints;
+  std::map<std::int64_t, std::unique_ptr<unsigned char[]>> blocks;
   std::int64_t count = 0;
   std::int64_t position = 0;  // the next observation (0-based)
   std::int64_t current = -1;  // the current observation (0-based), -1 none
@@ -68,9 +78,9 @@ class dataSet : public dataSetHandle {
   std::array<dataSetRequestRoutine, kRequestRoutineCount> routines{};
 
   std::string fullName() const { return library + "." + member; }
-  const unsigned char* record(std::int64_t k) const {
-    return records.data() + k * observationLength;
-  }
+  // Input record k (0 <= k < count); valid while k is at or above the
+  // current BY group and the current observation.
+  const unsigned char* record(std::int64_t k);
 };
 
 class list : public transferList {

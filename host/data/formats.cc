@@ -635,7 +635,8 @@ dateText parseDateText(std::string_view text, double* value) {
 }
 
 std::string isoDateText(double days, bool monthOnly) {
-  if (!std::isfinite(days) || std::floor(days) != days ||
+  // Out of the calendar first: a larger value has no 64-bit day number.
+  if (!validDate(days) || std::floor(days) != days ||
       (std::signbit(days) && days == 0))
     return {};
   civilDate c;

@@ -19,10 +19,30 @@ int utilityFailure(int errorNumber) {
 namespace {
 constexpr std::int64_t kSmallRead = 65536;
 constexpr std::int64_t kCacheBytes = 1 << 20;
+constexpr std::int64_t kPendingBytes = 1 << 18;
 
 void dropFile(ztFile f) {
   delete[] f->cache;
+  delete[] f->pending;
   delete f;
+}
+
+// Writes `bytes` at `offset`; the count written before a failure (errno
+// set), or `bytes`.
+std::int64_t writeAt(int fd, const char* in, std::int64_t bytes,
+                     std::int64_t offset) {
+  std::int64_t done = 0;
+  while (done < bytes) {
+    const ssize_t n =
+        ::pwrite(fd, in + done, static_cast<std::size_t>(bytes - done),
+                 static_cast<off_t>(offset + done));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return done;
+    }
+    done += n;
+  }
+  return done;
 }
 
 // Reads up to `bytes` at `offset`; the count read, or -1 (errno set).
@@ -69,17 +89,31 @@ int utilityStore::open(ztFile* file) {
   return 0;
 }
 
+int utilityStore::flush(ztFile file) {
+  if (file->pendingSize == 0) return 0;
+  const std::int64_t bytes = file->pendingSize;
+  file->pendingSize = 0;
+  if (writeAt(file->fd, file->pending, bytes, file->pendingStart) != bytes) {
+    lastError_ = std::strerror(errno);
+    return utilityFailure(errno);
+  }
+  return 0;
+}
+
 int utilityStore::close(ztFile file) {
   if (!valid(file)) return utilityFailure(EBADF);
+  const int flushed = flush(file);
   files_.erase(file);
   const int rc = ::close(file->fd);
   dropFile(file);
+  if (flushed != 0) return flushed;
   return rc == 0 ? 0 : utilityFailure(errno);
 }
 
 int utilityStore::read(ztFile file, void* buffer, std::int64_t bytes) {
   if (!valid(file) || buffer == nullptr || bytes < 0)
     return utilityFailure(EINVAL);
+  if (const int rc = flush(file); rc != 0) return rc;
   auto* out = static_cast<char*>(buffer);
   std::int64_t done = 0;
   if (bytes <= kSmallRead) {
@@ -115,20 +149,26 @@ int utilityStore::write(ztFile file, const void* buffer, std::int64_t bytes) {
     return utilityFailure(EINVAL);
   file->cacheSize = 0;
   const auto* in = static_cast<const char*>(buffer);
-  std::int64_t done = 0;
-  while (done < bytes) {
-    const ssize_t n =
-        ::pwrite(file->fd, in + done, static_cast<std::size_t>(bytes - done),
-                 static_cast<off_t>(file->position + done));
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      lastError_ = std::strerror(errno);
-      file->position += done;
-      return utilityFailure(errno);
-    }
-    done += n;
+  // Bytes that follow the gathered ones join them while there is room.
+  if (file->pendingSize > 0 &&
+      (file->position != file->pendingStart + file->pendingSize ||
+       file->pendingSize + bytes > kPendingBytes))
+    if (const int rc = flush(file); rc != 0) return rc;
+  if (bytes < kPendingBytes) {
+    if (file->pending == nullptr) file->pending = new char[kPendingBytes];
+    if (file->pendingSize == 0) file->pendingStart = file->position;
+    std::memcpy(file->pending + file->pendingSize, in,
+                static_cast<std::size_t>(bytes));
+    file->pendingSize += bytes;
+    file->position += bytes;
+    return 0;
   }
+  const std::int64_t done = writeAt(file->fd, in, bytes, file->position);
   file->position += done;
+  if (done != bytes) {
+    lastError_ = std::strerror(errno);
+    return utilityFailure(errno);
+  }
   return 0;
 }
 
@@ -136,6 +176,7 @@ int utilityStore::seek(ztFile file, std::int64_t offset) {
   if (!valid(file)) return utilityFailure(EBADF);
   if (offset == kSeekTruncate) {
     file->cacheSize = 0;
+    if (const int rc = flush(file); rc != 0) return rc;
     if (::ftruncate(file->fd, static_cast<off_t>(file->position)) != 0) {
       lastError_ = std::strerror(errno);
       return utilityFailure(errno);
@@ -155,6 +196,7 @@ int utilityStore::tell(ztFile file, std::int64_t* offset) {
 
 std::int64_t utilityStore::size(ztFile file) {
   if (!valid(file)) return utilityFailure(EBADF);
+  if (const int rc = flush(file); rc != 0) return rc;
   struct stat st {};
   if (::fstat(file->fd, &st) != 0) return utilityFailure(errno);
   return static_cast<std::int64_t>(st.st_size);

@@ -1,6 +1,9 @@
 // Utility files: temporary files of raw bytes, addressed by 64-bit offsets.
 // Each lives in the run's work folder until it is closed; its name is
 // removed as soon as it is made, so nothing is left behind after a crash.
+// Small writes that follow one another are gathered in a buffer and reach
+// the file together; any read, truncation, size question or close writes the
+// buffer out first (a failure of that write is the failure of that call).
 #pragma once
 
 #include <cstdint>
@@ -18,6 +21,11 @@ struct utilityFile {
   std::int64_t cacheStart = 0;
   std::int64_t cacheSize = 0;
   char* cache = nullptr;
+  // Write-behind buffer: bytes written one after the other, not yet in the
+  // file, that belong at pendingStart.
+  std::int64_t pendingStart = 0;
+  std::int64_t pendingSize = 0;
+  char* pending = nullptr;
 };
 }  // namespace zov
 
@@ -53,6 +61,9 @@ class utilityStore {
   const std::string& lastError() const { return lastError_; }
 
  private:
+  // Writes the gathered bytes of a file; 0 or a failure status.
+  int flush(ztFile file);
+
   std::filesystem::path folder_;
   std::set<ztFile> files_;
   std::string lastError_;

@@ -127,6 +127,10 @@ struct step {
   std::string title;  // the procedure title (rvkTitle)
   bool finished = false;
   item root;  // a group holding the step's items
+  // Streamed listing: whether the step's heading was written, and how many
+  // BY groups it has had (written ones included).
+  bool headListed = false;
+  int byGroups = 0;
 };
 
 struct run {

@@ -88,13 +88,21 @@ void drawItem(const item& it, std::string& out, int depth) {
 
 }  // namespace
 
-std::string listingOfStep(const step& s) {
-  std::string out;
+std::string listingHead(const step& s) {
   const std::string title =
       s.title.empty() ? "Step " + std::to_string(s.number) : s.title;
-  out += repeat('=', 72) + "\n" + title + "\n" + repeat('=', 72) + "\n\n";
-  for (const auto& c : s.root.children) drawItem(*c, out, 1);
+  return repeat('=', 72) + "\n" + title + "\n" + repeat('=', 72) + "\n\n";
+}
+
+std::string listingOfItems(const step& s, std::size_t from, std::size_t to) {
+  std::string out;
+  for (std::size_t k = from; k < to && k < s.root.children.size(); ++k)
+    drawItem(*s.root.children[k], out, 1);
   return out;
+}
+
+std::string listingOfStep(const step& s) {
+  return listingHead(s) + listingOfItems(s, 0, s.root.children.size());
 }
 
 }  // namespace zov::host::ods

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iostream>
 #include <new>
+#include <unordered_set>
 
 #include "host/ods/format.h"
 #include "host/ods/render.h"
@@ -233,8 +234,12 @@ deliverySystem::~deliverySystem() {
 // Text values
 
 textValue deliverySystem::makeText(std::string_view t) {
-  texts_.emplace_back(t);
-  return (static_cast<textValue>(generation_) << 32) | texts_.size();
+  auto [at, added] = textIndex_.try_emplace(std::string(t), 0);
+  if (added) {
+    texts_.emplace_back(t);
+    at->second = static_cast<std::uint32_t>(texts_.size());
+  }
+  return (static_cast<textValue>(generation_) << 32) | at->second;
 }
 
 textValue deliverySystem::makeMessage(int catalogue, int number,
@@ -259,13 +264,12 @@ std::string_view deliverySystem::text(textValue v) const {
 
 void* deliverySystem::newHandle(std::unique_ptr<object> obj) {
   static std::uint64_t nextId = 1;
-  auto block = std::make_unique<rvkObjectHead>();
-  block->cls = classes_->of(obj->kind);
+  rvkObjectHead& block = blocks_.emplace_back();
+  block.cls = classes_->of(obj->kind);
   obj->id = nextId++;
-  void* handle = block.get();
+  void* handle = &block;
   obj->handle = handle;
   objects_[handle] = std::move(obj);
-  blocks_.push_back(std::move(block));
   return handle;
 }
 
@@ -289,6 +293,9 @@ void deliverySystem::releaseHandle(void* handle) {
   o.node = nullptr;
   o.implicitTable = nullptr;
   static_cast<rvkObjectHead*>(handle)->cls = &classes_->dead.cls;
+  // The handle's block stays (a stale handle answers "bad handle"); the
+  // object itself is no longer needed, except by the recording of calls.
+  if (settings_.streamListing && !recording_) objects_.erase(it);
 }
 
 // ---------------------------------------------------------------------------
@@ -317,12 +324,73 @@ void deliverySystem::startByGroup(const std::string& byline) {
   g->type = item::group;
   g->byGroup = true;
   g->label = byline;
-  if (g->label.empty()) {
-    int n = 1;
-    for (const auto& c : current_->root.children) n += c->byGroup ? 1 : 0;
-    g->label = "BY group " + std::to_string(n);
-  }
+  if (g->label.empty())
+    g->label = "BY group " + std::to_string(current_->byGroups + 1);
+  ++current_->byGroups;
+  if (settings_.streamListing) streamFinishedItems();
   current_->root.children.push_back(std::move(g));
+}
+
+void deliverySystem::streamFinishedItems() {
+  step& s = *current_;
+  auto& children = s.root.children;
+  // Items that an open object still fills stay, and so does all after the
+  // first of them.
+  std::unordered_set<const item*> inUse;
+  for (const auto& [handle, o] : objects_)
+    if (!o->released) {
+      if (o->node != nullptr) inUse.insert(o->node);
+      if (o->implicitTable != nullptr) inUse.insert(o->implicitTable);
+    }
+  for (const item* g : open_) inUse.insert(g);
+  std::size_t done = 0;
+  std::vector<const item*> pending;
+  for (; done < children.size(); ++done) {
+    bool used = false;
+    pending.assign(1, children[done].get());
+    while (!pending.empty() && !used) {
+      const item* it = pending.back();
+      pending.pop_back();
+      used = inUse.count(it) != 0;
+      for (const auto& c : it->children) pending.push_back(c.get());
+    }
+    if (used) break;
+  }
+  if (done == 0) return;
+  std::string text;
+  if (!s.headListed) text = listingHead(s);
+  s.headListed = true;
+  text += listingOfItems(s, 0, done);
+  if (!writeListing(text)) deliveryFailed_ = true;
+  // Graphs find their tables by data reference; those of the items given
+  // back go too.
+  pending.clear();
+  for (std::size_t k = 0; k < done; ++k) pending.push_back(children[k].get());
+  while (!pending.empty()) {
+    const item* it = pending.back();
+    pending.pop_back();
+    if (it->data != nullptr) tables_.erase(it->data->id);
+    for (const auto& c : it->children) pending.push_back(c.get());
+  }
+  children.erase(children.begin(),
+                 children.begin() + static_cast<std::ptrdiff_t>(done));
+}
+
+bool deliverySystem::writeListing(const std::string& text) {
+  if (text.empty()) return true;
+  if (!settings_.listingPath.empty()) {
+    std::ofstream out(settings_.listingPath,
+                      listingStarted_ ? std::ios::app : std::ios::trunc);
+    out << text;
+    out.close();  // the data reach the file, or the failure shows
+    listingStarted_ = true;
+    return !out.fail();
+  }
+  if (settings_.listingToStdout) {
+    std::cout << text << std::flush;
+    return std::cout.good();
+  }
+  return true;
 }
 
 int deliverySystem::makeRoot(void** root) {
@@ -352,6 +420,7 @@ void deliverySystem::finishStep(step& s) {
   }
   ++generation_;
   texts_.clear();
+  textIndex_.clear();
 }
 
 // ---------------------------------------------------------------------------
@@ -1063,23 +1132,15 @@ void deliverySystem::deliver(bool report) {
   if (settings_.listingToStdout || !settings_.listingPath.empty()) {
     std::string text;
     for (; listedSteps_ < run_.steps.size(); ++listedSteps_) {
-      const step& s = *run_.steps[listedSteps_];
+      step& s = *run_.steps[listedSteps_];
       if (!s.finished) break;
-      text += listingOfStep(s);
+      if (!s.headListed) text += listingHead(s);
+      s.headListed = true;
+      text += listingOfItems(s, 0, s.root.children.size());
+      // A streamed step has written everything: its items go back.
+      if (settings_.streamListing) s.root.children.clear();
     }
-    if (!text.empty()) {
-      if (!settings_.listingPath.empty()) {
-        std::ofstream out(settings_.listingPath,
-                          listingStarted_ ? std::ios::app : std::ios::trunc);
-        out << text;
-        out.close();  // the data reach the file, or the failure shows
-        ok = ok && !out.fail();
-        listingStarted_ = true;
-      } else {
-        std::cout << text << std::flush;
-        ok = ok && std::cout.good();
-      }
-    }
+    ok = writeListing(text) && ok;
   }
   if (report && !settings_.htmlPath.empty()) {
     std::ofstream out(settings_.htmlPath, std::ios::trunc);

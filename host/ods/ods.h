@@ -18,6 +18,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <initializer_list>
 #include <map>
@@ -25,6 +26,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "host/ods/document.h"
@@ -41,6 +43,11 @@ struct settings {
   std::string htmlPath;          // empty: no HTML report
   std::string recordPath;        // empty: recording kept in memory only
   bool graphics = true;          // the manager's graphics flag (1334)
+  // Write the listing of each BY group when the next one starts, and give
+  // its output back once written, so a step of many BY groups holds one
+  // group's output at a time.  Only without an HTML report (which shows the
+  // whole run at the end).
+  bool streamListing = false;
 };
 
 // Formats catalogue message `number` with its arguments (the host's message
@@ -123,6 +130,10 @@ class deliverySystem {
   item* container();
   item* append(std::unique_ptr<item> it);
   void finishStep(step& s);
+  // Streamed listing: writes the finished items of the current step that no
+  // open object still fills, and gives them back.
+  void streamFinishedItems();
+  bool writeListing(const std::string& text);
   std::string describe(int method, void* obj, int count,
                        const outputAttribute* e) const;
   std::string entryText(const outputAttribute& a) const;
@@ -159,11 +170,16 @@ class deliverySystem {
 
   // Handles: each live or released handle block, and its object.
   std::map<const void*, std::unique_ptr<object>> objects_;
-  std::vector<std::unique_ptr<rvkObjectHead>> blocks_;
+  // Every handle block ever made (a deque: blocks never move, and a run of
+  // many BY groups makes many small blocks).
+  std::deque<rvkObjectHead> blocks_;
 
   // Text values of the current step: value = (generation << 32) | index.
   std::uint32_t generation_ = 1;
   std::vector<std::string> texts_;
+  // Each distinct text of the step once: a step of many BY groups makes the
+  // same titles again and again.
+  std::unordered_map<std::string, std::uint32_t> textIndex_;
 
   bool recording_ = false;
   std::vector<std::string> recorded_;

@@ -10,6 +10,10 @@ namespace zov::host::ods {
 
 // The listing of one step.
 std::string listingOfStep(const step& s);
+// The parts of it: the heading of the step, and its items [from, to) of the
+// root.
+std::string listingHead(const step& s);
+std::string listingOfItems(const step& s, std::size_t from, std::size_t to);
 
 // The whole HTML report of a run: one self-contained, well-formed XHTML
 // file with a contents list by step, BY group and variable.

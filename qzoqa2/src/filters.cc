@@ -86,10 +86,10 @@ int polyconv_(const double* x, const double* y, const int* p, const int* q,
 
 int polycorr_(const double* x, const double* y, const int* p, const int* q,
               double* out) {
-  double copy[kProductPlaces];
+  double copy[kProductPlaces] = {};
   std::copy(x, x + *p + 1, copy);
   for (int k = 0; k <= *q; ++k) out[*q - k] = y[k];
-  double reversed[kProductPlaces];
+  double reversed[kProductPlaces] = {};
   std::copy(out, out + *q + 1, reversed);
   filteredProduct(copy, *p, reversed, *q, out);
   return 0;

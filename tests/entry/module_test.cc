@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "host/core/module_loader.h"
 #include "host/core/testing.h"
 
 namespace zov {
@@ -51,25 +52,49 @@ TEST(Module, VazMainKeepsContextAndReturnsTheMarker) {
   EXPECT_EQ(block->descriptor, &kModuleDescriptor);
 }
 
-TEST(Module, DescriptorFields) {
-  const moduleDescriptor& d = kModuleDescriptor;
-  const auto* bytes = reinterpret_cast<const unsigned char*>(&d);
-  EXPECT_EQ(std::memcmp(bytes + 12, "zovx12  ", 8), 0);  // no NUL
-  EXPECT_EQ(bytes[20], 0);  // the field after the name
-  EXPECT_EQ(d.allOnes, 0xFFFF);
-  EXPECT_EQ(d.size1, 1024u);
-  EXPECT_EQ(d.size2, 1024u);
-  EXPECT_EQ(d.three, 3u);
-  EXPECT_EQ(d.code1, 9683u);
-  EXPECT_EQ(d.code2, 5434017u);
-  EXPECT_EQ(d.fifteen, 15u);
-  EXPECT_EQ(d.three64, 3u);
-  EXPECT_EQ(d.hook1(), 1);
-  EXPECT_EQ(d.hook3(), 1);
-  // The second hook is the binding of the host's xmodhook.
+// The host's loader takes this module as it is, and refuses it when its
+// descriptor names another module or has no procedure main routine.
+imageInfoBlock gAltered{};
+moduleDescriptor gAlteredDescriptor{};
+const char* alteredVazMain(hostContext*, void*) { return gAltered.marker; }
+
+TEST(Module, TheLoaderTakesThisModuleAndRefusesAnAlteredDescriptor) {
   liveHost host;
-  EXPECT_EQ(d.hook2(), 1);
+  std::string error;
+  auto module =
+      host::loadedModule::attach(host.rt(), &vaz_main, &qzvercn1, &error);
+  ASSERT_NE(module, nullptr) << error;
+  EXPECT_EQ(module->mainRoutine(), kModuleDescriptor.main);
+  EXPECT_STREQ(module->version().product, "zovx12");
+  module.reset();
+
+  std::memcpy(&gAltered, &kImageInfoBlock, sizeof gAltered);
+  gAltered.descriptor = &gAlteredDescriptor;
+  struct refusal {
+    const char* name;
+    bool withMain;
+    const char* why;
+  };
+  const refusal kRefused[] = {
+      {"zovx13  ", true, "not zovx12"},
+      {"zovx12  ", false, "no procedure main routine"},
+  };
+  for (const refusal& r : kRefused) {
+    std::memcpy(&gAlteredDescriptor, &kModuleDescriptor,
+                sizeof gAlteredDescriptor);
+    std::memcpy(gAlteredDescriptor.name, r.name, 8);
+    if (!r.withMain) gAlteredDescriptor.main = nullptr;
+    error.clear();
+    EXPECT_EQ(host::loadedModule::attach(host.rt(), &alteredVazMain, &qzvercn1,
+                                         &error),
+              nullptr)
+        << r.name;
+    EXPECT_NE(error.find(r.why), std::string::npos) << error;
+  }
+  // The descriptor's second hook is the binding of the host's xmodhook.
+  EXPECT_EQ(kModuleDescriptor.hook2(), 1);
   EXPECT_EQ(host.context()->groupUsed[grpHooks], 1);
+  gModule = moduleGlobals{};
 }
 
 TEST(Module, VersionQueryWritesExactly208Bytes) {

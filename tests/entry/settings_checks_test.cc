@@ -13,9 +13,9 @@
 namespace zov {
 namespace {
 
-class SpecChecks : public testing::statementTest {
+class SeriesSettingsChecks : public testing::statementTest {
  protected:
-  SpecChecks() {
+  SeriesSettingsChecks() {
     seriesArguments args;
     x12dflt(state(), args);
   }
@@ -25,7 +25,7 @@ class SpecChecks : public testing::statementTest {
 // ---------------------------------------------------------------------------
 // X11 translation.
 
-TEST_F(SpecChecks, X11SigmaLimitsAndFilters) {
+TEST_F(SeriesSettingsChecks, X11SigmaLimitsAndFilters) {
   x11Options& x = state().x11;
   x.sigmaLimGiven = 1;
   x.sigmaLower = kMissing;
@@ -60,7 +60,7 @@ TEST_F(SpecChecks, X11SigmaLimitsAndFilters) {
   }
 }
 
-TEST_F(SpecChecks, X11ModeAndFlags) {
+TEST_F(SeriesSettingsChecks, X11ModeAndFlags) {
   struct Case {
     int mode;  // MODE=: 1 MULT, 2 ADD, 3 LOGADD, 4 PSEUDOADD
     int decomposition;
@@ -85,7 +85,7 @@ TEST_F(SpecChecks, X11ModeAndFlags) {
   EXPECT_EQ(state().backcastOutput, 1);
 }
 
-TEST_F(SpecChecks, Forcing) {
+TEST_F(SeriesSettingsChecks, Forcing) {
   state().x11.forceRound = 1;  // FORCE=ROUND
   x12frcop(state(), 12);
   EXPECT_EQ(state().forceType, 0);
@@ -106,7 +106,7 @@ TEST_F(SpecChecks, Forcing) {
 // ---------------------------------------------------------------------------
 // IDENTIFY, AUTOMDL, OUTLIER, ESTIMATE translation.
 
-TEST_F(SpecChecks, Identify) {
+TEST_F(SeriesSettingsChecks, Identify) {
   identifyOptions& id = state().identify;
   id.sdiffGiven = 1;
   id.sdiffCount = 1;
@@ -126,7 +126,7 @@ TEST_F(SpecChecks, Identify) {
   EXPECT_EQ(state().identifyMaxLag, 36);  // 3 x 12
 }
 
-TEST_F(SpecChecks, AutomdlDefaultsAndTheNoteOncePerStep) {
+TEST_F(SeriesSettingsChecks, AutomdlDefaultsAndTheNoteOncePerStep) {
   char file[127];
   state().automdlGiven = 1;
   x12amdop(state(), file);
@@ -154,7 +154,7 @@ TEST_F(SpecChecks, AutomdlDefaultsAndTheNoteOncePerStep) {
   EXPECT_EQ(state().diffIdentify, 0);
 }
 
-TEST_F(SpecChecks, OutlierKindsAndSpan) {
+TEST_F(SeriesSettingsChecks, OutlierKindsAndSpan) {
   ASSERT_EQ(zintprs("MONTH", -1, &state().proc.interval), kIntOk);
   const seriesDate start{1990, 1}, end{1999, 12};
   x12otlop(state(), start, 120, start, end, 12, accepted);
@@ -184,7 +184,7 @@ TEST_F(SpecChecks, OutlierKindsAndSpan) {
   EXPECT_EQ(accepted, 0);
 }
 
-TEST_F(SpecChecks, EstimateTolerance) {
+TEST_F(SeriesSettingsChecks, EstimateTolerance) {
   std::int32_t used = 1;
   state().estimate.tol = {1, 1e-6};
   state().estimate.exactGiven = 1;
@@ -206,7 +206,7 @@ TEST_F(SpecChecks, EstimateTolerance) {
 // ---------------------------------------------------------------------------
 // Consistency checks.
 
-TEST_F(SpecChecks, ModeFromTheTransformation) {
+TEST_F(SeriesSettingsChecks, ModeFromTheTransformation) {
   struct Case {
     const char* what;
     int code;
@@ -237,7 +237,7 @@ TEST_F(SpecChecks, ModeFromTheTransformation) {
   }
 }
 
-TEST_F(SpecChecks, Rejections) {
+TEST_F(SeriesSettingsChecks, Rejections) {
   struct Case {
     const char* what;
     int mode, code, period, priorKind, tradingDay;
@@ -269,7 +269,7 @@ TEST_F(SpecChecks, Rejections) {
   }
 }
 
-TEST_F(SpecChecks, DerivedCountsAndRates) {
+TEST_F(SeriesSettingsChecks, DerivedCountsAndRates) {
   state().seasonalPeriod = 4;  // a quarterly series
   modelFacts model;
   model.tradingDay = 1;  // trading day with a log and no prior adjustment

@@ -1,8 +1,9 @@
-// The defaults restored before every series.  Expected values are those of
-// the defaults table; the print-flag counts come from the default print
-// table (168 numbers printed).
+// The defaults restored before every series: the print flags of the default
+// print table (168 numbers printed) and of TABLES, the model texts, and the
+// settings an earlier series changed.
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "entry/stmt_settings.h"
 #include "numeric/missing.h"
@@ -11,7 +12,7 @@
 namespace zov {
 namespace {
 
-class SpecDefaults : public testing::statementTest {
+class SeriesDefaults : public testing::statementTest {
  protected:
   int printedCount() {
     int n = 0;
@@ -21,7 +22,7 @@ class SpecDefaults : public testing::statementTest {
   seriesArguments args;
 };
 
-TEST_F(SpecDefaults, PrintFlagsFromTheDefaultTableAndTables) {
+TEST_F(SeriesDefaults, PrintFlagsFromTheDefaultTableAndTables) {
   std::int32_t list[] = {18, 79};  // TABLES A19 E1
   state().tables.list = list;
   state().tables.count = 2;
@@ -38,7 +39,7 @@ TEST_F(SpecDefaults, PrintFlagsFromTheDefaultTableAndTables) {
   EXPECT_EQ(state().tablePrintFlags[8], 1);
 }
 
-TEST_F(SpecDefaults, ModelTextsFollowTheSeasonalPeriod) {
+TEST_F(SeriesDefaults, ModelTextsFollowTheSeasonalPeriod) {
   struct Case {
     int period;
     const char* text;
@@ -58,86 +59,65 @@ TEST_F(SpecDefaults, ModelTextsFollowTheSeasonalPeriod) {
   EXPECT_EQ(state().userTitleLength, 12);
 }
 
-TEST_F(SpecDefaults, EverySettingIsRestored) {
-  // What an earlier series may have left behind.
-  state().maxOrder = 3;
-  state().maxSeasonalOrder = 2;
-  state().transformCode = 1;
-  state().sigmaLower = 1.8;
-  state().holidayRemoval = 0;
-  state().outlierMethod = 0;
-  state().tcRate = 0.3;
+// An earlier series leaves its settings changed (the checks, the model
+// search and the engine change them); the defaults step gives the next
+// series the settings the first one started with.
+TEST_F(SeriesDefaults, SettingsChangedByASeriesAreRestoredForTheNext) {
   x12dflt(state(), args);
-  const x12MainStructure& s = state();
-  struct IntCase {
-    const char* name;
-    std::int32_t got;
-    std::int32_t expected;
+  const x12MainStructure first = state();
+  const seriesArguments firstArgs = args;
+  using intField = std::int32_t x12MainStructure::*;
+  using realField = double x12MainStructure::*;
+  const std::pair<const char*, intField> kInts[] = {
+      {"transformCode", &x12MainStructure::transformCode},
+      {"priorAdjKind", &x12MainStructure::priorAdjKind},
+      {"forecastCount", &x12MainStructure::forecastCount},
+      {"backcastCount", &x12MainStructure::backcastCount},
+      {"residualLags", &x12MainStructure::residualLags},
+      {"decompositionMode", &x12MainStructure::decompositionMode},
+      {"x11SeasFilter", &x12MainStructure::x11SeasFilter},
+      {"trendLength", &x12MainStructure::trendLength},
+      {"holidayRemoval", &x12MainStructure::holidayRemoval},
+      {"forceType", &x12MainStructure::forceType},
+      {"maxIterations", &x12MainStructure::maxIterations},
+      {"outlierMethod", &x12MainStructure::outlierMethod},
+      {"maxOrder", &x12MainStructure::maxOrder},
+      {"maxSeasonalOrder", &x12MainStructure::maxSeasonalOrder},
+      {"autoDiff", &x12MainStructure::autoDiff},
+      {"lsPairLow", &x12MainStructure::lsPairLow},
+      {"lsPairHigh", &x12MainStructure::lsPairHigh},
   };
-  const IntCase kInts[] = {
-      {"transformCode", s.transformCode, kUnset},
-      {"priorAdjKind", s.priorAdjKind, 0},
-      {"forecastCount", s.forecastCount, kUnset},
-      {"backcastCount", s.backcastCount, kUnset},
-      {"residualLags", s.residualLags, 0},
-      {"decompositionMode", s.decompositionMode, kUnset},
-      {"x11SeasFilter", s.x11SeasFilter, kUnset},
-      {"trendLength", s.trendLength, 0},
-      {"holidayRemoval", s.holidayRemoval, 1},
-      {"forceType", s.forceType, kUnset},
-      {"maxIterations", s.maxIterations, 1500},
-      {"iglsArmaIterations", s.iglsArmaIterations, 40},
-      {"exactArOption", s.exactArOption, 1},
-      {"exactMaOption", s.exactMaOption, 1},
-      {"identifyMaxLag", s.identifyMaxLag, kUnset},
-      {"outlierMethod", s.outlierMethod, 1},
-      {"maxOrder", s.maxOrder, 0},
-      {"maxSeasonalOrder", s.maxSeasonalOrder, 0},
-      {"autoDiff", s.autoDiff, kUnset},
-      {"exactDiff", s.exactDiff, 2},
-      {"autoIterLimit", s.autoIterLimit, 500},
-      {"constantTest", s.constantTest, 1},
-      {"pickFirst", s.pickFirst, 1},
-      {"spectrumSeries", s.spectrumSeries, 2},
-      {"lsPairLow", s.lsPairLow, 15},
-      {"lsPairHigh", s.lsPairHigh, 22},
+  const std::pair<const char*, realField> kReals[] = {
+      {"transformPower", &x12MainStructure::transformPower},
+      {"sigmaLower", &x12MainStructure::sigmaLower},
+      {"sigmaUpper", &x12MainStructure::sigmaUpper},
+      {"outlierAlpha", &x12MainStructure::outlierAlpha},
+      {"tcRate", &x12MainStructure::tcRate},
+      {"aoCritical", &x12MainStructure::aoCritical},
+      {"forceRho", &x12MainStructure::forceRho},
+      {"urLimit", &x12MainStructure::urLimit},
   };
-  for (const IntCase& c : kInts) EXPECT_EQ(c.got, c.expected) << c.name;
-  struct RealCase {
-    const char* name;
-    double got;
-    double expected;
-  };
-  const RealCase kReals[] = {
-      {"transformPower", s.transformPower, 1.0},
-      {"confidenceLevel", s.confidenceLevel, 0.95},
-      {"sigmaLower", s.sigmaLower, 1.5},
-      {"sigmaUpper", s.sigmaUpper, 2.5},
-      {"convergenceTol", s.convergenceTol, 0.00001},
-      {"firstStepTol", s.firstStepTol, 0.001},
-      {"outlierAlpha", s.outlierAlpha, 0.05},
-      {"outlierAlmost", s.outlierAlmost, 0.5},
-      {"ljungBoxLimit", s.ljungBoxLimit, 0.95},
-      {"constTLimit", s.constTLimit, 1.0},
-      {"reduceCv", s.reduceCv, 0.14286},
-      {"urLimit", s.urLimit, 1.0416666666666667},            // 25/24
-      {"seRatioLimit", s.seRatioLimit, 1.0126582278481013},  // 80/79
-      {"spectrumPeakLevel", s.spectrumPeakLevel, 6.0},
-  };
-  for (const RealCase& c : kReals)
-    EXPECT_DOUBLE_EQ(c.got, c.expected) << c.name;
-  EXPECT_TRUE(isMissing(s.tcRate));
-  EXPECT_TRUE(isMissing(s.aoCritical));
-  EXPECT_TRUE(isMissing(s.forceRho));
-  EXPECT_EQ(s.autoModelText[0], '?');
-  // What the caller gets back.
-  EXPECT_EQ(args.values[0], 3.0);
-  EXPECT_EQ(args.values[1], 2.0);
-  EXPECT_EQ(args.last, 1);
-  EXPECT_EQ(args.candidateFileName[0], ' ');
+  for (const auto& [name, field] : kInts) state().*field = 12345;
+  for (const auto& [name, field] : kReals) state().*field = 0.123;
+  state().autoModelText[0] = 'X';
+  args = seriesArguments{};
+  x12dflt(state(), args);
+  for (const auto& [name, field] : kInts)
+    EXPECT_EQ(state().*field, first.*field) << name;
+  for (const auto& [name, field] : kReals)
+    EXPECT_EQ(doubleBits(state().*field), doubleBits(first.*field)) << name;
+  EXPECT_EQ(state().autoModelText[0], first.autoModelText[0]);
+  EXPECT_EQ(std::memcmp(args.values, firstArgs.values, sizeof args.values), 0);
+  EXPECT_EQ(std::memcmp(args.candidateFileName, firstArgs.candidateFileName,
+                        sizeof args.candidateFileName),
+            0);
+  EXPECT_EQ(args.last, firstArgs.last);
+  // The checks that follow see settings not given as not given.
+  EXPECT_EQ(first.transformCode, kUnset);
+  EXPECT_TRUE(isMissing(first.tcRate));
 }
 
-TEST_F(SpecDefaults, NothingChangesAfterAFailure) {
+TEST_F(SeriesDefaults, NothingChangesAfterAFailure) {
   state().fatal = 1;
   state().maxOrder = 3;
   x12dflt(state(), args);

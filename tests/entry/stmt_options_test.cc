@@ -269,7 +269,7 @@ TEST_F(StmtOptions, TransformSeatsForecast) {
 TEST_F(StmtOptions, ArimaModelAndPeriodCheck) {
   node n("ARIMA");
   n.bit(5).number(2, 1);  // MODEL=((1 0 0))
-  x12arima(state(), n);
+  x12arstm(state(), n);
   const modelOrderRecord& r = state().arimaStmtRecord;
   EXPECT_EQ(state().arimaModelGiven, 1);
   EXPECT_EQ(r.p, 1);
@@ -279,7 +279,7 @@ TEST_F(StmtOptions, ArimaModelAndPeriodCheck) {
   node seasonal("ARIMA");
   seasonal.bit(5).number(6, 1).number(4, 1).number(7, 1).number(5, 1).number(
       9, 12);
-  x12arima(state(), seasonal);
+  x12arstm(state(), seasonal);
   EXPECT_TRUE(issued(39));
   EXPECT_EQ(state().statementError, 1);
 }
@@ -287,7 +287,7 @@ TEST_F(StmtOptions, ArimaModelAndPeriodCheck) {
 TEST_F(StmtOptions, ArimaAndAutomdlOrder) {
   node a("ARIMA");
   a.bit(5).number(2, 2);
-  x12arima(state(), a);
+  x12arstm(state(), a);
   node m("AUTOMDL");
   x12amdl(state(), m);
   EXPECT_TRUE(issued(54));
@@ -298,7 +298,7 @@ TEST_F(StmtOptions, ArimaAndAutomdlOrder) {
   testing::recorded().clear();
   node late("ARIMA");
   late.bit(5).number(2, 3);
-  x12arima(state(), late);
+  x12arstm(state(), late);
   EXPECT_TRUE(issued(54));
   EXPECT_EQ(state().arimaGiven, 0);
   EXPECT_EQ(state().arimaStmtRecord.p, 0);

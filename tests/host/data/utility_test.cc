@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "host/core/testing.h"
 #include "host/data/service.h"
@@ -71,6 +72,47 @@ TEST(HostDataUtility, OffsetsBeyondTwoGigabytes) {
   ASSERT_EQ(xutseek(f, offset - 64), 0);
   ASSERT_EQ(xutread(f, in, sizeof in), 0);
   EXPECT_EQ(in[0], 0.0);
+  ASSERT_EQ(xutclose(f, 1), 0);
+}
+
+// Small writes are gathered before they reach the file: rows written one
+// after the other, a row overwritten behind the gathered ones, a jump ahead
+// and a large write all read back as written, and the size counts them.
+TEST(HostDataUtility, GatheredWritesReadBackInOrder) {
+  zov::host::testing::liveHost host(&installDataServices);
+  ztFile f = nullptr;
+  const openRequest request = utilityRequest();
+  ASSERT_EQ(xutopen(&f, &request), 0);
+  constexpr int kRows = 50000;  // 400 KB: more than one buffer's worth
+  for (int k = 0; k < kRows; ++k) {
+    const double v = k;
+    ASSERT_EQ(xutwrite(f, &v, sizeof v), 0);
+  }
+  const double changed = -7;
+  ASSERT_EQ(xutseek(f, 8 * 100), 0);  // behind the gathered bytes
+  ASSERT_EQ(xutwrite(f, &changed, sizeof changed), 0);
+  ASSERT_EQ(xutseek(f, 8 * (kRows + 10)), 0);  // a hole, then one row
+  ASSERT_EQ(xutwrite(f, &changed, sizeof changed), 0);
+  std::vector<double> big(40000, 3.5);  // one write larger than the buffer
+  ASSERT_EQ(xutwrite(f, big.data(), 8 * big.size()), 0);
+  EXPECT_EQ(current()->utilities().size(f),
+            8 * (kRows + 11 + static_cast<std::int64_t>(big.size())));
+  std::vector<double> back(kRows + 11 + big.size());
+  ASSERT_EQ(xutseek(f, 0), 0);
+  ASSERT_EQ(xutread(f, back.data(), 8 * back.size()), 0);
+  for (int k = 0; k < kRows; ++k) ASSERT_EQ(back[k], k == 100 ? -7.0 : k) << k;
+  EXPECT_EQ(back[kRows], 0.0);
+  EXPECT_EQ(back[kRows + 10], -7.0);
+  EXPECT_EQ(back.back(), 3.5);
+  // A cut writes what was gathered first, then cuts at the position.
+  ASSERT_EQ(xutseek(f, 16), 0);
+  ASSERT_EQ(xutwrite(f, &changed, sizeof changed), 0);
+  ASSERT_EQ(xutseek(f, kSeekTruncate), 0);
+  EXPECT_EQ(current()->utilities().size(f), 24);
+  double row[3] = {};
+  ASSERT_EQ(xutseek(f, 0), 0);
+  ASSERT_EQ(xutread(f, row, sizeof row), 0);
+  EXPECT_EQ(row[2], -7.0);
   ASSERT_EQ(xutclose(f, 1), 0);
 }
 
