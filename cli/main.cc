@@ -19,7 +19,7 @@
 #include "host/core/runtime.h"
 #include "host/data/service.h"
 #include "host/install.h"
-#include "host/ods/service.h"
+#include "host/report/service.h"
 #include "host/parser/service.h"
 
 namespace {
@@ -237,21 +237,21 @@ int main(int argc, char** argv) {
     }
   }
 
-  zov::host::ods::settings output;
+  zov::host::report::settings output;
   output.listingPath = args.listing;
   output.listingToStdout = args.listing.empty();
   output.htmlPath = args.html;
   // Without a report of the whole run, each BY group's output is written
   // and given back as the next group starts.
   output.streamListing = args.html.empty();
-  zov::host::ods::configure(rt, output);
+  zov::host::report::configure(rt, output);
   zov::host::data::engineOptions data;
   if (auto cutoff = rt.options().integer("YEARCUTOFF"))
     data.yearCutoff = static_cast<int>(*cutoff);
   zov::host::data::configure(data);
   // Output groups of a BY group are headed by the BY line of DATA=.
-  if (zov::host::ods::deliverySystem* ods = zov::host::ods::current())
-    ods->setByLineSource([] {
+  if (zov::host::report::reportWriter* writer = zov::host::report::current())
+    writer->setByLineSource([] {
       zov::host::data::engine* e = zov::host::data::current();
       return e != nullptr ? e->lastByLine() : std::string();
     });
@@ -259,7 +259,7 @@ int main(int argc, char** argv) {
   zov::host::runtime::installInterruptHandler(kExitInterrupted);
   zov::host::programOutcome outcome =
       zov::host::runProgram(rt, args.program, module->mainRoutine());
-  bool written = zov::host::ods::finish();
+  bool written = zov::host::report::finish();
   zov::host::data::finish();
   // Everything written to standard output must have reached it.
   if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {

@@ -1,5 +1,5 @@
 // Output data objects and template tables: how every writer drives the
-// output delivery system.
+// report writer.
 //
 // All objects hang under the step's output manager.  A data object has
 // columns bound to fields of the procedure state; a row is whatever those

@@ -9,7 +9,7 @@
 #include "entry/common/rvk.h"
 #include "host/core/testing.h"
 #include "host/install.h"
-#include "host/ods/service.h"
+#include "host/report/service.h"
 #include "zov/bind/output.h"
 
 namespace zov::host {
@@ -42,7 +42,7 @@ void BM_StepsOfARun(benchmark::State& state) {
   for (auto _ : state) {
     testing::liveHost host{&installAllServices};
     for (std::int64_t s = 0; s < steps; ++s) oneStep(host);
-    ods::finish();
+    report::finish();
   }
   state.SetItemsProcessed(state.iterations() * steps);
 }

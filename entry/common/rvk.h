@@ -1,6 +1,6 @@
 // Keyed output-object calls.
 //
-// Every printed result goes to the host's output delivery system.  Its
+// Every printed result goes to the host's report writer.  Its
 // objects answer methods found by numeric key in their class chain
 // (zov/rvk.h); `rvkCall` finds and calls them, `rvkFailed` reports a failed
 // call.  A caller whose call returned a negative status calls `rvkFailed`

@@ -16,7 +16,7 @@ namespace {
 struct DiagAcf : testing::DiagFixture {
   std::vector<double> e = airlineResiduals();
   const fittedModel model{2, 0.0013};
-  double column(const host::ods::item& t, int row, const char* name) {
+  double column(const host::report::item& t, int row, const char* name) {
     return t.data
         ->rows[static_cast<std::size_t>(row)]
               [static_cast<std::size_t>(t.data->find(name))]
@@ -46,8 +46,8 @@ TEST_F(DiagAcf, ResidualAcfAndPacfAgainstStatsmodels) {
           -32767);
   EXPECT_EQ(lags, 36);
   EXPECT_EQ(state->fatal, 0);
-  const host::ods::item* acf = named(host::ods::item::table, "ErrorACF");
-  const host::ods::item* pacf = named(host::ods::item::table, "ErrorPACF");
+  const host::report::item* acf = named(host::report::item::table, "ErrorACF");
+  const host::report::item* pacf = named(host::report::item::table, "ErrorPACF");
   ASSERT_NE(acf, nullptr);
   ASSERT_NE(pacf, nullptr);
   ASSERT_EQ(pacf->data->rows.size(), 36u);
@@ -84,18 +84,18 @@ TEST_F(DiagAcf, LagCountsAndWhatIsComputed) {
   acfpacf(*state, fittedModel{2, 0}, kResidualBase, 131, e.data(), 144, lags, 0,
           0, -32767, -32767);
   EXPECT_EQ(lags, 0);
-  EXPECT_EQ(items(host::ods::item::note).size(), 1u);
+  EXPECT_EQ(items(host::report::item::note).size(), 1u);
   // Item 80 without 79: no PACF at all.
   state->tablePrintFlags[80] = 1;
   lags = 36;
   acfpacf(*state, model, kResidualBase, 131, e.data(), 144, lags, 0, 0, -32767,
           -32767);
-  EXPECT_EQ(named(host::ods::item::table, "ErrorPACF"), nullptr);
+  EXPECT_EQ(named(host::report::item::table, "ErrorPACF"), nullptr);
   // Identification base with differencing orders: the "Pacf" template.
   state->tablePrintFlags[38] = 1;
   lags = 0;
   acfpacf(*state, model, kIdentifyBase, 131, e.data(), 144, lags, 0, 0, 1, 1);
-  const host::ods::item* ident = named(host::ods::item::table, "PACF");
+  const host::report::item* ident = named(host::report::item::table, "PACF");
   ASSERT_NE(ident, nullptr);
   EXPECT_EQ(ident->path, "Oqa.X12.Pacf");
   EXPECT_EQ(ident->data->rows.size(), 24u);
@@ -134,7 +134,7 @@ TEST_F(DiagAcf, SquaredResidualsAgainstStatsmodels) {
   state->residualLags = 36;
   acfsqr(*state, model, 131, e.data(), 144, state->residualLags, 0);
   EXPECT_EQ(state->residualLags, 36);  // the CHECK count stays
-  const host::ods::item* t = named(host::ods::item::table, "SqErrorACF");
+  const host::report::item* t = named(host::report::item::table, "SqErrorACF");
   ASSERT_NE(t, nullptr);
   ASSERT_EQ(t->data->rows.size(), 12u);
   EXPECT_NEAR(column(*t, 3, "ChiSq"), 1.928944, 5e-7);

@@ -78,8 +78,8 @@ TEST_F(DiagNormality, FactoidRowsAndFootnotes) {
   };
   for (const Case& c : cases) {
     nrmstat(*state, x.data(), c.n, 1);
-    const host::ods::item* f =
-        named(host::ods::item::factoid, "NormalityStatistics");
+    const host::report::item* f =
+        named(host::report::item::factoid, "NormalityStatistics");
     ASSERT_NE(f, nullptr);
     EXPECT_EQ(f->rows.size(), c.rows) << c.n;
     EXPECT_EQ(f->footnotes.empty() ? "" : f->footnotes[0], c.footnote) << c.n;
@@ -87,8 +87,8 @@ TEST_F(DiagNormality, FactoidRowsAndFootnotes) {
   // The airline residuals look normal: a conclusion without a footnote.
   const std::vector<double> e = airlineResiduals();
   nrmstat(*state, e.data() + 13, 131, 1);
-  const host::ods::item* f =
-      named(host::ods::item::factoid, "NormalityStatistics");
+  const host::report::item* f =
+      named(host::report::item::factoid, "NormalityStatistics");
   EXPECT_TRUE(f->footnotes.empty());
   EXPECT_EQ(f->rows.back().values.size(), 4u);
 }

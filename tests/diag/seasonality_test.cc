@@ -107,20 +107,20 @@ TEST_F(DiagSeasonality, TablesAndFailedOutput) {
   c.templatePath = "oqa.x12.CombinedSeasonalityTest";
   c.name = "D8A";
   EXPECT_EQ(prtcomb(0.5, 0.6, 0.55, 0.0005, 0.2, 0.0001, &c), 0);
-  const host::ods::item* f = named(host::ods::item::factoid, "D8A");
+  const host::report::item* f = named(host::report::item::factoid, "D8A");
   ASSERT_NE(f, nullptr);
   EXPECT_EQ(f->rows.size(), 13u);
   EXPECT_EQ(f->rows.back().name, "IDSeasTest");
   // A failed creation is reported, and the decision still returned.
   const std::size_t lines = host.log().size();
-  ods.failCall(1, -1);
+  writer.failCall(1, -1);
   EXPECT_EQ(prtcomb(0.5, 0.6, 0.55, 0.002, 0.2, 0.0001, &c), 2);
   EXPECT_GT(host.log().size(), lines);  // the status went to the log
 
   kwResult r{124.5, 11, 2.26e-21, 2.26e-19};
   c.templatePath = "oqa.x12.kw";
   EXPECT_EQ(prtkw(&c, r), 0);
-  const host::ods::item* t = named(host::ods::item::table, "D8A");
+  const host::report::item* t = named(host::report::item::table, "D8A");
   ASSERT_NE(t, nullptr);
   ASSERT_EQ(t->data->rows.size(), 1u);
   EXPECT_EQ(t->footnotes.size(), 1u);

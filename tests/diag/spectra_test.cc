@@ -55,10 +55,10 @@ TEST_F(DiagSpectra, ZeroInAMultiplicativeSpanSkipsOnlyThatSpectrum) {
   EXPECT_TRUE(
       host.logContains("spectrum of the original series is not "
                        "computed for air"));
-  const host::ods::item* note = named(host::ods::item::note, "G");
+  const host::report::item* note = named(host::report::item::note, "G");
   ASSERT_NE(note, nullptr);
   EXPECT_NE(note->title.find("original series"), std::string::npos);
-  EXPECT_NE(named(host::ods::item::group, "Spectra"), nullptr);
+  EXPECT_NE(named(host::report::item::group, "Spectra"), nullptr);
   EXPECT_EQ(host.returnCode(), 0);
 }
 
@@ -135,7 +135,7 @@ TEST_F(DiagSpectra, DriverReadsTheStageArraysByPosition) {
   EXPECT_NEAR(w[38], std::log(o[38]) - std::log(o[37]), 1e-15);
   EXPECT_DOUBLE_EQ(w[37], std::log(o[37]));
   EXPECT_EQ(w[36], -1.0);  // before the span: untouched
-  const host::ods::item* t = named(host::ods::item::table, "G");
+  const host::report::item* t = named(host::report::item::table, "G");
   ASSERT_NE(t, nullptr);
   EXPECT_EQ(t->varText("tab_title2"), "Spectrum span: JAN1992 to DEC1999");
   EXPECT_EQ(t->label, "Original Series");
@@ -143,10 +143,10 @@ TEST_F(DiagSpectra, DriverReadsTheStageArraysByPosition) {
   // A zero in the span of a multiplicative decomposition: the note "G"
   // and no spectrum of the series.
   o[100] = 0;
-  const std::size_t tables = items(host::ods::item::table).size();
+  const std::size_t tables = items(host::report::item::table).size();
   x11spc(s, 0, 0, 0, 12, 0);
-  EXPECT_NE(named(host::ods::item::note, "G"), nullptr);
-  EXPECT_EQ(items(host::ods::item::table).size(), tables);
+  EXPECT_NE(named(host::report::item::note, "G"), nullptr);
+  EXPECT_EQ(items(host::report::item::table).size(), tables);
 }
 
 }  // namespace

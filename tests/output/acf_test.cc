@@ -224,7 +224,7 @@ TEST_F(OutputAcf, TableAndPlotUnderBothStatements) {
               std::string::npos)
         << graph[0];
     // The rows: DF = 0 shows no probability; the bar of lag 1.
-    const auto& t = *items(host::ods::item::table).back();
+    const auto& t = *items(host::report::item::table).back();
     const auto& rows = t.data->rows;
     ASSERT_EQ(rows.size(), 36u);
     const int pc = t.data->find("ProbChiSq"), bc = t.data->find("ACFGraph");
@@ -273,7 +273,7 @@ TEST_F(OutputAcf, IdentificationSquaredAndQuietForms) {
   // The squared residuals: residual object reused, its own heading and
   // footnote; the plot is off with graphics off.
   state->proc.plots.residualSqAcf = 1;
-  ods.setGraphics(false);
+  writer.setGraphics(false);
   calls = record([&] {
     prtacf(*state, x, 143, acf, se, lags, 0, 12, 1, 1, kNoDifferencing,
            kNoDifferencing, kAcfSquared, 627);
@@ -299,7 +299,7 @@ TEST_F(OutputAcf, IdentificationSquaredAndQuietForms) {
   // A failed column is reported (return code 120) and the writer goes on:
   // the other columns are added and the object is committed.
   state->acf[0] = nullptr;
-  ods.failCall(3, kRvkBadArgument);
+  writer.failCall(3, kRvkBadArgument);
   calls = record([&] { defacf(*state, 1); });
   EXPECT_EQ(grep(calls, "rvkAddColumn").size(), 12u);
   EXPECT_NE(calls.back().find("rvkCommit"), std::string::npos);

@@ -55,7 +55,7 @@ TEST_F(OutputForecast, ObjectsAndTheAverageErrorFactoid) {
                               "270:3=2]"),
                 std::string::npos)
           << calls[2];
-      const auto& f = *items(host::ods::item::factoid).back();
+      const auto& f = *items(host::report::item::factoid).back();
       EXPECT_EQ(f.rows.size(), 4u);
       EXPECT_EQ(f.varText("variable_title"), "[999] air");
       EXPECT_EQ(state->avgFcstErr, nullptr);
@@ -176,7 +176,7 @@ TEST_F(OutputForecastPlot, FourFormsWithTheirRowsAndBands) {
                 std::string::npos)
           << graph[0];
       EXPECT_EQ(grep(calls, "rvkAddRow").size(), static_cast<size_t>(c.rows));
-      const auto& g = *items(host::ods::item::graph).back();
+      const auto& g = *items(host::report::item::graph).back();
       ASSERT_EQ(g.graphData.size(), 1u);
       const auto& d = *g.graphData[0];
       EXPECT_EQ(d.rows.front()[d.find("Obs")].whole, c.firstObs);
@@ -194,7 +194,7 @@ TEST_F(OutputForecastPlot, FourFormsWithTheirRowsAndBands) {
   // Horizon: missing for form 0 with rows, history + 1 without an ID.
   auto horizon = [&](int form) {
     prtfplot(out, &flag, series(), 4, 7, form, variable(), nullptr, nullptr);
-    return items(host::ods::item::table).back()->var("Horizon")->real;
+    return items(host::report::item::table).back()->var("Horizon")->real;
   };
   EXPECT_TRUE(testing::missing(horizon(0)));
   EXPECT_EQ(horizon(1), 5);
@@ -227,7 +227,7 @@ TEST_F(OutputForecastPlot, ConfidenceLabelsIdsAndEmptySeries) {
     forecastPlotSeries v = series();
     v.alpha = c.alpha;
     prtfplot(out, &flag, v, 4, 7, 1, variable(), nullptr, nullptr);
-    const auto& t = *items(host::ods::item::table).back();
+    const auto& t = *items(host::report::item::table).back();
     EXPECT_EQ(t.varText("ConfidenceLabel"), c.label);
     EXPECT_NEAR(t.var("Confidence")->real, c.confidence, 1e-12);
   }
@@ -245,7 +245,7 @@ TEST_F(OutputForecastPlot, ConfidenceLabelsIdsAndEmptySeries) {
   std::memcpy(idf.formatName, "MONYY.", 6);
   idf.width = 7;
   prtfplot(out, &flag, v, 4, 7, 2, variable(), &id, &idf);
-  const auto& t = *items(host::ods::item::table).back();
+  const auto& t = *items(host::report::item::table).back();
   EXPECT_EQ(t.varText("ID"), "date");
   EXPECT_EQ(t.varText("IDLABEL"), "date");
   EXPECT_EQ(t.varText("IntegerTime"), "FALSE");
@@ -258,9 +258,9 @@ TEST_F(OutputForecastPlot, ConfidenceLabelsIdsAndEmptySeries) {
   v = series();
   v.count = 0;
   prtfplot(out, &flag, v, 4, 7, 1, variable(), nullptr, nullptr);
-  EXPECT_TRUE(items(host::ods::item::table).back()->data->rows.empty());
+  EXPECT_TRUE(items(host::report::item::table).back()->data->rows.empty());
   prtfplot(out, &flag, v, 4, 7, 3, variable(), nullptr, nullptr);
-  const auto& m = *items(host::ods::item::table).back()->data;
+  const auto& m = *items(host::report::item::table).back()->data;
   EXPECT_EQ(m.rows.size(), 4u);
   EXPECT_EQ(m.columns[m.find("Predict")].decimals, 84);
   EXPECT_EQ(host.returnCode(), 0);

@@ -99,7 +99,7 @@ struct OutputMleSummary : OutputFixture {
   std::vector<double> y = airline();
   std::vector<double> ones = std::vector<double>(y.size(), 1.0);
 
-  std::vector<std::string> labels(const host::ods::item& f) {
+  std::vector<std::string> labels(const host::report::item& f) {
     std::vector<std::string> out;
     for (const auto& r : f.rows) out.push_back(r.label);
     return out;
@@ -120,7 +120,7 @@ TEST_F(OutputMleSummary, OneModelUnderBothStatements) {
                             "267:66=\"Likelihood Statistics\"]"),
               std::string::npos)
         << calls[0];
-    const auto& f = *items(host::ods::item::factoid).back();
+    const auto& f = *items(host::report::item::factoid).back();
     EXPECT_EQ(
         labels(f),
         (std::vector<std::string>{
@@ -201,7 +201,7 @@ TEST_F(OutputMleSummary, RowsFollowTheModel) {
     const auto calls = record([&] {
       prtmle(*state, y, ones, 0, c.code, 1.0, 1, 1, 0, nullptr, 0, in);
     });
-    const auto& f = *items(host::ods::item::factoid).back();
+    const auto& f = *items(host::report::item::factoid).back();
     EXPECT_EQ(labels(f), c.labels) << c.what;
     EXPECT_EQ(f.footnotes, c.footnotes) << c.what;
     if (std::string(c.what) == "e = k + 1") {
@@ -246,7 +246,7 @@ TEST_F(OutputMleSummary, SeveralModelsSideBySide) {
   b.nameLength = 7;
   const mleStatistics both[] = {a, b};
   auto calls = record([&] { prtmlcmp(*state, 0, both, true, 0); });
-  const auto& f = *items(host::ods::item::factoid).back();
+  const auto& f = *items(host::report::item::factoid).back();
   ASSERT_EQ(f.rows.size(), 14u);
   EXPECT_EQ(f.rows[0].label, "[748]");
   EXPECT_EQ(f.rows[0].values[1].str, "With TD");
@@ -262,25 +262,25 @@ TEST_F(OutputMleSummary, SeveralModelsSideBySide) {
   a.k = 3;
   const mleStatistics one[] = {a};
   prtmlcmp(*state, 0, one, true, 0);
-  auto l = labels(*items(host::ods::item::factoid).back());
+  auto l = labels(*items(host::report::item::factoid).back());
   EXPECT_EQ(l.front(), "[5111]");
   EXPECT_EQ(std::count(l.begin(), l.end(), "[935]"), 0);
   EXPECT_EQ(std::count(l.begin(), l.end(), "[937]"), 1);
   a.e = 131;
   const mleStatistics again[] = {a};
   prtmlcmp(*state, 0, again, true, 4);
-  l = labels(*items(host::ods::item::factoid).back());
+  l = labels(*items(host::report::item::factoid).back());
   EXPECT_EQ(l.back(), "[935]");
   // A zero variance in record 1: six rows and footnote 927.
   a.variance = 0;
   const mleStatistics zero[] = {a, b};
   prtmlcmp(*state, 0, zero, true, 0);
-  const auto& z = *items(host::ods::item::factoid).back();
+  const auto& z = *items(host::report::item::factoid).back();
   EXPECT_EQ(z.rows.size(), 7u);  // the name row and six
   EXPECT_EQ(z.footnotes, std::vector<std::string>{"[927]"});
   // Not exact: footnote 926 and no criteria.
   prtmlcmp(*state, 930, both, false, 0);
-  const auto& c = *items(host::ods::item::factoid).back();
+  const auto& c = *items(host::report::item::factoid).back();
   EXPECT_EQ(c.footnotes, std::vector<std::string>{"[926]"});
   EXPECT_EQ(c.rows.back().label, "[929]");
   EXPECT_EQ(host.returnCode(), 0);

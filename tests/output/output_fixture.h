@@ -18,7 +18,7 @@
 #include "entry/common/rvk.h"
 #include "host/core/testing.h"
 #include "host/install.h"
-#include "host/ods/service.h"
+#include "host/report/service.h"
 #include "output/objects.h"
 #include "zov/codes.h"
 
@@ -30,7 +30,7 @@ inline bool missing(double v) {
 
 struct OutputFixture : ::testing::Test {
   host::testing::liveHost host{&host::installAllServices};
-  host::ods::deliverySystem& ods = *host::ods::current();
+  host::report::reportWriter& writer = *host::report::current();
   std::unique_ptr<x12MainStructure> state =
       std::make_unique<x12MainStructure>();
 
@@ -55,7 +55,7 @@ struct OutputFixture : ::testing::Test {
   // Message texts as "[number] arguments", reals to 12 digits, so the tests
   // read the values the writer passed.
   void numericTexts() {
-    ods.setFormatter([](int, int number, std::span<const msgArg> args) {
+    writer.setFormatter([](int, int number, std::span<const msgArg> args) {
       std::string t = "[" + std::to_string(number) + "]";
       for (const msgArg& a : args) {
         char b[512];
@@ -78,12 +78,12 @@ struct OutputFixture : ::testing::Test {
   // The recorded calls of `f`, one line each, without their call numbers.
   template <class F>
   std::vector<std::string> record(F&& f) {
-    ods.clearRecorded();
-    ods.setRecording(true);
+    writer.clearRecorded();
+    writer.setRecording(true);
     f();
-    ods.setRecording(false);
+    writer.setRecording(false);
     std::vector<std::string> out;
-    for (const std::string& l : ods.recorded())
+    for (const std::string& l : writer.recorded())
       out.push_back(l.substr(l.find(' ') + 1));
     return out;
   }
@@ -112,14 +112,14 @@ struct OutputFixture : ::testing::Test {
     return out;
   }
 
-  const host::ods::item& lastItem() {
-    const auto& children = ods.document().steps.back()->root.children;
+  const host::report::item& lastItem() {
+    const auto& children = writer.document().steps.back()->root.children;
     return *children.back();
   }
   // Items of the step of a given kind, in order.
-  std::vector<const host::ods::item*> items(host::ods::item::kind k) {
-    std::vector<const host::ods::item*> out;
-    for (const auto& c : ods.document().steps.back()->root.children)
+  std::vector<const host::report::item*> items(host::report::item::kind k) {
+    std::vector<const host::report::item*> out;
+    for (const auto& c : writer.document().steps.back()->root.children)
       if (c->type == k) out.push_back(c.get());
     return out;
   }
@@ -128,7 +128,7 @@ struct OutputFixture : ::testing::Test {
   void expectWellFormedHtml(const std::string& name) {
     const std::string file =
         std::string(ZOV_BINARY_DIR) + "/tests/output/" + name + ".html";
-    std::ofstream(file) << ods.htmlText();
+    std::ofstream(file) << writer.htmlText();
     const std::string cmd =
         "python3 -c \"import sys, xml.etree.ElementTree as E; "
         "E.parse(sys.argv[1])\" '" +

@@ -131,7 +131,7 @@ TEST_F(OutputReport, ListingAndHtmlOfEveryWriter) {
   prttfilt(s, 13, 2.5);
   rvkClassRelease(s.outputManager);
 
-  const std::string listing = ods.listingText();
+  const std::string listing = writer.listingText();
   std::ofstream(std::string(ZOV_BINARY_DIR) +
                 "/tests/output/writers_report.lst")
       << listing;
@@ -143,7 +143,7 @@ TEST_F(OutputReport, ListingAndHtmlOfEveryWriter) {
         "Unmodified", "Mean Square", "**", "Source"})
     EXPECT_NE(listing.find(shown), std::string::npos) << shown << "\n"
                                                       << listing;
-  const std::string html = ods.htmlText();
+  const std::string html = writer.htmlText();
   EXPECT_GE(std::count(html.begin(), html.end(), '<'), 100);
   EXPECT_NE(html.find("<svg"), std::string::npos);
   expectWellFormedHtml("writers_report");

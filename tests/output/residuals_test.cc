@@ -85,7 +85,7 @@ TEST_F(OutputResiduals, HistogramOutliersAndStatistics) {
     ASSERT_EQ(graph.size(), 1u);
     EXPECT_NE(graph[0].find("[138:66=\"ResidualHistogram\""),
               std::string::npos);
-    const auto factoids = items(host::ods::item::factoid);
+    const auto factoids = items(host::report::item::factoid);
     ASSERT_GE(factoids.size(), 2u);
     const auto& out = *factoids[factoids.size() - 2];
     EXPECT_EQ(out.path, "oqa." + std::string(proc[2] == '3' ? "x13" : "x12") +
@@ -102,13 +102,13 @@ TEST_F(OutputResiduals, HistogramOutliersAndStatistics) {
     EXPECT_EQ(st.rows[4].values[0].whole, 2);
   }
   // Graphics off: no histogram; more outliers than listed: footnote 688.
-  ods.setGraphics(false);
+  writer.setGraphics(false);
   state->workArrayLength = 4;  // one outlier listed
   const auto calls = record([&] {
     prtrhist(*state, e, seriesDate{1949, 1}, 12, 0);
   });
   EXPECT_TRUE(grep(calls, "rvkGraph").empty());
-  const auto factoids = items(host::ods::item::factoid);
+  const auto factoids = items(host::report::item::factoid);
   const auto& out = *factoids[factoids.size() - 2];
   EXPECT_EQ(out.rows.size(), 1u);
   EXPECT_EQ(out.footnotes, std::vector<std::string>{"[688] 1"});
@@ -118,7 +118,7 @@ TEST_F(OutputResiduals, HistogramOutliersAndStatistics) {
     prtrhist(*state, calm, seriesDate{1949, 1}, 12, 0);
   });
   EXPECT_EQ(grep(quiet, "rvkCreate").size(), 1u);
-  EXPECT_EQ(items(host::ods::item::factoid).back()->rows[4].values[0].whole, 0);
+  EXPECT_EQ(items(host::report::item::factoid).back()->rows[4].values[0].whole, 0);
   EXPECT_EQ(host.returnCode(), 0);
 }
 
@@ -154,7 +154,7 @@ TEST_F(OutputResiduals, ModelDescriptionRows) {
     ASSERT_EQ(open.size(), 1u);
     EXPECT_NE(open[0].find("339:66=\"Oqa.X" + p + ".Modelid.Param3\""),
               std::string::npos);
-    const auto& t = *items(host::ods::item::table).back();
+    const auto& t = *items(host::report::item::table).back();
     ASSERT_EQ(t.data->rows.size(), 2u);
     EXPECT_EQ(t.data->rows[0][0].str, "Nonseasonal MA");
     EXPECT_EQ(t.data->rows[1][1].whole, 12);

@@ -18,8 +18,8 @@ struct OutputSpectrum : OutputFixture {
     OutputFixture::SetUp();
     for (int k = 0; k <= 60; ++k) x[k] = k;
   }
-  const host::ods::item& lastTable() {
-    return *items(host::ods::item::table).back();
+  const host::report::item& lastTable() {
+    return *items(host::report::item::table).back();
   }
 };
 
@@ -135,7 +135,7 @@ TEST_F(OutputSpectrum, PeakNoteAndPrintOrPlot) {
   EXPECT_NE(graph[0].find("\"SpectralPlot\""), std::string::npos);
   EXPECT_NE(graph[0].find("\"[1750] Model Residuals air\""), std::string::npos);
   EXPECT_TRUE(lastTable().graphOnly);
-  ods.setGraphics(false);
+  writer.setGraphics(false);
   EXPECT_TRUE(grep(record([&] {
                      prtspec(*state, 1736, 1737, "AR", "", "FEB49", "DEC60", x,
                              120, 12, 0, 0);
@@ -153,7 +153,7 @@ TEST_F(OutputSpectrum, PeakNoteAndPrintOrPlot) {
 }
 
 TEST_F(OutputSpectrum, FailedCallIsReportedAndTheWriterGoesOn) {
-  ods.failCall(1, kRvkBadArgument);  // the open of the table
+  writer.failCall(1, kRvkBadArgument);  // the open of the table
   const auto calls = record([&] {
     prtspec(*state, 1713, 1711, "AR", "S", "JAN92", "DEC99", x, 120, 12, 0, 0);
   });
@@ -185,9 +185,9 @@ struct OutputF2 : OutputFixture {
     state->stableP = 1, state->movingP = 2, state->siStableP = 3,
     state->kwP = 4;
   }
-  const host::ods::item* table(const std::string& name) {
-    const host::ods::item* found = nullptr;
-    for (const auto* t : items(host::ods::item::table))
+  const host::report::item* table(const std::string& name) {
+    const host::report::item* found = nullptr;
+    for (const auto* t : items(host::report::item::table))
       if (t->name == name) found = t;
     return found;
   }
@@ -259,7 +259,7 @@ TEST_F(OutputF2, NineOutputsByPeriod) {
 TEST_F(OutputF2, RatiosFactoidAndMarks) {
   numericTexts();
   record([&] { prtf2sum(*state, f2.data(), 2); });
-  const auto* h = items(host::ods::item::factoid).back();
+  const auto* h = items(host::report::item::factoid).back();
   EXPECT_EQ(h->name, "F2H");
   ASSERT_EQ(h->rows.size(), 2u);
   EXPECT_EQ(h->rows[0].values[0].real, 2.5);
@@ -271,7 +271,7 @@ TEST_F(OutputF2, RatiosFactoidAndMarks) {
     state->globalMsr = 100000;
     state->x11SeasFilter = setting;
     record([&] { prtf2sum(*state, f2.data(), 2); });
-    const auto* f = items(host::ods::item::factoid).back();
+    const auto* f = items(host::report::item::factoid).back();
     ASSERT_EQ(f->rows.size(), setting < 2 ? 2u : 1u);
     if (setting < 2) {
       EXPECT_EQ(doubleBits(f->rows[1].values[0].real), doubleBits(kMissingI));
@@ -292,7 +292,7 @@ TEST_F(OutputF2, MarkAnsweredStopsTheHeading) {
       dry.begin() + 1;
   releaseGroupObjects(*state);
   releaseStepObjects(*state);
-  ods.failCall(firstMark, kRvkBadArgument);
+  writer.failCall(firstMark, kRvkBadArgument);
   const auto calls = record([&] { prtf2sum(*state, f2.data(), 1); });
   const auto marks = grep(calls, "rvkMarkOutput");
   ASSERT_EQ(marks.size(), 2u);
@@ -343,7 +343,7 @@ TEST_F(OutputF4, TablesByModeAndTheLeapYearFactoid) {
         c.decomposition == 1 ? "F 4: Differences of the Trading-Day Component"
                              : "F 4: Differences of the Trading-Day Factors";
     EXPECT_NE(open.back().find(title), std::string::npos);
-    const auto& d = *items(host::ods::item::table).back()->data;
+    const auto& d = *items(host::report::item::table).back()->data;
     ASSERT_EQ(d.rows.size(), c.firstDays.size());
     for (std::size_t r = 0; r < d.rows.size(); ++r)
       EXPECT_EQ(d.rows[r][d.find("MON")].real, c.firstDays[r]);
@@ -351,7 +351,7 @@ TEST_F(OutputF4, TablesByModeAndTheLeapYearFactoid) {
       EXPECT_EQ(joined(calls).find("Common.Factoid"), std::string::npos);
       continue;
     }
-    const auto* f = items(host::ods::item::factoid).back();
+    const auto* f = items(host::report::item::factoid).back();
     EXPECT_EQ(f->path, "Common.Factoid");
     ASSERT_EQ(f->rows.size(), 4u);
     for (std::size_t i = 0; i < 4; ++i)

@@ -65,7 +65,7 @@ TEST_F(OutputX11, TableWithNotesCountsItsMarks) {
                            "287:66=\"Series air\"]"),
               std::string::npos)
         << open[0];
-    const auto& table = *items(host::ods::item::table).back();
+    const auto& table = *items(host::report::item::table).back();
     ASSERT_EQ(table.data->rows.size(), 1u);
     const auto& row = table.data->rows[0];
     const auto& d = *table.data;
@@ -99,7 +99,7 @@ TEST_F(OutputX11, TableE4AndTheFTests) {
     EXPECT_NE(calls[0].find("138:66=\"E4\", 296:66=\"" + title + "\"]"),
               std::string::npos)
         << calls[0];
-    const auto& t = *items(host::ods::item::table).back();
+    const auto& t = *items(host::report::item::table).back();
     EXPECT_EQ(t.path, "oqa.x12.e4");
     EXPECT_EQ(t.varText("tab_title"), title);
     ASSERT_EQ(t.data->rows.size(), 2u);
@@ -114,9 +114,9 @@ TEST_F(OutputX11, TableE4AndTheFTests) {
   releaseStepObjects(*state);
   releaseGroupObjects(*state);
   prte4(*state, unmodified, modified, 1990, 1, 1);
-  EXPECT_EQ(items(host::ods::item::table).back()->path, "oqa.x13.e4");
+  EXPECT_EQ(items(host::report::item::table).back()->path, "oqa.x13.e4");
   prtanova(*state, 1, 5, 534, 1, 1, 1, 1, 0);
-  EXPECT_EQ(items(host::ods::item::table).back()->path, "oqa.x13.ft0");
+  EXPECT_EQ(items(host::report::item::table).back()->path, "oqa.x13.ft0");
   begin("X12", 12);
   releaseStepObjects(*state);
   releaseGroupObjects(*state);
@@ -142,7 +142,7 @@ TEST_F(OutputX11, TableE4AndTheFTests) {
               std::string::npos)
         << open[0];
     EXPECT_EQ(open[1].find("377:"), std::string::npos);
-    const auto tables = items(host::ods::item::table);
+    const auto tables = items(host::report::item::table);
     const auto& first = *tables[tables.size() - 2];
     ASSERT_EQ(first.data->rows.size(), 3u);
     const auto& d = *first.data;
@@ -170,7 +170,7 @@ TEST_F(OutputX11, TableD9AShowsNearZeroAsZeroAndTheLastRowsMarkAsMissing) {
     state->msrValues[0] = 5e-9;
     state->msrValues[2 * c.columns + 1] = 2.5;
     prtd9a(*state, c.period);
-    const auto& t = *items(host::ods::item::table).back();
+    const auto& t = *items(host::report::item::table).back();
     EXPECT_EQ(t.path, c.path);
     ASSERT_EQ(t.data->rows.size(), 3u);
     ASSERT_EQ(t.data->rows[0].size(), std::size_t(c.columns + 1));
@@ -303,12 +303,12 @@ TEST_F(OutputX11, SeasonalAndTrendFilters) {
                             "138:66=\"SeasonalFilter\", 267:66=\"[615]\"]"),
               std::string::npos)
         << calls[0];
-    const auto& fa = *items(host::ods::item::factoid).back();
+    const auto& fa = *items(host::report::item::factoid).back();
     ASSERT_EQ(fa.rows.size(), 4u);
     EXPECT_EQ(fa.rows[0].label, "[526]");
     const std::string& shown = fa.rows[2].values[0].str;
     EXPECT_EQ(shown.size(), 80u) << "blank-padded to 80";
-    EXPECT_EQ(host::ods::trimRight(shown),
+    EXPECT_EQ(host::report::trimRight(shown),
               "3x1 moving average of the SI ratios");
     calls = record([&] { prttfilt(*state, 13, kMissingI); });
     EXPECT_NE(calls[0].find("339:66=\"Oqa." + p +
@@ -319,7 +319,7 @@ TEST_F(OutputX11, SeasonalAndTrendFilters) {
                             "287:4=13]"),
               std::string::npos)
         << calls[1];
-    const auto& tf = *items(host::ods::item::factoid).back();
+    const auto& tf = *items(host::report::item::factoid).back();
     EXPECT_EQ(doubleBits(tf.rows[1].values[0].real), missingBits('I'));
   }
   // Printing off: no factoid (the OUTSTAT= rows are written all the same);

@@ -19,7 +19,7 @@
 #include "entry/common/rvk.h"
 #include "host/core/testing.h"
 #include "host/install.h"
-#include "host/ods/service.h"
+#include "host/report/service.h"
 #include "output/objects.h"
 #include "output_fixture.h"
 #include "zov/codes.h"
@@ -27,8 +27,8 @@
 namespace zov {
 namespace {
 
-using host::ods::cell;
-using host::ods::item;
+using host::report::cell;
+using host::report::item;
 
 bool missing(double v) {
   return (std::bit_cast<std::uint64_t>(v) >> 48) == 0xFFFF;
@@ -49,7 +49,7 @@ struct OutputYearByPeriod : testing::OutputFixture {
   }
 
   const item& lastTable() {
-    const auto& children = ods.document().steps.back()->root.children;
+    const auto& children = writer.document().steps.back()->root.children;
     return *children.back();
   }
   const std::vector<std::vector<cell>>& rows() {
@@ -71,12 +71,12 @@ ybyTable quarterly(const std::vector<double>& v, int start = 0) {
 TEST_F(OutputYearByPeriod, TheThreeObjectsOfAGroup) {
   // Their columns, as the object definitions record them.
   for (int period : {12, 4}) {
-    ods.setRecording(true);
+    writer.setRecording(true);
     begin("X12", period);
-    ods.setRecording(false);
+    writer.setRecording(false);
     std::vector<std::string> objects;
     std::string created;
-    for (const std::string& l : ods.recorded()) {
+    for (const std::string& l : writer.recorded()) {
       if (l.find("rvkCreate on manager") != std::string::npos) {
         objects.emplace_back();
         created += l.substr(l.find("138:66=\"") + 8, 3) + " ";
@@ -108,7 +108,7 @@ TEST_F(OutputYearByPeriod, TheThreeObjectsOfAGroup) {
           "Q2Outliers Q2LevelShifts Q3 Q3Extremes Q3Outliers Q3LevelShifts Q4 "
           "Q4Extremes Q4Outliers Q4LevelShifts ");
     }
-    ods.clearRecorded();
+    writer.clearRecorded();
   }
   EXPECT_EQ(host.returnCode(), 0);
 }
@@ -335,7 +335,7 @@ TEST_F(OutputYearByPeriod, TheX13StatementUsesTheX13Paths) {
 TEST_F(OutputYearByPeriod, FailedCallsAreReportedAndTheWriterGoesOn) {
   // The third call of the table (the end of its rows) fails: the step gets
   // 120 and the table is still closed.
-  ods.failCall(3, kRvkBadArgument);
+  writer.failCall(3, kRvkBadArgument);
   const std::vector<double> v = {1, 2, 3, 4};
   ybyTable t = quarterly(v);
   t.rowStat = 1;
@@ -381,7 +381,7 @@ TEST_F(OutputYearByPeriod, ListingAndReportOfMonthlyAndQuarterlyTables) {
   prtsrs(*state, q);
   rvkClassRelease(state->outputManager);
 
-  const std::string listing = ods.listingText();
+  const std::string listing = writer.listingText();
   // Row totals of airline 1949 and 1950 (sums by hand: 1520, 1676), the
   // monthly mean row, and the footnote's table total (3196).
   // Every value of a table has the decimals its statistics need (one here).

@@ -299,7 +299,7 @@ TEST_F(RootsTable, ModelInTheStateWithTheRootFinder) {
   EXPECT_TRUE(host.logContains("unit circle"));
   EXPECT_NEAR(state->rootRow.real, 0.5, 1e-12);
   EXPECT_NEAR(state->rootRow.modulus, 0.5, 1e-12);
-  const host::ods::item* t = named(host::ods::item::table, "ROOTS");
+  const host::report::item* t = named(host::report::item::table, "ROOTS");
   ASSERT_NE(t, nullptr);
   EXPECT_EQ(t->data->rows.size(), 1u);
   // Two free MA coefficients for the diagnostics' degrees of freedom.

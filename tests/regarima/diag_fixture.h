@@ -19,17 +19,17 @@ struct DiagFixture : OutputFixture {
   }
   // The last item of the step of a kind with a name, or null.
   // (groups searched too).
-  const host::ods::item* named(host::ods::item::kind k,
+  const host::report::item* named(host::report::item::kind k,
                                const std::string& name) {
-    return namedIn(ods.document().steps.back()->root, k, name);
+    return namedIn(writer.document().steps.back()->root, k, name);
   }
-  static const host::ods::item* namedIn(const host::ods::item& g,
-                                        host::ods::item::kind k,
+  static const host::report::item* namedIn(const host::report::item& g,
+                                        host::report::item::kind k,
                                         const std::string& name) {
-    const host::ods::item* found = nullptr;
+    const host::report::item* found = nullptr;
     for (const auto& c : g.children) {
       if (c->type == k && c->name == name) found = c.get();
-      if (const host::ods::item* in = namedIn(*c, k, name)) found = in;
+      if (const host::report::item* in = namedIn(*c, k, name)) found = in;
     }
     return found;
   }

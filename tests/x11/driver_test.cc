@@ -15,8 +15,8 @@
 #include "host/core/testing.h"
 #include "host/data/testing.h"
 #include "host/install.h"
-#include "host/ods/ods.h"
-#include "host/ods/service.h"
+#include "host/report/writer.h"
+#include "host/report/service.h"
 #include "tests/entry/run_fixture.h"
 #include "tests/x11/work_area.h"
 #include "x11/first_pass.h"
@@ -120,13 +120,13 @@ TEST(X11Driver, GroupsAndFirstPassOverTwoByGroups) {
   // refused group makes the step's code 108, which keeps OUT=.
   testing::programFixture f;
   f.csv("g", "g,date,y\n" + rows("a", 2000, 120, 81) + rows("b", 2010, 48));
-  host::ods::deliverySystem& ods = *host::ods::current();
-  ods.clearRecorded();
-  ods.setRecording(true);
+  host::report::reportWriter& writer = *host::report::current();
+  writer.clearRecorded();
+  writer.setRecording(true);
   auto out = f.run(
       "proc x12 data=t.g date=date; by g; var y; x11 mode=mult;"
       " output out=t.o a1 d11; run;");
-  ods.setRecording(false);
+  writer.setRecording(false);
   EXPECT_EQ(out.steps[0].returnCode, 108) << f.logText();
   const std::string log = f.logText();
   EXPECT_EQ(testing::countOf(
@@ -149,7 +149,7 @@ TEST(X11Driver, GroupsAndFirstPassOverTwoByGroups) {
   // X11Tables holds BandCTables and DTables, released in reverse order.
   std::map<std::string, std::string> names;  // handle -> object name
   std::vector<std::string> events;
-  for (const std::string& l : ods.recorded()) {
+  for (const std::string& l : writer.recorded()) {
     const bool opens = l.find("rvkOpenGroup") != std::string::npos ||
                        l.find("rvkCreate") != std::string::npos;
     for (const char* name :
@@ -176,7 +176,7 @@ TEST(X11Driver, GroupsAndFirstPassOverTwoByGroups) {
   // A monthly group read by its date variable (no SEASONS=) prints A1
   // through the monthly year-by-period object ("MTs").
   std::string object;
-  for (const std::string& l : ods.recorded()) {
+  for (const std::string& l : writer.recorded()) {
     const auto at = l.find("rvkOpenTemplate on manager");
     if (at == std::string::npos || l.find("\"A1\"") == std::string::npos)
       continue;
@@ -184,7 +184,7 @@ TEST(X11Driver, GroupsAndFirstPassOverTwoByGroups) {
     object = l.substr(d + 5, l.find(',', d) - d - 5);
   }
   bool monthly = false;
-  for (const std::string& l : ods.recorded())
+  for (const std::string& l : writer.recorded())
     if (!object.empty() &&
         l.find("144:12=" + object + ",") != std::string::npos)
       monthly = l.find("\"MTs\"") != std::string::npos;
@@ -194,7 +194,7 @@ TEST(X11Driver, GroupsAndFirstPassOverTwoByGroups) {
   for (const auto& [handle, name] : names)
     if (name == "MissingExtreme") factoid = handle;
   std::vector<std::string> counts;
-  for (const std::string& l : ods.recorded()) {
+  for (const std::string& l : writer.recorded()) {
     if (l.find("rvkAddItem on " + factoid + " ") == std::string::npos) continue;
     const auto at = l.find("287:3=");
     counts.push_back(l.substr(at + 6, l.find_first_of(",]", at) - at - 6));

@@ -51,7 +51,7 @@ struct RegressionTables : testing::PrintingArea<kLength> {
   // The items printed so far: a table, and the continuation block of one
   // that has a heading for the values beyond the observations.
   std::size_t printed() {
-    return ods.document().steps.back()->root.children.size();
+    return writer.document().steps.back()->root.children.size();
   }
 };
 

@@ -13,8 +13,8 @@
 #include "entry/common/rvk.h"
 #include "host/core/testing.h"
 #include "host/install.h"
-#include "host/ods/ods.h"
-#include "host/ods/service.h"
+#include "host/report/writer.h"
+#include "host/report/service.h"
 #include "numeric/missing.h"
 #include "output/year_by_period.h"
 #include "tests/x11/printing_area.h"
@@ -23,7 +23,7 @@
 namespace zov {
 namespace {
 
-using host::ods::cell;
+using host::report::cell;
 
 struct Printer : testing::PrintingArea<60> {
   void SetUp() override {
@@ -34,10 +34,10 @@ struct Printer : testing::PrintingArea<60> {
   }
 
   std::size_t tables() {
-    return ods.document().steps.back()->root.children.size();
+    return writer.document().steps.back()->root.children.size();
   }
   const std::vector<std::vector<cell>>& rows(std::size_t fromEnd = 0) {
-    const auto& c = ods.document().steps.back()->root.children;
+    const auto& c = writer.document().steps.back()->root.children;
     return c[c.size() - 1 - fromEnd]->data->rows;
   }
 };

@@ -20,7 +20,7 @@ enum serviceGroup : int {
   grpDataSets,       // data sets and BY groups
   grpDateFunctions,  // date parts
   grpTextValues,     // text values for output attributes
-  grpOutputRoot,     // root of the output delivery system
+  grpOutputRoot,     // root of the report writer
   grpCount
 };
 

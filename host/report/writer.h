@@ -1,4 +1,4 @@
-// The output delivery system of the host: the RVK output objects that the
+// The report writer of the host: the RVK output objects that the
 // module drives by keyed calls, the text values of their attribute entries,
 // and the delivery of each step's output tree to a plain-text listing and a
 // self-contained HTML report.
@@ -29,13 +29,13 @@
 #include <unordered_map>
 #include <vector>
 
-#include "host/ods/document.h"
+#include "host/report/document.h"
 #include "zov/bind/msgarg.h"
 #include "zov/bind/output.h"
 #include "zov/host_context.h"
 #include "zov/rvk.h"
 
-namespace zov::host::ods {
+namespace zov::host::report {
 
 struct settings {
   std::string listingPath;       // empty: standard output (when enabled)
@@ -55,12 +55,12 @@ struct settings {
 using messageFormatter = std::function<std::string(
     int catalogue, int number, std::span<const msgArg> args)>;
 
-class deliverySystem {
+class reportWriter {
  public:
-  explicit deliverySystem(settings s = {});
-  ~deliverySystem();
-  deliverySystem(const deliverySystem&) = delete;
-  deliverySystem& operator=(const deliverySystem&) = delete;
+  explicit reportWriter(settings s = {});
+  ~reportWriter();
+  reportWriter(const reportWriter&) = delete;
+  reportWriter& operator=(const reportWriter&) = delete;
 
   // ---- services installed in the host's table ----
   textValue makeText(std::string_view text);
@@ -195,8 +195,8 @@ class deliverySystem {
 
 // The delivery system that the host's text-value and output-root services
 // use (the one most recently installed), or null.
-deliverySystem* activeDeliverySystem();
-void setActiveDeliverySystem(deliverySystem* ods);
+reportWriter* activeReportWriter();
+void setActiveReportWriter(reportWriter* writer);
 
 // The host routines of the text-value group and the output root, in the
 // form their bindings call (zov/bind/output.h).
@@ -209,4 +209,4 @@ int hostXoutroot(void** root, hostSession* session);
 // xbystart: a new BY group of the current step.
 int hostXbystart(int zero);
 
-}  // namespace zov::host::ods
+}  // namespace zov::host::report

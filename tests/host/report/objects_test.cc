@@ -1,4 +1,4 @@
-// The output delivery system's objects driven through the module's keyed
+// The report writer's objects driven through the module's keyed
 // calls: the tree they build, their failure statuses, recording and forced
 // statuses.
 #include <gtest/gtest.h>
@@ -9,11 +9,11 @@
 #include "entry/common/rvk.h"
 #include "host/core/testing.h"
 #include "host/install.h"
-#include "host/ods/service.h"
+#include "host/report/service.h"
 #include "zov/bind/output.h"
 #include "zov/bind/supervisor.h"
 
-namespace zov::host::ods {
+namespace zov::host::report {
 namespace {
 
 constexpr int kNoMethod = static_cast<int>(0x80008001u);
@@ -21,7 +21,7 @@ constexpr int kNoMethod = static_cast<int>(0x80008001u);
 // A live host with the output services and one step's manager.
 struct OdsObjects : ::testing::Test {
   testing::liveHost host{&installAllServices};
-  deliverySystem& ods = *current();
+  reportWriter& writer = *current();
   void* root = nullptr;
   void* manager = nullptr;
 
@@ -69,7 +69,7 @@ struct OdsObjects : ::testing::Test {
   }
 
   int closeManager() { return rvkClassRelease(manager); }
-  const step& firstStep() { return *ods.document().steps.front(); }
+  const step& firstStep() { return *writer.document().steps.front(); }
 };
 
 TEST_F(OdsObjects, TableRowsAreTheBoundFieldsAtEachAddRow) {
@@ -132,7 +132,7 @@ TEST_F(OdsObjects, TableRowsAreTheBoundFieldsAtEachAddRow) {
   ASSERT_EQ(g.graphData.size(), 1u);
   EXPECT_EQ(g.graphData[0].get(), t.data.get());
   // In the report the graph is an inline SVG drawing of the table's rows.
-  const std::string html = ods.htmlText();
+  const std::string html = writer.htmlText();
   EXPECT_NE(html.find("<svg"), std::string::npos);
   EXPECT_NE(html.find("<title>ACFPlot</title>"), std::string::npos);
 }
@@ -161,7 +161,7 @@ TEST_F(OdsObjects, FailuresAreStatusesNotCrashes) {
 
 TEST_F(OdsObjects, TheManagerAnswersTheGraphicsFlag) {
   EXPECT_TRUE(rvkGraphicsOn(manager));
-  ods.setGraphics(false);
+  writer.setGraphics(false);
   EXPECT_FALSE(rvkGraphicsOn(manager));
   // With graphics off a graph is the tolerated status and shows nothing.
   outputAttribute g[] = {attrText(rvk::kName, xtvlit("Plot"))};
@@ -174,15 +174,15 @@ TEST_F(OdsObjects, TheManagerAnswersTheGraphicsFlag) {
 }
 
 TEST_F(OdsObjects, RecordingAndForcedStatuses) {
-  ods.setRecording(true);
-  ods.failCall(2, kRvkNotShown);
+  writer.setRecording(true);
+  writer.failCall(2, kRvkNotShown);
   outputAttribute n1[] = {attrText(rvk::kNoteText, xtvlit("first"))};
   outputAttribute n2[] = {attrText(rvk::kNoteText, xtvlit("second"))};
   outputAttribute n3[] = {attrText(rvk::kNoteText, xtvlit("third"))};
   EXPECT_EQ(rvkCall(manager, nullptr, rvk::kNote, 1, n1), 0);
   EXPECT_EQ(rvkCall(manager, nullptr, rvk::kNote, 1, n2), kRvkNotShown);
   EXPECT_EQ(rvkCall(manager, nullptr, rvk::kNote, 1, n3), 0);
-  const auto& lines = ods.recorded();
+  const auto& lines = writer.recorded();
   ASSERT_EQ(lines.size(), 3u);
   EXPECT_NE(lines[0].find("rvkNote on manager#"), std::string::npos)
       << lines[0];
@@ -196,7 +196,7 @@ TEST_F(OdsObjects, RecordingAndForcedStatuses) {
 }
 
 TEST_F(OdsObjects, GroupsFactoidsAndByGroupsNest) {
-  ods.startByGroup("region=East");
+  writer.startByGroup("region=East");
   outputAttribute g[] = {attrHandle(rvk::kHandleOut, nullptr),
                          attrText(rvk::kName, xtvlit("sales")),
                          attrText(rvk::kGroupName288, xtvlit("_NAME_")),
@@ -237,9 +237,9 @@ TEST_F(OdsObjects, GroupsFactoidsAndByGroupsNest) {
 }
 
 TEST_F(OdsObjects, XbystartOpensASectionPerByGroup) {
-  ods.setByLineSource([] { return std::string("region=West"); });
+  writer.setByLineSource([] { return std::string("region=West"); });
   EXPECT_EQ(xbystart(0), 0);
-  ods.setByLineSource(nullptr);
+  writer.setByLineSource(nullptr);
   EXPECT_EQ(xbystart(0), 0);
   const item& root = firstStep().root;
   ASSERT_EQ(root.children.size(), 2u);
@@ -249,17 +249,17 @@ TEST_F(OdsObjects, XbystartOpensASectionPerByGroup) {
 
 TEST_F(OdsObjects, TextValuesLastForTheirStep) {
   const textValue v = xtvlit("kept", -1);
-  EXPECT_EQ(ods.text(v), "kept");
-  EXPECT_EQ(ods.text(xtvbuf("abc  ", 5)), "abc  ");
-  EXPECT_EQ(ods.text(xtvmsga(637, 999, {"sales"})), "Series sales");
+  EXPECT_EQ(writer.text(v), "kept");
+  EXPECT_EQ(writer.text(xtvbuf("abc  ", 5)), "abc  ");
+  EXPECT_EQ(writer.text(xtvmsga(637, 999, {"sales"})), "Series sales");
   EXPECT_EQ(xtvlit(nullptr, -1), 0u);
   EXPECT_EQ(closeManager(), 0);
-  EXPECT_EQ(ods.text(v), "") << "a value of an earlier step is empty";
+  EXPECT_EQ(writer.text(v), "") << "a value of an earlier step is empty";
   // A second step after the first one.
   void* root2 = nullptr;
   ASSERT_EQ(xoutroot(&root2, host.session()), 0);
-  EXPECT_EQ(ods.document().steps.size(), 2u);
+  EXPECT_EQ(writer.document().steps.size(), 2u);
 }
 
 }  // namespace
-}  // namespace zov::host::ods
+}  // namespace zov::host::report

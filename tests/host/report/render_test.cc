@@ -1,5 +1,5 @@
 // The listing and the HTML report of an output tree.
-#include "host/ods/render.h"
+#include "host/report/render.h"
 
 #include <gtest/gtest.h>
 
@@ -10,9 +10,9 @@
 #include <memory>
 #include <string>
 
-#include "host/ods/layout.h"
+#include "host/report/layout.h"
 
-namespace zov::host::ods {
+namespace zov::host::report {
 namespace {
 
 column col(const char* name, const char* label, int type) {
@@ -195,7 +195,7 @@ TEST(OdsHtml, OneWellFormedReportWithInlineGraphs) {
 
   // Well-formed XML: python3's parser reads the whole file.
   const std::string file =
-      std::string(ZOV_BINARY_DIR) + "/tests/host/ods/report_test.html";
+      std::string(ZOV_BINARY_DIR) + "/tests/host/report/report_test.html";
   std::ofstream(file) << html;
   const std::string cmd =
       "python3 -c \"import sys, xml.etree.ElementTree as E; "
@@ -205,4 +205,4 @@ TEST(OdsHtml, OneWellFormedReportWithInlineGraphs) {
 }
 
 }  // namespace
-}  // namespace zov::host::ods
+}  // namespace zov::host::report

@@ -1,10 +1,10 @@
-// The output delivery system as a component of the host runtime.
+// The report writer as a component of the host runtime.
 //
 //   zov::host::installOutputServices(rt);   // by installAllServices
-//   zov::host::ods::configure(rt, {.listingPath = "", .listingToStdout = true,
+//   zov::host::report::configure(rt, {.listingPath = "", .listingToStdout = true,
 //                                  .htmlPath = "report.html"});  // the command
 //   ... run the steps ...
-//   zov::host::ods::finish();                // at the end of the run
+//   zov::host::report::finish();                // at the end of the run
 //
 // installOutputServices makes a fresh delivery system (with no listing and
 // no report until configure says where they go), installs the text-value
@@ -13,7 +13,7 @@
 #pragma once
 
 #include "host/core/runtime.h"
-#include "host/ods/ods.h"
+#include "host/report/writer.h"
 
 namespace zov::host {
 
@@ -21,18 +21,18 @@ void installOutputServices(runtime& rt);
 
 }  // namespace zov::host
 
-namespace zov::host::ods {
+namespace zov::host::report {
 
 // The delivery system installed last (null before installOutputServices).
-deliverySystem* current();
+reportWriter* current();
 
 // Sets where the listing and the report go, and the graphics flag; installs
 // the output services first when they are not installed yet.
-deliverySystem& configure(runtime& rt, const settings& s);
+reportWriter& configure(runtime& rt, const settings& s);
 
 // Ends the run's output: steps left unfinished (a step that ended without
 // closing its manager) are finished, and the listing and the report are
 // written.  Returns false when a file could not be written.
 bool finish();
 
-}  // namespace zov::host::ods
+}  // namespace zov::host::report

@@ -1,7 +1,7 @@
-// The RVK object system of the output delivery system: class records,
+// The RVK object system of the report writer: class records,
 // method dispatch with recording and forced statuses, and the methods that
 // build each step's output tree.
-#include "host/ods/ods.h"
+#include "host/report/writer.h"
 
 #include <cstdio>
 #include <cstring>
@@ -11,15 +11,15 @@
 #include <new>
 #include <unordered_set>
 
-#include "host/ods/format.h"
-#include "host/ods/render.h"
+#include "host/report/format.h"
+#include "host/report/render.h"
 
-namespace zov::host::ods {
+namespace zov::host::report {
 
 // ---------------------------------------------------------------------------
 // Objects and classes
 
-struct deliverySystem::object {
+struct reportWriter::object {
   objKind kind = objKind::root;
   std::uint64_t id = 0;
   void* handle = nullptr;  // its own handle block
@@ -108,19 +108,19 @@ const char* methodName(int m) {
 
 int keyedTrampoline(void* object, void* data, int integer, int count,
                     outputAttribute* entries) {
-  return static_cast<deliverySystem*>(data)->call(object, integer, count,
+  return static_cast<reportWriter*>(data)->call(object, integer, count,
                                                   entries);
 }
 
 int queryTrampoline(void* object, void* classWord, int, int count,
                     outputAttribute* entries) {
-  return static_cast<deliverySystem*>(classWord)->call(object, mQuery, count,
+  return static_cast<reportWriter*>(classWord)->call(object, mQuery, count,
                                                        entries);
 }
 
 int releaseTrampoline(void* object, void* classWord, int, int count,
                       outputAttribute* entries) {
-  return static_cast<deliverySystem*>(classWord)->call(object, mRelease, count,
+  return static_cast<reportWriter*>(classWord)->call(object, mRelease, count,
                                                        entries);
 }
 
@@ -163,10 +163,10 @@ struct classTable {
 
 }  // namespace
 
-struct deliverySystem::classes {
+struct reportWriter::classes {
   classTable base, root, manager, data, factoid, table, group, dead;
 
-  explicit classes(deliverySystem* owner)
+  explicit classes(reportWriter* owner)
       : base(nullptr, owner, true),
         root(&base.cls, owner, true),
         manager(&base.cls, owner, true),
@@ -217,23 +217,23 @@ struct deliverySystem::classes {
 // The active system for the text-value and output-root services
 
 namespace {
-deliverySystem* gActive = nullptr;
+reportWriter* gActive = nullptr;
 }
 
-deliverySystem* activeDeliverySystem() { return gActive; }
-void setActiveDeliverySystem(deliverySystem* ods) { gActive = ods; }
+reportWriter* activeReportWriter() { return gActive; }
+void setActiveReportWriter(reportWriter* writer) { gActive = writer; }
 
-deliverySystem::deliverySystem(settings s)
+reportWriter::reportWriter(settings s)
     : settings_(std::move(s)), classes_(std::make_unique<classes>(this)) {}
 
-deliverySystem::~deliverySystem() {
+reportWriter::~reportWriter() {
   if (gActive == this) gActive = nullptr;
 }
 
 // ---------------------------------------------------------------------------
 // Text values
 
-textValue deliverySystem::makeText(std::string_view t) {
+textValue reportWriter::makeText(std::string_view t) {
   auto [at, added] = textIndex_.try_emplace(std::string(t), 0);
   if (added) {
     texts_.emplace_back(t);
@@ -242,7 +242,7 @@ textValue deliverySystem::makeText(std::string_view t) {
   return (static_cast<textValue>(generation_) << 32) | at->second;
 }
 
-textValue deliverySystem::makeMessage(int catalogue, int number,
+textValue reportWriter::makeMessage(int catalogue, int number,
                                       std::span<const msgArg> args) {
   if (formatter_) return makeText(formatter_(catalogue, number, args));
   // No catalogue attached: the number and the arguments, so nothing is lost.
@@ -252,7 +252,7 @@ textValue deliverySystem::makeMessage(int catalogue, int number,
   return makeText(t);
 }
 
-std::string_view deliverySystem::text(textValue v) const {
+std::string_view reportWriter::text(textValue v) const {
   const auto gen = static_cast<std::uint32_t>(v >> 32);
   const auto index = static_cast<std::uint32_t>(v & 0xFFFFFFFFu);
   if (gen != generation_ || index == 0 || index > texts_.size()) return {};
@@ -262,7 +262,7 @@ std::string_view deliverySystem::text(textValue v) const {
 // ---------------------------------------------------------------------------
 // Handles
 
-void* deliverySystem::newHandle(std::unique_ptr<object> obj) {
+void* reportWriter::newHandle(std::unique_ptr<object> obj) {
   static std::uint64_t nextId = 1;
   rvkObjectHead& block = blocks_.emplace_back();
   block.cls = classes_->of(obj->kind);
@@ -273,14 +273,14 @@ void* deliverySystem::newHandle(std::unique_ptr<object> obj) {
   return handle;
 }
 
-deliverySystem::object* deliverySystem::lookup(void* handle) {
+reportWriter::object* reportWriter::lookup(void* handle) {
   if (handle == nullptr) return nullptr;
   auto it = objects_.find(handle);
   if (it == objects_.end() || it->second->released) return nullptr;
   return it->second.get();
 }
 
-void deliverySystem::releaseHandle(void* handle) {
+void reportWriter::releaseHandle(void* handle) {
   auto it = objects_.find(handle);
   if (it == objects_.end()) return;
   object& o = *it->second;
@@ -301,7 +301,7 @@ void deliverySystem::releaseHandle(void* handle) {
 // ---------------------------------------------------------------------------
 // The tree
 
-item* deliverySystem::container() {
+item* reportWriter::container() {
   if (current_ == nullptr) return nullptr;
   if (!open_.empty()) return open_.back();
   item& root = current_->root;
@@ -310,14 +310,14 @@ item* deliverySystem::container() {
   return &root;
 }
 
-item* deliverySystem::append(std::unique_ptr<item> it) {
+item* reportWriter::append(std::unique_ptr<item> it) {
   item* c = container();
   if (c == nullptr) return nullptr;
   c->children.push_back(std::move(it));
   return c->children.back().get();
 }
 
-void deliverySystem::startByGroup(const std::string& byline) {
+void reportWriter::startByGroup(const std::string& byline) {
   if (current_ == nullptr) return;
   open_.clear();
   auto g = std::make_unique<item>();
@@ -331,7 +331,7 @@ void deliverySystem::startByGroup(const std::string& byline) {
   current_->root.children.push_back(std::move(g));
 }
 
-void deliverySystem::streamFinishedItems() {
+void reportWriter::streamFinishedItems() {
   step& s = *current_;
   auto& children = s.root.children;
   // Items that an open object still fills stay, and so does all after the
@@ -376,7 +376,7 @@ void deliverySystem::streamFinishedItems() {
                  children.begin() + static_cast<std::ptrdiff_t>(done));
 }
 
-bool deliverySystem::writeListing(const std::string& text) {
+bool reportWriter::writeListing(const std::string& text) {
   if (text.empty()) return true;
   if (!settings_.listingPath.empty()) {
     std::ofstream out(settings_.listingPath,
@@ -393,7 +393,7 @@ bool deliverySystem::writeListing(const std::string& text) {
   return true;
 }
 
-int deliverySystem::makeRoot(void** root) {
+int reportWriter::makeRoot(void** root) {
   if (root == nullptr) return kRvkBadArgument;
   try {
     auto s = std::make_unique<step>();
@@ -412,7 +412,7 @@ int deliverySystem::makeRoot(void** root) {
   }
 }
 
-void deliverySystem::finishStep(step& s) {
+void reportWriter::finishStep(step& s) {
   s.finished = true;
   if (current_ == &s) {
     open_.clear();
@@ -426,7 +426,7 @@ void deliverySystem::finishStep(step& s) {
 // ---------------------------------------------------------------------------
 // Attribute values
 
-std::string deliverySystem::textOf(const outputAttribute& a) const {
+std::string reportWriter::textOf(const outputAttribute& a) const {
   switch (a.type) {
     case rvk::kText:
       return std::string(text(a.value.text));
@@ -447,7 +447,7 @@ std::string deliverySystem::textOf(const outputAttribute& a) const {
   return {};
 }
 
-cell deliverySystem::valueOf(const outputAttribute& a) const {
+cell reportWriter::valueOf(const outputAttribute& a) const {
   switch (a.type) {
     case rvk::kText:
     case rvk::kCounted:
@@ -467,7 +467,7 @@ cell deliverySystem::valueOf(const outputAttribute& a) const {
 // ---------------------------------------------------------------------------
 // Dispatch
 
-int deliverySystem::call(void* handle, int method, int count,
+int reportWriter::call(void* handle, int method, int count,
                          outputAttribute* e) {
   if (count < 0 || (count > 0 && e == nullptr)) return kRvkBadArgument;
   ++calls_;
@@ -562,7 +562,7 @@ int deliverySystem::call(void* handle, int method, int count,
   return status;
 }
 
-std::string deliverySystem::entryText(const outputAttribute& a) const {
+std::string reportWriter::entryText(const outputAttribute& a) const {
   std::string s = std::to_string(a.key) + ":" + std::to_string(a.type);
   switch (a.type) {
     case rvk::kChar:
@@ -597,7 +597,7 @@ std::string deliverySystem::entryText(const outputAttribute& a) const {
   return s;
 }
 
-std::string deliverySystem::describe(int method, void* handle, int count,
+std::string reportWriter::describe(int method, void* handle, int count,
                                      const outputAttribute* e) const {
   std::string line = "#" + std::to_string(calls_) + " " + methodName(method);
   auto it = objects_.find(handle);
@@ -639,7 +639,7 @@ void eachVariable(int count, outputAttribute* e, F&& f) {
 
 }  // namespace
 
-int deliverySystem::createObject(object& self, int count, outputAttribute* e) {
+int reportWriter::createObject(object& self, int count, outputAttribute* e) {
   outputAttribute* out = findKey(count, e, rvk::kHandleOut);
   outputAttribute* cw = findKey(count, e, rvk::kClassWord);
   outputAttribute* sys = findKey(count, e, rvk::kSystem);
@@ -694,7 +694,7 @@ int deliverySystem::createObject(object& self, int count, outputAttribute* e) {
   return 0;
 }
 
-int deliverySystem::addColumn(object& self, int count, outputAttribute* e) {
+int reportWriter::addColumn(object& self, int count, outputAttribute* e) {
   if (self.committed) return kRvkBadState;
   column c;
   void* field = nullptr;
@@ -746,13 +746,13 @@ int deliverySystem::addColumn(object& self, int count, outputAttribute* e) {
   return 0;
 }
 
-int deliverySystem::commit(object& self) {
+int reportWriter::commit(object& self) {
   if (self.committed) return kRvkBadState;
   self.committed = true;
   return 0;
 }
 
-int deliverySystem::addRow(object& self) {
+int reportWriter::addRow(object& self) {
   if (!self.committed) return kRvkBadState;
   std::vector<cell> row;
   row.reserve(self.columns.size());
@@ -785,7 +785,7 @@ int deliverySystem::addRow(object& self) {
   return 0;
 }
 
-int deliverySystem::closeData(object& self, int count, outputAttribute*) {
+int reportWriter::closeData(object& self, int count, outputAttribute*) {
   if (count == 0) return release(nullptr, self);
   // {291 = 1} or {300 = 1}: the rows of the current table are complete; the
   // object stays and takes the rows of the next table.
@@ -793,7 +793,7 @@ int deliverySystem::closeData(object& self, int count, outputAttribute*) {
   return 0;
 }
 
-int deliverySystem::addItem(object& self, int count, outputAttribute* e) {
+int reportWriter::addItem(object& self, int count, outputAttribute* e) {
   if (self.node == nullptr) return kRvkBadState;
   factoidRow row;
   int column = 0;
@@ -840,7 +840,7 @@ int deliverySystem::addItem(object& self, int count, outputAttribute* e) {
   return 0;
 }
 
-int deliverySystem::closeFactoid(object& self, int count, outputAttribute* e) {
+int reportWriter::closeFactoid(object& self, int count, outputAttribute* e) {
   if (self.node == nullptr) return kRvkBadState;
   item& f = *self.node;
   eachVariable(count, e,
@@ -858,7 +858,7 @@ int deliverySystem::closeFactoid(object& self, int count, outputAttribute* e) {
   return 0;
 }
 
-int deliverySystem::openTemplate(object& self, int count, outputAttribute* e) {
+int reportWriter::openTemplate(object& self, int count, outputAttribute* e) {
   if (self.kind != objKind::manager || self.stp == nullptr ||
       self.stp->finished)
     return kRvkBadState;
@@ -936,7 +936,7 @@ int deliverySystem::openTemplate(object& self, int count, outputAttribute* e) {
   return 0;
 }
 
-int deliverySystem::closeTemplate(object& self, int count, outputAttribute* e) {
+int reportWriter::closeTemplate(object& self, int count, outputAttribute* e) {
   if (self.kind != objKind::manager) return kRvkBadState;
   void* th = nullptr;
   for (int i = 0; i < count; ++i)
@@ -956,7 +956,7 @@ int deliverySystem::closeTemplate(object& self, int count, outputAttribute* e) {
   return release(th, *t);
 }
 
-int deliverySystem::openGroup(object& self, int count, outputAttribute* e) {
+int reportWriter::openGroup(object& self, int count, outputAttribute* e) {
   if (self.kind != objKind::manager || self.stp == nullptr ||
       self.stp->finished)
     return kRvkBadState;
@@ -988,7 +988,7 @@ int deliverySystem::openGroup(object& self, int count, outputAttribute* e) {
   return 0;
 }
 
-int deliverySystem::note(object& self, int count, outputAttribute* e) {
+int reportWriter::note(object& self, int count, outputAttribute* e) {
   if (self.kind != objKind::manager || self.stp == nullptr ||
       self.stp->finished)
     return kRvkBadState;
@@ -1002,7 +1002,7 @@ int deliverySystem::note(object& self, int count, outputAttribute* e) {
   return append(std::move(n)) == nullptr ? kRvkBadState : 0;
 }
 
-int deliverySystem::graph(object& self, int count, outputAttribute* e) {
+int reportWriter::graph(object& self, int count, outputAttribute* e) {
   if (self.kind != objKind::manager || self.stp == nullptr ||
       self.stp->finished)
     return kRvkBadState;
@@ -1058,7 +1058,7 @@ item* findTable(item& node, const std::string& name) {
 
 }  // namespace
 
-int deliverySystem::markOutput(object& self, int count, outputAttribute* e) {
+int reportWriter::markOutput(object& self, int count, outputAttribute* e) {
   if (self.kind != objKind::manager || self.stp == nullptr) return kRvkBadState;
   outputAttribute* n = findKey(count, e, rvk::kName);
   if (n == nullptr) return kRvkBadArgument;
@@ -1069,7 +1069,7 @@ int deliverySystem::markOutput(object& self, int count, outputAttribute* e) {
   return 0;
 }
 
-int deliverySystem::title(object& self, int count, outputAttribute* e) {
+int reportWriter::title(object& self, int count, outputAttribute* e) {
   if (self.kind != objKind::manager || self.stp == nullptr) return kRvkBadState;
   outputAttribute* t = findKey(count, e, rvk::kNoteText);
   if (t == nullptr) return kRvkBadArgument;
@@ -1077,7 +1077,7 @@ int deliverySystem::title(object& self, int count, outputAttribute* e) {
   return 0;
 }
 
-int deliverySystem::query(object& self, int count, outputAttribute* e) {
+int reportWriter::query(object& self, int count, outputAttribute* e) {
   if (self.kind != objKind::manager) return kRvkBadArgument;
   for (int i = 0; i < count; ++i) {
     if (e[i].key != rvk::kGraphsOn || e[i].type != rvk::kFlag)
@@ -1087,7 +1087,7 @@ int deliverySystem::query(object& self, int count, outputAttribute* e) {
   return 0;
 }
 
-int deliverySystem::release(void* handle, object& self) {
+int reportWriter::release(void* handle, object& self) {
   if (handle == nullptr) handle = self.handle;
   switch (self.kind) {
     case objKind::manager:
@@ -1127,7 +1127,7 @@ int deliverySystem::release(void* handle, object& self) {
 // ---------------------------------------------------------------------------
 // Delivery
 
-void deliverySystem::deliver(bool report) {
+void reportWriter::deliver(bool report) {
   bool ok = true;
   if (settings_.listingToStdout || !settings_.listingPath.empty()) {
     std::string text;
@@ -1151,15 +1151,15 @@ void deliverySystem::deliver(bool report) {
   if (!ok) deliveryFailed_ = true;
 }
 
-void deliverySystem::finishAll() {
+void reportWriter::finishAll() {
   for (auto& s : run_.steps)
     if (!s->finished) finishStep(*s);
   deliver(true);
 }
 
-std::string deliverySystem::htmlText() const { return htmlOfRun(run_); }
+std::string reportWriter::htmlText() const { return htmlOfRun(run_); }
 
-std::string deliverySystem::listingText() const {
+std::string reportWriter::listingText() const {
   std::string text;
   for (const auto& s : run_.steps) text += listingOfStep(*s);
   return text;
@@ -1169,12 +1169,12 @@ std::string deliverySystem::listingText() const {
 // Host routines of the service table
 
 textValue hostXtvlit(const char* text, int length) {
-  deliverySystem* ods = activeDeliverySystem();
-  if (ods == nullptr || text == nullptr) return 0;
+  reportWriter* writer = activeReportWriter();
+  if (writer == nullptr || text == nullptr) return 0;
   try {
     const std::size_t n =
         length < 0 ? std::strlen(text) : static_cast<std::size_t>(length);
-    return ods->makeText(std::string_view(text, n));
+    return writer->makeText(std::string_view(text, n));
   } catch (const std::bad_alloc&) {
     return 0;
   }
@@ -1186,10 +1186,10 @@ textValue hostXtvbuf(const char* text, int length) {
 }
 
 textValue hostXtvmsg(int catalogue, int number) {
-  deliverySystem* ods = activeDeliverySystem();
-  if (ods == nullptr) return 0;
+  reportWriter* writer = activeReportWriter();
+  if (writer == nullptr) return 0;
   try {
-    return ods->makeMessage(catalogue, number, {});
+    return writer->makeMessage(catalogue, number, {});
   } catch (const std::exception&) {
     return 0;
   }
@@ -1197,10 +1197,10 @@ textValue hostXtvmsg(int catalogue, int number) {
 
 textValue hostXtvmsga(int catalogue, int number,
                       std::initializer_list<msgArg> args) {
-  deliverySystem* ods = activeDeliverySystem();
-  if (ods == nullptr) return 0;
+  reportWriter* writer = activeReportWriter();
+  if (writer == nullptr) return 0;
   try {
-    return ods->makeMessage(catalogue, number,
+    return writer->makeMessage(catalogue, number,
                             std::span<const msgArg>(args.begin(), args.size()));
   } catch (const std::exception&) {
     return 0;
@@ -1208,10 +1208,10 @@ textValue hostXtvmsga(int catalogue, int number,
 }
 
 int hostXbystart(int) {
-  deliverySystem* ods = activeDeliverySystem();
-  if (ods == nullptr) return 0;
+  reportWriter* writer = activeReportWriter();
+  if (writer == nullptr) return 0;
   try {
-    ods->startByGroup(ods->currentByLine());
+    writer->startByGroup(writer->currentByLine());
   } catch (const std::exception&) {
     return kRvkNoMemory;
   }
@@ -1219,9 +1219,9 @@ int hostXbystart(int) {
 }
 
 int hostXoutroot(void** root, hostSession*) {
-  deliverySystem* ods = activeDeliverySystem();
-  if (ods == nullptr) return kRvkBadState;
-  return ods->makeRoot(root);
+  reportWriter* writer = activeReportWriter();
+  if (writer == nullptr) return kRvkBadState;
+  return writer->makeRoot(root);
 }
 
-}  // namespace zov::host::ods
+}  // namespace zov::host::report

@@ -1,5 +1,5 @@
 // Display of values: BEST and fixed numbers, missing values, date formats.
-#include "host/ods/format.h"
+#include "host/report/format.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-namespace zov::host::ods {
+namespace zov::host::report {
 namespace {
 
 double bits(std::uint64_t b) { return std::bit_cast<double>(b); }
@@ -99,4 +99,4 @@ TEST(OdsFormat, BoundFieldsAreReadByColumnType) {
 }
 
 }  // namespace
-}  // namespace zov::host::ods
+}  // namespace zov::host::report

@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "host/ods/format.h"
-#include "host/ods/layout.h"
-#include "host/ods/render.h"
+#include "host/report/format.h"
+#include "host/report/layout.h"
+#include "host/report/render.h"
 
-namespace zov::host::ods {
+namespace zov::host::report {
 
 namespace {
 
@@ -550,4 +550,4 @@ std::string svgOfGraph(const item& g) {
   return out.s;
 }
 
-}  // namespace zov::host::ods
+}  // namespace zov::host::report

@@ -1,4 +1,4 @@
-#include "host/ods/format.h"
+#include "host/report/format.h"
 
 #include <algorithm>
 #include <bit>
@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <cstring>
 
-namespace zov::host::ods {
+namespace zov::host::report {
 
 // ---------------------------------------------------------------------------
 // Document helpers
@@ -407,4 +407,4 @@ std::string argumentText(const msgArg& a) {
   return {};
 }
 
-}  // namespace zov::host::ods
+}  // namespace zov::host::report

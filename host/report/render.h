@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "host/ods/document.h"
+#include "host/report/document.h"
 
-namespace zov::host::ods {
+namespace zov::host::report {
 
 // The listing of one step.
 std::string listingOfStep(const step& s);
@@ -25,4 +25,4 @@ std::string svgOfGraph(const item& graph);
 // Text escaped for XML content and attribute values.
 std::string xmlEscape(const std::string& s);
 
-}  // namespace zov::host::ods
+}  // namespace zov::host::report

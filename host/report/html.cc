@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "host/ods/layout.h"
-#include "host/ods/render.h"
+#include "host/report/layout.h"
+#include "host/report/render.h"
 
-namespace zov::host::ods {
+namespace zov::host::report {
 
 namespace {
 
@@ -271,4 +271,4 @@ std::string htmlOfRun(const run& r) {
   return out;
 }
 
-}  // namespace zov::host::ods
+}  // namespace zov::host::report

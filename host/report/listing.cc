@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <string>
 
-#include "host/ods/layout.h"
-#include "host/ods/render.h"
+#include "host/report/layout.h"
+#include "host/report/render.h"
 
-namespace zov::host::ods {
+namespace zov::host::report {
 
 namespace {
 
@@ -105,4 +105,4 @@ std::string listingOfStep(const step& s) {
   return listingHead(s) + listingOfItems(s, 0, s.root.children.size());
 }
 
-}  // namespace zov::host::ods
+}  // namespace zov::host::report

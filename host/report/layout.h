@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "host/ods/document.h"
+#include "host/report/document.h"
 
-namespace zov::host::ods {
+namespace zov::host::report {
 
 struct grid {
   std::vector<std::string> titles;   // heading lines, first is the main one
@@ -45,4 +45,4 @@ std::vector<std::string> graphTitles(const item& graph);
 inline constexpr const char* kMarkLegend =
     "* extreme value   # outlier   @ level shift";
 
-}  // namespace zov::host::ods
+}  // namespace zov::host::report

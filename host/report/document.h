@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-namespace zov::host::ods {
+namespace zov::host::report {
 
 // One value of a table cell, a template variable or a factoid row.
 struct cell {
@@ -142,4 +142,4 @@ std::string lower(std::string s);
 bool equalNoCase(const std::string& a, const std::string& b);
 std::string trimRight(std::string s);
 
-}  // namespace zov::host::ods
+}  // namespace zov::host::report

@@ -5,10 +5,10 @@
 
 #include <string>
 
-#include "host/ods/document.h"
+#include "host/report/document.h"
 #include "zov/bind/msgarg.h"
 
-namespace zov::host::ods {
+namespace zov::host::report {
 
 // The name of a missing value ('.', '_' or 'A'..'Z'), or 0 when the value is
 // not missing (a missing value has its top 16 bits all ones).
@@ -61,4 +61,4 @@ cell readField(const column& col, const void* field);
 // The text of a message argument.
 std::string argumentText(const msgArg& a);
 
-}  // namespace zov::host::ods
+}  // namespace zov::host::report

@@ -1,11 +1,11 @@
-#include "host/ods/layout.h"
+#include "host/report/layout.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "host/ods/format.h"
+#include "host/report/format.h"
 
-namespace zov::host::ods {
+namespace zov::host::report {
 
 std::string templateKey(const std::string& path) {
   std::string k = lower(path);
@@ -334,4 +334,4 @@ std::vector<std::string> graphTitles(const item& gr) {
   return out;
 }
 
-}  // namespace zov::host::ods
+}  // namespace zov::host::report
