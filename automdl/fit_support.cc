@@ -18,24 +18,6 @@ bool estimationFailed(int code) {
          code == 10 || code == 14;
 }
 
-mleInputs mleInputsOf(const x12MainStructure& s) {
-  mleInputs in;
-  in.n = s.modelSpanLength;
-  in.m = s.lostObservations;
-  in.regressors = s.regressorCount;
-  for (int i = 1; i <= s.regressorCount; ++i)
-    in.fixedRegressors += s.regressorFixed[i] != 0;
-  in.freeArma = fittedModelOf(s).estimatedArma;
-  in.variance = s.innovationVariance;
-  in.logLikelihood = s.logLikelihood;
-  in.likelihoodAvailable = true;
-  in.hasAr = s.arDegree > 0;
-  in.exactAr = s.exactAr != 0 || s.arDegree == 0;
-  in.hasMa = s.maDegree > 0;
-  in.exactMa = s.exactMa != 0 || s.maDegree == 0;
-  return in;
-}
-
 int designFor(x12MainStructure& s, const double* y, int n, int nf) {
   std::int32_t rows = 0, dataIndex = 0;
   seriesDate start;

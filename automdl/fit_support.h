@@ -15,9 +15,6 @@ namespace zov {
 // and every negative code.
 bool estimationFailed(int code);
 
-// The statistics inputs of the model just estimated, over the model span.
-mleInputs mleInputsOf(const x12MainStructure& state);
-
 // Rebuilds the design matrix from y (n values from seriesStart) with nf
 // forecast rows and the state's user-defined regressor data.  Returns 0;
 // failures set the fatal flag.

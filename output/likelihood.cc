@@ -11,6 +11,27 @@
 
 namespace zov {
 
+mleInputs mleInputsOf(const x12MainStructure& s) {
+  mleInputs in;
+  in.n = s.modelSpanLength;
+  in.m = s.lostObservations;
+  in.regressors = s.regressorCount;
+  for (int i = 1; i <= s.regressorCount; ++i)
+    in.fixedRegressors += s.regressorFixed[i] != 0;
+  const int* G = s.factorGroups;
+  for (int f = G[1]; f < G[3]; ++f)
+    for (int k = s.factorPointers[f - 1]; k < s.factorPointers[f]; ++k)
+      in.freeArma += s.arimaFixed[k] == 0;
+  in.variance = s.innovationVariance;
+  in.logLikelihood = s.logLikelihood;
+  in.likelihoodAvailable = true;
+  in.hasAr = s.arDegree > 0;
+  in.exactAr = s.exactAr != 0 || s.arDegree == 0;
+  in.hasMa = s.maDegree > 0;
+  in.exactMa = s.exactMa != 0 || s.maDegree == 0;
+  return in;
+}
+
 namespace {
 
 // Equal within the tolerance the engine uses for its settings.

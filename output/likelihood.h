@@ -50,6 +50,9 @@ struct mleInputs {
   bool footnoteFlag = false;  // the X-11 driver's footnote flag
 };
 
+// The inputs of prtmle for the model that stands fitted in the state.
+mleInputs mleInputsOf(const x12MainStructure& state);
+
 // Engine codes of the transformation: 3 LOGIT, 4 none; every other code is
 // the Box-Cox power lambda (0 the logarithm, 1 no change).
 inline constexpr int kTransformLogit = 3;

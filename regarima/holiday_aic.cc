@@ -57,27 +57,6 @@ struct realContext {
   mleStatistics last;
 };
 
-mleInputs inputsOf(const x12MainStructure& s) {
-  mleInputs in;
-  in.n = s.modelSpanLength;
-  in.m = s.lostObservations;
-  in.regressors = s.regressorCount;
-  for (int i = 1; i <= s.regressorCount; ++i)
-    in.fixedRegressors += s.regressorFixed[i] != 0;
-  const int* G = s.factorGroups;
-  for (int f = G[1]; f < G[3]; ++f)
-    for (int k = s.factorPointers[f - 1]; k < s.factorPointers[f]; ++k)
-      in.freeArma += s.arimaFixed[k] == 0;
-  in.variance = s.innovationVariance;
-  in.logLikelihood = s.logLikelihood;
-  in.likelihoodAvailable = true;
-  in.hasAr = s.arDegree > 0;
-  in.exactAr = s.exactAr != 0 || s.arDegree == 0;
-  in.hasMa = s.maDegree > 0;
-  in.exactMa = s.exactMa != 0 || s.maDegree == 0;
-  return in;
-}
-
 // Deletes the holiday group (309, or else 328); true when one was there.
 bool dropHolidayGroup(x12MainStructure& st) {
   int g = findGroup(st, 309);
@@ -121,7 +100,7 @@ int realFit(x12MainStructure& st, void* context, int window) {
   st.x11Printing = 0;
   c.last = mleStatistics{};
   prtmle(st, data, ones, 1, st.transformCode == 3 ? 3 : 5, st.transformPower, 1,
-         0, 0, &c.last, -1, inputsOf(st));
+         0, 0, &c.last, -1, mleInputsOf(st));
   st.x11Printing = saved;
   st.mleAicc = c.last.aicc;
   return st.estimationError;
