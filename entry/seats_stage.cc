@@ -17,7 +17,9 @@
 #include "qzoqa2/src/seats_run.h"
 #include "regarima/lag_poly.h"
 #include "regarima/regression_list.h"
+#include "zov/bind/supervisor.h"
 #include "zov/bind/utility.h"
+#include "zov/codes.h"
 
 namespace zov {
 namespace {
@@ -71,6 +73,11 @@ void seatsrun(x12MainStructure& s) {
   for (double*& row : s.seatsComponentRows) {
     row = static_cast<double*>(opsalloc(s.scratchPool, bytes));
     if (row == nullptr) {
+      // As the run itself does when its scratch memory fails: the pending
+      // condition is logged and the step ends with its no-memory code.
+      const int pending = xcdpend();
+      if (pending != 0) xcdmsg(pending);
+      xrcset(kRcNoMemory, kRcKindInternal);
       for (double*& r : s.seatsComponentRows) r = nullptr;
       return;
     }

@@ -8,10 +8,12 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "host/data/testing.h"
@@ -215,6 +217,56 @@ TEST_F(Examples, SeatsComponentsOfTheAirline) {
     ASSERT_NE(t[i][5], "");
     EXPECT_EQ(os, std::stod(input[i - 12][1]));
     EXPECT_TRUE(near(tc * sc * std::stod(t[i][5]), os));
+  }
+}
+
+// The model SEATS decomposes is the one fitted in the run: (theta, Theta)
+// within 1e-3 of R's
+//   arima(log(AirPassengers), order=c(0,1,1), seasonal=c(0,1,1))
+// (ma1 = -0.4018, sma1 = -0.5569 in R's sign convention).  Without the log
+// transformation the components add up to the series.
+TEST_F(Examples, SeatsComponentsOfTheAirlineInLevels) {
+  ASSERT_EQ(run("airline_seats.zov"), 0) << log_;
+  std::string listing;
+  {
+    std::ifstream in(folder_ / "listing.txt");
+    std::ostringstream text;
+    text << in.rdbuf();
+    listing = text.str();
+  }
+  for (const auto& [label, value] :
+       {std::pair{"Nonseasonal MA    1  ", 0.4018},
+        std::pair{"Seasonal MA      12  ", 0.5569}}) {
+    const std::size_t at = listing.find(label);
+    ASSERT_NE(at, std::string::npos) << label;
+    EXPECT_NEAR(std::stod(listing.substr(at + std::strlen(label), 24)), value,
+                1e-3)
+        << label;
+  }
+  std::string program;
+  {
+    std::ifstream in(folder_ / "airline_seats.zov");
+    std::ostringstream text;
+    text << in.rdbuf();
+    program = text.str();
+  }
+  const std::string log = "transform function=log;";
+  ASSERT_NE(program.find(log), std::string::npos);
+  program.replace(program.find(log), log.size(), "transform function=none;");
+  std::ofstream(folder_ / "airline_sums.zov") << program;
+  ASSERT_EQ(run("airline_sums.zov"), 0) << log_;
+  const table t = read("airline_seats");
+  ASSERT_EQ(t.size(), 1u + 12 + 144);
+  const table input = readData("airline");
+  for (std::size_t i = 13; i < t.size(); ++i) {
+    SCOPED_TRACE(t[i][0]);
+    for (std::size_t c = 1; c <= 5; ++c) ASSERT_NE(t[i][c], "");
+    const double os = std::stod(t[i][1]), sc = std::stod(t[i][2]),
+                 tc = std::stod(t[i][3]), sa = std::stod(t[i][4]),
+                 ic = std::stod(t[i][5]);
+    EXPECT_EQ(os, std::stod(input[i - 12][1]));
+    EXPECT_NEAR(sa + sc, os, 1e-8 * std::fabs(os));
+    EXPECT_NEAR(tc + sc + ic, os, 1e-8 * std::fabs(os));
   }
 }
 
