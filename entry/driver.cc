@@ -169,6 +169,7 @@ void x12vdrv(x12MainStructure& s) {
     // 1. The series.
     s.currentVariable = k;
     s.fatal = 0;
+    s.seatsModelFitted = 0;
     const int status =
         ztget(s.inputPair[1], v.position, static_cast<int>(s.groupObservations),
               s.seriesBuffer);
@@ -257,6 +258,7 @@ void x12vdrv(x12MainStructure& s) {
         try {
           std::int32_t modelAccepted = 0;
           x11ari(s, modelAccepted, modelRequested, x11Requested);
+          s.seatsModelFitted = modelAccepted;
           if (s.fatal) s.seriesFailed = 1;
         } catch (const engineJump&) {
           xmsput(session, kCatX12, 78, {procName(s), seriesName(s)});

@@ -1,24 +1,108 @@
 // The SEATS stage of the per-variable driver.
 //
 // SEATS decomposes a series from the ARIMA model that the regARIMA stage
-// fitted (with the positions of its backcasts and forecasts and the model
-// copy of its backcasting step) and, by default, from the series that the
-// X-11 B pass keeps for it.  The run itself is seatsRunSeries
-// (qzoqa2/src/seats_run.h); it is started only on a series for which both
-// exist, so that no unfitted model and no unset series is ever decomposed.
-// Until those stages are part of the engine, no series has them: the stage
-// says so once per step and writes no rows (the driver pads the variable's
-// five rows with missing values).
+// fitted (with the positions of its backcasts and forecasts) and, by
+// default, from the series that the X-11 B pass keeps for it.  The run
+// itself is seatsRunSeries (qzoqa2/src/seats_run.h); it is started only on
+// a series for which both exist, so that no unfitted model and no unset
+// series is ever decomposed.  Otherwise the stage says once per step what
+// is missing and writes no rows (the driver pads the variable's five rows
+// with missing values).
+#include <algorithm>
+
 #include "entry/engine_stages.h"
 #include "entry/stages.h"
+#include "numeric/missing.h"
+#include "numeric/series.h"
+#include "qzoqa2/src/seats_run.h"
+#include "regarima/lag_poly.h"
+#include "regarima/regression_list.h"
+#include "zov/bind/supervisor.h"
+#include "zov/bind/utility.h"
+#include "zov/codes.h"
 
 namespace zov {
+namespace {
 
-void seatsrun(x12MainStructure&) {
-  stage::notBuiltYet(
-      "The SEATS decomposition (seatsrun: it needs the ARIMA model fitted by "
-      "the regARIMA stage, with its backcasts and forecasts, and the series "
-      "the X-11 B pass keeps for SEATS)");
+// The fitted model of the current series, read from the model tables
+// before the run starts; the run reads it through seatsRunInput::armapoly.
+thread_local seatsArimaModel fittedModel;
+
+int fittedArma(const x12MainStructure&, seatsArimaModel& model) {
+  model = fittedModel;
+  return 0;
+}
+
+// The orders and coefficients of the model tables in the form of the run
+// (lists of 1 - c1 L - c2 L^2 - ..., the sign convention of the tables).
+bool readFittedModel(x12MainStructure& s, seatsArimaModel& m) {
+  std::int32_t p = 0, P = 0, d = 0, D = 0, q = 0, Q = 0, diffSpan = 0,
+               arSpan = 0, maSpan = 0, nAR = 0, nMA = 0, nARMA = 0;
+  double ar[5], sar[61], ma[5], sma[61], maPlain[10], smaPlain[20];
+  armapoly(s, p, P, d, D, q, Q, diffSpan, arSpan, maSpan, nAR, nMA, nARMA, ar,
+           sar, ma, sma, maPlain, smaPlain);
+  if (s.fatal) return false;
+  m = seatsArimaModel{};
+  m.p = p;
+  m.bp = P;
+  m.d = d;
+  m.bd = D;
+  m.q = q;
+  m.bq = Q;
+  std::copy(ar, ar + std::min(p, 5), m.phi);
+  std::copy(sar, sar + std::min(P, 61), m.bphi);
+  std::copy(maPlain, maPlain + std::min(q, 10), m.theta);
+  std::copy(smaPlain, smaPlain + std::min(Q, 20), m.btheta);
+  return true;
+}
+
+}  // namespace
+
+void seatsrun(x12MainStructure& s) {
+  if (s.seatsModelFitted == 0 || s.seriesCopyForSeats == nullptr ||
+      s.posFirstBackcast < 1 || s.posLastForecast > s.workArrayLength) {
+    stage::notBuiltYet(
+        "The SEATS decomposition of a series without an ARIMA model fitted "
+        "by the regARIMA stage or without the series the X-11 B pass keeps "
+        "for SEATS");
+    return;
+  }
+  seatsArimaModel model;
+  if (!readFittedModel(s, model)) return;
+  const std::size_t bytes = static_cast<std::size_t>(s.workArrayLength) * 8;
+  for (double*& row : s.seatsComponentRows) {
+    row = static_cast<double*>(opsalloc(s.scratchPool, bytes));
+    if (row == nullptr) {
+      // As the run itself does when its scratch memory fails: the pending
+      // condition is logged and the step ends with its no-memory code.
+      const int pending = xcdpend();
+      if (pending != 0) xcdmsg(pending);
+      xrcset(kRcNoMemory, kRcKindInternal);
+      for (double*& r : s.seatsComponentRows) r = nullptr;
+      return;
+    }
+    std::fill_n(row, s.workArrayLength, kMissing);
+  }
+  fittedModel = model;
+  seatsRunInput in;
+  in.series = s.seriesCopyForSeats;
+  in.selector = 19;
+  in.b0 = s.posFirstBackcast;
+  in.b1 = s.posFirstObs;
+  in.b2 = s.posLastObs;
+  in.b3 = s.posLastForecast;
+  in.armapoly = &fittedArma;
+  // The backward pass decomposes the reversed series with the same ARMA
+  // polynomials: the time-reversed process has the same autocovariances,
+  // which is how the regARIMA stage makes its backcasts.
+  in.backcastArma = model;
+  in.hasConstant = findGroup(s, kGroupConstant) != 0 ? 1 : 0;
+  in.modelText = s.arimaText;
+  in.bcstCount = s.posFirstObs - s.posFirstBackcast;
+  in.bcstCountPlanned = std::max(s.stepBackcasts, in.bcstCount);
+  in.bcstFirstPeriod = 1;
+  seatsRunSeries(s, in);
+  for (double*& r : s.seatsComponentRows) r = nullptr;
 }
 
 }  // namespace zov

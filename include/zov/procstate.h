@@ -883,6 +883,10 @@ struct x12MainStructure {
   // trend, seasonally adjusted, irregular), work-array length each;
   // present only when SEATSDECOMP is given.
   double* seatsComponentRows[5] = {};
+  // 1 when the engine fitted the series' ARIMA model (x11ari's
+  // modelAccepted), cleared for every series: SEATS decomposes only a
+  // fitted model.
+  std::int32_t seatsModelFitted = 0;
 
   // -- X-11 decomposition (x11/): seasonality tests and quality statistics
   //    of the B to F passes.  Every statistic is missing until this series

@@ -6,11 +6,14 @@
 #include <unistd.h>
 
 #include <array>
+#include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "host/data/testing.h"
@@ -180,14 +183,15 @@ TEST_F(Examples, EventsProgramReportsOnlyItsFaultyEvents) {
 }
 
 // SEATSDECOMP on the airline: the component data set has its five columns
-// over the 12 backcasts and the observations.  SEATS decomposes only a
-// model the regARIMA stage has fitted; until that stage and the X-11 B pass
-// are part of the engine the log says what is missing and the columns stay
-// missing (no component is made up).
-TEST_F(Examples, SeatsComponentsWaitForTheFittedModel) {
+// over the 12 backcasts and the observations, decomposed from the model the
+// regARIMA stage fitted to the log series.  Over the span the series column
+// is the input in levels, and trend x seasonal x irregular and SA x
+// seasonal give it back (the airline model has no transitory); the
+// backcast rows carry the series, seasonal, trend and SA with the
+// irregular missing.
+TEST_F(Examples, SeatsComponentsOfTheAirline) {
   ASSERT_EQ(run("airline_seats.zov"), 0) << log_;
-  EXPECT_NE(log_.find("The SEATS decomposition (seatsrun: it needs the ARIMA "
-                      "model fitted by the regARIMA stage"),
+  EXPECT_EQ(log_.find("The SEATS decomposition of a series without"),
             std::string::npos)
       << log_;
   const table t = read("airline_seats");
@@ -197,8 +201,73 @@ TEST_F(Examples, SeatsComponentsWaitForTheFittedModel) {
                                             "passengers_SA", "passengers_IC"}));
   EXPECT_EQ(t[1][0], "1948-01-01");
   EXPECT_EQ(t[156][0], "1960-12-01");
-  for (std::size_t i = 1; i < t.size(); ++i)
-    for (std::size_t c = 1; c <= 5; ++c) EXPECT_EQ(t[i][c], "") << i;
+  const table input = readData("airline");
+  ASSERT_EQ(input.size(), 1u + 144);
+  auto near = [](double a, double b) { return std::fabs(a / b - 1.0) < 1e-8; };
+  for (std::size_t i = 1; i < t.size(); ++i) {
+    SCOPED_TRACE(t[i][0]);
+    for (std::size_t c = 1; c <= 4; ++c) ASSERT_NE(t[i][c], "");
+    const double os = std::stod(t[i][1]), sc = std::stod(t[i][2]),
+                 tc = std::stod(t[i][3]), sa = std::stod(t[i][4]);
+    EXPECT_TRUE(near(sa * sc, os)) << sa * sc << " " << os;
+    if (i <= 12) {
+      EXPECT_EQ(t[i][5], "");
+      continue;
+    }
+    ASSERT_NE(t[i][5], "");
+    EXPECT_EQ(os, std::stod(input[i - 12][1]));
+    EXPECT_TRUE(near(tc * sc * std::stod(t[i][5]), os));
+  }
+}
+
+// The model SEATS decomposes is the one fitted in the run: (theta, Theta)
+// within 1e-3 of R's
+//   arima(log(AirPassengers), order=c(0,1,1), seasonal=c(0,1,1))
+// (ma1 = -0.4018, sma1 = -0.5569 in R's sign convention).  Without the log
+// transformation the components add up to the series.
+TEST_F(Examples, SeatsComponentsOfTheAirlineInLevels) {
+  ASSERT_EQ(run("airline_seats.zov"), 0) << log_;
+  std::string listing;
+  {
+    std::ifstream in(folder_ / "listing.txt");
+    std::ostringstream text;
+    text << in.rdbuf();
+    listing = text.str();
+  }
+  for (const auto& [label, value] :
+       {std::pair{"Nonseasonal MA    1  ", 0.4018},
+        std::pair{"Seasonal MA      12  ", 0.5569}}) {
+    const std::size_t at = listing.find(label);
+    ASSERT_NE(at, std::string::npos) << label;
+    EXPECT_NEAR(std::stod(listing.substr(at + std::strlen(label), 24)), value,
+                1e-3)
+        << label;
+  }
+  std::string program;
+  {
+    std::ifstream in(folder_ / "airline_seats.zov");
+    std::ostringstream text;
+    text << in.rdbuf();
+    program = text.str();
+  }
+  const std::string log = "transform function=log;";
+  ASSERT_NE(program.find(log), std::string::npos);
+  program.replace(program.find(log), log.size(), "transform function=none;");
+  std::ofstream(folder_ / "airline_sums.zov") << program;
+  ASSERT_EQ(run("airline_sums.zov"), 0) << log_;
+  const table t = read("airline_seats");
+  ASSERT_EQ(t.size(), 1u + 12 + 144);
+  const table input = readData("airline");
+  for (std::size_t i = 13; i < t.size(); ++i) {
+    SCOPED_TRACE(t[i][0]);
+    for (std::size_t c = 1; c <= 5; ++c) ASSERT_NE(t[i][c], "");
+    const double os = std::stod(t[i][1]), sc = std::stod(t[i][2]),
+                 tc = std::stod(t[i][3]), sa = std::stod(t[i][4]),
+                 ic = std::stod(t[i][5]);
+    EXPECT_EQ(os, std::stod(input[i - 12][1]));
+    EXPECT_NEAR(sa + sc, os, 1e-8 * std::fabs(os));
+    EXPECT_NEAR(tc + sc + ic, os, 1e-8 * std::fabs(os));
+  }
 }
 
 }  // namespace
