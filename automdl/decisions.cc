@@ -50,7 +50,7 @@ int diffDecide(diffCycle& w, const diffCycleFit& fit, int s, double urCoefLimit,
   const double V = cancelLimit;
   double T = 1.005 - urCoefLimit;
   if (fit.estimError == 0 && urCoefLimit >= 0.869) T += urCoefLimit - 0.869;
-  // 2.
+  // 2. Stop when the fit has no estimates.
   if (isMissing(fit.phi)) return 1;
   const double phi = fit.phi, theta = fit.theta, Phi = fit.Phi,
                Theta = fit.Theta;
@@ -88,14 +88,15 @@ int diffDecide(diffCycle& w, const diffCycleFit& fit, int s, double urCoefLimit,
     ++w.e;
     addByModuli(w);
   };
-  // 6.
+  // 6. AR and MA factors that nearly cancel: add a difference by the
+  // inverse moduli.
   const bool cancels =
       std::fabs(phi - theta) <= V || (seas && std::fabs(Phi - Theta) <= V);
   if (w.r == 2 && w.dc == 0 && w.Dc == 0 && cancels) {
     if ((present(w.m1) && w.m1 >= 0.9) || (present(w.m2) && w.m2 >= 0.9))
       addingByModuli();
   }
-  // 7.
+  // 7. An AR factor near 1 with large inverse moduli: add a difference.
   if (w.r == 2 && w.dc == 0 && w.Dc == 0) {
     const bool near1 =
         std::fabs(1 - phi) <= 0.15 || (seas && std::fabs(1 - Phi) <= 0.16);
@@ -107,7 +108,7 @@ int diffDecide(diffCycle& w, const diffCycleFit& fit, int s, double urCoefLimit,
         (present(w.m1) && w.m1 >= 0.91) || (present(w.m2) && w.m2 >= 0.89);
     if ((near1 && mod1) || (near2 && mod2)) addingByModuli();
   }
-  // 8.
+  // 8. An AR factor near 1: add a difference.
   if (w.r >= 2 && w.dc == 0 && w.Dc == 0 &&
       (std::fabs(1 - phi) <= 0.15 || (seas && std::fabs(1 - Phi) <= 0.25))) {
     if (!seas) {

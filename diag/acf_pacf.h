@@ -39,8 +39,8 @@ int X12pacf(x12MainStructure& state, int n, int period, std::vector<double>& r,
 
 // Chart check of values v(1..L): each must lie in [-1, 1]; missing values
 // (a PACF past a zero denominator) are skipped.  The first value outside
-// gives the note and log message 637/608 and the fatal-error flag.  Returns
-// 0.
+// gives the note and log message 637/608 and the fatal-error flag.
+// Returns 0.
 int acfchk(x12MainStructure& state, const std::vector<double>& v, int lags);
 
 // Autocorrelations of the centred squares of the n residuals ending at

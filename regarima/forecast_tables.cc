@@ -371,7 +371,7 @@ int fcstab(x12MainStructure& st, int modelSeriesLength, int transformCode,
       closeForecastTable(st, object, table);
     }
   }
-  // 11.
+  // 11. Close the groups; warn of forecasts not taken back.
   scaleGroup.release();
   forecasts.release();
   if (failed) xmsput(currentSession(), kCatX12, 2156, {});

@@ -407,7 +407,7 @@ int EDITOR(x12MainStructure& st, int x11Requested, int modelRequested,
     }
   }
 
-  // 8.
+  // 8. Missing values need a regARIMA model.
   if (st.missingObsCount && !modelRequested) {
     msg(950);
     ok = 0;
@@ -441,7 +441,8 @@ int EDITOR(x12MainStructure& st, int x11Requested, int modelRequested,
     }
   }
 
-  // 11-12.
+  // 11-12. Prior adjustments that the transformation or the additive
+  // decomposition rule out.
   st.priorFactorMode = st.decompositionMode == 1 ? 2 : 1;
   if (st.priorAdjKind == 4) {
     if (!dbleqm(st.transformPower, 0.0)) {
@@ -467,7 +468,7 @@ int EDITOR(x12MainStructure& st, int x11Requested, int modelRequested,
   st.priorAdjApplied = st.priorAdjKind > 1 && st.priorAdjusted > 0 ? 1 : 0;
   st.priorCopyPos = st.posFirstBackcast;
 
-  // 14.
+  // 14. Warn when no table is printed or saved.
   bool anyPrint = false;
   for (int t = 1; t <= 377; ++t) anyPrint = anyPrint || st.tablePrintFlags[t];
   if (!anyPrint && !st.outputGiven) msg(955);

@@ -50,7 +50,7 @@ int prtmrow(x12MainStructure& st, void* factoid) {
 }
 
 int tallyreg(x12MainStructure& st, int& count) {
-  // 1.
+  // 1. Effects switched off are not removed in the final X-11 pass.
   if (st.effHol < 0) st.x11FinalHol = 0;
   if (st.effUser < 0) st.x11FinalUser = 0;
   if (st.effAo < 0) st.x11FinalAO = 0;
@@ -62,7 +62,7 @@ int tallyreg(x12MainStructure& st, int& count) {
   if (allOff && !st.x11FinalHol && !st.x11FinalUser && !st.x11FinalAO &&
       !st.x11FinalLS && !st.x11FinalTC)
     return 0;
-  // 2-3.
+  // 2-3. Count the regressors of each kind.
   count = 0;
   std::fill(std::begin(st.regCounts), std::end(st.regCounts), 0);
   int user = 0, userSeasonal = 0, u = 0;
@@ -94,7 +94,7 @@ int tallyreg(x12MainStructure& st, int& count) {
       ++userSeasonal;
     }
   }
-  // 4.
+  // 4. Each effect follows whether its regressors are in the model.
   const bool holidayOnWithout = st.effHol == 1 && st.regCounts[kHoliday] == 0;
   follow(st.effTd, count);
   follow(st.effHol, st.regCounts[kHoliday]);

@@ -277,7 +277,8 @@ int regfact(x12MainStructure& state, double* y, double* noMissing,
   if (logOrNone)
     for (double* e : effects)
       invtrns(state, e + 1, extent, code, lambda, e + 1);
-  // 6-7.
+  // 6-7. The regression-adjusted and extended series, with the prior
+  // factors put back.
   if (state.regAdjusted != nullptr)
     std::copy(w1 + K, w1 + K + n, state.regAdjusted + K);
   const bool prior = state.priorAdjusted > 0;
@@ -319,7 +320,8 @@ int regfact(x12MainStructure& state, double* y, double* noMissing,
                     neutral);
     }
   }
-  // 10-11.
+  // 10-11. Prior factors put back into the adjusted series; the
+  // calendar-adjusted series saved.
   if (prior)
     for (double* v : {noMissing, noOutliers, w2})
       cmbsrs(state, v, v, state.extPriorFactors, K, state.extForecastEnd);

@@ -283,7 +283,7 @@ int x11pt3(x12MainStructure& st) {
   if (st.effAo == 1 && countAO > 0) removeFrom(st.x11Irregular, st.regFactorAO);
   if (st.effTc == 1 && countTC > 0) removeFrom(st.x11Irregular, st.regFactorTC);
   if (st.effUser == 1) removeFrom(st.x11Irregular, st.regFactorUser);
-  // 13.
+  // 13. Print D11 and test it for residual seasonality.
   if (!out(SA, F, L, 11, 1, 2, 146, P(146))) return 0;
   const bool outstat = st.outStat.handle != nullptr;
   seasft(st, SA, F, L, s, 1, P(178), outstat ? 1 : 0, 146);

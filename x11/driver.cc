@@ -106,7 +106,8 @@ int x11ari(x12MainStructure& st, std::int32_t& modelAccepted,
   xsesspoll(currentSession());
   // No test or quality statistic of an earlier series is read.
   resetSeriesStatistics(st);
-  // 1.
+  // 1. A model given in full, with no automatic choice, is taken as it
+  // stands.
   modelAccepted =
       !st.autoModelOn && !st.pickFromList && modelRequested != 0 ? 1 : 0;
   // 2. The transformation still to be chosen.
@@ -116,9 +117,9 @@ int x11ari(x12MainStructure& st, std::int32_t& modelAccepted,
            st.tablePrintFlags[66], 0);
     if (st.fatal) return 0;
   }
-  // 3.
+  // 3. Clear the saved X-11 regression flags.
   if (x11Requested) st.x11SavedRegression[0] = st.x11SavedRegression[1] = 0;
-  // 4.
+  // 4. The first X-11 pass.
   x11pt1(st, modelRequested);
   if (st.fatal) return 0;
   // 5. The regARIMA stage.
@@ -141,14 +142,14 @@ int x11ari(x12MainStructure& st, std::int32_t& modelAccepted,
     }
     if ((st.x11Period & ~8) != 4) return 0;
   }
-  // 6-7.
+  // 6-7. The B and C tables.
   tableGroup x11Tables(st, "X11Tables", 141);
   {
     tableGroup bandC(st, "BandCTables", 143);
     x11pt2(st, modelRequested, x11Requested);
   }
   if (st.fatal) return 0;
-  // 8.
+  // 8. The D tables, then the E and F tables.
   if (x11Requested) {
     {
       tableGroup d(st, "DTables", 142);
@@ -158,7 +159,7 @@ int x11ari(x12MainStructure& st, std::int32_t& modelAccepted,
     x11pt4(st);
     if (st.fatal) return 0;
   }
-  // 9.
+  // 9. The spectra of the series the passes left.
   if (!st.seriesConstant) {
     // Every series is an ordinary one (aggregation kind 0).
     x11spc(st, st.decompositionMode, 0, st.x11TdMode, st.x11Period,

@@ -35,12 +35,12 @@ int x11pt1(x12MainStructure& st, std::int32_t modelRequested) {
     scratchDoubles(nullptr, 0);  // reports the condition, 1016
     return 0;
   }
-  // 2.
+  // 2. Log-additive runs as multiplicative from here on.
   if (st.decompositionMode == 2) st.decompositionMode = 0;
   st.x11Pass = 1;
   std::fill_n(marks, W + 2, 0);
   const int first = st.posFirstObs, last = st.posLastObs;
-  // 3.
+  // 3. Mark the observations that hold the missing-value code.
   if (st.missingObsCount)
     for (int i = first; i <= last; ++i)
       if (st.originalSeries[i] == st.missingReplacement) marks[i] = 1;
@@ -87,11 +87,11 @@ int x11pt1(x12MainStructure& st, std::int32_t modelRequested) {
     if (st.fatal == 0 && tableSaved(st, 16))
       savout(st, st.extendedSeries, first, last, 16);
   }
-  // 8.
+  // 8. The extended series becomes the modified series.
   if (st.fatal == 0)
     stepcpd(st.extendedSeries + first, last - first + 1, 1,
             st.x11ModSeries + first);
-  // 9.
+  // 9. Free the marks.
   opsfree(st.scratchPool, marks,
           static_cast<std::int64_t>(W + 2) * sizeof(std::int32_t), 0);
   return 0;

@@ -238,7 +238,7 @@ int arima(x12MainStructure& st, std::int32_t& modelAccepted,
   // 7. Transformation.
   trnsfrm(st, Y, msl, st.transformCode, st.transformPower, Y);
   if (st.fatal) return 0;
-  // 8.
+  // 8. Table 20 is not produced here: say so if it was asked for.
   if (printed(st, 20) || tableSaved(st, 20)) tableNotProduced(st, 20);
 
   // 9. Regression matrix.
@@ -295,7 +295,7 @@ int arima(x12MainStructure& st, std::int32_t& modelAccepted,
 
   int m = 0, nEff = 0, soft = 0;
   if (regArimaOn) {
-    // 12.
+    // 12. Open the model-estimation group.
     stageGroup estimation;
     estimation.open(st, "ModelEstimation", 722, true);
     // 13. Model choice.
@@ -478,7 +478,8 @@ int arima(x12MainStructure& st, std::int32_t& modelAccepted,
     }
     for (int t : {64, 67})
       if (printed(st, t) || tableSaved(st, t)) tableNotProduced(st, t);
-    // 16.
+    // 16. Tables 22, 61 and 69 are not produced here; stop if the
+    // estimation failed.
     if (printed(st, 22) || tableSaved(st, 22)) tableNotProduced(st, 22);
     for (int t : {61, 69})
       if ((t == 69 && printed(st, t)) || tableSaved(st, t))

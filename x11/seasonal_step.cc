@@ -102,19 +102,20 @@ int sfstep(x12MainStructure& state, int step, int first, int last, int s,
     if (printLast - printFirst + 1 <= 15 * s && state.backcastCount > 0)
       p1 = printFirst;
   }
-  // 1.
+  // 1. Seasonal factors from the SI ratios (after the moving
+  // seasonality ratio in the second step).
   if (adjustType < 2) {
     if (step == 2) msrcmp(state, first, last, s);
     sesfil(state, first, last, s);
   }
-  // 2.
+  // 2. Print the SI ratios.
   if (step == 1)
     printAndSave(state, state.x11SIRatios, p1, p2, 3, 1, 1, nullptr, 109);
   else
     printAndSave(state, state.x11SIRatios, printFirst, printLast, 8, 1, 1,
                  nullptr, 129);
   if (state.fatal) return 0;
-  // 3-5.
+  // 3-5. Irregular, extreme-value weights and replaced SI ratios.
   irregularAndWeights(state, first, last, s, adjustType, sigmaFirst, sigmaLast);
   // 6. The replacement values (printed only).
   const int number = step == 1 ? 111 : 134;
@@ -126,7 +127,7 @@ int sfstep(x12MainStructure& state, int step, int first, int last, int s,
       table(state, state.x11OutlierAdjusted, printFirst, printLast, 9, 1, 4,
             state.x11YearSigma, number);
   }
-  // 7.
+  // 7. Seasonal factors again from the replaced SI ratios.
   if (state.fatal == 0 && adjustType < 2) sesfil(state, first, last, s);
   return 0;
 }

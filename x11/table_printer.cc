@@ -70,7 +70,7 @@ bool oneYearContinuation(int pass, int k, int variant) {
 
 int table(x12MainStructure& state, const double* series, int first, int last,
           int k, int variant, int iopt, const double* extra, int tableNumber) {
-  // 1.
+  // 1. A work copy of the series.
   scratchArray work(state.scratchPool, state.workArrayLength);
   double* Y = work.get();
   if (Y == nullptr) return 0;
@@ -84,7 +84,7 @@ int table(x12MainStructure& state, const double* series, int first, int last,
   const int pass = state.x11Pass;
   const int mode = state.decompositionMode;
   const int slot = tableSlot(tableNumber);
-  // 4.
+  // 4. Layout: percent form, decimals, heading and the range of the values.
   int pc = 0, v = 0, n = 0;
   int h = tableNumber >= 1 && tableNumber <= kTableCount
               ? tableDictionary[tableNumber - 1].heading
@@ -168,7 +168,7 @@ int table(x12MainStructure& state, const double* series, int first, int last,
           ? state.x11StartYear + (first - 1) / s
           : state.x11StartYear;
   const int m = last - first + 1;
-  // 7.
+  // 7. Title of the table.
   int title = 0;
   if (tableNumber > kTableCount) {
     char text[160];
@@ -180,7 +180,7 @@ int table(x12MainStructure& state, const double* series, int first, int last,
     title = tableDictionary[tableNumber - 1].title;
   }
   const int shortName = kShortNameBase + slot;
-  // 8.
+  // 8. Nothing to print for an empty span.
   if (first == 0 && last == 0) return 0;
   // 9. Extra labels.
   int labels[3] = {-1, -1, -1};
@@ -224,7 +224,7 @@ int table(x12MainStructure& state, const double* series, int first, int last,
     default:
       break;
   }
-  // 10.
+  // 10. Table E4 has its own printer.
   if (pass == 5 && k == 4) {
     prte4(state, Y + 1, extra != nullptr ? extra + 1 : Y + 1, year, 1, last);
     return 0;
@@ -264,7 +264,7 @@ int table(x12MainStructure& state, const double* series, int first, int last,
   } else {
     internal("In table: Absolute average not working yet.");
   }
-  // 13.
+  // 13. Print the table.
   prtsrs(state, title, shortName, r, c, b, v, year, p - 1, m, Y + 1, low, high,
          pc, extra, labels[0], labels[1], labels[2]);
   // 14. Continuation block.

@@ -62,8 +62,8 @@ class StepGroups : public ::testing::Test {
 };
 
 TEST_F(StepGroups, ByGroupsGiveOneOutAndOneOutstatWithEveryGroup) {
-  // Group a: Jan 2000 .. Dec 2002 (36 months); group b: Jul 2010 .. Jun
-  // 2013.
+  // Group a: Jan 2000 .. Dec 2002 (36 months);
+  // group b: Jul 2010 .. Jun 2013.
   f.csv("pair", "g,date,y\n" + monthlyRows("a,", 2000, 1, 36) +
                     monthlyRows("b,", 2010, 7, 36));
   auto out = f.run(
