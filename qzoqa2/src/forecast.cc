@@ -96,7 +96,7 @@ int arimafc_(seatsLibraryStructure* work, const double* arProd,
       table[k - 1] = v;
     }
   }
-  // 6.
+  // 6. At most 45 forecasts are kept.
   if (*mode >= 0) *count = std::min(*count, 45);
   return 0;
 }

@@ -275,7 +275,7 @@ int exlik_(seatsLibraryStructure* work, const int* npar, const double* par,
           for (int j = 0; j < qs; ++j) A[i][j] -= g * A[k][j];
         }
       }
-      // 9.5-9.7.
+      // 9.5-9.7. The determinant factor and the presample residuals.
       f = powovf(det, 0.5 / m);
       for (int j = 0; j < qs; ++j) {
         double u = 0;
@@ -293,7 +293,7 @@ int exlik_(seatsLibraryStructure* work, const int* npar, const double* par,
   }
   *ss = sum;
   w.detFactor = f;
-  // 11.
+  // 11. The parameters of this evaluation are kept for the next call.
   for (int k = 0; k < np; ++k) st.cache[k] = par[k];
   return 0;
 }

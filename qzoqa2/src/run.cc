@@ -134,7 +134,7 @@ bool prepare(seatsRun& r, const passRoles& roles) {
   const int p = w.arOrder, bp = w.seasonalArOrder, q = w.maOrder,
             bq = w.seasonalMaOrder;
   const int d = r.model.d, bd = r.model.bd;
-  // 1.
+  // 1. Start values and bounds of the parameters.
   fillval(0.0, r.parVector, 10);
   fillval(-0.99, r.parLower, 10);
   fillval(0.99, r.parUpper, 10);
@@ -144,7 +144,8 @@ bool prepare(seatsRun& r, const passRoles& roles) {
       r.fwdSeries[i] = std::log(r.fwdRaw[i]);
       r.bwdSeries[i] = std::log(r.bwdRaw[i]);
     }
-  // 3.
+  // 3. Where each kind of parameter ends in the vector, and the degrees
+  // of the product polynomials.
   w.sarParLast = p + bp;
   w.maParLast = p + bp + q;
   w.smaParLast = p + bp + q + bq;
@@ -191,7 +192,7 @@ bool prepare(seatsRun& r, const passRoles& roles) {
   exlik_(&w, &npar, r.parVector, &ss, &w.residualCount, r.residuals);
   const double variance = ss / (w.detFactor * w.detFactor) / w.innovationDf;
   w.innovationSd = std::sqrt(variance);
-  // 8.
+  // 8. The operator, forecast, polynomial and root arrays are cleared.
   fillval(0.0, r.fullOperator, 60);
   fillval(0.0, r.seriesForecasts, 65);
   for (double* a : {r.arPoly, r.maPoly}) fillval(0.0, a, 10);
@@ -206,7 +207,7 @@ bool prepare(seatsRun& r, const passRoles& roles) {
     std::copy(b.theta, b.theta + 10, w.maFactor);
     std::copy(b.btheta, b.btheta + 20, w.seasonalMaFactor);
   }
-  // 9.
+  // 9. The model polynomials and their roots.
   modpol_(&w, 0, p, bp, q, bq, w.arFactor, w.seasonalArFactor, w.maFactor,
           w.seasonalMaFactor, r.rootIm, r.rootRe, r.rootModulus, r.rootAngle,
           r.arPoly, r.seasonalArPoly, r.maPoly, r.seasonalMaPoly);
@@ -469,7 +470,8 @@ int seatsRunSeries(x12MainStructure& state, const seatsRunInput& in) {
   r.work = new (memory) seatsLibraryStructure{};
   seatsLibraryStructure& w = *r.work;
 
-  // 3.
+  // 3. The component rows start missing; the number of forecasts and
+  // backcasts.
   for (int k = 0; k < 5; ++k) fillval(kMissing, r.row(k), r.length);
   const int lead =
       state.seatsDecomp.lead.given ? state.seatsDecomp.lead.value : 0;
@@ -506,7 +508,7 @@ int seatsRunSeries(x12MainStructure& state, const seatsRunInput& in) {
   std::copy(m.bphi, m.bphi + 61, w.seasonalArFactor);
   std::copy(m.theta, m.theta + 10, w.maFactor);
   std::copy(m.btheta, m.btheta + 20, w.seasonalMaFactor);
-  // 7-8.
+  // 7-8. The model is checked; a model SEATS cannot take falls back.
   check(r);
   if (state.seatsResult != 0) {
     fallback(r);
@@ -539,7 +541,7 @@ int SDPUNCH(x12MainStructure& state, const seatsRunInput& in, const double* row,
   const int length = state.workArrayLength;
   const int rowLength = state.seatsSeriesLength;
   double* buffer = state.rowScratch;
-  // 1.
+  // 1. The row starts missing.
   fillval(kMissing, buffer, length);
   const std::int64_t bytes = static_cast<std::int64_t>(rowLength) * 8;
   auto put = [&] {
@@ -551,7 +553,8 @@ int SDPUNCH(x12MainStructure& state, const seatsRunInput& in, const double* row,
     }
     ++state.seatsRowCount;
   };
-  // 2-3.
+  // 2-3. Rows of a series are written in order: missing rows fill a gap,
+  // and a row out of order is reported as an internal error.
   const int expected = state.seatsRowCount % 5;
   if (k > expected) {
     for (int i = expected; i < k; ++i) put();
@@ -574,7 +577,7 @@ int SDPUNCH(x12MainStructure& state, const seatsRunInput& in, const double* row,
     const int at = off + j;
     if (at >= 0 && at < places) buffer[at] = row[j - 1];
   }
-  // 5.
+  // 5. The row itself.
   put();
   return 0;
 }

@@ -82,7 +82,7 @@ int decompose(sigexArguments* a, double* mem, int total, int* transitoryFlag,
   seatsLibraryStructure& w = *a->seats;
   const int s = a->period;
   const int q1 = a->q + 1, sq1 = a->bq * s + 1;
-  // 1.
+  // 1. The full MA polynomial, nonseasonal times seasonal.
   polymul_(a->maPoly, &q1, a->seasonalMaPoly, &sq1, w.fullMa, &w.fullMaLength);
   // 2. (1 - B)^(d + D) for the trend.
   w.trendUnitAr[0] = 1;
