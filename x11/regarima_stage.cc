@@ -24,12 +24,14 @@
 #include "regarima/forecast_tables.h"
 #include "regarima/holiday_aic.h"
 #include "regarima/model_backup.h"
+#include "regarima/model_records.h"
 #include "regarima/model_reports.h"
 #include "regarima/regression_list.h"
 #include "regarima/rgarma.h"
 #include "regarima/stage_support.h"
 #include "regarima/transform.h"
 #include "tsdata/step_data.h"
+#include "tsdata/stored_model.h"
 #include "x11/out_saver.h"
 #include "x11/table_printer.h"
 #include "zov/bind/session.h"
@@ -150,6 +152,40 @@ void residualChecks(x12MainStructure& st, const double* residBase, int m) {
 
 }  // namespace
 
+// Drops the model-information records of an earlier series, so that a
+// series without a fitted model leaves none for MDLINFOOUT=.
+void dropModelRecords(x12MainStructure& st) {
+  allocatorOps* pool = st.storedModelPool;
+  if (pool == nullptr) return;
+  if (fittedArima(st) != nullptr) ZTSMdlFreeArima(pool, fittedArima(st));
+  if (fittedParms(st) != nullptr) ZTSMdlFreeRegs(pool, fittedParms(st));
+  if (fittedAdjust(st) != nullptr) ZTSMdlFreeAdjust(pool, fittedAdjust(st));
+  fittedArima(st) = nullptr;
+  fittedParms(st) = nullptr;
+  fittedAdjust(st) = nullptr;
+  fittedPeriods(st) = nullptr;
+}
+
+// The records of the fitted model: the ARIMA part always, the regressors
+// when the model has regression groups, the prior adjustments when there
+// are any.
+void fittedModelRecords(x12MainStructure& st) {
+  if (st.storedModelPool == nullptr) {
+    const int status =
+        xmpnew(&st.storedModelPool, 0, 1024, 2, currentSession());
+    if (status < 0 || st.storedModelPool == nullptr) {
+      st.storedModelPool = nullptr;
+      xcdstat(nullptr, status);
+      xrcset(kRcInternal, kRcKindInternal);
+      return;
+    }
+  }
+  dropModelRecords(st);
+  mdoarma(st, st.storedModelPool, fittedArima(st), fittedPeriods(st));
+  if (st.groupCount > 0) mdoreg(st, st.storedModelPool, fittedParms(st));
+  if (st.priorAdjKind > 1) mdoadj(st, st.storedModelPool, fittedAdjust(st));
+}
+
 int arima(x12MainStructure& st, std::int32_t& modelAccepted,
           std::int32_t& extendOk, std::int32_t x11Requested) {
   const int W = st.workArrayLength;
@@ -161,6 +197,7 @@ int arima(x12MainStructure& st, std::int32_t& modelAccepted,
   st.outExtendForward = st.forecastOutput || st.forecast.outFcst ? 1 : 0;
   st.outExtendBackward = st.backcastOutput || st.forecast.outBkcst ? 1 : 0;
 
+  dropModelRecords(st);
   // 1. Work arrays, the lead and backcast arrays sized from their counts.
   stageStorage storage(st);
   scratchBlocks work(st.scratchPool);
@@ -476,6 +513,8 @@ int arima(x12MainStructure& st, std::int32_t& modelAccepted,
         stageNote(st, "RegParameterEstimates", false,
                   xtvmsga(kCatX12, 735, {proc}));
     }
+    // 14.5 The model-information records that MDLINFOOUT= writes.
+    if (st.mdlInfoOut.handle != nullptr) fittedModelRecords(st);
     for (int t : {64, 67})
       if (printed(st, t) || tableSaved(st, t)) tableNotProduced(st, t);
     // 16. Tables 22, 61 and 69 are not produced here; stop if the

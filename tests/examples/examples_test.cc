@@ -270,4 +270,38 @@ TEST_F(Examples, SeatsComponentsOfTheAirlineInLevels) {
   }
 }
 
+// MDLINFOOUT= keeps each BY group's fitted model; a later step without a
+// model of its own reads it back and fits the same model again.
+TEST_F(Examples, StoredModelsRoundTrip) {
+  ASSERT_EQ(run("stored_models.zov"), 0) << log_;
+  const table t = read("pair_models");
+  ASSERT_EQ(t.size(), 1u + 2 * 5) << log_;
+  EXPECT_EQ(t[0][0], "series");
+  const std::vector<std::vector<std::string>> parts = {{"TRANSFORM", "LOG"},
+                                                       {"NONSEASONAL", "DIF"},
+                                                       {"SEASONAL", "DIF"},
+                                                       {"NONSEASONAL", "MA"},
+                                                       {"SEASONAL", "MA"}};
+  for (std::size_t i = 1; i < t.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(t[i][0], i <= 5 ? "airline" : "deaths");
+    EXPECT_EQ(t[i][4], parts[(i - 1) % 5][0]);
+    EXPECT_EQ(t[i][5], parts[(i - 1) % 5][1]);
+  }
+  // The airline's MA estimates (R: arima(log(AirPassengers), c(0,1,1),
+  // list(order = c(0,1,1)), method = "ML") gives 0.4018, 0.5569).
+  EXPECT_NEAR(std::stod(t[4][12]), 0.4018, 1e-3);
+  EXPECT_NEAR(std::stod(t[5][12]), 0.5569, 1e-3);
+  std::ifstream in(folder_ / "listing.txt");
+  std::ostringstream text;
+  text << in.rdbuf();
+  const std::string listing = text.str();
+  std::size_t models = 0;
+  for (std::size_t at = listing.find("Model: ARIMA Model (0 1 1)(0 1 1)");
+       at != std::string::npos;
+       at = listing.find("Model: ARIMA Model (0 1 1)(0 1 1)", at + 1))
+    ++models;
+  EXPECT_EQ(models, 4u);  // both series in both steps
+}
+
 }  // namespace
