@@ -61,10 +61,9 @@ bool readFittedModel(x12MainStructure& s, seatsArimaModel& m) {
 void seatsrun(x12MainStructure& s) {
   if (s.seatsModelFitted == 0 || s.seriesCopyForSeats == nullptr ||
       s.posFirstBackcast < 1 || s.posLastForecast > s.workArrayLength) {
-    stage::notBuiltYet(
-        "The SEATS decomposition of a series without an ARIMA model fitted "
-        "by the regARIMA stage or without the series the X-11 B pass keeps "
-        "for SEATS");
+    // No model was fitted (or the series never reached the B pass): there
+    // is nothing to decompose, and the component rows stay missing.
+    xmsput(currentSession(), kCatX12, 2716, {s.seriesName});
     return;
   }
   seatsArimaModel model;
