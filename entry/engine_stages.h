@@ -1,8 +1,4 @@
-// The engine stages that the per-variable driver calls for each series and
-// that later parts of the system provide.  Until a stage is there, its entry
-// here is a named placeholder: it does nothing to the series (no result is
-// made up), and the first call of a step writes one log NOTE naming it.
-// Each placeholder is deleted when the stage's own version lands.
+// The engine stages that the per-variable driver calls for each series.
 #pragma once
 
 #include "entry/stmt_settings.h"

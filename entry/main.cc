@@ -237,7 +237,6 @@ int x12intr(hostConditionRecord* record) {
 }
 
 void x12main(void*, void*, void*, void*) {
-  stage::beginStep();
   hostSession* session = currentSession();
   stepResources r;
 

@@ -1,6 +1,5 @@
 #include "entry/stages.h"
 
-#include "entry/common/not_built.h"
 #include "entry/driver.h"
 #include "entry/engine_stages.h"
 #include "entry/step_hooks.h"
@@ -13,18 +12,6 @@
 #include "zov/host_context.h"
 
 namespace zov::stage {
-namespace {
-
-// One line per step and stage: the stage is missing, the step goes on
-// without it (no result is made up for it).
-void notBuilt(const char* what) { notBuiltOnce(what); }
-
-}  // namespace
-
-void beginStep() { notBuiltReset(); }
-
-void notBuiltYet(const char* what) { notBuilt(what); }
-
 int importSeries(x12MainStructure& state, void* ztsProcHandle) {
   hostSession* session = currentSession();
   ZTSInSetAllocator(&state.seriesInput,
@@ -40,9 +27,7 @@ void dataSets(x12MainStructure& state) {
 
 void readGroup(x12MainStructure& state) { x12rdby(state); }
 
-void groupModels(x12MainStructure& state) {
-  storedModels(state, false);
-}
+void groupModels(x12MainStructure& state) { storedModels(state, false); }
 
 void yearByPeriod(x12MainStructure& state) { defmts(state); }
 

@@ -28,10 +28,4 @@ void writeGroup(x12MainStructure& state);
 // Closes the three utility-file pairs.
 void closeUtilityFiles(x12MainStructure& state);
 
-// Forgets which "not built yet" lines were written (once per step).
-void beginStep();
-
-// Writes the log NOTE that `what` is not built yet, once per step.
-void notBuiltYet(const char* what);
-
 }  // namespace zov::stage
