@@ -1,6 +1,7 @@
 #include "output/f2_f4_tables.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <vector>
 
@@ -244,6 +245,92 @@ int prtf2sum(x12MainStructure& s, const double* f2, int variant) {
   mark(s, first, "F2H", false);
   prtf2i(s, first, s.siStableF, s.siStableP, s.stableF, s.stableP,
          s.kwStatistic, s.kwP, s.movingF, s.movingP);
+  return 0;
+}
+
+// ---- F3 ---------------------------------------------------------------------
+
+namespace {
+
+// The footnote message of a Q value: accepted below 0.8, conditionally
+// accepted below 1, conditionally rejected below 1.2, rejected from there
+// (first is the message of "accepted").
+int qVerdict(double q, int first) {
+  if (q < 0.8) return first;
+  if (q < 1.0) return first + 1;
+  if (q < 1.2) return first + 2;
+  return first + 3;
+}
+
+}  // namespace
+
+int prtf3(x12MainStructure& s, const std::int32_t* period) {
+  const bool monthly = *period == 12;
+  if (s.f3 == nullptr) deff3(s);
+  f3Row& r = s.f3Rec;
+  outputAttribute open[] = {attrHandle(rvk::kPositional, nullptr),
+                            attrHandle(rvk::kPositional, s.f3),
+                            attrPath(s, "oqa.x12.f3"),
+                            attrLit(rvk::kName, "F3"),
+                            attrMsg(rvk::kLabel, 2315),
+                            attrLit(rvk::kVarName, "tab_title2"),
+                            attrMsg(rvk::kValue, 2315),
+                            attrLit(rvk::kVarName, "tab_title"),
+                            attrMsg(rvk::kValue, 2318),
+                            attrLit(rvk::kVarName, "variable_title"),
+                            attrText(rvk::kValue, variableTitle(s))};
+  rvkSend(s.outputManager, rvk::kOpenTemplate, open);
+  r.table = open[0].value.handle;
+  // The description of each statistic; M1, M3 and M5 speak of quarters in
+  // a quarterly series.
+  static const int kMonthly[] = {1431, 1433, 1434, 1436, 1437, 1439,
+                                 1440, 1441, 1442, 1443, 1444};
+  const int count = s.mStatCount == 7 ? 7 : 11;
+  for (int k = 1; k <= count; ++k) {
+    int text = kMonthly[k - 1];
+    if (!monthly && (k == 1 || k == 3 || k == 5)) ++text;
+    r.item = k;
+    textField(r.desc, sizeof r.desc, text);
+    char name[5] = {};
+    const int n = std::snprintf(name, sizeof name, "M%d", k);
+    padText(r.name, sizeof r.name, name, n);
+    r.value = s.mStat[k - 1];
+    rvkSend(s.f3, rvk::kAddRow, {});
+  }
+  rvkSend(s.f3, rvk::kClose, {attrInt(rvk::kRowsDone, 1)});
+  std::vector<outputAttribute> close = {
+      attrHandle(rvk::kPositional, r.table),
+      attrText(rvk::kFootnote,
+               xtvmsga(kCatX12, qVerdict(s.qStat, 1445), {s.qStat})),
+      attrChar(rvk::kCloseChar, 'c')};
+  if (s.mStatAboveOne > 0) {
+    close.push_back(
+        attrText(rvk::kFootnote, xtvmsga(kCatX12, 1449, {s.mStatAboveOne})));
+    close.push_back(attrChar(rvk::kCloseChar, 'c'));
+  }
+  close.push_back(attrText(
+      rvk::kFootnote, xtvmsga(kCatX12, qVerdict(s.qStat2, 1450), {s.qStat2})));
+  close.push_back(attrChar(rvk::kCloseChar, 'c'));
+  rvkSend(s.outputManager, rvk::kCloseTemplate, close);
+  return 0;
+}
+
+int prtf2f3(x12MainStructure& s, const double* f2Record, int priorAdjCount,
+            bool printF2, bool printF3) {
+  if (printF2) {
+    void* group = nullptr;
+    if (s.outputManager != nullptr) {
+      outputAttribute e[] = {attrHandle(rvk::kHandleOut, nullptr),
+                             attrLit(rvk::kName, "F2SummaryMeasures"),
+                             attrMsg(rvk::kLabel, 1398),
+                             attrFlag(rvk::kGroupFlag435, false)};
+      if (rvkSend(s.outputManager, rvk::kOpenGroup, e) >= 0)
+        group = e[0].value.handle;
+    }
+    prtf2sum(s, f2Record, priorAdjCount <= 0 ? 1 : 2);
+    if (group != nullptr) rvkRelease(group);
+  }
+  if (printF3 && s.x11Type < 2) prtf3(s, &s.x11Period);
   return 0;
 }
 

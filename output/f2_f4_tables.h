@@ -18,6 +18,17 @@ namespace zov {
 // output manager until it answers that it has marked one.  Returns 0.
 int prtf2sum(x12MainStructure& state, const double* f2Record, int variant);
 
+// Table F3 of the quality statistics M1..M11 (M1..M7 when only seven were
+// computed) with the verdicts on Q and Q2 and the count of statistics above
+// 1 as footnotes.  period points at the seasonal period (12 or 4).
+int prtf3(x12MainStructure& state, const std::int32_t* period);
+
+// The F2 outputs inside their group "F2SummaryMeasures" when printF2 is set
+// (labelled for a prior adjustment when priorAdjCount > 0), then table F3
+// when printF3 is set and the adjustment computed the quality statistics.
+int prtf2f3(x12MainStructure& state, const double* f2Record, int priorAdjCount,
+            bool printF2, bool printF3);
+
 // Table F4 from the weight sets that the calendar set-up left (f4Mode 1:
 // the second set, 3: both, otherwise the first), and for a multiplicative
 // decomposition the factoid of the leap-year factors.  decomposition 1 is

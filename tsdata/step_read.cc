@@ -370,6 +370,22 @@ void x12rdby(x12MainStructure& s) {
   s.seriesBackcasts = static_cast<std::int32_t>(nb);
   s.seriesStartOffset = nb;
   s.seatsSeriesLength = s.outSeriesLength;
+  // The SEATS component rows go on past the observations by the forecasts
+  // SEATSDECOMP asks for (LEAD=), with their dates; the series set-up makes
+  // the regARIMA stage forecast at least that far.  Every row of the group
+  // has this length, whatever later becomes of its series.
+  if (s.seatsGiven && s.seatsDecomp.lead.given &&
+      s.seatsDecomp.lead.value > 0) {
+    const std::int64_t lead =
+        std::min<std::int64_t>(s.seatsDecomp.lead.value, W - s.timeCount);
+    for (std::int64_t k = 0; k < lead; ++k)
+      s.timeValues[s.timeCount + k] =
+          zintnx2(&s.stepInterval, s.timeValues[0],
+                  static_cast<double>(s.timeCount + k));
+    s.timeCount += lead;
+    s.seriesForecasts = static_cast<std::int32_t>(lead);
+    s.seatsSeriesLength = static_cast<std::int32_t>(s.outSeriesLength + lead);
+  }
 
   // 10. The series-input object learns the interval.
   if (s.seriesInput.methods != nullptr &&

@@ -12,10 +12,10 @@
 #include "output/f2_f4_tables.h"
 #include "tsdata/step_data.h"
 #include "x11/quality.h"
+#include "x11/regarima_stage.h"
 #include "x11/seasonal_filters.h"
 #include "x11/seasonality_tests.h"
 #include "x11/table_printer.h"
-#include "x11/regarima_stage.h"
 
 namespace zov {
 
@@ -267,8 +267,8 @@ int x11pt4(x12MainStructure& st) {
   if (type < 2) qstats(st, f2);
   outstatRow(st, "Q", st.qStat);
   outstatRow(st, "Q2", st.qStat2);
-  // F2 comes from the model reports' writers.
-  if (P(173)) prtf2sum(st, f2, st.priorAdjCount <= 0 ? 1 : 2);
+  // F2 and the F3 table of the quality statistics.
+  if (P(173) || P(174)) prtf2f3(st, f2, st.priorAdjCount, P(173), P(174));
   if (st.f4Mode >= 1 && P(180))
     prtf4(st, st.f4Mode, st.decompositionMode, st.x11Period);
   if (st.x11WorkSeries == work) st.x11WorkSeries = nullptr;

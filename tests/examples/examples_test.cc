@@ -183,24 +183,31 @@ TEST_F(Examples, EventsProgramReportsOnlyItsFaultyEvents) {
 }
 
 // SEATSDECOMP on the airline: the component data set has its five columns
-// over the 12 backcasts and the observations, decomposed from the model the
-// regARIMA stage fitted to the log series.  Over the span the series column
-// is the input in levels, and trend x seasonal x irregular and SA x
-// seasonal give it back (the airline model has no transitory); the
-// backcast rows carry the series, seasonal, trend and SA with the
-// irregular missing.
+// over the 12 backcasts, the observations and the 24 forecasts, decomposed
+// from the model the regARIMA stage fitted to the log series.  Over the span
+// the series column is the input in levels, and trend x seasonal x
+// irregular and SA x seasonal give it back (the airline model has no
+// transitory); the backcast and forecast rows carry the series, seasonal,
+// trend and SA with the irregular missing.  The forecasts of the series are
+// the regARIMA stage's forecasts in levels, R:
+//   p <- predict(arima(log(AirPassengers), order=c(0,1,1),
+//                      seasonal=c(0,1,1)), n.ahead=24); exp(p$pred)
+// at h = 1, 2, 12 and 24 (log values 6.11018563, 6.05377492, 6.16802444,
+// 6.26427336).
 TEST_F(Examples, SeatsComponentsOfTheAirline) {
   ASSERT_EQ(run("airline_seats.zov"), 0) << log_;
   EXPECT_EQ(log_.find("The SEATS decomposition of a series without"),
             std::string::npos)
       << log_;
   const table t = read("airline_seats");
-  ASSERT_EQ(t.size(), 1u + 12 + 144);
+  ASSERT_EQ(t.size(), 1u + 12 + 144 + 24);
   EXPECT_EQ(t[0], (std::vector<std::string>{"date", "passengers_OS",
                                             "passengers_SC", "passengers_TC",
                                             "passengers_SA", "passengers_IC"}));
   EXPECT_EQ(t[1][0], "1948-01-01");
   EXPECT_EQ(t[156][0], "1960-12-01");
+  EXPECT_EQ(t[157][0], "1961-01-01");
+  EXPECT_EQ(t[180][0], "1962-12-01");
   const table input = readData("airline");
   ASSERT_EQ(input.size(), 1u + 144);
   auto near = [](double a, double b) { return std::fabs(a / b - 1.0) < 1e-8; };
@@ -210,7 +217,7 @@ TEST_F(Examples, SeatsComponentsOfTheAirline) {
     const double os = std::stod(t[i][1]), sc = std::stod(t[i][2]),
                  tc = std::stod(t[i][3]), sa = std::stod(t[i][4]);
     EXPECT_TRUE(near(sa * sc, os)) << sa * sc << " " << os;
-    if (i <= 12) {
+    if (i <= 12 || i > 156) {
       EXPECT_EQ(t[i][5], "");
       continue;
     }
@@ -218,6 +225,12 @@ TEST_F(Examples, SeatsComponentsOfTheAirline) {
     EXPECT_EQ(os, std::stod(input[i - 12][1]));
     EXPECT_TRUE(near(tc * sc * std::stod(t[i][5]), os));
   }
+  const std::pair<std::size_t, double> leads[] = {
+      {1, 6.11018563}, {2, 6.05377492}, {12, 6.16802444}, {24, 6.26427336}};
+  for (const auto& [h, logForecast] : leads)
+    EXPECT_NEAR(std::stod(t[156 + h][1]), std::exp(logForecast),
+                2e-6 * std::exp(logForecast))
+        << h;
 }
 
 // The model SEATS decomposes is the one fitted in the run: (theta, Theta)
@@ -256,9 +269,9 @@ TEST_F(Examples, SeatsComponentsOfTheAirlineInLevels) {
   std::ofstream(folder_ / "airline_sums.zov") << program;
   ASSERT_EQ(run("airline_sums.zov"), 0) << log_;
   const table t = read("airline_seats");
-  ASSERT_EQ(t.size(), 1u + 12 + 144);
+  ASSERT_EQ(t.size(), 1u + 12 + 144 + 24);
   const table input = readData("airline");
-  for (std::size_t i = 13; i < t.size(); ++i) {
+  for (std::size_t i = 13; i <= 156; ++i) {
     SCOPED_TRACE(t[i][0]);
     for (std::size_t c = 1; c <= 5; ++c) ASSERT_NE(t[i][c], "");
     const double os = std::stod(t[i][1]), sc = std::stod(t[i][2]),
@@ -267,6 +280,12 @@ TEST_F(Examples, SeatsComponentsOfTheAirlineInLevels) {
     EXPECT_EQ(os, std::stod(input[i - 12][1]));
     EXPECT_NEAR(sa + sc, os, 1e-8 * std::fabs(os));
     EXPECT_NEAR(tc + sc + ic, os, 1e-8 * std::fabs(os));
+  }
+  for (std::size_t i = 157; i < t.size(); ++i) {
+    SCOPED_TRACE(t[i][0]);
+    EXPECT_EQ(t[i][5], "");
+    EXPECT_NEAR(std::stod(t[i][4]) + std::stod(t[i][2]), std::stod(t[i][1]),
+                1e-8 * std::fabs(std::stod(t[i][1])));
   }
 }
 

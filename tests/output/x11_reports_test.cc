@@ -305,6 +305,69 @@ TEST_F(OutputF2, MarkAnsweredStopsTheHeading) {
         << open[i];
 }
 
+// ---- F3
+// ----------------------------------------------------------------------
+
+struct OutputF3 : OutputFixture {};
+
+// Rows M1..M7 (or M1..M11) with the period's descriptions, and the three
+// footnotes: the verdict on Q (limits 0.8, 1 and 1.2 belong to the worse
+// verdict), the count above 1 (only when there is one) and the verdict on
+// Q2.
+TEST_F(OutputF3, RowsAndVerdicts) {
+  struct Case {
+    int period, count;
+    double q, q2;
+    int above;
+    std::vector<std::string> footnotes;
+    const char* unit;  // in the descriptions of M1, M3 and M5
+  };
+  const Case kCases[] = {
+      {12,
+       11,
+       0.8,
+       0.79,
+       2,
+       {"[1446] 0.8", "[1449] 2", "[1450] 0.79"},
+       "month"},
+      {4, 7, 1.2, 1.0, 0, {"[1448] 1.2", "[1452] 1"}, "quarter"},
+      {12, 7, 1.1999, 3, 7, {"[1447] 1.1999", "[1449] 7", "[1453] 3"}, "month"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.period * 100 + c.count);
+    releaseStepObjects(*state);
+    begin("X13", c.period);
+    state->x11Period = c.period;
+    numericTexts();
+    for (int k = 0; k < 11; ++k) state->mStat[k] = 0.25 * (k + 1);
+    state->mStatCount = c.count;
+    state->qStat = c.q;
+    state->qStat2 = c.q2;
+    state->mStatAboveOne = c.above;
+    const auto calls = record([&] { prtf3(*state, &state->x11Period); });
+    const auto open = grep(calls, "rvkOpenTemplate");
+    ASSERT_EQ(open.size(), 1u);
+    EXPECT_NE(open[0].find("oqa.x13.f3"), std::string::npos) << open[0];
+    const host::report::item* t = items(host::report::item::table).back();
+    EXPECT_EQ(t->name, "F3");
+    const auto& d = *t->data;
+    ASSERT_EQ(d.rows.size(), static_cast<std::size_t>(c.count));
+    for (int k = 1; k <= c.count; ++k) {
+      const auto& row = d.rows[static_cast<std::size_t>(k - 1)];
+      EXPECT_EQ(row[d.find("ITEM")].whole, k);
+      EXPECT_EQ(row[d.find("NAME")].str, "M" + std::to_string(k));
+      EXPECT_EQ(row[d.find("VALUE")].real, 0.25 * k);
+    }
+    auto text = [&](int k) {
+      return d.rows[static_cast<std::size_t>(k - 1)][d.find("DESC")].str;
+    };
+    for (int k : {1, 3, 5}) EXPECT_NE(text(k).find(c.unit), std::string::npos);
+    EXPECT_EQ(text(7).find("month"), std::string::npos);
+    EXPECT_EQ(text(7).find("quarter"), std::string::npos);
+    EXPECT_EQ(t->footnotes, c.footnotes);
+  }
+}
+
 // ---- F4
 // ----------------------------------------------------------------------
 

@@ -1,0 +1,171 @@
+// SEATSDECOMP through whole steps: the models SEATS refuses or cannot
+// decompose (one message each, the series in levels as read, the
+// components missing, the step going on), the decomposition of a reversed
+// series, and the forecasts of a quarterly series.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "host/data/testing.h"
+#include "run_fixture.h"
+
+namespace zov {
+namespace {
+
+using table = std::vector<std::vector<std::string>>;
+
+table readCsv(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return host::data::testing::csvRows(text.str());
+}
+
+// The example data set `member` (date and one value a row).
+table exampleData(const std::string& member) {
+  return readCsv(std::filesystem::path(ZOV_SOURCE_DIR) / "examples" / "data" /
+                 (member + ".csv"));
+}
+
+std::size_t occurrences(const std::string& text, const std::string& what) {
+  std::size_t n = 0;
+  for (std::size_t at = text.find(what); at != std::string::npos;
+       at = text.find(what, at + 1))
+    ++n;
+  return n;
+}
+
+// The airline values, repeated to n months from January 1900.
+std::string airlineCsv(int n) {
+  const table data = exampleData("airline");
+  return "date,y\n" + testing::monthlyCsvRows(n, 1900, "", [&](int k) {
+           return data[1 + static_cast<std::size_t>(k % 144)][1];
+         });
+}
+
+struct SeatsProgram : ::testing::Test {
+  testing::programFixture f;
+
+  // Runs the log airline model `model` on T.member with SEATSDECOMP
+  // (24 forecasts, 12 backcasts) into T.c; the step's return code.
+  int run(const std::string& member, const std::string& model,
+          const std::string& extra = "") {
+    return f
+        .run("proc x13 data=t." + member +
+             " date=date; var y; transform function=log; arima model=" + model +
+             "; " + extra + " seatsdecomp out=t.c lead=24 backcast=12; run;")
+        .steps[0]
+        .returnCode;
+  }
+};
+
+// Every model SEATS cannot take, fitted in the run: its message once, its
+// result, the series column holding the values as read over the
+// observations and every component missing; the step ends normally with
+// all its rows.
+TEST_F(SeatsProgram, RefusedModelsKeepTheSeriesAndGoOn) {
+  struct Case {
+    const char* name;
+    int months;
+    const char* model;
+    const char* text;
+    int result;
+  };
+  // The seasonal AR estimate of (0,1,1)(1,1,0) is negative, R:
+  //   arima(log(AirPassengers), order=c(0,1,1), seasonal=c(1,1,0))
+  // gives sar1 = -0.4743.
+  const Case kCases[] = {
+      {"p = 4", 144, "((4,1,1)(0,1,1))", "is beyond what SEATS treats", -1001},
+      {"(0,0,1)(0,0,1)", 144, "((0,0,1)(0,0,1))", "has neither an AR part",
+       -1004},
+      {"P = 2", 144, "((0,1,1)(2,0,0))", "has 2 seasonal AR terms", -1004},
+      {"AR lags beyond 32", 144, "((0,1,1)(2,1,0))",
+       "is beyond what SEATS treats", -1001},
+      {"P = 1 with D = 2", 144, "((0,1,1)(1,2,0))",
+       "is beyond what SEATS treats", -1001},
+      {"negative seasonal AR", 144, "((0,1,1)(1,1,0))",
+       "the seasonal AR coefficient of its model", -1004},
+      {"overlong span", 720, "((0,1,1)(0,1,1))", "is too long for SEATS",
+       -1001},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    f.host().clearLog();
+    f.csv("a", airlineCsv(c.months));
+    ASSERT_EQ(run("a", c.model), 0) << f.logText();
+    const std::string log = f.logText();
+    EXPECT_EQ(occurrences(log, c.text), 1u) << log;
+    EXPECT_EQ(f.state(f.statesCaptured() - 1).seatsResult, c.result);
+    const table t = readCsv(f.folder() / "c.csv");
+    const table data = readCsv(f.folder() / "a.csv");
+    ASSERT_EQ(t.size(), 1u + 12 + c.months + 24);
+    for (std::size_t i = 1; i < t.size(); ++i) {
+      SCOPED_TRACE(t[i][0]);
+      if (i > 12 && i <= 12u + c.months) {
+        EXPECT_EQ(t[i][1], data[i - 12][1]);
+      }
+      for (std::size_t k = 2; k <= 5; ++k) EXPECT_EQ(t[i][k], "");
+    }
+  }
+}
+
+// The series reversed in time (same dates, values in reverse order) has
+// the same likelihood, so the same model, and its span estimates are those
+// of the series read backwards; (1 - B)(1 - B^12) keeps its sign under the
+// reversal.
+TEST_F(SeatsProgram, ReversedSeriesMirrorsTheEstimates) {
+  const table data = exampleData("airline");
+  f.csv("a", airlineCsv(144));
+  f.csv("r", "date,y\n" + testing::monthlyCsvRows(144, 1900, "", [&](int k) {
+               return data[144 - static_cast<std::size_t>(k)][1];
+             }));
+  ASSERT_EQ(run("a", "((0,1,1)(0,1,1))"), 0) << f.logText();
+  const table forward = readCsv(f.folder() / "c.csv");
+  ASSERT_EQ(run("r", "((0,1,1)(0,1,1))"), 0) << f.logText();
+  const table backward = readCsv(f.folder() / "c.csv");
+  ASSERT_EQ(forward.size(), 1u + 12 + 144 + 24);
+  ASSERT_EQ(backward.size(), forward.size());
+  for (std::size_t t = 0; t < 144; ++t)
+    for (std::size_t k = 1; k <= 5; ++k) {
+      const double a = std::stod(forward[13 + t][k]);
+      const double b = std::stod(backward[156 - t][k]);
+      EXPECT_NEAR(a, b, 1e-6 * std::fabs(a)) << t << " " << k;
+    }
+}
+
+// UK gas, quarterly, 24 SEATS forecasts: all finite, and beyond the
+// model's memory (leads 6 to 24) the logs of the series satisfy
+// (1 - B)(1 - B^4) log x = 0.
+TEST_F(SeatsProgram, QuarterlyForecastsFollowTheModel) {
+  const table data = exampleData("ukgas");
+  std::string text = "date,y\n";
+  for (std::size_t i = 1; i < data.size(); ++i)
+    text += data[i][0] + "," + data[i][1] + "\n";
+  f.csv("g", text);
+  ASSERT_EQ(f.run("proc x13 data=t.g date=date; var y; transform "
+                  "function=log; arima model=((0,1,1)(0,1,1)); seatsdecomp "
+                  "out=t.c lead=24; run;")
+                .steps[0]
+                .returnCode,
+            0)
+      << f.logText();
+  const table t = readCsv(f.folder() / "c.csv");
+  const std::size_t n = data.size() - 1;
+  ASSERT_EQ(t.size(), 1u + n + 24);
+  EXPECT_EQ(t[n + 1][0], "1987-01-01");
+  auto l = [&](std::size_t h) { return std::log(std::stod(t[n + h][1])); };
+  for (std::size_t h = 1; h <= 24; ++h)
+    for (std::size_t k = 1; k <= 4; ++k) {
+      ASSERT_NE(t[n + h][k], "") << h;
+      EXPECT_TRUE(std::isfinite(std::stod(t[n + h][k])));
+    }
+  for (std::size_t h = 6; h <= 24; ++h)
+    EXPECT_NEAR(l(h) - l(h - 1) - l(h - 4) + l(h - 5), 0.0, 1e-10) << h;
+}
+
+}  // namespace
+}  // namespace zov
