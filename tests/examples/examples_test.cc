@@ -5,12 +5,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -160,6 +162,68 @@ TEST_F(Examples, MonthlyAndQuarterlyPrograms) {
     EXPECT_EQ(st[3].second, c.end);
     EXPECT_EQ(st[5],
               std::make_pair(std::string("NbFcst"), std::string(c.forecasts)));
+  }
+}
+
+// Table F3 in the listing of a default X-11 run, checked by hand against
+// the statistics it is built from (OUTSTAT= keeps them in full):
+// M3 = (I/C e - 1)/2, M6 = |I/S - 4|/2.5, M7 = sqrt((7/Fs + 3 Fm/Fs)/2),
+// each limited to [0, 3]; Q the weighted mean with the weights 10, 11, 10,
+// 8, 11, 10, 18, 7, 7, 4, 4 (M6 in it or not, total 100 or 90) and Q2 the
+// same without M2; the first footnote gives Q's verdict.
+TEST_F(Examples, QualityStatisticsTable) {
+  struct Case {
+    const char *program, *stat;
+    int e;  // 12 / period
+    const char* verdict;
+  } const cases[] = {
+      {"airline.zov", "airline_stat", 1, "Accepted at the level"},
+      {"ukgas.zov", "ukgas_stat", 3, "ccepted at the level"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.program);
+    ASSERT_EQ(run(c.program), 0) << log_;
+    std::ifstream in(folder_ / "listing.txt");
+    std::string line;
+    std::vector<double> m;
+    bool inF3 = false;
+    std::string footnote;
+    while (std::getline(in, line)) {
+      if (line.find("F 3: Monitoring and Quality Assessment") !=
+          std::string::npos)
+        inF3 = true;
+      if (!inF3) continue;
+      std::istringstream words(line);
+      std::vector<std::string> w;
+      for (std::string word; words >> word;) w.push_back(word);
+      if (w.size() >= 3 &&
+          w[w.size() - 2] == "M" + std::to_string(m.size() + 1))
+        m.push_back(std::stod(w.back()));
+      else if (m.size() == 11 && footnote.empty() && !w.empty())
+        footnote = line;
+    }
+    ASSERT_EQ(m.size(), 11u);
+    std::map<std::string, double> st;
+    for (const auto& r : read(c.stat))
+      if (r.size() > 3 && r[2] == "NUM") st[r[1]] = std::stod(r[3]);
+    auto limited = [](double v) { return std::clamp(v, 0.0, 3.0); };
+    for (double v : m) EXPECT_TRUE(v >= 0 && v <= 3) << v;
+    EXPECT_NEAR(m[2], limited((st["ICRatio"] * c.e - 1) / 2), 1e-5);
+    EXPECT_NEAR(m[5], limited(std::fabs(st["ISRatio"] - 4) / 2.5), 1e-5);
+    EXPECT_NEAR(m[6],
+                limited(std::sqrt(
+                    0.5 * (7 / st["D8Fs"] + 3 * st["D8Fm"] / st["D8Fs"]))),
+                1e-5);
+    const double w[] = {10, 11, 10, 8, 11, 10, 18, 7, 7, 4, 4};
+    double sum = 0;
+    for (int k = 0; k < 11; ++k) sum += w[k] * m[k];
+    const double total = std::fabs(sum / 100 - st["Q"]) < 1e-5 ? 100 : 90;
+    const double q = (sum - (total == 90 ? w[5] * m[5] : 0)) / total;
+    EXPECT_NEAR(q, st["Q"], 1e-5);
+    EXPECT_NEAR((q * total - w[1] * m[1]) / (total - w[1]), st["Q2"], 1e-5);
+    EXPECT_NE(footnote.find(c.verdict), std::string::npos) << footnote;
+    char level[16];
+    std::snprintf(level, sizeof level, "%.2f", st["Q"]);
+    EXPECT_NE(footnote.find(level), std::string::npos) << footnote;
   }
 }
 
