@@ -12,6 +12,7 @@
 
 #include "host/data/testing.h"
 #include "run_fixture.h"
+#include "zov/codes.h"
 
 namespace zov {
 namespace {
@@ -109,6 +110,41 @@ TEST_F(SeatsProgram, RefusedModelsKeepTheSeriesAndGoOn) {
         EXPECT_EQ(t[i][1], data[i - 12][1]);
       }
       for (std::size_t k = 2; k <= 5; ++k) EXPECT_EQ(t[i][k], "");
+    }
+  }
+}
+
+// A series that failed before the regARIMA stage (values too large for the
+// preparation) gets its warning and five empty columns; the next variable
+// of the step is decomposed in its own columns.
+TEST_F(SeatsProgram, FailedSeriesLeavesTheNextVariableItsColumns) {
+  const table data = exampleData("airline");
+  f.csv("b",
+        "date,big,y\n" + testing::monthlyCsvRows(144, 1900, "", [&](int k) {
+          const std::string& v = data[1 + static_cast<std::size_t>(k)][1];
+          return v + "e300," + v;
+        }));
+  const int rc =
+      f.run(
+           "proc x13 data=t.b date=date; var big y; transform function=log;"
+           " arima model=((0,1,1)(0,1,1)); seatsdecomp out=t.c lead=24"
+           " backcast=12; run;")
+          .steps[0]
+          .returnCode;
+  EXPECT_EQ(rc, kRcByGroupFailed);
+  EXPECT_EQ(occurrences(f.logText(), "SEATS does not decompose series big"), 1u)
+      << f.logText();
+  const table t = readCsv(f.folder() / "c.csv");
+  ASSERT_EQ(t.size(), 1u + 12 + 144 + 24);
+  EXPECT_EQ(t[0][1], "big_OS");
+  EXPECT_EQ(t[0][6], "y_OS");
+  for (std::size_t i = 1; i < t.size(); ++i) {
+    SCOPED_TRACE(t[i][0]);
+    for (std::size_t k = 1; k <= 5; ++k) EXPECT_EQ(t[i][k], "");
+    for (std::size_t k = 6; k <= 9; ++k) EXPECT_NE(t[i][k], "");
+    EXPECT_EQ(t[i][10].empty(), i <= 12 || i > 156);
+    if (i > 12 && i <= 156) {
+      EXPECT_EQ(t[i][6], data[i - 12][1]);
     }
   }
 }
