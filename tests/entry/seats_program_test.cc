@@ -75,10 +75,12 @@ TEST_F(SeatsProgram, RefusedModelsKeepTheSeriesAndGoOn) {
     const char* model;
     const char* text;
     int result;
+    const char* extra = "";
   };
   // The seasonal AR estimate of (0,1,1)(1,1,0) is negative, R:
   //   arima(log(AirPassengers), order=c(0,1,1), seasonal=c(1,1,0))
-  // gives sar1 = -0.4743.
+  // gives sar1 = -0.4743.  (0,1,1)(0,0,1) with a constant on the same
+  // series leaves a component with a negative spectrum.
   const Case kCases[] = {
       {"p = 4", 144, "((4,1,1)(0,1,1))", "is beyond what SEATS treats", -1001},
       {"(0,0,1)(0,0,1)", 144, "((0,0,1)(0,0,1))", "has neither an AR part",
@@ -92,12 +94,15 @@ TEST_F(SeatsProgram, RefusedModelsKeepTheSeriesAndGoOn) {
        "the seasonal AR coefficient of its model", -1004},
       {"overlong span", 720, "((0,1,1)(0,1,1))", "is too long for SEATS",
        -1001},
+      {"no admissible decomposition", 144, "((0,1,1)(0,0,1))",
+       "has no admissible SEATS decomposition", -1004,
+       "regression predefined=const;"},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
     f.host().clearLog();
     f.csv("a", airlineCsv(c.months));
-    ASSERT_EQ(run("a", c.model), 0) << f.logText();
+    ASSERT_EQ(run("a", c.model, c.extra), 0) << f.logText();
     const std::string log = f.logText();
     EXPECT_EQ(occurrences(log, c.text), 1u) << log;
     EXPECT_EQ(f.state(f.statesCaptured() - 1).seatsResult, c.result);
@@ -151,26 +156,39 @@ TEST_F(SeatsProgram, FailedSeriesLeavesTheNextVariableItsColumns) {
 
 // The series reversed in time (same dates, values in reverse order) has
 // the same likelihood, so the same model, and its span estimates are those
-// of the series read backwards; (1 - B)(1 - B^12) keeps its sign under the
-// reversal.
+// of the series read backwards.  Under the reversal the differenced series
+// changes sign when d + D is odd, and so does its constant.
 TEST_F(SeatsProgram, ReversedSeriesMirrorsTheEstimates) {
+  // With a constant the two fits agree only to the estimation's
+  // convergence tolerance.
+  struct Case {
+    const char *model, *extra;
+    double tolerance;
+  } const kCases[] = {
+      {"((0,1,1)(0,1,1))", "", 1e-6},
+      {"((0,1,1)(0,1,1))", "regression predefined=const;", 1e-5},
+      {"((1,0,0)(0,1,1))", "regression predefined=const;", 1e-5}};
   const table data = exampleData("airline");
   f.csv("a", airlineCsv(144));
   f.csv("r", "date,y\n" + testing::monthlyCsvRows(144, 1900, "", [&](int k) {
                return data[144 - static_cast<std::size_t>(k)][1];
              }));
-  ASSERT_EQ(run("a", "((0,1,1)(0,1,1))"), 0) << f.logText();
-  const table forward = readCsv(f.folder() / "c.csv");
-  ASSERT_EQ(run("r", "((0,1,1)(0,1,1))"), 0) << f.logText();
-  const table backward = readCsv(f.folder() / "c.csv");
-  ASSERT_EQ(forward.size(), 1u + 12 + 144 + 24);
-  ASSERT_EQ(backward.size(), forward.size());
-  for (std::size_t t = 0; t < 144; ++t)
-    for (std::size_t k = 1; k <= 5; ++k) {
-      const double a = std::stod(forward[13 + t][k]);
-      const double b = std::stod(backward[156 - t][k]);
-      EXPECT_NEAR(a, b, 1e-6 * std::fabs(a)) << t << " " << k;
-    }
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(std::string(c.model) + " " + c.extra);
+    ASSERT_EQ(run("a", c.model, c.extra), 0) << f.logText();
+    const table forward = readCsv(f.folder() / "c.csv");
+    ASSERT_EQ(run("r", c.model, c.extra), 0) << f.logText();
+    const table backward = readCsv(f.folder() / "c.csv");
+    ASSERT_EQ(forward.size(), 1u + 12 + 144 + 24);
+    ASSERT_EQ(backward.size(), forward.size());
+    for (std::size_t t = 0; t < 144; ++t)
+      for (std::size_t k = 1; k <= 5; ++k) {
+        ASSERT_NE(forward[13 + t][k], "");
+        const double a = std::stod(forward[13 + t][k]);
+        const double b = std::stod(backward[156 - t][k]);
+        EXPECT_NEAR(a, b, c.tolerance * std::fabs(a)) << t << " " << k;
+      }
+  }
 }
 
 // UK gas, quarterly, 24 SEATS forecasts: all finite, and beyond the
