@@ -144,6 +144,10 @@ class stepParser {
   bool parseItems(const grammar::option& opt, cursor& c, statementNode& node);
   bool parseNumberList(const grammar::option& opt, cursor& c,
                        statementNode& node);
+  bool nameElement(const token& t, statementNode& node, int slot);
+  bool parseAssignment(const grammar::option& opt, cursor& c,
+                       statementNode& node);
+  bool parseTimings(const grammar::option& opt, cursor& c, statementNode& node);
   template <class F>
   bool listRest(cursor& c, F&& element);
   bool fits(const grammar::option& opt, const token& t, bool positional) const;
