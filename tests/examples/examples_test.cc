@@ -374,4 +374,61 @@ TEST_F(Examples, StoredRegressorsAreRefitted) {
   EXPECT_NEAR(std::stod(t[8][11]), steps[0][8], 1e-6);
 }
 
+// PROC EVENT on the airline, then PROC X12 with its events.  The dummy
+// data set equals the columns a Python script computes from the calendar
+// (tests/examples/airline_events_reference.py, its command there), the
+// summary column is the sum of the event columns, and the model of the
+// second step has a regressor for each event the EVENT statement names.
+TEST_F(Examples, EventProcedureFeedsTheModel) {
+  ASSERT_EQ(run("airline_events.zov"), 0) << log_;
+  const table dummies = read("airline_dummies");
+  std::ifstream in(fs::path(ZOV_SOURCE_DIR) / "tests" / "examples" /
+                       "airline_events_dummies.csv",
+                   std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  const table expected = zov::host::data::testing::csvRows(text.str());
+  ASSERT_EQ(dummies.size(), expected.size());
+  ASSERT_EQ(dummies[0], expected[0]);
+  for (std::size_t i = 1; i < dummies.size(); ++i) {
+    SCOPED_TRACE(dummies[i][0]);
+    ASSERT_EQ(dummies[i].size(), 7u);
+    EXPECT_EQ(dummies[i][0], expected[i][0]);
+    double sum = 0;
+    for (std::size_t c = 1; c < 7; ++c) {
+      const double v = std::stod(dummies[i][c]);
+      EXPECT_NEAR(v, std::stod(expected[i][c]), 1e-12) << dummies[0][c];
+      if (c < 6) sum += v;
+    }
+    EXPECT_NEAR(std::stod(dummies[i][6]), sum, 1e-12);
+  }
+  // The event data set: name, class, key and type of each row.
+  const table events = read("airline_eventdefs");
+  const std::vector<std::vector<std::string>> rows = {
+      {"shift1955", "SIMPLE", ".", "LS"},
+      {"strike1951", "SIMPLE", ".", "POINT"},
+      {"ramp1957", "SIMPLE", ".", "RAMP"},
+      {"holy", "SIMPLE", "EASTER", "POINT"},
+      {"both", "COMB", "strike1951", "."},
+      {"both", "COMB", "ramp1957", "."}};
+  ASSERT_EQ(events.size(), rows.size() + 1);
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(events[i + 1][1], rows[i][0]);
+    EXPECT_EQ(events[i + 1][2], rows[i][1]);
+    EXPECT_EQ(events[i + 1][3], rows[i][2]);
+    EXPECT_EQ(events[i + 1][13], rows[i][3]);
+  }
+  for (const char* fault :
+       {"is not an event of the step", "cannot be computed"})
+    EXPECT_EQ(log_.find(fault), std::string::npos) << log_;
+  std::ifstream listing(folder_ / "listing.txt");
+  std::ostringstream all;
+  all << listing.rdbuf();
+  for (const char* name : {"shift1955", "both", "easter"})
+    EXPECT_NE(all.str().find(std::string("User-Defined  ") + name),
+              std::string::npos)
+        << name;
+}
+
 }  // namespace
