@@ -112,13 +112,42 @@ constexpr option kAttributes[] = {
 // ---------------------------------------------------------------------------
 // The statements shared in form by both procedures.
 
+// Holiday keys: the number of the message of catalogue 883 that holds the
+// holiday's name.
+constexpr choice kHolidays[] = {{.names = "EASTER", .value = 20},
+                                {.names = "THANKSGIVING", .value = 21},
+                                {.names = "BOXING", .value = 22},
+                                {.names = "CANADA", .value = 23},
+                                {.names = "CHRISTMAS", .value = 24},
+                                {.names = "FATHERS", .value = 25},
+                                {.names = "HALLOWEEN", .value = 26},
+                                {.names = "USINDEPENDENCE", .value = 27},
+                                {.names = "LABOR", .value = 28},
+                                {.names = "MEMORIAL", .value = 29},
+                                {.names = "MOTHERS", .value = 30},
+                                {.names = "NEWYEAR", .value = 31},
+                                {.names = "THANKSGIVINGCANADA", .value = 32},
+                                {.names = "VALENTINES", .value = 33},
+                                {.names = "VICTORIA", .value = 34},
+                                {.names = "CANADAOBSERVED", .value = 35},
+                                {.names = "MLK", .value = 36},
+                                {.names = "USPRESIDENTS", .value = 37},
+                                {.names = "VETERANS", .value = 38},
+                                {.names = "VETERANSUSG", .value = 39},
+                                {.names = "VETERANSUSPS", .value = 40},
+                                {.names = "COLUMBUS", .value = 41},
+                                {.names = "JUNETEENTH", .value = 42},
+                                {.names = "JUNETEENTHUSG", .value = 43},
+                                {.names = "JUNETEENTHUSPS", .value = 44}};
+
 // name = timing items and keys: the name in slot 1, the values in slot 2,
-// key codes in 15 and key names in 16, the kinds in 20 and group sizes in
-// 21.
+// key codes in 15 and key names in 16 (a holiday by its code alone), the
+// kinds in 20 and group sizes in 21.
 constexpr option kDefinition = {.names = "",
                                 .kind = valueKind::timings,
                                 .slot = 1,
                                 .slot2 = 2,
+                                .choices = kHolidays,
                                 .keySlot = 15,
                                 .keyNameSlot = 16,
                                 .kindSlot = 20,

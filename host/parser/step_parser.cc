@@ -824,12 +824,20 @@ bool stepParser::parseTimings(const grammar::option& opt, cursor& c,
     }
     return callSemantic(r, node, opt.slot2);
   };
+  // A token that is no timing value is a syntax error before any group is
+  // opened for it.
+  auto valid = [&](const token* t) -> bool {
+    double v = 0;
+    int cls = 0;
+    if (t != nullptr && timingValue(*t, &v, &cls)) return true;
+    return syntaxError(t, "a date, time or datetime literal or an integer");
+  };
   auto value = [&]() -> bool {
     const token* t = c.peek();
     double v = 0;
     int cls = 0;
-    if (t == nullptr || !timingValue(*t, &v, &cls))
-      return syntaxError(t, "a date, time or datetime literal or an integer");
+    if (!valid(t)) return false;
+    timingValue(*t, &v, &cls);
     c.next();
     appendNumber(node, opt.slot2, v);
     return instance_.parseStatus == 0;
@@ -843,16 +851,23 @@ bool stepParser::parseTimings(const grammar::option& opt, cursor& c,
       if (t.text.size() > kMaxNameLength)
         return syntaxError(&t, "a name of at most 32 characters");
       c.next();
+      const grammar::choice* keyword = nullptr;
+      for (const auto& ch : opt.choices)
+        if (spelled(ch.names, t.text)) keyword = &ch;
+      if (keyword != nullptr) {  // a keyword key: its code alone
+        appendNumber(node, opt.keySlot, keyword->value);
+        continue;
+      }
       appendNumber(node, opt.keySlot, 19);
       if (!nameElement(t, node, opt.keyNameSlot)) return false;
       continue;
     }
     if (t.is('(')) {
       c.next();
-      if (!timing(2, c.peek())) return false;
+      if (!valid(c.peek()) || !timing(2, c.peek())) return false;
       if (!listRest(c, value)) return false;
     } else {
-      if (!timing(2, &t) || !value()) return false;
+      if (!valid(&t) || !timing(2, &t) || !value()) return false;
     }
     if (!timing(3, nullptr)) return false;
   }

@@ -307,7 +307,8 @@ enum class valueKind : std::uint8_t {
                // to "/": date, time and datetime literals and integers ->
                // number list `slot2`, a parenthesised list of them being one
                // group; a name is a key: 19 appended to `keySlot` and the
-               // name to the name list `keyNameSlot`.  The procedure's
+               // name to the name list `keyNameSlot`, or, for a keyword of
+               // `choices`, the keyword's value alone.  The procedure's
                // semantic code 41 shapes the groups (`kindSlot`,
                // `sizeSlot`).
 };
