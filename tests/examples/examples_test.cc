@@ -431,4 +431,46 @@ TEST_F(Examples, EventProcedureFeedsTheModel) {
         << name;
 }
 
+// The point, level-shift, ramp, temporary-ramp and TC shapes with shifts
+// -1, 0 and 2 and no, a zero and a two-period duration after, at a date in
+// the series and at one in its first month, on the airline's monthly axis:
+// PROC EVENT's dummy columns equal those a Python script computes day by
+// day from the calendar (tests/examples/event_shapes_reference.py, its
+// command there).  A column's name says its event's attributes.
+TEST_F(Examples, EventShapesMatchTheCalendar) {
+  std::ifstream in(
+      fs::path(ZOV_SOURCE_DIR) / "tests" / "examples" / "event_shapes.csv",
+      std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  const table expected = zov::host::data::testing::csvRows(text.str());
+  ASSERT_GT(expected.size(), 1u);
+  std::ofstream program(folder_ / "shapes.zov");
+  program << "libname ex \"data\"; libname res \"out\";\n"
+             "proc event data=ex.airline; id date interval=month;\n";
+  for (std::size_t c = 1; c < expected[0].size(); ++c) {
+    const std::string& name = expected[0][c];
+    std::vector<std::string> part;
+    std::istringstream words(name);
+    for (std::string w; std::getline(words, w, '_');) part.push_back(w);
+    ASSERT_EQ(part.size(), 4u) << name;
+    program << "  eventdef " << name << " = "
+            << (part[3] == "mid" ? "'15mar1953'd" : "'10jan1949'd")
+            << " / type=" << part[0];
+    if (part[1] != "0") program << " shift=" << (part[1] == "m1" ? "-1" : "2");
+    if (part[2] != "n") program << " after=(duration=" << part[2] << ")";
+    program << ";\n";
+  }
+  program << "  eventdummy out=res.shapes;\nrun;\n";
+  program.close();
+  ASSERT_EQ(run("shapes.zov"), 0) << log_;
+  const table t = read("shapes");
+  ASSERT_EQ(t.size(), expected.size());
+  ASSERT_EQ(t[0], expected[0]);
+  for (std::size_t i = 1; i < t.size(); ++i)
+    for (std::size_t c = 1; c < t[0].size(); ++c)
+      EXPECT_NEAR(std::stod(t[i][c]), std::stod(expected[i][c]), 1e-12)
+          << t[0][c] << " " << t[i][0];
+}
+
 }  // namespace
