@@ -607,12 +607,18 @@ bool stepParser::parseValue(const grammar::option& opt, cursor& c,
       c.next();
       return setText8(node, opt.slot, t->text);
     }
-    case valueKind::name: {
+    case valueKind::name:
+    case valueKind::text: {
       if (!positional && !equals()) return false;
       const token* t = c.peek();
-      if (t == nullptr || !t->isName())
-        return syntaxError(t, "a name after " + name + "=");
-      if (t->text.size() > kMaxNameLength)
+      const bool quoted = opt.kind == valueKind::text && t != nullptr &&
+                          t->kind == tokenKind::quoted;
+      if (t == nullptr || !(t->isName() || quoted))
+        return syntaxError(
+            t, (quoted || opt.kind == valueKind::text ? "a quoted text after "
+                                                      : "a name after ") +
+                   name + "=");
+      if (!quoted && t->text.size() > kMaxNameLength)
         return syntaxError(t, "a name of at most 32 characters");
       c.next();
       optionSlot* s = slotOf(node, opt.slot);
@@ -702,21 +708,6 @@ bool stepParser::parseValue(const grammar::option& opt, cursor& c,
     case valueKind::items:
       if (!positional && !equals()) return false;
       return parseItems(opt, c, node);
-    case valueKind::text: {
-      if (!positional && !equals()) return false;
-      const token* t = c.peek();
-      if (t == nullptr || !(t->isName() || t->kind == tokenKind::quoted))
-        return syntaxError(t, "a quoted text after " + name + "=");
-      c.next();
-      optionSlot* s = slotOf(node, opt.slot);
-      if (s == nullptr) return false;
-      char* text = memory_.make<char>(t->text.size() + 1);
-      std::memcpy(text, t->text.data(), t->text.size());
-      s->type = slotText;
-      s->value.count[0] = static_cast<std::int32_t>(t->text.size());
-      s->pointer = text;
-      return true;
-    }
     case valueKind::subOptions: {
       if (!positional && !equals()) return false;
       if (!c.nextIs('(')) return syntaxError(c.peek(), "( after " + name + "=");
@@ -737,7 +728,8 @@ bool stepParser::parseValue(const grammar::option& opt, cursor& c,
   return syntaxError(c.peek(), "a value");
 }
 
-bool stepParser::nameElement(const token& t, statementNode& node, int slot) {
+bool stepParser::nameElement(const token& t, statementNode& node, int slot,
+                             int semantic) {
   if (t.text.size() > kMaxNameLength)
     return syntaxError(&t, "a name of at most 32 characters");
   std::memset(state_.name1, 0, sizeof state_.name1);
@@ -746,7 +738,9 @@ bool stepParser::nameElement(const token& t, statementNode& node, int slot) {
   state_.nameLength2 = -1;
   state_.line = t.line;
   state_.column = t.column;
-  semanticRecord r{semNameElement, 1, {static_cast<std::int16_t>(slot)}};
+  semanticRecord r{static_cast<std::int16_t>(semantic),
+                   1,
+                   {static_cast<std::int16_t>(slot)}};
   return callSemantic(r, node, slot);
 }
 
@@ -1001,21 +995,9 @@ bool stepParser::parseNameList(const grammar::option& opt, cursor& c,
         c.next();
         return apply(ch.does, node);
       }
-    if (t.text.size() > kMaxNameLength)
-      return syntaxError(&t, "a name of at most 32 characters");
     c.next();
-    std::memset(state_.name1, 0, sizeof state_.name1);
-    std::memcpy(state_.name1, t.text.data(), t.text.size());
-    state_.nameLength1 = static_cast<std::int32_t>(t.text.size());
-    state_.nameLength2 = -1;
-    state_.line = t.line;
-    state_.column = t.column;
-    semanticRecord r{opt.semantic != 0
-                         ? opt.semantic
-                         : static_cast<std::int16_t>(semNameElement),
-                     1,
-                     {opt.slot}};
-    return callSemantic(r, node, opt.slot);
+    return nameElement(t, node, opt.slot,
+                       opt.semantic != 0 ? opt.semantic : semNameElement);
   };
   if (positional) {
     while (c.peek() != nullptr && c.peek()->isName() &&

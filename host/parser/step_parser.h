@@ -144,7 +144,10 @@ class stepParser {
   bool parseItems(const grammar::option& opt, cursor& c, statementNode& node);
   bool parseNumberList(const grammar::option& opt, cursor& c,
                        statementNode& node);
-  bool nameElement(const token& t, statementNode& node, int slot);
+  // One name of a name list: into the parse state, then the semantic code
+  // (the standard routine's 9 unless the option names another).
+  bool nameElement(const token& t, statementNode& node, int slot,
+                   int semantic = semNameElement);
   bool parseAssignment(const grammar::option& opt, cursor& c,
                        statementNode& node);
   bool parseTimings(const grammar::option& opt, cursor& c, statementNode& node);
