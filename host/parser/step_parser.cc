@@ -996,8 +996,9 @@ bool stepParser::parseNameList(const grammar::option& opt, cursor& c,
         return apply(ch.does, node);
       }
     c.next();
-    return nameElement(t, node, opt.slot,
-                       opt.semantic != 0 ? opt.semantic : semNameElement);
+    return nameElement(
+        t, node, opt.slot,
+        opt.semantic != 0 ? int{opt.semantic} : int{semNameElement});
   };
   if (positional) {
     while (c.peek() != nullptr && c.peek()->isName() &&
