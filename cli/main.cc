@@ -33,7 +33,7 @@ constexpr char kUsage[] =
 
 constexpr char kHelp[] =
     "Runs PROGRAM, a file of statements (OPTIONS, LIBNAME, PROC X12 / PROC "
-    "X13 steps),\n"
+    "X13,\nPROC EVENT and PROC DATEKEY steps),\n"
     "with the X12/X13 seasonal adjustment module.\n"
     "\n"
     "  --listing FILE   write the listing (tables and notes) to FILE\n"

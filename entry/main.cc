@@ -10,6 +10,7 @@
 #include <new>
 
 #include "entry/common/rvk.h"
+#include "entry/event_step.h"
 #include "entry/module.h"
 #include "entry/parse.h"
 #include "entry/reader.h"
@@ -245,6 +246,11 @@ void x12main(void*, void*, void*, void*) {
   if (r.instance == nullptr) {
     xlogprt("No memory obtained for the procedure instance.");
     xrcset(kRcNoMemory, kRcKindPlain);
+    return;
+  }
+  // PROC EVENT and PROC DATEKEY run a step of their own.
+  if (eventProcedureStep(*r.instance)) {
+    r.releaseAll();
     return;
   }
 

@@ -225,16 +225,15 @@ int variableElement(parseState* ps, ztsContext* context,
 // The grammar descriptor and the parse
 // ---------------------------------------------------------------------------
 
-grammarDescriptor* buildGrammarDescriptor() {
+grammarDescriptor* buildGrammarDescriptor(const grammar::tables& grammar) {
   hostContext* ctx = keptContext();
   allocatorOps* a = ctx != nullptr ? ctx->allocator : nullptr;
   void* block = allocateFrom(a, sizeof(grammarDescriptor), kAllocGrammar);
   if (block == nullptr) return nullptr;
   auto* d = new (block) grammarDescriptor{};
-  d->tables[grammarDescriptor::tableStatements] = &kX12Grammar;
-  d->tables[grammarDescriptor::tableKeywords] = kX12Grammar.keywordList;
-  d->tables[grammarDescriptor::tableKeywordOffsets] =
-      kX12Grammar.keywordOffsets;
+  d->tables[grammarDescriptor::tableStatements] = &grammar;
+  d->tables[grammarDescriptor::tableKeywords] = grammar.keywordList;
+  d->tables[grammarDescriptor::tableKeywordOffsets] = grammar.keywordOffsets;
   d->intervalParser = &parseIntervalName;
   d->intervalSize = static_cast<std::int32_t>(sizeof(intervalDescriptor));
   return d;
@@ -276,7 +275,8 @@ int subParse(grammarDescriptor* descriptor, procInstance* instance,
 }  // namespace
 
 int parseThroughContext(grammarDescriptor* descriptor, procInstance* instance,
-                        void* argument, ztsProc** handle) {
+                        void* argument, ztsProc** handle,
+                        semanticRoutine* routine) {
   *handle = nullptr;
   ztsProc* made = nullptr;
   int status = ztsMake(&made);
@@ -307,9 +307,9 @@ int parseThroughContext(grammarDescriptor* descriptor, procInstance* instance,
     ztsDestroy(made);
     return status;
   }
-  instance->semantic = &ZTSsem;
+  instance->semantic = routine != nullptr ? routine : &ZTSsem;
   status = subParse(descriptor, instance, argument);
-  xcbfree(&ZTSsem);
+  xcbfree(instance->semantic);
   *handle = made;
   return status;
 }

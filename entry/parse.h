@@ -49,14 +49,18 @@ struct ztsProc {
 
 // Builds the grammar descriptor for one parse from the module's template;
 // null when no memory is left (the step then ends with 1016).
-grammarDescriptor* buildGrammarDescriptor();
+grammarDescriptor* buildGrammarDescriptor(
+    const grammar::tables& grammar = kX12Grammar);
 void releaseGrammarDescriptor(grammarDescriptor* descriptor);
 
 // Runs the parse of the step through a fresh parse context; the context's
 // handle comes back in *handle (kept in the state).  Status of the parse
 // call; the parse status itself lands in the instance.
+// `routine` is the semantic routine of the parse (ZTSsem unless the
+// procedure has codes of its own).
 int parseThroughContext(grammarDescriptor* descriptor, procInstance* instance,
-                        void* argument, ztsProc** handle);
+                        void* argument, ztsProc** handle,
+                        semanticRoutine* routine = nullptr);
 
 // The semantic routine of the procedure (codes 77-83).
 int ZTSsem(parseState* state, void* argument, semanticRecord* record);
@@ -68,6 +72,5 @@ int ztsFindVariable(ztsContext* context, const char* name, int length,
                     dataSetHandle** dataSet, int* number);
 void ztsEmpty(ztsContext* context);
 void ztsDestroy(ztsProc* handle);
-
 
 }  // namespace zov

@@ -237,9 +237,12 @@ void specset(x12MainStructure& state, seriesArguments& args,
     state.outlierSpanEnd = state.modelSpanEnd;
   }
 
-  // 4. User-defined and predefined regressors.
-  if (state.regressionGiven) {
-    const int total = state.userVars.total;
+  // 4. User-defined and predefined regressors: the stored model's when the
+  // series has one, else the statements'.
+  const storedRegressors* stored =
+      state.storedRegs.given != 0 ? &state.storedRegs : nullptr;
+  if (state.regressionGiven || stored != nullptr) {
+    const int total = stored != nullptr ? stored->inUse : state.userVars.total;
     userSeriesData* series = nullptr;
     if (total > 0) {
       series = static_cast<userSeriesData*>(xmpalloc(
@@ -252,8 +255,11 @@ void specset(x12MainStructure& state, seriesArguments& args,
         state.fatal = 1;
         return;
       }
-      for (int k = 0; k < total && k < state.userEventCount; ++k) {
-        const stepVariable& v = state.userVarList[k];
+      const stepVariable* table =
+          stored != nullptr ? stored->table : state.userVarList;
+      const int listed = stored != nullptr ? total : state.userEventCount;
+      for (int k = 0; k < total && k < listed; ++k) {
+        const stepVariable& v = table[k];
         series[k].nameLength = v.nameLength;
         series[k].name = v.name;
         series[k].rowLength = 1;
@@ -262,7 +268,11 @@ void specset(x12MainStructure& state, seriesArguments& args,
       }
     }
     gtregInput in;
-    in.userData = state.userEventCount > 0 ? 1 : 0;
+    in.userData = (stored != nullptr ? total : state.userEventCount) > 0;
+    if (stored != nullptr) {
+      in.spec = &stored->spec;
+      in.stored = stored;
+    }
     in.series = series;
     in.workLength = state.workArrayLength;
     in.dataStart =

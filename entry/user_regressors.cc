@@ -207,7 +207,16 @@ int gtreg(x12MainStructure& state, const gtregInput& in,
   int usable[kMaxUserRegressors + 1];
   int usableCount = 0;
   bool tooMany = false;
-  if (in.userData) {
+  if (in.userData && in.stored != nullptr) {
+    for (int k = 0; k < in.stored->inUse; ++k) {
+      if (in.stored->status == nullptr || in.stored->status[k] != 1) continue;
+      if (usableCount < kMaxUserRegressors)
+        usable[usableCount] = k;
+      else
+        tooMany = true;
+      ++usableCount;
+    }
+  } else if (in.userData) {
     for (int k = 0; k < u.total; ++k) {
       if (k < u.count) {
         if (u.groupKind[k] == 0) continue;
@@ -224,6 +233,8 @@ int gtreg(x12MainStructure& state, const gtregInput& in,
         tooMany = true;
       ++usableCount;
     }
+  }
+  if (in.userData) {
     state.dataRegressorCount = usableCount;
     if (tooMany) {
       message637(109, {kMaxUserRegressors});
@@ -271,7 +282,8 @@ int gtreg(x12MainStructure& state, const gtregInput& in,
   state.userTypedCount = 0;
   for (int j = 0; j < usableCount; ++j) {
     const int k = usable[j];
-    const double type = u.userType[k];
+    const storedRegressors* g = in.stored;
+    const double type = g != nullptr ? g->userType[k] : u.userType[k];
     state.userRegressorTypes[j] = userTypeCode(type);
     if (!isMissing(type)) {
       ++state.userTypedCount;
@@ -284,9 +296,11 @@ int gtreg(x12MainStructure& state, const gtregInput& in,
         state.userHolidayFlag |= ut.holiday ? 1 : 0;
       }
     }
-    const bool given = !isMissing(u.startValue[k]);
-    state.userStartValues[j] = given ? u.startValue[k] : 0.1;
-    state.userStartFixed[j] = given ? u.fixed[k] : 0;
+    const double start = g != nullptr ? g->estimate[k] : u.startValue[k];
+    const std::int32_t fixed = g != nullptr ? g->fixed[k] : u.fixed[k];
+    const bool given = !isMissing(start);
+    state.userStartValues[j] = given ? start : 0.1;
+    state.userStartFixed[j] = given ? fixed : 0;
   }
 
   // 8. The values of the usable variables, one column each.
@@ -335,6 +349,14 @@ int gtreg(x12MainStructure& state, const gtregInput& in,
         // User variable j + 1 is named by its label code; the list of the
         // user-defined regressor variables follows the data columns.
         state.userRegressorCount = usableCount;
+        // The user-variable table in force: the data-set variables come
+        // first, then the events (MDLINFOOUT= names their origins by it).
+        const int dataVars =
+            in.stored != nullptr ? in.stored->userEntries : u.count;
+        state.userTableCount = usableCount;
+        state.dataVarTotal = 0;
+        for (int j = 0; j < usableCount; ++j)
+          if (usable[j] < dataVars) ++state.dataVarTotal;
         for (int j = 0; j < usableCount; ++j) {
           const userSeriesData& v = in.series[usable[j]];
           state.userRegressorLabels[j + 1] = j + 1;

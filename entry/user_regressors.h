@@ -25,6 +25,11 @@ struct gtregInput {
   seriesDate spanStart;         // the series span the data must cover
   std::int32_t spanLength = 0;
   std::int32_t period = 12;
+  // The stored model's regressors, in force in place of the statements':
+  // `series` then holds one entry per stored entry, and the user types,
+  // starting values (the stored estimates) and fixed flags are the stored
+  // ones; an entry is usable when it was taken (status 1).
+  const storedRegressors* stored = nullptr;
 };
 
 // Builds the user-defined and predefined regression variables of a series:

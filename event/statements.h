@@ -41,6 +41,16 @@ void dkdefstm(const statementNode& node, eventSet* set, allocatorOps* pool);
 void dkoutadd(eventSet* set, const statementNode& node, int kind,
               allocatorOps* pool);
 
+// The semantic routine of a timing list (code 41), called by the host
+// parser while it reads a definition statement.  Record arg 0 is the
+// action: 1 the list begins (args 1-2: the kinds and sizes slots); 2 a
+// group begins (args 1-2: the class and subclass of its first value: 4, 8,
+// 9 or 10, else the parse status becomes 3000); 3 the group ends (its size
+// is appended to the sizes slot and its kind, once per value, to the kinds
+// slot).  The values slot is the instance's current slot.  0; the parse
+// status becomes 1016 or 3000 when a list cannot grow.
+int evtmsem(parseState* ps, void* argument, semanticRecord* record);
+
 // Writes the selection list to the log: a heading, then each name (bounded
 // by its length: the field is not terminated) with its `required` value.
 void evsellog(const eventName* list);

@@ -103,6 +103,10 @@ int datedName(const x12MainStructure& state, int type, std::int32_t p,
 }
 
 std::int32_t modelCode(std::int32_t L) {
+  // Messages 404 to 406 hold other texts: the stored-model names of the
+  // length-of-month, length-of-quarter and leap-year labels (304 to 306)
+  // are 5031 to 5033, the names the stored prior adjustments use.
+  if (L >= 304 && L <= 306) return L - 304 + 5031;
   return L >= 300 && L <= 355 ? L + 100 : L;
 }
 

@@ -173,7 +173,9 @@ int mdoarma(x12MainStructure& state, allocatorOps* pool,
   a.constantFixed = 1;
   a.constantZero = 0;
   a.constant = kMissing;
-  a.noiseVariance = kMissing;
+  // The innovation variance of the fit (MDLINFOOUT='s NOISEVAR row); none
+  // when the fit left none.
+  a.noiseVariance = notFinite(v) || v <= 0 ? kMissing : v;
   const double lambda = state.transformPower;
   if (state.transformCode == 3)
     a.kind = 3;

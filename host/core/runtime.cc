@@ -291,8 +291,10 @@ int runtime::endStep() {
   return stepCode_;
 }
 
-int runtime::runStep(procedureMainRoutine main) {
+int runtime::runStep(procedureMainRoutine main, std::string_view procedure) {
   beginStep();
+  procedure = procedure.substr(0, sizeof step_.procedureName - 1);
+  std::memcpy(step_.procedureName, procedure.data(), procedure.size());
   try {
     main(&context_, &task_, &step_, nullptr);
   } catch (const hostCondition& c) {

@@ -90,8 +90,10 @@ class runtime {
   int endStep();
   // Runs one procedure step through the module's main routine; a non-local
   // exit or C++ exception that reaches the host is logged and ends the step
-  // with 9999.  Returns the step's return code.
-  int runStep(procedureMainRoutine main);
+  // with 9999.  Returns the step's return code.  The step record carries
+  // the procedure's name (upper case, at most 8 characters; X12 when none
+  // is given).
+  int runStep(procedureMainRoutine main, std::string_view procedure = "X12");
   int stepReturnCode() const { return stepCode_; }
   // xrcset: keeps the more severe of the step's code and `code`.
   void setReturnCode(int code, int kind);

@@ -401,7 +401,8 @@ class programRunner {
     stepOutcome result;
     result.procedure = name.empty() ? "?" : name;
     result.line = head.line;
-    if (name != "X12" && name != "X13") {
+    if (name != "X12" && name != "X13" && name != "EVENT" &&
+        name != "DATEKEY") {
       rt_.message(parser::kCatParser, 30,
                   {result.procedure.c_str(), head.line});
       outcome_.textFaults = true;
@@ -416,7 +417,7 @@ class programRunner {
     }
     run.env.lastCreatedName = gLastCreated;
     gStep = &run;
-    int rc = rt_.runStep(main_);
+    int rc = rt_.runStep(main_, name);
     gStep = nullptr;
     finishStep(run, &rc);
     result.ran = true;

@@ -4,6 +4,9 @@
 #include <cmath>
 #include <cstring>
 #include <new>
+#include <sstream>
+
+#include "host/data/formats.h"
 
 namespace zov::host::parser {
 
@@ -478,6 +481,8 @@ bool stepParser::fits(const grammar::option& opt, const token& t,
   switch (opt.kind) {
     case valueKind::variables:
     case valueKind::nameList:
+    case valueKind::assignment:
+    case valueKind::timings:
       return t.isName() && !(positional && isOptionKeyword(t));
     case valueKind::choice:
       if (t.is('(')) return true;
@@ -602,12 +607,18 @@ bool stepParser::parseValue(const grammar::option& opt, cursor& c,
       c.next();
       return setText8(node, opt.slot, t->text);
     }
-    case valueKind::name: {
+    case valueKind::name:
+    case valueKind::text: {
       if (!positional && !equals()) return false;
       const token* t = c.peek();
-      if (t == nullptr || !t->isName())
-        return syntaxError(t, "a name after " + name + "=");
-      if (t->text.size() > kMaxNameLength)
+      const bool quoted = opt.kind == valueKind::text && t != nullptr &&
+                          t->kind == tokenKind::quoted;
+      if (t == nullptr || !(t->isName() || quoted))
+        return syntaxError(
+            t, (quoted || opt.kind == valueKind::text ? "a quoted text after "
+                                                      : "a name after ") +
+                   name + "=");
+      if (!quoted && t->text.size() > kMaxNameLength)
         return syntaxError(t, "a name of at most 32 characters");
       c.next();
       optionSlot* s = slotOf(node, opt.slot);
@@ -697,8 +708,165 @@ bool stepParser::parseValue(const grammar::option& opt, cursor& c,
     case valueKind::items:
       if (!positional && !equals()) return false;
       return parseItems(opt, c, node);
+    case valueKind::subOptions: {
+      if (!positional && !equals()) return false;
+      if (!c.nextIs('(')) return syntaxError(c.peek(), "( after " + name + "=");
+      c.next();
+      return listRest(c, [&]() -> bool {
+        const token* t = c.peek();
+        if (t != nullptr && t->isName())
+          for (const auto& o : opt.subOptions)
+            if (spelled(o.names, t->text)) return parseOption(o, c, node);
+        return syntaxError(t, "one of " + optionList(opt.subOptions));
+      });
+    }
+    case valueKind::assignment:
+      return parseAssignment(opt, c, node);
+    case valueKind::timings:
+      return parseTimings(opt, c, node);
   }
   return syntaxError(c.peek(), "a value");
+}
+
+bool stepParser::nameElement(const token& t, statementNode& node, int slot,
+                             int semantic) {
+  if (t.text.size() > kMaxNameLength)
+    return syntaxError(&t, "a name of at most 32 characters");
+  std::memset(state_.name1, 0, sizeof state_.name1);
+  std::memcpy(state_.name1, t.text.data(), t.text.size());
+  state_.nameLength1 = static_cast<std::int32_t>(t.text.size());
+  state_.nameLength2 = -1;
+  state_.line = t.line;
+  state_.column = t.column;
+  semanticRecord r{static_cast<std::int16_t>(semantic),
+                   1,
+                   {static_cast<std::int16_t>(slot)}};
+  return callSemantic(r, node, slot);
+}
+
+bool stepParser::parseAssignment(const grammar::option& opt, cursor& c,
+                                 statementNode& node) {
+  if (!nameElement(c.next(), node, opt.slot)) return false;
+  if (!c.nextIs('=')) return true;
+  c.next();
+  bool any = false;
+  while (c.peek() != nullptr && c.peek()->isName() &&
+         !isOptionKeyword(*c.peek())) {
+    if (!nameElement(c.next(), node, opt.slot2)) return false;
+    any = true;
+  }
+  if (!any) return syntaxError(c.peek(), "a name after =");
+  if (opt.bit >= 0) node.setBit(opt.bit);
+  return true;
+}
+
+namespace {
+
+// The value of a timing item and its token class (4 an integer, 8 a date,
+// 9 a time of day, 10 a datetime); false for any other token.
+bool timingValue(const token& t, double* value, int* cls) {
+  switch (t.kind) {
+    case tokenKind::number:
+      if (t.number != std::trunc(t.number)) return false;
+      *value = t.number;
+      *cls = 4;
+      return true;
+    case tokenKind::dateLiteral:
+      *cls = 8;
+      return data::parseDateText(t.text, value) == data::dateText::hostDay;
+    case tokenKind::datetimeLiteral:
+      *cls = 10;
+      return data::parseDateText(t.text, value) == data::dateText::hostDatetime;
+    case tokenKind::timeLiteral: {
+      // hh:mm or hh:mm:ss, seconds since midnight.
+      int h = 0, m = 0;
+      double sec = 0;
+      char colon1 = 0, colon2 = 0;
+      std::istringstream in(t.text);
+      in >> h >> colon1 >> m;
+      if (!in || colon1 != ':' || h < 0 || h > 23 || m < 0 || m > 59)
+        return false;
+      if (in >> colon2) {
+        if (colon2 != ':' || !(in >> sec) || sec < 0 || sec >= 60) return false;
+      }
+      *value = h * 3600.0 + m * 60.0 + sec;
+      *cls = 9;
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+bool stepParser::parseTimings(const grammar::option& opt, cursor& c,
+                              statementNode& node) {
+  if (!nameElement(c.next(), node, opt.slot)) return false;
+  if (!c.nextIs('=')) return syntaxError(c.peek(), "= after the event name");
+  c.next();
+  auto timing = [&](std::int16_t action, const token* t) -> bool {
+    semanticRecord r{semTimingList, 3, {action, 0, 0}};
+    if (action == 1) {
+      r.args[1] = opt.kindSlot;
+      r.args[2] = opt.sizeSlot;
+    } else if (t != nullptr) {
+      double v = 0;
+      int cls = 0;
+      timingValue(*t, &v, &cls);
+      r.args[1] = static_cast<std::int16_t>(cls);
+    }
+    return callSemantic(r, node, opt.slot2);
+  };
+  // A token that is no timing value is a syntax error before any group is
+  // opened for it.
+  auto valid = [&](const token* t) -> bool {
+    double v = 0;
+    int cls = 0;
+    if (t != nullptr && timingValue(*t, &v, &cls)) return true;
+    return syntaxError(t, "a date, time or datetime literal or an integer");
+  };
+  auto value = [&]() -> bool {
+    const token* t = c.peek();
+    double v = 0;
+    int cls = 0;
+    if (!valid(t)) return false;
+    timingValue(*t, &v, &cls);
+    c.next();
+    appendNumber(node, opt.slot2, v);
+    return instance_.parseStatus == 0;
+  };
+  if (!timing(1, nullptr)) return false;
+  bool any = false;
+  while (!c.atEnd() && !c.nextIs('/')) {
+    const token& t = *c.peek();
+    any = true;
+    if (t.isName()) {
+      if (t.text.size() > kMaxNameLength)
+        return syntaxError(&t, "a name of at most 32 characters");
+      c.next();
+      const grammar::choice* keyword = nullptr;
+      for (const auto& ch : opt.choices)
+        if (spelled(ch.names, t.text)) keyword = &ch;
+      if (keyword != nullptr) {  // a keyword key: its code alone
+        appendNumber(node, opt.keySlot, keyword->value);
+        continue;
+      }
+      appendNumber(node, opt.keySlot, 19);
+      if (!nameElement(t, node, opt.keyNameSlot)) return false;
+      continue;
+    }
+    if (t.is('(')) {
+      c.next();
+      if (!valid(c.peek()) || !timing(2, c.peek())) return false;
+      if (!listRest(c, value)) return false;
+    } else {
+      if (!valid(&t) || !timing(2, &t) || !value()) return false;
+    }
+    if (!timing(3, nullptr)) return false;
+  }
+  if (!any) return syntaxError(c.peek(), "timing values or keys after =");
+  return true;
 }
 
 bool stepParser::parseNumberList(const grammar::option& opt, cursor& c,
@@ -827,21 +995,10 @@ bool stepParser::parseNameList(const grammar::option& opt, cursor& c,
         c.next();
         return apply(ch.does, node);
       }
-    if (t.text.size() > kMaxNameLength)
-      return syntaxError(&t, "a name of at most 32 characters");
     c.next();
-    std::memset(state_.name1, 0, sizeof state_.name1);
-    std::memcpy(state_.name1, t.text.data(), t.text.size());
-    state_.nameLength1 = static_cast<std::int32_t>(t.text.size());
-    state_.nameLength2 = -1;
-    state_.line = t.line;
-    state_.column = t.column;
-    semanticRecord r{opt.semantic != 0
-                         ? opt.semantic
-                         : static_cast<std::int16_t>(semNameElement),
-                     1,
-                     {opt.slot}};
-    return callSemantic(r, node, opt.slot);
+    return nameElement(
+        t, node, opt.slot,
+        opt.semantic != 0 ? int{opt.semantic} : int{semNameElement});
   };
   if (positional) {
     while (c.peek() != nullptr && c.peek()->isName() &&
@@ -1241,7 +1398,7 @@ bool stepParser::callSemantic(semanticRecord& record, statementNode& node,
   instance_.currentSlot = static_cast<std::int16_t>(slot);
   int status = 0;
   std::int16_t code = record.code;
-  if (code >= semProcName) {
+  if (code >= semProcName || code == semTimingList) {
     if (instance_.semantic == nullptr) {
       env_.message(kCatParser, 10, {static_cast<int>(code)});
       return fail(9999);
@@ -1293,6 +1450,9 @@ int stepParser::standardSemantic(parseState* state, semanticRecord* record) {
       return 0;
     }
     case semDefaultInput: {
+      // Switch 2 (arg 1): the input is optional, none when DATA= is left
+      // out.
+      if (!s.given() && record->count > 1 && record->args[1] == 2) return 0;
       if (!s.given()) {
         dataSetHandle* ds = env_.lastCreated();
         if (ds == nullptr) {
@@ -1307,6 +1467,10 @@ int stepParser::standardSemantic(parseState* state, semanticRecord* record) {
       primary_ = s.value.handle;
       return 0;
     }
+    case semAppendValue:
+      for (int i = 0; i < (record->count > 2 ? record->args[2] : 1); ++i)
+        appendNumber(*node, k, record->count > 1 ? record->args[1] : 0);
+      return 0;
     case semByVariables: {
       std::vector<std::pair<std::string, bool>> names;
       for (auto* b = static_cast<nameListBlock*>(

@@ -144,6 +144,13 @@ class stepParser {
   bool parseItems(const grammar::option& opt, cursor& c, statementNode& node);
   bool parseNumberList(const grammar::option& opt, cursor& c,
                        statementNode& node);
+  // One name of a name list: into the parse state, then the semantic code
+  // (the standard routine's 9 unless the option names another).
+  bool nameElement(const token& t, statementNode& node, int slot,
+                   int semantic = semNameElement);
+  bool parseAssignment(const grammar::option& opt, cursor& c,
+                       statementNode& node);
+  bool parseTimings(const grammar::option& opt, cursor& c, statementNode& node);
   template <class F>
   bool listRest(cursor& c, F&& element);
   bool fits(const grammar::option& opt, const token& t, bool positional) const;

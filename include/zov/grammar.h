@@ -209,6 +209,12 @@ enum semanticCode : std::int16_t {
                          // the slot's data set becomes the step's input
   semByVariables = 19,   // standard: the step's input data set is read in
                          // BY groups of the name list in slot arg 0
+  semAppendValue = 20,   // standard: append the value arg 1 to the number
+                         // list of slot arg 0, arg 2 times
+  semTimingList = 41,    // procedure: a timing list (arg 0: 1 the list
+                         // begins, args 1-2 its kinds and sizes slots; 2 a
+                         // group begins, args 1-2 the class and subclass of
+                         // its first value; 3 the group ends)
   semProcName = 77,      // one name of a name list        (arg 0: slot)
   semVariable = 78,      // one element of a variable list (arg 0: slot,
                          // arg 1: the element's form)
@@ -292,6 +298,19 @@ enum class valueKind : std::uint8_t {
   tuple,       // ( elements ), see `element`
   items,       // a list of `choices` items, each with its parameters:
                // PREDEFINED=( TD EASTER(8) SINCOS(4,5) ... )
+  text,        // a quoted string or a name -> slotText in `slot`
+  subOptions,  // ( NAME=value ... ) of the options `subOptions`
+  assignment,  // positional: a name -> name list `slot`, then optionally
+               // "=" and names up to "/" or an option keyword -> name list
+               // `slot2` (the option's `bit` set when names follow)
+  timings,     // positional: a name -> name list `slot`, "=", then items up
+               // to "/": date, time and datetime literals and integers ->
+               // number list `slot2`, a parenthesised list of them being one
+               // group; a name is a key: 19 appended to `keySlot` and the
+               // name to the name list `keyNameSlot`, or, for a keyword of
+               // `choices`, the keyword's value alone.  The procedure's
+               // semantic code 41 shapes the groups (`kindSlot`,
+               // `sizeSlot`).
 };
 
 // What a keyword, an option or the end of a statement does to the node.
@@ -390,6 +409,13 @@ struct option {
   variableKind variables = varAny;         // variables
   std::int16_t semantic = 0;  // nameList: 77 (else the standard routine);
                               // variables: 78
+  std::span<const option> subOptions = {};  // subOptions
+  // timings: the slots of the key codes, the key names, the kind of each
+  // value and the size of each group.
+  std::int16_t keySlot = -1;
+  std::int16_t keyNameSlot = -1;
+  std::int16_t kindSlot = -1;
+  std::int16_t sizeSlot = -1;
 };
 
 enum class target : std::uint8_t {

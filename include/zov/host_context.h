@@ -46,6 +46,9 @@ struct hostSession {
 // The record of the running procedure step.
 struct hostStepRecord {
   void* procInstance = nullptr;  // the module's procInstance (entry/)
+  // The procedure the step runs, as the PROC statement names it: upper
+  // case, NUL-terminated ("X12", "X13", "EVENT", "DATEKEY").
+  char procedureName[9] = {};
 };
 
 struct hostTask {

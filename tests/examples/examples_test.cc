@@ -358,23 +358,23 @@ TEST_F(Examples, SeatsComponentsOfTheAirlineInLevels) {
 TEST_F(Examples, StoredModelsRoundTrip) {
   ASSERT_EQ(run("stored_models.zov"), 0) << log_;
   const table t = read("pair_models");
-  ASSERT_EQ(t.size(), 1u + 2 * 5) << log_;
+  ASSERT_EQ(t.size(), 1u + 2 * 6) << log_;
   EXPECT_EQ(t[0][0], "series");
-  const std::vector<std::vector<std::string>> parts = {{"TRANSFORM", "LOG"},
-                                                       {"NONSEASONAL", "DIF"},
-                                                       {"SEASONAL", "DIF"},
-                                                       {"NONSEASONAL", "MA"},
-                                                       {"SEASONAL", "MA"}};
+  const std::vector<std::vector<std::string>> parts = {
+      {"MODEL", "NOISEVAR"}, {"TRANSFORM", "LOG"},  {"NONSEASONAL", "DIF"},
+      {"SEASONAL", "DIF"},   {"NONSEASONAL", "MA"}, {"SEASONAL", "MA"}};
   for (std::size_t i = 1; i < t.size(); ++i) {
     SCOPED_TRACE(i);
-    EXPECT_EQ(t[i][0], i <= 5 ? "airline" : "deaths");
-    EXPECT_EQ(t[i][4], parts[(i - 1) % 5][0]);
-    EXPECT_EQ(t[i][5], parts[(i - 1) % 5][1]);
+    EXPECT_EQ(t[i][0], i <= 6 ? "airline" : "deaths");
+    EXPECT_EQ(t[i][4], parts[(i - 1) % 6][0]);
+    EXPECT_EQ(t[i][5], parts[(i - 1) % 6][1]);
   }
-  // The airline's MA estimates (R: arima(log(AirPassengers), c(0,1,1),
-  // list(order = c(0,1,1)), method = "ML") gives 0.4018, 0.5569).
-  EXPECT_NEAR(std::stod(t[4][12]), 0.4018, 1e-3);
-  EXPECT_NEAR(std::stod(t[5][12]), 0.5569, 1e-3);
+  // The airline's MA estimates and noise variance (R:
+  // f <- arima(log(AirPassengers), c(0,1,1), list(order = c(0,1,1)),
+  // method = "ML"); f$coef, f$sigma2 gives 0.4018, 0.5569, 0.001348034).
+  EXPECT_NEAR(std::stod(t[5][12]), 0.4018, 1e-3);
+  EXPECT_NEAR(std::stod(t[6][12]), 0.5569, 1e-3);
+  EXPECT_NEAR(std::stod(t[1][13]), 0.001348034, 1e-6);
   std::ifstream in(folder_ / "listing.txt");
   std::ostringstream text;
   text << in.rdbuf();
@@ -385,6 +385,175 @@ TEST_F(Examples, StoredModelsRoundTrip) {
        at = listing.find("Model: ARIMA Model (0 1 1)(0 1 1)", at + 1))
     ++models;
   EXPECT_EQ(models, 4u);  // both series in both steps
+}
+
+// A stored model with trading day (its leap-year part too) and a user
+// variable: step 1 writes them to MDLINFOOUT=, step 2 reads them back and
+// refits them without a REGRESSION or INPUT statement of its own (the user
+// variable is only read, by USERDEFINED).  Both steps end with the same
+// estimates, so every stored regressor went into step 2's model.
+TEST_F(Examples, StoredRegressorsAreRefitted) {
+  {
+    const table airline = readData("airline");
+    std::ofstream out(folder_ / "data" / "airline_user.csv");
+    out << "date,passengers,shift\n";
+    for (std::size_t i = 1; i < airline.size(); ++i)
+      out << airline[i][0] << "," << airline[i][1] << ","
+          << (airline[i][0] >= "1955-01-01" ? 1 : 0) << "\n";
+    std::ofstream program(folder_ / "stored_regressors.zov");
+    program << "libname ex \"data\"; libname res \"out\";\n"
+               "proc x12 data=ex.airline_user date=date "
+               "mdlinfoout=res.user_models;\n"
+               "  var passengers; transform function=log;\n"
+               "  regression predefined=td; input shift;\n"
+               "  arima model=((0,1,1)(0,1,1)); estimate;\nrun;\n"
+               "proc x12 data=ex.airline_user date=date "
+               "mdlinfoin=res.user_models;\n"
+               "  var passengers; userdefined shift; estimate;\nrun;\n";
+  }
+  ASSERT_EQ(run("stored_regressors.zov"), 0) << log_;
+  EXPECT_EQ(log_.find("WARNING: The stored regressor"), std::string::npos)
+      << log_;
+  const table t = read("user_models");
+  // Regression rows: origin (_MODELPART_), _PARMTYPE_ and _DSVAR_.
+  const std::vector<std::vector<std::string>> regressors = {
+      {"PREDEFINED", "td", "Mon"},        {"PREDEFINED", "td", "Tue"},
+      {"PREDEFINED", "td", "Wed"},        {"PREDEFINED", "td", "Thu"},
+      {"PREDEFINED", "td", "Fri"},        {"PREDEFINED", "td", "Sat"},
+      {"PREDEFINED", "LPYEAR", "LPYEAR"}, {"INPUT", "user", "shift"}};
+  ASSERT_GE(t.size(), 1 + regressors.size());
+  for (std::size_t i = 0; i < regressors.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(t[i + 1][1], "REG");
+    EXPECT_EQ(t[i + 1][2], regressors[i][0]);
+    EXPECT_EQ(t[i + 1][4], regressors[i][1]);
+    EXPECT_EQ(t[i + 1][5], regressors[i][2]);
+  }
+  // The estimates of both steps in the listing's RegParameterEstimates: the
+  // last number but three of each row is the estimate.
+  std::ifstream in(folder_ / "listing.txt");
+  std::vector<std::vector<double>> steps(2);
+  std::string line;
+  int step = -1;
+  while (std::getline(in, line)) {
+    if (line.starts_with("Regression Model Parameter Estimates")) ++step;
+    if (step < 0 || step > 1) continue;
+    if (!(line.starts_with("Trading Day  ") ||
+          line.starts_with("Leap Year  ") ||
+          line.starts_with("User-Defined  ")))
+      continue;
+    std::istringstream words(line);
+    std::vector<std::string> w;
+    for (std::string x; words >> x;) w.push_back(x);
+    if (w.size() < 7) continue;  // a row of the chi-squared tests
+    steps[step].push_back(std::stod(w[w.size() - 4]));
+  }
+  ASSERT_EQ(steps[0].size(), 9u);  // six days, Sunday derived, leap year, shift
+  ASSERT_EQ(steps[1].size(), 9u);
+  for (std::size_t i = 0; i < 9; ++i)
+    EXPECT_NEAR(steps[1][i], steps[0][i], 1e-5) << i;
+  // The estimates of step 1 are those of MDLINFOOUT=.
+  EXPECT_NEAR(std::stod(t[1][11]), steps[0][0], 1e-6);
+  EXPECT_NEAR(std::stod(t[8][11]), steps[0][8], 1e-6);
+}
+
+// PROC EVENT on the airline, then PROC X12 with its events.  The dummy
+// data set equals the columns a Python script computes from the calendar
+// (tests/examples/airline_events_reference.py, its command there), the
+// summary column is the sum of the event columns, and the model of the
+// second step has a regressor for each event the EVENT statement names.
+TEST_F(Examples, EventProcedureFeedsTheModel) {
+  ASSERT_EQ(run("airline_events.zov"), 0) << log_;
+  const table dummies = read("airline_dummies");
+  std::ifstream in(fs::path(ZOV_SOURCE_DIR) / "tests" / "examples" /
+                       "airline_events_dummies.csv",
+                   std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  const table expected = zov::host::data::testing::csvRows(text.str());
+  ASSERT_EQ(dummies.size(), expected.size());
+  ASSERT_EQ(dummies[0], expected[0]);
+  for (std::size_t i = 1; i < dummies.size(); ++i) {
+    SCOPED_TRACE(dummies[i][0]);
+    ASSERT_EQ(dummies[i].size(), 7u);
+    EXPECT_EQ(dummies[i][0], expected[i][0]);
+    double sum = 0;
+    for (std::size_t c = 1; c < 7; ++c) {
+      const double v = std::stod(dummies[i][c]);
+      EXPECT_NEAR(v, std::stod(expected[i][c]), 1e-12) << dummies[0][c];
+      if (c < 6) sum += v;
+    }
+    EXPECT_NEAR(std::stod(dummies[i][6]), sum, 1e-12);
+  }
+  // The event data set: name, class, key and type of each row.
+  const table events = read("airline_eventdefs");
+  const std::vector<std::vector<std::string>> rows = {
+      {"shift1955", "SIMPLE", ".", "LS"},
+      {"strike1951", "SIMPLE", ".", "POINT"},
+      {"ramp1957", "SIMPLE", ".", "RAMP"},
+      {"holy", "SIMPLE", "EASTER", "POINT"},
+      {"both", "COMB", "strike1951", "."},
+      {"both", "COMB", "ramp1957", "."}};
+  ASSERT_EQ(events.size(), rows.size() + 1);
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(events[i + 1][1], rows[i][0]);
+    EXPECT_EQ(events[i + 1][2], rows[i][1]);
+    EXPECT_EQ(events[i + 1][3], rows[i][2]);
+    EXPECT_EQ(events[i + 1][13], rows[i][3]);
+  }
+  for (const char* fault :
+       {"is not an event of the step", "cannot be computed"})
+    EXPECT_EQ(log_.find(fault), std::string::npos) << log_;
+  std::ifstream listing(folder_ / "listing.txt");
+  std::ostringstream all;
+  all << listing.rdbuf();
+  for (const char* name : {"shift1955", "both", "easter"})
+    EXPECT_NE(all.str().find(std::string("User-Defined  ") + name),
+              std::string::npos)
+        << name;
+}
+
+// The point, level-shift, ramp, temporary-ramp and TC shapes with shifts
+// -1, 0 and 2 and no, a zero and a two-period duration after, at a date in
+// the series and at one in its first month, on the airline's monthly axis:
+// PROC EVENT's dummy columns equal those a Python script computes day by
+// day from the calendar (tests/examples/event_shapes_reference.py, its
+// command there).  A column's name says its event's attributes.
+TEST_F(Examples, EventShapesMatchTheCalendar) {
+  std::ifstream in(
+      fs::path(ZOV_SOURCE_DIR) / "tests" / "examples" / "event_shapes.csv",
+      std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  const table expected = zov::host::data::testing::csvRows(text.str());
+  ASSERT_GT(expected.size(), 1u);
+  std::ofstream program(folder_ / "shapes.zov");
+  program << "libname ex \"data\"; libname res \"out\";\n"
+             "proc event data=ex.airline; id date interval=month;\n";
+  for (std::size_t c = 1; c < expected[0].size(); ++c) {
+    const std::string& name = expected[0][c];
+    std::vector<std::string> part;
+    std::istringstream words(name);
+    for (std::string w; std::getline(words, w, '_');) part.push_back(w);
+    ASSERT_EQ(part.size(), 4u) << name;
+    program << "  eventdef " << name << " = "
+            << (part[3] == "mid" ? "'15mar1953'd" : "'10jan1949'd")
+            << " / type=" << part[0];
+    if (part[1] != "0") program << " shift=" << (part[1] == "m1" ? "-1" : "2");
+    if (part[2] != "n") program << " after=(duration=" << part[2] << ")";
+    program << ";\n";
+  }
+  program << "  eventdummy out=res.shapes;\nrun;\n";
+  program.close();
+  ASSERT_EQ(run("shapes.zov"), 0) << log_;
+  const table t = read("shapes");
+  ASSERT_EQ(t.size(), expected.size());
+  ASSERT_EQ(t[0], expected[0]);
+  for (std::size_t i = 1; i < t.size(); ++i)
+    for (std::size_t c = 1; c < t[0].size(); ++c)
+      EXPECT_NEAR(std::stod(t[i][c]), std::stod(expected[i][c]), 1e-12)
+          << t[0][c] << " " << t[i][0];
 }
 
 }  // namespace

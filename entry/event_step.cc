@@ -1,0 +1,112 @@
+#include "entry/event_step.h"
+
+#include <cstring>
+#include <vector>
+
+#include "entry/common/parsed_lists.h"
+#include "entry/parse.h"
+#include "event/event.h"
+#include "event/statements.h"
+#include "zov/bind/datasets.h"
+#include "zov/bind/supervisor.h"
+#include "zov/codes.h"
+#include "zov/host_context.h"
+
+namespace zov {
+namespace {
+
+// The procedure named by the step record: "EVENT", "DATEKEY" or another.
+const char* stepProcedure() {
+  hostContext* ctx = keptContext();
+  if (ctx == nullptr || ctx->task == nullptr || ctx->task->step == nullptr)
+    return "";
+  return ctx->task->step->procedureName;
+}
+
+// The variable numbers of the names of a name-list slot in a data set;
+// false (after the host's message) when one is not in it.
+bool numbersOf(const optionSlot& s, dataSetHandle* data,
+               std::vector<int>* out) {
+  if (s.type != slotNameList) return true;
+  const auto* list = static_cast<const nameListBlock*>(s.pointer);
+  for (int i = 0;; ++i) {
+    const char* text = nullptr;
+    int length = 0;
+    if (parsnth(list, i, &text, &length) != 0) return true;
+    length &= 0x7F;
+    int number = 0;
+    if (xdsvnum(data, text, length, &number, 0) != 0 || number <= 0) {
+      xmsput(currentSession(), kCatEvent, 487, {msgArg::chars(length, text)});
+      return false;
+    }
+    out->push_back(number);
+  }
+}
+
+}  // namespace
+
+int eventSemantic(parseState* ps, void* argument, semanticRecord* record) {
+  if (record != nullptr && record->code == semTimingList)
+    return evtmsem(ps, argument, record);
+  return ZTSsem(ps, argument, record);
+}
+
+bool eventProcedureStep(procInstance& instance) {
+  const char* name = stepProcedure();
+  const bool event = std::strcmp(name, "EVENT") == 0;
+  const bool datekey = std::strcmp(name, "DATEKEY") == 0;
+  if (!event && !datekey) return false;
+
+  grammarDescriptor* descriptor =
+      buildGrammarDescriptor(event ? kEventGrammar : kDatekeyGrammar);
+  if (descriptor == nullptr) {
+    xrcset(kRcNoMemory, kRcKindPlain);
+    return true;
+  }
+  ztsProc* context = nullptr;
+  const int call = parseThroughContext(descriptor, &instance, nullptr, &context,
+                                       &eventSemantic);
+  releaseGrammarDescriptor(descriptor);
+  if (instance.parseStatus != 0) {
+    xrcset(instance.parseStatus, kRcKindPlain);
+    return true;
+  }
+  if (call != 0 || instance.firstStatement == nullptr) {
+    xrcset(kRcDataError, kRcKindPlain);
+    return true;
+  }
+
+  // The time axis of the dummy and occurrence rows: DATA= with its ID
+  // variable, INTERVAL=, BY groups and the VAR variables carried along.
+  const statementNode& proc = *instance.firstStatement;
+  eventStepInput in;
+  std::vector<int> by, var, id;
+  dataSetHandle* data =
+      proc.slot(1).type == slotDataSet ? proc.slot(1).value.handle : nullptr;
+  if (data != nullptr) {
+    in.data = data;
+    if (!numbersOf(proc.slot(4), data, &id) ||
+        !numbersOf(proc.slot(0), data, &by)) {
+      xrcset(kRcStatements, kRcKindPlain);
+      return true;
+    }
+    if (!id.empty()) in.idNumber = id.front();
+    if (proc.slot(7).type == slotInterval)
+      in.interval =
+          *static_cast<const intervalDescriptor*>(proc.slot(7).value.interval);
+    const optionSlot& v = proc.slot(2);
+    if (v.type >= slotVariables && v.pointer != nullptr)
+      for (int i = 0; i < v.count(); ++i)
+        var.push_back(v.variables()[i].number);
+    in.byCount = static_cast<std::int32_t>(by.size());
+    in.byNumbers = by.data();
+    in.varCount = static_cast<std::int32_t>(var.size());
+    in.varNumbers = var.data();
+  }
+  const int status =
+      evstep(name, instance.firstStatement, data != nullptr ? &in : nullptr);
+  xrcset(status, kRcKindPlain);
+  return true;
+}
+
+}  // namespace zov

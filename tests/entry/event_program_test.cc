@@ -1,0 +1,163 @@
+// PROC EVENT and PROC DATEKEY in a program: definitions with timing
+// groups, keys and attributes reach the event data set; statements the
+// grammar refuses end the step with a message; the dummy rows follow each
+// BY group of DATA= with the VAR variables carried; DATEKEYDATA writes the
+// predefined rows or none.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "host/data/testing.h"
+#include "run_fixture.h"
+
+namespace zov {
+namespace {
+
+using testing::programFixture;
+using table = std::vector<std::vector<std::string>>;
+
+table readCsv(const programFixture& f, const std::string& member) {
+  std::ifstream in(f.folder() / (member + ".csv"), std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return host::data::testing::csvRows(text.str());
+}
+
+TEST(EventProgram, DefinitionsReachTheEventDataSet) {
+  programFixture f;
+  const auto out = f.run(
+      "proc event;\n"
+      "  eventdef g3 = ('01jan2000'd '01feb2000'd '01mar2000'd) / type=ls;\n"
+      "  eventdef stray = ('15jun1999'd '01feb2000'd '01mar2000'd);\n"
+      "  eventdef two = '01jan2000'd '01jul2000'd;\n"
+      "  eventdef obs = 5 / before=(duration=2 slope=decay) shift=1;\n"
+      "  eventdef dt = '01jan2000:12:00:00'dt / pulse=hour;\n"
+      "  eventdef k = easter / value=2 rule=max period=year;\n"
+      "  eventkey holy = easter / type=tc tcparm=0.7;\n"
+      "  eventcomb c = g3 obs / rule=mult label='Both';\n"
+      "  eventdata out=t.ev;\n"
+      "run;");
+  ASSERT_EQ(out.steps.size(), 1u);
+  ASSERT_EQ(out.steps[0].returnCode, 0) << f.logText();
+  const table t = readCsv(f, "ev");
+  // name, class, key, start date, end date, date interval, start datetime,
+  // start obs, type, value, pulse, duration before, slope before, shift,
+  // TC parameter, rule, period, label
+  const std::vector<int> columns = {1,  2,  3,  4,  5,  6,  7,  10, 13,
+                                    14, 15, 16, 18, 20, 21, 22, 23, 24};
+  const table expected = {
+      {"g3", "SIMPLE", ".", "2000-01-01", "2000-03-01", "MONTH", "", "", "LS",
+       "1", ".", "0", "GROWTH", "0", "0.5", "ADD", ".", "."},
+      // The first date of a group of three is a stray when the others have
+      // an interval the whole group has not.
+      {"stray", "SIMPLE", ".", "2000-02-01", "2000-03-01", "MONTH", "", "",
+       "POINT", "1", ".", "0", "GROWTH", "0", "0.5", "ADD", ".", "."},
+      // Two items: two timings, each a group of its own.
+      {"two", "SIMPLE", ".", "2000-01-01", "", ".", "", "", "POINT", "1", ".",
+       "0", "GROWTH", "0", "0.5", "ADD", ".", "."},
+      {"two", "SIMPLE", ".", "2000-07-01", "", ".", "", "", "POINT", "1", ".",
+       "0", "GROWTH", "0", "0.5", "ADD", ".", "."},
+      {"obs", "SIMPLE", ".", "", "", ".", "", "5", "POINT", "1", ".", "2",
+       "DECAY", "1", "0.5", "ADD", ".", "."},
+      {"dt", "SIMPLE", ".", "", "", ".", "2000-01-01T12:00:00", "", "POINT",
+       "1", "HOUR", "0", "GROWTH", "0", "0.5", "ADD", ".", "."},
+      // A holiday name in a definition is a key of the predefined event.
+      {"k", "SIMPLE", "EASTER", "", "", ".", "", "", "POINT", "2", ".", "0",
+       "GROWTH", "0", "0.5", "MAX", "YEAR", "."},
+      {"holy", "SIMPLE", "EASTER", "", "", ".", "", "", "TC", "1", "DAY", "0",
+       "GROWTH", "0", "0.7", "ADD", ".", "."},
+      {"c", "COMB", "g3", "", "", ".", "", "", ".", "", ".", "", ".", "", "",
+       "MULT", ".", "Both"},
+      {"c", "COMB", "obs", "", "", ".", "", "", ".", "", ".", "", ".", "", "",
+       "MULT", ".", "Both"}};
+  ASSERT_EQ(t.size(), expected.size() + 1);
+  for (std::size_t i = 0; i < expected.size(); ++i)
+    for (std::size_t c = 0; c < columns.size(); ++c)
+      EXPECT_EQ(t[i + 1][columns[c]], expected[i][c])
+          << expected[i][0] << " " << t[0][columns[c]];
+}
+
+TEST(EventProgram, RefusedStatementsEndTheStep) {
+  struct fault {
+    const char* program;
+    int returnCode;
+    const char* message;
+  };
+  const fault faults[] = {
+      {"proc event; eventdef x; run;", 2000, "= after the event name"},
+      {"proc event; eventdef x = 'abc'; run;", 2000,
+       "found 'abc' where a date, time or datetime literal or an integer"},
+      {"proc event; eventdef x = (5 1.5); run;", 2000, "found 1.5 where"},
+      {"proc event; eventdef x = (); run;", 2000, "found ) where"},
+      {"proc event; eventdef x = 5 / before=(slope=up); run;", 2000,
+       "found up where one of DECAY, GROWTH"},
+      {"proc event; datekeydef x = 5; run;", 2000,
+       "DATEKEYDEF at line 2, column 13 is not a statement of PROC EVENT"},
+      {"proc datekey; eventdef x = 5; run;", 2000,
+       "is not a statement of PROC DATEKEY"},
+      {"proc event; eventdummy out=t.d; eventdef x = 5; run;", 3000,
+       "Dummy and occurrence data sets need the DATA= data set"},
+      {"proc event data=t.s; id nosuch; eventdef x = 5; run;", 3000,
+       "The variable nosuch is not in the DATA= data set"},
+  };
+  for (const fault& c : faults) {
+    SCOPED_TRACE(c.program);
+    programFixture f;
+    f.csv("s", "date,y\n2000-01-01,1\n2000-02-01,2\n");
+    const auto out = f.run(c.program);
+    ASSERT_EQ(out.steps.size(), 1u);
+    EXPECT_EQ(out.steps[0].returnCode, c.returnCode);
+    EXPECT_NE(f.logText().find(c.message), std::string::npos) << f.logText();
+  }
+}
+
+TEST(EventProgram, DummyRowsFollowEachByGroup) {
+  programFixture f;
+  std::string data = "region,date,sales\n";
+  for (const char* region : {"east", "west"})
+    data +=
+        testing::monthlyCsvRows(4, 2000, std::string(region) + ",",
+                                [](int k) { return std::to_string(100 + k); });
+  f.csv("s", data);
+  const auto out = f.run(
+      "proc event data=t.s; by region; id date interval=month; var sales;\n"
+      "  eventdef p = '01mar2000'd;\n"
+      "  eventdef r = '01feb2000'd / type=ramp after=(duration=2);\n"
+      "  eventdummy out=t.d summary=total;\n"
+      "run;");
+  ASSERT_EQ(out.steps[0].returnCode, 0) << f.logText();
+  const table t = readCsv(f, "d");
+  const table expected = {{"region", "date", "sales", "p", "r", "total"},
+                          {"east", "2000-01-01", "100", "0", "0", "0"},
+                          {"east", "2000-02-01", "101", "0", "0", "0"},
+                          {"east", "2000-03-01", "102", "1", "0.5", "1.5"},
+                          {"east", "2000-04-01", "103", "0", "1", "1"},
+                          {"west", "2000-01-01", "100", "0", "0", "0"},
+                          {"west", "2000-02-01", "101", "0", "0", "0"},
+                          {"west", "2000-03-01", "102", "1", "0.5", "1.5"},
+                          {"west", "2000-04-01", "103", "0", "1", "1"}};
+  EXPECT_EQ(t, expected);
+}
+
+TEST(EventProgram, DatekeyDataWritesThePredefinedRowsOrNone) {
+  programFixture f;
+  const auto out = f.run(
+      "proc datekey; datekeydata out=t.all predefined; run;\n"
+      "proc datekey; datekeydata out=t.own nopredefined;\n"
+      "  datekeydef mine = '04jul2000'd; run;");
+  ASSERT_EQ(out.steps.size(), 2u);
+  EXPECT_EQ(out.steps[0].returnCode, 0) << f.logText();
+  EXPECT_EQ(out.steps[1].returnCode, 0) << f.logText();
+  const table all = readCsv(f, "all");
+  ASSERT_EQ(all.size(), 26u);
+  EXPECT_EQ(all[1][1], "EASTER");
+  const table own = readCsv(f, "own");
+  ASSERT_EQ(own.size(), 2u);
+  EXPECT_EQ(own[1][1], "mine");
+}
+
+}  // namespace
+}  // namespace zov
