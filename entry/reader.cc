@@ -8,6 +8,7 @@
 #include <new>
 #include <vector>
 
+#include "entry/common/messages.h"
 #include "entry/parse.h"
 #include "entry/stmt_options.h"
 #include "zov/bind/datasets.h"
@@ -356,7 +357,8 @@ void readerNoMemory(x12MainStructure& state) {
   if (pending != 0)
     xcdmsg(pending);
   else
-    xmsput(currentSession(), kCatX12, 9, {"x12pars", procName(state)});
+    xmsput(currentSession(), kCatX12, msgno::kOutOfMemory,
+           {"x12pars", procName(state)});
   xrcset(kRcNoMemory, kRcKindInternal);
   // Nothing after a failed allocation may go on reading the state.
   state.accepted = 0;

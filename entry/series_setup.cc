@@ -5,6 +5,7 @@
 #include <initializer_list>
 
 #include "entry/common/blank_text.h"
+#include "entry/common/messages.h"
 #include "entry/common/rvk.h"
 #include "entry/engine_stages.h"
 #include "entry/stmt_common.h"
@@ -117,11 +118,11 @@ void x12span(x12MainStructure& state, std::int32_t& hasData,
   bool startRead = false, endRead = false;
   if (proc.spanStart.given) {
     startRead = spanDate(state, proc.spanStart.text, start);
-    if (!startRead) message637(90, {"PROC X12"});
+    if (!startRead) message637(msgno::kSpanStartUnreadable, {"PROC X12"});
   }
   if (proc.spanEnd.given) {
     endRead = spanDate(state, proc.spanEnd.text, end);
-    if (!endRead) message637(91, {"PROC X12"});
+    if (!endRead) message637(msgno::kSpanEndUnreadable, {"PROC X12"});
   }
 
   // 6. Spectrum settings of the PROC statement.

@@ -2,6 +2,7 @@
 // IDENTIFY, CHECK and OUTLIER, and the AUTOMDL messages after the walk.
 #include <algorithm>
 
+#include "entry/common/messages.h"
 #include "entry/reader.h"
 #include "entry/stmt_common.h"
 #include "entry/stmt_settings.h"
@@ -37,7 +38,7 @@ void readDiffList(const statementNode& node, int k, const char* option,
 
 void x12arstm(x12MainStructure& state, statementNode& node) {
   if (state.automdlGiven) {  // AUTOMDL came first: this statement is ignored
-    message637(54);
+    message637(msgno::kArimaWithAutomdl);
     return;
   }
   state.arimaGiven = 1;
@@ -53,7 +54,7 @@ void x12arstm(x12MainStructure& state, statementNode& node) {
     r.period = integerOf(node, opt::arima::periodSlot);
   }
   if (!arimaPeriodOk(state, r.period)) {
-    message637(39, {r.period, state.proc.period});
+    message637(msgno::kArimaPeriodMismatch, {r.period, state.proc.period});
     statementError(state);
   }
 }
@@ -76,12 +77,12 @@ void x12estim(x12MainStructure& state, statementNode& node) {
 
 void x12amdl(x12MainStructure& state, statementNode& node) {
   if (state.pickmdlGiven) {
-    message637(117);
+    message637(msgno::kAutomdlWithPickmdl);
     statementError(state);
     return;
   }
   if (state.arimaGiven) {  // the ARIMA statement's model is dropped
-    message637(54);
+    message637(msgno::kArimaWithAutomdl);
     state.arimaGiven = 0;
     state.arimaModelGiven = 0;
     modelOrderRecord& r = state.arimaStmtRecord;
@@ -142,7 +143,7 @@ void x12amdl(x12MainStructure& state, statementNode& node) {
 
 void x12pick(x12MainStructure& state, statementNode& node) {
   if (state.automdlGiven) {
-    message637(117);
+    message637(msgno::kAutomdlWithPickmdl);
     statementError(state);
     return;
   }
@@ -268,7 +269,7 @@ void x12amdfn(x12MainStructure& state) {
     if (a.printUnitRootTest) message637(59);
     if (a.printUnitRootTestMdl) message637(60);
   } else if (!a.maxDiff.given) {
-    message637(2085, {2, 1});
+    message637(msgno::kAutomdlDiffOrders, {2, 1});
     state.autoOrdersNoted = 1;
   }
 }

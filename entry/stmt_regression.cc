@@ -1,6 +1,7 @@
 // Readers of the REGRESSION, ADJUST and EVENT statements.
 #include <algorithm>
 
+#include "entry/common/messages.h"
 #include "entry/reader.h"
 #include "entry/stmt_common.h"
 #include "entry/stmt_settings.h"
@@ -203,7 +204,7 @@ bool readPredefined(x12MainStructure& state, const statementNode& node) {
           std::int32_t flags[2] = {0, 0};
           for (int v = 0; v < n; ++v) cursor.take(values[v], flags[v]);
           if (param < 1 || param > top) {
-            message637(82, {param});
+            message637(msgno::kSincosFrequency, {param});
             break;
           }
           sincosSetting& sc = r.sincos;
@@ -244,7 +245,7 @@ bool readPredefined(x12MainStructure& state, const statementNode& node) {
   if ((r.lpyear.given &&
        (r.td.given || r.td1Coef.given || r.lom.given || r.lomStock.given)) ||
       (r.lomStock.given && (r.td.given || r.td1Coef.given))) {
-    message637(48);
+    message637(msgno::kLeapYearConflict);
     statementError(state);
     return false;
   }
@@ -310,7 +311,7 @@ void x12adjst(x12MainStructure& state, statementNode& node) {
     }
   }
   if (a.lom && a.lpyear) {
-    message637(79);
+    message637(msgno::kAdjustLomAndLpyear);
     statementError(state);
   }
 }

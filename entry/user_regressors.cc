@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "entry/common/messages.h"
 #include "entry/reader.h"
 #include "entry/stmt_common.h"
 #include "entry/stmt_settings.h"
@@ -92,9 +93,9 @@ void x12uvars(x12MainStructure& state, statementNode& procNode) {
       (slotListCount(valueEnds) != groups ||
        slotListCount(typeEnds) != groups || slotListCount(kinds) != groups)) {
     char buffer[80];
-    int n =
-        xmsfmt(currentSession(), buffer, static_cast<int>(sizeof buffer) - 1,
-               kCatX12, 4, {"X12PARS", msgArg::chars(3, state.procName)});
+    int n = xmsfmt(
+        currentSession(), buffer, static_cast<int>(sizeof buffer) - 1, kCatX12,
+        msgno::kInternalRecords, {"X12PARS", msgArg::chars(3, state.procName)});
     buffer[std::clamp(n, 0, static_cast<int>(sizeof buffer) - 1)] = '\0';
     xlogprt("%s", buffer);
     xrcset(kRcInternal, kRcKindInternal);
@@ -212,7 +213,7 @@ int gtreg(x12MainStructure& state, const gtregInput& in,
     state.dataRegressorCount = usableCount;
     if (tooMany) {
       message637(109, {kMaxUserRegressors});
-      message637(56, {state.seriesName});
+      message637(msgno::kSeriesNotAdjusted, {state.seriesName});
       state.seriesFailed = 1;
       accepted = 0;
       return 0;

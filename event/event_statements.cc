@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "entry/common/blank_text.h"
+#include "entry/common/messages.h"
 #include "entry/common/parsed_lists.h"
 #include "entry/common/primitives.h"
 #include "event/internal.h"
@@ -98,7 +99,7 @@ void labelAndLocale(const statementNode& node, eventDefinition* d) {
     d->g.givenLabelLength = length;
     d->g.givenLabelText = t;
     if (length > kEventLabelMax) {
-      xmsput(currentSession(), kCatTrunc, 176,
+      xmsput(currentSession(), kCatTrunc, msgno::trunc::kValueCut,
              {msgArg::chars(5, "label"), length, msgArg::chars(length, t),
               kEventLabelMax});
       d->g.givenLabelLength = kEventLabelMax;
@@ -111,7 +112,7 @@ void labelAndLocale(const statementNode& node, eventDefinition* d) {
     std::memcpy(d->locale, d->g.givenLocale, 32);
     int kept = length;
     if (length > 32) {
-      xmsput(currentSession(), kCatTrunc, 176,
+      xmsput(currentSession(), kCatTrunc, msgno::trunc::kValueCut,
              {msgArg::chars(6, "locale"), length, msgArg::chars(32, d->locale),
               32});
       kept = 32;
@@ -383,10 +384,10 @@ void keyStatement(const statementNode& node, eventSet* set, bool datekey) {
     d = evpdmake(set, datekey ? nullptr : set->predefined, aName, bName, &st);
     if (st == 3) {
       if (datekey)
-        xmsput(currentSession(), kCatEvent, 602,
+        xmsput(currentSession(), kCatEvent, msgno::event::kKeyUndefined,
                {msgArg::chars(kEventNameMax, b)});
       else
-        reportName(302, bn, b);
+        reportName(msgno::event::kKeyNamesNothing, bn, b);
       return;
     }
     if (st != 0) xrcset(st, 0);
@@ -703,7 +704,7 @@ int evgrpstm(const statementNode& node, eventSet* set, eventName**,
       field[length] = '\0';
       status = evnameadd(set, &d->members, field, 6);
       if (status == 3)
-        reportName(302, length, field);
+        reportName(msgno::event::kKeyNamesNothing, length, field);
       else if (status != 0)
         xrcset(status, 0);
     }
