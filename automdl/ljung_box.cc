@@ -4,6 +4,7 @@
 #include <span>
 #include <vector>
 
+#include "entry/common/messages.h"
 #include "output/acf.h"
 #include "output/objects.h"
 #include "zov/bind/logprint.h"
@@ -85,7 +86,8 @@ int armtval(x12MainStructure& state, int estimError, const armaSlots* ar,
         const double variance = v[static_cast<std::size_t>(i) * ld + i];
         if (variance <= 0) {
           char line[121];
-          messageText(kCatX12, 56, line, sizeof line, {state.seriesName});
+          messageText(kCatX12, msgno::kSeriesNotAdjusted, line, sizeof line,
+                      {state.seriesName});
           xlogprt("%s", line);
           state.seriesFailed = 1;
           state.fatal = 1;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "automdl/automdl.h"
+#include "entry/common/messages.h"
 #include "numeric/missing.h"
 #include "numeric/power.h"
 #include "numeric/series.h"
@@ -283,7 +284,7 @@ bool outlierSearch::pass(bool almost) {
   X12armaf(s_, N_, k, 1, 0, X, rows, 81 * s_.workArrayLength + 5832, error);
   if (s_.fatal) return false;
   if (error > 0) {
-    xmsput(currentSession(), kCatX12, 562);
+    xmsput(currentSession(), kCatX12, msgno::kArmaFilterFailed);
     setfatal(s_);
     return false;
   }
@@ -321,7 +322,7 @@ bool outlierSearch::pass(bool almost) {
                error);
       if (s_.fatal) return false;
       if (error > 0) {
-        xmsput(currentSession(), kCatX12, 562);
+        xmsput(currentSession(), kCatX12, msgno::kArmaFilterFailed);
         setfatal(s_);
         return false;
       }
@@ -382,7 +383,8 @@ bool outlierSearch::pass(bool almost) {
       char text[81];
       rgrnamt(s_, kFoundType[bestK], kLabel[bestK], bestT, text, sizeof text);
       xmsput(currentSession(), kCatX12, 578, {text, kMaxRegressors});
-      xmsput(currentSession(), kCatX12, 56, {s_.seriesName});
+      xmsput(currentSession(), kCatX12, msgno::kSeriesNotAdjusted,
+             {s_.seriesName});
       s_.seriesFailed = 1;
       setfatal(s_);
       return false;

@@ -5,6 +5,7 @@
 
 #include "automdl/ljung_box.h"
 #include "diag/acf_pacf.h"
+#include "entry/common/messages.h"
 #include "numeric/series.h"
 #include "output/objects.h"
 #include "regarima/design_matrix.h"
@@ -34,7 +35,7 @@ void identifyNote(x12MainStructure& s, textValue text) {
 
 // Notes 637/2 and 637/number unless printing is off, and number in the log.
 void stageNote(x12MainStructure& s, int number) {
-  identifyNote(s, xtvmsg(kCatX12, 2));
+  identifyNote(s, xtvmsg(kCatX12, msgno::kRegarimaSkipped));
   identifyNote(s, xtvmsg(kCatX12, number));
   xmsput(currentSession(), kCatX12, number);
 }

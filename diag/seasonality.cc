@@ -6,6 +6,7 @@
 #include <numeric>
 #include <vector>
 
+#include "entry/common/messages.h"
 #include "entry/common/rvk.h"
 #include "numeric/chisq.h"
 #include "numeric/missing.h"
@@ -142,10 +143,12 @@ int prtkw(const seasTestContext* c, kwResult& result) {
       attrHandle(rvk::kPositional, object),
       pathOf(c->templatePath, "Oqa.Common.KruskalWallisTest"),
       attrText(rvk::kName, xtvlit(name)),
-      attrText(rvk::kLabel, xtvmsg(kCatTs, 226)),
+      attrText(rvk::kLabel,
+               xtvmsg(kCatTs, msgno::ts::kTextStableSeasonalityTest)),
       attrChar(rvk::kCloseChar, 'l'),
       attrCounted(rvk::kVarName, "tab_title", 9),
-      attrText(rvk::kValue, xtvmsg(kCatTs, 226)),
+      attrText(rvk::kValue,
+               xtvmsg(kCatTs, msgno::ts::kTextStableSeasonalityTest)),
       attrText(rvk::kHeading377, c->footnoteValue)};
   int status = rvkCall(c->parent, nullptr, rvk::kOpenTemplate, 9, open);
   if (status < 0) {

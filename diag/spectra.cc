@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "diag/spectrum.h"
+#include "entry/common/messages.h"
 #include "entry/common/rvk.h"
 #include "numeric/power.h"
 #include "numeric/scratch.h"
@@ -153,7 +154,7 @@ int x11spc(x12MainStructure& s, const x11SpectrumInput& in, int period) {
       }
     }
     if (in.decompMode == 0 && anyNotPositive(w, first, last)) {
-      nonPositiveNote(s, 1747);
+      nonPositiveNote(s, msgno::kSpectrumNotPositive);
     } else if (sa) {
       const bool logs = in.decompMode != 1;
       if (logs) code += 2;
@@ -166,7 +167,7 @@ int x11spc(x12MainStructure& s, const x11SpectrumInput& in, int period) {
                                      w[i - 1], w[i - 1]);
       if (dbleq(in.transformPower, 0.0)) code += 2;
       if (!transformed) {
-        nonPositiveNote(s, 1747);
+        nonPositiveNote(s, msgno::kSpectrumNotPositive);
       } else {
         differences(false);
         estimate(s, w, f, firstDiff, last, period, orig);
@@ -212,7 +213,8 @@ int x11spc(x12MainStructure& s, const x11SpectrumInput& in, int period) {
                   printOn;
 
     char subtitle[29] = {}, startLabel[8] = {}, endLabel[8] = {};
-    messageText(kCatX12, 1742 + code, subtitle, sizeof subtitle);
+    messageText(kCatX12, msgno::kTextTradingDayLower + code, subtitle,
+                sizeof subtitle);
     datlbl(s.spectrumStart, period, startLabel);
     datlbl(in.fitSpanEnd, period, endLabel);
     finished = s.fatal != 0;

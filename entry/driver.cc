@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "entry/common/messages.h"
 #include "entry/common/rvk.h"
 #include "entry/engine_stages.h"
 #include "entry/series_setup.h"
@@ -124,7 +125,8 @@ bool extendTimeValues(x12MainStructure& s) {
       if (pending != 0)
         xcdmsg(pending);
       else
-        xmsput(currentSession(), kCatX12, 9, {"x12vdrv", procName(s)});
+        xmsput(currentSession(), kCatX12, msgno::kOutOfMemory,
+               {"x12vdrv", procName(s)});
       xrcset(kRcNoMemory, kRcKindInternal);
       return false;
     }
@@ -227,7 +229,7 @@ void x12vdrv(x12MainStructure& s) {
 
     // 11. Settings that cannot be used end the group.
     if (args.goOn == 0) {
-      xmsput(session, kCatX12, 25, {procName(s)});
+      xmsput(session, kCatX12, msgno::kSpecificationUnusable, {procName(s)});
       closeGroup(s);
       return;
     }
@@ -262,7 +264,7 @@ void x12vdrv(x12MainStructure& s) {
           if (s.fatal) s.seriesFailed = 1;
         } catch (const engineJump&) {
           xmsput(session, kCatX12, 78, {procName(s), seriesName(s)});
-          xmsput(session, kCatX12, 56, {seriesName(s)});
+          xmsput(session, kCatX12, msgno::kSeriesNotAdjusted, {seriesName(s)});
           s.seriesFailed = 1;
         }
         s.engineRunning = 0;

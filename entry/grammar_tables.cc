@@ -1,11 +1,13 @@
 // The statement grammar of PROC X12 and PROC X13: every statement with its
 // options, the flag bit and option slot each option fills, and the keyword
-// list handed to the host parser.  The statement readers (stmt_*.cc) read
-// the same bits and slots.
+// list handed to the host parser.  The bits and slots are named in
+// entry/stmt_options.h, which the statement readers (stmt_*.cc) read them
+// with.
 #include <array>
 #include <string_view>
 
 #include "entry/parse.h"
+#include "entry/stmt_options.h"
 #include "zov/grammar.h"
 
 namespace zov {
@@ -328,11 +330,11 @@ constexpr auto kKeywordList = makeKeywordList<kListBytes>(kKeywords);
 // ---------------------------------------------------------------------------
 // PROC X12 / PROC X13.
 
-constexpr action kDataAction[] = {{semInputData, 1, {1}}};
-constexpr action kAuxAction[] = {{semAddData, 1, {26}}};
-constexpr action kProcEnd[] = {{semDefaultData, 2, {1, 1}}};
-// BY: the step's input data set is read in the groups of the list (slot 0).
-constexpr action kByEnd[] = {{semByVariables, 1, {0}}};
+constexpr action kDataAction[] = {{semInputData, 1, {opt::proc::dataSlot}}};
+constexpr action kAuxAction[] = {{semAddData, 1, {opt::proc::auxDataSlot}}};
+constexpr action kProcEnd[] = {{semDefaultData, 2, {opt::proc::dataSlot, 1}}};
+// BY: the step's input data set is read in the groups of the list.
+constexpr action kByEnd[] = {{semByVariables, 1, {opt::proc::bySlot}}};
 
 // SPECTRUMSERIES=: the series that stands for the original in its spectrum.
 constexpr choice kSpectrumSeries[] = {{.names = "A1", .value = 0},
@@ -341,86 +343,107 @@ constexpr choice kSpectrumSeries[] = {{.names = "A1", .value = 0},
                                       {.names = "E1", .value = 3}};
 
 // PLOTS= requests: each sets its flag bit.
-constexpr choice kPlotSeries[] = {{.names = "ALL", .does = {bit(24)}},
-                                  {.names = "ACF", .does = {bit(30)}},
-                                  {.names = "PACF", .does = {bit(31)}},
-                                  {.names = "SPECTRUM", .does = {bit(33)}},
-                                  {.names = "NONE", .does = {bit(34)}}};
+constexpr choice kPlotSeries[] = {
+    {.names = "ALL", .does = {bit(opt::proc::plotSeriesAll)}},
+    {.names = "ACF", .does = {bit(opt::proc::plotSeriesAcf)}},
+    {.names = "PACF", .does = {bit(opt::proc::plotSeriesPacf)}},
+    {.names = "SPECTRUM", .does = {bit(opt::proc::plotSeriesSpectrum)}},
+    {.names = "NONE", .does = {bit(opt::proc::plotSeriesNone)}}};
 constexpr choice kPlotResidual[] = {
-    {.names = "ALL", .does = {bit(40)}},
-    {.names = "ACF", .does = {bit(45)}},
-    {.names = "PACF", .does = {bit(46)}},
-    {.names = "SQACF", .does = {bit(39)}},
-    {.names = "HISTOGRAM|HIST", .does = {bit(49)}},
-    {.names = "SPECTRUM", .does = {bit(38)}},
-    {.names = "NONE", .does = {bit(37)}}};
+    {.names = "ALL", .does = {bit(opt::proc::plotResidualAll)}},
+    {.names = "ACF", .does = {bit(opt::proc::plotResidualAcf)}},
+    {.names = "PACF", .does = {bit(opt::proc::plotResidualPacf)}},
+    {.names = "SQACF", .does = {bit(opt::proc::plotResidualSqAcf)}},
+    {.names = "HISTOGRAM|HIST",
+     .does = {bit(opt::proc::plotResidualHistogram)}},
+    {.names = "SPECTRUM", .does = {bit(opt::proc::plotResidualSpectrum)}},
+    {.names = "NONE", .does = {bit(opt::proc::plotResidualNone)}}};
 constexpr choice kPlotForecast[] = {
-    {.names = "ALL", .does = {bit(50)}},
-    {.names = "FORECAST|FORECASTS", .does = {bit(51)}},
-    {.names = "FORECASTONLY|FORECASTSONLY", .does = {bit(52)}},
-    {.names = "MODEL|MODELS", .does = {bit(53)}},
-    {.names = "MODELFORECAST|MODELFORECASTS", .does = {bit(54)}},
-    {.names = "TRANSFORECAST|TRANSFORECASTS", .does = {bit(55)}},
-    {.names = "TRANSFORECASTONLY|TRANSFORECASTSONLY", .does = {bit(56)}},
-    {.names = "TRANSMODEL|TRANSMODELS", .does = {bit(57)}},
-    {.names = "TRANSMODELFORECAST|TRANSMODELFORECASTS", .does = {bit(58)}},
-    {.names = "NONE", .does = {bit(59)}}};
-constexpr choice kPlotSa[] = {{.names = "ALL", .does = {bit(60)}},
-                              {.names = "SPECTRUM", .does = {bit(61)}},
-                              {.names = "NONE", .does = {bit(62)}}};
-constexpr choice kPlotIc[] = {{.names = "ALL", .does = {bit(70)}},
-                              {.names = "SPECTRUM", .does = {bit(71)}},
-                              {.names = "NONE", .does = {bit(72)}}};
+    {.names = "ALL", .does = {bit(opt::proc::plotForecastAll)}},
+    {.names = "FORECAST|FORECASTS", .does = {bit(opt::proc::plotForecast)}},
+    {.names = "FORECASTONLY|FORECASTSONLY",
+     .does = {bit(opt::proc::plotForecastOnly)}},
+    {.names = "MODEL|MODELS", .does = {bit(opt::proc::plotModel)}},
+    {.names = "MODELFORECAST|MODELFORECASTS",
+     .does = {bit(opt::proc::plotModelForecast)}},
+    {.names = "TRANSFORECAST|TRANSFORECASTS",
+     .does = {bit(opt::proc::plotTransForecast)}},
+    {.names = "TRANSFORECASTONLY|TRANSFORECASTSONLY",
+     .does = {bit(opt::proc::plotTransForecastOnly)}},
+    {.names = "TRANSMODEL|TRANSMODELS",
+     .does = {bit(opt::proc::plotTransModel)}},
+    {.names = "TRANSMODELFORECAST|TRANSMODELFORECASTS",
+     .does = {bit(opt::proc::plotTransModelForecast)}},
+    {.names = "NONE", .does = {bit(opt::proc::plotForecastNone)}}};
+constexpr choice kPlotSa[] = {
+    {.names = "ALL", .does = {bit(opt::proc::plotSaAll)}},
+    {.names = "SPECTRUM", .does = {bit(opt::proc::plotSaSpectrum)}},
+    {.names = "NONE", .does = {bit(opt::proc::plotSaNone)}}};
+constexpr choice kPlotIc[] = {
+    {.names = "ALL", .does = {bit(opt::proc::plotIcAll)}},
+    {.names = "SPECTRUM", .does = {bit(opt::proc::plotIcSpectrum)}},
+    {.names = "NONE", .does = {bit(opt::proc::plotIcNone)}}};
 constexpr choice kPlots[] = {
-    {.names = "ALL", .does = {bit(20)}},
-    {.names = "NONE", .does = {bit(21)}},
+    {.names = "ALL", .does = {bit(opt::proc::plotsAll)}},
+    {.names = "NONE", .does = {bit(opt::proc::plotsNone)}},
     {.names = "SERIES", .sub = kPlotSeries},
     {.names = "RESIDUAL", .sub = kPlotResidual},
     {.names = "FORECAST|FORECASTS", .sub = kPlotForecast},
     {.names = "SA|ADJUSTED", .sub = kPlotSa},
     {.names = "IC|IRREGULAR", .sub = kPlotIc}};
-constexpr choice kPlotsOnly[] = {{.names = "ONLY", .does = {bit(23)}}};
+constexpr choice kPlotsOnly[] = {
+    {.names = "ONLY", .does = {bit(opt::proc::plotsOnly)}}};
 
-constexpr element kSpan[] = {{.kind = valueKind::text8, .slot = 11},
-                             {.kind = valueKind::text8, .slot = 12}};
+constexpr element kSpan[] = {
+    {.kind = valueKind::text8, .slot = opt::proc::spanStartSlot},
+    {.kind = valueKind::text8, .slot = opt::proc::spanEndSlot}};
 
 constexpr option kProcOptions[] = {
     {.names = "DATA",
      .kind = valueKind::dataSet,
-     .slot = 1,
+     .slot = opt::proc::dataSlot,
      .actions = kDataAction},
     {.names = "DATE|DATEVAR",
      .kind = valueKind::nameList,
-     .slot = 3,
+     .slot = opt::proc::dateSlot,
      .semantic = semProcName},
-    {.names = "START|STARTDATE", .kind = valueKind::text8, .slot = 10},
-    {.names = "INTERVAL", .kind = valueKind::interval, .slot = 7, .slot2 = 8},
+    {.names = "START|STARTDATE",
+     .kind = valueKind::text8,
+     .slot = opt::proc::startSlot},
+    {.names = "INTERVAL",
+     .kind = valueKind::interval,
+     .slot = opt::proc::intervalSlot,
+     .slot2 = opt::proc::intervalNumberSlot},
     {.names = "SEASONS|SEASON",
      .kind = valueKind::integer,
-     .bit = 7,
-     .slot = 9},
+     .bit = opt::proc::seasons,
+     .slot = opt::proc::seasonsSlot},
     {.names = "SPAN", .kind = valueKind::tuple, .elements = kSpan},
-    {.names = "NOPRINT", .bit = 6},
-    {.names = "NOTRIMMISS", .bit = 8},
-    {.names = "PERIODOGRAM", .bit = 9},
-    {.names = "INEVENT", .kind = valueKind::dataSet, .slot = 13},
+    {.names = "NOPRINT", .bit = opt::proc::noPrint},
+    {.names = "NOTRIMMISS", .bit = opt::proc::noTrimMiss},
+    {.names = "PERIODOGRAM", .bit = opt::proc::periodogram},
+    {.names = "INEVENT",
+     .kind = valueKind::dataSet,
+     .slot = opt::proc::inEventSlot},
     {.names = "OUTSTAT",
      .kind = valueKind::dataSet,
-     .slot = 22,
+     .slot = opt::proc::outStatSlot,
      .mode = dsOutput},
-    {.names = "MDLINFOIN", .kind = valueKind::dataSet, .slot = 23},
+    {.names = "MDLINFOIN",
+     .kind = valueKind::dataSet,
+     .slot = opt::proc::mdlInfoInSlot},
     {.names = "MDLINFOOUT",
      .kind = valueKind::dataSet,
-     .slot = 24,
+     .slot = opt::proc::mdlInfoOutSlot,
      .mode = dsOutput},
     {.names = "AUXDATA",
      .kind = valueKind::dataSet,
-     .bit = 10,
-     .slot = 26,
+     .bit = opt::proc::auxData,
+     .slot = opt::proc::auxDataSlot,
      .actions = kAuxAction},
     {.names = "SPECTRUMSERIES",
      .kind = valueKind::choice,
-     .slot = 25,
+     .slot = opt::proc::spectrumSeriesSlot,
      .choices = kSpectrumSeries},
     {.names = "PLOTS|PLOT",
      .kind = valueKind::choice,
@@ -434,7 +457,7 @@ constexpr option kProcOptions[] = {
 
 constexpr option kVarList = {.names = "",
                              .kind = valueKind::variables,
-                             .slot = 2,
+                             .slot = opt::proc::varSlot,
                              .variables = varNumeric,
                              .semantic = semVariable};
 
@@ -443,13 +466,13 @@ constexpr choice kByWords[] = {
     {.names = "NOTSORTED", .does = {{effectKind::markNotSorted}}}};
 constexpr option kByList = {.names = "",
                             .kind = valueKind::nameList,
-                            .slot = 0,
+                            .slot = opt::proc::bySlot,
                             .choices = kByWords,
                             .semantic = semProcName};
 constexpr option kIdList = {.names = "",
 
                             .kind = valueKind::nameList,
-                            .slot = 4,
+                            .slot = opt::proc::idSlot,
                             .semantic = semProcName};
 
 // USERTYPE= values (the regression type each stands for is gtreg's).
@@ -472,178 +495,231 @@ constexpr choice kUserTypes[] = {{.names = "CONSTANT|CONST", .value = 1},
                                  {.names = "USER", .value = 17},
                                  {.names = "TC", .value = 18}};
 
-// Options after "/" of a group of user variables: user types in slot 17,
-// starting values in slot 15 with their F flags in slot 20.
-constexpr option kUserSlash[] = {
-    {.names = "USERTYPE",
-     .kind = valueKind::choice,
-     .listSlot = 17,
-     .many = true,
-     .choices = kUserTypes},
-    {.names = "B", .kind = valueKind::numberList, .slot = 15, .slot2 = 20}};
+// Options after "/" of a group of user variables: their user types, and
+// their starting values with the F flags.
+constexpr option kUserSlash[] = {{.names = "USERTYPE",
+                                  .kind = valueKind::choice,
+                                  .listSlot = opt::proc::userTypesSlot,
+                                  .many = true,
+                                  .choices = kUserTypes},
+                                 {.names = "B",
+                                  .kind = valueKind::numberList,
+                                  .slot = opt::proc::userValuesSlot,
+                                  .slot2 = opt::proc::userFixedSlot}};
 
 constexpr option kUserList = {.names = "",
                               .kind = valueKind::variables,
-                              .slot = 5,
+                              .slot = opt::proc::userVariablesSlot,
                               .variables = varNumeric,
                               .semantic = semVariable};
 
 // Every statement that can name user variables closes one group: the ends
-// of the variables (14), values (16) and user types (18), and its kind (19:
-// 1 for INPUT and USERVAR=, 2 for USERDEFINED).
-constexpr effects kInputGroupEnd = {appendCount(14, 5), appendCount(16, 15),
-                                    appendCount(18, 17), append(19, 1)};
-constexpr effects kUserDefinedGroupEnd = {appendCount(14, 5),
-                                          appendCount(16, 15),
-                                          appendCount(18, 17), append(19, 2)};
+// of its variables, values and user types, and its kind (1 for INPUT and
+// USERVAR=, 2 for USERDEFINED).
+constexpr effects groupEnd(double kind) {
+  using namespace opt::proc;
+  return {appendCount(userVariableEndsSlot, userVariablesSlot),
+          appendCount(userValueEndsSlot, userValuesSlot),
+          appendCount(userTypeEndsSlot, userTypesSlot),
+          append(userKindsSlot, kind)};
+}
+constexpr effects kInputGroupEnd = groupEnd(1);
+constexpr effects kUserDefinedGroupEnd = groupEnd(2);
 
 // ---------------------------------------------------------------------------
 // X11, TRANSFORM, SEATSDECOMP, FORECAST.
 
-constexpr choice kX11Mode[] = {{.names = "MULT", .does = {bit(1)}},
-                               {.names = "ADD", .does = {bit(2)}},
-                               {.names = "LOGADD", .does = {bit(3)}},
-                               {.names = "PSEUDOADD", .does = {bit(4)}}};
-constexpr choice kX11Final[] = {{.names = "AO", .does = {bit(19)}},
-                                {.names = "LS", .does = {bit(20)}},
-                                {.names = "TC", .does = {bit(21)}},
-                                {.names = "USER", .does = {bit(22)}},
-                                {.names = "ALL", .does = {bit(23)}}};
-constexpr choice kX11Force[] = {{.names = "TOTALS", .does = {bit(25)}},
-                                {.names = "ROUND", .does = {bit(26)}},
-                                {.names = "BOTH", .does = {bit(27)}}};
+constexpr choice kX11Mode[] = {
+    {.names = "MULT", .does = {bit(opt::x11::modeMult)}},
+    {.names = "ADD", .does = {bit(opt::x11::modeAdd)}},
+    {.names = "LOGADD", .does = {bit(opt::x11::modeLogAdd)}},
+    {.names = "PSEUDOADD", .does = {bit(opt::x11::modePseudoAdd)}}};
+constexpr choice kX11Final[] = {
+    {.names = "AO", .does = {bit(opt::x11::finalAo)}},
+    {.names = "LS", .does = {bit(opt::x11::finalLs)}},
+    {.names = "TC", .does = {bit(opt::x11::finalTc)}},
+    {.names = "USER", .does = {bit(opt::x11::finalUser)}},
+    {.names = "ALL", .does = {bit(opt::x11::finalAll)}}};
+constexpr choice kX11Force[] = {
+    {.names = "TOTALS", .does = {bit(opt::x11::forceTotals)}},
+    {.names = "ROUND", .does = {bit(opt::x11::forceRound)}},
+    {.names = "BOTH", .does = {bit(opt::x11::forceBoth)}}};
 // SEASONALMA=: each keyword sets its bit; in parentheses the keywords form
-// the per-period list (slot 5) of filter codes.
+// the per-period list of filter codes.
 constexpr choice kSeasonalMa[] = {
-    {.names = "S3X1", .value = 7, .does = {bit(8)}},
-    {.names = "S3X3", .value = 1, .does = {bit(9)}},
-    {.names = "S3X5", .value = 2, .does = {bit(10)}},
-    {.names = "S3X9", .value = 3, .does = {bit(11)}},
-    {.names = "S3X15", .value = 4, .does = {bit(12)}},
-    {.names = "STABLE", .value = 5, .does = {bit(13)}},
-    {.names = "X11DEFAULT", .value = 0, .does = {bit(14)}},
-    {.names = "MSR", .value = 6, .does = {bit(15)}}};
+    {.names = "S3X1", .value = 7, .does = {bit(opt::x11::seasonalMaS3x1)}},
+    {.names = "S3X3", .value = 1, .does = {bit(opt::x11::seasonalMaS3x3)}},
+    {.names = "S3X5", .value = 2, .does = {bit(opt::x11::seasonalMaS3x5)}},
+    {.names = "S3X9", .value = 3, .does = {bit(opt::x11::seasonalMaS3x9)}},
+    {.names = "S3X15", .value = 4, .does = {bit(opt::x11::seasonalMaS3x15)}},
+    {.names = "STABLE", .value = 5, .does = {bit(opt::x11::seasonalMaStable)}},
+    {.names = "X11DEFAULT",
+     .value = 0,
+     .does = {bit(opt::x11::seasonalMaX11Default)}},
+    {.names = "MSR", .value = 6, .does = {bit(opt::x11::seasonalMaMsr)}}};
 constexpr choice kX11Type[] = {{.names = "SA", .value = 0},
                                {.names = "SUMMARY", .value = 1},
                                {.names = "TREND", .value = 2}};
-constexpr element kSigmaLim[] = {{.kind = valueKind::number, .slot = 2},
-                                 {.kind = valueKind::number, .slot = 3}};
+constexpr element kSigmaLim[] = {
+    {.kind = valueKind::number, .slot = opt::x11::sigmaLowerSlot},
+    {.kind = valueKind::number, .slot = opt::x11::sigmaUpperSlot}};
 
 constexpr option kX11Options[] = {
     {.names = "MODE",
      .kind = valueKind::choice,
-     .bit = 5,
+     .bit = opt::x11::mode,
      .many = true,
      .choices = kX11Mode},
-    {.names = "OUTFCST|OUTFORECAST", .bit = 6},
+    {.names = "OUTFCST|OUTFORECAST", .bit = opt::x11::outFcst},
     {.names = "FINAL",
      .kind = valueKind::choice,
-     .bit = 18,
+     .bit = opt::x11::final,
      .many = true,
      .choices = kX11Final},
     {.names = "FORCE",
      .kind = valueKind::choice,
-     .bit = 24,
+     .bit = opt::x11::force,
      .choices = kX11Force},
     {.names = "SEASONALMA",
      .kind = valueKind::choice,
-     .bit = 7,
-     .listSlot = 5,
-     .listBit = 16,
+     .bit = opt::x11::seasonalMa,
+     .listSlot = opt::x11::seasonalMaListSlot,
+     .listBit = opt::x11::seasonalMaList,
      .many = true,
      .choices = kSeasonalMa},
-    {.names = "TRENDMA", .kind = valueKind::integer, .bit = 17, .slot = 1},
+    {.names = "TRENDMA",
+     .kind = valueKind::integer,
+     .bit = opt::x11::trendMa,
+     .slot = opt::x11::trendMaSlot},
     {.names = "SIGMALIM",
      .kind = valueKind::tuple,
-     .bit = 30,
+     .bit = opt::x11::sigmaLim,
      .elements = kSigmaLim},
     {.names = "TYPE",
      .kind = valueKind::choice,
-     .bit = 31,
-     .slot = 4,
+     .bit = opt::x11::type,
+     .slot = opt::x11::typeSlot,
      .choices = kX11Type},
-    {.names = "CENTERSEASONAL", .bit = 32},
-    {.names = "KEEPHOLIDAY", .bit = 33}};
+    {.names = "CENTERSEASONAL", .bit = opt::x11::centerSeasonal},
+    {.names = "KEEPHOLIDAY", .bit = opt::x11::keepHoliday}};
 
-constexpr choice kFunction[] = {{.names = "NONE", .does = {bit(2)}},
-                                {.names = "LOG", .does = {bit(3)}},
-                                {.names = "SQRT", .does = {bit(4)}},
-                                {.names = "INVERSE", .does = {bit(5)}},
-                                {.names = "LOGISTIC", .does = {bit(6)}},
-                                {.names = "AUTO", .does = {bit(7)}}};
-constexpr option kTransformOptions[] = {
-    {.names = "POWER", .kind = valueKind::number, .bit = 1, .slot = 1},
-    {.names = "FUNCTION|TYPE",
-     .kind = valueKind::choice,
-     .choices = kFunction}};
+constexpr choice kFunction[] = {
+    {.names = "NONE", .does = {bit(opt::transform::functionNone)}},
+    {.names = "LOG", .does = {bit(opt::transform::functionLog)}},
+    {.names = "SQRT", .does = {bit(opt::transform::functionSqrt)}},
+    {.names = "INVERSE", .does = {bit(opt::transform::functionInverse)}},
+    {.names = "LOGISTIC", .does = {bit(opt::transform::functionLogistic)}},
+    {.names = "AUTO", .does = {bit(opt::transform::functionAuto)}}};
+constexpr option kTransformOptions[] = {{.names = "POWER",
+                                         .kind = valueKind::number,
+                                         .bit = opt::transform::power,
+                                         .slot = opt::transform::powerSlot},
+                                        {.names = "FUNCTION|TYPE",
+                                         .kind = valueKind::choice,
+                                         .choices = kFunction}};
 
 // YEARSEAS adds the two variables _YEAR_ and _SEASON_.
 constexpr option kSeatsOptions[] = {
-    {.names = "OUT", .kind = valueKind::dataSet, .slot = 3, .mode = dsOutput},
-    {.names = "YEARSEAS|YRSEAS", .does = {set(2, 2)}},
-    {.names = "LEAD", .kind = valueKind::integer, .bit = 21, .slot = 5},
+    {.names = "OUT",
+     .kind = valueKind::dataSet,
+     .slot = opt::seats::outSlot,
+     .mode = dsOutput},
+    {.names = "YEARSEAS|YRSEAS", .does = {set(opt::seats::yearSeasSlot, 2)}},
+    {.names = "LEAD",
+     .kind = valueKind::integer,
+     .bit = opt::seats::lead,
+     .slot = opt::seats::leadSlot},
     {.names = "BACKCAST|NBACK|NBACKCAST",
      .kind = valueKind::integer,
-     .bit = 22,
-     .slot = 6}};
+     .bit = opt::seats::backcast,
+     .slot = opt::seats::backcastSlot}};
 
 constexpr option kForecastOptions[] = {
-    {.names = "LEAD", .kind = valueKind::integer, .bit = 1, .slot = 1},
+    {.names = "LEAD",
+     .kind = valueKind::integer,
+     .bit = opt::forecast::lead,
+     .slot = opt::forecast::leadSlot},
     {.names = "BACKCAST|NBACK|NBACKCAST",
      .kind = valueKind::integer,
-     .bit = 2,
-     .slot = 2},
-    {.names = "OUT1STEP|OUTONESTEP", .bit = 3},
-    {.names = "OUTBKCST|OUTBACKCAST", .bit = 5},
-    {.names = "OUTFCST|OUTFORECAST", .bit = 6},
-    {.names = "ALPHA", .kind = valueKind::number, .slot = 3}};
+     .bit = opt::forecast::backcast,
+     .slot = opt::forecast::backcastSlot},
+    {.names = "OUT1STEP|OUTONESTEP", .bit = opt::forecast::out1Step},
+    {.names = "OUTBKCST|OUTBACKCAST", .bit = opt::forecast::outBkcst},
+    {.names = "OUTFCST|OUTFORECAST", .bit = opt::forecast::outFcst},
+    {.names = "ALPHA",
+     .kind = valueKind::number,
+     .slot = opt::forecast::alphaSlot}};
 
 // ---------------------------------------------------------------------------
 // Model statements.
 
 constexpr element kNonseasonal[] = {
-    {.kind = valueKind::integer, .slot = 2, .optional = false},
-    {.kind = valueKind::integer, .slot = 6, .optional = false},
-    {.kind = valueKind::integer, .slot = 4, .optional = false}};
-constexpr element kSeasonal[] = {
-    {.kind = valueKind::integer, .slot = 3, .optional = false},
-    {.kind = valueKind::integer, .slot = 7, .optional = false},
-    {.kind = valueKind::integer, .slot = 5, .optional = false}};
+    {.kind = valueKind::integer, .slot = opt::arima::pSlot, .optional = false},
+    {.kind = valueKind::integer, .slot = opt::arima::dSlot, .optional = false},
+    {.kind = valueKind::integer, .slot = opt::arima::qSlot, .optional = false}};
+constexpr element kSeasonal[] = {{.kind = valueKind::integer,
+                                  .slot = opt::arima::seasonalPSlot,
+                                  .optional = false},
+                                 {.kind = valueKind::integer,
+                                  .slot = opt::arima::seasonalDSlot,
+                                  .optional = false},
+                                 {.kind = valueKind::integer,
+                                  .slot = opt::arima::seasonalQSlot,
+                                  .optional = false}};
 constexpr element kModel[] = {
     {.kind = valueKind::tuple, .sub = kNonseasonal, .optional = false},
     {.kind = valueKind::tuple, .sub = kSeasonal},
-    {.kind = valueKind::integer, .slot = 9}};
-constexpr option kArimaOptions[] = {
-    {.names = "MODEL", .kind = valueKind::tuple, .bit = 5, .elements = kModel}};
+    {.kind = valueKind::integer, .slot = opt::arima::periodSlot}};
+constexpr option kArimaOptions[] = {{.names = "MODEL",
+                                     .kind = valueKind::tuple,
+                                     .bit = opt::arima::model,
+                                     .elements = kModel}};
 
-constexpr choice kExact[] = {{.names = "ARMA", .does = {set(3, 1), set(4, 1)}},
-                             {.names = "MA", .does = {set(3, 0), set(4, 1)}},
-                             {.names = "NONE", .does = {set(3, 0), set(4, 0)}}};
+constexpr effects exactTerms(double ar, double ma) {
+  return {set(opt::estimate::exactArSlot, ar),
+          set(opt::estimate::exactMaSlot, ma)};
+}
+constexpr choice kExact[] = {{.names = "ARMA", .does = exactTerms(1, 1)},
+                             {.names = "MA", .does = exactTerms(0, 1)},
+                             {.names = "NONE", .does = exactTerms(0, 0)}};
 constexpr option kEstimateOptions[] = {
-    {.names = "MAXITER", .kind = valueKind::integer, .bit = 1, .slot = 1},
-    {.names = "TOL", .kind = valueKind::number, .bit = 2, .slot = 2},
-    {.names = "ITPRINT", .bit = 3},
-    {.names = "PRINTERR", .bit = 5},
-    {.names = "EXACT", .kind = valueKind::choice, .bit = 6, .choices = kExact}};
+    {.names = "MAXITER",
+     .kind = valueKind::integer,
+     .bit = opt::estimate::maxIter,
+     .slot = opt::estimate::maxIterSlot},
+    {.names = "TOL",
+     .kind = valueKind::number,
+     .bit = opt::estimate::tol,
+     .slot = opt::estimate::tolSlot},
+    {.names = "ITPRINT", .bit = opt::estimate::itPrint},
+    {.names = "PRINTERR", .bit = opt::estimate::printErr},
+    {.names = "EXACT",
+     .kind = valueKind::choice,
+     .bit = opt::estimate::exact,
+     .choices = kExact}};
 
 constexpr choice kAutomdlPrint[] = {
-    {.names = "NONE", .does = {bit(2)}},
-    {.names = "UNITROOTTEST", .does = {bit(3)}},
-    {.names = "AUTOCHOICE", .does = {bit(4)}},
-    {.names = "UNITROOTTESTMDL", .does = {bit(5)}},
-    {.names = "AUTOCHOICEMDL", .does = {bit(6)}},
-    {.names = "BEST5MODEL", .does = {bit(7)}},
-    {.names = "FINALCHECKS", .does = {bit(8)}},
-    {.names = "INITCHOICEMDL", .does = {bit(9)}},
-    {.names = "AUTOLJUNGBOX", .does = {bit(10)}},
-    {.names = "ALL", .does = {bit(21)}},
-    {.names = "ONLY", .does = {bit(22)}}};
-constexpr element kMaxOrder[] = {{.kind = valueKind::integer, .slot = 1},
-                                 {.kind = valueKind::integer, .slot = 2}};
-constexpr element kDiffOrder[] = {{.kind = valueKind::integer, .slot = 3},
-                                  {.kind = valueKind::integer, .slot = 4}};
-constexpr element kMaxDiff[] = {{.kind = valueKind::integer, .slot = 8},
-                                {.kind = valueKind::integer, .slot = 9}};
+    {.names = "NONE", .does = {bit(opt::automdl::printNone)}},
+    {.names = "UNITROOTTEST", .does = {bit(opt::automdl::printUnitRootTest)}},
+    {.names = "AUTOCHOICE", .does = {bit(opt::automdl::printAutoChoice)}},
+    {.names = "UNITROOTTESTMDL",
+     .does = {bit(opt::automdl::printUnitRootTestMdl)}},
+    {.names = "AUTOCHOICEMDL", .does = {bit(opt::automdl::printAutoChoiceMdl)}},
+    {.names = "BEST5MODEL", .does = {bit(opt::automdl::printBest5Model)}},
+    {.names = "FINALCHECKS", .does = {bit(opt::automdl::printFinalChecks)}},
+    {.names = "INITCHOICEMDL", .does = {bit(opt::automdl::printInitChoiceMdl)}},
+    {.names = "AUTOLJUNGBOX", .does = {bit(opt::automdl::printAutoLjungBox)}},
+    {.names = "ALL", .does = {bit(opt::automdl::printAll)}},
+    {.names = "ONLY", .does = {bit(opt::automdl::printOnly)}}};
+constexpr element kMaxOrder[] = {
+    {.kind = valueKind::integer, .slot = opt::automdl::maxOrderSlot},
+    {.kind = valueKind::integer, .slot = opt::automdl::maxOrderSeasonalSlot}};
+constexpr element kDiffOrder[] = {
+    {.kind = valueKind::integer, .slot = opt::automdl::diffOrderSlot},
+    {.kind = valueKind::integer, .slot = opt::automdl::diffOrderSeasonalSlot}};
+constexpr element kMaxDiff[] = {
+    {.kind = valueKind::integer, .slot = opt::automdl::maxDiffSlot},
+    {.kind = valueKind::integer, .slot = opt::automdl::maxDiffSeasonalSlot}};
 constexpr choice kDiffId[] = {{.names = "EXACT", .value = 1},
                               {.names = "COND|CONDITIONAL", .value = 0},
                               {.names = "EXACTFIRST", .value = 2}};
@@ -653,42 +729,51 @@ constexpr choice kExactDiff[] = {{.names = "YES", .value = 1},
 constexpr option kAutomdlOptions[] = {
     {.names = "PRINT",
      .kind = valueKind::choice,
-     .bit = 1,
+     .bit = opt::automdl::print,
      .many = true,
      .choices = kAutomdlPrint},
-    {.names = "BALANCED", .bit = 11},
-    {.names = "HRINITIAL", .bit = 12},
-    {.names = "ACCEPTDEFAULT", .bit = 13},
+    {.names = "BALANCED", .bit = opt::automdl::balanced},
+    {.names = "HRINITIAL", .bit = opt::automdl::hrInitial},
+    {.names = "ACCEPTDEFAULT", .bit = opt::automdl::acceptDefault},
     {.names = "MAXORDER",
      .kind = valueKind::tuple,
-     .bit = 14,
+     .bit = opt::automdl::maxOrder,
      .elements = kMaxOrder},
     {.names = "DIFFORDER",
      .kind = valueKind::tuple,
-     .bit = 15,
+     .bit = opt::automdl::diffOrder,
      .elements = kDiffOrder},
-    {.names = "LJUNGBOXLIMIT", .kind = valueKind::number, .bit = 16, .slot = 5},
-    {.names = "REDUCECV", .kind = valueKind::number, .bit = 17, .slot = 6},
-    {.names = "ARMACV", .kind = valueKind::number, .bit = 18, .slot = 7},
+    {.names = "LJUNGBOXLIMIT",
+     .kind = valueKind::number,
+     .bit = opt::automdl::ljungBoxLimit,
+     .slot = opt::automdl::ljungBoxLimitSlot},
+    {.names = "REDUCECV",
+     .kind = valueKind::number,
+     .bit = opt::automdl::reduceCv,
+     .slot = opt::automdl::reduceCvSlot},
+    {.names = "ARMACV",
+     .kind = valueKind::number,
+     .bit = opt::automdl::armaCv,
+     .slot = opt::automdl::armaCvSlot},
     {.names = "MAXDIFF",
      .kind = valueKind::tuple,
-     .bit = 19,
+     .bit = opt::automdl::maxDiff,
      .elements = kMaxDiff},
-    {.names = "NOINT", .bit = 20},
+    {.names = "NOINT", .bit = opt::automdl::noInt},
     {.names = "DIFFID",
      .kind = valueKind::choice,
-     .bit = 23,
-     .slot = 10,
+     .bit = opt::automdl::diffId,
+     .slot = opt::automdl::diffIdSlot,
      .choices = kDiffId},
     {.names = "EXACTDIFF",
      .kind = valueKind::choice,
-     .bit = 23,
-     .slot = 10,
+     .bit = opt::automdl::diffId,
+     .slot = opt::automdl::diffIdSlot,
      .choices = kExactDiff},
     {.names = "MAXEXACTFIRST|DIFFIDITER",
      .kind = valueKind::integer,
-     .bit = 24,
-     .slot = 11}};
+     .bit = opt::automdl::maxExactFirst,
+     .slot = opt::automdl::maxExactFirstSlot}};
 
 constexpr choice kPickMethod[] = {{.names = "BEST", .value = 0},
                                   {.names = "FIRST", .value = 1}};
@@ -698,35 +783,54 @@ constexpr choice kYesNo[] = {{.names = "NO", .value = 0},
                              {.names = "YES", .value = 1}};
 constexpr choice kArimaMiss[] = {{.names = "ZERO|ZEROORDERS", .value = 0},
                                  {.names = "ARIMASTMT", .value = 1}};
-constexpr option kPickmdlOptions[] = {
-    {.names = "MDLVAR", .kind = valueKind::name, .slot = 1},
-    {.names = "METHOD",
-     .kind = valueKind::choice,
-     .slot = 2,
-     .choices = kPickMethod},
-    {.names = "IDREG", .kind = valueKind::choice, .slot = 3, .choices = kIdReg},
-    {.names = "OUTOFSAMPLE",
-     .kind = valueKind::choice,
-     .slot = 4,
-     .choices = kYesNo},
-    {.names = "OVERDIFF", .kind = valueKind::number, .slot = 5},
-    {.names = "FCSTLIM", .kind = valueKind::number, .slot = 6},
-    {.names = "BCSTLIM", .kind = valueKind::number, .slot = 7},
-    {.names = "QLIM", .kind = valueKind::number, .slot = 8},
-    {.names = "ARIMAMISS",
-     .kind = valueKind::choice,
-     .slot = 9,
-     .choices = kArimaMiss}};
+constexpr option kPickmdlOptions[] = {{.names = "MDLVAR",
+                                       .kind = valueKind::name,
+                                       .slot = opt::pickmdl::mdlVarSlot},
+                                      {.names = "METHOD",
+                                       .kind = valueKind::choice,
+                                       .slot = opt::pickmdl::methodSlot,
+                                       .choices = kPickMethod},
+                                      {.names = "IDREG",
+                                       .kind = valueKind::choice,
+                                       .slot = opt::pickmdl::idRegSlot,
+                                       .choices = kIdReg},
+                                      {.names = "OUTOFSAMPLE",
+                                       .kind = valueKind::choice,
+                                       .slot = opt::pickmdl::outOfSampleSlot,
+                                       .choices = kYesNo},
+                                      {.names = "OVERDIFF",
+                                       .kind = valueKind::number,
+                                       .slot = opt::pickmdl::overDiffSlot},
+                                      {.names = "FCSTLIM",
+                                       .kind = valueKind::number,
+                                       .slot = opt::pickmdl::fcstLimSlot},
+                                      {.names = "BCSTLIM",
+                                       .kind = valueKind::number,
+                                       .slot = opt::pickmdl::bcstLimSlot},
+                                      {.names = "QLIM",
+                                       .kind = valueKind::number,
+                                       .slot = opt::pickmdl::qLimSlot},
+                                      {.names = "ARIMAMISS",
+                                       .kind = valueKind::choice,
+                                       .slot = opt::pickmdl::arimaMissSlot,
+                                       .choices = kArimaMiss}};
 
 constexpr option kIdentifyOptions[] = {
-    {.names = "DIFF", .kind = valueKind::numberList, .bit = 1, .slot = 1},
-    {.names = "SDIFF", .kind = valueKind::numberList, .bit = 2, .slot = 2},
-    {.names = "PRINTREG", .bit = 3},
-    {.names = "MAXLAG|NLAGS", .kind = valueKind::integer, .bit = 4, .slot = 4}};
+    {.names = "DIFF",
+     .kind = valueKind::numberList,
+     .bit = opt::identify::diff,
+     .slot = opt::identify::diffSlot},
+    {.names = "SDIFF",
+     .kind = valueKind::numberList,
+     .bit = opt::identify::sdiff,
+     .slot = opt::identify::sdiffSlot},
+    {.names = "PRINTREG", .bit = opt::identify::printReg},
+    {.names = "MAXLAG|NLAGS",
+     .kind = valueKind::integer,
+     .bit = opt::identify::maxLag,
+     .slot = opt::identify::maxLagSlot}};
 
-// CHECK PRINT= items 1-7; ALL and NONE carry 8 and 9.
-inline constexpr int kCheckAllValue = 8;
-inline constexpr int kCheckNoneValue = 9;
+// CHECK PRINT= items 1-7, then ALL and NONE.
 constexpr choice kCheckPrint[] = {
     {.names = "ACF", .value = 1},
     {.names = "PACF", .value = 2},
@@ -735,54 +839,78 @@ constexpr choice kCheckPrint[] = {
     {.names = "SPECRESIDUAL", .value = 5},
     {.names = "RESIDUALSTATISTICS|RESSTAT", .value = 6},
     {.names = "RESIDUALOUTLIER|RESOUTLIER", .value = 7},
-    {.names = "ALL", .value = kCheckAllValue},
-    {.names = "NONE", .value = kCheckNoneValue}};
-constexpr option kCheckOptions[] = {
-    {.names = "MAXLAG|NLAGS", .kind = valueKind::integer, .bit = 1, .slot = 1},
-    {.names = "PRINT",
-     .kind = valueKind::choice,
-     .bit = 2,
-     .listSlot = 2,
-     .many = true,
-     .choices = kCheckPrint}};
+    {.names = "ALL", .value = opt::check::printAllValue},
+    {.names = "NONE", .value = opt::check::printNoneValue}};
+constexpr option kCheckOptions[] = {{.names = "MAXLAG|NLAGS",
+                                     .kind = valueKind::integer,
+                                     .bit = opt::check::maxLag,
+                                     .slot = opt::check::maxLagSlot},
+                                    {.names = "PRINT",
+                                     .kind = valueKind::choice,
+                                     .bit = opt::check::print,
+                                     .listSlot = opt::check::printSlot,
+                                     .many = true,
+                                     .choices = kCheckPrint}};
 
-constexpr choice kOutlierType[] = {{.names = "NONE", .does = {bit(6)}},
-                                   {.names = "AO", .does = {bit(7)}},
-                                   {.names = "LS", .does = {bit(8)}},
-                                   {.names = "TC", .does = {bit(9)}}};
+constexpr choice kOutlierType[] = {
+    {.names = "NONE", .does = {bit(opt::outlier::typeNone)}},
+    {.names = "AO", .does = {bit(opt::outlier::typeAo)}},
+    {.names = "LS", .does = {bit(opt::outlier::typeLs)}},
+    {.names = "TC", .does = {bit(opt::outlier::typeTc)}}};
 // The engine's values: 1 adds the best outlier of each pass, 0 all of them.
 constexpr choice kOutlierMethod[] = {{.names = "ADDONE", .value = 1},
                                      {.names = "ADDALL", .value = 0}};
 constexpr choice kCvMethod[] = {{.names = "CORRECTED|C", .value = 0},
                                 {.names = "LJUNG|L", .value = 1}};
-constexpr element kOutlierSpan[] = {{.kind = valueKind::text8, .slot = 11},
-                                    {.kind = valueKind::text8, .slot = 12}};
+constexpr element kOutlierSpan[] = {
+    {.kind = valueKind::text8, .slot = opt::outlier::spanStartSlot},
+    {.kind = valueKind::text8, .slot = opt::outlier::spanEndSlot}};
 constexpr option kOutlierOptions[] = {
-    {.names = "CV", .kind = valueKind::number, .bit = 1, .slot = 1},
-    {.names = "AOCV", .kind = valueKind::number, .bit = 2, .slot = 2},
-    {.names = "LSCV", .kind = valueKind::number, .bit = 3, .slot = 3},
-    {.names = "TCCV", .kind = valueKind::number, .bit = 4, .slot = 4},
-    {.names = "ALMOST", .kind = valueKind::number, .slot = 5},
+    {.names = "CV",
+     .kind = valueKind::number,
+     .bit = opt::outlier::cv,
+     .slot = opt::outlier::cvSlot},
+    {.names = "AOCV",
+     .kind = valueKind::number,
+     .bit = opt::outlier::aoCv,
+     .slot = opt::outlier::aoCvSlot},
+    {.names = "LSCV",
+     .kind = valueKind::number,
+     .bit = opt::outlier::lsCv,
+     .slot = opt::outlier::lsCvSlot},
+    {.names = "TCCV",
+     .kind = valueKind::number,
+     .bit = opt::outlier::tcCv,
+     .slot = opt::outlier::tcCvSlot},
+    {.names = "ALMOST",
+     .kind = valueKind::number,
+     .slot = opt::outlier::almostSlot},
     {.names = "TYPE",
      .kind = valueKind::choice,
-     .bit = 5,
+     .bit = opt::outlier::type,
      .many = true,
      .choices = kOutlierType},
-    {.names = "TCRATE|TCPARM", .kind = valueKind::number, .slot = 6},
+    {.names = "TCRATE|TCPARM",
+     .kind = valueKind::number,
+     .slot = opt::outlier::tcRateSlot},
     {.names = "METHOD",
      .kind = valueKind::choice,
-     .slot = 7,
+     .slot = opt::outlier::methodSlot,
      .choices = kOutlierMethod},
     // The keyword METHOD= may be left out.
-    {.names = "ADDONE", .does = {set(7, 1)}},
-    {.names = "ADDALL", .does = {set(7, 0)}},
-    {.names = "LSRUN", .kind = valueKind::integer, .slot = 8},
+    {.names = "ADDONE", .does = {set(opt::outlier::methodSlot, 1)}},
+    {.names = "ADDALL", .does = {set(opt::outlier::methodSlot, 0)}},
+    {.names = "LSRUN",
+     .kind = valueKind::integer,
+     .slot = opt::outlier::lsRunSlot},
     {.names = "SPAN", .kind = valueKind::tuple, .elements = kOutlierSpan},
     {.names = "CVMETHOD|DEFAULTCRITICAL",
      .kind = valueKind::choice,
-     .slot = 13,
+     .slot = opt::outlier::cvMethodSlot,
      .choices = kCvMethod},
-    {.names = "ALPHA|CRITICALALPHA", .kind = valueKind::number, .slot = 14}};
+    {.names = "ALPHA|CRITICALALPHA",
+     .kind = valueKind::number,
+     .slot = opt::outlier::alphaSlot}};
 
 // ---------------------------------------------------------------------------
 // REGRESSION, ADJUST, EVENT.
@@ -824,77 +952,83 @@ constexpr choice kPredefined[] = {
 constexpr option kRegressionOptions[] = {
     {.names = "AICTEST",
      .kind = valueKind::choice,
-     .listSlot = 11,
+     .listSlot = opt::regression::aicTestSlot,
      .many = true,
      .choices = kAicTest},
     {.names = "NOAPPLY",
      .kind = valueKind::choice,
-     .listSlot = 12,
+     .listSlot = opt::regression::noApplySlot,
      .many = true,
      .choices = kNoApply},
     {.names = "EASTERMEANS",
      .kind = valueKind::choice,
-     .slot = 13,
+     .slot = opt::regression::easterMeansSlot,
      .choices = kEasterMeans},
     {.names = "PREDEFINED",
      .kind = valueKind::items,
-     .bit = 1,
-     .slot = 33,
-     .slot2 = 37,
-     .endSlot = 36,
+     .bit = opt::regression::predefined,
+     .slot = opt::regression::itemsSlot,
+     .slot2 = opt::regression::parametersSlot,
+     .endSlot = opt::regression::itemEndsSlot,
      .choices = kPredefined},
     // USERVAR=( variables ): lands in the PROC node with the other user
-    // variables; its USERTYPE= list too (slot 17).
+    // variables; its USERTYPE= list too.
     {.names = "USERVAR",
      .kind = valueKind::variables,
-     .slot = 5,
+     .slot = opt::proc::userVariablesSlot,
      .variables = varNumeric,
      .semantic = semVariable}};
 // After "/": B= starting values of the PREDEFINED= regressors, or of the
-// USERVAR= variables (slot 34, F flags 38, list ends 35 in the REGRESSION
+// USERVAR= variables (with their F flags and list ends, in the REGRESSION
 // node); USERTYPE= of the USERVAR= variables.
-constexpr option kRegressionSlash[] = {{.names = "B",
-                                        .kind = valueKind::numberList,
-                                        .slot = 34,
-                                        .slot2 = 38,
-                                        .endSlot = 35},
-                                       {.names = "USERTYPE",
-                                        .kind = valueKind::choice,
-                                        .listSlot = 17,
-                                        .many = true,
-                                        .choices = kUserTypes}};
+constexpr option kRegressionSlash[] = {
+    {.names = "B",
+     .kind = valueKind::numberList,
+     .slot = opt::regression::valuesSlot,
+     .slot2 = opt::regression::fixedSlot,
+     .endSlot = opt::regression::valueEndsSlot},
+    {.names = "USERTYPE",
+     .kind = valueKind::choice,
+     .listSlot = opt::proc::userTypesSlot,
+     .many = true,
+     .choices = kUserTypes}};
 
 constexpr choice kAdjustItems[] = {{.names = "LOM|LOQ", .value = 2},
                                    {.names = "LPYEAR", .value = 3}};
 constexpr option kAdjustOptions[] = {{.names = "PREDEFINED",
                                       .kind = valueKind::items,
-                                      .bit = 1,
-                                      .slot = 33,
+                                      .bit = opt::adjust::predefined,
+                                      .slot = opt::adjust::itemsSlot,
                                       .choices = kAdjustItems}};
 
-// EVENT names (slot 1) or _ALL_ (bit 1, the mask 0x40 of the first flag
-// byte); after "/" per-name user types (17), values (15) and F flags (20).
-constexpr choice kEventWords[] = {{.names = "_ALL_", .does = {bit(1)}}};
+// EVENT names or _ALL_; after "/" per-name user types, values and F flags.
+constexpr choice kEventWords[] = {
+    {.names = "_ALL_", .does = {bit(opt::event::allEvents)}}};
 constexpr option kEventNames = {.names = "",
                                 .kind = valueKind::nameList,
-                                .slot = 1,
+                                .slot = opt::event::namesSlot,
                                 .choices = kEventWords};
-constexpr option kEventSlash[] = {
-    {.names = "USERTYPE",
-     .kind = valueKind::choice,
-     .listSlot = 17,
-     .many = true,
-     .choices = kUserTypes},
-    {.names = "B", .kind = valueKind::numberList, .slot = 15, .slot2 = 20}};
+constexpr option kEventSlash[] = {{.names = "USERTYPE",
+                                   .kind = valueKind::choice,
+                                   .listSlot = opt::event::userTypesSlot,
+                                   .many = true,
+                                   .choices = kUserTypes},
+                                  {.names = "B",
+                                   .kind = valueKind::numberList,
+                                   .slot = opt::event::valuesSlot,
+                                   .slot2 = opt::event::fixedSlot}};
 
 // ---------------------------------------------------------------------------
 // OUTPUT and TABLES: each table keyword sets the bit of its selection
-// number.
+// number (written here as the number; x11/table_dictionary.h).
 
 constexpr option kOutputOptions[] = {
-    {.names = "OUT", .kind = valueKind::dataSet, .slot = 1, .mode = dsOutput},
-    {.names = "YEARSEAS|YRSEAS", .does = {set(2, 2)}},
-    {.names = "A1", .bit = 1},
+    {.names = "OUT",
+     .kind = valueKind::dataSet,
+     .slot = opt::output::outSlot,
+     .mode = dsOutput},
+    {.names = "YEARSEAS|YRSEAS", .does = {set(opt::output::yearSeasSlot, 2)}},
+    {.names = "A1", .bit = opt::output::tableA1},
     {.names = "A2", .bit = 2},
     {.names = "MV1", .bit = 5},
     {.names = "A6", .bit = 7},
@@ -954,11 +1088,11 @@ constexpr choice kTablesWords[] = {
     {.names = "E2", .value = 80},  {.names = "E3", .value = 81}};
 constexpr option kTablesList = {.names = "",
                                 .kind = valueKind::choice,
-                                .listSlot = 1,
+                                .listSlot = opt::tables::tablesSlot,
                                 .many = true,
                                 .choices = kTablesWords};
 constexpr option kTablesOptions[] = {
-    {.names = "NOSUM|NOSUMMARY|NOSUMMARYLINE", .bit = 1}};
+    {.names = "NOSUM|NOSUMMARY|NOSUMMARYLINE", .bit = opt::tables::noSum}};
 
 // ---------------------------------------------------------------------------
 

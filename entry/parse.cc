@@ -4,6 +4,7 @@
 #include <cstring>
 #include <new>
 
+#include "entry/common/messages.h"
 #include "interval/calendar.h"
 #include "interval/interval.h"
 #include "zov/bind/datasets.h"
@@ -61,7 +62,8 @@ void parseNoMemory(procInstance* instance) {
     char name[3] = {'X', '1', '2'};
     if (instance->firstStatement != nullptr)
       name[2] = instance->firstStatement->name[2];
-    xmsput(currentSession(), kCatX12, 9, {"ZTSsem", msgArg::chars(3, name)});
+    xmsput(currentSession(), kCatX12, msgno::kOutOfMemory,
+           {"ZTSsem", msgArg::chars(3, name)});
   }
   instance->parseStatus = static_cast<std::int16_t>(
       std::max<int>(instance->parseStatus, kRcNoMemory));
@@ -253,7 +255,7 @@ int subParse(grammarDescriptor* descriptor, procInstance* instance,
   if (descriptor->hookHandle == nullptr) {
     hostCallback* h = nullptr;
     if (xcbmake(&xpshook, &h, session, gModule.moduleHandle) != 0) {
-      xmsput0(kCat129, 54, {});
+      xmsput0(kCat129, msgno::parser::kCallbacksUnmade, {});
       xrcset(kRcDataError, kRcKindPlain);
       return kRcDataError;
     }
@@ -262,7 +264,7 @@ int subParse(grammarDescriptor* descriptor, procInstance* instance,
   if (descriptor->semanticHandle == nullptr) {
     hostCallback* h = nullptr;
     if (xcbmake(&xpssem, &h, session, gModule.moduleHandle) != 0) {
-      xmsput0(kCat129, 54, {});
+      xmsput0(kCat129, msgno::parser::kCallbacksUnmade, {});
       xrcset(kRcDataError, kRcKindPlain);
       return kRcDataError;
     }

@@ -8,7 +8,9 @@
 #include <new>
 #include <vector>
 
+#include "entry/common/messages.h"
 #include "entry/parse.h"
+#include "entry/stmt_options.h"
 #include "zov/bind/datasets.h"
 #include "zov/bind/session.h"
 #include "zov/bind/supervisor.h"
@@ -126,13 +128,14 @@ void dispatch(x12MainStructure& state, statementNode& node) {
 bool readProcLists(x12MainStructure& state, statementNode& proc) {
   // 2. DATA=.
   state.inputRequest = dataSetRequest{};
-  dataSetHandle* data =
-      proc.slot(1).type == slotDataSet ? proc.slot(1).value.handle : nullptr;
+  dataSetHandle* data = proc.slot(opt::proc::dataSlot).type == slotDataSet
+                            ? proc.slot(opt::proc::dataSlot).value.handle
+                            : nullptr;
   state.inputData = data;
   state.seriesInputData = data;
 
   // 3. DATE= variable.
-  const optionSlot& date = proc.slot(3);
+  const optionSlot& date = proc.slot(opt::proc::dateSlot);
   if (date.type == slotNameList && data != nullptr) {
     int number = variableNumber(
         data, static_cast<const nameListBlock*>(date.pointer), 0);
@@ -149,7 +152,7 @@ bool readProcLists(x12MainStructure& state, statementNode& proc) {
   }
 
   // 4. User variables of INPUT, USERDEFINED and USERVAR=.
-  const optionSlot& user = proc.slot(5);
+  const optionSlot& user = proc.slot(opt::proc::userVariablesSlot);
   std::vector<int> userOfData;
   if (user.type >= slotVariables && user.count() > 0) {
     int n = user.count();
@@ -185,14 +188,14 @@ bool readProcLists(x12MainStructure& state, statementNode& proc) {
 
   // 5. Analysis variables: the VAR list, or every numeric variable that no
   // other list names.
-  const auto* byList =
-      proc.slot(0).type == slotNameList
-          ? static_cast<const nameListBlock*>(proc.slot(0).pointer)
-          : nullptr;
-  const auto* idList =
-      proc.slot(4).type == slotNameList
-          ? static_cast<const nameListBlock*>(proc.slot(4).pointer)
-          : nullptr;
+  const auto* byList = proc.slot(opt::proc::bySlot).type == slotNameList
+                           ? static_cast<const nameListBlock*>(
+                                 proc.slot(opt::proc::bySlot).pointer)
+                           : nullptr;
+  const auto* idList = proc.slot(opt::proc::idSlot).type == slotNameList
+                           ? static_cast<const nameListBlock*>(
+                                 proc.slot(opt::proc::idSlot).pointer)
+                           : nullptr;
   std::vector<int> by, id, dateNumber;
   for (int i = 0, n = nameCount(byList); i < n; ++i)
     if (int v = variableNumber(data, byList, i)) by.push_back(v);
@@ -200,7 +203,7 @@ bool readProcLists(x12MainStructure& state, statementNode& proc) {
     if (int v = variableNumber(data, idList, i)) id.push_back(v);
   if (state.dateVariable != nullptr) dateNumber.push_back(*state.dateVariable);
   std::vector<int> var;
-  const optionSlot& varSlot = proc.slot(2);
+  const optionSlot& varSlot = proc.slot(opt::proc::varSlot);
   if (varSlot.type >= slotVariables)
     for (int i = 0; i < varSlot.count(); ++i) {
       const resolvedVariable& v = varSlot.variables()[i];
@@ -307,10 +310,10 @@ bool readProcLists(x12MainStructure& state, statementNode& proc) {
     else
       d.handle = nullptr;
   };
-  fill(state.auxData, 26, true, 10);
-  fill(state.outStat, 22, false, 0);
-  fill(state.mdlInfoIn, 23, false, 0);
-  fill(state.mdlInfoOut, 24, false, 0);
+  fill(state.auxData, opt::proc::auxDataSlot, true, opt::proc::auxData);
+  fill(state.outStat, opt::proc::outStatSlot, false, 0);
+  fill(state.mdlInfoIn, opt::proc::mdlInfoInSlot, false, 0);
+  fill(state.mdlInfoOut, opt::proc::mdlInfoOutSlot, false, 0);
   return true;
 }
 
@@ -354,7 +357,8 @@ void readerNoMemory(x12MainStructure& state) {
   if (pending != 0)
     xcdmsg(pending);
   else
-    xmsput(currentSession(), kCatX12, 9, {"x12pars", procName(state)});
+    xmsput(currentSession(), kCatX12, msgno::kOutOfMemory,
+           {"x12pars", procName(state)});
   xrcset(kRcNoMemory, kRcKindInternal);
   // Nothing after a failed allocation may go on reading the state.
   state.accepted = 0;

@@ -5,6 +5,7 @@
 #include <initializer_list>
 
 #include "entry/common/blank_text.h"
+#include "entry/common/messages.h"
 #include "entry/common/rvk.h"
 #include "entry/engine_stages.h"
 #include "entry/stmt_common.h"
@@ -117,11 +118,11 @@ void x12span(x12MainStructure& state, std::int32_t& hasData,
   bool startRead = false, endRead = false;
   if (proc.spanStart.given) {
     startRead = spanDate(state, proc.spanStart.text, start);
-    if (!startRead) message637(90, {"PROC X12"});
+    if (!startRead) message637(msgno::kSpanStartUnreadable, {"PROC X12"});
   }
   if (proc.spanEnd.given) {
     endRead = spanDate(state, proc.spanEnd.text, end);
-    if (!endRead) message637(91, {"PROC X12"});
+    if (!endRead) message637(msgno::kSpanEndUnreadable, {"PROC X12"});
   }
 
   // 6. Spectrum settings of the PROC statement.
@@ -218,6 +219,173 @@ void transformFunction(x12MainStructure& state,
   }
 }
 
+// The steps of specset that take more than a few lines.  A step that
+// returns false has ended the set-up (state.fatal is set).
+
+// 4. User-defined and predefined regressors: the stored model's when the
+// series has one, else the statements'.
+bool setRegressors(x12MainStructure& state, int s, std::int32_t& ok) {
+  const storedRegressors* stored =
+      state.storedRegs.given != 0 ? &state.storedRegs : nullptr;
+  const int total = stored != nullptr ? stored->inUse : state.userVars.total;
+  userSeriesData* series = nullptr;
+  if (total > 0) {
+    series = static_cast<userSeriesData*>(xmpalloc(
+        state.scratchPool,
+        static_cast<std::size_t>(total) * sizeof(userSeriesData), 0x2002));
+    if (series == nullptr) {
+      const int pending = xcdpend();
+      if (pending != 0) xcdmsg(pending);
+      xrcset(kRcNoMemory, kRcKindInternal);
+      state.fatal = 1;
+      return false;
+    }
+    const stepVariable* table =
+        stored != nullptr ? stored->table : state.userVarList;
+    const int listed = stored != nullptr ? total : state.userEventCount;
+    for (int k = 0; k < total && k < listed; ++k) {
+      const stepVariable& v = table[k];
+      series[k].nameLength = v.nameLength;
+      series[k].name = v.name;
+      series[k].rowLength = 1;
+      series[k].values = reinterpret_cast<const double*>(v.value);
+      series[k].kind = k < state.userAllCount ? 1 : v.kind;
+    }
+  }
+  gtregInput in;
+  in.userData = (stored != nullptr ? total : state.userEventCount) > 0;
+  if (stored != nullptr) {
+    in.spec = &stored->spec;
+    in.stored = stored;
+  }
+  in.series = series;
+  in.workLength = state.workArrayLength;
+  in.dataStart =
+      dtadd(state.dataStart, s, -static_cast<int>(state.backcastRoom));
+  in.spanStart = state.seriesStart;
+  in.spanLength = state.modelSpanLength;
+  in.period = s;
+  gtreg(state, in, ok);
+  return !state.fatal;
+}
+
+// 6. Candidate models: a list of them, or PICKMDL without one.
+bool setCandidates(x12MainStructure& state, bool& modelSet) {
+  if (state.candidateCount > 1 && !state.pickmdlGiven &&
+      !state.onceMessages[1]) {
+    message637(2699);
+    state.onceMessages[1] = 1;
+  }
+  if (state.candidateCount > 1 ||
+      (state.candidateCount == 0 && state.pickmdlGiven)) {
+    state.modelChoiceFlag = 1;
+    if (state.pickmdl.method.given)
+      state.selectMethod = state.pickmdl.method.value;
+    if (state.fatal) return false;
+    modelSet = true;
+    state.pickFromList = 1;
+    state.regarimaNeeded = 1;
+  }
+  return true;
+}
+
+// 7. Automatic modelling.
+bool setAutomatic(x12MainStructure& state, seriesArguments& args,
+                  bool& modelSet) {
+  if (state.candidateCount > 0 && !state.onceMessages[0]) {
+    message637(2698);
+    state.onceMessages[0] = 1;
+  }
+  // A stored ARIMA part is the series' model: no automatic choice.
+  if (state.storedArima == nullptr) {
+    state.modelChoiceFlag = 1;
+    x12amdop(state, args.candidateFileName);
+    if (state.fatal) return false;
+    modelSet = true;
+    if (state.autoModelOn || state.diffIdentify) state.regarimaNeeded = 1;
+  }
+  return true;
+}
+
+// 10. Transformation: the stored model's, else the statement's; a power
+// wins over a function.
+void setTransformation(x12MainStructure& state) {
+  if (state.storedTransform.given) {
+    const transformSpec& t = state.storedTransform;
+    if (t.boxCox) {
+      state.transformCode = 5;
+      state.transformPower = t.lambda;
+    } else {
+      transformFunction(state, {t.log, t.sqrt, t.none, t.inverse, t.logit, 0});
+    }
+  } else if (state.transformGiven) {
+    const transformOptions& t = state.transform;
+    if (t.power.given) {
+      state.transformCode = 5;
+      state.transformPower = t.power.value;
+    } else if (t.functionGiven) {
+      transformFunction(
+          state, {t.functionLog, t.functionSqrt, t.functionNone,
+                  t.functionInverse, t.functionLogistic, t.functionAuto});
+    }
+  }
+}
+
+// 11. Prior adjustment: the stored model's, else the ADJUST statement's.
+void setPriorAdjustment(x12MainStructure& state) {
+  if (state.storedPrior.given) {
+    const priorAdjustSpec& a = state.storedPrior;
+    const int v = a.priorUse ? a.priorOperation : 0;
+    const int w = a.forecastUse ? a.forecastOperation : 0;
+    if (v == 0 && w == 0) {
+      state.priorAdjKind = 0;
+    } else {
+      if (v == 0 && w == 1)
+        state.adjustmentMode = 2;
+      else if (v == 2 && (w == 0 || w == 1))
+        state.adjustmentMode = 2;
+      else if (v == 4 && (w == 0 || w == 3))
+        state.adjustmentMode = 1;
+      state.priorAdjKind = a.kind;
+    }
+  } else if (state.adjustGiven) {
+    state.priorAdjKind = state.adjust.kind;
+  }
+}
+
+// 15. Forecasts and backcasts.
+void setForecasts(x12MainStructure& state, int s) {
+  state.forecastCount =
+      state.forecast.lead.given ? state.forecast.lead.value : s;
+  if (state.forecast.backcast.given)
+    state.backcastCount = state.forecast.backcast.value;
+  if (state.forecast.alpha.given)
+    state.confidenceLevel = 1.0 - state.forecast.alpha.value;
+  if (state.forecastCount > 0 || state.backcastCount > 0)
+    state.regarimaNeeded = 1;
+}
+
+// 16. The extensions SEATS needs.
+void extendForSeats(x12MainStructure& state, int s) {
+  int g = 2 * s;
+  if (state.automdlGiven) {
+    const int q = state.maxOrder, Q = state.maxSeasonalOrder;
+    g = std::max({2 * s, 2 * (q + s * Q), q + 2 * q + s * (Q + 2 * Q)});
+  }
+  if (state.seatsDecomp.lead.given)
+    g = std::max(g, state.seatsDecomp.lead.value);
+  if (state.seatsDecomp.backcast.given)
+    g = std::max(g, state.seatsDecomp.backcast.value);
+  if (state.forecastCount == kUnset || state.forecastCount < g) {
+    state.forecastCount = g;
+    message637(2700, {g});
+  }
+  if (state.backcastCount == kUnset || state.backcastCount < g) {
+    state.backcastCount = g;
+    message637(2701, {g});
+  }
+}
+
 }  // namespace
 
 void specset(x12MainStructure& state, seriesArguments& args,
@@ -239,50 +407,9 @@ void specset(x12MainStructure& state, seriesArguments& args,
 
   // 4. User-defined and predefined regressors: the stored model's when the
   // series has one, else the statements'.
-  const storedRegressors* stored =
-      state.storedRegs.given != 0 ? &state.storedRegs : nullptr;
-  if (state.regressionGiven || stored != nullptr) {
-    const int total = stored != nullptr ? stored->inUse : state.userVars.total;
-    userSeriesData* series = nullptr;
-    if (total > 0) {
-      series = static_cast<userSeriesData*>(xmpalloc(
-          state.scratchPool,
-          static_cast<std::size_t>(total) * sizeof(userSeriesData), 0x2002));
-      if (series == nullptr) {
-        const int pending = xcdpend();
-        if (pending != 0) xcdmsg(pending);
-        xrcset(kRcNoMemory, kRcKindInternal);
-        state.fatal = 1;
-        return;
-      }
-      const stepVariable* table =
-          stored != nullptr ? stored->table : state.userVarList;
-      const int listed = stored != nullptr ? total : state.userEventCount;
-      for (int k = 0; k < total && k < listed; ++k) {
-        const stepVariable& v = table[k];
-        series[k].nameLength = v.nameLength;
-        series[k].name = v.name;
-        series[k].rowLength = 1;
-        series[k].values = reinterpret_cast<const double*>(v.value);
-        series[k].kind = k < state.userAllCount ? 1 : v.kind;
-      }
-    }
-    gtregInput in;
-    in.userData = (stored != nullptr ? total : state.userEventCount) > 0;
-    if (stored != nullptr) {
-      in.spec = &stored->spec;
-      in.stored = stored;
-    }
-    in.series = series;
-    in.workLength = state.workArrayLength;
-    in.dataStart =
-        dtadd(state.dataStart, s, -static_cast<int>(state.backcastRoom));
-    in.spanStart = state.seriesStart;
-    in.spanLength = state.modelSpanLength;
-    in.period = s;
-    gtreg(state, in, ok);
+  if (state.regressionGiven || state.storedRegs.given != 0) {
+    if (!setRegressors(state, s, ok)) return;
     modelSet = true;
-    if (state.fatal) return;
   }
 
   // 5. The ARIMA model (of the stored model when the series has one).
@@ -292,38 +419,9 @@ void specset(x12MainStructure& state, seriesArguments& args,
     modelSet = true;
   }
 
-  // 6. Candidate models.
-  if (state.candidateCount > 1 && !state.pickmdlGiven &&
-      !state.onceMessages[1]) {
-    message637(2699);
-    state.onceMessages[1] = 1;
-  }
-  if (state.candidateCount > 1 ||
-      (state.candidateCount == 0 && state.pickmdlGiven)) {
-    state.modelChoiceFlag = 1;
-    if (state.pickmdl.method.given)
-      state.selectMethod = state.pickmdl.method.value;
-    if (state.fatal) return;
-    modelSet = true;
-    state.pickFromList = 1;
-    state.regarimaNeeded = 1;
-  }
-
-  // 7. Automatic modelling.
-  if (state.automdlGiven) {
-    if (state.candidateCount > 0 && !state.onceMessages[0]) {
-      message637(2698);
-      state.onceMessages[0] = 1;
-    }
-    // A stored ARIMA part is the series' model: no automatic choice.
-    if (state.storedArima == nullptr) {
-      state.modelChoiceFlag = 1;
-      x12amdop(state, args.candidateFileName);
-      if (state.fatal) return;
-      modelSet = true;
-      if (state.autoModelOn || state.diffIdentify) state.regarimaNeeded = 1;
-    }
-  }
+  // 6-7. Candidate models and automatic modelling.
+  if (!setCandidates(state, modelSet)) return;
+  if (state.automdlGiven && !setAutomatic(state, args, modelSet)) return;
 
   // 8. X-11.
   if (state.x11Given) {
@@ -339,47 +437,9 @@ void specset(x12MainStructure& state, seriesArguments& args,
     modelSet = true;
   }
 
-  // 10. Transformation: the stored model's, else the statement's; a power
-  // wins over a function.
-  if (state.storedTransform.given) {
-    const transformSpec& t = state.storedTransform;
-    if (t.boxCox) {
-      state.transformCode = 5;
-      state.transformPower = t.lambda;
-    } else {
-      transformFunction(state, {t.log, t.sqrt, t.none, t.inverse, t.logit, 0});
-    }
-  } else if (state.transformGiven) {
-    const transformOptions& t = state.transform;
-    if (t.power.given) {
-      state.transformCode = 5;
-      state.transformPower = t.power.value;
-    } else if (t.functionGiven) {
-      transformFunction(
-          state, {t.functionLog, t.functionSqrt, t.functionNone,
-                  t.functionInverse, t.functionLogistic, t.functionAuto});
-    }
-  }
-
-  // 11. Prior adjustment: the stored model's, else the ADJUST statement's.
-  if (state.storedPrior.given) {
-    const priorAdjustSpec& a = state.storedPrior;
-    const int v = a.priorUse ? a.priorOperation : 0;
-    const int w = a.forecastUse ? a.forecastOperation : 0;
-    if (v == 0 && w == 0) {
-      state.priorAdjKind = 0;
-    } else {
-      if (v == 0 && w == 1)
-        state.adjustmentMode = 2;
-      else if (v == 2 && (w == 0 || w == 1))
-        state.adjustmentMode = 2;
-      else if (v == 4 && (w == 0 || w == 3))
-        state.adjustmentMode = 1;
-      state.priorAdjKind = a.kind;
-    }
-  } else if (state.adjustGiven) {
-    state.priorAdjKind = state.adjust.kind;
-  }
+  // 10-11. Transformation and prior adjustment.
+  setTransformation(state);
+  setPriorAdjustment(state);
 
   // 12. Estimation.
   if (state.estimateGiven) {
@@ -407,39 +467,12 @@ void specset(x12MainStructure& state, seriesArguments& args,
     modelSet = true;
   }
 
-  // 15. Forecasts and backcasts.
+  // 15-16. Forecasts and backcasts, and the extensions SEATS needs.
   if (state.forecastGiven) {
-    state.forecastCount =
-        state.forecast.lead.given ? state.forecast.lead.value : s;
-    if (state.forecast.backcast.given)
-      state.backcastCount = state.forecast.backcast.value;
-    if (state.forecast.alpha.given)
-      state.confidenceLevel = 1.0 - state.forecast.alpha.value;
-    if (state.forecastCount > 0 || state.backcastCount > 0)
-      state.regarimaNeeded = 1;
+    setForecasts(state, s);
     modelSet = true;
   }
-
-  // 16. The extensions SEATS needs.
-  if (state.seatsGiven) {
-    int g = 2 * s;
-    if (state.automdlGiven) {
-      const int q = state.maxOrder, Q = state.maxSeasonalOrder;
-      g = std::max({2 * s, 2 * (q + s * Q), q + 2 * q + s * (Q + 2 * Q)});
-    }
-    if (state.seatsDecomp.lead.given)
-      g = std::max(g, state.seatsDecomp.lead.value);
-    if (state.seatsDecomp.backcast.given)
-      g = std::max(g, state.seatsDecomp.backcast.value);
-    if (state.forecastCount == kUnset || state.forecastCount < g) {
-      state.forecastCount = g;
-      message637(2700, {g});
-    }
-    if (state.backcastCount == kUnset || state.backcastCount < g) {
-      state.backcastCount = g;
-      message637(2701, {g});
-    }
-  }
+  if (state.seatsGiven) extendForSeats(state, s);
 
   // 17. Backcast slots left unused, and whether the regARIMA stage runs
   // (forecasts or backcasts asked for).

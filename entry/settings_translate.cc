@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "entry/common/messages.h"
 #include "entry/stmt_common.h"
 #include "entry/stmt_settings.h"
 #include "interval/calendar.h"
@@ -237,7 +238,7 @@ int x12amdop(x12MainStructure& state, char* candidateFileName) {
     state.autoDiff = 2;
     state.autoSeasonalDiff = 1;
     if (!state.autoOrdersNoted) {
-      message637(2085, {2, 1});
+      message637(msgno::kAutomdlDiffOrders, {2, 1});
       state.autoOrdersNoted = 1;
     }
   }
@@ -279,11 +280,11 @@ int x12otlop(x12MainStructure& state, seriesDate modelStart,
   seriesDate start = seriesStart;
   seriesDate end = seriesEnd;
   if (o.spanStart.given && !readSpanDate(state, o.spanStart.text, start)) {
-    message637(90, {"OUTLIER"});
+    message637(msgno::kSpanStartUnreadable, {"OUTLIER"});
     start = seriesStart;
   }
   if (o.spanEnd.given && !readSpanDate(state, o.spanEnd.text, end)) {
-    message637(91, {"OUTLIER"});
+    message637(msgno::kSpanEndUnreadable, {"OUTLIER"});
     end = seriesEnd;
   }
   const int length = dtdiff(end, start, period) + 1;

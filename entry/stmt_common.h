@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "entry/stmt_options.h"
 #include "interval/calendar.h"
 #include "numeric/missing.h"
 #include "zov/bind/dates.h"
@@ -17,10 +18,6 @@
 #include "zov/procstate.h"
 
 namespace zov {
-
-// CHECK PRINT= list values for ALL and NONE (the items are 1..7).
-inline constexpr int kCheckPrintAll = 8;
-inline constexpr int kCheckPrintNone = 9;
 
 // A number read as an integer: truncated toward zero.  Values that do not
 // fit in 32 bits (and missing values) are clamped to the nearest bound, or

@@ -2,6 +2,7 @@
 // IDENTIFY, CHECK and OUTLIER, and the AUTOMDL messages after the walk.
 #include <algorithm>
 
+#include "entry/common/messages.h"
 #include "entry/reader.h"
 #include "entry/stmt_common.h"
 #include "entry/stmt_settings.h"
@@ -37,23 +38,23 @@ void readDiffList(const statementNode& node, int k, const char* option,
 
 void x12arstm(x12MainStructure& state, statementNode& node) {
   if (state.automdlGiven) {  // AUTOMDL came first: this statement is ignored
-    message637(54);
+    message637(msgno::kArimaWithAutomdl);
     return;
   }
   state.arimaGiven = 1;
   modelOrderRecord& r = state.arimaStmtRecord;
-  if (node.bit(5)) {
+  if (node.bit(opt::arima::model)) {
     state.arimaModelGiven = 1;
-    r.p = integerOf(node, 2);
-    r.P = integerOf(node, 3);
-    r.q = integerOf(node, 4);
-    r.Q = integerOf(node, 5);
-    r.d = integerOf(node, 6);
-    r.D = integerOf(node, 7);
-    r.period = integerOf(node, 9);
+    r.p = integerOf(node, opt::arima::pSlot);
+    r.P = integerOf(node, opt::arima::seasonalPSlot);
+    r.q = integerOf(node, opt::arima::qSlot);
+    r.Q = integerOf(node, opt::arima::seasonalQSlot);
+    r.d = integerOf(node, opt::arima::dSlot);
+    r.D = integerOf(node, opt::arima::seasonalDSlot);
+    r.period = integerOf(node, opt::arima::periodSlot);
   }
   if (!arimaPeriodOk(state, r.period)) {
-    message637(39, {r.period, state.proc.period});
+    message637(msgno::kArimaPeriodMismatch, {r.period, state.proc.period});
     statementError(state);
   }
 }
@@ -61,25 +62,27 @@ void x12arstm(x12MainStructure& state, statementNode& node) {
 void x12estim(x12MainStructure& state, statementNode& node) {
   estimateOptions& e = state.estimate;
   state.estimateGiven = 1;
-  if (node.bit(1)) readInt(node, 1, e.maxIter);
-  if (node.bit(2)) readReal(node, 2, e.tol);
-  if (node.bit(3)) e.itPrint = 1;
-  if (node.bit(5)) e.printErr = 1;
-  if (node.bit(6)) {
+  if (node.bit(opt::estimate::maxIter))
+    readInt(node, opt::estimate::maxIterSlot, e.maxIter);
+  if (node.bit(opt::estimate::tol))
+    readReal(node, opt::estimate::tolSlot, e.tol);
+  if (node.bit(opt::estimate::itPrint)) e.itPrint = 1;
+  if (node.bit(opt::estimate::printErr)) e.printErr = 1;
+  if (node.bit(opt::estimate::exact)) {
     e.exactGiven = 1;
-    e.exactAr = integerOf(node, 3);
-    e.exactMa = integerOf(node, 4);
+    e.exactAr = integerOf(node, opt::estimate::exactArSlot);
+    e.exactMa = integerOf(node, opt::estimate::exactMaSlot);
   }
 }
 
 void x12amdl(x12MainStructure& state, statementNode& node) {
   if (state.pickmdlGiven) {
-    message637(117);
+    message637(msgno::kAutomdlWithPickmdl);
     statementError(state);
     return;
   }
   if (state.arimaGiven) {  // the ARIMA statement's model is dropped
-    message637(54);
+    message637(msgno::kArimaWithAutomdl);
     state.arimaGiven = 0;
     state.arimaModelGiven = 0;
     modelOrderRecord& r = state.arimaStmtRecord;
@@ -88,75 +91,80 @@ void x12amdl(x12MainStructure& state, statementNode& node) {
   automdlOptions& a = state.automdl;
   state.automdlGiven = 1;
 
-  if (node.bit(1)) {  // PRINT=
+  if (node.bit(opt::automdl::print)) {
     a.printGiven = 1;
-    if (node.bit(2)) {
+    if (node.bit(opt::automdl::printNone)) {
       a.printNone = 1;
       a.printGeneral = 0;
       a.printAutoChoice = 0;
-    } else if (node.bit(21)) {
+    } else if (node.bit(opt::automdl::printAll)) {
       a.printGeneral = a.printUnitRootTest = 1;  // all but NONE
       a.printAutoChoice = a.printUnitRootTestMdl = a.printAutoChoiceMdl = 1;
       a.printBest5Model = a.printFinalChecks = a.printInitChoiceMdl = 1;
       a.printAutoLjungBox = 1;
     } else {
-      if (!node.bit(22)) {  // without ONLY the defaults come first
+      if (!node.bit(opt::automdl::printOnly)) {  // defaults come first
         a.printGeneral = a.printAutoChoice = a.printUnitRootTest = 1;
         a.printFinalChecks = a.printInitChoiceMdl = 1;
       }
-      if (node.bit(3)) a.printUnitRootTest = 1;
-      if (node.bit(4)) a.printAutoChoice = 1;
-      if (node.bit(5)) a.printUnitRootTestMdl = 1;
-      if (node.bit(6)) a.printAutoChoiceMdl = 1;
-      if (node.bit(7)) a.printBest5Model = 1;
-      if (node.bit(8)) a.printFinalChecks = 1;
-      if (node.bit(9)) a.printInitChoiceMdl = 1;
-      if (node.bit(10)) a.printAutoLjungBox = 1;
+      using namespace opt::automdl;
+      if (node.bit(printUnitRootTest)) a.printUnitRootTest = 1;
+      if (node.bit(printAutoChoice)) a.printAutoChoice = 1;
+      if (node.bit(printUnitRootTestMdl)) a.printUnitRootTestMdl = 1;
+      if (node.bit(printAutoChoiceMdl)) a.printAutoChoiceMdl = 1;
+      if (node.bit(printBest5Model)) a.printBest5Model = 1;
+      if (node.bit(printFinalChecks)) a.printFinalChecks = 1;
+      if (node.bit(printInitChoiceMdl)) a.printInitChoiceMdl = 1;
+      if (node.bit(printAutoLjungBox)) a.printAutoLjungBox = 1;
     }
   }
-  if (node.bit(11)) a.balanced = 1;
-  if (node.bit(12)) a.hrInitial = 1;
-  if (node.bit(13)) a.acceptDefault = 1;
+  using namespace opt::automdl;
+  if (node.bit(balanced)) a.balanced = 1;
+  if (node.bit(hrInitial)) a.hrInitial = 1;
+  if (node.bit(acceptDefault)) a.acceptDefault = 1;
   auto pair = [&](int b, int k1, int k2, pairSetting& out) {
     if (!node.bit(b)) return;
     out.given = 1;
     out.nonseasonal = integerOf(node, k1);
     out.seasonal = integerOf(node, k2);
   };
-  pair(14, 1, 2, a.maxOrder);
-  pair(15, 3, 4, a.diffOrder);
-  pair(19, 8, 9, a.maxDiff);
-  if (node.bit(16)) readReal(node, 5, a.ljungBoxLimit);
-  if (node.bit(17)) readReal(node, 6, a.reduceCv);
-  if (node.bit(18)) readReal(node, 7, a.armaCv);
-  if (node.bit(20)) a.noInt = 1;
-  if (node.bit(23)) readInt(node, 10, a.diffId);
-  if (node.bit(24)) readInt(node, 11, a.maxExactFirst);
+  pair(maxOrder, maxOrderSlot, maxOrderSeasonalSlot, a.maxOrder);
+  pair(diffOrder, diffOrderSlot, diffOrderSeasonalSlot, a.diffOrder);
+  pair(maxDiff, maxDiffSlot, maxDiffSeasonalSlot, a.maxDiff);
+  if (node.bit(ljungBoxLimit))
+    readReal(node, ljungBoxLimitSlot, a.ljungBoxLimit);
+  if (node.bit(reduceCv)) readReal(node, reduceCvSlot, a.reduceCv);
+  if (node.bit(armaCv)) readReal(node, armaCvSlot, a.armaCv);
+  if (node.bit(noInt)) a.noInt = 1;
+  if (node.bit(diffId)) readInt(node, diffIdSlot, a.diffId);
+  if (node.bit(maxExactFirst))
+    readInt(node, maxExactFirstSlot, a.maxExactFirst);
 }
 
 void x12pick(x12MainStructure& state, statementNode& node) {
   if (state.automdlGiven) {
-    message637(117);
+    message637(msgno::kAutomdlWithPickmdl);
     statementError(state);
     return;
   }
   pickmdlOptions& p = state.pickmdl;
   state.pickmdlGiven = 1;
-  const optionSlot& var = node.slot(1);
+  using namespace opt::pickmdl;
+  const optionSlot& var = node.slot(mdlVarSlot);
   if (var.given()) {
     p.mdlVarGiven = 1;
     const int n = std::clamp(var.count(), 0, 32);
     p.mdlVarLength = static_cast<std::int16_t>(n);
     padCopy(p.mdlVar, 32, var.chars(), n);
   }
-  readInt(node, 2, p.method);
-  readInt(node, 3, p.idReg);
-  readInt(node, 4, p.outOfSample);
-  readReal(node, 5, p.overDiff);
-  readReal(node, 6, p.fcstLim);
-  readReal(node, 7, p.bcstLim);
-  readReal(node, 8, p.qLim);
-  readInt(node, 9, p.arimaMiss);
+  readInt(node, methodSlot, p.method);
+  readInt(node, idRegSlot, p.idReg);
+  readInt(node, outOfSampleSlot, p.outOfSample);
+  readReal(node, overDiffSlot, p.overDiff);
+  readReal(node, fcstLimSlot, p.fcstLim);
+  readReal(node, bcstLimSlot, p.bcstLim);
+  readReal(node, qLimSlot, p.qLim);
+  readInt(node, arimaMissSlot, p.arimaMiss);
 }
 
 void x12ident(x12MainStructure& state, statementNode& node) {
@@ -164,28 +172,31 @@ void x12ident(x12MainStructure& state, statementNode& node) {
   state.identifyGiven = 1;
   if (id.diffCount == 0) id.diffCount = 1;
   if (id.sdiffCount == 0) id.sdiffCount = 1;
-  if (node.bit(1))
-    readDiffList(node, 1, "DIFF=", id.diffGiven, id.diffCount, id.diff);
-  if (node.bit(2))
-    readDiffList(node, 2, "SDIFF=", id.sdiffGiven, id.sdiffCount, id.sdiff);
-  if (node.bit(3)) id.printReg = 1;
-  if (node.bit(4)) readInt(node, 4, id.maxLag);
+  using namespace opt::identify;
+  if (node.bit(diff))
+    readDiffList(node, diffSlot, "DIFF=", id.diffGiven, id.diffCount, id.diff);
+  if (node.bit(sdiff))
+    readDiffList(node, sdiffSlot, "SDIFF=", id.sdiffGiven, id.sdiffCount,
+                 id.sdiff);
+  if (node.bit(printReg)) id.printReg = 1;
+  if (node.bit(maxLag)) readInt(node, maxLagSlot, id.maxLag);
 }
 
 void x12check(x12MainStructure& state, statementNode& node) {
   checkOptions& c = state.check;
   state.checkGiven = 1;
-  if (node.bit(1)) readInt(node, 1, c.maxLag);
-  if (node.bit(2)) {
+  using namespace opt::check;
+  if (node.bit(maxLag)) readInt(node, maxLagSlot, c.maxLag);
+  if (node.bit(print)) {
     c.printGiven = 1;
-    const optionSlot& list = node.slot(2);
+    const optionSlot& list = node.slot(printSlot);
     bool all = false, none = false;
     std::int32_t flags[kCheckPrintCount] = {};
     for (int i = 0; i < slotListCount(list); ++i) {
       const std::int32_t v = truncInt(slotListValue(list, i));
       if (v >= 1 && v <= kCheckPrintCount) flags[v - 1] = 1;
-      all = all || v == kCheckPrintAll;
-      none = none || v == kCheckPrintNone;
+      all = all || v == printAllValue;
+      none = none || v == printNoneValue;
     }
     for (int i = 0; i < kCheckPrintCount; ++i)
       c.print[i] = none ? 0 : all ? 1 : flags[i];
@@ -195,12 +206,13 @@ void x12check(x12MainStructure& state, statementNode& node) {
 void x12outl(x12MainStructure& state, statementNode& node) {
   outlierOptions& o = state.outlier;
   state.outlierGiven = 1;
-  if (node.bit(1)) readReal(node, 1, o.cv);
-  if (node.bit(2)) readReal(node, 2, o.aoCv);
-  if (node.bit(3)) readReal(node, 3, o.lsCv);
-  if (node.bit(4)) readReal(node, 4, o.tcCv);
-  if (node.slot(5).given()) {
-    const double almost = numberOf(node, 5);
+  using namespace opt::outlier;
+  if (node.bit(cv)) readReal(node, cvSlot, o.cv);
+  if (node.bit(aoCv)) readReal(node, aoCvSlot, o.aoCv);
+  if (node.bit(lsCv)) readReal(node, lsCvSlot, o.lsCv);
+  if (node.bit(tcCv)) readReal(node, tcCvSlot, o.tcCv);
+  if (node.slot(almostSlot).given()) {
+    const double almost = numberOf(node, almostSlot);
     if (!(almost > 0)) {
       message637(2003, {almost});
       statementError(state);
@@ -208,15 +220,15 @@ void x12outl(x12MainStructure& state, statementNode& node) {
     }
     o.almost = {1, almost};
   }
-  if (node.bit(5)) {
+  if (node.bit(type)) {
     o.typeGiven = 1;
-    o.typeNone = node.bit(6) ? 1 : 0;
-    o.typeAo = node.bit(7) ? 1 : 0;
-    o.typeLs = node.bit(8) ? 1 : 0;
-    o.typeTc = node.bit(9) ? 1 : 0;
+    o.typeNone = node.bit(typeNone) ? 1 : 0;
+    o.typeAo = node.bit(typeAo) ? 1 : 0;
+    o.typeLs = node.bit(typeLs) ? 1 : 0;
+    o.typeTc = node.bit(typeTc) ? 1 : 0;
   }
-  if (node.slot(6).given()) {
-    const double rate = numberOf(node, 6);
+  if (node.slot(tcRateSlot).given()) {
+    const double rate = numberOf(node, tcRateSlot);
     if (!(rate > 0 && rate < 1)) {
       message637(2002, {rate});
       statementError(state);
@@ -224,18 +236,18 @@ void x12outl(x12MainStructure& state, statementNode& node) {
     }
     o.tcRate = {1, rate};
   }
-  readInt(node, 7, o.method);
-  readInt(node, 8, o.lsRun);
-  for (int k : {11, 12}) {
+  readInt(node, methodSlot, o.method);
+  readInt(node, lsRunSlot, o.lsRun);
+  for (int k : {spanStartSlot, spanEndSlot}) {
     const optionSlot& s = node.slot(k);
     if (!s.given()) continue;
-    spanEndText& end = k == 11 ? o.spanStart : o.spanEnd;
+    spanEndText& end = k == spanStartSlot ? o.spanStart : o.spanEnd;
     end.given = 1;
     padCopy(end.text, 8, s.value.text, paddedLength(s.value.text, 8));
   }
-  readInt(node, 13, o.cvMethod);
-  if (node.slot(14).given()) {
-    const double alpha = numberOf(node, 14);
+  readInt(node, cvMethodSlot, o.cvMethod);
+  if (node.slot(alphaSlot).given()) {
+    const double alpha = numberOf(node, alphaSlot);
     if (!(alpha > 0 && alpha <= 0.1)) {
       message637(2001, {alpha});
       statementError(state);
@@ -257,7 +269,7 @@ void x12amdfn(x12MainStructure& state) {
     if (a.printUnitRootTest) message637(59);
     if (a.printUnitRootTestMdl) message637(60);
   } else if (!a.maxDiff.given) {
-    message637(2085, {2, 1});
+    message637(msgno::kAutomdlDiffOrders, {2, 1});
     state.autoOrdersNoted = 1;
   }
 }

@@ -26,21 +26,21 @@ void selectTable(x12MainStructure& state, int n) {
 
 void x12outpt(x12MainStructure& state, statementNode& node) {
   state.outputGiven = 1;
-  readInt(node, 2, state.output.yearSeas);
-  x12dslbl(state, node, 1);
+  readInt(node, opt::output::yearSeasSlot, state.output.yearSeas);
+  x12dslbl(state, node, opt::output::outSlot);
   for (int n = 1; n <= kTableCount; ++n) {
     const int slot = tableSlot(n);
     if (slot != 0 && node.bit(slot)) selectTable(state, n);
   }
   if (state.outFlagCount == 0) {  // no table at all: A1 (table 2)
-    node.setBit(1);
+    node.setBit(opt::output::tableA1);
     selectTable(state, 2);
     message637(24);
   }
 }
 
 void x12tabls(x12MainStructure& state, statementNode& node) {
-  const optionSlot& list = node.slot(1);
+  const optionSlot& list = node.slot(opt::tables::tablesSlot);
   const int n = slotListCount(list);
   if (n >= 1) {
     auto* entries =
@@ -54,7 +54,7 @@ void x12tabls(x12MainStructure& state, statementNode& node) {
     state.tables.count = n;
     state.tables.list = entries;
   }
-  if (node.bit(1)) state.tables.noSum = 1;
+  if (node.bit(opt::tables::noSum)) state.tables.noSum = 1;
 }
 
 }  // namespace zov

@@ -18,23 +18,6 @@
 namespace zov {
 namespace {
 
-// Flag bits and slots of the PROC node.
-enum : int {
-  kBitNoPrint = 6,
-  kBitSeasons = 7,
-  kBitNoTrimMiss = 8,
-  kBitPeriodogram = 9,
-  kSlotDate = 3,
-  kSlotInterval = 7,
-  kSlotIntervalNumber = 8,
-  kSlotSeasons = 9,
-  kSlotStart = 10,
-  kSlotSpanStart = 11,
-  kSlotSpanEnd = 12,
-  kSlotInEvent = 13,
-  kSlotSpectrumSeries = 25,
-};
-
 msgArg procNameOf(const x12MainStructure& state) {
   return msgArg::chars(3, state.procName[0] != '\0' ? state.procName : "X12");
 }
@@ -60,14 +43,15 @@ void periodFromNumber(procOptions& proc, std::int32_t period,
 }
 
 void readPlots(const statementNode& node, plotRequests& p) {
+  using namespace opt::proc;
   auto b = [&](int k) { return node.bit(k) ? 1 : 0; };
-  p.only = b(23);
-  if (node.bit(21)) {  // NONE wins over ALL
+  p.only = b(plotsOnly);
+  if (node.bit(plotsNone)) {  // NONE wins over ALL
     p.none = 1;
     p.all = 0;
     return;
   }
-  if (node.bit(20)) {
+  if (node.bit(plotsAll)) {
     p.all = 1;
     p.none = 0;
     p.seriesAcf = p.seriesPacf = p.seriesSpectrum = 1;
@@ -83,66 +67,72 @@ void readPlots(const statementNode& node, plotRequests& p) {
   p.none = 0;
   const bool only = p.only != 0;
 
-  if (!node.bit(34)) {  // SERIES
-    if (node.bit(24)) {
+  if (!node.bit(plotSeriesNone)) {
+    if (node.bit(plotSeriesAll)) {
       p.seriesGroup = 1;
       p.seriesAcf = p.seriesPacf = p.seriesSpectrum = 1;
     } else {
       p.seriesGroup = 0;
-      p.seriesAcf = b(30);
-      p.seriesPacf = b(31);
-      p.seriesSpectrum = b(33);
-      if (!only && !node.bit(30) && !node.bit(31) && !node.bit(33))
+      p.seriesAcf = b(plotSeriesAcf);
+      p.seriesPacf = b(plotSeriesPacf);
+      p.seriesSpectrum = b(plotSeriesSpectrum);
+      if (!only && !node.bit(plotSeriesAcf) && !node.bit(plotSeriesPacf) &&
+          !node.bit(plotSeriesSpectrum))
         p.seriesAcf = p.seriesPacf = p.seriesSpectrum = 1;
     }
   }
-  if (!node.bit(37)) {  // RESIDUAL
-    if (node.bit(40)) {
+  if (!node.bit(plotResidualNone)) {
+    if (node.bit(plotResidualAll)) {
       p.residualGroup = 1;
       p.residualAcf = p.residualPacf = p.residualSqAcf = 1;
       p.residualHistogram = p.residualSpectrum = 1;
     } else {
       p.residualGroup = 0;
-      p.residualAcf = b(45);
-      p.residualPacf = b(46);
-      p.residualSqAcf = b(39);
-      p.residualHistogram = b(49);
-      p.residualSpectrum = b(38);
-      if (!only && !(node.bit(45) || node.bit(46) || node.bit(39) ||
-                     node.bit(49) || node.bit(38))) {
+      p.residualAcf = b(plotResidualAcf);
+      p.residualPacf = b(plotResidualPacf);
+      p.residualSqAcf = b(plotResidualSqAcf);
+      p.residualHistogram = b(plotResidualHistogram);
+      p.residualSpectrum = b(plotResidualSpectrum);
+      if (!only &&
+          !(node.bit(plotResidualAcf) || node.bit(plotResidualPacf) ||
+            node.bit(plotResidualSqAcf) || node.bit(plotResidualHistogram) ||
+            node.bit(plotResidualSpectrum))) {
         p.residualAcf = p.residualPacf = p.residualSqAcf = 1;
         p.residualHistogram = p.residualSpectrum = 1;
       }
     }
   }
-  if (!node.bit(59)) {  // FORECAST
-    if (node.bit(50)) {
+  if (!node.bit(plotForecastNone)) {
+    if (node.bit(plotForecastAll)) {
       p.forecastGroup = 1;
       p.forecasts = p.forecastsOnly = p.model = p.modelForecasts = 1;
       p.transForecasts = p.transForecastsOnly = p.transModel = 1;
       p.transModelForecasts = 1;
     } else {
       p.forecastGroup = 0;
-      p.forecasts = b(51);
-      p.forecastsOnly = b(52);
-      p.model = b(53);
-      p.modelForecasts = b(54);
-      p.transForecasts = b(55);
-      p.transForecastsOnly = b(56);
-      p.transModel = b(57);
-      p.transModelForecasts = b(58);
+      p.forecasts = b(plotForecast);
+      p.forecastsOnly = b(plotForecastOnly);
+      p.model = b(plotModel);
+      p.modelForecasts = b(plotModelForecast);
+      p.transForecasts = b(plotTransForecast);
+      p.transForecastsOnly = b(plotTransForecastOnly);
+      p.transModel = b(plotTransModel);
+      p.transModelForecasts = b(plotTransModelForecast);
       bool any = false;
-      for (int k = 51; k <= 58; ++k) any = any || node.bit(k);
+      for (int k = plotForecast; k <= plotTransModelForecast; ++k)
+        any = any || node.bit(k);
       if (!only && !any) p.forecasts = 1;
     }
   }
-  if (!node.bit(62)) {  // SA
-    p.saGroup = b(60);
-    p.saSpectrum = only ? (node.bit(60) || node.bit(61) ? 1 : 0) : 1;
+  if (!node.bit(plotSaNone)) {
+    p.saGroup = b(plotSaAll);
+    p.saSpectrum =
+        only ? (node.bit(plotSaAll) || node.bit(plotSaSpectrum) ? 1 : 0) : 1;
   }
-  if (!node.bit(72)) {  // IC
-    p.irregularGroup = b(70);
-    p.irregularSpectrum = only ? (node.bit(70) || node.bit(71) ? 1 : 0) : 1;
+  if (!node.bit(plotIcNone)) {
+    p.irregularGroup = b(plotIcAll);
+    p.irregularSpectrum =
+        only ? (node.bit(plotIcAll) || node.bit(plotIcSpectrum) ? 1 : 0) : 1;
   }
 }
 
@@ -155,7 +145,7 @@ bool readStart(procOptions& proc, const char* text) {
 
 // Opens the step's event set for INEVENT= and loads its definitions.
 void readInEvent(x12MainStructure& state, const statementNode& node) {
-  const optionSlot& s = node.slot(kSlotInEvent);
+  const optionSlot& s = node.slot(opt::proc::inEventSlot);
   if (!s.given() || s.type != slotDataSet) {
     state.proc.inEvent = nullptr;
     return;
@@ -226,13 +216,16 @@ void x12proc(x12MainStructure& state, statementNode& node) {
   procOptions& proc = state.proc;
 
   // 1. Interval and seasonal period.
-  const optionSlot& named = node.slot(kSlotInterval);
+  const optionSlot& named = node.slot(opt::proc::intervalSlot);
   const bool intervalNamed = named.given() && named.type == slotInterval &&
                              named.value.interval != nullptr;
-  if (node.bit(kBitSeasons) && node.slot(kSlotSeasons).given()) {
-    periodFromNumber(proc, integerOf(node, kSlotSeasons), intervalNamed);
-  } else if (node.slot(kSlotIntervalNumber).given()) {
-    periodFromNumber(proc, integerOf(node, kSlotIntervalNumber), intervalNamed);
+  if (node.bit(opt::proc::seasons) &&
+      node.slot(opt::proc::seasonsSlot).given()) {
+    periodFromNumber(proc, integerOf(node, opt::proc::seasonsSlot),
+                     intervalNamed);
+  } else if (node.slot(opt::proc::intervalNumberSlot).given()) {
+    periodFromNumber(proc, integerOf(node, opt::proc::intervalNumberSlot),
+                     intervalNamed);
   }
   if (intervalNamed) {
     proc.intervalGiven = 1;
@@ -246,17 +239,17 @@ void x12proc(x12MainStructure& state, statementNode& node) {
   }
 
   // 2. Dating: DATE= when its variable is in DATA=, else START=.
-  if (node.slot(kSlotDate).given() && state.dateVariable != nullptr) {
+  if (node.slot(opt::proc::dateSlot).given() && state.dateVariable != nullptr) {
     proc.date.given = 1;
     proc.date.value = *state.dateVariable;
-  } else if (node.slot(kSlotStart).given()) {
+  } else if (node.slot(opt::proc::startSlot).given()) {
     proc.startGiven = 1;
     if (x12ckper(&proc.interval, &proc.period, true) != 0) {
       groupFailure(state);
       return;
     }
     proc.intervalCopy = proc.interval;
-    const char* text = node.slot(kSlotStart).value.text;
+    const char* text = node.slot(opt::proc::startSlot).value.text;
     if (!readStart(proc, text)) {
       message637(29, {msgArg::chars(paddedLength(text, 8), text)});
       statementError(state);
@@ -265,10 +258,11 @@ void x12proc(x12MainStructure& state, statementNode& node) {
   }
 
   // 3. SPAN=.
-  for (int k : {kSlotSpanStart, kSlotSpanEnd}) {
+  for (int k : {opt::proc::spanStartSlot, opt::proc::spanEndSlot}) {
     const optionSlot& s = node.slot(k);
     if (!s.given()) continue;
-    spanEndText& end = k == kSlotSpanStart ? proc.spanStart : proc.spanEnd;
+    spanEndText& end =
+        k == opt::proc::spanStartSlot ? proc.spanStart : proc.spanEnd;
     end.given = 1;
     padCopy(end.text, 8, s.value.text, paddedLength(s.value.text, 8));
   }
@@ -301,7 +295,7 @@ void x12proc(x12MainStructure& state, statementNode& node) {
   }
 
   // 4. NOPRINT: written whether given or not.
-  state.printOff = node.bit(kBitNoPrint) ? 1 : 0;
+  state.printOff = node.bit(opt::proc::noPrint) ? 1 : 0;
 
   // 5-6. Plots; forecast plots with graphics on also ask for one-step-ahead
   // forecasts.
@@ -314,9 +308,9 @@ void x12proc(x12MainStructure& state, statementNode& node) {
   }
 
   // 7-8. NOTRIMMISS, PERIODOGRAM and the series of the spectra.
-  proc.noTrimMiss = node.bit(kBitNoTrimMiss) ? 1 : 0;
-  proc.periodogram = node.bit(kBitPeriodogram) ? 1 : 0;
-  readInt(node, kSlotSpectrumSeries, proc.spectrumSeries);
+  proc.noTrimMiss = node.bit(opt::proc::noTrimMiss) ? 1 : 0;
+  proc.periodogram = node.bit(opt::proc::periodogram) ? 1 : 0;
+  readInt(node, opt::proc::spectrumSeriesSlot, proc.spectrumSeries);
 
   // 9. INEVENT=.
   readInEvent(state, node);

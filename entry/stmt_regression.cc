@@ -1,6 +1,7 @@
 // Readers of the REGRESSION, ADJUST and EVENT statements.
 #include <algorithm>
 
+#include "entry/common/messages.h"
 #include "entry/reader.h"
 #include "entry/stmt_common.h"
 #include "entry/stmt_settings.h"
@@ -9,19 +10,6 @@
 
 namespace zov {
 namespace {
-
-// Slots of the REGRESSION node.
-enum : int {
-  kSlotAicTest = 11,
-  kSlotNoApply = 12,
-  kSlotEasterMeans = 13,
-  kSlotItems = 33,       // item codes of the PREDEFINED= lists
-  kSlotValues = 34,      // B= values
-  kSlotValueEnds = 35,   // end of each B= list
-  kSlotItemEnds = 36,    // end of each PREDEFINED= list
-  kSlotParameters = 37,  // parameter of each item
-  kSlotFixed = 38,       // F flag of each B= value
-};
 
 // Predefined regressor item codes.
 enum : int {
@@ -47,8 +35,8 @@ enum : int {
 class valueCursor {
  public:
   valueCursor(const statementNode& node, int first, int end)
-      : values_(node.slot(kSlotValues)),
-        fixed_(node.slot(kSlotFixed)),
+      : values_(node.slot(opt::regression::valuesSlot)),
+        fixed_(node.slot(opt::regression::fixedSlot)),
         next_(first),
         end_(std::min(end, slotListCount(values_))) {}
   void take(double& value, std::int32_t& fixed) {
@@ -120,10 +108,10 @@ constexpr windowRule kWindowRules[] = {{kItemEaster, 1, 25, 63},
 // Reads the PREDEFINED= lists; false after a statement error.
 bool readPredefined(x12MainStructure& state, const statementNode& node) {
   regressionSpec& r = state.regression;
-  const optionSlot& items = node.slot(kSlotItems);
-  const optionSlot& params = node.slot(kSlotParameters);
-  const optionSlot& itemEnds = node.slot(kSlotItemEnds);
-  const optionSlot& valueEnds = node.slot(kSlotValueEnds);
+  const optionSlot& items = node.slot(opt::regression::itemsSlot);
+  const optionSlot& params = node.slot(opt::regression::parametersSlot);
+  const optionSlot& itemEnds = node.slot(opt::regression::itemEndsSlot);
+  const optionSlot& valueEnds = node.slot(opt::regression::valueEndsSlot);
   const int itemCount = slotListCount(items);
   const int listCount =
       slotListCount(itemEnds) > 0 ? slotListCount(itemEnds) : 1;
@@ -142,7 +130,8 @@ bool readPredefined(x12MainStructure& state, const statementNode& node) {
     const int valueEnd =
         list < slotListCount(valueEnds)
             ? truncInt(slotListValue(valueEnds, list))
-            : (list == 0 ? slotListCount(node.slot(kSlotValues)) : valueFirst);
+            : (list == 0 ? slotListCount(node.slot(opt::regression::valuesSlot))
+                         : valueFirst);
     valueCursor cursor(node, valueFirst, valueEnd);
     for (int i = first; i < end; ++i) {
       const int code = truncInt(slotListValue(items, i));
@@ -215,7 +204,7 @@ bool readPredefined(x12MainStructure& state, const statementNode& node) {
           std::int32_t flags[2] = {0, 0};
           for (int v = 0; v < n; ++v) cursor.take(values[v], flags[v]);
           if (param < 1 || param > top) {
-            message637(82, {param});
+            message637(msgno::kSincosFrequency, {param});
             break;
           }
           sincosSetting& sc = r.sincos;
@@ -256,7 +245,7 @@ bool readPredefined(x12MainStructure& state, const statementNode& node) {
   if ((r.lpyear.given &&
        (r.td.given || r.td1Coef.given || r.lom.given || r.lomStock.given)) ||
       (r.lomStock.given && (r.td.given || r.td1Coef.given))) {
-    message637(48);
+    message637(msgno::kLeapYearConflict);
     statementError(state);
     return false;
   }
@@ -286,18 +275,20 @@ bool readItemFlags(const optionSlot& list, std::int32_t* flags, int n) {
 void x12regr(x12MainStructure& state, statementNode& node) {
   regressionSpec& r = state.regression;
   state.regressionGiven = 1;
-  if (node.slot(kSlotAicTest).given() &&
-      readItemFlags(node.slot(kSlotAicTest), r.aicTest, kAicTestCount))
+  if (node.slot(opt::regression::aicTestSlot).given() &&
+      readItemFlags(node.slot(opt::regression::aicTestSlot), r.aicTest,
+                    kAicTestCount))
     r.aicTestGiven = 1;
-  if (node.slot(kSlotNoApply).given()) {
+  if (node.slot(opt::regression::noApplySlot).given()) {
     r.noApplyGiven = 1;
-    readItemFlags(node.slot(kSlotNoApply), r.noApply, kNoApplyCount);
+    readItemFlags(node.slot(opt::regression::noApplySlot), r.noApply,
+                  kNoApplyCount);
   }
-  if (node.slot(kSlotEasterMeans).given()) {
+  if (node.slot(opt::regression::easterMeansSlot).given()) {
     state.easterMeansGiven = 1;
-    state.easterMeansValue = integerOf(node, kSlotEasterMeans);
+    state.easterMeansValue = integerOf(node, opt::regression::easterMeansSlot);
   }
-  if (node.bit(1)) {
+  if (node.bit(opt::regression::predefined)) {
     r.predefinedGiven = 1;
     readPredefined(state, node);
   }
@@ -306,9 +297,9 @@ void x12regr(x12MainStructure& state, statementNode& node) {
 void x12adjst(x12MainStructure& state, statementNode& node) {
   adjustOptions& a = state.adjust;
   state.adjustGiven = 1;
-  if (!node.bit(1)) return;
+  if (!node.bit(opt::adjust::predefined)) return;
   a.predefinedGiven = 1;
-  const optionSlot& items = node.slot(kSlotItems);
+  const optionSlot& items = node.slot(opt::adjust::itemsSlot);
   for (int i = 0; i < slotListCount(items); ++i) {
     const int code = truncInt(slotListValue(items, i));
     if (code == kItemLom) {
@@ -320,7 +311,7 @@ void x12adjst(x12MainStructure& state, statementNode& node) {
     }
   }
   if (a.lom && a.lpyear) {
-    message637(79);
+    message637(msgno::kAdjustLomAndLpyear);
     statementError(state);
   }
 }

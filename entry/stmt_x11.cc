@@ -18,14 +18,15 @@ constexpr int kMaxTrendLength = 101;
 }  // namespace
 
 void x12dslbl(x12MainStructure& state, const statementNode& node, int k) {
-  if (k != 1 && k != 3) return;
+  const bool output = k == opt::output::outSlot;
+  if (!output && k != opt::seats::outSlot) return;
   const optionSlot& s = node.slot(k);
   if (!s.given() || s.type != slotDataSet) return;
-  dataSetDescription& d = k == 1 ? state.outData : state.seatsData;
+  dataSetDescription& d = output ? state.outData : state.seatsData;
   d.handle = s.value.handle;
   xdsattr(d.handle, kAttrFullName, &d.fullName);
   char buffer[80];
-  const int number = k == 1 ? 15 : 38;
+  const int number = output ? 15 : 38;
   int n = xmsfmt(currentSession(), buffer, static_cast<int>(sizeof buffer),
                  kCatX12, number, {msgArg::chars(3, state.procName)});
   if (n < 0) return;
@@ -45,49 +46,52 @@ void x12x11(x12MainStructure& state, statementNode& node) {
   state.x11Given = 1;
 
   // MODE=: the last of MULT, ADD, LOGADD, PSEUDOADD (in this order) wins.
-  if (node.bit(5)) {
+  // MODE=: the mode bits are the mode codes.
+  if (node.bit(opt::x11::mode)) {
     x.mode.given = 1;
     x.mode.value = 0;
-    for (int code = 1; code <= 4; ++code)
+    for (int code = opt::x11::modeMult; code <= opt::x11::modePseudoAdd; ++code)
       if (node.bit(code)) x.mode.value = code;
   }
-  if (node.bit(6)) state.forecast.outFcst = 1;  // OUTFCST
+  if (node.bit(opt::x11::outFcst)) state.forecast.outFcst = 1;
 
-  if (node.bit(18)) {  // FINAL=
+  if (node.bit(opt::x11::final)) {
     x.finalGiven = 1;
-    x.finalAo = node.bit(19) ? 1 : 0;
-    x.finalLs = node.bit(20) ? 1 : 0;
-    x.finalTc = node.bit(21) ? 1 : 0;
-    x.finalUser = node.bit(22) ? 1 : 0;
-    x.finalAll = node.bit(23) ? 1 : 0;
+    x.finalAo = node.bit(opt::x11::finalAo) ? 1 : 0;
+    x.finalLs = node.bit(opt::x11::finalLs) ? 1 : 0;
+    x.finalTc = node.bit(opt::x11::finalTc) ? 1 : 0;
+    x.finalUser = node.bit(opt::x11::finalUser) ? 1 : 0;
+    x.finalAll = node.bit(opt::x11::finalAll) ? 1 : 0;
     if (x.finalAll) x.finalAo = x.finalLs = x.finalTc = x.finalUser = 1;
   }
-  if (node.bit(24)) {  // FORCE=
+  if (node.bit(opt::x11::force)) {
     state.forceGiven = 1;
-    x.forceTotals = node.bit(25) ? 1 : 0;
-    x.forceRound = node.bit(26) ? 1 : 0;
-    x.forceBoth = node.bit(27) ? 1 : 0;
+    x.forceTotals = node.bit(opt::x11::forceTotals) ? 1 : 0;
+    x.forceRound = node.bit(opt::x11::forceRound) ? 1 : 0;
+    x.forceBoth = node.bit(opt::x11::forceBoth) ? 1 : 0;
   }
-  if (node.bit(7)) {  // SEASONALMA=
+  if (node.bit(opt::x11::seasonalMa)) {
     x.seasonalMaGiven = 1;
     x.seasonalMaChoice = kSmaMsrOrList;
-    for (int b = 8; b <= 14; ++b) {
+    // The keyword bits S3X1 .. X11DEFAULT follow the filter choices.
+    for (int b = opt::x11::seasonalMaS3x1; b <= opt::x11::seasonalMaX11Default;
+         ++b) {
       if (node.bit(b)) {
-        x.seasonalMaChoice = kSmaS3x1 + (b - 8);
+        x.seasonalMaChoice = kSmaS3x1 + (b - opt::x11::seasonalMaS3x1);
         break;
       }
     }
-    if (node.bit(16)) {  // a list: per-period filter codes
-      const optionSlot& list = node.slot(5);
+    if (node.bit(opt::x11::seasonalMaList)) {  // per-period filter codes
+      const optionSlot& list = node.slot(opt::x11::seasonalMaListSlot);
       const int n = std::min(slotListCount(list), 12);
       x.seasonalMaCount = n;
       for (int i = 0; i < n; ++i)
         x.seasonalMaList[i] = truncInt(slotListValue(list, i));
     }
   }
-  if (node.bit(17)) {  // TRENDMA=: an odd length
-    const double given = numberOf(node, 1);
-    const std::int32_t length = integerOf(node, 1);
+  if (node.bit(opt::x11::trendMa)) {  // an odd length
+    const double given = numberOf(node, opt::x11::trendMaSlot);
+    const std::int32_t length = integerOf(node, opt::x11::trendMaSlot);
     if (length % 2 == 0) {
       message637(42, {kMaxTrendLength});
       statementError(state);
@@ -101,24 +105,26 @@ void x12x11(x12MainStructure& state, statementNode& node) {
     x.trendMa.given = 1;
     x.trendMa.value = length;
   }
-  if (node.bit(30)) {  // SIGMALIM=(lower, upper)
+  if (node.bit(opt::x11::sigmaLim)) {  // SIGMALIM=(lower, upper)
     x.sigmaLimGiven = 1;
     x.sigmaLower = kMissing;
     x.sigmaUpper = kMissing;
-    if (node.slot(2).given()) x.sigmaLower = numberOf(node, 2);
-    if (node.slot(3).given()) x.sigmaUpper = numberOf(node, 3);
+    if (node.slot(opt::x11::sigmaLowerSlot).given())
+      x.sigmaLower = numberOf(node, opt::x11::sigmaLowerSlot);
+    if (node.slot(opt::x11::sigmaUpperSlot).given())
+      x.sigmaUpper = numberOf(node, opt::x11::sigmaUpperSlot);
     for (double limit : {x.sigmaLower, x.sigmaUpper})
       if (!isMissing(limit) && !std::isfinite(limit)) {
         badValue(state, "X11", "SIGMALIM", limit, "a finite number above 0");
         return;
       }
   }
-  if (node.bit(31)) {  // TYPE=
+  if (node.bit(opt::x11::type)) {
     x.typeGiven = 1;
-    x.type = numberOf(node, 4);
+    x.type = numberOf(node, opt::x11::typeSlot);
   }
-  if (node.bit(32)) x.centerSeasonal = 1;
-  if (node.bit(33)) x.keepHoliday = 1;
+  if (node.bit(opt::x11::centerSeasonal)) x.centerSeasonal = 1;
+  if (node.bit(opt::x11::keepHoliday)) x.keepHoliday = 1;
 }
 
 // ---------------------------------------------------------------------------
@@ -127,16 +133,16 @@ void x12x11(x12MainStructure& state, statementNode& node) {
 void x12trans(x12MainStructure& state, statementNode& node) {
   transformOptions& t = state.transform;
   state.transformGiven = 1;
-  if (node.bit(1)) {
+  if (node.bit(opt::transform::power)) {
     t.power.given = 1;
-    t.power.value = numberOf(node, 1);
+    t.power.value = numberOf(node, opt::transform::powerSlot);
     return;
   }
   std::int32_t* flags[] = {&t.functionNone,     &t.functionLog,
                            &t.functionSqrt,     &t.functionInverse,
                            &t.functionLogistic, &t.functionAuto};
-  for (int i = 0; i < 6; ++i) {
-    if (node.bit(2 + i)) {
+  for (int i = 0; i < 6; ++i) {  // the function bits follow `flags`
+    if (node.bit(opt::transform::functionNone + i)) {
       t.functionGiven = 1;
       *flags[i] = 1;
       return;
@@ -151,15 +157,18 @@ void x12seats(x12MainStructure& state, statementNode& node) {
   seatsOptions& s = state.seatsDecomp;
   state.seatsGiven = 1;
   state.seatsSeriesSlot = 19;
-  if (node.slot(1).given()) state.seatsSeriesSlot = integerOf(node, 1);
-  readInt(node, 2, s.yearSeas);
-  if (node.bit(21) &&
-      !readCount(state, node, 5, "SEATSDECOMP", "LEAD", kSeriesSpare, s.lead))
+  if (node.slot(opt::seats::seriesSlot).given())
+    state.seatsSeriesSlot = integerOf(node, opt::seats::seriesSlot);
+  readInt(node, opt::seats::yearSeasSlot, s.yearSeas);
+  if (node.bit(opt::seats::lead) &&
+      !readCount(state, node, opt::seats::leadSlot, "SEATSDECOMP", "LEAD",
+                 kSeriesSpare, s.lead))
     return;
-  if (node.bit(22) && !readCount(state, node, 6, "SEATSDECOMP", "BACKCAST",
-                                 kSeriesSpare, s.backcast))
+  if (node.bit(opt::seats::backcast) &&
+      !readCount(state, node, opt::seats::backcastSlot, "SEATSDECOMP",
+                 "BACKCAST", kSeriesSpare, s.backcast))
     return;
-  x12dslbl(state, node, 3);
+  x12dslbl(state, node, opt::seats::outSlot);
 }
 
 // ---------------------------------------------------------------------------
@@ -168,17 +177,19 @@ void x12seats(x12MainStructure& state, statementNode& node) {
 void x12fcst(x12MainStructure& state, statementNode& node) {
   forecastOptions& f = state.forecast;
   state.forecastGiven = 1;
-  if (node.bit(1) &&
-      !readCount(state, node, 1, "FORECAST", "LEAD", kSeriesSpare, f.lead))
+  if (node.bit(opt::forecast::lead) &&
+      !readCount(state, node, opt::forecast::leadSlot, "FORECAST", "LEAD",
+                 kSeriesSpare, f.lead))
     return;
-  if (node.bit(2) && !readCount(state, node, 2, "FORECAST", "BACKCAST",
-                                kSeriesSpare, f.backcast))
+  if (node.bit(opt::forecast::backcast) &&
+      !readCount(state, node, opt::forecast::backcastSlot, "FORECAST",
+                 "BACKCAST", kSeriesSpare, f.backcast))
     return;
-  if (node.bit(3)) f.out1Step = 1;
-  if (node.bit(5)) f.outBkcst = 1;
-  if (node.bit(6)) f.outFcst = 1;
-  if (node.slot(3).given()) {
-    const double alpha = numberOf(node, 3);
+  if (node.bit(opt::forecast::out1Step)) f.out1Step = 1;
+  if (node.bit(opt::forecast::outBkcst)) f.outBkcst = 1;
+  if (node.bit(opt::forecast::outFcst)) f.outFcst = 1;
+  if (node.slot(opt::forecast::alphaSlot).given()) {
+    const double alpha = numberOf(node, opt::forecast::alphaSlot);
     if (!(alpha > 0 && alpha < 1)) {
       message637(2706, {alpha});
       statementError(state);

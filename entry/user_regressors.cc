@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "entry/common/messages.h"
 #include "entry/reader.h"
 #include "entry/stmt_common.h"
 #include "entry/stmt_settings.h"
@@ -18,21 +19,6 @@
 
 namespace zov {
 namespace {
-
-// Slots of the PROC node that hold the user variables of every group.
-enum : int {
-  kSlotVariables = 5,
-  kSlotVariableEnds = 14,
-  kSlotValues = 15,
-  kSlotValueEnds = 16,
-  kSlotTypes = 17,
-  kSlotTypeEnds = 18,
-  kSlotKinds = 19,
-  kSlotFixed = 20,
-  // REGRESSION USERVAR= keeps its B= values in its own node.
-  kSlotRegressionValues = 34,
-  kSlotRegressionFixed = 38,
-};
 
 inline constexpr int kMaxUserRegressors = 52;
 inline constexpr int kUserDefinedGroup = 317;
@@ -98,18 +84,18 @@ void x12uvars(x12MainStructure& state, statementNode& procNode) {
   if (u.total <= 0) return;
 
   // The per-group ends must agree: one entry per group in each list.
-  const optionSlot& varEnds = procNode.slot(kSlotVariableEnds);
-  const optionSlot& valueEnds = procNode.slot(kSlotValueEnds);
-  const optionSlot& typeEnds = procNode.slot(kSlotTypeEnds);
-  const optionSlot& kinds = procNode.slot(kSlotKinds);
+  const optionSlot& varEnds = procNode.slot(opt::proc::userVariableEndsSlot);
+  const optionSlot& valueEnds = procNode.slot(opt::proc::userValueEndsSlot);
+  const optionSlot& typeEnds = procNode.slot(opt::proc::userTypeEndsSlot);
+  const optionSlot& kinds = procNode.slot(opt::proc::userKindsSlot);
   const int groups = slotListCount(varEnds);
   if (u.count > 0 &&
       (slotListCount(valueEnds) != groups ||
        slotListCount(typeEnds) != groups || slotListCount(kinds) != groups)) {
     char buffer[80];
-    int n =
-        xmsfmt(currentSession(), buffer, static_cast<int>(sizeof buffer) - 1,
-               kCatX12, 4, {"X12PARS", msgArg::chars(3, state.procName)});
+    int n = xmsfmt(
+        currentSession(), buffer, static_cast<int>(sizeof buffer) - 1, kCatX12,
+        msgno::kInternalRecords, {"X12PARS", msgArg::chars(3, state.procName)});
     buffer[std::clamp(n, 0, static_cast<int>(sizeof buffer) - 1)] = '\0';
     xlogprt("%s", buffer);
     xrcset(kRcInternal, kRcKindInternal);
@@ -129,9 +115,9 @@ void x12uvars(x12MainStructure& state, statementNode& procNode) {
     return;
   }
 
-  const optionSlot& types = procNode.slot(kSlotTypes);
-  const optionSlot& values = procNode.slot(kSlotValues);
-  const optionSlot& fixedFlags = procNode.slot(kSlotFixed);
+  const optionSlot& types = procNode.slot(opt::proc::userTypesSlot);
+  const optionSlot& values = procNode.slot(opt::proc::userValuesSlot);
+  const optionSlot& fixedFlags = procNode.slot(opt::proc::userFixedSlot);
   const statementNode* groupNode = procNode.next;
   int variable = 0, typeFirst = 0, valueFirst = 0;
   bool inputKind = false;
@@ -155,8 +141,8 @@ void x12uvars(x12MainStructure& state, statementNode& procNode) {
       u.startValue[variable] = kMissing;
       u.fixed[variable] = 0;
       if (regression != nullptr) {  // USERVAR=: B= in the REGRESSION node
-        const optionSlot& rv = regression->slot(kSlotRegressionValues);
-        const optionSlot& rf = regression->slot(kSlotRegressionFixed);
+        const optionSlot& rv = regression->slot(opt::regression::valuesSlot);
+        const optionSlot& rf = regression->slot(opt::regression::fixedSlot);
         if (i < slotListCount(rv)) {
           u.startValue[variable] = slotListValue(rv, i);
           u.fixed[variable] = listInt(rf, i) != 0 ? 1 : 0;
@@ -238,7 +224,7 @@ int gtreg(x12MainStructure& state, const gtregInput& in,
     state.dataRegressorCount = usableCount;
     if (tooMany) {
       message637(109, {kMaxUserRegressors});
-      message637(56, {state.seriesName});
+      message637(msgno::kSeriesNotAdjusted, {state.seriesName});
       state.seriesFailed = 1;
       accepted = 0;
       return 0;

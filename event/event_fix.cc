@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "entry/common/blank_text.h"
+#include "entry/common/messages.h"
 #include "event/event.h"
 #include "event/internal.h"
 #include "interval/calendar.h"
@@ -109,7 +110,8 @@ void evsetfix(eventSet* set, allocatorOps* pool) {
       if (d->keyCodes[j] == kCodeInSet) {
         const eventDefinition* f = evfind(r, text, &st);
         if (f == nullptr) {
-          xmsput(currentSession(), kCatEvent, 602, {text});
+          xmsput(currentSession(), kCatEvent, msgno::event::kKeyUndefined,
+                 {text});
           lost = true;
         } else if (f == d) {  // a key naming its own event
           d->keyCodes[j] = evpdcode(d->keys[j].text, nullptr);

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "entry/common/blank_text.h"
+#include "entry/common/messages.h"
 #include "event/event.h"
 #include "event/internal.h"
 #include "interval/calendar.h"
@@ -228,7 +229,7 @@ void evdsload(eventSet* set, eventDataSet* ds) {
       int st = 0;
       if (pass == 1) {
         if (length == 0) {
-          xmsput(currentSession(), kCatEvent, 460, {});
+          xmsput(currentSession(), kCatEvent, msgno::event::kEmptyName, {});
         } else if (cls == kClassComb || cls == kClassComplex ||
                    cls == kClassDatekey) {
           // Loaded by the later passes (DATEKEY rows never here).
@@ -275,7 +276,7 @@ void evdsload(eventSet* set, eventDataSet* ds) {
         }
       } else {
         if (length == 0) {
-          xmsput(currentSession(), kCatEvent, 460, {});
+          xmsput(currentSession(), kCatEvent, msgno::event::kEmptyName, {});
         } else if (cls != kClassComplex) {
           // not this pass's
         } else if (previous.continues(set, name)) {
@@ -429,7 +430,7 @@ void evdsclass(eventSet* set, eventDataSet* ds, const int* classes,
   while (in.next()) {
     int st = 0;
     if (in.nameLength == 0) {
-      xmsput(currentSession(), kCatEvent, 460, {});
+      xmsput(currentSession(), kCatEvent, msgno::event::kEmptyName, {});
     } else if (std::find(classes, classes + classCount, in.cls) !=
                classes + classCount) {
       const eventRow& r = set->row;

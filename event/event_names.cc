@@ -9,6 +9,7 @@
 #include "event/event.h"
 #include "event/event_remove.h"
 #include "event/internal.h"
+#include "event/statement_options.h"
 #include "numeric/missing.h"
 #include "zov/bind/supervisor.h"
 #include "zov/codes.h"
@@ -18,15 +19,6 @@ namespace zov {
 using namespace evinternal;
 
 namespace {
-
-// Option slots of the EVENT statement.
-constexpr int kSlotNames = 1;
-constexpr int kSlotSelOption = 11;
-constexpr int kSlotRequired = 12;
-constexpr int kSlotValueB = 15;
-constexpr int kSlotValueA = 17;
-constexpr int kSlotCode = 20;
-constexpr int kBitAllEvents = 1;  // mask 0x40 of the first flag byte
 
 int listCount(const optionSlot& s) {
   if (s.type == slotNumberList) return s.count();
@@ -88,12 +80,14 @@ int evnamesetv(eventSet* set, eventName** list, const char* name, int value,
 
 int evselect(const statementNode& node, eventSet* set, eventName** list) {
   if (set == nullptr) return 2;
-  const int required = truncated(listValue(node.slot(kSlotRequired), 0, 0));
-  const int selOption = truncated(listValue(node.slot(kSlotSelOption), 0, 0));
-  const optionSlot& a = node.slot(kSlotValueA);
-  const optionSlot& b = node.slot(kSlotValueB);
-  const optionSlot& c = node.slot(kSlotCode);
-  if (node.bit(kBitAllEvents)) {
+  const int required =
+      truncated(listValue(node.slot(opt::event::requiredSlot), 0, 0));
+  const int selOption =
+      truncated(listValue(node.slot(opt::event::selOptionSlot), 0, 0));
+  const optionSlot& a = node.slot(opt::event::userTypesSlot);
+  const optionSlot& b = node.slot(opt::event::valuesSlot);
+  const optionSlot& c = node.slot(opt::event::fixedSlot);
+  if (node.bit(opt::event::allEvents)) {
     const double valueA = listValue(a, 0, kMissing);
     const double valueB = listValue(b, 0, kMissing);
     const int code = truncated(listValue(c, 0, 0));
@@ -111,7 +105,9 @@ int evselect(const statementNode& node, eventSet* set, eventName** list) {
     return 0;
   }
   const auto* names = static_cast<const nameListBlock*>(
-      node.slot(kSlotNames).given() ? node.slot(kSlotNames).pointer : nullptr);
+      node.slot(opt::event::namesSlot).given()
+          ? node.slot(opt::event::namesSlot).pointer
+          : nullptr);
   const char* text = nullptr;
   int length = 0;
   for (int i = 0; parsnth(names, i, &text, &length) == 0; ++i) {

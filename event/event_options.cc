@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "entry/common/blank_text.h"
+#include "entry/common/messages.h"
 #include "entry/common/parsed_lists.h"
 #include "entry/common/primitives.h"
 #include "event/event.h"
@@ -175,7 +176,7 @@ int evlocopt(const char* value, int valueLength, bool given, eventLocale* field,
   field->length = static_cast<std::int16_t>(valueLength);
   txpad(value, std::clamp(valueLength, 0, 32), field->text, 32);
   if (valueLength > 32) {
-    xmsput(currentSession(), kCatTrunc, 176,
+    xmsput(currentSession(), kCatTrunc, msgno::trunc::kValueCut,
            {msgArg::chars(6, "locale"), valueLength,
             msgArg::chars(valueLength, value), 32});
     field->length = 32;

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "entry/common/messages.h"
 #include "event/place.h"
 #include "zov/bind/session.h"
 #include "zov/bind/supervisor.h"
@@ -150,15 +151,18 @@ int namedKey(const eventKey& key, eventSet* set, const eventTimeIndex* index,
   int status = 0;
   *found = evfind(set, text, &status);
   if (*found == nullptr) {
-    xmsput(currentSession(), kCatEvent, 602, {text});
+    xmsput(currentSession(), kCatEvent, msgno::event::kKeyUndefined, {text});
     return 13;
   }
   if (seen != nullptr && seen->holds(*found)) {
-    xmsput(currentSession(), kCatEvent, 603, {text});
+    xmsput(currentSession(), kCatEvent, msgno::event::kKeyOccurrencesUnknown,
+           {text});
     return 13;
   }
   status = collect(*found, set, index, pool, out, seen);
-  if (status == 13) xmsput(currentSession(), kCatEvent, 603, {text});
+  if (status == 13)
+    xmsput(currentSession(), kCatEvent, msgno::event::kKeyOccurrencesUnknown,
+           {text});
   return status == 22 ? 0 : status;
 }
 

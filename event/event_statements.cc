@@ -7,9 +7,11 @@
 #include <vector>
 
 #include "entry/common/blank_text.h"
+#include "entry/common/messages.h"
 #include "entry/common/parsed_lists.h"
 #include "entry/common/primitives.h"
 #include "event/internal.h"
+#include "event/statement_options.h"
 #include "event/statements.h"
 #include "interval/calendar.h"
 #include "interval/infer.h"
@@ -26,12 +28,12 @@
 namespace zov {
 
 using namespace evinternal;
+using namespace opt;
 
 namespace {
 
-// Flag byte 1 and 2 of a statement.
+// Flag byte 1 of a statement.
 unsigned flags1(const statementNode& n) { return n.flags[0]; }
-unsigned flags2(const statementNode& n) { return n.flags[1]; }
 
 int truncated(double x) {
   if (notFinite(x) || x > 2147483647.0 || x < -2147483648.0) return 0;
@@ -88,27 +90,29 @@ const intervalDescriptor* intervalOf(const optionSlot& s) {
              : nullptr;
 }
 
-// The label (slot 11) and the locale (slot 17) of a definition.
+// The label and the locale of a definition.
 void labelAndLocale(const statementNode& node, eventDefinition* d) {
   int length = 0;
-  if (const char* t = textOf(node.slot(11), &length); t != nullptr) {
+  if (const char* t = textOf(node.slot(evdef::labelSlot), &length);
+      t != nullptr) {
     d->g.labelGiven = 1;
     d->g.givenLabelLength = length;
     d->g.givenLabelText = t;
     if (length > kEventLabelMax) {
-      xmsput(currentSession(), kCatTrunc, 176,
+      xmsput(currentSession(), kCatTrunc, msgno::trunc::kValueCut,
              {msgArg::chars(5, "label"), length, msgArg::chars(length, t),
               kEventLabelMax});
       d->g.givenLabelLength = kEventLabelMax;
     }
   }
-  if (const char* t = textOf(node.slot(17), &length); t != nullptr) {
+  if (const char* t = textOf(node.slot(evdef::localeSlot), &length);
+      t != nullptr) {
     d->g.localeGiven = 1;
     txpad(t, std::clamp(length, 0, 32), d->g.givenLocale, 32);
     std::memcpy(d->locale, d->g.givenLocale, 32);
     int kept = length;
     if (length > 32) {
-      xmsput(currentSession(), kCatTrunc, 176,
+      xmsput(currentSession(), kCatTrunc, msgno::trunc::kValueCut,
              {msgArg::chars(6, "locale"), length, msgArg::chars(32, d->locale),
               32});
       kept = 32;
@@ -121,67 +125,70 @@ void labelAndLocale(const statementNode& node, eventDefinition* d) {
 // The attribute options of a definition or key statement.
 void applyAttributes(const statementNode& node, eventDefinition* d) {
   auto& g = d->g;
-  if ((flags1(node) & 0x40) != 0) {
+  if (node.bit(evdef::type)) {
     g.typeGiven = 1;
-    g.typeValue = truncated(number(node.slot(8)));
+    g.typeValue = truncated(number(node.slot(evdef::typeSlot)));
   }
-  if (node.slot(3).given()) {
+  if (node.slot(evdef::valueSlot).given()) {
     g.valueGiven = 1;
-    g.valueValue = number(node.slot(3));
+    g.valueValue = number(node.slot(evdef::valueSlot));
   }
-  if (node.slot(4).given()) {
+  if (node.slot(evdef::tcParmSlot).given()) {
     g.tcParmGiven = 1;
-    g.tcParmValue = number(node.slot(4));
+    g.tcParmValue = number(node.slot(evdef::tcParmSlot));
   }
-  if ((flags2(node) & 8) != 0) {
-    if (node.slot(9).given()) {
+  if (node.bit(evdef::before)) {
+    if (node.slot(evdef::slopeBeforeSlot).given()) {
       g.slopeGiven = 1;
       g.slopeBeforeGiven = 1;
-      g.slopeBeforeValue = truncated(number(node.slot(9)));
+      g.slopeBeforeValue = truncated(number(node.slot(evdef::slopeBeforeSlot)));
     }
-    if (node.slot(6).given()) {
+    if (node.slot(evdef::durationBeforeSlot).given()) {
       g.durationGiven = 1;
       g.durBeforeGiven = 1;
-      g.durBeforeValue = truncated(number(node.slot(6)));
+      g.durBeforeValue =
+          truncated(number(node.slot(evdef::durationBeforeSlot)));
     }
   }
-  if ((flags2(node) & 4) != 0) {
-    if (node.slot(10).given()) {
+  if (node.bit(evdef::after)) {
+    if (node.slot(evdef::slopeAfterSlot).given()) {
       g.slopeGiven = 1;
       g.slopeAfterGiven = 1;
-      g.slopeAfterValue = truncated(number(node.slot(10)));
+      g.slopeAfterValue = truncated(number(node.slot(evdef::slopeAfterSlot)));
     }
-    if (node.slot(7).given()) {
+    if (node.slot(evdef::durationAfterSlot).given()) {
       g.durationGiven = 1;
       g.durAfterGiven = 1;
-      g.durAfterValue = truncated(number(node.slot(7)));
+      g.durAfterValue = truncated(number(node.slot(evdef::durationAfterSlot)));
     }
   }
-  if (node.slot(13).given()) {
+  if (node.slot(evdef::shiftSlot).given()) {
     g.shiftGiven = 1;
-    g.shiftValue = truncated(number(node.slot(13)));
+    g.shiftValue = truncated(number(node.slot(evdef::shiftSlot)));
   }
-  if (const intervalDescriptor* i = intervalOf(node.slot(5)); i != nullptr) {
+  if (const intervalDescriptor* i = intervalOf(node.slot(evdef::pulseSlot));
+      i != nullptr) {
     g.pulseGiven = 1;
     g.pulseInterval = *i;
   }
-  if (const intervalDescriptor* i = intervalOf(node.slot(12)); i != nullptr) {
+  if (const intervalDescriptor* i = intervalOf(node.slot(evdef::periodSlot));
+      i != nullptr) {
     g.periodGiven = 1;
     g.periodInterval = *i;
   }
-  if ((flags2(node) & 2) != 0) {
+  if (node.bit(evdef::rule)) {
     g.ruleGiven = 1;
-    g.ruleValue = truncated(number(node.slot(14)));
+    g.ruleValue = truncated(number(node.slot(evdef::ruleSlot)));
   }
   labelAndLocale(node, d);
 }
 
-// A new definition of a statement's own name (slot 1) and class; null when
+// A new definition of a statement's own name and class; null when
 // the statement has no name or the definition cannot be had.
 eventDefinition* definitionOf(const statementNode& node, eventSet* set,
                               allocatorOps* pool, int cls) {
   char field[kEventNameMax];
-  const int n = nthName(node.slot(1), 0, field);
+  const int n = nthName(node.slot(evdef::nameSlot), 0, field);
   if (n <= 0) return nullptr;
   char name[kEventNameMax + 1];
   std::memcpy(name, field, kEventNameMax);
@@ -235,9 +242,9 @@ void checkGroups(eventDefinition* d) {
 bool defineFrom(const statementNode& node, eventSet* set, allocatorOps* pool,
                 eventDefinition* d, bool datekey) {
   if (d->defPool != nullptr) pool = d->defPool;
-  const optionSlot& values = node.slot(2);
-  const optionSlot& kinds = node.slot(20);
-  const optionSlot& sizes = node.slot(21);
+  const optionSlot& values = node.slot(evdef::timingsSlot);
+  const optionSlot& kinds = node.slot(evdef::timingKindsSlot);
+  const optionSlot& sizes = node.slot(evdef::timingSizesSlot);
   const int count = values.type == slotNumberList ? values.count() : 0;
   if (count >= 1) {
     const int groups = sizes.type == slotNumberList ? sizes.count() : 0;
@@ -276,7 +283,7 @@ bool defineFrom(const statementNode& node, eventSet* set, allocatorOps* pool,
     d->timingPool = pool;
     checkGroups(d);
   }
-  const int keyCount = listCount(node.slot(15));
+  const int keyCount = listCount(node.slot(evdef::keyCodesSlot));
   if (keyCount > 0) {
     const auto n = static_cast<std::size_t>(keyCount);
     auto* keys = static_cast<eventKey*>(evalloc(pool, n * sizeof(eventKey), 9));
@@ -290,12 +297,13 @@ bool defineFrom(const statementNode& node, eventSet* set, allocatorOps* pool,
     }
     int nextName = 0;
     for (int i = 0; i < keyCount; ++i) {
-      int code = truncated(listValue(node.slot(15), i));
+      int code = truncated(listValue(node.slot(evdef::keyCodesSlot), i));
       eventKey& key = keys[i];
       std::memset(key.text, ' ', kEventNameMax);
       if (code == kCodeInSet) {
         char field[kEventNameMax];
-        const int length = nthName(node.slot(16), nextName++, field);
+        const int length =
+            nthName(node.slot(evdef::keyNamesSlot), nextName++, field);
         if (length > 0) {
           std::memcpy(key.text, field, kEventNameMax);
           key.length = static_cast<std::int16_t>(length);
@@ -345,18 +353,19 @@ bool defineFrom(const statementNode& node, eventSet* set, allocatorOps* pool,
 void keyStatement(const statementNode& node, eventSet* set, bool datekey) {
   if (datekey) {
     int length = 0;
-    const char* t = textOf(node.slot(17), &length);
+    const char* t = textOf(node.slot(evdef::localeSlot), &length);
     eventLocale field;
     if (evlocopt(t, length, t != nullptr, &field, set) == 2) return;
   }
   char a[kEventNameMax + 1] = {};
-  const int an = nthName(node.slot(1), 0, a);
+  const int an = nthName(node.slot(evdef::nameSlot), 0, a);
   if (an <= 0) return;
   char b[kEventNameMax + 1] = {};
   int bn = an;
-  const bool keyed = names(node.slot(2)) != nullptr && node.slot(2).count() > 0;
+  const optionSlot& members = node.slot(evdef::membersSlot);
+  const bool keyed = names(members) != nullptr && members.count() > 0;
   if (keyed) {
-    bn = nthName(node.slot(2), 0, b);
+    bn = nthName(members, 0, b);
     if (bn <= 0) return;
   } else {
     txpadz(a, an, b, kEventNameMax);
@@ -375,10 +384,10 @@ void keyStatement(const statementNode& node, eventSet* set, bool datekey) {
     d = evpdmake(set, datekey ? nullptr : set->predefined, aName, bName, &st);
     if (st == 3) {
       if (datekey)
-        xmsput(currentSession(), kCatEvent, 602,
+        xmsput(currentSession(), kCatEvent, msgno::event::kKeyUndefined,
                {msgArg::chars(kEventNameMax, b)});
       else
-        reportName(302, bn, b);
+        reportName(msgno::event::kKeyNamesNothing, bn, b);
       return;
     }
     if (st != 0) xrcset(st, 0);
@@ -447,7 +456,7 @@ stmt datekeyKind(const statementNode& n) {
 // default label when the data set has none; the record or null.
 eventDataSet* attach(eventSet* set, const statementNode& node, int kind,
                      allocatorOps* pool) {
-  const optionSlot& s = node.slot(2);
+  const optionSlot& s = node.slot(evdata::outputSlot);
   if (s.type != slotDataSet || s.value.handle == nullptr) return nullptr;
   eventDataSet** tail = kind == kOutEvents  ? &set->outputs
                         : kind == kOutDummy ? &set->dummyOutputs
@@ -459,7 +468,7 @@ eventDataSet* attach(eventSet* set, const statementNode& node, int kind,
   ds->request.dataSet = s.value.handle;
   ZTSDsNodeFill(&ds->node, s.value.handle);
   *tail = ds;
-  if (kind == kOutEvents && (flags1(node) & 0x10) != 0) ds->condense = 1;
+  if (kind == kOutEvents && node.bit(evdata::condense)) ds->condense = 1;
   return ds;
 }
 
@@ -474,7 +483,7 @@ void defaultLabel(eventDataSet* ds, int message) {
 
 void summaryName(eventDataSet* ds, const statementNode& node) {
   int length = 0;
-  const char* t = textOf(node.slot(3), &length);
+  const char* t = textOf(node.slot(evdata::summarySlot), &length);
   if (t == nullptr) return;
   ds->summaryGiven = 1;
   ds->summaryNameLength =
@@ -570,28 +579,28 @@ eventSet* evpars(eventSet* set, allocatorOps* pool,
 }
 
 void evdastm(const statementNode& node, eventSet* set, allocatorOps* pool) {
-  if ((flags1(node) & 0x20) != 0) {
+  if (node.bit(evdata::output)) {
     set->outputGiven = 1;
     if (set->mode == 2)
       dkoutadd(set, node, kOutEvents, pool);
     else
       evoutadd(set, node, kOutEvents, pool);
   }
-  if ((flags1(node) & 0x40) != 0) {
+  if (node.bit(evdata::input)) {
     set->inputGiven = 1;
     evinadd(set, node, 1, pool);
   }
 }
 
 int evdumstm(const statementNode& node, eventSet* set, allocatorOps* pool) {
-  if ((flags1(node) & 0x20) != 0) {
+  if (node.bit(evdata::output)) {
     set->dummyOutputGiven = 1;
     if (set->mode == 2)
       dkoutadd(set, node, kOutDummy, pool);
     else
       evoutadd(set, node, kOutDummy, pool);
   }
-  if ((flags1(node) & 0x40) != 0) set->dummyInputGiven = 1;
+  if (node.bit(evdata::input)) set->dummyInputGiven = 1;
   return static_cast<int>(flags1(node));
 }
 
@@ -606,7 +615,7 @@ void evoutadd(eventSet* set, const statementNode& node, int kind,
 
 int evinadd(eventSet* set, const statementNode& node, int kind,
             allocatorOps* pool) {
-  const optionSlot& s = node.slot(1);
+  const optionSlot& s = node.slot(evdata::inputSlot);
   if (s.type != slotDataSet || s.value.handle == nullptr) return 0;
   return evdsadd(set, s.value.handle, kind, pool);
 }
@@ -621,15 +630,15 @@ void evkeystm(const statementNode& node, eventSet* set, allocatorOps*) {
 }
 
 int evselstm(const statementNode& node, eventSet* set, eventName** list) {
-  const int required = truncated(number(node.slot(12)));
-  const int selOption = truncated(number(node.slot(11)));
+  const int required = truncated(number(node.slot(event::requiredSlot)));
+  const int selOption = truncated(number(node.slot(event::selOptionSlot)));
   auto add = [&](const char* field, int length) {
     const int st =
         evseladd(set, list, field, required, selOption, 0, kMissing, 0, 6);
     if (st == 3 || st == 4) reportName(st == 3 ? 304 : 305, length, field);
     return st;
   };
-  if ((flags1(node) & 0x40) != 0) {
+  if (node.bit(event::allEvents)) {
     for (eventDefinition* d = set->first; d != nullptr; d = d->next) {
       if (d->eventClass == kClassComb || d->eventClass == kClassComplex ||
           d->eventClass == kClassPredefComp)
@@ -643,7 +652,7 @@ int evselstm(const statementNode& node, eventSet* set, eventName** list) {
   }
   char field[kEventNameMax];
   for (int i = 0;; ++i) {
-    const int length = nthName(node.slot(1), i, field);
+    const int length = nthName(node.slot(event::namesSlot), i, field);
     if (length < 0) break;
     const int st = add(field, length);
     if (st != 0 && st != 3 && st != 4) return st;
@@ -658,7 +667,7 @@ int evcmbstm(const statementNode& node, eventSet* set, eventName**,
   int status = 0;
   char field[kEventNameMax + 1] = {};
   for (int i = 0;; ++i) {
-    const int length = nthName(node.slot(2), i, field);
+    const int length = nthName(node.slot(evdef::membersSlot), i, field);
     if (length < 0) break;
     if (length == d->nameLength && xstcmp(field, d->name, length) == 0) {
       reportName(306, length, field);
@@ -669,9 +678,9 @@ int evcmbstm(const statementNode& node, eventSet* set, eventName**,
     status = evnameadd(set, &d->members, field, 11);
     if (status == 3) reportName(304, length, field);
   }
-  if ((flags2(node) & 2) != 0) {
+  if (node.bit(evdef::rule)) {
     d->g.ruleGiven = 1;
-    d->g.ruleValue = truncated(number(node.slot(14)));
+    d->g.ruleValue = truncated(number(node.slot(evdef::ruleSlot)));
   }
   labelAndLocale(node, d);
   return status;
@@ -683,9 +692,9 @@ int evgrpstm(const statementNode& node, eventSet* set, eventName**,
   if (d == nullptr) return 0;
   int status = 0;
   char field[kEventNameMax + 1] = {};
-  if ((flags1(node) & 0x40) != 0) {
+  if (node.bit(evdef::members)) {
     for (int i = 0;; ++i) {
-      const int length = nthName(node.slot(2), i, field);
+      const int length = nthName(node.slot(evdef::membersSlot), i, field);
       if (length < 0) break;
       if (length == d->nameLength && xstcmp(field, d->name, length) == 0) {
         reportName(307, length, field);
@@ -695,14 +704,14 @@ int evgrpstm(const statementNode& node, eventSet* set, eventName**,
       field[length] = '\0';
       status = evnameadd(set, &d->members, field, 6);
       if (status == 3)
-        reportName(302, length, field);
+        reportName(msgno::event::kKeyNamesNothing, length, field);
       else if (status != 0)
         xrcset(status, 0);
     }
   } else {
     int length = 0;
-    if ((flags1(node) & 0x20) != 0) {
-      length = std::max(nthName(node.slot(2), 0, field), 0);
+    if (node.bit(evdef::memberName)) {
+      length = std::max(nthName(node.slot(evdef::membersSlot), 0, field), 0);
     } else {
       length = d->nameLength;
       upperField(d->name, length, field);
@@ -742,39 +751,39 @@ eventSet* dkpars(eventSet* set, allocatorOps* pool,
   for (const statementNode* n = statements; n != nullptr; n = n->next) {
     if (datekeyKind(*n) != sLocale) continue;
     int length = 0;
-    const char* t = textOf(n->slot(11), &length);
+    const char* t = textOf(n->slot(evlocale::localeSlot), &length);
     if (t != nullptr && length > 0) {
       set->localeOn = 1;
       const int kept = std::min(length, 256);
       set->localeLength = static_cast<std::int16_t>(kept);
       txpad(t, kept, set->locale, 256);
     }
-    set->localeDotRule = (flags1(*n) & 0x40) != 0 ? 1 : 0;
+    set->localeDotRule = n->bit(evlocale::dotRule) ? 1 : 0;
   }
   readPasses(set, pool, statements, true);
   return set;
 }
 
 void dkdastm(const statementNode& node, eventSet* set, allocatorOps* pool) {
-  if ((flags1(node) & 0x20) != 0) {
+  if (node.bit(evdata::output)) {
     set->outputGiven = 1;
     dkoutadd(set, node, kOutEvents, pool);
   }
-  if ((flags1(node) & 0x40) != 0) {
+  if (node.bit(evdata::input)) {
     set->inputGiven = 1;
     evinadd(set, node, 1, pool);
   }
 }
 
 void dkoccstm(const statementNode& node, eventSet* set, allocatorOps* pool) {
-  if ((flags1(node) & 0x20) == 0) return;
+  if (!node.bit(evdata::output)) return;
   set->occurrenceOutputGiven = 1;
   dkoutadd(set, node, kOutOccurrences, pool);
 }
 
 void dkdefstm(const statementNode& node, eventSet* set, allocatorOps* pool) {
   int length = 0;
-  const char* t = textOf(node.slot(17), &length);
+  const char* t = textOf(node.slot(evdef::localeSlot), &length);
   eventLocale field;
   if (evlocopt(t, length, t != nullptr, &field, set) == 2) return;
   eventDefinition* d = definitionOf(node, set, pool, kClassDatekey);
@@ -788,9 +797,9 @@ void dkoutadd(eventSet* set, const statementNode& node, int kind,
   if (ds == nullptr) return;
   ds->datekeyForm = 2;
   if (kind == kOutEvents) {
-    if ((flags1(node) & 8) != 0) {
+    if (node.bit(evdata::predefinedKeys)) {
       ds->predefinedKeysOption = 1;
-      ds->withPredefinedKeys = (flags1(node) & 4) != 0 ? 0 : 1;
+      ds->withPredefinedKeys = node.bit(evdata::noPredefinedKeys) ? 0 : 1;
       char* text = nullptr;
       int length = 0;
       if (evoptnod(&text, &length) != 0) ds->withPredefinedKeys = 0;

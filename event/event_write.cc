@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "entry/common/blank_text.h"
+#include "entry/common/messages.h"
 #include "entry/common/parsed_lists.h"
 #include "event/place.h"
 #include "interval/infer.h"
@@ -432,7 +433,7 @@ void evoutrows(eventSet* set, eventDataSet* out) {
           // Nothing to key the row on: reported as a combination without
           // members is.
           const msgArg cls = catalogueText(datekeyForm ? 478 : 477);
-          xmsput(currentSession(), kCatEvent, 480,
+          xmsput(currentSession(), kCatEvent, msgno::event::kCombinationEmpty,
                  {name, cls, cls, cls, cls, cls, kind});
           break;
         }
@@ -449,7 +450,7 @@ void evoutrows(eventSet* set, eventDataSet* out) {
       case kClassPredefComp: {
         if (d->members == nullptr) {
           const msgArg cls = catalogueText(datekeyForm ? 478 : 477);
-          xmsput(currentSession(), kCatEvent, 480,
+          xmsput(currentSession(), kCatEvent, msgno::event::kCombinationEmpty,
                  {name, cls, cls, cls, cls, cls, kind});
           break;
         }

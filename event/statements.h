@@ -4,9 +4,8 @@
 // every input event data set is loaded before any statement defines an
 // event, and combinations and groups see every simple event.
 //
-// Option slots and flag bits of each statement are those of the procedures'
-// grammars (entry/event_grammar.cc); flag byte 1 is node.flags[0], flag byte
-// 2 node.flags[1].
+// The option slots and flag bits of each statement are named in
+// event/statement_options.h.
 #pragma once
 
 #include "event/event.h"

@@ -127,6 +127,7 @@ int cintperd(extendedInterval* x, double number, double* begin, double* end,
 // period): begin, end and season, all "." when there is none.
 void cintnx(extendedInterval* x, double date, double k, double* begin,
             double* end, double* season);
+// Each of the three results of cintnx alone: begin, end, season.
 double cintbeg(extendedInterval* x, double date, double k);
 double cintend(extendedInterval* x, double date, double k);
 double cintseas(extendedInterval* x, double date, double k);
@@ -175,6 +176,7 @@ inline constexpr int kPnNoDates = 0x8000;
 int cintpn64(const customPeriodRequest* request, const char* align,
              int maxFailures, std::int64_t* numbers, int* sortFlags,
              int* valueFlags, double* alignedMin, double* alignedMax);
+// cintpn64 with 32-bit period numbers (kPnOverflow32 when one does not fit).
 int cintpn32(const customPeriodRequest* request, const char* align,
              int maxFailures, std::int32_t* numbers, int* sortFlags,
              int* valueFlags, double* alignedMin, double* alignedMax);

@@ -75,12 +75,17 @@ int zintchka(const double* values, int n, const intervalDescriptor* d);
 // Data-set forms: the values of variable `var` of an open data set, or of a
 // data set opened by name.  `pair` (may be null) receives the first value
 // read and the last (at a failure, the failing one).
+// zintchka over variable `var` of an open data set.
 int zintchkh(void* dataSet, int var, const intervalDescriptor* d);
+// zintchkh that also gives the first and the last (or failing) value.
 int zintchkr(void* dataSet, int var, const intervalDescriptor* d, double* pair);
+// zintchkr of a data set opened by name.
 int zintchkn(const char* dsName, int dsLength, const char* varName,
              int varLength, const intervalDescriptor* d, double* pair);
+// zintinf over variable `var` of an open data set.
 int zintinfh(void* dataSet, int var, intervalDescriptor* d,
              intervalDetail* detail);
+// zintinfh of a data set opened by name.
 int zintinfn(const char* dsName, int dsLength, const char* varName,
              int varLength, intervalDescriptor* d, intervalDetail* detail);
 

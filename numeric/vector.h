@@ -21,6 +21,8 @@
 
 namespace zov {
 
+// dst(i) := src(i) at the positions of the same-position step rule;
+// stepcpi and stepcpl do the same for 32-bit signed and unsigned integers.
 void stepcpd(const double* src, int n, int step, double* dst);
 void stepcpi(const std::int32_t* src, int n, int step, std::int32_t* dst);
 void stepcpl(const std::uint32_t* src, int n, int step, std::uint32_t* dst);
@@ -54,6 +56,7 @@ void sclvec(double a, int n, double* x);
 // missing value; otherwise missing elements are left alone.
 void sclvecm(double a, int n, double* x);
 
+// Each of n elements := the value: characters, doubles, 32-bit integers.
 void fillchr(char c, int n, char* buffer);
 void filldbl(double value, int n, double* x);
 void fillint(std::int32_t value, int n, std::int32_t* x);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "entry/common/messages.h"
 #include "entry/common/rvk.h"
 #include "output/objects.h"
 #include "zov/bind/supervisor.h"
@@ -39,13 +40,16 @@ void defregpe(x12MainStructure& s) {
       createDataObject(s, xtvlit("RegParameterEstimates"));
   regEstimateRow& r = s.regRow;
   controlColumn(s, o);
-  addColumn(o, 150, "Type", msg(490), r.type, rvk::kColText, 40);
-  addColumn(o, 150, "RegVar", msg(499), r.regVar, rvk::kColText, 32);
+  addColumn(o, 150, "Type", msg(msgno::kTextType), r.type, rvk::kColText, 40);
+  addColumn(o, 150, "RegVar", msg(msgno::kTextParameter), r.regVar,
+            rvk::kColText, 32);
   addColumn(o, 5, "NoEst", msg(489), &r.noEst, rvk::kColInt);
   addColumn(o, 10, "Estimate", msg(501), &r.estimate, rvk::kColDouble);
-  addColumn(o, 10, "StdErr", msg(502), &r.stdErr, rvk::kColDouble);
-  addColumn(o, 8, "tValue", msg(503), &r.tValue, rvk::kColDouble);
-  addColumn(o, 8, "Probt", msg(491), &r.probT, rvk::kColDouble);
+  addColumn(o, 10, "StdErr", msg(msgno::kTextStandardError), &r.stdErr,
+            rvk::kColDouble);
+  addColumn(o, 8, "tValue", msg(msgno::kTextTValue), &r.tValue,
+            rvk::kColDouble);
+  addColumn(o, 8, "Probt", msg(msgno::kTextProbT), &r.probT, rvk::kColDouble);
   commit(o);
 }
 
@@ -58,9 +62,11 @@ void deftls(x12MainStructure& s) {
           rvk::kColInt4);
   addColumn(o, 15, "LevelShifts", msg(3103), r.levelShifts, rvk::kColText, 32);
   column2(o, 6, "PeriodsSpanned", msg(3104), &r.periodsSpanned, rvk::kColInt4);
-  addColumn(o, 20, "StdErr", msg(502), &r.stdErr, rvk::kColDouble);
-  addColumn(o, 8, "tValue", msg(503), &r.tValue, rvk::kColDouble);
-  addColumn(o, 8, "Probt", msg(491), &r.probT, rvk::kColDouble);
+  addColumn(o, 20, "StdErr", msg(msgno::kTextStandardError), &r.stdErr,
+            rvk::kColDouble);
+  addColumn(o, 8, "tValue", msg(msgno::kTextTValue), &r.tValue,
+            rvk::kColDouble);
+  addColumn(o, 8, "Probt", msg(msgno::kTextProbT), &r.probT, rvk::kColDouble);
   commit(o);
 }
 
@@ -68,12 +74,15 @@ void defarmape(x12MainStructure& s) {
   void* o = s.armaParameterEstimates =
       createDataObject(s, xtvlit("ARMAParameterEstimates"));
   armaEstimateRow& r = s.armaRow;
-  addColumn(o, 20, "Parameter", msg(499), r.parameter, rvk::kColText, 32);
+  addColumn(o, 20, "Parameter", msg(msgno::kTextParameter), r.parameter,
+            rvk::kColText, 32);
   addColumn(o, 5, "Lag", msg(504), &r.lag, rvk::kColInt);
   addColumn(o, 20, "Estimate", msg(498), &r.estimate, rvk::kColDouble);
-  addColumn(o, 20, "StdErr", msg(502), &r.stdErr, rvk::kColDouble);
-  addColumn(o, 10, "tValue", msg(503), &r.tValue, rvk::kColDouble);
-  addColumn(o, 10, "Probt", msg(491), &r.probT, rvk::kColDouble);
+  addColumn(o, 20, "StdErr", msg(msgno::kTextStandardError), &r.stdErr,
+            rvk::kColDouble);
+  addColumn(o, 10, "tValue", msg(msgno::kTextTValue), &r.tValue,
+            rvk::kColDouble);
+  addColumn(o, 10, "Probt", msg(msgno::kTextProbT), &r.probT, rvk::kColDouble);
   commit(o);
 }
 
@@ -100,12 +109,14 @@ void defiter(x12MainStructure& s, int message, const iterModel& model) {
       createDataObject(s, xtvlit("IterHistory"),
                        xtvmsga(kCatX12, label, {kind}), labelAt::afterName);
   iterRow& r = s.iterRec;
-  addColumn(o, 6, "IterationType", msg(490), r.type, rvk::kColText, 4);
+  addColumn(o, 6, "IterationType", msg(msgno::kTextType), r.type, rvk::kColText,
+            4);
   addColumn(o, 6, "Iteration", msg(794), &r.iteration, rvk::kColInt4);
   addColumn(o, 6, "IterationStatus", msg(793), &r.status, rvk::kColInt);
   addColumn(o, 6, "FunctionEvaluations", msg(777), &r.evaluations,
             rvk::kColInt4);
-  addColumn(o, 6, "LogLikelihood", msg(931), &r.logLikelihood, rvk::kColDouble);
+  addColumn(o, 6, "LogLikelihood", msg(msgno::kTextLogLikelihood),
+            &r.logLikelihood, rvk::kColDouble);
   // One column per lag slot of the AR factors, then of the MA factors.
   int next = 0;
   for (int type : {2, 3}) {
@@ -153,7 +164,7 @@ void defrgchi(x12MainStructure& s) {
       createDataObject(s, xtvlit("RegressorGroupChiSq"));
   regChiSqRow& r = s.regChiSqRec;
   addColumn(o, 150, "RegEff", msg(748), r.regEff, rvk::kColText, 80);
-  addColumn(o, 6, "DF", msg(508), &r.df, rvk::kColInt);
+  addColumn(o, 6, "DF", msg(msgno::kTextDf), &r.df, rvk::kColInt);
   addColumn(o, 11, "ChiSq", msg(493), &r.chiSq, rvk::kColDouble);
   addColumn(o, 11, "ProbChiSq", msg(492), &r.prob, rvk::kColDouble);
   commit(o);
@@ -240,8 +251,8 @@ void orderColumns(x12MainStructure& s, void* o) {
 
 void parameterColumns(x12MainStructure& s, void* o) {
   autoModelRow& r = s.autoModelRec;
-  addColumn(o, 11, "ARMAParameterName", msg(499), r.parameterName,
-            rvk::kColText, -12);
+  addColumn(o, 11, "ARMAParameterName", msg(msgno::kTextParameter),
+            r.parameterName, rvk::kColText, -12);
   rvkColumn(o,
             {attrInt(rvk::kWidth, 6), attrLit(rvk::kName, "Estimate"),
              attrMsg(rvk::kLabel, 498), attrField(rvk::kFieldKey, &r.estimate),
@@ -261,7 +272,8 @@ void defurtm(x12MainStructure& s) {
   void* o = modelObject(s, "UnitRootTestModel", xtvmsga(kCatX12, 1954));
   autoModelRow& r = s.autoModelRec;
   spaceColumn(s, o);
-  addColumn(o, 6, "ModelNumber", msg(1955), &r.modelNumber, rvk::kColInt4);
+  addColumn(o, 6, "ModelNumber", msg(msgno::kTextModel), &r.modelNumber,
+            rvk::kColInt4);
   addColumn(o, 11, "EstimationMethod", msg(1956), r.method, rvk::kColText, -12);
   orderColumns(s, o);
   parameterColumns(s, o);
@@ -272,11 +284,13 @@ void defacm(x12MainStructure& s) {
   void* o = modelObject(s, "AutoChoiceModel", xtvmsga(kCatX12, 1962));
   autoModelRow& r = s.autoModelRec;
   spaceColumn(s, o);
-  addColumn(o, 6, "ModelNumber", msg(1955), &r.modelNumber, rvk::kColInt4);
+  addColumn(o, 6, "ModelNumber", msg(msgno::kTextModel), &r.modelNumber,
+            rvk::kColInt4);
   orderColumns(s, o);
   parameterColumns(s, o);
-  addColumn(o, 6, "BIC", msg(937), &r.bic, rvk::kColDouble);
-  addColumn(o, 6, "BIC2", msg(1963), &r.bic2, rvk::kColDouble);
+  addColumn(o, 6, "BIC", msg(msgno::kTextBic), &r.bic, rvk::kColDouble);
+  addColumn(o, 6, "BIC2", msg(msgno::kTextNormalizedBic), &r.bic2,
+            rvk::kColDouble);
   commit(o);
 }
 
@@ -286,7 +300,8 @@ void defbest5(x12MainStructure& s) {
   spaceColumn(s, o);
   addColumn(o, 6, "ModelRank", msg(1981), &r.modelNumber, rvk::kColInt4);
   orderColumns(s, o);
-  addColumn(o, 6, "BIC2", msg(1963), &r.bic2, rvk::kColDouble);
+  addColumn(o, 6, "BIC2", msg(msgno::kTextNormalizedBic), &r.bic2,
+            rvk::kColDouble);
   commit(o);
 }
 
@@ -300,10 +315,10 @@ void defamc(x12MainStructure& s, int label, int extraColumns) {
   addColumn(o, 29, "ModelSource", msg(label == 1942 ? 1943 : 2083), r.source,
             rvk::kColText, -30);
   if (extra) {
-    addColumn(o, 4, "OrdersAltered", msg(2091), r.ordersAltered, rvk::kColText,
-              -4);
-    addColumn(o, 4, "OrdersAlteredFlag", msg(2091), &r.ordersAlteredFlag,
-              rvk::kColInt4);
+    addColumn(o, 4, "OrdersAltered", msg(msgno::kTextOrdersAltered),
+              r.ordersAltered, rvk::kColText, -4);
+    addColumn(o, 4, "OrdersAlteredFlag", msg(msgno::kTextOrdersAltered),
+              &r.ordersAlteredFlag, rvk::kColInt4);
   }
   orderColumns(s, o);
   addColumn(o, 6, "Plbox", msg(1944), &r.plbox, rvk::kColDouble);

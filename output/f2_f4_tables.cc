@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "entry/common/messages.h"
 #include "numeric/missing.h"
 #include "output/objects.h"
 #include "output/x11_summary.h"
@@ -101,8 +102,8 @@ void f2a(x12MainStructure& s, const double* f2, int variant, bool first) {
 void f2b(x12MainStructure& s, const double* f2, bool first) {
   if (s.f2b == nullptr) deff2b(s);
   f2bRow& r = s.f2bRec;
-  r.table =
-      openF2(s, s.f2b, "oqa.x12.f2b", "F2B", msg(2297), msg(2298), first, true);
+  r.table = openF2(s, s.f2b, "oqa.x12.f2b", "F2B", msg(2297),
+                   msg(msgno::kTextPercentChangeVariance), first, true);
   for (int j = 1; j <= periodsOf(s); ++j) {
     r.c1 = j;
     r.c[0] = 100 * stat(f2, 8, j);
@@ -180,8 +181,8 @@ void prtf2c(x12MainStructure& s, int variant, const double* const c[12],
     extra.push_back(attrLit(rvk::kVarName, kNames[i]));
     extra.push_back(attrMsg(rvk::kValue, subtitles[i]));
   }
-  r.table = openF2(s, s.f2c, "oqa.x12.f2c", "F2C", msg(2302), msg(2305), first,
-                   false, extra);
+  r.table = openF2(s, s.f2c, "oqa.x12.f2c", "F2C", msg(2302),
+                   msg(msgno::kTextSpanAverages), first, false, extra);
   for (int j = 1; j <= periodsOf(s); ++j) {
     r.c1 = j;
     for (int k = 0; k < 12; ++k) r.c[k] = c[k][j - 1];
@@ -197,7 +198,9 @@ void prtf2i(x12MainStructure& s, bool first, double e3, double e7, double e1,
             double e5, double e4, double e8, double e2, double e6) {
   if (s.f2i == nullptr) deff2i(s);
   f2iRow& r = s.f2iRec;
-  r.table = openF2(s, s.f2i, "oqa.x12.f2i", "F2I", msg(2308), msg(2308), first);
+  r.table =
+      openF2(s, s.f2i, "oqa.x12.f2i", "F2I", msg(msgno::kTextSeasonalityTests),
+             msg(msgno::kTextSeasonalityTests), first);
   const struct {
     int message;
     double value, percent;
@@ -231,15 +234,15 @@ int prtf2sum(x12MainStructure& s, const double* f2, int variant) {
   // F2G (the autocorrelations of the irregular through the F2E template).
   const oneRowOutput rows[] = {
       {s.f2d, &deff2d, s.f2dRec.table, "oqa.x12.f2d", "F2D", msg(2300),
-       msg(2301), s.f2dRec.c, 4, f2 + 354},
+       msg(msgno::kTextAverageRunDuration), s.f2dRec.c, 4, f2 + 354},
       {s.f2e, &deff2e, s.f2eRec.table, "oqa.x12.f2e", "F2E", msg(2296),
        msg(monthly ? 2303 : 2304), s.f2eRec.c, n, f2 + 336, s.f2eRec.c0, 1415,
        xtvmsga(kCatX12, monthly ? 1416 : 1417, {s.mcdSpan})},
       {s.f2f, &deff2f, s.f2fRec.table, "oqa.x12.f2f", "F2F", msg(2295),
-       msg(2299), s.f2fRec.c, 6, f2 + 348},
+       msg(msgno::kTextStationaryVariance), s.f2fRec.c, 6, f2 + 348},
       {s.f2g, &deff2g, s.f2gRec.table, "oqa.x12.f2e", "F2G", msg(2320),
-       xtvmsga(kCatX12, 2306, {lags}), s.f2gRec.c, lags, s.irregularAcf,
-       s.f2gRec.c0, 505}};
+       xtvmsga(kCatX12, msgno::kTextIrregularAcf, {lags}), s.f2gRec.c, lags,
+       s.irregularAcf, s.f2gRec.c0, 505}};
   for (const oneRowOutput& o : rows) oneRowTable(s, o, first);
   f2h(s, first);
   mark(s, first, "F2H", false);
@@ -377,7 +380,8 @@ int prtf4t(x12MainStructure& s, const double* weights, int titleMessage,
 int prtf4(x12MainStructure& s, int mode, int decomposition, int period) {
   const int k = period == 12 ? 2 : 1;
   char periodText[11] = {};
-  messageText(kCatX12, 1480 + k, periodText, sizeof periodText);
+  messageText(kCatX12, msgno::kTextDayOfWeekDifferences + k, periodText,
+              sizeof periodText);
   const int title = decomposition == 1 ? 1455 : 1454;
   if (mode == 1 || mode == 3) {
     if (mode == 3) prtf4t(s, s.f4Weights, title, 1468, period);

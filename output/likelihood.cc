@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "entry/common/messages.h"
 #include "entry/common/rvk.h"
 #include "numeric/missing.h"
 #include "output/objects.h"
@@ -158,12 +159,13 @@ int prtmle(x12MainStructure& s, std::span<const double> y,
   const double sd = in.variance > 0 ? std::sqrt(in.variance) : kMissing;
   const double varSe = e > 0 ? std::sqrt(2 / e) * in.variance : kMissing;
   if (show) {
-    numberRow(f, xtvmsg(kCatTs, 5111), in.n, 0);
-    numberRow(f, xtvmsg(kCatX12, 932), e, 0);
-    numberRow(f, xtvmsg(kCatX12, 933), k, 0);
-    numberRow(f, xtvmsg(kCatX12, 919), in.variance, kE8);
-    numberRow(f, xtvmsg(kCatX12, 918), sd, kE8);
-    numberRow(f, xtvmsg(kCatX12, 2180), varSe, kE8);
+    numberRow(f, xtvmsg(kCatTs, msgno::ts::kTextObservations), in.n, 0);
+    numberRow(f, xtvmsg(kCatX12, msgno::kTextEffectiveObservations), e, 0);
+    numberRow(f, xtvmsg(kCatX12, msgno::kTextParametersEstimated), k, 0);
+    numberRow(f, xtvmsg(kCatX12, msgno::kTextVarianceEstimate), in.variance,
+              kE8);
+    numberRow(f, xtvmsg(kCatX12, msgno::kTextStdDevEstimate), sd, kE8);
+    numberRow(f, xtvmsg(kCatX12, msgno::kTextVarianceStdError), varSe, kE8);
   }
   if (store != nullptr) {
     store->n = in.n;
@@ -183,11 +185,11 @@ int prtmle(x12MainStructure& s, std::span<const double> y,
   const double lj = L + J;
   if (show) {
     if (J == 0) {
-      numberRow(f, xtvmsg(kCatX12, 931), L, 4);
+      numberRow(f, xtvmsg(kCatX12, msgno::kTextLogLikelihood), L, 4);
     } else {
       numberRow(f, xtvmsg(kCatX12, 938), L, 4);
-      numberRow(f, xtvmsg(kCatX12, 939), J, 4);
-      numberRow(f, xtvmsg(kCatX12, 929), lj, 4);
+      numberRow(f, xtvmsg(kCatX12, msgno::kTextTransformAdjustment), J, 4);
+      numberRow(f, xtvmsg(kCatX12, msgno::kTextAdjustedLogLikelihood), lj, 4);
     }
   }
   if (store != nullptr) {
@@ -270,19 +272,20 @@ int prtmlcmp(x12MainStructure& s, int header,
       rvkSend(f, rvk::kAddItem, {head, attrText(rvk::kValue, name)});
     }
   }
-  row(kCatTs, 5111, &mleStatistics::n, 0);
-  row(kCatX12, 932, &mleStatistics::e, 0);
-  row(kCatX12, 933, &mleStatistics::k, 0);
-  row(kCatX12, 919, &mleStatistics::variance, kE8);
-  row(kCatX12, 918, &mleStatistics::stdDev, kE8);
-  row(kCatX12, 2180, &mleStatistics::varianceSe, kE8);
+  row(kCatTs, msgno::ts::kTextObservations, &mleStatistics::n, 0);
+  row(kCatX12, msgno::kTextEffectiveObservations, &mleStatistics::e, 0);
+  row(kCatX12, msgno::kTextParametersEstimated, &mleStatistics::k, 0);
+  row(kCatX12, msgno::kTextVarianceEstimate, &mleStatistics::variance, kE8);
+  row(kCatX12, msgno::kTextStdDevEstimate, &mleStatistics::stdDev, kE8);
+  row(kCatX12, msgno::kTextVarianceStdError, &mleStatistics::varianceSe, kE8);
   int footnote = 0;
   if (!(first.variance > 0)) {
     footnote = 927;
   } else {
-    row(kCatX12, 931, &mleStatistics::logLikelihood, 4);
-    row(kCatX12, 939, &mleStatistics::jacobian, 4);
-    row(kCatX12, 929, &mleStatistics::adjustedLogLikelihood, 4);
+    row(kCatX12, msgno::kTextLogLikelihood, &mleStatistics::logLikelihood, 4);
+    row(kCatX12, msgno::kTextTransformAdjustment, &mleStatistics::jacobian, 4);
+    row(kCatX12, msgno::kTextAdjustedLogLikelihood,
+        &mleStatistics::adjustedLogLikelihood, 4);
     if (exact) {
       // As for one model: AICC only where e > k + 1, and the estimation
       // status 4 stops the criteria after it.
@@ -290,7 +293,7 @@ int prtmlcmp(x12MainStructure& s, int header,
       if (first.e > first.k + 1) row(kCatX12, 935, &mleStatistics::aicc, 4);
       if (estimationStatus != 4) {
         row(kCatX12, 936, &mleStatistics::hq, 4);
-        row(kCatX12, 937, &mleStatistics::bic, 4);
+        row(kCatX12, msgno::kTextBic, &mleStatistics::bic, 4);
       }
     } else {
       footnote = 926;

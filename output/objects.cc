@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "entry/common/messages.h"
 #include "zov/codes.h"
 
 namespace zov {
@@ -62,7 +63,7 @@ void* createDataObjectOn(void* manager, textValue name, textValue label,
 }
 
 textValue variableTitle(const x12MainStructure& state) {
-  return xtvmsga(kCatX12, 999, {state.seriesName});
+  return xtvmsga(kCatX12, msgno::kTextSeries, {state.seriesName});
 }
 
 int messageText(int catalogue, int number, char* buffer, int size,

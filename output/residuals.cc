@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "entry/common/messages.h"
 #include "entry/common/rvk.h"
 #include "numeric/series.h"
 #include "output/objects.h"
@@ -55,16 +56,18 @@ int prtrhist(x12MainStructure& s, std::span<const double> e,
     const char* byline = nullptr;
     const int bylineLength = xbyline(s.inputData, &byline);
     double field = 0;
-    void* o = createDataObject(s, xtvlit("ResidualHistogram"),
-                               xtvmsg(kCatTs, 150), labelAt::afterName);
+    void* o =
+        createDataObject(s, xtvlit("ResidualHistogram"),
+                         xtvmsg(kCatTs, msgno::ts::kTextResidualDistribution),
+                         labelAt::afterName);
     rvkColumn(o, {attrLit(rvk::kName, "Error"),
                   attrText(rvk::kLabel, xtvmsg(kCatTs, 102)),
                   attrInt(rvk::kColumnType, rvk::kColDouble),
                   attrField(rvk::kFieldKey, &field)});
     rvkSend(o, rvk::kCommit, {});
     char heading[256];
-    const int hl =
-        messageText(kCatX12, 687, heading, sizeof heading, {s.seriesName});
+    const int hl = messageText(kCatX12, msgno::kTextResidualDistribution,
+                               heading, sizeof heading, {s.seriesName});
     const textValue head = xtvlit(heading, hl);
     rvkDataRef ref;
     outputAttribute open[] = {
@@ -88,8 +91,11 @@ int prtrhist(x12MainStructure& s, std::span<const double> e,
             {attrHandle(rvk::kPositional, open[0].value.handle)});
     rvkSend(s.outputManager, rvk::kGraph,
             {attrLit(rvk::kName, "ResidualHistogram"),
-             attrText(rvk::kLabel, xtvmsga(kCatX12, 687, {s.seriesName})),
-             attrText(rvk::kHeading310, xtvmsg(kCatTs, 150)),
+             attrText(rvk::kLabel,
+                      xtvmsga(kCatX12, msgno::kTextResidualDistribution,
+                              {s.seriesName})),
+             attrText(rvk::kHeading310,
+                      xtvmsg(kCatTs, msgno::ts::kTextResidualDistribution)),
              attrPath(s, "oqa.X12.Graphics.ResidualHistogram"),
              attrLit(rvk::kVarName, "title"), attrText(rvk::kValue, head),
              attrArray(rvk::kGraphData, 1, ref.word)});

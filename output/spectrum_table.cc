@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "entry/common/messages.h"
 #include "numeric/missing.h"
 #include "output/estimates.h"
 #include "output/objects.h"
@@ -145,7 +146,8 @@ int prtspec(x12MainStructure& s, int titleMessage, int kind,
     // further: SpectrumSeas, SpectrumTD, SpectrumNONE, SpecPercentRange,
     // and the percent ranges of the three kinds of frequency.
     if (tradingDayRow(i, period)) {
-      n = messageText(kCatX12, 1742, label, sizeof label);
+      n = messageText(kCatX12, msgno::kTextTradingDayLower, label,
+                      sizeof label);
       r.index = 2;
       r.further[1] = v;
       r.further[5] = p;

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "entry/common/messages.h"
 #include "entry/common/rvk.h"
 #include "numeric/missing.h"
 #include "output/objects.h"
@@ -55,7 +56,7 @@ void deff2a(x12MainStructure& s, const std::int32_t& indicator) {
 }
 
 void deff2b(x12MainStructure& s) {
-  void* o = create(s, s.f2b, "F2B", msg(2298));
+  void* o = create(s, s.f2b, "F2B", msg(msgno::kTextPercentChangeVariance));
   f2bRow& r = s.f2bRec;
   addColumn(o, 6, "F2B_C1", msg(monthly(s) ? 1421 : 1429), &r.c1, rvk::kColInt);
   for (int i = 2; i <= 8; ++i)
@@ -65,7 +66,7 @@ void deff2b(x12MainStructure& s) {
 }
 
 void deff2c(x12MainStructure& s) {
-  void* o = create(s, s.f2c, "F2C", msg(2305));
+  void* o = create(s, s.f2c, "F2C", msg(msgno::kTextSpanAverages));
   f2cRow& r = s.f2cRec;
   addColumn(o, 6, "F2C_C1", msg(monthly(s) ? 1401 : 1413), &r.c1, rvk::kColInt);
   for (int i = 2; i <= 13; ++i)
@@ -75,7 +76,7 @@ void deff2c(x12MainStructure& s) {
 }
 
 void deff2d(x12MainStructure& s) {
-  void* o = create(s, s.f2d, "F2D", msg(2301));
+  void* o = create(s, s.f2d, "F2D", msg(msgno::kTextAverageRunDuration));
   f2dRow& r = s.f2dRec;
   for (int i = 1; i <= 3; ++i)
     addColumn(o, 6, numbered("F2D_C", i).c_str(), msg(1354 + i), &r.c[i - 1],
@@ -104,7 +105,7 @@ void deff2e(x12MainStructure& s) {
 }
 
 void deff2f(x12MainStructure& s) {
-  void* o = create(s, s.f2f, "F2F", msg(2299));
+  void* o = create(s, s.f2f, "F2F", msg(msgno::kTextStationaryVariance));
   static const int kLabels[] = {1356, 1357, 1354, 1353, 1352, 251};
   for (int i = 1; i <= 6; ++i)
     addColumn(o, 6, numbered("F2F_C", i).c_str(), msg(kLabels[i - 1]),
@@ -114,13 +115,15 @@ void deff2f(x12MainStructure& s) {
 
 void deff2g(x12MainStructure& s) {
   const int count = monthly(s) ? 14 : 6;
-  void* o = create(s, s.f2g, "F2G", xtvmsga(kCatX12, 2306, {count}));
+  void* o = create(s, s.f2g, "F2G",
+                   xtvmsga(kCatX12, msgno::kTextIrregularAcf, {count}));
   f2eColumns(o, s.f2gRec, count);
   commit(o);
 }
 
 void deff2i(x12MainStructure& s) {
-  void* o = create(s, s.f2i, "F2I", xtvmsga(kCatX12, 2308));
+  void* o =
+      create(s, s.f2i, "F2I", xtvmsga(kCatX12, msgno::kTextSeasonalityTests));
   f2iRow& r = s.f2iRec;
   addColumn(o, 80, "F2I_C0", 0, r.c0, rvk::kColText, 80);
   addColumn(o, 8, "F2I_C1", msg(2314), &r.c[0], rvk::kColDouble);
@@ -139,7 +142,7 @@ void deff3(x12MainStructure& s) {
 }
 
 void deff4(x12MainStructure& s) {
-  void* o = create(s, s.f4, "F4", msg(1480));
+  void* o = create(s, s.f4, "F4", msg(msgno::kTextDayOfWeekDifferences));
   f4Row& r = s.f4Rec;
   addColumn(o, 16, "Component", msg(monthly(s) ? 1478 : 1479), r.component,
             rvk::kColText, 16);
@@ -166,7 +169,7 @@ void defd8a(x12MainStructure& s) {
   d8aRow& r = s.d8aRec;
   addColumn(o, 16, "FT_SRC", 0, r.source, rvk::kColText, 16);
   addColumn(o, 6, "FT_SS", msg(226), &r.ss, rvk::kColDouble);
-  addColumn(o, 6, "FT_DF", msg(508), &r.df, rvk::kColInt);
+  addColumn(o, 6, "FT_DF", msg(msgno::kTextDf), &r.df, rvk::kColInt);
   addColumn(o, 6, "FT_MS", msg(228), &r.ms, rvk::kColDouble);
   addColumn(o, 6, "FT_F", msg(229), &r.f, rvk::kColDouble);
   addColumn(o, 2, "FT_AST", 0, r.marks, rvk::kColText, 2);
@@ -195,7 +198,7 @@ void prte4(x12MainStructure& s, const double* first, const double* second,
   if (s.e4 == nullptr) {
     void* o = s.e4 =
         createDataObject(s, xtvlit("E4"), title, labelAt::afterName);
-    addColumn(o, 6, "Year", msg(513), &r.year, rvk::kColInt);
+    addColumn(o, 6, "Year", msg(msgno::kTextYear), &r.year, rvk::kColInt);
     addColumn(o, 6, "Unmodified", msg(536), &r.unmodified, rvk::kColDouble);
     addColumn(o, 6, "Modified", msg(535), &r.modified, rvk::kColDouble);
     commit(o);

@@ -6,6 +6,7 @@
 #include <numeric>
 #include <vector>
 
+#include "entry/common/messages.h"
 #include "numeric/missing.h"
 #include "regarima/engine_helpers.h"
 #include "regarima/indexed_list.h"
@@ -28,7 +29,7 @@ void msg(int number, msgArgs args = {}) {
 // procedure name and return code 1012.
 void specFail(x12MainStructure& state, int number, msgArgs args = {}) {
   msg(number, args);
-  msg(25, {msgArg::chars(3, state.procName)});
+  msg(msgno::kSpecificationUnusable, {msgArg::chars(3, state.procName)});
   xrcset(kRcDataError, kRcKindPlain);
 }
 

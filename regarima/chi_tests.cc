@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "entry/common/messages.h"
 #include "numeric/chisq.h"
 #include "numeric/missing.h"
 #include "numeric/packed.h"
@@ -241,10 +242,10 @@ std::vector<chiSquareRow> chiGroupTests(x12MainStructure& state,
   // Test A: the calendar groups of the first regime.
   if (testA.groups > 1) {
     labelText label;
-    label.msg(303);
+    label.msg(msgno::kTextTradingDay);
     const bool td = list.tdPresent != 0;
     if (anyTypeIn(testA, [](std::int32_t t) { return t == 24; })) {
-      label.lit(" + ").msg(306);
+      label.lit(" + ").msg(msgno::kTextLeapYear);
     } else if (anyTypeIn(testA, [&](std::int32_t t) {
                  return t == 22 || t == 23 || t == 26 ||
                         (td && (t == 5 || t == 6 || t == 7 || t == 9));
@@ -264,9 +265,9 @@ std::vector<chiSquareRow> chiGroupTests(x12MainStructure& state,
   // Test B: the calendar groups of the second regime.
   if (testB.groups > 1) {
     labelText label;
-    label.msg(303);
+    label.msg(msgno::kTextTradingDay);
     if (anyTypeIn(testB, [](std::int32_t t) { return t == 35; })) {
-      label.lit(" + ").msg(306);
+      label.lit(" + ").msg(msgno::kTextLeapYear);
     } else if (anyTypeIn(testB, [](std::int32_t t) {
                  return t == 33 || t == 34 || t == 37;
                })) {
@@ -297,10 +298,10 @@ std::vector<chiSquareRow> chiGroupTests(x12MainStructure& state,
     labelText label;
     label.msg(757);
     if (leap)
-      label.lit(" ").msg(758).lit(" ").msg(306);
+      label.lit(" ").msg(msgno::kTextAnd).lit(" ").msg(msgno::kTextLeapYear);
     else if (length)
-      label.lit(" ").msg(758).lit(" ").msg(lengthMsg);
-    label.lit(" ").msg(759);
+      label.lit(" ").msg(msgno::kTextAnd).lit(" ").msg(lengthMsg);
+    label.lit(" ").msg(msgno::kTextEffects);
     runTest(allTd, isTdMember, label, 0);
   }
   // The seasonal groups together.
@@ -308,7 +309,7 @@ std::vector<chiSquareRow> chiGroupTests(x12MainStructure& state,
     labelText label;
     label.msg(761).lit(" ");
     label.msg(firstSeasonalType == 20 || firstSeasonalType == 31 ? 302 : 301);
-    label.lit(" ").msg(759);
+    label.lit(" ").msg(msgno::kTextEffects);
     runTest(
         seasonal, [&](int j) { return isSeasonalType(type(j)); }, label, 0);
   }
@@ -329,14 +330,17 @@ std::vector<chiSquareRow> chiGroupTests(x12MainStructure& state,
         length = length || k == 5 || k == 6 || k == 9;
       }
       if (c == kUserTd) {
-        label.msg(317).lit(" ").msg(303);
+        label.msg(317).lit(" ").msg(msgno::kTextTradingDay);
         if (leap)
-          label.lit(" ").msg(758).lit(" ").msg(306);
+          label.lit(" ")
+              .msg(msgno::kTextAnd)
+              .lit(" ")
+              .msg(msgno::kTextLeapYear);
         else if (length)
-          label.lit(" ").msg(758).lit(" ").msg(lengthMsg);
-        label.lit(" ").msg(759);
+          label.lit(" ").msg(msgno::kTextAnd).lit(" ").msg(lengthMsg);
+        label.lit(" ").msg(msgno::kTextEffects);
       } else {
-        label.msg(c == kUser38 ? 337 : 326).lit(" ").msg(759);
+        label.msg(c == kUser38 ? 337 : 326).lit(" ").msg(msgno::kTextEffects);
       }
       runTest(
           s,
@@ -361,9 +365,9 @@ void rgchitab(x12MainStructure& state, int& needOpen, int& opened) {
       attrHandle(rvk::kPositional, state.regressorGroupChiSq),
       attrCounted(339, path.text, path.length),
       attrText(rvk::kName, xtvlit("RegressorGroupChiSq")),
-      attrText(rvk::kLabel, xtvmsg(kCatX12, 749)),
+      attrText(rvk::kLabel, xtvmsg(kCatX12, msgno::kTextChiSquaredTests)),
       attrCounted(rvk::kVarName, "tab_title", 9),
-      attrText(rvk::kValue, xtvmsg(kCatX12, 749)),
+      attrText(rvk::kValue, xtvmsg(kCatX12, msgno::kTextChiSquaredTests)),
       attrFlag(256, true),
       attrCounted(rvk::kVarName, "variable_title", 14),
       attrText(rvk::kValue, variableTitle(state)),

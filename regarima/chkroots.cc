@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "entry/common/messages.h"
 #include "numeric/power.h"
 #include "regarima/engine_helpers.h"
 #include "regarima/lagroots.h"
@@ -109,7 +110,7 @@ int chkroots(x12MainStructure& s, double* params, int& quiet) {
     }
     if (reported) {
       if (s.unitRootTest != nullptr || s.autoModel != nullptr)
-        xmsput(session, kCatX12, 807, {s.seriesName});
+        xmsput(session, kCatX12, msgno::kRootsInsideUnitCircle, {s.seriesName});
       else
         showRoots(s, label, note, roots);
     }
@@ -129,7 +130,7 @@ int chkroots(x12MainStructure& s, double* params, int& quiet) {
       xmsput(session, kCatX12, 815, {label});
     }
     if (s.autoModel != nullptr)
-      xmsput(session, kCatX12, 807, {s.seriesName});
+      xmsput(session, kCatX12, msgno::kRootsInsideUnitCircle, {s.seriesName});
     else
       showRoots(s, label, s.exactAr ? 814 : 815, roots);
   }

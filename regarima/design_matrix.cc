@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstring>
 
+#include "entry/common/messages.h"
 #include "numeric/missing.h"
 #include "numeric/series.h"
 #include "numeric/vector.h"
@@ -138,8 +139,8 @@ int REGVAR(x12MainStructure& state, const double* y, int n, int a, int b,
   const int R0 = state.designRowLength;
   if (static_cast<long long>(rows) * R0 > kMaxDesignCells) {
     const msgArgs args = {rows, R0, 81 * W};
-    xmsput2(currentSession(), kCatX12, 770, args);
-    xmsput(currentSession(), kCatX12, 770, args);
+    xmsput2(currentSession(), kCatX12, msgno::kDesignMatrixTooLarge, args);
+    xmsput(currentSession(), kCatX12, msgno::kDesignMatrixTooLarge, args);
     setfatal(state);
     release();
     return 0;
@@ -244,7 +245,8 @@ int REGVAR(x12MainStructure& state, const double* y, int n, int a, int b,
       case 56:
         if (!userColumns(state, userValues, userStart, userRows, start, rows,
                          first, last, g)) {
-          xmsput(currentSession(), kCatX12, 56, {state.seriesName});
+          xmsput(currentSession(), kCatX12, msgno::kSeriesNotAdjusted,
+                 {state.seriesName});
           state.seriesFailed = 1;
           setfatal(state);
         }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "entry/common/messages.h"
 #include "zov/bind/supervisor.h"
 #include "zov/codes.h"
 
@@ -17,7 +18,8 @@ int setfatal(x12MainStructure& state) {
 int x12gtstr(x12MainStructure& state, int base, const std::int32_t* codes,
              int count, int index, char* buffer, int& length) {
   if (index < 1 || index > count) {
-    xmsput(currentSession(), kCatX12, 803, {"x12gtstr"});
+    xmsput(currentSession(), kCatX12, msgno::kItemNumberOutsideList,
+           {"x12gtstr"});
     return setfatal(state);
   }
   std::fill(buffer, buffer + std::max(length, 0), ' ');

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "entry/common/messages.h"
 #include "regarima/engine_helpers.h"
 #include "zov/bind/supervisor.h"
 #include "zov/codes.h"
@@ -42,8 +43,8 @@ int lstinit(int, std::int32_t* P, std::int32_t& count) {
 int itmlen(x12MainStructure& state, int i, const std::int32_t* P, int count,
            std::int32_t& length) {
   if (i < 1 || i > count) {
-    xmsput(currentSession(), kCatX12, 802, {i, count});
-    xmsput2(currentSession(), kCatX12, 802, {i, count});
+    xmsput(currentSession(), kCatX12, msgno::kItemOutsideList, {i, count});
+    xmsput2(currentSession(), kCatX12, msgno::kItemOutsideList, {i, count});
     return setfatal(state);
   }
   length = P[i] - P[i - 1];
@@ -96,7 +97,7 @@ int delint(x12MainStructure& state, int i, std::int32_t* values,
            std::int32_t* P, std::int32_t& count) {
   const int n = count;
   if (i < 1 || i > n) {
-    fail(state, 803, {"delint"});
+    fail(state, msgno::kItemNumberOutsideList, {"delint"});
     return 0;
   }
   const int tail = P[n] - P[i];
@@ -112,7 +113,7 @@ int delint(x12MainStructure& state, int i, std::int32_t* values,
 int getstr(x12MainStructure& state, const char* pool, const std::int32_t* P,
            int count, int i, char* buffer, std::int32_t& length) {
   if (i < 1 || i > count) {
-    fail(state, 803, {"getstr"});
+    fail(state, msgno::kItemNumberOutsideList, {"getstr"});
     return 0;
   }
   length = P[i] - P[i - 1];

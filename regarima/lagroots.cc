@@ -3,6 +3,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "entry/common/messages.h"
 #include "numeric/power.h"
 #include "numeric/rootfind.h"
 #include "zov/bind/supervisor.h"
@@ -35,8 +36,8 @@ int lagroots(x12MainStructure& /*state*/, const double* coef, int& degree,
   int fail = 0;
   rpzeros(work, op + shift, degree, rootReal, rootImag, fail);
   if (fail != 0) {
-    xmsput(currentSession(), kCatX12, 100);
-    xmsput2(currentSession(), kCatX12, 100);
+    xmsput(currentSession(), kCatX12, msgno::kLagRootsFailed);
+    xmsput2(currentSession(), kCatX12, msgno::kLagRootsFailed);
     // A failure must not read as "all outside" to a caller that did not
     // clear the flag.
     allOutside = 0;

@@ -3,11 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "entry/common/messages.h"
 #include "numeric/missing.h"
 #include "numeric/power.h"
 #include "numeric/vector.h"
-#include "regarima/qrpivot.h"
 #include "regarima/model_reports.h"
+#include "regarima/qrpivot.h"
 #include "zov/bind/logprint.h"
 #include "zov/bind/supervisor.h"
 #include "zov/codes.h"
@@ -39,8 +40,8 @@ bool scaledDirection(int n, const std::int32_t* ipvt, const double* diag,
 // 637/56 with the series name, the series abandoned.
 void reportStepFailure(x12MainStructure& state) {
   char buffer[120];
-  int length = xmsfmt(currentSession(), buffer, sizeof buffer - 1, kCatX12, 56,
-                      {state.seriesName});
+  int length = xmsfmt(currentSession(), buffer, sizeof buffer - 1, kCatX12,
+                      msgno::kSeriesNotAdjusted, {state.seriesName});
   length = std::clamp(length, 0, static_cast<int>(sizeof buffer) - 1);
   buffer[length] = '\0';
   xlogprt("%s", buffer);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "entry/common/messages.h"
 #include "numeric/series.h"
 #include "regarima/regression_list.h"
 #include "zov/bind/supervisor.h"
@@ -101,7 +102,7 @@ int addpred(x12MainStructure& state, const regressionSpec& spec,
     else if (s != 12 && s != 4)
       refuse(ok, 12);
     else if (y0 < 1776)
-      refuse(ok, 13);
+      refuse(ok, msgno::kTradingDayBefore1776);
     else {
       auto addLeapYear = [&](double value, std::int32_t fixed) {
         if (state.leapYearInModel == 0)
@@ -160,7 +161,7 @@ int addpred(x12MainStructure& state, const regressionSpec& spec,
       bool leapCheck = spec.lpyear.given && !spec.lom.given;
       if (spec.lom.given) {  // e
         if (state.tdWithLeapYear) {
-          refuse(ok, 94);
+          refuse(ok, msgno::kLengthWithLeapYearTd);
         } else {
           if (leapAdded) {
             refuse(ok);
@@ -176,7 +177,7 @@ int addpred(x12MainStructure& state, const regressionSpec& spec,
       }
       if (leapCheck) {  // f
         if (state.tdWithLeapYear) {
-          refuse(ok, 94);
+          refuse(ok, msgno::kLengthWithLeapYearTd);
         } else if (lomAdded) {
           refuse(ok);  // the length of month covers the leap year
         } else if (state.leapYearInModel == 0) {
@@ -189,7 +190,7 @@ int addpred(x12MainStructure& state, const regressionSpec& spec,
       }
       if (spec.lomStock.given) {  // g
         if (leapAdded) {
-          refuse(ok, 48);
+          refuse(ok, msgno::kLeapYearConflict);
         } else if (s == 12) {
           addreg(state, spec.lomStock.values[0], 308, 0, 308, 9,
                  spec.lomStock.fixed[0]);
@@ -207,7 +208,7 @@ int addpred(x12MainStructure& state, const regressionSpec& spec,
     if (s != 12)
       refuse(ok, 83);
     else if (y0 < 1776)
-      refuse(ok, 13);
+      refuse(ok, msgno::kTradingDayBefore1776);
     else if (state.tdInModel)
       refuse(ok);
     else {

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <iterator>
 
+#include "entry/common/messages.h"
 #include "numeric/missing.h"
 #include "numeric/series.h"
 #include "regarima/engine_helpers.h"
@@ -185,7 +186,7 @@ int addreg(x12MainStructure& state, double c, std::int32_t L, std::int32_t p,
   // 3. An 81st regressor: the insertions below then fail on the limits.
   if (state.regressorCount >= kMax) {
     rgrnamt(state, t, L, p, text, sizeof text);
-    xmsput(currentSession(), kCatX12, 799, {text, kMax});
+    xmsput(currentSession(), kCatX12, msgno::kTooManyRegressors, {text, kMax});
     xrcset(kRcInternal, kRcKindInternal);
   }
   // Insertions: the group code, the group range, the regressor.

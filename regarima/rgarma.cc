@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "entry/common/messages.h"
 #include "numeric/packed.h"
 #include "numeric/power.h"
 #include "numeric/vector.h"
@@ -169,7 +170,9 @@ int rgarma(x12MainStructure& s, int estimate, int maxIter, int stepIter,
                      static_cast<long>(std::max(n, 1)) * ld;
   engineWork<double> work(s, static_cast<std::size_t>(total));
   if (work.failed()) {
-    if (n > 0) xmsput(currentSession(), kCatX12, 9, {"rgarma", s.procName});
+    if (n > 0)
+      xmsput(currentSession(), kCatX12, msgno::kOutOfMemory,
+             {"rgarma", s.procName});
     fail(s, soft);
     xrcset(kRcInternal, kRcKindInternal);
     return 0;

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <vector>
 
+#include "entry/common/messages.h"
 #include "numeric/missing.h"
 #include "output/estimates.h"
 #include "output/objects.h"
@@ -27,9 +28,9 @@ void writeRootsTable(x12MainStructure& state, const char* factorText,
       attrHandle(rvk::kPositional, state.roots),
       attrCounted(339, path.text, path.length),
       attrText(rvk::kName, xtvlit("ROOTS")),
-      attrText(rvk::kLabel, xtvmsga(kCatX12, 809, text)),
+      attrText(rvk::kLabel, xtvmsga(kCatX12, msgno::kTextRootsOfFactor, text)),
       attrCounted(rvk::kVarName, "tab_title", 9),
-      attrText(rvk::kValue, xtvmsga(kCatX12, 809, text)),
+      attrText(rvk::kValue, xtvmsga(kCatX12, msgno::kTextRootsOfFactor, text)),
       attrCounted(rvk::kVarName, "variable_title", 14),
       attrText(rvk::kValue, variableTitle(state)),
       attrText(rvk::kHeading377, note != 0 ? xtvmsga(kCatX12, note, text) : 0),

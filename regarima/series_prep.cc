@@ -4,6 +4,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "entry/common/messages.h"
 #include "entry/common/rvk.h"
 #include "interval/step.h"
 #include "numeric/decomposition.h"
@@ -53,7 +54,7 @@ void missingFactoid(x12MainStructure& st, int missing, int tooLarge,
   const char* path = st.procName[2] == '3' ? "oqa.x13.MissingExtreme"
                                            : "oqa.x12.MissingExtreme";
   void* f = factoidCreate(st.outputManager, path, "MissingExtreme",
-                          xtvmsg(kCatX12, 964));
+                          xtvmsg(kCatX12, msgno::kTextMissingOrExtreme));
   if (f == nullptr) return;
   const int rows[3][2] = {{965, missing}, {966, tooLarge}, {967, total}};
   for (const auto& r : rows) {
@@ -64,11 +65,13 @@ void missingFactoid(x12MainStructure& st, int missing, int tooLarge,
     check(rvkCall(f, nullptr, rvk::kAddItem, 4, item));
   }
   outputAttribute close[] = {
-      attrText(rvk::kFootnote,
-               tooLarge > 0 ? xtvmsg(kCatX12, 968) : xtvlit("", 0)),
+      attrText(rvk::kFootnote, tooLarge > 0
+                                   ? xtvmsg(kCatX12, msgno::kLargeValuesMissing)
+                                   : xtvlit("", 0)),
       attrChar(rvk::kCloseChar, 'l'),
       attrText(rvk::kVarName, xtvlit("variable_title")),
-      attrText(rvk::kValue, xtvmsga(kCatX12, 999, {nameOf(st)}))};
+      attrText(rvk::kValue,
+               xtvmsga(kCatX12, msgno::kTextSeries, {nameOf(st)}))};
   const int first = tooLarge > 0 ? 0 : 2;
   check(rvkCall(f, nullptr, rvk::kClose, 4 - first, close + first));
   rvkRelease(f);
@@ -96,7 +99,7 @@ void checkTdGroups(x12MainStructure& st, std::int32_t& ok) {
     const int type = st.regressorTypes[first];
     if (!mismatch && in(type, {8, 25, 36, 46, 47, 48})) {
       if (st.tdTestCode != 1 && st.tdTestCode != 3) {
-        msg(2506);
+        msg(msgno::kAictestTdMismatch);
         ok = 0;
         mismatch = true;
       } else {
@@ -106,7 +109,7 @@ void checkTdGroups(x12MainStructure& st, std::int32_t& ok) {
     } else if (!mismatch && in(type, {4, 21, 32, 41, 42, 43})) {
       const int expected = (count > 1 ? 1 : 4) + (st.leapYearInTd == 0 ? 1 : 0);
       if (st.tdTestCode != expected) {
-        msg(2506);
+        msg(msgno::kAictestTdMismatch);
         ok = 0;
         mismatch = true;
       }
@@ -348,7 +351,7 @@ int EDITOR(x12MainStructure& st, int x11Requested, int modelRequested,
   // 3. MissingExtreme factoid.
   if (total > 0 && !st.printOff) {
     missingFactoid(st, missing, tooLarge, total);
-    if (tooLarge > 0) msg(968);
+    if (tooLarge > 0) msg(msgno::kLargeValuesMissing);
   }
 
   // 4. No X-11 and no transformation: additive.
@@ -363,9 +366,10 @@ int EDITOR(x12MainStructure& st, int x11Requested, int modelRequested,
   } else if (total > kMostMissing) {
     char text[81];
     std::memset(text, ' ', sizeof text);
-    int length = xmsfmt(currentSession(), text, 80, kCatX12, 964, {});
+    int length = xmsfmt(currentSession(), text, 80, kCatX12,
+                        msgno::kTextMissingOrExtreme, {});
     length = std::clamp(length, 0, 80);
-    msg(799, {msgArg::chars(length, text), kMostMissing});
+    msg(msgno::kTooManyRegressors, {msgArg::chars(length, text), kMostMissing});
     ok = 0;
   } else if (st.missingObsCount) {
     bool empty = false, thin = false;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "entry/common/messages.h"
 #include "numeric/series.h"
 #include "zov/bind/supervisor.h"
 #include "zov/codes.h"
@@ -53,10 +54,10 @@ int spnchkn(x12MainStructure& state, int outerLabel, seriesDate outerStart,
   }
   if (outerLength <= 0 &&
       dates(dtadd(outerStart, s, outerLength - 1), outerStart))
-    xmsput(session, kCatX12, 2132, {outer, a, b});
+    xmsput(session, kCatX12, msgno::kSpanEmpty, {outer, a, b});
   if (innerLength <= 0 &&
       dates(dtadd(innerStart, s, innerLength - 1), innerStart))
-    xmsput(session, kCatX12, 2132, {inner, a, b});
+    xmsput(session, kCatX12, msgno::kSpanEmpty, {inner, a, b});
   return 0;
 }
 

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "entry/common/messages.h"
 #include "event/event.h"
 #include "interval/text.h"
 #include "numeric/missing.h"
@@ -36,7 +37,7 @@ void noMemory(const x12MainStructure& s) {
   if (const int pending = xcdpend(); pending != 0)
     xcdmsg(pending);
   else
-    msg(9, {"x12pars", procText(s).c_str()});
+    msg(msgno::kOutOfMemory, {"x12pars", procText(s).c_str()});
   xrcset(kRcNoMemory, kRcKindInternal);
 }
 
@@ -335,10 +336,10 @@ int x12mdadj(x12MainStructure& s, modelAdjustList** listSlot) {
     txupcase(name, 32, INT_MAX);
     const int n = e->nameLength;
     if (named(name, n, "LOM") || named(name, n, "LOQ")) {
-      if (a.kind == 4) return msg(79), 1;
+      if (a.kind == 4) return msg(msgno::kAdjustLomAndLpyear), 1;
       a.kind = named(name, n, "LOM") ? 2 : 3;
     } else if (named(name, n, "LPYEAR")) {
-      if (a.kind == 2 || a.kind == 3) return msg(79), 1;
+      if (a.kind == 2 || a.kind == 3) return msg(msgno::kAdjustLomAndLpyear), 1;
       a.kind = 4;
     } else {
       msg(99, {proc.c_str()});
@@ -439,7 +440,8 @@ int x12mdprd(x12MainStructure& s, modelParmEntry* entry, regressionSpec* r) {
     const bool sine = named(name, n, "SIN");
     if (missingKey(p)) return msg(92, {msgArg::chars(n, name)}), 1;
     const int k = static_cast<int>(p);
-    if (k < 1 || k > (sine ? 5 : 6)) return msg(82, {k}), 1;
+    if (k < 1 || k > (sine ? 5 : 6))
+      return msg(msgno::kSincosFrequency, {k}), 1;
     addFrequency(r->sincos, k, sine ? 1 : 0, e, f);
   } else if (named(name, n, "SINCOS")) {
     for (int k = 1; k <= 6; ++k) {
@@ -549,7 +551,7 @@ void eventEntry(x12MainStructure& s, modelParmEntry* e) {
   if (s.eventSet == nullptr) s.eventSet = evsetnew(nullptr);
   for (int i = 0; i < g.userEntries; ++i)
     if (sameName(g.table[i], *e)) {
-      msg(85, {msgArg::chars(e->nameLength, e->name)});
+      msg(msgno::kEventIsUserVariable, {msgArg::chars(e->nameLength, e->name)});
       return;
     }
   for (int i = g.userEntries; i < g.inUse; ++i)
@@ -592,7 +594,7 @@ void eventEntry(x12MainStructure& s, modelParmEntry* e) {
     std::fill(values, values + std::max(1, s.workArrayLength), kMissing);
     v.value = reinterpret_cast<unsigned char*>(values);
     g.status[i] = -1;
-    msg(118, {msgArg::chars(e->nameLength, e->name)});
+    msg(msgno::kEventRegressorMissing, {msgArg::chars(e->nameLength, e->name)});
   }
   ++g.inUse;
   takeEntry(s, i, e);

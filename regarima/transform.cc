@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "entry/common/messages.h"
 #include "numeric/missing.h"
 #include "numeric/power.h"
 #include "numeric/series.h"
@@ -38,7 +39,7 @@ int trnsfrm(x12MainStructure&, const double* x, int n, int code, double lambda,
   auto domain = [&](int number, int j, double v) {
     xmsput(session, kCatX12, number, {j + 1, v});
     if (++errors >= 10) {
-      xmsput(session, kCatX12, 693);
+      xmsput(session, kCatX12, msgno::kOutsideTransformDomain);
       xrcset(kRcDataError, kRcKindInternal);
     }
   };
@@ -68,7 +69,7 @@ int trnsfrm(x12MainStructure&, const double* x, int n, int code, double lambda,
     }
   }
   if (errors > 0) {
-    xmsput(session, kCatX12, 693);
+    xmsput(session, kCatX12, msgno::kOutsideTransformDomain);
     xrcset(kRcDataError, kRcKindInternal);
   }
   return 0;
@@ -260,7 +261,8 @@ int regfact(x12MainStructure& state, double* y, double* noMissing,
   const int status = invtrns(state, w1 + K, n, code, lambda, w1 + K);
   if (std::any_of(w1 + K, w1 + K + n, [](double v) { return isMissing(v); })) {
     xmsput(currentSession(), kCatX12, status == -1 ? 2026 : 2025);
-    xmsput(currentSession(), kCatX12, 56, {state.seriesName});
+    xmsput(currentSession(), kCatX12, msgno::kSeriesNotAdjusted,
+           {state.seriesName});
     state.seriesFailed = 1;
     state.byGroupFailed = 1;
     state.fatal = 1;

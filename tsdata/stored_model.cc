@@ -8,6 +8,7 @@
 #include <string>
 #include <type_traits>
 
+#include "entry/common/messages.h"
 #include "interval/cycle.h"
 #include "interval/text.h"
 #include "numeric/missing.h"
@@ -39,7 +40,7 @@ void noMemory(const char* routine, const char* procName, int kind) {
   if (const int pending = xcdpend(); pending != 0)
     xcdmsg(pending);
   else
-    msg(9, {routine, procName != nullptr ? procName : "X12"});
+    msg(msgno::kOutOfMemory, {routine, procName != nullptr ? procName : "X12"});
   xrcset(kRcNoMemory, kind);
 }
 
@@ -832,7 +833,7 @@ int ZTSMdlReadSpec(dataSetNode* input, modelInfoRow* row,
     int r = 0;
     if (is(row, kColModelType, "ADJUST")) {
       if (target.adjust == nullptr) {
-        msg(5601, {msgArg::chars(6, "ADJUST"), rowNumber});
+        msg(msgno::kNotModelType, {msgArg::chars(6, "ADJUST"), rowNumber});
         r = 1;
       } else {
         r = ZTSMdlGetAdjust(row, ops, target.adjust);
@@ -840,7 +841,7 @@ int ZTSMdlReadSpec(dataSetNode* input, modelInfoRow* row,
       }
     } else if (is(row, kColModelType, "REG")) {
       if (target.parms == nullptr) {
-        msg(5601, {msgArg::chars(3, "REG"), rowNumber});
+        msg(msgno::kNotModelType, {msgArg::chars(3, "REG"), rowNumber});
         r = 1;
       } else if (*target.parms == nullptr &&
                  (*target.parms = take<modelParmList>(ops)) == nullptr) {
@@ -879,7 +880,7 @@ int ZTSMdlReadSpec(dataSetNode* input, modelInfoRow* row,
       }
     } else if (is(row, kColModelType, "ARIMA")) {
       if (target.arima == nullptr) {
-        msg(5601, {msgArg::chars(5, "ARIMA"), rowNumber});
+        msg(msgno::kNotModelType, {msgArg::chars(5, "ARIMA"), rowNumber});
         r = 1;
       } else {
         r = ZTSMdlGetArima(row, seasons, ops, flags, target.arima,
@@ -899,7 +900,7 @@ int ZTSMdlReadSpec(dataSetNode* input, modelInfoRow* row,
         msg(5602, {rowNumber});
         r = 1;
       } else {
-        msg(5601, {textArg(row, kColModelType), rowNumber});
+        msg(msgno::kNotModelType, {textArg(row, kColModelType), rowNumber});
         r = 1;
       }
     }

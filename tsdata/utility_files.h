@@ -40,11 +40,16 @@ using ztOutCallback = int (*)(void* context, std::int64_t rowIndex, int n,
 using ztOutCallbackNoContext = int (*)(std::int64_t rowIndex, int n,
                                        double* row);
 
+// Opens the two utility files of a BY group (rows in, rows transposed).
 int ztinit(ztFile* first, ztFile* second);
+// Closes the two utility files that ztinit opened.
 int ztclose(ztFile first, ztFile second);
+// Empties a file and positions it at its first row.
 int ztreset(ztFile file);
+// Appends one row of n doubles to the file.
 int ztput(ztFile file, int n, const double* row);
-// Row -1 reads the row after the last one read.
+// Reads row `row` (from 0) of n doubles into `buffer`;
+// row -1 reads the row after the last one read.
 int ztget(ztFile file, std::int64_t row, int n, double* buffer);
 
 // Transposes a source of m rows of n doubles into a destination of n rows of
@@ -69,6 +74,7 @@ bool zttransChunks(std::int64_t m, std::int64_t n, zttransPlan* plan);
 // the file, after resetting it.
 std::int64_t ztin(dataSetRequest* block, transferList* list, ztFile file,
                   void* context, int n, double* row, ztRowCallback callback);
+// ztin for a whole data set with a callback that takes no context.
 std::int64_t ztinds(dataSetHandle* dataSet, transferList* list, ztFile file,
                     int n, double* row, ztRowCallbackNoContext callback);
 
@@ -77,6 +83,7 @@ std::int64_t ztinds(dataSetHandle* dataSet, transferList* list, ztFile file,
 // does not stop the copy.
 int ztout(dataSetHandle* dataSet, transferList* list, ztFile file,
           void* context, int n, double* row, ztOutCallback callback);
+// ztout with a callback that takes no context.
 int ztoutnc(dataSetHandle* dataSet, transferList* list, ztFile file, int n,
             double* row, ztOutCallbackNoContext callback);
 

@@ -4,6 +4,7 @@
 
 #include "automdl/automdl.h"
 #include "diag/spectra.h"
+#include "entry/common/messages.h"
 #include "entry/common/rvk.h"
 #include "numeric/series.h"
 #include "numeric/vector.h"
@@ -11,8 +12,8 @@
 #include "x11/d_pass.h"
 #include "x11/ef_pass.h"
 #include "x11/first_pass.h"
-#include "x11/seasonality_tests.h"
 #include "x11/regarima_stage.h"
+#include "x11/seasonality_tests.h"
 #include "zov/bind/output.h"
 #include "zov/bind/session.h"
 #include "zov/bind/supervisor.h"
@@ -83,14 +84,15 @@ class tableGroup {
 // the output and (after 637/2) through the second message output; no
 // regression effect is removed.
 void constantSeries(x12MainStructure& st) {
-  xmsput(currentSession(), kCatX12, 140, {});
+  xmsput(currentSession(), kCatX12, msgno::kConstantSeries, {});
   if (st.outputManager != nullptr) {
-    outputAttribute e[] = {attrText(rvk::kNoteText, xtvmsg(kCatX12, 140))};
+    outputAttribute e[] = {
+        attrText(rvk::kNoteText, xtvmsg(kCatX12, msgno::kConstantSeries))};
     const int status = rvkCall(st.outputManager, nullptr, rvk::kNote, 1, e);
     if (status < 0) rvkFailed(status);
   }
-  xmsput2(currentSession(), kCatX12, 2, {});
-  xmsput2(currentSession(), kCatX12, 140, {});
+  xmsput2(currentSession(), kCatX12, msgno::kRegarimaSkipped, {});
+  xmsput2(currentSession(), kCatX12, msgno::kConstantSeries, {});
   for (std::int32_t* e : {&st.effTd, &st.effHol, &st.effAo, &st.effLs,
                           &st.effTc, &st.effUser, &st.effUserSeas})
     if (*e == 1) *e = 0;

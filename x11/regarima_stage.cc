@@ -10,6 +10,7 @@
 #include "diag/acf_pacf.h"
 #include "diag/identify.h"
 #include "diag/normality.h"
+#include "entry/common/messages.h"
 #include "entry/common/rvk.h"
 #include "numeric/missing.h"
 #include "numeric/outlier_cv.h"
@@ -492,10 +493,12 @@ int arima(x12MainStructure& st, std::int32_t& modelAccepted,
              printed(st, 75) ? 1 : 0);
     if (st.fatal) return 0;
     if (st.estimationError == 0 && st.armaIterations > 500) {
-      xmsput(currentSession(), kCatX12, 736, {st.seriesName, 500});
+      xmsput(currentSession(), kCatX12, msgno::kIterationsExceeded,
+             {st.seriesName, 500});
       if (printing && (printed(st, 59) || printed(st, 63)))
-        stageNote(st, "RegParameterEstimates", false,
-                  xtvmsga(kCatX12, 736, {st.seriesName, 500}));
+        stageNote(
+            st, "RegParameterEstimates", false,
+            xtvmsga(kCatX12, msgno::kIterationsExceeded, {st.seriesName, 500}));
     }
     if (printing && printed(st, 63)) {
       bool armaFixed = false;

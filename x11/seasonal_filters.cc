@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "entry/common/messages.h"
 #include "entry/common/rvk.h"
 #include "numeric/decomposition.h"
 #include "numeric/missing.h"
@@ -372,8 +373,8 @@ class filterFactoid {
     const int n = static_cast<int>(std::strlen(state_.seriesName));
     outputAttribute e[] = {
         attrText(rvk::kVarName, xtvlit("variable_title")),
-        attrText(rvk::kValue,
-                 xtvmsga(kCatX12, 999, {msgArg::chars(n, state_.seriesName)}))};
+        attrText(rvk::kValue, xtvmsga(kCatX12, msgno::kTextSeries,
+                                      {msgArg::chars(n, state_.seriesName)}))};
     check(rvkCall(handle_, nullptr, rvk::kClose, 2, e));
   }
 

@@ -11,6 +11,7 @@
 
 namespace zov {
 
+// The larger and the smaller of two integers.
 inline int imax(int a, int b) { return a >= b ? a : b; }
 inline int imin(int a, int b) { return a < b ? a : b; }
 
@@ -63,19 +64,28 @@ int noHostCall();
 
 std::uint64_t szlen(const char* text);               // 0 for null
 void szcopy(const char* source, char* destination);  // with the NUL
+// szcopy of a 16-bit text (a null source gives an empty text).
 void wzcopy(const char16_t* source, char16_t* destination);
 void mbupper(char* buffer, std::uint64_t count);  // ASCII a-z only
 void mblower(char* buffer, std::uint64_t count);  // ASCII A-Z only
+// 1 when every one of the count bytes (mwall: 16-bit units) is the value.
 int mball(int character, const void* buffer, std::uint64_t count);
 int mwall(std::uint16_t value, const std::uint16_t* buffer,
           std::uint64_t count);
+// Sets count bytes (mwfill: 16-bit units) to the value.
 void mbfill(void* buffer, int character, std::uint64_t count);
 void mwfill(std::uint16_t* buffer, std::uint16_t value, std::uint64_t count);
 int mbcmp(const void* a, const void* b, std::uint64_t count);  // -1, 0, 1
+// mbcmp of count 16-bit units.
 int mwcmp(const std::uint16_t* a, const std::uint16_t* b, std::uint64_t count);
+// Copies count bytes: mbcopy for buffers that do not overlap, mbmove
+// for buffers that may.
 void mbcopy(const void* source, void* destination, std::uint64_t count);
 void mbmove(const void* source, void* destination, std::uint64_t count);
+// Position of the first byte equal to the character, -1 when none.
 std::int64_t mbfind(const void* buffer, std::uint64_t count, int character);
+// Position of the first byte (mwskip: 16-bit unit) that differs from
+// the value, -1 when none.
 std::int64_t mbskip(const void* buffer, std::uint64_t count, int character);
 std::int64_t mwskip(const std::uint16_t* buffer, std::uint64_t count,
                     std::uint16_t value);

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <new>
 
+#include "entry/common/messages.h"
 #include "numeric/missing.h"
 #include "numeric/series.h"
 #include "qzoqa2/src/seats_numerics.h"
@@ -560,8 +561,9 @@ int SDPUNCH(x12MainStructure& state, const seatsRunInput& in, const double* row,
     for (int i = expected; i < k; ++i) put();
   } else if (k < expected) {
     char text[81];
-    const int n = xmsfmt(currentSession(), text, 80, kCatX12, 4,
-                         {"SDPUNCH", msgArg::chars(3, state.procName)});
+    const int n =
+        xmsfmt(currentSession(), text, 80, kCatX12, msgno::kInternalRecords,
+               {"SDPUNCH", msgArg::chars(3, state.procName)});
     text[std::clamp(n, 0, 80)] = '\0';
     xlogprt("%s", text);
     xrcset(kRcInternal, kRcKindInternal);

@@ -3,11 +3,13 @@
 // bits and slots fit a statement node.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
 #include <string>
 #include <string_view>
 
 #include "entry/parse.h"
+#include "x11/table_dictionary.h"
 
 namespace zov {
 namespace {
@@ -86,6 +88,33 @@ TEST(grammar, TablesUseTheKeywordsAndFitANode) {
   }
   for (const auto& [word, where] : used)
     EXPECT_TRUE(keywords.count(word)) << word << " in " << where;
+}
+
+// OUTPUT sets the bit of each table keyword's selection number and TABLES
+// lists the same numbers: both must agree with each other and with the
+// OUT= slots of the table dictionary.
+TEST(grammar, TableKeywordsAgreeWithTheDictionary) {
+  const statement* output = nullptr;
+  const statement* tables = nullptr;
+  for (const statement& s : kX12Grammar.statements) {
+    if (s.names == "OUTPUT") output = &s;
+    if (s.names.starts_with("TABLES")) tables = &s;
+  }
+  ASSERT_NE(output, nullptr);
+  ASSERT_NE(tables, nullptr);
+  ASSERT_NE(tables->positional, nullptr);
+  std::set<int> slots;
+  for (int n = 1; n <= kTableCount; ++n) slots.insert(tableSlot(n));
+  std::map<std::string_view, int> bitOf;
+  for (const option& o : output->options) {
+    if (o.bit < 0) continue;
+    bitOf[o.names] = o.bit;
+    EXPECT_TRUE(slots.count(o.bit)) << o.names << " bit " << o.bit;
+  }
+  for (const choice& c : tables->positional->choices) {
+    ASSERT_TRUE(bitOf.count(c.names)) << c.names;
+    EXPECT_EQ(bitOf[c.names], c.value) << c.names;
+  }
 }
 
 }  // namespace

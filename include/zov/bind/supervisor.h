@@ -173,6 +173,7 @@ inline int xopfetch(const char* name, int nameLength, int a, int b, int flags,
               c, session);
 }
 
+// xoprel(session, text): releases an option text that xopfetch returned.
 using xoprel_fn = int(hostSession* session, char* text);
 inline int xoprel(hostSession* session, char* text) {
   return ZOV_BOUND(grpSupervisor, xoprel).orFail(-1, session, text);
@@ -182,14 +183,18 @@ inline int xoprel(hostSession* session, char* text) {
 // The host's instance set-up services: the module calls them in this order
 // when a step starts and keeps what they return.
 
+// xinbind(session, step): binds the new instance to the step record.
 using xinbind_fn = int(hostSession* session, hostStepRecord* step);
 inline int xinbind(hostSession* session, hostStepRecord* step) {
   return ZOV_BOUND(grpSupervisor, xinbind).orFail(-1, session, step);
 }
+// xinfill(session, &value): a host value kept in the instance (hostValue3).
 using xinfill_fn = int(hostSession* session, std::int64_t* value);
 inline int xinfill(hostSession* session, std::int64_t* value) {
   return ZOV_BOUND(grpSupervisor, xinfill).orFail(-1, session, value);
 }
+// xinget1(0), xinget2(0), xinget3(0): host values kept in the instance
+// (hostValue1, hostValue2, hostValue4).
 using xinget1_fn = std::int64_t(int which);
 inline std::int64_t xinget1(int which) {
   return ZOV_BOUND(grpSupervisor, xinget1).orFail(0, which);
@@ -202,6 +207,7 @@ using xinget3_fn = std::int64_t(int which);
 inline std::int64_t xinget3(int which) {
   return ZOV_BOUND(grpSupervisor, xinget3).orFail(0, which);
 }
+// xinlast(0, -2): the last call of the set-up; the result is not used.
 using xinlast_fn = int(int a, int b);
 inline int xinlast(int a, int b) {
   return ZOV_BOUND(grpSupervisor, xinlast).orFail(-1, a, b);

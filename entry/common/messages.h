@@ -1,0 +1,189 @@
+// Message numbers that the module passes to its message calls from more
+// than one place, by name.  Each section is one catalogue of
+// host/catalogues/: the procedure's own (637, namespace msgno), the
+// time-series procedures' (881, msgno::ts), the event library's (883,
+// msgno::event), value truncation (208, msgno::trunc) and the statement
+// parser's (129, msgno::parser).  A number used in one place only stays a
+// literal beside its call; one used several times in a single file may be
+// named in that file.  The comment of each name gives the gist of its text
+// (quoted: a text used as a label or a heading).
+#pragma once
+
+namespace zov::msgno {
+
+// The regARIMA stage is skipped for the series
+inline constexpr int kRegarimaSkipped = 2;
+// Internal error: records out of order
+inline constexpr int kInternalRecords = 4;
+// Out of memory; the step ends
+inline constexpr int kOutOfMemory = 9;
+// Trading-day regressors need a series from 1776
+inline constexpr int kTradingDayBefore1776 = 13;
+// The specification cannot be used for the series
+inline constexpr int kSpecificationUnusable = 25;
+// The ARIMA model's period does not fit the step's
+inline constexpr int kArimaPeriodMismatch = 39;
+// LPYEAR or LOMSTOCK with a regressor that excludes it
+inline constexpr int kLeapYearConflict = 48;
+// ARIMA and AUTOMDL both given
+inline constexpr int kArimaWithAutomdl = 54;
+// The series is not adjusted
+inline constexpr int kSeriesNotAdjusted = 56;
+// ADJUST with both LOM/LOQ and LPYEAR
+inline constexpr int kAdjustLomAndLpyear = 79;
+// SINCOS frequency out of range
+inline constexpr int kSincosFrequency = 82;
+// An event that is also a user variable
+inline constexpr int kEventIsUserVariable = 85;
+// The start of a span cannot be read
+inline constexpr int kSpanStartUnreadable = 90;
+// The end of a span cannot be read
+inline constexpr int kSpanEndUnreadable = 91;
+// LOM, LOQ or LPYEAR with TD or TD1COEF
+inline constexpr int kLengthWithLeapYearTd = 94;
+// The roots of a lag polynomial were not found
+inline constexpr int kLagRootsFailed = 100;
+// AUTOMDL and PICKMDL both given
+inline constexpr int kAutomdlWithPickmdl = 117;
+// An event's regressor cannot be computed
+inline constexpr int kEventRegressorMissing = 118;
+// The series is constant
+inline constexpr int kConstantSeries = 140;
+// "Trading Day"
+inline constexpr int kTextTradingDay = 303;
+// "Leap Year"
+inline constexpr int kTextLeapYear = 306;
+// "Type"
+inline constexpr int kTextType = 490;
+// "Pr > |t|"
+inline constexpr int kTextProbT = 491;
+// "Parameter"
+inline constexpr int kTextParameter = 499;
+// "Standard Error"
+inline constexpr int kTextStandardError = 502;
+// "t Value"
+inline constexpr int kTextTValue = 503;
+// "DF"
+inline constexpr int kTextDf = 508;
+// "Year"
+inline constexpr int kTextYear = 513;
+// The ARMA filter failed in the outlier search
+inline constexpr int kArmaFilterFailed = 562;
+// "Distribution of the Residuals of ..."
+inline constexpr int kTextResidualDistribution = 687;
+// Values outside the transformation's domain
+inline constexpr int kOutsideTransformDomain = 693;
+// The estimation needed more iterations
+inline constexpr int kIterationsExceeded = 736;
+// "Chi-Squared Tests for Groups of Regressors"
+inline constexpr int kTextChiSquaredTests = 749;
+// "and"
+inline constexpr int kTextAnd = 758;
+// "Effects"
+inline constexpr int kTextEffects = 759;
+// The design matrix is too large
+inline constexpr int kDesignMatrixTooLarge = 770;
+// The model cannot hold more regressors
+inline constexpr int kTooManyRegressors = 799;
+// Internal error: an item outside its list
+inline constexpr int kItemOutsideList = 802;
+// Internal error: an item number outside its list
+inline constexpr int kItemNumberOutsideList = 803;
+// Roots inside or on the unit circle
+inline constexpr int kRootsInsideUnitCircle = 807;
+// "Roots of the ... factor"
+inline constexpr int kTextRootsOfFactor = 809;
+// "Standard Deviation Estimate"
+inline constexpr int kTextStdDevEstimate = 918;
+// "Variance Estimate"
+inline constexpr int kTextVarianceEstimate = 919;
+// "Adjusted Log Likelihood"
+inline constexpr int kTextAdjustedLogLikelihood = 929;
+// "Log Likelihood"
+inline constexpr int kTextLogLikelihood = 931;
+// "Effective Number of Observations"
+inline constexpr int kTextEffectiveObservations = 932;
+// "Number of Parameters Estimated"
+inline constexpr int kTextParametersEstimated = 933;
+// "BIC"
+inline constexpr int kTextBic = 937;
+// "Transformation Adjustment"
+inline constexpr int kTextTransformAdjustment = 939;
+// "Missing or Extreme Values"
+inline constexpr int kTextMissingOrExtreme = 964;
+// Values above 1e13 are treated as missing
+inline constexpr int kLargeValuesMissing = 968;
+// "Series ..."
+inline constexpr int kTextSeries = 999;
+// "Differences of the Day-of-Week Factors"
+inline constexpr int kTextDayOfWeekDifferences = 1480;
+// "trading day"
+inline constexpr int kTextTradingDayLower = 1742;
+// No spectrum: a value is zero or negative
+inline constexpr int kSpectrumNotPositive = 1747;
+// "Model"
+inline constexpr int kTextModel = 1955;
+// "Normalized BIC"
+inline constexpr int kTextNormalizedBic = 1963;
+// AUTOMDL searches differencing orders up to ...
+inline constexpr int kAutomdlDiffOrders = 2085;
+// "Orders Altered"
+inline constexpr int kTextOrdersAltered = 2091;
+// A span ends before it starts
+inline constexpr int kSpanEmpty = 2132;
+// "Standard Error of the Variance"
+inline constexpr int kTextVarianceStdError = 2180;
+// "Relative Contributions to the Variance of the Percent Change ..."
+inline constexpr int kTextPercentChangeVariance = 2298;
+// "Relative Contribution of the Components to the Stationary ..."
+inline constexpr int kTextStationaryVariance = 2299;
+// "Average Duration of Run"
+inline constexpr int kTextAverageRunDuration = 2301;
+// "Average and Standard Deviation by Span"
+inline constexpr int kTextSpanAverages = 2305;
+// "Autocorrelations of the Irregular Component, Lags 1 to ..."
+inline constexpr int kTextIrregularAcf = 2306;
+// "Tests for Stable and Moving Seasonality"
+inline constexpr int kTextSeasonalityTests = 2308;
+// The AICTEST= trading-day kind does not match
+inline constexpr int kAictestTdMismatch = 2506;
+// A MDLINFOIN= row of another model type
+inline constexpr int kNotModelType = 5601;
+
+// Catalogue 881.
+namespace ts {
+// "Distribution of Residuals"
+inline constexpr int kTextResidualDistribution = 150;
+// "Nonparametric Test for the Presence of Seasonality ..."
+inline constexpr int kTextStableSeasonalityTest = 226;
+// "Number of Observations"
+inline constexpr int kTextObservations = 5111;
+}  // namespace ts
+
+// Catalogue 883.
+namespace event {
+// A key names no event
+inline constexpr int kKeyNamesNothing = 302;
+// An event data set row without _NAME_
+inline constexpr int kEmptyName = 460;
+// A combination without members
+inline constexpr int kCombinationEmpty = 480;
+// A key names an undefined event
+inline constexpr int kKeyUndefined = 602;
+// A key's occurrences cannot be collected
+inline constexpr int kKeyOccurrencesUnknown = 603;
+}  // namespace event
+
+// Catalogue 208.
+namespace trunc {
+// A value cut to its field
+inline constexpr int kValueCut = 176;
+}  // namespace trunc
+
+// Catalogue 129.
+namespace parser {
+// The parser's callbacks could not be made
+inline constexpr int kCallbacksUnmade = 54;
+}  // namespace parser
+
+}  // namespace zov::msgno
