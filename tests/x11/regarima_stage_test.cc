@@ -34,10 +34,12 @@ class RegarimaStage : public ::testing::Test {
   void TearDown() override { fs::remove_all(folder_); }
 
   // Runs the statements of one PROC X12 step on data.airline.
-  int run(const std::string& statements, const std::string& data = "airline") {
+  int run(const std::string& statements, const std::string& data = "airline",
+          const std::string& var = "passengers") {
     std::ofstream(folder_ / "p.zov")
         << "libname ex \"data\";\nlibname res \"out\";\n"
-        << "proc x12 data=ex." << data << " date=date;\n  var passengers;\n"
+        << "proc x12 data=ex." << data << " date=date outstat=res.st;\n"
+        << "  var " << var << ";\n"
         << statements << "\nrun;\n";
     const std::string command = "cd " + folder_.string() + " && " +
                                 std::string(ZOV_COMMAND) + " p.zov 2>&1";
@@ -51,8 +53,21 @@ class RegarimaStage : public ::testing::Test {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
 
-  std::vector<std::vector<std::string>> out() {
-    std::ifstream in(folder_ / "out" / "o.csv", std::ios::binary);
+  // A monthly series x from January 1990 into data/<name>.csv.
+  void writeSeries(const std::string& name, const std::vector<double>& x) {
+    std::ofstream csv(folder_ / "data" / (name + ".csv"));
+    csv << "date,x\n";
+    for (std::size_t t = 0; t < x.size(); ++t) {
+      char line[40];
+      std::snprintf(line, sizeof line, "%04d-%02d-01,%.3f\n",
+                    1990 + static_cast<int>(t / 12),
+                    static_cast<int>(t % 12) + 1, x[t]);
+      csv << line;
+    }
+  }
+
+  std::vector<std::vector<std::string>> out(const std::string& name = "o") {
+    std::ifstream in(folder_ / "out" / (name + ".csv"), std::ios::binary);
     std::ostringstream text;
     text << in.rdbuf();
     return zov::host::data::testing::csvRows(text.str());
@@ -240,6 +255,122 @@ TEST_F(RegarimaStage, TransformationUnfitForTheFactors) {
   };
   for (const Case& c : cases) {
     run(c.statements);
+    EXPECT_NE(log_.find(c.message), std::string::npos) << log_;
+  }
+}
+
+TEST_F(RegarimaStage, ResidualChecksReadTheResidualsOfTheObservations) {
+  // The exact filter returns the 13 estimated pre-sample innovations of the
+  // airline model before the 131 residuals; the checks read the 131.
+  ASSERT_EQ(run("  transform function=log;\n"
+                "  arima model=((0,1,1)(0,1,1));\n"
+                "  check print=all;"),
+            0)
+      << log_;
+  // Bartlett's standard error at lag 1 is 1/sqrt(131).
+  const std::vector<double> lag1 = row("  1 ", 0);
+  ASSERT_GE(lag1.size(), 4u) << log_;
+  EXPECT_NEAR(lag1[lag1.size() - 4], 1 / std::sqrt(131.0), 1e-8);
+  EXPECT_EQ(row("Effective Number of Observations", 0),
+            std::vector<double>{131});
+  EXPECT_EQ(row("N ", 0), std::vector<double>{131});
+  // The residual spectrum over the last eight years, with its peak note.
+  const std::size_t spectrum = log_.find("AR Spectrum of the Model Residuals");
+  ASSERT_NE(spectrum, std::string::npos) << log_;
+  EXPECT_EQ(log_.find("Spectrum span: JAN1953 to DEC1960", spectrum),
+            spectrum + 35);
+  // Ljung-Box at lag 24 with 22 degrees of freedom.  R 4.2 on its own
+  // residuals: fit <- arima(log(AirPassengers), order = c(0,1,1), seasonal
+  //   = list(order = c(0,1,1), period = 12), method = "ML", kappa = 1e10);
+  //   Box.test(tail(residuals(fit), 131), lag = 24, type = "Ljung-Box",
+  //   fitdf = 2) gives Q 23.918710, p 0.351505.  The exact likelihood has
+  // no unique residual vector: R's are the Kalman filter's standardized
+  // innovations, ours the exact MA filter's, whose pre-sample innovations
+  // are rotated by the Cholesky factor of their covariance.  With the
+  // pre-sample innovations set to their least-squares estimates instead
+  // (numpy: minimise |a*|^2 + |a|^2 over the 13 pre-sample values at R's
+  // coefficients) Q is 24.59, p 0.317.  Ours: Q 25.36, p 0.280.  Before
+  // the checks read only the residuals of the observations, the pre-sample
+  // rows entered too and p was 0.18.
+  const std::vector<double> q24 = row(" 24 ", 0);
+  ASSERT_GE(q24.size(), 4u);
+  EXPECT_NEAR(q24[q24.size() - 3], 23.92, 2.0);
+  EXPECT_EQ(q24[q24.size() - 2], 22);
+  double pValue = -1;
+  for (const auto& r : out("st"))
+    if (r.size() > 3 && r[1] == "pLBQ_24") pValue = std::stod(r[3]);
+  EXPECT_NEAR(pValue, 0.2802, 0.01);
+}
+
+TEST_F(RegarimaStage, QuarterlyResidualChecks) {
+  // ukgas: the squared-residual ACF has one year of lags, the residual
+  // spectrum is the quarterly one, and no pLBQ_24 row is written.
+  ASSERT_EQ(run("  transform function=log;\n"
+                "  arima model=((0,1,1)(0,1,1));\n"
+                "  check print=all;",
+                "ukgas", "gas"),
+            0)
+      << log_;
+  const std::size_t squared =
+      log_.find("Autocorrelations of the Squared Residuals");
+  ASSERT_NE(squared, std::string::npos) << log_;
+  const std::string table =
+      log_.substr(squared, log_.find("[Graph:", squared) - squared);
+  EXPECT_NE(table.find("\n  4 "), std::string::npos) << table;
+  EXPECT_EQ(table.find("\n  5 "), std::string::npos) << table;
+  EXPECT_NE(log_.find("AR Spectrum of the Model Residuals"), std::string::npos);
+  for (const auto& r : out("st")) EXPECT_NE(r[1], "pLBQ_24");
+}
+
+TEST_F(RegarimaStage, WarningsAndErrorsOfTheStage) {
+  // Series that trend towards zero (forecasts at or below zero) or start
+  // near it (backcasts), and one that differencing leaves without variance.
+  std::vector<double> down(72), up(72);
+  for (int t = 0; t < 72; ++t) {
+    const double season = std::sin(6.283185307179586 * t / 12);
+    down[static_cast<std::size_t>(t)] = 200 - 2.7 * t + 10 * season;
+    up[static_cast<std::size_t>(t)] = 8 + 2.7 * t + 4 * season;
+  }
+  writeSeries("down", down);
+  writeSeries("up", up);
+  fs::copy(fs::path(ZOV_SOURCE_DIR) / "tests" / "x11" / "data" / "noise.csv",
+           folder_ / "data" / "noise.csv");
+  const std::string airline = "  arima model=((0,1,1)(0,1,1));";
+  struct Case {
+    const char* data;
+    std::string statements;
+    const char* message;
+    int status;
+  };
+  const Case cases[] = {
+      {"down", airline + " forecast lead=24; x11 mode=mult;",
+       "WARNING: A forecast of the series is zero or negative, which a "
+       "multiplicative decomposition cannot use",
+       0},
+      {"down", airline + " forecast lead=24; x11 mode=pseudoadd;",
+       "WARNING: A forecast or backcast of the series is negative, which a "
+       "pseudo-additive decomposition cannot use",
+       0},
+      {"up", airline + " forecast lead=12 nback=24; x11 mode=mult;",
+       "WARNING: A backcast of the series is zero or negative, which a "
+       "multiplicative decomposition cannot use",
+       0},
+      // Box-Cox 0.5 forecasts below -2 have no inverse.
+      {"down", "  transform power=0.5;" + airline + " forecast lead=36;",
+       "WARNING: Some forecasts or limits cannot be taken back to the "
+       "original scale",
+       0},
+      {"up", "  automdl;",
+       "ERROR: No regARIMA model could be chosen for series x.", 3},
+      // tests/x11/data/noise.py: 730 iterations.
+      {"noise", "  arima model=((4,0,4)(1,0,1));",
+       "WARNING: The estimation of the model of series x needed more than "
+       "500 iterations.",
+       0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.statements);
+    EXPECT_EQ(run(c.statements, c.data, "x"), c.status) << log_;
     EXPECT_NE(log_.find(c.message), std::string::npos) << log_;
   }
 }
