@@ -205,9 +205,17 @@ int fcstab(x12MainStructure& st, int modelSeriesLength, int transformCode,
   const int s = st.seasonalPeriod;
   const int n = st.seriesObsCount;
   const int g = n - holdout;
-  // 1. Lead arrays sized from the number of leads.
+  // With the one-step predictions (OUT1STEP, or forecast plots with
+  // graphics on) the arrays run over observations 1..g and the L leads:
+  // index k - 1 for observation k, o + i for lead i + 1.  The first pd
+  // observations have no prediction.
+  const bool fitted = st.forecast.out1Step != 0 && g > 0;
+  const int pd = std::clamp(st.arDegree + st.diffDegree, 0, std::max(g, 0));
+  const int o = fitted ? g : 0;
+  const int N = o + L;
+  // 1. Arrays sized from the number of leads (and observations).
   scratchBlocks work(st.scratchPool);
-  const auto count = static_cast<std::size_t>(L);
+  const auto count = static_cast<std::size_t>(N);
   double* fc = work.doubles(count);
   double* se = work.doubles(count);
   double* pv = work.doubles(count);
@@ -216,26 +224,33 @@ int fcstab(x12MainStructure& st, int modelSeriesLength, int transformCode,
   double* tval = work.doubles(count);
   double* lower = work.doubles(count);
   double* upper = work.doubles(count);
+  double* dataFc = work.doubles(count);
   double* dataSe = work.doubles(count);
   double* dataErr = work.doubles(count);
   double* dataT = work.doubles(count);
   double* dataLower = work.doubles(count);
   double* dataUpper = work.doubles(count);
+  double* dataActual = work.doubles(count);
   double* backValues = work.doubles(count);
   double* weights = work.doubles(kBackPairs + 1);
   if (work.reportPending()) {
     st.fatal = 1;
     return 0;
   }
-  for (double* a : {fc, se, pv, actual}) std::fill_n(a, L, kMissing);
+  for (double* a : {fc, se, pv, actual, dataFc, dataSe, dataActual})
+    std::fill_n(a, N, kMissing);
   const double p = (1 + c) / 2;
   const double z = nrmqnt(p, 1 - p);
   const seriesDate lastObs = dtadd(st.seriesStart, s, n - 1);
   const seriesDate origin = dtadd(lastObs, s, -holdout);
-  auto leadDate = [&](int i) { return dtadd(lastObs, s, i - holdout); };
+  // Date of position j (0-based) of the arrays.
+  auto dateAt = [&](int j) {
+    return j < o ? dtadd(st.seriesStart, s, j)
+                 : dtadd(lastObs, s, j - o + 1 - holdout);
+  };
 
   // 2. Flags of the run.
-  const bool F2 = factorsCover(st, leadDate(1), L);
+  const bool F2 = factorsCover(st, dateAt(o), L);
   const int D =
       st.nonPositiveBeyondSpan ? 0 : std::clamp(modelSeriesLength - g, 0, L);
   bool dataAfterOrigin = false;
@@ -245,6 +260,9 @@ int fcstab(x12MainStructure& st, int modelSeriesLength, int transformCode,
   const bool transformed = seriesTransformed(transformCode, transformPower);
   const bool print85 = st.tablePrintFlags[85] != 0;
   const bool print87 = st.tablePrintFlags[87] != 0;
+  const bool extended = dataAfterOrigin || fitted;
+  // Positions of the arrays that hold a prediction or a forecast.
+  const int first = fitted ? pd : 0;
 
   // 3. Header.
   outputGroup forecasts, scaleGroup;
@@ -254,23 +272,40 @@ int fcstab(x12MainStructure& st, int modelSeriesLength, int transformCode,
     countNote(st, 900, origin, L);
   }
 
-  // 4. Model-scale forecasts, standard errors and limits.
-  rgfcst(st, g, L, fc, se, pv, 0);
+  // 4. Model-scale predictions, forecasts, standard errors and limits.
+  rgfcst(st, g, L, fc + first, se + first, pv + first, fitted ? 1 : 0);
   if (st.fatal) return 0;
   const int R = st.designRowLength;
-  for (int i = 0; i < D; ++i) {
-    const long row = g + i;  // 0-based design row of observation g + i + 1
+  const int withData = o + D;  // positions 0..withData-1 have actual values
+  for (int j = 0; j < withData; ++j) {
+    const long row = fitted ? j : g + j;  // 0-based design row
     if (st.designMatrix != nullptr && row < st.designRows)
-      actual[i] = st.designMatrix[row * R + R - 1];
+      actual[j] = st.designMatrix[row * R + R - 1];
   }
-  for (int i = 0; i < L; ++i) {
-    err[i] = isMissing(actual[i]) ? kMissing : actual[i] - fc[i];
-    tval[i] = isMissing(err[i]) ? kMissing : safediv(err[i], se[i]);
-    const double w = z * se[i];
-    lower[i] = fc[i] - w;
-    upper[i] = fc[i] + w;
+  for (int j = 0; j < N; ++j) {
+    err[j] =
+        isMissing(actual[j]) || isMissing(fc[j]) ? kMissing : actual[j] - fc[j];
+    tval[j] = isMissing(err[j]) ? kMissing : safediv(err[j], se[j]);
+    const double w = isMissing(se[j]) ? kMissing : z * se[j];
+    lower[j] = isMissing(w) ? kMissing : fc[j] - w;
+    upper[j] = isMissing(w) ? kMissing : fc[j] + w;
   }
-  std::copy(fc, fc + L, modelForecasts);
+  std::copy(fc + o, fc + N, modelForecasts);
+
+  // One row of a forecast table at position j: the extended object with the
+  // data, errors and t values where they exist, or the plain object.
+  auto tableRow = [&](void* object, int j, const double* f, const double* data,
+                      const double* e, const double* sd, const double* t,
+                      const double* lo, const double* hi) {
+    const double date = dateValue(dateAt(j), s);
+    const bool compared = j < withData;
+    if (extended)
+      extendedRow(st, object, date, compared ? data[j] : kMissing, f[j],
+                  compared ? e[j] : kMissing, sd[j], compared ? t[j] : kMissing,
+                  lo[j], hi[j]);
+    else
+      plainRow(st, object, date, f[j], sd[j], lo[j], hi[j]);
+  };
 
   // 5. Table 85.
   const int T = transformed ? (F2 ? 901 : 902) : (F2 ? 903 : 904);
@@ -282,17 +317,10 @@ int fcstab(x12MainStructure& st, int modelSeriesLength, int transformCode,
     } else {
       scaleGroup.open(st, "Transformed", 899, true);
     }
-    void* object = dataAfterOrigin ? extendedObject(st) : plainObject(st);
+    void* object = extended ? extendedObject(st) : plainObject(st);
     void* table = openForecastTable(st, object, T, T, 0, c);
-    for (int i = 0; i < L; ++i) {
-      const double date = dateValue(leadDate(i + 1), s);
-      if (dataAfterOrigin)
-        extendedRow(st, object, date, i < D ? actual[i] : kMissing, fc[i],
-                    i < D ? err[i] : kMissing, se[i],
-                    i < D ? tval[i] : kMissing, lower[i], upper[i]);
-      else
-        plainRow(st, object, date, fc[i], se[i], lower[i], upper[i]);
-    }
+    for (int j = 0; j < N; ++j)
+      tableRow(object, j, fc, actual, err, se, tval, lower, upper);
     closeForecastTable(st, object, table);
   } else if (tableSavedFlag(st, 85)) {
     scaleGroup.open(st, "Transformed", 899, true);
@@ -306,46 +334,51 @@ int fcstab(x12MainStructure& st, int modelSeriesLength, int transformCode,
   // forecast.
   std::fill_n(weights, kBackPairs + 1, kMissing);
   const backTransformCode back = backTransformOf(transformCode, transformPower);
-  ZTSBackTransform(fc, se, L, back.code, back.parameter, kBackPairs,
-                   kBackPerError, weights, backValues, dataSe);
-  bool failed =
-      invtrns(st, fc, L, transformCode, transformPower, dataForecasts) != 0;
+  ZTSBackTransform(fc + first, se + first, N - first, back.code, back.parameter,
+                   kBackPairs, kBackPerError, weights, backValues + first,
+                   dataSe + first);
+  bool failed = invtrns(st, fc + first, N - first, transformCode,
+                        transformPower, dataFc + first) != 0;
   int A = 0;
-  std::copy(lower, lower + L, dataLower);
-  std::copy(upper, upper + L, dataUpper);
+  std::copy(lower, lower + N, dataLower);
+  std::copy(upper, upper + N, dataUpper);
   if (transformed) {
     A = 906;
-    failed |=
-        invtrns(st, lower, L, transformCode, transformPower, dataLower) != 0;
-    failed |=
-        invtrns(st, upper, L, transformCode, transformPower, dataUpper) != 0;
+    failed |= invtrns(st, lower + first, N - first, transformCode,
+                      transformPower, dataLower + first) != 0;
+    failed |= invtrns(st, upper + first, N - first, transformCode,
+                      transformPower, dataUpper + first) != 0;
   }
   if (st.priorAdjKind > 1) {
     if (F2) {
       A = transformed ? 907 : 908;
       const bool add = st.priorFactorMode >= 2;
-      for (int i = 0; i < L; ++i) {
-        const int k = priorIndex(st, leadDate(i + 1));
+      for (int j = first; j < N; ++j) {
+        const int k = priorIndex(st, dateAt(j));
         if (k < 0) continue;
         const double f = st.priorFactors[k];
-        dataForecasts[i] = combine(dataForecasts[i], f, add);
-        dataLower[i] = combine(dataLower[i], f, add);
-        dataUpper[i] = combine(dataUpper[i], f, add);
-        if (!add) dataSe[i] = combine(dataSe[i], f, false);
+        dataFc[j] = combine(dataFc[j], f, add);
+        dataLower[j] = combine(dataLower[j], f, add);
+        dataUpper[j] = combine(dataUpper[j], f, add);
+        if (!add) dataSe[j] = combine(dataSe[j], f, false);
       }
     } else {
       A = transformed ? 909 : 910;
       xmsput(currentSession(), kCatX12, 911, {});
     }
   }
-  // Comparison with the data of the leads that have it.
-  for (int i = 0; i < L; ++i) {
-    dataErr[i] = dataT[i] = kMissing;
-    if (i >= D || st.preparedSeries == nullptr) continue;
-    const double data = st.preparedSeries[st.posFirstObs + g + i];
-    if (isMissing(data) || isMissing(dataForecasts[i])) continue;
-    dataErr[i] = data - dataForecasts[i];
-    dataT[i] = safediv(dataErr[i], dataSe[i]);
+  std::copy(dataFc + o, dataFc + N, dataForecasts);
+  // Comparison with the data: the observations and the leads that have
+  // them.
+  for (int j = 0; j < N; ++j) {
+    dataErr[j] = dataT[j] = kMissing;
+    if (j >= withData || st.preparedSeries == nullptr) continue;
+    const double data =
+        st.preparedSeries[st.posFirstObs + (fitted ? j : g + j)];
+    dataActual[j] = data;
+    if (isMissing(data) || isMissing(dataFc[j])) continue;
+    dataErr[j] = data - dataFc[j];
+    dataT[j] = safediv(dataErr[j], dataSe[j]);
   }
 
   // 9. Table 87.
@@ -353,21 +386,11 @@ int fcstab(x12MainStructure& st, int modelSeriesLength, int transformCode,
     scaleGroup.release();
     scaleGroup.open(st, "Original", 898, true);
     if (print87) {
-      void* object = dataAfterOrigin ? extendedObject(st) : plainObject(st);
+      void* object = extended ? extendedObject(st) : plainObject(st);
       void* table = openForecastTable(st, object, A != 0 ? A : 906, T, A, c);
-      for (int i = 0; i < L; ++i) {
-        const double date = dateValue(leadDate(i + 1), s);
-        if (dataAfterOrigin) {
-          const double data = i < D && st.preparedSeries != nullptr
-                                  ? st.preparedSeries[st.posFirstObs + g + i]
-                                  : kMissing;
-          extendedRow(st, object, date, data, dataForecasts[i], dataErr[i],
-                      dataSe[i], dataT[i], dataLower[i], dataUpper[i]);
-        } else {
-          plainRow(st, object, date, dataForecasts[i], dataSe[i], dataLower[i],
-                   dataUpper[i]);
-        }
-      }
+      for (int j = 0; j < N; ++j)
+        tableRow(object, j, dataFc, dataActual, dataErr, dataSe, dataT,
+                 dataLower, dataUpper);
       closeForecastTable(st, object, table);
     }
   }

@@ -92,6 +92,15 @@ class RegarimaStage : public ::testing::Test {
     return {};
   }
 
+  // Forecast, standard error and limits of the n-th forecast-table row of
+  // `date`, from the plain layout (those four) or the extended one (data,
+  // forecast, error, standard error, t value, limits).
+  std::vector<double> forecastRow(const std::string& date, int n) {
+    const std::vector<double> v = row(date, n);
+    if (v.size() == 7) return {v[1], v[3], v[5], v[6]};
+    return v;
+  }
+
   fs::path folder_;
   std::string log_;
 };
@@ -130,8 +139,8 @@ TEST_F(RegarimaStage, AirlineForecastsOnBothScales) {
   const double z = 1.959964;
   for (const Lead& l : leads) {
     SCOPED_TRACE(l.date);
-    const std::vector<double> model = row(l.date, 0);
-    const std::vector<double> data = row(l.date, 1);
+    const std::vector<double> model = forecastRow(l.date, 0);
+    const std::vector<double> data = forecastRow(l.date, 1);
     ASSERT_EQ(model.size(), 4u);
     ASSERT_EQ(data.size(), 4u);
     EXPECT_NEAR(model[0], l.f, 1e-4);
@@ -143,10 +152,10 @@ TEST_F(RegarimaStage, AirlineForecastsOnBothScales) {
   }
   // R: cbind(exp(p$pred)) in Jan, Jul and Dec 1961; StdErr of January is
   // the lognormal sqrt((mean - e^f)^2 + var).
-  EXPECT_NEAR(row("JAN1961", 1)[0], 450.42, 0.01);
-  EXPECT_NEAR(row("JUL1961", 1)[0], 670.01, 0.01);
-  EXPECT_NEAR(row("DEC1961", 1)[0], 477.24, 0.01);
-  EXPECT_NEAR(row("JAN1961", 1)[1], 16.5574, 1e-3);
+  EXPECT_NEAR(forecastRow("JAN1961", 1)[0], 450.42, 0.01);
+  EXPECT_NEAR(forecastRow("JUL1961", 1)[0], 670.01, 0.01);
+  EXPECT_NEAR(forecastRow("DEC1961", 1)[0], 477.24, 0.01);
+  EXPECT_NEAR(forecastRow("JAN1961", 1)[1], 16.5574, 1e-3);
   // OUT=: 24 rows after 1960-12 with the forecasts in B1.
   const auto rows = out();
   ASSERT_EQ(rows.size(), 1u + 144 + 24);
@@ -156,6 +165,37 @@ TEST_F(RegarimaStage, AirlineForecastsOnBothScales) {
   EXPECT_NEAR(std::stod(rows[145][2]), 450.42, 0.01);
   EXPECT_NEAR(std::stod(rows[151][2]), 670.01, 0.01);
   EXPECT_EQ(std::stod(rows[144][2]), 432);
+}
+
+TEST_F(RegarimaStage, OneStepPredictionsOverTheSample) {
+  ASSERT_EQ(run("  transform function=log;\n"
+                "  arima model=((0,1,1)(0,1,1));\n"
+                "  forecast lead=3 out1step;"),
+            0)
+      << log_;
+  // The 13 differenced observations have no prediction.
+  const std::vector<double> jan1950 = row("JAN1950", 0);
+  ASSERT_EQ(jan1950.size(), 7u) << log_;
+  EXPECT_NEAR(jan1950[0], std::log(115.0), 1e-8);
+  for (std::size_t k = 1; k < 7; ++k) EXPECT_TRUE(std::isnan(jan1950[k]));
+  // The first prediction error is the first residual of the exact
+  // likelihood with the 13 pre-sample innovations at their least-squares
+  // values.  numpy at R's coefficients (0.4018268, 0.5569466): w = the
+  // twice-differenced log series, a_t = w_t + 0.4018 a_(t-1) + 0.5569
+  // a_(t-12) - 0.2238 a_(t-13), a* minimising |a*|^2 + |a|^2 gives
+  // a_1 = 0.02390793.
+  const std::vector<double> feb1950 = row("FEB1950", 0);
+  ASSERT_EQ(feb1950.size(), 7u);
+  EXPECT_NEAR(feb1950[0], std::log(126.0), 1e-8);
+  EXPECT_NEAR(feb1950[2], 0.02390793, 2e-4);
+  EXPECT_NEAR(feb1950[0] - feb1950[1], feb1950[2], 1e-7);
+  EXPECT_NEAR(feb1950[4], feb1950[2] / feb1950[3], 1e-6);
+  // On the data scale: exp of the prediction, compared with 126.
+  const std::vector<double> data = row("FEB1950", 1);
+  ASSERT_EQ(data.size(), 7u);
+  EXPECT_EQ(data[0], 126);
+  EXPECT_NEAR(data[1], std::exp(feb1950[1]), 1e-5 * data[1]);
+  EXPECT_NEAR(data[2], 126 - data[1], 1e-5);
 }
 
 TEST_F(RegarimaStage, LeadsBeyondOneHundredTwenty) {
