@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "entry/common/rvk.h"
@@ -185,6 +186,74 @@ bool tableSavedFlag(const x12MainStructure& st, int n) {
   return st.currentOutFlags != nullptr && st.currentOutFlags[n - 1] != 0;
 }
 
+// The forecast plots of one scale: the record of the points and what the
+// plots are called.
+struct plotPoints {
+  const double* time;
+  const double* actual;
+  const double* predicted;
+  const double* lower;
+  const double* upper;
+  int history, count;  // points before the first forecast, all points
+};
+
+// Points flagged as missing observations keep their date only.
+void maskMissing(const x12MainStructure& st, int points, double* actual,
+                 double* predicted, double* lower, double* upper) {
+  if (st.missingObsCount == 0 || st.missingObsFlags == nullptr) return;
+  for (int k = 0; k < points; ++k) {
+    const int pos = st.posFirstObs + k;
+    if (pos > st.posLastObs || !st.missingObsFlags[pos]) continue;
+    actual[k] = predicted[k] = lower[k] = upper[k] = kMissing;
+  }
+}
+
+// Forms 0..3 of the forecast plot where wanted[form] is set, titled with
+// the addition 881/addition when it is not 0.
+void forecastPlots(x12MainStructure& st, const plotPoints& pts, double c,
+                   const std::int32_t wanted[4], int addition) {
+  const outputPath prefix = templatePath(st, "Oqa.X12");
+  forecastPlotOutput out;
+  out.manager = st.outputManager;
+  out.prefix = prefix.text;
+  out.prefixLength = prefix.length;
+  out.title2 = addition != 0 ? xtvmsg(kCatTs, addition) : 0;
+  forecastPlotSeries v;
+  v.alpha = 1 - c;
+  v.count = pts.count;
+  v.time = pts.time;
+  v.actual = pts.actual;
+  v.predicted = pts.predicted;
+  v.lower = pts.lower;
+  v.upper = pts.upper;
+  forecastPlotVariable var;
+  const int name =
+      static_cast<int>(std::min(std::strlen(st.seriesName), sizeof var.name));
+  var.nameLength = static_cast<std::int16_t>(name);
+  std::memcpy(var.name, st.seriesName, static_cast<std::size_t>(name));
+  var.labelLength = var.nameLength;
+  std::memcpy(var.label, st.seriesName, static_cast<std::size_t>(name));
+  var.history = pts.history;
+  var.rows = pts.count;
+  var.first = pts.history < pts.count ? pts.time[pts.history] : kMissing;
+  var.last = pts.count > 0 ? pts.time[pts.count - 1] : kMissing;
+  forecastPlotId id;
+  id.nameLength = 4;
+  std::memcpy(id.name, "Date", 4);
+  forecastPlotIdFormat format;
+  format.hasId = true;
+  const char* formatName = st.seasonalPeriod == 12 ? "MONYY." : "YYQ.";
+  format.formatNameLength = static_cast<std::int16_t>(std::strlen(formatName));
+  std::memcpy(format.formatName, formatName,
+              static_cast<std::size_t>(format.formatNameLength));
+  format.width = static_cast<std::int16_t>(st.seasonalPeriod == 12 ? 7 : 6);
+  const std::uint8_t graphOnly = 1;
+  for (int form = 0; form < 4; ++form)
+    if (wanted[form] != 0)
+      prtfplot(out, &graphOnly, v, pts.history, pts.count, form, var, &id,
+               &format);
+}
+
 }  // namespace
 
 backTransformCode backTransformOf(int transformCode, double transformPower) {
@@ -233,6 +302,12 @@ int fcstab(x12MainStructure& st, int modelSeriesLength, int transformCode,
   double* dataActual = work.doubles(count);
   double* backValues = work.doubles(count);
   double* weights = work.doubles(kBackPairs + 1);
+  // The points of the plots (copies, so that missing observations can be
+  // masked).
+  double* plotA = work.doubles(count);
+  double* plotP = work.doubles(count);
+  double* plotL = work.doubles(count);
+  double* plotU = work.doubles(count);
   if (work.reportPending()) {
     st.fatal = 1;
     return 0;
@@ -326,8 +401,48 @@ int fcstab(x12MainStructure& st, int modelSeriesLength, int transformCode,
     scaleGroup.open(st, "Transformed", 899, true);
   }
 
+  // 6. Model-scale plots (the data-scale ones too when the model scale is
+  // the data scale).  Observations without data are left out of the
+  // plotted history.
+  const plotRequests& plots = st.proc.plots;
+  const std::int32_t transPlots[4] = {
+      plots.transForecastsOnly, plots.transForecasts, plots.transModelForecasts,
+      plots.transModel};
+  const std::int32_t dataPlots[4] = {plots.forecastsOnly, plots.forecasts,
+                                     plots.modelForecasts, plots.model};
+  const bool anyTrans =
+      std::any_of(std::begin(transPlots), std::end(transPlots),
+                  [](std::int32_t f) { return f != 0; });
+  const bool anyData = std::any_of(std::begin(dataPlots), std::end(dataPlots),
+                                   [](std::int32_t f) { return f != 0; });
+  const bool graphs =
+      st.outputManager != nullptr && rvkGraphicsOn(st.outputManager);
+  double* plotTime = nullptr;
+  if (graphs && (anyTrans || anyData)) {
+    plotTime = work.doubles(count);
+    if (work.reportPending()) {
+      st.fatal = 1;
+      return 0;
+    }
+    for (int j = 0; j < N; ++j) plotTime[j] = dateValue(dateAt(j), s);
+    std::copy(actual, actual + N, plotA);
+    std::copy(fc, fc + N, plotP);
+    std::copy(lower, lower + N, plotL);
+    std::copy(upper, upper + N, plotU);
+    if (fitted) maskMissing(st, g, plotA, plotP, plotL, plotU);
+    const plotPoints pts{plotTime, plotA, plotP, plotL, plotU, o, N};
+    if (servedOnDataScale) {
+      std::int32_t wanted[4];
+      for (int k = 0; k < 4; ++k) wanted[k] = transPlots[k] || dataPlots[k];
+      forecastPlots(st, pts, c, wanted, 0);
+    } else {
+      forecastPlots(st, pts, c, transPlots, 7302);
+    }
+  }
+  const bool dataPlotsPending = graphs && anyData && !servedOnDataScale;
+
   // 7. Data-scale work.
-  if (!print87 && !tableSavedFlag(st, 87)) return 0;
+  if (!print87 && !tableSavedFlag(st, 87) && !dataPlotsPending) return 0;
 
   // 8. Back to the data scale.  The error is the root mean square deviation
   // of the back-transformed forecast distribution about the back-transformed
@@ -393,6 +508,16 @@ int fcstab(x12MainStructure& st, int modelSeriesLength, int transformCode,
                  dataLower, dataUpper);
       closeForecastTable(st, object, table);
     }
+  }
+  // 10. Data-scale plots.
+  if (dataPlotsPending && plotTime != nullptr) {
+    std::copy(dataActual, dataActual + N, plotA);
+    std::copy(dataFc, dataFc + N, plotP);
+    std::copy(dataLower, dataLower + N, plotL);
+    std::copy(dataUpper, dataUpper + N, plotU);
+    if (fitted) maskMissing(st, g, plotA, plotP, plotL, plotU);
+    forecastPlots(st, {plotTime, plotA, plotP, plotL, plotU, o, N}, c,
+                  dataPlots, 0);
   }
   // 11. Close the groups; warn of forecasts not taken back.
   scaleGroup.release();

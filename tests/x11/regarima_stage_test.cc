@@ -38,11 +38,13 @@ class RegarimaStage : public ::testing::Test {
           const std::string& var = "passengers") {
     std::ofstream(folder_ / "p.zov")
         << "libname ex \"data\";\nlibname res \"out\";\n"
-        << "proc x12 data=ex." << data << " date=date outstat=res.st;\n"
+        << "proc x12 data=ex." << data << " date=date outstat=res.st"
+        << procOptions_ << ";\n"
         << "  var " << var << ";\n"
         << statements << "\nrun;\n";
     const std::string command = "cd " + folder_.string() + " && " +
-                                std::string(ZOV_COMMAND) + " p.zov 2>&1";
+                                std::string(ZOV_COMMAND) + " p.zov" + options_ +
+                                " 2>&1";
     log_.clear();
     FILE* p = popen(command.c_str(), "r");
     if (p == nullptr) return -1;
@@ -102,6 +104,8 @@ class RegarimaStage : public ::testing::Test {
   }
 
   fs::path folder_;
+  std::string options_;      // more options of the zov command
+  std::string procOptions_;  // more options of the PROC statement
   std::string log_;
 };
 
@@ -196,6 +200,51 @@ TEST_F(RegarimaStage, OneStepPredictionsOverTheSample) {
   EXPECT_EQ(data[0], 126);
   EXPECT_NEAR(data[1], std::exp(feb1950[1]), 1e-5 * data[1]);
   EXPECT_NEAR(data[2], 126 - data[1], 1e-5);
+}
+
+TEST_F(RegarimaStage, ForecastPlotsOnBothScales) {
+  // Every form on both scales (the history shown as points in all but the
+  // forecasts-only form); the model-scale graphs carry the subtitle
+  // "Transformed Scale", unless the model scale is the data scale.
+  options_ = " --html r.html";
+  procOptions_ = " plots=forecast(all)";
+  struct Case {
+    const char* transform;
+    int graphs, transformed;
+  };
+  for (const Case c : {Case{"log", 8, 4}, Case{"none", 4, 0}}) {
+    SCOPED_TRACE(c.transform);
+    ASSERT_EQ(run(std::string("  transform function=") + c.transform +
+                  ";\n  arima model=((0,1,1)(0,1,1));\n  forecast lead=12;"),
+              0)
+        << log_;
+    std::ifstream in(folder_ / "r.html");
+    std::ostringstream text;
+    text << in.rdbuf();
+    const std::string html = text.str();
+    int graphs = 0, transformed = 0, withHistory = 0;
+    for (std::size_t at = html.find("<svg"); at != std::string::npos;
+         at = html.find("<svg", at + 1)) {
+      const std::string svg = html.substr(at, html.find("</svg>", at) - at);
+      const std::size_t title = svg.find("<title>");
+      const std::string name = svg.substr(title, svg.find("</title>") - title);
+      if (name.find("Forecasts for passengers") == std::string::npos &&
+          name.find("Model for passengers") == std::string::npos &&
+          name.find("Model and Forecasts for passengers") == std::string::npos)
+        continue;
+      ++graphs;
+      transformed += svg.find("Transformed Scale") != std::string::npos;
+      // The 144 observations as points in every form but ForecastsOnly.
+      int points = 0;
+      for (std::size_t k = svg.find("<circle"); k != std::string::npos;
+           k = svg.find("<circle", k + 1))
+        ++points;
+      withHistory += points == 144;
+    }
+    EXPECT_EQ(graphs, c.graphs);
+    EXPECT_EQ(transformed, c.transformed);
+    EXPECT_EQ(withHistory, c.graphs / 4 * 3);
+  }
 }
 
 TEST_F(RegarimaStage, LeadsBeyondOneHundredTwenty) {
