@@ -430,7 +430,7 @@ int arima(x12MainStructure& st, std::int32_t& modelAccepted,
         prttrans(st, factoid, st.transformCode, st.transformPower);
         prtmdsc(st, factoid);
         prtmrow(st, factoid);
-        prtmspan(st, factoid, st.seriesStart, st.seriesEnd, n, zero);
+        prtmspan(st, factoid, st.seriesStart, st.seriesEnd, s, zero);
         closeFactoid(factoid, {attrLit(rvk::kVarName, "variable_title"),
                                attrText(rvk::kValue, variableTitle(st))});
         if (st.fatal) return 0;

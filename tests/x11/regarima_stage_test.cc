@@ -200,6 +200,9 @@ TEST_F(RegarimaStage, OneStepPredictionsOverTheSample) {
   EXPECT_EQ(data[0], 126);
   EXPECT_NEAR(data[1], std::exp(feb1950[1]), 1e-5 * data[1]);
   EXPECT_NEAR(data[2], 126 - data[1], 1e-5);
+  // The model span of the model description is dated by month.
+  EXPECT_NE(log_.find("Start of the Model Span  JAN1949"), std::string::npos);
+  EXPECT_NE(log_.find("End of the Model Span    DEC1960"), std::string::npos);
 }
 
 TEST_F(RegarimaStage, ForecastPlotsOnBothScales) {
