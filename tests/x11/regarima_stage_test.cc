@@ -394,6 +394,32 @@ TEST_F(RegarimaStage, ResidualChecksReadTheResidualsOfTheObservations) {
   EXPECT_NEAR(pValue, 0.2802, 0.01);
 }
 
+TEST_F(RegarimaStage, SpectraOfTheRunInOrder) {
+  // The residual spectrum in the model's checks, then the X-11 seasonality
+  // tests, then the spectra of the original, adjusted and irregular series,
+  // each over the last eight years.
+  ASSERT_EQ(run("  transform function=log;\n"
+                "  arima model=((0,1,1)(0,1,1));\n"
+                "  check;\n  x11 mode=mult;"),
+            0)
+      << log_;
+  std::size_t at = 0;
+  for (const char* title :
+       {"G  AR Spectrum of the Model Residuals",
+        "D8A  Combined Test for the Presence of Identifiable Seasonality",
+        "G  AR Spectrum of the Series Entering the B Tables (B1)",
+        "G  AR Spectrum of the Modified Seasonally Adjusted Series (E2)",
+        "G  AR Spectrum of the Modified Irregular (E3)"}) {
+    SCOPED_TRACE(title);
+    at = log_.find(title, at);
+    ASSERT_NE(at, std::string::npos) << log_;
+    if (title[0] == 'G') {
+      EXPECT_EQ(log_.find("Spectrum span: JAN1953 to DEC1960", at),
+                log_.find('\n', at) + 1);
+    }
+  }
+}
+
 TEST_F(RegarimaStage, QuarterlyResidualChecks) {
   // ukgas: the squared-residual ACF has one year of lags, the residual
   // spectrum is the quarterly one, and no pLBQ_24 row is written.
