@@ -55,6 +55,14 @@ class RegarimaStage : public ::testing::Test {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
 
+  // The airline model of log passengers with more statements.
+  int runAirline(const std::string& more) {
+    return run(
+        "  transform function=log;\n"
+        "  arima model=((0,1,1)(0,1,1));\n" +
+        more);
+  }
+
   // A monthly series x from January 1990 into data/<name>.csv.
   void writeSeries(const std::string& name, const std::vector<double>& x) {
     std::ofstream csv(folder_ / "data" / (name + ".csv"));
@@ -172,11 +180,7 @@ TEST_F(RegarimaStage, AirlineForecastsOnBothScales) {
 }
 
 TEST_F(RegarimaStage, OneStepPredictionsOverTheSample) {
-  ASSERT_EQ(run("  transform function=log;\n"
-                "  arima model=((0,1,1)(0,1,1));\n"
-                "  forecast lead=3 out1step;"),
-            0)
-      << log_;
+  ASSERT_EQ(runAirline("  forecast lead=3 out1step;"), 0) << log_;
   // The 13 differenced observations have no prediction.
   const std::vector<double> jan1950 = row("JAN1950", 0);
   ASSERT_EQ(jan1950.size(), 7u) << log_;
@@ -354,11 +358,7 @@ TEST_F(RegarimaStage, TransformationUnfitForTheFactors) {
 TEST_F(RegarimaStage, ResidualChecksReadTheResidualsOfTheObservations) {
   // The exact filter returns the 13 estimated pre-sample innovations of the
   // airline model before the 131 residuals; the checks read the 131.
-  ASSERT_EQ(run("  transform function=log;\n"
-                "  arima model=((0,1,1)(0,1,1));\n"
-                "  check print=all;"),
-            0)
-      << log_;
+  ASSERT_EQ(runAirline("  check print=all;"), 0) << log_;
   // Bartlett's standard error at lag 1 is 1/sqrt(131).
   const std::vector<double> lag1 = row("  1 ", 0);
   ASSERT_GE(lag1.size(), 4u) << log_;
@@ -398,11 +398,7 @@ TEST_F(RegarimaStage, SpectraOfTheRunInOrder) {
   // The residual spectrum in the model's checks, then the X-11 seasonality
   // tests, then the spectra of the original, adjusted and irregular series,
   // each over the last eight years.
-  ASSERT_EQ(run("  transform function=log;\n"
-                "  arima model=((0,1,1)(0,1,1));\n"
-                "  check;\n  x11 mode=mult;"),
-            0)
-      << log_;
+  ASSERT_EQ(runAirline("  check;\n  x11 mode=mult;"), 0) << log_;
   std::size_t at = 0;
   for (const char* title :
        {"G  AR Spectrum of the Model Residuals",
