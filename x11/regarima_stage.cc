@@ -124,10 +124,11 @@ struct stageStorage {
 // The Check group: residual ACF and PACF, the Ljung-Box OUTSTAT row at lag
 // 24, squared residuals, histogram, normality and the residual spectrum.
 // The exact filter returns m rows: the estimated pre-sample innovations
-// first, then the nEff residuals of the observations; the checks read the
-// residuals only (residBase[m - nEff + 1 .. m]), so that Q, the normality
-// statistics and the spectrum count nEff values, dated from the first
-// observation that has one.
+// first, then the nEff residuals of the observations.  The checks read the
+// residuals only, residBase[m - nEff + 1 .. m] (acfpacf and acfsqr take the
+// array from its first value and the position of the last), so that Q,
+// the normality statistics and the spectrum count nEff values, dated from
+// the first observation that has one.
 void residualChecks(x12MainStructure& st, const double* residBase, int m,
                     int nEff) {
   if (nEff <= 0 || nEff > m) nEff = m;
@@ -143,14 +144,14 @@ void residualChecks(x12MainStructure& st, const double* residBase, int m,
     stageNote(st, "IdentifyNote", true, xtvmsg(kCatX12, 725));
   const fittedModel model = fittedModelOf(st);
   int lags = st.residualLags;
-  acfpacf(st, model, kResidualBase, nEff, residBase, m, lags, 0, 0,
+  acfpacf(st, model, kResidualBase, nEff, residBase + 1, m, lags, 0, 0,
           st.diffOrder, st.seasDiffOrder);
   if (st.fatal) return;
   const int s = st.seasonalPeriod;
   const int L = std::min(2 * s, st.residualLags);
   if (s == 12 && L >= 24 && st.ljungBoxP.size() > 24)
     x12stat(st, "pLBQ_24", 7, "NUM", 3, st.ljungBoxP[24], " ", 0);
-  acfsqr(st, model, nEff, residBase, m, 0, 0);
+  acfsqr(st, model, nEff, residBase + 1, m, 0, 0);
   if (st.fatal) return;
   const int skipped = st.seriesObsCount - nEff;  // observations before e[0]
   const seriesDate first = dtadd(st.seriesStart, s, skipped);

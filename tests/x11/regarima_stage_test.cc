@@ -363,6 +363,7 @@ TEST_F(RegarimaStage, ResidualChecksReadTheResidualsOfTheObservations) {
   const std::vector<double> lag1 = row("  1 ", 0);
   ASSERT_GE(lag1.size(), 4u) << log_;
   EXPECT_NEAR(lag1[lag1.size() - 4], 1 / std::sqrt(131.0), 1e-8);
+  EXPECT_NEAR(lag1[1], 0.01207, 1e-4);  // numpy, as for Q below
   EXPECT_EQ(row("Effective Number of Observations", 0),
             std::vector<double>{131});
   EXPECT_EQ(row("N ", 0), std::vector<double>{131});
@@ -377,21 +378,21 @@ TEST_F(RegarimaStage, ResidualChecksReadTheResidualsOfTheObservations) {
   //   Box.test(tail(residuals(fit), 131), lag = 24, type = "Ljung-Box",
   //   fitdf = 2) gives Q 23.918710, p 0.351505.  The exact likelihood has
   // no unique residual vector: R's are the Kalman filter's standardized
-  // innovations, ours the exact MA filter's, whose pre-sample innovations
-  // are rotated by the Cholesky factor of their covariance.  With the
-  // pre-sample innovations set to their least-squares estimates instead
-  // (numpy: minimise |a*|^2 + |a|^2 over the 13 pre-sample values at R's
-  // coefficients) Q is 24.59, p 0.317.  Ours: Q 25.36, p 0.280.  Before
-  // the checks read only the residuals of the observations, the pre-sample
-  // rows entered too and p was 0.18.
+  // innovations, ours those of the exact MA filter, whose 13 pre-sample
+  // innovations take their least-squares values.  numpy at R's
+  // coefficients: w = the twice-differenced log series, a_t = w_t + 0.4018
+  // a_(t-1) + 0.5569 a_(t-12) - 0.2238 a_(t-13), a* minimising |a*|^2 +
+  // |a|^2; the Ljung-Box Q of a_1..a_131 (about their mean) at lag 24 is
+  // 24.5918, p 0.316991 with 22 degrees of freedom.  With the pre-sample
+  // rows read as residuals p was 0.18.
   const std::vector<double> q24 = row(" 24 ", 0);
   ASSERT_GE(q24.size(), 4u);
-  EXPECT_NEAR(q24[q24.size() - 3], 23.92, 2.0);
+  EXPECT_NEAR(q24[q24.size() - 3], 24.5918, 0.01);
   EXPECT_EQ(q24[q24.size() - 2], 22);
   double pValue = -1;
   for (const auto& r : out("st"))
     if (r.size() > 3 && r[1] == "pLBQ_24") pValue = std::stod(r[3]);
-  EXPECT_NEAR(pValue, 0.2802, 0.01);
+  EXPECT_NEAR(pValue, 0.316991, 0.002);
 }
 
 TEST_F(RegarimaStage, SpectraOfTheRunInOrder) {
