@@ -363,7 +363,7 @@ TEST_F(RegarimaStage, ResidualChecksReadTheResidualsOfTheObservations) {
   const std::vector<double> lag1 = row("  1 ", 0);
   ASSERT_GE(lag1.size(), 4u) << log_;
   EXPECT_NEAR(lag1[lag1.size() - 4], 1 / std::sqrt(131.0), 1e-8);
-  EXPECT_NEAR(lag1[1], 0.01207, 1e-4);  // numpy, as for Q below
+  EXPECT_NEAR(lag1[0], 0.01207, 1e-4);  // numpy, as for Q below
   EXPECT_EQ(row("Effective Number of Observations", 0),
             std::vector<double>{131});
   EXPECT_EQ(row("N ", 0), std::vector<double>{131});
