@@ -311,3 +311,16 @@ int prtmlcmp(x12MainStructure& s, int header,
 }
 
 }  // namespace zov
+
+namespace zov {
+
+int fittedMleSummary(x12MainStructure& s, int count, int printFlag) {
+  if (count <= 0 || s.extendedSeries == nullptr) return 0;
+  const std::vector<double> data(s.extendedSeries + s.posFirstObs,
+                                 s.extendedSeries + s.posFirstObs + count);
+  const std::vector<double> ones(data.size(), 1.0);
+  return prtmle(s, data, ones, 1, s.transformCode == kTransformLogit ? 3 : 5,
+                s.transformPower, printFlag, 1, 0, nullptr, 0, mleInputsOf(s));
+}
+
+}  // namespace zov

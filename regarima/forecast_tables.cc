@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "entry/common/rvk.h"
@@ -185,6 +186,74 @@ bool tableSavedFlag(const x12MainStructure& st, int n) {
   return st.currentOutFlags != nullptr && st.currentOutFlags[n - 1] != 0;
 }
 
+// The forecast plots of one scale: the record of the points and what the
+// plots are called.
+struct plotPoints {
+  const double* time;
+  const double* actual;
+  const double* predicted;
+  const double* lower;
+  const double* upper;
+  int history, count;  // points before the first forecast, all points
+};
+
+// Points flagged as missing observations keep their date only.
+void maskMissing(const x12MainStructure& st, int points, double* actual,
+                 double* predicted, double* lower, double* upper) {
+  if (st.missingObsCount == 0 || st.missingObsFlags == nullptr) return;
+  for (int k = 0; k < points; ++k) {
+    const int pos = st.posFirstObs + k;
+    if (pos > st.posLastObs || !st.missingObsFlags[pos]) continue;
+    actual[k] = predicted[k] = lower[k] = upper[k] = kMissing;
+  }
+}
+
+// Forms 0..3 of the forecast plot where wanted[form] is set, titled with
+// the addition 881/addition when it is not 0.
+void forecastPlots(x12MainStructure& st, const plotPoints& pts, double c,
+                   const std::int32_t wanted[4], int addition) {
+  const outputPath prefix = templatePath(st, "Oqa.X12");
+  forecastPlotOutput out;
+  out.manager = st.outputManager;
+  out.prefix = prefix.text;
+  out.prefixLength = prefix.length;
+  out.title2 = addition != 0 ? xtvmsg(kCatTs, addition) : 0;
+  forecastPlotSeries v;
+  v.alpha = 1 - c;
+  v.count = pts.count;
+  v.time = pts.time;
+  v.actual = pts.actual;
+  v.predicted = pts.predicted;
+  v.lower = pts.lower;
+  v.upper = pts.upper;
+  forecastPlotVariable var;
+  const int name =
+      static_cast<int>(std::min(std::strlen(st.seriesName), sizeof var.name));
+  var.nameLength = static_cast<std::int16_t>(name);
+  std::memcpy(var.name, st.seriesName, static_cast<std::size_t>(name));
+  var.labelLength = var.nameLength;
+  std::memcpy(var.label, st.seriesName, static_cast<std::size_t>(name));
+  var.history = pts.history;
+  var.rows = pts.count;
+  var.first = pts.history < pts.count ? pts.time[pts.history] : kMissing;
+  var.last = pts.count > 0 ? pts.time[pts.count - 1] : kMissing;
+  forecastPlotId id;
+  id.nameLength = 4;
+  std::memcpy(id.name, "Date", 4);
+  forecastPlotIdFormat format;
+  format.hasId = true;
+  const char* formatName = st.seasonalPeriod == 12 ? "MONYY." : "YYQ.";
+  format.formatNameLength = static_cast<std::int16_t>(std::strlen(formatName));
+  std::memcpy(format.formatName, formatName,
+              static_cast<std::size_t>(format.formatNameLength));
+  format.width = static_cast<std::int16_t>(st.seasonalPeriod == 12 ? 7 : 6);
+  const std::uint8_t graphOnly = 1;
+  for (int form = 0; form < 4; ++form)
+    if (wanted[form] != 0)
+      prtfplot(out, &graphOnly, v, pts.history, pts.count, form, var, &id,
+               &format);
+}
+
 }  // namespace
 
 backTransformCode backTransformOf(int transformCode, double transformPower) {
@@ -205,9 +274,17 @@ int fcstab(x12MainStructure& st, int modelSeriesLength, int transformCode,
   const int s = st.seasonalPeriod;
   const int n = st.seriesObsCount;
   const int g = n - holdout;
-  // 1. Lead arrays sized from the number of leads.
+  // With the one-step predictions (OUT1STEP, or forecast plots with
+  // graphics on) the arrays run over observations 1..g and the L leads:
+  // index k - 1 for observation k, o + i for lead i + 1.  The first pd
+  // observations have no prediction.
+  const bool fitted = st.forecast.out1Step != 0 && g > 0;
+  const int pd = std::clamp(st.arDegree + st.diffDegree, 0, std::max(g, 0));
+  const int o = fitted ? g : 0;
+  const int N = o + L;
+  // 1. Arrays sized from the number of leads (and observations).
   scratchBlocks work(st.scratchPool);
-  const auto count = static_cast<std::size_t>(L);
+  const auto count = static_cast<std::size_t>(N);
   double* fc = work.doubles(count);
   double* se = work.doubles(count);
   double* pv = work.doubles(count);
@@ -216,26 +293,39 @@ int fcstab(x12MainStructure& st, int modelSeriesLength, int transformCode,
   double* tval = work.doubles(count);
   double* lower = work.doubles(count);
   double* upper = work.doubles(count);
+  double* dataFc = work.doubles(count);
   double* dataSe = work.doubles(count);
   double* dataErr = work.doubles(count);
   double* dataT = work.doubles(count);
   double* dataLower = work.doubles(count);
   double* dataUpper = work.doubles(count);
+  double* dataActual = work.doubles(count);
   double* backValues = work.doubles(count);
   double* weights = work.doubles(kBackPairs + 1);
+  // The points of the plots (copies, so that missing observations can be
+  // masked).
+  double* plotA = work.doubles(count);
+  double* plotP = work.doubles(count);
+  double* plotL = work.doubles(count);
+  double* plotU = work.doubles(count);
   if (work.reportPending()) {
     st.fatal = 1;
     return 0;
   }
-  for (double* a : {fc, se, pv, actual}) std::fill_n(a, L, kMissing);
+  for (double* a : {fc, se, pv, actual, dataFc, dataSe, dataActual})
+    std::fill_n(a, N, kMissing);
   const double p = (1 + c) / 2;
   const double z = nrmqnt(p, 1 - p);
   const seriesDate lastObs = dtadd(st.seriesStart, s, n - 1);
   const seriesDate origin = dtadd(lastObs, s, -holdout);
-  auto leadDate = [&](int i) { return dtadd(lastObs, s, i - holdout); };
+  // Date of position j (0-based) of the arrays.
+  auto dateAt = [&](int j) {
+    return j < o ? dtadd(st.seriesStart, s, j)
+                 : dtadd(lastObs, s, j - o + 1 - holdout);
+  };
 
   // 2. Flags of the run.
-  const bool F2 = factorsCover(st, leadDate(1), L);
+  const bool F2 = factorsCover(st, dateAt(o), L);
   const int D =
       st.nonPositiveBeyondSpan ? 0 : std::clamp(modelSeriesLength - g, 0, L);
   bool dataAfterOrigin = false;
@@ -245,6 +335,9 @@ int fcstab(x12MainStructure& st, int modelSeriesLength, int transformCode,
   const bool transformed = seriesTransformed(transformCode, transformPower);
   const bool print85 = st.tablePrintFlags[85] != 0;
   const bool print87 = st.tablePrintFlags[87] != 0;
+  const bool extended = dataAfterOrigin || fitted;
+  // Positions of the arrays that hold a prediction or a forecast.
+  const int first = fitted ? pd : 0;
 
   // 3. Header.
   outputGroup forecasts, scaleGroup;
@@ -254,23 +347,40 @@ int fcstab(x12MainStructure& st, int modelSeriesLength, int transformCode,
     countNote(st, 900, origin, L);
   }
 
-  // 4. Model-scale forecasts, standard errors and limits.
-  rgfcst(st, g, L, fc, se, pv, 0);
+  // 4. Model-scale predictions, forecasts, standard errors and limits.
+  rgfcst(st, g, L, fc + first, se + first, pv + first, fitted ? 1 : 0);
   if (st.fatal) return 0;
   const int R = st.designRowLength;
-  for (int i = 0; i < D; ++i) {
-    const long row = g + i;  // 0-based design row of observation g + i + 1
+  const int withData = o + D;  // positions 0..withData-1 have actual values
+  for (int j = 0; j < withData; ++j) {
+    const long row = fitted ? j : g + j;  // 0-based design row
     if (st.designMatrix != nullptr && row < st.designRows)
-      actual[i] = st.designMatrix[row * R + R - 1];
+      actual[j] = st.designMatrix[row * R + R - 1];
   }
-  for (int i = 0; i < L; ++i) {
-    err[i] = isMissing(actual[i]) ? kMissing : actual[i] - fc[i];
-    tval[i] = isMissing(err[i]) ? kMissing : safediv(err[i], se[i]);
-    const double w = z * se[i];
-    lower[i] = fc[i] - w;
-    upper[i] = fc[i] + w;
+  for (int j = 0; j < N; ++j) {
+    err[j] =
+        isMissing(actual[j]) || isMissing(fc[j]) ? kMissing : actual[j] - fc[j];
+    tval[j] = isMissing(err[j]) ? kMissing : safediv(err[j], se[j]);
+    const double w = isMissing(se[j]) ? kMissing : z * se[j];
+    lower[j] = isMissing(w) ? kMissing : fc[j] - w;
+    upper[j] = isMissing(w) ? kMissing : fc[j] + w;
   }
-  std::copy(fc, fc + L, modelForecasts);
+  std::copy(fc + o, fc + N, modelForecasts);
+
+  // One row of a forecast table at position j: the extended object with the
+  // data, errors and t values where they exist, or the plain object.
+  auto tableRow = [&](void* object, int j, const double* f, const double* data,
+                      const double* e, const double* sd, const double* t,
+                      const double* lo, const double* hi) {
+    const double date = dateValue(dateAt(j), s);
+    const bool compared = j < withData;
+    if (extended)
+      extendedRow(st, object, date, compared ? data[j] : kMissing, f[j],
+                  compared ? e[j] : kMissing, sd[j], compared ? t[j] : kMissing,
+                  lo[j], hi[j]);
+    else
+      plainRow(st, object, date, f[j], sd[j], lo[j], hi[j]);
+  };
 
   // 5. Table 85.
   const int T = transformed ? (F2 ? 901 : 902) : (F2 ? 903 : 904);
@@ -282,70 +392,108 @@ int fcstab(x12MainStructure& st, int modelSeriesLength, int transformCode,
     } else {
       scaleGroup.open(st, "Transformed", 899, true);
     }
-    void* object = dataAfterOrigin ? extendedObject(st) : plainObject(st);
+    void* object = extended ? extendedObject(st) : plainObject(st);
     void* table = openForecastTable(st, object, T, T, 0, c);
-    for (int i = 0; i < L; ++i) {
-      const double date = dateValue(leadDate(i + 1), s);
-      if (dataAfterOrigin)
-        extendedRow(st, object, date, i < D ? actual[i] : kMissing, fc[i],
-                    i < D ? err[i] : kMissing, se[i],
-                    i < D ? tval[i] : kMissing, lower[i], upper[i]);
-      else
-        plainRow(st, object, date, fc[i], se[i], lower[i], upper[i]);
-    }
+    for (int j = 0; j < N; ++j)
+      tableRow(object, j, fc, actual, err, se, tval, lower, upper);
     closeForecastTable(st, object, table);
   } else if (tableSavedFlag(st, 85)) {
     scaleGroup.open(st, "Transformed", 899, true);
   }
 
+  // 6. Model-scale plots (the data-scale ones too when the model scale is
+  // the data scale).  Observations without data are left out of the
+  // plotted history.
+  const plotRequests& plots = st.proc.plots;
+  const std::int32_t transPlots[4] = {
+      plots.transForecastsOnly, plots.transForecasts, plots.transModelForecasts,
+      plots.transModel};
+  const std::int32_t dataPlots[4] = {plots.forecastsOnly, plots.forecasts,
+                                     plots.modelForecasts, plots.model};
+  const bool anyTrans =
+      std::any_of(std::begin(transPlots), std::end(transPlots),
+                  [](std::int32_t f) { return f != 0; });
+  const bool anyData = std::any_of(std::begin(dataPlots), std::end(dataPlots),
+                                   [](std::int32_t f) { return f != 0; });
+  const bool graphs =
+      st.outputManager != nullptr && rvkGraphicsOn(st.outputManager);
+  double* plotTime = nullptr;
+  if (graphs && (anyTrans || anyData)) {
+    plotTime = work.doubles(count);
+    if (work.reportPending()) {
+      st.fatal = 1;
+      return 0;
+    }
+    for (int j = 0; j < N; ++j) plotTime[j] = dateValue(dateAt(j), s);
+    std::copy(actual, actual + N, plotA);
+    std::copy(fc, fc + N, plotP);
+    std::copy(lower, lower + N, plotL);
+    std::copy(upper, upper + N, plotU);
+    if (fitted) maskMissing(st, g, plotA, plotP, plotL, plotU);
+    const plotPoints pts{plotTime, plotA, plotP, plotL, plotU, o, N};
+    if (servedOnDataScale) {
+      std::int32_t wanted[4];
+      for (int k = 0; k < 4; ++k) wanted[k] = transPlots[k] || dataPlots[k];
+      forecastPlots(st, pts, c, wanted, 0);
+    } else {
+      forecastPlots(st, pts, c, transPlots, 7302);
+    }
+  }
+  const bool dataPlotsPending = graphs && anyData && !servedOnDataScale;
+
   // 7. Data-scale work.
-  if (!print87 && !tableSavedFlag(st, 87)) return 0;
+  if (!print87 && !tableSavedFlag(st, 87) && !dataPlotsPending) return 0;
 
   // 8. Back to the data scale.  The error is the root mean square deviation
   // of the back-transformed forecast distribution about the back-transformed
   // forecast.
   std::fill_n(weights, kBackPairs + 1, kMissing);
   const backTransformCode back = backTransformOf(transformCode, transformPower);
-  ZTSBackTransform(fc, se, L, back.code, back.parameter, kBackPairs,
-                   kBackPerError, weights, backValues, dataSe);
-  bool failed =
-      invtrns(st, fc, L, transformCode, transformPower, dataForecasts) != 0;
+  ZTSBackTransform(fc + first, se + first, N - first, back.code, back.parameter,
+                   kBackPairs, kBackPerError, weights, backValues + first,
+                   dataSe + first);
+  bool failed = invtrns(st, fc + first, N - first, transformCode,
+                        transformPower, dataFc + first) != 0;
   int A = 0;
-  std::copy(lower, lower + L, dataLower);
-  std::copy(upper, upper + L, dataUpper);
+  std::copy(lower, lower + N, dataLower);
+  std::copy(upper, upper + N, dataUpper);
   if (transformed) {
     A = 906;
-    failed |=
-        invtrns(st, lower, L, transformCode, transformPower, dataLower) != 0;
-    failed |=
-        invtrns(st, upper, L, transformCode, transformPower, dataUpper) != 0;
+    failed |= invtrns(st, lower + first, N - first, transformCode,
+                      transformPower, dataLower + first) != 0;
+    failed |= invtrns(st, upper + first, N - first, transformCode,
+                      transformPower, dataUpper + first) != 0;
   }
   if (st.priorAdjKind > 1) {
     if (F2) {
       A = transformed ? 907 : 908;
       const bool add = st.priorFactorMode >= 2;
-      for (int i = 0; i < L; ++i) {
-        const int k = priorIndex(st, leadDate(i + 1));
+      for (int j = first; j < N; ++j) {
+        const int k = priorIndex(st, dateAt(j));
         if (k < 0) continue;
         const double f = st.priorFactors[k];
-        dataForecasts[i] = combine(dataForecasts[i], f, add);
-        dataLower[i] = combine(dataLower[i], f, add);
-        dataUpper[i] = combine(dataUpper[i], f, add);
-        if (!add) dataSe[i] = combine(dataSe[i], f, false);
+        dataFc[j] = combine(dataFc[j], f, add);
+        dataLower[j] = combine(dataLower[j], f, add);
+        dataUpper[j] = combine(dataUpper[j], f, add);
+        if (!add) dataSe[j] = combine(dataSe[j], f, false);
       }
     } else {
       A = transformed ? 909 : 910;
       xmsput(currentSession(), kCatX12, 911, {});
     }
   }
-  // Comparison with the data of the leads that have it.
-  for (int i = 0; i < L; ++i) {
-    dataErr[i] = dataT[i] = kMissing;
-    if (i >= D || st.preparedSeries == nullptr) continue;
-    const double data = st.preparedSeries[st.posFirstObs + g + i];
-    if (isMissing(data) || isMissing(dataForecasts[i])) continue;
-    dataErr[i] = data - dataForecasts[i];
-    dataT[i] = safediv(dataErr[i], dataSe[i]);
+  std::copy(dataFc + o, dataFc + N, dataForecasts);
+  // Comparison with the data: the observations and the leads that have
+  // them.
+  for (int j = 0; j < N; ++j) {
+    dataErr[j] = dataT[j] = kMissing;
+    if (j >= withData || st.preparedSeries == nullptr) continue;
+    const double data =
+        st.preparedSeries[st.posFirstObs + (fitted ? j : g + j)];
+    dataActual[j] = data;
+    if (isMissing(data) || isMissing(dataFc[j])) continue;
+    dataErr[j] = data - dataFc[j];
+    dataT[j] = safediv(dataErr[j], dataSe[j]);
   }
 
   // 9. Table 87.
@@ -353,23 +501,23 @@ int fcstab(x12MainStructure& st, int modelSeriesLength, int transformCode,
     scaleGroup.release();
     scaleGroup.open(st, "Original", 898, true);
     if (print87) {
-      void* object = dataAfterOrigin ? extendedObject(st) : plainObject(st);
+      void* object = extended ? extendedObject(st) : plainObject(st);
       void* table = openForecastTable(st, object, A != 0 ? A : 906, T, A, c);
-      for (int i = 0; i < L; ++i) {
-        const double date = dateValue(leadDate(i + 1), s);
-        if (dataAfterOrigin) {
-          const double data = i < D && st.preparedSeries != nullptr
-                                  ? st.preparedSeries[st.posFirstObs + g + i]
-                                  : kMissing;
-          extendedRow(st, object, date, data, dataForecasts[i], dataErr[i],
-                      dataSe[i], dataT[i], dataLower[i], dataUpper[i]);
-        } else {
-          plainRow(st, object, date, dataForecasts[i], dataSe[i], dataLower[i],
-                   dataUpper[i]);
-        }
-      }
+      for (int j = 0; j < N; ++j)
+        tableRow(object, j, dataFc, dataActual, dataErr, dataSe, dataT,
+                 dataLower, dataUpper);
       closeForecastTable(st, object, table);
     }
+  }
+  // 10. Data-scale plots.
+  if (dataPlotsPending && plotTime != nullptr) {
+    std::copy(dataActual, dataActual + N, plotA);
+    std::copy(dataFc, dataFc + N, plotP);
+    std::copy(dataLower, dataLower + N, plotL);
+    std::copy(dataUpper, dataUpper + N, plotU);
+    if (fitted) maskMissing(st, g, plotA, plotP, plotL, plotU);
+    forecastPlots(st, {plotTime, plotA, plotP, plotL, plotU, o, N}, c,
+                  dataPlots, 0);
   }
   // 11. Close the groups; warn of forecasts not taken back.
   scaleGroup.release();

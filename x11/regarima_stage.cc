@@ -10,6 +10,7 @@
 #include "diag/acf_pacf.h"
 #include "diag/identify.h"
 #include "diag/normality.h"
+#include "diag/spectra.h"
 #include "entry/common/messages.h"
 #include "entry/common/rvk.h"
 #include "numeric/missing.h"
@@ -17,6 +18,8 @@
 #include "numeric/power.h"
 #include "numeric/scratch.h"
 #include "numeric/series.h"
+#include "output/forecast.h"
+#include "output/likelihood_summary.h"
 #include "output/model_rows.h"
 #include "output/objects.h"
 #include "output/residuals.h"
@@ -120,35 +123,51 @@ struct stageStorage {
 };
 
 // The Check group: residual ACF and PACF, the Ljung-Box OUTSTAT row at lag
-// 24, squared residuals, histogram and normality.
-void residualChecks(x12MainStructure& st, const double* residBase, int m) {
+// 24, squared residuals, histogram, normality and the residual spectrum.
+// The exact filter returns m rows: the estimated pre-sample innovations
+// first, then the nEff residuals of the observations.  The checks read the
+// residuals only, residBase[m - nEff + 1 .. m] (acfpacf and acfsqr take the
+// array from its first value and the position of the last), so that Q,
+// the normality statistics and the spectrum count nEff values, dated from
+// the first observation that has one.
+void residualChecks(x12MainStructure& st, const double* residBase, int m,
+                    int nEff) {
+  if (nEff <= 0 || nEff > m) nEff = m;
+  const double* e = residBase + 1 + (m - nEff);  // e[0] the first residual
   stageGroup check;
   check.open(st, "Check", 725, false);
   const bool printing = st.x11PrintOff == 0 && !st.printOff;
-  bool anyTable = false;
+  const plotRequests& plots = st.proc.plots;
+  bool anyTable =
+      plots.residualAcf || plots.residualPacf || plots.residualSpectrum;
   for (int t = 77; t <= 84; ++t) anyTable = anyTable || printed(st, t);
   if (printing && anyTable)
     stageNote(st, "IdentifyNote", true, xtvmsg(kCatX12, 725));
   const fittedModel model = fittedModelOf(st);
   int lags = st.residualLags;
-  acfpacf(st, model, kResidualBase, m, residBase, m, lags, 0, 0, st.diffOrder,
-          st.seasDiffOrder);
+  acfpacf(st, model, kResidualBase, nEff, residBase + 1, m, lags, 0, 0,
+          st.diffOrder, st.seasDiffOrder);
   if (st.fatal) return;
   const int s = st.seasonalPeriod;
   const int L = std::min(2 * s, st.residualLags);
   if (s == 12 && L >= 24 && st.ljungBoxP.size() > 24)
     x12stat(st, "pLBQ_24", 7, "NUM", 3, st.ljungBoxP[24], " ", 0);
-  acfsqr(st, model, m, residBase, m, 0, 0);
+  acfsqr(st, model, nEff, residBase + 1, m, 0, 0);
   if (st.fatal) return;
-  if (printing && printed(st, 83) && st.innovationVariance > 0) {
-    const seriesDate first = dtadd(st.seriesStart, s, st.seriesObsCount - m);
-    prtrhist(st, std::span<const double>(residBase + 1, m), first, s,
-             st.seriesObsCount - m);
-  }
+  const int skipped = st.seriesObsCount - nEff;  // observations before e[0]
+  const seriesDate first = dtadd(st.seriesStart, s, skipped);
+  if (printing && (printed(st, 83) || plots.residualHistogram) &&
+      st.innovationVariance > 0)
+    prtrhist(st, std::span<const double>(e, nEff), first, s, skipped);
   if (st.fatal) return;
   if (printing && (printed(st, 84) || tableSaved(st, 84)) &&
       st.innovationVariance > 0)
-    nrmstat(st, residBase + 1, m, printed(st, 84) ? 1 : 0);
+    nrmstat(st, e, nEff, printed(st, 84) ? 1 : 0);
+  if (st.fatal) return;
+  if ((printed(st, 91) || tableSaved(st, 91) || plots.residualSpectrum) &&
+      st.innovationVariance > 0 && (s == 4 || s == 12))
+    resspc(st, e, nEff, first, s,
+           dtadd(st.seriesStart, s, st.seriesObsCount - 1), 91);
 }
 
 }  // namespace
@@ -336,6 +355,20 @@ int arima(x12MainStructure& st, std::int32_t& modelAccepted,
     // 12. Open the model-estimation group.
     stageGroup estimation;
     estimation.open(st, "ModelEstimation", 722, true);
+    // The average absolute percentage errors of the forecasts of the last
+    // three years (the AvgFcstErr factoid when they were computed).
+    double fcstErrors[4] = {};
+    int fcstFlag = 0;
+    auto forecastErrors = [&](bool show) {
+      std::int32_t count = msl, computed = 0, tolerant = 0;
+      apefcst(st, Y, fcstErrors, count, st.forecastCount, 0, computed,
+              tolerant);
+      fcstFlag = computed;
+      if (!st.fatal && show && computed != 0) prtafe(st, fcstErrors, computed);
+    };
+    auto likelihoodSummary = [&]() {
+      fittedMleSummary(st, msl, printed(st, 65) ? 1 : 0);
+    };
     // 13. Model choice.
     bool searchFailed = false;
     if (automatic) {
@@ -399,7 +432,7 @@ int arima(x12MainStructure& st, std::int32_t& modelAccepted,
         prttrans(st, factoid, st.transformCode, st.transformPower);
         prtmdsc(st, factoid);
         prtmrow(st, factoid);
-        prtmspan(st, factoid, st.seriesStart, st.seriesEnd, n, zero);
+        prtmspan(st, factoid, st.seriesStart, st.seriesEnd, s, zero);
         closeFactoid(factoid, {attrLit(rvk::kVarName, "variable_title"),
                                attrText(rvk::kValue, variableTitle(st))});
         if (st.fatal) return 0;
@@ -429,6 +462,10 @@ int arima(x12MainStructure& st, std::int32_t& modelAccepted,
           tdaic(st, Y, resid, eff, count, size, failed, tdPos, zero, zero, item,
                 item, zero, zero, off);
           if (st.fatal) return 0;
+          if (count > 0) {
+            m = count;
+            nEff = eff;
+          }
           if (tdPos > 0) mdlsave(st, 1, 1, 0);
         }
         if (!failed && st.easterTest != 0) {
@@ -442,6 +479,10 @@ int arima(x12MainStructure& st, std::int32_t& modelAccepted,
           useraic(st, Y, resid, eff, count, size, failed, zero, item, item,
                   zero, zero, off);
           if (st.fatal) return 0;
+          if (count > 0) {
+            m = count;
+            nEff = eff;
+          }
           if (failed) prterr(st, n, 0);
           if (st.fatal) return 0;
           mdlsave(st, 1, 1, 0);
@@ -464,9 +505,22 @@ int arima(x12MainStructure& st, std::int32_t& modelAccepted,
         if (printed(st, 73) || printed(st, 74) || tableSaved(st, 73) ||
             printed(st, 76) || tableSaved(st, 76))
           for (int t : {73, 74, 76}) tableNotProduced(st, t);
+        // With the iterations shown, the model before the search is shown
+        // first: its forecast errors, estimates and likelihood.
+        if (printed(st, 73)) {
+          if (printed(st, 71) && st.innovationVariance > 0) {
+            forecastErrors(true);
+            if (st.fatal) return 0;
+          }
+          std::int32_t tlsBefore = st.tlsCount;
+          prtestim(st, 1, 1, st.armaCovarianceValid ? 1 : 0,
+                   printed(st, 62) ? 1 : 0, 0, 1, tlsBefore, 0, 0);
+          if (st.fatal) return 0;
+          likelihoodSummary();
+          if (st.fatal) return 0;
+        }
         std::int32_t estimationFailed = 0;
-        double fcstErrors[4] = {};
-        int fcstCount = 0, fcstFlag = 0;
+        int fcstCount = msl;
         idotlr(st, ao, ls, tc, st.outlierMethod, critical, st.outlierSpanStart,
                st.outlierSpanEnd, m, 1, st.maxIterations, st.iglsArmaIterations,
                estimationFailed, resid, Y, fcstErrors, fcstCount, fcstFlag, 0,
@@ -480,7 +534,14 @@ int arima(x12MainStructure& st, std::int32_t& modelAccepted,
         mdlsave(st, 1, 1, 0);
       }
     }
-    // 14. Estimation results.
+    // 14. Estimation results: the average forecast errors of the last
+    // years, then the estimates.
+    if (st.innovationVariance > 0) {
+      if (printed(st, 71)) forecastErrors(true);
+      if (st.fatal) return 0;
+    } else {
+      fcstFlag = 1;
+    }
     if (st.fixedRegSummary >= 2) {
       fixback(st, Y, 0, 0, 1);
       if (st.fatal) return 0;
@@ -518,8 +579,13 @@ int arima(x12MainStructure& st, std::int32_t& modelAccepted,
     }
     // 14.5 The model-information records that MDLINFOOUT= writes.
     if (st.mdlInfoOut.handle != nullptr) fittedModelRecords(st);
-    for (int t : {64, 67})
-      if (printed(st, t) || tableSaved(st, t)) tableNotProduced(st, t);
+    if (st.armaCovarianceValid && (printed(st, 64) || tableSaved(st, 64)))
+      tableNotProduced(st, 64);
+    // 14.8 The likelihood statistics.
+    if (printed(st, 65) || tableSaved(st, 65) || tableSaved(st, 66))
+      likelihoodSummary();
+    if (st.fatal) return 0;
+    if (printed(st, 67) || tableSaved(st, 67)) tableNotProduced(st, 67);
     // 16. Tables 22, 61 and 69 are not produced here; stop if the
     // estimation failed.
     if (printed(st, 22) || tableSaved(st, 22)) tableNotProduced(st, 22);
@@ -532,7 +598,7 @@ int arima(x12MainStructure& st, std::int32_t& modelAccepted,
     }
     // 16.3 Residual checks.
     if (st.residualLags > 0 && m > 0) {
-      residualChecks(st, residBase, m);
+      residualChecks(st, residBase, m, nEff);
       if (st.fatal) return 0;
     }
     estimation.close();

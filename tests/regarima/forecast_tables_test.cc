@@ -90,6 +90,39 @@ TEST(Forecasts, AirlineAtPinnedCoefficientsMatchesR) {
   EXPECT_NEAR(long1[23], fc[23], 1e-12);
 }
 
+TEST(Forecasts, PriorFactorsOfTheLeads) {
+  // Factors that cover the leads multiply the data-scale forecasts; factors
+  // that end with the series leave them alone and say so (911).
+  const Vec y = testing::sampleSeries("airline.csv");
+  struct Case {
+    const char* name;
+    int factorRows;
+    double scale;
+    bool message;
+  };
+  const Case cases[] = {{"covering the leads", 144 + 12, 2.0, false},
+                        {"ending with the series", 144, 1.0, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    pinnedModel pm(y, 0, 1, 1, 0, 1, 1, {0.3, 0.5}, 100.0);
+    x12MainStructure& s = pm.st();
+    pm.outFlags[87 - 1] = 1;
+    Vec factors(static_cast<std::size_t>(c.factorRows), 2.0);
+    s.priorAdjKind = 2;
+    s.priorFactorMode = 0;
+    s.priorFactors = factors.data();
+    s.priorFactorRows = c.factorRows;
+    s.priorFactorStart = s.seriesStart;
+    Vec fc(12), data(12, kMissing);
+    fcstab(s, 144, 4, 1.0, 0, 12, 0.95, fc.data(), data.data());
+    ASSERT_EQ(s.fatal, 0);
+    for (int i = 0; i < 12; ++i) EXPECT_NEAR(data[i], c.scale * fc[i], 1e-9);
+    EXPECT_EQ(pm.fx.host.logContains("do not cover the forecast period"),
+              c.message)
+        << pm.fx.host.logText();
+  }
+}
+
 TEST(Backcasts, EqualForecastsOfTheReversedSeries) {
   // R 4.2: x <- sin(1:60 * 0.7) + 0.5 * cos(1:60 * 2.3) + (1:60 %% 5) * 0.1;
   //   fit <- arima(rev(x), order = c(1,0,1), include.mean = FALSE, fixed =
