@@ -4,17 +4,17 @@
 // the Ljung-Box test of the residuals, and the final checks of the chosen
 // model (near-unit roots, overdifferencing).
 #include <algorithm>
-#include <iterator>
 #include <cmath>
+#include <iterator>
 #include <vector>
 
 #include "automdl/automdl.h"
-#include "automdl/outliers.h"
 #include "automdl/decisions.h"
 #include "automdl/fit_support.h"
 #include "automdl/ljung_box.h"
-#include "automdl/model_tables.h"
 #include "automdl/model_checks.h"
+#include "automdl/model_tables.h"
+#include "automdl/outliers.h"
 #include "automdl/snapshots.h"
 #include "numeric/missing.h"
 #include "numeric/scratch.h"
@@ -222,6 +222,7 @@ bool ordsrch(x12MainStructure& s, const double* y, double* resid, int d, int D,
         if (candidate(p, q, a, b) < 0) return false;
       }
   }
+  if (s.tablePrintFlags[46] && !s.printOff) best5Table(s, list);
   const int k = bestFiveChoice(list, s.balancedModels != 0);
   chosen = {list.e[k].p, d, list.e[k].q, list.e[k].P, D, list.e[k].Q};
   bic2 = list.e[k].v;
@@ -467,7 +468,8 @@ int autoljb(x12MainStructure& s, const double* y, double* resid,
   const std::int32_t selected[3] = {s.aoSelected, s.lsSelected, s.tcSelected};
   if (w.pass == 1 && !s.autoOutlierOnly) {
     bool above = false;
-    for (int k = 0; k < 3; ++k) above = above || (selected[k] && *critical[k] > 2.8);
+    for (int k = 0; k < 3; ++k)
+      above = above || (selected[k] && *critical[k] > 2.8);
     if (above)
       for (int k = 0; k < 3; ++k) {
         if (!selected[k]) continue;
@@ -503,7 +505,8 @@ int autoljb(x12MainStructure& s, const double* y, double* resid,
     return 2;
   }
   for (int k = 0; k < 3; ++k)
-    if (selected[k] && w.savedCritical[k] != 0) *critical[k] = w.savedCritical[k];
+    if (selected[k] && w.savedCritical[k] != 0)
+      *critical[k] = w.savedCritical[k];
   if (identifiedOutliers(s) > 0) {
     rmotlr(s);
     if (s.fatal) return 0;
@@ -511,7 +514,6 @@ int autoljb(x12MainStructure& s, const double* y, double* resid,
   }
   return 2;
 }
-
 
 // The record of a model the final checks changed: its text and orders, no
 // Ljung-Box values of its own.
@@ -558,10 +560,10 @@ bool refit(x12MainStructure& s, double* y, double* resid, std::int32_t& m,
 // several are insignificant at once and outliers were asked for, the
 // outlier critical values are lowered instead and true is returned: a new
 // pass starts.
-bool finalCheck(x12MainStructure& s, double* y, double* resid,
-                std::int32_t& m, std::int32_t& nEff, modelOrders& o,
-                bool& constant, bool entryOutlier, bool outlierId,
-                double meanT, ljungBoxPasses& w) {
+bool finalCheck(x12MainStructure& s, double* y, double* resid, std::int32_t& m,
+                std::int32_t& nEff, modelOrders& o, bool& constant,
+                bool entryOutlier, bool outlierId, double meanT,
+                ljungBoxPasses& w) {
   const bool seas = seasonalPart(s);
   const bool userOutliers = outlierId && !s.autoOutlierOnly;
   s.autoModelRec.ordersAlteredFlag = 0;
@@ -615,8 +617,7 @@ bool finalCheck(x12MainStructure& s, double* y, double* resid,
   }
   // A residual mean of either sign with |t| above 2.5 asks for the
   // constant.
-  if (!constant && s.diffIdentify && std::fabs(meanT) > 2.5 &&
-      s.constantTest) {
+  if (!constant && s.diffIdentify && std::fabs(meanT) > 2.5 && s.constantTest) {
     addConstant(s);
     if (s.fatal) return false;
     constant = true;
@@ -632,8 +633,7 @@ bool finalCheck(x12MainStructure& s, double* y, double* resid,
     if (s.fatal) return false;
     if (dropped <= 0) return false;
     double* critical[3] = {&s.aoCritical, &s.lsCritical, &s.tcCritical};
-    const std::int32_t selected[3] = {s.aoSelected, s.lsSelected,
-                                      s.tcSelected};
+    const std::int32_t selected[3] = {s.aoSelected, s.lsSelected, s.tcSelected};
     bool above = false;
     for (int k = 0; k < 3; ++k)
       above = above || (selected[k] && *critical[k] > 2.8);
@@ -780,6 +780,8 @@ int autoord(x12MainStructure& s, double* series, std::int32_t& designSize,
           if (s.diffIdentify) {
             diffid(s, y, residuals, orders.d, orders.D);
             if (s.fatal) return stop();
+            if (s.tablePrintFlags[42] && !s.printOff)
+              unitRootTable(s, orders.d, orders.D);
           }
           defaultChosen = false;
           next = armaOrders;

@@ -135,8 +135,8 @@ bool armaTvalues(x12MainStructure& s, double* t) {
     (f < G[2] ? ar : ma).push_back(slots);
   }
   const int ld = s.workArrayLength + 72;
-  const double* v = s.armaCovariance.empty() ? s.arimaWork
-                                             : s.armaCovariance.data();
+  const double* v =
+      s.armaCovariance.empty() ? s.arimaWork : s.armaCovariance.data();
   if (v == nullptr) return false;
   armtval(s, s.estimationError, ar.data(), static_cast<int>(ar.size()),
           ma.data(), static_cast<int>(ma.size()), v, ld, s.innovationVariance,
