@@ -325,10 +325,14 @@ bool amdotlr(x12MainStructure& s, double* y, double* resid, std::int32_t& m,
   std::int32_t failedBefore = 0;
   double errors[4] = {};
   int count = m, fcstCount = n, flag = 1;
+  // The silent pass writes no notes of its search either.
+  const std::int32_t printOff = s.x11PrintOff;
+  if (s.autoOutlierOnly) s.x11PrintOff = 1;
   idotlr(s, ao, ls, tc, s.outlierMethod, critical, s.outlierSpanStart,
          s.outlierSpanEnd, count, 1, s.maxIterations, s.iglsArmaIterations,
          failedBefore, resid, y, errors, fcstCount, flag, 0, 0, 0, 0, 0, 0, 0,
          0, 0, 0);
+  s.x11PrintOff = printOff;
   if (s.fatal) return false;
   m = count;
   nEff = n - s.lostObservations;
@@ -652,6 +656,57 @@ bool finalCheck(x12MainStructure& s, double* y, double* resid, std::int32_t& m,
   }
 }
 
+// The output groups of the search: "AutoModel" around everything it shows,
+// and one "AutomdlIter" group per identification pass inside it.  Both are
+// released on every way out.
+class autoModelGroups {
+ public:
+  explicit autoModelGroups(x12MainStructure& s) : s_(s) {
+    if (s.outputManager == nullptr) return;
+    std::vector<outputAttribute> e = {
+        attrHandle(rvk::kHandleOut, nullptr), attrLit(rvk::kName, "AutoModel"),
+        attrMsg(rvk::kLabel, 1941), attrFlag(rvk::kGroupFlag435, false)};
+    if (rvkSend(s.outputManager, rvk::kOpenGroup, e) >= 0)
+      group_ = e[0].value.handle;
+    if (!s.printOff)
+      rvkSend(s.outputManager, rvk::kNote,
+              {attrInt(371, 1), attrLit(rvk::kName, "AutomdlNote"),
+               attrMsg(rvk::kNoteText, 1940)});
+  }
+  ~autoModelGroups() {
+    closeIteration();
+    if (group_ != nullptr) rvkRelease(group_);
+  }
+  autoModelGroups(const autoModelGroups&) = delete;
+  autoModelGroups& operator=(const autoModelGroups&) = delete;
+
+  // Closes the open pass group and opens the one of autoIterCount.
+  void openIteration() {
+    closeIteration();
+    if (s_.outputManager == nullptr) return;
+    const std::int32_t k = s_.autoModelRec.iteration;
+    std::vector<outputAttribute> e = {
+        attrHandle(rvk::kHandleOut, nullptr),
+        attrLit(rvk::kName, "AutomdlIter"),
+        attrLit(rvk::kGroupName288, "Automdl_Iter"),
+        attrDouble(437, k),
+        attrFlag(rvk::kGroupFlag286, true),
+        attrFlag(rvk::kGroupFlag435, false),
+        attrText(rvk::kLabel, xtvmsga(kCat, 2087, {k}))};
+    if (rvkSend(s_.outputManager, rvk::kOpenGroup, e) >= 0)
+      iteration_ = e[0].value.handle;
+  }
+  void closeIteration() {
+    if (iteration_ != nullptr) rvkRelease(iteration_);
+    iteration_ = nullptr;
+  }
+
+ private:
+  x12MainStructure& s_;
+  void* group_ = nullptr;
+  void* iteration_ = nullptr;
+};
+
 }  // namespace
 
 int autoord(x12MainStructure& s, double* series, std::int32_t& designSize,
@@ -668,6 +723,7 @@ int autoord(x12MainStructure& s, double* series, std::int32_t& designSize,
   double* y = work.doubles(static_cast<std::size_t>(s.workArrayLength) + 1);
   if (work.reportPending()) return 0;
   std::copy(series, series + n, y);
+  autoModelGroups groups(s);
   const bool entryOutlier = outlierId != 0;
   outlierSetup outlierGuard(s, outlierId);
   const bool seas = seasonalPart(s);
@@ -748,6 +804,7 @@ int autoord(x12MainStructure& s, double* series, std::int32_t& designSize,
     s.autoModelRec.rvr = w.comparison.se;
   } else {
     s.autoModelRec.iteration = 1;
+    groups.openIteration();
     const bool constantKeptAt15 = constant;
     enum step { passStart, armaOrders, outlierPass, ljungBox, finalChecks };
     step next = passStart;
@@ -883,7 +940,10 @@ int autoord(x12MainStructure& s, double* series, std::int32_t& designSize,
           if (s.fatal) return stop();
           constant = cur.constant;
           setRowOrders(s, orders);
-          if (redo >= 1 && w.pass < 3) ++s.autoModelRec.iteration;
+          if (redo >= 1 && w.pass < 3) {
+            ++s.autoModelRec.iteration;
+            groups.openIteration();
+          }
           if (redo == 1) next = passStart;
           if (redo == 2) next = outlierPass;
           if (redo == 3) next = armaOrders;
@@ -893,7 +953,11 @@ int autoord(x12MainStructure& s, double* series, std::int32_t& designSize,
           done = !finalCheck(s, y, residuals, m, nEff, orders, constant,
                              entryOutlier, outlierId != 0, meanT, w);
           if (s.fatal) return stop();
-          if (!done) next = passStart;
+          if (done) groups.closeIteration();
+          if (!done) {
+            next = passStart;
+            if (w.pass < 3) groups.openIteration();
+          }
           break;
       }
     }
