@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <optional>
 #include <vector>
 
 #include "automdl/automdl.h"
@@ -355,6 +356,7 @@ struct checkedModel {
   modelOrders o;
   bool constant = false;
   int outliers = 0;
+  int lags = 0;
   double c = 0, se = 0;
 };
 
@@ -387,12 +389,10 @@ struct ljungBoxPasses {
   bool sourceAlt = true;  // the comparison row is the default model's
 };
 
-// Sets and estimates the fallback model (3 d q)(P D Q), lowering p until an
+// Sets and estimates the fallback model o, lowering p until an
 // estimate succeeds.  False when none does (fatal flag).
 bool fallbackModel(x12MainStructure& s, const double* y, double* resid,
                    std::int32_t& m, std::int32_t& nEff, modelOrders& o) {
-  o = fallbackOrders(o, s.mixedModels != 0, s.maxSeasonalOrder,
-                     s.seasonalPeriod);
   for (; o.p >= 0; --o.p) {
     if (!setModel(s, o)) {
       if (s.fatal) return false;
@@ -412,6 +412,32 @@ bool fallbackModel(x12MainStructure& s, const double* y, double* resid,
   setfatal(s);
   return false;
 }
+
+// The AutoLjungBox factoid: rows of a label and up to three values.
+class ljungBoxFactoid {
+ public:
+  explicit ljungBoxFactoid(x12MainStructure& s) : s_(s) {
+    f_ = createFactoid(s, "oqa.x12.AutoLjungBox", "AutoLjungBox",
+                       {attrMsg(rvk::kFactoidTitle, 1995)});
+  }
+  ~ljungBoxFactoid() {
+    closeFactoid(f_, {attrLit(rvk::kVarName, "variable_title"),
+                      attrText(rvk::kValue, variableTitle(s_))});
+  }
+  ljungBoxFactoid(const ljungBoxFactoid&) = delete;
+  ljungBoxFactoid& operator=(const ljungBoxFactoid&) = delete;
+  void row(textValue label, outputAttribute value, outputAttribute second,
+           outputAttribute third) {
+    if (f_ == nullptr) return;
+    rvkSend(f_, rvk::kAddItem, {attrText(rvk::kLabel, label), value});
+    rvkSend(f_, rvk::kAddItem, {second, attrInt(376, 2)});
+    rvkSend(f_, rvk::kAddItem, {third, attrInt(376, 3)});
+  }
+
+ private:
+  x12MainStructure& s_;
+  void* f_ = nullptr;
+};
 
 // The Ljung-Box check of the identified model (autoljb): goes back to the
 // comparison model when it whitens or fits better, raises the Ljung-Box
@@ -468,17 +494,39 @@ int autoljb(x12MainStructure& s, const double* y, double* resid,
   s.ljungBoxLimit = raisedLjungBoxLimit(s.ljungBoxLimit, w.pass);
   if (!(cur.c > s.ljungBoxLimit)) return 0;
   // The model fails the raised limit.
+  std::optional<ljungBoxFactoid> factoid;
+  if (!s.printOff && s.tablePrintFlags[52]) {
+    closeModelChoice(s);
+    factoid.emplace(s);
+    factoid->row(xtvmsg(kCat, 1996), attrDouble(rvk::kValue, cur.c),
+                 attrIntValue(rvk::kValue, cur.lags),
+                 attrDouble(rvk::kValue, s.ljungBoxLimit));
+  }
   double* critical[3] = {&s.aoCritical, &s.lsCritical, &s.tcCritical};
   const std::int32_t selected[3] = {s.aoSelected, s.lsSelected, s.tcSelected};
   if (w.pass == 1 && !s.autoOutlierOnly) {
     bool above = false;
     for (int k = 0; k < 3; ++k)
       above = above || (selected[k] && *critical[k] > 2.8);
+    if (above && factoid)
+      factoid->row(xtvmsg(kCat, 1997), attrLit(rvk::kValue, ""),
+                   attrDouble(rvk::kValue, kMissing),
+                   attrDouble(rvk::kValue, kMissing));
+    constexpr int kShort[3] = {312, 313, 338};
     if (above)
       for (int k = 0; k < 3; ++k) {
         if (!selected[k]) continue;
         w.savedCritical[k] = *critical[k];
-        *critical[k] = loweredCritical(*critical[k], s.reduceCv);
+        const double lowered = loweredCritical(*critical[k], s.reduceCv);
+        if (factoid && lowered != *critical[k]) {
+          char type[4];
+          messageText(kCat, kShort[k], type, sizeof type);
+          factoid->row(xtvmsga(kCat, 2096, {type}),
+                       attrDouble(rvk::kValue, lowered),
+                       attrDouble(rvk::kValue, kMissing),
+                       attrDouble(rvk::kValue, kMissing));
+        }
+        *critical[k] = lowered;
       }
   }
   cmp.o = cur.o;
@@ -494,8 +542,22 @@ int autoljb(x12MainStructure& s, const double* y, double* resid,
     return s.diffIdentify && s.autoModelOn ? 1 : 3;
   }
   // The fallback model.
-  modelOrders f = cur.o;
+  modelOrders f = fallbackOrders(cur.o, s.mixedModels != 0, s.maxSeasonalOrder,
+                                 s.seasonalPeriod);
+  if (factoid)
+    factoid->row(xtvmsg(kCat, 1998),
+                 attrText(rvk::kValue,
+                          xtvmsga(kCat, 2114, {f.p, f.d, f.q, f.P, f.D, f.Q})),
+                 attrDouble(rvk::kValue, kMissing),
+                 attrDouble(rvk::kValue, kMissing));
+  const int triedP = f.p;
   if (!fallbackModel(s, y, resid, m, nEff, f)) return 0;
+  if (factoid && f.p != triedP)
+    factoid->row(xtvmsg(kCat, 1999),
+                 attrText(rvk::kValue,
+                          xtvmsga(kCat, 2114, {f.p, f.d, f.q, f.P, f.D, f.Q})),
+                 attrDouble(rvk::kValue, kMissing),
+                 attrDouble(rvk::kValue, kMissing));
   orders = f;
   cur.o = f;
   s.autoModelTextLength = modelTextOf(orders, s.autoModelText);
@@ -930,6 +992,7 @@ int autoord(x12MainStructure& s, double* series, std::int32_t& designSize,
           cur.o = orders;
           cur.constant = constant;
           cur.outliers = identifiedOutliers(s);
+          cur.lags = lags;
           next = finalChecks;
           if (!outlierId || w.pass > 2) break;
           if (choiceRows(s))

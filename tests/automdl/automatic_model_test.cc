@@ -176,6 +176,24 @@ TEST(AutomaticModel, OutlierPasses) {
   }
 }
 
+TEST(AutomaticModel, FallbackModel) {
+  // A model whose Ljung-Box confidence stays above the raised limit gives
+  // way to the fallback model (3 d q)(P D Q): q = 1 only for mixed models,
+  // Q = 1 with seasonal orders allowed.
+  for (const int mixed : {0, 1}) {
+    SCOPED_TRACE(mixed);
+    autoFixture f(testing::logOf(testing::sampleSeries("airline.csv")), 12);
+    f.s.ljungBoxLimit = 0.0;
+    f.s.mixedModels = mixed;
+    f.s.tablePrintFlags[52] = 1;
+    f.run();
+    ASSERT_EQ(f.s.fatal, 0);
+    EXPECT_EQ(f.text(), mixed ? "(3 1 1)(0 1 1)" : "(3 1 0)(0 1 1)");
+    EXPECT_DOUBLE_EQ(f.s.ljungBoxLimit, 0.025);
+    EXPECT_STREQ(f.s.autoModelRec.source, "Fallback model");
+  }
+}
+
 TEST(AutomaticModel, AllocationFailures) {
   // A refused work block gives return code 1016 in each routine; the pool
   // stays usable for the next request.
