@@ -89,21 +89,14 @@ void urcount(x12MainStructure& s, double limit, int& regular, int& seasonal,
   m1 = m2 = kMissing;
   const std::int32_t* G = s.factorGroups;
   for (int f = G[1]; f < G[2]; ++f) {
+    factorRoots r;
+    if (!rootsOf(s, f, r)) return;
+    const int degree = r.degree;
+    if (degree == 0) continue;
     const int period = std::max(1, static_cast<int>(s.factorPeriods[f]));
-    const int first = s.factorPointers[f - 1], end = s.factorPointers[f];
-    if (end <= first) continue;
-    int degree = s.arimaLags[end - 1] / period;
-    if (degree < 1 || degree > 36) continue;
-    double c[37] = {};
-    c[0] = -1.0;
-    for (int k = first; k < end; ++k)
-      c[s.arimaLags[k] / period] = s.arimaCoefficients[k];
-    std::int32_t outside = 1;
-    double re[37] = {}, im[37] = {}, mod[37] = {}, fr[37] = {};
-    lagroots(s, c, degree, outside, re, im, mod, fr);
-    if (s.fatal) return;
     std::vector<arRoot> roots;
-    for (int k = 0; k < degree; ++k) roots.push_back({re[k], im[k], mod[k]});
+    for (int k = 0; k < degree; ++k)
+      roots.push_back({r.re[k], r.im[k], r.modulus[k]});
     if (period == 1)
       regular += countUnitRoots(roots.data(), degree, limit, m1);
     else

@@ -1,5 +1,6 @@
 #include "automdl/model_checks.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -99,28 +100,36 @@ int cnsttst(x12MainStructure& s, const double* series, double* residuals,
   return 0;
 }
 
+bool rootsOf(x12MainStructure& s, int f, factorRoots& r) {
+  r.degree = 0;
+  const int period = std::max(1, static_cast<int>(s.factorPeriods[f]));
+  const int first = slotFirst(s, f), end = slotEnd(s, f);
+  if (end <= first) return true;
+  int degree = s.arimaLags[end - 1] / period;
+  if (degree < 1 || degree > 36) return true;
+  double c[37] = {};
+  c[0] = -1.0;
+  for (int k = first; k < end; ++k)
+    c[s.arimaLags[k] / period] = s.arimaCoefficients[k];
+  std::int32_t outside = 1;
+  double frequency[37] = {};
+  lagroots(s, c, degree, outside, r.re, r.im, r.modulus, frequency);
+  if (s.fatal) return false;
+  r.degree = degree;
+  return true;
+}
+
 int rootcnt(x12MainStructure& s, int& nAR, int& nSAR, int& nMA, int& nSMA) {
   nAR = nSAR = nMA = nSMA = 0;
   const std::int32_t* G = s.factorGroups;
   for (int f = G[1]; f < G[3]; ++f) {
-    const int period = std::max(1, static_cast<int>(s.factorPeriods[f]));
-    const int first = slotFirst(s, f), end = slotEnd(s, f);
-    if (end <= first) continue;
-    int degree = s.arimaLags[end - 1] / period;
-    if (degree < 1 || degree > 36) continue;
-    double c[37] = {};
-    c[0] = -1.0;
-    for (int k = first; k < end; ++k)
-      c[s.arimaLags[k] / period] = s.arimaCoefficients[k];
-    std::int32_t outside = 1;
-    double re[37] = {}, im[37] = {}, mod[37] = {}, fr[37] = {};
-    lagroots(s, c, degree, outside, re, im, mod, fr);
-    if (s.fatal) return 0;
+    factorRoots r;
+    if (!rootsOf(s, f, r)) return 0;
     int near = 0;
-    for (int k = 0; k < degree; ++k)
-      near += mod[k] <= 1.0526315789473684 ? 1 : 0;
-    const bool ar = f < G[2];
-    int& count = ar ? (period == 1 ? nAR : nSAR) : (period == 1 ? nMA : nSMA);
+    for (int k = 0; k < r.degree; ++k)
+      near += r.modulus[k] <= 1.0526315789473684 ? 1 : 0;
+    const bool seasonal = s.factorPeriods[f] > 1;
+    int& count = f < G[2] ? (seasonal ? nSAR : nAR) : (seasonal ? nSMA : nMA);
     count += near;
   }
   return 0;

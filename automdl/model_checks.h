@@ -31,6 +31,15 @@ int cnsttst(x12MainStructure& state, const double* series, double* residuals,
             std::int32_t& effectiveObs, std::int32_t& residualCount,
             std::int32_t& designSize, int lowThreshold, int notes);
 
+// The roots of the polynomial -1 + sum c_j z^(lag_j / period) of factor f
+// (degree 0 for a factor without slots or of a degree beyond 36).  False
+// when the root finder set the fatal flag.
+struct factorRoots {
+  int degree = 0;
+  double re[37] = {}, im[37] = {}, modulus[37] = {};
+};
+bool rootsOf(x12MainStructure& state, int f, factorRoots& roots);
+
 // Roots with modulus at most 1 / 0.95 of the nonseasonal AR, seasonal AR,
 // nonseasonal MA and seasonal MA factors of the model in the tables.
 int rootcnt(x12MainStructure& state, int& nAR, int& nSAR, int& nMA, int& nSMA);

@@ -9,6 +9,7 @@
 #include "automdl/fit_support.h"
 #include "model_fixture.h"
 #include "numeric/missing.h"
+#include "outlier_airline.h"
 
 namespace zov {
 namespace {
@@ -119,17 +120,6 @@ TEST(AutomaticModel, MoreSeries) {
   }
 }
 
-Vec outlierAirline() {
-  std::ifstream in(std::string(ZOV_SOURCE_DIR) +
-                   "/tests/automdl/data/outlier_airline.csv");
-  Vec y;
-  std::string line;
-  std::getline(in, line);
-  while (std::getline(in, line))
-    y.push_back(std::log(std::stod(line.substr(line.find(',') + 1))));
-  return y;
-}
-
 TEST(AutomaticModel, OutlierPasses) {
   // tests/automdl/data/make_outlier_airline.py: an airline-model series
   // with a 6 sigma AO at 40, LS at 80 and TC at 110.  Requested, the
@@ -137,7 +127,7 @@ TEST(AutomaticModel, OutlierPasses) {
   // runs silently, finds none and leaves every switch as it found it.
   for (const bool requested : {true, false}) {
     SCOPED_TRACE(requested);
-    autoFixture f(outlierAirline(), 12);
+    autoFixture f(testing::outlierAirline(), 12);
     f.s.seriesStart = f.s.modelSpanStart = f.s.outlierSpanStart = {1990, 1};
     f.s.outlierSpanEnd = {2001, 12};
     f.s.tcRate = 0.7;
