@@ -1021,7 +1021,6 @@ int autoord(x12MainStructure& s, double* series, std::int32_t& designSize,
   s.autoModelTextLength = modelTextOf(orders, s.autoModelText);
   setRowOrders(s, orders);
   s.autoModelBackup = defaultModel;
-  s.autoModelOn = s.autoModelOn ? 1 : 0;
   // The FinalModelChoice table.
   if (choiceRows(s)) {
     openModelChoice(s, 1949, 1, "Oqa.X12.FinalModelChoice", "FinalModelChoice");

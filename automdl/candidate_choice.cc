@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "automdl/automdl.h"
+#include "automdl/outliers.h"
 #include "automdl/fit_support.h"
 #include "automdl/ljung_box.h"
 #include "automdl/model_tables.h"
-#include "automdl/outliers.h"
 #include "automdl/snapshots.h"
 #include "numeric/missing.h"
 #include "numeric/scratch.h"
