@@ -676,7 +676,8 @@ bool finalCheck(x12MainStructure& s, double* y, double* resid, std::int32_t& m,
   }
   // A residual mean of either sign with |t| above 2.5 asks for the
   // constant.
-  if (!constant && s.diffIdentify && std::fabs(meanT) > 2.5 && s.constantTest) {
+  if (!constant && s.diffIdentify && finalMeanNeedsConstant(meanT) &&
+      s.constantTest) {
     addConstant(s);
     if (s.fatal) return false;
     constant = true;

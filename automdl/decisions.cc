@@ -296,6 +296,8 @@ int defaultSwitchRule(double c, double e, double c0, double e0,
 
 bool meanNeedsConstant(double meanT) { return std::fabs(meanT) > 1.96; }
 
+bool finalMeanNeedsConstant(double meanT) { return std::fabs(meanT) > 2.5; }
+
 double loweredCritical(double value, double fraction) {
   return std::max(value - fraction * value, 2.8);
 }

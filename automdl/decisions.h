@@ -107,6 +107,10 @@ int defaultSwitchRule(double c, double e, double c0, double e0,
 // The default model's residual mean asks for a constant: |t| > 1.96.
 bool meanNeedsConstant(double meanT);
 
+// The final model's residual mean asks for a constant: |t| > 2.5 (a
+// negative mean as well as a positive one).
+bool finalMeanNeedsConstant(double meanT);
+
 // A critical value lowered by the fraction, never below 2.8.
 double loweredCritical(double value, double fraction);
 

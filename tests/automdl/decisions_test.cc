@@ -325,6 +325,12 @@ TEST(DefaultComparison, Rules) {
   EXPECT_TRUE(meanNeedsConstant(-2.5));
   EXPECT_FALSE(meanNeedsConstant(1.96));
   EXPECT_FALSE(meanNeedsConstant(-1.5));
+  // The final checks: a residual mean with t of -3.0 brings the constant
+  // in as +3.0 does; 2.5 itself does not.
+  EXPECT_TRUE(finalMeanNeedsConstant(-3.0));
+  EXPECT_TRUE(finalMeanNeedsConstant(3.0));
+  EXPECT_FALSE(finalMeanNeedsConstant(2.5));
+  EXPECT_FALSE(finalMeanNeedsConstant(-2.5));
 }
 
 TEST(ModelChecks, ConstantThresholds) {
