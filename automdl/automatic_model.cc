@@ -5,14 +5,17 @@
 // model (near-unit roots, overdifferencing).
 #include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <optional>
 #include <vector>
 
 #include "automdl/automdl.h"
-#include "automdl/outliers.h"
 #include "automdl/decisions.h"
 #include "automdl/fit_support.h"
 #include "automdl/ljung_box.h"
+#include "automdl/model_checks.h"
 #include "automdl/model_tables.h"
+#include "automdl/outliers.h"
 #include "automdl/snapshots.h"
 #include "numeric/missing.h"
 #include "numeric/scratch.h"
@@ -86,21 +89,14 @@ void urcount(x12MainStructure& s, double limit, int& regular, int& seasonal,
   m1 = m2 = kMissing;
   const std::int32_t* G = s.factorGroups;
   for (int f = G[1]; f < G[2]; ++f) {
+    factorRoots r;
+    if (!rootsOf(s, f, r)) return;
+    const int degree = r.degree;
+    if (degree == 0) continue;
     const int period = std::max(1, static_cast<int>(s.factorPeriods[f]));
-    const int first = s.factorPointers[f - 1], end = s.factorPointers[f];
-    if (end <= first) continue;
-    int degree = s.arimaLags[end - 1] / period;
-    if (degree < 1 || degree > 36) continue;
-    double c[37] = {};
-    c[0] = -1.0;
-    for (int k = first; k < end; ++k)
-      c[s.arimaLags[k] / period] = s.arimaCoefficients[k];
-    std::int32_t outside = 1;
-    double re[37] = {}, im[37] = {}, mod[37] = {}, fr[37] = {};
-    lagroots(s, c, degree, outside, re, im, mod, fr);
-    if (s.fatal) return;
     std::vector<arRoot> roots;
-    for (int k = 0; k < degree; ++k) roots.push_back({re[k], im[k], mod[k]});
+    for (int k = 0; k < degree; ++k)
+      roots.push_back({r.re[k], r.im[k], r.modulus[k]});
     if (period == 1)
       regular += countUnitRoots(roots.data(), degree, limit, m1);
     else
@@ -220,11 +216,552 @@ bool ordsrch(x12MainStructure& s, const double* y, double* resid, int d, int D,
         if (candidate(p, q, a, b) < 0) return false;
       }
   }
+  if (s.tablePrintFlags[46] && !s.printOff) best5Table(s, list);
   const int k = bestFiveChoice(list, s.balancedModels != 0);
   chosen = {list.e[k].p, d, list.e[k].q, list.e[k].P, D, list.e[k].Q};
   bic2 = list.e[k].v;
   return true;
 }
+
+// The estimation step of the search: the model in the tables on the design
+// matrix of y.  A failed estimation ends the series (637/2047 when it did
+// not converge).
+bool estimationStep(x12MainStructure& s, const double* y, double* resid,
+                    std::int32_t& m, std::int32_t& nEff) {
+  designFor(s, y, s.modelSpanLength, 0);
+  if (s.fatal) return false;
+  std::int32_t success = 1;
+  estimateModel(s, resid, m, nEff, success);
+  if (s.fatal) return false;
+  if (s.estimationError != 0) prterr(s, nEff, 1);
+  if (s.fatal) return false;
+  if (!s.estimationConverged) {
+    xmsput(currentSession(), kCat, 2047, {s.seriesName});
+    automdlNote(s, 2047, {s.seriesName});
+    setfatal(s);
+    return false;
+  }
+  if (!success || estimationFailed(s.estimationError)) {
+    setfatal(s);
+    return false;
+  }
+  return true;
+}
+
+// The tables whose output the silent AO pass keeps quiet: the outlier
+// search's iterations, candidates and final t-values and the OUT= tables
+// of the outlier regressors.
+constexpr int kOutlierTables[] = {47, 48, 49, 72, 73, 74, 75, 76};
+
+// The outlier set-up of the search.  Without a request for outliers the
+// search still runs the outlier pass, for AO with a critical value that no
+// t-statistic reaches, and with its output off; everything it switched is
+// put back on every way out.
+class outlierSetup {
+ public:
+  outlierSetup(x12MainStructure& s, std::int32_t& outlierId)
+      : s_(s), outlierId_(outlierId) {
+    if (outlierId != 0) {
+      s.autoOutlierOnly = 0;
+      return;
+    }
+    if (s.autoOutlierOnly == 0) return;
+    silent_ = true;
+    aoSelected_ = s.aoSelected;
+    aoCritical_ = s.aoCritical;
+    s.aoSelected = 1;
+    s.aoCritical = 1000001.0;
+    outlierId = 1;
+    for (int k = 0; k < kTables; ++k) {
+      const int t = kOutlierTables[k];
+      print_[k] = s.tablePrintFlags[t];
+      s.tablePrintFlags[t] = 0;
+      if (s.currentOutFlags != nullptr) {
+        out_[k] = s.currentOutFlags[t - 1];
+        s.currentOutFlags[t - 1] = 0;
+      }
+    }
+  }
+  ~outlierSetup() {
+    if (!silent_) return;
+    s_.aoSelected = aoSelected_;
+    s_.aoCritical = aoCritical_;
+    outlierId_ = 0;
+    for (int k = 0; k < kTables; ++k) {
+      const int t = kOutlierTables[k];
+      s_.tablePrintFlags[t] = print_[k];
+      if (s_.currentOutFlags != nullptr) s_.currentOutFlags[t - 1] = out_[k];
+    }
+  }
+  outlierSetup(const outlierSetup&) = delete;
+  outlierSetup& operator=(const outlierSetup&) = delete;
+
+ private:
+  static constexpr int kTables = std::size(kOutlierTables);
+  x12MainStructure& s_;
+  std::int32_t& outlierId_;
+  bool silent_ = false;
+  std::int32_t aoSelected_ = 0;
+  double aoCritical_ = 0;
+  std::int32_t print_[kTables] = {}, out_[kTables] = {};
+};
+
+// One outlier pass on the model in the tables (amdotlr): the outlier
+// search re-estimates the model with the outliers it adds, and the design
+// matrix is rebuilt with them.  An estimation that did not converge ends
+// the series.
+bool amdotlr(x12MainStructure& s, double* y, double* resid, std::int32_t& m,
+             std::int32_t& nEff) {
+  const int n = s.modelSpanLength;
+  double critical[3] = {s.aoCritical, s.lsCritical, s.tcCritical};
+  std::int32_t ao = s.aoSelected, ls = s.lsSelected, tc = s.tcSelected;
+  outlierSpanRule(s, s.outlierSpanStart, s.outlierSpanEnd, ao, ls, tc);
+  std::int32_t failedBefore = 0;
+  double errors[4] = {};
+  int count = m, fcstCount = n, flag = 1;
+  // The silent pass writes no notes of its search either.
+  const std::int32_t printOff = s.x11PrintOff;
+  if (s.autoOutlierOnly) s.x11PrintOff = 1;
+  idotlr(s, ao, ls, tc, s.outlierMethod, critical, s.outlierSpanStart,
+         s.outlierSpanEnd, count, 1, s.maxIterations, s.iglsArmaIterations,
+         failedBefore, resid, y, errors, fcstCount, flag, 0, 0, 0, 0, 0, 0, 0,
+         0, 0, 0);
+  s.x11PrintOff = printOff;
+  if (s.fatal) return false;
+  m = count;
+  nEff = n - s.lostObservations;
+  if (!s.estimationConverged) {
+    xmsput(currentSession(), kCat, 995, {s.seriesName});
+    xmsput(currentSession(), kCat, 985, {});
+    xmsput(currentSession(), kCat, 986, {1});
+    if (s.tablePrintFlags[43]) automdlNote(s, 995, {s.seriesName});
+    s.autoModelTextLength =
+        messageText(kCat, 1741, s.autoModelText, sizeof s.autoModelText);
+    setfatal(s);
+    return false;
+  }
+  designFor(s, y, n, 0);
+  return !s.fatal;
+}
+
+// What the Ljung-Box check knows of a model.
+struct checkedModel {
+  modelOrders o;
+  bool constant = false;
+  int outliers = 0;
+  int lags = 0;
+  double c = 0, se = 0;
+};
+
+// Whether the AutomaticModelChoice rows are written.
+bool choiceRows(const x12MainStructure& s) {
+  return s.tablePrintFlags[43] != 0 && !s.printOff;
+}
+
+// One row of the open AutomaticModelChoice-type table.
+void choiceRow(x12MainStructure& s, int source, const checkedModel& k) {
+  if (!choiceRows(s) || s.autoModel == nullptr) return;
+  char text[30];
+  messageText(kCat, source, text, sizeof text);
+  putText(s.autoModelRec.source, sizeof s.autoModelRec.source, text);
+  setRowOrders(s, k.o);
+  s.autoModelRec.plbox = k.c;
+  s.autoModelRec.rvr = k.se;
+  s.autoModelRec.naut = k.outliers;
+  rvkSend(s.autoModel, rvk::kAddRow, {});
+}
+
+// The values of the Ljung-Box check that live from one call to the next.
+struct ljungBoxPasses {
+  checkedModel comparison;
+  modelCopy comparisonModel;  // estimated, as the pass started
+  bool switched = false;
+  double savedCritical[3] = {};
+  int pass = 1, calls = 1;
+  double seFactor = 1.0;
+  bool sourceAlt = true;  // the comparison row is the default model's
+};
+
+// Sets and estimates the fallback model o, lowering p until an
+// estimate succeeds.  False when none does (fatal flag).
+bool fallbackModel(x12MainStructure& s, const double* y, double* resid,
+                   std::int32_t& m, std::int32_t& nEff, modelOrders& o) {
+  for (; o.p >= 0; --o.p) {
+    if (!setModel(s, o)) {
+      if (s.fatal) return false;
+      continue;
+    }
+    int code = 0;
+    designFor(s, y, s.modelSpanLength, 0);
+    if (s.fatal) return false;
+    std::int32_t tolerant = 1;
+    estimateModel(s, resid, m, nEff, tolerant, &code);
+    if (s.fatal) return false;
+    if (tolerant && s.estimationConverged && code != 2121) {
+      if (s.estimationError != 0) prterr(s, nEff, 1);
+      return !s.fatal;
+    }
+  }
+  setfatal(s);
+  return false;
+}
+
+// The AutoLjungBox factoid: rows of a label and up to three values.
+class ljungBoxFactoid {
+ public:
+  explicit ljungBoxFactoid(x12MainStructure& s) : s_(s) {
+    f_ = createFactoid(s, "oqa.x12.AutoLjungBox", "AutoLjungBox",
+                       {attrMsg(rvk::kFactoidTitle, 1995)});
+  }
+  ~ljungBoxFactoid() {
+    closeFactoid(f_, {attrLit(rvk::kVarName, "variable_title"),
+                      attrText(rvk::kValue, variableTitle(s_))});
+  }
+  ljungBoxFactoid(const ljungBoxFactoid&) = delete;
+  ljungBoxFactoid& operator=(const ljungBoxFactoid&) = delete;
+  void row(textValue label, outputAttribute value, outputAttribute second,
+           outputAttribute third) {
+    if (f_ == nullptr) return;
+    rvkSend(f_, rvk::kAddItem, {attrText(rvk::kLabel, label), value});
+    rvkSend(f_, rvk::kAddItem, {second, attrInt(376, 2)});
+    rvkSend(f_, rvk::kAddItem, {third, attrInt(376, 3)});
+  }
+
+ private:
+  x12MainStructure& s_;
+  void* f_ = nullptr;
+};
+
+// The Ljung-Box check of the identified model (autoljb): goes back to the
+// comparison model when it whitens or fits better, raises the Ljung-Box
+// limit and, for a model that still fails it, lowers the outlier critical
+// values (first pass) or sets the fallback model.  Returns how the search
+// goes on: 0 on, 1 a new pass, 2 a new outlier pass, 3 a new order search.
+int autoljb(x12MainStructure& s, const double* y, double* resid,
+            std::int32_t& m, std::int32_t& nEff, checkedModel& cur,
+            modelOrders& orders, ljungBoxPasses& w) {
+  checkedModel& cmp = w.comparison;
+  const bool same = cur.o == cmp.o && cur.constant == cmp.constant;
+  char rule = 0;
+  if (cmp.outliers <= cur.outliers && !same) {
+    const int slot = cur.o.d + cur.o.D + 1;
+    rule = ljungBoxSwitchRule(cur.c, cur.se, cur.outliers, cmp.c, cmp.se,
+                              cmp.outliers, false, w.pass, s.seRatioLimit,
+                              w.seFactor, cur.o, s.arimaCoefficients[slot]);
+  }
+  choiceRow(s, 1947, cur);
+  choiceRow(s, w.sourceAlt ? 1948 : 1947, cmp);
+  if (rule != 0) {
+    restoreModel(s, w.comparisonModel, false);
+    designFor(s, y, s.modelSpanLength, 0);
+    if (s.fatal) return 0;
+    std::int32_t tolerant = s.autoModelOn;
+    estimateModel(s, resid, m, nEff, tolerant);
+    s.autoModelOn = tolerant;
+    if (s.fatal) return 0;
+    if (s.estimationError != 0) prterr(s, nEff, 1);
+    if (s.fatal) return 0;
+    if (choiceRows(s)) {
+      const modelOrders& o = cmp.o;
+      const int note = cur.constant == cmp.constant ? 2102
+                       : cmp.constant               ? 2107
+                                                    : 2108;
+      automdlNote(s, note, {o.p, o.d, o.q, o.P, o.D, o.Q});
+    }
+    w.switched = true;
+    cur = cmp;
+    orders = cur.o;
+    s.autoModelTextLength = modelTextOf(orders, s.autoModelText);
+  }
+  {
+    char text[30];
+    messageText(kCat, 1947, text, sizeof text);
+    putText(s.autoModelRec.source, sizeof s.autoModelRec.source, text);
+  }
+  s.autoModelRec.plbox = cur.c;
+  s.autoModelRec.rvr = cur.se;
+  s.autoModelRec.naut = cur.outliers;
+  cmp.c = cur.c;
+  cmp.se = cur.se;
+  cmp.outliers = cur.outliers;
+  s.ljungBoxLimit = raisedLjungBoxLimit(s.ljungBoxLimit, w.pass);
+  if (!(cur.c > s.ljungBoxLimit)) return 0;
+  // The model fails the raised limit.
+  std::optional<ljungBoxFactoid> factoid;
+  if (!s.printOff && s.tablePrintFlags[52]) {
+    closeModelChoice(s);
+    factoid.emplace(s);
+    factoid->row(xtvmsg(kCat, 1996), attrDouble(rvk::kValue, cur.c),
+                 attrIntValue(rvk::kValue, cur.lags),
+                 attrDouble(rvk::kValue, s.ljungBoxLimit));
+  }
+  double* critical[3] = {&s.aoCritical, &s.lsCritical, &s.tcCritical};
+  const std::int32_t selected[3] = {s.aoSelected, s.lsSelected, s.tcSelected};
+  if (w.pass == 1 && !s.autoOutlierOnly) {
+    bool above = false;
+    for (int k = 0; k < 3; ++k)
+      above = above || (selected[k] && *critical[k] > 2.8);
+    if (above && factoid)
+      factoid->row(xtvmsg(kCat, 1997), attrLit(rvk::kValue, ""),
+                   attrDouble(rvk::kValue, kMissing),
+                   attrDouble(rvk::kValue, kMissing));
+    constexpr int kShort[3] = {312, 313, 338};
+    if (above)
+      for (int k = 0; k < 3; ++k) {
+        if (!selected[k]) continue;
+        w.savedCritical[k] = *critical[k];
+        const double lowered = loweredCritical(*critical[k], s.reduceCv);
+        if (factoid && lowered != *critical[k]) {
+          char type[4];
+          messageText(kCat, kShort[k], type, sizeof type);
+          factoid->row(xtvmsga(kCat, 2096, {type}),
+                       attrDouble(rvk::kValue, lowered),
+                       attrDouble(rvk::kValue, kMissing),
+                       attrDouble(rvk::kValue, kMissing));
+        }
+        *critical[k] = lowered;
+      }
+  }
+  cmp.o = cur.o;
+  cmp.constant = cur.constant;
+  if (!w.switched) w.sourceAlt = false;
+  ++w.pass;
+  ++w.calls;
+  if (w.pass <= 2 && !s.autoOutlierOnly) {
+    if (w.switched) {
+      w.switched = false;
+      return 2;
+    }
+    return s.diffIdentify && s.autoModelOn ? 1 : 3;
+  }
+  // The fallback model.
+  modelOrders f = fallbackOrders(cur.o, s.mixedModels != 0, s.maxSeasonalOrder,
+                                 s.seasonalPeriod);
+  if (factoid)
+    factoid->row(xtvmsg(kCat, 1998),
+                 attrText(rvk::kValue,
+                          xtvmsga(kCat, 2114, {f.p, f.d, f.q, f.P, f.D, f.Q})),
+                 attrDouble(rvk::kValue, kMissing),
+                 attrDouble(rvk::kValue, kMissing));
+  const int triedP = f.p;
+  if (!fallbackModel(s, y, resid, m, nEff, f)) return 0;
+  if (factoid && f.p != triedP)
+    factoid->row(xtvmsg(kCat, 1999),
+                 attrText(rvk::kValue,
+                          xtvmsga(kCat, 2114, {f.p, f.d, f.q, f.P, f.D, f.Q})),
+                 attrDouble(rvk::kValue, kMissing),
+                 attrDouble(rvk::kValue, kMissing));
+  orders = f;
+  cur.o = f;
+  s.autoModelTextLength = modelTextOf(orders, s.autoModelText);
+  {
+    char text[30];
+    messageText(kCat, 2106, text, sizeof text);
+    putText(s.autoModelRec.source, sizeof s.autoModelRec.source, text);
+  }
+  if (s.autoOutlierOnly) {
+    w.pass = 3;
+    return 2;
+  }
+  for (int k = 0; k < 3; ++k)
+    if (selected[k] && w.savedCritical[k] != 0)
+      *critical[k] = w.savedCritical[k];
+  if (identifiedOutliers(s) > 0) {
+    rmotlr(s);
+    if (s.fatal) return 0;
+    designFor(s, y, s.modelSpanLength, 0);
+  }
+  return 2;
+}
+
+// The record of a model the final checks changed: its text and orders, no
+// Ljung-Box values of its own.
+void markAltered(x12MainStructure& s, const modelOrders& o) {
+  s.autoModelTextLength = modelTextOf(o, s.autoModelText);
+  setRowOrders(s, o);
+  s.autoModelRec.plbox = s.autoModelRec.rvr = kMissing;
+  s.autoModelRec.ordersAlteredFlag = 1;
+  s.autoModelRec.naut = -1;
+}
+
+// The refit after a final check changed the orders.
+bool refit(x12MainStructure& s, double* y, double* resid, std::int32_t& m,
+           std::int32_t& nEff, const modelOrders& o, bool constantTest,
+           bool userOutliers, double& meanT) {
+  if (!setModel(s, o)) {
+    estimationFailedNote(s);
+    return false;
+  }
+  designFor(s, y, s.modelSpanLength, 0);
+  if (s.fatal) return false;
+  if (constantTest && hasConstant(s) && s.constantTest) {
+    std::int32_t size = 0;
+    cnsttst(s, y, resid, nEff, m, size, 1, !s.printOff);
+    if (s.fatal) return false;
+  }
+  if (identifiedOutliers(s) > 0) {
+    rmotlr(s);
+    if (s.fatal) return false;
+  }
+  if (!estimationStep(s, y, resid, m, nEff)) return false;
+  if (userOutliers && !amdotlr(s, y, resid, m, nEff)) return false;
+  double c = 0, q = 0, se = 0;
+  int lags = 0;
+  ljbtest(s, fittedModelOf(s), resid, m, nEff, c, q, lags, se, meanT);
+  markAltered(s, o);
+  return true;
+}
+
+// The final checks of the identified model: near-unit roots of the AR
+// factors move an order to differencing, an MA factor that cancels a
+// difference removes both, a significant residual mean brings in the
+// constant and insignificant highest-order coefficients are dropped.  When
+// several are insignificant at once and outliers were asked for, the
+// outlier critical values are lowered instead and true is returned: a new
+// pass starts.
+bool finalCheck(x12MainStructure& s, double* y, double* resid, std::int32_t& m,
+                std::int32_t& nEff, modelOrders& o, bool& constant,
+                bool entryOutlier, bool outlierId, double meanT,
+                ljungBoxPasses& w) {
+  const bool seas = seasonalPart(s);
+  const bool userOutliers = outlierId && !s.autoOutlierOnly;
+  s.autoModelRec.ordersAlteredFlag = 0;
+  // Near-unit roots.
+  int a = 0, b = 0;
+  double u1 = 0, u2 = 0;
+  urcount(s, s.urFinalLimit, a, b, u1, u2);
+  if (s.fatal) return false;
+  modelOrders next = o;
+  const bool seasonalRoom = b >= 1 && next.D < 2 && seas && next.P >= 1;
+  if (a >= 1 && next.d < 3 && next.p >= 1) {
+    --next.p;
+    ++next.d;
+    if (seasonalRoom) {
+      --next.P;
+      ++next.D;
+    }
+  } else if (seasonalRoom) {
+    --next.P;
+    ++next.D;
+  }
+  if (!(next == o)) {
+    o = next;
+    if (!refit(s, y, resid, m, nEff, o, true, userOutliers, meanT))
+      return false;
+    constant = hasConstant(s);
+  }
+  // Over-differencing.
+  if (o.d >= 1 && o.q >= 1) {
+    double sum = 0;
+    const std::int32_t* G = s.factorGroups;
+    for (int f = G[2]; f < G[3]; ++f)
+      if (s.factorPeriods[f] <= 1)
+        for (int k = s.factorPointers[f - 1]; k < s.factorPointers[f]; ++k)
+          sum += s.arimaCoefficients[k];
+    if (std::fabs(sum - 1) < 0.001) {
+      --o.d;
+      --o.q;
+      if (!hasConstant(s)) {
+        if (!s.constantTest) {
+          automdlNote(s, 2111);
+        } else {
+          addConstant(s);
+          if (s.fatal) return false;
+          constant = true;
+        }
+      }
+      if (!refit(s, y, resid, m, nEff, o, false, userOutliers, meanT))
+        return false;
+    }
+  }
+  // A residual mean of either sign with |t| above 2.5 asks for the
+  // constant.
+  if (!constant && s.diffIdentify && finalMeanNeedsConstant(meanT) &&
+      s.constantTest) {
+    addConstant(s);
+    if (s.fatal) return false;
+    constant = true;
+    if (!estimationStep(s, y, resid, m, nEff)) return false;
+    s.autoModelRec.ordersAlteredFlag = 1;
+    s.autoModelRec.plbox = s.autoModelRec.rvr = kMissing;
+    s.autoModelRec.naut = -1;
+  }
+  // Insignificant highest-order coefficients.
+  for (;;) {
+    int dropped = 0;
+    armatrim(s, dropped, s.modelSpanLength, o.p, o.q, o.P, o.Q);
+    if (s.fatal) return false;
+    if (dropped <= 0) return false;
+    double* critical[3] = {&s.aoCritical, &s.lsCritical, &s.tcCritical};
+    const std::int32_t selected[3] = {s.aoSelected, s.lsSelected, s.tcSelected};
+    bool above = false;
+    for (int k = 0; k < 3; ++k)
+      above = above || (selected[k] && *critical[k] > 2.8);
+    const bool lower = dropped >= 2 && entryOutlier && w.pass <= 2 && above;
+    if (lower)
+      for (int k = 0; k < 3; ++k)
+        if (selected[k])
+          *critical[k] = loweredCritical(*critical[k], s.reduceCv);
+    if (!estimationStep(s, y, resid, m, nEff)) return false;
+    if (!lower || identifiedOutliers(s) == 0) markAltered(s, o);
+    if (!lower) continue;
+    ++w.pass;
+    ++w.calls;
+    if (w.pass < 3) ++s.autoModelRec.iteration;
+    return true;
+  }
+}
+
+// The output groups of the search: "AutoModel" around everything it shows,
+// and one "AutomdlIter" group per identification pass inside it.  Both are
+// released on every way out.
+class autoModelGroups {
+ public:
+  explicit autoModelGroups(x12MainStructure& s) : s_(s) {
+    if (s.outputManager == nullptr) return;
+    std::vector<outputAttribute> e = {
+        attrHandle(rvk::kHandleOut, nullptr), attrLit(rvk::kName, "AutoModel"),
+        attrMsg(rvk::kLabel, 1941), attrFlag(rvk::kGroupFlag435, false)};
+    if (rvkSend(s.outputManager, rvk::kOpenGroup, e) >= 0)
+      group_ = e[0].value.handle;
+    if (!s.printOff)
+      rvkSend(s.outputManager, rvk::kNote,
+              {attrInt(371, 1), attrLit(rvk::kName, "AutomdlNote"),
+               attrMsg(rvk::kNoteText, 1940)});
+  }
+  ~autoModelGroups() {
+    closeIteration();
+    if (group_ != nullptr) rvkRelease(group_);
+  }
+  autoModelGroups(const autoModelGroups&) = delete;
+  autoModelGroups& operator=(const autoModelGroups&) = delete;
+
+  // Closes the open pass group and opens the one of autoIterCount.
+  void openIteration() {
+    closeIteration();
+    if (s_.outputManager == nullptr) return;
+    const std::int32_t k = s_.autoModelRec.iteration;
+    std::vector<outputAttribute> e = {
+        attrHandle(rvk::kHandleOut, nullptr),
+        attrLit(rvk::kName, "AutomdlIter"),
+        attrLit(rvk::kGroupName288, "Automdl_Iter"),
+        attrDouble(437, k),
+        attrFlag(rvk::kGroupFlag286, true),
+        attrFlag(rvk::kGroupFlag435, false),
+        attrText(rvk::kLabel, xtvmsga(kCat, 2087, {k}))};
+    if (rvkSend(s_.outputManager, rvk::kOpenGroup, e) >= 0)
+      iteration_ = e[0].value.handle;
+  }
+  void closeIteration() {
+    if (iteration_ != nullptr) rvkRelease(iteration_);
+    iteration_ = nullptr;
+  }
+
+ private:
+  x12MainStructure& s_;
+  void* group_ = nullptr;
+  void* iteration_ = nullptr;
+};
 
 }  // namespace
 
@@ -242,7 +779,9 @@ int autoord(x12MainStructure& s, double* series, std::int32_t& designSize,
   double* y = work.doubles(static_cast<std::size_t>(s.workArrayLength) + 1);
   if (work.reportPending()) return 0;
   std::copy(series, series + n, y);
-  const double seFactor = seRatioSwitch ? s.seRatioLimit : 1.0;
+  autoModelGroups groups(s);
+  const bool entryOutlier = outlierId != 0;
+  outlierSetup outlierGuard(s, outlierId);
   const bool seas = seasonalPart(s);
   const modelOrders defaults{0, 1, 1, 0, seas ? 1 : 0, seas ? 1 : 0};
   std::int32_t m = 0, nEff = 0;
@@ -251,19 +790,12 @@ int autoord(x12MainStructure& s, double* series, std::int32_t& designSize,
     effectiveObs = nEff;
     return 0;
   };
+  const bool notes = !s.printOff;
+  const bool constantAtEntry = hasConstant(s);
+  bool constant = constantAtEntry;
 
-  // The default model and its Ljung-Box statistics.
-  if (!setModel(s, defaults)) {
-    if (!s.fatal) setfatal(s);
-    return stop();
-  }
-  if (!fitModel(s, y, residuals, m, nEff)) {
-    estimationFailedNote(s);
-    return stop();
-  }
-  mdlsave(s, 1, 0, 0);
-  // The regression pre-tests on the default model.
-  {
+  // The regression pre-tests on the model in the tables.
+  auto preTests = [&]() -> bool {
     std::int32_t failed = 0, size = 0, pos = 0, zero = 0, off = 1,
                  trend = s.x11Type == 2 ? 1 : 0;
     if (s.tdTestCode > 0)
@@ -272,115 +804,232 @@ int autoord(x12MainStructure& s, double* series, std::int32_t& designSize,
     if (!s.fatal && !failed && s.userRegTest && s.userRegressorCount > 0)
       useraic(s, y, residuals, nEff, m, size, failed, zero, zero, zero, zero,
               zero, off);
-    if (s.fatal) return stop();
+    if (s.fatal) return false;
     if (failed) {
       prterr(s, nEff, 1);
       if (!s.fatal) setfatal(s);
-      return stop();
+      return false;
     }
     mdlsave(s, 1, 0, 0);
+    return true;
+  };
+
+  // The default model.
+  if (!setModel(s, defaults)) {
+    if (!s.fatal) setfatal(s);
+    return stop();
   }
+  designFor(s, y, n, 0);
+  if (s.fatal) return stop();
+  mdlsave(s, 1, 0, 0);
+  if (!preTests()) return stop();
+  if (s.constantTest) {
+    cnsttst(s, y, residuals, nEff, m, designSize, 0, notes);
+    if (s.fatal) return stop();
+    constant = hasConstant(s);
+  }
+  if (!estimationStep(s, y, residuals, m, nEff)) return stop();
+  int firstOutliers = 0;
+  if (outlierId) {
+    if (!amdotlr(s, y, residuals, m, nEff)) return stop();
+    firstOutliers = identifiedOutliers(s);
+    constant = hasConstant(s);
+    if (!estimationStep(s, y, residuals, m, nEff)) return stop();
+  }
+  ljungBoxPasses w;
+  w.seFactor = seRatioSwitch ? s.seRatioLimit : 1.0;
+  double meanT = 0;
+  int lags = 0;
+  {
+    double q = 0;
+    ljbtest(s, fittedModelOf(s), residuals, m, nEff, w.comparison.c, q, lags,
+            w.comparison.se, meanT);
+  }
+  w.comparison.o = defaults;
+  w.comparison.constant = constant;
+  w.comparison.outliers = firstOutliers;
   modelCopy defaultModel;
   saveModel(s, defaultModel);
-  double c0 = 0, q0 = 0, se0 = 0, t0 = 0;
-  int lags = 0;
-  ljbtest(s, fittedModelOf(s), residuals, m, nEff, c0, q0, lags, se0, t0);
   std::vector<double> defaultResid(residuals, residuals + m);
-  const std::int32_t defaultM = m, defaultEff = nEff;
-  const int outliersDefault = 0;
-  (void)outlierId;
+  const std::int32_t defaultM = m;
 
   modelOrders orders = defaults;
-  bool accepted = s.acceptDefault && s.ljungBoxLimit > c0;
-  if (!accepted) {
+  const bool accepted = s.acceptDefault && s.ljungBoxLimit > w.comparison.c;
+  if (accepted) {
+    s.autoModelRec.plbox = w.comparison.c;
+    s.autoModelRec.rvr = w.comparison.se;
+  } else {
     s.autoModelRec.iteration = 1;
-    // Differencing orders.
-    int d = s.autoDiff, D = seas ? s.autoSeasonalDiff : 0;
-    if (s.diffIdentify) {
-      diffid(s, y, residuals, d, D);
-      if (s.fatal) return stop();
-    }
-    // ARMA orders.
-    double bic2 = 0;
-    if (!ordsrch(s, y, residuals, d, D, orders, bic2)) {
-      if (!s.fatal) {
-        char text[61];
-        messageText(kCat, 881, text, sizeof text);
-        xmsput(currentSession(), kCat, 1982, {text, s.seriesName});
-        setfatal(s);
-      }
-      return stop();
-    }
-    if (!setModel(s, orders) || !fitModel(s, y, residuals, m, nEff)) {
-      estimationFailedNote(s);
-      return stop();
-    }
-    // The Ljung-Box check against the default model.
-    double c1 = 0, q1 = 0, se1 = 0, t1 = 0;
-    ljbtest(s, fittedModelOf(s), residuals, m, nEff, c1, q1, lags, se1, t1);
-    const int slot = orders.d + orders.D + 1;
-    const char rule = ljungBoxSwitchRule(
-        c1, se1, 0, c0, se0, outliersDefault, orders == defaults, 1,
-        s.seRatioLimit, seFactor, orders, s.arimaCoefficients[slot]);
-    if (rule != 0) {
-      restoreModel(s, defaultModel, false);
-      std::copy(defaultResid.begin(), defaultResid.end(), residuals);
-      m = defaultM;
-      nEff = defaultEff;
-      orders = defaults;
-      s.autoModelRec.plbox = c0;
-      s.autoModelRec.rvr = se0;
-    } else {
-      s.autoModelRec.plbox = c1;
-      s.autoModelRec.rvr = se1;
-    }
-    // Final checks: near-unit roots of the AR factors and an MA factor
-    // that cancels a difference.
-    int a = 0, b = 0;
-    double u1 = 0, u2 = 0;
-    urcount(s, s.urFinalLimit, a, b, u1, u2);
-    if (s.fatal) return stop();
-    modelOrders next = orders;
-    if (a >= 1 && next.d < 3 && next.p >= 1) {
-      --next.p;
-      ++next.d;
-    }
-    if (b >= 1 && seas && next.D < 2 && next.P >= 1) {
-      --next.P;
-      ++next.D;
-    }
-    if (next.d >= 1 && next.q >= 1) {
-      double sum = 0;
-      const std::int32_t* G = s.factorGroups;
-      for (int f = G[2]; f < G[3]; ++f)
-        if (s.factorPeriods[f] <= 1)
-          for (int k = s.factorPointers[f - 1]; k < s.factorPointers[f]; ++k)
-            sum += s.arimaCoefficients[k];
-      if (std::fabs(sum - 1) < 0.001) {
-        --next.d;
-        --next.q;
-      }
-    }
-    if (!(next == orders)) {
-      orders = next;
-      s.autoModelRec.ordersAlteredFlag = 1;
-      s.autoModelRec.plbox = s.autoModelRec.rvr = kMissing;
-      if (!setModel(s, orders) || !fitModel(s, y, residuals, m, nEff)) {
-        estimationFailedNote(s);
-        return stop();
+    groups.openIteration();
+    const bool constantKeptAt15 = constant;
+    enum step { passStart, armaOrders, outlierPass, ljungBox, finalChecks };
+    step next = passStart;
+    bool done = false;
+    int held = 0;
+    bool defaultChosen = false;
+    int redo = 0;
+    checkedModel cur;
+    while (!done) {
+      switch (next) {
+        case passStart: {
+          mdlsave(s, 1, 0, 0);
+          saveModel(s, w.comparisonModel);
+          if (w.pass >= 2 && identifiedOutliers(s) == 0) {
+            next = outlierPass;
+            break;
+          }
+          // Differencing orders, on the series without its regression
+          // effects.
+          held = 0;
+          if (s.regressorCount > 0) {
+            held = s.regressorCount;
+            fixout(s, y, 0, n, 2);
+            if (s.fatal) return stop();
+            designFor(s, y, n, 0);
+            if (s.fatal) return stop();
+          }
+          orders.d = s.autoDiff;
+          orders.D = seas ? s.autoSeasonalDiff : 0;
+          if (s.diffIdentify) {
+            diffid(s, y, residuals, orders.d, orders.D);
+            if (s.fatal) return stop();
+            if (s.tablePrintFlags[42] && !s.printOff)
+              unitRootTable(s, orders.d, orders.D);
+          }
+          defaultChosen = false;
+          next = armaOrders;
+          break;
+        }
+        case armaOrders: {
+          if (w.pass == 1 || entryOutlier) {
+            if (w.pass > 1 && s.regressorCount > 0) {
+              held = s.regressorCount;
+              fixout(s, y, 0, n, 2);
+              if (s.fatal) return stop();
+              designFor(s, y, n, 0);
+              if (s.fatal) return stop();
+            }
+            double bic2 = 0;
+            if (!ordsrch(s, y, residuals, orders.d, orders.D, orders, bic2)) {
+              if (!s.fatal) {
+                char text[61];
+                messageText(kCat, 881, text, sizeof text);
+                xmsput(currentSession(), kCat, 1982, {text, s.seriesName});
+                setfatal(s);
+              }
+              return stop();
+            }
+            if (!setModel(s, orders)) {
+              estimationFailedNote(s);
+              return stop();
+            }
+            s.autoModelTextLength = modelTextOf(orders, s.autoModelText);
+            setRowOrders(s, orders);
+            defaultChosen = orders == defaults && constant == constantKeptAt15;
+          }
+          bool reestimate = false;
+          if (held > 0) {
+            fixback(s, y, 0, 0, 2);
+            if (s.fatal) return stop();
+            if (!constant && hasConstant(s)) {
+              delreg(s, s.groupPointers[findGroup(s, kGroupConstant) - 1],
+                     s.designRows, 1);
+              if (s.fatal) return stop();
+            }
+            reestimate = s.regressorCount > 0;
+            if (w.pass == 1) {
+              held = 0;
+              if (defaultChosen) {
+                restoreModel(s, w.comparisonModel, false);
+                std::copy(defaultResid.begin(), defaultResid.end(), residuals);
+                m = defaultM;
+                designFor(s, y, n, 0);
+                if (s.fatal) return stop();
+                next = ljungBox;
+                break;
+              }
+            }
+            if (firstOutliers > 0 && redo == 0) rmotlr(s);
+            if (s.fatal) return stop();
+          }
+          if (!constantAtEntry && constant && !hasConstant(s)) {
+            addConstant(s);
+            if (s.fatal) return stop();
+            reestimate = true;
+          }
+          if (reestimate && !estimationStep(s, y, residuals, m, nEff))
+            return stop();
+          if (defaultChosen && w.pass == 1) {
+            // The default model stands as the pass started, estimated.
+            restoreModel(s, w.comparisonModel, false);
+            designFor(s, y, n, 0);
+            if (s.fatal) return stop();
+            std::copy(defaultResid.begin(), defaultResid.end(), residuals);
+            m = defaultM;
+            next = ljungBox;
+            break;
+          }
+          mdlsave(s, 1, 0, 0);
+          if (!preTests()) return stop();
+          next = outlierPass;
+          break;
+        }
+        case outlierPass:
+          if (!estimationStep(s, y, residuals, m, nEff)) return stop();
+          if (outlierId && !amdotlr(s, y, residuals, m, nEff)) return stop();
+          next = ljungBox;
+          break;
+        case ljungBox: {
+          double q = 0;
+          ljbtest(s, fittedModelOf(s), residuals, m, nEff, cur.c, q, lags,
+                  cur.se, meanT);
+          cur.o = orders;
+          cur.constant = constant;
+          cur.outliers = identifiedOutliers(s);
+          cur.lags = lags;
+          next = finalChecks;
+          if (!outlierId || w.pass > 2) break;
+          if (choiceRows(s))
+            openModelChoice(s, 1942, 1, "Oqa.X12.AutomaticModelChoice",
+                            "AutomaticModelChoice");
+          redo = autoljb(s, y, residuals, m, nEff, cur, orders, w);
+          closeModelChoice(s);
+          if (s.fatal) return stop();
+          constant = cur.constant;
+          setRowOrders(s, orders);
+          if (redo >= 1 && w.pass < 3) {
+            ++s.autoModelRec.iteration;
+            groups.openIteration();
+          }
+          if (redo == 1) next = passStart;
+          if (redo == 2) next = outlierPass;
+          if (redo == 3) next = armaOrders;
+          break;
+        }
+        case finalChecks:
+          done = !finalCheck(s, y, residuals, m, nEff, orders, constant,
+                             entryOutlier, outlierId != 0, meanT, w);
+          if (s.fatal) return stop();
+          if (done) groups.closeIteration();
+          if (!done) {
+            next = passStart;
+            if (w.pass < 3) groups.openIteration();
+          }
+          break;
       }
     }
   }
   s.autoModelTextLength = modelTextOf(orders, s.autoModelText);
   setRowOrders(s, orders);
   s.autoModelBackup = defaultModel;
-  s.autoModelOn = 1;
   // The FinalModelChoice table.
-  if (s.tablePrintFlags[43] && !s.printOff) {
+  if (choiceRows(s)) {
     openModelChoice(s, 1949, 1, "Oqa.X12.FinalModelChoice", "FinalModelChoice");
     char text[30];
-    messageText(kCat, accepted ? 1948 : 1947, text, sizeof text);
-    putText(s.autoModelRec.source, sizeof s.autoModelRec.source, text);
+    if (accepted) {
+      messageText(kCat, 1948, text, sizeof text);
+      putText(s.autoModelRec.source, sizeof s.autoModelRec.source, text);
+    }
     messageText(kCat, s.autoModelRec.ordersAlteredFlag ? 1972 : 1973,
                 s.autoModelRec.ordersAltered,
                 sizeof s.autoModelRec.ordersAltered);

@@ -296,8 +296,52 @@ int defaultSwitchRule(double c, double e, double c0, double e0,
 
 bool meanNeedsConstant(double meanT) { return std::fabs(meanT) > 1.96; }
 
+bool finalMeanNeedsConstant(double meanT) { return std::fabs(meanT) > 2.5; }
+
 double loweredCritical(double value, double fraction) {
   return std::max(value - fraction * value, 2.8);
+}
+
+bool constantKept(double t, bool lowThreshold) {
+  return !(std::fabs(t) < (lowThreshold ? 1.6 : 1.96));
+}
+
+int trimDecision(const trimKind kinds[4], int n, double tLimit, int& kind) {
+  kind = -1;
+  const double coefLimit = n <= 150 ? 0.15 : 0.1;
+  int coefficients = 0, roots = 0;
+  bool candidate[4] = {};
+  double smallest = 0;
+  bool any = false;
+  for (int k = 0; k < 4; ++k) {
+    coefficients += kinds[k].order;
+    roots += kinds[k].nearRoots;
+    candidate[k] = kinds[k].order >= 1 && kinds[k].nearRoots == 0 &&
+                   std::fabs(kinds[k].t) < tLimit &&
+                   std::fabs(kinds[k].coef) < coefLimit;
+    if (candidate[k] && (!any || std::fabs(kinds[k].t) < smallest)) {
+      smallest = std::fabs(kinds[k].t);
+      any = true;
+    }
+  }
+  if (coefficients == 1 || roots > 0 || !any) return 0;
+  int marked = 0;
+  for (int k = 0; k < 4; ++k) {
+    if (!candidate[k] || std::fabs(kinds[k].t) != smallest) continue;
+    if (kind < 0) kind = k;
+    ++marked;
+  }
+  return marked;
+}
+
+modelOrders fallbackOrders(const modelOrders& m, bool mixed, int maxSeasonal,
+                           int period) {
+  modelOrders f = m;
+  f.p = 3;
+  if (f.D > 0) f.P = 0;
+  f.q = mixed ? 1 : 0;
+  if (period > 1 && maxSeasonal >= 1 && (mixed || f.P == 0)) f.Q = 1;
+  return f;
 }
 
 double raisedLjungBoxLimit(double limit, int pass) {

@@ -107,11 +107,42 @@ int defaultSwitchRule(double c, double e, double c0, double e0,
 // The default model's residual mean asks for a constant: |t| > 1.96.
 bool meanNeedsConstant(double meanT);
 
+// The final model's residual mean asks for a constant: |t| > 2.5 (a
+// negative mean as well as a positive one).
+bool finalMeanNeedsConstant(double meanT);
+
 // A critical value lowered by the fraction, never below 2.8.
 double loweredCritical(double value, double fraction);
 
 // The Ljung-Box limit after a check: +0.025 in pass 1, +0.015 later.
 double raisedLjungBoxLimit(double limit, int pass);
+
+// The constant stays when |t| is at least the threshold: 1.6 with
+// lowThreshold, else 1.96.
+bool constantKept(double t, bool lowThreshold);
+
+// What the coefficient trimming reads of one kind of ARMA factor (in the
+// order nonseasonal AR, seasonal AR, nonseasonal MA, seasonal MA).
+struct trimKind {
+  int order = 0;      // p, P, q or Q
+  int nearRoots = 0;  // roots with modulus at most 1 / 0.95
+  double t = 0;       // t-statistic of the highest-order coefficient
+  double coef = 0;    // that coefficient
+};
+
+// The trimming decision for n observations and the t limit: returns the
+// number of kinds marked (their highest-order coefficient insignificant
+// with the smallest |t|; ties all marked), and kind := the first marked
+// kind (0..3), -1 when none.  A model with one ARMA coefficient, or with a
+// near-unit root of any kind, is left alone (0).
+int trimDecision(const trimKind kinds[4], int n, double tLimit, int& kind);
+
+// The fallback model of the Ljung-Box check: (3 d q)(P D Q) with q = 1 for
+// mixed models, P = 0 with seasonal differencing, Q = 1 when the period is
+// above 1, seasonal orders are allowed and the model is mixed or has no
+// seasonal AR.
+modelOrders fallbackOrders(const modelOrders& current, bool mixed,
+                           int maxSeasonal, int period);
 
 // ---- transformation ----
 

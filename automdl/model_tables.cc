@@ -7,28 +7,75 @@
 
 namespace zov {
 
-void openModelChoice(x12MainStructure& s, int label, int extraColumns,
-                     const char* x12Form, const char* name) {
-  if (s.autoModel != nullptr) closeModelChoice(s);
-  defamc(s, label, extraColumns);
+namespace {
+
+// Opens the template `x12Form` named `name` on the data object `object`;
+// the table handle goes to `table`.
+void openOn(x12MainStructure& s, void* object, void*& table,
+            const char* x12Form, const char* name, int label,
+            std::vector<outputAttribute> extra, bool fixedLayout) {
   const outputPath path = templatePath(s, x12Form);
   std::vector<outputAttribute> open = {
       attrHandle(rvk::kPositional, nullptr),
-      attrHandle(rvk::kPositional, s.autoModel),
+      attrHandle(rvk::kPositional, object),
       attrText(rvk::kPath, xtvlit(path.text, path.length)),
       attrLit(rvk::kName, name),
       attrMsg(rvk::kLabel, label),
       attrInt(420, 1),
-      attrInt(256, 1),
-      attrLit(rvk::kVarName, "subModel_text"),
-      attrMsg(rvk::kValue, 1959),
-      attrLit(rvk::kVarName, "subMEAS_text"),
-      attrMsg(rvk::kValue, 1964),
-      attrLit(rvk::kVarName, "variable_title"),
-      attrText(rvk::kValue, variableTitle(s))};
-  if (label != 1942) open.push_back(attrInt(280, 1));
+      attrInt(256, 1)};
+  open.insert(open.end(), extra.begin(), extra.end());
+  open.push_back(attrLit(rvk::kVarName, "variable_title"));
+  open.push_back(attrText(rvk::kValue, variableTitle(s)));
+  if (fixedLayout) open.push_back(attrInt(280, 1));
   rvkSend(s.outputManager, rvk::kOpenTemplate, open);
-  s.autoModelRec.table = open[0].value.handle;
+  table = open[0].value.handle;
+}
+
+}  // namespace
+
+void openModelChoice(x12MainStructure& s, int label, int extraColumns,
+                     const char* x12Form, const char* name) {
+  if (s.autoModel != nullptr) closeModelChoice(s);
+  defamc(s, label, extraColumns);
+  openOn(s, s.autoModel, s.autoModelRec.table, x12Form, name, label,
+         {attrLit(rvk::kVarName, "subModel_text"), attrMsg(rvk::kValue, 1959),
+          attrLit(rvk::kVarName, "subMEAS_text"), attrMsg(rvk::kValue, 1964)},
+         label != 1942);
+}
+
+void best5Table(x12MainStructure& s, const bestFive& list) {
+  if (s.autoModel != nullptr) closeModelChoice(s);
+  defbest5(s);
+  openOn(s, s.autoModel, s.autoModelRec.table, "Oqa.X12.Best5Model",
+         "Best5Model", 1980,
+         {attrLit(rvk::kVarName, "subModel_text"), attrMsg(rvk::kValue, 1959)},
+         false);
+  for (int k = 0; k < 5; ++k) {
+    if (!list.filled(k) || s.autoModel == nullptr) continue;
+    const orderEntry& e = list.e[k];
+    s.autoModelRec.modelNumber = k + 1;
+    setRowOrders(s, {e.p, e.d, e.q, e.P, e.D, e.Q});
+    s.autoModelRec.bic2 = e.v;
+    rvkSend(s.autoModel, rvk::kAddRow, {});
+  }
+  closeModelChoice(s);
+}
+
+void unitRootTable(x12MainStructure& s, int d, int D) {
+  const std::int32_t noConstant = 1;
+  if (s.unitRootTest == nullptr) defurt(s, noConstant, 0);
+  openOn(s, s.unitRootTest, s.unitRootRec.table, "Oqa.X12.UnitRootTest",
+         "UnitRootTest", 1970, {}, false);
+  s.unitRootRec.regularOrder = d;
+  s.unitRootRec.seasonalOrder = D;
+  if (s.unitRootTest != nullptr) {
+    rvkSend(s.unitRootTest, rvk::kAddRow, {});
+    rvkSend(s.unitRootTest, rvk::kClose, {});
+  }
+  rvkSend(s.outputManager, rvk::kCloseTemplate,
+          {attrHandle(rvk::kPositional, s.unitRootRec.table)});
+  s.unitRootTest = nullptr;
+  s.unitRootRec.table = nullptr;
 }
 
 void closeModelChoice(x12MainStructure& s, int footnote) {

@@ -8,6 +8,7 @@
 #include "automdl/fit_support.h"
 #include "automdl/snapshots.h"
 #include "numeric/missing.h"
+#include "output/objects.h"
 #include "regarima/engine_helpers.h"
 #include "regarima/regression_list.h"
 
@@ -45,6 +46,19 @@ bool testFit(x12MainStructure& s, double* residuals, std::int32_t& m,
 bool keepGroup(double without, double with, bool presentAtEntry) {
   if (std::isnan(without) || std::isnan(with)) return presentAtEntry;
   return without > with + 0.0;
+}
+
+// The MLESummary factoid of a test: the AICC limit and the model kept
+// (wider when the group stays).
+void choiceFactoid(x12MainStructure& s, textValue chosen, bool stays) {
+  void* f = createFactoid(s, "oqa.x12.MLESummary", "MLESummary",
+                          {attrMsg(rvk::kFactoidTitle, 711)});
+  rvkSend(
+      f, rvk::kAddItem,
+      {attrText(rvk::kLabel, xtvmsga(637, 1903, {0.0})),
+       attrText(rvk::kValue, chosen), attrInt(rvk::kWidth, stays ? 33 : 30)});
+  closeFactoid(f, {attrLit(rvk::kVarName, "variable_title"),
+                   attrText(rvk::kValue, variableTitle(s))});
 }
 
 }  // namespace
@@ -120,6 +134,12 @@ int tdaic(x12MainStructure& s, double* series, double* residuals,
   const double with = present ? first : second;
   const double without = present ? second : first;
   const bool keep = keepGroup(without, with, present);
+  if (printA)
+    choiceFactoid(s,
+                  !keep               ? xtvmsg(637, 1741)
+                  : s.tdTestCode == 3 ? xtvmsga(637, 307, {s.stockTdDay})
+                                      : xtvmsg(637, 303),
+                  keep);
   if (keep != present) {
     // The trial model stands: added (2) or removed (1).
     tdPos = present ? 1 : 2;
@@ -183,7 +203,10 @@ int useraic(x12MainStructure& s, double* series, double* residuals,
   designFor(s, series, n, s.forecastCount);
   if (s.fatal || !fit()) return 0;
   const double without = criteriaOf(s, series, n, 4, 1.0).aicc;
-  if (keepGroup(without, with, true)) {
+  const bool keep = keepGroup(without, with, true);
+  if (printA)
+    choiceFactoid(s, keep ? xtvmsg(637, 317) : xtvmsg(637, 1741), keep);
+  if (keep) {
     restoreRegressors(s, withGroup);
     s.userRegressorCount = userCount;
     designFor(s, series, n, s.forecastCount);

@@ -130,6 +130,7 @@ int x12dflt(x12MainStructure& state, seriesArguments& args) {
   state.autoIterLimit = 500;
   state.balancedModels = state.hrInitial = state.acceptDefault = 0;
   state.constantTest = 1;
+  state.autoOutlierOnly = 1;
   state.ljungBoxLimit = 0.95;
   state.constTLimit = 1.0;
   state.reduceCv = 0.14286;

@@ -375,9 +375,11 @@ int arima(x12MainStructure& st, std::int32_t& modelAccepted,
       std::int32_t size = 0, eff = 0, count = 0, spare = 0, flag = 0;
       std::int32_t off = st.x11PrintOff, chosen = 0, one = 1;
       const bool searched = st.autoModelOn != 0;
+      // The automatic search identifies the outliers with the model.
+      std::int32_t outliers = outlierSearch ? 1 : 0;
       if (searched)
-        autoord(st, Y, size, eff, resid, count, spare, flag, flag, flag, flag,
-                flag, off);
+        autoord(st, Y, size, eff, resid, count, spare, outliers, flag, flag,
+                flag, flag, off);
       else
         automd(st, Y, size, eff, resid, count, chosen, flag, flag, flag, flag,
                one, off);

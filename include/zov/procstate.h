@@ -1002,6 +1002,12 @@ struct x12MainStructure {
   priorAdjustSpec storedPrior;
   storedRegressors storedRegs;
   std::int32_t storedReadResult = 0;  // last x12mdlin: 1 a row was rejected
+
+  // --- additions of e23 ---
+  // AUTOMDL runs its outlier pass for AO alone, with a critical value no
+  // t-statistic reaches and its output off, when no outlier kind is asked
+  // for; set before every series, cleared by a request for outliers.
+  std::int32_t autoOutlierOnly = 1;
 };
 
 }  // namespace zov

@@ -2,12 +2,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
 #include <string>
 
 #include "automdl/automdl.h"
 #include "automdl/fit_support.h"
 #include "model_fixture.h"
 #include "numeric/missing.h"
+#include "outlier_airline.h"
 
 namespace zov {
 namespace {
@@ -36,12 +38,14 @@ struct autoFixture : testing::modelFixture {
     s.constantTest = 1;
     resid.assign(static_cast<std::size_t>(s.workArrayLength) + 72, 0.0);
   }
-  void run() {
-    std::int32_t size = 0, eff = 0, count = 0, spare = 0, outliers = 0,
-                 unitRoot = 0, seRatio = 1, td = 0, outlierArg = 1, off = 1;
+  void run(std::int32_t outliers = 0) {
+    std::int32_t size = 0, eff = 0, count = 0, spare = 0, unitRoot = 0,
+                 seRatio = 1, td = 0, outlierArg = 1, off = 1;
     autoord(s, y.data(), size, eff, resid.data(), count, spare, outliers,
             unitRoot, seRatio, td, outlierArg, off);
+    outlierIdAfter = outliers;
   }
+  std::int32_t outlierIdAfter = -1;
   std::string text() const {
     return std::string(s.autoModelText, s.autoModelTextLength);
   }
@@ -83,19 +87,25 @@ TEST(AutomaticModel, MoreSeries) {
   //   log(UKgas):       D = 1, d = 0; auto.arima ARIMA(1,0,0)(0,1,0)[4]
   //                     with drift (the search here differences once more
   //                     and keeps (0 1 2)(0 1 0)).
+  // The constant test keeps the constant of log(USAccDeaths): with
+  //   z <- diff(diff(log(USAccDeaths), 12)); f <- arima(z, c(0,0,1),
+  //   list(order=c(0,0,1), period=12), include.mean=TRUE, method="ML")
+  //   the mean's t is 2.261273 (>= 1.96) and (4 log 59 - 2 f$loglik) / 59 =
+  //   -3.490153 is the BIC2 of the model with it.
   struct Case {
     const char* name;
     Vec y;
     int s;
     const char* text;
     double bic2;
+    int regressors;  // the constant
   };
   const Case cases[] = {
       {"usaccdeaths",
        testing::logOf(testing::sampleSeries("monthly_pair.csv", "deaths")), 12,
-       "(0 1 1)(0 1 1)", -3.497904},
+       "(0 1 1)(0 1 1)", -3.490153, 1},
       {"ukgas", testing::logOf(testing::sampleSeries("ukgas.csv")), 4,
-       "(0 1 2)(0 1 0)", -1.522267},
+       "(0 1 2)(0 1 0)", -1.522267, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -103,9 +113,74 @@ TEST(AutomaticModel, MoreSeries) {
     f.run();
     ASSERT_EQ(f.s.fatal, 0);
     EXPECT_EQ(f.text(), c.text);
+    EXPECT_EQ(f.s.regressorCount, c.regressors);
     const fitCriteria k =
         criteriaOf(f.s, f.y.data(), static_cast<int>(f.y.size()), 4, 1.0);
     EXPECT_NEAR(k.bic2, c.bic2, 1e-5);
+  }
+}
+
+TEST(AutomaticModel, OutlierPasses) {
+  // tests/automdl/data/make_outlier_airline.py: an airline-model series
+  // with a 6 sigma AO at 40, LS at 80 and TC at 110.  Requested, the
+  // outliers are identified with the model; not requested, the AO pass
+  // runs silently, finds none and leaves every switch as it found it.
+  for (const bool requested : {true, false}) {
+    SCOPED_TRACE(requested);
+    autoFixture f(testing::outlierAirline(), 12);
+    f.s.seriesStart = f.s.modelSpanStart = f.s.outlierSpanStart = {1990, 1};
+    f.s.outlierSpanEnd = {2001, 12};
+    f.s.tcRate = 0.7;
+    f.s.outlierAlmost = 0.5;
+    f.s.outlierMethod = 1;
+    f.s.reduceCv = 0.14286;
+    f.s.constTLimit = 1.0;
+    std::vector<std::int32_t> outFlags(100, 1);
+    f.s.currentOutFlags = outFlags.data();
+    f.s.tablePrintFlags[74] = 1;
+    if (requested) {
+      f.s.aoSelected = f.s.lsSelected = f.s.tcSelected = 1;
+      f.s.aoCritical = f.s.lsCritical = f.s.tcCritical = 4.0;
+    } else {
+      f.s.aoCritical = kMissing;
+    }
+    f.run(requested ? 1 : 0);
+    ASSERT_EQ(f.s.fatal, 0);
+    EXPECT_EQ(f.text(), "(0 1 1)(0 1 1)");
+    std::vector<int> types;
+    for (int i = 1; i <= f.s.regressorCount; ++i)
+      types.push_back(f.s.regressorTypes[i]);
+    if (requested) {
+      EXPECT_EQ(types, (std::vector<int>{16, 17, 40}));
+      EXPECT_EQ(f.outlierIdAfter, 1);
+      EXPECT_EQ(f.s.autoOutlierOnly, 0);
+    } else {
+      EXPECT_EQ(types, std::vector<int>{});
+      EXPECT_EQ(f.outlierIdAfter, 0);
+      EXPECT_EQ(f.s.aoSelected, 0);
+      EXPECT_TRUE(isMissing(f.s.aoCritical));
+      EXPECT_EQ(f.s.tablePrintFlags[74], 1);
+      for (int t : {47, 48, 49, 72, 73, 74, 75, 76})
+        EXPECT_EQ(outFlags[t - 1], 1) << t;
+    }
+  }
+}
+
+TEST(AutomaticModel, FallbackModel) {
+  // A model whose Ljung-Box confidence stays above the raised limit gives
+  // way to the fallback model (3 d q)(P D Q): q = 1 only for mixed models,
+  // Q = 1 with seasonal orders allowed.
+  for (const int mixed : {0, 1}) {
+    SCOPED_TRACE(mixed);
+    autoFixture f(testing::logOf(testing::sampleSeries("airline.csv")), 12);
+    f.s.ljungBoxLimit = 0.0;
+    f.s.mixedModels = mixed;
+    f.s.tablePrintFlags[52] = 1;
+    f.run();
+    ASSERT_EQ(f.s.fatal, 0);
+    EXPECT_EQ(f.text(), mixed ? "(3 1 1)(0 1 1)" : "(3 1 0)(0 1 1)");
+    EXPECT_DOUBLE_EQ(f.s.ljungBoxLimit, 0.025);
+    EXPECT_STREQ(f.s.autoModelRec.source, "Fallback model");
   }
 }
 

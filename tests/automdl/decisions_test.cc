@@ -325,6 +325,99 @@ TEST(DefaultComparison, Rules) {
   EXPECT_TRUE(meanNeedsConstant(-2.5));
   EXPECT_FALSE(meanNeedsConstant(1.96));
   EXPECT_FALSE(meanNeedsConstant(-1.5));
+  // The final checks: a residual mean with t of -3.0 brings the constant
+  // in as +3.0 does; 2.5 itself does not.
+  EXPECT_TRUE(finalMeanNeedsConstant(-3.0));
+  EXPECT_TRUE(finalMeanNeedsConstant(3.0));
+  EXPECT_FALSE(finalMeanNeedsConstant(2.5));
+  EXPECT_FALSE(finalMeanNeedsConstant(-2.5));
+}
+
+TEST(ModelChecks, ConstantThresholds) {
+  struct Case {
+    double t;
+    bool low, kept;
+  };
+  const Case cases[] = {
+      {1.7, true, true},   {1.7, false, false}, {-1.7, true, true},
+      {1.6, true, true},   {1.96, false, true}, {-1.96, false, true},
+      {1.59, true, false}, {0.0, true, false},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(constantKept(c.t, c.low), c.kept) << c.t << " " << c.low;
+}
+
+TEST(ModelChecks, CoefficientTrimming) {
+  // Kinds: nonseasonal AR, seasonal AR, nonseasonal MA, seasonal MA.
+  struct Case {
+    const char* name;
+    trimKind k[4];
+    int n;
+    int dropped, kind;
+  };
+  const Case cases[] = {
+      {"one small insignificant MA",
+       {{1, 0, 5.0, 0.5}, {}, {2, 0, 0.5, 0.05}, {1, 0, 4, 0.6}},
+       144,
+       1,
+       2},
+      {"coefficient limit 0.15 at n = 150",
+       {{1, 0, 0.5, 0.12}, {}, {1, 0, 5, 0.4}, {}},
+       150,
+       1,
+       0},
+      {"coefficient limit 0.1 at n = 151",
+       {{1, 0, 0.5, 0.12}, {}, {1, 0, 5, 0.4}, {}},
+       151,
+       0,
+       -1},
+      {"a tie marks both, the first kind loses an order",
+       {{1, 0, -0.5, 0.05}, {}, {1, 0, 0.5, 0.05}, {}},
+       144,
+       2,
+       0},
+      {"the smallest |t| wins",
+       {{1, 0, 0.8, 0.05}, {1, 0, 0.3, 0.05}, {1, 0, 0.5, 0.05}, {}},
+       144,
+       1,
+       1},
+      {"a near-unit root leaves the model alone",
+       {{1, 1, 5.0, 0.96}, {}, {1, 0, 0.5, 0.05}, {}},
+       144,
+       0,
+       -1},
+      {"one coefficient only", {{}, {}, {1, 0, 0.5, 0.05}, {}}, 144, 0, -1},
+      {"significant t",
+       {{1, 0, 1.0, 0.05}, {}, {1, 0, 2.0, 0.05}, {}},
+       144,
+       0,
+       -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    int kind = 7;
+    EXPECT_EQ(trimDecision(c.k, c.n, 1.0, kind), c.dropped);
+    EXPECT_EQ(kind, c.kind);
+  }
+}
+
+TEST(LjungBoxCheck, FallbackModel) {
+  struct Case {
+    modelOrders in;
+    bool mixed;
+    int maxSeasonal, period;
+    modelOrders out;
+  };
+  const Case cases[] = {
+      {{0, 1, 1, 0, 1, 1}, false, 1, 12, {3, 1, 0, 0, 1, 1}},
+      {{0, 1, 1, 0, 1, 1}, true, 1, 12, {3, 1, 1, 0, 1, 1}},
+      {{2, 1, 0, 1, 0, 0}, false, 1, 12, {3, 1, 0, 1, 0, 0}},
+      {{2, 1, 0, 1, 0, 0}, true, 1, 12, {3, 1, 1, 1, 0, 1}},
+      {{0, 1, 1, 0, 0, 0}, true, 1, 1, {3, 1, 1, 0, 0, 0}},
+      {{0, 1, 1, 0, 1, 0}, false, 0, 4, {3, 1, 0, 0, 1, 0}},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(fallbackOrders(c.in, c.mixed, c.maxSeasonal, c.period), c.out);
 }
 
 TEST(TransformChoice, Rule) {

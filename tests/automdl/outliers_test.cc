@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "../regarima/fixture.h"
+#include "outlier_airline.h"
 #include "regarima/arima_model.h"
 #include "regarima/design_matrix.h"
 #include "regarima/outlier_support.h"
@@ -115,21 +116,10 @@ struct searchSetup {
   }
 };
 
-Vec outlierAirline() {
-  std::ifstream in(std::string(ZOV_SOURCE_DIR) +
-                   "/tests/automdl/data/outlier_airline.csv");
-  Vec y;
-  std::string line;
-  std::getline(in, line);
-  while (std::getline(in, line))
-    y.push_back(std::log(std::stod(line.substr(line.find(',') + 1))));
-  return y;
-}
-
 TEST(Idotlr, AirlineFixtureFindsThePlantedOutliers) {
   // tests/automdl/data/make_outlier_airline.py: 6 sigma AO at 40, LS at 80,
   // TC at 110 on an airline-model series (theta 0.4, Theta 0.6, sigma 0.03).
-  const Vec y = outlierAirline();
+  const Vec y = testing::outlierAirline();
   ASSERT_EQ(y.size(), 144u);
   for (std::int32_t method : {1, 0}) {
     SCOPED_TRACE(method);

@@ -1,0 +1,200 @@
+#include "automdl/model_checks.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "automdl/decisions.h"
+#include "automdl/fit_support.h"
+#include "automdl/ljung_box.h"
+#include "automdl/model_tables.h"
+#include "numeric/missing.h"
+#include "regarima/arima_model.h"
+#include "regarima/engine_helpers.h"
+#include "regarima/lagroots.h"
+#include "regarima/model_reports.h"
+#include "regarima/regression_list.h"
+#include "regarima/rgarma.h"
+#include "zov/bind/session.h"
+
+namespace zov {
+namespace {
+
+constexpr int kCat = 637;
+
+// Slot range [first, end) of factor f.
+int slotFirst(const x12MainStructure& s, int f) {
+  return s.factorPointers[f - 1];
+}
+int slotEnd(const x12MainStructure& s, int f) { return s.factorPointers[f]; }
+
+}  // namespace
+
+bool identifiedOutlierType(int type) {
+  return type == 16 || type == 17 || type == 40;
+}
+
+int identifiedOutliers(const x12MainStructure& s) {
+  int count = 0;
+  for (int i = 1; i <= s.regressorCount; ++i)
+    count += identifiedOutlierType(s.regressorTypes[i]) ? 1 : 0;
+  return count;
+}
+
+int rmotlr(x12MainStructure& s) {
+  // From the end, so a deletion never moves a regressor still to be seen.
+  for (int i = s.regressorCount; i >= 1; --i) {
+    if (!identifiedOutlierType(s.regressorTypes[i])) continue;
+    delreg(s, i, s.designRows, 1);
+    if (s.fatal) return 0;
+  }
+  return 0;
+}
+
+bool hasConstant(x12MainStructure& s) {
+  return s.regressorCount > 0 && findGroup(s, kGroupConstant) > 0;
+}
+
+int addConstant(x12MainStructure& s) {
+  return addreg(s, kMissing, kGroupConstant, 0, kGroupConstant, 1, 0);
+}
+
+int cnsttst(x12MainStructure& s, const double* series, double* residuals,
+            std::int32_t& effectiveObs, std::int32_t& residualCount,
+            std::int32_t& designSize, int lowThreshold, int notes) {
+  designSize = 0;
+  const bool present = hasConstant(s);
+  if (!present) {
+    addConstant(s);
+    if (s.fatal) return 0;
+  }
+  designFor(s, series, s.modelSpanLength, 0);
+  if (s.fatal) return 0;
+  std::int32_t success = 1;
+  estimateModel(s, residuals, residualCount, effectiveObs, success);
+  if (s.fatal) return 0;
+  if (!success) {
+    xmsput(currentSession(), kCat, 2045, {s.seriesName});
+    prterr(s, effectiveObs, 1);
+    if (!s.fatal) setfatal(s);
+    return 0;
+  }
+  if (!s.estimationConverged) {
+    xmsput(currentSession(), kCat, 2046, {s.seriesName});
+    xmsput(currentSession(), kCat, 2047, {s.seriesName});
+    if (notes) automdlNote(s, 2047, {s.seriesName});
+    setfatal(s);
+    return 0;
+  }
+  std::vector<double> t(static_cast<std::size_t>(s.regressorCount) + 1, 0.0);
+  regtval(s, t.data());
+  const int g = findGroup(s, kGroupConstant);
+  if (g < 1) return 0;
+  const int first = s.groupPointers[g - 1], last = s.groupPointers[g] - 1;
+  if (constantKept(t[last], lowThreshold != 0)) return 0;
+  delreg(s, first, s.designRows, 1);
+  if (s.fatal) return 0;
+  designFor(s, series, s.modelSpanLength, 0);
+  if (s.fatal) return 0;
+  if (notes && present) automdlNote(s, 2048, {s.seriesName});
+  return 0;
+}
+
+bool rootsOf(x12MainStructure& s, int f, factorRoots& r) {
+  r.degree = 0;
+  const int period = std::max(1, static_cast<int>(s.factorPeriods[f]));
+  const int first = slotFirst(s, f), end = slotEnd(s, f);
+  if (end <= first) return true;
+  int degree = s.arimaLags[end - 1] / period;
+  if (degree < 1 || degree > 36) return true;
+  double c[37] = {};
+  c[0] = -1.0;
+  for (int k = first; k < end; ++k)
+    c[s.arimaLags[k] / period] = s.arimaCoefficients[k];
+  std::int32_t outside = 1;
+  double frequency[37] = {};
+  lagroots(s, c, degree, outside, r.re, r.im, r.modulus, frequency);
+  if (s.fatal) return false;
+  r.degree = degree;
+  return true;
+}
+
+int rootcnt(x12MainStructure& s, int& nAR, int& nSAR, int& nMA, int& nSMA) {
+  nAR = nSAR = nMA = nSMA = 0;
+  const std::int32_t* G = s.factorGroups;
+  for (int f = G[1]; f < G[3]; ++f) {
+    factorRoots r;
+    if (!rootsOf(s, f, r)) return 0;
+    int near = 0;
+    for (int k = 0; k < r.degree; ++k)
+      near += r.modulus[k] <= 1.0526315789473684 ? 1 : 0;
+    const bool seasonal = s.factorPeriods[f] > 1;
+    int& count = f < G[2] ? (seasonal ? nSAR : nAR) : (seasonal ? nSMA : nMA);
+    count += near;
+  }
+  return 0;
+}
+
+bool armaTvalues(x12MainStructure& s, double* t) {
+  const std::int32_t* G = s.factorGroups;
+  std::vector<armaSlots> ar, ma;
+  for (int f = G[1]; f < G[3]; ++f) {
+    const armaSlots slots{slotEnd(s, f) - slotFirst(s, f),
+                          s.arimaCoefficients + slotFirst(s, f)};
+    (f < G[2] ? ar : ma).push_back(slots);
+  }
+  const int ld = s.workArrayLength + 72;
+  const double* v =
+      s.armaCovariance.empty() ? s.arimaWork : s.armaCovariance.data();
+  if (v == nullptr) return false;
+  armtval(s, s.estimationError, ar.data(), static_cast<int>(ar.size()),
+          ma.data(), static_cast<int>(ma.size()), v, ld, s.innovationVariance,
+          t);
+  return !s.fatal;
+}
+
+int armatrim(x12MainStructure& s, int& dropped, int n, int& p, int& q, int& P,
+             int& Q) {
+  dropped = 0;
+  const modelOrders m = ordersOf(s);
+  int roots[4] = {};
+  rootcnt(s, roots[0], roots[1], roots[2], roots[3]);
+  if (s.fatal) return 0;
+  const std::int32_t* G = s.factorGroups;
+  const int firstSlot = slotFirst(s, G[1]);
+  std::vector<double> t(
+      static_cast<std::size_t>(slotFirst(s, G[3]) - firstSlot) + 1, 0.0);
+  if (!armaTvalues(s, t.data())) return 0;
+  trimKind kinds[4];
+  const int orders[4] = {m.p, m.P, m.q, m.Q};
+  for (int k = 0; k < 4; ++k) {
+    kinds[k].order = orders[k];
+    kinds[k].nearRoots = roots[k];
+  }
+  // The highest-order coefficient of each kind is the last slot of its
+  // factor.
+  for (int f = G[1]; f < G[3]; ++f) {
+    const int end = slotEnd(s, f);
+    if (end <= slotFirst(s, f)) continue;
+    const bool seasonal = s.factorPeriods[f] > 1;
+    const int k = (f < G[2] ? 0 : 2) + (seasonal ? 1 : 0);
+    kinds[k].t = t[end - 1 - firstSlot];
+    kinds[k].coef = s.arimaCoefficients[end - 1];
+  }
+  int kind = -1;
+  dropped = trimDecision(kinds, n, s.constTLimit, kind);
+  if (dropped == 0) return 0;
+  modelOrders next = m;
+  int* lowered[4] = {&next.p, &next.P, &next.q, &next.Q};
+  --*lowered[kind];
+  armaclr(s);
+  std::int32_t ok = 1;
+  armaset(s, next.p, next.d, next.q, next.P, next.D, next.Q, ok);
+  p = next.p;
+  q = next.q;
+  P = next.P;
+  Q = next.Q;
+  return 0;
+}
+
+}  // namespace zov

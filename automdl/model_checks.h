@@ -1,0 +1,59 @@
+// Checks of the model of the automatic identification: the constant test,
+// the removal of the outliers the automatic identification added, the
+// count of near-unit roots of the ARMA factors and the trimming of an
+// insignificant highest-order coefficient.
+#pragma once
+
+#include <cstdint>
+
+#include "zov/procstate.h"
+
+namespace zov {
+
+// Regressor types under which the automatic outlier identification adds
+// its outliers (AO, LS, TC counted from the model span).
+bool identifiedOutlierType(int type);
+// The number of such regressors in the model.
+int identifiedOutliers(const x12MainStructure& state);
+// Deletes every such regressor (the caller rebuilds the design matrix).
+int rmotlr(x12MainStructure& state);
+
+// Whether the model holds the regression constant (group 300).
+bool hasConstant(x12MainStructure& state);
+// Adds the constant regressor (no starting value, not fixed).
+int addConstant(x12MainStructure& state);
+
+// The constant test: puts the constant in when absent, estimates the model
+// from series and deletes the constant again when |t| falls below 1.96
+// (1.6 with lowThreshold); notes: the deletion of a constant the model
+// carried is noted.  A failed estimation ends the series (fatal flag).
+int cnsttst(x12MainStructure& state, const double* series, double* residuals,
+            std::int32_t& effectiveObs, std::int32_t& residualCount,
+            std::int32_t& designSize, int lowThreshold, int notes);
+
+// The roots of the polynomial -1 + sum c_j z^(lag_j / period) of factor f
+// (degree 0 for a factor without slots or of a degree beyond 36).  False
+// when the root finder set the fatal flag.
+struct factorRoots {
+  int degree = 0;
+  double re[37] = {}, im[37] = {}, modulus[37] = {};
+};
+bool rootsOf(x12MainStructure& state, int f, factorRoots& roots);
+
+// Roots with modulus at most 1 / 0.95 of the nonseasonal AR, seasonal AR,
+// nonseasonal MA and seasonal MA factors of the model in the tables.
+int rootcnt(x12MainStructure& state, int& nAR, int& nSAR, int& nMA, int& nSMA);
+
+// t-statistics of the estimated ARMA coefficients in slot order (AR slots,
+// then MA slots), from the estimation's covariance.  False (with the fatal
+// flag from armtval) when they cannot be had.
+bool armaTvalues(x12MainStructure& state, double* t);
+
+// Drops the insignificant, small highest-order coefficient of one ARMA
+// factor (constTLimit, 0.15 or 0.1 for more than 150 observations n) and
+// sets the lowered model; dropped := the number of factors found so.  The
+// caller re-estimates.
+int armatrim(x12MainStructure& state, int& dropped, int n, int& p, int& q,
+             int& P, int& Q);
+
+}  // namespace zov
