@@ -236,21 +236,11 @@ int x12intr(hostConditionRecord* record) {
   return kInterruptAnswer;
 }
 
-void x12main(void*, void*, void*, void*) {
-  hostSession* session = currentSession();
-  stepResources r;
+namespace {
 
-  // 1. The procedure instance.
-  r.instance = setUpInstance();
-  if (r.instance == nullptr) {
-    xlogprt("No memory obtained for the procedure instance.");
-    xrcset(kRcNoMemory, kRcKindPlain);
-    return;
-  }
-
-  // 2. The procedure state.
-  allocatorOps* sessionAllocator =
-      session != nullptr ? session->allocator : nullptr;
+// Step 2: the procedure state, in a block of the session's allocator; false
+// (with everything given back) when there is no memory for it.
+bool makeState(stepResources& r, allocatorOps* sessionAllocator) {
   void* block =
       sessionAllocator != nullptr
           ? sessionAllocator->allocate(sessionAllocator,
@@ -260,109 +250,106 @@ void x12main(void*, void*, void*, void*) {
     xlogprt("No memory obtained for main structure.");
     xrcset(kRcNoMemory, kRcKindPlain);
     r.releaseAll();
-    return;
+    return false;
   }
   r.state = new (block) x12MainStructure{};
-  x12MainStructure& s = *r.state;
+  return true;
+}
 
+// Steps 3-5: the parse; false (with everything given back) when the step
+// ends with it.
+bool parse(stepResources& r, ztsProc** parsed) {
+  x12MainStructure& s = *r.state;
   // 3. The parse.
   r.instance->state = r.state;
   r.descriptor = buildGrammarDescriptor();
   if (r.descriptor == nullptr) {
     xrcset(kRcNoMemory, kRcKindPlain);
     r.releaseAll();
-    return;
+    return false;
   }
   ztsProc* context = nullptr;
   int parseCall =
       parseThroughContext(r.descriptor, r.instance, nullptr, &context);
   s.ztsProc = context;
+  *parsed = context;
 
   // 4. A failed parse ends the step with its status.
   if (r.instance->parseStatus != 0) {
     int status = r.instance->parseStatus;
     r.releaseAll();
     xrcset(status, kRcKindPlain);
-    return;
+    return false;
   }
   // 5. The parse call itself failed: nothing was parsed that the step could
   // use, so it ends here.
   if (parseCall != 0) {
     reportFailedCall();
     r.releaseAll();
-    return;
+    return false;
   }
+  return true;
+}
 
-  // 6. The series-input object.
-  s.runAllocator = sessionAllocator;
-  if (stage::importSeries(s, context) != 0) {
-    reportFailedCall();
-    r.releaseAll();
-    return;
-  }
-
-  // 7. The engine scratch pool.
+// Step 7: the engine scratch pool; false (with everything given back) when
+// it could not be made.
+bool makeScratchPool(stepResources& r, hostSession* session) {
+  x12MainStructure& s = *r.state;
   int status = xmpnew(&s.scratchPool, 0, 1024, kPoolFlags, session);
   if (status < 0) {
     s.scratchPool = nullptr;
     xcdstat(nullptr, status);
     xrcset(kRcNoMemory, kRcKindInternal);
     r.releaseAll();
-    return;
+    return false;
   }
+  return true;
+}
 
-  // 8. No group pool or output manager yet; the two output units.
-  s.groupPool = nullptr;
-  s.outputManager = nullptr;
-  s.outputUnits[0] = 1;
-  s.outputUnits[1] = 2;
-
+// Steps 9-10: the root of the output tree and the output manager; false
+// (with everything given back) when either could not be made.
+bool openOutputManager(stepResources& r, hostSession* session) {
+  x12MainStructure& s = *r.state;
   // 9. The root of the output tree.
-  status = xoutroot(&s.outputRoot, session);
+  int status = xoutroot(&s.outputRoot, session);
   if (status < 0) {
     r.releaseAll();
     xrcset(status, kRcKindPlain);
-    return;
+    return false;
   }
 
   // 10. The output manager.
-  {
-    outputAttribute e[] = {attrCounted(rvk::kSystem, "rvk", 3),
-                           attrCounted(rvk::kClassWord, "manager", 7),
-                           attrHandle(rvk::kHandleOut, nullptr),
-                           attrInt(rvk::kCatalogue, kCatX12)};
-    status = rvkCall(s.outputRoot, nullptr, rvk::kCreate, 4, e);
-    s.outputStatus = status;
-    if (status < 0) {
-      r.releaseAll();
-      xrcset(status, kRcKindPlain);
-      return;
-    }
-    s.outputManager = e[2].value.handle;
+  outputAttribute e[] = {attrCounted(rvk::kSystem, "rvk", 3),
+                         attrCounted(rvk::kClassWord, "manager", 7),
+                         attrHandle(rvk::kHandleOut, nullptr),
+                         attrInt(rvk::kCatalogue, kCatX12)};
+  status = rvkCall(s.outputRoot, nullptr, rvk::kCreate, 4, e);
+  s.outputStatus = status;
+  if (status < 0) {
+    r.releaseAll();
+    xrcset(status, kRcKindPlain);
+    return false;
   }
+  s.outputManager = e[2].value.handle;
+  return true;
+}
 
-  // 11. The procedure name: "X1" and the third letter of the statement.
-  s.procName[0] = 'X';
-  s.procName[1] = '1';
-  s.procName[2] = r.instance->firstStatement->name[2];
-  s.procName[3] = '\0';
+// Step 12: title and begin.
+void beginOutput(x12MainStructure& s) {
+  outputAttribute e[] = {
+      attrInt(rvk::kTitleFlag440, 1), attrFlag(rvk::kTitleFlag2558, true),
+      attrInt(rvk::kMinusOne, -1),
+      attrText(rvk::kNoteText, xtvmsga(kCatX12, 1, {procName(s)}))};
+  int status = rvkCall(s.outputManager, nullptr, rvk::kTitle, 4, e);
+  if (status < 0) rvkFailed(status);
+  status = rvkCall(s.outputManager, nullptr, rvk::kBegin, 0, nullptr);
+  if (status < 0) rvkFailed(status);
+}
 
-  // 12. Title and begin.
-  {
-    outputAttribute e[] = {
-        attrInt(rvk::kTitleFlag440, 1), attrFlag(rvk::kTitleFlag2558, true),
-        attrInt(rvk::kMinusOne, -1),
-        attrText(rvk::kNoteText, xtvmsga(kCatX12, 1, {procName(s)}))};
-    status = rvkCall(s.outputManager, nullptr, rvk::kTitle, 4, e);
-    if (status < 0) rvkFailed(status);
-    status = rvkCall(s.outputManager, nullptr, rvk::kBegin, 0, nullptr);
-    if (status < 0) rvkFailed(status);
-  }
-
-  // 13. The statements.
-  s.accepted = 1;
-  x12pars(s);
-
+// Steps 14-15: the return code of rejected statements (no data set is
+// opened), or the notes of an accepted step.  Returns whether the
+// statements were rejected.
+bool noteAcceptance(x12MainStructure& s, hostSession* session) {
   // 14. Rejected statements: no data set is opened.
   bool rejected = !s.accepted;
   if (rejected) {
@@ -378,41 +365,38 @@ void x12main(void*, void*, void*, void*) {
     if (!s.printOff) {
       outputAttribute e[] = {
           attrText(rvk::kNoteText, xtvmsga(kCatX12, 8, {procName(s)}))};
-      status = rvkCall(s.outputManager, nullptr, rvk::kNote, 1, e);
+      int status = rvkCall(s.outputManager, nullptr, rvk::kNote, 1, e);
       if (status < 0) rvkFailed(status);
     }
     if (s.accepted) xmsput(session, kCatX12, 8, {procName(s)});
     if (s.accepted && s.seatsData.handle != nullptr)
       xmsput(session, kCatX12, 58, {procName(s)});
   }
+  return rejected;
+}
 
-  // 16. The interrupt callback.
+// Step 16: the interrupt callback.
+void installInterruptHandler(hostSession* session) {
   hostCallback* handler = nullptr;
   if (xcbmake(&x12intr, &handler, session, gModule.moduleHandle) == 0)
     xcbcond(handler);
+}
 
-  // 17. Stored models follow the BY groups of the input.
-  if (s.mdlInfoIn.handle != nullptr && s.inputData != nullptr)
-    xbyadd(s.inputData, s.mdlInfoIn.handle);
-
-  // 18. Data sets and the BY-group loop.
-  bool someGroupFailed = false;
-  if (s.accepted) {
-    stage::dataSets(s);
-    if (s.accepted) someGroupFailed = byGroupLoop(s);
-  }
-
-  // 19-21. Utility files, output objects, the manager.
+// Steps 19-21: utility files, output objects, the manager.
+void closeOutputs(x12MainStructure& s) {
   stage::closeUtilityFiles(s);
   releaseStepObjects(s);
   releaseGroupObjects(s);
-  status = rvkClassRelease(s.outputManager);
+  int status = rvkClassRelease(s.outputManager);
   s.outputStatus = status;
   s.outputManager = nullptr;
   if (status < 0) xrcset(status, kRcKindPlain);
   xcbfree(&x12intr);
+}
 
-  // 22-23. Pools and state, and the final return code.
+// Steps 22-23: pools and state, and the final return code.
+void finishStep(stepResources& r, bool rejected, bool someGroupFailed) {
+  x12MainStructure& s = *r.state;
   if (stepInspector != nullptr) stepInspector(s);
   bool statementError = s.statementError != 0;
   bool groupFailed = someGroupFailed || (rejected && s.byGroupFailed);
@@ -426,6 +410,87 @@ void x12main(void*, void*, void*, void*) {
     xrcset(kRcDataError, kRcKindPlain);
   else
     xrcset(kRcOk, kRcKindPlain);
+}
+
+}  // namespace
+
+void x12main(void*, void*, void*, void*) {
+  hostSession* session = currentSession();
+  stepResources r;
+
+  // 1. The procedure instance.
+  r.instance = setUpInstance();
+  if (r.instance == nullptr) {
+    xlogprt("No memory obtained for the procedure instance.");
+    xrcset(kRcNoMemory, kRcKindPlain);
+    return;
+  }
+
+  // 2. The procedure state.
+  allocatorOps* sessionAllocator =
+      session != nullptr ? session->allocator : nullptr;
+  if (!makeState(r, sessionAllocator)) return;
+  x12MainStructure& s = *r.state;
+
+  // 3-5. The parse; a failed parse ends the step.
+  ztsProc* context = nullptr;
+  if (!parse(r, &context)) return;
+
+  // 6. The series-input object.
+  s.runAllocator = sessionAllocator;
+  if (stage::importSeries(s, context) != 0) {
+    reportFailedCall();
+    r.releaseAll();
+    return;
+  }
+
+  // 7. The engine scratch pool.
+  if (!makeScratchPool(r, session)) return;
+
+  // 8. No group pool or output manager yet; the two output units.
+  s.groupPool = nullptr;
+  s.outputManager = nullptr;
+  s.outputUnits[0] = 1;
+  s.outputUnits[1] = 2;
+
+  // 9-10. The root of the output tree and the output manager.
+  if (!openOutputManager(r, session)) return;
+
+  // 11. The procedure name: "X1" and the third letter of the statement.
+  s.procName[0] = 'X';
+  s.procName[1] = '1';
+  s.procName[2] = r.instance->firstStatement->name[2];
+  s.procName[3] = '\0';
+
+  // 12. Title and begin.
+  beginOutput(s);
+
+  // 13. The statements.
+  s.accepted = 1;
+  x12pars(s);
+
+  // 14-15. Rejected statements, or the notes of an accepted step.
+  const bool rejected = noteAcceptance(s, session);
+
+  // 16. The interrupt callback.
+  installInterruptHandler(session);
+
+  // 17. Stored models follow the BY groups of the input.
+  if (s.mdlInfoIn.handle != nullptr && s.inputData != nullptr)
+    xbyadd(s.inputData, s.mdlInfoIn.handle);
+
+  // 18. Data sets and the BY-group loop.
+  bool someGroupFailed = false;
+  if (s.accepted) {
+    stage::dataSets(s);
+    if (s.accepted) someGroupFailed = byGroupLoop(s);
+  }
+
+  // 19-21. Utility files, output objects, the manager.
+  closeOutputs(s);
+
+  // 22-23. Pools and state, and the final return code.
+  finishStep(r, rejected, someGroupFailed);
 }
 
 }  // namespace zov
