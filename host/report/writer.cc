@@ -12,8 +12,9 @@
 
 #include "host/report/format.h"
 #include "host/report/host_routines.h"
+#include "host/report/html.h"
+#include "host/report/listing.h"
 #include "host/report/objects.h"
-#include "host/report/render.h"
 
 namespace zov::host::report {
 
