@@ -237,6 +237,184 @@ int x12intr(hostConditionRecord* record) {
   return kInterruptAnswer;
 }
 
+namespace {
+
+// Step 2: the procedure state, in a block of the session's allocator; false
+// (with everything given back) when there is no memory for it.
+bool makeState(stepResources& r, allocatorOps* sessionAllocator) {
+  void* block =
+      sessionAllocator != nullptr
+          ? sessionAllocator->allocate(sessionAllocator,
+                                       sizeof(x12MainStructure), kAllocState)
+          : nullptr;
+  if (block == nullptr) {
+    xlogprt("No memory obtained for main structure.");
+    xrcset(kRcNoMemory, kRcKindPlain);
+    r.releaseAll();
+    return false;
+  }
+  r.state = new (block) x12MainStructure{};
+  return true;
+}
+
+// Steps 3-5: the parse; false (with everything given back) when the step
+// ends with it.
+bool parse(stepResources& r, ztsProc** parsed) {
+  x12MainStructure& s = *r.state;
+  // 3. The parse.
+  r.instance->state = r.state;
+  r.descriptor = buildGrammarDescriptor();
+  if (r.descriptor == nullptr) {
+    xrcset(kRcNoMemory, kRcKindPlain);
+    r.releaseAll();
+    return false;
+  }
+  ztsProc* context = nullptr;
+  int parseCall =
+      parseThroughContext(r.descriptor, r.instance, nullptr, &context);
+  s.ztsProc = context;
+  *parsed = context;
+
+  // 4. A failed parse ends the step with its status.
+  if (r.instance->parseStatus != 0) {
+    int status = r.instance->parseStatus;
+    r.releaseAll();
+    xrcset(status, kRcKindPlain);
+    return false;
+  }
+  // 5. The parse call itself failed: nothing was parsed that the step could
+  // use, so it ends here.
+  if (parseCall != 0) {
+    reportFailedCall();
+    r.releaseAll();
+    return false;
+  }
+  return true;
+}
+
+// Step 7: the engine scratch pool; false (with everything given back) when
+// it could not be made.
+bool makeScratchPool(stepResources& r, hostSession* session) {
+  x12MainStructure& s = *r.state;
+  int status = xmpnew(&s.scratchPool, 0, 1024, kPoolFlags, session);
+  if (status < 0) {
+    s.scratchPool = nullptr;
+    xcdstat(nullptr, status);
+    xrcset(kRcNoMemory, kRcKindInternal);
+    r.releaseAll();
+    return false;
+  }
+  return true;
+}
+
+// Steps 9-10: the root of the output tree and the output manager; false
+// (with everything given back) when either could not be made.
+bool openOutputManager(stepResources& r, hostSession* session) {
+  x12MainStructure& s = *r.state;
+  // 9. The root of the output tree.
+  int status = xoutroot(&s.outputRoot, session);
+  if (status < 0) {
+    r.releaseAll();
+    xrcset(status, kRcKindPlain);
+    return false;
+  }
+
+  // 10. The output manager.
+  outputAttribute e[] = {attrCounted(rvk::kSystem, "rvk", 3),
+                         attrCounted(rvk::kClassWord, "manager", 7),
+                         attrHandle(rvk::kHandleOut, nullptr),
+                         attrInt(rvk::kCatalogue, kCatX12)};
+  status = rvkCall(s.outputRoot, nullptr, rvk::kCreate, 4, e);
+  s.outputStatus = status;
+  if (status < 0) {
+    r.releaseAll();
+    xrcset(status, kRcKindPlain);
+    return false;
+  }
+  s.outputManager = e[2].value.handle;
+  return true;
+}
+
+// Step 12: title and begin.
+void beginOutput(x12MainStructure& s) {
+  outputAttribute e[] = {
+      attrInt(rvk::kTitleFlag440, 1), attrFlag(rvk::kTitleFlag2558, true),
+      attrInt(rvk::kMinusOne, -1),
+      attrText(rvk::kNoteText, xtvmsga(kCatX12, 1, {procName(s)}))};
+  int status = rvkCall(s.outputManager, nullptr, rvk::kTitle, 4, e);
+  if (status < 0) rvkFailed(status);
+  status = rvkCall(s.outputManager, nullptr, rvk::kBegin, 0, nullptr);
+  if (status < 0) rvkFailed(status);
+}
+
+// Steps 14-15: the return code of rejected statements (no data set is
+// opened), or the notes of an accepted step.  Returns whether the
+// statements were rejected.
+bool noteAcceptance(x12MainStructure& s, hostSession* session) {
+  // 14. Rejected statements: no data set is opened.
+  bool rejected = !s.accepted;
+  if (rejected) {
+    if (s.statementError)
+      xrcset(kRcStatements, kRcKindPlain);
+    else if (s.byGroupFailed)
+      xrcset(s.byCount != 0 ? kRcByGroupFailedBy : kRcByGroupFailed,
+             kRcKindPlain);
+    else
+      xrcset(kRcDataError, kRcKindPlain);  // never a silent 0
+  } else {
+    // 15. The notes of an accepted step.
+    if (!s.printOff) {
+      outputAttribute e[] = {
+          attrText(rvk::kNoteText, xtvmsga(kCatX12, 8, {procName(s)}))};
+      int status = rvkCall(s.outputManager, nullptr, rvk::kNote, 1, e);
+      if (status < 0) rvkFailed(status);
+    }
+    if (s.accepted) xmsput(session, kCatX12, 8, {procName(s)});
+    if (s.accepted && s.seatsData.handle != nullptr)
+      xmsput(session, kCatX12, 58, {procName(s)});
+  }
+  return rejected;
+}
+
+// Step 16: the interrupt callback.
+void installInterruptHandler(hostSession* session) {
+  hostCallback* handler = nullptr;
+  if (xcbmake(&x12intr, &handler, session, gModule.moduleHandle) == 0)
+    xcbcond(handler);
+}
+
+// Steps 19-21: utility files, output objects, the manager.
+void closeOutputs(x12MainStructure& s) {
+  stage::closeUtilityFiles(s);
+  releaseStepObjects(s);
+  releaseGroupObjects(s);
+  int status = rvkClassRelease(s.outputManager);
+  s.outputStatus = status;
+  s.outputManager = nullptr;
+  if (status < 0) xrcset(status, kRcKindPlain);
+  xcbfree(&x12intr);
+}
+
+// Steps 22-23: pools and state, and the final return code.
+void finishStep(stepResources& r, bool rejected, bool someGroupFailed) {
+  x12MainStructure& s = *r.state;
+  if (stepInspector != nullptr) stepInspector(s);
+  bool statementError = s.statementError != 0;
+  bool groupFailed = someGroupFailed || (rejected && s.byGroupFailed);
+  int byCount = s.byCount;
+  r.releaseAll();
+  if (statementError)
+    xrcset(kRcStatements, kRcKindPlain);
+  else if (groupFailed)
+    xrcset(byCount != 0 ? kRcByGroupFailedBy : kRcByGroupFailed, kRcKindPlain);
+  else if (rejected)
+    xrcset(kRcDataError, kRcKindPlain);
+  else
+    xrcset(kRcOk, kRcKindPlain);
+}
+
+}  // namespace
+
 void x12main(void*, void*, void*, void*) {
   hostSession* session = currentSession();
   stepResources r;
@@ -257,47 +435,12 @@ void x12main(void*, void*, void*, void*) {
   // 2. The procedure state.
   allocatorOps* sessionAllocator =
       session != nullptr ? session->allocator : nullptr;
-  void* block =
-      sessionAllocator != nullptr
-          ? sessionAllocator->allocate(sessionAllocator,
-                                       sizeof(x12MainStructure), kAllocState)
-          : nullptr;
-  if (block == nullptr) {
-    xlogprt("No memory obtained for main structure.");
-    xrcset(kRcNoMemory, kRcKindPlain);
-    r.releaseAll();
-    return;
-  }
-  r.state = new (block) x12MainStructure{};
+  if (!makeState(r, sessionAllocator)) return;
   x12MainStructure& s = *r.state;
 
-  // 3. The parse.
-  r.instance->state = r.state;
-  r.descriptor = buildGrammarDescriptor();
-  if (r.descriptor == nullptr) {
-    xrcset(kRcNoMemory, kRcKindPlain);
-    r.releaseAll();
-    return;
-  }
+  // 3-5. The parse; a failed parse ends the step.
   ztsProc* context = nullptr;
-  int parseCall =
-      parseThroughContext(r.descriptor, r.instance, nullptr, &context);
-  s.ztsProc = context;
-
-  // 4. A failed parse ends the step with its status.
-  if (r.instance->parseStatus != 0) {
-    int status = r.instance->parseStatus;
-    r.releaseAll();
-    xrcset(status, kRcKindPlain);
-    return;
-  }
-  // 5. The parse call itself failed: nothing was parsed that the step could
-  // use, so it ends here.
-  if (parseCall != 0) {
-    reportFailedCall();
-    r.releaseAll();
-    return;
-  }
+  if (!parse(r, &context)) return;
 
   // 6. The series-input object.
   s.runAllocator = sessionAllocator;
@@ -308,14 +451,7 @@ void x12main(void*, void*, void*, void*) {
   }
 
   // 7. The engine scratch pool.
-  int status = xmpnew(&s.scratchPool, 0, 1024, kPoolFlags, session);
-  if (status < 0) {
-    s.scratchPool = nullptr;
-    xcdstat(nullptr, status);
-    xrcset(kRcNoMemory, kRcKindInternal);
-    r.releaseAll();
-    return;
-  }
+  if (!makeScratchPool(r, session)) return;
 
   // 8. No group pool or output manager yet; the two output units.
   s.groupPool = nullptr;
@@ -323,29 +459,8 @@ void x12main(void*, void*, void*, void*) {
   s.outputUnits[0] = 1;
   s.outputUnits[1] = 2;
 
-  // 9. The root of the output tree.
-  status = xoutroot(&s.outputRoot, session);
-  if (status < 0) {
-    r.releaseAll();
-    xrcset(status, kRcKindPlain);
-    return;
-  }
-
-  // 10. The output manager.
-  {
-    outputAttribute e[] = {attrCounted(rvk::kSystem, "rvk", 3),
-                           attrCounted(rvk::kClassWord, "manager", 7),
-                           attrHandle(rvk::kHandleOut, nullptr),
-                           attrInt(rvk::kCatalogue, kCatX12)};
-    status = rvkCall(s.outputRoot, nullptr, rvk::kCreate, 4, e);
-    s.outputStatus = status;
-    if (status < 0) {
-      r.releaseAll();
-      xrcset(status, kRcKindPlain);
-      return;
-    }
-    s.outputManager = e[2].value.handle;
-  }
+  // 9-10. The root of the output tree and the output manager.
+  if (!openOutputManager(r, session)) return;
 
   // 11. The procedure name: "X1" and the third letter of the statement.
   s.procName[0] = 'X';
@@ -354,48 +469,17 @@ void x12main(void*, void*, void*, void*) {
   s.procName[3] = '\0';
 
   // 12. Title and begin.
-  {
-    outputAttribute e[] = {
-        attrInt(rvk::kTitleFlag440, 1), attrFlag(rvk::kTitleFlag2558, true),
-        attrInt(rvk::kMinusOne, -1),
-        attrText(rvk::kNoteText, xtvmsga(kCatX12, 1, {procName(s)}))};
-    status = rvkCall(s.outputManager, nullptr, rvk::kTitle, 4, e);
-    if (status < 0) rvkFailed(status);
-    status = rvkCall(s.outputManager, nullptr, rvk::kBegin, 0, nullptr);
-    if (status < 0) rvkFailed(status);
-  }
+  beginOutput(s);
 
   // 13. The statements.
   s.accepted = 1;
   x12pars(s);
 
-  // 14. Rejected statements: no data set is opened.
-  bool rejected = !s.accepted;
-  if (rejected) {
-    if (s.statementError)
-      xrcset(kRcStatements, kRcKindPlain);
-    else if (s.byGroupFailed)
-      xrcset(s.byCount != 0 ? kRcByGroupFailedBy : kRcByGroupFailed,
-             kRcKindPlain);
-    else
-      xrcset(kRcDataError, kRcKindPlain);  // never a silent 0
-  } else {
-    // 15. The notes of an accepted step.
-    if (!s.printOff) {
-      outputAttribute e[] = {
-          attrText(rvk::kNoteText, xtvmsga(kCatX12, 8, {procName(s)}))};
-      status = rvkCall(s.outputManager, nullptr, rvk::kNote, 1, e);
-      if (status < 0) rvkFailed(status);
-    }
-    if (s.accepted) xmsput(session, kCatX12, 8, {procName(s)});
-    if (s.accepted && s.seatsData.handle != nullptr)
-      xmsput(session, kCatX12, 58, {procName(s)});
-  }
+  // 14-15. Rejected statements, or the notes of an accepted step.
+  const bool rejected = noteAcceptance(s, session);
 
   // 16. The interrupt callback.
-  hostCallback* handler = nullptr;
-  if (xcbmake(&x12intr, &handler, session, gModule.moduleHandle) == 0)
-    xcbcond(handler);
+  installInterruptHandler(session);
 
   // 17. Stored models follow the BY groups of the input.
   if (s.mdlInfoIn.handle != nullptr && s.inputData != nullptr)
@@ -409,29 +493,10 @@ void x12main(void*, void*, void*, void*) {
   }
 
   // 19-21. Utility files, output objects, the manager.
-  stage::closeUtilityFiles(s);
-  releaseStepObjects(s);
-  releaseGroupObjects(s);
-  status = rvkClassRelease(s.outputManager);
-  s.outputStatus = status;
-  s.outputManager = nullptr;
-  if (status < 0) xrcset(status, kRcKindPlain);
-  xcbfree(&x12intr);
+  closeOutputs(s);
 
   // 22-23. Pools and state, and the final return code.
-  if (stepInspector != nullptr) stepInspector(s);
-  bool statementError = s.statementError != 0;
-  bool groupFailed = someGroupFailed || (rejected && s.byGroupFailed);
-  int byCount = s.byCount;
-  r.releaseAll();
-  if (statementError)
-    xrcset(kRcStatements, kRcKindPlain);
-  else if (groupFailed)
-    xrcset(byCount != 0 ? kRcByGroupFailedBy : kRcByGroupFailed, kRcKindPlain);
-  else if (rejected)
-    xrcset(kRcDataError, kRcKindPlain);
-  else
-    xrcset(kRcOk, kRcKindPlain);
+  finishStep(r, rejected, someGroupFailed);
 }
 
 }  // namespace zov

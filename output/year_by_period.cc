@@ -194,42 +194,97 @@ double zeroWithin(double v, double tolerance) {
   return std::fabs(v) <= tolerance ? 0.0 : v;
 }
 
-}  // namespace
+// What the steps of prtsrs share: the table's shape and the sums gathered
+// over its rows.
+struct tableWork {
+  int period = 12;
+  double tol = 0;
+  double scale = 1;
+  int rowStat = kStatNone;
+  int footnote = 0;
+  int counting = 0;
+  void* object = nullptr;
+  totals grand;
+  totals byPeriod[12];
+  bool missingStat = false;
+};
 
-void prtsrs(x12MainStructure& s, const ybyTable& t) {
-  const int period = s.seasonalPeriod == 12 ? 12 : 4;
-  const double tol = s.printTolerance;
-  const double scale = t.percent ? 100.0 : 1.0;
-
+// The row statistic asked for, or none (with a note) when it is not one.
+int checkedRowStat(const ybyTable& t) {
   int rowStat = t.rowStat;
   if (rowStat < 0 || rowStat > 7) {
     xmsput(currentSession(), kCatX12, 680, {rowStat});
     rowStat = kStatNone;
   }
   if (rowStat == kStatYearArray) rowStat = kStatNone;  // nothing fills it
-  const int footnote = std::clamp(t.footnote, 0, 2);
-  const int counting = std::max(rowStat, footnote);
-  bool missingStat = false;
+  return rowStat;
+}
 
-  // Open the table over the object with STAT when there is a statistic.
-  void* object = s.yearByPeriod[rowStat != kStatNone ? 0 : 1];
+// Open the table over the object with STAT when there is a statistic.
+void openSeriesTable(x12MainStructure& s, const ybyTable& t, tableWork& w) {
+  const int rowStat = w.rowStat;
+  w.object = s.yearByPeriod[rowStat != kStatNone ? 0 : 1];
   const char* x12Form =
-      period == 12
+      w.period == 12
           ? (t.percent ? "oqa.x12.month.series_percent"
                        : "oqa.x12.month.series")
           : (t.percent ? "oqa.x12.qtr.series_percent" : "oqa.x12.qtr.series");
   static const int kStatTypes[] = {0, 251, 252, 253, 253, 253, 253, 253};
   openYearTable(
-      s, object, x12Form, titleValue(t.title, t.titleArgs), t.nameMessage,
+      s, w.object, x12Form, titleValue(t.title, t.titleArgs), t.nameMessage,
       t.percent,
       {attrText(rvk::kVarName, xtvlit("stat_type")),
        attrText(rvk::kValue, rowStat != kStatNone
                                  ? xtvmsg(kCatX12, kStatTypes[rowStat])
                                  : 0)});
+}
 
-  // The years.
-  totals grand;
-  totals byPeriod[12];
+// STAT of the row r.
+double rowStatistic(const ybyTable& t, const tableWork& w, const totals& row,
+                    int r) {
+  const int rowStat = w.rowStat;
+  const double tol = w.tol, scale = w.scale;
+  double stat = kMissing;
+  const int n = row.n;
+  const double sum = row.sum, q = row.squares;
+  if (rowStat == kStatCaller) {
+    stat = t.yearValues != nullptr ? t.yearValues[r] * scale : kMissing;
+  } else if (rowStat != kStatNone && n > 0 &&
+             !(row.squaresMissing &&
+               (rowStat == kStatRms || rowStat == kStatStdDev ||
+                rowStat == kStatRmsAbout1))) {
+    switch (rowStat) {
+      case kStatTotal:
+        stat = zeroWithin(sum, tol);
+        break;
+      case kStatMean:
+        stat = zeroWithin(sum / n, tol) * scale;
+        break;
+      case kStatRms: {
+        const double v = q / n;
+        stat = zeroWithin(v <= 0 ? 0 : std::sqrt(v), tol) * scale;
+        break;
+      }
+      case kStatStdDev: {
+        const double v = (q - sum * sum / n) / n;
+        stat = zeroWithin(v <= 0 ? 0 : std::sqrt(v), tol) * scale;
+        break;
+      }
+      case kStatRmsAbout1: {
+        const double v = (q + n - 2 * sum) / n;
+        stat = zeroWithin(v <= 0 ? 0 : std::sqrt(v), tol) * scale;
+        break;
+      }
+    }
+  }
+  return stat;
+}
+
+// The years: a row each, with its statistic, summed for the summary row and
+// the footnotes.
+void addYearRows(x12MainStructure& s, const ybyTable& t, tableWork& w) {
+  const int period = w.period;
+  const int rowStat = w.rowStat, footnote = w.footnote, counting = w.counting;
   const int start = std::max(t.start, 0);
   const int count = t.values != nullptr ? std::max(t.count, 0) : 0;
   const int rows = (start + count + period - 1) / period;
@@ -242,60 +297,32 @@ void prtsrs(x12MainStructure& s, const ybyTable& t) {
     for (int p = r == 0 ? start : 0; p < period && next < count; ++p) {
       const double x = t.values[next++];
       if (isMissing(x)) continue;
-      s.ybyValues[p] = x * scale;
+      s.ybyValues[p] = x * w.scale;
       if (counting < 1) continue;
       row.add(x, counting >= 2);
-      if (rowStat != kStatNone) byPeriod[p].add(x, counting >= 2);
+      if (rowStat != kStatNone) w.byPeriod[p].add(x, counting >= 2);
     }
     // STAT of the row.
-    double stat = kMissing;
-    const int n = row.n;
-    const double sum = row.sum, q = row.squares;
-    if (rowStat == kStatCaller) {
-      stat = t.yearValues != nullptr ? t.yearValues[r] * scale : kMissing;
-    } else if (rowStat != kStatNone && n > 0 &&
-               !(row.squaresMissing &&
-                 (rowStat == kStatRms || rowStat == kStatStdDev ||
-                  rowStat == kStatRmsAbout1))) {
-      switch (rowStat) {
-        case kStatTotal:
-          stat = zeroWithin(sum, tol);
-          break;
-        case kStatMean:
-          stat = zeroWithin(sum / n, tol) * scale;
-          break;
-        case kStatRms: {
-          const double v = q / n;
-          stat = zeroWithin(v <= 0 ? 0 : std::sqrt(v), tol) * scale;
-          break;
-        }
-        case kStatStdDev: {
-          const double v = (q - sum * sum / n) / n;
-          stat = zeroWithin(v <= 0 ? 0 : std::sqrt(v), tol) * scale;
-          break;
-        }
-        case kStatRmsAbout1: {
-          const double v = (q + n - 2 * sum) / n;
-          stat = zeroWithin(v <= 0 ? 0 : std::sqrt(v), tol) * scale;
-          break;
-        }
-      }
-    }
+    const double stat = rowStatistic(t, w, row, r);
     s.ybyStat = stat;
     if (footnote >= 1) {
-      grand.n += row.n;
-      grand.sum += row.sum;
+      w.grand.n += row.n;
+      w.grand.sum += row.sum;
     }
     if (footnote >= 2) {
-      grand.squares += row.squares;
-      grand.squaresMissing = grand.squaresMissing || row.squaresMissing;
+      w.grand.squares += row.squares;
+      w.grand.squaresMissing = w.grand.squaresMissing || row.squaresMissing;
     }
-    if (rowStat != kStatNone && isMissing(stat)) missingStat = true;
-    rvkSend(object, rvk::kAddRow, {});
+    if (rowStat != kStatNone && isMissing(stat)) w.missingStat = true;
+    rvkSend(w.object, rvk::kAddRow, {});
     ++s.ybyYear;
   }
+}
 
-  // The summary row.
+// The summary row.
+void addSummaryRow(x12MainStructure& s, const ybyTable& t, tableWork& w) {
+  const int period = w.period;
+  const double tol = w.tol, scale = w.scale;
   if (t.summary != kSumNone && s.tables.noSum == 0) {
     int year = 0;
     switch (t.summary) {
@@ -320,7 +347,7 @@ void prtsrs(x12MainStructure& s, const ybyTable& t) {
       s.ybyStat = kMissingUnderscore;
       s.controlVar = '-';
       for (int p = 0; p < period; ++p) {
-        const totals& c = byPeriod[p];
+        const totals& c = w.byPeriod[p];
         if (c.n < 1) continue;
         const double n = c.n;
         double v = kMissing;
@@ -350,19 +377,24 @@ void prtsrs(x12MainStructure& s, const ybyTable& t) {
             break;
         }
         if (isMissing(v)) {
-          missingStat = true;
+          w.missingStat = true;
         } else {
           if (t.summary != kSumTotal && t.summary != kSumMean && v < tol) v = 0;
           v *= scale;
         }
         s.ybyValues[p] = v;
       }
-      rvkSend(object, rvk::kAddRow, {});
+      rvkSend(w.object, rvk::kAddRow, {});
     }
   }
+}
 
-  // Close the rows of the table, then the table with its footnotes.
-  rvkSend(object, rvk::kClose, {attrInt(rvk::kRowsDone, 1)});
+// The first footnote: the total, or the total, mean and statistic of every
+// value of the table (0 when there is none).
+textValue grandFootnote(const ybyTable& t, tableWork& w) {
+  const int footnote = w.footnote;
+  const double tol = w.tol, scale = w.scale;
+  const totals& grand = w.grand;
   textValue note1 = 0;
   if (footnote == 1 || footnote == 2) {
     const int number = footnote == 1 ? 262 : 261;
@@ -379,7 +411,7 @@ void prtsrs(x12MainStructure& s, const ybyTable& t) {
       double stat;
       if (grand.squaresMissing) {
         stat = kMissing;
-        missingStat = true;
+        w.missingStat = true;
       } else {
         const double q = grand.squares / n;
         const double radicand = t.grandStat == 0   ? q
@@ -396,7 +428,31 @@ void prtsrs(x12MainStructure& s, const ybyTable& t) {
           {scaled(total), scaled(mean), scaled(stat), scaled(e1), scaled(e2)});
     }
   }
-  const textValue note2 = missingStat ? xtvmsg(kCatX12, 270) : 0;
+  return note1;
+}
+
+}  // namespace
+
+void prtsrs(x12MainStructure& s, const ybyTable& t) {
+  tableWork w;
+  w.period = s.seasonalPeriod == 12 ? 12 : 4;
+  w.tol = s.printTolerance;
+  w.scale = t.percent ? 100.0 : 1.0;
+  w.rowStat = checkedRowStat(t);
+  w.footnote = std::clamp(t.footnote, 0, 2);
+  w.counting = std::max(w.rowStat, w.footnote);
+
+  // Open the table over the object with STAT when there is a statistic.
+  openSeriesTable(s, t, w);
+  // The years.
+  addYearRows(s, t, w);
+  // The summary row.
+  addSummaryRow(s, t, w);
+
+  // Close the rows of the table, then the table with its footnotes.
+  rvkSend(w.object, rvk::kClose, {attrInt(rvk::kRowsDone, 1)});
+  const textValue note1 = grandFootnote(t, w);
+  const textValue note2 = w.missingStat ? xtvmsg(kCatX12, 270) : 0;
   rvkSend(s.outputManager, rvk::kCloseTemplate,
           {attrHandle(rvk::kPositional, s.yearByPeriodTable),
            attrText(rvk::kFootnote, note1), attrText(rvk::kFootnote, note2),

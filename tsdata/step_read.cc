@@ -199,10 +199,24 @@ int x12wkar(x12MainStructure& s, std::int32_t n) {
   return 0;
 }
 
-void x12rdby(x12MainStructure& s) {
-  hostSession* session = currentSession();
+namespace {
 
-  // Per-group counts and the placement of the output rows start afresh.
+// What the steps of x12rdby share about the group being read.
+struct groupRead {
+  hostSession* session = nullptr;
+  std::int64_t nb = 0;  // backcast slots
+  std::int64_t r = 0;   // observations of DATA=
+  std::int64_t ra = 0;  // observations of AUXDATA=
+  std::int64_t W = 0;   // the length of every series array
+  double* scratch = nullptr;
+  bool hasDate = false;
+  int nameLength = 0;
+  // AUXDATA= rows [a, a + c) go to the axis from place b.
+  std::int64_t a = 0, b = 0, c = 0;
+};
+
+// Per-group counts and the placement of the output rows start afresh.
+void resetGroupCounts(x12MainStructure& s) {
   s.outColumnsWritten = 0;
   s.seatsRowCount = 0;
   s.outputOffset = 0;
@@ -210,37 +224,46 @@ void x12rdby(x12MainStructure& s) {
   s.seriesBackcasts = 0;
   s.seriesForecasts = 0;
   s.timeCount = 0;
+}
 
-  // 1. Backcast slots.
+// Step 1: backcast slots.
+std::int64_t backcastSlots(x12MainStructure& s) {
   if (s.seatsGiven)
     s.stepBackcasts = kSeatsBackcasts;
   else if (s.forecast.backcast.given)
     s.stepBackcasts = std::max(s.forecast.backcast.value, 0);
   const std::int64_t nb = s.stepBackcasts;
   s.backcastRoom = nb;
+  return nb;
+}
 
-  // 2. The group's observations.
+// Step 2: the group's observations; false when the group cannot be used.
+bool readObservations(x12MainStructure& s, groupRead& g) {
   const int w = s.inputRowWidth;
   const std::int64_t r = ztin(&s.inputRequest, s.inputList, s.inputPair[0], &s,
                               w, s.inputRow, &rowCallback);
+  g.r = r;
   if (r < 0) {
     xlogprt("Error in ztin. Error code is %lld", static_cast<long long>(r));
     xrcset(kRcInternal, kRcKindInternal);
     unusable(s);
-    return;
+    return false;
   }
   if (r == 0) {
     unusable(s);
-    xmsput(session, kCatX12, s.skippedLeading > 0 ? 95 : 28, {});
-    return;
+    xmsput(g.session, kCatX12, s.skippedLeading > 0 ? 95 : 28, {});
+    return false;
   }
   if (s.firstObservation < 0) {
     unusable(s);
-    xmsput(session, kCatX12, 95, {});
-    return;
+    xmsput(g.session, kCatX12, 95, {});
+    return false;
   }
+  return true;
+}
 
-  // 3. AUXDATA=.
+// Step 3: AUXDATA=.
+std::int64_t readAuxObservations(x12MainStructure& s) {
   const bool aux = s.auxList != nullptr && s.auxRowWidth > 0;
   std::int64_t ra = 0;
   if (aux) {
@@ -248,48 +271,56 @@ void x12rdby(x12MainStructure& s) {
               s.auxRow, nullptr);
     if (ra < 0) ra = 0;
   }
+  return ra;
+}
 
-  // 4. The work area.
+// Step 4: the work area; false when it could not be had.
+bool makeWorkArea(x12MainStructure& s, groupRead& g) {
+  const std::int64_t r = g.r, ra = g.ra;
   s.groupObservations = r;
   s.groupObservations32 = static_cast<std::int32_t>(r);
   s.seriesObsRead = r;
   const std::int64_t W = r + kSeriesSpare;
+  g.W = W;
   s.workArrayLength = static_cast<std::int32_t>(W);
   s.outSeriesLength = static_cast<std::int32_t>(r);
-  if (x12wkar(s, static_cast<std::int32_t>(W)) != 0) return;
-  double* scratch = nullptr;
+  if (x12wkar(s, static_cast<std::int32_t>(W)) != 0) return false;
   if (ra > 0) {
     s.auxTimeValues = array(s, ra + kSeriesSpare);
-    scratch = static_cast<double*>(
+    g.scratch = static_cast<double*>(
         xmpalloc(s.scratchPool, static_cast<std::size_t>(ra) * sizeof(double),
                  kArrayFlags));
-    if (s.auxTimeValues == nullptr || scratch == nullptr) {
+    if (s.auxTimeValues == nullptr || g.scratch == nullptr) {
       workAreaShort(s);
-      return;
+      return false;
     }
   }
+  return true;
+}
 
-  // 5. The time values start missing.
-  fillMissing(s.timeValues, W);
-  if (ra > 0) fillMissing(s.auxTimeValues, ra + kSeriesSpare);
-
-  // 6. One row per variable.
-  int status = zttrans(s.inputPair[0], s.inputPair[1], r, w);
-  if (status == 0 && ra > 0)
-    status = zttrans(s.auxPair[0], s.auxPair[1], ra, s.auxRowWidth);
+// Step 6: one row per variable; false when the group cannot be read.
+bool transposeRows(x12MainStructure& s, const groupRead& g) {
+  int status = zttrans(s.inputPair[0], s.inputPair[1], g.r, s.inputRowWidth);
+  if (status == 0 && g.ra > 0)
+    status = zttrans(s.auxPair[0], s.auxPair[1], g.ra, s.auxRowWidth);
   if (status != 0) {
     // Without its transposition the group cannot be read: its rows would be
     // taken from an empty or partly written file.
     xlogprt("Error in  zttrans. Error code is %d.", status);
     xrcset(status == 3 ? kRcNoMemory : kRcInternal, kRcKindInternal);
     unusable(s);
-    return;
+    return false;
   }
+  return true;
+}
 
-  // 7-8. Time values, interval and period.
-  const bool hasDate = s.dateVariable != nullptr && *s.dateVariable > 0;
-  const int nameLength = trimmed(s.dateIdName, 32);
-  if (!hasDate) {
+// Steps 7-8: time values, interval and period; false when the group's time
+// axis cannot be used.
+bool readTimeAxis(x12MainStructure& s, const groupRead& g) {
+  hostSession* session = g.session;
+  const std::int64_t r = g.r;
+  const int nameLength = g.nameLength;
+  if (!g.hasDate) {
     if (s.stepInterval.kind == 0) s.stepInterval = s.proc.interval;
     if (s.proc.startGiven)
       for (std::int64_t i = 0; i < r; ++i)
@@ -303,7 +334,7 @@ void x12rdby(x12MainStructure& s) {
       unusable(s);
       xmsput(session, kCatSeries, inferenceMessage(inferStatus),
              {msgArg::chars(nameLength, s.dateIdName)});
-      return;
+      return false;
     }
     const int p = arimaPeriod(s);
     if (s.proc.intervalGiven) {
@@ -311,7 +342,7 @@ void x12rdby(x12MainStructure& s) {
       if (!periodFits(s, p)) {
         unusable(s);
         xmsput(session, kCatX12, 39, {p, s.stepPeriod});
-        return;
+        return false;
       }
     } else {
       s.stepInterval = inferred;
@@ -320,7 +351,7 @@ void x12rdby(x12MainStructure& s) {
       if (!periodFits(s, p)) {
         unusable(s);
         xmsput(session, kCatX12, 39, {p, s.stepPeriod});
-        return;
+        return false;
       }
     }
     if (s.stepInterval.code != inferred.code) {
@@ -334,13 +365,13 @@ void x12rdby(x12MainStructure& s) {
         xmsput(session, kCatX12, 16,
                {msgArg::chars(std::min(length, 16), name)});
       }
-      return;
+      return false;
     }
     const stepServices* h = s.stepHooks;
     if (h != nullptr && h->checkPeriod != nullptr &&
         h->checkPeriod(&s.stepInterval, &s.stepPeriod, true) != 0) {
       unusable(s);
-      return;
+      return false;
     }
     if (s.stepInterval.name[0] == 'D' && s.stepInterval.name[1] == 'T') {
       std::memset(s.dateFormatToUse, ' ', sizeof s.dateFormatToUse);
@@ -353,8 +384,12 @@ void x12rdby(x12MainStructure& s) {
           s.stepPeriod == 12 ? xdtmonth(day) : qtrofdt(day));
     }
   }
+  return true;
+}
 
-  // 9. Backcast slots in front of the observations.
+// Step 9: backcast slots in front of the observations.
+void addBackcastSlots(x12MainStructure& s, const groupRead& g) {
+  const std::int64_t r = g.r, nb = g.nb;
   s.timeCount = r;
   if (nb > 0) {
     std::memmove(s.timeValues + nb, s.timeValues,
@@ -377,7 +412,7 @@ void x12rdby(x12MainStructure& s) {
   if (s.seatsGiven && s.seatsDecomp.lead.given &&
       s.seatsDecomp.lead.value > 0) {
     const std::int64_t lead =
-        std::min<std::int64_t>(s.seatsDecomp.lead.value, W - s.timeCount);
+        std::min<std::int64_t>(s.seatsDecomp.lead.value, g.W - s.timeCount);
     for (std::int64_t k = 0; k < lead; ++k)
       s.timeValues[s.timeCount + k] =
           zintnx2(&s.stepInterval, s.timeValues[0],
@@ -386,19 +421,25 @@ void x12rdby(x12MainStructure& s) {
     s.seriesForecasts = static_cast<std::int32_t>(lead);
     s.seatsSeriesLength = static_cast<std::int32_t>(s.outSeriesLength + lead);
   }
+}
 
-  // 10. The series-input object learns the interval.
+// Step 10: the series-input object learns the interval.
+void tellSeriesInputInterval(x12MainStructure& s) {
   if (s.seriesInput.methods != nullptr &&
       s.seriesInput.methods->ztsSetInterval != nullptr) {
     intervalDescriptor copy = s.stepInterval;
     s.seriesInput.methods->ztsSetInterval(&s.seriesInput, &copy);
   }
+}
 
-  // 11. Alignment of AUXDATA= on the axis.
+// Step 11: alignment of AUXDATA= on the axis (g.a, g.b, g.c).
+void alignAuxData(x12MainStructure& s, groupRead& g) {
+  hostSession* session = g.session;
+  const std::int64_t nb = g.nb, ra = g.ra, W = g.W;
   std::int64_t a = 0, b = nb > 0 ? nb : 0,
                c = nb > 0 ? std::min(W - nb, ra) : std::min(W, ra);
   if (ra > 0 && s.auxHasDate) {
-    const int auxName = nameLength;
+    const int auxName = g.nameLength;
     ztget(s.auxPair[1], 0, static_cast<int>(ra), s.auxTimeValues);
     intervalDescriptor d2;
     const int st = zintinf(s.auxTimeValues, static_cast<int>(ra), &d2, nullptr);
@@ -432,28 +473,40 @@ void x12rdby(x12MainStructure& s) {
       c = nb > 0 ? std::min(W - nb, ra) : std::min(W, ra);
     }
   }
+  g.a = a;
+  g.b = b;
+  g.c = c;
+}
 
-  // 12. DATA= user variables, placed after the backcast slots.
+// Step 12: DATA= user variables, placed after the backcast slots.
+void readDataUserVariables(x12MainStructure& s, const groupRead& g) {
   for (int i = 0; i < s.userDataCount; ++i) {
     stepVariable& v = s.userVarList[i];
     auto* series = reinterpret_cast<double*>(v.value);
-    fillMissing(series, W);
-    ztget(s.inputPair[1], v.position, static_cast<int>(r), series + nb);
+    fillMissing(series, g.W);
+    ztget(s.inputPair[1], v.position, static_cast<int>(g.r), series + g.nb);
   }
+}
 
-  // 13. AUXDATA= user variables.
+// Step 13: AUXDATA= user variables.
+void readAuxUserVariables(x12MainStructure& s, const groupRead& g) {
+  const std::int64_t ra = g.ra, W = g.W, a = g.a, b = g.b, c = g.c;
   for (int i = s.userDataCount; i < s.userAllCount; ++i) {
     stepVariable& v = s.userVarList[i];
     auto* series = reinterpret_cast<double*>(v.value);
     fillMissing(series, W);
     if (ra <= 0) continue;
-    ztget(s.auxPair[1], v.position, static_cast<int>(ra), scratch);
+    ztget(s.auxPair[1], v.position, static_cast<int>(ra), g.scratch);
     if (a < ra && c > 0 && b + c <= W)
-      std::memcpy(series + b, scratch + a,
+      std::memcpy(series + b, g.scratch + a,
                   static_cast<std::size_t>(c) * sizeof(double));
   }
+}
 
-  // 14. Events over the axis.
+// Step 14: events over the axis.
+void placeEvents(x12MainStructure& s, const groupRead& g) {
+  hostSession* session = g.session;
+  const std::int64_t W = g.W;
   const stepServices* h = s.stepHooks;
   if (s.eventCount > 0) {
     eventTimeIndex index;
@@ -464,7 +517,7 @@ void x12rdby(x12MainStructure& s) {
     // The seasonal cycle and season count that recurring events read.
     zintsetc(&index.interval, index.first, nullptr, nullptr);
     int handle = 0;
-    if (hasDate)
+    if (g.hasDate)
       xfmfind(session, s.dateInformat, 32, kFormatKind, nullptr, &handle);
     index.format = handle;
     index.count = W;
@@ -495,9 +548,49 @@ void x12rdby(x12MainStructure& s) {
       v.value = reinterpret_cast<unsigned char*>(series);
     }
   }
+}
+
+}  // namespace
+
+void x12rdby(x12MainStructure& s) {
+  groupRead g;
+  g.session = currentSession();
+  resetGroupCounts(s);
+
+  // 1. Backcast slots.
+  g.nb = backcastSlots(s);
+  // 2. The group's observations.
+  if (!readObservations(s, g)) return;
+  // 3. AUXDATA=.
+  g.ra = readAuxObservations(s);
+  // 4. The work area.
+  if (!makeWorkArea(s, g)) return;
+
+  // 5. The time values start missing.
+  fillMissing(s.timeValues, g.W);
+  if (g.ra > 0) fillMissing(s.auxTimeValues, g.ra + kSeriesSpare);
+
+  // 6. One row per variable.
+  if (!transposeRows(s, g)) return;
+  // 7-8. Time values, interval and period.
+  g.hasDate = s.dateVariable != nullptr && *s.dateVariable > 0;
+  g.nameLength = trimmed(s.dateIdName, 32);
+  if (!readTimeAxis(s, g)) return;
+  // 9. Backcast slots in front of the observations.
+  addBackcastSlots(s, g);
+  // 10. The series-input object learns the interval.
+  tellSeriesInputInterval(s);
+  // 11. Alignment of AUXDATA= on the axis.
+  alignAuxData(s, g);
+  // 12. DATA= user variables, placed after the backcast slots.
+  readDataUserVariables(s, g);
+  // 13. AUXDATA= user variables.
+  readAuxUserVariables(s, g);
+  // 14. Events over the axis.
+  placeEvents(s, g);
 
   // 15. The scratch row goes back.
-  if (scratch != nullptr) xmpfree(s.scratchPool, scratch, 0, 4);
+  if (g.scratch != nullptr) xmpfree(s.scratchPool, g.scratch, 0, 4);
 }
 
 }  // namespace zov

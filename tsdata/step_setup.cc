@@ -424,51 +424,56 @@ struct userEntry {
   std::int32_t integer;
 };
 
-}  // namespace
+// What the steps of x12ds share.
+struct setupState {
+  hostSession* session = nullptr;
+  const stepServices* hooks = nullptr;
+  dataSetHandle* data = nullptr;
+  bool hasDate = false;
+  int dateNumber = 0;
+  int events = 0;
+  userEntry* entries = nullptr;
+  int merged = 0;
+  int dateSlots = 0;
+  transferList* list = nullptr;
+  stepVariable dateVar;
+  bool dateDescribed = false;
+};
 
-int x12ds(x12MainStructure& s) {
-  hostSession* session = currentSession();
-  s.missingReplacement = 1e9;
-  if (s.stepDataPool == nullptr &&
-      xmpnew(&s.stepDataPool, 0, 1024, 2, session) < 0) {
-    s.stepDataPool = nullptr;
-    noMemory(s);
-    return 0;
+// The backcasts and forecasts share the 240 places after the observations
+// of every series array: refuse counts that do not fit.
+bool forecastsFit(x12MainStructure& s, hostSession* session) {
+  // In 64 bits: each count may be as large as a 32-bit integer.
+  const std::int64_t backcasts =
+      s.seatsGiven ? 70
+      : s.forecast.backcast.given
+          ? std::max<std::int64_t>(s.forecast.backcast.value, 0)
+          : 0;
+  std::int64_t leads = 0;
+  if (s.forecast.lead.given)
+    leads = std::max<std::int64_t>(leads, s.forecast.lead.value);
+  if (s.seatsDecomp.lead.given)
+    leads = std::max<std::int64_t>(leads, s.seatsDecomp.lead.value);
+  if (s.seatsDecomp.backcast.given && s.seatsDecomp.backcast.value > 70) {
+    // SEATSDECOMP BACKCAST= beyond the 70 backcast slots of the reader.
+    leads = std::max<std::int64_t>(leads, kSeriesSpare);
   }
-  s.stepInterval = s.proc.interval;
-  s.stepPeriod = s.proc.period;
-  const stepServices* hooks = s.stepHooks;
-  dataSetHandle* data = s.inputData;
-  const bool hasDate = s.dateVariable != nullptr && *s.dateVariable > 0;
-  const int dateNumber = hasDate ? *s.dateVariable : 0;
+  if (backcasts + leads > kSeriesSpare) {
+    xmsput(session, kCatX12, 8101,
+           {procNameArg(s), static_cast<long long>(backcasts),
+            static_cast<long long>(leads), kSeriesSpare});
+    xrcset(kRcDataError, kRcKindPlain);
+    s.accepted = 0;
+    return false;
+  }
+  return true;
+}
 
-  // The backcasts and forecasts share the 240 places after the observations
-  // of every series array: refuse counts that do not fit.
-  {
-    // In 64 bits: each count may be as large as a 32-bit integer.
-    const std::int64_t backcasts =
-        s.seatsGiven ? 70
-        : s.forecast.backcast.given
-            ? std::max<std::int64_t>(s.forecast.backcast.value, 0)
-            : 0;
-    std::int64_t leads = 0;
-    if (s.forecast.lead.given)
-      leads = std::max<std::int64_t>(leads, s.forecast.lead.value);
-    if (s.seatsDecomp.lead.given)
-      leads = std::max<std::int64_t>(leads, s.seatsDecomp.lead.value);
-    if (s.seatsDecomp.backcast.given && s.seatsDecomp.backcast.value > 70) {
-      // SEATSDECOMP BACKCAST= beyond the 70 backcast slots of the reader.
-      leads = std::max<std::int64_t>(leads, kSeriesSpare);
-    }
-    if (backcasts + leads > kSeriesSpare) {
-      xmsput(session, kCatX12, 8101,
-             {procNameArg(s), static_cast<long long>(backcasts),
-              static_cast<long long>(leads), kSeriesSpare});
-      xrcset(kRcDataError, kRcKindPlain);
-      s.accepted = 0;
-      return 0;
-    }
-  }
+// Steps 1-3: the variable lists, numbered; false when one could not be made.
+bool makeVariableLists(x12MainStructure& s, setupState& st) {
+  const bool hasDate = st.hasDate;
+  const int dateNumber = st.dateNumber;
+  const stepServices* hooks = st.hooks;
 
   // 1. The date ID variable is not an ID variable.
   int idCount = 0;
@@ -479,15 +484,15 @@ int x12ds(x12MainStructure& s) {
   const int events = hooks != nullptr && hooks->eventCount != nullptr
                          ? hooks->eventCount(s)
                          : 0;
+  st.events = events;
   s.analysisVars =
       take<stepVariable>(s, static_cast<std::size_t>(s.analysisCount));
   s.byVars = take<stepVariable>(s, static_cast<std::size_t>(s.byNumberCount));
   s.idVars = take<stepVariable>(s, static_cast<std::size_t>(idCount));
   s.userVarList =
       take<stepVariable>(s, static_cast<std::size_t>(s.userCount + events));
-  userEntry* entries =
-      take<userEntry>(s, static_cast<std::size_t>(s.userCount));
-  if (!s.accepted) return 0;
+  st.entries = take<userEntry>(s, static_cast<std::size_t>(s.userCount));
+  if (!s.accepted) return false;
   for (int i = 0; i < s.analysisCount; ++i)
     s.analysisVars[i].number = s.analysisNumbers[i];
   s.byVarCount = s.byNumberCount;
@@ -497,7 +502,13 @@ int x12ds(x12MainStructure& s) {
   for (int i = 0; i < s.idNumberCount; ++i)
     if (s.idNumbers[i] != dateNumber || !hasDate)
       s.idVars[s.idVarCount++].number = s.idNumbers[i];
+  return true;
+}
 
+// Step 3: the user variables of DATA= and AUXDATA= merged into the entries.
+void mergeUserVariables(x12MainStructure& s, setupState& st) {
+  dataSetHandle* data = st.data;
+  userEntry* entries = st.entries;
   const userVariables& attrs = s.userVars;
   const bool haveAttrs = attrs.groupKind != nullptr;
   int merged = 0;
@@ -524,16 +535,21 @@ int x12ds(x12MainStructure& s) {
       }
       if (pass == 0) s.userDataCount = merged;
     }
-  if (replaced) xmsput(session, kCatX12, 108, {});
+  if (replaced) xmsput(st.session, kCatX12, 108, {});
   s.userAllCount = merged;
   s.userAuxCount = merged - s.userDataCount;
+  st.merged = merged;
+}
 
-  // 4. Row buffers and the DATA= list.
-  const int dateSlots = hasDate ? 1 : 0;
+// Step 4: row buffers and the DATA= list.
+bool openDataList(x12MainStructure& s, setupState& st) {
+  dataSetHandle* data = st.data;
+  const int dateSlots = st.hasDate ? 1 : 0;
+  st.dateSlots = dateSlots;
   s.inputRowWidth = dateSlots + s.userDataCount + s.analysisCount;
   s.inputRow = take<double>(s, static_cast<std::size_t>(s.inputRowWidth));
   s.auxRow = take<double>(s, static_cast<std::size_t>(s.userAuxCount + 1));
-  if (!s.accepted) return 0;
+  if (!s.accepted) return false;
   transferList* list = nullptr;
   const int bindings = s.analysisCount + dateSlots + s.byVarCount +
                        s.idVarCount + s.userDataCount;
@@ -546,64 +562,72 @@ int x12ds(x12MainStructure& s) {
       xrcset(kRcInternal, kRcKindInternal);
       s.accepted = 0;
     }
-    return 0;
+    return false;
   }
   s.inputList = list;
   s.inputRequest.dataSet = data;
+  st.list = list;
+  return true;
+}
 
-  // 5. The date ID variable.
-  stepVariable dateVar;
-  bool dateDescribed = false;
-  if (hasDate) {
-    dateVar.number = dateNumber;
-    xdsbind(list, dateNumber, 0, &s.inputRow[0], 8, 8, 0, 0);
-    dateDescribed = describe(s, data, dateVar);
-    if (!s.accepted) return 0;
-    if (dateDescribed) {
-      const variableDescription& d = *dateVar.description;
-      setText(s.dateIdName, d.name, dateVar.nameLength);
-      setText(
-          s.dateFormat, d.formatName,
-          trimmed(d.formatName, std::clamp<int>(d.formatNameLength, 0, 32)));
-      setText(s.dateInformat, d.informatName,
-              trimmed(d.informatName,
-                      std::clamp<int>(d.informatNameLength, 0, 32)));
-      const bool noFormat = trimmed(s.dateFormat, 32) == 0;
-      std::memcpy(s.dateFormatToUse, noFormat ? s.dateInformat : s.dateFormat,
-                  32);
-      if (d.type != kNumeric) {
-        xmsput(session, kCatSeries, 1018,
-               {msgArg::chars(dateVar.nameLength, dateVar.name)});
-        xrcset(kRcDataError, kRcKindPlain);
-        s.accepted = 0;
-        return 0;
-      }
+// Step 5: the date ID variable, bound and described.
+bool bindDateVariable(x12MainStructure& s, setupState& st) {
+  if (!st.hasDate) return true;
+  stepVariable& dateVar = st.dateVar;
+  dateVar.number = st.dateNumber;
+  xdsbind(st.list, st.dateNumber, 0, &s.inputRow[0], 8, 8, 0, 0);
+  st.dateDescribed = describe(s, st.data, dateVar);
+  if (!s.accepted) return false;
+  if (st.dateDescribed) {
+    const variableDescription& d = *dateVar.description;
+    setText(s.dateIdName, d.name, dateVar.nameLength);
+    setText(s.dateFormat, d.formatName,
+            trimmed(d.formatName, std::clamp<int>(d.formatNameLength, 0, 32)));
+    setText(
+        s.dateInformat, d.informatName,
+        trimmed(d.informatName, std::clamp<int>(d.informatNameLength, 0, 32)));
+    const bool noFormat = trimmed(s.dateFormat, 32) == 0;
+    std::memcpy(s.dateFormatToUse, noFormat ? s.dateInformat : s.dateFormat,
+                32);
+    if (d.type != kNumeric) {
+      xmsput(st.session, kCatSeries, 1018,
+             {msgArg::chars(dateVar.nameLength, dateVar.name)});
+      xrcset(kRcDataError, kRcKindPlain);
+      s.accepted = 0;
+      return false;
     }
   }
+  return true;
+}
 
-  // 6. User variables: descriptions, DATA= positions and bindings, and the
-  // shared buffer (a double each, then a double per event).
-  for (int i = 0; i < merged; ++i) {
+// Step 6: user variables: descriptions, DATA= positions and bindings, and
+// the shared buffer (a double each, then a double per event).
+bool bindUserVariables(x12MainStructure& s, setupState& st) {
+  for (int i = 0; i < st.merged; ++i) {
     stepVariable& v = s.userVarList[i];
-    v.number = entries[i].number;
+    v.number = st.entries[i].number;
     v.fromAux = i >= s.userDataCount ? 1 : 0;
-    describe(s, v.fromAux ? s.auxData.handle : data, v);
-    if (!s.accepted) return 0;
+    describe(s, v.fromAux ? s.auxData.handle : st.data, v);
+    if (!s.accepted) return false;
     v.offset = 8 * i;
     if (!v.fromAux) {
-      v.position = dateSlots + i;
-      xdsbind(list, v.number, 0, &s.inputRow[v.position], 8, 8, 0, 0);
+      v.position = st.dateSlots + i;
+      xdsbind(st.list, v.number, 0, &s.inputRow[v.position], 8, 8, 0, 0);
     }
   }
+  return true;
+}
 
-  // 7. Analysis variables.
+// Step 7: analysis variables.
+bool bindAnalysisVariables(x12MainStructure& s, setupState& st) {
+  dataSetHandle* data = st.data;
   for (int i = 0; i < s.analysisCount; ++i) {
     stepVariable& v = s.analysisVars[i];
-    v.position = dateSlots + s.userDataCount + i;
+    v.position = st.dateSlots + s.userDataCount + i;
     v.dataSet = data;
-    xdsbind(list, v.number, 0, &s.inputRow[v.position], 8, 8, 0, 0);
+    xdsbind(st.list, v.number, 0, &s.inputRow[v.position], 8, 8, 0, 0);
     v.description = take<variableDescription>(s, 1);
-    if (v.description == nullptr) return 0;
+    if (v.description == nullptr) return false;
     if (xdsvinfo(data, v.number, v.description) >= 0) {
       std::memcpy(v.name, v.description->name, sizeof v.name);
       v.nameLength = static_cast<std::int16_t>(
@@ -614,8 +638,13 @@ int x12ds(x12MainStructure& s) {
       v.nameLength = 7;
     }
   }
+  return true;
+}
 
-  // 8-9. BY and ID variables with their buffers.
+// Steps 8-9: BY and ID variables with their buffers.
+bool bindByAndIdVariables(x12MainStructure& s, setupState& st) {
+  dataSetHandle* data = st.data;
+  transferList* list = st.list;
   auto shared = [&](stepVariable* vars, int count, unsigned char*& buffer,
                     bool saved) {
     int total = 0;
@@ -637,14 +666,13 @@ int x12ds(x12MainStructure& s) {
               8, 0, 0);
   };
   shared(s.byVars, s.byVarCount, s.byBuffer, true);
-  if (!s.accepted) return 0;
+  if (!s.accepted) return false;
   shared(s.idVars, s.idVarCount, s.idBuffer, false);
-  if (!s.accepted) return 0;
+  return s.accepted != 0;
+}
 
-  // 10. The DATA= list is complete.
-  xdsidone(list);
-
-  // 11. AUXDATA=.
+// Step 11: AUXDATA=, its list and bindings.
+bool bindAuxData(x12MainStructure& s, setupState& st) {
   if (s.userAuxCount > 0 && s.auxData.handle != nullptr) {
     transferList* aux = nullptr;
     const int status = xdsilst(s.auxData.handle, s.userAuxCount + 1, &aux);
@@ -653,12 +681,12 @@ int x12ds(x12MainStructure& s) {
       if (pending != 0) xcdmsg(pending);
       xrcset(kRcNoMemory, kRcKindInternal);
       s.accepted = 0;
-      return 0;
+      return false;
     }
     s.auxList = aux;
     s.auxRequest = dataSetRequest{};
     s.auxRequest.dataSet = s.auxData.handle;
-    if (hasDate && dateDescribed) {
+    if (st.hasDate && st.dateDescribed) {
       int number = 0;
       if (xdsvnum(s.auxData.handle, s.dateIdName, 32, &number, 0) >= 0 &&
           number > 0) {
@@ -666,7 +694,7 @@ int x12ds(x12MainStructure& s) {
         xdsbind(aux, number, 0, &s.auxRow[0], 8, 8, 0, 0);
       }
     }
-    for (int i = s.userDataCount; i < merged; ++i) {
+    for (int i = s.userDataCount; i < st.merged; ++i) {
       stepVariable& v = s.userVarList[i];
       v.position = (i - s.userDataCount) + s.auxHasDate;
       xdsbind(aux, v.number, 0, &s.auxRow[v.position], 8, 8, 0, 0);
@@ -675,8 +703,11 @@ int x12ds(x12MainStructure& s) {
     xdsbegin(s.auxData.handle);
     xdsidone(aux);
   }
+  return true;
+}
 
-  // 12. The utility-file pairs.
+// Step 12: the utility-file pairs.
+void openUtilityPairs(x12MainStructure& s) {
   auto open = [&](ztFile(&pair)[2]) {
     const int status = ztinit(&pair[0], &pair[1]);
     if (status != 0) {
@@ -688,12 +719,19 @@ int x12ds(x12MainStructure& s) {
   open(s.inputPair);
   open(s.auxPair);
   if (s.seatsData.handle != nullptr) open(s.seatsPair);
+}
 
-  // 13. Events: one that is also a user variable is dropped; the others
-  // follow the user variables with code 1 and their selection's values.
+// Step 13: events: one that is also a user variable is dropped; the others
+// follow the user variables with code 1 and their selection's values.
+bool addEvents(x12MainStructure& s, setupState& st) {
+  const stepServices* hooks = st.hooks;
+  const int merged = st.merged;
+  const userEntry* entries = st.entries;
+  const userVariables& attrs = s.userVars;
+  const bool haveAttrs = attrs.groupKind != nullptr;
   int kept = 0;
   int removed = 0;  // events taken out of the selection before this one
-  for (int e = 0; e < events; ++e) {
+  for (int e = 0; e < st.events; ++e) {
     stepEvent ev;
     if (hooks->eventAt == nullptr || !hooks->eventAt(s, e - removed, &ev))
       continue;
@@ -704,7 +742,7 @@ int x12ds(x12MainStructure& s) {
       clash = v.nameLength == n && xstcmp(v.name, ev.name, n) == 0;
     }
     if (clash) {
-      xmsput(session, kCatX12, 85, {msgArg::chars(n, ev.name)});
+      xmsput(st.session, kCatX12, 85, {msgArg::chars(n, ev.name)});
       char name[33];
       std::memcpy(name, ev.name, static_cast<std::size_t>(n));
       name[n] = '\0';
@@ -733,7 +771,7 @@ int x12ds(x12MainStructure& s) {
   s.userEventCount = merged + kept;
   s.userBuffer = take<unsigned char>(
       s, static_cast<std::size_t>(8 * std::max(s.userEventCount, 1)));
-  if (s.userBuffer == nullptr) return 0;
+  if (s.userBuffer == nullptr) return false;
   // The merged attributes, in the order of the list, for the user-regressor
   // set-up of each series.
   if (haveAttrs) {
@@ -747,21 +785,26 @@ int x12ds(x12MainStructure& s) {
     s.userVars.eventCount = kept;
     s.userVars.total = merged + kept;
   }
+  return true;
+}
 
-  // 14-16. The output data sets.
-  const stepVariable* date = dateDescribed ? &dateVar : nullptr;
+// Steps 14-16: the output data sets.
+bool defineOutputs(x12MainStructure& s, const setupState& st) {
+  const stepVariable* date = st.dateDescribed ? &st.dateVar : nullptr;
   if (s.outputGiven && s.outData.handle != nullptr) defineOut(s, date);
-  if (!s.accepted) return 0;
+  if (!s.accepted) return false;
   if (s.seatsGiven && s.seatsData.handle != nullptr) defineSeats(s, date);
-  if (!s.accepted) return 0;
+  if (!s.accepted) return false;
   if (s.outStat.handle != nullptr) {
     s.outStatRequest = dataSetRequest{};
     s.outStatRequest.dataSet = s.outStat.handle;
     defineOutStat(s);
   }
-  if (!s.accepted) return 0;
+  return s.accepted != 0;
+}
 
-  // 17. The model-information data sets.
+// Step 17: the model-information data sets.
+int defineModelInformation(x12MainStructure& s) {
   for (modelInfoColumn& c : s.mdlInfoOutRow.slots) c.mode = kColumnRequired;
   ZTSMdlColumn(&s.mdlInfoOutRow, kColSelect, nullptr)->mode = kColumnNever;
   ZTSMdlColumn(&s.mdlInfoOutRow, kColModel, nullptr)->mode =
@@ -785,6 +828,54 @@ int x12ds(x12MainStructure& s) {
   return ZTSMdlDefine(&s.mdlInfoInNode, &s.mdlInfoOutNode, &s.seriesInput,
                       &s.mdlInfoInRow, &s.mdlInfoOutRow, s.byVars,
                       s.byVarCount);
+}
+
+}  // namespace
+
+int x12ds(x12MainStructure& s) {
+  hostSession* session = currentSession();
+  s.missingReplacement = 1e9;
+  if (s.stepDataPool == nullptr &&
+      xmpnew(&s.stepDataPool, 0, 1024, 2, session) < 0) {
+    s.stepDataPool = nullptr;
+    noMemory(s);
+    return 0;
+  }
+  s.stepInterval = s.proc.interval;
+  s.stepPeriod = s.proc.period;
+  setupState st;
+  st.session = session;
+  st.hooks = s.stepHooks;
+  st.data = s.inputData;
+  st.hasDate = s.dateVariable != nullptr && *s.dateVariable > 0;
+  st.dateNumber = st.hasDate ? *s.dateVariable : 0;
+
+  if (!forecastsFit(s, session)) return 0;
+  // 1-3. Variable lists; the user variables merged.
+  if (!makeVariableLists(s, st)) return 0;
+  mergeUserVariables(s, st);
+  // 4. Row buffers and the DATA= list.
+  if (!openDataList(s, st)) return 0;
+  // 5. The date ID variable.
+  if (!bindDateVariable(s, st)) return 0;
+  // 6. User variables.
+  if (!bindUserVariables(s, st)) return 0;
+  // 7. Analysis variables.
+  if (!bindAnalysisVariables(s, st)) return 0;
+  // 8-9. BY and ID variables with their buffers.
+  if (!bindByAndIdVariables(s, st)) return 0;
+  // 10. The DATA= list is complete.
+  xdsidone(st.list);
+  // 11. AUXDATA=.
+  if (!bindAuxData(s, st)) return 0;
+  // 12. The utility-file pairs.
+  openUtilityPairs(s);
+  // 13. Events.
+  if (!addEvents(s, st)) return 0;
+  // 14-16. The output data sets.
+  if (!defineOutputs(s, st)) return 0;
+  // 17. The model-information data sets.
+  return defineModelInformation(s);
 }
 
 void x12dsClose(x12MainStructure& s) {

@@ -1,4 +1,6 @@
 // The kernel vector of the host context.
+#include "host/core/kernel.h"
+
 #include <cfenv>
 #include <cstdlib>
 #include <string>

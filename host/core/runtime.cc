@@ -10,7 +10,9 @@
 #include <stdexcept>
 
 #include "host/core/format.h"
+#include "host/core/kernel.h"
 #include "host/core/kernel_state.h"
+#include "host/core/services.h"
 #include "host/core/temp_files.h"
 #include "zov/bind/supervisor.h"
 #include "zov/codes.h"

@@ -256,10 +256,4 @@ class runtime {
   void enableNls(bool upperCase, bool collating);
 };
 
-// Installs the services of the host core into the runtime's table (the
-// runtime's constructor calls it).
-void installCoreServices(runtime& rt);
-// Fills the kernel vector (the runtime's constructor calls it).
-void installKernel(runtime& rt);
-
 }  // namespace zov::host

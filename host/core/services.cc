@@ -1,4 +1,6 @@
 // The services of the host core, installed into the service table.
+#include "host/core/services.h"
+
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>

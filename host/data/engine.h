@@ -14,6 +14,11 @@
 // sets are written to a temporary file in the library's folder and renamed over
 // member.csv when they are closed complete; a step that fails (abandonOutputs)
 // or a write that fails leaves the data set that was there untouched.
+//
+// The engine's members are defined by concern: libraries, opening and
+// closing in engine.cc, BY groups in by_groups.cc, variables in
+// variables.cc, transfer lists and output records in transfer_lists.cc,
+// observation requests in requests.cc.
 #pragma once
 
 #include <cstdint>

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -15,6 +16,34 @@
 #include "zov/dataset.h"
 
 namespace zov::host::data {
+
+// Message numbers of catalogue kCatData (host/catalogues/150-data.txt).
+namespace msg {
+constexpr int kLibraryNotAssigned = 1;
+constexpr int kBadLibraryName = 2;
+constexpr int kBadMemberName = 3;
+constexpr int kNoSuchDataSet = 4;
+constexpr int kCannotRead = 5;
+constexpr int kNoFolder = 6;
+constexpr int kWorkReserved = 7;
+constexpr int kNotSorted = 20;
+constexpr int kByVariableMissing = 21;
+constexpr int kCannotWrite = 22;
+constexpr int kWritten = 23;
+constexpr int kNotReplaced = 24;
+constexpr int kDuplicateVariable = 25;
+constexpr int kBadVariableName = 26;
+constexpr int kReadFailed = 27;
+constexpr int kNotNumeric = 30;
+constexpr int kByTypeMismatch = 31;
+constexpr int kNoObservations = 42;
+}  // namespace msg
+
+inline double readDouble(const unsigned char* p) {
+  double v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
 
 struct variable {
   std::string name;

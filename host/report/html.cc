@@ -1,13 +1,15 @@
 // The HTML report: one self-contained XHTML file (no external assets) with a
 // contents list by step, BY group and variable, tables as HTML tables and
 // graphs as inline SVG.
+#include "host/report/html.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "host/report/layout.h"
-#include "host/report/render.h"
+#include "host/report/svg.h"
 
 namespace zov::host::report {
 

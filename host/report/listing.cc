@@ -1,10 +1,11 @@
 // The plain-text listing: each step under its title, BY groups and groups as
 // headings, tables as aligned columns, factoids as label and value rows.
+#include "host/report/listing.h"
+
 #include <algorithm>
 #include <string>
 
 #include "host/report/layout.h"
-#include "host/report/render.h"
 
 namespace zov::host::report {
 

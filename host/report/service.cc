@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include "host/report/host_routines.h"
+
 namespace zov::host {
 
 namespace {

@@ -4,6 +4,8 @@
 //
 // Axis ticks use the "nice numbers" of P. S. Heckbert, "Nice numbers for
 // graph labels", Graphics Gems (1990).
+#include "host/report/svg.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -12,8 +14,8 @@
 #include <vector>
 
 #include "host/report/format.h"
+#include "host/report/html.h"
 #include "host/report/layout.h"
-#include "host/report/render.h"
 
 namespace zov::host::report {
 

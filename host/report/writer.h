@@ -193,20 +193,4 @@ class reportWriter {
   std::unique_ptr<classes> classes_;
 };
 
-// The delivery system that the host's text-value and output-root services
-// use (the one most recently installed), or null.
-reportWriter* activeReportWriter();
-void setActiveReportWriter(reportWriter* writer);
-
-// The host routines of the text-value group and the output root, in the
-// form their bindings call (zov/bind/output.h).
-textValue hostXtvlit(const char* text, int length);
-textValue hostXtvmsg(int catalogue, int number);
-textValue hostXtvmsga(int catalogue, int number,
-                      std::initializer_list<msgArg> args);
-textValue hostXtvbuf(const char* text, int length);
-int hostXoutroot(void** root, hostSession* session);
-// xbystart: a new BY group of the current step.
-int hostXbystart(int zero);
-
 }  // namespace zov::host::report

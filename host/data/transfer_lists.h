@@ -1,0 +1,28 @@
+// Transfer lists of the data engine.  The engine's list services (xdsilst,
+// xdsbind, xdsidone, xdsifree, xdsmvin, xdsolst, xdsdefv, xdscopyv,
+// xdsodone, xdsmvout) and the writing of output records are defined in
+// transfer_lists.cc; this header holds how a value changes form on the way
+// between a record and a binding or a CSV field.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "host/data/engine_internal.h"
+
+namespace zov::host::data {
+
+// A numeric value moved into a text binding: its text in the variable's
+// display format (the shortest exact text without one), "." when missing.
+std::string numberAsText(const variable& v, double x);
+
+// A text value moved into a numeric binding: the number or date it holds;
+// "." and ".A".."._" their missing values; missing when it is neither.
+double textAsNumber(std::string_view raw);
+
+// The text of a numeric value in a CSV file: empty for the ordinary missing
+// value, ".A" for a special one, a date or datetime in ISO form under a date
+// format, else the shortest exact number.
+std::string numberField(const variable& v, double x);
+
+}  // namespace zov::host::data
