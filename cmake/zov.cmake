@@ -46,11 +46,19 @@ endfunction()
 function(zov_test_flags target)
   # The code under test is optimised in its libraries; the tests' own code
   # runs little, so optimising it in the Release build is build time lost.
+  # In the Debug build the tests keep line tables (-g1), which is what a
+  # sanitizer report's stack needs, without the full debug information.
   target_compile_options(${target} PRIVATE ${ZOV_WARNINGS}
-                                           $<$<NOT:$<CONFIG:Debug>>:-O0>)
+                         $<$<NOT:$<CONFIG:Debug>>:-O0> $<$<CONFIG:Debug>:-g1>)
   target_compile_definitions(${target} PRIVATE
     ZOV_SOURCE_DIR="${PROJECT_SOURCE_DIR}" ZOV_BINARY_DIR="${PROJECT_BINARY_DIR}")
   target_link_libraries(${target} PUBLIC zov_headers GTest::gtest)
+  # ccache caches a compilation that uses a precompiled header only when it
+  # may trust the header's macros and time stamps.
+  if(CCACHE_PROGRAM)
+    set_target_properties(${target} PROPERTIES CXX_COMPILER_LAUNCHER
+      "env;CCACHE_SLOPPINESS=pch_defines,time_macros;${CCACHE_PROGRAM}")
+  endif()
 endfunction()
 
 function(zov_test name)
