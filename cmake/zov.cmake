@@ -35,15 +35,47 @@ function(zov_library name)
 endfunction()
 
 # zov_test(name SRCS a_test.cc DEPS lib ...)
+# The sources are compiled as the object library `name` (so that
+# target_compile_definitions(name ...) and add_dependencies(name ...) apply
+# to them) and linked into the one test program of their folder,
+# <folder>_tests (tests/host/data: host_data_tests): linking is most of
+# what a small test program costs.  ctest names each test
+# <folder>_tests.<Suite>.<Test>; every test still runs in a process of its
+# own.  The objects reuse the precompiled header of zov_test_pch
+# (tests/CMakeLists.txt), whose flags zov_test_flags sets the same way.
+function(zov_test_flags target)
+  # The code under test is optimised in its libraries; the tests' own code
+  # runs little, so optimising it in the Release build is build time lost.
+  # In the Debug build the tests keep line tables (-g1), which is what a
+  # sanitizer report's stack needs, without the full debug information.
+  target_compile_options(${target} PRIVATE ${ZOV_WARNINGS}
+                         $<$<NOT:$<CONFIG:Debug>>:-O0> $<$<CONFIG:Debug>:-g1>)
+  target_compile_definitions(${target} PRIVATE
+    ZOV_SOURCE_DIR="${PROJECT_SOURCE_DIR}" ZOV_BINARY_DIR="${PROJECT_BINARY_DIR}")
+  target_link_libraries(${target} PUBLIC zov_headers GTest::gtest)
+  # ccache caches a compilation that uses a precompiled header only when it
+  # may trust the header's macros and time stamps.
+  if(CCACHE_PROGRAM)
+    set_target_properties(${target} PROPERTIES CXX_COMPILER_LAUNCHER
+      "env;CCACHE_SLOPPINESS=pch_defines,time_macros;${CCACHE_PROGRAM}")
+  endif()
+endfunction()
+
 function(zov_test name)
   cmake_parse_arguments(ARG "" "" "SRCS;DEPS" ${ARGN})
-  add_executable(${name} ${ARG_SRCS})
-  target_compile_options(${name} PRIVATE ${ZOV_WARNINGS})
-  target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
-  target_compile_definitions(${name} PRIVATE
-    ZOV_SOURCE_DIR="${PROJECT_SOURCE_DIR}" ZOV_BINARY_DIR="${PROJECT_BINARY_DIR}")
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST TEST_PREFIX "${name}."
-    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR} DISCOVERY_TIMEOUT 60)
+  add_library(${name} OBJECT ${ARG_SRCS})
+  zov_test_flags(${name})
+  target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+  target_precompile_headers(${name} REUSE_FROM zov_test_pch)
+  file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR})
+  string(REPLACE "/" "_" program "${folder}_tests")
+  if(NOT TARGET ${program})
+    add_executable(${program})
+    target_link_libraries(${program} PRIVATE GTest::gtest_main)
+    gtest_discover_tests(${program} DISCOVERY_MODE PRE_TEST TEST_PREFIX "${program}."
+      WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR} DISCOVERY_TIMEOUT 60)
+  endif()
+  target_link_libraries(${program} PRIVATE ${name})
 endfunction()
 
 # zov_folder_library(name DEPS lib ...): a library of every .cc file in the

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "cli/exit_status.h"
+#include "tests/common/command.h"
 
 namespace zov::cli {
 namespace {
@@ -21,14 +22,8 @@ struct result {
 
 result run(const std::string& arguments, const std::string& env = "") {
   std::string command = env + " " + ZOV_COMMAND + " " + arguments + " 2>&1";
-  result r{-1, {}};
-  FILE* p = popen(command.c_str(), "r");
-  if (p == nullptr) return r;
-  std::array<char, 512> buf;
-  while (std::fgets(buf.data(), buf.size(), p) != nullptr)
-    r.output += buf.data();
-  int st = pclose(p);
-  r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+  result r;
+  r.status = zov::testing::runCommand(command, r.output);
   return r;
 }
 

@@ -13,13 +13,13 @@
 #include <sstream>
 #include <string>
 
-#include "read_file.h"
+#include "tests/common/files.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-using zov::cli::testing::readFile;
+using zov::testing::readFile;
 
 TEST(ManyGroups, StreamedListingIsTheWholeListing) {
   const fs::path folder =

@@ -19,14 +19,16 @@
 #include <vector>
 
 #include "cli/exit_status.h"
-#include "read_file.h"
+#include "tests/common/command.h"
+#include "tests/common/files.h"
+#include "tests/common/monthly_csv.h"
 
 namespace zov::cli {
 namespace {
 
 namespace fs = std::filesystem;
 
-using testing::readFile;
+using zov::testing::readFile;
 
 void writeFile(const fs::path& p, const std::string& text) {
   fs::create_directories(p.parent_path());
@@ -43,13 +45,9 @@ std::uint64_t checksum(const fs::path& p) {
 
 std::string monthly(const std::string& prefix, int first, int count,
                     const std::string& tail = "") {
-  std::string t;
-  for (int k = 0; k < count; ++k) {
-    char d[16];
-    std::snprintf(d, sizeof d, "%04d-%02d-01", first + k / 12, k % 12 + 1);
-    t += prefix + d + "," + std::to_string(100 + k) + tail + "\n";
-  }
-  return t;
+  return zov::testing::monthlyCsvRows(count, first, prefix, [&](int k) {
+    return std::to_string(100 + k) + tail;
+  });
 }
 
 // The data files every case may use (folder data/, library EX).
@@ -133,13 +131,7 @@ class Hostile : public ::testing::Test {
                           c.wrapper + " " + ZOV_COMMAND + " p.zov " +
                           c.arguments + " 2>&1";
     std::string output;
-    FILE* p = popen(command.c_str(), "r");
-    ASSERT_NE(p, nullptr);
-    std::array<char, 512> buf;
-    while (std::fgets(buf.data(), buf.size(), p) != nullptr)
-      output += buf.data();
-    const int st = pclose(p);
-    const int status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    const int status = zov::testing::runCommand(command, output);
     EXPECT_EQ(status, c.status) << output;
     EXPECT_NE(output.find(c.says), std::string::npos)
         << "missing \"" << c.says << "\" in\n"

@@ -5,6 +5,7 @@
 // from the small data sets below.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -13,41 +14,28 @@
 #include "host/core/runtime.h"
 #include "host/data/testing.h"
 #include "run_fixture.h"
+#include "tests/common/files.h"
 
 namespace zov {
 namespace {
 
 using table = std::vector<std::vector<std::string>>;
 
-// Reads a CSV file written by the host.
-table readCsv(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return host::data::testing::csvRows(text.str());
-}
+using testing::readCsv;
 
-// "YYYY-MM-01" for month m (1-based) counted from January of `year`.
-std::string month(int year, int m) {
-  const int y = year + (m - 1) / 12;
-  const int mm = (m - 1) % 12 + 1;
-  char buffer[16];
-  std::snprintf(buffer, sizeof buffer, "%04d-%02d-01", y, mm);
-  return buffer;
-}
+using testing::monthDate;
 
-// Monthly rows "prefix,date,value" from `year`-01, n rows; value k is
-// 100 + k, or empty when k is in `missing`.
+// Monthly rows "prefix,date,value" from month `firstMonth` of `year`, n
+// rows; value k is 100 + k, or empty when k is in `missing`.
 std::string monthlyRows(const std::string& prefix, int year, int firstMonth,
                         int n, const std::vector<int>& missing = {}) {
-  std::string text;
-  for (int k = 0; k < n; ++k) {
-    bool gap = false;
-    for (int m : missing) gap = gap || m == k;
-    text += prefix + month(year, firstMonth + k) + "," +
-            (gap ? "" : std::to_string(100 + k)) + "\n";
-  }
-  return text;
+  return testing::monthlyCsvRows(
+      n, year, prefix,
+      [&](int k) {
+        const bool gap = std::count(missing.begin(), missing.end(), k) > 0;
+        return gap ? std::string() : std::to_string(100 + k);
+      },
+      firstMonth);
 }
 
 // The STAT column and the value or character value of the OUTSTAT= rows of
@@ -241,7 +229,7 @@ TEST_F(StepGroups, UserVariablesKeepTheirValues) {
   const char* cells[] = {"1.25", "-3.5", "1000000.5", "0.001"};
   std::string rows;
   for (int k = 0; k < 36; ++k)
-    rows += month(2000, k + 1) + "," + std::to_string(100 + k) + "," +
+    rows += monthDate(2000, k + 1) + "," + std::to_string(100 + k) + "," +
             cells[k % 4] + "\n";
   f.csv("s", "date,y,x\n" + rows);
   auto out = f.run(
@@ -271,7 +259,7 @@ TEST_F(StepGroups, InterruptAbandonsOneSeriesAndTheNextRuns) {
       "s", "date,y,z\n" + [] {
         std::string t;
         for (int k = 1; k <= 36; ++k)
-          t += month(2000, k) + "," + std::to_string(k) + "," +
+          t += monthDate(2000, k) + "," + std::to_string(k) + "," +
                std::to_string(2 * k) + "\n";
         return t;
       }());
@@ -298,7 +286,7 @@ TEST_F(StepGroups, EveryAllocationFailureOfAReadingStepEndsCleanly) {
         std::string t;
         for (int k = 0; k < 72; ++k)
           t += std::string(k < 36 ? "a," : "b,") +
-               month(k < 36 ? 2000 : 2001, k < 36 ? 1 + k : k - 35) + "," +
+               monthDate(k < 36 ? 2000 : 2001, k < 36 ? 1 + k : k - 35) + "," +
                std::to_string(k) + "," + std::to_string(k % 3) + "," +
                std::to_string(k * 0.5) + "\n";
         return t;

@@ -1,6 +1,6 @@
 // Test fixture of the statement readers: a live host whose numbered
 // messages are recorded by (catalogue, number), a procedure state, and
-// statement nodes built by hand with the bits and slots the grammar fills.
+// statement nodes built by hand (tests/common/statement_node.h).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -14,60 +14,12 @@
 #include "entry/reader.h"
 #include "host/core/testing.h"
 #include "host/install.h"
+#include "tests/common/statement_node.h"
 #include "zov/bind/supervisor.h"
 #include "zov/grammar.h"
 #include "zov/procstate.h"
 
 namespace zov::testing {
-
-// A statement node with its own option block and list storage.
-class node {
- public:
-  explicit node(const char* name) {
-    std::memset(n_.name, ' ', sizeof n_.name);
-    std::memcpy(n_.name, name, std::strlen(name));
-    n_.options = slots_.data();
-  }
-  node(const node&) = delete;
-  node& operator=(const node&) = delete;
-
-  node& bit(int b) {
-    n_.setBit(b);
-    return *this;
-  }
-  node& number(int k, double v) {
-    slots_[k].type = slotNumber;
-    slots_[k].value.number = v;
-    return *this;
-  }
-  node& list(int k, std::vector<double> v) {
-    lists_.push_back(std::make_unique<std::vector<double>>(std::move(v)));
-    slots_[k].type = slotNumberList;
-    slots_[k].value.count[0] = static_cast<std::int32_t>(lists_.back()->size());
-    slots_[k].pointer = lists_.back()->data();
-    return *this;
-  }
-  node& text8(int k, const char* t) {
-    slots_[k].type = slotText8;
-    std::memset(slots_[k].value.text, ' ', 8);
-    std::memcpy(slots_[k].value.text, t,
-                std::min<std::size_t>(8, std::strlen(t)));
-    return *this;
-  }
-  node& text(int k, const char* t) {
-    slots_[k].type = slotText;
-    slots_[k].value.count[0] = static_cast<std::int32_t>(std::strlen(t));
-    slots_[k].pointer = const_cast<char*>(t);
-    return *this;
-  }
-  statementNode& get() { return n_; }
-  operator statementNode&() { return n_; }
-
- private:
-  std::array<optionSlot, kMaxOptionSlots> slots_{};
-  std::vector<std::unique_ptr<std::vector<double>>> lists_;
-  statementNode n_;
-};
 
 struct recordedMessage {
   int catalogue;

@@ -26,11 +26,9 @@ void keepNumbers(const x12MainStructure& s) {
 // Twelve months, so that a short series is never the reason a step fails.
 std::string monthly(const std::string& header, const std::string& before,
                     const std::string& after) {
-  std::string csv = header + "\n";
-  for (int m = 1; m <= 12; ++m)
-    csv += before + "2000-" + (m < 10 ? "0" : "") + std::to_string(m) + "-01," +
-           std::to_string(100 + m) + "," + std::to_string(m) + after + "\n";
-  return csv;
+  return header + "\n" + monthlyCsvRows(12, 2000, before, [&](int k) {
+           return std::to_string(101 + k) + "," + std::to_string(k + 1) + after;
+         });
 }
 
 TEST(EntryVariableLifetime, VarResolvesInThreeAndFiveColumnData) {

@@ -3,95 +3,27 @@
 // groups and keys, combinations and groups that list themselves, the
 // selection listing, output attachment, and failed allocations.
 #include <algorithm>
-#include <deque>
 #include <string>
 
 #include "event/statements.h"
 #include "event_fixture.h"
 #include "numeric/missing.h"
+#include "tests/common/statement_node.h"
 #include "zov/bind/datasets.h"
 #include "zov/codes.h"
 
 namespace zov::testing {
 namespace {
 
-// A statement with its option block and the storage of its lists.
-struct stmt {
-  optionSlot slots[kMaxOptionSlots] = {};
-  statementNode node;
-  std::deque<nameListBlock> lists;
-  std::deque<std::vector<double>> numbers;
-  std::deque<std::string> texts;
+// A statement of PROC EVENT or PROC DATEKEY.
+using stmt = node;
 
-  explicit stmt(std::string_view name) {
-    std::memset(node.name, ' ', sizeof node.name);
-    std::memcpy(node.name, name.data(), name.size());
-    node.options = slots;
-  }
-  stmt& flag1(unsigned mask) {
-    node.flags[0] |= static_cast<unsigned char>(mask);
-    return *this;
-  }
-  stmt& flag2(unsigned mask) {
-    node.flags[1] |= static_cast<unsigned char>(mask);
-    return *this;
-  }
-  stmt& names(int slot, std::initializer_list<std::string_view> list) {
-    nameListBlock& b = lists.emplace_back();
-    for (std::string_view n : list) {
-      b.names[b.used++] = static_cast<unsigned char>(n.size());
-      std::memcpy(b.names + b.used, n.data(), n.size());
-      b.used += static_cast<int>(n.size());
-      b.lastIndex += 1;
-    }
-    slots[slot].type = slotNameList;
-    slots[slot].value.count[0] = static_cast<int>(list.size());
-    slots[slot].pointer = &b;
-    return *this;
-  }
-  stmt& values(int slot, std::vector<double> v) {
-    std::vector<double>& store = numbers.emplace_back(std::move(v));
-    slots[slot].type = slotNumberList;
-    slots[slot].value.count[0] = static_cast<int>(store.size());
-    slots[slot].pointer = store.data();
-    return *this;
-  }
-  stmt& number(int slot, double v) {
-    slots[slot].type = slotNumber;
-    slots[slot].value.number = v;
-    return *this;
-  }
-  stmt& text(int slot, std::string t) {
-    std::string& store = texts.emplace_back(std::move(t));
-    slots[slot].type = slotText;
-    slots[slot].value.count[0] = static_cast<int>(store.size());
-    slots[slot].pointer = store.data();
-    return *this;
-  }
-  stmt& dataSet(int slot, dataSetHandle* h) {
-    slots[slot].type = slotDataSet;
-    slots[slot].value.handle = h;
-    return *this;
-  }
-  // A definition's timing list: dates (class 8) in groups of the sizes.
-  stmt& dates(std::vector<double> d, std::vector<double> sizes) {
-    std::vector<double> kinds(d.size(), kTimeDate * 256.0);
-    values(2, std::move(d));
-    values(20, std::move(kinds));
-    return values(21, std::move(sizes));
-  }
-};
-
-// Chains statements in order; the first.
-const statementNode* chain(std::initializer_list<stmt*> list) {
-  statementNode* prev = nullptr;
-  const statementNode* first = nullptr;
-  for (stmt* s : list) {
-    if (prev != nullptr) prev->next = &s->node;
-    if (first == nullptr) first = &s->node;
-    prev = &s->node;
-  }
-  return first;
+// A definition's timing list: dates (class 8) in groups of the sizes.
+stmt& dates(stmt& s, std::vector<double> d, std::vector<double> sizes) {
+  std::vector<double> kinds(d.size(), kTimeDate * 256.0);
+  s.list(2, std::move(d));
+  s.list(20, std::move(kinds));
+  return s.list(21, std::move(sizes));
 }
 
 constexpr double kJan2000 = 14610, kFeb2000 = 14641, kMar2000 = 14670,
@@ -106,9 +38,9 @@ TEST_F(EventStatements, DefinitionsKeysCombinationsAndGroupsInPasses) {
   stmt comb("EVENTCOMB");
   comb.names(1, {"both"}).names(2, {"stray", "k2"}).flag2(2).number(14, 1);
   stmt def1("EVENTDEF");
-  def1.names(1, {"stray"}).dates({kJan2000 - 5, kFeb2000, kMar2000}, {3});
+  dates(def1.names(1, {"stray"}), {kJan2000 - 5, kFeb2000, kMar2000}, {3});
   stmt def2("EVENTDEF");
-  def2.names(1, {"even"}).dates({kJan2000, kFeb2000, kMar2000}, {3});
+  dates(def2.names(1, {"even"}), {kJan2000, kFeb2000, kMar2000}, {3});
   def2.flag1(0x40).number(8, 2).number(3, 4.5).flag2(4).number(7, 3);
   def2.text(11, std::string(300, 'L')).text(17, std::string(40, 'e'));
   stmt key("EVENTKEY");
@@ -147,7 +79,7 @@ TEST_F(EventStatements, DefinitionsKeysCombinationsAndGroupsInPasses) {
 
 TEST_F(EventStatements, SelfListingCombinationAndGroupAreRemoved) {
   stmt def("EVENTDEF");
-  def.names(1, {"a"}).dates({kJan2000}, {1});
+  dates(def.names(1, {"a"}), {kJan2000}, {1});
   stmt comb("EVENTCOMB");
   comb.names(1, {"c"}).names(2, {"a", "c", "a"});
   stmt grp("EVENTGROUP");
@@ -168,7 +100,7 @@ TEST_F(EventStatements, SelectionListingIsBoundedByEachNameLength) {
   // The names are blank-padded fields without a terminator: the listing
   // shows each name and nothing after it.
   stmt def("EVENTDEF");
-  def.names(1, {"alpha"}).dates({kJan2000}, {1});
+  dates(def.names(1, {"alpha"}), {kJan2000}, {1});
   stmt sel1("EVENTSELECT");
   sel1.names(1, {"alpha"}).number(12, 2);
   stmt sel2("EVENTSELECT");
@@ -193,10 +125,10 @@ TEST_F(EventStatements, FailedTimingAllocationLeavesNoDefinition) {
     newSet();
     ASSERT_NE(set, nullptr);
     stmt def("EVENTDEF");
-    def.names(1, {"x"}).dates({kJan2000, kJul2000}, {1, 1});
-    def.values(15, {24});
+    dates(def.names(1, {"x"}), {kJan2000, kJul2000}, {1, 1});
+    def.list(15, {24});
     host.failAllocation(n);
-    evpars(set, nullptr, &def.node);
+    evpars(set, nullptr, &def.get());
     host.failAllocation(0);
     for (const eventDefinition* d = set->first; d != nullptr; d = d->next) {
       EXPECT_TRUE(d->timingCount == 0 || d->timings != nullptr) << n;
@@ -234,9 +166,9 @@ TEST_F(EventStatements, DatekeyFormLocaleAndPredefinedOption) {
   stmt occ("DATEKEYPOSITIONS");
   occ.flag1(0x20).dataSet(2, lib.open("pos", kOpenOutput));
   stmt def("DATEKEYDEF");
-  def.names(1, {"sale"}).dates({kJan2000}, {1});
+  dates(def.names(1, {"sale"}), {kJan2000}, {1});
   stmt other("DATEKEYDEF");
-  other.names(1, {"elsewhere"}).dates({kJan2000}, {1}).text(17, "DE");
+  dates(other.names(1, {"elsewhere"}), {kJan2000}, {1}).text(17, "DE");
   stmt empty("DATEKEYDEF");
   empty.names(1, {"nothing"});
   set = dkpars(nullptr, nullptr,
@@ -265,7 +197,7 @@ TEST_F(EventStatements, DatekeyFormLocaleAndPredefinedOption) {
 TEST_F(EventStatements, StepWritesAnEventDataSetThatCopiesRowForRow) {
   {
     stmt def("EVENTDEF");
-    def.names(1, {"p"}).dates({kJan2000, kMar2000}, {1, 1});
+    dates(def.names(1, {"p"}), {kJan2000, kMar2000}, {1, 1});
     def.flag1(0x40).number(8, 1).number(3, 2);
     stmt comb("EVENTCOMB");
     comb.names(1, {"c"}).names(2, {"p", "EASTER"});
@@ -283,7 +215,7 @@ TEST_F(EventStatements, StepWritesAnEventDataSetThatCopiesRowForRow) {
     stmt data("EVENTDATA");
     dataSetHandle* out = lib.open("copy", kOpenOutput);
     data.flag1(0x40 | 0x20).dataSet(1, lib.open("ev")).dataSet(2, out);
-    EXPECT_EQ(evstep("EVENT", &data.node, nullptr), 0);
+    EXPECT_EQ(evstep("EVENT", &data.get(), nullptr), 0);
     xdsclose(out, 0);
   }
   // Loading orders the definitions and upper-cases member names; from
@@ -295,7 +227,7 @@ TEST_F(EventStatements, StepWritesAnEventDataSetThatCopiesRowForRow) {
     stmt data("EVENTDATA");
     dataSetHandle* out = lib.open("copy2", kOpenOutput);
     data.flag1(0x40 | 0x20).dataSet(1, lib.open("copy")).dataSet(2, out);
-    EXPECT_EQ(evstep("EVENT", &data.node, nullptr), 0);
+    EXPECT_EQ(evstep("EVENT", &data.get(), nullptr), 0);
     xdsclose(out, 0);
   }
   EXPECT_EQ(lib.read("copy2"), copy);
@@ -305,7 +237,7 @@ TEST_F(EventStatements, StepStatuses) {
   stmt occ("DATEKEYPOSITIONS");
   occ.flag1(0x20).dataSet(2, lib.open("pos", kOpenOutput));
   // Occurrences follow a series' time axis: without DATA= there is none.
-  EXPECT_EQ(evstep("datekey", &occ.node, nullptr), kRcStatements);
+  EXPECT_EQ(evstep("datekey", &occ.get(), nullptr), kRcStatements);
   EXPECT_EQ(evstep("X12", nullptr, nullptr), kRcStatements);
   EXPECT_EQ(evstep(nullptr, nullptr, nullptr), kRcStatements);
 }

@@ -19,6 +19,8 @@
 #include <vector>
 
 #include "host/data/testing.h"
+#include "tests/common/command.h"
+#include "tests/common/files.h"
 
 namespace {
 
@@ -43,28 +45,15 @@ class Examples : public ::testing::Test {
     const std::string command = std::string(ZOV_COMMAND) + " " +
                                 (folder_ / program).string() + " --listing " +
                                 (folder_ / "listing.txt").string() + " 2>&1";
-    log_.clear();
-    FILE* p = popen(command.c_str(), "r");
-    if (p == nullptr) return -1;
-    std::array<char, 512> buffer;
-    while (std::fgets(buffer.data(), buffer.size(), p) != nullptr)
-      log_ += buffer.data();
-    const int status = pclose(p);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return zov::testing::runCommand(command, log_);
   }
 
   table read(const std::string& member) const {
-    std::ifstream in(folder_ / "out" / (member + ".csv"), std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return zov::host::data::testing::csvRows(text.str());
+    return zov::testing::readCsv(folder_ / "out" / (member + ".csv"));
   }
 
   table readData(const std::string& member) const {
-    std::ifstream in(folder_ / "data" / (member + ".csv"), std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return zov::host::data::testing::csvRows(text.str());
+    return zov::testing::readCsv(folder_ / "data" / (member + ".csv"));
   }
 
   fs::path folder_;
@@ -304,13 +293,7 @@ TEST_F(Examples, SeatsComponentsOfTheAirline) {
 // transformation the components add up to the series.
 TEST_F(Examples, SeatsComponentsOfTheAirlineInLevels) {
   ASSERT_EQ(run("airline_seats.zov"), 0) << log_;
-  std::string listing;
-  {
-    std::ifstream in(folder_ / "listing.txt");
-    std::ostringstream text;
-    text << in.rdbuf();
-    listing = text.str();
-  }
+  const std::string listing = zov::testing::readFile(folder_ / "listing.txt");
   for (const auto& [label, value] :
        {std::pair{"Nonseasonal MA    1  ", 0.4018},
         std::pair{"Seasonal MA      12  ", 0.5569}}) {
@@ -320,13 +303,7 @@ TEST_F(Examples, SeatsComponentsOfTheAirlineInLevels) {
                 1e-3)
         << label;
   }
-  std::string program;
-  {
-    std::ifstream in(folder_ / "airline_seats.zov");
-    std::ostringstream text;
-    text << in.rdbuf();
-    program = text.str();
-  }
+  std::string program = zov::testing::readFile(folder_ / "airline_seats.zov");
   const std::string log = "transform function=log;";
   ASSERT_NE(program.find(log), std::string::npos);
   program.replace(program.find(log), log.size(), "transform function=none;");
@@ -375,10 +352,7 @@ TEST_F(Examples, StoredModelsRoundTrip) {
   EXPECT_NEAR(std::stod(t[5][12]), 0.4018, 1e-3);
   EXPECT_NEAR(std::stod(t[6][12]), 0.5569, 1e-3);
   EXPECT_NEAR(std::stod(t[1][13]), 0.001348034, 1e-6);
-  std::ifstream in(folder_ / "listing.txt");
-  std::ostringstream text;
-  text << in.rdbuf();
-  const std::string listing = text.str();
+  const std::string listing = zov::testing::readFile(folder_ / "listing.txt");
   std::size_t models = 0;
   for (std::size_t at = listing.find("Model: ARIMA Model (0 1 1)(0 1 1)");
        at != std::string::npos;

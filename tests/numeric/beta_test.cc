@@ -15,17 +15,12 @@
 #include <cmath>
 
 #include "numeric/missing.h"
+#include "tests/common/near.h"
 
 namespace zov {
 namespace {
 
-::testing::AssertionResult nearRel(double got, double want, double rel) {
-  if (got == want || std::fabs(got - want) <= rel * std::fabs(want))
-    return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure()
-         << "got " << got << ", want " << want << " (relative error "
-         << std::fabs(got - want) / std::fabs(want) << ")";
-}
+using testing::nearRel;
 
 TEST(Ibeta, MatchesTheIncompleteBetaRatio) {
   struct Case {

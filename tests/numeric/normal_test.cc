@@ -15,17 +15,12 @@
 #include <limits>
 #include <vector>
 
+#include "tests/common/near.h"
+
 namespace zov {
 namespace {
 
-// |got - want| <= rel |want| (or exactly equal).
-::testing::AssertionResult nearRel(double got, double want, double rel) {
-  if (got == want || std::fabs(got - want) <= rel * std::fabs(want))
-    return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure()
-         << "got " << got << ", want " << want << " (relative error "
-         << std::fabs(got - want) / std::fabs(want) << ")";
-}
+using testing::nearRel;
 
 // Tolerance of a tail at x: rounding x alone moves exp(-x^2/2) by a
 // relative x^2 2^-53, and the exponential's one-product reduction adds a

@@ -17,22 +17,7 @@ std::vector<double> airline() {
                              "/tests/output/data/airline_passengers.csv");
 }
 
-// The airline model of log passengers: 144 observations, 13 lost to the
-// differencing, three parameters (two MA coefficients and the variance).
-// L from R 4.2.2 (/work data README): arima(diff(diff(log(AirPassengers)),
-// 12), order=c(0,0,1), seasonal=list(order=c(0,0,1), period=12),
-// include.mean=FALSE, method="ML")$loglik = 244.6964868.
-mleInputs airlineFit() {
-  mleInputs in;
-  in.n = 144;
-  in.m = 13;
-  in.freeArma = 2;
-  in.variance = 0.001348034;
-  in.logLikelihood = 244.6964868;
-  in.likelihoodAvailable = true;
-  in.hasMa = true;
-  return in;
-}
+using testing::airlineFit;
 
 TEST(OutputLikelihood, CriteriaAgreeWithStatsmodels) {
   // /usr/bin/python3 -c "from statsmodels.tools import eval_measures as em;

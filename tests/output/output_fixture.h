@@ -19,6 +19,7 @@
 #include "host/core/testing.h"
 #include "host/install.h"
 #include "host/report/service.h"
+#include "output/likelihood.h"
 #include "output/objects.h"
 #include "zov/codes.h"
 
@@ -145,6 +146,23 @@ inline std::vector<double> readColumn(const std::string& path) {
   std::vector<double> v;
   while (std::getline(in, line)) v.push_back(std::stod(line));
   return v;
+}
+
+// The airline model of log passengers: 144 observations, 13 lost to the
+// differencing, three parameters (two MA coefficients and the variance).
+// L from R 4.2.2 (/work data README): arima(diff(diff(log(AirPassengers)),
+// 12), order=c(0,0,1), seasonal=list(order=c(0,0,1), period=12),
+// include.mean=FALSE, method="ML")$loglik = 244.6964868.
+inline mleInputs airlineFit() {
+  mleInputs in;
+  in.n = 144;
+  in.m = 13;
+  in.freeArma = 2;
+  in.variance = 0.001348034;
+  in.logLikelihood = 244.6964868;
+  in.likelihoodAvailable = true;
+  in.hasMa = true;
+  return in;
 }
 
 }  // namespace zov::testing

@@ -38,16 +38,8 @@ TEST_F(OutputReport, ListingAndHtmlOfEveryWriter) {
   prtacf(s, e, 144, acf, se, lags, 2, 12, 1, 1, kNoDifferencing,
          kNoDifferencing, kAcfResidual, 0);
   // The likelihood summary of the airline model of log passengers.
-  mleInputs in;
-  in.n = 144;
-  in.m = 13;
-  in.freeArma = 2;
-  in.variance = 0.001348034;
-  in.logLikelihood = 244.6964868;
-  in.likelihoodAvailable = true;
-  in.hasMa = true;
   const std::vector<double> ones(y.size(), 1.0);
-  prtmle(s, y, ones, 0, 1, 0.0, 1, 1, 0, nullptr, 0, in);
+  prtmle(s, y, ones, 0, 1, 0.0, 1, 1, 0, nullptr, 0, testing::airlineFit());
   // Forecasts of log passengers (R 4.2.2, predict(arima(log(AirPassengers),
   // order=c(0,1,1), seasonal=list(order=c(0,1,1), period=12), method="ML",
   // kappa=1e10), n.ahead=2)): 6.110185564 and 6.053774681, standard errors

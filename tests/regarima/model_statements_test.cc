@@ -10,6 +10,8 @@
 #include <fstream>
 #include <string>
 
+#include "tests/common/command.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -38,16 +40,9 @@ program run(const std::string& name, const std::string& after,
   }
   out.close();
   program p;
-  FILE* pipe = popen(
-      (std::string(ZOV_COMMAND) + " " + (folder / name).string() + " 2>&1")
-          .c_str(),
-      "r");
-  if (pipe == nullptr) return p;
-  std::array<char, 512> buffer;
-  while (std::fgets(buffer.data(), buffer.size(), pipe) != nullptr)
-    p.log += buffer.data();
-  const int status = pclose(pipe);
-  p.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  p.status = zov::testing::runCommand(
+      std::string(ZOV_COMMAND) + " " + (folder / name).string() + " 2>&1",
+      p.log);
   fs::remove_all(folder);
   return p;
 }

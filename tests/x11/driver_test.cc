@@ -15,8 +15,9 @@
 #include "host/core/testing.h"
 #include "host/data/testing.h"
 #include "host/install.h"
-#include "host/report/writer.h"
 #include "host/report/service.h"
+#include "host/report/writer.h"
+#include "tests/common/files.h"
 #include "tests/entry/run_fixture.h"
 #include "tests/x11/work_area.h"
 #include "x11/first_pass.h"
@@ -26,12 +27,7 @@ namespace {
 
 using table = std::vector<std::vector<std::string>>;
 
-table readCsv(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return host::data::testing::csvRows(text.str());
-}
+using testing::readCsv;
 
 TEST(X11Driver, ResetFillsTheNeutralFactor) {
   // 100 positions, s = 12: factor arrays 1 (0 additive), value arrays 0,
@@ -103,15 +99,9 @@ TEST(X11Driver, FirstPassOfAnotherPeriodSaysA1IsNotPrinted) {
 // "2000-01-01" and on, n months; value 100 + k + k % 12, or empty for the
 // `gaps` months from the eleventh on (inside the span, which keeps them).
 std::string rows(const std::string& group, int year, int n, int gaps = 0) {
-  std::string text;
-  for (int k = 0; k < n; ++k) {
-    char date[16];
-    std::snprintf(date, sizeof date, "%04d-%02d-01", year + k / 12, k % 12 + 1);
-    text += group + "," + date + "," +
-            (k >= 10 && k < 10 + gaps ? "" : std::to_string(100 + k + k % 12)) +
-            "\n";
-  }
-  return text;
+  return testing::monthlyCsvRows(n, year, group + ",", [&](int k) {
+    return k >= 10 && k < 10 + gaps ? std::string() : testing::seasonalValue(k);
+  });
 }
 
 TEST(X11Driver, GroupsAndFirstPassOverTwoByGroups) {

@@ -20,6 +20,8 @@
 #include <vector>
 
 #include "host/data/testing.h"
+#include "tests/common/command.h"
+#include "tests/common/files.h"
 
 namespace {
 
@@ -41,22 +43,12 @@ class X11Passes : public ::testing::Test {
     std::ofstream(folder_ / "p.zov") << text;
     const std::string command =
         std::string(ZOV_COMMAND) + " " + (folder_ / "p.zov").string() + " 2>&1";
-    log_.clear();
-    FILE* p = popen(command.c_str(), "r");
-    if (p == nullptr) return -1;
-    std::array<char, 512> buffer;
-    while (std::fgets(buffer.data(), buffer.size(), p) != nullptr)
-      log_ += buffer.data();
-    const int status = pclose(p);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return zov::testing::runCommand(command, log_);
   }
 
   // The OUT= columns by table name, rows with an A1 value only.
   std::map<std::string, std::vector<double>> columns(const std::string& var) {
-    std::ifstream in(folder_ / "out" / "o.csv", std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    const auto rows = zov::host::data::testing::csvRows(text.str());
+    const auto rows = zov::testing::readCsv(folder_ / "out" / "o.csv");
     std::map<std::string, std::vector<double>> out;
     if (rows.empty()) return out;
     for (std::size_t r = 1; r < rows.size(); ++r) {
@@ -102,10 +94,7 @@ TEST_F(X11Passes, DecompositionIdentitiesInEveryMode) {
     // The test and quality statistics in OUTSTAT=, Q and Q2 within [0, 3].
     std::map<std::string, double> stat;
     {
-      std::ifstream in(folder_ / "out" / "s.csv", std::ios::binary);
-      std::ostringstream text;
-      text << in.rdbuf();
-      for (const auto& r : zov::host::data::testing::csvRows(text.str()))
+      for (const auto& r : zov::testing::readCsv(folder_ / "out" / "s.csv"))
         if (r.size() > 3 && r[2] == "NUM") stat[r[1]] = std::stod(r[3]);
     }
     for (const char* name :
@@ -244,10 +233,7 @@ TEST_F(X11Passes, OutColumnsWhateverIsSelectedOrPrinted) {
       return text + "; run;";
     };
     const auto table = [&] {
-      std::ifstream in(folder_ / "out" / "o.csv", std::ios::binary);
-      std::ostringstream text;
-      text << in.rdbuf();
-      return zov::host::data::testing::csvRows(text.str());
+      return zov::testing::readCsv(folder_ / "out" / "o.csv");
     };
     ASSERT_EQ(run(program(keywords, "")), 0) << log_;
     const auto reference = table();

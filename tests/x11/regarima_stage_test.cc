@@ -16,6 +16,8 @@
 #include <vector>
 
 #include "host/data/testing.h"
+#include "tests/common/command.h"
+#include "tests/common/files.h"
 
 namespace {
 
@@ -45,14 +47,7 @@ class RegarimaStage : public ::testing::Test {
     const std::string command = "cd " + folder_.string() + " && " +
                                 std::string(ZOV_COMMAND) + " p.zov" + options_ +
                                 " 2>&1";
-    log_.clear();
-    FILE* p = popen(command.c_str(), "r");
-    if (p == nullptr) return -1;
-    std::array<char, 512> buffer;
-    while (std::fgets(buffer.data(), buffer.size(), p) != nullptr)
-      log_ += buffer.data();
-    const int status = pclose(p);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return zov::testing::runCommand(command, log_);
   }
 
   // The airline model of log passengers with more statements.
@@ -77,10 +72,7 @@ class RegarimaStage : public ::testing::Test {
   }
 
   std::vector<std::vector<std::string>> out(const std::string& name = "o") {
-    std::ifstream in(folder_ / "out" / (name + ".csv"), std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return zov::host::data::testing::csvRows(text.str());
+    return zov::testing::readCsv(folder_ / "out" / (name + ".csv"));
   }
 
   // The numbers of the n-th listing row that starts with `label`.
@@ -271,10 +263,7 @@ TEST_F(RegarimaStage, LeadsBeyondOneHundredTwenty) {
 
 TEST_F(RegarimaStage, MissingValueTakesTheModelEstimate) {
   // 1955-06 removed from the data.
-  std::ifstream in(folder_ / "data" / "airline.csv");
-  std::ostringstream text;
-  text << in.rdbuf();
-  std::string csv = text.str();
+  std::string csv = zov::testing::readFile(folder_ / "data" / "airline.csv");
   const std::string was = "1955-06-01,315";
   csv.replace(csv.find(was), was.size(), "1955-06-01,");
   std::ofstream(folder_ / "data" / "air9.csv") << csv;
@@ -314,16 +303,9 @@ TEST_F(RegarimaStage, LjungBoxRowOfTheResidualChecks) {
         << ";\nrun;\n";
     const std::string command = "cd " + folder_.string() + " && " +
                                 std::string(ZOV_COMMAND) + " p.zov 2>&1";
-    FILE* p = popen(command.c_str(), "r");
-    ASSERT_NE(p, nullptr);
-    std::array<char, 512> buffer;
-    while (std::fgets(buffer.data(), buffer.size(), p) != nullptr) {
-    }
-    pclose(p);
-    std::ifstream in(folder_ / "out" / "st.csv");
-    std::ostringstream text;
-    text << in.rdbuf();
-    const auto rows = zov::host::data::testing::csvRows(text.str());
+    std::string log;
+    zov::testing::runCommand(command, log);
+    const auto rows = zov::testing::readCsv(folder_ / "out" / "st.csv");
     int found = 0;
     for (const auto& r : rows)
       if (r.size() > 3 && r[1] == "pLBQ_24") {

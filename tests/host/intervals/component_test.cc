@@ -14,7 +14,7 @@ utf16Text text(std::u16string& s) {
   return {s.data(), static_cast<std::int32_t>(s.size())};
 }
 
-class Component : public testing::Test {
+class Component : public ::testing::Test {
  protected:
   void SetUp() override {
     std::int32_t status = 0;
