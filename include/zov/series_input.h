@@ -17,7 +17,7 @@
 #include <bit>
 #include <cstdint>
 
-#include "interval/interval.h"
+#include "entry/common/interval_descriptor.h"
 #include "zov/dataset.h"
 
 namespace zov {

@@ -13,7 +13,7 @@
 
 #include <cstdint>
 
-#include "interval/interval.h"
+#include "entry/common/interval_descriptor.h"
 #include "zov/series_date.h"
 
 namespace zov {
