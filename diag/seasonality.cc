@@ -6,7 +6,7 @@
 #include <numeric>
 #include <vector>
 
-#include "entry/common/rvk.h"
+#include "common/rvk.h"
 #include "numeric/chisq.h"
 #include "numeric/missing.h"
 #include "numeric/scratch.h"

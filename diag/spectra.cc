@@ -4,8 +4,8 @@
 #include <cmath>
 #include <vector>
 
+#include "common/rvk.h"
 #include "diag/spectrum.h"
-#include "entry/common/rvk.h"
 #include "numeric/power.h"
 #include "numeric/scratch.h"
 #include "numeric/series.h"

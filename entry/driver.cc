@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "entry/common/rvk.h"
+#include "common/rvk.h"
 #include "entry/engine_stages.h"
 #include "entry/series_setup.h"
 #include "entry/stmt_settings.h"

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <utility>
 
-#include "entry/common/blank_text.h"
+#include "common/blank_text.h"
 #include "event/event.h"
 #include "event/internal.h"
 #include "interval/calendar.h"

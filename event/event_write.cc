@@ -5,8 +5,8 @@
 #include <cstring>
 #include <vector>
 
-#include "entry/common/blank_text.h"
-#include "entry/common/parsed_lists.h"
+#include "common/blank_text.h"
+#include "common/parsed_lists.h"
 #include "event/place.h"
 #include "interval/infer.h"
 #include "interval/step.h"

@@ -1,6 +1,6 @@
 // Interval codes and the extended interval record, with the routines that go
 // between interval names and descriptors (the descriptor record itself is in
-// entry/common/interval_descriptor.h).
+// common/interval_descriptor.h).
 //
 // Dates are days from 1 January 1960 (day 0); datetimes are seconds from its
 // midnight; observation-count intervals count observation numbers.
@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "entry/common/interval_descriptor.h"
+#include "common/interval_descriptor.h"
 
 namespace zov {
 

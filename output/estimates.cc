@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "entry/common/rvk.h"
+#include "common/rvk.h"
 #include "output/objects.h"
 #include "zov/bind/supervisor.h"
 #include "zov/codes.h"

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <vector>
 
-#include "entry/common/rvk.h"
+#include "common/rvk.h"
 #include "numeric/missing.h"
 #include "output/objects.h"
 #include "zov/codes.h"

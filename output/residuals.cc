@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "entry/common/rvk.h"
+#include "common/rvk.h"
 #include "numeric/series.h"
 #include "output/objects.h"
 #include "zov/bind/datasets.h"

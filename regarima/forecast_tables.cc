@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "entry/common/rvk.h"
+#include "common/rvk.h"
 #include "numeric/missing.h"
 #include "numeric/normal.h"
 #include "numeric/power.h"

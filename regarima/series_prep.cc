@@ -4,7 +4,7 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "entry/common/rvk.h"
+#include "common/rvk.h"
 #include "interval/step.h"
 #include "numeric/decomposition.h"
 #include "numeric/missing.h"

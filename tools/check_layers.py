@@ -10,7 +10,7 @@ import pathlib
 import re
 import sys
 
-ORDER = ["entry/common", "numeric", "interval", "tsdata", "event", "output",
+ORDER = ["common", "numeric", "interval", "tsdata", "event", "output",
          "regarima", "automdl", "diag", "x11", "qzoqa2/src", "entry"]
 # (from folder, to folder): why the edge goes upward.
 ALLOWED = {}

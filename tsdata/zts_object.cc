@@ -6,7 +6,7 @@
 #include <cstring>
 #include <new>
 
-#include "entry/common/blank_text.h"
+#include "common/blank_text.h"
 #include "interval/calendar.h"
 #include "tsdata/utility_files.h"
 #include "tsdata/zts_accumulate.h"

@@ -3,16 +3,16 @@
 #include <algorithm>
 
 #include "automdl/automdl.h"
+#include "common/rvk.h"
 #include "diag/spectra.h"
-#include "entry/common/rvk.h"
 #include "numeric/series.h"
 #include "numeric/vector.h"
 #include "x11/bc_pass.h"
 #include "x11/d_pass.h"
 #include "x11/ef_pass.h"
 #include "x11/first_pass.h"
-#include "x11/seasonality_tests.h"
 #include "x11/regarima_stage.h"
+#include "x11/seasonality_tests.h"
 #include "zov/bind/output.h"
 #include "zov/bind/session.h"
 #include "zov/bind/supervisor.h"

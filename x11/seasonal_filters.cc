@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "entry/common/rvk.h"
+#include "common/rvk.h"
 #include "numeric/decomposition.h"
 #include "numeric/missing.h"
 #include "numeric/power.h"

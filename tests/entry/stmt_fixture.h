@@ -11,12 +11,12 @@
 #include <utility>
 #include <vector>
 
+#include "common/procstate.h"
 #include "entry/reader.h"
 #include "host/core/testing.h"
 #include "host/install.h"
 #include "zov/bind/supervisor.h"
 #include "zov/grammar.h"
-#include "zov/procstate.h"
 
 namespace zov::testing {
 

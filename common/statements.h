@@ -13,8 +13,8 @@
 
 #include <cstdint>
 
-#include "entry/common/interval_descriptor.h"
-#include "zov/series_date.h"
+#include "common/interval_descriptor.h"
+#include "common/series_date.h"
 
 namespace zov {
 
