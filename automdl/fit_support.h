@@ -6,8 +6,8 @@
 #include <cstdint>
 
 #include "automdl/decisions.h"
+#include "common/procstate.h"
 #include "output/likelihood.h"
-#include "zov/procstate.h"
 
 namespace zov {
 

@@ -4,7 +4,7 @@
 #include <span>
 #include <vector>
 
-#include "entry/common/messages.h"
+#include "common/messages.h"
 #include "output/acf.h"
 #include "output/objects.h"
 #include "zov/bind/logprint.h"

@@ -3,8 +3,8 @@
 #pragma once
 
 #include "automdl/decisions.h"
+#include "common/procstate.h"
 #include "zov/bind/formats.h"
-#include "zov/procstate.h"
 
 namespace zov {
 

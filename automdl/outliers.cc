@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "automdl/automdl.h"
-#include "entry/common/messages.h"
+#include "common/messages.h"
 #include "numeric/missing.h"
 #include "numeric/power.h"
 #include "numeric/series.h"

@@ -3,7 +3,7 @@
 // estimation's variance and likelihood) saved into a copy and put back.
 #pragma once
 
-#include "zov/procstate.h"
+#include "common/procstate.h"
 
 namespace zov {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "automdl/ljung_box.h"
-#include "zov/procstate.h"
+#include "common/procstate.h"
 
 namespace zov {
 

@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "automdl/ljung_box.h"
+#include "common/messages.h"
 #include "diag/acf_pacf.h"
-#include "entry/common/messages.h"
 #include "numeric/series.h"
 #include "output/objects.h"
 #include "regarima/design_matrix.h"

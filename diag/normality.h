@@ -4,7 +4,7 @@
 // NormalityStatistics factoid.
 #pragma once
 
-#include "zov/procstate.h"
+#include "common/procstate.h"
 
 namespace zov {
 

@@ -6,8 +6,8 @@
 #include <numeric>
 #include <vector>
 
-#include "entry/common/messages.h"
-#include "entry/common/rvk.h"
+#include "common/messages.h"
+#include "common/rvk.h"
 #include "numeric/chisq.h"
 #include "numeric/missing.h"
 #include "numeric/scratch.h"

@@ -4,9 +4,9 @@
 #include <cmath>
 #include <vector>
 
+#include "common/messages.h"
+#include "common/rvk.h"
 #include "diag/spectrum.h"
-#include "entry/common/messages.h"
-#include "entry/common/rvk.h"
 #include "numeric/power.h"
 #include "numeric/scratch.h"
 #include "numeric/series.h"

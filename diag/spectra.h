@@ -3,8 +3,8 @@
 // and output.
 #pragma once
 
-#include "zov/procstate.h"
-#include "zov/series_date.h"
+#include "common/procstate.h"
+#include "common/series_date.h"
 
 namespace zov {
 

@@ -10,7 +10,7 @@
 // x[i - 1]; spans are x(first) .. x(last).
 #pragma once
 
-#include "zov/procstate.h"
+#include "common/procstate.h"
 
 namespace zov {
 

@@ -9,8 +9,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "entry/common/messages.h"
-#include "entry/common/rvk.h"
+#include "common/messages.h"
+#include "common/rvk.h"
 #include "entry/engine_stages.h"
 #include "entry/series_setup.h"
 #include "entry/stmt_settings.h"

@@ -2,7 +2,7 @@
 // analysis variable of the current BY group, one after the other.
 #pragma once
 
-#include "zov/procstate.h"
+#include "common/procstate.h"
 
 namespace zov {
 

@@ -1,10 +1,10 @@
 // The engine stages that the per-variable driver calls for each series.
 #pragma once
 
+#include "common/procstate.h"
 #include "entry/stmt_settings.h"
 #include "regarima/arima_model.h"
 #include "regarima/model_backup.h"
-#include "zov/procstate.h"
 
 namespace zov {
 

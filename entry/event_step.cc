@@ -3,7 +3,7 @@
 #include <cstring>
 #include <vector>
 
-#include "entry/common/parsed_lists.h"
+#include "common/parsed_lists.h"
 #include "entry/parse.h"
 #include "event/event.h"
 #include "event/statements.h"

@@ -9,7 +9,7 @@
 #include <cstring>
 #include <new>
 
-#include "entry/common/rvk.h"
+#include "common/rvk.h"
 #include "entry/event_step.h"
 #include "entry/module.h"
 #include "entry/parse.h"

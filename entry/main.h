@@ -2,8 +2,8 @@
 // points in entry/module.h) and its condition handler.
 #pragma once
 
+#include "common/procstate.h"
 #include "zov/nonlocal.h"
-#include "zov/procstate.h"
 
 namespace zov {
 

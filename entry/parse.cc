@@ -4,7 +4,7 @@
 #include <cstring>
 #include <new>
 
-#include "entry/common/messages.h"
+#include "common/messages.h"
 #include "interval/calendar.h"
 #include "interval/interval.h"
 #include "zov/bind/datasets.h"

@@ -8,7 +8,7 @@
 #include <new>
 #include <vector>
 
-#include "entry/common/messages.h"
+#include "common/messages.h"
 #include "entry/parse.h"
 #include "entry/stmt_options.h"
 #include "zov/bind/datasets.h"

@@ -16,9 +16,9 @@
 
 #include <cstdint>
 
-#include "entry/common/parsed_lists.h"
+#include "common/parsed_lists.h"
+#include "common/procstate.h"
 #include "zov/grammar.h"
-#include "zov/procstate.h"
 
 namespace zov {
 

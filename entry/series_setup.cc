@@ -4,9 +4,9 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "entry/common/blank_text.h"
-#include "entry/common/messages.h"
-#include "entry/common/rvk.h"
+#include "common/blank_text.h"
+#include "common/messages.h"
+#include "common/rvk.h"
 #include "entry/engine_stages.h"
 #include "entry/stmt_common.h"
 #include "entry/user_regressors.h"

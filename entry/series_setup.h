@@ -3,8 +3,8 @@
 // of the series (specset).
 #pragma once
 
+#include "common/procstate.h"
 #include "entry/stmt_settings.h"
-#include "zov/procstate.h"
 
 namespace zov {
 

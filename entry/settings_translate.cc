@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "entry/common/messages.h"
+#include "common/messages.h"
 #include "entry/stmt_common.h"
 #include "entry/stmt_settings.h"
 #include "interval/calendar.h"

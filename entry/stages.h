@@ -6,7 +6,7 @@
 // so a step still runs from end to end.
 #pragma once
 
-#include "zov/procstate.h"
+#include "common/procstate.h"
 
 namespace zov::stage {
 

@@ -2,8 +2,8 @@
 // hand-over of the BY and ID lists to them.
 #pragma once
 
+#include "common/procstate.h"
 #include "tsdata/step_data.h"
-#include "zov/procstate.h"
 
 namespace zov {
 

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "common/procstate.h"
 #include "entry/stmt_options.h"
 #include "interval/calendar.h"
 #include "numeric/missing.h"
@@ -15,7 +16,6 @@
 #include "zov/bind/supervisor.h"
 #include "zov/codes.h"
 #include "zov/grammar.h"
-#include "zov/procstate.h"
 
 namespace zov {
 

@@ -2,7 +2,7 @@
 // IDENTIFY, CHECK and OUTLIER, and the AUTOMDL messages after the walk.
 #include <algorithm>
 
-#include "entry/common/messages.h"
+#include "common/messages.h"
 #include "entry/reader.h"
 #include "entry/stmt_common.h"
 #include "entry/stmt_settings.h"

@@ -1,7 +1,7 @@
 // Readers of the REGRESSION, ADJUST and EVENT statements.
 #include <algorithm>
 
-#include "entry/common/messages.h"
+#include "common/messages.h"
 #include "entry/reader.h"
 #include "entry/stmt_common.h"
 #include "entry/stmt_settings.h"

@@ -6,10 +6,10 @@
 
 #include <cstdint>
 
+#include "common/procstate.h"
+#include "common/series_date.h"
 #include "interval/interval.h"
 #include "zov/grammar.h"
-#include "zov/procstate.h"
-#include "zov/series_date.h"
 
 namespace zov {
 

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "entry/common/messages.h"
+#include "common/messages.h"
 #include "entry/reader.h"
 #include "entry/stmt_common.h"
 #include "entry/stmt_settings.h"

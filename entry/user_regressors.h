@@ -3,9 +3,9 @@
 
 #include <cstdint>
 
+#include "common/procstate.h"
+#include "common/series_date.h"
 #include "entry/stmt_settings.h"
-#include "zov/procstate.h"
-#include "zov/series_date.h"
 
 namespace zov {
 

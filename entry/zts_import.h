@@ -4,9 +4,9 @@
 // of a resolved variable list are read back as (data set, variable number).
 #pragma once
 
+#include "common/series_input.h"
 #include "entry/parse.h"
 #include "zov/grammar.h"
-#include "zov/series_input.h"
 
 namespace zov {
 

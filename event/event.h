@@ -18,12 +18,12 @@
 
 #include <cstdint>
 
+#include "common/procstate.h"
 #include "interval/interval.h"
 #include "tsdata/event_time_index.h"
 #include "zov/dataset.h"
 #include "zov/grammar.h"
 #include "zov/host_context.h"
-#include "zov/procstate.h"
 
 namespace zov {
 

@@ -5,8 +5,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "entry/common/blank_text.h"
-#include "entry/common/parsed_lists.h"
+#include "common/blank_text.h"
+#include "common/parsed_lists.h"
 #include "event/event.h"
 #include "event/internal.h"
 #include "interval/calendar.h"

@@ -7,8 +7,8 @@
 #include <cstring>
 #include <utility>
 
-#include "entry/common/blank_text.h"
-#include "entry/common/messages.h"
+#include "common/blank_text.h"
+#include "common/messages.h"
 #include "event/event.h"
 #include "event/internal.h"
 #include "interval/calendar.h"

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "entry/common/blank_text.h"
-#include "entry/common/parsed_lists.h"
+#include "common/blank_text.h"
+#include "common/parsed_lists.h"
 #include "event/event.h"
 #include "event/event_remove.h"
 #include "event/internal.h"

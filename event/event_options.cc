@@ -4,10 +4,10 @@
 #include <algorithm>
 #include <cstring>
 
-#include "entry/common/blank_text.h"
-#include "entry/common/messages.h"
-#include "entry/common/parsed_lists.h"
-#include "entry/common/primitives.h"
+#include "common/blank_text.h"
+#include "common/messages.h"
+#include "common/parsed_lists.h"
+#include "common/primitives.h"
 #include "event/event.h"
 #include "event/internal.h"
 #include "interval/calendar.h"

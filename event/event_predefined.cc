@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "entry/common/blank_text.h"
+#include "common/blank_text.h"
 #include "event/event.h"
 #include "event/internal.h"
 #include "interval/calendar.h"

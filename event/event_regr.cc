@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "entry/common/messages.h"
+#include "common/messages.h"
 #include "event/place.h"
 #include "zov/bind/session.h"
 #include "zov/bind/supervisor.h"

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "entry/common/blank_text.h"
-#include "entry/common/primitives.h"
+#include "common/blank_text.h"
+#include "common/primitives.h"
 #include "event/event.h"
 #include "event/internal.h"
 #include "interval/calendar.h"

@@ -6,10 +6,10 @@
 #include <cstring>
 #include <vector>
 
-#include "entry/common/blank_text.h"
-#include "entry/common/messages.h"
-#include "entry/common/parsed_lists.h"
-#include "entry/common/primitives.h"
+#include "common/blank_text.h"
+#include "common/messages.h"
+#include "common/parsed_lists.h"
+#include "common/primitives.h"
 #include "event/internal.h"
 #include "event/statement_options.h"
 #include "event/statements.h"

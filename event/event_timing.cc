@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "entry/common/blank_text.h"
+#include "common/blank_text.h"
 #include "event/event.h"
 #include "event/internal.h"
 #include "interval/calendar.h"

@@ -5,9 +5,9 @@
 #include <cstring>
 #include <vector>
 
-#include "entry/common/blank_text.h"
-#include "entry/common/messages.h"
-#include "entry/common/parsed_lists.h"
+#include "common/blank_text.h"
+#include "common/messages.h"
+#include "common/parsed_lists.h"
 #include "event/place.h"
 #include "interval/infer.h"
 #include "interval/step.h"

@@ -2,6 +2,10 @@
 #pragma once
 
 #include "host/core/runtime.h"
+#include "host/data/service.h"
+#include "host/intervals/component.h"
+#include "host/parser/service.h"
+#include "host/report/service.h"
 
 namespace zov::host {
 
@@ -11,9 +15,4 @@ void installAllServices(runtime& rt);
 
 // Each component's install function (defined in the component's folder).
 // Declare yours here and call it from install.cc.
-void installOutputServices(runtime& rt);    // host/report/service.h
-void installDataServices(runtime& rt);      // host/data/service.h
-void installIntervalServices(runtime& rt);  // host/intervals/component.h
-void installParserServices(runtime& rt);    // host/parser/service.h
-
 }  // namespace zov::host

@@ -1,5 +1,6 @@
-// Interval codes, the interval descriptor and the extended interval record,
-// with the routines that go between interval names and descriptors.
+// Interval codes and the extended interval record, with the routines that go
+// between interval names and descriptors (the descriptor record itself is in
+// common/interval_descriptor.h).
 //
 // Dates are days from 1 January 1960 (day 0); datetimes are seconds from its
 // midnight; observation-count intervals count observation numbers.
@@ -7,11 +8,11 @@
 
 #include <cstdint>
 
+#include "common/interval_descriptor.h"
+
 namespace zov {
 
-// Interval codes (one unsigned byte).
-using intervalCode = std::uint8_t;
-
+// Interval codes (intervalCode, one unsigned byte).
 inline constexpr intervalCode kIntNone = 0;
 inline constexpr intervalCode kIntObs = 1;
 inline constexpr intervalCode kIntSecond = 10;
@@ -45,9 +46,6 @@ inline constexpr char kKindDatetime = 's';  // seconds
 inline constexpr char kKindObs = 'o';       // observation numbers
 inline constexpr char kKindNone = 'u';      // no interval (NONE)
 
-// Longest interval name.
-inline constexpr int kIntervalNameMax = 21;
-
 // Longest format name the host knows (zintfmt writes at most this many).
 inline constexpr int kFormatNameMax = 32;
 
@@ -60,20 +58,6 @@ inline constexpr int kIntSyntax = 102;
 inline constexpr int kIntUnknown = 103;
 inline constexpr int kIntNullArg = 1001;
 inline constexpr int kIntCustomLoadFailed = -1;
-
-// The fixed record of an interval.  Valid only after zintprs (directly or
-// through zintcod / zintmak) returned 0.  Copied by value.
-struct intervalDescriptor {
-  char kind = 0;  // kKindDate, kKindDatetime, kKindObs, kKindNone
-  intervalCode code = 0;
-  std::int32_t multiplier = 0;   // at least 1
-  std::int32_t shift = 0;        // counted from 0 (name's ".s" stored as s-1)
-  std::uint8_t workingDays = 0;  // WEEKDAY only: days that are not weekend
-  std::uint8_t weekend[7] = {};  // WEEKDAY only: Sunday..Saturday, 1 = weekend
-  char name[kIntervalNameMax + 1] = {};  // the name as passed to zintprs
-  std::int16_t nameLength = 0;           // 1..21
-  std::uint64_t slot = 0;                // 0 after parsing; copied along
-};
 
 struct customIntervalTable;  // the loaded period table of a custom interval
 

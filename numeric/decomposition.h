@@ -13,8 +13,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "common/procstate.h"
 #include "zov/host_context.h"
-#include "zov/procstate.h"
 
 namespace zov {
 

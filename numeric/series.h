@@ -7,12 +7,12 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "common/series_date.h"
 #include "zov/host_context.h"
-#include "zov/series_date.h"
 
 namespace zov {
 
-// A date of a series, (year, period): zov/series_date.h (shared with the
+// A date of a series, (year, period): common/series_date.h (shared with the
 // procedure state).
 
 // date + n periods for s periods per year (s >= 1 is the caller's limit).

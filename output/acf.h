@@ -7,7 +7,7 @@
 #include <span>
 #include <vector>
 
-#include "zov/procstate.h"
+#include "common/procstate.h"
 
 namespace zov {
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "entry/common/messages.h"
-#include "entry/common/rvk.h"
+#include "common/messages.h"
+#include "common/rvk.h"
 #include "output/objects.h"
 #include "zov/bind/supervisor.h"
 #include "zov/codes.h"

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "entry/common/messages.h"
+#include "common/messages.h"
 #include "numeric/missing.h"
 #include "output/objects.h"
 #include "output/x11_summary.h"

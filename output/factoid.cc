@@ -1,6 +1,6 @@
 #include "output/factoid.h"
 
-#include "entry/common/rvk.h"
+#include "common/rvk.h"
 #include "zov/rvk.h"
 
 namespace zov {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "entry/common/rvk.h"
+#include "common/rvk.h"
 #include "numeric/missing.h"
 #include "output/acf.h"
 #include "output/objects.h"

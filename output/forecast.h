@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "zov/procstate.h"
+#include "common/procstate.h"
 #include "zov/rvk.h"
 
 namespace zov {

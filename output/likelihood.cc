@@ -4,8 +4,8 @@
 #include <cmath>
 #include <vector>
 
-#include "entry/common/messages.h"
-#include "entry/common/rvk.h"
+#include "common/messages.h"
+#include "common/rvk.h"
 #include "numeric/missing.h"
 #include "output/objects.h"
 #include "zov/codes.h"

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <span>
 
-#include "zov/procstate.h"
+#include "common/procstate.h"
 
 namespace zov {
 

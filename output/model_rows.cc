@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "entry/common/rvk.h"
+#include "common/rvk.h"
 #include "numeric/series.h"
 #include "output/estimates.h"
 #include "output/forecast.h"

@@ -8,8 +8,8 @@
 #include <span>
 #include <string>
 
-#include "zov/procstate.h"
-#include "zov/series_date.h"
+#include "common/procstate.h"
+#include "common/series_date.h"
 
 namespace zov {
 

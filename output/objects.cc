@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "entry/common/messages.h"
+#include "common/messages.h"
 #include "zov/codes.h"
 
 namespace zov {

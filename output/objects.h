@@ -23,11 +23,11 @@
 #include <initializer_list>
 #include <span>
 
-#include "entry/common/rvk.h"
+#include "common/procstate.h"
+#include "common/rvk.h"
 #include "zov/bind/msgarg.h"
 #include "zov/bind/output.h"
 #include "zov/bind/supervisor.h"
-#include "zov/procstate.h"
 
 namespace zov {
 

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "entry/common/messages.h"
-#include "entry/common/rvk.h"
+#include "common/messages.h"
+#include "common/rvk.h"
 #include "numeric/series.h"
 #include "output/objects.h"
 #include "zov/bind/datasets.h"

@@ -6,8 +6,8 @@
 #include <span>
 #include <vector>
 
-#include "zov/procstate.h"
-#include "zov/series_date.h"
+#include "common/procstate.h"
+#include "common/series_date.h"
 
 namespace zov {
 

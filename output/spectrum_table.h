@@ -2,7 +2,7 @@
 // SpectralPlot graph drawn from it.
 #pragma once
 
-#include "zov/procstate.h"
+#include "common/procstate.h"
 
 namespace zov {
 

@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "entry/common/messages.h"
-#include "entry/common/rvk.h"
+#include "common/messages.h"
+#include "common/rvk.h"
 #include "numeric/missing.h"
 #include "output/objects.h"
 #include "tsdata/step_data.h"

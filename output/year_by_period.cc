@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "entry/common/rvk.h"
+#include "common/rvk.h"
 #include "numeric/missing.h"
 #include "output/objects.h"
 #include "zov/bind/supervisor.h"

@@ -6,7 +6,7 @@
 #include <numeric>
 #include <vector>
 
-#include "entry/common/messages.h"
+#include "common/messages.h"
 #include "numeric/missing.h"
 #include "regarima/engine_helpers.h"
 #include "regarima/indexed_list.h"

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "entry/common/messages.h"
+#include "common/messages.h"
 #include "numeric/chisq.h"
 #include "numeric/missing.h"
 #include "numeric/packed.h"

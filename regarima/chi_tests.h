@@ -14,7 +14,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "zov/procstate.h"
+#include "common/procstate.h"
 
 namespace zov {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "entry/common/messages.h"
+#include "common/messages.h"
 #include "numeric/power.h"
 #include "regarima/engine_helpers.h"
 #include "regarima/lagroots.h"

@@ -3,7 +3,7 @@
 // estimation.
 #pragma once
 
-#include "zov/procstate.h"
+#include "common/procstate.h"
 
 namespace zov {
 

@@ -4,7 +4,7 @@
 #include <cctype>
 #include <cstring>
 
-#include "entry/common/messages.h"
+#include "common/messages.h"
 #include "numeric/missing.h"
 #include "numeric/series.h"
 #include "numeric/vector.h"

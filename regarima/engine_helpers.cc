@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "entry/common/messages.h"
+#include "common/messages.h"
 #include "zov/bind/supervisor.h"
 #include "zov/codes.h"
 

@@ -6,10 +6,10 @@
 
 #include <cstddef>
 
+#include "common/procstate.h"
 #include "zov/bind/session.h"
 #include "zov/bind/supervisor.h"
 #include "zov/codes.h"
-#include "zov/procstate.h"
 
 namespace zov {
 

@@ -2,7 +2,7 @@
 // regARIMA model with their standard errors.
 #pragma once
 
-#include "zov/procstate.h"
+#include "common/procstate.h"
 
 namespace zov {
 

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "entry/common/rvk.h"
+#include "common/rvk.h"
 #include "numeric/missing.h"
 #include "numeric/normal.h"
 #include "numeric/power.h"

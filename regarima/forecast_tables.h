@@ -11,8 +11,8 @@
 
 #include <cstdint>
 
-#include "zov/procstate.h"
-#include "zov/series_date.h"
+#include "common/procstate.h"
+#include "common/series_date.h"
 
 namespace zov {
 

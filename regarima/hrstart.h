@@ -4,7 +4,7 @@
 // Gauss-Newton correction.
 #pragma once
 
-#include "zov/procstate.h"
+#include "common/procstate.h"
 
 namespace zov {
 

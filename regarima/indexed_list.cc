@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "entry/common/messages.h"
+#include "common/messages.h"
 #include "regarima/engine_helpers.h"
 #include "zov/bind/supervisor.h"
 #include "zov/codes.h"

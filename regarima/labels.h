@@ -9,8 +9,8 @@
 
 #include <cstdint>
 
+#include "common/procstate.h"
 #include "zov/bind/supervisor.h"
-#include "zov/procstate.h"
 
 namespace zov {
 

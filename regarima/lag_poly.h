@@ -13,7 +13,7 @@
 
 #include <cstdint>
 
-#include "zov/procstate.h"
+#include "common/procstate.h"
 
 namespace zov {
 

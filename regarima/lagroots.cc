@@ -3,7 +3,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "entry/common/messages.h"
+#include "common/messages.h"
 #include "numeric/power.h"
 #include "numeric/rootfind.h"
 #include "zov/bind/supervisor.h"

@@ -5,7 +5,7 @@
 // not saved: a restore assumes the same factors and slots.
 #pragma once
 
-#include "zov/procstate.h"
+#include "common/procstate.h"
 
 namespace zov {
 

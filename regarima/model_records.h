@@ -7,8 +7,8 @@
 
 #include <cstdint>
 
-#include "zov/procstate.h"
-#include "zov/stored_model.h"
+#include "common/procstate.h"
+#include "common/stored_model.h"
 
 namespace zov {
 

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "zov/procstate.h"
+#include "common/procstate.h"
 
 namespace zov {
 

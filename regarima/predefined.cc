@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "entry/common/messages.h"
+#include "common/messages.h"
 #include "numeric/series.h"
 #include "regarima/regression_list.h"
 #include "zov/bind/supervisor.h"

@@ -7,8 +7,8 @@
 
 #include <cstdint>
 
-#include "zov/procstate.h"
-#include "zov/statements.h"
+#include "common/procstate.h"
+#include "common/statements.h"
 
 namespace zov {
 

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <iterator>
 
-#include "entry/common/messages.h"
+#include "common/messages.h"
 #include "numeric/missing.h"
 #include "numeric/series.h"
 #include "regarima/engine_helpers.h"

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <vector>
 
-#include "entry/common/messages.h"
+#include "common/messages.h"
 #include "numeric/packed.h"
 #include "numeric/power.h"
 #include "numeric/vector.h"

@@ -3,7 +3,7 @@
 // fits of the free ARMA coefficients by exact maximum likelihood.
 #pragma once
 
-#include "zov/procstate.h"
+#include "common/procstate.h"
 
 namespace zov {
 

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <vector>
 
-#include "entry/common/messages.h"
+#include "common/messages.h"
 #include "numeric/missing.h"
 #include "output/estimates.h"
 #include "output/objects.h"

@@ -4,8 +4,8 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "entry/common/messages.h"
-#include "entry/common/rvk.h"
+#include "common/messages.h"
+#include "common/rvk.h"
 #include "interval/step.h"
 #include "numeric/decomposition.h"
 #include "numeric/missing.h"

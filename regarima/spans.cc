@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "entry/common/messages.h"
+#include "common/messages.h"
 #include "numeric/series.h"
 #include "zov/bind/supervisor.h"
 #include "zov/codes.h"

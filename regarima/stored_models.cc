@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "entry/common/messages.h"
+#include "common/messages.h"
 #include "event/event.h"
 #include "interval/text.h"
 #include "numeric/missing.h"

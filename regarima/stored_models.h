@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
+#include "common/procstate.h"
 #include "tsdata/stored_model.h"
-#include "zov/procstate.h"
 
 namespace zov {
 

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "entry/common/messages.h"
+#include "common/messages.h"
 #include "numeric/missing.h"
 #include "numeric/power.h"
 #include "numeric/series.h"

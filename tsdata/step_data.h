@@ -11,7 +11,7 @@
 // back into one row per period of the output data sets.  x12stat appends an
 // OUTSTAT= row.
 //
-// The routines read and write the procedure state (zov/procstate.h, the
+// The routines read and write the procedure state (common/procstate.h, the
 // block "data sets of a step").  What they need of later stages (the table
 // dictionary, the OUT= saver, the interval check of the statements, the
 // event library) comes through `stepServices`, which the module fills
@@ -20,10 +20,10 @@
 
 #include <cstdint>
 
+#include "common/procstate.h"
 #include "interval/interval.h"
 #include "tsdata/event_time_index.h"
 #include "zov/dataset.h"
-#include "zov/procstate.h"
 
 namespace zov {
 

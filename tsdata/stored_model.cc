@@ -8,7 +8,7 @@
 #include <string>
 #include <type_traits>
 
-#include "entry/common/messages.h"
+#include "common/messages.h"
 #include "interval/cycle.h"
 #include "interval/text.h"
 #include "numeric/missing.h"

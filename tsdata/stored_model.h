@@ -13,10 +13,10 @@
 
 #include <cstdint>
 
+#include "common/model_info.h"
+#include "common/series_input.h"
+#include "common/stored_model.h"
 #include "zov/host_context.h"
-#include "zov/model_info.h"
-#include "zov/series_input.h"
-#include "zov/stored_model.h"
 
 namespace zov {
 

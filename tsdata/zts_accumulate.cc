@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "entry/common/blank_text.h"
+#include "common/blank_text.h"
 #include "numeric/missing.h"
 #include "numeric/sort.h"
 #include "zov/bind/session.h"

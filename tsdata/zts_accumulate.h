@@ -7,13 +7,13 @@
 // missing values these routines write are always the ordinary one, except
 // the ".D" of NONE (a period with more than one value has no single value).
 //
-// Statistic codes are accumulationStatistic (zov/series_input.h), taken as
+// Statistic codes are accumulationStatistic (common/series_input.h), taken as
 // unsigned: a negative code is an unknown one.
 #pragma once
 
 #include <cstdint>
 
-#include "zov/series_input.h"
+#include "common/series_input.h"
 
 namespace zov {
 

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "zov/series_input.h"
+#include "common/series_input.h"
 
 namespace zov {
 

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "entry/common/blank_text.h"
+#include "common/blank_text.h"
 #include "interval/step.h"
 #include "numeric/missing.h"
 #include "zov/bind/datasets.h"

@@ -4,12 +4,12 @@
 // time-value array, the read counters, series entries filled from variable
 // descriptions, runs of zeros at the ends of a series, and the meter.
 //
-// Results are seriesInputStatus bits (zov/series_input.h).
+// Results are seriesInputStatus bits (common/series_input.h).
 #pragma once
 
 #include <cstdint>
 
-#include "zov/series_input.h"
+#include "common/series_input.h"
 
 namespace zov {
 

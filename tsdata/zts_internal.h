@@ -4,10 +4,10 @@
 
 #include <cstdint>
 
+#include "common/series_input.h"
 #include "numeric/missing.h"
 #include "tsdata/zts_helpers.h"
 #include "zov/host_context.h"
-#include "zov/series_input.h"
 
 namespace zov::ztsdetail {
 

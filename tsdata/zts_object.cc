@@ -6,8 +6,9 @@
 #include <cstring>
 #include <new>
 
-#include "entry/common/blank_text.h"
+#include "common/blank_text.h"
 #include "interval/calendar.h"
+#include "interval/interval.h"
 #include "tsdata/utility_files.h"
 #include "tsdata/zts_accumulate.h"
 #include "tsdata/zts_composite.h"

@@ -1,5 +1,5 @@
 // Construction and operations of the series-input object (the record is in
-// zov/series_input.h).
+// common/series_input.h).
 //
 // Callers reach the operations through the object's table
 // (`object->methods->ztsSetInterval(object, &interval)`), so that an object
@@ -17,8 +17,8 @@
 
 #include <cstdint>
 
-#include "zov/procstate.h"
-#include "zov/series_input.h"
+#include "common/procstate.h"
+#include "common/series_input.h"
 
 namespace zov {
 

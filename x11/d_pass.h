@@ -4,7 +4,7 @@
 // adjustment factors (Ladiray and Quenneville 2001, tables D8-D18).
 #pragma once
 
-#include "zov/procstate.h"
+#include "common/procstate.h"
 
 namespace zov {
 

@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "automdl/automdl.h"
+#include "common/messages.h"
+#include "common/rvk.h"
 #include "diag/spectra.h"
-#include "entry/common/messages.h"
-#include "entry/common/rvk.h"
 #include "numeric/series.h"
 #include "numeric/vector.h"
 #include "x11/bc_pass.h"

@@ -7,7 +7,7 @@
 // second time with sigmas that leave out the values the first rejected.
 #pragma once
 
-#include "zov/procstate.h"
+#include "common/procstate.h"
 
 namespace zov {
 

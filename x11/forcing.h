@@ -10,8 +10,8 @@
 // five-year windows).  The weights are stored to seven decimals.
 #pragma once
 
+#include "common/procstate.h"
 #include "zov/host_context.h"
-#include "zov/procstate.h"
 
 namespace zov {
 

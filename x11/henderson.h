@@ -11,7 +11,7 @@
 // accepts at least three years and trend lengths up to the series length).
 #pragma once
 
-#include "zov/procstate.h"
+#include "common/procstate.h"
 
 namespace zov {
 

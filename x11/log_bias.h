@@ -5,7 +5,7 @@
 // Henderson smooth of the seasonal factors.
 #pragma once
 
-#include "zov/procstate.h"
+#include "common/procstate.h"
 
 namespace zov {
 

@@ -11,7 +11,7 @@
 // when the group ends (table number 0).
 #pragma once
 
-#include "zov/procstate.h"
+#include "common/procstate.h"
 
 namespace zov {
 

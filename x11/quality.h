@@ -2,7 +2,7 @@
 // M1..M11 with their weighted summaries Q and Q2 (Lothian and Morry 1978).
 #pragma once
 
-#include "zov/procstate.h"
+#include "common/procstate.h"
 
 namespace zov {
 

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "entry/common/messages.h"
-#include "entry/common/rvk.h"
+#include "common/messages.h"
+#include "common/rvk.h"
 #include "numeric/decomposition.h"
 #include "numeric/missing.h"
 #include "numeric/power.h"

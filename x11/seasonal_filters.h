@@ -20,7 +20,7 @@
 
 #include <cstdint>
 
-#include "zov/procstate.h"
+#include "common/procstate.h"
 
 namespace zov {
 

@@ -5,7 +5,7 @@
 // 2001, tables B4-B10).
 #pragma once
 
-#include "zov/procstate.h"
+#include "common/procstate.h"
 
 namespace zov {
 

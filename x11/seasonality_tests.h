@@ -6,7 +6,7 @@
 // Morry 1978).
 #pragma once
 
-#include "zov/procstate.h"
+#include "common/procstate.h"
 
 namespace zov {
 

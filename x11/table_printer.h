@@ -15,7 +15,7 @@
 // the continuation and the summary.
 #pragma once
 
-#include "zov/procstate.h"
+#include "common/procstate.h"
 
 namespace zov {
 

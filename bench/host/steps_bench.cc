@@ -6,7 +6,7 @@
 // before it: compare the per-step figures of the two arguments.
 #include <benchmark/benchmark.h>
 
-#include "entry/common/rvk.h"
+#include "common/rvk.h"
 #include "host/core/testing.h"
 #include "host/install.h"
 #include "host/report/service.h"

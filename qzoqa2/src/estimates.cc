@@ -14,7 +14,7 @@
 // drift at every lead.
 #include <algorithm>
 
-#include "entry/common/primitives.h"
+#include "common/primitives.h"
 #include "qzoqa2/src/seats_internal.h"
 #include "qzoqa2/src/seats_numerics.h"
 

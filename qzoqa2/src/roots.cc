@@ -17,7 +17,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "entry/common/primitives.h"
+#include "common/primitives.h"
 #include "qzoqa2/src/seats_internal.h"
 #include "qzoqa2/src/seats_numerics.h"
 

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <new>
 
-#include "entry/common/messages.h"
+#include "common/messages.h"
 #include "numeric/missing.h"
 #include "numeric/series.h"
 #include "qzoqa2/src/seats_numerics.h"

@@ -10,8 +10,8 @@
 
 #include <cstdint>
 
+#include "common/procstate.h"
 #include "qzoqa2/src/seats_work.h"
-#include "zov/procstate.h"
 
 namespace zov {
 

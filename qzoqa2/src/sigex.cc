@@ -12,7 +12,7 @@
 #include <cstdarg>
 #include <cstring>
 
-#include "entry/common/primitives.h"
+#include "common/primitives.h"
 #include "numeric/missing.h"
 #include "numeric/power.h"
 #include "qzoqa2/src/seats_guard.h"

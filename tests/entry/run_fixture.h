@@ -25,13 +25,13 @@
 #include <string_view>
 #include <vector>
 
+#include "common/procstate.h"
 #include "entry/main.h"
 #include "entry/module.h"
 #include "host/core/testing.h"
 #include "host/install.h"
 #include "host/parser/service.h"
 #include "tests/common/monthly_csv.h"
-#include "zov/procstate.h"
 
 namespace zov::testing {
 

@@ -11,13 +11,13 @@
 #include <utility>
 #include <vector>
 
+#include "common/procstate.h"
 #include "entry/reader.h"
 #include "host/core/testing.h"
 #include "host/install.h"
 #include "tests/common/statement_node.h"
 #include "zov/bind/supervisor.h"
 #include "zov/grammar.h"
-#include "zov/procstate.h"
 
 namespace zov::testing {
 

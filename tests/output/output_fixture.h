@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "entry/common/rvk.h"
+#include "common/rvk.h"
 #include "host/core/testing.h"
 #include "host/install.h"
 #include "host/report/service.h"

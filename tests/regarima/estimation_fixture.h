@@ -4,10 +4,10 @@
 
 #include <memory>
 
+#include "common/procstate.h"
 #include "host/core/testing.h"
 #include "zov/bind/session.h"
 #include "zov/bind/supervisor.h"
-#include "zov/procstate.h"
 
 namespace zov::testing {
 

@@ -8,11 +8,11 @@
 #include <memory>
 #include <string>
 
+#include "common/procstate.h"
 #include "host/core/testing.h"
 #include "host/install.h"
 #include "zov/bind/session.h"
 #include "zov/host_context.h"
-#include "zov/procstate.h"
 
 namespace zov::testing {
 

@@ -12,12 +12,12 @@
 #include <string>
 #include <vector>
 
+#include "common/statements.h"
 #include "host/core/testing.h"
 #include "host/install.h"
 #include "numeric/missing.h"
 #include "regarima/regression_list.h"
 #include "tests/x11/work_area.h"
-#include "zov/statements.h"
 
 namespace zov {
 namespace {

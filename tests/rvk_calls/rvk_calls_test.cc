@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "entry/common/rvk.h"
+#include "common/rvk.h"
 #include "host/core/testing.h"
 #include "zov/codes.h"
 

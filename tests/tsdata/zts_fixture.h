@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "common/series_input.h"
 #include "host/core/testing.h"
 #include "host/data/service.h"
 #include "host/data/testing.h"
 #include "interval/interval.h"
 #include "tsdata/zts_object.h"
 #include "zov/bind/datasets.h"
-#include "zov/series_input.h"
 
 namespace zov::ztstest {
 

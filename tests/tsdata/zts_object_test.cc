@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "entry/common/blank_text.h"
+#include "common/blank_text.h"
 #include "numeric/missing.h"
 #include "tests/tsdata/zts_fixture.h"
 #include "zov/bind/formats.h"

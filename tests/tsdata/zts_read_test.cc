@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "common/series_input.h"
 #include "numeric/missing.h"
 #include "tests/tsdata/zts_fixture.h"
 #include "tsdata/zts_helpers.h"
 #include "zov/host_context.h"
-#include "zov/series_input.h"
 
 namespace zov::ztstest {
 namespace {

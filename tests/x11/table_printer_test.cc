@@ -10,11 +10,11 @@
 #include <memory>
 #include <vector>
 
-#include "entry/common/rvk.h"
+#include "common/rvk.h"
 #include "host/core/testing.h"
 #include "host/install.h"
-#include "host/report/writer.h"
 #include "host/report/service.h"
+#include "host/report/writer.h"
 #include "numeric/missing.h"
 #include "output/year_by_period.h"
 #include "tests/x11/printing_area.h"

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "common/procstate.h"
 #include "regarima/series_prep.h"
 #include "zov/host_context.h"
-#include "zov/procstate.h"
 
 namespace zov::testing {
 

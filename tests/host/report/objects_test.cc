@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "entry/common/rvk.h"
+#include "common/rvk.h"
 #include "host/core/testing.h"
 #include "host/install.h"
 #include "host/report/service.h"

@@ -3,8 +3,8 @@
 // uses as well.
 #pragma once
 
+#include "common/procstate.h"
 #include "zov/grammar.h"
-#include "zov/procstate.h"
 
 namespace zov {
 

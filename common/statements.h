@@ -13,8 +13,8 @@
 
 #include <cstdint>
 
-#include "interval/interval.h"
-#include "zov/series_date.h"
+#include "common/interval_descriptor.h"
+#include "common/series_date.h"
 
 namespace zov {
 

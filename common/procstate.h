@@ -9,12 +9,12 @@
 #include <cstdint>
 #include <vector>
 
+#include "common/model_info.h"
+#include "common/output_rows.h"
+#include "common/series_input.h"
+#include "common/statements.h"
+#include "common/stored_model.h"
 #include "zov/dataset.h"
-#include "zov/model_info.h"
-#include "zov/output_rows.h"
-#include "zov/series_input.h"
-#include "zov/statements.h"
-#include "zov/stored_model.h"
 
 namespace zov {
 
@@ -317,7 +317,7 @@ struct x12MainStructure {
   std::int32_t userTitleLength = 0;
   char userTitle[60] = {};  // "User-Defined"
 
-  // ---- output objects (output/, entry/common/) ----
+  // ---- output objects (output/, common/) ----
   // -- made and released by the main routine (entry/) --
   void* outputRoot = nullptr;     // xoutroot; the first field of the design
   void* outputManager = nullptr;  // the outputManager of the step
@@ -370,7 +370,7 @@ struct x12MainStructure {
   char controlVar = ' ';  // control_var; RegParameterEstimates and TLSTest
                           // bind their control columns to it too
   char emptyText = 0;     // always the empty text (spacer columns)
-  // -- row records of the other data objects (zov/output_rows.h) --
+  // -- row records of the other data objects (common/output_rows.h) --
   acfRowRecord acfRows[2];   // [0] identification, [1] residual (as acf)
   acfRowRecord pacfRows[2];  // the same for PACF
   regEstimateRow regRow;
@@ -527,7 +527,7 @@ struct x12MainStructure {
   std::int64_t seriesExtension = 0;
   std::int64_t seriesStartOffset = 0;
   std::int32_t seatsResult = 0;  // set by the SEATS run, cleared per series
-  // -- the series-input object (zov/series_input.h, tsdata/zts_object.h):
+  // -- the series-input object (common/series_input.h, tsdata/zts_object.h):
   //    built over DATA= by ZTSIOImport; x12rdby tells it each group's
   //    interval with ztsSetInterval --
   ZTSInObject seriesInput;

@@ -1,7 +1,7 @@
 // Small primitives: integer max/min, the arc cosine and its domain error,
 // the raise of floating-point conditions, wide texts, loggers, buffer
 // helpers.
-#include "entry/common/primitives.h"
+#include "common/primitives.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "entry/common/primitives.h"
+#include "common/primitives.h"
 
 #include <bit>
 #include <cmath>

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "zov/statements.h"
+#include "common/statements.h"
 
 namespace zov {
 

@@ -1,6 +1,6 @@
 // Blank-padded text helpers.  Expected values are hand-worked from the
 // definitions (each row's field layout is written out in the row).
-#include "entry/common/blank_text.h"
+#include "common/blank_text.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Keyed output-object calls: method lookup through the class chain, the
 // directly called class routines, the failure report and the entry builders.
-#include "entry/common/rvk.h"
+#include "common/rvk.h"
 
 #include "zov/bind/supervisor.h"
 #include "zov/codes.h"

@@ -1,4 +1,4 @@
-#include "entry/common/parsed_lists.h"
+#include "common/parsed_lists.h"
 
 #include <cstring>
 

@@ -17,13 +17,13 @@
 #include <bit>
 #include <cstdint>
 
-#include "interval/interval.h"
+#include "common/interval_descriptor.h"
 #include "zov/dataset.h"
 
 namespace zov {
 
 struct allocatorOps;       // host_context.h
-struct formatDescription;  // entry/common/blank_text.h
+struct formatDescription;  // common/blank_text.h
 struct ZTSInObject;
 
 // Accumulation statistics (codes 2 to 7 double as fill methods of the

@@ -1,4 +1,4 @@
-#include "entry/common/blank_text.h"
+#include "common/blank_text.h"
 
 #include <bit>
 #include <cstring>
