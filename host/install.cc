@@ -1,5 +1,12 @@
 #include "host/install.h"
 
+// The component headers are included here and not in install.h: every test
+// and the command include install.h, and these headers are costly to parse.
+#include "host/data/service.h"
+#include "host/intervals/component.h"
+#include "host/parser/service.h"
+#include "host/report/service.h"
+
 namespace zov::host {
 
 void installAllServices(runtime& rt) {

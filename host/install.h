@@ -2,10 +2,6 @@
 #pragma once
 
 #include "host/core/runtime.h"
-#include "host/data/service.h"
-#include "host/intervals/component.h"
-#include "host/parser/service.h"
-#include "host/report/service.h"
 
 namespace zov::host {
 
@@ -13,6 +9,6 @@ namespace zov::host {
 // of every other component (data sets, report writer, parser, intervals).
 void installAllServices(runtime& rt);
 
-// Each component's install function (defined in the component's folder).
-// Declare yours here and call it from install.cc.
+// Each component declares its install function in its own service header;
+// install.cc includes those headers and calls each function.
 }  // namespace zov::host

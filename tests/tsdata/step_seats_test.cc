@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "host/core/testing.h"
+#include "host/data/service.h"
 #include "host/data/testing.h"
 #include "numeric/missing.h"
 #include "tsdata/step_data.h"

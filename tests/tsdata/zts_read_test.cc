@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/series_input.h"
+#include "host/data/service.h"
 #include "numeric/missing.h"
 #include "tests/tsdata/zts_fixture.h"
 #include "tsdata/zts_helpers.h"
