@@ -15,6 +15,8 @@ namespace zov::msgno {
 inline constexpr int kRegarimaSkipped = 2;
 // Internal error: records out of order
 inline constexpr int kInternalRecords = 4;
+// The statements were read and accepted
+inline constexpr int kStatementsAccepted = 8;
 // Out of memory; the step ends
 inline constexpr int kOutOfMemory = 9;
 // Trading-day regressors need a series from 1776
@@ -113,6 +115,8 @@ inline constexpr int kTextTransformAdjustment = 939;
 inline constexpr int kTextMissingOrExtreme = 964;
 // Values above 1e13 are treated as missing
 inline constexpr int kLargeValuesMissing = 968;
+// "rounded"
+inline constexpr int kTextRounded = 997;
 // "Series ..."
 inline constexpr int kTextSeries = 999;
 // "Differences of the Day-of-Week Factors"

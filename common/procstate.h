@@ -2,13 +2,27 @@
 // routine, passed first to nearly every routine, which reads its inputs from
 // it and writes its results into it.
 //
-// Fields are added by the folder that defines them, in that folder's section
-// below, under the names the design gives them.
+// Its fields are grouped by lifetime and owner, in this order:
+//   the series settings (seriesSettings, the base) restored before every
+//     series;
+//   step control (entry/);
+//   statement settings, written once per step by the statement reader;
+//   BY-group data (the main routine and tsdata/), renewed for every group;
+//   the step's data sets and the series-input object (tsdata/);
+//   output objects (output/, common/);
+//   the current series (the per-variable driver and the series set-up);
+//   one section per engine folder: regarima/, automdl/, diag/, x11/,
+//     qzoqa2/, event/.
+// A folder adds its fields to its own section, under the names the design
+// gives them.  Every field is reached as state.field whatever its section.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
+#include "common/missing_value.h"
 #include "common/model_info.h"
 #include "common/output_rows.h"
 #include "common/series_input.h"
@@ -18,10 +32,10 @@
 
 namespace zov {
 
-struct nameListBlock;   // grammar.h
-struct allocatorOps;    // host_context.h
-struct stepVariable;    // tsdata/step_data.h
-struct stepServices;    // tsdata/step_data.h
+struct nameListBlock;  // grammar.h
+struct allocatorOps;   // host_context.h
+struct stepVariable;   // tsdata/step_data.h
+struct stepServices;   // tsdata/step_data.h
 
 // A data set named by an option of the PROC statement, with the attributes
 // that messages and labels quote (filled by ZTSDsNodeFill).
@@ -33,32 +47,244 @@ struct dataSetDescription {
   attributeText fullName;           // attribute 81, "LIBRARY.MEMBER"
 };
 
-struct x12MainStructure {
-  // ---- procedure entry and statements (entry/) ----
-  // -- step control: main routine and statement reader --
-  int fatal = 0;  // the series' fatal-error flag: callers test it after every call
-  std::int32_t engineCounters[2] = {};  // cleared before each series
-  std::int32_t byGroupFailed = 0;   // 1008 (108 with BY variables)
-  std::int32_t statementError = 0;  // 3000
-  std::int32_t outputStatus = 0;    // last manager call of the main routine
-  std::int32_t engineRunning = 0;   // 1 only while x11ari runs
-  std::int32_t accepted = 0;        // statements accepted: the step goes on
-  std::int32_t seriesFailed = 0;    // the current series was abandoned
-  std::int32_t printOff = 0;        // all printing off (NOPRINT)
-  std::int32_t x11Printing = 0;     // cleared by the driver; set by trnaic
-  char procName[4] = {};            // "X12" or "X13", NUL-terminated
-  std::int32_t outputUnits[2] = {};  // the engine's message units: 1 and 2
-  double printTolerance = 0;         // 0.0001, set at each BY group
-  std::int32_t pseudoAdditive = 0;   // pseudo-additive switch
+// The engine settings of one series, restored before every series so that
+// nothing leaks from one series to the next: the defaults routine (x12dflt)
+// assigns a new block and then computes the few fields that depend on the
+// step (the print flags, the model text with the period).  Statements, stored
+// models and the checks change them for the series afterwards.  Where the
+// engine stages know a field by a second name, the comment gives it.
+struct seriesSettings {
+  // Blank-padded texts cannot be given as initialisers.
+  seriesSettings() {
+    blankText(arimaTitle, "ARIMA Model", nullptr);
+    blankText(arimaText, "(0 0 0)(0 0 0)", &arimaTextLength);
+    blankText(arimaPeriodText, "(0 0 0)(0 0 0)", &arimaPeriodTextLength);
+    blankText(userTitle, "User-Defined", &userTitleLength);
+    std::memset(autoModelText, ' ', sizeof autoModelText);
+    autoModelText[0] = '?';
+    std::memset(x11Texts, ' ', sizeof x11Texts);
+  }
 
+  // Writes text into a blank-filled field, NUL-terminated when it is shorter
+  // than the field, and its length into *length when given.
+  template <std::size_t N>
+  static void blankText(char (&field)[N], const char* text,
+                        std::int32_t* length) {
+    const std::size_t n = std::strlen(text);
+    std::memset(field, ' ', N);
+    std::memcpy(field, text, n);
+    if (n < N) field[n] = '\0';
+    if (length != nullptr) *length = static_cast<std::int32_t>(n);
+  }
+
+  // -- selections and print flags --
+  std::int32_t selectionFlags[69] = {};  // engine selections (statSelections)
+  // Print flags of the numbered tables, indexed by table number 1..377
+  // (element 0 unused); also known as printItems.  Computed by x12dflt from
+  // NOPRINT, the default print table and TABLES.
+  std::int32_t tablePrintFlags[378] = {};
+  // -- the settings that statements control --
+  std::int32_t transformCode = kUnset;  // 0 AUTO, 1 LOG, 3 LOGISTIC, 4 NONE,
+                                        // 5 power, 6 SQRT or INVERSE
+  double transformPower = 1.0;          // Box-Cox power (boxCoxLambda)
+  std::int32_t priorAdjKind = 0;        // 0/1 none, 2 LOM, 3 LOQ, 4 LPYEAR
+                                        // (priorAdjustKind)
+  std::int32_t forecastCount = kUnset;
+  std::int32_t backcastCount = kUnset;
+  double confidenceLevel = 0.95;            // 1 - FORECAST ALPHA=
+  std::int32_t residualLags = 0;            // CHECK MAXLAG= (checkLags)
+  std::int32_t decompositionMode = kUnset;  // 0 mult, 1 add, 2 log-add
+                                            // (decompMode)
+  std::int32_t decompositionModeSpec = 0;   // the mode as specified
+  std::int32_t x11Type = 0;                 // 0 SA, 1 SUMMARY, 2 TREND
+  double sigmaLower = 1.5;
+  double sigmaUpper = 2.5;
+  // Seasonal filter code (seasonalFilterCode), and per period
+  // (seasonalFilters).
+  std::int32_t x11SeasFilter = kUnset;
+  std::int32_t x11SeasFilterByPeriod[12] = {};
+  std::int32_t trendLength = 0;     // Henderson length, 0 = choose
+  std::int32_t forecastOutput = 0;  // OUTFCST
+  std::int32_t backcastOutput = 0;  // OUTBKCST
+  std::int32_t x11FinalAO = 0;
+  std::int32_t x11FinalLS = 0;
+  std::int32_t x11FinalTC = 0;
+  std::int32_t x11FinalUser = 0;
+  std::int32_t holidayRemoval =
+      1;  // 1: holiday effects removed (KEEPHOLIDAY 0)
+  std::int32_t centerSeasonal = 0;
+  std::int32_t pseudoAdditive = 0;  // pseudo-additive switch
+  std::int32_t forceType = kUnset;  // 0 none, 1 totals, 2 regression method
+  std::int32_t forceRound = 0;
+  std::int32_t forceMode = kUnset;  // the three further forcing settings
+  std::int32_t forceStart = kUnset;
+  std::int32_t forceTarget = kUnset;
+  double forceLambda = kMissing;
+  double forceRho = kMissing;
+  std::int32_t forceFlags[2] = {1, 1};
+  std::int32_t maxIterations = 1500;     // ESTIMATE MAXITER= (maxIter)
+  std::int32_t iglsArmaIterations = 40;  // per IGLS pass
+  double convergenceTol = 0.00001;       // ESTIMATE TOL= (estTol)
+  double laterStepTol = 0.00001;         // its copy (estTol2)
+  double firstStepTol = 0.001;           // 100 x TOL (estTol100)
+  std::int32_t exactArOption = 1;        // ESTIMATE EXACT=
+  std::int32_t exactMaOption = 1;
+  std::int32_t errPrintFlag = 0;  // ESTIMATE PRINTERR
+  std::int32_t identifyMaxLag = kUnset;
+  std::int32_t identDiffCount = 0;
+  std::int32_t identSdiffCount = 0;
+  std::int32_t identSeasDiff = 0;
+  double aoCritical = kMissing;  // OUTLIER critical values (outlierCritAO, ...)
+  double lsCritical = kMissing;
+  double tcCritical = kMissing;
+  std::int32_t aoSelected = 0;  // outlier kinds searched (outlierAOOn, ...)
+  std::int32_t lsSelected = 0;
+  std::int32_t tcSelected = 0;
+  std::int32_t outlierMethod = 1;  // ADDONE / ADDALL
+  std::int32_t tlsCount = 0;       // OUTLIER LSRUN=
+  double tcRate = kMissing;
+  double outlierAlpha = 0.05;
+  double outlierAlmost = 0.5;
+  std::int32_t outlierCvAsym = 0;  // OUTLIER CVMETHOD=
+  seriesDate outlierSpanStart;     // OUTLIER SPAN=
+  seriesDate outlierSpanEnd;
+  std::int32_t outlierSpanLength = 0;
+  std::int32_t maxOrder = 0;  // AUTOMDL MAXORDER=
+  std::int32_t maxSeasonalOrder = 0;
+  std::int32_t autoDiff = kUnset;  // AUTOMDL DIFFORDER= / MAXDIFF=
+  std::int32_t autoSeasonalDiff = kUnset;
+  std::int32_t exactDiff = 2;        // DIFFID= / EXACTDIFF=
+  std::int32_t autoIterLimit = 500;  // MAXEXACTFIRST=
+  std::int32_t balancedModels = 0;
+  std::int32_t hrInitial = 0;
+  std::int32_t acceptDefault = 0;
+  std::int32_t constantTest = 1;  // constant allowed; NOINT clears it
+  // AUTOMDL runs its outlier pass for AO alone, with a critical value no
+  // t-statistic reaches and its output off, when no outlier kind is asked
+  // for; cleared by a request for outliers.
+  std::int32_t autoOutlierOnly = 1;
+  double ljungBoxLimit = 0.95;
+  double constTLimit = 1.0;  // AUTOMDL ARMACV=
+  double reduceCv = 0.14286;
+  std::int32_t autoModelOn = 0;  // the two search switches of x12amdop
+  std::int32_t diffIdentify = 0;
+  std::int32_t pickFirst = 1;  // PICKMDL METHOD=
+  std::int32_t spectrumSeries = 2;
+  std::int32_t spectrumPeriodogram = 0;
+  // -- engine constants; their roles belong to the stages that read them --
+  double urLimit = 25.0 / 24.0;
+  double urCoefLimit = 0.88;
+  double cancelLimit = 0.1;
+  double urFinalLimit = 1.05;
+  double seRatioLimit = 80.0 / 79.0;
+  std::int32_t urFirstArOrder = 2;
+  double fcstErrLimit = 15.0;
+  double bcstErrLimit = 18.0;
+  double pickQLimit = 5.0;
+  double overdiffLimit = 0.9;
+  std::int32_t identifyFirst = 1;
+  std::int32_t mixedModels = 1;
+  char autoModelText[132];  // "?" then blanks
+  // 0.01, 1.6, -2.0 (transformAicDiff), 1e9
+  double regarimaLimits[4] = {0.01, 1.6, -2.0, 1e9};
+  double regarimaMissing[2] = {kMissing, kMissing};
+  std::int32_t lsPairLow = 15;  // pair 15 / 22 (checks step 10)
+  std::int32_t lsPairHigh = 22;
+  std::int32_t regarimaDays[2] = {31, 31};
+  double spectrumPeakLevel = 6.0;
+  double x11Weight = 1.0;
+  char x11Texts[2][30];  // blank
+  // -- settings derived by the consistency checks (x12chk) for the engine --
+  std::int32_t specChecked = 0;
+  std::int32_t exactArInUse = 0;        // exact likelihood for the AR part
+  std::int32_t exactMaInUse = 0;        // and for the MA part
+  std::int32_t conditionalLags = 0;     // lags handled conditionally
+  std::int32_t exactLags = 0;           // lags handled exactly
+  std::int32_t fixedRegSummary = 0;     // fixed-coefficient summary code
+  std::int32_t x11RegressionCount = 0;  // cleared with 637/870 under X11
+  std::int32_t outlierExtra = 0;        // cleared when neither AO nor LS runs
+  std::int32_t extendedStart = 0;       // start index of the extended series
+  std::int32_t estimationSwitch = 0;    // the regARIMA stage must estimate
+  std::int32_t x11Extension = 0;        // the X-11 extension by the model
+  std::int32_t x11ExtBackcasts = 0;
+  std::int32_t x11ExtForecasts = 0;
+  std::int32_t oneStep = 0;  // one-step-ahead forecasts
+  std::int32_t oneStepCompanion = 0;
+  std::int32_t holidaySetting = 0;
+  std::int32_t holidayCompanion = 0;
+  std::int32_t x11FinalExtra[5] = {};  // settings after the final-table ones
+  std::int32_t x11Totals[2] = {};
+  std::int32_t x11Counts[7] = {};
+  // -- user regressors of the series (gtreg) --
+  std::int32_t dataRegressorCount = 0;       // usable user variables and events
+  std::int32_t userRegressorTypes[52] = {};  // regression type code of each
+  double userStartValues[52] = {};
+  std::int32_t userStartFixed[52] = {};
+  std::int32_t userTypedCount = 0;  // those that carry a user type
+  std::int32_t userTdFlag = 0;      // a trading-day user type was given
+  std::int32_t userLengthFlag = 0;  // length of month or quarter
+  std::int32_t userLeapFlag = 0;    // leap year
+  std::int32_t userHolidayFlag = 0;
+  std::int32_t userFixedFlag = 0;  // a user-defined regressor is fixed
+  std::int32_t tdTestCode =
+      0;  // AICTEST= trading-day kind: TD 1 .. TD1NOLPYEAR 5
+  std::int32_t easterTest = 0;           // AICTEST=EASTER
+  std::int32_t userRegTest = 0;          // AICTEST=USER
+  std::int32_t easterLongTermMeans = 0;  // EASTERMEANS= YR400 or YR500
+  // The Easter regressor: its window (0 before Easter, 1 ending on it) and
+  // whether the stored long-term means are used.
+  std::int32_t easterWindowMode = 0;
+  std::int32_t useStoredEasterMeans = 1;
+  // Regression-effect flags: the effect is applied when the flag is 1;
+  // NOAPPLY= writes -1.
+  std::int32_t effTd = 0;
+  std::int32_t effAo = 0;
+  std::int32_t effLs = 0;
+  std::int32_t effHol = 0;
+  std::int32_t effUserSeas = 0;
+  std::int32_t effUser = 0;
+  std::int32_t effTc = 0;
+  double* userData = nullptr;  // row-major: userDataRows x dataRegressorCount
+  std::int32_t userDataRows = 0;
+  seriesDate userDataStart;
+  // -- model texts (the model tables themselves are the regARIMA model's) --
+  char arimaTitle[60];  // "ARIMA Model", NUL-terminated
+  std::int32_t arimaTextLength = 0;
+  char arimaText[132];  // "(0 0 0)(0 0 0)"
+  // "(0 0 0)(0 0 0)" and the seasonal period (12 or 4) when the step has
+  // one; computed by x12dflt.
+  std::int32_t arimaPeriodTextLength = 0;
+  char arimaPeriodText[132];
+  std::int32_t userTitleLength = 0;
+  char userTitle[60];  // "User-Defined"
+};
+
+struct x12MainStructure : seriesSettings {
+  // ==== step control (entry/): the main routine and the statement reader ====
+  int fatal =
+      0;  // the series' fatal-error flag: callers test it after every call
+  std::int32_t engineCounters[2] = {};  // cleared before each series
+  std::int32_t byGroupFailed = 0;       // 1008 (108 with BY variables)
+  std::int32_t statementError = 0;      // 3000
+  std::int32_t outputStatus = 0;        // last manager call of the main routine
+  std::int32_t engineRunning = 0;       // 1 only while x11ari runs
+  std::int32_t accepted = 0;            // statements accepted: the step goes on
+  std::int32_t seriesFailed = 0;        // the current series was abandoned
+  std::int32_t printOff = 0;            // all printing off (NOPRINT)
+  std::int32_t x11Printing = 0;         // cleared by the driver; set by trnaic
+  char procName[4] = {};                // "X12" or "X13", NUL-terminated
+  std::int32_t outputUnits[2] = {};     // the engine's message units: 1 and 2
+  double printTolerance = 0;            // 0.0001, set at each BY group
+
+  // ==== statement settings: written once per step by the statement reader ====
   // -- what the statement reader leaves: data sets and variable lists --
-  dataSetHandle* inputData = nullptr;    // DATA=
+  dataSetHandle* inputData = nullptr;        // DATA=
   dataSetHandle* seriesInputData = nullptr;  // DATA= for the series input
-  dataSetRequest inputRequest;           // cleared by the reader
-  std::int32_t analysisCount = 0;        // analysis variables (VAR)
-  std::int32_t* analysisNumbers = nullptr;  // their numbers in DATA=
-  std::int32_t* outFlags = nullptr;  // OUT= flag table: 377 per variable,
-                                     // index table number - 1
+  dataSetRequest inputRequest;               // cleared by the reader
+  std::int32_t analysisCount = 0;            // analysis variables (VAR)
+  std::int32_t* analysisNumbers = nullptr;   // their numbers in DATA=
+  std::int32_t* outFlags = nullptr;   // OUT= flag table: 377 per variable,
+                                      // index table number - 1
   std::int64_t observationCount = 0;  // of DATA= (0 when unknown)
   std::int32_t byCount = 0;           // nonzero: BY variables given
   nameListBlock* byList = nullptr;
@@ -70,7 +296,7 @@ struct x12MainStructure {
   std::int32_t userCount = 0;
   dataSetHandle** userDataSets = nullptr;
   std::int32_t* userNumbers = nullptr;
-  std::int32_t userInputCount = 0;          // those that belong to DATA=
+  std::int32_t userInputCount = 0;  // those that belong to DATA=
   std::int32_t* userInputNumbers = nullptr;
   dataSetDescription outStat;     // OUTSTAT=
   dataSetDescription mdlInfoIn;   // MDLINFOIN=
@@ -78,26 +304,6 @@ struct x12MainStructure {
   dataSetDescription auxData;     // AUXDATA=
   void* ztsProc = nullptr;        // handle of the ZTS_PROC parse context
   void* readerBlocks = nullptr;   // blocks of readerAlloc, freed at step end
-
-  // -- pools and BY-group fields of the main routine --
-  allocatorOps* runAllocator = nullptr;  // the session's allocator
-  allocatorOps* scratchPool = nullptr;   // engine scratch
-  allocatorOps* groupPool = nullptr;     // per BY group
-  allocatorOps* storedModelPool = nullptr;
-  allocatorOps* seriesPool = nullptr;    // series work area
-  std::int64_t groupObservations = 0;
-  std::int64_t firstObservation = -1;
-  std::int64_t lastObservation = -1;
-  std::int64_t skippedLeading = 0;
-  std::int32_t mdlInfoMatch = 0;     // xbymatch of the group
-  std::int32_t seatsRowCount = 0;    // SEATS component rows of the group
-  std::int32_t candidateCount = 0;   // stored models listed
-  void* candidateList = nullptr;
-  std::int16_t storedModelNameLength = 0;
-  char storedModelName[256] = {};
-  std::int16_t storedModelLabelLength = 0;
-  char storedModelLabel[256] = {};
-  void* storedRegressionVariables = nullptr;  // in the per-group pool
 
   // -- statement settings (statements.h) --
   // Written once per step by the statement readers; the per-series
@@ -133,191 +339,163 @@ struct x12MainStructure {
   identifyOptions identify;
   checkOptions check;
   outlierOptions outlier;
-  regressionSpec regression;        // REGRESSION PREDEFINED=, AICTEST=, ...
+  regressionSpec regression;          // REGRESSION PREDEFINED=, AICTEST=, ...
   std::int32_t easterMeansGiven = 0;  // REGRESSION EASTERMEANS=
   std::int32_t easterMeansValue = 0;
   adjustOptions adjust;
   userVariables userVars;  // INPUT, USERDEFINED, USERVAR= and events
   outputOptions output;
   tablesOptions tables;
-  std::int32_t outFlagCount = 0;  // set (variable, table) flags of outFlags
-  dataSetDescription outData;     // OUTPUT OUT=
-  dataSetDescription seatsData;   // SEATSDECOMP OUT=
+  std::int32_t outFlagCount = 0;     // set (variable, table) flags of outFlags
+  dataSetDescription outData;        // OUTPUT OUT=
+  dataSetDescription seatsData;      // SEATSDECOMP OUT=
   std::int32_t seatsSeriesSlot = 0;  // SEATS series selector: 19 once read
   std::int32_t autoOrdersNoted = 0;  // message 637/2085 issued this step
   void* eventSet = nullptr;          // the step's event set (event library)
   void* eventSelection = nullptr;    // head of the EVENT selection list
 
-  // -- specification settings restored before every series (x12dflt) --
-  // The engine settings that statements, stored models or an earlier series
-  // can change.  Where the engine stages know a field by a second name, the
-  // comment gives it.
-  std::int32_t selectionFlags[69] = {};  // engine selections (statSelections)
-  // Print flags of the numbered tables, indexed by table number 1..377
-  // (element 0 unused); also known as printItems.
-  std::int32_t tablePrintFlags[378] = {};
-  std::int32_t transformCode = 0;  // 0 AUTO, 1 LOG, 3 LOGISTIC, 4 NONE,
-                                   // 5 power, 6 SQRT or INVERSE; kUnset
-  double transformPower = 0;       // Box-Cox power (boxCoxLambda)
-  std::int32_t priorAdjKind = 0;   // 0/1 none, 2 LOM, 3 LOQ, 4 LPYEAR
-                                   // (priorAdjustKind)
-  std::int32_t forecastCount = 0;
-  std::int32_t backcastCount = 0;
-  double confidenceLevel = 0;   // 1 - FORECAST ALPHA=
-  std::int32_t residualLags = 0;  // CHECK MAXLAG= (checkLags)
-  std::int32_t decompositionMode = 0;  // 0 mult, 1 add, 2 log-add (decompMode)
-  std::int32_t decompositionModeSpec = 0;  // the mode as specified
-  std::int32_t x11Type = 0;                // 0 SA, 1 SUMMARY, 2 TREND
-  double sigmaLower = 0;
-  double sigmaUpper = 0;
-  std::int32_t x11SeasFilter = 0;  // seasonal filter code (seasonalFilterCode)
-  std::int32_t x11SeasFilterByPeriod[12] = {};  // per period (seasonalFilters)
-  std::int32_t trendLength = 0;  // Henderson length, 0 = choose
-  std::int32_t forecastOutput = 0;  // OUTFCST
-  std::int32_t backcastOutput = 0;  // OUTBKCST
-  std::int32_t x11FinalAO = 0;
-  std::int32_t x11FinalLS = 0;
-  std::int32_t x11FinalTC = 0;
-  std::int32_t x11FinalUser = 0;
-  std::int32_t holidayRemoval = 0;  // 1: holiday effects removed (KEEPHOLIDAY 0)
-  std::int32_t centerSeasonal = 0;
-  std::int32_t forceType = 0;   // 0 none, 1 totals, 2 regression method
-  std::int32_t forceRound = 0;
-  std::int32_t forceMode = 0;   // the three further forcing settings
-  std::int32_t forceStart = 0;
-  std::int32_t forceTarget = 0;
-  double forceLambda = 0;
-  double forceRho = 0;
-  std::int32_t forceFlags[2] = {};
-  std::int32_t maxIterations = 0;       // ESTIMATE MAXITER= (maxIter)
-  std::int32_t iglsArmaIterations = 0;  // per IGLS pass
-  double convergenceTol = 0;            // ESTIMATE TOL= (estTol)
-  double laterStepTol = 0;              // its copy (estTol2)
-  double firstStepTol = 0;              // 100 x TOL (estTol100)
-  std::int32_t exactArOption = 0;       // ESTIMATE EXACT=
-  std::int32_t exactMaOption = 0;
-  std::int32_t errPrintFlag = 0;        // ESTIMATE PRINTERR
-  std::int32_t identifyMaxLag = 0;
-  std::int32_t identDiffCount = 0;
-  std::int32_t identSdiffCount = 0;
-  std::int32_t identSeasDiff = 0;
-  double aoCritical = 0;  // OUTLIER critical values (outlierCritAO, ...)
-  double lsCritical = 0;
-  double tcCritical = 0;
-  std::int32_t aoSelected = 0;  // outlier kinds searched (outlierAOOn, ...)
-  std::int32_t lsSelected = 0;
-  std::int32_t tcSelected = 0;
-  std::int32_t outlierMethod = 0;  // ADDONE / ADDALL
-  std::int32_t tlsCount = 0;       // OUTLIER LSRUN=
-  double tcRate = 0;
-  double outlierAlpha = 0;
-  double outlierAlmost = 0;
-  std::int32_t outlierCvAsym = 0;  // OUTLIER CVMETHOD=
-  seriesDate outlierSpanStart;     // OUTLIER SPAN=
-  seriesDate outlierSpanEnd;
-  std::int32_t outlierSpanLength = 0;
-  std::int32_t maxOrder = 0;  // AUTOMDL MAXORDER=
-  std::int32_t maxSeasonalOrder = 0;
-  std::int32_t autoDiff = 0;  // AUTOMDL DIFFORDER= / MAXDIFF=
-  std::int32_t autoSeasonalDiff = 0;
-  std::int32_t exactDiff = 0;      // DIFFID= / EXACTDIFF=
-  std::int32_t autoIterLimit = 0;  // MAXEXACTFIRST=
-  std::int32_t balancedModels = 0;
-  std::int32_t hrInitial = 0;
-  std::int32_t acceptDefault = 0;
-  std::int32_t constantTest = 0;  // constant allowed; NOINT clears it
-  double ljungBoxLimit = 0;
-  double constTLimit = 0;  // AUTOMDL ARMACV=
-  double reduceCv = 0;
-  std::int32_t autoModelOn = 0;   // the two search switches of x12amdop
-  std::int32_t diffIdentify = 0;
-  std::int32_t pickFirst = 0;     // PICKMDL METHOD=
-  std::int32_t spectrumSeries = 0;
-  std::int32_t spectrumPeriodogram = 0;
-  // Engine constants restored with the defaults; their roles belong to the
-  // stages that read them.
-  double urLimit = 0;        // 25/24
-  double urCoefLimit = 0;    // 0.88
-  double cancelLimit = 0;    // 0.1
-  double urFinalLimit = 0;   // 1.05
-  double seRatioLimit = 0;   // 80/79
-  std::int32_t urFirstArOrder = 0;  // 2
-  double fcstErrLimit = 0;   // 15
-  double bcstErrLimit = 0;   // 18
-  double pickQLimit = 0;     // 5
-  double overdiffLimit = 0;  // 0.9
-  std::int32_t identifyFirst = 0;  // 1
-  std::int32_t mixedModels = 0;    // 1
-  char autoModelText[132] = {};    // "?" then blanks
-  double regarimaLimits[4] = {};   // 0.01, 1.6, -2.0 (transformAicDiff), 1e9
-  double regarimaMissing[2] = {};  // missing
-  std::int32_t lsPairLow = 0;      // pair 15 / 22 (checks step 10)
-  std::int32_t lsPairHigh = 0;
-  std::int32_t regarimaDays[2] = {};  // 31, 31
-  double spectrumPeakLevel = 0;       // 6
-  double x11Weight = 0;               // 1.0
-  char x11Texts[2][30] = {};          // blank
-  // Settings derived by the consistency checks (x12chk) for the engine.
-  std::int32_t specChecked = 0;
-  std::int32_t exactArInUse = 0;     // exact likelihood for the AR part
-  std::int32_t exactMaInUse = 0;     // and for the MA part
-  std::int32_t conditionalLags = 0;  // lags handled conditionally
-  std::int32_t exactLags = 0;        // lags handled exactly
-  std::int32_t fixedRegSummary = 0;  // fixed-coefficient summary code
-  std::int32_t x11RegressionCount = 0;  // cleared with 637/870 under X11
-  std::int32_t outlierExtra = 0;     // cleared when neither AO nor LS runs
-  std::int32_t extendedStart = 0;    // start index of the extended series
-  std::int32_t estimationSwitch = 0;  // the regARIMA stage must estimate
-  std::int32_t x11Extension = 0;     // the X-11 extension by the model
-  std::int32_t x11ExtBackcasts = 0;
-  std::int32_t x11ExtForecasts = 0;
-  std::int32_t priorSeriesCount = 0;     // prior-adjustment series (set-up)
-  std::int32_t priorSeriesFlags[8][2] = {};
-  std::int32_t oneStep = 0;           // one-step-ahead forecasts
-  std::int32_t oneStepCompanion = 0;
-  std::int32_t holidaySetting = 0;
-  std::int32_t holidayCompanion = 0;
-  std::int32_t x11FinalExtra[5] = {};  // settings after the final-table ones
-  std::int32_t x11Totals[2] = {};
-  std::int32_t x11Counts[7] = {};
-  // User regressors of the series (gtreg).
-  std::int32_t dataRegressorCount = 0;  // usable user variables and events
-  std::int32_t userRegressorTypes[52] = {};  // regression type code of each
-  double userStartValues[52] = {};
-  std::int32_t userStartFixed[52] = {};
-  std::int32_t userTypedCount = 0;  // those that carry a user type
-  std::int32_t userTdFlag = 0;      // a trading-day user type was given
-  std::int32_t userLengthFlag = 0;  // length of month or quarter
-  std::int32_t userLeapFlag = 0;    // leap year
-  std::int32_t userHolidayFlag = 0;
-  std::int32_t userFixedFlag = 0;  // a user-defined regressor is fixed
-  std::int32_t tdTestCode = 0;   // AICTEST= trading-day kind: TD 1 .. TD1NOLPYEAR 5
-  std::int32_t easterTest = 0;   // AICTEST=EASTER
-  std::int32_t userRegTest = 0;  // AICTEST=USER
-  std::int32_t easterLongTermMeans = 0;  // EASTERMEANS= YR400 or YR500
-  // Regression-effect flags: the effect is applied when the flag is 1;
-  // NOAPPLY= writes -1.
-  std::int32_t effTd = 0;
-  std::int32_t effAo = 0;
-  std::int32_t effLs = 0;
-  std::int32_t effHol = 0;
-  std::int32_t effUserSeas = 0;
-  std::int32_t effUser = 0;
-  std::int32_t effTc = 0;
-  double* userData = nullptr;  // row-major: userDataRows x dataRegressorCount
-  std::int32_t userDataRows = 0;
-  seriesDate userDataStart;
-  // Model texts restored with the defaults (the model tables themselves are
-  // the regARIMA model's).
-  char arimaTitle[60] = {};  // "ARIMA Model", NUL-terminated
-  std::int32_t arimaTextLength = 0;
-  char arimaText[132] = {};  // "(0 0 0)(0 0 0)"
-  std::int32_t arimaPeriodTextLength = 0;
-  char arimaPeriodText[132] = {};  // "(0 0 0)(0 0 0)12"
-  std::int32_t userTitleLength = 0;
-  char userTitle[60] = {};  // "User-Defined"
+  // ==== BY-group data: the main routine and the reading of each group ====
+  // -- pools and BY-group fields of the main routine --
+  allocatorOps* runAllocator = nullptr;  // the session's allocator
+  allocatorOps* scratchPool = nullptr;   // engine scratch
+  allocatorOps* groupPool = nullptr;     // per BY group
+  allocatorOps* storedModelPool = nullptr;
+  allocatorOps* seriesPool = nullptr;  // series work area
+  std::int64_t groupObservations = 0;
+  std::int64_t firstObservation = -1;
+  std::int64_t lastObservation = -1;
+  std::int64_t skippedLeading = 0;
+  std::int32_t mdlInfoMatch = 0;    // xbymatch of the group
+  std::int32_t seatsRowCount = 0;   // SEATS component rows of the group
+  std::int32_t candidateCount = 0;  // stored models listed
+  void* candidateList = nullptr;
+  std::int16_t storedModelNameLength = 0;
+  char storedModelName[256] = {};
+  std::int16_t storedModelLabelLength = 0;
+  char storedModelLabel[256] = {};
+  void* storedRegressionVariables = nullptr;  // in the per-group pool
 
-  // ---- output objects (output/, common/) ----
+  // -- the BY group being read (x12rdby) and the series of the driver --
+  std::int32_t stepBackcasts = 0;      // backcast count of the step
+  std::int64_t backcastRoom = 0;       // backcast slots before the data
+  std::int32_t outSeriesLength = 0;    // OUT= rows per column
+  std::int32_t seatsSeriesLength = 0;  // SEATS component rows per column
+  std::int32_t groupObservations32 = 0;
+  std::int32_t workArrayLength = 0;    // observations + 240
+  std::int32_t largestWorkLength = 0;  // the series pool fits this length
+  double* timeValues = nullptr;        // work-array length, missing-filled
+  std::int64_t timeCapacity = 0;       // values the timeValues array holds
+  double* timeValues2 = nullptr;
+  std::int64_t timeCount = 0;
+  double* auxTimeValues = nullptr;
+  double* seriesBuffer = nullptr;   // the current series (work-array length)
+  double* rowScratch = nullptr;     // work-array length (x12sdout)
+  intervalDescriptor stepInterval;  // the interval of the step's series
+  std::int32_t stepPeriod = 0;      // its seasonal period (12 or 4)
+  std::int32_t firstYear = 0;       // of the first observation
+  std::int32_t firstPeriod = 0;
+  std::int32_t currentVariable = 0;         // index in analysisVars
+  std::int32_t* currentOutFlags = nullptr;  // row of outFlags
+  // Placement of the OUT= and SEATS rows, left by the series set-up and the
+  // engine for the last analysis variable of the group.
+  std::int32_t outputOffset = 0;     // axis start to the first output row
+  std::int32_t timeOffset = 0;       // index of the series' axis in timeValues
+  std::int32_t seriesBackcasts = 0;  // output rows before the observations
+  std::int32_t seriesForecasts = 0;  // output rows after them
+  std::int64_t outColumnsWritten = 0;  // OUT= columns of the group written
+  std::int32_t outNotes[7] = {};       // category notes issued (savout)
+  // Where savout places a table's values in its column: element l + o for
+  // position l, o = outRowBase - outRowShift (+ backcastLimit -
+  // backcastCount when fewer backcasts than the limit); set by the series
+  // preparation.
+  std::int32_t outRowBase = 0;
+  std::int32_t outRowShift = 0;
+  std::int32_t backcastLimit = 0;
+  // Counts of the current series that size its time values (the driver):
+  // observations as read, after preparation, the extension and the offset of
+  // the series start in the group's axis.
+  std::int64_t seriesObsRead = 0;
+  std::int64_t seriesObsPrepared = 0;
+  std::int64_t seriesExtension = 0;
+  std::int64_t seriesStartOffset = 0;
+  std::int32_t seatsResult = 0;  // set by the SEATS run, cleared per series
+
+  // ==== the data sets of the step and the series input (tsdata/) ====
+  // -- data sets of a step (tsdata/step_data.h): x12ds sets them up once,
+  //    x12rdby reads each BY group, X12OUT, x12sdout and x12stat write --
+  const stepServices* stepHooks = nullptr;  // routines of the later stages
+  allocatorOps* stepDataPool = nullptr;     // lists and buffers of the step
+  std::int32_t* byNumbers = nullptr;        // BY and ID variables of DATA= (the
+  std::int32_t byNumberCount = 0;           // names of the BY and ID statements
+  std::int32_t* idNumbers = nullptr;  // resolved; DESCENDING ones negative)
+  std::int32_t idNumberCount = 0;
+  dataSetRequest auxRequest;             // AUXDATA= reads
+  dataSetRequest outStatRequest;         // OUTSTAT= writes
+  stepVariable* analysisVars = nullptr;  // analysisCount, in VAR order
+  stepVariable* byVars = nullptr;
+  std::int32_t byVarCount = 0;
+  stepVariable* idVars = nullptr;  // without the date ID variable
+  std::int32_t idVarCount = 0;
+  stepVariable* userVarList = nullptr;  // user variables, then events
+  std::int32_t userDataCount = 0;       // from DATA= (positions in its row)
+  std::int32_t userAuxCount = 0;        // from AUXDATA=
+  std::int32_t userAllCount = 0;        // every user variable
+  std::int32_t eventCount = 0;          // events still selected
+  std::int32_t userEventCount = 0;      // user variables and events
+  transferList* inputList = nullptr;    // DATA= input list
+  double* inputRow = nullptr;           // [date][DATA= user vars][analysis]
+  std::int32_t inputRowWidth = 0;
+  unsigned char* byBuffer = nullptr;  // BY values of the observation read
+  unsigned char* idBuffer = nullptr;
+  unsigned char* userBuffer = nullptr;  // user variables, then 8 per event
+  transferList* auxList = nullptr;      // AUXDATA= input list
+  double* auxRow = nullptr;             // [date when AUXDATA= has it][vars]
+  std::int32_t auxRowWidth = 0;
+  std::int32_t auxHasDate = 0;
+  double dateValue = 0;  // bound to the date column of the output data sets
+  double outYear = 0;    // _YEAR_ and _SEASON_ of OUT=
+  double outSeason = 0;
+  double seatsYear = 0;  // _YEAR_ and _SEASON_ of the SEATS data set
+  double seatsSeason = 0;
+  transferList* outList = nullptr;         // OUT= output list (the binding)
+  double* outRow = nullptr;                // one double per OUT= table column
+  std::int32_t outColumnCount = 0;         // OUT= table columns in all
+  std::int32_t* outSlotColumns = nullptr;  // 107 per analysis variable:
+                                           // column number of slot s or 0
+  transferList* seatsList = nullptr;       // SEATS component data set
+  double* seatsBlock = nullptr;            // five doubles per analysis variable
+  transferList* outStatList = nullptr;
+  // The OUTSTAT= row, each text an i16 length and 32 blank-padded chars.
+  std::int16_t statNameLength = 0;
+  char statName[32] = {};  // NAME: the analysis variable
+  std::int16_t statStatLength = 0;
+  char statStat[32] = {};
+  std::int16_t statFmtLength = 0;
+  char statFmt[32] = {};
+  double statValue = 0;
+  std::int16_t statCValueLength = 0;
+  char statCValue[32] = {};
+  // The date ID variable (DATE=): name, format, informat and the format to
+  // use (the format, or the informat when there is none), 32 chars each.
+  char dateIdName[32] = {};
+  char dateFormat[32] = {};
+  char dateInformat[32] = {};
+  char dateFormatToUse[32] = {};
+  ztFile inputPair[2] = {};       // DATA= rows, their transposition
+  ztFile auxPair[2] = {};         // AUXDATA= rows, their transposition
+  ztFile seatsPair[2] = {};       // SEATS component rows, their transposition
+  double missingReplacement = 0;  // 1e9: stands for a missing observation
+  dataSetNode mdlInfoInNode;      // MDLINFOIN= rows (ZTSMdlDefine binds them)
+  dataSetNode mdlInfoOutNode;     // MDLINFOOUT= rows
+  modelInfoRow mdlInfoInRow;      // bound to MDLINFOIN=
+  modelInfoRow mdlInfoOutRow;     // bound to MDLINFOOUT=
+
+  // -- the series-input object (common/series_input.h, tsdata/zts_object.h):
+  //    built over DATA= by ZTSIOImport; x12rdby tells it each group's
+  //    interval with ztsSetInterval --
+  ZTSInObject seriesInput;
+
+  // ==== output objects (output/, common/) ====
   // -- made and released by the main routine (entry/) --
   void* outputRoot = nullptr;     // xoutroot; the first field of the design
   void* outputManager = nullptr;  // the outputManager of the step
@@ -366,7 +544,7 @@ struct x12MainStructure {
   double ybyExtremes[12] = {};        // per-date marks of the marks object
   double ybyOutliers[12] = {};
   double ybyLevelShifts[12] = {};
-  double ybyStat = 0;                 // the row's statistic
+  double ybyStat = 0;     // the row's statistic
   char controlVar = ' ';  // control_var; RegParameterEstimates and TLSTest
                           // bind their control columns to it too
   char emptyText = 0;     // always the empty text (spacer columns)
@@ -414,127 +592,9 @@ struct x12MainStructure {
   std::vector<double> ljungBoxP;
   std::vector<std::int32_t> ljungBoxDf;
 
-  // ---- data sets and series input (tsdata/) ----
-  // -- data sets of a step (tsdata/step_data.h): x12ds sets them up once,
-  //    x12rdby reads each BY group, X12OUT, x12sdout and x12stat write --
-  const stepServices* stepHooks = nullptr;  // routines of the later stages
-  allocatorOps* stepDataPool = nullptr;     // lists and buffers of the step
-  std::int32_t* byNumbers = nullptr;  // BY and ID variables of DATA= (the
-  std::int32_t byNumberCount = 0;     // names of the BY and ID statements
-  std::int32_t* idNumbers = nullptr;  // resolved; DESCENDING ones negative)
-  std::int32_t idNumberCount = 0;
-  dataSetRequest auxRequest;      // AUXDATA= reads
-  dataSetRequest outStatRequest;  // OUTSTAT= writes
-  stepVariable* analysisVars = nullptr;     // analysisCount, in VAR order
-  stepVariable* byVars = nullptr;
-  std::int32_t byVarCount = 0;
-  stepVariable* idVars = nullptr;  // without the date ID variable
-  std::int32_t idVarCount = 0;
-  stepVariable* userVarList = nullptr;  // user variables, then events
-  std::int32_t userDataCount = 0;       // from DATA= (positions in its row)
-  std::int32_t userAuxCount = 0;        // from AUXDATA=
-  std::int32_t userAllCount = 0;        // every user variable
-  std::int32_t eventCount = 0;          // events still selected
-  std::int32_t userEventCount = 0;      // user variables and events
-  transferList* inputList = nullptr;    // DATA= input list
-  double* inputRow = nullptr;           // [date][DATA= user vars][analysis]
-  std::int32_t inputRowWidth = 0;
-  unsigned char* byBuffer = nullptr;    // BY values of the observation read
-  unsigned char* idBuffer = nullptr;
-  unsigned char* userBuffer = nullptr;  // user variables, then 8 per event
-  transferList* auxList = nullptr;      // AUXDATA= input list
-  double* auxRow = nullptr;             // [date when AUXDATA= has it][vars]
-  std::int32_t auxRowWidth = 0;
-  std::int32_t auxHasDate = 0;
-  double dateValue = 0;  // bound to the date column of the output data sets
-  double outYear = 0;    // _YEAR_ and _SEASON_ of OUT=
-  double outSeason = 0;
-  double seatsYear = 0;  // _YEAR_ and _SEASON_ of the SEATS data set
-  double seatsSeason = 0;
-  transferList* outList = nullptr;  // OUT= output list (the binding)
-  double* outRow = nullptr;         // one double per OUT= table column
-  std::int32_t outColumnCount = 0;  // OUT= table columns in all
-  std::int32_t* outSlotColumns = nullptr;  // 107 per analysis variable:
-                                           // column number of slot s or 0
-  transferList* seatsList = nullptr;  // SEATS component data set
-  double* seatsBlock = nullptr;       // five doubles per analysis variable
-  transferList* outStatList = nullptr;
-  // The OUTSTAT= row, each text an i16 length and 32 blank-padded chars.
-  std::int16_t statNameLength = 0;
-  char statName[32] = {};  // NAME: the analysis variable
-  std::int16_t statStatLength = 0;
-  char statStat[32] = {};
-  std::int16_t statFmtLength = 0;
-  char statFmt[32] = {};
-  double statValue = 0;
-  std::int16_t statCValueLength = 0;
-  char statCValue[32] = {};
-  // The date ID variable (DATE=): name, format, informat and the format to
-  // use (the format, or the informat when there is none), 32 chars each.
-  char dateIdName[32] = {};
-  char dateFormat[32] = {};
-  char dateInformat[32] = {};
-  char dateFormatToUse[32] = {};
-  ztFile inputPair[2] = {};  // DATA= rows, their transposition
-  ztFile auxPair[2] = {};    // AUXDATA= rows, their transposition
-  ztFile seatsPair[2] = {};  // SEATS component rows, their transposition
-  double missingReplacement = 0;  // 1e9: stands for a missing observation
-  dataSetNode mdlInfoInNode;   // MDLINFOIN= rows (ZTSMdlDefine binds them)
-  dataSetNode mdlInfoOutNode;  // MDLINFOOUT= rows
-  modelInfoRow mdlInfoInRow;   // bound to MDLINFOIN=
-  modelInfoRow mdlInfoOutRow;  // bound to MDLINFOOUT=
-  // -- the BY group being read (x12rdby) and the series of the driver --
-  std::int32_t stepBackcasts = 0;      // backcast count of the step
-  std::int64_t backcastRoom = 0;       // backcast slots before the data
-  std::int32_t outSeriesLength = 0;    // OUT= rows per column
-  std::int32_t seatsSeriesLength = 0;  // SEATS component rows per column
-  std::int32_t groupObservations32 = 0;
-  std::int32_t workArrayLength = 0;    // observations + 240
-  std::int32_t largestWorkLength = 0;  // the series pool fits this length
-  double* timeValues = nullptr;        // work-array length, missing-filled
-  std::int64_t timeCapacity = 0;       // values the timeValues array holds
-  double* timeValues2 = nullptr;
-  std::int64_t timeCount = 0;
-  double* auxTimeValues = nullptr;
-  double* seriesBuffer = nullptr;  // the current series (work-array length)
-  double* rowScratch = nullptr;    // work-array length (x12sdout)
-  intervalDescriptor stepInterval;  // the interval of the step's series
-  std::int32_t stepPeriod = 0;      // its seasonal period (12 or 4)
-  std::int32_t firstYear = 0;       // of the first observation
-  std::int32_t firstPeriod = 0;
-  std::int32_t currentVariable = 0;         // index in analysisVars
-  std::int32_t* currentOutFlags = nullptr;  // row of outFlags
-  // Placement of the OUT= and SEATS rows, left by the series set-up and the
-  // engine for the last analysis variable of the group.
-  std::int32_t outputOffset = 0;  // axis start to the first output row
-  std::int32_t timeOffset = 0;    // index of the series' axis in timeValues
-  std::int32_t seriesBackcasts = 0;  // output rows before the observations
-  std::int32_t seriesForecasts = 0;  // output rows after them
-  std::int64_t outColumnsWritten = 0;  // OUT= columns of the group written
-  std::int32_t outNotes[7] = {};       // category notes issued (savout)
-  // Where savout places a table's values in its column: element l + o for
-  // position l, o = outRowBase - outRowShift (+ backcastLimit -
-  // backcastCount when fewer backcasts than the limit); set by the series
-  // preparation.
-  std::int32_t outRowBase = 0;
-  std::int32_t outRowShift = 0;
-  std::int32_t backcastLimit = 0;
-  // Counts of the current series that size its time values (the driver):
-  // observations as read, after preparation, the extension and the offset of
-  // the series start in the group's axis.
-  std::int64_t seriesObsRead = 0;
-  std::int64_t seriesObsPrepared = 0;
-  std::int64_t seriesExtension = 0;
-  std::int64_t seriesStartOffset = 0;
-  std::int32_t seatsResult = 0;  // set by the SEATS run, cleared per series
-  // -- the series-input object (common/series_input.h, tsdata/zts_object.h):
-  //    built over DATA= by ZTSIOImport; x12rdby tells it each group's
-  //    interval with ztsSetInterval --
-  ZTSInObject seriesInput;
-
-  // ---- engine stages (regarima/, x11/, automdl/, diag/, qzoqa2/, event/) ----
-  // -- the current series: set by the driver and the span set-up, read by
-  //    the writers of output tables --
+  // ==== the current series: the per-variable driver and the series set-up ====
+  // -- set by the driver and the span set-up, read by the writers of output
+  //    tables --
   std::int32_t seasonalPeriod = 0;  // 12 or 4
   char seriesName[60] = {};         // NUL-terminated
   // -- the series and its spans: the series set-up (specset, x12span) --
@@ -552,20 +612,23 @@ struct x12MainStructure {
   seriesDate modelSpanEnd;
   seriesDate spectrumStart;  // the last 96 periods at most
   std::int64_t backcastSkip = 0;
-  std::int32_t regarimaNeeded = 0;  // the regARIMA stage has work to do
+  std::int32_t regarimaNeeded = 0;   // the regARIMA stage has work to do
   std::int32_t modelChoiceFlag = 0;  // the ARIMA model is still to be chosen
   std::int32_t pickFromList = 0;
   std::int32_t selectMethod = 0;
   std::int32_t adjustmentMode = 0;  // prior factors: 1 mult, 2 add, 0 open
   std::int32_t checkMaxLag = 0;
   std::int32_t onceMessages[2] = {};  // 637/2698 and 637/2699 issued
+  std::int32_t priorSeriesCount = 0;  // prior-adjustment series (set-up)
+  std::int32_t priorSeriesFlags[8][2] = {};
 
-  // ---- regARIMA model tables and regression variables (regarima/) ----
+  // ==== regARIMA (regarima/) ====
+  // -- model tables and regression variables --
   // Arrays "by slot", "by factor" and "by regressor" are indexed from 1 and
   // their element 0 is unused; pointer arrays of the indexed lists
   // (regarima/indexed_list.h) run 0..maxItems.
   // -- the ARIMA model (arimaModelDescription, regarima/arima_model.h) --
-  std::int32_t arimaLags[134] = {};           // lag of each slot
+  std::int32_t arimaLags[134] = {};             // lag of each slot
   std::int32_t factorGroups[4] = {1, 1, 1, 1};  // differencing, AR, MA ranges
   std::int32_t exactPresample = 0;
   std::int32_t lostObservations = 0;
@@ -586,7 +649,7 @@ struct x12MainStructure {
   std::int32_t exactMa = 0;
   std::int32_t seasonalDiffFlag = 0;
   double arimaCoefficients[134] = {};  // by slot; missing: no value yet
-  double* arimaWork = nullptr;  // 25 workArrayLength + 1908 doubles
+  double* arimaWork = nullptr;         // 25 workArrayLength + 1908 doubles
   double maLogDet = 0;
   std::int32_t seasonalRegFlag = 0;  // seasonal regressors are in the model
   // -- the regression-variable list (regarima/regression_list.h) --
@@ -650,8 +713,6 @@ struct x12MainStructure {
   std::int32_t tdWithLeapYear = 0;
   std::int32_t lomInModel = 0;
   std::int32_t leapYearInModel = 0;
-  std::int32_t easterWindowMode = 0;  // 0 window before Easter, 1 ending on it
-  std::int32_t useStoredEasterMeans = 1;
   // -- prior adjustment, calendar arrays of the X-11 stage and the series
   //    of the regression factors (regarima/transform.h); arrays over the
   //    extended series are indexed by position from 1 (element 0 unused) --
@@ -731,18 +792,18 @@ struct x12MainStructure {
   // -- the fitted model prepared for MDLINFOOUT= (regarima/model_records.h):
   //    ARIMA, regressor, adjustment and differencing parts --
   void* modelInformationParts[4] = {};
-  double missingValueCode = 0;  // put in place of missing observations
+  double missingValueCode = 0;      // put in place of missing observations
   std::int32_t userTableCount = 0;  // entries of the user-variable table
   std::int32_t dataVarTotal = 0;    // data-set variables among them
 
-  // ---- regARIMA estimation: likelihood, fit, forecasts (regarima/) ----
+  // -- estimation: likelihood, fit, forecasts
   //    (innovationVariance, crossProductFactor, maPresampleCholesky and
-  //    armaCovarianceValid are with the estimation results above)
+  //    armaCovarianceValid are with the estimation results above) --
   // -- exact-likelihood terms of the ARMA filter (regarima/armafilt.h) --
-  std::int32_t maSeriesLength = 0;      // n - d - p + q
-  double arPresampleCholesky[666] = {};  // packed p x p, p <= 36
+  std::int32_t maSeriesLength = 0;        // n - d - p + q
+  double arPresampleCholesky[666] = {};   // packed p x p, p <= 36
   std::vector<double> arCrossCovariance;  // (n - d - p + q) rows of p values
-  std::int32_t estErrorFactor = 0;  // last factor failing the root test
+  std::int32_t estErrorFactor = 0;        // last factor failing the root test
   // -- the estimation (regarima/rgarma.h) --
   //    (maxIterations, iglsArmaIterations and the tolerances are set with
   //    the defaults of the series, in the statements section above)
@@ -761,7 +822,7 @@ struct x12MainStructure {
   double logLikelihood = 0;
   double effectiveObs = 0;
   double penaltyResidual = 0;
-  std::vector<double> adjustedSeries;  // the series less the regression
+  std::vector<double> adjustedSeries;    // the series less the regression
   std::int32_t filterFailFlags[4] = {};  // filter codes 16, 11, 12, 13
   std::int32_t filterFailNoted[4] = {};
   std::int32_t iterFirstRow = 0;
@@ -803,8 +864,8 @@ struct x12MainStructure {
   std::int32_t priorAdjApplied = 0;  // adjsrs applied prior factors
   std::int32_t priorAdjFlag = 0;
   std::int32_t priorFactorMode = 0;  // 2 additive, else 1
-  std::int32_t priorCopyPos = 0;  // where priorFactors start in the layout
-  std::int32_t x11StartYear = 0;  // year of position 1 of the layout
+  std::int32_t priorCopyPos = 0;     // where priorFactors start in the layout
+  std::int32_t x11StartYear = 0;     // year of position 1 of the layout
   std::int32_t x11LastYear = 0;
   std::int32_t x11LastPeriod = 0;
   std::int32_t x11Period = 0;  // 12 or 4
@@ -830,8 +891,94 @@ struct x12MainStructure {
   std::int32_t* missingObsFlags = nullptr;
   std::int32_t* obsUsable = nullptr;
 
-  // -- X-11 decomposition (x11/): the work area of x11ini and the passes
-  //    (extendedSeries is in the regARIMA section) --
+  // -- the regARIMA stage (x11/regarima_stage.cc, regarima/holiday_aic.cc) --
+  double holAicMargin = 0;              // the first holiday window beats none
+                                        // by this much of AICC
+  std::int32_t holTypeOffset = 0;       // 0 Easter (group 309), else 328
+  std::int32_t easterWindowChosen = 0;  // 0 none, else the window
+
+  // -- stored models of MDLINFOIN= (tsdata/stored_model.h,
+  //    regarima/stored_models.h) --
+  modelArimaPart* storedArima = nullptr;  // in the stored-model pool
+  modelParmList* storedParms = nullptr;
+  modelAdjustList* storedAdjust = nullptr;
+  modelDiffPeriods* storedPeriods = nullptr;
+  modelFactorWork storedWork;
+  storedModelFlags storedFlags;
+  modelOrderRecord seriesOrders;       // the series' orders from a stored model
+  std::int32_t seriesModelSource = 0;  // 0 none, 1 stored, 2 ARIMA statement
+  transformSpec storedTransform;
+  priorAdjustSpec storedPrior;
+  storedRegressors storedRegs;
+  std::int32_t storedReadResult = 0;  // last x12mdlin: 1 a row was rejected
+
+  // ==== automatic modelling (automdl/) ====
+  // -- the outlier search (automdl/outliers.h) --
+  std::int32_t outliersFoundCount = 0;  // regressors of group 341
+  void* almostTable = nullptr;          // the open Outlier.Almost table
+  std::int32_t outlierInfoDone = 0;     // OutlierDetection factoid written
+
+  // -- automatic model choice --
+  // AICC of the untransformed and of the log fit of the last transformation
+  // test (missing until one ran).
+  double transformAiccNone = 0;
+  double transformAiccLog = 0;
+  // The forecast-error criterion re-estimates the model on each shortened
+  // span (1) when the PICKMDL statement gives no OUTOFSAMPLE= of its own.
+  std::int32_t fcstErrRefitSetting = 0;
+  // One model as the trial fits keep it (automdl/snapshots.h): the ARIMA
+  // tables and the regression-variable list with the fixed flags.
+  struct modelCopy {
+    std::int32_t arimaLags[134] = {};
+    std::int32_t factorGroups[4] = {1, 1, 1, 1};
+    std::int32_t factorPointers[10] = {1, 1};
+    std::int32_t factorPeriods[10] = {};
+    std::int32_t factorCodePointers[10] = {1, 1};
+    std::int32_t factorCodes[10] = {};
+    std::int32_t factorCount = 0, factorCodeCount = 0;
+    std::int32_t diffOrder = 0, seasDiffOrder = 0, seasonalDiffFlag = 0;
+    std::int32_t arDegree = 0, diffDegree = 0, maDegree = 0;
+    std::int32_t exactAr = 0, exactMa = 0;
+    std::int32_t lostObservations = 0, exactPresample = 0, arimaSetCount = 0;
+    std::int32_t arimaFixed[134] = {};
+    double arimaCoefficients[134] = {};
+    std::int32_t regressorPointers[81] = {1, 1};
+    std::int32_t regressorListCount = 0;
+    std::int32_t regressorLabelCodes[81] = {};
+    std::int32_t regressorParameters[81] = {};
+    std::int32_t regressorTypes[81] = {};
+    std::int32_t regressorFixed[81] = {};
+    double regressorCoefficients[81] = {};
+    std::int32_t regressorCount = 0, designRowLength = 1;
+    std::int32_t groupPointers[81] = {1, 1};
+    std::int32_t groupCount = 0;
+    std::int32_t groupCodePointers[81] = {1, 1};
+    std::int32_t groupCodeCount = 0;
+    std::int32_t groupCodes[81] = {};
+    std::int32_t tdWithLeapYear = 0;
+    std::int32_t aoSelected = 0, lsSelected = 0, tcSelected = 0;
+    double innovationVariance = 0, logLikelihood = 0, maLogDet = 0;
+    char modelText[132] = {};
+  };
+  modelCopy candidateSlot;           // the best candidate of the selection
+  modelCopy autoModelBackup;         // the model of the automatic search
+  char autoModelTextKept[132] = {};  // the text of the candidate kept
+  // Name ("DEFAULTn" or the stored model's) and order text of the candidate
+  // being tried; at the end those of the model chosen.
+  std::int16_t candidateNameLength = 0;
+  char candidateName[256] = {};
+  std::int16_t candidateTextLength = 0;
+  char candidateText[256] = {};
+  std::int32_t autoModelTextLength = 0;
+
+  // ==== diagnostics (diag/) ====
+  // -- identification (diag/identify.h) --
+  double idVariance = 0;    // mean square of the differenced regression
+  std::int32_t idMode = 0;  // 1 while the identification regression shows
+
+  // ==== X-11 decomposition (x11/) ====
+  // -- the work area of x11ini and the passes (extendedSeries is in the
+  //    regARIMA section) --
   double* x11ModSeries = nullptr;
   double* x11Trend = nullptr;
   double* x11SIRatios = nullptr;
@@ -878,19 +1025,10 @@ struct x12MainStructure {
   std::int32_t x11SavedRegression[2] = {};
   std::int32_t outExtendForward = 0;
   std::int32_t outExtendBackward = 0;
-  // ---- SEATS run (qzoqa2/) ----
-  // The five component rows of the current variable (series, seasonal,
-  // trend, seasonally adjusted, irregular), work-array length each;
-  // present only when SEATSDECOMP is given.
-  double* seatsComponentRows[5] = {};
-  // 1 when the engine fitted the series' ARIMA model (x11ari's
-  // modelAccepted), cleared for every series: SEATS decomposes only a
-  // fitted model.
-  std::int32_t seatsModelFitted = 0;
 
-  // -- X-11 decomposition (x11/): seasonality tests and quality statistics
-  //    of the B to F passes.  Every statistic is missing until this series
-  //    computes it (resetSeriesStatistics). --
+  // -- seasonality tests and quality statistics of the B to F passes.  Every
+  //    statistic is missing until this series computes it
+  //    (resetSeriesStatistics). --
   double* x11WorkSeries = nullptr;  // values tested (when allocated)
   // Left by the D pass for the E and F pass and OUT= (from the series
   // scratch memory, workArrayLength + 1 elements).
@@ -901,9 +1039,9 @@ struct x12MainStructure {
   double* x11ModOriginal = nullptr;   // E1
   double* x11ModSeasAdj = nullptr;    // E2
   double* x11ModIrregular = nullptr;  // E3
-  std::int32_t x11PrintOff = 0;     // the passes print no tables
+  std::int32_t x11PrintOff = 0;       // the passes print no tables
   std::int32_t d8aLabelDone = 0;
-  void* kwTableSlot = nullptr;  // the Kruskal-Wallis data object
+  void* kwTableSlot = nullptr;          // the Kruskal-Wallis data object
   double stableF = 0, stableP = 0;      // D8A stable seasonality, p in %
   double siStableF = 0, siStableP = 0;  // the same on the B pass
   double movingF = 0, movingP = 0;      // moving seasonality
@@ -921,93 +1059,19 @@ struct x12MainStructure {
   double f2PriorShare[12] = {};
   double irregularAcf[14] = {};
 
-  // ---- outlier search and identification (automdl/outliers.h,
-  //      diag/identify.h) ----
-  std::int32_t outliersFoundCount = 0;  // regressors of group 341
-  void* almostTable = nullptr;          // the open Outlier.Almost table
-  std::int32_t outlierInfoDone = 0;     // OutlierDetection factoid written
-  double idVariance = 0;  // mean square of the differenced regression
-  std::int32_t idMode = 0;  // 1 while the identification regression shows
+  // ==== SEATS (qzoqa2/) ====
+  // The five component rows of the current variable (series, seasonal,
+  // trend, seasonally adjusted, irregular), work-array length each;
+  // present only when SEATSDECOMP is given.
+  double* seatsComponentRows[5] = {};
+  // 1 when the engine fitted the series' ARIMA model (x11ari's
+  // modelAccepted), cleared for every series: SEATS decomposes only a
+  // fitted model.
+  std::int32_t seatsModelFitted = 0;
 
-  // ---- regARIMA stage (x11/regarima_stage.cc, regarima/holiday_aic.cc) ----
-  double holAicMargin = 0;             // the first holiday window beats none
-                                       // by this much of AICC
-  std::int32_t holTypeOffset = 0;      // 0 Easter (group 309), else 328
-  std::int32_t easterWindowChosen = 0;  // 0 none, else the window
-
-  // ---- automatic model choice (automdl/) ----
-  // AICC of the untransformed and of the log fit of the last transformation
-  // test (missing until one ran).
-  double transformAiccNone = 0;
-  double transformAiccLog = 0;
-  // The forecast-error criterion re-estimates the model on each shortened
-  // span (1) when the PICKMDL statement gives no OUTOFSAMPLE= of its own.
-  std::int32_t fcstErrRefitSetting = 0;
-  // One model as the trial fits keep it (automdl/snapshots.h): the ARIMA
-  // tables and the regression-variable list with the fixed flags.
-  struct modelCopy {
-    std::int32_t arimaLags[134] = {};
-    std::int32_t factorGroups[4] = {1, 1, 1, 1};
-    std::int32_t factorPointers[10] = {1, 1};
-    std::int32_t factorPeriods[10] = {};
-    std::int32_t factorCodePointers[10] = {1, 1};
-    std::int32_t factorCodes[10] = {};
-    std::int32_t factorCount = 0, factorCodeCount = 0;
-    std::int32_t diffOrder = 0, seasDiffOrder = 0, seasonalDiffFlag = 0;
-    std::int32_t arDegree = 0, diffDegree = 0, maDegree = 0;
-    std::int32_t exactAr = 0, exactMa = 0;
-    std::int32_t lostObservations = 0, exactPresample = 0, arimaSetCount = 0;
-    std::int32_t arimaFixed[134] = {};
-    double arimaCoefficients[134] = {};
-    std::int32_t regressorPointers[81] = {1, 1};
-    std::int32_t regressorListCount = 0;
-    std::int32_t regressorLabelCodes[81] = {};
-    std::int32_t regressorParameters[81] = {};
-    std::int32_t regressorTypes[81] = {};
-    std::int32_t regressorFixed[81] = {};
-    double regressorCoefficients[81] = {};
-    std::int32_t regressorCount = 0, designRowLength = 1;
-    std::int32_t groupPointers[81] = {1, 1};
-    std::int32_t groupCount = 0;
-    std::int32_t groupCodePointers[81] = {1, 1};
-    std::int32_t groupCodeCount = 0;
-    std::int32_t groupCodes[81] = {};
-    std::int32_t tdWithLeapYear = 0;
-    std::int32_t aoSelected = 0, lsSelected = 0, tcSelected = 0;
-    double innovationVariance = 0, logLikelihood = 0, maLogDet = 0;
-    char modelText[132] = {};
-  };
-  modelCopy candidateSlot;      // the best candidate of the selection
-  modelCopy autoModelBackup;    // the model of the automatic search
-  char autoModelTextKept[132] = {};  // the text of the candidate kept
-  // Name ("DEFAULTn" or the stored model's) and order text of the candidate
-  // being tried; at the end those of the model chosen.
-  std::int16_t candidateNameLength = 0;
-  char candidateName[256] = {};
-  std::int16_t candidateTextLength = 0;
-  char candidateText[256] = {};
-  std::int32_t autoModelTextLength = 0;
-
-  // ---- stored models of MDLINFOIN= (tsdata/stored_model.h,
-  //      regarima/stored_models.h) ----
-  modelArimaPart* storedArima = nullptr;  // in the stored-model pool
-  modelParmList* storedParms = nullptr;
-  modelAdjustList* storedAdjust = nullptr;
-  modelDiffPeriods* storedPeriods = nullptr;
-  modelFactorWork storedWork;
-  storedModelFlags storedFlags;
-  modelOrderRecord seriesOrders;       // the series' orders from a stored model
-  std::int32_t seriesModelSource = 0;  // 0 none, 1 stored, 2 ARIMA statement
-  transformSpec storedTransform;
-  priorAdjustSpec storedPrior;
-  storedRegressors storedRegs;
-  std::int32_t storedReadResult = 0;  // last x12mdlin: 1 a row was rejected
-
-  // --- additions of e23 ---
-  // AUTOMDL runs its outlier pass for AO alone, with a critical value no
-  // t-statistic reaches and its output off, when no outlier kind is asked
-  // for; set before every series, cleared by a request for outliers.
-  std::int32_t autoOutlierOnly = 1;
+  // ==== event library (event/) ====
+  // (the step's event set and EVENT selection, eventSet and eventSelection,
+  // are statement settings)
 };
 
 }  // namespace zov

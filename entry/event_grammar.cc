@@ -1,10 +1,10 @@
 // The statement grammars of PROC EVENT and PROC DATEKEY: every statement
-// with its options, the flag bit and option slot each option fills.  The
-// statement readers (event/event_statements.cc) read the same bits and
-// slots; flag byte 1 holds bits 0-7 (bit 1 is 0x40, bit 2 0x20, bit 3 0x10,
-// bit 4 0x08, bit 5 0x04), flag byte 2 bits 8-15 (bit 12 is 0x08, bit 13
-// 0x04, bit 14 0x02).
+// with its options, the flag bit and option slot each option fills, by the
+// names of event/statement_options.h.  The statement readers
+// (event/event_statements.cc, event/event_names.cc, entry/event_step.cc)
+// read the same bits and slots by the same names.
 #include "entry/event_step.h"
+#include "event/statement_options.h"
 #include "zov/grammar.h"
 
 namespace zov {
@@ -14,21 +14,21 @@ using namespace grammar;
 
 // ---------------------------------------------------------------------------
 // The procedure statement and the statements whose lists land in it: DATA=
-// (slot 1, optional), VAR (slot 2), BY (slot 0), ID (slot 4) with INTERVAL=
-// (slot 7).
+// (optional), VAR, BY, ID with INTERVAL=.
 
-constexpr action kDataAction[] = {{semInputData, 1, {1}}};
-constexpr action kProcEnd[] = {{semDefaultData, 2, {1, 2}}};
-constexpr action kByEnd[] = {{semByVariables, 1, {0}}};
+constexpr action kDataAction[] = {{semInputData, 1, {opt::evproc::dataSlot}}};
+// A default DATA= is not added to the step's input data sets (switch 2).
+constexpr action kProcEnd[] = {{semDefaultData, 2, {opt::evproc::dataSlot, 2}}};
+constexpr action kByEnd[] = {{semByVariables, 1, {opt::evproc::bySlot}}};
 
 constexpr option kProcOptions[] = {{.names = "DATA",
                                     .kind = valueKind::dataSet,
-                                    .slot = 1,
+                                    .slot = opt::evproc::dataSlot,
                                     .actions = kDataAction}};
 
 constexpr option kVarList = {.names = "",
                              .kind = valueKind::variables,
-                             .slot = 2,
+                             .slot = opt::evproc::varSlot,
                              .variables = varNumeric,
                              .semantic = semVariable};
 constexpr choice kByWords[] = {
@@ -36,15 +36,17 @@ constexpr choice kByWords[] = {
     {.names = "NOTSORTED", .does = {{effectKind::markNotSorted}}}};
 constexpr option kByList = {.names = "",
                             .kind = valueKind::nameList,
-                            .slot = 0,
+                            .slot = opt::evproc::bySlot,
                             .choices = kByWords,
                             .semantic = semProcName};
 constexpr option kIdList = {.names = "",
                             .kind = valueKind::nameList,
-                            .slot = 4,
+                            .slot = opt::evproc::idSlot,
                             .semantic = semProcName};
-constexpr option kIdOptions[] = {
-    {.names = "INTERVAL", .kind = valueKind::interval, .slot = 7, .slot2 = 8}};
+constexpr option kIdOptions[] = {{.names = "INTERVAL",
+                                  .kind = valueKind::interval,
+                                  .slot = opt::evproc::intervalSlot,
+                                  .slot2 = opt::evproc::intervalNumberSlot}};
 
 // ---------------------------------------------------------------------------
 // Attributes of a definition or key (after "/").
@@ -63,51 +65,64 @@ constexpr choice kRules[] = {
 constexpr choice kSlopes[] = {{.names = "DECAY", .value = 1},
                               {.names = "GROWTH", .value = 2}};
 
-constexpr option kBefore[] = {
-    {.names = "DURATION", .kind = valueKind::integer, .slot = 6},
-    {.names = "SLOPE",
-     .kind = valueKind::choice,
-     .slot = 9,
-     .choices = kSlopes}};
-constexpr option kAfter[] = {
-    {.names = "DURATION", .kind = valueKind::integer, .slot = 7},
-    {.names = "SLOPE",
-     .kind = valueKind::choice,
-     .slot = 10,
-     .choices = kSlopes}};
+constexpr option kBefore[] = {{.names = "DURATION",
+                               .kind = valueKind::integer,
+                               .slot = opt::evdef::durationBeforeSlot},
+                              {.names = "SLOPE",
+                               .kind = valueKind::choice,
+                               .slot = opt::evdef::slopeBeforeSlot,
+                               .choices = kSlopes}};
+constexpr option kAfter[] = {{.names = "DURATION",
+                              .kind = valueKind::integer,
+                              .slot = opt::evdef::durationAfterSlot},
+                             {.names = "SLOPE",
+                              .kind = valueKind::choice,
+                              .slot = opt::evdef::slopeAfterSlot,
+                              .choices = kSlopes}};
 
 constexpr option kLabel = {
-    .names = "LABEL", .kind = valueKind::text, .slot = 11};
+    .names = "LABEL", .kind = valueKind::text, .slot = opt::evdef::labelSlot};
 constexpr option kLocale = {
-    .names = "LOCALE", .kind = valueKind::text, .slot = 17};
+    .names = "LOCALE", .kind = valueKind::text, .slot = opt::evdef::localeSlot};
 constexpr option kRule = {.names = "RULE",
                           .kind = valueKind::choice,
-                          .bit = 14,
-                          .slot = 14,
+                          .bit = opt::evdef::rule,
+                          .slot = opt::evdef::ruleSlot,
                           .choices = kRules};
 
-constexpr option kAttributes[] = {
-    {.names = "TYPE",
-     .kind = valueKind::choice,
-     .bit = 1,
-     .slot = 8,
-     .choices = kTypes},
-    {.names = "VALUE", .kind = valueKind::number, .slot = 3},
-    {.names = "TCPARM", .kind = valueKind::number, .slot = 4},
-    {.names = "BEFORE",
-     .kind = valueKind::subOptions,
-     .bit = 12,
-     .subOptions = kBefore},
-    {.names = "AFTER",
-     .kind = valueKind::subOptions,
-     .bit = 13,
-     .subOptions = kAfter},
-    {.names = "SHIFT", .kind = valueKind::integer, .slot = 13},
-    {.names = "PULSE", .kind = valueKind::interval, .slot = 5, .slot2 = 30},
-    {.names = "PERIOD", .kind = valueKind::interval, .slot = 12, .slot2 = 31},
-    kRule,
-    kLabel,
-    kLocale};
+constexpr option kAttributes[] = {{.names = "TYPE",
+                                   .kind = valueKind::choice,
+                                   .bit = opt::evdef::type,
+                                   .slot = opt::evdef::typeSlot,
+                                   .choices = kTypes},
+                                  {.names = "VALUE",
+                                   .kind = valueKind::number,
+                                   .slot = opt::evdef::valueSlot},
+                                  {.names = "TCPARM",
+                                   .kind = valueKind::number,
+                                   .slot = opt::evdef::tcParmSlot},
+                                  {.names = "BEFORE",
+                                   .kind = valueKind::subOptions,
+                                   .bit = opt::evdef::before,
+                                   .subOptions = kBefore},
+                                  {.names = "AFTER",
+                                   .kind = valueKind::subOptions,
+                                   .bit = opt::evdef::after,
+                                   .subOptions = kAfter},
+                                  {.names = "SHIFT",
+                                   .kind = valueKind::integer,
+                                   .slot = opt::evdef::shiftSlot},
+                                  {.names = "PULSE",
+                                   .kind = valueKind::interval,
+                                   .slot = opt::evdef::pulseSlot,
+                                   .slot2 = opt::evdef::pulseNumberSlot},
+                                  {.names = "PERIOD",
+                                   .kind = valueKind::interval,
+                                   .slot = opt::evdef::periodSlot,
+                                   .slot2 = opt::evdef::periodNumberSlot},
+                                  kRule,
+                                  kLabel,
+                                  kLocale};
 
 // ---------------------------------------------------------------------------
 // The statements shared in form by both procedures.
@@ -140,63 +155,77 @@ constexpr choice kHolidays[] = {{.names = "EASTER", .value = 20},
                                 {.names = "JUNETEENTHUSG", .value = 43},
                                 {.names = "JUNETEENTHUSPS", .value = 44}};
 
-// name = timing items and keys: the name in slot 1, the values in slot 2,
-// key codes in 15 and key names in 16 (a holiday by its code alone), the
-// kinds in 20 and group sizes in 21.
+// name = timing items and keys: the name, the values, key codes and key
+// names (a holiday by its code alone), the kinds and group sizes.
 constexpr option kDefinition = {.names = "",
                                 .kind = valueKind::timings,
-                                .slot = 1,
-                                .slot2 = 2,
+                                .slot = opt::evdef::nameSlot,
+                                .slot2 = opt::evdef::timingsSlot,
                                 .choices = kHolidays,
-                                .keySlot = 15,
-                                .keyNameSlot = 16,
-                                .kindSlot = 20,
-                                .sizeSlot = 21};
-// [name =] key: the name in slot 1, the key in slot 2.
-constexpr option kKey = {
-    .names = "", .kind = valueKind::assignment, .slot = 1, .slot2 = 2};
-// name = members: members listed set bit 1.
+                                .keySlot = opt::evdef::keyCodesSlot,
+                                .keyNameSlot = opt::evdef::keyNamesSlot,
+                                .kindSlot = opt::evdef::timingKindsSlot,
+                                .sizeSlot = opt::evdef::timingSizesSlot};
+// [name =] key.
+constexpr option kKey = {.names = "",
+                         .kind = valueKind::assignment,
+                         .slot = opt::evdef::nameSlot,
+                         .slot2 = opt::evdef::membersSlot};
+// name = members: members listed set their bit.
 constexpr option kMembers = {.names = "",
                              .kind = valueKind::assignment,
-                             .bit = 1,
-                             .slot = 1,
-                             .slot2 = 2};
+                             .bit = opt::evdef::members,
+                             .slot = opt::evdef::nameSlot,
+                             .slot2 = opt::evdef::membersSlot};
 constexpr option kCombOptions[] = {kRule, kLabel, kLocale};
-constexpr option kGroupOptions[] = {
-    {.names = "GROUP", .kind = valueKind::nameList, .bit = 2, .slot = 2}};
+constexpr option kGroupOptions[] = {{.names = "GROUP",
+                                     .kind = valueKind::nameList,
+                                     .bit = opt::evdef::memberName,
+                                     .slot = opt::evdef::membersSlot}};
 constexpr option kGroupSlash[] = {kLabel, kLocale};
 
-constexpr choice kAll[] = {{.names = "_ALL_", .does = {bit(1)}}};
-constexpr option kSelection = {
-    .names = "", .kind = valueKind::nameList, .slot = 1, .choices = kAll};
+constexpr choice kAll[] = {
+    {.names = "_ALL_", .does = {bit(opt::event::allEvents)}}};
+constexpr option kSelection = {.names = "",
+                               .kind = valueKind::nameList,
+                               .slot = opt::event::namesSlot,
+                               .choices = kAll};
 
-// Data statements: IN= (bit 1, slot 1), OUT= (bit 2, slot 2), CONDENSE
-// (bit 3); the DATEKEY form adds PREDEFINED (bit 4) and NOPREDEFINED (bits
-// 4 and 5).
+// Data statements: IN=, OUT=, CONDENSE; the DATEKEY form adds PREDEFINED
+// and NOPREDEFINED (which sets both its bits).
 constexpr option kDataOptions[] = {
-    {.names = "IN", .kind = valueKind::dataSet, .bit = 1, .slot = 1},
+    {.names = "IN",
+     .kind = valueKind::dataSet,
+     .bit = opt::evdata::input,
+     .slot = opt::evdata::inputSlot},
     {.names = "OUT",
      .kind = valueKind::dataSet,
-     .bit = 2,
-     .slot = 2,
+     .bit = opt::evdata::output,
+     .slot = opt::evdata::outputSlot,
      .mode = dsOutput},
-    {.names = "CONDENSE", .bit = 3}};
+    {.names = "CONDENSE", .bit = opt::evdata::condense}};
 constexpr option kDatekeyDataOptions[] = {
     kDataOptions[0],
     kDataOptions[1],
     kDataOptions[2],
-    {.names = "PREDEFINED", .bit = 4},
-    {.names = "NOPREDEFINED", .does = {bit(4), bit(5)}}};
+    {.names = "PREDEFINED", .bit = opt::evdata::predefinedKeys},
+    {.names = "NOPREDEFINED",
+     .does = {bit(opt::evdata::predefinedKeys),
+              bit(opt::evdata::noPredefinedKeys)}}};
 
-// Dummy statements: OUT= (bit 2, slot 2), SUMMARY= (slot 3).
-constexpr option kDummyOptions[] = {
-    kDataOptions[1], {.names = "SUMMARY", .kind = valueKind::name, .slot = 3}};
+// Dummy statements: OUT= and SUMMARY=.
+constexpr option kDummyOptions[] = {kDataOptions[1],
+                                    {.names = "SUMMARY",
+                                     .kind = valueKind::name,
+                                     .slot = opt::evdata::summarySlot}};
 constexpr option kPositionOptions[] = {kDataOptions[1]};
 
-// DATEKEYDS: LOCALE= (slot 11) and STRICT (bit 1).
+// DATEKEYDS: LOCALE= and STRICT.
 constexpr option kDatekeyDsOptions[] = {
-    {.names = "LOCALE", .kind = valueKind::text, .slot = 11},
-    {.names = "STRICT", .bit = 1}};
+    {.names = "LOCALE",
+     .kind = valueKind::text,
+     .slot = opt::evlocale::localeSlot},
+    {.names = "STRICT", .bit = opt::evlocale::dotRule}};
 
 constexpr statement kVarStatement = {.names = "VAR|VARIABLES",
                                      .into = target::procedure,

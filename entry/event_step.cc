@@ -6,6 +6,7 @@
 #include "common/parsed_lists.h"
 #include "entry/parse.h"
 #include "event/event.h"
+#include "event/statement_options.h"
 #include "event/statements.h"
 #include "zov/bind/datasets.h"
 #include "zov/bind/supervisor.h"
@@ -81,20 +82,21 @@ bool eventProcedureStep(procInstance& instance) {
   const statementNode& proc = *instance.firstStatement;
   eventStepInput in;
   std::vector<int> by, var, id;
-  dataSetHandle* data =
-      proc.slot(1).type == slotDataSet ? proc.slot(1).value.handle : nullptr;
+  dataSetHandle* data = proc.slot(opt::evproc::dataSlot).type == slotDataSet
+                            ? proc.slot(opt::evproc::dataSlot).value.handle
+                            : nullptr;
   if (data != nullptr) {
     in.data = data;
-    if (!numbersOf(proc.slot(4), data, &id) ||
-        !numbersOf(proc.slot(0), data, &by)) {
+    if (!numbersOf(proc.slot(opt::evproc::idSlot), data, &id) ||
+        !numbersOf(proc.slot(opt::evproc::bySlot), data, &by)) {
       xrcset(kRcStatements, kRcKindPlain);
       return true;
     }
     if (!id.empty()) in.idNumber = id.front();
-    if (proc.slot(7).type == slotInterval)
-      in.interval =
-          *static_cast<const intervalDescriptor*>(proc.slot(7).value.interval);
-    const optionSlot& v = proc.slot(2);
+    if (proc.slot(opt::evproc::intervalSlot).type == slotInterval)
+      in.interval = *static_cast<const intervalDescriptor*>(
+          proc.slot(opt::evproc::intervalSlot).value.interval);
+    const optionSlot& v = proc.slot(opt::evproc::varSlot);
     if (v.type >= slotVariables && v.pointer != nullptr)
       for (int i = 0; i < v.count(); ++i)
         var.push_back(v.variables()[i].number);

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <new>
 
+#include "common/messages.h"
 #include "common/rvk.h"
 #include "entry/event_step.h"
 #include "entry/module.h"
@@ -364,12 +365,14 @@ bool noteAcceptance(x12MainStructure& s, hostSession* session) {
   } else {
     // 15. The notes of an accepted step.
     if (!s.printOff) {
-      outputAttribute e[] = {
-          attrText(rvk::kNoteText, xtvmsga(kCatX12, 8, {procName(s)}))};
+      outputAttribute e[] = {attrText(
+          rvk::kNoteText,
+          xtvmsga(kCatX12, msgno::kStatementsAccepted, {procName(s)}))};
       int status = rvkCall(s.outputManager, nullptr, rvk::kNote, 1, e);
       if (status < 0) rvkFailed(status);
     }
-    if (s.accepted) xmsput(session, kCatX12, 8, {procName(s)});
+    if (s.accepted)
+      xmsput(session, kCatX12, msgno::kStatementsAccepted, {procName(s)});
     if (s.accepted && s.seatsData.handle != nullptr)
       xmsput(session, kCatX12, 58, {procName(s)});
   }

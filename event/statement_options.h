@@ -3,6 +3,9 @@
 // Flag bit b is mask 0x80 >> (b % 8) of flag byte b / 8, so bit 1 is mask
 // 0x40 of the first byte and bit 12 mask 0x08 of the second.
 //
+//   opt::evproc    the PROC EVENT and PROC DATEKEY statements, with the
+//                  lists of VAR, BY and ID: entry/event_grammar.cc places
+//                  them and entry/event_step.cc reads them
 //   opt::event     the EVENT statement of PROC X12/X13 (grammar in
 //                  entry/grammar_tables.cc) and the selection statements of
 //                  PROC EVENT and PROC DATEKEY: event/event_names.cc (evselect)
@@ -13,10 +16,22 @@
 //                  both procedures: event/event_statements.cc
 //   opt::evlocale  the locale statement of PROC DATEKEY: the same file
 //
+// The grammars of PROC EVENT and PROC DATEKEY (entry/event_grammar.cc) place
+// every option of their statements with these names.
+//
 // A plain name is a flag bit, a name ending in `Slot` an option slot.
 #pragma once
 
 namespace zov::opt {
+
+namespace evproc {
+inline constexpr int bySlot = 0;  // BY statement's name list
+inline constexpr int dataSlot = 1;
+inline constexpr int varSlot = 2;  // VAR statement's variables
+inline constexpr int idSlot = 4;   // ID statement's name list
+inline constexpr int intervalSlot = 7;
+inline constexpr int intervalNumberSlot = 8;  // INTERVAL= given as a number
+}  // namespace evproc
 
 namespace event {
 inline constexpr int allEvents = 1;  // _ALL_ instead of a list of names
@@ -70,6 +85,8 @@ inline constexpr int keyNamesSlot = 16;
 inline constexpr int localeSlot = 17;
 inline constexpr int timingKindsSlot = 20;
 inline constexpr int timingSizesSlot = 21;
+inline constexpr int pulseNumberSlot = 30;   // PULSE= given as a number
+inline constexpr int periodNumberSlot = 31;  // PERIOD= given as a number
 }  // namespace evdef
 
 namespace evlocale {

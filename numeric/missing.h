@@ -1,17 +1,12 @@
-// Missing values inside doubles.
+// Missing values inside doubles (the encoding, and the ordinary missing
+// value kMissing, are in common/missing_value.h).
 //
-// A missing value is a quiet NaN whose top 16 bits are all ones, whose bits
-// 47..40 hold the one's complement of the character that names it and whose
-// low 40 bits are zero:
-//   .   (ordinary)  0xFFFFD10000000000
-//   ._              0xFFFFD20000000000
-//   .A .. .Z        0xFFFFBE0000000000 .. 0xFFFFA50000000000
-// Arithmetic never makes one (an invalid operation gives the default NaN
-// 0xFFF8000000000000, which is not finite but not missing); a routine whose
-// result is missing stores one of these patterns.
+// Arithmetic never makes a missing value (an invalid operation gives the
+// default NaN 0xFFF8000000000000, which is not finite but not missing); a
+// routine whose result is missing stores one of the missing patterns.
 //
 // Two tests are used, and every routine says which one it applies:
-//   isMissing(x): the top 16 bits are all ones (only the patterns above);
+//   isMissing(x): the top 16 bits are all ones (only the missing patterns);
 //   notFinite(x): the 11 exponent bits are all ones (missing values, every
 //                 NaN and both infinities).
 // Never compare a missing value with ==: NaNs are unordered.  Compare the bit
@@ -21,30 +16,17 @@
 #include <bit>
 #include <cstdint>
 
+#include "common/missing_value.h"
+
 namespace zov {
 
-inline constexpr std::uint64_t kMissingTop = 0xFFFF000000000000ULL;
 inline constexpr std::uint64_t kExponentBits = 0x7FF0000000000000ULL;
 
-// The bit pattern of the missing value named by character c (no check of c).
-constexpr std::uint64_t missingBits(unsigned char c) {
-  return kMissingTop |
-         (static_cast<std::uint64_t>(static_cast<unsigned char>(~c)) << 40);
-}
-
-// The missing value named by character c, as a double.
-constexpr double specialMissing(unsigned char c) {
-  return std::bit_cast<double>(missingBits(c));
-}
-
-inline constexpr std::uint64_t kMissingBits = 0xFFFFD10000000000ULL;  // "."
-inline constexpr double kMissing = specialMissing('.');               // .
-inline constexpr double kMissingUnderscore = specialMissing('-');     // ._
+inline constexpr double kMissingUnderscore = specialMissing('-');  // ._
 inline constexpr double kMissingI =
     specialMissing('I');  // overflow toward +infinity
 inline constexpr double kMissingM =
     specialMissing('M');  // overflow toward -infinity
-static_assert(missingBits('.') == kMissingBits);
 
 // Bit pattern of a double.
 constexpr std::uint64_t doubleBits(double x) {

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "common/messages.h"
 #include "common/rvk.h"
 #include "numeric/missing.h"
 #include "output/objects.h"
@@ -38,8 +39,8 @@ void numberColumn(void* object, int width, textValue name, textValue label,
 }
 
 void yearColumn(x12MainStructure& s, void* object) {
-  numberColumn(object, 5, xtvlit("YEAR"), xtvmsg(kCatX12, 513), &s.ybyYear,
-               rvk::kColInt);
+  numberColumn(object, 5, xtvlit("YEAR"), xtvmsg(kCatX12, msgno::kTextYear),
+               &s.ybyYear, rvk::kColInt);
 }
 
 // The period value columns: months 637/514.., quarters 637/526..

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "common/messages.h"
 #include "interval/calendar.h"
 #include "interval/cycle.h"
 #include "interval/formats.h"
@@ -341,7 +342,8 @@ bool readTimeAxis(x12MainStructure& s, const groupRead& g) {
       s.stepInterval = s.proc.interval;
       if (!periodFits(s, p)) {
         unusable(s);
-        xmsput(session, kCatX12, 39, {p, s.stepPeriod});
+        xmsput(session, kCatX12, msgno::kArimaPeriodMismatch,
+               {p, s.stepPeriod});
         return false;
       }
     } else {
@@ -350,7 +352,8 @@ bool readTimeAxis(x12MainStructure& s, const groupRead& g) {
       if (inferred.code == kIntQtr) s.stepPeriod = 4;
       if (!periodFits(s, p)) {
         unusable(s);
-        xmsput(session, kCatX12, 39, {p, s.stepPeriod});
+        xmsput(session, kCatX12, msgno::kArimaPeriodMismatch,
+               {p, s.stepPeriod});
         return false;
       }
     }
@@ -543,7 +546,8 @@ void placeEvents(x12MainStructure& s, const groupRead& g) {
         if (s.userVars.groupKind != nullptr &&
             s.userAllCount + e < s.userVars.total)
           s.userVars.groupKind[s.userAllCount + e] = -1;
-        xmsput(session, kCatX12, 118, {msgArg::chars(v.nameLength, v.name)});
+        xmsput(session, kCatX12, msgno::kEventRegressorMissing,
+               {msgArg::chars(v.nameLength, v.name)});
       }
       v.value = reinterpret_cast<unsigned char*>(series);
     }

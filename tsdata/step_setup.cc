@@ -7,6 +7,7 @@
 #include <set>
 #include <string>
 
+#include "common/messages.h"
 #include "interval/interval.h"
 #include "numeric/missing.h"
 #include "tsdata/model_info.h"
@@ -45,7 +46,8 @@ void noMemory(x12MainStructure& s) {
   if (pending != 0)
     xcdmsg(pending);
   else
-    xmsput(currentSession(), kCatX12, 9, {"x12ds", procNameArg(s)});
+    xmsput(currentSession(), kCatX12, msgno::kOutOfMemory,
+           {"x12ds", procNameArg(s)});
   xrcset(kRcNoMemory, kRcKindInternal);
   s.accepted = 0;
 }
@@ -258,7 +260,9 @@ void tableLabel(x12MainStructure& s, variableDescription& d, int table,
       const int na = messageText(a, kLabelWidth, period);
       const int nb = messageText(b, kLabelWidth, mode);
       if (table == 195) {
-        const int nc = s.forceRound >= 1 ? messageText(c, kLabelWidth, 997) : 0;
+        const int nc = s.forceRound >= 1
+                           ? messageText(c, kLabelWidth, msgno::kTextRounded)
+                           : 0;
         setLabel(
             d, title,
             {msgArg::chars(na, a), msgArg::chars(nb, b), msgArg::chars(nc, c)});
@@ -268,7 +272,7 @@ void tableLabel(x12MainStructure& s, variableDescription& d, int table,
       return;
     }
     case 192: {
-      const int na = messageText(a, kLabelWidth, 997);
+      const int na = messageText(a, kLabelWidth, msgno::kTextRounded);
       setLabel(d, title, {msgArg::chars(na, a)});
       return;
     }
@@ -742,7 +746,8 @@ bool addEvents(x12MainStructure& s, setupState& st) {
       clash = v.nameLength == n && xstcmp(v.name, ev.name, n) == 0;
     }
     if (clash) {
-      xmsput(st.session, kCatX12, 85, {msgArg::chars(n, ev.name)});
+      xmsput(st.session, kCatX12, msgno::kEventIsUserVariable,
+             {msgArg::chars(n, ev.name)});
       char name[33];
       std::memcpy(name, ev.name, static_cast<std::size_t>(n));
       name[n] = '\0';

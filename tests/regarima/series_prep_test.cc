@@ -49,6 +49,7 @@ struct Prep : ::testing::Test {
     st.decompositionMode = 0;
     st.x11SeasFilter = kUnset;
     st.forceType = 0;
+    st.forecastCount = st.backcastCount = 0;
     st.missingReplacement = 1e9;
     st.tablePrintFlags[2] = 1;
     st.exactArInUse = st.exactMaInUse = 1;

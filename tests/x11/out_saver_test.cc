@@ -52,6 +52,7 @@ struct saverGroup {
     s->workArrayLength = kRows;
     s->rowScratch = scratch.data();
     s->missingReplacement = 1e9;
+    s->backcastCount = 0;  // the columns start with the observations
     EXPECT_EQ(ztinit(&s->inputPair[0], &s->inputPair[1]), 0);
   }
   ~saverGroup() { ztclose(s->inputPair[0], s->inputPair[1]); }

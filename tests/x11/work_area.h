@@ -62,6 +62,7 @@ struct workArea {
     st.workArrayLength = n;
     st.x11Period = st.seasonalPeriod = s;
     st.scratchPool = &pool;
+    st.decompositionMode = 0;  // multiplicative
     st.sigmaLower = 1.5;
     st.sigmaUpper = 2.5;
     st.missingReplacement = 1e9;
