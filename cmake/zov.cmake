@@ -34,15 +34,13 @@ function(zov_library name)
   endif()
 endfunction()
 
-# zov_test(name SRCS a_test.cc DEPS lib ...)
-# The sources are compiled as the object library `name` (so that
-# target_compile_definitions(name ...) and add_dependencies(name ...) apply
-# to them) and linked into the one test program of their folder,
-# <folder>_tests (tests/host/data: host_data_tests): linking is most of
-# what a small test program costs.  ctest names each test
-# <folder>_tests.<Suite>.<Test>; every test still runs in a process of its
-# own.  The objects reuse the precompiled header of zov_test_pch
-# (tests/CMakeLists.txt), whose flags zov_test_flags sets the same way.
+# zov_test(name SRCS a_test.cc ... DEPS lib ... [COMMAND])
+# The sources join the one test program of their folder, <folder>_tests
+# (tests/host/data: host_data_tests): linking is most of what a small test
+# program costs.  ctest names each test <folder>_tests.<Suite>.<Test>; every
+# test still runs in a process of its own.  `name` says which tests a call
+# adds; COMMAND marks tests that run the zov command (ZOV_COMMAND) and its
+# module (ZOV_MODULE), which are built first.
 function(zov_test_flags target)
   # The code under test is optimised in its libraries; the tests' own code
   # runs little, so optimising it in the Release build is build time lost.
@@ -53,29 +51,34 @@ function(zov_test_flags target)
   target_compile_definitions(${target} PRIVATE
     ZOV_SOURCE_DIR="${PROJECT_SOURCE_DIR}" ZOV_BINARY_DIR="${PROJECT_BINARY_DIR}")
   target_link_libraries(${target} PUBLIC zov_headers GTest::gtest)
-  # ccache caches a compilation that uses a precompiled header only when it
-  # may trust the header's macros and time stamps.
-  if(CCACHE_PROGRAM)
-    set_target_properties(${target} PROPERTIES CXX_COMPILER_LAUNCHER
-      "env;CCACHE_SLOPPINESS=pch_defines,time_macros;${CCACHE_PROGRAM}")
-  endif()
 endfunction()
 
 function(zov_test name)
-  cmake_parse_arguments(ARG "" "" "SRCS;DEPS" ${ARGN})
-  add_library(${name} OBJECT ${ARG_SRCS})
-  zov_test_flags(${name})
-  target_link_libraries(${name} PUBLIC ${ARG_DEPS})
-  target_precompile_headers(${name} REUSE_FROM zov_test_pch)
+  cmake_parse_arguments(ARG "COMMAND" "" "SRCS;DEPS" ${ARGN})
+  # The test files of one folder are compiled together, a few to a unit
+  # (a unity build): most of what a small test costs is parsing the same
+  # headers, and a unit parses them once for all its files.
   file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR})
   string(REPLACE "/" "_" program "${folder}_tests")
   if(NOT TARGET ${program})
+    add_library(${program}_objects OBJECT)
+    zov_test_flags(${program}_objects)
+    set_target_properties(${program}_objects PROPERTIES
+      UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 6)
     add_executable(${program})
-    target_link_libraries(${program} PRIVATE GTest::gtest_main)
+    target_link_libraries(${program} PRIVATE ${program}_objects GTest::gtest_main)
     gtest_discover_tests(${program} DISCOVERY_MODE PRE_TEST TEST_PREFIX "${program}."
       WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR} DISCOVERY_TIMEOUT 60)
   endif()
-  target_link_libraries(${program} PRIVATE ${name})
+  target_sources(${program}_objects PRIVATE ${ARG_SRCS})
+  target_link_libraries(${program}_objects PUBLIC ${ARG_DEPS})
+  # A test that runs the zov command end to end: the command and the module
+  # are built first, and the test knows where they are.
+  if(ARG_COMMAND)
+    add_dependencies(${program}_objects zov zovx12)
+    target_compile_definitions(${program}_objects PRIVATE
+      ZOV_COMMAND="$<TARGET_FILE:zov>" ZOV_MODULE="$<TARGET_FILE:zovx12>")
+  endif()
 endfunction()
 
 # zov_folder_library(name DEPS lib ...): a library of every .cc file in the

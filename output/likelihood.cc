@@ -40,8 +40,8 @@ bool nearly(double a, double b) { return std::fabs(a - b) < 3.834e-20; }
 
 // ln |g'(u)| of the transformation z = g(u).
 double logDerivative(double u, int code, double lambda) {
-  if (code == kTransformNone) return 0;
-  if (code == kTransformLogit) return -std::log(u * (1 - u));
+  if (code == kEngineTransformNone) return 0;
+  if (code == kEngineTransformLogit) return -std::log(u * (1 - u));
   if (!isMissing(lambda) && nearly(lambda, 1)) return 0;
   return (lambda - 1) * std::log(std::fabs(u));
 }
@@ -319,7 +319,8 @@ int fittedMleSummary(x12MainStructure& s, int count, int printFlag) {
   const std::vector<double> data(s.extendedSeries + s.posFirstObs,
                                  s.extendedSeries + s.posFirstObs + count);
   const std::vector<double> ones(data.size(), 1.0);
-  return prtmle(s, data, ones, 1, s.transformCode == kTransformLogit ? 3 : 5,
+  return prtmle(s, data, ones, 1,
+                s.transformCode == kEngineTransformLogit ? 3 : 5,
                 s.transformPower, printFlag, 1, 0, nullptr, 0, mleInputsOf(s));
 }
 

@@ -55,8 +55,8 @@ mleInputs mleInputsOf(const x12MainStructure& state);
 
 // Engine codes of the transformation: 3 LOGIT, 4 none; every other code is
 // the Box-Cox power lambda (0 the logarithm, 1 no change).
-inline constexpr int kTransformLogit = 3;
-inline constexpr int kTransformNone = 4;
+inline constexpr int kEngineTransformLogit = 3;
+inline constexpr int kEngineTransformNone = 4;
 
 // The log-Jacobian J of the transformation of the series for its
 // likelihood: with u = y / t, t the prior factor (multiplicative priors; 1

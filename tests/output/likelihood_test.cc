@@ -58,16 +58,17 @@ TEST(OutputLikelihood, JacobianOfEachTransformation) {
   const std::vector<double> p = {0.2, 0.5, 0.9};
   const std::vector<double> one(3, 1.0);
   const double logit = -(std::log(0.16) + std::log(0.25) + std::log(0.09));
-  EXPECT_NEAR(transformJacobian(p, one, 0, kTransformLogit, 0, in), logit,
+  EXPECT_NEAR(transformJacobian(p, one, 0, kEngineTransformLogit, 0, in), logit,
               1e-14);
-  EXPECT_NEAR(transformJacobian(p, one, 2, kTransformLogit, 0, in), logit,
+  EXPECT_NEAR(transformJacobian(p, one, 2, kEngineTransformLogit, 0, in), logit,
               1e-14);
   const std::vector<double> y = {10, 20, 40};
   const std::vector<double> t = {0.9, 1.1, 1.2};
   const double lnT = std::log(0.9) + std::log(1.1) + std::log(1.2);
   EXPECT_NEAR(transformJacobian(y, t, 1, 1, 1.0, in), -lnT, 1e-14);
   EXPECT_NEAR(transformJacobian(y, t, 1, 1, 1.0 - 1e-9, in), -lnT, 1e-7);
-  EXPECT_NEAR(transformJacobian(y, t, 1, kTransformNone, 1.0, in), -lnT, 1e-14);
+  EXPECT_NEAR(transformJacobian(y, t, 1, kEngineTransformNone, 1.0, in), -lnT,
+              1e-14);
   // The logarithm: -sum ln y, whatever the prior factors.
   const double lnY = std::log(10.0) + std::log(20.0) + std::log(40.0);
   EXPECT_NEAR(transformJacobian(y, t, 1, 1, 0.0, in), -lnY, 1e-13);
@@ -150,7 +151,7 @@ TEST_F(OutputMleSummary, RowsFollowTheModel) {
       {"e = k + 1",
        4,
        0,
-       kTransformNone,
+       kEngineTransformNone,
        1.0,
        true,
        0,
@@ -159,7 +160,7 @@ TEST_F(OutputMleSummary, RowsFollowTheModel) {
       {"conditional MA",
        144,
        13,
-       kTransformNone,
+       kEngineTransformNone,
        1.0,
        false,
        0,
@@ -168,13 +169,21 @@ TEST_F(OutputMleSummary, RowsFollowTheModel) {
       {"status 4",
        144,
        13,
-       kTransformNone,
+       kEngineTransformNone,
        1.0,
        true,
        4,
        with({"[931]", "[934]", "[935]"}),
        {}},
-      {"zero variance", 144, 13, kTransformNone, 0.0, true, 0, head, {"[927]"}},
+      {"zero variance",
+       144,
+       13,
+       kEngineTransformNone,
+       0.0,
+       true,
+       0,
+       head,
+       {"[927]"}},
   };
   for (const Case& c : kCases) {
     mleInputs in = airlineFit();
