@@ -12,30 +12,13 @@
 namespace zov {
 namespace {
 
-void settings(x12MainStructure& s) {
-  s.transformCode = 1;
-  s.transformPower = 0;
-  s.autoModelOn = 1;
-  s.diffIdentify = 1;
-  s.autoDiff = 2;
-  s.autoSeasonalDiff = 1;
-  s.maxOrder = 2;
-  s.maxSeasonalOrder = 1;
-  s.urFirstArOrder = 2;
-  s.urLimit = 25.0 / 24.0;
-  s.urCoefLimit = 0.88;
-  s.urFinalLimit = 1.05;
-  s.seRatioLimit = 80.0 / 79.0;
-  s.ljungBoxLimit = 0.95;
-}
-
 void BM_AutoordLogAirline(benchmark::State& bs) {
   const std::vector<double> y =
       testing::logOf(testing::sampleSeries("airline.csv"));
   for (auto _ : bs) {
     bs.PauseTiming();
     testing::modelFixture f(y, 12);
-    settings(f.s);
+    testing::automaticSettings(f.s);
     f.s.cancelLimit = 0.1;
     std::vector<double> series = y, resid(f.s.workArrayLength + 72);
     std::int32_t size = 0, eff = 0, count = 0, spare = 0, outliers = 0,

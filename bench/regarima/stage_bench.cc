@@ -26,19 +26,14 @@
 #include "regarima/design_matrix.h"
 #include "regarima/forecast_tables.h"
 #include "regarima/rgarma.h"
+#include "tests/regarima/series_data.h"
 #include "zov/bind/session.h"
 
 namespace zov {
 namespace {
 
 std::vector<double> logAirline() {
-  std::ifstream in(std::string(ZOV_SOURCE_DIR) + "/examples/data/airline.csv");
-  std::string line;
-  std::getline(in, line);
-  std::vector<double> y;
-  while (std::getline(in, line))
-    y.push_back(std::log(std::stod(line.substr(line.rfind(',') + 1))));
-  return y;
+  return testing::logOf(testing::sampleSeries("airline.csv"));
 }
 
 void BM_StageFitAndForecasts(benchmark::State& st) {

@@ -20,21 +20,8 @@ struct autoFixture : testing::modelFixture {
   Vec y, resid;
   autoFixture(Vec series, int period)
       : testing::modelFixture(series, period), y(std::move(series)) {
-    s.transformCode = 1;
-    s.transformPower = 0;
-    s.autoModelOn = 1;
-    s.diffIdentify = 1;
-    s.autoDiff = 2;
-    s.autoSeasonalDiff = 1;
-    s.maxOrder = 2;
-    s.maxSeasonalOrder = 1;
-    s.urFirstArOrder = 2;
-    s.urLimit = 25.0 / 24.0;
-    s.urCoefLimit = 0.88;
+    testing::automaticSettings(s);
     s.cancelLimit = 0.1;
-    s.urFinalLimit = 1.05;
-    s.seRatioLimit = 80.0 / 79.0;
-    s.ljungBoxLimit = 0.95;
     s.constantTest = 1;
     resid.assign(static_cast<std::size_t>(s.workArrayLength) + 72, 0.0);
   }

@@ -48,4 +48,24 @@ struct modelFixture {
   }
 };
 
+// The automatic order search's settings on the log series: differencing
+// and ARMA orders searched up to (2 1)(2 1), the unit-root and
+// standard-error limits and the Ljung-Box confidence.
+inline void automaticSettings(x12MainStructure& s) {
+  s.transformCode = 1;
+  s.transformPower = 0;
+  s.autoModelOn = 1;
+  s.diffIdentify = 1;
+  s.autoDiff = 2;
+  s.autoSeasonalDiff = 1;
+  s.maxOrder = 2;
+  s.maxSeasonalOrder = 1;
+  s.urFirstArOrder = 2;
+  s.urLimit = 25.0 / 24.0;
+  s.urCoefLimit = 0.88;
+  s.urFinalLimit = 1.05;
+  s.seRatioLimit = 80.0 / 79.0;
+  s.ljungBoxLimit = 0.95;
+}
+
 }  // namespace zov::testing
