@@ -212,7 +212,11 @@ int trnaic(x12MainStructure& s, int, int regarimaOn, int printTest,
     s.transformCode = 1;
     s.transformPower = 0;
     s.priorFactorMode = 1;
+    // The decomposition follows the transformation: the settings check made
+    // the mode additive while the transformation was still open, and the
+    // B pass takes its mode from the one specified.
     s.decompositionMode = 0;
+    s.decompositionModeSpec = 0;
     if (s.priorFactors != nullptr)
       for (int i = 0; i < std::max(s.priorFactorRows, n); ++i)
         s.priorFactors[i] = leapHandling && i < n ? leap[i] : 1.0;
