@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -488,46 +489,76 @@ TEST_F(Examples, EventProcedureFeedsTheModel) {
         << name;
 }
 
-// The point, level-shift, ramp, temporary-ramp and TC shapes with shifts
-// -1, 0 and 2 and no, a zero and a two-period duration after, at a date in
-// the series and at one in its first month, on the airline's monthly axis:
-// PROC EVENT's dummy columns equal those a Python script computes day by
-// day from the calendar (tests/examples/event_shapes_reference.py, its
-// command there).  A column's name says its event's attributes.
+// The point, level-shift, ramp, temporary-ramp and TC shapes with no
+// pulse and pulses DAY, WEEK, MONTH, QTR and OBS2, shifts -1, 0 and 2, no,
+// a zero and a two-period duration after, at a date in the series and at
+// one in its first period, and two timings under each combination rule, on
+// monthly, quarterly, daily and observation-numbered axes: PROC EVENT's
+// dummy columns equal those a Python script computes from the calendar
+// (tests/examples/event_shapes_reference.py, run here for each axis; its
+// commands are in the script).  A column's name says its event.
 TEST_F(Examples, EventShapesMatchTheCalendar) {
-  std::ifstream in(
-      fs::path(ZOV_SOURCE_DIR) / "tests" / "examples" / "event_shapes.csv",
-      std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  const table expected = zov::host::data::testing::csvRows(text.str());
-  ASSERT_GT(expected.size(), 1u);
-  std::ofstream program(folder_ / "shapes.zov");
-  program << "libname ex \"data\"; libname res \"out\";\n"
-             "proc event data=ex.airline; id date interval=month;\n";
-  for (std::size_t c = 1; c < expected[0].size(); ++c) {
-    const std::string& name = expected[0][c];
-    std::vector<std::string> part;
-    std::istringstream words(name);
-    for (std::string w; std::getline(words, w, '_');) part.push_back(w);
-    ASSERT_EQ(part.size(), 4u) << name;
-    program << "  eventdef " << name << " = "
-            << (part[3] == "mid" ? "'15mar1953'd" : "'10jan1949'd")
-            << " / type=" << part[0];
-    if (part[1] != "0") program << " shift=" << (part[1] == "m1" ? "-1" : "2");
-    if (part[2] != "n") program << " after=(duration=" << part[2] << ")";
-    program << ";\n";
+  const std::string script = (fs::path(ZOV_SOURCE_DIR) / "tests" / "examples" /
+                              "event_shapes_reference.py")
+                                 .string();
+  {
+    std::ofstream daily(folder_ / "data" / "daily.csv");
+    daily << "date,x\n";
+    for (int d = 0; d < 1096; ++d) {
+      // 1 January 2019 is day 21550 from 1 January 1960.
+      const std::time_t t = static_cast<std::time_t>(d) * 86400 + 1546300800;
+      std::tm tm{};
+      gmtime_r(&t, &tm);
+      char text[16];
+      std::strftime(text, sizeof text, "%Y-%m-%d", &tm);
+      daily << text << "," << d << "\n";
+    }
+    std::ofstream obs(folder_ / "data" / "obs.csv");
+    obs << "t,x\n";
+    for (int i = 1; i <= 40; ++i) obs << i << "," << i << "\n";
   }
-  program << "  eventdummy out=res.shapes;\nrun;\n";
-  program.close();
-  ASSERT_EQ(run("shapes.zov"), 0) << log_;
-  const table t = read("shapes");
-  ASSERT_EQ(t.size(), expected.size());
-  ASSERT_EQ(t[0], expected[0]);
-  for (std::size_t i = 1; i < t.size(); ++i)
-    for (std::size_t c = 1; c < t[0].size(); ++c)
-      EXPECT_NEAR(std::stod(t[i][c]), std::stod(expected[i][c]), 1e-12)
-          << t[0][c] << " " << t[i][0];
+  struct Axis {
+    const char *name, *data, *id;
+  } const axes[] = {{"monthly", "airline", "date interval=month"},
+                    {"quarterly", "ukgas", "date interval=qtr"},
+                    {"daily", "daily", "date interval=day"},
+                    {"obs", "obs", "t interval=obs"}};
+  for (const Axis& axis : axes) {
+    SCOPED_TRACE(axis.name);
+    std::string definitions, csv;
+    ASSERT_EQ(zov::testing::runCommand(
+                  "/usr/bin/python3 " + script + " " + axis.name + " --program",
+                  definitions),
+              0);
+    ASSERT_EQ(zov::testing::runCommand(
+                  "/usr/bin/python3 " + script + " " + axis.name, csv),
+              0);
+    const table expected = zov::host::data::testing::csvRows(csv);
+    ASSERT_GT(expected.size(), 1u);
+    std::ofstream program(folder_ / "shapes.zov");
+    program << "libname ex \"data\"; libname res \"out\";\n"
+            << "proc event data=ex." << axis.data << "; id " << axis.id << ";\n"
+            << definitions << "  eventdummy out=res.shapes;\nrun;\n";
+    program.close();
+    ASSERT_EQ(run("shapes.zov"), 0) << log_;
+    const table t = read("shapes");
+    ASSERT_EQ(t.size(), expected.size());
+    ASSERT_EQ(t[0].size(), expected[0].size());
+    int mismatches = 0;
+    for (std::size_t c = 1; c < t[0].size(); ++c) {
+      EXPECT_EQ(t[0][c], expected[0][c]);
+      for (std::size_t i = 1; i < t.size() && mismatches < 40; ++i) {
+        // strtod: the far tail of a TC pattern is subnormal, which stod
+        // refuses.
+        const double got = std::strtod(t[i][c].c_str(), nullptr);
+        const double want = std::strtod(expected[i][c].c_str(), nullptr);
+        if (std::fabs(got - want) <= 1e-12) continue;
+        ++mismatches;
+        ADD_FAILURE() << t[0][c] << " at " << expected[i][0] << ": " << got
+                      << " against " << want;
+      }
+    }
+  }
 }
 
 }  // namespace
