@@ -35,6 +35,7 @@ TEST(EventProgram, DefinitionsReachTheEventDataSet) {
       "  eventdef two = '01jan2000'd '01jul2000'd;\n"
       "  eventdef obs = 5 / before=(duration=2 slope=decay) shift=1;\n"
       "  eventdef dt = '01jan2000:12:00:00'dt / pulse=hour;\n"
+      "  eventdef tod = ('10:30't '11:30't '12:30't);\n"
       "  eventdef k = easter / value=2 rule=max period=year;\n"
       "  eventkey holy = easter / type=tc tcparm=0.7;\n"
       "  eventcomb c = g3 obs / rule=mult label='Both';\n"
@@ -64,6 +65,10 @@ TEST(EventProgram, DefinitionsReachTheEventDataSet) {
        "DECAY", "1", "0.5", "ADD", ".", "."},
       {"dt", "SIMPLE", ".", "", "", ".", "2000-01-01T12:00:00", "", "POINT",
        "1", "HOUR", "0", "GROWTH", "0", "0.5", "ADD", ".", "."},
+      // Times of day go to the datetime columns, as that time on the day
+      // the calendar counts from.
+      {"tod", "SIMPLE", ".", "", "", ".", "1960-01-01T10:30:00", "", "POINT",
+       "1", ".", "0", "GROWTH", "0", "0.5", "ADD", ".", "."},
       // A holiday name in a definition is a key of the predefined event.
       {"k", "SIMPLE", "EASTER", "", "", ".", "", "", "POINT", "2", ".", "0",
        "GROWTH", "0", "0.5", "MAX", "YEAR", "."},
@@ -78,6 +83,9 @@ TEST(EventProgram, DefinitionsReachTheEventDataSet) {
     for (std::size_t c = 0; c < columns.size(); ++c)
       EXPECT_EQ(t[i + 1][columns[c]], expected[i][c])
           << expected[i][0] << " " << t[0][columns[c]];
+  // The group of three times of day: its end and its hourly step.
+  EXPECT_EQ(t[7][8], "1960-01-01T12:30:00");
+  EXPECT_EQ(t[7][9], "HOUR");
 }
 
 TEST(EventProgram, RefusedStatementsEndTheStep) {
