@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -148,6 +149,54 @@ TEST(EventProgram, DummyRowsFollowEachByGroup) {
                           {"west", "2000-03-01", "102", "1", "0.5", "1.5"},
                           {"west", "2000-04-01", "103", "0", "1", "1"}};
   EXPECT_EQ(t, expected);
+}
+
+// GROUP= names a group of predefined events: the trends, days, months, a
+// spelled seasonal interval, or one kept whole until a series is known
+// (SEASONAL, WEEKDAYS, an interval of one season).  Other names, HOLIDAYS
+// among them, are refused with a warning and the group is left out.
+TEST(EventProgram, GroupStatementsListTheirPredefinedMembers) {
+  struct group {
+    const char* name;
+    const char* written;  // class and members, "" when left out
+  };
+  const group groups[] = {
+      {"cubictrend", "COMPLEX LINEAR QUAD CUBIC"},
+      {"quadtrend", "COMPLEX LINEAR QUAD"},
+      {"days",
+       "COMPLEX SUNDAY MONDAY TUESDAY WEDNESDAY THURSDAY FRIDAY SATURDAY"},
+      {"months",
+       "COMPLEX JANUARY FEBRUARY MARCH APRIL MAY JUNE JULY AUGUST SEPTEMBER "
+       "OCTOBER NOVEMBER DECEMBER"},
+      {"dtqtrs", "COMPLEX DTQTR_1 DTQTR_2 DTQTR_3 DTQTR_4"},
+      {"seasonal", "PREDEFCOMP SEASONAL"},
+      {"weekdays", "PREDEFCOMP WEEKDAYS"},
+      {"years", "PREDEFCOMP YEARS"},
+      {"holidays", ""},
+      {"dayx", ""},
+  };
+  std::string program = "proc event;\n";
+  for (const group& g : groups)
+    program +=
+        std::string("  eventgroup g_") + g.name + " group=" + g.name + ";\n";
+  programFixture f;
+  const auto out = f.run(program + "  eventdata out=t.ev;\nrun;");
+  ASSERT_EQ(out.steps.size(), 1u);
+  EXPECT_EQ(out.steps[0].returnCode, 0) << f.logText();
+  std::map<std::string, std::string> written;
+  for (const auto& row : readCsv(f, "ev")) {
+    std::string& w = written[row[1]];
+    if (w.empty()) w = row[2];
+    w += " " + row[3];
+  }
+  for (const group& g : groups) {
+    SCOPED_TRACE(g.name);
+    EXPECT_EQ(written[std::string("g_") + g.name], g.written);
+    const bool warned =
+        f.logText().find(std::string("WARNING: ") + g.name +
+                         " does not name a group") != std::string::npos;
+    EXPECT_EQ(warned, *g.written == 0);
+  }
 }
 
 TEST(EventProgram, DatekeyDataWritesThePredefinedRowsOrNone) {
