@@ -216,5 +216,67 @@ TEST(EventProgram, DatekeyDataWritesThePredefinedRowsOrNone) {
   EXPECT_EQ(own[1][1], "mine");
 }
 
+// PROC DATEKEY over a series: an own event named like a predefined one
+// takes its row's place; DATEKEYPOSITIONS writes a row for each observation
+// an event marks; the notes of zero, constant and unplaceable regressors
+// stop after the set's limit (26 notes).  EVENTDS=NODEFAULTS, in any case,
+// leaves the predefined rows out.
+TEST(EventProgram, DatekeyStepsWritePositionsAndThrottleTheirNotes) {
+  programFixture f;
+  f.csv("s", "date,y\n" + testing::monthlyCsvRows(12, 2000, "", [](int k) {
+               return std::to_string(100 + k);
+             }));
+  std::string program =
+      "proc datekey data=t.s; id date interval=month;\n"
+      "  datekeydef sale = ('15mar2000'd '15apr2000'd '15may2000'd);\n"
+      "  datekeydef easter = '01aug2000'd;\n"
+      "  datekeydef whole = '01jan2000'd / after=(duration=11);\n"
+      "  datekeydef bad = 5000000000000000000;\n";
+  for (int i = 1; i <= 30; ++i)
+    program += "  datekeydef z" + std::to_string(i) + " = '01jan1990'd;\n";
+  program +=
+      "  datekeydata out=t.all predefined;\n"
+      "  datekeypositions out=t.pos;\n"
+      "  datekeycalendar out=t.cal;\n"
+      "run;\n"
+      "options eventds=(nodefaults);\n"
+      "proc datekey; datekeydata out=t.none predefined; run;";
+  const auto out = f.run(program);
+  ASSERT_EQ(out.steps.size(), 2u);
+  EXPECT_EQ(out.steps[0].returnCode, 0) << f.logText();
+  EXPECT_EQ(out.steps[1].returnCode, 0) << f.logText();
+  // 24 predefined rows (EASTER is the step's own) and the 34 own events.
+  const table all = readCsv(f, "all");
+  ASSERT_EQ(all.size(), 1u + 24 + 34);
+  int easter = 0;
+  for (const auto& row : all)
+    easter += row[1] == "EASTER" || row[1] == "easter";
+  EXPECT_EQ(easter, 1);
+  // Positions: the three sale months, the own Easter date and the whole
+  // year of `whole`.
+  const table pos = readCsv(f, "pos");
+  std::map<std::string, int> rows;
+  for (std::size_t i = 1; i < pos.size(); ++i) ++rows[pos[i][2]];
+  EXPECT_EQ(rows, (std::map<std::string, int>{
+                      {"sale", 3}, {"easter", 1}, {"whole", 12}}));
+  EXPECT_EQ(pos[1][1], "2000-03-01");
+  EXPECT_EQ(pos[1][3], "2000-03-01");
+  // Notes: constant, unplaceable, then zero ones up to the limit.
+  const std::string log = f.logText();
+  const auto notes = [&](const char* text) {
+    int n = 0;
+    for (auto p = log.find(text); p != std::string::npos;
+         p = log.find(text, p + 1))
+      ++n;
+    return n;
+  };
+  EXPECT_EQ(notes("The regressor of event whole is constant."), 1) << log;
+  EXPECT_EQ(notes("The regressor of event bad cannot be built"), 1);
+  EXPECT_EQ(notes("is zero at every observation."), 24);
+  EXPECT_EQ(notes("The regressor of event z25 is"), 0);
+  const table none = readCsv(f, "none");
+  EXPECT_EQ(none.size(), 1u);
+}
+
 }  // namespace
 }  // namespace zov
