@@ -9,6 +9,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "host/data/testing.h"
@@ -276,6 +277,41 @@ TEST(EventProgram, DatekeyStepsWritePositionsAndThrottleTheirNotes) {
   EXPECT_EQ(notes("The regressor of event z25 is"), 0);
   const table none = readCsv(f, "none");
   EXPECT_EQ(none.size(), 1u);
+}
+
+// Events that give no regressor in a PROC X12 step: one whose timing lies
+// beyond any axis, and a combination with it as a member, are reported
+// (637/118) and left out of the model; a good event and a DATEKEY event of
+// EVENTDS (made by its name from the predefined set) are not.
+TEST(EventProgram, EventsWithoutARegressorAreReportedInTheStep) {
+  programFixture f;
+  f.csv("s", "date,y\n" + testing::monthlyCsvRows(48, 2000, "", [](int k) {
+               return std::to_string(100 + k + 7 * (k % 12) + (k * k) % 5);
+             }));
+  const auto out = f.run(
+      "proc event; eventdef bad = 5000000000000000000;\n"
+      "  eventdef good = '01jan2002'd / type=ls;\n"
+      "  eventcomb both = good bad; eventdata out=t.ev; run;\n"
+      "proc datekey; datekeydef dk = '01jun2001'd; datekeydata out=t.dk; run;\n"
+      "options eventds=(t.dk);\n"
+      "proc x12 data=t.s date=date inevent=t.ev; var y;\n"
+      "  event bad good both dk; arima model=((0,1,1)(0,1,1)); estimate;\n"
+      "run;");
+  ASSERT_EQ(out.steps.size(), 3u);
+  EXPECT_EQ(out.steps[2].returnCode, 0) << f.logText();
+  const std::string log = f.logText();
+  for (const char* name : {"bad", "both", "good", "dk"}) {
+    SCOPED_TRACE(name);
+    const bool failed =
+        std::string_view(name) == "bad" || std::string_view(name) == "both";
+    EXPECT_EQ(log.find(std::string("The regressor of the event ") + name +
+                       " cannot be computed") != std::string::npos,
+              failed)
+        << log;
+    EXPECT_EQ(log.find(std::string("The event ") + name + " cannot be made") !=
+                  std::string::npos,
+              failed);
+  }
 }
 
 }  // namespace
