@@ -436,7 +436,9 @@ TEST_F(Examples, StoredRegressorsAreRefitted) {
 // data set equals the columns a Python script computes from the calendar
 // (tests/examples/airline_events_reference.py, its command there), the
 // summary column is the sum of the event columns, and the model of the
-// second step has a regressor for each event the EVENT statement names.
+// second step has a regressor for each event the EVENT statement names,
+// with the estimates of the same model given the dummy columns as INPUT
+// variables.
 TEST_F(Examples, EventProcedureFeedsTheModel) {
   ASSERT_EQ(run("airline_events.zov"), 0) << log_;
   const table dummies = read("airline_dummies");
@@ -487,6 +489,43 @@ TEST_F(Examples, EventProcedureFeedsTheModel) {
     EXPECT_NE(all.str().find(std::string("User-Defined  ") + name),
               std::string::npos)
         << name;
+
+  // The model's event columns are the dummy columns: the same model with
+  // the dummy columns as user variables (the dummies carry the series)
+  // gives the same estimates, row for row.
+  std::ofstream program(folder_ / "events_as_inputs.zov");
+  program << "libname ex \"data\"; libname res \"out\";\n"
+             "proc event data=ex.airline; id date interval=month;\n"
+             "  var passengers;\n"
+             "  eventdef shift1955 = '01jan1955'd / type=ls;\n"
+             "  eventdef strike1951 = '01jul1951'd;\n"
+             "  eventdef ramp1957 = '01jul1957'd / type=ramp "
+             "after=(duration=5);\n"
+             "  eventkey holy = easter;\n"
+             "  eventcomb both = strike1951 ramp1957;\n"
+             "  eventdata out=res.in_events; eventdummy out=res.in_dummies;\n"
+             "run;\n";
+  for (const char* step :
+       {"proc x12 data=ex.airline date=date inevent=res.in_events;\n"
+        "  event shift1955 both easter;\n",
+        "proc x12 data=res.in_dummies date=date;\n"
+        "  input shift1955 both holy;\n"})
+    program << step
+            << "  var passengers; transform function=log;\n"
+               "  arima model=((0,1,1)(0,1,1)); estimate;\nrun;\n";
+  program.close();
+  ASSERT_EQ(run("events_as_inputs.zov"), 0) << log_;
+  std::ifstream both(folder_ / "listing.txt");
+  std::vector<std::vector<std::string>> estimates(2);
+  int step = -1;
+  for (std::string line; std::getline(both, line);) {
+    if (line.starts_with("Regression Model Parameter Estimates")) ++step;
+    if (step >= 0 && step < 2 && line.starts_with("User-Defined  ") &&
+        line.find(" 0 ") != std::string::npos)
+      estimates[step].push_back(line.substr(line.find(" 0 ")));
+  }
+  ASSERT_EQ(estimates[0].size(), 3u);
+  EXPECT_EQ(estimates[1], estimates[0]);
 }
 
 // The point, level-shift, ramp, temporary-ramp and TC shapes with no
