@@ -120,6 +120,10 @@ TEST_F(EventCalendar, MonthAndWeekdayDummies) {
   for (unsigned m = 1; m <= 12; ++m)
     check(kMonths[m - 1],
           [m](double d) { return civil(d).month() == month{m}; });
+  for (unsigned q = 1; q <= 4; ++q)
+    check(("QUARTER" + std::to_string(q)).c_str(), [q](double d) {
+      return (static_cast<unsigned>(civil(d).month()) - 1) / 3 + 1 == q;
+    });
   for (unsigned w = 0; w < 7; ++w)
     check(kWeekdays[w], [w](double d) {
       return weekday{sys_days{1960y / January / 1} +

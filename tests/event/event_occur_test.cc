@@ -209,5 +209,37 @@ TEST_F(EventOccur, IsoWeekSeasonsFollowTheIsoCalendar) {
   EXPECT_EQ(weighted, 1479364090);  // each date under its own week
 }
 
+// Retail months: month k of the 4-4-5, 4-5-4 and 5-4-4 calendars begins on
+// the Monday of ISO week 1 + the weeks of months 1 .. k - 1 (the cumulative
+// sums of the pattern), here over ISO year 2020 on a daily axis:
+//   /usr/bin/python3 -c "import datetime as dt, itertools
+//   E=dt.date(1960,1,1)
+//   for pat in ((4,4,5),(4,5,4),(5,4,4)):
+//     off=[0]+list(itertools.accumulate(pat*4))[:11]
+//     print([(dt.date.fromisocalendar(2020,o+1,1)-E).days for o in off])"
+TEST_F(EventOccur, RetailMonthsBeginAfterTheirCalendarsWeeks) {
+  struct calendar {
+    int base;
+    double begins[12];
+  } const calendars[] = {{1300,
+                          {21913, 21941, 21969, 22004, 22032, 22060, 22095,
+                           22123, 22151, 22186, 22214, 22242}},
+                         {1350,
+                          {21913, 21941, 21976, 22004, 22032, 22067, 22095,
+                           22123, 22158, 22186, 22214, 22249}},
+                         {1400,
+                          {21913, 21948, 21976, 22004, 22039, 22067, 22095,
+                           22130, 22158, 22186, 22221, 22249}}};
+  const double first = 21913, last = first + 371 - 1;  // ISO year 2020
+  const eventTimeIndex day = index("DAY", first, 371);
+  for (const calendar& c : calendars)
+    for (int k = 1; k <= 12; ++k) {
+      SCOPED_TRACE(c.base + k);
+      int status = -1;
+      EXPECT_EQ(occur(c.base + k, day, &status, nullptr, nullptr, first, last),
+                std::vector<double>{c.begins[k - 1]});
+    }
+}
+
 }  // namespace
 }  // namespace zov
