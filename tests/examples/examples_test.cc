@@ -19,46 +19,14 @@
 #include <vector>
 
 #include "host/data/testing.h"
-#include "tests/common/command.h"
 #include "tests/common/files.h"
+#include "tests/examples/examples_fixture.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using table = std::vector<std::vector<std::string>>;
-
-class Examples : public ::testing::Test {
- protected:
-  void SetUp() override {
-    folder_ = fs::temp_directory_path() /
-              ("zov-examples-" + std::to_string(::getpid()));
-    fs::remove_all(folder_);
-    fs::copy(fs::path(ZOV_SOURCE_DIR) / "examples", folder_,
-             fs::copy_options::recursive);
-    for (const auto& e : fs::directory_iterator(folder_ / "out"))
-      if (e.path().extension() == ".csv") fs::remove(e.path());
-  }
-  void TearDown() override { fs::remove_all(folder_); }
-
-  // Runs one program; its exit status, with the log in `log_`.
-  int run(const std::string& program) {
-    const std::string command = std::string(ZOV_COMMAND) + " " +
-                                (folder_ / program).string() + " --listing " +
-                                (folder_ / "listing.txt").string() + " 2>&1";
-    return zov::testing::runCommand(command, log_);
-  }
-
-  table read(const std::string& member) const {
-    return zov::testing::readCsv(folder_ / "out" / (member + ".csv"));
-  }
-
-  table readData(const std::string& member) const {
-    return zov::testing::readCsv(folder_ / "data" / (member + ".csv"));
-  }
-
-  fs::path folder_;
-  std::string log_;
-};
+using zov::examples_testing::Examples;
+using zov::examples_testing::table;
 
 // The OUTSTAT= rows of one series: STAT and its value (Value or CValue).
 std::vector<std::pair<std::string, std::string>> stats(const table& t,
@@ -167,7 +135,13 @@ TEST_F(Examples, QualityStatisticsTable) {
     const char* verdict;
   } const cases[] = {
       {"airline.zov", "airline_stat", 1, "Accepted at the level"},
-      {"ukgas.zov", "ukgas_stat", 3, "ccepted at the level"}};
+      {"ukgas.zov", "ukgas_stat", 3, "ccepted at the level"},
+      // The default runs: automatic model, outliers, checks and X-11.
+      {"airline_default.zov", "airline_default_stat", 1,
+       "Accepted at the level"},
+      {"ukgas_default.zov", "ukgas_default_stat", 3, "Accepted at the level"},
+      {"airline_calendar.zov", "airline_calendar_stat", 1,
+       "Accepted at the level"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.program);
     ASSERT_EQ(run(c.program), 0) << log_;
