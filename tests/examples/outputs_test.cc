@@ -54,7 +54,8 @@ std::string statistic(const table& t, const std::string& name) {
 // and log-additive: D12 x D13 (x A9, the user regressors' factors, which
 // stay in the adjusted series) = D11; D11 x D16 = A1; D16 = D10 x D18 (the
 // calendar factors, neutral without them); and without regression effects
-// D10 x D11 = B1 (A1 when B1 is not written).  Additive: the same with
+// D10 x D11 = B1 (A1 when B1 is not written); the series adjusted for the
+// outliers times their factors, A19 x A8 = A1.  Additive: the same with
 // sums.  Pseudo-additive: D11 = A1 - D12 (D10 - 1) and D12 x D13 = D11.
 // Returns the number of identities checked.
 int expectIdentities(const columnMap& c, const std::string& mode, bool plain) {
@@ -100,6 +101,9 @@ int expectIdentities(const columnMap& c, const std::string& mode, bool plain) {
       expectSame(combine(d11, d16), a1[i], "D11 D16 = A1");
     if (has("D10") && has("D16"))
       expectSame(combine(d10, at("D18", i, neutral)), d16, "D10 D18 = D16");
+    if (has("A8") && has("A19"))
+      expectSame(combine(at("A19", i, nan), at("A8", i, nan)), a1[i],
+                 "A19 A8 = A1");
     if (plain && has("D10") && has("D11"))
       expectSame(combine(d10, d11), at("B1", i, a1[i]), "D10 D11 = B1");
   }
