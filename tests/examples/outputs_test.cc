@@ -7,10 +7,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <limits>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -185,7 +187,10 @@ TEST_F(Examples, DecompositionIdentitiesOfTheExamples) {
       {"ukgas_default.zov", "ukgas_default_out", "ukgas_default_stat", "gas",
        "MULT", false},
       {"airline_calendar.zov", "airline_calendar_out", "airline_calendar_stat",
-       "passengers", "MULT", false}};
+       "passengers", "MULT", false},
+      // The stored model's outliers are AO regressors again (A8).
+      {"ukgas_stored.zov", "ukgas_stored_out", "ukgas_stored_stat", "gas",
+       "MULT", false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.program);
     ASSERT_EQ(run(c.program), 0) << log_;
@@ -309,6 +314,123 @@ TEST_F(Examples, DefaultSeatsComponentsGiveBackTheSeries) {
   ASSERT_EQ(t.size(), 1u + 108);
   EXPECT_EQ(t[1][0], "1960-01-01");
   EXPECT_EQ(expectSeatsComponents(t, "gas", true, readData("ukgas")), 108u);
+}
+
+// The numbers that follow a row's label in the listing, one list per row
+// that starts with the label, in order.
+std::vector<std::vector<double>> listingRows(const std::string& listing,
+                                             const std::string& label) {
+  std::vector<std::vector<double>> rows;
+  std::istringstream lines(listing);
+  for (std::string line; std::getline(lines, line);) {
+    if (!line.starts_with(label)) continue;
+    std::istringstream words(line.substr(label.size()));
+    std::vector<double> numbers;
+    for (std::string w; words >> w;) {
+      char* end = nullptr;
+      const double v = std::strtod(w.c_str(), &end);
+      if (end != w.c_str() && *end == '\0') numbers.push_back(v);
+    }
+    rows.push_back(numbers);
+  }
+  return rows;
+}
+
+// The automatic model of the default run, kept in MDLINFOOUT= with its two
+// additive outliers and read back by MDLINFOIN= in the next step: the same
+// model is estimated again, outliers included, to the same values (the
+// second step starts from the stored ones), and nothing is reported as an
+// internal error.
+TEST_F(Examples, StoredAutomaticModelIsReused) {
+  ASSERT_EQ(run("ukgas_stored.zov"), 0) << log_;
+  for (const char* fault : {"ERROR", "Internal error", "WARNING"})
+    EXPECT_EQ(log_.find(fault), std::string::npos) << log_;
+  const table model = read("ukgas_model");
+  ASSERT_EQ(model.size(), 8u);
+  for (std::size_t i = 1; i <= 2; ++i) {
+    EXPECT_EQ(model[i][1], "REG");
+    EXPECT_EQ(model[i][4], "AO");
+  }
+  EXPECT_EQ(model[1][5], "AO01JUL1970D");
+  EXPECT_EQ(model[2][5], "AO01OCT1970D");
+  const std::string listing = zov::testing::readFile(folder_ / "listing.txt");
+  // Each outlier as found and as read back: number of estimates, estimate,
+  // standard error, t and p.
+  for (const auto& [found, stored] :
+       {std::pair{"Identified Outliers  AO1970Q3",
+                  "User-Defined  AO01JUL1970D"},
+        std::pair{"Identified Outliers  AO1970Q4",
+                  "User-Defined  AO01OCT1970D"}}) {
+    SCOPED_TRACE(stored);
+    const auto a = listingRows(listing, found),
+               b = listingRows(listing, stored);
+    ASSERT_EQ(a.size(), 1u);
+    ASSERT_EQ(b.size(), 1u);
+    ASSERT_EQ(a[0].size(), 5u);
+    ASSERT_EQ(b[0].size(), 5u);
+    EXPECT_NEAR(b[0][1], a[0][1], 1e-4);
+    EXPECT_NEAR(b[0][2], a[0][2], 1e-4);
+  }
+  const auto ma = listingRows(listing, "Nonseasonal MA    1");
+  ASSERT_EQ(ma.size(), 2u);
+  ASSERT_GE(ma[0].size(), 1u);
+  ASSERT_GE(ma[1].size(), 1u);
+  EXPECT_NEAR(ma[1][0], ma[0][0], 1e-4);
+  std::size_t models = 0;
+  for (std::size_t at = listing.find("Model: ARIMA Model (0 1 1)(0 1 0)");
+       at != std::string::npos;
+       at = listing.find("Model: ARIMA Model (0 1 1)(0 1 0)", at + 1))
+    ++models;
+  EXPECT_EQ(models, 2u);
+}
+
+// A user variable given a user type (USERTYPE=AO) keeps its own column and
+// name: it is estimated exactly as the untyped variable is, and only where
+// its effect goes differs: an additive outlier's factor is A8 and stays in
+// the irregular (D12 x D13 = D11); an untyped variable's is A9, outside
+// trend and irregular.  exp(estimate) is the factor at the variable's
+// single 1.
+TEST_F(Examples, UserTypedRegressorKeepsItsColumn) {
+  {
+    const table airline = readData("airline");
+    std::ofstream out(folder_ / "data" / "airline_spike.csv");
+    out << "date,passengers,spike\n";
+    for (std::size_t i = 1; i < airline.size(); ++i)
+      out << airline[i][0] << "," << airline[i][1] << ","
+          << (airline[i][0] == "1951-05-01" ? 1 : 0) << "\n";
+  }
+  struct Case {
+    const char *input, *factor, *other;
+  } const cases[] = {{"input spike / usertype=(ao);", "A8", "A9"},
+                     {"input spike;", "A9", "A8"}};
+  std::vector<double> estimates;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.input);
+    std::ofstream(folder_ / "spike.zov")
+        << "libname ex \"data\"; libname res \"out\";\n"
+           "proc x12 data=ex.airline_spike date=date;\n"
+           "  var passengers; transform function=log;\n  "
+        << c.input
+        << "\n  arima model=((0,1,1)(0,1,1)); estimate; forecast lead=0;\n"
+           "  x11; output out=res.spike a1 a8 a9 d11 d12 d13;\nrun;\n";
+    ASSERT_EQ(run("spike.zov"), 0) << log_;
+    const auto rows = listingRows(
+        zov::testing::readFile(folder_ / "listing.txt"), "User-Defined  spike");
+    ASSERT_EQ(rows.size(), 1u);
+    ASSERT_EQ(rows[0].size(), 5u);
+    estimates.push_back(rows[0][1]);
+    const table out = read("spike");
+    ASSERT_EQ(out.size(), 145u);
+    const columnMap m = seriesColumns(out, "passengers");
+    const std::size_t may1951 = 28;
+    EXPECT_EQ(out[may1951 + 1][0], "1951-05-01");
+    EXPECT_NEAR(m.at(c.factor)[may1951], std::exp(rows[0][1]), 1e-6);
+    EXPECT_TRUE(std::isnan(m.at(c.other)[may1951]));
+    expectIdentities(m, "MULT", false);
+    expectMissingColumnsNoted(out, log_);
+  }
+  ASSERT_EQ(estimates.size(), 2u);
+  EXPECT_EQ(estimates[0], estimates[1]);
 }
 
 // Every single-series data set of examples/data (the sample series of the
