@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -49,8 +51,30 @@ class Examples : public ::testing::Test {
     return zov::testing::readCsv(folder_ / "data" / (member + ".csv"));
   }
 
+  // Writes data/<member>.csv: the airline series with a 0/1 column named
+  // `column`, 1 on the dates (YYYY-MM-DD) that `on` accepts.
+  void writeAirlineWith(const std::string& member, const std::string& column,
+                        const std::function<bool(const std::string&)>& on) {
+    const table airline = readData("airline");
+    std::ofstream out(folder_ / "data" / (member + ".csv"));
+    out << "date,passengers," << column << "\n";
+    for (std::size_t i = 1; i < airline.size(); ++i)
+      out << airline[i][0] << "," << airline[i][1] << ","
+          << (on(airline[i][0]) ? 1 : 0) << "\n";
+  }
+
   fs::path folder_;
   std::string log_;
 };
+
+// How many times `what` occurs in `text`.
+inline std::size_t occurrences(const std::string& text,
+                               const std::string& what) {
+  std::size_t n = 0;
+  for (std::size_t at = text.find(what); at != std::string::npos;
+       at = text.find(what, at + 1))
+    ++n;
+  return n;
+}
 
 }  // namespace zov::examples_testing

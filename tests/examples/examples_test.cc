@@ -26,6 +26,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using zov::examples_testing::Examples;
+using zov::examples_testing::occurrences;
 using zov::examples_testing::table;
 
 // The OUTSTAT= rows of one series: STAT and its value (Value or CValue).
@@ -194,13 +195,7 @@ TEST_F(Examples, EventsProgramReportsOnlyItsFaultyEvents) {
   ASSERT_EQ(run("events.zov"), 0) << log_;
   // The bad row, the unknown name and the repeat are reported; every other
   // event is known and gets its regressor.
-  auto count = [&](const std::string& text) {
-    std::size_t n = 0;
-    for (std::size_t at = log_.find(text); at != std::string::npos;
-         at = log_.find(text, at + 1))
-      ++n;
-    return n;
-  };
+  auto count = [&](const std::string& text) { return occurrences(log_, text); };
   EXPECT_EQ(count("The event badrow ends (_ENDDATE_) before it starts"), 1u)
       << log_;
   EXPECT_EQ(count("is not an event of the step"), 1u) << log_;
@@ -327,12 +322,8 @@ TEST_F(Examples, StoredModelsRoundTrip) {
   EXPECT_NEAR(std::stod(t[6][12]), 0.5569, 1e-3);
   EXPECT_NEAR(std::stod(t[1][13]), 0.001348034, 1e-6);
   const std::string listing = zov::testing::readFile(folder_ / "listing.txt");
-  std::size_t models = 0;
-  for (std::size_t at = listing.find("Model: ARIMA Model (0 1 1)(0 1 1)");
-       at != std::string::npos;
-       at = listing.find("Model: ARIMA Model (0 1 1)(0 1 1)", at + 1))
-    ++models;
-  EXPECT_EQ(models, 4u);  // both series in both steps
+  // Both series in both steps.
+  EXPECT_EQ(occurrences(listing, "Model: ARIMA Model (0 1 1)(0 1 1)"), 4u);
 }
 
 // A stored model with trading day (its leap-year part too) and a user
@@ -342,12 +333,9 @@ TEST_F(Examples, StoredModelsRoundTrip) {
 // estimates, so every stored regressor went into step 2's model.
 TEST_F(Examples, StoredRegressorsAreRefitted) {
   {
-    const table airline = readData("airline");
-    std::ofstream out(folder_ / "data" / "airline_user.csv");
-    out << "date,passengers,shift\n";
-    for (std::size_t i = 1; i < airline.size(); ++i)
-      out << airline[i][0] << "," << airline[i][1] << ","
-          << (airline[i][0] >= "1955-01-01" ? 1 : 0) << "\n";
+    writeAirlineWith("airline_user", "shift", [](const std::string& date) {
+      return date >= "1955-01-01";
+    });
     std::ofstream program(folder_ / "stored_regressors.zov");
     program << "libname ex \"data\"; libname res \"out\";\n"
                "proc x12 data=ex.airline_user date=date "

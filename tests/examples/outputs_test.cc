@@ -23,6 +23,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using zov::examples_testing::Examples;
+using zov::examples_testing::occurrences;
 using zov::examples_testing::table;
 
 // The columns of one series in an OUT= or SEATS data set, by the name after
@@ -376,12 +377,7 @@ TEST_F(Examples, StoredAutomaticModelIsReused) {
   ASSERT_GE(ma[0].size(), 1u);
   ASSERT_GE(ma[1].size(), 1u);
   EXPECT_NEAR(ma[1][0], ma[0][0], 1e-4);
-  std::size_t models = 0;
-  for (std::size_t at = listing.find("Model: ARIMA Model (0 1 1)(0 1 0)");
-       at != std::string::npos;
-       at = listing.find("Model: ARIMA Model (0 1 1)(0 1 0)", at + 1))
-    ++models;
-  EXPECT_EQ(models, 2u);
+  EXPECT_EQ(occurrences(listing, "Model: ARIMA Model (0 1 1)(0 1 0)"), 2u);
 }
 
 // A user variable given a user type (USERTYPE=AO) keeps its own column and
@@ -391,14 +387,9 @@ TEST_F(Examples, StoredAutomaticModelIsReused) {
 // trend and irregular.  exp(estimate) is the factor at the variable's
 // single 1.
 TEST_F(Examples, UserTypedRegressorKeepsItsColumn) {
-  {
-    const table airline = readData("airline");
-    std::ofstream out(folder_ / "data" / "airline_spike.csv");
-    out << "date,passengers,spike\n";
-    for (std::size_t i = 1; i < airline.size(); ++i)
-      out << airline[i][0] << "," << airline[i][1] << ","
-          << (airline[i][0] == "1951-05-01" ? 1 : 0) << "\n";
-  }
+  writeAirlineWith("airline_spike", "spike", [](const std::string& date) {
+    return date == "1951-05-01";
+  });
   struct Case {
     const char *input, *factor, *other;
   } const cases[] = {{"input spike / usertype=(ao);", "A8", "A9"},
