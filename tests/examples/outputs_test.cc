@@ -486,6 +486,14 @@ TEST_F(Examples, EverySampleSeriesUnderTheDefaultPrograms) {
         const std::string mode = statistic(read("series_stat"), "Mode");
         const table input = readData(member);
         if (kind == program::full) {
+          // The quality statistics Q and Q2 lie in [0, 3].
+          const table stat = read("series_stat");
+          for (const char* q : {"Q", "Q2"}) {
+            const std::string value = statistic(stat, q);
+            ASSERT_FALSE(value.empty()) << q;
+            EXPECT_GE(std::stod(value), 0) << q;
+            EXPECT_LE(std::stod(value), 3) << q;
+          }
           const table out = read("series_out");
           ASSERT_EQ(out.size(), input.size());
           EXPECT_GE(expectIdentities(seriesColumns(out, var), mode, false),
