@@ -2,7 +2,8 @@
 // programs and on every sample series under the default programs: the
 // decomposition identities of OUT= on every observed row, the SEATS
 // components giving back the series, the airline model of the default run,
-// and no OUT= column left missing without a NOTE that says why.
+// a stored model read back, user regressors, and no OUT= column left
+// missing without a NOTE that says why.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -257,12 +258,14 @@ TEST_F(Examples, EveryRequestedTableIsWrittenOrExplained) {
 }
 
 // The default airline run fits the airline model (0 1 1)(0 1 1) to the
-// logs, with the exact maximum likelihood estimates of
-// /work/shared/data/README.md to 1e-4 (R: arima(log(AirPassengers),
-// order=c(0,1,1), seasonal=list(order=c(0,1,1), period=12), method="ML")
-// gives ma1 = -0.4018, sma1 = -0.5569 in R's sign, sigma^2 0.001348):
-// theta 0.4018268, Theta 0.5569466, sigma^2 0.001348034.  MDLINFOOUT=
-// holds the model and nothing more.
+// logs, with the exact maximum likelihood estimates (to 1e-4 of each
+// value): R 4.2.2,
+//   f <- arima(log(AirPassengers), order=c(0,1,1),
+//              seasonal=list(order=c(0,1,1), period=12), method="ML")
+//   f$coef; f$sigma2
+// gives ma1 -0.4018267824, sma1 -0.5569466383 (R's sign: theta 0.4018268,
+// Theta 0.5569466) and sigma^2 0.001348034473.  MDLINFOOUT= holds the
+// model and nothing more.
 TEST_F(Examples, DefaultAirlineModel) {
   ASSERT_EQ(run("airline_default.zov"), 0) << log_;
   const table t = read("airline_default_model");
