@@ -135,20 +135,38 @@ void expectMissingColumnsNoted(const table& t, const std::string& log) {
 // The SEATS components of one series: over every row SA x SC = OS and,
 // where the irregular is given, TC x SC x IC = OS (sums without the log),
 // to 1e-8 relative; on the observed rows OS is the input series (`input`,
-// the rows of its CSV file: date, value).  Returns the observed rows.
+// the rows of its CSV file, with the value in the column named `series`).
+// Returns the observed rows.
 std::size_t expectSeatsComponents(const table& t, const std::string& series,
                                   bool logs, const table& input) {
   const columnMap c = seriesColumns(t, series);
   for (const char* name : {"OS", "SC", "TC", "SA", "IC"})
     EXPECT_EQ(c.count(name), 1u) << name;
   if (c.size() != 5) return 0;
+  // A row is keyed by its other columns (the BY variables and the date)
+  // in both data sets.
+  auto key = [](const std::vector<std::string>& header,
+                const std::vector<std::string>& row, auto keep) {
+    std::string k;
+    for (std::size_t j = 0; j < header.size() && j < row.size(); ++j)
+      if (keep(header[j])) k += row[j] + "|";
+    return k;
+  };
+  const auto notValue = [&](const std::string& h) { return h != series; };
+  const auto notComponent = [&](const std::string& h) {
+    return !h.starts_with(series + "_");
+  };
   std::map<std::string, double> observed;
-  for (std::size_t i = 1; i < input.size(); ++i)
-    observed[input[i][0]] = std::stod(input[i][1]);
+  const std::size_t value = static_cast<std::size_t>(
+      std::find(input[0].begin(), input[0].end(), series) - input[0].begin());
+  EXPECT_LT(value, input[0].size());
+  for (std::size_t i = 1; i < input.size() && value < input[0].size(); ++i)
+    observed[key(input[0], input[i], notValue)] = std::stod(input[i][value]);
   auto combine = [&](double a, double b) { return logs ? a * b : a + b; };
   std::size_t matched = 0;
   for (std::size_t i = 0; i + 1 < t.size(); ++i) {
-    SCOPED_TRACE(t[i + 1][0]);
+    const std::string k = key(t[0], t[i + 1], notComponent);
+    SCOPED_TRACE(k);
     const double os = c.at("OS")[i], sc = c.at("SC")[i], tc = c.at("TC")[i],
                  sa = c.at("SA")[i], ic = c.at("IC")[i];
     const double tolerance = 1e-8 * std::fabs(os);
@@ -156,7 +174,7 @@ std::size_t expectSeatsComponents(const table& t, const std::string& series,
     if (!std::isnan(ic)) {
       EXPECT_NEAR(combine(combine(tc, sc), ic), os, tolerance);
     }
-    const auto o = observed.find(t[i + 1][0]);
+    const auto o = observed.find(k);
     if (o == observed.end()) continue;
     ++matched;
     EXPECT_EQ(os, o->second);
@@ -425,6 +443,33 @@ TEST_F(Examples, UserTypedRegressorKeepsItsColumn) {
   }
   ASSERT_EQ(estimates.size(), 2u);
   EXPECT_EQ(estimates[0], estimates[1]);
+}
+
+// The default run on two BY groups of different spans (the airline,
+// 1949-1960, and the accidental deaths, 1973-1978), with X-11 and then
+// with SEATS: each group keeps the identities of its tables and its own
+// components, aligned on its own dates.
+TEST_F(Examples, ByGroupDefaultRuns) {
+  std::ofstream(folder_ / "bydefault.zov")
+      << "libname ex \"data\"; libname res \"out\";\n"
+         "proc x13 data=ex.monthly_pair date=date outstat=res.by_stat;\n"
+         "  by series; var value;\n"
+         "  transform function=auto; automdl; outlier; check; x11;\n"
+         "  output out=res.by_out a1 b1 d8 d10 d11 d12 d13 d16;\nrun;\n"
+         "proc x13 data=ex.monthly_pair date=date;\n"
+         "  by series; var value;\n"
+         "  transform function=auto; automdl; outlier; check;\n"
+         "  seatsdecomp out=res.by_seats;\nrun;\n";
+  ASSERT_EQ(run("bydefault.zov"), 0) << log_;
+  EXPECT_EQ(log_.find("ERROR"), std::string::npos) << log_;
+  const table input = readData("monthly_pair");
+  const table out = read("by_out");
+  ASSERT_EQ(out.size(), input.size());
+  EXPECT_GE(expectIdentities(seriesColumns(out, "value"), "MULT", false),
+            3 * static_cast<int>(input.size() - 1));
+  expectMissingColumnsNoted(out, log_);
+  EXPECT_EQ(expectSeatsComponents(read("by_seats"), "value", true, input),
+            input.size() - 1);
 }
 
 // Every single-series data set of examples/data (the sample series of the
