@@ -20,46 +20,15 @@
 #include <vector>
 
 #include "host/data/testing.h"
-#include "tests/common/command.h"
 #include "tests/common/files.h"
+#include "tests/examples/examples_fixture.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using table = std::vector<std::vector<std::string>>;
-
-class Examples : public ::testing::Test {
- protected:
-  void SetUp() override {
-    folder_ = fs::temp_directory_path() /
-              ("zov-examples-" + std::to_string(::getpid()));
-    fs::remove_all(folder_);
-    fs::copy(fs::path(ZOV_SOURCE_DIR) / "examples", folder_,
-             fs::copy_options::recursive);
-    for (const auto& e : fs::directory_iterator(folder_ / "out"))
-      if (e.path().extension() == ".csv") fs::remove(e.path());
-  }
-  void TearDown() override { fs::remove_all(folder_); }
-
-  // Runs one program; its exit status, with the log in `log_`.
-  int run(const std::string& program) {
-    const std::string command = std::string(ZOV_COMMAND) + " " +
-                                (folder_ / program).string() + " --listing " +
-                                (folder_ / "listing.txt").string() + " 2>&1";
-    return zov::testing::runCommand(command, log_);
-  }
-
-  table read(const std::string& member) const {
-    return zov::testing::readCsv(folder_ / "out" / (member + ".csv"));
-  }
-
-  table readData(const std::string& member) const {
-    return zov::testing::readCsv(folder_ / "data" / (member + ".csv"));
-  }
-
-  fs::path folder_;
-  std::string log_;
-};
+using zov::examples_testing::Examples;
+using zov::examples_testing::occurrences;
+using zov::examples_testing::table;
 
 // The OUTSTAT= rows of one series: STAT and its value (Value or CValue).
 std::vector<std::pair<std::string, std::string>> stats(const table& t,
@@ -168,7 +137,13 @@ TEST_F(Examples, QualityStatisticsTable) {
     const char* verdict;
   } const cases[] = {
       {"airline.zov", "airline_stat", 1, "Accepted at the level"},
-      {"ukgas.zov", "ukgas_stat", 3, "ccepted at the level"}};
+      {"ukgas.zov", "ukgas_stat", 3, "ccepted at the level"},
+      // The default runs: automatic model, outliers, checks and X-11.
+      {"airline_default.zov", "airline_default_stat", 1,
+       "Accepted at the level"},
+      {"ukgas_default.zov", "ukgas_default_stat", 3, "Accepted at the level"},
+      {"airline_calendar.zov", "airline_calendar_stat", 1,
+       "Accepted at the level"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.program);
     ASSERT_EQ(run(c.program), 0) << log_;
@@ -221,13 +196,7 @@ TEST_F(Examples, EventsProgramReportsOnlyItsFaultyEvents) {
   ASSERT_EQ(run("events.zov"), 0) << log_;
   // The bad row, the unknown name and the repeat are reported; every other
   // event is known and gets its regressor.
-  auto count = [&](const std::string& text) {
-    std::size_t n = 0;
-    for (std::size_t at = log_.find(text); at != std::string::npos;
-         at = log_.find(text, at + 1))
-      ++n;
-    return n;
-  };
+  auto count = [&](const std::string& text) { return occurrences(log_, text); };
   EXPECT_EQ(count("The event badrow ends (_ENDDATE_) before it starts"), 1u)
       << log_;
   EXPECT_EQ(count("is not an event of the step"), 1u) << log_;
@@ -354,12 +323,8 @@ TEST_F(Examples, StoredModelsRoundTrip) {
   EXPECT_NEAR(std::stod(t[6][12]), 0.5569, 1e-3);
   EXPECT_NEAR(std::stod(t[1][13]), 0.001348034, 1e-6);
   const std::string listing = zov::testing::readFile(folder_ / "listing.txt");
-  std::size_t models = 0;
-  for (std::size_t at = listing.find("Model: ARIMA Model (0 1 1)(0 1 1)");
-       at != std::string::npos;
-       at = listing.find("Model: ARIMA Model (0 1 1)(0 1 1)", at + 1))
-    ++models;
-  EXPECT_EQ(models, 4u);  // both series in both steps
+  // Both series in both steps.
+  EXPECT_EQ(occurrences(listing, "Model: ARIMA Model (0 1 1)(0 1 1)"), 4u);
 }
 
 // A stored model with trading day (its leap-year part too) and a user
@@ -369,12 +334,9 @@ TEST_F(Examples, StoredModelsRoundTrip) {
 // estimates, so every stored regressor went into step 2's model.
 TEST_F(Examples, StoredRegressorsAreRefitted) {
   {
-    const table airline = readData("airline");
-    std::ofstream out(folder_ / "data" / "airline_user.csv");
-    out << "date,passengers,shift\n";
-    for (std::size_t i = 1; i < airline.size(); ++i)
-      out << airline[i][0] << "," << airline[i][1] << ","
-          << (airline[i][0] >= "1955-01-01" ? 1 : 0) << "\n";
+    writeAirlineWith("airline_user", "shift", [](const std::string& date) {
+      return date >= "1955-01-01";
+    });
     std::ofstream program(folder_ / "stored_regressors.zov");
     program << "libname ex \"data\"; libname res \"out\";\n"
                "proc x12 data=ex.airline_user date=date "
