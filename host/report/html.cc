@@ -124,6 +124,50 @@ figcaption{font-size:0.8rem;color:#555}
 .item{margin-bottom:1.2rem}
 )";
 
+// The first year-by-period table of each of the names asked for in a
+// group's subtree.
+void findTables(const item& it, const std::vector<std::string>& names,
+                std::vector<const item*>& found) {
+  for (const auto& c : it.children) {
+    if (c->type == item::group) {
+      findTables(*c, names, found);
+    } else if (c->type == item::table &&
+               layoutOfTable(c->path) != tableLayout::generic) {
+      for (std::size_t k = 0; k < names.size(); ++k)
+        if (found[k] == nullptr && equalNoCase(c->name, names[k]))
+          found[k] = c.get();
+    }
+  }
+}
+
+// The chart of a variable's original series (A1, else the prior-adjusted
+// B1) with its final seasonally adjusted series (D11) and trend-cycle (D12),
+// drawn from the tables of the variable's section; "" when the section has
+// no such decomposition.
+std::string componentsChart(const item& group, std::string& title) {
+  std::vector<const item*> t(4, nullptr);
+  findTables(group, {"A1", "B1", "D11", "D12"}, t);
+  const item* original = t[0] != nullptr ? t[0] : t[1];
+  if (original == nullptr || (t[2] == nullptr && t[3] == nullptr)) return {};
+  std::vector<seriesLine> lines;
+  lines.push_back({t[0] != nullptr ? "A1 Original series"
+                                   : "B1 Prior-adjusted original series",
+                   datedValues(*original)});
+  if (t[2] != nullptr)
+    lines.push_back({"D11 Seasonally adjusted", datedValues(*t[2])});
+  if (t[3] != nullptr) lines.push_back({"D12 Trend-cycle", datedValues(*t[3])});
+  // B1 runs on over the forecasts and backcasts: keep the span of the
+  // decomposition.
+  const auto& span = lines[1].points;
+  if (t[0] == nullptr && !span.empty())
+    std::erase_if(lines[0].points, [&](const auto& p) {
+      return p.first < span.front().first || p.first > span.back().first;
+    });
+  title = "Original, Seasonally Adjusted and Trend-Cycle Series";
+  if (!group.name.empty()) title += " for " + group.name;
+  return svgOfSeries({title}, lines);
+}
+
 struct writer {
   int stepNumber = 0;
   int counter = 0;
@@ -194,8 +238,18 @@ struct writer {
                   "</" + h + ">\n";
         }
         tocLink(id, head);
-        if (!it.children.empty()) {
+        std::string chartTitle;
+        const std::string chart =
+            it.variableGroup ? componentsChart(it, chartTitle) : "";
+        if (!it.children.empty() || !chart.empty()) {
           toc += "<ul>";
+          if (!chart.empty()) {
+            const std::string chartId = nextId();
+            body += "<figure class=\"item\" id=\"" + chartId + "\">" + chart +
+                    "</figure>\n";
+            tocLink(chartId, chartTitle);
+            toc += "</li>";
+          }
           for (const auto& c : it.children) drawItem(*c, depth + 1);
           toc += "</ul>";
         }

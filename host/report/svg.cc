@@ -85,8 +85,11 @@ struct frame {
 
 struct svg {
   std::string s;
+  // The points of the lines, areas and dots drawn so far, for placing the
+  // legend where it covers the fewest.
+  std::vector<std::pair<double, double>> drawn;
 
-  void open(const item& g, const std::vector<std::string>& titles) {
+  void open(const std::vector<std::string>& titles) {
     s += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"640\" "
          "height=\"400\" "
          "viewBox=\"0 0 640 400\" role=\"img\" font-family=\"sans-serif\" "
@@ -96,7 +99,6 @@ struct svg {
     text(kW / 2, 20, titles.front(), "middle",
          "font-size=\"14\" font-weight=\"bold\"");
     if (titles.size() > 1) text(kW / 2, 38, titles[1], "middle", "");
-    (void)g;
   }
   void close() { s += "</svg>"; }
 
@@ -115,6 +117,7 @@ struct svg {
   void polyline(const std::vector<std::pair<double, double>>& pts,
                 const std::string& style) {
     if (pts.size() < 2) return;
+    drawn.insert(drawn.end(), pts.begin(), pts.end());
     s += "<polyline fill=\"none\" " + style + " points=\"";
     for (const auto& [x, y] : pts) s += num(x) + "," + num(y) + " ";
     s += "\"/>";
@@ -122,6 +125,7 @@ struct svg {
   void polygon(const std::vector<std::pair<double, double>>& pts,
                const std::string& style) {
     if (pts.size() < 3) return;
+    drawn.insert(drawn.end(), pts.begin(), pts.end());
     s += "<polygon " + style + " points=\"";
     for (const auto& [x, y] : pts) s += num(x) + "," + num(y) + " ";
     s += "\"/>";
@@ -166,11 +170,22 @@ struct svg {
     }
   }
 
+  // A legend in the plot's top right corner, or in its top left one when
+  // fewer of the drawn points fall there.
   void legend(const std::vector<std::pair<std::string, std::string>>& entries) {
+    const double bottom =
+        kTop + 16 + 15.0 * static_cast<double>(entries.size());
+    int right = 0, left = 0;
+    for (const auto& [px, py] : drawn) {
+      if (py > bottom) continue;
+      if (px >= kW - kRight - 160) ++right;
+      if (px <= kLeft + 170) ++left;
+    }
+    const double x = left < right ? kLeft + 10 : kW - kRight - 150;
     double y = kTop + 12;
     for (const auto& [label, style] : entries) {
-      rect(kW - kRight - 150, y - 8, 14, 9, style);
-      text(kW - kRight - 130, y, label, "start", "");
+      rect(x, y - 8, 14, 9, style);
+      text(x + 20, y, label, "start", "");
       y += 15;
     }
   }
@@ -522,10 +537,58 @@ void genericPlot(svg& out, const tableData& d) {
 
 }  // namespace
 
+std::string svgOfSeries(const std::vector<std::string>& titles,
+                        const std::vector<seriesLine>& lines) {
+  svg out;
+  out.open(titles);
+  frame f;
+  for (const seriesLine& l : lines)
+    for (const auto& [x, y] : l.points) f.include(x, y);
+  if (!f.hasPoints) {
+    out.message("No values to plot");
+    out.close();
+    return out.s;
+  }
+  std::vector<std::string> xl;
+  const std::vector<double> xt = dateTicks(f.x0, f.x1, xl);
+  if (f.x1 <= f.x0) f.x1 = f.x0 + 1;
+  const std::vector<double> yt = niceTicks(f.y0, f.y1);
+  out.axes(f, xt, yt, "Date", "", &xl);
+  static const char* kStyles[] = {
+      "stroke=\"#8a8a8a\" stroke-width=\"1.2\"",
+      "stroke=\"#1f5fa8\" stroke-width=\"1.3\"",
+      "stroke=\"#c0392b\" stroke-width=\"2.6\" stroke-opacity=\"0.85\""};
+  static const char* kFills[] = {"fill=\"#8a8a8a\"", "fill=\"#1f5fa8\"",
+                                 "fill=\"#c0392b\""};
+  // The seasonally adjusted series is drawn over the smoother trend-cycle,
+  // so its irregular movements stay visible.
+  std::vector<std::size_t> order;
+  for (std::size_t k = 0; k < lines.size(); ++k) order.push_back(k);
+  if (lines.size() == 3) std::swap(order[1], order[2]);
+  for (std::size_t k : order) {
+    std::vector<std::pair<double, double>> pts;
+    for (const auto& [x, y] : lines[k].points) {
+      if (usable(x) && usable(y)) {
+        pts.emplace_back(f.sx(x), f.sy(y));
+      } else {
+        out.polyline(pts, kStyles[k % 3]);
+        pts.clear();
+      }
+    }
+    out.polyline(pts, kStyles[k % 3]);
+  }
+  std::vector<std::pair<std::string, std::string>> leg;
+  for (std::size_t k = 0; k < lines.size(); ++k)
+    leg.push_back({lines[k].label, kFills[k % 3]});
+  out.legend(leg);
+  out.close();
+  return out.s;
+}
+
 std::string svgOfGraph(const item& g) {
   svg out;
   const std::vector<std::string> titles = graphTitles(g);
-  out.open(g, titles);
+  out.open(titles);
   if (g.graphData.empty() || g.graphData.front() == nullptr) {
     out.message("No data for this graph");
   } else {
