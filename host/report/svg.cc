@@ -254,12 +254,13 @@ void acfPlot(svg& out, const tableData& d) {
       const double c = std::clamp(v, -1.0, 1.0);
       const double bw = std::max(2.0, (f.sx(1) - f.sx(0)) * 0.5);
       out.rect(f.sx(l) - bw / 2, std::min(f.sy(c), f.sy(0)), bw,
-               std::fabs(f.sy(c) - f.sy(0)), "fill=\"#3a6ea5\"");
+               std::fabs(f.sy(c) - f.sy(0)), "class=\"bar\" fill=\"#3a6ea5\"");
     }
   }
   out.line(kLeft, f.sy(0), kW - kRight, f.sy(0), "stroke=\"#444\"");
   const std::string lim =
-      "stroke=\"#c0392b\" stroke-width=\"1.2\" stroke-dasharray=\"5,3\"";
+      "class=\"limit\" stroke=\"#c0392b\" stroke-width=\"1.2\" "
+      "stroke-dasharray=\"5,3\"";
   out.polyline(up, lim);
   out.polyline(down, lim);
   out.legend({{labelOf(d, valCol), "fill=\"#3a6ea5\""},
@@ -436,7 +437,7 @@ void forecastPlot(svg& out, const tableData& d) {
       if (upper.size() >= 2) {
         std::vector<std::pair<double, double>> poly = upper;
         poly.insert(poly.end(), lowerPts.rbegin(), lowerPts.rend());
-        out.polygon(poly, "fill=\"#cfe0f3\" stroke=\"none\"");
+        out.polygon(poly, "class=\"band\" fill=\"#cfe0f3\" stroke=\"none\"");
       }
       upper.clear();
       lowerPts.clear();
@@ -463,7 +464,7 @@ void forecastPlot(svg& out, const tableData& d) {
                          : std::nan("");
     if (usable(h) && h >= f.x0 && h <= f.x1)
       out.line(f.sx(h), kTop, f.sx(h), kH - kBottom,
-               "stroke=\"#888\" stroke-dasharray=\"4,4\"");
+               "class=\"origin\" stroke=\"#888\" stroke-dasharray=\"4,4\"");
   }
   auto series = [&](int c, const std::string& style, bool dots) {
     std::vector<std::pair<double, double>> pts;
@@ -479,8 +480,10 @@ void forecastPlot(svg& out, const tableData& d) {
     }
     out.polyline(pts, style);
   };
-  if (ac >= 0) series(ac, "stroke=\"#222\" stroke-width=\"1\"", true);
-  series(pc, "stroke=\"#1f5fa8\" stroke-width=\"1.8\"", false);
+  if (ac >= 0)
+    series(ac, "class=\"actual\" stroke=\"#222\" stroke-width=\"1\"", true);
+  series(pc, "class=\"predicted\" stroke=\"#1f5fa8\" stroke-width=\"1.8\"",
+         false);
   std::vector<std::pair<std::string, std::string>> leg;
   if (ac >= 0) leg.push_back({labelOf(d, ac), "fill=\"#222\""});
   leg.push_back({labelOf(d, pc), "fill=\"#1f5fa8\""});
@@ -555,9 +558,10 @@ std::string svgOfSeries(const std::vector<std::string>& titles,
   const std::vector<double> yt = niceTicks(f.y0, f.y1);
   out.axes(f, xt, yt, "Date", "", &xl);
   static const char* kStyles[] = {
-      "stroke=\"#8a8a8a\" stroke-width=\"1.2\"",
-      "stroke=\"#1f5fa8\" stroke-width=\"1.3\"",
-      "stroke=\"#c0392b\" stroke-width=\"2.6\" stroke-opacity=\"0.85\""};
+      "class=\"series\" stroke=\"#8a8a8a\" stroke-width=\"1.2\"",
+      "class=\"series\" stroke=\"#1f5fa8\" stroke-width=\"1.3\"",
+      "class=\"series\" stroke=\"#c0392b\" stroke-width=\"2.6\" "
+      "stroke-opacity=\"0.85\""};
   static const char* kFills[] = {"fill=\"#8a8a8a\"", "fill=\"#1f5fa8\"",
                                  "fill=\"#c0392b\""};
   // The seasonally adjusted series is drawn over the smoother trend-cycle,
