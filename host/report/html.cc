@@ -110,8 +110,8 @@ h2{font-size:1.15rem;background:#e8eef7;padding:0.2rem 0.4rem}
 h3{font-size:1.05rem}
 .by{font-size:1.1rem;background:#1a4c8b;color:#fff;padding:0.3rem 0.5rem}
 table{border-collapse:collapse;margin:0.3rem 0 0.2rem 0;font-size:0.85rem}
-caption{text-align:left;font-weight:bold;padding-bottom:0.2rem}
-caption span{display:block;font-weight:normal}
+.cap{font-weight:bold;font-size:0.85rem;margin:0.3rem 0 0 0}
+.cap span{display:block;font-weight:normal}
 th,td{padding:0.1rem 0.5rem;border-bottom:1px solid #ddd}
 th{background:#eef1f5;border-bottom:1px solid #999}
 td.n,th.n{text-align:right;font-variant-numeric:tabular-nums}
@@ -121,7 +121,7 @@ tr.rule td{border-top:1.5px solid #666}
 .note{background:#fffbe6;border-left:3px solid #e0b000;padding:0.3rem 0.6rem}
 figure{margin:0.5rem 0}
 figcaption{font-size:0.8rem;color:#555}
-.item{margin-bottom:1.2rem}
+.item{margin-bottom:1.2rem;overflow-x:auto}
 )";
 
 // The first year-by-period table of each of the names asked for in a
@@ -173,6 +173,35 @@ struct writer {
   int counter = 0;
   std::string toc;
   std::string body;
+  // The contents entries of the tables and factoids of the group being
+  // drawn: where each link text ends in `toc`, with its first two titles.
+  struct tocEntry {
+    std::size_t end;
+    std::string first, second;
+  };
+  std::vector<tocEntry>* entries = nullptr;
+
+  void tableLink(const std::string& id, const grid& g,
+                 const std::string& name) {
+    tocLink(id, g.titles.empty() ? name : g.titles.front());
+    if (entries != nullptr && !g.titles.empty())
+      entries->push_back({toc.size() - 4, g.titles.front(),
+                          g.titles.size() > 1 ? g.titles[1] : ""});
+    toc += "</li>";
+  }
+
+  // Tables of a group that share a title (the likelihood statistics of
+  // each model the transformation test fits) are told apart in the
+  // contents by their second title.
+  void distinguish(const std::vector<tocEntry>& group) {
+    for (auto e = group.rbegin(); e != group.rend(); ++e) {
+      if (e->second.empty()) continue;
+      const auto same =
+          std::count_if(group.begin(), group.end(),
+                        [&](const tocEntry& o) { return o.first == e->first; });
+      if (same > 1) toc.insert(e->end, xmlEscape(": " + e->second));
+    }
+  }
 
   std::string nextId() {
     return "s" + std::to_string(stepNumber) + "-" + std::to_string(++counter);
@@ -183,13 +212,15 @@ struct writer {
   }
 
   void drawGrid(const grid& g, bool withHeaders) {
-    body += "<table>";
+    // The titles stand above the table rather than in a caption, which a
+    // browser wraps to the width of the table.
     if (!g.titles.empty()) {
-      body += "<caption>" + xmlEscape(g.titles.front());
+      body += "<p class=\"cap\">" + xmlEscape(g.titles.front());
       for (std::size_t i = 1; i < g.titles.size(); ++i)
         body += "<span>" + xmlEscape(g.titles[i]) + "</span>";
-      body += "</caption>";
+      body += "</p>";
     }
+    body += "<table>";
     // A text column whose cells keep runs of blanks (the correlogram bars)
     // is shown in a fixed-width font with its blanks kept.
     std::vector<bool> keep(g.headers.size(), false);
@@ -250,7 +281,16 @@ struct writer {
             tocLink(chartId, chartTitle);
             toc += "</li>";
           }
-          for (const auto& c : it.children) drawItem(*c, depth + 1);
+          std::vector<tocEntry> mine;
+          std::vector<tocEntry>* const outer = entries;
+          entries = &mine;
+          for (const auto& c : it.children) {
+            // A note that only repeats the group's heading is not shown.
+            if (c->type == item::note && c->title == head) continue;
+            drawItem(*c, depth + 1);
+          }
+          entries = outer;
+          distinguish(mine);
           toc += "</ul>";
         }
         toc += "</li>";
@@ -263,8 +303,7 @@ struct writer {
         body += "<div class=\"item\" id=\"" + id + "\">";
         drawGrid(g, true);
         body += "</div>\n";
-        tocLink(id, g.titles.empty() ? it.name : g.titles.front());
-        toc += "</li>";
+        tableLink(id, g, it.name);
         return;
       }
       case item::factoid: {
@@ -272,8 +311,7 @@ struct writer {
         body += "<div class=\"item\" id=\"" + id + "\">";
         drawGrid(g, false);
         body += "</div>\n";
-        tocLink(id, g.titles.empty() ? it.name : g.titles.front());
-        toc += "</li>";
+        tableLink(id, g, it.name);
         return;
       }
       case item::note:

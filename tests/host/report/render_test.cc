@@ -338,5 +338,40 @@ TEST(OdsHtml, ChartOfTheSeriesWithItsAdjustmentAndTrend) {
   }
 }
 
+TEST(OdsHtml, ContentsTellRepeatedTitlesApart) {
+  run r;
+  auto s = std::make_unique<step>();
+  s->number = 1;
+  auto g = std::make_unique<item>();
+  g->type = item::group;
+  g->label = "Checks";
+  auto note = std::make_unique<item>();
+  note->type = item::note;
+  note->title = "Checks";
+  g->children.push_back(std::move(note));
+  for (const char* second : {"untransformed", "log-transformed", ""}) {
+    auto f = std::make_unique<item>();
+    f->type = item::factoid;
+    f->title = "Fit";
+    if (*second != '\0') f->vars = {{"tab_title2", cell::ofText(second)}};
+    f->rows = {{"n", "Observations", {cell::ofInteger(12)}, -1, -1, ""}};
+    g->children.push_back(std::move(f));
+  }
+  auto other = std::make_unique<item>();
+  other->type = item::factoid;
+  other->title = "Other";
+  other->vars = {{"tab_title2", cell::ofText("alone")}};
+  g->children.push_back(std::move(other));
+  s->root.children.push_back(std::move(g));
+  r.steps.push_back(std::move(s));
+  const std::string html = htmlOfRun(r);
+  for (const char* entry :
+       {">Fit: untransformed</a>", ">Fit: log-transformed</a>", ">Fit</a>",
+        ">Other</a>"})
+    EXPECT_NE(html.find(entry), std::string::npos) << entry;
+  EXPECT_EQ(html.find("<p class=\"note\""), std::string::npos)
+      << "a note repeating its group's heading";
+}
+
 }  // namespace
 }  // namespace zov::host::report
