@@ -174,7 +174,7 @@ struct svg {
   // fewer of the drawn points fall there.
   void legend(const std::vector<std::pair<std::string, std::string>>& entries) {
     const double bottom =
-        kTop + 16 + 15.0 * static_cast<double>(entries.size());
+        kTop + 24 + 15.0 * static_cast<double>(entries.size());
     int right = 0, left = 0;
     for (const auto& [px, py] : drawn) {
       if (py > bottom) continue;
