@@ -180,6 +180,7 @@ struct writer {
     std::string first, second;
   };
   std::vector<tocEntry>* entries = nullptr;
+  std::string groupHead;  // the heading of the group being drawn
 
   void tableLink(const std::string& id, const grid& g,
                  const std::string& name) {
@@ -220,6 +221,12 @@ struct writer {
         body += "<span>" + xmlEscape(g.titles[i]) + "</span>";
       body += "</p>";
     }
+    // A table without rows shows its titles and footnotes alone.
+    if (g.rows.empty() && withHeaders) {
+      for (const std::string& f : g.footnotes)
+        body += "<p class=\"fn\">" + xmlEscape(f) + "</p>\n";
+      return;
+    }
     body += "<table>";
     // A text column whose cells keep runs of blanks (the correlogram bars)
     // is shown in a fixed-width font with its blanks kept.
@@ -257,6 +264,9 @@ struct writer {
     const std::string id = nextId();
     switch (it.type) {
       case item::group: {
+        // BY groups are always shown, so that each group of the input data
+        // set can be found even when it shows nothing.
+        if (!it.byGroup && !displayed(it)) return;
         std::string head = it.label.empty() ? it.name : it.label;
         if (head.empty()) head = "Group";
         if (it.byGroup) {
@@ -284,12 +294,15 @@ struct writer {
           std::vector<tocEntry> mine;
           std::vector<tocEntry>* const outer = entries;
           entries = &mine;
+          const std::string outerHead = groupHead;
+          groupHead = head;
           for (const auto& c : it.children) {
             // A note that only repeats the group's heading is not shown.
             if (c->type == item::note && c->title == head) continue;
             drawItem(*c, depth + 1);
           }
           entries = outer;
+          groupHead = outerHead;
           distinguish(mine);
           toc += "</ul>";
         }
@@ -298,8 +311,8 @@ struct writer {
         return;
       }
       case item::table: {
-        if (it.graphOnly) return;
-        grid g = layoutTable(it);
+        if (!displayed(it)) return;
+        const grid g = withoutHeading(layoutTable(it), groupHead);
         body += "<div class=\"item\" id=\"" + id + "\">";
         drawGrid(g, true);
         body += "</div>\n";
@@ -307,7 +320,7 @@ struct writer {
         return;
       }
       case item::factoid: {
-        grid g = layoutFactoid(it);
+        const grid g = withoutHeading(layoutFactoid(it), groupHead);
         body += "<div class=\"item\" id=\"" + id + "\">";
         drawGrid(g, false);
         body += "</div>\n";

@@ -304,6 +304,29 @@ grid layoutTable(const item& t) {
   return generic(t);
 }
 
+bool displayed(const item& it) {
+  switch (it.type) {
+    case item::group:
+      return std::any_of(it.children.begin(), it.children.end(),
+                         [](const auto& c) { return displayed(*c); });
+    case item::table:
+      return !it.graphOnly && ((it.data != nullptr && !it.data->rows.empty()) ||
+                               !it.footnotes.empty());
+    case item::factoid:
+    case item::note:
+    case item::graph:
+      return true;
+  }
+  return true;
+}
+
+grid withoutHeading(grid g, const std::string& groupHead) {
+  if (!groupHead.empty() && g.titles.size() > 1)
+    g.titles.erase(std::remove(g.titles.begin() + 1, g.titles.end(), groupHead),
+                   g.titles.end());
+  return g;
+}
+
 std::vector<std::pair<double, double>> datedValues(const item& t) {
   std::vector<std::pair<double, double>> out;
   if (t.data == nullptr) return out;

@@ -37,6 +37,16 @@ graphLayout layoutOfGraph(const std::string& path);
 
 grid layoutTable(const item& table);
 
+// Whether an item shows anything in a report: a table with rows or
+// footnotes (and not one that only carries a graph's data), a factoid, a
+// note, a graph, or a group holding any of these.
+bool displayed(const item& it);
+
+// The grid without the title lines after its first that repeat the heading
+// of the group it stands in (the first table of a group carries the group's
+// label as a heading).
+grid withoutHeading(grid g, const std::string& groupHead);
+
 // The values of a year-by-period table (monthly or quarterly) in time
 // order, each at the day number (from 1 January 1960) of its period's first
 // day; a missing value inside the span is NaN.  Empty for any other table.

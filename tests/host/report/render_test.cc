@@ -373,5 +373,59 @@ TEST(OdsHtml, ContentsTellRepeatedTitlesApart) {
       << "a note repeating its group's heading";
 }
 
+TEST(OdsHtml, ShowsWhatHasSomethingToShow) {
+  auto table = [](const char* title, bool rows, const char* footnote) {
+    auto t = std::make_unique<item>();
+    t->type = item::table;
+    t->path = "oqa.x12.modelid.param";
+    t->vars = {{"tab_title", cell::ofText(title)},
+               {"tab_title2", cell::ofText("Estimates")}};
+    t->data = std::make_shared<tableData>();
+    t->data->columns = {col("Estimate", "Estimate", 5)};
+    if (rows) t->data->rows = {{num(0.5)}};
+    if (*footnote != '\0') t->footnotes = {footnote};
+    return t;
+  };
+  run r;
+  auto s = std::make_unique<step>();
+  s->number = 1;
+  auto g = std::make_unique<item>();
+  g->type = item::group;
+  g->label = "Estimates";
+  g->children.push_back(table("Empty", false, ""));
+  g->children.push_back(table("No regressors", false, "None in the model."));
+  g->children.push_back(table("Filled", true, ""));
+  auto hidden = std::make_unique<item>();
+  hidden->type = item::group;
+  hidden->label = "Only graph data";
+  auto data = table("Graph data", true, "");
+  data->graphOnly = true;
+  hidden->children.push_back(std::move(data));
+  s->root.children.push_back(std::move(g));
+  s->root.children.push_back(std::move(hidden));
+  r.steps.push_back(std::move(s));
+  const std::string html = htmlOfRun(r);
+  struct expectation {
+    const char* text;
+    bool present;
+  };
+  const expectation cases[] = {
+      {">Empty", false},
+      {">No regressors", true},
+      {"None in the model.", true},
+      {">Filled", true},
+      {"<span>Estimates</span>", false},  // the group's heading again
+      {"Only graph data", false},
+      {"Graph data", false},
+  };
+  for (const expectation& e : cases)
+    EXPECT_EQ(html.find(e.text) != std::string::npos, e.present) << e.text;
+  std::size_t tables = 0;
+  for (auto p = html.find("<table"); p != std::string::npos;
+       p = html.find("<table", p + 1))
+    ++tables;
+  EXPECT_EQ(tables, 1u) << "an empty table shows its footnotes alone";
+}
+
 }  // namespace
 }  // namespace zov::host::report
