@@ -183,8 +183,12 @@ struct svg {
     }
     const double x = left < right ? kLeft + 10 : kW - kRight - 150;
     double y = kTop + 12;
+    // A line's entry shows a piece of the line, an area's or a bar's a patch.
     for (const auto& [label, style] : entries) {
-      rect(x, y - 8, 14, 9, style);
+      if (style.rfind("stroke=", 0) == 0)
+        line(x, y - 4, x + 14, y - 4, style);
+      else
+        rect(x, y - 8, 14, 9, style);
       text(x + 20, y, label, "start", "");
       y += 15;
     }
@@ -264,7 +268,9 @@ void acfPlot(svg& out, const tableData& d) {
   out.polyline(up, lim);
   out.polyline(down, lim);
   out.legend({{labelOf(d, valCol), "fill=\"#3a6ea5\""},
-              {"Two standard errors", "fill=\"#c0392b\""}});
+              {"Two standard errors",
+               "stroke=\"#c0392b\" stroke-width=\"1.2\" "
+               "stroke-dasharray=\"5,3\""}});
 }
 
 // ---- spectrum with marks at the seasonal and trading-day frequencies ----
@@ -296,8 +302,10 @@ void spectrumPlot(svg& out, const tableData& d) {
   }
   out.polyline(pts, "stroke=\"#3a6ea5\" stroke-width=\"1.6\"");
   if (ic >= 0)
-    out.legend({{"Seasonal frequency", "fill=\"#7f8c8d\""},
-                {"Trading-day frequency", "fill=\"#c0392b\""}});
+    out.legend(
+        {{"Seasonal frequency", "stroke=\"#7f8c8d\" stroke-dasharray=\"4,3\""},
+         {"Trading-day frequency",
+          "stroke=\"#c0392b\" stroke-dasharray=\"2,3\""}});
 }
 
 // ---- histogram with the normal density of the same mean and deviation ----
@@ -365,7 +373,7 @@ void histogramPlot(svg& out, const tableData& d) {
     }
     out.polyline(pts, "stroke=\"#c0392b\" stroke-width=\"1.6\"");
     out.legend({{"Residuals", "fill=\"#9dbbe0\""},
-                {"Normal density", "fill=\"#c0392b\""}});
+                {"Normal density", "stroke=\"#c0392b\" stroke-width=\"1.6\""}});
   }
 }
 
@@ -485,8 +493,9 @@ void forecastPlot(svg& out, const tableData& d) {
   series(pc, "class=\"predicted\" stroke=\"#1f5fa8\" stroke-width=\"1.8\"",
          false);
   std::vector<std::pair<std::string, std::string>> leg;
-  if (ac >= 0) leg.push_back({labelOf(d, ac), "fill=\"#222\""});
-  leg.push_back({labelOf(d, pc), "fill=\"#1f5fa8\""});
+  if (ac >= 0)
+    leg.push_back({labelOf(d, ac), "stroke=\"#222\" stroke-width=\"1\""});
+  leg.push_back({labelOf(d, pc), "stroke=\"#1f5fa8\" stroke-width=\"1.8\""});
   if (lc >= 0 && uc >= 0)
     leg.push_back({"Confidence limits", "fill=\"#cfe0f3\""});
   out.legend(leg);
@@ -533,7 +542,8 @@ void genericPlot(svg& out, const tableData& d) {
     }
     const std::string colour = kColours[k % 5];
     out.polyline(pts, "stroke=\"" + colour + "\" stroke-width=\"1.5\"");
-    leg.push_back({labelOf(d, ys[k]), "fill=\"" + colour + "\""});
+    leg.push_back(
+        {labelOf(d, ys[k]), "stroke=\"" + colour + "\" stroke-width=\"1.5\""});
   }
   if (ys.size() > 1) out.legend(leg);
 }
@@ -562,8 +572,10 @@ std::string svgOfSeries(const std::vector<std::string>& titles,
       "class=\"series\" stroke=\"#1f5fa8\" stroke-width=\"1.3\"",
       "class=\"series\" stroke=\"#c0392b\" stroke-width=\"2.6\" "
       "stroke-opacity=\"0.85\""};
-  static const char* kFills[] = {"fill=\"#8a8a8a\"", "fill=\"#1f5fa8\"",
-                                 "fill=\"#c0392b\""};
+  static const char* kSwatches[] = {
+      "stroke=\"#8a8a8a\" stroke-width=\"1.2\"",
+      "stroke=\"#1f5fa8\" stroke-width=\"1.3\"",
+      "stroke=\"#c0392b\" stroke-width=\"2.6\" stroke-opacity=\"0.85\""};
   // The seasonally adjusted series is drawn over the smoother trend-cycle,
   // so its irregular movements stay visible.
   std::vector<std::size_t> order;
@@ -583,7 +595,7 @@ std::string svgOfSeries(const std::vector<std::string>& titles,
   }
   std::vector<std::pair<std::string, std::string>> leg;
   for (std::size_t k = 0; k < lines.size(); ++k)
-    leg.push_back({lines[k].label, kFills[k % 3]});
+    leg.push_back({lines[k].label, kSwatches[k % 3]});
   out.legend(leg);
   out.close();
   return out.s;
