@@ -463,8 +463,14 @@ void forecastPlot(svg& out, const tableData& d) {
     flush();
   }
   const cell* horizon = nullptr;
-  for (const variable& v : d.vars)
+  // The band's label names its confidence level ("95% Confidence Limits").
+  std::string bandLabel = "Confidence limits";
+  for (const variable& v : d.vars) {
     if (equalNoCase(v.name, "Horizon")) horizon = &v.value;
+    if (equalNoCase(v.name, "ConfidenceLabel") && v.value.type == cell::text &&
+        !trimRight(v.value.str).empty())
+      bandLabel = trimRight(v.value.str);
+  }
   if (horizon != nullptr) {
     const double h = horizon->type == cell::number ? horizon->real
                      : horizon->type == cell::integer
@@ -496,8 +502,7 @@ void forecastPlot(svg& out, const tableData& d) {
   if (ac >= 0)
     leg.push_back({labelOf(d, ac), "stroke=\"#222\" stroke-width=\"1\""});
   leg.push_back({labelOf(d, pc), "stroke=\"#1f5fa8\" stroke-width=\"1.8\""});
-  if (lc >= 0 && uc >= 0)
-    leg.push_back({"Confidence limits", "fill=\"#cfe0f3\""});
+  if (lc >= 0 && uc >= 0) leg.push_back({bandLabel, "fill=\"#cfe0f3\""});
   out.legend(leg);
 }
 

@@ -72,6 +72,10 @@ TEST(OdsAirlineReport, DefaultRunShowsSeriesForecastsAndResidualAcf) {
     ASSERT_EQ(svgs.size(), 1u) << "each graph once";
     EXPECT_EQ(testing::pointsOfClass(svgs[0], e.cls), e.points);
   }
+  EXPECT_NE(testing::svgsTitled(html, "Forecasts for passengers")
+                .front()
+                .find(">95% Confidence Limits</text>"),
+            std::string::npos);
   // The chart of the series opens the variable's section, before A1.
   const std::size_t main = html.find("<main>");
   EXPECT_LT(html.find("<title>Original, Seasonally Adjusted", main),

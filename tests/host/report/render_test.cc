@@ -175,7 +175,8 @@ TEST(OdsHtml, OneWellFormedReportWithInlineGraphs) {
                         num(future ? v + 8 : kMissing),
                         num(future ? kMissing : v)});
   }
-  fc->vars = {{"Horizon", num(10958 + 30.4 * 48)}};
+  fc->vars = {{"Horizon", num(10958 + 30.4 * 48)},
+              {"ConfidenceLabel", cell::ofText("90% Confidence Limits  ")}};
   by->children.push_back(graphOf("Oqa.X12.Graphics.ForecastsPlot", fc));
   by->children.push_back(graphOf("Oqa.X12.Graphics.SomethingNew", acf));
 
@@ -202,6 +203,7 @@ TEST(OdsHtml, OneWellFormedReportWithInlineGraphs) {
   EXPECT_EQ(testing::pointsOfClass(f, "predicted"),
             std::vector<std::size_t>{60});
   EXPECT_EQ(testing::pointsOfClass(f, "origin").size(), 1u);
+  EXPECT_NE(f.find(">90% Confidence Limits</text>"), std::string::npos);
   // The autocorrelations: a bar a lag between the two limits.
   EXPECT_EQ(testing::pointsOfClass(fcSvg[0], "bar").size(), 24u);
   EXPECT_EQ(testing::pointsOfClass(fcSvg[0], "limit"),
