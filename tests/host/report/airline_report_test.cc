@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -80,6 +81,22 @@ TEST(OdsAirlineReport, DefaultRunShowsSeriesForecastsAndResidualAcf) {
   const std::size_t main = html.find("<main>");
   EXPECT_LT(html.find("<title>Original, Seasonally Adjusted", main),
             html.find("A1  Time series data", main));
+  // Every contents entry leads to one element of the report.
+  auto attributes = [&](const std::string& key) {
+    std::vector<std::string> out;
+    for (auto p = html.find(key); p != std::string::npos;
+         p = html.find(key, p + 1))
+      out.push_back(html.substr(
+          p + key.size(), html.find('"', p + key.size()) - p - key.size()));
+    return out;
+  };
+  std::set<std::string> ids;
+  for (const std::string& id : attributes(" id=\""))
+    EXPECT_TRUE(ids.insert(id).second) << "id " << id << " twice";
+  const auto links = attributes("href=\"#");
+  EXPECT_GT(links.size(), 50u);
+  for (const std::string& link : links)
+    EXPECT_TRUE(ids.contains(link)) << "contents entry #" << link;
   EXPECT_EQ(html.find("<link"), std::string::npos) << "no external assets";
   EXPECT_EQ(html.find("src="), std::string::npos) << "no external assets";
   std::string parsed;
