@@ -223,6 +223,24 @@ TEST(OdsHtml, OneWellFormedReportWithInlineGraphs) {
   EXPECT_EQ(std::system(cmd.c_str()), 0) << file;
 }
 
+// A group of the output tree.
+std::unique_ptr<item> groupOf(const char* label) {
+  auto g = std::make_unique<item>();
+  g->type = item::group;
+  g->label = label;
+  return g;
+}
+
+// The HTML report of a run of one step that holds `items`.
+std::string htmlOfStep(std::vector<std::unique_ptr<item>> items) {
+  run r;
+  auto s = std::make_unique<step>();
+  s->number = 1;
+  s->root.children = std::move(items);
+  r.steps.push_back(std::move(s));
+  return htmlOfRun(r);
+}
+
 // A year-by-period table of `values` from period `first` (0-based) of
 // `year` on, 4 or 12 periods a year, with a mean row after the years.
 std::unique_ptr<item> yearTable(const char* name, int period, int year,
@@ -306,24 +324,17 @@ TEST(OdsHtml, ChartOfTheSeriesWithItsAdjustmentAndTrend) {
   };
   for (const testCase& c : cases) {
     SCOPED_TRACE(c.what);
-    run r;
-    auto s = std::make_unique<step>();
-    s->number = 1;
-    auto var = std::make_unique<item>();
-    var->type = item::group;
+    auto var = groupOf("Variable gas");
     var->variableGroup = true;
     var->name = "gas";
-    var->label = "Variable gas";
-    auto inner = std::make_unique<item>();
-    inner->type = item::group;
-    inner->label = "D Tables";
+    auto inner = groupOf("D Tables");
     for (const tableSpec& t : c.tables)
       (t.name[0] == 'D' ? inner->children : var->children)
           .push_back(yearTable(t.name, 4, 1960, 1, t.values));
     var->children.push_back(std::move(inner));
-    s->root.children.push_back(std::move(var));
-    r.steps.push_back(std::move(s));
-    const std::string html = htmlOfRun(r);
+    std::vector<std::unique_ptr<item>> items;
+    items.push_back(std::move(var));
+    const std::string html = htmlOfStep(std::move(items));
     const auto svgs = testing::svgsTitled(
         html, "Original, Seasonally Adjusted and Trend-Cycle Series for gas");
     if (c.lines.empty()) {
@@ -341,12 +352,7 @@ TEST(OdsHtml, ChartOfTheSeriesWithItsAdjustmentAndTrend) {
 }
 
 TEST(OdsHtml, ContentsTellRepeatedTitlesApart) {
-  run r;
-  auto s = std::make_unique<step>();
-  s->number = 1;
-  auto g = std::make_unique<item>();
-  g->type = item::group;
-  g->label = "Checks";
+  auto g = groupOf("Checks");
   auto note = std::make_unique<item>();
   note->type = item::note;
   note->title = "Checks";
@@ -364,9 +370,9 @@ TEST(OdsHtml, ContentsTellRepeatedTitlesApart) {
   other->title = "Other";
   other->vars = {{"tab_title2", cell::ofText("alone")}};
   g->children.push_back(std::move(other));
-  s->root.children.push_back(std::move(g));
-  r.steps.push_back(std::move(s));
-  const std::string html = htmlOfRun(r);
+  std::vector<std::unique_ptr<item>> items;
+  items.push_back(std::move(g));
+  const std::string html = htmlOfStep(std::move(items));
   for (const char* entry :
        {">Fit: untransformed</a>", ">Fit: log-transformed</a>", ">Fit</a>",
         ">Other</a>"})
@@ -388,25 +394,18 @@ TEST(OdsHtml, ShowsWhatHasSomethingToShow) {
     if (*footnote != '\0') t->footnotes = {footnote};
     return t;
   };
-  run r;
-  auto s = std::make_unique<step>();
-  s->number = 1;
-  auto g = std::make_unique<item>();
-  g->type = item::group;
-  g->label = "Estimates";
+  auto g = groupOf("Estimates");
   g->children.push_back(table("Empty", false, ""));
   g->children.push_back(table("No regressors", false, "None in the model."));
   g->children.push_back(table("Filled", true, ""));
-  auto hidden = std::make_unique<item>();
-  hidden->type = item::group;
-  hidden->label = "Only graph data";
+  auto hidden = groupOf("Only graph data");
   auto data = table("Graph data", true, "");
   data->graphOnly = true;
   hidden->children.push_back(std::move(data));
-  s->root.children.push_back(std::move(g));
-  s->root.children.push_back(std::move(hidden));
-  r.steps.push_back(std::move(s));
-  const std::string html = htmlOfRun(r);
+  std::vector<std::unique_ptr<item>> items;
+  items.push_back(std::move(g));
+  items.push_back(std::move(hidden));
+  const std::string html = htmlOfStep(std::move(items));
   struct expectation {
     const char* text;
     bool present;
