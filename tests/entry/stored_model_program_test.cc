@@ -68,5 +68,60 @@ TEST(StoredModelProgram, ByGroupsReadTheirOwnModels) {
   }
 }
 
+// PICKMDL over two stored models of the series (MDLINFOIN= with _MODEL_):
+// (1 1 0)(0 1 1) listed first, the airline model second.  On log airline
+// passengers both pass the Ljung-Box and overdifferencing checks; their
+// mean errors of the last three years are 5.76 % and 5.63 %:
+//   Rscript -e 'library(forecast); y <- log(AirPassengers); n <- 144;
+//     for (o in list(c(1,1,0), c(0,1,1))) { fit <- Arima(y, order=o,
+//     seasonal=c(0,1,1), method="ML"); a <- sapply(1:3, function(k) {
+//     f <- forecast(Arima(head(y, n-12*k), model=fit), h=12);
+//     x <- exp(y[(n-12*k+1):(n-12*k+12)]); mean(abs(x-exp(f$mean))/x)*100 });
+//     print(mean(a)) }'          # 5.76, 5.63
+// so METHOD=FIRST keeps the first stored model and METHOD=BEST the airline.
+TEST(StoredModelProgram, PickmdlChoosesAmongStoredModels) {
+  std::string models =
+      "_NAME_,_MODEL_,_MODELTYPE_,_MODELPART_,_COMPONENT_,_PARMTYPE_,"
+      "_DSVAR_,_VALUE_,_FACTOR_,_LAG_,_NOEST_,_EST_\n";
+  auto row = [&](const char* model, const char* part, const char* type,
+                 const char* factor) {
+    models += std::string("passengers,") + model + ",ARIMA,FORECAST," + part +
+              "," + type + ",passengers,.," + factor + ",1,.,.\n";
+  };
+  row("ARONE", "NONSEASONAL", "DIF", ".");
+  row("ARONE", "SEASONAL", "DIF", ".");
+  row("ARONE", "NONSEASONAL", "AR", "1");
+  row("ARONE", "SEASONAL", "MA", "2");
+  row("AIRLINE", "NONSEASONAL", "DIF", ".");
+  row("AIRLINE", "SEASONAL", "DIF", ".");
+  row("AIRLINE", "NONSEASONAL", "MA", "1");
+  row("AIRLINE", "SEASONAL", "MA", "2");
+  const struct {
+    const char* method;
+    const char* name;
+    const char* text;
+  } cases[] = {{"first", "ARONE", "(1 1 0)(0 1 1)"},
+               {"best", "AIRLINE", "(0 1 1)(0 1 1)"}};
+  for (const auto& c : cases) {
+    programFixture f;
+    f.csv("airline", readFile(std::filesystem::path(ZOV_SOURCE_DIR) /
+                              "examples" / "data" / "airline.csv"));
+    f.csv("models", models);
+    f.run(std::string("proc x12 data=t.airline date=date mdlinfoin=t.models;\n"
+                      "  var passengers;\n  transform function=log;\n"
+                      "  pickmdl method=") +
+          c.method + ";\n  estimate;\nrun;\n");
+    ASSERT_EQ(f.statesCaptured(), 1u) << c.method << f.logText();
+    const x12MainStructure& s = f.state();
+    EXPECT_EQ(std::string(s.candidateName, s.candidateNameLength), c.name)
+        << c.method;
+    EXPECT_EQ(std::string(s.autoModelText, s.autoModelTextLength), c.text)
+        << c.method;
+    EXPECT_EQ(s.diffOrder, 1);
+    EXPECT_EQ(s.seasDiffOrder, 1);
+    EXPECT_FALSE(f.logContains("ERROR")) << f.logText();
+  }
+}
+
 }  // namespace
 }  // namespace zov
