@@ -334,6 +334,8 @@ bool amdotlr(x12MainStructure& s, double* y, double* resid, std::int32_t& m,
     xmsput(currentSession(), kCat, 995, {s.seriesName});
     xmsput(currentSession(), kCat, 985, {});
     xmsput(currentSession(), kCat, 986, {1});
+    xmsput(currentSession(), kCat, 993, {2});
+    xmsput(currentSession(), kCat, 994, {});
     if (s.tablePrintFlags[43]) automdlNote(s, 995, {s.seriesName});
     s.autoModelTextLength =
         messageText(kCat, 1741, s.autoModelText, sizeof s.autoModelText);
@@ -572,6 +574,92 @@ int autoljb(x12MainStructure& s, const double* y, double* resid,
     designFor(s, y, s.modelSpanLength, 0);
   }
   return 2;
+}
+
+// What the comparison with the default model knows of the default model.
+struct defaultModelFit {
+  checkedModel fit;       // orders, constant, Ljung-Box values
+  double meanT = 0;       // t of its residual mean
+  double t1 = 0, t2 = 0;  // t of its first two ARMA coefficients
+  const modelCopy* model = nullptr;
+  const std::vector<double>* resid = nullptr;
+};
+
+// The comparison of the identified model o with the default model
+// (cmpdflt), for searches without outlier identification: drops one
+// insignificant highest-order coefficient of o, then goes back to the
+// default model when that whitens the residuals or fits better, or when o
+// is an AR model near a unit root; a significant residual mean of the
+// default model (either sign) brings in the constant.  False when the
+// series ends (fatal flag).
+bool cmpdflt(x12MainStructure& s, const double* y, double* resid,
+             std::int32_t& m, std::int32_t& nEff, modelOrders& o,
+             bool& constant, const defaultModelFit& def, bool notes) {
+  const bool seas = seasonalPart(s);
+  const modelOrders& d0 = def.fit.o;
+  if (seas ? o == d0 : (o.p == 0 && o.d == 1 && o.q == 1)) return true;
+  if (!defaultCoefsSignificant(def.t1, def.t2, seas)) return true;
+  bool reduced = false;
+  for (;;) {
+    designFor(s, y, s.modelSpanLength, 0);
+    if (s.fatal) return false;
+    std::int32_t tolerant = 1;
+    estimateModel(s, resid, m, nEff, tolerant);
+    if (s.fatal) return false;
+    if (reduced) {
+      mdlsave(s, 1, 0, 0);
+      break;
+    }
+    std::vector<double> kinds[4];
+    if (!armaTvaluesByKind(s, kinds)) return false;
+    const double* const t[4] = {kinds[0].data(), kinds[1].data(),
+                                kinds[2].data(), kinds[3].data()};
+    const int order[4] = {
+        static_cast<int>(kinds[0].size()), static_cast<int>(kinds[1].size()),
+        static_cast<int>(kinds[2].size()), static_cast<int>(kinds[3].size())};
+    const int k = insignificantKind(t, order);
+    if (k < 0 || o.p + o.P + o.q + o.Q < 1) break;
+    int* lowered[4] = {&o.p, &o.P, &o.q, &o.Q};
+    --*lowered[k];
+    if (!setModel(s, o)) return !s.fatal;
+    reduced = true;
+  }
+  if (reduced) {
+    if (notes) automdlNote(s, 1936, {o.p, o.d, o.q, o.P, o.D, o.Q});
+    s.autoModelTextLength = modelTextOf(o, s.autoModelText);
+  }
+  double c = 0, q = 0, e = 0, meanT = 0;
+  int lags = 0;
+  ljbtest(s, fittedModelOf(s), resid, m, nEff, c, q, lags, e, meanT);
+  if (s.fatal) return false;
+  const int slot = o.d + o.D + 1;
+  if (defaultSwitchRule(c, e, def.fit.c, def.fit.se, o,
+                        s.arimaCoefficients[slot]) == 0)
+    return true;
+  // The default model as it was estimated, with its residuals.
+  o = d0;
+  restoreModel(s, *def.model, false);
+  designFor(s, y, s.modelSpanLength, 0);
+  if (s.fatal) return false;
+  std::copy(def.resid->begin(), def.resid->end(), resid);
+  m = static_cast<std::int32_t>(def.resid->size());
+  constant = hasConstant(s);
+  if (notes) automdlNote(s, 1935, {o.p, o.d, o.q, o.P, o.D, o.Q});
+  s.autoModelTextLength = modelTextOf(o, s.autoModelText);
+  if (!constant && meanNeedsConstant(def.meanT) && s.constantTest) {
+    constant = true;
+    addConstant(s);
+    if (s.fatal) return false;
+    designFor(s, y, s.modelSpanLength, 0);
+    if (s.fatal) return false;
+    std::int32_t tolerant = 1;
+    estimateModel(s, resid, m, nEff, tolerant);
+    if (s.fatal) return false;
+    prterr(s, nEff, 1);
+    if (s.fatal) return false;
+  }
+  mdlsave(s, 1, 0, 0);
+  return true;
 }
 
 // The record of a model the final checks changed: its text and orders, no
@@ -852,6 +940,19 @@ int autoord(x12MainStructure& s, double* series, std::int32_t& designSize,
   saveModel(s, defaultModel);
   std::vector<double> defaultResid(residuals, residuals + m);
   const std::int32_t defaultM = m;
+  defaultModelFit def;
+  def.fit = w.comparison;
+  def.meanT = meanT;
+  def.model = &defaultModel;
+  def.resid = &defaultResid;
+  if (!outlierId) {
+    std::vector<double> kinds[4];
+    if (!armaTvaluesByKind(s, kinds)) return stop();
+    std::vector<double> t;
+    for (const auto& k : kinds) t.insert(t.end(), k.begin(), k.end());
+    def.t1 = !t.empty() ? t[0] : 0;
+    def.t2 = t.size() > 1 ? t[1] : 0;
+  }
 
   modelOrders orders = defaults;
   const bool accepted = s.acceptDefault && s.ljungBoxLimit > w.comparison.c;
@@ -975,9 +1076,31 @@ int autoord(x12MainStructure& s, double* series, std::int32_t& designSize,
           break;
         }
         case outlierPass:
-          if (!estimationStep(s, y, residuals, m, nEff)) return stop();
-          if (outlierId && !amdotlr(s, y, residuals, m, nEff)) return stop();
           next = ljungBox;
+          if (outlierId) {
+            if (!estimationStep(s, y, residuals, m, nEff) ||
+                !amdotlr(s, y, residuals, m, nEff))
+              return stop();
+            break;
+          }
+          if (defaultChosen) {
+            if (!estimationStep(s, y, residuals, m, nEff)) return stop();
+            break;
+          }
+          // Without outlier identification: the comparison with the
+          // default model, the regression pre-tests and the constant test.
+          if (!cmpdflt(s, y, residuals, m, nEff, orders, constant, def,
+                       notes) ||
+              !preTests())
+            return stop();
+          if (s.constantTest &&
+              !(constantAtEntry && s.tdTestCode <= 0 && !s.easterTest &&
+                !(s.userRegTest && s.userRegressorCount > 0))) {
+            cnsttst(s, y, residuals, nEff, m, designSize, 1, notes);
+            if (s.fatal) return stop();
+            constant = hasConstant(s);
+          }
+          if (!estimationStep(s, y, residuals, m, nEff)) return stop();
           break;
         case ljungBox: {
           double q = 0;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "common/procstate.h"
 
@@ -48,6 +49,11 @@ int rootcnt(x12MainStructure& state, int& nAR, int& nSAR, int& nMA, int& nSMA);
 // then MA slots), from the estimation's covariance.  False (with the fatal
 // flag from armtval) when they cannot be had.
 bool armaTvalues(x12MainStructure& state, double* t);
+
+// The t-statistics of armaTvalues by kind (nonseasonal AR, seasonal AR,
+// nonseasonal MA, seasonal MA), each by increasing lag.
+bool armaTvaluesByKind(x12MainStructure& state,
+                       std::vector<double> (&kinds)[4]);
 
 // Drops the insignificant, small highest-order coefficient of one ARMA
 // factor (constTLimit, 0.15 or 0.1 for more than 150 observations n) and
