@@ -61,6 +61,17 @@ void choiceFactoid(x12MainStructure& s, textValue chosen, bool stays) {
                    attrText(rvk::kValue, variableTitle(s))});
 }
 
+// The comparison of the fits without and with the group, each record
+// named by the model it stands for (message `with`, with its argument).
+void comparisonFactoid(x12MainStructure& s, mleStatistics (&records)[2],
+                       int with, msgArgs withArgs = {}) {
+  records[0].nameLength = static_cast<std::int16_t>(
+      messageText(637, 1741, records[0].name, sizeof records[0].name));
+  records[1].nameLength = static_cast<std::int16_t>(messageText(
+      637, with, records[1].name, sizeof records[1].name, withArgs));
+  prtmlcmp(s, 0, records, true, 2);
+}
+
 }  // namespace
 
 int tdaic(x12MainStructure& s, double* series, double* residuals,
@@ -85,6 +96,8 @@ int tdaic(x12MainStructure& s, double* series, double* residuals,
   s.estimationError = 0;
   printSwitch quiet(printOffFlag, !printA);
   const double first = criteriaOf(s, series, n, 4, 1.0).aicc;
+  mleStatistics records[2];  // without, with the group
+  if (printA) records[present ? 1 : 0] = statisticsOf(s, series, n);
   modelCopy caller;
   saveModel(s, caller);
   const std::int32_t leapAtEntry = s.tdWithLeapYear;
@@ -131,6 +144,13 @@ int tdaic(x12MainStructure& s, double* series, double* residuals,
     return 0;
   }
   const double second = criteriaOf(s, series, n, 4, 1.0).aicc;
+  if (printA) {
+    records[present ? 0 : 1] = statisticsOf(s, series, n);
+    if (s.tdTestCode == 3)
+      comparisonFactoid(s, records, 307, {s.stockTdDay});
+    else
+      comparisonFactoid(s, records, 303);
+  }
   const double with = present ? first : second;
   const double without = present ? second : first;
   const bool keep = keepGroup(without, with, present);
@@ -191,6 +211,8 @@ int useraic(x12MainStructure& s, double* series, double* residuals,
   designFor(s, series, n, s.forecastCount);
   if (s.fatal || !fit()) return 0;
   const double with = criteriaOf(s, series, n, 4, 1.0).aicc;
+  mleStatistics records[2];  // without, with the group
+  if (printA) records[1] = statisticsOf(s, series, n);
   const int g = findGroup(s, 317);
   if (g == 0) return 0;
   modelCopy withGroup;
@@ -203,6 +225,10 @@ int useraic(x12MainStructure& s, double* series, double* residuals,
   designFor(s, series, n, s.forecastCount);
   if (s.fatal || !fit()) return 0;
   const double without = criteriaOf(s, series, n, 4, 1.0).aicc;
+  if (printA) {
+    records[0] = statisticsOf(s, series, n);
+    comparisonFactoid(s, records, 317);
+  }
   const bool keep = keepGroup(without, with, true);
   if (printA)
     choiceFactoid(s, keep ? xtvmsg(637, 317) : xtvmsg(637, 1741), keep);

@@ -43,12 +43,14 @@ struct testFixture : testing::modelFixture {
     resid.assign(static_cast<std::size_t>(s.workArrayLength) + 72, 0.0);
     designFor(s, y.data(), static_cast<int>(y.size()), 0);
   }
-  std::int32_t tdaicOnce(int code) {
+  // printItem: the print item that shows the comparison of the two fits.
+  std::int32_t tdaicOnce(int code, std::int32_t printItem = 0) {
     s.tdTestCode = code;
     std::int32_t eff = 0, count = 0, size = 0, fail = 0, pos = 0, trend = 0,
                  zero = 0, off = 0;
+    if (printItem > 0) s.tablePrintFlags[printItem] = 1;
     tdaic(s, y.data(), resid.data(), eff, count, size, fail, pos, trend, zero,
-          zero, zero, zero, zero, off);
+          printItem, zero, zero, zero, off);
     EXPECT_EQ(fail, 0);
     EXPECT_EQ(off, 0);  // the print switch is back
     return pos;
@@ -63,6 +65,12 @@ TEST(RegressorTests, TradingDayBothWays) {
   Vec y = testing::logOf(testing::sampleSeries("airline.csv"));
   const Vec monday = mondayContrast(144);
   for (int t = 0; t < 144; ++t) y[t] += 0.05 * monday[t];
+  // Shown or not, the comparison decides alike.
+  for (const std::int32_t item : {10, 0}) {
+    testFixture f(y);
+    EXPECT_EQ(f.tdaicOnce(2, item), 2) << item;
+    EXPECT_EQ(f.s.fatal, 0) << item;
+  }
   testFixture f(y);
   EXPECT_EQ(f.tdaicOnce(2), 2);
   EXPECT_EQ(f.s.regressorCount, 6);
