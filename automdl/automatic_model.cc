@@ -921,6 +921,9 @@ int autoord(x12MainStructure& s, double* series, std::int32_t& designSize,
   if (outlierId) {
     if (!amdotlr(s, y, residuals, m, nEff)) return stop();
     firstOutliers = identifiedOutliers(s);
+    int removed = 0;
+    rmlpyr(s, y, removed, 0, notes);
+    if (s.fatal) return stop();
     constant = hasConstant(s);
     if (!estimationStep(s, y, residuals, m, nEff)) return stop();
   }
@@ -1129,7 +1132,25 @@ int autoord(x12MainStructure& s, double* series, std::int32_t& designSize,
           if (redo == 3) next = armaOrders;
           break;
         }
-        case finalChecks:
+        case finalChecks: {
+          // The calendar t-tests; a model that lost regressors is estimated
+          // again and gets no further Ljung-Box check.
+          // A model taken back from its snapshot carries its estimates but
+          // not the cross products of its fit, which the t-values need.
+          const bool tested = findGroup(s, kGroupConstant) != 0 ||
+                              findGroup(s, 303) != 0 ||
+                              findGroup(s, 307) != 0 ||
+                              findGroup(s, 309) != 0 || findGroup(s, 328) != 0;
+          if (tested && !estimationStep(s, y, residuals, m, nEff))
+            return stop();
+          int removed = 0;
+          rmlpyr(s, y, removed, 1, notes);
+          if (s.fatal) return stop();
+          if (removed > 0) {
+            if (!estimationStep(s, y, residuals, m, nEff)) return stop();
+            w.pass = std::max(w.pass, 3);
+            constant = hasConstant(s);
+          }
           done = !finalCheck(s, y, residuals, m, nEff, orders, constant,
                              entryOutlier, outlierId != 0, meanT, w);
           if (s.fatal) return stop();
@@ -1139,6 +1160,7 @@ int autoord(x12MainStructure& s, double* series, std::int32_t& designSize,
             if (w.pass < 3) groups.openIteration();
           }
           break;
+        }
       }
     }
   }

@@ -62,4 +62,20 @@ bool armaTvaluesByKind(x12MainStructure& state,
 int armatrim(x12MainStructure& state, int& dropped, int n, int& p, int& q,
              int& P, int& Q);
 
+// The t-statistic of the trading-day coefficient that group g (index in
+// the group list) implies: minus the sum of its coefficients over the
+// standard error of that sum (for one regressor, minus its t).  0 when no
+// regressor of the group is free or the variance is not positive.
+double tdsumt(x12MainStructure& state, int g);
+
+// The calendar t-tests of the automatic model: the trading-day effect
+// (every calendar group, kept when some regressor of them has |t| >= 1.96
+// or the implied coefficient of the trading-day group has), the holiday
+// regressor and the constant (|t| below constTLimit in mode 1, else 1.96)
+// go when insignificant.  removed counts the kinds of effect removed; the
+// design matrix is rebuilt from series when one was.  notes: the
+// AutomdlNote 637/2125 for each.
+int rmlpyr(x12MainStructure& state, const double* series, int& removed,
+           int mode, bool notes);
+
 }  // namespace zov
