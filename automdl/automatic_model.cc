@@ -104,11 +104,73 @@ void urcount(x12MainStructure& s, double limit, int& regular, int& seasonal,
   }
 }
 
+// The test of the mean once the differencing is chosen (c: the total
+// differencing lag, 0 for none).  Undifferenced: |mean sqrt(n) / RMS|
+// against meanTestCritical; differenced: the t of a constant added to the
+// last test model, estimated from 0.1 for every free ARMA coefficient.
+// constFlag := whether the mean is significant; returns the message of the
+// MeanSignificant column (637/1972 yes, 1973 no, 1976 not tested).  A
+// failed estimation counts as not significant; the constant goes again on
+// every way out.
+int meanTest(x12MainStructure& s, const double* y, double* resid, int c,
+             bool& constFlag) {
+  const int n = s.modelSpanLength;
+  constFlag = true;
+  if (c == 0) {
+    double sum = 0, squares = 0;
+    for (int i = 0; i < n; ++i) {
+      sum += y[i];
+      squares += y[i] * y[i];
+    }
+    const double rms = std::sqrt(squares / n);
+    const double t = rms > 0 ? std::fabs(sum / n * std::sqrt(n) / rms) : 0;
+    if (meanTestCritical(n, false) > t) constFlag = false;
+    return 1976;
+  }
+  addConstant(s);
+  if (s.fatal) return 1976;
+  auto dropConstant = [&] {
+    const int g = findGroup(s, kGroupConstant);
+    if (g != 0) delreg(s, s.groupPointers[g - 1], s.designRows, 1);
+  };
+  designFor(s, y, n, 0);
+  if (s.fatal) return 1976;
+  const int end = s.factorPointers[s.factorGroups[3] - 1];
+  const int firstArma = s.factorPointers[s.factorGroups[1] - 1];
+  for (int k = firstArma; k < end; ++k)
+    if (!s.arimaFixed[k]) s.arimaCoefficients[k] = 0.1;
+  std::int32_t m = 0, nEff = 0, tolerant = 1;
+  estimateModel(s, resid, m, nEff, tolerant);
+  if (s.fatal) return 1976;
+  if (!tolerant || !s.estimationConverged ||
+      estimationFailed(s.estimationError)) {
+    s.estimationError = 0;
+    constFlag = false;
+    dropConstant();
+    return 1976;
+  }
+  std::vector<double> t(static_cast<std::size_t>(s.regressorCount) + 1, 0.0);
+  regtval(s, t.data());
+  const int g = findGroup(s, kGroupConstant);
+  const double tc =
+      g != 0 ? t[static_cast<std::size_t>(s.groupPointers[g - 1])] : 0;
+  int text = 1972;
+  if (meanTestCritical(n, true) > std::fabs(tc)) {
+    constFlag = false;
+    text = 1973;
+  }
+  dropConstant();
+  return text;
+}
+
 // The differencing orders: test models (2 0 0)(1 0 0), then (1 d 1)(1 D 1)
 // with the orders found so far.  d and D: the largest orders in, the
-// chosen ones out.
-void diffid(x12MainStructure& s, const double* y, double* resid, int& d,
-            int& D) {
+// chosen ones out.  With no constant at entry and the constant test on,
+// the test of the mean sets constFlag; meanText receives the message of
+// the UnitRootTest table's MeanSignificant column (0: no such column).
+void diffid(x12MainStructure& s, const double* y, double* resid, int& d, int& D,
+            bool constantAtEntry, bool& constFlag, int& meanText) {
+  meanText = 0;
   const int period = s.seasonalPeriod;
   const bool seas = seasonalPart(s);
   diffCycle w;
@@ -154,6 +216,12 @@ void diffid(x12MainStructure& s, const double* y, double* resid, int& d,
   }
   d = w.dc;
   D = seas ? w.Dc : 0;
+  if (constantAtEntry) return;
+  const int c = d + period * D;
+  if (c != 0) meanText = 1976;
+  if (!s.constantTest) return;
+  const int text = meanTest(s, y, resid, c, constFlag);
+  if (c != 0) meanText = text;
 }
 
 // The ARMA orders by the best five models of BIC2.
@@ -995,10 +1063,12 @@ int autoord(x12MainStructure& s, double* series, std::int32_t& designSize,
           orders.d = s.autoDiff;
           orders.D = seas ? s.autoSeasonalDiff : 0;
           if (s.diffIdentify) {
-            diffid(s, y, residuals, orders.d, orders.D);
+            int meanText = 0;
+            diffid(s, y, residuals, orders.d, orders.D, constantAtEntry,
+                   constant, meanText);
             if (s.fatal) return stop();
             if (s.tablePrintFlags[42] && !s.printOff)
-              unitRootTable(s, orders.d, orders.D);
+              unitRootTable(s, orders.d, orders.D, meanText);
           }
           defaultChosen = false;
           next = armaOrders;

@@ -1,5 +1,7 @@
 #include "automdl/model_tables.h"
 
+#include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "output/estimates.h"
@@ -61,9 +63,18 @@ void best5Table(x12MainStructure& s, const bestFive& list) {
   closeModelChoice(s);
 }
 
-void unitRootTable(x12MainStructure& s, int d, int D) {
-  const std::int32_t noConstant = 1;
-  if (s.unitRootTest == nullptr) defurt(s, noConstant, 0);
+void unitRootTable(x12MainStructure& s, int d, int D, int meanText) {
+  const std::int32_t constPos = meanText != 0 ? 0 : 1;
+  if (s.unitRootTest == nullptr) defurt(s, constPos, meanText != 0 ? 1 : 0);
+  if (meanText != 0) {
+    char text[13];
+    messageText(637, meanText, text, sizeof text);
+    const std::size_t n = std::strlen(text);
+    std::fill_n(s.unitRootRec.meanSignificant,
+                sizeof s.unitRootRec.meanSignificant, ' ');
+    std::copy_n(text, std::min(n, sizeof s.unitRootRec.meanSignificant),
+                s.unitRootRec.meanSignificant);
+  }
   openOn(s, s.unitRootTest, s.unitRootRec.table, "Oqa.X12.UnitRootTest",
          "UnitRootTest", 1970, {}, false);
   s.unitRootRec.regularOrder = d;

@@ -16,7 +16,9 @@ void openModelChoice(x12MainStructure& state, int label, int extraColumns,
 // The Best5Model table: one row per filled entry of the list.
 void best5Table(x12MainStructure& state, const bestFive& list);
 // The UnitRootTest table: one row with the differencing orders found.
-void unitRootTable(x12MainStructure& state, int d, int D);
+// meanText: the message that the MeanSignificant column shows (0: the
+// column is absent).
+void unitRootTable(x12MainStructure& state, int d, int D, int meanText = 0);
 // Closes the open table (footnote message, 0 none) and empties the slot.
 void closeModelChoice(x12MainStructure& state, int footnote = 0);
 // Fills the order fields of the row record (p, P, d, D, q, Q).

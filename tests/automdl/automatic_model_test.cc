@@ -73,8 +73,13 @@ TEST(AutomaticModel, MoreSeries) {
   // auto.arima(y):
   //   log(USAccDeaths): D = 1, d = 1; auto.arima ARIMA(0,1,1)(0,1,1)[12]
   //   log(UKgas):       D = 1, d = 0; auto.arima ARIMA(1,0,0)(0,1,0)[4]
-  //                     with drift (the search here differences once more
-  //                     and keeps (0 1 2)(0 1 0)).
+  //                     with drift.  Here the test of the mean after the
+  //                     differencing test finds the seasonally differenced
+  //                     mean significant, and the search keeps
+  //                     (1 0 2)(0 1 0) with the constant:
+  //   z <- diff(log(UKgas), 4); f <- arima(z, c(1,0,2), include.mean=TRUE,
+  //   method="ML"); (5 log 104 - 2 f$loglik) / 104 = -1.48449977 (mean's t
+  //   4.73).
   // The constant test keeps the constant of log(USAccDeaths): with
   //   z <- diff(diff(log(USAccDeaths), 12)); f <- arima(z, c(0,0,1),
   //   list(order=c(0,0,1), period=12), include.mean=TRUE, method="ML")
@@ -93,7 +98,7 @@ TEST(AutomaticModel, MoreSeries) {
        testing::logOf(testing::sampleSeries("monthly_pair.csv", "deaths")), 12,
        "(0 1 1)(0 1 1)", -3.490153, 1},
       {"ukgas", testing::logOf(testing::sampleSeries("ukgas.csv")), 4,
-       "(0 1 2)(0 1 0)", -1.522267, 0},
+       "(1 0 2)(0 1 0)", -1.48449977, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
