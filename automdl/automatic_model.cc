@@ -768,6 +768,54 @@ bool refit(x12MainStructure& s, double* y, double* resid, std::int32_t& m,
   return true;
 }
 
+// The FinalModelChecks factoid: what each final check found and did, as
+// pairs of a labelled item and a value item.  A pass that ends in a new
+// pass leaves its factoid open; the next run of the checks closes it
+// before it makes its own, and every way out of the search closes it.
+class finalChecksFactoid {
+ public:
+  explicit finalChecksFactoid(x12MainStructure& s) : s_(s) {}
+  ~finalChecksFactoid() { close(); }
+  finalChecksFactoid(const finalChecksFactoid&) = delete;
+  finalChecksFactoid& operator=(const finalChecksFactoid&) = delete;
+  void open() {
+    close();
+    if (s_.printOff || !s_.tablePrintFlags[53]) return;
+    f_ = createFactoid(s_, "oqa.x12.FinalModelChecks", "FinalModelChecks",
+                       {attrMsg(rvk::kFactoidTitle, 2112)});
+  }
+  void item(int label, textValue first, textValue second) {
+    if (f_ == nullptr) return;
+    rvkSend(f_, rvk::kAddItem,
+            {attrMsg(rvk::kLabel, label), attrText(rvk::kValue, first)});
+    rvkSend(f_, rvk::kAddItem,
+            {attrInt(376, 2), attrText(rvk::kValue, second)});
+  }
+  // An item whose value is the model's orders.
+  void orders(int label, int first, const modelOrders& o) {
+    if (f_ == nullptr) return;
+    item(label, xtvmsg(kCat, first),
+         xtvmsga(kCat, 2114, {o.p, o.d, o.q, o.P, o.D, o.Q}));
+  }
+  void close() {
+    if (f_ == nullptr) return;
+    closeFactoid(f_, {attrLit(rvk::kVarName, "variable_title"),
+                      attrText(rvk::kValue, variableTitle(s_))});
+    f_ = nullptr;
+  }
+
+ private:
+  x12MainStructure& s_;
+  void* f_ = nullptr;
+};
+
+// Whether the InitialModelChoice table is written: by default, and with
+// PRINT= when it names INITCHOICEMDL (or ALL, or gives the defaults).
+bool initialChoicePrinted(const x12MainStructure& s) {
+  return !s.printOff &&
+         (!s.automdl.printGiven || s.automdl.printInitChoiceMdl != 0);
+}
+
 // The final checks of the identified model: near-unit roots of the AR
 // factors move an order to differencing, an MA factor that cancels a
 // difference removes both, a significant residual mean brings in the
@@ -778,10 +826,18 @@ bool refit(x12MainStructure& s, double* y, double* resid, std::int32_t& m,
 bool finalCheck(x12MainStructure& s, double* y, double* resid, std::int32_t& m,
                 std::int32_t& nEff, modelOrders& o, bool& constant,
                 bool entryOutlier, bool outlierId, double meanT,
-                ljungBoxPasses& w) {
+                ljungBoxPasses& w, finalChecksFactoid& fc) {
   const bool seas = seasonalPart(s);
   const bool userOutliers = outlierId && !s.autoOutlierOnly;
+  // The model as the passes left it, before the checks.
+  if (initialChoicePrinted(s)) {
+    openModelChoice(s, 2090, 1, "Oqa.X12.InitialModelChoice",
+                    "InitialModelChoice");
+    if (s.autoModel != nullptr) rvkSend(s.autoModel, rvk::kAddRow, {});
+    closeModelChoice(s);
+  }
   s.autoModelRec.ordersAlteredFlag = 0;
+  fc.open();
   // Near-unit roots.
   int a = 0, b = 0;
   double u1 = 0, u2 = 0;
@@ -789,17 +845,24 @@ bool finalCheck(x12MainStructure& s, double* y, double* resid, std::int32_t& m,
   if (s.fatal) return false;
   modelOrders next = o;
   const bool seasonalRoom = b >= 1 && next.D < 2 && seas && next.P >= 1;
+  bool regularRoot = false, seasonalRoot = false;
   if (a >= 1 && next.d < 3 && next.p >= 1) {
     --next.p;
     ++next.d;
+    regularRoot = true;
     if (seasonalRoom) {
       --next.P;
       ++next.D;
+      seasonalRoot = true;
     }
   } else if (seasonalRoom) {
     --next.P;
     ++next.D;
+    seasonalRoot = true;
   }
+  if (regularRoot) fc.orders(2103, 2113, next);
+  if (seasonalRoot) fc.orders(2103, 2115, next);
+  if (a == 0 && b == 0) fc.item(2103, xtvmsg(kCat, 2118), xtvmsg(kCat, 2099));
   if (!(next == o)) {
     o = next;
     if (!refit(s, y, resid, m, nEff, o, true, userOutliers, meanT))
@@ -817,6 +880,7 @@ bool finalCheck(x12MainStructure& s, double* y, double* resid, std::int32_t& m,
     if (std::fabs(sum - 1) < 0.001) {
       --o.d;
       --o.q;
+      fc.orders(2100, 2101, o);
       if (!hasConstant(s)) {
         if (!s.constantTest) {
           automdlNote(s, 2111);
@@ -824,14 +888,20 @@ bool finalCheck(x12MainStructure& s, double* y, double* resid, std::int32_t& m,
           addConstant(s);
           if (s.fatal) return false;
           constant = true;
+          fc.item(2100, xtvmsg(kCat, 2116), xtvmsg(kCat, 400));
         }
       }
       if (!refit(s, y, resid, m, nEff, o, false, userOutliers, meanT))
         return false;
+    } else {
+      fc.item(2100, xtvmsga(kCat, 2117, {0.001}), xtvmsg(kCat, 2099));
     }
   }
   // A residual mean of either sign with |t| above 2.5 asks for the
   // constant.
+  if (!constant && s.diffIdentify && finalMeanNeedsConstant(meanT))
+    fc.item(2104, xtvmsga(kCat, 2119, {meanT}),
+            xtvmsg(kCat, s.constantTest ? 400 : 2099));
   if (!constant && s.diffIdentify && finalMeanNeedsConstant(meanT) &&
       s.constantTest) {
     addConstant(s);
@@ -847,7 +917,11 @@ bool finalCheck(x12MainStructure& s, double* y, double* resid, std::int32_t& m,
     int dropped = 0;
     armatrim(s, dropped, s.modelSpanLength, o.p, o.q, o.P, o.Q);
     if (s.fatal) return false;
-    if (dropped <= 0) return false;
+    if (dropped <= 0) {
+      fc.item(2105, xtvmsg(kCat, 2092), xtvmsg(kCat, 2099));
+      fc.close();
+      return false;
+    }
     double* critical[3] = {&s.aoCritical, &s.lsCritical, &s.tcCritical};
     const std::int32_t selected[3] = {s.aoSelected, s.lsSelected, s.tcSelected};
     bool above = false;
@@ -855,11 +929,25 @@ bool finalCheck(x12MainStructure& s, double* y, double* resid, std::int32_t& m,
       above = above || (selected[k] && *critical[k] > 2.8);
     const bool lower = dropped >= 2 && entryOutlier && w.pass <= 2 && above;
     if (lower)
-      for (int k = 0; k < 3; ++k)
-        if (selected[k])
-          *critical[k] = loweredCritical(*critical[k], s.reduceCv);
+      for (int k = 0; k < 3; ++k) {
+        if (!selected[k]) continue;
+        const double lowered = loweredCritical(*critical[k], s.reduceCv);
+        if (lowered != *critical[k]) {
+          constexpr int kShort[3] = {312, 313, 338},
+                        kValue[3] = {2093, 2094, 2095};
+          char type[4];
+          messageText(kCat, kShort[k], type, sizeof type);
+          fc.item(2105, xtvmsga(kCat, 2096, {type}),
+                  xtvmsga(kCat, kValue[k], {lowered}));
+        }
+        *critical[k] = lowered;
+      }
     if (!estimationStep(s, y, resid, m, nEff)) return false;
+    fc.orders(2105, 2097, o);
     if (!lower || identifiedOutliers(s) == 0) markAltered(s, o);
+    if (lower && identifiedOutliers(s) == 0) fc.orders(2105, 2089, o);
+    if (lower && identifiedOutliers(s) > 0)
+      fc.item(2105, xtvmsg(kCat, 2088), xtvmsg(kCat, 2099));
     if (!lower) continue;
     ++w.pass;
     ++w.calls;
@@ -996,6 +1084,7 @@ int autoord(x12MainStructure& s, double* series, std::int32_t& designSize,
     if (!estimationStep(s, y, residuals, m, nEff)) return stop();
   }
   ljungBoxPasses w;
+  finalChecksFactoid checks(s);
   w.seFactor = seRatioSwitch ? s.seRatioLimit : 1.0;
   double meanT = 0;
   int lags = 0;
@@ -1222,7 +1311,7 @@ int autoord(x12MainStructure& s, double* series, std::int32_t& designSize,
             constant = hasConstant(s);
           }
           done = !finalCheck(s, y, residuals, m, nEff, orders, constant,
-                             entryOutlier, outlierId != 0, meanT, w);
+                             entryOutlier, outlierId != 0, meanT, w, checks);
           if (s.fatal) return stop();
           if (done) groups.closeIteration();
           if (!done) {
