@@ -104,6 +104,36 @@ void urcount(x12MainStructure& s, double limit, int& regular, int& seasonal,
   }
 }
 
+// The model table of the differencing test or of the order search, open
+// for the duration of the routine when its print item is on.
+class modelRowsTable {
+ public:
+  modelRowsTable(x12MainStructure& s, bool search) : s_(s) {
+    if (s.printOff || !s.tablePrintFlags[search ? 45 : 44]) return;
+    openModelRows(s, search);
+    open_ = s.autoModel != nullptr;
+  }
+  ~modelRowsTable() { close(); }
+  modelRowsTable(const modelRowsTable&) = delete;
+  modelRowsTable& operator=(const modelRowsTable&) = delete;
+  // The rows of the model just estimated (model number `number`, 0 to
+  // count on).
+  void rows(int number, int method, bool withCriteria, double bic,
+            double bic2) {
+    if (!open_) return;
+    if (number > 0) s_.autoModelRec.modelNumber = number;
+    modelRows(s_, method, withCriteria, bic, bic2);
+  }
+  void close() {
+    if (open_) closeModelChoice(s_);
+    open_ = false;
+  }
+
+ private:
+  x12MainStructure& s_;
+  bool open_ = false;
+};
+
 // The test of the mean once the differencing is chosen (c: the total
 // differencing lag, 0 for none).  Undifferenced: |mean sqrt(n) / RMS|
 // against meanTestCritical; differenced: the t of a constant added to the
@@ -177,12 +207,15 @@ void diffid(x12MainStructure& s, const double* y, double* resid, int& d, int& D,
   w.m1 = w.m2 = kMissing;
   const int dmax = d, Dmax = D;
   std::int32_t m = 0, nEff = 0;
+  modelRowsTable table(s, false);
+  constexpr int kExactMl = 1969;
   // Cycle 1.
   if (!setTestModel(
           s, {std::max(1, static_cast<int>(s.urFirstArOrder)), 0, 0, 1, 0, 0}))
     return;
   fitModel(s, y, resid, m, nEff);
   if (s.fatal) return;
+  table.rows(1, kExactMl, false, 0, 0);
   int regular = 0, seasonal = 0;
   urcount(s, s.urLimit, regular, seasonal, w.m1, w.m2);
   if (s.fatal) return;
@@ -194,6 +227,7 @@ void diffid(x12MainStructure& s, const double* y, double* resid, int& d, int& D,
     if (!setTestModel(s, {1, w.dc, 1, 1, w.Dc, 1})) return;
     fitModel(s, y, resid, m, nEff);
     if (s.fatal) return;
+    table.rows(w.r, kExactMl, false, 0, 0);
     const int at = w.dc + (seas ? w.Dc : 0);  // differencing slots
     diffCycleFit fit;
     fit.seasonal = seas;
@@ -214,6 +248,7 @@ void diffid(x12MainStructure& s, const double* y, double* resid, int& d, int& D,
     }
     more = diffCycleEnd(w, period, dmax, Dmax) == 1;
   }
+  table.close();
   d = w.dc;
   D = seas ? w.Dc : 0;
   if (constantAtEntry) return;
@@ -233,6 +268,7 @@ bool ordsrch(x12MainStructure& s, const double* y, double* resid, int d, int D,
   const int maxS = seas ? std::max(0, static_cast<int>(s.maxSeasonalOrder)) : 0;
   bestFive list;
   std::int32_t m = 0, nEff = 0;
+  modelRowsTable table(s, true);
   auto candidate = [&](int p, int q, int P, int Q) -> int {
     const modelOrders o{p, d, q, P, D, Q};
     if (!setModel(s, o)) {
@@ -245,6 +281,7 @@ bool ordsrch(x12MainStructure& s, const double* y, double* resid, int d, int D,
     if (!fitModel(s, y, resid, m, nEff)) return s.fatal ? -1 : 0;
     const fitCriteria c = criteriaOf(s, y, s.modelSpanLength, 4, 1.0);
     if (std::isnan(c.bic2)) return 0;
+    table.rows(0, 0, true, s.mleBic, c.bic2);
     list.insert({c.bic2, p, d, q, P, D, Q});
     return 1;
   };
@@ -284,6 +321,7 @@ bool ordsrch(x12MainStructure& s, const double* y, double* resid, int d, int D,
         if (candidate(p, q, a, b) < 0) return false;
       }
   }
+  table.close();
   if (s.tablePrintFlags[46] && !s.printOff) best5Table(s, list);
   const int k = bestFiveChoice(list, s.balancedModels != 0);
   chosen = {list.e[k].p, d, list.e[k].q, list.e[k].P, D, list.e[k].Q};

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <vector>
 
+#include "automdl/fit_support.h"
+#include "numeric/missing.h"
 #include "output/estimates.h"
 #include "output/objects.h"
 
@@ -43,6 +45,64 @@ void openModelChoice(x12MainStructure& s, int label, int extraColumns,
          {attrLit(rvk::kVarName, "subModel_text"), attrMsg(rvk::kValue, 1959),
           attrLit(rvk::kVarName, "subMEAS_text"), attrMsg(rvk::kValue, 1964)},
          label != 1942);
+}
+
+void openModelRows(x12MainStructure& s, bool search) {
+  if (s.autoModel != nullptr) closeModelChoice(s);
+  std::vector<outputAttribute> extra = {
+      attrLit(rvk::kVarName, "subModel_text"), attrMsg(rvk::kValue, 1959),
+      attrLit(rvk::kVarName, "subARMA_text"), attrMsg(rvk::kValue, 775)};
+  if (search) {
+    defacm(s);
+    extra.push_back(attrLit(rvk::kVarName, "subMEAS_text"));
+    extra.push_back(attrMsg(rvk::kValue, 1964));
+    openOn(s, s.autoModel, s.autoModelRec.table, "Oqa.X12.AutoChoiceModel",
+           "AutoChoiceModel", 1962, extra, false);
+  } else {
+    defurtm(s);
+    openOn(s, s.autoModel, s.autoModelRec.table, "Oqa.X12.UnitRootTestModel",
+           "UnitRootTestModel", 1954, extra, false);
+  }
+  s.autoModelRec.modelNumber = 1;
+}
+
+void modelRows(x12MainStructure& s, int method, bool withCriteria, double bic,
+               double bic2) {
+  if (s.autoModel == nullptr) return;
+  autoModelRow& r = s.autoModelRec;
+  if (method != 0) {
+    char text[12] = {};
+    messageText(637, method, text, sizeof text);
+    std::copy_n(text, sizeof r.method, r.method);
+  }
+  r.estimate = r.bic = r.bic2 = kMissing;
+  std::fill_n(r.parameterName, sizeof r.parameterName, '\0');
+  setRowOrders(s, ordersOf(s));
+  // Rows in the order nonseasonal AR, seasonal AR, nonseasonal MA, seasonal
+  // MA, each by increasing lag.
+  const std::int32_t* G = s.factorGroups;
+  constexpr int kLabels[4] = {1881, 1884, 1882, 1885};
+  for (int kind = 0; kind < 4; ++kind) {
+    const bool ma = kind >= 2, seasonal = kind % 2 == 1;
+    for (int f = G[ma ? 2 : 1]; f < G[ma ? 3 : 2]; ++f) {
+      if ((s.factorPeriods[f] > 1) != seasonal) continue;
+      for (int k = s.factorPointers[f - 1]; k < s.factorPointers[f]; ++k) {
+        char name[13] = {};
+        messageText(637, kLabels[kind], name, sizeof name, {s.arimaLags[k]});
+        std::copy_n(name, sizeof r.parameterName, r.parameterName);
+        r.estimate = s.arimaCoefficients[k];
+        rvkSend(s.autoModel, rvk::kAddRow, {});
+      }
+    }
+  }
+  if (withCriteria) {
+    std::fill_n(r.parameterName, sizeof r.parameterName, '\0');
+    r.estimate = kMissing;
+    r.bic = bic;
+    r.bic2 = bic2;
+    rvkSend(s.autoModel, rvk::kAddRow, {});
+  }
+  ++r.modelNumber;
 }
 
 void best5Table(x12MainStructure& s, const bestFive& list) {
