@@ -73,7 +73,7 @@ void comparisonFactoid(x12MainStructure& s, mleStatistics (&records)[2],
       messageText(637, 1741, records[0].name, sizeof records[0].name));
   records[1].nameLength = static_cast<std::int16_t>(messageText(
       637, with, records[1].name, sizeof records[1].name, withArgs));
-  prtmlcmp(s, 0, records, true, 2);
+  prtmlcmp(s, 0, records, true, s.estimationError);
 }
 
 }  // namespace
