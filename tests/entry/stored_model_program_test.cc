@@ -123,5 +123,58 @@ TEST(StoredModelProgram, PickmdlChoosesAmongStoredModels) {
   }
 }
 
+// A stored candidate brings its own regressors (six trading-day contrasts
+// and the leap year, as MDLINFOOUT= writes them), which go again for a
+// candidate without regressors: the model chosen first keeps them or has
+// none, and with METHOD=BEST the airline model tried after the calendar
+// one (smaller forecast error) stands without the calendar regressors.
+TEST(StoredModelProgram, PickmdlCandidatesBringTheirRegressors) {
+  const std::string header =
+      "_NAME_,_MODEL_,_MODELTYPE_,_MODELPART_,_COMPONENT_,_PARMTYPE_,_DSVAR_,"
+      "_VALUE_,_FACTOR_,_LAG_,_NOEST_,_EST_\n";
+  std::string calendar;
+  const char* days[] = {"Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+  for (const char* day : days)
+    calendar += std::string("passengers,TDAIR,REG,PREDEFINED,SCALE,td,") + day +
+                ",.,.,.,0,0.001\n";
+  calendar +=
+      "passengers,TDAIR,REG,PREDEFINED,SCALE,LPYEAR,LPYEAR,.,.,.,0,0.04\n";
+  auto airline = [](const char* model) {
+    std::string rows;
+    for (const char* row :
+         {"NONSEASONAL,DIF,passengers,.,.,1", "SEASONAL,DIF,passengers,.,.,1",
+          "NONSEASONAL,MA,passengers,.,1,1", "SEASONAL,MA,passengers,.,2,1"})
+      rows += std::string("passengers,") + model + ",ARIMA,FORECAST," + row +
+              ",.,.\n";
+    return rows;
+  };
+  const struct {
+    std::string models;
+    const char* method;
+    const char* name;
+    int regressors;
+  } cases[] = {{header + calendar + airline("TDAIR") + airline("AIRLINE"),
+                "first", "TDAIR", 7},
+               {header + airline("AIRLINE") + calendar + airline("TDAIR"),
+                "first", "AIRLINE", 0},
+               {header + calendar + airline("TDAIR") + airline("AIRLINE"),
+                "best", "AIRLINE", 0}};
+  for (const auto& c : cases) {
+    programFixture f;
+    f.csv("airline", readFile(std::filesystem::path(ZOV_SOURCE_DIR) /
+                              "examples" / "data" / "airline.csv"));
+    f.csv("models", c.models);
+    f.run(
+        "proc x12 data=t.airline date=date mdlinfoin=t.models;\n"
+        "  var passengers;\n  transform function=log;\n"
+        "  pickmdl method=" +
+        std::string(c.method) + ";\n  estimate;\nrun;\n");
+    ASSERT_EQ(f.statesCaptured(), 1u) << c.name << f.logText();
+    const x12MainStructure& s = f.state();
+    EXPECT_EQ(std::string(s.candidateName, s.candidateNameLength), c.name);
+    EXPECT_EQ(s.regressorCount, c.regressors) << c.name;
+  }
+}
+
 }  // namespace
 }  // namespace zov
