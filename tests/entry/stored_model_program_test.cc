@@ -127,7 +127,7 @@ TEST(StoredModelProgram, PickmdlChoosesAmongStoredModels) {
 // and the leap year, as MDLINFOOUT= writes them), which go again for a
 // candidate without regressors: the model chosen first keeps them or has
 // none, and with METHOD=BEST the airline model tried after the calendar
-// one (smaller forecast error) stands without the calendar regressors.
+// one and chosen stands without the calendar regressors.
 TEST(StoredModelProgram, PickmdlCandidatesBringTheirRegressors) {
   const std::string header =
       "_NAME_,_MODEL_,_MODELTYPE_,_MODELPART_,_COMPONENT_,_PARMTYPE_,_DSVAR_,"
