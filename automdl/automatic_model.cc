@@ -717,7 +717,10 @@ bool cmpdflt(x12MainStructure& s, const double* y, double* resid,
       break;
     }
     std::vector<double> kinds[4];
-    if (!armaTvaluesByKind(s, kinds)) return false;
+    if (!armaTvaluesByKind(s, kinds)) {
+      if (s.fatal) return false;
+      break;  // no t-values: nothing is dropped
+    }
     const double* const t[4] = {kinds[0].data(), kinds[1].data(),
                                 kinds[2].data(), kinds[3].data()};
     const int order[4] = {
@@ -1145,7 +1148,7 @@ int autoord(x12MainStructure& s, double* series, std::int32_t& designSize,
   def.resid = &defaultResid;
   if (!outlierId) {
     std::vector<double> kinds[4];
-    if (!armaTvaluesByKind(s, kinds)) return stop();
+    if (!armaTvaluesByKind(s, kinds) && s.fatal) return stop();
     std::vector<double> t;
     for (const auto& k : kinds) t.insert(t.end(), k.begin(), k.end());
     def.t1 = !t.empty() ? t[0] : 0;
