@@ -206,6 +206,15 @@ int automd(x12MainStructure& s, double* series, std::int32_t& designSize,
        node = node->next)
     nodes.push_back(node);
   const bool stored = !nodes.empty();
+  // The stored model read last goes on every way out: the series keeps the
+  // model chosen, and the next series of the group reads its own.
+  struct storedRelease {
+    x12MainStructure& s;
+    bool on;
+    ~storedRelease() {
+      if (on) x12mdend(s);
+    }
+  } release{s, stored};
   const int total = stored ? static_cast<int>(nodes.size()) : 5;
   const modelCopy entryRegressors = regressors;
   modelCopy chosenRegressors;  // a stored candidate's, before its outliers

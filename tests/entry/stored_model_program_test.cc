@@ -176,5 +176,59 @@ TEST(StoredModelProgram, PickmdlCandidatesBringTheirRegressors) {
   }
 }
 
+// The candidates of the group (MDLINFOIN= without _NAME_) for two series:
+// the second series starts from the statements, not from the stored
+// candidate the first series read last, so it gets the model (and
+// regressors) it gets alone.
+TEST(StoredModelProgram, PickmdlGroupCandidatesForEachSeries) {
+  const std::string airline = readFile(std::filesystem::path(ZOV_SOURCE_DIR) /
+                                       "examples" / "data" / "airline.csv");
+  std::string pair = "date,first,second\n";
+  for (std::size_t at = airline.find('\n') + 1; at < airline.size();) {
+    const std::size_t end = airline.find('\n', at);
+    const std::string line = airline.substr(at, end - at);
+    pair += line + "," + line.substr(line.find(',') + 1) + "\n";
+    at = end == std::string::npos ? airline.size() : end + 1;
+  }
+  std::string models =
+      "_MODEL_,_MODELTYPE_,_MODELPART_,_COMPONENT_,_PARMTYPE_,_DSVAR_,"
+      "_VALUE_,_FACTOR_,_LAG_,_NOEST_,_EST_\n";
+  auto arima = [&](const char* model) {
+    for (const char* row : {"NONSEASONAL,DIF,x,.,.,1", "SEASONAL,DIF,x,.,.,1",
+                            "NONSEASONAL,MA,x,.,1,1", "SEASONAL,MA,x,.,2,1"})
+      models += std::string(model) + ",ARIMA,FORECAST," + row + ",.,.\n";
+  };
+  arima("AIRLINE");
+  for (const char* day : {"Mon", "Tue", "Wed", "Thu", "Fri", "Sat"})
+    models += std::string("TDAIR,REG,PREDEFINED,SCALE,td,") + day +
+              ",.,.,.,0,0.001\n";
+  arima("TDAIR");
+  // The second series alone and after the first: the same choice.
+  struct outcome {
+    std::string name;
+    int regressors = -1;
+  };
+  auto run = [&](const char* vars) {
+    programFixture f;
+    f.csv("pair", pair);
+    f.csv("models", models);
+    f.run(std::string("proc x12 data=t.pair date=date mdlinfoin=t.models;\n"
+                      "  var ") +
+          vars +
+          ";\n  transform function=log;\n"
+          "  pickmdl method=best;\n  estimate;\nrun;\n");
+    EXPECT_EQ(f.statesCaptured(), 1u) << f.logText();
+    if (f.statesCaptured() != 1u) return outcome{};
+    const x12MainStructure& s = f.state();
+    EXPECT_EQ(std::string(s.statName, s.statNameLength), "second");
+    return outcome{std::string(s.candidateName, s.candidateNameLength),
+                   s.regressorCount};
+  };
+  const outcome alone = run("second"), after = run("first second");
+  EXPECT_EQ(after.name, alone.name);
+  EXPECT_EQ(after.regressors, alone.regressors);
+  EXPECT_EQ(alone.regressors, alone.name == "TDAIR" ? 6 : 0) << alone.name;
+}
+
 }  // namespace
 }  // namespace zov
