@@ -178,8 +178,8 @@ TEST(StoredModelProgram, PickmdlCandidatesBringTheirRegressors) {
 
 // The candidates of the group (MDLINFOIN= without _NAME_) for two series:
 // the second series starts from the statements, not from the stored
-// candidate the first series read last, so it gets the model (and
-// regressors) it gets alone.
+// candidate the first series read last (here the leap-year model), so it
+// gets the model it gets alone: the airline model without regressors.
 TEST(StoredModelProgram, PickmdlGroupCandidatesForEachSeries) {
   const std::string airline = readFile(std::filesystem::path(ZOV_SOURCE_DIR) /
                                        "examples" / "data" / "airline.csv");
@@ -199,10 +199,8 @@ TEST(StoredModelProgram, PickmdlGroupCandidatesForEachSeries) {
       models += std::string(model) + ",ARIMA,FORECAST," + row + ",.,.\n";
   };
   arima("AIRLINE");
-  for (const char* day : {"Mon", "Tue", "Wed", "Thu", "Fri", "Sat"})
-    models += std::string("TDAIR,REG,PREDEFINED,SCALE,td,") + day +
-              ",.,.,.,0,0.001\n";
-  arima("TDAIR");
+  models += "LEAP,REG,PREDEFINED,SCALE,LPYEAR,LPYEAR,.,.,.,0,0.04\n";
+  arima("LEAP");
   // The second series alone and after the first: the same choice.
   struct outcome {
     std::string name;
@@ -227,7 +225,7 @@ TEST(StoredModelProgram, PickmdlGroupCandidatesForEachSeries) {
   const outcome alone = run("second"), after = run("first second");
   EXPECT_EQ(after.name, alone.name);
   EXPECT_EQ(after.regressors, alone.regressors);
-  EXPECT_EQ(alone.regressors, alone.name == "TDAIR" ? 6 : 0) << alone.name;
+  EXPECT_EQ(alone.regressors, alone.name == "LEAP" ? 1 : 0) << alone.name;
 }
 
 }  // namespace
