@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "automdl/fit_support.h"
+#include "automdl/model_checks.h"
 #include "numeric/missing.h"
 #include "output/estimates.h"
 #include "output/objects.h"
@@ -183,6 +184,10 @@ int prtfmc(x12MainStructure& s, const modelOrders& m, int flag) {
   putText(s.autoModelRec.source, sizeof s.autoModelRec.source, text);
   (void)n;
   setRowOrders(s, m);
+  // The selection judges its candidates by forecast error, not by the
+  // Ljung-Box check of the order search: those columns show no value.
+  s.autoModelRec.plbox = s.autoModelRec.rvr = kMissing;
+  s.autoModelRec.naut = none ? 0 : identifiedOutliers(s);
   if (s.autoModel != nullptr) rvkSend(s.autoModel, rvk::kAddRow, {});
   closeModelChoice(s, none ? 2124 : 0);
   return 0;
