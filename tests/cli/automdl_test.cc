@@ -67,6 +67,26 @@ TEST(AutomdlListing, TablesOfTheSearch) {
     EXPECT_NE(listing.substr(row, 80).find("No"), std::string::npos)
         << listing.substr(at, 200);
   }
+  // PICKMDL's row of the chosen default model: no Ljung-Box p-value and no
+  // variance ratio of the order search, which it does not run.
+  std::ofstream(folder / "p.zov")
+      << "libname ex '" << folder.string() << "';\n"
+      << "proc x12 data=ex.airline date=date;\n  var passengers;\n"
+         "  transform function=log;\n  pickmdl;\nrun;\n";
+  const std::string command = std::string(ZOV_COMMAND) + " " +
+                              (folder / "p.zov").string() + " --listing " +
+                              (folder / "p.lst").string() + " >/dev/null 2>&1";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  const std::string listing = readFile(folder / "p.lst");
+  const std::size_t at = listing.find("Final Automatic Model Choice");
+  ASSERT_NE(at, std::string::npos);
+  const std::size_t row = listing.find("Automatic identification", at);
+  ASSERT_NE(row, std::string::npos);
+  const std::string line = listing.substr(row, listing.find('\n', row) - row);
+  EXPECT_NE(line.find("0  1  1  0  1  1                  .                 "
+                      "       .                   0"),
+            std::string::npos)
+      << line;
   fs::remove_all(folder);
 }
 
