@@ -104,23 +104,118 @@ void urcount(x12MainStructure& s, double limit, int& regular, int& seasonal,
   }
 }
 
+// The model table of the differencing test or of the order search, open
+// for the duration of the routine when its print item is on.
+class modelRowsTable {
+ public:
+  modelRowsTable(x12MainStructure& s, bool search) : s_(s) {
+    if (s.printOff || !s.tablePrintFlags[search ? 45 : 44]) return;
+    openModelRows(s, search);
+    open_ = s.autoModel != nullptr;
+  }
+  ~modelRowsTable() { close(); }
+  modelRowsTable(const modelRowsTable&) = delete;
+  modelRowsTable& operator=(const modelRowsTable&) = delete;
+  // The rows of the model just estimated (model number `number`, 0 to
+  // count on).
+  void rows(int number, int method, bool withCriteria, double bic,
+            double bic2) {
+    if (!open_) return;
+    if (number > 0) s_.autoModelRec.modelNumber = number;
+    modelRows(s_, method, withCriteria, bic, bic2);
+  }
+  void close() {
+    if (open_) closeModelChoice(s_);
+    open_ = false;
+  }
+
+ private:
+  x12MainStructure& s_;
+  bool open_ = false;
+};
+
+// The test of the mean once the differencing is chosen (c: the total
+// differencing lag, 0 for none).  Undifferenced: |mean sqrt(n) / RMS|
+// against meanTestCritical; differenced: the t of a constant added to the
+// last test model, estimated from 0.1 for every free ARMA coefficient.
+// constFlag := whether the mean is significant; returns the message of the
+// MeanSignificant column (637/1972 yes, 1973 no, 1976 not tested).  A
+// failed estimation counts as not significant; the constant goes again on
+// every way out.
+int meanTest(x12MainStructure& s, const double* y, double* resid, int c,
+             bool& constFlag) {
+  const int n = s.modelSpanLength;
+  constFlag = true;
+  if (c == 0) {
+    double sum = 0, squares = 0;
+    for (int i = 0; i < n; ++i) {
+      sum += y[i];
+      squares += y[i] * y[i];
+    }
+    const double rms = std::sqrt(squares / n);
+    const double t = rms > 0 ? std::fabs(sum / n * std::sqrt(n) / rms) : 0;
+    if (meanTestCritical(n, false) > t) constFlag = false;
+    return 1976;
+  }
+  addConstant(s);
+  if (s.fatal) return 1976;
+  auto dropConstant = [&] {
+    const int g = findGroup(s, kGroupConstant);
+    if (g != 0) delreg(s, s.groupPointers[g - 1], s.designRows, 1);
+  };
+  designFor(s, y, n, 0);
+  if (s.fatal) return 1976;
+  const int end = s.factorPointers[s.factorGroups[3] - 1];
+  const int firstArma = s.factorPointers[s.factorGroups[1] - 1];
+  for (int k = firstArma; k < end; ++k)
+    if (!s.arimaFixed[k]) s.arimaCoefficients[k] = 0.1;
+  std::int32_t m = 0, nEff = 0, tolerant = 1;
+  estimateModel(s, resid, m, nEff, tolerant);
+  if (s.fatal) return 1976;
+  if (!tolerant || !s.estimationConverged ||
+      estimationFailed(s.estimationError)) {
+    s.estimationError = 0;
+    constFlag = false;
+    dropConstant();
+    return 1976;
+  }
+  std::vector<double> t(static_cast<std::size_t>(s.regressorCount) + 1, 0.0);
+  regtval(s, t.data());
+  const int g = findGroup(s, kGroupConstant);
+  const double tc =
+      g != 0 ? t[static_cast<std::size_t>(s.groupPointers[g - 1])] : 0;
+  int text = 1972;
+  if (meanTestCritical(n, true) > std::fabs(tc)) {
+    constFlag = false;
+    text = 1973;
+  }
+  dropConstant();
+  return text;
+}
+
 // The differencing orders: test models (2 0 0)(1 0 0), then (1 d 1)(1 D 1)
 // with the orders found so far.  d and D: the largest orders in, the
-// chosen ones out.
-void diffid(x12MainStructure& s, const double* y, double* resid, int& d,
-            int& D) {
+// chosen ones out.  With no constant at entry and the constant test on,
+// the test of the mean sets constFlag; meanText receives the message of
+// the UnitRootTest table's MeanSignificant column (0: no such column).
+void diffid(x12MainStructure& s, const double* y, double* resid, int& d, int& D,
+            bool constantAtEntry, bool& constFlag, int& meanText) {
+  meanText = 0;
   const int period = s.seasonalPeriod;
   const bool seas = seasonalPart(s);
   diffCycle w;
   w.m1 = w.m2 = kMissing;
   const int dmax = d, Dmax = D;
   std::int32_t m = 0, nEff = 0;
+  modelRowsTable table(s, false);
+  constexpr int kExactMl = 1969;
   // Cycle 1.
   if (!setTestModel(
           s, {std::max(1, static_cast<int>(s.urFirstArOrder)), 0, 0, 1, 0, 0}))
     return;
   fitModel(s, y, resid, m, nEff);
   if (s.fatal) return;
+  table.rows(1, kExactMl, false, 0, 0);
   int regular = 0, seasonal = 0;
   urcount(s, s.urLimit, regular, seasonal, w.m1, w.m2);
   if (s.fatal) return;
@@ -132,6 +227,7 @@ void diffid(x12MainStructure& s, const double* y, double* resid, int& d,
     if (!setTestModel(s, {1, w.dc, 1, 1, w.Dc, 1})) return;
     fitModel(s, y, resid, m, nEff);
     if (s.fatal) return;
+    table.rows(w.r, kExactMl, false, 0, 0);
     const int at = w.dc + (seas ? w.Dc : 0);  // differencing slots
     diffCycleFit fit;
     fit.seasonal = seas;
@@ -152,8 +248,15 @@ void diffid(x12MainStructure& s, const double* y, double* resid, int& d,
     }
     more = diffCycleEnd(w, period, dmax, Dmax) == 1;
   }
+  table.close();
   d = w.dc;
   D = seas ? w.Dc : 0;
+  if (constantAtEntry) return;
+  const int c = d + period * D;
+  if (c != 0) meanText = 1976;
+  if (!s.constantTest) return;
+  const int text = meanTest(s, y, resid, c, constFlag);
+  if (c != 0) meanText = text;
 }
 
 // The ARMA orders by the best five models of BIC2.
@@ -165,6 +268,7 @@ bool ordsrch(x12MainStructure& s, const double* y, double* resid, int d, int D,
   const int maxS = seas ? std::max(0, static_cast<int>(s.maxSeasonalOrder)) : 0;
   bestFive list;
   std::int32_t m = 0, nEff = 0;
+  modelRowsTable table(s, true);
   auto candidate = [&](int p, int q, int P, int Q) -> int {
     const modelOrders o{p, d, q, P, D, Q};
     if (!setModel(s, o)) {
@@ -177,6 +281,7 @@ bool ordsrch(x12MainStructure& s, const double* y, double* resid, int d, int D,
     if (!fitModel(s, y, resid, m, nEff)) return s.fatal ? -1 : 0;
     const fitCriteria c = criteriaOf(s, y, s.modelSpanLength, 4, 1.0);
     if (std::isnan(c.bic2)) return 0;
+    table.rows(0, 0, true, s.mleBic, c.bic2);
     list.insert({c.bic2, p, d, q, P, D, Q});
     return 1;
   };
@@ -216,6 +321,7 @@ bool ordsrch(x12MainStructure& s, const double* y, double* resid, int d, int D,
         if (candidate(p, q, a, b) < 0) return false;
       }
   }
+  table.close();
   if (s.tablePrintFlags[46] && !s.printOff) best5Table(s, list);
   const int k = bestFiveChoice(list, s.balancedModels != 0);
   chosen = {list.e[k].p, d, list.e[k].q, list.e[k].P, D, list.e[k].Q};
@@ -334,6 +440,8 @@ bool amdotlr(x12MainStructure& s, double* y, double* resid, std::int32_t& m,
     xmsput(currentSession(), kCat, 995, {s.seriesName});
     xmsput(currentSession(), kCat, 985, {});
     xmsput(currentSession(), kCat, 986, {1});
+    xmsput(currentSession(), kCat, 993, {2});
+    xmsput(currentSession(), kCat, 994, {});
     if (s.tablePrintFlags[43]) automdlNote(s, 995, {s.seriesName});
     s.autoModelTextLength =
         messageText(kCat, 1741, s.autoModelText, sizeof s.autoModelText);
@@ -574,6 +682,95 @@ int autoljb(x12MainStructure& s, const double* y, double* resid,
   return 2;
 }
 
+// What the comparison with the default model knows of the default model.
+struct defaultModelFit {
+  checkedModel fit;       // orders, constant, Ljung-Box values
+  double meanT = 0;       // t of its residual mean
+  double t1 = 0, t2 = 0;  // t of its first two ARMA coefficients
+  const modelCopy* model = nullptr;
+  const std::vector<double>* resid = nullptr;
+};
+
+// The comparison of the identified model o with the default model
+// (cmpdflt), for searches without outlier identification: drops one
+// insignificant highest-order coefficient of o, then goes back to the
+// default model when that whitens the residuals or fits better, or when o
+// is an AR model near a unit root; a significant residual mean of the
+// default model (either sign) brings in the constant.  False when the
+// series ends (fatal flag).
+bool cmpdflt(x12MainStructure& s, const double* y, double* resid,
+             std::int32_t& m, std::int32_t& nEff, modelOrders& o,
+             bool& constant, const defaultModelFit& def, bool notes) {
+  const bool seas = seasonalPart(s);
+  const modelOrders& d0 = def.fit.o;
+  if (seas ? o == d0 : (o.p == 0 && o.d == 1 && o.q == 1)) return true;
+  if (!defaultCoefsSignificant(def.t1, def.t2, seas)) return true;
+  bool reduced = false;
+  for (;;) {
+    designFor(s, y, s.modelSpanLength, 0);
+    if (s.fatal) return false;
+    std::int32_t tolerant = 1;
+    estimateModel(s, resid, m, nEff, tolerant);
+    if (s.fatal) return false;
+    if (reduced) {
+      mdlsave(s, 1, 0, 0);
+      break;
+    }
+    std::vector<double> kinds[4];
+    if (!armaTvaluesByKind(s, kinds)) {
+      if (s.fatal) return false;
+      break;  // no t-values: nothing is dropped
+    }
+    const double* const t[4] = {kinds[0].data(), kinds[1].data(),
+                                kinds[2].data(), kinds[3].data()};
+    const int order[4] = {
+        static_cast<int>(kinds[0].size()), static_cast<int>(kinds[1].size()),
+        static_cast<int>(kinds[2].size()), static_cast<int>(kinds[3].size())};
+    const int k = insignificantKind(t, order);
+    if (k < 0 || o.p + o.P + o.q + o.Q < 1) break;
+    int* lowered[4] = {&o.p, &o.P, &o.q, &o.Q};
+    --*lowered[k];
+    if (!setModel(s, o)) return !s.fatal;
+    reduced = true;
+  }
+  if (reduced) {
+    if (notes) automdlNote(s, 1936, {o.p, o.d, o.q, o.P, o.D, o.Q});
+    s.autoModelTextLength = modelTextOf(o, s.autoModelText);
+  }
+  double c = 0, q = 0, e = 0, meanT = 0;
+  int lags = 0;
+  ljbtest(s, fittedModelOf(s), resid, m, nEff, c, q, lags, e, meanT);
+  if (s.fatal) return false;
+  const int slot = o.d + o.D + 1;
+  if (defaultSwitchRule(c, e, def.fit.c, def.fit.se, o,
+                        s.arimaCoefficients[slot]) == 0)
+    return true;
+  // The default model as it was estimated, with its residuals.
+  o = d0;
+  restoreModel(s, *def.model, false);
+  designFor(s, y, s.modelSpanLength, 0);
+  if (s.fatal) return false;
+  std::copy(def.resid->begin(), def.resid->end(), resid);
+  m = static_cast<std::int32_t>(def.resid->size());
+  constant = hasConstant(s);
+  if (notes) automdlNote(s, 1935, {o.p, o.d, o.q, o.P, o.D, o.Q});
+  s.autoModelTextLength = modelTextOf(o, s.autoModelText);
+  if (!constant && meanNeedsConstant(def.meanT) && s.constantTest) {
+    constant = true;
+    addConstant(s);
+    if (s.fatal) return false;
+    designFor(s, y, s.modelSpanLength, 0);
+    if (s.fatal) return false;
+    std::int32_t tolerant = 1;
+    estimateModel(s, resid, m, nEff, tolerant);
+    if (s.fatal) return false;
+    prterr(s, nEff, 1);
+    if (s.fatal) return false;
+  }
+  mdlsave(s, 1, 0, 0);
+  return true;
+}
+
 // The record of a model the final checks changed: its text and orders, no
 // Ljung-Box values of its own.
 void markAltered(x12MainStructure& s, const modelOrders& o) {
@@ -612,6 +809,54 @@ bool refit(x12MainStructure& s, double* y, double* resid, std::int32_t& m,
   return true;
 }
 
+// The FinalModelChecks factoid: what each final check found and did, as
+// pairs of a labelled item and a value item.  A pass that ends in a new
+// pass leaves its factoid open; the next run of the checks closes it
+// before it makes its own, and every way out of the search closes it.
+class finalChecksFactoid {
+ public:
+  explicit finalChecksFactoid(x12MainStructure& s) : s_(s) {}
+  ~finalChecksFactoid() { close(); }
+  finalChecksFactoid(const finalChecksFactoid&) = delete;
+  finalChecksFactoid& operator=(const finalChecksFactoid&) = delete;
+  void open() {
+    close();
+    if (s_.printOff || !s_.tablePrintFlags[53]) return;
+    f_ = createFactoid(s_, "oqa.x12.FinalModelChecks", "FinalModelChecks",
+                       {attrMsg(rvk::kFactoidTitle, 2112)});
+  }
+  void item(int label, textValue first, textValue second) {
+    if (f_ == nullptr) return;
+    rvkSend(f_, rvk::kAddItem,
+            {attrMsg(rvk::kLabel, label), attrText(rvk::kValue, first)});
+    rvkSend(f_, rvk::kAddItem,
+            {attrInt(376, 2), attrText(rvk::kValue, second)});
+  }
+  // An item whose value is the model's orders.
+  void orders(int label, int first, const modelOrders& o) {
+    if (f_ == nullptr) return;
+    item(label, xtvmsg(kCat, first),
+         xtvmsga(kCat, 2114, {o.p, o.d, o.q, o.P, o.D, o.Q}));
+  }
+  void close() {
+    if (f_ == nullptr) return;
+    closeFactoid(f_, {attrLit(rvk::kVarName, "variable_title"),
+                      attrText(rvk::kValue, variableTitle(s_))});
+    f_ = nullptr;
+  }
+
+ private:
+  x12MainStructure& s_;
+  void* f_ = nullptr;
+};
+
+// Whether the InitialModelChoice table is written: by default, and with
+// PRINT= when it names INITCHOICEMDL (or ALL, or gives the defaults).
+bool initialChoicePrinted(const x12MainStructure& s) {
+  return !s.printOff &&
+         (!s.automdl.printGiven || s.automdl.printInitChoiceMdl != 0);
+}
+
 // The final checks of the identified model: near-unit roots of the AR
 // factors move an order to differencing, an MA factor that cancels a
 // difference removes both, a significant residual mean brings in the
@@ -622,10 +867,18 @@ bool refit(x12MainStructure& s, double* y, double* resid, std::int32_t& m,
 bool finalCheck(x12MainStructure& s, double* y, double* resid, std::int32_t& m,
                 std::int32_t& nEff, modelOrders& o, bool& constant,
                 bool entryOutlier, bool outlierId, double meanT,
-                ljungBoxPasses& w) {
+                ljungBoxPasses& w, finalChecksFactoid& fc) {
   const bool seas = seasonalPart(s);
   const bool userOutliers = outlierId && !s.autoOutlierOnly;
+  // The model as the passes left it, before the checks.
+  if (initialChoicePrinted(s)) {
+    openModelChoice(s, 2090, 1, "Oqa.X12.InitialModelChoice",
+                    "InitialModelChoice");
+    if (s.autoModel != nullptr) rvkSend(s.autoModel, rvk::kAddRow, {});
+    closeModelChoice(s);
+  }
   s.autoModelRec.ordersAlteredFlag = 0;
+  fc.open();
   // Near-unit roots.
   int a = 0, b = 0;
   double u1 = 0, u2 = 0;
@@ -633,17 +886,24 @@ bool finalCheck(x12MainStructure& s, double* y, double* resid, std::int32_t& m,
   if (s.fatal) return false;
   modelOrders next = o;
   const bool seasonalRoom = b >= 1 && next.D < 2 && seas && next.P >= 1;
+  bool regularRoot = false, seasonalRoot = false;
   if (a >= 1 && next.d < 3 && next.p >= 1) {
     --next.p;
     ++next.d;
+    regularRoot = true;
     if (seasonalRoom) {
       --next.P;
       ++next.D;
+      seasonalRoot = true;
     }
   } else if (seasonalRoom) {
     --next.P;
     ++next.D;
+    seasonalRoot = true;
   }
+  if (regularRoot) fc.orders(2103, 2113, next);
+  if (seasonalRoot) fc.orders(2103, 2115, next);
+  if (a == 0 && b == 0) fc.item(2103, xtvmsg(kCat, 2118), xtvmsg(kCat, 2099));
   if (!(next == o)) {
     o = next;
     if (!refit(s, y, resid, m, nEff, o, true, userOutliers, meanT))
@@ -661,6 +921,7 @@ bool finalCheck(x12MainStructure& s, double* y, double* resid, std::int32_t& m,
     if (std::fabs(sum - 1) < 0.001) {
       --o.d;
       --o.q;
+      fc.orders(2100, 2101, o);
       if (!hasConstant(s)) {
         if (!s.constantTest) {
           automdlNote(s, 2111);
@@ -668,14 +929,20 @@ bool finalCheck(x12MainStructure& s, double* y, double* resid, std::int32_t& m,
           addConstant(s);
           if (s.fatal) return false;
           constant = true;
+          fc.item(2100, xtvmsg(kCat, 2116), xtvmsg(kCat, 400));
         }
       }
       if (!refit(s, y, resid, m, nEff, o, false, userOutliers, meanT))
         return false;
+    } else {
+      fc.item(2100, xtvmsga(kCat, 2117, {0.001}), xtvmsg(kCat, 2099));
     }
   }
   // A residual mean of either sign with |t| above 2.5 asks for the
   // constant.
+  if (!constant && s.diffIdentify && finalMeanNeedsConstant(meanT))
+    fc.item(2104, xtvmsga(kCat, 2119, {meanT}),
+            xtvmsg(kCat, s.constantTest ? 400 : 2099));
   if (!constant && s.diffIdentify && finalMeanNeedsConstant(meanT) &&
       s.constantTest) {
     addConstant(s);
@@ -691,7 +958,11 @@ bool finalCheck(x12MainStructure& s, double* y, double* resid, std::int32_t& m,
     int dropped = 0;
     armatrim(s, dropped, s.modelSpanLength, o.p, o.q, o.P, o.Q);
     if (s.fatal) return false;
-    if (dropped <= 0) return false;
+    if (dropped <= 0) {
+      fc.item(2105, xtvmsg(kCat, 2092), xtvmsg(kCat, 2099));
+      fc.close();
+      return false;
+    }
     double* critical[3] = {&s.aoCritical, &s.lsCritical, &s.tcCritical};
     const std::int32_t selected[3] = {s.aoSelected, s.lsSelected, s.tcSelected};
     bool above = false;
@@ -699,11 +970,25 @@ bool finalCheck(x12MainStructure& s, double* y, double* resid, std::int32_t& m,
       above = above || (selected[k] && *critical[k] > 2.8);
     const bool lower = dropped >= 2 && entryOutlier && w.pass <= 2 && above;
     if (lower)
-      for (int k = 0; k < 3; ++k)
-        if (selected[k])
-          *critical[k] = loweredCritical(*critical[k], s.reduceCv);
+      for (int k = 0; k < 3; ++k) {
+        if (!selected[k]) continue;
+        const double lowered = loweredCritical(*critical[k], s.reduceCv);
+        if (lowered != *critical[k]) {
+          constexpr int kShort[3] = {312, 313, 338},
+                        kValue[3] = {2093, 2094, 2095};
+          char type[4];
+          messageText(kCat, kShort[k], type, sizeof type);
+          fc.item(2105, xtvmsga(kCat, 2096, {type}),
+                  xtvmsga(kCat, kValue[k], {lowered}));
+        }
+        *critical[k] = lowered;
+      }
     if (!estimationStep(s, y, resid, m, nEff)) return false;
+    fc.orders(2105, 2097, o);
     if (!lower || identifiedOutliers(s) == 0) markAltered(s, o);
+    if (lower && identifiedOutliers(s) == 0) fc.orders(2105, 2089, o);
+    if (lower && identifiedOutliers(s) > 0)
+      fc.item(2105, xtvmsg(kCat, 2088), xtvmsg(kCat, 2099));
     if (!lower) continue;
     ++w.pass;
     ++w.calls;
@@ -833,10 +1118,14 @@ int autoord(x12MainStructure& s, double* series, std::int32_t& designSize,
   if (outlierId) {
     if (!amdotlr(s, y, residuals, m, nEff)) return stop();
     firstOutliers = identifiedOutliers(s);
+    int removed = 0;
+    rmlpyr(s, y, removed, 0, notes);
+    if (s.fatal) return stop();
     constant = hasConstant(s);
     if (!estimationStep(s, y, residuals, m, nEff)) return stop();
   }
   ljungBoxPasses w;
+  finalChecksFactoid checks(s);
   w.seFactor = seRatioSwitch ? s.seRatioLimit : 1.0;
   double meanT = 0;
   int lags = 0;
@@ -852,6 +1141,19 @@ int autoord(x12MainStructure& s, double* series, std::int32_t& designSize,
   saveModel(s, defaultModel);
   std::vector<double> defaultResid(residuals, residuals + m);
   const std::int32_t defaultM = m;
+  defaultModelFit def;
+  def.fit = w.comparison;
+  def.meanT = meanT;
+  def.model = &defaultModel;
+  def.resid = &defaultResid;
+  if (!outlierId) {
+    std::vector<double> kinds[4];
+    if (!armaTvaluesByKind(s, kinds) && s.fatal) return stop();
+    std::vector<double> t;
+    for (const auto& k : kinds) t.insert(t.end(), k.begin(), k.end());
+    def.t1 = !t.empty() ? t[0] : 0;
+    def.t2 = t.size() > 1 ? t[1] : 0;
+  }
 
   modelOrders orders = defaults;
   const bool accepted = s.acceptDefault && s.ljungBoxLimit > w.comparison.c;
@@ -891,10 +1193,12 @@ int autoord(x12MainStructure& s, double* series, std::int32_t& designSize,
           orders.d = s.autoDiff;
           orders.D = seas ? s.autoSeasonalDiff : 0;
           if (s.diffIdentify) {
-            diffid(s, y, residuals, orders.d, orders.D);
+            int meanText = 0;
+            diffid(s, y, residuals, orders.d, orders.D, constantAtEntry,
+                   constant, meanText);
             if (s.fatal) return stop();
             if (s.tablePrintFlags[42] && !s.printOff)
-              unitRootTable(s, orders.d, orders.D);
+              unitRootTable(s, orders.d, orders.D, meanText);
           }
           defaultChosen = false;
           next = armaOrders;
@@ -975,9 +1279,31 @@ int autoord(x12MainStructure& s, double* series, std::int32_t& designSize,
           break;
         }
         case outlierPass:
-          if (!estimationStep(s, y, residuals, m, nEff)) return stop();
-          if (outlierId && !amdotlr(s, y, residuals, m, nEff)) return stop();
           next = ljungBox;
+          if (outlierId) {
+            if (!estimationStep(s, y, residuals, m, nEff) ||
+                !amdotlr(s, y, residuals, m, nEff))
+              return stop();
+            break;
+          }
+          if (defaultChosen) {
+            if (!estimationStep(s, y, residuals, m, nEff)) return stop();
+            break;
+          }
+          // Without outlier identification: the comparison with the
+          // default model, the regression pre-tests and the constant test.
+          if (!cmpdflt(s, y, residuals, m, nEff, orders, constant, def,
+                       notes) ||
+              !preTests())
+            return stop();
+          if (s.constantTest &&
+              !(constantAtEntry && s.tdTestCode <= 0 && !s.easterTest &&
+                !(s.userRegTest && s.userRegressorCount > 0))) {
+            cnsttst(s, y, residuals, nEff, m, designSize, 1, notes);
+            if (s.fatal) return stop();
+            constant = hasConstant(s);
+          }
+          if (!estimationStep(s, y, residuals, m, nEff)) return stop();
           break;
         case ljungBox: {
           double q = 0;
@@ -1006,9 +1332,27 @@ int autoord(x12MainStructure& s, double* series, std::int32_t& designSize,
           if (redo == 3) next = armaOrders;
           break;
         }
-        case finalChecks:
+        case finalChecks: {
+          // The calendar t-tests; a model that lost regressors is estimated
+          // again and gets no further Ljung-Box check.
+          // A model taken back from its snapshot carries its estimates but
+          // not the cross products of its fit, which the t-values need.
+          const bool tested = findGroup(s, kGroupConstant) != 0 ||
+                              findGroup(s, 303) != 0 ||
+                              findGroup(s, 307) != 0 ||
+                              findGroup(s, 309) != 0 || findGroup(s, 328) != 0;
+          if (tested && !estimationStep(s, y, residuals, m, nEff))
+            return stop();
+          int removed = 0;
+          rmlpyr(s, y, removed, 1, notes);
+          if (s.fatal) return stop();
+          if (removed > 0) {
+            if (!estimationStep(s, y, residuals, m, nEff)) return stop();
+            w.pass = std::max(w.pass, 3);
+            constant = hasConstant(s);
+          }
           done = !finalCheck(s, y, residuals, m, nEff, orders, constant,
-                             entryOutlier, outlierId != 0, meanT, w);
+                             entryOutlier, outlierId != 0, meanT, w, checks);
           if (s.fatal) return stop();
           if (done) groups.closeIteration();
           if (!done) {
@@ -1016,6 +1360,7 @@ int autoord(x12MainStructure& s, double* series, std::int32_t& designSize,
             if (w.pass < 3) groups.openIteration();
           }
           break;
+        }
       }
     }
   }

@@ -4,13 +4,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "automdl/automdl.h"
-#include "automdl/outliers.h"
 #include "automdl/fit_support.h"
 #include "automdl/ljung_box.h"
 #include "automdl/model_tables.h"
+#include "automdl/outliers.h"
 #include "automdl/snapshots.h"
 #include "numeric/missing.h"
 #include "numeric/scratch.h"
@@ -19,6 +20,9 @@
 #include "regarima/engine_helpers.h"
 #include "regarima/model_backup.h"
 #include "regarima/model_reports.h"
+#include "regarima/stored_models.h"
+#include "tsdata/model_info.h"
+#include "tsdata/step_data.h"
 #include "zov/bind/session.h"
 #include "zov/bind/supervisor.h"
 
@@ -32,17 +36,50 @@ constexpr modelOrders kDefaults[5] = {{0, 1, 1, 0, 1, 1},
                                       {0, 2, 2, 0, 1, 1},
                                       {2, 1, 2, 0, 1, 1}};
 
+void setField(std::int16_t& length, char* field, const char* text, int n) {
+  n = std::clamp(n, 0, 256);
+  std::fill_n(field, 256, ' ');
+  std::copy_n(text, n, field);
+  length = static_cast<std::int16_t>(n);
+}
+
 void setCandidateTexts(x12MainStructure& s, int k, const modelOrders& m) {
-  std::fill_n(s.candidateName, 256, ' ');
-  std::fill_n(s.candidateText, 256, ' ');
   char text[64];
   int n = std::snprintf(text, sizeof text, "DEFAULT%d", k);
-  std::copy_n(text, n, s.candidateName);
-  s.candidateNameLength = static_cast<std::int16_t>(n);
+  setField(s.candidateNameLength, s.candidateName, text, n);
   n = std::snprintf(text, sizeof text, "(%d %d %d)(%d %d %d)s", m.p, m.d, m.q,
                     m.P, m.D, m.Q);
-  std::copy_n(text, n, s.candidateText);
-  s.candidateTextLength = static_cast<std::int16_t>(n);
+  setField(s.candidateTextLength, s.candidateText, text, n);
+}
+
+// The name and label of a stored candidate.
+void setCandidateTexts(x12MainStructure& s, const candidateModelNode& node) {
+  setField(s.candidateNameLength, s.candidateName, node.name, node.nameLength);
+  int n = static_cast<int>(strnlen(node.label, sizeof node.label));
+  while (n > 0 && node.label[n - 1] == ' ') --n;
+  setField(s.candidateTextLength, s.candidateText, node.label, n);
+}
+
+// Reads stored candidate `node` of the series into the series'
+// specification and rebuilds the regressors for it: the stored model's,
+// else the statements' (`entry`).  False when the stored model has no ARIMA
+// part the series can use or its regressors cannot be built.
+bool readStoredCandidate(x12MainStructure& s, const candidateModelNode& node,
+                         const modelCopy& entry) {
+  const storedName model{node.nameLength, node.name};
+  const storedName series{s.statNameLength, s.statName};
+  const bool perSeries =
+      ZTSMdlColumn(&s.mdlInfoInRow, kColName, nullptr)->present != 0;
+  x12mdlin(s, perSeries ? &series : nullptr, &model, 1);
+  if (s.fatal) return false;
+  setCandidateTexts(s, node);
+  if (s.storedRegs.given != 0 && s.stepHooks != nullptr &&
+      s.stepHooks->candidateRegressors != nullptr) {
+    if (!s.stepHooks->candidateRegressors(s)) return false;
+  } else {
+    restoreRegressors(s, entry);
+  }
+  return s.storedArima != nullptr && !s.fatal;
 }
 
 void setNone(x12MainStructure& s) {
@@ -161,16 +198,58 @@ int automd(x12MainStructure& s, double* series, std::int32_t& designSize,
     return r;
   };
 
-  for (int i = 1; i <= 5; ++i) {
+  // Stored candidates when the series has them, else the five defaults.
+  std::vector<const candidateModelNode*> nodes;
+  for (auto* node = static_cast<const candidateModelNode*>(s.candidateList);
+       node != nullptr &&
+       static_cast<int>(nodes.size()) < std::max(s.candidateCount, 0);
+       node = node->next)
+    nodes.push_back(node);
+  const bool stored = !nodes.empty();
+  // The stored model read last goes on every way out: the series keeps the
+  // model chosen, and the next series of the group reads its own.
+  struct storedRelease {
+    x12MainStructure& s;
+    bool on;
+    ~storedRelease() {
+      if (on) x12mdend(s);
+    }
+  } release{s, stored};
+  const int total = stored ? static_cast<int>(nodes.size()) : 5;
+  const modelCopy entryRegressors = regressors;
+  modelCopy chosenRegressors;  // a stored candidate's, before its outliers
+  std::vector<modelOrders> orders(static_cast<std::size_t>(total));
+
+  for (int i = 1; i <= total; ++i) {
     armaclr(s);
     if (i > 1 && (!identifyFirst || outlierId || s.tdTestCode > 0))
       restoreRegressors(s, regressors);
-    const modelOrders& m = kDefaults[i - 1];
-    setCandidateTexts(s, i, m);
+    modelOrders& m = orders[static_cast<std::size_t>(i - 1)];
+    std::int32_t ok = 1;
+    if (stored) {
+      ok = readStoredCandidate(s, *nodes[static_cast<std::size_t>(i - 1)],
+                               entryRegressors)
+               ? 1
+               : 0;
+      if (s.fatal) return 0;
+      saveModel(s, regressors);
+      const modelOrderRecord& r = s.seriesOrders;
+      m = {r.p, r.d, r.q, r.P, r.D, r.Q};
+    } else {
+      m = kDefaults[i - 1];
+      setCandidateTexts(s, i, m);
+    }
     ++tried;
     const bool identifies = !identifyFirst || i == 1;
-    std::int32_t ok = 1;
-    armaset(s, m.p, m.d, m.q, m.P, m.D, m.Q, ok);
+    if (ok) {
+      if (stored) {
+        std::int32_t allOk = 1;
+        armaspc(s, ok, allOk, s.seriesOrders);
+        if (!s.fatal) armalike(s);
+      } else {
+        armaset(s, m.p, m.d, m.q, m.P, m.D, m.Q, ok);
+      }
+    }
     if (s.fatal) return 0;
     mdlsave(s, 1, 0, 0);
     if (!ok) continue;
@@ -199,6 +278,7 @@ int automd(x12MainStructure& s, double* series, std::int32_t& designSize,
       best = errors[3];
       saveModel(s, s.candidateSlot);
       chosenOrders = m;
+      if (stored) chosenRegressors = regressors;
       if (defaultState == 2) defaultState = 3;
       if (first && pickFirst) break;
     } else if (chosen == 0 && defaultState == 1) {
@@ -206,6 +286,7 @@ int automd(x12MainStructure& s, double* series, std::int32_t& designSize,
       chosenIndex = i;
       saveModel(s, s.candidateSlot);
       chosenOrders = m;
+      if (stored) chosenRegressors = regressors;
     }
   }
 
@@ -231,7 +312,10 @@ int automd(x12MainStructure& s, double* series, std::int32_t& designSize,
     // The chosen model back in the tables, estimated again from no values;
     // when that estimate is not usable the selection ends without a model.
     restoreModel(s, s.candidateSlot, true);
-    setCandidateTexts(s, chosenIndex, kDefaults[chosenIndex - 1]);
+    if (stored)
+      setCandidateTexts(s, *nodes[static_cast<std::size_t>(chosenIndex - 1)]);
+    else
+      setCandidateTexts(s, chosenIndex, kDefaults[chosenIndex - 1]);
     const candidateResult r = estimate(false, true);
     if (s.fatal) return 0;
     if (!r.usable) {
@@ -242,7 +326,7 @@ int automd(x12MainStructure& s, double* series, std::int32_t& designSize,
   // Outliers identified with the first candidate only: once more for the
   // model chosen.
   if (identifyFirst && outlierId && chosenIndex > 1) {
-    restoreRegressors(s, regressors);
+    restoreRegressors(s, stored ? chosenRegressors : regressors);
     mdlsave(s, 1, 0, 0);
     const candidateResult r = estimate(true, false);
     if (s.fatal) return 0;

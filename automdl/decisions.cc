@@ -294,6 +294,21 @@ int defaultSwitchRule(double c, double e, double c0, double e0,
   return shapeRule(identified, firstCoef);
 }
 
+bool defaultCoefsSignificant(double t1, double t2, bool seasonal) {
+  return std::fabs(t1) >= 1.96 || (seasonal && std::fabs(t2) >= 1.96);
+}
+
+int insignificantKind(const double* const t[4], const int order[4]) {
+  int total = 0, kind = -1;
+  for (int k = 0; k < 4; ++k) {
+    int run = 0;
+    for (int j = order[k] - 1; j >= 0 && std::fabs(t[k][j]) < 1.8; --j) ++run;
+    if (run > 0) kind = k;
+    total += run;
+  }
+  return total == 1 ? kind : -1;
+}
+
 bool meanNeedsConstant(double meanT) { return std::fabs(meanT) > 1.96; }
 
 bool finalMeanNeedsConstant(double meanT) { return std::fabs(meanT) > 2.5; }

@@ -104,6 +104,16 @@ char ljungBoxSwitchRule(double c1, double se1, int N1, double c0, double se0,
 int defaultSwitchRule(double c, double e, double c0, double e0,
                       const modelOrders& identified, double firstCoef);
 
+// The comparison with the default model runs only when one of the default
+// model's first ARMA coefficients is significant: |t1| or, with a seasonal
+// part, |t2| at least 1.96.
+bool defaultCoefsSignificant(double t1, double t2, bool seasonal);
+// The kind (0..3: nonseasonal AR, seasonal AR, nonseasonal MA, seasonal
+// MA) whose order the comparison lowers: each kind counts its run of
+// coefficients with |t| < 1.8 from its highest order down; only when the
+// runs add up to exactly 1 is that kind lowered, else -1.  t[k] holds the
+// t-statistics of kind k by increasing lag, order[k] of them.
+int insignificantKind(const double* const t[4], const int order[4]);
 // The default model's residual mean asks for a constant: |t| > 1.96.
 bool meanNeedsConstant(double meanT);
 

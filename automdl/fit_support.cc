@@ -54,6 +54,17 @@ fitCriteria criteriaOf(x12MainStructure& s, const double* y, int n, int code,
   return c;
 }
 
+mleStatistics statisticsOf(x12MainStructure& s, const double* y, int n) {
+  const std::vector<double> ones(static_cast<std::size_t>(n), 1.0);
+  mleStatistics record;
+  const int saved = s.x11Printing;
+  s.x11Printing = 0;
+  prtmle(s, {y, static_cast<std::size_t>(n)}, ones, 1, 4, 1.0, 1, 0, 0, &record,
+         -1, mleInputsOf(s));
+  s.x11Printing = saved;
+  return record;
+}
+
 modelOrders ordersOf(x12MainStructure& s) {
   std::int32_t p = 0, P = 0, d = 0, D = 0, q = 0, Q = 0, a = 0, b = 0, c = 0,
                e = 0, f = 0, g = 0;

@@ -38,6 +38,11 @@ struct fitCriteria {
 fitCriteria criteriaOf(x12MainStructure& state, const double* y, int n,
                        int code, double lambda);
 
+// The likelihood statistics of the model just estimated for y as
+// criteriaOf judges it, into a record for a comparison of fits (its name
+// left to the caller).  Nothing is shown.
+mleStatistics statisticsOf(x12MainStructure& state, const double* y, int n);
+
 // The orders of the model in the tables.
 modelOrders ordersOf(x12MainStructure& state);
 

@@ -153,6 +153,21 @@ bool armaTvalues(x12MainStructure& s, double* t) {
   return !s.fatal;
 }
 
+bool armaTvaluesByKind(x12MainStructure& s, std::vector<double> (&kinds)[4]) {
+  const std::int32_t* G = s.factorGroups;
+  const int first = slotFirst(s, G[1]);
+  std::vector<double> t(
+      static_cast<std::size_t>(slotFirst(s, G[3]) - first) + 1, 0.0);
+  if (!armaTvalues(s, t.data())) return false;
+  for (auto& k : kinds) k.clear();
+  for (int f = G[1]; f < G[3]; ++f) {
+    const int k = (f < G[2] ? 0 : 2) + (s.factorPeriods[f] > 1 ? 1 : 0);
+    for (int slot = slotFirst(s, f); slot < slotEnd(s, f); ++slot)
+      kinds[k].push_back(t[static_cast<std::size_t>(slot - first)]);
+  }
+  return true;
+}
+
 int armatrim(x12MainStructure& s, int& dropped, int n, int& p, int& q, int& P,
              int& Q) {
   dropped = 0;

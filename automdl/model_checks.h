@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "common/procstate.h"
 
@@ -49,11 +50,32 @@ int rootcnt(x12MainStructure& state, int& nAR, int& nSAR, int& nMA, int& nSMA);
 // flag from armtval) when they cannot be had.
 bool armaTvalues(x12MainStructure& state, double* t);
 
+// The t-statistics of armaTvalues by kind (nonseasonal AR, seasonal AR,
+// nonseasonal MA, seasonal MA), each by increasing lag.
+bool armaTvaluesByKind(x12MainStructure& state,
+                       std::vector<double> (&kinds)[4]);
+
 // Drops the insignificant, small highest-order coefficient of one ARMA
 // factor (constTLimit, 0.15 or 0.1 for more than 150 observations n) and
 // sets the lowered model; dropped := the number of factors found so.  The
 // caller re-estimates.
 int armatrim(x12MainStructure& state, int& dropped, int n, int& p, int& q,
              int& P, int& Q);
+
+// The t-statistic of the trading-day coefficient that group g (index in
+// the group list) implies: minus the sum of its coefficients over the
+// standard error of that sum (for one regressor, minus its t).  0 when no
+// regressor of the group is free or the variance is not positive.
+double tdsumt(x12MainStructure& state, int g);
+
+// The calendar t-tests of the automatic model: the trading-day effect
+// (every calendar group, kept when some regressor of them has |t| >= 1.96
+// or the implied coefficient of the trading-day group has), the holiday
+// regressor and the constant (|t| below constTLimit in mode 1, else 1.96)
+// go when insignificant.  removed counts the kinds of effect removed; the
+// design matrix is rebuilt from series when one was.  notes: the
+// AutomdlNote 637/2125 for each.
+int rmlpyr(x12MainStructure& state, const double* series, int& removed,
+           int mode, bool notes);
 
 }  // namespace zov

@@ -1,7 +1,12 @@
 #include "automdl/model_tables.h"
 
+#include <algorithm>
+#include <cstring>
 #include <vector>
 
+#include "automdl/fit_support.h"
+#include "automdl/model_checks.h"
+#include "numeric/missing.h"
 #include "output/estimates.h"
 #include "output/objects.h"
 
@@ -43,6 +48,64 @@ void openModelChoice(x12MainStructure& s, int label, int extraColumns,
          label != 1942);
 }
 
+void openModelRows(x12MainStructure& s, bool search) {
+  if (s.autoModel != nullptr) closeModelChoice(s);
+  std::vector<outputAttribute> extra = {
+      attrLit(rvk::kVarName, "subModel_text"), attrMsg(rvk::kValue, 1959),
+      attrLit(rvk::kVarName, "subARMA_text"), attrMsg(rvk::kValue, 775)};
+  if (search) {
+    defacm(s);
+    extra.push_back(attrLit(rvk::kVarName, "subMEAS_text"));
+    extra.push_back(attrMsg(rvk::kValue, 1964));
+    openOn(s, s.autoModel, s.autoModelRec.table, "Oqa.X12.AutoChoiceModel",
+           "AutoChoiceModel", 1962, extra, false);
+  } else {
+    defurtm(s);
+    openOn(s, s.autoModel, s.autoModelRec.table, "Oqa.X12.UnitRootTestModel",
+           "UnitRootTestModel", 1954, extra, false);
+  }
+  s.autoModelRec.modelNumber = 1;
+}
+
+void modelRows(x12MainStructure& s, int method, bool withCriteria, double bic,
+               double bic2) {
+  if (s.autoModel == nullptr) return;
+  autoModelRow& r = s.autoModelRec;
+  if (method != 0) {
+    char text[12] = {};
+    messageText(637, method, text, sizeof text);
+    std::copy_n(text, sizeof r.method, r.method);
+  }
+  r.estimate = r.bic = r.bic2 = kMissing;
+  std::fill_n(r.parameterName, sizeof r.parameterName, '\0');
+  setRowOrders(s, ordersOf(s));
+  // Rows in the order nonseasonal AR, seasonal AR, nonseasonal MA, seasonal
+  // MA, each by increasing lag.
+  const std::int32_t* G = s.factorGroups;
+  constexpr int kLabels[4] = {1881, 1884, 1882, 1885};
+  for (int kind = 0; kind < 4; ++kind) {
+    const bool ma = kind >= 2, seasonal = kind % 2 == 1;
+    for (int f = G[ma ? 2 : 1]; f < G[ma ? 3 : 2]; ++f) {
+      if ((s.factorPeriods[f] > 1) != seasonal) continue;
+      for (int k = s.factorPointers[f - 1]; k < s.factorPointers[f]; ++k) {
+        char name[13] = {};
+        messageText(637, kLabels[kind], name, sizeof name, {s.arimaLags[k]});
+        std::copy_n(name, sizeof r.parameterName, r.parameterName);
+        r.estimate = s.arimaCoefficients[k];
+        rvkSend(s.autoModel, rvk::kAddRow, {});
+      }
+    }
+  }
+  if (withCriteria) {
+    std::fill_n(r.parameterName, sizeof r.parameterName, '\0');
+    r.estimate = kMissing;
+    r.bic = bic;
+    r.bic2 = bic2;
+    rvkSend(s.autoModel, rvk::kAddRow, {});
+  }
+  ++r.modelNumber;
+}
+
 void best5Table(x12MainStructure& s, const bestFive& list) {
   if (s.autoModel != nullptr) closeModelChoice(s);
   defbest5(s);
@@ -61,9 +124,18 @@ void best5Table(x12MainStructure& s, const bestFive& list) {
   closeModelChoice(s);
 }
 
-void unitRootTable(x12MainStructure& s, int d, int D) {
-  const std::int32_t noConstant = 1;
-  if (s.unitRootTest == nullptr) defurt(s, noConstant, 0);
+void unitRootTable(x12MainStructure& s, int d, int D, int meanText) {
+  const std::int32_t constPos = meanText != 0 ? 0 : 1;
+  if (s.unitRootTest == nullptr) defurt(s, constPos, meanText != 0 ? 1 : 0);
+  if (meanText != 0) {
+    char text[13];
+    messageText(637, meanText, text, sizeof text);
+    const std::size_t n = std::strlen(text);
+    std::fill_n(s.unitRootRec.meanSignificant,
+                sizeof s.unitRootRec.meanSignificant, ' ');
+    std::copy_n(text, std::min(n, sizeof s.unitRootRec.meanSignificant),
+                s.unitRootRec.meanSignificant);
+  }
   openOn(s, s.unitRootTest, s.unitRootRec.table, "Oqa.X12.UnitRootTest",
          "UnitRootTest", 1970, {}, false);
   s.unitRootRec.regularOrder = d;
@@ -112,6 +184,10 @@ int prtfmc(x12MainStructure& s, const modelOrders& m, int flag) {
   putText(s.autoModelRec.source, sizeof s.autoModelRec.source, text);
   (void)n;
   setRowOrders(s, m);
+  // The selection judges its candidates by forecast error, not by the
+  // Ljung-Box check of the order search: those columns show no value.
+  s.autoModelRec.plbox = s.autoModelRec.rvr = kMissing;
+  s.autoModelRec.naut = none ? 0 : identifiedOutliers(s);
   if (s.autoModel != nullptr) rvkSend(s.autoModel, rvk::kAddRow, {});
   closeModelChoice(s, none ? 2124 : 0);
   return 0;

@@ -13,10 +13,21 @@ namespace zov {
 // named `name`; an open table is closed first.
 void openModelChoice(x12MainStructure& state, int label, int extraColumns,
                      const char* x12Form, const char* name);
+// Opens the table of the models the order search (search) or the
+// differencing test estimates, AutoChoiceModel or UnitRootTestModel, in the
+// shared slot; the model number starts at 1.
+void openModelRows(x12MainStructure& state, bool search);
+// The rows of the model in the tables: one per ARMA coefficient (with the
+// method text of message `method`, 0 to keep it) and, withCriteria, one
+// with its BIC and BIC2; the model number advances.
+void modelRows(x12MainStructure& state, int method, bool withCriteria,
+               double bic, double bic2);
 // The Best5Model table: one row per filled entry of the list.
 void best5Table(x12MainStructure& state, const bestFive& list);
 // The UnitRootTest table: one row with the differencing orders found.
-void unitRootTable(x12MainStructure& state, int d, int D);
+// meanText: the message that the MeanSignificant column shows (0: the
+// column is absent).
+void unitRootTable(x12MainStructure& state, int d, int D, int meanText = 0);
 // Closes the open table (footnote message, 0 none) and empties the slot.
 void closeModelChoice(x12MainStructure& state, int footnote = 0);
 // Fills the order fields of the row record (p, P, d, D, q, Q).

@@ -6,11 +6,15 @@
 
 #include "automdl/automdl.h"
 #include "automdl/fit_support.h"
+#include "automdl/model_checks.h"
+#include "automdl/model_tables.h"
 #include "automdl/snapshots.h"
 #include "numeric/missing.h"
+#include "numeric/packed.h"
 #include "output/objects.h"
 #include "regarima/engine_helpers.h"
 #include "regarima/regression_list.h"
+#include "regarima/rgarma.h"
 
 namespace zov {
 namespace {
@@ -61,6 +65,17 @@ void choiceFactoid(x12MainStructure& s, textValue chosen, bool stays) {
                    attrText(rvk::kValue, variableTitle(s))});
 }
 
+// The comparison of the fits without and with the group, each record
+// named by the model it stands for (message `with`, with its argument).
+void comparisonFactoid(x12MainStructure& s, mleStatistics (&records)[2],
+                       int with, msgArgs withArgs = {}) {
+  records[0].nameLength = static_cast<std::int16_t>(
+      messageText(637, 1741, records[0].name, sizeof records[0].name));
+  records[1].nameLength = static_cast<std::int16_t>(messageText(
+      637, with, records[1].name, sizeof records[1].name, withArgs));
+  prtmlcmp(s, 0, records, true, s.estimationError);
+}
+
 }  // namespace
 
 int tdaic(x12MainStructure& s, double* series, double* residuals,
@@ -85,6 +100,8 @@ int tdaic(x12MainStructure& s, double* series, double* residuals,
   s.estimationError = 0;
   printSwitch quiet(printOffFlag, !printA);
   const double first = criteriaOf(s, series, n, 4, 1.0).aicc;
+  mleStatistics records[2];  // without, with the group
+  if (printA) records[present ? 1 : 0] = statisticsOf(s, series, n);
   modelCopy caller;
   saveModel(s, caller);
   const std::int32_t leapAtEntry = s.tdWithLeapYear;
@@ -131,6 +148,13 @@ int tdaic(x12MainStructure& s, double* series, double* residuals,
     return 0;
   }
   const double second = criteriaOf(s, series, n, 4, 1.0).aicc;
+  if (printA) {
+    records[present ? 0 : 1] = statisticsOf(s, series, n);
+    if (s.tdTestCode == 3)
+      comparisonFactoid(s, records, 307, {s.stockTdDay});
+    else
+      comparisonFactoid(s, records, 303);
+  }
   const double with = present ? first : second;
   const double without = present ? second : first;
   const bool keep = keepGroup(without, with, present);
@@ -191,6 +215,8 @@ int useraic(x12MainStructure& s, double* series, double* residuals,
   designFor(s, series, n, s.forecastCount);
   if (s.fatal || !fit()) return 0;
   const double with = criteriaOf(s, series, n, 4, 1.0).aicc;
+  mleStatistics records[2];  // without, with the group
+  if (printA) records[1] = statisticsOf(s, series, n);
   const int g = findGroup(s, 317);
   if (g == 0) return 0;
   modelCopy withGroup;
@@ -203,6 +229,10 @@ int useraic(x12MainStructure& s, double* series, double* residuals,
   designFor(s, series, n, s.forecastCount);
   if (s.fatal || !fit()) return 0;
   const double without = criteriaOf(s, series, n, 4, 1.0).aicc;
+  if (printA) {
+    records[0] = statisticsOf(s, series, n);
+    comparisonFactoid(s, records, 317);
+  }
   const bool keep = keepGroup(without, with, true);
   if (printA)
     choiceFactoid(s, keep ? xtvmsg(637, 317) : xtvmsg(637, 1741), keep);
@@ -217,6 +247,119 @@ int useraic(x12MainStructure& s, double* series, double* residuals,
     effectiveObs = nEff;
     if (!tolerant) failFlag = 1;
   }
+  return 0;
+}
+
+double tdsumt(x12MainStructure& s, int g) {
+  const int r = s.regressorCount;
+  if (g < 1 || g > s.groupCount) return 0;
+  // The free regressors numbered 1, 2, ... in list order.
+  std::vector<int> freeNo(static_cast<std::size_t>(r) + 1, 0);
+  int m = 0;
+  for (int i = 1; i <= r; ++i)
+    if (!s.regressorFixed[i]) freeNo[static_cast<std::size_t>(i)] = ++m;
+  if (m == 0 || !(s.innovationVariance > 2 * 2.220446049250314e-16)) return 0;
+  const double sigma = std::sqrt(s.innovationVariance);
+  std::vector<double> v(
+      s.crossProductFactor,
+      s.crossProductFactor + static_cast<long>(m) * (m + 1) / 2);
+  double det[2];
+  chldtiv(v.data(), m, det, 1);
+  auto V = [&](int a, int b) {
+    return v[static_cast<std::size_t>(
+        packedIndex(std::min(a, b), std::max(a, b)))];
+  };
+  const int first = s.groupPointers[g - 1], last = s.groupPointers[g] - 1;
+  if (first == last) {
+    const int k = freeNo[static_cast<std::size_t>(first)];
+    if (k == 0) return 0;
+    const double b = s.regressorCoefficients[first];
+    return -2.5 * b / (2.5 * sigma * std::sqrt(V(k, k)));
+  }
+  double sum = 0, variance = 0;
+  bool anyFree = false;
+  for (int i = first; i <= last; ++i) {
+    sum += s.regressorCoefficients[i];
+    const int k = freeNo[static_cast<std::size_t>(i)];
+    if (k == 0) continue;
+    anyFree = true;
+    for (int j = first; j <= last; ++j) {
+      const int l = freeNo[static_cast<std::size_t>(j)];
+      if (l != 0) variance += V(k, l);
+    }
+  }
+  if (!anyFree || !(variance > 0)) return 0;
+  return -sum / (sigma * std::sqrt(variance));
+}
+
+int rmlpyr(x12MainStructure& s, const double* series, int& removed, int mode,
+           bool notes) {
+  auto tdGroup = [&] {
+    int g = findGroup(s, 303);
+    if (g == 0 && s.tdTestCode == 3) g = findGroup(s, 307);
+    return g;
+  };
+  auto holidayGroup = [&] {
+    const int g = findGroup(s, 309);
+    return g != 0 ? g : findGroup(s, 328);
+  };
+  const int td = tdGroup(), holiday = holidayGroup(),
+            constant = findGroup(s, kGroupConstant);
+  if (td == 0 && holiday == 0 && constant == 0) return 0;
+  std::vector<double> t(static_cast<std::size_t>(s.regressorCount) + 1, 0.0);
+  regtval(s, t.data());
+  auto firstOf = [&](int g) { return s.groupPointers[g - 1]; };
+  auto calendarGroup = [&](int g) {
+    return calendarType(s.regressorTypes[firstOf(g)]);
+  };
+  bool dropTd = false, dropHoliday = false, dropConstant = false;
+  if (td != 0 && s.tdTestCode > 0) {
+    int significant = 0;
+    for (int g = s.groupCount; g >= 1; --g)
+      if (calendarGroup(g))
+        for (int i = firstOf(g); i < s.groupPointers[g]; ++i)
+          significant += std::fabs(t[static_cast<std::size_t>(i)]) >= 1.96;
+    dropTd = significant == 0 && std::fabs(tdsumt(s, td)) < 1.96;
+  }
+  if (holiday != 0 && s.easterTest)
+    dropHoliday =
+        std::fabs(t[static_cast<std::size_t>(firstOf(holiday))]) < 1.96;
+  if (constant != 0 && s.constantTest)
+    dropConstant = std::fabs(t[static_cast<std::size_t>(firstOf(constant))]) <
+                   (mode == 1 ? s.constTLimit : 1.96);
+  const int n = s.modelSpanLength;
+  const int rows = std::max(s.designRows, n);
+  auto note = [&](int label) {
+    if (!notes) return;
+    char text[24];
+    messageText(637, label, text, sizeof text);
+    automdlNote(s, 2125, {text});
+  };
+  if (dropTd) {
+    for (int g = s.groupCount; g >= 1; --g) {
+      if (!calendarGroup(g)) continue;
+      delreg(s, firstOf(g), rows, s.groupPointers[g] - firstOf(g));
+      if (s.fatal) return 0;
+    }
+    ++removed;
+    note(303);
+    s.tdWithLeapYear = 0;
+  }
+  if (dropHoliday) {
+    const int g = holidayGroup();
+    if (g != 0) delreg(s, firstOf(g), rows, 1);
+    if (s.fatal) return 0;
+    ++removed;
+    note(309);
+  }
+  if (dropConstant) {
+    const int g = findGroup(s, kGroupConstant);
+    if (g != 0) delreg(s, firstOf(g), rows, 1);
+    if (s.fatal) return 0;
+    ++removed;
+    note(300);
+  }
+  if (removed > 0) designFor(s, series, n, 0);
   return 0;
 }
 

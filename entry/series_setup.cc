@@ -13,6 +13,7 @@
 #include "interval/calendar.h"
 #include "numeric/missing.h"
 #include "numeric/series.h"
+#include "regarima/regression_list.h"
 #include "tsdata/step_data.h"
 #include "zov/bind/dates.h"
 #include "zov/bind/formats.h"
@@ -268,6 +269,19 @@ bool setRegressors(x12MainStructure& state, int s, std::int32_t& ok) {
   gtreg(state, in, ok);
   return !state.fatal;
 }
+
+}  // namespace
+
+bool candidateRegressors(x12MainStructure& state) {
+  regclr(state);
+  if (state.fatal) return false;
+  std::int32_t ok = 1;
+  if (state.regressionGiven || state.storedRegs.given != 0)
+    if (!setRegressors(state, state.seasonalPeriod, ok)) return false;
+  return ok != 0;
+}
+
+namespace {
 
 // 6. Candidate models: a list of them, or PICKMDL without one.
 bool setCandidates(x12MainStructure& state, bool& modelSet) {

@@ -24,4 +24,9 @@ void x12span(x12MainStructure& state, std::int32_t& hasData,
 void specset(x12MainStructure& state, seriesArguments& args,
              checkSwitches& switches);
 
+// The regressors of a candidate model of the automatic selection: the list
+// emptied, then the stored model's regressors (the statements' when it has
+// none).  False when the candidate cannot be modelled with them.
+bool candidateRegressors(x12MainStructure& state);
+
 }  // namespace zov

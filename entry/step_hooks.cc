@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "entry/reader.h"
+#include "entry/series_setup.h"
 #include "entry/stmt_settings.h"
 #include "event/event.h"
 #include "event/event_remove.h"
@@ -75,7 +76,8 @@ const stepServices kServices = {.slotTable = &slotTable,
                                 .eventCount = &eventCount,
                                 .eventAt = &eventAt,
                                 .removeEvent = &removeEvent,
-                                .eventRegressor = &eventRegressor};
+                                .eventRegressor = &eventRegressor,
+                                .candidateRegressors = &candidateRegressors};
 
 // The numbers of the names of a list that DATA= has.
 bool numbersOf(x12MainStructure& state, const nameListBlock* names,

@@ -62,7 +62,12 @@ void storedModels(x12MainStructure& s, bool perSeries) {
         --s.storedModelLabelLength;
       std::memcpy(s.storedModelLabel, list->label, sizeof s.storedModelLabel);
     }
-    if (count > 1) return;  // the automatic selection reads each candidate
+    if (count > 1) {
+      // The automatic selection reads each candidate; nothing of an earlier
+      // series' stored model stays in force.
+      x12mdend(s);
+      return;
+    }
   }
   x12mdlin(s, name, nullptr, 0);
 }

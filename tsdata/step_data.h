@@ -77,6 +77,10 @@ struct stepServices {
   const double* (*eventRegressor)(x12MainStructure& state, int i,
                                   const eventTimeIndex& index,
                                   allocatorOps* pool, int* status) = nullptr;
+  // The regression variables of the series rebuilt from the stored model
+  // read last (its regressors, else the statements'); false when the series
+  // cannot be modelled with them.
+  bool (*candidateRegressors)(x12MainStructure& state) = nullptr;
 };
 
 // Room kept after the observations of every series array of a group: the

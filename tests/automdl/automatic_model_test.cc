@@ -7,6 +7,7 @@
 
 #include "automdl/automdl.h"
 #include "automdl/fit_support.h"
+#include "automdl/model_checks.h"
 #include "model_fixture.h"
 #include "numeric/missing.h"
 #include "outlier_airline.h"
@@ -72,8 +73,13 @@ TEST(AutomaticModel, MoreSeries) {
   // auto.arima(y):
   //   log(USAccDeaths): D = 1, d = 1; auto.arima ARIMA(0,1,1)(0,1,1)[12]
   //   log(UKgas):       D = 1, d = 0; auto.arima ARIMA(1,0,0)(0,1,0)[4]
-  //                     with drift (the search here differences once more
-  //                     and keeps (0 1 2)(0 1 0)).
+  //                     with drift.  Here the test of the mean after the
+  //                     differencing test finds the seasonally differenced
+  //                     mean significant, and the search keeps
+  //                     (1 0 2)(0 1 0) with the constant:
+  //   z <- diff(log(UKgas), 4); f <- arima(z, c(1,0,2), include.mean=TRUE,
+  //   method="ML"); (5 log 104 - 2 f$loglik) / 104 = -1.48449977 (mean's t
+  //   4.73).
   // The constant test keeps the constant of log(USAccDeaths): with
   //   z <- diff(diff(log(USAccDeaths), 12)); f <- arima(z, c(0,0,1),
   //   list(order=c(0,0,1), period=12), include.mean=TRUE, method="ML")
@@ -92,7 +98,7 @@ TEST(AutomaticModel, MoreSeries) {
        testing::logOf(testing::sampleSeries("monthly_pair.csv", "deaths")), 12,
        "(0 1 1)(0 1 1)", -3.490153, 1},
       {"ukgas", testing::logOf(testing::sampleSeries("ukgas.csv")), 4,
-       "(0 1 2)(0 1 0)", -1.522267, 0},
+       "(1 0 2)(0 1 0)", -1.48449977, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -150,6 +156,35 @@ TEST(AutomaticModel, OutlierPasses) {
       for (int t : {47, 48, 49, 72, 73, 74, 75, 76})
         EXPECT_EQ(outFlags[t - 1], 1) << t;
     }
+  }
+}
+
+TEST(AutomaticModel, ComparisonWithDefaultModel) {
+  // Without outlier identification (and without the silent AO pass) the
+  // identified model is compared with the default model.  Airline and
+  // usaccdeaths give back the default model; ukgas keeps its identified
+  // model with the constant: its Ljung-Box confidence 0.566 and residual
+  // standard error 0.10424 beat the default model's 0.665 and 0.10475.
+  // (R: forecast::auto.arima(log(UKgas)) gives (1 0 0)(0 1 0) with drift.)
+  const struct {
+    const char* file;
+    const char* column;
+    int period;
+    const char* text;
+    bool constant;
+  } cases[] = {{"airline.csv", "", 12, "(0 1 1)(0 1 1)", false},
+               {"monthly_pair.csv", "deaths", 12, "(0 1 1)(0 1 1)", true},
+               {"ukgas.csv", "", 4, "(1 0 2)(0 1 0)", true}};
+  for (const auto& c : cases) {
+    autoFixture f(
+        testing::logOf(*c.column ? testing::sampleSeries(c.file, c.column)
+                                 : testing::sampleSeries(c.file)),
+        c.period);
+    f.s.autoOutlierOnly = 0;
+    f.run(0);
+    ASSERT_EQ(f.s.fatal, 0) << c.file << f.fx.host.logText();
+    EXPECT_EQ(f.text(), c.text) << c.file;
+    EXPECT_EQ(hasConstant(f.s), c.constant) << c.file;
   }
 }
 

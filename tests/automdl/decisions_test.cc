@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "numeric/missing.h"
 
@@ -320,6 +321,34 @@ TEST(DefaultComparison, Rules) {
   };
   for (const Case& c : cases)
     EXPECT_EQ(defaultSwitchRule(c.c, c.e, c.c0, c.e0, c.m, c.coef), c.rule);
+  // The comparison runs only when a first coefficient of the default model
+  // is significant (the second counts only with a seasonal part).
+  const struct {
+    double t1, t2;
+    bool seasonal, runs;
+  } significant[] = {{1.95, 1.90, true, false}, {-1.95, -1.90, true, false},
+                     {1.96, 1.0, true, true},   {0.5, -1.96, true, true},
+                     {0.5, 2.5, false, false},  {-1.96, 0.0, false, true}};
+  for (const auto& c : significant)
+    EXPECT_EQ(defaultCoefsSignificant(c.t1, c.t2, c.seasonal), c.runs)
+        << c.t1 << " " << c.t2;
+  // One insignificant highest-order coefficient (|t| < 1.8) is dropped;
+  // two, in one factor or in two, are not.
+  const struct {
+    std::vector<double> ar, sar, ma, sma;
+    int kind;
+  } runs[] = {
+      {{3.0, 1.2}, {}, {4.0}, {5.0}, 0},  {{3.0}, {}, {4.0}, {-1.79}, 3},
+      {{3.0, 1.2}, {}, {4.0}, {1.0}, -1}, {{1.0, 1.2}, {}, {4.0}, {5.0}, -1},
+      {{3.0}, {1.0}, {1.8}, {5.0}, 1},    {{}, {}, {}, {}, -1}};
+  for (const auto& c : runs) {
+    const double* const t[4] = {c.ar.data(), c.sar.data(), c.ma.data(),
+                                c.sma.data()};
+    const int order[4] = {
+        static_cast<int>(c.ar.size()), static_cast<int>(c.sar.size()),
+        static_cast<int>(c.ma.size()), static_cast<int>(c.sma.size())};
+    EXPECT_EQ(insignificantKind(t, order), c.kind);
+  }
   // The residual mean brings the constant in on either side.
   EXPECT_TRUE(meanNeedsConstant(2.5));
   EXPECT_TRUE(meanNeedsConstant(-2.5));

@@ -68,5 +68,165 @@ TEST(StoredModelProgram, ByGroupsReadTheirOwnModels) {
   }
 }
 
+// PICKMDL over two stored models of the series (MDLINFOIN= with _MODEL_):
+// (1 1 0)(0 1 1) listed first, the airline model second.  On log airline
+// passengers both pass the Ljung-Box and overdifferencing checks; their
+// mean errors of the last three years are 5.76 % and 5.63 %:
+//   Rscript -e 'library(forecast); y <- log(AirPassengers); n <- 144;
+//     for (o in list(c(1,1,0), c(0,1,1))) { fit <- Arima(y, order=o,
+//     seasonal=c(0,1,1), method="ML"); a <- sapply(1:3, function(k) {
+//     f <- forecast(Arima(head(y, n-12*k), model=fit), h=12);
+//     x <- exp(y[(n-12*k+1):(n-12*k+12)]); mean(abs(x-exp(f$mean))/x)*100 });
+//     print(mean(a)) }'          # 5.76, 5.63
+// so METHOD=FIRST keeps the first stored model and METHOD=BEST the airline.
+TEST(StoredModelProgram, PickmdlChoosesAmongStoredModels) {
+  std::string models =
+      "_NAME_,_MODEL_,_MODELTYPE_,_MODELPART_,_COMPONENT_,_PARMTYPE_,"
+      "_DSVAR_,_VALUE_,_FACTOR_,_LAG_,_NOEST_,_EST_\n";
+  auto row = [&](const char* model, const char* part, const char* type,
+                 const char* factor) {
+    models += std::string("passengers,") + model + ",ARIMA,FORECAST," + part +
+              "," + type + ",passengers,.," + factor + ",1,.,.\n";
+  };
+  row("ARONE", "NONSEASONAL", "DIF", ".");
+  row("ARONE", "SEASONAL", "DIF", ".");
+  row("ARONE", "NONSEASONAL", "AR", "1");
+  row("ARONE", "SEASONAL", "MA", "2");
+  row("AIRLINE", "NONSEASONAL", "DIF", ".");
+  row("AIRLINE", "SEASONAL", "DIF", ".");
+  row("AIRLINE", "NONSEASONAL", "MA", "1");
+  row("AIRLINE", "SEASONAL", "MA", "2");
+  const struct {
+    const char* method;
+    const char* name;
+    const char* text;
+  } cases[] = {{"first", "ARONE", "(1 1 0)(0 1 1)"},
+               {"best", "AIRLINE", "(0 1 1)(0 1 1)"}};
+  for (const auto& c : cases) {
+    programFixture f;
+    f.csv("airline", readFile(std::filesystem::path(ZOV_SOURCE_DIR) /
+                              "examples" / "data" / "airline.csv"));
+    f.csv("models", models);
+    f.run(std::string("proc x12 data=t.airline date=date mdlinfoin=t.models;\n"
+                      "  var passengers;\n  transform function=log;\n"
+                      "  pickmdl method=") +
+          c.method + ";\n  estimate;\nrun;\n");
+    ASSERT_EQ(f.statesCaptured(), 1u) << c.method << f.logText();
+    const x12MainStructure& s = f.state();
+    EXPECT_EQ(std::string(s.candidateName, s.candidateNameLength), c.name)
+        << c.method;
+    EXPECT_EQ(std::string(s.autoModelText, s.autoModelTextLength), c.text)
+        << c.method;
+    EXPECT_EQ(s.diffOrder, 1);
+    EXPECT_EQ(s.seasDiffOrder, 1);
+    EXPECT_FALSE(f.logContains("ERROR")) << f.logText();
+  }
+}
+
+// A stored candidate brings its own regressors (six trading-day contrasts
+// and the leap year, as MDLINFOOUT= writes them), which go again for a
+// candidate without regressors: the model chosen first keeps them or has
+// none, and with METHOD=BEST the airline model tried after the calendar
+// one and chosen stands without the calendar regressors.
+TEST(StoredModelProgram, PickmdlCandidatesBringTheirRegressors) {
+  const std::string header =
+      "_NAME_,_MODEL_,_MODELTYPE_,_MODELPART_,_COMPONENT_,_PARMTYPE_,_DSVAR_,"
+      "_VALUE_,_FACTOR_,_LAG_,_NOEST_,_EST_\n";
+  std::string calendar;
+  const char* days[] = {"Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+  for (const char* day : days)
+    calendar += std::string("passengers,TDAIR,REG,PREDEFINED,SCALE,td,") + day +
+                ",.,.,.,0,0.001\n";
+  calendar +=
+      "passengers,TDAIR,REG,PREDEFINED,SCALE,LPYEAR,LPYEAR,.,.,.,0,0.04\n";
+  auto airline = [](const char* model) {
+    std::string rows;
+    for (const char* row :
+         {"NONSEASONAL,DIF,passengers,.,.,1", "SEASONAL,DIF,passengers,.,.,1",
+          "NONSEASONAL,MA,passengers,.,1,1", "SEASONAL,MA,passengers,.,2,1"})
+      rows += std::string("passengers,") + model + ",ARIMA,FORECAST," + row +
+              ",.,.\n";
+    return rows;
+  };
+  const struct {
+    std::string models;
+    const char* method;
+    const char* name;
+    int regressors;
+  } cases[] = {{header + calendar + airline("TDAIR") + airline("AIRLINE"),
+                "first", "TDAIR", 7},
+               {header + airline("AIRLINE") + calendar + airline("TDAIR"),
+                "first", "AIRLINE", 0},
+               {header + calendar + airline("TDAIR") + airline("AIRLINE"),
+                "best", "AIRLINE", 0}};
+  for (const auto& c : cases) {
+    programFixture f;
+    f.csv("airline", readFile(std::filesystem::path(ZOV_SOURCE_DIR) /
+                              "examples" / "data" / "airline.csv"));
+    f.csv("models", c.models);
+    f.run(
+        "proc x12 data=t.airline date=date mdlinfoin=t.models;\n"
+        "  var passengers;\n  transform function=log;\n"
+        "  pickmdl method=" +
+        std::string(c.method) + ";\n  estimate;\nrun;\n");
+    ASSERT_EQ(f.statesCaptured(), 1u) << c.name << f.logText();
+    const x12MainStructure& s = f.state();
+    EXPECT_EQ(std::string(s.candidateName, s.candidateNameLength), c.name);
+    EXPECT_EQ(s.regressorCount, c.regressors) << c.name;
+  }
+}
+
+// The candidates of the group (MDLINFOIN= without _NAME_) for two series:
+// the second series starts from the statements, not from the stored
+// candidate the first series read last (here the leap-year model), so it
+// gets the model it gets alone: the airline model without regressors.
+TEST(StoredModelProgram, PickmdlGroupCandidatesForEachSeries) {
+  const std::string airline = readFile(std::filesystem::path(ZOV_SOURCE_DIR) /
+                                       "examples" / "data" / "airline.csv");
+  std::string pair = "date,first,second\n";
+  for (std::size_t at = airline.find('\n') + 1; at < airline.size();) {
+    const std::size_t end = airline.find('\n', at);
+    const std::string line = airline.substr(at, end - at);
+    pair += line + "," + line.substr(line.find(',') + 1) + "\n";
+    at = end == std::string::npos ? airline.size() : end + 1;
+  }
+  std::string models =
+      "_MODEL_,_MODELTYPE_,_MODELPART_,_COMPONENT_,_PARMTYPE_,_DSVAR_,"
+      "_VALUE_,_FACTOR_,_LAG_,_NOEST_,_EST_\n";
+  auto arima = [&](const char* model) {
+    for (const char* row : {"NONSEASONAL,DIF,x,.,.,1", "SEASONAL,DIF,x,.,.,1",
+                            "NONSEASONAL,MA,x,.,1,1", "SEASONAL,MA,x,.,2,1"})
+      models += std::string(model) + ",ARIMA,FORECAST," + row + ",.,.\n";
+  };
+  arima("AIRLINE");
+  models += "LEAP,REG,PREDEFINED,SCALE,LPYEAR,LPYEAR,.,.,.,0,0.04\n";
+  arima("LEAP");
+  // The second series alone and after the first: the same choice.
+  struct outcome {
+    std::string name;
+    int regressors = -1;
+  };
+  auto run = [&](const char* vars) {
+    programFixture f;
+    f.csv("pair", pair);
+    f.csv("models", models);
+    f.run(std::string("proc x12 data=t.pair date=date mdlinfoin=t.models;\n"
+                      "  var ") +
+          vars +
+          ";\n  transform function=log;\n"
+          "  pickmdl method=best;\n  estimate;\nrun;\n");
+    EXPECT_EQ(f.statesCaptured(), 1u) << f.logText();
+    if (f.statesCaptured() != 1u) return outcome{};
+    const x12MainStructure& s = f.state();
+    EXPECT_EQ(std::string(s.statName, s.statNameLength), "second");
+    return outcome{std::string(s.candidateName, s.candidateNameLength),
+                   s.regressorCount};
+  };
+  const outcome alone = run("second"), after = run("first second");
+  EXPECT_EQ(after.name, alone.name);
+  EXPECT_EQ(after.regressors, alone.regressors);
+  EXPECT_EQ(alone.regressors, alone.name == "LEAP" ? 1 : 0) << alone.name;
+}
+
 }  // namespace
 }  // namespace zov
