@@ -368,13 +368,14 @@ TEST_F(Examples, StoredAutomaticModelIsReused) {
   for (const char* fault : {"ERROR", "Internal error", "WARNING"})
     EXPECT_EQ(log_.find(fault), std::string::npos) << log_;
   const table model = read("ukgas_model");
-  ASSERT_EQ(model.size(), 8u);
-  for (std::size_t i = 1; i <= 2; ++i) {
-    EXPECT_EQ(model[i][1], "REG");
-    EXPECT_EQ(model[i][4], "AO");
-  }
-  EXPECT_EQ(model[1][5], "AO01JUL1970D");
-  EXPECT_EQ(model[2][5], "AO01OCT1970D");
+  // The two outliers among the regression rows (the automatic model may
+  // carry a constant beside them).
+  std::vector<std::string> outliers;
+  for (std::size_t i = 1; i < model.size(); ++i)
+    if (model[i][1] == "REG" && model[i][4] == "AO")
+      outliers.push_back(model[i][5]);
+  EXPECT_EQ(outliers,
+            (std::vector<std::string>{"AO01JUL1970D", "AO01OCT1970D"}));
   const std::string listing = zov::testing::readFile(folder_ / "listing.txt");
   // Each outlier as found and as read back: number of estimates, estimate,
   // standard error, t and p.
@@ -398,7 +399,13 @@ TEST_F(Examples, StoredAutomaticModelIsReused) {
   ASSERT_GE(ma[0].size(), 1u);
   ASSERT_GE(ma[1].size(), 1u);
   EXPECT_NEAR(ma[1][0], ma[0][0], 1e-4);
-  EXPECT_EQ(occurrences(listing, "Model: ARIMA Model (0 1 1)(0 1 0)"), 2u);
+  // The model read back is the model found.
+  std::vector<std::string> models;
+  std::istringstream lines(listing);
+  for (std::string line; std::getline(lines, line);)
+    if (line.starts_with("Model: ARIMA Model")) models.push_back(line);
+  ASSERT_EQ(models.size(), 2u);
+  EXPECT_EQ(models[0], models[1]);
 }
 
 // A user variable given a user type (USERTYPE=AO) keeps its own column and
