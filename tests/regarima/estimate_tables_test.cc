@@ -212,5 +212,34 @@ TEST_F(EstimateTables, CalendarAndOutlierRegressorsMatchR) {
   EXPECT_NEAR(estimateOf(lines, kArma, "Seasonal").estimate, 0.5065651, 1e-4);
 }
 
+TEST_F(EstimateTables, CandidateSelectionSearchesOutliers) {
+  // PICKMDL with OUTLIER identifies the outliers with the first candidate;
+  // the airline model keeps the six found at the critical value 3.  R:
+  //   y <- log(AirPassengers); AO 1 at the month, LS 1 from the month on;
+  //   f <- arima(y, c(0,1,1), list(order=c(0,1,1), period=12), xreg=X,
+  //     method="ML"); f$coef, sqrt(diag(f$var.coef)) (within 3 %).
+  struct expected {
+    const char* label;
+    double estimate, stdErr;
+  };
+  const expected rows[] = {
+      {"AONOV1950", -0.0671558, 0.0197491},
+      {"AOMAY1951", 0.0974400, 0.0194984},
+      {"LSMAR1952", -0.0810125, 0.0230594},
+      {"LSJUN1953", -0.0979601, 0.0224026},
+      {"AOFEB1954", -0.0727936, 0.0194084},
+      {"AOMAR1960", -0.1040500, 0.0228866},
+  };
+  const auto lines = run("proc x12 data=t.airline date=date;",
+                         "var passengers; transform function=log;\n"
+                         "pickmdl method=first; outlier cv=3.0; x11;");
+  for (const expected& e : rows) {
+    SCOPED_TRACE(e.label);
+    const estimateRow r = estimateOf(lines, kRegression, e.label);
+    EXPECT_NEAR(r.estimate, e.estimate, 1e-5);
+    EXPECT_NEAR(r.stdErr, e.stdErr, 0.03 * e.stdErr);
+  }
+}
+
 }  // namespace
 }  // namespace zov
