@@ -104,6 +104,25 @@ estimateRow estimateOf(const std::vector<std::string>& lines,
 const char* const kArma = "Estimates of the ARMA Parameters";
 const char* const kRegression = "Regression Model Parameter Estimates";
 
+// A regression row and R's estimate and standard error: the estimates
+// agree to 1e-5, the standard errors (R's numerical Hessian of the whole
+// likelihood, ours the generalised least squares fit at the ARMA
+// estimates) within 3 %.
+struct expectedRow {
+  const char* label;
+  double estimate, stdErr;
+};
+template <std::size_t N>
+void expectRegressionRows(const std::vector<std::string>& lines,
+                          const expectedRow (&rows)[N]) {
+  for (const expectedRow& e : rows) {
+    SCOPED_TRACE(e.label);
+    const estimateRow r = estimateOf(lines, kRegression, e.label);
+    EXPECT_NEAR(r.estimate, e.estimate, 1e-5);
+    EXPECT_NEAR(r.stdErr, e.stdErr, 0.03 * e.stdErr);
+  }
+}
+
 TEST_F(EstimateTables, AutomaticAndExplicitAirlineShowTheSameStandardErrors) {
   // The default run chooses the airline model after trial fits of other
   // models; its table shows the chosen model's own standard errors, those
@@ -179,11 +198,7 @@ TEST_F(EstimateTables, CalendarAndOutlierRegressorsMatchR) {
   // R's standard errors come from its numerical Hessian of the whole
   // likelihood, ours from the generalised least squares fit at the ARMA
   // estimates: within 3 %.
-  struct expected {
-    const char* label;
-    double estimate, stdErr;
-  };
-  const expected rows[] = {
+  const expectedRow rows[] = {
       {"Mon", 0.0004582108, 0.0039887},
       {"Tue", -0.0076121790, 0.0041227},
       {"Wed", -0.0012490420, 0.0040795},
@@ -200,12 +215,7 @@ TEST_F(EstimateTables, CalendarAndOutlierRegressorsMatchR) {
                          "regression predefined=(tdnolpyear easter(8));\n"
                          "event AO01MAY1951D LS01JUN1953D;\n"
                          "arima model=((0,1,1)(0,1,1)); estimate;");
-  for (const expected& e : rows) {
-    SCOPED_TRACE(e.label);
-    const estimateRow r = estimateOf(lines, kRegression, e.label);
-    EXPECT_NEAR(r.estimate, e.estimate, 1e-5);
-    EXPECT_NEAR(r.stdErr, e.stdErr, 0.03 * e.stdErr);
-  }
+  expectRegressionRows(lines, rows);
   // R: ma1 -0.2188138, sma1 -0.5065651 (its MA signs are ours negated).
   EXPECT_NEAR(estimateOf(lines, kArma, "Nonseasonal").estimate, 0.2188138,
               1e-4);
@@ -217,12 +227,8 @@ TEST_F(EstimateTables, CandidateSelectionSearchesOutliers) {
   // the airline model keeps the six found at the critical value 3.  R:
   //   y <- log(AirPassengers); AO 1 at the month, LS 1 from the month on;
   //   f <- arima(y, c(0,1,1), list(order=c(0,1,1), period=12), xreg=X,
-  //     method="ML"); f$coef, sqrt(diag(f$var.coef)) (within 3 %).
-  struct expected {
-    const char* label;
-    double estimate, stdErr;
-  };
-  const expected rows[] = {
+  //     method="ML"); f$coef, sqrt(diag(f$var.coef)).
+  const expectedRow rows[] = {
       {"AONOV1950", -0.0671558, 0.0197491},
       {"AOMAY1951", 0.0974400, 0.0194984},
       {"LSMAR1952", -0.0810125, 0.0230594},
@@ -233,12 +239,7 @@ TEST_F(EstimateTables, CandidateSelectionSearchesOutliers) {
   const auto lines = run("proc x12 data=t.airline date=date;",
                          "var passengers; transform function=log;\n"
                          "pickmdl method=first; outlier cv=3.0; x11;");
-  for (const expected& e : rows) {
-    SCOPED_TRACE(e.label);
-    const estimateRow r = estimateOf(lines, kRegression, e.label);
-    EXPECT_NEAR(r.estimate, e.estimate, 1e-5);
-    EXPECT_NEAR(r.stdErr, e.stdErr, 0.03 * e.stdErr);
-  }
+  expectRegressionRows(lines, rows);
 }
 
 }  // namespace
