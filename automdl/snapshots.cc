@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "numeric/missing.h"
+#include "regarima/rgarma.h"
 
 namespace zov {
 namespace {
@@ -59,11 +60,24 @@ void copyArima(const From& a, To& b) {
   b.maLogDet = a.maLogDet;
 }
 
+// The estimation results beyond the variance and likelihood: the factor of
+// the regression's cross products and the covariance of the ARMA estimates,
+// which the estimation tables read.
+template <class From, class To>
+void copyResults(const From& a, To& b) {
+  b.estimationConverged = a.estimationConverged;
+  b.armaCovarianceValid = a.armaCovarianceValid;
+  std::copy_n(a.crossProductFactor, 3403, b.crossProductFactor);
+  std::copy_n(a.maPresampleCholesky, 666, b.maPresampleCholesky);
+  b.armaCovariance = a.armaCovariance;
+}
+
 }  // namespace
 
 void saveModel(const x12MainStructure& s, modelCopy& c) {
   copyRegressors(s, c);
   copyArima(s, c);
+  copyResults(s, c);
   std::memcpy(c.modelText, s.arimaText, sizeof c.modelText);
 }
 
@@ -75,7 +89,11 @@ void restoreModel(x12MainStructure& s, const modelCopy& c, bool forEstimation) {
   copyRegressors(c, s);
   copyArima(c, s);
   std::memcpy(s.arimaText, c.modelText, sizeof c.modelText);
-  if (!forEstimation) return;
+  if (!forEstimation) {
+    copyResults(c, s);
+    placeArmaCovariance(s);
+    return;
+  }
   // Free coefficients start without values; fixed ones keep theirs.
   for (int i = 1; i <= s.regressorCount; ++i)
     if (!s.regressorFixed[i]) s.regressorCoefficients[i] = kMissing;

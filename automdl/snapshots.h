@@ -1,6 +1,7 @@
 // Copies of the one model the trial fits work on: the whole model (ARIMA
 // tables, regression-variable list with its fixed flags, the last
-// estimation's variance and likelihood) saved into a copy and put back.
+// estimation's variance, likelihood, regression factor and ARMA covariance)
+// saved into a copy and put back.
 #pragma once
 
 #include "common/procstate.h"
@@ -11,7 +12,8 @@ using modelCopy = x12MainStructure::modelCopy;
 
 // Copies the live model into `copy`.
 void saveModel(const x12MainStructure& state, modelCopy& copy);
-// Puts `copy` back as the live model.  forEstimation: the free regression
+// Puts `copy` back as the live model, with its estimation results unless
+// forEstimation.  forEstimation: the free regression
 // and ARMA coefficients become missing (no starting values) while fixed
 // ones keep their values, and the likelihood settings follow the restored
 // degrees.

@@ -959,6 +959,12 @@ struct x12MainStructure : seriesSettings {
     std::int32_t aoSelected = 0, lsSelected = 0, tcSelected = 0;
     double innovationVariance = 0, logLikelihood = 0, maLogDet = 0;
     char modelText[132] = {};
+    // The rest of the model's estimation results: a model put back without
+    // a new estimate is reported with its own standard errors.
+    std::int32_t estimationConverged = 0, armaCovarianceValid = 0;
+    double crossProductFactor[3403] = {};
+    double maPresampleCholesky[666] = {};
+    std::vector<double> armaCovariance;
   };
   modelCopy candidateSlot;           // the best candidate of the selection
   modelCopy autoModelBackup;         // the model of the automatic search

@@ -124,6 +124,16 @@ int regtval(x12MainStructure& s, double* t) {
   return 0;
 }
 
+void placeArmaCovariance(x12MainStructure& s) {
+  const long lc = s.workArrayLength + 72L;
+  const long size = static_cast<long>(s.armaCovariance.size());
+  if (s.arimaWork == nullptr || size < lc) return;
+  const long used = size - (lc - size / lc);  // through the last diagonal
+  if (used <= 25L * s.workArrayLength + 1908)
+    std::copy(s.armaCovariance.begin(), s.armaCovariance.begin() + used,
+              s.arimaWork);
+}
+
 int rgarma(x12MainStructure& s, int estimate, int maxIter, int stepIter,
            int print, double* resid, int& m, int& nEff, int& soft, int* code) {
   const int N = s.modelSpanLength, k = s.designRowLength;
@@ -334,6 +344,15 @@ int rgarma(x12MainStructure& s, int estimate, int maxIter, int stepIter,
             : -0.5 *
                   ((std::log(6.283185308 * s.innovationVariance) + 1) * nEff +
                    s.maLogDet);
+    // The covariance of the ARMA estimates is the Gauss-Newton one:
+    // (J'J)^-1 from the forward-difference Jacobian J of the scaled exact
+    // residuals at the estimates (MINPACK covar), times the innovation
+    // variance.  It approximates the expected information, not the observed
+    // Hessian, so it differs from programs that difference the likelihood
+    // numerically.  Log airline (0 1 1)(0 1 1): here 0.0789, 0.0763; R
+    // arima(..., method="ML")$var.coef (numerical Hessian) 0.0896, 0.0731;
+    // statsmodels SARIMAX cov_type "oim" 0.0808, 0.0852, "opg" 0.0730,
+    // 0.0963; the asymptotic sqrt((1 - theta^2) / n) 0.0800, 0.0726.
     if (estimate && n > 0 && s.estimationConverged) {
       addreff(s, s.designMatrix, N, r, k, 1, r, -1.0, s.regressorCoefficients,
               s.adjustedSeries.data());
@@ -359,11 +378,7 @@ int rgarma(x12MainStructure& s, int estimate, int maxIter, int stepIter,
         for (int j = 0; j < n; ++j)
           for (int i = 0; i < n; ++i)
             s.armaCovariance[j * lc + i] = fjac[static_cast<long>(j) * ld + i];
-        // The model records read the covariance from arimaWork where it
-        // fits there.
-        if (s.arimaWork != nullptr && (n - 1) * lc + n <= 25L * L + 1908)
-          std::copy(s.armaCovariance.begin(), s.armaCovariance.end() - (lc - n),
-                    s.arimaWork);
+        placeArmaCovariance(s);
       }
     }
   }

@@ -21,6 +21,10 @@ int rgarma(x12MainStructure& state, int estimate, int maxIter, int stepIter,
            int print, double* resid, int& m, int& nEff, int& soft,
            int* code = nullptr);
 
+// Copies armaCovariance into the leading block of arimaWork, where the
+// model records read it, when it fits there.
+void placeArmaCovariance(x12MainStructure& state);
+
 // The IGLS convergence test: 1 to go on, 0 to stop.
 int rgcnvg(x12MainStructure& state, int detail, double objective, double tol,
            int iteration, int armaIter, int maxIter, std::int32_t& converged,

@@ -380,9 +380,15 @@ int arima(x12MainStructure& st, std::int32_t& modelAccepted,
       if (searched)
         autoord(st, Y, size, eff, resid, count, spare, outliers, flag, flag,
                 flag, flag, off);
-      else
-        automd(st, Y, size, eff, resid, count, chosen, flag, flag, flag, flag,
-               one, off);
+      else {
+        // Separate words: the selection writes its default-model state, and
+        // it searches outliers with the first candidate when the OUTLIER
+        // statement asks for them.
+        std::int32_t defaultState = 0, extArg = 0;
+        std::int32_t trendOnly = st.x11Type == 2 ? 1 : 0;
+        automd(st, Y, size, eff, resid, count, chosen, defaultState, extArg,
+               outliers, trendOnly, one, off);
+      }
       const bool noModel =
           st.fatal != 0 || (searched ? st.autoModelOn == 0 : chosen == 0);
       searchFailed = noModel && (searched || st.fatal != 0);

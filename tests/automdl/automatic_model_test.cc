@@ -11,6 +11,7 @@
 #include "model_fixture.h"
 #include "numeric/missing.h"
 #include "outlier_airline.h"
+#include "regarima/rgarma.h"
 
 namespace zov {
 namespace {
@@ -37,6 +38,14 @@ struct autoFixture : testing::modelFixture {
   std::string text() const {
     return std::string(s.autoModelText, s.autoModelTextLength);
   }
+  // Standard error of the j-th free ARMA estimate from the covariance the
+  // chosen model left (NaN when there is none).
+  double armaStdErr(int j) const {
+    const std::size_t at = static_cast<std::size_t>(j - 1) *
+                           static_cast<std::size_t>(s.workArrayLength + 73);
+    if (!s.armaCovarianceValid || at >= s.armaCovariance.size()) return NAN;
+    return std::sqrt(s.innovationVariance * s.armaCovariance[at]);
+  }
 };
 
 TEST(AutomaticModel, LogAirline) {
@@ -57,6 +66,12 @@ TEST(AutomaticModel, LogAirline) {
   const fitCriteria c =
       criteriaOf(f.s, f.y.data(), static_cast<int>(f.y.size()), 4, 1.0);
   EXPECT_NEAR(c.bic2, -3.624178, 1e-5);
+  // The chosen model is the default one put back after the trial fits: its
+  // standard errors are its own (those of the explicit fit in rgarma_test,
+  // 0.07887 and 0.07626), not those of the last model tried.
+  EXPECT_EQ(f.s.estimationConverged, 1);
+  EXPECT_NEAR(f.armaStdErr(1), 0.07887, 2e-4);
+  EXPECT_NEAR(f.armaStdErr(2), 0.07626, 2e-4);
   // A later call starts afresh: no iteration count of this one is shown
   // for an accepted default model.
   f.s.acceptDefault = 1;
@@ -85,6 +100,14 @@ TEST(AutomaticModel, MoreSeries) {
   //   list(order=c(0,0,1), period=12), include.mean=TRUE, method="ML")
   //   the mean's t is 2.261273 (>= 1.96) and (4 log 59 - 2 f$loglik) / 59 =
   //   -3.490153 is the BIC2 of the model with it.
+  // The constant's t of the chosen model (regtval over the regression
+  // factor it left) against R's f$coef / sqrt(diag(f$var.coef)) above:
+  // 0.002446778 / 0.001082040 = 2.261273; R's covariance is its numerical
+  // Hessian of the whole likelihood, ours the generalised least squares
+  // one, so within 2 %.
+  // ukgas: f <- arima(diff(log(UKgas),4), order=c(1,0,2),
+  //   include.mean=TRUE, method="ML"); f$coef / sqrt(diag(f$var.coef))
+  //   gives the intercept's t 4.733548.
   struct Case {
     const char* name;
     Vec y;
@@ -92,13 +115,14 @@ TEST(AutomaticModel, MoreSeries) {
     const char* text;
     double bic2;
     int regressors;  // the constant
+    double constantT;
   };
   const Case cases[] = {
       {"usaccdeaths",
        testing::logOf(testing::sampleSeries("monthly_pair.csv", "deaths")), 12,
-       "(0 1 1)(0 1 1)", -3.490153, 1},
+       "(0 1 1)(0 1 1)", -3.490153, 1, 2.261273},
       {"ukgas", testing::logOf(testing::sampleSeries("ukgas.csv")), 4,
-       "(1 0 2)(0 1 0)", -1.48449977, 1},
+       "(1 0 2)(0 1 0)", -1.48449977, 1, 4.733548},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -110,6 +134,11 @@ TEST(AutomaticModel, MoreSeries) {
     const fitCriteria k =
         criteriaOf(f.s, f.y.data(), static_cast<int>(f.y.size()), 4, 1.0);
     EXPECT_NEAR(k.bic2, c.bic2, 1e-5);
+    if (c.regressors > 0) {
+      double t[81] = {};
+      regtval(f.s, t);
+      EXPECT_NEAR(t[1], c.constantT, 0.02 * c.constantT);
+    }
   }
 }
 
