@@ -46,12 +46,25 @@ graphLayout layoutOfGraph(const std::string& path) {
 
 namespace {
 
+// Whether a title opens with the table code, written with spaces and dots
+// ("F 2.H:" for F2H), before its colon.
+bool opensWithCode(const std::string& title, const std::string& code) {
+  const auto colon = title.find(':');
+  if (colon == std::string::npos) return false;
+  std::string packed;
+  for (std::size_t i = 0; i < colon; ++i)
+    if (title[i] != ' ' && title[i] != '.') packed += title[i];
+  return equalNoCase(packed, code);
+}
+
 // Title lines shared by tables and factoids.
 std::vector<std::string> titlesOf(const item& t, const std::string& main) {
   std::vector<std::string> out;
   std::string first = main;
-  // Short table codes (B1, D8A, F2A, E4) stand before the title.
-  if (!t.name.empty() && t.name.size() <= 4 && t.name != main)
+  // Short table codes (B1, D8A, F2A, E4) stand before the title, unless the
+  // title opens with the code already ("F 2.H: ...", "F 3: ...").
+  if (!t.name.empty() && t.name.size() <= 4 && t.name != main &&
+      !opensWithCode(main, t.name))
     first = main.empty() ? t.name : t.name + "  " + main;
   if (first.empty()) first = t.name;
   out.push_back(first);
@@ -242,6 +255,39 @@ const std::string* templateHeading(const std::string& path,
   return nullptr;
 }
 
+// Decimals that a template gives to numeric columns defined by width alone,
+// where the best display of that width would show every digit of a double:
+// coefficients and their standard errors to 4 decimals, t values to 2,
+// chi-square statistics to 2 and their probabilities to 4.
+int templateDecimals(const std::string& path, const std::string& column) {
+  struct decimals {
+    const char* key;
+    const char* column;
+    int decimals;
+  };
+  static const decimals kDecimals[] = {
+      {"oqa.x12.modelid.param", "estimate", 4},
+      {"oqa.x12.modelid.param", "stderr", 4},
+      {"oqa.x12.modelid.param", "tvalue", 2},
+      {"oqa.x12.modelid.param2", "estimate", 4},
+      {"oqa.x12.modelid.param3", "estimate", 4},
+      {"oqa.x12.modelid.param3", "stderr", 4},
+      {"oqa.x12.modelid.param3", "tvalue", 2},
+      {"oqa.x12.fcst", "tvalue", 2},
+      {"oqa.x12.outlier.almost", "tvalueao", 2},
+      {"oqa.x12.outlier.almost", "tvaluels", 2},
+      {"oqa.x12.outlier.almost", "tvaluetc", 2},
+      {"oqa.x12.acf", "stderr", 5},
+      {"oqa.x12.acf", "chisq", 2},
+      {"oqa.x12.acf", "probchisq", 4},
+      {"oqa.x12.acf2", "stderr", 5},
+  };
+  const std::string k = templateKey(path), c = lower(column);
+  for (const decimals& d : kDecimals)
+    if (k == d.key && c == d.column) return d.decimals;
+  return -1;
+}
+
 grid generic(const item& t) {
   const tableData& d = *t.data;
   grid g;
@@ -266,10 +312,16 @@ grid generic(const item& t) {
     g.headers.push_back(h != nullptr ? *h : c.label.empty() ? c.name : c.label);
     g.numeric.push_back(c.type == 3 || c.type == 4 || c.type == 5);
   }
+  // The columns as displayed: the template's decimals where the column
+  // gives none of its own.
+  std::vector<column> shownColumns = d.columns;
+  for (column& c : shownColumns)
+    if (c.decimals < 0 && c.format.empty() && c.type == 5)
+      c.decimals = templateDecimals(t.path, c.name);
   for (const auto& row : d.rows) {
     std::vector<std::string> out;
     for (std::size_t j : shown)
-      out.push_back(j < row.size() ? formatCell(row[j], d.columns[j]) : "");
+      out.push_back(j < row.size() ? formatCell(row[j], shownColumns[j]) : "");
     g.rows.push_back(std::move(out));
     g.ruleAbove.push_back(ruleRow(d, row));
   }

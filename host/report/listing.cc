@@ -55,9 +55,40 @@ void drawGrid(const grid& g, std::string& out, bool withHeaders) {
   out += "\n";
 }
 
-void drawItem(const item& it, std::string& out, int depth) {
+// Whether an item shows anything in the listing: a group that holds only
+// empty groups or graph data shows nothing, and gets no heading.
+bool listed(const item& it) {
+  switch (it.type) {
+    case item::group:
+      return std::any_of(it.children.begin(), it.children.end(),
+                         [](const auto& c) { return listed(*c); });
+    case item::table:
+      return !it.graphOnly;
+    case item::factoid:
+    case item::note:
+    case item::graph:
+      return true;
+  }
+  return true;
+}
+
+// A table's or factoid's grid without the heading lines that repeat the
+// heading of the group it stands in (the first table of a group carries the
+// group's label as its heading).
+grid withoutGroupHeading(grid g, const std::string& groupHead) {
+  if (!groupHead.empty() && g.titles.size() > 1)
+    g.titles.erase(std::remove(g.titles.begin() + 1, g.titles.end(), groupHead),
+                   g.titles.end());
+  return g;
+}
+
+void drawItem(const item& it, std::string& out, int depth,
+              const std::string& groupHead) {
   switch (it.type) {
     case item::group: {
+      // BY groups are always shown, so that each group of the input data set
+      // can be found even when it printed nothing.
+      if (!it.byGroup && !listed(it)) break;
       std::string head = it.label.empty() ? it.name : it.label;
       if (it.byGroup) {
         out += repeat('-', 72) + "\n" + head + "\n" + repeat('-', 72) + "\n\n";
@@ -65,14 +96,15 @@ void drawItem(const item& it, std::string& out, int depth) {
         out +=
             head + "\n" + repeat(depth <= 1 ? '=' : '-', head.size()) + "\n\n";
       }
-      for (const auto& c : it.children) drawItem(*c, out, depth + 1);
+      for (const auto& c : it.children) drawItem(*c, out, depth + 1, head);
       break;
     }
     case item::table:
-      if (!it.graphOnly) drawGrid(layoutTable(it), out, true);
+      if (!it.graphOnly)
+        drawGrid(withoutGroupHeading(layoutTable(it), groupHead), out, true);
       break;
     case item::factoid:
-      drawGrid(layoutFactoid(it), out, false);
+      drawGrid(withoutGroupHeading(layoutFactoid(it), groupHead), out, false);
       break;
     case item::note:
       out += it.title + "\n\n";
@@ -98,7 +130,7 @@ std::string listingHead(const step& s) {
 std::string listingOfItems(const step& s, std::size_t from, std::size_t to) {
   std::string out;
   for (std::size_t k = from; k < to && k < s.root.children.size(); ++k)
-    drawItem(*s.root.children[k], out, 1);
+    drawItem(*s.root.children[k], out, 1, {});
   return out;
 }
 
