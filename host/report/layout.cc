@@ -255,37 +255,56 @@ const std::string* templateHeading(const std::string& path,
   return nullptr;
 }
 
-// Decimals that a template gives to numeric columns defined by width alone,
-// where the best display of that width would show every digit of a double:
-// coefficients and their standard errors to 4 decimals, t values to 2,
-// chi-square statistics to 2 and their probabilities to 4.
-int templateDecimals(const std::string& path, const std::string& column) {
-  struct decimals {
+// The display that a template gives to numeric columns defined by width
+// alone, where the best display of that width would show every digit of a
+// double: coefficients and their standard errors to 5 decimals, t values of
+// estimates and outliers to 2; the t values of the forecast errors in the
+// best display of 10 characters, as the other columns of that table.
+struct templateDisplay {
+  int width;
+  int decimals;
+};
+templateDisplay displayOf(const std::string& path, const column& c) {
+  struct entry {
     const char* key;
     const char* column;
-    int decimals;
+    templateDisplay display;
   };
-  static const decimals kDecimals[] = {
-      {"oqa.x12.modelid.param", "estimate", 4},
-      {"oqa.x12.modelid.param", "stderr", 4},
-      {"oqa.x12.modelid.param", "tvalue", 2},
-      {"oqa.x12.modelid.param2", "estimate", 4},
-      {"oqa.x12.modelid.param3", "estimate", 4},
-      {"oqa.x12.modelid.param3", "stderr", 4},
-      {"oqa.x12.modelid.param3", "tvalue", 2},
-      {"oqa.x12.fcst", "tvalue", 2},
-      {"oqa.x12.outlier.almost", "tvalueao", 2},
-      {"oqa.x12.outlier.almost", "tvaluels", 2},
-      {"oqa.x12.outlier.almost", "tvaluetc", 2},
-      {"oqa.x12.acf", "stderr", 5},
-      {"oqa.x12.acf", "chisq", 2},
-      {"oqa.x12.acf", "probchisq", 4},
-      {"oqa.x12.acf2", "stderr", 5},
+  static const entry kDisplays[] = {
+      {"oqa.x12.modelid.param", "estimate", {c.width, 5}},
+      {"oqa.x12.modelid.param", "stderr", {c.width, 5}},
+      {"oqa.x12.modelid.param", "tvalue", {c.width, 2}},
+      {"oqa.x12.modelid.param2", "estimate", {c.width, 5}},
+      {"oqa.x12.modelid.param3", "estimate", {c.width, 5}},
+      {"oqa.x12.modelid.param3", "stderr", {c.width, 5}},
+      {"oqa.x12.modelid.param3", "tvalue", {c.width, 2}},
+      {"oqa.x12.fcst", "tvalue", {10, -1}},
+      {"oqa.x12.outlier.almost", "tvalueao", {c.width, 2}},
+      {"oqa.x12.outlier.almost", "tvaluels", {c.width, 2}},
+      {"oqa.x12.outlier.almost", "tvaluetc", {c.width, 2}},
   };
-  const std::string k = templateKey(path), c = lower(column);
-  for (const decimals& d : kDecimals)
-    if (k == d.key && c == d.column) return d.decimals;
-  return -1;
+  const std::string k = templateKey(path), n = lower(c.name);
+  for (const entry& e : kDisplays)
+    if (k == e.key && n == e.column) return e.display;
+  return {c.width, c.decimals};
+}
+
+// Columns that a template keeps for its graph alone: the spectrum table's
+// per-kind copies of the spectrum and its scaled values, which the spectral
+// plot draws; the listing shows the spectrum once with its text plot.
+bool graphColumn(const std::string& path, const std::string& column) {
+  static const char* const kSpectrumGraph[] = {"indexid",
+                                               "spectrumseas",
+                                               "spectrumtd",
+                                               "spectrumnone",
+                                               "specpercentrange",
+                                               "specpercentrangeseas",
+                                               "specpercentrangetd",
+                                               "specpercentrangenone"};
+  if (templateKey(path) != "oqa.x12.spectrum") return false;
+  const std::string c = lower(column);
+  return std::any_of(std::begin(kSpectrumGraph), std::end(kSpectrumGraph),
+                     [&](const char* n) { return c == n; });
 }
 
 grid generic(const item& t) {
@@ -305,19 +324,22 @@ grid generic(const item& t) {
   std::vector<std::size_t> shown;
   for (std::size_t j = 0; j < d.columns.size(); ++j) {
     const column& c = d.columns[j];
-    if (isControl(c)) continue;
+    if (isControl(c) || graphColumn(t.path, c.name)) continue;
     shown.push_back(j);
     const std::string* h =
         c.label.empty() ? templateHeading(t.path, c.name) : nullptr;
     g.headers.push_back(h != nullptr ? *h : c.label.empty() ? c.name : c.label);
     g.numeric.push_back(c.type == 3 || c.type == 4 || c.type == 5);
   }
-  // The columns as displayed: the template's decimals where the column
-  // gives none of its own.
+  // The columns as displayed: the template's display where the column
+  // gives neither decimals nor a format of its own.
   std::vector<column> shownColumns = d.columns;
   for (column& c : shownColumns)
-    if (c.decimals < 0 && c.format.empty() && c.type == 5)
-      c.decimals = templateDecimals(t.path, c.name);
+    if (c.decimals < 0 && c.format.empty() && c.type == 5) {
+      const templateDisplay shown = displayOf(t.path, c);
+      c.width = shown.width;
+      c.decimals = shown.decimals;
+    }
   for (const auto& row : d.rows) {
     std::vector<std::string> out;
     for (std::size_t j : shown)

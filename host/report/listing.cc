@@ -55,6 +55,10 @@ void drawGrid(const grid& g, std::string& out, bool withHeaders) {
   out += "\n";
 }
 
+bool hasRows(const item& table) {
+  return table.data != nullptr && !table.data->rows.empty();
+}
+
 // Whether an item shows anything in the listing: a group that holds only
 // empty groups or graph data shows nothing, and gets no heading.
 bool listed(const item& it) {
@@ -63,7 +67,7 @@ bool listed(const item& it) {
       return std::any_of(it.children.begin(), it.children.end(),
                          [](const auto& c) { return listed(*c); });
     case item::table:
-      return !it.graphOnly;
+      return !it.graphOnly && (hasRows(it) || !it.footnotes.empty());
     case item::factoid:
     case item::note:
     case item::graph:
@@ -100,8 +104,11 @@ void drawItem(const item& it, std::string& out, int depth,
       break;
     }
     case item::table:
-      if (!it.graphOnly)
-        drawGrid(withoutGroupHeading(layoutTable(it), groupHead), out, true);
+      // A table without rows (the regression estimates of a model without
+      // regressors) shows only its footnotes, if it has any.
+      if (!listed(it)) break;
+      drawGrid(withoutGroupHeading(layoutTable(it), groupHead), out,
+               hasRows(it));
       break;
     case item::factoid:
       drawGrid(withoutGroupHeading(layoutFactoid(it), groupHead), out, false);
