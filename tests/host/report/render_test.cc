@@ -86,6 +86,91 @@ TEST(OdsListing, YearByPeriodTable) {
   EXPECT_EQ(listingOfStep(s), expected);
 }
 
+std::unique_ptr<item> group(const char* label) {
+  auto g = std::make_unique<item>();
+  g->type = item::group;
+  g->label = label;
+  return g;
+}
+
+// The listing of an X-11 run read as a whole: a group that holds only empty
+// groups gets no heading, a table without rows shows nothing, the heading
+// that the first table of a group carries is not printed twice, a title that
+// opens with its code gets no second code, and coefficients and t values
+// of width-only columns are shown in the template's display.
+TEST(OdsListing, GroupsTitlesAndTemplateDisplays) {
+  step s;
+  s.number = 1;
+  s.title = "The X13 Procedure";
+  auto x11 = group("X11 Tables");
+  x11->children.push_back(group("B and C Tables"));
+  s.root.children.push_back(std::move(x11));
+
+  auto model = group("Model Estimation");
+  auto empty = std::make_unique<item>();
+  empty->type = item::table;
+  empty->path = "Oqa.X13.Modelid.Main";
+  empty->label = "Regression Model Parameter Estimates";
+  empty->data = std::make_shared<tableData>();
+  empty->data->columns = {col("Estimate", "Estimate", 5)};
+  model->children.push_back(std::move(empty));
+  auto arma = std::make_unique<item>();
+  arma->type = item::table;
+  arma->path = "Oqa.X13.Modelid.Param";
+  arma->label = "Estimates of the ARMA Parameters";
+  arma->data = std::make_shared<tableData>();
+  column estimate = col("Estimate", "Estimate", 5);
+  estimate.width = 20;
+  column t = col("tValue", "t Value", 5);
+  t.width = 10;
+  column p = col("Probt", "Pr > |t|", 5);
+  p.width = 10;
+  arma->data->columns = {col("Parameter", "Parameter", 6), estimate, t, p};
+  arma->data->rows = {{cell::ofText("Nonseasonal MA"), num(0.401823642720951),
+                       num(5.80363429), num(4.6358e-08)}};
+  model->children.push_back(std::move(arma));
+  s.root.children.push_back(std::move(model));
+
+  auto f2 = group("F 2: Summary Measures");
+  auto f2h = std::make_unique<item>();
+  f2h->type = item::factoid;
+  f2h->name = "F2H";
+  f2h->title = "F 2.H: Final I/C and I/S Ratios";
+  f2h->headings = {"F 2: Summary Measures"};
+  factoidRow r;
+  r.label = "I/C ratio";
+  r.values = {num(0.9477704746)};
+  r.decimals = 2;
+  f2h->rows = {r};
+  f2->children.push_back(std::move(f2h));
+  s.root.children.push_back(std::move(f2));
+
+  const std::string expected =
+      "========================================================================"
+      "\n"
+      "The X13 Procedure\n"
+      "========================================================================"
+      "\n"
+      "\n"
+      "Model Estimation\n"
+      "================\n"
+      "\n"
+      "Estimates of the ARMA Parameters\n"
+      "\n"
+      "Parameter       Estimate  t Value    Pr > |t|\n"
+      "---------------------------------------------\n"
+      "Nonseasonal MA   0.40182     5.80  4.6358E-08\n"
+      "\n"
+      "F 2: Summary Measures\n"
+      "=====================\n"
+      "\n"
+      "F 2.H: Final I/C and I/S Ratios\n"
+      "\n"
+      "I/C ratio  0.95\n"
+      "\n";
+  EXPECT_EQ(listingOfStep(s), expected);
+}
+
 TEST(OdsLayout, TemplatesByPath) {
   EXPECT_EQ(templateKey("Oqa.X13.Graphics.ACFPlot"),
             "oqa.x12.graphics.acfplot");
