@@ -83,6 +83,14 @@ struct factoidRow {
   int width = -1;
   int decimals = -1;
   std::string format;
+  // The display of values 2, 3, ... of a side-by-side factoid (index k for
+  // value k + 1; index 0 unused: the first value uses the fields above).
+  struct display {
+    int width = -1;
+    int decimals = -1;
+    std::string format;
+  };
+  std::vector<display> displays;
 };
 
 struct item {

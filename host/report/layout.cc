@@ -374,15 +374,27 @@ grid layoutFactoid(const item& f) {
   g.titles = titlesOf(f, main);
   std::size_t width = 1;
   for (const factoidRow& r : f.rows) width = std::max(width, r.values.size());
+  // A side-by-side factoid labels its rows by their labels alone (its names
+  // are keys, as "GlobalMSR"), and drops the label column when no row has
+  // one.
+  const bool sideBySide = width > 1;
+  bool anyLabel = !sideBySide;
+  for (const factoidRow& r : f.rows)
+    anyLabel = anyLabel || !trimRight(r.label).empty();
   g.numeric.assign(width + 1, true);
   g.numeric[0] = false;
   for (const factoidRow& r : f.rows) {
     std::vector<std::string> out;
-    out.push_back(r.label.empty() ? r.name : r.label);
+    out.push_back(r.label.empty() && !sideBySide ? r.name : r.label);
     for (std::size_t k = 0; k < width; ++k) {
       if (k < r.values.size()) {
         const cell& c = r.values[k];
-        out.push_back(formatValue(c, r.width, r.decimals, r.format));
+        if (k > 0 && k < r.displays.size()) {
+          const factoidRow::display& d = r.displays[k];
+          out.push_back(formatValue(c, d.width, d.decimals, d.format));
+        } else {
+          out.push_back(formatValue(c, r.width, r.decimals, r.format));
+        }
         if (!isNumber(c) && c.type != cell::empty) g.numeric[k + 1] = false;
       } else {
         out.emplace_back();
@@ -390,6 +402,10 @@ grid layoutFactoid(const item& f) {
     }
     g.rows.push_back(std::move(out));
     g.ruleAbove.push_back(false);
+  }
+  if (!anyLabel) {
+    for (auto& row : g.rows) row.erase(row.begin());
+    g.numeric.erase(g.numeric.begin());
   }
   g.footnotes = f.footnotes;
   return g;
