@@ -114,7 +114,9 @@ void drawItem(const item& it, std::string& out, int depth,
       drawGrid(withoutGroupHeading(layoutFactoid(it), groupHead), out, false);
       break;
     case item::note:
-      out += it.title + "\n\n";
+      // A note that names its group (the heading note of a stage) stands
+      // under that group's heading already.
+      if (it.title != groupHead) out += it.title + "\n\n";
       break;
     case item::graph: {
       const auto titles = graphTitles(it);
