@@ -289,22 +289,31 @@ templateDisplay displayOf(const std::string& path, const column& c) {
   return {c.width, c.decimals};
 }
 
-// Columns that a template keeps for its graph alone: the spectrum table's
-// per-kind copies of the spectrum and its scaled values, which the spectral
-// plot draws; the listing shows the spectrum once with its text plot.
-bool graphColumn(const std::string& path, const std::string& column) {
-  static const char* const kSpectrumGraph[] = {"indexid",
-                                               "spectrumseas",
-                                               "spectrumtd",
-                                               "spectrumnone",
-                                               "specpercentrange",
-                                               "specpercentrangeseas",
-                                               "specpercentrangetd",
-                                               "specpercentrangenone"};
-  if (templateKey(path) != "oqa.x12.spectrum") return false;
-  const std::string c = lower(column);
-  return std::any_of(std::begin(kSpectrumGraph), std::end(kSpectrumGraph),
-                     [&](const char* n) { return c == n; });
+// Columns that a template does not list: the spectrum table's per-kind
+// copies of the spectrum and its scaled values, which the spectral plot
+// draws (the listing shows the spectrum once with its text plot), and the
+// automatic model choice's integer twin of its "orders altered" text.
+bool hiddenColumn(const std::string& path, const std::string& column) {
+  struct hidden {
+    const char* key;  // nullptr: every template
+    const char* column;
+  };
+  static const hidden kHidden[] = {
+      {"oqa.x12.spectrum", "indexid"},
+      {"oqa.x12.spectrum", "spectrumseas"},
+      {"oqa.x12.spectrum", "spectrumtd"},
+      {"oqa.x12.spectrum", "spectrumnone"},
+      {"oqa.x12.spectrum", "specpercentrange"},
+      {"oqa.x12.spectrum", "specpercentrangeseas"},
+      {"oqa.x12.spectrum", "specpercentrangetd"},
+      {"oqa.x12.spectrum", "specpercentrangenone"},
+      {nullptr, "ordersalteredflag"},
+  };
+  const std::string k = templateKey(path), c = lower(column);
+  return std::any_of(std::begin(kHidden), std::end(kHidden),
+                     [&](const hidden& h) {
+                       return (h.key == nullptr || k == h.key) && c == h.column;
+                     });
 }
 
 grid generic(const item& t) {
@@ -324,7 +333,7 @@ grid generic(const item& t) {
   std::vector<std::size_t> shown;
   for (std::size_t j = 0; j < d.columns.size(); ++j) {
     const column& c = d.columns[j];
-    if (isControl(c) || graphColumn(t.path, c.name)) continue;
+    if (isControl(c) || hiddenColumn(t.path, c.name)) continue;
     shown.push_back(j);
     const std::string* h =
         c.label.empty() ? templateHeading(t.path, c.name) : nullptr;
