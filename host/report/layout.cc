@@ -258,9 +258,8 @@ const std::string* templateHeading(const std::string& path,
 // The display that a template gives to numeric columns defined by width
 // alone, where the best display of that width would show every digit of a
 // double: coefficients and their standard errors to 5 decimals, t values of
-// estimates and outliers to 2, the quality statistics M1 to M11 to 3; the
-// t values of the forecast errors in the best display of 10 characters, as
-// the other columns of that table.
+// estimates and outliers to 2; the t values of the forecast errors in the
+// best display of 10 characters, as the other columns of that table.
 struct templateDisplay {
   int width;
   int decimals;
@@ -283,7 +282,6 @@ templateDisplay displayOf(const std::string& path, const column& c) {
       {"oqa.x12.outlier.almost", "tvalueao", {c.width, 2}},
       {"oqa.x12.outlier.almost", "tvaluels", {c.width, 2}},
       {"oqa.x12.outlier.almost", "tvaluetc", {c.width, 2}},
-      {"oqa.x12.f3", "value", {c.width, 3}},
   };
   const std::string k = templateKey(path), n = lower(c.name);
   for (const entry& e : kDisplays)
