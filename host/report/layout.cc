@@ -255,11 +255,12 @@ const std::string* templateHeading(const std::string& path,
   return nullptr;
 }
 
-// The display that a template gives to numeric columns defined by width
-// alone, where the best display of that width would show every digit of a
-// double: coefficients and their standard errors to 5 decimals, t values of
-// estimates and outliers to 2; the t values of the forecast errors in the
-// best display of 10 characters, as the other columns of that table.
+// The display that a template gives to numeric columns defined by a width
+// of 20 without decimals, where the best display of that width would show
+// every digit of a double: the best display of 10 characters, as the other
+// numeric columns of the model tables (the ARMA estimates and their standard
+// errors, the t values of the forecast errors and of the potential
+// outliers).
 struct templateDisplay {
   int width;
   int decimals;
@@ -268,24 +269,21 @@ templateDisplay displayOf(const std::string& path, const column& c) {
   struct entry {
     const char* key;
     const char* column;
-    templateDisplay display;
   };
   static const entry kDisplays[] = {
-      {"oqa.x12.modelid.param", "estimate", {c.width, 5}},
-      {"oqa.x12.modelid.param", "stderr", {c.width, 5}},
-      {"oqa.x12.modelid.param", "tvalue", {c.width, 2}},
-      {"oqa.x12.modelid.param2", "estimate", {c.width, 5}},
-      {"oqa.x12.modelid.param3", "estimate", {c.width, 5}},
-      {"oqa.x12.modelid.param3", "stderr", {c.width, 5}},
-      {"oqa.x12.modelid.param3", "tvalue", {c.width, 2}},
-      {"oqa.x12.fcst", "tvalue", {10, -1}},
-      {"oqa.x12.outlier.almost", "tvalueao", {c.width, 2}},
-      {"oqa.x12.outlier.almost", "tvaluels", {c.width, 2}},
-      {"oqa.x12.outlier.almost", "tvaluetc", {c.width, 2}},
+      {"oqa.x12.modelid.param", "estimate"},
+      {"oqa.x12.modelid.param", "stderr"},
+      {"oqa.x12.modelid.param2", "estimate"},
+      {"oqa.x12.modelid.param3", "estimate"},
+      {"oqa.x12.modelid.param3", "stderr"},
+      {"oqa.x12.fcst", "tvalue"},
+      {"oqa.x12.outlier.almost", "tvalueao"},
+      {"oqa.x12.outlier.almost", "tvaluels"},
+      {"oqa.x12.outlier.almost", "tvaluetc"},
   };
   const std::string k = templateKey(path), n = lower(c.name);
   for (const entry& e : kDisplays)
-    if (k == e.key && n == e.column) return e.display;
+    if (k == e.key && n == e.column) return {std::min(c.width, 10), -1};
   return {c.width, c.decimals};
 }
 

@@ -153,15 +153,14 @@ TEST_P(DefaultListing, TextsAndNumbersAsShown) {
     EXPECT_NE(l, "Regression Model Parameter Estimates");
     EXPECT_NE(l.rfind("F2H  ", 0), 0u) << l;
   }
-  // The ARMA estimates to five decimals and their t values to two: R 4.2
+  // The ARMA estimates in 10 characters, as the regression estimates: R 4.2
   // arima(log(AirPassengers), order = c(0,1,1), seasonal = c(0,1,1),
   // method = "ML") gives ma1 = -0.4018 (0.4018 in the table's signs).
   const auto row = std::find_if(lines.begin(), lines.end(), [](auto& l) {
     return l.rfind("Nonseasonal MA", 0) == 0;
   });
   ASSERT_NE(row, lines.end());
-  EXPECT_TRUE(std::regex_search(*row, std::regex("  0\\.4018[0-9]  "))) << *row;
-  EXPECT_TRUE(std::regex_search(*row, std::regex("  [0-9]+\\.[0-9]{2}  ")))
+  EXPECT_TRUE(std::regex_search(*row, std::regex("  0\\.4018[0-9]{4}  ")))
       << *row;
 }
 

@@ -96,8 +96,8 @@ std::unique_ptr<item> group(const char* label) {
 // The listing of an X-11 run read as a whole: a group that holds only empty
 // groups gets no heading, a table without rows shows nothing, the heading
 // that the first table of a group carries is not printed twice, a title that
-// opens with its code gets no second code, and coefficients and t values
-// of width-only columns are shown in the template's display.
+// opens with its code gets no second code, and a coefficient in a column of
+// width 20 is shown in 10 characters.
 TEST(OdsListing, GroupsTitlesAndTemplateDisplays) {
   step s;
   s.number = 1;
@@ -157,9 +157,9 @@ TEST(OdsListing, GroupsTitlesAndTemplateDisplays) {
       "\n"
       "Estimates of the ARMA Parameters\n"
       "\n"
-      "Parameter       Estimate  t Value    Pr > |t|\n"
-      "---------------------------------------------\n"
-      "Nonseasonal MA   0.40182     5.80  4.6358E-08\n"
+      "Parameter         Estimate     t Value    Pr > |t|\n"
+      "--------------------------------------------------\n"
+      "Nonseasonal MA  0.40182364  5.80363429  4.6358E-08\n"
       "\n"
       "F 2: Summary Measures\n"
       "=====================\n"
