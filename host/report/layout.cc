@@ -255,64 +255,54 @@ const std::string* templateHeading(const std::string& path,
   return nullptr;
 }
 
-// The display that a template gives to numeric columns defined by a width
-// of 20 without decimals, where the best display of that width would show
-// every digit of a double: the best display of 10 characters, as the other
-// numeric columns of the model tables (the ARMA estimates and their standard
-// errors, the t values of the forecast errors and of the potential
-// outliers).
-struct templateDisplay {
-  int width;
-  int decimals;
+// A column of a template (key nullptr: of every template).
+struct templateColumn {
+  const char* key;
+  const char* column;
 };
-templateDisplay displayOf(const std::string& path, const column& c) {
-  struct entry {
-    const char* key;
-    const char* column;
-  };
-  static const entry kDisplays[] = {
-      {"oqa.x12.modelid.param", "estimate"},
-      {"oqa.x12.modelid.param", "stderr"},
-      {"oqa.x12.modelid.param2", "estimate"},
-      {"oqa.x12.modelid.param3", "estimate"},
-      {"oqa.x12.modelid.param3", "stderr"},
-      {"oqa.x12.fcst", "tvalue"},
-      {"oqa.x12.outlier.almost", "tvalueao"},
-      {"oqa.x12.outlier.almost", "tvaluels"},
-      {"oqa.x12.outlier.almost", "tvaluetc"},
-  };
-  const std::string k = templateKey(path), n = lower(c.name);
-  for (const entry& e : kDisplays)
-    if (k == e.key && n == e.column) return {std::min(c.width, 10), -1};
-  return {c.width, c.decimals};
+
+template <std::size_t N>
+bool named(const templateColumn (&list)[N], const std::string& path,
+           const std::string& column) {
+  const std::string k = templateKey(path), c = lower(column);
+  return std::any_of(std::begin(list), std::end(list),
+                     [&](const templateColumn& t) {
+                       return (t.key == nullptr || k == t.key) && c == t.column;
+                     });
 }
+
+// Numeric columns defined by a width of 20 without decimals, where the best
+// display of that width would show every digit of a double: they get the
+// best display of 10 characters, as the other numeric columns of the model
+// tables (the ARMA estimates and their standard errors, the t values of the
+// forecast errors and of the potential outliers).
+constexpr templateColumn kShortBest[] = {
+    {"oqa.x12.modelid.param", "estimate"},
+    {"oqa.x12.modelid.param", "stderr"},
+    {"oqa.x12.modelid.param2", "estimate"},
+    {"oqa.x12.modelid.param3", "estimate"},
+    {"oqa.x12.modelid.param3", "stderr"},
+    {"oqa.x12.fcst", "tvalue"},
+    {"oqa.x12.outlier.almost", "tvalueao"},
+    {"oqa.x12.outlier.almost", "tvaluels"},
+    {"oqa.x12.outlier.almost", "tvaluetc"},
+};
 
 // Columns that a template does not list: the spectrum table's per-kind
 // copies of the spectrum and its scaled values, which the spectral plot
 // draws (the listing shows the spectrum once with its text plot), and the
 // automatic model choice's integer twin of its "orders altered" text.
-bool hiddenColumn(const std::string& path, const std::string& column) {
-  struct hidden {
-    const char* key;  // nullptr: every template
-    const char* column;
-  };
-  static const hidden kHidden[] = {
-      {"oqa.x12.spectrum", "indexid"},
-      {"oqa.x12.spectrum", "spectrumseas"},
-      {"oqa.x12.spectrum", "spectrumtd"},
-      {"oqa.x12.spectrum", "spectrumnone"},
-      {"oqa.x12.spectrum", "specpercentrange"},
-      {"oqa.x12.spectrum", "specpercentrangeseas"},
-      {"oqa.x12.spectrum", "specpercentrangetd"},
-      {"oqa.x12.spectrum", "specpercentrangenone"},
-      {nullptr, "ordersalteredflag"},
-  };
-  const std::string k = templateKey(path), c = lower(column);
-  return std::any_of(std::begin(kHidden), std::end(kHidden),
-                     [&](const hidden& h) {
-                       return (h.key == nullptr || k == h.key) && c == h.column;
-                     });
-}
+constexpr templateColumn kHidden[] = {
+    {"oqa.x12.spectrum", "indexid"},
+    {"oqa.x12.spectrum", "spectrumseas"},
+    {"oqa.x12.spectrum", "spectrumtd"},
+    {"oqa.x12.spectrum", "spectrumnone"},
+    {"oqa.x12.spectrum", "specpercentrange"},
+    {"oqa.x12.spectrum", "specpercentrangeseas"},
+    {"oqa.x12.spectrum", "specpercentrangetd"},
+    {"oqa.x12.spectrum", "specpercentrangenone"},
+    {nullptr, "ordersalteredflag"},
+};
 
 grid generic(const item& t) {
   const tableData& d = *t.data;
@@ -331,22 +321,20 @@ grid generic(const item& t) {
   std::vector<std::size_t> shown;
   for (std::size_t j = 0; j < d.columns.size(); ++j) {
     const column& c = d.columns[j];
-    if (isControl(c) || hiddenColumn(t.path, c.name)) continue;
+    if (isControl(c) || named(kHidden, t.path, c.name)) continue;
     shown.push_back(j);
     const std::string* h =
         c.label.empty() ? templateHeading(t.path, c.name) : nullptr;
     g.headers.push_back(h != nullptr ? *h : c.label.empty() ? c.name : c.label);
     g.numeric.push_back(c.type == 3 || c.type == 4 || c.type == 5);
   }
-  // The columns as displayed: the template's display where the column
-  // gives neither decimals nor a format of its own.
+  // The columns as displayed: a short best display where the template
+  // gives one.
   std::vector<column> shownColumns = d.columns;
   for (column& c : shownColumns)
-    if (c.decimals < 0 && c.format.empty() && c.type == 5) {
-      const templateDisplay shown = displayOf(t.path, c);
-      c.width = shown.width;
-      c.decimals = shown.decimals;
-    }
+    if (c.decimals < 0 && c.format.empty() && c.type == 5 &&
+        named(kShortBest, t.path, c.name))
+      c.width = std::min(c.width, 10);
   for (const auto& row : d.rows) {
     std::vector<std::string> out;
     for (std::size_t j : shown)

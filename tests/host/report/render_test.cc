@@ -60,30 +60,39 @@ std::unique_ptr<item> quarterlyTable() {
   return t;
 }
 
+// The heading of the step of every listing below.
+const std::string kStepHead = std::string(72, '=') + "\nThe X13 Procedure\n" +
+                              std::string(72, '=') + "\n\n";
+
 TEST(OdsListing, YearByPeriodTable) {
   step s;
   s.number = 1;
   s.title = "The X13 Procedure";
   s.root.children.push_back(quarterlyTable());
-  const std::string expected =
-      "========================================================================"
-      "\n"
-      "The X13 Procedure\n"
-      "========================================================================"
-      "\n"
-      "\n"
-      "B1  Original series\n"
-      "Series gas\n"
-      "\n"
-      "Year   Qtr1   Qtr2   Qtr3  Qtr4  Total\n"
-      "--------------------------------------\n"
-      "1960      .  160.1  129.7  84.8  374.6\n"
-      "1961  120.1  160.1  124.9  84.8  489.9\n"
-      "--------------------------------------\n"
-      "Mean  120.1  160.1  127.3  84.8\n"
-      "Table total: 864.5\n"
-      "\n";
+  const std::string expected = kStepHead +
+                               "B1  Original series\n"
+                               "Series gas\n"
+                               "\n"
+                               "Year   Qtr1   Qtr2   Qtr3  Qtr4  Total\n"
+                               "--------------------------------------\n"
+                               "1960      .  160.1  129.7  84.8  374.6\n"
+                               "1961  120.1  160.1  124.9  84.8  489.9\n"
+                               "--------------------------------------\n"
+                               "Mean  120.1  160.1  127.3  84.8\n"
+                               "Table total: 864.5\n"
+                               "\n";
   EXPECT_EQ(listingOfStep(s), expected);
+}
+
+std::unique_ptr<item> tableOf(const char* path, const char* label,
+                              std::vector<column> columns) {
+  auto t = std::make_unique<item>();
+  t->type = item::table;
+  t->path = path;
+  t->label = label;
+  t->data = std::make_shared<tableData>();
+  t->data->columns = std::move(columns);
+  return t;
 }
 
 std::unique_ptr<item> group(const char* label) {
@@ -107,25 +116,18 @@ TEST(OdsListing, GroupsTitlesAndTemplateDisplays) {
   s.root.children.push_back(std::move(x11));
 
   auto model = group("Model Estimation");
-  auto empty = std::make_unique<item>();
-  empty->type = item::table;
-  empty->path = "Oqa.X13.Modelid.Main";
-  empty->label = "Regression Model Parameter Estimates";
-  empty->data = std::make_shared<tableData>();
-  empty->data->columns = {col("Estimate", "Estimate", 5)};
-  model->children.push_back(std::move(empty));
-  auto arma = std::make_unique<item>();
-  arma->type = item::table;
-  arma->path = "Oqa.X13.Modelid.Param";
-  arma->label = "Estimates of the ARMA Parameters";
-  arma->data = std::make_shared<tableData>();
+  model->children.push_back(tableOf("Oqa.X13.Modelid.Main",
+                                    "Regression Model Parameter Estimates",
+                                    {col("Estimate", "Estimate", 5)}));
   column estimate = col("Estimate", "Estimate", 5);
   estimate.width = 20;
   column t = col("tValue", "t Value", 5);
   t.width = 10;
   column p = col("Probt", "Pr > |t|", 5);
   p.width = 10;
-  arma->data->columns = {col("Parameter", "Parameter", 6), estimate, t, p};
+  auto arma =
+      tableOf("Oqa.X13.Modelid.Param", "Estimates of the ARMA Parameters",
+              {col("Parameter", "Parameter", 6), estimate, t, p});
   arma->data->rows = {{cell::ofText("Nonseasonal MA"), num(0.401823642720951),
                        num(5.80363429), num(4.6358e-08)}};
   model->children.push_back(std::move(arma));
@@ -146,12 +148,7 @@ TEST(OdsListing, GroupsTitlesAndTemplateDisplays) {
   s.root.children.push_back(std::move(f2));
 
   const std::string expected =
-      "========================================================================"
-      "\n"
-      "The X13 Procedure\n"
-      "========================================================================"
-      "\n"
-      "\n"
+      kStepHead +
       "Model Estimation\n"
       "================\n"
       "\n"
