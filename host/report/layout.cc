@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "host/report/format.h"
 
@@ -304,6 +305,32 @@ constexpr templateColumn kHidden[] = {
     {nullptr, "ordersalteredflag"},
 };
 
+// The short name of a component: its code in parentheses ("Final
+// Irregular (I)" is I), else its first word ("MCD Moving Average ..." is
+// MCD).
+std::string componentCode(std::string text) {
+  text = trimRight(text);
+  const auto open = text.rfind('(');
+  if (!text.empty() && text.back() == ')' && open != std::string::npos &&
+      text.size() - open - 2 <= 4)
+    return text.substr(open + 1, text.size() - open - 2);
+  return text.substr(0, text.find(' '));
+}
+
+// The F2C table pairs its columns, mean then standard deviation, under the
+// six components its template variables "sub1_text" .. "sub6_text" name;
+// each column's heading names its component by its short name.
+std::string pairedHeading(const item& t, const column& c,
+                          const std::string& heading) {
+  if (templateKey(t.path) != "oqa.x12.f2c") return heading;
+  const std::string n = lower(c.name);
+  if (n.rfind("f2c_c", 0) != 0) return heading;
+  const int k = std::atoi(n.c_str() + 5);
+  if (k < 2 || k > 13) return heading;
+  const std::string sub = t.varText("sub" + std::to_string(k / 2) + "_text");
+  return sub.empty() ? heading : componentCode(sub) + " " + heading;
+}
+
 grid generic(const item& t) {
   const tableData& d = *t.data;
   grid g;
@@ -325,7 +352,10 @@ grid generic(const item& t) {
     shown.push_back(j);
     const std::string* h =
         c.label.empty() ? templateHeading(t.path, c.name) : nullptr;
-    g.headers.push_back(h != nullptr ? *h : c.label.empty() ? c.name : c.label);
+    g.headers.push_back(pairedHeading(t, c,
+                                      h != nullptr      ? *h
+                                      : c.label.empty() ? c.name
+                                                        : c.label));
     g.numeric.push_back(c.type == 3 || c.type == 4 || c.type == 5);
   }
   // The columns as displayed: a short best display where the template

@@ -184,6 +184,21 @@ TEST(OdsLayout, TemplatesByPath) {
             graphLayout::spectrum);
 }
 
+// F2C pairs mean and standard deviation under components that only its
+// template variables name; the headings carry each component's short name.
+TEST(OdsLayout, PairedColumnsNameTheirComponents) {
+  auto t = tableOf("oqa.x13.f2c", "Average and Standard Deviation by Span",
+                   {col("F2C_C1", "Span in Months", 3),
+                    col("F2C_C2", "Mean", 5), col("F2C_C3", "S.D.", 5),
+                    col("F2C_C12", "Mean", 5), col("F2C_C13", "S.D.", 5)});
+  t->vars = {
+      {"sub1_text", cell::ofText("Prior-Adjusted Original (O)")},
+      {"sub6_text", cell::ofText("MCD Moving Average (Monthly Changes)")}};
+  EXPECT_EQ(layoutTable(*t).headers,
+            (std::vector<std::string>{"Span in Months", "O Mean", "O S.D.",
+                                      "MCD Mean", "MCD S.D."}));
+}
+
 TEST(OdsLayout, MarksBecomeNoteSymbols) {
   item t;
   t.type = item::table;
