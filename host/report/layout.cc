@@ -331,6 +331,13 @@ std::string pairedHeading(const item& t, const column& c,
   return sub.empty() ? heading : componentCode(sub) + " " + heading;
 }
 
+// F2A and F2B head their many component columns by the components' short
+// names, and say the names in full in a legend under the table.
+bool shortComponentHeadings(const item& t) {
+  const std::string k = templateKey(t.path);
+  return k == "oqa.x12.f2a" || k == "oqa.x12.f2b";
+}
+
 grid generic(const item& t) {
   const tableData& d = *t.data;
   grid g;
@@ -346,16 +353,29 @@ grid generic(const item& t) {
                                   8) +
                        "%");
   std::vector<std::size_t> shown;
+  std::vector<std::string> legend;
   for (std::size_t j = 0; j < d.columns.size(); ++j) {
     const column& c = d.columns[j];
     if (isControl(c) || named(kHidden, t.path, c.name)) continue;
     shown.push_back(j);
     const std::string* h =
         c.label.empty() ? templateHeading(t.path, c.name) : nullptr;
-    g.headers.push_back(pairedHeading(t, c,
-                                      h != nullptr      ? *h
-                                      : c.label.empty() ? c.name
-                                                        : c.label));
+    std::string heading = pairedHeading(t, c,
+                                        h != nullptr      ? *h
+                                        : c.label.empty() ? c.name
+                                                          : c.label);
+    if (c.type == 5 && shortComponentHeadings(t)) {
+      const std::string code = componentCode(heading);
+      if (code != heading) {
+        // "Final Irregular (I)" is said as "I: Final Irregular".
+        const std::string tail = " (" + code + ")";
+        std::string name = heading;
+        if (endsWith(name, tail)) name.erase(name.size() - tail.size());
+        legend.push_back(code + ": " + name);
+      }
+      heading = code;
+    }
+    g.headers.push_back(heading);
     g.numeric.push_back(c.type == 3 || c.type == 4 || c.type == 5);
   }
   // The columns as displayed: a short best display where the template
@@ -373,6 +393,11 @@ grid generic(const item& t) {
     g.ruleAbove.push_back(ruleRow(d, row));
   }
   g.footnotes = t.footnotes;
+  if (!legend.empty()) {
+    std::string line;
+    for (const std::string& l : legend) line += (line.empty() ? "" : "; ") + l;
+    g.footnotes.push_back(line + ".");
+  }
   return g;
 }
 

@@ -185,7 +185,8 @@ TEST(OdsLayout, TemplatesByPath) {
 }
 
 // F2C pairs mean and standard deviation under components that only its
-// template variables name; the headings carry each component's short name.
+// template variables name, F2A and F2B have a column per component: the
+// headings carry each component's short name.
 TEST(OdsLayout, PairedColumnsNameTheirComponents) {
   auto t = tableOf("oqa.x13.f2c", "Average and Standard Deviation by Span",
                    {col("F2C_C1", "Span in Months", 3),
@@ -197,6 +198,17 @@ TEST(OdsLayout, PairedColumnsNameTheirComponents) {
   EXPECT_EQ(layoutTable(*t).headers,
             (std::vector<std::string>{"Span in Months", "O Mean", "O S.D.",
                                       "MCD Mean", "MCD S.D."}));
+  // F2A: the short names head the columns, the legend says them in full.
+  auto a = tableOf("oqa.x12.f2a", "Average Percent Change",
+                   {col("F2A_C1", "Span in Months", 3),
+                    col("F2A_C2", "Original Series (O)", 5),
+                    col("F2A_C9", "MCD Moving Average (Monthly Changes)", 5)});
+  const grid g = layoutTable(*a);
+  EXPECT_EQ(g.headers,
+            (std::vector<std::string>{"Span in Months", "O", "MCD"}));
+  EXPECT_EQ(g.footnotes, (std::vector<std::string>{
+                             "O: Original Series; MCD: MCD Moving Average "
+                             "(Monthly Changes)."}));
 }
 
 TEST(OdsLayout, MarksBecomeNoteSymbols) {
