@@ -164,6 +164,24 @@ TEST_P(DefaultListing, TextsAndNumbersAsShown) {
       << *row;
 }
 
+// The seasonal filter factoid names the filter that made the final
+// seasonal factors, as the title of D10 does.
+TEST_P(DefaultListing, SeasonalFilterAsInTheTitleOfD10) {
+  const std::vector<std::string> lines = run(GetParam());
+  const std::string d10 = "D10  Final seasonal factors (";
+  const auto title = std::find_if(lines.begin(), lines.end(), [&](auto& l) {
+    return l.rfind(d10, 0) == 0;
+  });
+  ASSERT_NE(title, lines.end());
+  const std::string filter =
+      title->substr(d10.size(), title->find(" of the SI") - d10.size());
+  const auto row = std::find_if(lines.begin(), lines.end(), [](auto& l) {
+    return l.rfind("All Periods", 0) == 0;
+  });
+  ASSERT_NE(row, lines.end());
+  EXPECT_NE(row->find(filter), std::string::npos) << *row << " / " << filter;
+}
+
 INSTANTIATE_TEST_SUITE_P(Procedures, DefaultListing,
                          ::testing::Values("x12", "x13"));
 
