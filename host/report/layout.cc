@@ -393,10 +393,15 @@ grid generic(const item& t) {
     g.ruleAbove.push_back(ruleRow(d, row));
   }
   g.footnotes = t.footnotes;
-  if (!legend.empty()) {
-    std::string line;
-    for (const std::string& l : legend) line += (line.empty() ? "" : "; ") + l;
-    g.footnotes.push_back(line + ".");
+  // The legend in lines of at most about 100 characters.
+  std::string line;
+  for (std::size_t i = 0; i < legend.size(); ++i) {
+    if (!line.empty() && line.size() + legend[i].size() > 98) {
+      g.footnotes.push_back(line + ";");
+      line.clear();
+    }
+    line += (line.empty() ? "" : "; ") + legend[i];
+    if (i + 1 == legend.size()) g.footnotes.push_back(line + ".");
   }
   return g;
 }
