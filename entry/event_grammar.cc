@@ -4,6 +4,7 @@
 // (event/event_statements.cc, event/event_names.cc, entry/event_step.cc)
 // read the same bits and slots by the same names.
 #include "entry/event_step.h"
+#include "entry/list_statements.h"
 #include "event/statement_options.h"
 #include "zov/grammar.h"
 
@@ -19,30 +20,12 @@ using namespace grammar;
 constexpr action kDataAction[] = {{semInputData, 1, {opt::evproc::dataSlot}}};
 // A default DATA= is not added to the step's input data sets (switch 2).
 constexpr action kProcEnd[] = {{semDefaultData, 2, {opt::evproc::dataSlot, 2}}};
-constexpr action kByEnd[] = {{semByVariables, 1, {opt::evproc::bySlot}}};
 
 constexpr option kProcOptions[] = {{.names = "DATA",
                                     .kind = valueKind::dataSet,
                                     .slot = opt::evproc::dataSlot,
                                     .actions = kDataAction}};
 
-constexpr option kVarList = {.names = "",
-                             .kind = valueKind::variables,
-                             .slot = opt::evproc::varSlot,
-                             .variables = varNumeric,
-                             .semantic = semVariable};
-constexpr choice kByWords[] = {
-    {.names = "DESCENDING", .does = {{effectKind::markDescending}}},
-    {.names = "NOTSORTED", .does = {{effectKind::markNotSorted}}}};
-constexpr option kByList = {.names = "",
-                            .kind = valueKind::nameList,
-                            .slot = opt::evproc::bySlot,
-                            .choices = kByWords,
-                            .semantic = semProcName};
-constexpr option kIdList = {.names = "",
-                            .kind = valueKind::nameList,
-                            .slot = opt::evproc::idSlot,
-                            .semantic = semProcName};
 constexpr option kIdOptions[] = {{.names = "INTERVAL",
                                   .kind = valueKind::interval,
                                   .slot = opt::evproc::intervalSlot,
@@ -227,17 +210,20 @@ constexpr option kDatekeyDsOptions[] = {
      .slot = opt::evlocale::localeSlot},
     {.names = "STRICT", .bit = opt::evlocale::dotRule}};
 
-constexpr statement kVarStatement = {.names = "VAR|VARIABLES",
-                                     .into = target::procedure,
-                                     .positional = &kVarList};
-constexpr statement kByStatement = {.names = "BY",
-                                    .into = target::procedure,
-                                    .positional = &kByList,
-                                    .endActions = kByEnd};
-constexpr statement kIdStatement = {.names = "ID",
-                                    .into = target::procedure,
-                                    .positional = &kIdList,
-                                    .options = kIdOptions};
+constexpr statement kVarStatement = {
+    .names = "VAR|VARIABLES",
+    .into = target::procedure,
+    .positional = &lists::varList<opt::evproc::varSlot>};
+constexpr statement kByStatement = {
+    .names = "BY",
+    .into = target::procedure,
+    .positional = &lists::byList<opt::evproc::bySlot>,
+    .endActions = lists::byEnd<opt::evproc::bySlot>};
+constexpr statement kIdStatement = {
+    .names = "ID",
+    .into = target::procedure,
+    .positional = &lists::idList<opt::evproc::idSlot>,
+    .options = kIdOptions};
 
 constexpr statement kEventStatements[] = {
     {.names = "EVENT",

@@ -6,6 +6,7 @@
 #include <array>
 #include <string_view>
 
+#include "entry/list_statements.h"
 #include "entry/parse.h"
 #include "entry/stmt_options.h"
 #include "zov/grammar.h"
@@ -333,8 +334,6 @@ constexpr auto kKeywordList = makeKeywordList<kListBytes>(kKeywords);
 constexpr action kDataAction[] = {{semInputData, 1, {opt::proc::dataSlot}}};
 constexpr action kAuxAction[] = {{semAddData, 1, {opt::proc::auxDataSlot}}};
 constexpr action kProcEnd[] = {{semDefaultData, 2, {opt::proc::dataSlot, 1}}};
-// BY: the step's input data set is read in the groups of the list.
-constexpr action kByEnd[] = {{semByVariables, 1, {opt::proc::bySlot}}};
 
 // SPECTRUMSERIES=: the series that stands for the original in its spectrum.
 constexpr choice kSpectrumSeries[] = {{.names = "A1", .value = 0},
@@ -453,27 +452,8 @@ constexpr option kProcOptions[] = {
      .prefix = kPlotsOnly}};
 
 // ---------------------------------------------------------------------------
-// VAR, BY, ID, INPUT, USERDEFINED: their lists land in the PROC node.
-
-constexpr option kVarList = {.names = "",
-                             .kind = valueKind::variables,
-                             .slot = opt::proc::varSlot,
-                             .variables = varNumeric,
-                             .semantic = semVariable};
-
-constexpr choice kByWords[] = {
-    {.names = "DESCENDING", .does = {{effectKind::markDescending}}},
-    {.names = "NOTSORTED", .does = {{effectKind::markNotSorted}}}};
-constexpr option kByList = {.names = "",
-                            .kind = valueKind::nameList,
-                            .slot = opt::proc::bySlot,
-                            .choices = kByWords,
-                            .semantic = semProcName};
-constexpr option kIdList = {.names = "",
-
-                            .kind = valueKind::nameList,
-                            .slot = opt::proc::idSlot,
-                            .semantic = semProcName};
+// INPUT, USERDEFINED: their lists land in the PROC node (VAR, BY and ID:
+// entry/list_statements.h).
 
 // USERTYPE= values (the regression type each stands for is gtreg's).
 constexpr choice kUserTypes[] = {{.names = "CONSTANT|CONST", .value = 1},
@@ -1103,12 +1083,14 @@ constexpr statement kStatements[] = {
      .endActions = kProcEnd},
     {.names = "VAR|VARIABLES",
      .into = target::procedure,
-     .positional = &kVarList},
+     .positional = &lists::varList<opt::proc::varSlot>},
     {.names = "BY",
      .into = target::procedure,
-     .positional = &kByList,
-     .endActions = kByEnd},
-    {.names = "ID", .into = target::procedure, .positional = &kIdList},
+     .positional = &lists::byList<opt::proc::bySlot>,
+     .endActions = lists::byEnd<opt::proc::bySlot>},
+    {.names = "ID",
+     .into = target::procedure,
+     .positional = &lists::idList<opt::proc::idSlot>},
     {.names = "INPUT|PREDICTOR|PRED",
      .into = target::procedure,
      .positional = &kUserList,

@@ -99,7 +99,11 @@ void seatsrun(x12MainStructure& s) {
   in.modelText = s.arimaText;
   in.bcstCount = s.posFirstObs - s.posFirstBackcast;
   in.bcstCountPlanned = std::max(s.stepBackcasts, in.bcstCount);
-  in.bcstFirstPeriod = 1;
+  // The work layout starts at the first period of the year of the first
+  // backcast, so the position of the first backcast is its period.  When
+  // the backcasts are not whole years (42 of a monthly series start in
+  // July) it is not 1, and the component rows are placed by it.
+  in.bcstFirstPeriod = s.posFirstBackcast;
   seatsRunSeries(s, in);
   for (double*& r : s.seatsComponentRows) r = nullptr;
 }

@@ -2,7 +2,9 @@
 // EVENTDS names, their DATEKEY rows, the option's tokens and the LOCALE=
 // value of the event procedures.
 #include <algorithm>
+#include <cctype>
 #include <cstring>
+#include <string>
 
 #include "common/blank_text.h"
 #include "common/messages.h"
@@ -45,10 +47,11 @@ bool token(const char* text, int length, int from, int* first, int* last) {
 }
 
 // 1 NODEFAULTS, 0 DEFAULTS, 2 another token (blanks at its end ignored).
+// The keywords are read in any case, as the OPTIONS statement takes them.
 int keyword(const char* text, int n) {
   n = trimlen(text, n);
-  if (padcmp(text, n, "NODEFAULTS", 10) == 0) return 1;
-  if (padcmp(text, n, "DEFAULTS", 8) == 0) return 0;
+  if (txeqi(text, n, "NODEFAULTS", 10) != 0) return 1;
+  if (txeqi(text, n, "DEFAULTS", 8) != 0) return 0;
   return 2;
 }
 
@@ -162,7 +165,10 @@ int evoptnod(char** text, int* length) {
     fetched = true;
   }
   if (*text == nullptr || *length <= 0) return 0;
-  const bool found = txfind(*text, *length, "NODEFAULTS", 10) >= 0;
+  std::string upper(*text, static_cast<std::size_t>(*length));
+  for (char& c : upper)
+    c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  const bool found = txfind(upper.data(), *length, "NODEFAULTS", 10) >= 0;
   if (fetched) {
     xoprel(currentSession(), *text);
     *text = nullptr;

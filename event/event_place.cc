@@ -48,6 +48,23 @@ std::int64_t wholePart(double x) {
   return static_cast<std::int64_t>(std::trunc(x));
 }
 
+bool pulseStep(const intervalDescriptor& pulse, const eventTimeIndex* index,
+               intervalDescriptor* step) {
+  const intervalDescriptor& I = index->interval.interval;
+  *step = pulse;
+  if (pulse.code != kIntObs || I.code == kIntObs) return true;
+  if (pulse.multiplier <= 1) {
+    *step = I;
+    return true;
+  }
+  extendedInterval source;
+  extendedInterval target;
+  source.interval = I;
+  if (zintscal(&source, pulse.multiplier, &target, 1) != 0) return false;
+  *step = target.interval;
+  return true;
+}
+
 bool obsIndex(const eventTimeIndex* index) {
   return index->interval.interval.code == kIntObs;
 }
@@ -136,19 +153,8 @@ int evwindow(const eventDefinition* event, double value, int kind,
              double* begin, double* end) {
   const intervalDescriptor& I = index->interval.interval;
   const std::int64_t n = index->count;
-  intervalDescriptor D = event->pulse;
-  if (event->pulse.code == kIntObs && I.code != kIntObs) {
-    if (event->pulse.multiplier <= 1) {
-      D = I;
-    } else {
-      extendedInterval source;
-      extendedInterval target;
-      source.interval = I;
-      if (zintscal(&source, event->pulse.multiplier, &target, 1) != 0)
-        return 15;
-      D = target.interval;
-    }
-  }
+  intervalDescriptor D;
+  if (!pulseStep(event->pulse, index, &D)) return 15;
   if (I.kind == kKindDatetime) D.kind = kKindDatetime;
 
   double t = 0;
@@ -206,8 +212,14 @@ std::int64_t evrefpos(const eventDefinition* event, const eventDefinition* key,
   // when the shifting event has a pulse, else by observations.
   auto shiftBy = [&](const eventDefinition* d, std::int64_t s) {
     if (hasPulse(d, index)) {
-      ref = zintnxa(&d->g.pulseInterval, value, static_cast<double>(s), "Same",
-                    nullptr);
+      // A pulse of observations on a dated index steps by the index's own
+      // periods, as the window of the occurrence does.
+      intervalDescriptor step;
+      if (!pulseStep(d->g.pulseInterval, index, &step)) {
+        *code = kPosUnmapped;
+        return;
+      }
+      ref = zintnxa(&step, value, static_cast<double>(s), "Same", nullptr);
       *code = evtmpos(ref, kind, index, &raw);
       return;
     }

@@ -337,6 +337,14 @@ int evgrpmbr(eventSet* set, const eventTimeIndex* index, const char* name,
     }
     return 0;
   };
+  // The single member of a group that stays one (status 34) names the group
+  // itself, to be listed once the series is known: it is kept even when no
+  // event of that name exists yet.
+  auto addGroup = [&](const char* group) {
+    char field[kEventNameMax];
+    txpad(group, static_cast<int>(std::strlen(group)), field, kEventNameMax);
+    evmbraddc(set, members, field);
+  };
   int result = 32;
   if (is("CUBICTREND")) return addAll({"LINEAR", "QUAD", "CUBIC"});
   if (is("QUADTREND")) return addAll({"LINEAR", "QUAD"});
@@ -355,11 +363,11 @@ int evgrpmbr(eventSet* set, const eventTimeIndex* index, const char* name,
     if (result == 0) alignPulses(set, *members, index);
     return result;
   } else if (is("SEASONAL")) {
-    addAll({"SEASONAL"});
+    addGroup("SEASONAL");
     return 34;
   } else if (is("WEEKDAYS")) {
     if (index == nullptr) {
-      addAll({"WEEKDAYS"});
+      addGroup("WEEKDAYS");
       return 34;
     }
     const intervalDescriptor& s = index->interval.interval;
@@ -419,7 +427,7 @@ int evgrpmbr(eventSet* set, const eventTimeIndex* index, const char* name,
     int a = x.seasons;
     if (x.interval.code == kIntWeekv && a == 52) a = 53;
     if (index == nullptr && a < 2) {
-      evmbradd(set, members, f);
+      evmbraddc(set, members, f);
       return 34;
     }
     int last = 0;

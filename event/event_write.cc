@@ -199,6 +199,10 @@ void timingGroup(eventRow* r, const double* v, int g, int kind) {
         intervalText(&r->dateIntervalLength, r->dateInterval, d, true);
       }
       break;
+    case kTimeOfDay:
+      // A time of day is a second count like a datetime: the datetime
+      // columns are the only ones that hold it (that time on the base day
+      // of the calendar, 1 January 1960).
     case kTimeDatetime:
       r->startDt = v[0];
       if (g > 1) {

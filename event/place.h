@@ -13,6 +13,11 @@ bool baseOf(const eventTimeIndex* index, double* base);
 // The event's pulse counts for placing (a date pulse on an observation
 // index does not).
 bool hasPulse(const eventDefinition* d, const eventTimeIndex* index);
+// The interval by which a pulse steps on the index: the pulse itself, or,
+// for a pulse of k observations on a dated index, k periods of the index.
+// False when that interval cannot be formed.
+bool pulseStep(const intervalDescriptor& pulse, const eventTimeIndex* index,
+               intervalDescriptor* step);
 // A key event adds a window of its own: a pulse or durations not both 1.
 bool keyAdds(const eventDefinition* key, const eventTimeIndex* index);
 // -2 below 0, -3 at n or beyond, else raw.

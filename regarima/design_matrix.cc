@@ -160,6 +160,12 @@ int REGVAR(x12MainStructure& state, const double* y, int n, int a, int b,
     int last = state.groupPointers[g] - 1;
     int t = state.regressorTypes[first];
     if (t > 100) t -= 100;
+    // The user-defined group's columns are the user's data whatever type
+    // its variables were given (USERTYPE=AO, TD ... or the type of a stored
+    // model's regressor): the type says where their effect goes, not how
+    // their columns are made.
+    if (state.groupCodes[state.groupCodePointers[g - 1]] == kGroupUserDefined)
+      t = 18;
     if (const int base = regimeBase(t); base != 0) {
       regimeNotContained(state);
       t = base;

@@ -7,6 +7,7 @@
 #include "numeric/missing.h"
 #include "numeric/series.h"
 #include "regarima/engine_helpers.h"
+#include "regarima/regression_list.h"
 #include "zov/bind/dates.h"
 #include "zov/codes.h"
 #include "zov/host_context.h"
@@ -125,6 +126,15 @@ int rgrname(x12MainStructure& state, int i, char* buffer, int size) {
   if (i < 1 || i > state.regressorListCount || size <= 0) return 0;
   const int slot = state.regressorPointers[i - 1];
   const std::int32_t L = state.regressorLabelCodes[slot];
+  // A regressor of the user-defined group is named by its variable, also
+  // when a user type (USERTYPE=AO ...) gave it another type code: its label
+  // code is the variable's entry, not a catalogue label.
+  for (int g = 1; g <= state.groupCount; ++g)
+    if (state.groupPointers[g - 1] <= i && i < state.groupPointers[g]) {
+      if (state.groupCodes[state.groupCodePointers[g - 1]] == kGroupUserDefined)
+        return copyName(userEntry(state, L), buffer, size);
+      break;
+    }
   const int n = parameterLabel(state, state.regressorTypes[i], L,
                                state.regressorParameters[slot], buffer, size);
   if (n >= 0) return n;

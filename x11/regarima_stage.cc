@@ -707,6 +707,11 @@ int arima(x12MainStructure& st, std::int32_t& modelAccepted,
                 st.extendedSeries + lf + 1,
                 st.x11ModSeries + st.posLastObs + 1);
   }
+  // The series adjusted for the outliers (table 8), over the observations:
+  // regfact's series without the AO, LS and TC effects, in the data scale.
+  if (regArimaOn && (st.effAo == 1 || st.effLs == 1 || st.effTc == 1))
+    std::copy(noOutliers + st.posFirstObs, noOutliers + st.posLastObs + 1,
+              st.x11OutlierAdjusted + st.posFirstObs);
 
   // 20. Month-type table.
   if (st.f4Mode > 1 && x11Requested && regArimaOn) {

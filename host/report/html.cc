@@ -110,8 +110,8 @@ h2{font-size:1.15rem;background:#e8eef7;padding:0.2rem 0.4rem}
 h3{font-size:1.05rem}
 .by{font-size:1.1rem;background:#1a4c8b;color:#fff;padding:0.3rem 0.5rem}
 table{border-collapse:collapse;margin:0.3rem 0 0.2rem 0;font-size:0.85rem}
-caption{text-align:left;font-weight:bold;padding-bottom:0.2rem}
-caption span{display:block;font-weight:normal}
+.cap{font-weight:bold;font-size:0.85rem;margin:0.3rem 0 0 0}
+.cap span{display:block;font-weight:normal}
 th,td{padding:0.1rem 0.5rem;border-bottom:1px solid #ddd}
 th{background:#eef1f5;border-bottom:1px solid #999}
 td.n,th.n{text-align:right;font-variant-numeric:tabular-nums}
@@ -121,14 +121,88 @@ tr.rule td{border-top:1.5px solid #666}
 .note{background:#fffbe6;border-left:3px solid #e0b000;padding:0.3rem 0.6rem}
 figure{margin:0.5rem 0}
 figcaption{font-size:0.8rem;color:#555}
-.item{margin-bottom:1.2rem}
+.item{margin-bottom:1.2rem;overflow-x:auto}
 )";
+
+// The first year-by-period table of each of the names asked for in a
+// group's subtree.
+void findTables(const item& it, const std::vector<std::string>& names,
+                std::vector<const item*>& found) {
+  for (const auto& c : it.children) {
+    if (c->type == item::group) {
+      findTables(*c, names, found);
+    } else if (c->type == item::table &&
+               layoutOfTable(c->path) != tableLayout::generic) {
+      for (std::size_t k = 0; k < names.size(); ++k)
+        if (found[k] == nullptr && equalNoCase(c->name, names[k]))
+          found[k] = c.get();
+    }
+  }
+}
+
+// The chart of a variable's original series (A1, else the prior-adjusted
+// B1) with its final seasonally adjusted series (D11) and trend-cycle (D12),
+// drawn from the tables of the variable's section; "" when the section has
+// no such decomposition.
+std::string componentsChart(const item& group, std::string& title) {
+  std::vector<const item*> t(4, nullptr);
+  findTables(group, {"A1", "B1", "D11", "D12"}, t);
+  const item* original = t[0] != nullptr ? t[0] : t[1];
+  if (original == nullptr || (t[2] == nullptr && t[3] == nullptr)) return {};
+  std::vector<seriesLine> lines;
+  lines.push_back({t[0] != nullptr ? "A1 Original series"
+                                   : "B1 Prior-adjusted original series",
+                   datedValues(*original)});
+  if (t[2] != nullptr)
+    lines.push_back({"D11 Seasonally adjusted", datedValues(*t[2])});
+  if (t[3] != nullptr) lines.push_back({"D12 Trend-cycle", datedValues(*t[3])});
+  // B1 runs on over the forecasts and backcasts: keep the span of the
+  // decomposition.
+  const auto& span = lines[1].points;
+  if (t[0] == nullptr && !span.empty())
+    std::erase_if(lines[0].points, [&](const auto& p) {
+      return p.first < span.front().first || p.first > span.back().first;
+    });
+  title = "Original, Seasonally Adjusted and Trend-Cycle Series";
+  if (!group.name.empty()) title += " for " + group.name;
+  return svgOfSeries({title}, lines);
+}
 
 struct writer {
   int stepNumber = 0;
   int counter = 0;
   std::string toc;
   std::string body;
+  // The contents entries of the tables and factoids of the group being
+  // drawn: where each link text ends in `toc`, with its first two titles.
+  struct tocEntry {
+    std::size_t end;
+    std::string first, second;
+  };
+  std::vector<tocEntry>* entries = nullptr;
+  std::string groupHead;  // the heading of the group being drawn
+
+  void tableLink(const std::string& id, const grid& g,
+                 const std::string& name) {
+    tocLink(id, g.titles.empty() ? name : g.titles.front());
+    if (entries != nullptr && !g.titles.empty())
+      entries->push_back({toc.size() - 4, g.titles.front(),
+                          g.titles.size() > 1 ? g.titles[1] : ""});
+    toc += "</li>";
+  }
+
+  // Tables of a group that share a title (the likelihood statistics of
+  // each model the transformation test fits) are told apart in the
+  // contents by their second title.
+  void distinguish(const std::vector<tocEntry>& group) {
+    for (auto e = group.rbegin(); e != group.rend(); ++e) {
+      if (e->second.empty()) continue;
+      const auto same =
+          std::count_if(group.begin(), group.end(),
+                        [&](const tocEntry& o) { return o.first == e->first; });
+      if (same > 1) toc.insert(e->end, xmlEscape(": " + e->second));
+    }
+  }
 
   std::string nextId() {
     return "s" + std::to_string(stepNumber) + "-" + std::to_string(++counter);
@@ -139,13 +213,21 @@ struct writer {
   }
 
   void drawGrid(const grid& g, bool withHeaders) {
-    body += "<table>";
+    // The titles stand above the table rather than in a caption, which a
+    // browser wraps to the width of the table.
     if (!g.titles.empty()) {
-      body += "<caption>" + xmlEscape(g.titles.front());
+      body += "<p class=\"cap\">" + xmlEscape(g.titles.front());
       for (std::size_t i = 1; i < g.titles.size(); ++i)
         body += "<span>" + xmlEscape(g.titles[i]) + "</span>";
-      body += "</caption>";
+      body += "</p>";
     }
+    // A table without rows shows its titles and footnotes alone.
+    if (g.rows.empty() && withHeaders) {
+      for (const std::string& f : g.footnotes)
+        body += "<p class=\"fn\">" + xmlEscape(f) + "</p>\n";
+      return;
+    }
+    body += "<table>";
     // A text column whose cells keep runs of blanks (the correlogram bars)
     // is shown in a fixed-width font with its blanks kept.
     std::vector<bool> keep(g.headers.size(), false);
@@ -182,6 +264,9 @@ struct writer {
     const std::string id = nextId();
     switch (it.type) {
       case item::group: {
+        // BY groups are always shown, so that each group of the input data
+        // set can be found even when it shows nothing.
+        if (!it.byGroup && !displayed(it)) return;
         std::string head = it.label.empty() ? it.name : it.label;
         if (head.empty()) head = "Group";
         if (it.byGroup) {
@@ -194,9 +279,31 @@ struct writer {
                   "</" + h + ">\n";
         }
         tocLink(id, head);
-        if (!it.children.empty()) {
+        std::string chartTitle;
+        const std::string chart =
+            it.variableGroup ? componentsChart(it, chartTitle) : "";
+        if (!it.children.empty() || !chart.empty()) {
           toc += "<ul>";
-          for (const auto& c : it.children) drawItem(*c, depth + 1);
+          if (!chart.empty()) {
+            const std::string chartId = nextId();
+            body += "<figure class=\"item\" id=\"" + chartId + "\">" + chart +
+                    "</figure>\n";
+            tocLink(chartId, chartTitle);
+            toc += "</li>";
+          }
+          std::vector<tocEntry> mine;
+          std::vector<tocEntry>* const outer = entries;
+          entries = &mine;
+          const std::string outerHead = groupHead;
+          groupHead = head;
+          for (const auto& c : it.children) {
+            // A note that only repeats the group's heading is not shown.
+            if (c->type == item::note && c->title == head) continue;
+            drawItem(*c, depth + 1);
+          }
+          entries = outer;
+          groupHead = outerHead;
+          distinguish(mine);
           toc += "</ul>";
         }
         toc += "</li>";
@@ -204,22 +311,20 @@ struct writer {
         return;
       }
       case item::table: {
-        if (it.graphOnly) return;
-        grid g = layoutTable(it);
+        if (!displayed(it)) return;
+        const grid g = withoutHeading(layoutTable(it), groupHead);
         body += "<div class=\"item\" id=\"" + id + "\">";
         drawGrid(g, true);
         body += "</div>\n";
-        tocLink(id, g.titles.empty() ? it.name : g.titles.front());
-        toc += "</li>";
+        tableLink(id, g, it.name);
         return;
       }
       case item::factoid: {
-        grid g = layoutFactoid(it);
+        const grid g = withoutHeading(layoutFactoid(it), groupHead);
         body += "<div class=\"item\" id=\"" + id + "\">";
         drawGrid(g, false);
         body += "</div>\n";
-        tocLink(id, g.titles.empty() ? it.name : g.titles.front());
-        toc += "</li>";
+        tableLink(id, g, it.name);
         return;
       }
       case item::note:

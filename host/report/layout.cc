@@ -116,6 +116,41 @@ int uniformDecimals(const std::vector<double>& values) {
   return d;
 }
 
+// The columns of a year-by-period table: the year, the period values with
+// their marks, STAT.
+struct periodCol {
+  int value;
+  int marks[3];  // extremes, outliers, level shifts
+};
+struct yearColumns {
+  int year = -1, stat = -1;
+  std::vector<periodCol> periods;
+};
+
+yearColumns yearColumnsOf(const tableData& d) {
+  yearColumns out;
+  for (std::size_t j = 0; j < d.columns.size(); ++j) {
+    const column& c = d.columns[j];
+    const std::string n = lower(c.name);
+    if (isControl(c) || c.type == 6) continue;
+    if (n == "year") {
+      out.year = static_cast<int>(j);
+    } else if (n == "stat") {
+      out.stat = static_cast<int>(j);
+    } else if (endsWith(n, "extremes") || endsWith(n, "outliers") ||
+               endsWith(n, "levelshifts")) {
+      if (out.periods.empty()) continue;
+      const int m = endsWith(n, "extremes")   ? 0
+                    : endsWith(n, "outliers") ? 1
+                                              : 2;
+      out.periods.back().marks[m] = static_cast<int>(j);
+    } else if (c.type == 5) {
+      out.periods.push_back({static_cast<int>(j), {-1, -1, -1}});
+    }
+  }
+  return out;
+}
+
 grid yearByPeriod(const item& t, bool notes) {
   const tableData& d = *t.data;
   grid g;
@@ -123,32 +158,9 @@ grid yearByPeriod(const item& t, bool notes) {
   if (main.empty()) main = t.label;
   g.titles = titlesOf(t, main);
 
-  // Columns: the year, the period values with their marks, STAT.
-  int yearCol = -1, statCol = -1;
-  struct periodCol {
-    int value;
-    int marks[3];  // extremes, outliers, level shifts
-  };
-  std::vector<periodCol> periods;
-  for (std::size_t j = 0; j < d.columns.size(); ++j) {
-    const column& c = d.columns[j];
-    const std::string n = lower(c.name);
-    if (isControl(c) || c.type == 6) continue;
-    if (n == "year") {
-      yearCol = static_cast<int>(j);
-    } else if (n == "stat") {
-      statCol = static_cast<int>(j);
-    } else if (endsWith(n, "extremes") || endsWith(n, "outliers") ||
-               endsWith(n, "levelshifts")) {
-      if (periods.empty()) continue;
-      const int m = endsWith(n, "extremes")   ? 0
-                    : endsWith(n, "outliers") ? 1
-                                              : 2;
-      periods.back().marks[m] = static_cast<int>(j);
-    } else if (c.type == 5) {
-      periods.push_back({static_cast<int>(j), {-1, -1, -1}});
-    }
-  }
+  const yearColumns cols = yearColumnsOf(d);
+  const int yearCol = cols.year, statCol = cols.stat;
+  const std::vector<periodCol>& periods = cols.periods;
   const std::string statTitle = t.varText("stat_type");
   bool showStat = statCol >= 0 && !statTitle.empty();
   std::vector<double> numbers;
@@ -419,6 +431,69 @@ grid layoutTable(const item& t) {
       break;
   }
   return generic(t);
+}
+
+bool displayed(const item& it) {
+  switch (it.type) {
+    case item::group:
+      return std::any_of(it.children.begin(), it.children.end(),
+                         [](const auto& c) { return displayed(*c); });
+    case item::table:
+      return !it.graphOnly && ((it.data != nullptr && !it.data->rows.empty()) ||
+                               !it.footnotes.empty());
+    case item::factoid:
+    case item::note:
+    case item::graph:
+      return true;
+  }
+  return true;
+}
+
+grid withoutHeading(grid g, const std::string& groupHead) {
+  if (!groupHead.empty() && g.titles.size() > 1)
+    g.titles.erase(std::remove(g.titles.begin() + 1, g.titles.end(), groupHead),
+                   g.titles.end());
+  return g;
+}
+
+std::vector<std::pair<double, double>> datedValues(const item& t) {
+  std::vector<std::pair<double, double>> out;
+  if (t.data == nullptr) return out;
+  const tableLayout layout = layoutOfTable(t.path);
+  if (layout == tableLayout::generic) return out;
+  const tableData& d = *t.data;
+  const yearColumns cols = yearColumnsOf(d);
+  const std::size_t period = cols.periods.size();
+  if (cols.year < 0 || (period != 12 && period != 4)) return out;
+  const int monthsPerPeriod = static_cast<int>(12 / period);
+  for (const auto& row : d.rows) {
+    if (cols.year >= static_cast<int>(row.size())) continue;
+    const cell& y = row[static_cast<std::size_t>(cols.year)];
+    // Summary rows (total, mean, RMS) carry negative years.
+    if (y.type != cell::integer || y.whole < 0) continue;
+    for (std::size_t p = 0; p < period; ++p) {
+      const int j = cols.periods[p].value;
+      double v = std::nan("");
+      if (j < static_cast<int>(row.size())) {
+        const cell& c = row[static_cast<std::size_t>(j)];
+        if (c.type == cell::number && missingName(c.real) == 0 &&
+            std::isfinite(c.real))
+          v = c.real;
+      }
+      const auto day =
+          daysFromCivil(static_cast<int>(y.whole),
+                        1 + static_cast<int>(p) * monthsPerPeriod, 1);
+      out.emplace_back(static_cast<double>(day), v);
+    }
+  }
+  // The first and last years are filled only from the span's first and
+  // last periods.
+  while (!out.empty() && std::isnan(out.back().second)) out.pop_back();
+  const auto first = std::find_if(out.begin(), out.end(), [](const auto& p) {
+    return !std::isnan(p.second);
+  });
+  out.erase(out.begin(), first);
+  return out;
 }
 
 grid layoutFactoid(const item& f) {

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "host/report/document.h"
@@ -35,6 +36,21 @@ enum class graphLayout { generic, acf, spectrum, histogram, forecast };
 graphLayout layoutOfGraph(const std::string& path);
 
 grid layoutTable(const item& table);
+
+// Whether an item shows anything in a report: a table with rows or
+// footnotes (and not one that only carries a graph's data), a factoid, a
+// note, a graph, or a group holding any of these.
+bool displayed(const item& it);
+
+// The grid without the title lines after its first that repeat the heading
+// of the group it stands in (the first table of a group carries the group's
+// label as a heading).
+grid withoutHeading(grid g, const std::string& groupHead);
+
+// The values of a year-by-period table (monthly or quarterly) in time
+// order, each at the day number (from 1 January 1960) of its period's first
+// day; a missing value inside the span is NaN.  Empty for any other table.
+std::vector<std::pair<double, double>> datedValues(const item& table);
 grid layoutFactoid(const item& factoid);
 
 // The title lines of a graph (its "Title", "Title2" and "byline" variables,

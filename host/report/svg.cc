@@ -85,8 +85,11 @@ struct frame {
 
 struct svg {
   std::string s;
+  // The points of the lines, areas and dots drawn so far, for placing the
+  // legend where it covers the fewest.
+  std::vector<std::pair<double, double>> drawn;
 
-  void open(const item& g, const std::vector<std::string>& titles) {
+  void open(const std::vector<std::string>& titles) {
     s += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"640\" "
          "height=\"400\" "
          "viewBox=\"0 0 640 400\" role=\"img\" font-family=\"sans-serif\" "
@@ -96,7 +99,6 @@ struct svg {
     text(kW / 2, 20, titles.front(), "middle",
          "font-size=\"14\" font-weight=\"bold\"");
     if (titles.size() > 1) text(kW / 2, 38, titles[1], "middle", "");
-    (void)g;
   }
   void close() { s += "</svg>"; }
 
@@ -115,6 +117,7 @@ struct svg {
   void polyline(const std::vector<std::pair<double, double>>& pts,
                 const std::string& style) {
     if (pts.size() < 2) return;
+    drawn.insert(drawn.end(), pts.begin(), pts.end());
     s += "<polyline fill=\"none\" " + style + " points=\"";
     for (const auto& [x, y] : pts) s += num(x) + "," + num(y) + " ";
     s += "\"/>";
@@ -122,6 +125,7 @@ struct svg {
   void polygon(const std::vector<std::pair<double, double>>& pts,
                const std::string& style) {
     if (pts.size() < 3) return;
+    drawn.insert(drawn.end(), pts.begin(), pts.end());
     s += "<polygon " + style + " points=\"";
     for (const auto& [x, y] : pts) s += num(x) + "," + num(y) + " ";
     s += "\"/>";
@@ -166,11 +170,26 @@ struct svg {
     }
   }
 
+  // A legend in the plot's top right corner, or in its top left one when
+  // fewer of the drawn points fall there.
   void legend(const std::vector<std::pair<std::string, std::string>>& entries) {
+    const double bottom =
+        kTop + 24 + 15.0 * static_cast<double>(entries.size());
+    int right = 0, left = 0;
+    for (const auto& [px, py] : drawn) {
+      if (py > bottom) continue;
+      if (px >= kW - kRight - 160) ++right;
+      if (px <= kLeft + 170) ++left;
+    }
+    const double x = left < right ? kLeft + 10 : kW - kRight - 150;
     double y = kTop + 12;
+    // A line's entry shows a piece of the line, an area's or a bar's a patch.
     for (const auto& [label, style] : entries) {
-      rect(kW - kRight - 150, y - 8, 14, 9, style);
-      text(kW - kRight - 130, y, label, "start", "");
+      if (style.rfind("stroke=", 0) == 0)
+        line(x, y - 4, x + 14, y - 4, style);
+      else
+        rect(x, y - 8, 14, 9, style);
+      text(x + 20, y, label, "start", "");
       y += 15;
     }
   }
@@ -239,16 +258,19 @@ void acfPlot(svg& out, const tableData& d) {
       const double c = std::clamp(v, -1.0, 1.0);
       const double bw = std::max(2.0, (f.sx(1) - f.sx(0)) * 0.5);
       out.rect(f.sx(l) - bw / 2, std::min(f.sy(c), f.sy(0)), bw,
-               std::fabs(f.sy(c) - f.sy(0)), "fill=\"#3a6ea5\"");
+               std::fabs(f.sy(c) - f.sy(0)), "class=\"bar\" fill=\"#3a6ea5\"");
     }
   }
   out.line(kLeft, f.sy(0), kW - kRight, f.sy(0), "stroke=\"#444\"");
   const std::string lim =
-      "stroke=\"#c0392b\" stroke-width=\"1.2\" stroke-dasharray=\"5,3\"";
+      "class=\"limit\" stroke=\"#c0392b\" stroke-width=\"1.2\" "
+      "stroke-dasharray=\"5,3\"";
   out.polyline(up, lim);
   out.polyline(down, lim);
   out.legend({{labelOf(d, valCol), "fill=\"#3a6ea5\""},
-              {"Two standard errors", "fill=\"#c0392b\""}});
+              {"Two standard errors",
+               "stroke=\"#c0392b\" stroke-width=\"1.2\" "
+               "stroke-dasharray=\"5,3\""}});
 }
 
 // ---- spectrum with marks at the seasonal and trading-day frequencies ----
@@ -280,8 +302,10 @@ void spectrumPlot(svg& out, const tableData& d) {
   }
   out.polyline(pts, "stroke=\"#3a6ea5\" stroke-width=\"1.6\"");
   if (ic >= 0)
-    out.legend({{"Seasonal frequency", "fill=\"#7f8c8d\""},
-                {"Trading-day frequency", "fill=\"#c0392b\""}});
+    out.legend(
+        {{"Seasonal frequency", "stroke=\"#7f8c8d\" stroke-dasharray=\"4,3\""},
+         {"Trading-day frequency",
+          "stroke=\"#c0392b\" stroke-dasharray=\"2,3\""}});
 }
 
 // ---- histogram with the normal density of the same mean and deviation ----
@@ -349,7 +373,7 @@ void histogramPlot(svg& out, const tableData& d) {
     }
     out.polyline(pts, "stroke=\"#c0392b\" stroke-width=\"1.6\"");
     out.legend({{"Residuals", "fill=\"#9dbbe0\""},
-                {"Normal density", "fill=\"#c0392b\""}});
+                {"Normal density", "stroke=\"#c0392b\" stroke-width=\"1.6\""}});
   }
 }
 
@@ -421,7 +445,7 @@ void forecastPlot(svg& out, const tableData& d) {
       if (upper.size() >= 2) {
         std::vector<std::pair<double, double>> poly = upper;
         poly.insert(poly.end(), lowerPts.rbegin(), lowerPts.rend());
-        out.polygon(poly, "fill=\"#cfe0f3\" stroke=\"none\"");
+        out.polygon(poly, "class=\"band\" fill=\"#cfe0f3\" stroke=\"none\"");
       }
       upper.clear();
       lowerPts.clear();
@@ -439,8 +463,14 @@ void forecastPlot(svg& out, const tableData& d) {
     flush();
   }
   const cell* horizon = nullptr;
-  for (const variable& v : d.vars)
+  // The band's label names its confidence level ("95% Confidence Limits").
+  std::string bandLabel = "Confidence limits";
+  for (const variable& v : d.vars) {
     if (equalNoCase(v.name, "Horizon")) horizon = &v.value;
+    if (equalNoCase(v.name, "ConfidenceLabel") && v.value.type == cell::text &&
+        !trimRight(v.value.str).empty())
+      bandLabel = trimRight(v.value.str);
+  }
   if (horizon != nullptr) {
     const double h = horizon->type == cell::number ? horizon->real
                      : horizon->type == cell::integer
@@ -448,7 +478,7 @@ void forecastPlot(svg& out, const tableData& d) {
                          : std::nan("");
     if (usable(h) && h >= f.x0 && h <= f.x1)
       out.line(f.sx(h), kTop, f.sx(h), kH - kBottom,
-               "stroke=\"#888\" stroke-dasharray=\"4,4\"");
+               "class=\"origin\" stroke=\"#888\" stroke-dasharray=\"4,4\"");
   }
   auto series = [&](int c, const std::string& style, bool dots) {
     std::vector<std::pair<double, double>> pts;
@@ -464,13 +494,15 @@ void forecastPlot(svg& out, const tableData& d) {
     }
     out.polyline(pts, style);
   };
-  if (ac >= 0) series(ac, "stroke=\"#222\" stroke-width=\"1\"", true);
-  series(pc, "stroke=\"#1f5fa8\" stroke-width=\"1.8\"", false);
+  if (ac >= 0)
+    series(ac, "class=\"actual\" stroke=\"#222\" stroke-width=\"1\"", true);
+  series(pc, "class=\"predicted\" stroke=\"#1f5fa8\" stroke-width=\"1.8\"",
+         false);
   std::vector<std::pair<std::string, std::string>> leg;
-  if (ac >= 0) leg.push_back({labelOf(d, ac), "fill=\"#222\""});
-  leg.push_back({labelOf(d, pc), "fill=\"#1f5fa8\""});
-  if (lc >= 0 && uc >= 0)
-    leg.push_back({"Confidence limits", "fill=\"#cfe0f3\""});
+  if (ac >= 0)
+    leg.push_back({labelOf(d, ac), "stroke=\"#222\" stroke-width=\"1\""});
+  leg.push_back({labelOf(d, pc), "stroke=\"#1f5fa8\" stroke-width=\"1.8\""});
+  if (lc >= 0 && uc >= 0) leg.push_back({bandLabel, "fill=\"#cfe0f3\""});
   out.legend(leg);
 }
 
@@ -515,17 +547,69 @@ void genericPlot(svg& out, const tableData& d) {
     }
     const std::string colour = kColours[k % 5];
     out.polyline(pts, "stroke=\"" + colour + "\" stroke-width=\"1.5\"");
-    leg.push_back({labelOf(d, ys[k]), "fill=\"" + colour + "\""});
+    leg.push_back(
+        {labelOf(d, ys[k]), "stroke=\"" + colour + "\" stroke-width=\"1.5\""});
   }
   if (ys.size() > 1) out.legend(leg);
 }
 
 }  // namespace
 
+std::string svgOfSeries(const std::vector<std::string>& titles,
+                        const std::vector<seriesLine>& lines) {
+  svg out;
+  out.open(titles);
+  frame f;
+  for (const seriesLine& l : lines)
+    for (const auto& [x, y] : l.points) f.include(x, y);
+  if (!f.hasPoints) {
+    out.message("No values to plot");
+    out.close();
+    return out.s;
+  }
+  std::vector<std::string> xl;
+  const std::vector<double> xt = dateTicks(f.x0, f.x1, xl);
+  if (f.x1 <= f.x0) f.x1 = f.x0 + 1;
+  const std::vector<double> yt = niceTicks(f.y0, f.y1);
+  out.axes(f, xt, yt, "Date", "", &xl);
+  static const char* kStyles[] = {
+      "class=\"series\" stroke=\"#8a8a8a\" stroke-width=\"1.2\"",
+      "class=\"series\" stroke=\"#1f5fa8\" stroke-width=\"1.3\"",
+      "class=\"series\" stroke=\"#c0392b\" stroke-width=\"2.6\" "
+      "stroke-opacity=\"0.85\""};
+  static const char* kSwatches[] = {
+      "stroke=\"#8a8a8a\" stroke-width=\"1.2\"",
+      "stroke=\"#1f5fa8\" stroke-width=\"1.3\"",
+      "stroke=\"#c0392b\" stroke-width=\"2.6\" stroke-opacity=\"0.85\""};
+  // The seasonally adjusted series is drawn over the smoother trend-cycle,
+  // so its irregular movements stay visible.
+  std::vector<std::size_t> order;
+  for (std::size_t k = 0; k < lines.size(); ++k) order.push_back(k);
+  if (lines.size() == 3) std::swap(order[1], order[2]);
+  for (std::size_t k : order) {
+    std::vector<std::pair<double, double>> pts;
+    for (const auto& [x, y] : lines[k].points) {
+      if (usable(x) && usable(y)) {
+        pts.emplace_back(f.sx(x), f.sy(y));
+      } else {
+        out.polyline(pts, kStyles[k % 3]);
+        pts.clear();
+      }
+    }
+    out.polyline(pts, kStyles[k % 3]);
+  }
+  std::vector<std::pair<std::string, std::string>> leg;
+  for (std::size_t k = 0; k < lines.size(); ++k)
+    leg.push_back({lines[k].label, kSwatches[k % 3]});
+  out.legend(leg);
+  out.close();
+  return out.s;
+}
+
 std::string svgOfGraph(const item& g) {
   svg out;
   const std::vector<std::string> titles = graphTitles(g);
-  out.open(g, titles);
+  out.open(titles);
   if (g.graphData.empty() || g.graphData.front() == nullptr) {
     out.message("No data for this graph");
   } else {

@@ -6,8 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "host/data/testing.h"
@@ -35,6 +37,7 @@ TEST(EventProgram, DefinitionsReachTheEventDataSet) {
       "  eventdef two = '01jan2000'd '01jul2000'd;\n"
       "  eventdef obs = 5 / before=(duration=2 slope=decay) shift=1;\n"
       "  eventdef dt = '01jan2000:12:00:00'dt / pulse=hour;\n"
+      "  eventdef tod = ('10:30't '11:30't '12:30't);\n"
       "  eventdef k = easter / value=2 rule=max period=year;\n"
       "  eventkey holy = easter / type=tc tcparm=0.7;\n"
       "  eventcomb c = g3 obs / rule=mult label='Both';\n"
@@ -64,6 +67,10 @@ TEST(EventProgram, DefinitionsReachTheEventDataSet) {
        "DECAY", "1", "0.5", "ADD", ".", "."},
       {"dt", "SIMPLE", ".", "", "", ".", "2000-01-01T12:00:00", "", "POINT",
        "1", "HOUR", "0", "GROWTH", "0", "0.5", "ADD", ".", "."},
+      // Times of day go to the datetime columns, as that time on the day
+      // the calendar counts from.
+      {"tod", "SIMPLE", ".", "", "", ".", "1960-01-01T10:30:00", "", "POINT",
+       "1", ".", "0", "GROWTH", "0", "0.5", "ADD", ".", "."},
       // A holiday name in a definition is a key of the predefined event.
       {"k", "SIMPLE", "EASTER", "", "", ".", "", "", "POINT", "2", ".", "0",
        "GROWTH", "0", "0.5", "MAX", "YEAR", "."},
@@ -78,6 +85,9 @@ TEST(EventProgram, DefinitionsReachTheEventDataSet) {
     for (std::size_t c = 0; c < columns.size(); ++c)
       EXPECT_EQ(t[i + 1][columns[c]], expected[i][c])
           << expected[i][0] << " " << t[0][columns[c]];
+  // The group of three times of day: its end and its hourly step.
+  EXPECT_EQ(t[7][8], "1960-01-01T12:30:00");
+  EXPECT_EQ(t[7][9], "HOUR");
 }
 
 TEST(EventProgram, RefusedStatementsEndTheStep) {
@@ -142,6 +152,54 @@ TEST(EventProgram, DummyRowsFollowEachByGroup) {
   EXPECT_EQ(t, expected);
 }
 
+// GROUP= names a group of predefined events: the trends, days, months, a
+// spelled seasonal interval, or one kept whole until a series is known
+// (SEASONAL, WEEKDAYS, an interval of one season).  Other names, HOLIDAYS
+// among them, are refused with a warning and the group is left out.
+TEST(EventProgram, GroupStatementsListTheirPredefinedMembers) {
+  struct group {
+    const char* name;
+    const char* written;  // class and members, "" when left out
+  };
+  const group groups[] = {
+      {"cubictrend", "COMPLEX LINEAR QUAD CUBIC"},
+      {"quadtrend", "COMPLEX LINEAR QUAD"},
+      {"days",
+       "COMPLEX SUNDAY MONDAY TUESDAY WEDNESDAY THURSDAY FRIDAY SATURDAY"},
+      {"months",
+       "COMPLEX JANUARY FEBRUARY MARCH APRIL MAY JUNE JULY AUGUST SEPTEMBER "
+       "OCTOBER NOVEMBER DECEMBER"},
+      {"dtqtrs", "COMPLEX DTQTR_1 DTQTR_2 DTQTR_3 DTQTR_4"},
+      {"seasonal", "PREDEFCOMP SEASONAL"},
+      {"weekdays", "PREDEFCOMP WEEKDAYS"},
+      {"years", "PREDEFCOMP YEARS"},
+      {"holidays", ""},
+      {"dayx", ""},
+  };
+  std::string program = "proc event;\n";
+  for (const group& g : groups)
+    program +=
+        std::string("  eventgroup g_") + g.name + " group=" + g.name + ";\n";
+  programFixture f;
+  const auto out = f.run(program + "  eventdata out=t.ev;\nrun;");
+  ASSERT_EQ(out.steps.size(), 1u);
+  EXPECT_EQ(out.steps[0].returnCode, 0) << f.logText();
+  std::map<std::string, std::string> written;
+  for (const auto& row : readCsv(f, "ev")) {
+    std::string& w = written[row[1]];
+    if (w.empty()) w = row[2];
+    w += " " + row[3];
+  }
+  for (const group& g : groups) {
+    SCOPED_TRACE(g.name);
+    EXPECT_EQ(written[std::string("g_") + g.name], g.written);
+    const bool warned =
+        f.logText().find(std::string("WARNING: ") + g.name +
+                         " does not name a group") != std::string::npos;
+    EXPECT_EQ(warned, *g.written == 0);
+  }
+}
+
 TEST(EventProgram, DatekeyDataWritesThePredefinedRowsOrNone) {
   programFixture f;
   const auto out = f.run(
@@ -157,6 +215,103 @@ TEST(EventProgram, DatekeyDataWritesThePredefinedRowsOrNone) {
   const table own = readCsv(f, "own");
   ASSERT_EQ(own.size(), 2u);
   EXPECT_EQ(own[1][1], "mine");
+}
+
+// PROC DATEKEY over a series: an own event named like a predefined one
+// takes its row's place; DATEKEYPOSITIONS writes a row for each observation
+// an event marks; the notes of zero, constant and unplaceable regressors
+// stop after the set's limit (26 notes).  EVENTDS=NODEFAULTS, in any case,
+// leaves the predefined rows out.
+TEST(EventProgram, DatekeyStepsWritePositionsAndThrottleTheirNotes) {
+  programFixture f;
+  f.csv("s", "date,y\n" + testing::monthlyCsvRows(12, 2000, "", [](int k) {
+               return std::to_string(100 + k);
+             }));
+  std::string program =
+      "proc datekey data=t.s; id date interval=month;\n"
+      "  datekeydef sale = ('15mar2000'd '15apr2000'd '15may2000'd);\n"
+      "  datekeydef easter = '01aug2000'd;\n"
+      "  datekeydef whole = '01jan2000'd / after=(duration=11);\n"
+      "  datekeydef bad = 5000000000000000000;\n";
+  for (int i = 1; i <= 30; ++i)
+    program += "  datekeydef z" + std::to_string(i) + " = '01jan1990'd;\n";
+  program +=
+      "  datekeydata out=t.all predefined;\n"
+      "  datekeypositions out=t.pos;\n"
+      "  datekeycalendar out=t.cal;\n"
+      "run;\n"
+      "options eventds=(nodefaults);\n"
+      "proc datekey; datekeydata out=t.none predefined; run;";
+  const auto out = f.run(program);
+  ASSERT_EQ(out.steps.size(), 2u);
+  EXPECT_EQ(out.steps[0].returnCode, 0) << f.logText();
+  EXPECT_EQ(out.steps[1].returnCode, 0) << f.logText();
+  // 24 predefined rows (EASTER is the step's own) and the 34 own events.
+  const table all = readCsv(f, "all");
+  ASSERT_EQ(all.size(), 1u + 24 + 34);
+  int easter = 0;
+  for (const auto& row : all)
+    easter += row[1] == "EASTER" || row[1] == "easter";
+  EXPECT_EQ(easter, 1);
+  // Positions: the three sale months, the own Easter date and the whole
+  // year of `whole`.
+  const table pos = readCsv(f, "pos");
+  std::map<std::string, int> rows;
+  for (std::size_t i = 1; i < pos.size(); ++i) ++rows[pos[i][2]];
+  EXPECT_EQ(rows, (std::map<std::string, int>{
+                      {"sale", 3}, {"easter", 1}, {"whole", 12}}));
+  EXPECT_EQ(pos[1][1], "2000-03-01");
+  EXPECT_EQ(pos[1][3], "2000-03-01");
+  // Notes: constant, unplaceable, then zero ones up to the limit.
+  const std::string log = f.logText();
+  const auto notes = [&](const char* text) {
+    int n = 0;
+    for (auto p = log.find(text); p != std::string::npos;
+         p = log.find(text, p + 1))
+      ++n;
+    return n;
+  };
+  EXPECT_EQ(notes("The regressor of event whole is constant."), 1) << log;
+  EXPECT_EQ(notes("The regressor of event bad cannot be built"), 1);
+  EXPECT_EQ(notes("is zero at every observation."), 24);
+  EXPECT_EQ(notes("The regressor of event z25 is"), 0);
+  const table none = readCsv(f, "none");
+  EXPECT_EQ(none.size(), 1u);
+}
+
+// Events that give no regressor in a PROC X12 step: one whose timing lies
+// beyond any axis, and a combination with it as a member, are reported
+// (637/118) and left out of the model; a good event and a DATEKEY event of
+// EVENTDS (made by its name from the predefined set) are not.
+TEST(EventProgram, EventsWithoutARegressorAreReportedInTheStep) {
+  programFixture f;
+  f.csv("s", "date,y\n" + testing::monthlyCsvRows(48, 2000, "", [](int k) {
+               return std::to_string(100 + k + 7 * (k % 12) + (k * k) % 5);
+             }));
+  const auto out = f.run(
+      "proc event; eventdef bad = 5000000000000000000;\n"
+      "  eventdef good = '01jan2002'd / type=ls;\n"
+      "  eventcomb both = good bad; eventdata out=t.ev; run;\n"
+      "proc datekey; datekeydef dk = '01jun2001'd; datekeydata out=t.dk; run;\n"
+      "options eventds=(t.dk);\n"
+      "proc x12 data=t.s date=date inevent=t.ev; var y;\n"
+      "  event bad good both dk; arima model=((0,1,1)(0,1,1)); estimate;\n"
+      "run;");
+  ASSERT_EQ(out.steps.size(), 3u);
+  EXPECT_EQ(out.steps[2].returnCode, 0) << f.logText();
+  const std::string log = f.logText();
+  for (const char* name : {"bad", "both", "good", "dk"}) {
+    SCOPED_TRACE(name);
+    const bool failed =
+        std::string_view(name) == "bad" || std::string_view(name) == "both";
+    EXPECT_EQ(log.find(std::string("The regressor of the event ") + name +
+                       " cannot be computed") != std::string::npos,
+              failed)
+        << log;
+    EXPECT_EQ(log.find(std::string("The event ") + name + " cannot be made") !=
+                  std::string::npos,
+              failed);
+  }
 }
 
 }  // namespace

@@ -1,9 +1,9 @@
 // Predefined calendar events as regressors on a daily axis from 1950 to
 // 2100: every holiday is 1 exactly on its dates, every n-th weekday rule
-// exactly on its days, month and weekday dummies follow the calendar.  The
-// calendar of reference is the standard library's (std::chrono), which
-// shares no code with the interval routines; day 0 is 1 January 1960, a
-// Friday:
+// exactly on its days, month, quarter and weekday dummies follow the
+// calendar.  The calendar of reference is the standard library's
+// (std::chrono), which shares no code with the interval routines; day 0 is
+// 1 January 1960, a Friday:
 //   /usr/bin/python3 -c "import datetime;
 //   print(datetime.date(1960,1,1).weekday())"
 //   -> 4   (Monday = 0)
@@ -120,6 +120,10 @@ TEST_F(EventCalendar, MonthAndWeekdayDummies) {
   for (unsigned m = 1; m <= 12; ++m)
     check(kMonths[m - 1],
           [m](double d) { return civil(d).month() == month{m}; });
+  for (unsigned q = 1; q <= 4; ++q)
+    check(("QUARTER" + std::to_string(q)).c_str(), [q](double d) {
+      return (static_cast<unsigned>(civil(d).month()) - 1) / 3 + 1 == q;
+    });
   for (unsigned w = 0; w < 7; ++w)
     check(kWeekdays[w], [w](double d) {
       return weekday{sys_days{1960y / January / 1} +

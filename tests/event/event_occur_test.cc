@@ -166,5 +166,80 @@ TEST_F(EventOccur, WeekNumbersAndWeekSeasons) {
             std::vector<double>{21184});
 }
 
+// ISO-week seasons (WEEKV_1 .. WEEKV_53) on a daily 1990..2040: season k
+// recurs on the Monday of ISO week k of every year from the first day's
+// calendar or ISO year to the last day's (31 December 2040 lies in ISO
+// year 2041), and only there.  Reference:
+//   /usr/bin/python3 -c "import datetime as dt; E=dt.date(1960,1,1)
+//   a,b=dt.date(1990,1,1),dt.date(2040,12,31)
+//   Y0=min(a.year,a.isocalendar()[0]); Y1=max(b.year,b.isocalendar()[0])
+//   c=[0]*54; s=[0]*54
+//   for y in range(Y0,Y1+1):
+//     for k in range(1,54):
+//       try: d=dt.date.fromisocalendar(y,k,1)
+//       except ValueError: continue
+//       c[k]+=1; s[k]+=(d-E).days
+//   print(Y0,Y1,sum(c[1:]), c[1], c[52], c[53], sum(s[1:]),
+//         sum(k*s[k] for k in range(54)))"
+//   -> 1990 2041 2713 52 52 9 55480850 1479364090
+TEST_F(EventOccur, IsoWeekSeasonsFollowTheIsoCalendar) {
+  const double first = xdtmdy(1, 1, 1990), last = xdtmdy(12, 31, 2040);
+  const eventTimeIndex day =
+      index("DAY", first, static_cast<std::int64_t>(last - first + 1));
+  double total = 0, sum = 0, weighted = 0;
+  std::vector<std::size_t> counts(54);
+  for (int k = 1; k <= 53; ++k) {
+    SCOPED_TRACE(k);
+    int status = -1;
+    const std::vector<double> dates = occur(5200 + k, day, &status);
+    counts[static_cast<std::size_t>(k)] = dates.size();
+    for (double d : dates) {
+      // Mondays only (1 January 1990 is one).
+      EXPECT_EQ(std::fmod(d - xdtmdy(1, 1, 1990) + 7000, 7), 0) << d;
+      total += 1;
+      sum += d;
+      weighted += k * d;
+    }
+  }
+  EXPECT_EQ(total, 2713);
+  EXPECT_EQ(counts[1], 52u);
+  EXPECT_EQ(counts[52], 52u);
+  EXPECT_EQ(counts[53], 9u);
+  EXPECT_EQ(sum, 55480850);
+  EXPECT_EQ(weighted, 1479364090);  // each date under its own week
+}
+
+// Retail months: month k of the 4-4-5, 4-5-4 and 5-4-4 calendars begins on
+// the Monday of ISO week 1 + the weeks of months 1 .. k - 1 (the cumulative
+// sums of the pattern), here over ISO year 2020 on a daily axis:
+//   /usr/bin/python3 -c "import datetime as dt, itertools
+//   E=dt.date(1960,1,1)
+//   for pat in ((4,4,5),(4,5,4),(5,4,4)):
+//     off=[0]+list(itertools.accumulate(pat*4))[:11]
+//     print([(dt.date.fromisocalendar(2020,o+1,1)-E).days for o in off])"
+TEST_F(EventOccur, RetailMonthsBeginAfterTheirCalendarsWeeks) {
+  struct calendar {
+    int base;
+    double begins[12];
+  } const calendars[] = {{1300,
+                          {21913, 21941, 21969, 22004, 22032, 22060, 22095,
+                           22123, 22151, 22186, 22214, 22242}},
+                         {1350,
+                          {21913, 21941, 21976, 22004, 22032, 22067, 22095,
+                           22123, 22158, 22186, 22214, 22249}},
+                         {1400,
+                          {21913, 21948, 21976, 22004, 22039, 22067, 22095,
+                           22130, 22158, 22186, 22221, 22249}}};
+  const double first = 21913, last = first + 371 - 1;  // ISO year 2020
+  const eventTimeIndex day = index("DAY", first, 371);
+  for (const calendar& c : calendars)
+    for (int k = 1; k <= 12; ++k) {
+      SCOPED_TRACE(c.base + k);
+      int status = -1;
+      EXPECT_EQ(occur(c.base + k, day, &status, nullptr, nullptr, first, last),
+                std::vector<double>{c.begins[k - 1]});
+    }
+}
+
 }  // namespace
 }  // namespace zov

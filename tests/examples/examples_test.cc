@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -19,46 +20,15 @@
 #include <vector>
 
 #include "host/data/testing.h"
-#include "tests/common/command.h"
 #include "tests/common/files.h"
+#include "tests/examples/examples_fixture.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using table = std::vector<std::vector<std::string>>;
-
-class Examples : public ::testing::Test {
- protected:
-  void SetUp() override {
-    folder_ = fs::temp_directory_path() /
-              ("zov-examples-" + std::to_string(::getpid()));
-    fs::remove_all(folder_);
-    fs::copy(fs::path(ZOV_SOURCE_DIR) / "examples", folder_,
-             fs::copy_options::recursive);
-    for (const auto& e : fs::directory_iterator(folder_ / "out"))
-      if (e.path().extension() == ".csv") fs::remove(e.path());
-  }
-  void TearDown() override { fs::remove_all(folder_); }
-
-  // Runs one program; its exit status, with the log in `log_`.
-  int run(const std::string& program) {
-    const std::string command = std::string(ZOV_COMMAND) + " " +
-                                (folder_ / program).string() + " --listing " +
-                                (folder_ / "listing.txt").string() + " 2>&1";
-    return zov::testing::runCommand(command, log_);
-  }
-
-  table read(const std::string& member) const {
-    return zov::testing::readCsv(folder_ / "out" / (member + ".csv"));
-  }
-
-  table readData(const std::string& member) const {
-    return zov::testing::readCsv(folder_ / "data" / (member + ".csv"));
-  }
-
-  fs::path folder_;
-  std::string log_;
-};
+using zov::examples_testing::Examples;
+using zov::examples_testing::occurrences;
+using zov::examples_testing::table;
 
 // The OUTSTAT= rows of one series: STAT and its value (Value or CValue).
 std::vector<std::pair<std::string, std::string>> stats(const table& t,
@@ -167,7 +137,13 @@ TEST_F(Examples, QualityStatisticsTable) {
     const char* verdict;
   } const cases[] = {
       {"airline.zov", "airline_stat", 1, "Accepted at the level"},
-      {"ukgas.zov", "ukgas_stat", 3, "ccepted at the level"}};
+      {"ukgas.zov", "ukgas_stat", 3, "ccepted at the level"},
+      // The default runs: automatic model, outliers, checks and X-11.
+      {"airline_default.zov", "airline_default_stat", 1,
+       "Accepted at the level"},
+      {"ukgas_default.zov", "ukgas_default_stat", 3, "Accepted at the level"},
+      {"airline_calendar.zov", "airline_calendar_stat", 1,
+       "Accepted at the level"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.program);
     ASSERT_EQ(run(c.program), 0) << log_;
@@ -220,13 +196,7 @@ TEST_F(Examples, EventsProgramReportsOnlyItsFaultyEvents) {
   ASSERT_EQ(run("events.zov"), 0) << log_;
   // The bad row, the unknown name and the repeat are reported; every other
   // event is known and gets its regressor.
-  auto count = [&](const std::string& text) {
-    std::size_t n = 0;
-    for (std::size_t at = log_.find(text); at != std::string::npos;
-         at = log_.find(text, at + 1))
-      ++n;
-    return n;
-  };
+  auto count = [&](const std::string& text) { return occurrences(log_, text); };
   EXPECT_EQ(count("The event badrow ends (_ENDDATE_) before it starts"), 1u)
       << log_;
   EXPECT_EQ(count("is not an event of the step"), 1u) << log_;
@@ -353,12 +323,8 @@ TEST_F(Examples, StoredModelsRoundTrip) {
   EXPECT_NEAR(std::stod(t[6][12]), 0.5569, 1e-3);
   EXPECT_NEAR(std::stod(t[1][13]), 0.001348034, 1e-6);
   const std::string listing = zov::testing::readFile(folder_ / "listing.txt");
-  std::size_t models = 0;
-  for (std::size_t at = listing.find("Model: ARIMA Model (0 1 1)(0 1 1)");
-       at != std::string::npos;
-       at = listing.find("Model: ARIMA Model (0 1 1)(0 1 1)", at + 1))
-    ++models;
-  EXPECT_EQ(models, 4u);  // both series in both steps
+  // Both series in both steps.
+  EXPECT_EQ(occurrences(listing, "Model: ARIMA Model (0 1 1)(0 1 1)"), 4u);
 }
 
 // A stored model with trading day (its leap-year part too) and a user
@@ -368,12 +334,9 @@ TEST_F(Examples, StoredModelsRoundTrip) {
 // estimates, so every stored regressor went into step 2's model.
 TEST_F(Examples, StoredRegressorsAreRefitted) {
   {
-    const table airline = readData("airline");
-    std::ofstream out(folder_ / "data" / "airline_user.csv");
-    out << "date,passengers,shift\n";
-    for (std::size_t i = 1; i < airline.size(); ++i)
-      out << airline[i][0] << "," << airline[i][1] << ","
-          << (airline[i][0] >= "1955-01-01" ? 1 : 0) << "\n";
+    writeAirlineWith("airline_user", "shift", [](const std::string& date) {
+      return date >= "1955-01-01";
+    });
     std::ofstream program(folder_ / "stored_regressors.zov");
     program << "libname ex \"data\"; libname res \"out\";\n"
                "proc x12 data=ex.airline_user date=date "
@@ -435,7 +398,9 @@ TEST_F(Examples, StoredRegressorsAreRefitted) {
 // data set equals the columns a Python script computes from the calendar
 // (tests/examples/airline_events_reference.py, its command there), the
 // summary column is the sum of the event columns, and the model of the
-// second step has a regressor for each event the EVENT statement names.
+// second step has a regressor for each event the EVENT statement names,
+// with the estimates of the same model given the dummy columns as INPUT
+// variables.
 TEST_F(Examples, EventProcedureFeedsTheModel) {
   ASSERT_EQ(run("airline_events.zov"), 0) << log_;
   const table dummies = read("airline_dummies");
@@ -486,48 +451,115 @@ TEST_F(Examples, EventProcedureFeedsTheModel) {
     EXPECT_NE(all.str().find(std::string("User-Defined  ") + name),
               std::string::npos)
         << name;
+
+  // The model's event columns are the dummy columns: the same model with
+  // the dummy columns as user variables (the dummies carry the series)
+  // gives the same estimates, row for row.
+  std::ofstream program(folder_ / "events_as_inputs.zov");
+  program << "libname ex \"data\"; libname res \"out\";\n"
+             "proc event data=ex.airline; id date interval=month;\n"
+             "  var passengers;\n"
+             "  eventdef shift1955 = '01jan1955'd / type=ls;\n"
+             "  eventdef strike1951 = '01jul1951'd;\n"
+             "  eventdef ramp1957 = '01jul1957'd / type=ramp "
+             "after=(duration=5);\n"
+             "  eventkey holy = easter;\n"
+             "  eventcomb both = strike1951 ramp1957;\n"
+             "  eventdata out=res.in_events; eventdummy out=res.in_dummies;\n"
+             "run;\n";
+  for (const char* step :
+       {"proc x12 data=ex.airline date=date inevent=res.in_events;\n"
+        "  event shift1955 both easter;\n",
+        "proc x12 data=res.in_dummies date=date;\n"
+        "  input shift1955 both holy;\n"})
+    program << step
+            << "  var passengers; transform function=log;\n"
+               "  arima model=((0,1,1)(0,1,1)); estimate;\nrun;\n";
+  program.close();
+  ASSERT_EQ(run("events_as_inputs.zov"), 0) << log_;
+  std::ifstream both(folder_ / "listing.txt");
+  std::vector<std::vector<std::string>> estimates(2);
+  int step = -1;
+  for (std::string line; std::getline(both, line);) {
+    if (line.starts_with("Regression Model Parameter Estimates")) ++step;
+    if (step >= 0 && step < 2 && line.starts_with("User-Defined  ") &&
+        line.find(" 0 ") != std::string::npos)
+      estimates[step].push_back(line.substr(line.find(" 0 ")));
+  }
+  ASSERT_EQ(estimates[0].size(), 3u);
+  EXPECT_EQ(estimates[1], estimates[0]);
 }
 
-// The point, level-shift, ramp, temporary-ramp and TC shapes with shifts
-// -1, 0 and 2 and no, a zero and a two-period duration after, at a date in
-// the series and at one in its first month, on the airline's monthly axis:
-// PROC EVENT's dummy columns equal those a Python script computes day by
-// day from the calendar (tests/examples/event_shapes_reference.py, its
-// command there).  A column's name says its event's attributes.
+// The point, level-shift, ramp, temporary-ramp and TC shapes with no
+// pulse and pulses DAY, WEEK, MONTH, QTR and OBS2, shifts -1, 0 and 2, no,
+// a zero and a two-period duration after, at a date in the series and at
+// one in its first period, and two timings under each combination rule, on
+// monthly, quarterly, daily and observation-numbered axes: PROC EVENT's
+// dummy columns equal those a Python script computes from the calendar
+// (tests/examples/event_shapes_reference.py, run here for each axis; its
+// commands are in the script).  A column's name says its event.
 TEST_F(Examples, EventShapesMatchTheCalendar) {
-  std::ifstream in(
-      fs::path(ZOV_SOURCE_DIR) / "tests" / "examples" / "event_shapes.csv",
-      std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  const table expected = zov::host::data::testing::csvRows(text.str());
-  ASSERT_GT(expected.size(), 1u);
-  std::ofstream program(folder_ / "shapes.zov");
-  program << "libname ex \"data\"; libname res \"out\";\n"
-             "proc event data=ex.airline; id date interval=month;\n";
-  for (std::size_t c = 1; c < expected[0].size(); ++c) {
-    const std::string& name = expected[0][c];
-    std::vector<std::string> part;
-    std::istringstream words(name);
-    for (std::string w; std::getline(words, w, '_');) part.push_back(w);
-    ASSERT_EQ(part.size(), 4u) << name;
-    program << "  eventdef " << name << " = "
-            << (part[3] == "mid" ? "'15mar1953'd" : "'10jan1949'd")
-            << " / type=" << part[0];
-    if (part[1] != "0") program << " shift=" << (part[1] == "m1" ? "-1" : "2");
-    if (part[2] != "n") program << " after=(duration=" << part[2] << ")";
-    program << ";\n";
+  const std::string script = (fs::path(ZOV_SOURCE_DIR) / "tests" / "examples" /
+                              "event_shapes_reference.py")
+                                 .string();
+  {
+    std::ofstream daily(folder_ / "data" / "daily.csv");
+    daily << "date,x\n";
+    for (int d = 0; d < 1096; ++d) {
+      // 1 January 2019 is day 21550 from 1 January 1960.
+      const std::time_t t = static_cast<std::time_t>(d) * 86400 + 1546300800;
+      std::tm tm{};
+      gmtime_r(&t, &tm);
+      char text[16];
+      std::strftime(text, sizeof text, "%Y-%m-%d", &tm);
+      daily << text << "," << d << "\n";
+    }
+    std::ofstream obs(folder_ / "data" / "obs.csv");
+    obs << "t,x\n";
+    for (int i = 1; i <= 40; ++i) obs << i << "," << i << "\n";
   }
-  program << "  eventdummy out=res.shapes;\nrun;\n";
-  program.close();
-  ASSERT_EQ(run("shapes.zov"), 0) << log_;
-  const table t = read("shapes");
-  ASSERT_EQ(t.size(), expected.size());
-  ASSERT_EQ(t[0], expected[0]);
-  for (std::size_t i = 1; i < t.size(); ++i)
-    for (std::size_t c = 1; c < t[0].size(); ++c)
-      EXPECT_NEAR(std::stod(t[i][c]), std::stod(expected[i][c]), 1e-12)
-          << t[0][c] << " " << t[i][0];
+  struct Axis {
+    const char *name, *data, *id;
+  } const axes[] = {{"monthly", "airline", "date interval=month"},
+                    {"quarterly", "ukgas", "date interval=qtr"},
+                    {"daily", "daily", "date interval=day"},
+                    {"obs", "obs", "t interval=obs"}};
+  for (const Axis& axis : axes) {
+    SCOPED_TRACE(axis.name);
+    std::string definitions, csv;
+    ASSERT_EQ(zov::testing::runCommand(
+                  "/usr/bin/python3 " + script + " " + axis.name + " --program",
+                  definitions),
+              0);
+    ASSERT_EQ(zov::testing::runCommand(
+                  "/usr/bin/python3 " + script + " " + axis.name, csv),
+              0);
+    const table expected = zov::host::data::testing::csvRows(csv);
+    ASSERT_GT(expected.size(), 1u);
+    std::ofstream program(folder_ / "shapes.zov");
+    program << "libname ex \"data\"; libname res \"out\";\n"
+            << "proc event data=ex." << axis.data << "; id " << axis.id << ";\n"
+            << definitions << "  eventdummy out=res.shapes;\nrun;\n";
+    program.close();
+    ASSERT_EQ(run("shapes.zov"), 0) << log_;
+    const table t = read("shapes");
+    ASSERT_EQ(t.size(), expected.size());
+    ASSERT_EQ(t[0].size(), expected[0].size());
+    int mismatches = 0;
+    for (std::size_t c = 1; c < t[0].size(); ++c) {
+      EXPECT_EQ(t[0][c], expected[0][c]);
+      for (std::size_t i = 1; i < t.size() && mismatches < 40; ++i) {
+        // strtod: the far tail of a TC pattern is subnormal, which stod
+        // refuses.
+        const double got = std::strtod(t[i][c].c_str(), nullptr);
+        const double want = std::strtod(expected[i][c].c_str(), nullptr);
+        if (std::fabs(got - want) <= 1e-12) continue;
+        ++mismatches;
+        ADD_FAILURE() << t[0][c] << " at " << expected[i][0] << ": " << got
+                      << " against " << want;
+      }
+    }
+  }
 }
 
 }  // namespace

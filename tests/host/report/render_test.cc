@@ -9,8 +9,11 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "host/report/format.h"
 #include "host/report/layout.h"
+#include "tests/host/report/svg_parts.h"
 
 namespace zov::host::report {
 namespace {
@@ -281,7 +284,8 @@ TEST(OdsHtml, OneWellFormedReportWithInlineGraphs) {
                         num(future ? v + 8 : kMissing),
                         num(future ? kMissing : v)});
   }
-  fc->vars = {{"Horizon", num(10958 + 30.4 * 48)}};
+  fc->vars = {{"Horizon", num(10958 + 30.4 * 48)},
+              {"ConfidenceLabel", cell::ofText("90% Confidence Limits  ")}};
   by->children.push_back(graphOf("Oqa.X12.Graphics.ForecastsPlot", fc));
   by->children.push_back(graphOf("Oqa.X12.Graphics.SomethingNew", acf));
 
@@ -298,6 +302,21 @@ TEST(OdsHtml, OneWellFormedReportWithInlineGraphs) {
        p = html.find("<svg", p + 1))
     ++svgs;
   EXPECT_EQ(svgs, 5u);
+  // The forecasts: the band over the 12 rows with limits, the series, the
+  // predictions and the forecast origin.
+  const auto fcSvg = testing::svgsTitled(html, "A &lt;title&gt; &amp; more");
+  ASSERT_EQ(fcSvg.size(), 5u);
+  const std::string& f = fcSvg[3];
+  EXPECT_EQ(testing::pointsOfClass(f, "band"), std::vector<std::size_t>{24});
+  EXPECT_EQ(testing::pointsOfClass(f, "actual"), std::vector<std::size_t>{48});
+  EXPECT_EQ(testing::pointsOfClass(f, "predicted"),
+            std::vector<std::size_t>{60});
+  EXPECT_EQ(testing::pointsOfClass(f, "origin").size(), 1u);
+  EXPECT_NE(f.find(">90% Confidence Limits</text>"), std::string::npos);
+  // The autocorrelations: a bar a lag between the two limits.
+  EXPECT_EQ(testing::pointsOfClass(fcSvg[0], "bar").size(), 24u);
+  EXPECT_EQ(testing::pointsOfClass(fcSvg[0], "limit"),
+            (std::vector<std::size_t>{24, 24}));
   EXPECT_EQ(html.find("<title> &"), std::string::npos) << "text is escaped";
   EXPECT_EQ(html.find("<link"), std::string::npos) << "no external assets";
   EXPECT_EQ(html.find("src="), std::string::npos) << "no external assets";
@@ -311,6 +330,211 @@ TEST(OdsHtml, OneWellFormedReportWithInlineGraphs) {
       "E.parse(sys.argv[1])\" '" +
       file + "'";
   EXPECT_EQ(std::system(cmd.c_str()), 0) << file;
+}
+
+// A group of the output tree.
+std::unique_ptr<item> groupOf(const char* label) {
+  auto g = std::make_unique<item>();
+  g->type = item::group;
+  g->label = label;
+  return g;
+}
+
+// The HTML report of a run of one step that holds `items`.
+std::string htmlOfStep(std::vector<std::unique_ptr<item>> items) {
+  run r;
+  auto s = std::make_unique<step>();
+  s->number = 1;
+  s->root.children = std::move(items);
+  r.steps.push_back(std::move(s));
+  return htmlOfRun(r);
+}
+
+// A year-by-period table of `values` from period `first` (0-based) of
+// `year` on, 4 or 12 periods a year, with a mean row after the years.
+std::unique_ptr<item> yearTable(const char* name, int period, int year,
+                                int first, const std::vector<double>& values) {
+  auto t = std::make_unique<item>();
+  t->type = item::table;
+  t->path = period == 12 ? "oqa.x13.month.series" : "oqa.x12.qtr.series";
+  t->name = name;
+  t->data = std::make_shared<tableData>();
+  t->data->columns.push_back(col("YEAR", "Year", 3));
+  for (int p = 1; p <= period; ++p)
+    t->data->columns.push_back(col(("P" + std::to_string(p)).c_str(), "", 5));
+  t->data->columns.push_back(col("control_var", "", 1));
+  const int rows =
+      (first + static_cast<int>(values.size()) + period - 1) / period;
+  std::size_t next = 0;
+  for (int r = 0; r < rows; ++r) {
+    std::vector<cell> row = {cell::ofInteger(year + r)};
+    for (int p = 0; p < period; ++p)
+      row.push_back(num((r > 0 || p >= first) && next < values.size()
+                            ? values[next++]
+                            : kMissing));
+    row.push_back(ctl(' '));
+    t->data->rows.push_back(std::move(row));
+  }
+  std::vector<cell> mean = {cell::ofInteger(-2)};
+  for (int p = 0; p < period; ++p) mean.push_back(num(1e6));
+  mean.push_back(ctl('-'));
+  t->data->rows.push_back(std::move(mean));
+  return t;
+}
+
+TEST(OdsLayout, DatedValuesOfYearByPeriodTables) {
+  // Quarterly from the second quarter of 1960, a value missing inside.
+  auto q = yearTable("A1", 4, 1960, 1, {1, 2, kMissing, 4});
+  const auto pq = datedValues(*q);
+  ASSERT_EQ(pq.size(), 4u) << "no padding and no mean row";
+  EXPECT_EQ(pq[0], (std::pair<double, double>{91, 1})) << "1 April 1960";
+  EXPECT_EQ(pq[1].first, 182);
+  EXPECT_TRUE(std::isnan(pq[2].second)) << "a gap stays a gap";
+  EXPECT_EQ(pq[3], (std::pair<double, double>{daysFromCivil(1961, 1, 1), 4}));
+  // Monthly across a year end.
+  auto m = yearTable("D11", 12, 1959, 10, {5, 6, 7});
+  const auto pm = datedValues(*m);
+  ASSERT_EQ(pm.size(), 3u);
+  EXPECT_EQ(pm[0].first, daysFromCivil(1959, 11, 1));
+  EXPECT_EQ(pm[2], (std::pair<double, double>{daysFromCivil(1960, 1, 1), 7}));
+  // A table of another layout has no dated values.
+  auto other = yearTable("X", 4, 1960, 0, {1, 2});
+  other->path = "oqa.x12.fcst";
+  EXPECT_TRUE(datedValues(*other).empty());
+}
+
+TEST(OdsHtml, ChartOfTheSeriesWithItsAdjustmentAndTrend) {
+  const std::vector<double> seven = {10, 12, 11, 13, 14, 12, 15};
+  const std::vector<double> gap = {10, 12, 11, kMissing, 14, 12, 15};
+  // B1 runs a year past the others (the forecast extension).
+  std::vector<double> extended = seven;
+  extended.insert(extended.end(), {16, 17, 18, 19});
+  struct tableSpec {
+    const char* name;
+    std::vector<double> values;
+  };
+  struct testCase {
+    const char* what;
+    std::vector<tableSpec> tables;
+    std::vector<std::size_t> lines;  // points of each line; empty: no chart
+  };
+  const testCase cases[] = {
+      {"A1, D11 and D12",
+       {{"A1", seven}, {"D11", seven}, {"D12", seven}},
+       {7, 7, 7}},
+      {"B1 kept to the span of D11",
+       {{"B1", extended}, {"D11", seven}, {"D12", seven}},
+       {7, 7, 7}},
+      {"a missing value breaks the original",
+       {{"A1", gap}, {"D12", seven}},
+       {3, 3, 7}},
+      {"no decomposition, no chart", {{"A1", seven}}, {}},
+      {"no original, no chart", {{"D11", seven}, {"D12", seven}}, {}},
+  };
+  for (const testCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto var = groupOf("Variable gas");
+    var->variableGroup = true;
+    var->name = "gas";
+    auto inner = groupOf("D Tables");
+    for (const tableSpec& t : c.tables)
+      (t.name[0] == 'D' ? inner->children : var->children)
+          .push_back(yearTable(t.name, 4, 1960, 1, t.values));
+    var->children.push_back(std::move(inner));
+    std::vector<std::unique_ptr<item>> items;
+    items.push_back(std::move(var));
+    const std::string html = htmlOfStep(std::move(items));
+    const auto svgs = testing::svgsTitled(
+        html, "Original, Seasonally Adjusted and Trend-Cycle Series for gas");
+    if (c.lines.empty()) {
+      EXPECT_TRUE(svgs.empty());
+      continue;
+    }
+    ASSERT_EQ(svgs.size(), 1u);
+    EXPECT_EQ(testing::pointsOfClass(svgs[0], "series"), c.lines);
+    // At the top of the variable's section, listed in the contents.
+    EXPECT_LT(html.find("<svg"), html.find("<table"));
+    EXPECT_NE(html.find(">Original, Seasonally Adjusted and Trend-Cycle "
+                        "Series for gas</a>"),
+              std::string::npos);
+  }
+}
+
+TEST(OdsHtml, ContentsTellRepeatedTitlesApart) {
+  auto g = groupOf("Checks");
+  auto note = std::make_unique<item>();
+  note->type = item::note;
+  note->title = "Checks";
+  g->children.push_back(std::move(note));
+  for (const char* second : {"untransformed", "log-transformed", ""}) {
+    auto f = std::make_unique<item>();
+    f->type = item::factoid;
+    f->title = "Fit";
+    if (*second != '\0') f->vars = {{"tab_title2", cell::ofText(second)}};
+    f->rows = {{"n", "Observations", {cell::ofInteger(12)}, -1, -1, ""}};
+    g->children.push_back(std::move(f));
+  }
+  auto other = std::make_unique<item>();
+  other->type = item::factoid;
+  other->title = "Other";
+  other->vars = {{"tab_title2", cell::ofText("alone")}};
+  g->children.push_back(std::move(other));
+  std::vector<std::unique_ptr<item>> items;
+  items.push_back(std::move(g));
+  const std::string html = htmlOfStep(std::move(items));
+  for (const char* entry :
+       {">Fit: untransformed</a>", ">Fit: log-transformed</a>", ">Fit</a>",
+        ">Other</a>"})
+    EXPECT_NE(html.find(entry), std::string::npos) << entry;
+  EXPECT_EQ(html.find("<p class=\"note\""), std::string::npos)
+      << "a note repeating its group's heading";
+}
+
+TEST(OdsHtml, ShowsWhatHasSomethingToShow) {
+  auto table = [](const char* title, bool rows, const char* footnote) {
+    auto t = std::make_unique<item>();
+    t->type = item::table;
+    t->path = "oqa.x12.modelid.param";
+    t->vars = {{"tab_title", cell::ofText(title)},
+               {"tab_title2", cell::ofText("Estimates")}};
+    t->data = std::make_shared<tableData>();
+    t->data->columns = {col("Estimate", "Estimate", 5)};
+    if (rows) t->data->rows = {{num(0.5)}};
+    if (*footnote != '\0') t->footnotes = {footnote};
+    return t;
+  };
+  auto g = groupOf("Estimates");
+  g->children.push_back(table("Empty", false, ""));
+  g->children.push_back(table("No regressors", false, "None in the model."));
+  g->children.push_back(table("Filled", true, ""));
+  auto hidden = groupOf("Only graph data");
+  auto data = table("Graph data", true, "");
+  data->graphOnly = true;
+  hidden->children.push_back(std::move(data));
+  std::vector<std::unique_ptr<item>> items;
+  items.push_back(std::move(g));
+  items.push_back(std::move(hidden));
+  const std::string html = htmlOfStep(std::move(items));
+  struct expectation {
+    const char* text;
+    bool present;
+  };
+  const expectation cases[] = {
+      {">Empty", false},
+      {">No regressors", true},
+      {"None in the model.", true},
+      {">Filled", true},
+      {"<span>Estimates</span>", false},  // the group's heading again
+      {"Only graph data", false},
+      {"Graph data", false},
+  };
+  for (const expectation& e : cases)
+    EXPECT_EQ(html.find(e.text) != std::string::npos, e.present) << e.text;
+  std::size_t tables = 0;
+  for (auto p = html.find("<table"); p != std::string::npos;
+       p = html.find("<table", p + 1))
+    ++tables;
+  EXPECT_EQ(tables, 1u) << "an empty table shows its footnotes alone";
 }
 
 }  // namespace

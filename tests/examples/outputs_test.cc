@@ -1,0 +1,560 @@
+// What must hold of the outputs of any adjustment, checked on the example
+// programs and on every sample series under the default programs: the
+// decomposition identities of OUT= on every observed row, the SEATS
+// components giving back the series, the airline model of the default run,
+// a stored model read back, user regressors, and no OUT= column left
+// missing without a NOTE that says why.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/common/files.h"
+#include "tests/examples/examples_fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using zov::examples_testing::Examples;
+using zov::examples_testing::occurrences;
+using zov::examples_testing::table;
+
+// The columns of one series in an OUT= or SEATS data set, by the name after
+// the series' prefix (A1, D10, SC ...); a missing value is NaN.
+using columnMap = std::map<std::string, std::vector<double>>;
+
+columnMap seriesColumns(const table& t, const std::string& series) {
+  columnMap out;
+  if (t.empty()) return out;
+  const std::string prefix = series + "_";
+  for (std::size_t c = 0; c < t[0].size(); ++c) {
+    if (!t[0][c].starts_with(prefix)) continue;
+    auto& column = out[t[0][c].substr(prefix.size())];
+    for (std::size_t i = 1; i < t.size(); ++i)
+      column.push_back(t[i][c].empty()
+                           ? std::numeric_limits<double>::quiet_NaN()
+                           : std::stod(t[i][c]));
+  }
+  return out;
+}
+
+// The character or numeric value of one OUTSTAT= statistic of a series.
+std::string statistic(const table& t, const std::string& name) {
+  for (const auto& r : t)
+    if (r.size() > 4 && r[1] == name) return r[2] == "CHAR" ? r[4] : r[3];
+  return "";
+}
+
+// The decomposition identities of the X-11 tables on every row where the
+// series (A1) is observed, to 1e-10 of the series' scale.  Multiplicative
+// and log-additive: D12 x D13 (x A9, the user regressors' factors, which
+// stay in the adjusted series) = D11; D11 x D16 = A1; D16 = D10 x D18 (the
+// calendar factors, neutral without them); and without regression effects
+// D10 x D11 = B1 (A1 when B1 is not written); the series adjusted for the
+// outliers times their factors, A19 x A8 = A1.  Additive: the same with
+// sums.  Pseudo-additive: D11 = A1 - D12 (D10 - 1) and D12 x D13 = D11.
+// Returns the number of identities checked.
+int expectIdentities(const columnMap& c, const std::string& mode, bool plain) {
+  const bool pseudo = mode == "PSEUDOADD";
+  const bool sums = mode == "ADD";
+  const double neutral = sums ? 0 : 1;
+  auto has = [&](const char* name) { return c.count(name) != 0; };
+  auto at = [&](const char* name, std::size_t i, double otherwise) {
+    const auto f = c.find(name);
+    if (f == c.end() || std::isnan(f->second[i])) return otherwise;
+    return f->second[i];
+  };
+  auto combine = [&](double a, double b) { return sums ? a + b : a * b; };
+  EXPECT_TRUE(has("A1"));
+  if (!has("A1")) return 0;
+  int checked = 0;
+  const auto& a1 = c.at("A1");
+  for (std::size_t i = 0; i < a1.size(); ++i) {
+    if (std::isnan(a1[i])) continue;
+    SCOPED_TRACE("row " + std::to_string(i + 1));
+    const double scale = 1e-10 * std::fabs(a1[i]);
+    auto expectSame = [&](double lhs, double rhs, const char* what) {
+      const double tolerance =
+          sums ? scale : 1e-10 * std::max(std::fabs(lhs), std::fabs(rhs));
+      EXPECT_NEAR(lhs, rhs, tolerance) << what;
+      ++checked;
+    };
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double d10 = at("D10", i, nan), d11 = at("D11", i, nan),
+                 d12 = at("D12", i, nan), d13 = at("D13", i, nan),
+                 d16 = at("D16", i, nan);
+    if (pseudo) {
+      if (has("D10") && has("D11") && has("D12"))
+        expectSame(d11, a1[i] - d12 * (d10 - 1), "D11 = A1 - D12 (D10 - 1)");
+      if (has("D11") && has("D12") && has("D13"))
+        expectSame(d12 * d13, d11, "D12 D13 = D11");
+      continue;
+    }
+    if (has("D11") && has("D12") && has("D13"))
+      expectSame(combine(combine(d12, d13), at("A9", i, neutral)), d11,
+                 "D12 D13 A9 = D11");
+    if (has("D11") && has("D16"))
+      expectSame(combine(d11, d16), a1[i], "D11 D16 = A1");
+    if (has("D10") && has("D16"))
+      expectSame(combine(d10, at("D18", i, neutral)), d16, "D10 D18 = D16");
+    if (has("A8") && has("A19"))
+      expectSame(combine(at("A19", i, nan), at("A8", i, nan)), a1[i],
+                 "A19 A8 = A1");
+    if (plain && has("D10") && has("D11"))
+      expectSame(combine(d10, d11), at("B1", i, a1[i]), "D10 D11 = B1");
+  }
+  return checked;
+}
+
+// Every OUT= column that is missing on every row has its NOTE in the log.
+void expectMissingColumnsNoted(const table& t, const std::string& log) {
+  ASSERT_FALSE(t.empty());
+  for (std::size_t c = 1; c < t[0].size(); ++c) {
+    const std::string& name = t[0][c];
+    const std::size_t cut = name.rfind('_');
+    if (cut == std::string::npos) continue;
+    bool missing = true;
+    for (std::size_t i = 1; i < t.size() && missing; ++i)
+      missing = t[i][c].empty();
+    if (!missing) continue;
+    const std::string note = "NOTE: Table " + name.substr(cut + 1) +
+                             " of the series " + name.substr(0, cut) +
+                             " was not produced";
+    EXPECT_NE(log.find(note), std::string::npos) << name << "\n" << log;
+  }
+}
+
+// The SEATS components of one series: over every row SA x SC = OS and,
+// where the irregular is given, TC x SC x IC = OS (sums without the log),
+// to 1e-8 relative; on the observed rows OS is the input series (`input`,
+// the rows of its CSV file, with the value in the column named `series`).
+// Returns the observed rows.
+std::size_t expectSeatsComponents(const table& t, const std::string& series,
+                                  bool logs, const table& input) {
+  const columnMap c = seriesColumns(t, series);
+  for (const char* name : {"OS", "SC", "TC", "SA", "IC"})
+    EXPECT_EQ(c.count(name), 1u) << name;
+  if (c.size() != 5) return 0;
+  // A row is keyed by its other columns (the BY variables and the date)
+  // in both data sets.
+  auto key = [](const std::vector<std::string>& header,
+                const std::vector<std::string>& row, auto keep) {
+    std::string k;
+    for (std::size_t j = 0; j < header.size() && j < row.size(); ++j)
+      if (keep(header[j])) k += row[j] + "|";
+    return k;
+  };
+  const auto notValue = [&](const std::string& h) { return h != series; };
+  const auto notComponent = [&](const std::string& h) {
+    return !h.starts_with(series + "_");
+  };
+  std::map<std::string, double> observed;
+  const std::size_t value = static_cast<std::size_t>(
+      std::find(input[0].begin(), input[0].end(), series) - input[0].begin());
+  EXPECT_LT(value, input[0].size());
+  for (std::size_t i = 1; i < input.size() && value < input[0].size(); ++i)
+    observed[key(input[0], input[i], notValue)] = std::stod(input[i][value]);
+  auto combine = [&](double a, double b) { return logs ? a * b : a + b; };
+  std::size_t matched = 0;
+  for (std::size_t i = 0; i + 1 < t.size(); ++i) {
+    const std::string k = key(t[0], t[i + 1], notComponent);
+    SCOPED_TRACE(k);
+    const double os = c.at("OS")[i], sc = c.at("SC")[i], tc = c.at("TC")[i],
+                 sa = c.at("SA")[i], ic = c.at("IC")[i];
+    const double tolerance = 1e-8 * std::fabs(os);
+    EXPECT_NEAR(combine(sa, sc), os, tolerance);
+    if (!std::isnan(ic)) {
+      EXPECT_NEAR(combine(combine(tc, sc), ic), os, tolerance);
+    }
+    const auto o = observed.find(k);
+    if (o == observed.end()) continue;
+    ++matched;
+    EXPECT_EQ(os, o->second);
+    EXPECT_FALSE(std::isnan(ic));
+  }
+  EXPECT_EQ(matched, observed.size());
+  return matched;
+}
+
+// The OUT= data sets of the example programs, each series' rows checked by
+// the identities of its decomposition mode.  "plain" runs have no
+// regression effects (no calendar regressors, and no outlier found), so
+// the seasonal factors alone take B1 to D11.
+TEST_F(Examples, DecompositionIdentitiesOfTheExamples) {
+  struct Case {
+    const char *program, *out, *stat, *series, *mode;
+    bool plain;
+  } const cases[] = {
+      {"airline.zov", "airline_out", "airline_stat", "passengers", "MULT",
+       true},
+      {"ukgas.zov", "ukgas_out", "ukgas_stat", "gas", "MULT", true},
+      {"bygroup.zov", "pair_out", "", "value", "MULT", true},
+      // The transformation test chose the log: the decomposition is
+      // multiplicative.
+      {"airline_automdl.zov", "airline_auto_out", "airline_auto_stat",
+       "passengers", "MULT", true},
+      {"airline_default.zov", "airline_default_out", "airline_default_stat",
+       "passengers", "MULT", true},
+      // The outlier search finds two additive outliers in 1970.
+      {"ukgas_default.zov", "ukgas_default_out", "ukgas_default_stat", "gas",
+       "MULT", false},
+      {"airline_calendar.zov", "airline_calendar_out", "airline_calendar_stat",
+       "passengers", "MULT", false},
+      // The stored model's outliers are AO regressors again (A8).
+      {"ukgas_stored.zov", "ukgas_stored_out", "ukgas_stored_stat", "gas",
+       "MULT", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.program);
+    ASSERT_EQ(run(c.program), 0) << log_;
+    const table out = read(c.out);
+    ASSERT_GT(out.size(), 1u);
+    if (*c.stat != '\0') {
+      EXPECT_EQ(statistic(read(c.stat), "Mode"), c.mode);
+    }
+    EXPECT_GE(expectIdentities(seriesColumns(out, c.series), c.mode, c.plain),
+              static_cast<int>(out.size() - 1));
+    expectMissingColumnsNoted(out, log_);
+  }
+}
+
+// The four decomposition modes on the airline series, without a model.
+TEST_F(Examples, DecompositionIdentitiesOfEveryMode) {
+  for (const char* mode : {"MULT", "ADD", "PSEUDOADD", "LOGADD"}) {
+    SCOPED_TRACE(mode);
+    std::ofstream(folder_ / "modes.zov")
+        << "libname ex \"data\"; libname res \"out\";\n"
+           "proc x12 data=ex.airline date=date outstat=res.mode_stat;\n"
+           "  var passengers; x11 mode="
+        << mode
+        << ";\n  output out=res.mode_out a1 b1 d10 d11 d12 d13 d16;\nrun;\n";
+    ASSERT_EQ(run("modes.zov"), 0) << log_;
+    EXPECT_EQ(statistic(read("mode_stat"), "Mode"), mode);
+    const table out = read("mode_out");
+    ASSERT_EQ(out.size(), 145u);
+    EXPECT_GE(expectIdentities(seriesColumns(out, "passengers"), mode, true),
+              2 * 144);
+    expectMissingColumnsNoted(out, log_);
+  }
+}
+
+// Every table OUT= can hold, asked of the default run and of the run with
+// calendar regressors and outliers: each column is filled somewhere or has
+// its NOTE; the columns of the tables every X-11 run makes are filled.
+TEST_F(Examples, EveryRequestedTableIsWrittenOrExplained) {
+  const std::string all =
+      "a1 a2 mv1 a6 a7 a8 a8ao a8ls a8tc a9 a10 a19 b1 b7 b13 b17 b20 c1 c17 "
+      "c20 d1 d7 d8 d8b d9 d10 d10b d10d d11 d11a d11f d11r d12 d13 d16 d16b "
+      "d18 e1 e2 e3 e5 e6 e6a e6r e7 e8 e18";
+  for (const char* program : {"airline_default.zov", "airline_calendar.zov"}) {
+    SCOPED_TRACE(program);
+    std::string text = zov::testing::readFile(folder_ / program);
+    const std::size_t at = text.find("output out=");
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, text.find(';', at) - at, "output out=res.every " + all);
+    std::ofstream(folder_ / "every.zov") << text;
+    ASSERT_EQ(run("every.zov"), 0) << log_;
+    const table out = read("every");
+    ASSERT_EQ(out.size(), 145u);
+    expectMissingColumnsNoted(out, log_);
+    const columnMap c = seriesColumns(out, "passengers");
+    for (const char* name : {"A1", "B1", "D8", "D10", "D11", "D12", "D13",
+                             "D16", "E1", "E2", "E3"}) {
+      ASSERT_EQ(c.count(name), 1u) << name;
+      EXPECT_TRUE(std::none_of(c.at(name).begin(), c.at(name).end(),
+                               [](double v) { return std::isnan(v); }))
+          << name;
+    }
+  }
+}
+
+// The default airline run fits the airline model (0 1 1)(0 1 1) to the
+// logs, with the exact maximum likelihood estimates (to 1e-4 of each
+// value): R 4.2.2,
+//   f <- arima(log(AirPassengers), order=c(0,1,1),
+//              seasonal=list(order=c(0,1,1), period=12), method="ML")
+//   f$coef; f$sigma2
+// gives ma1 -0.4018267824, sma1 -0.5569466383 (R's sign: theta 0.4018268,
+// Theta 0.5569466) and sigma^2 0.001348034473.  MDLINFOOUT= holds the
+// model and nothing more.
+TEST_F(Examples, DefaultAirlineModel) {
+  ASSERT_EQ(run("airline_default.zov"), 0) << log_;
+  const table t = read("airline_default_model");
+  ASSERT_EQ(t.size(), 7u) << log_;
+  const std::vector<std::string>& h = t[0];
+  auto column = [&](const char* name) {
+    return static_cast<std::size_t>(std::find(h.begin(), h.end(), name) -
+                                    h.begin());
+  };
+  const std::size_t part = column("_COMPONENT_"), type = column("_PARMTYPE_"),
+                    lag = column("_LAG_"), est = column("_EST_");
+  ASSERT_LT(est, h.size());
+  struct Row {
+    const char *part, *type, *lag;
+    double estimate;
+  } const rows[] = {{"MODEL", "NOISEVAR", "", 0.001348034},
+                    {"TRANSFORM", "LOG", "", 0},
+                    {"NONSEASONAL", "DIF", "1", 0},
+                    {"SEASONAL", "DIF", "1", 0},
+                    {"NONSEASONAL", "MA", "1", 0.4018268},
+                    {"SEASONAL", "MA", "1", 0.5569466}};
+  for (std::size_t i = 0; i < std::size(rows); ++i) {
+    SCOPED_TRACE(i);
+    const auto& r = t[i + 1];
+    EXPECT_EQ(r[part], rows[i].part);
+    EXPECT_EQ(r[type], rows[i].type);
+    EXPECT_EQ(r[lag], rows[i].lag);
+    if (rows[i].estimate == 0) continue;
+    // The noise variance is kept in the standard error's column.
+    const std::string& value = i == 0 ? r[column("_STDERR_")] : r[est];
+    ASSERT_FALSE(value.empty());
+    EXPECT_NEAR(std::stod(value), rows[i].estimate, 1e-4 * rows[i].estimate);
+  }
+  const std::string listing = zov::testing::readFile(folder_ / "listing.txt");
+  const std::string model = "Model: ARIMA Model (0 1 1)(0 1 1)";
+  const std::size_t first = listing.find(model);
+  EXPECT_NE(first, std::string::npos);
+  EXPECT_EQ(listing.find(model, first + 1), std::string::npos);
+  EXPECT_EQ(statistic(read("airline_default_stat"), "Mode"), "MULT");
+}
+
+// The default SEATS run of a quarterly series: the transformation test
+// chose the log, and the components multiply back to the series.
+TEST_F(Examples, DefaultSeatsComponentsGiveBackTheSeries) {
+  ASSERT_EQ(run("ukgas_seats.zov"), 0) << log_;
+  EXPECT_EQ(log_.find("The SEATS decomposition of a series without"),
+            std::string::npos)
+      << log_;
+  const table t = read("ukgas_seats");
+  ASSERT_EQ(t.size(), 1u + 108);
+  EXPECT_EQ(t[1][0], "1960-01-01");
+  EXPECT_EQ(expectSeatsComponents(t, "gas", true, readData("ukgas")), 108u);
+}
+
+// The numbers that follow a row's label in the listing, one list per row
+// that starts with the label, in order.
+std::vector<std::vector<double>> listingRows(const std::string& listing,
+                                             const std::string& label) {
+  std::vector<std::vector<double>> rows;
+  std::istringstream lines(listing);
+  for (std::string line; std::getline(lines, line);) {
+    if (!line.starts_with(label)) continue;
+    std::istringstream words(line.substr(label.size()));
+    std::vector<double> numbers;
+    for (std::string w; words >> w;) {
+      char* end = nullptr;
+      const double v = std::strtod(w.c_str(), &end);
+      if (end != w.c_str() && *end == '\0') numbers.push_back(v);
+    }
+    rows.push_back(numbers);
+  }
+  return rows;
+}
+
+// The automatic model of the default run, kept in MDLINFOOUT= with its two
+// additive outliers and read back by MDLINFOIN= in the next step: the same
+// model is estimated again, outliers included, to the same values (the
+// second step starts from the stored ones), and nothing is reported as an
+// internal error.
+TEST_F(Examples, StoredAutomaticModelIsReused) {
+  ASSERT_EQ(run("ukgas_stored.zov"), 0) << log_;
+  for (const char* fault : {"ERROR", "Internal error", "WARNING"})
+    EXPECT_EQ(log_.find(fault), std::string::npos) << log_;
+  const table model = read("ukgas_model");
+  ASSERT_EQ(model.size(), 8u);
+  for (std::size_t i = 1; i <= 2; ++i) {
+    EXPECT_EQ(model[i][1], "REG");
+    EXPECT_EQ(model[i][4], "AO");
+  }
+  EXPECT_EQ(model[1][5], "AO01JUL1970D");
+  EXPECT_EQ(model[2][5], "AO01OCT1970D");
+  const std::string listing = zov::testing::readFile(folder_ / "listing.txt");
+  // Each outlier as found and as read back: number of estimates, estimate,
+  // standard error, t and p.
+  for (const auto& [found, stored] :
+       {std::pair{"Identified Outliers  AO1970Q3",
+                  "User-Defined  AO01JUL1970D"},
+        std::pair{"Identified Outliers  AO1970Q4",
+                  "User-Defined  AO01OCT1970D"}}) {
+    SCOPED_TRACE(stored);
+    const auto a = listingRows(listing, found),
+               b = listingRows(listing, stored);
+    ASSERT_EQ(a.size(), 1u);
+    ASSERT_EQ(b.size(), 1u);
+    ASSERT_EQ(a[0].size(), 5u);
+    ASSERT_EQ(b[0].size(), 5u);
+    EXPECT_NEAR(b[0][1], a[0][1], 1e-4);
+    EXPECT_NEAR(b[0][2], a[0][2], 1e-4);
+  }
+  const auto ma = listingRows(listing, "Nonseasonal MA    1");
+  ASSERT_EQ(ma.size(), 2u);
+  ASSERT_GE(ma[0].size(), 1u);
+  ASSERT_GE(ma[1].size(), 1u);
+  EXPECT_NEAR(ma[1][0], ma[0][0], 1e-4);
+  EXPECT_EQ(occurrences(listing, "Model: ARIMA Model (0 1 1)(0 1 0)"), 2u);
+}
+
+// A user variable given a user type (USERTYPE=AO) keeps its own column and
+// name: it is estimated exactly as the untyped variable is, and only where
+// its effect goes differs: an additive outlier's factor is A8 and stays in
+// the irregular (D12 x D13 = D11); an untyped variable's is A9, outside
+// trend and irregular.  exp(estimate) is the factor at the variable's
+// single 1.
+TEST_F(Examples, UserTypedRegressorKeepsItsColumn) {
+  writeAirlineWith("airline_spike", "spike", [](const std::string& date) {
+    return date == "1951-05-01";
+  });
+  struct Case {
+    const char *input, *factor, *other;
+  } const cases[] = {{"input spike / usertype=(ao);", "A8", "A9"},
+                     {"input spike;", "A9", "A8"}};
+  std::vector<double> estimates;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.input);
+    std::ofstream(folder_ / "spike.zov")
+        << "libname ex \"data\"; libname res \"out\";\n"
+           "proc x12 data=ex.airline_spike date=date;\n"
+           "  var passengers; transform function=log;\n  "
+        << c.input
+        << "\n  arima model=((0,1,1)(0,1,1)); estimate; forecast lead=0;\n"
+           "  x11; output out=res.spike a1 a8 a9 d11 d12 d13;\nrun;\n";
+    ASSERT_EQ(run("spike.zov"), 0) << log_;
+    const auto rows = listingRows(
+        zov::testing::readFile(folder_ / "listing.txt"), "User-Defined  spike");
+    ASSERT_EQ(rows.size(), 1u);
+    ASSERT_EQ(rows[0].size(), 5u);
+    estimates.push_back(rows[0][1]);
+    const table out = read("spike");
+    ASSERT_EQ(out.size(), 145u);
+    const columnMap m = seriesColumns(out, "passengers");
+    const std::size_t may1951 = 28;
+    EXPECT_EQ(out[may1951 + 1][0], "1951-05-01");
+    EXPECT_NEAR(m.at(c.factor)[may1951], std::exp(rows[0][1]), 1e-6);
+    EXPECT_TRUE(std::isnan(m.at(c.other)[may1951]));
+    expectIdentities(m, "MULT", false);
+    expectMissingColumnsNoted(out, log_);
+  }
+  ASSERT_EQ(estimates.size(), 2u);
+  EXPECT_EQ(estimates[0], estimates[1]);
+}
+
+// The default run on two BY groups of different spans (the airline,
+// 1949-1960, and the accidental deaths, 1973-1978), with X-11 and then
+// with SEATS: each group keeps the identities of its tables and its own
+// components, aligned on its own dates.
+TEST_F(Examples, ByGroupDefaultRuns) {
+  std::ofstream(folder_ / "bydefault.zov")
+      << "libname ex \"data\"; libname res \"out\";\n"
+         "proc x13 data=ex.monthly_pair date=date outstat=res.by_stat;\n"
+         "  by series; var value;\n"
+         "  transform function=auto; automdl; outlier; check; x11;\n"
+         "  output out=res.by_out a1 b1 d8 d10 d11 d12 d13 d16;\nrun;\n"
+         "proc x13 data=ex.monthly_pair date=date;\n"
+         "  by series; var value;\n"
+         "  transform function=auto; automdl; outlier; check;\n"
+         "  seatsdecomp out=res.by_seats;\nrun;\n";
+  ASSERT_EQ(run("bydefault.zov"), 0) << log_;
+  EXPECT_EQ(log_.find("ERROR"), std::string::npos) << log_;
+  const table input = readData("monthly_pair");
+  const table out = read("by_out");
+  ASSERT_EQ(out.size(), input.size());
+  EXPECT_GE(expectIdentities(seriesColumns(out, "value"), "MULT", false),
+            3 * static_cast<int>(input.size() - 1));
+  expectMissingColumnsNoted(out, log_);
+  EXPECT_EQ(expectSeatsComponents(read("by_seats"), "value", true, input),
+            input.size() - 1);
+}
+
+// Every single-series data set of examples/data (the sample series of the
+// project, copied there) under the shortest program, the default program
+// of PROC X12 and X13 and the default program with SEATSDECOMP: return
+// code 0 and no internal or unbuilt message in the log; the full runs'
+// outputs keep their identities (D16 joins the OUT= tables of the default
+// program for them).  Nothing here depends on the series but
+// its file: a new series file joins the table by itself.
+TEST_F(Examples, EverySampleSeriesUnderTheDefaultPrograms) {
+  std::vector<std::pair<std::string, std::string>> series;  // member, var
+  for (const auto& e : fs::directory_iterator(folder_ / "data")) {
+    if (e.path().extension() != ".csv") continue;
+    const table t = readData(e.path().stem().string());
+    if (t.size() > 1 && t[0].size() == 2 && t[0][0] == "date")
+      series.emplace_back(e.path().stem().string(), t[0][1]);
+  }
+  std::sort(series.begin(), series.end());
+  std::vector<std::string> members;
+  for (const auto& [member, var] : series) members.push_back(member);
+  for (const char* shared : {"airline", "jj_earnings", "ukgas", "usaccdeaths"})
+    EXPECT_NE(std::find(members.begin(), members.end(), shared), members.end())
+        << shared;
+
+  enum class program { shortest, full, seats };
+  for (const auto& [member, var] : series) {
+    for (const char* proc : {"x12", "x13"}) {
+      for (const program kind :
+           {program::shortest, program::full, program::seats}) {
+        if (kind == program::seats && std::string(proc) == "x12") continue;
+        SCOPED_TRACE(member + " " + proc + " " +
+                     std::to_string(static_cast<int>(kind)));
+        std::ofstream text(folder_ / "series.zov");
+        text << "libname ex \"data\"; libname res \"out\";\n"
+             << "proc " << proc << " data=ex." << member << " date=date";
+        if (kind == program::shortest) {
+          text << "; var " << var << "; run;\n";
+        } else {
+          text << " outstat=res.series_stat;\n  var " << var
+               << ";\n  transform function=auto;\n  automdl;\n  outlier;\n"
+                  "  check;\n";
+          if (kind == program::full)
+            text << "  x11;\n  output out=res.series_out a1 b1 d8 d10 d11 "
+                    "d12 d13 d16;\n";
+          else
+            text << "  seatsdecomp out=res.series_seats;\n";
+          text << "run;\n";
+        }
+        text.close();
+        for (const fs::path& p : {folder_ / "out" / "series_out.csv",
+                                  folder_ / "out" / "series_seats.csv"})
+          fs::remove(p);
+        ASSERT_EQ(run("series.zov", true), 0) << log_;
+        EXPECT_NE(log_.find("ended with return code 0."), std::string::npos)
+            << log_;
+        for (const char* fault : {"ERROR", "Internal error", "9999",
+                                  "not part of this version", "not built yet"})
+          EXPECT_EQ(log_.find(fault), std::string::npos) << fault << "\n"
+                                                         << log_;
+        EXPECT_TRUE(fs::exists(folder_ / "report.html"));
+        if (kind == program::shortest) continue;
+        const std::string mode = statistic(read("series_stat"), "Mode");
+        const table input = readData(member);
+        if (kind == program::full) {
+          // The quality statistics Q and Q2 lie in [0, 3].
+          const table stat = read("series_stat");
+          for (const char* q : {"Q", "Q2"}) {
+            const std::string value = statistic(stat, q);
+            ASSERT_FALSE(value.empty()) << q;
+            EXPECT_GE(std::stod(value), 0) << q;
+            EXPECT_LE(std::stod(value), 3) << q;
+          }
+          const table out = read("series_out");
+          ASSERT_EQ(out.size(), input.size());
+          EXPECT_GE(expectIdentities(seriesColumns(out, var), mode, false),
+                    3 * static_cast<int>(input.size() - 1));
+          expectMissingColumnsNoted(out, log_);
+        } else {
+          EXPECT_EQ(expectSeatsComponents(read("series_seats"), var,
+                                          mode != "ADD", input),
+                    input.size() - 1);
+        }
+      }
+    }
+  }
+}
+
+}  // namespace
