@@ -513,14 +513,17 @@ grid layoutFactoid(const item& f) {
     anyLabel = anyLabel || !trimRight(r.label).empty();
   g.numeric.assign(width + 1, true);
   g.numeric[0] = false;
-  for (const factoidRow& r : f.rows) {
+  for (std::size_t i = 0; i < f.rows.size(); ++i) {
+    const factoidRow& r = f.rows[i];
+    static const std::vector<valueDisplay> kNone;
+    const auto& displays = i < f.rowDisplays.size() ? f.rowDisplays[i] : kNone;
     std::vector<std::string> out;
     out.push_back(r.label.empty() && !sideBySide ? r.name : r.label);
     for (std::size_t k = 0; k < width; ++k) {
       if (k < r.values.size()) {
         const cell& c = r.values[k];
-        if (k > 0 && k < r.displays.size()) {
-          const factoidRow::display& d = r.displays[k];
+        if (k > 0 && k < displays.size()) {
+          const valueDisplay& d = displays[k];
           out.push_back(formatValue(c, d.width, d.decimals, d.format));
         } else {
           out.push_back(formatValue(c, r.width, r.decimals, r.format));

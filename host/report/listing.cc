@@ -55,44 +55,13 @@ void drawGrid(const grid& g, std::string& out, bool withHeaders) {
   out += "\n";
 }
 
-bool hasRows(const item& table) {
-  return table.data != nullptr && !table.data->rows.empty();
-}
-
-// Whether an item shows anything in the listing: a group that holds only
-// empty groups or graph data shows nothing, and gets no heading.
-bool listed(const item& it) {
-  switch (it.type) {
-    case item::group:
-      return std::any_of(it.children.begin(), it.children.end(),
-                         [](const auto& c) { return listed(*c); });
-    case item::table:
-      return !it.graphOnly && (hasRows(it) || !it.footnotes.empty());
-    case item::factoid:
-    case item::note:
-    case item::graph:
-      return true;
-  }
-  return true;
-}
-
-// A table's or factoid's grid without the heading lines that repeat the
-// heading of the group it stands in (the first table of a group carries the
-// group's label as its heading).
-grid withoutGroupHeading(grid g, const std::string& groupHead) {
-  if (!groupHead.empty() && g.titles.size() > 1)
-    g.titles.erase(std::remove(g.titles.begin() + 1, g.titles.end(), groupHead),
-                   g.titles.end());
-  return g;
-}
-
 void drawItem(const item& it, std::string& out, int depth,
               const std::string& groupHead) {
   switch (it.type) {
     case item::group: {
       // BY groups are always shown, so that each group of the input data set
       // can be found even when it printed nothing.
-      if (!it.byGroup && !listed(it)) break;
+      if (!it.byGroup && !displayed(it)) break;
       std::string head = it.label.empty() ? it.name : it.label;
       if (it.byGroup) {
         out += repeat('-', 72) + "\n" + head + "\n" + repeat('-', 72) + "\n\n";
@@ -106,12 +75,12 @@ void drawItem(const item& it, std::string& out, int depth,
     case item::table:
       // A table without rows (the regression estimates of a model without
       // regressors) shows only its footnotes, if it has any.
-      if (!listed(it)) break;
-      drawGrid(withoutGroupHeading(layoutTable(it), groupHead), out,
-               hasRows(it));
+      if (!displayed(it)) break;
+      drawGrid(withoutHeading(layoutTable(it), groupHead), out,
+               it.data != nullptr && !it.data->rows.empty());
       break;
     case item::factoid:
-      drawGrid(withoutGroupHeading(layoutFactoid(it), groupHead), out, false);
+      drawGrid(withoutHeading(layoutFactoid(it), groupHead), out, false);
       break;
     case item::note:
       // A note that names its group (the heading note of a stage) stands

@@ -226,7 +226,9 @@ int reportWriter::addItem(object& self, int count, outputAttribute* e) {
     factoidRow& last = rows.back();
     const auto k = static_cast<std::size_t>(column) - 1;
     if (last.values.size() <= k) last.values.resize(k + 1);
-    if (last.displays.size() <= k) last.displays.resize(k + 1);
+    auto& displays = self.node->rowDisplays;
+    if (displays.size() < rows.size()) displays.resize(rows.size());
+    if (displays.back().size() <= k) displays.back().resize(k + 1);
     cell value = row.values.front();
     if (!trimRight(row.label).empty()) {
       std::string text = trimRight(row.label);
@@ -236,7 +238,7 @@ int reportWriter::addItem(object& self, int count, outputAttribute* e) {
       value = cell::ofText(text);
     }
     last.values[k] = std::move(value);
-    last.displays[k] = {row.width, row.decimals, row.format};
+    displays.back()[k] = {row.width, row.decimals, row.format};
     return 0;
   }
   rows.push_back(std::move(row));
