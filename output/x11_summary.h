@@ -60,7 +60,7 @@ struct seasonalFilterChoice {
   double isRatio = 0;      // the global I/S ratio
   int settingAll = 0;      // filter code set for all periods
   int perPeriod[12] = {};  // code of each period
-  int used = 0;            // code of the filter applied last
+  int used = 0;  // kind of the filter applied last (2 3x3 .. 6 stable, 7 3x1)
 };
 
 // One OUTSTAT= row.

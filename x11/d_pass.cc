@@ -181,7 +181,7 @@ int x11pt3(x12MainStructure& st) {
       c.settingAll = st.x11SeasFilter;
       std::copy(st.x11SeasFilterByPeriod, st.x11SeasFilterByPeriod + 12,
                 c.perPeriod);
-      c.used = st.x11SeasFilter;
+      c.used = st.seasonalFilterKind;  // the kind sesfil applied last
       prtsfilt(st, c);
     }
     // User-defined seasonal effects join the seasonal factors; the

@@ -85,6 +85,13 @@ struct factoidRow {
   std::string format;
 };
 
+// The display of a further value of a side-by-side factoid's row.
+struct valueDisplay {
+  int width = -1;
+  int decimals = -1;
+  std::string format;
+};
+
 struct item {
   enum kind : int { group, table, factoid, note, graph };
   kind type = note;
@@ -110,6 +117,10 @@ struct item {
 
   // factoid
   std::vector<factoidRow> rows;
+  // The displays of values 2, 3, ... of each row of a side-by-side factoid
+  // (index k of a row for its value k + 1; index 0 unused: the first value
+  // uses the row's own display).
+  std::vector<std::vector<valueDisplay>> rowDisplays;
 
   // note: the text is in `title`
 

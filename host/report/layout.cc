@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "host/report/format.h"
 
@@ -46,12 +47,25 @@ graphLayout layoutOfGraph(const std::string& path) {
 
 namespace {
 
+// Whether a title opens with the table code, written with spaces and dots
+// ("F 2.H:" for F2H), before its colon.
+bool opensWithCode(const std::string& title, const std::string& code) {
+  const auto colon = title.find(':');
+  if (colon == std::string::npos) return false;
+  std::string packed;
+  for (std::size_t i = 0; i < colon; ++i)
+    if (title[i] != ' ' && title[i] != '.') packed += title[i];
+  return equalNoCase(packed, code);
+}
+
 // Title lines shared by tables and factoids.
 std::vector<std::string> titlesOf(const item& t, const std::string& main) {
   std::vector<std::string> out;
   std::string first = main;
-  // Short table codes (B1, D8A, F2A, E4) stand before the title.
-  if (!t.name.empty() && t.name.size() <= 4 && t.name != main)
+  // Short table codes (B1, D8A, F2A, E4) stand before the title, unless the
+  // title opens with the code already ("F 2.H: ...", "F 3: ...").
+  if (!t.name.empty() && t.name.size() <= 4 && t.name != main &&
+      !opensWithCode(main, t.name))
     first = main.empty() ? t.name : t.name + "  " + main;
   if (first.empty()) first = t.name;
   out.push_back(first);
@@ -254,6 +268,88 @@ const std::string* templateHeading(const std::string& path,
   return nullptr;
 }
 
+// A column of a template (key nullptr: of every template).
+struct templateColumn {
+  const char* key;
+  const char* column;
+};
+
+template <std::size_t N>
+bool named(const templateColumn (&list)[N], const std::string& path,
+           const std::string& column) {
+  const std::string k = templateKey(path), c = lower(column);
+  return std::any_of(std::begin(list), std::end(list),
+                     [&](const templateColumn& t) {
+                       return (t.key == nullptr || k == t.key) && c == t.column;
+                     });
+}
+
+// Numeric columns defined by a width of 20 without decimals, where the best
+// display of that width would show every digit of a double: they get the
+// best display of 10 characters, as the other numeric columns of the model
+// tables (the ARMA estimates and their standard errors, the t values of the
+// forecast errors and of the potential outliers).
+constexpr templateColumn kShortBest[] = {
+    {"oqa.x12.modelid.param", "estimate"},
+    {"oqa.x12.modelid.param", "stderr"},
+    {"oqa.x12.modelid.param2", "estimate"},
+    {"oqa.x12.modelid.param3", "estimate"},
+    {"oqa.x12.modelid.param3", "stderr"},
+    {"oqa.x12.fcst", "tvalue"},
+    {"oqa.x12.outlier.almost", "tvalueao"},
+    {"oqa.x12.outlier.almost", "tvaluels"},
+    {"oqa.x12.outlier.almost", "tvaluetc"},
+};
+
+// Columns that a template does not list: the spectrum table's per-kind
+// copies of the spectrum and its scaled values, which the spectral plot
+// draws (the listing shows the spectrum once with its text plot), and the
+// automatic model choice's integer twin of its "orders altered" text.
+constexpr templateColumn kHidden[] = {
+    {"oqa.x12.spectrum", "indexid"},
+    {"oqa.x12.spectrum", "spectrumseas"},
+    {"oqa.x12.spectrum", "spectrumtd"},
+    {"oqa.x12.spectrum", "spectrumnone"},
+    {"oqa.x12.spectrum", "specpercentrange"},
+    {"oqa.x12.spectrum", "specpercentrangeseas"},
+    {"oqa.x12.spectrum", "specpercentrangetd"},
+    {"oqa.x12.spectrum", "specpercentrangenone"},
+    {nullptr, "ordersalteredflag"},
+};
+
+// The short name of a component: its code in parentheses ("Final
+// Irregular (I)" is I), else its first word ("MCD Moving Average ..." is
+// MCD).
+std::string componentCode(std::string text) {
+  text = trimRight(text);
+  const auto open = text.rfind('(');
+  if (!text.empty() && text.back() == ')' && open != std::string::npos &&
+      text.size() - open - 2 <= 4)
+    return text.substr(open + 1, text.size() - open - 2);
+  return text.substr(0, text.find(' '));
+}
+
+// The F2C table pairs its columns, mean then standard deviation, under the
+// six components its template variables "sub1_text" .. "sub6_text" name;
+// each column's heading names its component by its short name.
+std::string pairedHeading(const item& t, const column& c,
+                          const std::string& heading) {
+  if (templateKey(t.path) != "oqa.x12.f2c") return heading;
+  const std::string n = lower(c.name);
+  if (n.rfind("f2c_c", 0) != 0) return heading;
+  const int k = std::atoi(n.c_str() + 5);
+  if (k < 2 || k > 13) return heading;
+  const std::string sub = t.varText("sub" + std::to_string(k / 2) + "_text");
+  return sub.empty() ? heading : componentCode(sub) + " " + heading;
+}
+
+// F2A and F2B head their many component columns by the components' short
+// names, and say the names in full in a legend under the table.
+bool shortComponentHeadings(const item& t) {
+  const std::string k = templateKey(t.path);
+  return k == "oqa.x12.f2a" || k == "oqa.x12.f2b";
+}
+
 grid generic(const item& t) {
   const tableData& d = *t.data;
   grid g;
@@ -269,23 +365,56 @@ grid generic(const item& t) {
                                   8) +
                        "%");
   std::vector<std::size_t> shown;
+  std::vector<std::string> legend;
   for (std::size_t j = 0; j < d.columns.size(); ++j) {
     const column& c = d.columns[j];
-    if (isControl(c)) continue;
+    if (isControl(c) || named(kHidden, t.path, c.name)) continue;
     shown.push_back(j);
     const std::string* h =
         c.label.empty() ? templateHeading(t.path, c.name) : nullptr;
-    g.headers.push_back(h != nullptr ? *h : c.label.empty() ? c.name : c.label);
+    std::string heading = pairedHeading(t, c,
+                                        h != nullptr      ? *h
+                                        : c.label.empty() ? c.name
+                                                          : c.label);
+    if (c.type == 5 && shortComponentHeadings(t)) {
+      const std::string code = componentCode(heading);
+      if (code != heading) {
+        // "Final Irregular (I)" is said as "I: Final Irregular".
+        const std::string tail = " (" + code + ")";
+        std::string name = heading;
+        if (endsWith(name, tail)) name.erase(name.size() - tail.size());
+        legend.push_back(code + ": " + name);
+      }
+      heading = code;
+    }
+    g.headers.push_back(heading);
     g.numeric.push_back(c.type == 3 || c.type == 4 || c.type == 5);
   }
+  // The columns as displayed: a short best display where the template
+  // gives one.
+  std::vector<column> shownColumns = d.columns;
+  for (column& c : shownColumns)
+    if (c.decimals < 0 && c.format.empty() && c.type == 5 &&
+        named(kShortBest, t.path, c.name))
+      c.width = std::min(c.width, 10);
   for (const auto& row : d.rows) {
     std::vector<std::string> out;
     for (std::size_t j : shown)
-      out.push_back(j < row.size() ? formatCell(row[j], d.columns[j]) : "");
+      out.push_back(j < row.size() ? formatCell(row[j], shownColumns[j]) : "");
     g.rows.push_back(std::move(out));
     g.ruleAbove.push_back(ruleRow(d, row));
   }
   g.footnotes = t.footnotes;
+  // The legend in lines of at most about 100 characters.
+  std::string line;
+  for (std::size_t i = 0; i < legend.size(); ++i) {
+    if (!line.empty() && line.size() + legend[i].size() > 98) {
+      g.footnotes.push_back(line + ";");
+      line.clear();
+    }
+    line += (line.empty() ? "" : "; ") + legend[i];
+    if (i + 1 == legend.size()) g.footnotes.push_back(line + ".");
+  }
   return g;
 }
 
@@ -375,15 +504,30 @@ grid layoutFactoid(const item& f) {
   g.titles = titlesOf(f, main);
   std::size_t width = 1;
   for (const factoidRow& r : f.rows) width = std::max(width, r.values.size());
+  // A side-by-side factoid labels its rows by their labels alone (its names
+  // are keys, as "GlobalMSR"), and drops the label column when no row has
+  // one.
+  const bool sideBySide = width > 1;
+  bool anyLabel = !sideBySide;
+  for (const factoidRow& r : f.rows)
+    anyLabel = anyLabel || !trimRight(r.label).empty();
   g.numeric.assign(width + 1, true);
   g.numeric[0] = false;
-  for (const factoidRow& r : f.rows) {
+  for (std::size_t i = 0; i < f.rows.size(); ++i) {
+    const factoidRow& r = f.rows[i];
+    static const std::vector<valueDisplay> kNone;
+    const auto& displays = i < f.rowDisplays.size() ? f.rowDisplays[i] : kNone;
     std::vector<std::string> out;
-    out.push_back(r.label.empty() ? r.name : r.label);
+    out.push_back(r.label.empty() && !sideBySide ? r.name : r.label);
     for (std::size_t k = 0; k < width; ++k) {
       if (k < r.values.size()) {
         const cell& c = r.values[k];
-        out.push_back(formatValue(c, r.width, r.decimals, r.format));
+        if (k > 0 && k < displays.size()) {
+          const valueDisplay& d = displays[k];
+          out.push_back(formatValue(c, d.width, d.decimals, d.format));
+        } else {
+          out.push_back(formatValue(c, r.width, r.decimals, r.format));
+        }
         if (!isNumber(c) && c.type != cell::empty) g.numeric[k + 1] = false;
       } else {
         out.emplace_back();
@@ -391,6 +535,10 @@ grid layoutFactoid(const item& f) {
     }
     g.rows.push_back(std::move(out));
     g.ruleAbove.push_back(false);
+  }
+  if (!anyLabel) {
+    for (auto& row : g.rows) row.erase(row.begin());
+    g.numeric.erase(g.numeric.begin());
   }
   g.footnotes = f.footnotes;
   return g;

@@ -55,9 +55,13 @@ void drawGrid(const grid& g, std::string& out, bool withHeaders) {
   out += "\n";
 }
 
-void drawItem(const item& it, std::string& out, int depth) {
+void drawItem(const item& it, std::string& out, int depth,
+              const std::string& groupHead) {
   switch (it.type) {
     case item::group: {
+      // BY groups are always shown, so that each group of the input data set
+      // can be found even when it printed nothing.
+      if (!it.byGroup && !displayed(it)) break;
       std::string head = it.label.empty() ? it.name : it.label;
       if (it.byGroup) {
         out += repeat('-', 72) + "\n" + head + "\n" + repeat('-', 72) + "\n\n";
@@ -65,17 +69,23 @@ void drawItem(const item& it, std::string& out, int depth) {
         out +=
             head + "\n" + repeat(depth <= 1 ? '=' : '-', head.size()) + "\n\n";
       }
-      for (const auto& c : it.children) drawItem(*c, out, depth + 1);
+      for (const auto& c : it.children) drawItem(*c, out, depth + 1, head);
       break;
     }
     case item::table:
-      if (!it.graphOnly) drawGrid(layoutTable(it), out, true);
+      // A table without rows (the regression estimates of a model without
+      // regressors) shows only its footnotes, if it has any.
+      if (!displayed(it)) break;
+      drawGrid(withoutHeading(layoutTable(it), groupHead), out,
+               it.data != nullptr && !it.data->rows.empty());
       break;
     case item::factoid:
-      drawGrid(layoutFactoid(it), out, false);
+      drawGrid(withoutHeading(layoutFactoid(it), groupHead), out, false);
       break;
     case item::note:
-      out += it.title + "\n\n";
+      // A note that names its group (the heading note of a stage) stands
+      // under that group's heading already.
+      if (it.title != groupHead) out += it.title + "\n\n";
       break;
     case item::graph: {
       const auto titles = graphTitles(it);
@@ -98,7 +108,7 @@ std::string listingHead(const step& s) {
 std::string listingOfItems(const step& s, std::size_t from, std::size_t to) {
   std::string out;
   for (std::size_t k = from; k < to && k < s.root.children.size(); ++k)
-    drawItem(*s.root.children[k], out, 1);
+    drawItem(*s.root.children[k], out, 1, {});
   return out;
 }
 

@@ -220,11 +220,25 @@ int reportWriter::addItem(object& self, int count, outputAttribute* e) {
   auto& rows = self.node->rows;
   if (column >= 2 && !rows.empty()) {
     // A further value of the last row, in its column of a side-by-side
-    // factoid.
-    auto& values = rows.back().values;
-    if (values.size() < static_cast<std::size_t>(column))
-      values.resize(static_cast<std::size_t>(column));
-    values[static_cast<std::size_t>(column) - 1] = row.values.front();
+    // factoid, with its own display.  A label given there is the cell's
+    // text (a verdict beside the statistics), before any value that is not
+    // blank.
+    factoidRow& last = rows.back();
+    const auto k = static_cast<std::size_t>(column) - 1;
+    if (last.values.size() <= k) last.values.resize(k + 1);
+    auto& displays = self.node->rowDisplays;
+    if (displays.size() < rows.size()) displays.resize(rows.size());
+    if (displays.back().size() <= k) displays.back().resize(k + 1);
+    cell value = row.values.front();
+    if (!trimRight(row.label).empty()) {
+      std::string text = trimRight(row.label);
+      const std::string shown =
+          trimRight(formatValue(value, row.width, row.decimals, row.format));
+      if (!shown.empty()) text += " " + shown;
+      value = cell::ofText(text);
+    }
+    last.values[k] = std::move(value);
+    displays.back()[k] = {row.width, row.decimals, row.format};
     return 0;
   }
   rows.push_back(std::move(row));

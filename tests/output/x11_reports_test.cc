@@ -223,8 +223,8 @@ TEST_F(OutputF2, NineOutputsByPeriod) {
     ASSERT_EQ(c.rows.size(), std::size_t(n));
     EXPECT_EQ(c.rows[0][c.find("F2C_C13")].real, 22001);
     EXPECT_EQ(table("F2C")->varText("sub6_text"),
-              n == 12 ? "Seasonally Adjusted (Monthly Changes)"
-                      : "Seasonally Adjusted (Quarterly Changes)");
+              n == 12 ? "MCD Moving Average (Monthly Changes)"
+                      : "QCD Moving Average (Quarterly Changes)");
     const auto& d = *table("F2D")->data;
     EXPECT_EQ(d.rows[0][d.find("F2D_C4")].real, 357);
     // F2E: n spans; F2G: 14 or 6 lags through the F2E template.

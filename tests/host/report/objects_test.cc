@@ -5,10 +5,12 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "common/rvk.h"
 #include "host/core/testing.h"
 #include "host/install.h"
+#include "host/report/layout.h"
 #include "host/report/service.h"
 #include "zov/bind/output.h"
 #include "zov/bind/supervisor.h"
@@ -234,6 +236,48 @@ TEST_F(OdsObjects, GroupsFactoidsAndByGroupsNest) {
   EXPECT_EQ(fac.rows[0].values[1].real, 11.25);
   EXPECT_EQ(fac.varText("variable_title"), "Series sales");
   EXPECT_EQ(by.children[1]->title, "after the group");
+}
+
+// The further columns of a side-by-side factoid keep their own width and
+// decimals, and a label given to one of them is its text (the verdict beside
+// a statistic and its bounds).  A factoid whose rows are keyed by names
+// alone shows no label column.
+TEST_F(OdsObjects, SideBySideColumnsKeepTheirDisplayAndLabel) {
+  auto add = [](void* f, std::initializer_list<outputAttribute> e) {
+    std::vector<outputAttribute> v(e);
+    return rvkCall(f, nullptr, rvk::kAddItem, static_cast<int>(v.size()),
+                   v.data());
+  };
+  void* f = create("factoid", "NormalityStatistics");
+  EXPECT_EQ(add(f, {attrText(rvk::kLabel, xtvlit("Skewness")),
+                    attrDouble(rvk::kValue, -0.01234), attrInt(rvk::kWidth, 10),
+                    attrInt(rvk::kDecimals, 3)}),
+            0);
+  EXPECT_EQ(
+      add(f, {attrInt(rvk::kColumnIndex, 2), attrDouble(rvk::kValue, -0.49712),
+              attrInt(rvk::kWidth, 10), attrInt(rvk::kDecimals, 3)}),
+      0);
+  EXPECT_EQ(add(f, {attrInt(rvk::kColumnIndex, 4),
+                    attrText(rvk::kLabel, xtvlit("Not significant")),
+                    attrText(rvk::kValue, xtvlit(" "))}),
+            0);
+  void* keyed = create("factoid", "SeasonalFilter");
+  EXPECT_EQ(add(keyed, {attrText(rvk::kName, xtvlit("GlobalMSR")),
+                        attrText(rvk::kValue,
+                                 xtvlit("Global Moving Seasonality Ratio"))}),
+            0);
+  EXPECT_EQ(add(keyed, {attrInt(rvk::kColumnIndex, 2),
+                        attrDouble(rvk::kValue, 2.3474847496),
+                        attrInt(rvk::kWidth, 10), attrInt(rvk::kDecimals, 3)}),
+            0);
+  const item& root = firstStep().root;
+  ASSERT_EQ(root.children.size(), 2u);
+  EXPECT_EQ(layoutFactoid(*root.children[0]).rows,
+            (std::vector<std::vector<std::string>>{
+                {"Skewness", "-0.012", "-0.497", "", "Not significant"}}));
+  EXPECT_EQ(layoutFactoid(*root.children[1]).rows,
+            (std::vector<std::vector<std::string>>{
+                {"Global Moving Seasonality Ratio", "2.347"}}));
 }
 
 TEST_F(OdsObjects, XbystartOpensASectionPerByGroup) {

@@ -63,28 +63,110 @@ std::unique_ptr<item> quarterlyTable() {
   return t;
 }
 
+// The heading of the step of every listing below.
+const std::string kStepHead = std::string(72, '=') + "\nThe X13 Procedure\n" +
+                              std::string(72, '=') + "\n\n";
+
 TEST(OdsListing, YearByPeriodTable) {
   step s;
   s.number = 1;
   s.title = "The X13 Procedure";
   s.root.children.push_back(quarterlyTable());
+  const std::string expected = kStepHead +
+                               "B1  Original series\n"
+                               "Series gas\n"
+                               "\n"
+                               "Year   Qtr1   Qtr2   Qtr3  Qtr4  Total\n"
+                               "--------------------------------------\n"
+                               "1960      .  160.1  129.7  84.8  374.6\n"
+                               "1961  120.1  160.1  124.9  84.8  489.9\n"
+                               "--------------------------------------\n"
+                               "Mean  120.1  160.1  127.3  84.8\n"
+                               "Table total: 864.5\n"
+                               "\n";
+  EXPECT_EQ(listingOfStep(s), expected);
+}
+
+std::unique_ptr<item> tableOf(const char* path, const char* label,
+                              std::vector<column> columns) {
+  auto t = std::make_unique<item>();
+  t->type = item::table;
+  t->path = path;
+  t->label = label;
+  t->data = std::make_shared<tableData>();
+  t->data->columns = std::move(columns);
+  return t;
+}
+
+std::unique_ptr<item> group(const char* label) {
+  auto g = std::make_unique<item>();
+  g->type = item::group;
+  g->label = label;
+  return g;
+}
+
+// The listing of an X-11 run read as a whole: a group that holds only empty
+// groups gets no heading, a table without rows shows nothing, the heading
+// that the first table of a group carries is not printed twice, a title that
+// opens with its code gets no second code, and a coefficient in a column of
+// width 20 is shown in 10 characters.
+TEST(OdsListing, GroupsTitlesAndTemplateDisplays) {
+  step s;
+  s.number = 1;
+  s.title = "The X13 Procedure";
+  auto x11 = group("X11 Tables");
+  x11->children.push_back(group("B and C Tables"));
+  s.root.children.push_back(std::move(x11));
+
+  auto model = group("Model Estimation");
+  model->children.push_back(tableOf("Oqa.X13.Modelid.Main",
+                                    "Regression Model Parameter Estimates",
+                                    {col("Estimate", "Estimate", 5)}));
+  column estimate = col("Estimate", "Estimate", 5);
+  estimate.width = 20;
+  column t = col("tValue", "t Value", 5);
+  t.width = 10;
+  column p = col("Probt", "Pr > |t|", 5);
+  p.width = 10;
+  auto arma =
+      tableOf("Oqa.X13.Modelid.Param", "Estimates of the ARMA Parameters",
+              {col("Parameter", "Parameter", 6), estimate, t, p});
+  arma->data->rows = {{cell::ofText("Nonseasonal MA"), num(0.401823642720951),
+                       num(5.80363429), num(4.6358e-08)}};
+  model->children.push_back(std::move(arma));
+  s.root.children.push_back(std::move(model));
+
+  auto f2 = group("F 2: Summary Measures");
+  auto f2h = std::make_unique<item>();
+  f2h->type = item::factoid;
+  f2h->name = "F2H";
+  f2h->title = "F 2.H: Final I/C and I/S Ratios";
+  f2h->headings = {"F 2: Summary Measures"};
+  factoidRow r;
+  r.label = "I/C ratio";
+  r.values = {num(0.9477704746)};
+  r.decimals = 2;
+  f2h->rows = {r};
+  f2->children.push_back(std::move(f2h));
+  s.root.children.push_back(std::move(f2));
+
   const std::string expected =
-      "========================================================================"
+      kStepHead +
+      "Model Estimation\n"
+      "================\n"
       "\n"
-      "The X13 Procedure\n"
-      "========================================================================"
+      "Estimates of the ARMA Parameters\n"
       "\n"
+      "Parameter         Estimate     t Value    Pr > |t|\n"
+      "--------------------------------------------------\n"
+      "Nonseasonal MA  0.40182364  5.80363429  4.6358E-08\n"
       "\n"
-      "B1  Original series\n"
-      "Series gas\n"
+      "F 2: Summary Measures\n"
+      "=====================\n"
       "\n"
-      "Year   Qtr1   Qtr2   Qtr3  Qtr4  Total\n"
-      "--------------------------------------\n"
-      "1960      .  160.1  129.7  84.8  374.6\n"
-      "1961  120.1  160.1  124.9  84.8  489.9\n"
-      "--------------------------------------\n"
-      "Mean  120.1  160.1  127.3  84.8\n"
-      "Table total: 864.5\n"
+      "F 2.H: Final I/C and I/S Ratios\n"
+      "\n"
+      "I/C ratio  0.95\n"
       "\n";
   EXPECT_EQ(listingOfStep(s), expected);
 }
@@ -103,6 +185,33 @@ TEST(OdsLayout, TemplatesByPath) {
             graphLayout::histogram);
   EXPECT_EQ(layoutOfGraph("Oqa.X12.Graphics.SpectralPlot"),
             graphLayout::spectrum);
+}
+
+// F2C pairs mean and standard deviation under components that only its
+// template variables name, F2A and F2B have a column per component: the
+// headings carry each component's short name.
+TEST(OdsLayout, PairedColumnsNameTheirComponents) {
+  auto t = tableOf("oqa.x13.f2c", "Average and Standard Deviation by Span",
+                   {col("F2C_C1", "Span in Months", 3),
+                    col("F2C_C2", "Mean", 5), col("F2C_C3", "S.D.", 5),
+                    col("F2C_C12", "Mean", 5), col("F2C_C13", "S.D.", 5)});
+  t->vars = {
+      {"sub1_text", cell::ofText("Prior-Adjusted Original (O)")},
+      {"sub6_text", cell::ofText("MCD Moving Average (Monthly Changes)")}};
+  EXPECT_EQ(layoutTable(*t).headers,
+            (std::vector<std::string>{"Span in Months", "O Mean", "O S.D.",
+                                      "MCD Mean", "MCD S.D."}));
+  // F2A: the short names head the columns, the legend says them in full.
+  auto a = tableOf("oqa.x12.f2a", "Average Percent Change",
+                   {col("F2A_C1", "Span in Months", 3),
+                    col("F2A_C2", "Original Series (O)", 5),
+                    col("F2A_C9", "MCD Moving Average (Monthly Changes)", 5)});
+  const grid g = layoutTable(*a);
+  EXPECT_EQ(g.headers,
+            (std::vector<std::string>{"Span in Months", "O", "MCD"}));
+  EXPECT_EQ(g.footnotes, (std::vector<std::string>{
+                             "O: Original Series; MCD: MCD Moving Average "
+                             "(Monthly Changes)."}));
 }
 
 TEST(OdsLayout, MarksBecomeNoteSymbols) {
