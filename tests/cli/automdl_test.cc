@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 
 #include "tests/common/files.h"
@@ -83,10 +84,11 @@ TEST(AutomdlListing, TablesOfTheSearch) {
   const std::size_t row = listing.find("Automatic identification", at);
   ASSERT_NE(row, std::string::npos);
   const std::string line = listing.substr(row, listing.find('\n', row) - row);
-  EXPECT_NE(line.find("0  1  1  0  1  1                  .                 "
-                      "       .                   0"),
-            std::string::npos)
-      << line;
+  // The row's words, whatever the column widths.
+  std::string words;
+  std::istringstream in(line);
+  for (std::string w; in >> w;) words += (words.empty() ? "" : " ") + w;
+  EXPECT_NE(words.find("0 1 1 0 1 1 . . 0"), std::string::npos) << line;
   fs::remove_all(folder);
 }
 
