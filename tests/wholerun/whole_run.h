@@ -25,7 +25,7 @@ using csvTable = std::vector<std::vector<std::string>>;
 // 1990, monthly (period 12) or quarterly (period 4).
 inline std::string observationDate(int period, int k) {
   const int step = 12 / period;
-  char date[16];
+  char date[32];
   std::snprintf(date, sizeof date, "%04d-%02d-01", 1990 + k / period,
                 (k % period) * step + 1);
   return date;
