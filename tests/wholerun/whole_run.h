@@ -60,6 +60,18 @@ inline std::string cell(double v) {
   return text;
 }
 
+// The rows "group,date,value" of one BY group (after the header
+// "g,date,y"); the observation `gap` (from 0), when given, has no row.
+inline std::string groupRows(const std::string& group, int period,
+                             const std::vector<double>& values, int gap = -1) {
+  std::string text;
+  for (std::size_t k = 0; k < values.size(); ++k)
+    if (static_cast<int>(k) != gap)
+      text += group + ',' + observationDate(period, static_cast<int>(k)) + ',' +
+              cell(values[k]) + '\n';
+  return text;
+}
+
 // A scratch folder (library D of the programs) removed at the end.
 class scratchRun {
  public:
@@ -85,17 +97,9 @@ class scratchRun {
           << cell(values[k]) << '\n';
   }
 
-  // Data set D.<member> of BY groups: g,date,y, the groups in order.
-  void writeGroups(
-      const std::string& member, int period,
-      const std::vector<std::pair<std::string, std::vector<double>>>& groups)
-      const {
-    std::ofstream out(folder_ / (member + ".csv"));
-    out << "g,date,y\n";
-    for (const auto& [name, values] : groups)
-      for (std::size_t k = 0; k < values.size(); ++k)
-        out << name << ',' << observationDate(period, static_cast<int>(k))
-            << ',' << cell(values[k]) << '\n';
+  // Data set D.<member> as it stands in `text`.
+  void writeText(const std::string& member, const std::string& text) const {
+    std::ofstream(folder_ / (member + ".csv")) << text;
   }
 
   // The program file prog.zov: LIBNAME D on the folder, then `steps`.
