@@ -36,12 +36,14 @@ std::map<std::string, groupRowsSeen> outRowsByGroup(const csvTable& out) {
   return seen;
 }
 
-std::size_t count(const std::string& text, const std::string& what) {
-  std::size_t n = 0;
-  for (std::size_t at = text.find(what); at != std::string::npos;
-       at = text.find(what, at + 1))
-    ++n;
-  return n;
+// Group `name` has `rows` rows in OUT=, `adjusted` of them with D11.
+void expectGroup(const std::map<std::string, groupRowsSeen>& seen,
+                 const std::string& name, std::size_t rows,
+                 std::size_t adjusted) {
+  SCOPED_TRACE(name);
+  ASSERT_EQ(seen.count(name), 1u);
+  EXPECT_EQ(seen.at(name).rows, rows);
+  EXPECT_EQ(seen.at(name).adjusted, adjusted);
 }
 
 const char* const kDefaultByGroups =
@@ -75,12 +77,8 @@ TEST(BadInputs, UnreadableGroupsLeaveTheOthersWhole) {
     EXPECT_NE(log.find(message), std::string::npos) << message << "\n" << log;
 
   const auto seen = outRowsByGroup(run.read("out"));
-  ASSERT_EQ(seen.count("a"), 1u);
-  ASSERT_EQ(seen.count("e"), 1u);
-  EXPECT_EQ(seen.at("a").rows, 60u);
-  EXPECT_EQ(seen.at("a").adjusted, 60u);
-  EXPECT_EQ(seen.at("e").rows, 72u);
-  EXPECT_EQ(seen.at("e").adjusted, 72u);
+  expectGroup(seen, "a", 60, 60);
+  expectGroup(seen, "e", 72, 72);
   // Unread groups have no rows; the short one has its rows, not adjusted.
   EXPECT_EQ(seen.count("b"), 0u);
   EXPECT_EQ(seen.count("d"), 0u);
@@ -97,7 +95,9 @@ TEST(BadInputs, UnreadableGroupsLeaveTheOthersWhole) {
   // Both adjusted groups have their final tables in the listing, under
   // their BY lines.
   const std::string listing = run.listing();
-  EXPECT_EQ(count(listing, "D11  Final seasonally adjusted series\n"), 2u);
+  EXPECT_EQ(zov::testing::occurrences(
+                listing, "D11  Final seasonally adjusted series\n"),
+            2u);
   EXPECT_NE(listing.find("g=a"), std::string::npos);
   EXPECT_NE(listing.find("g=e"), std::string::npos);
 }
@@ -142,12 +142,8 @@ TEST(BadInputs, ImpossibleModelsFailTheirSeriesOnly) {
               std::string::npos)
         << log;
     const auto seen = outRowsByGroup(run.read("out"));
-    ASSERT_EQ(seen.count("a_short"), 1u);
-    ASSERT_EQ(seen.count("b_long"), 1u);
-    EXPECT_EQ(seen.at("a_short").rows, 36u);
-    EXPECT_EQ(seen.at("a_short").adjusted, 0u);
-    EXPECT_EQ(seen.at("b_long").rows, 144u);
-    EXPECT_EQ(seen.at("b_long").adjusted, c.longAdjusted ? 144u : 0u);
+    expectGroup(seen, "a_short", 36, 0);
+    expectGroup(seen, "b_long", 144, c.longAdjusted ? 144 : 0);
   }
 }
 

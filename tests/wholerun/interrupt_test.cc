@@ -24,6 +24,7 @@ namespace {
 
 using zov::testing::csvTable;
 using zov::testing::groupRows;
+using zov::testing::occurrences;
 using zov::testing::scratchRun;
 using zov::testing::seasonalWalk;
 
@@ -154,14 +155,6 @@ class Interrupts : public ::testing::Test {
   scratchRun run_;
   std::string program_;
 };
-
-std::size_t occurrences(const std::string& text, const std::string& what) {
-  std::size_t n = 0;
-  for (std::size_t at = text.find(what); at != std::string::npos;
-       at = text.find(what, at + 1))
-    ++n;
-  return n;
-}
 
 const char* const kAccepted = "The X13 statements were read and accepted.";
 const char* const kInterrupted =
