@@ -9,6 +9,7 @@
 #include <cmath>
 #include <functional>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -240,5 +241,35 @@ INSTANTIATE_TEST_SUITE_P(Default, UnseenSeries,
                            return std::string(std::get<0>(info.param).name) +
                                   "_" + std::get<1>(info.param).name;
                          });
+
+}  // namespace
+
+namespace {
+
+// The estimate of a missing observation's regressor is shown: the stand-in
+// value 1e9 less the model's estimate of the observation, never a missing
+// value.
+TEST(UnseenSeriesEstimates, MissingObservationRegressorShowsItsEstimate) {
+  scratchRun run("missing-estimate");
+  std::vector<double> v = seasonalWalk(120, 12, 11);
+  const double observed = v[60];
+  v[60] = kMissing;  // January 1995
+  run.writeSeries("series", 12, v);
+  std::string log;
+  ASSERT_EQ(run.run("proc x13 data=d.series date=date; var y;\n"
+                    " arima model=((0,1,1)(0,1,1)); x11 mode=add;\nrun;\n",
+                    log),
+            0)
+      << log;
+  const std::string listing = run.listing();
+  const std::size_t at = listing.find("AOJAN1995");
+  ASSERT_NE(at, std::string::npos) << listing;
+  std::istringstream row(listing.substr(at, listing.find('\n', at) - at));
+  std::string label, fixed, estimate;
+  row >> label >> fixed >> estimate;
+  EXPECT_EQ(fixed, "0");
+  ASSERT_NE(estimate, ".");
+  EXPECT_NEAR(1e9 - std::stod(estimate), observed, 20.0) << estimate;
+}
 
 }  // namespace
