@@ -261,7 +261,10 @@ void x12vdrv(x12MainStructure& s) {
           std::int32_t modelAccepted = 0;
           x11ari(s, modelAccepted, modelRequested, x11Requested);
           s.seatsModelFitted = modelAccepted;
-          if (s.fatal) s.seriesFailed = 1;
+          // A series the engine abandons fails its group like one that
+          // cannot be prepared: the step ends with 108/1008 and keeps the
+          // results of the other series and groups.
+          if (s.fatal) s.seriesFailed = s.byGroupFailed = 1;
         } catch (const engineJump&) {
           xmsput(session, kCatX12, 78, {procName(s), seriesName(s)});
           xmsput(session, kCatX12, msgno::kSeriesNotAdjusted, {seriesName(s)});

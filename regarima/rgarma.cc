@@ -156,10 +156,13 @@ int rgarma(x12MainStructure& s, int estimate, int maxIter, int stepIter,
 
   nEff = N - s.lostObservations;
   if (nEff <= s.exactPresample) {
+    // A tolerant caller (a trial fit of an automatic choice) passes the
+    // model over and goes on, so its note is no error of the series; a
+    // model the user gave is.
     if (code != nullptr)
       *code = 2121;
     else
-      xmsput(currentSession(), kCatX12, 791,
+      xmsput(currentSession(), kCatX12, soft ? 797 : 791,
              {s.seriesName, nEff, s.exactPresample + 1});
     // Not a fit: callers must not read the stale results as one.
     s.estimationConverged = 0;

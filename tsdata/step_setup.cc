@@ -840,6 +840,9 @@ int defineModelInformation(x12MainStructure& s) {
 int x12ds(x12MainStructure& s) {
   hostSession* session = currentSession();
   s.missingReplacement = 1e9;
+  // A missing-value regressor whose estimate reaches the stand-in value
+  // shows as missing in the estimates and the stored model.
+  s.missingValueCode = 1e9;
   if (s.stepDataPool == nullptr &&
       xmpnew(&s.stepDataPool, 0, 1024, 2, session) < 0) {
     s.stepDataPool = nullptr;

@@ -119,6 +119,8 @@ struct stageStorage {
     st.designMatrix = nullptr;
     st.arimaWork = nullptr;
     st.extPriorFactors = nullptr;
+    st.heldFixedEffect = nullptr;
+    st.heldAllEffect = nullptr;
   }
 };
 
@@ -236,6 +238,12 @@ int arima(x12MainStructure& st, std::int32_t& modelAccepted,
   double* bcData = work.doubles(std::max(B, 1));
   st.designMatrix = work.doubles(kMaxDesignCells);
   st.arimaWork = work.doubles(25 * static_cast<std::size_t>(W) + 1908);
+  // The summed effects of the regressors a fit holds out (fixed ones, or
+  // all of them while the automatic model search tests the differencing):
+  // without them the held-out effects would stay in the series, and a
+  // missing observation's stand-in value would reach the trial fits.
+  st.heldFixedEffect = work.doubles(w1);
+  st.heldAllEffect = work.doubles(w1);
   if (work.reportPending()) {
     modelAccepted = 0;
     return 0;
@@ -402,6 +410,11 @@ int arima(x12MainStructure& st, std::int32_t& modelAccepted,
         m = count;
         nEff = eff;
         mdlsave(st, 1, 1, 0);
+        if (st.fatal) return 0;
+        // The search fits on the model span alone; the forecasts read the
+        // regressors (outliers, missing values, calendar) over the forecast
+        // rows too, so the matrix is built again over the whole extent.
+        buildDesign(Y, msl, 0);
         if (st.fatal) return 0;
       }
     }

@@ -1,10 +1,13 @@
 #include "host/core/temp_files.h"
 
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -20,23 +23,63 @@ constexpr char kMarker[] = ".tmp-";
 struct slot {
   std::atomic<bool> used{false};
   std::atomic<bool> ready{false};  // the path is complete
+  bool folder = false;
   char path[kPathMax];
 };
 slot gSlots[kSlots];
 
-}  // namespace
-
-int registerTempFile(const std::filesystem::path& path) {
+int registerPath(const std::filesystem::path& path, bool folder) {
   const std::string p = path.string();
   if (p.size() >= kPathMax) return -1;
   for (int k = 0; k < kSlots; ++k) {
     bool expected = false;
     if (!gSlots[k].used.compare_exchange_strong(expected, true)) continue;
     std::memcpy(gSlots[k].path, p.c_str(), p.size() + 1);
+    gSlots[k].folder = folder;
     gSlots[k].ready.store(true);
     return k;
   }
   return -1;
+}
+
+// Empties a folder of files and removes it, with the system calls alone
+// (opendir allocates, so the entries are read with getdents64).
+void removeFolder(const char* path) {
+  const int fd = ::open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  alignas(8) char buffer[4096];
+  for (;;) {
+    const long n = ::syscall(SYS_getdents64, fd, buffer, sizeof buffer);
+    if (n <= 0) break;
+    for (long at = 0; at < n;) {
+      struct entry {
+        std::uint64_t inode;
+        std::int64_t offset;
+        unsigned short length;
+        unsigned char type;
+        char name[1];
+      };
+      const auto* e = reinterpret_cast<const entry*>(buffer + at);
+      at += e->length;
+      const char* name = e->name;
+      if (name[0] == '.' &&
+          (name[1] == '\0' || (name[1] == '.' && name[2] == '\0')))
+        continue;
+      ::unlinkat(fd, name, 0);
+    }
+  }
+  ::close(fd);
+  ::rmdir(path);
+}
+
+}  // namespace
+
+int registerTempFile(const std::filesystem::path& path) {
+  return registerPath(path, false);
+}
+
+int registerTempFolder(const std::filesystem::path& path) {
+  return registerPath(path, true);
 }
 
 void forgetTempFile(int k) {
@@ -47,7 +90,9 @@ void forgetTempFile(int k) {
 
 void removeRegisteredTempFiles() {
   for (slot& s : gSlots)
-    if (s.ready.load()) ::unlink(s.path);
+    if (s.ready.load() && !s.folder) ::unlink(s.path);
+  for (slot& s : gSlots)
+    if (s.ready.load() && s.folder) removeFolder(s.path);
 }
 
 std::filesystem::path tempFileFor(const std::filesystem::path& target,

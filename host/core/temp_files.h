@@ -17,7 +17,12 @@ namespace zov::host {
 int registerTempFile(const std::filesystem::path& path);
 // Forgets a slot once its file is renamed or removed.
 void forgetTempFile(int slot);
-// Removes every registered file.  Async-signal-safe.
+// Registers a folder of the run's own (WORK and its utility files): the
+// handler removes the files in it, then the folder.  Returns its slot (-1
+// when the table is full); forget it with forgetTempFile.
+int registerTempFolder(const std::filesystem::path& path);
+// Removes every registered file, then every registered folder with the
+// files in it.  Async-signal-safe.
 void removeRegisteredTempFiles();
 
 // The name of a temporary file beside `target`: ".NAME.tmp-PID-N".

@@ -45,6 +45,8 @@ engine::engine(engineOptions options) : options_(std::move(options)) {
     if (::mkdtemp(name.data()) != nullptr) {
       work_ = name.data();
       ownsWork_ = !options_.keepWork;
+      // A run ended by a signal removes its WORK folder too.
+      if (ownsWork_) workSlot_ = registerTempFolder(work_);
     } else {
       work_ = std::filesystem::temp_directory_path(ec);
     }
@@ -66,6 +68,7 @@ engine::~engine() {
   if (ownsWork_) {
     std::error_code ec;
     std::filesystem::remove_all(work_, ec);
+    forgetTempFile(workSlot_);
   }
   if (gCurrent == this) gCurrent = nullptr;
 }

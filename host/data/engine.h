@@ -193,6 +193,7 @@ class engine {
   std::string lastByLine_;
   std::filesystem::path work_;
   bool ownsWork_ = false;
+  int workSlot_ = -1;  // the WORK folder's slot among the temporary files
   std::map<std::string, std::filesystem::path> libraries_;
   std::set<dataSet*> sets_;
   std::map<transferList*, list*> lists_;

@@ -457,8 +457,10 @@ TEST_F(RegarimaStage, WarningsAndErrorsOfTheStage) {
        "WARNING: Some forecasts or limits cannot be taken back to the "
        "original scale",
        0},
+      // The series is abandoned and its group fails (1008, exit status
+      // 1): the outputs of other series are kept.
       {"up", "  automdl;",
-       "ERROR: No regARIMA model could be chosen for series x.", 3},
+       "ERROR: No regARIMA model could be chosen for series x.", 1},
       // tests/x11/data/noise.py: 730 iterations.
       {"noise", "  arima model=((4,0,4)(1,0,1));",
        "WARNING: The estimation of the model of series x needed more than "

@@ -1,6 +1,7 @@
 // Temporary files of data sets being written never outlive the run: a
-// SIGTERM, a SIGHUP or a third SIGINT removes them before the process ends,
-// and files of a process that died without a handler are removed later.
+// SIGTERM, a SIGHUP or a third SIGINT removes them (and the run's WORK
+// folder) before the process ends, and files of a process that died
+// without a handler are removed later.
 #include "host/core/temp_files.h"
 
 #include <gtest/gtest.h>
@@ -73,6 +74,34 @@ TEST_F(TempFiles, SignalsThatEndTheRunRemoveThem) {
   ASSERT_TRUE(WIFEXITED(twice));
   EXPECT_EQ(WEXITSTATUS(twice), 0);
   EXPECT_TRUE(fs::exists(g));
+}
+
+// The run's WORK folder goes with its files; a folder forgotten (the run
+// removed it itself) is left alone.
+TEST_F(TempFiles, SignalsRemoveTheRegisteredFolderWithItsFiles) {
+  const fs::path work = dir_ / "zovwork-1";
+  fs::create_directories(work);
+  for (const char* name : {"a.utl", "b.utl", ".hidden"})
+    std::ofstream(work / name) << "x";
+  const fs::path kept = dir_ / "zovwork-2";
+  fs::create_directories(kept);
+  std::ofstream(kept / "c.utl") << "x";
+  const fs::path file = touch(".d.csv.tmp-1-1");
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    runtime::installInterruptHandler(7);
+    registerTempFolder(work);
+    forgetTempFile(registerTempFolder(kept));
+    registerTempFile(file);
+    ::raise(SIGTERM);
+    ::_exit(0);
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFSIGNALED(status));
+  EXPECT_FALSE(fs::exists(work));
+  EXPECT_FALSE(fs::exists(file));
+  EXPECT_TRUE(fs::exists(kept / "c.utl"));
 }
 
 TEST_F(TempFiles, StaleOnesOfDeadProcessesAreRemoved) {

@@ -1,0 +1,150 @@
+// Bad inputs inside a whole run: a BY group the procedure cannot read or
+// adjust, or a model the series cannot carry, gives its message and the
+// step goes on: the other groups keep their OUT= rows, their OUTSTAT= rows
+// and their listing, the step ends with 108 (exit status 1) and a later
+// step still runs.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "tests/wholerun/whole_run.h"
+
+namespace {
+
+using zov::testing::csvTable;
+using zov::testing::groupRows;
+using zov::testing::scratchRun;
+using zov::testing::seasonalWalk;
+
+// Per BY group of OUT=: its row count and how many rows have D11.
+struct groupRowsSeen {
+  std::size_t rows = 0, adjusted = 0;
+};
+
+std::map<std::string, groupRowsSeen> outRowsByGroup(const csvTable& out) {
+  std::map<std::string, groupRowsSeen> seen;
+  const int d11 = zov::testing::columnOf(out, "y_D11");
+  for (std::size_t i = 1; i < out.size(); ++i) {
+    groupRowsSeen& g = seen[out[i][0]];
+    ++g.rows;
+    if (d11 >= 0 && !out[i][static_cast<std::size_t>(d11)].empty())
+      ++g.adjusted;
+  }
+  return seen;
+}
+
+// Group `name` has `rows` rows in OUT=, `adjusted` of them with D11.
+void expectGroup(const std::map<std::string, groupRowsSeen>& seen,
+                 const std::string& name, std::size_t rows,
+                 std::size_t adjusted) {
+  SCOPED_TRACE(name);
+  ASSERT_EQ(seen.count(name), 1u);
+  EXPECT_EQ(seen.at(name).rows, rows);
+  EXPECT_EQ(seen.at(name).adjusted, adjusted);
+}
+
+const char* const kDefaultByGroups =
+    "proc x13 data=d.groups date=date outstat=d.stat;\n by g;\n var y;\n"
+    " transform function=auto; automdl; outlier; check; x11;\n"
+    " output out=d.out a1 d10 d11;\nrun;\n";
+
+// A later step, on the same data: it runs whatever the first one met.
+const char* const kLaterStep =
+    "proc x13 data=d.groups date=date; by g; var y; run;\n";
+
+// Groups b to d cannot be read or are too short; a and e are adjusted as if
+// alone.
+TEST(BadInputs, UnreadableGroupsLeaveTheOthersWhole) {
+  scratchRun run("groups");
+  run.writeText("groups", "g,date,y\n" +
+                              groupRows("a", 12, seasonalWalk(60, 12, 21)) +
+                              groupRows("b", 12, std::vector<double>(48, NAN)) +
+                              groupRows("c", 12, seasonalWalk(24, 12, 22)) +
+                              groupRows("d", 12, seasonalWalk(60, 12, 23), 20) +
+                              groupRows("e", 12, seasonalWalk(72, 12, 24)));
+  std::string log;
+  EXPECT_EQ(run.run(std::string(kDefaultByGroups) + kLaterStep, log), 1);
+  EXPECT_FALSE(zov::testing::internalFault(log)) << log;
+  for (const char* message :
+       {"No observation of this BY group has a value of an analysis variable",
+        "The series is shorter than three years.",
+        "have gaps: no interval fits them without missing periods",
+        "The PROC X13 step that begins at line 2 ended with return code 108.",
+        "The PROC X13 step that begins at line 8 ended with return code 108."})
+    EXPECT_NE(log.find(message), std::string::npos) << message << "\n" << log;
+
+  const auto seen = outRowsByGroup(run.read("out"));
+  expectGroup(seen, "a", 60, 60);
+  expectGroup(seen, "e", 72, 72);
+  // Unread groups have no rows; the short one has its rows, not adjusted.
+  EXPECT_EQ(seen.count("b"), 0u);
+  EXPECT_EQ(seen.count("d"), 0u);
+  if (seen.count("c") != 0) {
+    EXPECT_EQ(seen.at("c").adjusted, 0u);
+  }
+
+  const csvTable stat = run.read("stat");
+  std::map<std::string, std::string> ends;
+  for (std::size_t i = 1; i < stat.size(); ++i)
+    if (stat[i][2] == "End") ends[stat[i][0]] = stat[i][5];
+  EXPECT_EQ(ends["a"], "DEC1994");
+  EXPECT_EQ(ends["e"], "DEC1995");
+  // Both adjusted groups have their final tables in the listing, under
+  // their BY lines.
+  const std::string listing = run.listing();
+  EXPECT_EQ(zov::testing::occurrences(
+                listing, "D11  Final seasonally adjusted series\n"),
+            2u);
+  EXPECT_NE(listing.find("g=a"), std::string::npos);
+  EXPECT_NE(listing.find("g=e"), std::string::npos);
+}
+
+// A model the series cannot carry: the estimation reports it, the series is
+// not adjusted (its OUT= columns stay missing with a note) and the next
+// group and the next step run.
+TEST(BadInputs, ImpossibleModelsFailTheirSeriesOnly) {
+  struct Case {
+    const char *name, *statements, *message;
+    bool longAdjusted;
+  } const cases[] = {
+      // 36 months leave 23 observations after the differencing, fewer than
+      // the parameters and the presample of the model need.
+      {"too_many_parameters", "arima model=((3,1,3)(2,1,2));",
+       "effective observations, at least", true},
+      {"no_convergence", "arima model=((2,1,2)(1,1,1)); estimate maxiter=2;",
+       "the nonlinear estimation did not converge", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    scratchRun run(c.name);
+    run.writeText("groups",
+                  "g,date,y\n" +
+                      groupRows("a_short", 12, seasonalWalk(36, 12, 31)) +
+                      groupRows("b_long", 12, seasonalWalk(144, 12, 32)));
+    const std::string step = std::string(
+                                 "proc x13 data=d.groups date=date "
+                                 "outstat=d.stat;\n by g;\n var y;\n"
+                                 " transform function=log; ") +
+                             c.statements +
+                             " x11;\n output out=d.out a1 d10 d11;\nrun;\n";
+    std::string log;
+    EXPECT_EQ(run.run(step + kLaterStep, log), 1) << log;
+    EXPECT_FALSE(zov::testing::internalFault(log)) << log;
+    EXPECT_NE(log.find(c.message), std::string::npos) << log;
+    EXPECT_NE(log.find("Table D11 of the series y was not produced; its OUT= "
+                       "column holds missing values."),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find("The PROC X13 step that begins at line 8 ended"),
+              std::string::npos)
+        << log;
+    const auto seen = outRowsByGroup(run.read("out"));
+    expectGroup(seen, "a_short", 36, 0);
+    expectGroup(seen, "b_long", 144, c.longAdjusted ? 144 : 0);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,181 @@
+// Whole runs of the zov command in a scratch folder: series the tests make
+// (monthly or quarterly CSV data sets, plain or in BY groups), the default
+// programs run on them, and the OUT=, OUTSTAT= and SEATS data sets read
+// back.
+#pragma once
+
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "tests/common/command.h"
+#include "tests/common/files.h"
+
+namespace zov::testing {
+
+using csvTable = std::vector<std::vector<std::string>>;
+
+// "YYYY-MM-01" of observation k (from 0) of a series that starts in January
+// 1990, monthly (period 12) or quarterly (period 4).
+inline std::string observationDate(int period, int k) {
+  const int step = 12 / period;
+  char date[32];
+  std::snprintf(date, sizeof date, "%04d-%02d-01", 1990 + k / period,
+                (k % period) * step + 1);
+  return date;
+}
+
+// A seasonal random walk: 100 + a Gaussian walk of unit steps (a fixed
+// linear congruential draw, so every run sees the same series) + a seasonal
+// wave of amplitude 10.
+inline std::vector<double> seasonalWalk(int n, int period, unsigned seed) {
+  std::vector<double> v;
+  unsigned long long x = seed * 2654435761ULL + 1;
+  auto uniform = [&x] {
+    x = x * 6364136223846793005ULL + 1442695040888963407ULL;
+    return ((x >> 11) + 0.5) / 9007199254740992.0;
+  };
+  double level = 100;
+  for (int k = 0; k < n; ++k) {
+    const double u1 = uniform(), u2 = uniform();
+    level += std::sqrt(-2 * std::log(u1)) * std::cos(6.283185307179586 * u2);
+    v.push_back(level + 10 * std::sin(6.283185307179586 * k / period));
+  }
+  return v;
+}
+
+// A missing value in the series the tests write.
+inline const double kMissing = NAN;
+
+inline std::string cell(double v) {
+  if (std::isnan(v)) return "";
+  char text[32];
+  std::snprintf(text, sizeof text, "%.17g", v);
+  return text;
+}
+
+// The rows "group,date,value" of one BY group (after the header
+// "g,date,y"); the observation `gap` (from 0), when given, has no row.
+inline std::string groupRows(const std::string& group, int period,
+                             const std::vector<double>& values, int gap = -1) {
+  std::string text;
+  for (std::size_t k = 0; k < values.size(); ++k)
+    if (static_cast<int>(k) != gap)
+      text += group + ',' + observationDate(period, static_cast<int>(k)) + ',' +
+              cell(values[k]) + '\n';
+  return text;
+}
+
+// A scratch folder (library D of the programs) removed at the end.
+class scratchRun {
+ public:
+  explicit scratchRun(const std::string& tag)
+      : folder_(std::filesystem::temp_directory_path() /
+                ("zov-wholerun-" + tag + "-" + std::to_string(::getpid()))) {
+    std::filesystem::remove_all(folder_);
+    std::filesystem::create_directories(folder_);
+  }
+  ~scratchRun() { std::filesystem::remove_all(folder_); }
+  scratchRun(const scratchRun&) = delete;
+  scratchRun& operator=(const scratchRun&) = delete;
+
+  const std::filesystem::path& folder() const { return folder_; }
+
+  // Data set D.<member> of one series: date,y.
+  void writeSeries(const std::string& member, int period,
+                   const std::vector<double>& values) const {
+    std::ofstream out(folder_ / (member + ".csv"));
+    out << "date,y\n";
+    for (std::size_t k = 0; k < values.size(); ++k)
+      out << observationDate(period, static_cast<int>(k)) << ','
+          << cell(values[k]) << '\n';
+  }
+
+  // Data set D.<member> as it stands in `text`.
+  void writeText(const std::string& member, const std::string& text) const {
+    std::ofstream(folder_ / (member + ".csv")) << text;
+  }
+
+  // The program file prog.zov: LIBNAME D on the folder, then `steps`.
+  std::string program(const std::string& steps) const {
+    const std::filesystem::path p = folder_ / "prog.zov";
+    std::ofstream(p) << "libname d \"" << folder_.string() << "\";\n" << steps;
+    return p.string();
+  }
+
+  // Runs `steps` with the listing in prog.lst; the exit status, with the
+  // log (the command's standard error) in `log`.
+  int run(const std::string& steps, std::string& log) const {
+    const std::string command = std::string(ZOV_COMMAND) + " " +
+                                program(steps) + " --listing " +
+                                (folder_ / "prog.lst").string() + " 2>&1";
+    return runCommand(command, log);
+  }
+
+  bool exists(const std::string& member) const {
+    return std::filesystem::exists(folder_ / (member + ".csv"));
+  }
+  csvTable read(const std::string& member) const {
+    return readCsv(folder_ / (member + ".csv"));
+  }
+  std::string listing() const { return readFile(folder_ / "prog.lst"); }
+
+ private:
+  std::filesystem::path folder_;
+};
+
+// The column of `header` named `name` (-1 when there is none).
+inline int columnOf(const csvTable& t, const std::string& name) {
+  if (t.empty()) return -1;
+  for (std::size_t c = 0; c < t[0].size(); ++c)
+    if (t[0][c] == name) return static_cast<int>(c);
+  return -1;
+}
+
+// The OUTSTAT= value of statistic `stat` (its Value or CValue; empty when
+// the statistic is not there).
+inline std::string statistic(const csvTable& t, const std::string& stat) {
+  const int s = columnOf(t, "STAT"), v = columnOf(t, "Value"),
+            cv = columnOf(t, "CValue");
+  if (s < 0) return "";
+  for (std::size_t i = 1; i < t.size(); ++i)
+    if (t[i][static_cast<std::size_t>(s)] == stat) {
+      const std::string& value = t[i][static_cast<std::size_t>(v)];
+      return value.empty() ? t[i][static_cast<std::size_t>(cv)] : value;
+    }
+  return "";
+}
+
+// Whether a and b agree to `tolerance` relative to the larger magnitude
+// (absolutely below 1).
+inline bool agree(double a, double b, double tolerance) {
+  return std::fabs(a - b) <=
+         tolerance * std::max({1.0, std::fabs(a), std::fabs(b)});
+}
+
+// How many times `what` stands in `text`.
+inline std::size_t occurrences(const std::string& text,
+                               const std::string& what) {
+  std::size_t n = 0;
+  for (std::size_t at = text.find(what); at != std::string::npos;
+       at = text.find(what, at + 1))
+    ++n;
+  return n;
+}
+
+// What no run may leave in its log: the internal messages and the step
+// ended by an exception the host caught.
+inline bool internalFault(const std::string& log) {
+  return log.find("Internal error") != std::string::npos ||
+         log.find("9999") != std::string::npos ||
+         log.find("no handler took it") != std::string::npos ||
+         log.find("is not part of this version") != std::string::npos;
+}
+
+}  // namespace zov::testing
