@@ -17,6 +17,7 @@
 #include "interval/step.h"
 #include "numeric/missing.h"
 #include "numeric/series.h"
+#include "regarima/regression_list.h"
 #include "regarima/series_prep.h"
 #include "regarima/stored_models.h"
 #include "tsdata/model_info.h"
@@ -224,8 +225,23 @@ void x12vdrv(x12MainStructure& s) {
       closeGroup(s);
       return;
     }
+    // What the checks need of the model the set-up built: its degrees and
+    // whether its trading-day regressors hold the leap-year regressor.  With
+    // a transformation the length-of-period regressors go, and the leap
+    // year becomes a prior adjustment.
     modelFacts model;
+    model.arDegree = s.arDegree;
+    model.diffDegree = s.diffDegree;
+    model.maDegree = s.maDegree;
+    model.tradingDay = s.tdWithLeapYear;
     x12chk(s, switches, args.goOn, model, &s.priorSeriesFlags[0][0]);
+    if (args.goOn != 0 && model.dropLengthRegressors != 0) {
+      dellpy(s, s.priorAdjKind, 0);
+      if (s.fatal) {
+        closeGroup(s);
+        return;
+      }
+    }
 
     // 11. Settings that cannot be used end the group.
     if (args.goOn == 0) {

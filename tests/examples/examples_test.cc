@@ -327,8 +327,8 @@ TEST_F(Examples, StoredModelsRoundTrip) {
   EXPECT_EQ(occurrences(listing, "Model: ARIMA Model (0 1 1)(0 1 1)"), 4u);
 }
 
-// A stored model with trading day (its leap-year part too) and a user
-// variable: step 1 writes them to MDLINFOOUT=, step 2 reads them back and
+// A stored model with trading day (its leap year a prior adjustment of the
+// log series) and a user variable: step 1 writes them to MDLINFOOUT=, step 2 reads them back and
 // refits them without a REGRESSION or INPUT statement of its own (the user
 // variable is only read, by USERDEFINED).  Both steps end with the same
 // estimates, so every stored regressor went into step 2's model.
@@ -352,19 +352,27 @@ TEST_F(Examples, StoredRegressorsAreRefitted) {
   EXPECT_EQ(log_.find("WARNING: The stored regressor"), std::string::npos)
       << log_;
   const table t = read("user_models");
-  // Regression rows: origin (_MODELPART_), _PARMTYPE_ and _DSVAR_.
-  const std::vector<std::vector<std::string>> regressors = {
-      {"PREDEFINED", "td", "Mon"},        {"PREDEFINED", "td", "Tue"},
-      {"PREDEFINED", "td", "Wed"},        {"PREDEFINED", "td", "Thu"},
-      {"PREDEFINED", "td", "Fri"},        {"PREDEFINED", "td", "Sat"},
-      {"PREDEFINED", "LPYEAR", "LPYEAR"}, {"INPUT", "user", "shift"}};
-  ASSERT_GE(t.size(), 1 + regressors.size());
-  for (std::size_t i = 0; i < regressors.size(); ++i) {
+  // With the log, the leap-year regressor leaves the model and the leap
+  // year becomes a prior adjustment (ADJUST rows, as prior and for the
+  // forecasts); the regression rows follow: origin (_MODELPART_),
+  // _PARMTYPE_ and _DSVAR_.
+  const std::vector<std::vector<std::string>> rows = {
+      {"ADJUST", "PREDEFINED", "PRIOR", "LPYEAR"},
+      {"ADJUST", "PREDEFINED", "FCST", "LPYEAR"},
+      {"REG", "PREDEFINED", "td", "Mon"},
+      {"REG", "PREDEFINED", "td", "Tue"},
+      {"REG", "PREDEFINED", "td", "Wed"},
+      {"REG", "PREDEFINED", "td", "Thu"},
+      {"REG", "PREDEFINED", "td", "Fri"},
+      {"REG", "PREDEFINED", "td", "Sat"},
+      {"REG", "INPUT", "user", "shift"}};
+  ASSERT_GE(t.size(), 1 + rows.size());
+  for (std::size_t i = 0; i < rows.size(); ++i) {
     SCOPED_TRACE(i);
-    EXPECT_EQ(t[i + 1][1], "REG");
-    EXPECT_EQ(t[i + 1][2], regressors[i][0]);
-    EXPECT_EQ(t[i + 1][4], regressors[i][1]);
-    EXPECT_EQ(t[i + 1][5], regressors[i][2]);
+    EXPECT_EQ(t[i + 1][1], rows[i][0]);
+    EXPECT_EQ(t[i + 1][2], rows[i][1]);
+    EXPECT_EQ(t[i + 1][4], rows[i][2]);
+    EXPECT_EQ(t[i + 1][5], rows[i][3]);
   }
   // The estimates of both steps in the listing's RegParameterEstimates: the
   // last number but three of each row is the estimate.
@@ -385,13 +393,13 @@ TEST_F(Examples, StoredRegressorsAreRefitted) {
     if (w.size() < 7) continue;  // a row of the chi-squared tests
     steps[step].push_back(std::stod(w[w.size() - 4]));
   }
-  ASSERT_EQ(steps[0].size(), 9u);  // six days, Sunday derived, leap year, shift
-  ASSERT_EQ(steps[1].size(), 9u);
-  for (std::size_t i = 0; i < 9; ++i)
+  ASSERT_EQ(steps[0].size(), 8u);  // six days, Sunday derived, shift
+  ASSERT_EQ(steps[1].size(), 8u);
+  for (std::size_t i = 0; i < 8; ++i)
     EXPECT_NEAR(steps[1][i], steps[0][i], 1e-5) << i;
   // The estimates of step 1 are those of MDLINFOOUT=.
-  EXPECT_NEAR(std::stod(t[1][11]), steps[0][0], 1e-6);
-  EXPECT_NEAR(std::stod(t[8][11]), steps[0][8], 1e-6);
+  EXPECT_NEAR(std::stod(t[3][11]), steps[0][0], 1e-6);
+  EXPECT_NEAR(std::stod(t[9][11]), steps[0][7], 1e-6);
 }
 
 // PROC EVENT on the airline, then PROC X12 with its events.  The dummy
