@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "numeric/missing.h"
 #include "regarima/arima_model.h"
@@ -21,6 +22,42 @@ void eachSlot(const x12MainStructure& state, F f) {
     for (int l = state.factorPointers[k - 1]; l < state.factorPointers[k]; ++l)
       f(l);
 }
+
+// The slots a..b of one factor gathered in slot order (those `keep` takes),
+// with the longest lag among them.
+struct factorTerms {
+  std::vector<double> coefHeap;
+  std::vector<std::int32_t> lagHeap;
+  double coefLocal[64];
+  std::int32_t lagLocal[64];
+  double* coef = coefLocal;
+  std::int32_t* lag = lagLocal;
+  int count = 0;
+  int longest = 0;
+
+  template <class Keep>
+  void take(const double* coefs, const std::int32_t* lags, int a, int b,
+            Keep keep) {
+    const int slots = std::max(0, b - a + 1);
+    coef = coefLocal;
+    lag = lagLocal;
+    if (slots > 64) {
+      coefHeap.resize(static_cast<std::size_t>(slots));
+      lagHeap.resize(static_cast<std::size_t>(slots));
+      coef = coefHeap.data();
+      lag = lagHeap.data();
+    }
+    count = 0;
+    longest = 0;
+    for (int l = a; l <= b; ++l) {
+      if (!keep(coefs[l])) continue;
+      coef[count] = coefs[l];
+      lag[count] = lags[l];
+      longest = std::max(longest, lags[l]);
+      ++count;
+    }
+  }
+};
 
 }  // namespace
 
@@ -77,19 +114,48 @@ int polydiv(int nStart, const double* coefs, const std::int32_t* lags,
             double* v) {
   auto V = [v](int j) -> double& { return v[j - 1]; };  // v(1..n)
   int m = nStart;
+  factorTerms terms;
   for (int k = first; k <= last; ++k) {
     const int a = factorPointers[k - 1];
     const int b = factorPointers[k] - 1;
     const int start = b > a ? lags[a] + 1 : 1;
     for (int j = m + 1; j <= start - 1; ++j) V(j) = 0.0;
-    for (int j = start; j <= n; ++j) {
+    // A term whose coefficient is tiny adds nothing at any j.
+    terms.take(coefs, lags, a, b,
+               [](double c) { return std::fabs(c) > kTiny; });
+    const int count = terms.count;
+    const double* c = terms.coef;
+    const std::int32_t* lag = terms.lag;
+    // Up to the longest lag a term may reach before v(1): test each index.
+    const int firstFull = std::max(start, terms.longest + 1);
+    for (int j = start; j <= n && j < firstFull; ++j) {
       double x = j <= m ? V(j) : 0.0;
-      for (int l = a; l <= b; ++l) {
-        const int i = j - lags[l];
-        if (i >= 1 && std::fabs(coefs[l]) > kTiny && std::fabs(V(i)) > kTiny)
-          x += V(i) * coefs[l];
+      for (int t = 0; t < count; ++t) {
+        const int i = j - lag[t];
+        if (i >= 1 && std::fabs(V(i)) > kTiny) x += V(i) * c[t];
       }
       V(j) = x;
+    }
+    if (count == 1) {
+      // One term (the usual factor): the same sum without the inner loop.
+      const int l0 = lag[0];
+      const double c0 = c[0];
+      for (int j = firstFull; j <= n; ++j) {
+        double x = j <= m ? V(j) : 0.0;
+        const double vi = v[j - 1 - l0];
+        if (std::fabs(vi) > kTiny) x += vi * c0;
+        V(j) = x;
+      }
+    } else {
+      for (int j = firstFull; j <= n; ++j) {
+        double x = j <= m ? V(j) : 0.0;
+        const double* back = v + (j - 1);
+        for (int t = 0; t < count; ++t) {
+          const double vi = back[-lag[t]];
+          if (std::fabs(vi) > kTiny) x += vi * c[t];
+        }
+        V(j) = x;
+      }
     }
     m = n;
   }
@@ -100,14 +166,26 @@ int polymulf(int n, const double* coefs, const std::int32_t* lags,
              const std::int32_t* factorPointers, int first, int last,
              double* v) {
   auto V = [v](int j) -> double& { return v[j - 1]; };  // v(1..n)
+  factorTerms terms;
   for (int k = first; k <= last; ++k) {
     const int a = factorPointers[k - 1];
     const int b = factorPointers[k] - 1;
     const int count = n - lags[a];
-    for (int m = count; m >= 1; --m) {
+    terms.take(coefs, lags, a, b, [](double) { return true; });
+    const double* c = terms.coef;
+    const std::int32_t* lag = terms.lag;
+    // Below n - longest lag every term falls inside v(1..n).
+    const int lastFull = std::min(count, n - terms.longest);
+    for (int m = count; m >= 1 && m > lastFull; --m) {
       double x = V(m);
-      for (int l = a; l <= b; ++l)
-        if (m + lags[l] <= n) x += coefs[l] * V(m + lags[l]);
+      for (int t = 0; t < terms.count; ++t)
+        if (m + lag[t] <= n) x += c[t] * V(m + lag[t]);
+      V(m) = x;
+    }
+    for (int m = std::min(count, lastFull); m >= 1; --m) {
+      double x = V(m);
+      const double* ahead = v + (m - 1);
+      for (int t = 0; t < terms.count; ++t) x += c[t] * ahead[lag[t]];
       V(m) = x;
     }
   }

@@ -16,8 +16,10 @@ void xtxcross(const double* x, int rows, int n, int rowLength, double* packed) {
     const double* row = x + static_cast<long>(r) * rowLength;
     for (int j = 1; j <= n; ++j) {
       const double xj = row[j - 1];
-      double* col = packed + packedIndex(1, j);
-      for (int i = 0; i < j; ++i) col[i] += row[i] * xj;
+      // The packed matrix never overlaps x: the column loop vectorises.
+      double* __restrict col = packed + packedIndex(1, j);
+      const double* __restrict in = row;
+      for (int i = 0; i < j; ++i) col[i] += in[i] * xj;
     }
   }
 }

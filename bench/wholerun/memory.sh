@@ -1,0 +1,71 @@
+#!/usr/bin/env bash
+# Peak memory and speed of the zov command running the default program over
+# BY groups of 144 months: one fresh process for 1,000 groups and one for
+# 10,000 (each its own ru_maxrss), then the ratios.
+#   bench/wholerun/memory.sh [zov]     (default: build-rel/cli/zov)
+# The data are airline-like series (growing level, seasonal pattern, noise)
+# drawn with a fixed seed.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+zov=$(realpath "${1:-build-rel/cli/zov}")
+folder=$(mktemp -d "${TMPDIR:-/tmp}/zov-memory-XXXXXX")
+trap 'rm -rf "$folder"' EXIT
+
+/usr/bin/python3 - "$zov" "$folder" <<'PY'
+import math, os, random, subprocess, sys, time
+
+zov, folder = sys.argv[1], sys.argv[2]
+PROGRAM = """libname d "{folder}";
+proc x13 data=d.groups{n} date=date outstat=d.stat;
+  by series;
+  var value;
+  transform function=auto;
+  automdl;
+  outlier;
+  check;
+  x11;
+  output out=d.out a1 b1 d8 d10 d11 d12 d13;
+run;
+"""
+
+def write(n):
+    rnd = random.Random(20261214)
+    with open(os.path.join(folder, "groups%d.csv" % n), "w") as out:
+        out.write("series,date,value\n")
+        for g in range(n):
+            level = 4.5 + rnd.random()
+            growth = 0.005 + 0.01 * rnd.random()
+            amplitude = 0.05 + 0.2 * rnd.random()
+            rows = []
+            for k in range(144):
+                season = amplitude * math.sin(2 * math.pi * (k % 12) / 12 + 0.3 * g)
+                value = math.exp(level + growth * k + season + rnd.gauss(0, 0.03))
+                rows.append("s%05d,%04d-%02d-01,%.2f\n" % (g, 1990 + k // 12, k % 12 + 1, value))
+            out.write("".join(rows))
+    program = os.path.join(folder, "groups%d.zov" % n)
+    with open(program, "w") as out:
+        out.write(PROGRAM.format(folder=folder, n=n))
+    return program
+
+results = []
+for n in (1000, 10000):
+    program = write(n)
+    start = time.monotonic()
+    pid = os.fork()
+    if pid == 0:
+        null = os.open(os.devnull, os.O_WRONLY)
+        os.dup2(null, 1)
+        os.dup2(null, 2)
+        os.execv(zov, [zov, program, "--listing", os.devnull])
+    _, status, usage = os.wait4(pid, 0)
+    wall = time.monotonic() - start
+    cpu = usage.ru_utime + usage.ru_stime
+    mb = usage.ru_maxrss / 1024.0
+    results.append((n, cpu, mb))
+    print("%6d groups: %7.2f s wall, %7.2f s CPU, %6.0f series/s (CPU), "
+          "peak %6.1f MB, exit %d" %
+          (n, wall, cpu, n / cpu, mb, os.waitstatus_to_exitcode(status)))
+(n0, c0, m0), (n1, c1, m1) = results
+print("10,000 / 1,000 groups: CPU %.2fx, peak memory %.2fx (at most 1.5x asked)"
+      % (c1 / c0, m1 / m0))
+PY
