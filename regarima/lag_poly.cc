@@ -182,11 +182,18 @@ int polymulf(int n, const double* coefs, const std::int32_t* lags,
         if (m + lag[t] <= n) x += c[t] * V(m + lag[t]);
       V(m) = x;
     }
-    for (int m = std::min(count, lastFull); m >= 1; --m) {
-      double x = V(m);
-      const double* ahead = v + (m - 1);
-      for (int t = 0; t < terms.count; ++t) x += c[t] * ahead[lag[t]];
-      V(m) = x;
+    if (terms.count == 1) {
+      const int l0 = lag[0];
+      const double c0 = c[0];
+      for (int m = std::min(count, lastFull); m >= 1; --m)
+        V(m) += c0 * v[m - 1 + l0];
+    } else {
+      for (int m = std::min(count, lastFull); m >= 1; --m) {
+        double x = V(m);
+        const double* ahead = v + (m - 1);
+        for (int t = 0; t < terms.count; ++t) x += c[t] * ahead[lag[t]];
+        V(m) = x;
+      }
     }
   }
   return 0;
