@@ -14,6 +14,9 @@ namespace {
 // recursions: their product would underflow.
 constexpr double kTiny = 1.491668147e-154;
 
+// Runs of at least this many independent values are updated term by term.
+constexpr int kShortestRun = 4;
+
 // Calls f(slot) for every slot of the three groups in parameter order.
 template <class F>
 void eachSlot(const x12MainStructure& state, F f) {
@@ -34,6 +37,7 @@ struct factorTerms {
   std::int32_t* lag = lagLocal;
   int count = 0;
   int longest = 0;
+  int shortest = 0;  // 0 without terms
 
   template <class Keep>
   void take(const double* coefs, const std::int32_t* lags, int a, int b,
@@ -49,11 +53,13 @@ struct factorTerms {
     }
     count = 0;
     longest = 0;
+    shortest = 0;
     for (int l = a; l <= b; ++l) {
       if (!keep(coefs[l])) continue;
       coef[count] = coefs[l];
       lag[count] = lags[l];
       longest = std::max(longest, lags[l]);
+      shortest = count == 0 ? lags[l] : std::min(shortest, lags[l]);
       ++count;
     }
   }
@@ -136,26 +142,31 @@ int polydiv(int nStart, const double* coefs, const std::int32_t* lags,
       }
       V(j) = x;
     }
-    if (count == 1) {
-      // One term (the usual factor): the same sum without the inner loop.
-      const int l0 = lag[0];
-      const double c0 = c[0];
-      for (int j = firstFull; j <= n; ++j) {
-        double x = j <= m ? V(j) : 0.0;
-        const double vi = v[j - 1 - l0];
-        if (std::fabs(vi) > kTiny) x += vi * c0;
-        V(j) = x;
-      }
-    } else {
-      for (int j = firstFull; j <= n; ++j) {
-        double x = j <= m ? V(j) : 0.0;
-        const double* back = v + (j - 1);
+    // Values v(j0 .. j1) with j1 - j0 < the shortest lag read only values
+    // before j0: such a run is updated term by term (each value still adds
+    // its terms in slot order), which the compiler vectorises.
+    const int run = terms.shortest;
+    int j = firstFull;
+    if (run >= kShortestRun)
+      for (; j + run - 1 <= std::min(n, m); j += run) {
+        double* __restrict out = v + (j - 1);
         for (int t = 0; t < count; ++t) {
-          const double vi = back[-lag[t]];
-          if (std::fabs(vi) > kTiny) x += vi * c[t];
+          const double* __restrict in = v + (j - 1 - lag[t]);
+          const double ct = c[t];
+          for (int k = 0; k < run; ++k) {
+            const double vi = in[k];
+            out[k] = std::fabs(vi) > kTiny ? out[k] + vi * ct : out[k];
+          }
         }
-        V(j) = x;
       }
+    for (; j <= n; ++j) {
+      double x = j <= m ? V(j) : 0.0;
+      const double* back = v + (j - 1);
+      for (int t = 0; t < count; ++t) {
+        const double vi = back[-lag[t]];
+        if (std::fabs(vi) > kTiny) x += vi * c[t];
+      }
+      V(j) = x;
     }
     m = n;
   }
@@ -182,18 +193,23 @@ int polymulf(int n, const double* coefs, const std::int32_t* lags,
         if (m + lag[t] <= n) x += c[t] * V(m + lag[t]);
       V(m) = x;
     }
-    if (terms.count == 1) {
-      const int l0 = lag[0];
-      const double c0 = c[0];
-      for (int m = std::min(count, lastFull); m >= 1; --m)
-        V(m) += c0 * v[m - 1 + l0];
-    } else {
-      for (int m = std::min(count, lastFull); m >= 1; --m) {
-        double x = V(m);
-        const double* ahead = v + (m - 1);
-        for (int t = 0; t < terms.count; ++t) x += c[t] * ahead[lag[t]];
-        V(m) = x;
+    // Runs shorter than the shortest lag, from the top down (as above).
+    const int run = terms.shortest;
+    int top = std::min(count, lastFull);
+    if (run >= kShortestRun)
+      for (; top - run + 1 >= 1; top -= run) {
+        double* __restrict out = v + (top - run);
+        for (int t = 0; t < terms.count; ++t) {
+          const double* __restrict in = v + (top - run + lag[t]);
+          const double ct = c[t];
+          for (int k = 0; k < run; ++k) out[k] += ct * in[k];
+        }
       }
+    for (int m = top; m >= 1; --m) {
+      double x = V(m);
+      const double* ahead = v + (m - 1);
+      for (int t = 0; t < terms.count; ++t) x += c[t] * ahead[lag[t]];
+      V(m) = x;
     }
   }
   return 0;

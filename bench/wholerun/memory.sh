@@ -2,16 +2,18 @@
 # Peak memory and speed of the zov command running the default program over
 # BY groups of 144 months: one fresh process for 1,000 groups and one for
 # 10,000 (each its own ru_maxrss), then the ratios.
-#   bench/wholerun/memory.sh [zov]     (default: build-rel/cli/zov)
+#   bench/wholerun/memory.sh [zov [N1 N2]]   (build-rel/cli/zov, 1000 10000)
 # The data are airline-like series (growing level, seasonal pattern, noise)
 # drawn with a fixed seed.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 zov=$(realpath "${1:-build-rel/cli/zov}")
+small=${2:-1000}
+large=${3:-10000}
 folder=$(mktemp -d "${TMPDIR:-/tmp}/zov-memory-XXXXXX")
 trap 'rm -rf "$folder"' EXIT
 
-/usr/bin/python3 - "$zov" "$folder" <<'PY'
+/usr/bin/python3 - "$zov" "$folder" "$small" "$large" <<'PY'
 import math, os, random, subprocess, sys, time
 
 zov, folder = sys.argv[1], sys.argv[2]
@@ -48,7 +50,7 @@ def write(n):
     return program
 
 results = []
-for n in (1000, 10000):
+for n in (int(sys.argv[3]), int(sys.argv[4])):
     program = write(n)
     start = time.monotonic()
     pid = os.fork()
@@ -66,6 +68,6 @@ for n in (1000, 10000):
           "peak %6.1f MB, exit %d" %
           (n, wall, cpu, n / cpu, mb, os.waitstatus_to_exitcode(status)))
 (n0, c0, m0), (n1, c1, m1) = results
-print("10,000 / 1,000 groups: CPU %.2fx, peak memory %.2fx (at most 1.5x asked)"
-      % (c1 / c0, m1 / m0))
+print("%d / %d groups: CPU %.2fx, peak memory %.2fx (at most 1.5x asked)"
+      % (n1, n0, c1 / c0, m1 / m0))
 PY
