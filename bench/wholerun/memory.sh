@@ -14,7 +14,9 @@ folder=$(mktemp -d "${TMPDIR:-/tmp}/zov-memory-XXXXXX")
 trap 'rm -rf "$folder"' EXIT
 
 /usr/bin/python3 - "$zov" "$folder" "$small" "$large" <<'PY'
-import math, os, random, subprocess, sys, time
+import math, os, random, sys
+sys.path.insert(0, os.path.join(os.getcwd(), "bench", "host"))
+import many_groups
 
 zov, folder = sys.argv[1], sys.argv[2]
 PROGRAM = """libname d "{folder}";
@@ -51,22 +53,11 @@ def write(n):
 
 results = []
 for n in (int(sys.argv[3]), int(sys.argv[4])):
-    program = write(n)
-    start = time.monotonic()
-    pid = os.fork()
-    if pid == 0:
-        null = os.open(os.devnull, os.O_WRONLY)
-        os.dup2(null, 1)
-        os.dup2(null, 2)
-        os.execv(zov, [zov, program, "--listing", os.devnull])
-    _, status, usage = os.wait4(pid, 0)
-    wall = time.monotonic() - start
-    cpu = usage.ru_utime + usage.ru_stime
-    mb = usage.ru_maxrss / 1024.0
+    wall, cpu, mb, code = many_groups.measure(
+        zov, [write(n), "--listing", os.devnull])
     results.append((n, cpu, mb))
     print("%6d groups: %7.2f s wall, %7.2f s CPU, %6.0f series/s (CPU), "
-          "peak %6.1f MB, exit %d" %
-          (n, wall, cpu, n / cpu, mb, os.waitstatus_to_exitcode(status)))
+          "peak %6.1f MB, exit %d" % (n, wall, cpu, n / cpu, mb, code))
 (n0, c0, m0), (n1, c1, m1) = results
 print("%d / %d groups: CPU %.2fx, peak memory %.2fx (at most 1.5x asked)"
       % (n1, n0, c1 / c0, m1 / m0))
