@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "numeric/missing.h"
 #include "regarima/arima_model.h"
@@ -13,6 +14,9 @@ namespace {
 // recursions: their product would underflow.
 constexpr double kTiny = 1.491668147e-154;
 
+// Runs of at least this many independent values are updated term by term.
+constexpr int kShortestRun = 4;
+
 // Calls f(slot) for every slot of the three groups in parameter order.
 template <class F>
 void eachSlot(const x12MainStructure& state, F f) {
@@ -21,6 +25,45 @@ void eachSlot(const x12MainStructure& state, F f) {
     for (int l = state.factorPointers[k - 1]; l < state.factorPointers[k]; ++l)
       f(l);
 }
+
+// The slots a..b of one factor gathered in slot order (those `keep` takes),
+// with the longest lag among them.
+struct factorTerms {
+  std::vector<double> coefHeap;
+  std::vector<std::int32_t> lagHeap;
+  double coefLocal[64];
+  std::int32_t lagLocal[64];
+  double* coef = coefLocal;
+  std::int32_t* lag = lagLocal;
+  int count = 0;
+  int longest = 0;
+  int shortest = 0;  // 0 without terms
+
+  template <class Keep>
+  void take(const double* coefs, const std::int32_t* lags, int a, int b,
+            Keep keep) {
+    const int slots = std::max(0, b - a + 1);
+    coef = coefLocal;
+    lag = lagLocal;
+    if (slots > 64) {
+      coefHeap.resize(static_cast<std::size_t>(slots));
+      lagHeap.resize(static_cast<std::size_t>(slots));
+      coef = coefHeap.data();
+      lag = lagHeap.data();
+    }
+    count = 0;
+    longest = 0;
+    shortest = 0;
+    for (int l = a; l <= b; ++l) {
+      if (!keep(coefs[l])) continue;
+      coef[count] = coefs[l];
+      lag[count] = lags[l];
+      longest = std::max(longest, lags[l]);
+      shortest = count == 0 ? lags[l] : std::min(shortest, lags[l]);
+      ++count;
+    }
+  }
+};
 
 }  // namespace
 
@@ -77,17 +120,51 @@ int polydiv(int nStart, const double* coefs, const std::int32_t* lags,
             double* v) {
   auto V = [v](int j) -> double& { return v[j - 1]; };  // v(1..n)
   int m = nStart;
+  factorTerms terms;
   for (int k = first; k <= last; ++k) {
     const int a = factorPointers[k - 1];
     const int b = factorPointers[k] - 1;
     const int start = b > a ? lags[a] + 1 : 1;
     for (int j = m + 1; j <= start - 1; ++j) V(j) = 0.0;
-    for (int j = start; j <= n; ++j) {
+    // A term whose coefficient is tiny adds nothing at any j.
+    terms.take(coefs, lags, a, b,
+               [](double c) { return std::fabs(c) > kTiny; });
+    const int count = terms.count;
+    const double* c = terms.coef;
+    const std::int32_t* lag = terms.lag;
+    // Up to the longest lag a term may reach before v(1): test each index.
+    const int firstFull = std::max(start, terms.longest + 1);
+    for (int j = start; j <= n && j < firstFull; ++j) {
       double x = j <= m ? V(j) : 0.0;
-      for (int l = a; l <= b; ++l) {
-        const int i = j - lags[l];
-        if (i >= 1 && std::fabs(coefs[l]) > kTiny && std::fabs(V(i)) > kTiny)
-          x += V(i) * coefs[l];
+      for (int t = 0; t < count; ++t) {
+        const int i = j - lag[t];
+        if (i >= 1 && std::fabs(V(i)) > kTiny) x += V(i) * c[t];
+      }
+      V(j) = x;
+    }
+    // Values v(j0 .. j1) with j1 - j0 < the shortest lag read only values
+    // before j0: such a run is updated term by term (each value still adds
+    // its terms in slot order), which the compiler vectorises.
+    const int run = terms.shortest;
+    int j = firstFull;
+    if (run >= kShortestRun)
+      for (; j + run - 1 <= std::min(n, m); j += run) {
+        double* __restrict out = v + (j - 1);
+        for (int t = 0; t < count; ++t) {
+          const double* __restrict in = v + (j - 1 - lag[t]);
+          const double ct = c[t];
+          for (int k = 0; k < run; ++k) {
+            const double vi = in[k];
+            out[k] = std::fabs(vi) > kTiny ? out[k] + vi * ct : out[k];
+          }
+        }
+      }
+    for (; j <= n; ++j) {
+      double x = j <= m ? V(j) : 0.0;
+      const double* back = v + (j - 1);
+      for (int t = 0; t < count; ++t) {
+        const double vi = back[-lag[t]];
+        if (std::fabs(vi) > kTiny) x += vi * c[t];
       }
       V(j) = x;
     }
@@ -100,14 +177,38 @@ int polymulf(int n, const double* coefs, const std::int32_t* lags,
              const std::int32_t* factorPointers, int first, int last,
              double* v) {
   auto V = [v](int j) -> double& { return v[j - 1]; };  // v(1..n)
+  factorTerms terms;
   for (int k = first; k <= last; ++k) {
     const int a = factorPointers[k - 1];
     const int b = factorPointers[k] - 1;
     const int count = n - lags[a];
-    for (int m = count; m >= 1; --m) {
+    terms.take(coefs, lags, a, b, [](double) { return true; });
+    const double* c = terms.coef;
+    const std::int32_t* lag = terms.lag;
+    // Below n - longest lag every term falls inside v(1..n).
+    const int lastFull = std::min(count, n - terms.longest);
+    for (int m = count; m >= 1 && m > lastFull; --m) {
       double x = V(m);
-      for (int l = a; l <= b; ++l)
-        if (m + lags[l] <= n) x += coefs[l] * V(m + lags[l]);
+      for (int t = 0; t < terms.count; ++t)
+        if (m + lag[t] <= n) x += c[t] * V(m + lag[t]);
+      V(m) = x;
+    }
+    // Runs shorter than the shortest lag, from the top down (as above).
+    const int run = terms.shortest;
+    int top = std::min(count, lastFull);
+    if (run >= kShortestRun)
+      for (; top - run + 1 >= 1; top -= run) {
+        double* __restrict out = v + (top - run);
+        for (int t = 0; t < terms.count; ++t) {
+          const double* __restrict in = v + (top - run + lag[t]);
+          const double ct = c[t];
+          for (int k = 0; k < run; ++k) out[k] += ct * in[k];
+        }
+      }
+    for (int m = top; m >= 1; --m) {
+      double x = V(m);
+      const double* ahead = v + (m - 1);
+      for (int t = 0; t < terms.count; ++t) x += c[t] * ahead[lag[t]];
       V(m) = x;
     }
   }

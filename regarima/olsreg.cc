@@ -12,12 +12,36 @@ namespace zov {
 void xtxcross(const double* x, int rows, int n, int rowLength, double* packed) {
   const long cells = static_cast<long>(n) * (n + 1) / 2;
   std::fill(packed, packed + cells, 0.0);
-  for (int r = 0; r < rows; ++r) {
+  // Four rows at a time: each cell still adds its products row by row in
+  // order, with one load and store of the cell per four rows.
+  int r = 0;
+  for (; r + 4 <= rows; r += 4) {
+    const double* __restrict r0 = x + static_cast<long>(r) * rowLength;
+    const double* __restrict r1 = r0 + rowLength;
+    const double* __restrict r2 = r1 + rowLength;
+    const double* __restrict r3 = r2 + rowLength;
+    for (int j = 1; j <= n; ++j) {
+      const double a0 = r0[j - 1], a1 = r1[j - 1], a2 = r2[j - 1],
+                   a3 = r3[j - 1];
+      double* __restrict col = packed + packedIndex(1, j);
+      for (int i = 0; i < j; ++i) {
+        double c = col[i];
+        c += r0[i] * a0;
+        c += r1[i] * a1;
+        c += r2[i] * a2;
+        c += r3[i] * a3;
+        col[i] = c;
+      }
+    }
+  }
+  for (; r < rows; ++r) {
     const double* row = x + static_cast<long>(r) * rowLength;
     for (int j = 1; j <= n; ++j) {
       const double xj = row[j - 1];
-      double* col = packed + packedIndex(1, j);
-      for (int i = 0; i < j; ++i) col[i] += row[i] * xj;
+      // The packed matrix never overlaps x: the column loop vectorises.
+      double* __restrict col = packed + packedIndex(1, j);
+      const double* __restrict in = row;
+      for (int i = 0; i < j; ++i) col[i] += in[i] * xj;
     }
   }
 }

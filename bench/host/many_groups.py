@@ -40,24 +40,30 @@ def write_data(path, groups):
             out.write("".join(lines))
 
 
+def measure(zov, arguments):
+    """Runs zov once in a fresh process, its output discarded: wall and CPU
+    seconds, peak resident memory (MB) and exit status."""
+    start = time.monotonic()
+    pid = os.fork()
+    if pid == 0:
+        devnull = os.open(os.devnull, os.O_WRONLY)
+        os.dup2(devnull, 1)
+        os.dup2(devnull, 2)
+        os.execv(zov, [zov] + arguments)
+    _, status, usage = os.wait4(pid, 0)
+    seconds = time.monotonic() - start
+    code = os.waitstatus_to_exitcode(status)
+    cpu = usage.ru_utime + usage.ru_stime
+    return seconds, cpu, usage.ru_maxrss / 1024.0, code
+
+
 def run(zov, groups):
     with tempfile.TemporaryDirectory(prefix="zov-groups-") as folder:
         write_data(os.path.join(folder, "groups.csv"), groups)
         program = os.path.join(folder, "groups.zov")
         with open(program, "w") as out:
             out.write(PROGRAM.format(folder=folder))
-        start = time.monotonic()
-        pid = os.fork()
-        if pid == 0:
-            devnull = os.open(os.devnull, os.O_WRONLY)
-            os.dup2(devnull, 1)
-            os.dup2(devnull, 2)
-            os.execv(zov, [zov, program])
-        _, status, usage = os.wait4(pid, 0)
-        seconds = time.monotonic() - start
-        code = os.waitstatus_to_exitcode(status)
-        cpu = usage.ru_utime + usage.ru_stime
-        return seconds, cpu, usage.ru_maxrss / 1024.0, code
+        return measure(zov, [program])
 
 
 def main():

@@ -149,7 +149,14 @@ std::string formatBest(double v, int width) {
     if (static_cast<int>(s.size()) <= width) return s;
   }
   if (a >= 1e-3 && a < 1e15) {
-    for (int d = 15; d >= 0; --d) {
+    // With d decimals the text is at least the sign, the digits of the
+    // integer part and d + 1 characters long (rounding only adds digits,
+    // and a value this large never prints as zero with 3 or more
+    // decimals): the longer forms are not tried.
+    int intDigits = 1;
+    for (double p = 10; a >= p; p *= 10) ++intDigits;
+    const int room = width - (v < 0 ? 1 : 0) - intDigits - 1;
+    for (int d = std::min(15, std::max(room, 0)); d >= 0; --d) {
       std::string t = noNegativeZero(printf1("%.*f", d, v));
       if (static_cast<int>(t.size()) <= width) {
         // Too few significant digits shown for a small value: use E.

@@ -50,8 +50,26 @@ textValue reportWriter::makeMessage(int catalogue, int number,
 std::string_view reportWriter::text(textValue v) const {
   const auto gen = static_cast<std::uint32_t>(v >> 32);
   const auto index = static_cast<std::uint32_t>(v & 0xFFFFFFFFu);
-  if (gen != generation_ || index == 0 || index > texts_.size()) return {};
+  if (index == 0 || index > texts_.size()) return {};
+  const bool stepText =
+      index <= stepTexts_ && gen >= stepGeneration_ && gen <= generation_;
+  if (gen != generation_ && !stepText) return {};
   return texts_[index - 1];
+}
+
+void reportWriter::giveBackGroup() {
+  // Called as group byGroups starts: the first keeps what came before it.
+  if (current_->byGroups <= 1) {
+    stepTexts_ = texts_.size();
+    return;
+  }
+  for (std::size_t k = stepTexts_; k < texts_.size(); ++k)
+    textIndex_.erase(texts_[k]);
+  texts_.resize(stepTexts_);
+  ++generation_;
+  freeBlocks_.insert(freeBlocks_.end(), releasedBlocks_.begin(),
+                     releasedBlocks_.end());
+  releasedBlocks_.clear();
 }
 
 // ---------------------------------------------------------------------------
@@ -59,7 +77,12 @@ std::string_view reportWriter::text(textValue v) const {
 
 void* reportWriter::newHandle(std::unique_ptr<object> obj) {
   static std::uint64_t nextId = 1;
-  rvkObjectHead& block = blocks_.emplace_back();
+  rvkObjectHead* reused = nullptr;
+  if (!freeBlocks_.empty()) {
+    reused = freeBlocks_.back();
+    freeBlocks_.pop_back();
+  }
+  rvkObjectHead& block = reused != nullptr ? *reused : blocks_.emplace_back();
   block.cls = classes_->of(obj->kind);
   obj->id = nextId++;
   void* handle = &block;
@@ -88,9 +111,13 @@ void reportWriter::releaseHandle(void* handle) {
   o.node = nullptr;
   o.implicitTable = nullptr;
   static_cast<rvkObjectHead*>(handle)->cls = &classes_->dead.cls;
-  // The handle's block stays (a stale handle answers "bad handle"); the
-  // object itself is no longer needed, except by the recording of calls.
-  if (settings_.streamListing && !recording_) objects_.erase(it);
+  // The handle's block stays (a stale handle answers "bad handle"; with a
+  // streamed listing, until the next BY group); the object itself is no
+  // longer needed, except by the recording of calls.
+  if (settings_.streamListing && !recording_) {
+    objects_.erase(it);
+    releasedBlocks_.push_back(static_cast<rvkObjectHead*>(handle));
+  }
 }
 
 // ---------------------------------------------------------------------------
@@ -122,7 +149,10 @@ void reportWriter::startByGroup(const std::string& byline) {
   if (g->label.empty())
     g->label = "BY group " + std::to_string(current_->byGroups + 1);
   ++current_->byGroups;
-  if (settings_.streamListing) streamFinishedItems();
+  if (settings_.streamListing) {
+    streamFinishedItems();
+    if (!recording_) giveBackGroup();
+  }
   current_->root.children.push_back(std::move(g));
 }
 
@@ -214,6 +244,8 @@ void reportWriter::finishStep(step& s) {
     current_ = nullptr;
   }
   ++generation_;
+  stepGeneration_ = generation_;
+  stepTexts_ = 0;
   texts_.clear();
   textIndex_.clear();
 }

@@ -173,6 +173,11 @@ class reportWriter {
   // Every handle block ever made (a deque: blocks never move, and a run of
   // many BY groups makes many small blocks).
   std::deque<rvkObjectHead> blocks_;
+  // With a streamed listing, the blocks released in a BY group are made
+  // again from the next group on (the module holds no handle across groups;
+  // until then a stale handle still answers "bad handle").
+  std::vector<rvkObjectHead*> releasedBlocks_;
+  std::vector<rvkObjectHead*> freeBlocks_;
 
   // Text values of the current step: value = (generation << 32) | index.
   std::uint32_t generation_ = 1;
@@ -180,6 +185,16 @@ class reportWriter {
   // Each distinct text of the step once: a step of many BY groups makes the
   // same titles again and again.
   std::unordered_map<std::string, std::uint32_t> textIndex_;
+  // With a streamed listing, the texts made within a BY group are given
+  // back when the next group starts (the module holds none across groups):
+  // texts_[0, stepTexts_) are those made before the first group, valid from
+  // generation stepGeneration_ on; the others only in generation_.
+  std::size_t stepTexts_ = 0;
+  std::uint32_t stepGeneration_ = 1;
+  // As a BY group starts with a streamed listing: gives back the texts and
+  // the released handle blocks of the groups before it, so a step of many
+  // groups holds one group's at a time.
+  void giveBackGroup();
 
   bool recording_ = false;
   std::vector<std::string> recorded_;

@@ -28,6 +28,12 @@ TEST(OdsFormat, BestAndFixedNumbers) {
       {0.000012345, 8, "1.23E-05"},     // '%.2E' % 0.000012345
       {123456789012.0, 8, "1.23E+11"},  // too wide for 8 as an integer
       {1e20, 12, "1E+20"},
+      // Rounding that carries into a new integer digit: python3
+      // '%.5f' % 9.99999999 == '10.00000', '%.3f' % -99.9999999 ==
+      // '-100.000', '%.6f' % 0.0012345678 == '0.001235'.
+      {9.99999999, 8, "10"},
+      {-99.9999999, 8, "-100"},
+      {0.0012345678, 8, "0.001235"},
       {bits(0xFFFFD10000000000ULL), 8, "."},   // the ordinary missing value
       {bits(0xFFFFBE0000000000ULL), 8, ".A"},  // .A: complement of 'A' = 0xBE
       {bits(0xFFFFD20000000000ULL), 8, ""},    // ._ shows as a blank cell

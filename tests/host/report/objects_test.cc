@@ -305,5 +305,28 @@ TEST_F(OdsObjects, TextValuesLastForTheirStep) {
   EXPECT_EQ(writer.document().steps.size(), 2u);
 }
 
+// With a streamed listing a step of many BY groups holds one group's texts
+// and handle blocks at a time: a later group gives back those of the groups
+// before it, and a given-back text reads empty rather than as another text.
+TEST_F(OdsObjects, AStreamedByGroupGivesBackItsTextsAndBlocks) {
+  settings streamed;
+  streamed.streamListing = true;
+  writer.configure(streamed);
+  const textValue title = xtvlit("title", -1);
+  ASSERT_EQ(xbystart(0), 0);
+  const textValue first = xtvlit("group one", -1);
+  void* data = create("data", "G1");
+  ASSERT_EQ(rvkCall(data, nullptr, rvk::kClose, 0, nullptr), 0);
+  EXPECT_EQ(rvkClassRelease(data), kRvkBadHandle) << "stale within its group";
+  EXPECT_EQ(writer.text(first), "group one");
+  ASSERT_EQ(xbystart(0), 0);
+  const textValue second = xtvlit("group two", -1);
+  EXPECT_EQ(writer.text(second), "group two");
+  EXPECT_EQ(writer.text(first), "");
+  EXPECT_EQ(writer.text(title), "title") << "made before the first group";
+  EXPECT_EQ(writer.text(xtvlit("title", -1)), "title");
+  EXPECT_EQ(create("data", "G2"), data) << "the released block made again";
+}
+
 }  // namespace
 }  // namespace zov::host::report
