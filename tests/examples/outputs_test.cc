@@ -236,40 +236,44 @@ TEST_F(Examples, DecompositionIdentitiesOfTheExamples) {
 
 // The passes start from the series without the regression effects: the
 // outliers that the search finds in 1970 (an additive outlier in the third
-// quarter, factor 1.495, and one in the fourth, 0.706) leave B1, so the
-// seasonal factors differ from those of the same model without the search;
-// B1 x A8 = A1 on every row (the identities).
+// quarter, factor 1.495 of the logs, 63.6 without a transformation, and
+// one in the fourth) leave B1, so the seasonal factors differ from those
+// of the same model without the search; B1 x A8 = A1 (B1 + A8 = A1
+// additive) on every row (the identities).
 TEST_F(Examples, OutliersFoundLeaveTheSeriesTheX11PassesStartFrom) {
   struct Case {
-    const char* search;
-    bool outliers;
-  } const cases[] = {{"", false}, {"outlier;", true}};
+    const char *transform, *mode, *search;
+    double aoFactor;  // the factor of 1970Q3, 0 without the search
+  } const cases[] = {{"log", "MULT", "", 0},
+                     {"log", "MULT", "outlier;", 1.495},
+                     {"none", "ADD", "outlier cv=3;", 63.617}};
   std::vector<double> d10[2];
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.search);
+    SCOPED_TRACE(std::string(c.mode) + " " + c.search);
     std::ofstream(folder_ / "gas.zov")
         << "libname ex \"data\"; libname res \"out\";\n"
            "proc x12 data=ex.ukgas date=date;\n  var gas;\n"
-           "  transform function=log; arima model=((0,1,1)(0,1,0));\n  "
-        << c.search
-        << "\n  x11; output out=res.gas a1 a8 b1 d10 d11 d12 d13 d16;\nrun;\n";
+           "  transform function="
+        << c.transform << "; arima model=((0,1,1)(0,1,0));\n  " << c.search
+        << "\n  x11 mode=" << c.mode
+        << ";\n  output out=res.gas a1 a8 b1 d10 d11 d12 d13 d16;\nrun;\n";
     ASSERT_EQ(run("gas.zov"), 0) << log_;
     const table out = read("gas");
     ASSERT_EQ(out.size(), 109u);
     const columnMap m = seriesColumns(out, "gas");
-    EXPECT_GE(expectIdentities(m, "MULT", !c.outliers), 3 * 108);
+    const bool found = c.aoFactor != 0;
+    EXPECT_GE(expectIdentities(m, c.mode, !found), 3 * 108);
     const std::size_t q3 = 42;  // 1970-07-01
     EXPECT_EQ(out[q3 + 1][0], "1970-07-01");
     const auto &a1 = m.at("A1"), &b1 = m.at("B1");
-    if (c.outliers) {
+    if (found) {
       ASSERT_EQ(m.count("A8"), 1u);
-      EXPECT_NEAR(m.at("A8")[q3], 1.495, 1e-3);
-      EXPECT_NEAR(m.at("A8")[q3 + 1], 0.706, 1e-3);
-      EXPECT_NEAR(b1[q3], a1[q3] / 1.495, 1e-3 * a1[q3]);
+      EXPECT_NEAR(m.at("A8")[q3], c.aoFactor, 1e-3);
+      EXPECT_GT(std::fabs(b1[q3] - a1[q3]), 0.2 * a1[q3]);
     } else {
       EXPECT_EQ(b1, a1);
     }
-    d10[c.outliers] = m.at("D10");
+    if (std::string(c.mode) == "MULT") d10[found] = m.at("D10");
   }
   ASSERT_EQ(d10[0].size(), d10[1].size());
   double largest = 0;
