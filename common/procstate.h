@@ -1078,6 +1078,13 @@ struct x12MainStructure : seriesSettings {
   // ==== event library (event/) ====
   // (the step's event set and EVENT selection, eventSet and eventSelection,
   // are statement settings)
+
+  // --- additions of x11reg ---
+  // The positions of x11ModSeries from which the regARIMA stage took the
+  // regression effects that X-11 removes (first > last: none), set by x11ini
+  // and the stage for every series.
+  std::int32_t regEffectsFirst = 0;
+  std::int32_t regEffectsLast = -1;
 };
 
 }  // namespace zov

@@ -11,6 +11,7 @@
 #include "x11/extremes.h"
 #include "x11/henderson.h"
 #include "x11/out_saver.h"
+#include "x11/regarima_stage.h"
 #include "x11/seasonal_filters.h"
 #include "x11/seasonal_step.h"
 #include "x11/seasonality_tests.h"
@@ -230,9 +231,14 @@ int x11pt2(x12MainStructure& st, std::int32_t modelRequested,
   if (st.fatal == 0 && tableSaved(st, 9))
     savout(st, st.x11ModSeries, saveFirst, saveLast, 9);
   if (st.fatal) return finish();
-  if (st.seriesCopyForSeats != nullptr)
+  // SEATS decomposes the series with its regression effects: its components
+  // take none of them back, so they multiply (or add) to the series.
+  if (st.seriesCopyForSeats != nullptr) {
     std::copy(st.x11ModSeries + 1, st.x11ModSeries + lf + 1,
               st.seriesCopyForSeats);
+    // The copy holds position t at element t - 1.
+    shiftRegressionEffects(st, st.seriesCopyForSeats, 1, false);
+  }
   if (!x11Requested) return finish();
   st.decompositionMode = st.decompositionModeSpec;
   if (st.decompositionMode == 2) veclog(st.x11ModSeries, fb, lf);

@@ -38,6 +38,8 @@ int x11ini(x12MainStructure& st) {
   for (double* a :
        {st.x11Trend, st.x11IrregWeights, st.x11SeasAdj, st.x11ExtremeFactors})
     filldbl(0.0, n, a + 1);
+  st.regEffectsFirst = 0;
+  st.regEffectsLast = -1;
   const int s = st.x11Period > 0 ? st.x11Period : 12;
   filldbl(0.0, n / s + 1, st.x11YearSigma + 1);
   // The prior factors run from the first backcast (element 0) on.

@@ -771,6 +771,21 @@ int arima(x12MainStructure& st, std::int32_t& modelAccepted,
     if (st.fatal) return 0;
   }
 
+  // The passes decompose the series without the regression effects that
+  // X-11 removes, over the span they see (the forecasts and backcasts
+  // included); the D pass gives each kind back to its component (calendar
+  // effects to the adjustment factors, level shifts to the trend, outliers
+  // and user effects to the irregular).  The effects are factors only of a
+  // log or an untransformed model.
+  st.regEffectsFirst = 0;
+  st.regEffectsLast = -1;
+  if (regArimaOn && modelAccepted && !isMissing(st.transformPower) &&
+      (dbleq(st.transformPower, 0.0) || dbleq(st.transformPower, 1.0))) {
+    st.regEffectsFirst = extendOk ? fb : st.posFirstObs;
+    st.regEffectsLast = extendOk ? lf : st.posLastObs;
+    shiftRegressionEffects(st, st.x11ModSeries, 0, true);
+  }
+
   // 22. Forecasts and backcasts of the data scale for the later stages.
   if (L > 0 && regArimaOn)
     std::copy(fcData, fcData + std::min(L, lf - st.posLastObs),
@@ -779,6 +794,29 @@ int arima(x12MainStructure& st, std::int32_t& modelAccepted,
     std::copy(bcData, bcData + std::min(B, st.posFirstObs - fb),
               st.preparedSeries2 + fb);
   return 0;
+}
+
+void shiftRegressionEffects(const x12MainStructure& st, double* series,
+                            int base, bool remove) {
+  const struct {
+    std::int32_t on;
+    const double* factors;
+  } kinds[] = {{st.effTd, st.regFactorTd},
+               {st.effHol, st.regFactorHol},
+               {st.effAo, st.regFactorAO},
+               {st.effLs, st.regFactorLS},
+               {st.effTc, st.regFactorTC},
+               {st.effUser, st.regFactorUser},
+               {st.effUserSeas, st.regFactorUserSeas}};
+  const bool ratios = dbleq(st.transformPower, 0.0);
+  for (const auto& k : kinds) {
+    if (k.on != 1 || k.factors == nullptr) continue;
+    for (int t = st.regEffectsFirst; t <= st.regEffectsLast; ++t) {
+      double& x = series[t - base];
+      const double f = k.factors[t];
+      x = ratios ? (remove ? x / f : x * f) : (remove ? x - f : x + f);
+    }
+  }
 }
 
 }  // namespace zov

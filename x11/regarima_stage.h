@@ -19,4 +19,12 @@ namespace zov {
 int arima(x12MainStructure& state, std::int32_t& modelAccepted,
           std::int32_t& extendOk, std::int32_t x11Requested);
 
+// Takes out of series (remove) or gives back to it the regression effects
+// that X-11 removes, each kind whose switch is 1, over the positions the
+// stage recorded (regEffectsFirst..regEffectsLast), position t being
+// series[t - base]: ratios of the factors of a log model, differences of
+// an untransformed one.
+void shiftRegressionEffects(const x12MainStructure& state, double* series,
+                            int base, bool remove);
+
 }  // namespace zov

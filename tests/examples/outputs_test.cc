@@ -59,9 +59,12 @@ std::string statistic(const table& t, const std::string& name) {
 // stay in the adjusted series) = D11; D11 x D16 = A1; D16 = D10 x D18 (the
 // calendar factors, neutral without them); and without regression effects
 // D10 x D11 = B1 (A1 when B1 is not written); the series adjusted for the
-// outliers times their factors, A19 x A8 = A1.  Additive: the same with
-// sums.  Pseudo-additive: D11 = A1 - D12 (D10 - 1) and D12 x D13 = D11.
-// Returns the number of identities checked.
+// outliers times their factors, A19 x A8 = A1; B1, the series the passes
+// start from, times the regression effects taken out of it (A6 trading day,
+// A7 holiday, A8 outliers, A9 user, A10 user seasonal) = A1, checked when
+// the run is plain or writes A8.  Additive: the same with sums.
+// Pseudo-additive: D11 = A1 - D12 (D10 - 1) and D12 x D13 = D11. Returns the
+// number of identities checked.
 int expectIdentities(const columnMap& c, const std::string& mode, bool plain) {
   const bool pseudo = mode == "PSEUDOADD";
   const bool sums = mode == "ADD";
@@ -110,6 +113,12 @@ int expectIdentities(const columnMap& c, const std::string& mode, bool plain) {
                  "A19 A8 = A1");
     if (plain && has("D10") && has("D11"))
       expectSame(combine(d10, d11), at("B1", i, a1[i]), "D10 D11 = B1");
+    if (has("B1") && (plain || has("A8"))) {
+      double b1 = at("B1", i, nan);
+      for (const char* effect : {"A6", "A7", "A8", "A9", "A10"})
+        b1 = combine(b1, at(effect, i, neutral));
+      expectSame(b1, a1[i], "B1 A6 A7 A8 A9 A10 = A1");
+    }
   }
   return checked;
 }
@@ -223,6 +232,54 @@ TEST_F(Examples, DecompositionIdentitiesOfTheExamples) {
               static_cast<int>(out.size() - 1));
     expectMissingColumnsNoted(out, log_);
   }
+}
+
+// The passes start from the series without the regression effects: the
+// outliers that the search finds in 1970 (an additive outlier in the third
+// quarter, factor 1.495 of the logs, 63.6 without a transformation, and
+// one in the fourth) leave B1, so the seasonal factors differ from those
+// of the same model without the search; B1 x A8 = A1 (B1 + A8 = A1
+// additive) on every row (the identities).
+TEST_F(Examples, OutliersFoundLeaveTheSeriesTheX11PassesStartFrom) {
+  struct Case {
+    const char *transform, *mode, *search;
+    double aoFactor;  // the factor of 1970Q3, 0 without the search
+  } const cases[] = {{"log", "MULT", "", 0},
+                     {"log", "MULT", "outlier;", 1.495},
+                     {"none", "ADD", "outlier cv=3;", 63.617}};
+  std::vector<double> d10[2];
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.mode) + " " + c.search);
+    std::ofstream(folder_ / "gas.zov")
+        << "libname ex \"data\"; libname res \"out\";\n"
+           "proc x12 data=ex.ukgas date=date;\n  var gas;\n"
+           "  transform function="
+        << c.transform << "; arima model=((0,1,1)(0,1,0));\n  " << c.search
+        << "\n  x11 mode=" << c.mode
+        << ";\n  output out=res.gas a1 a8 b1 d10 d11 d12 d13 d16;\nrun;\n";
+    ASSERT_EQ(run("gas.zov"), 0) << log_;
+    const table out = read("gas");
+    ASSERT_EQ(out.size(), 109u);
+    const columnMap m = seriesColumns(out, "gas");
+    const bool found = c.aoFactor != 0;
+    EXPECT_GE(expectIdentities(m, c.mode, !found), 3 * 108);
+    const std::size_t q3 = 42;  // 1970-07-01
+    EXPECT_EQ(out[q3 + 1][0], "1970-07-01");
+    const auto &a1 = m.at("A1"), &b1 = m.at("B1");
+    if (found) {
+      ASSERT_EQ(m.count("A8"), 1u);
+      EXPECT_NEAR(m.at("A8")[q3], c.aoFactor, 1e-3);
+      EXPECT_GT(std::fabs(b1[q3] - a1[q3]), 0.2 * a1[q3]);
+    } else {
+      EXPECT_EQ(b1, a1);
+    }
+    if (std::string(c.mode) == "MULT") d10[found] = m.at("D10");
+  }
+  ASSERT_EQ(d10[0].size(), d10[1].size());
+  double largest = 0;
+  for (std::size_t i = 0; i < d10[0].size(); ++i)
+    largest = std::max(largest, std::fabs(d10[1][i] / d10[0][i] - 1));
+  EXPECT_GT(largest, 1e-2);
 }
 
 // The four decomposition modes on the airline series, without a model.

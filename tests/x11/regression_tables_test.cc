@@ -224,6 +224,49 @@ TEST_F(RegressionTables, SeatsCopyOfTheBPassInput) {
   EXPECT_TRUE(isMissing(copy[kObs + kFcst]));
 }
 
+// SEATS assigns no regression effect to its components, so its copy of the
+// B-pass input takes back the effects that the regARIMA stage took out of
+// it (each kind whose switch is 1) over the span the stage recorded: as
+// factors of a log model, as differences of an untransformed one.  B1
+// itself stays without them.
+TEST_F(RegressionTables, SeatsCopyTakesTheRemovedEffectsBack) {
+  struct Case {
+    const char* what;
+    double power;
+    std::int32_t td, ao, ls;  // switches; only 1 removes an effect
+    int first, last;
+  } const cases[] = {
+      {"log: trading day and outliers", 0.0, 1, 1, 0, 1, kObs + kFcst},
+      {"none: the same as differences", 1.0, 1, 1, 0, 1, kObs + kFcst},
+      {"a switch other than 1 removes nothing", 0.0, -1, 2, 1, 1, kObs},
+      {"no span recorded", 0.0, 1, 1, 1, 0, -1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    x12MainStructure& s = *a;
+    std::vector<double> copy(kLength + 2, kMissing);
+    s.seriesCopyForSeats = copy.data();
+    s.transformPower = c.power;
+    s.decompositionMode = c.power == 0.0 ? 0 : 1;
+    s.effTd = c.td;
+    s.effAo = c.ao;
+    s.effLs = c.ls;
+    s.regEffectsFirst = c.first;
+    s.regEffectsLast = c.last;
+    const std::vector<double> b1(s.x11ModSeries, s.x11ModSeries + kLength + 1);
+    x11pt2(s, 1, 0);
+    for (int t = 1; t <= kObs + kFcst; ++t) {
+      double want = b1[t];
+      const bool inSpan = t >= c.first && t <= c.last;
+      for (const auto& [on, f] : {std::pair{c.td, s.regFactorTd[t]},
+                                  std::pair{c.ao, s.regFactorAO[t]},
+                                  std::pair{c.ls, s.regFactorLS[t]}})
+        if (on == 1 && inSpan) want = c.power == 0.0 ? want * f : want + f;
+      EXPECT_NEAR(copy[t - 1], want, 1e-12 * want) << t;
+      EXPECT_EQ(s.x11ModSeries[t], b1[t]) << t;
+    }
+  }
+}
+
 TEST(RegressionEffects, DPassRemovesCalendarAndKeepsOutliersApart) {
   // A multiplicative series of trend x seasonal x trading day x one
   // additive outlier (1.3 at t = 50), as the regARIMA stage leaves it: the
