@@ -94,7 +94,7 @@ const unseenSeries kSeries[] = {
        std::vector<double> v = seasonalWalk(120, 12, 13);
        return withValue(v, 40, v[40] * 1000);
      },
-     nullptr, nullptr, false},
+     nullptr, nullptr},
     {"all_missing_m", 12, [] { return std::vector<double>(48, kMissing); },
      kNoValue, kNoValue},
     {"two_years_m", 12, [] { return seasonalWalk(24, 12, 14); }, kTooShort,
@@ -116,12 +116,12 @@ const program kPrograms[] = {
     {"x12_default",
      "proc x12 data=d.{S} date=date outstat=d.{S}_stat;\n var y;\n"
      " transform function=auto; automdl; outlier; check; x11;\n"
-     " output out=d.{S}_out a1 b1 d8 d10 d11 d12 d13;\nrun;\n",
+     " output out=d.{S}_out a1 b1 a8 d8 d10 d11 d12 d13 d16;\nrun;\n",
      true, false},
     {"x13_default",
      "proc x13 data=d.{S} date=date outstat=d.{S}_stat;\n var y;\n"
      " transform function=auto; automdl; outlier; check; x11;\n"
-     " output out=d.{S}_out a1 b1 d8 d10 d11 d12 d13;\nrun;\n",
+     " output out=d.{S}_out a1 b1 a8 d8 d10 d11 d12 d13 d16;\nrun;\n",
      true, false},
     {"x13_seats",
      "proc x13 data=d.{S} date=date outstat=d.{S}_stat;\n var y;\n"
@@ -156,7 +156,7 @@ void checkOut(const scratchRun& run, const std::string& member,
   ASSERT_TRUE(mult || mode == "ADD" || mode.empty()) << mode;
   ASSERT_EQ(out.size(), input.size() + 1);
   std::vector<int> col;
-  for (const char* t : {"A1", "B1", "D10", "D11", "D12", "D13"}) {
+  for (const char* t : {"A1", "B1", "D10", "D11", "D12", "D13", "D16", "A8"}) {
     col.push_back(zov::testing::columnOf(out, std::string("y_") + t));
     ASSERT_GE(col.back(), 0) << t;
   }
@@ -165,18 +165,27 @@ void checkOut(const scratchRun& run, const std::string& member,
     if (!std::isnan(v)) lo = std::min(lo, v), hi = std::max(hi, v);
   for (std::size_t i = 1; i < out.size(); ++i) {
     SCOPED_TRACE(out[i][0]);
-    double v[6];
-    for (int c = 0; c < 6; ++c) v[c] = number(out[i][col[c]]);
+    double v[8];
+    for (int c = 0; c < 8; ++c) v[c] = number(out[i][col[c]]);
     const double given = input[i - 1];
     if (std::isnan(given)) {
       EXPECT_TRUE(std::isnan(v[0]));
     } else {
       EXPECT_EQ(v[0], given);
     }
-    for (int c = 1; c < 6; ++c) ASSERT_FALSE(std::isnan(v[c])) << c;
-    const double b1 = mult ? v[3] * v[2] : v[3] + v[2];
+    for (int c = 1; c < 7; ++c) ASSERT_FALSE(std::isnan(v[c])) << c;
+    // The outliers the model found (A8, missing when none) are out of B1;
+    // the combined factors D16 (seasonal and the effects that go with it)
+    // take A1 to D11; trend and irregular make up D11.  A missing value
+    // of the input is replaced by the model's estimate in B1.
+    const double a8 = std::isnan(v[7]) ? (mult ? 1.0 : 0.0) : v[7];
+    const double a1 = mult ? v[1] * a8 : v[1] + a8;
+    const double d16 = mult ? v[3] * v[6] : v[3] + v[6];
     const double d11 = mult ? v[4] * v[5] : v[4] + v[5];
-    EXPECT_TRUE(agree(b1, v[1], 1e-9)) << b1 << " " << v[1];
+    if (!std::isnan(given)) {
+      EXPECT_TRUE(agree(a1, given, 1e-9)) << a1 << " " << given;
+      EXPECT_TRUE(agree(d16, given, 1e-9)) << d16 << " " << given;
+    }
     EXPECT_TRUE(agree(d11, v[3], 1e-9)) << d11 << " " << v[3];
     // The seasonal factors stay within the scale of the series.
     if (!factorsInScale) continue;
