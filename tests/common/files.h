@@ -26,4 +26,14 @@ inline std::vector<std::vector<std::string>> readCsv(
   return host::data::testing::csvRows(readFile(p));
 }
 
+// How many times `what` occurs in `text`.
+inline std::size_t occurrences(const std::string& text,
+                               const std::string& what) {
+  std::size_t n = 0;
+  for (std::size_t at = text.find(what); at != std::string::npos;
+       at = text.find(what, at + 1))
+    ++n;
+  return n;
+}
+
 }  // namespace zov::testing

@@ -12,6 +12,7 @@
 
 #include "host/data/testing.h"
 #include "run_fixture.h"
+#include "tests/common/files.h"
 #include "zov/codes.h"
 
 namespace zov {
@@ -32,13 +33,7 @@ table exampleData(const std::string& member) {
                  (member + ".csv"));
 }
 
-std::size_t occurrences(const std::string& text, const std::string& what) {
-  std::size_t n = 0;
-  for (std::size_t at = text.find(what); at != std::string::npos;
-       at = text.find(what, at + 1))
-    ++n;
-  return n;
-}
+using zov::testing::occurrences;
 
 // The airline values, repeated to n months from January 1900.
 std::string airlineCsv(int n) {

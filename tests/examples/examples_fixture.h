@@ -67,14 +67,6 @@ class Examples : public ::testing::Test {
   std::string log_;
 };
 
-// How many times `what` occurs in `text`.
-inline std::size_t occurrences(const std::string& text,
-                               const std::string& what) {
-  std::size_t n = 0;
-  for (std::size_t at = text.find(what); at != std::string::npos;
-       at = text.find(what, at + 1))
-    ++n;
-  return n;
-}
+using zov::testing::occurrences;
 
 }  // namespace zov::examples_testing

@@ -159,16 +159,6 @@ inline bool agree(double a, double b, double tolerance) {
          tolerance * std::max({1.0, std::fabs(a), std::fabs(b)});
 }
 
-// How many times `what` stands in `text`.
-inline std::size_t occurrences(const std::string& text,
-                               const std::string& what) {
-  std::size_t n = 0;
-  for (std::size_t at = text.find(what); at != std::string::npos;
-       at = text.find(what, at + 1))
-    ++n;
-  return n;
-}
-
 // What no run may leave in its log: the internal messages and the step
 // ended by an exception the host caught.
 inline bool internalFault(const std::string& log) {
