@@ -328,10 +328,10 @@ TEST_F(Examples, StoredModelsRoundTrip) {
 }
 
 // A stored model with trading day (its leap year a prior adjustment of the
-// log series) and a user variable: step 1 writes them to MDLINFOOUT=, step 2 reads them back and
-// refits them without a REGRESSION or INPUT statement of its own (the user
-// variable is only read, by USERDEFINED).  Both steps end with the same
-// estimates, so every stored regressor went into step 2's model.
+// log series) and a user variable: step 1 writes them to MDLINFOOUT=, step 2
+// reads them back and refits them without a REGRESSION or INPUT statement of
+// its own (the user variable is only read, by USERDEFINED).  Both steps end
+// with the same estimates, so every stored regressor went into step 2's model.
 TEST_F(Examples, StoredRegressorsAreRefitted) {
   {
     writeAirlineWith("airline_user", "shift", [](const std::string& date) {
