@@ -78,4 +78,19 @@ double tdsumt(x12MainStructure& state, int g);
 int rmlpyr(x12MainStructure& state, const double* series, int& removed,
            int mode, bool notes);
 
+// The combined pre-test of the regression effects: puts the trading day
+// (when tdTestCode > 0), the holiday (when easterTest) and the constant in
+// when missing, estimates the model from series (when something went in or
+// forceEstimate) and deletes what falls below |t| 1.96 (1.6 with lowLimit):
+// the holiday by its last regressor, the constant by its last (constantKept
+// := 0 or 1 unless skipConstant), the user group when userRegTest and none
+// of its |t| is above the limit, every calendar group when none of their
+// regressors reaches it (with extraTdRule, tdTestCode <= 3 and no lowLimit,
+// also when the next-to-last one that does stays below 2.25 beside a
+// further calendar group, else 2.0).  A failed fit deletes nothing.
+int regpret(x12MainStructure& state, const double* series, double* residuals,
+            std::int32_t& residualCount, std::int32_t& effectiveCount,
+            std::int32_t& designSize, int lowLimit, int skipConstant,
+            int& constantKept, int forceEstimate, int extraTdRule);
+
 }  // namespace zov

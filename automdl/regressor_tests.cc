@@ -35,6 +35,49 @@ bool calendarType(int t) {
          (t >= 41 && t <= 43);
 }
 
+// Deletes every calendar group, from the last to the first.
+void deleteCalendarGroups(x12MainStructure& s, int rows) {
+  for (int g = s.groupCount; g >= 1; --g) {
+    const int firstReg = s.groupPointers[g - 1];
+    if (!calendarType(s.regressorTypes[firstReg])) continue;
+    delreg(s, firstReg, rows, s.groupPointers[g] - firstReg);
+    if (s.fatal) return;
+  }
+}
+
+// Adds the trading-day regressors of the kind tdTestCode names and, for
+// the codes 1 and 4, marks the leap-year effect as coming with them; on an
+// untransformed series that effect is a regressor (length of month or of
+// quarter for a trend-only model, else leap year).
+void addTradingDay(x12MainStructure& s, bool trendOnly) {
+  const bool untransformed = s.transformCode == 4 || s.transformPower == 1;
+  if (s.tdTestCode == 1 || s.tdTestCode == 4) {
+    s.tdWithLeapYear = 1;
+    if (untransformed) {
+      if (trendOnly && s.seasonalPeriod == 12)
+        addreg(s, kMissing, 304, 0, 304, 5, 0);
+      else if (trendOnly && s.seasonalPeriod == 4)
+        addreg(s, kMissing, 305, 0, 305, 6, 0);
+      else if (!trendOnly)
+        addreg(s, kMissing, 306, 0, 306, 7, 0);
+      if (s.fatal) return;
+    }
+  }
+  addcal(s, s.stockTdDay, s.seriesStart, 0, 0, s.seasonalPeriod, s.tdTestCode,
+         0, 0);
+}
+
+// The trading-day group (303; the stock trading-day group 307 when the
+// test is of code 3) and the holiday group (309, else 328): 0 when absent.
+int tradingDayGroup(x12MainStructure& s) {
+  const int g = findGroup(s, 303);
+  return g == 0 && s.tdTestCode == 3 ? findGroup(s, 307) : g;
+}
+int holidayGroup(x12MainStructure& s) {
+  const int g = findGroup(s, 309);
+  return g != 0 ? g : findGroup(s, 328);
+}
+
 // One fit of a test on the current design matrix; false when it failed.
 bool testFit(x12MainStructure& s, double* residuals, std::int32_t& m,
              std::int32_t& nEff) {
@@ -109,31 +152,11 @@ int tdaic(x12MainStructure& s, double* series, double* residuals,
   if (!present) {
     // The trading-day regressors and, for the test codes 1 and 4 on an
     // untransformed series, the length-of-period or leap-year effect.
-    const bool untransformed = s.transformCode == 4 || s.transformPower == 1;
-    if (s.tdTestCode == 1 || s.tdTestCode == 4) {
-      s.tdWithLeapYear = 1;
-      if (untransformed) {
-        if (trendOnly && s.seasonalPeriod == 12)
-          addreg(s, kMissing, 304, 0, 304, 5, 0);
-        else if (trendOnly && s.seasonalPeriod == 4)
-          addreg(s, kMissing, 305, 0, 305, 6, 0);
-        else if (!trendOnly)
-          addreg(s, kMissing, 306, 0, 306, 7, 0);
-        if (s.fatal) return 0;
-      }
-    }
-    addcal(s, s.stockTdDay, s.seriesStart, 0, 0, s.seasonalPeriod, s.tdTestCode,
-           0, 0);
+    addTradingDay(s, trendOnly != 0);
     if (s.fatal) return 0;
   } else {
-    // Every calendar group goes, from the last to the first.
-    for (int g = s.groupCount; g >= 1; --g) {
-      const int firstReg = s.groupPointers[g - 1];
-      if (!calendarType(s.regressorTypes[firstReg])) continue;
-      delreg(s, firstReg, std::max(s.designRows, n),
-             s.groupPointers[g] - firstReg);
-      if (s.fatal) return 0;
-    }
+    deleteCalendarGroups(s, std::max(s.designRows, n));
+    if (s.fatal) return 0;
     s.tdWithLeapYear = 0;
   }
   const int end = s.factorPointers[s.factorGroups[3] - 1];
@@ -294,16 +317,7 @@ double tdsumt(x12MainStructure& s, int g) {
 
 int rmlpyr(x12MainStructure& s, const double* series, int& removed, int mode,
            bool notes) {
-  auto tdGroup = [&] {
-    int g = findGroup(s, 303);
-    if (g == 0 && s.tdTestCode == 3) g = findGroup(s, 307);
-    return g;
-  };
-  auto holidayGroup = [&] {
-    const int g = findGroup(s, 309);
-    return g != 0 ? g : findGroup(s, 328);
-  };
-  const int td = tdGroup(), holiday = holidayGroup(),
+  const int td = tradingDayGroup(s), holiday = holidayGroup(s),
             constant = findGroup(s, kGroupConstant);
   if (td == 0 && holiday == 0 && constant == 0) return 0;
   std::vector<double> t(static_cast<std::size_t>(s.regressorCount) + 1, 0.0);
@@ -336,17 +350,14 @@ int rmlpyr(x12MainStructure& s, const double* series, int& removed, int mode,
     automdlNote(s, 2125, {text});
   };
   if (dropTd) {
-    for (int g = s.groupCount; g >= 1; --g) {
-      if (!calendarGroup(g)) continue;
-      delreg(s, firstOf(g), rows, s.groupPointers[g] - firstOf(g));
-      if (s.fatal) return 0;
-    }
+    deleteCalendarGroups(s, rows);
+    if (s.fatal) return 0;
     ++removed;
     note(303);
     s.tdWithLeapYear = 0;
   }
   if (dropHoliday) {
-    const int g = holidayGroup();
+    const int g = holidayGroup(s);
     if (g != 0) delreg(s, firstOf(g), rows, 1);
     if (s.fatal) return 0;
     ++removed;
@@ -360,6 +371,115 @@ int rmlpyr(x12MainStructure& s, const double* series, int& removed, int mode,
     note(300);
   }
   if (removed > 0) designFor(s, series, n, 0);
+  return 0;
+}
+
+int regpret(x12MainStructure& s, const double* series, double* residuals,
+            std::int32_t& residualCount, std::int32_t& effectiveCount,
+            std::int32_t& designSize, int lowLimit, int skipConstant,
+            int& constantKept, int forceEstimate, int extraTdRule) {
+  const int n = s.modelSpanLength;
+  designSize = 0;
+  // What is missing goes in: the trading day (with the leap-year effect
+  // for the codes 1 and 4), the holiday and the constant.
+  bool added = false;
+  if (tradingDayGroup(s) == 0 && s.tdTestCode > 0) {
+    addTradingDay(s, false);
+    if (s.fatal) return 0;
+    added = true;
+  }
+  if (holidayGroup(s) == 0 && s.easterTest) {
+    // The window chosen for the holiday so far, else the usual eight days.
+    const int window = s.easterWindowChosen > 0 ? s.easterWindowChosen : 8;
+    addcal(s, 0, s.seriesStart, 0, window + s.holTypeOffset, s.seasonalPeriod,
+           0, 1, s.holTypeOffset);
+    if (s.fatal) return 0;
+    added = true;
+  }
+  if (findGroup(s, kGroupConstant) == 0) {
+    addConstant(s);
+    if (s.fatal) return 0;
+    added = true;
+  }
+  if (added) {
+    designFor(s, series, n, 0);
+    if (s.fatal) return 0;
+  }
+  if (added || forceEstimate) {
+    std::int32_t tolerant = 1;
+    estimateModel(s, residuals, residualCount, effectiveCount, tolerant);
+    if (s.fatal) return 0;
+    // A failed fit gives no t-values to judge the effects by.
+    if (!tolerant || estimationFailed(s.estimationError)) return 0;
+  }
+  std::vector<double> t(static_cast<std::size_t>(s.regressorCount) + 1, 0.0);
+  regtval(s, t.data());
+  auto absT = [&](int i) { return std::fabs(t[static_cast<std::size_t>(i)]); };
+  auto firstOf = [&](int g) { return s.groupPointers[g - 1]; };
+  auto lastOf = [&](int g) { return s.groupPointers[g] - 1; };
+  const double limit = lowLimit ? 1.6 : 1.96;
+
+  bool dropTd = false;
+  if (s.tdTestCode > 0) {
+    int significant = 0;
+    double previous = 0, latest = 0;  // |t| of the last two significant
+    for (int g = 1; g <= s.groupCount; ++g) {
+      if (!calendarType(s.regressorTypes[firstOf(g)])) continue;
+      for (int i = firstOf(g); i <= lastOf(g); ++i) {
+        if (absT(i) < limit) continue;
+        ++significant;
+        previous = latest;
+        latest = absT(i);
+      }
+    }
+    // The stricter rule: the next-to-last significant regressor must
+    // clear 2.25 beside a further calendar group, else 2.0.
+    if (extraTdRule && s.tdTestCode <= 3 && !lowLimit) {
+      const bool further = findGroup(s, 304) != 0 || findGroup(s, 305) != 0 ||
+                           findGroup(s, 308) != 0 || findGroup(s, 306) != 0;
+      if (previous < (further ? 2.25 : 2.0)) significant = 0;
+    }
+    dropTd = significant == 0;
+  }
+  const int holiday = holidayGroup(s);
+  const bool dropHoliday =
+      s.easterTest && holiday != 0 && absT(lastOf(holiday)) < limit;
+  const int constant = findGroup(s, kGroupConstant);
+  bool dropConstant = false;
+  if (!skipConstant && constant != 0) {
+    dropConstant = absT(lastOf(constant)) < limit;
+    constantKept = dropConstant ? 0 : 1;
+  }
+  bool dropUser = false;
+  if (s.userRegTest) {
+    const int g = findGroup(s, 317);
+    if (g != 0) {
+      dropUser = true;
+      for (int i = firstOf(g); i <= lastOf(g); ++i)
+        if (absT(i) > limit) dropUser = false;
+    }
+  }
+
+  // Removal, by group found afresh after each deletion.
+  const int rows = std::max(s.designRows, n);
+  auto dropGroup = [&](int g) {
+    if (g != 0) delreg(s, firstOf(g), rows, lastOf(g) - firstOf(g) + 1);
+  };
+  if (dropHoliday) dropGroup(holidayGroup(s));
+  if (s.fatal) return 0;
+  if (dropConstant) dropGroup(findGroup(s, kGroupConstant));
+  if (s.fatal) return 0;
+  if (dropUser) {
+    dropGroup(findGroup(s, 317));
+    if (s.fatal) return 0;
+    s.userRegressorCount = 0;
+  }
+  if (dropTd) {
+    deleteCalendarGroups(s, rows);
+    if (s.fatal) return 0;
+    s.tdWithLeapYear = 0;
+  }
+  if (dropHoliday || dropUser || dropTd) designFor(s, series, n, 0);
   return 0;
 }
 
