@@ -86,7 +86,7 @@ int rmlpyr(x12MainStructure& state, const double* series, int& removed,
 // := 0 or 1 unless skipConstant), the user group when userRegTest and none
 // of its |t| is above the limit, every calendar group when none of their
 // regressors reaches it (with extraTdRule, tdTestCode <= 3 and no lowLimit,
-// also when the next-to-last one that does stays below 2.25 beside a
+// also when the next-to-last of two or more that do stays below 2.25 beside a
 // further calendar group, else 2.0).  A failed fit deletes nothing.
 int regpret(x12MainStructure& state, const double* series, double* residuals,
             std::int32_t& residualCount, std::int32_t& effectiveCount,

@@ -432,9 +432,10 @@ int regpret(x12MainStructure& s, const double* series, double* residuals,
         latest = absT(i);
       }
     }
-    // The stricter rule: the next-to-last significant regressor must
-    // clear 2.25 beside a further calendar group, else 2.0.
-    if (extraTdRule && s.tdTestCode <= 3 && !lowLimit) {
+    // The stricter rule: the next-to-last significant regressor, when
+    // there is one, must clear 2.25 beside a further calendar group, else
+    // 2.0.
+    if (extraTdRule && s.tdTestCode <= 3 && !lowLimit && significant >= 2) {
       const bool further = findGroup(s, 304) != 0 || findGroup(s, 305) != 0 ||
                            findGroup(s, 308) != 0 || findGroup(s, 306) != 0;
       if (previous < (further ? 2.25 : 2.0)) significant = 0;

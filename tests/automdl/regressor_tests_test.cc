@@ -128,5 +128,93 @@ TEST(RegressorTests, CalendarTTests) {
   }
 }
 
+TEST(RegressorTests, PreTestOfCalendarEffectsAndConstant) {
+  // regpret on the airline model of log airline passengers plus a t^2,
+  // with no regressor at entry: the constant always goes in, the trading
+  // day when tdTestCode is above 0 (a Monday effect of 0.05 times the
+  // Monday-minus-Sunday count planted or not).  The constant's t for
+  // a = 0, 8e-5 and 1.2e-4 is -0.1678596, 1.7945 and 2.77568 (R, as in
+  // CalendarTTests above), so 1.96 keeps the last only and 1.6 (lowLimit)
+  // the last two.  With the trading-day contrasts (a = 1.2e-4) no |t| of
+  // them reaches 1.96, the constant's stays above it:
+  //   d <- seq(as.Date("1949-01-01"), as.Date("1960-12-31"), by = "day")
+  //   m <- format(d, "%Y-%m"); w <- as.POSIXlt(d)$wday
+  //   cnt <- sapply(0:6, function(k) tapply(w == k, m, sum))
+  //   td <- cnt[, 2:7] - cnt[, 1]
+  //   y <- log(AirPassengers) + 1.2e-4 * seq_along(AirPassengers)^2
+  //   f <- arima(diff(diff(y, 12)), c(0,0,1), list(order=c(0,0,1),
+  //     period=12), xreg=diff(diff(td, 12)), include.mean=TRUE, method="ML")
+  //   f$coef / sqrt(diag(f$var.coef))
+  // gives intercept 2.573 and contrasts -1.050 -0.965 -0.339 -0.808 0.837
+  // 0.656.  The planted Monday effect makes one contrast significant: the
+  // stricter rule, which looks at the next-to-last significant one, has
+  // none to look at and keeps the group.  The Easter regressor (the share
+  // of the eight days before Easter in each month) added beside the
+  // constant has t 1.968, from
+  //   easter <- function(y) { a <- y %% 19; b <- y %/% 100; c <- y %% 100
+  //     d <- b %/% 4; e <- b %% 4; f <- (b + 8) %/% 25
+  //     g <- (b - f + 1) %/% 3; h <- (19*a + b - d - g + 15) %% 30
+  //     i <- c %/% 4; k <- c %% 4; l <- (32 + 2*e + 2*i - h - k) %% 7
+  //     m <- (a + 11*h + 22*l) %/% 451; mo <- (h + l - 7*m + 114) %/% 31
+  //     dy <- ((h + l - 7*m + 114) %% 31) + 1
+  //     as.Date(sprintf("%d-%02d-%02d", y, mo, dy)) }
+  //   x <- matrix(0, 12, 12)
+  //   for (yr in 1949:1960) { days <- easter(yr) - 1:8
+  //     for (k in as.integer(format(days, "%m")))
+  //       x[yr - 1948, k] <- x[yr - 1948, k] + 1/8 }
+  //   f <- arima(diff(diff(y, 12)), c(0,0,1), list(order=c(0,0,1),
+  //     period=12), xreg=diff(diff(as.vector(t(x)), 12)),
+  //     include.mean=TRUE, method="ML")
+  // (y with a = 1.2e-4): kept under 1.6, too close to 1.96 to judge there.
+  const Vec base = testing::logOf(testing::sampleSeries("airline.csv"));
+  const Vec monday = mondayContrast(144);
+  const struct {
+    double a, mondayEffect;
+    int tdCode, lowLimit, skipConstant, extraTdRule, easter;
+    int regressors, constantKept;  // after the test; -1: left as it was
+  } cases[] = {
+      {0.0, 0.0, 0, 0, 0, 0, 0, 0, 0},      // constant added, then removed
+      {8e-5, 0.0, 0, 0, 0, 0, 0, 0, 0},     // |t| 1.79 < 1.96
+      {8e-5, 0.0, 0, 1, 0, 0, 0, 1, 1},     // |t| 1.79 >= 1.6
+      {1.2e-4, 0.0, 0, 0, 0, 0, 0, 1, 1},   // |t| 2.78
+      {0.0, 0.0, 0, 0, 1, 0, 0, 1, -1},     // constant not tested
+      {1.2e-4, 0.0, 2, 0, 0, 0, 0, 1, 1},   // no calendar effect: td goes
+      {1.2e-4, 0.05, 2, 0, 0, 0, 0, 7, 1},  // Monday effect: td stays
+      {1.2e-4, 0.05, 2, 0, 0, 1, 0, 7, 1},  // ... under the stricter rule
+      {1.2e-4, 0.0, 0, 1, 0, 0, 1, 2, 1},   // holiday |t| 1.97 >= 1.6
+  };
+  for (const auto& c : cases) {
+    Vec y = base;
+    for (int k = 0; k < 144; ++k)
+      y[k] += c.a * (k + 1) * (k + 1) + c.mondayEffect * monday[k];
+    testFixture f(y);
+    f.s.tdTestCode = c.tdCode;
+    f.s.easterTest = c.easter;
+    int kept = -1;
+    std::int32_t m = 0, nEff = 0, size = 0;
+    regpret(f.s, f.y.data(), f.resid.data(), m, nEff, size, c.lowLimit,
+            c.skipConstant, kept, 0, c.extraTdRule);
+    const std::string where = "case a " + std::to_string(c.a) + " td " +
+                              std::to_string(c.tdCode) + " low " +
+                              std::to_string(c.lowLimit);
+    ASSERT_EQ(f.s.fatal, 0) << where;
+    EXPECT_EQ(f.s.regressorCount, c.regressors) << where;
+    EXPECT_EQ(kept, c.constantKept) << where;
+    EXPECT_EQ(hasConstant(f.s), c.constantKept != 0) << where;
+    EXPECT_EQ(findGroup(f.s, 303) != 0, c.tdCode > 0 && c.regressors > 1)
+        << where;
+    EXPECT_EQ(findGroup(f.s, 309) != 0, c.easter > 0 && c.regressors > 1)
+        << where;
+    if (c.easter) {
+      // The eight-day Easter regressor's t (R below gives 1.968).
+      Vec t(static_cast<std::size_t>(f.s.regressorCount) + 1, 0.0);
+      regtval(f.s, t.data());
+      EXPECT_NEAR(t[static_cast<std::size_t>(
+                      f.s.groupPointers[findGroup(f.s, 309) - 1])],
+                  1.968, 0.015);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace zov
