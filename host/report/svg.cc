@@ -575,8 +575,8 @@ std::string svgOfSeries(const std::vector<std::string>& titles,
   static const char* kStyles[] = {
       "class=\"series\" stroke=\"#8a8a8a\" stroke-width=\"1.2\"",
       "class=\"series\" stroke=\"#1f5fa8\" stroke-width=\"1.3\"",
-      "class=\"series\" stroke=\"#c0392b\" stroke-width=\"2.6\" "
-      "stroke-opacity=\"0.85\""};
+      ("class=\"series\" stroke=\"#c0392b\" stroke-width=\"2.6\" "
+       "stroke-opacity=\"0.85\"")};
   static const char* kSwatches[] = {
       "stroke=\"#8a8a8a\" stroke-width=\"1.2\"",
       "stroke=\"#1f5fa8\" stroke-width=\"1.3\"",
