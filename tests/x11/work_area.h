@@ -10,6 +10,7 @@
 
 #include "common/procstate.h"
 #include "regarima/series_prep.h"
+#include "tests/common/files.h"
 #include "zov/host_context.h"
 
 namespace zov::testing {
@@ -42,13 +43,9 @@ struct heapPool : allocatorOps {
   heapPool& operator=(const heapPool&) = delete;
 };
 
-// How many times `what` occurs in `text`.
+// How many times `what` occurs in `text`, as an int for the tests' counts.
 inline int countOf(const std::string& text, const std::string& what) {
-  int n = 0;
-  for (auto at = text.find(what); at != std::string::npos;
-       at = text.find(what, at + 1))
-    ++n;
-  return n;
+  return static_cast<int>(occurrences(text, what));
 }
 
 struct workArea {
