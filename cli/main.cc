@@ -19,8 +19,8 @@
 #include "host/core/runtime.h"
 #include "host/data/service.h"
 #include "host/install.h"
-#include "host/report/service.h"
 #include "host/parser/service.h"
+#include "host/report/service.h"
 
 namespace {
 
@@ -249,12 +249,15 @@ int main(int argc, char** argv) {
   if (auto cutoff = rt.options().integer("YEARCUTOFF"))
     data.yearCutoff = static_cast<int>(*cutoff);
   zov::host::data::configure(data);
-  // Output groups of a BY group are headed by the BY line of DATA=.
+  // Output groups of a BY group are headed by the BY line of DATA=, and the
+  // first warning or error of a group in the log is preceded by it.
+  auto byLine = [] {
+    zov::host::data::engine* e = zov::host::data::current();
+    return e != nullptr ? e->lastByLine() : std::string();
+  };
   if (zov::host::report::reportWriter* writer = zov::host::report::current())
-    writer->setByLineSource([] {
-      zov::host::data::engine* e = zov::host::data::current();
-      return e != nullptr ? e->lastByLine() : std::string();
-    });
+    writer->setByLineSource(byLine);
+  rt.setByLineSource(byLine);
 
   zov::host::runtime::installInterruptHandler(kExitInterrupted);
   zov::host::programOutcome outcome =

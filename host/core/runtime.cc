@@ -282,6 +282,7 @@ void runtime::beginStep() {
   step_ = hostStepRecord{};
   stepHandler_ = nullptr;
   pending_ = 0;
+  announcedByLine_.clear();
 }
 
 int runtime::endStep() {
@@ -360,6 +361,14 @@ void runtime::logLine(std::string_view text) {
     if (nl == std::string_view::npos) break;
     text.remove_prefix(nl + 1);
   }
+}
+
+void runtime::announceByGroup() {
+  if (!byLineSource_) return;
+  std::string line = byLineSource_();
+  if (line.empty() || line == announcedByLine_) return;
+  announcedByLine_ = std::move(line);
+  message(kCatHost, 11, {announcedByLine_.c_str()});
 }
 
 void runtime::secondOutputLine(std::string_view text) {

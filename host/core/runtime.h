@@ -111,6 +111,14 @@ class runtime {
     secondOutput_ = std::move(sink);
   }
   void secondOutputLine(std::string_view text);
+  // The BY line of the BY group being processed ("" outside BY groups).
+  // A warning or error of the module in a BY group is preceded, once per
+  // group, by a note that names the group, so the user can tell which group
+  // a message belongs to.
+  void setByLineSource(std::function<std::string()> source) {
+    byLineSource_ = std::move(source);
+  }
+  void announceByGroup();
   // The current log line of xlogtext / xlognum / xlogend.
   std::string& currentLine() { return currentLine_; }
   const std::vector<std::string>& logLines() const { return lines_; }
@@ -215,6 +223,8 @@ class runtime {
   std::vector<std::string> lines_;
   std::string currentLine_;
   std::function<void(std::string_view)> secondOutput_;
+  std::function<std::string()> byLineSource_;
+  std::string announcedByLine_;  // the BY line last named in the log
 
   hostServiceTable table_;
   std::vector<std::unique_ptr<genericRoutine[]>> groups_;

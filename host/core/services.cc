@@ -35,9 +35,10 @@ int messageToLog(int cat, int number, msgArgs args, bool second) {
   runtime& r = rt();
   const messageEntry* e = nullptr;
   std::string text = r.messages().render(cat, number, span(args), &e);
-  std::string line =
-      std::string(severityPrefix(e != nullptr ? e->level : severity::warning)) +
-      text;
+  const severity level = e != nullptr ? e->level : severity::warning;
+  std::string line = std::string(severityPrefix(level)) + text;
+  if (!second && (level == severity::warning || level == severity::error))
+    r.announceByGroup();
   if (second) {
     r.secondOutputLine(line);
   } else {

@@ -194,6 +194,7 @@ int engine::xbynext(dataSetHandle* handle) {
     ds->groupsDone = true;
     ds->groupStart = ds->groupEnd = ds->position = ds->count;
     ds->byLine.clear();
+    lastByLine_.clear();
     return 0;
   }
   int changed = 1;
@@ -220,6 +221,7 @@ int engine::xbynext(dataSetHandle* handle) {
       message(msg::kNotSorted, {name.c_str(), static_cast<long long>(start + 1),
                                 after.c_str(), before.c_str()});
       failStep(1012);
+      lastByLine_.clear();
       ds->groupsDone = true;
       ds->groupStart = ds->groupEnd = ds->position = ds->count;
       return 0;

@@ -340,6 +340,8 @@ void engine::release(dataSet* ds) {
   }
   for (dataSet* other : sets_)
     if (other->primary == ds) other->primary = nullptr;
+  // The groups of a BY reader end with it.
+  if ((ds->flags & kDataSetByReader) != 0) lastByLine_.clear();
   if (ds->file != nullptr) std::fclose(ds->file);
   sets_.erase(ds);
   liveSets().erase(ds);

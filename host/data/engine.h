@@ -168,7 +168,8 @@ class engine {
   int xbymatch(dataSetHandle* primary, dataSetHandle* second);
   int xbyline(dataSetHandle* ds, const char** text);
   // The BY line of the group that xbynext last moved to (the data set read
-  // by BY groups is the step's DATA=); empty before any BY group.
+  // by BY groups is the step's DATA=); empty outside BY groups (before the
+  // first, after the last, and once the data set read by groups is closed).
   const std::string& lastByLine() const { return lastByLine_; }
   int xbyset(dataSetHandle* primary, dataSetHandle* second, int n);
   int xbyvars(dataSetHandle* ds, int* count, const int** numbers);

@@ -148,3 +148,46 @@ TEST(BadInputs, ImpossibleModelsFailTheirSeriesOnly) {
 }
 
 }  // namespace
+
+namespace {
+
+// The log names the BY group of a failed series before its first message,
+// once per group; a later step without BY groups names none.
+TEST(BadInputs, FailedGroupMessagesNameTheirGroup) {
+  scratchRun run("byline");
+  run.writeText("groups", "g,date,y\n" +
+                              groupRows("a", 12, seasonalWalk(60, 12, 41)) +
+                              groupRows("b", 12, seasonalWalk(24, 12, 42)) +
+                              groupRows("c", 12, std::vector<double>(48, NAN)));
+  run.writeSeries("short", 12, seasonalWalk(24, 12, 43));
+  std::string log;
+  run.run(
+      "proc x13 data=d.groups date=date; by g; var y;\n"
+      " transform function=log; arima model=((0,1,1)(0,1,1)); x11;\nrun;\n"
+      "proc x13 data=d.short date=date; var y;\n"
+      " transform function=log; arima model=((0,1,1)(0,1,1)); x11;\nrun;\n",
+      log);
+  EXPECT_FALSE(zov::testing::internalFault(log)) << log;
+  const std::string noteB =
+      "NOTE: The messages that follow are for the BY group g=b.\n"
+      "ERROR: The series is shorter than three years.\n";
+  const std::string noteC =
+      "NOTE: The messages that follow are for the BY group g=c.\n"
+      "ERROR: No observation of this BY group has a value";
+  const std::size_t b = log.find(noteB), c = log.find(noteC);
+  EXPECT_NE(b, std::string::npos) << log;
+  EXPECT_NE(c, std::string::npos) << log;
+  EXPECT_LT(b, c) << log;
+  // Group b's second message is not announced again.
+  EXPECT_EQ(zov::testing::occurrences(log, "for the BY group g=b."), 1u) << log;
+  // The step without BY groups reports its short series with no BY note.
+  const std::size_t second = log.find("begins at line 2 ended");
+  ASSERT_NE(second, std::string::npos) << log;
+  const std::string rest = log.substr(second);
+  EXPECT_NE(rest.find("The series is shorter than three years."),
+            std::string::npos)
+      << log;
+  EXPECT_EQ(rest.find("for the BY group"), std::string::npos) << log;
+}
+
+}  // namespace
