@@ -121,13 +121,15 @@ int prtmdsc(x12MainStructure& state, void* factoid) {
           group = state.heldGroupCodes[state.heldGroupCodePointers[g - 1]];
       labelText(label, 24, group, {state.heldParameters[slot]});
     } else {
+      // The text of its label code (a code outside the list is fatal); a
+      // label that carries the regressor's parameter (a holiday window:
+      // "Easter[8]") is given it.
       int length = sizeof label - 1;
       x12gtstr(state, 1, state.heldLabelCodes,
                state.heldPointers[state.heldCount] - 1, slot, label, length);
       if (state.fatal) return 0;
-      length = std::clamp(length, 0, static_cast<int>(sizeof label) - 1);
-      while (length > 0 && label[length - 1] == ' ') --length;
-      label[length] = '\0';
+      labelText(label, sizeof label, state.heldLabelCodes[slot],
+                {state.heldParameters[slot]});
     }
     row(732);
   }

@@ -225,15 +225,10 @@ void x12vdrv(x12MainStructure& s) {
       closeGroup(s);
       return;
     }
-    // What the checks need of the model the set-up built: its degrees and
-    // whether its trading-day regressors hold the leap-year regressor.  With
-    // a transformation the length-of-period regressors go, and the leap
-    // year becomes a prior adjustment.
-    modelFacts model;
-    model.arDegree = s.arDegree;
-    model.diffDegree = s.diffDegree;
-    model.maDegree = s.maDegree;
-    model.tradingDay = s.tdWithLeapYear;
+    // What the checks need of the model the set-up built.  With a
+    // transformation the length-of-period regressors go, and the leap year
+    // becomes a prior adjustment.
+    modelFacts model = modelFactsOf(s);
     x12chk(s, switches, args.goOn, model, &s.priorSeriesFlags[0][0]);
     if (args.goOn != 0 && model.dropLengthRegressors != 0) {
       dellpy(s, s.priorAdjKind, 0);

@@ -8,6 +8,7 @@
 #include "entry/stmt_settings.h"
 #include "numeric/missing.h"
 #include "numeric/power.h"
+#include "regarima/regression_list.h"
 
 namespace zov {
 namespace {
@@ -30,6 +31,20 @@ void priorConflict(int message, int kind, int second) {
 }
 
 }  // namespace
+
+modelFacts modelFactsOf(x12MainStructure& state) {
+  modelFacts model;
+  model.arDegree = state.arDegree;
+  model.diffDegree = state.diffDegree;
+  model.maDegree = state.maDegree;
+  model.tradingDay = state.tdWithLeapYear;
+  const std::int32_t summary = state.regressorFixedSummary;
+  model.firstGroupFixed = fixsumm(state) >= 2 ? 1 : 0;
+  state.regressorFixedSummary = summary;
+  model.holidayGroup =
+      findGroup(state, 309) != 0 || findGroup(state, 328) != 0 ? 1 : 0;
+  return model;
+}
 
 int x12chk(x12MainStructure& state, const checkSwitches& sw,
            std::int32_t& accepted, modelFacts& model,

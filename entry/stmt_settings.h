@@ -91,6 +91,14 @@ struct modelFacts {
   std::int32_t dropLengthRegressors = 0;
 };
 
+// The facts of the model that the set-up built, as the checks read them:
+// its degrees; trading-day regressors holding the leap-year regressor; group
+// 1, the regression variables, all given a value and fixed (the fixed-flag
+// summary 3; the state's summary itself is left as it was); group 2, the
+// regressors of an X-11 regression, which this procedure does not run, so
+// it is never present nor fixed; a holiday group (code 309, else 328).
+modelFacts modelFactsOf(x12MainStructure& state);
+
 // The switches of the set-up: X-11 translated, a model statement translated,
 // and four further switches of the set-up.
 struct checkSwitches {

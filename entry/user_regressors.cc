@@ -356,8 +356,9 @@ int gtreg(x12MainStructure& state, const gtregInput& in,
     }
   }
 
-  // 10. The user-defined group and its fixed coefficients.
-  if (usableCount > 0 && accepted) {
+  // 10. The fixed-flag summary of the model's regressors (predefined ones
+  // too), and the fixed state of the user-defined group.
+  if (state.regressorCount > 0 && accepted) {
     const int group = findGroup(state, kUserDefinedGroup);
     if (state.fatal) return 0;
     if (state.userTypedCount > 0 && group == 0) {

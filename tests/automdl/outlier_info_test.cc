@@ -136,6 +136,15 @@ TEST_F(OutlierInfo, ModelDescriptionRows) {
   // A null factoid: no row, the labels still fetched.
   EXPECT_TRUE(grep(record([&] { prtmdsc(s, nullptr); }), "rvkAddItem").empty());
   EXPECT_EQ(s.fatal, 0);
+  // A held-out label that carries the regressor's parameter shows it (not
+  // the text's unfilled slot).
+  s.heldLabelCodes[2] = 347;
+  s.heldParameters[2] = 8;
+  const auto easter =
+      grep(record([&] { prtmdsc(s, factoid); }), "rvkAddItem");
+  ASSERT_EQ(easter.size(), 5u);
+  EXPECT_NE(easter[4].find("287:20=\"Easter[8]\""), std::string::npos)
+      << easter[4];
   // A label that cannot be fetched ends the routine with the fatal flag.
   s.heldPointers[2] = 9;
   s.heldCount = 3;

@@ -8,6 +8,7 @@
 #include "entry/stmt_settings.h"
 #include "interval/interval.h"
 #include "numeric/missing.h"
+#include "regarima/regression_list.h"
 #include "stmt_fixture.h"
 
 namespace zov {
@@ -291,6 +292,61 @@ TEST_F(SeriesSettingsChecks, DerivedCountsAndRates) {
   EXPECT_EQ(state().exactArInUse, 1);
   EXPECT_EQ(state().conditionalLags, 5);  // the differencing degree
   EXPECT_EQ(state().exactLags, 3);        // AR + MA degrees
+}
+
+// The model facts read from the regression list the set-up built, and the
+// two settings they derive: the fixed-coefficient summary of the regARIMA
+// stage (2: the fixed regressors are held out of the fit) and the removal
+// of holiday effects (cleared when the model has no holiday group).
+TEST_F(SeriesSettingsChecks, ModelFactsFromTheRegressionList) {
+  enum : int { kNone, kEasterFixed, kEasterFreeTdFixed, kTdFree, kTdNoValue };
+  struct Case {
+    const char* what;
+    int model;
+    int regarima;  // a model statement was read
+    int holidaySetting;
+    int firstFixed, holiday;  // the facts
+    int summary, removal;     // the derived settings
+  };
+  const Case kCases[] = {
+      {"no regressors", kNone, 1, 0, 0, 0, 0, 0},
+      {"Easter fixed", kEasterFixed, 1, 0, 1, 1, 2, 1},
+      {"Easter free, TD fixed", kEasterFreeTdFixed, 1, 0, 1, 1, 2, 1},
+      {"TD with values, none fixed", kTdFree, 1, 0, 0, 0, 0, 0},
+      {"TD without values", kTdNoValue, 1, 0, 0, 0, 0, 0},
+      {"no model statement: no summary", kEasterFixed, 0, 0, 1, 1, 0, 1},
+      {"holiday setting 1 keeps removal", kNone, 1, 1, 0, 0, 0, 1},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    seriesArguments args;
+    x12dflt(state(), args);
+    x12MainStructure& s = state();
+    // addreg(state, value, label, parameter, group, type, fixed)
+    if (c.model == kEasterFixed || c.model == kEasterFreeTdFixed)
+      addreg(s, 0.02, 347, 8, 309, 10, c.model == kEasterFixed ? 1 : 0);
+    for (int day = 1; day <= 6; ++day) {
+      if (c.model == kEasterFreeTdFixed || c.model == kTdFree)
+        addreg(s, 0.01, 537 + day, 0, 303, 4,
+               c.model == kEasterFreeTdFixed ? 1 : 0);
+      if (c.model == kTdNoValue) addreg(s, kMissing, 537 + day, 0, 303, 4, 1);
+    }
+    ASSERT_EQ(s.fatal, 0);
+    s.regressorFixedSummary = 7;  // left as the set-up had it
+    modelFacts model = modelFactsOf(s);
+    EXPECT_EQ(s.regressorFixedSummary, 7);
+    EXPECT_EQ(model.firstGroupFixed, c.firstFixed);
+    EXPECT_EQ(model.secondGroupFixed, 0);
+    EXPECT_EQ(model.holidayGroup, c.holiday);
+    s.holidaySetting = c.holidaySetting;
+    checkSwitches sw;
+    sw.regarima = c.regarima;
+    accepted = 1;
+    x12chk(s, sw, accepted, model, nullptr);
+    EXPECT_EQ(accepted, 1);
+    EXPECT_EQ(s.fixedRegSummary, c.summary);
+    EXPECT_EQ(s.holidayRemoval, c.removal);
+  }
 }
 
 }  // namespace
