@@ -140,8 +140,7 @@ TEST_F(OutlierInfo, ModelDescriptionRows) {
   // the text's unfilled slot).
   s.heldLabelCodes[2] = 347;
   s.heldParameters[2] = 8;
-  const auto easter =
-      grep(record([&] { prtmdsc(s, factoid); }), "rvkAddItem");
+  const auto easter = grep(record([&] { prtmdsc(s, factoid); }), "rvkAddItem");
   ASSERT_EQ(easter.size(), 5u);
   EXPECT_NE(easter[4].find("287:20=\"Easter[8]\""), std::string::npos)
       << easter[4];

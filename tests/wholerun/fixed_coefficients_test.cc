@@ -1,0 +1,98 @@
+// Fixed regression coefficients in a whole run: the fixed regressors are
+// held out of the fit, so their values stand as given while the free ones
+// are estimated, and the automatic transformation refuses them.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/wholerun/whole_run.h"
+
+namespace {
+
+using zov::testing::columnOf;
+using zov::testing::scratchRun;
+using zov::testing::seasonalWalk;
+
+// PREDEFINED=(TD EASTER(8)) with the six day contrasts fixed; `easter` is
+// the Easter value with or without its F flag.
+std::string program(const std::string& transform, const std::string& easter) {
+  return "proc x13 data=d.one date=date mdlinfoout=d.mi;\n var y;\n"
+         " transform function=" +
+         transform +
+         ";\n regression predefined=(td easter(8)) /"
+         " b=(0.01 f 0.01 f -0.01 f 0 f 0.01 f -0.02 f 0.02 f " +
+         easter + ");\n arima model=((0,1,1)(0,1,1)); estimate;\nrun;\n";
+}
+
+TEST(FixedCoefficients, AutomaticTransformationRefusesThem) {
+  struct Case {
+    const char* easter;
+    bool refused;
+  } const cases[] = {{"0.02 f", true}, {"0.02", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.easter);
+    scratchRun run("fixedauto");
+    run.writeSeries("one", 12, seasonalWalk(120, 12, 5));
+    std::string log;
+    run.run(program("auto", c.easter), log);
+    EXPECT_FALSE(zov::testing::internalFault(log)) << log;
+    EXPECT_EQ(log.find("Fixed regression coefficients cannot be used with the "
+                       "automatic transformation.") != std::string::npos,
+              c.refused)
+        << log;
+  }
+  // Without F flags the values are starting values only.
+  scratchRun run("freeauto");
+  run.writeSeries("one", 12, seasonalWalk(120, 12, 5));
+  std::string log;
+  EXPECT_EQ(run.run("proc x13 data=d.one date=date;\n var y;\n"
+                    " transform function=auto;\n"
+                    " regression predefined=easter(8) / b=(0.02);\n"
+                    " arima model=((0,1,1)(0,1,1)); estimate;\nrun;\n",
+                    log),
+            0)
+      << log;
+  EXPECT_EQ(log.find("Fixed regression coefficients"), std::string::npos)
+      << log;
+}
+
+// The fixed day contrasts keep their values in MDLINFOOUT=; the free Easter
+// coefficient is estimated.
+TEST(FixedCoefficients, FixedValuesStandFreeOnesAreEstimated) {
+  scratchRun run("fixedlog");
+  run.writeSeries("one", 12, seasonalWalk(120, 12, 5));
+  std::string log;
+  ASSERT_EQ(run.run(program("log", "0.02"), log), 0) << log;
+  const zov::testing::csvTable mi = run.read("mi");
+  const int var = columnOf(mi, "_DSVAR_"), noest = columnOf(mi, "_NOEST_"),
+            est = columnOf(mi, "_EST_"), part = columnOf(mi, "_MODELTYPE_");
+  ASSERT_GE(var, 0);
+  ASSERT_GE(noest, 0);
+  ASSERT_GE(est, 0);
+  struct Day {
+    const char* name;
+    double value;
+  } const days[] = {{"Mon", 0.01}, {"Tue", 0.01}, {"Wed", -0.01},
+                    {"Thu", 0},    {"Fri", 0.01}, {"Sat", -0.02}};
+  int seen = 0;
+  for (std::size_t i = 1; i < mi.size(); ++i) {
+    const auto& row = mi[i];
+    if (row[static_cast<std::size_t>(part)] != "REG") continue;
+    const std::string& name = row[static_cast<std::size_t>(var)];
+    const double value = std::stod(row[static_cast<std::size_t>(est)]);
+    for (const Day& d : days)
+      if (name == d.name) {
+        ++seen;
+        EXPECT_EQ(row[static_cast<std::size_t>(noest)], "1") << name;
+        EXPECT_DOUBLE_EQ(value, d.value) << name;
+      }
+    if (name == "easter") {
+      ++seen;
+      EXPECT_EQ(row[static_cast<std::size_t>(noest)], "0");
+      EXPECT_NE(value, 0.02);  // estimated, not its starting value
+    }
+  }
+  EXPECT_EQ(seen, 7);
+}
+
+}  // namespace
