@@ -9,8 +9,8 @@
 #include "output/x11_summary.h"
 #include "output/year_by_period.h"
 #include "x11/out_saver.h"
-#include "x11/table_dictionary.h"
 #include "x11/regarima_stage.h"
+#include "x11/table_dictionary.h"
 #include "zov/bind/logprint.h"
 #include "zov/bind/session.h"
 #include "zov/bind/supervisor.h"
@@ -141,6 +141,10 @@ int table(x12MainStructure& state, const double* series, int first, int last,
     }
     // E4 holds one value a year of complete years: nothing continues it.
     if (pass == 5 && k == 4) n = 0;
+    // E18 is shown over the observations only: the original series holds
+    // no forecasts in these passes, so beyond the last observation its
+    // ratios would be 0 / 0, not adjustment ratios.
+    if (pass == 5 && k == 18) h = 0;
     for (int i = first; i <= last + n; ++i) {
       double x = series[i];
       if (!isMissing(x)) {

@@ -59,21 +59,32 @@ TEST_F(Printer, LogAdditiveValuesPrintExponentiatedAndReplacementsMissing) {
 
 TEST_F(Printer, ForecastContinuationLeavesTheSeriesCountsAlone) {
   // With 12 forecasts a table with a continuation heading shows them in a
-  // second block; the printer keeps the forecast count to itself.
-  x12MainStructure& s = *a;
-  s.posLastForecast = 36;
-  s.forecastCount = 5;
-  s.x11Pass = 2;
-  std::vector<double> x(38);
-  for (int t = 1; t <= 36; ++t) x[t] = t;
-  const int number = 9;  // a table with a continuation heading
-  ASSERT_GT(tableDictionary[number - 1].heading, 0);
-  const std::size_t before = tables();
-  table(s, x.data(), 1, 24, 1, 1, 2, nullptr, number);
-  EXPECT_EQ(tables(), before + 2);
-  EXPECT_EQ(s.forecastCount, 5);
-  EXPECT_DOUBLE_EQ(rows()[0][1].real, 25.0);  // January of the third year
-  EXPECT_EQ(a.pool.live, 0);
+  // second block; the printer keeps the forecast count to itself.  E18
+  // (kind 18 of the E pass) is shown over the observations only: its
+  // ratios are formed where the original series is observed.
+  struct Case {
+    const char* what;
+    int pass, kind, iopt, number;
+    std::size_t blocks;
+  } const cases[] = {{"B1", 2, 1, 2, 9, 2}, {"E18", 5, 18, 1, 168, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    x12MainStructure& s = *a;
+    s.posLastForecast = 36;
+    s.forecastCount = 5;
+    s.x11Pass = c.pass;
+    std::vector<double> x(38);
+    for (int t = 1; t <= 36; ++t) x[t] = t;
+    ASSERT_GT(tableDictionary[c.number - 1].heading, 0);
+    const std::size_t before = tables();
+    table(s, x.data(), 1, 24, c.kind, 1, c.iopt, nullptr, c.number);
+    EXPECT_EQ(tables(), before + c.blocks);
+    EXPECT_EQ(s.forecastCount, 5);
+    if (c.blocks == 2) {
+      EXPECT_DOUBLE_EQ(rows()[0][1].real, 25.0);  // January of year three
+    }
+    EXPECT_EQ(a.pool.live, 0);
+  }
 }
 
 TEST_F(Printer, NothingDuringTheTrialsOfTheTransformationTest) {
