@@ -41,7 +41,12 @@ enum : int {
   kMsgSeasonalArOrder = 2713,
   kMsgSpanTooLong = 2714,
   kMsgSpanTooShort = 2715,
+  kMsgMaUnitRoot = 2717,
 };
+
+// A root is on the unit circle when its modulus, in powers of B, is within
+// this of 1 (the tolerance of the allocation of AR roots to components).
+constexpr double kUnitRootTolerance = 1e-6;
 
 // Everything the run keeps across its two passes.
 struct seatsRun {
@@ -115,6 +120,25 @@ bool ordersAdmitted(const seatsArimaModel& m, int s) {
   if (m.bp == 1 && m.bd == 2) return false;
   if (m.d + m.bd + m.p + m.bp > 7) return false;
   return m.p + m.d + (m.bp + m.bd) * s + 1 <= 32;
+}
+
+// Whether the MA list c (1 - c[0] x - .. - c[n-1] x^n, x = B^span) has a
+// root on the unit circle.  The model is then not invertible: the
+// component filters divide by an MA polynomial that vanishes on the circle,
+// so the components are not identified and their estimates run off to
+// values no series has (a trend of 0 and an irregular beyond any double in
+// a log decomposition) while still summing to the series.
+bool maUnitRoot(seatsRun& r, const double* c, int n, int span) {
+  if (n < 1 || n > 3) return false;
+  double coef[4] = {1.0};
+  for (int k = 1; k <= n; ++k) coef[k] = -c[k - 1];
+  const int count = n + 1, flag = 1;
+  double re[3], im[3], modulus[3], argument[3], period[3];
+  rootrpt_(r.work, coef, &count, re, im, modulus, argument, period, &flag);
+  for (int k = 0; k < n; ++k)
+    if (std::fabs(std::pow(modulus[k], 1.0 / span) - 1) < kUnitRootTolerance)
+      return true;
+  return false;
 }
 
 // ---- the preparation of a pass --------------------------------------------
@@ -237,6 +261,11 @@ bool prepare(seatsRun& r, const passRoles& roles) {
   if (bp == 1 && w.seasonalArFactor[0] <= 0) {
     xmsput(currentSession(), kCatX12, kMsgSeasonalArSign,
            {r.state.seriesName, r.in.modelText, w.seasonalArFactor[0]});
+    return false;
+  }
+  if (maUnitRoot(r, w.maFactor, q, 1) ||
+      maUnitRoot(r, w.seasonalMaFactor, bq, s)) {
+    r.message(kMsgMaUnitRoot);
     return false;
   }
   // 12. The other direction: the reversed model's forecasts are the
