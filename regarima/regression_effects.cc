@@ -49,22 +49,26 @@ int prtref(x12MainStructure& s, int n, int printRequest, int saveRequest,
         ++u;
       }
     }
+    // A family's effect is formed when its effect flag is 1 or when X11
+    // FINAL= asks to remove it (the companion flag).
     double* into = nullptr;
     if (among(t, {5, 6, 7, 9, 22, 23, 24, 26, 33, 34, 35, 37}) ||
         (s.effTd == 1 &&
          among(t, {4, 8, 21, 25, 32, 36, 41, 42, 43, 46, 47, 48})))
       into = e.calendar;
-    else if (s.effHol == 1 && among(t, {10, 11, 12, 27, 29, 49}))
+    else if ((s.effHol == 1 || s.x11FinalHol != 0) &&
+             among(t, {10, 11, 12, 27, 29, 49}))
       into = e.holiday;
-    else if (s.effUser == 1 && t == 18)
+    else if ((s.effUser == 1 || s.x11FinalUser != 0) && t == 18)
       into = e.user;
     else if (s.effUserSeas == 1 && t == 38)
       into = e.userSeasonal;
-    else if (s.effAo == 1 && among(t, {13, 16}))
+    else if ((s.effAo == 1 || s.x11FinalAO != 0) && among(t, {13, 16}))
       into = e.ao;
-    else if (s.effLs == 1 && among(t, {14, 15, 17, 44, 45, 54}))
+    else if ((s.effLs == 1 || s.x11FinalLS != 0) &&
+             among(t, {14, 15, 17, 44, 45, 54}))
       into = e.ls;
-    else if (s.effTc == 1 && among(t, {39, 40}))
+    else if ((s.effTc == 1 || s.x11FinalTC != 0) && among(t, {39, 40}))
       into = e.tc;
     else if (t == 28)
       into = e.missing;

@@ -723,6 +723,7 @@ TEST_F(Reports, RegressionEffects) {
     std::vector<int> userTypes;  // of the user variables
     int mapUser, effHol, effUser, effTd;
     const char* into;  // the series that receives the last regressor's effect
+    int finalAo = 0;   // X11 FINAL=AO, the AO family's companion flag
   };
   const Case cases[] = {
       {"user variable of a holiday type, holiday flag",
@@ -746,6 +747,8 @@ TEST_F(Reports, RegressionEffects) {
       {"length of month without the TD flag", {5}, {}, 0, 0, 0, 0, "calendar"},
       {"trading day needs its flag", {4}, {}, 0, 0, 0, 0, "none"},
       {"missing-value regressor", {28}, {}, 0, 0, 0, 0, "missing"},
+      {"AO without its flag", {13}, {}, 0, 0, 0, 0, "none"},
+      {"AO with FINAL=AO, no flag", {13}, {}, 0, 0, 0, 0, "ao", 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -765,6 +768,8 @@ TEST_F(Reports, RegressionEffects) {
     s.effHol = c.effHol;
     s.effUser = c.effUser;
     s.effTd = c.effTd;
+    s.effAo = 0;
+    s.x11FinalAO = c.finalAo;
     std::vector<double> series[8];
     for (auto& v : series) v.assign(n, 1.0);
     const char* names[8] = {"calendar", "holiday", "ao",           "ls",
