@@ -107,7 +107,6 @@ constexpr const char* kTitles[] = {
     "E7  Final trend-cycle: percent changes",
     "E8  Original series adjusted for calendar factors",
     "E18  Final adjustment ratios (original series divided by",
-    "E18  Final adjustment ratios beyond the last observation",
     "F 2: Summary Measures",
     "F2A  Average Percent Change",
     "F2B  Relative Contributions to the Variance",
@@ -152,6 +151,9 @@ TEST_P(DefaultListing, TextsAndNumbersAsShown) {
     EXPECT_FALSE(std::regex_search(l, raw)) << l;
     EXPECT_NE(l, "Regression Model Parameter Estimates");
     EXPECT_NE(l.rfind("F2H  ", 0), 0u) << l;
+    // E18 has no block beyond the observations (no forecasts of the
+    // original series to form its ratios from).
+    EXPECT_NE(l.rfind("E18  Final adjustment ratios beyond", 0), 0u) << l;
   }
   // The ARMA estimates in 10 characters, as the regression estimates: R 4.2
   // arima(log(AirPassengers), order = c(0,1,1), seasonal = c(0,1,1),
