@@ -38,6 +38,7 @@ int cnsttst(x12MainStructure& state, const double* series, double* residuals,
 struct factorRoots {
   int degree = 0;
   double re[37] = {}, im[37] = {}, modulus[37] = {};
+  bool allOutside = true;  // every root has modulus at least 1
 };
 bool rootsOf(x12MainStructure& state, int f, factorRoots& roots);
 
