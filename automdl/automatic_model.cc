@@ -239,8 +239,8 @@ class diffTestFits {
     demean(copy_, 1, length, length, mean);
     int usable = n - s_.lostObservations;
     status = 0;
-    hrstart(s_, copy_, length, usable, slotOffset(), 1,
-            s_.tablePrintFlags[42], status);
+    hrstart(s_, copy_, length, usable, slotOffset(), 1, s_.tablePrintFlags[42],
+            status);
     if (s_.fatal) return false;
     if (status == 0) table_.rows(r, kHannanRissanen, false, 0, 0);
     if (s_.estimationError == 2) {
@@ -256,7 +256,8 @@ class diffTestFits {
   void startFrom(diffStart start) {
     if (start == diffStart::hannanRissanen) return;
     const std::int32_t* G = s_.factorGroups;
-    const int ar = s_.factorPointers[G[1] - 1], ma = s_.factorPointers[G[2] - 1],
+    const int ar = s_.factorPointers[G[1] - 1],
+              ma = s_.factorPointers[G[2] - 1],
               end = s_.factorPointers[G[3] - 1];
     for (int k = ar; k < ma; ++k) s_.arimaCoefficients[k] = 0.1;
     if (start == diffStart::ar01) return;
@@ -267,29 +268,43 @@ class diffTestFits {
   // Maximum likelihood estimation of the model in the tables from the
   // values in its slots: exact or conditional as exactDiff says; under
   // exactDiff 2 with the iteration limit autoIterLimit and, when that does
-  // not converge, a conditional retry with the limit of the entry.  False
-  // (with the fatal flag) when the estimation fails.
-  bool maximumLikelihood(int r) {
+  // not converge, a conditional retry with the limit of the entry.
+  // tooShort: the series holds too few observations for the model's
+  // likelihood and no try gave an estimate; the model is passed over (the
+  // estimation noted it), as the order search passes over its candidates,
+  // so that the shortest series the procedure takes keep the orders found
+  // before.  failed: the estimation failed (637/2047 when it did not
+  // converge) and the fatal flag is set.
+  enum class mlResult { fitted, tooShort, failed };
+  mlResult maximumLikelihood(int r) {
     const bool exact = s_.exactDiff > 0;
     int method = exact ? kExactMl : kConditionalMl;
     likelihood(exact, exact);
     if (exact && s_.exactDiff == 2) s_.maxIterations = s_.autoIterLimit;
     raisedTolerances tolerances(s_);
     std::int32_t m = 0, nEff = 0, ok = 1;
+    bool tooFew = false;
     auto estimate = [&] {
       designFor(s_, y_, n(), 0);
       if (s_.fatal) return;
       ok = 1;
-      estimateModel(s_, resid_, m, nEff, ok);
+      int code = 0;
+      estimateModel(s_, resid_, m, nEff, ok, &code);
+      tooFew = tooFew || code == 2121;
     };
     estimate();
-    if (s_.fatal) return false;
+    if (s_.fatal) return mlResult::failed;
     if (!s_.estimationConverged && s_.exactDiff == 2) {
       method = kConditionalMl;
       likelihood(false, false);
       s_.maxIterations = maxIter_;
       estimate();
-      if (s_.fatal) return false;
+      if (s_.fatal) return mlResult::failed;
+    }
+    if (tooFew && (!s_.estimationConverged || !ok)) {
+      s_.estimationError = 0;
+      likelihood(exactAr_, exactMa_);
+      return mlResult::tooShort;
     }
     prterr(s_, nEff, 1);
     if (!s_.fatal) {
@@ -299,10 +314,10 @@ class diffTestFits {
         setfatal(s_);
     }
     tolerances.restore();
-    if (s_.fatal) return false;
+    if (s_.fatal) return mlResult::failed;
     table_.rows(r, method, false, 0, 0);
     likelihood(exactAr_, exactMa_);
-    return true;
+    return mlResult::fitted;
   }
 
   // Differencing slots in front of the AR slots.
@@ -335,8 +350,9 @@ class diffTestFits {
 // with the tolerances of the test's estimations.  constFlag := whether the
 // mean is significant; returns the message of the MeanSignificant column
 // (637/1972 yes, 1973 no, 1976 not tested).  A failed estimation counts as
-// not significant (after its report); the constant goes again and the
-// tolerances are put back on every way out.
+// not significant and is not reported as an error: the series goes on with
+// the orders found.  The constant goes again and the tolerances are put
+// back on every way out.
 int meanTest(x12MainStructure& s, const double* y, double* resid, int c,
              bool& constFlag) {
   const int n = s.modelSpanLength;
@@ -368,16 +384,9 @@ int meanTest(x12MainStructure& s, const double* y, double* resid, int c,
   {
     raisedTolerances tolerances(s);
     estimateModel(s, resid, m, nEff, ok);
-    if (!s.fatal) {
-      prterr(s, nEff, 1);
-      if (!s.fatal && !s.estimationConverged)
-        notConverged(s);
-      else if (!s.fatal && !ok)
-        setfatal(s);
-    }
   }
-  if (s.fatal) {
-    s.fatal = 0;
+  if (s.fatal) return 1976;
+  if (!ok || !s.estimationConverged || estimationFailed(s.estimationError)) {
     s.estimationError = 0;
     constFlag = false;
     dropConstant();
@@ -433,16 +442,22 @@ void diffid(x12MainStructure& s, const double* y, double* resid, int& d, int& D,
     const diffEstimation est1 =
         diffEstRule(1, status, outside, first.p, seas ? first.P : 0, a[1],
                     a[first.p + 1], 0, 0, 0);
+    using mlResult = diffTestFits::mlResult;
+    mlResult ml = mlResult::fitted;
     if (est1.ml) {
       fits.startFrom(est1.start);
-      if (!fits.maximumLikelihood(1)) return;
-      outside = true;
-      urcount(s, s.urLimit, regular, seasonal, w.m1, w.m2, outside);
-      if (s.fatal) return;
+      ml = fits.maximumLikelihood(1);
+      if (ml == mlResult::failed) return;
+      if (ml == mlResult::fitted) {
+        outside = true;
+        urcount(s, s.urLimit, regular, seasonal, w.m1, w.m2, outside);
+        if (s.fatal) return;
+      }
     }
     w.dc += regular;
     w.Dc += seas ? seasonal : 0;
-    bool more = diffCycleEnd(w, period, dmax, Dmax) == 1;
+    bool more =
+        diffCycleEnd(w, period, dmax, Dmax) == 1 && ml == mlResult::fitted;
     c = w.c;
     while (more) {
       const int r = w.r;
@@ -452,7 +467,9 @@ void diffid(x12MainStructure& s, const double* y, double* resid, int& d, int& D,
           diffEstRule(r, status, true, 1, seas ? 1 : 0, 0, 0, w.X, w.dc, w.Dc);
       if (est.ml) {
         fits.startFrom(est.start);
-        if (!fits.maximumLikelihood(r)) return;
+        ml = fits.maximumLikelihood(r);
+        if (ml == mlResult::failed) return;
+        if (ml == mlResult::tooShort) break;
       }
       const int at = fits.slotOffset();
       diffCycleFit fit;

@@ -167,9 +167,8 @@ diffEstimation diffEstRule(int r, int status, bool rootsOutside, int p, int P,
   if (r == 1) {
     if (status != 0) {
       e.start = diffStart::ar01;
-    } else if (!rootsOutside &&
-               (p > 1 || (p == 1 && std::fabs(phi) > 1.02) ||
-                (P == 1 && std::fabs(Phi) > 1.02))) {
+    } else if (!rootsOutside && (p > 1 || (p == 1 && std::fabs(phi) > 1.02) ||
+                                 (P == 1 && std::fabs(Phi) > 1.02))) {
       e.ml = true;
       e.start = diffStart::ar01;
     }
