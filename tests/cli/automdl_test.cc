@@ -10,11 +10,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iomanip>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "tests/common/files.h"
+#include "tests/common/seasonal_walk.h"
 
 namespace {
 
@@ -107,29 +109,13 @@ TEST(AutomdlListing, TablesOfTheSearch) {
 //     12, 13, 14]; X = np.array([[x[t - l] for l in L] for t in range(14,
 //     72)]); print(np.linalg.lstsq(X, x[14:], rcond=None)[0][:3])"
 //   gives 0.45788525 0.20527457 0.83735438.
-TEST(AutomdlListing, DifferencingTestModels) {
-  const fs::path folder =
-      fs::temp_directory_path() / ("zov-diffid-" + std::to_string(::getpid()));
-  fs::remove_all(folder);
-  fs::create_directories(folder);
-  fs::copy_file(
-      fs::path(ZOV_SOURCE_DIR) / "examples" / "data" / "usaccdeaths.csv",
-      folder / "usaccdeaths.csv");
-  std::ofstream(folder / "p.zov")
-      << "libname ex '" << folder.string() << "';\n"
-      << "proc x13 data=ex.usaccdeaths date=date;\n  var deaths;\n"
-         "  transform function=log;\n"
-         "  automdl print=(unitroottestmdl unitroottest);\nrun;\n";
-  const std::string command = std::string(ZOV_COMMAND) + " " +
-                              (folder / "p.zov").string() + " --listing " +
-                              (folder / "p.lst").string() + " >/dev/null 2>&1";
-  ASSERT_EQ(std::system(command.c_str()), 0);
-  const std::string listing = readFile(folder / "p.lst");
-  // The rows of the models table as words, whatever the column widths.
+// The rows of the table of the differencing test's models in a listing,
+// each as its words whatever the column widths.
+std::vector<std::string> testModelRows(const std::string& listing) {
   std::vector<std::string> rows;
   const std::size_t from =
       listing.find("Models Estimated for the Differencing Tests");
-  ASSERT_NE(from, std::string::npos);
+  if (from == std::string::npos) return rows;
   std::istringstream in(listing.substr(
       from, listing.find("Differencing Orders Chosen", from) - from));
   for (std::string line; std::getline(in, line);) {
@@ -139,6 +125,57 @@ TEST(AutomdlListing, DifferencingTestModels) {
     if (!row.empty() && std::isdigit(static_cast<unsigned char>(row[0])))
       rows.push_back(row);
   }
+  return rows;
+}
+
+// The UnitRootTest row: d, D and the mean's column.
+std::string unitRootRow(const std::string& listing) {
+  const std::size_t at = listing.find("Mean Significant");
+  if (at == std::string::npos) return "";
+  const std::size_t row = listing.find('\n', listing.find('\n', at) + 1) + 1;
+  std::istringstream line(listing.substr(row, listing.find('\n', row) - row));
+  std::string d, D, mean, more;
+  line >> d >> D >> mean >> more;
+  return d + " " + D + " " + mean + (more.empty() ? "" : " " + more);
+}
+
+TEST(AutomdlListing, DifferencingTestModels) {
+  const fs::path folder =
+      fs::temp_directory_path() / ("zov-diffid-" + std::to_string(::getpid()));
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  fs::copy_file(
+      fs::path(ZOV_SOURCE_DIR) / "examples" / "data" / "usaccdeaths.csv",
+      folder / "usaccdeaths.csv");
+  {
+    // Three years of a seasonal random walk (the whole-run tests' walk_m36).
+    std::ofstream walk(folder / "walk.csv");
+    walk << "date,y\n" << std::setprecision(17);
+    const std::vector<double> y = zov::testing::seasonalWalk(36, 12, 1);
+    for (std::size_t k = 0; k < y.size(); ++k)
+      walk << 1990 + k / 12 << "-" << (k % 12 < 9 ? "0" : "") << k % 12 + 1
+           << "-01," << y[k] << "\n";
+  }
+  auto run = [&](const std::string& member, const std::string& var,
+                 const std::string& transform, std::string& log) {
+    std::ofstream(folder / "p.zov")
+        << "libname ex '" << folder.string() << "';\n"
+        << "proc x13 data=ex." << member << " date=date;\n  var " << var
+        << ";\n"
+        << transform
+        << "  automdl print=(unitroottestmdl unitroottest);\nrun;\n";
+    const std::string command =
+        std::string(ZOV_COMMAND) + " " + (folder / "p.zov").string() +
+        " --listing " + (folder / "p.lst").string() + " --log " +
+        (folder / "p.log").string() + " >/dev/null 2>&1";
+    const int status = std::system(command.c_str());
+    log = readFile(folder / "p.log");
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  };
+  std::string log;
+  ASSERT_EQ(run("usaccdeaths", "deaths", "  transform function=log;\n", log), 0)
+      << log;
+  std::string listing = readFile(folder / "p.lst");
   const std::vector<std::string> expected = {
       "1 Hann.-Riss. 2 0 0 1 0 0 AR1 0.457885",
       "1 Hann.-Riss. 2 0 0 1 0 0 AR2 0.205275",
@@ -159,16 +196,29 @@ TEST(AutomdlListing, DifferencingTestModels) {
       "4 Hann.-Riss. 1 1 1 1 1 1 Seasonal AR1 0.344352",
       "4 Hann.-Riss. 1 1 1 1 1 1 MA1 0.597721",
       "4 Hann.-Riss. 1 1 1 1 1 1 Seasonal MA1 0.770727"};
-  EXPECT_EQ(rows, expected);
+  EXPECT_EQ(testModelRows(listing), expected);
   // d = 1 and D = 1, as R's forecast::nsdiffs(log(USAccDeaths)) = 1 and
   // ndiffs(diff(log(USAccDeaths), 12)) = 1; the mean is significant.
-  const std::size_t at = listing.find("Mean Significant");
-  ASSERT_NE(at, std::string::npos);
-  const std::size_t row = listing.find('\n', listing.find('\n', at) + 1) + 1;
-  std::istringstream line(listing.substr(row, listing.find('\n', row) - row));
-  std::string d, D, mean;
-  line >> d >> D >> mean;
-  EXPECT_EQ(d + " " + D + " " + mean, "1 1 Yes");
+  EXPECT_EQ(unitRootRow(listing), "1 1 Yes");
+
+  // The walk: the Hannan-Rissanen fits of the third and fourth models
+  // fail on their 24 and 23 differenced values, and so does their exact
+  // fit (23 observations, 27 needed); the conditional retries stand
+  // in the table under the same model numbers.  The test of the mean
+  // cannot estimate its model either: "Not tested", and no error.
+  ASSERT_EQ(run("walk", "y", "", log), 0) << log;
+  listing = readFile(folder / "p.lst");
+  std::vector<std::string> methods;
+  for (const std::string& row : testModelRows(listing))
+    methods.push_back(row.substr(0, row.find(' ', row.find(' ') + 1)));
+  const std::vector<std::string> walkMethods = {
+      "1 Hann.-Riss.", "1 Hann.-Riss.", "1 Hann.-Riss.", "2 Hann.-Riss.",
+      "2 Hann.-Riss.", "2 Hann.-Riss.", "2 Hann.-Riss.", "3 Cond.",
+      "3 Cond.",       "3 Cond.",       "3 Cond.",       "4 Cond.",
+      "4 Cond.",       "4 Cond.",       "4 Cond."};
+  EXPECT_EQ(methods, walkMethods);
+  EXPECT_EQ(unitRootRow(listing), "1 1 Not tested");
+  EXPECT_EQ(log.find("ERROR"), std::string::npos) << log;
   fs::remove_all(folder);
 }
 
