@@ -211,10 +211,9 @@ class diffTestFits {
   bool ready() const { return ready_; }
   void closeTable() { table_.close(); }
 
-  // Sets the test model of cycle r (false when it cannot be set: 637/1974
-  // and the fatal flag).
-  bool set(int r, const modelOrders& m) {
-    if (table_open()) s_.autoModelRec.modelNumber = r;
+  // Sets a test model (false when it cannot be set: 637/1974 and the
+  // fatal flag).
+  bool set(const modelOrders& m) {
     if (setModel(s_, m)) return true;
     if (!s_.fatal) {
       xmsput(currentSession(), kCat, 1974, {s_.seriesName});
@@ -325,7 +324,6 @@ class diffTestFits {
 
  private:
   int n() const { return s_.modelSpanLength; }
-  bool table_open() const { return s_.autoModel != nullptr; }
   void likelihood(int exactAr, int exactMa) {
     s_.exactArOption = exactAr;
     s_.exactMaOption = exactMa;
@@ -429,7 +427,7 @@ void diffid(x12MainStructure& s, const double* y, double* resid, int& d, int& D,
     // Cycle 1.
     const modelOrders first =
         firstDiffTestModel(period, seas, s.urFirstArOrder);
-    if (!fits.set(1, first)) return;
+    if (!fits.set(first)) return;
     int status = 0;
     if (!fits.hannanRissanen(1, status)) return;
     int regular = 0, seasonal = 0;
@@ -461,7 +459,7 @@ void diffid(x12MainStructure& s, const double* y, double* resid, int& d, int& D,
     c = w.c;
     while (more) {
       const int r = w.r;
-      if (!fits.set(r, {1, w.dc, 1, 1, w.Dc, 1})) return;
+      if (!fits.set({1, w.dc, 1, 1, w.Dc, 1})) return;
       if (!fits.hannanRissanen(r, status)) return;
       const diffEstimation est =
           diffEstRule(r, status, true, 1, seas ? 1 : 0, 0, 0, w.X, w.dc, w.Dc);
