@@ -1063,7 +1063,10 @@ int autoord(x12MainStructure& s, double* series, std::int32_t& designSize,
   scratchBlocks work(s.scratchPool);
   double* y = work.doubles(static_cast<std::size_t>(s.workArrayLength) + 1);
   if (work.reportPending()) return 0;
-  std::copy(series, series + n, y);
+  // The trading-day tests may move a calendar effect into or out of the
+  // prior factors and rebuild the model series: the caller gets it back.
+  const int count = modelSeriesCount(s);
+  std::copy(series, series + count, y);
   autoModelGroups groups(s);
   const bool entryOutlier = outlierId != 0;
   outlierSetup outlierGuard(s, outlierId);
@@ -1073,6 +1076,7 @@ int autoord(x12MainStructure& s, double* series, std::int32_t& designSize,
   auto stop = [&] {
     residualCount = m;
     effectiveObs = nEff;
+    std::copy(y, y + count, series);
     return 0;
   };
   const bool notes = !s.printOff;

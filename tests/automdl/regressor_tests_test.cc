@@ -218,3 +218,57 @@ TEST(RegressorTests, PreTestOfCalendarEffectsAndConstant) {
 
 }  // namespace
 }  // namespace zov
+
+namespace zov {
+namespace {
+
+// Log airline passengers with the arrays of the prior adjustment: the data
+// in the prepared series, the prior factors dated from January 1949, the
+// X-11 prior factors and the prior-adjusted series of the passes.
+struct leapFixture : testing::modelFixture {
+  Vec y, resid, x11Prior, extended, modified;
+  leapFixture()
+      : testing::modelFixture(testing::sampleSeries("airline.csv"), 12),
+        y(testing::logOf(testing::sampleSeries("airline.csv"))) {
+    const int W = s.workArrayLength;
+    s.transformCode = 1;
+    s.transformPower = 0;
+    s.priorFactorMode = 1;
+    s.autoModelOn = 1;
+    s.priorFactorStart = {1949, 1};
+    s.priorCopyPos = 1;
+    s.posLastObs = 144;
+    s.dataObsFromSeriesStart = s.seriesObsPlusBeyond = 144;
+    x11Prior.assign(static_cast<std::size_t>(W) + 1, 1.0);
+    extended.assign(static_cast<std::size_t>(W) + 1, 0.0);
+    modified.assign(static_cast<std::size_t>(W) + 1, 0.0);
+    std::copy(prepared.begin(), prepared.end() - 1, extended.begin());
+    s.priorAdjFactors = x11Prior.data();
+    s.extendedSeries = extended.data();
+    s.x11ModSeries = modified.data();
+    std::int32_t ok = 1;
+    armaset(s, 0, 1, 1, 0, 1, 1, ok);
+    resid.assign(static_cast<std::size_t>(W) + 72, 0.0);
+    designFor(s, y.data(), 144, 0);
+  }
+  std::int32_t tdaicOnce(int code) {
+    s.tdTestCode = code;
+    std::int32_t eff = 0, count = 0, size = 0, fail = 0, pos = 0, trend = 0,
+                 zero = 0, off = 0;
+    tdaic(s, y.data(), resid.data(), eff, count, size, fail, pos, trend, zero,
+          zero, zero, zero, zero, off);
+    EXPECT_EQ(fail, 0);
+    return pos;
+  }
+};
+
+constexpr double kLeapFeb = 29.0 / 28.25, kFeb = 28.0 / 28.25;
+
+TEST(RegressorTests, LeapYearProbe) {
+  leapFixture f;
+  EXPECT_EQ(f.tdaicOnce(1), 2);
+  std::printf("aicc %.6f kind %d leap %d pf[37] %.6f\n", f.s.mleAicc, f.s.priorAdjKind, f.s.tdWithLeapYear, f.s.priorFactors[37]);
+}
+
+}  // namespace
+}  // namespace zov
