@@ -222,34 +222,50 @@ TEST(RegressorTests, PreTestOfCalendarEffectsAndConstant) {
 namespace zov {
 namespace {
 
-// Log airline passengers with the arrays of the prior adjustment: the data
-// in the prepared series, the prior factors dated from January 1949, the
-// X-11 prior factors and the prior-adjusted series of the passes.
+// A log series with the arrays of the prior adjustment: the data in the
+// prepared series, the prior factors dated from the first observation, the
+// X-11 prior factors and the prior-adjusted series of the passes, and the
+// airline model.
 struct leapFixture : testing::modelFixture {
   Vec y, resid, x11Prior, extended, modified;
-  leapFixture()
-      : testing::modelFixture(testing::sampleSeries("airline.csv"), 12),
-        y(testing::logOf(testing::sampleSeries("airline.csv"))) {
-    const int W = s.workArrayLength;
+  leapFixture(const Vec& data, int period, seriesDate start)
+      : testing::modelFixture(data, period, start), y(testing::logOf(data)) {
+    const int W = s.workArrayLength, n = static_cast<int>(data.size());
     s.transformCode = 1;
     s.transformPower = 0;
     s.priorFactorMode = 1;
     s.autoModelOn = 1;
-    s.priorFactorStart = {1949, 1};
+    s.priorFactorStart = start;
     s.priorCopyPos = 1;
-    s.posLastObs = 144;
-    s.dataObsFromSeriesStart = s.seriesObsPlusBeyond = 144;
+    s.posLastObs = n;
+    s.dataObsFromSeriesStart = s.seriesObsPlusBeyond = n;
     x11Prior.assign(static_cast<std::size_t>(W) + 1, 1.0);
     extended.assign(static_cast<std::size_t>(W) + 1, 0.0);
     modified.assign(static_cast<std::size_t>(W) + 1, 0.0);
+    // The passes' series as the first pass leaves it: no prior factors yet.
     std::copy(prepared.begin(), prepared.end() - 1, extended.begin());
+    std::copy(prepared.begin(), prepared.end() - 1, modified.begin());
     s.priorAdjFactors = x11Prior.data();
     s.extendedSeries = extended.data();
     s.x11ModSeries = modified.data();
     std::int32_t ok = 1;
     armaset(s, 0, 1, 1, 0, 1, 1, ok);
     resid.assign(static_cast<std::size_t>(W) + 72, 0.0);
-    designFor(s, y.data(), 144, 0);
+    designFor(s, y.data(), n, 0);
+  }
+  // The trading-day regressors of tdTestCode 1 with the leap-year effect
+  // in the prior factors, as the set-up leaves a log model with TD.
+  void tradingDayWithLeapPrior() {
+    s.tdTestCode = 1;
+    addcal(s, 0, s.seriesStart, 0, 0, s.seasonalPeriod, 1, 0, 0);
+    s.tdWithLeapYear = 1;
+    s.priorAdjKind = 4;
+    const Vec b = calendarPriorFactors(s);
+    std::copy_n(b.begin(), s.priorFactorRows, s.priorFactors);
+    s.priorAdjusted = 1;
+    publishPriorFactors(s);
+    rebuildModelSeries(s, y.data());
+    designFor(s, y.data(), s.modelSpanLength, 0);
   }
   std::int32_t tdaicOnce(int code) {
     s.tdTestCode = code;
@@ -260,14 +276,91 @@ struct leapFixture : testing::modelFixture {
     EXPECT_EQ(fail, 0);
     return pos;
   }
+  // Observation i (from 0) of the model series must be the log of the data
+  // over the prior factor f, and the passes' series the data over f.
+  void expectSeriesOver(int i, double f, const std::string& where) {
+    const double data = prepared[static_cast<std::size_t>(i) + 1];
+    EXPECT_NEAR(y[static_cast<std::size_t>(i)], std::log(data / f), 1e-12)
+        << where;
+    EXPECT_NEAR(extended[static_cast<std::size_t>(i) + 1], data / f, 1e-9)
+        << where;
+    EXPECT_NEAR(modified[static_cast<std::size_t>(i) + 1], data / f, 1e-9)
+        << where;
+    EXPECT_NEAR(x11Prior[static_cast<std::size_t>(i) + 1], f, 1e-15) << where;
+    EXPECT_NEAR(s.priorFactors[i], f, 1e-15) << where;
+  }
 };
 
-constexpr double kLeapFeb = 29.0 / 28.25, kFeb = 28.0 / 28.25;
+constexpr double kLeapFeb = 29.0 / 28.25;
 
-TEST(RegressorTests, LeapYearProbe) {
-  leapFixture f;
-  EXPECT_EQ(f.tdaicOnce(1), 2);
-  std::printf("aicc %.6f kind %d leap %d pf[37] %.6f\n", f.s.mleAicc, f.s.priorAdjKind, f.s.tdWithLeapYear, f.s.priorFactors[37]);
+TEST(RegressorTests, TradingDayAiccMovesTheLeapYearPrior) {
+  // The AICC test on log series, from either side.  The AICCs of the
+  // airline model with and without the six trading-day contrasts (Monday
+  // .. Saturday less Sunday) and the leap-year prior factors, the Jacobian
+  // -sum(log(y)) over observations s + 2 .. n:
+  //   y <- as.numeric(AirPassengers); n <- 144
+  //   d <- seq(as.Date("1949-01-01"), as.Date("1960-12-31"), by = "day")
+  //   m <- format(d, "%Y-%m"); w <- as.POSIXlt(d)$wday
+  //   cnt <- sapply(0:6, function(k) tapply(w == k, m, sum))
+  //   td <- cnt[, 2:7] - cnt[, 1]
+  //   yr <- 1949 + (0:143) %/% 12; mo <- (0:143) %% 12 + 1
+  //   lpy <- ifelse(mo == 2, ifelse(yr %% 4 == 0, 29, 28) / 28.25, 1)
+  //   f <- arima(diff(diff(log(y / lpy), 12)), c(0,0,1),
+  //     list(order=c(0,0,1), period=12), xreg=diff(diff(td, 12)),
+  //     include.mean=FALSE, method="ML")
+  //   J <- -sum(log(y[14:n])); e <- 131; k <- 9
+  //   -2 * (f$loglik + J) + 2 * e * k / (e - k - 1)
+  // gives 976.527401 (the same from arima(log(y / lpy), c(0,1,1),
+  // list(order=c(0,1,1), period=12), xreg=td, method="ML", kappa=1e10));
+  // without td and lpy (k = 3) 987.384531: the trading day stays.  The
+  // quarterly UK gas series (UKgas, the contrasts by quarter, lpy 91/90.25
+  // or 90/90.25 in first quarters, period 4, J over observations 6 .. 108,
+  // e = 103) gives 996.584252 with them and 992.803436 without: it goes.
+  const Vec airline = testing::sampleSeries("airline.csv");
+  const Vec gas = testing::sampleSeries("ukgas.csv");
+  const struct {
+    const char* name;
+    bool present;  // trading day with the leap-year prior at entry
+    std::int32_t pos, kind, leap;
+    int regressors;
+    double firstLeap, aicc;  // the prior factor of the first leap period
+  } cases[] = {
+      {"airline, added and kept", false, 2, 4, 1, 6, kLeapFeb, 976.527401},
+      {"airline, present and kept", true, 0, 4, 1, 6, kLeapFeb, 987.384531},
+      {"gas, added and dropped", false, 0, 0, 0, 0, 1.0, 996.584252},
+      {"gas, present and removed", true, 1, 1, 0, 0, 1.0, 992.803436},
+  };
+  for (const auto& c : cases) {
+    const bool monthly = c.name[0] == 'a';
+    leapFixture f(monthly ? airline : gas, monthly ? 12 : 4,
+                  monthly ? seriesDate{1949, 1} : seriesDate{1960, 1});
+    if (c.present) f.tradingDayWithLeapPrior();
+    const Vec before = f.y;
+    EXPECT_EQ(f.tdaicOnce(1), c.pos) << c.name;
+    ASSERT_EQ(f.s.fatal, 0) << c.name;
+    // The AICC of the second fit, on the scale of the data.
+    EXPECT_NEAR(f.s.mleAicc, c.aicc, 2e-4) << c.name;
+    EXPECT_EQ(f.s.priorAdjKind, c.kind) << c.name;
+    EXPECT_EQ(f.s.tdWithLeapYear, c.leap) << c.name;
+    EXPECT_EQ(f.s.regressorCount, c.regressors) << c.name;
+    EXPECT_EQ(findGroup(f.s, 306), 0) << c.name;  // never a regressor
+    // February 1952 (37) and 1949 (1), or the first quarters of 1960 (0)
+    // and 1961 (4).
+    const int leapAt = monthly ? 37 : 0, plainAt = monthly ? 1 : 4;
+    f.expectSeriesOver(leapAt, c.firstLeap, c.name);
+    const double plain =
+        c.leap ? (monthly ? 28.0 / 28.25 : 90.0 / 90.25) : 1.0;
+    f.expectSeriesOver(plainAt, plain, c.name);
+    EXPECT_EQ(f.s.priorAdjApplied, c.leap) << c.name;
+    if (c.pos == 0) {  // the caller's model: its series as it was
+      for (std::size_t i = 0; i < before.size(); ++i)
+        ASSERT_NEAR(f.y[i], before[i], 1e-12) << c.name << " at " << i;
+    }
+    if (c.pos == 2) {
+      EXPECT_EQ(std::string(f.s.priorNames, 3), "LPY");
+      EXPECT_EQ(f.s.priorAdjusted, 1);
+    }
+  }
 }
 
 }  // namespace
