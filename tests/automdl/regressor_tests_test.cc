@@ -363,5 +363,71 @@ TEST(RegressorTests, TradingDayAiccMovesTheLeapYearPrior) {
   }
 }
 
+TEST(RegressorTests, CalendarTTestsMoveTheLeapYearPrior) {
+  // The calendar t-tests (rmlpyr) and the combined pre-test (regpret) on
+  // airline passengers, as they are or with a Monday effect planted
+  // (exp(0.05) per Monday more than Sundays).  Without it no contrast
+  // reaches |t| 1.96 (the derived Sunday coefficient has 1.82), so the
+  // trading day goes, and with it the leap-year effect: out of the prior
+  // factors of the log series (adjustment kind 0 after the t-tests, 1 after
+  // the pre-test), never a regressor.  With it the trading day stays with
+  // the leap-year prior factors; on the untransformed series the pre-test
+  // adds the leap-year regressor instead.
+  const Vec base = testing::sampleSeries("airline.csv");
+  const Vec monday = mondayContrast(144);
+  const struct {
+    const char* name;
+    bool preTest, planted, logScale;
+    std::int32_t kind, leap;
+    bool td, leapRegressor;
+    double feb1952;  // prior factor of the first leap February in the data
+  } cases[] = {
+      {"t-tests, no effect", false, false, true, 0, 0, false, false, 1.0},
+      {"t-tests, Monday effect", false, true, true, 4, 1, true, false,
+       kLeapFeb},
+      {"pre-test, no effect", true, false, true, 1, 0, false, false, 1.0},
+      {"pre-test, Monday effect", true, true, true, 4, 1, true, false,
+       kLeapFeb},
+      {"pre-test, untransformed", true, true, false, 0, 1, true, true, 1.0},
+  };
+  for (const auto& c : cases) {
+    Vec data = base;
+    if (c.planted)
+      for (int t = 0; t < 144; ++t) data[t] *= std::exp(0.05 * monday[t]);
+    leapFixture f(data, 12, {1949, 1});
+    if (!c.logScale) {
+      f.s.transformCode = 4;
+      f.s.transformPower = 1.0;
+      f.y = data;
+      designFor(f.s, f.y.data(), 144, 0);
+    }
+    if (c.preTest) {
+      f.s.tdTestCode = 1;
+      int kept = -1;
+      std::int32_t m = 0, nEff = 0, size = 0;
+      regpret(f.s, f.y.data(), f.resid.data(), m, nEff, size, 0, 1, kept, 0,
+              0);
+    } else {
+      f.tradingDayWithLeapPrior();
+      std::int32_t m = 0, nEff = 0, tolerant = 1;
+      estimateModel(f.s, f.resid.data(), m, nEff, tolerant);
+      int removed = 0;
+      rmlpyr(f.s, f.y.data(), removed, 0, false);
+      EXPECT_EQ(removed, c.td ? 0 : 1) << c.name;
+    }
+    ASSERT_EQ(f.s.fatal, 0) << c.name;
+    EXPECT_EQ(f.s.priorAdjKind, c.kind) << c.name;
+    EXPECT_EQ(f.s.tdWithLeapYear, c.leap) << c.name;
+    EXPECT_EQ(findGroup(f.s, 303) != 0, c.td) << c.name;
+    EXPECT_EQ(findGroup(f.s, 306) != 0, c.leapRegressor) << c.name;
+    // The pre-test also puts the constant in; untested here, it stays.
+    EXPECT_EQ(f.s.regressorCount,
+              (c.td ? 6 : 0) + (c.leapRegressor ? 1 : 0) + (c.preTest ? 1 : 0))
+        << c.name;
+    if (c.logScale) f.expectSeriesOver(37, c.feb1952, c.name);
+    EXPECT_EQ(f.s.priorFactors[37], c.feb1952) << c.name;
+  }
+}
+
 }  // namespace
 }  // namespace zov

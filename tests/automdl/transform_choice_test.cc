@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 #include "automdl/automdl.h"
 #include "model_fixture.h"
