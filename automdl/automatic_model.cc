@@ -689,6 +689,11 @@ struct defaultModelFit {
   double t1 = 0, t2 = 0;  // t of its first two ARMA coefficients
   const modelCopy* model = nullptr;
   const std::vector<double>* resid = nullptr;
+  // Its calendar prior adjustment: whether the length-of-period effect came
+  // with the trading day, the adjustment kind and switch, the prior factors
+  // and the model series over them.
+  std::int32_t leapYear = 0, priorKind = 0, priorOn = 0;
+  std::vector<double> priorFactors, series;
 };
 
 // The comparison of the identified model o with the default model
@@ -698,7 +703,7 @@ struct defaultModelFit {
 // is an AR model near a unit root; a significant residual mean of the
 // default model (either sign) brings in the constant.  False when the
 // series ends (fatal flag).
-bool cmpdflt(x12MainStructure& s, const double* y, double* resid,
+bool cmpdflt(x12MainStructure& s, double* y, double* resid,
              std::int32_t& m, std::int32_t& nEff, modelOrders& o,
              bool& constant, const defaultModelFit& def, bool notes) {
   const bool seas = seasonalPart(s);
@@ -745,8 +750,19 @@ bool cmpdflt(x12MainStructure& s, const double* y, double* resid,
   if (defaultSwitchRule(c, e, def.fit.c, def.fit.se, o,
                         s.arimaCoefficients[slot]) == 0)
     return true;
-  // The default model as it was estimated, with its residuals.
+  // The default model as it was estimated, with its residuals, and with
+  // its prior factors and series when a trading-day test since moved the
+  // length-of-period effect into or out of the prior adjustment.
   o = d0;
+  if ((def.leapYear != 0) != (s.tdWithLeapYear != 0) &&
+      s.priorFactors != nullptr) {
+    std::copy(def.priorFactors.begin(), def.priorFactors.end(),
+              s.priorFactors);
+    std::copy(def.series.begin(), def.series.end(), y);
+    s.priorAdjKind = def.priorKind;
+    s.priorAdjusted = def.priorOn;
+    publishPriorFactors(s);
+  }
   restoreModel(s, *def.model, false);
   designFor(s, y, s.modelSpanLength, 0);
   if (s.fatal) return false;
@@ -1150,6 +1166,13 @@ int autoord(x12MainStructure& s, double* series, std::int32_t& designSize,
   def.meanT = meanT;
   def.model = &defaultModel;
   def.resid = &defaultResid;
+  def.leapYear = s.tdWithLeapYear;
+  def.priorKind = s.priorAdjKind;
+  def.priorOn = s.priorAdjusted;
+  if (s.priorFactors != nullptr)
+    def.priorFactors.assign(s.priorFactors,
+                            s.priorFactors + std::max(s.priorFactorRows, 0));
+  def.series.assign(y, y + count);
   if (!outlierId) {
     std::vector<double> kinds[4];
     if (!armaTvaluesByKind(s, kinds) && s.fatal) return stop();
