@@ -703,9 +703,9 @@ struct defaultModelFit {
 // is an AR model near a unit root; a significant residual mean of the
 // default model (either sign) brings in the constant.  False when the
 // series ends (fatal flag).
-bool cmpdflt(x12MainStructure& s, double* y, double* resid,
-             std::int32_t& m, std::int32_t& nEff, modelOrders& o,
-             bool& constant, const defaultModelFit& def, bool notes) {
+bool cmpdflt(x12MainStructure& s, double* y, double* resid, std::int32_t& m,
+             std::int32_t& nEff, modelOrders& o, bool& constant,
+             const defaultModelFit& def, bool notes) {
   const bool seas = seasonalPart(s);
   const modelOrders& d0 = def.fit.o;
   if (seas ? o == d0 : (o.p == 0 && o.d == 1 && o.q == 1)) return true;
@@ -756,8 +756,7 @@ bool cmpdflt(x12MainStructure& s, double* y, double* resid,
   o = d0;
   if ((def.leapYear != 0) != (s.tdWithLeapYear != 0) &&
       s.priorFactors != nullptr) {
-    std::copy(def.priorFactors.begin(), def.priorFactors.end(),
-              s.priorFactors);
+    std::copy(def.priorFactors.begin(), def.priorFactors.end(), s.priorFactors);
     std::copy(def.series.begin(), def.series.end(), y);
     s.priorAdjKind = def.priorKind;
     s.priorAdjusted = def.priorOn;

@@ -1,8 +1,8 @@
 #include "automdl/fit_support.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <algorithm>
 #include <vector>
 
 #include "automdl/decisions.h"
@@ -67,8 +67,7 @@ mleStatistics statisticsOf(x12MainStructure& s, const double* y, int n,
   const int saved = s.x11Printing;
   s.x11Printing = 0;
   prtmle(s, {y, static_cast<std::size_t>(n)}, ones, 1, code, lambda, 1, 0, 0,
-         &record,
-         -1, mleInputsOf(s));
+         &record, -1, mleInputsOf(s));
   s.x11Printing = saved;
   return record;
 }
@@ -151,16 +150,15 @@ void publishPriorFactors(x12MainStructure& s) {
   if (s.extendedSeries == nullptr || s.preparedSeries == nullptr) return;
   const int first = s.posFirstObs;
   const int prepared = std::min(s.dataObsFromSeriesStart, W - first + 1);
-  const int e = std::min({W, first + prepared - 1,
-                          first < 2 ? s.seriesObsPlusBeyond
-                                    : first + s.seriesObsPlusBeyond - 1});
+  const int e = std::min(
+      {W, first + prepared - 1,
+       first < 2 ? s.seriesObsPlusBeyond : first + s.seriesObsPlusBeyond - 1});
   for (int t = first; t <= e; ++t) {
     const double v = s.preparedSeries[t];
-    s.extendedSeries[t] =
-        replacedMissing(s, t) ? s.missingReplacement
-        : isMissing(v)        ? kMissing
-        : additive            ? v - s.priorAdjFactors[t]
-                              : v / s.priorAdjFactors[t];
+    s.extendedSeries[t] = replacedMissing(s, t) ? s.missingReplacement
+                          : isMissing(v)        ? kMissing
+                          : additive            ? v - s.priorAdjFactors[t]
+                                                : v / s.priorAdjFactors[t];
   }
   if (s.x11ModSeries != nullptr)
     std::copy(s.extendedSeries + first,

@@ -39,8 +39,7 @@ struct fitCriteria {
   double bic2 = 0;
 };
 fitCriteria criteriaOf(x12MainStructure& state, const double* y, int n,
-                       int code, double lambda,
-                       const double* priors = nullptr);
+                       int code, double lambda, const double* priors = nullptr);
 
 // The likelihood statistics of the model just estimated for y as
 // criteriaOf judges it, into a record for a comparison of fits (its name

@@ -75,8 +75,8 @@ double tdsumt(x12MainStructure& state, int g);
 // go when insignificant.  removed counts the kinds of effect removed; the
 // design matrix is rebuilt from series when one was.  notes: the
 // AutomdlNote 637/2125 for each.
-int rmlpyr(x12MainStructure& state, double* series, int& removed,
-           int mode, bool notes);
+int rmlpyr(x12MainStructure& state, double* series, int& removed, int mode,
+           bool notes);
 
 // The combined pre-test of the regression effects: puts the trading day
 // (when tdTestCode > 0), the holiday (when easterTest) and the constant in

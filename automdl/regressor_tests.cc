@@ -11,8 +11,8 @@
 #include "automdl/snapshots.h"
 #include "numeric/missing.h"
 #include "numeric/packed.h"
-#include "numeric/series.h"
 #include "numeric/power.h"
+#include "numeric/series.h"
 #include "output/objects.h"
 #include "regarima/engine_helpers.h"
 #include "regarima/regression_list.h"
@@ -59,10 +59,10 @@ bool transformedSeries(const x12MainStructure& s) {
 void addTradingDay(x12MainStructure& s, bool trendOnly) {
   if (s.tdTestCode == 1 || s.tdTestCode == 4) {
     s.tdWithLeapYear = 1;
-    const int kind = !trendOnly                ? 4
+    const int kind = !trendOnly               ? 4
                      : s.seasonalPeriod == 12 ? 2
                      : s.seasonalPeriod == 4  ? 3
-                                               : 0;
+                                              : 0;
     if (!transformedSeries(s)) {
       if (kind != 0) {
         const int code = kind == 4 ? 306 : kind == 2 ? 304 : 305;
@@ -94,9 +94,9 @@ void namePrior(x12MainStructure& s) {
 void foldCalendarPrior(x12MainStructure& s, double* series) {
   const std::vector<double> b = calendarPriorFactors(s);
   for (int k = 0; k < s.priorFactorRows; ++k)
-    s.priorFactors[k] = s.priorAdjusted > 0 ? b[static_cast<std::size_t>(k)] *
-                                                  s.priorFactors[k]
-                                            : b[static_cast<std::size_t>(k)];
+    s.priorFactors[k] = s.priorAdjusted > 0
+                            ? b[static_cast<std::size_t>(k)] * s.priorFactors[k]
+                            : b[static_cast<std::size_t>(k)];
   s.priorAdjusted = 1;
   rebuildModelSeries(s, series);
 }

@@ -348,8 +348,7 @@ TEST(RegressorTests, TradingDayAiccMovesTheLeapYearPrior) {
     // and 1961 (4).
     const int leapAt = monthly ? 37 : 0, plainAt = monthly ? 1 : 4;
     f.expectSeriesOver(leapAt, c.firstLeap, c.name);
-    const double plain =
-        c.leap ? (monthly ? 28.0 / 28.25 : 90.0 / 90.25) : 1.0;
+    const double plain = c.leap ? (monthly ? 28.0 / 28.25 : 90.0 / 90.25) : 1.0;
     f.expectSeriesOver(plainAt, plain, c.name);
     EXPECT_EQ(f.s.priorAdjApplied, c.leap) << c.name;
     if (c.pos == 0) {  // the caller's model: its series as it was
@@ -405,8 +404,7 @@ TEST(RegressorTests, CalendarTTestsMoveTheLeapYearPrior) {
       f.s.tdTestCode = 1;
       int kept = -1;
       std::int32_t m = 0, nEff = 0, size = 0;
-      regpret(f.s, f.y.data(), f.resid.data(), m, nEff, size, 0, 1, kept, 0,
-              0);
+      regpret(f.s, f.y.data(), f.resid.data(), m, nEff, size, 0, 1, kept, 0, 0);
     } else {
       f.tradingDayWithLeapPrior();
       std::int32_t m = 0, nEff = 0, tolerant = 1;
