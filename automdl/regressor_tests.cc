@@ -125,6 +125,21 @@ bool calendarPriorHeld(const x12MainStructure& s) {
          s.priorFactors != nullptr;
 }
 
+// Deletes every calendar group and, when the length-of-period effect came
+// with the trading day, ends that treatment: the effect leaves the prior
+// factors of a transformed series, whose adjustment kind becomes
+// kindAfter.  True when the prior factors changed.
+bool dropTradingDay(x12MainStructure& s, double* series, int rows,
+                    int kindAfter) {
+  deleteCalendarGroups(s, rows);
+  if (s.fatal || !s.tdWithLeapYear) return false;
+  s.tdWithLeapYear = 0;
+  if (!calendarPriorHeld(s)) return false;
+  takeCalendarPrior(s, series);
+  s.priorAdjKind = kindAfter;
+  return true;
+}
+
 // The trading-day group (303; the stock trading-day group 307 when the
 // test is of code 3) and the holiday group (309, else 328): 0 when absent.
 int tradingDayGroup(x12MainStructure& s) {
@@ -255,18 +270,11 @@ int tdaic(x12MainStructure& s, double* series, double* residuals,
       folded = true;
     }
   } else {
-    deleteCalendarGroups(s, std::max(s.designRows, n));
+    // The length-of-period effect leaves the prior factors with the
+    // trading day, whatever the transformation.
+    dropTradingDay(s, series, std::max(s.designRows, n), 1);
     if (s.fatal) return 0;
-    s.tdWithLeapYear = 0;
-    if (leapAtEntry) {
-      // The length-of-period effect leaves the prior factors with the
-      // trading day, whatever the transformation.
-      if (calendarPriorHeld(s)) {
-        takeCalendarPrior(s, series);
-        if (s.fatal) return 0;
-      }
-      s.priorAdjKind = 1;
-    }
+    if (leapAtEntry) s.priorAdjKind = 1;
   }
   const int end = s.factorPointers[s.factorGroups[3] - 1];
   for (int k = 1; k < end; ++k)
@@ -468,21 +476,11 @@ int rmlpyr(x12MainStructure& s, double* series, int& removed, int mode,
     automdlNote(s, 2125, {text});
   };
   if (dropTd) {
-    deleteCalendarGroups(s, rows);
+    const bool priorChanged = dropTradingDay(s, series, rows, 0);
     if (s.fatal) return 0;
     ++removed;
     note(303);
-    if (s.tdWithLeapYear) {
-      // The length-of-period effect went into the prior factors with the
-      // trading day; it leaves them with it.
-      s.tdWithLeapYear = 0;
-      if (calendarPriorHeld(s)) {
-        takeCalendarPrior(s, series);
-        if (s.fatal) return 0;
-        s.priorAdjKind = 0;
-        publishPriorFactors(s);
-      }
-    }
+    if (priorChanged) publishPriorFactors(s);
   }
   if (dropHoliday) {
     const int g = holidayGroup(s);
@@ -610,17 +608,8 @@ int regpret(x12MainStructure& s, double* series, double* residuals,
     s.userRegressorCount = 0;
   }
   if (dropTd) {
-    deleteCalendarGroups(s, rows);
+    priorChanged = dropTradingDay(s, series, rows, 1) || priorChanged;
     if (s.fatal) return 0;
-    if (s.tdWithLeapYear) {
-      s.tdWithLeapYear = 0;
-      if (calendarPriorHeld(s)) {
-        takeCalendarPrior(s, series);
-        if (s.fatal) return 0;
-        s.priorAdjKind = 1;
-        priorChanged = true;
-      }
-    }
   }
   if (priorChanged) publishPriorFactors(s);
   if (dropHoliday || dropUser || dropTd) designFor(s, series, n, 0);
