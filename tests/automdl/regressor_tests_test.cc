@@ -267,10 +267,10 @@ struct leapFixture : testing::modelFixture {
     rebuildModelSeries(s, y.data());
     designFor(s, y.data(), s.modelSpanLength, 0);
   }
-  std::int32_t tdaicOnce(int code) {
+  std::int32_t tdaicOnce(int code, std::int32_t trend = 0) {
     s.tdTestCode = code;
-    std::int32_t eff = 0, count = 0, size = 0, fail = 0, pos = 0, trend = 0,
-                 zero = 0, off = 0;
+    std::int32_t eff = 0, count = 0, size = 0, fail = 0, pos = 0, zero = 0,
+                 off = 0;
     tdaic(s, y.data(), resid.data(), eff, count, size, fail, pos, trend, zero,
           zero, zero, zero, zero, off);
     EXPECT_EQ(fail, 0);
@@ -427,5 +427,28 @@ TEST(RegressorTests, CalendarTTestsMoveTheLeapYearPrior) {
   }
 }
 
+TEST(RegressorTests, TrendOnlyAiccFoldsLengthOfMonth) {
+  // A trend-only adjustment tests the trading day with the length of month:
+  // on the log series its factors (days / 30.4375) are the prior factors
+  // folded in, computed for the kind the test sets, not the leap-year
+  // factors of the kind before it.  Its AICC equals the leap-year one
+  // (the month lengths differ from the leap-year factors by a fixed
+  // seasonal pattern that the seasonal difference removes):
+  //   lom <- rowSums(cnt) / 30.4375  (cnt, y, td, J, e as above)
+  //   f <- arima(diff(diff(log(y / lom), 12)), c(0,0,1),
+  //     list(order=c(0,0,1), period=12), xreg=diff(diff(td, 12)),
+  //     include.mean=FALSE, method="ML")
+  //   -2 * (f$loglik + J) + 2 * e * 9 / (e - 9 - 1)
+  // gives 976.527401: the trading day stays.
+  leapFixture f(testing::sampleSeries("airline.csv"), 12, {1949, 1});
+  EXPECT_EQ(f.tdaicOnce(1, 1), 2);
+  ASSERT_EQ(f.s.fatal, 0);
+  EXPECT_NEAR(f.s.mleAicc, 976.527401, 2e-4);
+  EXPECT_EQ(f.s.priorAdjKind, 2);
+  EXPECT_EQ(findGroup(f.s, 304), 0);
+  f.expectSeriesOver(37, 29 / 30.4375, "February 1952");
+  f.expectSeriesOver(2, 31 / 30.4375, "March 1949");
+  EXPECT_EQ(std::string(f.s.priorNames, 3), "LOM");
+}
 }  // namespace
 }  // namespace zov
