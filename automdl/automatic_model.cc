@@ -931,6 +931,11 @@ struct defaultModelFit {
   double t1 = 0, t2 = 0;  // t of its first two ARMA coefficients
   const modelCopy* model = nullptr;
   const std::vector<double>* resid = nullptr;
+  // Its calendar prior adjustment: whether the length-of-period effect came
+  // with the trading day, the adjustment kind and switch, the prior factors
+  // and the model series over them.
+  std::int32_t leapYear = 0, priorKind = 0, priorOn = 0;
+  std::vector<double> priorFactors, series;
 };
 
 // The comparison of the identified model o with the default model
@@ -940,9 +945,9 @@ struct defaultModelFit {
 // is an AR model near a unit root; a significant residual mean of the
 // default model (either sign) brings in the constant.  False when the
 // series ends (fatal flag).
-bool cmpdflt(x12MainStructure& s, const double* y, double* resid,
-             std::int32_t& m, std::int32_t& nEff, modelOrders& o,
-             bool& constant, const defaultModelFit& def, bool notes) {
+bool cmpdflt(x12MainStructure& s, double* y, double* resid, std::int32_t& m,
+             std::int32_t& nEff, modelOrders& o, bool& constant,
+             const defaultModelFit& def, bool notes) {
   const bool seas = seasonalPart(s);
   const modelOrders& d0 = def.fit.o;
   if (seas ? o == d0 : (o.p == 0 && o.d == 1 && o.q == 1)) return true;
@@ -987,8 +992,18 @@ bool cmpdflt(x12MainStructure& s, const double* y, double* resid,
   if (defaultSwitchRule(c, e, def.fit.c, def.fit.se, o,
                         s.arimaCoefficients[slot]) == 0)
     return true;
-  // The default model as it was estimated, with its residuals.
+  // The default model as it was estimated, with its residuals, and with
+  // its prior factors and series when a trading-day test since moved the
+  // length-of-period effect into or out of the prior adjustment.
   o = d0;
+  if ((def.leapYear != 0) != (s.tdWithLeapYear != 0) &&
+      s.priorFactors != nullptr) {
+    std::copy(def.priorFactors.begin(), def.priorFactors.end(), s.priorFactors);
+    std::copy(def.series.begin(), def.series.end(), y);
+    s.priorAdjKind = def.priorKind;
+    s.priorAdjusted = def.priorOn;
+    publishPriorFactors(s);
+  }
   restoreModel(s, *def.model, false);
   designFor(s, y, s.modelSpanLength, 0);
   if (s.fatal) return false;
@@ -1305,7 +1320,10 @@ int autoord(x12MainStructure& s, double* series, std::int32_t& designSize,
   scratchBlocks work(s.scratchPool);
   double* y = work.doubles(static_cast<std::size_t>(s.workArrayLength) + 1);
   if (work.reportPending()) return 0;
-  std::copy(series, series + n, y);
+  // The trading-day tests may move a calendar effect into or out of the
+  // prior factors and rebuild the model series: the caller gets it back.
+  const int count = modelSeriesCount(s);
+  std::copy(series, series + count, y);
   autoModelGroups groups(s);
   const bool entryOutlier = outlierId != 0;
   outlierSetup outlierGuard(s, outlierId);
@@ -1315,6 +1333,7 @@ int autoord(x12MainStructure& s, double* series, std::int32_t& designSize,
   auto stop = [&] {
     residualCount = m;
     effectiveObs = nEff;
+    std::copy(y, y + count, series);
     return 0;
   };
   const bool notes = !s.printOff;
@@ -1388,6 +1407,13 @@ int autoord(x12MainStructure& s, double* series, std::int32_t& designSize,
   def.meanT = meanT;
   def.model = &defaultModel;
   def.resid = &defaultResid;
+  def.leapYear = s.tdWithLeapYear;
+  def.priorKind = s.priorAdjKind;
+  def.priorOn = s.priorAdjusted;
+  if (s.priorFactors != nullptr)
+    def.priorFactors.assign(s.priorFactors,
+                            s.priorFactors + std::max(s.priorFactorRows, 0));
+  def.series.assign(y, y + count);
   if (!outlierId) {
     std::vector<double> kinds[4];
     if (!armaTvaluesByKind(s, kinds) && s.fatal) return stop();
