@@ -41,7 +41,7 @@ constexpr std::int32_t kNone = -32767;
 // The regression variables of the model: at most 80.
 constexpr int kMaxRegressors = 80;
 // Dates whose candidate columns go through the ARMA filter together.
-constexpr int kBatchDates = 32;
+constexpr int kBatchDates = 8;
 
 bool userType(int type, int& kind) {
   kind = type == 13 ? 0 : type == 14 ? 1 : type == 39 ? 2 : -1;
