@@ -17,11 +17,14 @@
 #include "automdl/model_tables.h"
 #include "automdl/outliers.h"
 #include "automdl/snapshots.h"
+#include "numeric/demean.h"
 #include "numeric/missing.h"
 #include "numeric/scratch.h"
 #include "output/objects.h"
 #include "regarima/arima_model.h"
 #include "regarima/engine_helpers.h"
+#include "regarima/hrstart.h"
+#include "regarima/lagfilter.h"
 #include "regarima/lagroots.h"
 #include "regarima/model_backup.h"
 #include "regarima/model_reports.h"
@@ -62,17 +65,6 @@ bool fitModel(x12MainStructure& s, const double* y, double* resid,
          !estimationFailed(s.estimationError);
 }
 
-// A test model of the differencing test; a model that cannot be set fails
-// the series (637/1974).
-bool setTestModel(x12MainStructure& s, const modelOrders& m) {
-  if (setModel(s, m)) return true;
-  if (!s.fatal) {
-    xmsput(currentSession(), kCat, 1974, {s.seriesName});
-    setfatal(s);
-  }
-  return false;
-}
-
 // An estimation of the search that failed: 637/2047 and the fatal flag
 // (unless a callee has set it after its own message).
 void estimationFailedNote(x12MainStructure& s) {
@@ -82,15 +74,18 @@ void estimationFailedNote(x12MainStructure& s) {
 }
 
 // Unit roots of the AR factors of the model in the tables: regular and
-// seasonal counts and inverse moduli of the near-real roots.
+// seasonal counts and inverse moduli of the near-real roots.  rootsOutside
+// is cleared when some AR factor has a root inside the unit circle and
+// otherwise keeps its value.
 void urcount(x12MainStructure& s, double limit, int& regular, int& seasonal,
-             double& m1, double& m2) {
+             double& m1, double& m2, bool& rootsOutside) {
   regular = seasonal = 0;
   m1 = m2 = kMissing;
   const std::int32_t* G = s.factorGroups;
   for (int f = G[1]; f < G[2]; ++f) {
     factorRoots r;
     if (!rootsOf(s, f, r)) return;
+    rootsOutside = rootsOutside && r.allOutside;
     const int degree = r.degree;
     if (degree == 0) continue;
     const int period = std::max(1, static_cast<int>(s.factorPeriods[f]));
@@ -102,6 +97,12 @@ void urcount(x12MainStructure& s, double limit, int& regular, int& seasonal,
     else
       seasonal += countUnitRoots(roots.data(), degree, limit, m2);
   }
+}
+
+void urcount(x12MainStructure& s, double limit, int& regular, int& seasonal,
+             double& m1, double& m2) {
+  bool outside = true;
+  urcount(s, limit, regular, seasonal, m1, m2, outside);
 }
 
 // The model table of the differencing test or of the order search, open
@@ -134,14 +135,222 @@ class modelRowsTable {
   bool open_ = false;
 };
 
+// The convergence tolerances of the differencing test's estimations: below
+// 0.001 they are raised to 0.001 (0.1 for the first step) until restore(),
+// which also runs on every other way out.
+class raisedTolerances {
+ public:
+  explicit raisedTolerances(x12MainStructure& s) : s_(s) {
+    if (s.convergenceTol >= 0.001) return;
+    saved_[0] = s.convergenceTol;
+    saved_[1] = s.laterStepTol;
+    saved_[2] = s.firstStepTol;
+    s.convergenceTol = s.laterStepTol = 0.001;
+    s.firstStepTol = 0.1;
+    raised_ = true;
+  }
+  ~raisedTolerances() { restore(); }
+  raisedTolerances(const raisedTolerances&) = delete;
+  raisedTolerances& operator=(const raisedTolerances&) = delete;
+  void restore() {
+    if (!raised_) return;
+    s_.convergenceTol = saved_[0];
+    s_.laterStepTol = saved_[1];
+    s_.firstStepTol = saved_[2];
+    raised_ = false;
+  }
+
+ private:
+  x12MainStructure& s_;
+  double saved_[3] = {};
+  bool raised_ = false;
+};
+
+// Method texts of the UnitRootTestModel rows.
+constexpr int kHannanRissanen = 1957;
+constexpr int kConditionalMl = 1958;
+constexpr int kExactMl = 1969;
+
+// The maximum likelihood estimation of a test model did not converge:
+// 637/2047 in the log and as a note, and the fatal flag.
+void notConverged(x12MainStructure& s) {
+  xmsput(currentSession(), kCat, 2047, {s.seriesName});
+  rvkSend(s.outputManager, rvk::kNote,
+          {attrText(rvk::kNoteText, xtvmsga(kCat, 2047, {s.seriesName}))});
+  setfatal(s);
+}
+
+// The fits of the test models of the differencing test.  Each model is
+// fitted by Hannan-Rissanen on a differenced, demeaned copy of the series;
+// maximum likelihood takes over where diffEstRule asks for it.  The
+// iteration limit and the likelihood options are those of the entry again
+// on every way out.
+class diffTestFits {
+ public:
+  diffTestFits(x12MainStructure& s, const double* y, double* resid)
+      : s_(s),
+        y_(y),
+        resid_(resid),
+        work_(s.scratchPool),
+        maxIter_(s.maxIterations),
+        exactAr_(s.exactArOption),
+        exactMa_(s.exactMaOption),
+        table_(s, false) {
+    copy_ = work_.doubles(
+        static_cast<std::size_t>(std::max<int>(s.workArrayLength, n())) + 1);
+    ready_ = !work_.reportPending();
+  }
+  ~diffTestFits() {
+    table_.close();
+    s_.maxIterations = maxIter_;
+    likelihood(exactAr_, exactMa_);
+  }
+  diffTestFits(const diffTestFits&) = delete;
+  diffTestFits& operator=(const diffTestFits&) = delete;
+
+  bool ready() const { return ready_; }
+  void closeTable() { table_.close(); }
+
+  // Sets a test model (false when it cannot be set: 637/1974 and the
+  // fatal flag).
+  bool set(const modelOrders& m) {
+    if (setModel(s_, m)) return true;
+    if (!s_.fatal) {
+      xmsput(currentSession(), kCat, 1974, {s_.seriesName});
+      setfatal(s_);
+    }
+    return false;
+  }
+
+  // Hannan-Rissanen estimates of the model in the tables, from the series
+  // differenced by the model's differencing and demeaned; their rows when
+  // they were stored.  Returns the status (0: stored); false (with the
+  // fatal flag) when the series fails.
+  bool hannanRissanen(int r, int& status) {
+    const int n = this->n();
+    std::copy(y_, y_ + n, copy_);
+    int length = n;
+    const std::int32_t* G = s_.factorGroups;
+    if (G[1] > G[0])
+      polyfilt(n, s_.arimaCoefficients, s_.arimaLags, s_.factorPointers, G[0],
+               G[1] - 1, copy_, length);
+    double mean = 0;
+    demean(copy_, 1, length, length, mean);
+    int usable = n - s_.lostObservations;
+    status = 0;
+    hrstart(s_, copy_, length, usable, slotOffset(), 1, s_.tablePrintFlags[42],
+            status);
+    if (s_.fatal) return false;
+    if (status == 0) table_.rows(r, kHannanRissanen, false, 0, 0);
+    if (s_.estimationError == 2) {
+      xmsput(currentSession(), kCat, 1975, {s_.seriesName});
+      setfatal(s_);
+      return false;
+    }
+    s_.estimationError = 0;
+    return true;
+  }
+
+  // The starting values of a maximum likelihood estimation.
+  void startFrom(diffStart start) {
+    if (start == diffStart::hannanRissanen) return;
+    const std::int32_t* G = s_.factorGroups;
+    const int ar = s_.factorPointers[G[1] - 1],
+              ma = s_.factorPointers[G[2] - 1],
+              end = s_.factorPointers[G[3] - 1];
+    for (int k = ar; k < ma; ++k) s_.arimaCoefficients[k] = 0.1;
+    if (start == diffStart::ar01) return;
+    const double v = start == diffStart::all01 ? 0.1 : 0.2;
+    for (int k = ma; k < end; ++k) s_.arimaCoefficients[k] = v;
+  }
+
+  // Maximum likelihood estimation of the model in the tables from the
+  // values in its slots: exact or conditional as exactDiff says; under
+  // exactDiff 2 with the iteration limit autoIterLimit and, when that does
+  // not converge, a conditional retry with the limit of the entry.
+  // tooShort: the series holds too few observations for the model's
+  // likelihood and no try gave an estimate; the model is passed over (the
+  // estimation noted it), as the order search passes over its candidates,
+  // so that the shortest series the procedure takes keep the orders found
+  // before.  failed: the estimation failed (637/2047 when it did not
+  // converge) and the fatal flag is set.
+  enum class mlResult { fitted, tooShort, failed };
+  mlResult maximumLikelihood(int r) {
+    const bool exact = s_.exactDiff > 0;
+    int method = exact ? kExactMl : kConditionalMl;
+    likelihood(exact, exact);
+    if (exact && s_.exactDiff == 2) s_.maxIterations = s_.autoIterLimit;
+    raisedTolerances tolerances(s_);
+    std::int32_t m = 0, nEff = 0, ok = 1;
+    bool tooFew = false;
+    auto estimate = [&] {
+      designFor(s_, y_, n(), 0);
+      if (s_.fatal) return;
+      ok = 1;
+      int code = 0;
+      estimateModel(s_, resid_, m, nEff, ok, &code);
+      tooFew = tooFew || code == 2121;
+    };
+    estimate();
+    if (s_.fatal) return mlResult::failed;
+    if (!s_.estimationConverged && s_.exactDiff == 2) {
+      method = kConditionalMl;
+      likelihood(false, false);
+      s_.maxIterations = maxIter_;
+      estimate();
+      if (s_.fatal) return mlResult::failed;
+    }
+    if (tooFew && (!s_.estimationConverged || !ok)) {
+      s_.estimationError = 0;
+      likelihood(exactAr_, exactMa_);
+      return mlResult::tooShort;
+    }
+    prterr(s_, nEff, 1);
+    if (!s_.fatal) {
+      if (!s_.estimationConverged)
+        notConverged(s_);
+      else if (!ok)
+        setfatal(s_);
+    }
+    tolerances.restore();
+    if (s_.fatal) return mlResult::failed;
+    table_.rows(r, method, false, 0, 0);
+    likelihood(exactAr_, exactMa_);
+    return mlResult::fitted;
+  }
+
+  // Differencing slots in front of the AR slots.
+  int slotOffset() const { return s_.diffOrder + s_.seasDiffOrder; }
+
+ private:
+  int n() const { return s_.modelSpanLength; }
+  void likelihood(int exactAr, int exactMa) {
+    s_.exactArOption = exactAr;
+    s_.exactMaOption = exactMa;
+    armalike(s_);
+  }
+
+  x12MainStructure& s_;
+  const double* y_;
+  double* resid_;
+  scratchBlocks work_;
+  double* copy_ = nullptr;
+  bool ready_ = false;
+  std::int32_t maxIter_;
+  std::int32_t exactAr_, exactMa_;
+  modelRowsTable table_;
+};
+
 // The test of the mean once the differencing is chosen (c: the total
 // differencing lag, 0 for none).  Undifferenced: |mean sqrt(n) / RMS|
 // against meanTestCritical; differenced: the t of a constant added to the
-// last test model, estimated from 0.1 for every free ARMA coefficient.
-// constFlag := whether the mean is significant; returns the message of the
-// MeanSignificant column (637/1972 yes, 1973 no, 1976 not tested).  A
-// failed estimation counts as not significant; the constant goes again on
-// every way out.
+// last test model, estimated from 0.1 for every free ARMA coefficient
+// with the tolerances of the test's estimations.  constFlag := whether the
+// mean is significant; returns the message of the MeanSignificant column
+// (637/1972 yes, 1973 no, 1976 not tested).  A failed estimation counts as
+// not significant and is not reported as an error: the series goes on with
+// the orders found.  The constant goes again and the tolerances are put
+// back on every way out.
 int meanTest(x12MainStructure& s, const double* y, double* resid, int c,
              bool& constFlag) {
   const int n = s.modelSpanLength;
@@ -169,11 +378,13 @@ int meanTest(x12MainStructure& s, const double* y, double* resid, int c,
   const int firstArma = s.factorPointers[s.factorGroups[1] - 1];
   for (int k = firstArma; k < end; ++k)
     if (!s.arimaFixed[k]) s.arimaCoefficients[k] = 0.1;
-  std::int32_t m = 0, nEff = 0, tolerant = 1;
-  estimateModel(s, resid, m, nEff, tolerant);
+  std::int32_t m = 0, nEff = 0, ok = 1;
+  {
+    raisedTolerances tolerances(s);
+    estimateModel(s, resid, m, nEff, ok);
+  }
   if (s.fatal) return 1976;
-  if (!tolerant || !s.estimationConverged ||
-      estimationFailed(s.estimationError)) {
+  if (!ok || !s.estimationConverged || estimationFailed(s.estimationError)) {
     s.estimationError = 0;
     constFlag = false;
     dropConstant();
@@ -193,11 +404,14 @@ int meanTest(x12MainStructure& s, const double* y, double* resid, int c,
   return text;
 }
 
-// The differencing orders: test models (2 0 0)(1 0 0), then (1 d 1)(1 D 1)
-// with the orders found so far.  d and D: the largest orders in, the
-// chosen ones out.  With no constant at entry and the constant test on,
-// the test of the mean sets constFlag; meanText receives the message of
-// the UnitRootTest table's MeanSignificant column (0: no such column).
+// The differencing orders: test models (2 0 0)(1 0 0) (firstDiffTestModel),
+// then (1 d 1)(1 D 1) with the orders found so far, each fitted by
+// Hannan-Rissanen and, where diffEstRule asks, by maximum likelihood.  d
+// and D: the largest orders in, the chosen ones out.  With no constant at
+// entry and the constant test on, the test of the mean sets constFlag;
+// meanText receives the message of the UnitRootTest table's
+// MeanSignificant column (0: no such column).  Nothing is kept between
+// calls but cancelLimit, lowered by every decision from cycle 2 on.
 void diffid(x12MainStructure& s, const double* y, double* resid, int& d, int& D,
             bool constantAtEntry, bool& constFlag, int& meanText) {
   meanText = 0;
@@ -206,53 +420,81 @@ void diffid(x12MainStructure& s, const double* y, double* resid, int& d, int& D,
   diffCycle w;
   w.m1 = w.m2 = kMissing;
   const int dmax = d, Dmax = D;
-  std::int32_t m = 0, nEff = 0;
-  modelRowsTable table(s, false);
-  constexpr int kExactMl = 1969;
-  // Cycle 1.
-  if (!setTestModel(
-          s, {std::max(1, static_cast<int>(s.urFirstArOrder)), 0, 0, 1, 0, 0}))
-    return;
-  fitModel(s, y, resid, m, nEff);
-  if (s.fatal) return;
-  table.rows(1, kExactMl, false, 0, 0);
-  int regular = 0, seasonal = 0;
-  urcount(s, s.urLimit, regular, seasonal, w.m1, w.m2);
-  if (s.fatal) return;
-  w.dc += regular;
-  w.Dc += seas ? seasonal : 0;
-  w.c = w.dc + period * w.Dc;
-  bool more = diffCycleEnd(w, period, dmax, Dmax) == 1;
-  while (more) {
-    if (!setTestModel(s, {1, w.dc, 1, 1, w.Dc, 1})) return;
-    fitModel(s, y, resid, m, nEff);
-    if (s.fatal) return;
-    table.rows(w.r, kExactMl, false, 0, 0);
-    const int at = w.dc + (seas ? w.Dc : 0);  // differencing slots
-    diffCycleFit fit;
-    fit.seasonal = seas;
-    fit.estimError = s.estimationError;
-    fit.phi = s.arimaCoefficients[at + 1];
-    if (seas) {
-      fit.Phi = s.arimaCoefficients[at + 2];
-      fit.theta = s.arimaCoefficients[at + 3];
-      fit.Theta = s.arimaCoefficients[at + 4];
-    } else {
-      fit.theta = s.arimaCoefficients[at + 2];
+  int c = 0;  // the total differencing lag before any limiting to the maxima
+  {
+    diffTestFits fits(s, y, resid);
+    if (!fits.ready()) return;
+    // Cycle 1.
+    const modelOrders first =
+        firstDiffTestModel(period, seas, s.urFirstArOrder);
+    if (!fits.set(first)) return;
+    int status = 0;
+    if (!fits.hannanRissanen(1, status)) return;
+    int regular = 0, seasonal = 0;
+    bool outside = true;
+    if (status == 0) {
+      urcount(s, s.urLimit, regular, seasonal, w.m1, w.m2, outside);
+      if (s.fatal) return;
     }
-    if (diffDecide(w, fit, period, s.urCoefLimit, s.cancelLimit) != 0) {
-      xmsput(currentSession(), kCat, 56, {s.seriesName});
-      s.seriesFailed = 1;
-      setfatal(s);
-      return;
+    const double* a = s.arimaCoefficients;
+    const diffEstimation est1 =
+        diffEstRule(1, status, outside, first.p, seas ? first.P : 0, a[1],
+                    a[first.p + 1], 0, 0, 0);
+    using mlResult = diffTestFits::mlResult;
+    mlResult ml = mlResult::fitted;
+    if (est1.ml) {
+      fits.startFrom(est1.start);
+      ml = fits.maximumLikelihood(1);
+      if (ml == mlResult::failed) return;
+      if (ml == mlResult::fitted) {
+        outside = true;
+        urcount(s, s.urLimit, regular, seasonal, w.m1, w.m2, outside);
+        if (s.fatal) return;
+      }
     }
-    more = diffCycleEnd(w, period, dmax, Dmax) == 1;
+    w.dc += regular;
+    w.Dc += seas ? seasonal : 0;
+    bool more =
+        diffCycleEnd(w, period, dmax, Dmax) == 1 && ml == mlResult::fitted;
+    c = w.c;
+    while (more) {
+      const int r = w.r;
+      if (!fits.set({1, w.dc, 1, 1, w.Dc, 1})) return;
+      if (!fits.hannanRissanen(r, status)) return;
+      const diffEstimation est =
+          diffEstRule(r, status, true, 1, seas ? 1 : 0, 0, 0, w.X, w.dc, w.Dc);
+      if (est.ml) {
+        fits.startFrom(est.start);
+        ml = fits.maximumLikelihood(r);
+        if (ml == mlResult::failed) return;
+        if (ml == mlResult::tooShort) break;
+      }
+      const int at = fits.slotOffset();
+      diffCycleFit fit;
+      fit.seasonal = seas;
+      fit.estimError = s.estimationError;
+      fit.phi = s.arimaCoefficients[at + 1];
+      if (seas) {
+        fit.Phi = s.arimaCoefficients[at + 2];
+        fit.theta = s.arimaCoefficients[at + 3];
+        fit.Theta = s.arimaCoefficients[at + 4];
+      } else {
+        fit.theta = s.arimaCoefficients[at + 2];
+      }
+      if (diffDecide(w, fit, period, s.urCoefLimit, s.cancelLimit) != 0) {
+        xmsput(currentSession(), kCat, 56, {s.seriesName});
+        s.seriesFailed = 1;
+        setfatal(s);
+        return;
+      }
+      more = diffCycleEnd(w, period, dmax, Dmax) == 1;
+      c = w.c;
+    }
+    fits.closeTable();
   }
-  table.close();
   d = w.dc;
   D = seas ? w.Dc : 0;
   if (constantAtEntry) return;
-  const int c = d + period * D;
   if (c != 0) meanText = 1976;
   if (!s.constantTest) return;
   const int text = meanTest(s, y, resid, c, constFlag);
@@ -689,6 +931,11 @@ struct defaultModelFit {
   double t1 = 0, t2 = 0;  // t of its first two ARMA coefficients
   const modelCopy* model = nullptr;
   const std::vector<double>* resid = nullptr;
+  // Its calendar prior adjustment: whether the length-of-period effect came
+  // with the trading day, the adjustment kind and switch, the prior factors
+  // and the model series over them.
+  std::int32_t leapYear = 0, priorKind = 0, priorOn = 0;
+  std::vector<double> priorFactors, series;
 };
 
 // The comparison of the identified model o with the default model
@@ -698,9 +945,9 @@ struct defaultModelFit {
 // is an AR model near a unit root; a significant residual mean of the
 // default model (either sign) brings in the constant.  False when the
 // series ends (fatal flag).
-bool cmpdflt(x12MainStructure& s, const double* y, double* resid,
-             std::int32_t& m, std::int32_t& nEff, modelOrders& o,
-             bool& constant, const defaultModelFit& def, bool notes) {
+bool cmpdflt(x12MainStructure& s, double* y, double* resid, std::int32_t& m,
+             std::int32_t& nEff, modelOrders& o, bool& constant,
+             const defaultModelFit& def, bool notes) {
   const bool seas = seasonalPart(s);
   const modelOrders& d0 = def.fit.o;
   if (seas ? o == d0 : (o.p == 0 && o.d == 1 && o.q == 1)) return true;
@@ -745,8 +992,18 @@ bool cmpdflt(x12MainStructure& s, const double* y, double* resid,
   if (defaultSwitchRule(c, e, def.fit.c, def.fit.se, o,
                         s.arimaCoefficients[slot]) == 0)
     return true;
-  // The default model as it was estimated, with its residuals.
+  // The default model as it was estimated, with its residuals, and with
+  // its prior factors and series when a trading-day test since moved the
+  // length-of-period effect into or out of the prior adjustment.
   o = d0;
+  if ((def.leapYear != 0) != (s.tdWithLeapYear != 0) &&
+      s.priorFactors != nullptr) {
+    std::copy(def.priorFactors.begin(), def.priorFactors.end(), s.priorFactors);
+    std::copy(def.series.begin(), def.series.end(), y);
+    s.priorAdjKind = def.priorKind;
+    s.priorAdjusted = def.priorOn;
+    publishPriorFactors(s);
+  }
   restoreModel(s, *def.model, false);
   designFor(s, y, s.modelSpanLength, 0);
   if (s.fatal) return false;
@@ -1063,7 +1320,10 @@ int autoord(x12MainStructure& s, double* series, std::int32_t& designSize,
   scratchBlocks work(s.scratchPool);
   double* y = work.doubles(static_cast<std::size_t>(s.workArrayLength) + 1);
   if (work.reportPending()) return 0;
-  std::copy(series, series + n, y);
+  // The trading-day tests may move a calendar effect into or out of the
+  // prior factors and rebuild the model series: the caller gets it back.
+  const int count = modelSeriesCount(s);
+  std::copy(series, series + count, y);
   autoModelGroups groups(s);
   const bool entryOutlier = outlierId != 0;
   outlierSetup outlierGuard(s, outlierId);
@@ -1073,6 +1333,7 @@ int autoord(x12MainStructure& s, double* series, std::int32_t& designSize,
   auto stop = [&] {
     residualCount = m;
     effectiveObs = nEff;
+    std::copy(y, y + count, series);
     return 0;
   };
   const bool notes = !s.printOff;
@@ -1146,6 +1407,13 @@ int autoord(x12MainStructure& s, double* series, std::int32_t& designSize,
   def.meanT = meanT;
   def.model = &defaultModel;
   def.resid = &defaultResid;
+  def.leapYear = s.tdWithLeapYear;
+  def.priorKind = s.priorAdjKind;
+  def.priorOn = s.priorAdjusted;
+  if (s.priorFactors != nullptr)
+    def.priorFactors.assign(s.priorFactors,
+                            s.priorFactors + std::max(s.priorFactorRows, 0));
+  def.series.assign(y, y + count);
   if (!outlierId) {
     std::vector<double> kinds[4];
     if (!armaTvaluesByKind(s, kinds) && s.fatal) return stop();

@@ -160,6 +160,42 @@ int diffCycleEnd(diffCycle& w, int s, int dmax, int Dmax) {
   return w.r == 2 ? 1 : 0;
 }
 
+diffEstimation diffEstRule(int r, int status, bool rootsOutside, int p, int P,
+                           double phi, double Phi, int X, int dc, int Dc) {
+  diffEstimation e;
+  if (status != 0) e.ml = true;
+  if (r == 1) {
+    if (status != 0) {
+      e.start = diffStart::ar01;
+    } else if (!rootsOutside && (p > 1 || (p == 1 && std::fabs(phi) > 1.02) ||
+                                 (P == 1 && std::fabs(Phi) > 1.02))) {
+      e.ml = true;
+      e.start = diffStart::ar01;
+    }
+    return e;
+  }
+  if (status != 0) e.start = diffStart::ar01ma02;
+  if (X != 0) {
+    e.ml = true;
+    e.start = diffStart::all01;
+  } else if (dc == 0 && Dc == 0 && r > 2) {
+    e.ml = true;
+  }
+  return e;
+}
+
+modelOrders firstDiffTestModel(int period, bool seasonal, int firstArOrder) {
+  if (!seasonal) return {firstArOrder, 0, 0, 0, 0, 0};
+  int p = firstArOrder;
+  if (period == 2)
+    p = 1;
+  else if (period == 3)
+    p = std::min(firstArOrder, 2);
+  else if (period == 4)
+    p = firstArOrder == 4 ? 3 : firstArOrder;
+  return {p, 0, 0, 1, 0, 0};
+}
+
 double meanTestCritical(int n, bool differenced) {
   if (!differenced) return n <= 80 ? 1.96 : n <= 200 ? 2.0 : 2.55;
   if (n <= 80) return 1.96;

@@ -55,6 +55,30 @@ int diffDecide(diffCycle& w, const diffCycleFit& fit, int s, double urCoefLimit,
 // when another cycle follows.  dmax/Dmax: the largest orders allowed.
 int diffCycleEnd(diffCycle& w, int s, int dmax, int Dmax);
 
+// Whether a test model, once fitted by Hannan-Rissanen, is estimated again
+// by maximum likelihood, and the starting values of that estimation.
+enum class diffStart {
+  hannanRissanen,  // the Hannan-Rissanen estimates as they stand
+  ar01,            // every AR coefficient from 0.1
+  ar01ma02,        // AR coefficients from 0.1, MA coefficients from 0.2
+  all01            // every AR and MA coefficient from 0.1
+};
+struct diffEstimation {
+  bool ml = false;
+  diffStart start = diffStart::hannanRissanen;
+};
+// What the cycle reads: its number r, the Hannan-Rissanen status (0 a
+// fit), and in cycle 1 whether every AR root of that fit lies outside the
+// unit circle (rootsOutside), the orders p and P and the coefficients phi
+// (regular AR at lag 1) and Phi (the seasonal AR); in later cycles the
+// explosive flag X left by the previous cycle and the counts dc and Dc.
+// Cycle 1 goes to maximum likelihood when the fit failed or, with a root
+// inside, when p > 1 or an AR coefficient exceeds 1.02 in magnitude; a
+// later cycle when the fit failed, X is set, or from cycle 3 on nothing is
+// differenced yet.
+diffEstimation diffEstRule(int r, int status, bool rootsOutside, int p, int P,
+                           double phi, double Phi, int X, int dc, int Dc);
+
 // Critical value of the test of the mean for n observations: undifferenced
 // (c == 0) or on the differenced model.
 double meanTestCritical(int n, bool differenced);
@@ -90,6 +114,12 @@ struct modelOrders {
   int p = 0, d = 0, q = 0, P = 0, D = 0, Q = 0;
   bool operator==(const modelOrders&) const = default;
 };
+
+// The first test model of the differencing test, (p 0 0)(P 0 0): without a
+// seasonal part (p 0 0) with p = firstArOrder; with one P = 1 and p by the
+// period: 1 for period 2, at most 2 for period 3, 3 for period 4 when
+// firstArOrder is 4, else firstArOrder.
+modelOrders firstDiffTestModel(int period, bool seasonal, int firstArOrder);
 
 // The rules of the Ljung-Box check that send the identified model back to
 // the comparison model: 'A' .. 'F', or 0 when none holds (also when N0 >

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "automdl/decisions.h"
 #include "common/procstate.h"
@@ -30,18 +31,22 @@ int estimateModel(x12MainStructure& state, double* resid, std::int32_t& m,
 
 // AICC and the normalised BIC (BIC2) of the model just estimated for the
 // series y of the model span on the scale of the transformation (code,
-// lambda); NaN when the likelihood gives none.  Nothing is written.
+// lambda); NaN when the likelihood gives none.  priors, when given, are
+// the multiplicative prior factors of y's observations (the Jacobian
+// counts them); else none.  Nothing is written.
 struct fitCriteria {
   double aicc = 0;
   double bic2 = 0;
 };
 fitCriteria criteriaOf(x12MainStructure& state, const double* y, int n,
-                       int code, double lambda);
+                       int code, double lambda, const double* priors = nullptr);
 
 // The likelihood statistics of the model just estimated for y as
 // criteriaOf judges it, into a record for a comparison of fits (its name
 // left to the caller).  Nothing is shown.
-mleStatistics statisticsOf(x12MainStructure& state, const double* y, int n);
+mleStatistics statisticsOf(x12MainStructure& state, const double* y, int n,
+                           int code = 4, double lambda = 1.0,
+                           const double* priors = nullptr);
 
 // The orders of the model in the tables.
 modelOrders ordersOf(x12MainStructure& state);
@@ -49,5 +54,34 @@ modelOrders ordersOf(x12MainStructure& state);
 // "(p d q)(P D Q)" of the orders into a 132-character blank-padded field;
 // returns its length.
 int modelTextOf(const modelOrders& m, char* field);
+
+}  // namespace zov
+
+namespace zov {
+
+// The calendar effect that a transformed model carries as a prior
+// adjustment, in ratio form over the dates of priorFactors
+// (priorFactorRows values from priorFactorStart): the length of the month
+// (days / 30.4375) or of the quarter (days / 91.3125) when the prior
+// adjustment kind is 2 or 3, else the leap year (February 29/28.25 in leap
+// years and 28/28.25 otherwise; first quarters 91/90.25 and 90/90.25).
+std::vector<double> calendarPriorFactors(const x12MainStructure& state);
+
+// Values of the model series: the model span, with the data beyond it
+// that the regARIMA stage models for its forecasts.
+int modelSeriesCount(const x12MainStructure& state);
+
+// The model series y again from the data: each observation of the model
+// span over its prior factor, matched by date, then transformed.  A
+// replaced missing observation keeps its code, as in the first X-11 pass.
+// Returns 0; failures set the fatal flag.
+int rebuildModelSeries(x12MainStructure& state, double* y);
+
+// The prior factors of the X-11 passes (from priorCopyPos) follow
+// priorFactors, applied when the adjustment kind is above 1 (a calendar
+// prior adjustment); the prior-adjusted series of the passes is the data over
+// them again.  Called when a model test moved a calendar effect into or
+// out of the prior adjustment.
+void publishPriorFactors(x12MainStructure& state);
 
 }  // namespace zov

@@ -102,6 +102,7 @@ int cnsttst(x12MainStructure& s, const double* series, double* residuals,
 
 bool rootsOf(x12MainStructure& s, int f, factorRoots& r) {
   r.degree = 0;
+  r.allOutside = true;
   const int period = std::max(1, static_cast<int>(s.factorPeriods[f]));
   const int first = slotFirst(s, f), end = slotEnd(s, f);
   if (end <= first) return true;
@@ -116,6 +117,7 @@ bool rootsOf(x12MainStructure& s, int f, factorRoots& r) {
   lagroots(s, c, degree, outside, r.re, r.im, r.modulus, frequency);
   if (s.fatal) return false;
   r.degree = degree;
+  r.allOutside = outside != 0;
   return true;
 }
 

@@ -38,6 +38,7 @@ int cnsttst(x12MainStructure& state, const double* series, double* residuals,
 struct factorRoots {
   int degree = 0;
   double re[37] = {}, im[37] = {}, modulus[37] = {};
+  bool allOutside = true;  // every root has modulus at least 1
 };
 bool rootsOf(x12MainStructure& state, int f, factorRoots& roots);
 
@@ -75,8 +76,8 @@ double tdsumt(x12MainStructure& state, int g);
 // go when insignificant.  removed counts the kinds of effect removed; the
 // design matrix is rebuilt from series when one was.  notes: the
 // AutomdlNote 637/2125 for each.
-int rmlpyr(x12MainStructure& state, const double* series, int& removed,
-           int mode, bool notes);
+int rmlpyr(x12MainStructure& state, double* series, int& removed, int mode,
+           bool notes);
 
 // The combined pre-test of the regression effects: puts the trading day
 // (when tdTestCode > 0), the holiday (when easterTest) and the constant in
@@ -88,7 +89,7 @@ int rmlpyr(x12MainStructure& state, const double* series, int& removed,
 // regressors reaches it (with extraTdRule, tdTestCode <= 3 and no lowLimit,
 // also when the next-to-last of two or more that do stays below 2.25 beside a
 // further calendar group, else 2.0).  A failed fit deletes nothing.
-int regpret(x12MainStructure& state, const double* series, double* residuals,
+int regpret(x12MainStructure& state, double* series, double* residuals,
             std::int32_t& residualCount, std::int32_t& effectiveCount,
             std::int32_t& designSize, int lowLimit, int skipConstant,
             int& constantKept, int forceEstimate, int extraTdRule);

@@ -40,6 +40,8 @@ constexpr std::int32_t kFoundType[kKinds] = {16, 17, 40};
 constexpr std::int32_t kNone = -32767;
 // The regression variables of the model: at most 80.
 constexpr int kMaxRegressors = 80;
+// Dates whose candidate columns go through the ARMA filter together.
+constexpr int kBatchDates = 8;
 
 bool userType(int type, int& kind) {
   kind = type == 13 ? 0 : type == 14 ? 1 : type == 39 ? 2 : -1;
@@ -72,13 +74,15 @@ class outlierSearch {
         design_(s, 81L * s.workArrayLength + 5832),
         tv_(s, 3L * (s.modelSpanLength + 1)),
         flag_(s, 3L * (s.modelSpanLength + 1)),
-        cand_(s, 3L * (s.modelSpanLength + 36) + 216) {
+        cand_(s, 3L * (s.modelSpanLength + 36) + 216),
+        batch_(s, static_cast<std::size_t>(kKinds) * kBatchDates *
+                      (s.modelSpanLength + 36 + 72)) {
     for (int k = 0; k < kKinds; ++k) on_[k] = on[k] != 0;
   }
 
   bool allocated() const {
     return !design_.failed() && !tv_.failed() && !flag_.failed() &&
-           !cand_.failed();
+           !cand_.failed() && !batch_.failed();
   }
 
   struct requests {
@@ -106,6 +110,10 @@ class outlierSearch {
   void block(int type, int label, int position);
   // One candidate pass; false when the search ends.
   bool pass(bool almost);
+  bool filtered(double* data, int columns, int& rows, int capacity);
+  bool filterCandidates(int from);
+  bool candidatesAt(int t, const std::int32_t sel[kKinds], int& count,
+                    int& rows);
   bool reestimate();
   bool backward();
   void name(int k, int t, char* buffer, int size);
@@ -127,6 +135,12 @@ class outlierSearch {
   engineWork<double> tv_;
   engineWork<std::int32_t> flag_;
   engineWork<double> cand_;
+  // The filtered candidate columns of up to kBatchDates dates, side by
+  // side: batchFirst_ .. batchLast_, date t's columns from batchColumn_.
+  engineWork<double> batch_;
+  int batchFirst_ = 0, batchLast_ = -1, batchWidth_ = 0, batchRows_ = 0;
+  int batchColumn_[kBatchDates] = {};
+  std::int32_t batchSel_[kBatchDates][kKinds] = {};
   requests req_{};
   int first_ = 1, last_ = 0;
   double almost_[kKinds] = {};
@@ -270,6 +284,78 @@ void outlierSearch::almostRow(int k, int t, bool useFlags) {
   rvkSend(s_.potentialOutliers, rvk::kAddRow, {});
 }
 
+// Candidate columns (N_ rows of `columns`) through the ARMA filter of the
+// model, set up by the pass's filtering of the design; false when the
+// search ends.
+bool outlierSearch::filtered(double* data, int columns, int& rows,
+                             int capacity) {
+  int error = 0;
+  X12armaf(s_, N_, columns, 0, 0, data, rows, capacity, error);
+  if (s_.fatal) return false;
+  if (error > 0) {
+    xmsput(currentSession(), kCatX12, msgno::kArmaFilterFailed);
+    setfatal(s_);
+    return false;
+  }
+  return true;
+}
+
+// Filters the candidate columns of the dates from `from` on (at most
+// kBatchDates of them) in one call of the ARMA filter.  The filter treats
+// every column alike, so a column comes out as it would alone; one call
+// for many columns saves the filter's set-up for each date.
+bool outlierSearch::filterCandidates(int from) {
+  batchFirst_ = from;
+  batchLast_ = std::min(last_, from + kBatchDates - 1);
+  int width = 0;
+  for (int t = batchFirst_; t <= batchLast_; ++t) {
+    batchColumn_[t - batchFirst_] = width;
+    for (int j = 0; j < kKinds; ++j) {
+      batchSel_[t - batchFirst_][j] = flag(j, t) == 1 ? 1 : 0;
+      width += batchSel_[t - batchFirst_][j];
+    }
+  }
+  batchWidth_ = width;
+  batchRows_ = 0;
+  if (width == 0) return true;
+  double* B = batch_.get();
+  for (int t = batchFirst_; t <= batchLast_; ++t) {
+    int count = 0;
+    otlcand(t, N_, batchSel_[t - batchFirst_], cand_.get(), count, s_.tcRate);
+    const int c0 = batchColumn_[t - batchFirst_];
+    for (int row = 0; row < N_; ++row)
+      for (int c = 0; c < count; ++c)
+        B[static_cast<std::size_t>(row) * width + c0 + c] =
+            cand_[static_cast<std::size_t>(row) * count + c];
+  }
+  return filtered(B, width, batchRows_, width * (N_ + 36 + 72));
+}
+
+// The filtered candidate columns of kinds `sel` at date t into cand_
+// (rows x count, row-major): taken from the filtered batch when it holds
+// them, else filtered on their own.
+bool outlierSearch::candidatesAt(int t, const std::int32_t sel[kKinds],
+                                 int& count, int& rows) {
+  if (t < batchFirst_ || t > batchLast_) {
+    if (!filterCandidates(t)) return false;
+  }
+  const std::int32_t* held = batchSel_[t - batchFirst_];
+  if (std::equal(sel, sel + kKinds, held)) {
+    count = 0;
+    for (int j = 0; j < kKinds; ++j) count += held[j];
+    rows = batchRows_;
+    const double* B = batch_.get();
+    const int c0 = batchColumn_[t - batchFirst_];
+    for (int row = 0; row < rows; ++row)
+      for (int c = 0; c < count; ++c)
+        cand_[static_cast<std::size_t>(row) * count + c] =
+            B[static_cast<std::size_t>(row) * batchWidth_ + c0 + c];
+    return true;
+  }
+  otlcand(t, N_, sel, cand_.get(), count, s_.tcRate);
+  return filtered(cand_.get(), count, rows, 3 * (N_ + 36) + 216);
+}
+
 bool outlierSearch::pass(bool almost) {
   const int k = s_.designRowLength;
   noteInPass_ = false;
@@ -306,6 +392,8 @@ bool outlierSearch::pass(bool almost) {
 
   int bestT = 0, bestK = -1;
   double bestAbs = 0, bestU = 0;
+  batchFirst_ = 0;
+  batchLast_ = -1;
   for (int t = first_; t <= last_; ++t) {
     if (almost && deletedBefore_ && t == first_) openAlmost();
     std::int32_t sel[kKinds];
@@ -317,15 +405,7 @@ bool outlierSearch::pass(bool almost) {
     }
     if (any) {
       int count = 0, crows = 0;
-      otlcand(t, N_, sel, cand_.get(), count, s_.tcRate);
-      X12armaf(s_, N_, count, 0, 0, cand_.get(), crows, 3 * (N_ + 36) + 216,
-               error);
-      if (s_.fatal) return false;
-      if (error > 0) {
-        xmsput(currentSession(), kCatX12, msgno::kArmaFilterFailed);
-        setfatal(s_);
-        return false;
-      }
+      if (!candidatesAt(t, sel, count, crows)) return false;
       std::int32_t order[kKinds] = {kNone, kNone, kNone}, singular[kKinds];
       double u[kKinds] = {};
       otltstat(X, rows, k, s_.crossProductFactor, cand_.get(), sel, order, u,

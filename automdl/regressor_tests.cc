@@ -11,6 +11,8 @@
 #include "automdl/snapshots.h"
 #include "numeric/missing.h"
 #include "numeric/packed.h"
+#include "numeric/power.h"
+#include "numeric/series.h"
 #include "output/objects.h"
 #include "regarima/engine_helpers.h"
 #include "regarima/regression_list.h"
@@ -45,26 +47,97 @@ void deleteCalendarGroups(x12MainStructure& s, int rows) {
   }
 }
 
+bool transformedSeries(const x12MainStructure& s) {
+  return s.transformCode != 4 && !dbleq(s.transformPower, 1.0);
+}
+
 // Adds the trading-day regressors of the kind tdTestCode names and, for
-// the codes 1 and 4, marks the leap-year effect as coming with them; on an
-// untransformed series that effect is a regressor (length of month or of
-// quarter for a trend-only model, else leap year).
+// the codes 1 and 4, marks the length-of-period effect as coming with them:
+// on an untransformed series it is a regressor (length of month or of
+// quarter for a trend-only model, else leap year), on a transformed one a
+// prior adjustment of that kind.
 void addTradingDay(x12MainStructure& s, bool trendOnly) {
-  const bool untransformed = s.transformCode == 4 || s.transformPower == 1;
   if (s.tdTestCode == 1 || s.tdTestCode == 4) {
     s.tdWithLeapYear = 1;
-    if (untransformed) {
-      if (trendOnly && s.seasonalPeriod == 12)
-        addreg(s, kMissing, 304, 0, 304, 5, 0);
-      else if (trendOnly && s.seasonalPeriod == 4)
-        addreg(s, kMissing, 305, 0, 305, 6, 0);
-      else if (!trendOnly)
-        addreg(s, kMissing, 306, 0, 306, 7, 0);
+    const int kind = !trendOnly               ? 4
+                     : s.seasonalPeriod == 12 ? 2
+                     : s.seasonalPeriod == 4  ? 3
+                                              : 0;
+    if (!transformedSeries(s)) {
+      if (kind != 0) {
+        const int code = kind == 4 ? 306 : kind == 2 ? 304 : 305;
+        addreg(s, kMissing, code, 0, code, kind == 4 ? 7 : kind + 3, 0);
+      }
       if (s.fatal) return;
+    } else if (kind != 0) {
+      s.priorAdjKind = kind;
     }
   }
   addcal(s, s.stockTdDay, s.seriesStart, 0, 0, s.seasonalPeriod, s.tdTestCode,
          0, 0);
+}
+
+// The name of the calendar prior adjustment, when no other is named.
+void namePrior(x12MainStructure& s) {
+  if (s.priorNamesLength != 0) return;
+  const char* name = s.priorAdjKind == 2   ? "LOM"
+                     : s.priorAdjKind == 3 ? "LOQ"
+                                           : "LPY";
+  std::fill(std::begin(s.priorNames), std::end(s.priorNames), ' ');
+  std::copy(name, name + 4, s.priorNames);
+  s.priorNamesLength = 3;
+}
+
+// The length-of-period effect that came with the trading-day regressors
+// goes into the prior factors of a transformed series (multiplied into
+// those there are), and the model series is rebuilt over them.
+void foldCalendarPrior(x12MainStructure& s, double* series) {
+  const std::vector<double> b = calendarPriorFactors(s);
+  for (int k = 0; k < s.priorFactorRows; ++k)
+    s.priorFactors[k] = s.priorAdjusted > 0
+                            ? b[static_cast<std::size_t>(k)] * s.priorFactors[k]
+                            : b[static_cast<std::size_t>(k)];
+  s.priorAdjusted = 1;
+  rebuildModelSeries(s, series);
+}
+
+// The reverse: the calendar factors of the adjustment kind leave the prior
+// factors (any other prior factors stay), and the model series is rebuilt.
+// The factors are off when nothing but the calendar effect was in them.
+void takeCalendarPrior(x12MainStructure& s, double* series) {
+  const std::vector<double> b = calendarPriorFactors(s);
+  bool neutral = true;
+  for (int k = 0; k < s.priorFactorRows; ++k) {
+    s.priorFactors[k] /= b[static_cast<std::size_t>(k)];
+    neutral = neutral && std::fabs(s.priorFactors[k] - 1.0) < 1e-12;
+  }
+  if (neutral) {
+    std::fill_n(s.priorFactors, s.priorFactorRows, 1.0);
+    s.priorAdjusted = 0;
+  }
+  rebuildModelSeries(s, series);
+}
+
+// Whether the prior factors hold a calendar effect that a test may take
+// out: the series is transformed and the factors are there.
+bool calendarPriorHeld(const x12MainStructure& s) {
+  return transformedSeries(s) && s.priorAdjKind > 1 &&
+         s.priorFactors != nullptr;
+}
+
+// Deletes every calendar group and, when the length-of-period effect came
+// with the trading day, ends that treatment: the effect leaves the prior
+// factors of a transformed series, whose adjustment kind becomes
+// kindAfter.  True when the prior factors changed.
+bool dropTradingDay(x12MainStructure& s, double* series, int rows,
+                    int kindAfter) {
+  deleteCalendarGroups(s, rows);
+  if (s.fatal || !s.tdWithLeapYear) return false;
+  s.tdWithLeapYear = 0;
+  if (!calendarPriorHeld(s)) return false;
+  takeCalendarPrior(s, series);
+  s.priorAdjKind = kindAfter;
+  return true;
 }
 
 // The trading-day group (303; the stock trading-day group 307 when the
@@ -119,6 +192,31 @@ void comparisonFactoid(x12MainStructure& s, mleStatistics (&records)[2],
   prtmlcmp(s, 0, records, true, s.estimationError);
 }
 
+// The AICC of the fit just made, on the scale of the data: the
+// likelihood carries the Jacobian of the transformation and of the prior
+// factors of each observation.  Without the data at hand, the AICC of the
+// model series as it stands.
+double dataAicc(x12MainStructure& s, const double* series, int n,
+                mleStatistics* record = nullptr) {
+  if (s.preparedSeries == nullptr || s.priorFactors == nullptr) {
+    if (record != nullptr) *record = statisticsOf(s, series, n);
+    return criteriaOf(s, series, n, 4, 1.0).aicc;
+  }
+  const double* data = s.preparedSeries + s.posFirstObs;
+  std::vector<double> priors(static_cast<std::size_t>(n), 1.0);
+  const int offset =
+      dtdiff(s.seriesStart, s.priorFactorStart, s.seasonalPeriod);
+  if (s.priorFactorMode != 2)
+    for (int i = 0; i < n; ++i)
+      if (offset + i >= 0 && offset + i < s.priorFactorRows)
+        priors[static_cast<std::size_t>(i)] = s.priorFactors[offset + i];
+  const int code = transformedSeries(s) ? s.transformCode : 4;
+  const double lambda = transformedSeries(s) ? s.transformPower : 1.0;
+  if (record != nullptr)
+    *record = statisticsOf(s, data, n, code, lambda, priors.data());
+  return criteriaOf(s, data, n, code, lambda, priors.data()).aicc;
+}
+
 }  // namespace
 
 int tdaic(x12MainStructure& s, double* series, double* residuals,
@@ -134,6 +232,14 @@ int tdaic(x12MainStructure& s, double* series, double* residuals,
   tdPos = findGroup(s, 303);
   if (tdPos == 0) tdPos = findGroup(s, 307);
   const bool present = tdPos != 0;
+  // The caller's prior factors (A) and model series (C), put back when the
+  // model the caller had stays.
+  const std::vector<double> savedFactors =
+      s.priorFactors != nullptr
+          ? std::vector<double>(s.priorFactors,
+                                s.priorFactors + std::max(s.priorFactorRows, 0))
+          : std::vector<double>();
+  const std::vector<double> savedSeries(series, series + modelSeriesCount(s));
   std::int32_t m = 0, nEff = 0;
   // First fit: the model as the caller left it.
   if (!testFit(s, residuals, m, nEff)) {
@@ -142,22 +248,33 @@ int tdaic(x12MainStructure& s, double* series, double* residuals,
   }
   s.estimationError = 0;
   printSwitch quiet(printOffFlag, !printA);
-  const double first = criteriaOf(s, series, n, 4, 1.0).aicc;
   mleStatistics records[2];  // without, with the group
-  if (printA) records[present ? 1 : 0] = statisticsOf(s, series, n);
+  const double first =
+      dataAicc(s, series, n, printA ? &records[present ? 1 : 0] : nullptr);
   modelCopy caller;
   saveModel(s, caller);
   const std::int32_t leapAtEntry = s.tdWithLeapYear;
+  const std::int32_t kindAtEntry = s.priorAdjKind;
+  const std::int32_t priorOnAtEntry = s.priorAdjusted;
+  bool folded = false;
 
   if (!present) {
-    // The trading-day regressors and, for the test codes 1 and 4 on an
-    // untransformed series, the length-of-period or leap-year effect.
+    // The trading-day regressors and, for the test codes 1 and 4, the
+    // length-of-period or leap-year effect: a regressor of an
+    // untransformed series, else prior factors of the kind just set.
     addTradingDay(s, trendOnly != 0);
     if (s.fatal) return 0;
+    if (kindAtEntry <= 1 && s.tdWithLeapYear && calendarPriorHeld(s)) {
+      foldCalendarPrior(s, series);
+      if (s.fatal) return 0;
+      folded = true;
+    }
   } else {
-    deleteCalendarGroups(s, std::max(s.designRows, n));
+    // The length-of-period effect leaves the prior factors with the
+    // trading day, whatever the transformation.
+    dropTradingDay(s, series, std::max(s.designRows, n), 1);
     if (s.fatal) return 0;
-    s.tdWithLeapYear = 0;
+    if (leapAtEntry) s.priorAdjKind = 1;
   }
   const int end = s.factorPointers[s.factorGroups[3] - 1];
   for (int k = 1; k < end; ++k)
@@ -170,9 +287,9 @@ int tdaic(x12MainStructure& s, double* series, double* residuals,
     effectiveObs = nEff;
     return 0;
   }
-  const double second = criteriaOf(s, series, n, 4, 1.0).aicc;
+  const double second =
+      dataAicc(s, series, n, printA ? &records[present ? 0 : 1] : nullptr);
   if (printA) {
-    records[present ? 0 : 1] = statisticsOf(s, series, n);
     if (s.tdTestCode == 3)
       comparisonFactoid(s, records, 307, {s.stockTdDay});
     else
@@ -188,10 +305,19 @@ int tdaic(x12MainStructure& s, double* series, double* residuals,
                                       : xtvmsg(637, 303),
                   keep);
   if (keep != present) {
-    // The trial model stands: added (2) or removed (1).
+    // The trial model stands: added (2) or removed (1), with the prior
+    // factors that go with it.
     tdPos = present ? 1 : 2;
+    if (folded) namePrior(s);
+    if (folded || (present && leapAtEntry)) publishPriorFactors(s);
   } else {
-    // The caller's model again, estimated.
+    // The caller's model again, with its prior factors and series (the
+    // factors as saved, so any other prior adjustment stays), estimated.
+    if (!savedFactors.empty())
+      std::copy(savedFactors.begin(), savedFactors.end(), s.priorFactors);
+    s.priorAdjusted = priorOnAtEntry;
+    s.priorAdjKind = kindAtEntry;
+    std::copy(savedSeries.begin(), savedSeries.end(), series);
     restoreModel(s, caller, false);
     s.tdWithLeapYear = leapAtEntry;
     designFor(s, series, n, s.forecastCount);
@@ -315,7 +441,7 @@ double tdsumt(x12MainStructure& s, int g) {
   return -sum / (sigma * std::sqrt(variance));
 }
 
-int rmlpyr(x12MainStructure& s, const double* series, int& removed, int mode,
+int rmlpyr(x12MainStructure& s, double* series, int& removed, int mode,
            bool notes) {
   const int td = tradingDayGroup(s), holiday = holidayGroup(s),
             constant = findGroup(s, kGroupConstant);
@@ -350,11 +476,11 @@ int rmlpyr(x12MainStructure& s, const double* series, int& removed, int mode,
     automdlNote(s, 2125, {text});
   };
   if (dropTd) {
-    deleteCalendarGroups(s, rows);
+    const bool priorChanged = dropTradingDay(s, series, rows, 0);
     if (s.fatal) return 0;
     ++removed;
     note(303);
-    s.tdWithLeapYear = 0;
+    if (priorChanged) publishPriorFactors(s);
   }
   if (dropHoliday) {
     const int g = holidayGroup(s);
@@ -374,7 +500,7 @@ int rmlpyr(x12MainStructure& s, const double* series, int& removed, int mode,
   return 0;
 }
 
-int regpret(x12MainStructure& s, const double* series, double* residuals,
+int regpret(x12MainStructure& s, double* series, double* residuals,
             std::int32_t& residualCount, std::int32_t& effectiveCount,
             std::int32_t& designSize, int lowLimit, int skipConstant,
             int& constantKept, int forceEstimate, int extraTdRule) {
@@ -382,11 +508,17 @@ int regpret(x12MainStructure& s, const double* series, double* residuals,
   designSize = 0;
   // What is missing goes in: the trading day (with the leap-year effect
   // for the codes 1 and 4), the holiday and the constant.
-  bool added = false;
+  bool added = false, priorChanged = false;
   if (tradingDayGroup(s) == 0 && s.tdTestCode > 0) {
+    const int kindBefore = s.priorAdjKind;
     addTradingDay(s, false);
     if (s.fatal) return 0;
     added = true;
+    if (kindBefore <= 1 && s.tdWithLeapYear && calendarPriorHeld(s)) {
+      foldCalendarPrior(s, series);
+      if (s.fatal) return 0;
+      priorChanged = true;
+    }
   }
   if (holidayGroup(s) == 0 && s.easterTest) {
     // The window chosen for the holiday so far, else the usual eight days.
@@ -476,10 +608,10 @@ int regpret(x12MainStructure& s, const double* series, double* residuals,
     s.userRegressorCount = 0;
   }
   if (dropTd) {
-    deleteCalendarGroups(s, rows);
+    priorChanged = dropTradingDay(s, series, rows, 1) || priorChanged;
     if (s.fatal) return 0;
-    s.tdWithLeapYear = 0;
   }
+  if (priorChanged) publishPriorFactors(s);
   if (dropHoliday || dropUser || dropTd) designFor(s, series, n, 0);
   return 0;
 }

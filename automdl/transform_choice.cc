@@ -218,9 +218,22 @@ int trnaic(x12MainStructure& s, int, int regarimaOn, int printTest,
     s.decompositionMode = 0;
     s.decompositionModeSpec = 0;
     if (s.priorFactors != nullptr)
-      for (int i = 0; i < std::max(s.priorFactorRows, n); ++i)
-        s.priorFactors[i] = leapHandling && i < n ? leap[i] : 1.0;
-    if (leapHandling) mdlsave(s, 1, 0, 0);
+      std::fill_n(s.priorFactors, std::max(s.priorFactorRows, n), 1.0);
+    if (leapHandling && s.priorFactors != nullptr) {
+      // The leap-year effect is a prior adjustment now, its factors dated
+      // like the prior factors (from the first backcast), and the passes
+      // divide the series by them.
+      const std::vector<double> b = calendarPriorFactors(s);
+      std::copy_n(b.begin(), s.priorFactorRows, s.priorFactors);
+      mdlsave(s, 1, 0, 0);
+      if (s.priorAdjusted == 0) {
+        s.priorAdjusted = 1;
+        std::fill(std::begin(s.priorNames), std::end(s.priorNames), ' ');
+        std::copy_n("LPY", 4, s.priorNames);
+        s.priorNamesLength = 3;
+      }
+      publishPriorFactors(s);
+    }
   } else {
     chooseNone(s, n);
     if (nonPositive) {

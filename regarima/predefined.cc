@@ -114,7 +114,7 @@ int addpred(x12MainStructure& state, const regressionSpec& spec,
       };
       if (spec.td.given) {  // a
         if (state.tdInModel == 0) {
-          state.tdWithLeapYear = state.tdInModel = 1;
+          state.tdWithLeapYear = state.tdInModel = state.leapYearInTd = 1;
           contrasts(spec.td.values, spec.td.fixed);
           if (state.fatal) return finish();
           tdAdded = 1;
@@ -136,7 +136,7 @@ int addpred(x12MainStructure& state, const regressionSpec& spec,
       }
       if (spec.td1Coef.given) {  // c
         if (state.tdInModel == 0) {
-          state.tdWithLeapYear = state.tdInModel = 1;
+          state.tdWithLeapYear = state.tdInModel = state.leapYearInTd = 1;
           addreg(state, spec.td1Coef.values[0], 545, 0, 303, 41,
                  spec.td1Coef.fixed[0]);
           if (state.fatal) return finish();

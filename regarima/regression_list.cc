@@ -98,6 +98,7 @@ int regclr(x12MainStructure& state) {
   state.seasonalRegFlag = 0;
   state.tdInModel = 0;
   state.tdWithLeapYear = 0;
+  state.leapYearInTd = 0;
   state.lomInModel = 0;
   state.leapYearInModel = 0;
   return 0;

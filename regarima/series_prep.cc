@@ -120,7 +120,9 @@ void checkTdGroups(x12MainStructure& st, std::int32_t& ok) {
       }
     }
   }
-  if (!st.exactArInUse && !st.exactMaInUse) ok = 0;
+  // The likelihood settings count, as in the exact-likelihood check below:
+  // an automatic model has no degrees yet.
+  if (!st.exactArOption && !st.exactMaOption) ok = 0;
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cctype>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -96,10 +97,25 @@ bool special(double v, std::string& out) {
   return false;
 }
 
-std::string printf1(const char* fmt, int precision, double v) {
+// The text printf's "%.*f" (scientific: "%.*E") gives v: the exactly
+// rounded decimal of the binary value, ties to even.  std::to_chars rounds
+// the same way without parsing a format each time; it is a third of the
+// cost of a listing's numbers.
+std::string printed(double v, int precision, bool scientific) {
   char buf[400];
-  std::snprintf(buf, sizeof buf, fmt, precision, v);
-  return buf;
+  const auto r = std::to_chars(
+      buf, buf + sizeof buf, v,
+      scientific ? std::chars_format::scientific : std::chars_format::fixed,
+      precision);
+  if (r.ec != std::errc()) {
+    std::snprintf(buf, sizeof buf, scientific ? "%.*E" : "%.*f", precision, v);
+    return buf;
+  }
+  std::string text(buf, r.ptr);
+  if (scientific)
+    for (char& c : text)
+      if (c == 'e') c = 'E';
+  return text;
 }
 
 // "-0.00" -> "0.00"
@@ -127,7 +143,7 @@ std::string formatFixed(double v, int decimals) {
   if (special(v, s)) return s;
   decimals = std::clamp(decimals, 0, 15);
   if (std::fabs(v) >= 1e17) return formatScientific(v, 12);
-  return noNegativeZero(printf1("%.*f", decimals, v));
+  return noNegativeZero(printed(v, decimals, false));
 }
 
 std::string formatScientific(double v, int width) {
@@ -135,7 +151,7 @@ std::string formatScientific(double v, int width) {
   if (special(v, s)) return s;
   // d.ddddE+nn: width covers the sign, the mantissa and the exponent.
   const int p = std::clamp(width - (v < 0 ? 7 : 6), 0, 15);
-  return dropTrailingZeros(printf1("%.*E", p, v));
+  return dropTrailingZeros(printed(v, p, true));
 }
 
 std::string formatBest(double v, int width) {
@@ -145,7 +161,7 @@ std::string formatBest(double v, int width) {
   width = std::clamp(width, 1, 32);
   const double a = std::fabs(v);
   if (a < 1e15 && v == std::trunc(v)) {
-    s = printf1("%.*f", 0, v);
+    s = printed(v, 0, false);
     if (static_cast<int>(s.size()) <= width) return s;
   }
   if (a >= 1e-3 && a < 1e15) {
@@ -157,7 +173,7 @@ std::string formatBest(double v, int width) {
     for (double p = 10; a >= p; p *= 10) ++intDigits;
     const int room = width - (v < 0 ? 1 : 0) - intDigits - 1;
     for (int d = std::min(15, std::max(room, 0)); d >= 0; --d) {
-      std::string t = noNegativeZero(printf1("%.*f", d, v));
+      std::string t = noNegativeZero(printed(v, d, false));
       if (static_cast<int>(t.size()) <= width) {
         // Too few significant digits shown for a small value: use E.
         if (a < 1 && d < 3) break;

@@ -12,6 +12,7 @@
 #include "numeric/missing.h"
 #include "outlier_airline.h"
 #include "regarima/rgarma.h"
+#include "tests/common/seasonal_walk.h"
 
 namespace zov {
 namespace {
@@ -265,6 +266,43 @@ TEST(AutomaticModel, AllocationFailures) {
     void* block = xmpalloc(f.s.scratchPool, 64, 0x2002);
     EXPECT_NE(block, nullptr);
     if (block != nullptr) xmpfree(f.s.scratchPool, block, 0, 4);
+  }
+}
+
+TEST(AutomaticModel, DifferencingTestLeavesSettingsAsFound) {
+  // The differencing test raises the tolerances to 0.001, limits the exact
+  // fits to autoIterLimit iterations and switches to the conditional
+  // likelihood for its retries; every way out puts them back.  Three
+  // years of a seasonal random walk (the whole-run tests' walk_m36) take
+  // the retries and a test of the mean whose estimation fails; the log
+  // airline series takes neither.
+  // (The walk's exact fits of its third and fourth test models have too few
+  // observations and the conditional retries converge; the airline's three
+  // test models keep their Hannan-Rissanen fits.)
+  struct Case {
+    const char* name;
+    Vec y;
+    double cancelLimit;
+  };
+  const Case cases[] = {
+      {"walk_m36", zov::testing::seasonalWalk(36, 12, 1), 0.094},
+      {"airline", testing::logOf(testing::sampleSeries("airline.csv")), 0.096}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    autoFixture f(c.y, 12);
+    f.s.tablePrintFlags[44] = 1;
+    f.run();
+    EXPECT_EQ(f.s.fatal, 0);
+    EXPECT_EQ(f.s.convergenceTol, 1e-5);
+    EXPECT_EQ(f.s.laterStepTol, 1e-5);
+    EXPECT_EQ(f.s.firstStepTol, 1e-3);
+    EXPECT_EQ(f.s.maxIterations, 1500);
+    EXPECT_EQ(f.s.exactArOption, 1);
+    EXPECT_EQ(f.s.exactMaOption, 1);
+    EXPECT_EQ(f.s.autoModel, nullptr);
+    // Each decision from cycle 2 on lowers the cancellation limit by
+    // 0.002, and the lowered value stays for the rest of the series.
+    EXPECT_NEAR(f.s.cancelLimit, c.cancelLimit, 1e-12);
   }
 }
 

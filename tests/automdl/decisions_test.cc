@@ -166,6 +166,84 @@ TEST(DiffDecisions, MeanTestCriticalValues) {
     EXPECT_DOUBLE_EQ(meanTestCritical(c.n, c.differenced), c.cv) << c.n;
 }
 
+TEST(DiffDecisions, FirstTestModel) {
+  // (p 0 0)(P 0 0) of cycle 1 by the period and the first AR order.
+  const struct {
+    int period;
+    bool seasonal;
+    int firstAr;
+    modelOrders m;
+  } cases[] = {
+      {12, true, 2, {2, 0, 0, 1, 0, 0}},  // monthly default
+      {4, true, 4, {3, 0, 0, 1, 0, 0}},   // quarterly with order 4
+      {4, true, 2, {2, 0, 0, 1, 0, 0}},
+      {3, true, 4, {2, 0, 0, 1, 0, 0}},
+      {3, true, 1, {1, 0, 0, 1, 0, 0}},
+      {2, true, 3, {1, 0, 0, 1, 0, 0}},
+      {6, true, 3, {3, 0, 0, 1, 0, 0}},
+      {1, false, 2, {2, 0, 0, 0, 0, 0}},   // no seasonal part
+      {12, false, 2, {2, 0, 0, 0, 0, 0}},  // fixed seasonal effects
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(firstDiffTestModel(c.period, c.seasonal, c.firstAr), c.m)
+        << c.period << " " << c.firstAr;
+}
+
+TEST(DiffDecisions, MaximumLikelihoodRule) {
+  // Which test models go on from their Hannan-Rissanen fit to maximum
+  // likelihood, and from which starting values.
+  using S = diffStart;
+  const struct {
+    const char* what;
+    int r, status;
+    bool outside;
+    int p, P;
+    double phi, Phi;
+    int X, dc, Dc;
+    bool ml;
+    diffStart start;
+  } cases[] = {
+      {"cycle 1, roots outside", 1, 0, true, 2, 1, 0.6, 0.9, 0, 0, 0, false,
+       S::hannanRissanen},
+      {"cycle 1, a root inside, p 2", 1, 0, false, 2, 1, 0.6, 0.9, 0, 0, 0,
+       true, S::ar01},
+      {"cycle 1, a root inside, p 1, phi small", 1, 0, false, 1, 1, 0.9, 0.9, 0,
+       0, 0, false, S::hannanRissanen},
+      {"cycle 1, a root inside, p 1, phi -1.03", 1, 0, false, 1, 0, -1.03, 0, 0,
+       0, 0, true, S::ar01},
+      {"cycle 1, a root inside, seasonal AR 1.05", 1, 0, false, 1, 1, 0.5, 1.05,
+       0, 0, 0, true, S::ar01},
+      {"cycle 1, no seasonal part, Phi unread", 1, 0, false, 1, 0, 0.5, 1.05, 0,
+       0, 0, false, S::hannanRissanen},
+      {"cycle 1, fit failed (error 2)", 1, 2, true, 2, 1, 0, 0, 0, 0, 0, true,
+       S::ar01},
+      {"cycle 1, fit failed (residual too large)", 1, -1, true, 2, 1, 0, 0, 0,
+       0, 0, true, S::ar01},
+      {"cycle 2, fitted, differenced", 2, 0, true, 1, 1, 0.5, 0.5, 0, 1, 0,
+       false, S::hannanRissanen},
+      {"cycle 2, fitted, nothing differenced", 2, 0, true, 1, 1, 0.5, 0.5, 0, 0,
+       0, false, S::hannanRissanen},
+      {"cycle 2, fit failed", 2, 2, true, 1, 1, 0, 0, 0, 1, 1, true,
+       S::ar01ma02},
+      {"cycle 3, explosive before", 3, 0, true, 1, 1, 0, 0, 1, 1, 0, true,
+       S::all01},
+      {"cycle 3, explosive before, fit failed", 3, -1, true, 1, 1, 0, 0, 1, 0,
+       1, true, S::all01},
+      {"cycle 3, nothing differenced", 3, 0, true, 1, 1, 0, 0, 0, 0, 0, true,
+       S::hannanRissanen},
+      {"cycle 3, seasonal difference", 3, 0, true, 1, 1, 0, 0, 0, 0, 1, false,
+       S::hannanRissanen},
+      {"cycle 4, nothing differenced, fit failed", 4, 2, true, 1, 1, 0, 0, 0, 0,
+       0, true, S::ar01ma02},
+  };
+  for (const auto& c : cases) {
+    const diffEstimation e = diffEstRule(c.r, c.status, c.outside, c.p, c.P,
+                                         c.phi, c.Phi, c.X, c.dc, c.Dc);
+    EXPECT_EQ(e.ml, c.ml) << c.what;
+    EXPECT_EQ(e.start, c.start) << c.what;
+  }
+}
+
 orderEntry entry(double v, int p, int q, int P, int Q) {
   return {v, p, 1, q, P, 1, Q};
 }

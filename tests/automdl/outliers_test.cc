@@ -13,6 +13,7 @@
 #include "../regarima/fixture.h"
 #include "outlier_airline.h"
 #include "regarima/arima_model.h"
+#include "regarima/armafilt.h"
 #include "regarima/design_matrix.h"
 #include "regarima/outlier_support.h"
 #include "regarima/regression_list.h"
@@ -363,6 +364,62 @@ TEST(Otlcand, ColumnsOfTheKinds) {
   EXPECT_EQ(count, 3);
   const Vec want = {0, -1, 0, 0, -1, 0, 1, 0, 1, 0, 0, 0.5, 0, 0, 0.25};
   EXPECT_EQ(c, want);
+}
+
+// The search filters the candidate columns of many dates in one call of
+// the ARMA filter; each column must come out exactly as it does alone.
+// Exact AR and MA pre-samples, regular and seasonal factors, all three
+// kinds, and dates where a kind is left out.
+TEST(Otlcand, FilteredTogetherAsAlone) {
+  searchSetup t(testing::outlierAirline(), 1, 1, 1, 1, 1, 1);
+  t.fit();
+  x12MainStructure& s = t.st();
+  ASSERT_TRUE(s.exactAr && s.exactMa);
+  const int n = t.n;
+  // The set-up call on the series, as the search makes it.
+  Vec x(t.y);
+  x.resize(static_cast<std::size_t>(n + 108));
+  int rows = 0, error = 0;
+  X12armaf(s, n, 1, 1, 0, x.data(), rows, n + 108, error);
+  ASSERT_EQ(error, 0);
+  const int dates = 20, first = 3;
+  std::vector<Vec> alone;
+  std::vector<int> width;
+  int total = 0;
+  for (int t0 = first; t0 < first + dates; ++t0) {
+    const std::int32_t kinds[3] = {1, t0 % 3 != 0, t0 % 4 != 0};
+    Vec c(static_cast<std::size_t>(3 * (n + 108)), 0.0);
+    int count = 0, crows = 0;
+    otlcand(t0, n, kinds, c.data(), count, s.tcRate);
+    X12armaf(s, n, count, 0, 0, c.data(), crows, 3 * (n + 108), error);
+    ASSERT_EQ(error, 0);
+    ASSERT_EQ(crows, rows);
+    c.resize(static_cast<std::size_t>(crows) * count);
+    alone.push_back(c);
+    width.push_back(count);
+    total += count;
+  }
+  Vec B(static_cast<std::size_t>(total) * (n + 108), 0.0);
+  for (int d = 0, c0 = 0; d < dates; c0 += width[d], ++d) {
+    const int t0 = first + d;
+    const std::int32_t kinds[3] = {1, t0 % 3 != 0, t0 % 4 != 0};
+    Vec c(static_cast<std::size_t>(3 * n), 0.0);
+    int count = 0;
+    otlcand(t0, n, kinds, c.data(), count, s.tcRate);
+    for (int r = 0; r < n; ++r)
+      for (int j = 0; j < count; ++j)
+        B[static_cast<std::size_t>(r) * total + c0 + j] = c[r * count + j];
+  }
+  int brows = 0;
+  X12armaf(s, n, total, 0, 0, B.data(), brows, total * (n + 108), error);
+  ASSERT_EQ(error, 0);
+  ASSERT_EQ(brows, rows);
+  for (int d = 0, c0 = 0; d < dates; c0 += width[d], ++d)
+    for (int r = 0; r < brows; ++r)
+      for (int j = 0; j < width[d]; ++j)
+        ASSERT_EQ(B[static_cast<std::size_t>(r) * total + c0 + j],
+                  alone[d][r * width[d] + j])
+            << "date " << first + d << " row " << r << " column " << j;
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 #include "automdl/automdl.h"
 #include "model_fixture.h"
@@ -56,17 +57,27 @@ TEST(TransformChoice, AiccOfBothFitsMatchR) {
 TEST(TransformChoice, LeapYearFactorsByDate) {
   // With the leap-year effect handled by the transformation test, the log
   // fit divides each February by its own factor (29/28.25 in 1952, 28/28.25
-  // in 1949) and the prior factors keep them dated from the start of the
-  // model span.
+  // in 1949) and the prior factors keep them dated from their own start,
+  // a year of backcasts before the model span; the passes get them as
+  // their prior factors, from the first backcast's position.
   testing::modelFixture f(testing::sampleSeries("airline.csv"), 12);
   f.s.tdWithLeapYear = 1;
   f.s.autoModelOn = 1;
+  f.s.priorFactorStart = {1948, 1};
+  Vec passes(static_cast<std::size_t>(f.s.workArrayLength) + 1, 1.0);
+  f.s.priorAdjFactors = passes.data();
+  f.s.priorCopyPos = 1;
   trnaic(f.s, 0, 1, 0, 0, 0);
   ASSERT_EQ(f.s.fatal, 0);
   ASSERT_EQ(f.s.transformCode, 1);
-  EXPECT_DOUBLE_EQ(f.s.priorFactors[1], 28 / 28.25);   // February 1949
-  EXPECT_DOUBLE_EQ(f.s.priorFactors[37], 29 / 28.25);  // February 1952
-  EXPECT_DOUBLE_EQ(f.s.priorFactors[2], 1.0);          // March 1949
+  EXPECT_DOUBLE_EQ(f.s.priorFactors[13], 28 / 28.25);  // February 1949
+  EXPECT_DOUBLE_EQ(f.s.priorFactors[49], 29 / 28.25);  // February 1952
+  EXPECT_DOUBLE_EQ(f.s.priorFactors[1], 29 / 28.25);   // February 1948
+  EXPECT_DOUBLE_EQ(f.s.priorFactors[14], 1.0);         // March 1949
+  EXPECT_DOUBLE_EQ(passes[50], 29 / 28.25);
+  EXPECT_EQ(f.s.priorAdjKind, 4);
+  EXPECT_EQ(f.s.priorAdjApplied, 1);
+  EXPECT_EQ(std::string(f.s.priorNames, 3), "LPY");
   EXPECT_FALSE(notFinite(f.s.transformAiccLog));
 }
 

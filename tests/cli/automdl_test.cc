@@ -6,13 +6,17 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iomanip>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "tests/common/files.h"
+#include "tests/common/seasonal_walk.h"
 
 namespace {
 
@@ -53,13 +57,14 @@ TEST(AutomdlListing, TablesOfTheSearch) {
     EXPECT_TRUE(has("Final Checks of the Automatic Model")) << c.print;
     EXPECT_TRUE(has("No AR root near one")) << c.print;
     EXPECT_TRUE(has("The final checks are complete")) << c.print;
-    // The first test model (2 0 0)(1 0 0) with its three coefficients, the
-    // order search's first candidate (3 1 0)(0 1 0) with its BIC row, and
+    // The first test model (2 0 0)(1 0 0) with its three Hannan-Rissanen
+    // coefficients, the order search's first candidate (3 1 0)(0 1 0) with
+    // its BIC row, and
     // the mean of the differenced series found not significant (R:
     // t = -0.168 for the mean of diff(diff(log(AirPassengers), 12)) under
     // the airline model).
     EXPECT_EQ(has("Models Estimated for the Differencing Tests"), c.models);
-    EXPECT_EQ(has("Exact ML           2  0  0  1  0  0  Seasonal AR1"),
+    EXPECT_EQ(has("Hann.-Riss.        2  0  0  1  0  0  Seasonal AR1"),
               c.models);
     EXPECT_EQ(has("Models Compared by the Order Search"), c.models);
     const std::size_t at = listing.find("Mean Significant");
@@ -89,6 +94,131 @@ TEST(AutomdlListing, TablesOfTheSearch) {
   std::istringstream in(line);
   for (std::string w; in >> w;) words += (words.empty() ? "" : " ") + w;
   EXPECT_NE(words.find("0 1 1 0 1 1 . . 0"), std::string::npos) << line;
+  fs::remove_all(folder);
+}
+
+// The models of the differencing test on log(USAccDeaths), each fitted by
+// Hannan-Rissanen; the third, (1 0 1)(1 1 1), follows a cycle whose
+// seasonal AR coefficient 1.037 was explosive, so it is estimated again by
+// exact maximum likelihood from 0.1, and those rows carry the same model
+// number.  The first model's coefficients are the least-squares fit of the
+// demeaned log series on its lags 1, 2, 12, 13 and 14 (rows 15 .. 72), of
+// which the lags 1, 2 and 12 are kept:
+//   python3 -c "import numpy as np; y = np.log(np.loadtxt('usaccdeaths.csv',
+//     delimiter=',', skiprows=1, usecols=1)); x = y - y.mean(); L = [1, 2,
+//     12, 13, 14]; X = np.array([[x[t - l] for l in L] for t in range(14,
+//     72)]); print(np.linalg.lstsq(X, x[14:], rcond=None)[0][:3])"
+//   gives 0.45788525 0.20527457 0.83735438.
+// The rows of the table of the differencing test's models in a listing,
+// each as its words whatever the column widths.
+std::vector<std::string> testModelRows(const std::string& listing) {
+  std::vector<std::string> rows;
+  const std::size_t from =
+      listing.find("Models Estimated for the Differencing Tests");
+  if (from == std::string::npos) return rows;
+  std::istringstream in(listing.substr(
+      from, listing.find("Differencing Orders Chosen", from) - from));
+  for (std::string line; std::getline(in, line);) {
+    std::istringstream words(line);
+    std::string row;
+    for (std::string w; words >> w;) row += (row.empty() ? "" : " ") + w;
+    if (!row.empty() && std::isdigit(static_cast<unsigned char>(row[0])))
+      rows.push_back(row);
+  }
+  return rows;
+}
+
+// The UnitRootTest row: d, D and the mean's column.
+std::string unitRootRow(const std::string& listing) {
+  const std::size_t at = listing.find("Mean Significant");
+  if (at == std::string::npos) return "";
+  const std::size_t row = listing.find('\n', listing.find('\n', at) + 1) + 1;
+  std::istringstream line(listing.substr(row, listing.find('\n', row) - row));
+  std::string d, D, mean, more;
+  line >> d >> D >> mean >> more;
+  return d + " " + D + " " + mean + (more.empty() ? "" : " " + more);
+}
+
+TEST(AutomdlListing, DifferencingTestModels) {
+  const fs::path folder =
+      fs::temp_directory_path() / ("zov-diffid-" + std::to_string(::getpid()));
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  fs::copy_file(
+      fs::path(ZOV_SOURCE_DIR) / "examples" / "data" / "usaccdeaths.csv",
+      folder / "usaccdeaths.csv");
+  {
+    // Three years of a seasonal random walk (the whole-run tests' walk_m36).
+    std::ofstream walk(folder / "walk.csv");
+    walk << "date,y\n" << std::setprecision(17);
+    const std::vector<double> y = zov::testing::seasonalWalk(36, 12, 1);
+    for (std::size_t k = 0; k < y.size(); ++k)
+      walk << 1990 + k / 12 << "-" << (k % 12 < 9 ? "0" : "") << k % 12 + 1
+           << "-01," << y[k] << "\n";
+  }
+  auto run = [&](const std::string& member, const std::string& var,
+                 const std::string& transform, std::string& log) {
+    std::ofstream(folder / "p.zov")
+        << "libname ex '" << folder.string() << "';\n"
+        << "proc x13 data=ex." << member << " date=date;\n  var " << var
+        << ";\n"
+        << transform
+        << "  automdl print=(unitroottestmdl unitroottest);\nrun;\n";
+    const std::string command =
+        std::string(ZOV_COMMAND) + " " + (folder / "p.zov").string() +
+        " --listing " + (folder / "p.lst").string() + " --log " +
+        (folder / "p.log").string() + " >/dev/null 2>&1";
+    const int status = std::system(command.c_str());
+    log = readFile(folder / "p.log");
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  };
+  std::string log;
+  ASSERT_EQ(run("usaccdeaths", "deaths", "  transform function=log;\n", log), 0)
+      << log;
+  std::string listing = readFile(folder / "p.lst");
+  const std::vector<std::string> expected = {
+      "1 Hann.-Riss. 2 0 0 1 0 0 AR1 0.457885",
+      "1 Hann.-Riss. 2 0 0 1 0 0 AR2 0.205275",
+      "1 Hann.-Riss. 2 0 0 1 0 0 Seasonal AR1 0.837354",
+      "2 Hann.-Riss. 1 0 1 1 0 1 AR1 0.747386",
+      "2 Hann.-Riss. 1 0 1 1 0 1 Seasonal AR1 1.036863",
+      "2 Hann.-Riss. 1 0 1 1 0 1 MA1 0.201354",
+      "2 Hann.-Riss. 1 0 1 1 0 1 Seasonal MA1 0.427237",
+      "3 Hann.-Riss. 1 0 1 1 1 1 AR1 0.935578",
+      "3 Hann.-Riss. 1 0 1 1 1 1 Seasonal AR1 0.212875",
+      "3 Hann.-Riss. 1 0 1 1 1 1 MA1 0.576369",
+      "3 Hann.-Riss. 1 0 1 1 1 1 Seasonal MA1 0.701718",
+      "3 Exact ML 1 0 1 1 1 1 AR1 0.986063",
+      "3 Exact ML 1 0 1 1 1 1 Seasonal AR1 0.248288",
+      "3 Exact ML 1 0 1 1 1 1 MA1 0.467748",
+      "3 Exact ML 1 0 1 1 1 1 Seasonal MA1 0.995522",
+      "4 Hann.-Riss. 1 1 1 1 1 1 AR1 0.264877",
+      "4 Hann.-Riss. 1 1 1 1 1 1 Seasonal AR1 0.344352",
+      "4 Hann.-Riss. 1 1 1 1 1 1 MA1 0.597721",
+      "4 Hann.-Riss. 1 1 1 1 1 1 Seasonal MA1 0.770727"};
+  EXPECT_EQ(testModelRows(listing), expected);
+  // d = 1 and D = 1, as R's forecast::nsdiffs(log(USAccDeaths)) = 1 and
+  // ndiffs(diff(log(USAccDeaths), 12)) = 1; the mean is significant.
+  EXPECT_EQ(unitRootRow(listing), "1 1 Yes");
+
+  // The walk: the Hannan-Rissanen fits of the third and fourth models
+  // fail on their 24 and 23 differenced values, and so does their exact
+  // fit (23 observations, 27 needed); the conditional retries stand
+  // in the table under the same model numbers.  The test of the mean
+  // cannot estimate its model either: "Not tested", and no error.
+  ASSERT_EQ(run("walk", "y", "", log), 0) << log;
+  listing = readFile(folder / "p.lst");
+  std::vector<std::string> methods;
+  for (const std::string& row : testModelRows(listing))
+    methods.push_back(row.substr(0, row.find(' ', row.find(' ') + 1)));
+  const std::vector<std::string> walkMethods = {
+      "1 Hann.-Riss.", "1 Hann.-Riss.", "1 Hann.-Riss.", "2 Hann.-Riss.",
+      "2 Hann.-Riss.", "2 Hann.-Riss.", "2 Hann.-Riss.", "3 Cond.",
+      "3 Cond.",       "3 Cond.",       "3 Cond.",       "4 Cond.",
+      "4 Cond.",       "4 Cond.",       "4 Cond."};
+  EXPECT_EQ(methods, walkMethods);
+  EXPECT_EQ(unitRootRow(listing), "1 1 Not tested");
+  EXPECT_EQ(log.find("ERROR"), std::string::npos) << log;
   fs::remove_all(folder);
 }
 

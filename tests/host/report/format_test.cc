@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <random>
 #include <string>
 
 namespace zov::host::report {
@@ -44,6 +47,51 @@ TEST(OdsFormat, BestAndFixedNumbers) {
   EXPECT_EQ(formatFixed(0.0123 * 100, 2), "1.23");
   EXPECT_EQ(formatFixed(-0.0001, 2), "0.00");
   EXPECT_EQ(formatFixed(1234.56789, 4), "1234.5679");
+}
+
+// Fixed and E texts are those of the C library's "%.*f" and "%.*E" (the
+// exactly rounded decimal, ties to even), over magnitudes from 1e-12 to
+// 1e16, every number of decimals, and values that lie exactly half way.
+TEST(OdsFormat, NumbersRoundAsTheCLibraryPrintsThem) {
+  auto printed = [](const char* format, int precision, double v) {
+    char b[400];
+    std::snprintf(b, sizeof b, format, precision, v);
+    return std::string(b);
+  };
+  auto withoutTrailingZeros = [](std::string s) {
+    const auto e = s.find('E');
+    std::string mantissa = s.substr(0, e), exponent = s.substr(e);
+    if (mantissa.find('.') != std::string::npos) {
+      while (mantissa.back() == '0') mantissa.pop_back();
+      if (mantissa.back() == '.') mantissa.pop_back();
+    }
+    return mantissa + exponent;
+  };
+  // Ties: C printf("%.2f", 0.125) == "0.12", ("%.2f", 0.375) == "0.38",
+  // ("%.0f", 2.5) == "2", ("%.0f", 3.5) == "4", ("%.1E", 1.25) == "1.2E+00".
+  EXPECT_EQ(formatFixed(0.125, 2), "0.12");
+  EXPECT_EQ(formatFixed(0.375, 2), "0.38");
+  EXPECT_EQ(formatFixed(2.5, 0), "2");
+  EXPECT_EQ(formatFixed(3.5, 0), "4");
+  EXPECT_EQ(formatFixed(-0.5, 0), "0");  // no "-0"
+  EXPECT_EQ(formatScientific(1.25, 7), "1.2E+00");
+  EXPECT_EQ(formatScientific(-1.25e-300, 8), "-1.2E-300");
+  std::mt19937_64 random(20261215);
+  std::uniform_real_distribution<double> mantissa(-10.0, 10.0);
+  std::uniform_int_distribution<int> exponent(-12, 16);
+  for (int i = 0; i < 4000; ++i) {
+    const double v = mantissa(random) * std::pow(10.0, exponent(random));
+    for (int d = 0; d <= 15; ++d) {
+      const std::string f = printed("%.*f", d, v);
+      if (f.find_first_not_of("-0.") != std::string::npos) {
+        ASSERT_EQ(formatFixed(v, d), f) << v << " " << d;
+      }
+      const int width = d + (v < 0 ? 7 : 6);
+      ASSERT_EQ(formatScientific(v, width),
+                withoutTrailingZeros(printed("%.*E", d, v)))
+          << v << " " << d;
+    }
+  }
 }
 
 TEST(OdsFormat, DatesInTheirFormats) {

@@ -1,0 +1,108 @@
+// The leap-year effect of a log model with trading day is a prior
+// adjustment: the A2 prior factors of the X-11 tables hold it (29/28.25 in
+// leap Februaries, 28/28.25 in the others), dated like the series even with
+// backcasts, and B1 is the series over them.  When the automatic model
+// drops the trading day, the leap-year factors leave the series with it.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/regarima/series_data.h"
+#include "tests/wholerun/whole_run.h"
+
+namespace {
+
+using zov::testing::columnOf;
+using zov::testing::csvTable;
+using zov::testing::scratchRun;
+
+// A1, A2, A6 (trading-day factors) and B1 of OUT= row r (from 1).
+struct row {
+  double a1, a2, a6, b1;
+};
+row rowOf(const csvTable& out, int r) {
+  const auto value = [&](const char* name) {
+    const int c = columnOf(out, name);
+    EXPECT_GE(c, 0) << name;
+    const std::string& cell =
+        out[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)];
+    // No A2 or A6: no prior or trading-day factor.
+    return cell.empty() ? 1.0 : std::stod(cell);
+  };
+  return {value("y_A1"), value("y_A2"), value("y_A6"), value("y_B1")};
+}
+
+TEST(LeapYearPrior, TransformationTestAndTradingDayTests) {
+  // Airline passengers dated from January 1990 (D.SERIES) and as published,
+  // from January 1949 (D.AIR49).
+  const std::vector<double> y = zov::testing::sampleSeries("airline.csv");
+  scratchRun run("leap-year-prior");
+  run.writeSeries("series", 12, y);
+  std::string air49 = "date,y\n";
+  for (std::size_t k = 0; k < y.size(); ++k)
+    air49 += std::to_string(1949 + k / 12) + '-' + (k % 12 < 9 ? "0" : "") +
+             std::to_string(k % 12 + 1) + "-01," + zov::testing::cell(y[k]) +
+             '\n';
+  run.writeText("air49", air49);
+  const struct {
+    const char* data;
+    int firstYear, leapYear;
+    const char* statements;
+    int td;             // the trading day at the end: 1 stays, 0 goes
+    bool priorAtStart;  // prior factors before the first pass (A2 shown)
+  } cases[] = {
+      // The transformation test chooses the log and makes the leap-year
+      // regressor of TD a prior adjustment, dated right with backcasts.
+      {"series", 1990, 1992,
+       " transform function=auto;\n regression predefined=td;\n"
+       " arima model=((0,1,1)(0,1,1));\n forecast nback=12;\n",
+       1, true},
+      // The AICC test adds TD with the leap-year prior factors and keeps
+      // it, and so do the calendar t-tests.
+      {"series", 1990, 1992,
+       " transform function=log;\n regression aictest=td;\n automdl;\n", 1,
+       false},
+      // The AICC test keeps TD with its leap-year prior factors (976.53
+      // against 987.38, as regressor_tests_test.cc has it from R), the
+      // calendar t-tests then drop it (no |t| reaches 1.96): the leap-year
+      // factors leave the prior adjustment.
+      {"air49", 1949, 1952,
+       " transform function=log;\n regression predefined=td aictest=td;\n"
+       " automdl;\n",
+       0, false},
+  };
+  for (const auto& c : cases) {
+    std::string log;
+    const int status = run.run(std::string("proc x12 data=d.") + c.data +
+                                   " date=date;\n var y;\n" + c.statements +
+                                   " estimate exact=arma;\n x11;\n"
+                                   " output out=d.out a1 a2 a6 b1;\nrun;\n",
+                               log);
+    ASSERT_EQ(status, 0) << log;
+    EXPECT_FALSE(zov::testing::internalFault(log)) << log;
+    const bool td = run.listing().find("Trading Day  Mon") != std::string::npos;
+    EXPECT_EQ(td, c.td != 0) << c.statements;
+    const csvTable out = run.read("out");
+    ASSERT_EQ(out.size(), y.size() + 1);
+    // February of the first year and of the leap year, March after it.
+    const int leapRow = 2 + 12 * (c.leapYear - c.firstYear);
+    const row leapFeb = rowOf(out, leapRow), plainFeb = rowOf(out, 2),
+              march = rowOf(out, leapRow + 1);
+    if (c.priorAtStart) {
+      // The first pass shows the prior factors it divides by.
+      EXPECT_DOUBLE_EQ(leapFeb.a2, 29 / 28.25) << c.statements;
+      EXPECT_DOUBLE_EQ(plainFeb.a2, 28 / 28.25) << c.statements;
+      EXPECT_DOUBLE_EQ(march.a2, 1.0) << c.statements;
+    }
+    // The passes join the leap-year factors to the trading-day factors
+    // (A6); a 28-day February has no day-of-week effect, so A6 is its
+    // leap-year factor alone, or 1 without trading day.  B1 is the series
+    // over A6: the leap-year factors leave it with the trading day.
+    EXPECT_NEAR(plainFeb.a6, td ? 28 / 28.25 : 1.0, 1e-12) << c.statements;
+    for (const row& r : {leapFeb, plainFeb, march})
+      EXPECT_NEAR(r.b1, r.a1 / r.a6, 1e-9) << c.statements;
+  }
+}
+
+}  // namespace
