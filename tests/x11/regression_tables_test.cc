@@ -168,6 +168,19 @@ TEST_F(RegressionTables, TradingDayAndHolidayCombineForTheDPass) {
                    s.regFactorTd[15] + s.regFactorHol[15]);
 }
 
+// The layout of the fixture in a fresh work area, with a prior adjustment
+// of the kind: count multiplicative factors from position copyPos.
+void priorLayout(x12MainStructure& s, int copyPos, int count,
+                 std::int32_t kind) {
+  s.posFirstBackcast = s.posFirstObs = 1;
+  s.posLastObs = kObs;
+  s.posLastForecast = kObs + kFcst;
+  s.priorFactorMode = 1;
+  s.priorCopyPos = copyPos;
+  s.priorAdjCount = count;
+  s.priorAdjKind = kind;
+}
+
 TEST_F(RegressionTables, LengthOfPeriodPriorFactorsMove) {
   // With trading-day regressors removed, the prior factors join the
   // trading-day factors; without, they go back into the series.  Either
@@ -176,13 +189,7 @@ TEST_F(RegressionTables, LengthOfPeriodPriorFactorsMove) {
     SCOPED_TRACE(tdOn);
     testing::workArea b{kLength};
     x12MainStructure& s = *b;
-    s.posFirstBackcast = s.posFirstObs = 1;
-    s.posLastObs = kObs;
-    s.posLastForecast = kObs + kFcst;
-    s.priorFactorMode = 1;
-    s.priorCopyPos = 1;
-    s.priorAdjCount = kObs + kFcst;
-    s.priorAdjKind = 2;
+    priorLayout(s, 1, kObs + kFcst, 2);
     std::vector<double> series(kLength + 2), td(kLength + 2);
     for (int t = 1; t <= kLength; ++t) {
       series[t] = 100 + t;
@@ -234,14 +241,8 @@ TEST_F(RegressionTables, SeatsCopyOfTheBPassInput) {
     SCOPED_TRACE(c.what);
     testing::workArea b{kLength};
     x12MainStructure& s = *b;
-    s.posFirstBackcast = s.posFirstObs = 1;
-    s.posLastObs = kObs;
-    s.posLastForecast = kObs + kFcst;
+    priorLayout(s, 3, kObs, c.kind);
     s.transformPower = 0.0;
-    s.priorFactorMode = 1;
-    s.priorCopyPos = 3;
-    s.priorAdjCount = kObs;
-    s.priorAdjKind = c.kind;
     s.priorAdjApplied = c.applied;
     s.regCounts[7] = c.tdRegressors;
     s.effTd = 1;
