@@ -1085,6 +1085,13 @@ struct x12MainStructure : seriesSettings {
   // and the stage for every series.
   std::int32_t regEffectsFirst = 0;
   std::int32_t regEffectsLast = -1;
+
+  // --- additions of s-reg ---
+  // The prior factors of the series SEATS decomposes (seriesCopyForSeats),
+  // kept by the B pass with the copy in its layout (position t at element
+  // t - 1), so that SEATS gives back the factors the series went without;
+  // present only when SEATSDECOMP is given.
+  double* seatsPriorFactors = nullptr;
 };
 
 }  // namespace zov

@@ -2,7 +2,9 @@
 //
 // SEATS decomposes a series from the ARIMA model that the regARIMA stage
 // fitted (with the positions of its backcasts and forecasts) and, by
-// default, from the series that the X-11 B pass keeps for it.  The run
+// default, from the series that the X-11 B pass keeps for it (without its
+// prior factors and regression effects, which the components then take
+// back: giveBackEffects).  The run
 // itself is seatsRunSeries (qzoqa2/src/seats_run.h); it is started only on
 // a series for which both exist, so that no unfitted model and no unset
 // series is ever decomposed.  Otherwise the stage says once per step what
@@ -17,6 +19,7 @@
 #include "qzoqa2/src/seats_run.h"
 #include "regarima/lag_poly.h"
 #include "regarima/regression_list.h"
+#include "x11/regarima_stage.h"
 #include "zov/bind/supervisor.h"
 #include "zov/bind/utility.h"
 #include "zov/codes.h"
@@ -54,6 +57,47 @@ bool readFittedModel(x12MainStructure& s, seatsArimaModel& m) {
   std::copy(maPlain, maPlain + std::min(q, 10), m.theta);
   std::copy(smaPlain, smaPlain + std::min(Q, 20), m.btheta);
   return true;
+}
+
+// SEATS decomposes the series without its prior factors and regression
+// effects (the B-pass input); the components take them back, so that they
+// recombine into the series: the calendar effects, the seasonal user
+// effects and the prior factors join the seasonal, level shifts the trend,
+// and AO, TC and the other user effects the irregular, all of which the
+// adjusted series keeps, as the X-11 D pass does.  The series row is the
+// series as read over the observations; the seasonally adjusted series is
+// the series without its seasonal.  The effects are factors of a log model
+// and differences of an untransformed one, the scale of the components of
+// a series that SEATS takes in logs or as it is.
+void giveBackEffects(x12MainStructure& s, const seatsRunInput& in, int noLog) {
+  double* const* rows = s.seatsComponentRows;
+  double *os = rows[0], *sc = rows[1], *tc = rows[2], *sa = rows[3],
+         *ic = rows[4];
+  shiftRegressionEffects(s, os, 1, false);
+  shiftRegressionEffects(s, sc, 1, false, kSeasonalEffects);
+  shiftRegressionEffects(s, tc, 1, false, kTrendEffects);
+  shiftRegressionEffects(s, ic, 1, false, kIrregularEffects);
+  const bool logs = noLog == 0;
+  for (int t = in.b0; t <= in.b3 && t <= s.workArrayLength; ++t) {
+    double& x = os[t - 1];
+    double& seasonal = sc[t - 1];
+    if (isMissing(x)) continue;
+    // The prior factors divide the series or are subtracted from it, as the
+    // prior adjustment is multiplicative or additive; the seasonal takes
+    // what they change in the scale of the components.
+    const double p =
+        s.seatsPriorFactors != nullptr ? s.seatsPriorFactors[t - 1] : kMissing;
+    if (!isMissing(p)) {
+      const double with = s.priorFactorMode == 2 ? x + p : x * p;
+      if (!isMissing(seasonal))
+        seasonal = logs ? seasonal * (with / x) : seasonal + (with - x);
+      x = with;
+    }
+    if (t >= in.b1 && t <= in.b2 && !isMissing(s.originalSeries[t]))
+      x = s.originalSeries[t];
+    if (!isMissing(seasonal) && !isMissing(sa[t - 1]))
+      sa[t - 1] = logs ? x / seasonal : x - seasonal;
+  }
 }
 
 }  // namespace
@@ -104,6 +148,7 @@ void seatsrun(x12MainStructure& s) {
   // the backcasts are not whole years (42 of a monthly series start in
   // July) it is not 1, and the component rows are placed by it.
   in.bcstFirstPeriod = s.posFirstBackcast;
+  in.giveBack = &giveBackEffects;
   seatsRunSeries(s, in);
   for (double*& r : s.seatsComponentRows) r = nullptr;
 }

@@ -151,13 +151,13 @@ bool allocateSeriesWork(x12MainStructure& st) {
   }
   // The series SEATS decomposes, kept by the B pass; set for every series so
   // that no copy of an earlier series is ever read.
-  st.seriesCopyForSeats = nullptr;
+  st.seriesCopyForSeats = st.seatsPriorFactors = nullptr;
   if (st.seatsData.handle != nullptr) {
-    st.seriesCopyForSeats =
-        static_cast<double*>(opsalloc(st.scratchPool, bytes));
-    if (st.seriesCopyForSeats == nullptr)
-      return scratchDoubles(nullptr, 0), false;
-    std::fill_n(st.seriesCopyForSeats, n + 2, kMissing);
+    for (double** p : {&st.seriesCopyForSeats, &st.seatsPriorFactors}) {
+      *p = static_cast<double*>(opsalloc(st.scratchPool, bytes));
+      if (*p == nullptr) return scratchDoubles(nullptr, 0), false;
+      std::fill_n(*p, n + 2, kMissing);
+    }
   }
   return true;
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "numeric/decomposition.h"
+#include "numeric/missing.h"
 #include "numeric/power.h"
 #include "numeric/series.h"
 #include "numeric/vector.h"
@@ -11,7 +12,6 @@
 #include "x11/extremes.h"
 #include "x11/henderson.h"
 #include "x11/out_saver.h"
-#include "x11/regarima_stage.h"
 #include "x11/seasonal_filters.h"
 #include "x11/seasonal_step.h"
 #include "x11/seasonality_tests.h"
@@ -231,13 +231,21 @@ int x11pt2(x12MainStructure& st, std::int32_t modelRequested,
   if (st.fatal == 0 && tableSaved(st, 9))
     savout(st, st.x11ModSeries, saveFirst, saveLast, 9);
   if (st.fatal) return finish();
-  // SEATS decomposes the series with its regression effects: its components
-  // take none of them back, so they multiply (or add) to the series.
+  // SEATS decomposes the same series, without the prior factors and the
+  // regression effects, and gives both back to its components.  It keeps
+  // the prior factors that the series went without as they stand here (the
+  // D pass later folds the outlier effects into them), missing elsewhere.
+  // The copies hold position t at element t - 1.
   if (st.seriesCopyForSeats != nullptr) {
     std::copy(st.x11ModSeries + 1, st.x11ModSeries + lf + 1,
               st.seriesCopyForSeats);
-    // The copy holds position t at element t - 1.
-    shiftRegressionEffects(st, st.seriesCopyForSeats, 1, false);
+    if (st.seatsPriorFactors != nullptr) {
+      std::fill_n(st.seatsPriorFactors, lf, kMissing);
+      if (st.priorAdjKind > 1 && st.priorAdjApplied)
+        for (int t = std::max(st.priorCopyPos, 1);
+             t <= std::min(st.priorCopyPos + st.priorAdjCount - 1, lf); ++t)
+          st.seatsPriorFactors[t - 1] = st.priorAdjFactors[t];
+    }
   }
   if (!x11Requested) return finish();
   st.decompositionMode = st.decompositionModeSpec;

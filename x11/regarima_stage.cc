@@ -797,22 +797,24 @@ int arima(x12MainStructure& st, std::int32_t& modelAccepted,
 }
 
 void shiftRegressionEffects(const x12MainStructure& st, double* series,
-                            int base, bool remove) {
+                            int base, bool remove, unsigned kinds) {
   const struct {
+    unsigned kind;
     std::int32_t on;
     const double* factors;
-  } kinds[] = {{st.effTd, st.regFactorTd},
-               {st.effHol, st.regFactorHol},
-               {st.effAo, st.regFactorAO},
-               {st.effLs, st.regFactorLS},
-               {st.effTc, st.regFactorTC},
-               {st.effUser, st.regFactorUser},
-               {st.effUserSeas, st.regFactorUserSeas}};
+  } all[] = {{kEffectTd, st.effTd, st.regFactorTd},
+             {kEffectHol, st.effHol, st.regFactorHol},
+             {kEffectAo, st.effAo, st.regFactorAO},
+             {kEffectLs, st.effLs, st.regFactorLS},
+             {kEffectTc, st.effTc, st.regFactorTC},
+             {kEffectUser, st.effUser, st.regFactorUser},
+             {kEffectUserSeas, st.effUserSeas, st.regFactorUserSeas}};
   const bool ratios = dbleq(st.transformPower, 0.0);
-  for (const auto& k : kinds) {
-    if (k.on != 1 || k.factors == nullptr) continue;
+  for (const auto& k : all) {
+    if ((kinds & k.kind) == 0 || k.on != 1 || k.factors == nullptr) continue;
     for (int t = st.regEffectsFirst; t <= st.regEffectsLast; ++t) {
       double& x = series[t - base];
+      if (isMissing(x)) continue;
       const double f = k.factors[t];
       x = ratios ? (remove ? x / f : x * f) : (remove ? x - f : x + f);
     }

@@ -19,12 +19,36 @@ namespace zov {
 int arima(x12MainStructure& state, std::int32_t& modelAccepted,
           std::int32_t& extendOk, std::int32_t x11Requested);
 
+// The kinds of regression effect that X-11 removes, as bits of a set, and
+// the sets by the component of a decomposition that each kind belongs to:
+// the calendar effects (trading day, holiday) and the seasonal user effects
+// to the seasonal, level shifts (and ramps) to the trend, the outliers of
+// one or a few periods (AO, TC) and the other user effects to the
+// irregular.
+enum regressionEffectKind : unsigned {
+  kEffectTd = 1u << 0,
+  kEffectHol = 1u << 1,
+  kEffectAo = 1u << 2,
+  kEffectLs = 1u << 3,
+  kEffectTc = 1u << 4,
+  kEffectUser = 1u << 5,
+  kEffectUserSeas = 1u << 6,
+};
+inline constexpr unsigned kSeasonalEffects =
+    kEffectTd | kEffectHol | kEffectUserSeas;
+inline constexpr unsigned kTrendEffects = kEffectLs;
+inline constexpr unsigned kIrregularEffects =
+    kEffectAo | kEffectTc | kEffectUser;
+inline constexpr unsigned kAllEffects =
+    kSeasonalEffects | kTrendEffects | kIrregularEffects;
+
 // Takes out of series (remove) or gives back to it the regression effects
-// that X-11 removes, each kind whose switch is 1, over the positions the
-// stage recorded (regEffectsFirst..regEffectsLast), position t being
-// series[t - base]: ratios of the factors of a log model, differences of
-// an untransformed one.
+// that X-11 removes, each kind of the set whose switch is 1, over the
+// positions the stage recorded (regEffectsFirst..regEffectsLast), position
+// t being series[t - base]; a missing value stays missing.  Ratios of the
+// factors of a log model, differences of an untransformed one.
 void shiftRegressionEffects(const x12MainStructure& state, double* series,
-                            int base, bool remove);
+                            int base, bool remove,
+                            unsigned kinds = kAllEffects);
 
 }  // namespace zov

@@ -559,6 +559,7 @@ int seatsRunSeries(x12MainStructure& state, const seatsRunInput& in) {
     passes(r);
   }
   // 12. Rows and release.
+  if (in.giveBack != nullptr) in.giveBack(state, in, r.noLog);
   for (int k = 0; k < 5; ++k) SDPUNCH(state, in, r.row(k), in.b0, in.b3, k);
   r.work->~seatsLibraryStructure();
   object->release(object);

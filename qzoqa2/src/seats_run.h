@@ -138,6 +138,12 @@ struct seatsRunInput {
   int hasConstant = 0;  // the regression groups hold the constant
   const char* modelText = "";
   int bcstCount = 0, bcstCountPlanned = 0, bcstFirstPeriod = 1;
+  // Gives the component rows what the decomposed series went without (the
+  // regression effects and prior factors of the series), after the passes
+  // and before the rows are written; noLog as the run took the series.
+  // Null: the rows stay as the passes left them.
+  void (*giveBack)(x12MainStructure& state, const seatsRunInput& input,
+                   int noLog) = nullptr;
 };
 
 // Result of the last run's numbered messages, for the caller's tests.

@@ -395,6 +395,101 @@ TEST_F(Examples, DefaultSeatsComponentsGiveBackTheSeries) {
   EXPECT_EQ(expectSeatsComponents(t, "gas", true, readData("ukgas")), 108u);
 }
 
+// A SEATS run with an additive outlier, a level shift and trading day: the
+// airline series with June 1953 raised by 40% and every month from January
+// 1955 by 30%, under the airline model with trading day and Easter and the
+// outlier search (which finds both), X-11 beside it; on the logs and in
+// levels.  The components recombine into the series; the outlier is in the
+// irregular and not in the trend, the shift in the trend and not in the
+// irregular.  The calendar effects are in the seasonal and so not in the
+// adjusted series: on the logs, the seasonal without the trading-day and
+// Easter factors of OUT= (A6, A7) changes from year to year much less than
+// the seasonal itself (a seasonal without them would change more; in
+// levels the seasonal of this series grows with the series, which hides
+// the calendar).  The X-11 D pass, which folds the outlier effects into its
+// prior factors, leaves the SEATS seasonal alone.
+TEST_F(Examples, SeatsComponentsTakeTheRegressionEffects) {
+  const table airline = readData("airline");
+  {
+    std::ofstream data(folder_ / "data" / "shifted.csv");
+    data << "date,passengers\n";
+    for (std::size_t i = 1; i < airline.size(); ++i) {
+      const std::string& date = airline[i][0];
+      const double factor =
+          (date >= "1955-01-01" ? 1.3 : 1.0) * (date == "1953-06-01" ? 1.4 : 1);
+      data << date << "," << std::stod(airline[i][1]) * factor << "\n";
+    }
+  }
+  for (const bool logs : {true, false}) {
+    SCOPED_TRACE(logs ? "logs" : "levels");
+    std::ofstream(folder_ / "effects.zov")
+        << "libname ex \"data\"; libname res \"out\";\n"
+           "proc x13 data=ex.shifted date=date;\n  var passengers; "
+        << (logs ? "transform function=log;" : "transform function=none;")
+        << "\n  regression predefined=(td easter(8));\n"
+           "  arima model=((0,1,1)(0,1,1)); estimate; outlier;\n  "
+        << (logs ? "x11;" : "x11 mode=add;")
+        << " output out=res.effects_out a6 a7 a8;\n"
+           "  seatsdecomp out=res.effects_seats;\nrun;\n";
+    ASSERT_EQ(run("effects.zov"), 0) << log_;
+    const std::string listing = zov::testing::readFile(folder_ / "listing.txt");
+    for (const char* outlier : {"AOJUN1953", "LSJAN1955"})
+      EXPECT_NE(listing.find(outlier), std::string::npos) << outlier;
+    const table seats = read("effects_seats");
+    EXPECT_EQ(
+        expectSeatsComponents(seats, "passengers", logs, readData("shifted")),
+        144u);
+    const columnMap c = seriesColumns(seats, "passengers");
+    const columnMap out = seriesColumns(read("effects_out"), "passengers");
+    ASSERT_EQ(c.at("SC").size(), 144u);
+    ASSERT_EQ(out.at("A6").size(), 144u);
+    const auto& tc = c.at("TC");
+    const auto& ic = c.at("IC");
+    // The irregular's share of the trend.
+    auto share = [&](std::size_t i) {
+      return logs ? std::log(ic[i]) : ic[i] / tc[i];
+    };
+    // June 1953 and January 1955 are rows 53 and 72 from 0.
+    const std::size_t ao = 53, ls = 72;
+    ASSERT_EQ(seats[ao + 1][0], "1953-06-01");
+    ASSERT_EQ(seats[ls + 1][0], "1955-01-01");
+    EXPECT_GT(share(ao), 0.25);
+    EXPECT_NEAR(tc[ao] / ((tc[ao - 1] + tc[ao + 1]) / 2), 1, 0.01);
+    EXPECT_GT(tc[ls] / tc[ls - 1], 1.25);
+    EXPECT_NEAR(share(ls), 0, 0.05);
+    EXPECT_NEAR(share(ls - 1), 0, 0.05);
+    if (!logs) continue;
+    double seasonal = 0, withoutCalendar = 0;
+    auto logCalendar = [&](std::size_t i) {
+      const double a7 = out.at("A7")[i];
+      return std::log(out.at("A6")[i]) + (std::isnan(a7) ? 0 : std::log(a7));
+    };
+    for (std::size_t i = 12; i < 144; ++i) {
+      const double change = std::log(c.at("SC")[i] / c.at("SC")[i - 12]);
+      seasonal += change * change;
+      const double less = change - (logCalendar(i) - logCalendar(i - 12));
+      withoutCalendar += less * less;
+    }
+    EXPECT_LT(withoutCalendar, seasonal / 2);
+  }
+}
+
+// With a length-of-month prior adjustment the decomposed series is the
+// series over the prior factors; the seasonal takes them back, so the
+// series row is still the series as read.
+TEST_F(Examples, SeatsSeasonalTakesThePriorFactors) {
+  std::ofstream(folder_ / "lom.zov")
+      << "libname ex \"data\"; libname res \"out\";\n"
+         "proc x13 data=ex.airline date=date;\n"
+         "  var passengers; transform function=log; adjust predefined=lom;\n"
+         "  arima model=((0,1,1)(0,1,1));\n"
+         "  seatsdecomp out=res.lom_seats lead=12;\nrun;\n";
+  ASSERT_EQ(run("lom.zov"), 0) << log_;
+  EXPECT_EQ(expectSeatsComponents(read("lom_seats"), "passengers", true,
+                                  readData("airline")),
+            144u);
+}
+
 // The numbers that follow a row's label in the listing, one list per row
 // that starts with the label, in order.
 std::vector<std::vector<double>> listingRows(const std::string& listing,

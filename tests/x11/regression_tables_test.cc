@@ -1,8 +1,9 @@
 // The regression effects of the B pass: which of tables 24-32 and 8 are
 // printed for the effects the regARIMA stage leaves, the trading-day and
 // holiday factors combined for the D pass, the prior factors of a
-// length-of-period adjustment moved by lopmove, and the copy of the B-pass
-// input that SEATS decomposes.  The factor arrays are filled here as the
+// length-of-period adjustment moved by lopmove, the copy of the B-pass
+// input that SEATS decomposes with its prior factors, and the effects
+// shifted by kind.  The factor arrays are filled here as the
 // regARIMA stage leaves them; the expected values follow from the rules of
 // the pass (products of the given factors).
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "numeric/missing.h"
@@ -18,6 +20,7 @@
 #include "x11/bc_pass.h"
 #include "x11/d_pass.h"
 #include "x11/driver.h"
+#include "x11/regarima_stage.h"
 
 namespace zov {
 namespace {
@@ -165,6 +168,19 @@ TEST_F(RegressionTables, TradingDayAndHolidayCombineForTheDPass) {
                    s.regFactorTd[15] + s.regFactorHol[15]);
 }
 
+// The layout of the fixture in a fresh work area, with a prior adjustment
+// of the kind: count multiplicative factors from position copyPos.
+void priorLayout(x12MainStructure& s, int copyPos, int count,
+                 std::int32_t kind) {
+  s.posFirstBackcast = s.posFirstObs = 1;
+  s.posLastObs = kObs;
+  s.posLastForecast = kObs + kFcst;
+  s.priorFactorMode = 1;
+  s.priorCopyPos = copyPos;
+  s.priorAdjCount = count;
+  s.priorAdjKind = kind;
+}
+
 TEST_F(RegressionTables, LengthOfPeriodPriorFactorsMove) {
   // With trading-day regressors removed, the prior factors join the
   // trading-day factors; without, they go back into the series.  Either
@@ -173,13 +189,7 @@ TEST_F(RegressionTables, LengthOfPeriodPriorFactorsMove) {
     SCOPED_TRACE(tdOn);
     testing::workArea b{kLength};
     x12MainStructure& s = *b;
-    s.posFirstBackcast = s.posFirstObs = 1;
-    s.posLastObs = kObs;
-    s.posLastForecast = kObs + kFcst;
-    s.priorFactorMode = 1;
-    s.priorCopyPos = 1;
-    s.priorAdjCount = kObs + kFcst;
-    s.priorAdjKind = 2;
+    priorLayout(s, 1, kObs + kFcst, 2);
     std::vector<double> series(kLength + 2), td(kLength + 2);
     for (int t = 1; t <= kLength; ++t) {
       series[t] = 100 + t;
@@ -213,57 +223,109 @@ TEST_F(RegressionTables, LengthOfPeriodPriorFactorsMove) {
   EXPECT_EQ(s.priorAdjKind, -2);
 }
 
+// SEATS decomposes the B-pass input as it stands (without the prior
+// factors and the regression effects) and keeps beside it the prior factors
+// the series went without: those of a length-of-period adjustment that is
+// applied and still stands, over its own positions, missing elsewhere; none
+// once lopmove has moved them into the trading-day factors.
 TEST_F(RegressionTables, SeatsCopyOfTheBPassInput) {
-  x12MainStructure& s = *a;
-  std::vector<double> copy(kLength + 2, kMissing);
-  s.seriesCopyForSeats = copy.data();
-  x11pt2(s, 1, 0);
-  EXPECT_EQ(s.x11Pass, 2);
-  for (int k = 1; k <= kObs + kFcst; ++k)
-    EXPECT_EQ(copy[k - 1], s.x11ModSeries[k]) << k;
-  EXPECT_TRUE(isMissing(copy[kObs + kFcst]));
+  struct Case {
+    const char* what;
+    std::int32_t kind, applied, tdRegressors;
+    bool kept;
+  } const cases[] = {{"no prior adjustment", 0, 0, 0, false},
+                     {"length of month, applied", 2, 1, 0, true},
+                     {"length of month, not applied", 2, 0, 0, false},
+                     {"moved into the trading-day factors", 2, 1, 6, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing::workArea b{kLength};
+    x12MainStructure& s = *b;
+    priorLayout(s, 3, kObs, c.kind);
+    s.transformPower = 0.0;
+    s.priorAdjApplied = c.applied;
+    s.regCounts[7] = c.tdRegressors;
+    s.effTd = 1;
+    for (int t = 1; t <= kLength; ++t) {
+      s.x11ModSeries[t] = 100 + t;
+      s.priorAdjFactors[t] = 1 + 0.001 * t;
+    }
+    std::vector<double> copy(kLength + 2, kMissing), prior(copy);
+    s.seriesCopyForSeats = copy.data();
+    s.seatsPriorFactors = prior.data();
+    x11pt2(s, 1, 0);
+    EXPECT_EQ(s.x11Pass, 2);
+    for (int t = 1; t <= kObs + kFcst; ++t) {
+      EXPECT_EQ(copy[t - 1], s.x11ModSeries[t]) << t;
+      if (c.kept && t >= 3 && t < 3 + kObs)
+        EXPECT_EQ(prior[t - 1], 1 + 0.001 * t) << t;
+      else
+        EXPECT_TRUE(isMissing(prior[t - 1])) << t;
+    }
+    EXPECT_TRUE(isMissing(copy[kObs + kFcst]));
+  }
 }
 
-// SEATS assigns no regression effect to its components, so its copy of the
-// B-pass input takes back the effects that the regARIMA stage took out of
-// it (each kind whose switch is 1) over the span the stage recorded: as
-// factors of a log model, as differences of an untransformed one.  B1
-// itself stays without them.
-TEST_F(RegressionTables, SeatsCopyTakesTheRemovedEffectsBack) {
+// The regression effects that X-11 removes, taken out of a series and
+// given back, each kind of the set asked whose switch is 1, over the span
+// the stage recorded: as factors of a log model, as differences of an
+// untransformed one; a missing value stays missing.  The sets by component
+// cover every kind once.
+TEST_F(RegressionTables, EffectsShiftedByKind) {
+  EXPECT_EQ(kSeasonalEffects & kTrendEffects, 0u);
+  EXPECT_EQ(kSeasonalEffects & kIrregularEffects, 0u);
+  EXPECT_EQ(kTrendEffects & kIrregularEffects, 0u);
+  EXPECT_EQ(kAllEffects, 127u);
   struct Case {
     const char* what;
     double power;
-    std::int32_t td, ao, ls;  // switches; only 1 removes an effect
+    std::int32_t td, ao, ls;  // switches; only 1 shifts an effect
     int first, last;
+    unsigned kinds;
   } const cases[] = {
-      {"log: trading day and outliers", 0.0, 1, 1, 0, 1, kObs + kFcst},
-      {"none: the same as differences", 1.0, 1, 1, 0, 1, kObs + kFcst},
-      {"a switch other than 1 removes nothing", 0.0, -1, 2, 1, 1, kObs},
-      {"no span recorded", 0.0, 1, 1, 1, 0, -1}};
+      {"log: all kinds", 0.0, 1, 1, 1, 1, kObs + kFcst, kAllEffects},
+      {"none: the same as differences", 1.0, 1, 1, 1, 1, kObs + kFcst,
+       kAllEffects},
+      {"the seasonal set: trading day only", 0.0, 1, 1, 1, 1, kObs,
+       kSeasonalEffects},
+      {"the trend set: the level shift only", 0.0, 1, 1, 1, 1, kObs,
+       kTrendEffects},
+      {"a switch other than 1 shifts nothing", 0.0, -1, 2, 1, 1, kObs,
+       kAllEffects},
+      {"no span recorded", 0.0, 1, 1, 1, 0, -1, kAllEffects}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     x12MainStructure& s = *a;
-    std::vector<double> copy(kLength + 2, kMissing);
-    s.seriesCopyForSeats = copy.data();
     s.transformPower = c.power;
-    s.decompositionMode = c.power == 0.0 ? 0 : 1;
     s.effTd = c.td;
     s.effAo = c.ao;
     s.effLs = c.ls;
     s.regEffectsFirst = c.first;
     s.regEffectsLast = c.last;
-    const std::vector<double> b1(s.x11ModSeries, s.x11ModSeries + kLength + 1);
-    x11pt2(s, 1, 0);
+    // Position t at element t - 1; one value missing.
+    std::vector<double> x(kLength + 1);
+    for (int t = 1; t <= kLength; ++t) x[t - 1] = 100 + t;
+    x[9] = kMissing;
+    const std::vector<double> before = x;
+    shiftRegressionEffects(s, x.data(), 1, false, c.kinds);
     for (int t = 1; t <= kObs + kFcst; ++t) {
-      double want = b1[t];
+      if (t == 10) {
+        EXPECT_TRUE(isMissing(x[t - 1]));
+        continue;
+      }
+      double want = before[t - 1];
       const bool inSpan = t >= c.first && t <= c.last;
-      for (const auto& [on, f] : {std::pair{c.td, s.regFactorTd[t]},
-                                  std::pair{c.ao, s.regFactorAO[t]},
-                                  std::pair{c.ls, s.regFactorLS[t]}})
-        if (on == 1 && inSpan) want = c.power == 0.0 ? want * f : want + f;
-      EXPECT_NEAR(copy[t - 1], want, 1e-12 * want) << t;
-      EXPECT_EQ(s.x11ModSeries[t], b1[t]) << t;
+      for (const auto& [kind, on, f] :
+           {std::tuple{kEffectTd, c.td, s.regFactorTd[t]},
+            std::tuple{kEffectAo, c.ao, s.regFactorAO[t]},
+            std::tuple{kEffectLs, c.ls, s.regFactorLS[t]}})
+        if (on == 1 && inSpan && (c.kinds & kind) != 0)
+          want = c.power == 0.0 ? want * f : want + f;
+      EXPECT_NEAR(x[t - 1], want, 1e-12 * want) << t;
     }
+    shiftRegressionEffects(s, x.data(), 1, true, c.kinds);
+    for (int t = 1; t <= kObs + kFcst; ++t)
+      if (t != 10) EXPECT_NEAR(x[t - 1], before[t - 1], 1e-12 * before[t - 1]);
   }
 }
 
