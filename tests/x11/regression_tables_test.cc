@@ -324,8 +324,11 @@ TEST_F(RegressionTables, EffectsShiftedByKind) {
       EXPECT_NEAR(x[t - 1], want, 1e-12 * want) << t;
     }
     shiftRegressionEffects(s, x.data(), 1, true, c.kinds);
-    for (int t = 1; t <= kObs + kFcst; ++t)
-      if (t != 10) EXPECT_NEAR(x[t - 1], before[t - 1], 1e-12 * before[t - 1]);
+    for (int t = 1; t <= kObs + kFcst; ++t) {
+      if (t != 10) {
+        EXPECT_NEAR(x[t - 1], before[t - 1], 1e-12 * before[t - 1]);
+      }
+    }
   }
 }
 
