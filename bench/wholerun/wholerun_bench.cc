@@ -16,6 +16,8 @@
 #include <random>
 #include <string>
 
+#include <unistd.h>
+
 #include "entry/main.h"
 #include "entry/module.h"
 #include "host/core/runtime.h"
@@ -36,6 +38,13 @@ std::string defaultProgram(const fs::path& folder, const std::string& member,
          " date=date outstat=d.stat;\n" + by + "  var " + var +
          ";\n  transform function=auto;\n  automdl;\n  outlier;\n  check;\n"
          "  x11;\n  output out=d.out a1 b1 d8 d10 d11 d12 d13;\nrun;\n";
+}
+
+// A temporary folder of this process: benchmarks run at the same time on
+// one machine must not share one.
+fs::path ownFolder(const std::string& stem) {
+  return fs::temp_directory_path() /
+         (stem + "-" + std::to_string(static_cast<long>(::getpid())));
 }
 
 // A host as the command sets it up, with the module reached in process.
@@ -65,7 +74,7 @@ class host {
 };
 
 void BM_DefaultRunAirline(benchmark::State& st) {
-  const fs::path folder = fs::temp_directory_path() / "zov-wholerun-airline";
+  const fs::path folder = ownFolder("zov-wholerun-airline");
   fs::create_directories(folder);
   fs::copy_file(fs::path(ZOV_SOURCE_DIR) / "examples/data/airline.csv",
                 folder / "airline.csv", fs::copy_options::overwrite_existing);
@@ -107,7 +116,7 @@ void writeGroups(const fs::path& path, int groups) {
 
 void BM_ByGroup(benchmark::State& st) {
   const int groups = static_cast<int>(st.range(0));
-  const fs::path folder = fs::temp_directory_path() / "zov-wholerun-groups";
+  const fs::path folder = ownFolder("zov-wholerun-groups");
   fs::create_directories(folder);
   writeGroups(folder / "groups.csv", groups);
   const std::string program =
