@@ -314,12 +314,17 @@ void mafilt(x12MainStructure& s, int m, double* data, int& len,
     engineWork<double> work(s, static_cast<std::size_t>(len + f));
     if (work.failed()) return;
     double* w = work.get();
-    stepcpd(data, len, -1, data + f);
-    std::copy(data + f, data + f + len, w + f);
+    // The values move f places up (a backward copy, as they overlap).
+    if (len > 0) {
+      std::copy(data, data + len, w + f);
+      std::copy_backward(data, data + len, data + f + len);
+    }
     std::fill(w, w + f, 0.0);
-    len += f;
+    // The f leading zeros stay zero and add nothing to the later values:
+    // the recursion starts after them.
     polydiv(len, s.arimaCoefficients, s.arimaLags, s.factorPointers, G[2],
-            G[3] - 1, len, w);
+            G[3] - 1, len, w + f);
+    len += f;
     polymulf(len, s.arimaCoefficients, s.arimaLags, s.factorPointers, G[2],
              G[3] - 1, w);
     chlsolm(s.maPresampleCholesky, q, m, 1, w);
@@ -374,7 +379,7 @@ int X12armaf(x12MainStructure& s, int n, int m, int setup,
   difference(s, m, data, len);
   double* block = data;
   if (s.exactAr) {
-    stepcpd(data, len, -1, data + p * m);
+    if (len > 0) std::copy_backward(data, data + len, data + p * m + len);
     block = data + p * m;
   }
   polyfilt(len, s.arimaCoefficients, s.arimaLags, s.factorPointers, G[1],
