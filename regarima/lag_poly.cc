@@ -159,6 +159,18 @@ int polydiv(int nStart, const double* coefs, const std::int32_t* lags,
           }
         }
       }
+    if (count == 1) {
+      // One term (the common first-order factors): the same sums without
+      // the loop over terms.
+      const double c0 = c[0];
+      const int l0 = lag[0];
+      for (; j <= n; ++j) {
+        double x = j <= m ? V(j) : 0.0;
+        const double vi = v[j - 1 - l0];
+        if (std::fabs(vi) > kTiny) x += vi * c0;
+        V(j) = x;
+      }
+    }
     for (; j <= n; ++j) {
       double x = j <= m ? V(j) : 0.0;
       const double* back = v + (j - 1);
@@ -205,6 +217,12 @@ int polymulf(int n, const double* coefs, const std::int32_t* lags,
           for (int k = 0; k < run; ++k) out[k] += ct * in[k];
         }
       }
+    if (terms.count == 1) {
+      const double c0 = c[0];
+      const int l0 = lag[0];
+      for (int m = top; m >= 1; --m) v[m - 1] += c0 * v[m - 1 + l0];
+      top = 0;
+    }
     for (int m = top; m >= 1; --m) {
       double x = V(m);
       const double* ahead = v + (m - 1);
