@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "numeric/missing.h"
+#include "numeric/vector.h"
 #include "regarima/arima_model.h"
 
 namespace zov {
@@ -115,9 +116,10 @@ int armadef(x12MainStructure& state) {
   return 0;
 }
 
-int polydiv(int nStart, const double* coefs, const std::int32_t* lags,
-            const std::int32_t* factorPointers, int first, int last, int n,
-            double* v) {
+ZOV_WIDE_KERNEL int polydiv(int nStart, const double* coefs,
+                            const std::int32_t* lags,
+                            const std::int32_t* factorPointers, int first,
+                            int last, int n, double* v) {
   auto V = [v](int j) -> double& { return v[j - 1]; };  // v(1..n)
   int m = nStart;
   factorTerms terms;
@@ -185,9 +187,10 @@ int polydiv(int nStart, const double* coefs, const std::int32_t* lags,
   return 0;
 }
 
-int polymulf(int n, const double* coefs, const std::int32_t* lags,
-             const std::int32_t* factorPointers, int first, int last,
-             double* v) {
+ZOV_WIDE_KERNEL int polymulf(int n, const double* coefs,
+                             const std::int32_t* lags,
+                             const std::int32_t* factorPointers, int first,
+                             int last, double* v) {
   auto V = [v](int j) -> double& { return v[j - 1]; };  // v(1..n)
   factorTerms terms;
   for (int k = first; k <= last; ++k) {
