@@ -1,6 +1,7 @@
 #include "regarima/lag_poly.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <vector>
 
@@ -14,6 +15,16 @@ namespace {
 // Products whose factors are at most this in magnitude are left out of the
 // recursions: their product would underflow.
 constexpr double kTiny = 1.491668147e-154;
+
+// |x| > kTiny for a double x (false for NaN), from its bits: with the sign
+// cleared, the magnitudes of doubles order as their bits do.
+constexpr std::int64_t kTinyBits = std::bit_cast<std::int64_t>(kTiny);
+constexpr std::int64_t kInfinityBits = 0x7FF0000000000000;
+constexpr std::int64_t kNegativeZero = std::bit_cast<std::int64_t>(-0.0);
+inline bool aboveTiny(double x) {
+  const std::int64_t a = std::bit_cast<std::int64_t>(x) & 0x7FFFFFFFFFFFFFFF;
+  return (a > kTinyBits) & (a <= kInfinityBits);
+}
 
 // Runs of at least this many independent values are updated term by term.
 constexpr int kShortestRun = 4;
@@ -155,9 +166,15 @@ ZOV_WIDE_KERNEL int polydiv(int nStart, const double* coefs,
         for (int t = 0; t < count; ++t) {
           const double* __restrict in = v + (j - 1 - lag[t]);
           const double ct = c[t];
+          // A left-out term adds -0.0, which leaves every value as it is
+          // (also +0.0 and -0.0), and the test is made on the bits, so the
+          // loop has no branch and vectorises.
           for (int k = 0; k < run; ++k) {
             const double vi = in[k];
-            out[k] = std::fabs(vi) > kTiny ? out[k] + vi * ct : out[k];
+            const std::int64_t keep = -std::int64_t{aboveTiny(vi)};
+            const std::int64_t term = std::bit_cast<std::int64_t>(vi * ct);
+            out[k] +=
+                std::bit_cast<double>((term & keep) | (kNegativeZero & ~keep));
           }
         }
       }
