@@ -138,38 +138,33 @@ ZOV_WIDE_KERNEL int polydiv(int nStart, const double* coefs,
     const int a = factorPointers[k - 1];
     const int b = factorPointers[k] - 1;
     const int start = b > a ? lags[a] + 1 : 1;
-    for (int j = m + 1; j <= start - 1; ++j) V(j) = 0.0;
+    // The values past the given ones start from zero.
+    for (int j = m + 1; j <= n; ++j) V(j) = 0.0;
+    m = n;
     // A term whose coefficient is tiny adds nothing at any j.
     terms.take(coefs, lags, a, b,
                [](double c) { return std::fabs(c) > kTiny; });
     const int count = terms.count;
     const double* c = terms.coef;
     const std::int32_t* lag = terms.lag;
-    // Up to the longest lag a term may reach before v(1): test each index.
-    const int firstFull = std::max(start, terms.longest + 1);
-    for (int j = start; j <= n && j < firstFull; ++j) {
-      double x = j <= m ? V(j) : 0.0;
-      for (int t = 0; t < count; ++t) {
-        const int i = j - lag[t];
-        if (i >= 1 && std::fabs(V(i)) > kTiny) x += V(i) * c[t];
-      }
-      V(j) = x;
-    }
     // Values v(j0 .. j1) with j1 - j0 < the shortest lag read only values
     // before j0: such a run is updated term by term (each value still adds
-    // its terms in slot order), which the compiler vectorises.
+    // its terms in slot order), which the compiler vectorises.  A term
+    // reaches only the values of the run whose lag stays within v(1 ..).
     const int run = terms.shortest;
-    int j = firstFull;
+    int j = start;
     if (run >= kShortestRun)
-      for (; j + run - 1 <= std::min(n, m); j += run) {
-        double* __restrict out = v + (j - 1);
+      for (; j + run - 1 <= n; j += run) {
         for (int t = 0; t < count; ++t) {
-          const double* __restrict in = v + (j - 1 - lag[t]);
+          const int from = std::max(0, lag[t] + 1 - j);
+          if (from >= run) continue;
+          double* __restrict out = v + (j - 1 + from);
+          const double* __restrict in = v + (j - 1 + from - lag[t]);
           const double ct = c[t];
           // A left-out term adds -0.0, which leaves every value as it is
           // (also +0.0 and -0.0), and the test is made on the bits, so the
           // loop has no branch and vectorises.
-          for (int k = 0; k < run; ++k) {
+          for (int k = 0; k < run - from; ++k) {
             const double vi = in[k];
             const std::int64_t keep = -std::int64_t{aboveTiny(vi)};
             const std::int64_t term = std::bit_cast<std::int64_t>(vi * ct);
@@ -178,20 +173,29 @@ ZOV_WIDE_KERNEL int polydiv(int nStart, const double* coefs,
           }
         }
       }
+    // Up to the longest lag a term may reach before v(1): test each index.
+    for (; j <= n && j <= terms.longest; ++j) {
+      double x = V(j);
+      for (int t = 0; t < count; ++t) {
+        const int i = j - lag[t];
+        if (i >= 1 && std::fabs(V(i)) > kTiny) x += V(i) * c[t];
+      }
+      V(j) = x;
+    }
     if (count == 1) {
       // One term (the common first-order factors): the same sums without
       // the loop over terms.
       const double c0 = c[0];
       const int l0 = lag[0];
       for (; j <= n; ++j) {
-        double x = j <= m ? V(j) : 0.0;
+        double x = V(j);
         const double vi = v[j - 1 - l0];
         if (std::fabs(vi) > kTiny) x += vi * c0;
         V(j) = x;
       }
     }
     for (; j <= n; ++j) {
-      double x = j <= m ? V(j) : 0.0;
+      double x = V(j);
       const double* back = v + (j - 1);
       for (int t = 0; t < count; ++t) {
         const double vi = back[-lag[t]];
@@ -199,7 +203,6 @@ ZOV_WIDE_KERNEL int polydiv(int nStart, const double* coefs,
       }
       V(j) = x;
     }
-    m = n;
   }
   return 0;
 }
