@@ -16,6 +16,20 @@ folder=$(realpath "$2")
 work=$(mktemp -d "${TMPDIR:-/tmp}/zov-same-XXXXXX")
 trap 'rm -rf "$work"' EXIT
 
+# defaultProgram FILE PROC MEMBER VAR BY NAME: the default program on
+# d.MEMBER, its data sets named after NAME.
+defaultProgram() {
+  {
+    echo "libname d \"$work\";"
+    echo "proc $2 data=d.$3 date=date outstat=d.$6_stat mdlinfoout=d.$6_model;"
+    [[ -n $5 ]] && echo "$5"
+    echo "  var $4;"
+    echo "  transform function=auto; automdl; outlier; check; x11;"
+    echo "  output out=d.$6_out a1 b1 d8 d10 d11 d12 d13;"
+    echo "run;"
+  } > "$1"
+}
+
 # The example programs, each in a fresh copy of examples/ (they read data/
 # and write out/ relative to the working folder).
 for program in examples/*.zov; do
@@ -35,19 +49,7 @@ for data in examples/data/*.csv; do
   var=${header#date,}
   for proc in x12 x13; do
     name="default_${proc}_$member"
-    cat > "$work/$name.zov" <<EOF
-libname d "$work";
-proc $proc data=d.$member date=date outstat=d.${name}_stat
-     mdlinfoout=d.${name}_model;
-  var $var;
-  transform function=auto;
-  automdl;
-  outlier;
-  check;
-  x11;
-  output out=d.${name}_out a1 b1 d8 d10 d11 d12 d13;
-run;
-EOF
+    defaultProgram "$work/$name.zov" "$proc" "$member" "$var" "" "$name"
     cp "$data" "$work/$member.csv"
     "$zov" "$work/$name.zov" --listing "$folder/$name.lst" \
       --log "$folder/$name.log" > /dev/null 2>&1 || echo "$name: exit $?" \
@@ -71,20 +73,7 @@ with open(sys.argv[1] + "/groups.csv", "w") as out:
             value = math.exp(level + growth * k + season + rnd.gauss(0, 0.03))
             out.write("s%05d,%04d-%02d-01,%.2f\n" % (g, 1990 + k // 12, k % 12 + 1, value))
 PY
-cat > "$work/groups.zov" <<EOF
-libname d "$work";
-proc x13 data=d.groups date=date outstat=d.groups_stat
-     mdlinfoout=d.groups_model;
-  by series;
-  var value;
-  transform function=auto;
-  automdl;
-  outlier;
-  check;
-  x11;
-  output out=d.groups_out a1 b1 d8 d10 d11 d12 d13;
-run;
-EOF
+defaultProgram "$work/groups.zov" x13 groups value "  by series;" groups
 "$zov" "$work/groups.zov" --listing "$folder/groups.lst" \
   --log "$folder/groups.log" > /dev/null 2>&1 || echo "groups: exit $?" \
   >> "$folder/status.txt"
