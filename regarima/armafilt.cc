@@ -157,6 +157,30 @@ void difference(x12MainStructure& s, int m, double* data, int& len) {
   inputs.saveAs(s.differencedKey);
 }
 
+// data(i, j) -= sum over the rows t of cross(t, i) block(t, j), i = 1 ..
+// p, j = 1 .. m (rows of p and of m values).  For a single column the p
+// sums are taken together in one pass over the rows (each still adds its
+// products in row order, as dotprd does).
+void subtractCross(const double* cross, const double* block, int rows, int p,
+                   int m, double* data) {
+  constexpr int kSums = 64;
+  if (m != 1 || p > kSums) {
+    for (int i = 1; i <= p; ++i)
+      for (int j = 1; j <= m; ++j)
+        data[(i - 1) * m + j - 1] -=
+            dotprd(rows, cross + (i - 1), p, block + (j - 1), m);
+    return;
+  }
+  double sum[kSums];
+  std::fill(sum, sum + p, 0.0);
+  for (int t = 0; t < rows; ++t) {
+    const double* x = cross + static_cast<long>(t) * p;
+    const double y = block[t];
+    for (int i = 0; i < p; ++i) sum[i] += x[i] * y;
+  }
+  for (int i = 0; i < p; ++i) data[i] -= sum[i];
+}
+
 }  // namespace
 
 void maacv(const double* theta, int q, double* c) {
@@ -387,11 +411,8 @@ int X12armaf(x12MainStructure& s, int n, int m, int setup,
   mafilt(s, m, block, len, capacity - p * m);
   if (!s.fatal && s.exactAr) {
     if (s.exactMa)
-      for (int i = 1; i <= p; ++i)
-        for (int j = 1; j <= m; ++j)
-          data[(i - 1) * m + j - 1] -=
-              dotprd(s.maSeriesLength, s.arCrossCovariance.data() + (i - 1), p,
-                     block + (j - 1), m);
+      subtractCross(s.arCrossCovariance.data(), block, s.maSeriesLength, p, m,
+                    data);
     chlsolm(s.arPresampleCholesky, p, m, 0, data);
     len += p * m;
   }
