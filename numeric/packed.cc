@@ -1,6 +1,9 @@
 #include "numeric/packed.h"
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 #include "numeric/power.h"
 #include "numeric/vector.h"
@@ -60,26 +63,63 @@ void chlsol(const double* ap, int n, double* b, int job) {
 }
 
 void chlsolm(const double* ap, int n, int m, int job, double* b) {
+  // With 2 .. kColumns columns each row is swept with the columns innermost
+  // (contiguous, so it vectorises); every value still receives its terms in
+  // the same order as column by column.
+  constexpr int kColumns = 64;
+  const bool byRows = m >= 2 && m <= kColumns;
+  double sum[kColumns];
+  std::uint64_t keep[kColumns];
   for (int j = 1; j <= n; ++j) {
     const long jc = colStart(j);
     const double pivot = ap[jc + j - 1];
     double* row = b + static_cast<long>(j - 1) * m;
-    for (int c = 0; c < m; ++c)
-      row[c] = (row[c] - dotStride(j - 1, ap + jc, b + c, m)) / pivot;
+    if (!byRows) {
+      for (int c = 0; c < m; ++c)
+        row[c] = (row[c] - dotStride(j - 1, ap + jc, b + c, m)) / pivot;
+      continue;
+    }
+    std::fill(sum, sum + m, 0.0);
+    for (int k = 0; k < j - 1; ++k) {
+      const double a = ap[jc + k];
+      const double* from = b + static_cast<long>(k) * m;
+      for (int c = 0; c < m; ++c) sum[c] += a * from[c];
+    }
+    for (int c = 0; c < m; ++c) row[c] = (row[c] - sum[c]) / pivot;
   }
   if (job == 0) return;
   for (int j = n; j >= 1; --j) {
     const long jc = colStart(j);
     const double pivot = ap[jc + j - 1];
     double* row = b + static_cast<long>(j - 1) * m;
+    if (!byRows) {
+      for (int c = 0; c < m; ++c) {
+        double& v = row[c];
+        v /= pivot;
+        // As addscl: a multiplier that dbleq calls zero adds nothing.
+        if (dbleq(v, 0.0)) continue;
+        const double a = -v;
+        for (int k = 0; k < j - 1; ++k)
+          b[static_cast<long>(k) * m + c] += a * ap[jc + k];
+      }
+      continue;
+    }
+    // The multipliers; one that dbleq calls zero adds nothing (as addscl),
+    // here by adding -0.0, which leaves every value as it is.
     for (int c = 0; c < m; ++c) {
-      double& v = row[c];
-      v /= pivot;
-      // As addscl: a multiplier that dbleq calls zero adds nothing.
-      if (dbleq(v, 0.0)) continue;
-      const double a = -v;
-      for (int k = 0; k < j - 1; ++k)
-        b[static_cast<long>(k) * m + c] += a * ap[jc + k];
+      row[c] /= pivot;
+      sum[c] = -row[c];
+      keep[c] = dbleq(row[c], 0.0) ? 0 : ~std::uint64_t{0};
+    }
+    constexpr std::uint64_t kNegativeZero = std::uint64_t{1} << 63;
+    for (int k = 0; k < j - 1; ++k) {
+      const double a = ap[jc + k];
+      double* to = b + static_cast<long>(k) * m;
+      for (int c = 0; c < m; ++c) {
+        const std::uint64_t term = std::bit_cast<std::uint64_t>(sum[c] * a);
+        to[c] += std::bit_cast<double>((term & keep[c]) |
+                                       (kNegativeZero & ~keep[c]));
+      }
     }
   }
 }
