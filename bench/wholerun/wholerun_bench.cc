@@ -8,6 +8,7 @@
 //   BM_ByGroup10000        one step over 10,000 BY groups of 144 months
 //                          (series per second; memory.sh measures the peak)
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
@@ -15,8 +16,6 @@
 #include <fstream>
 #include <random>
 #include <string>
-
-#include <unistd.h>
 
 #include "entry/main.h"
 #include "entry/module.h"
