@@ -1092,6 +1092,16 @@ struct x12MainStructure : seriesSettings {
   // t - 1), so that SEATS gives back the factors the series went without;
   // present only when SEATSDECOMP is given.
   double* seatsPriorFactors = nullptr;
+
+  // --- additions of p-lik ---
+  // Results of the ARMA filter (regarima/armafilt.cc) kept from one
+  // evaluation of the likelihood to the next: the last MA pre-sample factor
+  // and the last differenced column, each with the inputs it was computed
+  // from (an evaluation with the same inputs reuses it).
+  std::vector<double> maPresampleKey;
+  std::vector<double> maPresampleSaved;  // the factor, then ln det and info
+  std::vector<double> differencedKey;
+  std::vector<double> differencedSaved;
 };
 
 }  // namespace zov

@@ -1,6 +1,9 @@
 #include "numeric/packed.h"
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 #include "numeric/power.h"
 #include "numeric/vector.h"
@@ -10,6 +13,14 @@ namespace zov {
 namespace {
 // Start of column j (1-based) of the packed triangle: element (1, j).
 inline long colStart(int j) { return packedIndex(1, j); }
+
+// x . y over n terms, x contiguous and y with stride inc, summed in order
+// (as dotprd): inlined here, where the vectors are short and many.
+inline double dotStride(int n, const double* x, const double* y, long inc) {
+  double s = 0.0;
+  for (int k = 0; k < n; ++k) s += x[k] * y[k * inc];
+  return s;
+}
 }  // namespace
 
 // LINPACK DPPFA, with the bound -2^-52 (machcon(1) negated) below which a
@@ -21,7 +32,7 @@ void chlfac(double* ap, int n, int& info) {
     const long jc = colStart(j);
     for (int k = 1; k <= j - 1; ++k) {
       const long kc = colStart(k);
-      double t = ap[jc + k - 1] - dotprd(k - 1, ap + kc, 1, ap + jc, 1);
+      double t = ap[jc + k - 1] - dotStride(k - 1, ap + kc, ap + jc, 1);
       t /= ap[kc + k - 1];
       ap[jc + k - 1] = t;
       s += t * t;
@@ -52,20 +63,63 @@ void chlsol(const double* ap, int n, double* b, int job) {
 }
 
 void chlsolm(const double* ap, int n, int m, int job, double* b) {
+  // With 2 .. kColumns columns each row is swept with the columns innermost
+  // (contiguous, so it vectorises); every value still receives its terms in
+  // the same order as column by column.
+  constexpr int kColumns = 64;
+  const bool byRows = m >= 2 && m <= kColumns;
+  double sum[kColumns];
+  std::uint64_t keep[kColumns];
   for (int j = 1; j <= n; ++j) {
     const long jc = colStart(j);
-    for (int c = 1; c <= m; ++c) {
-      double& v = b[static_cast<long>(j - 1) * m + c - 1];
-      v = (v - dotprd(j - 1, ap + jc, 1, b + c - 1, m)) / ap[jc + j - 1];
+    const double pivot = ap[jc + j - 1];
+    double* row = b + static_cast<long>(j - 1) * m;
+    if (!byRows) {
+      for (int c = 0; c < m; ++c)
+        row[c] = (row[c] - dotStride(j - 1, ap + jc, b + c, m)) / pivot;
+      continue;
     }
+    std::fill(sum, sum + m, 0.0);
+    for (int k = 0; k < j - 1; ++k) {
+      const double a = ap[jc + k];
+      const double* from = b + static_cast<long>(k) * m;
+      for (int c = 0; c < m; ++c) sum[c] += a * from[c];
+    }
+    for (int c = 0; c < m; ++c) row[c] = (row[c] - sum[c]) / pivot;
   }
   if (job == 0) return;
   for (int j = n; j >= 1; --j) {
     const long jc = colStart(j);
-    for (int c = 1; c <= m; ++c) {
-      double& v = b[static_cast<long>(j - 1) * m + c - 1];
-      v /= ap[jc + j - 1];
-      addscl(j - 1, -v, ap + jc, 1, b + c - 1, m);
+    const double pivot = ap[jc + j - 1];
+    double* row = b + static_cast<long>(j - 1) * m;
+    if (!byRows) {
+      for (int c = 0; c < m; ++c) {
+        double& v = row[c];
+        v /= pivot;
+        // As addscl: a multiplier that dbleq calls zero adds nothing.
+        if (dbleq(v, 0.0)) continue;
+        const double a = -v;
+        for (int k = 0; k < j - 1; ++k)
+          b[static_cast<long>(k) * m + c] += a * ap[jc + k];
+      }
+      continue;
+    }
+    // The multipliers; one that dbleq calls zero adds nothing (as addscl),
+    // here by adding -0.0, which leaves every value as it is.
+    for (int c = 0; c < m; ++c) {
+      row[c] /= pivot;
+      sum[c] = -row[c];
+      keep[c] = dbleq(row[c], 0.0) ? 0 : ~std::uint64_t{0};
+    }
+    constexpr std::uint64_t kNegativeZero = std::uint64_t{1} << 63;
+    for (int k = 0; k < j - 1; ++k) {
+      const double a = ap[jc + k];
+      double* to = b + static_cast<long>(k) * m;
+      for (int c = 0; c < m; ++c) {
+        const std::uint64_t term = std::bit_cast<std::uint64_t>(sum[c] * a);
+        to[c] += std::bit_cast<double>((term & keep[c]) |
+                                       (kNegativeZero & ~keep[c]));
+      }
     }
   }
 }

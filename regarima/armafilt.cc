@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <initializer_list>
+#include <vector>
 
 #include "numeric/packed.h"
 #include "numeric/power.h"
@@ -27,6 +30,39 @@ void scaleLags(x12MainStructure& s, int slots, int f, bool up) {
 int slotCount(const x12MainStructure& s) {
   return s.factorPointers[s.factorGroups[3] - 1] - 1;
 }
+
+// The inputs a filtering by the factors first .. last depends on, after
+// `head` leading values: the factors' slot pointers, lags and coefficients.
+// The coefficients are compared by their bits, so that a cached result is
+// reused only for exactly the same operator.
+class filterInputs {
+ public:
+  filterInputs(const x12MainStructure& s, int first, int last,
+               std::initializer_list<double> head) {
+    for (const double v : head) values_.push_back(v);
+    values_.push_back(first);
+    values_.push_back(last);
+    if (last < first) return;
+    for (int f = first - 1; f <= last; ++f)
+      values_.push_back(s.factorPointers[f]);
+    for (int k = s.factorPointers[first - 1]; k < s.factorPointers[last]; ++k) {
+      values_.push_back(s.arimaLags[k]);
+      values_.push_back(s.arimaCoefficients[k]);
+    }
+  }
+  // Appends n further values (the data filtered).
+  void add(const double* x, int n) { values_.insert(values_.end(), x, x + n); }
+
+  bool sameAs(const std::vector<double>& key) const {
+    return key.size() == values_.size() &&
+           std::memcmp(key.data(), values_.data(),
+                       values_.size() * sizeof(double)) == 0;
+  }
+  void saveAs(std::vector<double>& key) const { key = values_; }
+
+ private:
+  std::vector<double> values_;
+};
 
 // The exact-likelihood terms of the AR pre-sample: arPresampleCholesky and
 // its log-determinant added to maLogDet.  0, 12 or 13.
@@ -93,6 +129,56 @@ int arPresampleSetup(x12MainStructure& s, int n, double* theta, double* phi,
   logdetc(ap, p, ld);
   s.maLogDet += ld;
   return 0;
+}
+
+// The differencing factors applied to data (len values, rows of m) in
+// place.  A single column is the series of every evaluation of one fit:
+// the last one differenced is kept with its result.
+void difference(x12MainStructure& s, int m, double* data, int& len) {
+  const int* G = s.factorGroups;
+  if (m != 1 || G[1] <= G[0]) {
+    polyfilt(len, s.arimaCoefficients, s.arimaLags, s.factorPointers, G[0],
+             G[1] - 1, data, len);
+    return;
+  }
+  filterInputs inputs(s, G[0], G[1] - 1, {double(len)});
+  inputs.add(data, len);
+  // differencedSaved: the length, then the values.
+  if (inputs.sameAs(s.differencedKey)) {
+    len = static_cast<int>(s.differencedSaved[0]);
+    std::copy(s.differencedSaved.begin() + 1, s.differencedSaved.end(), data);
+    return;
+  }
+  polyfilt(len, s.arimaCoefficients, s.arimaLags, s.factorPointers, G[0],
+           G[1] - 1, data, len);
+  s.differencedSaved.assign(1, len);
+  s.differencedSaved.insert(s.differencedSaved.end(), data,
+                            data + std::max(len, 0));
+  inputs.saveAs(s.differencedKey);
+}
+
+// data(i, j) -= sum over the rows t of cross(t, i) block(t, j), i = 1 ..
+// p, j = 1 .. m (rows of p and of m values).  For a single column the p
+// sums are taken together in one pass over the rows (each still adds its
+// products in row order, as dotprd does).
+void subtractCross(const double* cross, const double* block, int rows, int p,
+                   int m, double* data) {
+  constexpr int kSums = 64;
+  if (m != 1 || p > kSums) {
+    for (int i = 1; i <= p; ++i)
+      for (int j = 1; j <= m; ++j)
+        data[(i - 1) * m + j - 1] -=
+            dotprd(rows, cross + (i - 1), p, block + (j - 1), m);
+    return;
+  }
+  double sum[kSums];
+  std::fill(sum, sum + p, 0.0);
+  for (int t = 0; t < rows; ++t) {
+    const double* x = cross + static_cast<long>(t) * p;
+    const double y = block[t];
+    for (int i = 0; i < p; ++i) sum[i] += x[i] * y;
+  }
+  for (int i = 0; i < p; ++i) data[i] -= sum[i];
 }
 
 }  // namespace
@@ -195,20 +281,32 @@ int maicov(x12MainStructure& s, int N, int& info) {
     return 0;
   }
   if (N < 1) N = 1;
+  const int* G = s.factorGroups;
+  // The factor depends only on N and the MA factors: the evaluations of a
+  // Jacobian that move only AR coefficients reuse it.
+  const filterInputs inputs(s, G[2], G[3] - 1, {double(N), double(q)});
+  const std::size_t cells = static_cast<std::size_t>(q) * (q + 1) / 2;
+  double* M = s.maPresampleCholesky;
+  if (inputs.sameAs(s.maPresampleKey)) {
+    const double* saved = s.maPresampleSaved.data();
+    std::copy(saved, saved + cells, M);
+    info = static_cast<int>(saved[cells + 1]);
+    if (info <= 0) s.maLogDet = saved[cells];
+    return 0;
+  }
+  s.maPresampleKey.clear();
   engineWork<double> sw(s, static_cast<std::size_t>(N));
   if (sw.failed()) return 0;
   engineWork<double> dw(s, static_cast<std::size_t>(N));
   if (dw.failed()) return 0;
   double* w = sw.get();
   double* d = dw.get();
-  const int* G = s.factorGroups;
   w[0] = 1;
   polydiv(1, s.arimaCoefficients, s.arimaLags, s.factorPointers, G[2], G[3] - 1,
           N, w);
   std::copy(w, w + N, d);
   polymulf(N, s.arimaCoefficients, s.arimaLags, s.factorPointers, G[2],
            G[3] - 1, d);
-  double* M = s.maPresampleCholesky;
   auto S = [w](int t) { return w[t - 1]; };  // s(1 .. N)
   if (q >= 1) M[packedIndex(1, 1)] = d[0];
   for (int j = 2; j <= q; ++j) {
@@ -222,6 +320,10 @@ int maicov(x12MainStructure& s, int N, int& info) {
   }
   chlfac(M, q, info);
   if (info <= 0) logdetc(M, q, s.maLogDet);
+  s.maPresampleSaved.assign(M, M + cells);
+  s.maPresampleSaved.push_back(s.maLogDet);
+  s.maPresampleSaved.push_back(info);
+  inputs.saveAs(s.maPresampleKey);
   return 0;
 }
 
@@ -236,12 +338,17 @@ void mafilt(x12MainStructure& s, int m, double* data, int& len,
     engineWork<double> work(s, static_cast<std::size_t>(len + f));
     if (work.failed()) return;
     double* w = work.get();
-    stepcpd(data, len, -1, data + f);
-    std::copy(data + f, data + f + len, w + f);
+    // The values move f places up (a backward copy, as they overlap).
+    if (len > 0) {
+      std::copy(data, data + len, w + f);
+      std::copy_backward(data, data + len, data + f + len);
+    }
     std::fill(w, w + f, 0.0);
-    len += f;
+    // The f leading zeros stay zero and add nothing to the later values:
+    // the recursion starts after them.
     polydiv(len, s.arimaCoefficients, s.arimaLags, s.factorPointers, G[2],
-            G[3] - 1, len, w);
+            G[3] - 1, len, w + f);
+    len += f;
     polymulf(len, s.arimaCoefficients, s.arimaLags, s.factorPointers, G[2],
              G[3] - 1, w);
     chlsolm(s.maPresampleCholesky, q, m, 1, w);
@@ -293,11 +400,10 @@ int X12armaf(x12MainStructure& s, int n, int m, int setup,
   const int slots = slotCount(s);
   if (slots > 0) scaleLags(s, slots, m, true);
   int len = n * m;
-  polyfilt(len, s.arimaCoefficients, s.arimaLags, s.factorPointers, G[0],
-           G[1] - 1, data, len);
+  difference(s, m, data, len);
   double* block = data;
   if (s.exactAr) {
-    stepcpd(data, len, -1, data + p * m);
+    if (len > 0) std::copy_backward(data, data + len, data + p * m + len);
     block = data + p * m;
   }
   polyfilt(len, s.arimaCoefficients, s.arimaLags, s.factorPointers, G[1],
@@ -305,11 +411,8 @@ int X12armaf(x12MainStructure& s, int n, int m, int setup,
   mafilt(s, m, block, len, capacity - p * m);
   if (!s.fatal && s.exactAr) {
     if (s.exactMa)
-      for (int i = 1; i <= p; ++i)
-        for (int j = 1; j <= m; ++j)
-          data[(i - 1) * m + j - 1] -=
-              dotprd(s.maSeriesLength, s.arCrossCovariance.data() + (i - 1), p,
-                     block + (j - 1), m);
+      subtractCross(s.arCrossCovariance.data(), block, s.maSeriesLength, p, m,
+                    data);
     chlsolm(s.arPresampleCholesky, p, m, 0, data);
     len += p * m;
   }

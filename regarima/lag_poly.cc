@@ -1,10 +1,12 @@
 #include "regarima/lag_poly.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <vector>
 
 #include "numeric/missing.h"
+#include "numeric/vector.h"
 #include "regarima/arima_model.h"
 
 namespace zov {
@@ -13,6 +15,16 @@ namespace {
 // Products whose factors are at most this in magnitude are left out of the
 // recursions: their product would underflow.
 constexpr double kTiny = 1.491668147e-154;
+
+// |x| > kTiny for a double x (false for NaN), from its bits: with the sign
+// cleared, the magnitudes of doubles order as their bits do.
+constexpr std::int64_t kTinyBits = std::bit_cast<std::int64_t>(kTiny);
+constexpr std::int64_t kInfinityBits = 0x7FF0000000000000;
+constexpr std::int64_t kNegativeZero = std::bit_cast<std::int64_t>(-0.0);
+inline bool aboveTiny(double x) {
+  const std::int64_t a = std::bit_cast<std::int64_t>(x) & 0x7FFFFFFFFFFFFFFF;
+  return (a > kTinyBits) & (a <= kInfinityBits);
+}
 
 // Runs of at least this many independent values are updated term by term.
 constexpr int kShortestRun = 4;
@@ -115,9 +127,10 @@ int armadef(x12MainStructure& state) {
   return 0;
 }
 
-int polydiv(int nStart, const double* coefs, const std::int32_t* lags,
-            const std::int32_t* factorPointers, int first, int last, int n,
-            double* v) {
+ZOV_WIDE_KERNEL int polydiv(int nStart, const double* coefs,
+                            const std::int32_t* lags,
+                            const std::int32_t* factorPointers, int first,
+                            int last, int n, double* v) {
   auto V = [v](int j) -> double& { return v[j - 1]; };  // v(1..n)
   int m = nStart;
   factorTerms terms;
@@ -125,42 +138,64 @@ int polydiv(int nStart, const double* coefs, const std::int32_t* lags,
     const int a = factorPointers[k - 1];
     const int b = factorPointers[k] - 1;
     const int start = b > a ? lags[a] + 1 : 1;
-    for (int j = m + 1; j <= start - 1; ++j) V(j) = 0.0;
+    // The values past the given ones start from zero.
+    for (int j = m + 1; j <= n; ++j) V(j) = 0.0;
+    m = n;
     // A term whose coefficient is tiny adds nothing at any j.
     terms.take(coefs, lags, a, b,
                [](double c) { return std::fabs(c) > kTiny; });
     const int count = terms.count;
     const double* c = terms.coef;
     const std::int32_t* lag = terms.lag;
+    // Values v(j0 .. j1) with j1 - j0 < the shortest lag read only values
+    // before j0: such a run is updated term by term (each value still adds
+    // its terms in slot order), which the compiler vectorises.  A term
+    // reaches only the values of the run whose lag stays within v(1 ..).
+    const int run = terms.shortest;
+    int j = start;
+    if (run >= kShortestRun)
+      for (; j + run - 1 <= n; j += run) {
+        for (int t = 0; t < count; ++t) {
+          const int from = std::max(0, lag[t] + 1 - j);
+          if (from >= run) continue;
+          double* __restrict out = v + (j - 1 + from);
+          const double* __restrict in = v + (j - 1 + from - lag[t]);
+          const double ct = c[t];
+          // A left-out term adds -0.0, which leaves every value as it is
+          // (also +0.0 and -0.0), and the test is made on the bits, so the
+          // loop has no branch and vectorises.
+          for (int k = 0; k < run - from; ++k) {
+            const double vi = in[k];
+            const std::int64_t keep = -std::int64_t{aboveTiny(vi)};
+            const std::int64_t term = std::bit_cast<std::int64_t>(vi * ct);
+            out[k] +=
+                std::bit_cast<double>((term & keep) | (kNegativeZero & ~keep));
+          }
+        }
+      }
     // Up to the longest lag a term may reach before v(1): test each index.
-    const int firstFull = std::max(start, terms.longest + 1);
-    for (int j = start; j <= n && j < firstFull; ++j) {
-      double x = j <= m ? V(j) : 0.0;
+    for (; j <= n && j <= terms.longest; ++j) {
+      double x = V(j);
       for (int t = 0; t < count; ++t) {
         const int i = j - lag[t];
         if (i >= 1 && std::fabs(V(i)) > kTiny) x += V(i) * c[t];
       }
       V(j) = x;
     }
-    // Values v(j0 .. j1) with j1 - j0 < the shortest lag read only values
-    // before j0: such a run is updated term by term (each value still adds
-    // its terms in slot order), which the compiler vectorises.
-    const int run = terms.shortest;
-    int j = firstFull;
-    if (run >= kShortestRun)
-      for (; j + run - 1 <= std::min(n, m); j += run) {
-        double* __restrict out = v + (j - 1);
-        for (int t = 0; t < count; ++t) {
-          const double* __restrict in = v + (j - 1 - lag[t]);
-          const double ct = c[t];
-          for (int k = 0; k < run; ++k) {
-            const double vi = in[k];
-            out[k] = std::fabs(vi) > kTiny ? out[k] + vi * ct : out[k];
-          }
-        }
+    if (count == 1) {
+      // One term (the common first-order factors): the same sums without
+      // the loop over terms.
+      const double c0 = c[0];
+      const int l0 = lag[0];
+      for (; j <= n; ++j) {
+        double x = V(j);
+        const double vi = v[j - 1 - l0];
+        if (std::fabs(vi) > kTiny) x += vi * c0;
+        V(j) = x;
       }
+    }
     for (; j <= n; ++j) {
-      double x = j <= m ? V(j) : 0.0;
+      double x = V(j);
       const double* back = v + (j - 1);
       for (int t = 0; t < count; ++t) {
         const double vi = back[-lag[t]];
@@ -168,14 +203,14 @@ int polydiv(int nStart, const double* coefs, const std::int32_t* lags,
       }
       V(j) = x;
     }
-    m = n;
   }
   return 0;
 }
 
-int polymulf(int n, const double* coefs, const std::int32_t* lags,
-             const std::int32_t* factorPointers, int first, int last,
-             double* v) {
+ZOV_WIDE_KERNEL int polymulf(int n, const double* coefs,
+                             const std::int32_t* lags,
+                             const std::int32_t* factorPointers, int first,
+                             int last, double* v) {
   auto V = [v](int j) -> double& { return v[j - 1]; };  // v(1..n)
   factorTerms terms;
   for (int k = first; k <= last; ++k) {
@@ -205,6 +240,12 @@ int polymulf(int n, const double* coefs, const std::int32_t* lags,
           for (int k = 0; k < run; ++k) out[k] += ct * in[k];
         }
       }
+    if (terms.count == 1) {
+      const double c0 = c[0];
+      const int l0 = lag[0];
+      for (int m = top; m >= 1; --m) v[m - 1] += c0 * v[m - 1 + l0];
+      top = 0;
+    }
     for (int m = top; m >= 1; --m) {
       double x = V(m);
       const double* ahead = v + (m - 1);

@@ -3,13 +3,15 @@
 #include <algorithm>
 
 #include "numeric/packed.h"
+#include "numeric/vector.h"
 #include "zov/bind/logprint.h"
 #include "zov/bind/supervisor.h"
 #include "zov/codes.h"
 
 namespace zov {
 
-void xtxcross(const double* x, int rows, int n, int rowLength, double* packed) {
+ZOV_WIDE_KERNEL void xtxcross(const double* x, int rows, int n, int rowLength,
+                              double* packed) {
   const long cells = static_cast<long>(n) * (n + 1) / 2;
   std::fill(packed, packed + cells, 0.0);
   // Four rows at a time: each cell still adds its products row by row in

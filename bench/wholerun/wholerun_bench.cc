@@ -8,6 +8,7 @@
 //   BM_ByGroup10000        one step over 10,000 BY groups of 144 months
 //                          (series per second; memory.sh measures the peak)
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
@@ -38,6 +39,13 @@ std::string defaultProgram(const fs::path& folder, const std::string& member,
          "  x11;\n  output out=d.out a1 b1 d8 d10 d11 d12 d13;\nrun;\n";
 }
 
+// A temporary folder of this process: benchmarks run at the same time on
+// one machine must not share one.
+fs::path ownFolder(const std::string& stem) {
+  return fs::temp_directory_path() /
+         (stem + "-" + std::to_string(static_cast<long>(::getpid())));
+}
+
 // A host as the command sets it up, with the module reached in process.
 class host {
  public:
@@ -65,7 +73,7 @@ class host {
 };
 
 void BM_DefaultRunAirline(benchmark::State& st) {
-  const fs::path folder = fs::temp_directory_path() / "zov-wholerun-airline";
+  const fs::path folder = ownFolder("zov-wholerun-airline");
   fs::create_directories(folder);
   fs::copy_file(fs::path(ZOV_SOURCE_DIR) / "examples/data/airline.csv",
                 folder / "airline.csv", fs::copy_options::overwrite_existing);
@@ -107,7 +115,7 @@ void writeGroups(const fs::path& path, int groups) {
 
 void BM_ByGroup(benchmark::State& st) {
   const int groups = static_cast<int>(st.range(0));
-  const fs::path folder = fs::temp_directory_path() / "zov-wholerun-groups";
+  const fs::path folder = ownFolder("zov-wholerun-groups");
   fs::create_directories(folder);
   writeGroups(folder / "groups.csv", groups);
   const std::string program =

@@ -139,6 +139,43 @@ TEST(PackedCholesky, MatchesDenseReferenceUpToOrder80) {
   }
 }
 
+// Several right-hand sides solved at once give, bit for bit, what each
+// column solved alone gives (both triangular passes and the forward pass
+// alone), also with zero, tiny and signed-zero values, and beyond the
+// number of columns swept together.
+TEST(PackedCholesky, ColumnsTogetherEqualColumnsAlone) {
+  std::mt19937 rng(11);
+  std::uniform_real_distribution<double> u(-2.0, 2.0);
+  const int n = 9;
+  std::vector<double> ap = pack(randomSpd(n, rng));
+  int info = 0;
+  chlfac(ap.data(), n, info);
+  ASSERT_EQ(info, 0);
+  for (int m : {2, 5, 70})
+    for (int job : {0, 1}) {
+      std::vector<double> b(static_cast<std::size_t>(n) * m);
+      for (double& v : b) v = u(rng);
+      // Column 1 all signed zeros: its multipliers are all zero; column 0
+      // ends on a multiplier dbleq calls zero.
+      for (int i = 0; i < n; ++i)
+        b[static_cast<std::size_t>(i) * m + 1] = i % 2 ? 0.0 : -0.0;
+      b[static_cast<std::size_t>(n - 1) * m] = 1e-21;
+      std::vector<double> want = b;
+      for (int c = 0; c < m; ++c) {
+        std::vector<double> column(n);
+        for (int i = 0; i < n; ++i) column[i] = b[static_cast<long>(i) * m + c];
+        chlsolm(ap.data(), n, 1, job, column.data());
+        for (int i = 0; i < n; ++i)
+          want[static_cast<long>(i) * m + c] = column[i];
+      }
+      chlsolm(ap.data(), n, m, job, b.data());
+      for (std::size_t i = 0; i < b.size(); ++i)
+        ASSERT_EQ(std::signbit(b[i]), std::signbit(want[i]))
+            << "m " << m << " job " << job << " at " << i;
+      EXPECT_EQ(b, want) << "m " << m << " job " << job;
+    }
+}
+
 TEST(PackedCholesky, SmallCasesWorkedByHand) {
   // A = ((4, 2), (2, 5)): R = ((2, 1), (0, 2)), det 16, A^-1 = ((5, -2),
   // (-2, 4)) / 16.

@@ -186,6 +186,56 @@ void setModel(x12MainStructure& s, int p, int d, int q, int P, int D, int Q,
   armaput(s, params.data());
 }
 
+// One state filtering a sequence of evaluations, as a fit does (the AR
+// coefficients moved alone, then the MA ones, then back; another series;
+// another differencing; a model with fewer MA terms), gives each time
+// exactly what a fresh state gives: nothing kept from an earlier evaluation
+// outlives a change of its inputs.
+TEST(ArmaFilter, EvaluationsInSequenceMatchFreshStates) {
+  struct evaluation {
+    int p, d, q, P, D, Q;
+    Vec params;
+    int series;  // 0 or 1 (the same length)
+  };
+  const evaluation steps[] = {
+      {1, 1, 1, 0, 1, 1, {0.3, 0.4, 0.6}, 0},
+      {1, 1, 1, 0, 1, 1, {0.35, 0.4, 0.6}, 0},
+      {1, 1, 1, 0, 1, 1, {0.35, 0.45, 0.6}, 0},
+      {1, 1, 1, 0, 1, 1, {0.35, 0.45, 0.6}, 1},
+      {1, 1, 1, 0, 1, 1, {0.3, 0.4, 0.6}, 0},
+      {1, 2, 1, 0, 1, 1, {0.3, 0.4, 0.6}, 0},
+      {1, 1, 1, 0, 1, 0, {0.3, 0.4}, 0},
+      {1, 1, 0, 0, 1, 1, {0.3, 0.6}, 0},
+  };
+  Vec series[2] = {testSeries(60), testSeries(60)};
+  series[1][30] += 1;  // one value differs
+  auto run = [&](x12MainStructure& s, const evaluation& e, Vec& out,
+                 double& logdet) {
+    setModel(s, e.p, e.d, e.q, e.P, e.D, e.Q, e.params, true, true);
+    const Vec& y = series[e.series];
+    const int n = static_cast<int>(y.size());
+    out = y;
+    out.resize(n + 40, 0.0);
+    int rows = -1, error = -1;
+    X12armaf(s, n, 1, 1, 0, out.data(), rows, n + 40, error);
+    ASSERT_EQ(error, 0);
+    out.resize(rows);
+    logdet = s.maLogDet;
+  };
+  testing::estimationFixture fx;
+  const x12MainStructure untouched = fx.st();
+  for (std::size_t k = 0; k < std::size(steps); ++k) {
+    SCOPED_TRACE(k);
+    x12MainStructure fresh = untouched;
+    Vec got, want;
+    double gotLogdet = 0, wantLogdet = 0;
+    run(fx.st(), steps[k], got, gotLogdet);
+    run(fresh, steps[k], want, wantLogdet);
+    EXPECT_EQ(got, want);
+    EXPECT_EQ(gotLogdet, wantLogdet);
+  }
+}
+
 TEST(ArmaFilter, PublishedSmallCases) {
   testing::estimationFixture fx;
   x12MainStructure& s = fx.st();

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -475,6 +478,72 @@ TEST(LagPolynomials, FastFormsAddInTheSameOrder) {
     multiplyBackwards(301, coefs, lags, P, 1, last, want.data());
     EXPECT_EQ(got, want) << "polymulf " << last;
   }
+}
+
+// The same comparison, bit by bit, for factors of one term (first order,
+// seasonal, and a lag of 5 as in interleaved columns) and of two, over
+// values with signed zeros, a NaN, an infinity and tiny values: a skipped
+// term must leave a value exactly as it is, -0.0 included.
+TEST(LagPolynomials, FastFormsKeepEveryBit) {
+  const double inf = std::numeric_limits<double>::infinity();
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  auto bits = [](const std::vector<double>& v) {
+    std::vector<std::uint64_t> b(v.size());
+    std::memcpy(b.data(), v.data(), v.size() * sizeof(double));
+    return b;
+  };
+  struct factors {
+    std::vector<double> c;
+    std::vector<std::int32_t> lag, P;
+  };
+  const factors cases[] = {
+      {{0, 0.45}, {0, 1}, {1, 2}},
+      {{0, -0.6}, {0, 12}, {1, 2}},
+      {{0, 0.3}, {0, 5}, {1, 2}},
+      {{0, 0.45, 0.6}, {0, 1, 12}, {1, 2, 3}},
+      {{0, 0.2, -0.5}, {0, 4, 8}, {1, 3}},
+  };
+  std::vector<double> start(90);
+  for (std::size_t i = 0; i < start.size(); ++i)
+    start[i] = std::cos(0.71 * static_cast<double>(i)) * 2.0;
+  start[0] = -0.0;
+  start[3] = 0.0;
+  start[9] = -0.0;
+  start[20] = 1e-160;
+  start[21] = -1e-170;
+  start[40] = nan;
+  start[70] = inf;
+  for (std::size_t k = 0; k < std::size(cases); ++k) {
+    const factors& f = cases[k];
+    const int last = static_cast<int>(f.P.size()) - 1;
+    for (int nStart : {1, 30, 90}) {
+      std::vector<double> got = start, want = start;
+      polydiv(nStart, f.c.data(), f.lag.data(), f.P.data(), 1, last, 90,
+              got.data());
+      divideByFactors(nStart, f.c.data(), f.lag.data(), f.P.data(), 1, last, 90,
+                      want.data());
+      EXPECT_EQ(bits(got), bits(want)) << "polydiv " << k << " " << nStart;
+    }
+    std::vector<double> got = start, want = start;
+    polymulf(90, f.c.data(), f.lag.data(), f.P.data(), 1, last, got.data());
+    multiplyBackwards(90, f.c.data(), f.lag.data(), f.P.data(), 1, last,
+                      want.data());
+    EXPECT_EQ(bits(got), bits(want)) << "polymulf " << k;
+  }
+}
+
+// A factor whose first lag lies beyond the n values asked for: polydiv
+// writes nothing past v(n).
+TEST(LagPolynomials, NothingWrittenPastTheEnd) {
+  const double coefs[] = {0, 0.5, 0.25};
+  const std::int32_t lags[] = {0, 12, 24}, P[] = {1, 3};
+  std::vector<double> v(20, 7.0);
+  v[0] = 1;
+  polydiv(1, coefs, lags, P, 1, 1, 5, v.data());
+  EXPECT_EQ(std::vector<double>(v.begin(), v.begin() + 5),
+            (std::vector<double>{1, 0, 0, 0, 0}));
+  EXPECT_EQ(std::vector<double>(v.begin() + 5, v.end()),
+            std::vector<double>(15, 7.0));
 }
 
 TEST(LagPolynomials, Recursions) {
