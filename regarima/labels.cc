@@ -220,6 +220,8 @@ int usrmdl(x12MainStructure& state, int k, char* buffer, int size) {
   int number = t >= 4 && t <= 12 ? t + 399 : 417;
   for (const auto& n : kNames)
     if (n[0] == t) number = n[1];
+  // The length-of-period types share the names of the predefined ones.
+  if (number >= 404 && number <= 406) number = modelCode(number - 100);
   return labelText(buffer, size, number);
 }
 
