@@ -85,7 +85,7 @@ TEST(LeapYearPrior, TransformationTestAndTradingDayTests) {
     const row leapFeb = rowOf(out, leapRow), plainFeb = rowOf(out, 2),
               march = rowOf(out, leapRow + 1);
     if (c.priorAtStart) {
-      // The first pass shows the prior factors it divides by.
+      // A2 shows the prior factors the passes divide by.
       EXPECT_DOUBLE_EQ(leapFeb.a2, 29 / 28.25) << c.statements;
       EXPECT_DOUBLE_EQ(plainFeb.a2, 28 / 28.25) << c.statements;
       EXPECT_DOUBLE_EQ(march.a2, 1.0) << c.statements;
