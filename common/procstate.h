@@ -1102,6 +1102,11 @@ struct x12MainStructure : seriesSettings {
   std::vector<double> maPresampleSaved;  // the factor, then ln det and info
   std::vector<double> differencedKey;
   std::vector<double> differencedSaved;
+
+  // --- additions of r-a2 ---
+  // Set by the first X-11 pass when the tables of the prior factors and of
+  // the prior-adjusted series wait for the regARIMA stage (x11/first_pass.h).
+  std::int32_t priorTablesPending = 0;
 };
 
 }  // namespace zov

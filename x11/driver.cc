@@ -134,6 +134,9 @@ int x11ari(x12MainStructure& st, std::int32_t& modelAccepted,
     else
       arima(st, modelAccepted, forecastsUsable, x11Requested);
     if (st.fatal) return 0;
+    // The prior-factor tables, when the stage ended before it printed them.
+    priorTables(st);
+    if (st.fatal) return 0;
     if ((st.seriesConstant || !modelAccepted || !forecastsUsable) &&
         modelRequested) {
       // The passes run on the observed span, without the model's extension.

@@ -26,6 +26,23 @@ int prtprior(x12MainStructure& state, const double* factors, int first,
   return printAndSave(state, factors, first, last, 2, 3, 1, nullptr, 13);
 }
 
+int priorTables(x12MainStructure& st) {
+  if (!st.priorTablesPending) return 0;
+  st.priorTablesPending = 0;
+  const int first = st.posFirstObs, last = st.posLastObs;
+  if (st.priorAdjCount > 0) {
+    prtprior(st, st.priorAdjFactors, first, last);
+    if (st.fatal) return 0;
+  }
+  // The prior-adjusted series, as the first pass (or the last change of
+  // the prior factors) left it in the extended series.
+  if (st.tablePrintFlags[16] != 0 && st.priorAdjCount > 0)
+    table(st, st.extendedSeries, first, last, 3, 1, 2, nullptr, 16);
+  if (st.fatal == 0 && tableSaved(st, 16))
+    savout(st, st.extendedSeries, first, last, 16);
+  return 0;
+}
+
 int x11pt1(x12MainStructure& st, std::int32_t modelRequested) {
   const int W = st.workArrayLength;
   // 1. The marks of the replaced observations.
@@ -64,9 +81,14 @@ int x11pt1(x12MainStructure& st, std::int32_t modelRequested) {
   }
   if (st.fatal == 0 && tableSaved(st, 2))
     savout(st, st.originalSeries, first, last, 2);
-  // 6. Prior-adjustment factors.
+  // 6. Prior-adjustment factors.  With a model, the regARIMA stage's
+  // trading-day and transformation tests may still move the leap-year
+  // factors into or out of them: their tables wait for the stage
+  // (priorTables), so that the listing and OUT= hold the factors the passes
+  // divide by.
+  st.priorTablesPending = modelRequested != 0 ? 1 : 0;
   if (st.fatal == 0 && st.priorAdjCount > 0) {
-    prtprior(st, st.priorAdjFactors, first, last);
+    if (!st.priorTablesPending) prtprior(st, st.priorAdjFactors, first, last);
     if (st.fatal == 0) {
       if (st.dataHasMissing)
         divsubm(st, st.extendedSeries, st.extendedSeries, st.priorAdjFactors,
@@ -79,13 +101,6 @@ int x11pt1(x12MainStructure& st, std::int32_t modelRequested) {
              {st.extendedSeries, st.x11SeriesCopy1, st.x11SeriesCopy2})
           flagset(series, marks, st.missingReplacement, first, last);
     }
-  }
-  // 7. The prior-adjusted series.
-  if (st.fatal == 0 && modelRequested) {
-    if (st.tablePrintFlags[16] != 0 && st.priorAdjCount > 0)
-      table(st, st.extendedSeries, first, last, 3, 1, 2, nullptr, 16);
-    if (st.fatal == 0 && tableSaved(st, 16))
-      savout(st, st.extendedSeries, first, last, 16);
   }
   // 8. The extended series becomes the modified series.
   if (st.fatal == 0)

@@ -1,7 +1,8 @@
 // The first X-11 pass: copies of the original series for the regARIMA
 // stage and the later passes, the prior-adjustment factors divided out of
 // the extended series, and the tables of the original series (A1, table 2),
-// of the prior factors (13) and of the prior-adjusted series (16).
+// of the prior factors (13) and of the prior-adjusted series (16); with a
+// model the last two wait until the regARIMA stage has settled the factors.
 #pragma once
 
 #include <cstdint>
@@ -15,6 +16,12 @@ int x11pt1(x12MainStructure& state, std::int32_t modelRequested);
 // Prints and saves table 13, the combined prior-adjustment factors.
 int prtprior(x12MainStructure& state, const double* factors, int first,
              int last);
+
+// Prints and saves the tables of the prior factors (13) and of the
+// prior-adjusted series (16) that the first pass left for the regARIMA stage:
+// the stage calls it once its tests have settled the prior factors, before
+// it prints or saves a later table; nothing is done when none wait.
+int priorTables(x12MainStructure& state);
 
 // values(i) = value for every i in first..last with markers(i) nonzero.
 int flagset(double* values, const std::int32_t* markers, double value,

@@ -36,6 +36,7 @@
 #include "regarima/transform.h"
 #include "tsdata/step_data.h"
 #include "tsdata/stored_model.h"
+#include "x11/first_pass.h"
 #include "x11/out_saver.h"
 #include "x11/table_printer.h"
 #include "zov/bind/session.h"
@@ -636,6 +637,11 @@ int arima(x12MainStructure& st, std::int32_t& modelAccepted,
   } else if (printed(st, 22) || tableSaved(st, 22)) {
     tableNotProduced(st, 22);
   }
+
+  // The tests above have settled the prior factors: their tables come now,
+  // before the missing-value table and the passes' tables.
+  priorTables(st);
+  if (st.fatal) return 0;
 
   // 17. Extension: E over the extended layout, transformed scale.
   std::fill_n(E, w1, 0.0);

@@ -39,12 +39,7 @@ TEST(LeapYearPrior, TransformationTestAndTradingDayTests) {
   const std::vector<double> y = zov::testing::sampleSeries("airline.csv");
   scratchRun run("leap-year-prior");
   run.writeSeries("series", 12, y);
-  std::string air49 = "date,y\n";
-  for (std::size_t k = 0; k < y.size(); ++k)
-    air49 += std::to_string(1949 + k / 12) + '-' + (k % 12 < 9 ? "0" : "") +
-             std::to_string(k % 12 + 1) + "-01," + zov::testing::cell(y[k]) +
-             '\n';
-  run.writeText("air49", air49);
+  run.writeSeries("air49", 12, y, 1949);
   const struct {
     const char* data;
     int firstYear, leapYear;
@@ -90,7 +85,7 @@ TEST(LeapYearPrior, TransformationTestAndTradingDayTests) {
     const row leapFeb = rowOf(out, leapRow), plainFeb = rowOf(out, 2),
               march = rowOf(out, leapRow + 1);
     if (c.priorAtStart) {
-      // The first pass shows the prior factors it divides by.
+      // A2 shows the prior factors the passes divide by.
       EXPECT_DOUBLE_EQ(leapFeb.a2, 29 / 28.25) << c.statements;
       EXPECT_DOUBLE_EQ(plainFeb.a2, 28 / 28.25) << c.statements;
       EXPECT_DOUBLE_EQ(march.a2, 1.0) << c.statements;

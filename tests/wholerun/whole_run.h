@@ -23,11 +23,12 @@ namespace zov::testing {
 using csvTable = std::vector<std::vector<std::string>>;
 
 // "YYYY-MM-01" of observation k (from 0) of a series that starts in January
-// 1990, monthly (period 12) or quarterly (period 4).
-inline std::string observationDate(int period, int k) {
+// of `firstYear` (1990 unless given), monthly (period 12) or quarterly
+// (period 4).
+inline std::string observationDate(int period, int k, int firstYear = 1990) {
   const int step = 12 / period;
   char date[32];
-  std::snprintf(date, sizeof date, "%04d-%02d-01", 1990 + k / period,
+  std::snprintf(date, sizeof date, "%04d-%02d-01", firstYear + k / period,
                 (k % period) * step + 1);
   return date;
 }
@@ -69,13 +70,14 @@ class scratchRun {
 
   const std::filesystem::path& folder() const { return folder_; }
 
-  // Data set D.<member> of one series: date,y.
+  // Data set D.<member> of one series from January of `firstYear`: date,y.
   void writeSeries(const std::string& member, int period,
-                   const std::vector<double>& values) const {
+                   const std::vector<double>& values,
+                   int firstYear = 1990) const {
     std::ofstream out(folder_ / (member + ".csv"));
     out << "date,y\n";
     for (std::size_t k = 0; k < values.size(); ++k)
-      out << observationDate(period, static_cast<int>(k)) << ','
+      out << observationDate(period, static_cast<int>(k), firstYear) << ','
           << cell(values[k]) << '\n';
   }
 

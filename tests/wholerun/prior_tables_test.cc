@@ -1,0 +1,126 @@
+// The prior-factor table (A2) of a run whose regARIMA stage moves the
+// leap-year factors into or out of the prior adjustment: OUT= and the
+// listing hold the factors the passes divide by, not those the first pass
+// started from.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "tests/regarima/series_data.h"
+#include "tests/wholerun/whole_run.h"
+
+namespace {
+
+using zov::testing::columnOf;
+using zov::testing::csvTable;
+using zov::testing::scratchRun;
+
+// The value of column `name` in OUT= row r (from 1); an empty cell is
+// missing (NaN).
+double valueOf(const csvTable& out, int r, const char* name) {
+  const int c = columnOf(out, name);
+  EXPECT_GE(c, 0) << name;
+  if (c < 0) return NAN;
+  const std::string& cell =
+      out[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)];
+  return cell.empty() ? NAN : std::stod(cell);
+}
+
+// Occurrences of `text` in `listing`.
+int count(const std::string& listing, const std::string& text) {
+  int n = 0;
+  for (auto at = listing.find(text); at != std::string::npos;
+       at = listing.find(text, at + 1))
+    ++n;
+  return n;
+}
+
+TEST(PriorTables, FollowTheTradingDayTests) {
+  // Airline passengers dated from January 1990 (D.SERIES) and as published,
+  // from January 1949 (D.AIR49); a copy of D.SERIES with June 1995 missing
+  // (D.GAP) has its missing-value column (MV1) saved after A2.
+  const std::vector<double> y = zov::testing::sampleSeries("airline.csv");
+  scratchRun run("prior-tables");
+  run.writeSeries("series", 12, y);
+  std::vector<double> gap = y;
+  gap[65] = zov::testing::kMissing;
+  run.writeSeries("gap", 12, gap);
+  run.writeSeries("air49", 12, y, 1949);
+  const struct {
+    const char* data;
+    int firstYear;
+    const char* model;
+    bool td;  // the trading day (and its leap-year factors) stays
+  } cases[] = {
+      // No prior factor before the stage: the AICC test brings in TD and
+      // with it the leap-year factors (as in leap_year_prior_test.cc).
+      {"series", 1990, " regression aictest=td;\n automdl;\n", true},
+      // TD given without a test, with June 1995 missing: the leap-year
+      // factors are prior factors from the start; A2 still waits for the
+      // stage, whose missing-value column comes after it.
+      {"gap", 1990,
+       " regression predefined=td;\n arima model=((0,1,1)(0,1,1));\n", true},
+      // The leap-year factors of TD are prior factors at the first pass; the
+      // calendar t-tests drop TD and the factors with it.
+      {"air49", 1949, " regression predefined=td aictest=td;\n automdl;\n",
+       false},
+  };
+  for (const auto& c : cases) {
+    std::string log;
+    const int status = run.run(std::string("proc x12 data=d.") + c.data +
+                                   " date=date;\n var y;\n" +
+                                   " transform function=log;\n" + c.model +
+                                   " estimate exact=arma;\n x11;\n"
+                                   " output out=d.out a1 a2 a6 mv1 b1;\nrun;\n",
+                               log);
+    ASSERT_EQ(status, 0) << log;
+    EXPECT_FALSE(zov::testing::internalFault(log)) << log;
+    const std::string listing = run.listing();
+    const csvTable out = run.read("out");
+    ASSERT_EQ(out.size(), y.size() + 1);
+    bool td = false;  // trading-day factors (A6) in the passes
+    for (int r = 1; r <= static_cast<int>(y.size()); ++r)
+      td = td || !std::isnan(valueOf(out, r, "y_A6"));
+    ASSERT_EQ(td, c.td) << c.data;
+    const bool gap = std::string(c.data) == "gap";
+    for (int r = 1; r <= static_cast<int>(y.size()); ++r) {
+      const int month = (r - 1) % 12 + 1, year = c.firstYear + (r - 1) / 12;
+      const double leap = month != 2      ? 1.0
+                          : year % 4 == 0 ? 29 / 28.25
+                                          : 28 / 28.25;
+      const double a1 = valueOf(out, r, "y_A1"), a2 = valueOf(out, r, "y_A2"),
+                   a6 = valueOf(out, r, "y_A6"), b1 = valueOf(out, r, "y_B1"),
+                   mv1 = valueOf(out, r, "y_MV1");
+      // The factors the passes used: the leap-year factors with TD; without
+      // any, the column is left empty (1).
+      if (c.td)
+        EXPECT_DOUBLE_EQ(a2, leap) << c.data << " row " << r;
+      else
+        EXPECT_TRUE(std::isnan(a2)) << c.data << " row " << r;
+      // The passes join them to the trading-day factors (A6), which in a
+      // 28-day February are the leap-year factor alone; B1 is the series
+      // over A6.
+      if (c.td && month == 2 && year % 4 != 0) {
+        EXPECT_NEAR(a6, a2, 1e-12) << c.data << " row " << r;
+      }
+      // With a missing value, the series with its estimate in place (MV1,
+      // saved by the stage after A2) is what B1 divides.
+      const double series = gap ? mv1 : a1;
+      EXPECT_NEAR(b1, series / (std::isnan(a6) ? 1.0 : a6), 1e-9 * series)
+          << c.data << " row " << r;
+    }
+    // The listing shows A2 once, after the model's tables and before the B
+    // tables; without prior factors it shows none.
+    const std::string a2 = "\nA2  Prior-adjustment factors";
+    EXPECT_EQ(count(listing, a2), c.td ? 1 : 0) << c.data;
+    if (c.td) {
+      const auto at = listing.find(a2);
+      EXPECT_LT(listing.find("Forecasts of the Transformed"), at) << c.data;
+      EXPECT_LT(at, listing.find(gap ? "\nMV1  " : "\nB1  ")) << c.data;
+    }
+  }
+}
+
+}  // namespace
