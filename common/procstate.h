@@ -1102,6 +1102,23 @@ struct x12MainStructure : seriesSettings {
   std::vector<double> maPresampleSaved;  // the factor, then ln det and info
   std::vector<double> differencedKey;
   std::vector<double> differencedSaved;
+
+  // --- additions of r-speed ---
+  // Work arrays of the ARMA filter (regarima/armafilt.cc) kept from one
+  // evaluation of the likelihood to the next, so that an evaluation neither
+  // takes nor zero-fills a block: blocks of `pool` (the scratch pool they
+  // came from), each with its length in doubles, grown when an evaluation
+  // needs more and given back before that pool is emptied
+  // (filterWorkRelease).  A copy of the state holds none of them.
+  struct filterWorkArrays {
+    double* block[3] = {};
+    std::size_t length[3] = {};
+    allocatorOps* pool = nullptr;
+    filterWorkArrays() = default;
+    filterWorkArrays(const filterWorkArrays&) {}
+    filterWorkArrays& operator=(const filterWorkArrays&) { return *this; }
+  };
+  filterWorkArrays filterWork;
 };
 
 }  // namespace zov
