@@ -1107,6 +1107,23 @@ struct x12MainStructure : seriesSettings {
   // Set by the first X-11 pass when the tables of the prior factors and of
   // the prior-adjusted series wait for the regARIMA stage (x11/first_pass.h).
   std::int32_t priorTablesPending = 0;
+
+  // --- additions of r-speed ---
+  // Work arrays of the ARMA filter (regarima/armafilt.cc) kept from one
+  // evaluation of the likelihood to the next, so that an evaluation neither
+  // takes nor zero-fills a block: blocks of `pool` (the scratch pool they
+  // came from), each with its length in doubles, grown when an evaluation
+  // needs more and given back before that pool is emptied
+  // (filterWorkRelease).  A copy of the state holds none of them.
+  struct filterWorkArrays {
+    double* block[3] = {};
+    std::size_t length[3] = {};
+    allocatorOps* pool = nullptr;
+    filterWorkArrays() = default;
+    filterWorkArrays(const filterWorkArrays&) {}
+    filterWorkArrays& operator=(const filterWorkArrays&) { return *this; }
+  };
+  filterWorkArrays filterWork;
 };
 
 }  // namespace zov

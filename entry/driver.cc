@@ -17,6 +17,7 @@
 #include "interval/step.h"
 #include "numeric/missing.h"
 #include "numeric/series.h"
+#include "regarima/engine_work.h"
 #include "regarima/regression_list.h"
 #include "regarima/series_prep.h"
 #include "regarima/stored_models.h"
@@ -292,6 +293,7 @@ void x12vdrv(x12MainStructure& s) {
 
     // 21-22. The series' scratch memory goes back and its output group
     // closes.
+    filterWorkRelease(s);
     xmpempty(s.scratchPool);
     s.workSeries = nullptr;
     closeGroup(s);

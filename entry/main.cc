@@ -18,6 +18,7 @@
 #include "entry/stages.h"
 #include "event/event.h"
 #include "output/objects.h"
+#include "regarima/engine_work.h"
 #include "regarima/stored_models.h"
 #include "tsdata/zts_object.h"
 #include "zov/bind/datasets.h"
@@ -128,6 +129,7 @@ struct stepResources {
     state->eventSelection = nullptr;
     xmpdel(state->seriesPool);
     xmpdel(state->groupPool);
+    filterWorkRelease(*state);
     xmpdel(state->scratchPool);
     xmpdel(state->storedModelPool);
     ZTSInRelease(&state->seriesInput);
@@ -218,6 +220,7 @@ bool byGroupLoop(x12MainStructure& s) {
     }
     xmpempty(s.seriesPool);
     xmpempty(s.groupPool);
+    filterWorkRelease(s);
     xmpempty(s.scratchPool);
     s.accepted = 1;
     if (s.byGroupFailed) someFailed = true;

@@ -295,13 +295,16 @@ int maicov(x12MainStructure& s, int N, int& info) {
     return 0;
   }
   s.maPresampleKey.clear();
-  engineWork<double> sw(s, static_cast<std::size_t>(N));
-  if (sw.failed()) return 0;
-  engineWork<double> dw(s, static_cast<std::size_t>(N));
-  if (dw.failed()) return 0;
-  double* w = sw.get();
-  double* d = dw.get();
+  // The kept work arrays hold the last evaluation's values: w starts from
+  // its first value followed by zeros, d is copied whole from w.
+  double* w =
+      filterWorkArray(s, kPresampleWeights, static_cast<std::size_t>(N));
+  if (w == nullptr) return 0;
+  double* d =
+      filterWorkArray(s, kPresampleProducts, static_cast<std::size_t>(N));
+  if (d == nullptr) return 0;
   w[0] = 1;
+  std::fill(w + 1, w + N, 0.0);
   polydiv(1, s.arimaCoefficients, s.arimaLags, s.factorPointers, G[2], G[3] - 1,
           N, w);
   std::copy(w, w + N, d);
@@ -335,9 +338,10 @@ void mafilt(x12MainStructure& s, int m, double* data, int& len,
   if (s.factorCount < 1) return;
   if (s.exactMa) {
     const int q = s.maDegree, f = q * m;
-    engineWork<double> work(s, static_cast<std::size_t>(len + f));
-    if (work.failed()) return;
-    double* w = work.get();
+    // Every value of the kept work array is written before it is read.
+    double* w =
+        filterWorkArray(s, kMaFilterValues, static_cast<std::size_t>(len + f));
+    if (w == nullptr) return;
     // The values move f places up (a backward copy, as they overlap).
     if (len > 0) {
       std::copy(data, data + len, w + f);

@@ -13,6 +13,15 @@
 
 namespace zov {
 
+// A refused work block: the pending host condition is reported, the return
+// code becomes 1016 and the series' fatal-error flag is set.
+inline void reportNoWork(x12MainStructure& state) {
+  const int pending = xcdpend();
+  if (pending != 0) xcdmsg(pending);
+  xrcset(kRcNoMemory, kRcKindInternal);
+  state.fatal = 1;
+}
+
 template <class T>
 class engineWork {
  public:
@@ -20,12 +29,7 @@ class engineWork {
       : pool_(state.scratchPool) {
     if (count == 0) count = 1;
     data_ = static_cast<T*>(xmpalloc(pool_, count * sizeof(T), 0x2002));
-    if (data_ == nullptr) {
-      const int pending = xcdpend();
-      if (pending != 0) xcdmsg(pending);
-      xrcset(kRcNoMemory, kRcKindInternal);
-      state.fatal = 1;
-    }
+    if (data_ == nullptr) reportNoWork(state);
   }
   ~engineWork() {
     if (data_ != nullptr) xmpfree(pool_, data_, 0, 4);
@@ -41,5 +45,49 @@ class engineWork {
   allocatorOps* pool_;
   T* data_ = nullptr;
 };
+
+// The kept work arrays of the ARMA filter (x12MainStructure::filterWork).
+enum filterWorkSlot : int {
+  kPresampleWeights = 0,   // maicov: the psi weights
+  kPresampleProducts = 1,  // maicov: their backward filtering
+  kMaFilterValues = 2,     // mafilt: the pre-sample zeros and the values
+};
+
+// Work array `slot` of at least count doubles, kept in the state for the
+// next evaluation: it holds what the last user left there, not zeros.  It
+// grows through the scratch pool; a refused block is reported as engineWork
+// reports it and gives null.
+inline double* filterWorkArray(x12MainStructure& state, filterWorkSlot slot,
+                               std::size_t count) {
+  auto& w = state.filterWork;
+  if (w.pool != state.scratchPool) {
+    // Blocks of another pool are that pool's to give back.
+    for (int k = 0; k < 3; ++k) {
+      w.block[k] = nullptr;
+      w.length[k] = 0;
+    }
+    w.pool = state.scratchPool;
+  }
+  if (count == 0) count = 1;
+  if (w.block[slot] != nullptr && w.length[slot] >= count) return w.block[slot];
+  if (w.block[slot] != nullptr) xmpfree(w.pool, w.block[slot], 0, 4);
+  w.block[slot] =
+      static_cast<double*>(xmpalloc(w.pool, count * sizeof(double), 0x2002));
+  w.length[slot] = w.block[slot] != nullptr ? count : 0;
+  if (w.block[slot] == nullptr) reportNoWork(state);
+  return w.block[slot];
+}
+
+// Gives the filter's kept work arrays back to the scratch pool; called
+// before the pool is emptied or deleted.
+inline void filterWorkRelease(x12MainStructure& state) {
+  auto& w = state.filterWork;
+  for (int k = 0; k < 3; ++k) {
+    if (w.block[k] != nullptr && w.pool == state.scratchPool)
+      xmpfree(w.pool, w.block[k], 0, 4);
+    w.block[k] = nullptr;
+    w.length[k] = 0;
+  }
+}
 
 }  // namespace zov

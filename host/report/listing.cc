@@ -13,13 +13,8 @@ namespace {
 
 std::string repeat(char c, std::size_t n) { return std::string(n, c); }
 
-std::string pad(const std::string& s, std::size_t w, bool right) {
-  if (s.size() >= w) return s;
-  return right ? repeat(' ', w - s.size()) + s : s + repeat(' ', w - s.size());
-}
-
 void drawGrid(const grid& g, std::string& out, bool withHeaders) {
-  for (const std::string& t : g.titles) out += t + "\n";
+  for (const std::string& t : g.titles) (out += t) += '\n';
   std::size_t ncol = g.headers.size();
   for (const auto& r : g.rows) ncol = std::max(ncol, r.size());
   std::vector<std::size_t> w(ncol, 0);
@@ -31,28 +26,37 @@ void drawGrid(const grid& g, std::string& out, bool withHeaders) {
       w[j] = std::max(w[j], r[j].size());
   std::size_t total = 0;
   for (std::size_t j = 0; j < ncol; ++j) total += w[j] + (j ? 2 : 0);
+  const std::string none;
+  // Each line is written straight into the listing, cells padded to their
+  // column's width, without the spaces that would end it.
   auto line = [&](const std::vector<std::string>& cells) {
-    std::string l;
+    const std::size_t start = out.size();
     for (std::size_t j = 0; j < ncol; ++j) {
       const bool right = j < g.numeric.size() && g.numeric[j];
-      if (j) l += "  ";
-      l += pad(j < cells.size() ? cells[j] : "", w[j], right);
+      const std::string& c = j < cells.size() ? cells[j] : none;
+      const std::size_t fill = c.size() < w[j] ? w[j] - c.size() : 0;
+      if (j) out.append(2, ' ');
+      if (right) out.append(fill, ' ');
+      out += c;
+      if (!right) out.append(fill, ' ');
     }
-    while (!l.empty() && l.back() == ' ') l.pop_back();
-    out += l + "\n";
+    std::size_t end = out.size();
+    while (end > start && out[end - 1] == ' ') --end;
+    out.resize(end);
+    out += '\n';
   };
-  if (!g.titles.empty()) out += "\n";
+  auto rule = [&] { out.append(total, '-') += '\n'; };
+  if (!g.titles.empty()) out += '\n';
   if (withHeaders && !g.headers.empty()) {
     line(g.headers);
-    out += repeat('-', total) + "\n";
+    rule();
   }
   for (std::size_t i = 0; i < g.rows.size(); ++i) {
-    if (i < g.ruleAbove.size() && g.ruleAbove[i])
-      out += repeat('-', total) + "\n";
+    if (i < g.ruleAbove.size() && g.ruleAbove[i]) rule();
     line(g.rows[i]);
   }
-  for (const std::string& f : g.footnotes) out += f + "\n";
-  out += "\n";
+  for (const std::string& f : g.footnotes) (out += f) += '\n';
+  out += '\n';
 }
 
 void drawItem(const item& it, std::string& out, int depth,

@@ -349,6 +349,27 @@ TEST(ArmaFilter, AllocationFailures) {
   }
 }
 
+// The filter keeps its work arrays from one evaluation to the next; a later
+// evaluation that needs longer ones takes them from the pool, and a refusal
+// then is reported as on the first evaluation: 1016, the fatal flag, no rows.
+TEST(ArmaFilter, KeptWorkArraysGrowThroughThePool) {
+  testing::estimationFixture fx;
+  x12MainStructure& s = fx.st();
+  setModel(s, 0, 1, 1, 0, 1, 1, {0.4, 0.6}, true, true);
+  Vec y = testSeries(60);
+  y.resize(100, 0.0);
+  int rows = -1, error = -1;
+  X12armaf(s, 60, 1, 1, 0, y.data(), rows, 100, error);
+  ASSERT_EQ(s.fatal, 0);
+  Vec z = testSeries(90);
+  z.resize(140, 0.0);
+  fx.host.failAllocation(1);
+  X12armaf(s, 90, 1, 1, 0, z.data(), rows, 140, error);
+  EXPECT_EQ(s.fatal, 1);
+  EXPECT_EQ(rows, 0);
+  EXPECT_EQ(fx.host.returnCode(), 1016);
+}
+
 // The step-down test of a factor agrees with its roots: it fails exactly
 // when some root lies on or inside the unit circle.
 TEST(ArmaFilter, StationarityTestAgreesWithRoots) {

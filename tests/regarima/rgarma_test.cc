@@ -374,16 +374,29 @@ TEST(Rgarma, ConvergenceTest) {
 }
 
 // Each allocation of an estimation and of a forecast failed in turn: 1016,
-// the fatal flag, no crash.
+// the fatal flag, no crash.  An estimation takes four blocks (its work array
+// and the three work arrays of the filter, which its later evaluations
+// reuse): a failure switched on past them leaves the fit as it is.
 TEST(Rgarma, AllocationFailures) {
   const Vec y = testing::logOf(testing::sampleSeries("airline.csv"));
+  Vec unfailed;
+  {
+    fitSetup plain(y, 12, 0, 1, 1, 0, 1, 1);
+    plain.fit();
+    unfailed = plain.coefficients();
+  }
   for (int nth = 1; nth <= 8; ++nth) {
     SCOPED_TRACE(nth);
     fitSetup f(y, 12, 0, 1, 1, 0, 1, 1);
     f.fx.host.failAllocation(nth);
     f.fit();
-    EXPECT_EQ(f.st().fatal, 1);
-    EXPECT_EQ(f.fx.host.returnCode() >= 1016, true);
+    if (nth <= 4) {
+      EXPECT_EQ(f.st().fatal, 1);
+      EXPECT_EQ(f.fx.host.returnCode() >= 1016, true);
+    } else {
+      EXPECT_EQ(f.st().fatal, 0);
+      EXPECT_EQ(f.coefficients(), unfailed);
+    }
   }
   for (int nth = 1; nth <= 2; ++nth) {
     fitSetup f(y, 12, 0, 1, 1, 0, 1, 1);
