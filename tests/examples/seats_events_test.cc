@@ -4,6 +4,7 @@
 // which hold values only on the data set's rows.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <regex>
 #include <string>
@@ -31,6 +32,18 @@ table dateAndSeries(const table& t, const std::string& series) {
     out.emplace_back();
     for (std::size_t j : keep) out.back().push_back(row[j]);
   }
+  return out;
+}
+
+// The header and the rows of `t` with column `value` not empty and, when
+// `group` is not empty, of that BY group (first column).
+table rowsWhere(const table& t, const std::string& group,
+                const std::string& value) {
+  const auto at = std::find(t[0].begin(), t[0].end(), value) - t[0].begin();
+  table out{t[0]};
+  for (std::size_t i = 1; i < t.size(); ++i)
+    if ((group.empty() || t[i][0] == group) && !t[i][at].empty())
+      out.push_back(t[i]);
   return out;
 }
 
@@ -129,6 +142,36 @@ TEST_F(Examples, SeatsRunWithUserVariableNeedsValuesBeforeTheSeries) {
   const std::vector<std::string> seats = coefficients();
   ASSERT_FALSE(seats.empty());
   EXPECT_EQ(seats.back(), plain[1]);
+  // Group b's components stand on the dates of its values.
+  const table b = rowsWhere(read("groups_seats"), "b", "passengers_OS");
+  const table input =
+      rowsWhere(zov::testing::readCsv(folder_ / "data" / "groups.csv"), "b",
+                "passengers");
+  EXPECT_EQ(
+      zov::examples_testing::seatsComponents(b, "passengers", true, input),
+      108u);
+}
+
+// A SPAN= that starts after the first row: the component rows stand on the
+// dates of the span's values too.
+TEST_F(Examples, SeatsComponentsOfALaterSpanKeepTheirDates) {
+  std::ofstream(folder_ / "later.zov")
+      << "libname ex \"data\"; libname res \"out\";\n"
+         "proc x13 data=ex.airline date=date span=('jan1952'd,);\n"
+         "  var passengers; transform function=log;\n"
+         "  arima model=((0,1,1)(0,1,1));\n"
+         "  seatsdecomp out=res.later_seats;\nrun;\n";
+  ASSERT_EQ(run("later.zov"), 0) << log_;
+  table input = readData("airline");
+  // The header ("date") sorts after every date and stays.
+  std::erase_if(input, [](const std::vector<std::string>& row) {
+    return row[0] < "1952-01-01";
+  });
+  const table seats = rowsWhere(read("later_seats"), "", "passengers_OS");
+  EXPECT_EQ(seats[1][0], "1950-01-01");  // the first of the 24 backcasts
+  EXPECT_EQ(
+      zov::examples_testing::seatsComponents(seats, "passengers", true, input),
+      108u);
 }
 
 }  // namespace
