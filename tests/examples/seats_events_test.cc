@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <fstream>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -52,10 +53,22 @@ table rowsWhere(const table& t, const std::string& group,
 // events at a date beside trading day, Easter and the outlier search
 // (airline_calendar.zov).  SEATS raises the backcasts to 24, before the
 // first observation; the events have values there, so the series is
-// adjusted and its components recombine into it.
+// adjusted and its components recombine into it.  The backcasts do not
+// change the fit: the events' estimates are those of the program as it is.
 TEST_F(Examples, SeatsRunsWithEvents) {
+  // The rows of the regressors' estimates in the listing.
+  auto estimates = [&] {
+    std::istringstream listing(zov::testing::readFile(folder_ / "listing.txt"));
+    std::vector<std::string> rows;
+    for (std::string line; std::getline(listing, line);)
+      if (line.starts_with("User-Defined  ")) rows.push_back(line);
+    return rows;
+  };
   for (const char* program : {"events.zov", "airline_calendar.zov"}) {
     SCOPED_TRACE(program);
+    ASSERT_EQ(run(program), 0) << log_;
+    const std::vector<std::string> plain = estimates();
+    EXPECT_FALSE(plain.empty());
     std::string text = zov::testing::readFile(folder_ / program);
     text = std::regex_replace(text, std::regex("proc x12 "), "proc x13 ");
     text = std::regex_replace(text, std::regex("\nrun;"),
@@ -68,6 +81,7 @@ TEST_F(Examples, SeatsRunsWithEvents) {
     EXPECT_EQ(zov::examples_testing::seatsComponents(seats, "passengers", true,
                                                      readData("airline")),
               144u);
+    EXPECT_EQ(estimates(), plain);
   }
   // Backcasts asked for by FORECAST alone: the same.
   std::string text = zov::testing::readFile(folder_ / "events.zov");
