@@ -54,7 +54,11 @@ bool userColumns(x12MainStructure& state, const double* values,
   const int s = state.seasonalPeriod;
   seriesDate U = userStart;
   int L = userRows;
-  if (state.dataRegressorCount > 0) {
+  // Variables read from a data set hold values from the first observation
+  // on; the backcast slots ahead of it stay empty, so their window starts
+  // there.  Events are built over the whole axis, backcast slots included,
+  // and keep the full window when no data-set variable is among them.
+  if (state.dataRegressorCount > 0 && state.dataVarTotal > 0) {
     if (state.backcastRoom > 0) {
       U = dtadd(userStart, s, static_cast<int>(state.backcastRoom));
       L = userRows - static_cast<int>(state.backcastRoom);
@@ -69,7 +73,9 @@ bool userColumns(x12MainStructure& state, const double* values,
     spnchk(state, 2133, U, L, 2135, start, rows, s);
     return false;
   }
-  const int offset = dtdiff(start, U, s);
+  // The user data hold one row per period from userStart (backcast slots
+  // included), whatever window the checks above used.
+  const int offset = dtdiff(start, userStart, s);
   std::int32_t k = 0;
   itmlen(state, g, state.groupPointers, state.groupCount, k);
   if (state.fatal || values == nullptr) return false;

@@ -12,10 +12,14 @@
 namespace zov {
 namespace {
 
+// Room for the longest span label of the catalogue, whole.
+constexpr int kLabelRoom = 128;
+
 // A span label: message `number` of catalogue 637, NUL-terminated.
-void label(int number, char (&buffer)[60]) {
-  const int n = xmsfmt(currentSession(), buffer, 59, kCatX12, number);
-  buffer[std::clamp(n, 0, 59)] = '\0';
+void label(int number, char (&buffer)[kLabelRoom]) {
+  const int n =
+      xmsfmt(currentSession(), buffer, kLabelRoom - 1, kCatX12, number);
+  buffer[std::clamp(n, 0, kLabelRoom - 1)] = '\0';
 }
 
 }  // namespace
@@ -23,7 +27,7 @@ void label(int number, char (&buffer)[60]) {
 int spnchkn(x12MainStructure& state, int outerLabel, seriesDate outerStart,
             int outerLength, int innerLabel, seriesDate innerStart,
             int innerLength, int s, const char* name, std::int16_t nameLength) {
-  char outer[60], inner[60], name36[36] = {};
+  char outer[kLabelRoom], inner[kLabelRoom], name36[36] = {};
   label(outerLabel, outer);
   label(innerLabel, inner);
   if (name != nullptr && nameLength > 0)

@@ -600,10 +600,14 @@ int SDPUNCH(x12MainStructure& state, const seatsRunInput& in, const double* row,
   }
   // 4. Alignment on the rows of the BY group; places outside the row are
   // not written.
-  const int off = in.bcstCountPlanned > in.bcstCount
-                      ? in.bcstCountPlanned + state.leadingMissing -
-                            in.bcstFirstPeriod - in.bcstCount
-                      : state.leadingMissing - in.bcstFirstPeriod;
+  // The series starts spanOffset + leadingMissing periods after the first
+  // row read (a later SPAN= start, or leading rows without a value that the
+  // backcasts kept).
+  const int later = state.spanOffset + state.leadingMissing;
+  const int off =
+      in.bcstCountPlanned > in.bcstCount
+          ? in.bcstCountPlanned + later - in.bcstFirstPeriod - in.bcstCount
+          : later - in.bcstFirstPeriod;
   const int places = std::min(rowLength, length);
   for (int j = std::max(first, 1); j <= last && j <= length; ++j) {
     const int at = off + j;

@@ -19,6 +19,7 @@
 
 #include "tests/common/files.h"
 #include "tests/examples/examples_fixture.h"
+#include "tests/examples/seats_components.h"
 
 namespace {
 
@@ -192,6 +193,17 @@ std::size_t expectSeatsComponents(const table& t, const std::string& series,
   EXPECT_EQ(matched, observed.size());
   return matched;
 }
+
+}  // namespace
+
+std::size_t zov::examples_testing::seatsComponents(const table& t,
+                                                   const std::string& series,
+                                                   bool logs,
+                                                   const table& input) {
+  return expectSeatsComponents(t, series, logs, input);
+}
+
+namespace {
 
 // The OUT= data sets of the example programs, each series' rows checked by
 // the identities of its decomposition mode.  "plain" runs have no
