@@ -99,6 +99,15 @@ std::vector<double> calendarPriorFactors(const x12MainStructure& s) {
   return f;
 }
 
+void nameCalendarPrior(x12MainStructure& s) {
+  const char* name = s.priorAdjKind == 2   ? "LOM"
+                     : s.priorAdjKind == 3 ? "LOQ"
+                                           : "LPY";
+  std::fill(std::begin(s.priorNames), std::end(s.priorNames), ' ');
+  std::copy(name, name + 4, s.priorNames);
+  s.priorNamesLength = 3;
+}
+
 namespace {
 
 // Whether position t of the layout holds a replaced missing observation.

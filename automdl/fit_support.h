@@ -55,10 +55,6 @@ modelOrders ordersOf(x12MainStructure& state);
 // returns its length.
 int modelTextOf(const modelOrders& m, char* field);
 
-}  // namespace zov
-
-namespace zov {
-
 // The calendar effect that a transformed model carries as a prior
 // adjustment, in ratio form over the dates of priorFactors
 // (priorFactorRows values from priorFactorStart): the length of the month
@@ -66,6 +62,10 @@ namespace zov {
 // adjustment kind is 2 or 3, else the leap year (February 29/28.25 in leap
 // years and 28/28.25 otherwise; first quarters 91/90.25 and 90/90.25).
 std::vector<double> calendarPriorFactors(const x12MainStructure& state);
+
+// Names the calendar prior adjustment by the adjustment kind ("LOM" for 2,
+// "LOQ" for 3, else "LPY"), in place of any name there was.
+void nameCalendarPrior(x12MainStructure& state);
 
 // Values of the model series: the model span, with the data beyond it
 // that the regARIMA stage models for its forecasts.

@@ -77,17 +77,6 @@ void addTradingDay(x12MainStructure& s, bool trendOnly) {
          0, 0);
 }
 
-// The name of the calendar prior adjustment, when no other is named.
-void namePrior(x12MainStructure& s) {
-  if (s.priorNamesLength != 0) return;
-  const char* name = s.priorAdjKind == 2   ? "LOM"
-                     : s.priorAdjKind == 3 ? "LOQ"
-                                           : "LPY";
-  std::fill(std::begin(s.priorNames), std::end(s.priorNames), ' ');
-  std::copy(name, name + 4, s.priorNames);
-  s.priorNamesLength = 3;
-}
-
 // The length-of-period effect that came with the trading-day regressors
 // goes into the prior factors of a transformed series (multiplied into
 // those there are), and the model series is rebuilt over them.
@@ -308,7 +297,7 @@ int tdaic(x12MainStructure& s, double* series, double* residuals,
     // The trial model stands: added (2) or removed (1), with the prior
     // factors that go with it.
     tdPos = present ? 1 : 2;
-    if (folded) namePrior(s);
+    if (folded && s.priorNamesLength == 0) nameCalendarPrior(s);
     if (folded || (present && leapAtEntry)) publishPriorFactors(s);
   } else {
     // The caller's model again, with its prior factors and series (the

@@ -228,9 +228,8 @@ int trnaic(x12MainStructure& s, int, int regarimaOn, int printTest,
       mdlsave(s, 1, 0, 0);
       if (s.priorAdjusted == 0) {
         s.priorAdjusted = 1;
-        std::fill(std::begin(s.priorNames), std::end(s.priorNames), ' ');
-        std::copy_n("LPY", 4, s.priorNames);
-        s.priorNamesLength = 3;
+        // No length-of-period kind (2, 3) is applied yet: "LPY".
+        nameCalendarPrior(s);
       }
       publishPriorFactors(s);
     }
