@@ -1,0 +1,495 @@
+#include "regarima/filter_lanes.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "numeric/packed.h"
+#include "numeric/power.h"
+#include "numeric/vector.h"
+#include "regarima/armafilt.h"
+#include "regarima/lag_poly.h"
+#include "regarima/lagfilter.h"
+#include "regarima/ma_presample.h"
+#include "regarima/olsreg.h"
+#include "zov/bind/session.h"
+
+// The lane values are GCC vectors of four doubles, passed only inside this
+// file: the note on their calling convention without AVX does not apply.
+#pragma GCC diagnostic ignored "-Wpsabi"
+
+namespace zov {
+namespace {
+
+constexpr int L = kFilterLanes;
+static_assert(L == 4, "the lane vectors hold four doubles");
+
+using laneD = double __attribute__((vector_size(32)));
+using laneI = std::int64_t __attribute__((vector_size(32)));
+
+[[gnu::always_inline]] inline laneD load(const double* p) {
+  laneD v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+[[gnu::always_inline]] inline void store(double* p, laneD v) {
+  std::memcpy(p, &v, sizeof v);
+}
+[[gnu::always_inline]] inline laneI splat(std::int64_t x) {
+  return laneI{x, x, x, x};
+}
+
+// The tiny bound of polydiv (lag_poly.cc): products whose factors are at
+// most this in magnitude are left out.  |x| > kTiny is tested on the bits
+// (with the sign cleared the magnitudes of doubles order as their bits do;
+// false for NaN), and a left-out term adds -0.0, which leaves every value as
+// it is, so that each lane adds exactly the terms the scalar loop adds.
+constexpr double kTiny = 1.491668147e-154;
+constexpr std::int64_t kTinyBits = std::bit_cast<std::int64_t>(kTiny);
+constexpr std::int64_t kInfinityBits = 0x7FF0000000000000;
+constexpr std::int64_t kMagnitude = 0x7FFFFFFFFFFFFFFF;
+constexpr std::int64_t kNegativeZero = std::bit_cast<std::int64_t>(-0.0);
+
+[[gnu::always_inline]] inline laneI aboveTiny(laneD x) {
+  const laneI a = std::bit_cast<laneI>(x) & splat(kMagnitude);
+  return (a > splat(kTinyBits)) & (a <= splat(kInfinityBits));
+}
+
+// The largest number of slots of the model tables.
+constexpr int kSlots = 134;
+
+}  // namespace
+
+ZOV_WIDE_KERNEL void polydivLanes(int nStart, const double* coefs,
+                                  const std::int32_t* lags,
+                                  const std::int32_t* factorPointers, int first,
+                                  int last, int n, double* v) {
+  int m = nStart;
+  laneD c[kSlots];
+  laneI keepC[kSlots];
+  int lag[kSlots];
+  for (int k = first; k <= last; ++k) {
+    const int a = factorPointers[k - 1];
+    const int b = factorPointers[k] - 1;
+    const int start = b > a ? lags[a] + 1 : 1;
+    for (int j = m + 1; j <= n; ++j)
+      store(v + static_cast<long>(j - 1) * L, laneD{});
+    m = n;
+    // The terms some lane keeps (|c| > kTiny), in slot order, each with the
+    // lanes that keep it.
+    int count = 0;
+    for (int l = a; l <= b; ++l) {
+      const laneD cl = load(coefs + static_cast<long>(l) * L);
+      const laneI keep = aboveTiny(cl);
+      if (!(keep[0] | keep[1] | keep[2] | keep[3])) continue;
+      c[count] = cl;
+      keepC[count] = keep;
+      lag[count] = lags[l];
+      ++count;
+    }
+    // Each value adds its terms in slot order; a term reaching before v(1)
+    // adds nothing.
+    for (int j = start; j <= n; ++j) {
+      laneD x = load(v + static_cast<long>(j - 1) * L);
+      for (int t = 0; t < count; ++t) {
+        const int i = j - lag[t];
+        if (i < 1) continue;
+        const laneD vi = load(v + static_cast<long>(i - 1) * L);
+        const laneI keep = aboveTiny(vi) & keepC[t];
+        const laneI term = std::bit_cast<laneI>(vi * c[t]);
+        x += std::bit_cast<laneD>((term & keep) |
+                                  (splat(kNegativeZero) & ~keep));
+      }
+      store(v + static_cast<long>(j - 1) * L, x);
+    }
+  }
+}
+
+ZOV_WIDE_KERNEL void polymulfLanes(int n, const double* coefs,
+                                   const std::int32_t* lags,
+                                   const std::int32_t* factorPointers,
+                                   int first, int last, double* v) {
+  auto at = [v](int j) { return v + static_cast<long>(j - 1) * L; };  // v(j)
+  laneD c[kSlots];
+  int lag[kSlots];
+  for (int k = first; k <= last; ++k) {
+    const int a = factorPointers[k - 1];
+    const int b = factorPointers[k] - 1;
+    const int count = n - lags[a];
+    int terms = 0, longest = 0;
+    for (int l = a; l <= b; ++l) {
+      c[terms] = load(coefs + static_cast<long>(l) * L);
+      lag[terms] = lags[l];
+      longest = std::max(longest, lags[l]);
+      ++terms;
+    }
+    int m = count;
+    for (; m >= 1 && m > n - longest; --m) {
+      laneD x = load(at(m));
+      for (int t = 0; t < terms; ++t)
+        if (m + lag[t] <= n) x += c[t] * load(at(m + lag[t]));
+      store(at(m), x);
+    }
+    for (; m >= 1; --m) {
+      laneD x = load(at(m));
+      for (int t = 0; t < terms; ++t) x += c[t] * load(at(m + lag[t]));
+      store(at(m), x);
+    }
+  }
+}
+
+ZOV_WIDE_KERNEL void polyfiltLanes(int lengthIn, const double* coefs,
+                                   const std::int32_t* lags,
+                                   const std::int32_t* pointers, int first,
+                                   int last, double* x, int& lengthOut) {
+  auto at = [x](int k) { return x + static_cast<long>(k - 1) * L; };  // x(k)
+  int len = lengthIn;
+  for (int f = first; f <= last; ++f) {
+    const int a = pointers[f - 1], b = pointers[f] - 1;
+    const int lagMax = b >= a ? lags[b] : 0;
+    len -= lagMax;
+    if (len > 0 && b >= a) {
+      for (int k = 1; k <= len; ++k) {
+        laneD v = load(at(k + lagMax));
+        for (int j = a; j <= b; ++j)
+          v -= load(coefs + static_cast<long>(j) * L) *
+               load(at(k + lagMax - lags[j]));
+        store(at(k), v);
+      }
+    }
+    lengthOut = len;
+  }
+}
+
+namespace {
+
+// One batch of up to L evaluations of lmresid with check = 0, each lane's
+// steps those of X12armaf(setup 1, m 1) and lmresid's scaling.
+class residualLanes {
+ public:
+  explicit residualLanes(x12MainStructure& s) : s_(s) {
+    const int* G = s.factorGroups;
+    for (int k = 0; k < 4; ++k) G_[k] = G[k];
+    p_ = s.arDegree;
+    q_ = s.maDegree;
+    d_ = s.diffDegree;
+    N_ = s.modelSpanLength;
+    slots_ = s.factorPointers[G[3] - 1] - 1;
+  }
+
+  // The cases the lanes treat; everything else is left to the scalar code.
+  bool applies() const {
+    const x12MainStructure& s = s_;
+    return !s.fatal && s.exactMa && s.exactMaOption && s.factorCount != 0 &&
+           q_ >= 1 && q_ <= 36 && p_ >= 0 && p_ <= 36 &&
+           (s.exactAr || p_ == 0) && slots_ >= 1 && slots_ < kSlots &&
+           N_ - d_ - p_ >= 1 && s.effectiveObs != 0 &&
+           static_cast<long>(s.adjustedSeries.size()) >= N_;
+  }
+
+  // Evaluates the residuals of the count parameter vectors params[l] into
+  // out[l] (rows each).  false when some lane would fail (or s.fatal is set:
+  // see fatal()).
+  bool run(int count, const double* const* params, double* const* out,
+           int& rows) {
+    count_ = count;
+    coefs_.assign(static_cast<std::size_t>(slots_ + 1) * L, 0.0);
+    for (int l = 0; l < L; ++l) {
+      // armaput into the state, then the slots as this lane's copy.
+      armaput(s_, params[std::min(l, count - 1)]);
+      std::copy(s_.arimaCoefficients, s_.arimaCoefficients + kSlots,
+                scalar_[l]);
+      for (int k = 1; k <= slots_; ++k)
+        coefs_[static_cast<std::size_t>(k) * L + l] = scalar_[l][k];
+    }
+    // The differencing factors are the same in every lane.
+    for (int k = s_.factorPointers[G_[0] - 1]; k < s_.factorPointers[G_[1] - 1];
+         ++k)
+      for (int l = 1; l < count; ++l)
+        if (std::bit_cast<std::int64_t>(scalar_[l][k]) !=
+            std::bit_cast<std::int64_t>(scalar_[0][k]))
+          return false;
+    maSeries_ = N_ - d_ - p_ + q_;
+    if (!maPresample()) return false;
+    if (s_.exactAr && !arPresample()) return false;
+    return filter(out, rows);
+  }
+
+  // Leaves in the state what the scalar evaluation of the last lane leaves:
+  // its coefficients, the exact-likelihood terms (maLogDet, maSeriesLength,
+  // the two pre-sample factors and the AR cross covariances), factorCount.
+  // The caches of maicov and the differencing, and the filter work arrays,
+  // are not touched: a cache holds a key with the result computed from it,
+  // and every work array value is written before it is read.
+  void commit(const double* params) {
+    const int l = count_ - 1;
+    armaput(s_, params);
+    s_.maSeriesLength = maSeries_;
+    s_.maLogDet = logDet_[l];
+    const int maCells = q_ * (q_ + 1) / 2;
+    std::copy(maChol_[l], maChol_[l] + maCells, s_.maPresampleCholesky);
+    if (s_.exactAr) {
+      const int arCells = p_ * (p_ + 1) / 2;
+      std::copy(arChol_[l], arChol_[l] + arCells, s_.arPresampleCholesky);
+      const std::vector<double>& cross = cross_[l];
+      if (s_.arCrossCovariance.size() < cross.size())
+        s_.arCrossCovariance.resize(cross.size());
+      std::copy(cross.begin(), cross.end(), s_.arCrossCovariance.begin());
+    }
+    s_.factorCount = G_[3] - 1;
+  }
+
+ private:
+  // maicov for every lane: the MA pre-sample factor and its log-determinant.
+  bool maPresample() {
+    const int N = std::max(maSeries_, 1), q = q_;
+    std::vector<double>& w = work1_;
+    std::vector<double>& d = work2_;
+    w.assign(static_cast<std::size_t>(N) * L, 0.0);
+    for (int l = 0; l < L; ++l) w[l] = 1;
+    polydivLanes(1, coefs_.data(), s_.arimaLags, s_.factorPointers, G_[2],
+                 G_[3] - 1, N, w.data());
+    d = w;
+    polymulfLanes(N, coefs_.data(), s_.arimaLags, s_.factorPointers, G_[2],
+                  G_[3] - 1, d.data());
+    for (int l = 0; l < count_; ++l) {
+      auto S = [&](int t) {
+        return w[static_cast<std::size_t>(t - 1) * L + l];
+      };
+      auto D = [&](int t) {
+        return d[static_cast<std::size_t>(t - 1) * L + l];
+      };
+      double* M = maChol_[l];
+      M[packedIndex(1, 1)] = D(1);
+      for (int j = 2; j <= q; ++j) {
+        M[packedIndex(1, j)] = j <= N ? D(j) : 0.0;
+        for (int r = 2; r <= j; ++r) {
+          const int a = N - r + 2, b = N - j + 2;
+          const double prod =
+              a >= 1 && a <= N && b >= 1 && b <= N ? S(a) * S(b) : 0.0;
+          M[packedIndex(r, j)] = M[packedIndex(r - 1, j - 1)] - prod;
+        }
+      }
+      int info = 0;
+      chlfac(M, q, info);
+      if (info > 0) return false;
+      logdetc(M, q, logDet_[l]);
+    }
+    return true;
+  }
+
+  // The MA factors with the exact MA pre-sample (mafilt) in every lane, over
+  // data (len values, rows of m) with the lags multiplied by m.
+  bool maFilter(int m, double* data, int& len) {
+    const int q = q_, f = q * m;
+    if (len <= 0) return false;
+    std::int32_t lags[kSlots];
+    for (int k = 1; k <= slots_; ++k) lags[k] = s_.arimaLags[k] * m;
+    const std::int32_t* P = s_.factorPointers;
+    for (int l = 0; l < count_; ++l) xsesscall(currentSession(), 0);
+    std::vector<double>& w = work1_;
+    w.resize(static_cast<std::size_t>(len + f) * L);
+    std::fill(w.begin(), w.begin() + static_cast<long>(f) * L, 0.0);
+    std::copy(data, data + static_cast<long>(len) * L,
+              w.begin() + static_cast<long>(f) * L);
+    std::copy_backward(data, data + static_cast<long>(len) * L,
+                       data + static_cast<long>(f + len) * L);
+    polydivLanes(len, coefs_.data(), lags, P, G_[2], G_[3] - 1, len,
+                 w.data() + static_cast<long>(f) * L);
+    len += f;
+    polymulfLanes(len, coefs_.data(), lags, P, G_[2], G_[3] - 1, w.data());
+    double b[36 * 36];
+    for (int l = 0; l < count_; ++l) {
+      for (int i = 0; i < f; ++i) b[i] = w[static_cast<std::size_t>(i) * L + l];
+      chlsolm(maChol_[l], q, m, 1, b);
+      for (int i = 0; i < f; ++i) w[static_cast<std::size_t>(i) * L + l] = b[i];
+    }
+    for (long i = 0; i < static_cast<long>(f) * L; ++i) data[i] = -w[i];
+    polydivLanes(len, coefs_.data(), lags, P, G_[2], G_[3] - 1, len, data);
+    return true;
+  }
+
+  // arPresampleSetup (exact MA) for every lane: the AR pre-sample factor,
+  // its log-determinant added, the cross covariances.
+  bool arPresample() {
+    const int p = p_, q = q_, M = std::max(p, q);
+    const int* G = G_;
+    const int rows = N_ - d_ - p;
+    const std::size_t need = static_cast<std::size_t>(rows + q) * p;
+    double theta[L][37], psi[L][37], gamma[L][37];
+    for (int l = 0; l < count_; ++l) {
+      const double* c = scalar_[l];
+      std::fill(theta[l], theta[l] + 37, 0.0);
+      theta[l][0] = 1;
+      polymul(s_, 1, c, s_.arimaLags, s_.factorPointers, G[2], G[3] - 1, q + 1,
+              theta[l]);
+      if (s_.fatal) return false;
+      std::copy(theta[l], theta[l] + q + 1, psi[l]);
+      polydiv(q + 1, c, s_.arimaLags, s_.factorPointers, G[1], G[2] - 1, q + 1,
+              psi[l]);
+      std::fill(gamma[l], gamma[l] + 37, 0.0);
+      maacv(theta[l], q, gamma[l]);
+      double phi[37] = {};
+      phi[0] = 1;
+      polymul(s_, 1, c, s_.arimaLags, s_.factorPointers, G[1], G[2] - 1, p + 1,
+              phi);
+      if (s_.fatal) return false;
+      double refl[37], scale[37];
+      int err = 0;
+      acvsolv(phi, refl, scale, M, p, q, gamma[l], err);
+      if (err > 0) return false;
+      psdiv(phi, p, M, p, gamma[l]);
+      gamma[l][0] *= 2;
+    }
+    // The cross covariances of every lane, [row value][lane].
+    std::vector<double>& cross = work3_;
+    cross.assign(need * L, 0.0);
+    for (int l = 0; l < count_; ++l)
+      for (int k = 1; k <= q; ++k) {
+        double v = 0;
+        for (int u = 0; u <= q - k; ++u) v += theta[l][k + u] * psi[l][u];
+        for (int e = k * p, c = 0; c < std::min(k, p); ++c, e -= p + 1)
+          if (e >= 1 && e <= rows * p)
+            cross[static_cast<std::size_t>(e - 1) * L + l] = v;
+      }
+    int len = rows * p;
+    if (!maFilter(p, cross.data(), len)) return false;
+    const int series = len / p;
+    if (series != maSeries_) return false;
+    for (int l = 0; l < count_; ++l) {
+      std::vector<double>& own = cross_[l];
+      own.resize(static_cast<std::size_t>(len));
+      for (int i = 0; i < len; ++i)
+        own[i] = cross[static_cast<std::size_t>(i) * L + l];
+      double* ap = arChol_[l];
+      xtxcross(own.data(), series, p, p, ap);
+      for (int c = 1; c <= p; ++c)
+        for (int r = 1; r <= c; ++r)
+          ap[packedIndex(r, c)] = gamma[l][c - r] - ap[packedIndex(r, c)];
+      int info = 0;
+      chlfac(ap, p, info);
+      if (info > 0) return false;
+      double ld = 0;
+      logdetc(ap, p, ld);
+      logDet_[l] += ld;
+    }
+    return true;
+  }
+
+  // The series through the differencing, AR and MA factors (X12armaf, one
+  // column), the AR pre-sample rows, and lmresid's scaling.
+  bool filter(double* const* out, int& rows) {
+    const int p = s_.exactAr ? p_ : 0, q = q_;
+    // The differencing: the same in every lane, done once.
+    std::vector<double>& series = work2_;
+    series.assign(s_.adjustedSeries.begin(), s_.adjustedSeries.begin() + N_);
+    int len = N_;
+    polyfilt(len, scalar_[0], s_.arimaLags, s_.factorPointers, G_[0], G_[1] - 1,
+             series.data(), len);
+    if (len <= p) return false;
+    std::vector<double>& data = work3_;
+    data.assign(static_cast<std::size_t>(p + len + q) * L, 0.0);
+    for (int i = 0; i < len; ++i)
+      for (int l = 0; l < L; ++l)
+        data[static_cast<std::size_t>(p + i) * L + l] = series[i];
+    double* block = data.data() + static_cast<long>(p) * L;
+    polyfiltLanes(len, coefs_.data(), s_.arimaLags, s_.factorPointers, G_[1],
+                  G_[2] - 1, block, len);
+    if (!maFilter(1, block, len)) return false;
+    rows = len + p;
+    for (int l = 0; l < count_; ++l) {
+      double* r = out[l];
+      for (int i = 0; i < p; ++i) r[i] = series[i];
+      for (int i = 0; i < len; ++i)
+        r[p + i] = block[static_cast<std::size_t>(i) * L + l];
+      if (p > 0) {
+        // subtractCross (armafilt.cc) for one column: the p sums in row
+        // order, then subtracted.
+        double sum[36] = {};
+        const double* cross = cross_[l].data();
+        for (int t = 0; t < maSeries_; ++t) {
+          const double* x = cross + static_cast<long>(t) * p;
+          const double y = r[p + t];
+          for (int i = 0; i < p; ++i) sum[i] += x[i] * y;
+        }
+        for (int i = 0; i < p; ++i) r[i] -= sum[i];
+        chlsolm(arChol_[l], p, 1, 0, r);
+      }
+      sclvec(expovf(0.5 * logDet_[l] / s_.effectiveObs), rows, r);
+    }
+    return true;
+  }
+
+  x12MainStructure& s_;
+  int G_[4] = {};
+  int p_ = 0, q_ = 0, d_ = 0, N_ = 0, slots_ = 0, count_ = 0, maSeries_ = 0;
+  std::vector<double> coefs_;
+  double scalar_[L][kSlots];
+  double maChol_[L][666];
+  double arChol_[L][666];
+  double logDet_[L] = {};
+  std::vector<double> cross_[L];
+  std::vector<double> work1_, work2_, work3_;
+};
+
+}  // namespace
+
+bool fdjacLanes(x12MainStructure& state, int m, int n, double* x,
+                const double* fvec, double* fjac, int ldfjac, int& iflag,
+                double eps, double* wa) {
+  if (n < 1) return false;
+  residualLanes lanes(state);
+  if (!lanes.applies()) return false;
+  const double* params[L];
+  std::vector<double> points(static_cast<std::size_t>(L) * n);
+  std::vector<double> steps(static_cast<std::size_t>(n));
+  std::vector<double> results;
+  double* out[L];
+  for (int first = 0; first < n; first += L) {
+    const int count = std::min(L, n - first);
+    for (int l = 0; l < count; ++l) {
+      const int j = first + l;
+      // The step of fdjac (lmfit.cc).
+      const double temp = x[j];
+      double h = eps * std::fabs(temp);
+      if (dbleq(h, 0.0)) h = eps;
+      steps[j] = h;
+      double* point = points.data() + static_cast<long>(l) * n;
+      std::copy(x, x + n, point);
+      point[j] = temp + h;
+      params[l] = point;
+    }
+    // Room for the residuals of every lane (the series with the pre-sample
+    // rows added).
+    const std::size_t room =
+        static_cast<std::size_t>(std::max(m, state.modelSpanLength) + 72);
+    results.resize(room * L);
+    for (int l = 0; l < L; ++l) out[l] = results.data() + room * l;
+    int rows = 0;
+    if (!lanes.run(count, params, out, rows) || rows != m) {
+      // Nothing of the state the scalar evaluations read has changed but
+      // the coefficients, which each of them sets first.
+      if (state.fatal) {
+        iflag = -1;
+        return true;
+      }
+      return false;
+    }
+    for (int l = 0; l < count; ++l) {
+      const int j = first + l;
+      double* col = fjac + static_cast<long>(j) * ldfjac;
+      const double h = steps[j];
+      for (int i = 0; i < m; ++i) col[i] = (out[l][i] - fvec[i]) / h;
+    }
+    if (first + count == n) {
+      lanes.commit(params[count - 1]);
+      // wa holds the last column's residuals, as after the scalar loop.
+      std::copy(out[count - 1], out[count - 1] + m, wa);
+    }
+  }
+  return true;
+}
+
+}  // namespace zov
