@@ -91,18 +91,62 @@ ZOV_WIDE_KERNEL void polydivLanes(int nStart, const double* coefs,
     }
     // Each value adds its terms in slot order; a term reaching before v(1)
     // adds nothing.
-    for (int j = start; j <= n; ++j) {
-      laneD x = load(v + static_cast<long>(j - 1) * L);
+    const laneI negativeZero = splat(kNegativeZero);
+    auto at = [v](int j) { return v + static_cast<long>(j - 1) * L; };
+    if (count == 1) {
+      // One term (the common first-order factors).
+      const laneD c0 = c[0];
+      const laneI k0 = keepC[0];
+      const int l0 = lag[0];
+      const int j0 = std::max(start, l0 + 1);
+      if (l0 == 1 && j0 <= n) {
+        // The value just computed is the next one's term: it stays in a
+        // register.
+        laneD prev = load(at(j0 - 1));
+        for (int j = j0; j <= n; ++j) {
+          laneD x = load(at(j));
+          const laneI keep = aboveTiny(prev) & k0;
+          const laneI term = std::bit_cast<laneI>(prev * c0);
+          x += std::bit_cast<laneD>((term & keep) | (negativeZero & ~keep));
+          store(at(j), x);
+          prev = x;
+        }
+      } else {
+        for (int j = j0; j <= n; ++j) {
+          laneD x = load(at(j));
+          const laneD vi = load(at(j - l0));
+          const laneI keep = aboveTiny(vi) & k0;
+          const laneI term = std::bit_cast<laneI>(vi * c0);
+          x += std::bit_cast<laneD>((term & keep) | (negativeZero & ~keep));
+          store(at(j), x);
+        }
+      }
+      continue;
+    }
+    int longest = 0;
+    for (int t = 0; t < count; ++t) longest = std::max(longest, lag[t]);
+    int j = start;
+    for (; j <= n && j <= longest; ++j) {
+      laneD x = load(at(j));
       for (int t = 0; t < count; ++t) {
         const int i = j - lag[t];
         if (i < 1) continue;
-        const laneD vi = load(v + static_cast<long>(i - 1) * L);
+        const laneD vi = load(at(i));
         const laneI keep = aboveTiny(vi) & keepC[t];
         const laneI term = std::bit_cast<laneI>(vi * c[t]);
-        x += std::bit_cast<laneD>((term & keep) |
-                                  (splat(kNegativeZero) & ~keep));
+        x += std::bit_cast<laneD>((term & keep) | (negativeZero & ~keep));
       }
-      store(v + static_cast<long>(j - 1) * L, x);
+      store(at(j), x);
+    }
+    for (; j <= n; ++j) {
+      laneD x = load(at(j));
+      for (int t = 0; t < count; ++t) {
+        const laneD vi = load(at(j - lag[t]));
+        const laneI keep = aboveTiny(vi) & keepC[t];
+        const laneI term = std::bit_cast<laneI>(vi * c[t]);
+        x += std::bit_cast<laneD>((term & keep) | (negativeZero & ~keep));
+      }
+      store(at(j), x);
     }
   }
 }
@@ -126,6 +170,18 @@ ZOV_WIDE_KERNEL void polymulfLanes(int n, const double* coefs,
       ++terms;
     }
     int m = count;
+    if (terms == 1 && lag[0] == 1 && m >= 1 && m + 1 <= n) {
+      // One term of lag 1: the value just computed is the next one's term.
+      const laneD c0 = c[0];
+      laneD next = load(at(m + 1));
+      for (; m >= 1; --m) {
+        laneD x = load(at(m));
+        x += c0 * next;
+        store(at(m), x);
+        next = x;
+      }
+      continue;
+    }
     for (; m >= 1 && m > n - longest; --m) {
       laneD x = load(at(m));
       for (int t = 0; t < terms; ++t)
@@ -164,6 +220,13 @@ ZOV_WIDE_KERNEL void polyfiltLanes(int lengthIn, const double* coefs,
 }
 
 namespace {
+
+// The vectors of the lanes, kept from one Jacobian to the next.
+struct laneBuffers {
+  std::vector<double> coefs, work1, work2, work3, cross[L];
+  std::vector<double> points, steps, results;
+};
+thread_local laneBuffers threadBuffers;
 
 // One batch of up to L evaluations of lmresid with check = 0, each lane's
 // steps those of X12armaf(setup 1, m 1) and lmresid's scaling.
@@ -247,7 +310,8 @@ class residualLanes {
     const int N = std::max(maSeries_, 1), q = q_;
     std::vector<double>& w = work1_;
     std::vector<double>& d = work2_;
-    w.assign(static_cast<std::size_t>(N) * L, 0.0);
+    // polydivLanes sets the values past the first to zero.
+    w.resize(static_cast<std::size_t>(N) * L);
     for (int l = 0; l < L; ++l) w[l] = 1;
     polydivLanes(1, coefs_.data(), s_.arimaLags, s_.factorPointers, G_[2],
                  G_[3] - 1, N, w.data());
@@ -345,7 +409,9 @@ class residualLanes {
     }
     // The cross covariances of every lane, [row value][lane].
     std::vector<double>& cross = work3_;
-    cross.assign(need * L, 0.0);
+    cross.resize(need * L);
+    std::fill(cross.begin(), cross.begin() + static_cast<long>(rows) * p * L,
+              0.0);
     for (int l = 0; l < count_; ++l)
       for (int k = 1; k <= q; ++k) {
         double v = 0;
@@ -390,7 +456,9 @@ class residualLanes {
              series.data(), len);
     if (len <= p) return false;
     std::vector<double>& data = work3_;
-    data.assign(static_cast<std::size_t>(p + len + q) * L, 0.0);
+    // The first p rows of the lanes are not used: every lane's come from
+    // the differenced series.
+    data.resize(static_cast<std::size_t>(p + len + q) * L);
     for (int i = 0; i < len; ++i)
       for (int l = 0; l < L; ++l)
         data[static_cast<std::size_t>(p + i) * L + l] = series[i];
@@ -425,13 +493,16 @@ class residualLanes {
   x12MainStructure& s_;
   int G_[4] = {};
   int p_ = 0, q_ = 0, d_ = 0, N_ = 0, slots_ = 0, count_ = 0, maSeries_ = 0;
-  std::vector<double> coefs_;
+  laneBuffers& buffers_ = threadBuffers;
+  std::vector<double>& coefs_ = buffers_.coefs;
   double scalar_[L][kSlots];
   double maChol_[L][666];
   double arChol_[L][666];
   double logDet_[L] = {};
-  std::vector<double> cross_[L];
-  std::vector<double> work1_, work2_, work3_;
+  std::vector<double> (&cross_)[L] = buffers_.cross;
+  std::vector<double>& work1_ = buffers_.work1;
+  std::vector<double>& work2_ = buffers_.work2;
+  std::vector<double>& work3_ = buffers_.work3;
 };
 
 }  // namespace
@@ -443,9 +514,11 @@ bool fdjacLanes(x12MainStructure& state, int m, int n, double* x,
   residualLanes lanes(state);
   if (!lanes.applies()) return false;
   const double* params[L];
-  std::vector<double> points(static_cast<std::size_t>(L) * n);
-  std::vector<double> steps(static_cast<std::size_t>(n));
-  std::vector<double> results;
+  std::vector<double>& points = threadBuffers.points;
+  std::vector<double>& steps = threadBuffers.steps;
+  std::vector<double>& results = threadBuffers.results;
+  points.resize(static_cast<std::size_t>(L) * n);
+  steps.resize(static_cast<std::size_t>(n));
   double* out[L];
   for (int first = 0; first < n; first += L) {
     const int count = std::min(L, n - first);
