@@ -99,11 +99,23 @@ ZOV_WIDE_KERNEL void polydivLanes(int nStart, const double* coefs,
       const laneI k0 = keepC[0];
       const int l0 = lag[0];
       const int j0 = std::max(start, l0 + 1);
+      const bool allKept = (k0[0] & k0[1] & k0[2] & k0[3]) != 0;
+      int j = j0;
       if (l0 == 1 && j0 <= n) {
         // The value just computed is the next one's term: it stays in a
-        // register.
+        // register.  While every lane keeps the term the sum is the plain
+        // one (the test runs beside the recursion, not in its chain); from
+        // the first value where some lane leaves it out, the masked sum.
         laneD prev = load(at(j0 - 1));
-        for (int j = j0; j <= n; ++j) {
+        if (allKept)
+          for (; j <= n; ++j) {
+            const laneI keep = aboveTiny(prev);
+            if ((keep[0] & keep[1] & keep[2] & keep[3]) == 0) break;
+            const laneD x = load(at(j)) + prev * c0;
+            store(at(j), x);
+            prev = x;
+          }
+        for (; j <= n; ++j) {
           laneD x = load(at(j));
           const laneI keep = aboveTiny(prev) & k0;
           const laneI term = std::bit_cast<laneI>(prev * c0);
@@ -112,7 +124,14 @@ ZOV_WIDE_KERNEL void polydivLanes(int nStart, const double* coefs,
           prev = x;
         }
       } else {
-        for (int j = j0; j <= n; ++j) {
+        if (allKept)
+          for (; j <= n; ++j) {
+            const laneD vi = load(at(j - l0));
+            const laneI keep = aboveTiny(vi);
+            if ((keep[0] & keep[1] & keep[2] & keep[3]) == 0) break;
+            store(at(j), load(at(j)) + vi * c0);
+          }
+        for (; j <= n; ++j) {
           laneD x = load(at(j));
           const laneD vi = load(at(j - l0));
           const laneI keep = aboveTiny(vi) & k0;

@@ -60,8 +60,9 @@ struct model {
 struct Case {
   const char* name;
   int p, d, q, P, D, Q;
-  Vec x;         // free AR, then free MA coefficients
-  bool batched;  // the lanes evaluate it (else the scalar loop does)
+  Vec x;              // free AR, then free MA coefficients
+  bool batched;       // the lanes evaluate it (else the scalar loop does)
+  bool tiny = false;  // the series replaced by values of order 1e-160
 };
 
 // The Jacobian through fcn at the case's x and what the evaluations leave.
@@ -77,6 +78,9 @@ struct outcome {
 outcome run(const Vec& y, const Case& c, lmResidualFn* fcn) {
   model mdl(y, c.p, c.d, c.q, c.P, c.D, c.Q, c.x);
   x12MainStructure& s = mdl.st();
+  if (c.tiny)
+    for (std::size_t k = 0; k < y.size(); ++k)
+      s.adjustedSeries[k] = 1e-160 * static_cast<double>(1 + k % 5);
   const int m = static_cast<int>(y.size()) - c.d - 12 * c.D + c.q + 12 * c.Q;
   const int n = static_cast<int>(c.x.size());
   outcome o;
@@ -133,6 +137,8 @@ TEST(FilterLanes, JacobianEqualsScalarLoop) {
       {"(0 1 2)(0 1 1)", 0, 1, 2, 0, 1, 1, {0.3, 0.2, 0.6}, true},
       {"MA near the unit circle", 0, 1, 1, 0, 1, 1, {0.999, 0.99}, true},
       {"AR not stationary", 1, 1, 0, 0, 1, 1, {1.5, 0.5}, false},
+      // Filtered values below the tiny bound: their terms are left out.
+      {"tiny series", 1, 1, 1, 0, 1, 1, {0.2, 0.4, 0.6}, true, true},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
