@@ -238,6 +238,32 @@ ZOV_WIDE_KERNEL void polyfiltLanes(int lengthIn, const double* coefs,
   }
 }
 
+ZOV_WIDE_KERNEL bool chlfacLanes(double* ap, int n) {
+  auto at = [ap](long i) { return ap + i * L; };  // element i of the packing
+  for (int j = 1; j <= n; ++j) {
+    laneD s{};
+    const long jc = packedIndex(1, j);
+    for (int k = 1; k <= j - 1; ++k) {
+      const long kc = packedIndex(1, k);
+      laneD dot{};
+      for (int i = 0; i < k - 1; ++i)
+        dot += load(at(kc + i)) * load(at(jc + i));
+      laneD t = load(at(jc + k - 1)) - dot;
+      t /= load(at(kc + k - 1));
+      store(at(jc + k - 1), t);
+      s += t * t;
+    }
+    const laneD d = load(at(jc + j - 1)) - s;
+    const laneI positive = d > laneD{};
+    if ((positive[0] & positive[1] & positive[2] & positive[3]) == 0)
+      return false;
+    laneD r;
+    for (int l = 0; l < L; ++l) r[l] = std::sqrt(d[l]);
+    store(at(jc + j - 1), r);
+  }
+  return true;
+}
+
 namespace {
 
 // The vectors of the lanes, kept from one Jacobian to the next.
@@ -337,28 +363,30 @@ class residualLanes {
     d = w;
     polymulfLanes(N, coefs_.data(), s_.arimaLags, s_.factorPointers, G_[2],
                   G_[3] - 1, d.data());
-    for (int l = 0; l < count_; ++l) {
-      auto S = [&](int t) {
-        return w[static_cast<std::size_t>(t - 1) * L + l];
-      };
-      auto D = [&](int t) {
-        return d[static_cast<std::size_t>(t - 1) * L + l];
-      };
-      double* M = maChol_[l];
-      M[packedIndex(1, 1)] = D(1);
-      for (int j = 2; j <= q; ++j) {
-        M[packedIndex(1, j)] = j <= N ? D(j) : 0.0;
-        for (int r = 2; r <= j; ++r) {
-          const int a = N - r + 2, b = N - j + 2;
-          const double prod =
-              a >= 1 && a <= N && b >= 1 && b <= N ? S(a) * S(b) : 0.0;
-          M[packedIndex(r, j)] = M[packedIndex(r - 1, j - 1)] - prod;
-        }
+    // The pre-sample matrix of every lane, [cell][lane], and its factor.
+    double M[666 * L];
+    auto cell = [&M](int r, int j) { return M + packedIndex(r, j) * L; };
+    auto S = [&w](int t) {
+      return load(w.data() + static_cast<long>(t - 1) * L);
+    };
+    auto D = [&d](int t) {
+      return load(d.data() + static_cast<long>(t - 1) * L);
+    };
+    store(cell(1, 1), D(1));
+    for (int j = 2; j <= q; ++j) {
+      store(cell(1, j), j <= N ? D(j) : laneD{});
+      for (int r = 2; r <= j; ++r) {
+        const int a = N - r + 2, b = N - j + 2;
+        const laneD prod =
+            a >= 1 && a <= N && b >= 1 && b <= N ? S(a) * S(b) : laneD{};
+        store(cell(r, j), load(cell(r - 1, j - 1)) - prod);
       }
-      int info = 0;
-      chlfac(M, q, info);
-      if (info > 0) return false;
-      logdetc(M, q, logDet_[l]);
+    }
+    if (!chlfacLanes(M, q)) return false;
+    const int cells = q * (q + 1) / 2;
+    for (int l = 0; l < count_; ++l) {
+      for (int i = 0; i < cells; ++i) maChol_[l][i] = M[i * L + l];
+      logdetc(maChol_[l], q, logDet_[l]);
     }
     return true;
   }

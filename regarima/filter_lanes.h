@@ -37,6 +37,12 @@ void polyfiltLanes(int lengthIn, const double* coefs, const std::int32_t* lags,
                    const std::int32_t* pointers, int first, int last, double* x,
                    int& lengthOut);
 
+// chlfac (numeric/packed.h) in every lane of the packed matrices ap
+// (element i, lane l at ap[i * kFilterLanes + l]); false, with the matrices
+// left part-way, when some lane's pivot is not positive (where chlfac
+// reports info > 0).
+bool chlfacLanes(double* ap, int n);
+
 // The forward-difference Jacobian of lmresid (regarima/forecast.h) with the
 // columns evaluated kFilterLanes at a time, for the exact MA likelihood
 // (with or without the exact AR one) and check = 0.  Every column equals the
