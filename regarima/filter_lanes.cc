@@ -264,6 +264,47 @@ ZOV_WIDE_KERNEL bool chlfacLanes(double* ap, int n) {
   return true;
 }
 
+ZOV_WIDE_KERNEL void chlsolmLanes(const double* ap, int n, int m, double* b) {
+  auto A = [ap](long i) { return load(ap + i * L); };
+  auto B = [b](long i) { return b + i * L; };
+  // R'Y = B: every value less its sum of products in row order, divided.
+  for (int j = 1; j <= n; ++j) {
+    const long jc = packedIndex(1, j);
+    const laneD pivot = A(jc + j - 1);
+    for (int c = 0; c < m; ++c) {
+      laneD sum{};
+      for (int k = 0; k < j - 1; ++k)
+        sum += A(jc + k) * load(B(static_cast<long>(k) * m + c));
+      double* out = B(static_cast<long>(j - 1) * m + c);
+      store(out, (load(out) - sum) / pivot);
+    }
+  }
+  // R X = Y, from the last row up; a multiplier that dbleq calls zero adds
+  // nothing (adds -0.0 here).
+  const laneI negativeZero = splat(kNegativeZero);
+  const laneD tolerance = {kZeroTolerance, kZeroTolerance, kZeroTolerance,
+                           kZeroTolerance};
+  for (int j = n; j >= 1; --j) {
+    const long jc = packedIndex(1, j);
+    const laneD pivot = A(jc + j - 1);
+    for (int c = 0; c < m; ++c) {
+      double* row = B(static_cast<long>(j - 1) * m + c);
+      const laneD v = load(row) / pivot;
+      store(row, v);
+      const laneD magnitude =
+          std::bit_cast<laneD>(std::bit_cast<laneI>(v) & splat(kMagnitude));
+      const laneI keep = ~(magnitude < tolerance);
+      const laneD a = -v;
+      for (int k = 0; k < j - 1; ++k) {
+        double* to = B(static_cast<long>(k) * m + c);
+        const laneI term = std::bit_cast<laneI>(a * A(jc + k));
+        store(to, load(to) + std::bit_cast<laneD>((term & keep) |
+                                                  (negativeZero & ~keep)));
+      }
+    }
+  }
+}
+
 namespace {
 
 // The vectors of the lanes, kept from one Jacobian to the next.
@@ -364,8 +405,8 @@ class residualLanes {
     polymulfLanes(N, coefs_.data(), s_.arimaLags, s_.factorPointers, G_[2],
                   G_[3] - 1, d.data());
     // The pre-sample matrix of every lane, [cell][lane], and its factor.
-    double M[666 * L];
-    auto cell = [&M](int r, int j) { return M + packedIndex(r, j) * L; };
+    double* M = maCholLanes_;
+    auto cell = [M](int r, int j) { return M + packedIndex(r, j) * L; };
     auto S = [&w](int t) {
       return load(w.data() + static_cast<long>(t - 1) * L);
     };
@@ -411,12 +452,7 @@ class residualLanes {
                  w.data() + static_cast<long>(f) * L);
     len += f;
     polymulfLanes(len, coefs_.data(), lags, P, G_[2], G_[3] - 1, w.data());
-    double b[36 * 36];
-    for (int l = 0; l < count_; ++l) {
-      for (int i = 0; i < f; ++i) b[i] = w[static_cast<std::size_t>(i) * L + l];
-      chlsolm(maChol_[l], q, m, 1, b);
-      for (int i = 0; i < f; ++i) w[static_cast<std::size_t>(i) * L + l] = b[i];
-    }
+    chlsolmLanes(maCholLanes_, q, m, w.data());
     for (long i = 0; i < static_cast<long>(f) * L; ++i) data[i] = -w[i];
     polydivLanes(len, coefs_.data(), lags, P, G_[2], G_[3] - 1, len, data);
     return true;
@@ -544,6 +580,7 @@ class residualLanes {
   std::vector<double>& coefs_ = buffers_.coefs;
   double scalar_[L][kSlots];
   double maChol_[L][666];
+  double maCholLanes_[666 * L];  // maChol_, [cell][lane]
   double arChol_[L][666];
   double logDet_[L] = {};
   std::vector<double> (&cross_)[L] = buffers_.cross;

@@ -43,6 +43,11 @@ void polyfiltLanes(int lengthIn, const double* coefs, const std::int32_t* lags,
 // reports info > 0).
 bool chlfacLanes(double* ap, int n);
 
+// chlsolm (numeric/packed.h) with job != 0 in every lane: the factors ap
+// as for chlfacLanes, the n rows of m right-hand sides with value i (row j,
+// column c at i = (j - 1) m + c), lane l at b[i * kFilterLanes + l].
+void chlsolmLanes(const double* ap, int n, int m, double* b);
+
 // The forward-difference Jacobian of lmresid (regarima/forecast.h) with the
 // columns evaluated kFilterLanes at a time, for the exact MA likelihood
 // (with or without the exact AR one) and check = 0.  Every column equals the
