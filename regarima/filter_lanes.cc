@@ -60,6 +60,33 @@ constexpr std::int64_t kNegativeZero = std::bit_cast<std::int64_t>(-0.0);
 // The largest number of slots of the model tables.
 constexpr int kSlots = 134;
 
+// The values v(j ..) of a factor whose terms (lags 1 .. K at most, one per
+// lag, every lane keeping every coefficient) are the K values before each:
+// those stay in registers, and the plain sums are taken while every term's
+// value is above the tiny bound in every lane.  Returns the first j not
+// done (where some value is not).
+template <int K>
+[[gnu::always_inline]] inline int windowRecursion(double* v, int j, int n,
+                                                  const laneD* cAt,
+                                                  const bool* present) {
+  auto at = [v](int i) { return v + static_cast<long>(i - 1) * L; };
+  laneD win[K];  // win[k - 1] = v(j - k)
+  for (int k = 1; k <= K; ++k) win[k - 1] = load(at(j - k));
+  for (; j <= n; ++j) {
+    laneI all = splat(-1);
+    for (int k = 1; k <= K; ++k)
+      if (present[k]) all &= aboveTiny(win[k - 1]);
+    if ((all[0] & all[1] & all[2] & all[3]) == 0) break;
+    laneD x = load(at(j));
+    for (int k = 1; k <= K; ++k)
+      if (present[k]) x += win[k - 1] * cAt[k];
+    store(at(j), x);
+    for (int k = K - 1; k >= 1; --k) win[k] = win[k - 1];
+    win[0] = x;
+  }
+  return j;
+}
+
 }  // namespace
 
 ZOV_WIDE_KERNEL void polydivLanes(int nStart, const double* coefs,
@@ -156,6 +183,35 @@ ZOV_WIDE_KERNEL void polydivLanes(int nStart, const double* coefs,
         x += std::bit_cast<laneD>((term & keep) | (negativeZero & ~keep));
       }
       store(at(j), x);
+    }
+    // Every lane keeping every term, lags 1 .. 4 in slot order, one per lag
+    // (the short nonseasonal factors): the window in registers.
+    bool allKept = true, ascending = true;
+    for (int t = 0; t < count; ++t) {
+      const laneI k = keepC[t];
+      allKept = allKept && (k[0] & k[1] & k[2] & k[3]) != 0;
+      ascending = ascending && (t == 0 || lag[t] > lag[t - 1]);
+    }
+    if (allKept && ascending && longest <= 4 && j <= n) {
+      laneD cAt[5];
+      bool present[5] = {};
+      for (int t = 0; t < count; ++t) {
+        cAt[lag[t]] = c[t];
+        present[lag[t]] = true;
+      }
+      switch (longest) {
+        case 2:
+          j = windowRecursion<2>(v, j, n, cAt, present);
+          break;
+        case 3:
+          j = windowRecursion<3>(v, j, n, cAt, present);
+          break;
+        case 4:
+          j = windowRecursion<4>(v, j, n, cAt, present);
+          break;
+        default:
+          break;
+      }
     }
     for (; j <= n; ++j) {
       laneD x = load(at(j));

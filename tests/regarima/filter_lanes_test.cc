@@ -138,7 +138,7 @@ TEST(FilterLanes, JacobianEqualsScalarLoop) {
       {"MA near the unit circle", 0, 1, 1, 0, 1, 1, {0.999, 0.99}, true},
       {"AR not stationary", 1, 1, 0, 0, 1, 1, {1.5, 0.5}, false},
       // Filtered values below the tiny bound: their terms are left out.
-      {"tiny series", 1, 1, 1, 0, 1, 1, {0.2, 0.4, 0.6}, true, true},
+      {"tiny series", 1, 1, 2, 0, 1, 1, {0.2, 0.4, 0.1, 0.6}, true, true},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
