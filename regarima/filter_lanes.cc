@@ -87,6 +87,20 @@ template <int K>
   return j;
 }
 
+// The p sums of crossSumsLanes held in registers.
+template <int P>
+[[gnu::always_inline]] inline void crossSumsFixed(const double* cross,
+                                                  const double* block, int rows,
+                                                  double* sums) {
+  laneD sum[P] = {};
+  for (int t = 0; t < rows; ++t) {
+    const laneD y = load(block + static_cast<long>(t) * L);
+    for (int i = 0; i < P; ++i)
+      sum[i] += load(cross + (static_cast<long>(t) * P + i) * L) * y;
+  }
+  for (int i = 0; i < P; ++i) store(sums + static_cast<long>(i) * L, sum[i]);
+}
+
 }  // namespace
 
 ZOV_WIDE_KERNEL void polydivLanes(int nStart, const double* coefs,
@@ -361,11 +375,40 @@ ZOV_WIDE_KERNEL void chlsolmLanes(const double* ap, int n, int m, double* b) {
   }
 }
 
+ZOV_WIDE_KERNEL void crossSumsLanes(const double* cross, const double* block,
+                                    int rows, int p, double* sums) {
+  switch (p) {
+    case 1:
+      crossSumsFixed<1>(cross, block, rows, sums);
+      return;
+    case 2:
+      crossSumsFixed<2>(cross, block, rows, sums);
+      return;
+    case 3:
+      crossSumsFixed<3>(cross, block, rows, sums);
+      return;
+    case 4:
+      crossSumsFixed<4>(cross, block, rows, sums);
+      return;
+    default:
+      break;
+  }
+  std::fill(sums, sums + static_cast<long>(p) * L, 0.0);
+  for (int t = 0; t < rows; ++t) {
+    const laneD y = load(block + static_cast<long>(t) * L);
+    for (int i = 0; i < p; ++i) {
+      double* to = sums + static_cast<long>(i) * L;
+      store(to,
+            load(to) + load(cross + (static_cast<long>(t) * p + i) * L) * y);
+    }
+  }
+}
+
 namespace {
 
 // The vectors of the lanes, kept from one Jacobian to the next.
 struct laneBuffers {
-  std::vector<double> coefs, work1, work2, work3, cross[L];
+  std::vector<double> coefs, work1, work2, work3, cross[L], crossLanes;
   std::vector<double> points, steps, results;
 };
 thread_local laneBuffers threadBuffers;
@@ -547,7 +590,7 @@ class residualLanes {
       gamma[l][0] *= 2;
     }
     // The cross covariances of every lane, [row value][lane].
-    std::vector<double>& cross = work3_;
+    std::vector<double>& cross = buffers_.crossLanes;
     cross.resize(need * L);
     std::fill(cross.begin(), cross.begin() + static_cast<long>(rows) * p * L,
               0.0);
@@ -606,24 +649,16 @@ class residualLanes {
                   G_[2] - 1, block, len);
     if (!maFilter(1, block, len)) return false;
     rows = len + p;
+    // subtractCross (armafilt.cc): the p sums of every lane in row order.
+    double sums[36 * L];
+    if (p > 0)
+      crossSumsLanes(buffers_.crossLanes.data(), block, maSeries_, p, sums);
     for (int l = 0; l < count_; ++l) {
       double* r = out[l];
-      for (int i = 0; i < p; ++i) r[i] = series[i];
+      for (int i = 0; i < p; ++i) r[i] = series[i] - sums[i * L + l];
       for (int i = 0; i < len; ++i)
         r[p + i] = block[static_cast<std::size_t>(i) * L + l];
-      if (p > 0) {
-        // subtractCross (armafilt.cc) for one column: the p sums in row
-        // order, then subtracted.
-        double sum[36] = {};
-        const double* cross = cross_[l].data();
-        for (int t = 0; t < maSeries_; ++t) {
-          const double* x = cross + static_cast<long>(t) * p;
-          const double y = r[p + t];
-          for (int i = 0; i < p; ++i) sum[i] += x[i] * y;
-        }
-        for (int i = 0; i < p; ++i) r[i] -= sum[i];
-        chlsolm(arChol_[l], p, 1, 0, r);
-      }
+      if (p > 0) chlsolm(arChol_[l], p, 1, 0, r);
       sclvec(expovf(0.5 * logDet_[l] / s_.effectiveObs), rows, r);
     }
     return true;

@@ -48,6 +48,12 @@ bool chlfacLanes(double* ap, int n);
 // column c at i = (j - 1) m + c), lane l at b[i * kFilterLanes + l].
 void chlsolmLanes(const double* ap, int n, int m, double* b);
 
+// sums(i) = sum over the rows t of cross(t, i) block(t), i = 1 .. p, added
+// in row order, in every lane (cross: rows of p values, block: rows of one
+// value, sums: p values; each value a group of kFilterLanes).
+void crossSumsLanes(const double* cross, const double* block, int rows, int p,
+                    double* sums);
+
 // The forward-difference Jacobian of lmresid (regarima/forecast.h) with the
 // columns evaluated kFilterLanes at a time, for the exact MA likelihood
 // (with or without the exact AR one) and check = 0.  Every column equals the
