@@ -404,6 +404,19 @@ ZOV_WIDE_KERNEL void crossSumsLanes(const double* cross, const double* block,
   }
 }
 
+ZOV_WIDE_KERNEL void xtxcrossLanes(const double* x, int rows, int n,
+                                   double* packed) {
+  auto X = [x, n](int t, int i) {
+    return load(x + (static_cast<long>(t) * n + i) * L);
+  };
+  for (int j = 1; j <= n; ++j)
+    for (int i = 1; i <= j; ++i) {
+      laneD c{};
+      for (int t = 0; t < rows; ++t) c += X(t, i - 1) * X(t, j - 1);
+      store(packed + packedIndex(i, j) * L, c);
+    }
+}
+
 namespace {
 
 // The vectors of the lanes, kept from one Jacobian to the next.
@@ -589,12 +602,18 @@ class residualLanes {
       psdiv(phi, p, M, p, gamma[l]);
       gamma[l][0] *= 2;
     }
+    // The lanes past count_ repeat the last one.
+    for (int l = count_; l < L; ++l) {
+      std::copy(theta[count_ - 1], theta[count_ - 1] + 37, theta[l]);
+      std::copy(psi[count_ - 1], psi[count_ - 1] + 37, psi[l]);
+      std::copy(gamma[count_ - 1], gamma[count_ - 1] + 37, gamma[l]);
+    }
     // The cross covariances of every lane, [row value][lane].
     std::vector<double>& cross = buffers_.crossLanes;
     cross.resize(need * L);
     std::fill(cross.begin(), cross.begin() + static_cast<long>(rows) * p * L,
               0.0);
-    for (int l = 0; l < count_; ++l)
+    for (int l = 0; l < L; ++l)
       for (int k = 1; k <= q; ++k) {
         double v = 0;
         for (int u = 0; u <= q - k; ++u) v += theta[l][k + u] * psi[l][u];
@@ -606,21 +625,24 @@ class residualLanes {
     if (!maFilter(p, cross.data(), len)) return false;
     const int series = len / p;
     if (series != maSeries_) return false;
+    // The last lane's values are kept for the state.
+    std::vector<double>& own = cross_[count_ - 1];
+    own.resize(static_cast<std::size_t>(len));
+    for (int i = 0; i < len; ++i)
+      own[i] = cross[static_cast<std::size_t>(i) * L + count_ - 1];
+    double ap[666 * L];
+    xtxcrossLanes(cross.data(), series, p, ap);
+    for (int c = 1; c <= p; ++c)
+      for (int r = 1; r <= c; ++r) {
+        double* cell = ap + packedIndex(r, c) * L;
+        for (int l = 0; l < L; ++l) cell[l] = gamma[l][c - r] - cell[l];
+      }
+    if (!chlfacLanes(ap, p)) return false;
+    const int cells = p * (p + 1) / 2;
     for (int l = 0; l < count_; ++l) {
-      std::vector<double>& own = cross_[l];
-      own.resize(static_cast<std::size_t>(len));
-      for (int i = 0; i < len; ++i)
-        own[i] = cross[static_cast<std::size_t>(i) * L + l];
-      double* ap = arChol_[l];
-      xtxcross(own.data(), series, p, p, ap);
-      for (int c = 1; c <= p; ++c)
-        for (int r = 1; r <= c; ++r)
-          ap[packedIndex(r, c)] = gamma[l][c - r] - ap[packedIndex(r, c)];
-      int info = 0;
-      chlfac(ap, p, info);
-      if (info > 0) return false;
+      for (int i = 0; i < cells; ++i) arChol_[l][i] = ap[i * L + l];
       double ld = 0;
-      logdetc(ap, p, ld);
+      logdetc(arChol_[l], p, ld);
       logDet_[l] += ld;
     }
     return true;

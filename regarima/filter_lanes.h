@@ -54,6 +54,11 @@ void chlsolmLanes(const double* ap, int n, int m, double* b);
 void crossSumsLanes(const double* cross, const double* block, int rows, int p,
                     double* sums);
 
+// xtxcross (olsreg.h) of rows of n values in every lane (value i of row t,
+// lane l at x[(t n + i) kFilterLanes + l]) into packed matrices as for
+// chlfacLanes.
+void xtxcrossLanes(const double* x, int rows, int n, double* packed);
+
 // The forward-difference Jacobian of lmresid (regarima/forecast.h) with the
 // columns evaluated kFilterLanes at a time, for the exact MA likelihood
 // (with or without the exact AR one) and check = 0.  Every column equals the
