@@ -101,6 +101,23 @@ template <int P>
   for (int i = 0; i < P; ++i) store(sums + static_cast<long>(i) * L, sum[i]);
 }
 
+// xtxcrossLanes of n = N values a row, the cells in registers.
+template <int N>
+[[gnu::always_inline]] inline void xtxcrossFixed(const double* x, int rows,
+                                                 double* packed) {
+  constexpr int kCells = N * (N + 1) / 2;
+  laneD cell[kCells] = {};
+  for (int t = 0; t < rows; ++t) {
+    const double* row = x + static_cast<long>(t) * N * L;
+    for (int j = 1; j <= N; ++j)
+      for (int i = 1; i <= j; ++i)
+        cell[packedIndex(i, j)] += load(row + static_cast<long>(i - 1) * L) *
+                                   load(row + static_cast<long>(j - 1) * L);
+  }
+  for (int k = 0; k < kCells; ++k)
+    store(packed + static_cast<long>(k) * L, cell[k]);
+}
+
 }  // namespace
 
 ZOV_WIDE_KERNEL void polydivLanes(int nStart, const double* coefs,
@@ -406,15 +423,36 @@ ZOV_WIDE_KERNEL void crossSumsLanes(const double* cross, const double* block,
 
 ZOV_WIDE_KERNEL void xtxcrossLanes(const double* x, int rows, int n,
                                    double* packed) {
-  auto X = [x, n](int t, int i) {
-    return load(x + (static_cast<long>(t) * n + i) * L);
-  };
-  for (int j = 1; j <= n; ++j)
-    for (int i = 1; i <= j; ++i) {
-      laneD c{};
-      for (int t = 0; t < rows; ++t) c += X(t, i - 1) * X(t, j - 1);
-      store(packed + packedIndex(i, j) * L, c);
+  switch (n) {
+    case 1:
+      xtxcrossFixed<1>(x, rows, packed);
+      return;
+    case 2:
+      xtxcrossFixed<2>(x, rows, packed);
+      return;
+    case 3:
+      xtxcrossFixed<3>(x, rows, packed);
+      return;
+    case 4:
+      xtxcrossFixed<4>(x, rows, packed);
+      return;
+    default:
+      break;
+  }
+  // Row by row, every cell adding its product in row order.
+  const long cells = static_cast<long>(n) * (n + 1) / 2;
+  std::fill(packed, packed + cells * L, 0.0);
+  for (int t = 0; t < rows; ++t) {
+    const double* row = x + static_cast<long>(t) * n * L;
+    for (int j = 1; j <= n; ++j) {
+      const laneD xj = load(row + static_cast<long>(j - 1) * L);
+      double* col = packed + packedIndex(1, j) * L;
+      for (int i = 0; i < j; ++i) {
+        double* cell = col + static_cast<long>(i) * L;
+        store(cell, load(cell) + load(row + static_cast<long>(i) * L) * xj);
+      }
     }
+  }
 }
 
 namespace {
