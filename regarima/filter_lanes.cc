@@ -118,6 +118,27 @@ template <int N>
     store(packed + static_cast<long>(k) * L, cell[k]);
 }
 
+// polymulfLanes from v(m) down to v(1) for a factor whose terms (lags 1 ..
+// K at most, one per lag, in slot order) are the K values after each: those
+// stay in registers.  Returns 0 (every value done).
+template <int K>
+[[gnu::always_inline]] inline int windowBackward(double* v, int m,
+                                                 const laneD* cAt,
+                                                 const bool* present) {
+  auto at = [v](int i) { return v + static_cast<long>(i - 1) * L; };
+  laneD win[K];  // win[k - 1] = v(m + k)
+  for (int k = 1; k <= K; ++k) win[k - 1] = load(at(m + k));
+  for (; m >= 1; --m) {
+    laneD x = load(at(m));
+    for (int k = 1; k <= K; ++k)
+      if (present[k]) x += cAt[k] * win[k - 1];
+    store(at(m), x);
+    for (int k = K - 1; k >= 1; --k) win[k] = win[k - 1];
+    win[0] = x;
+  }
+  return m;
+}
+
 }  // namespace
 
 ZOV_WIDE_KERNEL void polydivLanes(int nStart, const double* coefs,
@@ -293,6 +314,30 @@ ZOV_WIDE_KERNEL void polymulfLanes(int n, const double* coefs,
       for (int t = 0; t < terms; ++t)
         if (m + lag[t] <= n) x += c[t] * load(at(m + lag[t]));
       store(at(m), x);
+    }
+    bool ascending = true;
+    for (int t = 1; t < terms; ++t)
+      ascending = ascending && lag[t] > lag[t - 1];
+    if (ascending && terms >= 2 && longest <= 4 && m >= 1) {
+      laneD cAt[5];
+      bool present[5] = {};
+      for (int t = 0; t < terms; ++t) {
+        cAt[lag[t]] = c[t];
+        present[lag[t]] = true;
+      }
+      switch (longest) {
+        case 2:
+          m = windowBackward<2>(v, m, cAt, present);
+          break;
+        case 3:
+          m = windowBackward<3>(v, m, cAt, present);
+          break;
+        case 4:
+          m = windowBackward<4>(v, m, cAt, present);
+          break;
+        default:
+          break;
+      }
     }
     for (; m >= 1; --m) {
       laneD x = load(at(m));
