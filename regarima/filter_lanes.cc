@@ -203,12 +203,17 @@ ZOV_WIDE_KERNEL void polydivLanes(int nStart, const double* coefs,
           prev = x;
         }
       } else {
+        // Runs of up to l0 values read only values before the run: the
+        // run's terms are tested once, before any of its values is written.
+        const int run = std::min(l0, 16);
         if (allKept)
-          for (; j <= n; ++j) {
-            const laneD vi = load(at(j - l0));
-            const laneI keep = aboveTiny(vi);
-            if ((keep[0] & keep[1] & keep[2] & keep[3]) == 0) break;
-            store(at(j), load(at(j)) + vi * c0);
+          for (; j + run - 1 <= n; j += run) {
+            laneI all = splat(-1);
+            for (int r = 0; r < run; ++r)
+              all &= aboveTiny(load(at(j + r - l0)));
+            if ((all[0] & all[1] & all[2] & all[3]) == 0) break;
+            for (int r = 0; r < run; ++r)
+              store(at(j + r), load(at(j + r)) + load(at(j + r - l0)) * c0);
           }
         for (; j <= n; ++j) {
           laneD x = load(at(j));
