@@ -7,6 +7,8 @@
 #include "numeric/missing.h"
 #include "numeric/power.h"
 #include "numeric/vector.h"
+#include "regarima/filter_lanes.h"
+#include "regarima/forecast.h"
 #include "regarima/model_reports.h"
 #include "regarima/qrpivot.h"
 #include "zov/bind/logprint.h"
@@ -55,6 +57,11 @@ void fdjac(x12MainStructure& state, lmResidualFn* fcn, int m, int n, double* x,
            const double* fvec, int& soft, double* fjac, int ldfjac, int& iflag,
            double epsfcn, double* wa, int check) {
   const double eps = std::sqrt(std::max(epsfcn, machcon(1)));
+  // The residuals of the exact likelihood: the columns side by side, each
+  // bit-identical to its scalar evaluation.
+  if (fcn == &lmresid && check == 0 &&
+      fdjacLanes(state, m, n, x, fvec, fjac, ldfjac, iflag, eps, wa))
+    return;
   for (int j = 0; j < n; ++j) {
     const double temp = x[j];
     double h = eps * std::fabs(temp);

@@ -1,6 +1,6 @@
 // The exact-likelihood fit of the airline model (0 1 1)(0 1 1)12 on the log
-// airline series from the default start, covariance included, and one
-// evaluation of the residual function of the fit.
+// airline series from the default start, covariance included, one
+// evaluation of the residual function of the fit, and its Jacobian.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -12,6 +12,7 @@
 #include "host/core/testing.h"
 #include "regarima/arima_model.h"
 #include "regarima/forecast.h"
+#include "regarima/lmfit.h"
 #include "regarima/rgarma.h"
 #include "tests/regarima/series_data.h"
 #include "zov/bind/session.h"
@@ -78,6 +79,36 @@ void BM_ResidualEvaluation(benchmark::State& st) {
   }
 }
 BENCHMARK(BM_ResidualEvaluation)->Unit(benchmark::kMicrosecond);
+
+// lmresid under another name: fdjac then evaluates the columns one after
+// the other instead of side by side.
+void scalarResid(x12MainStructure& s, int m, int n, double* x, double* fvec,
+                 int& soft, int& iflag, int check) {
+  lmresid(s, m, n, x, fvec, soft, iflag, check);
+}
+
+// The forward-difference Jacobian of the fitted airline model's residuals.
+void BM_AirlineJacobian(benchmark::State& st, lmResidualFn* fcn) {
+  airlineModel model;
+  model.reset();
+  std::vector<double> fvec(400), wa(400);
+  int m = 0, nEff = 0, soft = 0;
+  rgarma(*model.state, 1, 1500, 40, 0, fvec.data(), m, nEff, soft);
+  double x[2] = {0.4, 0.55};
+  int iflag = 1;
+  lmresid(*model.state, m, 2, x, fvec.data(), soft, iflag, 0);
+  std::vector<double> fjac(static_cast<std::size_t>(m) * 2);
+  for (auto _ : st) {
+    iflag = 2;
+    fdjac(*model.state, fcn, m, 2, x, fvec.data(), soft, fjac.data(), m, iflag,
+          0.0, wa.data(), 0);
+    benchmark::DoNotOptimize(fjac[0]);
+  }
+}
+BENCHMARK_CAPTURE(BM_AirlineJacobian, batched, &lmresid)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_AirlineJacobian, scalar, &scalarResid)
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace zov

@@ -1,0 +1,853 @@
+#include "regarima/filter_lanes.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "numeric/packed.h"
+#include "numeric/power.h"
+#include "numeric/vector.h"
+#include "regarima/armafilt.h"
+#include "regarima/lag_poly.h"
+#include "regarima/lagfilter.h"
+#include "regarima/ma_presample.h"
+#include "regarima/olsreg.h"
+#include "zov/bind/session.h"
+
+// The lane values are GCC vectors of four doubles, passed only inside this
+// file: the note on their calling convention without AVX does not apply.
+#pragma GCC diagnostic ignored "-Wpsabi"
+
+namespace zov {
+namespace {
+
+constexpr int L = kFilterLanes;
+static_assert(L == 4, "the lane vectors hold four doubles");
+
+using laneD = double __attribute__((vector_size(32)));
+using laneI = std::int64_t __attribute__((vector_size(32)));
+
+[[gnu::always_inline]] inline laneD load(const double* p) {
+  laneD v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+[[gnu::always_inline]] inline void store(double* p, laneD v) {
+  std::memcpy(p, &v, sizeof v);
+}
+[[gnu::always_inline]] inline laneI splat(std::int64_t x) {
+  return laneI{x, x, x, x};
+}
+
+// The tiny bound of polydiv (lag_poly.cc): products whose factors are at
+// most this in magnitude are left out.  |x| > kTiny is tested on the bits
+// (with the sign cleared the magnitudes of doubles order as their bits do;
+// false for NaN), and a left-out term adds -0.0, which leaves every value as
+// it is, so that each lane adds exactly the terms the scalar loop adds.
+constexpr double kTiny = 1.491668147e-154;
+constexpr std::int64_t kTinyBits = std::bit_cast<std::int64_t>(kTiny);
+constexpr std::int64_t kInfinityBits = 0x7FF0000000000000;
+constexpr std::int64_t kMagnitude = 0x7FFFFFFFFFFFFFFF;
+constexpr std::int64_t kNegativeZero = std::bit_cast<std::int64_t>(-0.0);
+
+[[gnu::always_inline]] inline laneI aboveTiny(laneD x) {
+  const laneI a = std::bit_cast<laneI>(x) & splat(kMagnitude);
+  return (a > splat(kTinyBits)) & (a <= splat(kInfinityBits));
+}
+
+// The largest number of slots of the model tables.
+constexpr int kSlots = 134;
+
+// The values v(j ..) of a factor whose terms (lags 1 .. K at most, one per
+// lag, every lane keeping every coefficient) are the K values before each:
+// those stay in registers, and the plain sums are taken while every term's
+// value is above the tiny bound in every lane.  Returns the first j not
+// done (where some value is not).
+template <int K>
+[[gnu::always_inline]] inline int windowRecursion(double* v, int j, int n,
+                                                  const laneD* cAt,
+                                                  const bool* present) {
+  auto at = [v](int i) { return v + static_cast<long>(i - 1) * L; };
+  laneD win[K];  // win[k - 1] = v(j - k)
+  for (int k = 1; k <= K; ++k) win[k - 1] = load(at(j - k));
+  for (; j <= n; ++j) {
+    laneI all = splat(-1);
+    for (int k = 1; k <= K; ++k)
+      if (present[k]) all &= aboveTiny(win[k - 1]);
+    if ((all[0] & all[1] & all[2] & all[3]) == 0) break;
+    laneD x = load(at(j));
+    for (int k = 1; k <= K; ++k)
+      if (present[k]) x += win[k - 1] * cAt[k];
+    store(at(j), x);
+    for (int k = K - 1; k >= 1; --k) win[k] = win[k - 1];
+    win[0] = x;
+  }
+  return j;
+}
+
+// The p sums of crossSumsLanes held in registers.
+template <int P>
+[[gnu::always_inline]] inline void crossSumsFixed(const double* cross,
+                                                  const double* block, int rows,
+                                                  double* sums) {
+  laneD sum[P] = {};
+  for (int t = 0; t < rows; ++t) {
+    const laneD y = load(block + static_cast<long>(t) * L);
+    for (int i = 0; i < P; ++i)
+      sum[i] += load(cross + (static_cast<long>(t) * P + i) * L) * y;
+  }
+  for (int i = 0; i < P; ++i) store(sums + static_cast<long>(i) * L, sum[i]);
+}
+
+// xtxcrossLanes of n = N values a row, the cells in registers.
+template <int N>
+[[gnu::always_inline]] inline void xtxcrossFixed(const double* x, int rows,
+                                                 double* packed) {
+  constexpr int kCells = N * (N + 1) / 2;
+  laneD cell[kCells] = {};
+  for (int t = 0; t < rows; ++t) {
+    const double* row = x + static_cast<long>(t) * N * L;
+    for (int j = 1; j <= N; ++j)
+      for (int i = 1; i <= j; ++i)
+        cell[packedIndex(i, j)] += load(row + static_cast<long>(i - 1) * L) *
+                                   load(row + static_cast<long>(j - 1) * L);
+  }
+  for (int k = 0; k < kCells; ++k)
+    store(packed + static_cast<long>(k) * L, cell[k]);
+}
+
+// polymulfLanes from v(m) down to v(1) for a factor whose terms (lags 1 ..
+// K at most, one per lag, in slot order) are the K values after each: those
+// stay in registers.  Returns 0 (every value done).
+template <int K>
+[[gnu::always_inline]] inline int windowBackward(double* v, int m,
+                                                 const laneD* cAt,
+                                                 const bool* present) {
+  auto at = [v](int i) { return v + static_cast<long>(i - 1) * L; };
+  laneD win[K];  // win[k - 1] = v(m + k)
+  for (int k = 1; k <= K; ++k) win[k - 1] = load(at(m + k));
+  for (; m >= 1; --m) {
+    laneD x = load(at(m));
+    for (int k = 1; k <= K; ++k)
+      if (present[k]) x += cAt[k] * win[k - 1];
+    store(at(m), x);
+    for (int k = K - 1; k >= 1; --k) win[k] = win[k - 1];
+    win[0] = x;
+  }
+  return m;
+}
+
+}  // namespace
+
+ZOV_WIDE_KERNEL void polydivLanes(int nStart, const double* coefs,
+                                  const std::int32_t* lags,
+                                  const std::int32_t* factorPointers, int first,
+                                  int last, int n, double* v) {
+  int m = nStart;
+  laneD c[kSlots];
+  laneI keepC[kSlots];
+  int lag[kSlots];
+  for (int k = first; k <= last; ++k) {
+    const int a = factorPointers[k - 1];
+    const int b = factorPointers[k] - 1;
+    const int start = b > a ? lags[a] + 1 : 1;
+    for (int j = m + 1; j <= n; ++j)
+      store(v + static_cast<long>(j - 1) * L, laneD{});
+    m = n;
+    // The terms some lane keeps (|c| > kTiny), in slot order, each with the
+    // lanes that keep it.
+    int count = 0;
+    for (int l = a; l <= b; ++l) {
+      const laneD cl = load(coefs + static_cast<long>(l) * L);
+      const laneI keep = aboveTiny(cl);
+      if (!(keep[0] | keep[1] | keep[2] | keep[3])) continue;
+      c[count] = cl;
+      keepC[count] = keep;
+      lag[count] = lags[l];
+      ++count;
+    }
+    // Each value adds its terms in slot order; a term reaching before v(1)
+    // adds nothing.
+    const laneI negativeZero = splat(kNegativeZero);
+    auto at = [v](int j) { return v + static_cast<long>(j - 1) * L; };
+    if (count == 1) {
+      // One term (the common first-order factors).
+      const laneD c0 = c[0];
+      const laneI k0 = keepC[0];
+      const int l0 = lag[0];
+      const int j0 = std::max(start, l0 + 1);
+      const bool allKept = (k0[0] & k0[1] & k0[2] & k0[3]) != 0;
+      int j = j0;
+      if (l0 == 1 && j0 <= n) {
+        // The value just computed is the next one's term: it stays in a
+        // register.  While every lane keeps the term the sum is the plain
+        // one (the test runs beside the recursion, not in its chain); from
+        // the first value where some lane leaves it out, the masked sum.
+        laneD prev = load(at(j0 - 1));
+        if (allKept)
+          for (; j <= n; ++j) {
+            const laneI keep = aboveTiny(prev);
+            if ((keep[0] & keep[1] & keep[2] & keep[3]) == 0) break;
+            const laneD x = load(at(j)) + prev * c0;
+            store(at(j), x);
+            prev = x;
+          }
+        for (; j <= n; ++j) {
+          laneD x = load(at(j));
+          const laneI keep = aboveTiny(prev) & k0;
+          const laneI term = std::bit_cast<laneI>(prev * c0);
+          x += std::bit_cast<laneD>((term & keep) | (negativeZero & ~keep));
+          store(at(j), x);
+          prev = x;
+        }
+      } else {
+        // Runs of up to l0 values read only values before the run: the
+        // run's terms are tested once, before any of its values is written.
+        const int run = std::min(l0, 16);
+        if (allKept)
+          for (; j + run - 1 <= n; j += run) {
+            laneI all = splat(-1);
+            for (int r = 0; r < run; ++r)
+              all &= aboveTiny(load(at(j + r - l0)));
+            if ((all[0] & all[1] & all[2] & all[3]) == 0) break;
+            for (int r = 0; r < run; ++r)
+              store(at(j + r), load(at(j + r)) + load(at(j + r - l0)) * c0);
+          }
+        for (; j <= n; ++j) {
+          laneD x = load(at(j));
+          const laneD vi = load(at(j - l0));
+          const laneI keep = aboveTiny(vi) & k0;
+          const laneI term = std::bit_cast<laneI>(vi * c0);
+          x += std::bit_cast<laneD>((term & keep) | (negativeZero & ~keep));
+          store(at(j), x);
+        }
+      }
+      continue;
+    }
+    int longest = 0;
+    for (int t = 0; t < count; ++t) longest = std::max(longest, lag[t]);
+    int j = start;
+    for (; j <= n && j <= longest; ++j) {
+      laneD x = load(at(j));
+      for (int t = 0; t < count; ++t) {
+        const int i = j - lag[t];
+        if (i < 1) continue;
+        const laneD vi = load(at(i));
+        const laneI keep = aboveTiny(vi) & keepC[t];
+        const laneI term = std::bit_cast<laneI>(vi * c[t]);
+        x += std::bit_cast<laneD>((term & keep) | (negativeZero & ~keep));
+      }
+      store(at(j), x);
+    }
+    // Every lane keeping every term, lags 1 .. 4 in slot order, one per lag
+    // (the short nonseasonal factors): the window in registers.
+    bool allKept = true, ascending = true;
+    for (int t = 0; t < count; ++t) {
+      const laneI k = keepC[t];
+      allKept = allKept && (k[0] & k[1] & k[2] & k[3]) != 0;
+      ascending = ascending && (t == 0 || lag[t] > lag[t - 1]);
+    }
+    if (allKept && ascending && longest <= 4 && j <= n) {
+      laneD cAt[5];
+      bool present[5] = {};
+      for (int t = 0; t < count; ++t) {
+        cAt[lag[t]] = c[t];
+        present[lag[t]] = true;
+      }
+      switch (longest) {
+        case 2:
+          j = windowRecursion<2>(v, j, n, cAt, present);
+          break;
+        case 3:
+          j = windowRecursion<3>(v, j, n, cAt, present);
+          break;
+        case 4:
+          j = windowRecursion<4>(v, j, n, cAt, present);
+          break;
+        default:
+          break;
+      }
+    }
+    for (; j <= n; ++j) {
+      laneD x = load(at(j));
+      for (int t = 0; t < count; ++t) {
+        const laneD vi = load(at(j - lag[t]));
+        const laneI keep = aboveTiny(vi) & keepC[t];
+        const laneI term = std::bit_cast<laneI>(vi * c[t]);
+        x += std::bit_cast<laneD>((term & keep) | (negativeZero & ~keep));
+      }
+      store(at(j), x);
+    }
+  }
+}
+
+ZOV_WIDE_KERNEL void polymulfLanes(int n, const double* coefs,
+                                   const std::int32_t* lags,
+                                   const std::int32_t* factorPointers,
+                                   int first, int last, double* v) {
+  auto at = [v](int j) { return v + static_cast<long>(j - 1) * L; };  // v(j)
+  laneD c[kSlots];
+  int lag[kSlots];
+  for (int k = first; k <= last; ++k) {
+    const int a = factorPointers[k - 1];
+    const int b = factorPointers[k] - 1;
+    const int count = n - lags[a];
+    int terms = 0, longest = 0;
+    for (int l = a; l <= b; ++l) {
+      c[terms] = load(coefs + static_cast<long>(l) * L);
+      lag[terms] = lags[l];
+      longest = std::max(longest, lags[l]);
+      ++terms;
+    }
+    int m = count;
+    if (terms == 1 && lag[0] == 1 && m >= 1 && m + 1 <= n) {
+      // One term of lag 1: the value just computed is the next one's term.
+      const laneD c0 = c[0];
+      laneD next = load(at(m + 1));
+      for (; m >= 1; --m) {
+        laneD x = load(at(m));
+        x += c0 * next;
+        store(at(m), x);
+        next = x;
+      }
+      continue;
+    }
+    for (; m >= 1 && m > n - longest; --m) {
+      laneD x = load(at(m));
+      for (int t = 0; t < terms; ++t)
+        if (m + lag[t] <= n) x += c[t] * load(at(m + lag[t]));
+      store(at(m), x);
+    }
+    bool ascending = true;
+    for (int t = 1; t < terms; ++t)
+      ascending = ascending && lag[t] > lag[t - 1];
+    if (ascending && terms >= 2 && longest <= 4 && m >= 1) {
+      laneD cAt[5];
+      bool present[5] = {};
+      for (int t = 0; t < terms; ++t) {
+        cAt[lag[t]] = c[t];
+        present[lag[t]] = true;
+      }
+      switch (longest) {
+        case 2:
+          m = windowBackward<2>(v, m, cAt, present);
+          break;
+        case 3:
+          m = windowBackward<3>(v, m, cAt, present);
+          break;
+        case 4:
+          m = windowBackward<4>(v, m, cAt, present);
+          break;
+        default:
+          break;
+      }
+    }
+    for (; m >= 1; --m) {
+      laneD x = load(at(m));
+      for (int t = 0; t < terms; ++t) x += c[t] * load(at(m + lag[t]));
+      store(at(m), x);
+    }
+  }
+}
+
+ZOV_WIDE_KERNEL void polyfiltLanes(int lengthIn, const double* coefs,
+                                   const std::int32_t* lags,
+                                   const std::int32_t* pointers, int first,
+                                   int last, double* x, int& lengthOut) {
+  auto at = [x](int k) { return x + static_cast<long>(k - 1) * L; };  // x(k)
+  int len = lengthIn;
+  for (int f = first; f <= last; ++f) {
+    const int a = pointers[f - 1], b = pointers[f] - 1;
+    const int lagMax = b >= a ? lags[b] : 0;
+    len -= lagMax;
+    if (len > 0 && b >= a) {
+      for (int k = 1; k <= len; ++k) {
+        laneD v = load(at(k + lagMax));
+        for (int j = a; j <= b; ++j)
+          v -= load(coefs + static_cast<long>(j) * L) *
+               load(at(k + lagMax - lags[j]));
+        store(at(k), v);
+      }
+    }
+    lengthOut = len;
+  }
+}
+
+ZOV_WIDE_KERNEL bool chlfacLanes(double* ap, int n) {
+  auto at = [ap](long i) { return ap + i * L; };  // element i of the packing
+  for (int j = 1; j <= n; ++j) {
+    laneD s{};
+    const long jc = packedIndex(1, j);
+    for (int k = 1; k <= j - 1; ++k) {
+      const long kc = packedIndex(1, k);
+      laneD dot{};
+      for (int i = 0; i < k - 1; ++i)
+        dot += load(at(kc + i)) * load(at(jc + i));
+      laneD t = load(at(jc + k - 1)) - dot;
+      t /= load(at(kc + k - 1));
+      store(at(jc + k - 1), t);
+      s += t * t;
+    }
+    const laneD d = load(at(jc + j - 1)) - s;
+    const laneI positive = d > laneD{};
+    if ((positive[0] & positive[1] & positive[2] & positive[3]) == 0)
+      return false;
+    laneD r;
+    for (int l = 0; l < L; ++l) r[l] = std::sqrt(d[l]);
+    store(at(jc + j - 1), r);
+  }
+  return true;
+}
+
+ZOV_WIDE_KERNEL void chlsolmLanes(const double* ap, int n, int m, double* b) {
+  auto A = [ap](long i) { return load(ap + i * L); };
+  auto B = [b](long i) { return b + i * L; };
+  // R'Y = B: every value less its sum of products in row order, divided.
+  for (int j = 1; j <= n; ++j) {
+    const long jc = packedIndex(1, j);
+    const laneD pivot = A(jc + j - 1);
+    for (int c = 0; c < m; ++c) {
+      laneD sum{};
+      for (int k = 0; k < j - 1; ++k)
+        sum += A(jc + k) * load(B(static_cast<long>(k) * m + c));
+      double* out = B(static_cast<long>(j - 1) * m + c);
+      store(out, (load(out) - sum) / pivot);
+    }
+  }
+  // R X = Y, from the last row up; a multiplier that dbleq calls zero adds
+  // nothing (adds -0.0 here).
+  const laneI negativeZero = splat(kNegativeZero);
+  const laneD tolerance = {kZeroTolerance, kZeroTolerance, kZeroTolerance,
+                           kZeroTolerance};
+  for (int j = n; j >= 1; --j) {
+    const long jc = packedIndex(1, j);
+    const laneD pivot = A(jc + j - 1);
+    for (int c = 0; c < m; ++c) {
+      double* row = B(static_cast<long>(j - 1) * m + c);
+      const laneD v = load(row) / pivot;
+      store(row, v);
+      const laneD magnitude =
+          std::bit_cast<laneD>(std::bit_cast<laneI>(v) & splat(kMagnitude));
+      const laneI keep = ~(magnitude < tolerance);
+      const laneD a = -v;
+      for (int k = 0; k < j - 1; ++k) {
+        double* to = B(static_cast<long>(k) * m + c);
+        const laneI term = std::bit_cast<laneI>(a * A(jc + k));
+        store(to, load(to) + std::bit_cast<laneD>((term & keep) |
+                                                  (negativeZero & ~keep)));
+      }
+    }
+  }
+}
+
+ZOV_WIDE_KERNEL void crossSumsLanes(const double* cross, const double* block,
+                                    int rows, int p, double* sums) {
+  switch (p) {
+    case 1:
+      crossSumsFixed<1>(cross, block, rows, sums);
+      return;
+    case 2:
+      crossSumsFixed<2>(cross, block, rows, sums);
+      return;
+    case 3:
+      crossSumsFixed<3>(cross, block, rows, sums);
+      return;
+    case 4:
+      crossSumsFixed<4>(cross, block, rows, sums);
+      return;
+    default:
+      break;
+  }
+  std::fill(sums, sums + static_cast<long>(p) * L, 0.0);
+  for (int t = 0; t < rows; ++t) {
+    const laneD y = load(block + static_cast<long>(t) * L);
+    for (int i = 0; i < p; ++i) {
+      double* to = sums + static_cast<long>(i) * L;
+      store(to,
+            load(to) + load(cross + (static_cast<long>(t) * p + i) * L) * y);
+    }
+  }
+}
+
+ZOV_WIDE_KERNEL void xtxcrossLanes(const double* x, int rows, int n,
+                                   double* packed) {
+  switch (n) {
+    case 1:
+      xtxcrossFixed<1>(x, rows, packed);
+      return;
+    case 2:
+      xtxcrossFixed<2>(x, rows, packed);
+      return;
+    case 3:
+      xtxcrossFixed<3>(x, rows, packed);
+      return;
+    case 4:
+      xtxcrossFixed<4>(x, rows, packed);
+      return;
+    default:
+      break;
+  }
+  // Row by row, every cell adding its product in row order.
+  const long cells = static_cast<long>(n) * (n + 1) / 2;
+  std::fill(packed, packed + cells * L, 0.0);
+  for (int t = 0; t < rows; ++t) {
+    const double* row = x + static_cast<long>(t) * n * L;
+    for (int j = 1; j <= n; ++j) {
+      const laneD xj = load(row + static_cast<long>(j - 1) * L);
+      double* col = packed + packedIndex(1, j) * L;
+      for (int i = 0; i < j; ++i) {
+        double* cell = col + static_cast<long>(i) * L;
+        store(cell, load(cell) + load(row + static_cast<long>(i) * L) * xj);
+      }
+    }
+  }
+}
+
+namespace {
+
+// The vectors of the lanes, kept from one Jacobian to the next.
+struct laneBuffers {
+  std::vector<double> coefs, work1, work2, work3, cross[L], crossLanes;
+  std::vector<double> points, steps, results;
+};
+thread_local laneBuffers threadBuffers;
+
+// One batch of up to L evaluations of lmresid with check = 0, each lane's
+// steps those of X12armaf(setup 1, m 1) and lmresid's scaling.
+class residualLanes {
+ public:
+  explicit residualLanes(x12MainStructure& s) : s_(s) {
+    const int* G = s.factorGroups;
+    for (int k = 0; k < 4; ++k) G_[k] = G[k];
+    p_ = s.arDegree;
+    q_ = s.maDegree;
+    d_ = s.diffDegree;
+    N_ = s.modelSpanLength;
+    slots_ = s.factorPointers[G[3] - 1] - 1;
+  }
+
+  // The cases the lanes treat; everything else is left to the scalar code.
+  bool applies() const {
+    const x12MainStructure& s = s_;
+    return !s.fatal && s.exactMa && s.exactMaOption && s.factorCount != 0 &&
+           q_ >= 1 && q_ <= 36 && p_ >= 0 && p_ <= 36 &&
+           (s.exactAr || p_ == 0) && slots_ >= 1 && slots_ < kSlots &&
+           N_ - d_ - p_ >= 1 && s.effectiveObs != 0 &&
+           static_cast<long>(s.adjustedSeries.size()) >= N_;
+  }
+
+  // Evaluates the residuals of the count parameter vectors params[l] into
+  // out[l] (rows each).  false when some lane would fail (or s.fatal is set:
+  // see fatal()).
+  bool run(int count, const double* const* params, double* const* out,
+           int& rows) {
+    count_ = count;
+    coefs_.assign(static_cast<std::size_t>(slots_ + 1) * L, 0.0);
+    for (int l = 0; l < L; ++l) {
+      // armaput into the state, then the slots as this lane's copy.
+      armaput(s_, params[std::min(l, count - 1)]);
+      std::copy(s_.arimaCoefficients, s_.arimaCoefficients + kSlots,
+                scalar_[l]);
+      for (int k = 1; k <= slots_; ++k)
+        coefs_[static_cast<std::size_t>(k) * L + l] = scalar_[l][k];
+    }
+    // The differencing factors are the same in every lane.
+    for (int k = s_.factorPointers[G_[0] - 1]; k < s_.factorPointers[G_[1] - 1];
+         ++k)
+      for (int l = 1; l < count; ++l)
+        if (std::bit_cast<std::int64_t>(scalar_[l][k]) !=
+            std::bit_cast<std::int64_t>(scalar_[0][k]))
+          return false;
+    maSeries_ = N_ - d_ - p_ + q_;
+    if (!maPresample()) return false;
+    if (s_.exactAr && !arPresample()) return false;
+    return filter(out, rows);
+  }
+
+  // Leaves in the state what the scalar evaluation of the last lane leaves:
+  // its coefficients, the exact-likelihood terms (maLogDet, maSeriesLength,
+  // the two pre-sample factors and the AR cross covariances), factorCount.
+  // The caches of maicov and the differencing, and the filter work arrays,
+  // are not touched: a cache holds a key with the result computed from it,
+  // and every work array value is written before it is read.
+  void commit(const double* params) {
+    const int l = count_ - 1;
+    armaput(s_, params);
+    s_.maSeriesLength = maSeries_;
+    s_.maLogDet = logDet_[l];
+    const int maCells = q_ * (q_ + 1) / 2;
+    std::copy(maChol_[l], maChol_[l] + maCells, s_.maPresampleCholesky);
+    if (s_.exactAr) {
+      const int arCells = p_ * (p_ + 1) / 2;
+      std::copy(arChol_[l], arChol_[l] + arCells, s_.arPresampleCholesky);
+      const std::vector<double>& cross = cross_[l];
+      if (s_.arCrossCovariance.size() < cross.size())
+        s_.arCrossCovariance.resize(cross.size());
+      std::copy(cross.begin(), cross.end(), s_.arCrossCovariance.begin());
+    }
+    s_.factorCount = G_[3] - 1;
+  }
+
+ private:
+  // maicov for every lane: the MA pre-sample factor and its log-determinant.
+  bool maPresample() {
+    const int N = std::max(maSeries_, 1), q = q_;
+    std::vector<double>& w = work1_;
+    std::vector<double>& d = work2_;
+    // polydivLanes sets the values past the first to zero.
+    w.resize(static_cast<std::size_t>(N) * L);
+    for (int l = 0; l < L; ++l) w[l] = 1;
+    polydivLanes(1, coefs_.data(), s_.arimaLags, s_.factorPointers, G_[2],
+                 G_[3] - 1, N, w.data());
+    d = w;
+    polymulfLanes(N, coefs_.data(), s_.arimaLags, s_.factorPointers, G_[2],
+                  G_[3] - 1, d.data());
+    // The pre-sample matrix of every lane, [cell][lane], and its factor.
+    double* M = maCholLanes_;
+    auto cell = [M](int r, int j) { return M + packedIndex(r, j) * L; };
+    auto S = [&w](int t) {
+      return load(w.data() + static_cast<long>(t - 1) * L);
+    };
+    auto D = [&d](int t) {
+      return load(d.data() + static_cast<long>(t - 1) * L);
+    };
+    store(cell(1, 1), D(1));
+    for (int j = 2; j <= q; ++j) {
+      store(cell(1, j), j <= N ? D(j) : laneD{});
+      for (int r = 2; r <= j; ++r) {
+        const int a = N - r + 2, b = N - j + 2;
+        const laneD prod =
+            a >= 1 && a <= N && b >= 1 && b <= N ? S(a) * S(b) : laneD{};
+        store(cell(r, j), load(cell(r - 1, j - 1)) - prod);
+      }
+    }
+    if (!chlfacLanes(M, q)) return false;
+    const int cells = q * (q + 1) / 2;
+    for (int l = 0; l < count_; ++l) {
+      for (int i = 0; i < cells; ++i) maChol_[l][i] = M[i * L + l];
+      logdetc(maChol_[l], q, logDet_[l]);
+    }
+    return true;
+  }
+
+  // The MA factors with the exact MA pre-sample (mafilt) in every lane, over
+  // data (len values, rows of m) with the lags multiplied by m.
+  bool maFilter(int m, double* data, int& len) {
+    const int q = q_, f = q * m;
+    if (len <= 0) return false;
+    std::int32_t lags[kSlots];
+    for (int k = 1; k <= slots_; ++k) lags[k] = s_.arimaLags[k] * m;
+    const std::int32_t* P = s_.factorPointers;
+    for (int l = 0; l < count_; ++l) xsesscall(currentSession(), 0);
+    std::vector<double>& w = work1_;
+    w.resize(static_cast<std::size_t>(len + f) * L);
+    std::fill(w.begin(), w.begin() + static_cast<long>(f) * L, 0.0);
+    std::copy(data, data + static_cast<long>(len) * L,
+              w.begin() + static_cast<long>(f) * L);
+    std::copy_backward(data, data + static_cast<long>(len) * L,
+                       data + static_cast<long>(f + len) * L);
+    polydivLanes(len, coefs_.data(), lags, P, G_[2], G_[3] - 1, len,
+                 w.data() + static_cast<long>(f) * L);
+    len += f;
+    polymulfLanes(len, coefs_.data(), lags, P, G_[2], G_[3] - 1, w.data());
+    chlsolmLanes(maCholLanes_, q, m, w.data());
+    for (long i = 0; i < static_cast<long>(f) * L; ++i) data[i] = -w[i];
+    polydivLanes(len, coefs_.data(), lags, P, G_[2], G_[3] - 1, len, data);
+    return true;
+  }
+
+  // arPresampleSetup (exact MA) for every lane: the AR pre-sample factor,
+  // its log-determinant added, the cross covariances.
+  bool arPresample() {
+    const int p = p_, q = q_, M = std::max(p, q);
+    const int* G = G_;
+    const int rows = N_ - d_ - p;
+    const std::size_t need = static_cast<std::size_t>(rows + q) * p;
+    double theta[L][37], psi[L][37], gamma[L][37];
+    for (int l = 0; l < count_; ++l) {
+      const double* c = scalar_[l];
+      std::fill(theta[l], theta[l] + 37, 0.0);
+      theta[l][0] = 1;
+      polymul(s_, 1, c, s_.arimaLags, s_.factorPointers, G[2], G[3] - 1, q + 1,
+              theta[l]);
+      if (s_.fatal) return false;
+      std::copy(theta[l], theta[l] + q + 1, psi[l]);
+      polydiv(q + 1, c, s_.arimaLags, s_.factorPointers, G[1], G[2] - 1, q + 1,
+              psi[l]);
+      std::fill(gamma[l], gamma[l] + 37, 0.0);
+      maacv(theta[l], q, gamma[l]);
+      double phi[37] = {};
+      phi[0] = 1;
+      polymul(s_, 1, c, s_.arimaLags, s_.factorPointers, G[1], G[2] - 1, p + 1,
+              phi);
+      if (s_.fatal) return false;
+      double refl[37], scale[37];
+      int err = 0;
+      acvsolv(phi, refl, scale, M, p, q, gamma[l], err);
+      if (err > 0) return false;
+      psdiv(phi, p, M, p, gamma[l]);
+      gamma[l][0] *= 2;
+    }
+    // The lanes past count_ repeat the last one.
+    for (int l = count_; l < L; ++l) {
+      std::copy(theta[count_ - 1], theta[count_ - 1] + 37, theta[l]);
+      std::copy(psi[count_ - 1], psi[count_ - 1] + 37, psi[l]);
+      std::copy(gamma[count_ - 1], gamma[count_ - 1] + 37, gamma[l]);
+    }
+    // The cross covariances of every lane, [row value][lane].
+    std::vector<double>& cross = buffers_.crossLanes;
+    cross.resize(need * L);
+    std::fill(cross.begin(), cross.begin() + static_cast<long>(rows) * p * L,
+              0.0);
+    for (int l = 0; l < L; ++l)
+      for (int k = 1; k <= q; ++k) {
+        double v = 0;
+        for (int u = 0; u <= q - k; ++u) v += theta[l][k + u] * psi[l][u];
+        for (int e = k * p, c = 0; c < std::min(k, p); ++c, e -= p + 1)
+          if (e >= 1 && e <= rows * p)
+            cross[static_cast<std::size_t>(e - 1) * L + l] = v;
+      }
+    int len = rows * p;
+    if (!maFilter(p, cross.data(), len)) return false;
+    const int series = len / p;
+    if (series != maSeries_) return false;
+    // The last lane's values are kept for the state.
+    std::vector<double>& own = cross_[count_ - 1];
+    own.resize(static_cast<std::size_t>(len));
+    for (int i = 0; i < len; ++i)
+      own[i] = cross[static_cast<std::size_t>(i) * L + count_ - 1];
+    double ap[666 * L];
+    xtxcrossLanes(cross.data(), series, p, ap);
+    for (int c = 1; c <= p; ++c)
+      for (int r = 1; r <= c; ++r) {
+        double* cell = ap + packedIndex(r, c) * L;
+        for (int l = 0; l < L; ++l) cell[l] = gamma[l][c - r] - cell[l];
+      }
+    if (!chlfacLanes(ap, p)) return false;
+    const int cells = p * (p + 1) / 2;
+    for (int l = 0; l < count_; ++l) {
+      for (int i = 0; i < cells; ++i) arChol_[l][i] = ap[i * L + l];
+      double ld = 0;
+      logdetc(arChol_[l], p, ld);
+      logDet_[l] += ld;
+    }
+    return true;
+  }
+
+  // The series through the differencing, AR and MA factors (X12armaf, one
+  // column), the AR pre-sample rows, and lmresid's scaling.
+  bool filter(double* const* out, int& rows) {
+    const int p = s_.exactAr ? p_ : 0, q = q_;
+    // The differencing: the same in every lane, done once.
+    std::vector<double>& series = work2_;
+    series.assign(s_.adjustedSeries.begin(), s_.adjustedSeries.begin() + N_);
+    int len = N_;
+    polyfilt(len, scalar_[0], s_.arimaLags, s_.factorPointers, G_[0], G_[1] - 1,
+             series.data(), len);
+    if (len <= p) return false;
+    std::vector<double>& data = work3_;
+    // The first p rows of the lanes are not used: every lane's come from
+    // the differenced series.
+    data.resize(static_cast<std::size_t>(p + len + q) * L);
+    for (int i = 0; i < len; ++i)
+      for (int l = 0; l < L; ++l)
+        data[static_cast<std::size_t>(p + i) * L + l] = series[i];
+    double* block = data.data() + static_cast<long>(p) * L;
+    polyfiltLanes(len, coefs_.data(), s_.arimaLags, s_.factorPointers, G_[1],
+                  G_[2] - 1, block, len);
+    if (!maFilter(1, block, len)) return false;
+    rows = len + p;
+    // subtractCross (armafilt.cc): the p sums of every lane in row order.
+    double sums[36 * L];
+    if (p > 0)
+      crossSumsLanes(buffers_.crossLanes.data(), block, maSeries_, p, sums);
+    for (int l = 0; l < count_; ++l) {
+      double* r = out[l];
+      for (int i = 0; i < p; ++i) r[i] = series[i] - sums[i * L + l];
+      for (int i = 0; i < len; ++i)
+        r[p + i] = block[static_cast<std::size_t>(i) * L + l];
+      if (p > 0) chlsolm(arChol_[l], p, 1, 0, r);
+      sclvec(expovf(0.5 * logDet_[l] / s_.effectiveObs), rows, r);
+    }
+    return true;
+  }
+
+  x12MainStructure& s_;
+  int G_[4] = {};
+  int p_ = 0, q_ = 0, d_ = 0, N_ = 0, slots_ = 0, count_ = 0, maSeries_ = 0;
+  laneBuffers& buffers_ = threadBuffers;
+  std::vector<double>& coefs_ = buffers_.coefs;
+  double scalar_[L][kSlots];
+  double maChol_[L][666];
+  double maCholLanes_[666 * L];  // maChol_, [cell][lane]
+  double arChol_[L][666];
+  double logDet_[L] = {};
+  std::vector<double> (&cross_)[L] = buffers_.cross;
+  std::vector<double>& work1_ = buffers_.work1;
+  std::vector<double>& work2_ = buffers_.work2;
+  std::vector<double>& work3_ = buffers_.work3;
+};
+
+}  // namespace
+
+bool fdjacLanes(x12MainStructure& state, int m, int n, double* x,
+                const double* fvec, double* fjac, int ldfjac, int& iflag,
+                double eps, double* wa) {
+  if (n < 1) return false;
+  residualLanes lanes(state);
+  if (!lanes.applies()) return false;
+  const double* params[L];
+  std::vector<double>& points = threadBuffers.points;
+  std::vector<double>& steps = threadBuffers.steps;
+  std::vector<double>& results = threadBuffers.results;
+  points.resize(static_cast<std::size_t>(L) * n);
+  steps.resize(static_cast<std::size_t>(n));
+  double* out[L];
+  for (int first = 0; first < n; first += L) {
+    const int count = std::min(L, n - first);
+    for (int l = 0; l < count; ++l) {
+      const int j = first + l;
+      // The step of fdjac (lmfit.cc).
+      const double temp = x[j];
+      double h = eps * std::fabs(temp);
+      if (dbleq(h, 0.0)) h = eps;
+      steps[j] = h;
+      double* point = points.data() + static_cast<long>(l) * n;
+      std::copy(x, x + n, point);
+      point[j] = temp + h;
+      params[l] = point;
+    }
+    // Room for the residuals of every lane (the series with the pre-sample
+    // rows added).
+    const std::size_t room =
+        static_cast<std::size_t>(std::max(m, state.modelSpanLength) + 72);
+    results.resize(room * L);
+    for (int l = 0; l < L; ++l) out[l] = results.data() + room * l;
+    int rows = 0;
+    if (!lanes.run(count, params, out, rows) || rows != m) {
+      // Nothing of the state the scalar evaluations read has changed but
+      // the coefficients, which each of them sets first.
+      if (state.fatal) {
+        iflag = -1;
+        return true;
+      }
+      return false;
+    }
+    for (int l = 0; l < count; ++l) {
+      const int j = first + l;
+      double* col = fjac + static_cast<long>(j) * ldfjac;
+      const double h = steps[j];
+      for (int i = 0; i < m; ++i) col[i] = (out[l][i] - fvec[i]) / h;
+    }
+    if (first + count == n) {
+      lanes.commit(params[count - 1]);
+      // wa holds the last column's residuals, as after the scalar loop.
+      std::copy(out[count - 1], out[count - 1] + m, wa);
+    }
+  }
+  return true;
+}
+
+}  // namespace zov

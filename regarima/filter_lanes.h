@@ -1,0 +1,77 @@
+// Several evaluations of the exact-likelihood residuals side by side.
+//
+// The filter recursions (y_t = x_t + theta y_{t-1}) are bound by the latency
+// of each step and cannot be reordered without changing the rounding, so one
+// evaluation leaves most of the core idle.  The columns of a forward-
+// difference Jacobian are independent evaluations that differ only in the
+// coefficients: here up to kFilterLanes of them run as SIMD lanes over data
+// laid out [index][lane].  Every lane does exactly the operations, in exactly
+// the order, of the scalar filter (armafilt.h, lag_poly.h, lagfilter.h), so
+// its residuals equal the scalar ones to the bit.
+//
+// The lane kernels take the coefficients of slot k, lane l at
+// coefs[k * kFilterLanes + l] (slots 1-based as in the model tables) and the
+// values of index j, lane l at v[j * kFilterLanes + l] (j from 0).
+#pragma once
+
+#include <cstdint>
+
+#include "common/procstate.h"
+
+namespace zov {
+
+inline constexpr int kFilterLanes = 4;
+
+// polydiv (lag_poly.h) in every lane.
+void polydivLanes(int nStart, const double* coefs, const std::int32_t* lags,
+                  const std::int32_t* factorPointers, int first, int last,
+                  int n, double* v);
+
+// polymulf (lag_poly.h) in every lane.
+void polymulfLanes(int n, const double* coefs, const std::int32_t* lags,
+                   const std::int32_t* factorPointers, int first, int last,
+                   double* v);
+
+// polyfilt (lagfilter.h) in every lane.
+void polyfiltLanes(int lengthIn, const double* coefs, const std::int32_t* lags,
+                   const std::int32_t* pointers, int first, int last, double* x,
+                   int& lengthOut);
+
+// chlfac (numeric/packed.h) in every lane of the packed matrices ap
+// (element i, lane l at ap[i * kFilterLanes + l]); false, with the matrices
+// left part-way, when some lane's pivot is not positive (where chlfac
+// reports info > 0).
+bool chlfacLanes(double* ap, int n);
+
+// chlsolm (numeric/packed.h) with job != 0 in every lane: the factors ap
+// as for chlfacLanes, the n rows of m right-hand sides with value i (row j,
+// column c at i = (j - 1) m + c), lane l at b[i * kFilterLanes + l].
+void chlsolmLanes(const double* ap, int n, int m, double* b);
+
+// sums(i) = sum over the rows t of cross(t, i) block(t), i = 1 .. p, added
+// in row order, in every lane (cross: rows of p values, block: rows of one
+// value, sums: p values; each value a group of kFilterLanes).
+void crossSumsLanes(const double* cross, const double* block, int rows, int p,
+                    double* sums);
+
+// xtxcross (olsreg.h) of rows of n values in every lane (value i of row t,
+// lane l at x[(t n + i) kFilterLanes + l]) into packed matrices as for
+// chlfacLanes.
+void xtxcrossLanes(const double* x, int rows, int n, double* packed);
+
+// The forward-difference Jacobian of lmresid (regarima/forecast.h) with the
+// columns evaluated kFilterLanes at a time, for the exact MA likelihood
+// (with or without the exact AR one) and check = 0.  Every column equals the
+// scalar fdjac's bit for bit, and afterwards the state holds what the last
+// column's scalar evaluation leaves (see the .cc) and wa(1 .. m) its
+// residuals.  false when the batched path does not apply or some evaluation
+// would fail, with nothing changed that a scalar evaluation reads before
+// writing it (the filter's error codes, a residual count other than m): the
+// caller then runs the scalar loop, which gives every side effect of a
+// failure.  A fatal error (failed work allocation) returns true with iflag
+// -1, as the scalar loop does.
+bool fdjacLanes(x12MainStructure& state, int m, int n, double* x,
+                const double* fvec, double* fjac, int ldfjac, int& iflag,
+                double eps, double* wa);
+
+}  // namespace zov

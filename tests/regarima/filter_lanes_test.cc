@@ -1,0 +1,163 @@
+// The forward-difference Jacobian of the exact-likelihood residuals with the
+// columns evaluated side by side: every column, and the state the
+// evaluations leave, equal the scalar loop's to the bit.
+#include "regarima/filter_lanes.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "estimation_fixture.h"
+#include "regarima/arima_model.h"
+#include "regarima/forecast.h"
+#include "regarima/lag_poly.h"
+#include "regarima/lmfit.h"
+#include "regarima/rgarma.h"
+#include "series_data.h"
+
+namespace zov {
+namespace {
+
+using Vec = std::vector<double>;
+
+// lmresid under another name: fdjac then takes its scalar loop, the
+// reference of every comparison here.
+void scalarResid(x12MainStructure& s, int m, int n, double* x, double* fvec,
+                 int& soft, int& iflag, int check) {
+  lmresid(s, m, n, x, fvec, soft, iflag, check);
+}
+
+// The model (p d q)(P D Q)12 on y, set up by an estimation pass without
+// estimating, then the coefficients x.
+struct model {
+  testing::estimationFixture fx;
+  Vec design;
+  model(const Vec& y, int p, int d, int q, int P, int D, int Q, const Vec& x) {
+    x12MainStructure& s = fx.st();
+    s.seasonalPeriod = 12;
+    s.exactArOption = s.exactMaOption = 1;
+    std::int32_t ok = 0;
+    armaset(s, p, d, q, P, D, Q, ok);
+    EXPECT_EQ(ok, 1);
+    design = y;
+    design.resize(y.size() + 12, 0.0);
+    s.designMatrix = design.data();
+    s.designRowLength = 1;
+    s.modelSpanLength = static_cast<int>(y.size());
+    s.workArrayLength = static_cast<int>(y.size()) + 240;
+    s.maxIterations = 1500;
+    s.iglsArmaIterations = 40;
+    Vec resid(design.size() + 36);
+    int m = 0, nEff = 0, soft = 0;
+    rgarma(s, 0, 1500, 40, 0, resid.data(), m, nEff, soft);
+    armaput(s, x.data());
+  }
+  x12MainStructure& st() { return fx.st(); }
+};
+
+struct Case {
+  const char* name;
+  int p, d, q, P, D, Q;
+  Vec x;              // free AR, then free MA coefficients
+  bool batched;       // the lanes evaluate it (else the scalar loop does)
+  bool tiny = false;  // the series replaced by values of order 1e-160
+};
+
+// The Jacobian through fcn at the case's x and what the evaluations leave.
+struct outcome {
+  int iflag = 2;
+  Vec fjac, wa;
+  Vec coefficients, maLogDet, maCholesky, arCholesky, cross;
+  int maSeriesLength = 0;
+  std::vector<int> failFlags;
+  bool batched = false;
+};
+
+outcome run(const Vec& y, const Case& c, lmResidualFn* fcn) {
+  model mdl(y, c.p, c.d, c.q, c.P, c.D, c.Q, c.x);
+  x12MainStructure& s = mdl.st();
+  if (c.tiny)
+    for (std::size_t k = 0; k < y.size(); ++k)
+      s.adjustedSeries[k] = 1e-160 * static_cast<double>(1 + k % 5);
+  const int m = static_cast<int>(y.size()) - c.d - 12 * c.D + c.q + 12 * c.Q;
+  const int n = static_cast<int>(c.x.size());
+  outcome o;
+  Vec x = c.x, fvec(s.workArrayLength + 72);
+  o.wa.assign(s.workArrayLength + 72, 0.0);
+  o.fjac.assign(static_cast<std::size_t>(m) * n, 0.0);
+  int soft = 0, iflag = 1;
+  lmresid(s, m, n, x.data(), fvec.data(), soft, iflag, 0);
+  fdjac(s, fcn, m, n, x.data(), fvec.data(), soft, o.fjac.data(), m, o.iflag,
+        0.0, o.wa.data(), 0);
+  o.wa.resize(m);
+  o.coefficients.assign(s.arimaCoefficients, s.arimaCoefficients + 134);
+  o.maLogDet = {s.maLogDet};
+  o.maSeriesLength = s.maSeriesLength;
+  o.maCholesky.assign(s.maPresampleCholesky, s.maPresampleCholesky + 666);
+  o.arCholesky.assign(s.arPresampleCholesky, s.arPresampleCholesky + 666);
+  const std::size_t cross =
+      static_cast<std::size_t>(s.maSeriesLength) * s.arDegree;
+  if (s.arCrossCovariance.size() >= cross)
+    o.cross.assign(s.arCrossCovariance.begin(),
+                   s.arCrossCovariance.begin() + static_cast<long>(cross));
+  o.failFlags.assign(s.filterFailFlags, s.filterFailFlags + 4);
+  Vec again(static_cast<std::size_t>(m) * n), wa(m + 400);
+  o.batched = fdjacLanes(s, m, n, x.data(), fvec.data(), again.data(), m, iflag,
+                         1.4901161193847656e-08, wa.data());
+  return o;
+}
+
+// Equal to the last bit (NaN payloads and signed zeros included).
+bool sameBits(const Vec& a, const Vec& b) {
+  return a.size() == b.size() &&
+         std::memcmp(a.data(), b.data(), a.size() * sizeof(double)) == 0;
+}
+
+TEST(FilterLanes, JacobianEqualsScalarLoop) {
+  const Vec y = testing::logOf(testing::sampleSeries("airline.csv"));
+  // The reference of every row is the scalar loop of fdjac (the same
+  // residual function under another name).  The batched flag: an AR
+  // coefficient above 1 fails the stationarity of the AR pre-sample (filter
+  // error 12), which only the scalar loop reports.
+  const Case kCases[] = {
+      {"airline", 0, 1, 1, 0, 1, 1, {0.4, 0.6}, true},
+      {"(2 1 0)(0 1 1)", 2, 1, 0, 0, 1, 1, {0.3, -0.2, 0.5}, true},
+      {"(3 1 1)(1 1 1): two batches",
+       3,
+       1,
+       1,
+       1,
+       1,
+       1,
+       {0.2, -0.1, 0.1, 0.3, 0.4, 0.5},
+       true},
+      {"(1 0 1)", 1, 0, 1, 0, 0, 0, {0.5, 0.3}, true},
+      {"(0 1 2)(0 1 1)", 0, 1, 2, 0, 1, 1, {0.3, 0.2, 0.6}, true},
+      {"MA near the unit circle", 0, 1, 1, 0, 1, 1, {0.999, 0.99}, true},
+      {"AR not stationary", 1, 1, 0, 0, 1, 1, {1.5, 0.5}, false},
+      // Filtered values below the tiny bound: their terms are left out.
+      {"tiny series", 1, 1, 2, 0, 1, 1, {0.2, 0.4, 0.1, 0.6}, true, true},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const outcome want = run(y, c, &scalarResid);
+    const outcome got = run(y, c, &lmresid);
+    EXPECT_EQ(got.batched, c.batched);
+    EXPECT_EQ(got.iflag, want.iflag);
+    EXPECT_TRUE(sameBits(got.fjac, want.fjac));
+    EXPECT_TRUE(sameBits(got.wa, want.wa));
+    // The state of the last column's evaluation.
+    EXPECT_TRUE(sameBits(got.coefficients, want.coefficients));
+    EXPECT_TRUE(sameBits(got.maLogDet, want.maLogDet));
+    EXPECT_EQ(got.maSeriesLength, want.maSeriesLength);
+    EXPECT_TRUE(sameBits(got.maCholesky, want.maCholesky));
+    EXPECT_TRUE(sameBits(got.arCholesky, want.arCholesky));
+    EXPECT_TRUE(sameBits(got.cross, want.cross));
+    EXPECT_EQ(got.failFlags, want.failFlags);
+  }
+}
+
+}  // namespace
+}  // namespace zov
