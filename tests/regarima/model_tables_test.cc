@@ -483,7 +483,12 @@ TEST(LagPolynomials, FastFormsAddInTheSameOrder) {
 // The same comparison, bit by bit, for factors of one term (first order,
 // seasonal, and a lag of 5 as in interleaved columns) and of two, over
 // values with signed zeros, a NaN, an infinity and tiny values: a skipped
-// term must leave a value exactly as it is, -0.0 included.
+// term must leave a value exactly as it is, -0.0 included.  A first factor
+// with lags rising up to 4 is filtered together with the factor after it:
+// the rows from the sixth cover it alone, before a factor of one and of
+// two terms, with gaps in its lags, with a tiny coefficient, and after it a
+// factor whose lags do not rise (it starts after its first lag), against
+// lags that do not rise and three factors, which go factor by factor.
 TEST(LagPolynomials, FastFormsKeepEveryBit) {
   const double inf = std::numeric_limits<double>::infinity();
   const double nan = std::numeric_limits<double>::quiet_NaN();
@@ -502,6 +507,15 @@ TEST(LagPolynomials, FastFormsKeepEveryBit) {
       {{0, 0.3}, {0, 5}, {1, 2}},
       {{0, 0.45, 0.6}, {0, 1, 12}, {1, 2, 3}},
       {{0, 0.2, -0.5}, {0, 4, 8}, {1, 3}},
+      {{0, 0.45, 0.3}, {0, 1, 2}, {1, 3}},
+      {{0, 0.45, 0.3, 0.6}, {0, 1, 2, 12}, {1, 3, 4}},
+      {{0, 0.4, 0.2, 0.1, 0.5}, {0, 1, 2, 3, 12}, {1, 4, 5}},
+      {{0, 0.3, 0.25, 0.6}, {0, 2, 4, 24}, {1, 3, 4}},
+      {{0, 0.45, 0.6, 0.3}, {0, 1, 12, 24}, {1, 2, 4}},
+      {{0, 1e-160, 0.45, 0.6}, {0, 1, 2, 12}, {1, 3, 4}},
+      {{0, 0.45, 0.6, 0.3}, {0, 1, 12, 6}, {1, 2, 4}},
+      {{0, 0.3, 0.5}, {0, 2, 1}, {1, 3}},
+      {{0, 0.45, 0.6, 0.2}, {0, 1, 12, 1}, {1, 2, 3, 4}},
   };
   std::vector<double> start(90);
   for (std::size_t i = 0; i < start.size(); ++i)
