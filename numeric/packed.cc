@@ -21,11 +21,14 @@ inline double dotStride(int n, const double* x, const double* y, long inc) {
   for (int k = 0; k < n; ++k) s += x[k] * y[k * inc];
   return s;
 }
-}  // namespace
 
-// LINPACK DPPFA, with the bound -2^-52 (machcon(1) negated) below which a
-// pivot is not set to zero.
-void chlfac(double* ap, int n, int& info) {
+// The zero test of addscl (dbleq against 0), inlined.
+inline bool zeroByDbleq(double v) {
+  return std::fabs(v - 0.0) < kZeroTolerance;
+}
+
+// LINPACK DPPFA column by column, as published.
+void factorByColumns(double* ap, int n, int& info) {
   for (int j = 1; j <= n; ++j) {
     info = j;
     double s = 0.0;
@@ -44,6 +47,48 @@ void chlfac(double* ap, int n, int& info) {
     }
     if (d >= -machcon(1)) ap[jc + j - 1] = 0.0;
     return;
+  }
+  info = 0;
+}
+}  // namespace
+
+// LINPACK DPPFA, with the bound -2^-52 (machcon(1) negated) below which a
+// pivot is not set to zero.  Up to kRowOrder columns R is formed row by
+// row: the entries (k, k+1 .. n) of a row do not depend on each other, so
+// they are computed side by side, each from the same terms in the same
+// order as column by column (its inner product from element 1, then the
+// division by the pivot; the sum of squares of each column in row order).
+// At a pivot that is not positive the columns to its right, which column
+// by column would not have been reached, are put back as they were.
+void chlfac(double* ap, int n, int& info) {
+  constexpr int kRowOrder = 36;
+  if (n < 1 || n > kRowOrder) {
+    factorByColumns(ap, n, info);
+    return;
+  }
+  const long cells = colStart(n + 1);
+  double given[kRowOrder * (kRowOrder + 1) / 2];
+  std::copy(ap, ap + cells, given);
+  double squares[kRowOrder];
+  std::fill(squares, squares + n, 0.0);
+  for (int k = 1; k <= n; ++k) {
+    const long kc = colStart(k);
+    const double d = ap[kc + k - 1] - squares[k - 1];
+    if (!(d > 0)) {
+      info = k;
+      std::copy(given + colStart(k + 1), given + cells, ap + colStart(k + 1));
+      if (d >= -machcon(1)) ap[kc + k - 1] = 0.0;
+      return;
+    }
+    const double pivot = std::sqrt(d);
+    ap[kc + k - 1] = pivot;
+    for (int j = k + 1; j <= n; ++j) {
+      const long jc = colStart(j);
+      double t = ap[jc + k - 1] - dotStride(k - 1, ap + kc, ap + jc, 1);
+      t /= pivot;
+      ap[jc + k - 1] = t;
+      squares[j - 1] += t * t;
+    }
   }
   info = 0;
 }
@@ -97,7 +142,7 @@ void chlsolm(const double* ap, int n, int m, int job, double* b) {
         double& v = row[c];
         v /= pivot;
         // As addscl: a multiplier that dbleq calls zero adds nothing.
-        if (dbleq(v, 0.0)) continue;
+        if (zeroByDbleq(v)) continue;
         const double a = -v;
         for (int k = 0; k < j - 1; ++k)
           b[static_cast<long>(k) * m + c] += a * ap[jc + k];
@@ -109,7 +154,7 @@ void chlsolm(const double* ap, int n, int m, int job, double* b) {
     for (int c = 0; c < m; ++c) {
       row[c] /= pivot;
       sum[c] = -row[c];
-      keep[c] = dbleq(row[c], 0.0) ? 0 : ~std::uint64_t{0};
+      keep[c] = zeroByDbleq(row[c]) ? 0 : ~std::uint64_t{0};
     }
     constexpr std::uint64_t kNegativeZero = std::uint64_t{1} << 63;
     for (int k = 0; k < j - 1; ++k) {
