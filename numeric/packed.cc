@@ -107,7 +107,96 @@ void chlsol(const double* ap, int n, double* b, int job) {
   }
 }
 
+namespace {
+
+// chlsolm for M = 1 .. 4 columns, with the same operations in the same
+// order as the general loops below (one column: as column by column; more:
+// as row by row).  The sums stay in registers, and the row just solved is
+// handed on in registers: its term is the last of each sum of the next row
+// forwards, and its update of the row below is the last that row receives
+// backwards, so neither waits for a store and a load.
+template <int M>
+void solveFewColumns(const double* ap, int n, int job, double* b) {
+  double last[M];  // the row solved last
+  for (int j = 1; j <= n; ++j) {
+    const long jc = colStart(j);
+    const double pivot = ap[jc + j - 1];
+    double* row = b + static_cast<long>(j - 1) * M;
+    double sum[M];
+    for (int c = 0; c < M; ++c) sum[c] = 0.0;
+    for (int k = 0; k < j - 2; ++k) {
+      const double a = ap[jc + k];
+      const double* from = b + static_cast<long>(k) * M;
+      for (int c = 0; c < M; ++c) sum[c] += a * from[c];
+    }
+    if (j >= 2) {
+      const double a = ap[jc + j - 2];
+      for (int c = 0; c < M; ++c) sum[c] += a * last[c];
+    }
+    for (int c = 0; c < M; ++c) {
+      last[c] = (row[c] - sum[c]) / pivot;
+      row[c] = last[c];
+    }
+  }
+  if (job == 0 || n < 1) return;
+  constexpr std::uint64_t kNegativeZero = std::uint64_t{1} << 63;
+  double value[M];  // row j before its division, every update received
+  for (int c = 0; c < M; ++c) value[c] = b[static_cast<long>(n - 1) * M + c];
+  for (int j = n; j >= 1; --j) {
+    const long jc = colStart(j);
+    const double pivot = ap[jc + j - 1];
+    double* row = b + static_cast<long>(j - 1) * M;
+    double* below = b + static_cast<long>(j - 2) * M;
+    double minus[M];
+    std::uint64_t keep[M];
+    for (int c = 0; c < M; ++c) {
+      value[c] /= pivot;
+      row[c] = value[c];
+      minus[c] = -value[c];
+      keep[c] = zeroByDbleq(value[c]) ? 0 : ~std::uint64_t{0};
+    }
+    if (j == 1) break;
+    if constexpr (M == 1) {
+      // As addscl: a multiplier that dbleq calls zero adds nothing.
+      if (keep[0] == 0) {
+        value[0] = below[0];
+        continue;
+      }
+      for (int k = 0; k < j - 2; ++k) b[k] += minus[0] * ap[jc + k];
+      value[0] = below[0] + minus[0] * ap[jc + j - 2];
+    } else {
+      // A multiplier that dbleq calls zero adds -0.0 (as the general loop).
+      auto term = [&](int c, double a) {
+        const std::uint64_t t = std::bit_cast<std::uint64_t>(minus[c] * a);
+        return std::bit_cast<double>((t & keep[c]) |
+                                     (kNegativeZero & ~keep[c]));
+      };
+      for (int k = 0; k < j - 2; ++k) {
+        const double a = ap[jc + k];
+        double* to = b + static_cast<long>(k) * M;
+        for (int c = 0; c < M; ++c) to[c] += term(c, a);
+      }
+      const double a = ap[jc + j - 2];
+      for (int c = 0; c < M; ++c) value[c] = below[c] + term(c, a);
+    }
+  }
+}
+
+}  // namespace
+
 void chlsolm(const double* ap, int n, int m, int job, double* b) {
+  switch (m) {
+    case 1:
+      return solveFewColumns<1>(ap, n, job, b);
+    case 2:
+      return solveFewColumns<2>(ap, n, job, b);
+    case 3:
+      return solveFewColumns<3>(ap, n, job, b);
+    case 4:
+      return solveFewColumns<4>(ap, n, job, b);
+    default:
+      break;
+  }
   // With 2 .. kColumns columns each row is swept with the columns innermost
   // (contiguous, so it vectorises); every value still receives its terms in
   // the same order as column by column.

@@ -143,8 +143,9 @@ TEST(PackedCholesky, MatchesDenseReferenceUpToOrder80) {
 
 // Several right-hand sides solved at once give, bit for bit, what each
 // column solved alone gives (both triangular passes and the forward pass
-// alone), also with zero, tiny and signed-zero values, and beyond the
-// number of columns swept together.
+// alone), also with zero, tiny and signed-zero values, for 2 to 4 columns
+// (solved with their sums in registers), 5, and beyond the number of
+// columns swept together.
 TEST(PackedCholesky, ColumnsTogetherEqualColumnsAlone) {
   std::mt19937 rng(11);
   std::uniform_real_distribution<double> u(-2.0, 2.0);
@@ -153,7 +154,7 @@ TEST(PackedCholesky, ColumnsTogetherEqualColumnsAlone) {
   int info = 0;
   chlfac(ap.data(), n, info);
   ASSERT_EQ(info, 0);
-  for (int m : {2, 5, 70})
+  for (int m : {2, 3, 4, 5, 70})
     for (int job : {0, 1}) {
       std::vector<double> b(static_cast<std::size_t>(n) * m);
       for (double& v : b) v = u(rng);
