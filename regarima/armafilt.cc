@@ -307,7 +307,9 @@ int statchk(x12MainStructure& s, int first, int last) {
     if (b < a) continue;
     const int period = std::max(1, static_cast<int>(s.factorPeriods[i]));
     const int f = s.arimaLags[b] / period;
-    double poly[145] = {};
+    // The recursion reads poly(0 .. f) only: those start from zero.
+    double poly[145];
+    std::fill(poly, poly + std::clamp(f + 1, 0, 145), 0.0);
     bool allFixed = true;
     for (int k = a; k <= b; ++k) {
       poly[s.arimaLags[k] / period] = s.arimaCoefficients[k];

@@ -15,6 +15,7 @@
 #include "regarima/engine_helpers.h"
 #include "regarima/indexed_list.h"
 #include "regarima/lag_poly.h"
+#include "regarima/lagfilter.h"
 
 namespace zov {
 namespace {
@@ -543,6 +544,51 @@ TEST(LagPolynomials, FastFormsKeepEveryBit) {
     multiplyBackwards(90, f.c.data(), f.lag.data(), f.P.data(), 1, last,
                       want.data());
     EXPECT_EQ(bits(got), bits(want)) << "polymulf " << k;
+  }
+}
+
+// polyfilt against the filter value by value, factor after factor:
+// x(k) = x(k + L) - sum c x(k + L - lag), L the factor's last lag.  The
+// differencing (1 - B)(1 - B^12) and an AR factor of three terms; lengths
+// around the blocks of eight values computed together; signed zeros, tiny
+// values and a NaN.  Bit for bit.
+TEST(LagPolynomials, FilterMatchesValueByValue) {
+  struct factors {
+    std::vector<double> c;
+    std::vector<std::int32_t> lag, P;
+  };
+  const factors cases[] = {
+      {{0, 1, 1}, {0, 1, 12}, {1, 2, 3}},
+      {{0, 0.5, -0.3, 0.2}, {0, 1, 2, 3}, {1, 4}},
+  };
+  for (std::size_t k = 0; k < std::size(cases); ++k) {
+    const factors& f = cases[k];
+    const int last = static_cast<int>(f.P.size()) - 1;
+    for (int n : {3, 14, 20, 21, 29, 144}) {
+      std::vector<double> x(n);
+      for (int i = 0; i < n; ++i) x[i] = std::sin(0.9 * i) * 5.0;
+      x[std::min(n - 1, 4)] = -0.0;
+      x[std::min(n - 1, 9)] = 1e-300;
+      x[std::min(n - 1, 17)] = std::numeric_limits<double>::quiet_NaN();
+      std::vector<double> want = x;
+      int wantLength = n;
+      for (int g = 1; g <= last; ++g) {
+        const int a = f.P[g - 1], b = f.P[g] - 1;
+        const int L = f.lag[b];
+        wantLength -= L;
+        for (int t = 1; t <= wantLength; ++t) {
+          double v = want[t + L - 1];
+          for (int j = a; j <= b; ++j) v -= f.c[j] * want[t + L - f.lag[j] - 1];
+          want[t - 1] = v;
+        }
+      }
+      int length = -1;
+      polyfilt(n, f.c.data(), f.lag.data(), f.P.data(), 1, last, x.data(),
+               length);
+      EXPECT_EQ(length, wantLength) << k << " " << n;
+      EXPECT_EQ(0, std::memcmp(x.data(), want.data(), n * sizeof(double)))
+          << k << " " << n;
+    }
   }
 }
 
