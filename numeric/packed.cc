@@ -21,11 +21,14 @@ inline double dotStride(int n, const double* x, const double* y, long inc) {
   for (int k = 0; k < n; ++k) s += x[k] * y[k * inc];
   return s;
 }
-}  // namespace
 
-// LINPACK DPPFA, with the bound -2^-52 (machcon(1) negated) below which a
-// pivot is not set to zero.
-void chlfac(double* ap, int n, int& info) {
+// The zero test of addscl (dbleq against 0), inlined.
+inline bool zeroByDbleq(double v) {
+  return std::fabs(v - 0.0) < kZeroTolerance;
+}
+
+// LINPACK DPPFA column by column, as published.
+void factorByColumns(double* ap, int n, int& info) {
   for (int j = 1; j <= n; ++j) {
     info = j;
     double s = 0.0;
@@ -47,6 +50,48 @@ void chlfac(double* ap, int n, int& info) {
   }
   info = 0;
 }
+}  // namespace
+
+// LINPACK DPPFA, with the bound -2^-52 (machcon(1) negated) below which a
+// pivot is not set to zero.  Up to kRowOrder columns R is formed row by
+// row: the entries (k, k+1 .. n) of a row do not depend on each other, so
+// they are computed side by side, each from the same terms in the same
+// order as column by column (its inner product from element 1, then the
+// division by the pivot; the sum of squares of each column in row order).
+// At a pivot that is not positive the columns to its right, which column
+// by column would not have been reached, are put back as they were.
+void chlfac(double* ap, int n, int& info) {
+  constexpr int kRowOrder = 36;
+  if (n < 1 || n > kRowOrder) {
+    factorByColumns(ap, n, info);
+    return;
+  }
+  const long cells = colStart(n + 1);
+  double given[kRowOrder * (kRowOrder + 1) / 2];
+  std::copy(ap, ap + cells, given);
+  double squares[kRowOrder];
+  std::fill(squares, squares + n, 0.0);
+  for (int k = 1; k <= n; ++k) {
+    const long kc = colStart(k);
+    const double d = ap[kc + k - 1] - squares[k - 1];
+    if (!(d > 0)) {
+      info = k;
+      std::copy(given + colStart(k + 1), given + cells, ap + colStart(k + 1));
+      if (d >= -machcon(1)) ap[kc + k - 1] = 0.0;
+      return;
+    }
+    const double pivot = std::sqrt(d);
+    ap[kc + k - 1] = pivot;
+    for (int j = k + 1; j <= n; ++j) {
+      const long jc = colStart(j);
+      double t = ap[jc + k - 1] - dotStride(k - 1, ap + kc, ap + jc, 1);
+      t /= pivot;
+      ap[jc + k - 1] = t;
+      squares[j - 1] += t * t;
+    }
+  }
+  info = 0;
+}
 
 // LINPACK DPPSL.
 void chlsol(const double* ap, int n, double* b, int job) {
@@ -62,7 +107,96 @@ void chlsol(const double* ap, int n, double* b, int job) {
   }
 }
 
+namespace {
+
+// chlsolm for M = 1 .. 4 columns, with the same operations in the same
+// order as the general loops below (one column: as column by column; more:
+// as row by row).  The sums stay in registers, and the row just solved is
+// handed on in registers: its term is the last of each sum of the next row
+// forwards, and its update of the row below is the last that row receives
+// backwards, so neither waits for a store and a load.
+template <int M>
+void solveFewColumns(const double* ap, int n, int job, double* b) {
+  double last[M];  // the row solved last
+  for (int j = 1; j <= n; ++j) {
+    const long jc = colStart(j);
+    const double pivot = ap[jc + j - 1];
+    double* row = b + static_cast<long>(j - 1) * M;
+    double sum[M];
+    for (int c = 0; c < M; ++c) sum[c] = 0.0;
+    for (int k = 0; k < j - 2; ++k) {
+      const double a = ap[jc + k];
+      const double* from = b + static_cast<long>(k) * M;
+      for (int c = 0; c < M; ++c) sum[c] += a * from[c];
+    }
+    if (j >= 2) {
+      const double a = ap[jc + j - 2];
+      for (int c = 0; c < M; ++c) sum[c] += a * last[c];
+    }
+    for (int c = 0; c < M; ++c) {
+      last[c] = (row[c] - sum[c]) / pivot;
+      row[c] = last[c];
+    }
+  }
+  if (job == 0 || n < 1) return;
+  constexpr std::uint64_t kNegativeZero = std::uint64_t{1} << 63;
+  double value[M];  // row j before its division, every update received
+  for (int c = 0; c < M; ++c) value[c] = b[static_cast<long>(n - 1) * M + c];
+  for (int j = n; j >= 1; --j) {
+    const long jc = colStart(j);
+    const double pivot = ap[jc + j - 1];
+    double* row = b + static_cast<long>(j - 1) * M;
+    double* below = b + static_cast<long>(j - 2) * M;
+    double minus[M];
+    std::uint64_t keep[M];
+    for (int c = 0; c < M; ++c) {
+      value[c] /= pivot;
+      row[c] = value[c];
+      minus[c] = -value[c];
+      keep[c] = zeroByDbleq(value[c]) ? 0 : ~std::uint64_t{0};
+    }
+    if (j == 1) break;
+    if constexpr (M == 1) {
+      // As addscl: a multiplier that dbleq calls zero adds nothing.
+      if (keep[0] == 0) {
+        value[0] = below[0];
+        continue;
+      }
+      for (int k = 0; k < j - 2; ++k) b[k] += minus[0] * ap[jc + k];
+      value[0] = below[0] + minus[0] * ap[jc + j - 2];
+    } else {
+      // A multiplier that dbleq calls zero adds -0.0 (as the general loop).
+      auto term = [&](int c, double a) {
+        const std::uint64_t t = std::bit_cast<std::uint64_t>(minus[c] * a);
+        return std::bit_cast<double>((t & keep[c]) |
+                                     (kNegativeZero & ~keep[c]));
+      };
+      for (int k = 0; k < j - 2; ++k) {
+        const double a = ap[jc + k];
+        double* to = b + static_cast<long>(k) * M;
+        for (int c = 0; c < M; ++c) to[c] += term(c, a);
+      }
+      const double a = ap[jc + j - 2];
+      for (int c = 0; c < M; ++c) value[c] = below[c] + term(c, a);
+    }
+  }
+}
+
+}  // namespace
+
 void chlsolm(const double* ap, int n, int m, int job, double* b) {
+  switch (m) {
+    case 1:
+      return solveFewColumns<1>(ap, n, job, b);
+    case 2:
+      return solveFewColumns<2>(ap, n, job, b);
+    case 3:
+      return solveFewColumns<3>(ap, n, job, b);
+    case 4:
+      return solveFewColumns<4>(ap, n, job, b);
+    default:
+      break;
+  }
   // With 2 .. kColumns columns each row is swept with the columns innermost
   // (contiguous, so it vectorises); every value still receives its terms in
   // the same order as column by column.
@@ -97,7 +231,7 @@ void chlsolm(const double* ap, int n, int m, int job, double* b) {
         double& v = row[c];
         v /= pivot;
         // As addscl: a multiplier that dbleq calls zero adds nothing.
-        if (dbleq(v, 0.0)) continue;
+        if (zeroByDbleq(v)) continue;
         const double a = -v;
         for (int k = 0; k < j - 1; ++k)
           b[static_cast<long>(k) * m + c] += a * ap[jc + k];
@@ -109,7 +243,7 @@ void chlsolm(const double* ap, int n, int m, int job, double* b) {
     for (int c = 0; c < m; ++c) {
       row[c] /= pivot;
       sum[c] = -row[c];
-      keep[c] = dbleq(row[c], 0.0) ? 0 : ~std::uint64_t{0};
+      keep[c] = zeroByDbleq(row[c]) ? 0 : ~std::uint64_t{0};
     }
     constexpr std::uint64_t kNegativeZero = std::uint64_t{1} << 63;
     for (int k = 0; k < j - 1; ++k) {

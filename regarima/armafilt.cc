@@ -34,34 +34,70 @@ int slotCount(const x12MainStructure& s) {
 // The inputs a filtering by the factors first .. last depends on, after
 // `head` leading values: the factors' slot pointers, lags and coefficients.
 // The coefficients are compared by their bits, so that a cached result is
-// reused only for exactly the same operator.
+// reused only for exactly the same operator.  The key is the list of these
+// values as doubles; a comparison reads them in place.
 class filterInputs {
  public:
   filterInputs(const x12MainStructure& s, int first, int last,
-               std::initializer_list<double> head) {
-    for (const double v : head) values_.push_back(v);
-    values_.push_back(first);
-    values_.push_back(last);
-    if (last < first) return;
-    for (int f = first - 1; f <= last; ++f)
-      values_.push_back(s.factorPointers[f]);
-    for (int k = s.factorPointers[first - 1]; k < s.factorPointers[last]; ++k) {
-      values_.push_back(s.arimaLags[k]);
-      values_.push_back(s.arimaCoefficients[k]);
-    }
+               std::initializer_list<double> head)
+      : s_(s), first_(first), last_(last) {
+    for (const double v : head)
+      if (heads_ < kHeads) head_[heads_++] = v;
   }
-  // Appends n further values (the data filtered).
-  void add(const double* x, int n) { values_.insert(values_.end(), x, x + n); }
+  // Appends n further values (the data filtered), kept by address.
+  void add(const double* x, int n) {
+    data_ = x;
+    count_ = std::max(n, 0);
+  }
 
   bool sameAs(const std::vector<double>& key) const {
-    return key.size() == values_.size() &&
-           std::memcmp(key.data(), values_.data(),
-                       values_.size() * sizeof(double)) == 0;
+    if (key.size() != size()) return false;
+    const double* k = key.data();
+    bool same = true;
+    eachValue([&](double v) {
+      same = same && std::memcmp(k, &v, sizeof v) == 0;
+      ++k;
+    });
+    return same &&
+           (count_ == 0 || std::memcmp(k, data_, count_ * sizeof(double)) == 0);
   }
-  void saveAs(std::vector<double>& key) const { key = values_; }
+  void saveAs(std::vector<double>& key) const {
+    key.clear();
+    eachValue([&](double v) { key.push_back(v); });
+    key.insert(key.end(), data_, data_ + count_);
+  }
 
  private:
-  std::vector<double> values_;
+  static constexpr int kHeads = 4;
+
+  std::size_t size() const {
+    std::size_t n = heads_ + 2 + count_;
+    if (last_ >= first_)
+      n += (last_ - first_ + 2) +
+           2 * static_cast<std::size_t>(s_.factorPointers[last_] -
+                                        s_.factorPointers[first_ - 1]);
+    return n;
+  }
+  template <class F>
+  void eachValue(F f) const {
+    for (int i = 0; i < heads_; ++i) f(head_[i]);
+    f(first_);
+    f(last_);
+    if (last_ < first_) return;
+    for (int k = first_ - 1; k <= last_; ++k) f(s_.factorPointers[k]);
+    for (int k = s_.factorPointers[first_ - 1]; k < s_.factorPointers[last_];
+         ++k) {
+      f(s_.arimaLags[k]);
+      f(s_.arimaCoefficients[k]);
+    }
+  }
+
+  const x12MainStructure& s_;
+  int first_, last_;
+  double head_[kHeads] = {};
+  int heads_ = 0;
+  const double* data_ = nullptr;
+  std::size_t count_ = 0;
 };
 
 // The exact-likelihood terms of the AR pre-sample: arPresampleCholesky and
@@ -149,12 +185,27 @@ void difference(x12MainStructure& s, int m, double* data, int& len) {
     std::copy(s.differencedSaved.begin() + 1, s.differencedSaved.end(), data);
     return;
   }
+  // The key holds the values given: it is taken before they are filtered.
+  inputs.saveAs(s.differencedKey);
   polyfilt(len, s.arimaCoefficients, s.arimaLags, s.factorPointers, G[0],
            G[1] - 1, data, len);
   s.differencedSaved.assign(1, len);
   s.differencedSaved.insert(s.differencedSaved.end(), data,
                             data + std::max(len, 0));
-  inputs.saveAs(s.differencedKey);
+}
+
+// subtractCross of one column with P sums, held in registers.
+template <int P>
+void subtractCrossSmall(const double* cross, const double* block, int rows,
+                        double* data) {
+  double sum[P];
+  for (int i = 0; i < P; ++i) sum[i] = 0.0;
+  for (int t = 0; t < rows; ++t) {
+    const double* x = cross + static_cast<long>(t) * P;
+    const double y = block[t];
+    for (int i = 0; i < P; ++i) sum[i] += x[i] * y;
+  }
+  for (int i = 0; i < P; ++i) data[i] -= sum[i];
 }
 
 // data(i, j) -= sum over the rows t of cross(t, i) block(t, j), i = 1 ..
@@ -170,6 +221,18 @@ void subtractCross(const double* cross, const double* block, int rows, int p,
         data[(i - 1) * m + j - 1] -=
             dotprd(rows, cross + (i - 1), p, block + (j - 1), m);
     return;
+  }
+  switch (p) {
+    case 1:
+      return subtractCrossSmall<1>(cross, block, rows, data);
+    case 2:
+      return subtractCrossSmall<2>(cross, block, rows, data);
+    case 3:
+      return subtractCrossSmall<3>(cross, block, rows, data);
+    case 4:
+      return subtractCrossSmall<4>(cross, block, rows, data);
+    default:
+      break;
   }
   double sum[kSums];
   std::fill(sum, sum + p, 0.0);
@@ -244,7 +307,9 @@ int statchk(x12MainStructure& s, int first, int last) {
     if (b < a) continue;
     const int period = std::max(1, static_cast<int>(s.factorPeriods[i]));
     const int f = s.arimaLags[b] / period;
-    double poly[145] = {};
+    // The recursion reads poly(0 .. f) only: those start from zero.
+    double poly[145];
+    std::fill(poly, poly + std::clamp(f + 1, 0, 145), 0.0);
     bool allFixed = true;
     for (int k = a; k <= b; ++k) {
       poly[s.arimaLags[k] / period] = s.arimaCoefficients[k];

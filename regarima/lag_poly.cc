@@ -77,6 +77,214 @@ struct factorTerms {
   }
 };
 
+// Factors whose lags rise strictly from slot to slot and end at most here
+// are filtered with their latest values held in registers.
+constexpr int kWindow = 4;
+
+// A factor's terms by lag: c[d] multiplies the value d places away when
+// on[d].  Lags rising strictly keep slot order as lag order.
+struct windowTerms {
+  double c[kWindow + 1] = {};
+  bool on[kWindow + 1] = {};
+  int longest = 0;
+};
+
+// The slots a..b (those `keep` takes) as window terms, when the factor has
+// slots and their lags rise strictly from 1 or more up to kWindow at most.
+template <class Keep>
+bool takeWindow(const double* coefs, const std::int32_t* lags, int a, int b,
+                Keep keep, windowTerms& w) {
+  if (b < a || lags[a] < 1 || lags[b] > kWindow) return false;
+  for (int l = a + 1; l <= b; ++l)
+    if (lags[l] <= lags[l - 1]) return false;
+  for (int l = a; l <= b; ++l) {
+    if (!keep(coefs[l])) continue;
+    w.c[lags[l]] = coefs[l];
+    w.on[lags[l]] = true;
+  }
+  w.longest = lags[b];
+  return true;
+}
+
+// The recursion of polydiv by a window factor and then the factor `next`
+// (a callable x = next(j, x) that adds the second factor's terms for
+// v(j)), value by value.  The window factor reads its own values, kept in
+// h (h[d] = its value d places back, 0 before v(1), which the tiny test
+// leaves out as it does a term before v(1)); the second factor reads the
+// finished values in v.  Every value adds the same terms in the same order
+// as two passes would; the second factor's work fills the latency of the
+// first factor's chain.
+template <int W, class Next>
+inline void divideChained(const windowTerms& w, int n, double* v, Next next) {
+  double c[W + 1];
+  bool on[W + 1];
+  double h[W + 1];
+  for (int d = 0; d <= W; ++d) {
+    c[d] = w.c[d];
+    on[d] = w.on[d];
+    h[d] = 0.0;
+  }
+  for (int j = 1; j <= n; ++j) {
+    double x = v[j - 1];
+    for (int d = 1; d <= W; ++d)
+      if (on[d] && std::fabs(h[d]) > kTiny) x += h[d] * c[d];
+    for (int d = W; d > 1; --d) h[d] = h[d - 1];
+    h[1] = x;
+    v[j - 1] = next(j, x);
+  }
+}
+
+// The same for polymulf, backwards from v(n): h[d] is the window factor's
+// value d places ahead; a term reaching past v(n) is left out.
+template <int W, class Next>
+inline void multiplyChained(const windowTerms& w, int n, double* v, Next next) {
+  double c[W + 1];
+  bool on[W + 1];
+  double h[W + 1];
+  for (int d = 0; d <= W; ++d) {
+    c[d] = w.c[d];
+    on[d] = w.on[d];
+    h[d] = 0.0;
+  }
+  auto step = [&](int m, bool near) {
+    double x = v[m - 1];
+    for (int d = 1; d <= W; ++d)
+      if (on[d] && (!near || m + d <= n)) x += c[d] * h[d];
+    for (int d = W; d > 1; --d) h[d] = h[d - 1];
+    h[1] = x;
+    v[m - 1] = next(m, x);
+  };
+  int m = n;
+  for (; m >= 1 && m > n - W; --m) step(m, true);
+  for (; m >= 1; --m) step(m, false);
+}
+
+// The kernels for W = w.longest.
+template <class Next>
+void divideByWindow(const windowTerms& w, int n, double* v, Next next) {
+  switch (w.longest) {
+    case 1:
+      return divideChained<1>(w, n, v, next);
+    case 2:
+      return divideChained<2>(w, n, v, next);
+    case 3:
+      return divideChained<3>(w, n, v, next);
+    default:
+      return divideChained<kWindow>(w, n, v, next);
+  }
+}
+
+template <class Next>
+void multiplyByWindow(const windowTerms& w, int n, double* v, Next next) {
+  switch (w.longest) {
+    case 1:
+      return multiplyChained<1>(w, n, v, next);
+    case 2:
+      return multiplyChained<2>(w, n, v, next);
+    case 3:
+      return multiplyChained<3>(w, n, v, next);
+    default:
+      return multiplyChained<kWindow>(w, n, v, next);
+  }
+}
+
+// polydiv by factors first .. last when there are one or two and the first
+// is a window factor; false (and v untouched) otherwise.
+bool divideChainedFactors(int nStart, const double* coefs,
+                          const std::int32_t* lags,
+                          const std::int32_t* factorPointers, int first,
+                          int last, int n, double* v) {
+  if (last < first || last > first + 1) return false;
+  windowTerms w;
+  if (!takeWindow(
+          coefs, lags, factorPointers[first - 1], factorPointers[first] - 1,
+          [](double c) { return std::fabs(c) > kTiny; }, w))
+    return false;
+  for (int j = nStart + 1; j <= n; ++j) v[j - 1] = 0.0;
+  auto none = [](int, double x) { return x; };
+  if (last == first) {
+    divideByWindow(w, n, v, none);
+    return true;
+  }
+  const int a = factorPointers[last - 1], b = factorPointers[last] - 1;
+  const int start = b > a ? lags[a] + 1 : 1;
+  factorTerms terms;
+  terms.take(coefs, lags, a, b, [](double c) { return std::fabs(c) > kTiny; });
+  if (terms.count == 0) {
+    divideByWindow(w, n, v, none);
+  } else if (terms.count == 1) {
+    const double c0 = terms.coef[0];
+    const int l0 = terms.lag[0];
+    divideByWindow(w, n, v, [=](int j, double x) {
+      if (j >= start && j > l0) {
+        const double vi = v[j - 1 - l0];
+        if (std::fabs(vi) > kTiny) x += vi * c0;
+      }
+      return x;
+    });
+  } else {
+    const double* c = terms.coef;
+    const std::int32_t* lag = terms.lag;
+    const int count = terms.count;
+    divideByWindow(w, n, v, [=](int j, double x) {
+      if (j < start) return x;
+      for (int t = 0; t < count; ++t) {
+        const int i = j - lag[t];
+        if (i < 1) continue;
+        const double vi = v[i - 1];
+        if (std::fabs(vi) > kTiny) x += vi * c[t];
+      }
+      return x;
+    });
+  }
+  return true;
+}
+
+// polymulf by factors first .. last when there are one or two and the
+// first is a window factor; false (and v untouched) otherwise.
+bool multiplyChainedFactors(int n, const double* coefs,
+                            const std::int32_t* lags,
+                            const std::int32_t* factorPointers, int first,
+                            int last, double* v) {
+  if (last < first || last > first + 1) return false;
+  windowTerms w;
+  if (!takeWindow(
+          coefs, lags, factorPointers[first - 1], factorPointers[first] - 1,
+          [](double) { return true; }, w))
+    return false;
+  auto none = [](int, double x) { return x; };
+  if (last == first) {
+    multiplyByWindow(w, n, v, none);
+    return true;
+  }
+  const int a = factorPointers[last - 1], b = factorPointers[last] - 1;
+  // The second factor updates v(1 .. top) (as polymulf's count).
+  const int top = n - lags[a];
+  factorTerms terms;
+  terms.take(coefs, lags, a, b, [](double) { return true; });
+  if (terms.count == 0) {
+    multiplyByWindow(w, n, v, none);
+  } else if (terms.count == 1) {
+    const double c0 = terms.coef[0];
+    const int l0 = terms.lag[0];
+    multiplyByWindow(w, n, v, [=](int m, double x) {
+      if (m <= top && m + l0 <= n) x += c0 * v[m - 1 + l0];
+      return x;
+    });
+  } else {
+    const double* c = terms.coef;
+    const std::int32_t* lag = terms.lag;
+    const int count = terms.count;
+    multiplyByWindow(w, n, v, [=](int m, double x) {
+      if (m > top) return x;
+      for (int t = 0; t < count; ++t)
+        if (m + lag[t] <= n) x += c[t] * v[m - 1 + lag[t]];
+      return x;
+    });
+  }
+  return true;
+}
+
 }  // namespace
 
 int armapoly(x12MainStructure& state, std::int32_t& p, std::int32_t& P,
@@ -131,6 +339,9 @@ ZOV_WIDE_KERNEL int polydiv(int nStart, const double* coefs,
                             const std::int32_t* lags,
                             const std::int32_t* factorPointers, int first,
                             int last, int n, double* v) {
+  if (divideChainedFactors(nStart, coefs, lags, factorPointers, first, last, n,
+                           v))
+    return 0;
   auto V = [v](int j) -> double& { return v[j - 1]; };  // v(1..n)
   int m = nStart;
   factorTerms terms;
@@ -211,6 +422,8 @@ ZOV_WIDE_KERNEL int polymulf(int n, const double* coefs,
                              const std::int32_t* lags,
                              const std::int32_t* factorPointers, int first,
                              int last, double* v) {
+  if (multiplyChainedFactors(n, coefs, lags, factorPointers, first, last, v))
+    return 0;
   auto V = [v](int j) -> double& { return v[j - 1]; };  // v(1..n)
   factorTerms terms;
   for (int k = first; k <= last; ++k) {

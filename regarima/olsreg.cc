@@ -10,8 +10,41 @@
 
 namespace zov {
 
+namespace {
+
+// xtxcross for N columns: every cell's sum held in a register, adding its
+// products row by row in order from 0.
+template <int N>
+inline void crossOfFew(const double* x, int rows, int rowLength,
+                       double* packed) {
+  constexpr int kCells = N * (N + 1) / 2;
+  double cell[kCells];
+  for (int e = 0; e < kCells; ++e) cell[e] = 0.0;
+  for (int r = 0; r < rows; ++r) {
+    const double* row = x + static_cast<long>(r) * rowLength;
+    int e = 0;
+    for (int j = 0; j < N; ++j)
+      for (int i = 0; i <= j; ++i) cell[e++] += row[i] * row[j];
+  }
+  for (int e = 0; e < kCells; ++e) packed[e] = cell[e];
+}
+
+}  // namespace
+
 ZOV_WIDE_KERNEL void xtxcross(const double* x, int rows, int n, int rowLength,
                               double* packed) {
+  switch (n) {
+    case 1:
+      return crossOfFew<1>(x, rows, rowLength, packed);
+    case 2:
+      return crossOfFew<2>(x, rows, rowLength, packed);
+    case 3:
+      return crossOfFew<3>(x, rows, rowLength, packed);
+    case 4:
+      return crossOfFew<4>(x, rows, rowLength, packed);
+    default:
+      break;
+  }
   const long cells = static_cast<long>(n) * (n + 1) / 2;
   std::fill(packed, packed + cells, 0.0);
   // Four rows at a time: each cell still adds its products row by row in

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <limits>
 #include <random>
 #include <vector>
 
@@ -141,8 +143,9 @@ TEST(PackedCholesky, MatchesDenseReferenceUpToOrder80) {
 
 // Several right-hand sides solved at once give, bit for bit, what each
 // column solved alone gives (both triangular passes and the forward pass
-// alone), also with zero, tiny and signed-zero values, and beyond the
-// number of columns swept together.
+// alone), also with zero, tiny and signed-zero values, for 2 to 4 columns
+// (solved with their sums in registers), 5, and beyond the number of
+// columns swept together.
 TEST(PackedCholesky, ColumnsTogetherEqualColumnsAlone) {
   std::mt19937 rng(11);
   std::uniform_real_distribution<double> u(-2.0, 2.0);
@@ -151,7 +154,7 @@ TEST(PackedCholesky, ColumnsTogetherEqualColumnsAlone) {
   int info = 0;
   chlfac(ap.data(), n, info);
   ASSERT_EQ(info, 0);
-  for (int m : {2, 5, 70})
+  for (int m : {2, 3, 4, 5, 70})
     for (int job : {0, 1}) {
       std::vector<double> b(static_cast<std::size_t>(n) * m);
       for (double& v : b) v = u(rng);
@@ -174,6 +177,79 @@ TEST(PackedCholesky, ColumnsTogetherEqualColumnsAlone) {
             << "m " << m << " job " << job << " at " << i;
       EXPECT_EQ(b, want) << "m " << m << " job " << job;
     }
+}
+
+// LINPACK DPPFA column by column as published (pivots within 2^-52 below
+// zero stored as 0), for comparison with chlfac's row order.
+void factorAsPublished(std::vector<double>& ap, int n, int& info) {
+  for (int j = 1; j <= n; ++j) {
+    info = j;
+    double s = 0.0;
+    for (int k = 1; k <= j - 1; ++k) {
+      double dot = 0.0;
+      for (int i = 1; i <= k - 1; ++i)
+        dot += ap[packedIndex(i, k)] * ap[packedIndex(i, j)];
+      const double t = (ap[packedIndex(k, j)] - dot) / ap[packedIndex(k, k)];
+      ap[packedIndex(k, j)] = t;
+      s += t * t;
+    }
+    const double d = ap[packedIndex(j, j)] - s;
+    if (d > 0) {
+      ap[packedIndex(j, j)] = std::sqrt(d);
+      continue;
+    }
+    if (d >= -2.220446049250314e-16) ap[packedIndex(j, j)] = 0.0;
+    return;
+  }
+  info = 0;
+}
+
+// chlfac gives, bit for bit, the factor of the published column order and
+// the same array and info where a pivot fails: the columns to its right as
+// they were given.  Orders up to and beyond the row-order limit (36); a
+// failing diagonal element replaced by -1 (pivot far below zero), by the
+// sum of squares before it (pivot exactly zero) or by NaN.
+TEST(PackedCholesky, RowOrderGivesThePublishedFactor) {
+  struct Case {
+    int n;
+    int failAt;  // 0: positive definite
+    double diagonal;
+  };
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const Case cases[] = {
+      {1, 0, 0},    {2, 0, 0},      {5, 0, 0},   {13, 0, 0},   {14, 0, 0},
+      {36, 0, 0},   {37, 0, 0},     {45, 0, 0},  {1, 1, -1.0}, {5, 3, -1.0},
+      {13, 13, -1}, {36, 20, -1.0}, {45, 9, -1}, {7, 4, nan},  {13, 6, 0.0},
+  };
+  std::mt19937 rng(7);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message()
+                 << "n " << c.n << " fail at " << c.failAt);
+    std::vector<double> ap = pack(randomSpd(c.n, rng));
+    if (c.failAt > 0) {
+      double& d = ap[packedIndex(c.failAt, c.failAt)];
+      d = c.diagonal;
+      if (c.diagonal == 0.0) {
+        // The sum of squares of the column's entries of R: pivot 0.
+        std::vector<double> r = ap;
+        int ignored = 0;
+        factorAsPublished(r, c.n, ignored);
+        double s = 0.0;
+        for (int k = 1; k < c.failAt; ++k)
+          s += r[packedIndex(k, c.failAt)] * r[packedIndex(k, c.failAt)];
+        d = s;
+      }
+    }
+    std::vector<double> want = ap;
+    int wantInfo = -1, info = -1;
+    factorAsPublished(want, c.n, wantInfo);
+    chlfac(ap.data(), c.n, info);
+    EXPECT_EQ(info, wantInfo);
+    EXPECT_EQ(info, c.failAt);
+    ASSERT_EQ(ap.size(), want.size());
+    EXPECT_EQ(0,
+              std::memcmp(ap.data(), want.data(), ap.size() * sizeof(double)));
+  }
 }
 
 TEST(PackedCholesky, SmallCasesWorkedByHand) {

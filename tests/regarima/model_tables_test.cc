@@ -15,6 +15,7 @@
 #include "regarima/engine_helpers.h"
 #include "regarima/indexed_list.h"
 #include "regarima/lag_poly.h"
+#include "regarima/lagfilter.h"
 
 namespace zov {
 namespace {
@@ -483,7 +484,12 @@ TEST(LagPolynomials, FastFormsAddInTheSameOrder) {
 // The same comparison, bit by bit, for factors of one term (first order,
 // seasonal, and a lag of 5 as in interleaved columns) and of two, over
 // values with signed zeros, a NaN, an infinity and tiny values: a skipped
-// term must leave a value exactly as it is, -0.0 included.
+// term must leave a value exactly as it is, -0.0 included.  A first factor
+// with lags rising up to 4 is filtered together with the factor after it:
+// the rows from the sixth cover it alone, before a factor of one and of
+// two terms, with gaps in its lags, with a tiny coefficient, and after it a
+// factor whose lags do not rise (it starts after its first lag), against
+// lags that do not rise and three factors, which go factor by factor.
 TEST(LagPolynomials, FastFormsKeepEveryBit) {
   const double inf = std::numeric_limits<double>::infinity();
   const double nan = std::numeric_limits<double>::quiet_NaN();
@@ -502,6 +508,15 @@ TEST(LagPolynomials, FastFormsKeepEveryBit) {
       {{0, 0.3}, {0, 5}, {1, 2}},
       {{0, 0.45, 0.6}, {0, 1, 12}, {1, 2, 3}},
       {{0, 0.2, -0.5}, {0, 4, 8}, {1, 3}},
+      {{0, 0.45, 0.3}, {0, 1, 2}, {1, 3}},
+      {{0, 0.45, 0.3, 0.6}, {0, 1, 2, 12}, {1, 3, 4}},
+      {{0, 0.4, 0.2, 0.1, 0.5}, {0, 1, 2, 3, 12}, {1, 4, 5}},
+      {{0, 0.3, 0.25, 0.6}, {0, 2, 4, 24}, {1, 3, 4}},
+      {{0, 0.45, 0.6, 0.3}, {0, 1, 12, 24}, {1, 2, 4}},
+      {{0, 1e-160, 0.45, 0.6}, {0, 1, 2, 12}, {1, 3, 4}},
+      {{0, 0.45, 0.6, 0.3}, {0, 1, 12, 6}, {1, 2, 4}},
+      {{0, 0.3, 0.5}, {0, 2, 1}, {1, 3}},
+      {{0, 0.45, 0.6, 0.2}, {0, 1, 12, 1}, {1, 2, 3, 4}},
   };
   std::vector<double> start(90);
   for (std::size_t i = 0; i < start.size(); ++i)
@@ -529,6 +544,51 @@ TEST(LagPolynomials, FastFormsKeepEveryBit) {
     multiplyBackwards(90, f.c.data(), f.lag.data(), f.P.data(), 1, last,
                       want.data());
     EXPECT_EQ(bits(got), bits(want)) << "polymulf " << k;
+  }
+}
+
+// polyfilt against the filter value by value, factor after factor:
+// x(k) = x(k + L) - sum c x(k + L - lag), L the factor's last lag.  The
+// differencing (1 - B)(1 - B^12) and an AR factor of three terms; lengths
+// around the blocks of eight values computed together; signed zeros, tiny
+// values and a NaN.  Bit for bit.
+TEST(LagPolynomials, FilterMatchesValueByValue) {
+  struct factors {
+    std::vector<double> c;
+    std::vector<std::int32_t> lag, P;
+  };
+  const factors cases[] = {
+      {{0, 1, 1}, {0, 1, 12}, {1, 2, 3}},
+      {{0, 0.5, -0.3, 0.2}, {0, 1, 2, 3}, {1, 4}},
+  };
+  for (std::size_t k = 0; k < std::size(cases); ++k) {
+    const factors& f = cases[k];
+    const int last = static_cast<int>(f.P.size()) - 1;
+    for (int n : {3, 14, 20, 21, 29, 144}) {
+      std::vector<double> x(n);
+      for (int i = 0; i < n; ++i) x[i] = std::sin(0.9 * i) * 5.0;
+      x[std::min(n - 1, 4)] = -0.0;
+      x[std::min(n - 1, 9)] = 1e-300;
+      x[std::min(n - 1, 17)] = std::numeric_limits<double>::quiet_NaN();
+      std::vector<double> want = x;
+      int wantLength = n;
+      for (int g = 1; g <= last; ++g) {
+        const int a = f.P[g - 1], b = f.P[g] - 1;
+        const int L = f.lag[b];
+        wantLength -= L;
+        for (int t = 1; t <= wantLength; ++t) {
+          double v = want[t + L - 1];
+          for (int j = a; j <= b; ++j) v -= f.c[j] * want[t + L - f.lag[j] - 1];
+          want[t - 1] = v;
+        }
+      }
+      int length = -1;
+      polyfilt(n, f.c.data(), f.lag.data(), f.P.data(), 1, last, x.data(),
+               length);
+      EXPECT_EQ(length, wantLength) << k << " " << n;
+      EXPECT_EQ(0, std::memcmp(x.data(), want.data(), n * sizeof(double)))
+          << k << " " << n;
+    }
   }
 }
 

@@ -43,20 +43,23 @@ TEST(Olsreg, FitsAndRefuses) {
 
 // X'X in packed upper storage, each cell the sum of its products row by row
 // from zero, to the last bit; 4k + 3 rows (a last partial group of four)
-// and a row longer than the columns used.
+// and a row longer than the columns used; 1 to 4 columns (their sums held
+// in registers) and 5.
 TEST(Olsreg, CrossProductsAddRowByRow) {
-  const int rows = 11, n = 5, rowLength = 6;
+  const int rows = 11, rowLength = 6;
   std::vector<double> x(rows * rowLength);
   for (std::size_t i = 0; i < x.size(); ++i)
     x[i] = std::cos(1.3 * static_cast<double>(i)) * 1e3 + 0.1;
-  std::vector<double> got(n * (n + 1) / 2, 7.0), want(got.size(), 0.0);
-  xtxcross(x.data(), rows, n, rowLength, got.data());
-  for (int r = 0; r < rows; ++r)
-    for (int j = 0; j < n; ++j)
-      for (int i = 0; i <= j; ++i)
-        want[j * (j + 1) / 2 + i] +=
-            x[r * rowLength + i] * x[r * rowLength + j];
-  EXPECT_EQ(got, want);
+  for (int n = 1; n <= 5; ++n) {
+    std::vector<double> got(n * (n + 1) / 2, 7.0), want(got.size(), 0.0);
+    xtxcross(x.data(), rows, n, rowLength, got.data());
+    for (int r = 0; r < rows; ++r)
+      for (int j = 0; j < n; ++j)
+        for (int i = 0; i <= j; ++i)
+          want[j * (j + 1) / 2 + i] +=
+              x[r * rowLength + i] * x[r * rowLength + j];
+    EXPECT_EQ(got, want) << n << " columns";
+  }
 }
 
 TEST(MaPresample, LogDetAndPolynomialProducts) {
