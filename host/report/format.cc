@@ -80,89 +80,172 @@ std::string missingText(double v) {
 
 namespace {
 
-// Missing and non-finite values; true when `out` was set.
-bool special(double v, std::string& out) {
-  if (missingName(v) != 0) {
-    out = missingText(v);
-    return true;
+// Numbers are built in a buffer of the caller's: the longest text is a
+// fixed number below 1e17 with 15 decimals and its sign (34 characters) or
+// a scientific one (at most 23), so 64 characters always suffice.
+constexpr std::size_t kNumberRoom = 64;
+
+// Missing and non-finite values: writes their text at `out` and returns its
+// end, or null when v is an ordinary number.
+char* special(double v, char* out) {
+  auto put = [&](const char* s) {
+    const std::size_t n = std::strlen(s);
+    std::memcpy(out, s, n);
+    return out + n;
+  };
+  if (const char m = missingName(v); m != 0) {
+    if (m == '_') return out;
+    *out++ = '.';
+    if (m != '.') *out++ = m;
+    return out;
   }
-  if (std::isnan(v)) {
-    out = "NaN";
-    return true;
-  }
-  if (std::isinf(v)) {
-    out = v > 0 ? "Inf" : "-Inf";
-    return true;
-  }
-  return false;
+  if (std::isnan(v)) return put("NaN");
+  if (std::isinf(v)) return put(v > 0 ? "Inf" : "-Inf");
+  return nullptr;
 }
 
-// The text printf's "%.*f" (scientific: "%.*E") gives v: the exactly
-// rounded decimal of the binary value, ties to even.  std::to_chars rounds
-// the same way without parsing a format each time; it is a third of the
-// cost of a listing's numbers.
-std::string printed(double v, int precision, bool scientific) {
-  char buf[400];
-  const auto r = std::to_chars(
-      buf, buf + sizeof buf, v,
-      scientific ? std::chars_format::scientific : std::chars_format::fixed,
-      precision);
+// The digits of q, most significant first; returns their end.
+char* decimalDigits(char* out, std::uint64_t q) {
+  char tmp[20];
+  int n = 0;
+  do {
+    tmp[n++] = static_cast<char>('0' + q % 10);
+    q /= 10;
+  } while (q != 0);
+  while (n > 0) *out++ = tmp[--n];
+  return out;
+}
+
+// The text printf's "%.*f" gives v for |v| < 1e17 and 0 <= decimals <= 15
+// (the exactly rounded decimal of the binary value, ties to even), except
+// that a value that rounds to zero has no sign ("0.00", never "-0.00").
+// With v = m 2^e exactly, q = round(m 10^d 2^e) is worked out in 128-bit
+// integers: m < 2^53 and 10^15 < 2^50, and for e >= 0 the bound on v keeps
+// m 2^e below 2^57, so every product fits.  Returns the end of the text.
+char* fixedText(char* out, double v, int decimals) {
+  static constexpr std::uint64_t kPow10[16] = {1,
+                                               10,
+                                               100,
+                                               1000,
+                                               10000,
+                                               100000,
+                                               1000000,
+                                               10000000,
+                                               100000000,
+                                               1000000000,
+                                               10000000000,
+                                               100000000000,
+                                               1000000000000,
+                                               10000000000000,
+                                               100000000000000,
+                                               1000000000000000};
+  using u128 = unsigned __int128;
+  const auto bits = std::bit_cast<std::uint64_t>(v);
+  const bool negative = (bits >> 63) != 0;
+  const int biased = static_cast<int>((bits >> 52) & 0x7FF);
+  std::uint64_t m = bits & ((std::uint64_t{1} << 52) - 1);
+  int e = -1074;  // subnormal
+  if (biased != 0) {
+    m |= std::uint64_t{1} << 52;
+    e = biased - 1075;
+  }
+  u128 q = 0;
+  if (m != 0) {
+    if (e >= 0) {
+      q = (u128{m} << e) * kPow10[decimals];
+    } else if (-e < 128) {
+      const u128 x = u128{m} * kPow10[decimals];
+      const int s = -e;
+      q = x >> s;
+      const u128 rest = x - (q << s);
+      const u128 half = u128{1} << (s - 1);
+      if (rest > half || (rest == half && (q & 1) != 0)) ++q;
+    }
+    // else v < 2^-74: zero at 15 decimals, and below half of the last one.
+  }
+  if (negative && q != 0) *out++ = '-';
+  char digits[40];
+  char* end = digits;
+  if (q <= ~std::uint64_t{0}) {
+    end = decimalDigits(digits, static_cast<std::uint64_t>(q));
+  } else {
+    // At most 1e32: the part above 16 digits, then 16 digits.
+    constexpr std::uint64_t kSplit = 10000000000000000ULL;
+    end = decimalDigits(digits, static_cast<std::uint64_t>(q / kSplit));
+    const auto low = static_cast<std::uint64_t>(q % kSplit);
+    char* lowStart = end;
+    end = decimalDigits(end, low);
+    const auto lowLength = end - lowStart;
+    std::memmove(lowStart + (16 - lowLength), lowStart,
+                 static_cast<std::size_t>(lowLength));
+    std::memset(lowStart, '0', static_cast<std::size_t>(16 - lowLength));
+    end = lowStart + 16;
+  }
+  // Leading zeros up to one digit before the point.
+  const auto count = static_cast<int>(end - digits);
+  const int zeros = std::max(decimals + 1 - count, 0);
+  const int whole = zeros + count - decimals;
+  for (int k = 0; k < zeros + count; ++k) {
+    if (k == whole) *out++ = '.';
+    *out++ = k < zeros ? '0' : digits[k - zeros];
+  }
+  return out;
+}
+
+// The text printf's "%.*E" gives v (to_chars rounds the same way, without
+// parsing a format).  Returns the end of the text.
+char* scientificText(char* out, double v, int precision) {
+  const auto r = std::to_chars(out, out + kNumberRoom, v,
+                               std::chars_format::scientific, precision);
   if (r.ec != std::errc()) {
-    std::snprintf(buf, sizeof buf, scientific ? "%.*E" : "%.*f", precision, v);
-    return buf;
+    const int n = std::snprintf(out, kNumberRoom, "%.*E", precision, v);
+    return out + std::max(n, 0);
   }
-  std::string text(buf, r.ptr);
-  if (scientific)
-    for (char& c : text)
-      if (c == 'e') c = 'E';
-  return text;
+  for (char* c = out; c != r.ptr; ++c)
+    if (*c == 'e') *c = 'E';
+  return r.ptr;
 }
 
-// "-0.00" -> "0.00"
-std::string noNegativeZero(std::string s) {
-  if (!s.empty() && s[0] == '-' &&
-      s.find_first_not_of("-0.") == std::string::npos)
-    s.erase(0, 1);
-  return s;
+// Drops the zeros that end the decimals of [begin, end) (and the point,
+// when nothing is left after it), keeping an exponent; returns the end.
+char* dropTrailingZeros(char* begin, char* end) {
+  char* const point = std::find(begin, end, '.');
+  if (point == end) return end;
+  char* const exponent =
+      std::find_if(point, end, [](char c) { return c == 'e' || c == 'E'; });
+  char* last = exponent;
+  while (last != begin && last[-1] == '0') --last;
+  if (last != begin && last[-1] == '.') --last;
+  const auto tail = end - exponent;
+  std::memmove(last, exponent, static_cast<std::size_t>(tail));
+  return last + tail;
 }
 
-std::string dropTrailingZeros(std::string s) {
-  if (s.find('.') == std::string::npos) return s;
-  const auto e = s.find_first_of("eE");
-  std::string exp = e == std::string::npos ? "" : s.substr(e);
-  if (e != std::string::npos) s.erase(e);
-  while (!s.empty() && s.back() == '0') s.pop_back();
-  if (!s.empty() && s.back() == '.') s.pop_back();
-  return s + exp;
-}
-
-}  // namespace
-
-std::string formatFixed(double v, int decimals) {
-  std::string s;
-  if (special(v, s)) return s;
-  decimals = std::clamp(decimals, 0, 15);
-  if (std::fabs(v) >= 1e17) return formatScientific(v, 12);
-  return noNegativeZero(printed(v, decimals, false));
-}
-
-std::string formatScientific(double v, int width) {
-  std::string s;
-  if (special(v, s)) return s;
+char* scientificBuffer(char* out, double v, int width) {
+  if (char* s = special(v, out)) return s;
   // d.ddddE+nn: width covers the sign, the mantissa and the exponent.
   const int p = std::clamp(width - (v < 0 ? 7 : 6), 0, 15);
-  return dropTrailingZeros(printed(v, p, true));
+  return dropTrailingZeros(out, scientificText(out, v, p));
 }
 
-std::string formatBest(double v, int width) {
-  std::string s;
-  if (special(v, s)) return s;
-  if (v == 0) return "0";
+char* fixedBuffer(char* out, double v, int decimals) {
+  if (char* s = special(v, out)) return s;
+  decimals = std::clamp(decimals, 0, 15);
+  if (std::fabs(v) >= 1e17) return scientificBuffer(out, v, 12);
+  return fixedText(out, v, decimals);
+}
+
+char* bestBuffer(char* out, double v, int width) {
+  if (char* s = special(v, out)) return s;
+  if (v == 0) {
+    *out = '0';
+    return out + 1;
+  }
   width = std::clamp(width, 1, 32);
   const double a = std::fabs(v);
   if (a < 1e15 && v == std::trunc(v)) {
-    s = printed(v, 0, false);
-    if (static_cast<int>(s.size()) <= width) return s;
+    char* end = fixedText(out, v, 0);
+    if (end - out <= width) return end;
   }
   if (a >= 1e-3 && a < 1e15) {
     // With d decimals the text is at least the sign, the digits of the
@@ -173,15 +256,32 @@ std::string formatBest(double v, int width) {
     for (double p = 10; a >= p; p *= 10) ++intDigits;
     const int room = width - (v < 0 ? 1 : 0) - intDigits - 1;
     for (int d = std::min(15, std::max(room, 0)); d >= 0; --d) {
-      std::string t = noNegativeZero(printed(v, d, false));
-      if (static_cast<int>(t.size()) <= width) {
+      char* end = fixedText(out, v, d);
+      if (end - out <= width) {
         // Too few significant digits shown for a small value: use E.
         if (a < 1 && d < 3) break;
-        return dropTrailingZeros(t);
+        return dropTrailingZeros(out, end);
       }
     }
   }
-  return formatScientific(v, std::max(width, 7));
+  return scientificBuffer(out, v, std::max(width, 7));
+}
+
+}  // namespace
+
+std::string formatFixed(double v, int decimals) {
+  char buf[kNumberRoom];
+  return std::string(buf, fixedBuffer(buf, v, decimals));
+}
+
+std::string formatScientific(double v, int width) {
+  char buf[kNumberRoom];
+  return std::string(buf, scientificBuffer(buf, v, width));
+}
+
+std::string formatBest(double v, int width) {
+  char buf[kNumberRoom];
+  return std::string(buf, bestBuffer(buf, v, width));
 }
 
 // ---------------------------------------------------------------------------
@@ -264,7 +364,11 @@ bool formatNamed(double v, const std::string& format, std::string& out) {
   std::string name;
   int w = 0, d = 0;
   parseFormat(trimRight(format), name, w, d);
-  if (special(v, out)) return true;
+  char buf[kNumberRoom];
+  if (char* end = special(v, buf)) {
+    out.assign(buf, end);
+    return true;
+  }
   if (name.empty()) {
     if (w < 0) return false;
     out = d >= 0 ? formatFixed(v, d) : formatBest(v, w);

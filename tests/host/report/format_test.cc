@@ -76,6 +76,16 @@ TEST(OdsFormat, NumbersRoundAsTheCLibraryPrintsThem) {
   EXPECT_EQ(formatFixed(-0.5, 0), "0");  // no "-0"
   EXPECT_EQ(formatScientific(1.25, 7), "1.2E+00");
   EXPECT_EQ(formatScientific(-1.25e-300, 8), "-1.2E-300");
+  // Every value (2k + 1) / 2^(d + 1) lies exactly half way between two
+  // numbers of d decimals; subnormal and the largest fixed magnitudes too.
+  for (int d = 0; d <= 15; ++d) {
+    for (int k = 0; k < 2000; ++k) {
+      const double v = std::ldexp(2.0 * k + 1, -(d + 1)) * (k % 2 ? -1 : 1);
+      ASSERT_EQ(formatFixed(v, d), printed("%.*f", d, v)) << v << " " << d;
+    }
+    for (double v : {9.999999999999998e16, 5e-324, 2.2250738585072014e-308})
+      ASSERT_EQ(formatFixed(v, d), printed("%.*f", d, v)) << v << " " << d;
+  }
   std::mt19937_64 random(20261215);
   std::uniform_real_distribution<double> mantissa(-10.0, 10.0);
   std::uniform_int_distribution<int> exponent(-12, 16);
