@@ -14,14 +14,25 @@ namespace zov::host::report {
 // ---------------------------------------------------------------------------
 // Document helpers
 
+namespace {
+
+// The host runs in the "C" locale, where only A to Z have a lower case.
+char lowerAscii(char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+}  // namespace
+
 std::string lower(std::string s) {
-  for (char& c : s)
-    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  for (char& c : s) c = lowerAscii(c);
   return s;
 }
 
-bool equalNoCase(const std::string& a, const std::string& b) {
-  return a.size() == b.size() && lower(a) == lower(b);
+bool equalNoCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (lowerAscii(a[i]) != lowerAscii(b[i])) return false;
+  return true;
 }
 
 std::string trimRight(std::string s) {
@@ -29,19 +40,19 @@ std::string trimRight(std::string s) {
   return s;
 }
 
-int tableData::find(const std::string& name) const {
+int tableData::find(std::string_view name) const {
   for (std::size_t j = 0; j < columns.size(); ++j)
     if (equalNoCase(columns[j].name, name)) return static_cast<int>(j);
   return -1;
 }
 
-const cell* item::var(const std::string& n) const {
+const cell* item::var(std::string_view n) const {
   for (const variable& v : vars)
     if (equalNoCase(v.name, n)) return &v.value;
   return nullptr;
 }
 
-std::string item::varText(const std::string& n) const {
+std::string item::varText(std::string_view n) const {
   const cell* c = var(n);
   if (c == nullptr) return {};
   switch (c->type) {
@@ -319,27 +330,26 @@ const char* const kMonths[] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
                                "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
 
 // Splits "MONYY7." into ("MONYY", 7, -1) and "10.4" into ("", 10, 4).
-void parseFormat(const std::string& f, std::string& name, int& width,
-                 int& decimals) {
+formatSpec parseFormat(const std::string& f) {
+  formatSpec out;
   std::size_t i = 0;
-  name.clear();
-  width = -1;
-  decimals = -1;
   while (i < f.size() && (std::isalpha(static_cast<unsigned char>(f[i])) ||
                           f[i] == '$' || f[i] == '_'))
-    name += static_cast<char>(std::toupper(static_cast<unsigned char>(f[i++])));
+    out.name +=
+        static_cast<char>(std::toupper(static_cast<unsigned char>(f[i++])));
   // Names ending in digits such as YYMMDD10 keep the digits as the width.
   std::string digits;
   while (i < f.size() && std::isdigit(static_cast<unsigned char>(f[i])))
     digits += f[i++];
-  if (!digits.empty()) width = std::stoi(digits);
+  if (!digits.empty()) out.width = std::stoi(digits);
   if (i < f.size() && f[i] == '.') {
     ++i;
     std::string dec;
     while (i < f.size() && std::isdigit(static_cast<unsigned char>(f[i])))
       dec += f[i++];
-    if (!dec.empty()) decimals = std::stoi(dec);
+    if (!dec.empty()) out.decimals = std::stoi(dec);
   }
+  return out;
 }
 
 std::string two(int v) {
@@ -350,10 +360,12 @@ std::string two(int v) {
 
 }  // namespace
 
+formatSpec readFormat(const std::string& format) {
+  return parseFormat(trimRight(format));
+}
+
 bool isDateFormat(const std::string& format) {
-  std::string name;
-  int w = 0, d = 0;
-  parseFormat(trimRight(format), name, w, d);
+  const std::string name = readFormat(format).name;
   for (const char* n : {"MONYY", "YYQ", "DATE", "YEAR", "YYMMDD", "MMDDYY",
                         "DDMMYY", "MONTH", "QTR", "DATETIME"})
     if (name == n) return true;
@@ -361,9 +373,12 @@ bool isDateFormat(const std::string& format) {
 }
 
 bool formatNamed(double v, const std::string& format, std::string& out) {
-  std::string name;
-  int w = 0, d = 0;
-  parseFormat(trimRight(format), name, w, d);
+  return formatNamed(v, readFormat(format), out);
+}
+
+bool formatNamed(double v, const formatSpec& spec, std::string& out) {
+  const std::string& name = spec.name;
+  const int w = spec.width, d = spec.decimals;
   char buf[kNumberRoom];
   if (char* end = special(v, buf)) {
     out.assign(buf, end);
@@ -472,14 +487,37 @@ std::string formatValue(const cell& c, int width, int decimals,
   return formatBest(c.real, width > 0 ? std::max(width, 8) : 12);
 }
 
-std::string formatCell(const cell& c, const column& col) {
-  if (c.type == cell::number) {
-    std::string f = col.format;
-    if (f.empty()) f = dateFormatOf(col);
-    std::string out;
-    if (!f.empty() && formatNamed(c.real, f, out)) return out;
+columnDisplay displayOf(const column& col) {
+  columnDisplay d;
+  std::string f = col.format;
+  if (f.empty()) f = dateFormatOf(col);
+  d.named = !f.empty();
+  if (d.named) d.format = readFormat(f);
+  d.width = col.width;
+  d.decimals = col.decimals;
+  return d;
+}
+
+std::string formatCell(const cell& c, const columnDisplay& d) {
+  switch (c.type) {
+    case cell::empty:
+      return {};
+    case cell::text:
+    case cell::character:
+      return c.str;
+    case cell::integer:
+      return std::to_string(c.whole);
+    case cell::number:
+      break;
   }
-  return formatValue(c, col.width, col.decimals, {});
+  std::string out;
+  if (d.named && formatNamed(c.real, d.format, out)) return out;
+  if (d.decimals >= 0) return formatFixed(c.real, d.decimals);
+  return formatBest(c.real, d.width > 0 ? std::max(d.width, 8) : 12);
+}
+
+std::string formatCell(const cell& c, const column& col) {
+  return formatCell(c, displayOf(col));
 }
 
 cell readField(const column& col, const void* field) {

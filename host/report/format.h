@@ -33,6 +33,17 @@ std::string formatScientific(double v, int width);
 // for a name it does not know.
 bool formatNamed(double v, const std::string& format, std::string& out);
 
+// A format read once: its name in upper case ("MONYY7." is MONYY), its
+// width and decimals (-1 when not given).  The text is read with its
+// trailing blanks removed.
+struct formatSpec {
+  std::string name;
+  int width = -1;
+  int decimals = -1;
+};
+formatSpec readFormat(const std::string& format);
+bool formatNamed(double v, const formatSpec& format, std::string& out);
+
 // True for the names of date and datetime formats (MONYY, YYQ, DATE, YEAR,
 // YYMMDD, MMDDYY, DDMMYY, MONTH, QTR, DATETIME), with or without a width.
 bool isDateFormat(const std::string& format);
@@ -50,6 +61,17 @@ long long daysFromCivil(int year, int month, int day);
 // The display of a cell of a column: the column's format or date format
 // ("dt_fmt"), its decimals, else BEST of its width.
 std::string formatCell(const cell& c, const column& col);
+
+// How a column shows its numbers, worked out once for all its cells:
+// formatCell(c, displayOf(col)) is formatCell(c, col).
+struct columnDisplay {
+  bool named = false;  // a format (its own, else its date format "dt_fmt")
+  formatSpec format;
+  int width = -1;
+  int decimals = -1;
+};
+columnDisplay displayOf(const column& col);
+std::string formatCell(const cell& c, const columnDisplay& display);
 
 // The display of a factoid value with its width, decimals and format.
 std::string formatValue(const cell& c, int width, int decimals,
