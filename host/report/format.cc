@@ -550,7 +550,9 @@ cell readField(const column& col, const void* field) {
         n = 0;
         while (n < cap && p[n] != '\0') ++n;
       }
-      return cell::ofText(trimRight(std::string(p, n)));
+      // Trailing blanks and zero bytes go before the text is copied.
+      while (n > 0 && (p[n - 1] == ' ' || p[n - 1] == '\0')) --n;
+      return cell::ofText(std::string(p, n));
     }
   }
   return {};
