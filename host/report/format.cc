@@ -115,16 +115,36 @@ char* special(double v, char* out) {
   return nullptr;
 }
 
-// The digits of q, most significant first; returns their end.
-char* decimalDigits(char* out, std::uint64_t q) {
-  char tmp[20];
-  int n = 0;
+// Writes q / 10^decimals with exactly `decimals` decimals and at least one
+// digit before the point, right to left so that it ends at `end`.  Returns
+// where the text starts.
+char* fixedBackward(char* end, unsigned __int128 q, int decimals) {
+  char* p = end;
+  int written = 0;
+  auto digit = [&](char c) {
+    if (written == decimals && decimals > 0) *--p = '.';
+    *--p = c;
+    ++written;
+  };
+  std::uint64_t low = 0;
+  if (q > ~std::uint64_t{0}) {
+    // At most 1e32: 16 digits, then the part above them.
+    constexpr std::uint64_t kSplit = 10000000000000000ULL;
+    low = static_cast<std::uint64_t>(q % kSplit);
+    for (int k = 0; k < 16; ++k) {
+      digit(static_cast<char>('0' + low % 10));
+      low /= 10;
+    }
+    low = static_cast<std::uint64_t>(q / kSplit);
+  } else {
+    low = static_cast<std::uint64_t>(q);
+  }
   do {
-    tmp[n++] = static_cast<char>('0' + q % 10);
-    q /= 10;
-  } while (q != 0);
-  while (n > 0) *out++ = tmp[--n];
-  return out;
+    digit(static_cast<char>('0' + low % 10));
+    low /= 10;
+  } while (low != 0);
+  while (written < decimals + 1) digit('0');
+  return p;
 }
 
 // The text printf's "%.*f" gives v for |v| < 1e17 and 0 <= decimals <= 15
@@ -175,32 +195,11 @@ char* fixedText(char* out, double v, int decimals) {
     // else v < 2^-74: zero at 15 decimals, and below half of the last one.
   }
   if (negative && q != 0) *out++ = '-';
-  char digits[40];
-  char* end = digits;
-  if (q <= ~std::uint64_t{0}) {
-    end = decimalDigits(digits, static_cast<std::uint64_t>(q));
-  } else {
-    // At most 1e32: the part above 16 digits, then 16 digits.
-    constexpr std::uint64_t kSplit = 10000000000000000ULL;
-    end = decimalDigits(digits, static_cast<std::uint64_t>(q / kSplit));
-    const auto low = static_cast<std::uint64_t>(q % kSplit);
-    char* lowStart = end;
-    end = decimalDigits(end, low);
-    const auto lowLength = end - lowStart;
-    std::memmove(lowStart + (16 - lowLength), lowStart,
-                 static_cast<std::size_t>(lowLength));
-    std::memset(lowStart, '0', static_cast<std::size_t>(16 - lowLength));
-    end = lowStart + 16;
-  }
-  // Leading zeros up to one digit before the point.
-  const auto count = static_cast<int>(end - digits);
-  const int zeros = std::max(decimals + 1 - count, 0);
-  const int whole = zeros + count - decimals;
-  for (int k = 0; k < zeros + count; ++k) {
-    if (k == whole) *out++ = '.';
-    *out++ = k < zeros ? '0' : digits[k - zeros];
-  }
-  return out;
+  char text[kNumberRoom];
+  char* const end = text + kNumberRoom;
+  const char* const start = fixedBackward(end, q, decimals);
+  std::memcpy(out, start, static_cast<std::size_t>(end - start));
+  return out + (end - start);
 }
 
 // The text printf's "%.*E" gives v (to_chars rounds the same way, without
