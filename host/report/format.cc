@@ -279,6 +279,23 @@ char* bestBuffer(char* out, double v, int width) {
 
 }  // namespace
 
+void appendPrinted(std::string& out, double v, int decimals) {
+  decimals = std::clamp(decimals, 0, 15);
+  if (std::isfinite(v) && std::fabs(v) < 1e17) {
+    char buf[kNumberRoom];
+    char* end = buf;
+    // printf writes the sign of every negative value, -0 and values that
+    // round to zero included.
+    if (std::signbit(v)) *end++ = '-';
+    end = fixedText(end, std::fabs(v), decimals);
+    out.append(buf, end);
+    return;
+  }
+  char buf[400];  // 309 digits before the point at most
+  const int n = std::snprintf(buf, sizeof buf, "%.*f", decimals, v);
+  out.append(buf, static_cast<std::size_t>(std::clamp(n, 0, 399)));
+}
+
 std::string formatFixed(double v, int decimals) {
   char buf[kNumberRoom];
   return std::string(buf, fixedBuffer(buf, v, decimals));

@@ -23,6 +23,9 @@ std::string formatBest(double v, int width);
 // v with exactly `decimals` decimals (missing and non-finite values as in
 // formatBest).
 std::string formatFixed(double v, int decimals);
+// Appends the text printf's "%.*f" gives v (0 <= decimals <= 15): "-0.00"
+// and "nan" as printf writes them.
+void appendPrinted(std::string& out, double v, int decimals);
 // v in scientific notation in about `width` characters ("E8." style).
 std::string formatScientific(double v, int width);
 

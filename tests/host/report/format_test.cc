@@ -85,6 +85,14 @@ TEST(OdsFormat, NumbersRoundAsTheCLibraryPrintsThem) {
     }
     for (double v : {9.999999999999998e16, 5e-324, 2.2250738585072014e-308})
       ASSERT_EQ(formatFixed(v, d), printed("%.*f", d, v)) << v << " " << d;
+    // appendPrinted keeps what printf writes for these: "-0.00", "nan",
+    // "-nan" (a missing value), "inf", and the digits of 1e300.
+    for (double v : {-0.0, -0.001, std::nan(""), bits(0xFFFFD10000000000ULL),
+                     -HUGE_VAL, 1e300}) {
+      std::string appended;
+      appendPrinted(appended, v, d);
+      ASSERT_EQ(appended, printed("%.*f", d, v)) << v << " " << d;
+    }
   }
   std::mt19937_64 random(20261215);
   std::uniform_real_distribution<double> mantissa(-10.0, 10.0);
@@ -96,6 +104,9 @@ TEST(OdsFormat, NumbersRoundAsTheCLibraryPrintsThem) {
       if (f.find_first_not_of("-0.") != std::string::npos) {
         ASSERT_EQ(formatFixed(v, d), f) << v << " " << d;
       }
+      std::string appended;
+      appendPrinted(appended, v, d);
+      ASSERT_EQ(appended, f) << v << " " << d;
       const int width = d + (v < 0 ? 7 : 6);
       ASSERT_EQ(formatScientific(v, width),
                 withoutTrailingZeros(printed("%.*E", d, v)))
