@@ -110,11 +110,13 @@ int uniformDecimals(const std::vector<double>& values) {
   const int k =
       maxAbs >= 1 ? static_cast<int>(std::floor(std::log10(maxAbs))) + 1 : 1;
   const int dmax = std::clamp(6 - k, 0, 4);
+  // 10^dd for dd < dmax <= 4, as pow(10, dd) gives them (exactly).
+  constexpr double kScale[] = {1, 10, 100, 1000};
   int d = 0;
   for (double v : values) {
     int need = dmax;
     for (int dd = 0; dd < dmax; ++dd) {
-      const double s = std::pow(10.0, dd);
+      const double s = kScale[dd];
       if (std::fabs(std::round(v * s) / s - v) <=
           1e-9 * std::max(1.0, std::fabs(v))) {
         need = dd;
@@ -225,7 +227,7 @@ grid yearByPeriod(const item& t, bool notes) {
       else if (y == -3)
         year = "RMS";
     }
-    out.push_back(year);
+    out.push_back(std::move(year));
     for (const periodCol& p : periods) {
       std::string s;
       if (p.value < static_cast<int>(row.size()) &&
@@ -243,14 +245,14 @@ grid yearByPeriod(const item& t, bool notes) {
           }
         }
       }
-      out.push_back(s);
+      out.push_back(std::move(s));
     }
     if (showStat) {
       std::string s;
       if (statCol < static_cast<int>(row.size()) &&
           row[statCol].type == cell::number)
         s = formatFixed(row[statCol].real, dec);
-      out.push_back(s);
+      out.push_back(std::move(s));
     }
     g.rows.push_back(std::move(out));
     g.ruleAbove.push_back(ruleRow(controls, row));
