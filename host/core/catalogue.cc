@@ -1,6 +1,8 @@
 #include "host/core/catalogue.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cstring>
 
 #include "host/core/embedded_catalogues.h"
 #include "host/core/format.h"
@@ -39,24 +41,36 @@ std::string_view severityPrefix(severity level) {
   return "";
 }
 
-void catalogue::loadEmbedded() {
-  for (std::size_t i = 0; i < kEmbeddedCatalogueCount; ++i) {
-    const embeddedCatalogueFile& f = kEmbeddedCatalogues[i];
-    parseFile(f.name, std::string_view(f.data, f.size));
-  }
+namespace {
+
+std::uint64_t keyOf(int cat, int number) {
+  return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(cat)) << 32) |
+         static_cast<std::uint32_t>(number);
 }
 
-void catalogue::parseFile(std::string_view fileName,
-                          std::string_view contents) {
-  std::string name(fileName);
+// Reads the lines of one catalogue file into `entries`.  Each text is
+// viewed where it stands in `contents`, which must outlive the entries and
+// hold a zero byte after every text (see sharedEmbedded) unless `copy`
+// keeps it.  `older` (may be null) holds entries that a number of the file
+// must not repeat.
+template <typename copyText>
+void parseLines(std::string_view fileName, std::string_view contents,
+                catalogue::entryMap& entries, const catalogue::entryMap* older,
+                std::vector<std::string>& problems, copyText copy) {
+  auto problemAt = [&](int lineNo, const std::string& what) {
+    problems.push_back(std::string(fileName) + ":" + std::to_string(lineNo) +
+                       ": " + what);
+  };
   int cat = 0;
   std::size_t dash = fileName.find('-');
   if (dash == std::string_view::npos ||
       !parseInt(fileName.substr(0, dash), &cat)) {
-    problems_.push_back(
-        name + ": the file name does not start with a catalogue number");
+    problems.push_back(
+        std::string(fileName) +
+        ": the file name does not start with a catalogue number");
     return;
   }
+  const std::string_view source = copy(fileName);
   int lineNo = 0;
   while (!contents.empty()) {
     std::size_t eol = contents.find('\n');
@@ -65,15 +79,15 @@ void catalogue::parseFile(std::string_view fileName,
                                              : contents.substr(eol + 1);
     ++lineNo;
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    if (trim(line).empty() || trim(line).front() == '#') continue;
-    std::string where = name + ":" + std::to_string(lineNo) + ": ";
+    const std::string_view trimmed = trim(line);
+    if (trimmed.empty() || trimmed.front() == '#') continue;
     std::size_t bar1 = line.find('|');
     std::size_t bar2 =
         bar1 == std::string_view::npos ? bar1 : line.find('|', bar1 + 1);
     int number = 0;
     if (bar2 == std::string_view::npos ||
         !parseInt(trim(line.substr(0, bar1)), &number)) {
-      problems_.push_back(where + "expected <number>|<severity>|<text>");
+      problemAt(lineNo, "expected <number>|<severity>|<text>");
       continue;
     }
     std::string_view sev = trim(line.substr(bar1 + 1, bar2 - bar1 - 1));
@@ -87,29 +101,126 @@ void catalogue::parseFile(std::string_view fileName,
     } else if (sev == "TEXT") {
       level = severity::text;
     } else {
-      problems_.push_back(where + "unknown severity '" + std::string(sev) +
-                          "'");
+      problemAt(lineNo, "unknown severity '" + std::string(sev) + "'");
       continue;
     }
-    auto key = std::make_pair(cat, number);
-    if (entries_.count(key) != 0) {
-      problems_.push_back(where + "message " + std::to_string(cat) + "/" +
-                          std::to_string(number) + " is already defined in " +
-                          entries_[key].source);
+    const std::uint64_t key = keyOf(cat, number);
+    const messageEntry* before = nullptr;
+    if (auto it = entries.find(key); it != entries.end()) {
+      before = &it->second;
+    } else if (older != nullptr) {
+      if (auto o = older->find(key); o != older->end()) before = &o->second;
+    }
+    if (before != nullptr) {
+      problemAt(lineNo, "message " + std::to_string(cat) + "/" +
+                            std::to_string(number) + " is already defined in " +
+                            std::string(before->source));
       continue;
     }
-    entries_[key] =
-        messageEntry{level, std::string(line.substr(bar2 + 1)), name};
+    entries.emplace(key,
+                    messageEntry{level, copy(line.substr(bar2 + 1)), source});
   }
 }
 
+// The embedded catalogue files, read once per process.  Their characters
+// are copied once into one buffer where the end of every line becomes a
+// zero byte, so that each text viewed there is a C string.
+struct embeddedSet {
+  std::string characters;
+  // The entries' nodes come from one arena: they are made once and never
+  // given back.
+  std::pmr::monotonic_buffer_resource arena;
+  catalogue::entryMap entries{&arena};
+  std::vector<std::string> problems;
+
+  embeddedSet() {
+    std::size_t total = 0;
+    for (std::size_t i = 0; i < kEmbeddedCatalogueCount; ++i)
+      total += kEmbeddedCatalogues[i].size + 1;
+    characters.reserve(total);
+    std::vector<std::size_t> starts;
+    for (std::size_t i = 0; i < kEmbeddedCatalogueCount; ++i) {
+      starts.push_back(characters.size());
+      characters.append(kEmbeddedCatalogues[i].data,
+                        kEmbeddedCatalogues[i].size);
+      characters.push_back('\n');
+    }
+    entries.reserve(static_cast<std::size_t>(
+        std::count(characters.begin(), characters.end(), '\n')));
+    // A line's text ends at its '\n', or at the '\r' just before it: that
+    // character becomes a zero byte once the lines are read.
+    for (std::size_t i = 0; i < kEmbeddedCatalogueCount; ++i) {
+      const std::string_view contents(characters.data() + starts[i],
+                                      kEmbeddedCatalogues[i].size);
+      parseLines(kEmbeddedCatalogues[i].name, contents, entries, nullptr,
+                 problems, [](std::string_view t) { return t; });
+    }
+    char* const begin = characters.data();
+    char* const end = begin + characters.size();
+    for (char* c = begin;
+         (c = static_cast<char*>(std::memchr(c, '\n', end - c))) != nullptr;
+         ++c) {
+      *c = '\0';
+      if (c != begin && c[-1] == '\r') c[-1] = '\0';
+    }
+  }
+};
+
+const embeddedSet& sharedEmbedded() {
+  // Never destroyed: catalogues of objects with static storage may use it
+  // until the very end.
+  static const embeddedSet* const set = new embeddedSet();
+  return *set;
+}
+
+}  // namespace
+
+void catalogue::loadEmbedded() {
+  const embeddedSet& set = sharedEmbedded();
+  if (embedded_ == nullptr) {
+    embedded_ = &set.entries;
+    problems_.insert(problems_.end(), set.problems.begin(), set.problems.end());
+    return;
+  }
+  // Loaded again: each file's numbers are already defined.
+  for (std::size_t i = 0; i < kEmbeddedCatalogueCount; ++i) {
+    const embeddedCatalogueFile& f = kEmbeddedCatalogues[i];
+    parseFile(f.name, std::string_view(f.data, f.size));
+  }
+}
+
+std::string_view catalogue::keep(std::string_view text) {
+  return storage_.emplace_back(text);
+}
+
+void catalogue::parseFile(std::string_view fileName,
+                          std::string_view contents) {
+  parseLines(fileName, contents, entries_, embedded_, problems_,
+             [this](std::string_view t) { return keep(t); });
+}
+
 void catalogue::add(int cat, int number, severity level, std::string text) {
-  entries_[{cat, number}] = messageEntry{level, std::move(text), "(added)"};
+  storage_.push_back(std::move(text));
+  entries_[keyOf(cat, number)] =
+      messageEntry{level, storage_.back(), "(added)"};
 }
 
 const messageEntry* catalogue::find(int cat, int number) const {
-  auto it = entries_.find({cat, number});
-  return it == entries_.end() ? nullptr : &it->second;
+  const std::uint64_t key = keyOf(cat, number);
+  if (!entries_.empty())
+    if (auto it = entries_.find(key); it != entries_.end()) return &it->second;
+  if (embedded_ != nullptr)
+    if (auto it = embedded_->find(key); it != embedded_->end())
+      return &it->second;
+  return nullptr;
+}
+
+std::size_t catalogue::size() const {
+  std::size_t n = entries_.size();
+  if (embedded_ != nullptr)
+    for (const auto& [key, e] : *embedded_)
+      if (entries_.count(key) == 0) ++n;
+  return n;
 }
 
 std::string catalogue::render(int cat, int number, std::span<const msgArg> args,

@@ -9,11 +9,13 @@
 // the host when it is built, so the installed command needs no files.
 #pragma once
 
-#include <map>
+#include <cstdint>
+#include <deque>
+#include <memory_resource>
 #include <span>
 #include <string>
 #include <string_view>
-#include <utility>
+#include <unordered_map>
 #include <vector>
 
 #include "zov/bind/msgarg.h"
@@ -24,13 +26,18 @@ enum class severity { note, warning, error, text };
 
 struct messageEntry {
   severity level = severity::note;
-  std::string text;
-  std::string source;  // file name, for diagnostics
+  // The text, followed by a zero byte (text.data() is a C string); the
+  // catalogue, or the embedded set it shares, owns the characters.
+  std::string_view text;
+  std::string_view source;  // file name, for diagnostics
 };
 
 class catalogue {
  public:
-  // Loads every catalogue file embedded at build time.
+  // The catalogue files embedded at build time.  They are read once per
+  // process, the first time any catalogue loads them; every catalogue then
+  // shares that read-only set, and its own entries (added, or from files it
+  // parses) stand before it.
   void loadEmbedded();
   // Parses one file; the catalogue number comes from the file name's prefix
   // ("637-core.txt").  Problems (bad lines, duplicates) are recorded.
@@ -41,7 +48,8 @@ class catalogue {
   const messageEntry* find(int catalogue, int number) const;
   // Problems met while parsing, one line each ("637-core.txt:12: ...").
   const std::vector<std::string>& problems() const { return problems_; }
-  std::size_t size() const { return entries_.size(); }
+  // The number of distinct messages.
+  std::size_t size() const;
 
   // The message's text with its arguments: the catalogue text, or for a
   // number without text a visible stand-in naming the message and listing
@@ -49,8 +57,17 @@ class catalogue {
   std::string render(int catalogue, int number, std::span<const msgArg> args,
                      const messageEntry** entry = nullptr) const;
 
+  // Entries by (catalogue << 32 | number).
+  using entryMap = std::pmr::unordered_map<std::uint64_t, messageEntry>;
+
  private:
-  std::map<std::pair<int, int>, messageEntry> entries_;
+  // Characters the catalogue's own entries view: texts and file names,
+  // each a C string (a deque keeps them in place as it grows).
+  std::string_view keep(std::string_view text);
+
+  const entryMap* embedded_ = nullptr;  // the shared embedded set
+  entryMap entries_;                    // own entries, before the shared
+  std::deque<std::string> storage_;
   std::vector<std::string> problems_;
 };
 

@@ -76,7 +76,7 @@ int msFmt0(char* buffer, int size, int cat, int number, msgArgs args) {
 
 int msText(int cat, int number, const char** text, int* length) {
   const messageEntry* e = rt().messages().find(cat, number);
-  if (text != nullptr) *text = e != nullptr ? e->text.c_str() : nullptr;
+  if (text != nullptr) *text = e != nullptr ? e->text.data() : nullptr;
   if (length != nullptr)
     *length = e != nullptr ? static_cast<int>(e->text.size()) : 0;
   return e != nullptr ? 0 : 1;

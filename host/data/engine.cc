@@ -35,7 +35,11 @@ void setCurrentEngine(engine* e) { gCurrent = e; }
 
 // ---- the engine ----
 
-engine::engine(engineOptions options) : options_(std::move(options)) {
+engine::engine(engineOptions options) : options_(std::move(options)) {}
+
+const std::filesystem::path& engine::workFolder() const {
+  if (workMade_) return work_;
+  workMade_ = true;
   std::error_code ec;
   if (options_.workFolder.empty()) {
     std::string pattern =
@@ -54,7 +58,12 @@ engine::engine(engineOptions options) : options_(std::move(options)) {
     work_ = options_.workFolder;
     std::filesystem::create_directories(work_, ec);
   }
-  utilities_ = std::make_unique<utilityStore>(work_);
+  return work_;
+}
+
+utilityStore& engine::utilities() {
+  if (!utilities_) utilities_ = std::make_unique<utilityStore>(workFolder());
+  return *utilities_;
 }
 
 engine::~engine() {
@@ -107,7 +116,7 @@ bool engine::libraryFolder(std::string_view name,
                            std::filesystem::path* folder) const {
   const std::string upper = upperCase(trimBlanks(name));
   if (upper.empty() || upper == "WORK") {
-    *folder = work_;
+    *folder = workFolder();
     return true;
   }
   auto it = libraries_.find(upper);

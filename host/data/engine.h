@@ -81,7 +81,9 @@ class engine {
   // library is not assigned.
   bool libraryFolder(std::string_view name,
                      std::filesystem::path* folder) const;
-  const std::filesystem::path& workFolder() const { return work_; }
+  // The WORK folder, made when it is first needed (a run that uses no
+  // utility file and no WORK data set makes none).
+  const std::filesystem::path& workFolder() const;
   // The file of LIB.MEMBER (an existing file whose name matches in any case
   // is preferred); false when the names are not valid or the library is not
   // assigned.
@@ -134,7 +136,7 @@ class engine {
   // Whether a handle is a data set of this engine that is open.
   dataSet* find(dataSetHandle* handle) const;
   list* findList(transferList* handle) const;
-  utilityStore& utilities() { return *utilities_; }
+  utilityStore& utilities();
 
   // Services (the routines of the service table call these).
   int xdsvnum(dataSetHandle* ds, const char* name, int length, int* number);
@@ -192,9 +194,11 @@ class engine {
 
   engineOptions options_;
   std::string lastByLine_;
-  std::filesystem::path work_;
-  bool ownsWork_ = false;
-  int workSlot_ = -1;  // the WORK folder's slot among the temporary files
+  // The WORK folder, once made (workFolder).
+  mutable std::filesystem::path work_;
+  mutable bool workMade_ = false;
+  mutable bool ownsWork_ = false;
+  mutable int workSlot_ = -1;  // its slot among the temporary files
   std::map<std::string, std::filesystem::path> libraries_;
   std::set<dataSet*> sets_;
   std::map<transferList*, list*> lists_;

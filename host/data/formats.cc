@@ -641,12 +641,28 @@ std::string isoDateText(double days, bool monthOnly) {
     return {};
   civilDate c;
   if (!civilFromDays(static_cast<std::int64_t>(days), &c)) return {};
-  char b[32];
-  if (monthOnly && c.day == 1)
-    std::snprintf(b, sizeof b, "%04d-%02d", c.year, c.month);
-  else
-    std::snprintf(b, sizeof b, "%04d-%02d-%02d", c.year, c.month, c.day);
-  return b;
+  const bool withDay = !(monthOnly && c.day == 1);
+  if (c.year < 0 || c.year > 9999) {
+    char b[32];
+    if (withDay)
+      std::snprintf(b, sizeof b, "%04d-%02d-%02d", c.year, c.month, c.day);
+    else
+      std::snprintf(b, sizeof b, "%04d-%02d", c.year, c.month);
+    return b;
+  }
+  // "%04d-%02d-%02d" without parsing a format.
+  auto digit = [](int v) { return static_cast<char>('0' + v); };
+  char b[10] = {digit(c.year / 1000),
+                digit(c.year / 100 % 10),
+                digit(c.year / 10 % 10),
+                digit(c.year % 10),
+                '-',
+                digit(c.month / 10),
+                digit(c.month % 10),
+                '-',
+                digit(c.day / 10),
+                digit(c.day % 10)};
+  return std::string(b, withDay ? 10 : 7);
 }
 
 std::string isoDatetimeText(double x) {

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace zov::host::report {
@@ -71,7 +72,7 @@ struct tableData {
   std::vector<std::vector<cell>> rows;
 
   // Index of the column of that name (case-insensitive), or -1.
-  int find(const std::string& name) const;
+  int find(std::string_view name) const;
 };
 
 // One row of a factoid: a label (or name) with one value, and further values
@@ -128,9 +129,9 @@ struct item {
   std::vector<std::shared_ptr<const tableData>> graphData;
 
   // The value of a template variable (case-insensitive name), or null.
-  const cell* var(const std::string& name) const;
+  const cell* var(std::string_view name) const;
   // Its text ("" when absent or empty).
-  std::string varText(const std::string& name) const;
+  std::string varText(std::string_view name) const;
 };
 
 struct step {
@@ -150,7 +151,7 @@ struct run {
 
 // Helpers shared by the renderers.
 std::string lower(std::string s);
-bool equalNoCase(const std::string& a, const std::string& b);
+bool equalNoCase(std::string_view a, std::string_view b);
 std::string trimRight(std::string s);
 
 }  // namespace zov::host::report

@@ -14,14 +14,25 @@ namespace zov::host::report {
 // ---------------------------------------------------------------------------
 // Document helpers
 
+namespace {
+
+// The host runs in the "C" locale, where only A to Z have a lower case.
+char lowerAscii(char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+}  // namespace
+
 std::string lower(std::string s) {
-  for (char& c : s)
-    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  for (char& c : s) c = lowerAscii(c);
   return s;
 }
 
-bool equalNoCase(const std::string& a, const std::string& b) {
-  return a.size() == b.size() && lower(a) == lower(b);
+bool equalNoCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (lowerAscii(a[i]) != lowerAscii(b[i])) return false;
+  return true;
 }
 
 std::string trimRight(std::string s) {
@@ -29,19 +40,19 @@ std::string trimRight(std::string s) {
   return s;
 }
 
-int tableData::find(const std::string& name) const {
+int tableData::find(std::string_view name) const {
   for (std::size_t j = 0; j < columns.size(); ++j)
     if (equalNoCase(columns[j].name, name)) return static_cast<int>(j);
   return -1;
 }
 
-const cell* item::var(const std::string& n) const {
+const cell* item::var(std::string_view n) const {
   for (const variable& v : vars)
     if (equalNoCase(v.name, n)) return &v.value;
   return nullptr;
 }
 
-std::string item::varText(const std::string& n) const {
+std::string item::varText(std::string_view n) const {
   const cell* c = var(n);
   if (c == nullptr) return {};
   switch (c->type) {
@@ -80,89 +91,171 @@ std::string missingText(double v) {
 
 namespace {
 
-// Missing and non-finite values; true when `out` was set.
-bool special(double v, std::string& out) {
-  if (missingName(v) != 0) {
-    out = missingText(v);
-    return true;
+// Numbers are built in a buffer of the caller's: the longest text is a
+// fixed number below 1e17 with 15 decimals and its sign (34 characters) or
+// a scientific one (at most 23), so 64 characters always suffice.
+constexpr std::size_t kNumberRoom = 64;
+
+// Missing and non-finite values: writes their text at `out` and returns its
+// end, or null when v is an ordinary number.
+char* special(double v, char* out) {
+  auto put = [&](const char* s) {
+    const std::size_t n = std::strlen(s);
+    std::memcpy(out, s, n);
+    return out + n;
+  };
+  if (const char m = missingName(v); m != 0) {
+    if (m == '_') return out;
+    *out++ = '.';
+    if (m != '.') *out++ = m;
+    return out;
   }
-  if (std::isnan(v)) {
-    out = "NaN";
-    return true;
-  }
-  if (std::isinf(v)) {
-    out = v > 0 ? "Inf" : "-Inf";
-    return true;
-  }
-  return false;
+  if (std::isnan(v)) return put("NaN");
+  if (std::isinf(v)) return put(v > 0 ? "Inf" : "-Inf");
+  return nullptr;
 }
 
-// The text printf's "%.*f" (scientific: "%.*E") gives v: the exactly
-// rounded decimal of the binary value, ties to even.  std::to_chars rounds
-// the same way without parsing a format each time; it is a third of the
-// cost of a listing's numbers.
-std::string printed(double v, int precision, bool scientific) {
-  char buf[400];
-  const auto r = std::to_chars(
-      buf, buf + sizeof buf, v,
-      scientific ? std::chars_format::scientific : std::chars_format::fixed,
-      precision);
+// Writes q / 10^decimals with exactly `decimals` decimals and at least one
+// digit before the point, right to left so that it ends at `end`.  Returns
+// where the text starts.
+char* fixedBackward(char* end, unsigned __int128 q, int decimals) {
+  char* p = end;
+  int written = 0;
+  auto digit = [&](char c) {
+    if (written == decimals && decimals > 0) *--p = '.';
+    *--p = c;
+    ++written;
+  };
+  std::uint64_t low = 0;
+  if (q > ~std::uint64_t{0}) {
+    // At most 1e32: 16 digits, then the part above them.
+    constexpr std::uint64_t kSplit = 10000000000000000ULL;
+    low = static_cast<std::uint64_t>(q % kSplit);
+    for (int k = 0; k < 16; ++k) {
+      digit(static_cast<char>('0' + low % 10));
+      low /= 10;
+    }
+    low = static_cast<std::uint64_t>(q / kSplit);
+  } else {
+    low = static_cast<std::uint64_t>(q);
+  }
+  do {
+    digit(static_cast<char>('0' + low % 10));
+    low /= 10;
+  } while (low != 0);
+  while (written < decimals + 1) digit('0');
+  return p;
+}
+
+// The text printf's "%.*f" gives v for |v| < 1e17 and 0 <= decimals <= 15
+// (the exactly rounded decimal of the binary value, ties to even), except
+// that a value that rounds to zero has no sign ("0.00", never "-0.00").
+// With v = m 2^e exactly, q = round(m 10^d 2^e) is worked out in 128-bit
+// integers: m < 2^53 and 10^15 < 2^50, and for e >= 0 the bound on v keeps
+// m 2^e below 2^57, so every product fits.  Returns the end of the text.
+char* fixedText(char* out, double v, int decimals) {
+  static constexpr std::uint64_t kPow10[16] = {1,
+                                               10,
+                                               100,
+                                               1000,
+                                               10000,
+                                               100000,
+                                               1000000,
+                                               10000000,
+                                               100000000,
+                                               1000000000,
+                                               10000000000,
+                                               100000000000,
+                                               1000000000000,
+                                               10000000000000,
+                                               100000000000000,
+                                               1000000000000000};
+  using u128 = unsigned __int128;
+  const auto bits = std::bit_cast<std::uint64_t>(v);
+  const bool negative = (bits >> 63) != 0;
+  const int biased = static_cast<int>((bits >> 52) & 0x7FF);
+  std::uint64_t m = bits & ((std::uint64_t{1} << 52) - 1);
+  int e = -1074;  // subnormal
+  if (biased != 0) {
+    m |= std::uint64_t{1} << 52;
+    e = biased - 1075;
+  }
+  u128 q = 0;
+  if (m != 0) {
+    if (e >= 0) {
+      q = (u128{m} << e) * kPow10[decimals];
+    } else if (-e < 128) {
+      const u128 x = u128{m} * kPow10[decimals];
+      const int s = -e;
+      q = x >> s;
+      const u128 rest = x - (q << s);
+      const u128 half = u128{1} << (s - 1);
+      if (rest > half || (rest == half && (q & 1) != 0)) ++q;
+    }
+    // else v < 2^-74: zero at 15 decimals, and below half of the last one.
+  }
+  if (negative && q != 0) *out++ = '-';
+  char text[kNumberRoom];
+  char* const end = text + kNumberRoom;
+  const char* const start = fixedBackward(end, q, decimals);
+  std::memcpy(out, start, static_cast<std::size_t>(end - start));
+  return out + (end - start);
+}
+
+// The text printf's "%.*E" gives v (to_chars rounds the same way, without
+// parsing a format).  Returns the end of the text.
+char* scientificText(char* out, double v, int precision) {
+  const auto r = std::to_chars(out, out + kNumberRoom, v,
+                               std::chars_format::scientific, precision);
   if (r.ec != std::errc()) {
-    std::snprintf(buf, sizeof buf, scientific ? "%.*E" : "%.*f", precision, v);
-    return buf;
+    const int n = std::snprintf(out, kNumberRoom, "%.*E", precision, v);
+    return out + std::max(n, 0);
   }
-  std::string text(buf, r.ptr);
-  if (scientific)
-    for (char& c : text)
-      if (c == 'e') c = 'E';
-  return text;
+  for (char* c = out; c != r.ptr; ++c)
+    if (*c == 'e') *c = 'E';
+  return r.ptr;
 }
 
-// "-0.00" -> "0.00"
-std::string noNegativeZero(std::string s) {
-  if (!s.empty() && s[0] == '-' &&
-      s.find_first_not_of("-0.") == std::string::npos)
-    s.erase(0, 1);
-  return s;
+// Drops the zeros that end the decimals of [begin, end) (and the point,
+// when nothing is left after it), keeping an exponent; returns the end.
+char* dropTrailingZeros(char* begin, char* end) {
+  char* const point = std::find(begin, end, '.');
+  if (point == end) return end;
+  char* const exponent =
+      std::find_if(point, end, [](char c) { return c == 'e' || c == 'E'; });
+  char* last = exponent;
+  while (last != begin && last[-1] == '0') --last;
+  if (last != begin && last[-1] == '.') --last;
+  const auto tail = end - exponent;
+  std::memmove(last, exponent, static_cast<std::size_t>(tail));
+  return last + tail;
 }
 
-std::string dropTrailingZeros(std::string s) {
-  if (s.find('.') == std::string::npos) return s;
-  const auto e = s.find_first_of("eE");
-  std::string exp = e == std::string::npos ? "" : s.substr(e);
-  if (e != std::string::npos) s.erase(e);
-  while (!s.empty() && s.back() == '0') s.pop_back();
-  if (!s.empty() && s.back() == '.') s.pop_back();
-  return s + exp;
-}
-
-}  // namespace
-
-std::string formatFixed(double v, int decimals) {
-  std::string s;
-  if (special(v, s)) return s;
-  decimals = std::clamp(decimals, 0, 15);
-  if (std::fabs(v) >= 1e17) return formatScientific(v, 12);
-  return noNegativeZero(printed(v, decimals, false));
-}
-
-std::string formatScientific(double v, int width) {
-  std::string s;
-  if (special(v, s)) return s;
+char* scientificBuffer(char* out, double v, int width) {
+  if (char* s = special(v, out)) return s;
   // d.ddddE+nn: width covers the sign, the mantissa and the exponent.
   const int p = std::clamp(width - (v < 0 ? 7 : 6), 0, 15);
-  return dropTrailingZeros(printed(v, p, true));
+  return dropTrailingZeros(out, scientificText(out, v, p));
 }
 
-std::string formatBest(double v, int width) {
-  std::string s;
-  if (special(v, s)) return s;
-  if (v == 0) return "0";
+char* fixedBuffer(char* out, double v, int decimals) {
+  if (char* s = special(v, out)) return s;
+  decimals = std::clamp(decimals, 0, 15);
+  if (std::fabs(v) >= 1e17) return scientificBuffer(out, v, 12);
+  return fixedText(out, v, decimals);
+}
+
+char* bestBuffer(char* out, double v, int width) {
+  if (char* s = special(v, out)) return s;
+  if (v == 0) {
+    *out = '0';
+    return out + 1;
+  }
   width = std::clamp(width, 1, 32);
   const double a = std::fabs(v);
   if (a < 1e15 && v == std::trunc(v)) {
-    s = printed(v, 0, false);
-    if (static_cast<int>(s.size()) <= width) return s;
+    char* end = fixedText(out, v, 0);
+    if (end - out <= width) return end;
   }
   if (a >= 1e-3 && a < 1e15) {
     // With d decimals the text is at least the sign, the digits of the
@@ -173,15 +266,49 @@ std::string formatBest(double v, int width) {
     for (double p = 10; a >= p; p *= 10) ++intDigits;
     const int room = width - (v < 0 ? 1 : 0) - intDigits - 1;
     for (int d = std::min(15, std::max(room, 0)); d >= 0; --d) {
-      std::string t = noNegativeZero(printed(v, d, false));
-      if (static_cast<int>(t.size()) <= width) {
+      char* end = fixedText(out, v, d);
+      if (end - out <= width) {
         // Too few significant digits shown for a small value: use E.
         if (a < 1 && d < 3) break;
-        return dropTrailingZeros(t);
+        return dropTrailingZeros(out, end);
       }
     }
   }
-  return formatScientific(v, std::max(width, 7));
+  return scientificBuffer(out, v, std::max(width, 7));
+}
+
+}  // namespace
+
+void appendPrinted(std::string& out, double v, int decimals) {
+  decimals = std::clamp(decimals, 0, 15);
+  if (std::isfinite(v) && std::fabs(v) < 1e17) {
+    char buf[kNumberRoom];
+    char* end = buf;
+    // printf writes the sign of every negative value, -0 and values that
+    // round to zero included.
+    if (std::signbit(v)) *end++ = '-';
+    end = fixedText(end, std::fabs(v), decimals);
+    out.append(buf, end);
+    return;
+  }
+  char buf[400];  // 309 digits before the point at most
+  const int n = std::snprintf(buf, sizeof buf, "%.*f", decimals, v);
+  out.append(buf, static_cast<std::size_t>(std::clamp(n, 0, 399)));
+}
+
+std::string formatFixed(double v, int decimals) {
+  char buf[kNumberRoom];
+  return std::string(buf, fixedBuffer(buf, v, decimals));
+}
+
+std::string formatScientific(double v, int width) {
+  char buf[kNumberRoom];
+  return std::string(buf, scientificBuffer(buf, v, width));
+}
+
+std::string formatBest(double v, int width) {
+  char buf[kNumberRoom];
+  return std::string(buf, bestBuffer(buf, v, width));
 }
 
 // ---------------------------------------------------------------------------
@@ -219,27 +346,26 @@ const char* const kMonths[] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
                                "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
 
 // Splits "MONYY7." into ("MONYY", 7, -1) and "10.4" into ("", 10, 4).
-void parseFormat(const std::string& f, std::string& name, int& width,
-                 int& decimals) {
+formatSpec parseFormat(const std::string& f) {
+  formatSpec out;
   std::size_t i = 0;
-  name.clear();
-  width = -1;
-  decimals = -1;
   while (i < f.size() && (std::isalpha(static_cast<unsigned char>(f[i])) ||
                           f[i] == '$' || f[i] == '_'))
-    name += static_cast<char>(std::toupper(static_cast<unsigned char>(f[i++])));
+    out.name +=
+        static_cast<char>(std::toupper(static_cast<unsigned char>(f[i++])));
   // Names ending in digits such as YYMMDD10 keep the digits as the width.
   std::string digits;
   while (i < f.size() && std::isdigit(static_cast<unsigned char>(f[i])))
     digits += f[i++];
-  if (!digits.empty()) width = std::stoi(digits);
+  if (!digits.empty()) out.width = std::stoi(digits);
   if (i < f.size() && f[i] == '.') {
     ++i;
     std::string dec;
     while (i < f.size() && std::isdigit(static_cast<unsigned char>(f[i])))
       dec += f[i++];
-    if (!dec.empty()) decimals = std::stoi(dec);
+    if (!dec.empty()) out.decimals = std::stoi(dec);
   }
+  return out;
 }
 
 std::string two(int v) {
@@ -250,10 +376,12 @@ std::string two(int v) {
 
 }  // namespace
 
+formatSpec readFormat(const std::string& format) {
+  return parseFormat(trimRight(format));
+}
+
 bool isDateFormat(const std::string& format) {
-  std::string name;
-  int w = 0, d = 0;
-  parseFormat(trimRight(format), name, w, d);
+  const std::string name = readFormat(format).name;
   for (const char* n : {"MONYY", "YYQ", "DATE", "YEAR", "YYMMDD", "MMDDYY",
                         "DDMMYY", "MONTH", "QTR", "DATETIME"})
     if (name == n) return true;
@@ -261,10 +389,17 @@ bool isDateFormat(const std::string& format) {
 }
 
 bool formatNamed(double v, const std::string& format, std::string& out) {
-  std::string name;
-  int w = 0, d = 0;
-  parseFormat(trimRight(format), name, w, d);
-  if (special(v, out)) return true;
+  return formatNamed(v, readFormat(format), out);
+}
+
+bool formatNamed(double v, const formatSpec& spec, std::string& out) {
+  const std::string& name = spec.name;
+  const int w = spec.width, d = spec.decimals;
+  char buf[kNumberRoom];
+  if (char* end = special(v, buf)) {
+    out.assign(buf, end);
+    return true;
+  }
   if (name.empty()) {
     if (w < 0) return false;
     out = d >= 0 ? formatFixed(v, d) : formatBest(v, w);
@@ -368,14 +503,37 @@ std::string formatValue(const cell& c, int width, int decimals,
   return formatBest(c.real, width > 0 ? std::max(width, 8) : 12);
 }
 
-std::string formatCell(const cell& c, const column& col) {
-  if (c.type == cell::number) {
-    std::string f = col.format;
-    if (f.empty()) f = dateFormatOf(col);
-    std::string out;
-    if (!f.empty() && formatNamed(c.real, f, out)) return out;
+columnDisplay displayOf(const column& col) {
+  columnDisplay d;
+  std::string f = col.format;
+  if (f.empty()) f = dateFormatOf(col);
+  d.named = !f.empty();
+  if (d.named) d.format = readFormat(f);
+  d.width = col.width;
+  d.decimals = col.decimals;
+  return d;
+}
+
+std::string formatCell(const cell& c, const columnDisplay& d) {
+  switch (c.type) {
+    case cell::empty:
+      return {};
+    case cell::text:
+    case cell::character:
+      return c.str;
+    case cell::integer:
+      return std::to_string(c.whole);
+    case cell::number:
+      break;
   }
-  return formatValue(c, col.width, col.decimals, {});
+  std::string out;
+  if (d.named && formatNamed(c.real, d.format, out)) return out;
+  if (d.decimals >= 0) return formatFixed(c.real, d.decimals);
+  return formatBest(c.real, d.width > 0 ? std::max(d.width, 8) : 12);
+}
+
+std::string formatCell(const cell& c, const column& col) {
+  return formatCell(c, displayOf(col));
 }
 
 cell readField(const column& col, const void* field) {
@@ -408,7 +566,9 @@ cell readField(const column& col, const void* field) {
         n = 0;
         while (n < cap && p[n] != '\0') ++n;
       }
-      return cell::ofText(trimRight(std::string(p, n)));
+      // Trailing blanks and zero bytes go before the text is copied.
+      while (n > 0 && (p[n - 1] == ' ' || p[n - 1] == '\0')) --n;
+      return cell::ofText(std::string(p, n));
     }
   }
   return {};

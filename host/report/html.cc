@@ -47,6 +47,13 @@ std::size_t utf8Length(const std::string& s, std::size_t i) {
   return n;
 }
 
+// A character that XML text takes as it stands.
+bool plainXml(char c) {
+  const auto u = static_cast<unsigned char>(c);
+  return u >= 0x20 && u < 0x80 && c != '&' && c != '<' && c != '>' &&
+         c != '"' && c != '\'';
+}
+
 }  // namespace
 
 // The report declares UTF-8: a byte that is not part of valid UTF-8 (a
@@ -55,7 +62,20 @@ std::size_t utf8Length(const std::string& s, std::size_t i) {
 std::string xmlEscape(const std::string& s) {
   std::string out;
   out.reserve(s.size());
+  appendEscaped(out, s);
+  return out;
+}
+
+void appendEscaped(std::string& out, const std::string& s) {
   for (std::size_t i = 0; i < s.size(); ++i) {
+    // A run of characters that stand as they are goes in at once.
+    std::size_t plain = i;
+    while (plain < s.size() && plainXml(s[plain])) ++plain;
+    if (plain > i) {
+      out.append(s, i, plain - i);
+      i = plain;
+      if (i == s.size()) break;
+    }
     const char c = s[i];
     if (static_cast<unsigned char>(c) >= 0x80) {
       const std::size_t n = utf8Length(s, i);
@@ -93,7 +113,6 @@ std::string xmlEscape(const std::string& s) {
           out += c;
     }
   }
-  return out;
 }
 
 namespace {
@@ -216,15 +235,25 @@ struct writer {
     // The titles stand above the table rather than in a caption, which a
     // browser wraps to the width of the table.
     if (!g.titles.empty()) {
-      body += "<p class=\"cap\">" + xmlEscape(g.titles.front());
-      for (std::size_t i = 1; i < g.titles.size(); ++i)
-        body += "<span>" + xmlEscape(g.titles[i]) + "</span>";
+      body += "<p class=\"cap\">";
+      appendEscaped(body, g.titles.front());
+      for (std::size_t i = 1; i < g.titles.size(); ++i) {
+        body += "<span>";
+        appendEscaped(body, g.titles[i]);
+        body += "</span>";
+      }
       body += "</p>";
     }
+    auto footnotes = [&] {
+      for (const std::string& f : g.footnotes) {
+        body += "<p class=\"fn\">";
+        appendEscaped(body, f);
+        body += "</p>\n";
+      }
+    };
     // A table without rows shows its titles and footnotes alone.
     if (g.rows.empty() && withHeaders) {
-      for (const std::string& f : g.footnotes)
-        body += "<p class=\"fn\">" + xmlEscape(f) + "</p>\n";
+      footnotes();
       return;
     }
     body += "<table>";
@@ -240,9 +269,11 @@ struct writer {
     };
     if (withHeaders && !g.headers.empty()) {
       body += "<thead><tr>";
-      for (std::size_t j = 0; j < g.headers.size(); ++j)
-        body += std::string("<th") + cls(j) + ">" + xmlEscape(g.headers[j]) +
-                "</th>";
+      for (std::size_t j = 0; j < g.headers.size(); ++j) {
+        ((body += "<th") += cls(j)) += '>';
+        appendEscaped(body, g.headers[j]);
+        body += "</th>";
+      }
       body += "</tr></thead>";
     }
     body += "<tbody>";
@@ -250,14 +281,15 @@ struct writer {
     for (std::size_t i = 0; i < g.rows.size(); ++i) {
       const bool rule = i < g.ruleAbove.size() && g.ruleAbove[i];
       body += rule ? "<tr class=\"rule\">" : "<tr>";
-      for (std::size_t j = 0; j < g.rows[i].size(); ++j)
-        body += std::string("<td") + cls(j) + ">" + xmlEscape(g.rows[i][j]) +
-                "</td>";
+      for (std::size_t j = 0; j < g.rows[i].size(); ++j) {
+        ((body += "<td") += cls(j)) += '>';
+        appendEscaped(body, g.rows[i][j]);
+        body += "</td>";
+      }
       body += "</tr>";
     }
     body += "</tbody></table>\n";
-    for (const std::string& f : g.footnotes)
-      body += "<p class=\"fn\">" + xmlEscape(f) + "</p>\n";
+    footnotes();
   }
 
   void drawItem(const item& it, int depth) {

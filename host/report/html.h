@@ -13,5 +13,7 @@ std::string htmlOfRun(const run& r);
 
 // Text escaped for XML content and attribute values.
 std::string xmlEscape(const std::string& s);
+// Appends s escaped for XML content and attribute values.
+void appendEscaped(std::string& out, const std::string& s);
 
 }  // namespace zov::host::report

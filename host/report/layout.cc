@@ -83,10 +83,20 @@ bool isControl(const column& c) {
   return c.type == 1 || equalNoCase(c.name, "control_var");
 }
 
-// A rule above the rows whose control character is '-'.
-bool ruleRow(const tableData& d, const std::vector<cell>& row) {
-  for (std::size_t j = 0; j < d.columns.size() && j < row.size(); ++j)
-    if (isControl(d.columns[j]) && row[j].str == "-") return true;
+// The control columns of a table.
+std::vector<std::size_t> controlColumns(const tableData& d) {
+  std::vector<std::size_t> out;
+  for (std::size_t j = 0; j < d.columns.size(); ++j)
+    if (isControl(d.columns[j])) out.push_back(j);
+  return out;
+}
+
+// A rule above the rows whose control character is '-' (`controls`: the
+// table's control columns).
+bool ruleRow(const std::vector<std::size_t>& controls,
+             const std::vector<cell>& row) {
+  for (std::size_t j : controls)
+    if (j < row.size() && row[j].str == "-") return true;
   return false;
 }
 
@@ -100,11 +110,13 @@ int uniformDecimals(const std::vector<double>& values) {
   const int k =
       maxAbs >= 1 ? static_cast<int>(std::floor(std::log10(maxAbs))) + 1 : 1;
   const int dmax = std::clamp(6 - k, 0, 4);
+  // 10^dd for dd < dmax <= 4, as pow(10, dd) gives them (exactly).
+  constexpr double kScale[] = {1, 10, 100, 1000};
   int d = 0;
   for (double v : values) {
     int need = dmax;
     for (int dd = 0; dd < dmax; ++dd) {
-      const double s = std::pow(10.0, dd);
+      const double s = kScale[dd];
       if (std::fabs(std::round(v * s) / s - v) <=
           1e-9 * std::max(1.0, std::fabs(v))) {
         need = dd;
@@ -197,8 +209,12 @@ grid yearByPeriod(const item& t, bool notes) {
   }
 
   bool anyMark = false;
+  const std::vector<std::size_t> controls = controlColumns(d);
+  g.rows.reserve(d.rows.size());
+  g.ruleAbove.reserve(d.rows.size());
   for (const auto& row : d.rows) {
     std::vector<std::string> out;
+    out.reserve(periods.size() + 2);
     std::string year;
     if (yearCol >= 0 && yearCol < static_cast<int>(row.size())) {
       const std::int64_t y = row[yearCol].whole;
@@ -211,7 +227,7 @@ grid yearByPeriod(const item& t, bool notes) {
       else if (y == -3)
         year = "RMS";
     }
-    out.push_back(year);
+    out.push_back(std::move(year));
     for (const periodCol& p : periods) {
       std::string s;
       if (p.value < static_cast<int>(row.size()) &&
@@ -229,27 +245,27 @@ grid yearByPeriod(const item& t, bool notes) {
           }
         }
       }
-      out.push_back(s);
+      out.push_back(std::move(s));
     }
     if (showStat) {
       std::string s;
       if (statCol < static_cast<int>(row.size()) &&
           row[statCol].type == cell::number)
         s = formatFixed(row[statCol].real, dec);
-      out.push_back(s);
+      out.push_back(std::move(s));
     }
     g.rows.push_back(std::move(out));
-    g.ruleAbove.push_back(ruleRow(d, row));
+    g.ruleAbove.push_back(ruleRow(controls, row));
   }
   g.footnotes = t.footnotes;
   if (anyMark) g.footnotes.push_back(kMarkLegend);
   return g;
 }
 
-// Column headings that a template gives to columns defined without a label
-// (the D8A F-tests, F2I, F3 and D9A tables).
-const std::string* templateHeading(const std::string& path,
-                                   const std::string& column) {
+// Column headings that a template (its key, templateKey) gives to columns
+// (their lower-case names) defined without a label (the D8A F-tests, F2I,
+// F3 and D9A tables).
+const std::string* templateHeading(const std::string& k, const std::string& c) {
   struct heading {
     const char* key;
     const char* column;
@@ -262,7 +278,6 @@ const std::string* templateHeading(const std::string& path,
       {"oqa.x12.f3", "value", "Value"},    {"oqa.x12.month.d9a", "d9a_c1", ""},
       {"oqa.x12.qtr.d9a", "d9a_c1", ""},
   };
-  const std::string k = templateKey(path), c = lower(column);
   for (const heading& h : kHeadings)
     if (k == h.key && c == h.column) return &h.text;
   return nullptr;
@@ -274,14 +289,15 @@ struct templateColumn {
   const char* column;
 };
 
+// Whether the list names the column (lower case) of the template of that
+// key (templateKey).
 template <std::size_t N>
-bool named(const templateColumn (&list)[N], const std::string& path,
+bool named(const templateColumn (&list)[N], const std::string& key,
            const std::string& column) {
-  const std::string k = templateKey(path), c = lower(column);
-  return std::any_of(std::begin(list), std::end(list),
-                     [&](const templateColumn& t) {
-                       return (t.key == nullptr || k == t.key) && c == t.column;
-                     });
+  return std::any_of(
+      std::begin(list), std::end(list), [&](const templateColumn& t) {
+        return (t.key == nullptr || key == t.key) && column == t.column;
+      });
 }
 
 // Numeric columns defined by a width of 20 without decimals, where the best
@@ -331,11 +347,11 @@ std::string componentCode(std::string text) {
 
 // The F2C table pairs its columns, mean then standard deviation, under the
 // six components its template variables "sub1_text" .. "sub6_text" name;
-// each column's heading names its component by its short name.
-std::string pairedHeading(const item& t, const column& c,
-                          const std::string& heading) {
-  if (templateKey(t.path) != "oqa.x12.f2c") return heading;
-  const std::string n = lower(c.name);
+// each column's heading names its component by its short name.  `key` is
+// the table's templateKey and `n` the column's name in lower case.
+std::string pairedHeading(const item& t, const std::string& key,
+                          const std::string& n, const std::string& heading) {
+  if (key != "oqa.x12.f2c") return heading;
   if (n.rfind("f2c_c", 0) != 0) return heading;
   const int k = std::atoi(n.c_str() + 5);
   if (k < 2 || k > 13) return heading;
@@ -345,9 +361,8 @@ std::string pairedHeading(const item& t, const column& c,
 
 // F2A and F2B head their many component columns by the components' short
 // names, and say the names in full in a legend under the table.
-bool shortComponentHeadings(const item& t) {
-  const std::string k = templateKey(t.path);
-  return k == "oqa.x12.f2a" || k == "oqa.x12.f2b";
+bool shortComponentHeadings(const std::string& key) {
+  return key == "oqa.x12.f2a" || key == "oqa.x12.f2b";
 }
 
 grid generic(const item& t) {
@@ -364,45 +379,55 @@ grid generic(const item& t) {
                                       : static_cast<double>(c->whole),
                                   8) +
                        "%");
+  const std::string key = templateKey(t.path);
+  const bool shortHeadings = shortComponentHeadings(key);
   std::vector<std::size_t> shown;
+  // The display of each shown column: a short best display where the
+  // template gives one.
+  std::vector<columnDisplay> displays;
   std::vector<std::string> legend;
   for (std::size_t j = 0; j < d.columns.size(); ++j) {
     const column& c = d.columns[j];
-    if (isControl(c) || named(kHidden, t.path, c.name)) continue;
+    if (isControl(c)) continue;
+    const std::string name = lower(c.name);
+    if (named(kHidden, key, name)) continue;
     shown.push_back(j);
     const std::string* h =
-        c.label.empty() ? templateHeading(t.path, c.name) : nullptr;
-    std::string heading = pairedHeading(t, c,
+        c.label.empty() ? templateHeading(key, name) : nullptr;
+    std::string heading = pairedHeading(t, key, name,
                                         h != nullptr      ? *h
                                         : c.label.empty() ? c.name
                                                           : c.label);
-    if (c.type == 5 && shortComponentHeadings(t)) {
+    if (c.type == 5 && shortHeadings) {
       const std::string code = componentCode(heading);
       if (code != heading) {
         // "Final Irregular (I)" is said as "I: Final Irregular".
         const std::string tail = " (" + code + ")";
-        std::string name = heading;
-        if (endsWith(name, tail)) name.erase(name.size() - tail.size());
-        legend.push_back(code + ": " + name);
+        std::string full = heading;
+        if (endsWith(full, tail)) full.erase(full.size() - tail.size());
+        legend.push_back(code + ": " + full);
       }
       heading = code;
     }
     g.headers.push_back(heading);
     g.numeric.push_back(c.type == 3 || c.type == 4 || c.type == 5);
-  }
-  // The columns as displayed: a short best display where the template
-  // gives one.
-  std::vector<column> shownColumns = d.columns;
-  for (column& c : shownColumns)
+    columnDisplay shownAs = displayOf(c);
     if (c.decimals < 0 && c.format.empty() && c.type == 5 &&
-        named(kShortBest, t.path, c.name))
-      c.width = std::min(c.width, 10);
+        named(kShortBest, key, name))
+      shownAs.width = std::min(c.width, 10);
+    displays.push_back(std::move(shownAs));
+  }
+  const std::vector<std::size_t> controls = controlColumns(d);
+  g.rows.reserve(d.rows.size());
+  g.ruleAbove.reserve(d.rows.size());
   for (const auto& row : d.rows) {
-    std::vector<std::string> out;
-    for (std::size_t j : shown)
-      out.push_back(j < row.size() ? formatCell(row[j], shownColumns[j]) : "");
-    g.rows.push_back(std::move(out));
-    g.ruleAbove.push_back(ruleRow(d, row));
+    std::vector<std::string>& out = g.rows.emplace_back();
+    out.reserve(shown.size());
+    for (std::size_t k = 0; k < shown.size(); ++k)
+      out.push_back(shown[k] < row.size()
+                        ? formatCell(row[shown[k]], displays[k])
+                        : std::string());
+    g.ruleAbove.push_back(ruleRow(controls, row));
   }
   g.footnotes = t.footnotes;
   // The legend in lines of at most about 100 characters.

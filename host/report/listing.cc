@@ -3,6 +3,7 @@
 #include "host/report/listing.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 
 #include "host/report/layout.h"
@@ -29,16 +30,28 @@ void drawGrid(const grid& g, std::string& out, bool withHeaders) {
   const std::string none;
   // Each line is written straight into the listing, cells padded to their
   // column's width, without the spaces that would end it.
+  std::vector<bool> right(ncol, false);
+  for (std::size_t j = 0; j < ncol && j < g.numeric.size(); ++j)
+    right[j] = g.numeric[j];
   auto line = [&](const std::vector<std::string>& cells) {
+    // The line starts as blanks of its full width; each cell is copied to
+    // its place (a cell wider than its column pushes the rest along).
     const std::size_t start = out.size();
+    std::size_t width = 0;
     for (std::size_t j = 0; j < ncol; ++j) {
-      const bool right = j < g.numeric.size() && g.numeric[j];
+      const std::size_t n = j < cells.size() ? cells[j].size() : 0;
+      width += (j ? 2 : 0) + std::max(n, w[j]);
+    }
+    out.resize(start + width, ' ');
+    char* p = out.data() + start;
+    for (std::size_t j = 0; j < ncol; ++j) {
       const std::string& c = j < cells.size() ? cells[j] : none;
       const std::size_t fill = c.size() < w[j] ? w[j] - c.size() : 0;
-      if (j) out.append(2, ' ');
-      if (right) out.append(fill, ' ');
-      out += c;
-      if (!right) out.append(fill, ' ');
+      if (j) p += 2;
+      if (right[j]) p += fill;
+      if (!c.empty()) std::memcpy(p, c.data(), c.size());
+      p += c.size();
+      if (!right[j]) p += fill;
     }
     std::size_t end = out.size();
     while (end > start && out[end - 1] == ' ') --end;

@@ -149,14 +149,16 @@ int reportWriter::addRow(object& self) {
   row.reserve(self.columns.size());
   for (std::size_t j = 0; j < self.columns.size(); ++j)
     row.push_back(readField(self.columns[j], self.fields[j]));
-  bool placed = false;
+  // Each open table takes a copy of the row; the last one takes the row.
+  item* last = nullptr;
   for (void* th : self.openTables) {
     object* t = lookup(th);
     if (t == nullptr || t->node == nullptr) continue;
-    t->node->data->rows.push_back(row);
-    placed = true;
+    if (last != nullptr) last->data->rows.push_back(row);
+    last = t->node;
   }
-  if (!placed) {
+  if (last != nullptr) last->data->rows.push_back(std::move(row));
+  if (last == nullptr) {
     // Rows with no table open over the object still reach the output, in a
     // table of their own laid out from the object's columns.
     if (self.implicitTable == nullptr) {

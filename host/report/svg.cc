@@ -55,10 +55,11 @@ std::vector<double> niceTicks(double& lo, double& hi, int n = 6) {
   return t;
 }
 
+// Coordinates as printf's "%.2f" writes them.
 std::string num(double v) {
-  char b[32];
-  std::snprintf(b, sizeof b, "%.2f", v);
-  return b;
+  std::string out;
+  appendPrinted(out, v, 2);
+  return out;
 }
 
 std::string tickLabel(double v) { return formatBest(v, 8); }
@@ -114,12 +115,21 @@ struct svg {
     s += "<line x1=\"" + num(x1) + "\" y1=\"" + num(y1) + "\" x2=\"" + num(x2) +
          "\" y2=\"" + num(y2) + "\" " + style + "/>";
   }
+  // "x,y " for each point.
+  void points(const std::vector<std::pair<double, double>>& pts) {
+    for (const auto& [x, y] : pts) {
+      appendPrinted(s, x, 2);
+      s += ',';
+      appendPrinted(s, y, 2);
+      s += ' ';
+    }
+  }
   void polyline(const std::vector<std::pair<double, double>>& pts,
                 const std::string& style) {
     if (pts.size() < 2) return;
     drawn.insert(drawn.end(), pts.begin(), pts.end());
     s += "<polyline fill=\"none\" " + style + " points=\"";
-    for (const auto& [x, y] : pts) s += num(x) + "," + num(y) + " ";
+    points(pts);
     s += "\"/>";
   }
   void polygon(const std::vector<std::pair<double, double>>& pts,
@@ -127,7 +137,7 @@ struct svg {
     if (pts.size() < 3) return;
     drawn.insert(drawn.end(), pts.begin(), pts.end());
     s += "<polygon " + style + " points=\"";
-    for (const auto& [x, y] : pts) s += num(x) + "," + num(y) + " ";
+    points(pts);
     s += "\"/>";
   }
   void rect(double x, double y, double w, double h, const std::string& style) {

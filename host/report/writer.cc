@@ -29,12 +29,14 @@ reportWriter::~reportWriter() {
 // Text values
 
 textValue reportWriter::makeText(std::string_view t) {
-  auto [at, added] = textIndex_.try_emplace(std::string(t), 0);
-  if (added) {
-    texts_.emplace_back(t);
-    at->second = static_cast<std::uint32_t>(texts_.size());
+  std::uint32_t index = 0;
+  if (auto at = textIndex_.find(t); at != textIndex_.end()) {
+    index = at->second;
+  } else {
+    index = static_cast<std::uint32_t>(texts_.size()) + 1;
+    textIndex_.emplace(texts_.emplace_back(t), index);
   }
-  return (static_cast<textValue>(generation_) << 32) | at->second;
+  return (static_cast<textValue>(generation_) << 32) | index;
 }
 
 textValue reportWriter::makeMessage(int catalogue, int number,

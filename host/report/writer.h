@@ -181,10 +181,11 @@ class reportWriter {
 
   // Text values of the current step: value = (generation << 32) | index.
   std::uint32_t generation_ = 1;
-  std::vector<std::string> texts_;
+  // (A deque: a text stays in place, so that the index can view it.)
+  std::deque<std::string> texts_;
   // Each distinct text of the step once: a step of many BY groups makes the
   // same titles again and again.
-  std::unordered_map<std::string, std::uint32_t> textIndex_;
+  std::unordered_map<std::string_view, std::uint32_t> textIndex_;
   // With a streamed listing, the texts made within a BY group are given
   // back when the next group starts (the module holds none across groups):
   // texts_[0, stepTexts_) are those made before the first group, valid from

@@ -167,6 +167,46 @@ TEST(Messages, CatalogueFileProblemsAreReported) {
   EXPECT_EQ(cat.find(637, 1)->text, "first");
 }
 
+// The embedded catalogues are read once and shared: every catalogue finds
+// the same entries, whose texts are C strings (the module reads them
+// through xmstext); what one catalogue adds or parses stays its own.
+TEST(Messages, EmbeddedEntriesAreSharedAndOwnEntriesStayApart) {
+  catalogue a, b;
+  a.loadEmbedded();
+  b.loadEmbedded();
+  struct Case {
+    int cat, number;
+    const char* start;
+  };
+  // The last lines of host/catalogues/1-host.txt, 150-data.txt,
+  // 637-regarima.txt and 883-eventselect.txt.
+  const Case kCases[] = {
+      {1, 11, "The messages that follow are for the BY group "},
+      {150, 42, "The data set {1:text} ({2:text}) has no observation"},
+      {637, 2075, "The regression of the series {1:text} leaves no r"},
+      {883, 434, "Locale"},
+  };
+  for (const Case& c : kCases) {
+    const messageEntry* e = a.find(c.cat, c.number);
+    ASSERT_NE(e, nullptr) << c.cat << "/" << c.number;
+    EXPECT_EQ(e, b.find(c.cat, c.number));
+    EXPECT_EQ(e->text.substr(0, std::strlen(c.start)), c.start);
+    EXPECT_EQ(std::strlen(e->text.data()), e->text.size()) << c.number;
+  }
+  a.add(1, 11, severity::error, "replaced");
+  EXPECT_EQ(a.find(1, 11)->text, "replaced");
+  EXPECT_EQ(a.find(1, 11)->level, severity::error);
+  EXPECT_EQ(b.find(1, 11)->level, severity::note);
+  b.parseFile("1-more.txt", "11|NOTE|again\n9000|WARNING|new\r\n");
+  ASSERT_EQ(b.problems().size(), 1u);
+  EXPECT_NE(b.problems()[0].find("already defined in 1-host.txt"),
+            std::string::npos);
+  ASSERT_NE(b.find(1, 9000), nullptr);
+  EXPECT_EQ(std::strlen(b.find(1, 9000)->text.data()), 3u);
+  EXPECT_EQ(a.find(1, 9000), nullptr);
+  EXPECT_TRUE(a.problems().empty());
+}
+
 TEST(Log, LinesAndFormats) {
   liveHost host;
   xlogprt("No memory obtained for main structure.");

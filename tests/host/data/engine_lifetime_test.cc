@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <string>
 
 #include "host/core/testing.h"
 #include "host/data/service.h"
@@ -67,6 +69,34 @@ TEST(HostDataLifetime, DataSetsLeftOpenAtExitAreClosedSoundly) {
   // The unfinished output replaced nothing and left no temporary file.
   EXPECT_EQ(lib.read("out"), "x\n1\n");
   EXPECT_EQ(lib.entries(), 3);
+}
+
+// The WORK folder is made under the system's temporary folder only when a
+// WORK member or a utility file needs it, once, and goes with its engine.
+TEST(HostDataLifetime, WorkFolderIsMadeWhenFirstNeededAndGoesWithItsEngine) {
+  namespace fs = std::filesystem;
+  testing::tempLibrary scratch;
+  const char* const before = std::getenv("TMPDIR");
+  const std::string saved = before != nullptr ? before : "";
+  ::setenv("TMPDIR", scratch.folder().c_str(), 1);
+  {
+    engine unused;
+    EXPECT_EQ(scratch.entries(), 0);
+  }
+  {
+    engine e;
+    fs::path folder;
+    ASSERT_TRUE(e.libraryFolder("work", &folder));
+    EXPECT_EQ(folder.parent_path(), scratch.folder());
+    EXPECT_TRUE(fs::is_directory(folder));
+    EXPECT_EQ(e.workFolder(), folder);
+    EXPECT_EQ(scratch.entries(), 1);
+  }
+  EXPECT_EQ(scratch.entries(), 0);
+  if (before != nullptr)
+    ::setenv("TMPDIR", saved.c_str(), 1);
+  else
+    ::unsetenv("TMPDIR");
 }
 
 }  // namespace

@@ -5,9 +5,11 @@
 
 #include <bit>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 #include "host/core/testing.h"
+#include "host/data/calendar.h"
 #include "host/data/missing.h"
 #include "host/data/service.h"
 #include "zov/bind/formats.h"
@@ -144,6 +146,16 @@ TEST(HostDataFormats, IsoTextsGiveTheValueBack) {
   EXPECT_EQ(isoDateText(0.5, false), "");
   EXPECT_EQ(isoDateText(-0.0, false), "");  // -0 keeps its sign as a number
   EXPECT_EQ(isoDateText(6589336, false), "");
+  // Across the calendar (1582 to 20000), the text is C printf's
+  // "%04d-%02d-%02d" of the civil date.
+  for (std::int64_t d = kFirstDate; d <= kLastDate; d += 997) {
+    civilDate c;
+    ASSERT_TRUE(civilFromDays(d, &c)) << d;
+    char expected[32];
+    std::snprintf(expected, sizeof expected, "%04d-%02d-%02d", c.year, c.month,
+                  c.day);
+    ASSERT_EQ(isoDateText(static_cast<double>(d), false), expected) << d;
+  }
 }
 
 TEST(HostDataFormatServices, ThroughTheBindings) {

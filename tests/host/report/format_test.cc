@@ -76,6 +76,24 @@ TEST(OdsFormat, NumbersRoundAsTheCLibraryPrintsThem) {
   EXPECT_EQ(formatFixed(-0.5, 0), "0");  // no "-0"
   EXPECT_EQ(formatScientific(1.25, 7), "1.2E+00");
   EXPECT_EQ(formatScientific(-1.25e-300, 8), "-1.2E-300");
+  // Every value (2k + 1) / 2^(d + 1) lies exactly half way between two
+  // numbers of d decimals; subnormal and the largest fixed magnitudes too.
+  for (int d = 0; d <= 15; ++d) {
+    for (int k = 0; k < 2000; ++k) {
+      const double v = std::ldexp(2.0 * k + 1, -(d + 1)) * (k % 2 ? -1 : 1);
+      ASSERT_EQ(formatFixed(v, d), printed("%.*f", d, v)) << v << " " << d;
+    }
+    for (double v : {9.999999999999998e16, 5e-324, 2.2250738585072014e-308})
+      ASSERT_EQ(formatFixed(v, d), printed("%.*f", d, v)) << v << " " << d;
+    // appendPrinted keeps what printf writes for these: "-0.00", "nan",
+    // "-nan" (a missing value), "inf", and the digits of 1e300.
+    for (double v : {-0.0, -0.001, std::nan(""), bits(0xFFFFD10000000000ULL),
+                     -HUGE_VAL, 1e300}) {
+      std::string appended;
+      appendPrinted(appended, v, d);
+      ASSERT_EQ(appended, printed("%.*f", d, v)) << v << " " << d;
+    }
+  }
   std::mt19937_64 random(20261215);
   std::uniform_real_distribution<double> mantissa(-10.0, 10.0);
   std::uniform_int_distribution<int> exponent(-12, 16);
@@ -86,6 +104,9 @@ TEST(OdsFormat, NumbersRoundAsTheCLibraryPrintsThem) {
       if (f.find_first_not_of("-0.") != std::string::npos) {
         ASSERT_EQ(formatFixed(v, d), f) << v << " " << d;
       }
+      std::string appended;
+      appendPrinted(appended, v, d);
+      ASSERT_EQ(appended, f) << v << " " << d;
       const int width = d + (v < 0 ? 7 : 6);
       ASSERT_EQ(formatScientific(v, width),
                 withoutTrailingZeros(printed("%.*E", d, v)))
