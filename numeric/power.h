@@ -13,6 +13,7 @@
 // return the values stated with them.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 
 namespace zov {
@@ -32,8 +33,11 @@ inline constexpr double kZeroTolerance = 3.834e-20;
 // lets execution go on, it returns.  The one place the library raises.
 void raiseCondition(std::uint32_t code);
 
-// 1 when |a - b| < 3.834e-20.  Most callers use it as an is-zero test.
-bool dbleq(double a, double b);
+// 1 when |a - b| < 3.834e-20.  Most callers use it as an is-zero test,
+// many in inner loops, so it is defined here where they can inline it.
+inline bool dbleq(double a, double b) {
+  return std::fabs(a - b) < kZeroTolerance;
+}
 
 // Machine constants: 1 gives 2.220446049250314e-16 (two units in the last
 // place above 2^-52), 2 gives 2^-1022, 3 the largest double; any other index
