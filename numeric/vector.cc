@@ -238,8 +238,16 @@ double eucnorm(int n, const double* x) {
   constexpr double rgiant = 1.304e19;
   const double agiant = rgiant / n;
   if (allBetween(n, x, rdwarf, agiant)) {
+    // Four terms a step, added one after another as the loop of one.
     double s = 0;
-    for (int i = 0; i < n; ++i) s += x[i] * x[i];
+    int i = 0;
+    for (; i + 4 <= n; i += 4) {
+      s += x[i] * x[i];
+      s += x[i + 1] * x[i + 1];
+      s += x[i + 2] * x[i + 2];
+      s += x[i + 3] * x[i + 3];
+    }
+    for (; i < n; ++i) s += x[i] * x[i];
     return std::sqrt(s);
   }
   double s1 = 0, s2 = 0, s3 = 0, x1max = 0, x3max = 0;
