@@ -73,8 +73,10 @@ struct estimationCopy {
     s.armaCovarianceValid = armaCovarianceValid;
     s.armaCovariance = armaCovariance;
     s.adjustedSeries = adjustedSeries;
-    if (!arimaWork.empty())
+    if (!arimaWork.empty()) {
       std::copy(arimaWork.begin(), arimaWork.end(), s.arimaWork);
+      s.arimaWorkWritten = static_cast<std::int64_t>(arimaWork.size());
+    }
     s.designRows = designRows;
     s.modelSpanLength = modelSpanLength;
     std::copy(design.begin(), design.end(), s.designMatrix);

@@ -650,6 +650,11 @@ struct x12MainStructure : seriesSettings {
   std::int32_t seasonalDiffFlag = 0;
   double arimaCoefficients[134] = {};  // by slot; missing: no value yet
   double* arimaWork = nullptr;         // 25 workArrayLength + 1908 doubles
+  // The arimaWork block armaclr last zeroed and how many of its leading
+  // values have been written since: clearing that block again zeroes only
+  // those (every writer of arimaWork raises the count).
+  const double* arimaWorkCleared = nullptr;
+  std::int64_t arimaWorkWritten = 0;
   double maLogDet = 0;
   std::int32_t seasonalRegFlag = 0;  // seasonal regressors are in the model
   // -- the regression-variable list (regarima/regression_list.h) --

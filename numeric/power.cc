@@ -17,8 +17,6 @@ void raiseCondition(std::uint32_t code) {
   system->raise(code, 0, 0, nullptr, kRaiseMarker);
 }
 
-bool dbleq(double a, double b) { return std::fabs(a - b) < kZeroTolerance; }
-
 double machcon(int index) {
   switch (index) {
     case 1:

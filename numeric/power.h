@@ -13,6 +13,8 @@
 // return the values stated with them.
 #pragma once
 
+#include <bit>
+#include <cmath>
 #include <cstdint>
 
 namespace zov {
@@ -32,8 +34,23 @@ inline constexpr double kZeroTolerance = 3.834e-20;
 // lets execution go on, it returns.  The one place the library raises.
 void raiseCondition(std::uint32_t code);
 
-// 1 when |a - b| < 3.834e-20.  Most callers use it as an is-zero test.
-bool dbleq(double a, double b);
+// 1 when |a - b| < 3.834e-20.  Most callers use it as an is-zero test,
+// many in inner loops, so it is defined here where they can inline it.
+inline bool dbleq(double a, double b) {
+  return std::fabs(a - b) < kZeroTolerance;
+}
+
+// The binary exponent e of x = f 2^e with 0.5 <= |f| < 1, as std::frexp
+// gives it; 0 for zero, infinities and NaN.  Normal numbers read it from
+// the exponent bits.
+inline int binaryExponent(double x) {
+  const auto bits = std::bit_cast<std::uint64_t>(x);
+  const int biased = static_cast<int>((bits >> 52) & 0x7ff);
+  if (biased != 0 && biased != 0x7ff) return biased - 1022;
+  int e = 0;
+  if (biased == 0 && x != 0) std::frexp(x, &e);  // subnormal
+  return e;
+}
 
 // Machine constants: 1 gives 2.220446049250314e-16 (two units in the last
 // place above 2^-52), 2 gives 2^-1022, 3 the largest double; any other index

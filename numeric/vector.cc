@@ -205,17 +205,51 @@ double winfrac(int w, int k, int first, int closing) {
   return static_cast<double>(k - w) / w;
 }
 
+namespace {
+
+// Whether low < |x(i)| < high for every i (false at a NaN).
+ZOV_WIDE_KERNEL
+bool allBetween(int n, const double* x, double low, double high) {
+  int inside = 0;
+  for (int i = 0; i < n; ++i) {
+    const double a = std::fabs(x[i]);
+    inside += static_cast<int>(a > low) & static_cast<int>(a < high);
+  }
+  return inside == n;
+}
+
+}  // namespace
+
 // Three sums, as in MINPACK's enorm (J. J. More, B. S. Garbow and
 // K. E. Hillstrom, Argonne report ANL-80-74, 1980): squares of intermediate
 // components are summed directly, small and large ones are summed scaled by
 // their running maximum, so that nothing overflows or underflows.  The
 // zero tests are exact, as in enorm: a component below the dwarf limit that
 // is not zero always contributes, whatever the order of the components.
+//
+// When every component lies strictly between the two limits, the small and
+// large sums stay 0 and the result is the square root of the plain running
+// sum of squares (the last formula below then multiplies that sum by
+// exactly 1), so that case is found first by a test of all components and
+// summed without the per-component branches.
 double eucnorm(int n, const double* x) {
   if (n <= 0) return 0.0;
   constexpr double rdwarf = 3.834e-20;
   constexpr double rgiant = 1.304e19;
   const double agiant = rgiant / n;
+  if (allBetween(n, x, rdwarf, agiant)) {
+    // Four terms a step, added one after another as the loop of one.
+    double s = 0;
+    int i = 0;
+    for (; i + 4 <= n; i += 4) {
+      s += x[i] * x[i];
+      s += x[i + 1] * x[i + 1];
+      s += x[i + 2] * x[i + 2];
+      s += x[i + 3] * x[i + 3];
+    }
+    for (; i < n; ++i) s += x[i] * x[i];
+    return std::sqrt(s);
+  }
   double s1 = 0, s2 = 0, s3 = 0, x1max = 0, x3max = 0;
   for (int i = 0; i < n; ++i) {
     const double a = std::fabs(x[i]);

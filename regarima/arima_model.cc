@@ -94,9 +94,15 @@ int armaclr(x12MainStructure& state) {
   std::fill(std::begin(state.arimaLags), std::end(state.arimaLags), 0);
   std::fill(std::begin(state.arimaCoefficients),
             std::end(state.arimaCoefficients), 0.0);
-  if (state.arimaWork != nullptr)
-    std::fill(state.arimaWork,
-              state.arimaWork + 25 * state.workArrayLength + 1908, 0.0);
+  if (state.arimaWork != nullptr) {
+    const std::int64_t size = 25 * std::int64_t{state.workArrayLength} + 1908;
+    const std::int64_t written = state.arimaWork == state.arimaWorkCleared
+                                     ? std::min(state.arimaWorkWritten, size)
+                                     : size;
+    std::fill(state.arimaWork, state.arimaWork + written, 0.0);
+    state.arimaWorkCleared = state.arimaWork;
+    state.arimaWorkWritten = 0;
+  }
   state.maLogDet = 0;
   state.arDegree = state.diffDegree = state.maDegree = 0;
   state.seasDiffOrder = state.diffOrder = state.seasonalDiffFlag = 0;

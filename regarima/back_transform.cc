@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "interval/calendar.h"
 #include "numeric/missing.h"
 #include "numeric/power.h"
 
@@ -43,10 +42,7 @@ bool inverseExists(int code, double y, double p) {
 // The product a * b stays below 2^1023 when the binary exponents of a and b
 // sum to at most 1023.
 bool productFits(double a, double b) {
-  int ea = 0, eb = 0;
-  fpsplit(a, &ea);
-  fpsplit(b, &eb);
-  return ea + eb <= 1023;
+  return binaryExponent(a) + binaryExponent(b) <= 1023;
 }
 
 // The first and second moments M and S of g(f + sZ) by the weighted sums

@@ -35,6 +35,26 @@ void rank(const std::int32_t* types, int k, std::int32_t* order,
   }
 }
 
+// The sums of squares s of the K candidate columns and their products C
+// (m rows of 3) with the columns of data, over n rows.  The K sums of one
+// pass run side by side so that their additions overlap; each adds its
+// terms in row order.
+template <int K>
+void candidateSums(const double* data, int n, int m, const double* cand,
+                   double* s, double* C) {
+  double q[K] = {};
+  for (int row = 0; row < n; ++row)
+    for (int j = 0; j < K; ++j) q[j] += cand[row * K + j] * cand[row * K + j];
+  for (int j = 0; j < K; ++j) s[j] = q[j];
+  for (int c = 0; c < m; ++c) {
+    double sum[K] = {};
+    for (int row = 0; row < n; ++row)
+      for (int j = 0; j < K; ++j)
+        sum[j] += data[row * m + c] * cand[row * K + j];
+    for (int j = 0; j < K; ++j) C[c * 3 + j] = sum[j];
+  }
+}
+
 }  // namespace
 
 int otltstat(const double* data, int n, int m, const double* L,
@@ -47,17 +67,20 @@ int otltstat(const double* data, int n, int m, const double* L,
     if (selected[t - 1] == 1) types[k++] = t;
   auto Lij = [L](int i, int l) { return L[(i - 1) * i / 2 + l - 1]; };
   double s[3] = {}, r[3] = {}, F[3][82] = {};
-  for (int j = 0; j < k; ++j)
-    for (int row = 0; row < n; ++row)
-      s[j] += candidates[row * k + j] * candidates[row * k + j];
   std::vector<double> C(static_cast<std::size_t>(m) * 3, 0.0);
-  for (int c = 1; c <= m; ++c)
-    for (int j = 0; j < k; ++j) {
-      double sum = 0;
-      for (int row = 0; row < n; ++row)
-        sum += data[row * m + c - 1] * candidates[row * k + j];
-      C[(c - 1) * 3 + j] = sum;
-    }
+  switch (k) {
+    case 1:
+      candidateSums<1>(data, n, m, candidates, s, C.data());
+      break;
+    case 2:
+      candidateSums<2>(data, n, m, candidates, s, C.data());
+      break;
+    case 3:
+      candidateSums<3>(data, n, m, candidates, s, C.data());
+      break;
+    default:
+      break;
+  }
   for (int j = 0; j < k; ++j) r[j] = C[(m - 1) * 3 + j];
   for (int i = 1; i <= m - 1; ++i) {
     const double z = Lij(m, i);

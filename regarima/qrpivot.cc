@@ -8,6 +8,57 @@
 
 namespace zov {
 
+namespace {
+
+// Columns of the factorisations the estimation makes (its free ARMA
+// parameters); a wider matrix forms its products one column at a time.
+constexpr int kMaxColumns = 133;
+
+// sums[c] := the sum over i of v[i] v[(c + 1) lda + i], i = 0 .. len - 1,
+// for c = 0 .. count - 1: the products of the column at v with the count
+// columns after it, each summed in index order.  Four sums run side by side
+// so that their additions overlap.
+void columnProducts(int len, const double* v, int lda, int count,
+                    double* sums) {
+  int c = 0;
+  for (; c + 4 <= count; c += 4) {
+    const double* x0 = v + static_cast<long>(c + 1) * lda;
+    const double* x1 = x0 + lda;
+    const double* x2 = x1 + lda;
+    const double* x3 = x2 + lda;
+    double s0 = 0, s1 = 0, s2 = 0, s3 = 0;
+    for (int i = 0; i < len; ++i) {
+      s0 += v[i] * x0[i];
+      s1 += v[i] * x1[i];
+      s2 += v[i] * x2[i];
+      s3 += v[i] * x3[i];
+    }
+    sums[c] = s0;
+    sums[c + 1] = s1;
+    sums[c + 2] = s2;
+    sums[c + 3] = s3;
+  }
+  for (; c + 2 <= count; c += 2) {
+    const double* x0 = v + static_cast<long>(c + 1) * lda;
+    const double* x1 = x0 + lda;
+    double s0 = 0, s1 = 0;
+    for (int i = 0; i < len; ++i) {
+      s0 += v[i] * x0[i];
+      s1 += v[i] * x1[i];
+    }
+    sums[c] = s0;
+    sums[c + 1] = s1;
+  }
+  for (; c < count; ++c) {
+    const double* x0 = v + static_cast<long>(c + 1) * lda;
+    double s0 = 0;
+    for (int i = 0; i < len; ++i) s0 += v[i] * x0[i];
+    sums[c] = s0;
+  }
+}
+
+}  // namespace
+
 void qrpivot(int m, int n, double* a, int lda, int pivot, std::int32_t* ipvt,
              int /*lipvt*/, double* rdiag, double* acnorm, double* wa) {
   const double epsmch = machcon(1);
@@ -37,9 +88,20 @@ void qrpivot(int m, int n, double* a, int lda, int pivot, std::int32_t* ipvt,
       if (A(j, j) < 0) ajnorm = -ajnorm;
       for (int i = j; i <= m; ++i) A(i, j) /= ajnorm;
       A(j, j) += 1.0;
+      // The products of column j with the later columns: column j does not
+      // change while they are updated, and each column's update reads only
+      // its own product, so all products are formed first, up to four at a
+      // time in separate running sums (each in row order, as one alone).
+      double sums[kMaxColumns];
+      const bool together = n <= kMaxColumns;
+      if (together) columnProducts(m - j + 1, &A(j, j), lda, n - j, sums);
       for (int k = j + 1; k <= n; ++k) {
         double sum = 0;
-        for (int i = j; i <= m; ++i) sum += A(i, j) * A(i, k);
+        if (together) {
+          sum = sums[k - j - 1];
+        } else {
+          for (int i = j; i <= m; ++i) sum += A(i, j) * A(i, k);
+        }
         const double temp = sum / A(j, j);
         for (int i = j; i <= m; ++i) A(i, k) -= temp * A(i, j);
         if (pivot && !dbleq(rdiag[k - 1], 0.0)) {

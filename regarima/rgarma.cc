@@ -129,9 +129,11 @@ void placeArmaCovariance(x12MainStructure& s) {
   const long size = static_cast<long>(s.armaCovariance.size());
   if (s.arimaWork == nullptr || size < lc) return;
   const long used = size - (lc - size / lc);  // through the last diagonal
-  if (used <= 25L * s.workArrayLength + 1908)
+  if (used <= 25L * s.workArrayLength + 1908) {
     std::copy(s.armaCovariance.begin(), s.armaCovariance.begin() + used,
               s.arimaWork);
+    s.arimaWorkWritten = std::max<std::int64_t>(s.arimaWorkWritten, used);
+  }
 }
 
 int rgarma(x12MainStructure& s, int estimate, int maxIter, int stepIter,

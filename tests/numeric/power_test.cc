@@ -424,5 +424,33 @@ TEST(VectorTransforms, ForwardThenInverseGivesTheValuesBack) {
   }
 }
 
+// The exponent read from the bits against std::frexp (0 for zero and
+// non-finite values, as fpsplit gives them): normal numbers at both ends,
+// powers of two, subnormals, signed zeros, infinities, NaN and missing.
+TEST(BinaryExponent, AsFrexpGivesIt) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  const double cases[] = {1.0,
+                          0.5,
+                          0.75,
+                          -3.0,
+                          1e300,
+                          -1.7976931348623157e308,
+                          2.2250738585072014e-308,
+                          4.9406564584124654e-324,
+                          -1e-310,
+                          0.0,
+                          -0.0,
+                          inf,
+                          -inf,
+                          nan,
+                          kMissing};
+  for (double x : cases) {
+    int expected = 0;
+    if (x != 0 && std::isfinite(x)) std::frexp(x, &expected);
+    EXPECT_EQ(binaryExponent(x), expected) << x;
+  }
+}
+
 }  // namespace
 }  // namespace zov

@@ -251,6 +251,17 @@ TEST(Eucnorm, NoOverflowNoUnderflowAndOrderFree) {
   EXPECT_EQ(eucnorm(5, zeros.data()), 0.0);
   EXPECT_EQ(eucnorm(0, v34.data()), 0.0);
   EXPECT_EQ(eucnorm(-2, v34.data()), 0.0);
+  // Components all between the limits take the plain sum of squares; one
+  // beyond them (NaN, the 1e300 above) takes the scaled sums.
+  std::vector<double> mid(37);
+  double squares = 0;
+  for (std::size_t i = 0; i < mid.size(); ++i) {
+    mid[i] = (i % 3 == 0 ? -1.0 : 1.0) * (0.37 + 0.91 * static_cast<double>(i));
+    squares += mid[i] * mid[i];
+  }
+  EXPECT_EQ(eucnorm(37, mid.data()), std::sqrt(squares));
+  mid[20] = std::nan("");
+  EXPECT_TRUE(std::isnan(eucnorm(37, mid.data())));
 }
 
 }  // namespace

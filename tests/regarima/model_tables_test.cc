@@ -16,6 +16,7 @@
 #include "regarima/indexed_list.h"
 #include "regarima/lag_poly.h"
 #include "regarima/lagfilter.h"
+#include "regarima/rgarma.h"
 
 namespace zov {
 namespace {
@@ -246,6 +247,35 @@ TEST(ArimaTables, OrdersTextsAndDifferencing) {
   f.s.seasonalPeriod = 6;
   armaset(f.s, 0, 1, 1, 0, 1, 1, ok);
   EXPECT_STREQ(f.s.arimaPeriodText, "(0 1 1)(0 1 1)");
+}
+
+// armaclr zeroes the whole ARMA work area, also where it zeroes only what
+// was written since it last cleared the same block: a block it has not
+// cleared (filled with -1), the covariance copied into a cleared one, and
+// a block in place of the cleared one.
+TEST(ArimaTables, ClearingZeroesTheWorkArea) {
+  engineFixture f;
+  f.s.workArrayLength = 4;
+  const std::size_t size = 25 * 4 + 1908;
+  std::vector<double> first(size, -1.0), second(size, -1.0);
+  auto allZero = [](const std::vector<double>& w) {
+    for (double v : w)
+      if (v != 0.0) return false;
+    return true;
+  };
+  f.s.arimaWork = first.data();
+  armaclr(f.s);
+  EXPECT_TRUE(allZero(first));
+  f.s.armaCovariance.assign(2 * (4 + 72), 7.0);  // two free parameters
+  placeArmaCovariance(f.s);
+  EXPECT_EQ(first[77], 7.0);  // through the last diagonal element
+  EXPECT_EQ(first[78], 0.0);
+  armaclr(f.s);
+  EXPECT_TRUE(allZero(first));
+  f.s.arimaWork = second.data();
+  armaclr(f.s);
+  EXPECT_TRUE(allZero(second));
+  f.s.arimaWork = nullptr;
 }
 
 TEST(ArimaTables, Limits) {

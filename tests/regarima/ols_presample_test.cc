@@ -79,16 +79,20 @@ TEST(MaPresample, LogDetAndPolynomialProducts) {
   EXPECT_NEAR(v[0], 1, 1e-15);
   EXPECT_NEAR(v[1], -0.7, 1e-15);
   EXPECT_NEAR(v[2], 0.1, 1e-15);
-  // A failed allocation: 1016, the fatal flag, v and the pool intact.
+  // A failed allocation (a product longer than the 256 values worked on
+  // the stack): 1016, the fatal flag, v and the pool intact.
   fx.host.failAllocation(1);
-  double w[3] = {1, 2, 3};
-  polymul(fx.st(), 1, coefs, lags, pointers, 1, 2, 3, w);
+  std::vector<double> w(300, 2.0);
+  w[0] = 1;
+  polymul(fx.st(), 1, coefs, lags, pointers, 1, 2, 300, w.data());
   EXPECT_EQ(w[1], 2);
   EXPECT_EQ(fx.st().fatal, 1);
   EXPECT_EQ(fx.host.returnCode(), 1016);
   fx.st().fatal = 0;
-  polymul(fx.st(), 1, coefs, lags, pointers, 1, 2, 3, w);
+  polymul(fx.st(), 1, coefs, lags, pointers, 1, 2, 300, w.data());
   EXPECT_NEAR(w[1], -0.7, 1e-15);  // only v(1) is given (p = 1)
+  EXPECT_NEAR(w[2], 0.1, 1e-15);
+  EXPECT_EQ(w[299], 0);
 }
 
 }  // namespace

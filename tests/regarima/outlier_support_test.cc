@@ -46,6 +46,38 @@ TEST(OutlierSupport, CandidateStatistics) {
   EXPECT_EQ(order[0], 1);
 }
 
+// Each type's statistic is computed apart from the others: with all three
+// kinds selected (columns side by side) every statistic has the bits it has
+// with its kind alone, with and without a regressor.
+TEST(OutlierSupport, KindsTogetherAsAlone) {
+  const double data[] = {1, 0.3, 1, 2.1, 1, -0.4, 1, 4.2, 1, 1.7, 1, 0.9};
+  const double factors[2][3] = {{2.1, 0, 0}, {std::sqrt(6.0), 3.4, 2.7}};
+  std::vector<double> cols;  // rows of (AO, LS, TC) at row 3
+  const double ao[] = {0, 0, 1, 0, 0, 0}, ls[] = {0, 0, 1, 1, 1, 1},
+               tc[] = {0, 0, 1, 0.7, 0.49, 0.343};
+  for (int row = 0; row < 6; ++row)
+    cols.insert(cols.end(), {ao[row], ls[row], tc[row]});
+  for (int m = 1; m <= 2; ++m) {
+    // m = 1: the series alone (every second value of data).
+    std::vector<double> x;
+    for (int row = 0; row < 6; ++row)
+      for (int c = 2 - m; c < 2; ++c) x.push_back(data[row * 2 + c]);
+    const double* L = m == 1 ? &factors[0][0] : &factors[1][0];
+    const std::int32_t all[] = {1, 1, 1};
+    double together[3], alone[3];
+    std::int32_t order[3], singular[3];
+    otltstat(x.data(), 6, m, L, cols.data(), all, order, together, singular);
+    for (int j = 0; j < 3; ++j) {
+      std::int32_t one[3] = {0, 0, 0};
+      one[j] = 1;
+      std::vector<double> col;
+      for (int row = 0; row < 6; ++row) col.push_back(cols[row * 3 + j]);
+      otltstat(x.data(), 6, m, L, col.data(), one, order, alone, singular);
+      EXPECT_EQ(together[j], alone[j]) << "m " << m << " kind " << j;
+    }
+  }
+}
+
 TEST(OutlierSupport, OpenColumns) {
   engineFixture f;
   std::vector<double> m = {1, 2, 3, 4, 0, 0, 0, 0};
