@@ -28,7 +28,9 @@ using zov::testing::occurrences;
 using zov::testing::scratchRun;
 using zov::testing::seasonalWalk;
 
-constexpr int kGroups = 40;
+// Enough groups that the run outlasts the interrupts the tests send (a group
+// of 60 months takes about a millisecond in an optimised build).
+constexpr int kGroups = 400;
 constexpr int kMonths = 60;
 
 // The zov command as a child process whose standard error (the log) the
@@ -122,7 +124,7 @@ class Interrupts : public ::testing::Test {
     std::string text = "g,date,y\n";
     for (int g = 0; g < kGroups; ++g) {
       char name[8];
-      std::snprintf(name, sizeof name, "g%02d", g);
+      std::snprintf(name, sizeof name, "g%03d", g);
       text += groupRows(name, 12, seasonalWalk(kMonths, 12, 100 + g));
     }
     run_.writeText("groups", text);
@@ -205,7 +207,7 @@ TEST_F(Interrupts, EachInterruptAbandonsOneSeries) {
 // of the step are not written, the old OUT= stays as it was, and neither a
 // temporary data set nor the WORK folder is left behind.
 TEST_F(Interrupts, ThirdInterruptEndsTheRunAndLeavesNothingBehind) {
-  const std::string old = "g,date,y_A1\ng00,1990-01-01,1\n";
+  const std::string old = "g,date,y_A1\ng000,1990-01-01,1\n";
   run_.writeText("out", old);
   runningCommand zov(program_, listing(), temporary());
   ASSERT_TRUE(zov.started());
