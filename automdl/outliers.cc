@@ -696,20 +696,26 @@ int otlcand(int t0, int n, const std::int32_t kinds[3], double* columns,
   count = 0;
   for (int k = 0; k < kKinds; ++k) count += kinds[k] != 0;
   int c = 0;
+  // Each column by its ranges of dates: AO 1 at t0; LS -1 before t0; TC
+  // the powers 1, tcRate, tcRate^2, ... from t0 on (each the last times
+  // tcRate); 0 elsewhere.
   for (int k = 0; k < kKinds; ++k) {
     if (kinds[k] == 0) continue;
-    double tc = 1.0;
-    for (int t = 1; t <= n; ++t) {
-      double v = 0;
-      if (k == 0) {
-        v = t == t0 ? 1.0 : 0.0;
-      } else if (k == 1) {
-        v = t < t0 ? -1.0 : 0.0;
-      } else if (t >= t0) {
-        v = tc;
+    double* column = columns + c;
+    auto at = [column, count](int t) -> double& {
+      return column[static_cast<std::size_t>(t - 1) * count];
+    };
+    const int before = std::clamp(t0 - 1, 0, n);  // dates 1 .. before
+    for (int t = 1; t <= before; ++t) at(t) = k == 1 ? -1.0 : 0.0;
+    if (k == 2) {
+      double tc = 1.0;
+      for (int t = before + 1; t <= n; ++t) {
+        at(t) = tc;
         tc *= tcRate;
       }
-      columns[static_cast<std::size_t>(t - 1) * count + c] = v;
+    } else {
+      for (int t = before + 1; t <= n; ++t) at(t) = 0.0;
+      if (k == 0 && t0 >= 1 && t0 <= n) at(t0) = 1.0;
     }
     ++c;
   }

@@ -366,6 +366,27 @@ TEST(Otlcand, ColumnsOfTheKinds) {
   EXPECT_EQ(c, want);
 }
 
+// The columns at the ends of the span, against their definitions: AO 1 at
+// t0, LS -1 before t0, TC 0.7^(t - t0) from t0 on (each power the last
+// times the rate).
+TEST(Otlcand, ColumnsAtTheEnds) {
+  const std::int32_t all[3] = {1, 1, 1};
+  const int n = 6;
+  for (int t0 : {1, 2, n, n + 1}) {
+    Vec c(3 * n);
+    int count = 0;
+    otlcand(t0, n, all, c.data(), count, 0.7);
+    double tc = 1.0;
+    for (int t = 1; t <= n; ++t) {
+      const double* row = &c[static_cast<std::size_t>(t - 1) * 3];
+      EXPECT_EQ(row[0], t == t0 ? 1.0 : 0.0) << t0 << " " << t;
+      EXPECT_EQ(row[1], t < t0 ? -1.0 : 0.0) << t0 << " " << t;
+      EXPECT_EQ(row[2], t >= t0 ? tc : 0.0) << t0 << " " << t;
+      if (t >= t0) tc *= 0.7;
+    }
+  }
+}
+
 // The search filters the candidate columns of many dates in one call of
 // the ARMA filter; each column must come out exactly as it does alone.
 // Exact AR and MA pre-samples, regular and seasonal factors, all three
