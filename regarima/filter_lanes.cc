@@ -139,6 +139,36 @@ template <int K>
   return m;
 }
 
+// Factor 1 - c B (one term of lag 1) on v(j ..), j >= 2: the value just
+// computed is the next one's term and stays in a register.  While every
+// lane keeps the term (allKept: every lane's coefficient above the tiny
+// bound) the sum is the plain one, the test running beside the recursion,
+// not in its chain; from the first value where some lane leaves the term
+// out, the masked sum.
+[[gnu::always_inline]] inline void lagOneFrom(double* v, int j, int n, laneD c0,
+                                              laneI k0, bool allKept) {
+  auto at = [v](int i) { return v + static_cast<long>(i - 1) * L; };
+  if (j > n) return;
+  const laneI negativeZero = splat(kNegativeZero);
+  laneD prev = load(at(j - 1));
+  if (allKept)
+    for (; j <= n; ++j) {
+      const laneI keep = aboveTiny(prev);
+      if ((keep[0] & keep[1] & keep[2] & keep[3]) == 0) break;
+      const laneD x = load(at(j)) + prev * c0;
+      store(at(j), x);
+      prev = x;
+    }
+  for (; j <= n; ++j) {
+    laneD x = load(at(j));
+    const laneI keep = aboveTiny(prev) & k0;
+    const laneI term = std::bit_cast<laneI>(prev * c0);
+    x += std::bit_cast<laneD>((term & keep) | (negativeZero & ~keep));
+    store(at(j), x);
+    prev = x;
+  }
+}
+
 }  // namespace
 
 ZOV_WIDE_KERNEL void polydivLanes(int nStart, const double* coefs,
@@ -181,27 +211,7 @@ ZOV_WIDE_KERNEL void polydivLanes(int nStart, const double* coefs,
       const bool allKept = (k0[0] & k0[1] & k0[2] & k0[3]) != 0;
       int j = j0;
       if (l0 == 1 && j0 <= n) {
-        // The value just computed is the next one's term: it stays in a
-        // register.  While every lane keeps the term the sum is the plain
-        // one (the test runs beside the recursion, not in its chain); from
-        // the first value where some lane leaves it out, the masked sum.
-        laneD prev = load(at(j0 - 1));
-        if (allKept)
-          for (; j <= n; ++j) {
-            const laneI keep = aboveTiny(prev);
-            if ((keep[0] & keep[1] & keep[2] & keep[3]) == 0) break;
-            const laneD x = load(at(j)) + prev * c0;
-            store(at(j), x);
-            prev = x;
-          }
-        for (; j <= n; ++j) {
-          laneD x = load(at(j));
-          const laneI keep = aboveTiny(prev) & k0;
-          const laneI term = std::bit_cast<laneI>(prev * c0);
-          x += std::bit_cast<laneD>((term & keep) | (negativeZero & ~keep));
-          store(at(j), x);
-          prev = x;
-        }
+        lagOneFrom(v, j0, n, c0, k0, allKept);
       } else {
         // Runs of up to l0 values read only values before the run: the
         // run's terms are tested once, before any of its values is written.
@@ -505,11 +515,124 @@ ZOV_WIDE_KERNEL void xtxcrossLanes(const double* x, int rows, int n,
   }
 }
 
+ZOV_WIDE_KERNEL void polydivLanesPair(const double* coefs,
+                                      const std::int32_t* lags,
+                                      const std::int32_t* factorPointers,
+                                      int first, int last, int nStartA, int nA,
+                                      double* vA, int nStartB, int nB,
+                                      double* vB) {
+  int mA = nStartA, mB = nStartB;
+  for (int k = first; k <= last; ++k) {
+    const int a = factorPointers[k - 1];
+    const int b = factorPointers[k] - 1;
+    const laneD c0 = load(coefs + static_cast<long>(a) * L);
+    const laneI k0 = aboveTiny(c0);
+    if (b != a || lags[a] != 1 || (k0[0] & k0[1] & k0[2] & k0[3]) == 0) {
+      polydivLanes(mA, coefs, lags, factorPointers, k, k, nA, vA);
+      polydivLanes(mB, coefs, lags, factorPointers, k, k, nB, vB);
+      mA = nA;
+      mB = nB;
+      continue;
+    }
+    // One term of lag 1 kept by every lane: the two recursions side by side
+    // while every term value is above the tiny bound, each then finished
+    // alone.
+    for (int j = mA + 1; j <= nA; ++j)
+      store(vA + static_cast<long>(j - 1) * L, laneD{});
+    for (int j = mB + 1; j <= nB; ++j)
+      store(vB + static_cast<long>(j - 1) * L, laneD{});
+    mA = nA;
+    mB = nB;
+    int j = 2;
+    if (nA >= 2 && nB >= 2) {
+      laneD prevA = load(vA), prevB = load(vB);
+      for (; j <= nA && j <= nB; ++j) {
+        const laneI keep = aboveTiny(prevA) & aboveTiny(prevB);
+        if ((keep[0] & keep[1] & keep[2] & keep[3]) == 0) break;
+        double* xa = vA + static_cast<long>(j - 1) * L;
+        double* xb = vB + static_cast<long>(j - 1) * L;
+        const laneD x = load(xa) + prevA * c0;
+        const laneD y = load(xb) + prevB * c0;
+        store(xa, x);
+        store(xb, y);
+        prevA = x;
+        prevB = y;
+      }
+    }
+    lagOneFrom(vA, j, nA, c0, k0, true);
+    lagOneFrom(vB, j, nB, c0, k0, true);
+  }
+}
+
+ZOV_WIDE_KERNEL void polymulfLanesPair(const double* coefs,
+                                       const std::int32_t* lags,
+                                       const std::int32_t* factorPointers,
+                                       int first, int last, int nA, double* vA,
+                                       int nB, double* vB) {
+  for (int k = first; k <= last; ++k) {
+    const int a = factorPointers[k - 1];
+    const int b = factorPointers[k] - 1;
+    if (b != a || lags[a] != 1 || nA < 2 || nB < 2) {
+      polymulfLanes(nA, coefs, lags, factorPointers, k, k, vA);
+      polymulfLanes(nB, coefs, lags, factorPointers, k, k, vB);
+      continue;
+    }
+    // One term of lag 1: both recursions side by side, from v(n - 1) down.
+    const laneD c0 = load(coefs + static_cast<long>(a) * L);
+    auto A = [vA](int i) { return vA + static_cast<long>(i - 1) * L; };
+    auto B = [vB](int i) { return vB + static_cast<long>(i - 1) * L; };
+    int ma = nA - 1, mb = nB - 1;
+    laneD nextA = load(A(nA)), nextB = load(B(nB));
+    for (; ma >= 1 && mb >= 1; --ma, --mb) {
+      const laneD x = load(A(ma)) + c0 * nextA;
+      const laneD y = load(B(mb)) + c0 * nextB;
+      store(A(ma), x);
+      store(B(mb), y);
+      nextA = x;
+      nextB = y;
+    }
+    for (; ma >= 1; --ma) {
+      const laneD x = load(A(ma)) + c0 * nextA;
+      store(A(ma), x);
+      nextA = x;
+    }
+    for (; mb >= 1; --mb) {
+      const laneD y = load(B(mb)) + c0 * nextB;
+      store(B(mb), y);
+      nextB = y;
+    }
+  }
+}
+
+ZOV_WIDE_KERNEL void maPresampleMatrixLanes(const double* w, const double* d,
+                                            int N, int q, double* M) {
+  auto cell = [M](int r, int j) { return M + packedIndex(r, j) * L; };
+  auto S = [w](int t) { return load(w + static_cast<long>(t - 1) * L); };
+  auto D = [d](int t) { return load(d + static_cast<long>(t - 1) * L); };
+  store(cell(1, 1), D(1));
+  for (int j = 2; j <= q; ++j) {
+    store(cell(1, j), j <= N ? D(j) : laneD{});
+    for (int r = 2; r <= j; ++r) {
+      const int a = N - r + 2, b = N - j + 2;
+      const laneD prod =
+          a >= 1 && a <= N && b >= 1 && b <= N ? S(a) * S(b) : laneD{};
+      store(cell(r, j), load(cell(r - 1, j - 1)) - prod);
+    }
+  }
+}
+
+ZOV_WIDE_KERNEL void differenceQuotients(int m, const double* wa,
+                                         const double* fvec, double h,
+                                         double* col) {
+  for (int i = 0; i < m; ++i) col[i] = (wa[i] - fvec[i]) / h;
+}
+
 namespace {
 
 // The vectors of the lanes, kept from one Jacobian to the next.
 struct laneBuffers {
-  std::vector<double> coefs, work1, work2, work3, cross[L], crossLanes;
+  std::vector<double> coefs, work1, cross[L], crossLanes;
+  std::vector<double> preW, preD, mainW, series, data;
   std::vector<double> points, steps, results;
 };
 thread_local laneBuffers threadBuffers;
@@ -561,9 +684,27 @@ class residualLanes {
             std::bit_cast<std::int64_t>(scalar_[0][k]))
           return false;
     maSeries_ = N_ - d_ - p_ + q_;
-    if (!maPresample()) return false;
+    int len = 0;
+    if (!seriesStart(len)) return false;
+    // The MA recursions of the pre-sample weights (maicov) and of the
+    // series (mafilt) are independent: they run side by side.
+    const int N = std::max(maSeries_, 1), q = q_;
+    std::vector<double>& w = buffers_.preW;
+    std::vector<double>& d = buffers_.preD;
+    double* v = buffers_.mainW.data();
+    // polydivLanesPair sets the values past the first to zero.
+    w.resize(static_cast<std::size_t>(N) * L);
+    for (int l = 0; l < L; ++l) w[l] = 1;
+    const std::int32_t* lags = s_.arimaLags;
+    const std::int32_t* P = s_.factorPointers;
+    polydivLanesPair(coefs_.data(), lags, P, G_[2], G_[3] - 1, 1, N, w.data(),
+                     len, len, v + static_cast<long>(q) * L);
+    d = w;
+    polymulfLanesPair(coefs_.data(), lags, P, G_[2], G_[3] - 1, N, d.data(),
+                      len + q, v);
+    if (!maPresample(N)) return false;
     if (s_.exactAr && !arPresample()) return false;
-    return filter(out, rows);
+    return seriesFinish(len, out, rows);
   }
 
   // Leaves in the state what the scalar evaluation of the last lane leaves:
@@ -592,37 +733,13 @@ class residualLanes {
 
  private:
   // maicov for every lane: the MA pre-sample factor and its log-determinant.
-  bool maPresample() {
-    const int N = std::max(maSeries_, 1), q = q_;
-    std::vector<double>& w = work1_;
-    std::vector<double>& d = work2_;
-    // polydivLanes sets the values past the first to zero.
-    w.resize(static_cast<std::size_t>(N) * L);
-    for (int l = 0; l < L; ++l) w[l] = 1;
-    polydivLanes(1, coefs_.data(), s_.arimaLags, s_.factorPointers, G_[2],
-                 G_[3] - 1, N, w.data());
-    d = w;
-    polymulfLanes(N, coefs_.data(), s_.arimaLags, s_.factorPointers, G_[2],
-                  G_[3] - 1, d.data());
+  bool maPresample(int N) {
+    const int q = q_;
+    const std::vector<double>& w = buffers_.preW;
+    const std::vector<double>& d = buffers_.preD;
     // The pre-sample matrix of every lane, [cell][lane], and its factor.
     double* M = maCholLanes_;
-    auto cell = [M](int r, int j) { return M + packedIndex(r, j) * L; };
-    auto S = [&w](int t) {
-      return load(w.data() + static_cast<long>(t - 1) * L);
-    };
-    auto D = [&d](int t) {
-      return load(d.data() + static_cast<long>(t - 1) * L);
-    };
-    store(cell(1, 1), D(1));
-    for (int j = 2; j <= q; ++j) {
-      store(cell(1, j), j <= N ? D(j) : laneD{});
-      for (int r = 2; r <= j; ++r) {
-        const int a = N - r + 2, b = N - j + 2;
-        const laneD prod =
-            a >= 1 && a <= N && b >= 1 && b <= N ? S(a) * S(b) : laneD{};
-        store(cell(r, j), load(cell(r - 1, j - 1)) - prod);
-      }
-    }
+    maPresampleMatrixLanes(w.data(), d.data(), N, q, M);
     if (!chlfacLanes(M, q)) return false;
     const int cells = q * (q + 1) / 2;
     for (int l = 0; l < count_; ++l) {
@@ -736,18 +853,20 @@ class residualLanes {
     return true;
   }
 
-  // The series through the differencing, AR and MA factors (X12armaf, one
-  // column), the AR pre-sample rows, and lmresid's scaling.
-  bool filter(double* const* out, int& rows) {
+  // The series through the differencing and AR factors (X12armaf, one
+  // column), then mafilt's first steps: the values f = q places up, and
+  // the series of its recursions (buffers_.mainW) with f leading zeros.
+  // len: the values after the AR factors.
+  bool seriesStart(int& len) {
     const int p = s_.exactAr ? p_ : 0, q = q_;
     // The differencing: the same in every lane, done once.
-    std::vector<double>& series = work2_;
+    std::vector<double>& series = buffers_.series;
     series.assign(s_.adjustedSeries.begin(), s_.adjustedSeries.begin() + N_);
-    int len = N_;
+    len = N_;
     polyfilt(len, scalar_[0], s_.arimaLags, s_.factorPointers, G_[0], G_[1] - 1,
              series.data(), len);
     if (len <= p) return false;
-    std::vector<double>& data = work3_;
+    std::vector<double>& data = buffers_.data;
     // The first p rows of the lanes are not used: every lane's come from
     // the differenced series.
     data.resize(static_cast<std::size_t>(p + len + q) * L);
@@ -757,7 +876,30 @@ class residualLanes {
     double* block = data.data() + static_cast<long>(p) * L;
     polyfiltLanes(len, coefs_.data(), s_.arimaLags, s_.factorPointers, G_[1],
                   G_[2] - 1, block, len);
-    if (!maFilter(1, block, len)) return false;
+    if (len <= 0) return false;
+    for (int l = 0; l < count_; ++l) xsesscall(currentSession(), 0);
+    std::vector<double>& w = buffers_.mainW;
+    w.resize(static_cast<std::size_t>(len + q) * L);
+    std::fill(w.begin(), w.begin() + static_cast<long>(q) * L, 0.0);
+    std::copy(block, block + static_cast<long>(len) * L,
+              w.begin() + static_cast<long>(q) * L);
+    std::copy_backward(block, block + static_cast<long>(len) * L,
+                       block + static_cast<long>(q + len) * L);
+    return true;
+  }
+
+  // The rest of mafilt (the pre-sample solve and the last MA recursion),
+  // the AR pre-sample rows, and lmresid's scaling.
+  bool seriesFinish(int len, double* const* out, int& rows) {
+    const int p = s_.exactAr ? p_ : 0, q = q_;
+    const std::vector<double>& series = buffers_.series;
+    double* block = buffers_.data.data() + static_cast<long>(p) * L;
+    std::vector<double>& w = buffers_.mainW;
+    len += q;
+    chlsolmLanes(maCholLanes_, q, 1, w.data());
+    for (long i = 0; i < static_cast<long>(q) * L; ++i) block[i] = -w[i];
+    polydivLanes(len, coefs_.data(), s_.arimaLags, s_.factorPointers, G_[2],
+                 G_[3] - 1, len, block);
     rows = len + p;
     // subtractCross (armafilt.cc): the p sums of every lane in row order.
     double sums[36 * L];
@@ -786,8 +928,6 @@ class residualLanes {
   double logDet_[L] = {};
   std::vector<double> (&cross_)[L] = buffers_.cross;
   std::vector<double>& work1_ = buffers_.work1;
-  std::vector<double>& work2_ = buffers_.work2;
-  std::vector<double>& work3_ = buffers_.work3;
 };
 
 }  // namespace
@@ -839,7 +979,7 @@ bool fdjacLanes(x12MainStructure& state, int m, int n, double* x,
       const int j = first + l;
       double* col = fjac + static_cast<long>(j) * ldfjac;
       const double h = steps[j];
-      for (int i = 0; i < m; ++i) col[i] = (out[l][i] - fvec[i]) / h;
+      differenceQuotients(m, out[l], fvec, h, col);
     }
     if (first + count == n) {
       lanes.commit(params[count - 1]);

@@ -32,6 +32,19 @@ void polymulfLanes(int n, const double* coefs, const std::int32_t* lags,
                    const std::int32_t* factorPointers, int first, int last,
                    double* v);
 
+// polydivLanes on two sequences (vA from nStartA to nA values, vB from
+// nStartB to nB): the same results, with the recursions of a one-term
+// lag-1 factor run side by side.
+void polydivLanesPair(const double* coefs, const std::int32_t* lags,
+                      const std::int32_t* factorPointers, int first, int last,
+                      int nStartA, int nA, double* vA, int nStartB, int nB,
+                      double* vB);
+
+// polymulfLanes on two sequences in the same way.
+void polymulfLanesPair(const double* coefs, const std::int32_t* lags,
+                       const std::int32_t* factorPointers, int first, int last,
+                       int nA, double* vA, int nB, double* vB);
+
 // polyfilt (lagfilter.h) in every lane.
 void polyfiltLanes(int lengthIn, const double* coefs, const std::int32_t* lags,
                    const std::int32_t* pointers, int first, int last, double* x,
@@ -58,6 +71,16 @@ void crossSumsLanes(const double* cross, const double* block, int rows, int p,
 // lane l at x[(t n + i) kFilterLanes + l]) into packed matrices as for
 // chlfacLanes.
 void xtxcrossLanes(const double* x, int rows, int n, double* packed);
+
+// The MA pre-sample matrix of maicov (armafilt.h) in every lane, from the
+// N weights w and their products d ([index][lane]), into packed matrices as
+// for chlfacLanes.
+void maPresampleMatrixLanes(const double* w, const double* d, int N, int q,
+                            double* M);
+
+// col(i) = (wa(i) - fvec(i)) / h, i = 1 .. m: one column of fdjac.
+void differenceQuotients(int m, const double* wa, const double* fvec, double h,
+                         double* col);
 
 // The forward-difference Jacobian of lmresid (regarima/forecast.h) with the
 // columns evaluated kFilterLanes at a time, for the exact MA likelihood

@@ -139,6 +139,7 @@ TEST(FilterLanes, JacobianEqualsScalarLoop) {
       {"AR not stationary", 1, 1, 0, 0, 1, 1, {1.5, 0.5}, false},
       // Filtered values below the tiny bound: their terms are left out.
       {"tiny series", 1, 1, 2, 0, 1, 1, {0.2, 0.4, 0.1, 0.6}, true, true},
+      {"tiny series, airline", 0, 1, 1, 0, 1, 1, {0.4, 0.6}, true, true},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
