@@ -131,6 +131,7 @@ struct embeddedSet {
   // given back.
   std::pmr::monotonic_buffer_resource arena;
   catalogue::entryMap entries{&arena};
+  messageIndex index;
   std::vector<std::string> problems;
 
   embeddedSet() {
@@ -157,6 +158,21 @@ struct embeddedSet {
     }
     char* const begin = characters.data();
     char* const end = begin + characters.size();
+    // The index: a table per catalogue, as long as its largest number.
+    for (const auto& [key, e] : entries) {
+      const int cat = static_cast<int>(static_cast<std::uint32_t>(key >> 32));
+      const auto number = static_cast<std::uint32_t>(key);
+      if (number >= messageIndex::kNumbers) continue;
+      auto p = std::find_if(
+          index.parts.begin(), index.parts.end(),
+          [&](const messageIndex::part& q) { return q.catalogue == cat; });
+      if (p == index.parts.end()) {
+        index.parts.push_back({cat, {}});
+        p = index.parts.end() - 1;
+      }
+      if (p->byNumber.size() <= number) p->byNumber.resize(number + 1, nullptr);
+      p->byNumber[number] = &e;
+    }
     for (char* c = begin;
          (c = static_cast<char*>(std::memchr(c, '\n', end - c))) != nullptr;
          ++c) {
@@ -179,6 +195,7 @@ void catalogue::loadEmbedded() {
   const embeddedSet& set = sharedEmbedded();
   if (embedded_ == nullptr) {
     embedded_ = &set.entries;
+    index_ = &set.index;
     problems_.insert(problems_.end(), set.problems.begin(), set.problems.end());
     return;
   }
@@ -209,10 +226,11 @@ const messageEntry* catalogue::find(int cat, int number) const {
   const std::uint64_t key = keyOf(cat, number);
   if (!entries_.empty())
     if (auto it = entries_.find(key); it != entries_.end()) return &it->second;
-  if (embedded_ != nullptr)
-    if (auto it = embedded_->find(key); it != embedded_->end())
-      return &it->second;
-  return nullptr;
+  if (embedded_ == nullptr) return nullptr;
+  if (number >= 0 && number < messageIndex::kNumbers)
+    return index_->find(cat, number);
+  auto it = embedded_->find(key);
+  return it != embedded_->end() ? &it->second : nullptr;
 }
 
 std::size_t catalogue::size() const {
