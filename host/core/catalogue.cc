@@ -158,20 +158,32 @@ struct embeddedSet {
     }
     char* const begin = characters.data();
     char* const end = begin + characters.size();
-    // The index: a table per catalogue, as long as its largest number.
-    for (const auto& [key, e] : entries) {
-      const int cat = static_cast<int>(static_cast<std::uint32_t>(key >> 32));
-      const auto number = static_cast<std::uint32_t>(key);
-      if (number >= messageIndex::kNumbers) continue;
-      auto p = std::find_if(
-          index.parts.begin(), index.parts.end(),
-          [&](const messageIndex::part& q) { return q.catalogue == cat; });
-      if (p == index.parts.end()) {
-        index.parts.push_back({cat, {}});
-        p = index.parts.end() - 1;
+    // The index: a table per catalogue, as long as its largest number
+    // (sized first, then filled).
+    auto partOf = [&](int cat) {
+      for (messageIndex::part& q : index.parts)
+        if (q.catalogue == cat) return &q;
+      index.parts.push_back({cat, {}});
+      return &index.parts.back();
+    };
+    std::vector<std::size_t> sizes;
+    for (int pass = 0; pass < 2; ++pass) {
+      for (const auto& [key, e] : entries) {
+        const auto number = static_cast<std::uint32_t>(key);
+        if (number >= messageIndex::kNumbers) continue;
+        messageIndex::part* q =
+            partOf(static_cast<int>(static_cast<std::uint32_t>(key >> 32)));
+        if (pass == 1) {
+          q->byNumber[number] = &e;
+          continue;
+        }
+        const auto k = static_cast<std::size_t>(q - index.parts.data());
+        if (sizes.size() <= k) sizes.resize(k + 1, 0);
+        sizes[k] = std::max<std::size_t>(sizes[k], number + 1);
       }
-      if (p->byNumber.size() <= number) p->byNumber.resize(number + 1, nullptr);
-      p->byNumber[number] = &e;
+      if (pass == 0)
+        for (std::size_t k = 0; k < sizes.size(); ++k)
+          index.parts[k].byNumber.assign(sizes[k], nullptr);
     }
     for (char* c = begin;
          (c = static_cast<char*>(std::memchr(c, '\n', end - c))) != nullptr;
