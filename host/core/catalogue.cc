@@ -131,6 +131,7 @@ struct embeddedSet {
   // given back.
   std::pmr::monotonic_buffer_resource arena;
   catalogue::entryMap entries{&arena};
+  messageIndex index;
   std::vector<std::string> problems;
 
   embeddedSet() {
@@ -157,6 +158,33 @@ struct embeddedSet {
     }
     char* const begin = characters.data();
     char* const end = begin + characters.size();
+    // The index: a table per catalogue, as long as its largest number
+    // (sized first, then filled).
+    auto partOf = [&](int cat) {
+      for (messageIndex::part& q : index.parts)
+        if (q.catalogue == cat) return &q;
+      index.parts.push_back({cat, {}});
+      return &index.parts.back();
+    };
+    std::vector<std::size_t> sizes;
+    for (int pass = 0; pass < 2; ++pass) {
+      for (const auto& [key, e] : entries) {
+        const auto number = static_cast<std::uint32_t>(key);
+        if (number >= messageIndex::kNumbers) continue;
+        messageIndex::part* q =
+            partOf(static_cast<int>(static_cast<std::uint32_t>(key >> 32)));
+        if (pass == 1) {
+          q->byNumber[number] = &e;
+          continue;
+        }
+        const auto k = static_cast<std::size_t>(q - index.parts.data());
+        if (sizes.size() <= k) sizes.resize(k + 1, 0);
+        sizes[k] = std::max<std::size_t>(sizes[k], number + 1);
+      }
+      if (pass == 0)
+        for (std::size_t k = 0; k < sizes.size(); ++k)
+          index.parts[k].byNumber.assign(sizes[k], nullptr);
+    }
     for (char* c = begin;
          (c = static_cast<char*>(std::memchr(c, '\n', end - c))) != nullptr;
          ++c) {
@@ -179,6 +207,7 @@ void catalogue::loadEmbedded() {
   const embeddedSet& set = sharedEmbedded();
   if (embedded_ == nullptr) {
     embedded_ = &set.entries;
+    index_ = &set.index;
     problems_.insert(problems_.end(), set.problems.begin(), set.problems.end());
     return;
   }
@@ -209,10 +238,11 @@ const messageEntry* catalogue::find(int cat, int number) const {
   const std::uint64_t key = keyOf(cat, number);
   if (!entries_.empty())
     if (auto it = entries_.find(key); it != entries_.end()) return &it->second;
-  if (embedded_ != nullptr)
-    if (auto it = embedded_->find(key); it != embedded_->end())
-      return &it->second;
-  return nullptr;
+  if (embedded_ == nullptr) return nullptr;
+  if (number >= 0 && number < messageIndex::kNumbers)
+    return index_->find(cat, number);
+  auto it = embedded_->find(key);
+  return it != embedded_->end() ? &it->second : nullptr;
 }
 
 std::size_t catalogue::size() const {

@@ -32,6 +32,29 @@ struct messageEntry {
   std::string_view source;  // file name, for diagnostics
 };
 
+// Entries by catalogue and number: each catalogue's entries in a table
+// indexed by the message number (a lookup reads two places in memory).
+// Numbers from 0 to kNumbers - 1 only; others are looked up by hash.
+struct messageIndex {
+  static constexpr int kNumbers = 1 << 16;
+
+  struct part {
+    int catalogue = 0;
+    std::vector<const messageEntry*> byNumber;
+  };
+  std::vector<part> parts;
+
+  const messageEntry* find(int catalogue, int number) const {
+    for (const part& p : parts)
+      if (p.catalogue == catalogue)
+        return number >= 0 &&
+                       static_cast<std::size_t>(number) < p.byNumber.size()
+                   ? p.byNumber[static_cast<std::size_t>(number)]
+                   : nullptr;
+    return nullptr;
+  }
+};
+
 class catalogue {
  public:
   // The catalogue files embedded at build time.  They are read once per
@@ -65,8 +88,9 @@ class catalogue {
   // each a C string (a deque keeps them in place as it grows).
   std::string_view keep(std::string_view text);
 
-  const entryMap* embedded_ = nullptr;  // the shared embedded set
-  entryMap entries_;                    // own entries, before the shared
+  const entryMap* embedded_ = nullptr;   // the shared embedded set
+  const messageIndex* index_ = nullptr;  // and its index
+  entryMap entries_;                     // own entries, before the shared
   std::deque<std::string> storage_;
   std::vector<std::string> problems_;
 };

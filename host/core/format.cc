@@ -1,5 +1,6 @@
 #include "host/core/format.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -337,6 +338,7 @@ std::string formatPrintfV(std::string_view f, std::va_list args) {
 std::string formatMessageText(std::string_view t, std::span<const msgArg> args,
                               int* problems) {
   std::string out;
+  out.reserve(t.size());
   int bad = 0;
   for (std::size_t i = 0; i < t.size();) {
     if (t[i] == '{' && i + 1 < t.size() && t[i + 1] == '{') {
@@ -345,7 +347,10 @@ std::string formatMessageText(std::string_view t, std::span<const msgArg> args,
       continue;
     }
     if (t[i] != '{') {
-      out += t[i++];
+      // The text up to the next brace goes in at once.
+      const std::size_t next = std::min(t.find('{', i), t.size());
+      out.append(t, i, next - i);
+      i = next;
       continue;
     }
     std::size_t close = t.find('}', i);

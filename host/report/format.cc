@@ -119,31 +119,49 @@ char* special(double v, char* out) {
 // digit before the point, right to left so that it ends at `end`.  Returns
 // where the text starts.
 char* fixedBackward(char* end, unsigned __int128 q, int decimals) {
+  // "00" to "99".
+  static constexpr char kPairs[] =
+      "0001020304050607080910111213141516171819202122232425262728293031323334"
+      "3536373839404142434445464748495051525354555657585960616263646566676869"
+      "707172737475767778798081828384858687888990919293949596979899";
   char* p = end;
-  int written = 0;
-  auto digit = [&](char c) {
-    if (written == decimals && decimals > 0) *--p = '.';
-    *--p = c;
-    ++written;
+  auto pair = [&](std::uint64_t r) {
+    p -= 2;
+    std::memcpy(p, kPairs + 2 * r, 2);
   };
   std::uint64_t low = 0;
   if (q > ~std::uint64_t{0}) {
     // At most 1e32: 16 digits, then the part above them.
     constexpr std::uint64_t kSplit = 10000000000000000ULL;
     low = static_cast<std::uint64_t>(q % kSplit);
-    for (int k = 0; k < 16; ++k) {
-      digit(static_cast<char>('0' + low % 10));
-      low /= 10;
+    for (int k = 0; k < 8; ++k) {
+      pair(low % 100);
+      low /= 100;
     }
     low = static_cast<std::uint64_t>(q / kSplit);
   } else {
     low = static_cast<std::uint64_t>(q);
   }
-  do {
-    digit(static_cast<char>('0' + low % 10));
-    low /= 10;
-  } while (low != 0);
-  while (written < decimals + 1) digit('0');
+  while (low >= 100) {
+    pair(low % 100);
+    low /= 100;
+  }
+  if (low >= 10)
+    pair(low);
+  else
+    *--p = static_cast<char>('0' + low);
+  // Zeros up to one digit before the point, then the point.
+  auto count = end - p;
+  while (count < decimals + 1) {
+    *--p = '0';
+    ++count;
+  }
+  if (decimals > 0) {
+    const auto whole = count - decimals;
+    std::memmove(p - 1, p, static_cast<std::size_t>(whole));
+    --p;
+    p[whole] = '.';
+  }
   return p;
 }
 

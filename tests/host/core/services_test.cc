@@ -193,6 +193,10 @@ TEST(Messages, EmbeddedEntriesAreSharedAndOwnEntriesStayApart) {
     EXPECT_EQ(e->text.substr(0, std::strlen(c.start)), c.start);
     EXPECT_EQ(std::strlen(e->text.data()), e->text.size()) << c.number;
   }
+  // Numbers past a catalogue's last, below 0, and an unknown catalogue.
+  for (const auto& [cat, number] :
+       {std::pair{637, 8402}, {637, 70000}, {1, -1}, {999, 1}})
+    EXPECT_EQ(a.find(cat, number), nullptr) << cat << "/" << number;
   a.add(1, 11, severity::error, "replaced");
   EXPECT_EQ(a.find(1, 11)->text, "replaced");
   EXPECT_EQ(a.find(1, 11)->level, severity::error);
