@@ -16,8 +16,10 @@
 #include "regarima/olsreg.h"
 #include "zov/bind/session.h"
 
-// The lane values are GCC vectors of four doubles, passed only inside this
-// file: the note on their calling convention without AVX does not apply.
+// The lane values are GCC vectors of four doubles.  They are passed by value
+// only to functions inlined into their callers (always_inline), never across
+// a call between the AVX2 and the baseline code, whose conventions for them
+// differ: the note on that does not apply.
 #pragma GCC diagnostic ignored "-Wpsabi"
 
 namespace zov {
@@ -37,6 +39,18 @@ using laneI = std::int64_t __attribute__((vector_size(32)));
 [[gnu::always_inline]] inline void store(double* p, laneD v) {
   std::memcpy(p, &v, sizeof v);
 }
+// The bits of a lane vector as integers and back (copies, which the
+// compiler leaves out).
+[[gnu::always_inline]] inline laneI bitsOf(laneD x) {
+  laneI r;
+  std::memcpy(&r, &x, sizeof r);
+  return r;
+}
+[[gnu::always_inline]] inline laneD valueOf(laneI x) {
+  laneD r;
+  std::memcpy(&r, &x, sizeof r);
+  return r;
+}
 [[gnu::always_inline]] inline laneI splat(std::int64_t x) {
   return laneI{x, x, x, x};
 }
@@ -53,7 +67,7 @@ constexpr std::int64_t kMagnitude = 0x7FFFFFFFFFFFFFFF;
 constexpr std::int64_t kNegativeZero = std::bit_cast<std::int64_t>(-0.0);
 
 [[gnu::always_inline]] inline laneI aboveTiny(laneD x) {
-  const laneI a = std::bit_cast<laneI>(x) & splat(kMagnitude);
+  const laneI a = bitsOf(x) & splat(kMagnitude);
   return (a > splat(kTinyBits)) & (a <= splat(kInfinityBits));
 }
 
@@ -162,8 +176,8 @@ template <int K>
   for (; j <= n; ++j) {
     laneD x = load(at(j));
     const laneI keep = aboveTiny(prev) & k0;
-    const laneI term = std::bit_cast<laneI>(prev * c0);
-    x += std::bit_cast<laneD>((term & keep) | (negativeZero & ~keep));
+    const laneI term = bitsOf(prev * c0);
+    x += valueOf((term & keep) | (negativeZero & ~keep));
     store(at(j), x);
     prev = x;
   }
@@ -229,8 +243,8 @@ ZOV_WIDE_KERNEL void polydivLanes(int nStart, const double* coefs,
           laneD x = load(at(j));
           const laneD vi = load(at(j - l0));
           const laneI keep = aboveTiny(vi) & k0;
-          const laneI term = std::bit_cast<laneI>(vi * c0);
-          x += std::bit_cast<laneD>((term & keep) | (negativeZero & ~keep));
+          const laneI term = bitsOf(vi * c0);
+          x += valueOf((term & keep) | (negativeZero & ~keep));
           store(at(j), x);
         }
       }
@@ -246,8 +260,8 @@ ZOV_WIDE_KERNEL void polydivLanes(int nStart, const double* coefs,
         if (i < 1) continue;
         const laneD vi = load(at(i));
         const laneI keep = aboveTiny(vi) & keepC[t];
-        const laneI term = std::bit_cast<laneI>(vi * c[t]);
-        x += std::bit_cast<laneD>((term & keep) | (negativeZero & ~keep));
+        const laneI term = bitsOf(vi * c[t]);
+        x += valueOf((term & keep) | (negativeZero & ~keep));
       }
       store(at(j), x);
     }
@@ -285,8 +299,8 @@ ZOV_WIDE_KERNEL void polydivLanes(int nStart, const double* coefs,
       for (int t = 0; t < count; ++t) {
         const laneD vi = load(at(j - lag[t]));
         const laneI keep = aboveTiny(vi) & keepC[t];
-        const laneI term = std::bit_cast<laneI>(vi * c[t]);
-        x += std::bit_cast<laneD>((term & keep) | (negativeZero & ~keep));
+        const laneI term = bitsOf(vi * c[t]);
+        x += valueOf((term & keep) | (negativeZero & ~keep));
       }
       store(at(j), x);
     }
@@ -412,16 +426,16 @@ ZOV_WIDE_KERNEL bool chlfacLanes(double* ap, int n) {
 }
 
 ZOV_WIDE_KERNEL void chlsolmLanes(const double* ap, int n, int m, double* b) {
-  auto A = [ap](long i) { return load(ap + i * L); };
+  auto A = [ap](long i) { return ap + i * L; };
   auto B = [b](long i) { return b + i * L; };
   // R'Y = B: every value less its sum of products in row order, divided.
   for (int j = 1; j <= n; ++j) {
     const long jc = packedIndex(1, j);
-    const laneD pivot = A(jc + j - 1);
+    const laneD pivot = load(A(jc + j - 1));
     for (int c = 0; c < m; ++c) {
       laneD sum{};
       for (int k = 0; k < j - 1; ++k)
-        sum += A(jc + k) * load(B(static_cast<long>(k) * m + c));
+        sum += load(A(jc + k)) * load(B(static_cast<long>(k) * m + c));
       double* out = B(static_cast<long>(j - 1) * m + c);
       store(out, (load(out) - sum) / pivot);
     }
@@ -433,20 +447,18 @@ ZOV_WIDE_KERNEL void chlsolmLanes(const double* ap, int n, int m, double* b) {
                            kZeroTolerance};
   for (int j = n; j >= 1; --j) {
     const long jc = packedIndex(1, j);
-    const laneD pivot = A(jc + j - 1);
+    const laneD pivot = load(A(jc + j - 1));
     for (int c = 0; c < m; ++c) {
       double* row = B(static_cast<long>(j - 1) * m + c);
       const laneD v = load(row) / pivot;
       store(row, v);
-      const laneD magnitude =
-          std::bit_cast<laneD>(std::bit_cast<laneI>(v) & splat(kMagnitude));
+      const laneD magnitude = valueOf(bitsOf(v) & splat(kMagnitude));
       const laneI keep = ~(magnitude < tolerance);
       const laneD a = -v;
       for (int k = 0; k < j - 1; ++k) {
         double* to = B(static_cast<long>(k) * m + c);
-        const laneI term = std::bit_cast<laneI>(a * A(jc + k));
-        store(to, load(to) + std::bit_cast<laneD>((term & keep) |
-                                                  (negativeZero & ~keep)));
+        const laneI term = bitsOf(a * load(A(jc + k)));
+        store(to, load(to) + valueOf((term & keep) | (negativeZero & ~keep)));
       }
     }
   }
@@ -607,15 +619,16 @@ ZOV_WIDE_KERNEL void polymulfLanesPair(const double* coefs,
 ZOV_WIDE_KERNEL void maPresampleMatrixLanes(const double* w, const double* d,
                                             int N, int q, double* M) {
   auto cell = [M](int r, int j) { return M + packedIndex(r, j) * L; };
-  auto S = [w](int t) { return load(w + static_cast<long>(t - 1) * L); };
-  auto D = [d](int t) { return load(d + static_cast<long>(t - 1) * L); };
-  store(cell(1, 1), D(1));
+  auto S = [w](int t) { return w + static_cast<long>(t - 1) * L; };
+  auto D = [d](int t) { return d + static_cast<long>(t - 1) * L; };
+  store(cell(1, 1), load(D(1)));
   for (int j = 2; j <= q; ++j) {
-    store(cell(1, j), j <= N ? D(j) : laneD{});
+    store(cell(1, j), j <= N ? load(D(j)) : laneD{});
     for (int r = 2; r <= j; ++r) {
       const int a = N - r + 2, b = N - j + 2;
-      const laneD prod =
-          a >= 1 && a <= N && b >= 1 && b <= N ? S(a) * S(b) : laneD{};
+      const laneD prod = a >= 1 && a <= N && b >= 1 && b <= N
+                             ? load(S(a)) * load(S(b))
+                             : laneD{};
       store(cell(r, j), load(cell(r - 1, j - 1)) - prod);
     }
   }
@@ -662,8 +675,8 @@ class residualLanes {
   }
 
   // Evaluates the residuals of the count parameter vectors params[l] into
-  // out[l] (rows each).  false when some lane would fail (or s.fatal is set:
-  // see fatal()).
+  // out[l] (rows each).  false when some lane would fail, or when s.fatal
+  // was set (a failed work allocation).
   bool run(int count, const double* const* params, double* const* out,
            int& rows) {
     count_ = count;

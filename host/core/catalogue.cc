@@ -50,7 +50,7 @@ std::uint64_t keyOf(int cat, int number) {
 
 // Reads the lines of one catalogue file into `entries`.  Each text is
 // viewed where it stands in `contents`, which must outlive the entries and
-// hold a zero byte after every text (see sharedEmbedded) unless `copy`
+// hold a zero byte after every text (see embeddedSet) unless `copy`
 // keeps it.  `older` (may be null) holds entries that a number of the file
 // must not repeat.
 template <typename copyText>
@@ -148,16 +148,12 @@ struct embeddedSet {
     }
     entries.reserve(static_cast<std::size_t>(
         std::count(characters.begin(), characters.end(), '\n')));
-    // A line's text ends at its '\n', or at the '\r' just before it: that
-    // character becomes a zero byte once the lines are read.
     for (std::size_t i = 0; i < kEmbeddedCatalogueCount; ++i) {
       const std::string_view contents(characters.data() + starts[i],
                                       kEmbeddedCatalogues[i].size);
       parseLines(kEmbeddedCatalogues[i].name, contents, entries, nullptr,
                  problems, [](std::string_view t) { return t; });
     }
-    char* const begin = characters.data();
-    char* const end = begin + characters.size();
     // The index: a table per catalogue, as long as its largest number
     // (sized first, then filled).
     auto partOf = [&](int cat) {
@@ -185,6 +181,10 @@ struct embeddedSet {
         for (std::size_t k = 0; k < sizes.size(); ++k)
           index.parts[k].byNumber.assign(sizes[k], nullptr);
     }
+    // A line's text ends at its '\n', or at the '\r' just before it: that
+    // character becomes a zero byte now that the lines are read.
+    char* const begin = characters.data();
+    char* const end = begin + characters.size();
     for (char* c = begin;
          (c = static_cast<char*>(std::memchr(c, '\n', end - c))) != nullptr;
          ++c) {

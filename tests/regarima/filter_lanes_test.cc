@@ -112,7 +112,8 @@ outcome run(const Vec& y, const Case& c, lmResidualFn* fcn) {
 // Equal to the last bit (NaN payloads and signed zeros included).
 bool sameBits(const Vec& a, const Vec& b) {
   return a.size() == b.size() &&
-         std::memcmp(a.data(), b.data(), a.size() * sizeof(double)) == 0;
+         (a.empty() ||
+          std::memcmp(a.data(), b.data(), a.size() * sizeof(double)) == 0);
 }
 
 TEST(FilterLanes, JacobianEqualsScalarLoop) {
