@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <type_traits>
 #include <vector>
 
 #include "numeric/missing.h"
@@ -159,33 +160,30 @@ inline void multiplyChained(const windowTerms& w, int n, double* v, Next next) {
   for (; m >= 1; --m) step(m, false);
 }
 
-// The kernels for W = w.longest.
-template <class Next>
-void divideByWindow(const windowTerms& w, int n, double* v, Next next) {
+// Calls f with the window width w.longest as a compile-time constant, so
+// that each kernel keeps its values in registers.
+template <class F>
+void withWindowWidth(const windowTerms& w, F f) {
   switch (w.longest) {
     case 1:
-      return divideChained<1>(w, n, v, next);
+      return f(std::integral_constant<int, 1>{});
     case 2:
-      return divideChained<2>(w, n, v, next);
+      return f(std::integral_constant<int, 2>{});
     case 3:
-      return divideChained<3>(w, n, v, next);
+      return f(std::integral_constant<int, 3>{});
     default:
-      return divideChained<kWindow>(w, n, v, next);
+      return f(std::integral_constant<int, kWindow>{});
   }
 }
 
 template <class Next>
+void divideByWindow(const windowTerms& w, int n, double* v, Next next) {
+  withWindowWidth(w, [&](auto W) { divideChained<W()>(w, n, v, next); });
+}
+
+template <class Next>
 void multiplyByWindow(const windowTerms& w, int n, double* v, Next next) {
-  switch (w.longest) {
-    case 1:
-      return multiplyChained<1>(w, n, v, next);
-    case 2:
-      return multiplyChained<2>(w, n, v, next);
-    case 3:
-      return multiplyChained<3>(w, n, v, next);
-    default:
-      return multiplyChained<kWindow>(w, n, v, next);
-  }
+  withWindowWidth(w, [&](auto W) { multiplyChained<W()>(w, n, v, next); });
 }
 
 // polydiv by factors first .. last when there are one or two and the first
