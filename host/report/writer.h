@@ -166,10 +166,10 @@ class reportWriter {
   step* current_ = nullptr;
   std::vector<item*> open_;  // open groups of the current step, innermost last
   std::uint64_t nextDataId_ = 1;
-  std::map<std::uint64_t, std::shared_ptr<tableData>> tables_;
+  std::unordered_map<std::uint64_t, std::shared_ptr<tableData>> tables_;
 
   // Handles: each live or released handle block, and its object.
-  std::map<const void*, std::unique_ptr<object>> objects_;
+  std::unordered_map<const void*, std::unique_ptr<object>> objects_;
   // Every handle block ever made (a deque: blocks never move, and a run of
   // many BY groups makes many small blocks).
   std::deque<rvkObjectHead> blocks_;
