@@ -504,21 +504,13 @@ std::string dateFormatOf(const column& col) {
 
 std::string formatValue(const cell& c, int width, int decimals,
                         const std::string& format) {
-  switch (c.type) {
-    case cell::empty:
-      return {};
-    case cell::text:
-    case cell::character:
-      return c.str;
-    case cell::integer:
-      return std::to_string(c.whole);
-    case cell::number:
-      break;
-  }
-  std::string out;
-  if (!format.empty() && formatNamed(c.real, format, out)) return out;
-  if (decimals >= 0) return formatFixed(c.real, decimals);
-  return formatBest(c.real, width > 0 ? std::max(width, 8) : 12);
+  columnDisplay d;
+  // Only numbers read the format.
+  d.named = c.type == cell::number && !format.empty();
+  if (d.named) d.format = readFormat(format);
+  d.width = width;
+  d.decimals = decimals;
+  return formatCell(c, d);
 }
 
 columnDisplay displayOf(const column& col) {
