@@ -511,18 +511,37 @@ ZOV_WIDE_KERNEL void xtxcrossLanes(const double* x, int rows, int n,
     default:
       break;
   }
-  // Row by row, every cell adding its product in row order.
-  const long cells = static_cast<long>(n) * (n + 1) / 2;
-  std::fill(packed, packed + cells * L, 0.0);
-  for (int t = 0; t < rows; ++t) {
-    const double* row = x + static_cast<long>(t) * n * L;
-    for (int j = 1; j <= n; ++j) {
-      const laneD xj = load(row + static_cast<long>(j - 1) * L);
-      double* col = packed + packedIndex(1, j) * L;
-      for (int i = 0; i < j; ++i) {
-        double* cell = col + static_cast<long>(i) * L;
-        store(cell, load(cell) + load(row + static_cast<long>(i) * L) * xj);
+  // Four cells of a column at a time in registers, each adding its
+  // products in row order.
+  const long stride = static_cast<long>(n) * L;
+  for (int j = 1; j <= n; ++j) {
+    const double* xj = x + static_cast<long>(j - 1) * L;
+    double* col = packed + packedIndex(1, j) * L;
+    int i = 0;
+    for (; i + 4 <= j; i += 4) {
+      const double* xi = x + static_cast<long>(i) * L;
+      laneD c0{}, c1{}, c2{}, c3{};
+      for (int t = 0; t < rows; ++t) {
+        const long o = t * stride;
+        const laneD y = load(xj + o);
+        c0 += load(xi + o) * y;
+        c1 += load(xi + o + L) * y;
+        c2 += load(xi + o + 2 * L) * y;
+        c3 += load(xi + o + 3 * L) * y;
       }
+      store(col + static_cast<long>(i) * L, c0);
+      store(col + static_cast<long>(i + 1) * L, c1);
+      store(col + static_cast<long>(i + 2) * L, c2);
+      store(col + static_cast<long>(i + 3) * L, c3);
+    }
+    for (; i < j; ++i) {
+      const double* xi = x + static_cast<long>(i) * L;
+      laneD c{};
+      for (int t = 0; t < rows; ++t) {
+        const long o = t * stride;
+        c += load(xi + o) * load(xj + o);
+      }
+      store(col + static_cast<long>(i) * L, c);
     }
   }
 }
