@@ -511,18 +511,37 @@ ZOV_WIDE_KERNEL void xtxcrossLanes(const double* x, int rows, int n,
     default:
       break;
   }
-  // Row by row, every cell adding its product in row order.
-  const long cells = static_cast<long>(n) * (n + 1) / 2;
-  std::fill(packed, packed + cells * L, 0.0);
-  for (int t = 0; t < rows; ++t) {
-    const double* row = x + static_cast<long>(t) * n * L;
-    for (int j = 1; j <= n; ++j) {
-      const laneD xj = load(row + static_cast<long>(j - 1) * L);
-      double* col = packed + packedIndex(1, j) * L;
-      for (int i = 0; i < j; ++i) {
-        double* cell = col + static_cast<long>(i) * L;
-        store(cell, load(cell) + load(row + static_cast<long>(i) * L) * xj);
+  // Four cells of a column at a time in registers, each adding its
+  // products in row order.
+  const long stride = static_cast<long>(n) * L;
+  for (int j = 1; j <= n; ++j) {
+    const double* xj = x + static_cast<long>(j - 1) * L;
+    double* col = packed + packedIndex(1, j) * L;
+    int i = 0;
+    for (; i + 4 <= j; i += 4) {
+      const double* xi = x + static_cast<long>(i) * L;
+      laneD c0{}, c1{}, c2{}, c3{};
+      for (int t = 0; t < rows; ++t) {
+        const long o = t * stride;
+        const laneD y = load(xj + o);
+        c0 += load(xi + o) * y;
+        c1 += load(xi + o + L) * y;
+        c2 += load(xi + o + 2 * L) * y;
+        c3 += load(xi + o + 3 * L) * y;
       }
+      store(col + static_cast<long>(i) * L, c0);
+      store(col + static_cast<long>(i + 1) * L, c1);
+      store(col + static_cast<long>(i + 2) * L, c2);
+      store(col + static_cast<long>(i + 3) * L, c3);
+    }
+    for (; i < j; ++i) {
+      const double* xi = x + static_cast<long>(i) * L;
+      laneD c{};
+      for (int t = 0; t < rows; ++t) {
+        const long o = t * stride;
+        c += load(xi + o) * load(xj + o);
+      }
+      store(col + static_cast<long>(i) * L, c);
     }
   }
 }
@@ -644,7 +663,7 @@ namespace {
 
 // The vectors of the lanes, kept from one Jacobian to the next.
 struct laneBuffers {
-  std::vector<double> coefs, work1, cross[L], crossLanes;
+  std::vector<double> coefs, work1, crossLanes;
   std::vector<double> preW, preD, mainW, series, data;
   std::vector<double> points, steps, results;
 };
@@ -680,15 +699,19 @@ class residualLanes {
   bool run(int count, const double* const* params, double* const* out,
            int& rows) {
     count_ = count;
-    coefs_.assign(static_cast<std::size_t>(slots_ + 1) * L, 0.0);
-    for (int l = 0; l < L; ++l) {
+    for (int l = 0; l < count; ++l) {
       // armaput into the state, then the slots as this lane's copy.
-      armaput(s_, params[std::min(l, count - 1)]);
-      std::copy(s_.arimaCoefficients, s_.arimaCoefficients + kSlots,
+      armaput(s_, params[l]);
+      std::copy(s_.arimaCoefficients, s_.arimaCoefficients + slots_ + 1,
                 scalar_[l]);
-      for (int k = 1; k <= slots_; ++k)
-        coefs_[static_cast<std::size_t>(k) * L + l] = scalar_[l][k];
     }
+    // The slots of every lane, the lanes past count repeating the last.
+    coefs_.resize(static_cast<std::size_t>(slots_ + 1) * L);
+    for (int l = 0; l < L; ++l) coefs_[l] = 0;
+    for (int k = 1; k <= slots_; ++k)
+      for (int l = 0; l < L; ++l)
+        coefs_[static_cast<std::size_t>(k) * L + l] =
+            scalar_[std::min(l, count - 1)][k];
     // The differencing factors are the same in every lane.
     for (int k = s_.factorPointers[G_[0] - 1]; k < s_.factorPointers[G_[1] - 1];
          ++k)
@@ -725,7 +748,9 @@ class residualLanes {
   // the two pre-sample factors and the AR cross covariances), factorCount.
   // The caches of maicov and the differencing, and the filter work arrays,
   // are not touched: a cache holds a key with the result computed from it,
-  // and every work array value is written before it is read.
+  // and every work array value is written before it is read.  Called after
+  // the run of the parameters, whose cross covariances are still in the
+  // lane buffers.
   void commit(const double* params) {
     const int l = count_ - 1;
     armaput(s_, params);
@@ -736,10 +761,11 @@ class residualLanes {
     if (s_.exactAr) {
       const int arCells = p_ * (p_ + 1) / 2;
       std::copy(arChol_[l], arChol_[l] + arCells, s_.arPresampleCholesky);
-      const std::vector<double>& cross = cross_[l];
-      if (s_.arCrossCovariance.size() < cross.size())
-        s_.arCrossCovariance.resize(cross.size());
-      std::copy(cross.begin(), cross.end(), s_.arCrossCovariance.begin());
+      const std::size_t len = static_cast<std::size_t>(crossLength_);
+      if (s_.arCrossCovariance.size() < len) s_.arCrossCovariance.resize(len);
+      const double* cross = buffers_.crossLanes.data();
+      for (std::size_t i = 0; i < len; ++i)
+        s_.arCrossCovariance[i] = cross[i * L + l];
     }
     s_.factorCount = G_[3] - 1;
   }
@@ -763,8 +789,11 @@ class residualLanes {
   }
 
   // The MA factors with the exact MA pre-sample (mafilt) in every lane, over
-  // data (len values, rows of m) with the lags multiplied by m.
-  bool maFilter(int m, double* data, int& len) {
+  // len values (rows of m) with the lags multiplied by m: the values at
+  // data + f rows (f = q m), of which only the first nonzero are written
+  // (the rest are zero), the f pre-sample values and the filtered values
+  // (len + f) then from data on.
+  bool maFilter(int m, double* data, int nonzero, int& len) {
     const int q = q_, f = q * m;
     if (len <= 0) return false;
     std::int32_t lags[kSlots];
@@ -774,17 +803,18 @@ class residualLanes {
     std::vector<double>& w = work1_;
     w.resize(static_cast<std::size_t>(len + f) * L);
     std::fill(w.begin(), w.begin() + static_cast<long>(f) * L, 0.0);
-    std::copy(data, data + static_cast<long>(len) * L,
+    const double* x = data + static_cast<long>(f) * L;
+    std::copy(x, x + static_cast<long>(nonzero) * L,
               w.begin() + static_cast<long>(f) * L);
-    std::copy_backward(data, data + static_cast<long>(len) * L,
-                       data + static_cast<long>(f + len) * L);
-    polydivLanes(len, coefs_.data(), lags, P, G_[2], G_[3] - 1, len,
+    // polydivLanes sets the values past nonzero to zero.
+    polydivLanes(nonzero, coefs_.data(), lags, P, G_[2], G_[3] - 1, len,
                  w.data() + static_cast<long>(f) * L);
     len += f;
     polymulfLanes(len, coefs_.data(), lags, P, G_[2], G_[3] - 1, w.data());
     chlsolmLanes(maCholLanes_, q, m, w.data());
     for (long i = 0; i < static_cast<long>(f) * L; ++i) data[i] = -w[i];
-    polydivLanes(len, coefs_.data(), lags, P, G_[2], G_[3] - 1, len, data);
+    polydivLanes(f + nonzero, coefs_.data(), lags, P, G_[2], G_[3] - 1, len,
+                 data);
     return true;
   }
 
@@ -796,9 +826,12 @@ class residualLanes {
     const int rows = N_ - d_ - p;
     const std::size_t need = static_cast<std::size_t>(rows + q) * p;
     double theta[L][37], psi[L][37], gamma[L][37];
+    // Only the values read are set: theta and psi 0 .. q, phi 0 .. p (the
+    // products write past their first value), gamma 0 .. M (maacv writes
+    // 0 .. q, acvsolv the rest).
     for (int l = 0; l < count_; ++l) {
       const double* c = scalar_[l];
-      std::fill(theta[l], theta[l] + 37, 0.0);
+      std::fill(theta[l], theta[l] + q + 1, 0.0);
       theta[l][0] = 1;
       polymul(s_, 1, c, s_.arimaLags, s_.factorPointers, G[2], G[3] - 1, q + 1,
               theta[l]);
@@ -806,9 +839,9 @@ class residualLanes {
       std::copy(theta[l], theta[l] + q + 1, psi[l]);
       polydiv(q + 1, c, s_.arimaLags, s_.factorPointers, G[1], G[2] - 1, q + 1,
               psi[l]);
-      std::fill(gamma[l], gamma[l] + 37, 0.0);
       maacv(theta[l], q, gamma[l]);
-      double phi[37] = {};
+      double phi[37];
+      std::fill(phi, phi + p + 1, 0.0);
       phi[0] = 1;
       polymul(s_, 1, c, s_.arimaLags, s_.factorPointers, G[1], G[2] - 1, p + 1,
               phi);
@@ -820,40 +853,37 @@ class residualLanes {
       psdiv(phi, p, M, p, gamma[l]);
       gamma[l][0] *= 2;
     }
-    // The lanes past count_ repeat the last one.
-    for (int l = count_; l < L; ++l) {
-      std::copy(theta[count_ - 1], theta[count_ - 1] + 37, theta[l]);
-      std::copy(psi[count_ - 1], psi[count_ - 1] + 37, psi[l]);
-      std::copy(gamma[count_ - 1], gamma[count_ - 1] + 37, gamma[l]);
-    }
-    // The cross covariances of every lane, [row value][lane].
+    // The cross covariances of every lane, [row value][lane], after room
+    // for maFilter's pre-sample values: only the first min(q, rows) rows
+    // (values e <= k p, k <= q) are not zero.  The lanes past count_ repeat
+    // the last one.
     std::vector<double>& cross = buffers_.crossLanes;
     cross.resize(need * L);
-    std::fill(cross.begin(), cross.begin() + static_cast<long>(rows) * p * L,
-              0.0);
-    for (int l = 0; l < L; ++l)
+    const int nonzero = std::min(q, rows) * p;
+    double* x = cross.data() + static_cast<long>(q) * p * L;
+    std::fill(x, x + static_cast<long>(nonzero) * L, 0.0);
+    for (int l = 0; l < L; ++l) {
+      const int o = std::min(l, count_ - 1);
       for (int k = 1; k <= q; ++k) {
         double v = 0;
-        for (int u = 0; u <= q - k; ++u) v += theta[l][k + u] * psi[l][u];
+        for (int u = 0; u <= q - k; ++u) v += theta[o][k + u] * psi[o][u];
         for (int e = k * p, c = 0; c < std::min(k, p); ++c, e -= p + 1)
           if (e >= 1 && e <= rows * p)
-            cross[static_cast<std::size_t>(e - 1) * L + l] = v;
+            x[static_cast<std::size_t>(e - 1) * L + l] = v;
       }
+    }
     int len = rows * p;
-    if (!maFilter(p, cross.data(), len)) return false;
+    if (!maFilter(p, cross.data(), nonzero, len)) return false;
     const int series = len / p;
     if (series != maSeries_) return false;
-    // The last lane's values are kept for the state.
-    std::vector<double>& own = cross_[count_ - 1];
-    own.resize(static_cast<std::size_t>(len));
-    for (int i = 0; i < len; ++i)
-      own[i] = cross[static_cast<std::size_t>(i) * L + count_ - 1];
+    crossLength_ = len;
     double ap[666 * L];
     xtxcrossLanes(cross.data(), series, p, ap);
     for (int c = 1; c <= p; ++c)
       for (int r = 1; r <= c; ++r) {
         double* cell = ap + packedIndex(r, c) * L;
-        for (int l = 0; l < L; ++l) cell[l] = gamma[l][c - r] - cell[l];
+        for (int l = 0; l < L; ++l)
+          cell[l] = gamma[std::min(l, count_ - 1)][c - r] - cell[l];
       }
     if (!chlfacLanes(ap, p)) return false;
     const int cells = p * (p + 1) / 2;
@@ -867,8 +897,8 @@ class residualLanes {
   }
 
   // The series through the differencing and AR factors (X12armaf, one
-  // column), then mafilt's first steps: the values f = q places up, and
-  // the series of its recursions (buffers_.mainW) with f leading zeros.
+  // column) into buffers_.data after q rows, then mafilt's first step:
+  // the series of its recursions (buffers_.mainW) with q leading zeros.
   // len: the values after the AR factors.
   bool seriesStart(int& len) {
     const int p = s_.exactAr ? p_ : 0, q = q_;
@@ -880,24 +910,23 @@ class residualLanes {
              series.data(), len);
     if (len <= p) return false;
     std::vector<double>& data = buffers_.data;
-    // The first p rows of the lanes are not used: every lane's come from
-    // the differenced series.
-    data.resize(static_cast<std::size_t>(p + len + q) * L);
+    // The values start q rows in, the room of mafilt's pre-sample values.
+    // (The p AR pre-sample rows of the residuals come from the differenced
+    // series.)
+    data.resize(static_cast<std::size_t>(q + len) * L);
+    double* values = data.data() + static_cast<long>(q) * L;
     for (int i = 0; i < len; ++i)
       for (int l = 0; l < L; ++l)
-        data[static_cast<std::size_t>(p + i) * L + l] = series[i];
-    double* block = data.data() + static_cast<long>(p) * L;
+        values[static_cast<std::size_t>(i) * L + l] = series[i];
     polyfiltLanes(len, coefs_.data(), s_.arimaLags, s_.factorPointers, G_[1],
-                  G_[2] - 1, block, len);
+                  G_[2] - 1, values, len);
     if (len <= 0) return false;
     for (int l = 0; l < count_; ++l) xsesscall(currentSession(), 0);
     std::vector<double>& w = buffers_.mainW;
     w.resize(static_cast<std::size_t>(len + q) * L);
     std::fill(w.begin(), w.begin() + static_cast<long>(q) * L, 0.0);
-    std::copy(block, block + static_cast<long>(len) * L,
+    std::copy(values, values + static_cast<long>(len) * L,
               w.begin() + static_cast<long>(q) * L);
-    std::copy_backward(block, block + static_cast<long>(len) * L,
-                       block + static_cast<long>(q + len) * L);
     return true;
   }
 
@@ -906,7 +935,7 @@ class residualLanes {
   bool seriesFinish(int len, double* const* out, int& rows) {
     const int p = s_.exactAr ? p_ : 0, q = q_;
     const std::vector<double>& series = buffers_.series;
-    double* block = buffers_.data.data() + static_cast<long>(p) * L;
+    double* block = buffers_.data.data();
     std::vector<double>& w = buffers_.mainW;
     len += q;
     chlsolmLanes(maCholLanes_, q, 1, w.data());
@@ -932,6 +961,7 @@ class residualLanes {
   x12MainStructure& s_;
   int G_[4] = {};
   int p_ = 0, q_ = 0, d_ = 0, N_ = 0, slots_ = 0, count_ = 0, maSeries_ = 0;
+  int crossLength_ = 0;  // the cross covariances of the last run
   laneBuffers& buffers_ = threadBuffers;
   std::vector<double>& coefs_ = buffers_.coefs;
   double scalar_[L][kSlots];
@@ -939,7 +969,6 @@ class residualLanes {
   double maCholLanes_[666 * L];  // maChol_, [cell][lane]
   double arChol_[L][666];
   double logDet_[L] = {};
-  std::vector<double> (&cross_)[L] = buffers_.cross;
   std::vector<double>& work1_ = buffers_.work1;
 };
 
@@ -958,6 +987,9 @@ bool fdjacLanes(x12MainStructure& state, int m, int n, double* x,
   points.resize(static_cast<std::size_t>(L) * n);
   steps.resize(static_cast<std::size_t>(n));
   double* out[L];
+  // Each lane's point is x with one value stepped, put back after the batch.
+  for (int l = 0; l < std::min(L, n); ++l)
+    std::copy(x, x + n, points.data() + static_cast<long>(l) * n);
   for (int first = 0; first < n; first += L) {
     const int count = std::min(L, n - first);
     for (int l = 0; l < count; ++l) {
@@ -968,7 +1000,6 @@ bool fdjacLanes(x12MainStructure& state, int m, int n, double* x,
       if (dbleq(h, 0.0)) h = eps;
       steps[j] = h;
       double* point = points.data() + static_cast<long>(l) * n;
-      std::copy(x, x + n, point);
       point[j] = temp + h;
       params[l] = point;
     }
@@ -999,6 +1030,8 @@ bool fdjacLanes(x12MainStructure& state, int m, int n, double* x,
       // wa holds the last column's residuals, as after the scalar loop.
       std::copy(out[count - 1], out[count - 1] + m, wa);
     }
+    for (int l = 0; l < count; ++l)
+      points[static_cast<long>(l) * n + first + l] = x[first + l];
   }
   return true;
 }
