@@ -16,6 +16,19 @@
 #include "regarima/olsreg.h"
 #include "zov/bind/session.h"
 
+#if defined(__clang__)
+
+namespace zov {
+
+bool fdjacLanes(x12MainStructure&, int, int, double*, const double*, double*,
+                int, int&, double, double*) {
+  return false;
+}
+
+}  // namespace zov
+
+#else
+
 // The lane values are GCC vectors of four doubles.  They are passed by value
 // only to functions inlined into their callers (always_inline), never across
 // a call between the AVX2 and the baseline code, whose conventions for them
@@ -1037,3 +1050,5 @@ bool fdjacLanes(x12MainStructure& state, int m, int n, double* x,
 }
 
 }  // namespace zov
+
+#endif  // defined(__clang__)

@@ -22,6 +22,15 @@ namespace zov {
 
 inline constexpr int kFilterLanes = 4;
 
+// Whether the lanes are built.  Clang refuses lane vectors as arguments in
+// the baseline (non-AVX) copy of a kernel even where the call is inlined,
+// so a clang build evaluates the Jacobian column by column: the same bits.
+#if defined(__clang__)
+inline constexpr bool kFilterLanesBuilt = false;
+#else
+inline constexpr bool kFilterLanesBuilt = true;
+#endif
+
 // polydiv (lag_poly.h) in every lane.
 void polydivLanes(int nStart, const double* coefs, const std::int32_t* lags,
                   const std::int32_t* factorPointers, int first, int last,

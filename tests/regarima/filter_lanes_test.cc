@@ -146,7 +146,7 @@ TEST(FilterLanes, JacobianEqualsScalarLoop) {
     SCOPED_TRACE(c.name);
     const outcome want = run(y, c, &scalarResid);
     const outcome got = run(y, c, &lmresid);
-    EXPECT_EQ(got.batched, c.batched);
+    EXPECT_EQ(got.batched, c.batched && kFilterLanesBuilt);
     EXPECT_EQ(got.iflag, want.iflag);
     EXPECT_TRUE(sameBits(got.fjac, want.fjac));
     EXPECT_TRUE(sameBits(got.wa, want.wa));
