@@ -107,6 +107,28 @@ bool takeWindow(const double* coefs, const std::int32_t* lags, int a, int b,
   return true;
 }
 
+// A window factor's coefficients and the last W values of its recursion,
+// local to the kernel so that they stay in registers: h[d] is the value d
+// places back (0 before the first).
+template <int W>
+struct windowRegisters {
+  double c[W + 1];
+  bool on[W + 1];
+  double h[W + 1];
+  explicit windowRegisters(const windowTerms& w) {
+    for (int d = 0; d <= W; ++d) {
+      c[d] = w.c[d];
+      on[d] = w.on[d];
+      h[d] = 0.0;
+    }
+  }
+  // x becomes the latest value.
+  void push(double x) {
+    for (int d = W; d > 1; --d) h[d] = h[d - 1];
+    h[1] = x;
+  }
+};
+
 // The recursion of polydiv by a window factor and then the factor `next`
 // (a callable x = next(j, x) that adds the second factor's terms for
 // v(j)), value by value.  The window factor reads its own values, kept in
@@ -117,20 +139,12 @@ bool takeWindow(const double* coefs, const std::int32_t* lags, int a, int b,
 // first factor's chain.
 template <int W, class Next>
 inline void divideChained(const windowTerms& w, int n, double* v, Next next) {
-  double c[W + 1];
-  bool on[W + 1];
-  double h[W + 1];
-  for (int d = 0; d <= W; ++d) {
-    c[d] = w.c[d];
-    on[d] = w.on[d];
-    h[d] = 0.0;
-  }
+  windowRegisters<W> r(w);
   for (int j = 1; j <= n; ++j) {
     double x = v[j - 1];
     for (int d = 1; d <= W; ++d)
-      if (on[d] && std::fabs(h[d]) > kTiny) x += h[d] * c[d];
-    for (int d = W; d > 1; --d) h[d] = h[d - 1];
-    h[1] = x;
+      if (r.on[d] && std::fabs(r.h[d]) > kTiny) x += r.h[d] * r.c[d];
+    r.push(x);
     v[j - 1] = next(j, x);
   }
 }
@@ -139,20 +153,12 @@ inline void divideChained(const windowTerms& w, int n, double* v, Next next) {
 // value d places ahead; a term reaching past v(n) is left out.
 template <int W, class Next>
 inline void multiplyChained(const windowTerms& w, int n, double* v, Next next) {
-  double c[W + 1];
-  bool on[W + 1];
-  double h[W + 1];
-  for (int d = 0; d <= W; ++d) {
-    c[d] = w.c[d];
-    on[d] = w.on[d];
-    h[d] = 0.0;
-  }
+  windowRegisters<W> r(w);
   auto step = [&](int m, bool near) {
     double x = v[m - 1];
     for (int d = 1; d <= W; ++d)
-      if (on[d] && (!near || m + d <= n)) x += c[d] * h[d];
-    for (int d = W; d > 1; --d) h[d] = h[d - 1];
-    h[1] = x;
+      if (r.on[d] && (!near || m + d <= n)) x += r.c[d] * r.h[d];
+    r.push(x);
     v[m - 1] = next(m, x);
   };
   int m = n;
