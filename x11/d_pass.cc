@@ -249,9 +249,15 @@ int x11pt3(x12MainStructure& st) {
   else
     std::copy(S + B, S + extEnd + 1, combined + B);
   // The calendar factors (trading day, and holiday unless it stays in the
-  // series) leave the adjusted series and join the combined factors.
+  // series) leave the adjusted series and join the combined factors.  The
+  // holiday factors that the B pass removed stay in the adjusted series
+  // only under X11 KEEPHOLIDAY: the holiday-removal setting is also cleared
+  // when the program names no holiday regressor, yet an Easter effect that
+  // the AIC test adds, a stored model or a user variable of a holiday type
+  // brings leaves the series like one the REGRESSION statement names.
   double* calendar = st.regFactorCombined;
-  if (st.x11FinalHol == 0 && st.effHol == 1)
+  const bool keepHoliday = st.holidayRemoval == 0 && st.x11.keepHoliday != 0;
+  if (keepHoliday && st.effHol == 1)
     for (int t = B; t <= extEnd; ++t)
       calendar[t] = removeBy(mode, calendar[t], st.regFactorHol[t]);
   const bool calendarOn = st.effTd == 1 || st.effHol == 1;
