@@ -922,4 +922,113 @@ TEST_F(Examples, OutlierEffectsKeepTheFinalIdentity) {
     }
 }
 
+// User-defined seasonal factors whose yearly mean is not neutral (a January
+// effect: x 1.5 on the logs, + 120 without a transformation) join the final
+// seasonal factors: without CENTERSEASONAL D10 = D10B x A10 (D10B + A10)
+// and D10's yearly means carry the effect's mean; with it D10 is re-centred
+// and each year's mean is neutral again, to within the drift of the
+// factors of the filters themselves (below 0.002 of the logs, 0.3 of the
+// 120).  D11 x D16 = A1 either way.
+TEST_F(Examples, CenterSeasonalRecentresUserSeasonalFactors) {
+  const table airline = readData("airline");
+  struct Case {
+    const char *transform, *mode;
+    bool sums, centre;
+  } const cases[] = {{"log", "MULT", false, false},
+                     {"log", "MULT", false, true},
+                     {"none", "ADD", true, false},
+                     {"none", "ADD", true, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.mode) + (c.centre ? " centerseasonal" : ""));
+    {
+      std::ofstream data(folder_ / "data" / "january.csv");
+      data << "date,passengers,jan\n";
+      for (std::size_t i = 1; i < airline.size(); ++i) {
+        const bool january = airline[i][0].substr(5, 2) == "01";
+        const double y = std::stod(airline[i][1]);
+        data << airline[i][0] << ','
+             << (january ? (c.sums ? y + 120 : y * 1.5) : y) << ','
+             << (january ? 1 : 0) << '\n';
+      }
+    }
+    std::ofstream(folder_ / "january.zov")
+        << "libname ex \"data\"; libname res \"out\";\n"
+           "proc x12 data=ex.january date=date;\n  var passengers;\n"
+           "  transform function="
+        << c.transform
+        << ";\n  input jan / usertype=(seasonal);\n"
+           "  arima model=((0,1,1)(1,0,0)); estimate; forecast lead=0;\n"
+           "  x11 mode="
+        << c.mode << (c.centre ? " centerseasonal" : "")
+        << ";\n  output out=res.january a1 a10 d10 d10b d11 d16;\nrun;\n";
+    ASSERT_EQ(run("january.zov"), 0) << log_;
+    const table out = read("january");
+    ASSERT_EQ(out.size(), 145u);
+    const columnMap m = seriesColumns(out, "passengers");
+    for (const char* name : {"A1", "A10", "D10", "D10B", "D11", "D16"})
+      ASSERT_EQ(m.count(name), 1u) << name;
+    auto combine = [&](double a, double b) { return c.sums ? a + b : a * b; };
+    const double neutral = c.sums ? 0 : 1;
+    for (std::size_t i = 0; i < 144; ++i) {
+      SCOPED_TRACE(out[i + 1][0]);
+      const double a1 = m.at("A1")[i];
+      EXPECT_NEAR(combine(m.at("D11")[i], m.at("D16")[i]), a1, 1e-10 * a1);
+      if (!c.centre)
+        EXPECT_NEAR(m.at("D10")[i], combine(m.at("D10B")[i], m.at("A10")[i]),
+                    1e-10 * std::max(1.0, std::fabs(m.at("D10")[i])));
+    }
+    for (std::size_t year = 0; year < 12; ++year) {
+      SCOPED_TRACE(out[12 * year + 1][0]);
+      double d10 = 0, a10 = 0;
+      for (std::size_t k = 12 * year; k < 12 * year + 12; ++k) {
+        d10 += m.at("D10")[k] / 12;
+        a10 += m.at("A10")[k] / 12;
+      }
+      EXPECT_GT(std::fabs(a10 - neutral), c.sums ? 9.0 : 0.03);
+      if (c.centre)
+        EXPECT_NEAR(d10, neutral, c.sums ? 0.3 : 0.002);
+      else
+        EXPECT_GT(std::fabs(d10 - neutral), c.sums ? 9.0 : 0.03);
+    }
+  }
+}
+
+// A final trend with values at or below zero inside the span (a series of
+// about 10 that jumps to 2000 for six months and falls to 0.05 for five)
+// has them replaced, and the note that says so follows table D12 in the
+// listing as well as in the log.  The seasonality tests of D8 form their
+// own group of the report (D8A).
+TEST_F(Examples, FinalTrendNoteAndTestGroup) {
+  {
+    std::ofstream data(folder_ / "data" / "jump.csv");
+    data << "date,y\n";
+    for (int k = 0; k < 120; ++k) {
+      double y = 10 + 3 * std::sin(2 * M_PI * k / 12);
+      if (k >= 60 && k < 66) y = 2000;
+      if (k >= 66 && k <= 70) y = 0.05;
+      char date[16];
+      std::snprintf(date, sizeof date, "%04d-%02d-01", 1990 + k / 12,
+                    k % 12 + 1);
+      data << date << ',' << y << '\n';
+    }
+  }
+  std::ofstream(folder_ / "jump.zov")
+      << "libname ex \"data\"; libname res \"out\";\n"
+         "proc x12 data=ex.jump date=date;\n  var y;\n  x11;\n"
+         "  output out=res.jump d12;\nrun;\n";
+  ASSERT_EQ(run("jump.zov", true), 0) << log_;
+  const std::string note =
+      "Values of table D12 at or below zero were replaced by the mean of "
+      "their nearest positive neighbours.";
+  EXPECT_NE(log_.find(note), std::string::npos) << log_;
+  const std::string listing = zov::testing::readFile(folder_ / "listing.txt");
+  const std::size_t d12 = listing.find("D12  Final trend-cycle");
+  ASSERT_NE(d12, std::string::npos);
+  const std::size_t at = listing.find(note, d12);
+  ASSERT_NE(at, std::string::npos);
+  EXPECT_LT(at, listing.find("D13", d12));
+  const std::string report = zov::testing::readFile(folder_ / "report.html");
+  EXPECT_NE(report.find("D8.A F-tests for seasonality"), std::string::npos);
+}
+
 }  // namespace
