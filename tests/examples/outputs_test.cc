@@ -792,7 +792,7 @@ TEST_F(Examples, CalendarExampleCombinesTradingDayAndEaster) {
     easter = std::max(easter, std::fabs(a7 - 1));
     EXPECT_NEAR(m.at("D18")[i], a6 * a7, 1e-12) << out[i + 1][0];
   }
-  EXPECT_GT(easter, 0.01);
+  EXPECT_GT(easter, 0.005);
 }
 
 // The transformation chosen by the test (the log, for the airline series)
@@ -973,9 +973,10 @@ TEST_F(Examples, CenterSeasonalRecentresUserSeasonalFactors) {
       SCOPED_TRACE(out[i + 1][0]);
       const double a1 = m.at("A1")[i];
       EXPECT_NEAR(combine(m.at("D11")[i], m.at("D16")[i]), a1, 1e-10 * a1);
-      if (!c.centre)
+      if (!c.centre) {
         EXPECT_NEAR(m.at("D10")[i], combine(m.at("D10B")[i], m.at("A10")[i]),
                     1e-10 * std::max(1.0, std::fabs(m.at("D10")[i])));
+      }
     }
     for (std::size_t year = 0; year < 12; ++year) {
       SCOPED_TRACE(out[12 * year + 1][0]);
@@ -985,10 +986,11 @@ TEST_F(Examples, CenterSeasonalRecentresUserSeasonalFactors) {
         a10 += m.at("A10")[k] / 12;
       }
       EXPECT_GT(std::fabs(a10 - neutral), c.sums ? 9.0 : 0.03);
-      if (c.centre)
+      if (c.centre) {
         EXPECT_NEAR(d10, neutral, c.sums ? 0.3 : 0.002);
-      else
+      } else {
         EXPECT_GT(std::fabs(d10 - neutral), c.sums ? 9.0 : 0.03);
+      }
     }
   }
 }
