@@ -1030,7 +1030,7 @@ TEST_F(Examples, FinalTrendNoteAndTestGroup) {
   ASSERT_NE(at, std::string::npos);
   EXPECT_LT(at, listing.find("D13", d12));
   const std::string report = zov::testing::readFile(folder_ / "report.html");
-  EXPECT_NE(report.find("D8.A F-tests for seasonality"), std::string::npos);
+  EXPECT_NE(report.find("D8A Tests for Seasonality"), std::string::npos);
 }
 
 }  // namespace
