@@ -23,8 +23,8 @@
 #include "x11/seasonal_filters.h"
 #include "x11/seasonal_step.h"
 #include "x11/seasonality_tests.h"
-#include "x11/table_printer.h"
 #include "x11/table_dictionary.h"
+#include "x11/table_printer.h"
 #include "zov/bind/logprint.h"
 #include "zov/bind/output.h"
 #include "zov/bind/supervisor.h"
@@ -53,7 +53,8 @@ class testGroup {
         attrText(rvk::kName, xtvlit("D8A", -1)),
         attrFlag(rvk::kGroupFlag435, false),
         attrText(rvk::kLabel, xtvmsg(kCatX12, tableDictionary[308 - 1].title))};
-    const int status = rvkCall(st.outputManager, nullptr, rvk::kOpenGroup, 4, e);
+    const int status =
+        rvkCall(st.outputManager, nullptr, rvk::kOpenGroup, 4, e);
     if (status < 0)
       rvkFailed(status);
     else
@@ -79,7 +80,8 @@ void trendReplacedNote(x12MainStructure& st, int table) {
   if (st.outputManager == nullptr) return;
   outputAttribute e[] = {
       attrText(rvk::kName, xtvlit(name, -1)),
-      attrText(rvk::kNoteText, xtvmsga(kCatX12, 821, {msgArg::chars(3, name)}))};
+      attrText(rvk::kNoteText,
+               xtvmsga(kCatX12, 821, {msgArg::chars(3, name)}))};
   const int status = rvkCall(st.outputManager, nullptr, rvk::kNote, 2, e);
   if (status < 0) rvkFailed(status);
 }
@@ -208,8 +210,7 @@ int x11pt3(x12MainStructure& st) {
     std::copy(S + 1, S + N + 1, bias + 1);
     for (int t = B; t <= N; ++t)
       S[t] = combine(st.decompositionMode, S[t], st.regFactorUserSeas[t]);
-    if (st.centerSeasonal)
-      sfnorm(st, S, B, N, s, st.x11SeasFilterByPeriod);
+    if (st.centerSeasonal) sfnorm(st, S, B, N, s, st.x11SeasFilterByPeriod);
   };
   if (type == 2) {
     // No seasonal factors: the neutral factor, with the user-defined

@@ -766,8 +766,7 @@ TEST_F(Examples, HolidayEffectsLeaveTheAdjustedSeries) {
     double easter = 0;
     for (std::size_t i = 0; i < 144; ++i) {
       SCOPED_TRACE(out[i + 1][0]);
-      const double a1 = m.at("A1")[i], a6 = m.at("A6")[i],
-                   a7 = m.at("A7")[i];
+      const double a1 = m.at("A1")[i], a6 = m.at("A6")[i], a7 = m.at("A7")[i];
       easter = std::max(easter, std::fabs(a7 - neutral));
       const double calendar = c.keep ? a6 : combine(a6, a7);
       const double tolerance = c.sums ? 1e-10 * a1 : 1e-12;
@@ -808,18 +807,17 @@ TEST_F(Examples, ChosenTransformationReachesTheCalendarFactors) {
       "arima model=((0,1,1)(0,1,1)); estimate tol=1e-10;";
   struct Case {
     const char *regressor, *model, *x11;
-  } const cases[] = {
-      {"td", kModel, "x11;"},
-      {"tdnolpyear", kModel, "x11;"},
-      {"td1coef", kModel, "x11;"},
-      {"lpyear", kModel, "x11;"},
-      {"lom", kModel, "x11;"},
-      {"td", "automdl; outlier;", "x11;"},
-      {"tdnolpyear", "automdl; outlier;", "x11;"},
-      {"td1coef", "automdl; outlier;", "x11;"},
-      {"lpyear", "automdl; outlier;", "x11;"},
-      {"lom", "automdl; outlier;", "x11;"},
-      {"td easter(8)", "automdl; outlier;", "x11 force=both;"}};
+  } const cases[] = {{"td", kModel, "x11;"},
+                     {"tdnolpyear", kModel, "x11;"},
+                     {"td1coef", kModel, "x11;"},
+                     {"lpyear", kModel, "x11;"},
+                     {"lom", kModel, "x11;"},
+                     {"td", "automdl; outlier;", "x11;"},
+                     {"tdnolpyear", "automdl; outlier;", "x11;"},
+                     {"td1coef", "automdl; outlier;", "x11;"},
+                     {"lpyear", "automdl; outlier;", "x11;"},
+                     {"lom", "automdl; outlier;", "x11;"},
+                     {"td easter(8)", "automdl; outlier;", "x11 force=both;"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.regressor) + " " + c.model + " " + c.x11);
     table outs[2];
@@ -885,8 +883,7 @@ TEST_F(Examples, OutlierEffectsKeepTheFinalIdentity) {
                      {"log", "PSEUDOADD"}};
   const char* const entries[] = {
       "event ao01jun1953d ls01jan1955d tc01mar1957d;",
-      "input ao ls tc / usertype=(ao ls tc);",
-      "outlier type=(ao ls tc);"};
+      "input ao ls tc / usertype=(ao ls tc);", "outlier type=(ao ls tc);"};
   for (const Mode& md : modes)
     for (const char* entry : entries) {
       SCOPED_TRACE(std::string(md.mode) + " " + entry);
@@ -915,8 +912,7 @@ TEST_F(Examples, OutlierEffectsKeepTheFinalIdentity) {
         }
         const double d11 = m.at("D11")[i], d12 = m.at("D12")[i],
                      d13 = m.at("D13")[i];
-        EXPECT_NEAR(sums ? d12 + d13 : d12 * d13, d11,
-                    1e-10 * std::fabs(d11));
+        EXPECT_NEAR(sums ? d12 + d13 : d12 * d13, d11, 1e-10 * std::fabs(d11));
       }
       EXPECT_GT(shift, sums ? 50.0 : 0.15);
     }

@@ -638,9 +638,9 @@ TEST(FiltersTest, RoundingKeepsBlockTotals) {
   struct Bad {
     std::vector<double> x;  // from position 1 (s = 4)
     int first;
-  } const bad[] = {{{1.0, inf, 1.0, 1.0}, 1},  {{1.0, -inf, 1.0, 1.0}, 1},
-                   {{1.0, nan, 1.0, 1.0}, 1},  {{0, 0, 0, nan, 1.0}, 4},
-                   {{0, 0, 0, -inf, 1.0}, 4},  {{2e9, 2e9, 2e9, -1.0}, 1},
+  } const bad[] = {{{1.0, inf, 1.0, 1.0}, 1},   {{1.0, -inf, 1.0, 1.0}, 1},
+                   {{1.0, nan, 1.0, 1.0}, 1},   {{0, 0, 0, nan, 1.0}, 4},
+                   {{0, 0, 0, -inf, 1.0}, 4},   {{2e9, 2e9, 2e9, -1.0}, 1},
                    {{-2e9, -2e9, -2e9, 1.0}, 1}};
   for (const Bad& c : bad) {
     const int n = static_cast<int>(c.x.size());
