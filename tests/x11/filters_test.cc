@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "numeric/decomposition.h"
@@ -629,6 +630,26 @@ TEST(FiltersTest, RoundingKeepsBlockTotals) {
   std::vector<double> big{0, 3e9, 1.0};
   rndtot(*a, big.data(), Y.data(), 1, 2, 4, ok);
   EXPECT_EQ(ok, 0);
+  // Values that are not finite (an adjusted series that went infinite) or
+  // blocks whose totals overflow are refused before any integer cast, at
+  // the first position of a year and inside a block alike.
+  const double inf = std::numeric_limits<double>::infinity();
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  struct Bad {
+    std::vector<double> x;  // from position 1 (s = 4)
+    int first;
+  } const bad[] = {{{1.0, inf, 1.0, 1.0}, 1},   {{1.0, -inf, 1.0, 1.0}, 1},
+                   {{1.0, nan, 1.0, 1.0}, 1},   {{0, 0, 0, nan, 1.0}, 4},
+                   {{0, 0, 0, -inf, 1.0}, 4},   {{2e9, 2e9, 2e9, -1.0}, 1},
+                   {{-2e9, -2e9, -2e9, 1.0}, 1}};
+  for (const Bad& c : bad) {
+    const int n = static_cast<int>(c.x.size());
+    std::vector<double> X(n + 2), R(n + 2);
+    for (int i = 0; i < n; ++i) X[i + 1] = c.x[i];
+    ok = 1;
+    rndtot(*a, X.data(), R.data(), c.first, n, 4, ok);
+    EXPECT_EQ(ok, 0) << c.x[1] << " from " << c.first;
+  }
 }
 
 // --- kernels by mode and the log-additive bias ---
