@@ -497,7 +497,8 @@ bool outlierSearch::reestimate() {
   rgarma(s_, estimate_, maxIter_, stepIter_, 0, resid_, m, nEff_, soft);
   residCount_ = m;
   const bool converged = s_.estimationConverged != 0;
-  if (success_ != nullptr && (s_.fatal || !converged || soft == 0))
+  if (success_ != nullptr &&
+      (s_.fatal || !converged || (failed_ != 0 && soft == 0)))
     *success_ = 0;
   if (!(soft != 0 && converged)) {
     if (s_.fatal) return false;
