@@ -387,6 +387,12 @@ int rgarma(x12MainStructure& s, int estimate, int maxIter, int stepIter,
     if (!go) break;
 
     if (pass > 2) ftol = laterTol;
+    // Every coefficient held at the unit circle: the pass just made is the
+    // last one.
+    if (free == 0) {
+      status = 1;
+      break;
+    }
     const int before = s.armaIterations;
     addreff(s, s.designMatrix, N, r, k, 1, r, -1.0, s.regressorCoefficients,
             s.adjustedSeries.data());
