@@ -152,7 +152,8 @@ TEST(EngineLimits, LeadAndBackcastEdges) {
 // High AR orders start from stationary values (0.1 each up to nine, else
 // 0.9 shared) and are estimated, with forecasts and with X11; a start
 // that the ARMA filter cannot take (ten stored AR values of 0.1: a unit
-// root) is an ERROR, never its starting values reported as estimates.
+// root) is an ERROR, never its starting values reported as estimates, and
+// so is a start the root check refuses.
 // Orders beyond what SEATS treats are said so before any array is written,
 // from the ARIMA statement and from a stored model.
 TEST(EngineLimits, ArmaOrdersAndStarts) {
@@ -182,6 +183,12 @@ TEST(EngineLimits, ArmaOrdersAndStarts) {
        "SEATS does not decompose series y", true},
       {"ar6_stored_seats", "ar6", " estimate; seatsdecomp out=d.seats;\n", 0,
        "SEATS does not decompose series y", true},
+      // Stored starting values 0.6 and 0.6: not stationary, so the
+      // estimation does not start, and the log says it with an ERROR.
+      {"ar2_stored_explosive", "ar2", " estimate; forecast lead=12;\n", 1,
+       "ERROR: The regARIMA model of the series y cannot be estimated: the "
+       "starting values of its ARMA coefficients are not stationary",
+       false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -189,9 +196,11 @@ TEST(EngineLimits, ArmaOrdersAndStarts) {
     writeAirline(run);
     std::string proc = "proc x13 data=d.air date=date";
     if (c.model != nullptr) {
-      const bool unitRoot = std::string(c.model) == "ar10";
-      run.writeText("model", storedAirline(unitRoot ? arFactorRows(10, "0.1")
-                                                    : arFactorRows(6, "0.05")));
+      const std::string kind = c.model;
+      run.writeText("model",
+                    storedAirline(kind == "ar10"  ? arFactorRows(10, "0.1")
+                                  : kind == "ar2" ? arFactorRows(2, "0.6")
+                                                  : arFactorRows(6, "0.05")));
       proc += " mdlinfoin=d.model";
     }
     std::string log;
