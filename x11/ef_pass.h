@@ -2,7 +2,7 @@
 // period-to-period changes, robust adjusted series and adjustment ratios,
 // then the F2 summary measures, the months for cyclical dominance with
 // their moving average (F1), the autocorrelations of the irregular and the
-// quality statistics (Lothian and Morry 1978).
+// quality statistics.
 #pragma once
 
 #include <cstdint>
@@ -26,7 +26,7 @@ int posflg(x12MainStructure& state, const double* original,
 
 // acf[k - 1] for k = 1..lags: the autocorrelations of the irregular about
 // its neutral value (1 multiplicative, 0 additive), each lag's sum divided
-// by its own count of products.
+// by its own count of products; missing when the irregular has no variation.
 void irregularAutocorrelations(const double* irregular, int first, int last,
                                int mode, int lags, double* acf);
 

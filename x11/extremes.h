@@ -1,6 +1,5 @@
-// Extreme-value weights of X-11 (Shiskin, Young and Musgrave 1967; Ladiray
-// and Quenneville, "Seasonal adjustment with the X-11 method", Springer
-// 2001, chapter 2): every irregular value is graded by its distance from
+// Extreme-value weights of the X-11 method: every irregular value is
+// graded by its distance from
 // the irregular's expected value (1 multiplicative, 0 otherwise) in units
 // of a moving five-year standard deviation; full weight within the lower
 // sigma limit, zero beyond the upper, a linear fall between; twice, the
@@ -27,7 +26,8 @@ double rsigma(const double* x, double centre, int from, int to, int iteration,
 // Weights x11IrregWeights over first..last of the irregular, from sigmas of
 // five-year windows over sigmaFirst..sigmaLast aligned to the calendar
 // years of the layout; one sigma per window into x11YearSigma (index 3
-// on; 1, 2 and the three after the last repeat the end sigmas).  A window
+// on; 1, 2 and the three after the last repeat the end sigmas), index 1
+// for the layout year x11YearSigmaFirstYear.  A window
 // whose sigma is 0 leaves its weights as they are.
 int xtrwgt(x12MainStructure& state, const double* irregular, int first,
            int last, int sigmaFirst, int sigmaLast, int s);

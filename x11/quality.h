@@ -1,5 +1,5 @@
 // The summary measures of the F tables and the quality-control statistics
-// M1..M11 with their weighted summaries Q and Q2 (Lothian and Morry 1978).
+// M1..M11 with their weighted summaries Q and Q2.
 #pragma once
 
 #include "common/procstate.h"
