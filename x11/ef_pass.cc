@@ -420,9 +420,13 @@ int x11pt4(x12MainStructure& st) {
          f1Last);
   f2[357] = adrun(mcdAverage, f1First, f1Last);
   if (!out(mcdAverage, f1First, f1Last, 1, 1, 2, 104)) return 0;
-  // Autocorrelations of the irregular (F2 G).
-  irregularAutocorrelations(st.x11Irregular, F, L, st.decompositionMode,
-                            std::min(s + 2, 14), st.irregularAcf);
+  // Autocorrelations of the irregular (F2 G); a constant irregular (637/1923
+  // above) has none: its rounding noise would give values without meaning.
+  if (iscnst(st.x11Irregular, F, L))
+    std::fill_n(st.irregularAcf, std::min(s + 2, 14), kMissing);
+  else
+    irregularAutocorrelations(st.x11Irregular, F, L, st.decompositionMode,
+                              std::min(s + 2, 14), st.irregularAcf);
   if (type < 2) qstats(st, f2);
   outstatRow(st, "Q", st.qStat);
   outstatRow(st, "Q2", st.qStat2);
