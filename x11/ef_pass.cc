@@ -277,6 +277,10 @@ int x11pt4(x12MainStructure& st) {
   int e18End = L;
   if (st.outExtendForward) e18End = st.forecastCount < 1 ? L + s : N;
   for (int i = N + 1; i <= e18End; ++i) values[i] = kMissing;
+  // Beyond the last observation a ratio of two zeros is no adjustment
+  // ratio: the series were not formed there.
+  for (int i = L + 1; i <= N; ++i)
+    if (O[i] == 0 && dbleq(st.x11SeasAdj[i], 0.0)) values[i] = kMissing;
   tabpair2(st, values, F, L, F, e18End, 18, 1, 1, 1, 168, 302, nullptr);
   if (st.fatal) return 0;
   eTables.release();

@@ -247,6 +247,40 @@ TEST_F(Examples, ConstantSeriesHasNoIrregularAutocorrelations) {
       << log_;
 }
 
+// E7 shows the changes of the trend-cycle that D12 shows: with level
+// shifts found by the search (three in 1951-1953 at this critical value)
+// that the adjusted series does not keep, the trend with the shifts put
+// back.
+TEST_F(Examples, E7FollowsTheTrendWithItsLevelShifts) {
+  std::ofstream(folder_ / "p.zov")
+      << "libname ex \"data\"; libname res \"out\"; proc x12 data=ex.airline"
+         " date=date; var passengers; transform function=log;"
+         " arima model=((0,1,1)(0,1,1)); outlier type=ls cv=3.0; x11;"
+         " output out=res.ls d12; run;";
+  ASSERT_EQ(run("p.zov"), 0) << log_;
+  const std::string listing = readFile(folder_ / "listing.txt");
+  ASSERT_NE(listing.find("LSJUN1951"), std::string::npos);
+  const std::vector<double> d12 = column(read("ls"), "passengers_D12");
+  ASSERT_GE(d12.size(), 144u);
+  int compared = 0;
+  for (const std::string& line : section(listing, "E7 ")) {
+    const auto w = words(line);
+    if (w.empty() || w[0].size() != 4 ||
+        w[0].find_first_not_of("0123456789") != std::string::npos)
+      continue;  // the summary rows
+    ASSERT_GE(w.size(), 13u) << line;
+    const int year = std::stoi(w[0]);
+    for (int m = 1; m <= 12; ++m) {
+      const int t = (year - 1949) * 12 + m - 1;
+      if (t == 0) continue;
+      EXPECT_NEAR(number(w[m]), 100 * (d12[t] / d12[t - 1] - 1), 6e-5)
+          << year << " " << m;
+      ++compared;
+    }
+  }
+  EXPECT_EQ(compared, 143);
+}
+
 // The E tables and the F tables are groups of their own in the listing.
 TEST_F(Examples, ETablesAndFTablesGroups) {
   ASSERT_EQ(run("airline.zov"), 0) << log_;
