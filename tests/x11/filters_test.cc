@@ -131,8 +131,8 @@ TEST(FiltersTest, HendersonWeightsMinimiseThirdDifferences) {
 
 TEST(FiltersTest, MusgraveEndWeights) {
   // D = 4 / (pi R^2); u(N) is the weight of the newest point.  Values from
-  // Musgrave's formula as published (Doherty 2001, table 1 for the 13-term
-  // filter with R = 3.5).
+  // Musgrave's formula as published in a table of the 13-term end weights
+  // with R = 3.5.
   struct Case {
     int L, N;
     double R;
@@ -231,8 +231,8 @@ TEST(FiltersTest, SeasonalMovingAverageWeights) {
     });
     for (int i = 0; i < c.n; ++i) EXPECT_DOUBLE_EQ(w[i], c.w[i] / scale) << i;
   }
-  // End weights as published for X-11 (Ladiray and Quenneville 2001,
-  // tables 1.3 and 1.4), first value's weights from the series start.
+  // The published asymmetric end weights of the seasonal filters, the
+  // first value's weights from the series start.
   struct End {
     int kind, n, at;
     std::vector<double> w;
