@@ -281,6 +281,28 @@ TEST_F(Examples, E7FollowsTheTrendWithItsLevelShifts) {
   EXPECT_EQ(compared, 143);
 }
 
+// With OUTFCST the OUT= data set holds E18 over the forecasts too (a year
+// of them here); without it E18 ends at the last observation.
+TEST_F(Examples, E18RangeUnderOutfcst) {
+  for (const bool outfcst : {false, true}) {
+    SCOPED_TRACE(outfcst);
+    std::ofstream(folder_ / "p.zov")
+        << "libname ex \"data\"; libname res \"out\"; proc x12 data=ex.airline"
+           " date=date; var passengers; transform function=log;"
+           " arima model=((0,1,1)(0,1,1)); x11"
+        << (outfcst ? " outfcst" : "") << "; output out=res.e a1 e18; run;";
+    ASSERT_EQ(run("p.zov"), 0) << log_;
+    const table out = read("e");
+    EXPECT_EQ(out.size(), outfcst ? 157u : 145u);
+    const std::vector<double> e18 = column(out, "passengers_E18");
+    ASSERT_EQ(e18.size(), out.size() - 1);
+    for (std::size_t t = 0; t < 144; ++t) EXPECT_GT(e18[t], 0) << t;
+    // Past the last observation no ratio of two unformed series is shown.
+    for (std::size_t t = 144; t < e18.size(); ++t)
+      EXPECT_TRUE(std::isnan(e18[t]) || e18[t] != 1.0) << t;
+  }
+}
+
 // The E tables and the F tables are groups of their own in the listing.
 TEST_F(Examples, ETablesAndFTablesGroups) {
   ASSERT_EQ(run("airline.zov"), 0) << log_;
