@@ -2,9 +2,9 @@
 // the zov command: the trading-day-and-holiday column of the F2 measures
 // against a hand computation from the calendar factors of OUT=, the
 // residual seasonality notes of a series whose seasonal amplitude changes
-// half way, the yearly sigmas of C17 against the weights they give, the
-// output groups of the E and F tables and the missing autocorrelations of
-// a constant series.
+// half way, the output groups of the E and F tables, the missing
+// autocorrelations of a constant series, E7 with level shifts and the E18
+// range of OUT= under OUTFCST.
 #include <gtest/gtest.h>
 
 #include <cctype>
