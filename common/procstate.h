@@ -999,6 +999,9 @@ struct x12MainStructure : seriesSettings {
   double* x11IrregWeights = nullptr;
   double* x11ExtremeFactors = nullptr;
   double* x11YearSigma = nullptr;  // workArrayLength / s + 2 elements
+  // The layout year (0 for positions 1..s) of x11YearSigma[1], set with
+  // the sigmas, so that a printed table finds the sigma of each row.
+  std::int32_t x11YearSigmaFirstYear = 0;
   double* x11TdFactors = nullptr;
   double* x11OutlierAdjusted = nullptr;
   double* x11AuxFactorsA = nullptr;

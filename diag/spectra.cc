@@ -23,6 +23,9 @@ namespace {
 // No statement sets the taper or the AR order of the spectra.
 constexpr double kSpectrumTaper = 0.0;
 constexpr double kX11PeakLevel = 6.0;
+// Seasonal peaks in the spectrum of a series that X-11 did not adjust.
+constexpr int kMsgSeasonalUnadjusted = 1756;
+constexpr int kMsgSeasonalUnadjustedSeats = 1757;
 
 // One spectrum of the drivers, with its peaks.
 struct spectrumResult {
@@ -225,7 +228,21 @@ int x11spc(x12MainStructure& s, const x11SpectrumInput& in, int period) {
       const bool seasFound = (!sa && orig.ok && orig.seasonal > 0) ||
                              (adj.ok && adj.seasonal > 0) ||
                              (irr.ok && irr.seasonal > 0);
-      if (printOn && tdFound && seasFound) {
+      if (!sa) {
+        // Without an X-11 adjustment the seasonal peaks are those of the
+        // unadjusted series: they say that the series is seasonal, not
+        // that an adjustment failed.  With SEATS asked for, that is a note.
+        if (printOn && tdFound) {
+          char what[40] = {};
+          messageText(kCatX12, 1724, what, sizeof what);
+          xmsput(currentSession(), kCatX12, 1727, {s.seriesName, what});
+        }
+        if (printOn && seasFound)
+          xmsput(currentSession(), kCatX12,
+                 s.seatsGiven != 0 ? kMsgSeasonalUnadjustedSeats
+                                   : kMsgSeasonalUnadjusted,
+                 {s.seriesName});
+      } else if (printOn && tdFound && seasFound) {
         xmsput(currentSession(), kCatX12, 1726, {s.seriesName});
       } else if (printOn && (tdFound || seasFound)) {
         char what[40] = {};

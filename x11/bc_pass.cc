@@ -302,6 +302,10 @@ int x11pt2(x12MainStructure& st, std::int32_t modelRequested,
     if (st.decompositionMode == 0)
       trendpos(st, st.x11Trend, p, 7, marks, 0, ok);
     if (!out(st.x11Trend, fo, lo, 7, 2, nullptr, 122 + p)) return finish();
+    if (ok == 0) {
+      const char name[3] = {static_cast<char>('A' + p - 1), '7', 0};
+      trendReplacedNote(st, 122 + p, name);
+    }
     // k-l.
     divsub(st, st.x11SIRatios, st.x11ModSeries, st.x11Trend, fb, lf);
     if (p == 2) {

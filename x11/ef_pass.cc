@@ -10,21 +10,122 @@
 #include "numeric/series.h"
 #include "numeric/vector.h"
 #include "output/f2_f4_tables.h"
+#include "output/objects.h"
 #include "tsdata/step_data.h"
 #include "x11/quality.h"
 #include "x11/regarima_stage.h"
 #include "x11/seasonal_filters.h"
 #include "x11/seasonality_tests.h"
 #include "x11/table_printer.h"
+#include "common/rvk.h"
+#include "zov/bind/output.h"
+#include "zov/bind/session.h"
+#include "zov/bind/supervisor.h"
+#include "zov/codes.h"
+#include "zov/rvk.h"
 
 namespace zov {
+namespace {
+
+// Labels of the two output groups and the notes on constant components.
+constexpr int kLabelETables = 1913, kLabelFTables = 1914;
+constexpr int kMsgConstantComponent = 1915;
+constexpr int kMsgConstantModOriginal = 1916;
+constexpr int kMsgConstantTrend = 1917;
+constexpr int kMsgConstantUserAndOutliers = 1918;
+constexpr int kMsgConstantOutliersOnly = 1919;
+constexpr int kMsgConstantUserOnly = 1920;
+constexpr int kMsgConstantOriginal = 1921;
+constexpr int kMsgNoDetrendedVariation = 1922;
+constexpr int kMsgConstantIrregular = 1923;
+
+// An output group of the pass ("ETables", "FTables"), nested in the group
+// opened last and released when it goes out of scope.
+class passGroup {
+ public:
+  passGroup(x12MainStructure& st, const char* name, int label) {
+    if (st.outputManager == nullptr) return;
+    outputAttribute e[] = {attrHandle(rvk::kHandleOut, nullptr),
+                           attrLit(rvk::kName, name),
+                           attrFlag(rvk::kGroupFlag435, false),
+                           attrMsg(rvk::kLabel, label)};
+    if (rvkSend(st.outputManager, rvk::kOpenGroup, e) >= 0)
+      handle_ = e[0].value.handle;
+  }
+  ~passGroup() { release(); }
+  passGroup(const passGroup&) = delete;
+  passGroup& operator=(const passGroup&) = delete;
+  void release() {
+    if (handle_ != nullptr) rvkRelease(handle_);
+    handle_ = nullptr;
+  }
+
+ private:
+  void* handle_ = nullptr;
+};
+
+// The regression effects that the F2 measures take out of a series: each
+// of LS, AO, TC and user-defined whose effect was removed, and that the
+// series still carries.  The adjusted series carries only those that the
+// final adjustment did not take out (finalOnly); the series modified for
+// extremes (E1, E2) have lost the AO and TC effects already in the D pass
+// (E2 those that the final adjustment keeps), and are not divided by them
+// twice.
+struct effectFactors {
+  const double* factors[4] = {};
+  int count = 0;
+  bool user = false, outliers = false;
+};
+
+effectFactors switchedEffects(const x12MainStructure& st, bool finalOnly,
+                              bool modified) {
+  effectFactors e;
+  const struct {
+    std::int32_t on, final;
+    const double* factors;
+    bool user, outOfModified;
+  } kinds[4] = {{st.effLs, st.x11FinalLS, st.regFactorLS, false, false},
+                {st.effAo, st.x11FinalAO, st.regFactorAO, false, true},
+                {st.effTc, st.x11FinalTC, st.regFactorTC, false, true},
+                {st.effUser, st.x11FinalUser, st.regFactorUser, true, false}};
+  for (const auto& k : kinds) {
+    if (k.on != 1 || k.factors == nullptr || (finalOnly && k.final != 0) ||
+        (modified && k.outOfModified))
+      continue;
+    e.factors[e.count++] = k.factors;
+    (k.user ? e.user : e.outliers) = true;
+  }
+  return e;
+}
+
+// x without the effects (ratios or differences by the mode) into `into`,
+// over first..last; x itself is left as it is.
+const double* withoutEffects(x12MainStructure& st, const double* x,
+                             const effectFactors& e, double* into, int first,
+                             int last) {
+  if (e.count == 0) return x;
+  std::copy(x + first, x + last + 1, into + first);
+  for (int i = 0; i < e.count; ++i)
+    divsub(st, into, into, e.factors[i], first, last);
+  return into;
+}
+
+void logMessage(int number) { xmsput(currentSession(), kCatX12, number, {}); }
+
+}  // namespace
 
 void irregularAutocorrelations(const double* irregular, int first, int last,
                                int mode, int lags, double* acf) {
   const double c = 1 - mode;
   const int n = last - first + 1;
-  const double sigma2 = ssqdev(irregular, first, last, 2 - mode) / n;
+  const double sigma2 = n > 0 ? ssqdev(irregular, first, last, 2 - mode) / n : 0;
   for (int k = 1; k <= lags; ++k) {
+    // An irregular without variation (a constant series) has no
+    // autocorrelations: they are missing, not 0/0.
+    if (!(sigma2 > 0) || notFinite(sigma2) || n - k <= 0) {
+      acf[k - 1] = kMissing;
+      continue;
+    }
     double sum = 0;
     for (int t = first + k; t <= last; ++t)
       sum += (irregular[t] - c) * (irregular[t - k] - c);
@@ -78,6 +179,13 @@ int x11pt4(x12MainStructure& st) {
   // Every entry a step does not compute stays missing.
   std::fill(f2, f2 + kF2RecordSize, kMissing);
   if (st.x11WorkSeries == nullptr) st.x11WorkSeries = work;
+  struct workSeriesBack {
+    x12MainStructure& st;
+    double* work;
+    ~workSeriesBack() {
+      if (st.x11WorkSeries == work) st.x11WorkSeries = nullptr;
+    }
+  } const giveBack{st, work};
   const double* O = st.originalSeries;
   const int type = st.x11Type;
   auto P = [&](int n) { return st.tablePrintFlags[n] != 0; };
@@ -87,6 +195,7 @@ int x11pt4(x12MainStructure& st) {
       printAndSave(st, x, first, last, kind, variant, iopt, nullptr, number);
     return st.fatal == 0;
   };
+  passGroup eTables(st, "ETables", kLabelETables);
   // E1-E3 and the residual seasonality of E2.
   if (!out(st.x11ModOriginal, F, L, 1, 1, 2, 103) ||
       !out(st.x11ModSeasAdj, F, L, 2, 1, 2, 108))
@@ -140,7 +249,13 @@ int x11pt4(x12MainStructure& st) {
     if (st.forceRound && !changes(st.roundedSeasAdj, 195, 6, 3, nullptr))
       return 0;
   }
-  if (!changes(st.x11Trend, 127, 7, 3, nullptr) ||
+  // E7 follows the trend-cycle that D12 shows: with the level shifts put
+  // back when they were removed and are not left in the adjusted series.
+  const double* trendShown =
+      st.effLs == 1 && st.x11FinalLS == 0 && st.x11TrendLS != nullptr
+          ? st.x11TrendLS
+          : st.x11Trend;
+  if (!changes(trendShown, 127, 7, 3, nullptr) ||
       !changes(st.x11SeriesCopy3, 132, 8, 1, nullptr))
     return 0;
   if (st.decompositionMode != 1 && st.obsUsable != nullptr)
@@ -156,8 +271,21 @@ int x11pt4(x12MainStructure& st) {
     else
       values[i] = O[i] == 0 ? 1 : kMissing;
   }
-  if (!out(values, F, L, 18, 1, 1, 168)) return 0;
+  // With OUTFCST the OUT= data set holds E18 over the forecasts, or one
+  // year past the last observation without them (no ratio is formed
+  // there: those rows are missing).
+  int e18End = L;
+  if (st.outExtendForward) e18End = st.forecastCount < 1 ? L + s : N;
+  for (int i = N + 1; i <= e18End; ++i) values[i] = kMissing;
+  // Beyond the last observation a ratio of two zeros is no adjustment
+  // ratio: the series were not formed there.
+  for (int i = L + 1; i <= N; ++i)
+    if (O[i] == 0 && dbleq(st.x11SeasAdj[i], 0.0)) values[i] = kMissing;
+  tabpair2(st, values, F, L, F, e18End, 18, 1, 1, 1, 168, 302, nullptr);
+  if (st.fatal) return 0;
+  eTables.release();
   // F2 measures.
+  passGroup fTables(st, "FTables", kLabelFTables);
   st.x11Pass = 6;
   double scratchA[12], scratchB[12], scratchC[12], modA2[12];
   std::fill(st.f2PriorAvgChange, st.f2PriorAvgChange + 12, 0.0);
@@ -168,17 +296,37 @@ int x11pt4(x12MainStructure& st) {
            st.f2PriorShare, nullptr, 2, F, L);
     f2[351] = ssqmod(st, st.priorAdjFactors, F, L, 0);
   }
-  std::fill(f2, f2 + 24, 0.0);  // no calendar factors
-  f2[352] = 0;
+  // The calendar column: the combined trading-day and holiday factors.
+  if ((st.effTd > 0 || st.effHol == 1) && st.regFactorCombined != nullptr) {
+    avgchg(st, st.regFactorCombined, f2, nullptr, f2 + 12, nullptr, 2, F, L);
+    f2[352] = ssqmod(st, st.regFactorCombined, F, L, 1);
+  } else {
+    std::fill(f2, f2 + 24, 0.0);
+    f2[352] = 0;
+  }
   avgchg(st, st.x11Irregular, f2 + 72, f2 + 84, f2 + 96, f2 + 108, 0, F, L);
   f2[355] = adrun(st.x11Irregular, F, L);
+  // A constant component is reported once (1915) with what is constant;
+  // the shares are then left as they are.
   bool constant = false;
-  avgchg(st, st.x11ModOriginal, f2 + 276, scratchA, modA2, scratchB, 0, F, L);
-  if (iscnst(st.x11ModOriginal, F, L)) constant = true;
+  const auto constantComponent = [&](int what) {
+    if (!constant) logMessage(kMsgConstantComponent);
+    constant = true;
+    logMessage(what);
+  };
+  // The modified original and the original are measured without the
+  // outliers and user-defined effects that the model removed.
+  const effectFactors removed = switchedEffects(st, false, false);
+  const double* modOriginal = withoutEffects(
+      st, st.x11ModOriginal, switchedEffects(st, false, true), values, B, N);
+  avgchg(st, modOriginal, f2 + 276, scratchA, modA2, scratchB, 0, F, L);
+  if (iscnst(modOriginal, F, L))
+    constantComponent(kMsgConstantModOriginal);
   avgchg(st, st.x11ModIrregular, f2 + 120, scratchA, f2 + 96, scratchB, 0, F,
          L);
   f2[348] = ssqmod(st, st.x11ModIrregular, F, L, 1);
-  if (dbleq(f2[348], 0.0) || iscnst(st.x11Irregular, F, L)) constant = true;
+  if (dbleq(f2[348], 0.0) || iscnst(st.x11Irregular, F, L))
+    constantComponent(kMsgConstantIrregular);
   if (type == 2) {
     std::fill(f2 + 24, f2 + 72, 0.0);
     f2[350] = 0;
@@ -188,7 +336,7 @@ int x11pt4(x12MainStructure& st) {
     f2[350] = ssqmod(st, st.x11SeasonalFactors, F, L, 1);
   }
   avgchg(st, st.x11Trend, f2 + 132, f2 + 144, f2 + 156, f2 + 168, 0, F, L);
-  if (iscnst(st.x11Trend, F, L)) constant = true;
+  if (iscnst(st.x11Trend, F, L)) constantComponent(kMsgConstantTrend);
   // The trend line of the (log) trend-cycle.
   const bool logs = st.decompositionMode != 1;
   if (logs) veclog(st.x11Trend, F, L);
@@ -206,12 +354,22 @@ int x11pt4(x12MainStructure& st) {
   divsub(st, st.x11WorkSeries, st.x11Trend, line, F, L);
   f2[356] = adrun(st.x11Trend, F, L);
   f2[349] = ssqmod(st, st.x11WorkSeries, F, L, 0);
-  if (iscnst(O, F, L)) constant = true;
-  avgchg(st, O, f2 + 180, f2 + 192, f2 + 204, f2 + 216, 0, F, L);
+  // The original series (the removed effects taken out for the measure).
+  const double* original = withoutEffects(st, O, removed, values, B, N);
+  if (iscnst(original, F, L))
+    constantComponent(removed.user && removed.outliers ? kMsgConstantUserAndOutliers
+                      : removed.outliers               ? kMsgConstantOutliersOnly
+                      : removed.user                   ? kMsgConstantUserOnly
+                                                       : kMsgConstantOriginal);
+  avgchg(st, original, f2 + 180, f2 + 192, f2 + 204, f2 + 216, 0, F, L);
   // Variance shares (F2 F) and contributions by span (F2 B).
   divsub(st, st.x11WorkSeries, st.x11ModOriginal, line, F, L);
   const double v = ssqmod(st, st.x11WorkSeries, F, L, 0) / 100;
-  if (!dbleq(v, 0.0) && !constant) {
+  if (dbleq(v, 0.0)) {
+    if (!constant) logMessage(kMsgConstantComponent);
+    constant = true;
+    logMessage(kMsgNoDetrendedVariation);
+  } else if (!constant) {
     f2[353] = 0;
     for (int k = 348; k <= 352; ++k) {
       f2[k] /= v;
@@ -237,10 +395,15 @@ int x11pt4(x12MainStructure& st) {
     f2[335 + k] = notFinite(f2[71 + k]) || notFinite(f2[131 + k])
                       ? kMissing
                       : f2[71 + k] / f2[131 + k];
-  // The seasonally adjusted series.
-  avgchg(st, st.x11SeasAdj, f2 + 300, f2 + 312, scratchC, f2 + 324, 1, F, L);
-  f2[354] = adrun(st.x11SeasAdj, F, L);
-  avgchg(st, st.x11ModSeasAdj, f2 + 288, scratchA, scratchB, scratchC, 3, F, L);
+  // The seasonally adjusted series, without the outliers and user-defined
+  // effects that were removed and that it still carries.
+  const double* seasAdj = withoutEffects(
+      st, st.x11SeasAdj, switchedEffects(st, true, false), values, B, N);
+  avgchg(st, seasAdj, f2 + 300, f2 + 312, scratchC, f2 + 324, 1, F, L);
+  f2[354] = adrun(seasAdj, F, L);
+  const double* modSeasAdj = withoutEffects(
+      st, st.x11ModSeasAdj, switchedEffects(st, true, true), values, B, N);
+  avgchg(st, modSeasAdj, f2 + 288, scratchA, scratchB, scratchC, 3, F, L);
   // MCD and F1.
   int m = 1;
   for (int k = s; k >= 1; --k)
@@ -261,17 +424,21 @@ int x11pt4(x12MainStructure& st) {
          f1Last);
   f2[357] = adrun(mcdAverage, f1First, f1Last);
   if (!out(mcdAverage, f1First, f1Last, 1, 1, 2, 104)) return 0;
-  // Autocorrelations of the irregular (F2 G).
-  irregularAutocorrelations(st.x11Irregular, F, L, st.decompositionMode,
-                            std::min(s + 2, 14), st.irregularAcf);
+  // Autocorrelations of the irregular (F2 G); a constant irregular (637/1923
+  // above) has none: its rounding noise would give values without meaning.
+  if (iscnst(st.x11Irregular, F, L))
+    std::fill_n(st.irregularAcf, std::min(s + 2, 14), kMissing);
+  else
+    irregularAutocorrelations(st.x11Irregular, F, L, st.decompositionMode,
+                              std::min(s + 2, 14), st.irregularAcf);
   if (type < 2) qstats(st, f2);
   outstatRow(st, "Q", st.qStat);
   outstatRow(st, "Q2", st.qStat2);
   // F2 and the F3 table of the quality statistics.
   if (P(173) || P(174)) prtf2f3(st, f2, st.priorAdjCount, P(173), P(174));
+  if (st.fatal) return 0;
   if (st.f4Mode >= 1 && P(180))
     prtf4(st, st.f4Mode, st.decompositionMode, st.x11Period);
-  if (st.x11WorkSeries == work) st.x11WorkSeries = nullptr;
   return 0;
 }
 

@@ -26,7 +26,7 @@ int posflg(x12MainStructure& state, const double* original,
 
 // acf[k - 1] for k = 1..lags: the autocorrelations of the irregular about
 // its neutral value (1 multiplicative, 0 additive), each lag's sum divided
-// by its own count of products.
+// by its own count of products; missing when the irregular has no variation.
 void irregularAutocorrelations(const double* irregular, int first, int last,
                                int mode, int lags, double* acf);
 

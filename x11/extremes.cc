@@ -42,6 +42,7 @@ int xtrwgt(x12MainStructure& state, const double* irregular, int first,
   const int F = sigmaFirst, L = sigmaLast;
   // Windows start at the first period of a year of the layout.
   const int l = s * ((F - 1) / s) + 1;
+  state.x11YearSigmaFirstYear = (l - 1) / s;
   const int g1 = s * ((s + F - 2) / s) + 1;
   const int h = s * (L / s) - 5 * s + 1;
   const int D = h < g1 ? l : s * ((L - 1) / s + 1) - 5 * s + 1;

@@ -25,7 +25,8 @@ double rsigma(const double* x, double centre, int from, int to, int iteration,
 // Weights x11IrregWeights over first..last of the irregular, from sigmas of
 // five-year windows over sigmaFirst..sigmaLast aligned to the calendar
 // years of the layout; one sigma per window into x11YearSigma (index 3
-// on; 1, 2 and the three after the last repeat the end sigmas).  A window
+// on; 1, 2 and the three after the last repeat the end sigmas), index 1
+// for the layout year x11YearSigmaFirstYear.  A window
 // whose sigma is 0 leaves its weights as they are.
 int xtrwgt(x12MainStructure& state, const double* irregular, int first,
            int last, int sigmaFirst, int sigmaLast, int s);

@@ -4,29 +4,62 @@
 #include <cmath>
 #include <cstring>
 
+#include "common/rvk.h"
 #include "diag/seasonality.h"
 #include "numeric/beta.h"
 #include "numeric/missing.h"
 #include "numeric/power.h"
+#include "output/objects.h"
 #include "output/x11_summary.h"
 #include "tsdata/step_data.h"
 #include "x11/table_dictionary.h"
+#include "zov/bind/output.h"
+#include "zov/bind/session.h"
 #include "zov/bind/supervisor.h"
 #include "zov/bind/utility.h"
 #include "zov/codes.h"
+#include "zov/rvk.h"
 
 namespace zov {
 namespace {
 
-// The fourth character of the short name of the tested table ('A' for
-// D11A, 'R' for D11R), blank for a nameless table.
-char nameSuffix(int table) {
+// Messages of the tests: the notes after a tested table.
+constexpr int kMsgZeroResidual = 131;
+constexpr int kMsgConstantAdjusted = 134;
+constexpr int kMsgMovingZeroResidual = 626;
+constexpr int kMsgSmallResidual = 633;
+constexpr int kMsgResidualHeading = 634;
+constexpr int kMsgResidualNone = 635;
+constexpr int kMsgResidualPresent = 636;
+constexpr int kMsgResidualMarks = 637;
+constexpr int kMsgShortNone = 638;
+constexpr int kMsgShortPresent = 639;
+constexpr int kMsgRecentOnly = 641;
+constexpr int kMsgRecentPresent = 642;
+constexpr int kMsgRecentNone = 643;
+constexpr int kMsgRecentFivePresent = 644;
+constexpr int kMsgRecentFiveNone = 645;
+
+// The short name of the tested table (D11, D11A, E2 ...): empty for a
+// nameless table.
+struct tableName {
+  char text[5] = {};
+  int length = 0;
+};
+tableName shortName(int table) {
+  tableName n;
   const int slot = tableSlot(table);
-  if (slot <= 0) return ' ';
+  if (slot <= 0) return n;
   char buffer[4] = {' ', ' ', ' ', ' '};
   xmsfmt(currentSession(), buffer, 4, kCatX12, kShortNameBase + slot, {});
-  return buffer[3];
+  for (int i = 0; i < 4 && buffer[i] != ' ' && buffer[i] != '\0'; ++i)
+    n.text[n.length++] = buffer[i];
+  return n;
 }
+
+// The fourth character of the short name of the tested table ('A' for
+// D11A, 'R' for D11R), blank for a nameless table.
+char nameSuffix(const tableName& n) { return n.length >= 4 ? n.text[3] : ' '; }
 
 void statWithSuffix(x12MainStructure& s, const char* base, char suffix,
                     double value) {
@@ -35,6 +68,29 @@ void statWithSuffix(x12MainStructure& s, const char* base, char suffix,
   if (suffix == 'A' || suffix == 'R') name[std::strlen(base)] = suffix;
   outstatRow(s, name, value);
 }
+
+// A note of the tests on the output: the tested table's short name (when
+// it has one) and the text.
+void testNote(x12MainStructure& s, const tableName& name, int number,
+              msgArgs args = {}) {
+  if (s.outputManager == nullptr) return;
+  const textValue text = xtvmsga(kCatX12, number, args);
+  if (name.length > 0)
+    rvkSend(s.outputManager, rvk::kNote,
+            {attrText(rvk::kName, xtvlit(name.text, name.length)),
+             attrText(rvk::kNoteText, text)});
+  else
+    rvkSend(s.outputManager, rvk::kNote, {attrText(rvk::kNoteText, text)});
+}
+
+// A message of the tests to the log and, unless printing is off, as a note.
+void logAndNote(x12MainStructure& s, const tableName& name, int number) {
+  xmsput(currentSession(), kCatX12, number, {});
+  if (s.printOff == 0 && s.x11Printing == 0) testNote(s, name, number);
+}
+
+// The mark of a significant test, without its padding blank.
+const char* markText(int marks) { return marks == 2 ? "**" : "*"; }
 
 }  // namespace
 
@@ -102,8 +158,9 @@ void resetSeriesStatistics(x12MainStructure& s) {
 int seasft(x12MainStructure& s, const double* x, int first, int last,
            int period, int kind, int print, int second, int table) {
   const double g = s.decompositionMode == 0 ? 10000.0 : 1.0;
+  const tableName name = shortName(table);
   if (kind == 1 && s.seriesConstant) {
-    xmsput(currentSession(), kCatX12, 134, {});
+    logAndNote(s, name, kMsgConstantAdjusted);
     return 0;
   }
   const int lag = kind == 1 ? period / 4 : 0;
@@ -112,7 +169,7 @@ int seasft(x12MainStructure& s, const double* x, int first, int last,
       s.x11WorkSeries[j] = lag > 0 ? x[j] - x[j - lag] : x[j];
   const anovaResult r = onewayAnova(x, first, last, period, lag, g);
   if (!r.ok) {
-    xmsput(currentSession(), kCatX12, 131, {});
+    logAndNote(s, name, kMsgZeroResidual);
     return 0;
   }
   if (kind == 0) {
@@ -136,17 +193,46 @@ int seasft(x12MainStructure& s, const double* x, int first, int last,
                               : 630,
                251, r.totalSS, r.df1 + r.df2, kMissing, kMissing, 0);
       if (s.decompositionMode == 0 && residualMS <= 0.01)
-        xmsput(currentSession(), kCatX12, 633, {});
+        logAndNote(s, name, kMsgSmallResidual);
     }
     return 0;
   }
   if (!print && !second) return 0;
-  const char suffix = nameSuffix(table);
+  // The whole span: the verdict notes when the table is printed.
+  const char suffix = nameSuffix(name);
   statWithSuffix(s, "RSF", suffix, r.f);
+  const bool notes = print && s.printOff == 0 && s.x11Printing == 0;
+  if (notes) {
+    testNote(s, name, kMsgResidualHeading);
+    if (r.marks != 0)
+      testNote(s, name, kMsgResidualPresent, {markText(r.marks), r.f});
+    else
+      testNote(s, name, kMsgResidualNone, {r.f});
+  }
+  const bool wholeSpan = r.marks != 0;
+  // The last three years, when the series is long enough.
   const int e = last - 3 * period + 1;
-  if (first + lag >= e) return 0;
+  if (first + lag >= e) {
+    if (second && s.printOff == 0 && s.x11Printing == 0)
+      testNote(s, name, wholeSpan ? kMsgShortPresent : kMsgShortNone);
+    return 0;
+  }
   const anovaResult r3 = onewayAnova(x, e - lag, last, period, lag, g);
-  if (r3.ok) statWithSuffix(s, "RSF3", suffix, r3.f);
+  if (!r3.ok) {
+    logAndNote(s, name, kMsgZeroResidual);
+    return 0;
+  }
+  statWithSuffix(s, "RSF3", suffix, r3.f);
+  if (r3.marks != 0) {
+    if (notes) testNote(s, name, kMsgRecentPresent, {markText(r3.marks)});
+    if (second && !wholeSpan && s.printOff == 0 && s.x11Printing == 0)
+      testNote(s, name, kMsgRecentOnly);
+  } else if (notes) {
+    testNote(s, name, kMsgRecentNone);
+    testNote(s, name, r3.pPercent <= 5 ? kMsgRecentFivePresent
+                                       : kMsgRecentFiveNone);
+  }
+  if (notes) testNote(s, name, kMsgResidualMarks);
   return 0;
 }
 
@@ -185,7 +271,7 @@ int mseasft(x12MainStructure& s, const double* x, int first, int last,
   const int df2 = (years - 1) * (period - 1);
   const double residualMS = residual / df2;
   if (dbleq(residualMS, 0.0)) {
-    xmsput(currentSession(), kCatX12, 626, {});
+    logAndNote(s, shortName(0), kMsgMovingZeroResidual);
     return 0;
   }
   double f = (betweenYears / df1) / residualMS;

@@ -39,8 +39,10 @@ void resetSeriesStatistics(x12MainStructure& state);
 
 // kind 0: stable seasonality on D8 (stableF, stableP, row D8Fs); kind 1:
 // residual seasonality on lag-s/4 differences, whole span and last three
-// years (rows RSF, RSF3 and their A/R forms); kind 2: stable seasonality
-// of the B pass (siStableF, siStableP).  Always 0.
+// years (rows RSF, RSF3 and their A/R forms) with the verdict notes after
+// the tested table; kind 2: stable seasonality of the B pass (siStableF,
+// siStableP).  A test that cannot be made (constant series, zero residual
+// mean square) is reported in the log and as a note.  Always 0.
 int seasft(x12MainStructure& state, const double* x, int first, int last,
            int period, int kind, int print, int second, int table);
 

@@ -6,6 +6,7 @@
 #include "numeric/missing.h"
 #include "numeric/power.h"
 #include "numeric/series.h"
+#include "output/objects.h"
 #include "output/x11_summary.h"
 #include "output/year_by_period.h"
 #include "x11/out_saver.h"
@@ -14,10 +15,14 @@
 #include "zov/bind/logprint.h"
 #include "zov/bind/session.h"
 #include "zov/bind/supervisor.h"
+#include "zov/bind/output.h"
 #include "zov/codes.h"
+#include "zov/rvk.h"
 
 namespace zov {
 namespace {
+
+constexpr int kMsgTrendReplaced = 821;
 
 // 1 for tables of factors and ratios, 0 for tables of levels (kind 3 is a
 // level in the first pass only).
@@ -268,9 +273,16 @@ int table(x12MainStructure& state, const double* series, int first, int last,
   } else {
     internal("In table: Absolute average not working yet.");
   }
-  // 13. Print the table.
+  // 13. Print the table.  A row statistic given by the caller is the
+  // yearly sigma of the extreme-value weights (x11YearSigma, element k for
+  // the k-th year of the sigmas): each row gets the sigma of its own year.
+  const double* rowValues = extra;
+  if (r == kStatCaller && extra != nullptr && s > 0) {
+    const int offset = (first - 1) / s - state.x11YearSigmaFirstYear + 1;
+    rowValues = offset >= 0 ? extra + offset : nullptr;
+  }
   prtsrs(state, title, shortName, r, c, b, v, year, p - 1, m, Y + 1, low, high,
-         pc, extra, labels[0], labels[1], labels[2]);
+         pc, rowValues, labels[0], labels[1], labels[2]);
   // 14. Continuation block.
   if (h > 0) {
     int r2 = iopt == 2 ? 1 : iopt == 5 ? r : 2;
@@ -283,6 +295,18 @@ int table(x12MainStructure& state, const double* series, int first, int last,
            filters ? labels[1] : -1, filters ? labels[2] : -1);
   }
   return 0;
+}
+
+void trendReplacedNote(x12MainStructure& state, int tableNumber,
+                       const char* name) {
+  if (state.outputManager == nullptr || state.printOff != 0 ||
+      state.x11Printing != 0 || tableNumber < 1 || tableNumber > kTableCount ||
+      state.tablePrintFlags[tableNumber] == 0)
+    return;
+  rvkSend(state.outputManager, rvk::kNote,
+          {attrText(rvk::kName, xtvlit(name)),
+           attrText(rvk::kNoteText,
+                    xtvmsga(kCatX12, kMsgTrendReplaced, {name}))});
 }
 
 bool tableSaved(const x12MainStructure& state, int n) {

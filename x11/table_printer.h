@@ -44,4 +44,10 @@ int printAndSave(x12MainStructure& state, const double* series, int first,
                  int last, int kind, int variant, int iopt, const double* extra,
                  int tableNumber);
 
+// The note 821 after a printed trend table (B7, C7, D7, D12) whose values
+// at or below zero were replaced inside the span of the series: the table's
+// short name and the message, when the table is printed.
+void trendReplacedNote(x12MainStructure& state, int tableNumber,
+                       const char* name);
+
 }  // namespace zov

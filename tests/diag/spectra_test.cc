@@ -79,6 +79,30 @@ TEST_F(DiagSpectra, WorkSeriesHoldsTheLogDifferences) {
   EXPECT_EQ(state->fatal, 0);
 }
 
+// Without an X-11 adjustment the seasonal peaks found are those of the
+// unadjusted series: the message says that the series is seasonal and
+// that X-11 adjusted nothing, a warning when nothing adjusts the series
+// and a note when SEATS was asked for; never the warning of peaks left in
+// the adjusted series.
+TEST_F(DiagSpectra, SeasonalPeaksOfAnUnadjustedSeries) {
+  in.saFlag = 0;
+  in.transformPower = 0;  // the model's log
+  struct Case {
+    int seats;
+    const char* said;
+  } const cases[] = {{0, "WARNING: The spectrum of the original series air"},
+                     {1, "NOTE: The spectrum of the original series air"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.seats);
+    state->seatsGiven = c.seats;
+    host.clearLog();
+    x11spc(*state, in, 12);
+    EXPECT_TRUE(host.logContains(c.said));
+    EXPECT_TRUE(host.logContains("the unadjusted series is seasonal"));
+    EXPECT_FALSE(host.logContains("Visually significant seasonal"));
+  }
+}
+
 TEST_F(DiagSpectra, ResidualSpectrumSpanAndPeaks) {
   // 131 residuals from 1949-02 with the spectrum span from 1950-01: the span
   // starts at residual 12 and holds 120 values, so trading-day peaks count.

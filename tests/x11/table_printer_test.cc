@@ -1,6 +1,7 @@
 // The numbered-table printer: values as the decomposition mode shows them,
 // the continuation block of forecasts, the printing switch of the
-// transformation test, and the titles of the first pass's tables.
+// transformation test, the titles of the first pass's tables, the yearly
+// sigma beside the extreme-value weights and the note after a trend table.
 #include "x11/table_printer.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +19,7 @@
 #include "numeric/missing.h"
 #include "output/year_by_period.h"
 #include "tests/x11/printing_area.h"
+#include "x11/extremes.h"
 #include "x11/table_dictionary.h"
 
 namespace zov {
@@ -120,6 +122,92 @@ TEST_F(Printer, PairPrintersChooseOneTable) {
   const std::size_t before = tables();
   tabpair2(s, x.data(), 1, 24, 1, 24, 1, 1, 2, 4, 2, 13, nullptr);
   EXPECT_EQ(tables(), before + 1);
+}
+
+struct WeightsPrinter : testing::PrintingArea<132> {
+  const std::vector<std::vector<cell>>& rows() {
+    return writer.document().steps.back()->root.children.back()->data->rows;
+  }
+};
+
+// C17 shows beside each year the sigma that gave the weights of that year:
+// a weight w strictly between 0 and 1 of an irregular I comes from
+// |I - 1| / sigma = upper - w (upper - lower), so each such weight of a
+// row gives back the row's sigma.  The sigmas run over the whole layout
+// (backcasts included) while the table starts at the first observation.
+TEST_F(WeightsPrinter, C17RowsShowTheSigmaOfTheirOwnWeights) {
+  struct Case {
+    const char* what;
+    int firstBackcast, firstObs, lastObs, lastForecast;
+  } const cases[] = {{"observations only", 1, 1, 120, 120},
+                     {"a year of backcasts and forecasts", 1, 13, 120, 132},
+                     {"from July", 7, 7, 126, 126}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    x12MainStructure& s = *a;
+    s.x11Pass = 3;
+    s.decompositionMode = 0;
+    s.posFirstBackcast = c.firstBackcast;
+    s.posFirstObs = c.firstObs;
+    s.posLastObs = c.lastObs;
+    s.posLastForecast = c.lastForecast;
+    s.forecastCount = c.lastForecast - c.lastObs;
+    s.backcastCount = c.firstObs - c.firstBackcast;
+    // An irregular whose spread grows over the years, with two larger
+    // values a year that the weights grade.
+    std::vector<double> irregular(134, 1.0);
+    for (int t = c.firstBackcast; t <= c.lastForecast; ++t) {
+      const double spread = 0.004 * (1 + (t - 1) / 12 % 4);
+      irregular[t] = 1 + spread * std::sin(1.7 * t);
+      if (t % 12 == 3) irregular[t] = 1 + 2.2 * spread;
+      if (t % 12 == 8) irregular[t] = 1 - 2.6 * spread;
+    }
+    xtrwgt(s, irregular.data(), c.firstBackcast, c.lastForecast,
+           c.firstBackcast, c.lastForecast, 12);
+    table(s, s.x11IrregWeights, c.firstObs, c.lastObs, 17, 1, 4,
+          s.x11YearSigma, 159);
+    const auto& r = rows();
+    const int years = (c.lastObs - 1) / 12 - (c.firstObs - 1) / 12 + 1;
+    ASSERT_EQ(static_cast<int>(r.size()), years);
+    int graded = 0;
+    for (int y = 0; y < years; ++y) {
+      // Year, January .. December, the mark column, the row statistic.
+      ASSERT_EQ(r[y].size(), 15u);
+      EXPECT_EQ(r[y][0].whole, 2000 + (c.firstObs - 1) / 12 + y);
+      const double shown = r[y][14].real;
+      EXPECT_GT(shown, 0) << "row " << y;
+      for (int m = 1; m <= 12; ++m) {
+        const int t = ((c.firstObs - 1) / 12 + y) * 12 + m;
+        if (t < c.firstObs || t > c.lastObs) continue;
+        const double w = s.x11IrregWeights[t];
+        if (w <= 0 || w >= 1) continue;
+        const double sigma = std::fabs(irregular[t] - 1) /
+                             (s.sigmaUpper - w * (s.sigmaUpper - s.sigmaLower));
+        EXPECT_NEAR(shown, 100 * sigma, 1e-9) << "row " << y << " month " << m;
+        ++graded;
+      }
+    }
+    EXPECT_GE(graded, years);
+  }
+}
+
+// A trend table whose values at or below zero were replaced inside the
+// span is followed by note 821 with its name, when it is printed.
+TEST_F(Printer, TrendReplacedNoteFollowsAPrintedTrendTable) {
+  x12MainStructure& s = *a;
+  const auto notes = [&] {
+    return items(host::report::item::note).size();
+  };
+  const std::size_t before = notes();
+  s.tablePrintFlags[125] = 0;
+  trendReplacedNote(s, 125, "C7");
+  EXPECT_EQ(notes(), before);
+  s.tablePrintFlags[125] = 1;
+  trendReplacedNote(s, 125, "C7");
+  ASSERT_EQ(notes(), before + 1);
+  const auto* note = items(host::report::item::note).back();
+  EXPECT_EQ(note->name, "C7");
+  EXPECT_NE(note->title.find("C7"), std::string::npos) << note->title;
 }
 
 TEST(PrinterTitles, FirstPassTablesHaveTheirTitles) {

@@ -1,0 +1,320 @@
+// The E and F tables pass and the notes of the passes, end to end through
+// the zov command: the trading-day-and-holiday column of the F2 measures
+// against a hand computation from the calendar factors of OUT=, the
+// residual seasonality notes of a series whose seasonal amplitude changes
+// half way, the output groups of the E and F tables, the missing
+// autocorrelations of a constant series, E7 with level shifts and the E18
+// range of OUT= under OUTFCST.
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cmath>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/examples/examples_fixture.h"
+
+namespace zov::examples_testing {
+namespace {
+
+using zov::testing::readFile;
+
+// The lines of the listing section that starts with the line beginning
+// `heading`, up to the first blank line after its dashed rule.
+std::vector<std::string> section(const std::string& listing,
+                                 const std::string& heading) {
+  std::vector<std::string> lines;
+  std::istringstream in(listing);
+  std::string line;
+  bool inside = false, ruled = false;
+  while (std::getline(in, line)) {
+    if (!inside) {
+      inside = line.rfind(heading, 0) == 0;
+      continue;
+    }
+    if (line.rfind("----", 0) == 0) {
+      ruled = true;
+      continue;
+    }
+    if (!ruled) continue;
+    if (line.empty()) break;
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+std::vector<std::string> words(const std::string& line) {
+  std::vector<std::string> w;
+  std::istringstream in(line);
+  for (std::string x; in >> x;) w.push_back(x);
+  return w;
+}
+
+// The rows of a section that start with a span (1 to 12), without the
+// footnotes.
+std::vector<std::string> spanRows(const std::vector<std::string>& lines) {
+  std::vector<std::string> rows;
+  for (const std::string& line : lines) {
+    const auto w = words(line);
+    if (!w.empty() && w[0].find_first_not_of("0123456789") == std::string::npos)
+      rows.push_back(line);
+  }
+  return rows;
+}
+
+double number(const std::string& text) {
+  return text == "." ? NAN : std::stod(text);
+}
+
+// The column of OUT= named <series>_<table>, one value a row.
+std::vector<double> column(const table& out, const std::string& name) {
+  std::vector<double> values;
+  std::size_t c = 0;
+  while (c < out[0].size() && out[0][c] != name) ++c;
+  if (c == out[0].size()) return values;
+  for (std::size_t r = 1; r < out.size(); ++r)
+    values.push_back(out[r][c].empty() ? NAN : std::stod(out[r][c]));
+  return values;
+}
+
+bool near(double printed, double computed, double relative) {
+  return std::fabs(printed - computed) <=
+         relative * std::max(1e-6, std::fabs(computed));
+}
+
+// The trading-day-and-holiday column of F2A, F2B and F2F of the calendar
+// example is that of the combined calendar factors D18: the mean absolute
+// percent change over each span, its share of the squared changes in F2B,
+// and its share of the stationary variance in F2F, which relates to the
+// seasonal's by the sums of squared logarithms of D18 and D10.  M1 and M2
+// are formed from the shares that include it.
+TEST_F(Examples, CalendarColumnOfTheF2Measures) {
+  ASSERT_EQ(run("airline_calendar.zov"), 0) << log_;
+  const std::string listing = readFile(folder_ / "listing.txt");
+  const table out = read("airline_calendar_out");
+  ASSERT_GT(out.size(), 144u);
+  const std::vector<double> d18 = column(out, "passengers_D18"),
+                            d10 = column(out, "passengers_D10");
+  ASSERT_EQ(d18.size(), out.size() - 1);
+  const int n = 144;  // 1949-1960; OUT= goes on with a year of forecasts
+  std::vector<double> changes(13), squares(13);
+  for (int k = 1; k <= 12; ++k) {
+    double sum = 0;
+    for (int t = 0; t + k < n; ++t)
+      sum += std::fabs(100 * (d18[t + k] - d18[t]) / d18[t]);
+    changes[k] = sum / (n - k);
+    squares[k] = changes[k] * changes[k];
+  }
+  EXPECT_GT(changes[1], 1);
+  // F2A: span, O, CI, I, C, S, P, TD&H, MCD, E1, E2, E3.
+  const auto f2a = spanRows(section(listing, "F2A "));
+  ASSERT_EQ(f2a.size(), 12u);
+  std::vector<std::vector<double>> a(13);
+  for (const std::string& line : f2a) {
+    const auto w = words(line);
+    ASSERT_EQ(w.size(), 12u) << line;
+    const int k = std::stoi(w[0]);
+    for (const std::string& x : w) a[k].push_back(number(x));
+    EXPECT_TRUE(near(a[k][7], changes[k], 1e-5)) << line;
+  }
+  // F2B: span, I, C, S, P, TD&H, Total, RMS; the shares of the squared
+  // changes of the modified irregular (E3), C, S, P and TD&H.
+  const auto f2b = spanRows(section(listing, "F2B "));
+  ASSERT_EQ(f2b.size(), 12u);
+  for (const std::string& line : f2b) {
+    const auto w = words(line);
+    ASSERT_EQ(w.size(), 8u) << line;
+    const int k = std::stoi(w[0]);
+    const double total = a[k][11] * a[k][11] + a[k][4] * a[k][4] +
+                         a[k][5] * a[k][5] + a[k][6] * a[k][6] + squares[k];
+    EXPECT_GT(number(w[5]), 0) << line;
+    EXPECT_TRUE(near(number(w[5]), 100 * squares[k] / total, 1e-4)) << line;
+  }
+  // F2F: I, C, S, P, TD&H, Total.
+  const auto f2f = section(listing, "F2F ");
+  ASSERT_EQ(f2f.size(), 1u);
+  const auto f = words(f2f[0]);
+  ASSERT_EQ(f.size(), 6u);
+  double logS = 0, logTd = 0;
+  for (int t = 0; t < n; ++t) {
+    logS += std::log(d10[t]) * std::log(d10[t]);
+    logTd += std::log(d18[t]) * std::log(d18[t]);
+  }
+  EXPECT_GT(number(f[4]), 0);
+  EXPECT_TRUE(near(number(f[4]), number(f[2]) * logTd / logS, 1e-4))
+      << f2f[0];
+  double sum = 0;
+  for (int i = 0; i < 5; ++i) sum += number(f[i]);
+  EXPECT_TRUE(near(number(f[5]), sum, 1e-5)) << f2f[0];
+  // M1 from the irregular's share over three months (less the prior
+  // factors'), M2 from its share of the stationary variance.
+  std::map<std::string, double> m;
+  for (const std::string& line : section(listing, "Item  Statistic")) {
+    const auto w = words(line);
+    if (w.size() >= 2) m[w[w.size() - 2]] = number(w.back());
+  }
+  const auto b3 = words(f2b[2]);
+  EXPECT_TRUE(near(m["M1"],
+                   10 * number(b3[1]) / 100 / (1 - number(b3[4]) / 100), 1e-4))
+      << m["M1"];
+  EXPECT_TRUE(near(m["M2"], 10 * number(f[0]) / std::fabs(100 - number(f[3])),
+                   1e-4))
+      << m["M2"];
+}
+
+// The residual seasonality test of D11: an airline series whose seasonal
+// amplitude changes sharply half way, adjusted with a 3x9 seasonal filter
+// that cannot follow the change, leaves seasonality in the recent years of
+// the adjusted series, which the notes after D11 report; for the airline
+// series itself they find none.
+TEST_F(Examples, ResidualSeasonalityNotesAfterD11) {
+  const table airline = readData("airline");
+  {
+    std::ofstream data(folder_ / "data" / "changing.csv");
+    data << "date,passengers\n";
+    for (std::size_t i = 1; i < airline.size(); ++i) {
+      const int t = static_cast<int>(i) - 1;
+      double y = std::stod(airline[i][1]);
+      if (t >= 72) y *= 1 + 0.5 * std::cos(2 * M_PI * (t % 12) / 12.0);
+      data << airline[i][0] << "," << y << "\n";
+    }
+  }
+  const auto program = [&](const char* member) {
+    std::ofstream(folder_ / "p.zov")
+        << "libname ex \"data\"; proc x12 data=ex." << member
+        << " date=date; var passengers; transform function=log;"
+           " arima model=((0,1,1)(0,1,1)); x11 seasonalma=s3x9; run;";
+    return run("p.zov");
+  };
+  const std::string present = "Residual seasonality present",
+                    heading = "Test for the presence of residual seasonality";
+  ASSERT_EQ(program("changing"), 0) << log_;
+  std::string listing = readFile(folder_ / "listing.txt");
+  const auto d11 = listing.find("\nD11 "), d12 = listing.find("\nD12 ");
+  ASSERT_NE(d11, std::string::npos);
+  const auto found = listing.find(present, d11);
+  ASSERT_NE(found, std::string::npos) << listing.substr(d11, d12 - d11);
+  EXPECT_LT(found, d12);
+  EXPECT_LT(listing.find(heading, d11), found);
+  EXPECT_NE(listing.find("Residual seasonality present in the last three "
+                         "years (**)",
+                         d11),
+            std::string::npos);
+  ASSERT_EQ(program("airline"), 0) << log_;
+  listing = readFile(folder_ / "listing.txt");
+  EXPECT_EQ(occurrences(listing, present), 0u);
+  EXPECT_EQ(occurrences(listing, "No evidence of residual seasonality in the "
+                                 "entire series"),
+            1u);
+}
+
+// A constant series has an irregular without variation: its
+// autocorrelations (F2G) are missing in the listing and in OUTSTAT=, not
+// 0/0, and the log says which component is constant.
+TEST_F(Examples, ConstantSeriesHasNoIrregularAutocorrelations) {
+  {
+    std::ofstream data(folder_ / "data" / "flat.csv");
+    data << "date,value\n";
+    for (int t = 0; t < 96; ++t)
+      data << 2000 + t / 12 << "-" << (t % 12 < 9 ? "0" : "") << t % 12 + 1
+           << "-01,100\n";
+  }
+  std::ofstream(folder_ / "p.zov")
+      << "libname ex \"data\"; libname res \"out\"; proc x12 data=ex.flat"
+         " date=date outstat=res.flat_stat; var value; x11; run;";
+  run("p.zov");
+  const std::string listing = readFile(folder_ / "listing.txt");
+  const auto acf = section(listing, "F2G ");
+  ASSERT_EQ(acf.size(), 1u) << listing;
+  const auto w = words(acf[0]);
+  ASSERT_EQ(w.size(), 15u) << acf[0];
+  for (std::size_t k = 1; k < w.size(); ++k) EXPECT_EQ(w[k], ".") << k;
+  // No word or cell of the listing or of OUTSTAT= is a NaN or infinity.
+  const auto nonFinite = [](const std::string& word) {
+    std::string w;
+    for (char ch : word)
+      if (ch != '-' && ch != '+') w += static_cast<char>(std::tolower(ch));
+    return w == "nan" || w == "inf" || w == "infinity";
+  };
+  for (const std::string& word : words(listing))
+    EXPECT_FALSE(nonFinite(word)) << word;
+  for (const auto& row : read("flat_stat"))
+    for (const std::string& cell : row) EXPECT_FALSE(nonFinite(cell)) << cell;
+  EXPECT_NE(log_.find("The irregular is constant"), std::string::npos)
+      << log_;
+}
+
+// E7 shows the changes of the trend-cycle that D12 shows: with level
+// shifts found by the search (three in 1951-1953 at this critical value)
+// that the adjusted series does not keep, the trend with the shifts put
+// back.
+TEST_F(Examples, E7FollowsTheTrendWithItsLevelShifts) {
+  std::ofstream(folder_ / "p.zov")
+      << "libname ex \"data\"; libname res \"out\"; proc x12 data=ex.airline"
+         " date=date; var passengers; transform function=log;"
+         " arima model=((0,1,1)(0,1,1)); outlier type=ls cv=3.0; x11;"
+         " output out=res.ls d12; run;";
+  ASSERT_EQ(run("p.zov"), 0) << log_;
+  const std::string listing = readFile(folder_ / "listing.txt");
+  ASSERT_NE(listing.find("LSJUN1951"), std::string::npos);
+  const std::vector<double> d12 = column(read("ls"), "passengers_D12");
+  ASSERT_GE(d12.size(), 144u);
+  int compared = 0;
+  for (const std::string& line : section(listing, "E7 ")) {
+    const auto w = words(line);
+    if (w.empty() || w[0].size() != 4 ||
+        w[0].find_first_not_of("0123456789") != std::string::npos)
+      continue;  // the summary rows
+    ASSERT_GE(w.size(), 13u) << line;
+    const int year = std::stoi(w[0]);
+    for (int m = 1; m <= 12; ++m) {
+      const int t = (year - 1949) * 12 + m - 1;
+      if (t == 0) continue;
+      EXPECT_NEAR(number(w[m]), 100 * (d12[t] / d12[t - 1] - 1), 6e-5)
+          << year << " " << m;
+      ++compared;
+    }
+  }
+  EXPECT_EQ(compared, 143);
+}
+
+// With OUTFCST the OUT= data set holds E18 over the forecasts too (a year
+// of them here); without it E18 ends at the last observation.
+TEST_F(Examples, E18RangeUnderOutfcst) {
+  for (const bool outfcst : {false, true}) {
+    SCOPED_TRACE(outfcst);
+    std::ofstream(folder_ / "p.zov")
+        << "libname ex \"data\"; libname res \"out\"; proc x12 data=ex.airline"
+           " date=date; var passengers; transform function=log;"
+           " arima model=((0,1,1)(0,1,1)); x11"
+        << (outfcst ? " outfcst" : "") << "; output out=res.e a1 e18; run;";
+    ASSERT_EQ(run("p.zov"), 0) << log_;
+    const table out = read("e");
+    EXPECT_EQ(out.size(), outfcst ? 157u : 145u);
+    const std::vector<double> e18 = column(out, "passengers_E18");
+    ASSERT_EQ(e18.size(), out.size() - 1);
+    for (std::size_t t = 0; t < 144; ++t) EXPECT_GT(e18[t], 0) << t;
+    // Past the last observation no ratio of two unformed series is shown.
+    for (std::size_t t = 144; t < e18.size(); ++t)
+      EXPECT_TRUE(std::isnan(e18[t]) || e18[t] != 1.0) << t;
+  }
+}
+
+// The E tables and the F tables are groups of their own in the listing.
+TEST_F(Examples, ETablesAndFTablesGroups) {
+  ASSERT_EQ(run("airline.zov"), 0) << log_;
+  const std::string listing = readFile(folder_ / "listing.txt");
+  const auto e = listing.find("\nE Tables\n"), f = listing.find("\nF Tables\n");
+  ASSERT_NE(e, std::string::npos);
+  ASSERT_NE(f, std::string::npos);
+  EXPECT_LT(listing.find("\nD Tables\n"), e);
+  EXPECT_LT(e, listing.find("\nE5 "));
+  EXPECT_LT(listing.find("\nE18 "), f);
+  EXPECT_LT(f, listing.find("\nF2A "));
+}
+
+}  // namespace
+}  // namespace zov::examples_testing
