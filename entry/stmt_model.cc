@@ -1,6 +1,7 @@
 // Readers of the model statements: ARIMA, ESTIMATE, AUTOMDL, PICKMDL,
 // IDENTIFY, CHECK and OUTLIER, and the AUTOMDL messages after the walk.
 #include <algorithm>
+#include <cmath>
 
 #include "common/messages.h"
 #include "entry/reader.h"
@@ -214,7 +215,7 @@ void x12outl(x12MainStructure& state, statementNode& node) {
   if (node.bit(tcCv)) readReal(node, tcCvSlot, o.tcCv);
   if (node.slot(almostSlot).given()) {
     const double almost = numberOf(node, almostSlot);
-    if (!(almost > 0)) {
+    if (!(almost > 0) || !std::isfinite(almost)) {
       message637(2003, {almost});
       statementError(state);
       return;
