@@ -52,6 +52,17 @@ struct lagList {
   double* values = nullptr;       // starting values
 };
 
+// The differencing a model may have, from the ARIMA statement or a stored
+// model: at most three nonseasonal differences (they remove a quadratic
+// trend) and two seasonal ones; each further difference only adds noise and
+// makes the forecast variance grow faster than any series does.
+inline constexpr int kMaxDiffOrder = 3;
+inline constexpr int kMaxSeasonalDiffOrder = 2;
+// The Box-Cox powers of TRANSFORM POWER= and of a stored model: -3 to 3,
+// so that the power of every value the series reader accepts (1e-28 to 1e13
+// in magnitude) and its square stay finite.
+inline constexpr double kMaxBoxCoxPower = 3;
+
 // Orders of an ARIMA model (p d q)(P D Q) with its period (0 means the
 // series' own period), then six lag lists: nonseasonal AR, seasonal AR,
 // nonseasonal MA, seasonal MA, and two further lists.

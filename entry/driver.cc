@@ -30,6 +30,7 @@
 #include "zov/bind/session.h"
 #include "zov/bind/supervisor.h"
 #include "zov/codes.h"
+#include "zov/kernel.h"
 #include "zov/nonlocal.h"
 #include "zov/rvk.h"
 
@@ -277,8 +278,13 @@ void x12vdrv(x12MainStructure& s) {
           // cannot be prepared: the step ends with 108/1008 and keeps the
           // results of the other series and groups.
           if (s.fatal) s.seriesFailed = s.byGroupFailed = 1;
-        } catch (const engineJump&) {
-          xmsput(session, kCatX12, 78, {procName(s), seriesName(s)});
+        } catch (const engineJump& jump) {
+          // A floating-point condition is reported as what it is, not as
+          // an interrupt.
+          const int number = jump.code == kFloatOverflow  ? 8340
+                             : jump.code == kFloatInvalid ? 8341
+                                                          : 78;
+          xmsput(session, kCatX12, number, {procName(s), seriesName(s)});
           xmsput(session, kCatX12, msgno::kSeriesNotAdjusted, {seriesName(s)});
           s.seriesFailed = 1;
         }

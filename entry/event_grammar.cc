@@ -26,10 +26,15 @@ constexpr option kProcOptions[] = {{.names = "DATA",
                                     .slot = opt::evproc::dataSlot,
                                     .actions = kDataAction}};
 
+// An interval given as a number (INTERVAL=, PULSE=, PERIOD=) counts periods:
+// at least one, a 32-bit count.
+constexpr range kIntervalCount = from(1, kLargestInt32);
+
 constexpr option kIdOptions[] = {{.names = "INTERVAL",
                                   .kind = valueKind::interval,
                                   .slot = opt::evproc::intervalSlot,
-                                  .slot2 = opt::evproc::intervalNumberSlot}};
+                                  .slot2 = opt::evproc::intervalNumberSlot,
+                                  .values = kIntervalCount}};
 
 // ---------------------------------------------------------------------------
 // Attributes of a definition or key (after "/").
@@ -48,16 +53,21 @@ constexpr choice kRules[] = {
 constexpr choice kSlopes[] = {{.names = "DECAY", .value = 1},
                               {.names = "GROWTH", .value = 2}};
 
+// DURATION= and SHIFT= count pulse intervals or observations: at most the
+// longest series a step reads (0xFFFFFFF observations) either way.
+constexpr double kMostObservations = 268435455;
 constexpr option kBefore[] = {{.names = "DURATION",
                                .kind = valueKind::integer,
-                               .slot = opt::evdef::durationBeforeSlot},
+                               .slot = opt::evdef::durationBeforeSlot,
+                               .values = from(0, kMostObservations)},
                               {.names = "SLOPE",
                                .kind = valueKind::choice,
                                .slot = opt::evdef::slopeBeforeSlot,
                                .choices = kSlopes}};
 constexpr option kAfter[] = {{.names = "DURATION",
                               .kind = valueKind::integer,
-                              .slot = opt::evdef::durationAfterSlot},
+                              .slot = opt::evdef::durationAfterSlot,
+                              .values = from(0, kMostObservations)},
                              {.names = "SLOPE",
                               .kind = valueKind::choice,
                               .slot = opt::evdef::slopeAfterSlot,
@@ -80,10 +90,14 @@ constexpr option kAttributes[] = {{.names = "TYPE",
                                    .choices = kTypes},
                                   {.names = "VALUE",
                                    .kind = valueKind::number,
-                                   .slot = opt::evdef::valueSlot},
+                                   .slot = opt::evdef::valueSlot,
+                                   .values = kFinite},
+                                  // The decay rate of a temporary change,
+                                  // as OUTLIER TCRATE= takes it.
                                   {.names = "TCPARM",
                                    .kind = valueKind::number,
-                                   .slot = opt::evdef::tcParmSlot},
+                                   .slot = opt::evdef::tcParmSlot,
+                                   .values = between(0, 1)},
                                   {.names = "BEFORE",
                                    .kind = valueKind::subOptions,
                                    .bit = opt::evdef::before,
@@ -94,15 +108,19 @@ constexpr option kAttributes[] = {{.names = "TYPE",
                                    .subOptions = kAfter},
                                   {.names = "SHIFT",
                                    .kind = valueKind::integer,
-                                   .slot = opt::evdef::shiftSlot},
+                                   .slot = opt::evdef::shiftSlot,
+                                   .values = from(-kMostObservations,
+                                                  kMostObservations)},
                                   {.names = "PULSE",
                                    .kind = valueKind::interval,
                                    .slot = opt::evdef::pulseSlot,
-                                   .slot2 = opt::evdef::pulseNumberSlot},
+                                   .slot2 = opt::evdef::pulseNumberSlot,
+                                   .values = kIntervalCount},
                                   {.names = "PERIOD",
                                    .kind = valueKind::interval,
                                    .slot = opt::evdef::periodSlot,
-                                   .slot2 = opt::evdef::periodNumberSlot},
+                                   .slot2 = opt::evdef::periodNumberSlot,
+                                   .values = kIntervalCount},
                                   kRule,
                                   kLabel,
                                   kLocale};

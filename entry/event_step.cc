@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "common/parsed_lists.h"
+#include "entry/option_ranges.h"
 #include "entry/parse.h"
 #include "event/event.h"
 #include "event/statement_options.h"
@@ -75,6 +76,19 @@ bool eventProcedureStep(procInstance& instance) {
   if (call != 0 || instance.firstStatement == nullptr) {
     xrcset(kRcDataError, kRcKindPlain);
     return true;
+  }
+
+  // A value outside its option's range ends the step before any statement
+  // is read.
+  for (const statementNode* node = instance.firstStatement; node != nullptr;
+       node = node->next) {
+    rangeFault fault;
+    if (outOfRange(event ? kEventGrammar : kDatekeyGrammar, *node,
+                   node == instance.firstStatement, fault)) {
+      reportRange(fault);
+      xrcset(kRcStatements, kRcKindPlain);
+      return true;
+    }
   }
 
   // The time axis of the dummy and occurrence rows: DATA= with its ID

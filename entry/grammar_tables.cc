@@ -6,9 +6,11 @@
 #include <array>
 #include <string_view>
 
+#include "common/statements.h"
 #include "entry/list_statements.h"
 #include "entry/parse.h"
 #include "entry/stmt_options.h"
+#include "tsdata/step_data.h"
 #include "zov/grammar.h"
 
 namespace zov {
@@ -393,6 +395,10 @@ constexpr choice kPlots[] = {
 constexpr choice kPlotsOnly[] = {
     {.names = "ONLY", .does = {bit(opt::proc::plotsOnly)}}};
 
+// Seasonal periods: 4 (quarterly) and 12 (monthly) only; the interval and
+// period check refuses any other with 637/18.
+constexpr range kPeriods = byReader(from(4, 12));
+
 constexpr element kSpan[] = {
     {.kind = valueKind::text8, .slot = opt::proc::spanStartSlot},
     {.kind = valueKind::text8, .slot = opt::proc::spanEndSlot}};
@@ -412,11 +418,13 @@ constexpr option kProcOptions[] = {
     {.names = "INTERVAL",
      .kind = valueKind::interval,
      .slot = opt::proc::intervalSlot,
-     .slot2 = opt::proc::intervalNumberSlot},
+     .slot2 = opt::proc::intervalNumberSlot,
+     .values = kPeriods},
     {.names = "SEASONS|SEASON",
      .kind = valueKind::integer,
      .bit = opt::proc::seasons,
-     .slot = opt::proc::seasonsSlot},
+     .slot = opt::proc::seasonsSlot,
+     .values = kPeriods},
     {.names = "SPAN", .kind = valueKind::tuple, .elements = kSpan},
     {.names = "NOPRINT", .bit = opt::proc::noPrint},
     {.names = "NOTRIMMISS", .bit = opt::proc::noTrimMiss},
@@ -485,7 +493,8 @@ constexpr option kUserSlash[] = {{.names = "USERTYPE",
                                  {.names = "B",
                                   .kind = valueKind::numberList,
                                   .slot = opt::proc::userValuesSlot,
-                                  .slot2 = opt::proc::userFixedSlot}};
+                                  .slot2 = opt::proc::userFixedSlot,
+                                  .values = kFinite}};
 
 constexpr option kUserList = {.names = "",
                               .kind = valueKind::variables,
@@ -540,9 +549,14 @@ constexpr choice kSeasonalMa[] = {
 constexpr choice kX11Type[] = {{.names = "SA", .value = 0},
                                {.names = "SUMMARY", .value = 1},
                                {.names = "TREND", .value = 2}};
+// Sigma limits are multiples of the irregular's standard deviation.
 constexpr element kSigmaLim[] = {
-    {.kind = valueKind::number, .slot = opt::x11::sigmaLowerSlot},
-    {.kind = valueKind::number, .slot = opt::x11::sigmaUpperSlot}};
+    {.kind = valueKind::number,
+     .slot = opt::x11::sigmaLowerSlot,
+     .values = above(0)},
+    {.kind = valueKind::number,
+     .slot = opt::x11::sigmaUpperSlot,
+     .values = above(0)}};
 
 constexpr option kX11Options[] = {
     {.names = "MODE",
@@ -567,10 +581,13 @@ constexpr option kX11Options[] = {
      .listBit = opt::x11::seasonalMaList,
      .many = true,
      .choices = kSeasonalMa},
+    // An odd Henderson filter length: 3 (the shortest that smooths) to 101;
+    // the reader refuses an even length with 637/42.
     {.names = "TRENDMA",
      .kind = valueKind::integer,
      .bit = opt::x11::trendMa,
-     .slot = opt::x11::trendMaSlot},
+     .slot = opt::x11::trendMaSlot,
+     .values = byReader(from(3, 101))},
     {.names = "SIGMALIM",
      .kind = valueKind::tuple,
      .bit = opt::x11::sigmaLim,
@@ -590,13 +607,20 @@ constexpr choice kFunction[] = {
     {.names = "INVERSE", .does = {bit(opt::transform::functionInverse)}},
     {.names = "LOGISTIC", .does = {bit(opt::transform::functionLogistic)}},
     {.names = "AUTO", .does = {bit(opt::transform::functionAuto)}}};
+// POWER=: a Box-Cox power (kMaxBoxCoxPower).
 constexpr option kTransformOptions[] = {{.names = "POWER",
                                          .kind = valueKind::number,
                                          .bit = opt::transform::power,
-                                         .slot = opt::transform::powerSlot},
+                                         .slot = opt::transform::powerSlot,
+                                         .values = from(-kMaxBoxCoxPower,
+                                                        kMaxBoxCoxPower)},
                                         {.names = "FUNCTION|TYPE",
                                          .kind = valueKind::choice,
                                          .choices = kFunction}};
+
+// LEAD= and BACKCAST=: as many values as the series arrays hold beyond the
+// series at either end.
+constexpr range kExtension = from(0, kSeriesSpare);
 
 // YEARSEAS adds the two variables _YEAR_ and _SEASON_.
 constexpr option kSeatsOptions[] = {
@@ -608,48 +632,74 @@ constexpr option kSeatsOptions[] = {
     {.names = "LEAD",
      .kind = valueKind::integer,
      .bit = opt::seats::lead,
-     .slot = opt::seats::leadSlot},
+     .slot = opt::seats::leadSlot,
+     .values = kExtension},
     {.names = "BACKCAST|NBACK|NBACKCAST",
      .kind = valueKind::integer,
      .bit = opt::seats::backcast,
-     .slot = opt::seats::backcastSlot}};
+     .slot = opt::seats::backcastSlot,
+     .values = kExtension}};
 
 constexpr option kForecastOptions[] = {
     {.names = "LEAD",
      .kind = valueKind::integer,
      .bit = opt::forecast::lead,
-     .slot = opt::forecast::leadSlot},
+     .slot = opt::forecast::leadSlot,
+     .values = kExtension},
     {.names = "BACKCAST|NBACK|NBACKCAST",
      .kind = valueKind::integer,
      .bit = opt::forecast::backcast,
-     .slot = opt::forecast::backcastSlot},
+     .slot = opt::forecast::backcastSlot,
+     .values = kExtension},
     {.names = "OUT1STEP|OUTONESTEP", .bit = opt::forecast::out1Step},
     {.names = "OUTBKCST|OUTBACKCAST", .bit = opt::forecast::outBkcst},
     {.names = "OUTFCST|OUTFORECAST", .bit = opt::forecast::outFcst},
+    // A confidence level's complement; the reader refuses others with
+    // 637/2706.
     {.names = "ALPHA",
      .kind = valueKind::number,
-     .slot = opt::forecast::alphaSlot}};
+     .slot = opt::forecast::alphaSlot,
+     .values = byReader(between(0, 1))}};
 
 // ---------------------------------------------------------------------------
 // Model statements.
 
-constexpr element kNonseasonal[] = {
-    {.kind = valueKind::integer, .slot = opt::arima::pSlot, .optional = false},
-    {.kind = valueKind::integer, .slot = opt::arima::dSlot, .optional = false},
-    {.kind = valueKind::integer, .slot = opt::arima::qSlot, .optional = false}};
+// ARIMA orders: AR and MA orders up to the model tables' 36 lags (the model
+// set-up of each series refuses orders whose lags at the series' period pass
+// them, 637/1930-1933); differencing as kMaxDiffOrder says.
+constexpr range kArmaOrder = from(0, 36);
+constexpr element kNonseasonal[] = {{.kind = valueKind::integer,
+                                     .slot = opt::arima::pSlot,
+                                     .optional = false,
+                                     .values = kArmaOrder},
+                                    {.kind = valueKind::integer,
+                                     .slot = opt::arima::dSlot,
+                                     .optional = false,
+                                     .values = from(0, kMaxDiffOrder)},
+                                    {.kind = valueKind::integer,
+                                     .slot = opt::arima::qSlot,
+                                     .optional = false,
+                                     .values = kArmaOrder}};
 constexpr element kSeasonal[] = {{.kind = valueKind::integer,
                                   .slot = opt::arima::seasonalPSlot,
-                                  .optional = false},
+                                  .optional = false,
+                                  .values = kArmaOrder},
                                  {.kind = valueKind::integer,
                                   .slot = opt::arima::seasonalDSlot,
-                                  .optional = false},
+                                  .optional = false,
+                                  .values = from(0, kMaxSeasonalDiffOrder)},
                                  {.kind = valueKind::integer,
                                   .slot = opt::arima::seasonalQSlot,
-                                  .optional = false}};
+                                  .optional = false,
+                                  .values = kArmaOrder}};
+// The model's period: 0 (the series' own), 4 or 12; the reader refuses any
+// other with 637/39.
 constexpr element kModel[] = {
     {.kind = valueKind::tuple, .sub = kNonseasonal, .optional = false},
     {.kind = valueKind::tuple, .sub = kSeasonal},
-    {.kind = valueKind::integer, .slot = opt::arima::periodSlot}};
+    {.kind = valueKind::integer,
+     .slot = opt::arima::periodSlot,
+     .values = byReader(from(0, 12))}};
 constexpr option kArimaOptions[] = {{.names = "MODEL",
                                      .kind = valueKind::tuple,
                                      .bit = opt::arima::model,
@@ -663,14 +713,19 @@ constexpr choice kExact[] = {{.names = "ARMA", .does = exactTerms(1, 1)},
                              {.names = "MA", .does = exactTerms(0, 1)},
                              {.names = "NONE", .does = exactTerms(0, 0)}};
 constexpr option kEstimateOptions[] = {
+    // At least one iteration; a 32-bit count.
     {.names = "MAXITER",
      .kind = valueKind::integer,
      .bit = opt::estimate::maxIter,
-     .slot = opt::estimate::maxIterSlot},
+     .slot = opt::estimate::maxIterSlot,
+     .values = from(1, kLargestInt32)},
+    // A relative change: 1 or more would take the starting values as
+    // converged.
     {.names = "TOL",
      .kind = valueKind::number,
      .bit = opt::estimate::tol,
-     .slot = opt::estimate::tolSlot},
+     .slot = opt::estimate::tolSlot,
+     .values = between(0, 1)},
     {.names = "ITPRINT", .bit = opt::estimate::itPrint},
     {.names = "PRINTERR", .bit = opt::estimate::printErr},
     {.names = "EXACT",
@@ -691,15 +746,28 @@ constexpr choice kAutomdlPrint[] = {
     {.names = "AUTOLJUNGBOX", .does = {bit(opt::automdl::printAutoLjungBox)}},
     {.names = "ALL", .does = {bit(opt::automdl::printAll)}},
     {.names = "ONLY", .does = {bit(opt::automdl::printOnly)}}};
-constexpr element kMaxOrder[] = {
-    {.kind = valueKind::integer, .slot = opt::automdl::maxOrderSlot},
-    {.kind = valueKind::integer, .slot = opt::automdl::maxOrderSeasonalSlot}};
-constexpr element kDiffOrder[] = {
-    {.kind = valueKind::integer, .slot = opt::automdl::diffOrderSlot},
-    {.kind = valueKind::integer, .slot = opt::automdl::diffOrderSeasonalSlot}};
-constexpr element kMaxDiff[] = {
-    {.kind = valueKind::integer, .slot = opt::automdl::maxDiffSlot},
-    {.kind = valueKind::integer, .slot = opt::automdl::maxDiffSeasonalSlot}};
+// The automatic model method's search: ARMA orders up to 4 nonseasonal and
+// 2 seasonal, differencing up to 2 nonseasonal and 1 seasonal (its unit-root
+// tests go no further).
+constexpr element kMaxOrder[] = {{.kind = valueKind::integer,
+                                  .slot = opt::automdl::maxOrderSlot,
+                                  .values = from(1, 4)},
+                                 {.kind = valueKind::integer,
+                                  .slot = opt::automdl::maxOrderSeasonalSlot,
+                                  .values = from(1, 2)}};
+constexpr element kFixedDiff[] = {
+    {.kind = valueKind::integer,
+     .slot = opt::automdl::diffOrderSlot,
+     .values = from(0, 2)},
+    {.kind = valueKind::integer,
+     .slot = opt::automdl::diffOrderSeasonalSlot,
+     .values = from(0, 1)}};
+constexpr element kMaxDiff[] = {{.kind = valueKind::integer,
+                                 .slot = opt::automdl::maxDiffSlot,
+                                 .values = from(1, 2)},
+                                {.kind = valueKind::integer,
+                                 .slot = opt::automdl::maxDiffSeasonalSlot,
+                                 .values = from(1, 1)}};
 constexpr choice kDiffId[] = {{.names = "EXACT", .value = 1},
                               {.names = "COND|CONDITIONAL", .value = 0},
                               {.names = "EXACTFIRST", .value = 2}};
@@ -722,19 +790,25 @@ constexpr option kAutomdlOptions[] = {
     {.names = "DIFFORDER",
      .kind = valueKind::tuple,
      .bit = opt::automdl::diffOrder,
-     .elements = kDiffOrder},
+     .elements = kFixedDiff},
+    // A probability of the Ljung-Box statistic.
     {.names = "LJUNGBOXLIMIT",
      .kind = valueKind::number,
      .bit = opt::automdl::ljungBoxLimit,
-     .slot = opt::automdl::ljungBoxLimitSlot},
+     .slot = opt::automdl::ljungBoxLimitSlot,
+     .values = between(0, 1)},
+    // The fraction by which the outlier critical value is lowered.
     {.names = "REDUCECV",
      .kind = valueKind::number,
      .bit = opt::automdl::reduceCv,
-     .slot = opt::automdl::reduceCvSlot},
+     .slot = opt::automdl::reduceCvSlot,
+     .values = between(0, 1)},
+    // A critical t value of the ARMA coefficients.
     {.names = "ARMACV",
      .kind = valueKind::number,
      .bit = opt::automdl::armaCv,
-     .slot = opt::automdl::armaCvSlot},
+     .slot = opt::automdl::armaCvSlot,
+     .values = above(0)},
     {.names = "MAXDIFF",
      .kind = valueKind::tuple,
      .bit = opt::automdl::maxDiff,
@@ -753,7 +827,8 @@ constexpr option kAutomdlOptions[] = {
     {.names = "MAXEXACTFIRST|DIFFIDITER",
      .kind = valueKind::integer,
      .bit = opt::automdl::maxExactFirst,
-     .slot = opt::automdl::maxExactFirstSlot}};
+     .slot = opt::automdl::maxExactFirstSlot,
+     .values = from(1, kLargestInt32)}};
 
 constexpr choice kPickMethod[] = {{.names = "BEST", .value = 0},
                                   {.names = "FIRST", .value = 1}};
@@ -778,37 +853,51 @@ constexpr option kPickmdlOptions[] = {{.names = "MDLVAR",
                                        .kind = valueKind::choice,
                                        .slot = opt::pickmdl::outOfSampleSlot,
                                        .choices = kYesNo},
+                                      // A sum of MA coefficients.
                                       {.names = "OVERDIFF",
                                        .kind = valueKind::number,
-                                       .slot = opt::pickmdl::overDiffSlot},
+                                       .slot = opt::pickmdl::overDiffSlot,
+                                       .values = above(0, 1)},
+                                      // Percentages.
                                       {.names = "FCSTLIM",
                                        .kind = valueKind::number,
-                                       .slot = opt::pickmdl::fcstLimSlot},
+                                       .slot = opt::pickmdl::fcstLimSlot,
+                                       .values = from(0, 100)},
                                       {.names = "BCSTLIM",
                                        .kind = valueKind::number,
-                                       .slot = opt::pickmdl::bcstLimSlot},
+                                       .slot = opt::pickmdl::bcstLimSlot,
+                                       .values = from(0, 100)},
                                       {.names = "QLIM",
                                        .kind = valueKind::number,
-                                       .slot = opt::pickmdl::qLimSlot},
+                                       .slot = opt::pickmdl::qLimSlot,
+                                       .values = from(0, 100)},
                                       {.names = "ARIMAMISS",
                                        .kind = valueKind::choice,
                                        .slot = opt::pickmdl::arimaMissSlot,
                                        .choices = kArimaMiss}};
 
+// Autocorrelation lags: at least one; a 32-bit count (the autocorrelations
+// stop at one lag short of the series' length).
+constexpr range kLags = from(1, kLargestInt32);
+
 constexpr option kIdentifyOptions[] = {
+    // Differencing orders as the automatic method tests them.
     {.names = "DIFF",
      .kind = valueKind::numberList,
      .bit = opt::identify::diff,
-     .slot = opt::identify::diffSlot},
+     .slot = opt::identify::diffSlot,
+     .values = from(0, 2)},
     {.names = "SDIFF",
      .kind = valueKind::numberList,
      .bit = opt::identify::sdiff,
-     .slot = opt::identify::sdiffSlot},
+     .slot = opt::identify::sdiffSlot,
+     .values = from(0, 1)},
     {.names = "PRINTREG", .bit = opt::identify::printReg},
     {.names = "MAXLAG|NLAGS",
      .kind = valueKind::integer,
      .bit = opt::identify::maxLag,
-     .slot = opt::identify::maxLagSlot}};
+     .slot = opt::identify::maxLagSlot,
+     .values = kLags}};
 
 // CHECK PRINT= items 1-7, then ALL and NONE.
 constexpr choice kCheckPrint[] = {
@@ -824,7 +913,8 @@ constexpr choice kCheckPrint[] = {
 constexpr option kCheckOptions[] = {{.names = "MAXLAG|NLAGS",
                                      .kind = valueKind::integer,
                                      .bit = opt::check::maxLag,
-                                     .slot = opt::check::maxLagSlot},
+                                     .slot = opt::check::maxLagSlot,
+                                     .values = kLags},
                                     {.names = "PRINT",
                                      .kind = valueKind::choice,
                                      .bit = opt::check::print,
@@ -845,26 +935,34 @@ constexpr choice kCvMethod[] = {{.names = "CORRECTED|C", .value = 0},
 constexpr element kOutlierSpan[] = {
     {.kind = valueKind::text8, .slot = opt::outlier::spanStartSlot},
     {.kind = valueKind::text8, .slot = opt::outlier::spanEndSlot}};
+// Critical values of the outlier t statistics: above 0.
 constexpr option kOutlierOptions[] = {
     {.names = "CV",
      .kind = valueKind::number,
      .bit = opt::outlier::cv,
-     .slot = opt::outlier::cvSlot},
+     .slot = opt::outlier::cvSlot,
+     .values = above(0)},
     {.names = "AOCV",
      .kind = valueKind::number,
      .bit = opt::outlier::aoCv,
-     .slot = opt::outlier::aoCvSlot},
+     .slot = opt::outlier::aoCvSlot,
+     .values = above(0)},
     {.names = "LSCV",
      .kind = valueKind::number,
      .bit = opt::outlier::lsCv,
-     .slot = opt::outlier::lsCvSlot},
+     .slot = opt::outlier::lsCvSlot,
+     .values = above(0)},
     {.names = "TCCV",
      .kind = valueKind::number,
      .bit = opt::outlier::tcCv,
-     .slot = opt::outlier::tcCvSlot},
+     .slot = opt::outlier::tcCvSlot,
+     .values = above(0)},
+    // The reader refuses ALMOST=, TCRATE= and ALPHA= outside their ranges
+    // with 637/2003, 637/2002 and 637/2001.
     {.names = "ALMOST",
      .kind = valueKind::number,
-     .slot = opt::outlier::almostSlot},
+     .slot = opt::outlier::almostSlot,
+     .values = byReader(above(0))},
     {.names = "TYPE",
      .kind = valueKind::choice,
      .bit = opt::outlier::type,
@@ -872,7 +970,8 @@ constexpr option kOutlierOptions[] = {
      .choices = kOutlierType},
     {.names = "TCRATE|TCPARM",
      .kind = valueKind::number,
-     .slot = opt::outlier::tcRateSlot},
+     .slot = opt::outlier::tcRateSlot,
+     .values = byReader(between(0, 1))},
     {.names = "METHOD",
      .kind = valueKind::choice,
      .slot = opt::outlier::methodSlot,
@@ -880,9 +979,11 @@ constexpr option kOutlierOptions[] = {
     // The keyword METHOD= may be left out.
     {.names = "ADDONE", .does = {set(opt::outlier::methodSlot, 1)}},
     {.names = "ADDALL", .does = {set(opt::outlier::methodSlot, 0)}},
+    // Runs of up to five successive level shifts are tested.
     {.names = "LSRUN",
      .kind = valueKind::integer,
-     .slot = opt::outlier::lsRunSlot},
+     .slot = opt::outlier::lsRunSlot,
+     .values = from(0, 5)},
     {.names = "SPAN", .kind = valueKind::tuple, .elements = kOutlierSpan},
     {.names = "CVMETHOD|DEFAULTCRITICAL",
      .kind = valueKind::choice,
@@ -890,7 +991,8 @@ constexpr option kOutlierOptions[] = {
      .choices = kCvMethod},
     {.names = "ALPHA|CRITICALALPHA",
      .kind = valueKind::number,
-     .slot = opt::outlier::alphaSlot}};
+     .slot = opt::outlier::alphaSlot,
+     .values = byReader(above(0, 0.1))}};
 
 // ---------------------------------------------------------------------------
 // REGRESSION, ADJUST, EVENT.
@@ -922,12 +1024,36 @@ constexpr choice kPredefined[] = {
     {.names = "TD1COEF", .value = 8},
     {.names = "TD1NOLPYEAR", .value = 9},
     {.names = "LOMSTOCK", .value = 10},
-    {.names = "EASTER", .value = 11, .parameters = 1},
-    {.names = "SCEASTER", .value = 12, .parameters = 1},
-    {.names = "LABOR", .value = 13, .parameters = 1},
-    {.names = "THANK", .value = 14, .parameters = 1},
-    {.names = "TDSTOCK", .value = 15, .parameters = 1, .subOptions = true},
-    {.names = "SINCOS", .value = 16, .parameters = -1, .subOptions = true}};
+    // The reader skips a holiday window or a frequency outside its range
+    // with a warning (637/63-66, 637/82; SINCOS to 2 for quarterly series).
+    {.names = "EASTER",
+     .value = 11,
+     .parameters = 1,
+     .values = byReader(from(1, 25))},
+    {.names = "SCEASTER",
+     .value = 12,
+     .parameters = 1,
+     .values = byReader(from(1, 24))},
+    {.names = "LABOR",
+     .value = 13,
+     .parameters = 1,
+     .values = byReader(from(1, 25))},
+    {.names = "THANK",
+     .value = 14,
+     .parameters = 1,
+     .values = byReader(from(-8, 17))},
+    // The stock day of the month; a day past a month's end stands for its
+    // last day.
+    {.names = "TDSTOCK",
+     .value = 15,
+     .parameters = 1,
+     .subOptions = true,
+     .values = from(1, 31)},
+    {.names = "SINCOS",
+     .value = 16,
+     .parameters = -1,
+     .subOptions = true,
+     .values = byReader(from(1, 6))}};
 
 constexpr option kRegressionOptions[] = {
     {.names = "AICTEST",
@@ -966,7 +1092,8 @@ constexpr option kRegressionSlash[] = {
      .kind = valueKind::numberList,
      .slot = opt::regression::valuesSlot,
      .slot2 = opt::regression::fixedSlot,
-     .endSlot = opt::regression::valueEndsSlot},
+     .endSlot = opt::regression::valueEndsSlot,
+     .values = kFinite},
     {.names = "USERTYPE",
      .kind = valueKind::choice,
      .listSlot = opt::proc::userTypesSlot,
@@ -996,7 +1123,8 @@ constexpr option kEventSlash[] = {{.names = "USERTYPE",
                                   {.names = "B",
                                    .kind = valueKind::numberList,
                                    .slot = opt::event::valuesSlot,
-                                   .slot2 = opt::event::fixedSlot}};
+                                   .slot2 = opt::event::fixedSlot,
+                                   .values = kFinite}};
 
 // ---------------------------------------------------------------------------
 // OUTPUT and TABLES: each table keyword sets the bit of its selection

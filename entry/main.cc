@@ -236,7 +236,13 @@ bool byGroupLoop(x12MainStructure& s) {
 int x12intr(hostConditionRecord* record) {
   procInstance* instance = currentInstance();
   x12MainStructure* state = instance != nullptr ? instance->state : nullptr;
-  if (state != nullptr && state->engineRunning) throw engineJump{};
+  if (state != nullptr && state->engineRunning) {
+    // The driver tells a user's interrupt from a floating-point condition
+    // by the code.
+    engineJump jump;
+    jump.code = record != nullptr ? record->code : kConditionInterrupt;
+    throw jump;
+  }
   if (record != nullptr) record->status = kInterruptStatus;
   return kInterruptAnswer;
 }

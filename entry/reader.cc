@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "common/messages.h"
+#include "entry/option_ranges.h"
 #include "entry/parse.h"
 #include "entry/stmt_options.h"
 #include "zov/bind/datasets.h"
@@ -384,6 +385,15 @@ int x12pars(x12MainStructure& state) {
 
   // 10. The walk.
   for (statementNode* node = &proc; node != nullptr; node = node->next) {
+    // A value outside its option's range ends the reading as a statement
+    // error, before the statement's reader sees it.
+    rangeFault fault;
+    if (outOfRange(kX12Grammar, *node, node == &proc, fault)) {
+      reportRange(fault);
+      state.statementError = 1;
+      state.accepted = 0;
+      return 0;
+    }
     dispatch(state, *node);
     if (!state.accepted) return 0;
   }

@@ -1,6 +1,7 @@
 // Readers of the model statements: ARIMA, ESTIMATE, AUTOMDL, PICKMDL,
 // IDENTIFY, CHECK and OUTLIER, and the AUTOMDL messages after the walk.
 #include <algorithm>
+#include <cmath>
 
 #include "common/messages.h"
 #include "entry/reader.h"
@@ -11,11 +12,12 @@ namespace zov {
 namespace {
 
 // The period of an ARIMA model must be 0, 4 or 12, and equal the PROC
-// statement's seasonal period unless that is 0.
+// statement's seasonal period.  When the PROC statement gives no period the
+// series reader checks the model's period against the period of the series'
+// dates, so that its message names that period.
 bool arimaPeriodOk(const x12MainStructure& state, std::int32_t s) {
-  if (s == 0) return true;
-  if (s != 4 && s != 12) return false;
-  return state.proc.period == 0 || state.proc.period == s;
+  if (s == 0 || state.proc.period == 0) return true;
+  return (s == 4 || s == 12) && state.proc.period == s;
 }
 
 // Reads a difference list of IDENTIFY: at most three orders; a longer list
@@ -213,7 +215,7 @@ void x12outl(x12MainStructure& state, statementNode& node) {
   if (node.bit(tcCv)) readReal(node, tcCvSlot, o.tcCv);
   if (node.slot(almostSlot).given()) {
     const double almost = numberOf(node, almostSlot);
-    if (!(almost > 0)) {
+    if (!(almost > 0) || !std::isfinite(almost)) {
       message637(2003, {almost});
       statementError(state);
       return;

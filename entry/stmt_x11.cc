@@ -13,8 +13,11 @@
 
 namespace zov {
 namespace {
-// The longest Henderson trend filter.
+// The shortest Henderson trend filter that smooths, and the longest.
+constexpr int kMinTrendLength = 3;
 constexpr int kMaxTrendLength = 101;
+// X11 TYPE=TREND.
+constexpr double kX11TypeTrend = 2;
 }  // namespace
 
 void x12dslbl(x12MainStructure& state, const statementNode& node, int k) {
@@ -97,15 +100,18 @@ void x12x11(x12MainStructure& state, statementNode& node) {
       statementError(state);
       return;
     }
-    if (length < 1 || length > kMaxTrendLength || given != length) {
+    if (length < kMinTrendLength || length > kMaxTrendLength ||
+        given != length) {
       badValue(state, "X11", "TRENDMA", given,
-               "an odd whole number from 1 to 101");
+               "an odd whole number from 3 to 101");
       return;
     }
     x.trendMa.given = 1;
     x.trendMa.value = length;
   }
-  if (node.bit(opt::x11::sigmaLim)) {  // SIGMALIM=(lower, upper)
+  // SIGMALIM=(lower, upper): each limit given is finite and above 0 (its
+  // range in the grammar).
+  if (node.bit(opt::x11::sigmaLim)) {
     x.sigmaLimGiven = 1;
     x.sigmaLower = kMissing;
     x.sigmaUpper = kMissing;
@@ -113,15 +119,18 @@ void x12x11(x12MainStructure& state, statementNode& node) {
       x.sigmaLower = numberOf(node, opt::x11::sigmaLowerSlot);
     if (node.slot(opt::x11::sigmaUpperSlot).given())
       x.sigmaUpper = numberOf(node, opt::x11::sigmaUpperSlot);
-    for (double limit : {x.sigmaLower, x.sigmaUpper})
-      if (!isMissing(limit) && !std::isfinite(limit)) {
-        badValue(state, "X11", "SIGMALIM", limit, "a finite number above 0");
-        return;
-      }
   }
   if (node.bit(opt::x11::type)) {
     x.typeGiven = 1;
     x.type = numberOf(node, opt::x11::typeSlot);
+  }
+  // The log-additive decomposition has no trend adjustment: its factors
+  // would come out 0 and the adjusted series infinite.
+  if (x.mode.given && x.mode.value == opt::x11::modeLogAdd && x.typeGiven &&
+      x.type == kX11TypeTrend) {
+    message637(8342);
+    statementError(state);
+    return;
   }
   if (node.bit(opt::x11::centerSeasonal)) x.centerSeasonal = 1;
   if (node.bit(opt::x11::keepHoliday)) x.keepHoliday = 1;

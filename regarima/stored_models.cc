@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -292,6 +293,11 @@ int x12mdarm(x12MainStructure& s, modelArimaPart** partSlot) {
         else
           return 1;
       }
+    // The differencing the ARIMA statement accepts.
+    if (r.d > kMaxDiffOrder || r.D > kMaxSeasonalDiffOrder) {
+      msg(5620, {r.d, r.D, kMaxDiffOrder, kMaxSeasonalDiffOrder});
+      return 1;
+    }
     if (s.storedFlags.orders != 0) s.seriesModelSource = 1;
   }
   if (s.storedFlags.transformation != 0) {
@@ -308,6 +314,11 @@ int x12mdarm(x12MainStructure& s, modelArimaPart** partSlot) {
         t.function = t.logit = 1;
         break;
       case kStoredBoxCox:
+        // The powers TRANSFORM POWER= accepts.
+        if (!(std::fabs(part->lambda) <= kMaxBoxCoxPower)) {
+          msg(5621, {part->lambda, -kMaxBoxCoxPower, kMaxBoxCoxPower});
+          return 1;
+        }
         t.boxCox = 1;
         t.lambda = part->lambda;
         break;

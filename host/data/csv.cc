@@ -4,7 +4,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <set>
@@ -167,6 +169,7 @@ enum class cellKind {
   missing,
   nonFinite,
   outOfCalendar,
+  badNumber,
   special,
   number,
   dayText,
@@ -175,6 +178,23 @@ enum class cellKind {
   datetimeText,
   text
 };
+
+// Whether a text is written as a number that no double holds: beyond the
+// range of doubles (1e999, 1e-999) or in hexadecimal (0x10).  Such a cell
+// is malformed data, not a text value.
+bool unreadableNumber(std::string_view t) {
+  if (!t.empty() && (t.front() == '+' || t.front() == '-')) t.remove_prefix(1);
+  if (t.size() > 2 && t[0] == '0' && (t[1] == 'x' || t[1] == 'X')) {
+    for (const char c : t.substr(2))
+      if (!std::isxdigit(static_cast<unsigned char>(c)) && c != '.')
+        return false;
+    return true;
+  }
+  double v = 0;
+  const auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), v,
+                                         std::chars_format::general);
+  return ec == std::errc::result_out_of_range && end == t.data() + t.size();
+}
 
 // Whether a text is shaped like an ISO date (YYYY-MM or YYYY-MM-DD, the year
 // of any length) with a year the calendar does not hold.
@@ -222,6 +242,7 @@ cellKind classify(const cell& c, double* value) {
     *value = ordinaryMissing();
     return cellKind::nonFinite;
   }
+  if (unreadableNumber(t)) return cellKind::badNumber;
   switch (parseDateText(t, value)) {
     case dateText::isoDay:
     case dateText::hostDay:
@@ -313,6 +334,11 @@ bool scanCsv(csvInput& input, csvTable* table,
       }
       if (kind == cellKind::outOfCalendar) {
         *error = {csvProblem::outOfCalendar, line, static_cast<int>(k) + 1,
+                  fields[k].text};
+        return false;
+      }
+      if (kind == cellKind::badNumber) {
+        *error = {csvProblem::badNumber, line, static_cast<int>(k) + 1,
                   fields[k].text};
         return false;
       }

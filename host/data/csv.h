@@ -38,6 +38,7 @@ enum class csvProblem {
   noHeader = 16,
   longText = 17,
   outOfCalendar = 18,
+  badNumber = 19,
 };
 
 // Something worth a message in a file that was read: a cell that kept a

@@ -354,6 +354,55 @@ struct action {
   std::array<std::int16_t, 8> args = {};
 };
 
+// The values a numeric option accepts: a number, an integer, each value of
+// a number list, the integer of an interval option, a tuple element, an
+// item's parameter.  Every numeric option of a grammar has one (a test walks
+// the grammars to hold to that).  `byReader` false: the statement reader
+// refuses a value outside before it reads the statement, with message
+// 637/8304 that states the range (entry/option_ranges.h).  `byReader` true:
+// the reader or the checks of each series refuse it with a message of their
+// own that states the range, and the range here is what they accept at most.
+struct range {
+  bool limited = false;
+  double low = 0;
+  double high = 0;
+  bool lowOpen = false;  // low itself is outside
+  bool highOpen = false;
+  bool byReader = false;
+};
+inline constexpr double kLargestFinite = 1.7976931348623157e308;
+inline constexpr double kLargestInt32 = 2147483647.0;
+// low to high, both included.
+constexpr range from(double low, double high) {
+  return {.limited = true, .low = low, .high = high};
+}
+// Above low (excluded) up to high (included).
+constexpr range above(double low, double high = kLargestFinite) {
+  return {.limited = true, .low = low, .high = high, .lowOpen = true};
+}
+// Strictly between low and high.
+constexpr range between(double low, double high) {
+  return {.limited = true,
+          .low = low,
+          .high = high,
+          .lowOpen = true,
+          .highOpen = true};
+}
+// Any finite number.
+inline constexpr range kFinite = from(-kLargestFinite, kLargestFinite);
+// The same range, refused by the reader with its own message.
+constexpr range byReader(range r) {
+  r.byReader = true;
+  return r;
+}
+constexpr bool inRange(const range& r, double v) {
+  if (!r.limited) return true;
+  if (!(v >= r.low && v <= r.high)) return false;  // NaN and infinities too
+  if (r.lowOpen && v == r.low) return false;
+  if (r.highOpen && v == r.high) return false;
+  return true;
+}
+
 struct choice;
 struct element;
 
@@ -372,6 +421,8 @@ struct choice {
   std::int8_t parameters = 0;
   // items only: NAME=value sub-options accepted and ignored: TD(START=...).
   bool subOptions = false;
+  // items only: the values each parameter may take.
+  range values = {};
 };
 
 // One element of a tuple: ( p d q ), ( lower , upper ), (( p d q ) ( P D Q )
@@ -381,6 +432,7 @@ struct element {
   std::int16_t slot = -1;
   std::span<const element> sub = {};  // kind tuple
   bool optional = true;
+  range values = {};  // number and integer elements
 };
 
 struct option {
@@ -416,6 +468,8 @@ struct option {
   std::int16_t keyNameSlot = -1;
   std::int16_t kindSlot = -1;
   std::int16_t sizeSlot = -1;
+  // number, integer, numberList (each value) and interval (its integer).
+  range values = {};
 };
 
 enum class target : std::uint8_t {

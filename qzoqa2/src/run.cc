@@ -433,8 +433,11 @@ void check(seatsRun& r) {
       kSeriesCapacity - extension,
       r.length -
           std::max({extension, kMostForecasts, r.fwdAppended, r.bwdAppended}));
+  // A span longer than the work arrays is an error of the run: the
+  // series' group fails, so the step does not end as if SEATS had run.
   if (r.n > limit || r.n + m.q + r.s * m.bq > kSeriesCapacity) {
     st.seatsResult = kSeatsNotRun;
+    st.byGroupFailed = 1;
     xmsput(
         currentSession(), kCatX12, kMsgSpanTooLong,
         {st.seriesName, std::min(limit, kSeriesCapacity - m.q - r.s * m.bq)});

@@ -61,8 +61,9 @@ struct SeatsProgram : ::testing::Test {
 
 // Every model SEATS cannot take, fitted in the run: its message once, its
 // result, the series column holding the values as read over the
-// observations and every component missing; the step ends normally with
-// all its rows.
+// observations and every component missing; the step writes all its rows
+// and ends normally, except after a span too long for SEATS, an error that
+// fails the group.
 TEST_F(SeatsProgram, RefusedModelsKeepTheSeriesAndGoOn) {
   struct Case {
     const char* name;
@@ -71,6 +72,7 @@ TEST_F(SeatsProgram, RefusedModelsKeepTheSeriesAndGoOn) {
     const char* text;
     int result;
     const char* extra = "";
+    int returnCode = 0;
   };
   // The seasonal AR estimate of (0,1,1)(1,1,0) is negative, R:
   //   arima(log(AirPassengers), order=c(0,1,1), seasonal=c(1,1,0))
@@ -88,7 +90,7 @@ TEST_F(SeatsProgram, RefusedModelsKeepTheSeriesAndGoOn) {
       {"negative seasonal AR", 144, "((0,1,1)(1,1,0))",
        "the seasonal AR coefficient of its model", -1004},
       {"overlong span", 720, "((0,1,1)(0,1,1))", "is too long for SEATS",
-       -1001},
+       -1001, "", kRcByGroupFailed},
       {"no admissible decomposition", 144, "((0,1,1)(0,0,1))",
        "has no admissible SEATS decomposition", -1004,
        "regression predefined=const;"},
@@ -97,7 +99,7 @@ TEST_F(SeatsProgram, RefusedModelsKeepTheSeriesAndGoOn) {
     SCOPED_TRACE(c.name);
     f.host().clearLog();
     f.csv("a", airlineCsv(c.months));
-    ASSERT_EQ(run("a", c.model, c.extra), 0) << f.logText();
+    ASSERT_EQ(run("a", c.model, c.extra), c.returnCode) << f.logText();
     const std::string log = f.logText();
     EXPECT_EQ(occurrences(log, c.text), 1u) << log;
     EXPECT_EQ(f.state(f.statesCaptured() - 1).seatsResult, c.result);

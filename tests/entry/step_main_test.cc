@@ -11,6 +11,8 @@
 #include "zov/bind/parser.h"
 #include "zov/bind/utility.h"
 #include "zov/codes.h"
+#include "zov/kernel.h"
+#include "zov/nonlocal.h"
 
 namespace zov::testing {
 namespace {
@@ -202,6 +204,18 @@ TEST_F(mainTest, InterruptJumpsOnlyWhileTheEngineRuns) {
   EXPECT_EQ(record.status, 0x80003036u);
   state->engineRunning = 1;
   EXPECT_THROW(x12intr(&record), engineJump);
+  // The jump carries the condition, so that the driver reports an overflow
+  // as an overflow and not as an interrupt.
+  for (std::uint32_t code :
+       {kConditionInterrupt, kFloatOverflow, kFloatInvalid}) {
+    hostConditionRecord raised{code, 0};
+    try {
+      x12intr(&raised);
+      ADD_FAILURE() << "no jump for " << code;
+    } catch (const engineJump& jump) {
+      EXPECT_EQ(jump.code, code);
+    }
+  }
   f.host().rt().task()->step->procInstance = nullptr;
 }
 

@@ -402,6 +402,20 @@ TEST_F(StmtProgram, InvalidOptionsEndTheStepWith3000) {
   }
 }
 
+// With the period from the dates (DATE=, no INTERVAL= or SEASONS=), an
+// ARIMA period that does not fit is refused when the series is read, with
+// the series' period named.
+TEST_F(StmtProgram, ArimaPeriodNamesThePeriodOfTheDates) {
+  host::programOutcome out = f.run(
+      "proc x12 data=t.sales date=date; var sales;"
+      " arima model=((0 1 1)(0 1 1) 24); run;");
+  ASSERT_EQ(out.steps.size(), 1u);
+  EXPECT_NE(out.steps[0].returnCode, 0);
+  EXPECT_TRUE(f.logContains(
+      "seasonal period 24 does not fit the procedure's seasonal period 12"))
+      << f.logText();
+}
+
 TEST_F(StmtProgram, StatementsAfterAnErrorAreNotRead) {
   // A wrong TRENDMA= before a FORECAST statement leaves FORECAST unread.
   host::programOutcome out = f.run(

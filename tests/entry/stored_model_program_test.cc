@@ -230,3 +230,58 @@ TEST(StoredModelProgram, PickmdlGroupCandidatesForEachSeries) {
 
 }  // namespace
 }  // namespace zov
+
+namespace zov {
+namespace {
+
+// A stored model the ARIMA statement would refuse (differencing beyond 3 and
+// 2, a Box-Cox power beyond 3) is not used: its reason, then 637/86, and the
+// series is modelled without it, its outputs finite.
+TEST(StoredModelProgram, ModelsTheStatementsRefuseAreNotUsed) {
+  struct Case {
+    const char* name;
+    const char* rows;
+    const char* reason;
+  };
+  const char* kAirline =
+      "\"y\",\"ARIMA\",\"FORECAST\",\"NONSEASONAL\",\"DIF\",.,.,1,.,.\n"
+      "\"y\",\"ARIMA\",\"FORECAST\",\"SEASONAL\",\"DIF\",.,.,1,.,.\n"
+      "\"y\",\"ARIMA\",\"FORECAST\",\"NONSEASONAL\",\"MA\",.,1,1,0,0.4\n"
+      "\"y\",\"ARIMA\",\"FORECAST\",\"SEASONAL\",\"MA\",.,2,1,0,0.55\n";
+  const std::string dif =
+      "\"y\",\"ARIMA\",\"FORECAST\",\"NONSEASONAL\",\"DIF\",.,.,1,.,.\n";
+  const std::string sdif =
+      "\"y\",\"ARIMA\",\"FORECAST\",\"SEASONAL\",\"DIF\",.,.,1,.,.\n";
+  const std::string d4 = dif + dif + dif;
+  const std::string sd3 = sdif + sdif;
+  const std::string power =
+      "\"y\",\"ARIMA\",\"FORECAST\",\"TRANSFORM\",\"BOXCOX\",3.5,.,.,.,.\n";
+  const Case kCases[] = {
+      {"d = 4", d4.c_str(), "differences the series 4 times at lag 1"},
+      {"D = 3", sd3.c_str(), "and 3 times at the seasonal period"},
+      {"power 3.5", power.c_str(), "The stored Box-Cox power 3.5 is not used"}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    programFixture f;
+    f.csv("a", "date,y\n" + testing::monthlyCsvRows(72, 2000, "",
+                                                     testing::seasonalValue));
+    f.csv("m",
+          "_NAME_,_MODELTYPE_,_MODELPART_,_COMPONENT_,_PARMTYPE_,_VALUE_,"
+          "_FACTOR_,_LAG_,_NOEST_,_EST_\n" +
+              std::string(kAirline) + c.rows);
+    const auto out = f.run(
+        "proc x12 data=t.a date=date mdlinfoin=t.m; var y; estimate; x11;"
+        " output out=t.o d11; run;");
+    ASSERT_EQ(out.steps.size(), 1u);
+    EXPECT_EQ(out.steps[0].returnCode, 0) << f.logText();
+    EXPECT_TRUE(f.logContains(c.reason)) << f.logText();
+    EXPECT_TRUE(f.logContains(f.host().rt().messageText(637, 86, {})))
+        << f.logText();
+    const std::string o = readFile(f.folder() / "o.csv");
+    EXPECT_EQ(o.find("nan"), std::string::npos) << o;
+    EXPECT_EQ(o.find("inf"), std::string::npos) << o;
+  }
+}
+
+}  // namespace
+}  // namespace zov

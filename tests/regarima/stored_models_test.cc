@@ -525,7 +525,10 @@ TEST(StoredModels, DuplicateRowsAndCandidates) {
   EXPECT_EQ(f.s.storedRegs.fixed[0], 0);
 }
 
-TEST(StoredModels, ElevenDifferencingRowsGrowTheArrays) {
+// Eleven differencing rows are read (the arrays grow past their first ten
+// places), then refused as the ARIMA statement refuses d = 11: the reason,
+// 637/86, and no stored ARIMA part.
+TEST(StoredModels, ElevenDifferencingRowsGrowTheArraysAndAreRefused) {
   storedFixture f;
   std::string csv = "_NAME_,_MODELTYPE_,_COMPONENT_,_PARMTYPE_,_LAG_\n";
   for (int i = 0; i < 11; ++i)
@@ -533,14 +536,10 @@ TEST(StoredModels, ElevenDifferencingRowsGrowTheArrays) {
   f.lib.write("difs", csv);
   f.openInput("difs");
   EXPECT_EQ(f.read(), 0) << f.host.logText();
-  ASSERT_NE(f.s.storedArima, nullptr);
-  ASSERT_EQ(f.s.storedArima->differencing->count, 11);
-  ASSERT_EQ(f.s.storedPeriods->count, 11);
-  for (int i = 0; i < 11; ++i) {
-    EXPECT_EQ(f.s.storedArima->differencing->lags[i], 1);
-    EXPECT_EQ(f.s.storedPeriods->periods[i], 1.0);
-  }
-  EXPECT_EQ(f.s.seriesOrders.d, 11);
+  EXPECT_TRUE(f.host.logContains("differences the series 11 times at lag 1"))
+      << f.host.logText();
+  EXPECT_EQ(f.s.storedArima, nullptr);
+  EXPECT_EQ(f.s.seriesModelSource, 0);
 }
 
 TEST(StoredModels, RecordEdges) {

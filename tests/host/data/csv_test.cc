@@ -29,6 +29,11 @@ const badCase kBad[] = {
     {"bad name", "a,1b\n1,2\n", csvProblem::badName, 1, 2},
     {"duplicate name", "a,A\n", csvProblem::duplicateName, 1, 2},
     {"empty file", "", csvProblem::noHeader, 1, 0},
+    // Numbers that no double holds are malformed data, not text.
+    {"overflowing number", "a,b\n1,2\n3,1e999\n", csvProblem::badNumber, 3, 2},
+    {"negative overflow", "a,b\n-1e400,2\n", csvProblem::badNumber, 2, 1},
+    {"underflowing number", "a,b\n1,1e-999\n", csvProblem::badNumber, 2, 2},
+    {"hexadecimal number", "a,b\n1,0x10\n", csvProblem::badNumber, 2, 2},
 };
 
 TEST(HostDataCsv, MalformedFilesNameLineAndField) {
