@@ -182,10 +182,12 @@ TEST(GuideStatements, EveryOptionOfTheGrammarsAndNoOther) {
       std::set<std::string> documented;
       for (const auto& [name, row] : s->rows) documented.insert(name);
       EXPECT_EQ(documented, expected);
-      if (st.positional != nullptr)
-        for (const auto& c : st.positional->choices)
+      if (st.positional != nullptr) {
+        for (const auto& c : st.positional->choices) {
           EXPECT_TRUE(hasWord(s->text, spellings(c.names).front()))
               << "the list keyword " << c.names;
+        }
+      }
     }
   }
   for (const section& s : sections)

@@ -72,8 +72,9 @@ TEST_F(Guide, QuotedProgramsAreTheExamplesAndRun) {
     ++quoted;
     const fs::path file = fs::path(ZOV_SOURCE_DIR) / b.quotes;
     EXPECT_EQ(b.text, zov::testing::readFile(file));
-    if (file.extension() == ".zov")
+    if (file.extension() == ".zov") {
       EXPECT_EQ(run(file.filename().string()), 0) << log_;
+    }
   }
   EXPECT_GE(quoted, 8);
 }
