@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -77,6 +78,24 @@ TEST_F(Guide, QuotedProgramsAreTheExamplesAndRun) {
     }
   }
   EXPECT_GE(quoted, 8);
+}
+
+// Every example program a page links to runs with exit status 0.
+TEST_F(Guide, LinkedExamplesRun) {
+  const fs::path guide = fs::path(ZOV_SOURCE_DIR) / "docs" / "guide";
+  std::set<std::string> linked;
+  const std::regex link(R"(\(\.\./\.\./examples/([A-Za-z0-9_]+\.zov)\))");
+  for (const auto& e : fs::directory_iterator(guide)) {
+    const std::string page = zov::testing::readFile(e.path());
+    for (std::sregex_iterator i(page.begin(), page.end(), link), end; i != end;
+         ++i)
+      linked.insert((*i)[1]);
+  }
+  EXPECT_GE(linked.size(), 12u);
+  for (const std::string& program : linked) {
+    SCOPED_TRACE(program);
+    EXPECT_EQ(run(program), 0) << log_;
+  }
 }
 
 // Each "sh" block runs line by line from (a copy of) examples/, with `zov`
