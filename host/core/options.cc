@@ -46,10 +46,11 @@ bool digit(char c) { return c >= '0' && c <= '9'; }
 // A locale name: C, POSIX, or language[_territory][.codeset][@modifier]
 // with a language of two or three lower-case letters and a territory of
 // two letters or three digits (en, en_US, de_CH.UTF-8, sr_RS@latin), at
-// most 32 characters (the width of an event's locale).
+// most 32 characters (the width of an event's locale).  An empty value
+// sets no locale.
 bool localeName(std::string_view v) {
-  if (v == "C" || v == "POSIX") return true;
-  if (v.empty() || v.size() > 32) return false;
+  if (v.empty() || v == "C" || v == "POSIX") return true;
+  if (v.size() > 32) return false;
   std::size_t i = 0;
   while (i < v.size() && lower(v[i])) ++i;
   if (i < 2 || i > 3) return false;
