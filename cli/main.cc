@@ -40,7 +40,7 @@ constexpr char kHelp[] =
     "  --html FILE      write the HTML report to FILE\n"
     "  --log FILE       write the log to FILE instead of standard error\n"
     "  -o NAME=VALUE    set a host option before the program runs; options:\n"
-    "                   DEBUG, EVENTDS, INTERVALDS, YEARCUTOFF (also "
+    "                   DEBUG, EVENTDS, INTERVALDS, LOCALE, YEARCUTOFF (also "
     "QZ_NAME_YEARCUTOFF)\n"
     "  --version        print the module's name and version\n"
     "  --help           print this text\n"

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string>
 
 #include "common/messages.h"
 #include "numeric/missing.h"
@@ -75,6 +76,12 @@ textValue peakNote(const x12MainStructure& s, int kind, const char* subtitle,
   return xtvmsga(kCatX12, 1728, {what, startLabel, count});
 }
 
+std::string trimmedLabel(const char* label) {
+  std::string out = label != nullptr ? label : "";
+  out.erase(out.find_last_not_of(' ') + 1);
+  return out;
+}
+
 }  // namespace
 
 void spectrumPlaces(const double* x, double places[kPoints]) {
@@ -97,6 +104,12 @@ int prtspec(x12MainStructure& s, int titleMessage, int kind,
             const char* methodTitle, const char* subtitle,
             const char* startLabel, const char* endLabel, const double* x,
             int steps, int period, int tdPeaks, int seasonalPeaks) {
+  // The date labels come blank padded to the width of a monthly label
+  // ("1963Q1 "); the texts take them without the padding.
+  const std::string startText = trimmedLabel(startLabel);
+  const std::string endText = trimmedLabel(endLabel);
+  startLabel = startText.c_str();
+  endLabel = endText.c_str();
   const textValue note =
       peakNote(s, kind, subtitle, startLabel, tdPeaks, seasonalPeaks);
   const spectrumKind k = kindOf(s, kind);

@@ -501,8 +501,11 @@ int fcstab(x12MainStructure& st, int modelSeriesLength, int transformCode,
     scaleGroup.release();
     scaleGroup.open(st, "Original", 898, true);
     if (print87) {
+      // The table is on the scale of the data: its title says so (the
+      // model-scale title T heads table 85 alone).
       void* object = extended ? extendedObject(st) : plainObject(st);
-      void* table = openForecastTable(st, object, A != 0 ? A : 906, T, A, c);
+      void* table = openForecastTable(st, object, A != 0 ? A : 906,
+                                      A != 0 ? A : T, 0, c);
       for (int j = 0; j < N; ++j)
         tableRow(object, j, dataFc, dataActual, dataErr, dataSe, dataT,
                  dataLower, dataUpper);

@@ -33,7 +33,7 @@ ORDER = ["common", "numeric", "interval", "tsdata", "event", "output",
 ALLOWED = {}
 # Test folders whose name is not the folder they test.
 TEST_FOLDER = {"tests/qzoqa2": "qzoqa2/src", "tests/rvk_calls": "common",
-               "tests/examples": "cli"}
+               "tests/examples": "cli", "tests/docs": "entry"}
 # (test folder, included folder): why the test reaches past its folder.
 TEST_ALLOWED = {
     ("tests/regarima", "automdl"):

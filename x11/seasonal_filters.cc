@@ -365,8 +365,11 @@ class filterFactoid {
     if (handle_ != nullptr)
       check(rvkCall(handle_, nullptr, rvk::kAddItem, 0, nullptr));
   }
+  // The span of trial h: the whole series, then one year less each time.
   void trial(int h) {
-    item({attrText(rvk::kName, xtvlit("GlobalMSR")), attrInt(rvk::kValue, h)});
+    item({attrText(rvk::kName, xtvlit("GlobalMSR")),
+          attrText(rvk::kValue, h == 1 ? xtvmsg(kCatX12, 618)
+                                       : xtvmsga(kCatX12, 604, {h - 1}))});
   }
   void close() {
     if (handle_ == nullptr) return;

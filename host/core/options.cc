@@ -39,6 +39,43 @@ std::string_view trimmed(std::string_view s) {
   return s;
 }
 
+bool lower(char c) { return c >= 'a' && c <= 'z'; }
+bool letter(char c) { return lower(c) || (c >= 'A' && c <= 'Z'); }
+bool digit(char c) { return c >= '0' && c <= '9'; }
+
+// A locale name: C, POSIX, or language[_territory][.codeset][@modifier]
+// with a language of two or three lower-case letters and a territory of
+// two letters or three digits (en, en_US, de_CH.UTF-8, sr_RS@latin), at
+// most 32 characters (the width of an event's locale).  An empty value
+// sets no locale.
+bool localeName(std::string_view v) {
+  if (v.empty() || v == "C" || v == "POSIX") return true;
+  if (v.size() > 32) return false;
+  std::size_t i = 0;
+  while (i < v.size() && lower(v[i])) ++i;
+  if (i < 2 || i > 3) return false;
+  if (i < v.size() && v[i] == '_') {
+    const std::size_t from = ++i;
+    while (i < v.size() && (letter(v[i]) || digit(v[i]))) ++i;
+    const std::string_view t = v.substr(from, i - from);
+    const bool letters = t.size() == 2 && letter(t[0]) && letter(t[1]);
+    const bool digits =
+        t.size() == 3 && digit(t[0]) && digit(t[1]) && digit(t[2]);
+    if (!letters && !digits) return false;
+  }
+  if (i < v.size() && v[i] == '.') {
+    const std::size_t from = ++i;
+    while (i < v.size() && (letter(v[i]) || digit(v[i]) || v[i] == '-')) ++i;
+    if (i == from) return false;
+  }
+  if (i < v.size() && v[i] == '@') {
+    const std::size_t from = ++i;
+    while (i < v.size() && letter(v[i])) ++i;
+    if (i == from) return false;
+  }
+  return i == v.size();
+}
+
 }  // namespace
 
 std::string optionStore::canonical(std::string_view name) {
@@ -71,6 +108,14 @@ optionStore::result optionStore::set(std::string_view name,
     }
     values_[n] = std::to_string(x);
     return result::ok;
+  }
+  if (n == "LOCALE" && !localeName(trimmed(value))) {
+    if (why != nullptr)
+      *why =
+          "a locale name such as en_US, de_CH.UTF-8 or C is expected "
+          "(language of two or three lower-case letters, territory of two "
+          "letters)";
+    return result::badValue;
   }
   values_[n] = std::string(value);
   return result::ok;

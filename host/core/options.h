@@ -6,6 +6,9 @@
 //   DEBUG       text: trace switches of the statement parser ("SYN", "SEM")
 //   EVENTDS     text: event data sets ("NODEFAULTS", "DEFAULTS", lib.member)
 //   INTERVALDS  text: custom intervals, pairs name=[library.]member
+//   LOCALE      text: the session's locale name (en_US, C), written as the
+//               _LOCALE_ of the predefined DATEKEY events; a value that is
+//               not a locale name is refused
 //   YEARCUTOFF  integer 1582..19900: the first year of the 100-year window
 //               of two-digit years.  Option number 4443 (xopnum), also read
 //               under the name QZ_NAME_YEARCUTOFF (kernelOption): one

@@ -530,6 +530,13 @@ bool stepParser::parseOptions(const grammar::statement& entry, cursor& c,
       continue;
     }
     std::string expected = optionList(options);
+    // A statement whose positional value is a keyword list (the table
+    // names of TABLES) takes those keywords too: name them first.
+    if (!slash && entry.positional != nullptr &&
+        entry.positional->kind == valueKind::choice) {
+      const std::string names = choiceList(entry.positional->choices);
+      expected = expected.empty() ? names : names + ", " + expected;
+    }
     if (!slash && !entry.slashOptions.empty())
       expected += expected.empty() ? "/" : ", /";
     if (expected.empty()) expected = "; (the statement takes no options)";

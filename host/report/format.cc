@@ -321,7 +321,12 @@ std::string formatFixed(double v, int decimals) {
 
 std::string formatScientific(double v, int width) {
   char buf[kNumberRoom];
-  return std::string(buf, scientificBuffer(buf, v, width));
+  if (char* e = special(v, buf)) return std::string(buf, e);
+  // The E format shows as many digits as its width holds, zeros included,
+  // so that the values of one column have the same precision (3.50E+01
+  // beside 1.22E+03, not 3.5E+01).
+  const int p = std::clamp(width - (v < 0 ? 7 : 6), 0, 15);
+  return std::string(buf, scientificText(buf, v, p));
 }
 
 std::string formatBest(double v, int width) {

@@ -355,7 +355,7 @@ struct writer {
       case item::factoid: {
         const grid g = withoutHeading(layoutFactoid(it), groupHead);
         body += "<div class=\"item\" id=\"" + id + "\">";
-        drawGrid(g, false);
+        drawGrid(g, !g.headers.empty());
         body += "</div>\n";
         tableLink(id, g, it.name);
         return;

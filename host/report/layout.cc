@@ -331,6 +331,9 @@ constexpr templateColumn kHidden[] = {
     {"oqa.x12.spectrum", "specpercentrangetd"},
     {"oqa.x12.spectrum", "specpercentrangenone"},
     {nullptr, "ordersalteredflag"},
+    // The spacer of the automatic-model tables: defined without a label and
+    // always empty.
+    {nullptr, "space"},
 };
 
 // The short name of a component: its code in parentheses ("Final
@@ -565,6 +568,15 @@ grid layoutFactoid(const item& f) {
     for (auto& row : g.rows) row.erase(row.begin());
     g.numeric.erase(g.numeric.begin());
   }
+  // The normality statistics are defined without column headings; their
+  // second and third columns are critical values, which a reader cannot
+  // tell from the numbers alone.
+  const std::string key = templateKey(f.path);
+  if ((key == "oqa.x12.normalitystatistics" ||
+       key == "oqa.x13.normalitystatistics") &&
+      g.numeric.size() == 5)
+    g.headers = {"Statistic", "Value", "Lower critical value",
+                 "Upper critical value", "Result"};
   g.footnotes = f.footnotes;
   return g;
 }

@@ -96,9 +96,12 @@ void drawItem(const item& it, std::string& out, int depth,
       drawGrid(withoutHeading(layoutTable(it), groupHead), out,
                it.data != nullptr && !it.data->rows.empty());
       break;
-    case item::factoid:
-      drawGrid(withoutHeading(layoutFactoid(it), groupHead), out, false);
+    case item::factoid: {
+      // A factoid has column headings only where its layout gives them.
+      const grid g = withoutHeading(layoutFactoid(it), groupHead);
+      drawGrid(g, out, !g.headers.empty());
       break;
+    }
     case item::note:
       // A note that names its group (the heading note of a stage) stands
       // under that group's heading already.

@@ -41,6 +41,9 @@ TEST(Command, HelpUsageAndStatuses) {
   result r = run("--help");
   EXPECT_EQ(r.status, kExitOk);
   EXPECT_NE(r.output.find("Exit status"), std::string::npos);
+  // Every host option the command takes is listed.
+  EXPECT_NE(r.output.find("DEBUG, EVENTDS, INTERVALDS, LOCALE, YEARCUTOFF"),
+            std::string::npos);
   struct Case {
     const char* arguments;
     int status;
@@ -54,6 +57,8 @@ TEST(Command, HelpUsageAndStatuses) {
       {"-o NOEQUALS x.zov", kExitUsage, "NAME=VALUE"},
       {"-o NOSUCH=1 x.zov", kExitUsage, "option NOSUCH is unknown"},
       {"-o YEARCUTOFF=12 x.zov", kExitUsage, "between 1582 and 19900"},
+      {"-o LOCALE=xx_bogus x.zov", kExitUsage, "a locale name such as"},
+      {"-o NOSUCH=1 x.zov", kExitUsage, "INTERVALDS, LOCALE and YEARCUTOFF"},
       {"/nonexistent/prog.zov", kExitNoInput, "cannot read the program"},
       {"--log /nonexistent/dir/log.txt x.zov", kExitCannotWrite,
        "cannot write"},

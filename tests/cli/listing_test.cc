@@ -35,17 +35,23 @@ class DefaultListing : public ::testing::TestWithParam<const char*> {
               ("zov-listing-" + std::to_string(::getpid()));
     fs::remove_all(folder_);
     fs::create_directories(folder_);
-    fs::copy_file(fs::path(ZOV_SOURCE_DIR) / "examples/data/airline.csv",
-                  folder_ / "airline.csv");
+    for (const char* member : {"airline", "ukgas"})
+      fs::copy_file(fs::path(ZOV_SOURCE_DIR) / "examples/data" /
+                        (std::string(member) + ".csv"),
+                    folder_ / (std::string(member) + ".csv"));
   }
   void TearDown() override { fs::remove_all(folder_); }
 
   // Runs the default program under PROC `procedure`; the listing's lines.
-  std::vector<std::string> run(const std::string& procedure) {
+  std::vector<std::string> run(const std::string& procedure,
+                               const std::string& member = "airline",
+                               const std::string& series = "passengers") {
     std::ofstream(folder_ / "p.zov")
         << "libname d '" << folder_.string() << "';\n"
-        << "proc " << procedure << " data=d.airline date=date outstat=d.stat;\n"
-        << "  var passengers;\n  transform function=auto;\n  automdl;\n"
+        << "proc " << procedure << " data=d." << member
+        << " date=date outstat=d.stat;\n"
+        << "  var " << series
+        << ";\n  transform function=auto;\n  automdl;\n"
            "  outlier;\n  check;\n  x11;\n"
            "  output out=d.out a1 b1 d8 d10 d11 d12 d13;\nrun;\n";
     std::string log;
@@ -182,6 +188,55 @@ TEST_P(DefaultListing, SeasonalFilterAsInTheTitleOfD10) {
   });
   ASSERT_NE(row, lines.end());
   EXPECT_NE(row->find(filter), std::string::npos) << *row << " / " << filter;
+}
+
+// What a reader of the listing needs to read a table: headings over the
+// critical values of the normality statistics, no empty spacer column, the
+// forecasts on the scale of the data under their own title, the spans of
+// the seasonality ratio said in words, the E format with the digits of its
+// width, and quarterly dates in texts without the padding of a column.
+TEST_P(DefaultListing, HeadingsTitlesAndDatesAReaderCanRead) {
+  const std::vector<std::string> lines = run(GetParam());
+  ASSERT_FALSE(lines.empty());
+  auto after = [&](const std::string& title) {
+    return std::find(lines.begin(), lines.end(), title);
+  };
+  for (const std::string& l : lines) EXPECT_NE(l.rfind("Space", 0), 0u) << l;
+  const auto normality = after("Normality Statistics of the Residuals");
+  ASSERT_LT(normality + 3, lines.end());
+  EXPECT_EQ(normality[3],
+            "Statistic   Value   Lower critical value  Upper critical value  "
+            "Result");
+  const auto original = after("Forecasts on the Original Scale");
+  ASSERT_NE(original, lines.end());
+  EXPECT_NE(original[-1], "Forecasts of the Transformed Series");
+  const auto msr = after("Seasonal Filter Choice");
+  ASSERT_LT(msr + 5, lines.end());
+  EXPECT_EQ(msr[5].rfind("All complete years ", 0), 0u) << msr[5];
+  const std::regex e("^(Variance Estimate|Standard Deviation Estimate|"
+                     "Standard Error of the Variance) +-?[0-9]\\.[0-9]{2}E"
+                     "[-+][0-9]{2}$");
+  int scientific = 0;
+  for (const std::string& l : lines)
+    if (l.rfind("Standard Deviation Estimate", 0) == 0) {
+      ++scientific;
+      EXPECT_TRUE(std::regex_match(l, e)) << l;
+    }
+  EXPECT_GT(scientific, 0);
+
+  const std::vector<std::string> quarterly = run(GetParam(), "ukgas", "gas");
+  int spans = 0;
+  const std::regex padded("[0-9]Q[1-4](  +to| +:)");
+  for (const std::string& l : quarterly) {
+    EXPECT_FALSE(std::regex_search(l, padded)) << l;
+    if (l.rfind("Spectrum span: ", 0) == 0) {
+      ++spans;
+      EXPECT_TRUE(std::regex_match(l, std::regex("Spectrum span: [0-9]{4}Q[1-4]"
+                                                  " to [0-9]{4}Q[1-4]")))
+          << l;
+    }
+  }
+  EXPECT_GT(spans, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Procedures, DefaultListing,

@@ -37,7 +37,8 @@ std::vector<programCase> cases() {
       {"an unknown procedure is skipped",
        std::string("proc print data=t.s; run; ") + kStep + " run;",
        {-1, 0},
-       "PROC PRINT at line 2 is not a procedure of zov",
+       "PROC PRINT at line 2 is not a procedure of zov; the step is skipped. "
+       "The procedures are X12, X13, EVENT and DATEKEY.",
        true},
       {"a DATA step is skipped",
        std::string("data a; x=1; run; ") + kStep + " run;",

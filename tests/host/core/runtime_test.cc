@@ -89,6 +89,17 @@ TEST(Options, SetReadAndRefuse) {
   EXPECT_FALSE(host.setOption("YEARCUTOFF", "19x"));
   EXPECT_FALSE(host.setOption("YEARCUTOFF", "1500"));
   EXPECT_TRUE(host.logContains("between 1582 and 19900"));
+  // LOCALE takes a locale name and refuses anything else.
+  // An empty value sets no locale.
+  for (const char* good : {"en_US", "de_CH.UTF-8", "sr_RS@latin", "fr", "C",
+                           "", "es_419"})
+    EXPECT_TRUE(host.setOption("LOCALE", good)) << good;
+  for (const char* bad : {"xx_bogus", "EN_us", "e", "en_", "en_US.", "en-US",
+                          "english", "en_US.this_codeset_is_far_too_long"})
+    EXPECT_FALSE(host.setOption("LOCALE", bad)) << bad;
+  EXPECT_TRUE(host.logContains("a locale name such as en_US"));
+  std::intptr_t localeAux = 0;
+  EXPECT_STREQ(xopval("LOCALE", &localeAux), "es_419");
 
   // xopfetch hands out a copy that xoprel releases.
   host.setOption("EVENTDS", "NODEFAULTS mylib.ev");

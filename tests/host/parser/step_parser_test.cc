@@ -103,6 +103,15 @@ constexpr choice kByWords[] = {
     {.names = "NOTSORTED", .does = {effect{effectKind::markNotSorted}}}};
 constexpr option kByNames{
     .names = "", .kind = valueKind::nameList, .slot = 0, .choices = kByWords};
+// A positional keyword list beside an option, as TABLES has.
+constexpr choice kTableWords[] = {{.names = "A1", .value = 1},
+                                  {.names = "B2", .value = 2}};
+constexpr option kTableList{.names = "",
+                            .kind = valueKind::choice,
+                            .listSlot = 1,
+                            .many = true,
+                            .choices = kTableWords};
+constexpr option kTableOptions[] = {{.names = "NOSUM", .bit = 1}};
 constexpr statement kStatements[] = {
     {.names = "PX|PXALT",
      .procedure = true,
@@ -121,6 +130,7 @@ constexpr statement kStatements[] = {
      .into = target::procedure,
      .positional = &kByNames,
      .endActions = kByEnd},
+    {.names = "TAB", .positional = &kTableList, .options = kTableOptions},
 };
 constexpr tables kTables{.statements = kStatements};
 
@@ -324,7 +334,9 @@ const errorCase kErrors[] = {
     {"px data=a flag=1;", "129/1|PX|1|15|=|an option (FLAG takes no value)"},
     {"px data=a;\nreg pre=(easter);",
      "129/1|REG|2|16|)|EASTER(n) with one number"},
-    {"px data=a;\nnosuch x;", "129/2|NOSUCH|2|1|PX|LIST, VARS, REG, BY"},
+    {"px data=a;\nnosuch x;", "129/2|NOSUCH|2|1|PX|LIST, VARS, REG, BY, TAB"},
+    // A bad table name: the names the list takes, then the options.
+    {"px data=a;\ntab a1 c3;", "129/1|TAB|2|8|c3|one of A1, B2, NOSUM"},
     {"px data=a num=1",
      "129/1|PX|1|16|the end of the statement|; at the end of the statement"},
     {"px data=missing;", "150/4"},

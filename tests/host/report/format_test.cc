@@ -58,15 +58,6 @@ TEST(OdsFormat, NumbersRoundAsTheCLibraryPrintsThem) {
     std::snprintf(b, sizeof b, format, precision, v);
     return std::string(b);
   };
-  auto withoutTrailingZeros = [](std::string s) {
-    const auto e = s.find('E');
-    std::string mantissa = s.substr(0, e), exponent = s.substr(e);
-    if (mantissa.find('.') != std::string::npos) {
-      while (mantissa.back() == '0') mantissa.pop_back();
-      if (mantissa.back() == '.') mantissa.pop_back();
-    }
-    return mantissa + exponent;
-  };
   // Ties: C printf("%.2f", 0.125) == "0.12", ("%.2f", 0.375) == "0.38",
   // ("%.0f", 2.5) == "2", ("%.0f", 3.5) == "4", ("%.1E", 1.25) == "1.2E+00".
   EXPECT_EQ(formatFixed(0.125, 2), "0.12");
@@ -108,8 +99,7 @@ TEST(OdsFormat, NumbersRoundAsTheCLibraryPrintsThem) {
       appendPrinted(appended, v, d);
       ASSERT_EQ(appended, f) << v << " " << d;
       const int width = d + (v < 0 ? 7 : 6);
-      ASSERT_EQ(formatScientific(v, width),
-                withoutTrailingZeros(printed("%.*E", d, v)))
+      ASSERT_EQ(formatScientific(v, width), printed("%.*E", d, v))
           << v << " " << d;
     }
   }
@@ -134,6 +124,9 @@ TEST(OdsFormat, DatesInTheirFormats) {
       {10958.0 * 86400 + 3723, "DATETIME20.", "01JAN1990:01:02:03"},
       {2.5, "8.3", "2.500"},
       {0.00012345, "E8.", "1.23E-04"},
+      // The width's digits, trailing zeros kept.
+      {35.04, "E8.", "3.50E+01"},
+      {0.1, "E8.", "1.00E-01"},
   };
   for (const Case& c : kCases) {
     std::string out;
