@@ -174,8 +174,9 @@ std::vector<armaEstimateItem> armaItems(const x12MainStructure& s) {
   for (int kind = 0; kind < 2; ++kind)  // AR, then MA
     for (int f = G[kind + 1]; f < G[kind + 2]; ++f) {
       const bool seasonal = s.factorPeriods[f] > 1;
-      const char* group = kind == 0 ? (seasonal ? "Seasonal AR" : "Nonseasonal AR")
-                                    : (seasonal ? "Seasonal MA" : "Nonseasonal MA");
+      const char* group = kind == 0
+                              ? (seasonal ? "Seasonal AR" : "Nonseasonal AR")
+                              : (seasonal ? "Seasonal MA" : "Nonseasonal MA");
       for (int k = s.factorPointers[f - 1]; k < s.factorPointers[f]; ++k)
         items.push_back({group, s.arimaLags[k], s.arimaCoefficients[k]});
     }
@@ -205,7 +206,7 @@ int automd(x12MainStructure& s, double* series, std::int32_t& designSize,
       s.pickmdl.qLim.given ? s.pickmdl.qLim.value : s.pickQLimit;
   const double overdiff =
       s.pickmdl.overDiff.given ? s.pickmdl.overDiff.value : s.overdiffLimit;
-  const bool printing = !s.printOff && !s.x11PrintOff;
+  const bool printing = !s.printOff;
   auto printed = [&](int item) {
     return printing && s.tablePrintFlags[item] != 0;
   };
@@ -537,12 +538,10 @@ int automd(x12MainStructure& s, double* series, std::int32_t& designSize,
   if (printed(57)) {
     // The Ljung-Box confidence and residual standard error of the model
     // as it now stands estimated.
-    const double q =
-        ljungBoxPercent(s, residuals, residualCount, effectiveObs);
+    const double q = ljungBoxPercent(s, residuals, residualCount, effectiveObs);
     const double confidence = notFinite(q) ? kMissing : 1 - q / 100;
-    const double se = s.innovationVariance > 0
-                          ? std::sqrt(s.innovationVariance)
-                          : kMissing;
+    const double se =
+        s.innovationVariance > 0 ? std::sqrt(s.innovationVariance) : kMissing;
     prtfmc(s, chosenOrders, 0, name(chosenIndex).c_str(), confidence, se);
   }
   if (s.backcastCount > 0) {

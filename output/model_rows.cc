@@ -3,10 +3,10 @@
 #include <cstring>
 
 #include "common/rvk.h"
+#include "numeric/missing.h"
 #include "numeric/series.h"
 #include "output/estimates.h"
 #include "output/forecast.h"
-#include "numeric/missing.h"
 #include "output/objects.h"
 #include "zov/codes.h"
 
@@ -87,20 +87,19 @@ int prtcandtab(x12MainStructure& s,
   void* o = createDataObject(s, xtvlit("CandidateModels"),
                              xtvmsga(kCatX12, 1986), labelAt::afterName);
   if (o == nullptr) return 0;
-  addColumn(o, 16, "Candidate", xtvmsg(kCatX12, 1987), r.name,
-            rvk::kColText, -32);
-  addColumn(o, 20, "Model", xtvmsg(kCatX12, 1959), r.model, rvk::kColText,
+  addColumn(o, 16, "Candidate", xtvmsg(kCatX12, 1987), r.name, rvk::kColText,
             -32);
+  addColumn(o, 20, "Model", xtvmsg(kCatX12, 1959), r.model, rvk::kColText, -32);
   for (int k = 0; k < 4; ++k) {
-    static const char* const kNames[4] = {"LastYear", "LastYear1",
-                                          "LastYear2", "LastThreeYears"};
+    static const char* const kNames[4] = {"LastYear", "LastYear1", "LastYear2",
+                                          "LastThreeYears"};
     addColumn(o, 8, kNames[k], xtvmsg(kCatX12, 894 + k), &r.errors[k],
               rvk::kColDouble);
   }
   addColumn(o, 8, "LjungBoxP", xtvmsg(kCatX12, 1988), &r.ljungBoxP,
             rvk::kColDouble);
-  addColumn(o, 4, "Overdifferenced", xtvmsg(kCatX12, 1990),
-            r.overdifferenced, rvk::kColText, -12);
+  addColumn(o, 4, "Overdifferenced", xtvmsg(kCatX12, 1990), r.overdifferenced,
+            rvk::kColText, -12);
   addColumn(o, 4, "Chosen", xtvmsg(kCatX12, 1989), r.chosen, rvk::kColText,
             -12);
   rvkSend(o, rvk::kCommit, {});
@@ -121,7 +120,10 @@ int prtcandtab(x12MainStructure& s,
     for (int k = 0; k < 4; ++k)
       r.errors[k] = c.estimated ? c.errors[k] : kMissing;
     r.ljungBoxP = c.estimated ? c.ljungBoxP : kMissing;
-    messageText(kCatX12, !c.estimated ? 0 : c.overdifferenced ? 1972 : 1973,
+    messageText(kCatX12,
+                !c.estimated        ? 0
+                : c.overdifferenced ? 1972
+                                    : 1973,
                 r.overdifferenced, sizeof r.overdifferenced);
     messageText(kCatX12, index == chosen ? 1972 : 1973, r.chosen,
                 sizeof r.chosen);

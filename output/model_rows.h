@@ -41,8 +41,8 @@ int prtcand(x12MainStructure& state, const char* modelText,
 // One candidate of the selection from candidate models, as the table of
 // candidates shows it.  Values not computed are missing.
 struct candidateSummary {
-  char name[33] = {};   // the candidate's name (DEFAULTk or the stored name)
-  char model[33] = {};  // its orders, "(p d q)(P D Q)"
+  char name[33] = {};     // the candidate's name (DEFAULTk or the stored name)
+  char model[33] = {};    // its orders, "(p d q)(P D Q)"
   double errors[4] = {};  // average forecast errors, the last one overall
   double ljungBoxP = 0;   // Ljung-Box p-value in percent
   bool estimated = false;

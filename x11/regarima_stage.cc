@@ -410,6 +410,9 @@ int arima(x12MainStructure& st, std::int32_t& modelAccepted,
       const bool noModel =
           st.fatal != 0 || (searched ? st.autoModelOn == 0 : chosen == 0);
       searchFailed = noModel && (searched || st.fatal != 0);
+      // Both choices ran the AICC tests of the regressors on their own
+      // models (the selection with its identifying candidate): they are
+      // done, not dropped.
       st.tdTestCode = std::min(st.tdTestCode, 0);
       st.easterTest = 0;
       st.userRegTest = 0;

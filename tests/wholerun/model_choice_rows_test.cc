@@ -66,8 +66,7 @@ bool rowOf(const std::string& listing, const std::string& title,
     row.confidence = std::stod(w[k - 3]);
     for (int i = 0; i < 6; ++i) row.orders[i] = std::stoi(w[k - 9 + i]);
     row.source.clear();
-    for (std::size_t i = 0; i + 9 < k; ++i)
-      row.source += (i ? " " : "") + w[i];
+    for (std::size_t i = 0; i + 9 < k; ++i) row.source += (i ? " " : "") + w[i];
     return true;
   }
   return false;
@@ -101,17 +100,16 @@ bool aloneOf(const std::string& listing, aloneFit& fit) {
 TEST(ModelChoiceRows, EachRowShowsTheStatisticsOfItsModel) {
   scratchRun run("choice-rows");
   run.writeSeries("fallback", 12, unwhitenableSeries());
-  std::filesystem::copy_file(
-      std::filesystem::path(ZOV_SOURCE_DIR) / "examples" / "data" /
-          "airline.csv",
-      run.folder() / "airline.csv");
+  std::filesystem::copy_file(std::filesystem::path(ZOV_SOURCE_DIR) /
+                                 "examples" / "data" / "airline.csv",
+                             run.folder() / "airline.csv");
   struct Case {
     const char* name;
-    const char* data;      // member and variable
-    const char* spec;      // the statements of the choice
+    const char* data;        // member and variable
+    const char* spec;        // the statements of the choice
     const char* regression;  // shared by the choice and the alone fit
     const char* table;
-    const char* source;    // the row's model source
+    const char* source;  // the row's model source
   };
   const Case cases[] = {
       // The order search fails the Ljung-Box limit and falls back.
