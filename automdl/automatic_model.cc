@@ -22,7 +22,9 @@
 #include "numeric/scratch.h"
 #include "output/objects.h"
 #include "regarima/arima_model.h"
+#include "regarima/chkroots.h"
 #include "regarima/engine_helpers.h"
+#include "regarima/holiday_aic.h"
 #include "regarima/hrstart.h"
 #include "regarima/lagfilter.h"
 #include "regarima/lagroots.h"
@@ -503,14 +505,63 @@ void diffid(x12MainStructure& s, const double* y, double* resid, int& d, int& D,
 
 // The ARMA orders by the best five models of BIC2.
 bool ordsrch(x12MainStructure& s, const double* y, double* resid, int d, int D,
-             modelOrders& chosen, double& bic2) {
+             bool constant, modelOrders& chosen, double& bic2) {
   const int period = s.seasonalPeriod;
   const bool seas = seasonalPart(s);
   const int maxP = std::max(0, static_cast<int>(s.maxOrder));
   const int maxS = seas ? std::max(0, static_cast<int>(s.maxSeasonalOrder)) : 0;
   bestFive list;
   std::int32_t m = 0, nEff = 0;
+  // With Hannan-Rissanen starts: the series differenced by the differencing
+  // of the model set at the start of the search, demeaned when the model
+  // has a constant.
+  std::vector<double> hrSeries;
+  if (s.hrInitial) {
+    if (!setModel(s, {0, d, 0, 0, D, 0})) {
+      if (!s.fatal) {
+        xmsput(currentSession(), kCat, 2065, {s.seriesName});
+        setfatal(s);
+      }
+      return false;
+    }
+    const int n = s.modelSpanLength;
+    hrSeries.assign(y, y + n);
+    int length = n;
+    const std::int32_t* G = s.factorGroups;
+    if (G[1] > G[0])
+      polyfilt(n, s.arimaCoefficients, s.arimaLags, s.factorPointers, G[0],
+               G[1] - 1, hrSeries.data(), length);
+    hrSeries.resize(static_cast<std::size_t>(std::max(length, 0)));
+    if (constant) {
+      double mean = 0;
+      demean(hrSeries.data(), 1, length, length, mean);
+    }
+  }
   modelRowsTable table(s, true);
+  // Hannan-Rissanen starting values of the candidate set in the tables,
+  // with their rows; false when the candidate is not to be estimated
+  // (637/2066 when the estimates could not be made, no message when their
+  // roots fail the check).
+  auto hannanRissanen = [&]() -> bool {
+    int usable = s.modelSpanLength - s.lostObservations, status = 0;
+    s.estimationError = 0;
+    hrstart(s, hrSeries.data(), static_cast<int>(hrSeries.size()), usable,
+            s.diffOrder + s.seasDiffOrder, constant ? 1 : 0,
+            s.tablePrintFlags[43], status);
+    if (s.fatal) return false;
+    if (s.estimationError == 2 || status < 0) {
+      s.estimationError = 0;
+      xmsput(currentSession(), kCat, 2066, {s.seriesName});
+      return false;
+    }
+    s.estimationError = 0;
+    table.rows(0, 0, false, 0, 0);
+    std::vector<double> params(
+        static_cast<std::size_t>(s.factorPointers[s.factorGroups[3] - 1]) + 1);
+    int quiet = 1;
+    chkroots(s, params.data(), quiet);
+    return !s.fatal && quiet != 0;
+  };
   auto candidate = [&](int p, int q, int P, int Q) -> int {
     const modelOrders o{p, d, q, P, D, Q};
     if (!setModel(s, o)) {
@@ -520,6 +571,7 @@ bool ordsrch(x12MainStructure& s, const double* y, double* resid, int d, int D,
       }
       return -1;
     }
+    if (s.hrInitial && !hannanRissanen()) return s.fatal ? -1 : 0;
     if (!fitModel(s, y, resid, m, nEff)) return s.fatal ? -1 : 0;
     const fitCriteria c = criteriaOf(s, y, s.modelSpanLength, 4, 1.0);
     if (std::isnan(c.bic2)) return 0;
@@ -654,6 +706,23 @@ class outlierSetup {
   std::int32_t print_[kTables] = {}, out_[kTables] = {};
 };
 
+// What is shown before an outlier pass: the OutlierDetection factoid and,
+// when asked for, the estimates of the model the search starts from.  The
+// silent AO pass has both print items off.
+void outlierPassOutput(x12MainStructure& s) {
+  if (s.tablePrintFlags[72]) {
+    double critical[3] = {s.aoCritical, s.lsCritical, s.tcCritical};
+    std::int32_t ao = s.aoSelected, ls = s.lsSelected, tc = s.tcSelected;
+    prtoinf(s, s.outlierSpanStart, s.outlierSpanEnd, ao, ls, tc,
+            s.outlierMethod, critical);
+    if (s.fatal) return;
+  }
+  if (s.tablePrintFlags[48]) {
+    int tls = s.tlsCount;
+    prtestim(s, 1, 1, s.armaCovarianceValid ? 1 : 0, 0, 0, 0, tls, 0, 0);
+  }
+}
+
 // One outlier pass on the model in the tables (amdotlr): the outlier
 // search re-estimates the model with the outliers it adds, and the design
 // matrix is rebuilt with them.  An estimation that did not converge ends
@@ -670,12 +739,20 @@ bool amdotlr(x12MainStructure& s, double* y, double* resid, std::int32_t& m,
   // The silent pass writes no notes of its search either.
   const std::int32_t printOff = s.x11PrintOff;
   if (s.autoOutlierOnly) s.x11PrintOff = 1;
+  std::int32_t success = 1;
   idotlr(s, ao, ls, tc, s.outlierMethod, critical, s.outlierSpanStart,
          s.outlierSpanEnd, count, 1, s.maxIterations, s.iglsArmaIterations,
          failedBefore, resid, y, errors, fcstCount, flag, 0, 0, 0, 0, 0, 0, 0,
-         0, 0, 0);
+         0, 0, 0, &success);
   s.x11PrintOff = printOff;
-  if (s.fatal) return false;
+  // A re-estimation of the search that failed ends the series (637/2120);
+  // any other failure has given its own message.
+  const auto searchFailed = [&] {
+    xmsput(currentSession(), kCat, 2120, {s.seriesName});
+    setfatal(s);
+    return false;
+  };
+  if (s.fatal) return success != 0 ? false : searchFailed();
   m = count;
   nEff = n - s.lostObservations;
   if (!s.estimationConverged) {
@@ -690,6 +767,7 @@ bool amdotlr(x12MainStructure& s, double* y, double* resid, std::int32_t& m,
     setfatal(s);
     return false;
   }
+  if (!success) return searchFailed();
   designFor(s, y, n, 0);
   return !s.fatal;
 }
@@ -1311,7 +1389,7 @@ int autoord(x12MainStructure& s, double* series, std::int32_t& designSize,
             std::int32_t& effectiveObs, double* residuals,
             std::int32_t& residualCount, std::int32_t&, std::int32_t& outlierId,
             std::int32_t&, std::int32_t& seRatioSwitch, std::int32_t&,
-            std::int32_t&, std::int32_t&) {
+            std::int32_t&, std::int32_t& x11PrintOffArg) {
   const int n = s.modelSpanLength;
   designSize = 0;
   // A default model accepted at once shows no counts of an earlier series.
@@ -1340,18 +1418,30 @@ int autoord(x12MainStructure& s, double* series, std::int32_t& designSize,
   const bool constantAtEntry = hasConstant(s);
   bool constant = constantAtEntry;
 
-  // The regression pre-tests on the model in the tables.
-  auto preTests = [&]() -> bool {
+  // The regression pre-tests on the model in the tables: trading day,
+  // holiday window and user regressors.  inPass: the tests of a pass, whose
+  // failed fit is named in the log (637/1934).
+  auto preTests = [&](bool inPass) -> bool {
     std::int32_t failed = 0, size = 0, pos = 0, zero = 0, off = 1,
                  trend = s.x11Type == 2 ? 1 : 0;
     if (s.tdTestCode > 0)
       tdaic(s, y, residuals, nEff, m, size, failed, pos, trend, zero, zero,
             zero, zero, zero, off);
+    if (!s.fatal && !failed && s.easterTest) {
+      // The comparison of the windows is shown as in a specified model's
+      // run, unless the caller's print switch is off.
+      int fitted = m, effective = nEff;
+      aichol(s, y, n, residuals, fitted, effective, failed, 0,
+             x11PrintOffArg ? 0 : 23, x11PrintOffArg ? 0 : 66);
+      m = fitted;
+      nEff = effective;
+    }
     if (!s.fatal && !failed && s.userRegTest && s.userRegressorCount > 0)
       useraic(s, y, residuals, nEff, m, size, failed, zero, zero, zero, zero,
               zero, off);
     if (s.fatal) return false;
     if (failed) {
+      if (inPass) xmsput(currentSession(), kCat, 1934, {});
       prterr(s, nEff, 1);
       if (!s.fatal) setfatal(s);
       return false;
@@ -1368,7 +1458,7 @@ int autoord(x12MainStructure& s, double* series, std::int32_t& designSize,
   designFor(s, y, n, 0);
   if (s.fatal) return stop();
   mdlsave(s, 1, 0, 0);
-  if (!preTests()) return stop();
+  if (!preTests(false)) return stop();
   if (s.constantTest) {
     cnsttst(s, y, residuals, nEff, m, designSize, 0, notes);
     if (s.fatal) return stop();
@@ -1377,7 +1467,8 @@ int autoord(x12MainStructure& s, double* series, std::int32_t& designSize,
   if (!estimationStep(s, y, residuals, m, nEff)) return stop();
   int firstOutliers = 0;
   if (outlierId) {
-    if (!amdotlr(s, y, residuals, m, nEff)) return stop();
+    outlierPassOutput(s);
+    if (s.fatal || !amdotlr(s, y, residuals, m, nEff)) return stop();
     firstOutliers = identifiedOutliers(s);
     int removed = 0;
     rmlpyr(s, y, removed, 0, notes);
@@ -1482,7 +1573,8 @@ int autoord(x12MainStructure& s, double* series, std::int32_t& designSize,
               if (s.fatal) return stop();
             }
             double bic2 = 0;
-            if (!ordsrch(s, y, residuals, orders.d, orders.D, orders, bic2)) {
+            if (!ordsrch(s, y, residuals, orders.d, orders.D, constant, orders,
+                         bic2)) {
               if (!s.fatal) {
                 char text[61];
                 messageText(kCat, 881, text, sizeof text);
@@ -1542,16 +1634,16 @@ int autoord(x12MainStructure& s, double* series, std::int32_t& designSize,
             break;
           }
           mdlsave(s, 1, 0, 0);
-          if (!preTests()) return stop();
+          if (!preTests(true)) return stop();
           next = outlierPass;
           break;
         }
         case outlierPass:
           next = ljungBox;
           if (outlierId) {
-            if (!estimationStep(s, y, residuals, m, nEff) ||
-                !amdotlr(s, y, residuals, m, nEff))
-              return stop();
+            if (!estimationStep(s, y, residuals, m, nEff)) return stop();
+            outlierPassOutput(s);
+            if (s.fatal || !amdotlr(s, y, residuals, m, nEff)) return stop();
             break;
           }
           if (defaultChosen) {
@@ -1562,7 +1654,7 @@ int autoord(x12MainStructure& s, double* series, std::int32_t& designSize,
           // default model, the regression pre-tests and the constant test.
           if (!cmpdflt(s, y, residuals, m, nEff, orders, constant, def,
                        notes) ||
-              !preTests())
+              !preTests(true))
             return stop();
           if (s.constantTest &&
               !(constantAtEntry && s.tdTestCode <= 0 && !s.easterTest &&

@@ -96,6 +96,7 @@ class outlierSearch {
 
   void run(const seriesDate& spanStart, const seriesDate& spanEnd,
            const requests& r);
+  void successFlag(std::int32_t* success) { success_ = success; }
 
  private:
   double& tv(int k, int t) {
@@ -129,6 +130,7 @@ class outlierSearch {
   int& residCount_;
   const int estimate_, maxIter_, stepIter_;
   std::int32_t& failed_;
+  std::int32_t* success_ = nullptr;
   double* resid_;
   const int N_, rows_;
   engineWork<double> design_;
@@ -495,6 +497,9 @@ bool outlierSearch::reestimate() {
   rgarma(s_, estimate_, maxIter_, stepIter_, 0, resid_, m, nEff_, soft);
   residCount_ = m;
   const bool converged = s_.estimationConverged != 0;
+  if (success_ != nullptr &&
+      (s_.fatal || !converged || (failed_ != 0 && soft == 0)))
+    *success_ = 0;
   if (!(soft != 0 && converged)) {
     if (s_.fatal) return false;
     if (failed_ != 0) {
@@ -673,7 +678,7 @@ int idotlr(x12MainStructure& state, const std::int32_t& aoOn,
            int& fcstErrFlag, int fcstErrTable, int /*zero1*/, int /*zero2*/,
            int /*zero3*/, int printCandidates, int printIterations,
            int saveIterations, int printFinal, int /*saveFinal*/,
-           int /*extraSave*/) {
+           int /*extraSave*/, std::int32_t* success) {
   const std::int32_t on[kKinds] = {aoOn, lsOn, tcOn};
   double saved[kKinds];
   std::copy(critical, critical + kKinds, saved);
@@ -681,6 +686,7 @@ int idotlr(x12MainStructure& state, const std::int32_t& aoOn,
     outlierSearch search(state, on, method, critical, residualCount, estimate,
                          maxIter, stepIter, estimationFailed, residuals);
     if (!search.allocated()) return 0;
+    search.successFlag(success);
     search.run(
         spanStart, spanEnd,
         {fcstSeries, fcstErrors, &fcstSeriesCount, &fcstErrFlag, fcstErrTable,

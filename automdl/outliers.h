@@ -26,7 +26,9 @@ namespace zov {
 // zero1..zero3 are 0 from every caller.  The print and save requests are
 // those of the candidate t-value table, the iteration output (print and
 // save) and the final t-value table (print and save); extraSave has no
-// effect.  Returns 0; failures set the fatal flag (or return code 1016).
+// effect.  success, when given, is cleared when a re-estimation of the
+// search failed or did not converge.  Returns 0; failures set the fatal
+// flag (or return code 1016).
 int idotlr(x12MainStructure& state, const std::int32_t& aoOn,
            const std::int32_t& lsOn, const std::int32_t& tcOn,
            const std::int32_t& method, double critical[3],
@@ -36,7 +38,8 @@ int idotlr(x12MainStructure& state, const std::int32_t& aoOn,
            double* fcstSeries, double fcstErrors[4], int& fcstSeriesCount,
            int& fcstErrFlag, int fcstErrTable, int zero1, int zero2, int zero3,
            int printCandidates, int printIterations, int saveIterations,
-           int printFinal, int saveFinal, int extraSave);
+           int printFinal, int saveFinal, int extraSave,
+           std::int32_t* success = nullptr);
 
 // Candidate regressors at position t0 (1-based) of n observations for the
 // kinds flagged in kinds[0..2] (AO, LS, TC): n rows of one column per kind

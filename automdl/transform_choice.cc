@@ -32,6 +32,21 @@ void note(int number, msgArgs args = {}) {
   xmsput(currentSession(), kCat, number, args);
 }
 
+// The series as read holds a value beyond 1e13 in magnitude: the series
+// preparation put an estimated missing value in its place, so both fits
+// saw the stand-in and not the value.
+bool hugeValues(const x12MainStructure& s) {
+  if (s.seriesBuffer == nullptr) return false;
+  const int first = std::max(s.seriesPosInData, 1);
+  const int last = std::min<long>(s.seriesPosInData + s.seriesObsCount - 1,
+                                  s.groupObservations);
+  for (int i = first; i <= last; ++i) {
+    const double x = s.seriesBuffer[i - 1];
+    if (std::isfinite(x) && std::fabs(x) > 1e13) return true;
+  }
+  return false;
+}
+
 // The settings the trial fits change, put back on every way out.
 struct trialSettings {
   x12MainStructure& s;
@@ -205,6 +220,7 @@ int trnaic(x12MainStructure& s, int, int regarimaOn, int printTest,
   }
 
   // The decision.
+  const bool huge = hugeValues(s);
   const bool log = chooseLog(aiccNone, aiccLog, s.regarimaLimits[2]) == 1;
   x12stat(s, "Mode", 4, "CHAR", 4, kMissing, log ? "MULT" : "ADD", log ? 4 : 3);
   if (printTest) mleChoiceFactoid(s, log);
@@ -233,9 +249,14 @@ int trnaic(x12MainStructure& s, int, int regarimaOn, int printTest,
       }
       publishPriorFactors(s);
     }
+    // Values beyond 1e13 stood in the fits as estimated missing values.
+    if (huge || nonPositive) {
+      note(1909, {s.seriesName});
+      note(1910, {});
+    }
   } else {
     chooseNone(s, n);
-    if (nonPositive) {
+    if (huge || nonPositive) {
       note(1909, {s.seriesName});
       note(1911, {s.seriesName});
     }

@@ -241,9 +241,9 @@ int main(int argc, char** argv) {
   output.listingPath = args.listing;
   output.listingToStdout = args.listing.empty();
   output.htmlPath = args.html;
-  // Without a report of the whole run, each BY group's output is written
+  // Each BY group's output is written (the listing) and drawn (the report)
   // and given back as the next group starts.
-  output.streamListing = args.html.empty();
+  output.streamListing = true;
   zov::host::report::configure(rt, output);
   zov::host::data::engineOptions data;
   if (auto cutoff = rt.options().integer("YEARCUTOFF"))

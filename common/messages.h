@@ -153,6 +153,8 @@ inline constexpr int kTextSeasonalityTests = 2308;
 inline constexpr int kAictestTdMismatch = 2506;
 // A MDLINFOIN= row of another model type
 inline constexpr int kNotModelType = 5601;
+// A stored regressor's _VALUE_ beyond the range of an int
+inline constexpr int kStoredValueRange = 5608;
 
 // Catalogue 881.
 namespace ts {

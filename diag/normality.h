@@ -1,6 +1,6 @@
 // Normality of the residuals: skewness sqrt(b1), Geary's a and kurtosis b2
-// against their 1% points under normality (D'Agostino and Stephens, Goodness
-// of Fit Techniques, 1986, tables of the moment tests), shown as the
+// against their 1% points under normality (the published percentage points
+// of the moment tests for the sample size), shown as the
 // NormalityStatistics factoid.
 #pragma once
 

@@ -1,7 +1,12 @@
 // Seasonality tests of the X-11 stage: the Kruskal-Wallis rank test of a
-// span grouped by period (Kruskal and Wallis, 1952, with mid-ranks for tied
+// span grouped by period (Kruskal and Wallis 1952, with mid-ranks for tied
 // values and the tie correction) and the combined test for the presence of
-// identifiable seasonality (Lothian and Morry, 1978).
+// identifiable seasonality: stable seasonality must be significant at 0.1%,
+// and the moving seasonality F statistic F_M is weighed against the stable
+// one F_S through T1 = 7 / F_S and T2 = 3 F_M / F_S; seasonality is absent
+// when moving seasonality is significant and the mean of T1 and T2 is not
+// below 1, present when both are below 1 and the Kruskal-Wallis test is
+// significant at 0.1%, and probably present otherwise.
 #pragma once
 
 #include <cstdint>

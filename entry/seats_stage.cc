@@ -42,8 +42,13 @@ bool readFittedModel(x12MainStructure& s, seatsArimaModel& m) {
   std::int32_t p = 0, P = 0, d = 0, D = 0, q = 0, Q = 0, diffSpan = 0,
                arSpan = 0, maSpan = 0, nAR = 0, nMA = 0, nARMA = 0;
   double ar[5], sar[61], ma[5], sma[61], maPlain[10], smaPlain[20];
-  armapoly(s, p, P, d, D, q, Q, diffSpan, arSpan, maSpan, nAR, nMA, nARMA, ar,
-           sar, ma, sma, maPlain, smaPlain);
+  // armapoly checks the orders against the capacities of these arrays
+  // before it writes them; a model beyond them goes to the run with its
+  // orders only, which the run refuses (its orders are beyond what SEATS
+  // decomposes).
+  const int beyond = armapoly(s, p, P, d, D, q, Q, diffSpan, arSpan, maSpan,
+                              nAR, nMA, nARMA, ar, sar, ma, sma, maPlain,
+                              smaPlain);
   if (s.fatal) return false;
   m = seatsArimaModel{};
   m.p = p;
@@ -52,6 +57,7 @@ bool readFittedModel(x12MainStructure& s, seatsArimaModel& m) {
   m.bd = D;
   m.q = q;
   m.bq = Q;
+  if (beyond != 0) return true;
   std::copy(ar, ar + std::min(p, 5), m.phi);
   std::copy(sar, sar + std::min(P, 61), m.bphi);
   std::copy(maPlain, maPlain + std::min(q, 10), m.theta);

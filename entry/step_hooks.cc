@@ -34,7 +34,7 @@ bool eventAt(const x12MainStructure& state, int i, stepEvent* out) {
   if (e == nullptr) return false;
   out->nameLength = std::clamp<std::int16_t>(e->nameLength, 0, 32);
   std::memcpy(out->name, e->name, sizeof out->name);
-  out->valueA = e->selValueA;
+  out->valueA = eventUserType(*e);
   out->valueB = e->selValueB;
   out->code = e->selCode;
   return true;

@@ -13,6 +13,8 @@
 
 namespace zov {
 
+struct eventName;  // event/event.h
+
 // ---- interval and period (PROC statement, series readers) ----
 
 // Checks the pair (interval, seasonal period): MONTH with 12 or QTR with 4.
@@ -132,5 +134,10 @@ struct userSeriesData {
 // Regression type code of a USERTYPE= value (1..18); 18 (user-defined) for
 // a missing or unknown value.
 std::int32_t userTypeCode(double userType);
+
+// The user type of a selected event: the one its EVENT statement gave, else
+// that of the outlier an event named by its kind and date is (AO, LS, TC),
+// else missing (user-defined).
+double eventUserType(const eventName& event);
 
 }  // namespace zov

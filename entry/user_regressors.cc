@@ -75,6 +75,29 @@ std::int32_t userTypeCode(double type) {
   return t >= 1 && t <= 18 ? kUserTypes[t - 1].code : 18;
 }
 
+// The user type of a selected event that the EVENT statement gave none: an
+// outlier event named by its kind and date (AO01JUN1953D, LS01JAN1955D,
+// TC01MAR1957D) is that outlier, so its effect is removed and put back
+// like an outlier the search finds or one given with USERTYPE=; any other
+// event stays user-defined (missing).
+double eventUserType(const eventName& e) {
+  if (!isMissing(e.selValueA)) return e.selValueA;
+  // The name is blank padded in its field.
+  int length = static_cast<int>(strnlen(e.name, sizeof e.name));
+  while (length > 0 && e.name[length - 1] == ' ') --length;
+  int status = 0;
+  switch (evoutnm(e.name, length, 0, nullptr, nullptr, nullptr, &status)) {
+    case kCodeAO:
+      return 12;  // AO
+    case kCodeLS:
+      return 13;  // LS
+    case kCodeTC:
+      return 18;  // TC
+    default:
+      return kMissing;
+  }
+}
+
 void x12uvars(x12MainStructure& state, statementNode& procNode) {
   userVariables& u = state.userVars;
   u.eventCount +=
@@ -162,7 +185,7 @@ void x12uvars(x12MainStructure& state, statementNode& procNode) {
   for (const auto* e = static_cast<const eventName*>(state.eventSelection);
        e != nullptr && k < u.total; e = e->nextName, ++k) {
     u.groupKind[k] = 1;
-    u.userType[k] = e->selValueA;
+    u.userType[k] = eventUserType(*e);
     u.startValue[k] = e->selValueB;
     u.fixed[k] = e->selCode;
   }

@@ -29,8 +29,11 @@ double listValue(const optionSlot& s, int i, double otherwise) {
   if (i >= listCount(s)) return otherwise;
   return s.type == slotNumber ? s.value.number : s.numbers()[i];
 }
+// The whole part of an option's number; 0 (as for a missing one) when it
+// is beyond the range of an int.
 int truncated(double x) {
-  return notFinite(x) ? 0 : static_cast<int>(std::trunc(x));
+  if (notFinite(x) || x >= 2147483648.0 || x <= -2147483649.0) return 0;
+  return static_cast<int>(std::trunc(x));
 }
 
 void report(int status, int length, const char* name) {

@@ -213,7 +213,8 @@ int evoutnm(const char* name, int length, int keepCase, double* timeValue,
   double n = kMissing;
   const int countRead =
       text != nullptr ? readWith("INT", text, textLength, &n) : kUnreadable;
-  if (countRead == kUnreadable) {
+  // A count beyond 4e18 has no 64-bit value: it is read as unreadable.
+  if (countRead == kUnreadable || !std::isfinite(n) || std::fabs(n) > 4.0e18) {
     *status = 3;
     return 0;
   }

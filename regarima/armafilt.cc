@@ -478,6 +478,16 @@ int X12armaf(x12MainStructure& s, int n, int m, int setup,
   polyfilt(len, s.arimaCoefficients, s.arimaLags, s.factorPointers, G[1],
            G[2] - 1, block, len);
   mafilt(s, m, block, len, capacity - p * m);
+  if (!s.fatal && s.exactAr && s.exactMa && p > 0 &&
+      s.arCrossCovariance.size() <
+          static_cast<std::size_t>(std::max(s.maSeriesLength, 0)) * p) {
+    // A filter without its set-up (a forecast after a fit whose AR
+    // pre-sample could not be set up) has no cross-covariances of the AR
+    // pre-sample to apply: it fails as that set-up did.
+    if (slots > 0) scaleLags(s, slots, m, false);
+    error = kFilterArNotStationary;
+    return 0;
+  }
   if (!s.fatal && s.exactAr) {
     if (s.exactMa)
       subtractCross(s.arCrossCovariance.data(), block, s.maSeriesLength, p, m,

@@ -136,10 +136,13 @@ int chkroots(x12MainStructure& s, double* params, int& quiet) {
   }
   s.firstRootCheck = 0;
   if (failed) {
-    if (quiet)
+    if (quiet) {
       quiet = 0;
-    else
+    } else {
+      // The estimation does not start: the series fails, and says so.
+      xmsput(session, kCatX12, 867, {s.seriesName});
       setfatal(s);
+    }
   }
   return 0;
 }

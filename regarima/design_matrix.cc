@@ -58,11 +58,14 @@ bool userColumns(x12MainStructure& state, const double* values,
   // on; the backcast slots ahead of it stay empty, so their window starts
   // there.  Events are built over the whole axis, backcast slots included,
   // and keep the full window when no data-set variable is among them.
+  // When DATA= holds every variable (none from AUXDATA=), the values end
+  // with the observations read for the group.
   if (state.dataRegressorCount > 0 && state.dataVarTotal > 0) {
     if (state.backcastRoom > 0) {
       U = dtadd(userStart, s, static_cast<int>(state.backcastRoom));
       L = userRows - static_cast<int>(state.backcastRoom);
     }
+    if (state.userAuxCount == 0) L = state.groupObservations32;
   }
   if (!dtinspn(U, L, state.seriesStart, state.modelSpanLength, s)) {
     spnchk(state, 2133, U, L, 2134, state.seriesStart, state.modelSpanLength,

@@ -98,6 +98,18 @@ int prterr(x12MainStructure& s, int n, int quiet) {
     // user sees: the trial fits of a model choice (quiet) keep it to
     // themselves, and the stage says it of the model chosen.
     if (!out.quiet) out.report(868);
+  } else if (code == 11 || code == 12 || code == 13 || code == 16) {
+    // The ARMA filter failed in a GLS pass (armafilt.h): the coefficients
+    // are where the estimation stopped, the starting values when it failed
+    // at once, and no fit; the series cannot go on with them as estimates
+    // (its forecasts would run the same filter).  Trial fits are passed
+    // over by their callers, without a word, as before.
+    if (!out.quiet) {
+      s.estimationConverged = 0;
+      s.innovationVariance = 0.0;
+      out.report(866);
+      fatal = true;
+    }
   } else if (code == 19) {
     if (!out.quiet) {
       out.note(869, {s.seriesName});

@@ -107,6 +107,13 @@ int rgfcst(x12MainStructure& s, int n, int nf, double* forecasts,
   int S = 0, error = 0;
   X12armaf(s, n, h, 0, 0, R, S, (n + 36) * h, error);
   if (s.fatal) return 0;
+  if (error > 0) {
+    // The filter of the fitted model failed (its AR pre-sample could not be
+    // set up): there are no forecasts of it.
+    xmsput(currentSession(), kCatX12, 866, {});
+    s.fatal = 1;
+    return 0;
+  }
 
   sparseOperator ar, ma;
   productOf(s, G[0], G[2] - 1, ar);

@@ -291,6 +291,11 @@ bool multiplyChainedFactors(int n, const double* coefs,
 
 }  // namespace
 
+bool armapolyFits(int p, int P, int q, int Q, int s) {
+  return p >= 0 && p <= 5 && P >= 0 && P <= 61 && q >= 0 && q <= 4 &&
+         Q >= 0 && Q <= 20 && (Q == 0 || (s >= 0 && Q * s <= 60));
+}
+
 int armapoly(x12MainStructure& state, std::int32_t& p, std::int32_t& P,
              std::int32_t& d, std::int32_t& D, std::int32_t& q, std::int32_t& Q,
              std::int32_t& diffSpan, std::int32_t& arSpan, std::int32_t& maSpan,
@@ -300,6 +305,9 @@ int armapoly(x12MainStructure& state, std::int32_t& p, std::int32_t& P,
   armaord(state, p, P, d, D, q, Q, diffSpan, arSpan, maSpan, nAR, nMA, nARMA);
   if (state.fatal) return 0;
   const int s = state.seasonalPeriod;
+  // Orders beyond the capacities of the arrays leave them as they were:
+  // the caller refuses the model on its orders.
+  if (!armapolyFits(p, P, q, Q, s)) return 1;
   std::fill(ar, ar + 5, 0.0);
   std::fill(sar, sar + 61, 0.0);
   std::fill(ma, ma + 5, 0.0);
@@ -332,10 +340,25 @@ int armaput(x12MainStructure& state, const double* params) {
 }
 
 int armadef(x12MainStructure& state) {
-  eachSlot(state, [&](int l) {
-    if (state.arimaFixed[l] == 0 && notFinite(state.arimaCoefficients[l]))
-      state.arimaCoefficients[l] = 0.1;
-  });
+  // 0.1 for each slot without a value, scaled down in a factor of more than
+  // nine such slots so that their sum stays at 0.9: ten or more 0.1s sum to
+  // 1 or more, and 1 - 0.1 B - ... - 0.1 B^10 has a unit root, a start that
+  // is neither stationary nor invertible.  With the sum of the magnitudes
+  // below 1 the factor has no root on or inside the unit circle.
+  constexpr double kStart = 0.1;
+  constexpr int kMostAtStart = 9;
+  const int last = state.factorGroups[3] - 1;
+  for (int k = 1; k <= last; ++k) {
+    const int a = state.factorPointers[k - 1], b = state.factorPointers[k];
+    int open = 0;
+    for (int l = a; l < b; ++l)
+      open += state.arimaFixed[l] == 0 && notFinite(state.arimaCoefficients[l]);
+    const double start =
+        open <= kMostAtStart ? kStart : kStart * kMostAtStart / open;
+    for (int l = a; l < b; ++l)
+      if (state.arimaFixed[l] == 0 && notFinite(state.arimaCoefficients[l]))
+        state.arimaCoefficients[l] = start;
+  }
   return 0;
 }
 

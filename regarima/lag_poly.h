@@ -20,7 +20,13 @@ namespace zov {
 // The orders (as armaord) and dense copies of the ARMA coefficients: ar (5),
 // sar (61) from index 0; ma (5) and sma (61) with 1.0 at index 0 and the
 // seasonal MA terms at multiples of s; maPlain (10) and smaPlain (20) from
-// index 0.  Unused entries up to each capacity are 0.
+// index 0.  Unused entries up to each capacity are 0.  Returns 0, or 1 with
+// the orders only (the arrays untouched) when the model does not fit the
+// arrays (armapolyFits).
+// Whether orders p, P, q, Q of period s fit the arrays of armapoly: p <= 5,
+// P <= 61, q <= 4, Q <= 20 and Q * s <= 60.
+bool armapolyFits(int p, int P, int q, int Q, int s);
+
 int armapoly(x12MainStructure& state, std::int32_t& p, std::int32_t& P,
              std::int32_t& d, std::int32_t& D, std::int32_t& q, std::int32_t& Q,
              std::int32_t& diffSpan, std::int32_t& arSpan, std::int32_t& maSpan,
@@ -31,7 +37,9 @@ int armapoly(x12MainStructure& state, std::int32_t& p, std::int32_t& P,
 // Writes params (element 0 first) into the non-fixed slots in vector order.
 int armaput(x12MainStructure& state, const double* params);
 
-// Every non-fixed slot whose coefficient is not finite gets 0.1.
+// Every non-fixed slot whose coefficient is not finite gets 0.1; in a
+// factor of more than nine such slots each gets 0.9 / their count, so that
+// the start is stationary and invertible at every order.
 int armadef(x12MainStructure& state);
 
 // Extends v from nStart to n values through the recursion of factors

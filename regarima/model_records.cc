@@ -56,6 +56,26 @@ double variance(const x12MainStructure& s) {
   return s.olsEstimatesFlag ? s.olsVariance : s.innovationVariance;
 }
 
+// The unscaled variance of the c-th free ARMA coefficient (from 1): the
+// diagonal of the covariance block that the estimation placed in arimaWork
+// (columns of workArrayLength + 72), missing where the block does not
+// reach.  The estimation places the block only when all of it fits the 25
+// workArrayLength + 1908 doubles of arimaWork; a model with more free
+// coefficients than that (a stored AR factor of 28 lags, say) has no
+// variances there, and the doubles beyond the block are not its own.
+double armaVariance(const x12MainStructure& s, int c) {
+  const std::size_t lc = static_cast<std::size_t>(s.workArrayLength) + 72;
+  const std::size_t capacity =
+      25 * static_cast<std::size_t>(s.workArrayLength) + 1908;
+  const std::size_t at = static_cast<std::size_t>(c - 1) * (lc + 1);
+  std::size_t reach = capacity;
+  if (const std::size_t n = s.armaCovariance.size() / lc; n > 0) {
+    reach = (n - 1) * lc + n;  // through the last diagonal
+    if (reach > capacity) return kMissing;
+  }
+  return c >= 1 && at < reach ? s.arimaWork[at] : kMissing;
+}
+
 }  // namespace
 
 int mdoOutlierName(int label) {
@@ -91,8 +111,6 @@ int mdoarma(x12MainStructure& state, allocatorOps* pool,
   mdoArimaPart& a = *arimaPart;
   mdoDiffPart& dp = *diffPart;
   if (!part(pool, a.differencing)) return 0;
-  const int W = state.workArrayLength;
-  const int ld = W + 72;
   int c = 0;
   // 1. Differencing.
   const int d = state.factorPointers[state.factorGroups[1] - 1] -
@@ -151,10 +169,10 @@ int mdoarma(x12MainStructure& state, allocatorOps* pool,
         double se = kMissing;
         if (state.arimaFixed[l] == 0) {
           ++c;
-          if (covariance)
-            se = std::sqrt(
-                v * state.arimaWork[static_cast<std::ptrdiff_t>(c - 1) * ld +
-                                    c - 1]);
+          if (covariance) {
+            const double u = armaVariance(state, c);
+            if (!isMissing(u)) se = std::sqrt(v * u);
+          }
         }
         const double t = state.arimaFixed[l] != 0 || isMissing(se)
                              ? kMissing

@@ -16,6 +16,7 @@
 #include "regarima/forecast.h"
 #include "regarima/lag_poly.h"
 #include "regarima/lagfilter.h"
+#include "regarima/lagroots.h"
 #include "regarima/lmfit.h"
 #include "regarima/model_reports.h"
 #include "regarima/olsreg.h"
@@ -52,6 +53,90 @@ void notes(x12MainStructure& s) {
     s.filterFailNoted[i] = 1;
   }
 }
+
+// MA factors pressed against the unit circle.  A trial point beyond the
+// circle gets the penalty residuals, so the minimiser, whose steps keep
+// pointing through the circle, shrinks them until they make no progress:
+// it then stops where one coefficient touches the circle and the others
+// are short of their best values (at a loose tolerance), or spends its
+// evaluations on penalised points (at a tight one).  Such a factor is held
+// where it stands and the minimiser goes on with the other coefficients;
+// every step it takes still lowers the objective.  The holds are undone
+// (and the parameter vector gathered whole again) on every way out.
+class boundaryHolds {
+ public:
+  // A factor is held when a root lies within this distance of the circle
+  // (an MA(1) coefficient of 0.999 or more).
+  static constexpr double kBand = 1e-3;
+
+  explicit boundaryHolds(x12MainStructure& s) : s_(s) {}
+  ~boundaryHolds() { release(nullptr); }
+  boundaryHolds(const boundaryHolds&) = delete;
+  boundaryHolds& operator=(const boundaryHolds&) = delete;
+
+  // Holds every free MA factor with a root in the band; true when one was
+  // held now.  The free coefficients left are gathered into x and counted
+  // in armaParamCount.
+  bool hold(double* x) {
+    const int* G = s_.factorGroups;
+    bool held = false;
+    for (int f = G[2]; f <= G[3] - 1; ++f) {
+      const int a = s_.factorPointers[f - 1], b = s_.factorPointers[f] - 1;
+      bool free = false;
+      for (int k = a; k <= b; ++k) free = free || s_.arimaFixed[k] == 0;
+      if (!free || !nearCircle(f)) continue;
+      for (int k = a; k <= b; ++k)
+        if (s_.arimaFixed[k] == 0) {
+          s_.arimaFixed[k] = 1;
+          slots_.push_back(k);
+        }
+      held = true;
+    }
+    if (held) gather(x);
+    return held;
+  }
+
+  // Frees the held coefficients again; x (when given) gets the whole
+  // parameter vector back.
+  void release(double* x) {
+    if (slots_.empty()) return;
+    for (int k : slots_) s_.arimaFixed[k] = 0;
+    slots_.clear();
+    if (x != nullptr) gather(x);
+  }
+
+ private:
+  bool nearCircle(int f) {
+    const int a = s_.factorPointers[f - 1], b = s_.factorPointers[f] - 1;
+    const int period = std::max(1, static_cast<int>(s_.factorPeriods[f]));
+    constexpr int kMost = 36;
+    double poly[kMost + 1] = {};
+    int degree = std::min(s_.arimaLags[b] / period, kMost);
+    poly[0] = -1;
+    for (int k = a; k <= b; ++k) {
+      const int j = s_.arimaLags[k] / period;
+      if (j <= kMost) poly[j] = s_.arimaCoefficients[k];
+    }
+    double re[kMost + 1] = {}, im[kMost + 1] = {}, mod[kMost + 1] = {},
+           freq[kMost + 1] = {};
+    std::int32_t outside = 0;
+    lagroots(s_, poly, degree, outside, re, im, mod, freq);
+    if (!outside) return false;  // not invertible: not a point of the fit
+    for (int i = 0; i < degree; ++i)
+      if (mod[i] <= 1 + kBand) return true;
+    return false;
+  }
+  void gather(double* x) {
+    int n = 0;
+    const int end = s_.factorPointers[s_.factorGroups[3] - 1];
+    for (int k = 1; k < end; ++k)
+      if (s_.arimaFixed[k] == 0) x[n++] = s_.arimaCoefficients[k];
+    s_.armaParamCount = n;
+  }
+
+  x12MainStructure& s_;
+  std::vector<int> slots_;
+};
 
 }  // namespace
 
@@ -235,6 +320,8 @@ int rgarma(x12MainStructure& s, int estimate, int maxIter, int stepIter,
   s.armaIterations = 0;
   s.functionEvaluations = 0;
   int pass = 0, a = estimate, status = 1;
+  int free = n;  // coefficients the minimiser moves
+  boundaryHolds holds(s);
   double SS = 0;
   int rows = 0;
   s.adjustedSeries.resize(static_cast<std::size_t>(N) + 36);
@@ -300,22 +387,46 @@ int rgarma(x12MainStructure& s, int estimate, int maxIter, int stepIter,
     if (!go) break;
 
     if (pass > 2) ftol = laterTol;
+    // Every coefficient held at the unit circle: the pass just made is the
+    // last one.
+    if (free == 0) {
+      status = 1;
+      break;
+    }
     const int before = s.armaIterations;
     addreff(s, s.designMatrix, N, r, k, 1, r, -1.0, s.regressorCoefficients,
             s.adjustedSeries.data());
     settings.ftol = ftol;
     settings.maxfev = perCall + s.armaIterations;
     int armaIter = s.armaIterations, nfev = s.functionEvaluations;
-    lmfit(s, &lmresid, &putParams, m, n, x, fres, soft, settings, diag, status,
-          armaIter, nfev, lw);
+    lmfit(s, &lmresid, &putParams, m, free, x, fres, soft, settings, diag,
+          status, armaIter, nfev, lw);
+    if (s.fatal) return 0;
+    // A stop beside the unit circle: the factor there is held and the
+    // other coefficients are fitted on from the point reached.  A stop at
+    // the evaluation limit counts only while iterations remain.
+    while ((status >= 1 && status <= 8 &&
+            !(status == 5 && armaIter >= maxIter)) &&
+           holds.hold(x)) {
+      free = s.armaParamCount;
+      if (free == 0) {
+        // Every coefficient stands at the circle: no step is left.
+        status = 1;
+        break;
+      }
+      settings.maxfev = perCall + armaIter;
+      lmfit(s, &lmresid, &putParams, m, free, x, fres, soft, settings, diag,
+            status, armaIter, nfev, lw);
+      if (s.fatal) return 0;
+    }
     s.armaIterations = armaIter;
     s.functionEvaluations = nfev;
-    if (s.fatal) return 0;
     a = r > 0;
     rows = m;
     if (!(status >= 1 && status <= 8 && s.armaIterations > before)) break;
   }
 
+  holds.release(x);
   if (!closeOnly && estimate && n > 0) {
     const bool usable =
         r == 0 ? (s.estimationConverged && status >= 1 && status <= 4) ||

@@ -387,8 +387,18 @@ int x12mdprd(x12MainStructure& s, modelParmEntry* entry, regressionSpec* r) {
       if (named(name, n, names[i])) return i + 1;
     return 0;
   };
+  // A whole number of the row's _VALUE_ is read as an int only when it is
+  // one: a value beyond the range of an int (1e20, say) skips the row with
+  // its value named.
+  auto outsideInt = [&](int low, int high) {
+    if (p >= INT_MIN && p <= INT_MAX) return false;
+    msg(msgno::kStoredValueRange,
+        {msgArg::chars(n, name), p, low, high});
+    return true;
+  };
   // A window of a holiday: its message when outside [low, high].
   auto window = [&](windowedSetting& h, int low, int high, int message) {
+    if (!missingKey(p) && outsideInt(low, high)) return 1;
     if (missingKey(p) || p < low || p > high) {
       msg(message, {missingKey(p) ? 0 : static_cast<int>(p)});
       return 1;
@@ -439,6 +449,7 @@ int x12mdprd(x12MainStructure& s, modelParmEntry* entry, regressionSpec* r) {
   } else if (named(name, n, "SIN") || named(name, n, "COS")) {
     const bool sine = named(name, n, "SIN");
     if (missingKey(p)) return msg(92, {msgArg::chars(n, name)}), 1;
+    if (outsideInt(1, sine ? 5 : 6)) return 1;
     const int k = static_cast<int>(p);
     if (k < 1 || k > (sine ? 5 : 6))
       return msg(msgno::kSincosFrequency, {k}), 1;

@@ -470,6 +470,32 @@ bool forecastsFit(x12MainStructure& s, hostSession* session) {
     s.accepted = 0;
     return false;
   }
+  // The prior factors of a series span its backcasts and at least a year
+  // ahead (rows n + backcasts + the larger of the forecasts and the period,
+  // 12 at most).  With X11 the layout also starts on the first period of
+  // the year of the first backcast (up to 11 places before it), and the D
+  // pass extends the seasonal factors a year beyond the forecasts (12
+  // more).  Counts that leave no room for these are refused here, for
+  // every period the step may meet.
+  constexpr std::int64_t kLongestYear = 12;
+  const std::int64_t ahead = std::max(leads, kLongestYear);
+  const bool x11 = s.x11Given != 0;
+  const std::int64_t limit =
+      kSeriesSpare - (x11 ? (kLongestYear - 1) + kLongestYear : 0);
+  if (backcasts + ahead > limit) {
+    const char* const why =
+        x11 ? " with X11, which starts the backcasts on the first period of "
+              "a year and extends its seasonal factors a year beyond the "
+              "forecasts"
+            : "";
+    xmsput(session, kCatX12, 8102,
+           {procNameArg(s), static_cast<long long>(backcasts),
+            static_cast<long long>(ahead), static_cast<long long>(limit),
+            kSeriesSpare, why});
+    xrcset(kRcDataError, kRcKindPlain);
+    s.accepted = 0;
+    return false;
+  }
   return true;
 }
 

@@ -1,5 +1,7 @@
 // The B and C iterations of the X-11 method and the first half of the D
-// iteration (Ladiray and Quenneville 2001, tables B1-B20, C1-C20, D1-D7).
+// iteration (tables B1-B20, C1-C20, D1-D7): preliminary trend, seasonal and
+// irregular estimates, extreme-value weights, and the series modified for
+// extremes that the final iteration starts from.
 #pragma once
 
 #include <cstdint>

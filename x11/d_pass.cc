@@ -5,10 +5,12 @@
 #include <tuple>
 #include <utility>
 
+#include "common/rvk.h"
 #include "numeric/decomposition.h"
 #include "numeric/missing.h"
 #include "numeric/series.h"
 #include "numeric/vector.h"
+#include "output/objects.h"
 #include "output/x11_summary.h"
 #include "tsdata/step_data.h"
 #include "x11/bc_pass.h"
@@ -21,10 +23,13 @@
 #include "x11/seasonal_filters.h"
 #include "x11/seasonal_step.h"
 #include "x11/seasonality_tests.h"
+#include "x11/table_dictionary.h"
 #include "x11/table_printer.h"
 #include "zov/bind/logprint.h"
+#include "zov/bind/output.h"
 #include "zov/bind/supervisor.h"
 #include "zov/codes.h"
+#include "zov/rvk.h"
 
 namespace zov {
 namespace {
@@ -35,6 +40,50 @@ double combine(int mode, double a, double b) {
 }
 double removeBy(int mode, double a, double b) {
   return mode == 0 ? a / b : a - b;
+}
+
+// The output group of the D8A seasonality tests, opened on the output
+// manager when `open` is set and released at the end of its scope.
+class testGroup {
+ public:
+  testGroup(x12MainStructure& st, bool open) {
+    if (!open || st.outputManager == nullptr) return;
+    outputAttribute e[] = {
+        attrHandle(rvk::kHandleOut, nullptr),
+        attrText(rvk::kName, xtvlit("D8A", -1)),
+        attrFlag(rvk::kGroupFlag435, false),
+        attrText(rvk::kLabel, xtvmsg(kCatX12, tableDictionary[308 - 1].title))};
+    const int status =
+        rvkCall(st.outputManager, nullptr, rvk::kOpenGroup, 4, e);
+    if (status < 0)
+      rvkFailed(status);
+    else
+      handle_ = e[0].value.handle;
+  }
+  ~testGroup() {
+    if (handle_ != nullptr) rvkRelease(handle_);
+  }
+  testGroup(const testGroup&) = delete;
+  testGroup& operator=(const testGroup&) = delete;
+
+ private:
+  void* handle_ = nullptr;
+};
+
+// The note after the final trend when trend values at or below zero were
+// replaced inside the span: to the log, and to the output after the table,
+// named by the table's short name.
+void trendReplacedNote(x12MainStructure& st, int table) {
+  char name[4] = {};
+  messageText(kCatX12, 1499 + tableSlot(table), name, sizeof name, {});
+  xmsput(currentSession(), kCatX12, 821, {msgArg::chars(3, name)});
+  if (st.outputManager == nullptr) return;
+  outputAttribute e[] = {
+      attrText(rvk::kName, xtvlit(name, -1)),
+      attrText(rvk::kNoteText,
+               xtvmsga(kCatX12, 821, {msgArg::chars(3, name)}))};
+  const int status = rvkCall(st.outputManager, nullptr, rvk::kNote, 2, e);
+  if (status < 0) rvkFailed(status);
 }
 
 }  // namespace
@@ -117,6 +166,7 @@ int x11pt3(x12MainStructure& st) {
   // silence their tables.
   {
     const int savedOff = st.x11PrintOff;
+    const testGroup group(st, st.x11PrintOff == 0);
     seasft(st, st.x11SIUnmodified, F, L, s, 0, P(176), 0, 176);
     kwtabl(st, st.x11SIUnmodified, B, L, s, P(176));
     unmodified();
@@ -153,10 +203,26 @@ int x11pt3(x12MainStructure& st) {
     if (st.obsUsable != nullptr && st.obsUsable[t] != 0 && SA[t] <= 0)
       st.obsUsable[t] = 0;
   };
+  // User-defined seasonal effects join the seasonal factors; the factors
+  // before them are table 142.  Under CENTERSEASONAL the factors are then
+  // re-centred, so that their yearly average is neutral again.
+  const auto joinUserSeasonal = [&] {
+    std::copy(S + 1, S + N + 1, bias + 1);
+    for (int t = B; t <= N; ++t)
+      S[t] = combine(st.decompositionMode, S[t], st.regFactorUserSeas[t]);
+    if (st.centerSeasonal) sfnorm(st, S, B, N, s, st.x11SeasFilterByPeriod);
+  };
   if (type == 2) {
+    // No seasonal factors: the neutral factor, with the user-defined
+    // seasonal factors when the model has them.
     std::copy(st.x11ModSeries + 1, st.x11ModSeries + N + 1, SA + 1);
     std::fill(S + 1, S + N + s + 1, neutral);
+    const bool userSeasonal = st.effUserSeas == 1;
+    if (userSeasonal || tableSaved(st, 142)) joinUserSeasonal();
     if (!out(S, factorFirst, factorLast, 10, 1, 1, 139, false)) return 0;
+    if (userSeasonal &&
+        !out(bias, factorFirst, factorLast, 10, 1, 1, 142, false))
+      return 0;
   } else {
     if (pseudo) {
       for (int t = B; t <= N; ++t) {
@@ -184,14 +250,8 @@ int x11pt3(x12MainStructure& st) {
       c.used = st.seasonalFilterKind;  // the kind sesfil applied last
       prtsfilt(st, c);
     }
-    // User-defined seasonal effects join the seasonal factors; the
-    // factors before them are table 142.
     const bool userSeasonal = st.effUserSeas == 1 && !pseudo;
-    if (userSeasonal) {
-      std::copy(S + 1, S + N + 1, bias + 1);
-      for (int t = B; t <= N; ++t)
-        S[t] = combine(st.decompositionMode, S[t], st.regFactorUserSeas[t]);
-    }
+    if (userSeasonal) joinUserSeasonal();
     if (!out(S, factorFirst, factorLast, 10, 1, 1, 139, P(139) || P(140)))
       return 0;
     if (userSeasonal &&
@@ -249,9 +309,15 @@ int x11pt3(x12MainStructure& st) {
   else
     std::copy(S + B, S + extEnd + 1, combined + B);
   // The calendar factors (trading day, and holiday unless it stays in the
-  // series) leave the adjusted series and join the combined factors.
+  // series) leave the adjusted series and join the combined factors.  The
+  // holiday factors that the B pass removed stay in the adjusted series
+  // only under X11 KEEPHOLIDAY: the holiday-removal setting is also cleared
+  // when the program names no holiday regressor, yet an Easter effect that
+  // the AIC test adds, a stored model or a user variable of a holiday type
+  // brings leaves the series like one the REGRESSION statement names.
   double* calendar = st.regFactorCombined;
-  if (st.x11FinalHol == 0 && st.effHol == 1)
+  const bool keepHoliday = st.holidayRemoval == 0 && st.x11.keepHoliday != 0;
+  if (keepHoliday && st.effHol == 1)
     for (int t = B; t <= extEnd; ++t)
       calendar[t] = removeBy(mode, calendar[t], st.regFactorHol[t]);
   const bool calendarOn = st.effTd == 1 || st.effHol == 1;
@@ -337,8 +403,7 @@ int x11pt3(x12MainStructure& st) {
   x12stat(st, "ICRatio", 7, "NUM", 3, st.x11ICRatio, "", 0);
   if (P(149)) prttfilt(st, st.trendFilterLength, st.x11ICRatio);
   if (!out(TT, F, L, 12, 1, 2, 149, P(149))) return 0;
-  if (!trendPositive)
-    xmsput(currentSession(), kCatX12, 821, {msgArg::chars(3, "D12")});
+  if (!trendPositive) trendReplacedNote(st, 149);
   // 17. D13.
   const double* irregular = st.x11Irregular;
   if (st.effAo == 1 || st.effTc == 1) {

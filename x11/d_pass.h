@@ -1,7 +1,7 @@
 // The D iteration of the X-11 method: final unmodified SI ratios and their
 // seasonality tests, final seasonal factors, seasonally adjusted series
 // (with forced totals and rounding), trend-cycle, irregular and combined
-// adjustment factors (Ladiray and Quenneville 2001, tables D8-D18).
+// adjustment factors (tables D8-D18).
 #pragma once
 
 #include "common/procstate.h"

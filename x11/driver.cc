@@ -117,9 +117,15 @@ int x11ari(x12MainStructure& st, std::int32_t& modelAccepted,
   // 2. The transformation still to be chosen.
   if (st.transformCode == 0) {
     st.seriesObsCount = st.seriesObsPlusBeyond - st.forecastCount;
+    const int modeBefore = st.decompositionMode;
     trnaic(st, x11Requested, modelRequested, st.tablePrintFlags[21],
            st.tablePrintFlags[66], 0);
     if (st.fatal) return 0;
+    // The work arrays were set to the neutral factor of the additive mode
+    // while the transformation was open; a chosen log makes the mode
+    // multiplicative, so they start again from 1 (a calendar factor
+    // combined into 0 would stay 0 and make the adjusted series infinite).
+    if ((modeBefore == 1) != (st.decompositionMode == 1)) x11ini(st);
   }
   // 3. Clear the saved X-11 regression flags.
   if (x11Requested) st.x11SavedRegression[0] = st.x11SavedRegression[1] = 0;

@@ -2,7 +2,7 @@
 // period-to-period changes, robust adjusted series and adjustment ratios,
 // then the F2 summary measures, the months for cyclical dominance with
 // their moving average (F1), the autocorrelations of the irregular and the
-// quality statistics (Lothian and Morry 1978).
+// quality statistics M1-M11 with their weighted summary Q.
 #pragma once
 
 #include <cstdint>

@@ -1,8 +1,6 @@
-// Extreme-value weights of X-11 (Shiskin, Young and Musgrave 1967; Ladiray
-// and Quenneville, "Seasonal adjustment with the X-11 method", Springer
-// 2001, chapter 2): every irregular value is graded by its distance from
-// the irregular's expected value (1 multiplicative, 0 otherwise) in units
-// of a moving five-year standard deviation; full weight within the lower
+// Extreme-value weights of the X-11 method: every irregular value is graded
+// by its distance from the irregular's expected value (1 multiplicative, 0
+// otherwise) in units of a moving five-year standard deviation; full weight within the lower
 // sigma limit, zero beyond the upper, a linear fall between; twice, the
 // second time with sigmas that leave out the values the first rejected.
 #pragma once

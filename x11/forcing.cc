@@ -271,9 +271,13 @@ int rndtot(const x12MainStructure& state, const double* X, double* Y, int first,
   const double u = powovf(10.0, state.roundDecimals);
   ok = 1;
   int a = first;
+  // A value that is not finite, or that overflows the integer units, cannot
+  // be rounded: the caller then goes without the rounded series.  The tests
+  // are written so that a NaN fails them.
+  const auto roundable = [&](double v) { return std::fabs(v) <= kLimit; };
   if (a % s == 0) {
     const double v = X[a] * u;
-    if (std::fabs(v) > kLimit) {
+    if (!roundable(v)) {
       ok = 0;
       return 0;
     }
@@ -289,13 +293,13 @@ int rndtot(const x12MainStructure& state, const double* X, double* Y, int first,
     double total = 0.0, sum = 0.0;
     for (int i = 0; i < n; ++i) {
       const double v = X[a + i] * u;
-      if (std::fabs(v) > kLimit) {
+      if (!roundable(v)) {
         ok = 0;
         return 0;
       }
       f[i] = std::floor(v + 0.5);
       err[i] = f[i] - v;
-      if (std::fabs(total) > kLimit || f[i] > kLimit - sum) {
+      if (!roundable(total) || f[i] > kLimit - sum) {
         ok = 0;
         return 0;
       }
@@ -305,7 +309,15 @@ int rndtot(const x12MainStructure& state, const double* X, double* Y, int first,
     // The units by which the rounded values miss the rounded total go to
     // the values rounded most the other way: the most negative errors when
     // units are missing, the most positive when there are too many.
-    const int e = static_cast<int>(std::floor(total + 0.5) - sum);
+    // Rounding moves each value by at most half a unit, so the rounded
+    // values miss the rounded total by at most n units; anything else (an
+    // overflowing total) is refused before the cast.
+    const double miss = std::floor(total + 0.5) - sum;
+    if (!(std::fabs(miss) <= n)) {
+      ok = 0;
+      return 0;
+    }
+    const int e = static_cast<int>(miss);
     std::iota(order, order + n, 0);
     std::stable_sort(order, order + n,
                      [&](int x, int y) { return err[x] < err[y]; });

@@ -5,8 +5,7 @@
 // year and its neighbours with fixed weights: the corrections that minimise
 // the sum of squared changes from period to period over a window of five
 // complete years, subject to each year's corrections adding up to its
-// difference (the quadratic-minimisation method of Denton, "Adjustment of
-// monthly or quarterly series to annual totals", JASA 66, 1971, on
+// difference (Denton's quadratic-minimisation method of benchmarking, on
 // five-year windows).  The weights are stored to seven decimals.
 #pragma once
 

@@ -1,9 +1,16 @@
-// Henderson trend filters with Musgrave's asymmetric end weights
-// (Henderson, "Note on graduation by adjusted average", Transactions of the
-// Actuarial Society of America 17, 1916; Musgrave, "A set of end weights to
-// end all end weights", US Census Bureau working paper, 1964; Doherty, "The
-// surrogate Henderson filters in X-11", Australian and New Zealand Journal
-// of Statistics 43, 2001).
+// Henderson trend filters (Henderson 1916) with Musgrave's asymmetric end
+// weights.
+//
+// The symmetric Henderson filter of L terms is the moving average that
+// passes cubic polynomials unchanged and, among those, minimises the sum of
+// squared third differences of its weights, so the trend it leaves is as
+// smooth as a cubic-preserving filter allows.  Near the ends of the series
+// the Musgrave end weights replace it: for each number of available future
+// values, the asymmetric weights that minimise the expected squared revision
+// to the symmetric filter's value when the series is a linear trend plus
+// noise, with the ratio R of the mean absolute irregular change to the mean
+// absolute trend change (the I/C ratio) setting how much the end weights
+// trust the slope: D = 4 / (pi R^2).
 //
 // Series are 1-based in the extended layout.  A filter of odd length
 // L = 2m + 1 keeps its m + 1 weights one-sided: w[0] the centre .. w[m].

@@ -1,5 +1,7 @@
 // The summary measures of the F tables and the quality-control statistics
-// M1..M11 with their weighted summaries Q and Q2 (Lothian and Morry 1978).
+// M1..M11 with their weighted summaries Q and Q2.  Each M statistic is a
+// ratio scaled so that 1 is its acceptance bound (0 best, 3 worst); Q is
+// their weighted mean and Q2 the same without M2.
 #pragma once
 
 #include "common/procstate.h"

@@ -1,8 +1,10 @@
-// Seasonal moving averages of X-11 and the choice of the seasonal filter by
-// the moving seasonality ratio (Shiskin, Young and Musgrave, "The X-11
-// variant of the Census Method II seasonal adjustment program", 1967;
-// Lothian, "The identification and treatment of moving seasonality in
-// X-11-ARIMA", Statistics Canada, 1984).
+// Seasonal moving averages of the X-11 method and the choice of the seasonal
+// filter by the moving seasonality ratio.  A 3xk seasonal filter is a
+// k-term simple average of each period's values across the years followed
+// by a 3-term one, applied to one period at a time; the stable filter is the
+// period's mean over all years.  The moving seasonality ratio compares the
+// mean absolute year-to-year change of the irregular with that of the
+// seasonal component: the larger it is, the longer the filter chosen.
 //
 // Series are 1-based (x[t] is position t, x[0] unused) in the extended
 // layout, where position t falls in period t mod s of its year (0 read as

@@ -1,8 +1,7 @@
 // The seasonal factor step of the B pass: preliminary seasonal factors from
 // the seasonal-irregular (SI) values, extreme-value weights of the
 // irregular, replacement of the SI values that carry extremes, and the
-// seasonal factors again from the cleaned values (Ladiray and Quenneville
-// 2001, tables B4-B10).
+// seasonal factors again from the cleaned values (tables B4-B10).
 #pragma once
 
 #include "common/procstate.h"

@@ -2,8 +2,9 @@
 // between the periods of the year (stable seasonality on SI values,
 // residual seasonality on differences of an adjusted series), the two-way
 // test of moving seasonality (years by periods), the Kruskal-Wallis rank
-// test and the combined test for identifiable seasonality (Lothian and
-// Morry 1978).
+// test and the combined test for identifiable seasonality, which weighs the
+// F statistics of stable and moving seasonality against each other and
+// reads the Kruskal-Wallis result as a check.
 #pragma once
 
 #include "common/procstate.h"

@@ -2,13 +2,15 @@
 """Times `zov` on a data set of N BY groups of 144 monthly rows.
 
     bench/host/many_groups.py build/cli/zov 1000 10000
+    bench/host/many_groups.py --html build/cli/zov 500 2000
 
 For each N: writes the data set (series,date,value) and a program with the
 statements of examples/bygroup.zov, runs zov once, and prints the wall
 time, the CPU time (user + system, steadier on a shared machine), groups
 per second and peak resident memory of the run, then the ratios of the
 last N to the first.  Each run is a fresh process, so its peak
-memory is its own (ru_maxrss of the one child waited for).
+memory is its own (ru_maxrss of the one child waited for).  With --html
+the run also writes the HTML report (to a file of the temporary folder).
 """
 import os
 import resource
@@ -57,21 +59,28 @@ def measure(zov, arguments):
     return seconds, cpu, usage.ru_maxrss / 1024.0, code
 
 
-def run(zov, groups):
+def run(zov, groups, html):
     with tempfile.TemporaryDirectory(prefix="zov-groups-") as folder:
         write_data(os.path.join(folder, "groups.csv"), groups)
         program = os.path.join(folder, "groups.zov")
         with open(program, "w") as out:
             out.write(PROGRAM.format(folder=folder))
-        return measure(zov, [program])
+        arguments = [program]
+        if html:
+            arguments += ["--html", os.path.join(folder, "report.html")]
+        return measure(zov, arguments)
 
 
 def main():
-    zov = sys.argv[1]
-    sizes = [int(a) for a in sys.argv[2:]] or [1000, 10000]
+    arguments = sys.argv[1:]
+    html = "--html" in arguments
+    if html:
+        arguments.remove("--html")
+    zov = arguments[0]
+    sizes = [int(a) for a in arguments[1:]] or [1000, 10000]
     results = []
     for n in sizes:
-        seconds, cpu, mb, code = run(zov, n)
+        seconds, cpu, mb, code = run(zov, n, html)
         results.append((n, seconds, cpu, mb))
         print("%6d groups: %7.2f s (CPU %7.2f s), %7.0f groups/s, "
               "peak %6.1f MB, exit %d" %

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -383,31 +384,94 @@ struct writer {
 
 }  // namespace
 
-std::string htmlOfRun(const run& r) {
+struct htmlReport::state {
   writer w;
-  for (const auto& s : r.steps) {
-    w.stepNumber = s->number;
+  // The step whose section is open (0: none) and whether any step was.
+  int openStep = 0;
+  bool anyStep = false;
+  // The body drawn so far, when it goes to a file (null: in w.body).
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> body{nullptr, &std::fclose};
+  bool bodyFailed = false;
+
+  void open(const step& s) {
+    if (openStep == s.number) return;
+    openStep = s.number;
+    anyStep = true;
+    w.stepNumber = s.number;
     w.counter = 0;
-    const std::string id = "s" + std::to_string(s->number);
+    const std::string id = "s" + std::to_string(s.number);
     const std::string title =
-        s->title.empty() ? "Step " + std::to_string(s->number) : s->title;
+        s.title.empty() ? "Step " + std::to_string(s.number) : s.title;
     w.body += "<section id=\"" + id + "\"><h1>" + xmlEscape(title) + "</h1>\n";
     w.tocLink(id, title);
     w.toc += "<ul>";
-    for (const auto& c : s->root.children) w.drawItem(*c, 1);
-    w.toc += "</ul></li>";
-    w.body += "</section>\n";
   }
-  std::string out;
-  out += "<!DOCTYPE html>\n";
-  out += "<html xmlns=\"http://www.w3.org/1999/xhtml\" lang=\"en\">\n<head>\n";
-  out += "<meta charset=\"utf-8\"/>\n<title>zov output</title>\n";
-  out += "<style>" + std::string(kStyle) + "</style>\n</head>\n<body>\n";
-  out += "<nav><strong>Contents</strong><ul>" + w.toc + "</ul></nav>\n";
-  out += "<main>\n" + w.body;
-  if (r.steps.empty()) out += "<p>No output.</p>\n";
-  out += "</main>\n</body>\n</html>\n";
-  return out;
+  // Moves the drawn body to the file.
+  void flush() {
+    if (!body || w.body.empty()) return;
+    if (std::fwrite(w.body.data(), 1, w.body.size(), body.get()) !=
+        w.body.size())
+      bodyFailed = true;
+    w.body.clear();
+  }
+};
+
+htmlReport::htmlReport(bool toFile) : st_(std::make_unique<state>()) {
+  if (toFile) {
+    st_->body.reset(std::tmpfile());
+    if (!st_->body) st_->bodyFailed = true;
+  }
+}
+
+htmlReport::~htmlReport() = default;
+
+void htmlReport::draw(const step& s, std::size_t first, std::size_t last) {
+  st_->open(s);
+  for (std::size_t k = first; k < last && k < s.root.children.size(); ++k) {
+    st_->w.drawItem(*s.root.children[k], 1);
+    st_->flush();
+  }
+}
+
+void htmlReport::endStep(const step& s) {
+  st_->open(s);
+  st_->w.toc += "</ul></li>";
+  st_->w.body += "</section>\n";
+  st_->flush();
+  st_->openStep = 0;
+}
+
+bool htmlReport::write(std::ostream& out) {
+  state& st = *st_;
+  out << "<!DOCTYPE html>\n"
+      << "<html xmlns=\"http://www.w3.org/1999/xhtml\" lang=\"en\">\n<head>\n"
+      << "<meta charset=\"utf-8\"/>\n<title>zov output</title>\n"
+      << "<style>" << kStyle << "</style>\n</head>\n<body>\n"
+      << "<nav><strong>Contents</strong><ul>" << st.w.toc << "</ul></nav>\n"
+      << "<main>\n";
+  if (st.body) {
+    std::rewind(st.body.get());
+    char buffer[1 << 16];
+    std::size_t n = 0;
+    while ((n = std::fread(buffer, 1, sizeof buffer, st.body.get())) > 0)
+      out.write(buffer, static_cast<std::streamsize>(n));
+    if (std::ferror(st.body.get())) st.bodyFailed = true;
+  }
+  out << st.w.body;
+  if (!st.anyStep) out << "<p>No output.</p>\n";
+  out << "</main>\n</body>\n</html>\n";
+  return !st.bodyFailed && out.good();
+}
+
+std::string htmlOfRun(const run& r) {
+  htmlReport report(false);
+  for (const auto& s : r.steps) {
+    report.draw(*s, 0, s->root.children.size());
+    report.endStep(*s);
+  }
+  std::ostringstream out;
+  report.write(out);
+  return std::move(out).str();
 }
 
 }  // namespace zov::host::report

@@ -19,7 +19,15 @@
 namespace zov::host::report {
 
 reportWriter::reportWriter(settings s)
-    : settings_(std::move(s)), classes_(std::make_unique<classes>(this)) {}
+    : settings_(std::move(s)), classes_(std::make_unique<classes>(this)) {
+  startReport();
+}
+
+void reportWriter::startReport() {
+  html_.reset();
+  if (settings_.streamListing && !settings_.htmlPath.empty())
+    html_ = std::make_unique<htmlReport>(true);
+}
 
 reportWriter::~reportWriter() {
   if (activeReportWriter() == this) setActiveReportWriter(nullptr);
@@ -189,6 +197,7 @@ void reportWriter::streamFinishedItems() {
   s.headListed = true;
   text += listingOfItems(s, 0, done);
   if (!writeListing(text)) deliveryFailed_ = true;
+  if (html_) html_->draw(s, 0, done);
   // Graphs find their tables by data reference; those of the items given
   // back go too.
   pending.clear();
@@ -298,14 +307,20 @@ cell reportWriter::valueOf(const outputAttribute& a) const {
 
 void reportWriter::deliver(bool report) {
   bool ok = true;
-  if (settings_.listingToStdout || !settings_.listingPath.empty()) {
+  const bool listing =
+      settings_.listingToStdout || !settings_.listingPath.empty();
+  if (listing || html_) {
     std::string text;
     for (; listedSteps_ < run_.steps.size(); ++listedSteps_) {
       step& s = *run_.steps[listedSteps_];
       if (!s.finished) break;
       if (!s.headListed) text += listingHead(s);
       s.headListed = true;
-      text += listingOfItems(s, 0, s.root.children.size());
+      if (listing) text += listingOfItems(s, 0, s.root.children.size());
+      if (html_) {
+        html_->draw(s, 0, s.root.children.size());
+        html_->endStep(s);
+      }
       // A streamed step has written everything: its items go back.
       if (settings_.streamListing) s.root.children.clear();
     }
@@ -313,7 +328,11 @@ void reportWriter::deliver(bool report) {
   }
   if (report && !settings_.htmlPath.empty()) {
     std::ofstream out(settings_.htmlPath, std::ios::trunc);
-    out << htmlText();
+    if (html_) {
+      ok = html_->write(out) && ok;
+    } else {
+      out << htmlText();
+    }
     out.close();
     ok = ok && !out.fail();
   }

@@ -37,16 +37,18 @@
 
 namespace zov::host::report {
 
+class htmlReport;
+
 struct settings {
   std::string listingPath;       // empty: standard output (when enabled)
   bool listingToStdout = false;  // write the listing to standard output
   std::string htmlPath;          // empty: no HTML report
   std::string recordPath;        // empty: recording kept in memory only
   bool graphics = true;          // the manager's graphics flag (1334)
-  // Write the listing of each BY group when the next one starts, and give
-  // its output back once written, so a step of many BY groups holds one
-  // group's output at a time.  Only without an HTML report (which shows the
-  // whole run at the end).
+  // Write the listing and draw the HTML report of each BY group when the
+  // next one starts, and give its output back once written, so a step of
+  // many BY groups holds one group's output at a time (the report keeps
+  // only its contents list in memory and is put together at the end).
   bool streamListing = false;
 };
 
@@ -77,6 +79,7 @@ class reportWriter {
   void configure(const settings& s) {
     settings_ = s;
     listingStarted_ = false;
+    startReport();
   }
   // Finishes every step and delivers (the end of a run).
   void finishAll();
@@ -196,6 +199,9 @@ class reportWriter {
   // the released handle blocks of the groups before it, so a step of many
   // groups holds one group's at a time.
   void giveBackGroup();
+  // The streamed HTML report (with streamListing and an HTML path).
+  std::unique_ptr<htmlReport> html_;
+  void startReport();
 
   bool recording_ = false;
   std::vector<std::string> recorded_;

@@ -6,8 +6,8 @@
 // z^2 - x z + 1, one inside and one outside the unit circle (roots on the
 // circle come in equal pairs that grouping joins and selection halves).
 // The kept roots z_k form theta(B) = prod (1 - z_k B), and the lag-0 term
-// fixes s2.  See G. Tunnicliffe Wilson (1969) for the factorisation problem;
-// this is the root-based route.
+// fixes s2.  This is the root-based route to the factorisation, not the
+// iterative (Newton) one.
 //
 // A failed root search (or a highest coefficient the finder refuses) gives
 // -1; with no root kept theta is 1.

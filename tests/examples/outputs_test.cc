@@ -747,4 +747,305 @@ TEST_F(Examples, EverySampleSeriesUnderTheDefaultPrograms) {
   }
 }
 
+// The holiday factors of the model leave the final seasonally adjusted
+// series with the trading-day factors: D18 = A6 x A7 (A6 + A7 additive)
+// and D11 = A1 / (D10 x A6 x A7); under X11 KEEPHOLIDAY the Easter effect
+// stays in D11 and D18 holds the trading-day factors alone.  The Easter
+// effect must be visible (A7 away from neutral) for the check to mean
+// anything.  The leap year is left out of the model so that no prior
+// adjustment enters the products.
+TEST_F(Examples, HolidayEffectsLeaveTheAdjustedSeries) {
+  struct Case {
+    const char* transform;
+    bool sums, keep;
+  } const cases[] = {{"log", false, false},
+                     {"log", false, true},
+                     {"none", true, false},
+                     {"none", true, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.transform) + (c.keep ? " keepholiday" : ""));
+    std::ofstream(folder_ / "holiday.zov")
+        << "libname ex \"data\"; libname res \"out\";\n"
+           "proc x12 data=ex.airline date=date;\n  var passengers;\n"
+           "  transform function="
+        << c.transform
+        << ";\n  regression predefined=(tdnolpyear easter(8));\n"
+           "  arima model=((0,1,1)(0,1,1)); estimate;\n  x11"
+        << (c.keep ? " keepholiday" : "")
+        << ";\n  output out=res.holiday a1 a6 a7 d10 d11 d16 d18;\nrun;\n";
+    ASSERT_EQ(run("holiday.zov"), 0) << log_;
+    const table out = read("holiday");
+    ASSERT_EQ(out.size(), 145u);
+    const columnMap m = seriesColumns(out, "passengers");
+    for (const char* name : {"A1", "A6", "A7", "D10", "D11", "D16", "D18"})
+      ASSERT_EQ(m.count(name), 1u) << name;
+    auto combine = [&](double a, double b) { return c.sums ? a + b : a * b; };
+    auto remove = [&](double a, double b) { return c.sums ? a - b : a / b; };
+    const double neutral = c.sums ? 0 : 1;
+    double easter = 0;
+    for (std::size_t i = 0; i < 144; ++i) {
+      SCOPED_TRACE(out[i + 1][0]);
+      const double a1 = m.at("A1")[i], a6 = m.at("A6")[i], a7 = m.at("A7")[i];
+      easter = std::max(easter, std::fabs(a7 - neutral));
+      const double calendar = c.keep ? a6 : combine(a6, a7);
+      const double tolerance = c.sums ? 1e-10 * a1 : 1e-12;
+      EXPECT_NEAR(m.at("D18")[i], calendar, tolerance);
+      EXPECT_NEAR(m.at("D11")[i], remove(a1, combine(m.at("D10")[i], calendar)),
+                  1e-10 * a1);
+    }
+    EXPECT_GT(easter, c.sums ? 1.0 : 0.005);
+  }
+}
+
+// The calendar example: the Easter factors are part of the combined
+// calendar factors on every row, D18 = A6 x A7 to 1e-12.
+TEST_F(Examples, CalendarExampleCombinesTradingDayAndEaster) {
+  ASSERT_EQ(run("airline_calendar.zov"), 0) << log_;
+  const table out = read("airline_calendar_out");
+  ASSERT_EQ(out.size(), 145u);
+  const columnMap m = seriesColumns(out, "passengers");
+  double easter = 0;
+  for (std::size_t i = 0; i < 144; ++i) {
+    const double a6 = m.at("A6")[i], a7 = m.at("A7")[i];
+    easter = std::max(easter, std::fabs(a7 - 1));
+    EXPECT_NEAR(m.at("D18")[i], a6 * a7, 1e-12) << out[i + 1][0];
+  }
+  EXPECT_GT(easter, 0.005);
+}
+
+// The transformation chosen by the test (the log, for the airline series)
+// reaches the calendar factors exactly as when the log is given: for each
+// calendar regressor, with the model given and with the automatic model and
+// outlier search, OUT= of FUNCTION=AUTO equals OUT= of FUNCTION=LOG, and
+// every value is finite.  The last row also forces and rounds the yearly
+// totals.  A given model's estimation starts from the trial fit's values
+// under FUNCTION=AUTO and from the defaults under LOG: with TOL=1e-10 the
+// two converge to 1e-8 of each value.
+TEST_F(Examples, ChosenTransformationReachesTheCalendarFactors) {
+  const char* const kModel =
+      "arima model=((0,1,1)(0,1,1)); estimate tol=1e-10;";
+  struct Case {
+    const char *regressor, *model, *x11;
+  } const cases[] = {{"td", kModel, "x11;"},
+                     {"tdnolpyear", kModel, "x11;"},
+                     {"td1coef", kModel, "x11;"},
+                     {"lpyear", kModel, "x11;"},
+                     {"lom", kModel, "x11;"},
+                     {"td", "automdl; outlier;", "x11;"},
+                     {"tdnolpyear", "automdl; outlier;", "x11;"},
+                     {"td1coef", "automdl; outlier;", "x11;"},
+                     {"lpyear", "automdl; outlier;", "x11;"},
+                     {"lom", "automdl; outlier;", "x11;"},
+                     {"td easter(8)", "automdl; outlier;", "x11 force=both;"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.regressor) + " " + c.model + " " + c.x11);
+    table outs[2];
+    for (int k = 0; k < 2; ++k) {
+      std::ofstream(folder_ / "chosen.zov")
+          << "libname ex \"data\"; libname res \"out\";\n"
+             "proc x13 data=ex.airline date=date;\n  var passengers;\n"
+             "  transform function="
+          << (k == 0 ? "auto" : "log") << ";\n  regression predefined=("
+          << c.regressor << ");\n  " << c.model << "\n  " << c.x11
+          << "\n  output out=res.chosen a1 a6 b1 d10 d11 d12 d13 d16 d18;\n"
+             "run;\n";
+      ASSERT_EQ(run("chosen.zov"), 0) << log_;
+      EXPECT_EQ(log_.find("INF"), std::string::npos);
+      outs[k] = read("chosen");
+    }
+    ASSERT_EQ(outs[0].size(), 145u);
+    ASSERT_EQ(outs[0][0], outs[1][0]);
+    ASSERT_EQ(outs[0].size(), outs[1].size());
+    for (std::size_t i = 1; i < outs[0].size(); ++i)
+      for (std::size_t j = 1; j < outs[0][i].size(); ++j) {
+        const std::string &a = outs[0][i][j], &b = outs[1][i][j];
+        SCOPED_TRACE(outs[0][0][j] + " " + outs[0][i][0]);
+        ASSERT_EQ(a.empty(), b.empty());
+        if (a.empty()) continue;
+        const double x = std::stod(a), y = std::stod(b);
+        ASSERT_TRUE(std::isfinite(x));
+        EXPECT_NEAR(x, y, 1e-7 * std::max(1.0, std::fabs(y)));
+      }
+  }
+}
+
+// An outlier effect is taken out of the irregular and shown with it the
+// same way whichever way it entered the model: as an event named by its
+// kind and date, as a user variable of that user type, or found by the
+// search.  The series is the airline series with an additive outlier in
+// June 1953 (x 1.35), a level shift from January 1955 (x 1.25) and a
+// temporary change from March 1957 (x 1 + 0.4 x 0.7^k); in every mode the
+// outliers' factors are A8, no user factors are left (A9), and the final
+// adjusted series is trend times irregular (trend plus irregular
+// additive), D11 = D12 x D13.  No forecasts: the user variables end with
+// the series.
+TEST_F(Examples, OutlierEffectsKeepTheFinalIdentity) {
+  const table airline = readData("airline");
+  {
+    std::ofstream data(folder_ / "data" / "shifted.csv");
+    data << "date,passengers,ao,ls,tc\n";
+    for (std::size_t i = 1; i < airline.size(); ++i) {
+      const int k = static_cast<int>(i) - 1;  // months from January 1949
+      const int ao = 4 * 12 + 5, ls = 6 * 12, tc = 8 * 12 + 2;
+      const double tcEffect = k >= tc ? std::pow(0.7, k - tc) : 0.0;
+      double y = std::stod(airline[i][1]) * (k == ao ? 1.35 : 1.0) *
+                 (k >= ls ? 1.25 : 1.0) * (1 + 0.4 * tcEffect);
+      data << airline[i][0] << ',' << y << ',' << (k == ao ? 1 : 0) << ','
+           << (k >= ls ? 1 : 0) << ',' << tcEffect << '\n';
+    }
+  }
+  struct Mode {
+    const char *transform, *mode;
+  } const modes[] = {{"log", "MULT"},
+                     {"none", "ADD"},
+                     {"log", "LOGADD"},
+                     {"log", "PSEUDOADD"}};
+  const char* const entries[] = {
+      "event ao01jun1953d ls01jan1955d tc01mar1957d;",
+      "input ao ls tc / usertype=(ao ls tc);", "outlier type=(ao ls tc);"};
+  for (const Mode& md : modes)
+    for (const char* entry : entries) {
+      SCOPED_TRACE(std::string(md.mode) + " " + entry);
+      std::ofstream(folder_ / "outliers.zov")
+          << "libname ex \"data\"; libname res \"out\";\n"
+             "proc x12 data=ex.shifted date=date;\n  var passengers;\n"
+             "  transform function="
+          << md.transform << ";\n  " << entry
+          << "\n  arima model=((0,1,1)(0,1,1)); estimate; forecast lead=0;\n"
+             "  x11 mode="
+          << md.mode
+          << ";\n  output out=res.outliers a1 a8 a9 d11 d12 d13;\nrun;\n";
+      ASSERT_EQ(run("outliers.zov"), 0) << log_;
+      const table out = read("outliers");
+      ASSERT_EQ(out.size(), 145u);
+      const columnMap m = seriesColumns(out, "passengers");
+      ASSERT_EQ(m.count("A8"), 1u);
+      const bool sums = std::string(md.mode) == "ADD";
+      const double neutral = sums ? 0 : 1;
+      double shift = 0;
+      for (std::size_t i = 0; i < 144; ++i) {
+        SCOPED_TRACE(out[i + 1][0]);
+        shift = std::max(shift, std::fabs(m.at("A8")[i] - neutral));
+        if (m.count("A9") != 0) {
+          EXPECT_TRUE(std::isnan(m.at("A9")[i]));
+        }
+        const double d11 = m.at("D11")[i], d12 = m.at("D12")[i],
+                     d13 = m.at("D13")[i];
+        EXPECT_NEAR(sums ? d12 + d13 : d12 * d13, d11, 1e-10 * std::fabs(d11));
+      }
+      EXPECT_GT(shift, sums ? 50.0 : 0.15);
+    }
+}
+
+// User-defined seasonal factors whose yearly mean is not neutral (a January
+// effect: x 1.5 on the logs, + 120 without a transformation) join the final
+// seasonal factors: without CENTERSEASONAL D10 = D10B x A10 (D10B + A10)
+// and D10's yearly means carry the effect's mean; with it D10 is re-centred
+// and each year's mean is neutral again, to within the drift of the
+// factors of the filters themselves (below 0.002 of the logs, 0.3 of the
+// 120).  D11 x D16 = A1 either way.
+TEST_F(Examples, CenterSeasonalRecentresUserSeasonalFactors) {
+  const table airline = readData("airline");
+  struct Case {
+    const char *transform, *mode;
+    bool sums, centre;
+  } const cases[] = {{"log", "MULT", false, false},
+                     {"log", "MULT", false, true},
+                     {"none", "ADD", true, false},
+                     {"none", "ADD", true, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.mode) + (c.centre ? " centerseasonal" : ""));
+    {
+      std::ofstream data(folder_ / "data" / "january.csv");
+      data << "date,passengers,jan\n";
+      for (std::size_t i = 1; i < airline.size(); ++i) {
+        const bool january = airline[i][0].substr(5, 2) == "01";
+        const double y = std::stod(airline[i][1]);
+        data << airline[i][0] << ','
+             << (january ? (c.sums ? y + 120 : y * 1.5) : y) << ','
+             << (january ? 1 : 0) << '\n';
+      }
+    }
+    std::ofstream(folder_ / "january.zov")
+        << "libname ex \"data\"; libname res \"out\";\n"
+           "proc x12 data=ex.january date=date;\n  var passengers;\n"
+           "  transform function="
+        << c.transform
+        << ";\n  input jan / usertype=(seasonal);\n"
+           "  arima model=((0,1,1)(1,0,0)); estimate; forecast lead=0;\n"
+           "  x11 mode="
+        << c.mode << (c.centre ? " centerseasonal" : "")
+        << ";\n  output out=res.january a1 a10 d10 d10b d11 d16;\nrun;\n";
+    ASSERT_EQ(run("january.zov"), 0) << log_;
+    const table out = read("january");
+    ASSERT_EQ(out.size(), 145u);
+    const columnMap m = seriesColumns(out, "passengers");
+    for (const char* name : {"A1", "A10", "D10", "D10B", "D11", "D16"})
+      ASSERT_EQ(m.count(name), 1u) << name;
+    auto combine = [&](double a, double b) { return c.sums ? a + b : a * b; };
+    const double neutral = c.sums ? 0 : 1;
+    for (std::size_t i = 0; i < 144; ++i) {
+      SCOPED_TRACE(out[i + 1][0]);
+      const double a1 = m.at("A1")[i];
+      EXPECT_NEAR(combine(m.at("D11")[i], m.at("D16")[i]), a1, 1e-10 * a1);
+      if (!c.centre) {
+        EXPECT_NEAR(m.at("D10")[i], combine(m.at("D10B")[i], m.at("A10")[i]),
+                    1e-10 * std::max(1.0, std::fabs(m.at("D10")[i])));
+      }
+    }
+    for (std::size_t year = 0; year < 12; ++year) {
+      SCOPED_TRACE(out[12 * year + 1][0]);
+      double d10 = 0, a10 = 0;
+      for (std::size_t k = 12 * year; k < 12 * year + 12; ++k) {
+        d10 += m.at("D10")[k] / 12;
+        a10 += m.at("A10")[k] / 12;
+      }
+      EXPECT_GT(std::fabs(a10 - neutral), c.sums ? 9.0 : 0.03);
+      if (c.centre) {
+        EXPECT_NEAR(d10, neutral, c.sums ? 0.3 : 0.002);
+      } else {
+        EXPECT_GT(std::fabs(d10 - neutral), c.sums ? 9.0 : 0.03);
+      }
+    }
+  }
+}
+
+// A final trend with values at or below zero inside the span (a series of
+// about 10 that jumps to 2000 for six months and falls to 0.05 for five)
+// has them replaced, and the note that says so follows table D12 in the
+// listing as well as in the log.  The seasonality tests of D8 form their
+// own group of the report (D8A).
+TEST_F(Examples, FinalTrendNoteAndTestGroup) {
+  {
+    std::ofstream data(folder_ / "data" / "jump.csv");
+    data << "date,y\n";
+    for (int k = 0; k < 120; ++k) {
+      double y = 10 + 3 * std::sin(2 * M_PI * k / 12);
+      if (k >= 60 && k < 66) y = 2000;
+      if (k >= 66 && k <= 70) y = 0.05;
+      char date[16];
+      std::snprintf(date, sizeof date, "%04d-%02d-01", 1990 + k / 12,
+                    k % 12 + 1);
+      data << date << ',' << y << '\n';
+    }
+  }
+  std::ofstream(folder_ / "jump.zov")
+      << "libname ex \"data\"; libname res \"out\";\n"
+         "proc x12 data=ex.jump date=date;\n  var y;\n  x11;\n"
+         "  output out=res.jump d12;\nrun;\n";
+  ASSERT_EQ(run("jump.zov", true), 0) << log_;
+  const std::string note =
+      "Values of table D12 at or below zero were replaced by the mean of "
+      "their nearest positive neighbours.";
+  EXPECT_NE(log_.find(note), std::string::npos) << log_;
+  const std::string listing = zov::testing::readFile(folder_ / "listing.txt");
+  const std::size_t d12 = listing.find("D12  Final trend-cycle");
+  ASSERT_NE(d12, std::string::npos);
+  const std::size_t at = listing.find(note, d12);
+  ASSERT_NE(at, std::string::npos);
+  EXPECT_LT(at, listing.find("D13", d12));
+  const std::string report = zov::testing::readFile(folder_ / "report.html");
+  EXPECT_NE(report.find("D8A Tests for Seasonality"), std::string::npos);
+}
+
 }  // namespace

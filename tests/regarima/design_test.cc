@@ -365,6 +365,35 @@ TEST(DesignMatrix, UserDataFailures) {
   }
 }
 
+// Variables read from DATA= end with the observations read for the group:
+// forecast rows beyond them are outside the user data, even where the
+// work array holds values there.  Variables from AUXDATA= may reach
+// further.
+TEST(DesignMatrix, UserDataWindowOfTheInputDataSet) {
+  struct Case {
+    int auxVariables;
+    bool fails;
+  };
+  const Case cases[] = {{0, true}, {1, false}};
+  const std::vector<double> values = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.auxVariables);
+    matrixFixture f(40, 6);
+    addreg(f.s, 0.1, 1, 0, 317, 18, 0);
+    std::memcpy(f.s.seriesName, "y", 2);
+    f.s.dataRegressorCount = 1;
+    f.s.dataVarTotal = 1;
+    f.s.userAuxCount = c.auxVariables;
+    f.s.groupObservations32 = 6;
+    f.build(0, 2, values.data(), {2000, 1}, 10);
+    EXPECT_EQ(f.s.fatal, c.fails ? 1 : 0);
+    EXPECT_EQ(f.host.logContains("span of the user regression data"), c.fails);
+    if (!c.fails) {
+      EXPECT_EQ(f.at(8, 1), 8.0);
+    }
+  }
+}
+
 TEST(DesignMatrix, DeletedOutlierGroupDoesNotSkipTheNext) {
   matrixFixture f(40, 6);
   addreg(f.s, 0, 342, 9, 1001, 13, 0);  // outside the span: deleted

@@ -245,7 +245,12 @@ TEST_F(Reports, EstimationErrorNotes) {
       {"18", 18, 0, 0, {869, 868}, 1, false},
       {"19: 2055, not the series line", 19, 0, 0, {2055}, 2, true},
       {"19 quiet", 19, 1, 0, {2055}, 0, false},
-      {"13: filter failure, nothing", 13, 0, 0, {}, 0, false},
+      // A failure of the ARMA filter is no fit: the series stops with an
+      // ERROR, its starting values are never shown as estimates; a trial
+      // fit (quiet) is passed over by its caller.
+      {"12: filter failure", 12, 0, 0, {869, 866}, 1, true},
+      {"13: filter failure", 13, 0, 0, {869, 866}, 1, true},
+      {"16 quiet: nothing", 16, 1, 0, {}, 0, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -282,7 +287,9 @@ TEST_F(Reports, EstimationErrorNotes) {
     EXPECT_EQ(grep(calls, "rvkNote").size(), static_cast<std::size_t>(c.notes))
         << joined(calls);
     EXPECT_EQ(s.fatal != 0, c.fatal);
-    const bool cleared = c.code == 1 || c.code < 0;
+    const bool filter = c.code == 11 || c.code == 12 || c.code == 13 ||
+                        c.code == 16;
+    const bool cleared = c.code == 1 || c.code < 0 || (filter && !c.quiet);
     EXPECT_EQ(s.estimationConverged, cleared ? 0 : 1);
   }
 }

@@ -2,9 +2,11 @@
 // vectors and the engine helpers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <limits>
 #include <string>
 #include <vector>
@@ -424,6 +426,74 @@ TEST(LagPolynomials, ParameterVector) {
   armaput(f.s, params);
   EXPECT_EQ(f.s.arimaCoefficients[3], 0.4);
   EXPECT_EQ(f.s.arimaCoefficients[4], 0.6);
+}
+
+// The starting values of a factor stay stationary (and invertible) at every
+// order: up to nine open slots take 0.1, more share 0.9, so that the sum of
+// the magnitudes stays below 1 (ten 0.1s would put a root at B = 1).
+TEST(LagPolynomials, StartingValuesStationaryAtEveryOrder) {
+  struct Case {
+    int p, q;
+    double arStart, maStart;
+  } const cases[] = {
+      {9, 1, 0.1, 0.1},      {10, 1, 0.09, 0.1},   {11, 0, 0.9 / 11, 0},
+      {36, 12, 0.025, 0.075}, {1, 10, 0.1, 0.09},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "p " << c.p << " q " << c.q);
+    engineFixture f;
+    std::int32_t ok = 0;
+    armaset(f.s, c.p, 1, c.q, 0, 1, 1, ok);
+    ASSERT_EQ(ok, 1);
+    armadef(f.s);
+    const int* G = f.s.factorGroups;
+    for (int k = G[1]; k < G[3]; ++k) {
+      double sum = 0;
+      const int a = f.s.factorPointers[k - 1], b = f.s.factorPointers[k];
+      for (int l = a; l < b; ++l) sum += std::fabs(f.s.arimaCoefficients[l]);
+      EXPECT_LT(sum, 1.0) << "factor " << k;
+    }
+    // The first AR and the first nonseasonal MA slot follow the
+    // differencing slots.
+    const int ar = f.s.factorPointers[G[1] - 1];
+    EXPECT_DOUBLE_EQ(f.s.arimaCoefficients[ar], c.arStart);
+    if (c.q > 0) {
+      const int ma = f.s.factorPointers[G[2] - 1];
+      EXPECT_DOUBLE_EQ(f.s.arimaCoefficients[ma], c.maStart);
+    }
+  }
+}
+
+// Orders beyond the capacities of the dense arrays (p 5, q 4) leave them
+// untouched and are said so; the orders still come back.
+TEST(LagPolynomials, DenseArraysRefuseOrdersBeyondThem) {
+  struct Case {
+    int p, d, q, P, D, Q, beyond;
+  } const cases[] = {
+      {5, 1, 4, 0, 1, 1, 0}, {6, 1, 0, 0, 1, 1, 1}, {0, 1, 5, 0, 1, 1, 1},
+      {0, 1, 1, 0, 1, 2, 0}, {12, 1, 0, 0, 1, 1, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "p " << c.p << " q " << c.q << " Q "
+                                      << c.Q);
+    engineFixture f;
+    std::int32_t ok = 0;
+    armaset(f.s, c.p, c.d, c.q, c.P, c.D, c.Q, ok);
+    ASSERT_EQ(ok, 1);
+    armadef(f.s);
+    std::int32_t o[12];
+    double ar[5], sar[61], ma[5], sma[61], maPlain[10], smaPlain[20];
+    std::fill(std::begin(ar), std::end(ar), -7.0);
+    std::fill(std::begin(ma), std::end(ma), -7.0);
+    EXPECT_EQ(armapoly(f.s, o[0], o[1], o[2], o[3], o[4], o[5], o[6], o[7],
+                       o[8], o[9], o[10], o[11], ar, sar, ma, sma, maPlain,
+                       smaPlain),
+              c.beyond);
+    EXPECT_EQ(o[0], c.p);
+    EXPECT_EQ(o[4], c.q);
+    EXPECT_EQ(o[5], c.Q);
+    EXPECT_EQ(ar[0] == -7.0, c.beyond == 1);
+  }
 }
 
 TEST(LagPolynomials, DenseArrays) {

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "numeric/decomposition.h"
@@ -131,8 +132,8 @@ TEST(FiltersTest, HendersonWeightsMinimiseThirdDifferences) {
 
 TEST(FiltersTest, MusgraveEndWeights) {
   // D = 4 / (pi R^2); u(N) is the weight of the newest point.  Values from
-  // Musgrave's formula as published (Doherty 2001, table 1 for the 13-term
-  // filter with R = 3.5).
+  // Musgrave's formula as published in a table of the 13-term end weights
+  // with R = 3.5.
   struct Case {
     int L, N;
     double R;
@@ -231,8 +232,8 @@ TEST(FiltersTest, SeasonalMovingAverageWeights) {
     });
     for (int i = 0; i < c.n; ++i) EXPECT_DOUBLE_EQ(w[i], c.w[i] / scale) << i;
   }
-  // End weights as published for X-11 (Ladiray and Quenneville 2001,
-  // tables 1.3 and 1.4), first value's weights from the series start.
+  // The published asymmetric end weights of the seasonal filters, the
+  // first value's weights from the series start.
   struct End {
     int kind, n, at;
     std::vector<double> w;
@@ -629,6 +630,26 @@ TEST(FiltersTest, RoundingKeepsBlockTotals) {
   std::vector<double> big{0, 3e9, 1.0};
   rndtot(*a, big.data(), Y.data(), 1, 2, 4, ok);
   EXPECT_EQ(ok, 0);
+  // Values that are not finite (an adjusted series that went infinite) or
+  // blocks whose totals overflow are refused before any integer cast, at
+  // the first position of a year and inside a block alike.
+  const double inf = std::numeric_limits<double>::infinity();
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  struct Bad {
+    std::vector<double> x;  // from position 1 (s = 4)
+    int first;
+  } const bad[] = {{{1.0, inf, 1.0, 1.0}, 1},   {{1.0, -inf, 1.0, 1.0}, 1},
+                   {{1.0, nan, 1.0, 1.0}, 1},   {{0, 0, 0, nan, 1.0}, 4},
+                   {{0, 0, 0, -inf, 1.0}, 4},   {{2e9, 2e9, 2e9, -1.0}, 1},
+                   {{-2e9, -2e9, -2e9, 1.0}, 1}};
+  for (const Bad& c : bad) {
+    const int n = static_cast<int>(c.x.size());
+    std::vector<double> X(n + 2), R(n + 2);
+    for (int i = 0; i < n; ++i) X[i + 1] = c.x[i];
+    ok = 1;
+    rndtot(*a, X.data(), R.data(), c.first, n, 4, ok);
+    EXPECT_EQ(ok, 0) << c.x[1] << " from " << c.first;
+  }
 }
 
 // --- kernels by mode and the log-additive bias ---

@@ -8,10 +8,12 @@
 #include <cstdlib>
 #include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "host/report/format.h"
+#include "host/report/html.h"
 #include "host/report/layout.h"
 #include "tests/host/report/svg_parts.h"
 
@@ -535,6 +537,50 @@ TEST(OdsHtml, ShowsWhatHasSomethingToShow) {
        p = html.find("<table", p + 1))
     ++tables;
   EXPECT_EQ(tables, 1u) << "an empty table shows its footnotes alone";
+}
+
+// The report drawn as the run goes (each BY group when the next starts, the
+// body through a temporary file) is the report of the whole run drawn at
+// the end: the same ids, contents entries and sections.
+TEST(OdsHtml, AReportDrawnGroupByGroupIsTheWholeReport) {
+  run r;
+  for (int number = 1; number <= 2; ++number) {
+    auto s = std::make_unique<step>();
+    s->number = number;
+    s->title = "The X13 Procedure";
+    for (int g = 0; g < 3; ++g) {
+      auto by = groupOf(("region=R" + std::to_string(g)).c_str());
+      by->byGroup = true;
+      auto var = groupOf("Variable sales");
+      var->variableGroup = true;
+      var->name = "sales";
+      var->children.push_back(yearTable("A1", 4, 1960, 0, {1, 2, 3, 4, 5}));
+      var->children.push_back(yearTable("D11", 4, 1960, 0, {1, 2, 3, 4, 5}));
+      // Two tables of one title, told apart in the contents.
+      var->children.push_back(yearTable("D12", 4, 1960, 0, {1, 2, 3, 4, 5}));
+      var->children.back()->vars = {{"tab_title", cell::ofText("Estimates")}};
+      by->children.push_back(std::move(var));
+      s->root.children.push_back(std::move(by));
+    }
+    r.steps.push_back(std::move(s));
+  }
+  const std::string whole = htmlOfRun(r);
+
+  htmlReport streamed(true);
+  for (const auto& s : r.steps) {
+    for (std::size_t k = 0; k < s->root.children.size(); ++k)
+      streamed.draw(*s, k, k + 1);
+    streamed.endStep(*s);
+  }
+  std::ostringstream out;
+  ASSERT_TRUE(streamed.write(out));
+  EXPECT_EQ(out.str(), whole);
+  EXPECT_NE(whole.find("id=\"s2-"), std::string::npos) << "both steps drawn";
+
+  htmlReport empty(true);
+  std::ostringstream none;
+  ASSERT_TRUE(empty.write(none));
+  EXPECT_EQ(none.str(), htmlOfRun(run{}));
 }
 
 }  // namespace

@@ -1,0 +1,225 @@
+// Whole runs of the automatic model identification: the holiday-window
+// test among its regression pre-tests, the OutlierDetection factoid of its
+// outlier passes, Hannan-Rissanen starting values for the candidates of
+// the order search, and the transformation test of a series with a value
+// too large to use.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/wholerun/airline_series.h"
+#include "tests/wholerun/whole_run.h"
+
+namespace {
+
+using zov::testing::airlineSeries;
+using zov::testing::csvTable;
+using zov::testing::scratchRun;
+
+// The listing line that starts with `head`, or "" when there is none.
+std::string lineStarting(const std::string& text, const std::string& head) {
+  std::istringstream in(text);
+  std::string line;
+  while (std::getline(in, line))
+    if (line.compare(0, head.size(), head) == 0) return line;
+  return "";
+}
+
+// The estimate (_EST_) of the MDLINFOOUT= row of part `component` and type
+// `type` (MA, AR, ...); NAN when there is none.
+double estimateOf(const csvTable& t, const std::string& component,
+                  const std::string& type) {
+  const int c = zov::testing::columnOf(t, "_COMPONENT_"),
+            p = zov::testing::columnOf(t, "_PARMTYPE_"),
+            e = zov::testing::columnOf(t, "_EST_");
+  if (c < 0 || p < 0 || e < 0) return NAN;
+  for (std::size_t i = 1; i < t.size(); ++i)
+    if (t[i][static_cast<std::size_t>(c)] == component &&
+        t[i][static_cast<std::size_t>(p)] == type)
+      return std::stod(t[i][static_cast<std::size_t>(e)]);
+  return NAN;
+}
+
+std::string airlineData() {
+  return zov::testing::readFile(std::string(ZOV_SOURCE_DIR) +
+                                "/examples/data/airline.csv");
+}
+
+// AICTEST=(EASTER) with AUTOMDL compares the windows as the run with the
+// model given by the ARIMA statement does, and keeps the same one: on a
+// series simulated with an effect over the eight days before Easter
+// (0.05 on the logs) that window, on the airline passengers whichever the
+// ARIMA statement's run keeps.
+TEST(AutomaticModelRun, HolidayWindowsCompared) {
+  struct Case {
+    const char* name;
+    bool simulated;
+    const char* expected;  // the window kept ("" : as the ARIMA run)
+  } const cases[] = {{"simulated Easter[8]", true, "Easter[8]"},
+                     {"airline passengers", false, ""}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    scratchRun run("amdeaster");
+    if (c.simulated)
+      run.writeSeries("s", 12, airlineSeries(144, 0.4, 0.6, 0.03, 7, 0.05));
+    else
+      run.writeText("s", airlineData());
+    const std::string var = c.simulated ? "y" : "passengers";
+    std::string kept[2];
+    for (int automatic = 0; automatic <= 1; ++automatic) {
+      SCOPED_TRACE(automatic ? "AUTOMDL" : "ARIMA");
+      std::string log;
+      ASSERT_EQ(run.run("proc x12 data=d.s date=date; var " + var +
+                            ";\n transform function=log;\n"
+                            " regression aictest=(easter);\n" +
+                            (automatic ? " automdl;\n"
+                                       : " arima model=((0,1,1)(0,1,1));\n") +
+                            "run;\n",
+                        log),
+                0)
+          << log;
+      EXPECT_FALSE(zov::testing::internalFault(log)) << log;
+      const std::string listing = run.listing();
+      EXPECT_NE(lineStarting(listing, "Regression Model ")
+                    .find("No holiday  Easter[1]  Easter[8]  Easter[15]"),
+                std::string::npos)
+          << listing;
+      const std::string estimate = lineStarting(listing, "Easter  Easter[");
+      kept[automatic] =
+          estimate.empty() ? "none" : estimate.substr(8, estimate.find(' ', 8) - 8);
+    }
+    EXPECT_EQ(kept[1], kept[0]);
+    if (*c.expected) {
+      EXPECT_EQ(kept[1], c.expected);
+    }
+  }
+}
+
+// AUTOMDL with OUTLIER shows the OutlierDetection factoid of its outlier
+// search, as the run with the ARIMA statement does; without OUTLIER the
+// silent AO pass shows none.
+TEST(AutomaticModelRun, OutlierDetectionFactoid) {
+  struct Case {
+    const char* statements;
+    bool factoid;
+  } const cases[] = {{" automdl;\n outlier;\n", true},
+                     {" arima model=((0,1,1)(0,1,1));\n outlier;\n", true},
+                     {" automdl;\n", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.statements);
+    scratchRun run("amdoutlier");
+    run.writeText("s", airlineData());
+    std::string log;
+    ASSERT_EQ(run.run(std::string("proc x12 data=d.s date=date;"
+                                  " var passengers;\n"
+                                  " transform function=log;\n") +
+                          c.statements + "run;\n",
+                      log),
+              0)
+        << log;
+    EXPECT_EQ(zov::testing::occurrences(run.listing(),
+                                        "Outlier detection from JAN1949 to "
+                                        "DEC1960"),
+              c.factoid ? 1u : 0u)
+        << run.listing();
+  }
+}
+
+// The model numbers of the "Models Compared by the Order Search" table:
+// all of them, and those with a BIC row.
+void modelsOfTable(const std::string& listing, std::set<int>& all,
+                   std::set<int>& ranked) {
+  const std::size_t at = listing.find("Models Compared by the Order Search");
+  ASSERT_NE(at, std::string::npos);
+  std::istringstream in(listing.substr(at));
+  std::string line;
+  int dashes = 0;
+  while (std::getline(in, line)) {
+    if (line.compare(0, 5, "-----") == 0) {
+      ++dashes;
+      continue;
+    }
+    if (dashes == 0) continue;
+    if (line.empty()) break;
+    int model = 0;
+    if (std::sscanf(line.c_str(), "%d", &model) != 1) continue;
+    all.insert(model);
+    // A BIC row has no parameter name: its estimate is ".".
+    std::istringstream words(line);
+    std::vector<std::string> w;
+    for (std::string x; words >> x;) w.push_back(x);
+    if (w.size() == 10 && w[7] == ".") ranked.insert(model);
+  }
+}
+
+// HRINITIAL: every candidate starts from Hannan-Rissanen estimates, whose
+// rows the table of the order search shows before the candidate's own; the
+// chosen model's estimates are those of the search without them, to the
+// tolerance of the likelihood.
+TEST(AutomaticModelRun, HannanRissanenStarts) {
+  double estimates[2][2] = {};
+  std::set<int> all[2], ranked[2];
+  for (int hr = 0; hr <= 1; ++hr) {
+    SCOPED_TRACE(hr);
+    scratchRun run("amdhr");
+    run.writeText("s", airlineData());
+    std::string log;
+    ASSERT_EQ(run.run(std::string("proc x12 data=d.s date=date"
+                                  " mdlinfoout=d.m; var passengers;\n"
+                                  " transform function=log;\n automdl ") +
+                          (hr ? "hrinitial " : "") +
+                          "print=(autochoicemdl);\nrun;\n",
+                      log),
+              0)
+        << log;
+    EXPECT_FALSE(zov::testing::internalFault(log)) << log;
+    EXPECT_EQ(log.find("Hannan-Rissanen"), std::string::npos) << log;
+    modelsOfTable(run.listing(), all[hr], ranked[hr]);
+    const csvTable t = run.read("m");
+    estimates[hr][0] = estimateOf(t, "NONSEASONAL", "MA");
+    estimates[hr][1] = estimateOf(t, "SEASONAL", "MA");
+  }
+  // Without HRINITIAL each model of the table is a ranked candidate; with
+  // it the starting values come first, under a number of their own, and a
+  // candidate whose starting values fail the root check is not estimated.
+  EXPECT_EQ(all[0], ranked[0]);
+  EXPECT_GE(all[1].size(), 2 * ranked[1].size());
+  EXPECT_LE(ranked[1].size(), ranked[0].size());
+  EXPECT_GE(ranked[1].size(), ranked[0].size() / 2);
+  for (int k = 0; k < 2; ++k) {
+    EXPECT_FALSE(std::isnan(estimates[0][k]));
+    EXPECT_NEAR(estimates[1][k], estimates[0][k], 1e-4);
+  }
+}
+
+// A value beyond 1e13 stands in the fits as an estimated missing value; the
+// transformation test names it, whichever transformation it chooses.
+TEST(AutomaticModelRun, HugeValueInTheTransformationTest) {
+  scratchRun run("amdhuge");
+  std::vector<double> v = airlineSeries(96, 0.4, 0.6, 0.03, 11);
+  v[40] = 2e13;
+  run.writeSeries("s", 12, v);
+  std::string log;
+  ASSERT_EQ(run.run("proc x12 data=d.s date=date; var y;\n"
+                    " transform function=auto;\n automdl;\nrun;\n",
+                    log),
+            0)
+      << log;
+  EXPECT_EQ(zov::testing::occurrences(
+                log, "Series y has values that the log transformation cannot "
+                     "take or that are very large."),
+            1u)
+      << log;
+  EXPECT_EQ(zov::testing::occurrences(
+                log, "The log transformation was chosen all the same") +
+                zov::testing::occurrences(
+                    log, "No transformation was chosen for series y."),
+            1u)
+      << log;
+}
+
+}  // namespace
