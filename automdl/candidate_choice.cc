@@ -266,7 +266,10 @@ int automd(x12MainStructure& s, double* series, std::int32_t& designSize,
     }
     if (!failed && easterTest) {
       int mm = m, ne = nEff;
-      aichol(s, series, n, residuals, mm, ne, failed, 0, 0, 0);
+      // The comparison of the windows is shown as in the order search's
+      // run, unless the caller's print switch is off.
+      aichol(s, series, n, residuals, mm, ne, failed, 0, quietFlag ? 0 : 23,
+             quietFlag ? 0 : 66);
       if (s.fatal) return false;
       m = mm;
       nEff = ne;
