@@ -1674,7 +1674,15 @@ int autoord(x12MainStructure& s, double* series, std::int32_t& designSize,
           cur.outliers = identifiedOutliers(s);
           cur.lags = lags;
           next = finalChecks;
-          if (!outlierId || w.pass > 2) break;
+          if (!outlierId || w.pass > 2) {
+            // No Ljung-Box check follows: the row of the model shows the
+            // statistics just computed for it (after a fallback, the
+            // fallback's own, not those of the model it replaced).
+            s.autoModelRec.plbox = cur.c;
+            s.autoModelRec.rvr = cur.se;
+            s.autoModelRec.naut = cur.outliers;
+            break;
+          }
           if (choiceRows(s))
             openModelChoice(s, 1942, 1, "Oqa.X12.AutomaticModelChoice",
                             "AutomaticModelChoice");

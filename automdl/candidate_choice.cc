@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "automdl/automdl.h"
@@ -16,8 +17,11 @@
 #include "numeric/missing.h"
 #include "numeric/scratch.h"
 #include "output/acf.h"
+#include "output/model_rows.h"
+#include "output/objects.h"
 #include "regarima/arima_model.h"
 #include "regarima/engine_helpers.h"
+#include "regarima/holiday_aic.h"
 #include "regarima/model_backup.h"
 #include "regarima/model_reports.h"
 #include "regarima/stored_models.h"
@@ -82,6 +86,14 @@ bool readStoredCandidate(x12MainStructure& s, const candidateModelNode& node,
   return s.storedArima != nullptr && !s.fatal;
 }
 
+// The label switch of the forecast-error factoid: within-sample errors
+// (637/890) unless the model is refitted on each shortened span.
+int forecastErrorLabel(const x12MainStructure& s) {
+  const int refit = s.pickmdl.outOfSample.given ? s.pickmdl.outOfSample.value
+                                                : s.fcstErrRefitSetting;
+  return refit == 1 ? 0 : 1;
+}
+
 void setNone(x12MainStructure& s) {
   std::fill_n(s.autoModelText, 132, ' ');
   std::copy_n("none", 4, s.autoModelText);
@@ -121,19 +133,66 @@ struct candidateResult {
   bool usable = false, failed = false;
 };
 
+// The calendar prior adjustment of the model series: whether the leap year
+// goes with the trading day, the adjustment kind and switch, the prior
+// factors and the model series over them.  A trading-day test may move the
+// leap year into or out of the prior factors and rebuild the series; the
+// next candidate starts again from the series as the selection found it.
+struct calendarState {
+  std::int32_t leapYear = 0, kind = 0, on = 0;
+  std::vector<double> priorFactors, series;
+  void save(const x12MainStructure& s, const double* y, int count) {
+    leapYear = s.tdWithLeapYear;
+    kind = s.priorAdjKind;
+    on = s.priorAdjusted;
+    if (s.priorFactors != nullptr)
+      priorFactors.assign(s.priorFactors,
+                          s.priorFactors + std::max(s.priorFactorRows, 0));
+    else
+      priorFactors.clear();
+    series.assign(y, y + count);
+  }
+  // Puts the state back when the leap-year treatment differs from it.
+  void restore(x12MainStructure& s, double* y) const {
+    if (s.tdWithLeapYear == leapYear) return;
+    s.tdWithLeapYear = leapYear;
+    s.priorAdjKind = kind;
+    s.priorAdjusted = on;
+    if (s.priorFactors != nullptr &&
+        static_cast<int>(priorFactors.size()) == s.priorFactorRows)
+      std::copy(priorFactors.begin(), priorFactors.end(), s.priorFactors);
+    std::copy(series.begin(), series.end(), y);
+    publishPriorFactors(s);
+  }
+};
+
+// The ARMA estimates of the model in the tables, grouped as prtcand shows
+// them.
+std::vector<armaEstimateItem> armaItems(const x12MainStructure& s) {
+  std::vector<armaEstimateItem> items;
+  const std::int32_t* G = s.factorGroups;
+  for (int kind = 0; kind < 2; ++kind)  // AR, then MA
+    for (int f = G[kind + 1]; f < G[kind + 2]; ++f) {
+      const bool seasonal = s.factorPeriods[f] > 1;
+      const char* group = kind == 0
+                              ? (seasonal ? "Seasonal AR" : "Nonseasonal AR")
+                              : (seasonal ? "Seasonal MA" : "Nonseasonal MA");
+      for (int k = s.factorPointers[f - 1]; k < s.factorPointers[f]; ++k)
+        items.push_back({group, s.arimaLags[k], s.arimaCoefficients[k]});
+    }
+  return items;
+}
+
 }  // namespace
 
 int automd(x12MainStructure& s, double* series, std::int32_t& designSize,
            std::int32_t& effectiveObs, double* residuals,
            std::int32_t& residualCount, std::int32_t& chosen,
            std::int32_t& defaultState, std::int32_t&, std::int32_t& outlierId,
-           std::int32_t&, std::int32_t& computed, std::int32_t&) {
+           std::int32_t& trendOnly, std::int32_t& computed,
+           std::int32_t& quietFlag) {
   const int n = s.modelSpanLength;
-  scratchBlocks work(s.scratchPool);
-  double* seriesCopy =
-      work.doubles(static_cast<std::size_t>(s.workArrayLength) + 1);
-  if (work.reportPending()) return 0;
-  std::copy(series, series + n, seriesCopy);
+  const int seriesCount = modelSeriesCount(s);
   designSize = 0;
   const int pickFirst =
       s.pickmdl.method.given ? s.pickmdl.method.value : s.pickFirst;
@@ -147,6 +206,38 @@ int automd(x12MainStructure& s, double* series, std::int32_t& designSize,
       s.pickmdl.qLim.given ? s.pickmdl.qLim.value : s.pickQLimit;
   const double overdiff =
       s.pickmdl.overDiff.given ? s.pickmdl.overDiff.value : s.overdiffLimit;
+  const bool printing = !s.printOff;
+  auto printed = [&](int item) {
+    return printing && s.tablePrintFlags[item] != 0;
+  };
+  // The calendar prior adjustment and the series as found.
+  calendarState entryCalendar;
+  entryCalendar.save(s, series, seriesCount);
+
+  // The description of the model the candidates share, and the outlier
+  // search they are identified with.
+  if (printed(54)) {
+    void* factoid = createFactoid(
+        s, "oqa.x12.ModelDescription", "ModelDescription",
+        {attrMsg(rvk::kFactoidTitle, 739), attrMsg(rvk::kLabel, 737),
+         attrMsg(rvk::kHeading310, 733)});
+    const std::int32_t zero = 0;
+    prtadmod(s, factoid, zero, zero, s.decompositionMode, zero);
+    prttrans(s, factoid, s.transformCode, s.transformPower);
+    prtmspan(s, factoid, s.modelSpanStart, s.modelSpanEnd, s.seasonalPeriod,
+             zero);
+    closeFactoid(factoid, {attrLit(rvk::kVarName, "variable_title"),
+                           attrText(rvk::kValue, variableTitle(s))});
+    if (s.fatal) return 0;
+  }
+  if (outlierId && printed(72)) {
+    std::int32_t ao = s.aoSelected, ls = s.lsSelected, tc = s.tcSelected;
+    const double critical[3] = {s.aoCritical, s.lsCritical, s.tcCritical};
+    outlierSpanRule(s, s.outlierSpanStart, s.outlierSpanEnd, ao, ls, tc);
+    prtoinf(s, s.outlierSpanStart, s.outlierSpanEnd, ao, ls, tc,
+            s.outlierMethod, critical);
+    if (s.fatal) return 0;
+  }
 
   modelCopy regressors;
   saveModel(s, regressors);
@@ -155,24 +246,74 @@ int automd(x12MainStructure& s, double* series, std::int32_t& designSize,
   bool anyUsable = false;
   double best = fcstLimit;
   modelOrders chosenOrders{-1, -1, -1, -1, -1, -1};
+  calendarState chosenCalendar;
+  const bool tdTest = s.tdTestCode > 0;
+  const bool easterTest = s.easterTest != 0;
+  const bool userTest = s.userRegTest != 0 && s.userRegressorCount > 0;
+  const bool anyTest = tdTest || easterTest || userTest;
 
-  // Estimates the candidate set in the tables (the final flag: the restored
-  // chosen model, without tests and outliers).
-  auto estimate = [&](bool identifies, bool final) {
+  // The AICC tests of the regressors, in the order trading day, holiday
+  // window, user-defined; each estimates the model itself.  True when no
+  // fit of theirs failed (the failure is reported).
+  auto regressorTests = [&]() -> bool {
+    std::int32_t failed = 0, zero = 0, m = residualCount, nEff = effectiveObs;
+    std::int32_t off = quietFlag;
+    if (tdTest) {
+      std::int32_t pos = 0;
+      tdaic(s, series, residuals, nEff, m, designSize, failed, pos, trendOnly,
+            zero, zero, zero, zero, zero, off);
+      if (s.fatal) return false;
+    }
+    if (!failed && easterTest) {
+      int mm = m, ne = nEff;
+      // The comparison of the windows is shown as in the order search's
+      // run, unless the caller's print switch is off.
+      aichol(s, series, n, residuals, mm, ne, failed, 0, quietFlag ? 0 : 23,
+             quietFlag ? 0 : 66);
+      if (s.fatal) return false;
+      m = mm;
+      nEff = ne;
+    }
+    if (!failed && userTest) {
+      useraic(s, series, residuals, nEff, m, designSize, failed, zero, zero,
+              zero, zero, zero, off);
+      if (s.fatal) return false;
+    }
+    residualCount = m;
+    effectiveObs = nEff;
+    if (failed) {
+      prterr(s, effectiveObs, 1);
+      s.estimationError = 0;
+    }
+    return failed == 0;
+  };
+
+  // Estimates the candidate set in the tables: with the regressor tests and
+  // the outlier search when it identifies (tests: the tests run), else
+  // plainly.  failed: the estimate ended with a code that rules the
+  // candidate out.
+  auto estimate = [&](bool identifies, bool tests) {
     candidateResult r;
     designFor(s, series, n, s.forecastCount);
     if (s.fatal) return r;
-    std::int32_t tolerant = 1;
-    std::int32_t m = 0, nEff = 0;
-    estimateModel(s, residuals, m, nEff, tolerant);
-    if (s.fatal) return r;
-    residualCount = m;
-    effectiveObs = nEff;
-    r.usable = tolerant != 0;
-    if (r.usable && !final && identifies && outlierId) {
+    bool testFailed = false;
+    if (tests) {
+      r.usable = regressorTests();
+      testFailed = !r.usable;
+      if (s.fatal) return r;
+    } else {
+      std::int32_t tolerant = 1;
+      std::int32_t m = 0, nEff = 0;
+      estimateModel(s, residuals, m, nEff, tolerant);
+      if (s.fatal) return r;
+      residualCount = m;
+      effectiveObs = nEff;
+      r.usable = tolerant != 0;
+    }
+    if (r.usable && identifies && !testFailed && outlierId) {
       double critical[3] = {s.aoCritical, s.lsCritical, s.tcCritical};
       double errors[4] = {};
-      int count = m, fcstCount = n, flag = 1;
+      int count = residualCount, fcstCount = n, flag = 1;
       std::int32_t failedBefore = 0;
       idotlr(s, s.aoSelected, s.lsSelected, s.tcSelected, s.outlierMethod,
              critical, s.outlierSpanStart, s.outlierSpanEnd, count, 1,
@@ -219,11 +360,26 @@ int automd(x12MainStructure& s, double* series, std::int32_t& designSize,
   const modelCopy entryRegressors = regressors;
   modelCopy chosenRegressors;  // a stored candidate's, before its outliers
   std::vector<modelOrders> orders(static_cast<std::size_t>(total));
+  std::vector<candidateSummary> shown;  // the table of candidates
+  auto name = [&](int i) {
+    char text[40];
+    if (stored) {
+      const candidateModelNode& node = *nodes[static_cast<std::size_t>(i - 1)];
+      const int k = std::clamp(static_cast<int>(node.nameLength), 0, 32);
+      std::copy_n(node.name, k, text);
+      text[k] = '\0';
+    } else {
+      std::snprintf(text, sizeof text, "DEFAULT%d", i);
+    }
+    return std::string(text);
+  };
 
   for (int i = 1; i <= total; ++i) {
     armaclr(s);
-    if (i > 1 && (!identifyFirst || outlierId || s.tdTestCode > 0))
+    if (i > 1 && (!identifyFirst || outlierId || s.tdTestCode > 0)) {
       restoreRegressors(s, regressors);
+      entryCalendar.restore(s, series);
+    }
     modelOrders& m = orders[static_cast<std::size_t>(i - 1)];
     std::int32_t ok = 1;
     if (stored) {
@@ -252,11 +408,25 @@ int automd(x12MainStructure& s, double* series, std::int32_t& designSize,
     }
     if (s.fatal) return 0;
     mdlsave(s, 1, 0, 0);
-    if (!ok) continue;
-    const candidateResult r = estimate(identifies, false);
+    candidateSummary row;
+    putText(row.name, sizeof row.name, name(i).c_str());
+    {
+      char text[132];
+      const int k = std::min(modelTextOf(m, text), 32);
+      std::copy_n(text, k, row.model);
+      row.model[k] = '\0';
+    }
+    if (!ok) {
+      shown.push_back(row);
+      continue;
+    }
+    const candidateResult r = estimate(identifies, identifies && anyTest);
     if (s.fatal) return 0;
     if (r.usable) anyUsable = true;
-    if (!r.usable || r.failed) continue;
+    if (!r.usable || r.failed) {
+      shown.push_back(row);
+      continue;
+    }
 
     // The three criteria.
     double errors[4] = {kMissing, kMissing, kMissing, kMissing};
@@ -267,26 +437,46 @@ int automd(x12MainStructure& s, double* series, std::int32_t& designSize,
     double regularSum = 0, seasonalSum = 0;
     maSums(s, regularSum, seasonalSum);
     const bool overdiffed = s.diffOrder > 0 && regularSum >= overdiff;
+    row.estimated = true;
+    std::copy_n(errors, 4, row.errors);
+    row.ljungBoxP = q;
+    row.overdifferenced = overdiffed;
+    shown.push_back(row);
+    if (printed(56)) {
+      const std::vector<armaEstimateItem> arma = armaItems(s);
+      candidateModel shownModel;
+      if (s.groupCount > 0 || s.heldCount > 0)
+        shownModel.describeRegression = [&](void* f) { prtmdsc(s, f); };
+      shownModel.arma = arma;
+      shownModel.forecastErrorLabel = forecastErrorLabel(s);
+      const std::int32_t armaTable = 1, errorsShown = computed;
+      char text[132];
+      const int k = modelTextOf(m, text);
+      text[std::min(k, 131)] = '\0';
+      prtcand(s, text, errors, armaTable, errorsShown, shownModel);
+      if (s.fatal) return 0;
+    }
 
     const bool accepted = computed != 0 && !notFinite(errors[3]) &&
                           errors[3] <= best && !notFinite(q) && q > qLimit &&
                           !overdiffed;
+    auto keep = [&] {
+      chosenIndex = i;
+      saveModel(s, s.candidateSlot);
+      chosenCalendar.save(s, series, seriesCount);
+      chosenOrders = m;
+      if (stored) chosenRegressors = regressors;
+    };
     if (accepted) {
       const bool first = chosen == 0;
       chosen = 1;
-      chosenIndex = i;
       best = errors[3];
-      saveModel(s, s.candidateSlot);
-      chosenOrders = m;
-      if (stored) chosenRegressors = regressors;
+      keep();
       if (defaultState == 2) defaultState = 3;
       if (first && pickFirst) break;
     } else if (chosen == 0 && defaultState == 1) {
       defaultState = 2;
-      chosenIndex = i;
-      saveModel(s, s.candidateSlot);
-      chosenOrders = m;
-      if (stored) chosenRegressors = regressors;
+      keep();
     }
   }
 
@@ -294,6 +484,9 @@ int automd(x12MainStructure& s, double* series, std::int32_t& designSize,
     setfatal(s);
     return 0;
   }
+  auto candidateTable = [&] {
+    if (printed(56)) prtcandtab(s, shown, chosen != 0 ? chosenIndex : 0);
+  };
   auto noModel = [&] {
     xmsput(currentSession(), 637, 2124, {s.seriesName});
     setNone(s);
@@ -301,6 +494,7 @@ int automd(x12MainStructure& s, double* series, std::int32_t& designSize,
     prtfmc(s, {-1, -1, -1, -1, -1, -1}, 0);
   };
   if (chosen == 0 && defaultState == 0) {
+    candidateTable();
     noModel();
     return 0;
   }
@@ -308,27 +502,33 @@ int automd(x12MainStructure& s, double* series, std::int32_t& designSize,
     setfatal(s);
     return 0;
   }
+  candidateTable();
   if (chosenIndex != tried) {
-    // The chosen model back in the tables, estimated again from no values;
+    // The chosen model back in the tables, with the series and prior
+    // factors of its leap-year treatment, estimated again from no values;
     // when that estimate is not usable the selection ends without a model.
     restoreModel(s, s.candidateSlot, true);
+    chosenCalendar.restore(s, series);
     if (stored)
       setCandidateTexts(s, *nodes[static_cast<std::size_t>(chosenIndex - 1)]);
     else
       setCandidateTexts(s, chosenIndex, kDefaults[chosenIndex - 1]);
-    const candidateResult r = estimate(false, true);
+    const candidateResult r = estimate(false, false);
     if (s.fatal) return 0;
     if (!r.usable) {
       noModel();
       return 0;
     }
   }
-  // Outliers identified with the first candidate only: once more for the
-  // model chosen.
-  if (identifyFirst && outlierId && chosenIndex > 1) {
+  // Outliers and regressor tests identified with the first candidate only:
+  // once more for the model chosen, from the regressors as they were
+  // before the first candidate.
+  if (identifyFirst && (outlierId || easterTest || tdTest) && chosenIndex > 1) {
     restoreRegressors(s, stored ? chosenRegressors : regressors);
+    entryCalendar.restore(s, series);
+    likelihoodSettings(s);
     mdlsave(s, 1, 0, 0);
-    const candidateResult r = estimate(true, false);
+    const candidateResult r = estimate(true, anyTest);
     if (s.fatal) return 0;
     if (!r.usable) {
       setNone(s);
@@ -338,12 +538,30 @@ int automd(x12MainStructure& s, double* series, std::int32_t& designSize,
   }
   s.autoModelTextLength = modelTextOf(chosenOrders, s.autoModelText);
   if (chosen == 0) return 0;
-  if (s.tablePrintFlags[57] && !s.printOff) prtfmc(s, chosenOrders, 0);
+  if (printed(57)) {
+    // The Ljung-Box confidence and residual standard error of the model
+    // as it now stands estimated.
+    const double q = ljungBoxPercent(s, residuals, residualCount, effectiveObs);
+    const double confidence = notFinite(q) ? kMissing : 1 - q / 100;
+    const double se =
+        s.innovationVariance > 0 ? std::sqrt(s.innovationVariance) : kMissing;
+    prtfmc(s, chosenOrders, 0, name(chosenIndex).c_str(), confidence, se);
+  }
   if (s.backcastCount > 0) {
     double errors[4] = {};
     std::int32_t count = n, tolerant = 1;
     apefcst(s, series, errors, count, s.forecastCount, 1, computed, tolerant);
     if (s.fatal) return 0;
+    if (printed(56)) {
+      candidateModel shownModel;
+      shownModel.forecastErrorLabel = forecastErrorLabel(s);
+      const std::int32_t noTable = 0, errorsShown = computed;
+      char text[132];
+      const int k = modelTextOf(chosenOrders, text);
+      text[std::min(k, 131)] = '\0';
+      prtcand(s, text, errors, noTable, errorsShown, shownModel);
+      if (s.fatal) return 0;
+    }
     if (!notFinite(errors[3]) && errors[3] > bcstLimit) s.backcastCount = 0;
   }
   return 0;

@@ -174,19 +174,22 @@ void setRowOrders(x12MainStructure& s, const modelOrders& m) {
   o[5] = m.Q;
 }
 
-int prtfmc(x12MainStructure& s, const modelOrders& m, int flag) {
+int prtfmc(x12MainStructure& s, const modelOrders& m, int flag,
+           const char* candidate, double confidence, double residualSe) {
   const bool none =
       m.p < 0 || m.d < 0 || m.q < 0 || m.P < 0 || m.D < 0 || m.Q < 0;
   openModelChoice(s, 1949, flag, "Oqa.X12.FinalModelChoice",
                   "FinalModelChoice");
   char text[30];
-  const int n = messageText(637, 1947, text, sizeof text);
+  if (candidate != nullptr && !none)
+    messageText(637, 1991, text, sizeof text, {candidate});
+  else
+    messageText(637, 1947, text, sizeof text);
   putText(s.autoModelRec.source, sizeof s.autoModelRec.source, text);
-  (void)n;
   setRowOrders(s, m);
-  // The selection judges its candidates by forecast error, not by the
-  // Ljung-Box check of the order search: those columns show no value.
-  s.autoModelRec.plbox = s.autoModelRec.rvr = kMissing;
+  // The statistics of the model the row names, none for no model.
+  s.autoModelRec.plbox = none ? kMissing : confidence;
+  s.autoModelRec.rvr = none ? kMissing : residualSe;
   s.autoModelRec.naut = none ? 0 : identifiedOutliers(s);
   if (s.autoModel != nullptr) rvkSend(s.autoModel, rvk::kAddRow, {});
   closeModelChoice(s, none ? 2124 : 0);

@@ -4,6 +4,7 @@
 
 #include "automdl/decisions.h"
 #include "common/procstate.h"
+#include "numeric/missing.h"
 #include "zov/bind/formats.h"
 
 namespace zov {
@@ -33,8 +34,13 @@ void closeModelChoice(x12MainStructure& state, int footnote = 0);
 // Fills the order fields of the row record (p, P, d, D, q, Q).
 void setRowOrders(x12MainStructure& state, const modelOrders& m);
 // The FinalModelChoice table of the selection from candidate models for
-// the orders m (a negative order: no model, with footnote 637/2124).
-int prtfmc(x12MainStructure& state, const modelOrders& m, int flag);
+// the orders m (a negative order: no model, with footnote 637/2124).  The
+// row names the chosen candidate (`candidate`, null: the automatic
+// identification's text) and shows the Ljung-Box confidence and residual
+// standard error of the model it names (missing when not known).
+int prtfmc(x12MainStructure& state, const modelOrders& m, int flag,
+           const char* candidate = nullptr, double confidence = kMissing,
+           double residualSe = kMissing);
 // An "AutomdlNote" note with the message's text.
 void automdlNote(x12MainStructure& state, int number, msgArgs args = {});
 

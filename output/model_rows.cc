@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "common/rvk.h"
+#include "numeric/missing.h"
 #include "numeric/series.h"
 #include "output/estimates.h"
 #include "output/forecast.h"
@@ -52,6 +53,9 @@ int prtcand(x12MainStructure& s, const char* modelText, const double errors[4],
       padText(r.parameter, sizeof r.parameter, group);
       r.lag = a.lag;
       r.estimate = a.estimate;
+      // A candidate shows its estimates only: the columns of their
+      // precision are not computed for it.
+      r.stdErr = r.tValue = r.probT = kMissing;
       rvkSend(o, rvk::kAddRow, {});
     }
     if (s.fatal != 0) return 0;
@@ -59,6 +63,76 @@ int prtcand(x12MainStructure& s, const char* modelText, const double errors[4],
   rvkSend(o, rvk::kClose, {attrInt(rvk::kRowsDone300, 1)});
   rvkSend(s.outputManager, rvk::kCloseTemplate,
           {attrHandle(rvk::kPositional, r.table)});
+  return 0;
+}
+
+namespace {
+
+// The row record of the CandidateModels table while it is written.
+struct candidateRow {
+  char name[33];
+  char model[33];
+  double errors[4];
+  double ljungBoxP;
+  char overdifferenced[12];
+  char chosen[12];
+};
+
+}  // namespace
+
+int prtcandtab(x12MainStructure& s,
+               std::span<const candidateSummary> candidates, int chosen) {
+  if (candidates.empty()) return 0;
+  candidateRow r{};
+  void* o = createDataObject(s, xtvlit("CandidateModels"),
+                             xtvmsga(kCatX12, 1986), labelAt::afterName);
+  if (o == nullptr) return 0;
+  addColumn(o, 16, "Candidate", xtvmsg(kCatX12, 1987), r.name, rvk::kColText,
+            -32);
+  addColumn(o, 20, "Model", xtvmsg(kCatX12, 1959), r.model, rvk::kColText, -32);
+  for (int k = 0; k < 4; ++k) {
+    static const char* const kNames[4] = {"LastYear", "LastYear1", "LastYear2",
+                                          "LastThreeYears"};
+    addColumn(o, 8, kNames[k], xtvmsg(kCatX12, 894 + k), &r.errors[k],
+              rvk::kColDouble);
+  }
+  addColumn(o, 8, "LjungBoxP", xtvmsg(kCatX12, 1988), &r.ljungBoxP,
+            rvk::kColDouble);
+  addColumn(o, 4, "Overdifferenced", xtvmsg(kCatX12, 1990), r.overdifferenced,
+            rvk::kColText, -12);
+  addColumn(o, 4, "Chosen", xtvmsg(kCatX12, 1989), r.chosen, rvk::kColText,
+            -12);
+  rvkSend(o, rvk::kCommit, {});
+  outputAttribute open[] = {attrHandle(rvk::kPositional, nullptr),
+                            attrHandle(rvk::kPositional, o),
+                            attrPath(s, "Oqa.X12.CandidateModels"),
+                            attrLit(rvk::kName, "CandidateModels"),
+                            attrMsg(rvk::kLabel, 1986),
+                            attrLit(rvk::kVarName, "variable_title"),
+                            attrText(rvk::kValue, variableTitle(s))};
+  rvkSend(s.outputManager, rvk::kOpenTemplate, open);
+  void* table = open[0].value.handle;
+  int index = 0;
+  for (const candidateSummary& c : candidates) {
+    ++index;
+    putText(r.name, sizeof r.name, c.name);
+    putText(r.model, sizeof r.model, c.model);
+    for (int k = 0; k < 4; ++k)
+      r.errors[k] = c.estimated ? c.errors[k] : kMissing;
+    r.ljungBoxP = c.estimated ? c.ljungBoxP : kMissing;
+    messageText(kCatX12,
+                !c.estimated        ? 0
+                : c.overdifferenced ? 1972
+                                    : 1973,
+                r.overdifferenced, sizeof r.overdifferenced);
+    messageText(kCatX12, index == chosen ? 1972 : 1973, r.chosen,
+                sizeof r.chosen);
+    rvkSend(o, rvk::kAddRow, {});
+    if (s.fatal != 0) break;
+  }
+  rvkSend(o, rvk::kClose, {});
+  rvkSend(s.outputManager, rvk::kCloseTemplate,
+          {attrHandle(rvk::kPositional, table)});
   return 0;
 }
 

@@ -38,6 +38,23 @@ int prtcand(x12MainStructure& state, const char* modelText,
             const double errors[4], const std::int32_t& armaTableFlag,
             const std::int32_t& forecastErrorFlag, const candidateModel& model);
 
+// One candidate of the selection from candidate models, as the table of
+// candidates shows it.  Values not computed are missing.
+struct candidateSummary {
+  char name[33] = {};     // the candidate's name (DEFAULTk or the stored name)
+  char model[33] = {};    // its orders, "(p d q)(P D Q)"
+  double errors[4] = {};  // average forecast errors, the last one overall
+  double ljungBoxP = 0;   // Ljung-Box p-value in percent
+  bool estimated = false;
+  bool overdifferenced = false;
+};
+
+// The "CandidateModels" table: one row per candidate tried, in the order
+// tried, with its average forecast errors, Ljung-Box p-value and
+// overdifferencing, the chosen one (1-based index `chosen`, 0 none) marked.
+int prtcandtab(x12MainStructure& state,
+               std::span<const candidateSummary> candidates, int chosen);
+
 // The rows of the model span (MONYY or YYQ labels); when the span was
 // changed, the ModelNote first.  A null factoid gets no rows.
 int prtmspan(x12MainStructure& state, void* factoid, seriesDate start,

@@ -94,7 +94,10 @@ int prterr(x12MainStructure& s, int n, int quiet) {
   } else if (code == 15) {
     out.report(859);
   } else if (code == 18) {
-    out.report(868);
+    // A covariance matrix short of full rank is said of the model the
+    // user sees: the trial fits of a model choice (quiet) keep it to
+    // themselves, and the stage says it of the model chosen.
+    if (!out.quiet) out.report(868);
   } else if (code == 11 || code == 12 || code == 13 || code == 16) {
     // The ARMA filter failed in a GLS pass (armafilt.h): the coefficients
     // are where the estimation stopped, the starting values when it failed

@@ -47,6 +47,15 @@
 namespace zov {
 namespace {
 
+// Whether the model in the tables has an ARMA coefficient to estimate.
+bool hasFreeArma(const x12MainStructure& st) {
+  const std::int32_t* G = st.factorGroups;
+  for (int f = G[1]; f < G[3]; ++f)
+    for (int k = st.factorPointers[f - 1]; k < st.factorPointers[f]; ++k)
+      if (st.arimaFixed[k] == 0) return true;
+  return false;
+}
+
 // The tables of the stage that this version does not produce: a request is
 // said once per step in the log and otherwise ignored.
 void tableNotProduced(x12MainStructure& st, int table) {
@@ -401,6 +410,9 @@ int arima(x12MainStructure& st, std::int32_t& modelAccepted,
       const bool noModel =
           st.fatal != 0 || (searched ? st.autoModelOn == 0 : chosen == 0);
       searchFailed = noModel && (searched || st.fatal != 0);
+      // Both choices ran the AICC tests of the regressors on their own
+      // models (the selection with its identifying candidate): they are
+      // done, not dropped.
       st.tdTestCode = std::min(st.tdTestCode, 0);
       st.easterTest = 0;
       st.userRegTest = 0;
@@ -410,6 +422,16 @@ int arima(x12MainStructure& st, std::int32_t& modelAccepted,
         modelAccepted = 1;
         m = count;
         nEff = eff;
+        // The trial fits of the choice keep the rank of their covariance
+        // matrix to themselves; the model chosen says it.
+        if (st.estimationConverged && !st.armaCovarianceValid &&
+            hasFreeArma(st)) {
+          const std::int32_t code = st.estimationError;
+          st.estimationError = 18;
+          prterr(st, n, 0);
+          st.estimationError = code;
+          if (st.fatal) return 0;
+        }
         mdlsave(st, 1, 1, 0);
         if (st.fatal) return 0;
         // The search fits on the model span alone; the forecasts read the

@@ -73,8 +73,9 @@ TEST(AutomdlListing, TablesOfTheSearch) {
     EXPECT_NE(listing.substr(row, 80).find("No"), std::string::npos)
         << listing.substr(at, 200);
   }
-  // PICKMDL's row of the chosen default model: no Ljung-Box p-value and no
-  // variance ratio of the order search, which it does not run.
+  // PICKMDL's row of the chosen default model: named after the candidate,
+  // with the Ljung-Box confidence and residual standard error of that
+  // model (as estimated alone: 1 - 0.3169 at 24 lags and 0.0367).
   std::ofstream(folder / "p.zov")
       << "libname ex '" << folder.string() << "';\n"
       << "proc x12 data=ex.airline date=date;\n  var passengers;\n"
@@ -86,14 +87,15 @@ TEST(AutomdlListing, TablesOfTheSearch) {
   const std::string listing = readFile(folder / "p.lst");
   const std::size_t at = listing.find("Final Automatic Model Choice");
   ASSERT_NE(at, std::string::npos);
-  const std::size_t row = listing.find("Automatic identification", at);
+  const std::size_t row = listing.find("Candidate DEFAULT1", at);
   ASSERT_NE(row, std::string::npos);
   const std::string line = listing.substr(row, listing.find('\n', row) - row);
   // The row's words, whatever the column widths.
   std::string words;
   std::istringstream in(line);
   for (std::string w; in >> w;) words += (words.empty() ? "" : " ") + w;
-  EXPECT_NE(words.find("0 1 1 0 1 1 . . 0"), std::string::npos) << line;
+  EXPECT_NE(words.find("0 1 1 0 1 1 0.683021 0.036716 0"), std::string::npos)
+      << line;
   fs::remove_all(folder);
 }
 

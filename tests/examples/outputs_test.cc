@@ -558,6 +558,25 @@ TEST_F(Examples, StoredAutomaticModelIsReused) {
     EXPECT_NEAR(b[0][1], a[0][1], 1e-4);
     EXPECT_NEAR(b[0][2], a[0][2], 1e-4);
   }
+  // Read back, an outlier is an event regressor of the user-defined group
+  // whose stored type (AO) keeps its kind: its factor is the outlier
+  // factor A8, exp(estimate) at its date.
+  const table out = read("ukgas_stored_out");
+  const auto stored = listingRows(listing, "User-Defined  AO01JUL1970D");
+  ASSERT_EQ(stored.size(), 1u);
+  ASSERT_GE(out.size(), 2u);
+  int a8 = -1;
+  for (std::size_t c = 0; c < out[0].size(); ++c)
+    if (out[0][c] == "gas_A8") a8 = static_cast<int>(c);
+  ASSERT_GE(a8, 0);
+  bool found = false;
+  for (const auto& row : out)
+    if (row[0] == "1970-07-01") {
+      found = true;
+      EXPECT_NEAR(std::stod(row[static_cast<std::size_t>(a8)]),
+                  std::exp(stored[0][1]), 1e-6);
+    }
+  EXPECT_TRUE(found);
   const auto ma = listingRows(listing, "Nonseasonal MA    1");
   ASSERT_EQ(ma.size(), 2u);
   ASSERT_GE(ma[0].size(), 1u);

@@ -1,0 +1,154 @@
+// What the automatic model choice shows and says: PICKMDL's candidates
+// with their forecast errors and Ljung-Box p-values, the chosen one marked;
+// the regressor tests of the identifying candidate; and warnings about a
+// fit only for the model chosen.
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/wholerun/whole_run.h"
+
+namespace zov::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+void copyData(const scratchRun& run, const fs::path& from,
+              const std::string& member) {
+  fs::copy_file(from, run.folder() / (member + ".csv"));
+}
+
+int count(const std::string& text, const std::string& what) {
+  int n = 0;
+  for (std::size_t at = text.find(what); at != std::string::npos;
+       at = text.find(what, at + 1))
+    ++n;
+  return n;
+}
+
+// The rows of the table titled `title` (after its rule), as words.
+std::vector<std::vector<std::string>> tableRows(const std::string& listing,
+                                                const std::string& title) {
+  std::vector<std::vector<std::string>> rows;
+  const std::size_t at = listing.find(title + "\n");
+  if (at == std::string::npos) return rows;
+  std::istringstream in(listing.substr(at));
+  std::string line;
+  bool body = false;
+  while (std::getline(in, line)) {
+    if (!body) {
+      body = line.rfind("-----", 0) == 0;
+      continue;
+    }
+    if (line.empty()) break;
+    std::istringstream words(line);
+    rows.emplace_back();
+    for (std::string w; words >> w;) rows.back().push_back(w);
+  }
+  return rows;
+}
+
+TEST(PickmdlListing, EveryCandidateShownWithTheChosenOneMarked) {
+  scratchRun run("pickmdl-listing");
+  copyData(run, fs::path(ZOV_SOURCE_DIR) / "examples/data/airline.csv",
+           "airline");
+  std::string log;
+  ASSERT_EQ(run.run("proc x12 data=d.airline date=date; var passengers;\n"
+                    " transform function=log; pickmdl method=best;\n"
+                    " estimate;\nrun;\n",
+                    log),
+            0)
+      << log;
+  const std::string listing = run.listing();
+  // METHOD=BEST tries all five defaults; (0 1 2)(0 1 1) wins (the unit
+  // test of the selection has R's numbers): the rows give each
+  // candidate's four average forecast errors and Ljung-Box p-value, and
+  // only the winner is marked.
+  const auto rows = tableRows(listing, "Candidate Models");
+  ASSERT_EQ(rows.size(), 5u) << listing;
+  for (int k = 0; k < 5; ++k) {
+    SCOPED_TRACE(k);
+    // Name, the model's six orders as five words, four errors, the
+    // p-value, overdifferenced, chosen.
+    const auto& r = rows[static_cast<std::size_t>(k)];
+    ASSERT_EQ(r.size(), 13u);
+    EXPECT_EQ(r[0], "DEFAULT" + std::to_string(k + 1));
+    for (int c = 6; c <= 10; ++c) EXPECT_GT(std::stod(r[c]), 0.0) << c;
+    EXPECT_EQ(r[12], k == 1 ? "Yes" : "No");
+  }
+  // DEFAULT4 and DEFAULT5 sum their MA coefficients past 0.9.
+  EXPECT_EQ(rows[1][11], "No");
+  EXPECT_EQ(rows[3][11], "Yes");
+  EXPECT_EQ(rows[4][11], "Yes");
+  EXPECT_NEAR(std::stod(rows[0][9]), 5.626, 0.01);
+  // Each candidate's description, forecast errors and ARMA estimates.
+  EXPECT_EQ(count(listing,
+                  "Average Absolute Percentage Error in "
+                  "Within-Sample Forecasts"),
+            5);
+  EXPECT_EQ(count(listing, "ARIMA Model  (0 2 2)(0 1 1)"), 1);
+  // The final choice names the candidate, with its own statistics.
+  const auto final = tableRows(listing, "Final Automatic Model Choice");
+  ASSERT_EQ(final.size(), 1u);
+  EXPECT_EQ(final[0][0], "Candidate");
+  EXPECT_EQ(final[0][1], "DEFAULT2");
+  EXPECT_NE(final[0][8], ".");
+  EXPECT_NE(final[0][9], ".");
+}
+
+TEST(PickmdlListing, RegressorTestsRunForTheIdentifyingCandidate) {
+  // AICTEST=(EASTER) with PICKMDL chooses the Easter window that the
+  // ARIMA statement's run of the model PICKMDL picks chooses (Easter[1] on
+  // log airline passengers), rather than dropping the test.
+  scratchRun run("pickmdl-aictest");
+  copyData(run, fs::path(ZOV_SOURCE_DIR) / "examples/data/airline.csv",
+           "airline");
+  auto easterRow = [&](const std::string& model) {
+    std::string log;
+    EXPECT_EQ(run.run("proc x12 data=d.airline date=date; var passengers;\n"
+                      " transform function=log; regression "
+                      "aictest=(easter);\n " +
+                          model + "\n estimate;\nrun;\n",
+                      log),
+              0)
+        << log;
+    for (const auto& r :
+         tableRows(run.listing(), "Regression Model Parameter Estimates"))
+      if (!r.empty() && r[0] == "Easter") return r[1];
+    return std::string("none");
+  };
+  const std::string picked = easterRow("pickmdl method=first;");
+  EXPECT_EQ(picked, "Easter[1]");
+  EXPECT_EQ(picked, easterRow("arima model=((0,1,1)(0,1,1));"));
+}
+
+TEST(AutomaticChoice, TrialFitsKeepTheirCovarianceWarnings) {
+  // An intermediate fit of the order search on this series has a
+  // covariance matrix short of full rank; the model chosen, (1 0 1)(0 1 1)
+  // with a constant, has standard errors for all its estimates and no
+  // warning.
+  scratchRun run("covariance-rank");
+  copyData(run,
+           fs::path(ZOV_SOURCE_DIR) / "tests/wholerun/data/covariance_rank.csv",
+           "series");
+  std::string log;
+  ASSERT_EQ(run.run("proc x13 data=d.series date=date; var value;\n"
+                    " transform function=auto; automdl; outlier; check; "
+                    "x11;\nrun;\n",
+                    log),
+            0)
+      << log;
+  EXPECT_EQ(log.find("not of full rank"), std::string::npos) << log;
+  const std::string listing = run.listing();
+  EXPECT_EQ(listing.find("not of full rank"), std::string::npos);
+  EXPECT_NE(listing.find("Model: ARIMA Model (1 0 1)(0 1 1)"),
+            std::string::npos);
+  const auto arma = tableRows(listing, "Estimates of the ARMA Parameters");
+  ASSERT_EQ(arma.size(), 3u);
+  for (const auto& r : arma) EXPECT_NE(r[r.size() - 3], ".");
+}
+
+}  // namespace
+}  // namespace zov::testing
