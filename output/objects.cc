@@ -85,6 +85,27 @@ outputAttribute attrMsg(std::uint16_t key, int number) {
   return attrText(key, xtvmsg(kCatX12, number));
 }
 
+void outputGroup::open(x12MainStructure& state, const char* name, int label,
+                       bool scale) {
+  if (state.outputManager == nullptr) return;
+  outputAttribute e[6] = {attrHandle(rvk::kHandleOut, nullptr),
+                          attrLit(rvk::kName, name)};
+  std::size_t n = 2;
+  if (scale) {
+    e[n++] = attrLit(rvk::kGroupName288, "_SCALE_");
+    e[n++] = attrInt(rvk::kGroupFlag286, 1);
+  }
+  e[n++] = attrFlag(rvk::kGroupFlag435, false);
+  e[n++] = attrMsg(rvk::kLabel, label);
+  if (rvkSend(state.outputManager, rvk::kOpenGroup, std::span(e, n)) >= 0)
+    handle_ = e[0].value.handle;
+}
+
+void outputGroup::release() {
+  if (handle_ != nullptr) rvkRelease(handle_);
+  handle_ = nullptr;
+}
+
 outputAttribute attrPath(const x12MainStructure& state, const char* x12Form) {
   const outputPath p = templatePath(state, x12Form);
   return attrText(rvk::kPath, xtvlit(p.text, p.length));

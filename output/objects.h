@@ -108,6 +108,32 @@ void putText(char* field, int size, const char* text);
 // of a BY group, and those of the step, in the main routine's order, and
 // clears their slots.  Null slots are skipped.
 void releaseGroupObjects(x12MainStructure& state);
+
+// An output group on the step's manager (`name`, labelled by catalogue
+// message `label`), nested in the group opened last and released when it
+// goes out of scope or by release().  Without a manager, or when `open` is
+// false, there is no group; a failed call is reported with rvkFailed.
+class outputGroup {
+ public:
+  outputGroup() = default;
+  outputGroup(x12MainStructure& state, const char* name, int label,
+              bool open = true) {
+    if (open) this->open(state, name, label);
+  }
+  ~outputGroup() { release(); }
+  outputGroup(const outputGroup&) = delete;
+  outputGroup& operator=(const outputGroup&) = delete;
+  // Opens the group (release the one it holds first); a scale group (the
+  // forecasts on the original or the transformed scale) carries the
+  // "_SCALE_" entries.
+  void open(x12MainStructure& state, const char* name, int label,
+            bool scale = false);
+  bool isOpen() const { return handle_ != nullptr; }
+  void release();
+
+ private:
+  void* handle_ = nullptr;
+};
 void releaseStepObjects(x12MainStructure& state);
 
 }  // namespace zov

@@ -33,39 +33,6 @@ namespace {
 constexpr int kBackPairs = 100;
 constexpr int kBackPerError = 10;
 
-// An output group on the manager, released (with the group's own release)
-// when it goes out of scope or on release().
-class outputGroup {
- public:
-  outputGroup() = default;
-  outputGroup(const outputGroup&) = delete;
-  outputGroup& operator=(const outputGroup&) = delete;
-  ~outputGroup() { release(); }
-  // Opens the group `name` labelled 637/label; scale groups carry the
-  // "_SCALE_" entries.
-  void open(x12MainStructure& st, const char* name, int label, bool scale) {
-    if (st.outputManager == nullptr) return;
-    std::vector<outputAttribute> e = {attrHandle(rvk::kHandleOut, nullptr),
-                                      attrText(rvk::kName, xtvlit(name, -1))};
-    if (scale) {
-      e.push_back(attrText(rvk::kGroupName288, xtvlit("_SCALE_", -1)));
-      e.push_back(attrInt(rvk::kGroupFlag286, 1));
-    }
-    e.push_back(attrFlag(rvk::kGroupFlag435, false));
-    e.push_back(attrText(rvk::kLabel, xtvmsg(kCatX12, label)));
-    if (rvkSend(st.outputManager, rvk::kOpenGroup, e) >= 0)
-      handle_ = e[0].value.handle;
-  }
-  bool isOpen() const { return handle_ != nullptr; }
-  void release() {
-    if (handle_ != nullptr) rvkRelease(handle_);
-    handle_ = nullptr;
-  }
-
- private:
-  void* handle_ = nullptr;
-};
-
 // The date value of a period: the first day of the month, or the quarter.
 double dateValue(seriesDate d, int s) {
   if (s == 12) return xdtmdy(d.period, 1, d.year);

@@ -42,34 +42,6 @@ double removeBy(int mode, double a, double b) {
   return mode == 0 ? a / b : a - b;
 }
 
-// The output group of the D8A seasonality tests, opened on the output
-// manager when `open` is set and released at the end of its scope.
-class testGroup {
- public:
-  testGroup(x12MainStructure& st, bool open) {
-    if (!open || st.outputManager == nullptr) return;
-    outputAttribute e[] = {
-        attrHandle(rvk::kHandleOut, nullptr),
-        attrText(rvk::kName, xtvlit("D8A", -1)),
-        attrFlag(rvk::kGroupFlag435, false),
-        attrText(rvk::kLabel, xtvmsg(kCatX12, tableDictionary[308 - 1].title))};
-    const int status =
-        rvkCall(st.outputManager, nullptr, rvk::kOpenGroup, 4, e);
-    if (status < 0)
-      rvkFailed(status);
-    else
-      handle_ = e[0].value.handle;
-  }
-  ~testGroup() {
-    if (handle_ != nullptr) rvkRelease(handle_);
-  }
-  testGroup(const testGroup&) = delete;
-  testGroup& operator=(const testGroup&) = delete;
-
- private:
-  void* handle_ = nullptr;
-};
-
 // The note after the final trend when trend values at or below zero were
 // replaced inside the span: to the log, and to the output after the table,
 // named by the table's short name.
@@ -166,7 +138,9 @@ int x11pt3(x12MainStructure& st) {
   // silence their tables.
   {
     const int savedOff = st.x11PrintOff;
-    const testGroup group(st, st.x11PrintOff == 0);
+    // The D8A seasonality tests in a group of their own.
+    const outputGroup group(st, "D8A", tableDictionary[308 - 1].title,
+                            st.x11PrintOff == 0);
     seasft(st, st.x11SIUnmodified, F, L, s, 0, P(176), 0, 176);
     kwtabl(st, st.x11SIUnmodified, B, L, s, P(176));
     unmodified();

@@ -8,6 +8,7 @@
 #include "diag/spectra.h"
 #include "numeric/series.h"
 #include "numeric/vector.h"
+#include "output/objects.h"
 #include "x11/bc_pass.h"
 #include "x11/d_pass.h"
 #include "x11/ef_pass.h"
@@ -52,35 +53,6 @@ int x11ini(x12MainStructure& st) {
 }
 
 namespace {
-
-// An output group of the X-11 tables, nested in the group opened last and
-// released in reverse order when it goes out of scope.
-class tableGroup {
- public:
-  tableGroup(x12MainStructure& st, const char* name, int label) {
-    if (st.outputManager == nullptr) return;
-    outputAttribute e[] = {attrHandle(rvk::kHandleOut, nullptr),
-                           attrText(rvk::kName, xtvlit(name, -1)),
-                           attrFlag(rvk::kGroupFlag435, false),
-                           attrText(rvk::kLabel, xtvmsg(kCatX12, label))};
-    const int status =
-        rvkCall(st.outputManager, nullptr, rvk::kOpenGroup, 4, e);
-    if (status < 0)
-      rvkFailed(status);
-    else
-      handle_ = e[0].value.handle;
-  }
-  ~tableGroup() { release(); }
-  tableGroup(const tableGroup&) = delete;
-  tableGroup& operator=(const tableGroup&) = delete;
-  void release() {
-    rvkRelease(handle_);
-    handle_ = nullptr;
-  }
-
- private:
-  void* handle_ = nullptr;
-};
 
 // A constant series gets no model: message 637/140 to the log, as a note of
 // the output and (after 637/2) through the second message output; no
@@ -156,16 +128,16 @@ int x11ari(x12MainStructure& st, std::int32_t& modelAccepted,
     if ((st.x11Period & ~8) != 4) return 0;
   }
   // 6-7. The B and C tables.
-  tableGroup x11Tables(st, "X11Tables", 141);
+  outputGroup x11Tables(st, "X11Tables", 141);
   {
-    tableGroup bandC(st, "BandCTables", 143);
+    outputGroup bandC(st, "BandCTables", 143);
     x11pt2(st, modelRequested, x11Requested);
   }
   if (st.fatal) return 0;
   // 8. The D tables, then the E and F tables.
   if (x11Requested) {
     {
-      tableGroup d(st, "DTables", 142);
+      outputGroup d(st, "DTables", 142);
       x11pt3(st);
     }
     if (st.fatal) return 0;

@@ -39,31 +39,6 @@ constexpr int kMsgConstantOriginal = 1921;
 constexpr int kMsgNoDetrendedVariation = 1922;
 constexpr int kMsgConstantIrregular = 1923;
 
-// An output group of the pass ("ETables", "FTables"), nested in the group
-// opened last and released when it goes out of scope.
-class passGroup {
- public:
-  passGroup(x12MainStructure& st, const char* name, int label) {
-    if (st.outputManager == nullptr) return;
-    outputAttribute e[] = {attrHandle(rvk::kHandleOut, nullptr),
-                           attrLit(rvk::kName, name),
-                           attrFlag(rvk::kGroupFlag435, false),
-                           attrMsg(rvk::kLabel, label)};
-    if (rvkSend(st.outputManager, rvk::kOpenGroup, e) >= 0)
-      handle_ = e[0].value.handle;
-  }
-  ~passGroup() { release(); }
-  passGroup(const passGroup&) = delete;
-  passGroup& operator=(const passGroup&) = delete;
-  void release() {
-    if (handle_ != nullptr) rvkRelease(handle_);
-    handle_ = nullptr;
-  }
-
- private:
-  void* handle_ = nullptr;
-};
-
 // The regression effects that the F2 measures take out of a series: each
 // of LS, AO, TC and user-defined whose effect was removed, and that the
 // series still carries.  The adjusted series carries only those that the
@@ -195,7 +170,7 @@ int x11pt4(x12MainStructure& st) {
       printAndSave(st, x, first, last, kind, variant, iopt, nullptr, number);
     return st.fatal == 0;
   };
-  passGroup eTables(st, "ETables", kLabelETables);
+  outputGroup eTables(st, "ETables", kLabelETables);
   // E1-E3 and the residual seasonality of E2.
   if (!out(st.x11ModOriginal, F, L, 1, 1, 2, 103) ||
       !out(st.x11ModSeasAdj, F, L, 2, 1, 2, 108))
@@ -285,7 +260,7 @@ int x11pt4(x12MainStructure& st) {
   if (st.fatal) return 0;
   eTables.release();
   // F2 measures.
-  passGroup fTables(st, "FTables", kLabelFTables);
+  outputGroup fTables(st, "FTables", kLabelFTables);
   st.x11Pass = 6;
   double scratchA[12], scratchB[12], scratchC[12], modA2[12];
   std::fill(st.f2PriorAvgChange, st.f2PriorAvgChange + 12, 0.0);
