@@ -152,7 +152,9 @@ void modelAndSeats(x12MainStructure& s, int k) {
       if (status < 0) {
         s.storedModelPool = nullptr;
         xcdstat(nullptr, status);
-        xrcset(kRcInternal, kRcKindInternal);
+        // Memory that ran out is 1016, like every other allocation failure.
+        xrcset(status == kStatusNoMemory ? kRcNoMemory : kRcInternal,
+               kRcKindInternal);
       }
     }
     ZTSMdlWrite(s);
