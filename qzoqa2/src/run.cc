@@ -7,6 +7,7 @@
 #include <new>
 
 #include "common/messages.h"
+#include "numeric/finite_guard.h"
 #include "numeric/missing.h"
 #include "numeric/series.h"
 #include "qzoqa2/src/seats_numerics.h"
@@ -609,7 +610,18 @@ int SDPUNCH(x12MainStructure& state, const seatsRunInput& in, const double* row,
           ? in.bcstCountPlanned + later - in.bcstFirstPeriod - in.bcstCount
           : later - in.bcstFirstPeriod;
   const int places = std::min(rowLength, length);
-  for (int j = std::max(first, 1); j <= last && j <= length; ++j) {
+  // A component that holds a value that is not finite fails the series and
+  // is written missing.
+  if (k >= 0 && k < 5 && row != nullptr &&
+      firstNonFinite(row - 1, std::max(first, 1), std::min(last, length)) >=
+          0) {
+    static constexpr const char* kComponents[] = {"OS", "SC", "TC", "SA",
+                                                  "IC"};
+    refuseNonFiniteComponent(state, kComponents[k], 2);
+    row = nullptr;
+  }
+  for (int j = std::max(first, 1); j <= last && j <= length && row != nullptr;
+       ++j) {
     const int at = off + j;
     if (at >= 0 && at < places) buffer[at] = row[j - 1];
   }
