@@ -18,6 +18,7 @@ constexpr int kTableNotFinite = 8501;
 constexpr int kValueNotFinite = 8502;
 constexpr int kComponentNotFinite = 8503;
 constexpr int kModelNotFinite = 8504;
+constexpr int kListingNotFinite = 8505;
 
 int nameLength(const x12MainStructure& s) {
   return static_cast<int>(strnlen(s.seriesName, sizeof s.seriesName));
@@ -67,6 +68,12 @@ void refuseNonFiniteComponent(x12MainStructure& s, const char* component,
 
 void refuseNonFiniteModel(x12MainStructure& s) {
   xmsput(currentSession(), kCatX12, kModelNotFinite,
+         {msgArg::chars(nameLength(s), s.seriesName)});
+  failSeries(s);
+}
+
+void refuseNonFiniteListing(x12MainStructure& s) {
+  xmsput(currentSession(), kCatX12, kListingNotFinite,
          {msgArg::chars(nameLength(s), s.seriesName)});
   failSeries(s);
 }

@@ -40,6 +40,10 @@ void refuseNonFiniteComponent(x12MainStructure& s, const char* component,
 // the series.
 void refuseNonFiniteModel(x12MainStructure& s);
 
+// A value of a listing table that was not finite (shown missing by the
+// keyed output calls, common/rvk.h): reports it and fails the series.
+void refuseNonFiniteListing(x12MainStructure& s);
+
 // One value about to be written (an OUTSTAT= statistic, a value of the
 // model-information data set, a cell of a listing table): when it is not
 // finite, reports `what` (`length` characters), fails the series, and makes

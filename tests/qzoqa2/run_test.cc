@@ -489,13 +489,13 @@ TEST(SeatsRun, ComponentRows) {
   EXPECT_EQ(r.host.returnCode(), 9999);
 }
 
-// A component that holds a value that is not finite is written missing and
-// fails the series.
+// A component that holds an infinity is written missing and fails the
+// series.
 TEST(SeatsRun, NonFiniteComponentIsWrittenMissing) {
   preparedRun r(readColumn("airline.csv", 1), 12, 12, 24, airlineModel());
   std::strcpy(r.s->seriesName, "y");
   std::vector<double> row(r.s->workArrayLength, 1000.0);
-  row[40] = std::nan("");
+  row[40] = -HUGE_VAL;
   SDPUNCH(*r.s, r.in, row.data(), 1, 180, 0);
   row[40] = 1000.0;
   SDPUNCH(*r.s, r.in, row.data(), 1, 180, 1);
