@@ -2,13 +2,86 @@
 // directly called class routines, the failure report and the entry builders.
 #include "common/rvk.h"
 
+#include <bit>
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
 #include "zov/bind/supervisor.h"
 #include "zov/codes.h"
 
 namespace zov {
+namespace {
+
+// The missing value of the listing ("."), as numeric/missing.h makes it.
+constexpr std::uint64_t kMissingBits = 0xFFFFD10000000000ULL;
+constexpr std::uint64_t kMissingTop = 0xFFFF000000000000ULL;
+constexpr std::uint64_t kExponentBits = 0x7FF0000000000000ULL;
+
+// An infinity, or a NaN that is not a missing value.
+bool notFiniteNumber(double x) {
+  const auto bits = std::bit_cast<std::uint64_t>(x);
+  return (bits & kExponentBits) == kExponentBits &&
+         (bits & kMissingTop) != kMissingTop;
+}
+
+// The bound double fields of each data object's columns.
+struct listingGuard {
+  nonFiniteReport* report = nullptr;
+  void* context = nullptr;
+  std::unordered_map<void*, std::vector<double*>> fields;
+};
+listingGuard& guard() {
+  static listingGuard g;
+  return g;
+}
+
+// Shows a value that is not finite as missing; true when it did.
+bool refuse(double& x) {
+  if (!notFiniteNumber(x)) return false;
+  x = std::bit_cast<double>(kMissingBits);
+  return true;
+}
+
+// Before the call: the bound fields of a row and the double entries.
+void screen(void* object, std::uint32_t key, int count,
+            outputAttribute* entries) {
+  listingGuard& g = guard();
+  bool refused = false;
+  if (key == rvk::kAddRow) {
+    if (auto it = g.fields.find(object); it != g.fields.end())
+      for (double* field : it->second) refused = refuse(*field) || refused;
+  }
+  for (int i = 0; i < count && entries != nullptr; ++i)
+    if (entries[i].type == rvk::kDouble)
+      refused = refuse(entries[i].value.real) || refused;
+  if (key == rvk::kAddColumn) {
+    void* field = nullptr;
+    int type = 0;
+    for (int i = 0; i < count && entries != nullptr; ++i) {
+      if (entries[i].key == rvk::kFieldKey) field = entries[i].value.field;
+      if (entries[i].key == rvk::kColumnType) type = entries[i].value.integer;
+    }
+    if (type == 5 && field != nullptr)
+      g.fields[object].push_back(static_cast<double*>(field));
+  }
+  // A data object released (rvkClose without entries) has no columns.
+  if (key == rvk::kClose && count == 0) g.fields.erase(object);
+  if (refused && g.report != nullptr) g.report(g.context);
+}
+
+}  // namespace
+
+void setNonFiniteReport(nonFiniteReport* report, void* context) {
+  listingGuard& g = guard();
+  g.report = report;
+  g.context = context;
+  if (report == nullptr) g.fields.clear();
+}
 
 int rvkCall(void* object, const rvkClass* cls, std::uint32_t key, int count,
             outputAttribute* entries) {
+  if (object != nullptr) screen(object, key, count, entries);
   if (cls == nullptr) {
     if (object == nullptr) return kRvkNoMethod;
     cls = static_cast<const rvkObjectHead*>(object)->cls;

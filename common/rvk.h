@@ -32,6 +32,15 @@ namespace zov {
 int rvkCall(void* object, const rvkClass* cls, std::uint32_t key, int count,
             outputAttribute* entries);
 
+// Values that are not finite numbers never reach the listing: rvkCall
+// shows each one (a double entry of any call, a bound double field of a
+// row added with rvkAddRow) as a missing value and calls the report
+// installed here, which fails the series.  Installing a null report also
+// forgets the columns of every data object (at the end of a step, when the
+// fields they are bound to go away).
+using nonFiniteReport = void(void* context);
+void setNonFiniteReport(nonFiniteReport* report, void* context);
+
 // Reports a failed status through the host (xcdstat) and, unless it is the
 // one tolerated status (facility 0x1F800, code 0x35), sets the step's return
 // code 120.

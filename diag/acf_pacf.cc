@@ -257,7 +257,9 @@ int acfsqr(x12MainStructure& s, const fittedModel& model, int n,
   const int made = xmpnew(&pool, 0, 1024, 2, currentSession());
   if (made < 0 || pool == nullptr) {
     xcdstat(nullptr, made);
-    xrcset(kRcInternal, kRcKindInternal);
+    // Memory that ran out is 1016, like every other allocation failure.
+    xrcset(made == kStatusNoMemory ? kRcNoMemory : kRcInternal,
+           kRcKindInternal);
     return 0;
   }
   {

@@ -15,6 +15,7 @@
 #include "entry/series_setup.h"
 #include "entry/stmt_settings.h"
 #include "interval/step.h"
+#include "numeric/finite_guard.h"
 #include "numeric/missing.h"
 #include "numeric/series.h"
 #include "regarima/engine_work.h"
@@ -153,7 +154,9 @@ void modelAndSeats(x12MainStructure& s, int k) {
       if (status < 0) {
         s.storedModelPool = nullptr;
         xcdstat(nullptr, status);
-        xrcset(kRcInternal, kRcKindInternal);
+        // Memory that ran out is 1016, like every other allocation failure.
+        xrcset(status == kStatusNoMemory ? kRcNoMemory : kRcInternal,
+               kRcKindInternal);
       }
     }
     ZTSMdlWrite(s);
@@ -166,8 +169,21 @@ void modelAndSeats(x12MainStructure& s, int k) {
 
 }  // namespace
 
+namespace {
+
+// A value of the listing that was not a finite number (shown missing):
+// the series fails, once.
+void listingRefused(void* context) {
+  auto& s = *static_cast<x12MainStructure*>(context);
+  if (s.fatal != 0 && s.seriesFailed != 0) return;
+  refuseNonFiniteListing(s);
+}
+
+}  // namespace
+
 void x12vdrv(x12MainStructure& s) {
   hostSession* session = currentSession();
+  setNonFiniteReport(&listingRefused, &s);
   for (int k = 0; k < s.analysisCount; ++k) {
     const stepVariable& v = s.analysisVars[k];
 

@@ -400,6 +400,8 @@ void closeOutputs(x12MainStructure& s) {
   stage::closeUtilityFiles(s);
   releaseStepObjects(s);
   releaseGroupObjects(s);
+  // The listing's columns were bound to fields of this state.
+  setNonFiniteReport(nullptr, nullptr);
   int status = rvkClassRelease(s.outputManager);
   s.outputStatus = status;
   s.outputManager = nullptr;

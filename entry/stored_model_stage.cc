@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "entry/engine_stages.h"
+#include "numeric/finite_guard.h"
 #include "regarima/model_records.h"
 #include "regarima/stored_models.h"
 #include "tsdata/model_info.h"
@@ -75,10 +76,14 @@ void storedModels(x12MainStructure& s, bool perSeries) {
 void ZTSMdlWrite(x12MainStructure& s) {
   const fittedModelParts parts{fittedAdjust(s), fittedParms(s), fittedArima(s),
                                fittedPeriods(s)};
+  int nonFinite = 0;
   ZTSMdlWrite(
       &s.mdlInfoOutNode, &s.mdlInfoOutRow, {s.statNameLength, s.statName},
       {s.storedModelNameLength, s.storedModelName},
-      {s.storedModelLabelLength, s.storedModelLabel}, &s.stepInterval, parts);
+      {s.storedModelLabelLength, s.storedModelLabel}, &s.stepInterval, parts,
+      &nonFinite);
+  // A model that holds a value that is not finite fails its series.
+  if (nonFinite > 0) refuseNonFiniteModel(s);
 }
 
 }  // namespace zov

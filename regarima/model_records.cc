@@ -140,7 +140,9 @@ int mdoarma(x12MainStructure& state, allocatorOps* pool,
     const int count = state.factorGroups[group] - first;
     std::int32_t& n = group == 2 ? a.arCount : a.maCount;
     mdoFactor*& factors = group == 2 ? a.ar : a.ma;
-    n = count;
+    // The counts are set once their arrays are there: a writer walks
+    // exactly the factors and lags that were allocated.
+    n = 0;
     factors = nullptr;
     if (count == 0) continue;
     factors = take<mdoFactor>(pool, count);
@@ -150,7 +152,7 @@ int mdoarma(x12MainStructure& state, allocatorOps* pool,
       const int a0 = state.factorPointers[k - 1];
       const int m = state.factorPointers[k] - a0;
       mdoFactor& e = factors[f];
-      e.n = m;
+      e.n = 0;
       e.lags = take<std::int32_t>(pool, m);
       e.estimates = take<double>(pool, m);
       e.fixed = take<std::int32_t>(pool, m);
@@ -161,6 +163,8 @@ int mdoarma(x12MainStructure& state, allocatorOps* pool,
           e.standardErrors == nullptr || e.fixed == nullptr ||
           e.estimates == nullptr || e.lags == nullptr)
         return 0;
+      e.n = m;
+      n = f + 1;
       for (int i = 0; i < m; ++i) {
         const int l = a0 + i;
         e.lags[i] = state.arimaLags[l];

@@ -274,7 +274,9 @@ int rgarma(x12MainStructure& s, int estimate, int maxIter, int stepIter,
       xmsput(currentSession(), kCatX12, msgno::kOutOfMemory,
              {"rgarma", s.procName});
     fail(s, soft);
-    xrcset(kRcInternal, kRcKindInternal);
+    // Memory that ran out ends the step with 1016, as every allocation
+    // failure does.
+    xrcset(kRcNoMemory, kRcKindInternal);
     return 0;
   }
   double* design = work.get();

@@ -179,7 +179,9 @@ int x12wkar(x12MainStructure& s, std::int32_t n) {
     if (status < 0) {
       s.seriesPool = nullptr;
       xcdstat(nullptr, status);
-      xrcset(kRcInternal, kRcKindInternal);
+      // Memory that ran out is 1016, like every other allocation failure.
+      xrcset(status == kStatusNoMemory ? kRcNoMemory : kRcInternal,
+             kRcKindInternal);
       unusable(s);
       return -1;
     }

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "interval/calendar.h"
+#include "numeric/finite_guard.h"
 #include "numeric/missing.h"
 #include "tsdata/dataset_access.h"
 #include "tsdata/step_data.h"
@@ -156,6 +157,9 @@ void x12stat(x12MainStructure& s, const char* stat, int statLength,
   store(s.statStatLength, s.statStat, stat, statLength);
   store(s.statFmtLength, s.statFmt, fmt, fmtLength);
   store(s.statCValueLength, s.statCValue, cvalue, cvalueLength);
+  // A statistic that is not a finite number fails the series; its row
+  // holds a missing value.
+  refuseNonFiniteValue(s, s.statStat, s.statStatLength, value);
   s.statValue = value;
   dswrite(&s.outStatRequest, s.outStatList);
 }

@@ -11,6 +11,7 @@
 #include "common/messages.h"
 #include "interval/cycle.h"
 #include "interval/text.h"
+#include "numeric/finite_guard.h"
 #include "numeric/missing.h"
 #include "tsdata/dataset_access.h"
 #include "tsdata/model_info.h"
@@ -931,7 +932,21 @@ void setValue(modelInfoRow* row, int column, double v) {
 void clearValues(modelInfoRow* row) {
   for (int k = kColValue; k <= kColStatus; ++k) setValue(row, k, kMissing);
 }
-void writeRow(dataSetNode* output) { dswrite(&output->request, output->list); }
+// Values of the rows written since ZTSMdlWrite began that were not finite
+// numbers (written as missing).
+int gNonFinite = 0;
+
+void writeRow(dataSetNode* output, modelInfoRow* row) {
+  // The row buffers are those of the output list: what is not finite is
+  // refused in place.
+  if (row != nullptr)
+    for (int k = kColValue; k <= kColStatus; ++k)
+      if (nonFinite(col(row, k).value)) {
+        col(row, k).value = kMissing;
+        ++gNonFinite;
+      }
+  dswrite(&output->request, output->list);
+}
 
 const char* originText(std::int32_t origin) {
   switch (origin) {
@@ -970,7 +985,7 @@ void writeFactors(dataSetNode* output, modelInfoRow* row, int seasons,
         setValue(row, kColStdErr, f.standardErrors[j]);
       if (f.tValues != nullptr) setValue(row, kColTValue, f.tValues[j]);
       if (f.pValues != nullptr) setValue(row, kColPValue, f.pValues[j]);
-      writeRow(output);
+      writeRow(output, row);
     }
   }
 }
@@ -992,7 +1007,7 @@ int ZTSMdlWriteAdjust(dataSetNode* output, modelInfoRow* row,
     setText(row, kColParmType,
             e->use >= 0 && e->use <= 3 ? kUses[e->use] : "NONE");
     setValue(row, kColValue, e->value);
-    writeRow(output);
+    writeRow(output, row);
   }
   return 0;
 }
@@ -1012,7 +1027,7 @@ int ZTSMdlWriteRegs(dataSetNode* output, modelInfoRow* row,
     setValue(row, kColStdErr, e->standardError);
     setValue(row, kColTValue, e->tValue);
     setValue(row, kColPValue, e->pValue);
-    writeRow(output);
+    writeRow(output, row);
   }
   return 0;
 }
@@ -1031,7 +1046,7 @@ int ZTSMdlWriteArima(dataSetNode* output, modelInfoRow* row,
     setText(row, kColComponent, "MODEL");
     setText(row, kColParmType, "NOISEVAR");
     setValue(row, kColStdErr, part->noiseVariance);
-    writeRow(output);
+    writeRow(output, row);
   }
   if ((!notFinite(part->constant) || part->constantZero != 0) &&
       present(row, kColEst)) {
@@ -1041,7 +1056,7 @@ int ZTSMdlWriteArima(dataSetNode* output, modelInfoRow* row,
     setValue(row, kColEst, part->constantZero != 0 ? 0.0 : part->constant);
     // A fixed constant goes back as fixed.
     setValue(row, kColNoEst, part->constantFixed != 0 ? 1 : 0);
-    writeRow(output);
+    writeRow(output, row);
   }
   if (part->kind != kStoredNone && present(row, kColParmType)) {
     static constexpr const char* kKinds[] = {"NONE", "LOG", "SQRT", "LOGIT",
@@ -1051,7 +1066,7 @@ int ZTSMdlWriteArima(dataSetNode* output, modelInfoRow* row,
     setText(row, kColParmType,
             part->kind >= 0 && part->kind <= 4 ? kKinds[part->kind] : "NONE");
     if (part->kind == kStoredBoxCox) setValue(row, kColValue, part->lambda);
-    writeRow(output);
+    writeRow(output, row);
   }
   if (part->differencing != nullptr) {
     setText(row, kColParmType, "DIF");
@@ -1071,7 +1086,7 @@ int ZTSMdlWriteArima(dataSetNode* output, modelInfoRow* row,
         setValue(row, kColValue, p);
         setValue(row, kColLag, pi != 0 ? lag / pi : lag);
       }
-      writeRow(output);
+      writeRow(output, row);
     }
   }
   setText(row, kColParmType, "AR");
@@ -1085,9 +1100,11 @@ int ZTSMdlWrite(dataSetNode* output, modelInfoRow* row,
                 const storedName& seriesName, const storedName& modelName,
                 const storedName& modelLabel,
                 const intervalDescriptor* interval,
-                const fittedModelParts& parts) {
+                const fittedModelParts& parts, int* nonFiniteValues) {
+  if (nonFiniteValues != nullptr) *nonFiniteValues = 0;
   if (output == nullptr || output->request.dataSet == nullptr) return 4;
   if (row == nullptr) return 64;
+  gNonFinite = 0;
   ZTSMdlClearRow(row);
   setText(row, kColName, seriesName.text, seriesName.length);
   setText(row, kColModel, modelName.text, modelName.length);
@@ -1104,6 +1121,7 @@ int ZTSMdlWrite(dataSetNode* output, modelInfoRow* row,
     setText(row, kColModelType, "ARIMA");
     ZTSMdlWriteArima(output, row, interval, parts.arima, parts.periods);
   }
+  if (nonFiniteValues != nullptr) *nonFiniteValues = gNonFinite;
   return 0;
 }
 

@@ -121,11 +121,13 @@ struct fittedModelParts {
 };
 
 // Writes the rows of one fitted model.  4 no data set, 64 no row, else 0.
+// A value that is not a finite number is written missing; their count goes
+// to `nonFiniteValues` when it is given.
 int ZTSMdlWrite(dataSetNode* output, modelInfoRow* row,
                 const storedName& seriesName, const storedName& modelName,
                 const storedName& modelLabel,
                 const intervalDescriptor* interval,
-                const fittedModelParts& parts);
+                const fittedModelParts& parts, int* nonFiniteValues = nullptr);
 int ZTSMdlWriteArima(dataSetNode* output, modelInfoRow* row,
                      const intervalDescriptor* interval,
                      const modelArimaPart* part,

@@ -75,6 +75,7 @@ int x11pt3(x12MainStructure& st) {
     *p = static_cast<double*>(opsalloc(st.scratchPool, bytes));
     if (*p == nullptr) {
       scratchDoubles(nullptr, 0);  // reports the condition, 1016
+      st.fatal = 1;                // the E pass must not read the series
       return 0;
     }
   }
@@ -91,6 +92,7 @@ int x11pt3(x12MainStructure& st) {
   if (!pseudoComponent || !combined || !bias || !toForced || !target ||
       !workPrior || !withOutliers || !marks) {
     scratchDoubles(nullptr, 0);
+    st.fatal = 1;
     return 0;
   }
   std::copy(st.priorAdjFactors, st.priorAdjFactors + W + 1, workPrior);

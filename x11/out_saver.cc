@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "numeric/finite_guard.h"
 #include "numeric/missing.h"
 #include "tsdata/step_data.h"
 #include "x11/table_dictionary.h"
@@ -150,6 +151,14 @@ int savout(x12MainStructure& s, const double* series, int first, int last,
     int o = s.outRowBase - s.outRowShift;
     if (s.backcastCount < s.backcastLimit)
       o += s.backcastLimit - s.backcastCount;
+    // A table that holds a value that is not finite fails the series and
+    // is written missing.
+    const int bad = firstNonFinite(series, std::max(first, 0), last);
+    if (bad >= 0) {
+      char name[kShortLength];
+      refuseNonFiniteTable(s, name, shortName(slot, name), bad);
+      series = nullptr;
+    }
     for (int l = first; l <= last && series != nullptr; ++l) {
       const int at = l + o;
       if (at < 0 || at >= rows) continue;

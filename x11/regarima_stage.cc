@@ -208,7 +208,9 @@ void fittedModelRecords(x12MainStructure& st) {
     if (status < 0 || st.storedModelPool == nullptr) {
       st.storedModelPool = nullptr;
       xcdstat(nullptr, status);
-      xrcset(kRcInternal, kRcKindInternal);
+      // Memory that ran out is 1016, like every other allocation failure.
+      xrcset(status == kStatusNoMemory ? kRcNoMemory : kRcInternal,
+             kRcKindInternal);
       return;
     }
   }

@@ -295,7 +295,10 @@ int kwtabl(x12MainStructure& s, const double* x, int first, int last,
   // kwtest reads position p at x[p - 1].
   const int rc = kwtest(x + 1, first, last, period, result, status);
   if (rc == -1 || rc == -2) {
-    xrcset(rc == -1 ? kRcInternal : kRcNoMemory, kRcKindInternal);
+    // A pool that could not be made for want of memory is 1016, like every
+    // other allocation failure.
+    xrcset(rc == -1 && status != kStatusNoMemory ? kRcInternal : kRcNoMemory,
+           kRcKindInternal);
     return 0;
   }
   s.kwStatistic = result.H;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "numeric/decomposition.h"
+#include "numeric/finite_guard.h"
 #include "numeric/missing.h"
 #include "numeric/power.h"
 #include "numeric/series.h"
@@ -159,6 +160,18 @@ int table(x12MainStructure& state, const double* series, int first, int last,
           x = expovf(x);
       }
       Y[i - first + 1] = x;
+    }
+    // A table that holds a value that is not finite fails the series and
+    // is printed missing.
+    if (const int bad = firstNonFinite(Y, 1, last + n - first + 1);
+        bad >= 0) {
+      char name[32];
+      int length = xmsfmt(currentSession(), name, static_cast<int>(sizeof name),
+                          kCatX12, kShortNameBase + slot, {});
+      length = std::clamp(length, 0, static_cast<int>(sizeof name));
+      while (length > 0 && name[length - 1] == ' ') --length;
+      refuseNonFiniteTable(state, name, length, first + bad - 1);
+      std::fill(Y + 1, Y + last + n - first + 2, kMissing);
     }
     if (iopt < 5) {
       for (int i = first; i <= last; ++i) {

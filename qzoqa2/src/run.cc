@@ -7,6 +7,7 @@
 #include <new>
 
 #include "common/messages.h"
+#include "numeric/finite_guard.h"
 #include "numeric/missing.h"
 #include "numeric/series.h"
 #include "qzoqa2/src/seats_numerics.h"
@@ -612,7 +613,24 @@ int SDPUNCH(x12MainStructure& state, const seatsRunInput& in, const double* row,
           ? in.bcstCountPlanned + later - in.bcstFirstPeriod - in.bcstCount
           : later - in.bcstFirstPeriod;
   const int places = std::min(rowLength, length);
-  for (int j = std::max(first, 1); j <= last && j <= length; ++j) {
+  // A component that holds an infinity at a place of the row fails the
+  // series and is written missing.  (The decomposition leaves a NaN at the
+  // places a component is not defined; those are written missing, as they
+  // always were.)
+  bool refused = false;
+  for (int j = std::max(first, 1); j <= last && j <= length && row != nullptr;
+       ++j) {
+    const int at = off + j;
+    if (at >= 0 && at < places && std::isinf(row[j - 1])) refused = true;
+  }
+  if (refused && k >= 0 && k < 5) {
+    static constexpr const char* kComponents[] = {"OS", "SC", "TC", "SA",
+                                                  "IC"};
+    refuseNonFiniteComponent(state, kComponents[k], 2);
+    row = nullptr;
+  }
+  for (int j = std::max(first, 1); j <= last && j <= length && row != nullptr;
+       ++j) {
     const int at = off + j;
     if (at >= 0 && at < places) buffer[at] = row[j - 1];
   }

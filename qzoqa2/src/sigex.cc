@@ -18,6 +18,8 @@
 #include "qzoqa2/src/seats_guard.h"
 #include "qzoqa2/src/seats_numerics.h"
 #include "qzoqa2/src/seats_run.h"
+#include "zov/bind/supervisor.h"
+#include "zov/codes.h"
 #include "zov/nonlocal.h"
 
 namespace zov {
@@ -337,10 +339,17 @@ int sigex_(sigexArguments* a) {
   kernelWorkAreaRequest request;
   perCallArea area{
       kernel->kernelWorkArea(kernel, &request, 0, "seasigexWorkArea")};
-  if (area.object == nullptr) return kSigexNoMemory;
+  // A work area the host cannot give is memory that ran out: the host's
+  // condition is reported and the step ends with 1016.
+  auto noMemory = [] {
+    if (const int pending = xcdpend(); pending != 0) xcdmsg(pending);
+    xrcset(kRcNoMemory, kRcKindInternal);
+    return kSigexNoMemory;
+  };
+  if (area.object == nullptr) return noMemory();
   auto* mem = static_cast<double*>(
       area.object->allocate(area.object, kAreaBytes, kWorkAreaFlags));
-  if (mem == nullptr) return kSigexNoMemory;
+  if (mem == nullptr) return noMemory();
 
   seatsLibraryStructure& w = *seats;
   w.modelMeanFlag = a->meanFlag;

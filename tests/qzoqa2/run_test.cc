@@ -489,6 +489,26 @@ TEST(SeatsRun, ComponentRows) {
   EXPECT_EQ(r.host.returnCode(), 9999);
 }
 
+// A component that holds an infinity is written missing and fails the
+// series.
+TEST(SeatsRun, NonFiniteComponentIsWrittenMissing) {
+  preparedRun r(readColumn("airline.csv", 1), 12, 12, 24, airlineModel());
+  std::strcpy(r.s->seriesName, "y");
+  std::vector<double> row(r.s->workArrayLength, 1000.0);
+  row[40] = -HUGE_VAL;
+  SDPUNCH(*r.s, r.in, row.data(), 1, 180, 0);
+  row[40] = 1000.0;
+  SDPUNCH(*r.s, r.in, row.data(), 1, 180, 1);
+  for (double v : r.fileRow(0)) EXPECT_TRUE(isMissing(v));
+  EXPECT_EQ(r.fileRow(1)[0], 1000.0);
+  EXPECT_TRUE(r.host.logContains(
+      "ERROR: The SEATS component OS of the series y holds a value that is "
+      "not a finite number"))
+      << r.host.logText();
+  EXPECT_EQ(r.s->fatal, 1);
+  EXPECT_EQ(r.s->byGroupFailed, 1);
+}
+
 // The run does not rely on the memory the host gives for its work area:
 // filled with a pattern, the same rows come out.
 kernelWorkAreaObject* (*gHostWorkArea)(kernelVector*, kernelWorkAreaRequest*,

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <cmath>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -266,6 +268,37 @@ TEST(StoredModels, FittedAirlineRoundTrip) {
   // The names of predefined regressors are upper case already; the user
   // regressor keeps the case it was written in.
   expectSameModel(again.parts(), f.stored());
+}
+
+TEST(StoredModels, NonFiniteValuesAreWrittenMissingAndCounted) {
+  // A fitted model with an infinite estimate: the model-information rows
+  // hold a missing value in its place, and the writer counts it for the
+  // caller, which fails the series.  (A variance that is not finite is not
+  // written at all.)
+  storedFixture f;
+  fittedAirline fitted(f.pool());
+  const double estimate = fitted.arima->ma[0].estimates[0];
+  fitted.arima->ma[0].estimates[0] = HUGE_VAL;
+  fitted.arima->noiseVariance = std::nan("");
+  dataSetNode node;
+  node.request.dataSet = f.lib.open("mdl", kOpenOutput);
+  ASSERT_NE(node.request.dataSet, nullptr);
+  modelInfoRow row;
+  for (modelInfoColumn& c : row.slots) c.mode = kColumnRequired;
+  ZTSMdlColumn(&row, kColSelect, nullptr)->mode = kColumnNever;
+  ASSERT_EQ(ZTSMdlDefine(nullptr, &node, nullptr, nullptr, &row), 0);
+  int nonFinite = -1;
+  EXPECT_EQ(ZTSMdlWrite(&node, &row, nameOf("SALES"), nameOf("AIRLINE"),
+                        {0, ""}, &f.s.stepInterval, fitted.parts(),
+                        &nonFinite),
+            0);
+  xdsclose(node.request.dataSet, 0);
+  fitted.arima->ma[0].estimates[0] = estimate;
+  EXPECT_EQ(nonFinite, 1);
+  std::string written = f.lib.read("mdl");
+  for (char& c : written) c = static_cast<char>(std::tolower(c));
+  EXPECT_EQ(written.find("inf"), std::string::npos) << written;
+  EXPECT_EQ(written.find("nan"), std::string::npos) << written;
 }
 
 TEST(StoredModels, ExampleModelRoundTrips) {

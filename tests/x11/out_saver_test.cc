@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -95,6 +96,30 @@ TEST(OutSaver, SkippedColumnIsFilledWithItsNotes) {
   const std::string log = g.host.logText();
   EXPECT_EQ(count(log, "Table A2 of the series y was not produced"), 1) << log;
   EXPECT_EQ(count(log, "Table A2 (prior-adjustment factors)"), 1);
+}
+
+TEST(OutSaver, NonFiniteTableFailsTheSeriesAndIsWrittenMissing) {
+  // An infinity or a NaN that is not a missing value never reaches OUT=:
+  // the table is written missing, the series fails with the table and the
+  // date of the first such value.
+  for (double bad : {std::nan(""), HUGE_VAL, -HUGE_VAL}) {
+    saverGroup g({1, 2});
+    std::strcpy(g.s->seriesName, "y");
+    g.s->x11Period = 12;
+    g.s->x11StartYear = 2000;
+    const double a1[kRows] = {1.5, 2, bad, 4};  // position 2: Feb 2000
+    savout(*g.s, a1, 0, kRows - 1, 2);
+    EXPECT_EQ(g.s->outColumnsWritten, 1);
+    const auto c = g.columns();
+    for (double v : c[0]) EXPECT_TRUE(isMissing(v));
+    EXPECT_TRUE(g.host.logContains(
+        "ERROR: The table A1 of the series y holds a value that is not a "
+        "finite number at FEB2000"))
+        << g.host.logText();
+    EXPECT_EQ(g.s->fatal, 1);
+    EXPECT_EQ(g.s->seriesFailed, 1);
+    EXPECT_EQ(g.s->byGroupFailed, 1);
+  }
 }
 
 TEST(OutSaver, CategoryNoteOnceAndTrialsWriteNothing) {

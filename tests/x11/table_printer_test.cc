@@ -59,6 +59,27 @@ TEST_F(Printer, LogAdditiveValuesPrintExponentiatedAndReplacementsMissing) {
   EXPECT_TRUE(r[0][5].type != cell::number || isMissing(r[0][5].real));
 }
 
+TEST_F(Printer, NonFiniteTableFailsTheSeriesAndIsPrintedMissing) {
+  // A value that is not finite is never printed: the table shows missing
+  // values and the series fails, with the table and the first such date.
+  x12MainStructure& s = *a;
+  s.decompositionMode = 0;
+  std::vector<double> x(26, 100.0);
+  x[14] = HUGE_VAL;  // February 2001
+  x[20] = std::nan("");
+  table(s, x.data(), 1, 24, 1, 1, 2, nullptr, 2);
+  const auto& r = rows();
+  ASSERT_GE(r.size(), 2u);
+  for (const auto& row : r)
+    for (std::size_t c = 1; c < row.size() && c <= 12; ++c)
+      EXPECT_TRUE(row[c].type != cell::number || isMissing(row[c].real));
+  EXPECT_TRUE(host.logContains("ERROR: The table A1 of the series y holds a value "
+                          "that is not a finite number at FEB2001"))
+      << host.logText();
+  EXPECT_EQ(s.fatal, 1);
+  EXPECT_EQ(s.byGroupFailed, 1);
+}
+
 TEST_F(Printer, ForecastContinuationLeavesTheSeriesCountsAlone) {
   // With 12 forecasts a table with a continuation heading shows them in a
   // second block; the printer keeps the forecast count to itself.  E18

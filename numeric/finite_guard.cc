@@ -1,0 +1,92 @@
+#include "numeric/finite_guard.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "numeric/missing.h"
+#include "numeric/series.h"
+#include "zov/bind/supervisor.h"
+#include "zov/host_context.h"
+#include "zov/codes.h"
+
+namespace zov {
+namespace {
+
+// Message numbers (catalogue 637).
+constexpr int kTableNotFinite = 8501;
+constexpr int kValueNotFinite = 8502;
+constexpr int kComponentNotFinite = 8503;
+constexpr int kModelNotFinite = 8504;
+constexpr int kListingNotFinite = 8505;
+
+int nameLength(const x12MainStructure& s) {
+  return static_cast<int>(strnlen(s.seriesName, sizeof s.seriesName));
+}
+
+void failSeries(x12MainStructure& s) {
+  s.fatal = 1;
+  s.seriesFailed = 1;
+  s.byGroupFailed = 1;
+}
+
+}  // namespace
+
+bool nonFinite(double x) { return !std::isfinite(x) && !isMissing(x); }
+
+int firstNonFinite(const double* values, int first, int last) {
+  if (values == nullptr) return -1;
+  for (int l = first; l <= last; ++l)
+    if (nonFinite(values[l])) return l;
+  return -1;
+}
+
+void refuseNonFiniteTable(x12MainStructure& s, const char* table, int length,
+                          int at) {
+  char date[8] = {};
+  const int period = s.x11Period > 0 ? s.x11Period : s.seasonalPeriod;
+  if (period > 0 && at >= 1) {
+    seriesDate d;
+    d.year = s.x11StartYear + (at - 1) / period;
+    d.period = (at - 1) % period + 1;
+    datlbl(d, period, date);
+  }
+  xmsput(currentSession(), kCatX12, kTableNotFinite,
+         {msgArg::chars(std::max(length, 0), table),
+          msgArg::chars(nameLength(s), s.seriesName),
+          msgArg::chars(static_cast<int>(strnlen(date, 7)), date)});
+  failSeries(s);
+}
+
+void refuseNonFiniteComponent(x12MainStructure& s, const char* component,
+                              int length) {
+  xmsput(currentSession(), kCatX12, kComponentNotFinite,
+         {msgArg::chars(std::max(length, 0), component),
+          msgArg::chars(nameLength(s), s.seriesName)});
+  failSeries(s);
+}
+
+void refuseNonFiniteModel(x12MainStructure& s) {
+  xmsput(currentSession(), kCatX12, kModelNotFinite,
+         {msgArg::chars(nameLength(s), s.seriesName)});
+  failSeries(s);
+}
+
+void refuseNonFiniteListing(x12MainStructure& s) {
+  xmsput(currentSession(), kCatX12, kListingNotFinite,
+         {msgArg::chars(nameLength(s), s.seriesName)});
+  failSeries(s);
+}
+
+bool refuseNonFiniteValue(x12MainStructure& s, const char* what, int length,
+                          double& value) {
+  if (!nonFinite(value)) return false;
+  xmsput(currentSession(), kCatX12, kValueNotFinite,
+         {msgArg::chars(std::max(length, 0), what),
+          msgArg::chars(nameLength(s), s.seriesName)});
+  value = kMissing;
+  failSeries(s);
+  return true;
+}
+
+}  // namespace zov
