@@ -448,11 +448,18 @@ struct setupState {
 // of every series array: refuse counts that do not fit.
 bool forecastsFit(x12MainStructure& s, hostSession* session) {
   // In 64 bits: each count may be as large as a 32-bit integer.
-  const std::int64_t backcasts =
-      s.seatsGiven ? 70
-      : s.forecast.backcast.given
+  std::int64_t backcasts =
+      s.forecast.backcast.given
           ? std::max<std::int64_t>(s.forecast.backcast.value, 0)
           : 0;
+  // SEATSDECOMP keeps 70 backcast places, and gives every series at least
+  // as many backcasts as its LEAD= asks forecasts, so a long SEATS lead
+  // takes as many places before the series as after it.
+  if (s.seatsGiven) {
+    backcasts = std::max<std::int64_t>(backcasts, 70);
+    if (s.seatsDecomp.lead.given)
+      backcasts = std::max<std::int64_t>(backcasts, s.seatsDecomp.lead.value);
+  }
   std::int64_t leads = 0;
   if (s.forecast.lead.given)
     leads = std::max<std::int64_t>(leads, s.forecast.lead.value);

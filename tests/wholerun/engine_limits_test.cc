@@ -149,6 +149,39 @@ TEST(EngineLimits, LeadAndBackcastEdges) {
   }
 }
 
+// SEATSDECOMP gives each series as many backcasts as its LEAD= asks
+// forecasts (and at least 70), so a long SEATS lead needs the places on
+// both sides of the series: 120 and 120 fit the 240 places, 140 and 140 do
+// not and are refused at the statement (8101, exit status 3).
+TEST(EngineLimits, SeatsLeadsTakeBackcastsToo) {
+  struct Case {
+    const char* statements;
+    int exit;
+    const char* message;
+  } const cases[] = {
+      {"seatsdecomp lead=120;", 0, ""},
+      {"seatsdecomp lead=140;", 3, "140 backcasts and 140 forecasts"},
+      {"forecast backcast=200; seatsdecomp;", 0, ""},
+      {"forecast backcast=200 lead=48; seatsdecomp;", 3,
+       "200 backcasts and 48 forecasts"},
+  };
+  scratchRun run("seats-leads");
+  writeAirline(run);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.statements);
+    const std::string step =
+        "proc x13 data=d.air date=date; var y;\n"
+        " transform function=log; arima model=((0,1,1)(0,1,1));\n " +
+        std::string(c.statements) + "\nrun;\n";
+    std::string log;
+    EXPECT_EQ(run.run(step, log), c.exit) << log;
+    expectSound(log);
+    if (*c.message != '\0') {
+      EXPECT_NE(log.find(c.message), std::string::npos) << log;
+    }
+  }
+}
+
 // High AR orders start from stationary values (0.1 each up to nine, else
 // 0.9 shared) and are estimated, with forecasts and with X11; a start
 // that the ARMA filter cannot take (ten stored AR values of 0.1: a unit
