@@ -13,30 +13,13 @@
 #include "regarima/forecast.h"
 #include "regarima/model_backup.h"
 #include "regarima/regression_list.h"
+#include "regarima/regressor_codes.h"
 #include "regarima/transform.h"
 #include "zov/bind/session.h"
 #include "zov/bind/supervisor.h"
 
 namespace zov {
 namespace {
-
-// Outlier and missing-value regressors whose effect a shortened span
-// cannot estimate.
-bool datedEffect(int type) {
-  switch (type) {
-    case 13:
-    case 14:
-    case 15:
-    case 16:
-    case 17:
-    case 28:
-    case 39:
-    case 40:
-      return true;
-    default:
-      return false;
-  }
-}
 
 // The estimation results that a refit overwrites and the model
 // specification does not hold.
@@ -135,16 +118,18 @@ int apefcst(x12MainStructure& s, double* series, double* result,
     // Dated effects in the part cut off come out of the regression and out
     // of the series.
     const int rows = std::max(s.designRows, n);
-    // A user-defined regressor (type 18) is judged by the type of its own
+    // A user-defined regressor is judged by the type of its own
     // user variable: the k-th of them in list order has entry k.
     int userOrdinal[81] = {};
     for (int i = 1, k = 0; i <= s.regressorCount; ++i)
-      if (s.regressorTypes[i] == 18) userOrdinal[i] = ++k;
+      if (s.regressorTypes[i] == kTypeUserDefined) userOrdinal[i] = ++k;
     for (int i = s.regressorCount; i >= 1; --i) {
       int type = s.regressorTypes[i];
-      if (type == 18 && userOrdinal[i] >= 1 && userOrdinal[i] <= 52)
+      if (type == kTypeUserDefined && userOrdinal[i] >= 1 &&
+          userOrdinal[i] <= 52)
         type = s.userRegressorTypes[userOrdinal[i] - 1];
-      if (!datedEffect(type)) continue;
+      // A shortened span cannot estimate a dated effect at its cut end.
+      if (!datedEffectType(type)) continue;
       const int t = s.regressorParameters[s.regressorPointers[i - 1]];
       const bool cut = back ? t <= 3 * p : t > n - 3 * p;
       if (!cut) continue;

@@ -259,6 +259,19 @@ struct seriesSettings {
   char userTitle[60];  // "User-Defined"
 };
 
+// The positions of x12MainStructure::regCounts, the regressors of the model
+// counted by effect family.
+enum regCountIndex : int {
+  regCountAO,
+  regCountLS,
+  regCountRamp,
+  regCountTC,
+  regCountHoliday,
+  regCountLengthOfPeriod,
+  regCountLeapYear,
+  regCountTd,
+};
+
 struct x12MainStructure : seriesSettings {
   // ==== step control (entry/): the main routine and the statement reader ====
   int fatal =
@@ -886,8 +899,7 @@ struct x12MainStructure : seriesSettings {
   std::int32_t* easterWindows = nullptr;  // easterWindowCount entries
   std::int32_t stockTdDay = 0;
   std::int32_t leapYearInTd = 0;   // set by the predefined-regressor set-up
-  std::int32_t regCounts[8] = {};  // AO, LS, ramp, TC, holiday, length of
-                                   // period, leap year, trading day
+  std::int32_t regCounts[8] = {};  // by regCountIndex
   // Work arrays of the series (1-based, workArrayLength + 1 elements, from
   // the series scratch memory; null until EDITOR has them).
   double* originalSeries = nullptr;

@@ -14,6 +14,7 @@
 #include "regarima/labels.h"
 #include "regarima/lag_poly.h"
 #include "regarima/regression_list.h"
+#include "regarima/regressor_codes.h"
 #include "regarima/spans.h"
 #include "zov/bind/logprint.h"
 #include "zov/bind/session.h"
@@ -174,7 +175,7 @@ int REGVAR(x12MainStructure& state, const double* y, int n, int a, int b,
     // model's regressor): the type says where their effect goes, not how
     // their columns are made.
     if (state.groupCodes[state.groupCodePointers[g - 1]] == kGroupUserDefined)
-      t = 18;
+      t = kTypeUserDefined;
     if (const int base = regimeBase(t); base != 0) {
       regimeNotContained(state);
       t = base;
@@ -182,7 +183,7 @@ int REGVAR(x12MainStructure& state, const double* y, int n, int a, int b,
     const std::int32_t param =
         state.regressorParameters[state.regressorPointers[first - 1]];
     switch (t) {
-      case 1: {
+      case kTypeConstant: {
         std::fill(work, work + rows, 1.0);
         polydiv(rows, state.arimaCoefficients, state.arimaLags,
                 state.factorPointers, state.factorGroups[0],
@@ -191,73 +192,76 @@ int REGVAR(x12MainStructure& state, const double* y, int n, int a, int b,
           X[static_cast<std::ptrdiff_t>(r - 1) * R + first - 1] = work[r - 1];
         break;
       }
-      case 2:
+      case kTypeSeasonal:
         seasreg(state, start, rows, R, first, last, X, mask);
         break;
-      case 3:
+      case kTypeTrigonometric:
         trigreg(state, start, s, rows, R, first, last, X, mask);
         break;
-      case 4:
-      case 41:
-        tdreg(state, start, s, rows, R, first, last, 0, X, mask, t == 41);
+      case kTypeTradingDay:
+      case kTypeTradingDay1Coef:
+        tdreg(state, start, s, rows, R, first, last, 0, X, mask,
+              t == kTypeTradingDay1Coef);
         break;
-      case 8:
-      case 46:
-        tdreg(state, start, s, rows, R, first, last, param, X, mask, t == 46);
+      case kTypeStockTradingDay:
+      case kTypeStockTradingDay1Coef:
+        tdreg(state, start, s, rows, R, first, last, param, X, mask,
+              t == kTypeStockTradingDay1Coef);
         break;
-      case 5:
-      case 6:
+      case kTypeLengthOfMonth:
+      case kTypeLengthOfQuarter:
         lomreg(start, s, rows, R, first, 1, 0, 0, X, mask);
         break;
-      case 7:
+      case kTypeLeapYear:
         lomreg(start, s, rows, R, first, 0, 0, 0, X, mask);
         break;
-      case 9:
+      case kTypeStockLengthOfMonth:
         lomreg(start, s, rows, R, first, 1, 1, 0, X, mask);
         break;
-      case 10:
-      case 27:
-      case 29:
-      case 11:
-      case 12:
+      case kTypeEaster:
+      case kTypeEasterFold:
+      case kTypeScEaster:
+      case kTypeLabor:
+      case kTypeThanksgiving:
         for (int c = first; c <= last; ++c) {
           const int w =
               state.regressorParameters[state.regressorPointers[c - 1]];
-          if (t == 11) {
+          if (t == kTypeLabor) {
             labreg(start, rows, R, c, w, X, centre);
-          } else if (t == 12) {
+          } else if (t == kTypeThanksgiving) {
             thkreg(start, rows, R, c, w, X, centre);
           } else {
             double means[13];
-            eastmean(state, start, rows, s, w, storedMeans, means, t == 27);
+            eastmean(state, start, rows, s, w, storedMeans, means,
+                     t == kTypeEasterFold);
             if (state.fatal) break;
             easreg(start, rows, R, s, c, w, state.easterWindowMode, X, centre,
-                   means, t == 27);
+                   means, t == kTypeEasterFold);
           }
         }
         break;
-      case 13:
-      case 14:
-      case 15:
-      case 16:
-      case 17:
-      case 28:
-      case 39:
-      case 40:
-      case 44:
-      case 45:
-      case 54:
-      case 55:
+      case kTypeAO:
+      case kTypeLS:
+      case kTypeRamp:
+      case kTypeFoundAO:
+      case kTypeFoundLS:
+      case kTypeMissingValue:
+      case kTypeTC:
+      case kTypeFoundTC:
+      case kTypeLsKind44:
+      case kTypeLsKind45:
+      case kTypeLsKind54:
+      case kTypeOutlierKind55:
         otlcols(state, start, rows, nb, first, last);
         break;
-      case 18:
-      case 38:
-      case 49:
-      case 50:
-      case 51:
-      case 52:
-      case 53:
-      case 56:
+      case kTypeUserDefined:
+      case kTypeUserSeasonal:
+      case kTypeUserHoliday:
+      case kTypeUserKind50:
+      case kTypeUserKind51:
+      case kTypeUserKind52:
+      case kTypeUserKind53:
+      case kTypeUserKind56:
         if (!userColumns(state, userValues, userStart, userRows, start, rows,
                          first, last, g)) {
           xmsput(currentSession(), kCatX12, msgno::kSeriesNotAdjusted,

@@ -21,6 +21,7 @@
 #include "regarima/engine_helpers.h"
 #include "regarima/labels.h"
 #include "regarima/model_reports.h"
+#include "regarima/regressor_codes.h"
 #include "zov/bind/logprint.h"
 #include "zov/codes.h"
 
@@ -28,7 +29,6 @@ namespace zov {
 namespace {
 
 constexpr int kFixedRank = -32767;
-constexpr int kMissingValueRegressor = 28;
 
 struct covariance {
   double C[3403] = {};
@@ -83,10 +83,12 @@ void iterationSummary(x12MainStructure& s) {
 // 488 for the identified outliers, else the group code's message.
 int groupName(x12MainStructure& s, int g, char (&name)[61]) {
   const int code = s.groupCodes[s.groupCodePointers[g - 1]];
-  if (code == 341 && s.regressorTypes[s.groupPointers[g - 1]] != 8)
+  if (code == kGroupOutliers &&
+      s.regressorTypes[s.groupPointers[g - 1]] != kTypeStockTradingDay)
     return labelText(name, sizeof name, 488);
   const int n = grpname(s, g, name, sizeof name);
-  if (s.regressorTypes[s.groupPointers[g - 1]] == 8 && n > 23) {
+  if (s.regressorTypes[s.groupPointers[g - 1]] == kTypeStockTradingDay &&
+      n > 23) {
     name[23] = '\0';
     return 23;
   }
@@ -276,7 +278,7 @@ int prtestim(x12MainStructure& s, int estimated, int printTables, int armaCov,
       padText(r.regVar, sizeof r.regVar, label, labelLength);
       r.noEst = s.regressorFixed[i];
       r.estimate = b[i];
-      if (s.regressorTypes[i] == kMissingValueRegressor &&
+      if (s.regressorTypes[i] == kTypeMissingValue &&
           b[i] >= s.missingValueCode) {
         r.estimate = kMissing;
         missingSeen = true;
@@ -295,7 +297,7 @@ int prtestim(x12MainStructure& s, int estimated, int printTables, int armaCov,
     // The derived row: the coefficient that the group leaves out.
     const bool one = first == last;
     int message = 0, P = 3;
-    if (code == 303) {
+    if (code == kGroupTradingDay) {
       message = one ? 546 : 544;
       P = one ? 7 : 3;
     } else if (code == 307) {

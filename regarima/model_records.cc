@@ -10,6 +10,7 @@
 #include "numeric/packed.h"
 #include "numeric/power.h"
 #include "regarima/labels.h"
+#include "regarima/regressor_codes.h"
 #include "tsdata/stored_model.h"
 #include "zov/bind/logprint.h"
 #include "zov/bind/session.h"
@@ -249,11 +250,11 @@ int mdoreg(x12MainStructure& state, allocatorOps* pool,
       const int L = state.regressorLabelCodes[state.regressorPointers[j - 1]];
       int key = 3;
       auto userKey = [&] { return L <= V ? 1 : L <= U ? 2 : 0; };
-      if (code == 341) {
+      if (code == kGroupOutliers) {
         key = 2;
         group.length = static_cast<std::int16_t>(
             labelText(group.text, sizeof group.text, mdoOutlierName(L)));
-      } else if (code == 317) {
+      } else if (code == kGroupUserDefined) {
         key = userKey();
         group.length = static_cast<std::int16_t>(
             usrmdl(state, j - state.groupPointers[g - 1] + 1, group.text,
@@ -279,7 +280,7 @@ int mdoreg(x12MainStructure& state, allocatorOps* pool,
       entry.standardError = se;
       entry.tValue = t;
       entry.pValue = mdoPValue(t, degreesOfFreedom(state));
-      if (state.regressorTypes[j] == 28 &&
+      if (state.regressorTypes[j] == kTypeMissingValue &&
           entry.estimate >= state.missingValueCode)
         entry.estimate = entry.standardError = entry.tValue = entry.pValue =
             kMissing;

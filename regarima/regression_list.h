@@ -18,13 +18,9 @@
 #include <cstdint>
 
 #include "common/procstate.h"
+#include "regarima/regressor_codes.h"
 
 namespace zov {
-
-// Group codes used by the model's own regressors.
-inline constexpr std::int32_t kGroupConstant = 300;
-inline constexpr std::int32_t kGroupUserDefined = 317;
-inline constexpr std::int32_t kGroupOutliers = 341;
 
 // Empties the regression-variable list, the held-out lists and the list of
 // user-defined regressor variables, and clears the model flags that the

@@ -13,6 +13,7 @@
 #include "numeric/series.h"
 #include "numeric/vector.h"
 #include "output/factoid.h"
+#include "regarima/regressor_codes.h"
 #include "regarima/regvars.h"
 #include "zov/bind/logprint.h"
 #include "zov/bind/output.h"
@@ -26,10 +27,8 @@ namespace {
 
 constexpr double kTooLarge = 1e13;
 constexpr int kMostMissing = 80;
-// Regression codes of the missing-value regressor and of the groups looked
-// up here.
-constexpr int kMissingLabel = 340, kMissingGroup = 327, kMissingType = 28;
-constexpr int kGroupTradingDay = 303, kGroupHoliday = 309, kGroupHoliday2 = 328;
+// Label code of the missing-value regressor.
+constexpr int kMissingLabel = 340;
 
 void msg(int number, msgArgs args = {}) {
   xmsput(currentSession(), kCatX12, number, args);
@@ -344,7 +343,8 @@ int EDITOR(x12MainStructure& st, int x11Requested, int modelRequested,
         data[i] = st.missingReplacement;
         st.missingObsFlags[st.posFirstObs + k - 1] = 1;
         ++missingIn[p];
-        addreg(st, kMissing, kMissingLabel, k, kMissingGroup, kMissingType, 0);
+        addreg(st, kMissing, kMissingLabel, k, kGroupMissingValues,
+               kTypeMissingValue, 0);
         if (st.fatal) return 0;
       }
     }

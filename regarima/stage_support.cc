@@ -23,9 +23,6 @@ bool among(int t, std::initializer_list<int> set) {
   return std::find(set.begin(), set.end(), t) != set.end();
 }
 
-// Indexes of regCounts.
-enum countIndex { kAO, kLS, kRamp, kTC, kHoliday, kLength, kLeap, kTd };
-
 // A switch equal to 1 with no regressor becomes 0; 0 with some becomes 1.
 void follow(std::int32_t& on, int count) {
   if (on == 1 && count == 0)
@@ -76,18 +73,19 @@ int tallyreg(x12MainStructure& st, int& count) {
     if (among(t, {4,  5,  6,  7,  8,  9,  21, 22, 23, 24, 25,
                   26, 32, 33, 34, 35, 36, 37, 41, 42, 43})) {
       ++count;
-      if (among(t, {4, 21, 32, 41, 42, 43})) ++st.regCounts[kTd];
-      if (among(t, {5, 6, 9, 22, 23, 26, 33, 34, 37})) ++st.regCounts[kLength];
-      if (among(t, {7, 24, 35})) ++st.regCounts[kLeap];
+      if (among(t, {4, 21, 32, 41, 42, 43})) ++st.regCounts[regCountTd];
+      if (among(t, {5, 6, 9, 22, 23, 26, 33, 34, 37}))
+        ++st.regCounts[regCountLengthOfPeriod];
+      if (among(t, {7, 24, 35})) ++st.regCounts[regCountLeapYear];
     } else if (among(t, {10, 11, 12, 27, 29, 49})) {
-      ++st.regCounts[kHoliday];
+      ++st.regCounts[regCountHoliday];
     } else if (among(t, {13, 16, 28})) {
-      ++st.regCounts[kAO];
+      ++st.regCounts[regCountAO];
     } else if (among(t, {14, 15, 17})) {
-      ++st.regCounts[kLS];
-      if (t == 15) ++st.regCounts[kRamp];
+      ++st.regCounts[regCountLS];
+      if (t == 15) ++st.regCounts[regCountRamp];
     } else if (among(t, {39, 40})) {
-      ++st.regCounts[kTC];
+      ++st.regCounts[regCountTC];
     } else if (t == 18) {
       if (st.effUser >= 0 || st.x11FinalUser) ++user;
     } else if (t == 38) {
@@ -95,18 +93,19 @@ int tallyreg(x12MainStructure& st, int& count) {
     }
   }
   // 4. Each effect follows whether its regressors are in the model.
-  const bool holidayOnWithout = st.effHol == 1 && st.regCounts[kHoliday] == 0;
+  const bool holidayOnWithout =
+      st.effHol == 1 && st.regCounts[regCountHoliday] == 0;
   follow(st.effTd, count);
-  follow(st.effHol, st.regCounts[kHoliday]);
+  follow(st.effHol, st.regCounts[regCountHoliday]);
   follow(st.effUserSeas, userSeasonal);
   follow(st.effUser, user);
-  follow(st.effAo, st.regCounts[kAO]);
-  follow(st.effLs, st.regCounts[kLS]);
-  follow(st.effTc, st.regCounts[kTC]);
+  follow(st.effAo, st.regCounts[regCountAO]);
+  follow(st.effLs, st.regCounts[regCountLS]);
+  follow(st.effTc, st.regCounts[regCountTC]);
   if (user == 0) st.x11FinalUser = 0;
-  if (st.regCounts[kAO] == 0) st.x11FinalAO = 0;
-  if (st.regCounts[kLS] == 0) st.x11FinalLS = 0;
-  if (st.regCounts[kTC] == 0) st.x11FinalTC = 0;
+  if (st.regCounts[regCountAO] == 0) st.x11FinalAO = 0;
+  if (st.regCounts[regCountLS] == 0) st.x11FinalLS = 0;
+  if (st.regCounts[regCountTC] == 0) st.x11FinalTC = 0;
   if (holidayOnWithout) st.x11FinalHol = 0;
   // 5. Effects leave the series by X-11 only under the log or none.
   const double lambda = st.transformPower;

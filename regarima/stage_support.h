@@ -13,8 +13,8 @@ namespace zov {
 // One row "ARIMA Model" = the model orders into the factoid (null: none).
 int prtmrow(x12MainStructure& state, void* factoid);
 
-// Counts the regressors of each effect family (regCounts: AO, LS, ramp, TC,
-// holiday, length of period, leap year, trading day) and sets the effect
+// Counts the regressors of each effect family (regCounts, by regCountIndex)
+// and sets the effect
 // switches from the counts; count receives the trading-day-family count.
 // Under a transformation other than the log or none the effects cannot be
 // removed by X-11 (637/2170) and the switches equal to 1 are cleared.

@@ -121,7 +121,8 @@ bool regressionTables(x12MainStructure& st, std::int32_t modelRequested,
       cmbsrs(st, st.regFactorCombined, st.regFactorCombined, st.regFactorTd, fb,
              h);
     }
-    if ((st.effHol == 1 || (st.x11FinalHol && st.regCounts[4] > 0)) &&
+    if ((st.effHol == 1 ||
+         (st.x11FinalHol && st.regCounts[regCountHoliday] > 0)) &&
         modelRequested) {
       if (!show(st.regFactorHol, w, saveFirst, saveLast, 7, 1, 30, P(30)))
         return false;
@@ -216,7 +217,7 @@ int x11pt2(x12MainStructure& st, std::int32_t modelRequested,
   const int saveLast = st.outExtendForward ? h : w;
   const bool effects =
       dbleq(st.transformPower, 0.0) || dbleq(st.transformPower, 1.0);
-  if (st.priorAdjKind > 1 && st.regCounts[7] > 0 && effects)
+  if (st.priorAdjKind > 1 && st.regCounts[regCountTd] > 0 && effects)
     lopmove(st, st.x11ModSeries, st.priorAdjFactors, st.regFactorTd, fb, h,
             st.decompositionMode, st.effTd);
   if (!regressionTables(st, modelRequested, effects, h, w, saveFirst, saveLast,

@@ -315,8 +315,9 @@ int x11pt3(x12MainStructure& st) {
   const auto removeFrom = [&](double* x, const double* factors) {
     for (int t = B; t <= N; ++t) x[t] = removeBy(mode, x[t], factors[t]);
   };
-  const std::int32_t countAO = st.regCounts[0], countLS = st.regCounts[1],
-                     countTC = st.regCounts[3];
+  const std::int32_t countAO = st.regCounts[regCountAO],
+                     countLS = st.regCounts[regCountLS],
+                     countTC = st.regCounts[regCountTC];
   if (st.x11FinalAO && countAO > 0) removeFrom(SA, st.regFactorAO);
   if (st.x11FinalLS && countLS > 0) removeFrom(SA, st.regFactorLS);
   if (st.x11FinalTC && countTC > 0) removeFrom(SA, st.regFactorTC);

@@ -31,6 +31,7 @@
 #include "regarima/model_records.h"
 #include "regarima/model_reports.h"
 #include "regarima/regression_list.h"
+#include "regarima/regressor_codes.h"
 #include "regarima/rgarma.h"
 #include "regarima/stage_support.h"
 #include "regarima/transform.h"
@@ -701,9 +702,10 @@ int arima(x12MainStructure& st, std::int32_t& modelAccepted,
       eff.missing = effects[7] + 1;
       prtref(st, std::min(st.designRows, extent), 0, 0, eff, st.userTypedCount);
       if (st.fatal) return 0;
-      const bool removed = anySwitch || st.x11FinalAO || st.x11FinalLS ||
-                           st.x11FinalTC || st.x11FinalUser ||
-                           (st.x11FinalHol && st.regCounts[4] > 0);
+      const bool removed =
+          anySwitch || st.x11FinalAO || st.x11FinalLS || st.x11FinalTC ||
+          st.x11FinalUser ||
+          (st.x11FinalHol && st.regCounts[regCountHoliday] > 0);
       if (x11Requested && removed) {
         const double lambda = st.transformPower;
         const bool none = !isMissing(lambda) && dbleq(lambda, 1.0);
@@ -797,7 +799,8 @@ int arima(x12MainStructure& st, std::int32_t& modelAccepted,
       savout(st, st.originalSeries, st.posFirstObs, st.posLastObs, 6);
     if (st.fatal) return 0;
     for (int i = st.regressorCount; i >= 1; --i)
-      if (st.regressorTypes[i] == 28) delreg(st, i, st.designRows, 1);
+      if (st.regressorTypes[i] == kTypeMissingValue)
+        delreg(st, i, st.designRows, 1);
     if (st.fatal) return 0;
   }
 

@@ -214,7 +214,7 @@ TEST_F(RegressionTables, LengthOfPeriodPriorFactorsMove) {
   s.priorCopyPos = 1;
   s.priorAdjCount = kObs + kFcst;
   s.priorAdjKind = 2;
-  s.regCounts[7] = 6;
+  s.regCounts[regCountTd] = 6;
   s.effTd = 1;
   const double td5 = s.regFactorTd[5], prior5 = s.priorAdjFactors[5];
   x11pt2(s, 1, 0);
@@ -244,7 +244,7 @@ TEST_F(RegressionTables, SeatsCopyOfTheBPassInput) {
     priorLayout(s, 3, kObs, c.kind);
     s.transformPower = 0.0;
     s.priorAdjApplied = c.applied;
-    s.regCounts[7] = c.tdRegressors;
+    s.regCounts[regCountTd] = c.tdRegressors;
     s.effTd = 1;
     for (int t = 1; t <= kLength; ++t) {
       s.x11ModSeries[t] = 100 + t;
@@ -349,7 +349,7 @@ TEST(RegressionEffects, DPassRemovesCalendarAndKeepsOutliersApart) {
   s.trendIcRatio = 3.5;
   s.transformPower = 0.0;
   s.effTd = s.effAo = 1;
-  s.regCounts[0] = 1;  // one AO regressor
+  s.regCounts[regCountAO] = 1;  // one AO regressor
   s.x11Pass = 1;
   x11ini(s);
   std::vector<double> td(n + 13);
