@@ -14,6 +14,7 @@
 #include "regarima/lagroots.h"
 #include "regarima/model_reports.h"
 #include "regarima/regression_list.h"
+#include "regarima/regressor_codes.h"
 #include "regarima/rgarma.h"
 #include "zov/bind/session.h"
 
@@ -31,7 +32,7 @@ int slotEnd(const x12MainStructure& s, int f) { return s.factorPointers[f]; }
 }  // namespace
 
 bool identifiedOutlierType(int type) {
-  return type == 16 || type == 17 || type == 40;
+  return type == kTypeFoundAO || type == kTypeFoundLS || type == kTypeFoundTC;
 }
 
 int identifiedOutliers(const x12MainStructure& s) {

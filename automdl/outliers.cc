@@ -22,6 +22,7 @@
 #include "regarima/model_reports.h"
 #include "regarima/outlier_support.h"
 #include "regarima/regression_list.h"
+#include "regarima/regressor_codes.h"
 #include "regarima/rgarma.h"
 #include "zov/bind/dates.h"
 #include "zov/bind/logprint.h"
@@ -44,11 +45,14 @@ constexpr int kMaxRegressors = 80;
 constexpr int kBatchDates = 8;
 
 bool userType(int type, int& kind) {
-  kind = type == 13 ? 0 : type == 14 ? 1 : type == 39 ? 2 : -1;
+  kind = type == kTypeAO ? 0 : type == kTypeLS ? 1 : type == kTypeTC ? 2 : -1;
   return kind >= 0;
 }
 bool foundType(int type, int& kind) {
-  kind = type == 16 ? 0 : type == 17 ? 1 : type == 40 ? 2 : -1;
+  kind = type == kTypeFoundAO   ? 0
+         : type == kTypeFoundLS ? 1
+         : type == kTypeFoundTC ? 2
+                                : -1;
   return kind >= 0;
 }
 

@@ -77,7 +77,9 @@ void dropColumns(double* X, int rows, int R, int first, int c) {
 
 }  // namespace
 
-bool datedOutlierType(int type) { return inSet(type, {13, 14, 15, 28, 39}); }
+bool datedOutlierType(int type) {
+  return inSet(type, {kTypeAO, kTypeLS, kTypeRamp, kTypeMissingValue, kTypeTC});
+}
 
 int regclr(x12MainStructure& state) {
   lstinit(kMax, state.regressorPointers, state.regressorListCount);

@@ -65,10 +65,12 @@ int tallyreg(x12MainStructure& st, int& count) {
   int user = 0, userSeasonal = 0, u = 0;
   for (int i = 1; i <= st.regressorCount; ++i) {
     int t = st.regressorTypes[i];
-    if (st.userTypedCount > 0 && (t == 18 || t == 38 || t == 49)) {
+    if (st.userTypedCount > 0 &&
+        (t == kTypeUserDefined || t == kTypeUserSeasonal ||
+         t == kTypeUserHoliday)) {
       const int listed = u < 52 ? st.userRegressorTypes[u] : 0;
       ++u;
-      if (t == 18) t = listed;
+      if (t == kTypeUserDefined) t = listed;
     }
     if (among(t, {4,  5,  6,  7,  8,  9,  21, 22, 23, 24, 25,
                   26, 32, 33, 34, 35, 36, 37, 41, 42, 43})) {
@@ -83,12 +85,12 @@ int tallyreg(x12MainStructure& st, int& count) {
       ++st.regCounts[regCountAO];
     } else if (among(t, {14, 15, 17})) {
       ++st.regCounts[regCountLS];
-      if (t == 15) ++st.regCounts[regCountRamp];
+      if (t == kTypeRamp) ++st.regCounts[regCountRamp];
     } else if (among(t, {39, 40})) {
       ++st.regCounts[regCountTC];
-    } else if (t == 18) {
+    } else if (t == kTypeUserDefined) {
       if (st.effUser >= 0 || st.x11FinalUser) ++user;
-    } else if (t == 38) {
+    } else if (t == kTypeUserSeasonal) {
       ++userSeasonal;
     }
   }
