@@ -303,6 +303,32 @@ TEST_F(Examples, E18RangeUnderOutfcst) {
   }
 }
 
+// Past the last observation the final seasonally adjusted series is the
+// forecast of the original series over the combined factors, so the final
+// adjustment ratios there (forecast over D11) are the combined factors D16,
+// without calendar effects, with trading day (the leap year then a prior
+// adjustment) and with the leap-year regressor.
+TEST_F(Examples, E18OverTheForecastsIsD16) {
+  for (const char* calendar : {"", " regression predefined=td;",
+                               " regression predefined=lpyear;"}) {
+    SCOPED_TRACE(calendar);
+    std::ofstream(folder_ / "p.zov")
+        << "libname ex \"data\"; libname res \"out\"; proc x12 data=ex.airline"
+           " date=date; var passengers; transform function=log;"
+        << calendar
+        << " arima model=((0,1,1)(0,1,1)); forecast lead=12; x11 outfcst;"
+           " output out=res.e a1 d16 e18; run;";
+    ASSERT_EQ(run("p.zov"), 0) << log_;
+    const table out = read("e");
+    const std::vector<double> d16 = column(out, "passengers_D16"),
+                              e18 = column(out, "passengers_E18");
+    ASSERT_EQ(e18.size(), 156u);
+    ASSERT_EQ(d16.size(), 156u);
+    for (std::size_t t = 144; t < 156; ++t)
+      EXPECT_NEAR(e18[t], d16[t], 1e-10 * d16[t]) << t;
+  }
+}
+
 // The E tables and the F tables are groups of their own in the listing.
 TEST_F(Examples, ETablesAndFTablesGroups) {
   ASSERT_EQ(run("airline.zov"), 0) << log_;
