@@ -820,9 +820,14 @@ int arima(x12MainStructure& st, std::int32_t& modelAccepted,
   }
 
   // 22. Forecasts and backcasts of the data scale for the later stages.
-  if (L > 0 && regArimaOn)
-    std::copy(fcData, fcData + std::min(L, lf - st.posLastObs),
-              st.preparedSeries2 + st.posLastObs + 1);
+  // The forecasts also extend the original series past the last
+  // observation: the final seasonally adjusted series and the final
+  // adjustment ratios are formed from it over the forecasts.
+  if (L > 0 && regArimaOn) {
+    const int n = std::min(L, lf - st.posLastObs);
+    std::copy(fcData, fcData + n, st.preparedSeries2 + st.posLastObs + 1);
+    std::copy(fcData, fcData + n, st.originalSeries + st.posLastObs + 1);
+  }
   if (B > 0 && regArimaOn)
     std::copy(bcData, bcData + std::min(B, st.posFirstObs - fb),
               st.preparedSeries2 + fb);

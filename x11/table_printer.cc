@@ -147,9 +147,8 @@ int table(x12MainStructure& state, const double* series, int first, int last,
     }
     // E4 holds one value a year of complete years: nothing continues it.
     if (pass == 5 && k == 4) n = 0;
-    // E18 is shown over the observations only: the original series holds
-    // no forecasts in these passes, so beyond the last observation its
-    // ratios would be 0 / 0, not adjustment ratios.
+    // E18 is shown over the observations only; OUT= holds it over the
+    // forecasts.
     if (pass == 5 && k == 18) h = 0;
     for (int i = first; i <= last + n; ++i) {
       double x = series[i];

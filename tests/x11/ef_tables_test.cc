@@ -303,6 +303,64 @@ TEST_F(Examples, E18RangeUnderOutfcst) {
   }
 }
 
+// Past the last observation the final seasonally adjusted series is the
+// forecast of the original series over the combined factors (less them in
+// the additive mode), so the final adjustment ratios there (forecast over
+// D11) are D16 in the multiplicative mode: without calendar effects, with
+// trading day (the leap year then a prior adjustment) and with the
+// leap-year regressor.  In the additive mode E18 = forecast / (forecast -
+// D16), the forecasts read from the listing (nine digits: 1e-8).
+TEST_F(Examples, E18OverTheForecastsIsD16) {
+  struct Case {
+    const char* statements;
+    bool additive;
+  };
+  const Case cases[] = {
+      {" transform function=log;", false},
+      {" transform function=log; regression predefined=td;", false},
+      {" transform function=log; regression predefined=lpyear;", false},
+      {" transform function=none;", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.statements);
+    std::ofstream(folder_ / "p.zov")
+        << "libname ex \"data\"; libname res \"out\"; proc x12 data=ex.airline"
+           " date=date; var passengers;"
+        << c.statements
+        << " arima model=((0,1,1)(0,1,1)); forecast lead=12; x11"
+        << (c.additive ? " mode=add" : "")
+        << " outfcst; output out=res.e a1 d16 e18; run;";
+    ASSERT_EQ(run("p.zov"), 0) << log_;
+    const table out = read("e");
+    const std::vector<double> d16 = column(out, "passengers_D16"),
+                              e18 = column(out, "passengers_E18");
+    ASSERT_EQ(e18.size(), 156u);
+    ASSERT_EQ(d16.size(), 156u);
+    // The forecast of each month of 1961: the last forecast-table row of
+    // that date (the data scale).
+    std::map<std::string, double> forecast;
+    std::istringstream listing(readFile(folder_ / "listing.txt"));
+    for (std::string line; std::getline(listing, line);) {
+      const auto w = words(line);
+      if (w.size() >= 3 && w[0].size() == 7 && w[0].substr(3) == "1961")
+        forecast[w[0]] = std::stod(w[2]);
+    }
+    static const char* const months[] = {"JAN", "FEB", "MAR", "APR",
+                                         "MAY", "JUN", "JUL", "AUG",
+                                         "SEP", "OCT", "NOV", "DEC"};
+    for (std::size_t t = 144; t < 156; ++t) {
+      if (!c.additive) {
+        EXPECT_NEAR(e18[t], d16[t], 1e-10 * d16[t]) << t;
+        continue;
+      }
+      const auto f = forecast.find(std::string(months[t - 144]) + "1961");
+      ASSERT_NE(f, forecast.end()) << t;
+      const double expected = f->second / (f->second - d16[t]);
+      EXPECT_NEAR(e18[t], expected, 1e-8 * expected) << t;
+    }
+  }
+}
+
 // The E tables and the F tables are groups of their own in the listing.
 TEST_F(Examples, ETablesAndFTablesGroups) {
   ASSERT_EQ(run("airline.zov"), 0) << log_;
