@@ -130,7 +130,11 @@ int adjsrs(x12MainStructure& state, int n, int period, seriesDate start, int a,
     noMemory();
     return 0;
   }
-  const double neutral = state.adjustmentMode == 2 ? 0.0 : 1.0;
+  // The neutral factor of the mode in which the factors are combined: an
+  // additive decomposition adds them (to the forecasts and backcasts too),
+  // so its neutral factor is 0 even when no ADJUST statement set the mode.
+  const double neutral =
+      state.adjustmentMode == 2 || state.priorFactorMode == 2 ? 0.0 : 1.0;
   state.priorFactorStart = dtadd(start, period, -nb);
   state.priorFactorRows = rows;
   if (state.priorAdjKind <= 1) {

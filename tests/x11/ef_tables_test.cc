@@ -311,15 +311,18 @@ TEST_F(Examples, E18RangeUnderOutfcst) {
 // leap-year regressor.  In the additive mode E18 = forecast / (forecast -
 // D16), the forecasts read from the listing (nine digits: 1e-8).
 TEST_F(Examples, E18OverTheForecastsIsD16) {
+  // b1: without calendar effects B1 past the last observation is the
+  // forecast itself (an additive run once added its multiplicative neutral
+  // prior factor 1 to every forecast).
   struct Case {
     const char* statements;
-    bool additive;
+    bool additive, b1;
   };
   const Case cases[] = {
-      {" transform function=log;", false},
-      {" transform function=log; regression predefined=td;", false},
-      {" transform function=log; regression predefined=lpyear;", false},
-      {" transform function=none;", true},
+      {" transform function=log;", false, true},
+      {" transform function=log; regression predefined=td;", false, false},
+      {" transform function=log; regression predefined=lpyear;", false, false},
+      {" transform function=none;", true, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.statements);
@@ -329,11 +332,12 @@ TEST_F(Examples, E18OverTheForecastsIsD16) {
         << c.statements
         << " arima model=((0,1,1)(0,1,1)); forecast lead=12; x11"
         << (c.additive ? " mode=add" : "")
-        << " outfcst; output out=res.e a1 d16 e18; run;";
+        << " outfcst; output out=res.e a1 b1 d16 e18; run;";
     ASSERT_EQ(run("p.zov"), 0) << log_;
     const table out = read("e");
     const std::vector<double> d16 = column(out, "passengers_D16"),
-                              e18 = column(out, "passengers_E18");
+                              e18 = column(out, "passengers_E18"),
+                              b1 = column(out, "passengers_B1");
     ASSERT_EQ(e18.size(), 156u);
     ASSERT_EQ(d16.size(), 156u);
     // The forecast of each month of 1961: the last forecast-table row of
@@ -349,12 +353,16 @@ TEST_F(Examples, E18OverTheForecastsIsD16) {
                                          "MAY", "JUN", "JUL", "AUG",
                                          "SEP", "OCT", "NOV", "DEC"};
     for (std::size_t t = 144; t < 156; ++t) {
+      const auto f = forecast.find(std::string(months[t - 144]) + "1961");
+      ASSERT_NE(f, forecast.end()) << t;
+      if (c.b1) {
+        ASSERT_EQ(b1.size(), 156u);
+        EXPECT_NEAR(b1[t], f->second, 1e-8 * f->second) << t;
+      }
       if (!c.additive) {
         EXPECT_NEAR(e18[t], d16[t], 1e-10 * d16[t]) << t;
         continue;
       }
-      const auto f = forecast.find(std::string(months[t - 144]) + "1961");
-      ASSERT_NE(f, forecast.end()) << t;
       const double expected = f->second / (f->second - d16[t]);
       EXPECT_NEAR(e18[t], expected, 1e-8 * expected) << t;
     }
