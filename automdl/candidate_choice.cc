@@ -183,6 +183,18 @@ std::vector<armaEstimateItem> armaItems(const x12MainStructure& s) {
   return items;
 }
 
+// Shows one candidate (prtcand) under its model text: its forecast errors
+// when computed, with the ARMA estimates table when armaTable is 1.
+void showCandidate(x12MainStructure& s, const modelOrders& m,
+                   const double* errors, std::int32_t armaTable,
+                   std::int32_t errorsShown, candidateModel& shown) {
+  shown.forecastErrorLabel = forecastErrorLabel(s);
+  char text[132];
+  const int k = modelTextOf(m, text);
+  text[std::min(k, 131)] = '\0';
+  prtcand(s, text, errors, armaTable, errorsShown, shown);
+}
+
 }  // namespace
 
 int automd(x12MainStructure& s, double* series, std::int32_t& designSize,
@@ -448,12 +460,7 @@ int automd(x12MainStructure& s, double* series, std::int32_t& designSize,
       if (s.groupCount > 0 || s.heldCount > 0)
         shownModel.describeRegression = [&](void* f) { prtmdsc(s, f); };
       shownModel.arma = arma;
-      shownModel.forecastErrorLabel = forecastErrorLabel(s);
-      const std::int32_t armaTable = 1, errorsShown = computed;
-      char text[132];
-      const int k = modelTextOf(m, text);
-      text[std::min(k, 131)] = '\0';
-      prtcand(s, text, errors, armaTable, errorsShown, shownModel);
+      showCandidate(s, m, errors, 1, computed, shownModel);
       if (s.fatal) return 0;
     }
 
@@ -554,12 +561,7 @@ int automd(x12MainStructure& s, double* series, std::int32_t& designSize,
     if (s.fatal) return 0;
     if (printed(56)) {
       candidateModel shownModel;
-      shownModel.forecastErrorLabel = forecastErrorLabel(s);
-      const std::int32_t noTable = 0, errorsShown = computed;
-      char text[132];
-      const int k = modelTextOf(chosenOrders, text);
-      text[std::min(k, 131)] = '\0';
-      prtcand(s, text, errors, noTable, errorsShown, shownModel);
+      showCandidate(s, chosenOrders, errors, 0, computed, shownModel);
       if (s.fatal) return 0;
     }
     if (!notFinite(errors[3]) && errors[3] > bcstLimit) s.backcastCount = 0;
