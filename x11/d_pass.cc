@@ -4,6 +4,7 @@
 #include <cmath>
 #include <tuple>
 #include <utility>
+#include <vector>
 
 #include "common/rvk.h"
 #include "numeric/decomposition.h"
@@ -12,6 +13,7 @@
 #include "numeric/vector.h"
 #include "output/objects.h"
 #include "output/x11_summary.h"
+#include "regarima/regressor_codes.h"
 #include "tsdata/step_data.h"
 #include "x11/bc_pass.h"
 #include "x11/forcing.h"
@@ -56,6 +58,37 @@ void trendReplacedNote(x12MainStructure& st, int table) {
                xtvmsga(kCatX12, 821, {msgArg::chars(3, name)}))};
   const int status = rvkCall(st.outputManager, nullptr, rvk::kNote, 2, e);
   if (status < 0) rvkFailed(status);
+}
+
+// The outlier regressors of the model whose effects the passes remove, at
+// their positions of the layout (observation 1 of the series at
+// posFirstObs), with the coefficients that size a level shift's
+// neighbourhood.
+std::vector<outlierAt> modelOutliers(const x12MainStructure& st) {
+  std::vector<outlierAt> found;
+  const bool ao = st.effAo == 1, ls = st.effLs == 1, tc = st.effTc == 1;
+  if (!((ls && (st.regCounts[regCountLS] > 0 ||
+                st.regCounts[regCountRamp] > 0)) ||
+        (ao && st.regCounts[regCountAO] > 0) ||
+        (tc && st.regCounts[regCountTC] > 0)))
+    return found;
+  for (int j = 1; j <= st.regressorCount; ++j) {
+    const int type = st.regressorTypes[j];
+    const bool qualifies =
+        (ao && (type == kTypeAO || type == kTypeFoundAO)) ||
+        (tc && (type == kTypeTC || type == kTypeFoundTC)) ||
+        (ls && (type == kTypeLS || type == kTypeRamp || type == kTypeFoundLS ||
+                type == kTypeLsKind44 || type == kTypeLsKind45 ||
+                type == kTypeLsKind54));
+    if (!qualifies) continue;
+    const int slot = st.regressorPointers[j - 1];
+    outlierAt o;
+    o.position = st.posFirstObs + st.regressorParameters[slot] - 1;
+    o.levelShift = st.regressorLabelCodes[slot] == 343;
+    o.coefficient = st.regressorCoefficients[j];
+    found.push_back(o);
+  }
+  return found;
 }
 
 }  // namespace
@@ -154,9 +187,12 @@ int x11pt3(x12MainStructure& st) {
   {
     const bool marksSaved =
         tableSaved(st, 375) || tableSaved(st, 376) || tableSaved(st, 377);
-    if (marksSaved || P(131))
+    if (marksSaved || P(131)) {
+      const std::vector<outlierAt> outliers = modelOutliers(st);
       otlmrk(st, st.x11SIUnmodified, st.x11IrregWeights, F, L, P(131),
-             marksSaved ? 1 : 0);
+             marksSaved ? 1 : 0, outliers.data(),
+             static_cast<int>(outliers.size()));
+    }
   }
   // 7. D9.
   double neutral = st.decompositionMode == 0 ? 1 : 0;

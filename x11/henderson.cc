@@ -102,8 +102,10 @@ int trendChoice(double c, int pass, int period, int trendLength, int& length,
     return 0;
   }
   const bool finite = !notFinite(c);
-  if (pass == 2 && (!finite || c >= 1.0)) return 1;
-  if (finite && c >= 1.0 && c < 3.5) return 1;
+  // A ratio of exactly 1.0 belongs to no band: it falls through to the
+  // 23-term (7-term) filter, in the B pass too.
+  if (pass == 2 && (!finite || c > 1.0)) return 1;
+  if (finite && c > 1.0 && c < 3.5) return 1;
   if (finite && c < 1.0) {
     if (period == 12) {
       length = 9;

@@ -13,6 +13,7 @@
 #include "diag/identify.h"
 #include "diag/normality.h"
 #include "diag/spectra.h"
+#include "numeric/decomposition.h"
 #include "numeric/missing.h"
 #include "numeric/outlier_cv.h"
 #include "numeric/power.h"
@@ -747,16 +748,28 @@ int arima(x12MainStructure& st, std::int32_t& modelAccepted,
           effects[4], effects[6], effects[5], effects[7], effects[1],
           st.transformCode, st.transformPower, extent, factorExtent);
   if (st.fatal) return 0;
-  // The passes start from the extended series: forecasts and backcasts of
-  // the data scale (prior factors applied) join the observations.
+  // The passes start from the extended series: its forecasts and backcasts
+  // join the observations.  The extended series holds them on the data
+  // scale (prior factors applied); the passes decompose the prior-adjusted
+  // series, so the prior factors leave them as they left the observations
+  // in the first pass.
   if (modelAccepted && extendOk && regArimaOn) {
-    if (B > 0)
+    const bool prior = st.priorAdjusted > 0;
+    if (B > 0) {
       std::copy(st.extendedSeries + fb, st.extendedSeries + st.posFirstObs,
                 st.x11ModSeries + fb);
-    if (L > 0)
+      if (prior)
+        divsub(st, st.x11ModSeries, st.x11ModSeries, extPrior, fb,
+               st.posFirstObs - 1);
+    }
+    if (L > 0) {
       std::copy(st.extendedSeries + st.posLastObs + 1,
                 st.extendedSeries + lf + 1,
                 st.x11ModSeries + st.posLastObs + 1);
+      if (prior)
+        divsub(st, st.x11ModSeries, st.x11ModSeries, extPrior,
+               st.posLastObs + 1, lf);
+    }
   }
   // The series adjusted for the outliers (table 8), over the observations:
   // regfact's series without the AO, LS and TC effects, in the data scale.

@@ -9,6 +9,7 @@
 
 #include <cctype>
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -281,6 +282,41 @@ TEST_F(Examples, E7FollowsTheTrendWithItsLevelShifts) {
   EXPECT_EQ(compared, 143);
 }
 
+// The marks of D8B (OUT= D8BX, D8BO, D8BL) carry the level shifts that the
+// search adds to the model: one outlier mark at each shift's date and the
+// neighbourhood over which the trend filter spreads it (each shift is
+// about 9 percent, and with the 9-term trend that is two months on each
+// side).
+TEST_F(Examples, D8BMarksTheModelsLevelShifts) {
+  std::ofstream(folder_ / "p.zov")
+      << "libname ex \"data\"; libname res \"out\"; proc x12 data=ex.airline"
+         " date=date; var passengers; transform function=log;"
+         " arima model=((0,1,1)(0,1,1)); outlier type=ls cv=3.0; x11;"
+         " output out=res.m d8bx d8bo d8bl; run;";
+  ASSERT_EQ(run("p.zov"), 0) << log_;
+  const std::string listing = readFile(folder_ / "listing.txt");
+  for (const char* shift : {"LSJUN1951", "LSMAR1952", "LSJUN1953"})
+    ASSERT_NE(listing.find(shift), std::string::npos) << shift;
+  ASSERT_NE(listing.find("Henderson Trend Filter Length             9"),
+            std::string::npos);
+  const table out = read("m");
+  const std::vector<double> outliers = column(out, "passengers_D8BO"),
+                            near = column(out, "passengers_D8BL");
+  ASSERT_EQ(outliers.size(), 144u);
+  ASSERT_EQ(near.size(), 144u);
+  // Positions from JAN1949 = 0.
+  const int shifts[] = {29, 38, 53};
+  for (int t = 0; t < 144; ++t) {
+    int o = 0, l = 0;
+    for (const int p : shifts) {
+      if (t == p) ++o;
+      if (t != p && std::abs(t - p) <= 2) ++l;
+    }
+    EXPECT_EQ(outliers[t], o) << t;
+    EXPECT_EQ(near[t], l) << t;
+  }
+}
+
 // With OUTFCST the OUT= data set holds E18 over the forecasts too (a year
 // of them here); without it E18 ends at the last observation.
 TEST_F(Examples, E18RangeUnderOutfcst) {
@@ -313,7 +349,10 @@ TEST_F(Examples, E18RangeUnderOutfcst) {
 TEST_F(Examples, E18OverTheForecastsIsD16) {
   // b1: without calendar effects B1 past the last observation is the
   // forecast itself (an additive run once added its multiplicative neutral
-  // prior factor 1 to every forecast).
+  // prior factor 1 to every forecast).  With them it is the forecast over
+  // the calendar factors A6, the leap year included when the trading day
+  // of a log model carries it as a prior factor (B1's Februaries once kept
+  // the leap-year factor there).
   struct Case {
     const char* statements;
     bool additive, b1;
@@ -332,7 +371,7 @@ TEST_F(Examples, E18OverTheForecastsIsD16) {
         << c.statements
         << " arima model=((0,1,1)(0,1,1)); forecast lead=12; x11"
         << (c.additive ? " mode=add" : "")
-        << " outfcst; output out=res.e a1 b1 d16 e18; run;";
+        << " outfcst; output out=res.e a1 a6 b1 d16 e18; run;";
     ASSERT_EQ(run("p.zov"), 0) << log_;
     const table out = read("e");
     const std::vector<double> d16 = column(out, "passengers_D16"),
@@ -355,9 +394,14 @@ TEST_F(Examples, E18OverTheForecastsIsD16) {
     for (std::size_t t = 144; t < 156; ++t) {
       const auto f = forecast.find(std::string(months[t - 144]) + "1961");
       ASSERT_NE(f, forecast.end()) << t;
+      ASSERT_EQ(b1.size(), 156u);
       if (c.b1) {
-        ASSERT_EQ(b1.size(), 156u);
         EXPECT_NEAR(b1[t], f->second, 1e-8 * f->second) << t;
+      } else {
+        const std::vector<double> a6 = column(out, "passengers_A6");
+        ASSERT_EQ(a6.size(), 156u);
+        const double expected = f->second / a6[t];
+        EXPECT_NEAR(b1[t], expected, 1e-8 * expected) << t;
       }
       if (!c.additive) {
         EXPECT_NEAR(e18[t], d16[t], 1e-10 * d16[t]) << t;

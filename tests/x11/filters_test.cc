@@ -167,7 +167,7 @@ TEST(FiltersTest, MusgraveEndWeights) {
 
 TEST(FiltersTest, TrendLengthChoice) {
   // (c, pass, period, user length) -> kept?, length, R.  A ratio of exactly
-  // 1.0 keeps the preliminary filter in every pass.
+  // 1.0 gives the long filter in every pass.
   const double f = static_cast<double>(0.001f);
   struct Case {
     double c;
@@ -177,9 +177,10 @@ TEST(FiltersTest, TrendLengthChoice) {
   } const cases[] = {
       {0.8, 3, 12, 0, 0, 9, 1.0},        {2.0, 3, 12, 0, 1, 13, 3.5},
       {4.0, 3, 12, 0, 0, 23, 4.5},       {3.5, 3, 12, 0, 0, 23, 4.5},
-      {1.0, 3, 12, 0, 1, 13, 3.5},       {0.9, 2, 12, 0, 0, 9, 1.0},
+      {1.0, 3, 12, 0, 0, 23, 4.5},       {0.9, 2, 12, 0, 0, 9, 1.0},
       {1.2, 2, 12, 0, 1, 13, 3.5},       {4.0, 2, 12, 0, 1, 13, 3.5},
-      {1.0, 2, 12, 0, 1, 13, 3.5},       {kMissingI, 2, 12, 0, 1, 13, 3.5},
+      {1.0, 2, 12, 0, 0, 23, 4.5},       {kMissingI, 2, 12, 0, 1, 13, 3.5},
+      {1.0, 3, 4, 0, 0, 7, 4.5},
       {kMissingI, 3, 12, 0, 0, 23, 4.5}, {0.9, 3, 4, 0, 0, 5, f},
       {4.0, 3, 4, 0, 0, 7, 4.5},         {0.5, 3, 12, 13, 1, 13, 3.5},
       {0.5, 3, 12, 17, 0, 17, 3.5}};
