@@ -266,7 +266,10 @@ int x11pt4(x12MainStructure& st) {
   std::fill(st.f2PriorAvgChange, st.f2PriorAvgChange + 12, 0.0);
   std::fill(st.f2PriorShare, st.f2PriorShare + 12, 0.0);
   f2[351] = 0;
-  if (st.priorAdjCount > 0 && st.priorAdjApplied) {
+  // The prior factors as the D pass left them: the prior adjustment with
+  // the level shifts, outliers and user effects that X-11 removed (the D
+  // pass counts those as prior factors even without a prior adjustment).
+  if (st.priorAdjCount > 0) {
     avgchg(st, st.priorAdjFactors, st.f2PriorAvgChange, nullptr,
            st.f2PriorShare, nullptr, 2, F, L);
     f2[351] = ssqmod(st, st.priorAdjFactors, F, L, 0);

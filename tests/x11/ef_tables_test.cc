@@ -166,6 +166,39 @@ TEST_F(Examples, CalendarColumnOfTheF2Measures) {
       << m["M2"];
 }
 
+// Without a prior adjustment the outliers and level shifts that the passes
+// removed are the prior factors of the F2 measures: the P column of F2A
+// holds the average change of their factors (A8), not zeros, and F2F's P
+// share is positive.
+TEST_F(Examples, PriorColumnOfTheF2MeasuresHoldsTheOutliers) {
+  std::ofstream(folder_ / "p.zov")
+      << "libname ex \"data\"; libname res \"out\"; proc x12 data=ex.airline"
+         " date=date; var passengers; transform function=log;"
+         " arima model=((0,1,1)(0,1,1)); outlier cv=3.0; x11;"
+         " output out=res.p a8; run;";
+  ASSERT_EQ(run("p.zov"), 0) << log_;
+  const std::string listing = readFile(folder_ / "listing.txt");
+  ASSERT_NE(listing.find("AOMAY1951"), std::string::npos);
+  ASSERT_NE(listing.find("LSJUN1953"), std::string::npos);
+  const std::vector<double> a8 = column(read("p"), "passengers_A8");
+  ASSERT_EQ(a8.size(), 144u);
+  const auto f2a = spanRows(section(listing, "F2A "));
+  ASSERT_EQ(f2a.size(), 12u);
+  for (const std::string& line : f2a) {
+    const auto w = words(line);
+    ASSERT_EQ(w.size(), 12u) << line;
+    const int k = std::stoi(w[0]);
+    double sum = 0;
+    for (int t = 0; t + k < 144; ++t)
+      sum += std::fabs(100 * (a8[t + k] - a8[t]) / a8[t]);
+    EXPECT_GT(number(w[6]), 0) << line;
+    EXPECT_TRUE(near(number(w[6]), sum / (144 - k), 1e-5)) << line;
+  }
+  const auto f2f = section(listing, "F2F ");
+  ASSERT_EQ(f2f.size(), 1u);
+  EXPECT_GT(number(words(f2f[0])[3]), 0) << f2f[0];
+}
+
 // The residual seasonality test of D11: an airline series whose seasonal
 // amplitude changes sharply half way, adjusted with a 3x9 seasonal filter
 // that cannot follow the change, leaves seasonality in the recent years of
