@@ -31,7 +31,8 @@ using testing::readCsv;
 
 TEST(X11Driver, ResetFillsTheNeutralFactor) {
   // 100 positions, s = 12: factor arrays 1 (0 additive), value arrays 0,
-  // 100 / 12 + 1 = 9 year sigmas 0; regFactorTC is reset too.
+  // 100 / 12 + 1 = 9 year sigmas 0; regFactorTC and the prior factors (no
+  // prior adjustment here) are reset too.
   for (int mode : {0, 1}) {
     testing::workArea a(100);
     a->decompositionMode = mode;
@@ -41,6 +42,7 @@ TEST(X11Driver, ResetFillsTheNeutralFactor) {
     for (int t = 1; t <= 100; ++t) {
       EXPECT_EQ(a->x11SeasonalFactors[t], neutral);
       EXPECT_EQ(a->regFactorTC[t], neutral);
+      EXPECT_EQ(a->priorAdjFactors[t], neutral);
       EXPECT_EQ(a->x11Trend[t], 0.0);
     }
     for (int j = 1; j <= 9; ++j) EXPECT_EQ(a->x11YearSigma[j], 0.0);
