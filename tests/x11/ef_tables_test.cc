@@ -369,6 +369,11 @@ TEST_F(Examples, E18RangeUnderOutfcst) {
     // Past the last observation no ratio of two unformed series is shown.
     for (std::size_t t = 144; t < e18.size(); ++t)
       EXPECT_TRUE(std::isnan(e18[t]) || e18[t] != 1.0) << t;
+    // The listing shows E18 over the observations only: no block of the
+    // ratios beyond the last observation.
+    EXPECT_EQ(readFile(folder_ / "listing.txt")
+                  .find("Final adjustment ratios beyond the last observation"),
+              std::string::npos);
   }
 }
 
