@@ -33,6 +33,9 @@ TEST_F(ZtsAccess, CacheServesTheSeriesItHolds) {
   EXPECT_EQ(series(2), (std::vector<double>{3, 6}));
   std::vector<double> out(2);
   EXPECT_EQ(o.methods->ztsGetSeries(&o, 0, out.data()), zts::kFileFailed);
+  // The failed load left the cache marked empty: series 2 is not served
+  // from the cleared buffer.
+  EXPECT_EQ(o.methods->ztsGetSeries(&o, 2, out.data()), zts::kFileFailed);
   EXPECT_EQ(o.methods->ztsGetSeries(&o, -1, out.data()), zts::kBadCall);
   double* p = nullptr;
   EXPECT_EQ(o.methods->ztsGetSeriesPtr(&o, 3, &p), zts::kBadCall);
