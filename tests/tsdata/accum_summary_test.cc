@@ -26,6 +26,8 @@ TEST(AccumSummary, PeriodMarks) {
       {{0, 1, 1, 3}, 6, {1, 2, 0, 1, 4, 4}, 1, 1, -1},
       {{2, 3}, 4, {3, 3, 1, 1}, 0, 0, 0},
       {{1, 4}, 5, {3, 1, 0, 0, 1}, 0, 2, 1},
+      // No period numbers at all: every period lies before the first one.
+      {{}, 3, {3, 3, 3}, 0, 0, 0},
   };
   for (const marksCase& c : cases) {
     std::vector<std::uint8_t> marks(static_cast<std::size_t>(c.P), 0);
