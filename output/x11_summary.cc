@@ -349,9 +349,13 @@ filterTexts textsOf(int message) {
 
 }  // namespace
 
+// Period 1 takes no part in the test: a list whose only odd entry is the
+// first one is shown as one filter for all periods, as table D10's title is.
 bool filtersByPeriod(const seasonalFilterChoice& c, int periods) {
-  for (int k = 1; k < periods && k < 12; ++k)
-    if (c.perPeriod[k] != c.perPeriod[0]) return true;
+  for (int k = 2; k <= periods && k <= 12; ++k) {
+    const int code = c.perPeriod[k - 1];
+    if (code != 0 && code != c.settingAll) return true;
+  }
   return false;
 }
 

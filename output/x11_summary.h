@@ -70,8 +70,9 @@ struct statRow {
   std::string text;
 };
 
-// True when the filters are shown period by period: the periods 1..n do not
-// all have the same filter.
+// True when the filters are shown period by period: at least one of the
+// periods 2..n has a nonzero setting that differs from the setting for all
+// periods (0 follows that setting).
 bool filtersByPeriod(const seasonalFilterChoice& c, int periods);
 
 // The OUTSTAT= rows of prtsfilt: "ISRatio", then "SMA_1" .. "SMA_n" or

@@ -107,6 +107,8 @@ int compSetVarList(ZTSInObject* o, int byCount, const std::int32_t* by,
     o->series = entries;
   }
   if (o->byNumbers == nullptr || o->byCount <= 0) return 0;
+  // A host call that fails while the members are grouped is reported and
+  // answered with 16, the status the composite's callers test for it.
   memberRange ms = members(o);
   if (ms.count == 0) return 0;
   ZTSInObject& p = ms.first[0];
@@ -120,28 +122,28 @@ int compSetVarList(ZTSInObject* o, int byCount, const std::int32_t* by,
       int status = xdsvinfo(p.dataSet.handle(), std::abs(o->byNumbers[j]), &d);
       if (status != 0) {
         xcdstat(nullptr, status);
-        return zts::kHostFailed;
+        return zts::kFileFailed;
       }
       int number = 0;
       status = xdsvnum(m.dataSet.handle(), d.name, d.nameLength, &number, 0);
       if (status == kNoSuchVariable) break;
       if (status < 0) {
         xcdstat(nullptr, status);
-        return zts::kHostFailed;
+        return zts::kFileFailed;
       }
     }
     if (j == 0) continue;  // none of them: the member stays ungrouped
     int status = xbyset(p.dataSet.handle(), m.dataSet.handle(), j);
     if (status < 0) {
       xcdstat(nullptr, status);
-      return zts::kHostFailed;
+      return zts::kFileFailed;
     }
     int count = 0;
     const int* numbers = nullptr;
     status = xbyvars(m.dataSet.handle(), &count, &numbers, 0, 0, 0, 0, 85);
     if (status < 0) {
       xcdstat(nullptr, status);
-      return zts::kHostFailed;
+      return zts::kFileFailed;
     }
     m.byCount = count;
     m.byNumbers = numbers;
@@ -176,11 +178,10 @@ int compNextBy(ZTSInObject* o) {
   if (r > 0)
     for (int i = 1; i < ms.count; ++i) {
       ZTSInObject& m = ms.first[i];
-      if (m.methods->ztsAlignBy(&m, &p) != 0) {
-        recordFailure(o, &m, false);
-        // A member that kept no periods is read again.
-        if (m.alignResult == -1 && m.periods.size == 0) m.alignResult = 0;
-      }
+      if (m.methods->ztsAlignBy(&m, &p) != 0) recordFailure(o, &m, false);
+      // A member that kept its group but has no periods of it is read
+      // again, whatever status the rewind gave.
+      if (m.alignResult == -1 && m.periods.size == 0) m.alignResult = 0;
     }
   o->nextGroupResult = r;
   return r;

@@ -189,7 +189,12 @@ void clearRecord(S& r) {
 template <class S, class I>
 int summarise(double* x, I m, double* work2, S& r) {
   clearRecord(r);
-  if (m == 0) return 1;
+  // Without a value to take the median of, the median status says so.
+  constexpr std::uint8_t kNoMedian = 255;
+  if (m == 0) {
+    r.medianStatus = kNoMedian;
+    return 1;
+  }
   I nonMissing = 0, large = 0;
   double minimum = 0, maximum = 0, sum = 0;
   bool sumOver = false;
@@ -227,7 +232,10 @@ int summarise(double* x, I m, double* work2, S& r) {
   r.nonMissing = nonMissing;
   r.missing = m - nonMissing;
   r.large = large;
-  if (nonMissing == 0) return 1;
+  if (nonMissing == 0) {
+    r.medianStatus = kNoMedian;
+    return 1;
+  }
   r.minimum = minimum;
   r.maximum = maximum;
   r.range = maximum - minimum;

@@ -341,5 +341,30 @@ TEST_F(StepGroups, ModelInformationOutputHasItsColumns) {
                 "_PVALUE_", "_STATUS_", "_SCORE_", "_LABEL_"}));
 }
 
+// The rows of the model of each BY group carry that group's BY values: the
+// group has been read to its end when its models are written, so the BY
+// columns take the values kept for the group, not the input's current row.
+TEST_F(StepGroups, ModelInformationRowsCarryTheirGroup) {
+  f.csv("s", "g,date,y\n" + monthlyRows("a,", 2000, 1, 36) +
+                 monthlyRows("b,", 2000, 1, 36));
+  auto out = f.run(
+      "proc x12 data=t.s date=date mdlinfoout=t.m; by g; var y;"
+      " arima model=((0,1,1)); estimate; run;");
+  EXPECT_EQ(out.steps[0].returnCode, 0) << f.logText();
+  const table m = readCsv(f.folder() / "m.csv");
+  ASSERT_GE(m.size(), 3u);
+  int a = 0, b = 0;
+  for (std::size_t r = 1; r < m.size(); ++r) {
+    EXPECT_TRUE(m[r][0] == "a" || m[r][0] == "b") << r << ": " << m[r][0];
+    a += m[r][0] == "a";
+    b += m[r][0] == "b";
+    if (b > 0) {
+      EXPECT_EQ(m[r][0], "b") << "the groups in order";
+    }
+  }
+  EXPECT_GT(a, 0);
+  EXPECT_EQ(a, b);
+}
+
 }  // namespace
 }  // namespace zov

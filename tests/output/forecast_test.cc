@@ -62,6 +62,12 @@ TEST_F(OutputForecast, ObjectsAndTheAverageErrorFactoid) {
     }
   }
   EXPECT_EQ(host.returnCode(), 0);
+  // A factoid whose creation fails is reported once (return code 120) and
+  // its null handle takes no further calls.
+  writer.failCall(1, kRvkBadArgument);
+  const auto calls = record([&] { prtafe(*state, errors, 1); });
+  EXPECT_EQ(calls.size(), 1u);
+  EXPECT_EQ(host.returnCode(), kRcOutputCall);
 }
 
 TEST(OutputForecastPlotLayout, WidthsAndDecimals) {

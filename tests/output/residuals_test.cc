@@ -112,6 +112,10 @@ TEST_F(OutputResiduals, HistogramOutliersAndStatistics) {
   const auto& out = *factoids[factoids.size() - 2];
   EXPECT_EQ(out.rows.size(), 1u);
   EXPECT_EQ(out.footnotes, std::vector<std::string>{"[688] 1"});
+  // 144 residuals, more than the work-array length plus 72: all of them are
+  // still summarised (the full count 2) and the series does not fail.
+  EXPECT_EQ(factoids.back()->rows[4].values[0].whole, 2);
+  EXPECT_EQ(state->fatal, 0);
   // No outlier: the statistics alone, with the count 0.
   const std::vector<double> calm = {0.1, -0.1, 0.05, -0.05};
   const auto quiet = record([&] {

@@ -255,8 +255,8 @@ TEST_F(OutputX11, SummaryObjectsByPeriodAndMode) {
 
 TEST_F(OutputX11, SeasonalAndTrendFilters) {
   numericTexts();
-  // Quarterly: one common row unless the periods 1..4 differ.  A filter
-  // that differs only in period 1 used to be taken for a common filter.
+  // Quarterly, common setting 1: one common row unless one of the periods
+  // 2..4 has a nonzero setting other than 1; period 1 takes no part.
   state->seasonalPeriod = 4;
   struct Case {
     std::vector<int> periods;
@@ -265,7 +265,10 @@ TEST_F(OutputX11, SeasonalAndTrendFilters) {
   const Case kCases[] = {
       {{0, 0, 0, 0}, {"ISRatio", "SMA_ALL"}},
       {{1, 1, 1, 1}, {"ISRatio", "SMA_ALL"}},
-      {{3, 0, 0, 0}, {"ISRatio", "SMA_1", "SMA_2", "SMA_3", "SMA_4"}},
+      {{3, 0, 0, 0}, {"ISRatio", "SMA_ALL"}},
+      {{3, 1, 1, 1}, {"ISRatio", "SMA_ALL"}},
+      {{0, 1, 0, 1}, {"ISRatio", "SMA_ALL"}},
+      {{1, 1, 1, 4}, {"ISRatio", "SMA_1", "SMA_2", "SMA_3", "SMA_4"}},
       {{0, 2, 5, 0}, {"ISRatio", "SMA_1", "SMA_2", "SMA_3", "SMA_4"}},
   };
   for (const Case& c : kCases) {

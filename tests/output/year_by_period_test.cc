@@ -292,6 +292,13 @@ TEST_F(OutputYearByPeriod, PercentTolerancesAndOutOfRangeCodes) {
   EXPECT_EQ(rows()[0].size(), 6u) << "shown without a statistic";
   EXPECT_TRUE(host.logContains("row statistic 9")) << host.logText();
   EXPECT_TRUE(host.logContains("summary row 6")) << host.logText();
+  // Row statistic 4 (a per-year array that nothing fills) is taken as no
+  // statistic, without a message.
+  t.rowStat = 4;
+  t.summary = 0;
+  prtsrs(*state, t);
+  EXPECT_EQ(rows()[0].size(), 6u) << "shown without a statistic";
+  EXPECT_FALSE(host.logContains("row statistic 4")) << host.logText();
   EXPECT_EQ(host.returnCode(), 0);
 }
 

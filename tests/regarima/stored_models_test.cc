@@ -398,6 +398,26 @@ TEST(StoredModels, OrdersFromStoredFactors) {
   }
 }
 
+// A stored Box-Cox power is taken only within the powers TRANSFORM POWER=
+// accepts (-3 to 3); beyond them the ARIMA part is refused with its reason.
+TEST(StoredModels, BoxCoxPowerWithinTheStatementRange) {
+  for (const double lambda : {0.5, -3.0, 3.5}) {
+    SCOPED_TRACE(lambda);
+    storedFixture f;
+    modelArimaPart* part = ZTSMdlNewArima(f.pool());
+    part->kind = kStoredBoxCox;
+    part->lambda = lambda;
+    f.s.storedFlags.transformation = 1;
+    const bool taken = lambda >= -3 && lambda <= 3;
+    EXPECT_EQ(x12mdarm(f.s, &part), taken ? 0 : 1);
+    EXPECT_EQ(f.s.storedTransform.boxCox, taken ? 1 : 0);
+    if (taken) {
+      EXPECT_EQ(f.s.storedTransform.lambda, lambda);
+    }
+    EXPECT_EQ(f.host.logContains("Box-Cox power"), !taken) << f.host.logText();
+  }
+}
+
 // Bad MDLINFOIN= data sets: each row that cannot be used gets its message
 // naming the row, and the other rows of the model stay in force.
 TEST(StoredModels, RowsThatCannotBeUsed) {

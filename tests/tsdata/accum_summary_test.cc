@@ -26,6 +26,8 @@ TEST(AccumSummary, PeriodMarks) {
       {{0, 1, 1, 3}, 6, {1, 2, 0, 1, 4, 4}, 1, 1, -1},
       {{2, 3}, 4, {3, 3, 1, 1}, 0, 0, 0},
       {{1, 4}, 5, {3, 1, 0, 0, 1}, 0, 2, 1},
+      // No period numbers at all: every period lies before the first one.
+      {{}, 3, {3, 3, 3}, 0, 0, 0},
   };
   for (const marksCase& c : cases) {
     std::vector<std::uint8_t> marks(static_cast<std::size_t>(c.P), 0);
@@ -176,6 +178,14 @@ TEST(AccumSummary, SummaryByPeriodAndTotal) {
   EXPECT_EQ(r[3].missing, 1);
   EXPECT_TRUE(isMissing(r[3].mean));
   EXPECT_TRUE(isMissing(r[3].median));
+  EXPECT_EQ(r[2].medianStatus, 0);
+  EXPECT_EQ(r[3].medianStatus, 255) << "no value to take the median of";
+  // A period without observations: status 1 and no median either.
+  ZTSSummaryStats empty[2];
+  const std::int32_t late[] = {1};
+  EXPECT_EQ(ZTSPeriodSummary(values, late, 1, 0, 1, 1, work, empty), 1);
+  EXPECT_EQ(empty[0].n, 0);
+  EXPECT_EQ(empty[0].medianStatus, 255);
 
   // Groups: periods 1 and 2 together.
   const std::int32_t groups[] = {0, 0, 0, 1};

@@ -97,6 +97,18 @@ TEST(StepSeats, SkippedVariableKeepsItsOwnColumns) {
   }
 }
 
+// A transposition that cannot be made leaves no rows to copy: the writer
+// says so in its result and in the step's return code (1016 for memory)
+// instead of copying whatever the file held.
+TEST(StepSeats, FailedTranspositionIsReported) {
+  seatsGroup g;
+  for (int v = 0; v < kVariables; ++v) g.decompose(v);
+  g.host.failAllocation(1);
+  EXPECT_EQ(x12sdout(*g.s), 1);
+  EXPECT_EQ(g.host.returnCode(), 1016);
+  EXPECT_EQ(g.rows().size(), 1u) << "the header alone";
+}
+
 TEST(StepSeats, BackcastAndForecastRowsFollowTheSeatsCounts) {
   // L = 6 rows: c backcast periods in front, f forecast periods at the end.
   struct Case {

@@ -33,6 +33,9 @@ TEST_F(ZtsAccess, CacheServesTheSeriesItHolds) {
   EXPECT_EQ(series(2), (std::vector<double>{3, 6}));
   std::vector<double> out(2);
   EXPECT_EQ(o.methods->ztsGetSeries(&o, 0, out.data()), zts::kFileFailed);
+  // The failed load left the cache marked empty: series 2 is not served
+  // from the cleared buffer.
+  EXPECT_EQ(o.methods->ztsGetSeries(&o, 2, out.data()), zts::kFileFailed);
   EXPECT_EQ(o.methods->ztsGetSeries(&o, -1, out.data()), zts::kBadCall);
   double* p = nullptr;
   EXPECT_EQ(o.methods->ztsGetSeriesPtr(&o, 3, &p), zts::kBadCall);
@@ -92,7 +95,8 @@ TEST_F(ZtsAccess, CutAtTheExtensionDate) {
 }
 
 // Extending the index: numbers continue 11, 12, 13 after ten periods
-// without an interval; a monthly index ending in March gets April and May.
+// without an interval (and 4, 5 after three numbered monthly periods
+// without a time ID); a monthly index ending in March gets April and May.
 // The period count does not change.
 TEST_F(ZtsAccess, ExtendIndex) {
   define("x\n1\n2\n3\n4\n5\n6\n7\n8\n9\n10\n", {"x"}, "", "");
@@ -112,6 +116,19 @@ TEST_F(ZtsAccess, ExtendIndex) {
   EXPECT_EQ(o.periods.size, 3);
   EXPECT_EQ(o.periods.values[3], kApr1949);
   EXPECT_EQ(o.periods.values[4], kMay1949);
+
+  // An interval without a time ID variable: the read numbers the periods
+  // 1, 2, 3, and the extension goes on numbering them (no dates after
+  // numbers).
+  ZTSInRelease(&o);
+  o = ZTSInObject{};
+  define("x\n1\n2\n3\n", {"x"}, "", "MONTH");
+  prepare();
+  ASSERT_EQ(readGroup(), 0);
+  ASSERT_EQ(periodValues(), (std::vector<double>{1, 2, 3}));
+  ASSERT_EQ(o.methods->ztsExtendIndex(&o, 2), 0);
+  EXPECT_EQ(std::vector<double>(o.periods.values + 3, o.periods.values + 5),
+            (std::vector<double>{4, 5}));
 }
 
 // The accumulated-pointer operation lends the accumulated series from the

@@ -99,6 +99,71 @@ TEST_F(objectTest, CompositeAlignsMembersOnThePrimary) {
   for (const dataSetDescription* d : {&p, &m, &n, &q}) xdsclose(d->handle, 0);
 }
 
+// A member grouped by fewer BY variables than the primary keeps its group
+// when only the primary's later BY variables change; when that group left
+// it no periods, it is read again (align result 0), whatever status the
+// rewind gave.
+TEST_F(objectTest, CompositeKeptGroupWithoutPeriodsIsReadAgain) {
+  lib.write("p",
+            "region,state,date,x\nA,X,1949-01,1\nA,X,1949-02,2\n"
+            "A,Y,1949-01,3\nA,Y,1949-02,4\n");
+  lib.write("m", "region,date,y\nA,1949-01,10\nA,1949-02,20\n");
+  dataSetDescription p, m;
+  p.handle = lib.open("p");
+  m.handle = lib.open("m");
+  const std::vector<std::string> by = {"region", "state"};
+  const bool descending[] = {false, false};
+  ASSERT_EQ(host::data::current()->setByNames(p.handle, by, descending, false),
+            0);
+  ZTSInSetAllocator(&o, host.session()->allocator);
+  const dataSetDescription* more[] = {&m};
+  ASSERT_EQ(ZTSInCreateMulti(&o, &p, 1, more), 0);
+  entries.assign(2, seriesEntry{});
+  static const std::int32_t kBy[] = {1, 2};
+  ASSERT_EQ(o.methods->ztsSetVarList(&o, 2, kBy, 2, entries.data()), 0);
+  ZTSInObject& member = o.methods->composite->members[1];
+  ASSERT_EQ(member.byCount, 1);
+  ASSERT_EQ(o.methods->ztsDefSeries(&o, 0, 0, p.handle, 4, 0, 0), 0);
+  ASSERT_EQ(o.methods->ztsDefSeries(&o, 1, 0, m.handle, 3, 0, 0), 0);
+  ASSERT_EQ(o.methods->ztsSetSeriesCount(&o, 2), 0);
+  ASSERT_EQ(o.methods->ztsSetIdVar(&o, &o.dataSet.request, 3), 0);
+  const intervalDescriptor month = interval("MONTH");
+  o.methods->ztsSetInterval(&o, &month);
+  ASSERT_EQ(o.methods->ztsInReset(&o), 0);
+  ASSERT_EQ(o.methods->ZTSInSetup(&o), 0);
+  ASSERT_GT(o.methods->ztsNextBy(&o), 0);
+  ASSERT_EQ(o.methods->ztsReadObs(&o), 0) << host.logText();
+  ASSERT_GT(member.rowsRead, 0);
+  // The member's group as a read that failed after its rows leaves it.
+  member.periods.size = 0;
+  ASSERT_GT(o.methods->ztsNextBy(&o), member.byCount);
+  EXPECT_EQ(member.alignResult, 0);
+  ASSERT_EQ(o.methods->ztsReadObs(&o), 0) << host.logText();
+  std::vector<double> got(2);
+  ASSERT_EQ(o.methods->ztsGetSeries(&o, 1, got.data()), 0);
+  EXPECT_EQ(got, (std::vector<double>{10, 20}));
+  xdsclose(p.handle, 0);
+  xdsclose(m.handle, 0);
+}
+
+// Grouping the members by the primary's BY variables: a BY variable the
+// host cannot describe is reported and answered with 16.
+TEST_F(objectTest, CompositeByListThatCannotBeDescribed) {
+  lib.write("p", "region,date,x\nA,1949-01,1\n");
+  lib.write("m", "region,date,y\nA,1949-01,1\n");
+  dataSetDescription p, m;
+  p.handle = lib.open("p");
+  m.handle = lib.open("m");
+  ZTSInSetAllocator(&o, host.session()->allocator);
+  const dataSetDescription* more[] = {&m};
+  ASSERT_EQ(ZTSInCreateMulti(&o, &p, 1, more), 0);
+  static const std::int32_t kNoSuchNumber[] = {99};
+  EXPECT_EQ(o.methods->ztsSetVarList(&o, 1, kNoSuchNumber, 0, nullptr),
+            zts::kFileFailed);
+  xdsclose(p.handle, 0);
+  xdsclose(m.handle, 0);
+}
+
 // A member without the primary's time ID variable: 128.
 TEST_F(objectTest, CompositeMemberWithoutTheTimeId) {
   lib.write("p", "date,x\n1949-01,1\n");
