@@ -183,6 +183,20 @@ TEST_F(EventPlace, PositionCodesAndRawPositions) {
   EXPECT_EQ(evtmpos(14611, kTimeDate, &hours, &raw), 24);
 }
 
+// A shift by a pulse of observations on a monthly index moves the
+// reference by months (OBS3: three months per step), as the window does.
+TEST_F(EventPlace, ObservationPulseShiftsByThePeriods) {
+  const eventTimeIndex month = makeIndex("MONTH", 14610, 24);
+  const eventDefinition d = makeEvent(6, 0, 0, 1, kSlopeGrowth, kSlopeGrowth,
+                                      1, "OBS3");
+  std::int64_t code = 0;
+  double time = 0;
+  // 15 Feb 2000 (observation 1) shifted by one step of three months.
+  EXPECT_EQ(evrefpos(&d, nullptr, 14610 + 45, kTimeDate, &month, &code, &time),
+            4);
+  EXPECT_EQ(code, 4);
+}
+
 // The values a shape writes into 12 untouched observations.
 using Shape = int (*)(double, int, const eventDefinition*,
                       const eventDefinition*, const eventTimeIndex*, double*);

@@ -158,6 +158,14 @@ TEST_F(EventTiming, Statuses) {
   EXPECT_TRUE(isMissing(zintck2(&row2day(), 0, 1e7)));
   EXPECT_TRUE(list(r, &status, &kind).empty());
   EXPECT_EQ(status, 12);
+  // More than 1e8 timings (a second step over more than three years) are
+  // refused as the pool refuses them: status 7, nothing made.
+  r = row();
+  r.startDt = 0;
+  r.endDt = 2e8;
+  text(r.dtInterval, "DTSECOND");
+  EXPECT_TRUE(list(r, &status, &kind).empty());
+  EXPECT_EQ(status, 7);
 }
 
 }  // namespace

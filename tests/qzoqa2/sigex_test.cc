@@ -4,6 +4,8 @@
 // it with -3 while the same condition outside the guard is not caught.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cmath>
 #include <vector>
 
@@ -72,6 +74,28 @@ TEST(Sigex, StatusesBeforeAnyWork) {
   e.a.bd = 1;
   EXPECT_EQ(sigexg_(&e.a), -1);
   EXPECT_EQ(e.forecastCount, 10);  // untouched
+}
+
+// Observations and forecasts beyond the 665 places of the component series
+// end the extraction with -1 before anything is written; a work area the
+// host cannot give is -1 with the no-memory return code.
+TEST(Sigex, LimitsOfOneExtraction) {
+  {
+    host::testing::liveHost host;
+    extraction e(12, 24, 0.5);
+    e.a.obsCount = 642;  // 642 + 24 = 666 places
+    EXPECT_EQ(sigexg_(&e.a), -1);
+    for (int c = 0; c < 10; ++c)
+      EXPECT_TRUE(std::all_of(e.columns[c].begin(), e.columns[c].end(),
+                              [](double v) { return v == 0; }));
+    e.a.obsCount = 641;  // 665 places: decomposed
+    EXPECT_EQ(sigexg_(&e.a), 0);
+  }
+  host::testing::liveHost host;
+  extraction e(12, 24, 0.5);
+  host.failAllocation(1);
+  EXPECT_EQ(sigexg_(&e.a), -1);
+  EXPECT_EQ(host.returnCode(), 1016);
 }
 
 TEST(Sigex, TrappedConditionAndForecastCount) {
