@@ -337,6 +337,19 @@ TEST_F(EventExpand, OutlierRegressorsAndPreparedFills) {
   EXPECT_EQ(evrego(3, 14670, kTimeDate, name, set, &monthly, &slot, &status),
             nullptr);
   EXPECT_EQ(status, 21);
+  // An outlier-style key is placed at the time its name spells, not read as
+  // the season of an observation-numbered series its code shares.
+  load("outk",
+       "_NAME_,_CLASS_,_KEYNAME_\n"
+       "k,SIMPLE,AO01MAR2000D\n");
+  ASSERT_NE(set, nullptr);
+  r = evregr("k", set, &monthly, &slot, &status);
+  ASSERT_NE(r, nullptr) << status;
+  for (int i = 0; i < 12; ++i) EXPECT_EQ(r->values[i], i == 2 ? 1 : 0) << i;
+  ASSERT_NE(load("outl",
+                 "_NAME_,_CLASS_,_STARTDATE_,_TYPE_,_VALUE_\n"
+                 "p,SIMPLE,2000-03-15,POINT,2\n"),
+            nullptr);
 
   // The fill leaves untouched values as the caller set them.
   std::vector<double> v(12, 5.0);
