@@ -365,6 +365,18 @@ TEST_F(EventLoad, RepeatedMembersAndSelfKeys) {
   EXPECT_NE(find("self")->keyCodes[0], kCodeInSet);
 }
 
+// A definition whose record cannot be had is not counted in its set.
+TEST_F(EventLoad, UnmadeDefinitionIsNotCounted) {
+  newSet();
+  ASSERT_NE(set, nullptr);
+  host.failAllocation(1);
+  evnewsmp(set, nullptr, "x", nullptr, 0, 0, nullptr);
+  host.failAllocation(0);
+  EXPECT_EQ(set->first, nullptr);
+  EXPECT_EQ(set->eventCount, 0);
+  EXPECT_EQ(set->regressorEventCount, 0);
+}
+
 TEST_F(EventLoad, SeasonalGroupNeedsSeasons) {
   eventTimeIndex index;
   zintprs("QTR", 3, &index.interval.interval);

@@ -171,6 +171,10 @@ TEST_F(EventPlace, PositionCodesAndRawPositions) {
       {&noBase, 14610, kTimeDate, -4, 0},
       {&withFallback, 14610, kTimeDate, -2, -1},
       {&day, (14610 + 3) * 86400.0 + 5, kTimeDatetime, 3, 3},
+      // An observation number beyond any count cannot be mapped; a kind
+      // with no rule of its own (a time of day) is not placed.
+      {&month, 1e19, kTimeObs, -1, 0},
+      {&month, 14610, kTimeOfDay, -4, 0},
   };
   for (const Case& c : cases) {
     std::int64_t raw = 99;
