@@ -166,6 +166,14 @@ TEST_F(EventTiming, Statuses) {
   text(r.dtInterval, "DTSECOND");
   EXPECT_TRUE(list(r, &status, &kind).empty());
   EXPECT_EQ(status, 7);
+  // A datetime interval text that names no interval gives the start alone.
+  r = row();
+  r.startDt = 86400.0 * 21915;
+  r.endDt = 86400.0 * 21916;
+  text(r.dtInterval, "NOPE");
+  EXPECT_EQ(list(r, &status, &kind), std::vector<double>{86400.0 * 21915});
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(kind, kTimeDatetime);
 }
 
 }  // namespace
