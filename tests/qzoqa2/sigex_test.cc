@@ -9,6 +9,7 @@
 #include <cmath>
 #include <vector>
 
+#include "host/core/kernel_state.h"
 #include "host/core/testing.h"
 #include "numeric/missing.h"
 #include "numeric/power.h"
@@ -107,6 +108,9 @@ TEST(Sigex, TrappedConditionAndForecastCount) {
     host::testing::liveHost host;
     extraction e(c.s, c.nf, -0.5);
     EXPECT_EQ(sigexg_(&e.a), -3);
+    // The per-call work area is given back on the trapped way out too.
+    for (const auto& area : host.rt().kernelInternals().workAreas)
+      EXPECT_NE(area->name, "seasigexWorkArea");
     EXPECT_EQ(e.forecastCount, c.raised);
     EXPECT_EQ(e.work.obsCount, 100);
     EXPECT_EQ(e.work.modelBP, 1);
