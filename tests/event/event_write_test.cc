@@ -161,6 +161,30 @@ TEST_F(EventWrite, TimeOfDayTimingIsWritten) {
       << rows[2];
 }
 
+// On an hourly axis the occurrence rows give the start in the datetime
+// column, the column the data set has for that axis.
+TEST_F(EventWrite, OccurrencesOnADatetimeAxis) {
+  ASSERT_NE(load("hours", "_NAME_,_STARTDT_\nh,2000-01-01T02:00:00\n"),
+            nullptr);
+  eventTimeIndex hourly;
+  zintprs("HOUR", 4, &hourly.interval.interval);
+  hourly.first = 14610 * 86400.0;
+  hourly.count = 6;
+  eventDataSet* occ = output("hocc", kOutOccurrences);
+  ASSERT_NE(occ, nullptr);
+  eventInput input;
+  input.idKind = kKindDatetime;
+  evwrsetup(set, &input);
+  evoccrows(set, &hourly);
+  xdsclose(occ->request.dataSet, 0);
+  occ->request.dataSet = nullptr;
+  const std::vector<std::string> rows = lines("hocc");
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0], "_LOCALE_,_TIMEID_,_NAME_,_STARTDT_");
+  EXPECT_NE(rows[1].back(), ',') << rows[1];
+  EXPECT_NE(rows[1].find("02:00"), std::string::npos) << rows[1];
+}
+
 TEST_F(EventWrite, DummyAndOccurrenceDataSets) {
   ASSERT_NE(load("ev", kEvents), nullptr);
   eventDataSet* dummy = output("dummy", kOutDummy);
