@@ -109,6 +109,24 @@ void giveBackEffects(x12MainStructure& s, const seatsRunInput& in, int noLog) {
 }  // namespace
 
 void seatsrun(x12MainStructure& s) {
+  if (s.fatal != 0 || s.seriesFailed != 0) {
+    // A series that failed in an earlier stage is not decomposed: a model
+    // beyond what SEATS treats is named first, then the failure.  Its rows
+    // stay missing (the driver pads them): the copy of the series that SEATS
+    // would show may never have been made.
+    std::int32_t p = 0, P = 0, d = 0, D = 0, q = 0, Q = 0, diffSpan = 0,
+                 arSpan = 0, maSpan = 0, nAR = 0, nMA = 0, nARMA = 0;
+    double ar[5], sar[61], ma[5], sma[61], maPlain[10], smaPlain[20];
+    armapoly(s, p, P, d, D, q, Q, diffSpan, arSpan, maSpan, nAR, nMA, nARMA, ar,
+             sar, ma, sma, maPlain, smaPlain);
+    seatsArimaModel orders;
+    orders.p = p, orders.bp = P, orders.d = d, orders.bd = D, orders.q = q,
+    orders.bq = Q;
+    if (!seatsOrdersAdmitted(orders, s.seasonalPeriod))
+      xmsput(currentSession(), kCatX12, 37, {s.seriesName, s.arimaText});
+    xmsput(currentSession(), kCatX12, 2703, {s.seriesName});
+    return;
+  }
   if (s.seatsModelFitted == 0 || s.seriesCopyForSeats == nullptr ||
       s.posFirstBackcast < 1 || s.posLastForecast > s.workArrayLength) {
     // No model was fitted (or the series never reached the B pass): there

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "event/place.h"
+#include "numeric/missing.h"
 #include "interval/calendar.h"
 #include "interval/cycle.h"
 #include "interval/holiday.h"
@@ -33,6 +34,12 @@ const seasonRange* rangeOf(int code) {
   for (const seasonRange& r : kSeasonRanges)
     if (code > r.start && code <= r.start + r.count) return &r;
   return nullptr;
+}
+
+// The letter of a special missing value (M before a custom interval's first
+// period, I after its last).
+char missingLetter(double x) {
+  return static_cast<char>(~(doubleBits(x) >> 40) & 0xFF);
 }
 
 // True when x is finite and fits a 64-bit count.
@@ -130,27 +137,52 @@ double* evoccur(int code, const eventDefinition* attrs,
     return nullptr;
   }
   // The span, widened by the durations and against the shift so that an
-  // occurrence just outside whose effect reaches in is found.
+  // occurrence just outside whose effect reaches in is found.  A custom
+  // interval covers only the periods of its data: an alignment that falls
+  // before the first (a start bound) or after the last (an end bound)
+  // leaves the bound where it was, and that bound is widened no further.
   const double n = static_cast<double>(index->count);
-  const double S = zintnxa(&I, index->first, 0, "Begin", nullptr);
-  const double E = zintnxa(&I, S, n - 1, "End", nullptr);
+  bool startMoves = true, endMoves = true;
+  // The aligned value, or the bound unchanged when the alignment left the
+  // custom interval's periods on the bound's own side.
+  auto align = [](const intervalDescriptor& d, double bound, double steps,
+                  const char* at, bool* moves) {
+    const double v = zintnxa(&d, bound, steps, at, nullptr);
+    if (d.code == kIntCustom && isMissing(v) &&
+        missingLetter(v) == (at[0] == 'B' ? 'M' : 'I')) {
+      *moves = false;
+      return bound;
+    }
+    return v;
+  };
+  double S = zintnxa(&I, index->first, 0, "Begin", nullptr);
+  if (I.code == kIntCustom && isMissing(S) && missingLetter(S) == 'M') {
+    S = index->first;
+    startMoves = false;
+  }
+  double E = zintnxa(&I, S, n - 1, "End", nullptr);
+  if (I.code == kIntCustom && isMissing(E) && missingLetter(E) == 'I') {
+    E = zintnxa(&I, E, 0, "End", nullptr);
+    endMoves = false;
+  }
   double T0 = S, T1 = E;
   if (I.kind != kKindDatetime && I.kind != kKindObs) {
     T0 = S * 86400;
     T1 = E * 86400;
     intervalDescriptor seconds = I;
     seconds.kind = kKindDatetime;
-    T1 = zintnxa(&seconds, T1, 0, "End", nullptr);
+    if (endMoves) T1 = align(seconds, T1, 0, "End", &endMoves);
   }
   if (attrs != nullptr) {
     intervalDescriptor W = attrs->pulse.code > 1 ? attrs->pulse : I;
     W.kind = obs ? kKindObs : kKindDatetime;
-    if (attrs->durAfter != 0)
-      T0 = zintnxa(&W, T0, 1 - attrs->durAfter, "Begin", nullptr);
-    if (attrs->durBefore != 0)
-      T1 = zintnxa(&W, T1, attrs->durBefore - 1, "End", nullptr);
-    T0 = zintnxa(&W, T0, -attrs->shift, "Begin", nullptr);
-    T1 = zintnxa(&W, T1, -attrs->shift, "End", nullptr);
+    if (startMoves && attrs->durAfter != 0)
+      T0 = align(W, T0, 1 - attrs->durAfter, "Begin", &startMoves);
+    if (endMoves && attrs->durBefore != 0)
+      T1 = align(W, T1, attrs->durBefore - 1, "End", &endMoves);
+    bool ignored = true;
+    if (startMoves) T0 = align(W, T0, -attrs->shift, "Begin", &ignored);
+    if (endMoves) T1 = align(W, T1, -attrs->shift, "End", &ignored);
   }
   if (notFinite(T0) || notFinite(T1)) {
     *status = -4;

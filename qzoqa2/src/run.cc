@@ -112,17 +112,6 @@ void copyColumn(seatsRun& r, int c, int k, int count) {
 
 // ---- checks before the passes ---------------------------------------------
 
-// Orders SEATS can decompose, within the fixed polynomials of the work
-// area: a trend AR of at most 8 coefficients, a total AR of at most 32, and
-// no seasonal AR factor with double seasonal differencing.
-bool ordersAdmitted(const seatsArimaModel& m, int s) {
-  if (m.p > 3 || m.q > 3 || m.bp > 2 || m.bq > 2 || m.d > 3 || m.bd > 2)
-    return false;
-  if (m.bp == 1 && m.bd == 2) return false;
-  if (m.d + m.bd + m.p + m.bp > 7) return false;
-  return m.p + m.d + (m.bp + m.bd) * s + 1 <= 32;
-}
-
 // Whether the MA list c (1 - c[0] x - .. - c[n-1] x^n, x = B^span) has a
 // root on the unit circle.  The model is then not invertible: the
 // component filters divide by an MA polynomial that vanishes on the circle,
@@ -417,7 +406,8 @@ void passes(seatsRun& r) {
 void check(seatsRun& r) {
   x12MainStructure& st = r.state;
   const seatsArimaModel& m = r.model;
-  if (!ordersAdmitted(m, r.s) || !ordersAdmitted(r.in.backcastArma, r.s)) {
+  if (!seatsOrdersAdmitted(m, r.s) ||
+      !seatsOrdersAdmitted(r.in.backcastArma, r.s)) {
     st.seatsResult = kSeatsNotRun;
     r.message(kMsgOrders);
   }
@@ -456,6 +446,17 @@ void check(seatsRun& r) {
 }
 
 }  // namespace
+
+// Orders SEATS can decompose, within the fixed polynomials of the work
+// area: a trend AR of at most 8 coefficients, a total AR of at most 32, and
+// no seasonal AR factor with double seasonal differencing.
+bool seatsOrdersAdmitted(const seatsArimaModel& m, int s) {
+  if (m.p > 3 || m.q > 3 || m.bp > 2 || m.bq > 2 || m.d > 3 || m.bd > 2)
+    return false;
+  if (m.bp == 1 && m.bd == 2) return false;
+  if (m.d + m.bd + m.p + m.bp > 7) return false;
+  return m.p + m.d + (m.bp + m.bd) * s + 1 <= 32;
+}
 
 int seatsRunSeries(x12MainStructure& state, const seatsRunInput& in) {
   // Without a series and a span inside its extension there is nothing to

@@ -150,6 +150,11 @@ struct seatsRunInput {
 inline constexpr int kSeatsNotRun = -1001;
 inline constexpr int kSeatsFailed = -1004;
 
+// Orders SEATS can decompose (message 37 otherwise): p, q at most 3, P, Q
+// at most 2, d at most 3, D at most 2, within the fixed polynomials of the
+// work area.
+bool seatsOrdersAdmitted(const seatsArimaModel& m, int s);
+
 // Decomposes one analysis variable and writes its five component rows
 // (series, seasonal, trend, seasonally adjusted, irregular) to the SEATS
 // utility file; sets state.seatsResult.  Returns 0.

@@ -117,7 +117,7 @@ TEST_F(SeatsProgram, RefusedModelsKeepTheSeriesAndGoOn) {
 }
 
 // A series that failed before the regARIMA stage (values too large for the
-// preparation) gets its warning and five empty columns; the next variable
+// preparation) gets the warning of a failed series and five empty columns; the next variable
 // of the step is decomposed in its own columns.
 TEST_F(SeatsProgram, FailedSeriesLeavesTheNextVariableItsColumns) {
   const table data = exampleData("airline");
@@ -134,7 +134,11 @@ TEST_F(SeatsProgram, FailedSeriesLeavesTheNextVariableItsColumns) {
           .steps[0]
           .returnCode;
   EXPECT_EQ(rc, kRcByGroupFailed);
-  EXPECT_EQ(occurrences(f.logText(), "SEATS does not decompose series big"), 1u)
+  // The failure is named as such (not as a series without a model).
+  EXPECT_EQ(occurrences(f.logText(), "Series big failed in an earlier stage"),
+            1u)
+      << f.logText();
+  EXPECT_EQ(occurrences(f.logText(), "SEATS does not decompose series big"), 0u)
       << f.logText();
   const table t = readCsv(f.folder() / "c.csv");
   ASSERT_EQ(t.size(), 1u + 12 + 144 + 24);
@@ -149,6 +153,27 @@ TEST_F(SeatsProgram, FailedSeriesLeavesTheNextVariableItsColumns) {
       EXPECT_EQ(t[i][6], data[i - 12][1]);
     }
   }
+}
+
+// A failed series whose model is also beyond what SEATS treats: the model
+// is named first, then the failure.
+TEST_F(SeatsProgram, FailedSeriesNamesItsModelFirst) {
+  const table data = exampleData("airline");
+  f.csv("b",
+        "date,big\n" + testing::monthlyCsvRows(144, 1900, "", [&](int k) {
+          return data[1 + static_cast<std::size_t>(k)][1] + "e300";
+        }));
+  f.run(
+      "proc x13 data=t.b date=date; var big; transform function=log;"
+      " arima model=((4,1,1)(0,1,1)); seatsdecomp out=t.c; run;");
+  const std::string log = f.logText();
+  const std::size_t model =
+      log.find("SEATS does not decompose series big: its model");
+  const std::size_t failed = log.find("Series big failed in an earlier stage");
+  ASSERT_NE(model, std::string::npos) << log;
+  ASSERT_NE(failed, std::string::npos) << log;
+  EXPECT_LT(model, failed);
+  EXPECT_EQ(occurrences(log, "Series big failed in an earlier stage"), 1u);
 }
 
 // The series reversed in time (same dates, values in reverse order) has

@@ -14,6 +14,7 @@
 //      [14610, 14641, 14670, 14701, 14731, 14762, 14792, 14823, 14854,
 //       14884, 14915, 14945]
 //      14640 14669 14700 14730 14625 14715 14822 14914
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -228,6 +229,38 @@ TEST_F(EventExpand, DatekeySeasonsOfACustomInterval) {
   failEach("hol7", monthly);
 }
 
+// A series on a custom interval (the months of 2000 as periods): the span
+// of the occurrences ends at the last period, and the end alignment that
+// falls after it leaves the bound where it was.  A holiday is found and
+// placed; a widening by durations without a pulse keeps its bound too.
+TEST_F(EventExpand, OccurrencesOnACustomInterval) {
+  lib.write("mym",
+            "begin\n14610\n14641\n14670\n14701\n14731\n14762\n14792\n"
+            "14823\n14854\n14884\n14915\n14945\n14976\n");
+  ASSERT_TRUE(host.setOption("INTERVALDS", "(MYMON=EVLIB.MYM)"));
+  const eventTimeIndex custom = index("MYMON", 14610, 12);
+  std::int64_t count = 0;
+  int kind = 0, status = -1;
+  double* v = evoccur(24, nullptr, &custom, &count, &kind, pool, &status);
+  ASSERT_NE(v, nullptr) << status;
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(std::vector<double>(v, v + count), std::vector<double>{14969});
+  eventDefinition attrs;
+  attrs.durBefore = 1;
+  attrs.durAfter = 3;
+  v = evoccur(24, &attrs, &custom, &count, &kind, pool, &status);
+  ASSERT_NE(v, nullptr) << status;
+  EXPECT_NE(std::find(v, v + count, 14969.0), v + count);
+  // As a regressor: 1 in the December period.
+  load("none", "_NAME_,_STARTDATE_\nx,2000-01-01\n");
+  ASSERT_NE(set, nullptr);
+  allocatorOps* slot = pool;
+  eventRegressor* r = evregr("CHRISTMAS", set, &custom, &slot, &status);
+  ASSERT_NE(r, nullptr) << status;
+  EXPECT_EQ(std::vector<double>(r->values, r->values + 12),
+            (std::vector<double>{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1}));
+}
+
 TEST_F(EventExpand, DateSequences) {
   struct Case {
     const char* interval;
@@ -276,6 +309,10 @@ TEST_F(EventExpand, DateSequences) {
   EXPECT_EQ(v[2], 14700. * 86400 + 3600);
   EXPECT_EQ(evdtseq(&dt, "S", start, start, &count, nullptr, &status), nullptr);
   EXPECT_EQ(status, 1);
+  // No count of intervals between a missing end and the start: no list.
+  EXPECT_EQ(evdtseq(&dt, "S", start, kMissing, &count, pool, &status), nullptr);
+  EXPECT_EQ(status, 22);
+  EXPECT_EQ(count, 0);
 }
 
 TEST_F(EventExpand, OutlierRegressorsAndPreparedFills) {
@@ -300,6 +337,19 @@ TEST_F(EventExpand, OutlierRegressorsAndPreparedFills) {
   EXPECT_EQ(evrego(3, 14670, kTimeDate, name, set, &monthly, &slot, &status),
             nullptr);
   EXPECT_EQ(status, 21);
+  // An outlier-style key is placed at the time its name spells, not read as
+  // the season of an observation-numbered series its code shares.
+  load("outk",
+       "_NAME_,_CLASS_,_KEYNAME_\n"
+       "k,SIMPLE,AO01MAR2000D\n");
+  ASSERT_NE(set, nullptr);
+  r = evregr("k", set, &monthly, &slot, &status);
+  ASSERT_NE(r, nullptr) << status;
+  for (int i = 0; i < 12; ++i) EXPECT_EQ(r->values[i], i == 2 ? 1 : 0) << i;
+  ASSERT_NE(load("outl",
+                 "_NAME_,_CLASS_,_STARTDATE_,_TYPE_,_VALUE_\n"
+                 "p,SIMPLE,2000-03-15,POINT,2\n"),
+            nullptr);
 
   // The fill leaves untouched values as the caller set them.
   std::vector<double> v(12, 5.0);

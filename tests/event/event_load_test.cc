@@ -337,6 +337,46 @@ TEST_F(EventLoad, SetOperations) {
   EXPECT_EQ(members, nullptr);
 }
 
+// A COMB row that repeats a member keeps its event going: one definition
+// with every member, no duplicate dropped.  A key that names the event that
+// holds it is no reference to an event.
+TEST_F(EventLoad, RepeatedMembersAndSelfKeys) {
+  load("repeat",
+       "_NAME_,_CLASS_,_KEYNAME_\n"
+       "c,COMB,a\nc,COMB,a\nc,COMB,b\n"
+       "a,SIMPLE,.\nb,SIMPLE,.\n");
+  EXPECT_EQ(messages().count(500), 0u) << host.logText();
+  EXPECT_EQ(names(), (std::vector<std::string>{"a", "b", "c"}));
+  std::vector<std::string> members;
+  for (const eventName* n = find("c")->members; n; n = n->nextName)
+    members.emplace_back(n->name, static_cast<std::size_t>(n->nameLength));
+  EXPECT_EQ(members, (std::vector<std::string>{"A", "B"}));
+
+  newSet();
+  set->mode = 2;
+  eventKey key;
+  key.length = 4;
+  std::memset(key.text, ' ', 32);
+  std::memcpy(key.text, "SELF", 4);
+  evnewsmp(set, nullptr, "self", nullptr, 0, 0, &key);
+  EXPECT_NE(find("self")->keyCodes[0], kCodeInSet);
+  evsetfix(set, nullptr);
+  ASSERT_NE(find("self"), nullptr);
+  EXPECT_NE(find("self")->keyCodes[0], kCodeInSet);
+}
+
+// A definition whose record cannot be had is not counted in its set.
+TEST_F(EventLoad, UnmadeDefinitionIsNotCounted) {
+  newSet();
+  ASSERT_NE(set, nullptr);
+  host.failAllocation(1);
+  evnewsmp(set, nullptr, "x", nullptr, 0, 0, nullptr);
+  host.failAllocation(0);
+  EXPECT_EQ(set->first, nullptr);
+  EXPECT_EQ(set->eventCount, 0);
+  EXPECT_EQ(set->regressorEventCount, 0);
+}
+
 TEST_F(EventLoad, SeasonalGroupNeedsSeasons) {
   eventTimeIndex index;
   zintprs("QTR", 3, &index.interval.interval);

@@ -137,6 +137,16 @@ TEST_F(EventNames, EveryNthWeekdayCodeRoundTrips) {
 
 TEST_F(EventNames, OutlierNamesAndTimeTextsRoundTrip) {
   newSet();
+  {
+    // A TLS count beyond the 64-bit range is no count.
+    const char* name = "TLS10OBS99999999999999999999";
+    std::int64_t count = 0;
+    int status = 0;
+    EXPECT_EQ(evoutnm(name, static_cast<int>(std::strlen(name)), 0, nullptr,
+                      nullptr, &count, &status),
+              0);
+    EXPECT_EQ(status, 3);
+  }
   std::mt19937 random(20261214);
   std::uniform_int_distribution<int> day(-21914, 51134);  // 1900..2100
   std::uniform_int_distribution<int> second(0, 86399);

@@ -109,6 +109,17 @@ TEST_F(EventOptions, OptionTokens) {
       "EVLIB.ONE");
   EXPECT_EQ(evopttok(&text, &length, last + 1, &first, &last), -1);
   xoprel(host.session(), text);
+  // The keywords are read in any case: "defaults" is no data set name.
+  text = nullptr;
+  host.setOption("EVENTDS", "nodefaults EVLIB.ONE");
+  EXPECT_EQ(evoptnod(&text, &length), 1);
+  EXPECT_EQ(evopttok(&text, &length, 0, &first, &last), 1);
+  xoprel(host.session(), text);
+  text = nullptr;
+  host.setOption("EVENTDS", "defaults EVLIB.ONE");
+  host.clearLog();
+  ASSERT_NE(newSet(), nullptr);
+  EXPECT_EQ(predefinedNames(), std::vector<std::string>{"ONE"}) << host.logText();
   // Only the frame: no token.
   char frame[] = "()";
   char* f = frame;

@@ -171,6 +171,10 @@ TEST_F(EventPlace, PositionCodesAndRawPositions) {
       {&noBase, 14610, kTimeDate, -4, 0},
       {&withFallback, 14610, kTimeDate, -2, -1},
       {&day, (14610 + 3) * 86400.0 + 5, kTimeDatetime, 3, 3},
+      // An observation number beyond any count cannot be mapped; a kind
+      // with no rule of its own (a time of day) is not placed.
+      {&month, 1e19, kTimeObs, -1, 0},
+      {&month, 14610, kTimeOfDay, -4, 0},
   };
   for (const Case& c : cases) {
     std::int64_t raw = 99;
@@ -181,6 +185,20 @@ TEST_F(EventPlace, PositionCodesAndRawPositions) {
   const eventTimeIndex hours = makeIndex("HOUR", 14610 * 86400.0, 48);
   std::int64_t raw = 0;
   EXPECT_EQ(evtmpos(14611, kTimeDate, &hours, &raw), 24);
+}
+
+// A shift by a pulse of observations on a monthly index moves the
+// reference by months (OBS3: three months per step), as the window does.
+TEST_F(EventPlace, ObservationPulseShiftsByThePeriods) {
+  const eventTimeIndex month = makeIndex("MONTH", 14610, 24);
+  const eventDefinition d = makeEvent(6, 0, 0, 1, kSlopeGrowth, kSlopeGrowth,
+                                      1, "OBS3");
+  std::int64_t code = 0;
+  double time = 0;
+  // 15 Feb 2000 (observation 1) shifted by one step of three months.
+  EXPECT_EQ(evrefpos(&d, nullptr, 14610 + 45, kTimeDate, &month, &code, &time),
+            4);
+  EXPECT_EQ(code, 4);
 }
 
 // The values a shape writes into 12 untouched observations.

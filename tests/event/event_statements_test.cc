@@ -77,6 +77,23 @@ TEST_F(EventStatements, DefinitionsKeysCombinationsAndGroupsInPasses) {
   EXPECT_TRUE(host.logContains("empty has neither dates nor a key"));
 }
 
+// Group sizes beyond the values given are cut to the values that exist,
+// and an option number beyond an int is read as 0.
+TEST_F(EventStatements, SizesAndNumbersBeyondTheirRange) {
+  stmt def("EVENTDEF");
+  dates(def.names(1, {"x"}), {kJan2000, kJul2000}, {1, 5});
+  def.number(13, 1e12);  // the shift
+  set = evpars(nullptr, nullptr, chain({&def}));
+  ASSERT_NE(set, nullptr);
+  const eventDefinition* x = find("x");
+  ASSERT_NE(x, nullptr);
+  ASSERT_EQ(x->timingListCount, 2);
+  EXPECT_EQ(x->timingListSizes[0], 1);
+  EXPECT_EQ(x->timingListSizes[1], 1);
+  EXPECT_EQ(x->g.shiftGiven, 1);
+  EXPECT_EQ(x->g.shiftValue, 0);
+}
+
 TEST_F(EventStatements, SelfListingCombinationAndGroupAreRemoved) {
   stmt def("EVENTDEF");
   dates(def.names(1, {"a"}), {kJan2000}, {1});

@@ -158,6 +158,22 @@ TEST_F(EventTiming, Statuses) {
   EXPECT_TRUE(isMissing(zintck2(&row2day(), 0, 1e7)));
   EXPECT_TRUE(list(r, &status, &kind).empty());
   EXPECT_EQ(status, 12);
+  // More than 1e8 timings (a second step over more than three years) are
+  // refused as the pool refuses them: status 7, nothing made.
+  r = row();
+  r.startDt = 0;
+  r.endDt = 2e8;
+  text(r.dtInterval, "DTSECOND");
+  EXPECT_TRUE(list(r, &status, &kind).empty());
+  EXPECT_EQ(status, 7);
+  // A datetime interval text that names no interval gives the start alone.
+  r = row();
+  r.startDt = 86400.0 * 21915;
+  r.endDt = 86400.0 * 21916;
+  text(r.dtInterval, "NOPE");
+  EXPECT_EQ(list(r, &status, &kind), std::vector<double>{86400.0 * 21915});
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(kind, kTimeDatetime);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Writers of a set: event data sets (plain and condensed) that reload to
 // the same set, dummy data sets whose summary is the sum of the events,
 // occurrence data sets, and the names of predefined DATEKEY events.
+#include <algorithm>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -132,6 +133,56 @@ TEST_F(EventWrite, EventDataSetsReloadToTheSameSet) {
   evoutrows(set, again);
   xdsclose(again->request.dataSet, 0);
   EXPECT_EQ(lines("again"), rows);
+}
+
+// A timing given as a time of day is written into the datetime columns
+// (that time on the calendar's base day), not dropped.
+TEST_F(EventWrite, TimeOfDayTimingIsWritten) {
+  ASSERT_NE(load("tod", "_NAME_,_STARTDATE_\nd,2000-01-01\n"), nullptr);
+  const double oneHour = 3600;
+  evnewsmp(set, nullptr, "tod", &oneHour, 1, kTimeOfDay, nullptr);
+  evfixone(set, "tod");
+  eventDataSet* out = output("todout", kOutEvents);
+  ASSERT_NE(out, nullptr);
+  evwrsetup(set, nullptr);
+  evoutrows(set, out);
+  xdsclose(out->request.dataSet, 0);
+  out->request.dataSet = nullptr;
+  const std::vector<std::string> rows = lines("todout");
+  ASSERT_EQ(rows.size(), 3u);
+  std::vector<std::string> header, row;
+  std::istringstream h(rows[0]), r(rows[2]);
+  for (std::string f; std::getline(h, f, ',');) header.push_back(f);
+  for (std::string f; std::getline(r, f, ',');) row.push_back(f);
+  ASSERT_EQ(header.size(), row.size());
+  const auto at = std::find(header.begin(), header.end(), "_STARTDT_");
+  ASSERT_NE(at, header.end());
+  EXPECT_FALSE(row[static_cast<std::size_t>(at - header.begin())].empty())
+      << rows[2];
+}
+
+// On an hourly axis the occurrence rows give the start in the datetime
+// column, the column the data set has for that axis.
+TEST_F(EventWrite, OccurrencesOnADatetimeAxis) {
+  ASSERT_NE(load("hours", "_NAME_,_STARTDT_\nh,2000-01-01T02:00:00\n"),
+            nullptr);
+  eventTimeIndex hourly;
+  zintprs("HOUR", 4, &hourly.interval.interval);
+  hourly.first = 14610 * 86400.0;
+  hourly.count = 6;
+  eventDataSet* occ = output("hocc", kOutOccurrences);
+  ASSERT_NE(occ, nullptr);
+  eventInput input;
+  input.idKind = kKindDatetime;
+  evwrsetup(set, &input);
+  evoccrows(set, &hourly);
+  xdsclose(occ->request.dataSet, 0);
+  occ->request.dataSet = nullptr;
+  const std::vector<std::string> rows = lines("hocc");
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0], "_LOCALE_,_TIMEID_,_NAME_,_STARTDT_");
+  EXPECT_NE(rows[1].back(), ',') << rows[1];
+  EXPECT_NE(rows[1].find("02:00"), std::string::npos) << rows[1];
 }
 
 TEST_F(EventWrite, DummyAndOccurrenceDataSets) {

@@ -4,9 +4,12 @@
 // it with -3 while the same condition outside the guard is not caught.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cmath>
 #include <vector>
 
+#include "host/core/kernel_state.h"
 #include "host/core/testing.h"
 #include "numeric/missing.h"
 #include "numeric/power.h"
@@ -74,6 +77,28 @@ TEST(Sigex, StatusesBeforeAnyWork) {
   EXPECT_EQ(e.forecastCount, 10);  // untouched
 }
 
+// Observations and forecasts beyond the 665 places of the component series
+// end the extraction with -1 before anything is written; a work area the
+// host cannot give is -1 with the no-memory return code.
+TEST(Sigex, LimitsOfOneExtraction) {
+  {
+    host::testing::liveHost host;
+    extraction e(12, 24, 0.5);
+    e.a.obsCount = 642;  // 642 + 24 = 666 places
+    EXPECT_EQ(sigexg_(&e.a), -1);
+    for (int c = 0; c < 10; ++c)
+      EXPECT_TRUE(std::all_of(e.columns[c].begin(), e.columns[c].end(),
+                              [](double v) { return v == 0; }));
+    e.a.obsCount = 641;  // 665 places: decomposed
+    EXPECT_EQ(sigexg_(&e.a), 0);
+  }
+  host::testing::liveHost host;
+  extraction e(12, 24, 0.5);
+  host.failAllocation(1);
+  EXPECT_EQ(sigexg_(&e.a), -1);
+  EXPECT_EQ(host.returnCode(), 1016);
+}
+
 TEST(Sigex, TrappedConditionAndForecastCount) {
   struct row {
     int s, nf, raised;
@@ -83,6 +108,9 @@ TEST(Sigex, TrappedConditionAndForecastCount) {
     host::testing::liveHost host;
     extraction e(c.s, c.nf, -0.5);
     EXPECT_EQ(sigexg_(&e.a), -3);
+    // The per-call work area is given back on the trapped way out too.
+    for (const auto& area : host.rt().kernelInternals().workAreas)
+      EXPECT_NE(area->name, "seasigexWorkArea");
     EXPECT_EQ(e.forecastCount, c.raised);
     EXPECT_EQ(e.work.obsCount, 100);
     EXPECT_EQ(e.work.modelBP, 1);
