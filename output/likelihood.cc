@@ -287,11 +287,12 @@ int prtmlcmp(x12MainStructure& s, int header,
     row(kCatX12, msgno::kTextAdjustedLogLikelihood,
         &mleStatistics::adjustedLogLikelihood, 4);
     if (exact) {
-      // As for one model: AICC only where e > k + 1, and the estimation
-      // status 4 stops the criteria after it.
+      // Side by side every model shows the same rows: AICC, Hannan-Quinn
+      // and BIC, each model's own value or its missing value, unless the
+      // estimation stopped after the AICC of a first model with e > k + 1.
       row(kCatX12, 934, &mleStatistics::aic, 4);
-      if (first.e > first.k + 1) row(kCatX12, 935, &mleStatistics::aicc, 4);
-      if (estimationStatus != 4) {
+      if (!(first.e > first.k + 1 && estimationStatus == 4)) {
+        row(kCatX12, 935, &mleStatistics::aicc, 4);
         row(kCatX12, 936, &mleStatistics::hq, 4);
         row(kCatX12, msgno::kTextBic, &mleStatistics::bic, 4);
       }

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <numeric>
 
+#include "numeric/missing.h"
 #include "output_fixture.h"
 
 namespace zov {
@@ -250,21 +251,29 @@ TEST_F(OutputMleSummary, SeveralModelsSideBySide) {
   EXPECT_NE(calls[4].find("[376:3=2, 287:5=144, 272:3=10, 270:3=0]"),
             std::string::npos)
       << calls[4];
-  // One model: no name row.  e <= k + 1 in record 1: no AICC (it used to
-  // show all three criteria in exactly that case); status 4: no HQ and BIC.
+  // One model: no name row.  e <= k + 1 in record 1: the AICC row shows
+  // its missing value beside Hannan-Quinn and BIC, whatever the status.
   a.e = 4;
   a.k = 3;
+  a.aicc = kMissing;
   const mleStatistics one[] = {a};
-  prtmlcmp(*state, 0, one, true, 0);
-  auto l = labels(*items(host::report::item::factoid).back());
+  prtmlcmp(*state, 0, one, true, 4);
+  const auto& m = *items(host::report::item::factoid).back();
+  auto l = labels(m);
   EXPECT_EQ(l.front(), "[5111]");
-  EXPECT_EQ(std::count(l.begin(), l.end(), "[935]"), 0);
+  ASSERT_EQ(std::count(l.begin(), l.end(), "[935]"), 1);
   EXPECT_EQ(std::count(l.begin(), l.end(), "[937]"), 1);
+  const auto aiccRow = std::find(l.begin(), l.end(), "[935]") - l.begin();
+  EXPECT_TRUE(isMissing(m.rows[aiccRow].values[0].real));
+  // e > k + 1 and status 4: the criteria stop after AIC.
   a.e = 131;
   const mleStatistics again[] = {a};
   prtmlcmp(*state, 0, again, true, 4);
   l = labels(*items(host::report::item::factoid).back());
-  EXPECT_EQ(l.back(), "[935]");
+  EXPECT_EQ(l.back(), "[934]");
+  prtmlcmp(*state, 0, again, true, 0);
+  l = labels(*items(host::report::item::factoid).back());
+  EXPECT_EQ(l.back(), "[937]");
   // A zero variance in record 1: six rows and footnote 927.
   a.variance = 0;
   const mleStatistics zero[] = {a, b};
