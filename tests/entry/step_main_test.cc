@@ -62,6 +62,11 @@ const codeCase kCodes[] = {
     {"statement error: even TRENDMA=",
      "proc x12 data=t.sales start=jan2000; x11 trendma=12; run;",
      kRcStatements},
+    {"statement error: an IDENTIFY list of more than 3 orders (637/14); the "
+     "statements are read to the end",
+     "proc x12 data=t.sales start=jan2000; identify diff=(0 1 2 3); "
+     "forecast lead=3; run;",
+     kRcStatements},
 };
 
 TEST_F(mainTest, ReturnCodes) {
