@@ -183,8 +183,8 @@ void x12ident(x12MainStructure& state, statementNode& node) {
     readDiffList(state, node, diffSlot, "DIFF=", id.diffGiven, id.diffCount,
                  id.diff);
   if (node.bit(sdiff))
-    readDiffList(state, node, sdiffSlot, "SDIFF=", id.sdiffGiven,
-                 id.sdiffCount, id.sdiff);
+    readDiffList(state, node, sdiffSlot, "SDIFF=", id.sdiffGiven, id.sdiffCount,
+                 id.sdiff);
   if (node.bit(printReg)) id.printReg = 1;
   if (node.bit(maxLag)) readInt(node, maxLagSlot, id.maxLag);
 }

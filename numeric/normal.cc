@@ -150,9 +150,11 @@ double nrmphi(double x) {
   return cerrfn(-a) / 2.0;
 }
 
-// W. J. Cody, "Algorithm 715: SPECFUN", ACM TOMS 19 (1993) 22-32, routine
-// ANORM, in the form that returns both tails.  The published algorithm
-// splits exp(-x^2/2) at trunc(16 |x|) / 16 (its constant SIXTEN).
+// Rational Chebyshev approximations of the normal distribution function
+// in the form that returns both tails, with their published coefficients.  The
+// factor exp(-x^2/2) is the product exp(-u^2/2) exp(-(|x| - u)(|x| + u)/2)
+// with u = trunc(1.6 |x|) / 1.6, so that the large part of the argument has
+// few significant bits.
 void nrmcdf(double x, double& lower, double& upper) {
   // ANORM, coefficients A and B (|x| <= 0.66291).
   static constexpr double a[5] = {
@@ -217,7 +219,7 @@ void nrmcdf(double x, double& lower, double& upper) {
       r = xsq * (xnum + p[4]) / (xden + q[4]);
       r = (kInvSqrt2Pi - r) / y;
     }
-    const double u = std::trunc(y * 16.0) / 16.0;
+    const double u = std::trunc(y * 1.6) / 1.6;
     const double del = (y - u) * (y + u);
     const double tail = gexp(-u * u * 0.5) * gexp(-del * 0.5) * r;
     if (x > 0) {

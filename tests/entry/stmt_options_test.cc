@@ -444,8 +444,8 @@ TEST_F(StmtOptions, IdentifyAndCheck) {
       .number(4, 24);
   x12ident(state(), n);
   const identifyOptions& id = state().identify;
-  EXPECT_TRUE(issued(14));         // the list is cut to three orders
-  EXPECT_EQ(state().accepted, 1);  // and reading goes on, but the step
+  EXPECT_TRUE(issued(14));               // the list is cut to three orders
+  EXPECT_EQ(state().accepted, 1);        // and reading goes on, but the step
   EXPECT_EQ(state().statementError, 1);  // will end with a statement error
   EXPECT_EQ(id.diffCount, 3);
   EXPECT_EQ(id.diff[2], 2);
