@@ -9,6 +9,7 @@
 
 #include "common/series_input.h"
 #include "host/data/service.h"
+#include "interval/step.h"
 #include "numeric/missing.h"
 #include "tests/tsdata/zts_fixture.h"
 #include "tsdata/zts_helpers.h"
@@ -208,6 +209,31 @@ TEST(ZtsAddTime, AscendingAndAnyOrder) {
       EXPECT_EQ(o.firstTimeId, kJan1949);
       EXPECT_EQ(o.lastTimeId, kMar1949);
     }
+    o.allocator->release(o.allocator, o.timeId.values, -1, 4);
+  }
+}
+
+// Rows without a time ID are dated by consecutive interval begins: from
+// START= when it is given (so that the rows are dated as the index counts
+// them), else from the interval that holds 1 January 1960.  The time-value
+// array starts empty here and grows as rows come.
+TEST(ZtsAddTime, RowsWithoutAnIdFollowStart) {
+  host::testing::liveHost host(&host::installDataServices);
+  for (const double start : {kMissing, kFeb1949}) {
+    SCOPED_TRACE(start);
+    ZTSInObject o;
+    o.allocator = host.session()->allocator;
+    EXPECT_EQ(zintprs("MONTH", -1, &o.timeId.interval), 0);
+    ZTSInClearCounts(&o);
+    o.observationNumbersFromHost = 0;
+    o.start = start;
+    for (int i = 0; i < 3; ++i) {
+      ASSERT_EQ(ZTSInAddTime(&o), 0) << i;
+      ++o.rowsRead;
+    }
+    const double first = isMissing(start) ? 0.0 : kFeb1949;
+    for (int i = 0; i < 3; ++i)
+      EXPECT_EQ(o.timeId.values[i], zintnx2(&o.timeId.interval, first, i)) << i;
     o.allocator->release(o.allocator, o.timeId.values, -1, 4);
   }
 }
