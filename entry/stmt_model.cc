@@ -104,7 +104,9 @@ void x12amdl(x12MainStructure& state, statementNode& node) {
       a.printGeneral = 0;
       a.printAutoChoice = 0;
     } else if (node.bit(opt::automdl::printAll)) {
-      a.printGeneral = a.printUnitRootTest = 1;  // all but NONE
+      // Every print setting, NONE among them (no table reads NONE).
+      a.printNone = 1;
+      a.printGeneral = a.printUnitRootTest = 1;
       a.printAutoChoice = a.printUnitRootTestMdl = a.printAutoChoiceMdl = 1;
       a.printBest5Model = a.printFinalChecks = a.printInitChoiceMdl = 1;
       a.printAutoLjungBox = 1;
