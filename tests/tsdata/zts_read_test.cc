@@ -238,5 +238,30 @@ TEST(ZtsAddTime, RowsWithoutAnIdFollowStart) {
   }
 }
 
+// The number of periods of the time index: from START= to END= around the
+// IDs read.  A count that cannot be held in 32 bits (seconds from 1650 to
+// 1960) makes the index impossible to form: -1, not a wrapped count.
+TEST(ZtsCountPeriods, StartAndEndAroundTheIds) {
+  host::testing::liveHost host(&host::installDataServices);
+  ZTSInObject o;
+  ASSERT_EQ(zintprs("MONTH", -1, &o.timeId.interval), 0);
+  o.rowsRead = 3;
+  o.firstTimeId = kJan1949;
+  o.lastTimeId = kMar1949;
+  EXPECT_EQ(ZTSInCountPeriods(&o), 3);
+  o.start = kFeb1949 - 31;  // January 1949: no period added before
+  o.end = kMar1949 + 31;    // April 1949: one added after
+  EXPECT_EQ(ZTSInCountPeriods(&o), 4);
+  EXPECT_EQ(o.periodsBefore, 0);
+  EXPECT_EQ(o.periodsAfter, 1);
+
+  ZTSInObject s;
+  ASSERT_EQ(zintprs("DTSECOND", -1, &s.timeId.interval), 0);
+  s.rowsRead = 1;
+  s.firstTimeId = s.lastTimeId = 0;
+  s.start = -310.0 * 365.25 * 86400;
+  EXPECT_EQ(ZTSInCountPeriods(&s), -1);
+}
+
 }  // namespace
 }  // namespace zov::ztstest
