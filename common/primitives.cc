@@ -57,8 +57,8 @@ double fpfail(int kind, const char* name, double arg1, double arg2,
   return error.result;
 }
 
-// Cody and Waite, "Software Manual for the Elementary Functions" (1980),
-// ASIN/ACOS with the rational approximation for 53-bit doubles: for the
+// Arc sine and arc cosine by argument reduction and the published rational
+// approximation for 53-bit doubles: for the
 // reduced argument y with g = y^2, asin(y) = y + y * R(g), R(g) =
 // g p(g) / q(g), p of degree 4 and q of degree 5.  (The polynomial below
 // carries the factor g of R inside it.)

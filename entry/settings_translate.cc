@@ -20,11 +20,15 @@ namespace {
 
 std::int32_t normalised(std::int32_t v) { return v != 0 ? 1 : 0; }
 
-// Reads an 8-character date text with MONYY (monthly) or YYQ (quarterly).
+// Reads an 8-character date text with MONYY (monthly) or YYQ (quarterly),
+// by the interval of the series as read: it is the PROC statement's
+// INTERVAL= when one is given, and the interval of the DATE= values when
+// not, so that a series dated by DATE= alone has its span read too.
 bool readSpanDate(const x12MainStructure& state, const char* text,
                   seriesDate& date) {
-  const bool monthly = state.proc.interval.code == kIntMonth;
-  if (!monthly && state.proc.interval.code != kIntQtr) return false;
+  const int code = state.stepInterval.code;
+  const bool monthly = code == kIntMonth;
+  if (!monthly && code != kIntQtr) return false;
   double value = 0;
   return readPeriodDate(text, monthly, value, date.year, date.period);
 }

@@ -20,15 +20,19 @@ bool arimaPeriodOk(const x12MainStructure& state, std::int32_t s) {
   return (s == 4 || s == 12) && state.proc.period == s;
 }
 
-// Reads a difference list of IDENTIFY: at most three orders; a longer list
-// is cut to three with warning 637/14.
-void readDiffList(const statementNode& node, int k, const char* option,
-                  std::int32_t& given, std::int32_t& count,
+// Reads a difference list of IDENTIFY: at most three orders.  A longer
+// list is cut to three with 637/14 and marks a statement error: the
+// statements are still read and the step runs, but it ends with 3000.
+void readDiffList(x12MainStructure& state, const statementNode& node, int k,
+                  const char* option, std::int32_t& given, std::int32_t& count,
                   std::int32_t* orders) {
   given = 1;
   const optionSlot& s = node.slot(k);
   const int n = slotListCount(s);
-  if (n > 3) message637(14, {option, n});
+  if (n > 3) {
+    message637(14, {option, n});
+    state.statementError = 1;
+  }
   if (n == 0) return;  // an empty list leaves the count at 1
   count = std::min(n, 3);
   for (int i = 0; i < count; ++i) orders[i] = truncInt(slotListValue(s, i));
@@ -100,7 +104,9 @@ void x12amdl(x12MainStructure& state, statementNode& node) {
       a.printGeneral = 0;
       a.printAutoChoice = 0;
     } else if (node.bit(opt::automdl::printAll)) {
-      a.printGeneral = a.printUnitRootTest = 1;  // all but NONE
+      // Every print setting, NONE among them (no table reads NONE).
+      a.printNone = 1;
+      a.printGeneral = a.printUnitRootTest = 1;
       a.printAutoChoice = a.printUnitRootTestMdl = a.printAutoChoiceMdl = 1;
       a.printBest5Model = a.printFinalChecks = a.printInitChoiceMdl = 1;
       a.printAutoLjungBox = 1;
@@ -176,9 +182,10 @@ void x12ident(x12MainStructure& state, statementNode& node) {
   if (id.sdiffCount == 0) id.sdiffCount = 1;
   using namespace opt::identify;
   if (node.bit(diff))
-    readDiffList(node, diffSlot, "DIFF=", id.diffGiven, id.diffCount, id.diff);
+    readDiffList(state, node, diffSlot, "DIFF=", id.diffGiven, id.diffCount,
+                 id.diff);
   if (node.bit(sdiff))
-    readDiffList(node, sdiffSlot, "SDIFF=", id.sdiffGiven, id.sdiffCount,
+    readDiffList(state, node, sdiffSlot, "SDIFF=", id.sdiffGiven, id.sdiffCount,
                  id.sdiff);
   if (node.bit(printReg)) id.printReg = 1;
   if (node.bit(maxLag)) readInt(node, maxLagSlot, id.maxLag);

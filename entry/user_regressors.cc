@@ -395,11 +395,15 @@ int gtreg(x12MainStructure& state, const gtregInput& in,
     }
   }
 
-  // 11. NOAPPLY= for effects that no user variable carries is dropped.
-  if (state.effTd == kNotApplied &&
+  // 11. A trading-day or holiday effect left applied (1) by an earlier
+  // model is switched off when no user variable carries it; the regARIMA
+  // stage switches it on again for the regressors the model holds.  A
+  // NOAPPLY= setting (-1) stays: the effect is estimated and not removed,
+  // whether its regressors are predefined or user variables.
+  if (state.effTd == 1 &&
       !(state.userTdFlag || state.userLengthFlag || state.userLeapFlag))
     state.effTd = 0;
-  if (state.effHol == kNotApplied && !state.userHolidayFlag) state.effHol = 0;
+  if (state.effHol == 1 && !state.userHolidayFlag) state.effHol = 0;
   return 0;
 }
 

@@ -141,8 +141,7 @@ int yrcheck(double* year, int mode) {
 double easter(double year) {
   if (notFinite(year) || !(year >= kFirstYear && year < kLastYear + 1))
     return kMissing;
-  // Anonymous Gregorian algorithm (Meeus, Astronomical Algorithms, ch. 8;
-  // Jones 1876, Butcher 1876).
+  // The anonymous Gregorian algorithm.
   const long long Y = static_cast<long long>(year);
   const long long a = Y % 19, b = Y / 100, c = Y % 100;
   const long long d = b / 4, e = b % 4, f = (b + 8) / 25;

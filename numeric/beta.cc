@@ -187,10 +187,9 @@ bool exchangeFor(double x, double a, double b) {
 
 }  // namespace
 
-// The incomplete beta ratio by a continued fraction in the form of
-// Tretter and Walster (and of Applied Statistics algorithm AS 63's
-// successors), working on the tail that converges fastest, with Paulson's
-// normal approximation for very large shapes.
+// The incomplete beta ratio by its continued fraction, working on the tail
+// that converges fastest, with Paulson's normal approximation for very large
+// shapes.
 int ibeta(double x, double a, double b, double& value, double& density) {
   if (a > 2147483647.0 || b > 2147483647.0) return 1;
   if (!(x >= 0 && x <= 1) || !(a > 0) || !(b > 0)) {
@@ -301,8 +300,8 @@ bool betaQuantile(double alpha, double pp, double qq, double tolerance,
   if (!betaTails(kHighBound, pp, qq, tolerance, lo, up, dens)) return false;
   const double atHigh = lo;
   if (!(atLow <= alpha && alpha <= atHigh)) return false;
-  // Starting value (Cran, Martin and Thomas, AS 109): the normal deviate of
-  // the tail, then a Wilson-Hilferty or a moment approximation.
+  // Starting value: the normal deviate of the tail, then a Wilson-Hilferty
+  // or a moment approximation.
   double r = std::sqrt(-2.0 * std::log(alpha));
   r -= (2.30753 + 0.27061 * r) / (1.0 + 0.99229 * r + 0.04481 * r * r);
   double x0;

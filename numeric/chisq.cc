@@ -1,10 +1,10 @@
-// Regularised incomplete gamma function by the two classical expansions
-// (Numerical Recipes, 3rd ed., 6.2): the power series of P(a, x) below
+// Regularised incomplete gamma function by the two classical expansions:
+// the power series of P(a, x) below
 // x = a + 1 and the Legendre continued fraction of Q(a, x) (modified Lentz
 // evaluation) above it.  The common factor x^a e^-x / Gamma(a) is formed for
 // a >= 15 from the Stirling correction, exp(a (ln(1 + d) - d) - stirlc(a))
 // sqrt(a / 2 pi) with d = (x - a) / a, so that no large logarithms cancel
-// (Temme's form, as in DiDonato and Morris, ACM TOMS 12, 1986).
+// (Temme's form).
 #include "numeric/chisq.h"
 
 #include <cmath>

@@ -7,8 +7,8 @@
 #include "numeric/missing.h"
 #include "numeric/series.h"
 #include "zov/bind/supervisor.h"
-#include "zov/host_context.h"
 #include "zov/codes.h"
+#include "zov/host_context.h"
 
 namespace zov {
 namespace {

@@ -31,16 +31,15 @@ double hornerHigh(const double (&c)[N], double x) {
 }
 
 // ---- error function core ------------------------------------------------
-// W. J. Cody, "Rational Chebyshev approximations for the error function",
-// Math. Comp. 23 (1969) 631-637, as published in his SPECFUN package (ACM
-// TOMS Algorithm 715, routine CALERF, which forms exp(-x^2) as a product
+// Rational Chebyshev approximations of the error function with their
+// published coefficients (the published form builds exp(-x^2) as a product
 // split at trunc(16 x) / 16).  Departures: the small-argument cut-off is
 // 4.2e-16; arguments above 1003.78 give erfc = 0 directly; above 4 the
 // factor exp(-x^2) is one call.
 
 // erf(x) for |x| <= 0.46875.
 double erfCentral(double x) {
-  // CALERF, coefficients A and B.
+  // Coefficients A and B.
   static constexpr double a[5] = {
       3.16112374387056560e00, 1.13864154151050156e02, 3.77485237685302021e02,
       3.20937758913846947e03, 1.85777706184603153e-1};
@@ -58,10 +57,10 @@ double erfCentral(double x) {
   return x * (xnum + a[3]) / (xden + b[3]);
 }
 
-// The rational term R(1/y^2) of CALERF's asymptotic form for y > 4:
+// The rational term R(1/y^2) of the asymptotic form for y > 4:
 // erfc(y) = exp(-y^2) / y * (1/sqrt(pi) - R).
 double erfcAsymptoticTerm(double y) {
-  // CALERF, coefficients P and Q (y > 4).
+  // Coefficients P and Q (y > 4).
   static constexpr double p[6] = {
       3.05326634961232344e-1, 3.60344899949804439e-1, 1.25781726111229246e-1,
       1.60837851487422766e-2, 6.58749161529837803e-4, 1.63153871373020978e-2};
@@ -80,7 +79,7 @@ double erfcAsymptoticTerm(double y) {
 
 // erfc(y) for y > 0.46875.
 double erfcTail(double y) {
-  // CALERF, coefficients C and D (0.46875 < y <= 4).
+  // Coefficients C and D (0.46875 < y <= 4).
   static constexpr double c[9] = {
       5.64188496988670089e-1, 8.88314979438837594e00, 6.61191906371416295e01,
       2.98635138197400131e02, 8.81952221241769090e02, 1.71204761263407058e03,
@@ -150,11 +149,13 @@ double nrmphi(double x) {
   return cerrfn(-a) / 2.0;
 }
 
-// W. J. Cody, "Algorithm 715: SPECFUN", ACM TOMS 19 (1993) 22-32, routine
-// ANORM, in the form that returns both tails.  The published algorithm
-// splits exp(-x^2/2) at trunc(16 |x|) / 16 (its constant SIXTEN).
+// Rational Chebyshev approximations of the normal distribution function
+// in the form that returns both tails, with their published coefficients.  The
+// factor exp(-x^2/2) is the product exp(-u^2/2) exp(-(|x| - u)(|x| + u)/2)
+// with u = trunc(1.6 |x|) / 1.6, so that the large part of the argument has
+// few significant bits.
 void nrmcdf(double x, double& lower, double& upper) {
-  // ANORM, coefficients A and B (|x| <= 0.66291).
+  // Coefficients A and B (|x| <= 0.66291).
   static constexpr double a[5] = {
       2.2352520354606839287e00, 1.6102823106855587881e02,
       1.0676894854603709582e03, 1.8154981253343561249e04,
@@ -162,7 +163,7 @@ void nrmcdf(double x, double& lower, double& upper) {
   static constexpr double b[4] = {
       4.7202581904688241870e01, 9.7609855173777669322e02,
       1.0260932208618978205e04, 4.5507789335026729956e04};
-  // ANORM, coefficients C and D (0.66291 < |x| <= sqrt(32)).
+  // Coefficients C and D (0.66291 < |x| <= sqrt(32)).
   static constexpr double c[9] = {
       3.9894151208813466764e-1, 8.8831497943883759412e00,
       9.3506656132177855979e01, 5.9727027639480026226e02,
@@ -174,7 +175,7 @@ void nrmcdf(double x, double& lower, double& upper) {
       1.5193775994075548050e03, 6.4855582982667607550e03,
       1.8615571640885098091e04, 3.4900952721145977266e04,
       3.8912003286093271411e04, 1.9685429676859990727e04};
-  // ANORM, coefficients P and Q (|x| > sqrt(32)).
+  // Coefficients P and Q (|x| > sqrt(32)).
   static constexpr double p[6] = {
       2.1589853405795699e-1, 1.274011611602473639e-1,
       2.2235277870649807e-2, 1.421619193227893466e-3,
@@ -217,7 +218,7 @@ void nrmcdf(double x, double& lower, double& upper) {
       r = xsq * (xnum + p[4]) / (xden + q[4]);
       r = (kInvSqrt2Pi - r) / y;
     }
-    const double u = std::trunc(y * 16.0) / 16.0;
+    const double u = std::trunc(y * 1.6) / 1.6;
     const double del = (y - u) * (y + u);
     const double tail = gexp(-u * u * 0.5) * gexp(-del * 0.5) * r;
     if (x > 0) {
@@ -232,10 +233,10 @@ void nrmcdf(double x, double& lower, double& upper) {
   if (upper < tiny) upper = 0.0;
 }
 
-// R. E. Odeh and J. O. Evans, "Algorithm AS 70: The percentage points of the
-// normal distribution", Applied Statistics 23 (1974) 96-97.
+// Starting approximation of the normal quantile: a rational function of
+// y = sqrt(-2 ln t) with published coefficients.
 double nrmqapx(double p) {
-  // AS 70, coefficients P and Q, lowest power first.
+  // Coefficients P and Q, lowest power first.
   static constexpr double pn[5] = {-0.322232431088, -1.0, -0.342242088547,
                                    -0.0204231210245, -0.0000453642210148};
   static constexpr double qd[5] = {0.099348462606, 0.588581570495,
@@ -268,11 +269,10 @@ double nrmqnt(double p, double q) {
   return p <= q ? z : -z;
 }
 
-// I. D. Hill's polynomials from D. Ibbetson, "Algorithm 209: Gauss",
-// Comm. ACM 6 (1963) 616: the central probability z of the algorithm (its
+// The central normal probability by the two published polynomials in y (its
 // result before the final (1 + z) / 2).
 double nrmcent(double x) {
-  // Algorithm 209, the polynomial in y^2 for y < 1 and the one in y - 2
+  // The polynomial in y^2 for y < 1 and the one in y - 2
   // for 1 <= y < 3, highest power first.
   static constexpr double near[9] = {
       0.000124818987,  -0.001075204047, 0.005198775019,
@@ -396,10 +396,9 @@ double nrminv(double p) {
   return p <= 0.5 ? -z : z;
 }
 
-// J. D. Beasley and S. G. Springer, "Algorithm AS 111: The percentage points
-// of the normal distribution", Applied Statistics 26 (1977) 118-121.
+// The Beasley-Springer rational approximations of the normal quantile.
 double nrminv(double p, int& status) {
-  // AS 111, coefficients A0-A3, B1-B4, C0-C3, D1-D2.
+  // Coefficients A0-A3, B1-B4, C0-C3, D1-D2.
   static constexpr double a0 = 2.50662823884, a1 = -18.61500062529,
                           a2 = 41.39119773534, a3 = -25.44106049637;
   static constexpr double b1 = -8.47351093090, b2 = 23.08336743743,

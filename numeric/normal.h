@@ -25,8 +25,8 @@ void nrmcdf(double x, double& lower, double& upper);
 // smaller tail, started from nrmqapx.
 double nrmqnt(double p, double q);
 
-// Starting approximation of the normal quantile (Odeh and Evans, AS 70),
-// 0 < p < 1; p = 0.5 gives a tiny negative number, not 0.
+// Starting approximation of the normal quantile (a rational function of
+// sqrt(-2 ln p)), 0 < p < 1; p = 0.5 gives a tiny negative number, not 0.
 double nrmqapx(double p);
 
 // 2 Phi(|x|) - 1, the probability of lying within +-|x|.
@@ -49,8 +49,8 @@ int nrmlogp(double x, double& logLower, double& logUpper, double& logDensity);
 // below 1e-16 a Newton iteration on the log scale.
 double nrminv(double p);
 
-// The quantile Phi^-1(p) of Beasley and Springer (Applied Statistics
-// algorithm AS 111), the form the outlier critical values use: status 0, or
+// The quantile Phi^-1(p) by the Beasley-Springer rational approximations,
+// the form the outlier critical values use: status 0, or
 // 1 with the result 0 when p is not strictly between 0 and 1.
 double nrminv(double p, int& status);
 

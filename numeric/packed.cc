@@ -27,7 +27,7 @@ inline bool zeroByDbleq(double v) {
   return std::fabs(v - 0.0) < kZeroTolerance;
 }
 
-// LINPACK DPPFA column by column, as published.
+// The packed Cholesky factor column by column, as published.
 void factorByColumns(double* ap, int n, int& info) {
   for (int j = 1; j <= n; ++j) {
     info = j;
@@ -52,8 +52,8 @@ void factorByColumns(double* ap, int n, int& info) {
 }
 }  // namespace
 
-// LINPACK DPPFA, with the bound -2^-52 (machcon(1) negated) below which a
-// pivot is not set to zero.  Up to kRowOrder columns R is formed row by
+// The packed Cholesky factor, with the bound -2^-52 (machcon(1) negated) below
+// which a pivot is not set to zero.  Up to kRowOrder columns R is formed row by
 // row: the entries (k, k+1 .. n) of a row do not depend on each other, so
 // they are computed side by side, each from the same terms in the same
 // order as column by column (its inner product from element 1, then the
@@ -93,7 +93,7 @@ void chlfac(double* ap, int n, int& info) {
   info = 0;
 }
 
-// LINPACK DPPSL.
+// The solve with the packed Cholesky factor.
 void chlsol(const double* ap, int n, double* b, int job) {
   for (int k = 1; k <= n; ++k) {
     const long kc = colStart(k);
@@ -258,8 +258,9 @@ void chlsolm(const double* ap, int n, int m, int job, double* b) {
   }
 }
 
-// LINPACK DPPDI.  The determinant is scaled into [1, 10) while it is not
-// exactly zero, so that a tiny but nonzero determinant keeps its value.
+// Determinant and inverse from the packed Cholesky factor.  The determinant is
+// scaled into [1, 10) while it is not exactly zero, so that a tiny but nonzero
+// determinant keeps its value.
 void chldtiv(double* ap, int n, double det[2], int job) {
   if (job / 10 != 0) {
     det[0] = 1.0;

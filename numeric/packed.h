@@ -1,6 +1,6 @@
 // Symmetric positive-definite matrices in packed storage: the Cholesky
 // factor, solves for one and for several right-hand sides, the determinant
-// and the inverse (after LINPACK's DPPFA, DPPSL and DPPDI).
+// and the inverse, by the classical packed Cholesky algorithms.
 //
 // Packed storage holds the upper triangle column by column: element (i, j),
 // i <= j, 1-based, is ap[i + j(j-1)/2 - 1].  After chlfac the same array

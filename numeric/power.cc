@@ -51,8 +51,8 @@ double dmachp(int index) {
                  powovf(base, emax - 2) * base);
 }
 
-// Exponential of W. J. Cody and W. Waite, "Software Manual for the
-// Elementary Functions" (1980), ch. 6: x = N ln 2 + g with |g| <= ln 2 / 2,
+// Exponential by argument reduction and a rational form: x = N ln 2 + g with
+// |g| <= ln 2 / 2,
 // e^g / 2 = 0.5 + g P(g^2) / (Q(g^2) - g P(g^2)), then the binary exponent
 // of the result is raised by N + 1.  The reduction uses one product with the
 // rounded ln 2 (no split constant).

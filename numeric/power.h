@@ -67,7 +67,7 @@ int imachp(int index);
 // 2^-52, index 2 2^-1022, index 3 or more the largest double.
 double dmachp(int index);
 
-// e^x by Cody and Waite's argument reduction and rational form.  Above
+// e^x by argument reduction and a rational form.  Above
 // 709.78271289339 the overflow condition is raised (and +infinity returned
 // when the host lets the run go on); below -708.3964185 the result is 0.  A
 // NaN argument is returned as it is.

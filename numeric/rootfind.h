@@ -1,8 +1,7 @@
-// Stages of the three-stage shifted-polynomial root finder of M. A. Jenkins
-// and J. F. Traub for real polynomials (ACM TOMS Algorithm 493, RPOLY), in
-// double precision throughout, except that the rounding-error bounds of the
-// variable-shift iterations take some magnitudes rounded to single
-// precision, as the published program does.
+// Stages of the Jenkins-Traub three-stage shifted-polynomial root finder
+// for real polynomials, in double precision throughout, except that the
+// rounding-error bounds of the variable-shift iterations take some
+// magnitudes rounded to single precision, as the published method does.
 //
 // All stages share one work record, which lives in the procedure state;
 // polynomials are held highest power first and indexed from 1 in the
@@ -11,14 +10,14 @@
 // The driver rpzeros (bound on the zeros, the no-shift steps, the shifts and
 // the deflation) rotates the shift point by 94 degrees each time:
 // cos 94 = kShiftRotationCos and sin 94 = kShiftRotationSin, the
-// single-precision values that RPOLY uses, starting from the direction
+// single-precision values of the published method, starting from the direction
 // (kShiftStart, -kShiftStart).
 //
-// Scaling: RPOLY scales a polynomial whose largest coefficient modulus
-// reaches 10 so that its smallest nonzero modulus becomes about 2e-24.  With
-// the absolute zero test dbleq of these stages such a polynomial would look
-// zero and no zero would be found, so rpzeros scales it instead so that the
-// largest modulus lies in [1, 10); the published scaling up of polynomials
+// Scaling: the published method scales a polynomial whose largest coefficient
+// modulus reaches 10 so that its smallest nonzero modulus becomes about 2e-24.
+// With the absolute zero test dbleq of these stages such a polynomial would
+// look zero and no zero would be found, so rpzeros scales it instead so that
+// the largest modulus lies in [1, 10); the published scaling up of polynomials
 // with very small coefficients is kept.
 #pragma once
 

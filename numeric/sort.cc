@@ -292,7 +292,7 @@ int selectRanks(std::int64_t n, double* x, double* weights, int k,
       for (; r <= g.r2; ++r) s.resolve(r, x[g.hi], x[g.hi]);
       continue;
     }
-    // Three-way partition (Bentley and McIlroy): copies of the pivot are
+    // Three-way partition: copies of the pivot are
     // kept at both ends, smaller values then larger ones in between.
     const double v = pivotOf(x, g.lo, g.hi);
     std::int64_t a = g.lo, b = g.lo, c = g.hi, d = g.hi;

@@ -13,7 +13,7 @@ namespace zov {
 void gapsort(int n, double* x);
 
 // x(1 .. n) ascending for code > 0, descending for code <= 0 (Singleton's
-// quicksort, CACM Algorithm 347, with a median-of-three partition); with
+// quicksort, with a median-of-three partition); with
 // code 2 or -2 the companion item of each value moves with it.  Any n is
 // safe: the smaller part is always sorted first, so the pending-segment
 // stack never holds more than log2(n) entries.

@@ -220,11 +220,10 @@ bool allBetween(int n, const double* x, double low, double high) {
 
 }  // namespace
 
-// Three sums, as in MINPACK's enorm (J. J. More, B. S. Garbow and
-// K. E. Hillstrom, Argonne report ANL-80-74, 1980): squares of intermediate
+// Three sums, the classical guarded Euclidean norm: squares of intermediate
 // components are summed directly, small and large ones are summed scaled by
 // their running maximum, so that nothing overflows or underflows.  The
-// zero tests are exact, as in enorm: a component below the dwarf limit that
+// zero tests are exact: a component below the dwarf limit that
 // is not zero always contributes, whatever the order of the components.
 //
 // When every component lies strictly between the two limits, the small and

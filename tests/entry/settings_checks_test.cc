@@ -156,7 +156,10 @@ TEST_F(SeriesSettingsChecks, AutomdlDefaultsAndTheNoteOncePerStep) {
 }
 
 TEST_F(SeriesSettingsChecks, OutlierKindsAndSpan) {
-  ASSERT_EQ(zintprs("MONTH", -1, &state().proc.interval), kIntOk);
+  // A monthly series dated by DATE= alone: the PROC statement names no
+  // interval, and the SPAN= texts are read by the series' own.
+  ASSERT_EQ(state().proc.interval.code, 0);
+  ASSERT_EQ(zintprs("MONTH", -1, &state().stepInterval), kIntOk);
   const seriesDate start{1990, 1}, end{1999, 12};
   x12otlop(state(), start, 120, start, end, 12, accepted);
   EXPECT_EQ(accepted, 1);
@@ -177,7 +180,19 @@ TEST_F(SeriesSettingsChecks, OutlierKindsAndSpan) {
   EXPECT_EQ(state().aoCritical, 3.0);
   EXPECT_EQ(state().lsCritical, 4.0);
 
+  // A span inside the series is read (no 637/90, 637/91).
+  o.spanStart = {1, {'J', 'A', 'N', '1', '9', '9', '5', ' '}};
+  o.spanEnd = {1, {'D', 'E', 'C', '1', '9', '9', '8', ' '}};
+  accepted = 1;
+  x12otlop(state(), start, 120, start, end, 12, accepted);
+  EXPECT_FALSE(issued(90));
+  EXPECT_FALSE(issued(91));
+  EXPECT_EQ(accepted, 1);
+  EXPECT_EQ(state().outlierSpanStart.year, 1995);
+  EXPECT_EQ(state().outlierSpanLength, 48);
+
   // A span that starts before the model span is not accepted.
+  o.spanEnd.given = 0;
   o.spanStart.given = 1;
   std::memcpy(o.spanStart.text, "JAN89   ", 8);
   x12otlop(state(), start, 120, start, end, 12, accepted);

@@ -149,8 +149,20 @@ TEST_F(Gtreg, AicTestAndNoApply) {
   EXPECT_TRUE(issued(76));  // two trading-day kinds under test
   EXPECT_EQ(accepted, 0);
   EXPECT_EQ(state().effAo, kNotApplied);
-  // NOAPPLY=TD is dropped when no user variable carries a trading-day type.
+  // NOAPPLY=TD stays without a user variable of a trading-day type: the
+  // predefined trading day is estimated and not applied.
+  EXPECT_EQ(state().effTd, kNotApplied);
+  // An effect left applied by an earlier model goes when no user variable
+  // carries it (the regARIMA stage switches it on again for the model's
+  // own regressors).
+  regressionSpec none;
+  in.spec = &none;
+  state().effTd = 1;
+  state().effHol = 1;
+  accepted = 1;
+  gtreg(state(), in, accepted);
   EXPECT_EQ(state().effTd, 0);
+  EXPECT_EQ(state().effHol, 0);
 }
 
 TEST_F(Gtreg, DataThatMissTheSpanAreRefused) {

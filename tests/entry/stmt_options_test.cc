@@ -342,6 +342,7 @@ TEST_F(StmtOptions, AutomdlPrintSelections) {
       {"PRINT=(BEST5MODEL)", {1, 7}, {1, 1, 1, 1, 1, 1}},
       {"PRINT=(ONLY BEST5MODEL)", {1, 22, 7}, {0, 0, 0, 1, 0, 0}},
       {"PRINT=NONE", {1, 2}, {0, 0, 0, 0, 0, 0}},
+      {"PRINT=ALL", {1, 21}, {1, 1, 1, 1, 1, 1}},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.what);
@@ -354,6 +355,8 @@ TEST_F(StmtOptions, AutomdlPrintSelections) {
                                     a.printAutoChoice,  a.printBest5Model,
                                     a.printFinalChecks, a.printInitChoiceMdl};
     EXPECT_EQ(got, c.on);
+    // NONE is set by NONE itself and by ALL, which sets every setting.
+    EXPECT_EQ(a.printNone, c.bits.back() == 2 || c.bits.back() == 21 ? 1 : 0);
   }
 }
 
@@ -444,8 +447,9 @@ TEST_F(StmtOptions, IdentifyAndCheck) {
       .number(4, 24);
   x12ident(state(), n);
   const identifyOptions& id = state().identify;
-  EXPECT_TRUE(issued(14));         // the list is cut to three orders
-  EXPECT_EQ(state().accepted, 1);  // and reading goes on
+  EXPECT_TRUE(issued(14));               // the list is cut to three orders
+  EXPECT_EQ(state().accepted, 1);        // and reading goes on, but the step
+  EXPECT_EQ(state().statementError, 1);  // will end with a statement error
   EXPECT_EQ(id.diffCount, 3);
   EXPECT_EQ(id.diff[2], 2);
   EXPECT_EQ(id.sdiffCount, 1);

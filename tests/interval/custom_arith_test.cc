@@ -294,6 +294,20 @@ TEST(CustomArithmetic, PeriodNumbers) {
     EXPECT_EQ(numbers[0], -1);
     EXPECT_EQ(numbers[1], -1);  // the loop stopped
   }
+  {
+    // .I as a date is the open period after the last complete one (row 4
+    // here, whose end is open), as in stepping: number 4, relative to the
+    // base's period 1, is 3.
+    std::vector<double> dates = {kI};
+    customPeriodRequest q{0, &f.x, dates.data(), 1, nullptr};
+    std::int64_t numbers[1];
+    int sortFlags, valueFlags;
+    EXPECT_EQ(cintpn64(&q, nullptr, 0, numbers, &sortFlags, &valueFlags,
+                       nullptr, nullptr),
+              0);
+    EXPECT_EQ(numbers[0], 3);
+    EXPECT_EQ(valueFlags, 4);  // its end is open
+  }
   customPeriodRequest none{0, &f.x, nullptr, 0, nullptr};
   int sortFlags = 0, valueFlags = 0;
   EXPECT_EQ(cintpn64(&none, nullptr, 0, nullptr, &sortFlags, &valueFlags,

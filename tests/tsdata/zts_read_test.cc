@@ -9,6 +9,7 @@
 
 #include "common/series_input.h"
 #include "host/data/service.h"
+#include "interval/step.h"
 #include "numeric/missing.h"
 #include "tests/tsdata/zts_fixture.h"
 #include "tsdata/zts_helpers.h"
@@ -210,6 +211,56 @@ TEST(ZtsAddTime, AscendingAndAnyOrder) {
     }
     o.allocator->release(o.allocator, o.timeId.values, -1, 4);
   }
+}
+
+// Rows without a time ID are dated by consecutive interval begins: from
+// START= when it is given (so that the rows are dated as the index counts
+// them), else from the interval that holds 1 January 1960.  The time-value
+// array starts empty here and grows as rows come.
+TEST(ZtsAddTime, RowsWithoutAnIdFollowStart) {
+  host::testing::liveHost host(&host::installDataServices);
+  for (const double start : {kMissing, kFeb1949}) {
+    SCOPED_TRACE(start);
+    ZTSInObject o;
+    o.allocator = host.session()->allocator;
+    EXPECT_EQ(zintprs("MONTH", -1, &o.timeId.interval), 0);
+    ZTSInClearCounts(&o);
+    o.observationNumbersFromHost = 0;
+    o.start = start;
+    for (int i = 0; i < 3; ++i) {
+      ASSERT_EQ(ZTSInAddTime(&o), 0) << i;
+      ++o.rowsRead;
+    }
+    const double first = isMissing(start) ? 0.0 : kFeb1949;
+    for (int i = 0; i < 3; ++i)
+      EXPECT_EQ(o.timeId.values[i], zintnx2(&o.timeId.interval, first, i)) << i;
+    o.allocator->release(o.allocator, o.timeId.values, -1, 4);
+  }
+}
+
+// The number of periods of the time index: from START= to END= around the
+// IDs read.  A count that cannot be held in 32 bits (seconds from 1650 to
+// 1960) makes the index impossible to form: -1, not a wrapped count.
+TEST(ZtsCountPeriods, StartAndEndAroundTheIds) {
+  host::testing::liveHost host(&host::installDataServices);
+  ZTSInObject o;
+  ASSERT_EQ(zintprs("MONTH", -1, &o.timeId.interval), 0);
+  o.rowsRead = 3;
+  o.firstTimeId = kJan1949;
+  o.lastTimeId = kMar1949;
+  EXPECT_EQ(ZTSInCountPeriods(&o), 3);
+  o.start = kFeb1949 - 31;  // January 1949: no period added before
+  o.end = kMar1949 + 31;    // April 1949: one added after
+  EXPECT_EQ(ZTSInCountPeriods(&o), 4);
+  EXPECT_EQ(o.periodsBefore, 0);
+  EXPECT_EQ(o.periodsAfter, 1);
+
+  ZTSInObject s;
+  ASSERT_EQ(zintprs("DTSECOND", -1, &s.timeId.interval), 0);
+  s.rowsRead = 1;
+  s.firstTimeId = s.lastTimeId = 0;
+  s.start = -310.0 * 365.25 * 86400;
+  EXPECT_EQ(ZTSInCountPeriods(&s), -1);
 }
 
 }  // namespace
