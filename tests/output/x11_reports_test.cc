@@ -256,6 +256,22 @@ TEST_F(OutputF2, NineOutputsByPeriod) {
   }
 }
 
+TEST_F(OutputF2, F2ATitleIsTheSameInEveryMode) {
+  // The data object's label follows the decomposition mode (percent
+  // changes or differences); the table's title does not.
+  for (int mode : {0, 1, 2}) {
+    releaseGroupObjects(*state);
+    releaseStepObjects(*state);
+    begin("X12", 12);
+    state->decompositionMode = mode;
+    prtf2sum(*state, f2.data(), 1);
+    EXPECT_EQ(table("F2A")->varText("tab_title"),
+              "Average Percent Change without Regard to Sign over the "
+              "Indicated Span")
+        << mode;
+  }
+}
+
 TEST_F(OutputF2, RatiosFactoidAndMarks) {
   numericTexts();
   record([&] { prtf2sum(*state, f2.data(), 2); });
