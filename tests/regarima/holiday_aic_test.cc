@@ -119,8 +119,7 @@ TEST_F(HolidaySummary, ChosenModelNamed) {
     trials.fit = stubFit;
     trials.context = &s;
     std::int32_t failed = 0;
-    const auto calls =
-        record([&] { aicholWith(st, trials, failed, 23, 66); });
+    const auto calls = record([&] { aicholWith(st, trials, failed, 23, 66); });
     const auto rows = grep(grep(calls, "rvkAddItem"), "AICC difference limit");
     ASSERT_EQ(rows.size(), 1u) << joined(calls);
     EXPECT_NE(rows[0].find(std::string("\"") + c.name + "\""),
