@@ -86,9 +86,11 @@ void textField(char* field, int size, int number, msgArgs args = {}) {
 void f2a(x12MainStructure& s, const double* f2, int variant, bool first) {
   if (s.f2a == nullptr) deff2a(s, variant);
   f2aRow& r = s.f2aRec;
-  // The title is the same in every mode; only the data object's label
-  // (made by deff2a) says differences for a mode other than 0.
-  r.table = openF2(s, s.f2a, "oqa.x12.f2a", "F2A", msg(1397), msg(1399), first);
+  // The title says what the table holds, as the data object's label does
+  // (deff2a): percent changes in the multiplicative mode, differences in
+  // the others.
+  const textValue title = msg(s.decompositionMode == 0 ? 1399 : 1400);
+  r.table = openF2(s, s.f2a, "oqa.x12.f2a", "F2A", msg(1397), title, first);
   static const int kBlocks[] = {15, 25, 6, 11, 2, -1, 0, 20, 23, 24, 10};
   for (int j = 1; j <= periodsOf(s); ++j) {
     r.c1 = j;

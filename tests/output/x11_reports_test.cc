@@ -256,19 +256,26 @@ TEST_F(OutputF2, NineOutputsByPeriod) {
   }
 }
 
-TEST_F(OutputF2, F2ATitleIsTheSameInEveryMode) {
-  // The data object's label follows the decomposition mode (percent
-  // changes or differences); the table's title does not.
-  for (int mode : {0, 1, 2}) {
+TEST_F(OutputF2, F2ATitleFollowsTheMode) {
+  // The title says what the rows hold, as the data object's label does:
+  // percent changes in the multiplicative mode (0), differences otherwise.
+  struct Case {
+    int mode;
+    const char* title;
+  } const cases[] = {
+      {0, "Average Percent Change without Regard to Sign over the "
+          "Indicated Span"},
+      {1, "Average Differences without Regard to Sign over the Indicated "
+          "Span"},
+      {2, "Average Differences without Regard to Sign over the Indicated "
+          "Span"}};
+  for (const Case& c : cases) {
     releaseGroupObjects(*state);
     releaseStepObjects(*state);
     begin("X12", 12);
-    state->decompositionMode = mode;
+    state->decompositionMode = c.mode;
     prtf2sum(*state, f2.data(), 1);
-    EXPECT_EQ(table("F2A")->varText("tab_title"),
-              "Average Percent Change without Regard to Sign over the "
-              "Indicated Span")
-        << mode;
+    EXPECT_EQ(table("F2A")->varText("tab_title"), c.title) << c.mode;
   }
 }
 
