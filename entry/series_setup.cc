@@ -382,7 +382,12 @@ void setForecasts(x12MainStructure& state, int s) {
 // 16. The extensions SEATS needs.
 void extendForSeats(x12MainStructure& state, int s) {
   int g = 2 * s;
-  if (state.automdlGiven) {
+  if (state.storedArima != nullptr && state.seriesModelSource != 0) {
+    // The stored model's orders: its MA span twice, or its whole span.
+    const modelOrderRecord& o = state.seriesOrders;
+    g = std::max(
+        {2 * s, 2 * (o.q + s * o.Q), o.p + o.d + o.q + s * (o.P + o.D + o.Q)});
+  } else if (state.automdlGiven) {
     const int q = state.maxOrder, Q = state.maxSeasonalOrder;
     g = std::max({2 * s, 2 * (q + s * Q), q + 2 * q + s * (Q + 2 * Q)});
   }

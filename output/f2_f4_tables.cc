@@ -86,6 +86,9 @@ void textField(char* field, int size, int number, msgArgs args = {}) {
 void f2a(x12MainStructure& s, const double* f2, int variant, bool first) {
   if (s.f2a == nullptr) deff2a(s, variant);
   f2aRow& r = s.f2aRec;
+  // The title says what the table holds, as the data object's label does
+  // (deff2a): percent changes in the multiplicative mode, differences in
+  // the others.
   const textValue title = msg(s.decompositionMode == 0 ? 1399 : 1400);
   r.table = openF2(s, s.f2a, "oqa.x12.f2a", "F2A", msg(1397), title, first);
   static const int kBlocks[] = {15, 25, 6, 11, 2, -1, 0, 20, 23, 24, 10};

@@ -625,13 +625,49 @@ int EDITOR(x12MainStructure& st, int x11Requested, int modelRequested,
     for (int* e : effects) clear(*e);
     for (std::int32_t* f : finals) *f = 0;
   } else if (any) {
-    // The model holds no calendar, holiday or user regressors yet.
-    clear(st.effTd);
-    clear(st.effHol);
-    if (!st.easterTest) st.x11FinalHol = 0;
-    clear(st.effUserSeas);
-    clear(st.effUser);
-    st.x11FinalUser = 0;
+    // The regressors the model holds so far (those of the statements or a
+    // stored model, and the missing-value regressors of step 2), by
+    // family; a user-defined regressor counts by its user type while user
+    // types exist.  An effect, or a final removal, without regressors of
+    // its family is dropped; the outlier kinds searched are always on.
+    auto among = [](int t, std::initializer_list<int> set) {
+      return std::find(set.begin(), set.end(), t) != set.end();
+    };
+    int calendar = 0, holiday = 0, user = 0, userSeasonal = 0, u = 0;
+    int outliers[3] = {};  // AO (with missing values), LS, TC
+    for (int i = 1; i <= st.regressorCount; ++i) {
+      int t = st.regressorTypes[i];
+      if (st.userTypedCount > 0 && (t == 18 || t == 38 || t == 49)) {
+        const int listed = u < 52 ? st.userRegressorTypes[u] : 0;
+        ++u;
+        if (t == 18) t = listed;
+      }
+      if (among(t, {4,  5,  6,  7,  8,  9,  21, 22, 23, 24, 25,
+                    26, 32, 33, 34, 35, 36, 37, 41, 42, 43}))
+        ++calendar;
+      else if (among(t, {10, 11, 12, 27, 29, 49}))
+        ++holiday;
+      else if (among(t, {13, 28}))
+        ++outliers[0];
+      else if (among(t, {14, 15}))
+        ++outliers[1];
+      else if (t == 39)
+        ++outliers[2];
+      else if (t == 18)
+        ++user;
+      else if (t == 38)
+        ++userSeasonal;
+    }
+    if (calendar == 0) clear(st.effTd);
+    if (holiday == 0) {
+      clear(st.effHol);
+      if (!st.easterTest) st.x11FinalHol = 0;
+    }
+    if (userSeasonal == 0) clear(st.effUserSeas);
+    if (user == 0) {
+      clear(st.effUser);
+      st.x11FinalUser = 0;
+    }
     const std::int32_t searched[3] = {st.aoSelected, st.lsSelected,
                                       st.tcSelected};
     std::int32_t* kinds[3][2] = {{&st.effAo, &st.x11FinalAO},
@@ -640,7 +676,7 @@ int EDITOR(x12MainStructure& st, int x11Requested, int modelRequested,
     for (int k = 0; k < 3; ++k) {
       if (searched[k]) {
         *kinds[k][0] = 1;
-      } else {
+      } else if (outliers[k] == 0) {
         clear(*kinds[k][0]);
         *kinds[k][1] = 0;
       }

@@ -635,6 +635,35 @@ TEST_F(Examples, UserTypedRegressorKeepsItsColumn) {
   EXPECT_EQ(estimates[0], estimates[1]);
 }
 
+// X11 FINAL=USER takes the user-defined regression effect out of the final
+// seasonally adjusted series: with it D11 is D11 without it divided by
+// the user factor A9 (a multiplicative run), at the spike and everywhere.
+TEST_F(Examples, FinalUserRemovesTheUserEffectFromD11) {
+  writeAirlineWith("airline_spike", "spike", [](const std::string& date) {
+    return date == "1951-05-01";
+  });
+  std::vector<double> plain, a9, final;
+  for (const char* option : {"", " final=user"}) {
+    SCOPED_TRACE(option);
+    std::ofstream(folder_ / "final.zov")
+        << "libname ex \"data\"; libname res \"out\";\n"
+           "proc x12 data=ex.airline_spike date=date;\n"
+           "  var passengers; transform function=log; input spike;\n"
+           "  arima model=((0,1,1)(0,1,1)); estimate; forecast lead=0;\n"
+           "  x11"
+        << option << "; output out=res.final a9 d11;\nrun;\n";
+    ASSERT_EQ(run("final.zov"), 0) << log_;
+    const columnMap m = seriesColumns(read("final"), "passengers");
+    (*option == '\0' ? plain : final) = m.at("D11");
+    a9 = m.at("A9");
+  }
+  ASSERT_EQ(plain.size(), 144u);
+  ASSERT_EQ(final.size(), 144u);
+  EXPECT_GT(std::fabs(a9[28] - 1), 0.01);  // May 1951: the spike's factor
+  for (std::size_t t = 0; t < 144; ++t)
+    EXPECT_NEAR(final[t], plain[t] / a9[t], 1e-9 * plain[t]) << t;
+}
+
 // The default run on two BY groups of different spans (the airline,
 // 1949-1960, and the accidental deaths, 1973-1978), with X-11 and then
 // with SEATS: each group keeps the identities of its tables and its own

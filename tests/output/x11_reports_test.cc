@@ -256,6 +256,29 @@ TEST_F(OutputF2, NineOutputsByPeriod) {
   }
 }
 
+TEST_F(OutputF2, F2ATitleFollowsTheMode) {
+  // The title says what the rows hold, as the data object's label does:
+  // percent changes in the multiplicative mode (0), differences otherwise.
+  struct Case {
+    int mode;
+    const char* title;
+  } const cases[] = {
+      {0, "Average Percent Change without Regard to Sign over the "
+          "Indicated Span"},
+      {1, "Average Differences without Regard to Sign over the Indicated "
+          "Span"},
+      {2, "Average Differences without Regard to Sign over the Indicated "
+          "Span"}};
+  for (const Case& c : cases) {
+    releaseGroupObjects(*state);
+    releaseStepObjects(*state);
+    begin("X12", 12);
+    state->decompositionMode = c.mode;
+    prtf2sum(*state, f2.data(), 1);
+    EXPECT_EQ(table("F2A")->varText("tab_title"), c.title) << c.mode;
+  }
+}
+
 TEST_F(OutputF2, RatiosFactoidAndMarks) {
   numericTexts();
   record([&] { prtf2sum(*state, f2.data(), 2); });

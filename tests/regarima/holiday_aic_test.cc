@@ -9,6 +9,7 @@
 #include <map>
 #include <vector>
 
+#include "../output/output_fixture.h"
 #include "estimation_fixture.h"
 
 namespace zov {
@@ -91,6 +92,39 @@ TEST(HolidayAic, ChoiceRefitAndFailure) {
       EXPECT_EQ(s.printOff[i], i < 4 ? 1 : 0) << i;
     EXPECT_EQ(st.x11PrintOff, 0);
     EXPECT_EQ(st.x11FinalHol, c.chosen == 0 && !c.failed ? 0 : 1);
+  }
+}
+
+// The comparison printed: the MLESummary row names the chosen model; the
+// model without a holiday regressor is called "No holiday".
+struct HolidaySummary : testing::OutputFixture {};
+
+TEST_F(HolidaySummary, ChosenModelNamed) {
+  struct Case {
+    std::map<int, double> aicc;
+    const char* name;
+  } const cases[] = {{{{0, 100}, {1, 99}, {8, 99.5}, {15, 99.9}}, "No holiday"},
+                     {{{0, 100}, {1, 97}, {8, 99.5}, {15, 99.9}}, "Easter[1]"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    x12MainStructure& st = *state;
+    std::int32_t windows[] = {0, 1, 8, 15};
+    st.easterWindows = windows;
+    st.easterWindowCount = 4;
+    st.holAicMargin = 2;
+    st.holTypeOffset = 0;
+    st.tablePrintFlags[23] = 1;
+    stub s{c.aicc, {}, {}, {}};
+    holidayTrials trials;
+    trials.fit = stubFit;
+    trials.context = &s;
+    std::int32_t failed = 0;
+    const auto calls = record([&] { aicholWith(st, trials, failed, 23, 66); });
+    const auto rows = grep(grep(calls, "rvkAddItem"), "AICC difference limit");
+    ASSERT_EQ(rows.size(), 1u) << joined(calls);
+    EXPECT_NE(rows[0].find(std::string("\"") + c.name + "\""),
+              std::string::npos)
+        << rows[0];
   }
 }
 

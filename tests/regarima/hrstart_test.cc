@@ -115,5 +115,24 @@ TEST(Hrstart, ArmaRecovered) {
   EXPECT_EQ(fx.host.returnCode(), 1016);
 }
 
+// A constant series has no autocorrelations to start from: the start
+// fails as a singular regression does (error 2), nothing is stored and
+// the series goes on.
+TEST(Hrstart, ConstantSeriesHasNoStart) {
+  testing::estimationFixture fx;
+  x12MainStructure& s = fx.st();
+  s.workArrayLength = 300;
+  std::int32_t ok = 0;
+  armaset(s, 1, 0, 1, 0, 0, 0, ok);
+  s.arimaCoefficients[1] = s.arimaCoefficients[2] = 0.25;
+  const Vec x(120, 0.0);
+  int usable = 120, error = -9;
+  hrstart(s, x.data(), 120, usable, 0, 1, 0, error);
+  EXPECT_EQ(error, 2);
+  EXPECT_EQ(s.fatal, 0);
+  EXPECT_EQ(s.arimaCoefficients[1], 0.25);
+  EXPECT_EQ(s.arimaCoefficients[2], 0.25);
+}
+
 }  // namespace
 }  // namespace zov

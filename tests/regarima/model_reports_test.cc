@@ -243,6 +243,8 @@ TEST_F(Reports, EstimationErrorNotes) {
       {"14", 14, 0, 0, {869, 858}, 1, true},
       {"15", 15, 0, 0, {869, 859}, 1, false},
       {"18", 18, 0, 0, {869, 868}, 1, false},
+      // Said of the model chosen, never of a trial fit.
+      {"18 quiet: nothing", 18, 1, 0, {}, 0, false},
       {"19: 2055, not the series line", 19, 0, 0, {2055}, 2, true},
       {"19 quiet", 19, 1, 0, {2055}, 0, false},
       // A failure of the ARMA filter is no fit: the series stops with an

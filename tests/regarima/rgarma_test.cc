@@ -392,7 +392,8 @@ TEST(Rgarma, AllocationFailures) {
     f.fit();
     if (nth <= 4) {
       EXPECT_EQ(f.st().fatal, 1);
-      EXPECT_EQ(f.fx.host.returnCode() >= 1016, true);
+      // Memory that ran out ends the step with 1016, whichever area it was.
+      EXPECT_EQ(f.fx.host.returnCode(), 1016);
     } else {
       EXPECT_EQ(f.st().fatal, 0);
       EXPECT_EQ(f.coefficients(), unfailed);

@@ -257,6 +257,41 @@ TEST(EngineLimits, ArmaOrdersAndStarts) {
   }
 }
 
+// SEATSDECOMP extends the series by what its model needs: with a stored
+// (0 1 1)(0 1 1) model of a monthly series max(24, 2 (1 + 12), 2 + 24) =
+// 26 forecasts and backcasts; without a stored model and without AUTOMDL,
+// two years (24).
+TEST(EngineLimits, SeatsExtensionsOfAStoredModel) {
+  struct Case {
+    const char* name;
+    bool stored;
+    const char* count;
+  } const cases[] = {{"stored", true, "26"}, {"statement", false, "24"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    scratchRun run(std::string("seats-ext-") + c.name);
+    writeAirline(run);
+    std::string proc = "proc x13 data=d.air date=date";
+    std::string statements = " estimate; seatsdecomp;\n";
+    if (c.stored) {
+      run.writeText("model", storedAirline(""));
+      proc += " mdlinfoin=d.model";
+    } else {
+      statements = " transform function=log; arima model=((0,1,1)(0,1,1));\n" +
+                   statements;
+    }
+    std::string log;
+    EXPECT_EQ(run.run(proc + ";\n var y;\n" + statements + "run;\n", log), 0)
+        << log;
+    expectSound(log);
+    for (const char* what : {" forecasts;", " backcasts;"})
+      EXPECT_NE(log.find(std::string("The SEATS decomposition needs ") +
+                         c.count + what),
+                std::string::npos)
+          << log;
+  }
+}
+
 // Stored models that reach past the engine's limits: the standard errors
 // of MDLINFOOUT= come from within the covariance block (missing where the
 // block does not reach, for a model of 30 free coefficients), and a stored
