@@ -53,20 +53,6 @@ int listInt(const optionSlot& s, int i) {
   return i < slotListCount(s) ? truncInt(slotListValue(s, i)) : 0;
 }
 
-// The statements that close a group of user variables, in statement order.
-bool closesGroup(const statementNode& node) {
-  auto is = [&](const char* name) {
-    const int n = static_cast<int>(std::strlen(name));
-    return paddedLength(node.name, kStatementNameLength) == n &&
-           std::memcmp(node.name, name, static_cast<std::size_t>(n)) == 0;
-  };
-  return is("INPUT") || is("USERDEFINED") || is("REGRESSION");
-}
-bool isRegression(const statementNode& node) {
-  return paddedLength(node.name, kStatementNameLength) == 10 &&
-         std::memcmp(node.name, "REGRESSION", 10) == 0;
-}
-
 }  // namespace
 
 std::int32_t userTypeCode(double type) {
@@ -141,16 +127,11 @@ void x12uvars(x12MainStructure& state, statementNode& procNode) {
   const optionSlot& types = procNode.slot(opt::proc::userTypesSlot);
   const optionSlot& values = procNode.slot(opt::proc::userValuesSlot);
   const optionSlot& fixedFlags = procNode.slot(opt::proc::userFixedSlot);
-  const statementNode* groupNode = procNode.next;
+  // Each INPUT, USERDEFINED and REGRESSION USERVAR= statement is one group;
+  // its variables, user types and B= values are all in the PROC node.
   int variable = 0, typeFirst = 0, valueFirst = 0;
   bool inputKind = false;
   for (int g = 0; g < groups; ++g) {
-    while (groupNode != nullptr && !closesGroup(*groupNode))
-      groupNode = groupNode->next;
-    const statementNode* regression =
-        groupNode != nullptr && isRegression(*groupNode) ? groupNode : nullptr;
-    if (groupNode != nullptr) groupNode = groupNode->next;
-
     const int kind = listInt(kinds, g);
     const int variableEnd = std::min(listInt(varEnds, g), u.count);
     const int typeEnd = listInt(typeEnds, g);
@@ -163,14 +144,7 @@ void x12uvars(x12MainStructure& state, statementNode& procNode) {
                                  : kMissing;
       u.startValue[variable] = kMissing;
       u.fixed[variable] = 0;
-      if (regression != nullptr) {  // USERVAR=: B= in the REGRESSION node
-        const optionSlot& rv = regression->slot(opt::regression::valuesSlot);
-        const optionSlot& rf = regression->slot(opt::regression::fixedSlot);
-        if (i < slotListCount(rv)) {
-          u.startValue[variable] = slotListValue(rv, i);
-          u.fixed[variable] = listInt(rf, i) != 0 ? 1 : 0;
-        }
-      } else if (valueFirst + i < valueEnd) {
+      if (valueFirst + i < valueEnd) {
         u.startValue[variable] = slotListValue(values, valueFirst + i);
         u.fixed[variable] = listInt(fixedFlags, valueFirst + i) != 0 ? 1 : 0;
       }
