@@ -53,6 +53,21 @@ int listInt(const optionSlot& s, int i) {
   return i < slotListCount(s) ? truncInt(slotListValue(s, i)) : 0;
 }
 
+// A user variable or event whose values are 0 at every observation of the
+// span (an event outside the series or of value 0, a stored outlier dated
+// outside the span): its column of the design matrix would be empty and the
+// regression matrix singular.  Missing values, or data that do not cover
+// the span, are left to the checks that report them.
+bool zeroOverSpan(const userSeriesData& v, const gtregInput& in) {
+  if (v.values == nullptr || v.rowLength != 1 || in.spanLength <= 0)
+    return false;
+  const int first = dtdiff(in.spanStart, in.dataStart, in.period);
+  if (first < 0 || first + in.spanLength > in.workLength) return false;
+  for (int t = first; t < first + in.spanLength; ++t)
+    if (v.values[t] != 0.0) return false;  // NaN (missing) too
+  return true;
+}
+
 }  // namespace
 
 std::int32_t userTypeCode(double type) {
@@ -190,9 +205,19 @@ int gtreg(x12MainStructure& state, const gtregInput& in,
   int usable[kMaxUserRegressors + 1];
   int usableCount = 0;
   bool tooMany = false;
+  // A variable that is 0 throughout the span is left out with a warning
+  // that names it, as an outlier outside the span is.
+  auto empty = [&](int k) {
+    if (in.series == nullptr || !zeroOverSpan(in.series[k], in)) return false;
+    message637(msgno::kUserRegressorZero,
+               {msgArg::chars(in.series[k].nameLength, in.series[k].name),
+                state.seriesName});
+    return true;
+  };
   if (in.userData && in.stored != nullptr) {
     for (int k = 0; k < in.stored->inUse; ++k) {
       if (in.stored->status == nullptr || in.stored->status[k] != 1) continue;
+      if (empty(k)) continue;
       if (usableCount < kMaxUserRegressors)
         usable[usableCount] = k;
       else
@@ -210,6 +235,7 @@ int gtreg(x12MainStructure& state, const gtregInput& in,
                       state.seriesName});
         continue;
       }
+      if (empty(k)) continue;
       if (usableCount < kMaxUserRegressors)
         usable[usableCount] = k;
       else
