@@ -99,12 +99,18 @@ class Gtreg : public testing::statementTest {
   }
   gtregInput in;
   std::int32_t accepted = 1;
+  userSeriesData& series_of(int k) { return series_[k]; }
 
  private:
   std::vector<std::int32_t> kinds_, fixed_;
   std::vector<double> types_, values_;
   std::vector<userSeriesData> series_;
-  double data_[12] = {};
+
+ public:
+  double zeros_[12] = {};
+
+ private:
+  double data_[12] = {1, 0, 0, 1, 0, 0, 1, 0, 0, 1, 0, 0};
 };
 
 TEST_F(Gtreg, TypesStartingValuesAndFlags) {
@@ -154,6 +160,18 @@ TEST_F(Gtreg, AicTestAndNoApply) {
   EXPECT_EQ(state().effAo, kNotApplied);
   // NOAPPLY=TD is dropped when no user variable carries a trading-day type.
   EXPECT_EQ(state().effTd, 0);
+}
+
+// A variable that is 0 over the span (here the first of two) is left out
+// with 637/804; one that is 0 only outside the span, or missing, is kept.
+TEST_F(Gtreg, VariablesZeroOverTheSpanAreLeftOut) {
+  variables({kMissing, kMissing}, {kMissing, kMissing}, {0, 0});
+  series_of(0).values = zeros_;
+  gtreg(state(), in, accepted);
+  EXPECT_TRUE(issued(804));
+  EXPECT_EQ(accepted, 1);
+  EXPECT_EQ(state().dataRegressorCount, 1);
+  EXPECT_EQ(state().regressorCount, 1);
 }
 
 TEST_F(Gtreg, DataThatMissTheSpanAreRefused) {
