@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "whole_run.h"
 
@@ -111,6 +113,83 @@ TEST(StoredModelCycles, ThreeCyclesKeepEveryRegressor) {
                         number(out1, i, "passengers_B1"), 1e-4))
           << "row " << i;
     }
+  }
+}
+
+
+// The regressors of stored events are those the EVENT statement builds, on
+// a monthly and on a quarterly series, for a dated event, an Easter event
+// and an event whose pulse is a custom interval of INTERVALDS=: with their
+// coefficients fixed, the user-defined regression factors (A9) of the
+// statement's step and of the stored model's step are the same.
+TEST(StoredModelCycles, StoredEventsEqualTheStatementsRegressors) {
+  scratchRun run("stored-events");
+  const std::string airline = zov::testing::readFile(
+      std::filesystem::path(ZOV_SOURCE_DIR) / "examples/data/airline.csv");
+  std::vector<std::pair<std::string, double>> months;
+  for (std::size_t at = airline.find('\n') + 1; at < airline.size();) {
+    std::size_t end = airline.find('\n', at);
+    if (end == std::string::npos) end = airline.size();
+    const std::string line = airline.substr(at, end - at);
+    at = end + 1;
+    if (line.empty()) continue;
+    const std::size_t comma = line.find(',');
+    months.push_back({line.substr(0, comma),
+                      std::strtod(line.c_str() + comma + 1, nullptr)});
+  }
+  std::string monthly = "date,y\n", quarterly = "date,y\n";
+  for (std::size_t k = 0; k < months.size(); ++k) {
+    monthly += months[k].first + "," + testing::cell(months[k].second) + "\n";
+    if (k % 3 == 0 && k + 2 < months.size())
+      quarterly += months[k].first + "," +
+                   testing::cell(months[k].second + months[k + 1].second +
+                                 months[k + 2].second) +
+                   "\n";
+  }
+  run.writeText("monthly", monthly);
+  run.writeText("quarterly", quarterly);
+  // A custom interval of about a month whose periods begin on the 1st to
+  // the 9th: its periods are not the months of the series.
+  std::string custom = "begin,season\n";
+  for (int year = 1948; year <= 1962; ++year)
+    for (int month = 1; month <= 12; ++month) {
+      char row[32];
+      std::snprintf(row, sizeof row, "%04d-%02d-%02d,%d\n", year, month,
+                    (year * 7 + month * 3) % 9 + 1, (month - 1) / 3 + 1);
+      custom += row;
+    }
+  run.writeText("myint", custom);
+  for (const char* series : {"monthly", "quarterly"}) {
+    SCOPED_TRACE(series);
+    const std::string data = std::string("proc x13 data=d.") + series +
+                             " date=date inevent=d.ev";
+    std::string log;
+    ASSERT_EQ(
+        run.run("options intervalds=(myint=d.myint);\n"
+                "proc event; eventdef cm = '10mar1955'd / pulse=myint;\n"
+                "  eventdef promo = '01mar1955'd '01apr1956'd;\n"
+                "  eventdef hol = easter / before=(duration=1);\n"
+                "  eventdata out=d.ev; run;\n" +
+                    data +
+                    " mdlinfoout=d.stored; var y; transform function=log;\n"
+                    "  event cm promo hol / b=(0.03 f 0.02 f 0.01 f);\n"
+                    "  arima model=((0,1,1)(0,1,1)); estimate; x11;\n"
+                    "  output out=d.bystatement a9; run;\n" +
+                    data +
+                    " mdlinfoin=d.stored; var y; estimate; x11;\n"
+                    "  output out=d.bystored a9; run;\n",
+                log),
+        0)
+        << log;
+    const csvTable a = run.read("bystatement"), b = run.read("bystored");
+    ASSERT_EQ(a.size(), b.size());
+    ASSERT_GT(a.size(), 1u);
+    bool effect = false;
+    for (std::size_t i = 1; i < a.size(); ++i) {
+      EXPECT_EQ(number(b, i, "y_A9"), number(a, i, "y_A9")) << "row " << i;
+      effect = effect || number(a, i, "y_A9") != 1.0;
+    }
+    EXPECT_TRUE(effect);  // the events have an effect to compare
   }
 }
 
