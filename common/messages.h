@@ -37,6 +37,8 @@ inline constexpr int kAdjustLomAndLpyear = 79;
 inline constexpr int kSincosFrequency = 82;
 // An event that is also a user variable
 inline constexpr int kEventIsUserVariable = 85;
+// A user variable or event that is 0 throughout the span
+inline constexpr int kUserRegressorZero = 804;
 // The start of a span cannot be read
 inline constexpr int kSpanStartUnreadable = 90;
 // The end of a span cannot be read

@@ -1076,29 +1076,23 @@ constexpr option kRegressionOptions[] = {
      .slot = opt::regression::itemsSlot,
      .slot2 = opt::regression::parametersSlot,
      .endSlot = opt::regression::itemEndsSlot,
-     .choices = kPredefined},
-    // USERVAR=( variables ): lands in the PROC node with the other user
-    // variables; its USERTYPE= list too.
-    {.names = "USERVAR",
-     .kind = valueKind::variables,
-     .slot = opt::proc::userVariablesSlot,
-     .variables = varNumeric,
-     .semantic = semVariable}};
-// After "/": B= starting values of the PREDEFINED= regressors, or of the
-// USERVAR= variables (with their F flags and list ends, in the REGRESSION
-// node); USERTYPE= of the USERVAR= variables.
+     .choices = kPredefined}};
+// After "/": B= starting values of the PREDEFINED= regressors (with their F
+// flags and list ends).
 constexpr option kRegressionSlash[] = {
     {.names = "B",
      .kind = valueKind::numberList,
      .slot = opt::regression::valuesSlot,
      .slot2 = opt::regression::fixedSlot,
      .endSlot = opt::regression::valueEndsSlot,
-     .values = kFinite},
-    {.names = "USERTYPE",
-     .kind = valueKind::choice,
-     .listSlot = opt::proc::userTypesSlot,
-     .many = true,
-     .choices = kUserTypes}};
+     .values = kFinite}};
+// REGRESSION USERVAR=( variables ) / USERTYPE= B=: a group of user
+// variables like INPUT, in the PROC node with the others.
+constexpr option kRegressionUserVar[] = {{.names = "USERVAR",
+                                          .kind = valueKind::variables,
+                                          .slot = opt::proc::userVariablesSlot,
+                                          .variables = varNumeric,
+                                          .semantic = semVariable}};
 
 constexpr choice kAdjustItems[] = {{.names = "LOM|LOQ", .value = 2},
                                    {.names = "LPYEAR", .value = 3}};
@@ -1241,7 +1235,11 @@ constexpr statement kStatements[] = {
     {.names = "OUTLIER", .options = kOutlierOptions},
     {.names = "REGRESSION",
      .options = kRegressionOptions,
-     .slashOptions = kRegressionSlash,
+     .slashOptions = kRegressionSlash},
+    {.names = "REGRESSION",
+     .into = target::procedure,
+     .options = kRegressionUserVar,
+     .slashOptions = kUserSlash,
      .atEnd = kInputGroupEnd},
     {.names = "ADJUST", .options = kAdjustOptions},
     {.names = "EVENT|EVENTS",

@@ -53,18 +53,19 @@ int listInt(const optionSlot& s, int i) {
   return i < slotListCount(s) ? truncInt(slotListValue(s, i)) : 0;
 }
 
-// The statements that close a group of user variables, in statement order.
-bool closesGroup(const statementNode& node) {
-  auto is = [&](const char* name) {
-    const int n = static_cast<int>(std::strlen(name));
-    return paddedLength(node.name, kStatementNameLength) == n &&
-           std::memcmp(node.name, name, static_cast<std::size_t>(n)) == 0;
-  };
-  return is("INPUT") || is("USERDEFINED") || is("REGRESSION");
-}
-bool isRegression(const statementNode& node) {
-  return paddedLength(node.name, kStatementNameLength) == 10 &&
-         std::memcmp(node.name, "REGRESSION", 10) == 0;
+// A user variable or event whose values are 0 at every observation of the
+// span (an event outside the series or of value 0, a stored outlier dated
+// outside the span): its column of the design matrix would be empty and the
+// regression matrix singular.  Missing values, or data that do not cover
+// the span, are left to the checks that report them.
+bool zeroOverSpan(const userSeriesData& v, const gtregInput& in) {
+  if (v.values == nullptr || v.rowLength != 1 || in.spanLength <= 0)
+    return false;
+  const int first = dtdiff(in.spanStart, in.dataStart, in.period);
+  if (first < 0 || first + in.spanLength > in.workLength) return false;
+  for (int t = first; t < first + in.spanLength; ++t)
+    if (v.values[t] != 0.0) return false;  // NaN (missing) too
+  return true;
 }
 
 }  // namespace
@@ -141,16 +142,11 @@ void x12uvars(x12MainStructure& state, statementNode& procNode) {
   const optionSlot& types = procNode.slot(opt::proc::userTypesSlot);
   const optionSlot& values = procNode.slot(opt::proc::userValuesSlot);
   const optionSlot& fixedFlags = procNode.slot(opt::proc::userFixedSlot);
-  const statementNode* groupNode = procNode.next;
+  // Each INPUT, USERDEFINED and REGRESSION USERVAR= statement is one group;
+  // its variables, user types and B= values are all in the PROC node.
   int variable = 0, typeFirst = 0, valueFirst = 0;
   bool inputKind = false;
   for (int g = 0; g < groups; ++g) {
-    while (groupNode != nullptr && !closesGroup(*groupNode))
-      groupNode = groupNode->next;
-    const statementNode* regression =
-        groupNode != nullptr && isRegression(*groupNode) ? groupNode : nullptr;
-    if (groupNode != nullptr) groupNode = groupNode->next;
-
     const int kind = listInt(kinds, g);
     const int variableEnd = std::min(listInt(varEnds, g), u.count);
     const int typeEnd = listInt(typeEnds, g);
@@ -163,14 +159,7 @@ void x12uvars(x12MainStructure& state, statementNode& procNode) {
                                  : kMissing;
       u.startValue[variable] = kMissing;
       u.fixed[variable] = 0;
-      if (regression != nullptr) {  // USERVAR=: B= in the REGRESSION node
-        const optionSlot& rv = regression->slot(opt::regression::valuesSlot);
-        const optionSlot& rf = regression->slot(opt::regression::fixedSlot);
-        if (i < slotListCount(rv)) {
-          u.startValue[variable] = slotListValue(rv, i);
-          u.fixed[variable] = listInt(rf, i) != 0 ? 1 : 0;
-        }
-      } else if (valueFirst + i < valueEnd) {
+      if (valueFirst + i < valueEnd) {
         u.startValue[variable] = slotListValue(values, valueFirst + i);
         u.fixed[variable] = listInt(fixedFlags, valueFirst + i) != 0 ? 1 : 0;
       }
@@ -216,9 +205,19 @@ int gtreg(x12MainStructure& state, const gtregInput& in,
   int usable[kMaxUserRegressors + 1];
   int usableCount = 0;
   bool tooMany = false;
+  // A variable that is 0 throughout the span is left out with a warning
+  // that names it, as an outlier outside the span is.
+  auto empty = [&](int k) {
+    if (in.series == nullptr || !zeroOverSpan(in.series[k], in)) return false;
+    message637(msgno::kUserRegressorZero,
+               {msgArg::chars(in.series[k].nameLength, in.series[k].name),
+                state.seriesName});
+    return true;
+  };
   if (in.userData && in.stored != nullptr) {
     for (int k = 0; k < in.stored->inUse; ++k) {
       if (in.stored->status == nullptr || in.stored->status[k] != 1) continue;
+      if (empty(k)) continue;
       if (usableCount < kMaxUserRegressors)
         usable[usableCount] = k;
       else
@@ -236,6 +235,7 @@ int gtreg(x12MainStructure& state, const gtregInput& in,
                       state.seriesName});
         continue;
       }
+      if (empty(k)) continue;
       if (usableCount < kMaxUserRegressors)
         usable[usableCount] = k;
       else

@@ -38,6 +38,15 @@ const x12MainStructure::userVarEntry& userEntry(const x12MainStructure& state,
                               : state.userVarTable[L];
 }
 
+// Regressor i belongs to the user-defined group.
+bool inUserGroup(const x12MainStructure& state, int i) {
+  for (int g = 1; g <= state.groupCount; ++g)
+    if (state.groupPointers[g - 1] <= i && i < state.groupPointers[g])
+      return state.groupCodes[state.groupCodePointers[g - 1]] ==
+             kGroupUserDefined;
+  return false;
+}
+
 // The label of a regressor given by type, label code and parameter, for the
 // types whose label carries its parameter; -1 for the others.
 int parameterLabel(x12MainStructure& state, int type, std::int32_t L,
@@ -129,12 +138,7 @@ int rgrname(x12MainStructure& state, int i, char* buffer, int size) {
   // A regressor of the user-defined group is named by its variable, also
   // when a user type (USERTYPE=AO ...) gave it another type code: its label
   // code is the variable's entry, not a catalogue label.
-  for (int g = 1; g <= state.groupCount; ++g)
-    if (state.groupPointers[g - 1] <= i && i < state.groupPointers[g]) {
-      if (state.groupCodes[state.groupCodePointers[g - 1]] == kGroupUserDefined)
-        return copyName(userEntry(state, L), buffer, size);
-      break;
-    }
+  if (inUserGroup(state, i)) return copyName(userEntry(state, L), buffer, size);
   const int n = parameterLabel(state, state.regressorTypes[i], L,
                                state.regressorParameters[slot], buffer, size);
   if (n >= 0) return n;
@@ -178,6 +182,11 @@ int rgrmdl(x12MainStructure& state, int i, char* buffer, int size,
   const int slot = state.regressorPointers[i - 1];
   const std::int32_t L = state.regressorLabelCodes[slot];
   const std::int32_t p = state.regressorParameters[slot];
+  // As in rgrname: a regressor of the user-defined group is named by its
+  // variable whatever its user type, so that a user-defined or stored
+  // outlier (USERTYPE=AO, an AO01MAY1951D event) keeps its name in the
+  // model written out and is read back as the same regressor.
+  if (inUserGroup(state, i)) return copyName(userEntry(state, L), buffer, size);
   switch (state.regressorTypes[i]) {
     case 16:
     case 17:

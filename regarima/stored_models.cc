@@ -9,6 +9,7 @@
 
 #include "common/messages.h"
 #include "event/event.h"
+#include "interval/cycle.h"
 #include "interval/text.h"
 #include "numeric/missing.h"
 #include "tsdata/event_time_index.h"
@@ -589,6 +590,10 @@ void eventEntry(x12MainStructure& s, modelParmEntry* e) {
   index.first = s.timeValues != nullptr ? s.timeValues[0] : kMissing;
   index.interval.interval = s.stepInterval;
   index.interval.cycle = &cycle;
+  // The seasonal cycle and season count of the step's interval, as the
+  // series reader gives the events of the EVENT statement: the regressor of
+  // a stored event is the one the statement would build.
+  zintsetc(&index.interval, index.first, nullptr, nullptr);
   int handle = 0;
   xfmfind(currentSession(), s.dateInformat, 32, 'F', nullptr, &handle);
   index.format = handle;

@@ -209,8 +209,21 @@ int ZTSMdlDefine(dataSetNode* input, dataSetNode* output,
         int number = 0;
         const int status = xdsvnum(inData, name, nameLength, &number, 0);
         if (status >= 0 && number >= 1) {
-          xdsbind(inList, number, 0, bufferOf(*in, k), length, 8, 0, 0);
+          // Each column is read as its own type: a text column that the
+          // data set holds as numbers gets their text, a numeric column
+          // held as text the numbers it holds, never the bytes of the other
+          // type.
+          xdsbind(inList, number,
+                  def.type == kColumnCharacter ? kBindAsText : kBindAsNumber,
+                  bufferOf(*in, k), length, 8, 0, 0);
           haveDescription = xdsvinfo(inData, number, &description) >= 0;
+          // The output takes over the input's description only when it is
+          // of the column's type: a blank text column read as numbers would
+          // else be written as the bytes of blanks taken for a number.
+          if (haveDescription &&
+              (description.type == kCharacter) !=
+                  (def.type == kColumnCharacter))
+            haveDescription = false;
           in->present = 1;
         } else if (in->mode == kColumnRequired) {
           result = -2;

@@ -302,6 +302,9 @@ bool scanCsv(csvInput& input, csvTable* table,
   struct seenKinds {
     bool text = false, day = false, month = false, quarter = false,
          datetime = false;
+    // Empty cells written as "" and cells with a value: a column of empty
+    // quoted cells alone is text (a blank text column as written back).
+    bool quotedEmpty = false, valued = false;
     std::size_t longest = 0;
   };
   std::vector<seenKinds> kinds(width);
@@ -353,6 +356,8 @@ bool scanCsv(csvInput& input, csvTable* table,
         ++numberCells[k];
       }
       s.longest = std::max(s.longest, fields[k].text.size());
+      s.quotedEmpty |= kind == cellKind::missing && fields[k].quoted;
+      s.valued |= kind != cellKind::missing;
       s.text |= kind == cellKind::text;
       s.day |= kind == cellKind::dayText;
       s.month |= kind == cellKind::monthText;
@@ -378,7 +383,7 @@ bool scanCsv(csvInput& input, csvTable* table,
     csvColumn& col = t.columns[k];
     const seenKinds& s = kinds[k];
     const bool anyDay = s.day || s.month || s.quarter;
-    if (s.text || (anyDay && s.datetime)) {
+    if (s.text || (anyDay && s.datetime) || (s.quotedEmpty && !s.valued)) {
       col.numeric = false;
       col.length = static_cast<int>(std::max<std::size_t>(s.longest, 1));
     } else if (s.datetime) {

@@ -177,8 +177,14 @@ TEST(GuideStatements, EveryOptionOfTheGrammarsAndNoOther) {
                   << w << " does not name its value " << k;
           }
       };
-      add(st.options, false);
-      add(st.slashOptions, true);
+      // A statement of several forms (REGRESSION PREDEFINED= and
+      // REGRESSION USERVAR=) stands in the grammar once per form: its
+      // section documents the options of every form.
+      for (const grammar::statement& form : g->statements)
+        if (spellings(form.names) == names) {
+          add(form.options, false);
+          add(form.slashOptions, true);
+        }
       std::set<std::string> documented;
       for (const auto& [name, row] : s->rows) documented.insert(name);
       EXPECT_EQ(documented, expected);

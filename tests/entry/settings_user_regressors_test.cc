@@ -18,18 +18,21 @@ class UserRegressors : public testing::statementTest {};
 
 TEST_F(UserRegressors, GroupsTakeTheirTypesAndValuesInOrder) {
   // INPUT X Y / USERTYPE=(EASTER) B=(0.2);  USERDEFINED Z;
-  // REGRESSION USERVAR=(W) / B=(0.3 F);
-  node proc("X12"), input("INPUT"), userdefined("USERDEFINED"),
-      regression("REGRESSION");
+  // REGRESSION USERVAR=(W) / B=(0.3 F): every group's lists are in the
+  // PROC node, a REGRESSION PREDEFINED= before them (with B= values of its
+  // own) closes no group.
+  node proc("X12"), predefined("REGRESSION"), input("INPUT"),
+      userdefined("USERDEFINED"), regression("REGRESSION");
   proc.list(14, {2, 3, 4})   // variable ends
-      .list(15, {0.2})       // B= values of INPUT
-      .list(20, {0})         // their F flags
-      .list(16, {1, 1, 1})   // value ends
+      .list(15, {0.2, 0.3})  // B= values of INPUT, then of USERVAR=
+      .list(20, {0, 1})      // their F flags
+      .list(16, {1, 1, 2})   // value ends
       .list(17, {9})         // USERTYPE=EASTER
       .list(18, {1, 1, 1})   // type ends
       .list(19, {1, 2, 1});  // kinds
-  regression.list(34, {0.3}).list(38, {1});
-  proc.get().next = &input.get();
+  predefined.list(34, {0.7}).list(38, {1});
+  proc.get().next = &predefined.get();
+  predefined.get().next = &input.get();
   input.get().next = &userdefined.get();
   userdefined.get().next = &regression.get();
   state().userCount = 4;
@@ -44,7 +47,7 @@ TEST_F(UserRegressors, GroupsTakeTheirTypesAndValuesInOrder) {
   EXPECT_EQ(u.startValue[0], 0.2);
   EXPECT_TRUE(isMissing(u.startValue[1]));
   EXPECT_EQ(u.fixed[1], 0);
-  EXPECT_EQ(u.startValue[3], 0.3);  // USERVAR='s B= of its own statement
+  EXPECT_EQ(u.startValue[3], 0.3);  // USERVAR='s B=
   EXPECT_EQ(u.fixed[3], 1);
   EXPECT_EQ(state().regressionGiven, 1);
   EXPECT_EQ(state().accepted, 1);
@@ -96,12 +99,18 @@ class Gtreg : public testing::statementTest {
   }
   gtregInput in;
   std::int32_t accepted = 1;
+  userSeriesData& series_of(int k) { return series_[k]; }
 
  private:
   std::vector<std::int32_t> kinds_, fixed_;
   std::vector<double> types_, values_;
   std::vector<userSeriesData> series_;
-  double data_[12] = {};
+
+ public:
+  double zeros_[12] = {};
+
+ private:
+  double data_[12] = {1, 0, 0, 1, 0, 0, 1, 0, 0, 1, 0, 0};
 };
 
 TEST_F(Gtreg, TypesStartingValuesAndFlags) {
@@ -163,6 +172,18 @@ TEST_F(Gtreg, AicTestAndNoApply) {
   gtreg(state(), in, accepted);
   EXPECT_EQ(state().effTd, 0);
   EXPECT_EQ(state().effHol, 0);
+}
+
+// A variable that is 0 over the span (here the first of two) is left out
+// with 637/804; one that is 0 only outside the span, or missing, is kept.
+TEST_F(Gtreg, VariablesZeroOverTheSpanAreLeftOut) {
+  variables({kMissing, kMissing}, {kMissing, kMissing}, {0, 0});
+  series_of(0).values = zeros_;
+  gtreg(state(), in, accepted);
+  EXPECT_TRUE(issued(804));
+  EXPECT_EQ(accepted, 1);
+  EXPECT_EQ(state().dataRegressorCount, 1);
+  EXPECT_EQ(state().regressorCount, 1);
 }
 
 TEST_F(Gtreg, DataThatMissTheSpanAreRefused) {

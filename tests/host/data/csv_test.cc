@@ -127,6 +127,30 @@ TEST(HostDataCsv, NumbersAmongDatesKeepTheDateFormat) {
   EXPECT_EQ(t.count, 3);  // the empty line is a missing value of the one column
 }
 
+// A text column whose cells are all blank is written as "" in every row
+// (MDLINFOOUT='s _SCORE_ and _LABEL_): read back, it is text again, so a
+// blank text never turns into a number.  Empty quoted cells among numbers,
+// or unquoted empty cells alone, are missing numbers.
+TEST(HostDataCsv, ColumnOfEmptyQuotedCellsIsText) {
+  csvTable t;
+  csvError e;
+  ASSERT_TRUE(parseCsv("blank,amid,bare,mixed\n\"\",1,,\"\"\n\"\",\"\",,\n",
+                       &t, &e));
+  struct expectColumn {
+    bool numeric;
+    int length;
+  };
+  const expectColumn kColumns[] = {{false, 1}, {true, 8}, {true, 8},
+                                   {false, 1}};
+  for (int k = 0; k < 4; ++k) {
+    SCOPED_TRACE(t.columns[k].name);
+    EXPECT_EQ(t.columns[k].numeric, kColumns[k].numeric);
+    EXPECT_EQ(t.columns[k].length, kColumns[k].length);
+  }
+  EXPECT_EQ(text(t, 0, 0), " ");
+  EXPECT_EQ(missingKind(number(t, 1, 1)), '.');
+}
+
 TEST(HostDataCsv, FieldsAreQuotedWhenNeeded) {
   EXPECT_EQ(csvField("plain", false), "plain");
   EXPECT_EQ(csvField("a,b", false), "\"a,b\"");
