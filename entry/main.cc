@@ -223,7 +223,15 @@ bool byGroupLoop(x12MainStructure& s) {
     filterWorkRelease(s);
     xmpempty(s.scratchPool);
     s.accepted = 1;
-    if (s.byGroupFailed) someFailed = true;
+    // A failed group is marked as it ends, before the next group starts:
+    // the host then knows which rows of the step's outputs are those of
+    // groups that failed, and keeps the old data sets when every group
+    // failed.
+    if (s.byGroupFailed) {
+      someFailed = true;
+      xrcset(s.byCount != 0 ? kRcByGroupFailedBy : kRcByGroupFailed,
+             kRcKindPlain);
+    }
     s.byGroupFailed = 0;
   }
   return someFailed;
