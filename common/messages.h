@@ -115,6 +115,11 @@ inline constexpr int kTextTransformAdjustment = 939;
 inline constexpr int kTextMissingOrExtreme = 964;
 // Values above 1e13 are treated as missing
 inline constexpr int kLargeValuesMissing = 968;
+// One value above 1e13 treated as missing (series, value, date); the count
+// of those not named; a series refused for such values: rescale it
+inline constexpr int kLargeValueAt = 981;
+inline constexpr int kMoreLargeValues = 982;
+inline constexpr int kRescaleLargeSeries = 988;
 // "rounded"
 inline constexpr int kTextRounded = 997;
 // "Series ..."

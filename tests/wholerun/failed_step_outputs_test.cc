@@ -47,7 +47,7 @@ struct failingSeries {
 
 // The program of the F05 report: the log, the automatic model, outliers,
 // X-11, OUT= and OUTSTAT=; also a SEATS component data set.
-const char* const kProgram =
+const char* const kFailedStepProgram =
     "proc x13 data=d.s date=date outstat=d.stat mdlinfoout=d.model;\n"
     " var y;\n transform function=log; automdl; outlier; check;"
     " forecast lead=12;\n x11;\n output out=d.out a1 b1 d10 d11 d12 d13;\n"
@@ -69,7 +69,7 @@ TEST(FailedStepOutputs, EveryGroupFailedKeepsTheEarlierDataSets) {
     for (const char* member : {"out", "stat", "seats", "model"})
       run.writeText(member, kEarlier);
     std::string log;
-    EXPECT_EQ(run.run(kProgram, log), 1) << log;
+    EXPECT_EQ(run.run(kFailedStepProgram, log), 1) << log;
     EXPECT_FALSE(zov::testing::internalFault(log)) << log;
     EXPECT_NE(log.find(c.reason), std::string::npos) << log;
     EXPECT_NE(log.find("ended with return code 1008"), std::string::npos)
