@@ -75,6 +75,8 @@ inline constexpr int kArmaFilterFailed = 562;
 inline constexpr int kTextResidualDistribution = 687;
 // Values outside the transformation's domain
 inline constexpr int kOutsideTransformDomain = 693;
+// A power transformation that overflows (series, power, index, value)
+inline constexpr int kPowerOverflow = 694;
 // The estimation needed more iterations
 inline constexpr int kIterationsExceeded = 736;
 // "Chi-Squared Tests for Groups of Regressors"
