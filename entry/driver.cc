@@ -301,6 +301,8 @@ void x12vdrv(x12MainStructure& s) {
               xmsput(session, kCatX12, msgno::kSeriesNotAdjusted,
                      {seriesName(s)});
             s.seriesFailed = s.byGroupFailed = 1;
+          } else {
+            ++s.groupAdjusted;
           }
         } catch (const engineJump& jump) {
           // A floating-point condition is reported as what it is, not as

@@ -223,15 +223,17 @@ bool byGroupLoop(x12MainStructure& s) {
     filterWorkRelease(s);
     xmpempty(s.scratchPool);
     s.accepted = 1;
-    // A failed group is marked as it ends, before the next group starts:
-    // the host then knows which rows of the step's outputs are those of
-    // groups that failed, and keeps the old data sets when every group
-    // failed.
+    // A failed group that adjusted none of its series is marked as it
+    // ends, before the next group starts: the host then knows which rows of
+    // the step's outputs hold no result, and keeps the old data sets when
+    // no group gave one.
     if (s.byGroupFailed) {
       someFailed = true;
-      xrcset(s.byCount != 0 ? kRcByGroupFailedBy : kRcByGroupFailed,
-             kRcKindPlain);
+      if (s.groupAdjusted == 0)
+        xrcset(s.byCount != 0 ? kRcByGroupFailedBy : kRcByGroupFailed,
+               kRcKindPlain);
     }
+    s.groupAdjusted = 0;
     s.byGroupFailed = 0;
   }
   return someFailed;

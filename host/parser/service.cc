@@ -434,9 +434,9 @@ class programRunner {
   // data set only when the step produced it: the step ended with 0, or some
   // BY groups failed and the output has observations of the others.  A
   // failed step, or one whose every group failed, leaves the old data set:
-  // the rows the module writes for the series of a failed group (missing
-  // values) do not count.  An output that cannot be written ends the step
-  // as a data error.
+  // the rows the module writes for a group it marks as failed while the
+  // group ends (no series adjusted: missing values) do not count.  An
+  // output that cannot be written ends the step as a data error.
   void finishStep(stepRun& run, int* rc) {
     data::engine* e = data::current();
     if (e == nullptr) return;
