@@ -64,6 +64,27 @@ TEST(Runtime, ReturnCodeKeepsTheMostSevere) {
   }
 }
 
+// A code that says a BY group failed marks the group being processed; the
+// data engine takes the mark as the group ends, and a new step clears it.
+TEST(Runtime, GroupFailureCodesMarkTheGroup) {
+  struct Case {
+    int code;
+    bool marks;
+  };
+  const Case cases[] = {{0, false},    {108, true},    {1008, true},
+                        {120, false},  {1012, false},  {9999, false}};
+  liveHost host;
+  for (const Case& c : cases) {
+    host.newStep();
+    xrcset(c.code, kRcKindPlain);
+    EXPECT_EQ(host.rt().takeGroupFailure(), c.marks) << c.code;
+    EXPECT_FALSE(host.rt().takeGroupFailure()) << c.code;
+  }
+  xrcset(kRcByGroupFailed, kRcKindPlain);
+  host.newStep();
+  EXPECT_FALSE(host.rt().takeGroupFailure());
+}
+
 TEST(Runtime, EmbeddedCataloguesParseCleanly) {
   liveHost host;
   EXPECT_TRUE(host.rt().messages().problems().empty())
