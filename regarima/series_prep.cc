@@ -398,11 +398,7 @@ int EDITOR(x12MainStructure& st, int x11Requested, int modelRequested,
     length = std::clamp(length, 0, 80);
     msg(msgno::kTooManyRegressors, {msgArg::chars(length, text), kMostMissing});
     ok = 0;
-  }
-  // A series refused for its values above 1e13: they are numbers in a unit
-  // too small for the procedure, and a larger unit makes them usable.
-  if ((total == n || total > kMostMissing) && tooLarge > 0)
-    msg(msgno::kRescaleLargeSeries, {nameOf(st)}); else if (st.missingObsCount) {
+  } else if (st.missingObsCount) {
     bool empty = false, thin = false;
     for (int p = 0; p < s; ++p) {
       empty = empty || noValid[p];
@@ -416,6 +412,10 @@ int EDITOR(x12MainStructure& st, int x11Requested, int modelRequested,
       msg(byPeriod(972, s), {nameOf(st)});
     }
   }
+  // A series refused for its values above 1e13: they are numbers in a unit
+  // too small for the procedure, and a larger unit makes them usable.
+  if ((total == n || total > kMostMissing) && tooLarge > 0)
+    msg(msgno::kRescaleLargeSeries, {nameOf(st)});
 
   // 6. Constant series.
   if (!isMissing(st.seriesMax) && total < n) {

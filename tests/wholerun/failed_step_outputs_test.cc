@@ -55,12 +55,11 @@ const char* const kFailedStepProgram =
 
 TEST(FailedStepOutputs, EveryGroupFailedKeepsTheEarlierDataSets) {
   const failingSeries cases[] = {
-      {"negative values under the log",
-       scaled(seasonalWalk(144, 12, 5), -1.0), "values above zero"},
+      {"negative values under the log", scaled(seasonalWalk(144, 12, 5), -1.0),
+       "values above zero"},
       {"all zeros", std::vector<double>(144, 0.0), "values above zero"},
       {"24 months", seasonalWalk(24, 12, 6), "shorter than three years"},
-      {"deterministic seasonality", deterministicSeasonal(),
-       "zero throughout"},
+      {"deterministic seasonality", deterministicSeasonal(), "zero throughout"},
   };
   for (const failingSeries& c : cases) {
     SCOPED_TRACE(c.name);
@@ -89,10 +88,9 @@ TEST(FailedStepOutputs, EveryGroupFailedKeepsTheEarlierDataSets) {
 // and OUTSTAT= as before, with the failed group's rows missing.
 TEST(FailedStepOutputs, SomeGroupsAdjustedReplaceTheDataSets) {
   scratchRun run("somegroups");
-  run.writeText("s", "g,date,y\n" +
-                         groupRows("a", 12, seasonalWalk(144, 12, 7)) +
-                         groupRows("b", 12,
-                                   scaled(seasonalWalk(144, 12, 8), -1.0)));
+  run.writeText("s",
+                "g,date,y\n" + groupRows("a", 12, seasonalWalk(144, 12, 7)) +
+                    groupRows("b", 12, scaled(seasonalWalk(144, 12, 8), -1.0)));
   for (const char* member : {"out", "stat"}) run.writeText(member, kEarlier);
   std::string log;
   EXPECT_EQ(run.run("proc x13 data=d.s date=date outstat=d.stat;\n by g;\n"

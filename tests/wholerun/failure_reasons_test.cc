@@ -27,7 +27,8 @@ std::vector<std::string> errorLines(const std::string& log) {
 
 std::vector<double> ordinarySeries() { return seasonalWalk(144, 12, 31); }
 
-std::vector<double> withOneValue(std::vector<double> v, std::size_t k, double x) {
+std::vector<double> withOneValue(std::vector<double> v, std::size_t k,
+                                 double x) {
   v[k] = x;
   return v;
 }
@@ -72,8 +73,8 @@ TEST(FailureReasons, EachFailedSeriesHasAnErrorWithItsNameAndReason) {
       {"preparation: a value at or below zero in a multiplicative run",
        series(negated(ordinarySeries())), "transform function=log; x11;",
        "The multiplicative decomposition needs values above zero."},
-      {"preparation: a short series", series(seasonalWalk(30, 12, 32)),
-       "x11;", "The series is shorter than three years."},
+      {"preparation: a short series", series(seasonalWalk(30, 12, 32)), "x11;",
+       "The series is shorter than three years."},
       {"preparation: every value above 1e13",
        series(std::vector<double>(144, 2e13)), "x11;",
        "Every value of the series y is missing or too large."},
@@ -94,8 +95,7 @@ TEST(FailureReasons, EachFailedSeriesHasAnErrorWithItsNameAndReason) {
        "transform power=-1; arima model=((0,1,1)(0,1,1)); x11;",
        "a step of the nonlinear estimation could not be computed"},
       {"the differenced series vanishes under the given model",
-       series(fixedSeasonalPattern()),
-       "arima model=((0,1,1)(0,1,1)); x11;",
+       series(fixedSeasonalPattern()), "arima model=((0,1,1)(0,1,1)); x11;",
        "Adjust it with the X11 statement alone"},
       {"the differenced series vanishes under the automatic model",
        series(fixedSeasonalPattern()),
@@ -111,10 +111,10 @@ TEST(FailureReasons, EachFailedSeriesHasAnErrorWithItsNameAndReason) {
     scratchRun run("reasons");
     run.writeText("s", c.data);
     std::string log;
-    const int status = run.run(
-        std::string("proc x13 data=d.s date=date;\n var y;\n ") +
-            c.statements + "\nrun;\n",
-        log);
+    const int status =
+        run.run(std::string("proc x13 data=d.s date=date;\n var y;\n ") +
+                    c.statements + "\nrun;\n",
+                log);
     EXPECT_NE(status, 0) << log;
     EXPECT_FALSE(zov::testing::internalFault(log)) << log;
     const std::vector<std::string> errors = errorLines(log);

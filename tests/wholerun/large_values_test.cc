@@ -32,6 +32,14 @@ std::vector<double> series(double factor, int large) {
   return v;
 }
 
+// 144 months with a value in January only: 132 missing values.
+std::vector<double> onlyJanuaries() {
+  std::vector<double> v = series(1.0, 0);
+  for (std::size_t k = 0; k < v.size(); ++k)
+    if (k % 12 != 0) v[k] = zov::testing::kMissing;
+  return v;
+}
+
 const char* const kLargeValuesProgram =
     "proc x13 data=d.s date=date;\n var y;\n transform function=log;"
     " arima model=((0,1,1)(0,1,1)); x11;\nrun;\n";
@@ -41,9 +49,9 @@ TEST(LargeValues, EachIsNamedOrCountedAndARefusedSeriesIsToldToRescale) {
     const char* name;
     std::vector<double> values;
     int exitStatus;
-    std::size_t named;      // WARNINGs naming one value
-    const char* rest;       // the line that counts the others ("" none)
-    bool rescale;           // the series is refused with the advice
+    std::size_t named;  // WARNINGs naming one value
+    const char* rest;   // the line that counts the others ("" none)
+    bool rescale;       // the series is refused with the advice
   } cases[] = {
       {"four values", series(1.0, 4), 0, 4, "", false},
       {"ten values", series(1.0, 10), 0, 10, "", false},
@@ -51,6 +59,8 @@ TEST(LargeValues, EachIsNamedOrCountedAndARefusedSeriesIsToldToRescale) {
        "5 more values of the series y are larger than 1e13", false},
       {"more than 80 values", series(1.0, 90), 1, 0, "", true},
       {"every value", series(100.0, 0), 1, 0, "", true},
+      // Missing values alone are no matter of unit.
+      {"more than 80 missing values", onlyJanuaries(), 1, 0, "", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -71,6 +81,8 @@ TEST(LargeValues, EachIsNamedOrCountedAndARefusedSeriesIsToldToRescale) {
       EXPECT_EQ(count(log, c.rest), 1u) << log;
     else
       EXPECT_EQ(count(log, "more values of the series"), 0u) << log;
+    // A refused series gets no verdict on its periods.
+    EXPECT_EQ(count(log, "has no valid value"), 0u) << log;
     EXPECT_EQ(count(log, "divide the series by a power of ten"),
               c.rescale ? 1u : 0u)
         << log;
