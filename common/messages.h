@@ -77,6 +77,8 @@ inline constexpr int kArmaFilterFailed = 562;
 inline constexpr int kTextResidualDistribution = 687;
 // Values outside the transformation's domain
 inline constexpr int kOutsideTransformDomain = 693;
+// A power transformation that overflows (series, power, index, value)
+inline constexpr int kPowerOverflow = 694;
 // The estimation needed more iterations
 inline constexpr int kIterationsExceeded = 736;
 // "Chi-Squared Tests for Groups of Regressors"
@@ -117,6 +119,11 @@ inline constexpr int kTextTransformAdjustment = 939;
 inline constexpr int kTextMissingOrExtreme = 964;
 // Values above 1e13 are treated as missing
 inline constexpr int kLargeValuesMissing = 968;
+// One value above 1e13 treated as missing (series, value, date); the count
+// of those not named; a series refused for such values: rescale it
+inline constexpr int kLargeValueAt = 981;
+inline constexpr int kMoreLargeValues = 982;
+inline constexpr int kRescaleLargeSeries = 988;
 // "rounded"
 inline constexpr int kTextRounded = 997;
 // "Series ..."

@@ -283,6 +283,7 @@ struct x12MainStructure : seriesSettings {
   std::int32_t engineRunning = 0;       // 1 only while x11ari runs
   std::int32_t accepted = 0;            // statements accepted: the step goes on
   std::int32_t seriesFailed = 0;        // the current series was abandoned
+  std::int32_t groupAdjusted = 0;  // series of the BY group the engine adjusted
   std::int32_t printOff = 0;            // all printing off (NOPRINT)
   std::int32_t x11Printing = 0;         // cleared by the driver; set by trnaic
   char procName[4] = {};                // "X12" or "X13", NUL-terminated

@@ -258,7 +258,8 @@ void x12vdrv(x12MainStructure& s) {
 
     // 11. Settings that cannot be used end the group.
     if (args.goOn == 0) {
-      xmsput(session, kCatX12, msgno::kSpecificationUnusable, {procName(s)});
+      xmsput(session, kCatX12, msgno::kSpecificationUnusable,
+             {procName(s), seriesName(s)});
       closeGroup(s);
       return;
     }
@@ -292,8 +293,17 @@ void x12vdrv(x12MainStructure& s) {
           s.seatsModelFitted = modelAccepted;
           // A series the engine abandons fails its group like one that
           // cannot be prepared: the step ends with 108/1008 and keeps the
-          // results of the other series and groups.
-          if (s.fatal) s.seriesFailed = s.byGroupFailed = 1;
+          // results of the other series and groups.  The stage that failed
+          // gave its reason; unless it also named the series as not
+          // adjusted (the series-failed flag), the log says so once here.
+          if (s.fatal) {
+            if (s.seriesFailed == 0)
+              xmsput(session, kCatX12, msgno::kSeriesNotAdjusted,
+                     {seriesName(s)});
+            s.seriesFailed = s.byGroupFailed = 1;
+          } else {
+            ++s.groupAdjusted;
+          }
         } catch (const engineJump& jump) {
           // A floating-point condition is reported as what it is, not as
           // an interrupt.

@@ -223,7 +223,17 @@ bool byGroupLoop(x12MainStructure& s) {
     filterWorkRelease(s);
     xmpempty(s.scratchPool);
     s.accepted = 1;
-    if (s.byGroupFailed) someFailed = true;
+    // A failed group that adjusted none of its series is marked as it
+    // ends, before the next group starts: the host then knows which rows of
+    // the step's outputs hold no result, and keeps the old data sets when
+    // no group gave one.
+    if (s.byGroupFailed) {
+      someFailed = true;
+      if (s.groupAdjusted == 0)
+        xrcset(s.byCount != 0 ? kRcByGroupFailedBy : kRcByGroupFailed,
+               kRcKindPlain);
+    }
+    s.groupAdjusted = 0;
     s.byGroupFailed = 0;
   }
   return someFailed;

@@ -18,6 +18,11 @@
 namespace zov {
 namespace {
 
+// "The regARIMA model of the series ... could not be estimated: <why>" and
+// its reason text: a step of the minimiser could not be computed.
+constexpr int kNotEstimated = 983;
+constexpr int kStepNotComputed = 989;
+
 bool isZero(double x) { return dbleq(x, 0.0); }
 
 // A guarded division: false when safediv gives a missing value.
@@ -39,14 +44,16 @@ bool scaledDirection(int n, const std::int32_t* ipvt, const double* diag,
   return true;
 }
 
-// 637/56 with the series name, the series abandoned.
+// The series abandoned: an ERROR with the series name and the reason (a
+// step of the minimiser that could not be computed), in place of a bare
+// log line that the series is not adjusted.
 void reportStepFailure(x12MainStructure& state) {
-  char buffer[120];
-  int length = xmsfmt(currentSession(), buffer, sizeof buffer - 1, kCatX12,
-                      msgno::kSeriesNotAdjusted, {state.seriesName});
-  length = std::clamp(length, 0, static_cast<int>(sizeof buffer) - 1);
-  buffer[length] = '\0';
-  xlogprt("%s", buffer);
+  char why[160];
+  int length = xmsfmt(currentSession(), why, sizeof why - 1, kCatX12,
+                      kStepNotComputed, {});
+  length = std::clamp(length, 0, static_cast<int>(sizeof why) - 1);
+  why[length] = '\0';
+  xmsput(currentSession(), kCatX12, kNotEstimated, {state.seriesName, why});
   state.seriesFailed = 1;
   state.fatal = 1;
 }

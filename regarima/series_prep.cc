@@ -46,6 +46,26 @@ void check(int status) {
   if (status < 0) rvkFailed(status);
 }
 
+// Values too large in magnitude named in the log one by one; the rest are
+// counted in one line, so a long run of them keeps the log readable.
+constexpr int kLargeValuesListed = 10;
+
+// The warnings of the values above 1e13 of a series that goes on: each of
+// the first few with its date and value, then the count of the others.
+void reportLargeValues(const x12MainStructure& st, const double* data,
+                       int first, int last, int s) {
+  int seen = 0;
+  for (int i = first; i <= last; ++i) {
+    if (chkmag(data[i], kTooLarge, nullptr) >= 0) continue;
+    if (++seen > kLargeValuesListed) continue;
+    char label[8];
+    datlbl(dtadd(st.dataStart, s, i - 1), s, label);
+    msg(msgno::kLargeValueAt, {nameOf(st), data[i], label});
+  }
+  if (seen > kLargeValuesListed)
+    msg(msgno::kMoreLargeValues, {seen - kLargeValuesListed, nameOf(st)});
+}
+
 // The MissingExtreme factoid of the replaced values.
 void missingFactoid(x12MainStructure& st, int missing, int tooLarge,
                     int total) {
@@ -302,6 +322,11 @@ int EDITOR(x12MainStructure& st, int x11Requested, int modelRequested,
       const int c = chkmag(data[i], kTooLarge, nullptr);
       if (c != 0) ++total, ++(c > 0 ? missing : tooLarge);
     }
+    // The values above 1e13 of a series that is not refused below are
+    // named in the log before they are replaced, whether or not printing
+    // is off.
+    if (tooLarge > 0 && total < n && total <= kMostMissing)
+      reportLargeValues(st, data, first, last, s);
     if (total > kMostMissing) {
       st.seriesMax = st.seriesMin = kMissing;
     } else {
@@ -387,6 +412,10 @@ int EDITOR(x12MainStructure& st, int x11Requested, int modelRequested,
       msg(byPeriod(972, s), {nameOf(st)});
     }
   }
+  // A series refused for its values above 1e13: they are numbers in a unit
+  // too small for the procedure, and a larger unit makes them usable.
+  if ((total == n || total > kMostMissing) && tooLarge > 0)
+    msg(msgno::kRescaleLargeSeries, {nameOf(st)});
 
   // 6. Constant series.
   if (!isMissing(st.seriesMax) && total < n) {

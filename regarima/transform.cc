@@ -32,10 +32,22 @@ bool noMemory() {
 
 }  // namespace
 
-int trnsfrm(x12MainStructure&, const double* x, int n, int code, double lambda,
-            double* out) {
+int trnsfrm(x12MainStructure& state, const double* x, int n, int code,
+            double lambda, double* out) {
   hostSession* session = currentSession();
   int errors = 0;
+  // A power transformation whose result overflows (a tiny value under a
+  // negative power): said once, with the value, and the series fails.
+  auto overflow = [&](int j, double v) {
+    xmsput(session, kCatX12, msgno::kPowerOverflow,
+           {msgArg::chars(static_cast<int>(strnlen(state.seriesName,
+                                                   sizeof state.seriesName)),
+                          state.seriesName),
+            lambda, j + 1, v});
+    state.seriesFailed = 1;
+    state.byGroupFailed = 1;
+    state.fatal = 1;
+  };
   auto domain = [&](int number, int j, double v) {
     xmsput(session, kCatX12, number, {j + 1, v});
     if (++errors >= 10) {
@@ -62,10 +74,20 @@ int trnsfrm(x12MainStructure&, const double* x, int n, int code, double lambda,
       else
         domain(691, j, v);
     } else {
+      // v^lambda beyond the largest double is found before it is computed
+      // (the power routine would raise a floating-point overflow).
+      if (v > 0 && lambda * std::log(v) > kExpLimit) {
+        overflow(j, v);
+        return -1;
+      }
       if (v > 0)
         out[j] = lambda * lambda + (powovf(v, lambda) - 1) / lambda;
       else
         domain(692, j, v);
+      if (v > 0 && !std::isfinite(out[j])) {
+        overflow(j, v);
+        return -1;
+      }
     }
   }
   if (errors > 0) {

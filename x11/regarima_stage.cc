@@ -49,6 +49,9 @@
 namespace zov {
 namespace {
 
+// No outlier critical value for the ALPHA= and span (alpha, span).
+constexpr int kNoOutlierCritical = 726;
+
 // Whether the model in the tables has an ARMA coefficient to estimate.
 bool hasFreeArma(const x12MainStructure& st) {
   const std::int32_t* G = st.factorGroups;
@@ -301,6 +304,8 @@ int arima(x12MainStructure& st, std::int32_t& modelAccepted,
     const double cv =
         st.outlierCvAsym ? otlasym(span, alpha) : otlcrit(span, alpha);
     if (isMissing(cv)) {
+      // No critical value for this ALPHA= and span: the search cannot run.
+      xmsput(currentSession(), kCatX12, kNoOutlierCritical, {alpha, span});
       st.fatal = 1;
       return 0;
     }

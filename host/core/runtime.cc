@@ -278,6 +278,7 @@ void runtime::enableNls(bool upperCase, bool collating) {
 void runtime::beginStep() {
   stepCode_ = 0;
   stepErrors_ = 0;
+  groupFailed_ = false;
   stepInterrupted_ = false;
   step_ = hostStepRecord{};
   stepHandler_ = nullptr;
@@ -343,6 +344,8 @@ int runtime::severityRank(int code) {
 }
 
 void runtime::setReturnCode(int code, int) {
+  if (code == kRcByGroupFailed || code == kRcByGroupFailedBy)
+    groupFailed_ = true;
   if (severityRank(code) > severityRank(stepCode_)) stepCode_ = code;
 }
 

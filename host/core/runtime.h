@@ -24,6 +24,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "host/core/catalogue.h"
@@ -95,8 +96,12 @@ class runtime {
   // is given).
   int runStep(procedureMainRoutine main, std::string_view procedure = "X12");
   int stepReturnCode() const { return stepCode_; }
-  // xrcset: keeps the more severe of the step's code and `code`.
+  // xrcset: keeps the more severe of the step's code and `code`.  A code
+  // that says a BY group failed (108, 1008) also marks the group being
+  // processed as failed, until takeGroupFailure() is asked.
   void setReturnCode(int code, int kind);
+  // Whether a BY group failure was marked since the last call; clears it.
+  bool takeGroupFailure() { return std::exchange(groupFailed_, false); }
   // The order of severity: 0 < 108 < 1008 < 120 < 1012 < 1020 < other
   // codes (parse statuses such as 2000) < 3000 < 1016 < negative host
   // statuses < 9999.
@@ -247,6 +252,7 @@ class runtime {
 
   int stepCode_ = 0;
   int stepErrors_ = 0;  // ERROR lines logged since the step began
+  bool groupFailed_ = false;  // a BY group failure marked (setReturnCode)
   bool stepInterrupted_ = false;
   int pending_ = 0;
   std::int64_t pendingDetail_ = 0;

@@ -187,6 +187,9 @@ int engine::startGroup(dataSet& ds, std::int64_t start) {
 int engine::xbynext(dataSetHandle* handle) {
   dataSet* ds = find(handle);
   if (ds == nullptr || ds->output || ds->groupsDone) return 0;
+  // The group read so far ends: what the outputs got during it counts as
+  // the result of a group that succeeded or failed.
+  if (ds->primary == nullptr) endGroup();
   ds->flags |= kDataSetByReader;
   const bool first = !ds->grouped;
   const std::int64_t start = first ? 0 : ds->groupEnd;

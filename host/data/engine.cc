@@ -412,6 +412,19 @@ std::int64_t engine::written(dataSetHandle* handle) const {
   return ds != nullptr && ds->output ? ds->written : 0;
 }
 
+void engine::endGroup(bool failed) {
+  for (dataSet* ds : sets_) {
+    if (!ds->output) continue;
+    if (!failed) ds->goodRows += ds->written - ds->groupFirstRow;
+    ds->groupFirstRow = ds->written;
+  }
+}
+
+std::int64_t engine::writtenByGoodGroups(dataSetHandle* handle) const {
+  const dataSet* ds = find(handle);
+  return ds != nullptr && ds->output ? ds->goodRows : 0;
+}
+
 dataSet* engine::find(dataSetHandle* handle) const {
   auto* ds = static_cast<dataSet*>(handle);
   return handle != nullptr && sets_.count(ds) != 0 ? ds : nullptr;

@@ -49,6 +49,9 @@ class messageSink {
   virtual ~messageSink() = default;
   virtual void message(int number, std::initializer_list<msgArg> args) = 0;
   virtual void failStep(int returnCode) = 0;
+  // Whether the BY group that ends now failed (the step's code was set to
+  // 108 or 1008 since the last group began); the mark is cleared.
+  virtual bool takeGroupFailure() { return false; }
 };
 
 class dataSet;
@@ -117,6 +120,15 @@ class engine {
   std::filesystem::path pathOf(dataSetHandle* handle) const;
   // Observations written so far to an open output data set (0 otherwise).
   std::int64_t written(dataSetHandle* handle) const;
+  // Ends the BY group being written: the rows each output got since the
+  // last group ended count as rows of a group that succeeded unless
+  // `failed`.  xbynext on a data set read by groups ends the group (with
+  // the sink's mark); the step's end ends the last one (endGroup()).
+  void endGroup(bool failed);
+  void endGroup() { endGroup(sink_ != nullptr && sink_->takeGroupFailure()); }
+  // Observations of an open output data set that belong to BY groups that
+  // succeeded (0 otherwise).
+  std::int64_t writtenByGoodGroups(dataSetHandle* handle) const;
   // The names of the output data sets that could not be written (a failed
   // commit or write), in order; the caller clears it.
   std::vector<std::string>& failedCommits() { return failedCommits_; }

@@ -99,6 +99,10 @@ class dataSet : public dataSetHandle {
   std::FILE* file = nullptr;
   std::filesystem::path temp;
   std::int64_t written = 0;
+  // Rows of BY groups that succeeded, and `written` when the last group
+  // ended (engine::endGroup).
+  std::int64_t goodRows = 0;
+  std::int64_t groupFirstRow = 0;
   bool writeFailed = false;
   int writeErrno = 0;  // errno of the failed write
   int tempSlot = -1;   // registration of `temp` (host/core/temp_files.h)

@@ -35,6 +35,10 @@ class runtimeSink : public messageSink {
   void failStep(int returnCode) override {
     if (runtime* rt = runtime::current()) rt->setReturnCode(returnCode, 0);
   }
+  bool takeGroupFailure() override {
+    runtime* rt = runtime::current();
+    return rt != nullptr && rt->takeGroupFailure();
+  }
 };
 runtimeSink gSink;
 

@@ -433,8 +433,10 @@ class programRunner {
   // Closes the data sets the step's parse opened.  An output replaces its
   // data set only when the step produced it: the step ended with 0, or some
   // BY groups failed and the output has observations of the others.  A
-  // failed step, or one whose every group failed, leaves the old data set.
-  // An output that cannot be written ends the step as a data error.
+  // failed step, or one whose every group failed, leaves the old data set:
+  // the rows the module writes for a group it marks as failed while the
+  // group ends (no series adjusted: missing values) do not count.  An
+  // output that cannot be written ends the step as a data error.
   void finishStep(stepRun& run, int* rc) {
     data::engine* e = data::current();
     if (e == nullptr) return;
@@ -442,15 +444,17 @@ class programRunner {
                          *rc == kRcOutputCall;
     const bool keep = *rc == kRcOk || partial;
     e->failedCommits().clear();
+    e->endGroup();  // the last group, when no xbynext ended it
     for (auto& o : run.env.opened) {
       if (e->find(o.handle) == nullptr) continue;
       if (!o.output) {
         e->close(o.handle, true);
         continue;
       }
-      if (partial && e->written(o.handle) == 0) {
+      if (partial && e->writtenByGoodGroups(o.handle) == 0) {
         const std::string name = e->nameOf(o.handle);
-        rt_.message(parser::kCatParser, 42, {name.c_str()});
+        rt_.message(parser::kCatParser, e->written(o.handle) == 0 ? 42 : 43,
+                    {name.c_str()});
         e->close(o.handle, false, false);
         continue;
       }

@@ -350,10 +350,10 @@ TEST(LevenbergMarquardt, GuardedDivisionFails) {
   EXPECT_EQ(lmparm(n, r, 1, ipvt, diag, qtb, 1.0, par, x, sdiag, wa1, wa2), 1);
 }
 
-// A step that cannot be formed ends the series with 637/56: f(x) = 1e200
-// (x - 1) with user scaling 1e6 from x = 0 makes the Newton bound of the
-// damping parameter overflow.  The series name holds a "%s", which the log
-// shows as it stands.
+// A step that cannot be formed ends the series with an ERROR that names it
+// and says why: f(x) = 1e200 (x - 1) with user scaling 1e6 from x = 0 makes
+// the Newton bound of the damping parameter overflow.  The series name
+// holds a "%s", which the log shows as it stands.
 TEST(LevenbergMarquardt, FailedStepEndsTheSeries) {
   testing::estimationFixture fx;
   x12MainStructure& state = fx.st();
@@ -369,8 +369,9 @@ TEST(LevenbergMarquardt, FailedStepEndsTheSeries) {
         v.diag.data(), info, iter, nfev, v.w);
   EXPECT_EQ(state.fatal, 1);
   EXPECT_EQ(state.seriesFailed, 1);
-  EXPECT_TRUE(
-      fx.host.logContains(fx.host.rt().messageText(637, 56, {"sales%s"})))
+  EXPECT_TRUE(fx.host.logContains(fx.host.rt().messageText(
+      637, 983,
+      {"sales%s", fx.host.rt().messageText(637, 989, {}).c_str()})))
       << fx.host.logText();
 }
 

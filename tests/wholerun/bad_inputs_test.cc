@@ -103,8 +103,9 @@ TEST(BadInputs, UnreadableGroupsLeaveTheOthersWhole) {
 }
 
 // A model the series cannot carry: the estimation reports it, the series is
-// not adjusted (its OUT= columns stay missing with a note) and the next
-// group and the next step run.
+// not adjusted (its OUT= columns stay missing with a note, or OUT= is not
+// written when no group is adjusted) and the next group and the next step
+// run.
 TEST(BadInputs, ImpossibleModelsFailTheirSeriesOnly) {
   struct Case {
     const char *name, *statements, *message;
@@ -141,9 +142,19 @@ TEST(BadInputs, ImpossibleModelsFailTheirSeriesOnly) {
     EXPECT_NE(log.find("The PROC X13 step that begins at line 8 ended"),
               std::string::npos)
         << log;
+    // When no group is adjusted the step gives no result: OUT= is not
+    // written (an earlier one would be left as it was).
+    if (!c.longAdjusted) {
+      EXPECT_FALSE(run.exists("out"));
+      EXPECT_NE(log.find("The step succeeded for no BY group, so the data "
+                         "set D.OUT holds no result"),
+                std::string::npos)
+          << log;
+      continue;
+    }
     const auto seen = outRowsByGroup(run.read("out"));
     expectGroup(seen, "a_short", 36, 0);
-    expectGroup(seen, "b_long", 144, c.longAdjusted ? 144 : 0);
+    expectGroup(seen, "b_long", 144, 144);
   }
 }
 

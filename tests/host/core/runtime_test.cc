@@ -64,6 +64,27 @@ TEST(Runtime, ReturnCodeKeepsTheMostSevere) {
   }
 }
 
+// A code that says a BY group failed marks the group being processed; the
+// data engine takes the mark as the group ends, and a new step clears it.
+TEST(Runtime, GroupFailureCodesMarkTheGroup) {
+  struct Case {
+    int code;
+    bool marks;
+  };
+  const Case cases[] = {{0, false},   {108, true},   {1008, true},
+                        {120, false}, {1012, false}, {9999, false}};
+  liveHost host;
+  for (const Case& c : cases) {
+    host.newStep();
+    xrcset(c.code, kRcKindPlain);
+    EXPECT_EQ(host.rt().takeGroupFailure(), c.marks) << c.code;
+    EXPECT_FALSE(host.rt().takeGroupFailure()) << c.code;
+  }
+  xrcset(kRcByGroupFailed, kRcKindPlain);
+  host.newStep();
+  EXPECT_FALSE(host.rt().takeGroupFailure());
+}
+
 TEST(Runtime, EmbeddedCataloguesParseCleanly) {
   liveHost host;
   EXPECT_TRUE(host.rt().messages().problems().empty())
@@ -91,8 +112,8 @@ TEST(Options, SetReadAndRefuse) {
   EXPECT_TRUE(host.logContains("between 1582 and 19900"));
   // LOCALE takes a locale name and refuses anything else.
   // An empty value sets no locale.
-  for (const char* good : {"en_US", "de_CH.UTF-8", "sr_RS@latin", "fr", "C",
-                           "", "es_419"})
+  for (const char* good :
+       {"en_US", "de_CH.UTF-8", "sr_RS@latin", "fr", "C", "", "es_419"})
     EXPECT_TRUE(host.setOption("LOCALE", good)) << good;
   for (const char* bad : {"xx_bogus", "EN_us", "e", "en_", "en_US.", "en-US",
                           "english", "en_US.this_codeset_is_far_too_long"})
