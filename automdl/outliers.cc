@@ -120,6 +120,7 @@ class outlierSearch {
   bool candidatesAt(int t, const std::int32_t sel[kKinds], int& count,
                     int& rows);
   bool reestimate();
+  bool roomFor(int kind, int t);
   bool backward();
   void name(int k, int t, char* buffer, int size);
   void openAlmost();
@@ -446,6 +447,9 @@ bool outlierSearch::pass(bool almost) {
           openAlmost();
           almostRow(choice, t, false);
         } else if (method_ == 0) {
+          // Adding every outlier of the pass meets the same limit as adding
+          // one: the user's error, not an overflow of the model's lists.
+          if (!roomFor(choice, t)) return false;
           addreg(s_, u[choice] * std::fabs(u[choice]), kLabel[choice], t,
                  kGroupOutliers, kFoundType[choice], 0);
           if (s_.fatal) return false;
@@ -465,16 +469,7 @@ bool outlierSearch::pass(bool almost) {
         if (flag(j, t) == -1) almostRow(j, t, true);
   }
   if (!almost && method_ != 0 && bestK >= 0) {
-    if (s_.regressorCount >= kMaxRegressors) {
-      char text[81];
-      rgrnamt(s_, kFoundType[bestK], kLabel[bestK], bestT, text, sizeof text);
-      xmsput(currentSession(), kCatX12, 578, {text, kMaxRegressors});
-      xmsput(currentSession(), kCatX12, msgno::kSeriesNotAdjusted,
-             {s_.seriesName});
-      s_.seriesFailed = 1;
-      setfatal(s_);
-      return false;
-    }
+    if (!roomFor(bestK, bestT)) return false;
     addreg(s_, bestU * std::fabs(bestU), kLabel[bestK], bestT, kGroupOutliers,
            kFoundType[bestK], 0);
     if (s_.fatal) return false;
@@ -493,6 +488,20 @@ bool outlierSearch::pass(bool almost) {
     tableOpen_ = false;
   }
   return true;
+}
+
+// An outlier of kind `kind` at t fits in the model: with 80 regressors
+// already, message 578 names it, the series fails and the search ends.
+bool outlierSearch::roomFor(int kind, int t) {
+  if (s_.regressorCount < kMaxRegressors) return true;
+  char text[81];
+  rgrnamt(s_, kFoundType[kind], kLabel[kind], t, text, sizeof text);
+  xmsput(currentSession(), kCatX12, 578, {text, kMaxRegressors});
+  xmsput(currentSession(), kCatX12, msgno::kSeriesNotAdjusted,
+         {s_.seriesName});
+  s_.seriesFailed = 1;
+  setfatal(s_);
+  return false;
 }
 
 bool outlierSearch::reestimate() {
