@@ -365,6 +365,15 @@ int rgarma(x12MainStructure& s, int estimate, int maxIter, int stepIter,
     addreff(s, design, rows, r, k, 1, r, -1.0, s.regressorCoefficients, fres);
     if (s.fatal) return 0;
     SS = sumsq(fres, rows);
+    // The factor's last diagonal element is the root of this sum of squares
+    // in exact arithmetic, but the factorisation forms it as the series'
+    // squares less those of its fit, which the value 1e9 standing for a
+    // missing observation makes some 1e19 each: nothing of the residual is
+    // left.  The outlier t-values are scaled by it, so it is set from the
+    // residuals themselves.
+    if (r > 0)
+      s.crossProductFactor[static_cast<long>(k) * (k + 1) / 2 - 1] =
+          std::sqrt(SS);
     const double F = expovf(s.maLogDet / nEff) * SS;
     if (pass == 0) {
       double mx = 0;
