@@ -88,8 +88,8 @@ TEST(OutlierSearchRun, LevelsAndRegressorLimit) {
 // 0 too) came in at the lower limits, and the search ended with "no residual
 // variation" or with the robust deviation 0 or 80 regressors.  The same
 // cascade on a series without missing values (the accidental deaths series
-// with a level shift and five additive outliers put in) took 26 outliers
-// into a model of 72 observations.  Each series is adjusted now: no ERROR,
+// with small noise added) took 26 outliers into a model of 72 observations,
+// its residual deviation a seventh of the series' noise.  Each series is adjusted now: no ERROR,
 // D11 at every date, and the outliers that the data hold.
 TEST(OutlierSearchRun, MissingBlocksAndCascades) {
   struct Case {
