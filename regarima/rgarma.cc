@@ -144,13 +144,16 @@ int rgcnvg(x12MainStructure& s, int detail, double objective, double tol,
            int iteration, int armaIter, int maxIter, std::int32_t& converged,
            std::int32_t& status) {
   const double eps = machcon(1);
+  // The objective is a sum of squares: it is compared with zero in units of
+  // the model series squared.
+  const double unit = modelUnit(s), square = unit * unit;
   converged = 1;
   int result = 1;
   if (armaIter >= maxIter) {
     status = 5;
     converged = 0;
     result = 0;
-  } else if (iteration >= 2 && !dbleq(objective, 0.0)) {
+  } else if (iteration >= 2 && !dbleq(objective / square, 0.0)) {
     const double rel = s.previousObjective / objective - 1;
     if (eps > 0.5 * tol) {
       status = 14;
@@ -170,7 +173,7 @@ int rgcnvg(x12MainStructure& s, int detail, double objective, double tol,
       }
       if (std::fabs(rel) < tol) {
         result = 0;
-      } else if (objective < eps) {
+      } else if (objective < eps * square) {
         status = 15;
         result = 0;
       }
@@ -186,7 +189,7 @@ int regtval(x12MainStructure& s, double* t) {
     for (int i = 1; i <= s.regressorCount; ++i) nf -= s.regressorFixed[i] != 0;
   double sigma = 0;
   std::vector<double> inverse;
-  if (nf > 0 && s.innovationVariance > 2 * machcon(1)) {
+  if (nf > 0 && s.innovationVariance > varianceFloor(s)) {
     sigma = std::sqrt(s.innovationVariance);
     inverse.assign(s.crossProductFactor,
                    s.crossProductFactor + static_cast<long>(nf) * (nf + 1) / 2);
@@ -298,7 +301,9 @@ int rgarma(x12MainStructure& s, int estimate, int maxIter, int stepIter,
     polyfilt(N, s.arimaCoefficients, s.arimaLags, s.factorPointers, G[0],
              G[1] - 1, design, len);
     bool allZero = true;
-    for (int t = 0; t < len && allZero; ++t) allZero = dbleq(design[t], 0.0);
+    const double unit = modelUnit(s);
+    for (int t = 0; t < len && allZero; ++t)
+      allZero = dbleq(design[t] / unit, 0.0);
     if (allZero) {
       s.estimationError = kEstZeroDifferences;
       if (soft) soft = 0;
@@ -464,7 +469,7 @@ int rgarma(x12MainStructure& s, int estimate, int maxIter, int stepIter,
   }
   if (!closeOnly) {
     s.innovationVariance = SS / nEff;
-    if (s.innovationVariance < 2 * machcon(1)) s.innovationVariance = 0;
+    if (s.innovationVariance < varianceFloor(s)) s.innovationVariance = 0;
     s.logLikelihood =
         dbleq(s.innovationVariance, 0.0)
             ? 0.0

@@ -166,10 +166,10 @@ double ssqmod(const x12MainStructure& s, const double* x, int first, int last,
                                   : ssqlog(s, x, first, last, code);
 }
 
-int iscnst(const double* x, int first, int last) {
+int iscnst(const double* x, int first, int last, double unit) {
   if (last < first) return 1;
   const auto [lo, hi] = std::minmax_element(x + first, x + last + 1);
-  return *hi - *lo < 2.107342425544702e-8 ? 1 : 0;
+  return *hi - *lo < 2.107342425544702e-8 * unit ? 1 : 0;
 }
 
 namespace {
