@@ -390,7 +390,7 @@ bool outlierSearch::pass(bool almost) {
   medabs(s_, kept.data(), static_cast<int>(kept.size()), median);
   if (s_.fatal) return false;
   const double sigma = median / 0.6745;
-  if (dbleq(sigma, 0.0)) {
+  if (dbleq(sigma / modelUnit(s_), 0.0)) {  // zero in units of the series
     xmsput(currentSession(), kCatX12, 563, {s_.seriesName});
     setfatal(s_);
     return false;
