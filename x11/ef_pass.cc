@@ -350,7 +350,7 @@ int x11pt4(x12MainStructure& st) {
   // Variance shares (F2 F) and contributions by span (F2 B).
   divsub(st, st.x11WorkSeries, st.x11ModOriginal, line, F, L);
   const double v = ssqmod(st, st.x11WorkSeries, F, L, 0) / 100;
-  if (dbleq(v, 0.0)) {
+  if (dbleq(v / (componentUnit * componentUnit), 0.0)) {
     if (!constant) logMessage(kMsgConstantComponent);
     constant = true;
     logMessage(kMsgNoDetrendedVariation);

@@ -103,11 +103,11 @@ TEST(UnitScale, SameDecisionsAtEveryScale) {
     ASSERT_EQ(unit.d11.size(), series.size());
     ASSERT_FALSE(unit.model.empty());
     for (double scale : scales) {
-      // The untransformed model in units of 1e-30 and 1e-20 is not in the
-      // table: its sums of squares, near 1e-60, still meet the absolute
-      // zero tests inside the factorisations and the minimiser.
+      // The untransformed series in units of 1e-30 is not in the table: the
+      // sums of squares of its automatic order search, near 1e-60, still
+      // meet absolute zero tests (the order search chooses another model).
       if (std::string(c.statements).find("none") != std::string::npos &&
-          scale < 1e-10)
+          scale < 1e-25)
         continue;
       SCOPED_TRACE(::testing::Message()
                    << c.file << " " << c.statements << " x " << scale);
