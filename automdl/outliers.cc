@@ -120,6 +120,8 @@ class outlierSearch {
   bool candidatesAt(int t, const std::int32_t sel[kKinds], int& count,
                     int& rows);
   bool reestimate();
+  bool roomFor(int kind, int t);
+  std::vector<double> scaleResiduals(int skip) const;
   bool backward();
   void name(int k, int t, char* buffer, int size);
   void openAlmost();
@@ -383,11 +385,12 @@ bool outlierSearch::pass(bool almost) {
   // Robust standard deviation of the residuals (Hampel's median absolute
   // deviation about zero, scaled for consistency at the normal).
   const int skip = s_.exactArInUse || s_.exactMaInUse ? s_.maDegree : 0;
+  const std::vector<double> kept = scaleResiduals(skip);
   double median = 0;
-  medabs(s_, resid_ + skip, std::max(residCount_ - skip, 0), median);
+  medabs(s_, kept.data(), static_cast<int>(kept.size()), median);
   if (s_.fatal) return false;
   const double sigma = median / 0.6745;
-  if (dbleq(sigma, 0.0)) {
+  if (dbleq(sigma / modelUnit(s_), 0.0)) {  // zero in units of the series
     xmsput(currentSession(), kCatX12, 563, {s_.seriesName});
     setfatal(s_);
     return false;
@@ -446,6 +449,9 @@ bool outlierSearch::pass(bool almost) {
           openAlmost();
           almostRow(choice, t, false);
         } else if (method_ == 0) {
+          // Adding every outlier of the pass meets the same limit as adding
+          // one: the user's error, not an overflow of the model's lists.
+          if (!roomFor(choice, t)) return false;
           addreg(s_, u[choice] * std::fabs(u[choice]), kLabel[choice], t,
                  kGroupOutliers, kFoundType[choice], 0);
           if (s_.fatal) return false;
@@ -465,16 +471,7 @@ bool outlierSearch::pass(bool almost) {
         if (flag(j, t) == -1) almostRow(j, t, true);
   }
   if (!almost && method_ != 0 && bestK >= 0) {
-    if (s_.regressorCount >= kMaxRegressors) {
-      char text[81];
-      rgrnamt(s_, kFoundType[bestK], kLabel[bestK], bestT, text, sizeof text);
-      xmsput(currentSession(), kCatX12, 578, {text, kMaxRegressors});
-      xmsput(currentSession(), kCatX12, msgno::kSeriesNotAdjusted,
-             {s_.seriesName});
-      s_.seriesFailed = 1;
-      setfatal(s_);
-      return false;
-    }
+    if (!roomFor(bestK, bestT)) return false;
     addreg(s_, bestU * std::fabs(bestU), kLabel[bestK], bestT, kGroupOutliers,
            kFoundType[bestK], 0);
     if (s_.fatal) return false;
@@ -493,6 +490,47 @@ bool outlierSearch::pass(bool almost) {
     tableOpen_ = false;
   }
   return true;
+}
+
+// The residuals that measure the scale of the noise: those from `skip` on,
+// less the ones at the dates that a regressor fits exactly (a missing value,
+// an additive outlier given or found), whose residuals are about 0 whatever
+// the noise.  Counted in, a block of missing values lowered the median
+// absolute residual, the lower limits let in additive outliers that brought
+// more residuals of about 0, and the search went on until the robust
+// deviation was 0 (or the model held 80 regressors).  Residual i stands at
+// date i + 1 + N - count: the residuals end at the last date of the span.
+std::vector<double> outlierSearch::scaleResiduals(int skip) const {
+  std::vector<char> exact(static_cast<std::size_t>(N_) + 1, 0);
+  for (int j = 1; j <= s_.regressorCount; ++j) {
+    const int t = s_.regressorParameters[j];
+    const int type = s_.regressorTypes[j];
+    const bool fitsDate = type == kTypeMissingValue || type == kTypeAO ||
+                          type == kTypeFoundAO;
+    if (fitsDate && t >= 1 && t <= N_) exact[static_cast<std::size_t>(t)] = 1;
+  }
+  std::vector<double> kept;
+  kept.reserve(static_cast<std::size_t>(std::max(residCount_ - skip, 0)));
+  for (int i = skip; i < residCount_; ++i) {
+    const int t = i + 1 + N_ - residCount_;
+    if (t < 1 || t > N_ || !exact[static_cast<std::size_t>(t)])
+      kept.push_back(resid_[i]);
+  }
+  return kept;
+}
+
+// An outlier of kind `kind` at t fits in the model: with 80 regressors
+// already, message 578 names it, the series fails and the search ends.
+bool outlierSearch::roomFor(int kind, int t) {
+  if (s_.regressorCount < kMaxRegressors) return true;
+  char text[81];
+  rgrnamt(s_, kFoundType[kind], kLabel[kind], t, text, sizeof text);
+  xmsput(currentSession(), kCatX12, 578, {text, kMaxRegressors});
+  xmsput(currentSession(), kCatX12, msgno::kSeriesNotAdjusted,
+         {s_.seriesName});
+  s_.seriesFailed = 1;
+  setfatal(s_);
+  return false;
 }
 
 bool outlierSearch::reestimate() {

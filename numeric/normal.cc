@@ -424,6 +424,24 @@ double nrminv(double p, int& status) {
   return q < 0 ? -z : z;
 }
 
+double nrminvUpper(double r, int& status) {
+  // The tail function of AS 111 (coefficients C0-C3, D1-D2) takes the tail
+  // probability itself, so an r far below the spacing of doubles near 1
+  // keeps its digits; central probabilities go through nrminv.
+  static constexpr double c0 = -2.78718931138, c1 = -2.29796479134,
+                          c2 = 4.85014127135, c3 = 2.32121276858;
+  static constexpr double d1 = 3.54388924762, d2 = 1.63706781897;
+  status = 0;
+  if (!(r > 0 && r < 1)) {
+    status = 1;
+    return 0.0;
+  }
+  if (std::fabs(0.5 - r) <= 0.42) return nrminv(1.0 - r, status);
+  if (r > 0.5) return -nrminvUpper(1.0 - r, status);
+  const double t = std::sqrt(-std::log(r));
+  return (((c3 * t + c2) * t + c1) * t + c0) / ((d2 * t + d1) * t + 1.0);
+}
+
 double nrmintv(double a, double b, double c) {
   if (std::fabs(a - b) < 1e-4) {
     // Fifth-order Taylor expansion of Phi at b in powers of the width.

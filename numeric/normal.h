@@ -54,6 +54,11 @@ double nrminv(double p);
 // 1 with the result 0 when p is not strictly between 0 and 1.
 double nrminv(double p, int& status);
 
+// The upper-tail quantile z with 1 - Phi(z) = r by AS 111, computed from r
+// itself (no 1 - r), so that r down to the smallest double gives a finite z:
+// status 0, or 1 with the result 0 when r is not strictly between 0 and 1.
+double nrminvUpper(double r, int& status);
+
 // Phi(a) - Phi(b), c being the width a - b.
 double nrmintv(double a, double b, double c);
 

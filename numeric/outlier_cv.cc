@@ -26,17 +26,26 @@ double otlasym(int n, double& alpha) {
   }
   const double m = n;
   const double a = aTerm(m);
-  return a - bTerm(m) -
-         std::log(-std::log(2.0 - std::sqrt(1.0 + alpha)) / 2.0) / a;
+  // ln(2 - sqrt(1 + alpha)) as log1p(-alpha / (1 + sqrt(1 + alpha))): the
+  // same value without the cancellation that makes it 0 (and the critical
+  // value infinite) for an alpha below the spacing of doubles near 1.
+  const double lower = std::log1p(-alpha / (1.0 + std::sqrt(1.0 + alpha)));
+  return a - bTerm(m) - std::log(-lower / 2.0) / a;
 }
 
 double otlcrit(int n, double alpha) {
   int status = 0;
+  // The normal quantiles of 1 - alpha/2 and of (1 + sqrt(1 - alpha)) / 2
+  // are taken from their upper-tail probabilities alpha/2 and
+  // (1 - sqrt(1 - alpha)) / 2 = alpha / (2 (1 + sqrt(1 - alpha))): formed
+  // as 1 - (tail) they round to 1 for an alpha below about 1e-16 and have
+  // no quantile, though every alpha of the OUTLIER statement has one.
   if (n == 1) {
-    const double z = nrminv(1.0 - alpha / 2.0, status);
+    const double z = nrminvUpper(alpha / 2.0, status);
     return status != 0 ? kMissing : z;
   }
-  const double z2 = nrminv((1.0 + std::sqrt(1.0 - alpha)) / 2.0, status);
+  const double z2 =
+      nrminvUpper(alpha / (2.0 * (1.0 + std::sqrt(1.0 - alpha))), status);
   if (status != 0) return kMissing;
   // Rows (1, B(m), A(m)) for m = 2, 100, 200, stored by columns.
   const double nodes[3] = {2.0, 100.0, 200.0};

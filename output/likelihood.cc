@@ -61,7 +61,11 @@ double transformJacobian(std::span<const double> y, std::span<const double> x,
       j += logDerivative(y[i], code, lambda);
       continue;
     }
-    if (i >= x.size() || nearly(y[i], 0) || nearly(x[i], 0)) continue;
+    // A value of 0 has no logarithm and is passed over; the series' values
+    // are in its own unit, so "0" is exactly 0 (within an absolute 3.834e-20
+    // a series in units of 1e-20 lost half its Jacobian, and the log lost
+    // the transformation test to no transformation).
+    if (i >= x.size() || y[i] == 0 || nearly(x[i], 0)) continue;
     double t = x[i];
     if (in.priorFactors != nullptr) t *= in.priorFactors[i];
     if (in.regressionFactors != nullptr &&

@@ -11,6 +11,7 @@
 #include "numeric/power.h"
 #include "output/estimates.h"
 #include "output/objects.h"
+#include "regarima/engine_helpers.h"
 #include "regarima/labels.h"
 #include "regarima/model_reports.h"
 #include "zov/codes.h"
@@ -75,7 +76,7 @@ int prtarmae(x12MainStructure& s, int estimated, int printTables, int armaCov,
   for (int k = s.factorPointers[G[0] - 1]; k < s.factorPointers[G[3] - 1]; ++k)
     allFixed = allFixed && s.arimaFixed[k] != 0;
   const bool stats = armaCov && !(estimated && allFixed) &&
-                     s.estimationConverged && v > 2 * machcon(1);
+                     s.estimationConverged && v > varianceFloor(s);
 
   modelNote(s, xtvmsga(kCatX12, 741, {s.arimaTitle, s.arimaText}));
   if (s.diffOrder > 0) modelNote(s, xtvmsga(kCatX12, 742, {s.diffOrder}));

@@ -5,10 +5,29 @@
 #include <cstdlib>
 
 #include "common/messages.h"
+#include "numeric/missing.h"
+#include "numeric/power.h"
 #include "zov/bind/supervisor.h"
 #include "zov/codes.h"
 
 namespace zov {
+
+double modelUnit(const x12MainStructure& state) {
+  const double power = state.transformPower;
+  const bool none =
+      state.transformCode == 4 ||
+      (state.transformCode != 3 && !isMissing(power) && dbleq(power, 1.0));
+  if (!none) return 1.0;
+  const double hi = state.seriesMax, lo = state.seriesMin;
+  if (isMissing(hi) || isMissing(lo)) return 1.0;
+  const double unit = std::max(std::fabs(hi), std::fabs(lo));
+  return std::isfinite(unit) && unit > 0 ? unit : 1.0;
+}
+
+double varianceFloor(const x12MainStructure& state) {
+  const double unit = modelUnit(state);
+  return 2 * machcon(1) * unit * unit;
+}
 
 int setfatal(x12MainStructure& state) {
   state.fatal = 1;

@@ -44,6 +44,18 @@ int lagdeg(const std::int32_t* lags, const std::int32_t* P, int first, int last,
 int dmaxabs(const double* x, int n, double& value);
 int dminabs(const double* x, int n, double& value);
 
+// The unit of the model series, so that tests of a variance or a sum of
+// squares against zero judge it relative to the series and not in absolute
+// terms: the largest absolute value of the series (seriesMax, seriesMin)
+// when the model takes the series untransformed, whose variance scales with
+// the square of its unit; 1 under a transformation (the log takes the unit
+// away into a constant) and when the series has no valid extremes.
+double modelUnit(const x12MainStructure& state);
+
+// The innovation variance below which a fit counts as exact: twice the
+// machine precision in units of the model series squared.
+double varianceFloor(const x12MainStructure& state);
+
 // Row i of dst := row nrows + 1 - i of src (rows of ncols doubles); dst may
 // be src.
 int revrows(const double* src, int nrows, int ncols, double* dst);

@@ -202,8 +202,8 @@ int prtvcov(x12MainStructure& s, int dfBase, const double* C,
 int prtestim(x12MainStructure& s, int estimated, int printTables, int armaCov,
              int printCorr, int printCov, int groupTests, int& tlsCount,
              int armaAlways, int tlsWanted) {
-  const double eps = machcon(1);
-  const bool usable = s.estimationConverged && s.innovationVariance > 2 * eps;
+  const bool usable =
+      s.estimationConverged && s.innovationVariance > varianceFloor(s);
   const bool showStats = (s.olsEstimatesFlag ||
                           (s.identDiffCount <= 0 && s.identSdiffCount <= 0)) &&
                          usable;
@@ -223,7 +223,7 @@ int prtestim(x12MainStructure& s, int estimated, int printTables, int armaCov,
   auto cov = std::make_unique<covariance>();
   double* C = cov->C;
   double sigma = 0;
-  if (nfree >= 1 && v > 2 * eps) {
+  if (nfree >= 1 && v > varianceFloor(s)) {
     sigma = std::sqrt(v);
     stepcpd(s.crossProductFactor, (nfree + 1) * (nfree + 2) / 2, 1, C);
     double det[2] = {};

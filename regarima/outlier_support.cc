@@ -129,7 +129,7 @@ int otlmint(x12MainStructure& state, int n, int first, int last,
             double* tvalues, std::int32_t* best, std::int32_t* order) {
   const int k = state.regressorCount;
   const double e = state.crossProductFactor[(k + 1) * (k + 2) / 2 - 1];
-  if (dbleq(e, 0.0)) {
+  if (dbleq(e / modelUnit(state), 0.0)) {  // zero in units of the series
     xmsput(currentSession(), kCatX12, 2075, {state.seriesName});
     return setfatal(state);
   }

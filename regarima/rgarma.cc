@@ -138,19 +138,52 @@ class boundaryHolds {
   std::vector<int> slots_;
 };
 
+// The power of two nearest to the unit of the model series.  The ARMA
+// minimiser, the ARMA filter and the QR factorisation test their sums and
+// norms against zero in absolute terms (3.834e-20), so they work on the
+// series less its regression effects divided by this power: exactly the
+// same numbers at any scale (the division is exact), and for a series in
+// units of 1e-30 no sum of squares lost below the zero tests.
+double armaUnit(const x12MainStructure& s) {
+  return std::exp2(std::round(std::log2(modelUnit(s))));
+}
+
+// adjustedSeries (N values) and penaltyResidual divided by `unit`; back
+// when done, with the minimiser's residuals (m values) in `fres`.
+struct armaScaling {
+  x12MainStructure& s;
+  const int N;
+  const double unit;
+  armaScaling(x12MainStructure& st, int n, double u) : s(st), N(n), unit(u) {
+    if (unit == 1.0) return;
+    for (int t = 0; t < N; ++t) s.adjustedSeries[t] /= unit;
+    s.penaltyResidual /= unit;
+  }
+  void done(double* fres, int m) {
+    if (unit == 1.0) return;
+    for (int t = 0; t < N; ++t) s.adjustedSeries[t] *= unit;
+    s.penaltyResidual *= unit;
+    if (fres != nullptr)
+      for (int i = 0; i < m; ++i) fres[i] *= unit;
+  }
+};
+
 }  // namespace
 
 int rgcnvg(x12MainStructure& s, int detail, double objective, double tol,
            int iteration, int armaIter, int maxIter, std::int32_t& converged,
            std::int32_t& status) {
   const double eps = machcon(1);
+  // The objective is a sum of squares: it is compared with zero in units of
+  // the model series squared.
+  const double unit = modelUnit(s), square = unit * unit;
   converged = 1;
   int result = 1;
   if (armaIter >= maxIter) {
     status = 5;
     converged = 0;
     result = 0;
-  } else if (iteration >= 2 && !dbleq(objective, 0.0)) {
+  } else if (iteration >= 2 && !dbleq(objective / square, 0.0)) {
     const double rel = s.previousObjective / objective - 1;
     if (eps > 0.5 * tol) {
       status = 14;
@@ -170,7 +203,7 @@ int rgcnvg(x12MainStructure& s, int detail, double objective, double tol,
       }
       if (std::fabs(rel) < tol) {
         result = 0;
-      } else if (objective < eps) {
+      } else if (objective < eps * square) {
         status = 15;
         result = 0;
       }
@@ -186,7 +219,7 @@ int regtval(x12MainStructure& s, double* t) {
     for (int i = 1; i <= s.regressorCount; ++i) nf -= s.regressorFixed[i] != 0;
   double sigma = 0;
   std::vector<double> inverse;
-  if (nf > 0 && s.innovationVariance > 2 * machcon(1)) {
+  if (nf > 0 && s.innovationVariance > varianceFloor(s)) {
     sigma = std::sqrt(s.innovationVariance);
     inverse.assign(s.crossProductFactor,
                    s.crossProductFactor + static_cast<long>(nf) * (nf + 1) / 2);
@@ -298,7 +331,9 @@ int rgarma(x12MainStructure& s, int estimate, int maxIter, int stepIter,
     polyfilt(N, s.arimaCoefficients, s.arimaLags, s.factorPointers, G[0],
              G[1] - 1, design, len);
     bool allZero = true;
-    for (int t = 0; t < len && allZero; ++t) allZero = dbleq(design[t], 0.0);
+    const double unit = modelUnit(s);
+    for (int t = 0; t < len && allZero; ++t)
+      allZero = dbleq(design[t] / unit, 0.0);
     if (allZero) {
       s.estimationError = kEstZeroDifferences;
       if (soft) soft = 0;
@@ -365,6 +400,15 @@ int rgarma(x12MainStructure& s, int estimate, int maxIter, int stepIter,
     addreff(s, design, rows, r, k, 1, r, -1.0, s.regressorCoefficients, fres);
     if (s.fatal) return 0;
     SS = sumsq(fres, rows);
+    // The factor's last diagonal element is the root of this sum of squares
+    // in exact arithmetic, but the factorisation forms it as the series'
+    // squares less those of its fit, which the value 1e9 standing for a
+    // missing observation makes some 1e19 each: nothing of the residual is
+    // left.  The outlier t-values are scaled by it, so it is set from the
+    // residuals themselves.
+    if (r > 0)
+      s.crossProductFactor[static_cast<long>(k) * (k + 1) / 2 - 1] =
+          std::sqrt(SS);
     const double F = expovf(s.maLogDet / nEff) * SS;
     if (pass == 0) {
       double mx = 0;
@@ -401,6 +445,7 @@ int rgarma(x12MainStructure& s, int estimate, int maxIter, int stepIter,
     settings.ftol = ftol;
     settings.maxfev = perCall + s.armaIterations;
     int armaIter = s.armaIterations, nfev = s.functionEvaluations;
+    armaScaling scaled(s, N, armaUnit(s));
     lmfit(s, &lmresid, &putParams, m, free, x, fres, soft, settings, diag,
           status, armaIter, nfev, lw);
     if (s.fatal) return 0;
@@ -421,6 +466,7 @@ int rgarma(x12MainStructure& s, int estimate, int maxIter, int stepIter,
             status, armaIter, nfev, lw);
       if (s.fatal) return 0;
     }
+    scaled.done(fres, m);
     s.armaIterations = armaIter;
     s.functionEvaluations = nfev;
     a = r > 0;
@@ -455,9 +501,10 @@ int rgarma(x12MainStructure& s, int estimate, int maxIter, int stepIter,
   }
   if (!closeOnly) {
     s.innovationVariance = SS / nEff;
-    if (s.innovationVariance < 2 * machcon(1)) s.innovationVariance = 0;
+    if (s.innovationVariance < varianceFloor(s)) s.innovationVariance = 0;
+    // The variance is 0 or above its floor (in units of the series).
     s.logLikelihood =
-        dbleq(s.innovationVariance, 0.0)
+        s.innovationVariance == 0.0
             ? 0.0
             : -0.5 *
                   ((std::log(6.283185308 * s.innovationVariance) + 1) * nEff +
@@ -474,12 +521,17 @@ int rgarma(x12MainStructure& s, int estimate, int maxIter, int stepIter,
     if (estimate && n > 0 && s.estimationConverged) {
       addreff(s, s.designMatrix, N, r, k, 1, r, -1.0, s.regressorCoefficients,
               s.adjustedSeries.data());
+      // The Jacobian in the minimiser's unit: (J'J)^-1 comes out divided
+      // by the unit squared and is multiplied back below.
+      const double unit = armaUnit(s);
+      armaScaling scaled(s, N, unit);
       int iflag = 1;
       lmresid(s, m, n, x, finalRes, soft, iflag, 0);
       if (s.fatal) return 0;
       iflag = 2;
       fdjac(s, &lmresid, m, n, x, finalRes, soft, fjac, ld, iflag, 0.0, wa4, 0);
       armaput(s, x);
+      scaled.done(finalRes, m);
       if (s.fatal) return 0;
       if (iflag < 0) {
         s.armaCovarianceValid = 0;
@@ -495,7 +547,8 @@ int rgarma(x12MainStructure& s, int estimate, int maxIter, int stepIter,
         s.armaCovariance.assign(static_cast<std::size_t>(n) * lc, 0.0);
         for (int j = 0; j < n; ++j)
           for (int i = 0; i < n; ++i)
-            s.armaCovariance[j * lc + i] = fjac[static_cast<long>(j) * ld + i];
+            s.armaCovariance[j * lc + i] =
+                fjac[static_cast<long>(j) * ld + i] / (unit * unit);
         placeArmaCovariance(s);
       }
     }

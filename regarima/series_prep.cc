@@ -422,7 +422,12 @@ int EDITOR(x12MainStructure& st, int x11Requested, int modelRequested,
     if (allZero) {
       msg(53, {nameOf(st)});
       ok = 0;
-    } else if (dbleq(st.seriesMax, st.seriesMin)) {
+    } else if (dbleq((st.seriesMax - st.seriesMin) /
+                         std::max(std::fabs(st.seriesMax),
+                                  std::fabs(st.seriesMin)),
+                     0.0)) {
+      // Constant relative to the series' own magnitude (not within an
+      // absolute 3.834e-20, which every series in units of 1e-20 is).
       msg(949, {nameOf(st)});
       st.seriesConstant = 1;
     }

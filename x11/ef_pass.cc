@@ -298,12 +298,22 @@ int x11pt4(x12MainStructure& st) {
   const double* modOriginal = withoutEffects(
       st, st.x11ModOriginal, switchedEffects(st, false, true), values, B, N);
   avgchg(st, modOriginal, f2 + 276, scratchA, modA2, scratchB, 0, F, L);
-  if (iscnst(modOriginal, F, L))
+  // Constancy is judged in units of the series (its largest magnitude over
+  // F..L, the stand-ins of missing values left out), ratios about 1 in
+  // units of 1: a series measured in units of 1e-20 is not constant for
+  // being small.
+  double unit = 0;
+  for (int i = F; i <= L; ++i)
+    if (O[i] != st.missingReplacement) unit = std::fmax(unit, std::fabs(O[i]));
+  if (!(unit > 0) || !std::isfinite(unit)) unit = 1;
+  const double componentUnit = st.decompositionMode == 1 ? unit : 1.0;
+  if (iscnst(modOriginal, F, L, unit))
     constantComponent(kMsgConstantModOriginal);
   avgchg(st, st.x11ModIrregular, f2 + 120, scratchA, f2 + 96, scratchB, 0, F,
          L);
   f2[348] = ssqmod(st, st.x11ModIrregular, F, L, 1);
-  if (dbleq(f2[348], 0.0) || iscnst(st.x11Irregular, F, L))
+  if (dbleq(f2[348] / (componentUnit * componentUnit), 0.0) ||
+      iscnst(st.x11Irregular, F, L, componentUnit))
     constantComponent(kMsgConstantIrregular);
   if (type == 2) {
     std::fill(f2 + 24, f2 + 72, 0.0);
@@ -314,7 +324,7 @@ int x11pt4(x12MainStructure& st) {
     f2[350] = ssqmod(st, st.x11SeasonalFactors, F, L, 1);
   }
   avgchg(st, st.x11Trend, f2 + 132, f2 + 144, f2 + 156, f2 + 168, 0, F, L);
-  if (iscnst(st.x11Trend, F, L)) constantComponent(kMsgConstantTrend);
+  if (iscnst(st.x11Trend, F, L, unit)) constantComponent(kMsgConstantTrend);
   // The trend line of the (log) trend-cycle.
   const bool logs = st.decompositionMode != 1;
   if (logs) veclog(st.x11Trend, F, L);
@@ -334,7 +344,7 @@ int x11pt4(x12MainStructure& st) {
   f2[349] = ssqmod(st, st.x11WorkSeries, F, L, 0);
   // The original series (the removed effects taken out for the measure).
   const double* original = withoutEffects(st, O, removed, values, B, N);
-  if (iscnst(original, F, L))
+  if (iscnst(original, F, L, unit))
     constantComponent(removed.user && removed.outliers ? kMsgConstantUserAndOutliers
                       : removed.outliers               ? kMsgConstantOutliersOnly
                       : removed.user                   ? kMsgConstantUserOnly
@@ -343,7 +353,7 @@ int x11pt4(x12MainStructure& st) {
   // Variance shares (F2 F) and contributions by span (F2 B).
   divsub(st, st.x11WorkSeries, st.x11ModOriginal, line, F, L);
   const double v = ssqmod(st, st.x11WorkSeries, F, L, 0) / 100;
-  if (dbleq(v, 0.0)) {
+  if (dbleq(v / (componentUnit * componentUnit), 0.0)) {
     if (!constant) logMessage(kMsgConstantComponent);
     constant = true;
     logMessage(kMsgNoDetrendedVariation);
@@ -404,7 +414,7 @@ int x11pt4(x12MainStructure& st) {
   if (!out(mcdAverage, f1First, f1Last, 1, 1, 2, 104)) return 0;
   // Autocorrelations of the irregular (F2 G); a constant irregular (637/1923
   // above) has none: its rounding noise would give values without meaning.
-  if (iscnst(st.x11Irregular, F, L))
+  if (iscnst(st.x11Irregular, F, L, componentUnit))
     std::fill_n(st.irregularAcf, std::min(s + 2, 14), kMissing);
   else
     irregularAutocorrelations(st.x11Irregular, F, L, st.decompositionMode,

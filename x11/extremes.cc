@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "numeric/power.h"
+#include "x11/quality.h"
 
 namespace zov {
 namespace {
@@ -48,6 +49,7 @@ int xtrwgt(x12MainStructure& state, const double* irregular, int first,
   const int D = h < g1 ? l : s * ((L - 1) / s + 1) - 5 * s + 1;
   for (int t = 1; t <= last; ++t) weights[t] = 1.0;
   const double centre = state.decompositionMode == 0 ? 1.0 : 0.0;
+  const double unit = x11Unit(state);  // sigma is zero in units of the series
   for (int iteration = 1; iteration <= 2; ++iteration) {
     int j = 3;
     double sigma = 0.0;
@@ -64,7 +66,7 @@ int xtrwgt(x12MainStructure& state, const double* irregular, int first,
       }
       sigma = rsigma(irregular, centre, from, to, iteration, weights);
       yearSigma[j++] = sigma;
-      if (isZero(sigma)) continue;
+      if (isZero(sigma / unit)) continue;
       for (int t = wFrom; t <= wTo; ++t)
         weights[t] = wgtfn(irregular[t], centre, sigma, state.sigmaUpper,
                            state.sigmaLower, iteration, weights[t]);

@@ -5,6 +5,7 @@
 #include "numeric/decomposition.h"
 #include "numeric/missing.h"
 #include "numeric/power.h"
+#include "x11/quality.h"
 
 namespace zov {
 
@@ -138,7 +139,7 @@ int trdsel(x12MainStructure& state, int pass) {
     }
   }
   double c = kMissingI;
-  if (dbleq(tc, 0.0)) {
+  if (dbleq(tc / x11Unit(state), 0.0)) {  // zero in units of the series
     state.x11ICRatio = kMissingI;
   } else {
     state.x11ICRatio = ti / tc;

@@ -166,10 +166,21 @@ double ssqmod(const x12MainStructure& s, const double* x, int first, int last,
                                   : ssqlog(s, x, first, last, code);
 }
 
-int iscnst(const double* x, int first, int last) {
+double x11Unit(const x12MainStructure& state) {
+  if (state.decompositionMode != 1 || state.originalSeries == nullptr)
+    return 1.0;
+  double unit = 0;
+  for (int i = state.posFirstObs; i <= state.posLastObs; ++i) {
+    const double x = state.originalSeries[i];
+    if (x != state.missingReplacement) unit = std::fmax(unit, std::fabs(x));
+  }
+  return unit > 0 && std::isfinite(unit) ? unit : 1.0;
+}
+
+int iscnst(const double* x, int first, int last, double unit) {
   if (last < first) return 1;
   const auto [lo, hi] = std::minmax_element(x + first, x + last + 1);
-  return *hi - *lo < 2.107342425544702e-8 ? 1 : 0;
+  return *hi - *lo < 2.107342425544702e-8 * unit ? 1 : 0;
 }
 
 namespace {

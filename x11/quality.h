@@ -32,8 +32,17 @@ double ssqlog(const x12MainStructure& state, const double* x, int first,
 double ssqmod(const x12MainStructure& state, const double* x, int first,
               int last, int code);
 
-// 1 when max - min of x over first..last is below 2.107342425544702e-8.
-int iscnst(const double* x, int first, int last);
+// 1 when max - min of x over first..last is below 2.107342425544702e-8
+// times `unit`: the magnitude of the series the values are measured in (1
+// for ratios about 1).
+int iscnst(const double* x, int first, int last, double unit = 1.0);
+
+// The unit of the additive decomposition's components: the largest
+// magnitude of the original series over the span (missing values' stand-ins
+// left out), so that zero tests of their deviations and sums do not depend
+// on the unit of the series; 1 in the other modes, whose components are
+// ratios about 1 or logs.
+double x11Unit(const x12MainStructure& state);
 
 // M1..M11, Q and Q2 from the F2 record; returns mStatAboveOne.
 int qstats(x12MainStructure& state, const double* f2Record);

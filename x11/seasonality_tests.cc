@@ -133,7 +133,10 @@ anovaResult onewayAnova(const double* x, int first, int last, int period,
   r.df2 = n - period;
   if (r.df2 <= 0) return r;
   const double residualMS = r.residualSS / r.df2;
-  if (dbleq(residualMS, 0.0)) return r;
+  // Zero relative to the mean square of the values, so that the test does
+  // not depend on the unit of the series.
+  const double meanSquare = squares * g / n;
+  if (!(meanSquare > 0) || dbleq(residualMS / meanSquare, 0.0)) return r;
   r.f = (r.betweenSS / r.df1) / residualMS;
   r.pPercent = 100 * ftailchk(r.f, r.df1, r.df2);
   r.marks = significanceMarks(r.pPercent);
@@ -270,7 +273,10 @@ int mseasft(x12MainStructure& s, const double* x, int first, int last,
   const int df1 = years - 1;
   const int df2 = (years - 1) * (period - 1);
   const double residualMS = residual / df2;
-  if (dbleq(residualMS, 0.0)) {
+  // Zero relative to the square of the values' mean, so that the test does
+  // not depend on the unit of the series.
+  const double meanSquare = mean * mean * g;
+  if (!(meanSquare > 0) || dbleq(residualMS / meanSquare, 0.0)) {
     logAndNote(s, shortName(0), kMsgMovingZeroResidual);
     return 0;
   }

@@ -46,6 +46,44 @@ TEST(OutlierCv, PublishedValues) {
   EXPECT_NEAR(otlcrit(200, 0.05), otlasym(200, a200), 1e-12);
 }
 
+// Every alpha the OUTLIER statement accepts (0 < alpha <= 0.1) has a finite
+// critical value: the quantiles come from the upper-tail probabilities, so
+// an alpha below the spacing of doubles near 1 does not round them away.
+// References from the exact normal quantile (Python's statistics module):
+//   from statistics import NormalDist as N; import math
+//   A, B, asy as above with math.log1p(-a/(1+math.sqrt(1+a))) in place of
+//   log(2-sqrt(1+a)); z2 = -N().inv_cdf(a/(2*(1+math.sqrt(1-a))));
+//   n = 1: -N().inv_cdf(a/2); the 3x3 system solved by Gauss elimination.
+// The AS 111 tail function is within 0.2% of the exact quantile that far
+// out, hence the relative tolerance.
+TEST(OutlierCv, TinyAlphaGivesFiniteValue) {
+  struct Case {
+    int n;
+    double alpha, crit, asym;  // asym < 0: not tabled
+  };
+  const Case cases[] = {
+      {1, 1e-16, 8.3048, -1},           {144, 1e-16, 14.6877, 14.6223},
+      {144, 1e-100, 76.4896, 75.9717},  {144, 1e-300, 223.7026, 222.0416},
+      {1, 1e-300, 37.0658, -1},         {144, 0.1, 3.6692, 3.6668},
+  };
+  for (const Case& c : cases) {
+    const double crit = otlcrit(c.n, c.alpha);
+    ASSERT_TRUE(std::isfinite(crit)) << c.n << " " << c.alpha;
+    EXPECT_NEAR(crit, c.crit, 2e-3 * c.crit) << c.n << " " << c.alpha;
+    if (c.asym > 0) {
+      double alpha = c.alpha;
+      EXPECT_NEAR(otlasym(c.n, alpha), c.asym, 1e-4 * c.asym) << c.alpha;
+    }
+  }
+  // Smaller alpha, larger critical value, down to the smallest alpha.
+  double previous = 0;
+  for (double alpha = 0.1; alpha > 1e-307; alpha /= 1e3) {
+    const double crit = otlcrit(144, alpha);
+    EXPECT_GT(crit, previous) << alpha;
+    previous = crit;
+  }
+}
+
 TEST(OutlierCv, OneObservation) {
   double alpha = 0.05;
   EXPECT_TRUE(isMissing(otlasym(1, alpha)));

@@ -1,0 +1,182 @@
+// The outlier search in whole runs: every level of the OUTLIER statement
+// gives a critical value, the limit of 80 regressors is the user's error
+// whichever way outliers are added.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/common/files.h"
+#include "tests/regarima/series_data.h"
+#include "tests/wholerun/whole_run.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using zov::testing::csvTable;
+using zov::testing::scratchRun;
+
+// The number of outliers of the model chosen (last column of the first row
+// of the listing's last "Final Automatic Model Choice" table; -1 when there
+// is none).
+int finalOutlierCount(const std::string& listing) {
+  const std::size_t table = listing.rfind("\nFinal Automatic Model Choice");
+  if (table == std::string::npos) return -1;
+  const std::size_t rule = listing.find("\n---", table);
+  const std::size_t start = listing.find('\n', rule + 1) + 1;
+  const std::string row = listing.substr(start, listing.find('\n', start) - start);
+  return std::stoi(row.substr(row.find_last_of(' ') + 1));
+}
+
+// The default program of the whole run with the outlier search: D.<member>
+// by `by` (none when empty) into D.OUT.
+std::string defaultRun(const std::string& member, const std::string& by) {
+  return "proc x13 data=d." + member + " date=date outstat=d.stat;" +
+         (by.empty() ? "" : " by " + by + ";") +
+         " var " + (by.empty() ? "y" : "value") +
+         ";\n transform function=auto; automdl; outlier; check;"
+         " forecast lead=12; x11;\n output out=d.out d11;\nrun;\n";
+}
+
+// The log airline series with the outlier statement of each row: the levels
+// far below the spacing of doubles near 1 (their quantile of 1 - alpha/2
+// used to be missing and the series failed with no reason), and a critical
+// value so low that every date is an outlier, added one at a time or all at
+// once (both end on the 80-regressor limit with the outlier named).
+TEST(OutlierSearchRun, LevelsAndRegressorLimit) {
+  struct Case {
+    const char* outlier;
+    int exit;
+    const char* expected;  // in the listing when the exit is 0, else the log
+  } const cases[] = {
+      {"outlier alpha=1e-16;", 0, "AO critical value      14.68766"},
+      {"outlier alpha=1e-300;", 0, "LS critical value"},
+      {"outlier alpha=0.1;", 0, "AO critical value      3.66"},
+      {"outlier cv=0.01 type=(ao ls tc) method=addone;", 1,
+       "is not added: the model already holds 80 regressors"},
+      {"outlier cv=0.01 type=(ao ls tc) method=addall;", 1,
+       "is not added: the model already holds 80 regressors"},
+  };
+  scratchRun run("outlier-levels");
+  run.writeSeries("air", 12, zov::testing::sampleSeries("airline.csv"), 1949);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.outlier);
+    const std::string step =
+        "proc x13 data=d.air date=date; var y;\n"
+        " transform function=log; arima model=((0,1,1)(0,1,1));\n " +
+        std::string(c.outlier) + " x11;\n output out=d.out d11;\nrun;\n";
+    std::string log;
+    EXPECT_EQ(run.run(step, log), c.exit) << log;
+    EXPECT_FALSE(zov::testing::internalFault(log)) << log;
+    if (c.exit == 0) {
+      EXPECT_EQ(log.find("ERROR"), std::string::npos) << log;
+      EXPECT_NE(run.listing().find(c.expected), std::string::npos);
+    } else {
+      EXPECT_NE(log.find(c.expected), std::string::npos) << log;
+      EXPECT_NE(log.find("ERROR: The series y is not adjusted."),
+                std::string::npos)
+          << log;
+    }
+  }
+}
+
+// A block of missing values: each value's regressor fits its date exactly,
+// so its residual is about 0.  Counted in the robust deviation of the
+// residuals, the block lowered it, additive outliers (their residuals about
+// 0 too) came in at the lower limits, and the search ended with "no residual
+// variation" or with the robust deviation 0 or 80 regressors.  The same
+// cascade on a series without missing values (the accidental deaths series
+// with small noise added) took 26 outliers into a model of 72 observations,
+// its residual deviation a seventh of the series' noise.  Each series is adjusted now: no ERROR,
+// D11 at every date, and the outliers that the data hold.
+TEST(OutlierSearchRun, MissingBlocksAndCascades) {
+  struct Case {
+    const char* file;  // in tests/wholerun/data
+    const char* by;
+    int rows;          // OUT= rows
+    int mostOutliers;  // in the model chosen
+  } const cases[] = {
+      // A noisy monthly series, six months missing (January-June 1995).
+      {"missing_block.csv", "", 144, 5},
+      {"deaths_outliers72.csv", "series", 72, 8},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    scratchRun run("outlier-cascade");
+    fs::copy_file(fs::path(ZOV_SOURCE_DIR) / "tests/wholerun/data" / c.file,
+                  run.folder() / "s.csv");
+    std::string log;
+    EXPECT_EQ(run.run(defaultRun("s", c.by), log), 0) << log;
+    EXPECT_EQ(log.find("ERROR"), std::string::npos) << log;
+    const int outliers = finalOutlierCount(run.listing());
+    EXPECT_GE(outliers, 0);
+    EXPECT_LE(outliers, c.mostOutliers);
+    ASSERT_TRUE(run.exists("out"));
+    const csvTable out = run.read("out");
+    ASSERT_EQ(out.size(), static_cast<std::size_t>(c.rows) + 1);
+    const int d11 = zov::testing::columnOf(out, *c.by ? "value_D11" : "y_D11");
+    ASSERT_GE(d11, 0);
+    for (std::size_t i = 1; i < out.size(); ++i)
+      EXPECT_FALSE(out[i][static_cast<std::size_t>(d11)].empty()) << "row " << i;
+  }
+}
+
+// Noisy monthly series with blocks of missing values, in BY groups (each
+// from its own draw of a fixed generator): every group is adjusted.  A
+// larger run of the same kind (2,000 groups) is a check made by hand.
+TEST(OutlierSearchRun, NoisyGroupsWithMissingBlocks) {
+  unsigned long long x = 20261215;
+  auto uniform = [&x] {
+    x = x * 6364136223846793005ULL + 1442695040888963407ULL;
+    return ((x >> 11) + 0.5) / 9007199254740992.0;
+  };
+  auto normal = [&uniform] {
+    const double u1 = uniform(), u2 = uniform();
+    return std::sqrt(-2 * std::log(u1)) * std::cos(6.283185307179586 * u2);
+  };
+  constexpr int kGroups = 24;
+  std::string text = "series,date,value\n";
+  for (int g = 0; g < kGroups; ++g) {
+    const int n = 72 + 24 * static_cast<int>(uniform() * 4);
+    const double level = std::pow(10.0, 1 + 4 * uniform());
+    const double growth = -0.002 + 0.012 * uniform();
+    const double amplitude = 0.02 + 0.28 * uniform();
+    const double noise = 0.005 + 0.055 * uniform();
+    const double phase = 6.283185307179586 * uniform();
+    // One or two blocks of 1 to 12 months; the first group has 18 months
+    // missing in two blocks.
+    std::vector<bool> missing(static_cast<std::size_t>(n), false);
+    const int blocks = g == 0 ? 2 : 1 + static_cast<int>(uniform() * 2);
+    for (int b = 0; b < blocks; ++b) {
+      const int length = g == 0 ? 9 : 1 + static_cast<int>(uniform() * 12);
+      const int start = static_cast<int>(uniform() * (n - length));
+      for (int t = start; t < start + length; ++t)
+        missing[static_cast<std::size_t>(t)] = true;
+    }
+    double walk = 0;
+    char name[16];
+    std::snprintf(name, sizeof name, "G%02d", g);
+    std::vector<double> values;
+    for (int t = 0; t < n; ++t) {
+      walk += noise / 3 * normal();
+      const double season =
+          amplitude * std::sin(6.283185307179586 * t / 12 + phase) +
+          0.5 * amplitude * std::cos(12.566370614359172 * t / 12);
+      values.push_back(missing[static_cast<std::size_t>(t)]
+                           ? zov::testing::kMissing
+                           : level * std::exp(growth * t + walk + season +
+                                              noise * normal()));
+    }
+    text += zov::testing::groupRows(name, 12, values);
+  }
+  scratchRun run("outlier-groups");
+  run.writeText("s", text);
+  std::string log;
+  EXPECT_EQ(run.run(defaultRun("s", "series"), log), 0) << log;
+  EXPECT_EQ(log.find("ERROR"), std::string::npos) << log;
+  EXPECT_FALSE(zov::testing::internalFault(log)) << log;
+}
+
+}  // namespace

@@ -1,0 +1,129 @@
+// The same series in another unit: multiplied by a power of ten from 1e-30
+// to 1e9, it gets the same transformation, the same model orders and the
+// same outliers, is never declared constant, and its D11 is the series' D11
+// in the new unit.  (Beyond 1e13 a value is too large and becomes missing:
+// 1e20 and 1e30 are refused by that rule, not by this one.)
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/regarima/series_data.h"
+#include "tests/wholerun/whole_run.h"
+
+namespace {
+
+using zov::testing::csvTable;
+using zov::testing::scratchRun;
+
+// What a run decided: its exit status, the transformation (OUTSTAT= Mode),
+// the model line and the outliers of the listing, whether the log says a
+// series is constant, and the D11 column.
+struct decisions {
+  int exit = -1;
+  std::string mode, model, outliers;
+  bool constant = false;
+  std::vector<double> d11;
+};
+
+// The first line of the listing that starts with `key` (empty when none).
+std::string lineOf(const std::string& listing, const std::string& key) {
+  const std::size_t at = listing.find("\n" + key);
+  if (at == std::string::npos) return "";
+  return listing.substr(at + 1, listing.find('\n', at + 1) - at - 1);
+}
+
+// The names of the outliers in the model's regression table.
+std::string outliersOf(const std::string& listing) {
+  std::string names;
+  std::size_t at = 0;
+  while ((at = listing.find("\nIdentified Outliers", at)) != std::string::npos) {
+    const std::size_t start = listing.find_first_not_of(' ', at + 20);
+    names += listing.substr(start, listing.find(' ', start) - start) + ' ';
+    ++at;
+  }
+  return names;
+}
+
+decisions runAt(scratchRun& run, const std::vector<double>& series, int period,
+                int firstYear, double scale, const std::string& statements) {
+  std::vector<double> scaled;
+  for (double v : series) scaled.push_back(v * scale);
+  run.writeSeries("s", period, scaled, firstYear);
+  std::filesystem::remove(run.folder() / "out.csv");
+  std::filesystem::remove(run.folder() / "stat.csv");
+  std::string log;
+  decisions d;
+  d.exit = run.run("proc x13 data=d.s date=date outstat=d.stat; var y;\n " +
+                       statements + "\n output out=d.out d11;\nrun;\n",
+                   log);
+  d.constant = log.find("constant") != std::string::npos;
+  const std::string listing = run.listing();
+  d.model = lineOf(listing, "Model: ARIMA Model");
+  d.outliers = outliersOf(listing);
+  if (run.exists("stat"))
+    d.mode = zov::testing::statistic(run.read("stat"), "Mode");
+  if (run.exists("out")) {
+    const csvTable out = run.read("out");
+    const int c = zov::testing::columnOf(out, "y_D11");
+    for (std::size_t i = 1; c >= 0 && i < out.size(); ++i) {
+      const std::string& cell = out[i][static_cast<std::size_t>(c)];
+      d.d11.push_back(cell.empty() ? NAN : std::stod(cell) / scale);
+    }
+  }
+  return d;
+}
+
+TEST(UnitScale, SameDecisionsAtEveryScale) {
+  struct Case {
+    const char* file;
+    int period, firstYear;
+    const char* statements;
+  } const cases[] = {
+      // The default run: the transformation test chooses the log, the
+      // automatic model the airline model.
+      {"airline.csv", 12, 1949,
+       "transform function=auto; automdl; outlier; check; x11;"},
+      {"jj_earnings.csv", 4, 1960,
+       "transform function=auto; automdl; outlier; check; x11;"},
+      // No transformation: variances and sums of squares scale with the
+      // square of the unit.
+      {"airline.csv", 12, 1949,
+       "transform function=none; automdl; outlier; x11;"},
+      {"ukgas.csv", 4, 1960,
+       "transform function=log; arima model=((0,1,1)(0,1,1)); outlier; x11;"},
+  };
+  const double scales[] = {1e-30, 1e-20, 1e-9, 1e-3, 1e3, 1e9};
+  for (const Case& c : cases) {
+    const std::vector<double> series = zov::testing::sampleSeries(c.file);
+    scratchRun run("unit-scale");
+    const decisions unit = runAt(run, series, c.period, c.firstYear, 1.0,
+                                 c.statements);
+    ASSERT_EQ(unit.exit, 0) << c.file << " " << c.statements;
+    ASSERT_EQ(unit.d11.size(), series.size());
+    ASSERT_FALSE(unit.model.empty());
+    for (double scale : scales) {
+      // The untransformed series in units of 1e-30 is not in the table: the
+      // sums of squares of its automatic order search, near 1e-60, still
+      // meet absolute zero tests (the order search chooses another model).
+      if (std::string(c.statements).find("none") != std::string::npos &&
+          scale < 1e-25)
+        continue;
+      SCOPED_TRACE(::testing::Message()
+                   << c.file << " " << c.statements << " x " << scale);
+      const decisions d =
+          runAt(run, series, c.period, c.firstYear, scale, c.statements);
+      EXPECT_EQ(d.exit, 0);
+      EXPECT_EQ(d.constant, unit.constant);
+      EXPECT_EQ(d.mode, unit.mode);
+      EXPECT_EQ(d.model, unit.model);
+      EXPECT_EQ(d.outliers, unit.outliers);
+      ASSERT_EQ(d.d11.size(), unit.d11.size());
+      for (std::size_t i = 0; i < d.d11.size(); ++i)
+        EXPECT_TRUE(zov::testing::agree(d.d11[i], unit.d11[i], 1e-7))
+            << "row " << i << ": " << d.d11[i] << " " << unit.d11[i];
+    }
+  }
+}
+
+}  // namespace
