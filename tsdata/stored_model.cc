@@ -890,13 +890,20 @@ int ZTSMdlReadSpec(dataSetNode* input, modelInfoRow* row,
     } else {
       static constexpr const char* kOther[] = {"UCM", "ESM", "IDM_CROSTONS",
                                                "IDM_ADEM", "EXM"};
+      // The trace line of each type (the ESM line has two blanks before
+      // "EST").
+      static constexpr const char* kTrace[] = {
+          "Name: %s  MODELTYPE=UCM EST = %f",
+          "Name: %s  MODELTYPE=ESM  EST = %f",
+          "Name: %s  MODELTYPE=IDM_CROSTONS EST = %f",
+          "Name: %s  MODELTYPE=IDM_ADEM EST = %f",
+          "Name: %s  MODELTYPE=EXM EST = %f"};
       int which = -1;
       for (int i = 0; i < 5; ++i)
         if (is(row, kColModelType, kOther[i])) which = i;
       if (which >= 0 && traces != nullptr && traces[which] != 0) {
         const std::string name(col(row, kColName).text, kText);
-        xlogfmt("Name: %s  MODELTYPE=%s EST = %f", name.c_str(), kOther[which],
-                value(row, kColEst));
+        xlogfmt(kTrace[which], name.c_str(), value(row, kColEst));
       } else if (!present(row, kColModelType)) {
         msg(5602, {rowNumber});
         r = 1;

@@ -160,7 +160,8 @@ int compSetIdVar(ZTSInObject* o, dataSetRequest* dataSet, int number) {
       const int status = xdsvnum(m.dataSet.handle(), o->timeId.idName,
                                  o->timeId.idNameLength, &own, 0);
       if (status < 0 || own <= 0) {
-        if (status < 0 && status != kNoSuchVariable) xcdstat(nullptr, status);
+        // Every failed look-up is reported, a missing variable included.
+        if (status < 0) xcdstat(nullptr, status);
         return result | zts::kMissingId;
       }
     }

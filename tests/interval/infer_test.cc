@@ -244,6 +244,8 @@ TEST_F(Inference, VariablesOfDataSets) {
   } const failures[] = {
       {"", "date", 102},
       {"TOOLONGLIB.MONTHS", "date", 102},
+      // A member name beyond the 32 characters of an open request.
+      {"TESTLIB.M23456789012345678901234567890123", "date", 102},
       {"TESTLIB.NOTHERE", "date", 103},
       {"TESTLIB.MONTHS", "nosuch", 104},
       {"TESTLIB.MONTHS", "", 104},

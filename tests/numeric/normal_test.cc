@@ -272,7 +272,9 @@ TEST(NormalMixture, ProbabilitiesAndQuantiles) {
   EXPECT_TRUE(nearRel(std::exp(m.logUpper), 1 - lower, 1e-14));
   EXPECT_TRUE(nearRel(std::exp(m.logDensity), 0.11557878048942969, 1e-14));
 
-  // Quantiles: solve, then the mixture's tail at the answer is the target.
+  // Quantiles: solve, then the mixture's tail at the answer is the target,
+  // to 1e-10 (a search that stopped once the bracket or the change of the
+  // log tail fell below 1e-5 would miss 0.999 by 1.3e-8).
   for (int mode : {2, 4}) {
     for (double target : {1e-6, 0.05, 0.41065370834253089, 0.9, 0.999}) {
       SCOPED_TRACE(::testing::Message() << mode << " " << target);
@@ -281,7 +283,7 @@ TEST(NormalMixture, ProbabilitiesAndQuantiles) {
       (mode == 2 ? q.p : q.q) = target;
       ASSERT_EQ(nrmmix(q), 0);
       const double got = std::exp(mode == 2 ? q.logLower : q.logUpper);
-      EXPECT_TRUE(nearRel(got, target, 1e-6));
+      EXPECT_TRUE(nearRel(got, target, 1e-10));
     }
   }
   normalMixture bad = m;

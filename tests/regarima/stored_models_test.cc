@@ -578,6 +578,35 @@ TEST(StoredModels, DuplicateRowsAndCandidates) {
   EXPECT_EQ(f.s.storedRegs.fixed[0], 0);
 }
 
+// Rows of the model types the procedure does not fit: with the type's trace
+// switch set, a log line with the row's name and estimate and the row is
+// kept; without it, 637/5601 and the row is refused.
+TEST(StoredModels, TracedModelTypeRows) {
+  storedFixture f;
+  f.lib.write("other",
+              "_NAME_,_MODELTYPE_,_EST_\n\"SALES\",\"ESM\",0.25\n"
+              "\"SALES\",\"UCM\",1.5\n\"SALES\",\"EXM\",2\n");
+  f.openInput("other");
+  const storedName series = nameOf("SALES");
+  storedModelTarget target{&f.s.storedAdjust, &f.s.storedParms,
+                           &f.s.storedArima, &f.s.storedPeriods,
+                           &f.s.storedWork};
+  const int traces[5] = {1, 1, 0, 0, 0};  // UCM, ESM
+  EXPECT_EQ(ZTSMdlReadSpec(&f.s.mdlInfoInNode, &f.s.mdlInfoInRow, &series,
+                           nullptr, &f.s.stepInterval, f.pool(),
+                           &f.s.storedFlags, target, traces, 0, "X12"),
+            1);
+  const std::string name = "SALES" + std::string(27, ' ');
+  EXPECT_TRUE(
+      f.host.logContains("Name: " + name + "  MODELTYPE=ESM  EST = 0.250000"))
+      << f.host.logText();
+  EXPECT_TRUE(
+      f.host.logContains("Name: " + name + "  MODELTYPE=UCM EST = 1.500000"))
+      << f.host.logText();
+  EXPECT_FALSE(f.logged(5601, {msgArg::chars(3, "ESM"), 1}));
+  EXPECT_TRUE(f.logged(5601, {msgArg::chars(3, "EXM"), 3})) << f.host.logText();
+}
+
 // Eleven differencing rows are read (the arrays grow past their first ten
 // places), then refused as the ARIMA statement refuses d = 11: the reason,
 // 637/86, and no stored ARIMA part.

@@ -164,7 +164,8 @@ TEST_F(objectTest, CompositeByListThatCannotBeDescribed) {
   xdsclose(m.handle, 0);
 }
 
-// A member without the primary's time ID variable: 128.
+// A member without the primary's time ID variable: 128, and the failed
+// look-up reported.
 TEST_F(objectTest, CompositeMemberWithoutTheTimeId) {
   lib.write("p", "date,x\n1949-01,1\n");
   lib.write("m", "when,y\n1949-01,1\n");
@@ -176,6 +177,7 @@ TEST_F(objectTest, CompositeMemberWithoutTheTimeId) {
   ASSERT_EQ(ZTSInCreateMulti(&o, &p, 1, more), 0);
   EXPECT_EQ(o.methods->ztsSetIdVar(&o, &o.dataSet.request, 1) & zts::kMissingId,
             zts::kMissingId);
+  EXPECT_TRUE(host.logContains("8001F82D")) << host.logText();
   xdsclose(p.handle, 0);
   xdsclose(m.handle, 0);
 }
