@@ -17,19 +17,16 @@
 #include <cstdint>
 
 #include "common/procstate.h"
+#include "numeric/lanes/lanes.h"
 
 namespace zov {
 
-inline constexpr int kFilterLanes = 4;
+inline constexpr int kFilterLanes = lanes::kWidth;
 
-// Whether the lanes are built.  Clang refuses lane vectors as arguments in
-// the baseline (non-AVX) copy of a kernel even where the call is inlined,
-// so a clang build evaluates the Jacobian column by column: the same bits.
-#if defined(__clang__)
-inline constexpr bool kFilterLanesBuilt = false;
-#else
-inline constexpr bool kFilterLanesBuilt = true;
-#endif
+// Whether the lanes are built (numeric/lanes/lanes.h): where they are not
+// (a clang build), fdjacLanes declines and the Jacobian is evaluated column
+// by column: the same bits.
+inline constexpr bool kFilterLanesBuilt = lanes::kLanesBuilt;
 
 // polydiv (lag_poly.h) in every lane.
 void polydivLanes(int nStart, const double* coefs, const std::int32_t* lags,
