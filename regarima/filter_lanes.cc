@@ -16,6 +16,74 @@
 #include "regarima/olsreg.h"
 #include "zov/bind/session.h"
 
+namespace zov {
+namespace {
+
+// Runs plain(l, values, coefficients) for every lane l of the [index][lane]
+// values v (count of them), with that lane's values and its coefficients
+// of slots 0 .. slots gathered, and puts the values back.
+template <class Plain>
+void laneByLane(double* v, int count, const double* coefs, int slots,
+                Plain plain) {
+  constexpr int L = kFilterLanes;
+  std::vector<double> values(static_cast<std::size_t>(std::max(count, 0)));
+  std::vector<double> c(static_cast<std::size_t>(std::max(slots + 1, 1)));
+  for (int l = 0; l < L; ++l) {
+    for (int k = 0; k <= slots; ++k) c[k] = coefs[static_cast<long>(k) * L + l];
+    for (int i = 0; i < count; ++i) values[i] = v[static_cast<long>(i) * L + l];
+    plain(values.data(), c.data());
+    for (int i = 0; i < count; ++i) v[static_cast<long>(i) * L + l] = values[i];
+  }
+}
+
+}  // namespace
+
+void polydivLanesReference(int nStart, const double* coefs,
+                           const std::int32_t* lags,
+                           const std::int32_t* factorPointers, int first,
+                           int last, int n, double* v) {
+  laneByLane(
+      v, n, coefs, factorPointers[last] - 1, [&](double* x, const double* c) {
+        polydivReference(nStart, c, lags, factorPointers, first, last, n, x);
+      });
+}
+
+void polymulfLanesReference(int n, const double* coefs,
+                            const std::int32_t* lags,
+                            const std::int32_t* factorPointers, int first,
+                            int last, double* v) {
+  laneByLane(v, n, coefs, factorPointers[last] - 1,
+             [&](double* x, const double* c) {
+               polymulfReference(n, c, lags, factorPointers, first, last, x);
+             });
+}
+
+void polyfiltLanesReference(int lengthIn, const double* coefs,
+                            const std::int32_t* lags,
+                            const std::int32_t* pointers, int first, int last,
+                            double* x, int& lengthOut) {
+  laneByLane(x, lengthIn, coefs, pointers[last] - 1,
+             [&](double* y, const double* c) {
+               polyfiltReference(lengthIn, c, lags, pointers, first, last, y,
+                                 lengthOut);
+             });
+}
+
+void xtxcrossLanesReference(const double* x, int rows, int n, double* packed) {
+  constexpr int L = kFilterLanes;
+  const int cells = n * (n + 1) / 2;
+  std::vector<double> values(static_cast<std::size_t>(rows) * n);
+  std::vector<double> cross(static_cast<std::size_t>(std::max(cells, 1)));
+  for (int l = 0; l < L; ++l) {
+    for (std::size_t i = 0; i < values.size(); ++i) values[i] = x[i * L + l];
+    xtxcrossReference(values.data(), rows, n, n, cross.data());
+    for (int e = 0; e < cells; ++e)
+      packed[static_cast<long>(e) * L + l] = cross[e];
+  }
+}
+
+}  // namespace zov
+
 #if !ZOV_LANES_BUILT
 
 namespace zov {
@@ -386,8 +454,7 @@ ZOV_WIDE_KERNEL bool chlfacLanes(double* ap, int n) {
     }
     const laneD d = load(at(jc + j - 1)) - s;
     const laneI positive = d > laneD{};
-    if (!allOf(positive))
-      return false;
+    if (!allOf(positive)) return false;
     laneD r;
     for (int l = 0; l < L; ++l) r[l] = std::sqrt(d[l]);
     store(at(jc + j - 1), r);

@@ -354,6 +354,42 @@ int armadef(x12MainStructure& state) {
   return 0;
 }
 
+void polydivReference(int nStart, const double* coefs, const std::int32_t* lags,
+                      const std::int32_t* factorPointers, int first, int last,
+                      int n, double* v) {
+  int m = nStart;
+  for (int k = first; k <= last; ++k) {
+    const int a = factorPointers[k - 1], b = factorPointers[k] - 1;
+    const int start = b > a ? lags[a] + 1 : 1;
+    for (int j = m + 1; j <= start - 1; ++j) v[j - 1] = 0.0;
+    for (int j = start; j <= n; ++j) {
+      double x = j <= m ? v[j - 1] : 0.0;
+      for (int l = a; l <= b; ++l) {
+        const int i = j - lags[l];
+        if (i >= 1 && std::fabs(coefs[l]) > kTiny &&
+            std::fabs(v[i - 1]) > kTiny)
+          x += v[i - 1] * coefs[l];
+      }
+      v[j - 1] = x;
+    }
+    m = n;
+  }
+}
+
+void polymulfReference(int n, const double* coefs, const std::int32_t* lags,
+                       const std::int32_t* factorPointers, int first, int last,
+                       double* v) {
+  for (int k = first; k <= last; ++k) {
+    const int a = factorPointers[k - 1], b = factorPointers[k] - 1;
+    for (int m = n - lags[a]; m >= 1; --m) {
+      double x = v[m - 1];
+      for (int l = a; l <= b; ++l)
+        if (m + lags[l] <= n) x += coefs[l] * v[m + lags[l] - 1];
+      v[m - 1] = x;
+    }
+  }
+}
+
 ZOV_WIDE_KERNEL int polydiv(int nStart, const double* coefs,
                             const std::int32_t* lags,
                             const std::int32_t* factorPointers, int first,

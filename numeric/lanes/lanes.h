@@ -119,8 +119,7 @@ static_assert(sizeof(laneD) == kWidth * sizeof(double));
 }
 
 // keptOrNegativeZero in every lane.
-[[gnu::always_inline]] inline laneD keptOrNegativeZero(laneD term,
-                                                       laneI keep) {
+[[gnu::always_inline]] inline laneD keptOrNegativeZero(laneD term, laneI keep) {
   return valueOf((bitsOf(term) & keep) | (splat(kNegativeZero) & ~keep));
 }
 

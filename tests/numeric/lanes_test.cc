@@ -26,10 +26,10 @@ std::vector<double> probes() {
   const double nan = std::numeric_limits<double>::quiet_NaN();
   const double above = std::nextafter(kTiny, inf);
   const double below = std::nextafter(kTiny, 0.0);
-  return {0.0,    -0.0,   kTiny,  -kTiny, above,
-          -above, below,  -below, 1e-160, -1e-170,
-          4.9e-324, 1.0,  -0.999, 1e300,  std::numeric_limits<double>::max(),
-          inf,    -inf,   nan,    -nan};
+  return {0.0,      -0.0,  kTiny,  -kTiny, above,
+          -above,   below, -below, 1e-160, -1e-170,
+          4.9e-324, 1.0,   -0.999, 1e300,  std::numeric_limits<double>::max(),
+          inf,      -inf,  nan,    -nan};
 }
 
 TEST(Lanes, AboveTinyIsThePlainComparison) {
