@@ -105,12 +105,17 @@ Vec valuesOf(values kind, int n, int lane = 0) {
                                     : x;
   }
   if (kind == values::mixed) {
-    v[0] = -0.0;
-    v[3] = 0.0;
-    v[20] = 1e-160;
-    v[21] = -1e-170;
-    v[40] = std::numeric_limits<double>::quiet_NaN();
-    v[70] = std::numeric_limits<double>::infinity();
+    const struct {
+      int at;
+      double value;
+    } kSpecial[] = {{0, -0.0},
+                    {3, 0.0},
+                    {20, 1e-160},
+                    {21, -1e-170},
+                    {40, std::numeric_limits<double>::quiet_NaN()},
+                    {70, std::numeric_limits<double>::infinity()}};
+    for (const auto& s : kSpecial)
+      if (s.at < n) v[s.at] = s.value;
   }
   return v;
 }
