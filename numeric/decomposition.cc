@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 #include "numeric/missing.h"
 #include "numeric/power.h"
@@ -16,19 +15,7 @@ namespace zov {
 int divsub(int mode, double* r, const double* a, const double* b, int first,
            int last) {
   if (mode == 0) {
-    // Two ratios at a time (the same divisions, in half the instructions);
-    // both operands of a pair are read before the pair is written, so r
-    // may be a or b.
-    using pair = double __attribute__((vector_size(16)));
-    int t = first;
-    for (; t + 1 <= last; t += 2) {
-      pair x, y;
-      std::memcpy(&x, a + t, sizeof x);
-      std::memcpy(&y, b + t, sizeof y);
-      x /= y;
-      std::memcpy(r + t, &x, sizeof x);
-    }
-    if (t == last) r[t] = a[t] / b[t];
+    for (int t = first; t <= last; ++t) r[t] = a[t] / b[t];
   } else {
     for (int t = first; t <= last; ++t) r[t] = a[t] - b[t];
   }

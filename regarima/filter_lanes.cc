@@ -16,7 +16,75 @@
 #include "regarima/olsreg.h"
 #include "zov/bind/session.h"
 
-#if defined(__clang__)
+namespace zov {
+namespace {
+
+// Runs plain(l, values, coefficients) for every lane l of the [index][lane]
+// values v (count of them), with that lane's values and its coefficients
+// of slots 0 .. slots gathered, and puts the values back.
+template <class Plain>
+void laneByLane(double* v, int count, const double* coefs, int slots,
+                Plain plain) {
+  constexpr int L = kFilterLanes;
+  std::vector<double> values(static_cast<std::size_t>(std::max(count, 0)));
+  std::vector<double> c(static_cast<std::size_t>(std::max(slots + 1, 1)));
+  for (int l = 0; l < L; ++l) {
+    for (int k = 0; k <= slots; ++k) c[k] = coefs[static_cast<long>(k) * L + l];
+    for (int i = 0; i < count; ++i) values[i] = v[static_cast<long>(i) * L + l];
+    plain(values.data(), c.data());
+    for (int i = 0; i < count; ++i) v[static_cast<long>(i) * L + l] = values[i];
+  }
+}
+
+}  // namespace
+
+void polydivLanesReference(int nStart, const double* coefs,
+                           const std::int32_t* lags,
+                           const std::int32_t* factorPointers, int first,
+                           int last, int n, double* v) {
+  laneByLane(
+      v, n, coefs, factorPointers[last] - 1, [&](double* x, const double* c) {
+        polydivReference(nStart, c, lags, factorPointers, first, last, n, x);
+      });
+}
+
+void polymulfLanesReference(int n, const double* coefs,
+                            const std::int32_t* lags,
+                            const std::int32_t* factorPointers, int first,
+                            int last, double* v) {
+  laneByLane(v, n, coefs, factorPointers[last] - 1,
+             [&](double* x, const double* c) {
+               polymulfReference(n, c, lags, factorPointers, first, last, x);
+             });
+}
+
+void polyfiltLanesReference(int lengthIn, const double* coefs,
+                            const std::int32_t* lags,
+                            const std::int32_t* pointers, int first, int last,
+                            double* x, int& lengthOut) {
+  laneByLane(x, lengthIn, coefs, pointers[last] - 1,
+             [&](double* y, const double* c) {
+               polyfiltReference(lengthIn, c, lags, pointers, first, last, y,
+                                 lengthOut);
+             });
+}
+
+void xtxcrossLanesReference(const double* x, int rows, int n, double* packed) {
+  constexpr int L = kFilterLanes;
+  const int cells = n * (n + 1) / 2;
+  std::vector<double> values(static_cast<std::size_t>(rows) * n);
+  std::vector<double> cross(static_cast<std::size_t>(std::max(cells, 1)));
+  for (int l = 0; l < L; ++l) {
+    for (std::size_t i = 0; i < values.size(); ++i) values[i] = x[i * L + l];
+    xtxcrossReference(values.data(), rows, n, n, cross.data());
+    for (int e = 0; e < cells; ++e)
+      packed[static_cast<long>(e) * L + l] = cross[e];
+  }
+}
+
+}  // namespace zov
+
+#if !ZOV_LANES_BUILT
 
 namespace zov {
 
@@ -29,60 +97,23 @@ bool fdjacLanes(x12MainStructure&, int, int, double*, const double*, double*,
 
 #else
 
-// The lane values are GCC vectors of four doubles.  They are passed by value
-// only to functions inlined into their callers (always_inline), never across
-// a call between the AVX2 and the baseline code, whose conventions for them
-// differ: the note on that does not apply.
-#pragma GCC diagnostic ignored "-Wpsabi"
-
 namespace zov {
 namespace {
 
 constexpr int L = kFilterLanes;
-static_assert(L == 4, "the lane vectors hold four doubles");
 
-using laneD = double __attribute__((vector_size(32)));
-using laneI = std::int64_t __attribute__((vector_size(32)));
-
-[[gnu::always_inline]] inline laneD load(const double* p) {
-  laneD v;
-  std::memcpy(&v, p, sizeof v);
-  return v;
-}
-[[gnu::always_inline]] inline void store(double* p, laneD v) {
-  std::memcpy(p, &v, sizeof v);
-}
-// The bits of a lane vector as integers and back (copies, which the
-// compiler leaves out).
-[[gnu::always_inline]] inline laneI bitsOf(laneD x) {
-  laneI r;
-  std::memcpy(&r, &x, sizeof r);
-  return r;
-}
-[[gnu::always_inline]] inline laneD valueOf(laneI x) {
-  laneD r;
-  std::memcpy(&r, &x, sizeof r);
-  return r;
-}
-[[gnu::always_inline]] inline laneI splat(std::int64_t x) {
-  return laneI{x, x, x, x};
-}
-
-// The tiny bound of polydiv (lag_poly.cc): products whose factors are at
-// most this in magnitude are left out.  |x| > kTiny is tested on the bits
-// (with the sign cleared the magnitudes of doubles order as their bits do;
-// false for NaN), and a left-out term adds -0.0, which leaves every value as
-// it is, so that each lane adds exactly the terms the scalar loop adds.
-constexpr double kTiny = 1.491668147e-154;
-constexpr std::int64_t kTinyBits = std::bit_cast<std::int64_t>(kTiny);
-constexpr std::int64_t kInfinityBits = 0x7FF0000000000000;
-constexpr std::int64_t kMagnitude = 0x7FFFFFFFFFFFFFFF;
-constexpr std::int64_t kNegativeZero = std::bit_cast<std::int64_t>(-0.0);
-
-[[gnu::always_inline]] inline laneI aboveTiny(laneD x) {
-  const laneI a = bitsOf(x) & splat(kMagnitude);
-  return (a > splat(kTinyBits)) & (a <= splat(kInfinityBits));
-}
+using lanes::aboveTiny;
+using lanes::allOf;
+using lanes::anyOf;
+using lanes::bitsOf;
+using lanes::keptOrNegativeZero;
+using lanes::kMagnitude;
+using lanes::laneD;
+using lanes::laneI;
+using lanes::load;
+using lanes::splat;
+using lanes::store;
+using lanes::valueOf;
 
 // The largest number of slots of the model tables.
 constexpr int kSlots = 134;
@@ -103,7 +134,7 @@ template <int K>
     laneI all = splat(-1);
     for (int k = 1; k <= K; ++k)
       if (present[k]) all &= aboveTiny(win[k - 1]);
-    if ((all[0] & all[1] & all[2] & all[3]) == 0) break;
+    if (!allOf(all)) break;
     laneD x = load(at(j));
     for (int k = 1; k <= K; ++k)
       if (present[k]) x += win[k - 1] * cAt[k];
@@ -176,12 +207,11 @@ template <int K>
                                               laneI k0, bool allKept) {
   auto at = [v](int i) { return v + static_cast<long>(i - 1) * L; };
   if (j > n) return;
-  const laneI negativeZero = splat(kNegativeZero);
   laneD prev = load(at(j - 1));
   if (allKept)
     for (; j <= n; ++j) {
       const laneI keep = aboveTiny(prev);
-      if ((keep[0] & keep[1] & keep[2] & keep[3]) == 0) break;
+      if (!allOf(keep)) break;
       const laneD x = load(at(j)) + prev * c0;
       store(at(j), x);
       prev = x;
@@ -189,8 +219,7 @@ template <int K>
   for (; j <= n; ++j) {
     laneD x = load(at(j));
     const laneI keep = aboveTiny(prev) & k0;
-    const laneI term = bitsOf(prev * c0);
-    x += valueOf((term & keep) | (negativeZero & ~keep));
+    x += keptOrNegativeZero(prev * c0, keep);
     store(at(j), x);
     prev = x;
   }
@@ -219,7 +248,7 @@ ZOV_WIDE_KERNEL void polydivLanes(int nStart, const double* coefs,
     for (int l = a; l <= b; ++l) {
       const laneD cl = load(coefs + static_cast<long>(l) * L);
       const laneI keep = aboveTiny(cl);
-      if (!(keep[0] | keep[1] | keep[2] | keep[3])) continue;
+      if (!anyOf(keep)) continue;
       c[count] = cl;
       keepC[count] = keep;
       lag[count] = lags[l];
@@ -227,7 +256,6 @@ ZOV_WIDE_KERNEL void polydivLanes(int nStart, const double* coefs,
     }
     // Each value adds its terms in slot order; a term reaching before v(1)
     // adds nothing.
-    const laneI negativeZero = splat(kNegativeZero);
     auto at = [v](int j) { return v + static_cast<long>(j - 1) * L; };
     if (count == 1) {
       // One term (the common first-order factors).
@@ -235,7 +263,7 @@ ZOV_WIDE_KERNEL void polydivLanes(int nStart, const double* coefs,
       const laneI k0 = keepC[0];
       const int l0 = lag[0];
       const int j0 = std::max(start, l0 + 1);
-      const bool allKept = (k0[0] & k0[1] & k0[2] & k0[3]) != 0;
+      const bool allKept = allOf(k0);
       int j = j0;
       if (l0 == 1 && j0 <= n) {
         lagOneFrom(v, j0, n, c0, k0, allKept);
@@ -248,7 +276,7 @@ ZOV_WIDE_KERNEL void polydivLanes(int nStart, const double* coefs,
             laneI all = splat(-1);
             for (int r = 0; r < run; ++r)
               all &= aboveTiny(load(at(j + r - l0)));
-            if ((all[0] & all[1] & all[2] & all[3]) == 0) break;
+            if (!allOf(all)) break;
             for (int r = 0; r < run; ++r)
               store(at(j + r), load(at(j + r)) + load(at(j + r - l0)) * c0);
           }
@@ -256,8 +284,7 @@ ZOV_WIDE_KERNEL void polydivLanes(int nStart, const double* coefs,
           laneD x = load(at(j));
           const laneD vi = load(at(j - l0));
           const laneI keep = aboveTiny(vi) & k0;
-          const laneI term = bitsOf(vi * c0);
-          x += valueOf((term & keep) | (negativeZero & ~keep));
+          x += keptOrNegativeZero(vi * c0, keep);
           store(at(j), x);
         }
       }
@@ -273,8 +300,7 @@ ZOV_WIDE_KERNEL void polydivLanes(int nStart, const double* coefs,
         if (i < 1) continue;
         const laneD vi = load(at(i));
         const laneI keep = aboveTiny(vi) & keepC[t];
-        const laneI term = bitsOf(vi * c[t]);
-        x += valueOf((term & keep) | (negativeZero & ~keep));
+        x += keptOrNegativeZero(vi * c[t], keep);
       }
       store(at(j), x);
     }
@@ -283,7 +309,7 @@ ZOV_WIDE_KERNEL void polydivLanes(int nStart, const double* coefs,
     bool allKept = true, ascending = true;
     for (int t = 0; t < count; ++t) {
       const laneI k = keepC[t];
-      allKept = allKept && (k[0] & k[1] & k[2] & k[3]) != 0;
+      allKept = allKept && allOf(k);
       ascending = ascending && (t == 0 || lag[t] > lag[t - 1]);
     }
     if (allKept && ascending && longest <= 4 && j <= n) {
@@ -312,8 +338,7 @@ ZOV_WIDE_KERNEL void polydivLanes(int nStart, const double* coefs,
       for (int t = 0; t < count; ++t) {
         const laneD vi = load(at(j - lag[t]));
         const laneI keep = aboveTiny(vi) & keepC[t];
-        const laneI term = bitsOf(vi * c[t]);
-        x += valueOf((term & keep) | (negativeZero & ~keep));
+        x += keptOrNegativeZero(vi * c[t], keep);
       }
       store(at(j), x);
     }
@@ -429,8 +454,7 @@ ZOV_WIDE_KERNEL bool chlfacLanes(double* ap, int n) {
     }
     const laneD d = load(at(jc + j - 1)) - s;
     const laneI positive = d > laneD{};
-    if ((positive[0] & positive[1] & positive[2] & positive[3]) == 0)
-      return false;
+    if (!allOf(positive)) return false;
     laneD r;
     for (int l = 0; l < L; ++l) r[l] = std::sqrt(d[l]);
     store(at(jc + j - 1), r);
@@ -455,7 +479,6 @@ ZOV_WIDE_KERNEL void chlsolmLanes(const double* ap, int n, int m, double* b) {
   }
   // R X = Y, from the last row up; a multiplier that dbleq calls zero adds
   // nothing (adds -0.0 here).
-  const laneI negativeZero = splat(kNegativeZero);
   const laneD tolerance = {kZeroTolerance, kZeroTolerance, kZeroTolerance,
                            kZeroTolerance};
   for (int j = n; j >= 1; --j) {
@@ -470,8 +493,7 @@ ZOV_WIDE_KERNEL void chlsolmLanes(const double* ap, int n, int m, double* b) {
       const laneD a = -v;
       for (int k = 0; k < j - 1; ++k) {
         double* to = B(static_cast<long>(k) * m + c);
-        const laneI term = bitsOf(a * load(A(jc + k)));
-        store(to, load(to) + valueOf((term & keep) | (negativeZero & ~keep)));
+        store(to, load(to) + keptOrNegativeZero(a * load(A(jc + k)), keep));
       }
     }
   }
@@ -592,7 +614,7 @@ ZOV_WIDE_KERNEL void polydivLanesPair(const double* coefs,
       laneD prevA = load(vA), prevB = load(vB);
       for (; j <= nA && j <= nB; ++j) {
         const laneI keep = aboveTiny(prevA) & aboveTiny(prevB);
-        if ((keep[0] & keep[1] & keep[2] & keep[3]) == 0) break;
+        if (!allOf(keep)) break;
         double* xa = vA + static_cast<long>(j - 1) * L;
         double* xb = vB + static_cast<long>(j - 1) * L;
         const laneD x = load(xa) + prevA * c0;
@@ -1051,4 +1073,4 @@ bool fdjacLanes(x12MainStructure& state, int m, int n, double* x,
 
 }  // namespace zov
 
-#endif  // defined(__clang__)
+#endif  // ZOV_LANES_BUILT

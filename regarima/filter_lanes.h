@@ -17,19 +17,21 @@
 #include <cstdint>
 
 #include "common/procstate.h"
+#include "numeric/lanes/lanes.h"
 
 namespace zov {
 
-inline constexpr int kFilterLanes = 4;
+inline constexpr int kFilterLanes = lanes::kWidth;
 
-// Whether the lanes are built.  Clang refuses lane vectors as arguments in
-// the baseline (non-AVX) copy of a kernel even where the call is inlined,
-// so a clang build evaluates the Jacobian column by column: the same bits.
-#if defined(__clang__)
-inline constexpr bool kFilterLanesBuilt = false;
-#else
-inline constexpr bool kFilterLanesBuilt = true;
-#endif
+// Whether the lanes are built (numeric/lanes/lanes.h): where they are not
+// (a clang build), fdjacLanes declines and the Jacobian is evaluated column
+// by column: the same bits.
+inline constexpr bool kFilterLanesBuilt = lanes::kLanesBuilt;
+
+// Each lane kernel below does in every lane the operations of the scalar
+// kernel it names.  Its plain form (polydivLanesReference and the others)
+// runs the scalar plain form (polydivReference, ...) lane by lane, for the
+// tests to compare; the plain forms are built with or without the lanes.
 
 // polydiv (lag_poly.h) in every lane.
 void polydivLanes(int nStart, const double* coefs, const std::int32_t* lags,
@@ -54,10 +56,27 @@ void polymulfLanesPair(const double* coefs, const std::int32_t* lags,
                        const std::int32_t* factorPointers, int first, int last,
                        int nA, double* vA, int nB, double* vB);
 
+// The plain forms of polydivLanes and polymulfLanes (and of the pairs, one
+// sequence after the other).
+void polydivLanesReference(int nStart, const double* coefs,
+                           const std::int32_t* lags,
+                           const std::int32_t* factorPointers, int first,
+                           int last, int n, double* v);
+void polymulfLanesReference(int n, const double* coefs,
+                            const std::int32_t* lags,
+                            const std::int32_t* factorPointers, int first,
+                            int last, double* v);
+
 // polyfilt (lagfilter.h) in every lane.
 void polyfiltLanes(int lengthIn, const double* coefs, const std::int32_t* lags,
                    const std::int32_t* pointers, int first, int last, double* x,
                    int& lengthOut);
+
+// The plain form of polyfiltLanes.
+void polyfiltLanesReference(int lengthIn, const double* coefs,
+                            const std::int32_t* lags,
+                            const std::int32_t* pointers, int first, int last,
+                            double* x, int& lengthOut);
 
 // chlfac (numeric/packed.h) in every lane of the packed matrices ap
 // (element i, lane l at ap[i * kFilterLanes + l]); false, with the matrices
@@ -80,6 +99,9 @@ void crossSumsLanes(const double* cross, const double* block, int rows, int p,
 // lane l at x[(t n + i) kFilterLanes + l]) into packed matrices as for
 // chlfacLanes.
 void xtxcrossLanes(const double* x, int rows, int n, double* packed);
+
+// The plain form of xtxcrossLanes.
+void xtxcrossLanesReference(const double* x, int rows, int n, double* packed);
 
 // The MA pre-sample matrix of maicov (armafilt.h) in every lane, from the
 // N weights w and their products d ([index][lane]), into packed matrices as

@@ -1,11 +1,11 @@
 #include "regarima/lag_poly.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <type_traits>
 #include <vector>
 
+#include "numeric/lanes/lanes.h"
 #include "numeric/missing.h"
 #include "numeric/vector.h"
 #include "regarima/arima_model.h"
@@ -13,19 +13,11 @@
 namespace zov {
 namespace {
 
-// Products whose factors are at most this in magnitude are left out of the
-// recursions: their product would underflow.
-constexpr double kTiny = 1.491668147e-154;
-
-// |x| > kTiny for a double x (false for NaN), from its bits: with the sign
-// cleared, the magnitudes of doubles order as their bits do.
-constexpr std::int64_t kTinyBits = std::bit_cast<std::int64_t>(kTiny);
-constexpr std::int64_t kInfinityBits = 0x7FF0000000000000;
-constexpr std::int64_t kNegativeZero = std::bit_cast<std::int64_t>(-0.0);
-inline bool aboveTiny(double x) {
-  const std::int64_t a = std::bit_cast<std::int64_t>(x) & 0x7FFFFFFFFFFFFFFF;
-  return (a > kTinyBits) & (a <= kInfinityBits);
-}
+// The tiny bound of the recursions and its test on the bits (the lane
+// layer's, which the lane kernels share).
+using lanes::aboveTiny;
+using lanes::keptOrNegativeZero;
+using lanes::kTiny;
 
 // Runs of at least this many independent values are updated term by term.
 constexpr int kShortestRun = 4;
@@ -362,6 +354,42 @@ int armadef(x12MainStructure& state) {
   return 0;
 }
 
+void polydivReference(int nStart, const double* coefs, const std::int32_t* lags,
+                      const std::int32_t* factorPointers, int first, int last,
+                      int n, double* v) {
+  int m = nStart;
+  for (int k = first; k <= last; ++k) {
+    const int a = factorPointers[k - 1], b = factorPointers[k] - 1;
+    const int start = b > a ? lags[a] + 1 : 1;
+    for (int j = m + 1; j <= start - 1; ++j) v[j - 1] = 0.0;
+    for (int j = start; j <= n; ++j) {
+      double x = j <= m ? v[j - 1] : 0.0;
+      for (int l = a; l <= b; ++l) {
+        const int i = j - lags[l];
+        if (i >= 1 && std::fabs(coefs[l]) > kTiny &&
+            std::fabs(v[i - 1]) > kTiny)
+          x += v[i - 1] * coefs[l];
+      }
+      v[j - 1] = x;
+    }
+    m = n;
+  }
+}
+
+void polymulfReference(int n, const double* coefs, const std::int32_t* lags,
+                       const std::int32_t* factorPointers, int first, int last,
+                       double* v) {
+  for (int k = first; k <= last; ++k) {
+    const int a = factorPointers[k - 1], b = factorPointers[k] - 1;
+    for (int m = n - lags[a]; m >= 1; --m) {
+      double x = v[m - 1];
+      for (int l = a; l <= b; ++l)
+        if (m + lags[l] <= n) x += coefs[l] * v[m + lags[l] - 1];
+      v[m - 1] = x;
+    }
+  }
+}
+
 ZOV_WIDE_KERNEL int polydiv(int nStart, const double* coefs,
                             const std::int32_t* lags,
                             const std::int32_t* factorPointers, int first,
@@ -405,9 +433,7 @@ ZOV_WIDE_KERNEL int polydiv(int nStart, const double* coefs,
           for (int k = 0; k < run - from; ++k) {
             const double vi = in[k];
             const std::int64_t keep = -std::int64_t{aboveTiny(vi)};
-            const std::int64_t term = std::bit_cast<std::int64_t>(vi * ct);
-            out[k] +=
-                std::bit_cast<double>((term & keep) | (kNegativeZero & ~keep));
+            out[k] += keptOrNegativeZero(vi * ct, keep);
           }
         }
       }

@@ -54,4 +54,18 @@ int polymulf(int n, const double* coefs, const std::int32_t* lags,
              const std::int32_t* factorPointers, int first, int last,
              double* v);
 
+// The plain forms of polydiv and polymulf, value by value: each value adds
+// its terms in slot order; polydiv leaves out a term whose coefficient or
+// value is at most the tiny bound (numeric/lanes/lanes.h) or that reaches
+// before v(1), polymulf a term that reaches past v(n).  The fast forms
+// above (terms gathered once, runs updated term by term, window factors in
+// registers, two factors in one pass) and the lane forms give the same
+// bits; the tests compare them.
+void polydivReference(int nStart, const double* coefs, const std::int32_t* lags,
+                      const std::int32_t* factorPointers, int first, int last,
+                      int n, double* v);
+void polymulfReference(int n, const double* coefs, const std::int32_t* lags,
+                       const std::int32_t* factorPointers, int first, int last,
+                       double* v);
+
 }  // namespace zov

@@ -31,6 +31,17 @@ inline void crossOfFew(const double* x, int rows, int rowLength,
 
 }  // namespace
 
+void xtxcrossReference(const double* x, int rows, int n, int rowLength,
+                       double* packed) {
+  std::fill(packed, packed + static_cast<long>(n) * (n + 1) / 2, 0.0);
+  for (int r = 0; r < rows; ++r) {
+    const double* row = x + static_cast<long>(r) * rowLength;
+    for (int j = 1; j <= n; ++j)
+      for (int i = 1; i <= j; ++i)
+        packed[packedIndex(i, j)] += row[i - 1] * row[j - 1];
+  }
+}
+
 ZOV_WIDE_KERNEL void xtxcross(const double* x, int rows, int n, int rowLength,
                               double* packed) {
   switch (n) {

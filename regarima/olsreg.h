@@ -22,4 +22,10 @@ int olsreg(x12MainStructure& state, const double* x, int rows, int n,
 // columns of the row-major matrix x (rows rows, rowLength values a row).
 void xtxcross(const double* x, int rows, int n, int rowLength, double* packed);
 
+// The plain form of xtxcross: every cell adds its products x(t, i) x(t, j)
+// row by row in order.  xtxcross (cells in registers, four rows a pass)
+// and the lane form give the same bits.
+void xtxcrossReference(const double* x, int rows, int n, int rowLength,
+                       double* packed);
+
 }  // namespace zov

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 #include "numeric/decomposition.h"
 #include "numeric/missing.h"
@@ -12,20 +11,10 @@ namespace zov {
 
 namespace {
 
-// d[j - first] = 100 (x[j + k] - x[j]) / x[j] for j = first..last, two
-// values at a time: the same IEEE operations as one at a time, so the
-// results are identical, with half the division instructions.
+// d[j - first] = 100 (x[j + k] - x[j]) / x[j] for j = first..last.
 void percentChanges(const double* x, int k, int first, int last, double* d) {
-  using pair = double __attribute__((vector_size(16)));
-  int j = first;
-  for (; j + 1 <= last; j += 2) {
-    pair a, b;
-    std::memcpy(&a, x + j, sizeof a);
-    std::memcpy(&b, x + j + k, sizeof b);
-    const pair r = 100 * (b - a) / a;
-    std::memcpy(d + (j - first), &r, sizeof r);
-  }
-  for (; j <= last; ++j) d[j - first] = 100 * (x[j + k] - x[j]) / x[j];
+  for (int j = first; j <= last; ++j)
+    d[j - first] = 100 * (x[j + k] - x[j]) / x[j];
 }
 
 }  // namespace

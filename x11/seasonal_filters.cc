@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 #include "common/messages.h"
 #include "common/rvk.h"
@@ -53,23 +52,7 @@ int cmpma(const double* x, double* y, int first, int last, int b, int c) {
   const double scale = 1.0 / (static_cast<double>(b) * c);
   for (int i = 0; i < terms && terms <= kMaxTerms; ++i)
     w[i] = std::min({i + 1, b, c, terms - i});
-  // Two outputs at a time, each summed in the same order as alone, so the
-  // results are the same.
-  using pair = double __attribute__((vector_size(16)));
-  int t = first + e - 1;
-  if (terms <= kMaxTerms) {
-    for (; t + 1 <= last - e + 1; t += 2) {
-      pair sum = {0.0, 0.0};
-      for (int i = 0; i < terms; ++i) {
-        pair v;
-        std::memcpy(&v, x + (t - e + 1 + i), sizeof v);
-        sum += w[i] * v;
-      }
-      sum *= scale;
-      std::memcpy(y + t, &sum, sizeof sum);
-    }
-  }
-  for (; t <= last - e + 1; ++t) {
+  for (int t = first + e - 1; t <= last - e + 1; ++t) {
     double sum = 0.0;
     if (terms <= kMaxTerms) {
       for (int i = 0; i < terms; ++i) sum += w[i] * x[t - e + 1 + i];

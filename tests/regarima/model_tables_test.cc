@@ -518,43 +518,6 @@ TEST(LagPolynomials, DenseArrays) {
   EXPECT_EQ(smaPlain[1], 0.0);
 }
 
-// The recursions value by value, as published (each value adds its terms in
-// slot order), for comparison with the routines' faster forms.
-void divideByFactors(int nStart, const double* c, const std::int32_t* lag,
-                     const std::int32_t* P, int first, int last, int n,
-                     double* v) {
-  const double tiny = 1.491668147e-154;
-  int m = nStart;
-  for (int k = first; k <= last; ++k) {
-    const int a = P[k - 1], b = P[k] - 1;
-    const int start = b > a ? lag[a] + 1 : 1;
-    for (int j = m + 1; j <= start - 1; ++j) v[j - 1] = 0.0;
-    for (int j = start; j <= n; ++j) {
-      double x = j <= m ? v[j - 1] : 0.0;
-      for (int l = a; l <= b; ++l) {
-        const int i = j - lag[l];
-        if (i >= 1 && std::fabs(c[l]) > tiny && std::fabs(v[i - 1]) > tiny)
-          x += v[i - 1] * c[l];
-      }
-      v[j - 1] = x;
-    }
-    m = n;
-  }
-}
-
-void multiplyBackwards(int n, const double* c, const std::int32_t* lag,
-                       const std::int32_t* P, int first, int last, double* v) {
-  for (int k = first; k <= last; ++k) {
-    const int a = P[k - 1], b = P[k] - 1;
-    for (int m = n - lag[a]; m >= 1; --m) {
-      double x = v[m - 1];
-      for (int l = a; l <= b; ++l)
-        if (m + lag[l] <= n) x += c[l] * v[m + lag[l] - 1];
-      v[m - 1] = x;
-    }
-  }
-}
-
 // Factors of a model filtered over 5 interleaved columns (lags times 5):
 // (1 - .4B - .2B^2 + .1B^3), a tiny coefficient, and (1 - .6B^12); runs of
 // independent values, the first values (lags reaching before the start)
@@ -571,12 +534,12 @@ TEST(LagPolynomials, FastFormsAddInTheSameOrder) {
     for (int nStart : {1, 40, 307}) {
       std::vector<double> got = start, want = start;
       polydiv(nStart, coefs, lags, P, 1, last, 307, got.data());
-      divideByFactors(nStart, coefs, lags, P, 1, last, 307, want.data());
+      polydivReference(nStart, coefs, lags, P, 1, last, 307, want.data());
       EXPECT_EQ(got, want) << "polydiv " << last << " " << nStart;
     }
     std::vector<double> got = start, want = start;
     polymulf(301, coefs, lags, P, 1, last, got.data());
-    multiplyBackwards(301, coefs, lags, P, 1, last, want.data());
+    polymulfReference(301, coefs, lags, P, 1, last, want.data());
     EXPECT_EQ(got, want) << "polymulf " << last;
   }
 }
@@ -635,13 +598,13 @@ TEST(LagPolynomials, FastFormsKeepEveryBit) {
       std::vector<double> got = start, want = start;
       polydiv(nStart, f.c.data(), f.lag.data(), f.P.data(), 1, last, 90,
               got.data());
-      divideByFactors(nStart, f.c.data(), f.lag.data(), f.P.data(), 1, last, 90,
-                      want.data());
+      polydivReference(nStart, f.c.data(), f.lag.data(), f.P.data(), 1, last,
+                       90, want.data());
       EXPECT_EQ(bits(got), bits(want)) << "polydiv " << k << " " << nStart;
     }
     std::vector<double> got = start, want = start;
     polymulf(90, f.c.data(), f.lag.data(), f.P.data(), 1, last, got.data());
-    multiplyBackwards(90, f.c.data(), f.lag.data(), f.P.data(), 1, last,
+    polymulfReference(90, f.c.data(), f.lag.data(), f.P.data(), 1, last,
                       want.data());
     EXPECT_EQ(bits(got), bits(want)) << "polymulf " << k;
   }
