@@ -34,28 +34,34 @@ constexpr const char* kHeadings[] = {
 
 TEST(CheckPrint, EachItemShowsItsOutput) {
   struct Case {
+    const char* plots;  // PROC options
     const char* check;
     const char* shown;  // per heading: 1 shown, 0 not
   } const cases[] = {
       // The residual ACF, squared ACF and spectrum print by default; CHECK
       // adds the normality statistics and the residual factoids.
-      {"check;", "1011111"},
-      {"check print=none;", "0000000"},
-      {"check print=all;", "1111111"},
-      {"check print=acf;", "1000000"},
-      {"check print=(resstat norm);", "0001010"},
-      {"check print=(pacf acfsquared specresidual resoutlier);", "0110101"},
+      {"", "check;", "1011111"},
+      {"", "check print=none;", "0000000"},
+      {"", "check print=all;", "1111111"},
+      {"", "check print=acf;", "1000000"},
+      {"", "check print=(resstat norm);", "0001010"},
+      {"", "check print=(pacf acfsquared specresidual resoutlier);",
+       "0110101"},
+      // Without the residual histogram plot the residual factoids still
+      // show when the list names them.
+      {" plots=none", "check print=(resstat resoutlier);", "0000011"},
+      {" plots=none", "check print=none;", "0000000"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.check);
+    SCOPED_TRACE(std::string(c.plots) + " " + c.check);
     scratchRun run("check-print");
     run.writeSeries("air", 12, zov::testing::sampleSeries("airline.csv"),
                     1949);
     std::string log;
-    ASSERT_EQ(run.run("proc x12 data=d.air date=date;\n var y;\n"
-                      " transform function=log;\n"
-                      " arima model=((0,1,1)(0,1,1));\n estimate;\n " +
-                          std::string(c.check) + "\nrun;\n",
+    ASSERT_EQ(run.run("proc x12 data=d.air date=date" + std::string(c.plots) +
+                          ";\n var y;\n transform function=log;\n"
+                          " arima model=((0,1,1)(0,1,1));\n estimate;\n " +
+                          c.check + "\nrun;\n",
                       log),
               0)
         << log;
