@@ -93,6 +93,10 @@ struct seriesSettings {
   std::int32_t backcastCount = kUnset;
   double confidenceLevel = 0.95;            // 1 - FORECAST ALPHA=
   std::int32_t residualLags = 0;            // CHECK MAXLAG= (checkLags)
+  // The residual statistics and residual outlier print requests of the
+  // model checks (CHECK PRINT= RESIDUALSTATISTICS, RESIDUALOUTLIER).
+  std::int32_t residualStatsPrint = 0;
+  std::int32_t residualOutlierPrint = 0;
   std::int32_t decompositionMode = kUnset;  // 0 mult, 1 add, 2 log-add
                                             // (decompMode)
   std::int32_t decompositionModeSpec = 0;   // the mode as specified

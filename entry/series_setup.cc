@@ -388,8 +388,11 @@ void extendForSeats(x12MainStructure& state, int s) {
     g = std::max(
         {2 * s, 2 * (o.q + s * o.Q), o.p + o.d + o.q + s * (o.P + o.D + o.Q)});
   } else if (state.automdlGiven) {
+    // The largest model the search may choose: the maximum ARMA orders and
+    // the differencing orders of MAXDIFF= (or DIFFORDER=).
     const int q = state.maxOrder, Q = state.maxSeasonalOrder;
-    g = std::max({2 * s, 2 * (q + s * Q), q + 2 * q + s * (Q + 2 * Q)});
+    const int d = state.autoDiff, D = state.autoSeasonalDiff;
+    g = std::max({2 * s, 2 * (q + s * Q), d + 2 * q + s * (D + 2 * Q)});
   }
   if (state.seatsDecomp.lead.given)
     g = std::max(g, state.seatsDecomp.lead.value);
@@ -403,6 +406,32 @@ void extendForSeats(x12MainStructure& state, int s) {
     state.backcastCount = g;
     message637(2701, {g});
   }
+}
+
+// The outputs of the model checks: the residual ACF (item 77), PACF (79),
+// ACF of the squared residuals (81), residual histogram (83), normality
+// statistics (84), residual spectrum (91) and the residual statistics and
+// residual outlier factoids.  Unless printing is off, CHECK turns the
+// histogram, normality, statistics and outlier outputs on; a PRINT= list
+// replaces all of them (and the chart-range checks of the ACF, PACF and
+// squared-residual ACF, items 78, 80 and 82) with the outputs it names.
+void setCheckOutputs(x12MainStructure& state) {
+  std::int32_t* items = state.tablePrintFlags;
+  if (!state.printOff) {
+    items[83] = items[84] = 1;
+    state.residualStatsPrint = state.residualOutlierPrint = 1;
+  }
+  if (!state.check.printGiven) return;
+  for (int n = 77; n <= 84; ++n) items[n] = 0;
+  items[91] = 0;
+  const std::int32_t* p = state.check.print;
+  items[77] = p[kCheckAcf];
+  items[79] = p[kCheckPacf];
+  items[81] = p[kCheckAcfSquared];
+  items[84] = p[kCheckNorm];
+  items[91] = p[kCheckSpecResidual];
+  state.residualStatsPrint = p[kCheckResidualStatistics];
+  state.residualOutlierPrint = p[kCheckResidualOutlier];
 }
 
 }  // namespace
@@ -478,6 +507,7 @@ void specset(x12MainStructure& state, seriesArguments& args,
 
   // 14. Diagnostic checks.
   if (state.checkGiven) {
+    setCheckOutputs(state);
     state.checkMaxLag =
         state.check.maxLag.given ? state.check.maxLag.value : 3 * s;
     state.residualLags = state.checkMaxLag;

@@ -102,7 +102,7 @@ int prtrhist(x12MainStructure& s, std::span<const double> e,
   }
 
   // The residuals far out, dated.
-  if (r.count > 0 && s.check.print[kCheckResidualOutlier] != 0) {
+  if (r.count > 0 && s.residualOutlierPrint != 0) {
     void* f = createFactoid(s, "oqa.x12.ResidualOutliers", "ResidualOutliers",
                             {attrMsg(rvk::kFactoidTitle, 658)});
     for (std::size_t i = 0; i < r.positions.size(); ++i) {
@@ -124,7 +124,7 @@ int prtrhist(x12MainStructure& s, std::span<const double> e,
             attrLit(rvk::kVarName, "variable_title"),
             attrText(rvk::kValue, variableTitle(s))});
   }
-  if (s.check.print[kCheckResidualStatistics] != 0) {
+  if (s.residualStatsPrint != 0) {
     void* f =
         createFactoid(s, "oqa.x12.ResidualStatistics", "ResidualStatistics",
                       {attrMsg(rvk::kFactoidTitle, 653)});

@@ -173,8 +173,11 @@ void residualChecks(x12MainStructure& st, const double* residBase, int m,
   if (st.fatal) return;
   const int skipped = st.seriesObsCount - nEff;  // observations before e[0]
   const seriesDate first = dtadd(st.seriesStart, s, skipped);
-  if (printing && (printed(st, 83) || plots.residualHistogram) &&
-      st.innovationVariance > 0)
+  // The residual statistics and outliers of a PRINT= list show also when
+  // neither the histogram table nor its plot is asked for.
+  const bool histogram = printed(st, 83) || plots.residualHistogram ||
+                         st.residualStatsPrint || st.residualOutlierPrint;
+  if (printing && histogram && st.innovationVariance > 0)
     prtrhist(st, std::span<const double>(e, nEff), first, s, skipped);
   if (st.fatal) return;
   if (printing && (printed(st, 84) || tableSaved(st, 84)) &&

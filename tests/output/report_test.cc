@@ -28,8 +28,8 @@ TEST_F(OutputReport, ListingAndHtmlOfEveryWriter) {
   s.workArrayLength = 144 + 240;
   s.proc.plots.residualAcf = 1;
   s.proc.plots.residualHistogram = 1;
-  s.check.print[kCheckResidualOutlier] = 1;
-  s.check.print[kCheckResidualStatistics] = 1;
+  s.residualOutlierPrint = 1;
+  s.residualStatsPrint = 1;
   defmts(s);
 
   // The residual ACF with its plot.

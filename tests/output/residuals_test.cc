@@ -65,8 +65,8 @@ TEST_F(OutputResiduals, HistogramOutliersAndStatistics) {
     begin(proc, 12);
     state->workArrayLength = 144 + 240;
     state->proc.plots.residualHistogram = 1;
-    state->check.print[kCheckResidualOutlier] = 1;
-    state->check.print[kCheckResidualStatistics] = 1;
+    state->residualOutlierPrint = 1;
+    state->residualStatsPrint = 1;
     const auto calls = record([&] {
       prtrhist(*state, e, seriesDate{1949, 1}, 12, 0);
     });

@@ -261,12 +261,26 @@ TEST(EngineLimits, ArmaOrdersAndStarts) {
 // (0 1 1)(0 1 1) model of a monthly series max(24, 2 (1 + 12), 2 + 24) =
 // 26 forecasts and backcasts; without a stored model and without AUTOMDL,
 // two years (24).
+// With AUTOMDL the extension covers the largest model the search may
+// choose: G = max(2s, 2(q + sQ), d + 2q + s(D + 2Q)) with the maximum orders
+// q, Q and the differencing orders d, D of MAXDIFF= or DIFFORDER=.
 TEST(EngineLimits, SeatsExtensionsOfAStoredModel) {
   struct Case {
     const char* name;
     bool stored;
+    const char* model;  // the statement model, when not stored
     const char* count;
-  } const cases[] = {{"stored", true, "26"}, {"statement", false, "24"}};
+  } const cases[] = {
+      {"stored", true, "", "26"},
+      {"statement", false, "arima model=((0,1,1)(0,1,1));", "24"},
+      // 2 + 4 + 12 (1 + 2) = 42
+      {"automdl", false, "automdl;", "42"},
+      // 1 + 4 + 12 (1 + 2) = 41
+      {"automdl_maxdiff", false, "automdl maxdiff=(1,1);", "41"},
+      {"automdl_difforder", false, "automdl difforder=(1,1);", "41"},
+      // 2 + 6 + 12 (1 + 2) = 44
+      {"automdl_maxorder", false, "automdl maxorder=(3,1);", "44"},
+  };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     scratchRun run(std::string("seats-ext-") + c.name);
@@ -277,8 +291,8 @@ TEST(EngineLimits, SeatsExtensionsOfAStoredModel) {
       run.writeText("model", storedAirline(""));
       proc += " mdlinfoin=d.model";
     } else {
-      statements = " transform function=log; arima model=((0,1,1)(0,1,1));\n" +
-                   statements;
+      statements = std::string(" transform function=log; ") + c.model +
+                   "\n" + statements;
     }
     std::string log;
     EXPECT_EQ(run.run(proc + ";\n var y;\n" + statements + "run;\n", log), 0)

@@ -1,0 +1,75 @@
+// CHECK PRINT= in whole runs of the log airline series: each item shows its
+// output of the residual checks and a list hides every output it does not
+// name; CHECK alone shows the default outputs.
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+
+#include "tests/regarima/series_data.h"
+#include "tests/wholerun/whole_run.h"
+
+namespace {
+
+using zov::testing::scratchRun;
+
+// Whether the listing holds `text` as a line of its own.
+bool hasLine(const std::string& listing, const std::string& text) {
+  std::istringstream in(listing);
+  for (std::string line; std::getline(in, line);)
+    if (line == text) return true;
+  return false;
+}
+
+// The headings of the outputs, in the order of the PRINT= keywords.
+constexpr const char* kHeadings[] = {
+    "Autocorrelations of the Residuals",                           // ACF
+    "Partial Autocorrelations Autocorrelations of the Residuals",  // PACF
+    "Autocorrelations of the Squared Residuals",  // ACFSQUARED
+    "Normality Statistics of the Residuals",      // NORM
+    "G  AR Spectrum of the Model Residuals",      // SPECRESIDUAL
+    "Residual Statistics",                        // RESIDUALSTATISTICS
+    "Residual Outliers",                          // RESIDUALOUTLIER
+};
+
+TEST(CheckPrint, EachItemShowsItsOutput) {
+  struct Case {
+    const char* plots;  // PROC options
+    const char* check;
+    const char* shown;  // per heading: 1 shown, 0 not
+  } const cases[] = {
+      // The residual ACF, squared ACF and spectrum print by default; CHECK
+      // adds the normality statistics and the residual factoids.
+      {"", "check;", "1011111"},
+      {"", "check print=none;", "0000000"},
+      {"", "check print=all;", "1111111"},
+      {"", "check print=acf;", "1000000"},
+      {"", "check print=(resstat norm);", "0001010"},
+      {"", "check print=(pacf acfsquared specresidual resoutlier);",
+       "0110101"},
+      // Without the residual histogram plot the residual factoids still
+      // show when the list names them.
+      {" plots=none", "check print=(resstat resoutlier);", "0000011"},
+      {" plots=none", "check print=none;", "0000000"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.plots) + " " + c.check);
+    scratchRun run("check-print");
+    run.writeSeries("air", 12, zov::testing::sampleSeries("airline.csv"),
+                    1949);
+    std::string log;
+    ASSERT_EQ(run.run("proc x12 data=d.air date=date" + std::string(c.plots) +
+                          ";\n var y;\n transform function=log;\n"
+                          " arima model=((0,1,1)(0,1,1));\n estimate;\n " +
+                          c.check + "\nrun;\n",
+                      log),
+              0)
+        << log;
+    const std::string listing = run.listing();
+    for (int i = 0; i < 7; ++i)
+      EXPECT_EQ(hasLine(listing, kHeadings[i]), c.shown[i] == '1')
+          << kHeadings[i];
+  }
+}
+
+}  // namespace
