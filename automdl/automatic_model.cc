@@ -1701,16 +1701,10 @@ int autoord(x12MainStructure& s, double* series, std::int32_t& designSize,
           break;
         }
         case finalChecks: {
-          // The calendar t-tests; a model that lost regressors is estimated
+          // The calendar t-tests on the model as the pass left it estimated
+          // (a model taken back from its snapshot keeps the cross products
+          // of its own fit); a model that lost regressors is estimated
           // again and gets no further Ljung-Box check.
-          // A model taken back from its snapshot carries its estimates but
-          // not the cross products of its fit, which the t-values need.
-          const bool tested = findGroup(s, kGroupConstant) != 0 ||
-                              findGroup(s, 303) != 0 ||
-                              findGroup(s, 307) != 0 ||
-                              findGroup(s, 309) != 0 || findGroup(s, 328) != 0;
-          if (tested && !estimationStep(s, y, residuals, m, nEff))
-            return stop();
           int removed = 0;
           rmlpyr(s, y, removed, 1, notes);
           if (s.fatal) return stop();
