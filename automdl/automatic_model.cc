@@ -512,6 +512,22 @@ bool ordsrch(x12MainStructure& s, const double* y, double* resid, int d, int D,
   const int maxS = seas ? std::max(0, static_cast<int>(s.maxSeasonalOrder)) : 0;
   bestFive list;
   std::int32_t m = 0, nEff = 0;
+  // The candidates are fitted by exact likelihood with the tolerances of
+  // the search (at least 0.001); both are those of the entry again on
+  // every way out.
+  raisedTolerances tolerances(s);
+  struct exactLikelihood {
+    x12MainStructure& s;
+    std::int32_t ar, ma;
+    explicit exactLikelihood(x12MainStructure& st)
+        : s(st), ar(st.exactArOption), ma(st.exactMaOption) {
+      s.exactArOption = s.exactMaOption = 1;
+    }
+    ~exactLikelihood() {
+      s.exactArOption = ar;
+      s.exactMaOption = ma;
+    }
+  } exact(s);
   // With Hannan-Rissanen starts: the series differenced by the differencing
   // of the model set at the start of the search, demeaned when the model
   // has a constant.
