@@ -512,6 +512,22 @@ bool ordsrch(x12MainStructure& s, const double* y, double* resid, int d, int D,
   const int maxS = seas ? std::max(0, static_cast<int>(s.maxSeasonalOrder)) : 0;
   bestFive list;
   std::int32_t m = 0, nEff = 0;
+  // The candidates are fitted by exact likelihood with the tolerances of
+  // the search (at least 0.001); both are those of the entry again on
+  // every way out.
+  raisedTolerances tolerances(s);
+  struct exactLikelihood {
+    x12MainStructure& s;
+    std::int32_t ar, ma;
+    explicit exactLikelihood(x12MainStructure& st)
+        : s(st), ar(st.exactArOption), ma(st.exactMaOption) {
+      s.exactArOption = s.exactMaOption = 1;
+    }
+    ~exactLikelihood() {
+      s.exactArOption = ar;
+      s.exactMaOption = ma;
+    }
+  } exact(s);
   // With Hannan-Rissanen starts: the series differenced by the differencing
   // of the model set at the start of the search, demeaned when the model
   // has a constant.
@@ -1701,16 +1717,10 @@ int autoord(x12MainStructure& s, double* series, std::int32_t& designSize,
           break;
         }
         case finalChecks: {
-          // The calendar t-tests; a model that lost regressors is estimated
+          // The calendar t-tests on the model as the pass left it estimated
+          // (a model taken back from its snapshot keeps the cross products
+          // of its own fit); a model that lost regressors is estimated
           // again and gets no further Ljung-Box check.
-          // A model taken back from its snapshot carries its estimates but
-          // not the cross products of its fit, which the t-values need.
-          const bool tested = findGroup(s, kGroupConstant) != 0 ||
-                              findGroup(s, 303) != 0 ||
-                              findGroup(s, 307) != 0 ||
-                              findGroup(s, 309) != 0 || findGroup(s, 328) != 0;
-          if (tested && !estimationStep(s, y, residuals, m, nEff))
-            return stop();
           int removed = 0;
           rmlpyr(s, y, removed, 1, notes);
           if (s.fatal) return stop();

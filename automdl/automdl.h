@@ -66,6 +66,11 @@ int useraic(x12MainStructure& state, double* series, double* residuals,
 int apefcst(x12MainStructure& state, double* series, double* result,
             std::int32_t& seriesCount, int forecastCount, int backcastMode,
             std::int32_t& computed, std::int32_t& tolerant);
+// The type by which the refit of the forecast-error criterion judges
+// regressor i (1-based) of the model: its own type, or for a user-defined
+// regressor the type of its own user variable (the k-th user-defined
+// regressor in list order takes entry k of the user types).
+int cutJudgedType(const x12MainStructure& state, int i);
 
 // TRANSFORM FUNCTION=AUTO: fits the model (the airline model when the series
 // gets no regARIMA model of its own, or when the model is chosen

@@ -77,6 +77,14 @@ void reverseRows(x12MainStructure& s, int rows) {
 
 }  // namespace
 
+int cutJudgedType(const x12MainStructure& s, int i) {
+  const int type = s.regressorTypes[i];
+  if (type != kTypeUserDefined) return type;
+  int k = 0;
+  for (int j = 1; j <= i; ++j) k += s.regressorTypes[j] == kTypeUserDefined;
+  return k >= 1 && k <= 52 ? s.userRegressorTypes[k - 1] : type;
+}
+
 int apefcst(x12MainStructure& s, double* series, double* result,
             std::int32_t& seriesCount, int forecastCount, int backcastMode,
             std::int32_t& computed, std::int32_t& tolerant) {
@@ -118,16 +126,8 @@ int apefcst(x12MainStructure& s, double* series, double* result,
     // Dated effects in the part cut off come out of the regression and out
     // of the series.
     const int rows = std::max(s.designRows, n);
-    // A user-defined regressor is judged by the type of its own
-    // user variable: the k-th of them in list order has entry k.
-    int userOrdinal[81] = {};
-    for (int i = 1, k = 0; i <= s.regressorCount; ++i)
-      if (s.regressorTypes[i] == kTypeUserDefined) userOrdinal[i] = ++k;
     for (int i = s.regressorCount; i >= 1; --i) {
-      int type = s.regressorTypes[i];
-      if (type == kTypeUserDefined && userOrdinal[i] >= 1 &&
-          userOrdinal[i] <= 52)
-        type = s.userRegressorTypes[userOrdinal[i] - 1];
+      const int type = cutJudgedType(s, i);
       // A shortened span cannot estimate a dated effect at its cut end.
       if (!datedEffectType(type)) continue;
       const int t = s.regressorParameters[s.regressorPointers[i - 1]];

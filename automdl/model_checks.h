@@ -24,6 +24,12 @@ bool hasConstant(x12MainStructure& state);
 // Adds the constant regressor (no starting value, not fixed).
 int addConstant(x12MainStructure& state);
 
+// The decision of the AICC tests of a regressor group: the group stays
+// when AICC(without) > AICC(with).  A fit whose AICC is not a number
+// decides nothing: the model keeps the group when it had it on entry and
+// goes without it when it had not (an added trading-day group goes again).
+bool keepGroup(double without, double with, bool presentAtEntry);
+
 // The constant test: puts the constant in when absent, estimates the model
 // from series and deletes the constant again when |t| falls below 1.96
 // (1.6 with lowThreshold); notes: the deletion of a constant the model

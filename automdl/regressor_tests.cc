@@ -150,12 +150,14 @@ bool testFit(x12MainStructure& s, double* residuals, std::int32_t& m,
   return true;
 }
 
-// The group stays when AICC(without) > AICC(with) + diff; a value that is
-// not a number keeps the model the caller had.
+}  // namespace
+
 bool keepGroup(double without, double with, bool presentAtEntry) {
   if (std::isnan(without) || std::isnan(with)) return presentAtEntry;
   return without > with + 0.0;
 }
+
+namespace {
 
 // The MLESummary factoid of a test: the AICC limit and the model kept
 // (wider when the group stays).

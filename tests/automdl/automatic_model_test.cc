@@ -140,6 +140,11 @@ TEST(AutomaticModel, MoreSeries) {
       regtval(f.s, t);
       EXPECT_NEAR(t[1], c.constantT, 0.02 * c.constantT);
     }
+    // The calendar t-tests (the constant here) judge the model as its pass
+    // left it estimated and keep it: the model handed on is the one whose
+    // residual standard error the FinalModelChoice row shows, not a
+    // re-estimate of it.
+    EXPECT_EQ(f.s.autoModelRec.rvr, std::sqrt(f.s.innovationVariance));
   }
 }
 

@@ -89,5 +89,23 @@ TEST(ForecastError, ShortSpanAndFewLeads) {
   }
 }
 
+TEST(ForecastError, UserRegressorsJudgedByTheirOwnTypes) {
+  // The refit cuts dated effects (AO, LS, ramp, TC, missing-value
+  // regressors) out of the last three years.  A user-defined regressor is
+  // judged by the type of its own user variable: with a user AO first and
+  // a plain user regressor third, regressor 1 is the AO and regressor 3
+  // the plain one, although the walk of the cut meets regressor 3 first.
+  airlineFit fit(testing::logOf(testing::sampleSeries("airline.csv")));
+  x12MainStructure& s = fit.s;
+  s.regressorCount = 4;
+  const int types[] = {0, 18, 4, 18, 18};
+  for (int i = 1; i <= 4; ++i) s.regressorTypes[i] = types[i];
+  s.userRegressorTypes[0] = 13;  // AO
+  s.userRegressorTypes[1] = 18;  // a plain user variable
+  s.userRegressorTypes[2] = 39;  // TC
+  const int expected[] = {0, 13, 4, 18, 39};
+  for (int i = 1; i <= 4; ++i) EXPECT_EQ(cutJudgedType(s, i), expected[i]) << i;
+}
+
 }  // namespace
 }  // namespace zov

@@ -59,6 +59,30 @@ struct testFixture : testing::modelFixture {
   }
 };
 
+TEST(RegressorTests, AiccDecisionWithoutANumber) {
+  // The group stays when the fit without it has the larger AICC; equal
+  // values drop it.  An AICC that is not a number decides nothing: the
+  // model stays as it came (a trading-day group present on entry stays, an
+  // absent one is not added, the user-defined group, always present when
+  // tested, stays), where the plain comparison would be false and drop or
+  // leave out the group whatever the other fit gave.
+  struct Case {
+    double without, with;
+    bool present, keep;
+  };
+  const double nan = NAN;
+  const Case cases[] = {
+      {-100.0, -100.001, true, true},  {-100.0, -100.0, true, false},
+      {-100.0, -100.0, false, false},  {-100.001, -100.0, false, false},
+      {nan, -100.0, true, true},       {-100.0, nan, true, true},
+      {nan, nan, true, true},          {nan, -100.0, false, false},
+      {-100.0, nan, false, false},     {nan, nan, false, false},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(keepGroup(c.without, c.with, c.present), c.keep)
+        << c.without << " " << c.with << " " << c.present;
+}
+
 TEST(RegressorTests, TradingDayBothWays) {
   // A strong Monday effect planted in the log series: the six trading-day
   // regressors are added (tdPos 2); a second test finds them present and

@@ -225,3 +225,37 @@ TEST(AutomdlListing, DifferencingTestModels) {
 }
 
 }  // namespace
+
+// The order search fits its candidates with the tolerance of the search,
+// 0.001 whenever ESTIMATE TOL= is below it: the rows of the candidates
+// (coefficients, BIC, BIC2) are the same for TOL=0.00001 and TOL=0.001.
+// Fitted to TOL=0.00001, the candidate (3 1 0)(0 1 1) of log airline
+// passengers shows AR1 -0.36979; to 0.001, -0.36981.
+TEST(AutomdlListing, SearchToleranceOfTheCandidates) {
+  const fs::path folder =
+      fs::temp_directory_path() / ("zov-ordsrch-" + std::to_string(::getpid()));
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  fs::copy_file(fs::path(ZOV_SOURCE_DIR) / "examples" / "data" / "airline.csv",
+                folder / "airline.csv");
+  auto candidates = [&](const char* tol) {
+    std::ofstream(folder / "p.zov")
+        << "libname ex '" << folder.string() << "';\n"
+        << "proc x13 data=ex.airline date=date;\n  var passengers;\n"
+           "  transform function=log;\n  estimate tol="
+        << tol << ";\n  automdl print=autochoicemdl;\n  x11;\nrun;\n";
+    const std::string command =
+        std::string(ZOV_COMMAND) + " " + (folder / "p.zov").string() +
+        " --listing " + (folder / "p.lst").string() + " >/dev/null 2>&1";
+    EXPECT_EQ(std::system(command.c_str()), 0) << tol;
+    const std::string listing = readFile(folder / "p.lst");
+    const std::size_t from = listing.find("Models Compared by the Order Search");
+    if (from == std::string::npos) return std::string();
+    return listing.substr(
+        from, listing.find("Automatic Model Choice", from) - from);
+  };
+  const std::string fine = candidates("0.00001");
+  ASSERT_NE(fine.find("Seasonal MA1"), std::string::npos);
+  EXPECT_EQ(fine, candidates("0.001"));
+  fs::remove_all(folder);
+}

@@ -173,6 +173,8 @@ TEST_F(ChiTests, CombinedTestsPickTheirRows) {
        {},
        12,
        {{"All Seasonal Effects", 4}}},
+      // Every member fixed: nothing is tested, no row (not a row of DF 0).
+      {"every member fixed", {{4, 4}, {7}}, {}, {1, 2, 3}, 12, {}},
       {"two regimes of test A",
        {{21, 21}, {24}},
        {},
