@@ -20,8 +20,8 @@ using testing::scratchRun;
 // u is 1 in July 1951 and 0 elsewhere, v is a free companion (a step from
 // 1956 on).
 std::string airlineWithDummy() {
-  const std::string airline = testing::readFile(
-      std::string(ZOV_SOURCE_DIR) + "/examples/data/airline.csv");
+  const std::string airline = testing::readFile(std::string(ZOV_SOURCE_DIR) +
+                                                "/examples/data/airline.csv");
   std::string data = "date,y,u,v\n";
   int rows = 0;
   for (std::size_t at = airline.find('\n') + 1; at < airline.size();) {
@@ -54,8 +54,11 @@ TEST(FixedUserTypes, FixedUserVariableIsReturnedOnceInItsTable) {
   const struct Case {
     const char* userType;  // USERTYPE= value, "" for none
     const char* table;     // the OUT= column that holds its effect
-  } kCases[] = {{"", "y_A9"},          {"ao", "y_A8AO"}, {"ls", "y_A8LS"},
-                {"tc", "y_A8TC"},      {"easter", "y_A7"}};
+  } kCases[] = {{"", "y_A9"},
+                {"ao", "y_A8AO"},
+                {"ls", "y_A8LS"},
+                {"tc", "y_A8TC"},
+                {"easter", "y_A7"}};
   const std::string withV[2] = {"", " v"};
   for (const Case& c : kCases) {
     for (int form = 0; form < 2; ++form) {
@@ -67,18 +70,18 @@ TEST(FixedUserTypes, FixedUserVariableIsReturnedOnceInItsTable) {
                      (free ? " user" : "") + ")";
         options += free ? " b=(0.05 f 0.1)" : " b=(0.05 f)";
         const std::string statement =
-            form == 0 ? "input " + variables + options + ";"
-                      : "regression uservar=(" + variables + ")" + options +
-                            ";";
+            form == 0
+                ? "input " + variables + options + ";"
+                : "regression uservar=(" + variables + ")" + options + ";";
         SCOPED_TRACE(statement);
         std::string log;
-        const int status = run.run(
-            "proc x13 data=d.s date=date mdlinfoout=d.mi; var y;\n  " +
-                statement +
-                "\n  transform function=log;"
-                " arima model=((0,1,1)(0,1,1));\n  estimate; x11;\n"
-                "  output out=d.out a7 a8 a8ao a8ls a8tc a9;\nrun;\n",
-            log);
+        const int status =
+            run.run("proc x13 data=d.s date=date mdlinfoout=d.mi; var y;\n  " +
+                        statement +
+                        "\n  transform function=log;"
+                        " arima model=((0,1,1)(0,1,1));\n  estimate; x11;\n"
+                        "  output out=d.out a7 a8 a8ao a8ls a8tc a9;\nrun;\n",
+                    log);
         EXPECT_FALSE(testing::internalFault(log)) << log;
         ASSERT_EQ(status, 0) << log;
         EXPECT_EQ(log.find("already in the model"), std::string::npos) << log;
