@@ -19,6 +19,18 @@ namespace {
 
 constexpr int kMax = 80;
 
+// Whether a regressor of type t in the group of that code is a user variable
+// whose values are a column of the user data: the user-defined kinds, and,
+// when the fixed regressors are held out (kind 1), every member of the
+// user-defined group whatever type it was given (USERTYPE=AO is type 13).
+// Those fixed members leave the user data with their regressor and come
+// back with the whole group from the saved set, so they are returned once
+// and the user data keep one column per member of the group.
+bool userVariable(int t, std::int32_t groupCode, int kind) {
+  return t == 18 || t == 38 || t == 49 ||
+         (kind == 1 && groupCode == kGroupUserDefined);
+}
+
 bool inSet(int t, std::initializer_list<int> set) {
   return std::find(set.begin(), set.end(), t) != set.end();
 }
@@ -332,7 +344,7 @@ int fixout(x12MainStructure& state, double* series, int offset, int rows,
           effect[row] += state.regressorCoefficients[r] *
                          state.designMatrix[row * R + r - 1];
       }
-      if (t == 18 || t == 38 || t == 49) {
+      if (userVariable(t, code, kind)) {
         delusr(state, r - a + 1);
         if (state.fatal) return 0;
       }
@@ -369,7 +381,7 @@ int fixback(x12MainStructure& state, double* series, int offset, int set,
          h >= state.heldGroupPointers[hg - 1]; --h) {
       if (h > state.heldCount || state.heldKinds[h] != kind) continue;
       const int t = state.heldTypes[h];
-      if (t == 18 || t == 38 || t == 49) {
+      if (userVariable(t, code, kind)) {
         ++userGroups;
       } else {
         addreg(state, state.heldCoefficients[h],
@@ -405,7 +417,9 @@ int rstusr(x12MainStructure& state, int set, int kind) {
     for (int g = state.groupCount; g >= 1; --g) {
       const int first = state.groupPointers[g - 1];
       const int t = state.regressorTypes[first];
-      if (t != 49 && t != 38 && t != 18) continue;
+      const std::int32_t code =
+          state.groupCodes[state.groupCodePointers[g - 1]];
+      if (t != 49 && t != 38 && t != 18 && code != kGroupUserDefined) continue;
       const int last = state.groupPointers[g] - 1;
       for (int r = first; r <= last; ++r) {
         const std::int32_t L = labelOf(state, r);
@@ -436,8 +450,10 @@ int rstusr(x12MainStructure& state, int set, int kind) {
   state.userRegressorCount = a.count;
   for (int i = 1; i <= a.count; ++i) {
     if (kind == 2 && a.fixed[i] != 0) continue;
-    addreg(state, a.coefficients[i], a.labels[i], 0, kGroupUserDefined, 18,
-           a.fixed[i]);
+    // Each variable comes back with the type it was given (USERTYPE=AO is
+    // type 13 ...); a set without types gives the user-defined type.
+    addreg(state, a.coefficients[i], a.labels[i], 0, kGroupUserDefined,
+           a.types[i] > 0 ? a.types[i] : 18, a.fixed[i]);
     if (state.fatal) return 0;
   }
   return 0;

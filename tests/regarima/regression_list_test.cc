@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -219,6 +220,71 @@ TEST(RegressionList, FixoutThenFixbackRestores) {
   addreg(g.s, 0.5, 342, 2, 1002, 13, 0);
   fixout(g.s, y.data(), 0, 4, 1);
   EXPECT_EQ(g.s.regressorCount, 1);
+  EXPECT_EQ(y, (std::vector<double>{10, 20, 30, 40}));
+}
+
+// A fixed user variable with a user type (AO, type 13) leaves the user data
+// with its regressor, so the free one keeps its own column, and comes back
+// once, with the whole user-defined group, from the saved set.
+TEST(RegressionList, FixedTypedUserVariableReturnsOnce) {
+  std::vector<double> y = {10, 20, 30, 40};
+  std::vector<double> fixedEffect(6), allEffect(6);
+  // u (1 at row 2) and v (row number), row-major; the saved copy.
+  std::vector<double> data = {0, 1, 1, 2, 0, 3, 0, 4};
+  std::vector<double> saved(6 * 52);
+  std::copy(data.begin(), data.end(), saved.begin());
+  listFixture f;
+  f.s.workArrayLength = 6;
+  f.s.modelSpanLength = 4;
+  f.s.heldFixedEffect = fixedEffect.data();
+  f.s.heldAllEffect = allEffect.data();
+  f.s.userData = data.data();
+  f.s.userDataRows = 4;
+  f.s.dataRegressorCount = 2;
+  f.s.userRegressorCount = 2;
+  f.s.userRegressorTypes[0] = 13;
+  f.s.userRegressorTypes[1] = 18;
+  f.s.userRegressorLabels[1] = 1;
+  f.s.userRegressorLabels[2] = 2;
+  f.s.userFixedFlag = 1;
+  auto& a = f.s.userRegressorSets[0];
+  a.data = saved.data();
+  a.count = 2;
+  a.types[1] = 13;
+  a.types[2] = 18;
+  a.labels[1] = 1;
+  a.labels[2] = 2;
+  a.fixed[1] = 1;
+  a.coefficients[1] = 0.5;
+  a.coefficients[2] = 0.1;
+  addreg(f.s, 0.5, 1, 0, 317, 13, 1);
+  addreg(f.s, 0.1, 2, 0, 317, 18, 0);
+  const int R = 3;
+  for (int r = 0; r < 4; ++r) {
+    f.X[r * R + 0] = data[r * 2];
+    f.X[r * R + 1] = data[r * 2 + 1];
+  }
+  fixout(f.s, y.data(), 0, 4, 1);
+  ASSERT_EQ(f.s.fatal, 0);
+  EXPECT_EQ(f.labels(), (std::vector<int>{2}));
+  EXPECT_EQ(f.s.userRegressorCount, 1);
+  EXPECT_EQ(f.s.userRegressorTypes[0], 18);
+  EXPECT_EQ(std::vector<double>(data.begin(), data.begin() + 4),
+            (std::vector<double>{1, 2, 3, 4}));  // v's column alone
+  EXPECT_EQ(y, (std::vector<double>{10, 19.5, 30, 40}));
+  f.s.regressorCoefficients[1] = 0.2;  // v as estimated
+  fixback(f.s, y.data(), 0, 0, 1);
+  ASSERT_EQ(f.s.fatal, 0);
+  EXPECT_EQ(f.labels(), (std::vector<int>{1, 2}));
+  EXPECT_EQ(f.codes(), (std::vector<int>{317}));
+  EXPECT_EQ(f.s.regressorTypes[1], 13);
+  EXPECT_EQ(f.s.regressorTypes[2], 18);
+  EXPECT_EQ(f.s.regressorFixed[1], 1);
+  EXPECT_EQ(f.s.regressorFixed[2], 0);
+  EXPECT_EQ(f.s.regressorCoefficients[1], 0.5);
+  EXPECT_EQ(f.s.regressorCoefficients[2], 0.2);
+  EXPECT_EQ(f.s.userRegressorCount, 2);
+  EXPECT_EQ(data, (std::vector<double>{0, 1, 1, 2, 0, 3, 0, 4}));
   EXPECT_EQ(y, (std::vector<double>{10, 20, 30, 40}));
 }
 
