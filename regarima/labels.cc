@@ -38,15 +38,6 @@ const x12MainStructure::userVarEntry& userEntry(const x12MainStructure& state,
                               : state.userVarTable[L];
 }
 
-// Regressor i belongs to the user-defined group.
-bool inUserGroup(const x12MainStructure& state, int i) {
-  for (int g = 1; g <= state.groupCount; ++g)
-    if (state.groupPointers[g - 1] <= i && i < state.groupPointers[g])
-      return state.groupCodes[state.groupCodePointers[g - 1]] ==
-             kGroupUserDefined;
-  return false;
-}
-
 // The label of a regressor given by type, label code and parameter, for the
 // types whose label carries its parameter; -1 for the others.
 int parameterLabel(x12MainStructure& state, int type, std::int32_t L,

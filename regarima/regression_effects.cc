@@ -4,6 +4,7 @@
 
 #include "output/objects.h"
 #include "regarima/model_reports.h"
+#include "regarima/regression_list.h"
 #include "zov/bind/logprint.h"
 #include "zov/bind/supervisor.h"
 #include "zov/codes.h"
@@ -38,17 +39,10 @@ int prtref(x12MainStructure& s, int n, int printRequest, int saveRequest,
     if (s.fatal) return 0;
   }
   const int k = s.designRowLength;
-  int u = 1;
+  int u = 0;
   for (int i = 1; i <= s.regressorCount; ++i) {
-    int t = s.regressorTypes[i];
-    if (userTypes > 0) {
-      if (t == 18) {
-        t = u >= 1 && u <= 52 ? s.userRegressorTypes[u - 1] : 0;
-        ++u;
-      } else if (t == 38 || t == 49) {
-        ++u;
-      }
-    }
+    const int t =
+        userTypes > 0 ? userJudgedType(s, i, u) : s.regressorTypes[i];
     // A family's effect is formed when its effect flag is 1 or when X11
     // FINAL= asks to remove it (the companion flag).
     double* into = nullptr;

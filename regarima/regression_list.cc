@@ -577,4 +577,22 @@ int groupAnyFixed(x12MainStructure& state, int g) {
                 state.groupPointers[g] - 1);
 }
 
+bool inUserGroup(const x12MainStructure& state, int i) {
+  for (int g = 1; g <= state.groupCount; ++g)
+    if (state.groupPointers[g - 1] <= i && i < state.groupPointers[g])
+      return state.groupCodes[state.groupCodePointers[g - 1]] ==
+             kGroupUserDefined;
+  return false;
+}
+
+int userJudgedType(const x12MainStructure& state, int i, int& u) {
+  const int t = state.regressorTypes[i];
+  if (t != kTypeUserDefined && t != kTypeUserSeasonal &&
+      t != kTypeUserHoliday && !inUserGroup(state, i))
+    return t;
+  const int listed = u >= 0 && u < 52 ? state.userRegressorTypes[u] : 0;
+  ++u;
+  return t == kTypeUserDefined ? listed : t;
+}
+
 }  // namespace zov

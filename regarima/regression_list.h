@@ -89,4 +89,16 @@ int groupAnyFixed(x12MainStructure& state, int g);
 // 1 for the outlier types kept in date order among the groups.
 bool datedOutlierType(int type);
 
+// Regressor i belongs to the user-defined group.
+bool inUserGroup(const x12MainStructure& state, int i);
+
+// The type by which the effect of regressor i is judged when the user
+// variables carry user types.  The user variables take the entries of the
+// list of user types in model order, u counting them (from 0): every member
+// of the user-defined group, whatever type it was given, and every
+// user-seasonal or user-holiday variable takes the next entry, and a plain
+// user variable (type 18) is judged by that entry.  Other regressors keep
+// their own type.
+int userJudgedType(const x12MainStructure& state, int i, int& u);
+
 }  // namespace zov

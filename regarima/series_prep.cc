@@ -13,6 +13,7 @@
 #include "numeric/series.h"
 #include "numeric/vector.h"
 #include "output/factoid.h"
+#include "regarima/regression_list.h"
 #include "regarima/regressor_codes.h"
 #include "regarima/regvars.h"
 #include "zov/bind/logprint.h"
@@ -670,12 +671,8 @@ int EDITOR(x12MainStructure& st, int x11Requested, int modelRequested,
     int calendar = 0, holiday = 0, user = 0, userSeasonal = 0, u = 0;
     int outliers[3] = {};  // AO (with missing values), LS, TC
     for (int i = 1; i <= st.regressorCount; ++i) {
-      int t = st.regressorTypes[i];
-      if (st.userTypedCount > 0 && (t == 18 || t == 38 || t == 49)) {
-        const int listed = u < 52 ? st.userRegressorTypes[u] : 0;
-        ++u;
-        if (t == 18) t = listed;
-      }
+      const int t = st.userTypedCount > 0 ? userJudgedType(st, i, u)
+                                          : st.regressorTypes[i];
       if (among(t, {4,  5,  6,  7,  8,  9,  21, 22, 23, 24, 25,
                     26, 32, 33, 34, 35, 36, 37, 41, 42, 43}))
         ++calendar;

@@ -64,14 +64,8 @@ int tallyreg(x12MainStructure& st, int& count) {
   std::fill(std::begin(st.regCounts), std::end(st.regCounts), 0);
   int user = 0, userSeasonal = 0, u = 0;
   for (int i = 1; i <= st.regressorCount; ++i) {
-    int t = st.regressorTypes[i];
-    if (st.userTypedCount > 0 &&
-        (t == kTypeUserDefined || t == kTypeUserSeasonal ||
-         t == kTypeUserHoliday)) {
-      const int listed = u < 52 ? st.userRegressorTypes[u] : 0;
-      ++u;
-      if (t == kTypeUserDefined) t = listed;
-    }
+    const int t = st.userTypedCount > 0 ? userJudgedType(st, i, u)
+                                        : st.regressorTypes[i];
     if (among(t, {4,  5,  6,  7,  8,  9,  21, 22, 23, 24, 25,
                   26, 32, 33, 34, 35, 36, 37, 41, 42, 43})) {
       ++count;

@@ -1,7 +1,7 @@
 // A user variable with a fixed coefficient is held out of the fit and
 // returned once after it, whatever user type it carries: the series is
 // adjusted, the coefficient stands as given, and its effect lands in the
-// table of its user type.
+// table of its user type, a free untyped companion's effect in A9.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -118,6 +118,13 @@ TEST(FixedUserTypes, FixedUserVariableIsReturnedOnceInItsTable) {
         ASSERT_GT(out.size(), 32u);
         EXPECT_NEAR(number(out, 31, c.table), std::exp(0.05), 1e-9);
         EXPECT_NEAR(number(out, 30, c.table), 1.0, 1e-9);
+        // v's step from January 1956 (row 85) is in A9, not in u's table.
+        if (free) {
+          EXPECT_GT(std::fabs(number(out, 85, "y_A9") - 1.0), 1e-6);
+          if (std::string(c.table) != "y_A9") {
+            EXPECT_NEAR(number(out, 85, c.table), 1.0, 1e-9);
+          }
+        }
       }
     }
   }
