@@ -12,24 +12,13 @@
 namespace zov {
 namespace {
 
-// The recursion written out as the factor's definition reads: factor f has
-// slots pointers[f-1] .. pointers[f]-1 and shortens x by its last lag.
+// The plain form of the recursion, on a copy.
 std::vector<double> reference(std::vector<double> x, const double* coefs,
                               const std::int32_t* lags,
                               const std::int32_t* pointers, int first, int last,
                               int& lengthOut) {
-  int len = static_cast<int>(x.size());
-  for (int f = first; f <= last; ++f) {
-    const int a = pointers[f - 1], b = pointers[f] - 1;
-    const int L = b >= a ? lags[b] : 0;
-    len -= L;
-    for (int k = 1; k <= len && b >= a; ++k) {
-      double v = x[k + L - 1];
-      for (int j = a; j <= b; ++j) v -= coefs[j] * x[k + L - lags[j] - 1];
-      x[k - 1] = v;
-    }
-    lengthOut = len;
-  }
+  polyfiltReference(static_cast<int>(x.size()), coefs, lags, pointers, first,
+                    last, x.data(), lengthOut);
   return x;
 }
 

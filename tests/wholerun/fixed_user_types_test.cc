@@ -14,6 +14,7 @@ namespace {
 
 using testing::columnOf;
 using testing::csvTable;
+using testing::numberAt;
 using testing::scratchRun;
 
 // The airline passengers and 12 months past them with the series missing;
@@ -39,13 +40,6 @@ std::string airlineWithDummy() {
   for (int k = 0; k < 12; ++k)
     data += testing::observationDate(12, rows + k, 1949) + ",,0,1\n";
   return data;
-}
-
-double number(const csvTable& t, std::size_t row, const std::string& name) {
-  const int c = columnOf(t, name);
-  if (c < 0 || row >= t.size()) return NAN;
-  const std::string& text = t[row][static_cast<std::size_t>(c)];
-  return text.empty() ? NAN : std::stod(text);
 }
 
 TEST(FixedUserTypes, FixedUserVariableIsReturnedOnceInItsTable) {
@@ -116,13 +110,13 @@ TEST(FixedUserTypes, FixedUserVariableIsReturnedOnceInItsTable) {
         // in the table of its user type.
         const csvTable out = run.read("out");
         ASSERT_GT(out.size(), 32u);
-        EXPECT_NEAR(number(out, 31, c.table), std::exp(0.05), 1e-9);
-        EXPECT_NEAR(number(out, 30, c.table), 1.0, 1e-9);
+        EXPECT_NEAR(numberAt(out, 31, c.table), std::exp(0.05), 1e-9);
+        EXPECT_NEAR(numberAt(out, 30, c.table), 1.0, 1e-9);
         // v's step from January 1956 (row 85) is in A9, not in u's table.
         if (free) {
-          EXPECT_GT(std::fabs(number(out, 85, "y_A9") - 1.0), 1e-6);
+          EXPECT_GT(std::fabs(numberAt(out, 85, "y_A9") - 1.0), 1e-6);
           if (std::string(c.table) != "y_A9") {
-            EXPECT_NEAR(number(out, 85, c.table), 1.0, 1e-9);
+            EXPECT_NEAR(numberAt(out, 85, c.table), 1.0, 1e-9);
           }
         }
       }

@@ -14,18 +14,8 @@ namespace {
 
 using zov::testing::columnOf;
 using zov::testing::csvTable;
+using zov::testing::numberAt;
 using zov::testing::scratchRun;
-
-// The value of column `name` in OUT= row r (from 1); an empty cell is
-// missing (NaN).
-double valueOf(const csvTable& out, int r, const char* name) {
-  const int c = columnOf(out, name);
-  EXPECT_GE(c, 0) << name;
-  if (c < 0) return NAN;
-  const std::string& cell =
-      out[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)];
-  return cell.empty() ? NAN : std::stod(cell);
-}
 
 TEST(NotAppliedEffects, PredefinedTradingDayIsEstimatedAndLeftIn) {
   const std::vector<double> y = zov::testing::sampleSeries("airline.csv");
@@ -53,9 +43,9 @@ TEST(NotAppliedEffects, PredefinedTradingDayIsEstimatedAndLeftIn) {
     const csvTable out = run.read("out");
     ASSERT_EQ(out.size(), y.size() + 1);
     for (int r = 1; r <= static_cast<int>(y.size()); ++r) {
-      const double d10 = valueOf(out, r, "y_D10"),
-                   d16 = valueOf(out, r, "y_D16"),
-                   d18 = valueOf(out, r, "y_D18");
+      const double d10 = numberAt(out, r, "y_D10"),
+                   d16 = numberAt(out, r, "y_D16"),
+                   d18 = numberAt(out, r, "y_D18");
       if (c.applied) {
         // D16 = D10 x D18, the calendar factors of the trading day.
         ASSERT_FALSE(std::isnan(d18)) << "row " << r;

@@ -15,18 +15,8 @@ namespace {
 
 using zov::testing::columnOf;
 using zov::testing::csvTable;
+using zov::testing::numberAt;
 using zov::testing::scratchRun;
-
-// The value of column `name` in OUT= row r (from 1); an empty cell is
-// missing (NaN).
-double valueOf(const csvTable& out, int r, const char* name) {
-  const int c = columnOf(out, name);
-  EXPECT_GE(c, 0) << name;
-  if (c < 0) return NAN;
-  const std::string& cell =
-      out[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)];
-  return cell.empty() ? NAN : std::stod(cell);
-}
 
 // Occurrences of `text` in `listing`.
 int count(const std::string& listing, const std::string& text) {
@@ -82,7 +72,7 @@ TEST(PriorTables, FollowTheTradingDayTests) {
     ASSERT_EQ(out.size(), y.size() + 1);
     bool td = false;  // trading-day factors (A6) in the passes
     for (int r = 1; r <= static_cast<int>(y.size()); ++r)
-      td = td || !std::isnan(valueOf(out, r, "y_A6"));
+      td = td || !std::isnan(numberAt(out, r, "y_A6"));
     ASSERT_EQ(td, c.td) << c.data;
     const bool gap = std::string(c.data) == "gap";
     for (int r = 1; r <= static_cast<int>(y.size()); ++r) {
@@ -90,9 +80,9 @@ TEST(PriorTables, FollowTheTradingDayTests) {
       const double leap = month != 2      ? 1.0
                           : year % 4 == 0 ? 29 / 28.25
                                           : 28 / 28.25;
-      const double a1 = valueOf(out, r, "y_A1"), a2 = valueOf(out, r, "y_A2"),
-                   a6 = valueOf(out, r, "y_A6"), b1 = valueOf(out, r, "y_B1"),
-                   mv1 = valueOf(out, r, "y_MV1");
+      const double a1 = numberAt(out, r, "y_A1"), a2 = numberAt(out, r, "y_A2"),
+                   a6 = numberAt(out, r, "y_A6"), b1 = numberAt(out, r, "y_B1"),
+                   mv1 = numberAt(out, r, "y_MV1");
       // The factors the passes used: the leap-year factors with TD; without
       // any, the column is left empty (1).
       if (c.td)

@@ -19,16 +19,12 @@ namespace {
 using testing::agree;
 using testing::columnOf;
 using testing::csvTable;
+using testing::numberAt;
 using testing::scratchRun;
 
 std::string column(const csvTable& t, std::size_t row, const char* name) {
   const int c = columnOf(t, name);
   return c < 0 ? std::string("<no column>") : t[row][static_cast<size_t>(c)];
-}
-
-double number(const csvTable& t, std::size_t row, const char* name) {
-  const std::string v = column(t, row, name);
-  return v.empty() ? NAN : std::strtod(v.c_str(), nullptr);
 }
 
 // Step 1 fits the model and finds its outlier (an AO in May 1951 on the
@@ -92,10 +88,10 @@ TEST(StoredModelCycles, ThreeCyclesKeepEveryRegressor) {
       for (const char* key : kKeys)
         EXPECT_EQ(column(later, i, key), column(first, i, key))
             << "row " << i << " " << key;
-      EXPECT_TRUE(agree(number(later, i, "_EST_"), number(first, i, "_EST_"),
+      EXPECT_TRUE(agree(numberAt(later, i, "_EST_"), numberAt(first, i, "_EST_"),
                         1e-3) ||
-                  (std::isnan(number(later, i, "_EST_")) &&
-                   std::isnan(number(first, i, "_EST_"))))
+                  (std::isnan(numberAt(later, i, "_EST_")) &&
+                   std::isnan(numberAt(first, i, "_EST_"))))
           << "row " << i;
     }
   }
@@ -106,11 +102,11 @@ TEST(StoredModelCycles, ThreeCyclesKeepEveryRegressor) {
     const csvTable out = run.read(member);
     ASSERT_EQ(out.size(), out1.size());
     for (std::size_t i = 1; i < out1.size(); ++i) {
-      EXPECT_TRUE(agree(number(out, i, "passengers_D11"),
-                        number(out1, i, "passengers_D11"), 1e-4))
+      EXPECT_TRUE(agree(numberAt(out, i, "passengers_D11"),
+                        numberAt(out1, i, "passengers_D11"), 1e-4))
           << "row " << i;
-      EXPECT_TRUE(agree(number(out, i, "passengers_B1"),
-                        number(out1, i, "passengers_B1"), 1e-4))
+      EXPECT_TRUE(agree(numberAt(out, i, "passengers_B1"),
+                        numberAt(out1, i, "passengers_B1"), 1e-4))
           << "row " << i;
     }
   }
@@ -186,8 +182,8 @@ TEST(StoredModelCycles, StoredEventsEqualTheStatementsRegressors) {
     ASSERT_GT(a.size(), 1u);
     bool effect = false;
     for (std::size_t i = 1; i < a.size(); ++i) {
-      EXPECT_EQ(number(b, i, "y_A9"), number(a, i, "y_A9")) << "row " << i;
-      effect = effect || number(a, i, "y_A9") != 1.0;
+      EXPECT_EQ(numberAt(b, i, "y_A9"), numberAt(a, i, "y_A9")) << "row " << i;
+      effect = effect || numberAt(a, i, "y_A9") != 1.0;
     }
     EXPECT_TRUE(effect);  // the events have an effect to compare
   }

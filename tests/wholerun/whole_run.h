@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -120,6 +121,16 @@ inline int columnOf(const csvTable& t, const std::string& name) {
   for (std::size_t c = 0; c < t[0].size(); ++c)
     if (t[0][c] == name) return static_cast<int>(c);
   return -1;
+}
+
+// The number in row `row` (0 the header) of column `name`: NaN when the
+// column or the row is not there or the cell is empty.
+inline double numberAt(const csvTable& t, std::size_t row,
+                       const std::string& name) {
+  const int c = columnOf(t, name);
+  if (c < 0 || row >= t.size()) return NAN;
+  const std::string& cell = t[row][static_cast<std::size_t>(c)];
+  return cell.empty() ? NAN : std::strtod(cell.c_str(), nullptr);
 }
 
 // The OUTSTAT= value of statistic `stat` (its Value or CValue; empty when
