@@ -143,10 +143,14 @@ int holidayGroup(x12MainStructure& s) {
 // One fit of a test on the current design matrix; false when it failed.
 bool testFit(x12MainStructure& s, double* residuals, std::int32_t& m,
              std::int32_t& nEff) {
-  std::int32_t tolerant = s.autoModelOn || s.pickFromList ? 1 : 0;
+  // Only a tolerant fit (automatic choice, candidate selection) reports a
+  // failure by clearing its flag; a strict one reports it in its error code.
+  const std::int32_t wasTolerant = s.autoModelOn || s.pickFromList ? 1 : 0;
+  std::int32_t tolerant = wasTolerant;
   estimateModel(s, residuals, m, nEff, tolerant);
   if (s.fatal) return false;
-  if (!tolerant || estimationFailed(s.estimationError)) return false;
+  if ((wasTolerant && !tolerant) || estimationFailed(s.estimationError))
+    return false;
   return true;
 }
 
@@ -313,10 +317,11 @@ int tdaic(x12MainStructure& s, double* series, double* residuals,
     s.tdWithLeapYear = leapAtEntry;
     designFor(s, series, n, s.forecastCount);
     if (s.fatal) return 0;
-    std::int32_t tolerant = s.autoModelOn || s.pickFromList ? 1 : 0;
+    const std::int32_t wasTolerant = s.autoModelOn || s.pickFromList ? 1 : 0;
+    std::int32_t tolerant = wasTolerant;
     estimateModel(s, residuals, m, nEff, tolerant);
     if (s.fatal) return 0;
-    if (!tolerant) setfatal(s);
+    if (wasTolerant && !tolerant) setfatal(s);
     tdPos = 0;
   }
   residualCount = m;
@@ -336,12 +341,13 @@ int useraic(x12MainStructure& s, double* series, double* residuals,
   printSwitch quiet(printOffFlag, !printA);
   std::int32_t m = 0, nEff = 0;
   auto fit = [&]() {
-    std::int32_t tolerant = s.autoModelOn || s.pickFromList ? 1 : 0;
+    const std::int32_t wasTolerant = s.autoModelOn || s.pickFromList ? 1 : 0;
+    std::int32_t tolerant = wasTolerant;
     estimateModel(s, residuals, m, nEff, tolerant);
     residualCount = m;
     effectiveObs = nEff;
     if (s.fatal) return false;
-    if (!tolerant) {
+    if (wasTolerant && !tolerant) {
       setfatal(s);
       return false;
     }

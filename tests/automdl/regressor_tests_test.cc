@@ -35,11 +35,11 @@ Vec mondayContrast(int months) {
 
 struct testFixture : testing::modelFixture {
   Vec y, resid;
-  explicit testFixture(Vec series)
+  explicit testFixture(Vec series, std::int32_t automatic = 1)
       : testing::modelFixture(series, 12), y(std::move(series)) {
     s.transformCode = 1;
     s.transformPower = 0;
-    s.autoModelOn = 1;
+    s.autoModelOn = automatic;
     std::int32_t ok = 1;
     armaset(s, 0, 1, 1, 0, 1, 1, ok);
     resid.assign(static_cast<std::size_t>(s.workArrayLength) + 72, 0.0);
@@ -97,13 +97,19 @@ TEST(RegressorTests, TradingDayBothWays) {
     EXPECT_EQ(f.tdaicOnce(2, item), 2) << item;
     EXPECT_EQ(f.s.fatal, 0) << item;
   }
-  testFixture f(y);
-  EXPECT_EQ(f.tdaicOnce(2), 2);
-  EXPECT_EQ(f.s.regressorCount, 6);
-  EXPECT_EQ(f.s.fatal, 0);
-  EXPECT_EQ(f.tdaicOnce(2), 0);
-  EXPECT_EQ(f.s.regressorCount, 6);
-  EXPECT_NEAR(f.s.regressorCoefficients[1], 0.05, 0.01);
+  // Within the automatic choice (tolerant fits) and for a model the user
+  // gave (strict fits, whose failures show in the error code alone).
+  for (const std::int32_t automatic : {1, 0}) {
+    SCOPED_TRACE(automatic);
+    testFixture f(y, automatic);
+    EXPECT_EQ(f.tdaicOnce(2), 2);
+    EXPECT_EQ(f.s.regressorCount, 6);
+    EXPECT_EQ(f.s.fatal, 0);
+    EXPECT_EQ(f.tdaicOnce(2), 0);
+    EXPECT_EQ(f.s.regressorCount, 6);
+    EXPECT_EQ(f.s.fatal, 0);
+    EXPECT_NEAR(f.s.regressorCoefficients[1], 0.05, 0.01);
+  }
 }
 
 TEST(RegressorTests, CalendarTTests) {
