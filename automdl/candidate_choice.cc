@@ -564,7 +564,14 @@ int automd(x12MainStructure& s, double* series, std::int32_t& designSize,
       showCandidate(s, chosenOrders, errors, 0, computed, shownModel);
       if (s.fatal) return 0;
     }
-    if (!notFinite(errors[3]) && errors[3] > bcstLimit) s.backcastCount = 0;
+    if (!notFinite(errors[3]) && errors[3] > bcstLimit) {
+      // The series gets no backcasts: the extended series starts at the
+      // first observation again.
+      const std::int32_t dropped = s.backcastCount;
+      s.backcastCount = 0;
+      s.posFirstBackcast += dropped;
+      s.posX11Start += dropped;
+    }
   }
   return 0;
 }

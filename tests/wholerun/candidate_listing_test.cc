@@ -124,6 +124,36 @@ TEST(PickmdlListing, RegressorTestsRunForTheIdentifyingCandidate) {
   EXPECT_EQ(picked, easterRow("arima model=((0,1,1)(0,1,1));"));
 }
 
+TEST(PickmdlListing, DroppedBackcastsLeaveTheObservedSpan) {
+  // When the chosen model's backcast error exceeds BCSTLIM the series is
+  // not extended backwards: the adjustment is that of a run without
+  // backcasts, not one that reads backcasts never made (a trend at or
+  // below zero and a failed D8 on log airline passengers).
+  scratchRun run("pickmdl-bcstlim");
+  copyData(run, fs::path(ZOV_SOURCE_DIR) / "examples/data/airline.csv",
+           "airline");
+  auto d11 = [&](const std::string& forecast, const std::string& member) {
+    std::string log;
+    EXPECT_EQ(run.run("proc x12 data=d.airline date=date; var passengers;\n"
+                      " transform function=log;\n"
+                      " pickmdl method=first bcstlim=0;\n " +
+                          forecast +
+                          "\n x11 mode=mult;\n output out=d." + member +
+                          " d11;\nrun;\n",
+                      log),
+              0)
+        << log;
+    EXPECT_EQ(log.find("ERROR"), std::string::npos) << log;
+    EXPECT_EQ(log.find("at or below zero"), std::string::npos) << log;
+    return run.read(member);
+  };
+  const csvTable dropped = d11("forecast lead=12 backcast=12;", "dropped");
+  const csvTable none = d11("forecast lead=12;", "none");
+  ASSERT_EQ(dropped.size(), none.size());
+  ASSERT_GT(none.size(), 140u);
+  for (std::size_t i = 1; i < none.size(); ++i) EXPECT_EQ(dropped[i], none[i]);
+}
+
 TEST(AutomaticChoice, TrialFitsKeepTheirCovarianceWarnings) {
   // An intermediate fit of the order search on this series has a
   // covariance matrix short of full rank; the model chosen, (1 0 1)(0 1 1)
