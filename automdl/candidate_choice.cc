@@ -10,10 +10,10 @@
 
 #include "automdl/automdl.h"
 #include "automdl/fit_support.h"
-#include "automdl/ljung_box.h"
 #include "automdl/model_tables.h"
 #include "automdl/outliers.h"
 #include "automdl/snapshots.h"
+#include "diag/ljung_box.h"
 #include "numeric/missing.h"
 #include "numeric/scratch.h"
 #include "output/acf.h"

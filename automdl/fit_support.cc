@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "automdl/decisions.h"
-#include "automdl/ljung_box.h"
+#include "diag/ljung_box.h"
 #include "numeric/missing.h"
 #include "numeric/series.h"
 #include "regarima/arima_model.h"

@@ -6,8 +6,8 @@
 
 #include "automdl/decisions.h"
 #include "automdl/fit_support.h"
-#include "automdl/ljung_box.h"
 #include "automdl/model_tables.h"
+#include "diag/ljung_box.h"
 #include "numeric/missing.h"
 #include "regarima/arima_model.h"
 #include "regarima/engine_helpers.h"

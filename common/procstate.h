@@ -1000,7 +1000,7 @@ struct x12MainStructure : seriesSettings {
   std::int32_t autoModelTextLength = 0;
 
   // ==== diagnostics (diag/) ====
-  // -- identification (diag/identify.h) --
+  // -- identification (automdl/identify.h) --
   double idVariance = 0;    // mean square of the differenced regression
   std::int32_t idMode = 0;  // 1 while the identification regression shows
 

@@ -5,8 +5,8 @@
 
 #include <vector>
 
-#include "automdl/ljung_box.h"
 #include "common/procstate.h"
+#include "diag/ljung_box.h"
 
 namespace zov {
 

@@ -28,7 +28,7 @@ import re
 import sys
 
 ORDER = ["common", "numeric", "interval", "tsdata", "event", "output",
-         "regarima", "automdl", "diag", "x11", "qzoqa2/src", "entry"]
+         "diag", "regarima", "automdl", "x11", "qzoqa2/src", "entry"]
 # (from folder, to folder): why the edge goes upward.
 ALLOWED = {}
 # Test folders whose name is not the folder they test.
@@ -36,9 +36,6 @@ TEST_FOLDER = {"tests/qzoqa2": "qzoqa2/src", "tests/rvk_calls": "common",
                "tests/examples": "cli", "tests/docs": "entry"}
 # (test folder, included folder): why the test reaches past its folder.
 TEST_ALLOWED = {
-    ("tests/regarima", "automdl"):
-        "the chi-square tail of the group tests is checked against the "
-        "Ljung-Box routine's",
     ("tests/host/report", "common"):
         "the report writer is driven through the module's keyed calls",
     ("tests/host/intervals", "interval"):

@@ -5,12 +5,12 @@
 #include <vector>
 
 #include "automdl/automdl.h"
-#include "automdl/ljung_box.h"
+#include "automdl/identify.h"
 #include "automdl/outliers.h"
 #include "common/messages.h"
 #include "common/rvk.h"
 #include "diag/acf_pacf.h"
-#include "diag/identify.h"
+#include "diag/ljung_box.h"
 #include "diag/normality.h"
 #include "diag/spectra.h"
 #include "numeric/decomposition.h"

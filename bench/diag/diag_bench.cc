@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "automdl/ljung_box.h"
 #include "diag/acf_pacf.h"
+#include "diag/ljung_box.h"
 #include "diag/normality.h"
 #include "diag/spectrum.h"
 #include "host/core/testing.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "automdl/ljung_box.h"
+#include "diag/ljung_box.h"
 #include "numeric/missing.h"
 #include "numeric/packed.h"
 #include "regarima/arima_model.h"

@@ -1,7 +1,7 @@
 // Identification of the differencing orders: the least-squares regression
 // on the differenced design against R's lm, the constant left out, and too
 // short a series.
-#include "diag/identify.h"
+#include "automdl/identify.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Ljung-Box test of the residuals and the ARMA t-statistics.
-#include "automdl/ljung_box.h"
+#include "diag/ljung_box.h"
 
 #include <gtest/gtest.h>
 

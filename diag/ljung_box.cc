@@ -1,4 +1,4 @@
-#include "automdl/ljung_box.h"
+#include "diag/ljung_box.h"
 
 #include <cmath>
 #include <span>

@@ -1,11 +1,11 @@
-#include "diag/identify.h"
+#include "automdl/identify.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "automdl/ljung_box.h"
 #include "common/messages.h"
 #include "diag/acf_pacf.h"
+#include "diag/ljung_box.h"
 #include "numeric/series.h"
 #include "output/objects.h"
 #include "regarima/design_matrix.h"
