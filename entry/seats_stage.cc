@@ -5,7 +5,7 @@
 // default, from the series that the X-11 B pass keeps for it (without its
 // prior factors and regression effects, which the components then take
 // back: giveBackEffects).  The run
-// itself is seatsRunSeries (qzoqa2/src/seats_run.h); it is started only on
+// itself is seatsRunSeries (seats/seats_run.h); it is started only on
 // a series for which both exist, so that no unfitted model and no unset
 // series is ever decomposed.  Otherwise the stage says once per step what
 // is missing and writes no rows (the driver pads the variable's five rows
@@ -16,9 +16,9 @@
 #include "entry/stages.h"
 #include "numeric/missing.h"
 #include "numeric/series.h"
-#include "qzoqa2/src/seats_run.h"
 #include "regarima/lag_poly.h"
 #include "regarima/regression_list.h"
+#include "seats/seats_run.h"
 #include "x11/regarima_stage.h"
 #include "zov/bind/supervisor.h"
 #include "zov/bind/utility.h"

@@ -28,11 +28,11 @@ import re
 import sys
 
 ORDER = ["common", "numeric", "interval", "tsdata", "event", "output",
-         "diag", "regarima", "automdl", "x11", "qzoqa2/src", "entry"]
+         "diag", "regarima", "automdl", "x11", "seats", "entry"]
 # (from folder, to folder): why the edge goes upward.
 ALLOWED = {}
 # Test folders whose name is not the folder they test.
-TEST_FOLDER = {"tests/qzoqa2": "qzoqa2/src", "tests/rvk_calls": "common",
+TEST_FOLDER = {"tests/rvk_calls": "common",
                "tests/examples": "cli", "tests/docs": "entry"}
 # (test folder, included folder): why the test reaches past its folder.
 TEST_ALLOWED = {

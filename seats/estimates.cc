@@ -1,0 +1,184 @@
+// Component estimates on the observed series by Burman's method (Burman
+// 1980): the two-sided estimator N_j(B,F) / (theta(B) theta(F)) is split
+// as G_j(B) / theta(B) + G_j(F) / theta(F); the anticausal part is run
+// backwards over the series and over the reversed series, with end values
+// from a system that joins the model's AR relation (the component forecasts
+// satisfy phi(B) A = c/2) with the MA recursion.  The estimate at t is the
+// anticausal part on the series at t plus that on the reversed series at the
+// mirrored place.  Forecasts of the trend and seasonal estimates continue
+// the AR relation.
+//
+// The drift: the end-value rows hold phi(B) A_T = c/2 for the trend, and so
+// does its continuation beyond them (the half constant enters every AR step
+// of the trend's anticausal part), so that trend forecasts keep the whole
+// drift at every lead.
+#include <algorithm>
+
+#include "common/primitives.h"
+#include "seats/seats_internal.h"
+#include "seats/seats_numerics.h"
+
+namespace zov {
+
+namespace {
+
+constexpr int kPlaces = 726;
+
+}  // namespace
+
+int estobs_(const seatsLibraryStructure* seats, double* series,
+            double* reversedSeries, const double* totalAr, const int* qq,
+            double* fullMa, const int* rr, const double* trendNumerator,
+            const double* seasonalNumerator, const double* transitoryNumerator,
+            double* trendConstant, double* reversedTrendConstant,
+            double* trendEstimate, double* seasonalEstimate,
+            double* transitoryEstimate, const int* seasonalArLength,
+            const int* d, const int* bd, const int* forecastCount,
+            double* seriesForecasts, double* trendForecasts,
+            double* seasonalForecasts, const int* transitoryFlag) {
+  const int n = seats->obsCount;
+  const int q = *qq, r = *rr, nf = *forecastCount;
+  const double* phi = totalAr;
+  double* theta = fullMa;
+  double* x = series;
+  double* y = reversedSeries;
+  // 1. Mean removal of a stationary model.
+  double mean = 0;
+  const bool stationary = *d + *bd == 0;
+  if (stationary) {
+    mean = amean_(&n, x);
+    for (int t = 0; t < n + nf; ++t) x[t] -= mean, y[t] -= mean;
+    for (int t = 0; t < 65; ++t) seriesForecasts[t] -= mean;
+    *trendConstant = *reversedTrendConstant = 0;
+  }
+  // 2, 3.
+  std::fill(trendForecasts, trendForecasts + 65, 0.0);
+  std::fill(seasonalForecasts, seasonalForecasts + 65, 0.0);
+  const int v = imax(q, r);
+  for (int k = r; k < q; ++k) theta[k] = 0;
+  auto th = [&](int k) { return k >= 0 && k < v ? theta[k] : 0.0; };
+  // 4. Numerator split: G(B) theta(F) + G(F) theta(B) = N(B,F).
+  static thread_local double a[kSystemRows * kSystemColumns];
+  std::fill(a, a + kSystemRows * kSystemColumns, 0.0);
+  for (int i = 0; i < v; ++i) {
+    for (int c = 0; c < v; ++c) {
+      double e = 0;
+      if (c <= i) e += th(i - c);
+      if (c >= v - 1 - i) e += th(2 * v - 2 - i - c);
+      systemAt(a, i + 1, c + 1) = e;
+    }
+    systemAt(a, i + 1, v + 1) = trendNumerator[v - 1 - i];
+    systemAt(a, i + 1, v + 2) = seasonalNumerator[v - 1 - i];
+    systemAt(a, i + 1, v + 3) = transitoryNumerator[v - 1 - i];
+  }
+  const int three = 3;
+  int status = gjsolve_(a, &v, &three);
+  if (status < 0) return status;
+  double g[3][32];
+  for (int j = 0; j < 3; ++j)
+    for (int k = 0; k < v; ++k) g[j][k] = systemAt(a, v - k, v + 1 + j);
+  // 5. G(F) on the series and the reversed series; index [component][side]
+  // with components 0 trend, 1 seasonal, 2 transitory and sides 0 x, 1 y.
+  static thread_local double wf[3][2][kPlaces];
+  static thread_local double anti[3][2][kPlaces];
+  for (int j = 0; j < 3; ++j)
+    for (int s = 0; s < 2; ++s) {
+      const double* z = s == 0 ? x : y;
+      for (int t = 0; t <= n + r - 2; ++t) {
+        double sum = 0;
+        for (int k = 0; k < v; ++k) sum += g[j][k] * z[t + k];
+        wf[j][s][t] = sum;
+      }
+    }
+  // 6. Anticausal recursion theta(F) A = W with end values.
+  if (r == 1) {
+    for (int j = 0; j < 3; ++j)
+      for (int s = 0; s < 2; ++s) std::copy(wf[j][s], wf[j][s] + n, anti[j][s]);
+  } else {
+    const int len = r + q - 2;
+    std::fill(a, a + kSystemRows * kSystemColumns, 0.0);
+    for (int i = 0; i <= r - 2; ++i) {
+      for (int k = 0; k < q; ++k) systemAt(a, i + 1, i + k + 1) = phi[k];
+      systemAt(a, i + 1, len + 1) = 0.5 * *trendConstant;
+      systemAt(a, i + 1, len + 2) = 0.5 * *reversedTrendConstant;
+    }
+    for (int p = 0; p <= q - 2; ++p) {
+      const int i = r - 1 + p;
+      for (int k = 0; k < r; ++k) systemAt(a, i + 1, i - k + 1) = theta[k];
+      for (int j = 0; j < 3; ++j)
+        for (int s = 0; s < 2; ++s)
+          systemAt(a, i + 1, len + 1 + 2 * j + s) = wf[j][s][n + r - 2 - p];
+    }
+    const int six = 6;
+    status = gjsolve_(a, &len, &six);
+    if (status < 0) return status;
+    for (int j = 0; j < 3; ++j)
+      for (int s = 0; s < 2; ++s) {
+        double* at = anti[j][s];
+        for (int c = 0; c < len; ++c)
+          at[n + 2 * r - 3 - c] = systemAt(a, c + 1, len + 1 + 2 * j + s);
+        for (int t = n + r - q - 1; t >= 0; --t) {
+          double sum = wf[j][s][t];
+          for (int k = 1; k < r; ++k) sum -= theta[k] * at[t + k];
+          at[t] = sum;
+        }
+      }
+  }
+  // 7, 8. Estimates at the observations; nothing yet beyond.
+  double* estimate[3] = {trendEstimate, seasonalEstimate, transitoryEstimate};
+  for (int j = 0; j < 3; ++j) {
+    for (int t = 0; t < n; ++t)
+      estimate[j][t] = anti[j][0][t] + anti[j][1][n - 1 - t];
+    std::fill(estimate[j] + n, estimate[j] + n + nf, 0.0);
+  }
+  // 9-11. Continuations: the anticausal part by the AR relation, the
+  // causal part by its recursion on the series and its forecasts.
+  auto continueComponent = [&](int j, int last, double constant, double* leads,
+                               bool arAllowed) {
+    double* at = anti[j][0];
+    if (arAllowed)
+      for (int t = n + 2 * r - 2; t <= last; ++t) {
+        double sum = constant;
+        for (int k = 1; k < q; ++k) sum -= phi[k] * at[t - k];
+        at[t] = sum;
+      }
+    static thread_local double causal[kPlaces * 2];
+    auto past = [&](int tau) {
+      return tau < n ? anti[j][1][n - 1 - tau] : causal[tau];
+    };
+    auto data = [&](int i) {
+      return i < n + nf ? x[i] : seriesForecasts[i - n];
+    };
+    for (int tau = n; tau <= last; ++tau) {
+      double sum = 0;
+      for (int k = 0; k < v; ++k) sum += g[j][k] * data(tau - k);
+      for (int k = 1; k < r; ++k) sum -= theta[k] * past(tau - k);
+      causal[tau] = sum;
+      const double value = at[tau] + causal[tau];
+      const int lead = tau - n;
+      if (leads != nullptr) leads[lead] = value;
+      if (lead < nf) estimate[j][tau] = value;
+    }
+  };
+  if (*seasonalArLength != 1)
+    continueComponent(1, n + 64, 0.0, seasonalForecasts, 2 * r <= 66);
+  if (seats->trendArLength != 1)
+    continueComponent(0, n + 64, 0.5 * *trendConstant, trendForecasts,
+                      2 * r <= 66);
+  if (*transitoryFlag != 0 || seats->transitoryArLength != 1)
+    continueComponent(2, n + nf - 1, 0.0, nullptr, nf >= 2 * r - 1);
+  // 12. Mean restoration: the trend carries the mean.
+  if (stationary) {
+    for (int t = 0; t < n + nf; ++t) {
+      x[t] += mean, y[t] += mean;
+      trendEstimate[t] += mean;
+    }
+    for (int t = 0; t < 65; ++t) {
+      seriesForecasts[t] += mean;
+      trendForecasts[t] += mean;
+    }
+  }
+  return 0;
+}
+
+}  // namespace zov
