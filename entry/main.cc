@@ -11,15 +11,20 @@
 
 #include "common/messages.h"
 #include "common/rvk.h"
+#include "entry/driver.h"
 #include "entry/event_step.h"
 #include "entry/module.h"
 #include "entry/parse.h"
 #include "entry/reader.h"
-#include "entry/stages.h"
+#include "entry/step_hooks.h"
+#include "entry/zts_import.h"
 #include "event/event.h"
 #include "output/objects.h"
+#include "output/year_by_period.h"
 #include "regarima/engine_work.h"
 #include "regarima/stored_models.h"
+#include "stages/series_stages.h"
+#include "tsdata/step_data.h"
 #include "tsdata/zts_object.h"
 #include "zov/bind/datasets.h"
 #include "zov/bind/formats.h"
@@ -203,7 +208,7 @@ bool byGroupLoop(x12MainStructure& s) {
       s.storedRegressionVariables = nullptr;  // lived in the group pool
       x12mdgrp(s);
     }
-    if (s.accepted) stage::readGroup(s);
+    if (s.accepted) x12rdby(s);
     if (!s.byGroupFailed) {
       s.candidateCount = 0;
       s.candidateList = nullptr;
@@ -211,11 +216,12 @@ bool byGroupLoop(x12MainStructure& s) {
       std::memset(s.storedModelName, ' ', sizeof s.storedModelName);
       s.storedModelLabelLength = 0;
       std::memset(s.storedModelLabel, ' ', sizeof s.storedModelLabel);
-      stage::groupModels(s);
+      storedModels(s, false);
       s.printTolerance = 0.0001;
-      if (!s.printOff && s.accepted) stage::yearByPeriod(s);
-      if (s.accepted) stage::variables(s);
-      stage::writeGroup(s);
+      if (!s.printOff && s.accepted) defmts(s);
+      if (s.accepted) x12vdrv(s);
+      if (s.outputGiven && s.outList != nullptr) X12OUT(s);
+      if (s.seatsGiven && s.seatsList != nullptr) x12sdout(s);
       releaseGroupObjects(s);
     }
     xmpempty(s.seriesPool);
@@ -407,7 +413,7 @@ void installInterruptHandler(hostSession* session) {
 
 // Steps 19-21: utility files, output objects, the manager.
 void closeOutputs(x12MainStructure& s) {
-  stage::closeUtilityFiles(s);
+  x12dsClose(s);
   releaseStepObjects(s);
   releaseGroupObjects(s);
   // The listing's columns were bound to fields of this state.
@@ -468,7 +474,8 @@ void x12main(void*, void*, void*, void*) {
 
   // 6. The series-input object.
   s.runAllocator = sessionAllocator;
-  if (stage::importSeries(s, context) != 0) {
+  ZTSInSetAllocator(&s.seriesInput, sessionAllocator);
+  if (ZTSIOImport(&s.seriesInput, context) != 0) {
     reportFailedCall();
     r.releaseAll();
     return;
@@ -512,7 +519,8 @@ void x12main(void*, void*, void*, void*) {
   // 18. Data sets and the BY-group loop.
   bool someGroupFailed = false;
   if (s.accepted) {
-    stage::dataSets(s);
+    s.stepHooks = moduleStepServices();
+    if (resolveByAndId(s)) x12ds(s);
     if (s.accepted) someGroupFailed = byGroupLoop(s);
   }
 

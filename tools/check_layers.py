@@ -28,7 +28,7 @@ import re
 import sys
 
 ORDER = ["common", "numeric", "interval", "tsdata", "event", "output",
-         "diag", "regarima", "automdl", "x11", "seats", "entry"]
+         "diag", "regarima", "automdl", "x11", "seats", "stages", "entry"]
 # (from folder, to folder): why the edge goes upward.
 ALLOWED = {}
 # Test folders whose name is not the folder they test.

@@ -21,7 +21,6 @@
 #include "x11/log_bias.h"
 #include "x11/out_saver.h"
 #include "x11/outlier_marks.h"
-#include "x11/regarima_stage.h"
 #include "x11/seasonal_filters.h"
 #include "x11/seasonal_step.h"
 #include "x11/seasonality_tests.h"

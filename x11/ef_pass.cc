@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "common/rvk.h"
 #include "numeric/decomposition.h"
 #include "numeric/missing.h"
 #include "numeric/power.h"
@@ -13,11 +14,9 @@
 #include "output/objects.h"
 #include "tsdata/step_data.h"
 #include "x11/quality.h"
-#include "x11/regarima_stage.h"
 #include "x11/seasonal_filters.h"
 #include "x11/seasonality_tests.h"
 #include "x11/table_printer.h"
-#include "common/rvk.h"
 #include "zov/bind/output.h"
 #include "zov/bind/session.h"
 #include "zov/bind/supervisor.h"

@@ -11,12 +11,11 @@
 #include "output/x11_summary.h"
 #include "output/year_by_period.h"
 #include "x11/out_saver.h"
-#include "x11/regarima_stage.h"
 #include "x11/table_dictionary.h"
 #include "zov/bind/logprint.h"
+#include "zov/bind/output.h"
 #include "zov/bind/session.h"
 #include "zov/bind/supervisor.h"
-#include "zov/bind/output.h"
 #include "zov/codes.h"
 #include "zov/rvk.h"
 

@@ -16,11 +16,11 @@
 #include <vector>
 
 #include "numeric/missing.h"
+#include "stages/regarima_stage.h"
+#include "stages/x11_stage.h"
 #include "tests/x11/printing_area.h"
 #include "x11/bc_pass.h"
 #include "x11/d_pass.h"
-#include "x11/driver.h"
-#include "x11/regarima_stage.h"
 
 namespace zov {
 namespace {

@@ -2,9 +2,6 @@
 #pragma once
 
 #include "common/procstate.h"
-#include "entry/stmt_settings.h"
-#include "regarima/arima_model.h"
-#include "regarima/model_backup.h"
 
 namespace zov {
 

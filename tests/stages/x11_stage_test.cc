@@ -2,7 +2,7 @@
 // groups of x11ari in their nesting and release order, the first pass's A1
 // in OUT=, and a BY group that fails its preparation while the next one
 // runs.  Expected values are the data themselves.
-#include "x11/driver.h"
+#include "stages/x11_stage.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "x11/driver.h"
+#include "stages/x11_stage.h"
 
 #include <algorithm>
 
@@ -9,11 +9,11 @@
 #include "numeric/series.h"
 #include "numeric/vector.h"
 #include "output/objects.h"
+#include "stages/regarima_stage.h"
 #include "x11/bc_pass.h"
 #include "x11/d_pass.h"
 #include "x11/ef_pass.h"
 #include "x11/first_pass.h"
-#include "x11/regarima_stage.h"
 #include "x11/seasonality_tests.h"
 #include "zov/bind/output.h"
 #include "zov/bind/session.h"

@@ -12,14 +12,13 @@
 // with missing values).
 #include <algorithm>
 
-#include "entry/engine_stages.h"
-#include "entry/stages.h"
 #include "numeric/missing.h"
 #include "numeric/series.h"
 #include "regarima/lag_poly.h"
 #include "regarima/regression_list.h"
 #include "seats/seats_run.h"
-#include "x11/regarima_stage.h"
+#include "stages/regarima_stage.h"
+#include "stages/series_stages.h"
 #include "zov/bind/supervisor.h"
 #include "zov/bind/utility.h"
 #include "zov/codes.h"

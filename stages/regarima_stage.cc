@@ -1,4 +1,4 @@
-#include "x11/regarima_stage.h"
+#include "stages/regarima_stage.h"
 
 #include <algorithm>
 #include <cstring>

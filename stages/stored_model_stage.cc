@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
-#include "entry/engine_stages.h"
 #include "numeric/finite_guard.h"
 #include "regarima/model_records.h"
 #include "regarima/stored_models.h"
+#include "stages/series_stages.h"
 #include "tsdata/model_info.h"
 #include "tsdata/stored_model.h"
 #include "zov/bind/session.h"
