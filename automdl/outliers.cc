@@ -12,7 +12,7 @@
 #include "numeric/series.h"
 #include "numeric/sort.h"
 #include "output/estimates.h"
-#include "output/forecast.h"
+#include "output/forecast_output.h"
 #include "output/objects.h"
 #include "regarima/armafilt.h"
 #include "regarima/design_matrix.h"

@@ -17,10 +17,10 @@
 #include "cli/exit_status.h"
 #include "host/core/module_loader.h"
 #include "host/core/runtime.h"
-#include "host/data/service.h"
+#include "host/data/data_service.h"
 #include "host/install.h"
-#include "host/parser/service.h"
-#include "host/report/service.h"
+#include "host/parser/parser_service.h"
+#include "host/report/report_service.h"
 
 namespace {
 

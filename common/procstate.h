@@ -23,11 +23,11 @@
 #include <vector>
 
 #include "common/missing_value.h"
-#include "common/model_info.h"
+#include "common/model_info_row.h"
 #include "common/output_rows.h"
 #include "common/series_input.h"
 #include "common/statements.h"
-#include "common/stored_model.h"
+#include "common/stored_model_records.h"
 #include "zov/dataset.h"
 
 namespace zov {

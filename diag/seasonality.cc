@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "common/messages.h"
-#include "common/rvk.h"
+#include "common/rvk_calls.h"
 #include "numeric/chisq.h"
 #include "numeric/missing.h"
 #include "numeric/scratch.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "common/messages.h"
-#include "common/rvk.h"
+#include "common/rvk_calls.h"
 #include "diag/spectrum.h"
 #include "numeric/power.h"
 #include "numeric/scratch.h"

@@ -10,7 +10,7 @@
 #include <cstring>
 
 #include "common/messages.h"
-#include "common/rvk.h"
+#include "common/rvk_calls.h"
 #include "entry/series_setup.h"
 #include "entry/stmt_settings.h"
 #include "interval/step.h"

@@ -10,7 +10,7 @@
 #include <new>
 
 #include "common/messages.h"
-#include "common/rvk.h"
+#include "common/rvk_calls.h"
 #include "entry/driver.h"
 #include "entry/event_step.h"
 #include "entry/module.h"

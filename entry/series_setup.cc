@@ -6,7 +6,7 @@
 
 #include "common/blank_text.h"
 #include "common/messages.h"
-#include "common/rvk.h"
+#include "common/rvk_calls.h"
 #include "entry/stmt_common.h"
 #include "entry/user_regressors.h"
 #include "interval/calendar.h"

@@ -4,7 +4,7 @@
 // and variable lists of the node are read by x12pars before the walk.
 #include <cstring>
 
-#include "common/rvk.h"
+#include "common/rvk_calls.h"
 #include "entry/reader.h"
 #include "entry/stmt_common.h"
 #include "entry/stmt_settings.h"

@@ -7,7 +7,7 @@
 
 #include "event/place.h"
 #include "interval/custom.h"
-#include "interval/formats.h"
+#include "interval/format_names.h"
 #include "interval/step.h"
 #include "zov/bind/dates.h"
 #include "zov/codes.h"

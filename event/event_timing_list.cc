@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "event/statements.h"
+#include "event/event_statements.h"
 #include "zov/bind/parser.h"
 #include "zov/bind/supervisor.h"
 #include "zov/codes.h"

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "host/data/csv.h"
-#include "host/data/formats.h"
+#include "host/data/host_formats.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
                                       std::size_t size) {

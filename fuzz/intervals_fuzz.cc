@@ -9,8 +9,8 @@
 #include <string_view>
 
 #include "host/core/testing.h"
-#include "host/data/service.h"
-#include "host/data/testing.h"
+#include "host/data/data_service.h"
+#include "host/data/data_testing.h"
 #include "host/intervals/component.h"
 #include "interval/custom.h"
 #include "interval/interval.h"

@@ -22,7 +22,7 @@
 #include "entry/module.h"
 #include "host/core/testing.h"
 #include "host/install.h"
-#include "host/parser/service.h"
+#include "host/parser/parser_service.h"
 
 namespace {
 

@@ -33,10 +33,10 @@
 #include "entry/module.h"
 #include "entry/parse.h"
 #include "host/core/testing.h"
-#include "host/data/service.h"
+#include "host/data/data_service.h"
 #include "host/install.h"
-#include "host/parser/service.h"
-#include "host/report/service.h"
+#include "host/parser/parser_service.h"
+#include "host/report/report_service.h"
 #include "zov/grammar.h"
 
 namespace {

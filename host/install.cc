@@ -2,10 +2,10 @@
 
 // The component headers are included here and not in install.h: every test
 // and the command include install.h, and these headers are costly to parse.
-#include "host/data/service.h"
+#include "host/data/data_service.h"
 #include "host/intervals/component.h"
-#include "host/parser/service.h"
-#include "host/report/service.h"
+#include "host/parser/parser_service.h"
+#include "host/report/report_service.h"
 
 namespace zov::host {
 

@@ -22,7 +22,7 @@
 #include "interval/calendar.h"
 #include "interval/custom.h"
 #include "interval/custom_rows.h"
-#include "interval/text.h"
+#include "interval/interval_text.h"
 #include "numeric/missing.h"
 #include "zov/bind/datasets.h"
 #include "zov/bind/formats.h"

@@ -10,9 +10,9 @@
 #include "interval/custom.h"
 #include "interval/holiday.h"
 #include "interval/infer.h"
+#include "interval/interval_text.h"
 #include "interval/step.h"
 #include "interval/steputil.h"
-#include "interval/text.h"
 #include "numeric/missing.h"
 #include "zov/bind/dates.h"
 

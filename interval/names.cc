@@ -5,9 +5,9 @@
 #include <cstring>
 
 #include "interval/custom.h"
-#include "interval/formats.h"
+#include "interval/format_names.h"
 #include "interval/interval.h"
-#include "interval/text.h"
+#include "interval/interval_text.h"
 #include "zov/bind/supervisor.h"
 
 namespace zov {

@@ -41,7 +41,7 @@ void refuseNonFiniteComponent(x12MainStructure& s, const char* component,
 void refuseNonFiniteModel(x12MainStructure& s);
 
 // A value of a listing table that was not finite (shown missing by the
-// keyed output calls, common/rvk.h): reports it and fails the series.
+// keyed output calls, common/rvk_calls.h): reports it and fails the series.
 void refuseNonFiniteListing(x12MainStructure& s);
 
 // One value about to be written (an OUTSTAT= statistic, a value of the

@@ -19,7 +19,7 @@
 
 #include <cstdint>
 
-#include "numeric/lanes/dispatch.h"
+#include "numeric/lanes/width_dispatch.h"
 
 namespace zov {
 

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "common/rvk.h"
+#include "common/rvk_calls.h"
 #include "numeric/chisq.h"
 #include "numeric/missing.h"
 #include "output/objects.h"

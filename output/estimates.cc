@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "common/messages.h"
-#include "common/rvk.h"
+#include "common/rvk_calls.h"
 #include "output/objects.h"
 #include "zov/bind/supervisor.h"
 #include "zov/codes.h"

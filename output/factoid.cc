@@ -1,6 +1,6 @@
 #include "output/factoid.h"
 
-#include "common/rvk.h"
+#include "common/rvk_calls.h"
 #include "zov/rvk.h"
 
 namespace zov {

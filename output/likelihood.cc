@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "common/messages.h"
-#include "common/rvk.h"
+#include "common/rvk_calls.h"
 #include "numeric/missing.h"
 #include "output/objects.h"
 #include "zov/codes.h"

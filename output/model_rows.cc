@@ -2,11 +2,11 @@
 
 #include <cstring>
 
-#include "common/rvk.h"
+#include "common/rvk_calls.h"
 #include "numeric/missing.h"
 #include "numeric/series.h"
 #include "output/estimates.h"
-#include "output/forecast.h"
+#include "output/forecast_output.h"
 #include "output/objects.h"
 #include "zov/codes.h"
 

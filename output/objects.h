@@ -24,7 +24,7 @@
 #include <span>
 
 #include "common/procstate.h"
-#include "common/rvk.h"
+#include "common/rvk_calls.h"
 #include "zov/bind/msgarg.h"
 #include "zov/bind/output.h"
 #include "zov/bind/supervisor.h"

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "common/messages.h"
-#include "common/rvk.h"
+#include "common/rvk_calls.h"
 #include "numeric/series.h"
 #include "output/objects.h"
 #include "zov/bind/datasets.h"

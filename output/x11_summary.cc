@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "common/messages.h"
-#include "common/rvk.h"
+#include "common/rvk_calls.h"
 #include "numeric/missing.h"
 #include "output/objects.h"
 #include "tsdata/step_data.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "common/messages.h"
-#include "common/rvk.h"
+#include "common/rvk_calls.h"
 #include "numeric/missing.h"
 #include "output/objects.h"
 #include "zov/bind/supervisor.h"

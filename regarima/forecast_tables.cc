@@ -6,13 +6,13 @@
 #include <cstring>
 #include <vector>
 
-#include "common/rvk.h"
+#include "common/rvk_calls.h"
 #include "numeric/missing.h"
 #include "numeric/normal.h"
 #include "numeric/power.h"
 #include "numeric/scratch.h"
 #include "numeric/series.h"
-#include "output/forecast.h"
+#include "output/forecast_output.h"
 #include "output/objects.h"
 #include "regarima/back_transform.h"
 #include "regarima/design_matrix.h"

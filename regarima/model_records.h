@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "common/procstate.h"
-#include "common/stored_model.h"
+#include "common/stored_model_records.h"
 
 namespace zov {
 

@@ -5,7 +5,7 @@
 #include <initializer_list>
 
 #include "common/messages.h"
-#include "common/rvk.h"
+#include "common/rvk_calls.h"
 #include "interval/step.h"
 #include "numeric/decomposition.h"
 #include "numeric/missing.h"

@@ -10,7 +10,7 @@
 #include "common/messages.h"
 #include "event/event.h"
 #include "interval/cycle.h"
-#include "interval/text.h"
+#include "interval/interval_text.h"
 #include "numeric/missing.h"
 #include "tsdata/event_time_index.h"
 #include "tsdata/step_data.h"

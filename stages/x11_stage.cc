@@ -4,7 +4,7 @@
 
 #include "automdl/automdl.h"
 #include "common/messages.h"
-#include "common/rvk.h"
+#include "common/rvk_calls.h"
 #include "diag/spectra.h"
 #include "numeric/series.h"
 #include "numeric/vector.h"

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "interval/text.h"
+#include "interval/interval_text.h"
 #include "numeric/missing.h"
 #include "tsdata/step_data.h"
 #include "zov/bind/datasets.h"

@@ -8,12 +8,12 @@
 //   11 _SHIFT_  12 _NOEST_  13 _EST_  14 _STDERR_  15 _TVALUE_  16 _PVALUE_
 //   17 _STATUS_  18 _SCORE_  19 _LABEL_
 // Character columns are 32 characters (_LABEL_ 256), numeric ones 8 bytes.
-// The row record is common/model_info.h.
+// The row record is common/model_info_row.h.
 #pragma once
 
 #include <cstdint>
 
-#include "common/model_info.h"
+#include "common/model_info_row.h"
 #include "common/series_input.h"
 
 namespace zov {

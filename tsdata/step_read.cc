@@ -8,7 +8,7 @@
 #include "common/messages.h"
 #include "interval/calendar.h"
 #include "interval/cycle.h"
-#include "interval/formats.h"
+#include "interval/format_names.h"
 #include "interval/infer.h"
 #include "interval/step.h"
 #include "numeric/missing.h"

@@ -10,7 +10,7 @@
 
 #include "common/messages.h"
 #include "interval/cycle.h"
-#include "interval/text.h"
+#include "interval/interval_text.h"
 #include "numeric/finite_guard.h"
 #include "numeric/missing.h"
 #include "tsdata/dataset_access.h"

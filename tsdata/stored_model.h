@@ -13,9 +13,9 @@
 
 #include <cstdint>
 
-#include "common/model_info.h"
+#include "common/model_info_row.h"
 #include "common/series_input.h"
-#include "common/stored_model.h"
+#include "common/stored_model_records.h"
 #include "zov/host_context.h"
 
 namespace zov {

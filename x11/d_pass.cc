@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "common/rvk.h"
+#include "common/rvk_calls.h"
 #include "numeric/decomposition.h"
 #include "numeric/missing.h"
 #include "numeric/series.h"

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "common/messages.h"
-#include "common/rvk.h"
+#include "common/rvk_calls.h"
 #include "numeric/decomposition.h"
 #include "numeric/missing.h"
 #include "numeric/power.h"

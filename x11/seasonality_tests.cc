@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "common/rvk.h"
+#include "common/rvk_calls.h"
 #include "diag/seasonality.h"
 #include "numeric/beta.h"
 #include "numeric/missing.h"

@@ -11,7 +11,7 @@
 
 #include "automdl/outliers.h"
 #include "host/core/testing.h"
-#include "host/data/service.h"
+#include "host/data/data_service.h"
 #include "host/install.h"
 #include "regarima/arima_model.h"
 #include "regarima/design_matrix.h"

@@ -6,10 +6,10 @@
 // before it: compare the per-step figures of the two arguments.
 #include <benchmark/benchmark.h>
 
-#include "common/rvk.h"
+#include "common/rvk_calls.h"
 #include "host/core/testing.h"
 #include "host/install.h"
-#include "host/report/service.h"
+#include "host/report/report_service.h"
 #include "zov/bind/output.h"
 
 namespace zov::host {

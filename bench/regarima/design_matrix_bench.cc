@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "host/core/testing.h"
-#include "host/data/service.h"
+#include "host/data/data_service.h"
 #include "host/install.h"
 #include "numeric/missing.h"
 #include "regarima/arima_model.h"

@@ -20,7 +20,7 @@
 #include "entry/module.h"
 #include "host/core/testing.h"
 #include "host/install.h"
-#include "host/parser/service.h"
+#include "host/parser/parser_service.h"
 #include "numeric/missing.h"
 #include "regarima/arima_model.h"
 #include "regarima/design_matrix.h"

@@ -20,10 +20,10 @@
 #include "entry/main.h"
 #include "entry/module.h"
 #include "host/core/runtime.h"
-#include "host/data/service.h"
+#include "host/data/data_service.h"
 #include "host/install.h"
-#include "host/parser/service.h"
-#include "host/report/service.h"
+#include "host/parser/parser_service.h"
+#include "host/report/report_service.h"
 
 namespace zov {
 namespace {

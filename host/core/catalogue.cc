@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "host/core/embedded_catalogues.h"
-#include "host/core/format.h"
+#include "host/core/message_format.h"
 
 namespace zov::host {
 namespace {

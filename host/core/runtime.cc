@@ -9,9 +9,9 @@
 #include <exception>
 #include <stdexcept>
 
-#include "host/core/format.h"
-#include "host/core/kernel.h"
 #include "host/core/kernel_state.h"
+#include "host/core/kernel_vector.h"
+#include "host/core/message_format.h"
 #include "host/core/services.h"
 #include "host/core/temp_files.h"
 #include "zov/bind/supervisor.h"

@@ -217,7 +217,7 @@ class runtime {
   void reportUnbuilt(int group, int slot, const char* name);
   const std::vector<std::string>& unbuiltCalls() const { return unbuilt_; }
 
-  // Kernel internals reach these (kernel.cc).
+  // Kernel internals reach these (kernel_vector.cc).
   struct kernelState;
   kernelState& kernelInternals() { return *kernelState_; }
 

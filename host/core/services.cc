@@ -7,8 +7,8 @@
 #include <cstring>
 #include <string>
 
-#include "host/core/format.h"
 #include "host/core/kernel_state.h"
+#include "host/core/message_format.h"
 #include "host/core/runtime.h"
 #include "zov/bind/hooks.h"
 #include "zov/bind/logprint.h"

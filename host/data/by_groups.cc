@@ -8,8 +8,8 @@
 
 #include "host/data/engine.h"
 #include "host/data/engine_internal.h"
-#include "host/data/formats.h"
-#include "host/data/missing.h"
+#include "host/data/host_formats.h"
+#include "host/data/host_missing.h"
 #include "host/data/text.h"
 
 namespace zov::host::data {

@@ -12,8 +12,8 @@
 #include <set>
 #include <string>
 
-#include "host/data/formats.h"
-#include "host/data/missing.h"
+#include "host/data/host_formats.h"
+#include "host/data/host_missing.h"
 #include "host/data/text.h"
 
 namespace zov::host::data {

@@ -10,10 +10,10 @@
 #include "host/core/temp_files.h"
 #include "host/data/csv.h"
 #include "host/data/engine_internal.h"
-#include "host/data/missing.h"
+#include "host/data/host_missing.h"
+#include "host/data/host_utility_files.h"
 #include "host/data/requests.h"
 #include "host/data/text.h"
-#include "host/data/utility_files.h"
 
 namespace zov::host::data {
 

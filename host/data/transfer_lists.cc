@@ -16,8 +16,8 @@
 #include "host/data/csv.h"
 #include "host/data/engine.h"
 #include "host/data/engine_internal.h"
-#include "host/data/formats.h"
-#include "host/data/missing.h"
+#include "host/data/host_formats.h"
+#include "host/data/host_missing.h"
 #include "host/data/text.h"
 
 namespace zov::host::data {

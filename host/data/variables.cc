@@ -10,7 +10,7 @@
 
 #include "host/data/engine.h"
 #include "host/data/engine_internal.h"
-#include "host/data/formats.h"
+#include "host/data/host_formats.h"
 #include "host/data/text.h"
 
 namespace zov::host::data {

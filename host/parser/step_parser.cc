@@ -6,7 +6,7 @@
 #include <new>
 #include <sstream>
 
-#include "host/data/formats.h"
+#include "host/data/host_formats.h"
 
 namespace zov::host::parser {
 

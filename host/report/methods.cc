@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "host/report/format.h"
-#include "host/report/objects.h"
+#include "host/report/object_records.h"
 #include "host/report/writer.h"
 
 namespace zov::host::report {

@@ -1,6 +1,6 @@
 // The report writer: its text values, handles and output tree, the values
 // of attribute entries, and the delivery of the listing and the HTML report.
-// The object records and class records are in objects.cc, the dispatch of
+// The object records and class records are in object_records.cc, the dispatch of
 // calls in dispatch.cc, the methods in methods.cc and the host routines in
 // host_routines.cc.
 #include "host/report/writer.h"
@@ -14,7 +14,7 @@
 #include "host/report/host_routines.h"
 #include "host/report/html.h"
 #include "host/report/listing.h"
-#include "host/report/objects.h"
+#include "host/report/object_records.h"
 
 namespace zov::host::report {
 

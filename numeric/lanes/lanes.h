@@ -22,7 +22,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "numeric/lanes/dispatch.h"
+#include "numeric/lanes/width_dispatch.h"
 
 #if defined(__clang__)
 #define ZOV_LANES_BUILT 0

@@ -12,7 +12,7 @@
 #include <limits>
 #include <string>
 
-#include "host/core/format.h"
+#include "host/core/message_format.h"
 #include "host/core/testing.h"
 #include "zov/bind/formats.h"
 

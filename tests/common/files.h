@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "host/data/testing.h"
+#include "host/data/data_testing.h"
 
 namespace zov::testing {
 
@@ -20,7 +20,7 @@ inline std::string readFile(const std::filesystem::path& p) {
 }
 
 // The rows of a CSV file as the data engine writes it (csvRows of
-// host/data/testing.h; link zov_host_data_testing).
+// host/data/data_testing.h; link zov_host_data_testing).
 inline std::vector<std::vector<std::string>> readCsv(
     const std::filesystem::path& p) {
   return host::data::testing::csvRows(readFile(p));

@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "host/data/testing.h"
+#include "host/data/data_testing.h"
 #include "run_fixture.h"
 
 namespace zov {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "host/data/testing.h"
+#include "host/data/data_testing.h"
 #include "run_fixture.h"
 #include "tests/common/files.h"
 #include "zov/codes.h"

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "host/core/runtime.h"
-#include "host/data/testing.h"
+#include "host/data/data_testing.h"
 #include "run_fixture.h"
 #include "tests/common/files.h"
 

@@ -8,8 +8,8 @@
 #include <functional>
 #include <string>
 
+#include "host/data/data_service.h"
 #include "host/data/engine.h"
-#include "host/data/service.h"
 #include "run_fixture.h"
 #include "zov/codes.h"
 

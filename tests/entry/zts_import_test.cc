@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "host/core/testing.h"
-#include "host/data/testing.h"
+#include "host/data/data_testing.h"
 #include "host/install.h"
 #include "tsdata/zts_object.h"
 #include "zov/codes.h"

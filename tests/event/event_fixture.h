@@ -11,7 +11,7 @@
 
 #include "event/event.h"
 #include "host/core/testing.h"
-#include "host/data/testing.h"
+#include "host/data/data_testing.h"
 #include "host/install.h"
 #include "zov/grammar.h"
 

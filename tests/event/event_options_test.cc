@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "event_fixture.h"
+#include "host/data/data_service.h"
 #include "host/data/engine.h"
-#include "host/data/service.h"
 
 namespace zov::testing {
 namespace {

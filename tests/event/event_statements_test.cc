@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <string>
 
-#include "event/statements.h"
+#include "event/event_statements.h"
 #include "event_fixture.h"
 #include "numeric/missing.h"
 #include "tests/common/statement_node.h"

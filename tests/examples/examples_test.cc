@@ -19,7 +19,7 @@
 #include <utility>
 #include <vector>
 
-#include "host/data/testing.h"
+#include "host/data/data_testing.h"
 #include "tests/common/files.h"
 #include "tests/examples/examples_fixture.h"
 

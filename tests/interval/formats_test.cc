@@ -1,4 +1,4 @@
-#include "interval/formats.h"
+#include "interval/format_names.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Forecast objects, the average forecast error factoid and the forecast
 // plots with their bands.
-#include "output/forecast.h"
+#include "output/forecast_output.h"
 
 #include <cmath>
 

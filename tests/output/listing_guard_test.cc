@@ -3,7 +3,7 @@
 // entries of any call, and report it once for each call that had one.
 #include <cmath>
 
-#include "common/rvk.h"
+#include "common/rvk_calls.h"
 #include "numeric/missing.h"
 #include "output/objects.h"
 #include "output_fixture.h"

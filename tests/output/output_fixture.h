@@ -15,10 +15,10 @@
 #include <string>
 #include <vector>
 
-#include "common/rvk.h"
+#include "common/rvk_calls.h"
 #include "host/core/testing.h"
 #include "host/install.h"
-#include "host/report/service.h"
+#include "host/report/report_service.h"
 #include "output/likelihood.h"
 #include "output/objects.h"
 #include "zov/codes.h"

@@ -5,7 +5,7 @@
 #include "numeric/missing.h"
 #include "output/acf.h"
 #include "output/estimates.h"
-#include "output/forecast.h"
+#include "output/forecast_output.h"
 #include "output/likelihood.h"
 #include "output/residuals.h"
 #include "output/x11_summary.h"

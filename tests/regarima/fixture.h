@@ -10,7 +10,7 @@
 
 #include "common/procstate.h"
 #include "host/core/testing.h"
-#include "host/data/service.h"
+#include "host/data/data_service.h"
 #include "host/install.h"
 #include "zov/bind/session.h"
 #include "zov/host_context.h"

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "fixture.h"
-#include "host/data/testing.h"
+#include "host/data/data_testing.h"
 #include "interval/interval.h"
 #include "numeric/missing.h"
 #include "tsdata/model_info.h"

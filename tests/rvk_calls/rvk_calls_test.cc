@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "common/rvk.h"
+#include "common/rvk_calls.h"
 #include "host/core/testing.h"
 #include "zov/codes.h"
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "seats/seats_numerics.h"
-#include "tests/seats/fixture.h"
+#include "tests/seats/decomposition_fixture.h"
 
 namespace zov {
 namespace {

@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "host/core/testing.h"
-#include "host/data/testing.h"
+#include "host/data/data_testing.h"
 #include "host/install.h"
-#include "host/report/service.h"
+#include "host/report/report_service.h"
 #include "host/report/writer.h"
 #include "tests/common/files.h"
 #include "tests/entry/run_fixture.h"

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "host/core/testing.h"
-#include "host/data/service.h"
-#include "host/data/testing.h"
+#include "host/data/data_service.h"
+#include "host/data/data_testing.h"
 #include "zov/bind/datasets.h"
 #include "zov/bind/utility.h"
 

@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "host/core/testing.h"
-#include "host/data/service.h"
+#include "host/data/data_service.h"
 #include "tsdata/step_data.h"
 #include "zov/codes.h"
 

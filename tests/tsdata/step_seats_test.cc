@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "host/core/testing.h"
-#include "host/data/service.h"
-#include "host/data/testing.h"
+#include "host/data/data_service.h"
+#include "host/data/data_testing.h"
 #include "numeric/missing.h"
 #include "tsdata/step_data.h"
 #include "tsdata/utility_files.h"

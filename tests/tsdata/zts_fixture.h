@@ -11,8 +11,8 @@
 
 #include "common/series_input.h"
 #include "host/core/testing.h"
-#include "host/data/service.h"
-#include "host/data/testing.h"
+#include "host/data/data_service.h"
+#include "host/data/data_testing.h"
 #include "interval/interval.h"
 #include "tsdata/zts_object.h"
 #include "zov/bind/datasets.h"

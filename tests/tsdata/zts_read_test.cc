@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "common/series_input.h"
-#include "host/data/service.h"
+#include "host/data/data_service.h"
 #include "interval/step.h"
 #include "numeric/missing.h"
 #include "tests/tsdata/zts_fixture.h"

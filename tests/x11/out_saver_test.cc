@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "host/core/testing.h"
-#include "host/data/service.h"
+#include "host/data/data_service.h"
 #include "host/install.h"
 #include "numeric/missing.h"
 #include "tsdata/step_data.h"

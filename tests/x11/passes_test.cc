@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "host/data/testing.h"
+#include "host/data/data_testing.h"
 #include "tests/common/command.h"
 #include "tests/common/files.h"
 

@@ -11,10 +11,10 @@
 #include <memory>
 #include <vector>
 
-#include "common/rvk.h"
+#include "common/rvk_calls.h"
 #include "host/core/testing.h"
 #include "host/install.h"
-#include "host/report/service.h"
+#include "host/report/report_service.h"
 #include "host/report/writer.h"
 #include "numeric/missing.h"
 #include "output/year_by_period.h"

@@ -1,6 +1,6 @@
 // The host's formatters: printf-style with typed values, and catalogue
 // message texts with typed slots.
-#include "host/core/format.h"
+#include "host/core/message_format.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The host calendar and the date services.
-#include "host/data/calendar.h"
+#include "host/data/host_calendar.h"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,8 @@
 #include <cstdint>
 
 #include "host/core/testing.h"
-#include "host/data/missing.h"
-#include "host/data/service.h"
+#include "host/data/data_service.h"
+#include "host/data/host_missing.h"
 #include "zov/bind/dates.h"
 
 namespace zov::host::data {

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "host/data/missing.h"
+#include "host/data/host_missing.h"
 
 namespace zov::host::data {
 namespace {

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "host/core/testing.h"
-#include "host/data/service.h"
-#include "host/data/testing.h"
+#include "host/data/data_service.h"
+#include "host/data/data_testing.h"
 #include "zov/bind/datasets.h"
 
 namespace zov::host::data {

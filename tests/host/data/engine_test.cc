@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "host/core/testing.h"
-#include "host/data/missing.h"
-#include "host/data/service.h"
-#include "host/data/testing.h"
+#include "host/data/data_service.h"
+#include "host/data/data_testing.h"
+#include "host/data/host_missing.h"
 #include "zov/bind/datasets.h"
 #include "zov/bind/utility.h"
 

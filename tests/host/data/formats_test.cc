@@ -1,5 +1,5 @@
 // Formats and informats: the writers and readers, and the services.
-#include "host/data/formats.h"
+#include "host/data/host_formats.h"
 
 #include <gtest/gtest.h>
 
@@ -9,9 +9,9 @@
 #include <string>
 
 #include "host/core/testing.h"
-#include "host/data/calendar.h"
-#include "host/data/missing.h"
-#include "host/data/service.h"
+#include "host/data/data_service.h"
+#include "host/data/host_calendar.h"
+#include "host/data/host_missing.h"
 #include "zov/bind/formats.h"
 
 namespace zov::host::data {

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "host/data/csv.h"
-#include "host/data/formats.h"
+#include "host/data/host_formats.h"
 
 namespace zov::host::data {
 namespace {

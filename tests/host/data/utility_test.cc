@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "host/core/testing.h"
-#include "host/data/service.h"
-#include "host/data/utility_files.h"
+#include "host/data/data_service.h"
+#include "host/data/host_utility_files.h"
 
 namespace zov::host::data {
 namespace {

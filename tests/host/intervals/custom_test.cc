@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "host/core/testing.h"
-#include "host/data/service.h"
-#include "host/data/testing.h"
+#include "host/data/data_service.h"
+#include "host/data/data_testing.h"
 #include "host/intervals/component.h"
 #include "interval/calendar.h"
 #include "interval/step.h"

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "common/rvk.h"
+#include "common/rvk_calls.h"
 #include "host/core/testing.h"
 #include "host/install.h"
 #include "host/report/layout.h"
-#include "host/report/service.h"
+#include "host/report/report_service.h"
 #include "zov/bind/output.h"
 #include "zov/bind/supervisor.h"
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "host/data/testing.h"
+#include "host/data/data_testing.h"
 #include "host_fixture.h"
 #include "interval/cycle.h"
 #include "interval/step.h"

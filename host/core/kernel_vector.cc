@@ -1,12 +1,12 @@
 // The kernel vector of the host context.
-#include "host/core/kernel.h"
+#include "host/core/kernel_vector.h"
 
 #include <cfenv>
 #include <cstdlib>
 #include <string>
 
-#include "host/core/format.h"
 #include "host/core/kernel_state.h"
+#include "host/core/message_format.h"
 #include "host/core/runtime.h"
 
 struct zov::kernelLogRecord {

@@ -1,4 +1,4 @@
-#include "interval/text.h"
+#include "interval/interval_text.h"
 
 #include "zov/bind/formats.h"
 #include "zov/host_context.h"

@@ -1,4 +1,4 @@
-#include "host/parser/service.h"
+#include "host/parser/parser_service.h"
 
 #include <cstring>
 #include <filesystem>
@@ -6,7 +6,7 @@
 #include <memory>
 #include <sstream>
 
-#include "host/data/service.h"
+#include "host/data/data_service.h"
 #include "host/parser/lexer.h"
 #include "host/parser/step_parser.h"
 #include "zov/bind/parser.h"

@@ -1,4 +1,4 @@
-#include "host/core/format.h"
+#include "host/core/message_format.h"
 
 #include <algorithm>
 #include <bit>

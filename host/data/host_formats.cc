@@ -1,4 +1,4 @@
-#include "host/data/formats.h"
+#include "host/data/host_formats.h"
 
 #include <algorithm>
 #include <array>
@@ -10,8 +10,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "host/data/calendar.h"
-#include "host/data/missing.h"
+#include "host/data/host_calendar.h"
+#include "host/data/host_missing.h"
 #include "host/data/text.h"
 
 namespace zov::host::data {

@@ -1,4 +1,4 @@
-#include "host/report/service.h"
+#include "host/report/report_service.h"
 
 #include <memory>
 

@@ -1,6 +1,6 @@
 // Keyed output-object calls: method lookup through the class chain, the
 // directly called class routines, the failure report and the entry builders.
-#include "common/rvk.h"
+#include "common/rvk_calls.h"
 
 #include <bit>
 #include <cstdint>

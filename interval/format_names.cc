@@ -3,7 +3,7 @@
 // here; a name that is both a format and an informat has one row, since
 // both have the same category.
 
-#include "interval/formats.h"
+#include "interval/format_names.h"
 
 #include "interval/calendar.h"
 #include "zov/bind/formats.h"

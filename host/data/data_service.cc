@@ -1,7 +1,7 @@
 // The routines of the service table that the data engine answers.  Each is
 // a plain function that finds the engine installed last; without one it
 // answers a failure.
-#include "host/data/service.h"
+#include "host/data/data_service.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,12 +9,12 @@
 #include <memory>
 #include <span>
 
-#include "host/core/format.h"
-#include "host/data/calendar.h"
-#include "host/data/formats.h"
-#include "host/data/missing.h"
+#include "host/core/message_format.h"
+#include "host/data/host_calendar.h"
+#include "host/data/host_formats.h"
+#include "host/data/host_missing.h"
+#include "host/data/host_utility_files.h"
 #include "host/data/text.h"
-#include "host/data/utility_files.h"
 #include "zov/bind/datasets.h"
 #include "zov/bind/dates.h"
 #include "zov/bind/formats.h"

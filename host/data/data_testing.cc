@@ -1,4 +1,4 @@
-#include "host/data/testing.h"
+#include "host/data/data_testing.h"
 
 #include <unistd.h>
 

@@ -1,4 +1,4 @@
-#include "host/report/objects.h"
+#include "host/report/object_records.h"
 
 namespace zov::host::report {
 

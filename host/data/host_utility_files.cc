@@ -1,4 +1,4 @@
-#include "host/data/utility_files.h"
+#include "host/data/host_utility_files.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -15,7 +15,7 @@
 #include <string_view>
 #include <vector>
 
-#include "host/data/service.h"
+#include "host/data/data_service.h"
 #include "zov/dataset.h"
 
 namespace zov::host::data::testing {

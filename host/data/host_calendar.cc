@@ -1,4 +1,4 @@
-#include "host/data/calendar.h"
+#include "host/data/host_calendar.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "output/forecast.h"
+#include "output/forecast_output.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "common/rvk.h"
+#include "common/rvk_calls.h"
 #include "numeric/missing.h"
 #include "output/acf.h"
 #include "output/objects.h"
