@@ -52,6 +52,34 @@ FAULTS = [
      "zov_numeric has DEPS zov_host_core but includes nothing of its folder"),
 ]
 
+# The engine folders in their order: statistics (diag/) below the regARIMA
+# model, the automatic modelling above it, the stages above every engine and
+# the entry above the stages.
+ENGINES = {
+    "diag/d.h": '#include "output/o.h"\n',
+    "regarima/r.h": '#include "diag/d.h"\n',
+    "automdl/a.h": '#include "regarima/r.h"\n#include "diag/d.h"\n',
+    "x11/x.h": '#include "diag/d.h"\n#include "regarima/r.h"\n',
+    "seats/s.h": '#include "numeric/n.h"\n',
+    "stages/g.h": '#include "automdl/a.h"\n#include "x11/x.h"\n'
+                  '#include "seats/s.h"\n',
+    "entry/e.h": '#include "stages/g.h"\n',
+}
+
+# (case, files changed from the engine tree, words of the failure line)
+ENGINE_FAULTS = [
+    ("statistics reach the model", {"diag/d.h": '#include "regarima/r.h"\n'},
+     "diag may not use regarima"),
+    ("statistics reach the search", {"diag/d.h": '#include "automdl/a.h"\n'},
+     "diag may not use automdl"),
+    ("model reaches the search", {"regarima/r.h": '#include "automdl/a.h"\n'},
+     "regarima may not use automdl"),
+    ("engine reaches a stage", {"x11/x.h": '#include "stages/g.h"\n'},
+     "x11 may not use stages"),
+    ("stage reaches the entry", {"stages/g.h": '#include "entry/e.h"\n'},
+     "stages may not use entry"),
+]
+
 
 def run(files):
     with tempfile.TemporaryDirectory() as root:
@@ -74,6 +102,17 @@ class LayerCheck(unittest.TestCase):
         for case, changed, words in FAULTS:
             with self.subTest(case):
                 status, out = run({**SOUND, **changed})
+                self.assertEqual(status, 1, out)
+                self.assertIn(words, out)
+
+    def test_engine_order_passes(self):
+        status, out = run({**SOUND, **ENGINES})
+        self.assertEqual(status, 0, out)
+
+    def test_each_upward_engine_include_fails(self):
+        for case, changed, words in ENGINE_FAULTS:
+            with self.subTest(case):
+                status, out = run({**SOUND, **ENGINES, **changed})
                 self.assertEqual(status, 1, out)
                 self.assertIn(words, out)
 
