@@ -169,9 +169,128 @@ void modelAndSeats(x12MainStructure& s, int k) {
   }
 }
 
-}  // namespace
+// 1-2. The series of variable k and its name.  False when it cannot be
+// fetched: the series fails (its SEATS rows padded) and the next follows.
+bool fetchSeries(x12MainStructure& s, int k) {
+  const stepVariable& v = s.analysisVars[k];
+  // 1. The series.
+  s.currentVariable = k;
+  s.fatal = 0;
+  s.seatsModelFitted = 0;
+  const int status =
+      ztget(s.inputPair[1], v.position, static_cast<int>(s.groupObservations),
+            s.seriesBuffer);
+  // 2. Its name.
+  const int n = std::min<int>(v.nameLength, 59);
+  std::memcpy(s.seriesName, v.name, static_cast<std::size_t>(n));
+  s.seriesName[n] = '\0';
+  s.statNameLength = std::min<std::int16_t>(v.nameLength, 32);
+  std::memset(s.statName, ' ', sizeof s.statName);
+  std::memcpy(s.statName, v.name, static_cast<std::size_t>(s.statNameLength));
+  if (status != 0) {
+    // A series that cannot be fetched is not analysed from a stale buffer.
+    xlogprt("Error in ztget. Error code is %d", status);
+    xrcset(kRcInternal, kRcKindInternal);
+    s.seriesFailed = 1;
+    if (s.seatsData.handle != nullptr) x12sdpad(s, k);
+    return false;
+  }
+  return true;
+}
 
-namespace {
+// 7-11. Defaults, set-up and checks.  False when the group ends here (the
+// variable's output group closed).
+bool setUpSeries(x12MainStructure& s, hostSession* session,
+                 seriesArguments& args, checkSwitches& switches) {
+  armaclr(s);
+  x12dflt(s, args);
+  specset(s, args, switches);
+  if (s.fatal) {
+    closeGroup(s);
+    return false;
+  }
+  // What the checks need of the model the set-up built.  With a
+  // transformation the length-of-period regressors go, and the leap year
+  // becomes a prior adjustment.
+  modelFacts model = modelFactsOf(s);
+  x12chk(s, switches, args.goOn, model, &s.priorSeriesFlags[0][0]);
+  if (args.goOn != 0 && model.dropLengthRegressors != 0) {
+    dellpy(s, s.priorAdjKind, 0);
+    if (s.fatal) {
+      closeGroup(s);
+      return false;
+    }
+  }
+
+  // 11. Settings that cannot be used end the group.
+  if (args.goOn == 0) {
+    xmsput(session, kCatX12, msgno::kSpecificationUnusable,
+           {procName(s), seriesName(s)});
+    closeGroup(s);
+    return false;
+  }
+  return true;
+}
+
+// 18. The engine, under the guard an interrupt returns to.
+void runEngine(x12MainStructure& s, hostSession* session,
+               std::int32_t& modelRequested, std::int32_t x11Requested) {
+  s.engineRunning = 1;
+  try {
+    std::int32_t modelAccepted = 0;
+    x11ari(s, modelAccepted, modelRequested, x11Requested);
+    s.seatsModelFitted = modelAccepted;
+    // A series the engine abandons fails its group like one that
+    // cannot be prepared: the step ends with 108/1008 and keeps the
+    // results of the other series and groups.  The stage that failed
+    // gave its reason; unless it also named the series as not
+    // adjusted (the series-failed flag), the log says so once here.
+    if (s.fatal) {
+      if (s.seriesFailed == 0)
+        xmsput(session, kCatX12, msgno::kSeriesNotAdjusted, {seriesName(s)});
+      s.seriesFailed = s.byGroupFailed = 1;
+    } else {
+      ++s.groupAdjusted;
+    }
+  } catch (const engineJump& jump) {
+    // A floating-point condition is reported as what it is, not as
+    // an interrupt.
+    const int number = jump.code == kFloatOverflow  ? 8340
+                       : jump.code == kFloatInvalid ? 8341
+                                                    : 78;
+    xmsput(session, kCatX12, number, {procName(s), seriesName(s)});
+    xmsput(session, kCatX12, msgno::kSeriesNotAdjusted, {seriesName(s)});
+    s.seriesFailed = 1;
+  }
+  s.engineRunning = 0;
+}
+
+// 13-18. Preparation, then the engine.
+void adjustSeries(x12MainStructure& s, hostSession* session,
+                  seriesArguments& args, const checkSwitches& switches) {
+  // 13-14. Preparation.
+  args.prepared = 1;
+  std::int32_t x11Requested = switches.x11;
+  std::int32_t modelRequested = switches.regarima;
+  EDITOR(s, x11Requested, modelRequested, args.prepared);
+  if (s.fatal || args.prepared == 0) {
+    // The series is not adjusted: its group counts as failed, so the
+    // step ends with 108/1008 and keeps the results of the others.
+    xmsput(session, kCatX12, 51, {procName(s), seriesName(s)});
+    s.seriesFailed = 1;
+    s.byGroupFailed = 1;
+  } else if (!extendTimeValues(s)) {
+    s.seriesFailed = 1;
+  } else {
+    // 16-17. No printing during set-up; the model is saved for the
+    // later passes, X-11 is initialised and OUTSTAT= gets its row.
+    s.x11Printing = 0;
+    mdlsave(s, 1, 1, 0);
+    x11ini(s);
+    if (s.outStat.handle != nullptr) statistics(s);
+    runEngine(s, session, modelRequested, x11Requested);
+  }
+}
 
 // A value of the listing that was not a finite number (shown missing):
 // the series fails, once.
@@ -188,29 +307,7 @@ void x12vdrv(x12MainStructure& s) {
   setNonFiniteReport(&listingRefused, &s);
   for (int k = 0; k < s.analysisCount; ++k) {
     const stepVariable& v = s.analysisVars[k];
-
-    // 1. The series.
-    s.currentVariable = k;
-    s.fatal = 0;
-    s.seatsModelFitted = 0;
-    const int status =
-        ztget(s.inputPair[1], v.position, static_cast<int>(s.groupObservations),
-              s.seriesBuffer);
-    // 2. Its name.
-    const int n = std::min<int>(v.nameLength, 59);
-    std::memcpy(s.seriesName, v.name, static_cast<std::size_t>(n));
-    s.seriesName[n] = '\0';
-    s.statNameLength = std::min<std::int16_t>(v.nameLength, 32);
-    std::memset(s.statName, ' ', sizeof s.statName);
-    std::memcpy(s.statName, v.name, static_cast<std::size_t>(s.statNameLength));
-    if (status != 0) {
-      // A series that cannot be fetched is not analysed from a stale buffer.
-      xlogprt("Error in ztget. Error code is %d", status);
-      xrcset(kRcInternal, kRcKindInternal);
-      s.seriesFailed = 1;
-      if (s.seatsData.handle != nullptr) x12sdpad(s, k);
-      continue;
-    }
+    if (!fetchSeries(s, k)) continue;
 
     // 3-4. Stored models of this series.
     if (s.mdlInfoIn.handle != nullptr &&
@@ -236,88 +333,12 @@ void x12vdrv(x12MainStructure& s) {
     args.goOn = 1;
     args.seriesMark = 1;
 
-    // 7-10. Defaults, set-up and checks.
-    armaclr(s);
-    x12dflt(s, args);
+    // 7-11. Defaults, set-up and checks; unusable settings end the group.
     checkSwitches switches;
-    specset(s, args, switches);
-    if (s.fatal) {
-      closeGroup(s);
-      return;
-    }
-    // What the checks need of the model the set-up built.  With a
-    // transformation the length-of-period regressors go, and the leap year
-    // becomes a prior adjustment.
-    modelFacts model = modelFactsOf(s);
-    x12chk(s, switches, args.goOn, model, &s.priorSeriesFlags[0][0]);
-    if (args.goOn != 0 && model.dropLengthRegressors != 0) {
-      dellpy(s, s.priorAdjKind, 0);
-      if (s.fatal) {
-        closeGroup(s);
-        return;
-      }
-    }
-
-    // 11. Settings that cannot be used end the group.
-    if (args.goOn == 0) {
-      xmsput(session, kCatX12, msgno::kSpecificationUnusable,
-             {procName(s), seriesName(s)});
-      closeGroup(s);
-      return;
-    }
+    if (!setUpSeries(s, session, args, switches)) return;
 
     if (args.seriesMark != 0) {
-      // 13-14. Preparation.
-      args.prepared = 1;
-      std::int32_t x11Requested = switches.x11;
-      std::int32_t modelRequested = switches.regarima;
-      EDITOR(s, x11Requested, modelRequested, args.prepared);
-      if (s.fatal || args.prepared == 0) {
-        // The series is not adjusted: its group counts as failed, so the
-        // step ends with 108/1008 and keeps the results of the others.
-        xmsput(session, kCatX12, 51, {procName(s), seriesName(s)});
-        s.seriesFailed = 1;
-        s.byGroupFailed = 1;
-      } else if (!extendTimeValues(s)) {
-        s.seriesFailed = 1;
-      } else {
-        // 16-17. No printing during set-up; the model is saved for the
-        // later passes, X-11 is initialised and OUTSTAT= gets its row.
-        s.x11Printing = 0;
-        mdlsave(s, 1, 1, 0);
-        x11ini(s);
-        if (s.outStat.handle != nullptr) statistics(s);
-        // 18. The engine, under the guard an interrupt returns to.
-        s.engineRunning = 1;
-        try {
-          std::int32_t modelAccepted = 0;
-          x11ari(s, modelAccepted, modelRequested, x11Requested);
-          s.seatsModelFitted = modelAccepted;
-          // A series the engine abandons fails its group like one that
-          // cannot be prepared: the step ends with 108/1008 and keeps the
-          // results of the other series and groups.  The stage that failed
-          // gave its reason; unless it also named the series as not
-          // adjusted (the series-failed flag), the log says so once here.
-          if (s.fatal) {
-            if (s.seriesFailed == 0)
-              xmsput(session, kCatX12, msgno::kSeriesNotAdjusted,
-                     {seriesName(s)});
-            s.seriesFailed = s.byGroupFailed = 1;
-          } else {
-            ++s.groupAdjusted;
-          }
-        } catch (const engineJump& jump) {
-          // A floating-point condition is reported as what it is, not as
-          // an interrupt.
-          const int number = jump.code == kFloatOverflow  ? 8340
-                             : jump.code == kFloatInvalid ? 8341
-                                                          : 78;
-          xmsput(session, kCatX12, number, {procName(s), seriesName(s)});
-          xmsput(session, kCatX12, msgno::kSeriesNotAdjusted, {seriesName(s)});
-          s.seriesFailed = 1;
-        }
-        s.engineRunning = 0;
-      }
+      adjustSeries(s, session, args, switches);
       // 19-20. The model of the series and its SEATS decomposition (or
       // the SEATS rows padded when the series was not adjusted).
       modelAndSeats(s, k);

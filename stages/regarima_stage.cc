@@ -228,34 +228,74 @@ void fittedModelRecords(x12MainStructure& st) {
   if (st.priorAdjKind > 1) mdoadj(st, st.storedModelPool, fittedAdjust(st));
 }
 
-int arima(x12MainStructure& st, std::int32_t& modelAccepted,
-          std::int32_t& extendOk, std::int32_t x11Requested) {
-  const int W = st.workArrayLength;
-  const int L = std::max(st.forecastCount, 0);
-  const int B = std::max(st.backcastCount, 0);
-  const int s = st.seasonalPeriod;
-  // Saving beyond the observations follows OUTFCST and OUTBKCST, of the X11
-  // or the FORECAST statement.
-  st.outExtendForward = st.forecastOutput || st.forecast.outFcst ? 1 : 0;
-  st.outExtendBackward = st.backcastOutput || st.forecast.outBkcst ? 1 : 0;
+namespace {
 
-  dropModelRecords(st);
-  // 1. Work arrays, the lead and backcast arrays sized from their counts.
-  stageStorage storage(st);
-  scratchBlocks work(st.scratchPool);
-  const auto w1 = static_cast<std::size_t>(W) + 2;
-  double* Y = work.doubles(w1);               // the model series, Y[0] obs 1
-  double* residBase = work.doubles(w1 + 72);  // residBase[1] the first
-  double* adjusted = work.doubles(w1);        // filled by regfact
-  double* noOutliers = work.doubles(w1);
-  double* E = work.doubles(w1);
-  double* extPrior = work.doubles(w1);
-  double* effects[8];
-  for (double*& e : effects) e = work.doubles(w1);
-  double* fcModel = work.doubles(std::max(L, 1));
-  double* fcData = work.doubles(std::max(L, 1));
-  double* bcModel = work.doubles(std::max(B, 1));
-  double* bcData = work.doubles(std::max(B, 1));
+// What the steps of one run of the stage share: the sizes and switches of
+// the series, the work arrays of the stage (from the scratch pool, released
+// when the stage ends) and what one step leaves for the next.
+struct stageRun {
+  stageRun(x12MainStructure& state, std::int32_t& accepted,
+           std::int32_t& extended, std::int32_t x11)
+      : st(state), modelAccepted(accepted), extendOk(extended),
+        x11Requested(x11) {}
+  x12MainStructure& st;
+  std::int32_t& modelAccepted;
+  std::int32_t& extendOk;
+  std::int32_t x11Requested;
+  // Work array length, forecast and backcast counts, seasonal period.
+  int W = 0, L = 0, B = 0, s = 0;
+  std::size_t w1 = 0;  // W + 2, the length of the series arrays
+  double* Y = nullptr;           // the model series, Y[0] obs 1
+  double* residBase = nullptr;   // residBase[1] the first residual
+  double* resid = nullptr;       // residBase + 1
+  double* adjusted = nullptr;    // filled by regfact
+  double* noOutliers = nullptr;  // regfact's series without the outliers
+  double* E = nullptr;           // the extension over the layout
+  double* extPrior = nullptr;    // prior factors over the extended layout
+  double* effects[8] = {};
+  double* fcModel = nullptr;
+  double* fcData = nullptr;
+  double* bcModel = nullptr;
+  double* bcData = nullptr;
+  bool regArimaOn = false;
+  bool outlierSearch = false;
+  bool automatic = false;
+  int n = 0;    // observations of the series
+  int msl = 0;  // model series length
+  double critical[3] = {};  // AO, LS, TC critical values
+  // The design matrix: its rows, first date and data index.
+  std::int32_t rows = 0, dataIndex = 0;
+  seriesDate designStart;
+  // The rows of the filtered residuals, the residuals of the observations
+  // and the soft-failure flag of the fit.
+  int m = 0, nEff = 0, soft = 0;
+  // The average absolute percentage errors of the forecasts of the last
+  // three years (the AvgFcstErr factoid when they were computed).
+  double fcstErrors[4] = {};
+  int fcstFlag = 0;
+  // The extended span: first backcast, last forecast, and its length.
+  int fb = 0, lf = 0, extent = 0;
+  int tdCount = 0;  // trading-day regressors of the model
+};
+
+// 1. Work arrays, the lead and backcast arrays sized from their counts.
+// False when the scratch pool refused one (no model is accepted).
+bool allocateWork(stageRun& r, scratchBlocks& work) {
+  x12MainStructure& st = r.st;
+  const int W = r.W, L = r.L, B = r.B;
+  r.w1 = static_cast<std::size_t>(W) + 2;
+  const std::size_t w1 = r.w1;
+  r.Y = work.doubles(w1);
+  r.residBase = work.doubles(w1 + 72);
+  r.adjusted = work.doubles(w1);
+  r.noOutliers = work.doubles(w1);
+  r.E = work.doubles(w1);
+  r.extPrior = work.doubles(w1);
+  for (double*& e : r.effects) e = work.doubles(w1);
+  r.fcModel = work.doubles(std::max(L, 1));
+  r.fcData = work.doubles(std::max(L, 1));
+  r.bcModel = work.doubles(std::max(B, 1));
+  r.bcData = work.doubles(std::max(B, 1));
   st.designMatrix = work.doubles(kMaxDesignCells);
   st.arimaWork = work.doubles(25 * static_cast<std::size_t>(W) + 1908);
   // The summed effects of the regressors a fit holds out (fixed ones, or
@@ -265,44 +305,30 @@ int arima(x12MainStructure& st, std::int32_t& modelAccepted,
   st.heldFixedEffect = work.doubles(w1);
   st.heldAllEffect = work.doubles(w1);
   if (work.reportPending()) {
-    modelAccepted = 0;
-    return 0;
+    r.modelAccepted = 0;
+    return false;
   }
-  double* resid = residBase + 1;
-  std::fill_n(fcData, std::max(L, 1), kMissing);
-  std::fill_n(bcData, std::max(B, 1), kMissing);
+  r.resid = r.residBase + 1;
+  std::fill_n(r.fcData, std::max(L, 1), kMissing);
+  std::fill_n(r.bcData, std::max(B, 1), kMissing);
+  return true;
+}
 
-  // 2. Local switches.
-  const bool regArimaOn =
-      st.arimaSetCount > 0 || st.autoModelOn || st.pickFromList;
-  const bool outlierSearch = st.aoSelected || st.lsSelected || st.tcSelected;
-  const bool automatic = st.autoModelOn || st.pickFromList;
-  // Without a model to fit (a FORECAST statement but no ARIMA, AUTOMDL or
-  // PICKMDL) no model is accepted, so the passes run on the observed span
-  // rather than on an extension nobody filled.
-  if (!regArimaOn) modelAccepted = 0;
-  std::fill(std::begin(st.crossProductFactor), std::end(st.crossProductFactor),
-            0.0);
-
-  // 3-4. The model is fitted on the span of the series (there is no model
-  // span of its own), so nothing is trimmed here.
-  st.seriesObsCount = dtdiff(st.seriesEnd, st.seriesStart, s) + 1;
-  const int n = st.seriesObsCount;
-  const int msl = st.modelSeriesLength;
-
-  // 5. The model series.
-  std::copy(st.extendedSeries + st.posFirstObs,
-            st.extendedSeries + st.posFirstObs + msl, Y);
-
-  // 6. Default critical values of the kinds searched.
-  double critical[3] = {st.aoCritical, st.lsCritical, st.tcCritical};
+// 6. Default critical values of the kinds searched.  False (and the fatal
+// flag) when ALPHA= and the span have none.
+bool defaultCriticalValues(stageRun& r) {
+  x12MainStructure& st = r.st;
+  double* critical = r.critical;
+  critical[0] = st.aoCritical;
+  critical[1] = st.lsCritical;
+  critical[2] = st.tcCritical;
   const std::int32_t searched[3] = {st.aoSelected, st.lsSelected,
                                     st.tcSelected};
   bool needDefault = false;
   for (int k = 0; k < 3; ++k)
     needDefault = needDefault || (searched[k] && isMissing(critical[k]));
-  if (regArimaOn && needDefault) {
-    const int span = dtdiff(st.outlierSpanEnd, st.outlierSpanStart, s) + 1;
+  if (r.regArimaOn && needDefault) {
+    const int span = dtdiff(st.outlierSpanEnd, st.outlierSpanStart, r.s) + 1;
     double alpha = st.outlierAlpha;
     const double cv =
         st.outlierCvAsym ? otlasym(span, alpha) : otlcrit(span, alpha);
@@ -310,7 +336,7 @@ int arima(x12MainStructure& st, std::int32_t& modelAccepted,
       // No critical value for this ALPHA= and span: the search cannot run.
       xmsput(currentSession(), kCatX12, kNoOutlierCritical, {alpha, span});
       st.fatal = 1;
-      return 0;
+      return false;
     }
     for (int k = 0; k < 3; ++k)
       if (searched[k] && isMissing(critical[k])) critical[k] = cv;
@@ -318,420 +344,503 @@ int arima(x12MainStructure& st, std::int32_t& modelAccepted,
     st.lsCritical = critical[1];
     st.tcCritical = critical[2];
   }
+  return true;
+}
+
+// 2-8. The local switches, the model series, the default critical values,
+// the likelihood settings and the transformation.  False when the stage
+// ends here.
+bool prepareModelSeries(stageRun& r) {
+  x12MainStructure& st = r.st;
+  // 2. Local switches.
+  r.regArimaOn = st.arimaSetCount > 0 || st.autoModelOn || st.pickFromList;
+  r.outlierSearch = st.aoSelected || st.lsSelected || st.tcSelected;
+  r.automatic = st.autoModelOn || st.pickFromList;
+  // Without a model to fit (a FORECAST statement but no ARIMA, AUTOMDL or
+  // PICKMDL) no model is accepted, so the passes run on the observed span
+  // rather than on an extension nobody filled.
+  if (!r.regArimaOn) r.modelAccepted = 0;
+  std::fill(std::begin(st.crossProductFactor), std::end(st.crossProductFactor),
+            0.0);
+
+  // 3-4. The model is fitted on the span of the series (there is no model
+  // span of its own), so nothing is trimmed here.
+  st.seriesObsCount = dtdiff(st.seriesEnd, st.seriesStart, r.s) + 1;
+  r.n = st.seriesObsCount;
+  r.msl = st.modelSeriesLength;
+
+  // 5. The model series.
+  std::copy(st.extendedSeries + st.posFirstObs,
+            st.extendedSeries + st.posFirstObs + r.msl, r.Y);
+
+  if (!defaultCriticalValues(r)) return false;
 
   // The likelihood settings follow the options the series ends with.
-  if (regArimaOn) armalike(st);
+  if (r.regArimaOn) armalike(st);
 
   // 7. Transformation.
-  trnsfrm(st, Y, msl, st.transformCode, st.transformPower, Y);
-  if (st.fatal) return 0;
+  trnsfrm(st, r.Y, r.msl, st.transformCode, st.transformPower, r.Y);
+  if (st.fatal) return false;
   // 8. Table 20 is not produced here: say so if it was asked for.
   if (printed(st, 20) || tableSaved(st, 20)) tableNotProduced(st, 20);
+  return true;
+}
 
-  // 9. Regression matrix.
-  std::int32_t rows = 0, dataIndex = 0;
-  seriesDate designStart;
-  auto buildDesign = [&](const double* y, int count, int nb) {
-    REGVAR(st, y, count, st.fcstTestHoldout, st.forecastCount, nb, st.userData,
-           st.userDataStart, st.userDataRows, 0, 0, rows, designStart,
-           dataIndex, 1, st.useStoredEasterMeans);
-    st.designRows = rows;
-  };
-  buildDesign(Y, msl, 0);
-  if (st.fatal) return 0;
+// The regression matrix over y (count observations, nb backcasts).
+void buildDesign(stageRun& r, const double* y, int count, int nb) {
+  x12MainStructure& st = r.st;
+  REGVAR(st, y, count, st.fcstTestHoldout, st.forecastCount, nb, st.userData,
+         st.userDataStart, st.userDataRows, 0, 0, r.rows, r.designStart,
+         r.dataIndex, 1, st.useStoredEasterMeans);
+  st.designRows = r.rows;
+}
+
+// 9. Regression matrix, built again without the fixed effects when they
+// are summarised.
+bool regressionMatrix(stageRun& r) {
+  x12MainStructure& st = r.st;
+  buildDesign(r, r.Y, r.msl, 0);
+  if (st.fatal) return false;
   if (st.fixedRegSummary >= 2) {
-    fixout(st, Y, 0, msl, 1);
-    if (st.fatal) return 0;
-    buildDesign(Y, msl, 0);
-    if (st.fatal) return 0;
+    fixout(st, r.Y, 0, r.msl, 1);
+    if (st.fatal) return false;
+    buildDesign(r, r.Y, r.msl, 0);
+    if (st.fatal) return false;
   }
+  return true;
+}
 
-  // 10. Identification.
-  if (st.identDiffCount > 0 || st.identSdiffCount > 0) {
-    stageGroup identification;
-    identification.open(st, "ModelIdentification", 721, true);
-    void* factoid = nullptr;
-    if (!st.x11PrintOff && !st.printOff) {
-      if (st.regressorCount > 0)
-        stageNote(st, "IdentifyNote", false, xtvmsg(kCatX12, 720));
-      else
-        stageNote(st, "IdentifyNote", true, xtvmsg(kCatX12, 721));
-      factoid = createFactoid(
-          st, "oqa.x12.ModelDescription", "ModelDescription",
-          {attrMsg(rvk::kFactoidTitle, 738), attrMsg(rvk::kLabel, 737),
-           attrMsg(rvk::kHeading310, 733)});
-      const std::int32_t zero = 0;
-      prtadmod(st, factoid, zero, zero, st.decompositionMode, zero);
-      prttrans(st, factoid, st.transformCode, st.transformPower);
-    }
-    if ((st.groupCount > 0 || st.heldCount > 0) && !st.printOff)
-      prtmdsc(st, factoid);
-    if (factoid != nullptr)
-      closeFactoid(factoid, {attrLit(rvk::kVarName, "variable_title"),
-                             attrText(rvk::kValue, variableTitle(st))});
-    if (st.fatal) return 0;
-    const std::int32_t orders[6] = {st.identDiffCount,  0, 0,
-                                    st.identSdiffCount, 0, 0};
+// 10. Identification of the differencing orders (IDENTIFY), in its own
+// output group.
+bool identifyOrders(stageRun& r) {
+  x12MainStructure& st = r.st;
+  if (st.identDiffCount <= 0 && st.identSdiffCount <= 0) return true;
+  stageGroup identification;
+  identification.open(st, "ModelIdentification", 721, true);
+  void* factoid = nullptr;
+  if (!st.x11PrintOff && !st.printOff) {
+    if (st.regressorCount > 0)
+      stageNote(st, "IdentifyNote", false, xtvmsg(kCatX12, 720));
+    else
+      stageNote(st, "IdentifyNote", true, xtvmsg(kCatX12, 721));
+    factoid = createFactoid(
+        st, "oqa.x12.ModelDescription", "ModelDescription",
+        {attrMsg(rvk::kFactoidTitle, 738), attrMsg(rvk::kLabel, 737),
+         attrMsg(rvk::kHeading310, 733)});
     const std::int32_t zero = 0;
-    idmodel(st, orders, st.identDiffCount, st.identSdiffCount,
-            st.identifyMaxLag, zero);
-    st.identDiffCount = std::min(st.identDiffCount, 0);
-    st.identSdiffCount = std::min(st.identSdiffCount, 0);
-    if (st.fatal) return 0;
+    prtadmod(st, factoid, zero, zero, st.decompositionMode, zero);
+    prttrans(st, factoid, st.transformCode, st.transformPower);
   }
+  if ((st.groupCount > 0 || st.heldCount > 0) && !st.printOff)
+    prtmdsc(st, factoid);
+  if (factoid != nullptr)
+    closeFactoid(factoid, {attrLit(rvk::kVarName, "variable_title"),
+                           attrText(rvk::kValue, variableTitle(st))});
+  if (st.fatal) return false;
+  const std::int32_t orders[6] = {st.identDiffCount,  0, 0,
+                                  st.identSdiffCount, 0, 0};
+  const std::int32_t zero = 0;
+  idmodel(st, orders, st.identDiffCount, st.identSdiffCount,
+          st.identifyMaxLag, zero);
+  st.identDiffCount = std::min(st.identDiffCount, 0);
+  st.identSdiffCount = std::min(st.identSdiffCount, 0);
+  return st.fatal == 0;
+}
 
-  int m = 0, nEff = 0, soft = 0;
-  if (regArimaOn) {
-    // 12. Open the model-estimation group.
-    stageGroup estimation;
-    estimation.open(st, "ModelEstimation", 722, true);
-    // The average absolute percentage errors of the forecasts of the last
-    // three years (the AvgFcstErr factoid when they were computed).
-    double fcstErrors[4] = {};
-    int fcstFlag = 0;
-    auto forecastErrors = [&](bool show) {
-      std::int32_t count = msl, computed = 0, tolerant = 0;
-      apefcst(st, Y, fcstErrors, count, st.forecastCount, 0, computed,
-              tolerant);
-      fcstFlag = computed;
-      if (!st.fatal && show && computed != 0) prtafe(st, fcstErrors, computed);
-    };
-    auto likelihoodSummary = [&]() {
-      fittedMleSummary(st, msl, printed(st, 65) ? 1 : 0);
-    };
-    // 13. Model choice.
-    bool searchFailed = false;
-    if (automatic) {
-      std::int32_t size = 0, eff = 0, count = 0, spare = 0, flag = 0;
-      std::int32_t off = st.x11PrintOff, chosen = 0, one = 1;
-      const bool searched = st.autoModelOn != 0;
-      // The automatic search identifies the outliers with the model.
-      std::int32_t outliers = outlierSearch ? 1 : 0;
-      if (searched)
-        autoord(st, Y, size, eff, resid, count, spare, outliers, flag, flag,
-                flag, flag, off);
-      else {
-        // Separate words: the selection writes its default-model state, and
-        // it searches outliers with the first candidate when the OUTLIER
-        // statement asks for them.
-        std::int32_t defaultState = 0, extArg = 0;
-        std::int32_t trendOnly = st.x11Type == 2 ? 1 : 0;
-        automd(st, Y, size, eff, resid, count, chosen, defaultState, extArg,
-               outliers, trendOnly, one, off);
-      }
-      const bool noModel =
-          st.fatal != 0 || (searched ? st.autoModelOn == 0 : chosen == 0);
-      searchFailed = noModel && (searched || st.fatal != 0);
-      // Both choices ran the AICC tests of the regressors on their own
-      // models (the selection with its identifying candidate): they are
-      // done, not dropped.
-      st.tdTestCode = std::min(st.tdTestCode, 0);
-      st.easterTest = 0;
-      st.userRegTest = 0;
-      if (!noModel) {
-        // The chosen model stands estimated, its outliers searched; the
-        // estimation results follow as for a specified model.
-        modelAccepted = 1;
-        m = count;
-        nEff = eff;
-        // The trial fits of the choice keep the rank of their covariance
-        // matrix to themselves; the model chosen says it.
-        if (st.estimationConverged && !st.armaCovarianceValid &&
-            hasFreeArma(st)) {
-          const std::int32_t code = st.estimationError;
-          st.estimationError = 18;
-          prterr(st, n, 0);
-          st.estimationError = code;
-          if (st.fatal) return 0;
-        }
-        mdlsave(st, 1, 1, 0);
-        if (st.fatal) return 0;
-        // The search fits on the model span alone; the forecasts read the
-        // regressors (outliers, missing values, calendar) over the forecast
-        // rows too, so the matrix is built again over the whole extent.
-        buildDesign(Y, msl, 0);
-        if (st.fatal) return 0;
-      }
-    }
-    if (automatic && modelAccepted == 0) {
-      // No model could be chosen: the series keeps no model, and the
-      // settings made for one are undone before the stage leaves.  The
-      // candidate selection names its own failure.
-      if (searchFailed)
-        xmsput(currentSession(), kCatX12, 2122, {st.seriesName});
-      for (std::int32_t* e : {&st.effTd, &st.effHol, &st.effAo, &st.effLs,
-                              &st.effTc, &st.effUser, &st.effUserSeas})
-        if (*e == 1) *e = 0;
-      st.x11FinalHol = st.x11FinalAO = st.x11FinalTC = st.x11FinalLS =
-          st.x11FinalUser = 0;
-      if (st.forecastCount > 0) {
-        st.posLastForecast = st.posLastObs;
-        st.extForecastCount = std::min(st.extForecastCount, 0);
-      }
-      st.tdTestCode = std::min(st.tdTestCode, 0);
-      st.easterTest = 0;
-      st.userRegTest = 0;
-      if (st.missingObsCount && x11Requested) logAndNote(st, 724);
-      return 0;
-    }
-    const bool printing = !st.x11PrintOff && !st.printOff;
-    if (!automatic) {
-      // 13.2 The specified model.
-      if (printed(st, 61) && printing) {
-        stageNote(st, "ModelNote", false, xtvmsg(kCatX12, 723));
-        void* factoid = createFactoid(
-            st, "oqa.x12.ModelDescription", "ModelDescription",
-            {attrMsg(rvk::kFactoidTitle, 739), attrMsg(rvk::kLabel, 734),
-             attrMsg(rvk::kHeading310, 733)});
-        const std::int32_t zero = 0;
-        prtadmod(st, factoid, zero, zero, st.decompositionMode, zero);
-        prttrans(st, factoid, st.transformCode, st.transformPower);
-        prtmdsc(st, factoid);
-        prtmrow(st, factoid);
-        prtmspan(st, factoid, st.seriesStart, st.seriesEnd, s, zero);
-        closeFactoid(factoid, {attrLit(rvk::kVarName, "variable_title"),
-                               attrText(rvk::kValue, variableTitle(st))});
-        if (st.fatal) return 0;
-      }
-      bool anyModelTable = false;
-      for (int t = 58; t <= 69; ++t) anyModelTable |= printed(st, t);
-      if (printing && anyModelTable)
-        stageNote(st, "ModelNote", true, xtvmsg(kCatX12, 722));
-      if (printed(st, 58))
-        prtitol(st, 1, st.maxIterations, st.iglsArmaIterations);
-      const int history = printed(st, 59) || tableSaved(st, 59) ? 1 : 0;
-      const bool aicTests = st.tdTestCode > 0 || st.easterTest != 0 ||
-                            (st.userRegTest != 0 && st.dataRegressorCount > 0);
-      std::int32_t failed = 0;
-      if (!aicTests) {
-        rgarma(st, 1, st.maxIterations, st.iglsArmaIterations, history, resid,
-               m, nEff, soft);
-        if (st.fatal) return 0;
-        prterr(st, n, 0);
-        if (st.fatal) return 0;
-        if (st.currentOutFlags != nullptr) st.currentOutFlags[59 - 1] = 0;
-      } else {
-        std::int32_t eff = 0, count = 0, size = 0, zero = 0;
-        std::int32_t item = history, off = st.x11PrintOff;
-        if (st.tdTestCode > 0) {
-          std::int32_t tdPos = 0;
-          tdaic(st, Y, resid, eff, count, size, failed, tdPos, zero, zero, item,
-                item, zero, zero, off);
-          if (st.fatal) return 0;
-          if (count > 0) {
-            m = count;
-            nEff = eff;
-          }
-          if (tdPos > 0) mdlsave(st, 1, 1, 0);
-        }
-        if (!failed && st.easterTest != 0) {
-          aichol(st, Y, msl, resid, m, nEff, failed, history, 23, 66);
-          if (st.fatal) return 0;
-          if (failed) prterr(st, n, 0);
-          if (st.fatal) return 0;
-          mdlsave(st, 1, 1, 0);
-        }
-        if (!failed && st.userRegTest != 0 && st.dataRegressorCount > 0) {
-          useraic(st, Y, resid, eff, count, size, failed, zero, item, item,
-                  zero, zero, off);
-          if (st.fatal) return 0;
-          if (count > 0) {
-            m = count;
-            nEff = eff;
-          }
-          if (failed) prterr(st, n, 0);
-          if (st.fatal) return 0;
-          mdlsave(st, 1, 1, 0);
-        }
-        if (m == 0) m = st.modelSpanLength - st.lostObservations;
-      }
-      st.tdTestCode = std::min(st.tdTestCode, 0);
-      st.easterTest = 0;
-      st.userRegTest = 0;
-      modelAccepted = 1;
-      // 13.9 Outliers.
-      if (!failed && outlierSearch) {
-        std::int32_t ao = st.aoSelected, ls = st.lsSelected, tc = st.tcSelected;
-        // The span rule applies whether or not the factoid is shown.
-        outlierSpanRule(st, st.outlierSpanStart, st.outlierSpanEnd, ao, ls, tc);
-        if (printed(st, 72))
-          prtoinf(st, st.outlierSpanStart, st.outlierSpanEnd, ao, ls, tc,
-                  st.outlierMethod, critical);
-        if (st.fatal) return 0;
-        if (printed(st, 73) || printed(st, 74) || tableSaved(st, 73) ||
-            printed(st, 76) || tableSaved(st, 76))
-          for (int t : {73, 74, 76}) tableNotProduced(st, t);
-        // With the iterations shown, the model before the search is shown
-        // first: its forecast errors, estimates and likelihood.
-        if (printed(st, 73)) {
-          if (printed(st, 71) && st.innovationVariance > 0) {
-            forecastErrors(true);
-            if (st.fatal) return 0;
-          }
-          std::int32_t tlsBefore = st.tlsCount;
-          prtestim(st, 1, 1, st.armaCovarianceValid ? 1 : 0,
-                   printed(st, 62) ? 1 : 0, 0, 1, tlsBefore, 0, 0);
-          if (st.fatal) return 0;
-          likelihoodSummary();
-          if (st.fatal) return 0;
-        }
-        std::int32_t estimationFailed = 0;
-        int fcstCount = msl;
-        idotlr(st, ao, ls, tc, st.outlierMethod, critical, st.outlierSpanStart,
-               st.outlierSpanEnd, m, 1, st.maxIterations, st.iglsArmaIterations,
-               estimationFailed, resid, Y, fcstErrors, fcstCount, fcstFlag, 0,
-               0, 0, 0, printed(st, 74), printed(st, 73), tableSaved(st, 73),
-               printed(st, 76), tableSaved(st, 76), 0);
-        if (st.fatal) return 0;
-        if (st.estimationError != 0) prterr(st, n, 0);
-        if (st.fatal) return 0;
-        buildDesign(Y, msl, 0);
-        if (st.fatal) return 0;
-        mdlsave(st, 1, 1, 0);
-      }
-    }
-    // 14. Estimation results: the average forecast errors of the last
-    // years, then the estimates.
-    if (st.innovationVariance > 0) {
-      if (printed(st, 71)) forecastErrors(true);
-      if (st.fatal) return 0;
-    } else {
-      fcstFlag = 1;
-    }
-    if (st.fixedRegSummary >= 2) {
-      fixback(st, Y, 0, 0, 1);
-      if (st.fatal) return 0;
-      buildDesign(Y, msl, 0);
-      if (st.fatal) return 0;
-    }
-    std::int32_t tls = st.tlsCount;
-    prtestim(st, 1, printed(st, 63) ? 1 : 0, st.armaCovarianceValid ? 1 : 0,
-             printed(st, 62) ? 1 : 0, 0, printed(st, 63) ? 1 : 0, tls, 0,
-             printed(st, 75) ? 1 : 0);
-    if (st.fatal) return 0;
-    if (st.estimationError == 0 && st.armaIterations > 500) {
-      xmsput(currentSession(), kCatX12, msgno::kIterationsExceeded,
-             {st.seriesName, 500});
-      if (printing && (printed(st, 59) || printed(st, 63)))
-        stageNote(
-            st, "RegParameterEstimates", false,
-            xtvmsga(kCatX12, msgno::kIterationsExceeded, {st.seriesName, 500}));
-    }
-    if (printing && printed(st, 63)) {
-      bool armaFixed = false;
-      for (int k = st.factorPointers[st.factorGroups[1] - 1];
-           k < st.factorPointers[st.factorGroups[3] - 1]; ++k)
-        armaFixed = armaFixed || st.arimaFixed[k] != 0;
-      bool regFixed = false;
-      for (int i = 1; i <= st.regressorCount; ++i)
-        regFixed = regFixed || st.regressorFixed[i] != 0;
-      const char proc[4] = {st.procName[0], st.procName[1], st.procName[2], 0};
-      if (armaFixed)
-        stageNote(st, "RegParameterEstimates", false,
-                  xtvmsga(kCatX12, 729, {proc}));
-      else if (regFixed)
-        stageNote(st, "RegParameterEstimates", false,
-                  xtvmsga(kCatX12, 735, {proc}));
-    }
-    // 14.5 The model-information records that MDLINFOOUT= writes.
-    if (st.mdlInfoOut.handle != nullptr) fittedModelRecords(st);
-    if (st.armaCovarianceValid && (printed(st, 64) || tableSaved(st, 64)))
-      tableNotProduced(st, 64);
-    // 14.8 The likelihood statistics.
-    if (printed(st, 65) || tableSaved(st, 65) || tableSaved(st, 66))
-      likelihoodSummary();
-    if (st.fatal) return 0;
-    if (printed(st, 67) || tableSaved(st, 67)) tableNotProduced(st, 67);
-    // 16. Tables 22, 61 and 69 are not produced here; stop if the
-    // estimation failed.
-    if (printed(st, 22) || tableSaved(st, 22)) tableNotProduced(st, 22);
-    for (int t : {61, 69})
-      if ((t == 69 && printed(st, t)) || tableSaved(st, t))
-        tableNotProduced(st, t);
-    if (st.estimationError != 0 && st.estimationConverged == 0) {
-      st.fatal = 1;
-      return 0;
-    }
-    // 16.3 Residual checks.
-    if (st.residualLags > 0 && m > 0) {
-      residualChecks(st, residBase, m, nEff);
-      if (st.fatal) return 0;
-    }
-    estimation.close();
-    // 16.6 Forecasts and backcasts.
-    if (L > 0) {
-      fcstab(st, msl, st.transformCode, st.transformPower, st.fcstTestHoldout,
-             L, st.confidenceLevel, fcModel, fcData);
-      if (st.fatal) return 0;
-    }
-    if (B > 0) {
-      bcstab(st, Y, st.priorAdjKind, bcModel, bcData);
-      if (st.fatal) return 0;
-    }
-  } else if (printed(st, 22) || tableSaved(st, 22)) {
-    tableNotProduced(st, 22);
+// The average forecast errors of the last years; shown when asked.
+void forecastErrors(stageRun& r, bool show) {
+  x12MainStructure& st = r.st;
+  std::int32_t count = r.msl, computed = 0, tolerant = 0;
+  apefcst(st, r.Y, r.fcstErrors, count, st.forecastCount, 0, computed,
+          tolerant);
+  r.fcstFlag = computed;
+  if (!st.fatal && show && computed != 0) prtafe(st, r.fcstErrors, computed);
+}
+
+void likelihoodSummary(stageRun& r) {
+  fittedMleSummary(r.st, r.msl, printed(r.st, 65) ? 1 : 0);
+}
+
+// 13. The automatic model choice (AUTOMDL's search or PICKMDL's
+// selection).  searchFailed: no model could be chosen and the choice did
+// not say so itself.  False when the stage ends here.
+bool chooseModel(stageRun& r, bool& searchFailed) {
+  x12MainStructure& st = r.st;
+  std::int32_t size = 0, eff = 0, count = 0, spare = 0, flag = 0;
+  std::int32_t off = st.x11PrintOff, chosen = 0, one = 1;
+  const bool searched = st.autoModelOn != 0;
+  // The automatic search identifies the outliers with the model.
+  std::int32_t outliers = r.outlierSearch ? 1 : 0;
+  if (searched)
+    autoord(st, r.Y, size, eff, r.resid, count, spare, outliers, flag, flag,
+            flag, flag, off);
+  else {
+    // Separate words: the selection writes its default-model state, and
+    // it searches outliers with the first candidate when the OUTLIER
+    // statement asks for them.
+    std::int32_t defaultState = 0, extArg = 0;
+    std::int32_t trendOnly = st.x11Type == 2 ? 1 : 0;
+    automd(st, r.Y, size, eff, r.resid, count, chosen, defaultState, extArg,
+           outliers, trendOnly, one, off);
   }
+  const bool noModel =
+      st.fatal != 0 || (searched ? st.autoModelOn == 0 : chosen == 0);
+  searchFailed = noModel && (searched || st.fatal != 0);
+  // Both choices ran the AICC tests of the regressors on their own
+  // models (the selection with its identifying candidate): they are
+  // done, not dropped.
+  st.tdTestCode = std::min(st.tdTestCode, 0);
+  st.easterTest = 0;
+  st.userRegTest = 0;
+  if (noModel) return true;
+  // The chosen model stands estimated, its outliers searched; the
+  // estimation results follow as for a specified model.
+  r.modelAccepted = 1;
+  r.m = count;
+  r.nEff = eff;
+  // The trial fits of the choice keep the rank of their covariance
+  // matrix to themselves; the model chosen says it.
+  if (st.estimationConverged && !st.armaCovarianceValid && hasFreeArma(st)) {
+    const std::int32_t code = st.estimationError;
+    st.estimationError = 18;
+    prterr(st, r.n, 0);
+    st.estimationError = code;
+    if (st.fatal) return false;
+  }
+  mdlsave(st, 1, 1, 0);
+  if (st.fatal) return false;
+  // The search fits on the model span alone; the forecasts read the
+  // regressors (outliers, missing values, calendar) over the forecast
+  // rows too, so the matrix is built again over the whole extent.
+  buildDesign(r, r.Y, r.msl, 0);
+  return st.fatal == 0;
+}
 
-  // The tests above have settled the prior factors: their tables come now,
-  // before the missing-value table and the passes' tables.
-  priorTables(st);
-  if (st.fatal) return 0;
+// No model could be chosen: the series keeps no model, and the settings
+// made for one are undone before the stage leaves.  The candidate
+// selection names its own failure.
+void leaveWithoutModel(stageRun& r, bool searchFailed) {
+  x12MainStructure& st = r.st;
+  if (searchFailed) xmsput(currentSession(), kCatX12, 2122, {st.seriesName});
+  for (std::int32_t* e : {&st.effTd, &st.effHol, &st.effAo, &st.effLs,
+                          &st.effTc, &st.effUser, &st.effUserSeas})
+    if (*e == 1) *e = 0;
+  st.x11FinalHol = st.x11FinalAO = st.x11FinalTC = st.x11FinalLS =
+      st.x11FinalUser = 0;
+  if (st.forecastCount > 0) {
+    st.posLastForecast = st.posLastObs;
+    st.extForecastCount = std::min(st.extForecastCount, 0);
+  }
+  st.tdTestCode = std::min(st.tdTestCode, 0);
+  st.easterTest = 0;
+  st.userRegTest = 0;
+  if (st.missingObsCount && r.x11Requested) logAndNote(st, 724);
+}
 
-  // 17. Extension: E over the extended layout, transformed scale.
-  std::fill_n(E, w1, 0.0);
-  if (regArimaOn && ((L > 0 && st.extForecastCount > 0) || B > 0)) {
-    X12exten(st, Y, designStart, E, extendOk, st.transformPower, fcModel,
-             bcModel);
+// 13.2 The description of the specified model and the notes of its
+// estimation tables.
+bool describeSpecifiedModel(stageRun& r, bool printing) {
+  x12MainStructure& st = r.st;
+  if (printed(st, 61) && printing) {
+    stageNote(st, "ModelNote", false, xtvmsg(kCatX12, 723));
+    void* factoid = createFactoid(
+        st, "oqa.x12.ModelDescription", "ModelDescription",
+        {attrMsg(rvk::kFactoidTitle, 739), attrMsg(rvk::kLabel, 734),
+         attrMsg(rvk::kHeading310, 733)});
+    const std::int32_t zero = 0;
+    prtadmod(st, factoid, zero, zero, st.decompositionMode, zero);
+    prttrans(st, factoid, st.transformCode, st.transformPower);
+    prtmdsc(st, factoid);
+    prtmrow(st, factoid);
+    prtmspan(st, factoid, st.seriesStart, st.seriesEnd, r.s, zero);
+    closeFactoid(factoid, {attrLit(rvk::kVarName, "variable_title"),
+                           attrText(rvk::kValue, variableTitle(st))});
+    if (st.fatal) return false;
+  }
+  bool anyModelTable = false;
+  for (int t = 58; t <= 69; ++t) anyModelTable |= printed(st, t);
+  if (printing && anyModelTable)
+    stageNote(st, "ModelNote", true, xtvmsg(kCatX12, 722));
+  if (printed(st, 58))
+    prtitol(st, 1, st.maxIterations, st.iglsArmaIterations);
+  return true;
+}
+
+// The fit of the specified model: one estimation, or the AICC tests of the
+// trading-day, Easter and user-defined regressors, each fitting the model
+// with and without them.  failed: a test's fit failed.  False when the
+// stage ends here.
+bool fitSpecifiedModel(stageRun& r, std::int32_t& failed) {
+  x12MainStructure& st = r.st;
+  const int n = r.n, msl = r.msl;
+  const int history = printed(st, 59) || tableSaved(st, 59) ? 1 : 0;
+  const bool aicTests = st.tdTestCode > 0 || st.easterTest != 0 ||
+                        (st.userRegTest != 0 && st.dataRegressorCount > 0);
+  if (!aicTests) {
+    rgarma(st, 1, st.maxIterations, st.iglsArmaIterations, history, r.resid,
+           r.m, r.nEff, r.soft);
+    if (st.fatal) return false;
+    prterr(st, n, 0);
+    if (st.fatal) return false;
+    if (st.currentOutFlags != nullptr) st.currentOutFlags[59 - 1] = 0;
   } else {
-    std::copy(Y, Y + msl, E + st.posFirstObs);
-  }
-
-  // 18. Effects.
-  const int fb = st.posFirstBackcast, lf = st.posLastForecast;
-  const int extent = lf - fb + 1;
-  for (double* e : effects) std::fill_n(e, w1, 0.0);
-  int tdCount = 0;
-  if (regArimaOn) {
-    if (printed(st, 68)) tableNotProduced(st, 68);
-    tallyreg(st, tdCount);
-    const bool anySwitch = st.effTd == 1 || st.effHol == 1 || st.effAo == 1 ||
-                           st.effLs == 1 || st.effTc == 1 || st.effUser == 1 ||
-                           st.effUserSeas == 1;
-    const bool anyCompanion = st.x11FinalHol || st.x11FinalAO ||
-                              st.x11FinalLS || st.x11FinalTC || st.x11FinalUser;
-    if (anySwitch || anyCompanion || st.missingObsCount || printed(st, 68)) {
-      regressionEffects eff;
-      eff.calendar = effects[0] + 1;
-      eff.holiday = effects[1] + 1;
-      eff.ao = effects[2] + 1;
-      eff.ls = effects[3] + 1;
-      eff.tc = effects[4] + 1;
-      eff.user = effects[5] + 1;
-      eff.userSeasonal = effects[6] + 1;
-      eff.missing = effects[7] + 1;
-      prtref(st, std::min(st.designRows, extent), 0, 0, eff, st.userTypedCount);
-      if (st.fatal) return 0;
-      const bool removed =
-          anySwitch || st.x11FinalAO || st.x11FinalLS || st.x11FinalTC ||
-          st.x11FinalUser ||
-          (st.x11FinalHol && st.regCounts[regCountHoliday] > 0);
-      if (x11Requested && removed) {
-        const double lambda = st.transformPower;
-        const bool none = !isMissing(lambda) && dbleq(lambda, 1.0);
-        const bool log = !isMissing(lambda) && dbleq(lambda, 0.0);
-        int message = 0;
-        if (st.decompositionMode == 1 && !none) message = 727;
-        if (st.decompositionMode != 1 && !log) message = 728;
-        if (message != 0) {
-          logAndNote(st, message);
-          st.fatal = 1;
-          return 0;
-        }
+    std::int32_t eff = 0, count = 0, size = 0, zero = 0;
+    std::int32_t item = history, off = st.x11PrintOff;
+    if (st.tdTestCode > 0) {
+      std::int32_t tdPos = 0;
+      tdaic(st, r.Y, r.resid, eff, count, size, failed, tdPos, zero, zero,
+            item, item, zero, zero, off);
+      if (st.fatal) return false;
+      if (count > 0) {
+        r.m = count;
+        r.nEff = eff;
       }
+      if (tdPos > 0) mdlsave(st, 1, 1, 0);
+    }
+    if (!failed && st.easterTest != 0) {
+      aichol(st, r.Y, msl, r.resid, r.m, r.nEff, failed, history, 23, 66);
+      if (st.fatal) return false;
+      if (failed) prterr(st, n, 0);
+      if (st.fatal) return false;
+      mdlsave(st, 1, 1, 0);
+    }
+    if (!failed && st.userRegTest != 0 && st.dataRegressorCount > 0) {
+      useraic(st, r.Y, r.resid, eff, count, size, failed, zero, item, item,
+              zero, zero, off);
+      if (st.fatal) return false;
+      if (count > 0) {
+        r.m = count;
+        r.nEff = eff;
+      }
+      if (failed) prterr(st, n, 0);
+      if (st.fatal) return false;
+      mdlsave(st, 1, 1, 0);
+    }
+    if (r.m == 0) r.m = st.modelSpanLength - st.lostObservations;
+  }
+  st.tdTestCode = std::min(st.tdTestCode, 0);
+  st.easterTest = 0;
+  st.userRegTest = 0;
+  r.modelAccepted = 1;
+  return true;
+}
+
+// 13.9 The outlier search on the specified model.  With the iterations
+// shown, the model before the search is shown first: its forecast errors,
+// estimates and likelihood.
+bool searchOutliers(stageRun& r) {
+  x12MainStructure& st = r.st;
+  std::int32_t ao = st.aoSelected, ls = st.lsSelected, tc = st.tcSelected;
+  // The span rule applies whether or not the factoid is shown.
+  outlierSpanRule(st, st.outlierSpanStart, st.outlierSpanEnd, ao, ls, tc);
+  if (printed(st, 72))
+    prtoinf(st, st.outlierSpanStart, st.outlierSpanEnd, ao, ls, tc,
+            st.outlierMethod, r.critical);
+  if (st.fatal) return false;
+  if (printed(st, 73) || printed(st, 74) || tableSaved(st, 73) ||
+      printed(st, 76) || tableSaved(st, 76))
+    for (int t : {73, 74, 76}) tableNotProduced(st, t);
+  if (printed(st, 73)) {
+    if (printed(st, 71) && st.innovationVariance > 0) {
+      forecastErrors(r, true);
+      if (st.fatal) return false;
+    }
+    std::int32_t tlsBefore = st.tlsCount;
+    prtestim(st, 1, 1, st.armaCovarianceValid ? 1 : 0,
+             printed(st, 62) ? 1 : 0, 0, 1, tlsBefore, 0, 0);
+    if (st.fatal) return false;
+    likelihoodSummary(r);
+    if (st.fatal) return false;
+  }
+  std::int32_t estimationFailed = 0;
+  int fcstCount = r.msl;
+  idotlr(st, ao, ls, tc, st.outlierMethod, r.critical, st.outlierSpanStart,
+         st.outlierSpanEnd, r.m, 1, st.maxIterations, st.iglsArmaIterations,
+         estimationFailed, r.resid, r.Y, r.fcstErrors, fcstCount, r.fcstFlag,
+         0, 0, 0, 0, printed(st, 74), printed(st, 73), tableSaved(st, 73),
+         printed(st, 76), tableSaved(st, 76), 0);
+  if (st.fatal) return false;
+  if (st.estimationError != 0) prterr(st, r.n, 0);
+  if (st.fatal) return false;
+  buildDesign(r, r.Y, r.msl, 0);
+  if (st.fatal) return false;
+  mdlsave(st, 1, 1, 0);
+  return true;
+}
+
+// The notes of the estimates table: too many iterations, and the fixed
+// ARMA or regression coefficients.
+void estimatesNotes(stageRun& r, bool printing) {
+  x12MainStructure& st = r.st;
+  if (st.estimationError == 0 && st.armaIterations > 500) {
+    xmsput(currentSession(), kCatX12, msgno::kIterationsExceeded,
+           {st.seriesName, 500});
+    if (printing && (printed(st, 59) || printed(st, 63)))
+      stageNote(
+          st, "RegParameterEstimates", false,
+          xtvmsga(kCatX12, msgno::kIterationsExceeded, {st.seriesName, 500}));
+  }
+  if (printing && printed(st, 63)) {
+    bool armaFixed = false;
+    for (int k = st.factorPointers[st.factorGroups[1] - 1];
+         k < st.factorPointers[st.factorGroups[3] - 1]; ++k)
+      armaFixed = armaFixed || st.arimaFixed[k] != 0;
+    bool regFixed = false;
+    for (int i = 1; i <= st.regressorCount; ++i)
+      regFixed = regFixed || st.regressorFixed[i] != 0;
+    const char proc[4] = {st.procName[0], st.procName[1], st.procName[2], 0};
+    if (armaFixed)
+      stageNote(st, "RegParameterEstimates", false,
+                xtvmsga(kCatX12, 729, {proc}));
+    else if (regFixed)
+      stageNote(st, "RegParameterEstimates", false,
+                xtvmsga(kCatX12, 735, {proc}));
+  }
+}
+
+// 14-16.3 The estimation results: the average forecast errors of the last
+// years, the estimates, the model-information records, the likelihood
+// statistics and the residual checks.  False when the stage ends here.
+bool estimationResults(stageRun& r, bool printing) {
+  x12MainStructure& st = r.st;
+  if (st.innovationVariance > 0) {
+    if (printed(st, 71)) forecastErrors(r, true);
+    if (st.fatal) return false;
+  } else {
+    r.fcstFlag = 1;
+  }
+  if (st.fixedRegSummary >= 2) {
+    fixback(st, r.Y, 0, 0, 1);
+    if (st.fatal) return false;
+    buildDesign(r, r.Y, r.msl, 0);
+    if (st.fatal) return false;
+  }
+  std::int32_t tls = st.tlsCount;
+  prtestim(st, 1, printed(st, 63) ? 1 : 0, st.armaCovarianceValid ? 1 : 0,
+           printed(st, 62) ? 1 : 0, 0, printed(st, 63) ? 1 : 0, tls, 0,
+           printed(st, 75) ? 1 : 0);
+  if (st.fatal) return false;
+  estimatesNotes(r, printing);
+  // 14.5 The model-information records that MDLINFOOUT= writes.
+  if (st.mdlInfoOut.handle != nullptr) fittedModelRecords(st);
+  if (st.armaCovarianceValid && (printed(st, 64) || tableSaved(st, 64)))
+    tableNotProduced(st, 64);
+  // 14.8 The likelihood statistics.
+  if (printed(st, 65) || tableSaved(st, 65) || tableSaved(st, 66))
+    likelihoodSummary(r);
+  if (st.fatal) return false;
+  if (printed(st, 67) || tableSaved(st, 67)) tableNotProduced(st, 67);
+  // 16. Tables 22, 61 and 69 are not produced here; stop if the
+  // estimation failed.
+  if (printed(st, 22) || tableSaved(st, 22)) tableNotProduced(st, 22);
+  for (int t : {61, 69})
+    if ((t == 69 && printed(st, t)) || tableSaved(st, t))
+      tableNotProduced(st, t);
+  if (st.estimationError != 0 && st.estimationConverged == 0) {
+    st.fatal = 1;
+    return false;
+  }
+  // 16.3 Residual checks.
+  if (st.residualLags > 0 && r.m > 0) {
+    residualChecks(st, r.residBase, r.m, r.nEff);
+    if (st.fatal) return false;
+  }
+  return true;
+}
+
+// 12-16.6 The model: chosen or specified, estimated, its outliers
+// searched, its results and residual checks shown in the model-estimation
+// group, then its forecasts and backcasts.  False when the stage ends here.
+bool estimateModel(stageRun& r) {
+  x12MainStructure& st = r.st;
+  // 12. Open the model-estimation group.
+  stageGroup estimation;
+  estimation.open(st, "ModelEstimation", 722, true);
+  // 13. Model choice.
+  bool searchFailed = false;
+  if (r.automatic && !chooseModel(r, searchFailed)) return false;
+  if (r.automatic && r.modelAccepted == 0) {
+    leaveWithoutModel(r, searchFailed);
+    return false;
+  }
+  const bool printing = !st.x11PrintOff && !st.printOff;
+  if (!r.automatic) {
+    if (!describeSpecifiedModel(r, printing)) return false;
+    std::int32_t failed = 0;
+    if (!fitSpecifiedModel(r, failed)) return false;
+    if (!failed && r.outlierSearch && !searchOutliers(r)) return false;
+  }
+  if (!estimationResults(r, printing)) return false;
+  estimation.close();
+  // 16.6 Forecasts and backcasts.
+  if (r.L > 0) {
+    fcstab(st, r.msl, st.transformCode, st.transformPower, st.fcstTestHoldout,
+           r.L, st.confidenceLevel, r.fcModel, r.fcData);
+    if (st.fatal) return false;
+  }
+  if (r.B > 0) {
+    bcstab(st, r.Y, st.priorAdjKind, r.bcModel, r.bcData);
+    if (st.fatal) return false;
+  }
+  return true;
+}
+
+// 18. The regression effects of the model by kind (table 68's rows), and
+// the check that the effects X-11 removes are factors of its mode.  False
+// when the stage ends here.
+bool regressionEffectsByKind(stageRun& r) {
+  x12MainStructure& st = r.st;
+  r.fb = st.posFirstBackcast;
+  r.lf = st.posLastForecast;
+  r.extent = r.lf - r.fb + 1;
+  for (double* e : r.effects) std::fill_n(e, r.w1, 0.0);
+  if (!r.regArimaOn) return true;
+  if (printed(st, 68)) tableNotProduced(st, 68);
+  tallyreg(st, r.tdCount);
+  const bool anySwitch = st.effTd == 1 || st.effHol == 1 || st.effAo == 1 ||
+                         st.effLs == 1 || st.effTc == 1 || st.effUser == 1 ||
+                         st.effUserSeas == 1;
+  const bool anyCompanion = st.x11FinalHol || st.x11FinalAO ||
+                            st.x11FinalLS || st.x11FinalTC || st.x11FinalUser;
+  if (!anySwitch && !anyCompanion && !st.missingObsCount && !printed(st, 68))
+    return true;
+  regressionEffects eff;
+  eff.calendar = r.effects[0] + 1;
+  eff.holiday = r.effects[1] + 1;
+  eff.ao = r.effects[2] + 1;
+  eff.ls = r.effects[3] + 1;
+  eff.tc = r.effects[4] + 1;
+  eff.user = r.effects[5] + 1;
+  eff.userSeasonal = r.effects[6] + 1;
+  eff.missing = r.effects[7] + 1;
+  prtref(st, std::min(st.designRows, r.extent), 0, 0, eff, st.userTypedCount);
+  if (st.fatal) return false;
+  const bool removed =
+      anySwitch || st.x11FinalAO || st.x11FinalLS || st.x11FinalTC ||
+      st.x11FinalUser ||
+      (st.x11FinalHol && st.regCounts[regCountHoliday] > 0);
+  if (r.x11Requested && removed) {
+    const double lambda = st.transformPower;
+    const bool none = !isMissing(lambda) && dbleq(lambda, 1.0);
+    const bool log = !isMissing(lambda) && dbleq(lambda, 0.0);
+    int message = 0;
+    if (st.decompositionMode == 1 && !none) message = 727;
+    if (st.decompositionMode != 1 && !log) message = 728;
+    if (message != 0) {
+      logAndNote(st, message);
+      st.fatal = 1;
+      return false;
     }
   }
+  return true;
+}
 
-  // 19. Factors: the effects leave the extended series.
+// 19. Factors: the effects leave the extended series, and the passes start
+// from it with its forecasts and backcasts.  False when the stage ends here.
+bool regressionFactors(stageRun& r) {
+  x12MainStructure& st = r.st;
+  const int W = r.W, fb = r.fb, lf = r.lf;
+  double* extPrior = r.extPrior;
   st.extBackStart = fb;
   st.extSeriesEnd = st.posLastObs;
   st.extForecastEnd = lf;
@@ -752,25 +861,27 @@ int arima(x12MainStructure& st, std::int32_t& modelAccepted,
   std::copy(std::begin(savedEffects), std::end(savedEffects),
             std::begin(st.savedEffects));
   std::int32_t factorExtent = 0;
-  regfact(st, E, adjusted, noOutliers, effects[0], effects[2], effects[3],
-          effects[4], effects[6], effects[5], effects[7], effects[1],
-          st.transformCode, st.transformPower, extent, factorExtent);
-  if (st.fatal) return 0;
+  double* const* effects = r.effects;
+  regfact(st, r.E, r.adjusted, r.noOutliers, effects[0], effects[2],
+          effects[3], effects[4], effects[6], effects[5], effects[7],
+          effects[1], st.transformCode, st.transformPower, r.extent,
+          factorExtent);
+  if (st.fatal) return false;
   // The passes start from the extended series: its forecasts and backcasts
   // join the observations.  The extended series holds them on the data
   // scale (prior factors applied); the passes decompose the prior-adjusted
   // series, so the prior factors leave them as they left the observations
   // in the first pass.
-  if (modelAccepted && extendOk && regArimaOn) {
+  if (r.modelAccepted && r.extendOk && r.regArimaOn) {
     const bool prior = st.priorAdjusted > 0;
-    if (B > 0) {
+    if (r.B > 0) {
       std::copy(st.extendedSeries + fb, st.extendedSeries + st.posFirstObs,
                 st.x11ModSeries + fb);
       if (prior)
         divsub(st, st.x11ModSeries, st.x11ModSeries, extPrior, fb,
                st.posFirstObs - 1);
     }
-    if (L > 0) {
+    if (r.L > 0) {
       std::copy(st.extendedSeries + st.posLastObs + 1,
                 st.extendedSeries + lf + 1,
                 st.x11ModSeries + st.posLastObs + 1);
@@ -781,13 +892,120 @@ int arima(x12MainStructure& st, std::int32_t& modelAccepted,
   }
   // The series adjusted for the outliers (table 8), over the observations:
   // regfact's series without the AO, LS and TC effects, in the data scale.
-  if (regArimaOn && (st.effAo == 1 || st.effLs == 1 || st.effTc == 1))
-    std::copy(noOutliers + st.posFirstObs, noOutliers + st.posLastObs + 1,
+  if (r.regArimaOn && (st.effAo == 1 || st.effLs == 1 || st.effTc == 1))
+    std::copy(r.noOutliers + st.posFirstObs, r.noOutliers + st.posLastObs + 1,
               st.x11OutlierAdjusted + st.posFirstObs);
+  return true;
+}
+
+// 21. Missing observations take the model's estimate (table 6 shows the
+// series with them), and their regressors leave the model.
+bool replaceMissing(stageRun& r) {
+  x12MainStructure& st = r.st;
+  const bool prior = st.priorAdjCount > 0;
+  for (int t = st.posFirstObs; t <= st.posLastObs; ++t) {
+    if (!st.missingObsFlags[t]) continue;
+    const double v = r.adjusted[t];
+    for (double* a : {st.originalSeries, st.preparedSeries, st.x11SeriesCopy1,
+                      st.x11SeriesCopy2})
+      a[t] = v;
+    double modelled = v;
+    if (prior && st.priorAdjFactors != nullptr)
+      modelled = st.decompositionMode == 1 ? v - st.priorAdjFactors[t]
+                                           : v / st.priorAdjFactors[t];
+    st.x11ModSeries[t] = modelled;
+  }
+  if (printed(st, 6))
+    table(st, st.originalSeries, st.posFirstObs, st.posLastObs, 1, 1, 2,
+          nullptr, 6);
+  if (st.fatal) return false;
+  if (tableSaved(st, 6))
+    savout(st, st.originalSeries, st.posFirstObs, st.posLastObs, 6);
+  if (st.fatal) return false;
+  for (int i = st.regressorCount; i >= 1; --i)
+    if (st.regressorTypes[i] == kTypeMissingValue)
+      delreg(st, i, st.designRows, 1);
+  return st.fatal == 0;
+}
+
+// The passes decompose the series without the regression effects that
+// X-11 removes, over the span they see (the forecasts and backcasts
+// included); the D pass gives each kind back to its component (calendar
+// effects to the adjustment factors, level shifts to the trend, outliers
+// and user effects to the irregular).  The effects are factors only of a
+// log or an untransformed model.  Then 22: the forecasts and backcasts of
+// the data scale for the later stages.  The forecasts also extend the
+// original series past the last observation: the final seasonally adjusted
+// series and the final adjustment ratios are formed from it over the
+// forecasts.
+void handOverToPasses(stageRun& r) {
+  x12MainStructure& st = r.st;
+  const int fb = r.fb, lf = r.lf, L = r.L, B = r.B;
+  st.regEffectsFirst = 0;
+  st.regEffectsLast = -1;
+  if (r.regArimaOn && r.modelAccepted && !isMissing(st.transformPower) &&
+      (dbleq(st.transformPower, 0.0) || dbleq(st.transformPower, 1.0))) {
+    st.regEffectsFirst = r.extendOk ? fb : st.posFirstObs;
+    st.regEffectsLast = r.extendOk ? lf : st.posLastObs;
+    shiftRegressionEffects(st, st.x11ModSeries, 0, true);
+  }
+  if (L > 0 && r.regArimaOn) {
+    const int n = std::min(L, lf - st.posLastObs);
+    std::copy(r.fcData, r.fcData + n, st.preparedSeries2 + st.posLastObs + 1);
+    std::copy(r.fcData, r.fcData + n, st.originalSeries + st.posLastObs + 1);
+  }
+  if (B > 0 && r.regArimaOn)
+    std::copy(r.bcData, r.bcData + std::min(B, st.posFirstObs - fb),
+              st.preparedSeries2 + fb);
+}
+
+}  // namespace
+
+int arima(x12MainStructure& st, std::int32_t& modelAccepted,
+          std::int32_t& extendOk, std::int32_t x11Requested) {
+  stageRun r(st, modelAccepted, extendOk, x11Requested);
+  r.W = st.workArrayLength;
+  r.L = std::max(st.forecastCount, 0);
+  r.B = std::max(st.backcastCount, 0);
+  r.s = st.seasonalPeriod;
+  // Saving beyond the observations follows OUTFCST and OUTBKCST, of the X11
+  // or the FORECAST statement.
+  st.outExtendForward = st.forecastOutput || st.forecast.outFcst ? 1 : 0;
+  st.outExtendBackward = st.backcastOutput || st.forecast.outBkcst ? 1 : 0;
+
+  dropModelRecords(st);
+  stageStorage storage(st);
+  scratchBlocks work(st.scratchPool);
+  if (!allocateWork(r, work)) return 0;
+  if (!prepareModelSeries(r)) return 0;
+  if (!regressionMatrix(r)) return 0;
+  if (!identifyOrders(r)) return 0;
+  if (r.regArimaOn) {
+    if (!estimateModel(r)) return 0;
+  } else if (printed(st, 22) || tableSaved(st, 22)) {
+    tableNotProduced(st, 22);
+  }
+
+  // The tests above have settled the prior factors: their tables come now,
+  // before the missing-value table and the passes' tables.
+  priorTables(st);
+  if (st.fatal) return 0;
+
+  // 17. Extension: E over the extended layout, transformed scale.
+  std::fill_n(r.E, r.w1, 0.0);
+  if (r.regArimaOn && ((r.L > 0 && st.extForecastCount > 0) || r.B > 0)) {
+    X12exten(st, r.Y, r.designStart, r.E, extendOk, st.transformPower,
+             r.fcModel, r.bcModel);
+  } else {
+    std::copy(r.Y, r.Y + r.msl, r.E + st.posFirstObs);
+  }
+
+  if (!regressionEffectsByKind(r)) return 0;
+  if (!regressionFactors(r)) return 0;
 
   // 20. Month-type table.
-  if (st.f4Mode > 1 && x11Requested && regArimaOn) {
-    if (tdCount == 0) {
+  if (st.f4Mode > 1 && x11Requested && r.regArimaOn) {
+    if (r.tdCount == 0) {
       st.f4Mode -= 2;
     } else {
       int g = findGroup(st, 303);
@@ -797,61 +1015,10 @@ int arima(x12MainStructure& st, std::int32_t& modelAccepted,
     }
   }
 
-  // 21. Missing observations take the model's estimate.
-  if (st.missingObsCount && regArimaOn && modelAccepted) {
-    const bool prior = st.priorAdjCount > 0;
-    for (int t = st.posFirstObs; t <= st.posLastObs; ++t) {
-      if (!st.missingObsFlags[t]) continue;
-      const double v = adjusted[t];
-      for (double* a : {st.originalSeries, st.preparedSeries, st.x11SeriesCopy1,
-                        st.x11SeriesCopy2})
-        a[t] = v;
-      double modelled = v;
-      if (prior && st.priorAdjFactors != nullptr)
-        modelled = st.decompositionMode == 1 ? v - st.priorAdjFactors[t]
-                                             : v / st.priorAdjFactors[t];
-      st.x11ModSeries[t] = modelled;
-    }
-    if (printed(st, 6))
-      table(st, st.originalSeries, st.posFirstObs, st.posLastObs, 1, 1, 2,
-            nullptr, 6);
-    if (st.fatal) return 0;
-    if (tableSaved(st, 6))
-      savout(st, st.originalSeries, st.posFirstObs, st.posLastObs, 6);
-    if (st.fatal) return 0;
-    for (int i = st.regressorCount; i >= 1; --i)
-      if (st.regressorTypes[i] == kTypeMissingValue)
-        delreg(st, i, st.designRows, 1);
-    if (st.fatal) return 0;
-  }
-
-  // The passes decompose the series without the regression effects that
-  // X-11 removes, over the span they see (the forecasts and backcasts
-  // included); the D pass gives each kind back to its component (calendar
-  // effects to the adjustment factors, level shifts to the trend, outliers
-  // and user effects to the irregular).  The effects are factors only of a
-  // log or an untransformed model.
-  st.regEffectsFirst = 0;
-  st.regEffectsLast = -1;
-  if (regArimaOn && modelAccepted && !isMissing(st.transformPower) &&
-      (dbleq(st.transformPower, 0.0) || dbleq(st.transformPower, 1.0))) {
-    st.regEffectsFirst = extendOk ? fb : st.posFirstObs;
-    st.regEffectsLast = extendOk ? lf : st.posLastObs;
-    shiftRegressionEffects(st, st.x11ModSeries, 0, true);
-  }
-
-  // 22. Forecasts and backcasts of the data scale for the later stages.
-  // The forecasts also extend the original series past the last
-  // observation: the final seasonally adjusted series and the final
-  // adjustment ratios are formed from it over the forecasts.
-  if (L > 0 && regArimaOn) {
-    const int n = std::min(L, lf - st.posLastObs);
-    std::copy(fcData, fcData + n, st.preparedSeries2 + st.posLastObs + 1);
-    std::copy(fcData, fcData + n, st.originalSeries + st.posLastObs + 1);
-  }
-  if (B > 0 && regArimaOn)
-    std::copy(bcData, bcData + std::min(B, st.posFirstObs - fb),
-              st.preparedSeries2 + fb);
+  if (st.missingObsCount && r.regArimaOn && modelAccepted &&
+      !replaceMissing(r))
+    return 0;
+  handOverToPasses(r);
   return 0;
 }
 
