@@ -11,11 +11,11 @@
 
 #include "common/messages.h"
 #include "common/rvk_calls.h"
-#include "entry/driver.h"
 #include "entry/event_step.h"
 #include "entry/module.h"
 #include "entry/parse.h"
 #include "entry/reader.h"
+#include "entry/series_setup.h"
 #include "entry/step_hooks.h"
 #include "entry/zts_import.h"
 #include "event/event.h"
@@ -24,6 +24,7 @@
 #include "regarima/engine_work.h"
 #include "regarima/stored_models.h"
 #include "stages/series_stages.h"
+#include "stages/variable_driver.h"
 #include "tsdata/step_data.h"
 #include "tsdata/zts_object.h"
 #include "zov/bind/datasets.h"
@@ -219,7 +220,7 @@ bool byGroupLoop(x12MainStructure& s) {
       storedModels(s, false);
       s.printTolerance = 0.0001;
       if (!s.printOff && s.accepted) defmts(s);
-      if (s.accepted) x12vdrv(s);
+      if (s.accepted) x12vdrv(s, &setUpSeries);
       if (s.outputGiven && s.outList != nullptr) X12OUT(s);
       if (s.seatsGiven && s.seatsList != nullptr) x12sdout(s);
       releaseGroupObjects(s);

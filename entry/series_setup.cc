@@ -535,4 +535,36 @@ void specset(x12MainStructure& state, seriesArguments& args,
   switches.regarima = modelSet ? 1 : 0;
 }
 
+bool setUpSeries(x12MainStructure& state, seriesPlan& plan) {
+  seriesArguments args;
+  args.goOn = 1;
+  args.seriesMark = 1;
+  checkSwitches switches;
+  armaclr(state);
+  x12dflt(state, args);
+  specset(state, args, switches);
+  if (state.fatal) return false;
+  // What the checks need of the model the set-up built.  With a
+  // transformation the length-of-period regressors go, and the leap year
+  // becomes a prior adjustment.
+  modelFacts model = modelFactsOf(state);
+  x12chk(state, switches, args.goOn, model, &state.priorSeriesFlags[0][0]);
+  if (args.goOn != 0 && model.dropLengthRegressors != 0) {
+    dellpy(state, state.priorAdjKind, 0);
+    if (state.fatal) return false;
+  }
+  // 11. Settings that cannot be used end the group.
+  if (args.goOn == 0) {
+    const auto nameLength = static_cast<int>(std::strlen(state.seriesName));
+    xmsput(currentSession(), kCatX12, msgno::kSpecificationUnusable,
+           {msgArg::chars(3, state.procName),
+            msgArg::chars(nameLength, state.seriesName)});
+    return false;
+  }
+  plan.seriesMark = args.seriesMark;
+  plan.x11 = switches.x11;
+  plan.regarima = switches.regarima;
+  return true;
+}
+
 }  // namespace zov

@@ -5,6 +5,7 @@
 
 #include "common/procstate.h"
 #include "entry/stmt_settings.h"
+#include "stages/variable_driver.h"
 
 namespace zov {
 
@@ -23,6 +24,13 @@ void x12span(x12MainStructure& state, std::int32_t& hasData,
 // receives what the consistency checks need.
 void specset(x12MainStructure& state, seriesArguments& args,
              checkSwitches& switches);
+
+// The set-up of one series for the per-variable driver: the defaults
+// (x12dflt), the settings (specset) and their checks (x12chk), the
+// length-of-period regressors dropped where a transformation makes the leap
+// year a prior adjustment.  False ends the group (after 637/25 when the
+// settings cannot be used).
+bool setUpSeries(x12MainStructure& state, seriesPlan& plan);
 
 // The regressors of a candidate model of the automatic selection: the list
 // emptied, then the stored model's regressors (the statements' when it has

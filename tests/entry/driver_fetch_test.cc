@@ -6,8 +6,9 @@
 #include <cstring>
 #include <vector>
 
-#include "entry/driver.h"
+#include "entry/series_setup.h"
 #include "numeric/missing.h"
+#include "stages/variable_driver.h"
 #include "stmt_fixture.h"
 #include "tsdata/step_data.h"
 #include "zov/codes.h"
@@ -36,7 +37,7 @@ TEST_F(DriverFetch, UnreadableSeriesFailsWithoutBeingAnalysed) {
   s.seriesBuffer = buffer.data();
   s.inputPair[1] = nullptr;
 
-  x12vdrv(s);
+  x12vdrv(s, &setUpSeries);
 
   // Both variables were tried and failed; nothing was set up for them (no
   // specification message), and the step records an internal error.

@@ -1,23 +1,20 @@
 // The per-variable driver: for each analysis variable of the BY group it
-// fetches the series, opens the variable's output group, restores the
-// default of every setting and sets the series up from the statements,
-// checks the settings, prepares the series, writes its OUTSTAT= rows, runs
+// fetches the series, opens the variable's output group, has the series set
+// up from the statements (the defaults restored, the settings translated and
+// checked, by the entry's set-up routine), prepares the series, writes its OUTSTAT= rows, runs
 // the engine under a guard that an interrupt returns to, writes the fitted
 // model and the SEATS components when asked for, and closes the group.
-#include "entry/driver.h"
+#include "stages/variable_driver.h"
 
 #include <algorithm>
 #include <cstring>
 
 #include "common/messages.h"
 #include "common/rvk_calls.h"
-#include "entry/series_setup.h"
-#include "entry/stmt_settings.h"
 #include "interval/step.h"
 #include "numeric/finite_guard.h"
 #include "numeric/missing.h"
 #include "numeric/series.h"
-#include "regarima/arima_model.h"
 #include "regarima/engine_work.h"
 #include "regarima/model_backup.h"
 #include "regarima/regression_list.h"
@@ -198,40 +195,6 @@ bool fetchSeries(x12MainStructure& s, int k) {
   return true;
 }
 
-// 7-11. Defaults, set-up and checks.  False when the group ends here (the
-// variable's output group closed).
-bool setUpSeries(x12MainStructure& s, hostSession* session,
-                 seriesArguments& args, checkSwitches& switches) {
-  armaclr(s);
-  x12dflt(s, args);
-  specset(s, args, switches);
-  if (s.fatal) {
-    closeGroup(s);
-    return false;
-  }
-  // What the checks need of the model the set-up built.  With a
-  // transformation the length-of-period regressors go, and the leap year
-  // becomes a prior adjustment.
-  modelFacts model = modelFactsOf(s);
-  x12chk(s, switches, args.goOn, model, &s.priorSeriesFlags[0][0]);
-  if (args.goOn != 0 && model.dropLengthRegressors != 0) {
-    dellpy(s, s.priorAdjKind, 0);
-    if (s.fatal) {
-      closeGroup(s);
-      return false;
-    }
-  }
-
-  // 11. Settings that cannot be used end the group.
-  if (args.goOn == 0) {
-    xmsput(session, kCatX12, msgno::kSpecificationUnusable,
-           {procName(s), seriesName(s)});
-    closeGroup(s);
-    return false;
-  }
-  return true;
-}
-
 // 18. The engine, under the guard an interrupt returns to.
 void runEngine(x12MainStructure& s, hostSession* session,
                std::int32_t& modelRequested, std::int32_t x11Requested) {
@@ -267,13 +230,13 @@ void runEngine(x12MainStructure& s, hostSession* session,
 
 // 13-18. Preparation, then the engine.
 void adjustSeries(x12MainStructure& s, hostSession* session,
-                  seriesArguments& args, const checkSwitches& switches) {
+                  const seriesPlan& plan) {
   // 13-14. Preparation.
-  args.prepared = 1;
-  std::int32_t x11Requested = switches.x11;
-  std::int32_t modelRequested = switches.regarima;
-  EDITOR(s, x11Requested, modelRequested, args.prepared);
-  if (s.fatal || args.prepared == 0) {
+  std::int32_t prepared = 1;
+  std::int32_t x11Requested = plan.x11;
+  std::int32_t modelRequested = plan.regarima;
+  EDITOR(s, x11Requested, modelRequested, prepared);
+  if (s.fatal || prepared == 0) {
     // The series is not adjusted: its group counts as failed, so the
     // step ends with 108/1008 and keeps the results of the others.
     xmsput(session, kCatX12, 51, {procName(s), seriesName(s)});
@@ -302,7 +265,7 @@ void listingRefused(void* context) {
 
 }  // namespace
 
-void x12vdrv(x12MainStructure& s) {
+void x12vdrv(x12MainStructure& s, seriesSetUp setUp) {
   hostSession* session = currentSession();
   setNonFiniteReport(&listingRefused, &s);
   for (int k = 0; k < s.analysisCount; ++k) {
@@ -329,16 +292,16 @@ void x12vdrv(x12MainStructure& s) {
     s.engineCounters[0] = s.engineCounters[1] = 0;
     s.seriesFailed = 0;
     s.seatsResult = 0;
-    seriesArguments args;
-    args.goOn = 1;
-    args.seriesMark = 1;
 
     // 7-11. Defaults, set-up and checks; unusable settings end the group.
-    checkSwitches switches;
-    if (!setUpSeries(s, session, args, switches)) return;
+    seriesPlan plan;
+    if (!setUp(s, plan)) {
+      closeGroup(s);
+      return;
+    }
 
-    if (args.seriesMark != 0) {
-      adjustSeries(s, session, args, switches);
+    if (plan.seriesMark != 0) {
+      adjustSeries(s, session, plan);
       // 19-20. The model of the series and its SEATS decomposition (or
       // the SEATS rows padded when the series was not adjusted).
       modelAndSeats(s, k);
