@@ -83,6 +83,129 @@ bool transformValue(int code, double power, double v, double& out) {
   return true;
 }
 
+// The span of the spectra: the values first..last (from 1), their
+// differences from firstDiff on.
+struct spectrumSpan {
+  int first, firstDiff, last;
+  bool additive;
+};
+
+void removeFactor(double* w, const double* factor, const spectrumSpan& sp) {
+  for (int i = sp.first; i <= sp.last; ++i)
+    w[i - 1] =
+        sp.additive ? w[i - 1] - factor[i - 1] : w[i - 1] / factor[i - 1];
+}
+
+void differences(double* w, const spectrumSpan& sp, bool logs) {
+  for (int i = sp.last; i >= sp.firstDiff; --i)
+    w[i - 1] =
+        logs ? std::log(w[i - 1]) - std::log(w[i - 2]) : w[i - 1] - w[i - 2];
+}
+
+// The spectrum of the original series (or of the prior-adjusted one, with
+// the outliers removed or the extreme-value adjustment undone, as the
+// SERIES option says).  code gains 2 when logs are differenced;
+// outlierRemoved says whether outlier effects left the series.
+void originalSpectrum(x12MainStructure& s, const x11SpectrumInput& in,
+                      double* w, const double* f, const spectrumSpan& sp,
+                      int period, spectrumResult& orig, int& code,
+                      bool& outlierRemoved) {
+  const int first = sp.first, firstDiff = sp.firstDiff, last = sp.last;
+  const bool sa = in.saFlag != 0;
+  const int series = s.spectrumSeries;
+  const double* source = series <= 1 ? in.inputSeries : in.priorAdjusted;
+  for (int i = 1; i <= last; ++i) w[i - 1] = source[i - 1];
+  if (series == 1) {
+    if (in.lsEffect == 1) removeFactor(w, in.lsFactors, sp);
+    if (in.aoEffect == 1) removeFactor(w, in.aoFactors, sp);
+    if (in.tcEffect == 1) removeFactor(w, in.tcFactors, sp);
+    outlierRemoved = in.lsEffect == 1 || in.aoEffect == 1 || in.tcEffect == 1;
+  } else if (series == 2 && sa) {
+    // Undo the extreme-value adjustment of the B-table pass.
+    if (in.logAddMode != 0) {
+      for (int i = in.extendedSpanStart; i <= last; ++i)
+        w[i - 1] = (in.seasonalFactors[i - 1] - 1 + in.irregular[i - 1]) *
+                   in.trend[i - 1];
+    } else {
+      for (int i = std::max(in.extendedStart, 1); i <= last; ++i)
+        w[i - 1] = sp.additive ? w[i - 1] + in.extremeFactor[i - 1]
+                               : w[i - 1] * in.extremeFactor[i - 1];
+    }
+  }
+  if (in.decompMode == 0 && anyNotPositive(w, first, last)) {
+    nonPositiveNote(s, msgno::kSpectrumNotPositive);
+  } else if (sa) {
+    const bool logs = in.decompMode != 1;
+    if (logs) code += 2;
+    differences(w, sp, logs);
+    estimate(s, w, f, firstDiff, last, period, orig);
+  } else {
+    bool transformed = true;
+    for (int i = first; i <= last && transformed; ++i)
+      transformed = transformValue(in.transformCode, in.transformPower,
+                                   w[i - 1], w[i - 1]);
+    if (dbleq(in.transformPower, 0.0)) code += 2;
+    if (!transformed) {
+      nonPositiveNote(s, msgno::kSpectrumNotPositive);
+    } else {
+      differences(w, sp, false);
+      estimate(s, w, f, firstDiff, last, period, orig);
+    }
+  }
+  if (in.workSeries != nullptr)
+    for (int i = first; i <= last; ++i) in.workSeries[i - 1] = w[i - 1];
+}
+
+// The warnings of the peaks found: trading-day peaks, seasonal peaks, or
+// both.
+void peakMessages(x12MainStructure& s, bool sa, bool printOn,
+                  const spectrumResult& orig, const spectrumResult& adj,
+                  const spectrumResult& irr) {
+  const bool tdFound = (orig.ok && orig.tradingDay > 0) ||
+                       (adj.ok && adj.tradingDay > 0) ||
+                       (irr.ok && irr.tradingDay > 0);
+  const bool seasFound = (!sa && orig.ok && orig.seasonal > 0) ||
+                         (adj.ok && adj.seasonal > 0) ||
+                         (irr.ok && irr.seasonal > 0);
+  if (!sa) {
+    // Without an X-11 adjustment the seasonal peaks are those of the
+    // unadjusted series: they say that the series is seasonal, not
+    // that an adjustment failed.  With SEATS asked for, that is a note.
+    if (printOn && tdFound) {
+      char what[40] = {};
+      messageText(kCatX12, 1724, what, sizeof what);
+      xmsput(currentSession(), kCatX12, 1727, {s.seriesName, what});
+    }
+    if (printOn && seasFound)
+      xmsput(currentSession(), kCatX12,
+             s.seatsGiven != 0 ? kMsgSeasonalUnadjustedSeats
+                               : kMsgSeasonalUnadjusted,
+             {s.seriesName});
+  } else if (printOn && tdFound && seasFound) {
+    xmsput(currentSession(), kCatX12, 1726, {s.seriesName});
+  } else if (printOn && (tdFound || seasFound)) {
+    char what[40] = {};
+    messageText(kCatX12, tdFound ? 1724 : 1725, what, sizeof what);
+    xmsput(currentSession(), kCatX12, 1727, {s.seriesName, what});
+  }
+}
+
+// The title of the spectrum of the original series, by the series it was
+// taken of.
+int originalTitle(const x12MainStructure& s, const x11SpectrumInput& in,
+                  bool outlierRemoved) {
+  const int series = s.spectrumSeries;
+  const bool effects =
+      in.tdEffect == 1 || in.holidayEffect == 1 || in.aoEffect == 1 ||
+      in.lsEffect == 1 || in.tcEffect == 1 || in.seasonalEffect == 1 ||
+      in.userEffect == 1 || in.priorFactorKind > 0 || in.priorTdCode > 0 ||
+      (in.x11RegressionMode > 0 && in.x11RegressionOn);
+  return series == 0   ? 1713
+         : series == 1 ? (outlierRemoved ? 1712 : 1752)
+         : series == 2 ? (effects ? 1753 : 1754)
+                       : 1755;
+}
+
 }  // namespace
 
 int x11spc(x12MainStructure& s, const x11SpectrumInput& in, int period) {
@@ -118,15 +241,7 @@ int x11spc(x12MainStructure& s, const x11SpectrumInput& in, int period) {
   int code = 1;                                // differenced levels
   const bool big = last - firstDiff + 1 > 60;
   const bool additive = in.decompMode != 0;
-  const auto removeFactor = [&](const double* factor) {
-    for (int i = first; i <= last; ++i)
-      w[i - 1] = additive ? w[i - 1] - factor[i - 1] : w[i - 1] / factor[i - 1];
-  };
-  const auto differences = [&](bool logs) {
-    for (int i = last; i >= firstDiff; --i)
-      w[i - 1] =
-          logs ? std::log(w[i - 1]) - std::log(w[i - 2]) : w[i - 1] - w[i - 2];
-  };
+  const spectrumSpan sp{first, firstDiff, last, additive};
 
   spectrumResult orig, adj, irr;
   bool outlierRemoved = false;
@@ -135,58 +250,16 @@ int x11spc(x12MainStructure& s, const x11SpectrumInput& in, int period) {
   // A span of fewer than three values gives no spectrum.
   const bool enough = last - firstDiff + 1 >= 2;
   if (m <= 3 && enough && in.inputSeries != nullptr &&
-      in.priorAdjusted != nullptr) {
-    const int series = s.spectrumSeries;
-    const double* source = series <= 1 ? in.inputSeries : in.priorAdjusted;
-    for (int i = 1; i <= last; ++i) w[i - 1] = source[i - 1];
-    if (series == 1) {
-      if (in.lsEffect == 1) removeFactor(in.lsFactors);
-      if (in.aoEffect == 1) removeFactor(in.aoFactors);
-      if (in.tcEffect == 1) removeFactor(in.tcFactors);
-      outlierRemoved = in.lsEffect == 1 || in.aoEffect == 1 || in.tcEffect == 1;
-    } else if (series == 2 && sa) {
-      // Undo the extreme-value adjustment of the B-table pass.
-      if (in.logAddMode != 0) {
-        for (int i = in.extendedSpanStart; i <= last; ++i)
-          w[i - 1] = (in.seasonalFactors[i - 1] - 1 + in.irregular[i - 1]) *
-                     in.trend[i - 1];
-      } else {
-        for (int i = std::max(in.extendedStart, 1); i <= last; ++i)
-          w[i - 1] = additive ? w[i - 1] + in.extremeFactor[i - 1]
-                              : w[i - 1] * in.extremeFactor[i - 1];
-      }
-    }
-    if (in.decompMode == 0 && anyNotPositive(w, first, last)) {
-      nonPositiveNote(s, msgno::kSpectrumNotPositive);
-    } else if (sa) {
-      const bool logs = in.decompMode != 1;
-      if (logs) code += 2;
-      differences(logs);
-      estimate(s, w, f, firstDiff, last, period, orig);
-    } else {
-      bool transformed = true;
-      for (int i = first; i <= last && transformed; ++i)
-        transformed = transformValue(in.transformCode, in.transformPower,
-                                     w[i - 1], w[i - 1]);
-      if (dbleq(in.transformPower, 0.0)) code += 2;
-      if (!transformed) {
-        nonPositiveNote(s, msgno::kSpectrumNotPositive);
-      } else {
-        differences(false);
-        estimate(s, w, f, firstDiff, last, period, orig);
-      }
-    }
-    if (in.workSeries != nullptr)
-      for (int i = first; i <= last; ++i) in.workSeries[i - 1] = w[i - 1];
-  }
+      in.priorAdjusted != nullptr)
+    originalSpectrum(s, in, w, f, sp, period, orig, code, outlierRemoved);
   // The seasonally adjusted series.
   if (sa && enough && in.modSa != nullptr) {
     for (int i = 1; i <= last; ++i) w[i - 1] = in.modSa[i - 1];
     if (in.decompMode == 0 && anyNotPositive(w, first, last)) {
       nonPositiveNote(s, 1748);
     } else {
-      if (in.lsEffect == 1) removeFactor(in.lsFactors);
-      differences(in.decompMode != 1);
+      if (in.lsEffect == 1) removeFactor(w, in.lsFactors, sp);
+      differences(w, sp, in.decompMode != 1);
       estimate(s, w, f, firstDiff, last, period, adj);
     }
   }
@@ -222,51 +295,14 @@ int x11spc(x12MainStructure& s, const x11SpectrumInput& in, int period) {
     datlbl(in.fitSpanEnd, period, endLabel);
     finished = s.fatal != 0;
     if (!finished) {
-      const bool tdFound = (orig.ok && orig.tradingDay > 0) ||
-                           (adj.ok && adj.tradingDay > 0) ||
-                           (irr.ok && irr.tradingDay > 0);
-      const bool seasFound = (!sa && orig.ok && orig.seasonal > 0) ||
-                             (adj.ok && adj.seasonal > 0) ||
-                             (irr.ok && irr.seasonal > 0);
-      if (!sa) {
-        // Without an X-11 adjustment the seasonal peaks are those of the
-        // unadjusted series: they say that the series is seasonal, not
-        // that an adjustment failed.  With SEATS asked for, that is a note.
-        if (printOn && tdFound) {
-          char what[40] = {};
-          messageText(kCatX12, 1724, what, sizeof what);
-          xmsput(currentSession(), kCatX12, 1727, {s.seriesName, what});
-        }
-        if (printOn && seasFound)
-          xmsput(currentSession(), kCatX12,
-                 s.seatsGiven != 0 ? kMsgSeasonalUnadjustedSeats
-                                   : kMsgSeasonalUnadjusted,
-                 {s.seriesName});
-      } else if (printOn && tdFound && seasFound) {
-        xmsput(currentSession(), kCatX12, 1726, {s.seriesName});
-      } else if (printOn && (tdFound || seasFound)) {
-        char what[40] = {};
-        messageText(kCatX12, tdFound ? 1724 : 1725, what, sizeof what);
-        xmsput(currentSession(), kCatX12, 1727, {s.seriesName, what});
-      }
+      peakMessages(s, sa, printOn, orig, adj, irr);
       char method[21] = {};
       messageText(kCatX12, s.spectrumPeriodogram != 0 ? 1715 : 1714, method,
                   sizeof method);
-      if (showOrig) {
-        const int series = s.spectrumSeries;
-        const bool effects = in.tdEffect == 1 || in.holidayEffect == 1 ||
-                             in.aoEffect == 1 || in.lsEffect == 1 ||
-                             in.tcEffect == 1 || in.seasonalEffect == 1 ||
-                             in.userEffect == 1 || in.priorFactorKind > 0 ||
-                             in.priorTdCode > 0 ||
-                             (in.x11RegressionMode > 0 && in.x11RegressionOn);
-        const int title = series == 0   ? 1713
-                          : series == 1 ? (outlierRemoved ? 1712 : 1752)
-                          : series == 2 ? (effects ? 1753 : 1754)
-                                        : 1755;
-        prtspec(s, title, 1711, method, subtitle, startLabel, endLabel,
-                orig.values, 120, period, orig.tradingDay, orig.seasonal);
-      }
+      if (showOrig)
+        prtspec(s, originalTitle(s, in, outlierRemoved), 1711, method, subtitle,
+                startLabel, endLabel, orig.values, 120, period, orig.tradingDay,
+                orig.seasonal);
       if (sa && showAdj)
         prtspec(s, m > 3 ? 1717 : 1716, 1718, method, subtitle, startLabel,
                 endLabel, adj.values, 120, period, adj.tradingDay,

@@ -124,18 +124,9 @@ void dispatch(x12MainStructure& state, statementNode& node) {
   }
 }
 
-// Steps 2 to 9: the data sets and variable lists of the PROC statement.
-// False when the reading ends.
-bool readProcLists(x12MainStructure& state, statementNode& proc) {
-  // 2. DATA=.
-  state.inputRequest = dataSetRequest{};
-  dataSetHandle* data = proc.slot(opt::proc::dataSlot).type == slotDataSet
-                            ? proc.slot(opt::proc::dataSlot).value.handle
-                            : nullptr;
-  state.inputData = data;
-  state.seriesInputData = data;
-
-  // 3. DATE= variable.
+// 3. The DATE= variable.  False when the reading ends.
+bool readDateVariable(x12MainStructure& state, statementNode& proc,
+                      dataSetHandle* data) {
   const optionSlot& date = proc.slot(opt::proc::dateSlot);
   if (date.type == slotNameList && data != nullptr) {
     int number = variableNumber(
@@ -151,10 +142,14 @@ bool readProcLists(x12MainStructure& state, statementNode& proc) {
       state.dateVariable = block;
     }
   }
+  return true;
+}
 
-  // 4. User variables of INPUT, USERDEFINED and USERVAR=.
+// 4. User variables of INPUT, USERDEFINED and USERVAR=; userOfData gets
+// the numbers of those that DATA= holds.  False when the reading ends.
+bool readUserVariables(x12MainStructure& state, statementNode& proc,
+                       dataSetHandle* data, std::vector<int>& userOfData) {
   const optionSlot& user = proc.slot(opt::proc::userVariablesSlot);
-  std::vector<int> userOfData;
   if (user.type >= slotVariables && user.count() > 0) {
     int n = user.count();
     auto* sets = static_cast<dataSetHandle**>(
@@ -186,24 +181,13 @@ bool readProcLists(x12MainStructure& state, statementNode& proc) {
       state.userInputNumbers = mine;
     }
   }
+  return true;
+}
 
-  // 5. Analysis variables: the VAR list, or every numeric variable that no
-  // other list names.
-  const auto* byList = proc.slot(opt::proc::bySlot).type == slotNameList
-                           ? static_cast<const nameListBlock*>(
-                                 proc.slot(opt::proc::bySlot).pointer)
-                           : nullptr;
-  const auto* idList = proc.slot(opt::proc::idSlot).type == slotNameList
-                           ? static_cast<const nameListBlock*>(
-                                 proc.slot(opt::proc::idSlot).pointer)
-                           : nullptr;
-  std::vector<int> by, id, dateNumber;
-  for (int i = 0, n = nameCount(byList); i < n; ++i)
-    if (int v = variableNumber(data, byList, i)) by.push_back(v);
-  for (int i = 0, n = nameCount(idList); i < n; ++i)
-    if (int v = variableNumber(data, idList, i)) id.push_back(v);
-  if (state.dateVariable != nullptr) dateNumber.push_back(*state.dateVariable);
-  std::vector<int> var;
+// The numbers in DATA= of the VAR list's variables.  False (the step
+// refused) when one cannot be found there or is listed twice.
+bool readVarList(x12MainStructure& state, statementNode& proc,
+                 dataSetHandle* data, std::vector<int>& var) {
   const optionSlot& varSlot = proc.slot(opt::proc::varSlot);
   if (varSlot.type >= slotVariables)
     for (int i = 0; i < varSlot.count(); ++i) {
@@ -247,6 +231,45 @@ bool readProcLists(x12MainStructure& state, statementNode& proc) {
       state.accepted = 0;
       return false;
     }
+  return true;
+}
+
+// Steps 2 to 9: the data sets and variable lists of the PROC statement.
+// False when the reading ends.
+bool readProcLists(x12MainStructure& state, statementNode& proc) {
+  // 2. DATA=.
+  state.inputRequest = dataSetRequest{};
+  dataSetHandle* data = proc.slot(opt::proc::dataSlot).type == slotDataSet
+                            ? proc.slot(opt::proc::dataSlot).value.handle
+                            : nullptr;
+  state.inputData = data;
+  state.seriesInputData = data;
+
+  // 3. DATE= variable.
+  if (!readDateVariable(state, proc, data)) return false;
+
+  // 4. User variables of INPUT, USERDEFINED and USERVAR=.
+  std::vector<int> userOfData;
+  if (!readUserVariables(state, proc, data, userOfData)) return false;
+
+  // 5. Analysis variables: the VAR list, or every numeric variable that no
+  // other list names.
+  const auto* byList = proc.slot(opt::proc::bySlot).type == slotNameList
+                           ? static_cast<const nameListBlock*>(
+                                 proc.slot(opt::proc::bySlot).pointer)
+                           : nullptr;
+  const auto* idList = proc.slot(opt::proc::idSlot).type == slotNameList
+                           ? static_cast<const nameListBlock*>(
+                                 proc.slot(opt::proc::idSlot).pointer)
+                           : nullptr;
+  std::vector<int> by, id, dateNumber;
+  for (int i = 0, n = nameCount(byList); i < n; ++i)
+    if (int v = variableNumber(data, byList, i)) by.push_back(v);
+  for (int i = 0, n = nameCount(idList); i < n; ++i)
+    if (int v = variableNumber(data, idList, i)) id.push_back(v);
+  if (state.dateVariable != nullptr) dateNumber.push_back(*state.dateVariable);
+  std::vector<int> var;
+  if (!readVarList(state, proc, data, var)) return false;
   variableNumberList analysis{static_cast<int>(var.size()), var.data()};
   const variableNumberList excluded[4] = {
       {static_cast<int>(by.size()), by.data()},

@@ -46,6 +46,40 @@ modelFacts modelFactsOf(x12MainStructure& state) {
   return model;
 }
 
+namespace {
+
+// 3. A length-of-period prior adjustment beside trading-day regressors: it
+// needs a transformation, and without one the length regressors go.  False
+// (a conflict reported) when the two cannot stand together.
+bool lengthPriorAgrees(x12MainStructure& state, modelFacts& model) {
+  const std::int32_t period = state.seasonalPeriod;
+  const bool noTransform = isMissing(state.transformPower) ||
+                           dbleq(state.transformPower, 1.0) ||
+                           state.transformCode == 4;
+  const int kind = state.priorAdjKind;
+  const bool lengthAdjust = kind == 2 || kind == 3 || kind == 4;
+  const int byPeriod = period == 12 ? 701 : 702;
+  if (noTransform && lengthAdjust) {
+    if (state.x11Type > 1)
+      priorConflict(879, kind, byPeriod);
+    else
+      priorConflict(873, kind, 703);
+    return false;
+  }
+  if (!noTransform && !lengthAdjust) {
+    model.dropLengthRegressors = 1;
+  } else if (!noTransform && lengthAdjust) {
+    if (state.x11Type > 1)
+      priorConflict(878, kind, byPeriod);
+    else
+      priorConflict(877, kind, 703);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 int x12chk(x12MainStructure& state, const checkSwitches& sw,
            std::int32_t& accepted, modelFacts& model,
            const std::int32_t* perFactor) {
@@ -77,31 +111,9 @@ int x12chk(x12MainStructure& state, const checkSwitches& sw,
   state.decompositionModeSpec = state.decompositionMode;
 
   // 3. Length-of-period prior adjustment and trading-day regressors.
-  if (model.tradingDay) {
-    const bool noTransform = isMissing(state.transformPower) ||
-                             dbleq(state.transformPower, 1.0) ||
-                             state.transformCode == 4;
-    const int kind = state.priorAdjKind;
-    const bool lengthAdjust = kind == 2 || kind == 3 || kind == 4;
-    const int byPeriod = period == 12 ? 701 : 702;
-    if (noTransform && lengthAdjust) {
-      if (state.x11Type > 1)
-        priorConflict(879, kind, byPeriod);
-      else
-        priorConflict(873, kind, 703);
-      accepted = 0;
-      return 0;
-    }
-    if (!noTransform && !lengthAdjust) {
-      model.dropLengthRegressors = 1;
-    } else if (!noTransform && lengthAdjust) {
-      if (state.x11Type > 1)
-        priorConflict(878, kind, byPeriod);
-      else
-        priorConflict(877, kind, 703);
-      accepted = 0;
-      return 0;
-    }
+  if (model.tradingDay && !lengthPriorAgrees(state, model)) {
+    accepted = 0;
+    return 0;
   }
 
   // 4. Exact likelihood.

@@ -105,6 +105,66 @@ constexpr windowRule kWindowRules[] = {{kItemEaster, 1, 25, 63},
                                        {kItemLabor, 1, 25, 65},
                                        {kItemThank, -8, 17, 66}};
 
+// SINCOS=: the values of one frequency (one for the top frequency, two
+// otherwise); a frequency given again counts once more.  False after a
+// statement error.
+bool takeSinCos(x12MainStructure& state, valueCursor& cursor,
+                std::int32_t param) {
+  if (!monthlyStep(state) && !quarterlyStep(state)) {
+    message637(104);
+    statementError(state);
+    return false;
+  }
+  const int top = monthlyStep(state) ? 6 : 2;
+  const int n = param == top ? 1 : 2;
+  double values[2] = {kMissing, kMissing};
+  std::int32_t flags[2] = {0, 0};
+  for (int v = 0; v < n; ++v) cursor.take(values[v], flags[v]);
+  if (param < 1 || param > top) {
+    message637(msgno::kSincosFrequency, {param});
+    return true;
+  }
+  sincosSetting& sc = state.regression.sincos;
+  sc.given = 1;
+  int at = 0;
+  while (at < sc.frequencyCount && sc.frequency[at] != param) ++at;
+  if (at == sc.frequencyCount) {
+    ++sc.frequencyCount;
+    sc.frequency[at] = param;
+    for (int v = 0; v < 2; ++v) {
+      sc.values[at][v] = values[v];
+      sc.fixed[at][v] = flags[v];
+    }
+  }
+  ++sc.count[at];
+  return true;
+}
+
+// The PREDEFINED= items that cannot stand together; false after a
+// statement error.
+bool predefinedCombinations(x12MainStructure& state, const regressionSpec& r) {
+  const int tdKinds = r.td.given + r.tdStock.given + r.td1Coef.given +
+                      r.tdNoLpYear.given + r.td1NoLpYear.given;
+  if (tdKinds > 1) {
+    message637(47);
+    statementError(state);
+    return false;
+  }
+  if ((r.lpyear.given &&
+       (r.td.given || r.td1Coef.given || r.lom.given || r.lomStock.given)) ||
+      (r.lomStock.given && (r.td.given || r.td1Coef.given))) {
+    message637(msgno::kLeapYearConflict);
+    statementError(state);
+    return false;
+  }
+  if (r.lom.given && (r.td.given || r.td1Coef.given || r.tdStock.given)) {
+    message637(49);
+    statementError(state);
+    return false;
+  }
+  return true;
+}
+
 // Reads the PREDEFINED= lists; false after a statement error.
 bool readPredefined(x12MainStructure& state, const statementNode& node) {
   regressionSpec& r = state.regression;
@@ -192,36 +252,9 @@ bool readPredefined(x12MainStructure& state, const statementNode& node) {
           addWindow(w, param, value, fixed);
           break;
         }
-        case kItemSinCos: {
-          if (!monthlyStep(state) && !quarterlyStep(state)) {
-            message637(104);
-            statementError(state);
-            return false;
-          }
-          const int top = monthlyStep(state) ? 6 : 2;
-          const int n = param == top ? 1 : 2;
-          double values[2] = {kMissing, kMissing};
-          std::int32_t flags[2] = {0, 0};
-          for (int v = 0; v < n; ++v) cursor.take(values[v], flags[v]);
-          if (param < 1 || param > top) {
-            message637(msgno::kSincosFrequency, {param});
-            break;
-          }
-          sincosSetting& sc = r.sincos;
-          sc.given = 1;
-          int at = 0;
-          while (at < sc.frequencyCount && sc.frequency[at] != param) ++at;
-          if (at == sc.frequencyCount) {
-            ++sc.frequencyCount;
-            sc.frequency[at] = param;
-            for (int v = 0; v < 2; ++v) {
-              sc.values[at][v] = values[v];
-              sc.fixed[at][v] = flags[v];
-            }
-          }
-          ++sc.count[at];
+        case kItemSinCos:
+          if (!takeSinCos(state, cursor, param)) return false;
           break;
-        }
         default:
           break;
       }
@@ -235,26 +268,7 @@ bool readPredefined(x12MainStructure& state, const statementNode& node) {
   if (r.sincos.frequencyCount == 0) r.sincos.given = 0;
 
   // Combinations that cannot stand together.
-  const int tdKinds = r.td.given + r.tdStock.given + r.td1Coef.given +
-                      r.tdNoLpYear.given + r.td1NoLpYear.given;
-  if (tdKinds > 1) {
-    message637(47);
-    statementError(state);
-    return false;
-  }
-  if ((r.lpyear.given &&
-       (r.td.given || r.td1Coef.given || r.lom.given || r.lomStock.given)) ||
-      (r.lomStock.given && (r.td.given || r.td1Coef.given))) {
-    message637(msgno::kLeapYearConflict);
-    statementError(state);
-    return false;
-  }
-  if (r.lom.given && (r.td.given || r.td1Coef.given || r.tdStock.given)) {
-    message637(49);
-    statementError(state);
-    return false;
-  }
-  return true;
+  return predefinedCombinations(state, r);
 }
 
 // A list of values 1..n into n flags; true when any value was in range.

@@ -187,24 +187,15 @@ void x12uvars(x12MainStructure& state, statementNode& procNode) {
 
 // ---------------------------------------------------------------------------
 
-int gtreg(x12MainStructure& state, const gtregInput& in,
-          std::int32_t& accepted) {
-  const regressionSpec& spec = in.spec != nullptr ? *in.spec : state.regression;
+namespace {
+
+// 2. The usable user variables and event regressors (at most
+// kMaxUserRegressors of them in usable; tooMany when there are more).
+// Returns how many there are.
+int usableVariables(x12MainStructure& state, const gtregInput& in, int* usable,
+                    bool& tooMany) {
   const userVariables& u = state.userVars;
-
-  // 1. Predefined regressors.
-  if (spec.predefinedGiven) {
-    std::int32_t td = 0, holiday = 0, lom = 0, leap = 0, predefinedOk = 0;
-    addpred(state, spec, in.spanStart, in.spanLength, 0,
-            in.spanLength > 0 ? 1 : 0, 0, td, holiday, lom, leap, predefinedOk,
-            accepted);
-    if (state.fatal) return 0;
-  }
-
-  // 2. Usable user variables and event regressors.
-  int usable[kMaxUserRegressors + 1];
   int usableCount = 0;
-  bool tooMany = false;
   // A variable that is 0 throughout the span is left out with a warning
   // that names it, as an outlier outside the span is.
   auto empty = [&](int k) {
@@ -243,6 +234,134 @@ int gtreg(x12MainStructure& state, const gtregInput& in,
       ++usableCount;
     }
   }
+  return usableCount;
+}
+
+// 6-7. Type codes and starting values of the usable variables.
+void userTypesAndStarts(x12MainStructure& state, const gtregInput& in,
+                        const int* usable, int usableCount) {
+  const userVariables& u = state.userVars;
+  state.userTypedCount = 0;
+  for (int j = 0; j < usableCount; ++j) {
+    const int k = usable[j];
+    const storedRegressors* g = in.stored;
+    const double type = g != nullptr ? g->userType[k] : u.userType[k];
+    state.userRegressorTypes[j] = userTypeCode(type);
+    if (!isMissing(type)) {
+      ++state.userTypedCount;
+      const std::int32_t t = truncInt(type);
+      if (t >= 1 && t <= 18) {
+        const userType& ut = kUserTypes[t - 1];
+        state.userTdFlag |= ut.td ? 1 : 0;
+        state.userLengthFlag |= ut.length ? 1 : 0;
+        state.userLeapFlag |= ut.leap ? 1 : 0;
+        state.userHolidayFlag |= ut.holiday ? 1 : 0;
+      }
+    }
+    const double start = g != nullptr ? g->estimate[k] : u.startValue[k];
+    const std::int32_t fixed = g != nullptr ? g->fixed[k] : u.fixed[k];
+    const bool given = !isMissing(start);
+    state.userStartValues[j] = given ? start : 0.1;
+    state.userStartFixed[j] = given ? fixed : 0;
+  }
+}
+
+// 8. The values of the usable variables, one column each.  False when the
+// run fails.
+bool userDataColumns(x12MainStructure& state, const gtregInput& in,
+                     const int* usable, int usableCount) {
+  if (in.userData && usableCount > 0 && in.series != nullptr) {
+    const std::size_t cells =
+        static_cast<std::size_t>(in.workLength) * usableCount;
+    auto* data = static_cast<double*>(
+        xmpalloc(static_cast<allocatorOps*>(state.scratchPool),
+                 cells * sizeof(double), kEngineAllocFlags));
+    if (data == nullptr) {
+      const int code = xcdpend();
+      if (code != 0) xcdmsg(code);
+      xrcset(kRcNoMemory, kRcKindInternal);
+      state.fatal = 1;
+      return false;
+    }
+    for (int j = 0; j < usableCount; ++j) {
+      const userSeriesData& s = in.series[usable[j]];
+      for (int t = 0; t < in.workLength; ++t)
+        data[static_cast<std::size_t>(t) * usableCount + j] =
+            s.values != nullptr ? s.values[t] : kMissing;
+    }
+    state.userData = data;
+    state.userDataRows = in.workLength;
+    state.userDataStart = in.dataStart;
+  }
+  return true;
+}
+
+// 9. The user data must cover the span; then each variable joins the
+// user-defined group.  False when the run fails.
+bool joinUserGroup(x12MainStructure& state, const gtregInput& in,
+                   const int* usable, int usableCount, std::int32_t& accepted) {
+  const userVariables& u = state.userVars;
+  if (accepted && in.userData && usableCount > 0 && in.series != nullptr) {
+    bool rowsOk = true;
+    for (int j = 0; j < usableCount; ++j) {
+      const userSeriesData& s = in.series[usable[j]];
+      if (s.rowLength <= 0 || in.workLength % s.rowLength != 0) rowsOk = false;
+    }
+    if (!rowsOk) {
+      xmsput2(currentSession(), kCatX12, 3, {"gtreg"});
+      accepted = 0;
+    } else {
+      if (!dtinspn(in.dataStart, in.workLength, in.spanStart, in.spanLength,
+                   in.period)) {
+        spnchk(state, 2133, in.dataStart, in.workLength, 2134, in.spanStart,
+               in.spanLength, in.period);
+        accepted = 0;
+      } else {
+        // User variable j + 1 is named by its label code; the list of the
+        // user-defined regressor variables follows the data columns.
+        state.userRegressorCount = usableCount;
+        // The user-variable table in force: the data-set variables come
+        // first, then the events (MDLINFOOUT= names their origins by it).
+        const int dataVars =
+            in.stored != nullptr ? in.stored->userEntries : u.count;
+        state.userTableCount = usableCount;
+        state.dataVarTotal = 0;
+        for (int j = 0; j < usableCount; ++j)
+          if (usable[j] < dataVars) ++state.dataVarTotal;
+        for (int j = 0; j < usableCount; ++j) {
+          const userSeriesData& v = in.series[usable[j]];
+          state.userRegressorLabels[j + 1] = j + 1;
+          state.userVarTable[j + 1] = {v.name,
+                                       static_cast<std::int16_t>(v.nameLength)};
+          addreg(state, state.userStartValues[j], j + 1, 0, kUserDefinedGroup,
+                 state.userRegressorTypes[j], state.userStartFixed[j]);
+          if (state.fatal) return false;
+        }
+      }
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+int gtreg(x12MainStructure& state, const gtregInput& in,
+          std::int32_t& accepted) {
+  const regressionSpec& spec = in.spec != nullptr ? *in.spec : state.regression;
+
+  // 1. Predefined regressors.
+  if (spec.predefinedGiven) {
+    std::int32_t td = 0, holiday = 0, lom = 0, leap = 0, predefinedOk = 0;
+    addpred(state, spec, in.spanStart, in.spanLength, 0,
+            in.spanLength > 0 ? 1 : 0, 0, td, holiday, lom, leap, predefinedOk,
+            accepted);
+    if (state.fatal) return 0;
+  }
+
+  // 2. Usable user variables and event regressors.
+  int usable[kMaxUserRegressors + 1];
+  bool tooMany = false;
+  const int usableCount = usableVariables(state, in, usable, tooMany);
   if (in.userData) {
     state.dataRegressorCount = usableCount;
     if (tooMany) {
@@ -288,96 +407,14 @@ int gtreg(x12MainStructure& state, const gtregInput& in,
     if (spec.noApply[i]) *effects[i] = kNotApplied;
 
   // 6-7. Type codes and starting values of the usable variables.
-  state.userTypedCount = 0;
-  for (int j = 0; j < usableCount; ++j) {
-    const int k = usable[j];
-    const storedRegressors* g = in.stored;
-    const double type = g != nullptr ? g->userType[k] : u.userType[k];
-    state.userRegressorTypes[j] = userTypeCode(type);
-    if (!isMissing(type)) {
-      ++state.userTypedCount;
-      const std::int32_t t = truncInt(type);
-      if (t >= 1 && t <= 18) {
-        const userType& ut = kUserTypes[t - 1];
-        state.userTdFlag |= ut.td ? 1 : 0;
-        state.userLengthFlag |= ut.length ? 1 : 0;
-        state.userLeapFlag |= ut.leap ? 1 : 0;
-        state.userHolidayFlag |= ut.holiday ? 1 : 0;
-      }
-    }
-    const double start = g != nullptr ? g->estimate[k] : u.startValue[k];
-    const std::int32_t fixed = g != nullptr ? g->fixed[k] : u.fixed[k];
-    const bool given = !isMissing(start);
-    state.userStartValues[j] = given ? start : 0.1;
-    state.userStartFixed[j] = given ? fixed : 0;
-  }
+  userTypesAndStarts(state, in, usable, usableCount);
 
   // 8. The values of the usable variables, one column each.
-  if (in.userData && usableCount > 0 && in.series != nullptr) {
-    const std::size_t cells =
-        static_cast<std::size_t>(in.workLength) * usableCount;
-    auto* data = static_cast<double*>(
-        xmpalloc(static_cast<allocatorOps*>(state.scratchPool),
-                 cells * sizeof(double), kEngineAllocFlags));
-    if (data == nullptr) {
-      const int code = xcdpend();
-      if (code != 0) xcdmsg(code);
-      xrcset(kRcNoMemory, kRcKindInternal);
-      state.fatal = 1;
-      return 0;
-    }
-    for (int j = 0; j < usableCount; ++j) {
-      const userSeriesData& s = in.series[usable[j]];
-      for (int t = 0; t < in.workLength; ++t)
-        data[static_cast<std::size_t>(t) * usableCount + j] =
-            s.values != nullptr ? s.values[t] : kMissing;
-    }
-    state.userData = data;
-    state.userDataRows = in.workLength;
-    state.userDataStart = in.dataStart;
-  }
+  if (!userDataColumns(state, in, usable, usableCount)) return 0;
 
   // 9. The user data must cover the span; then each variable joins the
   // user-defined group.
-  if (accepted && in.userData && usableCount > 0 && in.series != nullptr) {
-    bool rowsOk = true;
-    for (int j = 0; j < usableCount; ++j) {
-      const userSeriesData& s = in.series[usable[j]];
-      if (s.rowLength <= 0 || in.workLength % s.rowLength != 0) rowsOk = false;
-    }
-    if (!rowsOk) {
-      xmsput2(currentSession(), kCatX12, 3, {"gtreg"});
-      accepted = 0;
-    } else {
-      if (!dtinspn(in.dataStart, in.workLength, in.spanStart, in.spanLength,
-                   in.period)) {
-        spnchk(state, 2133, in.dataStart, in.workLength, 2134, in.spanStart,
-               in.spanLength, in.period);
-        accepted = 0;
-      } else {
-        // User variable j + 1 is named by its label code; the list of the
-        // user-defined regressor variables follows the data columns.
-        state.userRegressorCount = usableCount;
-        // The user-variable table in force: the data-set variables come
-        // first, then the events (MDLINFOOUT= names their origins by it).
-        const int dataVars =
-            in.stored != nullptr ? in.stored->userEntries : u.count;
-        state.userTableCount = usableCount;
-        state.dataVarTotal = 0;
-        for (int j = 0; j < usableCount; ++j)
-          if (usable[j] < dataVars) ++state.dataVarTotal;
-        for (int j = 0; j < usableCount; ++j) {
-          const userSeriesData& v = in.series[usable[j]];
-          state.userRegressorLabels[j + 1] = j + 1;
-          state.userVarTable[j + 1] = {v.name,
-                                       static_cast<std::int16_t>(v.nameLength)};
-          addreg(state, state.userStartValues[j], j + 1, 0, kUserDefinedGroup,
-                 state.userRegressorTypes[j], state.userStartFixed[j]);
-          if (state.fatal) return 0;
-        }
-      }
-    }
-  }
+  if (!joinUserGroup(state, in, usable, usableCount, accepted)) return 0;
 
   // 10. The fixed-flag summary of the model's regressors (predefined ones
   // too), and the fixed state of the user-defined group.

@@ -180,6 +180,183 @@ int evgapnx(const intervalDescriptor* D, const char* A, int* mode,
   return 0;
 }
 
+namespace {
+
+// The span of a series that is not numbered by observation, widened as
+// the occurrence routines widen it.  Returns the status.
+int widenedSpan(const eventTimeIndex* index, const eventDefinition* attrs,
+                double& S, double& E) {
+  const intervalDescriptor& I = index->interval.interval;
+  const std::int64_t n = index->count;
+  const int a = attrs->durAfter, b = attrs->durBefore, s = attrs->shift;
+  bool startAdjustable = true, endAdjustable = true;
+  S = zintnxa(&I, index->first, 0, "Begin", nullptr);
+  if (isCustom(I) && letterOf(S) == 'M') {
+    S = zintnxa(&I, kMissingM, 1, "Begin", nullptr);
+    startAdjustable = false;
+  }
+  if (notFinite(S)) return -4;
+  E = zintnxa(&I, S, static_cast<double>(n - 1), "End", nullptr);
+  if (isCustom(I) && letterOf(E) == 'I') {
+    E = zintnxa(&I, kMissingI, -1, "End", nullptr);
+    endAdjustable = false;
+  }
+  if (notFinite(E)) return -4;
+  intervalDescriptor W = attrs->pulse.code > 1 ? attrs->pulse : I;
+  const bool secondsOnDays = W.kind == kKindDatetime && I.kind == kKindDate;
+  if (W.kind == kKindDate && I.kind == kKindDatetime) W.kind = kKindDatetime;
+  if (secondsOnDays) {
+    S *= 86400;
+    E *= 86400;
+  }
+  // One widening step of a bound; a failure is the status.
+  const auto step = [&](double* bound, double steps, bool begin,
+                        bool* adjustable, bool stops) {
+    const char* align = begin ? "Begin" : "End";
+    const double before = *bound;
+    double r = zintnxa(&W, before, steps, align, nullptr);
+    if (!notFinite(r)) {
+      *bound = r;
+      return 0;
+    }
+    if (!isCustom(W)) return -4;
+    const char letter = letterOf(r);
+    if (begin && letter == 'M') {
+      *bound = zintnxa(&W, kMissingM, 1, "Begin", nullptr);
+      if (stops) *adjustable = false;
+      return 0;
+    }
+    if (!begin && letter == 'I') {
+      *bound = zintnxa(&W, kMissingI, -1, "End", nullptr);
+      if (stops) *adjustable = false;
+      return 0;
+    }
+    int mode = 1;
+    const std::int16_t policy = begin ? 'N' : 'P';
+    *bound = before;
+    double count = steps;
+    return evgapnx(&W, align, &mode, &policy, bound, &count);
+  };
+  int st = 0;
+  if (a != 0 && st == 0) {
+    if (startAdjustable) {
+      st = step(&S, 1 - a, true, &startAdjustable, true);
+    } else {
+      S = zintnxa(&W, kMissingM, 1, "Begin", nullptr);
+    }
+  }
+  if (b != 0 && st == 0) {
+    if (endAdjustable) {
+      st = step(&E, b - 1, false, &endAdjustable, true);
+    } else {
+      E = zintnxa(&W, kMissingI, -1, "End", nullptr);
+    }
+  }
+  if (startAdjustable && st == 0)
+    st = step(&S, -s, true, &startAdjustable, false);
+  if (endAdjustable && st == 0) st = step(&E, -s, false, &endAdjustable, false);
+  if (st != 0) return st;
+  if (secondsOnDays) {
+    S = std::floor(S / 86400);
+    E = std::floor(E / 86400);
+  }
+  // A bound that could not be settled ends the call.
+  if (notFinite(S) || notFinite(E)) return -4;
+  return 0;
+}
+
+// The timing (x) and the span (S..E) in the period's units; kind becomes
+// the kind of x.  Returns the status.
+int inPeriodUnits(const eventTimeIndex* index, const intervalDescriptor& P,
+                  double timing, int* kind, double& S, double& E, double& x) {
+  const intervalDescriptor& I = index->interval.interval;
+  const bool obs = I.code == kIntObs;
+  const bool dateIndex = !obs && I.kind != kKindDatetime;
+  const auto observationBegin = [&]() {
+    double v = zintnxa(&I, index->first, timing - 1, "Begin", nullptr);
+    if (I.kind == kKindDatetime) {
+      *kind = kTimeDatetime;
+      if (P.kind == kKindDate) {
+        v = std::floor(v / 86400);
+        *kind = kTimeDate;
+      }
+    } else {
+      *kind = kTimeDate;
+      if (P.kind == kKindDatetime) {
+        v *= 86400;
+        *kind = kTimeDatetime;
+      }
+    }
+    return v;
+  };
+  if (P.code == kIntObs) {
+    if (!obs) {
+      const int boundKind = dateIndex ? kTimeDate : kTimeDatetime;
+      std::int64_t raw = 0;
+      if (evtmpos(S, boundKind, index, &raw) == kPosUnmapped) return 15;
+      S = static_cast<double>(raw + 1);
+      if (evtmpos(E, boundKind, index, &raw) == kPosUnmapped) return 15;
+      E = static_cast<double>(raw + 1);
+    }
+    if (*kind != kTimeObs) {
+      std::int64_t raw = 0;
+      if (evtmpos(timing, *kind, index, &raw) == kPosUnmapped) return 15;
+      x = static_cast<double>(raw + 1);
+      *kind = kTimeObs;
+    }
+  } else if (P.kind == kKindDatetime) {
+    if (dateIndex) {
+      S *= 86400;
+      E *= 86400;
+    }
+    if (*kind == kTimeObs) {
+      x = observationBegin();
+    } else if (*kind == kTimeDate) {
+      x = timing * 86400;
+      *kind = kTimeDatetime;
+    }
+  } else if (P.kind == kKindDate) {
+    if (I.kind == kKindDatetime) {
+      S = std::floor(S / 86400);
+      E = std::floor(E / 86400);
+    }
+    if (*kind == kTimeObs) {
+      x = observationBegin();
+    } else if (*kind == kTimeDatetime) {
+      x = std::floor(timing / 86400);
+      *kind = kTimeDate;
+    }
+  } else if (*kind == kTimeObs) {
+    x = observationBegin();
+  }
+  return 0;
+}
+
+// The span settled on the periods of a custom interval P.  Returns the
+// status.
+int settledOnCustom(const intervalDescriptor& P, double& S, double& E) {
+  const auto settle = [&](double* bound, bool begin) {
+    if (notFinite(*bound)) return 15;
+    const char* align = begin ? "Begin" : "End";
+    const double r = zintnxa(&P, *bound, 0, align, nullptr);
+    if (!notFinite(r)) {
+      *bound = r;
+      return 0;
+    }
+    if (letterOf(r) == (begin ? 'M' : 'I')) return 0;
+    int mode = 1;
+    const std::int16_t policy = begin ? 'N' : 'P';
+    double steps = 0;
+    return evgapnx(&P, align, &mode, &policy, bound, &steps);
+  };
+  int st = settle(&S, true);
+  if (st == 0) st = settle(&E, false);
+  if (st != 0) return st;
+  return notFinite(S) || notFinite(E) ? -4 : 0;
+}
+
+}  // namespace
+
 double* evexpand(double timing, const eventTimeIndex* index,
                  const intervalDescriptor* period, const eventDefinition* attrs,
                  std::int64_t* count, int* kind, allocatorOps* pool,
@@ -229,179 +406,24 @@ double* evexpand(double timing, const eventTimeIndex* index,
   if (obs) {
     S = 1 - (a != 0 ? a - 1 : 0) - s;
     E = static_cast<double>(n) + (b != 0 ? b - 1 : 0) - s;
-  } else {
-    bool startAdjustable = true, endAdjustable = true;
-    S = zintnxa(&I, index->first, 0, "Begin", nullptr);
-    if (isCustom(I) && letterOf(S) == 'M') {
-      S = zintnxa(&I, kMissingM, 1, "Begin", nullptr);
-      startAdjustable = false;
-    }
-    if (notFinite(S)) return cannotAlign();
-    E = zintnxa(&I, S, static_cast<double>(n - 1), "End", nullptr);
-    if (isCustom(I) && letterOf(E) == 'I') {
-      E = zintnxa(&I, kMissingI, -1, "End", nullptr);
-      endAdjustable = false;
-    }
-    if (notFinite(E)) return cannotAlign();
-    intervalDescriptor W = attrs->pulse.code > 1 ? attrs->pulse : I;
-    const bool secondsOnDays = W.kind == kKindDatetime && I.kind == kKindDate;
-    if (W.kind == kKindDate && I.kind == kKindDatetime) W.kind = kKindDatetime;
-    if (secondsOnDays) {
-      S *= 86400;
-      E *= 86400;
-    }
-    // One widening step of a bound; a failure is the status.
-    const auto step = [&](double* bound, double steps, bool begin,
-                          bool* adjustable, bool stops) {
-      const char* align = begin ? "Begin" : "End";
-      const double before = *bound;
-      double r = zintnxa(&W, before, steps, align, nullptr);
-      if (!notFinite(r)) {
-        *bound = r;
-        return 0;
-      }
-      if (!isCustom(W)) return -4;
-      const char letter = letterOf(r);
-      if (begin && letter == 'M') {
-        *bound = zintnxa(&W, kMissingM, 1, "Begin", nullptr);
-        if (stops) *adjustable = false;
-        return 0;
-      }
-      if (!begin && letter == 'I') {
-        *bound = zintnxa(&W, kMissingI, -1, "End", nullptr);
-        if (stops) *adjustable = false;
-        return 0;
-      }
-      int mode = 1;
-      const std::int16_t policy = begin ? 'N' : 'P';
-      *bound = before;
-      double count = steps;
-      return evgapnx(&W, align, &mode, &policy, bound, &count);
-    };
-    int st = 0;
-    if (a != 0 && st == 0) {
-      if (startAdjustable) {
-        st = step(&S, 1 - a, true, &startAdjustable, true);
-      } else {
-        S = zintnxa(&W, kMissingM, 1, "Begin", nullptr);
-      }
-    }
-    if (b != 0 && st == 0) {
-      if (endAdjustable) {
-        st = step(&E, b - 1, false, &endAdjustable, true);
-      } else {
-        E = zintnxa(&W, kMissingI, -1, "End", nullptr);
-      }
-    }
-    if (startAdjustable && st == 0)
-      st = step(&S, -s, true, &startAdjustable, false);
-    if (endAdjustable && st == 0)
-      st = step(&E, -s, false, &endAdjustable, false);
-    if (st != 0) {
-      *status = st;
-      return nullptr;
-    }
-    if (secondsOnDays) {
-      S = std::floor(S / 86400);
-      E = std::floor(E / 86400);
-    }
-    // A bound that could not be settled ends the call.
-    if (notFinite(S) || notFinite(E)) return cannotAlign();
+  } else if (const int st = widenedSpan(index, attrs, S, E); st != 0) {
+    *status = st;
+    return nullptr;
   }
 
   // The timing and the span in the period's units.
   double x = timing;
-  const bool dateIndex = !obs && I.kind != kKindDatetime;
-  const auto observationBegin = [&]() {
-    double v = zintnxa(&I, index->first, timing - 1, "Begin", nullptr);
-    if (I.kind == kKindDatetime) {
-      *kind = kTimeDatetime;
-      if (P.kind == kKindDate) {
-        v = std::floor(v / 86400);
-        *kind = kTimeDate;
-      }
-    } else {
-      *kind = kTimeDate;
-      if (P.kind == kKindDatetime) {
-        v *= 86400;
-        *kind = kTimeDatetime;
-      }
-    }
-    return v;
-  };
-  if (P.code == kIntObs) {
-    if (!obs) {
-      const int boundKind = dateIndex ? kTimeDate : kTimeDatetime;
-      std::int64_t raw = 0;
-      if (evtmpos(S, boundKind, index, &raw) == kPosUnmapped) {
-        *status = 15;
-        return nullptr;
-      }
-      S = static_cast<double>(raw + 1);
-      if (evtmpos(E, boundKind, index, &raw) == kPosUnmapped) {
-        *status = 15;
-        return nullptr;
-      }
-      E = static_cast<double>(raw + 1);
-    }
-    if (*kind != kTimeObs) {
-      std::int64_t raw = 0;
-      if (evtmpos(timing, *kind, index, &raw) == kPosUnmapped) {
-        *status = 15;
-        return nullptr;
-      }
-      x = static_cast<double>(raw + 1);
-      *kind = kTimeObs;
-    }
-  } else if (P.kind == kKindDatetime) {
-    if (dateIndex) {
-      S *= 86400;
-      E *= 86400;
-    }
-    if (*kind == kTimeObs) {
-      x = observationBegin();
-    } else if (*kind == kTimeDate) {
-      x = timing * 86400;
-      *kind = kTimeDatetime;
-    }
-  } else if (P.kind == kKindDate) {
-    if (I.kind == kKindDatetime) {
-      S = std::floor(S / 86400);
-      E = std::floor(E / 86400);
-    }
-    if (*kind == kTimeObs) {
-      x = observationBegin();
-    } else if (*kind == kTimeDatetime) {
-      x = std::floor(timing / 86400);
-      *kind = kTimeDate;
-    }
-  } else if (*kind == kTimeObs) {
-    x = observationBegin();
+  if (const int st = inPeriodUnits(index, P, timing, kind, S, E, x); st != 0) {
+    *status = st;
+    return nullptr;
   }
 
   if (isCustom(P)) {
     if (notFinite(x) || customFind(P, x, nullptr, nullptr) == 'H') x = timing;
-    const auto settle = [&](double* bound, bool begin) {
-      if (notFinite(*bound)) return 15;
-      const char* align = begin ? "Begin" : "End";
-      const double r = zintnxa(&P, *bound, 0, align, nullptr);
-      if (!notFinite(r)) {
-        *bound = r;
-        return 0;
-      }
-      if (letterOf(r) == (begin ? 'M' : 'I')) return 0;
-      int mode = 1;
-      const std::int16_t policy = begin ? 'N' : 'P';
-      double steps = 0;
-      return evgapnx(&P, align, &mode, &policy, bound, &steps);
-    };
-    int st = settle(&S, true);
-    if (st == 0) st = settle(&E, false);
-    if (st != 0) {
+    if (const int st = settledOnCustom(P, S, E); st != 0) {
       *status = st;
       return nullptr;
     }
-    if (notFinite(S) || notFinite(E)) return cannotAlign();
   }
 
   // The repetitions one period apart that fall within the span.

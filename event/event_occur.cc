@@ -116,31 +116,18 @@ int evweekno(double date, int w, double* week, double* year, int keep53) {
   return 0;
 }
 
-double* evoccur(int code, const eventDefinition* attrs,
-                const eventTimeIndex* index, std::int64_t* count, int* kind,
-                allocatorOps* pool, int* status) {
-  *status = 0;
-  *count = 0;
-  *kind = 0;
-  if (pool == nullptr) {
-    *status = 1;
-    return nullptr;
-  }
+namespace {
+
+// The span of the search in seconds (or observations), widened by the
+// durations and against the shift so that an occurrence just outside whose
+// effect reaches in is found.  False when it cannot be counted.
+bool searchSpan(const eventDefinition* attrs, const eventTimeIndex* index,
+                bool obs, double& T0, double& T1) {
   const intervalDescriptor& I = index->interval.interval;
-  const bool obs = I.code == kIntNone || I.code == kIntObs;
-  if (obs && (code < 100 || code > 200)) {
-    *status = 22;
-    return nullptr;
-  }
-  if (isMissing(index->first)) {
-    *status = -4;
-    return nullptr;
-  }
-  // The span, widened by the durations and against the shift so that an
-  // occurrence just outside whose effect reaches in is found.  A custom
-  // interval covers only the periods of its data: an alignment that falls
-  // before the first (a start bound) or after the last (an end bound)
-  // leaves the bound where it was, and that bound is widened no further.
+  // A custom interval covers only the periods of its data: an alignment
+  // that falls before the first (a start bound) or after the last (an end
+  // bound) leaves the bound where it was, and that bound is widened no
+  // further.
   const double n = static_cast<double>(index->count);
   bool startMoves = true, endMoves = true;
   // The aligned value, or the bound unchanged when the alignment left the
@@ -165,7 +152,8 @@ double* evoccur(int code, const eventDefinition* attrs,
     E = zintnxa(&I, E, 0, "End", nullptr);
     endMoves = false;
   }
-  double T0 = S, T1 = E;
+  T0 = S;
+  T1 = E;
   if (I.kind != kKindDatetime && I.kind != kKindObs) {
     T0 = S * 86400;
     T1 = E * 86400;
@@ -184,7 +172,172 @@ double* evoccur(int code, const eventDefinition* attrs,
     if (startMoves) T0 = align(W, T0, -attrs->shift, "Begin", &ignored);
     if (endMoves) T1 = align(W, T1, -attrs->shift, "End", &ignored);
   }
-  if (notFinite(T0) || notFinite(T1)) {
+  return !notFinite(T0) && !notFinite(T1);
+}
+
+// The years that the days D0..D1 touch, by the calendar and by ISO weeks.
+// False when they cannot be counted.
+bool spanYears(double D0, double D1, std::int64_t& Y0, std::int64_t& Y1) {
+  double iso0 = 0, iso1 = 0, wk = 0, wd = 0;
+  const double y0 = xdtyear(D0), y1 = xdtyear(D1);
+  weeknum(D0, 'V', 0, &iso0, &wk, &wd);
+  weeknum(D1, 'V', 0, &iso1, &wk, &wd);
+  if (!countable(y0) || !countable(y1) || !countable(iso0) ||
+      !countable(iso1))
+    return false;
+  Y0 = static_cast<std::int64_t>(std::min(y0, iso0));
+  Y1 = static_cast<std::int64_t>(std::max(y1, iso1));
+  return true;
+}
+
+// Seasons of an observation-numbered series: one cycle beyond each end.
+// Returns the status.
+int observationSeasons(int code, const eventTimeIndex* index, double T0,
+                       double T1, collector* out, int* kind) {
+  const int s = index->interval.seasons;
+  if (code - 100 > s || s <= 0) return 13;
+  intervalDescriptor q;
+  char name[32];
+  std::snprintf(name, sizeof name, "OBS%d", s);
+  zintprs(name, -1, &q);
+  const double r0 = zintnxa(&q, T0, -1, "Begin", nullptr);
+  const double r1 = zintnxa(&q, T1, 1, "End", nullptr);
+  seasonInterval("OBS", s, (code - 100) % s + 1, &q);
+  *kind = kTimeObs;
+  if (!notFinite(r0) && !notFinite(r1)) stepFrom(q, r0, r1, out);
+  return 0;
+}
+
+// The occurrences of season k of a seasonal code over the span (days
+// D0..D1, seconds T0..T1, years Y0..Y1).
+void seasonOccurrences(int code, const seasonRange* range,
+                       const eventDefinition* attrs,
+                       const intervalDescriptor& I, double T0, double T1,
+                       double D0, double D1, std::int64_t Y0, std::int64_t Y1,
+                       collector* out, int* kind, int* status) {
+  const int k = code - range->start;
+  const int ic = range->code;
+  intervalDescriptor q;
+  if (ic == kIntQtr || ic == kIntSemiyear || ic == kIntMonth) {
+    q = ic == kIntMonth ? familyInterval(nullptr, {}, -1, "MONTH")
+        : ic == kIntQtr ? familyInterval(attrs, I, ic, "QTR")
+                        : familyInterval(attrs, I, ic, "SEMIYEAR.1");
+    const int h = q.shift;
+    int m = ic == kIntMonth ? k : ic == kIntQtr ? 3 * k - 2 + h : 6 * k - 5 + h;
+    m = (m - 1) % 12 + 1;
+    const double r0 = zintnxa(&q, D0, 0, "Begin", nullptr);
+    const double r1 = zintnxa(&q, D1, 0, "End", nullptr);
+    for (std::int64_t y = Y0; y <= Y1; ++y) {
+      const double first = xdtmdy(m, 1, static_cast<double>(y));
+      const double d = ic == kIntMonth ? first : zintnx2(&q, first, 0);
+      if (d >= r0 && d <= r1) out->add(d);
+    }
+  } else if (ic == kIntDay) {
+    char name[24];
+    std::snprintf(name, sizeof name, "WEEK.%d", k);
+    zintprs(name, -1, &q);
+    const double r0 = zintnxa(&q, D0, 0, "Begin", nullptr);
+    const double r1 = zintnxa(&q, D1, 0, "End", nullptr);
+    if (!notFinite(r0) && !notFinite(r1)) stepFrom(q, r0, r1, out);
+  } else if (ic == kIntTenday || ic == kIntSemimonth || ic == kIntHour ||
+             ic == kIntMinute || ic == kIntSecond) {
+    const char* text = nullptr;
+    int length = 0;
+    char base[33] = {};
+    if (xmstext(883, range->start, &text, &length) == 0 && text != nullptr)
+      std::memcpy(base, text, static_cast<std::size_t>(std::min(length, 32)));
+    zintprs(base, -1, &q);
+    const bool seconds = ic == kIntHour || ic == kIntMinute || ic == kIntSecond;
+    const double r0 = zintnxa(&q, seconds ? T0 : D0, 0, "Begin", nullptr);
+    const double r1 = zintnxa(&q, seconds ? T1 : D1, 0, "End", nullptr);
+    seasonInterval(base, range->count, k, &q);
+    if (seconds) *kind = kTimeDatetime;
+    if (!notFinite(r0) && !notFinite(r1)) stepFrom(q, r0, r1, out);
+  } else if ((ic >= kIntR445Mon && ic <= kIntR544Mon) ||
+             (ic >= kIntR445Qtr && ic <= kIntR544Qtr)) {
+    const bool months = ic <= kIntR544Mon;
+    const int calendar = months ? ic - kIntR445Mon : ic - kIntR445Qtr;
+    if (attrs != nullptr && attrs->pulse.code == ic) {
+      q = attrs->pulse;
+      q.kind = kKindDate;
+    } else if (I.code == ic) {
+      q = I;
+      q.kind = kKindDate;
+    } else {
+      zintcod(ic, &q);
+    }
+    int m = k;
+    if (!months) {
+      m = (q.shift + 3 * k - 2) % 12;
+      if (m == 0) m = 12;
+    }
+    const int w = kRetailWeeks[calendar][m - 1] + 1;
+    const double r0 = zintnxa(&q, D0, 0, "Begin", nullptr);
+    const double r1 = zintnxa(&q, D1, 0, "End", nullptr);
+    for (std::int64_t y = Y0; y <= Y1; ++y) {
+      const double d = zintnx2(&q, isowkdt(static_cast<int>(y), w, 1), 0);
+      if (d >= r0 && d <= r1) out->add(d);
+    }
+  } else {  // WEEK and WEEKV: every year of the span contributes
+    const bool iso = ic == kIntWeekv;
+    q = familyInterval(attrs, I, ic, iso ? "WEEKV.1" : "WEEK.1");
+    const int v = q.shift + 1;
+    auto weekOf = [&](double d, double* week) {
+      double year = 0, wd = 0;
+      if (iso) return weeknum(d, 'V', 0, &year, week, &wd);
+      return evweekno(d, v, week, &year, 1);
+    };
+    for (std::int64_t y = Y0; y <= Y1 && *status == 0; ++y) {
+      const int yi = static_cast<int>(y);
+      const double first =
+          iso ? isowkdt(yi, 1, v) : nthwkday(1, v, 1, static_cast<double>(y));
+      double week = 0, d = 0;
+      if (k == 53) {
+        d = iso ? zintnx2(&q, first - 1, 0)
+                : zintnx2(&q, xdtmdy(12, 31, static_cast<double>(y)), 0);
+        *status = weekOf(d, &week);
+        if (*status == 0 && week == 53) out->add(d);
+        continue;
+      }
+      // Week 1 holds only the week that begins on the first weekday v of
+      // the year: the week 53 before it is season 53's, not season 1's.
+      d = first + 7.0 * (k - 1);
+      *status = weekOf(d, &week);
+      if (*status != 0) break;
+      if (week == k) {
+        out->add(d);
+      } else {
+        xlogfmt("error tstweek=%f week=%d", week, k);
+      }
+    }
+  }
+}
+
+}  // namespace
+
+double* evoccur(int code, const eventDefinition* attrs,
+                const eventTimeIndex* index, std::int64_t* count, int* kind,
+                allocatorOps* pool, int* status) {
+  *status = 0;
+  *count = 0;
+  *kind = 0;
+  if (pool == nullptr) {
+    *status = 1;
+    return nullptr;
+  }
+  const intervalDescriptor& I = index->interval.interval;
+  const bool obs = I.code == kIntNone || I.code == kIntObs;
+  if (obs && (code < 100 || code > 200)) {
+    *status = 22;
+    return nullptr;
+  }
+  if (isMissing(index->first)) {
+    *status = -4;
+    return nullptr;
+  }
+  // The span, widened by the durations and against the shift.
+  double T0 = 0, T1 = 0;
+  if (!searchSpan(attrs, index, obs, T0, T1)) {
     *status = -4;
     return nullptr;
   }
@@ -192,18 +345,9 @@ double* evoccur(int code, const eventDefinition* attrs,
 
   // Years and capacity.
   std::int64_t Y0 = 0, Y1 = 0;
-  if (!obs) {
-    double iso0 = 0, iso1 = 0, wk = 0, wd = 0;
-    const double y0 = xdtyear(D0), y1 = xdtyear(D1);
-    weeknum(D0, 'V', 0, &iso0, &wk, &wd);
-    weeknum(D1, 'V', 0, &iso1, &wk, &wd);
-    if (!countable(y0) || !countable(y1) || !countable(iso0) ||
-        !countable(iso1)) {
-      *status = -4;
-      return nullptr;
-    }
-    Y0 = static_cast<std::int64_t>(std::min(y0, iso0));
-    Y1 = static_cast<std::int64_t>(std::max(y1, iso1));
+  if (!obs && !spanYears(D0, D1, Y0, Y1)) {
+    *status = -4;
+    return nullptr;
   }
   const seasonRange* range = nullptr;
   double capacity = 0;
@@ -256,21 +400,7 @@ double* evoccur(int code, const eventDefinition* attrs,
   *kind = kTimeDate;
 
   if (obs) {
-    // Seasons of an observation-numbered series: one cycle beyond each end.
-    const int s = index->interval.seasons;
-    if (code - 100 > s || s <= 0) {
-      *status = 13;
-    } else {
-      intervalDescriptor q;
-      char name[32];
-      std::snprintf(name, sizeof name, "OBS%d", s);
-      zintprs(name, -1, &q);
-      const double r0 = zintnxa(&q, T0, -1, "Begin", nullptr);
-      const double r1 = zintnxa(&q, T1, 1, "End", nullptr);
-      seasonInterval("OBS", s, (code - 100) % s + 1, &q);
-      *kind = kTimeObs;
-      if (!notFinite(r0) && !notFinite(r1)) stepFrom(q, r0, r1, &out);
-    }
+    *status = observationSeasons(code, index, T0, T1, &out, kind);
   } else if (code >= 20 && code <= 44) {
     for (std::int64_t y = Y0; y <= Y1; ++y) {
       const double d = holdate(code, static_cast<double>(y));
@@ -286,105 +416,8 @@ double* evoccur(int code, const eventDefinition* attrs,
   } else if (code < 100) {
     *status = 13;
   } else {
-    const int k = code - range->start;
-    const int ic = range->code;
-    intervalDescriptor q;
-    if (ic == kIntQtr || ic == kIntSemiyear || ic == kIntMonth) {
-      q = ic == kIntMonth ? familyInterval(nullptr, {}, -1, "MONTH")
-          : ic == kIntQtr ? familyInterval(attrs, I, ic, "QTR")
-                          : familyInterval(attrs, I, ic, "SEMIYEAR.1");
-      const int h = q.shift;
-      int m = ic == kIntMonth ? k
-              : ic == kIntQtr ? 3 * k - 2 + h
-                              : 6 * k - 5 + h;
-      m = (m - 1) % 12 + 1;
-      const double r0 = zintnxa(&q, D0, 0, "Begin", nullptr);
-      const double r1 = zintnxa(&q, D1, 0, "End", nullptr);
-      for (std::int64_t y = Y0; y <= Y1; ++y) {
-        const double first = xdtmdy(m, 1, static_cast<double>(y));
-        const double d = ic == kIntMonth ? first : zintnx2(&q, first, 0);
-        if (d >= r0 && d <= r1) out.add(d);
-      }
-    } else if (ic == kIntDay) {
-      char name[24];
-      std::snprintf(name, sizeof name, "WEEK.%d", k);
-      zintprs(name, -1, &q);
-      const double r0 = zintnxa(&q, D0, 0, "Begin", nullptr);
-      const double r1 = zintnxa(&q, D1, 0, "End", nullptr);
-      if (!notFinite(r0) && !notFinite(r1)) stepFrom(q, r0, r1, &out);
-    } else if (ic == kIntTenday || ic == kIntSemimonth || ic == kIntHour ||
-               ic == kIntMinute || ic == kIntSecond) {
-      const char* text = nullptr;
-      int length = 0;
-      char base[33] = {};
-      if (xmstext(883, range->start, &text, &length) == 0 && text != nullptr)
-        std::memcpy(base, text, static_cast<std::size_t>(std::min(length, 32)));
-      zintprs(base, -1, &q);
-      const bool seconds =
-          ic == kIntHour || ic == kIntMinute || ic == kIntSecond;
-      const double r0 = zintnxa(&q, seconds ? T0 : D0, 0, "Begin", nullptr);
-      const double r1 = zintnxa(&q, seconds ? T1 : D1, 0, "End", nullptr);
-      seasonInterval(base, range->count, k, &q);
-      if (seconds) *kind = kTimeDatetime;
-      if (!notFinite(r0) && !notFinite(r1)) stepFrom(q, r0, r1, &out);
-    } else if ((ic >= kIntR445Mon && ic <= kIntR544Mon) ||
-               (ic >= kIntR445Qtr && ic <= kIntR544Qtr)) {
-      const bool months = ic <= kIntR544Mon;
-      const int calendar = months ? ic - kIntR445Mon : ic - kIntR445Qtr;
-      if (attrs != nullptr && attrs->pulse.code == ic) {
-        q = attrs->pulse;
-        q.kind = kKindDate;
-      } else if (I.code == ic) {
-        q = I;
-        q.kind = kKindDate;
-      } else {
-        zintcod(ic, &q);
-      }
-      int m = k;
-      if (!months) {
-        m = (q.shift + 3 * k - 2) % 12;
-        if (m == 0) m = 12;
-      }
-      const int w = kRetailWeeks[calendar][m - 1] + 1;
-      const double r0 = zintnxa(&q, D0, 0, "Begin", nullptr);
-      const double r1 = zintnxa(&q, D1, 0, "End", nullptr);
-      for (std::int64_t y = Y0; y <= Y1; ++y) {
-        const double d = zintnx2(&q, isowkdt(static_cast<int>(y), w, 1), 0);
-        if (d >= r0 && d <= r1) out.add(d);
-      }
-    } else {  // WEEK and WEEKV: every year of the span contributes
-      const bool iso = ic == kIntWeekv;
-      q = familyInterval(attrs, I, ic, iso ? "WEEKV.1" : "WEEK.1");
-      const int v = q.shift + 1;
-      auto weekOf = [&](double d, double* week) {
-        double year = 0, wd = 0;
-        if (iso) return weeknum(d, 'V', 0, &year, week, &wd);
-        return evweekno(d, v, week, &year, 1);
-      };
-      for (std::int64_t y = Y0; y <= Y1 && *status == 0; ++y) {
-        const int yi = static_cast<int>(y);
-        const double first =
-            iso ? isowkdt(yi, 1, v) : nthwkday(1, v, 1, static_cast<double>(y));
-        double week = 0, d = 0;
-        if (k == 53) {
-          d = iso ? zintnx2(&q, first - 1, 0)
-                  : zintnx2(&q, xdtmdy(12, 31, static_cast<double>(y)), 0);
-          *status = weekOf(d, &week);
-          if (*status == 0 && week == 53) out.add(d);
-          continue;
-        }
-        // Week 1 holds only the week that begins on the first weekday v of
-        // the year: the week 53 before it is season 53's, not season 1's.
-        d = first + 7.0 * (k - 1);
-        *status = weekOf(d, &week);
-        if (*status != 0) break;
-        if (week == k) {
-          out.add(d);
-        } else {
-          xlogfmt("error tstweek=%f week=%d", week, k);
-        }
-      }
-    }
+    seasonOccurrences(code, range, attrs, I, T0, T1, D0, D1, Y0, Y1, &out, kind,
+                      status);
   }
   if (*status != 0) {
     pool->release(pool, out.values, -1, 4);

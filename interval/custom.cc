@@ -526,6 +526,38 @@ double cintfind(extendedInterval* x, double date, double* number, double* begin,
 
 namespace {
 
+// The base date of the period numbers: the request's, or else the first
+// date that has a period (missing when none has).
+double baseDateOf(const customPeriodRequest* q) {
+  double base = q->base;
+  if (!known(base) && !is(base, kM) && !is(base, kI)) {
+    base = kMissing;
+    for (std::int64_t i = 0; i < q->count; ++i) {
+      const double v = q->dates[i];
+      if (known(v) || is(v, kM) || is(v, kI)) {
+        base = v;
+        break;
+      }
+    }
+  }
+  return base;
+}
+
+// The flags of a located period's bounds: 1 begin before the data, 2 begin
+// unknown, 4 end after the data, 8 end unknown.
+int boundFlags(const answer& a) {
+  int flags = 0;
+  if (is(a.begin, kM))
+    flags |= 1;
+  else if (!known(a.begin))
+    flags |= 2;
+  if (is(a.end, kI))
+    flags |= 4;
+  else if (!known(a.end))
+    flags |= 8;
+  return flags;
+}
+
 // The period-number loop shared by the 64-bit and 32-bit forms.
 template <class Int>
 int periodNumbers(const customPeriodRequest* q, const char* align,
@@ -624,15 +656,7 @@ int periodNumbers(const customPeriodRequest* q, const char* align,
     if (!haveExtremes || num < smallest) smallest = num;
     if (!haveExtremes || num > largest) largest = num;
     haveExtremes = true;
-    int flags = 0;
-    if (is(a.begin, kM))
-      flags |= 1;
-    else if (!known(a.begin))
-      flags |= 2;
-    if (is(a.end, kI))
-      flags |= 4;
-    else if (!known(a.end))
-      flags |= 8;
+    const int flags = boundFlags(a);
     valueOut |= flags;
     if (how != 0 && std::strchr("BbEeMm", how) != nullptr)
       q->dates[i] = aligned(a, flags);
@@ -641,17 +665,7 @@ int periodNumbers(const customPeriodRequest* q, const char* align,
   if (!stopped) {
     if (numbers) {
       // Numbers relative to the base date's period.
-      double base = q->base;
-      if (!known(base) && !is(base, kM) && !is(base, kI)) {
-        base = kMissing;
-        for (std::int64_t i = 0; i < q->count; ++i) {
-          const double v = q->dates[i];
-          if (known(v) || is(v, kM) || is(v, kI)) {
-            base = v;
-            break;
-          }
-        }
-      }
+      const double base = baseDateOf(q);
       answer at;
       if (!known(base) && !is(base, kM) && !is(base, kI)) {
         missing = true;

@@ -198,6 +198,164 @@ int intervalShiftBound(int code) {
   return r != nullptr ? r->shiftBound : 1;
 }
 
+namespace {
+
+// An observation count: digits with at most one dot; no shift.
+int parseObservationCount(const char* up, int length, int dot, int w,
+                          intervalDescriptor* d) {
+  if (w >= 0) return kIntSyntax;
+  const int end = dot >= 0 ? dot : length;
+  std::int64_t m = 1;
+  if (end > 0) {
+    if (!readDigits(up, end, &m)) return kIntSyntax;
+    if (m > 2147483647LL || m < 1) return kIntBadMultiplier;
+  }
+  if (dot >= 0 && dot + 1 < length) return kIntBadShift;
+  d->kind = kKindObs;
+  d->code = kIntObs;
+  d->multiplier = static_cast<std::int32_t>(m);
+  return kIntOk;
+}
+
+// The interval code of a regular name (a keyword after a DT or T prefix,
+// or a custom interval named by the prefix or the whole name).  rest is
+// where the suffix starts.
+int parseKeyword(const char* name, const char* up, int length, int f,
+                 intervalDescriptor* d, int& code, int& rest, int& w) {
+  const char* keyword = up;
+  int klen = f;
+  if (f >= 2 && up[0] == 'D' && up[1] == 'T') {
+    d->kind = kKindDatetime;
+    keyword = up + 2;
+    klen = f - 2;
+  } else if (f >= 2 && up[0] == 'T' && up[1] != 'E') {
+    d->kind = kKindDatetime;
+    keyword = up + 1;
+    klen = f - 1;
+  }
+  if (klen >= 2) code = lookupKeyword(keyword, klen);
+  if (code < 0) {
+    // The whole prefix, as passed, may name a custom interval.
+    if (isCustomName(name, f)) {
+      code = kIntCustom;
+    } else if (isCustomName(name, length)) {
+      code = kIntCustom;
+      rest = length;
+      w = -1;
+    } else {
+      return kIntUnknown;
+    }
+  }
+  return kIntOk;
+}
+
+// An irregular name: [name part][multiplier digits][.shift digits], the
+// name part a custom interval.
+int parseIrregular(const char* name, const char* up, int length, int& code,
+                   int& rest, int& dot, int& w) {
+  int last = -1;
+  for (int i = length - 1; i >= 0; --i)
+    if (up[i] == '.') {
+      last = i;
+      break;
+    }
+  if (last >= 0)
+    for (int i = last + 1; i < length; ++i)
+      if (!isDigitChar(up[i])) return kIntSyntax;
+  int k = last >= 0 ? last : length;
+  while (k > 0 && isDigitChar(up[k - 1])) --k;
+  w = -1;
+  dot = last;
+  if (isCustomName(name, k)) {
+    code = kIntCustom;
+    rest = k;
+  } else if (isCustomName(name, length)) {
+    code = kIntCustom;
+    rest = length;
+    dot = -1;
+  } else {
+    return kIntUnknown;
+  }
+  return kIntOk;
+}
+
+// WEEKDAY weekend digits (rest..w-1); rest moves past the W.
+int parseWeekend(const char* up, int w, int& rest, intervalDescriptor* d) {
+  if (w < 0) {
+    d->workingDays = 5;
+    d->weekend[0] = 1;
+    d->weekend[6] = 1;
+    return kIntOk;
+  }
+  const int nd = w - rest;
+  if (nd < 1 || nd > 6) return kIntSyntax;
+  for (int i = rest; i < w; ++i) {
+    if (up[i] < '1' || up[i] > '7') return kIntSyntax;
+    d->weekend[up[i] - '1'] = 1;
+  }
+  int working = 0;
+  for (std::uint8_t flag : d->weekend) working += flag == 0;
+  // A week must keep at least one working day: the stepping and counting
+  // of working days have nothing to count otherwise.
+  if (working == 0) return kIntSyntax;
+  d->workingDays = static_cast<std::uint8_t>(working);
+  rest = w + 1;
+  return kIntOk;
+}
+
+// Multiplier and shift: the digits from rest, up to the dot and after it.
+int parseMultiplierShift(const char* up, int length, int rest, int dot,
+                         int code, intervalDescriptor* d) {
+  if (code == kIntNone) return kIntUnknown;
+  const int mEnd = (dot >= rest) ? dot : length;
+  std::int64_t m = 1;
+  if (mEnd > rest) {
+    if (!readDigits(up + rest, mEnd - rest, &m)) return kIntSyntax;
+    if (m > 2147483647LL || m < 1) return kIntBadMultiplier;
+  }
+  std::int64_t s = 0;
+  if (dot >= rest && dot + 1 < length) {
+    if (!readDigits(up + dot + 1, length - dot - 1, &s)) return kIntSyntax;
+    if (s > 2147483647LL || s < 1) return kIntBadShift;
+    if (s > m * intervalShiftBound(code)) return kIntBadShift;
+  }
+  d->multiplier = static_cast<std::int32_t>(m);
+  d->shift = s > 0 ? static_cast<std::int32_t>(s - 1) : 0;
+  return kIntOk;
+}
+
+// The kind of a parsed interval, by its code.
+void setKind(int code, intervalDescriptor* d) {
+  if (code == kIntCustom) {
+    d->kind = customKind(d);
+  } else if (d->kind != kKindDatetime) {
+    if (code == kIntNone)
+      d->kind = kKindNone;
+    else if (code == kIntObs)
+      d->kind = kKindObs;
+    else if (code < kIntDay)
+      d->kind = kKindDatetime;
+    else
+      d->kind = kKindDate;
+  }
+}
+
+// A custom interval's data must load.
+int customLoads(const intervalDescriptor* d) {
+  extendedInterval x;
+  x.interval = *d;
+  customIntervalTable* table = nullptr;
+  const int st = cintload(&x, &table);
+  if (table != nullptr) cintfree(table);
+  if (st < 0) {
+    xcdstat(nullptr, st);
+    return kIntCustomLoadFailed;
+  }
+  return kIntOk;
+}
+
+}  // namespace
+
 // Parsing, in steps:
 //  - the prefix is the leading run of letters (retail digits 445, 454, 544
 //    between R and YR/QTR/MON count as letters);
@@ -249,147 +407,35 @@ int zintprs(const char* name, int length, intervalDescriptor* d) {
     }
   }
 
-  if (!irregular && f == 0) {
-    // Observation count: digits with at most one dot; no shift.
-    if (w >= 0) return kIntSyntax;
-    const int end = dot >= 0 ? dot : length;
-    std::int64_t m = 1;
-    if (end > 0) {
-      if (!readDigits(up, end, &m)) return kIntSyntax;
-      if (m > 2147483647LL || m < 1) return kIntBadMultiplier;
-    }
-    if (dot >= 0 && dot + 1 < length) return kIntBadShift;
-    d->kind = kKindObs;
-    d->code = kIntObs;
-    d->multiplier = static_cast<std::int32_t>(m);
-    return kIntOk;
-  }
+  if (!irregular && f == 0) return parseObservationCount(up, length, dot, w, d);
 
   int code = -1;
   int rest = f;  // where the suffix (weekend digits, multiplier, shift) starts
-  if (!irregular) {
-    const char* keyword = up;
-    int klen = f;
-    if (f >= 2 && up[0] == 'D' && up[1] == 'T') {
-      d->kind = kKindDatetime;
-      keyword = up + 2;
-      klen = f - 2;
-    } else if (f >= 2 && up[0] == 'T' && up[1] != 'E') {
-      d->kind = kKindDatetime;
-      keyword = up + 1;
-      klen = f - 1;
-    }
-    if (klen >= 2) code = lookupKeyword(keyword, klen);
-    if (code < 0) {
-      // The whole prefix, as passed, may name a custom interval.
-      if (isCustomName(name, f)) {
-        code = kIntCustom;
-      } else if (isCustomName(name, length)) {
-        code = kIntCustom;
-        rest = length;
-        w = -1;
-      } else {
-        return kIntUnknown;
-      }
-    }
-  } else {
-    // Irregular name: [name part][multiplier digits][.shift digits]
-    int last = -1;
-    for (int i = length - 1; i >= 0; --i)
-      if (up[i] == '.') {
-        last = i;
-        break;
-      }
-    if (last >= 0)
-      for (int i = last + 1; i < length; ++i)
-        if (!isDigitChar(up[i])) return kIntSyntax;
-    int k = last >= 0 ? last : length;
-    while (k > 0 && isDigitChar(up[k - 1])) --k;
-    w = -1;
-    dot = last;
-    if (isCustomName(name, k)) {
-      code = kIntCustom;
-      rest = k;
-    } else if (isCustomName(name, length)) {
-      code = kIntCustom;
-      rest = length;
-      dot = -1;
-    } else {
-      return kIntUnknown;
-    }
-  }
+  const int named = irregular
+                        ? parseIrregular(name, up, length, code, rest, dot, w)
+                        : parseKeyword(name, up, length, f, d, code, rest, w);
+  if (named != kIntOk) return named;
   d->code = static_cast<intervalCode>(code);
 
   // WEEKDAY weekend digits.
   if (code == kIntWeekday) {
-    if (w < 0) {
-      d->workingDays = 5;
-      d->weekend[0] = 1;
-      d->weekend[6] = 1;
-    } else {
-      const int nd = w - rest;
-      if (nd < 1 || nd > 6) return kIntSyntax;
-      for (int i = rest; i < w; ++i) {
-        if (up[i] < '1' || up[i] > '7') return kIntSyntax;
-        d->weekend[up[i] - '1'] = 1;
-      }
-      int working = 0;
-      for (std::uint8_t flag : d->weekend) working += flag == 0;
-      // A week must keep at least one working day: the stepping and counting
-      // of working days have nothing to count otherwise.
-      if (working == 0) return kIntSyntax;
-      d->workingDays = static_cast<std::uint8_t>(working);
-      rest = w + 1;
-    }
+    const int weekend = parseWeekend(up, w, rest, d);
+    if (weekend != kIntOk) return weekend;
   } else if (w >= 0) {
     return kIntSyntax;
   }
 
   // Multiplier and shift.
   if (rest < length) {
-    if (code == kIntNone) return kIntUnknown;
-    const int mEnd = (dot >= rest) ? dot : length;
-    std::int64_t m = 1;
-    if (mEnd > rest) {
-      if (!readDigits(up + rest, mEnd - rest, &m)) return kIntSyntax;
-      if (m > 2147483647LL || m < 1) return kIntBadMultiplier;
-    }
-    std::int64_t s = 0;
-    if (dot >= rest && dot + 1 < length) {
-      if (!readDigits(up + dot + 1, length - dot - 1, &s)) return kIntSyntax;
-      if (s > 2147483647LL || s < 1) return kIntBadShift;
-      if (s > m * intervalShiftBound(code)) return kIntBadShift;
-    }
-    d->multiplier = static_cast<std::int32_t>(m);
-    d->shift = s > 0 ? static_cast<std::int32_t>(s - 1) : 0;
+    const int suffix = parseMultiplierShift(up, length, rest, dot, code, d);
+    if (suffix != kIntOk) return suffix;
   }
 
   // Kind.
-  if (code == kIntCustom) {
-    d->kind = customKind(d);
-  } else if (d->kind != kKindDatetime) {
-    if (code == kIntNone)
-      d->kind = kKindNone;
-    else if (code == kIntObs)
-      d->kind = kKindObs;
-    else if (code < kIntDay)
-      d->kind = kKindDatetime;
-    else
-      d->kind = kKindDate;
-  }
+  setKind(code, d);
 
   // A custom interval's data must load.
-  if (code == kIntCustom) {
-    extendedInterval x;
-    x.interval = *d;
-    customIntervalTable* table = nullptr;
-    const int st = cintload(&x, &table);
-    if (table != nullptr) cintfree(table);
-    if (st < 0) {
-      xcdstat(nullptr, st);
-      return kIntCustomLoadFailed;
-    }
-  }
+  if (code == kIntCustom) return customLoads(d);
   return kIntOk;
 }
 

@@ -153,45 +153,29 @@ double pivotOf(const double* x, std::int64_t lo, std::int64_t hi) {
                  median3(x[hi - q], x[hi - e], x[hi]));
 }
 
-int selectRanks(std::int64_t n, double* x, double* weights, int k,
-                const double* ranks, double* out, double* next, void* rows,
-                int rowsize, void* swapbuf, int stackSize) {
-  if (n < 1 || k < 1 || k > stackSize) return -1;
-  if (ranks[0] < -1) return -1;
-  for (int i = 0; i + 1 < k; ++i)
-    if (ranks[i] > ranks[i + 1]) return -1;
-  if (weights == nullptr && ranks[k - 1] > static_cast<double>(n - 1))
-    return -1;
-  for (int i = 0; i < k; ++i) out[i] = ranks[i] + 1;  // targets
-  selection s{x,
-              weights,
-              1.0,
-              static_cast<char*>(rows),
-              rowsize > 0 ? static_cast<std::size_t>(rowsize) : 0,
-              static_cast<char*>(swapbuf),
-              out,
-              next};
-  if (rowsize <= 0) s.rows = nullptr;
-  double total = static_cast<double>(n);
-  if (weights != nullptr) {
-    double sum = 0;
-    for (std::int64_t i = 0; i < n; ++i) sum += weights[i];
-    if (!(sum > 1e-12)) return -2;
-    s.scale = static_cast<double>(n) / sum;
-    total = 0;
-    for (std::int64_t i = 0; i < n; ++i) total += s.count(i);
-  }
-  // Targets, read before out is overwritten with results.
-  double target[66];
-  for (int i = 0; i < k; ++i) target[i] = out[i];
-
-  // Phase 1: resolve ranks at the ends of the window by scans.
-  std::int64_t lo = 0, hi = n - 1;
-  double below = 0, above = 0;
+// What the scans of the ends leave: the window lo..hi of the values not
+// yet placed, the count below it, the ranks r1..r2 not yet resolved, and
+// the values next to the window.
+struct rankWindow {
+  std::int64_t lo = 0, hi = 0;
+  double below = 0;
   bool haveAbove = false;  // a value above the window is known
   double aboveValue = 0;   // the smallest value above the window
   double lastMin = 0;      // the last minimum taken
-  int r1 = 0, r2 = k - 1;
+  int r1 = 0, r2 = 0;
+};
+
+// Phase 1: resolve ranks at the ends of the window by scans.
+void scanEnds(selection& s, const double* ranks, const double* target,
+              double total, rankWindow& w) {
+  // Local copies, written back at the end, keep the scans in registers.
+  std::int64_t lo = w.lo, hi = w.hi;
+  double below = w.below, above = 0;
+  bool haveAbove = w.haveAbove;
+  double aboveValue = w.aboveValue;
+  double lastMin = w.lastMin;
+  int r1 = w.r1, r2 = w.r2;
+  double* x = s.x;
   while (r1 <= r2 && lo <= hi) {
     const bool takeMin = ranks[r1] <= below;
     const bool takeMax = ranks[r2] >= (total - 1) - above;
@@ -249,17 +233,20 @@ int selectRanks(std::int64_t n, double* x, double* weights, int k,
       haveAbove = true;
     }
   }
-  if (r1 > r2) return 0;
-  if (lo > hi) {
-    // Nothing left to choose from (only with weights whose targets fall
-    // beyond the total): the nearest value stands.
-    const double nearest = haveAbove ? aboveValue : lastMin;
-    for (int r = r1; r <= r2; ++r) s.resolve(r, nearest, nearest);
-    return 0;
-  }
+  w.lo = lo;
+  w.hi = hi;
+  w.below = below;
+  w.haveAbove = haveAbove;
+  w.aboveValue = aboveValue;
+  w.lastMin = lastMin;
+  w.r1 = r1;
+  w.r2 = r2;
+}
 
-  // Phase 2: partitioning, with one pending segment per unresolved group
-  // of ranks at most.
+// Phase 2: partitioning of the window, with one pending segment per
+// unresolved group of ranks at most.
+void partitionRanks(selection& s, const double* target, const rankWindow& w) {
+  double* x = s.x;
   struct segment {
     std::int64_t lo, hi;
     int r1, r2;
@@ -267,7 +254,7 @@ int selectRanks(std::int64_t n, double* x, double* weights, int k,
   };
   segment stack[66];
   int top = 0;
-  stack[top++] = {lo, hi, r1, r2, below};
+  stack[top++] = {w.lo, w.hi, w.r1, w.r2, w.below};
   while (top > 0) {
     const segment g = stack[--top];
     const std::int64_t m = g.hi - g.lo + 1;
@@ -346,6 +333,57 @@ int selectRanks(std::int64_t n, double* x, double* weights, int k,
       }
     }
   }
+}
+
+int selectRanks(std::int64_t n, double* x, double* weights, int k,
+                const double* ranks, double* out, double* next, void* rows,
+                int rowsize, void* swapbuf, int stackSize) {
+  if (n < 1 || k < 1 || k > stackSize) return -1;
+  if (ranks[0] < -1) return -1;
+  for (int i = 0; i + 1 < k; ++i)
+    if (ranks[i] > ranks[i + 1]) return -1;
+  if (weights == nullptr && ranks[k - 1] > static_cast<double>(n - 1))
+    return -1;
+  for (int i = 0; i < k; ++i) out[i] = ranks[i] + 1;  // targets
+  selection s{x,
+              weights,
+              1.0,
+              static_cast<char*>(rows),
+              rowsize > 0 ? static_cast<std::size_t>(rowsize) : 0,
+              static_cast<char*>(swapbuf),
+              out,
+              next};
+  if (rowsize <= 0) s.rows = nullptr;
+  double total = static_cast<double>(n);
+  if (weights != nullptr) {
+    double sum = 0;
+    for (std::int64_t i = 0; i < n; ++i) sum += weights[i];
+    if (!(sum > 1e-12)) return -2;
+    s.scale = static_cast<double>(n) / sum;
+    total = 0;
+    for (std::int64_t i = 0; i < n; ++i) total += s.count(i);
+  }
+  // Targets, read before out is overwritten with results.
+  double target[66];
+  for (int i = 0; i < k; ++i) target[i] = out[i];
+
+  // Phase 1: resolve ranks at the ends of the window by scans.
+  rankWindow w;
+  w.hi = n - 1;
+  w.r2 = k - 1;
+  scanEnds(s, ranks, target, total, w);
+  const int r1 = w.r1, r2 = w.r2;
+  if (r1 > r2) return 0;
+  if (w.lo > w.hi) {
+    // Nothing left to choose from (only with weights whose targets fall
+    // beyond the total): the nearest value stands.
+    const double nearest = w.haveAbove ? w.aboveValue : w.lastMin;
+    for (int r = r1; r <= r2; ++r) s.resolve(r, nearest, nearest);
+    return 0;
+  }
+
+  // Phase 2: partitioning.
+  partitionRanks(s, target, w);
   return 0;
 }
 

@@ -142,18 +142,25 @@ int X12chits(x12MainStructure& state, const regressorTable& list,
   return 0;
 }
 
-std::vector<chiSquareRow> chiGroupTests(x12MainStructure& state,
-                                        const regressorTable& list,
-                                        const double* cov,
-                                        const std::int32_t* params) {
-  std::vector<chiSquareRow> rows;
-  const auto type = [&](int j) { return list.type[j - 1]; };
-  // The kind of each user-defined regressor, in list order.
-  std::vector<std::int32_t> userKindOf(static_cast<std::size_t>(list.count) + 1,
-                                       0);
+namespace {
+
+// The spans of the group tests over the list: the calendar groups of each
+// regime, all trading-day effects, the seasonal groups and the kinds of
+// the user-defined regressors (with the kind of each, in list order).
+struct testSpans {
+  std::vector<std::int32_t> userKindOf;
   span allTd, testA, testB, seasonal, user[3];
   int lastAGroup = 0, lastBGroup = 0, firstSeasonalType = 0;
   bool userKindSeen[4] = {};
+};
+
+testSpans testSpansOf(const regressorTable& list) {
+  testSpans sp;
+  const auto type = [&](int j) { return list.type[j - 1]; };
+  sp.userKindOf.assign(static_cast<std::size_t>(list.count) + 1, 0);
+  span &allTd = sp.allTd, &testA = sp.testA, &testB = sp.testB,
+       &seasonal = sp.seasonal;
+  span* user = sp.user;
   int userIndex = 0;
   for (int g = 1; g <= list.groupCount; ++g) {
     const int a = list.groupFirst[g - 1], z = list.groupFirst[g] - 1;
@@ -165,9 +172,9 @@ std::vector<chiSquareRow> chiGroupTests(x12MainStructure& state,
         const std::int32_t kind =
             list.userKind != nullptr ? list.userKind[userIndex] : 0;
         ++userIndex;
-        userKindOf[static_cast<std::size_t>(j)] = kind;
+        sp.userKindOf[static_cast<std::size_t>(j)] = kind;
         const userKindClass c = classify(kind);
-        userKindSeen[c] = true;
+        sp.userKindSeen[c] = true;
         if (c != kUserOther) {
           span& s = user[c];
           s.add(s.first == 0 ? j : s.first, j);
@@ -188,19 +195,140 @@ std::vector<chiSquareRow> chiGroupTests(x12MainStructure& state,
     if (isTestAType(t)) {
       testA.add(a, z);
       ++testA.groups;
-      lastAGroup = g;
+      sp.lastAGroup = g;
     }
     if (isTestBType(t)) {
       testB.add(a, z);
       ++testB.groups;
-      lastBGroup = g;
+      sp.lastBGroup = g;
     }
     if (isSeasonalType(t)) {
-      if (seasonal.groups == 0) firstSeasonalType = t;
+      if (seasonal.groups == 0) sp.firstSeasonalType = t;
       seasonal.add(a, z);
       ++seasonal.groups;
     }
   }
+  return sp;
+}
+
+template <class Pred>
+bool anyTypeIn(const regressorTable& list, const span& s, Pred pred) {
+  for (int j = s.first; j <= s.last && j >= 1; ++j)
+    if (pred(list.type[j - 1])) return true;
+  return false;
+}
+
+// The qualifier of a group's label: from its opening parenthesis on.
+std::string_view groupQualifier(const regressorTable& list, int g) {
+  if (g == 0 || list.groupLabel == nullptr || list.groupLabel[g - 1] == nullptr)
+    return std::string_view{};
+  std::string_view s(list.groupLabel[g - 1]);
+  const std::size_t at = s.find('(');
+  return at == std::string_view::npos ? std::string_view{} : s.substr(at);
+}
+
+// A member of the test of all trading-day effects.
+bool isTdMember(const regressorTable& list,
+                const std::vector<std::int32_t>& userKindOf, int j) {
+  const std::int32_t t = list.type[j - 1];
+  if (t == kUserDefined)
+    return classify(userKindOf[static_cast<std::size_t>(j)]) == kUserTd;
+  return isCalendarType(t);
+}
+
+// The label of test A: the calendar groups of the first regime.
+labelText testALabel(const regressorTable& list, const testSpans& sp,
+                     int lengthMsg) {
+  labelText label;
+  label.msg(msgno::kTextTradingDay);
+  const bool td = list.tdPresent != 0;
+  if (anyTypeIn(list, sp.testA, [](std::int32_t t) { return t == 24; })) {
+    label.lit(" + ").msg(msgno::kTextLeapYear);
+  } else if (anyTypeIn(list, sp.testA, [&](std::int32_t t) {
+               return t == 22 || t == 23 || t == 26 ||
+                      (td && (t == 5 || t == 6 || t == 7 || t == 9));
+             })) {
+    label.lit(" + ").msg(lengthMsg);
+  }
+  label.lit(groupQualifier(list, sp.lastAGroup));
+  return label;
+}
+
+// The label of test B: the calendar groups of the second regime.
+labelText testBLabel(const regressorTable& list, const testSpans& sp,
+                     int lengthMsg) {
+  labelText label;
+  label.msg(msgno::kTextTradingDay);
+  if (anyTypeIn(list, sp.testB, [](std::int32_t t) { return t == 35; })) {
+    label.lit(" + ").msg(msgno::kTextLeapYear);
+  } else if (anyTypeIn(list, sp.testB, [](std::int32_t t) {
+               return t == 33 || t == 34 || t == 37;
+             })) {
+    label.lit(" + ").msg(lengthMsg);
+  }
+  label.lit(groupQualifier(list, sp.lastBGroup));
+  return label;
+}
+
+// The label of the test of all trading-day effects together.
+labelText allTdLabel(const regressorTable& list, const testSpans& sp,
+                     int lengthMsg) {
+  bool leap = false, length = false;
+  for (int j = sp.allTd.first; j <= sp.allTd.last; ++j) {
+    if (!isTdMember(list, sp.userKindOf, j)) continue;
+    const std::int32_t t = list.type[j - 1] == kUserDefined
+                               ? sp.userKindOf[static_cast<std::size_t>(j)]
+                               : list.type[j - 1];
+    leap = leap || t == 7 || t == 24 || t == 35;
+    length = length || t == 5 || t == 6 || t == 9 || t == 22 || t == 23 ||
+             t == 26 || t == 33 || t == 34 || t == 37;
+  }
+  labelText label;
+  label.msg(757);
+  if (leap)
+    label.lit(" ").msg(msgno::kTextAnd).lit(" ").msg(msgno::kTextLeapYear);
+  else if (length)
+    label.lit(" ").msg(msgno::kTextAnd).lit(" ").msg(lengthMsg);
+  label.lit(" ").msg(msgno::kTextEffects);
+  return label;
+}
+
+// The label of the test of one kind c of a mixed user-defined group.
+labelText userKindLabel(const regressorTable& list, const testSpans& sp, int c,
+                        int lengthMsg) {
+  const span& s = sp.user[c];
+  labelText label;
+  bool leap = false, length = false;
+  for (int j = s.first; j <= s.last; ++j) {
+    if (list.type[j - 1] != kUserDefined) continue;
+    const std::int32_t k = sp.userKindOf[static_cast<std::size_t>(j)];
+    if (classify(k) != c) continue;
+    leap = leap || k == 7;
+    length = length || k == 5 || k == 6 || k == 9;
+  }
+  if (c == kUserTd) {
+    label.msg(317).lit(" ").msg(msgno::kTextTradingDay);
+    if (leap)
+      label.lit(" ").msg(msgno::kTextAnd).lit(" ").msg(msgno::kTextLeapYear);
+    else if (length)
+      label.lit(" ").msg(msgno::kTextAnd).lit(" ").msg(lengthMsg);
+    label.lit(" ").msg(msgno::kTextEffects);
+  } else {
+    label.msg(c == kUser38 ? 337 : 326).lit(" ").msg(msgno::kTextEffects);
+  }
+  return label;
+}
+
+}  // namespace
+
+std::vector<chiSquareRow> chiGroupTests(x12MainStructure& state,
+                                        const regressorTable& list,
+                                        const double* cov,
+                                        const std::int32_t* params) {
+  std::vector<chiSquareRow> rows;
+  const auto type = [&](int j) { return list.type[j - 1]; };
+  const testSpans sp = testSpansOf(list);
+  const std::vector<std::int32_t>& userKindOf = sp.userKindOf;
   const int lengthMsg = list.seasonalPeriod == 4 ? 305 : 304;
 
   // Runs X12chits over the span with the members the rule picks and keeps
@@ -225,130 +353,53 @@ std::vector<chiSquareRow> chiGroupTests(x12MainStructure& state,
     label.into(row);
     rows.push_back(row);
   };
-  auto anyTypeIn = [&](const span& s, auto pred) {
-    for (int j = s.first; j <= s.last && j >= 1; ++j)
-      if (pred(type(j))) return true;
-    return false;
-  };
-  auto qualifier = [&](int g) {
-    if (g == 0 || list.groupLabel == nullptr ||
-        list.groupLabel[g - 1] == nullptr)
-      return std::string_view{};
-    std::string_view s(list.groupLabel[g - 1]);
-    const std::size_t at = s.find('(');
-    return at == std::string_view::npos ? std::string_view{} : s.substr(at);
-  };
 
   // Test A: the calendar groups of the first regime.
-  if (testA.groups > 1) {
-    labelText label;
-    label.msg(msgno::kTextTradingDay);
+  if (sp.testA.groups > 1) {
     const bool td = list.tdPresent != 0;
-    if (anyTypeIn(testA, [](std::int32_t t) { return t == 24; })) {
-      label.lit(" + ").msg(msgno::kTextLeapYear);
-    } else if (anyTypeIn(testA, [&](std::int32_t t) {
-                 return t == 22 || t == 23 || t == 26 ||
-                        (td && (t == 5 || t == 6 || t == 7 || t == 9));
-               })) {
-      label.lit(" + ").msg(lengthMsg);
-    }
-    label.lit(qualifier(lastAGroup));
     runTest(
-        testA,
+        sp.testA,
         [&](int j) {
           const std::int32_t t = type(j);
           return isTestAType(t) || t == 5 || t == 6 || t == 7 || t == 9 ||
                  (td && (t == 4 || t == 8 || t == 41));
         },
-        label, 0);
+        testALabel(list, sp, lengthMsg), 0);
   }
   // Test B: the calendar groups of the second regime.
-  if (testB.groups > 1) {
-    labelText label;
-    label.msg(msgno::kTextTradingDay);
-    if (anyTypeIn(testB, [](std::int32_t t) { return t == 35; })) {
-      label.lit(" + ").msg(msgno::kTextLeapYear);
-    } else if (anyTypeIn(testB, [](std::int32_t t) {
-                 return t == 33 || t == 34 || t == 37;
-               })) {
-      label.lit(" + ").msg(lengthMsg);
-    }
-    label.lit(qualifier(lastBGroup));
+  if (sp.testB.groups > 1)
     runTest(
-        testB, [&](int j) { return isTestBType(type(j)); }, label, 0);
-  }
+        sp.testB, [&](int j) { return isTestBType(type(j)); },
+        testBLabel(list, sp, lengthMsg), 0);
   // All trading-day effects together.
-  auto isTdMember = [&](int j) {
-    const std::int32_t t = type(j);
-    if (t == kUserDefined)
-      return classify(userKindOf[static_cast<std::size_t>(j)]) == kUserTd;
-    return isCalendarType(t);
-  };
-  if (allTd.groups + allTd.runs > 1) {
-    bool leap = false, length = false;
-    for (int j = allTd.first; j <= allTd.last; ++j) {
-      if (!isTdMember(j)) continue;
-      const std::int32_t t = type(j) == kUserDefined
-                                 ? userKindOf[static_cast<std::size_t>(j)]
-                                 : type(j);
-      leap = leap || t == 7 || t == 24 || t == 35;
-      length = length || t == 5 || t == 6 || t == 9 || t == 22 || t == 23 ||
-               t == 26 || t == 33 || t == 34 || t == 37;
-    }
-    labelText label;
-    label.msg(757);
-    if (leap)
-      label.lit(" ").msg(msgno::kTextAnd).lit(" ").msg(msgno::kTextLeapYear);
-    else if (length)
-      label.lit(" ").msg(msgno::kTextAnd).lit(" ").msg(lengthMsg);
-    label.lit(" ").msg(msgno::kTextEffects);
-    runTest(allTd, isTdMember, label, 0);
-  }
+  if (sp.allTd.groups + sp.allTd.runs > 1)
+    runTest(
+        sp.allTd, [&](int j) { return isTdMember(list, userKindOf, j); },
+        allTdLabel(list, sp, lengthMsg), 0);
   // The seasonal groups together.
-  if (seasonal.groups > 1) {
+  if (sp.seasonal.groups > 1) {
     labelText label;
     label.msg(761).lit(" ");
-    label.msg(firstSeasonalType == 20 || firstSeasonalType == 31 ? 302 : 301);
+    label.msg(sp.firstSeasonalType == 20 || sp.firstSeasonalType == 31 ? 302
+                                                                       : 301);
     label.lit(" ").msg(msgno::kTextEffects);
     runTest(
-        seasonal, [&](int j) { return isSeasonalType(type(j)); }, label, 0);
+        sp.seasonal, [&](int j) { return isSeasonalType(type(j)); }, label, 0);
   }
   // The kinds of a mixed user-defined group.
-  const int kindsSeen =
-      userKindSeen[0] + userKindSeen[1] + userKindSeen[2] + userKindSeen[3];
+  const bool* seen = sp.userKindSeen;
+  const int kindsSeen = seen[0] + seen[1] + seen[2] + seen[3];
   if (kindsSeen > 1) {
     for (int c = kUserTd; c <= kUserHoliday; ++c) {
-      const span& s = user[c];
+      const span& s = sp.user[c];
       if (s.first == 0 || s.last - s.first + 1 < 2) continue;
-      labelText label;
-      bool leap = false, length = false;
-      for (int j = s.first; j <= s.last; ++j) {
-        if (type(j) != kUserDefined) continue;
-        const std::int32_t k = userKindOf[static_cast<std::size_t>(j)];
-        if (classify(k) != c) continue;
-        leap = leap || k == 7;
-        length = length || k == 5 || k == 6 || k == 9;
-      }
-      if (c == kUserTd) {
-        label.msg(317).lit(" ").msg(msgno::kTextTradingDay);
-        if (leap)
-          label.lit(" ")
-              .msg(msgno::kTextAnd)
-              .lit(" ")
-              .msg(msgno::kTextLeapYear);
-        else if (length)
-          label.lit(" ").msg(msgno::kTextAnd).lit(" ").msg(lengthMsg);
-        label.lit(" ").msg(msgno::kTextEffects);
-      } else {
-        label.msg(c == kUser38 ? 337 : 326).lit(" ").msg(msgno::kTextEffects);
-      }
       runTest(
           s,
           [&, c](int j) {
             return type(j) == kUserDefined &&
                    classify(userKindOf[static_cast<std::size_t>(j)]) == c;
           },
-          label, s.runs == 1 ? 1 : 0);
+          userKindLabel(list, sp, c, lengthMsg), s.runs == 1 ? 1 : 0);
     }
   }
   return rows;

@@ -121,6 +121,50 @@ bool userColumns(x12MainStructure& state, const double* values,
 
 }  // namespace
 
+namespace {
+
+// The type that makes the columns of group g (its first regressor's).
+int groupColumnType(x12MainStructure& state, int g, int first) {
+  int t = state.regressorTypes[first];
+  if (t > 100) t -= 100;
+  // The user-defined group's columns are the user's data whatever type
+  // its variables were given (USERTYPE=AO, TD ... or the type of a stored
+  // model's regressor): the type says where their effect goes, not how
+  // their columns are made.
+  if (state.groupCodes[state.groupCodePointers[g - 1]] == kGroupUserDefined)
+    t = kTypeUserDefined;
+  if (const int base = regimeBase(t); base != 0) {
+    regimeNotContained(state);
+    t = base;
+  }
+  return t;
+}
+
+// The columns first..last of a holiday group (Easter, Labor Day,
+// Thanksgiving), one per window.
+void holidayColumns(x12MainStructure& state, int t, seriesDate start, int rows,
+                    int R, int first, int last, double* X, int centre,
+                    int storedMeans) {
+  const int s = state.seasonalPeriod;
+  for (int c = first; c <= last; ++c) {
+    const int w = state.regressorParameters[state.regressorPointers[c - 1]];
+    if (t == kTypeLabor) {
+      labreg(start, rows, R, c, w, X, centre);
+    } else if (t == kTypeThanksgiving) {
+      thkreg(start, rows, R, c, w, X, centre);
+    } else {
+      double means[13];
+      eastmean(state, start, rows, s, w, storedMeans, means,
+               t == kTypeEasterFold);
+      if (state.fatal) return;
+      easreg(start, rows, R, s, c, w, state.easterWindowMode, X, centre, means,
+             t == kTypeEasterFold);
+    }
+  }
+}
+
+}  // namespace
+
 int REGVAR(x12MainStructure& state, const double* y, int n, int a, int b,
            int nb, const double* userValues, seriesDate userStart, int userRows,
            int, int, std::int32_t& rows, seriesDate& start,
@@ -168,18 +212,7 @@ int REGVAR(x12MainStructure& state, const double* y, int n, int a, int b,
     std::fill(mask, mask + W, 1);
     const int first = state.groupPointers[g - 1];
     int last = state.groupPointers[g] - 1;
-    int t = state.regressorTypes[first];
-    if (t > 100) t -= 100;
-    // The user-defined group's columns are the user's data whatever type
-    // its variables were given (USERTYPE=AO, TD ... or the type of a stored
-    // model's regressor): the type says where their effect goes, not how
-    // their columns are made.
-    if (state.groupCodes[state.groupCodePointers[g - 1]] == kGroupUserDefined)
-      t = kTypeUserDefined;
-    if (const int base = regimeBase(t); base != 0) {
-      regimeNotContained(state);
-      t = base;
-    }
+    const int t = groupColumnType(state, g, first);
     const std::int32_t param =
         state.regressorParameters[state.regressorPointers[first - 1]];
     switch (t) {
@@ -223,22 +256,8 @@ int REGVAR(x12MainStructure& state, const double* y, int n, int a, int b,
       case kTypeScEaster:
       case kTypeLabor:
       case kTypeThanksgiving:
-        for (int c = first; c <= last; ++c) {
-          const int w =
-              state.regressorParameters[state.regressorPointers[c - 1]];
-          if (t == kTypeLabor) {
-            labreg(start, rows, R, c, w, X, centre);
-          } else if (t == kTypeThanksgiving) {
-            thkreg(start, rows, R, c, w, X, centre);
-          } else {
-            double means[13];
-            eastmean(state, start, rows, s, w, storedMeans, means,
-                     t == kTypeEasterFold);
-            if (state.fatal) break;
-            easreg(start, rows, R, s, c, w, state.easterWindowMode, X, centre,
-                   means, t == kTypeEasterFold);
-          }
-        }
+        holidayColumns(state, t, start, rows, R, first, last, X, centre,
+                       storedMeans);
         break;
       case kTypeAO:
       case kTypeLS:

@@ -32,6 +32,164 @@ void eachWindow(const windowedSetting& w, F f) {
 
 }  // namespace
 
+namespace {
+
+// 4. The calendar families (a: TD, b: TD without leap year, c: one
+// trading-day coefficient, d: the same without leap year, e: length of
+// month or quarter, f: leap year, g: stock length of month).  False when
+// the run fails.
+bool addCalendarFamilies(x12MainStructure& state, const regressionSpec& spec,
+                         int s, std::int32_t& tdAdded, std::int32_t& lomAdded,
+                         std::int32_t& leapAdded, std::int32_t& ok) {
+  auto addLeapYear = [&](double value, std::int32_t fixed) {
+    if (state.leapYearInModel == 0) addreg(state, value, 306, 0, 306, 7, fixed);
+  };
+  auto contrasts = [&](const double* values, const std::int32_t* fixed) {
+    for (int i = 1; i <= 6 && !state.fatal; ++i)
+      addreg(state, values[i - 1], 537 + i, 0, 303, 4, fixed[i - 1]);
+  };
+  if (spec.td.given) {  // a
+    if (state.tdInModel == 0) {
+      state.tdWithLeapYear = state.tdInModel = state.leapYearInTd = 1;
+      contrasts(spec.td.values, spec.td.fixed);
+      if (state.fatal) return false;
+      tdAdded = 1;
+      addLeapYear(spec.td.values[6], spec.td.fixed[6]);
+      if (state.fatal) return false;
+    } else {
+      refuse(ok);
+    }
+  }
+  if (spec.tdNoLpYear.given) {  // b
+    if (state.tdInModel == 0) {
+      state.tdInModel = 1;
+      contrasts(spec.tdNoLpYear.values, spec.tdNoLpYear.fixed);
+      if (state.fatal) return false;
+      tdAdded = 1;
+    } else {
+      refuse(ok);
+    }
+  }
+  if (spec.td1Coef.given) {  // c
+    if (state.tdInModel == 0) {
+      state.tdWithLeapYear = state.tdInModel = state.leapYearInTd = 1;
+      addreg(state, spec.td1Coef.values[0], 545, 0, 303, 41,
+             spec.td1Coef.fixed[0]);
+      if (state.fatal) return false;
+      tdAdded = 1;
+      addLeapYear(spec.lpyear.values[0], spec.lpyear.fixed[0]);
+      if (state.fatal) return false;
+    } else {
+      refuse(ok);
+    }
+  }
+  if (spec.td1NoLpYear.given) {  // d
+    if (state.tdInModel == 0) {
+      state.tdInModel = 1;
+      addreg(state, spec.td1NoLpYear.values[0], 545, 0, 303, 41,
+             spec.td1NoLpYear.fixed[0]);
+      if (state.fatal) return false;
+      tdAdded = 1;
+    } else {
+      refuse(ok);
+    }
+  }
+  bool leapCheck = spec.lpyear.given && !spec.lom.given;
+  if (spec.lom.given) {  // e
+    if (state.tdWithLeapYear) {
+      refuse(ok, msgno::kLengthWithLeapYearTd);
+    } else {
+      if (leapAdded) {
+        refuse(ok);
+      } else if (state.lomInModel == 0) {
+        addreg(state, spec.lom.values[0], s == 12 ? 304 : 305, 0,
+               s == 12 ? 304 : 305, s == 12 ? 5 : 6, spec.lom.fixed[0]);
+        if (state.fatal) return false;
+        lomAdded = 1;
+      }
+      state.lomInModel = 1;
+      leapCheck = spec.lpyear.given;
+    }
+  }
+  if (leapCheck) {  // f
+    if (state.tdWithLeapYear) {
+      refuse(ok, msgno::kLengthWithLeapYearTd);
+    } else if (lomAdded) {
+      refuse(ok);  // the length of month covers the leap year
+    } else if (state.leapYearInModel == 0) {
+      addreg(state, spec.lpyear.values[0], 306, 0, 306, 7,
+             spec.lpyear.fixed[0]);
+      if (state.fatal) return false;
+      leapAdded = 1;
+      state.leapYearInModel = 1;
+    }
+  }
+  if (spec.lomStock.given) {  // g
+    if (leapAdded) {
+      refuse(ok, msgno::kLeapYearConflict);
+    } else if (s == 12) {
+      addreg(state, spec.lomStock.values[0], 308, 0, 308, 9,
+             spec.lomStock.fixed[0]);
+      if (state.fatal) return false;
+      lomAdded = 1;
+    } else {
+      refuse(ok, 50);
+    }
+  }
+  return true;
+}
+
+// 6.-8. Holidays: Easter (EASTER or SCEASTER), Labor Day and
+// Thanksgiving, each within the years its dates are known.
+void addHolidays(x12MainStructure& state, const regressionSpec& spec, int s,
+                 int y0, int y1, std::int32_t& holidayAdded, std::int32_t& ok) {
+  if (spec.easter.given || spec.scEaster.given) {
+    if (y0 < 1901 || y1 > 2100) {
+      refuse(ok, 62);
+    } else {
+      if (spec.easter.given) {
+        state.easterWindowMode = 0;
+        eachWindow(spec.easter, [&](int w, double v, std::int32_t f) {
+          if (w >= 1 && w <= 25) addreg(state, v, 347, w, 309, 10, f);
+        });
+      }
+      if (spec.scEaster.given) {
+        state.easterWindowMode = 1;
+        eachWindow(spec.scEaster, [&](int w, double v, std::int32_t f) {
+          if (w >= 1 && w <= 24) addreg(state, v, 348, w, 328, 29, f);
+        });
+      }
+      holidayAdded = 1;
+    }
+  }
+  if (spec.labor.given) {
+    if (s != 12)
+      refuse(ok, 67);
+    else if (y0 <= 1900 || y1 >= 2101)
+      refuse(ok, 68);
+    else {
+      eachWindow(spec.labor, [&](int w, double v, std::int32_t f) {
+        if (w >= 1 && w <= 25) addreg(state, v, 349, w, 310, 11, f);
+      });
+      holidayAdded = 1;
+    }
+  }
+  if (spec.thank.given) {
+    if (s != 12)
+      refuse(ok, 69);
+    else if (y0 <= 1900 || y1 >= 2101)
+      refuse(ok, 80);
+    else {
+      eachWindow(spec.thank, [&](int w, double v, std::int32_t f) {
+        if (w >= -8 && w <= 17) addreg(state, v, 350, w, 311, 12, f);
+      });
+      holidayAdded = 1;
+    }
+  }
+}
+
+}  // namespace
+
 int addpred(x12MainStructure& state, const regressionSpec& spec,
             seriesDate start, int n, int, int hasData, int,
             std::int32_t& tdAdded, std::int32_t& holidayAdded,
@@ -103,104 +261,9 @@ int addpred(x12MainStructure& state, const regressionSpec& spec,
       refuse(ok, 12);
     else if (y0 < 1776)
       refuse(ok, msgno::kTradingDayBefore1776);
-    else {
-      auto addLeapYear = [&](double value, std::int32_t fixed) {
-        if (state.leapYearInModel == 0)
-          addreg(state, value, 306, 0, 306, 7, fixed);
-      };
-      auto contrasts = [&](const double* values, const std::int32_t* fixed) {
-        for (int i = 1; i <= 6 && !state.fatal; ++i)
-          addreg(state, values[i - 1], 537 + i, 0, 303, 4, fixed[i - 1]);
-      };
-      if (spec.td.given) {  // a
-        if (state.tdInModel == 0) {
-          state.tdWithLeapYear = state.tdInModel = state.leapYearInTd = 1;
-          contrasts(spec.td.values, spec.td.fixed);
-          if (state.fatal) return finish();
-          tdAdded = 1;
-          addLeapYear(spec.td.values[6], spec.td.fixed[6]);
-          if (state.fatal) return finish();
-        } else {
-          refuse(ok);
-        }
-      }
-      if (spec.tdNoLpYear.given) {  // b
-        if (state.tdInModel == 0) {
-          state.tdInModel = 1;
-          contrasts(spec.tdNoLpYear.values, spec.tdNoLpYear.fixed);
-          if (state.fatal) return finish();
-          tdAdded = 1;
-        } else {
-          refuse(ok);
-        }
-      }
-      if (spec.td1Coef.given) {  // c
-        if (state.tdInModel == 0) {
-          state.tdWithLeapYear = state.tdInModel = state.leapYearInTd = 1;
-          addreg(state, spec.td1Coef.values[0], 545, 0, 303, 41,
-                 spec.td1Coef.fixed[0]);
-          if (state.fatal) return finish();
-          tdAdded = 1;
-          addLeapYear(spec.lpyear.values[0], spec.lpyear.fixed[0]);
-          if (state.fatal) return finish();
-        } else {
-          refuse(ok);
-        }
-      }
-      if (spec.td1NoLpYear.given) {  // d
-        if (state.tdInModel == 0) {
-          state.tdInModel = 1;
-          addreg(state, spec.td1NoLpYear.values[0], 545, 0, 303, 41,
-                 spec.td1NoLpYear.fixed[0]);
-          if (state.fatal) return finish();
-          tdAdded = 1;
-        } else {
-          refuse(ok);
-        }
-      }
-      bool leapCheck = spec.lpyear.given && !spec.lom.given;
-      if (spec.lom.given) {  // e
-        if (state.tdWithLeapYear) {
-          refuse(ok, msgno::kLengthWithLeapYearTd);
-        } else {
-          if (leapAdded) {
-            refuse(ok);
-          } else if (state.lomInModel == 0) {
-            addreg(state, spec.lom.values[0], s == 12 ? 304 : 305, 0,
-                   s == 12 ? 304 : 305, s == 12 ? 5 : 6, spec.lom.fixed[0]);
-            if (state.fatal) return finish();
-            lomAdded = 1;
-          }
-          state.lomInModel = 1;
-          leapCheck = spec.lpyear.given;
-        }
-      }
-      if (leapCheck) {  // f
-        if (state.tdWithLeapYear) {
-          refuse(ok, msgno::kLengthWithLeapYearTd);
-        } else if (lomAdded) {
-          refuse(ok);  // the length of month covers the leap year
-        } else if (state.leapYearInModel == 0) {
-          addreg(state, spec.lpyear.values[0], 306, 0, 306, 7,
-                 spec.lpyear.fixed[0]);
-          if (state.fatal) return finish();
-          leapAdded = 1;
-          state.leapYearInModel = 1;
-        }
-      }
-      if (spec.lomStock.given) {  // g
-        if (leapAdded) {
-          refuse(ok, msgno::kLeapYearConflict);
-        } else if (s == 12) {
-          addreg(state, spec.lomStock.values[0], 308, 0, 308, 9,
-                 spec.lomStock.fixed[0]);
-          if (state.fatal) return finish();
-          lomAdded = 1;
-        } else {
-          refuse(ok, 50);
-        }
-      }
-    }
+    else if (!addCalendarFamilies(state, spec, s, tdAdded, lomAdded, leapAdded,
+                                  ok))
+      return finish();
   }
   // 5. Stock trading day.  A start before 1776 is outside the trading-day
   // calendar, as for TD: 637/13.
@@ -220,49 +283,7 @@ int addpred(x12MainStructure& state, const regressionSpec& spec,
     }
   }
   // 6-8. Holidays.
-  if (spec.easter.given || spec.scEaster.given) {
-    if (y0 < 1901 || y1 > 2100) {
-      refuse(ok, 62);
-    } else {
-      if (spec.easter.given) {
-        state.easterWindowMode = 0;
-        eachWindow(spec.easter, [&](int w, double v, std::int32_t f) {
-          if (w >= 1 && w <= 25) addreg(state, v, 347, w, 309, 10, f);
-        });
-      }
-      if (spec.scEaster.given) {
-        state.easterWindowMode = 1;
-        eachWindow(spec.scEaster, [&](int w, double v, std::int32_t f) {
-          if (w >= 1 && w <= 24) addreg(state, v, 348, w, 328, 29, f);
-        });
-      }
-      holidayAdded = 1;
-    }
-  }
-  if (spec.labor.given) {
-    if (s != 12)
-      refuse(ok, 67);
-    else if (y0 <= 1900 || y1 >= 2101)
-      refuse(ok, 68);
-    else {
-      eachWindow(spec.labor, [&](int w, double v, std::int32_t f) {
-        if (w >= 1 && w <= 25) addreg(state, v, 349, w, 310, 11, f);
-      });
-      holidayAdded = 1;
-    }
-  }
-  if (spec.thank.given) {
-    if (s != 12)
-      refuse(ok, 69);
-    else if (y0 <= 1900 || y1 >= 2101)
-      refuse(ok, 80);
-    else {
-      eachWindow(spec.thank, [&](int w, double v, std::int32_t f) {
-        if (w >= -8 && w <= 17) addreg(state, v, 350, w, 311, 12, f);
-      });
-      holidayAdded = 1;
-    }
-  }
+  addHolidays(state, spec, s, y0, y1, holidayAdded, ok);
   return finish();
 }
 

@@ -239,16 +239,11 @@ double icRatioOfLength(int length, int period) {
   return length <= 9 ? 1.0 : length <= 13 ? 3.5 : 4.5;
 }
 
-int EDITOR(x12MainStructure& st, int x11Requested, int modelRequested,
-           std::int32_t& ok) {
-  if (!allocateSeriesWork(st)) {
-    st.fatal = 1;
-    return 0;
-  }
-  const int s = st.seasonalPeriod;
-  double* data = st.workSeries;
+namespace {
 
-  // 1. Spans and positions.
+// 1. Spans and positions.
+void spansAndPositions(x12MainStructure& st, int x11Requested) {
+  const int s = st.seasonalPeriod;
   st.x11Period = s;
   st.priorAdjApplied = 0;
   st.easterWindowCount = 0;
@@ -302,17 +297,36 @@ int EDITOR(x12MainStructure& st, int x11Requested, int modelRequested,
   st.x11StartYear = st.seriesStart.year;
   st.x11LastYear = st.seriesEnd.year;
   st.x11LastPeriod = st.seriesEnd.period;
+}
+
+// The tallies of the values of the series: missing and too large ones, in
+// all and by period, and whether every valid value is zero.
+struct valueTally {
+  bool noValid[12] = {true, true, true, true, true, true,
+                      true, true, true, true, true, true};
+  bool allZero = true;
+  int missingIn[12] = {}, validIn[12] = {};
+  int total = 0, missing = 0, tooLarge = 0;
+};
+
+// 2. Missing and too large values, with per-period tallies; each missing
+// value gets its regressor.  False when the run fails.
+bool tallyValues(x12MainStructure& st, int x11Requested, valueTally& t,
+                 std::int32_t& ok) {
+  const int s = st.seasonalPeriod;
+  const int n = st.seriesObsCount;
+  double* data = st.workSeries;
   const int spanFirst = dtdiff(st.modelSpanStart, st.dataStart, s) + 1;
   const int spanLast = dtdiff(st.modelSpanEnd, st.dataStart, s) + 1;
   const int first = st.seriesPosInData, last = first + n - 1;
   st.seriesMax = st.seriesMin = data[first];
   std::fill_n(st.missingObsFlags, st.workArrayLength + 2, 0);
-
-  // 2. Missing and too large values, with per-period tallies.
-  bool noValid[12], allZero = true, signChecked = false;
-  int missingIn[12] = {}, validIn[12] = {};
-  std::fill_n(noValid, 12, true);
-  int total = 0, missing = 0, tooLarge = 0;
+  bool signChecked = false;
+  bool* noValid = t.noValid;
+  int* missingIn = t.missingIn;
+  int* validIn = t.validIn;
+  bool& allZero = t.allZero;
+  int &total = t.total, &missing = t.missing, &tooLarge = t.tooLarge;
   auto periodOfData = [&](int i) {
     return dtadd(st.dataStart, s, i - 1).period - 1;
   };
@@ -371,11 +385,26 @@ int EDITOR(x12MainStructure& st, int x11Requested, int modelRequested,
         ++missingIn[p];
         addreg(st, kMissing, kMissingLabel, k, kGroupMissingValues,
                kTypeMissingValue, 0);
-        if (st.fatal) return 0;
+        if (st.fatal) return false;
       }
     }
   }
 
+  return true;
+}
+
+// 3.-6. The factoid of missing and extreme values, the additive rule, and
+// the verdicts on the series: all missing, too many missing, a period
+// without values, constant.
+void seriesVerdicts(x12MainStructure& st, int x11Requested, const valueTally& t,
+                    std::int32_t& ok) {
+  const int s = st.seasonalPeriod;
+  const int n = st.seriesObsCount;
+  const bool* noValid = t.noValid;
+  const int* missingIn = t.missingIn;
+  const int* validIn = t.validIn;
+  const bool allZero = t.allZero;
+  const int total = t.total, missing = t.missing, tooLarge = t.tooLarge;
   // 3. MissingExtreme factoid.
   if (total > 0 && !st.printOff) {
     missingFactoid(st, missing, tooLarge, total);
@@ -433,7 +462,16 @@ int EDITOR(x12MainStructure& st, int x11Requested, int modelRequested,
       st.seriesConstant = 1;
     }
   }
+}
 
+// 7.-12. Data beyond the series end, the model that missing values need,
+// capacity and length, and the transformation and prior adjustments that
+// cannot go together.
+void spanAndSettingChecks(x12MainStructure& st, int x11Requested,
+                          int modelRequested, int last, int years,
+                          std::int32_t& ok) {
+  const int s = st.seasonalPeriod;
+  double* data = st.workSeries;
   // 7. Data after the series end, within the forecasts.
   st.missingBeyondSpan = st.nonPositiveBeyondSpan = 0;
   if (last < st.workSeriesLength && st.forecastCount > 0) {
@@ -459,7 +497,6 @@ int EDITOR(x12MainStructure& st, int x11Requested, int modelRequested,
     msg(941, {st.posLastForecast, st.workArrayLength});
     ok = 0;
   }
-  const int years = (st.posLastForecast + st.x11Period - 1) / st.x11Period;
   if (x11Requested && years > st.workArrayLength / s + 1) {
     msg(942, {years, st.workArrayLength / s});
     ok = 0;
@@ -498,24 +535,14 @@ int EDITOR(x12MainStructure& st, int x11Requested, int modelRequested,
     msg(st.priorAdjKind == 2 ? 2502 : 2503);
     ok = 0;
   }
+}
 
-  // 13. Prior adjustments.
-  adjsrs(st, st.modelSpanLength, s, st.seriesStart, st.fcstTestHoldout,
-         st.forecastCount, st.backcastCount, ok);
-  if (st.fatal) return 0;
-  // The prior factors (priorFactorRows values from the first backcast, in
-  // element 0 on) divide or are subtracted from the series in the first
-  // X-11 pass.
-  st.priorAdjApplied = st.priorAdjKind > 1 && st.priorAdjusted > 0 ? 1 : 0;
-  st.priorCopyPos = st.posFirstBackcast;
-
-  // 14. Warn when no table is printed or saved.
-  bool anyPrint = false;
-  for (int t = 1; t <= 377; ++t) anyPrint = anyPrint || st.tablePrintFlags[t];
-  if (!anyPrint && !st.outputGiven) msg(955);
-
+// 15.-16. The trading-day AIC test, the user-defined regressors kept for
+// the regression engine and the holiday AIC test.  False when the run
+// fails.
+bool regressionTests(x12MainStructure& st, int modelRequested, int tdGroup,
+                     std::int32_t& ok) {
   // 15. Trading-day AIC test.
-  const int tdGroup = findGroup(st, kGroupTradingDay);
   if (tdGroup == 0) {
     bool userTd = false;
     for (std::int32_t t : st.userRegressorTypes)
@@ -542,7 +569,7 @@ int EDITOR(x12MainStructure& st, int x11Requested, int modelRequested,
       usrsave(st, st.userData, st.userDataRows, st.dataRegressorCount,
               st.userRegressorTypes, st.userRegressorCount,
               st.userRegressorLabels, 0, 1);
-      if (st.fatal) return 0;
+      if (st.fatal) return false;
     }
     holGroup = findGroup(st, kGroupHoliday);
     if (holGroup == 0) holGroup = findGroup(st, kGroupHoliday2);
@@ -560,92 +587,88 @@ int EDITOR(x12MainStructure& st, int x11Requested, int modelRequested,
     st.x11FinalHol = 1;
   }
 
-  // 17. X-11 settings.
-  st.x11TdMode = 0;
-  if (x11Requested) {
-    st.x11SfStepFlag = 0;
-    std::fill_n(st.tdPriorWeights, 7, st.decompositionMode == 0 ? 1.0 : 0.0);
-    if (ok && st.decompositionMode != 1) {
-      const int rows = st.priorAdjApplied != 0 ? st.priorFactorRows : 0;
-      for (int i = 0; i < rows; ++i) {
-        if (dbleq(st.priorFactors[i], 0.0)) st.priorFactors[i] = 1.0;
-        if (st.priorFactors[i] < 0.0) ok = 0;
-      }
+  return true;
+}
+
+// 17. X-11 settings: prior factors, forcing, the seasonal filter and the
+// Henderson trend.
+void x11Settings(x12MainStructure& st, int years, std::int32_t& ok) {
+  const int s = st.seasonalPeriod;
+  st.x11SfStepFlag = 0;
+  std::fill_n(st.tdPriorWeights, 7, st.decompositionMode == 0 ? 1.0 : 0.0);
+  if (ok && st.decompositionMode != 1) {
+    const int rows = st.priorAdjApplied != 0 ? st.priorFactorRows : 0;
+    for (int i = 0; i < rows; ++i) {
+      if (dbleq(st.priorFactors[i], 0.0)) st.priorFactors[i] = 1.0;
+      if (st.priorFactors[i] < 0.0) ok = 0;
     }
-    // Forcing: five complete years from the forcing start.
-    if (st.forceType < 1) {
-      st.tablePrintFlags[191] = st.tablePrintFlags[311] = 0;
-      if (st.forceType == kUnset) st.forceType = 0;
-    } else {
-      const int start =
-          st.forceStart >= 1 && st.forceStart <= s ? st.forceStart : 1;
-      int ys = 0, ye = 0;
-      if (completeYears(st.posFirstBackcast, st.posLastObs, s, start, ys, ye) <
-          5) {
-        msg(979, {nameOf(st)});
-        ok = 0;
-      }
-      if (st.forceMode == kUnset) st.forceMode = st.decompositionMode == 1;
-    }
-    // Seasonal filter.
-    st.x11StableUsed = st.x11FilterGroup = 0;
-    if (st.x11Type == 2) {
-      if (st.x11SeasFilter != kUnset) ok = 0;
-    } else {
-      if (st.x11SeasFilter == kUnset) {
-        st.x11SeasFilter = 6;
-        std::fill_n(st.x11SeasFilterByPeriod, 12, 6);
-      }
-      bool anyMsr = false;
-      for (int p = 0; p < s; ++p)
-        anyMsr = anyMsr || st.x11SeasFilterByPeriod[p] == 6;
-      if (st.x11SeasFilter < 6 && anyMsr) st.x11SeasFilter = 6;
-      const bool shortSpan = years < 20;
-      bool warned = false;
-      auto shorten = [&](std::int32_t& code) {
-        if (code == 4 && shortSpan) {
-          code = 5;
-          if (!warned) msg(963);
-          warned = true;
-        }
-        if (code == 5) st.x11StableUsed = 1;
-      };
-      shorten(st.x11SeasFilter);
-      if (st.x11SeasFilter == 0 || st.x11SeasFilter == 2) st.x11FilterGroup = 1;
-      for (int p = 0; p < s; ++p) {
-        shorten(st.x11SeasFilterByPeriod[p]);
-        const int c = st.x11SeasFilterByPeriod[p];
-        if (c != 0 && c != 2) st.x11FilterGroup = 0;
-      }
-      st.x11MsrChoice = st.x11SeasFilter == 6 ? 6 : 0;
-      if (st.x11MsrChoice) st.tablePrintFlags[179] = 1;
-    }
-    // Henderson trend.
-    if (st.trendLength >= 102) {
-      msg(943, {101});
-      ok = 0;
-    } else if (st.trendLength == 1) {
-      msg(969);
-      ok = 0;
-    } else if (st.trendLength > st.extTotalLength) {
-      msg(975, {st.trendLength});
-      ok = 0;
-    }
-    st.trendIcRatio = icRatioOfLength(st.trendLength, s);
   }
+  // Forcing: five complete years from the forcing start.
+  if (st.forceType < 1) {
+    st.tablePrintFlags[191] = st.tablePrintFlags[311] = 0;
+    if (st.forceType == kUnset) st.forceType = 0;
+  } else {
+    const int start =
+        st.forceStart >= 1 && st.forceStart <= s ? st.forceStart : 1;
+    int ys = 0, ye = 0;
+    if (completeYears(st.posFirstBackcast, st.posLastObs, s, start, ys, ye) <
+        5) {
+      msg(979, {nameOf(st)});
+      ok = 0;
+    }
+    if (st.forceMode == kUnset) st.forceMode = st.decompositionMode == 1;
+  }
+  // Seasonal filter.
+  st.x11StableUsed = st.x11FilterGroup = 0;
+  if (st.x11Type == 2) {
+    if (st.x11SeasFilter != kUnset) ok = 0;
+  } else {
+    if (st.x11SeasFilter == kUnset) {
+      st.x11SeasFilter = 6;
+      std::fill_n(st.x11SeasFilterByPeriod, 12, 6);
+    }
+    bool anyMsr = false;
+    for (int p = 0; p < s; ++p)
+      anyMsr = anyMsr || st.x11SeasFilterByPeriod[p] == 6;
+    if (st.x11SeasFilter < 6 && anyMsr) st.x11SeasFilter = 6;
+    const bool shortSpan = years < 20;
+    bool warned = false;
+    auto shorten = [&](std::int32_t& code) {
+      if (code == 4 && shortSpan) {
+        code = 5;
+        if (!warned) msg(963);
+        warned = true;
+      }
+      if (code == 5) st.x11StableUsed = 1;
+    };
+    shorten(st.x11SeasFilter);
+    if (st.x11SeasFilter == 0 || st.x11SeasFilter == 2) st.x11FilterGroup = 1;
+    for (int p = 0; p < s; ++p) {
+      shorten(st.x11SeasFilterByPeriod[p]);
+      const int c = st.x11SeasFilterByPeriod[p];
+      if (c != 0 && c != 2) st.x11FilterGroup = 0;
+    }
+    st.x11MsrChoice = st.x11SeasFilter == 6 ? 6 : 0;
+    if (st.x11MsrChoice) st.tablePrintFlags[179] = 1;
+  }
+  // Henderson trend.
+  if (st.trendLength >= 102) {
+    msg(943, {101});
+    ok = 0;
+  } else if (st.trendLength == 1) {
+    msg(969);
+    ok = 0;
+  } else if (st.trendLength > st.extTotalLength) {
+    msg(975, {st.trendLength});
+    ok = 0;
+  }
+  st.trendIcRatio = icRatioOfLength(st.trendLength, s);
+}
 
-  // 18. Length-of-period factors over the extended positions.
-  const int beyond = st.posLastForecast == st.posLastObs
-                         ? s
-                         : std::max(0, s - std::max(st.forecastCount, 0));
-  lomfact(st, s, tdGroup, st.backcastStart, st.posFirstBackcast,
-          st.posLastForecast + beyond, st.x11TdMode, 0, st.effTd, st.effUser, 0,
-          0);
-  if (st.fatal) return 0;
-
-  // 19. Regression effects removed before X-11: without a model none; with
-  // one, only those whose regressors the model holds (none yet) or whose
-  // outliers the search covers.
+// 19. Regression effects removed before X-11: without a model none; with
+// one, only those whose regressors the model holds (none yet) or whose
+// outliers the search covers.
+void effectsBeforeX11(x12MainStructure& st, int modelRequested) {
   int* effects[] = {&st.effTd, &st.effHol,      &st.effAo,  &st.effLs,
                     &st.effTc, &st.effUserSeas, &st.effUser};
   std::int32_t* finals[] = {&st.x11FinalHol, &st.x11FinalAO, &st.x11FinalLS,
@@ -714,7 +737,18 @@ int EDITOR(x12MainStructure& st, int x11Requested, int modelRequested,
     }
   }
   std::fill_n(st.regCounts, 8, 0);
+}
 
+// 20.-22. The exact likelihood, the working copies and the
+// pseudo-additive restrictions.
+void likelihoodAndCopies(x12MainStructure& st, std::int32_t& ok) {
+  const int n = st.seriesObsCount;
+  double* data = st.workSeries;
+  const int first = st.seriesPosInData;
+  int* effects[] = {&st.effTd, &st.effHol,      &st.effAo,  &st.effLs,
+                    &st.effTc, &st.effUserSeas, &st.effUser};
+  std::int32_t* finals[] = {&st.x11FinalHol, &st.x11FinalAO, &st.x11FinalLS,
+                            &st.x11FinalTC, &st.x11FinalUser};
   // 20. Exact likelihood.
   const bool automatic = st.autoModelOn || st.tdTestCode > 0 || st.easterTest ||
                          st.userRegTest || st.transformCode == 0;
@@ -760,6 +794,73 @@ int EDITOR(x12MainStructure& st, int x11Requested, int modelRequested,
       msg(962);
     }
   }
+}
+
+}  // namespace
+
+int EDITOR(x12MainStructure& st, int x11Requested, int modelRequested,
+           std::int32_t& ok) {
+  if (!allocateSeriesWork(st)) {
+    st.fatal = 1;
+    return 0;
+  }
+  const int s = st.seasonalPeriod;
+
+  // 1. Spans and positions.
+  spansAndPositions(st, x11Requested);
+  const int n = st.seriesObsCount;
+  const int backcasts = std::max(st.backcastCount, 0);
+  const int first = st.seriesPosInData, last = first + n - 1;
+
+  // 2. Missing and too large values, with per-period tallies.
+  valueTally tally;
+  if (!tallyValues(st, x11Requested, tally, ok)) return 0;
+
+  // 3.-6. The factoid, the additive rule and the verdicts on the series.
+  seriesVerdicts(st, x11Requested, tally, ok);
+
+  // 7.-12. Data beyond the end, missing values, capacity and length, the
+  // transformation and prior adjustments.
+  const int years = (st.posLastForecast + st.x11Period - 1) / st.x11Period;
+  spanAndSettingChecks(st, x11Requested, modelRequested, last, years, ok);
+
+  // 13. Prior adjustments.
+  adjsrs(st, st.modelSpanLength, s, st.seriesStart, st.fcstTestHoldout,
+         st.forecastCount, st.backcastCount, ok);
+  if (st.fatal) return 0;
+  // The prior factors (priorFactorRows values from the first backcast, in
+  // element 0 on) divide or are subtracted from the series in the first
+  // X-11 pass.
+  st.priorAdjApplied = st.priorAdjKind > 1 && st.priorAdjusted > 0 ? 1 : 0;
+  st.priorCopyPos = st.posFirstBackcast;
+
+  // 14. Warn when no table is printed or saved.
+  bool anyPrint = false;
+  for (int t = 1; t <= 377; ++t) anyPrint = anyPrint || st.tablePrintFlags[t];
+  if (!anyPrint && !st.outputGiven) msg(955);
+
+  // 15.-16. Trading-day and holiday AIC tests.
+  const int tdGroup = findGroup(st, kGroupTradingDay);
+  if (!regressionTests(st, modelRequested, tdGroup, ok)) return 0;
+
+  // 17. X-11 settings.
+  st.x11TdMode = 0;
+  if (x11Requested) x11Settings(st, years, ok);
+
+  // 18. Length-of-period factors over the extended positions.
+  const int beyond = st.posLastForecast == st.posLastObs
+                         ? s
+                         : std::max(0, s - std::max(st.forecastCount, 0));
+  lomfact(st, s, tdGroup, st.backcastStart, st.posFirstBackcast,
+          st.posLastForecast + beyond, st.x11TdMode, 0, st.effTd, st.effUser, 0,
+          0);
+  if (st.fatal) return 0;
+
+  // 19. Regression effects removed before X-11.
+  effectsBeforeX11(st, modelRequested);
+
+  // 20.-22. Exact likelihood, working copies, pseudo-additive restrictions.
+  likelihoodAndCopies(st, ok);
 
   // 23. End.
   st.priorAdjFlag = st.priorAdjApplied > 0 ? 1 : 0;

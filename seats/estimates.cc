@@ -24,6 +24,32 @@ namespace {
 
 constexpr int kPlaces = 726;
 
+// 4. Numerator split: G(B) theta(F) + G(F) theta(B) = N(B,F), solved in
+// the system a for the trend, seasonal and transitory numerators; g[j]
+// holds the G of numerator j.  Returns the status of the solve.
+int numeratorSplit(double* a, const double* theta, int v,
+                   const double* const (&numerators)[3], double (&g)[3][32]) {
+  auto th = [&](int k) { return k >= 0 && k < v ? theta[k] : 0.0; };
+  std::fill(a, a + kSystemRows * kSystemColumns, 0.0);
+  for (int i = 0; i < v; ++i) {
+    for (int c = 0; c < v; ++c) {
+      double e = 0;
+      if (c <= i) e += th(i - c);
+      if (c >= v - 1 - i) e += th(2 * v - 2 - i - c);
+      systemAt(a, i + 1, c + 1) = e;
+    }
+    systemAt(a, i + 1, v + 1) = numerators[0][v - 1 - i];
+    systemAt(a, i + 1, v + 2) = numerators[1][v - 1 - i];
+    systemAt(a, i + 1, v + 3) = numerators[2][v - 1 - i];
+  }
+  const int three = 3;
+  const int status = gjsolve_(a, &v, &three);
+  if (status < 0) return status;
+  for (int j = 0; j < 3; ++j)
+    for (int k = 0; k < v; ++k) g[j][k] = systemAt(a, v - k, v + 1 + j);
+  return status;
+}
+
 }  // namespace
 
 int estobs_(const seatsLibraryStructure* seats, double* series,
@@ -56,27 +82,13 @@ int estobs_(const seatsLibraryStructure* seats, double* series,
   std::fill(seasonalForecasts, seasonalForecasts + 65, 0.0);
   const int v = imax(q, r);
   for (int k = r; k < q; ++k) theta[k] = 0;
-  auto th = [&](int k) { return k >= 0 && k < v ? theta[k] : 0.0; };
   // 4. Numerator split: G(B) theta(F) + G(F) theta(B) = N(B,F).
   static thread_local double a[kSystemRows * kSystemColumns];
-  std::fill(a, a + kSystemRows * kSystemColumns, 0.0);
-  for (int i = 0; i < v; ++i) {
-    for (int c = 0; c < v; ++c) {
-      double e = 0;
-      if (c <= i) e += th(i - c);
-      if (c >= v - 1 - i) e += th(2 * v - 2 - i - c);
-      systemAt(a, i + 1, c + 1) = e;
-    }
-    systemAt(a, i + 1, v + 1) = trendNumerator[v - 1 - i];
-    systemAt(a, i + 1, v + 2) = seasonalNumerator[v - 1 - i];
-    systemAt(a, i + 1, v + 3) = transitoryNumerator[v - 1 - i];
-  }
-  const int three = 3;
-  int status = gjsolve_(a, &v, &three);
-  if (status < 0) return status;
   double g[3][32];
-  for (int j = 0; j < 3; ++j)
-    for (int k = 0; k < v; ++k) g[j][k] = systemAt(a, v - k, v + 1 + j);
+  const double* numerators[3] = {trendNumerator, seasonalNumerator,
+                                 transitoryNumerator};
+  int status = numeratorSplit(a, theta, v, numerators, g);
+  if (status < 0) return status;
   // 5. G(F) on the series and the reversed series; index [component][side]
   // with components 0 trend, 1 seasonal, 2 transitory and sides 0 x, 1 y.
   static thread_local double wf[3][2][kPlaces];

@@ -137,6 +137,28 @@ void product(const double* a, int p, const double* b, int bp, int s, int r,
 constexpr int kRows = 665;
 constexpr int kCols = 27;
 
+// 1. Reseed: every block of the cached parameters compares as changed, no
+// roots are known, and the MA lags are those of q and bq at period s.
+void reseed(likelihoodState& st, const double* par, int np, int q, int bq,
+            int s) {
+  for (int k = 0; k < np; ++k)
+    st.cache[k] = par[k] + static_cast<double>(0.01f);
+  st.arRootCount = st.maRootCount = 0;
+  st.lagCount = 0;
+  for (int l = 1; l <= q; ++l) st.lags[st.lagCount++] = l;
+  for (int k = 1; k <= bq; ++k)
+    for (int l = 0; l <= q; ++l) st.lags[st.lagCount++] = k * s + l;
+}
+
+// 6. Whether an AR root and an MA root lie within 0.1 of each other.
+bool rootsCancel(const likelihoodState& st) {
+  bool found = false;
+  for (int i = 0; i < st.arRootCount && !found; ++i)
+    for (int j = 0; j < st.maRootCount && !found; ++j)
+      found = std::fabs(st.arRoots[i] - st.maRoots[j]) < 0.1;
+  return found;
+}
+
 }  // namespace
 
 int exlik_(seatsLibraryStructure* work, const int* npar, const double* par,
@@ -149,15 +171,8 @@ int exlik_(seatsLibraryStructure* work, const int* npar, const double* par,
   const int np = std::clamp(*npar, 0, 10);
   const bool parameterMode = w.coefficientMode < 2;
   // 1. Reseed: every block compares as changed.
-  if (w.coefficientMode == 2 || w.evaluationCount < 1) {
-    for (int k = 0; k < np; ++k)
-      st.cache[k] = par[k] + static_cast<double>(0.01f);
-    st.arRootCount = st.maRootCount = 0;
-    st.lagCount = 0;
-    for (int l = 1; l <= q; ++l) st.lags[st.lagCount++] = l;
-    for (int k = 1; k <= bq; ++k)
-      for (int l = 0; l <= q; ++l) st.lags[st.lagCount++] = k * s + l;
-  }
+  if (w.coefficientMode == 2 || w.evaluationCount < 1)
+    reseed(st, par, np, q, bq, s);
   // 2. AR side.
   const bool arChanged = p > 0 && changed(par, st.cache, 0, p);
   const bool sarChanged = bp > 0 && changed(par, st.cache, p, w.sarParLast);
@@ -208,11 +223,7 @@ int exlik_(seatsLibraryStructure* work, const int* npar, const double* par,
     // 6. Cancellation test.
     if (st.arRootCount > 0 && st.maRootCount > 0 && w.skipCancelTest != 1 &&
         2 * np + 3 < w.evaluationCount) {
-      bool found = false;
-      for (int i = 0; i < st.arRootCount && !found; ++i)
-        for (int j = 0; j < st.maRootCount && !found; ++j)
-          found = std::fabs(st.arRoots[i] - st.maRoots[j]) < 0.1;
-      if (found) {
+      if (rootsCancel(st)) {
         w.cancelFound = 1;
         if (w.cancelTolerated == 0) {
           if (w.cancelPolicy != 2) return 1;

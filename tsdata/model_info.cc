@@ -102,6 +102,52 @@ void ZTSMdlNormRow(modelInfoRow* row) {
   }
 }
 
+namespace {
+
+// 6. Output order: table order, except a column with a position of 1 or
+// more goes in front of the first placed column whose position is larger.
+void outputOrder(const modelInfoRow* outRow, int* order) {
+  int placed = 0;
+  for (int k = 0; k < kModelInfoColumns; ++k) {
+    const int position =
+        outRow != nullptr ? outRow->slots[slotOf(k)].position : 0;
+    int at = placed;
+    if (position >= 1) {
+      for (int j = 0; j < placed; ++j) {
+        const int other = outRow->slots[slotOf(order[j])].position;
+        if (other > position) {
+          at = j;
+          break;
+        }
+      }
+    }
+    for (int j = placed; j > at; --j) order[j] = order[j - 1];
+    order[at] = k;
+    ++placed;
+  }
+}
+
+// The description of an output column that the input does not describe:
+// the column's name, its catalogue label, type and length.
+void columnDescription(const modelInfoColumnDef& def, int length,
+                       variableDescription& description) {
+  xdsvinit(&description);
+  std::memset(description.name, ' ', sizeof description.name);
+  std::memcpy(description.name, def.name,
+              static_cast<std::size_t>(def.nameLength));
+  description.nameLength = static_cast<std::int16_t>(def.nameLength);
+  char label[kLabelWidth];
+  std::memset(label, ' ', sizeof label);
+  const int n = xmsfmt0(label, kLabelWidth, kCatX12, def.label, {});
+  std::memcpy(description.label, label, sizeof description.label);
+  description.labelLength = static_cast<std::int16_t>(
+      trailingLength(label, std::clamp(n, 0, kLabelWidth)));
+  description.type = def.type == kColumnCharacter ? kCharacter : kNumeric;
+  description.length = length;
+}
+
+}  // namespace
+
 int ZTSMdlDefine(dataSetNode* input, dataSetNode* output,
                  const ZTSInObject* object, modelInfoRow* inRow,
                  modelInfoRow* outRow, const stepVariable* savedBy,
@@ -166,24 +212,7 @@ int ZTSMdlDefine(dataSetNode* input, dataSetNode* output,
   // 6. Output order: table order, except a column with a position of 1 or
   // more goes in front of the first placed column whose position is larger.
   int order[kModelInfoColumns];
-  int placed = 0;
-  for (int k = 0; k < kModelInfoColumns; ++k) {
-    const int position =
-        outRow != nullptr ? outRow->slots[slotOf(k)].position : 0;
-    int at = placed;
-    if (position >= 1) {
-      for (int j = 0; j < placed; ++j) {
-        const int other = outRow->slots[slotOf(order[j])].position;
-        if (other > position) {
-          at = j;
-          break;
-        }
-      }
-    }
-    for (int j = placed; j > at; --j) order[j] = order[j - 1];
-    order[at] = k;
-    ++placed;
-  }
+  outputOrder(outRow, order);
 
   // 7. Each column.
   int result = 0;
@@ -244,20 +273,7 @@ int ZTSMdlDefine(dataSetNode* input, dataSetNode* output,
           description.hostNumber = 0;
           description.hostOffset = 0;
         } else {
-          xdsvinit(&description);
-          std::memset(description.name, ' ', sizeof description.name);
-          std::memcpy(description.name, def.name,
-                      static_cast<std::size_t>(def.nameLength));
-          description.nameLength = static_cast<std::int16_t>(def.nameLength);
-          char label[kLabelWidth];
-          std::memset(label, ' ', sizeof label);
-          const int n = xmsfmt0(label, kLabelWidth, kCatX12, def.label, {});
-          std::memcpy(description.label, label, sizeof description.label);
-          description.labelLength = static_cast<std::int16_t>(
-              trailingLength(label, std::clamp(n, 0, kLabelWidth)));
-          description.type =
-              def.type == kColumnCharacter ? kCharacter : kNumeric;
-          description.length = length;
+          columnDescription(def, length, description);
         }
         xdsdefv(outList, &description, 0, bufferOf(*out, k), length, 0, 0);
         out->present = 1;

@@ -90,14 +90,46 @@ std::vector<outlierAt> modelOutliers(const x12MainStructure& st) {
   return found;
 }
 
-}  // namespace
+// The scratch series of the D pass (those that the E pass and OUT= read
+// stay in the state).
+struct dPassScratch {
+  double* pseudoComponent = nullptr;
+  double* combined = nullptr;
+  double* bias = nullptr;
+  double* toForced = nullptr;
+  double* target = nullptr;
+  double* workPrior = nullptr;
+  double* withOutliers = nullptr;
+  std::int32_t* marks = nullptr;
+};
 
-int x11pt3(x12MainStructure& st) {
-  const int W = st.workArrayLength;
-  const int s = st.x11Period;
-  const int B = st.posFirstBackcast, F = st.posFirstObs, L = st.posLastObs,
-            N = st.posLastForecast;
-  // 1. Work series: those the E pass and OUT= read stay in the state.
+// Positions of the layout and the period, as the pass reads them.
+struct dPassLayout {
+  int W, s, B, F, L, N;
+};
+
+// Prints a table of the pass (when asked) and saves it for OUT=; false
+// once the run has failed.
+struct dPassOut {
+  x12MainStructure& st;
+  int F, L;
+  bool operator()(const double* x, int first, int last, int kind, int variant,
+                  int iopt, int number, bool print) const {
+    if (st.fatal) return false;
+    if (print) table(st, x, F, L, kind, variant, iopt, nullptr, number);
+    if (st.fatal == 0 && tableSaved(st, number))
+      savout(st, x, first, last, number);
+    return st.fatal == 0;
+  }
+};
+
+// Effects removed from a series, position by position.
+void removeEffects(double* x, const double* factors, int B, int N, int mode) {
+  for (int t = B; t <= N; ++t) x[t] = removeBy(mode, x[t], factors[t]);
+}
+
+// 1. Work series: those the E pass and OUT= read stay in the state.
+bool allocateDPass(x12MainStructure& st, int W, int s, dPassScratch& w) {
   const std::size_t bytes =
       static_cast<std::size_t>(W + s + 2) * sizeof(double);
   double** kept[] = {&st.x11SIUnmodified, &st.x11TrendLS,     &st.forcedSeasAdj,
@@ -108,47 +140,35 @@ int x11pt3(x12MainStructure& st) {
     if (*p == nullptr) {
       scratchDoubles(nullptr, 0);  // reports the condition, 1016
       st.fatal = 1;                // the E pass must not read the series
-      return 0;
+      return false;
     }
   }
-  auto* pseudoComponent = static_cast<double*>(opsalloc(st.scratchPool, bytes));
-  auto* combined = static_cast<double*>(opsalloc(st.scratchPool, bytes));
-  auto* bias = static_cast<double*>(opsalloc(st.scratchPool, bytes));
-  auto* toForced = static_cast<double*>(opsalloc(st.scratchPool, bytes));
-  auto* target = static_cast<double*>(opsalloc(st.scratchPool, bytes));
-  auto* workPrior = static_cast<double*>(opsalloc(st.scratchPool, bytes));
-  auto* withOutliers = static_cast<double*>(opsalloc(st.scratchPool, bytes));
-  auto* marks = static_cast<std::int32_t*>(
+  w.pseudoComponent = static_cast<double*>(opsalloc(st.scratchPool, bytes));
+  w.combined = static_cast<double*>(opsalloc(st.scratchPool, bytes));
+  w.bias = static_cast<double*>(opsalloc(st.scratchPool, bytes));
+  w.toForced = static_cast<double*>(opsalloc(st.scratchPool, bytes));
+  w.target = static_cast<double*>(opsalloc(st.scratchPool, bytes));
+  w.workPrior = static_cast<double*>(opsalloc(st.scratchPool, bytes));
+  w.withOutliers = static_cast<double*>(opsalloc(st.scratchPool, bytes));
+  w.marks = static_cast<std::int32_t*>(
       opsalloc(st.scratchPool,
                static_cast<std::size_t>(W + s + 2) * sizeof(std::int32_t)));
-  if (!pseudoComponent || !combined || !bias || !toForced || !target ||
-      !workPrior || !withOutliers || !marks) {
+  if (!w.pseudoComponent || !w.combined || !w.bias || !w.toForced ||
+      !w.target || !w.workPrior || !w.withOutliers || !w.marks) {
     scratchDoubles(nullptr, 0);
     st.fatal = 1;
-    return 0;
+    return false;
   }
-  std::copy(st.priorAdjFactors, st.priorAdjFactors + W + 1, workPrior);
-  st.forecastCount = N - L;
-  int trendPositive = 1;
-  double* S = st.x11SeasonalFactors;
-  double* T = st.x11Trend;
-  double* SA = st.x11SeasAdj;
-  const double* O = st.originalSeries;
-  const bool pseudo = st.pseudoAdditive != 0;
+  return true;
+}
+
+// 2.-6. The seasonal filter choice and the final seasonal factors, D8,
+// D8A and D8B.
+bool d8Tables(x12MainStructure& st, const dPassOut& out, const dPassLayout& a,
+              double* bias) {
+  const int s = a.s, B = a.B, F = a.F, L = a.L, N = a.N;
   const int type = st.x11Type;
   auto P = [&](int n) { return st.tablePrintFlags[n] != 0; };
-  auto factorLast = st.outExtendForward == 0 ? L
-                    : st.forecastCount > 0   ? N
-                                             : L + s;
-  const int factorFirst = st.outExtendBackward ? st.posX11Start : F;
-  auto out = [&](const double* x, int first, int last, int kind, int variant,
-                 int iopt, int number, bool print) {
-    if (st.fatal) return false;
-    if (print) table(st, x, F, L, kind, variant, iopt, nullptr, number);
-    if (st.fatal == 0 && tableSaved(st, number))
-      savout(st, x, first, last, number);
-    return st.fatal == 0;
-  };
   // 2. The seasonal filter choice and the final seasonal factors.
   if (type < 2)
     msrsel(st, B, L, N, s, P(179) && !st.printOff ? 1 : 0,
@@ -164,9 +184,9 @@ int x11pt3(x12MainStructure& st) {
     // A log-additive decomposition shows its ratios in multiplicative terms.
     std::copy(st.x11SIUnmodified + B, st.x11SIUnmodified + N + 1, bias + B);
     vecexp(bias, B, N);
-    if (!out(bias, F, L, 8, 1, 1, 130, P(130))) return 0;
+    if (!out(bias, F, L, 8, 1, 1, 130, P(130))) return false;
   } else if (!out(st.x11SIUnmodified, F, L, 8, 1, 1, 130, P(130))) {
-    return 0;
+    return false;
   }
   // 4. D8A: the tests run whatever the print switches say; those only
   // silence their tables.
@@ -193,23 +213,45 @@ int x11pt3(x12MainStructure& st) {
              static_cast<int>(outliers.size()));
     }
   }
+  return true;
+}
+
+// 7.-9. D9, D9A and one year of factors ahead.
+bool d9Tables(x12MainStructure& st, const dPassOut& out, const dPassLayout& a,
+              double neutral) {
+  const int s = a.s, B = a.B, F = a.F, L = a.L, N = a.N;
+  const int type = st.x11Type;
+  auto P = [&](int n) { return st.tablePrintFlags[n] != 0; };
   // 7. D9.
-  double neutral = st.decompositionMode == 0 ? 1 : 0;
   for (int t = B; t <= N; ++t) {
     st.x11OutlierAdjusted[t] =
         std::fabs(st.x11ExtremeFactors[t] - neutral) > 1e-15 ? st.x11SIRatios[t]
                                                              : kMissing;
     st.x11TrendLS[t] = neutral;
   }
-  if (!out(st.x11OutlierAdjusted, F, L, 9, 1, 5, 136, P(136))) return 0;
+  if (!out(st.x11OutlierAdjusted, F, L, 9, 1, 5, 136, P(136))) return false;
   // D9A, the moving seasonality ratios.
   if (type < 2 && P(177)) {
     prtd9a(st, s);
-    if (st.fatal) return 0;
+    if (st.fatal) return false;
   }
   // 9. One year of factors ahead.
-  if (type < 2) sfextend(S, 0, N, N + s, s, 1, 0.5, 1.0);
-  // 10. D10.
+  if (type < 2) sfextend(st.x11SeasonalFactors, 0, N, N + s, s, 1, 0.5, 1.0);
+  return true;
+}
+
+// 10. D10.
+bool d10Tables(x12MainStructure& st, const dPassOut& out, const dPassLayout& a,
+               const dPassScratch& w, double neutral, int factorFirst,
+               int factorLast) {
+  const int s = a.s, B = a.B, F = a.F, L = a.L, N = a.N;
+  double* S = st.x11SeasonalFactors;
+  double* T = st.x11Trend;
+  double* SA = st.x11SeasAdj;
+  double* bias = w.bias;
+  const bool pseudo = st.pseudoAdditive != 0;
+  const int type = st.x11Type;
+  auto P = [&](int n) { return st.tablePrintFlags[n] != 0; };
   auto usableRule = [&](int t) {
     if (st.obsUsable != nullptr && st.obsUsable[t] != 0 && SA[t] <= 0)
       st.obsUsable[t] = 0;
@@ -230,66 +272,74 @@ int x11pt3(x12MainStructure& st) {
     std::fill(S + 1, S + N + s + 1, neutral);
     const bool userSeasonal = st.effUserSeas == 1;
     if (userSeasonal || tableSaved(st, 142)) joinUserSeasonal();
-    if (!out(S, factorFirst, factorLast, 10, 1, 1, 139, false)) return 0;
+    if (!out(S, factorFirst, factorLast, 10, 1, 1, 139, false)) return false;
     if (userSeasonal &&
         !out(bias, factorFirst, factorLast, 10, 1, 1, 142, false))
-      return 0;
-  } else {
-    if (pseudo) {
-      for (int t = B; t <= N; ++t) {
-        SA[t] = st.x11ModSeries[t] - (S[t] - 1) * T[t];
-        usableRule(t);
-      }
-    } else {
-      divsub(st, SA, st.x11ModSeries, S, B, N);
-      if (st.decompositionMode == 2) {
-        st.decompositionMode = 0;
-        vecexp(S, B, N + s);
-        vecexp(st.x11SIRatios, B, N);
-        vecexp(st.x11SIUnmodified, B, N);
-        divsub(0, st.x11ExtremeFactors, st.x11SIUnmodified, st.x11SIRatios, B,
-               N);
-        vecexp(st.x11ModSeries, B, N);
-      }
-    }
-    {
-      seasonalFilterChoice c;
-      c.isRatio = st.globalMsr;
-      c.settingAll = st.x11SeasFilter;
-      std::copy(st.x11SeasFilterByPeriod, st.x11SeasFilterByPeriod + 12,
-                c.perPeriod);
-      c.used = st.seasonalFilterKind;  // the kind sesfil applied last
-      prtsfilt(st, c);
-    }
-    const bool userSeasonal = st.effUserSeas == 1 && !pseudo;
-    if (userSeasonal) joinUserSeasonal();
-    if (!out(S, factorFirst, factorLast, 10, 1, 1, 139, P(139) || P(140)))
-      return 0;
-    if (userSeasonal &&
-        !out(bias, factorFirst, factorLast, 10, 1, 1, 142, P(142)))
-      return 0;
-    if (pseudo) {
-      for (int t = B; t <= N; ++t) pseudoComponent[t] = (S[t] - 1) * T[t];
-      if (!out(pseudoComponent, st.outExtendBackward ? st.posX11Start : F,
-               st.outExtendForward ? N : L, 10, 2, 1, 141, P(141)))
-        return 0;
-    }
-    st.decompositionMode = st.decompositionModeSpec;
+      return false;
+    return true;
   }
-  // 11. D12.
-  const int extEnd = st.forecastCount >= 1 ? L + st.forecastCount : L + s;
-  if (type == 1)
+  if (pseudo) {
+    for (int t = B; t <= N; ++t) {
+      SA[t] = st.x11ModSeries[t] - (S[t] - 1) * T[t];
+      usableRule(t);
+    }
+  } else {
+    divsub(st, SA, st.x11ModSeries, S, B, N);
+    if (st.decompositionMode == 2) {
+      st.decompositionMode = 0;
+      vecexp(S, B, N + s);
+      vecexp(st.x11SIRatios, B, N);
+      vecexp(st.x11SIUnmodified, B, N);
+      divsub(0, st.x11ExtremeFactors, st.x11SIUnmodified, st.x11SIRatios, B, N);
+      vecexp(st.x11ModSeries, B, N);
+    }
+  }
+  {
+    seasonalFilterChoice c;
+    c.isRatio = st.globalMsr;
+    c.settingAll = st.x11SeasFilter;
+    std::copy(st.x11SeasFilterByPeriod, st.x11SeasFilterByPeriod + 12,
+              c.perPeriod);
+    c.used = st.seasonalFilterKind;  // the kind sesfil applied last
+    prtsfilt(st, c);
+  }
+  const bool userSeasonal = st.effUserSeas == 1 && !pseudo;
+  if (userSeasonal) joinUserSeasonal();
+  if (!out(S, factorFirst, factorLast, 10, 1, 1, 139, P(139) || P(140)))
+    return false;
+  if (userSeasonal &&
+      !out(bias, factorFirst, factorLast, 10, 1, 1, 142, P(142)))
+    return false;
+  if (pseudo) {
+    for (int t = B; t <= N; ++t) w.pseudoComponent[t] = (S[t] - 1) * T[t];
+    if (!out(w.pseudoComponent, st.outExtendBackward ? st.posX11Start : F,
+             st.outExtendForward ? N : L, 10, 2, 1, 141, P(141)))
+      return false;
+  }
+  st.decompositionMode = st.decompositionModeSpec;
+  return true;
+}
+
+// 11. D12: the trend selection, and the regression effects that the E
+// tables and the F statistics treat like prior factors.  Returns the
+// decomposition mode of the steps after it.
+int d12Trend(x12MainStructure& st, const dPassLayout& a, const dPassScratch& w,
+             double& neutral, int& trendPositive) {
+  const int s = a.s, B = a.B, N = a.N;
+  double* S = st.x11SeasonalFactors;
+  double* T = st.x11Trend;
+  if (st.x11Type == 1)
     std::copy(st.x11ModSeries + B, st.x11ModSeries + B + st.extTotalLength,
-              SA + B);
+              st.x11SeasAdj + B);
   trdsel(st, st.x11Pass);
   if (st.decompositionMode == 2) {
     vecexp(T, B, N);
-    lgbias(st, T, S, st.x11Irregular, B, N, bias, s);
+    lgbias(st, T, S, st.x11Irregular, B, N, w.bias, s);
     neutral = 1;
     st.decompositionMode = 0;
   }
   if (st.decompositionMode == 0)
-    trendpos(st, T, st.x11Pass, 12, marks, 0, trendPositive);
+    trendpos(st, T, st.x11Pass, 12, w.marks, 0, trendPositive);
   const int mode = st.decompositionMode;
   // The regression effects that the E tables and the F statistics treat
   // like prior factors: level shifts, outliers and user effects.
@@ -301,16 +351,29 @@ int x11pt3(x12MainStructure& st) {
   for (const auto& [on, factors] : asPrior)
     if (on == 1)
       for (int t = B; t <= N; ++t)
-        workPrior[t] = combine(mode, workPrior[t], factors[t]);
-  // 12. D11, D16, D13.
+        w.workPrior[t] = combine(mode, w.workPrior[t], factors[t]);
+  return mode;
+}
+
+// 12. D11, D16, D13: the adjusted series, the combined factors and the
+// irregular.  Returns whether the calendar factors are on.
+bool d11Series(x12MainStructure& st, const dPassLayout& a, int mode,
+               double* combined, int extEnd, double neutral) {
+  const int B = a.B, N = a.N;
+  const double* S = st.x11SeasonalFactors;
+  const double* T = st.x11Trend;
+  double* SA = st.x11SeasAdj;
+  const double* O = st.originalSeries;
+  const int type = st.x11Type;
   if (type == 1) {
     std::copy(O + B, O + B + st.extTotalLength, SA + B);
   } else if (type == 2) {
     std::copy(O + 1, O + N + 1, SA + 1);
-  } else if (pseudo) {
+  } else if (st.pseudoAdditive != 0) {
     for (int t = B; t <= N; ++t) {
       SA[t] = O[t] - (S[t] - 1) * T[t];
-      usableRule(t);
+      if (st.obsUsable != nullptr && st.obsUsable[t] != 0 && SA[t] <= 0)
+        st.obsUsable[t] = 0;
     }
   } else {
     divsub(st, SA, O, S, B, N);
@@ -347,22 +410,36 @@ int x11pt3(x12MainStructure& st) {
   for (int t = B; t <= N; ++t) st.x11Irregular[t] = removeBy(mode, SA[t], T[t]);
   // Effects removed from the adjusted series (FINAL=) and from the
   // irregular.
-  const auto removeFrom = [&](double* x, const double* factors) {
-    for (int t = B; t <= N; ++t) x[t] = removeBy(mode, x[t], factors[t]);
-  };
   const std::int32_t countAO = st.regCounts[regCountAO],
                      countLS = st.regCounts[regCountLS],
                      countTC = st.regCounts[regCountTC];
-  if (st.x11FinalAO && countAO > 0) removeFrom(SA, st.regFactorAO);
-  if (st.x11FinalLS && countLS > 0) removeFrom(SA, st.regFactorLS);
-  if (st.x11FinalTC && countTC > 0) removeFrom(SA, st.regFactorTC);
-  if (st.x11FinalUser) removeFrom(SA, st.regFactorUser);
-  if (st.effLs == 1 && countLS > 0) removeFrom(st.x11Irregular, st.regFactorLS);
-  if (st.effAo == 1 && countAO > 0) removeFrom(st.x11Irregular, st.regFactorAO);
-  if (st.effTc == 1 && countTC > 0) removeFrom(st.x11Irregular, st.regFactorTC);
-  if (st.effUser == 1) removeFrom(st.x11Irregular, st.regFactorUser);
+  double* I = st.x11Irregular;
+  if (st.x11FinalAO && countAO > 0)
+    removeEffects(SA, st.regFactorAO, B, N, mode);
+  if (st.x11FinalLS && countLS > 0)
+    removeEffects(SA, st.regFactorLS, B, N, mode);
+  if (st.x11FinalTC && countTC > 0)
+    removeEffects(SA, st.regFactorTC, B, N, mode);
+  if (st.x11FinalUser) removeEffects(SA, st.regFactorUser, B, N, mode);
+  if (st.effLs == 1 && countLS > 0)
+    removeEffects(I, st.regFactorLS, B, N, mode);
+  if (st.effAo == 1 && countAO > 0)
+    removeEffects(I, st.regFactorAO, B, N, mode);
+  if (st.effTc == 1 && countTC > 0)
+    removeEffects(I, st.regFactorTC, B, N, mode);
+  if (st.effUser == 1) removeEffects(I, st.regFactorUser, B, N, mode);
+  return calendarOn;
+}
+
+// 13.-15. Print D11 and test it for residual seasonality; D11A and D11R.
+bool d11Tables(x12MainStructure& st, const dPassOut& out, const dPassLayout& a,
+               int mode, const dPassScratch& w) {
+  const int s = a.s, F = a.F, L = a.L, N = a.N;
+  double* SA = st.x11SeasAdj;
+  const double* O = st.originalSeries;
+  auto P = [&](int n) { return st.tablePrintFlags[n] != 0; };
   // 13. Print D11 and test it for residual seasonality.
-  if (!out(SA, F, L, 11, 1, 2, 146, P(146))) return 0;
+  if (!out(SA, F, L, 11, 1, 2, 146, P(146))) return false;
   const bool outstat = st.outStat.handle != nullptr;
   seasft(st, SA, F, L, s, 1, P(178), outstat ? 1 : 0, 146);
   // 14. D11A.
@@ -375,32 +452,42 @@ int x11pt3(x12MainStructure& st) {
     const double* source = st.forceTarget == 0   ? O
                            : st.forceTarget == 1 ? st.x11SeriesCopy3
                                                  : st.x11SeriesCopy2;
-    std::copy(source + 1, source + L + 1, target + 1);
+    std::copy(source + 1, source + L + 1, w.target + 1);
     int ys = 0, ye = 0;
-    if (frctot(st.scratchPool, target, SA, st.forcedSeasAdj, F, L, s, ys, ye,
+    if (frctot(st.scratchPool, w.target, SA, st.forcedSeasAdj, F, L, s, ys, ye,
                st.forceStart) == 0) {
       for (int t = ye + 1; t <= L; ++t)
         st.forcedSeasAdj[t] = SA[t] + (st.forcedSeasAdj[ye] - SA[ye]);
       for (int t = F; t < ys; ++t)
         st.forcedSeasAdj[t] = SA[t] + (st.forcedSeasAdj[ys] - SA[ys]);
     }
-    if (!out(st.forcedSeasAdj, F, L, 11, 2, 2, 191, P(191))) return 0;
+    if (!out(st.forcedSeasAdj, F, L, 11, 2, 2, 191, P(191))) return false;
     seasft(st, st.forcedSeasAdj, F, L, s, 1, P(191) && P(178), outstat, 191);
     for (int t = F; t <= L; ++t)
-      toForced[t] = removeBy(mode, SA[t], st.forcedSeasAdj[t]);
-    if (!out(toForced, F, L, 11, 6, 1, 199, P(199))) return 0;
+      w.toForced[t] = removeBy(mode, SA[t], st.forcedSeasAdj[t]);
+    if (!out(w.toForced, F, L, 11, 6, 1, 199, P(199))) return false;
   }
   // 15. D11R.
   if (st.forceRound) {
     int ok = 1;
     rndtot(st, st.forcedSeasAdj, st.roundedSeasAdj, F, L, s, ok);
     if (ok == 1) {
-      if (!out(st.roundedSeasAdj, F, L, 11, 3, 2, 192, P(192))) return 0;
+      if (!out(st.roundedSeasAdj, F, L, 11, 3, 2, 192, P(192))) return false;
       seasft(st, st.roundedSeasAdj, F, L, s, 1, P(192) && P(178), outstat, 192);
     } else {
       st.forceRound = 0;
     }
   }
+  return true;
+}
+
+// 16.-17. D12 and its statistics, D13.  TT is the trend shown.
+bool d12d13Tables(x12MainStructure& st, const dPassOut& out,
+                  const dPassLayout& a, int mode, double* withOutliers,
+                  int trendPositive, const double*& TT) {
+  const int W = a.W, B = a.B, F = a.F, L = a.L, N = a.N;
+  const double* T = st.x11Trend;
+  auto P = [&](int n) { return st.tablePrintFlags[n] != 0; };
   // 16. D12 and its statistics.
   // With level shifts removed but not left in the adjusted series, the
   // trend shown carries them again.
@@ -410,11 +497,11 @@ int x11pt3(x12MainStructure& st) {
     for (int t = B; t <= N; ++t)
       st.x11TrendLS[t] = combine(mode, st.regFactorLS[t], T[t]);
   }
-  const double* TT = shiftsInTrend ? st.x11TrendLS : T;
+  TT = shiftsInTrend ? st.x11TrendLS : T;
   x12stat(st, "TMA", 3, "NUM", 3, st.trendFilterLength, "", 0);
   x12stat(st, "ICRatio", 7, "NUM", 3, st.x11ICRatio, "", 0);
   if (P(149)) prttfilt(st, st.trendFilterLength, st.x11ICRatio);
-  if (!out(TT, F, L, 12, 1, 2, 149, P(149))) return 0;
+  if (!out(TT, F, L, 12, 1, 2, 149, P(149))) return false;
   if (!trendPositive) trendReplacedNote(st, 149);
   // 17. D13.
   const double* irregular = st.x11Irregular;
@@ -428,20 +515,31 @@ int x11pt3(x12MainStructure& st) {
     }
     irregular = withOutliers;
   }
-  if (!out(irregular, F, L, 13, 1, 3, 155, P(155) || P(156))) return 0;
-  // 18. D16 and the inputs of the E tables.
-  if (!out(combined, factorFirst, factorLast, 16, 1, 1, 164, P(164) || P(165)))
-    return 0;
-  if (pseudo && type < 2) {
-    for (int t = B; t <= N; ++t) pseudoComponent[t] = O[t] - SA[t];
-    if (!out(pseudoComponent, F,
+  return out(irregular, F, L, 13, 1, 3, 155, P(155) || P(156));
+}
+
+// 18. D16 and the inputs of the E tables.
+bool d16Tables(x12MainStructure& st, const dPassOut& out, const dPassLayout& a,
+               int mode, const dPassScratch& w, const double* TT,
+               double neutral, bool calendarOn, int factorFirst,
+               int factorLast) {
+  const int W = a.W, B = a.B, F = a.F, L = a.L, N = a.N;
+  double* SA = st.x11SeasAdj;
+  const double* O = st.originalSeries;
+  auto P = [&](int n) { return st.tablePrintFlags[n] != 0; };
+  if (!out(w.combined, factorFirst, factorLast, 16, 1, 1, 164,
+           P(164) || P(165)))
+    return false;
+  if (st.pseudoAdditive != 0 && st.x11Type < 2) {
+    for (int t = B; t <= N; ++t) w.pseudoComponent[t] = O[t] - SA[t];
+    if (!out(w.pseudoComponent, F,
              st.outExtendForward && st.forecastCount > 0 ? N : L, 10, 2, 1, 166,
              P(166)))
-      return 0;
+      return false;
   }
-  if (calendarOn &&
-      !out(calendar, factorFirst, factorLast, 18, 1, 1, 167, P(167)))
-    return 0;
+  if (calendarOn && !out(st.regFactorCombined, factorFirst, factorLast, 18, 1,
+                         1, 167, P(167)))
+    return false;
   st.x11Pass = 5;
   for (int t = B; t <= N; ++t) {
     st.x11ModOriginal[t] = O[t];
@@ -467,13 +565,59 @@ int x11pt3(x12MainStructure& st) {
       {st.effTc, st.x11FinalTC, st.regFactorTC}};
   for (const auto& [on, final, factors] : outliers) {
     if (on != 1) continue;
-    removeFrom(st.x11ModOriginal, factors);
-    if (final == 0) removeFrom(st.x11ModSeasAdj, factors);
+    removeEffects(st.x11ModOriginal, factors, B, N, mode);
+    if (final == 0) removeEffects(st.x11ModSeasAdj, factors, B, N, mode);
   }
   if (st.effLs == 1 || st.effUser == 1 || st.effAo == 1 || st.effTc == 1) {
-    std::copy(workPrior, workPrior + W + 1, st.priorAdjFactors);
+    std::copy(w.workPrior, w.workPrior + W + 1, st.priorAdjFactors);
     if (st.priorAdjCount == 0) st.priorAdjCount = 1;
   }
+  return true;
+}
+
+}  // namespace
+
+int x11pt3(x12MainStructure& st) {
+  const int W = st.workArrayLength;
+  const int s = st.x11Period;
+  const int B = st.posFirstBackcast, F = st.posFirstObs, L = st.posLastObs,
+            N = st.posLastForecast;
+  const dPassLayout layout{W, s, B, F, L, N};
+  // 1. Work series: those the E pass and OUT= read stay in the state.
+  dPassScratch w;
+  if (!allocateDPass(st, W, s, w)) return 0;
+  std::copy(st.priorAdjFactors, st.priorAdjFactors + W + 1, w.workPrior);
+  st.forecastCount = N - L;
+  int trendPositive = 1;
+  auto factorLast = st.outExtendForward == 0 ? L
+                    : st.forecastCount > 0   ? N
+                                             : L + s;
+  const int factorFirst = st.outExtendBackward ? st.posX11Start : F;
+  const dPassOut out{st, F, L};
+  // 2.-6. The seasonal filter choice and the final seasonal factors, D8,
+  // D8A, D8B.
+  if (!d8Tables(st, out, layout, w.bias)) return 0;
+  // 7.-9. D9, D9A and one year of factors ahead.
+  double neutral = st.decompositionMode == 0 ? 1 : 0;
+  if (!d9Tables(st, out, layout, neutral)) return 0;
+  // 10. D10.
+  if (!d10Tables(st, out, layout, w, neutral, factorFirst, factorLast))
+    return 0;
+  // 11. D12.
+  const int extEnd = st.forecastCount >= 1 ? L + st.forecastCount : L + s;
+  const int mode = d12Trend(st, layout, w, neutral, trendPositive);
+  // 12. D11, D16, D13.
+  const bool calendarOn =
+      d11Series(st, layout, mode, w.combined, extEnd, neutral);
+  // 13.-15. Print D11 and test it for residual seasonality; D11A, D11R.
+  if (!d11Tables(st, out, layout, mode, w)) return 0;
+  // 16.-17. D12 and its statistics, D13.
+  const double* TT = nullptr;
+  if (!d12d13Tables(st, out, layout, mode, w.withOutliers, trendPositive, TT))
+    return 0;
+  // 18. D16 and the inputs of the E tables.
+  d16Tables(st, out, layout, mode, w, TT, neutral, calendarOn, factorFirst,
+            factorLast);
   return 0;
 }
 

@@ -134,6 +134,288 @@ int posflg(x12MainStructure& s, const double* o, const double* sa,
   return 0;
 }
 
+namespace {
+
+// Prints a table of the E or F pass (when asked) and saves it for OUT=;
+// false once the run has failed.
+bool passTable(x12MainStructure& st, const double* x, int first, int last,
+               int kind, int variant, int iopt, int number) {
+  if (st.fatal == 0)
+    printAndSave(st, x, first, last, kind, variant, iopt, nullptr, number);
+  return st.fatal == 0;
+}
+
+// E4: ratios (differences in additive mode) of the yearly totals of the
+// original and the adjusted series, unmodified and modified, over the
+// complete years.
+bool e4Table(x12MainStructure& st, int F, int L, int s) {
+  const double* O = st.originalSeries;
+  int ys = 0, ye = 0;
+  const int years = completeYears(F, L, s, 1, ys, ye);
+  if (years > 0) {
+    std::vector<double> unmod(static_cast<std::size_t>(years) + 1),
+        mod(static_cast<std::size_t>(years) + 1);
+    for (int j = 0; j < years; ++j) {
+      double so = 0, ssa = 0, se1 = 0, se2 = 0;
+      for (int t = ys + j * s; t < ys + (j + 1) * s; ++t) {
+        so += O[t];
+        ssa += st.x11SeasAdj[t];
+        se1 += st.x11ModOriginal[t];
+        se2 += st.x11ModSeasAdj[t];
+      }
+      const bool add = st.decompositionMode == 1;
+      unmod[j + 1] = add ? so - ssa : 100 * so / ssa;
+      mod[j + 1] = add ? se1 - se2 : 100 * se1 / se2;
+    }
+    const int y0 = st.x11StartYear;
+    st.x11StartYear = y0 + (ys - 1) / s;
+    table(st, unmod.data(), 1, years, 4, 1, 1, mod.data(), 175);
+    st.x11StartYear = y0;
+    if (st.fatal) return false;
+  }
+  return true;
+}
+
+// E5-E8: the changes of the original, the adjusted series (and its forced
+// and rounded forms), the trend-cycle and the series of table E8.
+bool e5e8Tables(x12MainStructure& st, int F, int L) {
+  const int type = st.x11Type;
+  auto changes = [&](const double* x, int number, int kind, int variant,
+                     const char* row) {
+    pctchg(st, x, st.x11WorkSeries, F + 1, L);
+    if (row != nullptr)
+      outstatRow(st, row, rmsdev(st.x11WorkSeries, F + 1, L, 1, 1));
+    return passTable(st, st.x11WorkSeries, F + 1, L, kind, variant, 1, number);
+  };
+  if (!changes(st.originalSeries, 117, 5, 1, "E5sd")) return false;
+  if (type == 0) {
+    if (!changes(st.x11SeasAdj, 122, 6, 1, "E6sd")) return false;
+    if (st.forceType >= 1 && !changes(st.forcedSeasAdj, 193, 6, 2, "E6Asd"))
+      return false;
+    if (st.forceRound && !changes(st.roundedSeasAdj, 195, 6, 3, nullptr))
+      return false;
+  }
+  // E7 follows the trend-cycle that D12 shows: with the level shifts put
+  // back when they were removed and are not left in the adjusted series.
+  const double* trendShown =
+      st.effLs == 1 && st.x11FinalLS == 0 && st.x11TrendLS != nullptr
+          ? st.x11TrendLS
+          : st.x11Trend;
+  return changes(trendShown, 127, 7, 3, nullptr) &&
+         changes(st.x11SeriesCopy3, 132, 8, 1, nullptr);
+}
+
+// E11 and E18.
+bool e11e18Tables(x12MainStructure& st, double* values, int F, int L, int N,
+                  int s) {
+  const double* O = st.originalSeries;
+  for (int i = F; i <= L; ++i)
+    values[i] = O[i] - st.x11ModOriginal[i] + st.x11ModSeasAdj[i];
+  if (!passTable(st, values, F, L, 11, 1, 2, 148)) return false;
+  for (int i = F; i <= N; ++i) {
+    const double sa = st.x11SeasAdj[i];
+    if (!dbleq(sa, 0.0))
+      values[i] = isMissing(O[i]) ? kMissing : O[i] / sa;
+    else
+      values[i] = O[i] == 0 ? 1 : kMissing;
+  }
+  // With OUTFCST the OUT= data set holds E18 over the forecasts, or one
+  // year past the last observation without them (no ratio is formed
+  // there: those rows are missing).
+  int e18End = L;
+  if (st.outExtendForward) e18End = st.forecastCount < 1 ? L + s : N;
+  for (int i = N + 1; i <= e18End; ++i) values[i] = kMissing;
+  // Beyond the last observation a ratio of two zeros is no adjustment
+  // ratio: the series were not formed there.
+  for (int i = L + 1; i <= N; ++i)
+    if (O[i] == 0 && dbleq(st.x11SeasAdj[i], 0.0)) values[i] = kMissing;
+  tabpair2(st, values, F, L, F, e18End, 18, 1, 1, 1, 168, 302, nullptr);
+  return st.fatal == 0;
+}
+
+// A constant component is reported once (1915) with what is constant;
+// the shares are then left as they are.
+struct constantComponents {
+  bool constant = false;
+  void operator()(int what) {
+    if (!constant) logMessage(kMsgConstantComponent);
+    constant = true;
+    logMessage(what);
+  }
+};
+
+// Outputs of the F2 averages that no table shows, and the average changes
+// of the modified original that the shares by span divide by.
+struct f2Scratch {
+  double a[12], b[12], c[12], modA2[12];
+};
+
+// The units in which constancy is judged.
+struct f2Units {
+  double unit, component;
+};
+
+// The F2 average changes of the prior, calendar, irregular, modified
+// original, seasonal and trend components.
+void f2Components(x12MainStructure& st, double* f2, double* values,
+                  f2Scratch& x, const f2Units& u,
+                  constantComponents& constantComponent) {
+  const int B = st.posFirstBackcast, F = st.posFirstObs, L = st.posLastObs,
+            N = st.posLastForecast;
+  std::fill(st.f2PriorAvgChange, st.f2PriorAvgChange + 12, 0.0);
+  std::fill(st.f2PriorShare, st.f2PriorShare + 12, 0.0);
+  f2[351] = 0;
+  // The prior factors as the D pass left them: the prior adjustment with
+  // the level shifts, outliers and user effects that X-11 removed (the D
+  // pass counts those as prior factors even without a prior adjustment).
+  if (st.priorAdjCount > 0) {
+    avgchg(st, st.priorAdjFactors, st.f2PriorAvgChange, nullptr,
+           st.f2PriorShare, nullptr, 2, F, L);
+    f2[351] = ssqmod(st, st.priorAdjFactors, F, L, 0);
+  }
+  // The calendar column: the combined trading-day and holiday factors.
+  if ((st.effTd > 0 || st.effHol == 1) && st.regFactorCombined != nullptr) {
+    avgchg(st, st.regFactorCombined, f2, nullptr, f2 + 12, nullptr, 2, F, L);
+    f2[352] = ssqmod(st, st.regFactorCombined, F, L, 1);
+  } else {
+    std::fill(f2, f2 + 24, 0.0);
+    f2[352] = 0;
+  }
+  avgchg(st, st.x11Irregular, f2 + 72, f2 + 84, f2 + 96, f2 + 108, 0, F, L);
+  f2[355] = adrun(st.x11Irregular, F, L);
+  // The modified original is measured without the outliers and
+  // user-defined effects that the model removed.
+  const double* modOriginal = withoutEffects(
+      st, st.x11ModOriginal, switchedEffects(st, false, true), values, B, N);
+  avgchg(st, modOriginal, f2 + 276, x.a, x.modA2, x.b, 0, F, L);
+  if (iscnst(modOriginal, F, L, u.unit))
+    constantComponent(kMsgConstantModOriginal);
+  avgchg(st, st.x11ModIrregular, f2 + 120, x.a, f2 + 96, x.b, 0, F, L);
+  f2[348] = ssqmod(st, st.x11ModIrregular, F, L, 1);
+  if (dbleq(f2[348] / (u.component * u.component), 0.0) ||
+      iscnst(st.x11Irregular, F, L, u.component))
+    constantComponent(kMsgConstantIrregular);
+  if (st.x11Type == 2) {
+    std::fill(f2 + 24, f2 + 72, 0.0);
+    f2[350] = 0;
+  } else {
+    avgchg(st, st.x11SeasonalFactors, f2 + 24, f2 + 36, f2 + 48, f2 + 60, 0, F,
+           L);
+    f2[350] = ssqmod(st, st.x11SeasonalFactors, F, L, 1);
+  }
+  avgchg(st, st.x11Trend, f2 + 132, f2 + 144, f2 + 156, f2 + 168, 0, F, L);
+  if (iscnst(st.x11Trend, F, L, u.unit)) constantComponent(kMsgConstantTrend);
+}
+
+// The trend line of the (log) trend-cycle, the original series, and the
+// variance shares (F2 F) and contributions by span (F2 B).
+void f2Shares(x12MainStructure& st, double* f2, double* values, double* line,
+              const double* modA2, const f2Units& u,
+              constantComponents& constantComponent) {
+  const int B = st.posFirstBackcast, F = st.posFirstObs, L = st.posLastObs,
+            N = st.posLastForecast;
+  const int s = st.x11Period;
+  // The trend line of the (log) trend-cycle.
+  const bool logs = st.decompositionMode != 1;
+  if (logs) veclog(st.x11Trend, F, L);
+  const int n = L - F + 1;
+  double slope = 0;
+  if (n > 1) {
+    for (int i = F; i <= L; ++i) slope += (2.0 * i - F - L) * st.x11Trend[i];
+    slope = 6 * slope / (n * (static_cast<double>(n) * n - 1));
+  }
+  for (int i = F; i <= N; ++i) line[i] = slope * (i - B + 1);
+  if (logs) {
+    vecexp(st.x11Trend, F, L);
+    vecexp(line, F, L);
+  }
+  divsub(st, st.x11WorkSeries, st.x11Trend, line, F, L);
+  f2[356] = adrun(st.x11Trend, F, L);
+  f2[349] = ssqmod(st, st.x11WorkSeries, F, L, 0);
+  // The original series (the outliers and user-defined effects that the
+  // model removed taken out for the measure).
+  const effectFactors removed = switchedEffects(st, false, false);
+  const double* original =
+      withoutEffects(st, st.originalSeries, removed, values, B, N);
+  if (iscnst(original, F, L, u.unit))
+    constantComponent(removed.user && removed.outliers ? kMsgConstantUserAndOutliers
+                      : removed.outliers               ? kMsgConstantOutliersOnly
+                      : removed.user                   ? kMsgConstantUserOnly
+                                                       : kMsgConstantOriginal);
+  avgchg(st, original, f2 + 180, f2 + 192, f2 + 204, f2 + 216, 0, F, L);
+  // Variance shares (F2 F) and contributions by span (F2 B).
+  divsub(st, st.x11WorkSeries, st.x11ModOriginal, line, F, L);
+  const double v = ssqmod(st, st.x11WorkSeries, F, L, 0) / 100;
+  if (dbleq(v / (u.component * u.component), 0.0)) {
+    if (!constantComponent.constant) logMessage(kMsgConstantComponent);
+    constantComponent.constant = true;
+    logMessage(kMsgNoDetrendedVariation);
+  } else if (!constantComponent.constant) {
+    f2[353] = 0;
+    for (int k = 348; k <= 352; ++k) {
+      f2[k] /= v;
+      f2[353] += f2[k];
+    }
+    for (int k = 1; k <= s; ++k) {
+      double* parts[5] = {&f2[95 + k], &f2[155 + k], &f2[47 + k], &f2[11 + k],
+                          &st.f2PriorShare[k - 1]};
+      if (!notFinite(f2[95 + k]) && !notFinite(f2[155 + k]) &&
+          !notFinite(f2[47 + k]) && !notFinite(st.f2PriorShare[k - 1])) {
+        double total = 0;
+        for (double* p : parts) total += *p;
+        for (double* p : parts) *p /= total;
+        f2[227 + k] = total / modA2[k - 1];
+      } else {
+        for (double* p : parts)
+          if (!notFinite(*p)) *p = kMissing;
+        f2[227 + k] = kMissing;
+      }
+    }
+  }
+  for (int k = 1; k <= s; ++k)
+    f2[335 + k] = notFinite(f2[71 + k]) || notFinite(f2[131 + k])
+                      ? kMissing
+                      : f2[71 + k] / f2[131 + k];
+}
+
+// The seasonally adjusted series in F2, the MCD and F1.
+bool mcdTables(x12MainStructure& st, double* f2, double* values,
+               double* mcdAverage, f2Scratch& x) {
+  const int B = st.posFirstBackcast, F = st.posFirstObs, L = st.posLastObs,
+            N = st.posLastForecast;
+  const int s = st.x11Period;
+  // The seasonally adjusted series, without the outliers and user-defined
+  // effects that were removed and that it still carries.
+  const double* seasAdj = withoutEffects(
+      st, st.x11SeasAdj, switchedEffects(st, true, false), values, B, N);
+  avgchg(st, seasAdj, f2 + 300, f2 + 312, x.c, f2 + 324, 1, F, L);
+  f2[354] = adrun(seasAdj, F, L);
+  const double* modSeasAdj = withoutEffects(
+      st, st.x11ModSeasAdj, switchedEffects(st, true, true), values, B, N);
+  avgchg(st, modSeasAdj, f2 + 288, x.a, x.b, x.c, 3, F, L);
+  // MCD and F1.
+  int m = 1;
+  for (int k = s; k >= 1; --k)
+    if (f2[335 + k] >= 1) {
+      m = std::min(s, k + 1);
+      break;
+    }
+  st.mcdSpan = m;
+  outstatRow(st, "MCD", m);
+  const int span = std::min(m, 6);
+  const int b = span % 2 == 1 ? 1 : 2;
+  if (span == 1)
+    std::copy(st.x11SeasAdj + B, st.x11SeasAdj + N + 1, mcdAverage + B);
+  else
+    cmpma(st.x11SeasAdj, mcdAverage, B, N, b, span);
+  const int f1First = F + span / 2, f1Last = L - span / 2;
+  avgchg(st, mcdAverage, f2 + 240, f2 + 252, x.c, f2 + 264, 1, f1First, f1Last);
+  f2[357] = adrun(mcdAverage, f1First, f1Last);
+  return passTable(st, mcdAverage, f1First, f1Last, 1, 1, 2, 104);
+}
+
+}  // namespace
+
 int x11pt4(x12MainStructure& st) {
   const int W = st.workArrayLength, s = st.x11Period;
   const int B = st.posFirstBackcast, F = st.posFirstObs, L = st.posLastObs,
@@ -163,140 +445,29 @@ int x11pt4(x12MainStructure& st) {
   const double* O = st.originalSeries;
   const int type = st.x11Type;
   auto P = [&](int n) { return st.tablePrintFlags[n] != 0; };
-  auto out = [&](const double* x, int first, int last, int kind, int variant,
-                 int iopt, int number) {
-    if (st.fatal == 0)
-      printAndSave(st, x, first, last, kind, variant, iopt, nullptr, number);
-    return st.fatal == 0;
-  };
   outputGroup eTables(st, "ETables", kLabelETables);
   // E1-E3 and the residual seasonality of E2.
-  if (!out(st.x11ModOriginal, F, L, 1, 1, 2, 103) ||
-      !out(st.x11ModSeasAdj, F, L, 2, 1, 2, 108))
+  if (!passTable(st, st.x11ModOriginal, F, L, 1, 1, 2, 103) ||
+      !passTable(st, st.x11ModSeasAdj, F, L, 2, 1, 2, 108))
     return 0;
   seasft(st, st.x11ModSeasAdj, F, L, s, 1, P(108), 0, 108);
-  if (!out(st.x11ModIrregular, F, L, 3, 1, 3, 110)) return 0;
-  // E4: ratios (differences in additive mode) of the yearly totals of the
-  // original and the adjusted series, unmodified and modified, over the
-  // complete years.
-  if (type == 0 && P(175)) {
-    int ys = 0, ye = 0;
-    const int years = completeYears(F, L, s, 1, ys, ye);
-    if (years > 0) {
-      std::vector<double> unmod(static_cast<std::size_t>(years) + 1),
-          mod(static_cast<std::size_t>(years) + 1);
-      for (int j = 0; j < years; ++j) {
-        double so = 0, ssa = 0, se1 = 0, se2 = 0;
-        for (int t = ys + j * s; t < ys + (j + 1) * s; ++t) {
-          so += O[t];
-          ssa += st.x11SeasAdj[t];
-          se1 += st.x11ModOriginal[t];
-          se2 += st.x11ModSeasAdj[t];
-        }
-        const bool add = st.decompositionMode == 1;
-        unmod[j + 1] = add ? so - ssa : 100 * so / ssa;
-        mod[j + 1] = add ? se1 - se2 : 100 * se1 / se2;
-      }
-      const int y0 = st.x11StartYear;
-      st.x11StartYear = y0 + (ys - 1) / s;
-      table(st, unmod.data(), 1, years, 4, 1, 1, mod.data(), 175);
-      st.x11StartYear = y0;
-      if (st.fatal) return 0;
-    }
-  }
+  if (!passTable(st, st.x11ModIrregular, F, L, 3, 1, 3, 110)) return 0;
+  // E4: ratios of the yearly totals.
+  if (type == 0 && P(175) && !e4Table(st, F, L, s)) return 0;
   if (st.decompositionMode != 1 && st.pseudoAdditive)
     posflg(st, O, st.x11SeasAdj, st.forcedSeasAdj, st.roundedSeasAdj,
            st.x11SeriesCopy3, B, N, type);
   // E5-E8.
-  auto changes = [&](const double* x, int number, int kind, int variant,
-                     const char* row) {
-    pctchg(st, x, st.x11WorkSeries, F + 1, L);
-    if (row != nullptr)
-      outstatRow(st, row, rmsdev(st.x11WorkSeries, F + 1, L, 1, 1));
-    return out(st.x11WorkSeries, F + 1, L, kind, variant, 1, number);
-  };
-  if (!changes(O, 117, 5, 1, "E5sd")) return 0;
-  if (type == 0) {
-    if (!changes(st.x11SeasAdj, 122, 6, 1, "E6sd")) return 0;
-    if (st.forceType >= 1 && !changes(st.forcedSeasAdj, 193, 6, 2, "E6Asd"))
-      return 0;
-    if (st.forceRound && !changes(st.roundedSeasAdj, 195, 6, 3, nullptr))
-      return 0;
-  }
-  // E7 follows the trend-cycle that D12 shows: with the level shifts put
-  // back when they were removed and are not left in the adjusted series.
-  const double* trendShown =
-      st.effLs == 1 && st.x11FinalLS == 0 && st.x11TrendLS != nullptr
-          ? st.x11TrendLS
-          : st.x11Trend;
-  if (!changes(trendShown, 127, 7, 3, nullptr) ||
-      !changes(st.x11SeriesCopy3, 132, 8, 1, nullptr))
-    return 0;
+  if (!e5e8Tables(st, F, L)) return 0;
   if (st.decompositionMode != 1 && st.obsUsable != nullptr)
     std::fill(st.obsUsable, st.obsUsable + W + 1, 1);
   // E11 and E18.
-  for (int i = F; i <= L; ++i)
-    values[i] = O[i] - st.x11ModOriginal[i] + st.x11ModSeasAdj[i];
-  if (!out(values, F, L, 11, 1, 2, 148)) return 0;
-  for (int i = F; i <= N; ++i) {
-    const double sa = st.x11SeasAdj[i];
-    if (!dbleq(sa, 0.0))
-      values[i] = isMissing(O[i]) ? kMissing : O[i] / sa;
-    else
-      values[i] = O[i] == 0 ? 1 : kMissing;
-  }
-  // With OUTFCST the OUT= data set holds E18 over the forecasts, or one
-  // year past the last observation without them (no ratio is formed
-  // there: those rows are missing).
-  int e18End = L;
-  if (st.outExtendForward) e18End = st.forecastCount < 1 ? L + s : N;
-  for (int i = N + 1; i <= e18End; ++i) values[i] = kMissing;
-  // Beyond the last observation a ratio of two zeros is no adjustment
-  // ratio: the series were not formed there.
-  for (int i = L + 1; i <= N; ++i)
-    if (O[i] == 0 && dbleq(st.x11SeasAdj[i], 0.0)) values[i] = kMissing;
-  tabpair2(st, values, F, L, F, e18End, 18, 1, 1, 1, 168, 302, nullptr);
-  if (st.fatal) return 0;
+  if (!e11e18Tables(st, values, F, L, N, s)) return 0;
   eTables.release();
   // F2 measures.
   outputGroup fTables(st, "FTables", kLabelFTables);
   st.x11Pass = 6;
-  double scratchA[12], scratchB[12], scratchC[12], modA2[12];
-  std::fill(st.f2PriorAvgChange, st.f2PriorAvgChange + 12, 0.0);
-  std::fill(st.f2PriorShare, st.f2PriorShare + 12, 0.0);
-  f2[351] = 0;
-  // The prior factors as the D pass left them: the prior adjustment with
-  // the level shifts, outliers and user effects that X-11 removed (the D
-  // pass counts those as prior factors even without a prior adjustment).
-  if (st.priorAdjCount > 0) {
-    avgchg(st, st.priorAdjFactors, st.f2PriorAvgChange, nullptr,
-           st.f2PriorShare, nullptr, 2, F, L);
-    f2[351] = ssqmod(st, st.priorAdjFactors, F, L, 0);
-  }
-  // The calendar column: the combined trading-day and holiday factors.
-  if ((st.effTd > 0 || st.effHol == 1) && st.regFactorCombined != nullptr) {
-    avgchg(st, st.regFactorCombined, f2, nullptr, f2 + 12, nullptr, 2, F, L);
-    f2[352] = ssqmod(st, st.regFactorCombined, F, L, 1);
-  } else {
-    std::fill(f2, f2 + 24, 0.0);
-    f2[352] = 0;
-  }
-  avgchg(st, st.x11Irregular, f2 + 72, f2 + 84, f2 + 96, f2 + 108, 0, F, L);
-  f2[355] = adrun(st.x11Irregular, F, L);
-  // A constant component is reported once (1915) with what is constant;
-  // the shares are then left as they are.
-  bool constant = false;
-  const auto constantComponent = [&](int what) {
-    if (!constant) logMessage(kMsgConstantComponent);
-    constant = true;
-    logMessage(what);
-  };
-  // The modified original and the original are measured without the
-  // outliers and user-defined effects that the model removed.
-  const effectFactors removed = switchedEffects(st, false, false);
-  const double* modOriginal = withoutEffects(
-      st, st.x11ModOriginal, switchedEffects(st, false, true), values, B, N);
-  avgchg(st, modOriginal, f2 + 276, scratchA, modA2, scratchB, 0, F, L);
+  f2Scratch scratch;
   // Constancy is judged in units of the series (its largest magnitude over
   // F..L, the stand-ins of missing values left out), ratios about 1 in
   // units of 1: a series measured in units of 1e-20 is not constant for
@@ -305,115 +476,15 @@ int x11pt4(x12MainStructure& st) {
   for (int i = F; i <= L; ++i)
     if (O[i] != st.missingReplacement) unit = std::fmax(unit, std::fabs(O[i]));
   if (!(unit > 0) || !std::isfinite(unit)) unit = 1;
-  const double componentUnit = st.decompositionMode == 1 ? unit : 1.0;
-  if (iscnst(modOriginal, F, L, unit))
-    constantComponent(kMsgConstantModOriginal);
-  avgchg(st, st.x11ModIrregular, f2 + 120, scratchA, f2 + 96, scratchB, 0, F,
-         L);
-  f2[348] = ssqmod(st, st.x11ModIrregular, F, L, 1);
-  if (dbleq(f2[348] / (componentUnit * componentUnit), 0.0) ||
-      iscnst(st.x11Irregular, F, L, componentUnit))
-    constantComponent(kMsgConstantIrregular);
-  if (type == 2) {
-    std::fill(f2 + 24, f2 + 72, 0.0);
-    f2[350] = 0;
-  } else {
-    avgchg(st, st.x11SeasonalFactors, f2 + 24, f2 + 36, f2 + 48, f2 + 60, 0, F,
-           L);
-    f2[350] = ssqmod(st, st.x11SeasonalFactors, F, L, 1);
-  }
-  avgchg(st, st.x11Trend, f2 + 132, f2 + 144, f2 + 156, f2 + 168, 0, F, L);
-  if (iscnst(st.x11Trend, F, L, unit)) constantComponent(kMsgConstantTrend);
-  // The trend line of the (log) trend-cycle.
-  const bool logs = st.decompositionMode != 1;
-  if (logs) veclog(st.x11Trend, F, L);
-  const int n = L - F + 1;
-  double slope = 0;
-  if (n > 1) {
-    for (int i = F; i <= L; ++i) slope += (2.0 * i - F - L) * st.x11Trend[i];
-    slope = 6 * slope / (n * (static_cast<double>(n) * n - 1));
-  }
-  for (int i = F; i <= N; ++i) line[i] = slope * (i - B + 1);
-  if (logs) {
-    vecexp(st.x11Trend, F, L);
-    vecexp(line, F, L);
-  }
-  divsub(st, st.x11WorkSeries, st.x11Trend, line, F, L);
-  f2[356] = adrun(st.x11Trend, F, L);
-  f2[349] = ssqmod(st, st.x11WorkSeries, F, L, 0);
-  // The original series (the removed effects taken out for the measure).
-  const double* original = withoutEffects(st, O, removed, values, B, N);
-  if (iscnst(original, F, L, unit))
-    constantComponent(removed.user && removed.outliers ? kMsgConstantUserAndOutliers
-                      : removed.outliers               ? kMsgConstantOutliersOnly
-                      : removed.user                   ? kMsgConstantUserOnly
-                                                       : kMsgConstantOriginal);
-  avgchg(st, original, f2 + 180, f2 + 192, f2 + 204, f2 + 216, 0, F, L);
-  // Variance shares (F2 F) and contributions by span (F2 B).
-  divsub(st, st.x11WorkSeries, st.x11ModOriginal, line, F, L);
-  const double v = ssqmod(st, st.x11WorkSeries, F, L, 0) / 100;
-  if (dbleq(v / (componentUnit * componentUnit), 0.0)) {
-    if (!constant) logMessage(kMsgConstantComponent);
-    constant = true;
-    logMessage(kMsgNoDetrendedVariation);
-  } else if (!constant) {
-    f2[353] = 0;
-    for (int k = 348; k <= 352; ++k) {
-      f2[k] /= v;
-      f2[353] += f2[k];
-    }
-    for (int k = 1; k <= s; ++k) {
-      double* parts[5] = {&f2[95 + k], &f2[155 + k], &f2[47 + k], &f2[11 + k],
-                          &st.f2PriorShare[k - 1]};
-      if (!notFinite(f2[95 + k]) && !notFinite(f2[155 + k]) &&
-          !notFinite(f2[47 + k]) && !notFinite(st.f2PriorShare[k - 1])) {
-        double total = 0;
-        for (double* p : parts) total += *p;
-        for (double* p : parts) *p /= total;
-        f2[227 + k] = total / modA2[k - 1];
-      } else {
-        for (double* p : parts)
-          if (!notFinite(*p)) *p = kMissing;
-        f2[227 + k] = kMissing;
-      }
-    }
-  }
-  for (int k = 1; k <= s; ++k)
-    f2[335 + k] = notFinite(f2[71 + k]) || notFinite(f2[131 + k])
-                      ? kMissing
-                      : f2[71 + k] / f2[131 + k];
-  // The seasonally adjusted series, without the outliers and user-defined
-  // effects that were removed and that it still carries.
-  const double* seasAdj = withoutEffects(
-      st, st.x11SeasAdj, switchedEffects(st, true, false), values, B, N);
-  avgchg(st, seasAdj, f2 + 300, f2 + 312, scratchC, f2 + 324, 1, F, L);
-  f2[354] = adrun(seasAdj, F, L);
-  const double* modSeasAdj = withoutEffects(
-      st, st.x11ModSeasAdj, switchedEffects(st, true, true), values, B, N);
-  avgchg(st, modSeasAdj, f2 + 288, scratchA, scratchB, scratchC, 3, F, L);
+  const f2Units units{unit, st.decompositionMode == 1 ? unit : 1.0};
+  constantComponents constantComponent;
+  f2Components(st, f2, values, scratch, units, constantComponent);
+  f2Shares(st, f2, values, line, scratch.modA2, units, constantComponent);
   // MCD and F1.
-  int m = 1;
-  for (int k = s; k >= 1; --k)
-    if (f2[335 + k] >= 1) {
-      m = std::min(s, k + 1);
-      break;
-    }
-  st.mcdSpan = m;
-  outstatRow(st, "MCD", m);
-  const int span = std::min(m, 6);
-  const int b = span % 2 == 1 ? 1 : 2;
-  if (span == 1)
-    std::copy(st.x11SeasAdj + B, st.x11SeasAdj + N + 1, mcdAverage + B);
-  else
-    cmpma(st.x11SeasAdj, mcdAverage, B, N, b, span);
-  const int f1First = F + span / 2, f1Last = L - span / 2;
-  avgchg(st, mcdAverage, f2 + 240, f2 + 252, scratchC, f2 + 264, 1, f1First,
-         f1Last);
-  f2[357] = adrun(mcdAverage, f1First, f1Last);
-  if (!out(mcdAverage, f1First, f1Last, 1, 1, 2, 104)) return 0;
+  if (!mcdTables(st, f2, values, mcdAverage, scratch)) return 0;
   // Autocorrelations of the irregular (F2 G); a constant irregular (637/1923
   // above) has none: its rounding noise would give values without meaning.
-  if (iscnst(st.x11Irregular, F, L, componentUnit))
+  if (iscnst(st.x11Irregular, F, L, units.component))
     std::fill_n(st.irregularAcf, std::min(s + 2, 14), kMissing);
   else
     irregularAutocorrelations(st.x11Irregular, F, L, st.decompositionMode,

@@ -73,137 +73,88 @@ bool oneYearContinuation(int pass, int k, int variant) {
 
 }  // namespace
 
-int table(x12MainStructure& state, const double* series, int first, int last,
-          int k, int variant, int iopt, const double* extra, int tableNumber) {
-  // 1. A work copy of the series.
-  scratchArray work(state.scratchPool, state.workArrayLength);
-  double* Y = work.get();
-  if (Y == nullptr) return 0;
-  // 2.  Nothing during the trials of the transformation test, nor under
-  // NOPRINT: a TABLES request then has no year-by-period table to go to.
-  if (state.x11Printing != 0 || state.printOff != 0) return 0;
-  // 3. The forecasts beyond the last observation; kept local, so that
-  // printing changes nothing of the series' state.
-  const int d = state.posLastForecast - state.posLastObs;
-  const int s = state.x11Period;
-  const int pass = state.x11Pass;
+namespace {
+
+// The percent form of a table (pc) and its kind of values (f: 0, 1 or 2,
+// with pc added), by the kind k, the pass and the variant.
+void percentAndKind(int k, int pass, int variant, int mode, int& f, int& pc) {
+  if (mode == 1) {
+    pc = (k == 17 || (pass == 5 && k == 18)) ? 1 : 0;
+    f += pc;
+  } else {
+    pc = f;
+    if ((pass == 1 && in(k, {2, 6, 7})) ||
+        (pass == 4 && k == 12 && variant == 3) ||
+        (pass == 4 && k == 11 && variant == 6) ||
+        (pass == 5 && in(k, {6, 7})) || (pass == 0 && k == 1))
+      pc = 1;
+    if ((pass == 4 && in(k, {10, 16}) && variant == 2) ||
+        (pass == 1 && k == 18))
+      pc = 0;
+    f += pc;
+  }
+  if (pass == 5 && in(k, {5, 7, 8})) f = 1;
+  if (mode != 1) {
+    if ((pass == 1 && in(k, {2, 6, 7})) ||
+        (pass == 4 && k == 12 && variant == 3) ||
+        (pass == 4 && k == 11 && variant == 6) || (pass == 0 && k == 1))
+      f = 2;
+    if (pass == 1 && k == 10) f = 0;
+  }
+}
+
+// The decimals of a kind of values.
+int decimalsOfKind(int f) {
+  int v = 0;
+  switch (f) {
+    case 0:
+      v = 2;
+      break;
+    case 1:
+      v = 0;
+      break;
+    case 2:
+      v = 1;
+      break;
+    default:
+      xmsput(currentSession(), kCatX12, 660, {f});
+      v = 0;
+  }
+  return v;
+}
+
+// The values to print, first..last+n, into Y from 1: missing values as
+// missing, a log-additive decomposition's values back from logs.  A table
+// that holds a value that is not finite fails the series and is printed
+// missing.
+void tableValues(x12MainStructure& state, const double* series, int first,
+                 int last, int n, int k, int slot, double* Y) {
   const int mode = state.decompositionMode;
-  const int slot = tableSlot(tableNumber);
-  // 4. Layout: percent form, decimals, heading and the range of the values.
-  int pc = 0, v = 0, n = 0;
-  int h = tableNumber >= 1 && tableNumber <= kTableCount
-              ? tableDictionary[tableNumber - 1].heading
-              : 0;
-  double low = kMissing, high = kMissing;
-  int f = kindFlag(k, pass);
-  if (first != 0) {
-    if (mode == 1) {
-      pc = (k == 17 || (pass == 5 && k == 18)) ? 1 : 0;
-      f += pc;
-    } else {
-      pc = f;
-      if ((pass == 1 && in(k, {2, 6, 7})) ||
-          (pass == 4 && k == 12 && variant == 3) ||
-          (pass == 4 && k == 11 && variant == 6) ||
-          (pass == 5 && in(k, {6, 7})) || (pass == 0 && k == 1))
-        pc = 1;
-      if ((pass == 4 && in(k, {10, 16}) && variant == 2) ||
-          (pass == 1 && k == 18))
-        pc = 0;
-      f += pc;
+  for (int i = first; i <= last + n; ++i) {
+    double x = series[i];
+    if (!isMissing(x)) {
+      if (x == state.missingReplacement)
+        x = kMissing;
+      else if (mode == 2 && k != 17)
+        x = expovf(x);
     }
-    if (pass == 5 && in(k, {5, 7, 8})) f = 1;
-    if (mode != 1) {
-      if ((pass == 1 && in(k, {2, 6, 7})) ||
-          (pass == 4 && k == 12 && variant == 3) ||
-          (pass == 4 && k == 11 && variant == 6) || (pass == 0 && k == 1))
-        f = 2;
-      if (pass == 1 && k == 10) f = 0;
-    }
-    switch (f) {
-      case 0:
-        v = 2;
-        break;
-      case 1:
-        v = 0;
-        break;
-      case 2:
-        v = 1;
-        break;
-      default:
-        xmsput(currentSession(), kCatX12, 660, {f});
-        v = 0;
-    }
-    // 5. Continuation.
-    if (h > 0) {
-      n = d;
-      if (d == 0) {
-        if (pass != 2 && oneYearContinuation(pass, k, variant))
-          n = s;
-        else
-          h = 0;
-      }
-    }
-    // E4 holds one value a year of complete years: nothing continues it.
-    if (pass == 5 && k == 4) n = 0;
-    // E18 is shown over the observations only; OUT= holds it over the
-    // forecasts.
-    if (pass == 5 && k == 18) h = 0;
-    for (int i = first; i <= last + n; ++i) {
-      double x = series[i];
-      if (!isMissing(x)) {
-        if (x == state.missingReplacement)
-          x = kMissing;
-        else if (mode == 2 && k != 17)
-          x = expovf(x);
-      }
-      Y[i - first + 1] = x;
-    }
-    // A table that holds a value that is not finite fails the series and
-    // is printed missing.
-    if (const int bad = firstNonFinite(Y, 1, last + n - first + 1);
-        bad >= 0) {
-      char name[32];
-      int length = xmsfmt(currentSession(), name, static_cast<int>(sizeof name),
-                          kCatX12, kShortNameBase + slot, {});
-      length = std::clamp(length, 0, static_cast<int>(sizeof name));
-      while (length > 0 && name[length - 1] == ' ') --length;
-      refuseNonFiniteTable(state, name, length, first + bad - 1);
-      std::fill(Y + 1, Y + last + n - first + 2, kMissing);
-    }
-    if (iopt < 5) {
-      for (int i = first; i <= last; ++i) {
-        const double x = Y[i - first + 1];
-        if (isMissing(x)) continue;
-        if (isMissing(low) || x < low) low = x;
-        if (isMissing(high) || x > high) high = x;
-      }
-    }
+    Y[i - first + 1] = x;
   }
-  // 6. Start date.
-  int p = s > 0 ? first % s : 0;
-  if (p == 0) p = s;
-  const int year =
-      first > state.posFirstBackcast || (first > s && state.backcastCount > 0)
-          ? state.x11StartYear + (first - 1) / s
-          : state.x11StartYear;
-  const int m = last - first + 1;
-  // 7. Title of the table.
-  int title = 0;
-  if (tableNumber > kTableCount) {
-    char text[160];
-    const int length = xmsfmt(currentSession(), text, 159, kCatX12, 7,
-                              {"title_info", "table"});
-    text[std::clamp(length, 0, 159)] = '\0';
-    internal(text);
-  } else if (tableNumber >= 1) {
-    title = tableDictionary[tableNumber - 1].title;
+  if (const int bad = firstNonFinite(Y, 1, last + n - first + 1); bad >= 0) {
+    char name[32];
+    int length = xmsfmt(currentSession(), name, static_cast<int>(sizeof name),
+                        kCatX12, kShortNameBase + slot, {});
+    length = std::clamp(length, 0, static_cast<int>(sizeof name));
+    while (length > 0 && name[length - 1] == ' ') --length;
+    refuseNonFiniteTable(state, name, length, first + bad - 1);
+    std::fill(Y + 1, Y + last + n - first + 2, kMissing);
   }
-  const int shortName = kShortNameBase + slot;
-  // 8. Nothing to print for an empty span.
-  if (first == 0 && last == 0) return 0;
-  // 9. Extra labels.
-  int labels[3] = {-1, -1, -1};
+}
+
+// The extra labels of a table (-1: none).
+void extraLabels(const x12MainStructure& state, int tableNumber, int mode,
+                 int (&labels)[3]) {
+  const int s = state.x11Period;
   switch (tableNumber) {
     case 117:
     case 122:
@@ -244,12 +195,10 @@ int table(x12MainStructure& state, const double* series, int first, int last,
     default:
       break;
   }
-  // 10. Table E4 has its own printer.
-  if (pass == 5 && k == 4) {
-    prte4(state, Y + 1, extra != nullptr ? extra + 1 : Y + 1, year, 1, last);
-    return 0;
-  }
-  // 11. Row statistic.
+}
+
+// The row statistic of a table by its iopt and kind of values.
+int rowStatistic(int iopt, int f) {
   int r = 0;
   switch (iopt) {
     case 1:
@@ -273,6 +222,94 @@ int table(x12MainStructure& state, const double* series, int first, int last,
     default:
       internal("In table: unknown value of iopt.");
   }
+  return r;
+}
+
+}  // namespace
+
+int table(x12MainStructure& state, const double* series, int first, int last,
+          int k, int variant, int iopt, const double* extra, int tableNumber) {
+  // 1. A work copy of the series.
+  scratchArray work(state.scratchPool, state.workArrayLength);
+  double* Y = work.get();
+  if (Y == nullptr) return 0;
+  // 2.  Nothing during the trials of the transformation test, nor under
+  // NOPRINT: a TABLES request then has no year-by-period table to go to.
+  if (state.x11Printing != 0 || state.printOff != 0) return 0;
+  // 3. The forecasts beyond the last observation; kept local, so that
+  // printing changes nothing of the series' state.
+  const int d = state.posLastForecast - state.posLastObs;
+  const int s = state.x11Period;
+  const int pass = state.x11Pass;
+  const int mode = state.decompositionMode;
+  const int slot = tableSlot(tableNumber);
+  // 4. Layout: percent form, decimals, heading and the range of the values.
+  int pc = 0, v = 0, n = 0;
+  int h = tableNumber >= 1 && tableNumber <= kTableCount
+              ? tableDictionary[tableNumber - 1].heading
+              : 0;
+  double low = kMissing, high = kMissing;
+  int f = kindFlag(k, pass);
+  if (first != 0) {
+    percentAndKind(k, pass, variant, mode, f, pc);
+    v = decimalsOfKind(f);
+    // 5. Continuation.
+    if (h > 0) {
+      n = d;
+      if (d == 0) {
+        if (pass != 2 && oneYearContinuation(pass, k, variant))
+          n = s;
+        else
+          h = 0;
+      }
+    }
+    // E4 holds one value a year of complete years: nothing continues it.
+    if (pass == 5 && k == 4) n = 0;
+    // E18 is shown over the observations only; OUT= holds it over the
+    // forecasts.
+    if (pass == 5 && k == 18) h = 0;
+    tableValues(state, series, first, last, n, k, slot, Y);
+    if (iopt < 5) {
+      for (int i = first; i <= last; ++i) {
+        const double x = Y[i - first + 1];
+        if (isMissing(x)) continue;
+        if (isMissing(low) || x < low) low = x;
+        if (isMissing(high) || x > high) high = x;
+      }
+    }
+  }
+  // 6. Start date.
+  int p = s > 0 ? first % s : 0;
+  if (p == 0) p = s;
+  const int year =
+      first > state.posFirstBackcast || (first > s && state.backcastCount > 0)
+          ? state.x11StartYear + (first - 1) / s
+          : state.x11StartYear;
+  const int m = last - first + 1;
+  // 7. Title of the table.
+  int title = 0;
+  if (tableNumber > kTableCount) {
+    char text[160];
+    const int length = xmsfmt(currentSession(), text, 159, kCatX12, 7,
+                              {"title_info", "table"});
+    text[std::clamp(length, 0, 159)] = '\0';
+    internal(text);
+  } else if (tableNumber >= 1) {
+    title = tableDictionary[tableNumber - 1].title;
+  }
+  const int shortName = kShortNameBase + slot;
+  // 8. Nothing to print for an empty span.
+  if (first == 0 && last == 0) return 0;
+  // 9. Extra labels.
+  int labels[3] = {-1, -1, -1};
+  extraLabels(state, tableNumber, mode, labels);
+  // 10. Table E4 has its own printer.
+  if (pass == 5 && k == 4) {
+    prte4(state, Y + 1, extra != nullptr ? extra + 1 : Y + 1, year, 1, last);
+    return 0;
+  }
+  // 11. Row statistic.
+  const int r = rowStatistic(iopt, f);
   // 12. Summary.
   int c = 0, b = 0;
   if ((pass == 2 && in(k, {4, 9})) || ((pass == 2 || pass == 3) && k == 17) ||

@@ -641,41 +641,9 @@ bool stepParser::parseValue(const grammar::option& opt, cursor& c,
       return parseNameList(opt, c, node, positional);
     case valueKind::variables:
       return parseVariables(opt, c, node, positional);
-    case valueKind::dataSet: {
+    case valueKind::dataSet:
       if (!positional && !equals()) return false;
-      const token* t = c.peek();
-      if (t == nullptr ||
-          (t->kind != tokenKind::name && t->kind != tokenKind::compound))
-        return syntaxError(t, "a data set name such as WORK.SALES");
-      c.next();
-      std::string library, member = t->text;
-      std::size_t dot = member.find('.');
-      if (dot != std::string::npos) {
-        library = member.substr(0, dot);
-        member = member.substr(dot + 1);
-      }
-      if (library.size() > 8 || member.size() > kMaxNameLength)
-        return syntaxError(t,
-                           "a library name of at most 8 and a member name "
-                           "of at most 32 characters");
-      optionSlot* s = slotOf(node, opt.slot);
-      if (s == nullptr) return false;
-      s->code = opt.mode;
-      std::string up = upperCase(library);
-      std::memset(state_.library, 0, sizeof state_.library);
-      std::memcpy(state_.library, up.data(), up.size());
-      std::memset(state_.name1, 0, sizeof state_.name1);
-      std::memcpy(state_.name1, member.data(), member.size());
-      state_.nameLength1 = static_cast<std::int32_t>(member.size());
-      state_.line = t->line;
-      state_.column = t->column;
-      env_.dataSetOption(name + "= of the " + statementName_ + " statement");
-      if (opt.actions.empty()) {
-        semanticRecord r{semOpenDataSet, 1, {opt.slot}};
-        return callSemantic(r, node, opt.slot);
-      }
-      return true;
-    }
+      return parseDataSetName(opt, c, node, name);
     case valueKind::interval: {
       if (!positional && !equals()) return false;
       const token* t = c.peek();
@@ -685,27 +653,7 @@ bool stepParser::parseValue(const grammar::option& opt, cursor& c,
         setNumber(node, opt.slot2, v);
         return instance_.parseStatus == 0;
       }
-      if (t == nullptr || !(t->isName() || t->kind == tokenKind::compound ||
-                            t->kind == tokenKind::quoted))
-        return syntaxError(t, "an interval name such as MONTH or QTR");
-      c.next();
-      optionSlot* s = slotOf(node, opt.slot);
-      if (s == nullptr) return false;
-      void* d = descriptor_.intervalSize > 0
-                    ? memory_.allocate(
-                          static_cast<std::size_t>(descriptor_.intervalSize))
-                    : nullptr;
-      if (d == nullptr || descriptor_.intervalParser == nullptr ||
-          descriptor_.intervalParser(
-              t->text.c_str(), static_cast<int>(t->text.size()), d) != 0) {
-        env_.message(
-            kCatParser, 7,
-            {t->text.c_str(), statementName_.c_str(), t->line, t->column});
-        return fail(kStatusSyntax);
-      }
-      s->type = slotInterval;
-      s->value.interval = d;
-      return true;
+      return parseIntervalName(opt, c, node);
     }
     case valueKind::choice:
       return parseChoices(opt, c, node, positional);
@@ -733,6 +681,73 @@ bool stepParser::parseValue(const grammar::option& opt, cursor& c,
       return parseTimings(opt, c, node);
   }
   return syntaxError(c.peek(), "a value");
+}
+
+// A data set name (LIBRARY.MEMBER or MEMBER) as the value of option opt,
+// named `name`: into the parse state, then opened by the semantic code
+// unless the option names its own actions.
+bool stepParser::parseDataSetName(const grammar::option& opt, cursor& c,
+                                  statementNode& node,
+                                  const std::string& name) {
+  const token* t = c.peek();
+  if (t == nullptr ||
+      (t->kind != tokenKind::name && t->kind != tokenKind::compound))
+    return syntaxError(t, "a data set name such as WORK.SALES");
+  c.next();
+  std::string library, member = t->text;
+  std::size_t dot = member.find('.');
+  if (dot != std::string::npos) {
+    library = member.substr(0, dot);
+    member = member.substr(dot + 1);
+  }
+  if (library.size() > 8 || member.size() > kMaxNameLength)
+    return syntaxError(t,
+                       "a library name of at most 8 and a member name "
+                       "of at most 32 characters");
+  optionSlot* s = slotOf(node, opt.slot);
+  if (s == nullptr) return false;
+  s->code = opt.mode;
+  std::string up = upperCase(library);
+  std::memset(state_.library, 0, sizeof state_.library);
+  std::memcpy(state_.library, up.data(), up.size());
+  std::memset(state_.name1, 0, sizeof state_.name1);
+  std::memcpy(state_.name1, member.data(), member.size());
+  state_.nameLength1 = static_cast<std::int32_t>(member.size());
+  state_.line = t->line;
+  state_.column = t->column;
+  env_.dataSetOption(name + "= of the " + statementName_ + " statement");
+  if (opt.actions.empty()) {
+    semanticRecord r{semOpenDataSet, 1, {opt.slot}};
+    return callSemantic(r, node, opt.slot);
+  }
+  return true;
+}
+
+// An interval name as the value of option opt: parsed by the host's
+// interval parser into a descriptor of its own.
+bool stepParser::parseIntervalName(const grammar::option& opt, cursor& c,
+                                   statementNode& node) {
+  const token* t = c.peek();
+  if (t == nullptr || !(t->isName() || t->kind == tokenKind::compound ||
+                        t->kind == tokenKind::quoted))
+    return syntaxError(t, "an interval name such as MONTH or QTR");
+  c.next();
+  optionSlot* s = slotOf(node, opt.slot);
+  if (s == nullptr) return false;
+  void* d =
+      descriptor_.intervalSize > 0
+          ? memory_.allocate(static_cast<std::size_t>(descriptor_.intervalSize))
+          : nullptr;
+  if (d == nullptr || descriptor_.intervalParser == nullptr ||
+      descriptor_.intervalParser(t->text.c_str(),
+                                 static_cast<int>(t->text.size()), d) != 0) {
+    env_.message(kCatParser, 7,
+                 {t->text.c_str(), statementName_.c_str(), t->line, t->column});
+    return fail(kStatusSyntax);
+  }
+  s->type = slotInterval;
+  s->value.interval = d;
+  return true;
 }
 
 bool stepParser::nameElement(const token& t, statementNode& node, int slot,

@@ -133,6 +133,10 @@ class stepParser {
   bool parseOption(const grammar::option& opt, cursor& c, statementNode& node);
   bool parseValue(const grammar::option& opt, cursor& c, statementNode& node,
                   bool positional);
+  bool parseDataSetName(const grammar::option& opt, cursor& c,
+                        statementNode& node, const std::string& name);
+  bool parseIntervalName(const grammar::option& opt, cursor& c,
+                         statementNode& node);
   bool parseChoices(const grammar::option& opt, cursor& c, statementNode& node,
                     bool positional);
   bool parseNameList(const grammar::option& opt, cursor& c, statementNode& node,
