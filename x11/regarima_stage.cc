@@ -497,15 +497,13 @@ int arima(x12MainStructure& st, std::int32_t& modelAccepted,
       for (int t = 58; t <= 69; ++t) anyModelTable |= printed(st, t);
       if (printing && anyModelTable)
         stageNote(st, "ModelNote", true, xtvmsg(kCatX12, 722));
-      if (printed(st, 58))
-        prtitol(st, 1, st.maxIterations, st.iglsArmaIterations);
+      if (printed(st, 58)) prtitol(st, 1, estimationOptionsOf(st));
       const int history = printed(st, 59) || tableSaved(st, 59) ? 1 : 0;
       const bool aicTests = st.tdTestCode > 0 || st.easterTest != 0 ||
                             (st.userRegTest != 0 && st.dataRegressorCount > 0);
       std::int32_t failed = 0;
       if (!aicTests) {
-        rgarma(st, 1, st.maxIterations, st.iglsArmaIterations, history, resid,
-               m, nEff, soft);
+        rgarma(st, estimationOptionsOf(st), 1, history, resid, m, nEff, soft);
         if (st.fatal) return 0;
         prterr(st, n, 0);
         if (st.fatal) return 0;
@@ -578,7 +576,7 @@ int arima(x12MainStructure& st, std::int32_t& modelAccepted,
         std::int32_t estimationFailed = 0;
         int fcstCount = msl;
         idotlr(st, ao, ls, tc, st.outlierMethod, critical, st.outlierSpanStart,
-               st.outlierSpanEnd, m, 1, st.maxIterations, st.iglsArmaIterations,
+               st.outlierSpanEnd, m, 1, estimationOptionsOf(st),
                estimationFailed, resid, Y, fcstErrors, fcstCount, fcstFlag, 0,
                0, 0, 0, printed(st, 74), printed(st, 73), tableSaved(st, 73),
                printed(st, 76), tableSaved(st, 76), 0);

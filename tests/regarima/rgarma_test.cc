@@ -55,8 +55,8 @@ struct fitSetup {
   int fit(int estimate = 1) {
     Vec resid(design.size() + 36);
     int m = 0, nEff = 0, soft = 0;
-    rgarma(st(), estimate, st().maxIterations, st().iglsArmaIterations, 0,
-           resid.data(), m, nEff, soft);
+    rgarma(st(), estimationOptionsOf(st()), estimate, 0, resid.data(), m, nEff,
+           soft);
     return nEff;
   }
   // The free ARMA coefficients in vector order.
