@@ -62,10 +62,10 @@ bool fitModel(x12MainStructure& s, const estimationOptions& options,
   designFor(s, y, s.modelSpanLength, 0);
   if (s.fatal) return false;
   std::int32_t tolerant = 1;
-  estimateModel(s, options, resid, m, nEff, tolerant);
+  const estimationSummary fit =
+      estimateModel(s, options, resid, m, nEff, tolerant);
   if (s.fatal) return false;
-  return tolerant != 0 && s.estimationConverged &&
-         !estimationFailed(s.estimationError);
+  return tolerant != 0 && fit.converged && !estimationFailed(fit.error);
 }
 
 // An estimation of the search that failed: 637/2047 and the fatal flag
@@ -263,17 +263,18 @@ class diffTestFits {
     if (exact && s_.exactDiff == 2) options.maxIter = s_.autoIterLimit;
     std::int32_t m = 0, nEff = 0, ok = 1;
     bool tooFew = false;
+    estimationSummary fit;
     auto estimate = [&] {
       designFor(s_, y_, n(), 0);
       if (s_.fatal) return;
       ok = 1;
       int code = 0;
-      estimateModel(s_, options, resid_, m, nEff, ok, &code);
+      fit = estimateModel(s_, options, resid_, m, nEff, ok, &code);
       tooFew = tooFew || code == 2121;
     };
     estimate();
     if (s_.fatal) return mlResult::failed;
-    if (!s_.estimationConverged && s_.exactDiff == 2) {
+    if (!fit.converged && s_.exactDiff == 2) {
       method = kConditionalMl;
       likelihood(false, false);
       options.maxIter = options_.maxIter;
@@ -358,10 +359,10 @@ int meanTest(x12MainStructure& s, const double* y, double* resid, int c,
   for (int k = firstArma; k < end; ++k)
     if (!s.arimaFixed[k]) s.arimaCoefficients[k] = 0.1;
   std::int32_t m = 0, nEff = 0, ok = 1;
-  estimateModel(s, raisedTolerances(estimationOptionsOf(s)), resid, m, nEff,
-                ok);
+  const estimationSummary fit = estimateModel(
+      s, raisedTolerances(estimationOptionsOf(s)), resid, m, nEff, ok);
   if (s.fatal) return 1976;
-  if (!ok || !s.estimationConverged || estimationFailed(s.estimationError)) {
+  if (!ok || !fit.converged || estimationFailed(fit.error)) {
     s.estimationError = 0;
     constFlag = false;
     dropConstant();
