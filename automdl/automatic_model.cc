@@ -54,17 +54,18 @@ bool setModel(x12MainStructure& s, const modelOrders& m) {
   return ok != 0 && !s.fatal;
 }
 
-// Estimates the model set in the tables on the series of the model span.
-// Returns true when the estimate is usable.
-bool fitModel(x12MainStructure& s, const double* y, double* resid,
-              std::int32_t& m, std::int32_t& nEff) {
+// Estimates the model set in the tables on the series of the model span
+// with the options given.  Returns true when the estimate is usable.
+bool fitModel(x12MainStructure& s, const estimationOptions& options,
+              const double* y, double* resid, std::int32_t& m,
+              std::int32_t& nEff) {
   designFor(s, y, s.modelSpanLength, 0);
   if (s.fatal) return false;
   std::int32_t tolerant = 1;
-  estimateModel(s, resid, m, nEff, tolerant);
+  const estimationSummary fit =
+      estimateModel(s, options, resid, m, nEff, tolerant);
   if (s.fatal) return false;
-  return tolerant != 0 && s.estimationConverged &&
-         !estimationFailed(s.estimationError);
+  return tolerant != 0 && fit.converged && !estimationFailed(fit.error);
 }
 
 // An estimation of the search that failed: 637/2047 and the fatal flag
@@ -137,36 +138,15 @@ class modelRowsTable {
   bool open_ = false;
 };
 
-// The convergence tolerances of the differencing test's estimations: below
-// 0.001 they are raised to 0.001 (0.1 for the first step) until restore(),
-// which also runs on every other way out.
-class raisedTolerances {
- public:
-  explicit raisedTolerances(x12MainStructure& s) : s_(s) {
-    if (s.convergenceTol >= 0.001) return;
-    saved_[0] = s.convergenceTol;
-    saved_[1] = s.laterStepTol;
-    saved_[2] = s.firstStepTol;
-    s.convergenceTol = s.laterStepTol = 0.001;
-    s.firstStepTol = 0.1;
-    raised_ = true;
-  }
-  ~raisedTolerances() { restore(); }
-  raisedTolerances(const raisedTolerances&) = delete;
-  raisedTolerances& operator=(const raisedTolerances&) = delete;
-  void restore() {
-    if (!raised_) return;
-    s_.convergenceTol = saved_[0];
-    s_.laterStepTol = saved_[1];
-    s_.firstStepTol = saved_[2];
-    raised_ = false;
-  }
-
- private:
-  x12MainStructure& s_;
-  double saved_[3] = {};
-  bool raised_ = false;
-};
+// The options of the search's trial estimations (the order search, the
+// differencing test and the test of the mean): convergence tolerances
+// below 0.001 are raised to 0.001 (0.1 for the first step).
+estimationOptions raisedTolerances(estimationOptions o) {
+  if (o.tol >= 0.001) return o;
+  o.tol = o.laterStepTol = 0.001;
+  o.firstStepTol = 0.1;
+  return o;
+}
 
 // Method texts of the UnitRootTestModel rows.
 constexpr int kHannanRissanen = 1957;
@@ -185,8 +165,7 @@ void notConverged(x12MainStructure& s) {
 // The fits of the test models of the differencing test.  Each model is
 // fitted by Hannan-Rissanen on a differenced, demeaned copy of the series;
 // maximum likelihood takes over where diffEstRule asks for it.  The
-// iteration limit and the likelihood options are those of the entry again
-// on every way out.
+// likelihood options are those of the entry again on every way out.
 class diffTestFits {
  public:
   diffTestFits(x12MainStructure& s, const double* y, double* resid)
@@ -194,7 +173,7 @@ class diffTestFits {
         y_(y),
         resid_(resid),
         work_(s.scratchPool),
-        maxIter_(s.maxIterations),
+        options_(raisedTolerances(estimationOptionsOf(s))),
         exactAr_(s.exactArOption),
         exactMa_(s.exactMaOption),
         table_(s, false) {
@@ -204,7 +183,6 @@ class diffTestFits {
   }
   ~diffTestFits() {
     table_.close();
-    s_.maxIterations = maxIter_;
     likelihood(exactAr_, exactMa_);
   }
   diffTestFits(const diffTestFits&) = delete;
@@ -281,24 +259,25 @@ class diffTestFits {
     const bool exact = s_.exactDiff > 0;
     int method = exact ? kExactMl : kConditionalMl;
     likelihood(exact, exact);
-    if (exact && s_.exactDiff == 2) s_.maxIterations = s_.autoIterLimit;
-    raisedTolerances tolerances(s_);
+    estimationOptions options = options_;
+    if (exact && s_.exactDiff == 2) options.maxIter = s_.autoIterLimit;
     std::int32_t m = 0, nEff = 0, ok = 1;
     bool tooFew = false;
+    estimationSummary fit;
     auto estimate = [&] {
       designFor(s_, y_, n(), 0);
       if (s_.fatal) return;
       ok = 1;
       int code = 0;
-      estimateModel(s_, resid_, m, nEff, ok, &code);
+      fit = estimateModel(s_, options, resid_, m, nEff, ok, &code);
       tooFew = tooFew || code == 2121;
     };
     estimate();
     if (s_.fatal) return mlResult::failed;
-    if (!s_.estimationConverged && s_.exactDiff == 2) {
+    if (!fit.converged && s_.exactDiff == 2) {
       method = kConditionalMl;
       likelihood(false, false);
-      s_.maxIterations = maxIter_;
+      options.maxIter = options_.maxIter;
       estimate();
       if (s_.fatal) return mlResult::failed;
     }
@@ -314,7 +293,6 @@ class diffTestFits {
       else if (!ok)
         setfatal(s_);
     }
-    tolerances.restore();
     if (s_.fatal) return mlResult::failed;
     table_.rows(r, method, false, 0, 0);
     likelihood(exactAr_, exactMa_);
@@ -338,7 +316,8 @@ class diffTestFits {
   scratchBlocks work_;
   double* copy_ = nullptr;
   bool ready_ = false;
-  std::int32_t maxIter_;
+  // The options of the entry with the tolerances of the search.
+  const estimationOptions options_;
   std::int32_t exactAr_, exactMa_;
   modelRowsTable table_;
 };
@@ -351,8 +330,7 @@ class diffTestFits {
 // mean is significant; returns the message of the MeanSignificant column
 // (637/1972 yes, 1973 no, 1976 not tested).  A failed estimation counts as
 // not significant and is not reported as an error: the series goes on with
-// the orders found.  The constant goes again and the tolerances are put
-// back on every way out.
+// the orders found.  The constant goes again on every way out.
 int meanTest(x12MainStructure& s, const double* y, double* resid, int c,
              bool& constFlag) {
   const int n = s.modelSpanLength;
@@ -381,12 +359,10 @@ int meanTest(x12MainStructure& s, const double* y, double* resid, int c,
   for (int k = firstArma; k < end; ++k)
     if (!s.arimaFixed[k]) s.arimaCoefficients[k] = 0.1;
   std::int32_t m = 0, nEff = 0, ok = 1;
-  {
-    raisedTolerances tolerances(s);
-    estimateModel(s, resid, m, nEff, ok);
-  }
+  const estimationSummary fit = estimateModel(
+      s, raisedTolerances(estimationOptionsOf(s)), resid, m, nEff, ok);
   if (s.fatal) return 1976;
-  if (!ok || !s.estimationConverged || estimationFailed(s.estimationError)) {
+  if (!ok || !fit.converged || estimationFailed(fit.error)) {
     s.estimationError = 0;
     constFlag = false;
     dropConstant();
@@ -513,9 +489,9 @@ bool ordsrch(x12MainStructure& s, const double* y, double* resid, int d, int D,
   bestFive list;
   std::int32_t m = 0, nEff = 0;
   // The candidates are fitted by exact likelihood with the tolerances of
-  // the search (at least 0.001); both are those of the entry again on
-  // every way out.
-  raisedTolerances tolerances(s);
+  // the search (at least 0.001); the likelihood options are those of the
+  // entry again on every way out.
+  const estimationOptions options = raisedTolerances(estimationOptionsOf(s));
   struct exactLikelihood {
     x12MainStructure& s;
     std::int32_t ar, ma;
@@ -588,7 +564,7 @@ bool ordsrch(x12MainStructure& s, const double* y, double* resid, int d, int D,
       return -1;
     }
     if (s.hrInitial && !hannanRissanen()) return s.fatal ? -1 : 0;
-    if (!fitModel(s, y, resid, m, nEff)) return s.fatal ? -1 : 0;
+    if (!fitModel(s, options, y, resid, m, nEff)) return s.fatal ? -1 : 0;
     const fitCriteria c = criteriaOf(s, y, s.modelSpanLength, 4, 1.0);
     if (std::isnan(c.bic2)) return 0;
     table.rows(0, 0, true, s.mleBic, c.bic2);
@@ -757,9 +733,9 @@ bool amdotlr(x12MainStructure& s, double* y, double* resid, std::int32_t& m,
   if (s.autoOutlierOnly) s.x11PrintOff = 1;
   std::int32_t success = 1;
   idotlr(s, ao, ls, tc, s.outlierMethod, critical, s.outlierSpanStart,
-         s.outlierSpanEnd, count, 1, s.maxIterations, s.iglsArmaIterations,
-         failedBefore, resid, y, errors, fcstCount, flag, 0, 0, 0, 0, 0, 0, 0,
-         0, 0, 0, &success);
+         s.outlierSpanEnd, count, 1, estimationOptionsOf(s), failedBefore,
+         resid, y, errors, fcstCount, flag, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+         &success);
   s.x11PrintOff = printOff;
   // A re-estimation of the search that failed ends the series (637/2120);
   // any other failure has given its own message.

@@ -329,8 +329,8 @@ int automd(x12MainStructure& s, double* series, std::int32_t& designSize,
       std::int32_t failedBefore = 0;
       idotlr(s, s.aoSelected, s.lsSelected, s.tcSelected, s.outlierMethod,
              critical, s.outlierSpanStart, s.outlierSpanEnd, count, 1,
-             s.maxIterations, s.iglsArmaIterations, failedBefore, residuals,
-             series, errors, fcstCount, flag, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+             estimationOptionsOf(s), failedBefore, residuals, series, errors,
+             fcstCount, flag, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
       if (s.fatal) return r;
       residualCount = count;
       if (!s.estimationConverged)

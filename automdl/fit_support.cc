@@ -31,15 +31,24 @@ int designFor(x12MainStructure& s, const double* y, int n, int nf) {
   return 0;
 }
 
-int estimateModel(x12MainStructure& s, double* resid, std::int32_t& m,
-                  std::int32_t& nEff, std::int32_t& tolerant, int* code) {
+estimationSummary estimateModel(x12MainStructure& s, double* resid,
+                                std::int32_t& m, std::int32_t& nEff,
+                                std::int32_t& tolerant, int* code) {
+  return estimateModel(s, estimationOptionsOf(s), resid, m, nEff, tolerant,
+                       code);
+}
+
+estimationSummary estimateModel(x12MainStructure& s,
+                                const estimationOptions& options, double* resid,
+                                std::int32_t& m, std::int32_t& nEff,
+                                std::int32_t& tolerant, int* code) {
   int mm = 0, ne = 0, soft = tolerant;
-  rgarma(s, 1, s.maxIterations, s.iglsArmaIterations, 0, resid, mm, ne, soft,
-         code);
+  const estimationSummary summary =
+      rgarma(s, options, 1, 0, resid, mm, ne, soft, code);
   m = mm;
   nEff = ne;
   tolerant = soft;
-  return 0;
+  return summary;
 }
 
 fitCriteria criteriaOf(x12MainStructure& s, const double* y, int n, int code,

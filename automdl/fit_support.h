@@ -9,6 +9,7 @@
 #include "automdl/decisions.h"
 #include "common/procstate.h"
 #include "output/likelihood.h"
+#include "regarima/estimation_options.h"
 
 namespace zov {
 
@@ -21,13 +22,18 @@ bool estimationFailed(int code);
 // failures set the fatal flag.
 int designFor(x12MainStructure& state, const double* y, int n, int nf);
 
-// Estimates the model on the design matrix with the state's settings.
-// resid needs workArrayLength + 72 values.  tolerant: a failure clears it
-// instead of setting the fatal flag; code receives 2121 when too few
-// observations remain.  Returns 0.
-int estimateModel(x12MainStructure& state, double* resid, std::int32_t& m,
-                  std::int32_t& nEff, std::int32_t& tolerant,
-                  int* code = nullptr);
+// Estimates the model on the design matrix with the options given (the
+// first form: those of the series' settings).  resid needs
+// workArrayLength + 72 values.  tolerant: a failure clears it instead of
+// setting the fatal flag; code receives 2121 when too few observations
+// remain.  Returns the summary of the estimation.
+estimationSummary estimateModel(x12MainStructure& state, double* resid,
+                                std::int32_t& m, std::int32_t& nEff,
+                                std::int32_t& tolerant, int* code = nullptr);
+estimationSummary estimateModel(x12MainStructure& state,
+                                const estimationOptions& options, double* resid,
+                                std::int32_t& m, std::int32_t& nEff,
+                                std::int32_t& tolerant, int* code = nullptr);
 
 // AICC and the normalised BIC (BIC2) of the model just estimated for the
 // series y of the model span on the scale of the transformation (code,

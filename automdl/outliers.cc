@@ -62,15 +62,14 @@ class outlierSearch {
  public:
   outlierSearch(x12MainStructure& s, const std::int32_t* on,
                 const std::int32_t& method, double* critical, int& residCount,
-                int estimate, int maxIter, int stepIter,
+                int estimate, const estimationOptions& options,
                 std::int32_t& estimationFailed, double* residuals)
       : s_(s),
         method_(method),
         crit_(critical),
         residCount_(residCount),
         estimate_(estimate),
-        maxIter_(maxIter),
-        stepIter_(stepIter),
+        options_(options),
         failed_(estimationFailed),
         resid_(residuals),
         N_(s.modelSpanLength),
@@ -134,7 +133,8 @@ class outlierSearch {
   const std::int32_t method_;
   double* crit_;
   int& residCount_;
-  const int estimate_, maxIter_, stepIter_;
+  const int estimate_;
+  const estimationOptions options_;
   std::int32_t& failed_;
   std::int32_t* success_ = nullptr;
   double* resid_;
@@ -536,7 +536,7 @@ bool outlierSearch::roomFor(int kind, int t) {
 bool outlierSearch::reestimate() {
   int soft = failed_;
   int m = 0;
-  rgarma(s_, estimate_, maxIter_, stepIter_, 0, resid_, m, nEff_, soft);
+  rgarma(s_, options_, estimate_, 0, resid_, m, nEff_, soft);
   residCount_ = m;
   const bool converged = s_.estimationConverged != 0;
   if (success_ != nullptr &&
@@ -714,7 +714,7 @@ int idotlr(x12MainStructure& state, const std::int32_t& aoOn,
            const std::int32_t& lsOn, const std::int32_t& tcOn,
            const std::int32_t& method, double critical[3],
            const seriesDate& spanStart, const seriesDate& spanEnd,
-           int& residualCount, int estimate, int maxIter, int stepIter,
+           int& residualCount, int estimate, const estimationOptions& options,
            std::int32_t& estimationFailed, double* residuals,
            double* fcstSeries, double fcstErrors[4], int& fcstSeriesCount,
            int& fcstErrFlag, int fcstErrTable, int /*zero1*/, int /*zero2*/,
@@ -726,7 +726,7 @@ int idotlr(x12MainStructure& state, const std::int32_t& aoOn,
   std::copy(critical, critical + kKinds, saved);
   {
     outlierSearch search(state, on, method, critical, residualCount, estimate,
-                         maxIter, stepIter, estimationFailed, residuals);
+                         options, estimationFailed, residuals);
     if (!search.allocated()) return 0;
     search.successFlag(success);
     search.run(

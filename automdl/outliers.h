@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "common/procstate.h"
+#include "regarima/estimation_options.h"
 
 namespace zov {
 
@@ -17,8 +18,8 @@ namespace zov {
 // and TC (lowered during the "almost" pass and put back before returning).
 // The span dates limit the positions tested.  residuals (room for
 // max(residualCount, modelSpanLength) values) and residualCount are
-// refreshed by every re-estimation, which rgarma runs with estimate,
-// maxIter and stepIter.  estimationFailed: set by the caller when an
+// refreshed by every re-estimation, which rgarma runs with estimate and
+// the estimation options.  estimationFailed: set by the caller when an
 // estimation failed earlier (identified outliers then block their dates
 // too).  The four forecast-error arguments go to apefcst and prtafe:
 // the model-scale series, the four errors out, the series count and the
@@ -33,7 +34,7 @@ int idotlr(x12MainStructure& state, const std::int32_t& aoOn,
            const std::int32_t& lsOn, const std::int32_t& tcOn,
            const std::int32_t& method, double critical[3],
            const seriesDate& spanStart, const seriesDate& spanEnd,
-           int& residualCount, int estimate, int maxIter, int stepIter,
+           int& residualCount, int estimate, const estimationOptions& options,
            std::int32_t& estimationFailed, double* residuals,
            double* fcstSeries, double fcstErrors[4], int& fcstSeriesCount,
            int& fcstErrFlag, int fcstErrTable, int zero1, int zero2, int zero3,

@@ -80,11 +80,8 @@ int prterr(x12MainStructure& s, int n, int quiet) {
     if (s.fatal) return 0;
     label[std::clamp(length, 0, 60)] = '\0';
     out.report(code == 9 ? 857 : 856, {label});
-    const std::int32_t before = s.errPrintFlag;
-    s.errPrintFlag = 1;
     int out = 0;
-    prtroot(s, 0, s.errPrintFlag, out);
-    s.errPrintFlag = before;
+    prtroot(s, 0, 1, out);
     if (s.fatal) return 0;
     fatal = true;
   } else if (code == 14) {

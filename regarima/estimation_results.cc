@@ -137,7 +137,8 @@ int prttrans(x12MainStructure& s, void* factoid, int code, double lambda) {
   return 0;
 }
 
-int prtitol(x12MainStructure& s, int estimated, int maxIter, int iglsIter) {
+int prtitol(x12MainStructure& s, int estimated, const estimationOptions& o) {
+  const int maxIter = o.maxIter, iglsIter = o.iglsArmaIter;
   char text1[27], text2[39];
   iterationTitle(s, estimated, text1, text2);
   void* f = createFactoid(
@@ -147,16 +148,16 @@ int prtitol(x12MainStructure& s, int estimated, int maxIter, int iglsIter) {
   if (estimated) {
     if (s.designRowLength <= 1) {
       if (iglsIter != 0) integerItem(f, 781, maxIter);
-      toleranceItem(f, 783, s.convergenceTol);
+      toleranceItem(f, 783, o.tol);
     } else {
       integerItem(f, 781, maxIter);
       if (iglsIter != 0) integerItem(f, 782, iglsIter);
-      toleranceItem(f, 783, s.convergenceTol);
+      toleranceItem(f, 783, o.tol);
       // The step tolerance is about 1e-5: shown in the tolerance's format,
       // since a width of 10 with no decimals would show 0.
-      if (!dbleq(s.laterStepTol, s.convergenceTol) ||
-          !dbleq(s.firstStepTol, 100 * s.laterStepTol))
-        toleranceItem(f, 784, s.laterStepTol);
+      if (!dbleq(o.laterStepTol, o.tol) ||
+          !dbleq(o.firstStepTol, 100 * o.laterStepTol))
+        toleranceItem(f, 784, o.laterStepTol);
     }
   }
   closeFactoid(f, {attrLit(rvk::kVarName, "variable_title"),

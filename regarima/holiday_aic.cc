@@ -86,8 +86,8 @@ int realFit(x12MainStructure& st, void* context, int window) {
     if (st.fatal) return 0;
   }
   int soft = 1;
-  rgarma(st, 1, st.maxIterations, st.iglsArmaIterations, c.history, c.resid,
-         *c.m, *c.nEff, soft);
+  rgarma(st, estimationOptionsOf(st), 1, c.history, c.resid, *c.m, *c.nEff,
+         soft);
   if (st.fatal) return 0;
   // The corrected AIC of the fit, on the scale of the data.
   std::vector<double> data(static_cast<std::size_t>(c.n));

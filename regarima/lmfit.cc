@@ -7,8 +7,6 @@
 #include "numeric/missing.h"
 #include "numeric/power.h"
 #include "numeric/vector.h"
-#include "regarima/filter_lanes.h"
-#include "regarima/forecast.h"
 #include "regarima/model_reports.h"
 #include "regarima/qrpivot.h"
 #include "zov/bind/logprint.h"
@@ -60,15 +58,16 @@ void reportStepFailure(x12MainStructure& state) {
 
 }  // namespace
 
-void fdjac(x12MainStructure& state, lmResidualFn* fcn, int m, int n, double* x,
+void fdjac(x12MainStructure& state, const lmCost& cost, int m, int n, double* x,
            const double* fvec, int& soft, double* fjac, int ldfjac, int& iflag,
            double epsfcn, double* wa, int check) {
   const double eps = std::sqrt(std::max(epsfcn, machcon(1)));
-  // The residuals of the exact likelihood: the columns side by side, each
-  // bit-identical to its scalar evaluation.
-  if (fcn == &lmresid && check == 0 &&
-      fdjacLanes(state, m, n, x, fvec, fjac, ldfjac, iflag, eps, wa))
+  // A batched Jacobian computes the columns side by side, each
+  // bit-identical to its evaluation in the loop below.
+  if (cost.jacobian != nullptr && check == 0 &&
+      cost.jacobian(state, m, n, x, fvec, fjac, ldfjac, iflag, eps, wa))
     return;
+  lmResidualFn* const fcn = cost.residuals;
   for (int j = 0; j < n; ++j) {
     const double temp = x[j];
     double h = eps * std::fabs(temp);
@@ -169,11 +168,13 @@ int lmparm(int n, double* r, int ldr, const std::int32_t* ipvt,
   return 0;
 }
 
-int lmfit(x12MainStructure& state, lmResidualFn* fcn, lmPutFn* put, int m,
-          int n, double* x, double* fvec, int& soft, const lmSettings& s,
-          double* diag, int& info, int& iter, int& nfev, const lmWork& w) {
+lmSummary lmfit(x12MainStructure& state, const lmCost& cost, lmPutFn* put,
+                int m, int n, double* x, double* fvec, int& soft,
+                const lmSettings& s, double* diag, const lmSummary& from,
+                const lmWork& w) {
   const double epsmch = machcon(1);
-  info = 0;
+  lmResidualFn* const fcn = cost.residuals;
+  int info = 0, iter = from.iter, nfev = from.nfev;
   int iflag = 0;
   const int iter0 = iter, nfev0 = nfev;
   double* fjac = w.fjac;
@@ -184,18 +185,19 @@ int lmfit(x12MainStructure& state, lmResidualFn* fcn, lmPutFn* put, int m,
   double ratio = 0;
   bool ratioComputed = false;
 
+  const auto summary = [&]() { return lmSummary{info, iter, nfev}; };
   const auto terminate = [&]() {
     if (iflag < 0) info = iflag;
     if (s.nprint > 0 && iter > iter0 && ratioComputed && ratio >= 1e-4)
       prtiter(state, fvec, m, x, n, "ARMA", iter, nfev);
-    return 0;
+    return summary();
   };
 
   bool bad = n <= 0 || m < n || ld < m || s.ftol < 0 || s.xtol < 0 ||
              s.gtol < 0 || s.maxfev < 0 || s.factor <= 0;
   if (!bad && s.mode == 2)
     for (int j = 0; j < n; ++j) bad = bad || diag[j] <= 0;
-  if (bad) return 0;
+  if (bad) return summary();
   const long evalLimit = static_cast<long>(std::max(s.maxfev, 200)) * (n + 1);
 
   iflag = 1;
@@ -207,13 +209,14 @@ int lmfit(x12MainStructure& state, lmResidualFn* fcn, lmPutFn* put, int m,
 
   for (;;) {
     iflag = 2;
-    fdjac(state, fcn, m, n, x, fvec, soft, fjac, ld, iflag, s.epsfcn, w.wa4, 0);
+    fdjac(state, cost, m, n, x, fvec, soft, fjac, ld, iflag, s.epsfcn, w.wa4,
+          0);
     nfev += n;
     if (put != nullptr) put(state, x, n);
     if (iflag < 0) return terminate();
     if (s.nprint > 0 && iter > iter0) {
       prtiter(state, fvec, m, x, n, "ARMA      ", iter, nfev);
-      if (state.fatal) return 0;
+      if (state.fatal) return summary();
     }
     qrpivot(m, n, fjac, ld, 1, w.ipvt, n, w.wa1, w.wa2, w.wa3);
     if (iter == iter0) {
@@ -258,7 +261,7 @@ int lmfit(x12MainStructure& state, lmResidualFn* fcn, lmPutFn* put, int m,
       if (lmparm(n, fjac, ld, w.ipvt, diag, w.qtf, delta, par, w.wa1, w.wa2,
                  w.wa3, w.wa4) != 0) {
         reportStepFailure(state);
-        return 0;
+        return summary();
       }
       for (int j = 0; j < n; ++j) {
         w.wa1[j] = -w.wa1[j];

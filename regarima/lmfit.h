@@ -26,6 +26,19 @@ using lmResidualFn = void(x12MainStructure& state, int m, int n, double* x,
                           double* fvec, int& soft, int& iflag, int check);
 // Writes the parameters back into the model (null: nothing to keep).
 using lmPutFn = void(x12MainStructure& state, const double* x, int n);
+// A batched forward-difference Jacobian that a residual function may
+// offer: fjac and wa as fdjac's column loop leaves them, at step eps, or
+// false when it does not apply to this point (fdjac then runs its loop).
+using lmJacobianFn = bool(x12MainStructure& state, int m, int n, double* x,
+                          const double* fvec, double* fjac, int ldfjac,
+                          int& iflag, double eps, double* wa);
+
+// The function minimised: its residuals and, when it offers one, its
+// batched Jacobian (used for the Jacobian without the stationarity check).
+struct lmCost {
+  lmResidualFn* residuals = nullptr;
+  lmJacobianFn* jacobian = nullptr;
+};
 
 struct lmSettings {
   double ftol = 0, xtol = 0, gtol = 0;
@@ -46,13 +59,21 @@ struct lmWork {
   double *wa1 = nullptr, *wa2 = nullptr, *wa3 = nullptr, *wa4 = nullptr;
 };
 
-// Minimises the sum of squares of fcn over x; info as MINPACK (0 improper
-// input, 1-3 converged, 4 orthogonal gradient, 5 limits, 6-8 tolerances too
-// small, negative: the evaluation's iflag).  iter and nfev are running
-// counts.  Returns 0.
-int lmfit(x12MainStructure& state, lmResidualFn* fcn, lmPutFn* put, int m,
-          int n, double* x, double* fvec, int& soft, const lmSettings& s,
-          double* diag, int& info, int& iter, int& nfev, const lmWork& w);
+// What a minimisation ends with: info as MINPACK (0 improper input, 1-3
+// converged, 4 orthogonal gradient, 5 limits, 6-8 tolerances too small,
+// negative: the evaluation's iflag); iter and nfev the running counts of
+// iterations and evaluations.
+struct lmSummary {
+  int info = 0;
+  int iter = 0;
+  int nfev = 0;
+};
+
+// Minimises the sum of squares of fcn over x; the counts run on from
+// those of `from` (its info is not read).
+lmSummary lmfit(x12MainStructure& state, const lmCost& fcn, lmPutFn* put, int m,
+                int n, double* x, double* fvec, int& soft, const lmSettings& s,
+                double* diag, const lmSummary& from, const lmWork& w);
 
 // The Levenberg-Marquardt parameter par and the step x for trust radius
 // delta; r holds R (ldr >= n) on entry, S' below its diagonal on return.
@@ -62,8 +83,9 @@ int lmparm(int n, double* r, int ldr, const std::int32_t* ipvt,
            double* x, double* sdiag, double* wa1, double* wa2);
 
 // Forward-difference Jacobian of fcn at x (fvec = fcn(x)) into fjac; wa: m
-// values.  On a negative iflag it returns with x(j) still perturbed.
-void fdjac(x12MainStructure& state, lmResidualFn* fcn, int m, int n, double* x,
+// values.  The batched Jacobian of fcn, when it offers one and check is 0,
+// goes first.  On a negative iflag it returns with x(j) still perturbed.
+void fdjac(x12MainStructure& state, const lmCost& fcn, int m, int n, double* x,
            const double* fvec, int& soft, double* fjac, int ldfjac, int& iflag,
            double epsfcn, double* wa, int check);
 

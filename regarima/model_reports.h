@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "common/procstate.h"
+#include "regarima/estimation_options.h"
 
 namespace zov {
 
@@ -75,7 +76,8 @@ int prttls(x12MainStructure& state, int maxCount, double sigma, const double* C,
 // and, when factoid is not null, as its Transform item.
 int prttrans(x12MainStructure& state, void* factoid, int code, double lambda);
 // The "ARMAIterationTolerances" factoid: limits and tolerances.
-int prtitol(x12MainStructure& state, int estimated, int maxIter, int iglsIter);
+int prtitol(x12MainStructure& state, int estimated,
+            const estimationOptions& options);
 
 // The effect series that prtref adds into (n values each, owned by the
 // caller; a null series receives nothing).

@@ -13,6 +13,7 @@
 #include "regarima/design_matrix.h"
 #include "regarima/engine_helpers.h"
 #include "regarima/engine_work.h"
+#include "regarima/filter_lanes.h"
 #include "regarima/forecast.h"
 #include "regarima/lag_poly.h"
 #include "regarima/lagfilter.h"
@@ -40,6 +41,10 @@ void fail(x12MainStructure& s, int& soft) {
 }
 
 void putParams(x12MainStructure& s, const double* x, int) { armaput(s, x); }
+
+// The cost of the ARMA fit: the residuals of the exact likelihood, with
+// their Jacobian evaluated a batch of columns at a time.
+constexpr lmCost kArmaCost{&lmresid, &fdjacLanes};
 
 void notes(x12MainStructure& s) {
   static const int numbers[4] = {840, 841, 842, 843};
@@ -254,8 +259,13 @@ void placeArmaCovariance(x12MainStructure& s) {
   }
 }
 
-int rgarma(x12MainStructure& s, int estimate, int maxIter, int stepIter,
-           int print, double* resid, int& m, int& nEff, int& soft, int* code) {
+namespace {
+
+// The estimation of rgarma; returns 0.
+int runEstimation(x12MainStructure& s, const estimationOptions& o, int estimate,
+                  int print, double* resid, int& m, int& nEff, int& soft,
+                  int* code) {
+  const int maxIter = o.maxIter;
   const int N = s.modelSpanLength, k = s.designRowLength;
   const int r = s.regressorCount, L = s.workArrayLength;
   const int* G = s.factorGroups;
@@ -342,13 +352,13 @@ int rgarma(x12MainStructure& s, int estimate, int maxIter, int stepIter,
   }
 
   const double scale = 2.0 / nEff;
-  const double tol = s.convergenceTol * scale;
-  double ftol = r > 0 ? s.firstStepTol * scale : tol;
-  const double laterTol = s.laterStepTol * scale;
-  const int perCall = r > 0 ? stepIter : maxIter;
+  const double tol = o.tol * scale;
+  double ftol = r > 0 ? o.firstStepTol * scale : tol;
+  const double laterTol = o.laterStepTol * scale;
+  const int perCall = r > 0 ? o.iglsArmaIter : maxIter;
   lmSettings settings;
   settings.xtol = settings.gtol = 0;
-  settings.epsfcn = s.jacobianStep;
+  settings.epsfcn = o.jacobianStep;
   settings.mode = 1;
   settings.factor = 100.0;
   settings.nprint = print ? 1 : 0;
@@ -417,7 +427,7 @@ int rgarma(x12MainStructure& s, int estimate, int maxIter, int stepIter,
     }
     int go = 0;
     if (a && n > 0)
-      go = rgcnvg(s, s.errPrintFlag, F, tol, pass, s.armaIterations, maxIter,
+      go = rgcnvg(s, o.printErr, F, tol, pass, s.armaIterations, maxIter,
                   s.estimationConverged, s.estimationError);
     ++pass;
     if (print) {
@@ -444,31 +454,33 @@ int rgarma(x12MainStructure& s, int estimate, int maxIter, int stepIter,
             s.adjustedSeries.data());
     settings.ftol = ftol;
     settings.maxfev = perCall + s.armaIterations;
-    int armaIter = s.armaIterations, nfev = s.functionEvaluations;
+    lmSummary lm{0, s.armaIterations, s.functionEvaluations};
     armaScaling scaled(s, N, armaUnit(s));
-    lmfit(s, &lmresid, &putParams, m, free, x, fres, soft, settings, diag,
-          status, armaIter, nfev, lw);
+    lm = lmfit(s, kArmaCost, &putParams, m, free, x, fres, soft, settings, diag,
+               lm, lw);
     if (s.fatal) return 0;
+    status = lm.info;
     // A stop beside the unit circle: the factor there is held and the
     // other coefficients are fitted on from the point reached.  A stop at
     // the evaluation limit counts only while iterations remain.
-    while ((status >= 1 && status <= 8 &&
-            !(status == 5 && armaIter >= maxIter)) &&
-           holds.hold(x)) {
+    while (
+        (status >= 1 && status <= 8 && !(status == 5 && lm.iter >= maxIter)) &&
+        holds.hold(x)) {
       free = s.armaParamCount;
       if (free == 0) {
         // Every coefficient stands at the circle: no step is left.
         status = 1;
         break;
       }
-      settings.maxfev = perCall + armaIter;
-      lmfit(s, &lmresid, &putParams, m, free, x, fres, soft, settings, diag,
-            status, armaIter, nfev, lw);
+      settings.maxfev = perCall + lm.iter;
+      lm = lmfit(s, kArmaCost, &putParams, m, free, x, fres, soft, settings,
+                 diag, lm, lw);
       if (s.fatal) return 0;
+      status = lm.info;
     }
     scaled.done(fres, m);
-    s.armaIterations = armaIter;
-    s.functionEvaluations = nfev;
+    s.armaIterations = lm.iter;
+    s.functionEvaluations = lm.nfev;
     a = r > 0;
     rows = m;
     if (!(status >= 1 && status <= 8 && s.armaIterations > before)) break;
@@ -529,7 +541,8 @@ int rgarma(x12MainStructure& s, int estimate, int maxIter, int stepIter,
       lmresid(s, m, n, x, finalRes, soft, iflag, 0);
       if (s.fatal) return 0;
       iflag = 2;
-      fdjac(s, &lmresid, m, n, x, finalRes, soft, fjac, ld, iflag, 0.0, wa4, 0);
+      fdjac(s, kArmaCost, m, n, x, finalRes, soft, fjac, ld, iflag, 0.0, wa4,
+            0);
       armaput(s, x);
       scaled.done(finalRes, m);
       if (s.fatal) return 0;
@@ -559,6 +572,15 @@ int rgarma(x12MainStructure& s, int estimate, int maxIter, int stepIter,
   notes(s);
   std::copy(fres, fres + std::max(rows, 0), resid);
   return 0;
+}
+
+}  // namespace
+
+estimationSummary rgarma(x12MainStructure& s, const estimationOptions& options,
+                         int estimate, int print, double* resid, int& m,
+                         int& nEff, int& soft, int* code) {
+  runEstimation(s, options, estimate, print, resid, m, nEff, soft, code);
+  return estimationSummaryOf(s);
 }
 
 }  // namespace zov

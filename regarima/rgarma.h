@@ -4,6 +4,7 @@
 #pragma once
 
 #include "common/procstate.h"
+#include "regarima/estimation_options.h"
 
 namespace zov {
 
@@ -13,13 +14,16 @@ inline constexpr int kEstTooFewObservations = 20;
 inline constexpr int kEstZeroDifferences = 19;
 inline constexpr int kEstCovarianceRank = 18;
 
-// Estimates the model; resid receives m residuals (the caller gives room for
-// max(m, modelSpanLength) values).  soft: the soft-failure flag (cleared at
-// a failure when set; the fatal flag is set when it is clear).  code, when
-// given, receives 2121 in place of message 637/791.  Returns 0.
-int rgarma(x12MainStructure& state, int estimate, int maxIter, int stepIter,
-           int print, double* resid, int& m, int& nEff, int& soft,
-           int* code = nullptr);
+// Estimates the model with the options given (estimate 0: the regression
+// alone, the ARMA coefficients held); resid receives m residuals (the
+// caller gives room for max(m, modelSpanLength) values).  soft: the
+// soft-failure flag (cleared at a failure when set; the fatal flag is set
+// when it is clear).  code, when given, receives 2121 in place of message
+// 637/791.  Returns the summary of the estimation.
+estimationSummary rgarma(x12MainStructure& state,
+                         const estimationOptions& options, int estimate,
+                         int print, double* resid, int& m, int& nEff, int& soft,
+                         int* code = nullptr);
 
 // Copies armaCovariance into the leading block of arimaWork, where the
 // model records read it, when it fits there.

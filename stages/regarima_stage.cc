@@ -561,8 +561,7 @@ bool describeSpecifiedModel(stageRun& r, bool printing) {
   for (int t = 58; t <= 69; ++t) anyModelTable |= printed(st, t);
   if (printing && anyModelTable)
     stageNote(st, "ModelNote", true, xtvmsg(kCatX12, 722));
-  if (printed(st, 58))
-    prtitol(st, 1, st.maxIterations, st.iglsArmaIterations);
+  if (printed(st, 58)) prtitol(st, 1, estimationOptionsOf(st));
   return true;
 }
 
@@ -577,8 +576,8 @@ bool fitSpecifiedModel(stageRun& r, std::int32_t& failed) {
   const bool aicTests = st.tdTestCode > 0 || st.easterTest != 0 ||
                         (st.userRegTest != 0 && st.dataRegressorCount > 0);
   if (!aicTests) {
-    rgarma(st, 1, st.maxIterations, st.iglsArmaIterations, history, r.resid,
-           r.m, r.nEff, r.soft);
+    rgarma(st, estimationOptionsOf(st), 1, history, r.resid, r.m, r.nEff,
+           r.soft);
     if (st.fatal) return false;
     prterr(st, n, 0);
     if (st.fatal) return false;
@@ -655,10 +654,10 @@ bool searchOutliers(stageRun& r) {
   std::int32_t estimationFailed = 0;
   int fcstCount = r.msl;
   idotlr(st, ao, ls, tc, st.outlierMethod, r.critical, st.outlierSpanStart,
-         st.outlierSpanEnd, r.m, 1, st.maxIterations, st.iglsArmaIterations,
-         estimationFailed, r.resid, r.Y, r.fcstErrors, fcstCount, r.fcstFlag,
-         0, 0, 0, 0, printed(st, 74), printed(st, 73), tableSaved(st, 73),
-         printed(st, 76), tableSaved(st, 76), 0);
+         st.outlierSpanEnd, r.m, 1, estimationOptionsOf(st), estimationFailed,
+         r.resid, r.Y, r.fcstErrors, fcstCount, r.fcstFlag, 0, 0, 0, 0,
+         printed(st, 74), printed(st, 73), tableSaved(st, 73), printed(st, 76),
+         tableSaved(st, 76), 0);
   if (st.fatal) return false;
   if (st.estimationError != 0) prterr(st, r.n, 0);
   if (st.fatal) return false;

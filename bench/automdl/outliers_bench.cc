@@ -68,7 +68,7 @@ struct searchModel {
     s.outlierAlmost = 0.5;
     s.printOff = 1;
     int nEff = 0, soft = 0;
-    rgarma(s, 1, 1500, 40, 0, resid.data(), m, nEff, soft);
+    rgarma(s, estimationOptionsOf(s), 1, 0, resid.data(), m, nEff, soft);
   }
   void search() {
     x12MainStructure& s = *state;
@@ -77,8 +77,9 @@ struct searchModel {
     std::int32_t failed = 0;
     int count = 144, flag = 0;
     idotlr(s, on, on, on, method, crit, seriesDate{1990, 1},
-           seriesDate{2001, 12}, m, 1, 1500, 40, failed, resid.data(),
-           design.data(), errors, count, flag, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+           seriesDate{2001, 12}, m, 1, estimationOptionsOf(s), failed,
+           resid.data(), design.data(), errors, count, flag, 0, 0, 0, 0, 0, 0,
+           0, 0, 0, 0);
   }
 };
 

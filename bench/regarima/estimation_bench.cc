@@ -11,6 +11,7 @@
 
 #include "host/core/testing.h"
 #include "regarima/arima_model.h"
+#include "regarima/filter_lanes.h"
 #include "regarima/forecast.h"
 #include "regarima/lmfit.h"
 #include "regarima/rgarma.h"
@@ -59,7 +60,8 @@ void BM_AirlineFit(benchmark::State& st) {
   for (auto _ : st) {
     model.reset();
     int m = 0, nEff = 0, soft = 0;
-    rgarma(*model.state, 1, 1500, 40, 0, resid.data(), m, nEff, soft);
+    rgarma(*model.state, estimationOptionsOf(*model.state), 1, 0, resid.data(),
+           m, nEff, soft);
     benchmark::DoNotOptimize(model.state->logLikelihood);
   }
 }
@@ -70,7 +72,8 @@ void BM_ResidualEvaluation(benchmark::State& st) {
   model.reset();
   std::vector<double> resid(200);
   int m = 0, nEff = 0, soft = 0;
-  rgarma(*model.state, 1, 1500, 40, 0, resid.data(), m, nEff, soft);
+  rgarma(*model.state, estimationOptionsOf(*model.state), 1, 0, resid.data(), m,
+         nEff, soft);
   double x[2] = {0.4, 0.55};
   for (auto _ : st) {
     int iflag = 1;
@@ -80,20 +83,20 @@ void BM_ResidualEvaluation(benchmark::State& st) {
 }
 BENCHMARK(BM_ResidualEvaluation)->Unit(benchmark::kMicrosecond);
 
-// lmresid under another name: fdjac then evaluates the columns one after
-// the other instead of side by side.
-void scalarResid(x12MainStructure& s, int m, int n, double* x, double* fvec,
-                 int& soft, int& iflag, int check) {
-  lmresid(s, m, n, x, fvec, soft, iflag, check);
-}
+// lmresid with its batched Jacobian (the columns side by side, as the
+// estimation fits it) and without (fdjac evaluates the columns one after
+// the other).
+constexpr lmCost kBatched{&lmresid, &fdjacLanes};
+constexpr lmCost kScalar{&lmresid, nullptr};
 
 // The forward-difference Jacobian of the fitted airline model's residuals.
-void BM_AirlineJacobian(benchmark::State& st, lmResidualFn* fcn) {
+void BM_AirlineJacobian(benchmark::State& st, const lmCost& fcn) {
   airlineModel model;
   model.reset();
   std::vector<double> fvec(400), wa(400);
   int m = 0, nEff = 0, soft = 0;
-  rgarma(*model.state, 1, 1500, 40, 0, fvec.data(), m, nEff, soft);
+  rgarma(*model.state, estimationOptionsOf(*model.state), 1, 0, fvec.data(), m,
+         nEff, soft);
   double x[2] = {0.4, 0.55};
   int iflag = 1;
   lmresid(*model.state, m, 2, x, fvec.data(), soft, iflag, 0);
@@ -105,9 +108,9 @@ void BM_AirlineJacobian(benchmark::State& st, lmResidualFn* fcn) {
     benchmark::DoNotOptimize(fjac[0]);
   }
 }
-BENCHMARK_CAPTURE(BM_AirlineJacobian, batched, &lmresid)
+BENCHMARK_CAPTURE(BM_AirlineJacobian, batched, kBatched)
     ->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_AirlineJacobian, scalar, &scalarResid)
+BENCHMARK_CAPTURE(BM_AirlineJacobian, scalar, kScalar)
     ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -84,8 +84,7 @@ struct searchSetup {
   }
   void fit() {
     int nEff = 0, soft = 0;
-    rgarma(st(), 1, st().maxIterations, st().iglsArmaIterations, 0,
-           resid.data(), m, nEff, soft);
+    rgarma(st(), estimationOptionsOf(st()), 1, 0, resid.data(), m, nEff, soft);
     ASSERT_EQ(st().fatal, 0);
   }
   // Print and save requests: candidate t-values (table 74), iteration
@@ -95,10 +94,9 @@ struct searchSetup {
     double errors[4] = {};
     int count = n, flag = 0;
     idotlr(st(), on[0], on[1], on[2], method, crit, st().outlierSpanStart,
-           st().outlierSpanEnd, m, 1, st().maxIterations,
-           st().iglsArmaIterations, failed, resid.data(), design.data(), errors,
-           count, flag, 0, 0, 0, 0, printCandidates, 0, saveIterations,
-           printFinal, 0, 0);
+           st().outlierSpanEnd, m, 1, estimationOptionsOf(st()), failed,
+           resid.data(), design.data(), errors, count, flag, 0, 0, 0, 0,
+           printCandidates, 0, saveIterations, printFinal, 0, 0);
   }
   // The identified outliers as "label@position" in list order.
   std::vector<std::string> found() {

@@ -22,12 +22,11 @@ namespace {
 
 using Vec = std::vector<double>;
 
-// lmresid under another name: fdjac then takes its scalar loop, the
-// reference of every comparison here.
-void scalarResid(x12MainStructure& s, int m, int n, double* x, double* fvec,
-                 int& soft, int& iflag, int check) {
-  lmresid(s, m, n, x, fvec, soft, iflag, check);
-}
+// lmresid without its batched Jacobian: fdjac then takes its scalar loop,
+// the reference of every comparison here.
+constexpr lmCost kScalar{&lmresid, nullptr};
+// lmresid with its batched Jacobian, as the estimation fits it.
+constexpr lmCost kBatched{&lmresid, &fdjacLanes};
 
 // The model (p d q)(P D Q)12 on y, set up by an estimation pass without
 // estimating, then the coefficients x.
@@ -51,7 +50,7 @@ struct model {
     s.iglsArmaIterations = 40;
     Vec resid(design.size() + 36);
     int m = 0, nEff = 0, soft = 0;
-    rgarma(s, 0, 1500, 40, 0, resid.data(), m, nEff, soft);
+    rgarma(s, estimationOptionsOf(s), 0, 0, resid.data(), m, nEff, soft);
     armaput(s, x.data());
   }
   x12MainStructure& st() { return fx.st(); }
@@ -75,7 +74,7 @@ struct outcome {
   bool batched = false;
 };
 
-outcome run(const Vec& y, const Case& c, lmResidualFn* fcn) {
+outcome run(const Vec& y, const Case& c, const lmCost& fcn) {
   model mdl(y, c.p, c.d, c.q, c.P, c.D, c.Q, c.x);
   x12MainStructure& s = mdl.st();
   if (c.tiny)
@@ -144,8 +143,8 @@ TEST(FilterLanes, JacobianEqualsScalarLoop) {
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
-    const outcome want = run(y, c, &scalarResid);
-    const outcome got = run(y, c, &lmresid);
+    const outcome want = run(y, c, kScalar);
+    const outcome got = run(y, c, kBatched);
     EXPECT_EQ(got.batched, c.batched && kFilterLanesBuilt);
     EXPECT_EQ(got.iflag, want.iflag);
     EXPECT_TRUE(sameBits(got.fjac, want.fjac));

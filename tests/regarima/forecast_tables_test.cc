@@ -54,8 +54,7 @@ struct pinnedModel {
     armaput(s, coefficients.data());
     Vec resid(n + 300);
     int m = 0, nEff = 0, soft = 0;
-    rgarma(s, 0, s.maxIterations, s.iglsArmaIterations, 0, resid.data(), m,
-           nEff, soft);
+    rgarma(s, estimationOptionsOf(s), 0, 0, resid.data(), m, nEff, soft);
     s.innovationVariance = sigma2;
   }
   x12MainStructure& st() { return fx.st(); }

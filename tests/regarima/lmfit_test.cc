@@ -260,6 +260,18 @@ std::vector<Problem> problems() {
   };
 }
 
+// lmfit of the residuals above, its summary in info, iter and nfev (the
+// counts run on from theirs).
+void fit(x12MainStructure& state, int m, int n, double* x, double* fvec,
+         int& soft, const lmSettings& s, double* diag, int& info, int& iter,
+         int& nfev, const lmWork& w) {
+  const lmSummary r = lmfit(state, lmCost{&residuals}, nullptr, m, n, x, fvec,
+                            soft, s, diag, {0, iter, nfev}, w);
+  info = r.info;
+  iter = r.iter;
+  nfev = r.nfev;
+}
+
 TEST(LevenbergMarquardt, ReachesPublishedMinima) {
   x12MainStructure state;
   for (const Problem& p : problems()) {
@@ -274,8 +286,8 @@ TEST(LevenbergMarquardt, ReachesPublishedMinima) {
     lmSettings s;
     s.ftol = s.xtol = 1.49012e-8;  // lmdif1's sqrt(machine precision)
     int soft = 0, info = -99, iter = 0, nfev = 0;
-    lmfit(state, &residuals, nullptr, m, n, x.data(), fvec.data(), soft, s,
-          diag.data(), info, iter, nfev, w);
+    fit(state, m, n, x.data(), fvec.data(), soft, s, diag.data(), info, iter,
+        nfev, w);
     EXPECT_GE(info, 1);
     EXPECT_LE(info, 4);
     double ss = 0;
@@ -318,8 +330,8 @@ TEST(LevenbergMarquardt, LimitsAndImproperInput) {
   // maxfev = entry iterations + 1: one successful iteration, then info 5;
   // the counters run on from their entry values.
   s.maxfev = 6;
-  lmfit(state, &residuals, nullptr, m, n, x.data(), fvec.data(), soft, s,
-        diag.data(), info, iter, nfev, w);
+  fit(state, m, n, x.data(), fvec.data(), soft, s, diag.data(), info, iter,
+      nfev, w);
   EXPECT_EQ(info, 5);
   EXPECT_EQ(iter, 6);
   EXPECT_GT(nfev, 9 + 1 + n);
@@ -327,15 +339,15 @@ TEST(LevenbergMarquardt, LimitsAndImproperInput) {
   s.factor = 0;
   nfev = 0;
   info = 9;
-  lmfit(state, &residuals, nullptr, m, n, x.data(), fvec.data(), soft, s,
-        diag.data(), info, iter, nfev, w);
+  fit(state, m, n, x.data(), fvec.data(), soft, s, diag.data(), info, iter,
+      nfev, w);
   EXPECT_EQ(info, 0);
   EXPECT_EQ(nfev, 0);
   // A zero residual vector at the start: info 4.
   gFunction = [](const double*, double* f) { f[0] = f[1] = 0; };
   s.factor = 100;
-  lmfit(state, &residuals, nullptr, m, n, x.data(), fvec.data(), soft, s,
-        diag.data(), info, iter, nfev, w);
+  fit(state, m, n, x.data(), fvec.data(), soft, s, diag.data(), info, iter,
+      nfev, w);
   EXPECT_EQ(info, 4);
 }
 
@@ -365,14 +377,64 @@ TEST(LevenbergMarquardt, FailedStepEndsTheSeries) {
   s.maxfev = 100;
   s.mode = 2;
   int soft = 0, info = 0, iter = 0, nfev = 0;
-  lmfit(state, &residuals, nullptr, m, n, v.x.data(), v.fvec.data(), soft, s,
-        v.diag.data(), info, iter, nfev, v.w);
+  fit(state, m, n, v.x.data(), v.fvec.data(), soft, s, v.diag.data(), info,
+      iter, nfev, v.w);
   EXPECT_EQ(state.fatal, 1);
   EXPECT_EQ(state.seriesFailed, 1);
   EXPECT_TRUE(fx.host.logContains(fx.host.rt().messageText(
       637, 983,
       {"sales%s", fx.host.rt().messageText(637, 989, {}).c_str()})))
       << fx.host.logText();
+}
+
+// fdjac takes the batched Jacobian that the cost function offers, and its
+// own column loop when there is none, when the batch declines or when the
+// stationarity check is asked for.
+TEST(LevenbergMarquardt, JacobianOfferedByTheCost) {
+  x12MainStructure state;
+  gFunction = [](const double* x, double* f) {
+    f[0] = x[0] * x[0];
+    f[1] = 3 * x[1];
+  };
+  static int batches = 0;
+  static bool accept = true;
+  const auto batch = [](x12MainStructure&, int m, int n, double*, const double*,
+                        double* fjac, int, int&, double, double*) {
+    ++batches;
+    if (!accept) return false;
+    for (int i = 0; i < m * n; ++i) fjac[i] = -7;
+    return true;
+  };
+  struct Case {
+    const char* name;
+    bool offered, accepts;
+    int check;
+    bool batched;
+  };
+  const Case kCases[] = {
+      {"none offered", false, true, 0, false},
+      {"offered and taken", true, true, 0, true},
+      {"offered, declined", true, false, 0, false},
+      {"the stationarity check", true, true, 1, false},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    batches = 0;
+    accept = c.accepts;
+    const lmCost cost{&residuals, c.offered ? +batch : nullptr};
+    double x[2] = {2, 1}, fvec[2], fjac[4] = {}, wa[2];
+    gFunction(x, fvec);
+    int soft = 0, iflag = 2;
+    fdjac(state, cost, 2, 2, x, fvec, soft, fjac, 2, iflag, 0.0, wa, c.check);
+    EXPECT_EQ(batches, c.offered && c.check == 0 ? 1 : 0);
+    if (c.batched) {
+      EXPECT_EQ(fjac[0], -7);
+    } else {
+      EXPECT_NEAR(fjac[0], 4, 1e-6);  // d(x0^2)/dx0 at 2
+      EXPECT_EQ(fjac[1], 0);
+      EXPECT_NEAR(fjac[3], 3, 1e-6);
+    }
+  }
 }
 
 }  // namespace

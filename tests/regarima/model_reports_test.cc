@@ -707,10 +707,13 @@ TEST_F(Reports, ToleranceFactoid) {
     SCOPED_TRACE(c.name);
     x12MainStructure& s = *state;
     s.designRowLength = c.rowLength;
-    s.convergenceTol = 1e-5;
-    s.laterStepTol = c.later;
-    s.firstStepTol = c.first;
-    const auto calls = record([&] { prtitol(s, c.estimated, 1500, 40); });
+    estimationOptions o;
+    o.maxIter = 1500;
+    o.iglsArmaIter = 40;
+    o.tol = 1e-5;
+    o.laterStepTol = c.later;
+    o.firstStepTol = c.first;
+    const auto calls = record([&] { prtitol(s, c.estimated, o); });
     const auto items = grep(calls, "rvkAddItem");
     ASSERT_EQ(items.size(), c.items.size()) << joined(calls);
     for (std::size_t i = 0; i < items.size(); ++i) {

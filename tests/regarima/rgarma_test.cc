@@ -55,8 +55,8 @@ struct fitSetup {
   int fit(int estimate = 1) {
     Vec resid(design.size() + 36);
     int m = 0, nEff = 0, soft = 0;
-    rgarma(st(), estimate, st().maxIterations, st().iglsArmaIterations, 0,
-           resid.data(), m, nEff, soft);
+    rgarma(st(), estimationOptionsOf(st()), estimate, 0, resid.data(), m, nEff,
+           soft);
     return nEff;
   }
   // The free ARMA coefficients in vector order.
@@ -333,6 +333,42 @@ TEST(Rgarma, StatusCodes) {
     f.st().maxIterations = 3;
     f.fit();
     EXPECT_EQ(f.st().estimationError, 17);
+  }
+}
+
+// The options passed govern the fit and the series' settings stay as they
+// are; the summary returned holds what the estimation left in the state.
+TEST(Rgarma, OptionsInSummaryOut) {
+  const Vec y = testing::logOf(testing::sampleSeries("airline.csv"));
+  struct Case {
+    const char* name;
+    int maxIter;
+    int error, converged;
+  };
+  const Case kCases[] = {
+      {"the settings' limit", 1500, 0, 1},
+      {"a limit of one iteration", 1, 5, 0},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    fitSetup f(y, 12, 0, 1, 1, 0, 1, 1);
+    x12MainStructure& s = f.st();
+    estimationOptions o = estimationOptionsOf(s);
+    o.maxIter = c.maxIter;
+    Vec resid(f.design.size() + 36);
+    int m = 0, nEff = 0, soft = 0;
+    const estimationSummary r = rgarma(s, o, 1, 0, resid.data(), m, nEff, soft);
+    EXPECT_EQ(r.error, c.error);
+    EXPECT_EQ(r.converged, c.converged);
+    EXPECT_EQ(s.maxIterations, 1500);
+    EXPECT_EQ(r.error, s.estimationError);
+    EXPECT_EQ(r.converged, s.estimationConverged);
+    EXPECT_EQ(r.armaIterations, s.armaIterations);
+    EXPECT_EQ(r.functionEvaluations, s.functionEvaluations);
+    EXPECT_EQ(r.logLikelihood, s.logLikelihood);
+    EXPECT_EQ(r.innovationVariance, s.innovationVariance);
+    EXPECT_GE(r.armaIterations, 1);
+    EXPECT_LE(r.armaIterations, c.maxIter);
   }
 }
 

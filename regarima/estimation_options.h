@@ -1,0 +1,68 @@
+// The options of a regARIMA estimation and the summary it ends with.
+// The options are built from the series' ESTIMATE settings; a caller that
+// fits with other limits (the automatic modelling's trial fits) passes a
+// modified copy and leaves the settings alone.
+#pragma once
+
+#include <cstdint>
+
+#include "common/procstate.h"
+
+namespace zov {
+
+struct estimationOptions {
+  // ESTIMATE MAXITER=: the ARMA iterations of the whole estimation.
+  std::int32_t maxIter = 1500;
+  // The ARMA iterations of one IGLS pass (a model with regressors).
+  std::int32_t iglsArmaIter = 40;
+  // ESTIMATE TOL=: the IGLS convergence test, and the minimiser's tolerance
+  // of the first pass (firstStepTol, 100 x TOL, with regressors) and of the
+  // passes after the second (laterStepTol).
+  double tol = 0.00001;
+  double firstStepTol = 0.001;
+  double laterStepTol = 0.00001;
+  // The forward-difference step of the minimiser's Jacobian (0: the
+  // machine precision).
+  double jacobianStep = 0;
+  // ESTIMATE PRINTERR: the warnings of a decreasing likelihood in detail.
+  std::int32_t printErr = 0;
+};
+
+// The options of the series' settings.
+inline estimationOptions estimationOptionsOf(const x12MainStructure& s) {
+  estimationOptions o;
+  o.maxIter = s.maxIterations;
+  o.iglsArmaIter = s.iglsArmaIterations;
+  o.tol = s.convergenceTol;
+  o.firstStepTol = s.firstStepTol;
+  o.laterStepTol = s.laterStepTol;
+  o.jacobianStep = s.jacobianStep;
+  o.printErr = s.errPrintFlag;
+  return o;
+}
+
+// What an estimation ends with (the same values stay in the state, where
+// the model reports read them).
+struct estimationSummary {
+  std::int32_t converged = 0;  // estimationConverged
+  std::int32_t error = 0;      // estimationError (0: none)
+  std::int32_t armaIterations = 0;
+  std::int32_t functionEvaluations = 0;
+  double objective = 0;  // the last IGLS objective (previousObjective)
+  double logLikelihood = 0;
+  double innovationVariance = 0;
+};
+
+inline estimationSummary estimationSummaryOf(const x12MainStructure& s) {
+  estimationSummary r;
+  r.converged = s.estimationConverged;
+  r.error = s.estimationError;
+  r.armaIterations = s.armaIterations;
+  r.functionEvaluations = s.functionEvaluations;
+  r.objective = s.previousObjective;
+  r.logLikelihood = s.logLikelihood;
+  r.innovationVariance = s.innovationVariance;
+  return r;
+}
+
+}  // namespace zov
