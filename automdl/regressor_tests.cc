@@ -284,7 +284,7 @@ int tdaic(x12MainStructure& s, double* series, double* residuals,
     return 0;
   }
   s.estimationError = 0;
-  printSwitch quiet(printOffFlag, !printA);
+  std::optional<printSwitch> quiet(std::in_place, printOffFlag, !printA);
   mleStatistics records[2];  // without, with the group
   const double first =
       dataAicc(s, series, n, printA ? &records[present ? 1 : 0] : nullptr);
@@ -326,6 +326,8 @@ int tdaic(x12MainStructure& s, double* series, double* residuals,
   }
   const double second = dataAicc(
       s, series, n, printA ? &records[present ? 0 : 1] : nullptr, printB);
+  // The caller's print switch again for what follows the decision.
+  quiet.reset();
   if (printA) {
     if (s.tdTestCode == 3)
       comparisonFactoid(s, records, 307, {s.stockTdDay});
