@@ -160,23 +160,36 @@ int apefcst(x12MainStructure& s, double* series, double* result,
     if (std::fabs(scale) < 3.834e-20) scale = 1.0;
   }
 
+  // Backcasts with refits: the design matrix of the whole span, forward in
+  // time, whose rows each shortened span takes in reverse order, so that
+  // every regressor stays with its own observation.
+  std::vector<double> forward;
+  if (refit && back) {
+    designFor(s, y, n, 0);
+    if (s.fatal) return 0;
+    forward.assign(s.designMatrix,
+                   s.designMatrix + static_cast<long>(n) * s.designRowLength);
+  }
+
   double f[120], se[120], pv[120], act[120];
   bool missingMean = false;
-  std::vector<double> reversed;
   for (int k = 1; k <= 3; ++k) {
     int origin = 0, leads = 0;
     if (refit) {
       const int nk = n - k * p;
       s.modelSpanLength = nk;
       if (back) {
-        // The span starts s periods later: the series of the shortened
-        // span, reversed in time, ends where the backcast year begins.
-        reversed.assign(y + k * p, y + n);
-        std::reverse(reversed.begin(), reversed.end());
-        reversed.insert(reversed.end(), y + (k - 1) * p, y + k * p);
-        std::reverse(reversed.end() - p, reversed.end());
+        // The span starts s periods later: its rows reversed in time, then
+        // the backcast year's rows, also reversed, as the rows to predict.
+        const int h = s.designRowLength;
+        auto putRow = [&](int to, int from) {
+          std::copy_n(forward.begin() + static_cast<long>(from) * h, h,
+                      s.designMatrix + static_cast<long>(to) * h);
+        };
+        for (int r = 0; r < nk; ++r) putRow(r, n - 1 - r);
+        for (int j = 0; j < p; ++j) putRow(nk + j, k * p - 1 - j);
+        s.designRows = nk + p;
         for (int j = 0; j < p; ++j) act[j] = y[k * p - 1 - j];
-        designFor(s, reversed.data(), nk + p, p);
       } else {
         designFor(s, y, nk + p, p);
       }

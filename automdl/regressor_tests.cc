@@ -3,6 +3,7 @@
 // the fit with them has the smaller AICC.
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "automdl/automdl.h"
 #include "automdl/fit_support.h"
@@ -154,6 +155,24 @@ bool testFit(x12MainStructure& s, double* residuals, std::int32_t& m,
   return true;
 }
 
+// The estimation after a decision, with the caller's output switch; true
+// when it was tolerant (automatic choice, candidate selection) and failed.
+bool finalFitFailed(x12MainStructure& s, double* residuals, std::int32_t& m,
+                    std::int32_t& nEff, std::int32_t print) {
+  const int wasTolerant = s.autoModelOn || s.pickFromList ? 1 : 0;
+  int tolerant = wasTolerant, mm = 0, ne = 0;
+  rgarma(s, 1, s.maxIterations, s.iglsArmaIterations, print, residuals, mm, ne,
+         tolerant);
+  m = mm;
+  nEff = ne;
+  return wasTolerant && !tolerant;
+}
+
+// Whether print item `item` is set (0 names none).
+bool itemPrinted(const x12MainStructure& s, std::int32_t item) {
+  return item > 0 && item < 378 && s.tablePrintFlags[item] != 0;
+}
+
 }  // namespace
 
 bool keepGroup(double without, double with, bool presentAtEntry) {
@@ -164,16 +183,22 @@ bool keepGroup(double without, double with, bool presentAtEntry) {
 namespace {
 
 // The MLESummary factoid of a test: the AICC limit and the model kept
-// (wider when the group stays).
-void choiceFactoid(x12MainStructure& s, textValue chosen, bool stays) {
+// (wider when the group stays).  Opened with its row; closeChoice ends it.
+void* openChoice(x12MainStructure& s, textValue chosen, bool stays) {
   void* f = createFactoid(s, "oqa.x12.MLESummary", "MLESummary",
                           {attrMsg(rvk::kFactoidTitle, 711)});
   rvkSend(
       f, rvk::kAddItem,
       {attrText(rvk::kLabel, xtvmsga(637, 1903, {0.0})),
        attrText(rvk::kValue, chosen), attrInt(rvk::kWidth, stays ? 33 : 30)});
+  return f;
+}
+void closeChoice(x12MainStructure& s, void* f) {
   closeFactoid(f, {attrLit(rvk::kVarName, "variable_title"),
                    attrText(rvk::kValue, variableTitle(s))});
+}
+void choiceFactoid(x12MainStructure& s, textValue chosen, bool stays) {
+  closeChoice(s, openChoice(s, chosen, stays));
 }
 
 // The comparison of the fits without and with the group, each record
@@ -187,14 +212,31 @@ void comparisonFactoid(x12MainStructure& s, mleStatistics (&records)[2],
   prtmlcmp(s, 0, records, true, s.estimationError);
 }
 
+// The likelihood statistics of the fit just made into a record, followed
+// by the likelihood notes when `notes` is set.
+mleStatistics recordOf(x12MainStructure& s, const double* y, int n, int code,
+                       double lambda, const double* priors, bool notes) {
+  std::vector<double> x(static_cast<std::size_t>(n), 1.0);
+  if (priors != nullptr) std::copy(priors, priors + n, x.begin());
+  mleStatistics record;
+  const int saved = s.x11Printing;
+  s.x11Printing = 0;
+  prtmle(s, {y, static_cast<std::size_t>(n)}, x, 1, code, lambda, 1,
+         notes ? 1 : 0, 0, &record, -1, mleInputsOf(s));
+  s.x11Printing = saved;
+  return record;
+}
+
 // The AICC of the fit just made, on the scale of the data: the
 // likelihood carries the Jacobian of the transformation and of the prior
 // factors of each observation.  Without the data at hand, the AICC of the
-// model series as it stands.
+// model series as it stands.  The statistics go into `record` when given,
+// with the likelihood notes when `notes` is set.
 double dataAicc(x12MainStructure& s, const double* series, int n,
-                mleStatistics* record = nullptr) {
+                mleStatistics* record = nullptr, bool notes = false) {
   if (s.preparedSeries == nullptr || s.priorFactors == nullptr) {
-    if (record != nullptr) *record = statisticsOf(s, series, n);
+    if (record != nullptr)
+      *record = recordOf(s, series, n, 4, 1.0, nullptr, notes);
     return criteriaOf(s, series, n, 4, 1.0).aicc;
   }
   const double* data = s.preparedSeries + s.posFirstObs;
@@ -208,7 +250,7 @@ double dataAicc(x12MainStructure& s, const double* series, int n,
   const int code = transformedSeries(s) ? s.transformCode : 4;
   const double lambda = transformedSeries(s) ? s.transformPower : 1.0;
   if (record != nullptr)
-    *record = statisticsOf(s, data, n, code, lambda, priors.data());
+    *record = recordOf(s, data, n, code, lambda, priors.data(), notes);
   return criteriaOf(s, data, n, code, lambda, priors.data()).aicc;
 }
 
@@ -217,13 +259,13 @@ double dataAicc(x12MainStructure& s, const double* series, int n,
 int tdaic(x12MainStructure& s, double* series, double* residuals,
           std::int32_t& effectiveObs, std::int32_t& residualCount,
           std::int32_t& designSize, std::int32_t& failFlag, std::int32_t& tdPos,
-          std::int32_t& trendOnly, std::int32_t&, std::int32_t& printItem,
-          std::int32_t&, std::int32_t&, std::int32_t&,
-          std::int32_t& printOffFlag) {
+          std::int32_t& trendOnly, std::int32_t& finalPrint,
+          std::int32_t& printItem, std::int32_t& notesItem, std::int32_t&,
+          std::int32_t&, std::int32_t& printOffFlag) {
   const int n = s.modelSpanLength;
   designSize = 0;
-  const bool printA =
-      printItem > 0 && printItem < 378 && s.tablePrintFlags[printItem] != 0;
+  const bool printA = itemPrinted(s, printItem);
+  const bool printB = printA && itemPrinted(s, notesItem);
   tdPos = findGroup(s, 303);
   if (tdPos == 0) tdPos = findGroup(s, 307);
   const bool present = tdPos != 0;
@@ -242,7 +284,7 @@ int tdaic(x12MainStructure& s, double* series, double* residuals,
     return 0;
   }
   s.estimationError = 0;
-  printSwitch quiet(printOffFlag, !printA);
+  std::optional<printSwitch> quiet(std::in_place, printOffFlag, !printA);
   mleStatistics records[2];  // without, with the group
   const double first =
       dataAicc(s, series, n, printA ? &records[present ? 1 : 0] : nullptr);
@@ -282,8 +324,10 @@ int tdaic(x12MainStructure& s, double* series, double* residuals,
     effectiveObs = nEff;
     return 0;
   }
-  const double second =
-      dataAicc(s, series, n, printA ? &records[present ? 0 : 1] : nullptr);
+  const double second = dataAicc(
+      s, series, n, printA ? &records[present ? 0 : 1] : nullptr, printB);
+  // The caller's print switch again for what follows the decision.
+  quiet.reset();
   if (printA) {
     if (s.tdTestCode == 3)
       comparisonFactoid(s, records, 307, {s.stockTdDay});
@@ -317,11 +361,9 @@ int tdaic(x12MainStructure& s, double* series, double* residuals,
     s.tdWithLeapYear = leapAtEntry;
     designFor(s, series, n, s.forecastCount);
     if (s.fatal) return 0;
-    const std::int32_t wasTolerant = s.autoModelOn || s.pickFromList ? 1 : 0;
-    std::int32_t tolerant = wasTolerant;
-    estimateModel(s, residuals, m, nEff, tolerant);
+    const bool failedAgain = finalFitFailed(s, residuals, m, nEff, finalPrint);
     if (s.fatal) return 0;
-    if (wasTolerant && !tolerant) setfatal(s);
+    if (failedAgain) setfatal(s);
     tdPos = 0;
   }
   residualCount = m;
@@ -331,14 +373,15 @@ int tdaic(x12MainStructure& s, double* series, double* residuals,
 
 int useraic(x12MainStructure& s, double* series, double* residuals,
             std::int32_t& effectiveObs, std::int32_t& residualCount,
-            std::int32_t& designSize, std::int32_t& failFlag, std::int32_t&,
-            std::int32_t& printItem, std::int32_t&, std::int32_t&,
-            std::int32_t&, std::int32_t& printOffFlag) {
+            std::int32_t& designSize, std::int32_t& failFlag,
+            std::int32_t& finalPrint, std::int32_t& printItem,
+            std::int32_t& notesItem, std::int32_t&, std::int32_t&,
+            std::int32_t& printOffFlag) {
   const int n = s.modelSpanLength;
   designSize = 0;
-  const bool printA =
-      printItem > 0 && printItem < 378 && s.tablePrintFlags[printItem] != 0;
-  printSwitch quiet(printOffFlag, !printA);
+  const bool printA = itemPrinted(s, printItem);
+  const bool printB = printA && itemPrinted(s, notesItem);
+  std::optional<printSwitch> quiet(std::in_place, printOffFlag, !printA);
   std::int32_t m = 0, nEff = 0;
   auto fit = [&]() {
     const std::int32_t wasTolerant = s.autoModelOn || s.pickFromList ? 1 : 0;
@@ -360,9 +403,9 @@ int useraic(x12MainStructure& s, double* series, double* residuals,
   };
   designFor(s, series, n, s.forecastCount);
   if (s.fatal || !fit()) return 0;
-  const double with = criteriaOf(s, series, n, 4, 1.0).aicc;
+  // The AICCs on the scale of the data, as the trading-day test has them.
   mleStatistics records[2];  // without, with the group
-  if (printA) records[1] = statisticsOf(s, series, n);
+  const double with = dataAicc(s, series, n, printA ? &records[1] : nullptr);
   const int g = findGroup(s, 317);
   if (g == 0) return 0;
   modelCopy withGroup;
@@ -374,25 +417,29 @@ int useraic(x12MainStructure& s, double* series, double* residuals,
   s.userRegressorCount = 0;
   designFor(s, series, n, s.forecastCount);
   if (s.fatal || !fit()) return 0;
-  const double without = criteriaOf(s, series, n, 4, 1.0).aicc;
-  if (printA) {
-    records[0] = statisticsOf(s, series, n);
-    comparisonFactoid(s, records, 317);
-  }
+  const double without =
+      dataAicc(s, series, n, printA ? &records[0] : nullptr, printB);
+  // The caller's print switch again for the estimation after the decision.
+  quiet.reset();
+  if (printA) comparisonFactoid(s, records, 317);
   const bool keep = keepGroup(without, with, true);
-  if (printA)
-    choiceFactoid(s, keep ? xtvmsg(637, 317) : xtvmsg(637, 1741), keep);
+  // The factoid that names the model kept ends after that estimation.
+  void* choice =
+      printA ? openChoice(s, keep ? xtvmsg(637, 317) : xtvmsg(637, 1741), keep)
+             : nullptr;
   if (keep) {
     restoreRegressors(s, withGroup);
     s.userRegressorCount = userCount;
     designFor(s, series, n, s.forecastCount);
-    if (s.fatal) return 0;
-    std::int32_t tolerant = 1;
-    estimateModel(s, residuals, m, nEff, tolerant);
-    residualCount = m;
-    effectiveObs = nEff;
-    if (!tolerant) failFlag = 1;
+    if (!s.fatal) {
+      const bool failedAgain =
+          finalFitFailed(s, residuals, m, nEff, finalPrint);
+      residualCount = m;
+      effectiveObs = nEff;
+      if (!s.fatal && failedAgain) failFlag = 1;
+    }
   }
+  if (choice != nullptr) closeChoice(s, choice);
   return 0;
 }
 

@@ -583,12 +583,15 @@ bool fitSpecifiedModel(stageRun& r, std::int32_t& failed) {
     if (st.fatal) return false;
     if (st.currentOutFlags != nullptr) st.currentOutFlags[59 - 1] = 0;
   } else {
+    // The tests show their comparison (23) with the likelihood notes
+    // (66), and the estimation after a decision its iteration history.
     std::int32_t eff = 0, count = 0, size = 0, zero = 0;
-    std::int32_t item = history, off = st.x11PrintOff;
+    std::int32_t finalPrint = history, compareItem = 23, notesItem = 66;
+    std::int32_t trendOnly = st.x11Type == 2 ? 1 : 0;
     if (st.tdTestCode > 0) {
       std::int32_t tdPos = 0;
-      tdaic(st, r.Y, r.resid, eff, count, size, failed, tdPos, zero, zero,
-            item, item, zero, zero, off);
+      tdaic(st, r.Y, r.resid, eff, count, size, failed, tdPos, trendOnly,
+            finalPrint, compareItem, notesItem, zero, zero, st.x11PrintOff);
       if (st.fatal) return false;
       if (count > 0) {
         r.m = count;
@@ -604,8 +607,8 @@ bool fitSpecifiedModel(stageRun& r, std::int32_t& failed) {
       mdlsave(st, 1, 1, 0);
     }
     if (!failed && st.userRegTest != 0 && st.dataRegressorCount > 0) {
-      useraic(st, r.Y, r.resid, eff, count, size, failed, zero, item, item,
-              zero, zero, off);
+      useraic(st, r.Y, r.resid, eff, count, size, failed, finalPrint,
+              compareItem, notesItem, zero, zero, st.x11PrintOff);
       if (st.fatal) return false;
       if (count > 0) {
         r.m = count;

@@ -9,6 +9,7 @@
 #include "model_fixture.h"
 #include "numeric/missing.h"
 #include "regarima/arima_model.h"
+#include "regarima/regression_list.h"
 
 namespace zov {
 namespace {
@@ -29,12 +30,12 @@ struct airlineFit : testing::modelFixture {
     std::int32_t m = 0, nEff = 0, tolerant = 0;
     estimateModel(s, resid.data(), m, nEff, tolerant);
   }
-  Vec run(int refit, std::int32_t& computed, int count = 144) {
+  Vec run(int refit, std::int32_t& computed, int count = 144, int back = 0) {
     s.fcstErrRefitSetting = refit;
     Vec r(4, -1.0);
     std::int32_t n = count, tolerant = 1;
     computed = 1;
-    apefcst(s, y.data(), r.data(), n, 12, 0, computed, tolerant);
+    apefcst(s, y.data(), r.data(), n, 12, back, computed, tolerant);
     return r;
   }
 };
@@ -105,6 +106,43 @@ TEST(ForecastError, UserRegressorsJudgedByTheirOwnTypes) {
   s.userRegressorTypes[2] = 39;  // TC
   const int expected[] = {0, 13, 4, 18, 39};
   for (int i = 1; i <= 4; ++i) EXPECT_EQ(cutJudgedType(s, i), expected[i]) << i;
+}
+
+TEST(ForecastError, BackcastsAreForecastsOfTheSeriesReversed) {
+  // The backcasts of the first three years, with or without the refit,
+  // equal the forecasts of the last three years of the series reversed in
+  // time (a Gaussian ARMA model reads alike both ways), the regressors
+  // reversed with it: an additive outlier of 0.3 in November 1954 (row 71)
+  // of the log airline series is row 74 of the reversed series.
+  Vec y = testing::logOf(testing::sampleSeries("airline.csv"));
+  y[70] += 0.3;
+  const Vec reversed(y.rbegin(), y.rend());
+  // One fixture at a time: the criterion in either mode, and the
+  // outlier's coefficient afterwards.
+  auto criterion = [](const Vec& series, int at, int refit, int back,
+                      double& coefficient) {
+    airlineFit fit(series);
+    addreg(fit.s, 0, 342, at, 1001, 13, 0);
+    designFor(fit.s, fit.y.data(), 144, 12);
+    Vec resid(static_cast<std::size_t>(fit.s.workArrayLength) + 72);
+    std::int32_t m = 0, nEff = 0, tolerant = 0, computed = 1;
+    estimateModel(fit.s, resid.data(), m, nEff, tolerant);
+    EXPECT_EQ(fit.s.fatal, 0);
+    const Vec r = fit.run(refit, computed, 144, back);
+    EXPECT_EQ(fit.s.fatal, 0);
+    EXPECT_EQ(fit.s.regressorCount, 1);  // the outlier is in the model again
+    coefficient = fit.s.regressorCoefficients[1];
+    return r;
+  };
+  for (const int refit : {0, 1}) {
+    SCOPED_TRACE(refit);
+    double bc = 0, fc = 0;
+    const Vec b = criterion(y, 71, refit, 1, bc);
+    const Vec f = criterion(reversed, 74, refit, 0, fc);
+    for (int k = 0; k < 4; ++k) EXPECT_NEAR(b[k], f[k], 1e-4) << k;
+    EXPECT_NEAR(bc, 0.3, 0.05);
+    EXPECT_NEAR(bc, fc, 1e-6);
+  }
 }
 
 }  // namespace
