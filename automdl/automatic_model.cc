@@ -423,6 +423,10 @@ void diffid(x12MainStructure& s, const double* y, double* resid, int& d, int& D,
   w.m1 = w.m2 = kMissing;
   const int dmax = d, Dmax = D;
   int c = 0;  // the total differencing lag before any limiting to the maxima
+  // The iteration limit the fits of the cycles leave for the test of the
+  // mean: autoIterLimit after an exact fit, the entry's after none or
+  // after a conditional retry.
+  std::int32_t meanIterLimit = s.maxIterations;
   {
     diffTestFits fits(s, y, resid);
     if (!fits.ready()) return;
@@ -492,6 +496,7 @@ void diffid(x12MainStructure& s, const double* y, double* resid, int& d, int& D,
       more = diffCycleEnd(w, period, dmax, Dmax) == 1;
       c = w.c;
     }
+    meanIterLimit = s.maxIterations;
     fits.closeTable();
   }
   d = w.dc;
@@ -499,7 +504,10 @@ void diffid(x12MainStructure& s, const double* y, double* resid, int& d, int& D,
   if (constantAtEntry) return;
   if (c != 0) meanText = 1976;
   if (!s.constantTest) return;
+  const std::int32_t entryIterLimit = s.maxIterations;
+  s.maxIterations = meanIterLimit;
   const int text = meanTest(s, y, resid, c, constFlag);
+  s.maxIterations = entryIterLimit;
   if (c != 0) meanText = text;
 }
 
