@@ -597,6 +597,10 @@ bool ordsrch(x12MainStructure& s, const double* y, double* resid, int d, int D,
     }
     if (s.hrInitial && !hannanRissanen()) return s.fatal ? -1 : 0;
     if (!fitModel(s, y, resid, m, nEff)) return s.fatal ? -1 : 0;
+    // Only a clean estimate is ranked: an error code the fit survived (a
+    // covariance matrix short of full rank, a tolerance too small) passes
+    // the candidate over too.
+    if (s.estimationError != 0) return 0;
     const fitCriteria c = criteriaOf(s, y, s.modelSpanLength, 4, 1.0);
     if (std::isnan(c.bic2)) return 0;
     table.rows(0, 0, true, s.mleBic, c.bic2);
