@@ -1606,6 +1606,7 @@ int autoord(x12MainStructure& s, double* series, std::int32_t& designSize,
               if (!s.fatal) {
                 char text[61];
                 messageText(kCat, 881, text, sizeof text);
+                if (!s.printOff) automdlNote(s, 1982, {text, s.seriesName});
                 xmsput(currentSession(), kCat, 1982, {text, s.seriesName});
                 setfatal(s);
               }
