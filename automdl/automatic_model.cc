@@ -189,6 +189,9 @@ class diffTestFits {
   diffTestFits& operator=(const diffTestFits&) = delete;
 
   bool ready() const { return ready_; }
+  // The iteration limit of the last maximum likelihood fit: autoIterLimit
+  // after an exact fit, the entry's after a conditional retry or none.
+  std::int32_t lastIterLimit() const { return lastIterLimit_; }
   void closeTable() { table_.close(); }
 
   // Sets a test model (false when it cannot be set: 637/1974 and the
@@ -281,6 +284,7 @@ class diffTestFits {
       estimate();
       if (s_.fatal) return mlResult::failed;
     }
+    lastIterLimit_ = options.maxIter;
     if (tooFew && (!s_.estimationConverged || !ok)) {
       s_.estimationError = 0;
       likelihood(exactAr_, exactMa_);
@@ -318,6 +322,7 @@ class diffTestFits {
   bool ready_ = false;
   // The options of the entry with the tolerances of the search.
   const estimationOptions options_;
+  std::int32_t lastIterLimit_ = options_.maxIter;
   std::int32_t exactAr_, exactMa_;
   modelRowsTable table_;
 };
@@ -332,7 +337,7 @@ class diffTestFits {
 // not significant and is not reported as an error: the series goes on with
 // the orders found.  The constant goes again on every way out.
 int meanTest(x12MainStructure& s, const double* y, double* resid, int c,
-             bool& constFlag) {
+             std::int32_t maxIter, bool& constFlag) {
   const int n = s.modelSpanLength;
   constFlag = true;
   if (c == 0) {
@@ -359,8 +364,10 @@ int meanTest(x12MainStructure& s, const double* y, double* resid, int c,
   for (int k = firstArma; k < end; ++k)
     if (!s.arimaFixed[k]) s.arimaCoefficients[k] = 0.1;
   std::int32_t m = 0, nEff = 0, ok = 1;
-  const estimationSummary fit = estimateModel(
-      s, raisedTolerances(estimationOptionsOf(s)), resid, m, nEff, ok);
+  estimationOptions options = raisedTolerances(estimationOptionsOf(s));
+  options.maxIter = maxIter;
+  const estimationSummary fit =
+      estimateModel(s, options, resid, m, nEff, ok);
   if (s.fatal) return 1976;
   if (!ok || !fit.converged || estimationFailed(fit.error)) {
     s.estimationError = 0;
@@ -399,6 +406,10 @@ void diffid(x12MainStructure& s, const double* y, double* resid, int& d, int& D,
   w.m1 = w.m2 = kMissing;
   const int dmax = d, Dmax = D;
   int c = 0;  // the total differencing lag before any limiting to the maxima
+  // The iteration limit the fits of the cycles leave for the test of the
+  // mean: autoIterLimit after an exact fit, the entry's after none or
+  // after a conditional retry.
+  std::int32_t meanIterLimit = estimationOptionsOf(s).maxIter;
   {
     diffTestFits fits(s, y, resid);
     if (!fits.ready()) return;
@@ -468,6 +479,7 @@ void diffid(x12MainStructure& s, const double* y, double* resid, int& d, int& D,
       more = diffCycleEnd(w, period, dmax, Dmax) == 1;
       c = w.c;
     }
+    meanIterLimit = fits.lastIterLimit();
     fits.closeTable();
   }
   d = w.dc;
@@ -475,7 +487,7 @@ void diffid(x12MainStructure& s, const double* y, double* resid, int& d, int& D,
   if (constantAtEntry) return;
   if (c != 0) meanText = 1976;
   if (!s.constantTest) return;
-  const int text = meanTest(s, y, resid, c, constFlag);
+  const int text = meanTest(s, y, resid, c, meanIterLimit, constFlag);
   if (c != 0) meanText = text;
 }
 
@@ -565,6 +577,10 @@ bool ordsrch(x12MainStructure& s, const double* y, double* resid, int d, int D,
     }
     if (s.hrInitial && !hannanRissanen()) return s.fatal ? -1 : 0;
     if (!fitModel(s, options, y, resid, m, nEff)) return s.fatal ? -1 : 0;
+    // Only a clean estimate is ranked: an error code the fit survived (a
+    // covariance matrix short of full rank, a tolerance too small) passes
+    // the candidate over too.
+    if (s.estimationError != 0) return 0;
     const fitCriteria c = criteriaOf(s, y, s.modelSpanLength, 4, 1.0);
     if (std::isnan(c.bic2)) return 0;
     table.rows(0, 0, true, s.mleBic, c.bic2);
@@ -1570,6 +1586,7 @@ int autoord(x12MainStructure& s, double* series, std::int32_t& designSize,
               if (!s.fatal) {
                 char text[61];
                 messageText(kCat, 881, text, sizeof text);
+                if (!s.printOff) automdlNote(s, 1982, {text, s.seriesName});
                 xmsput(currentSession(), kCat, 1982, {text, s.seriesName});
                 setfatal(s);
               }

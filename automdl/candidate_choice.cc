@@ -131,6 +131,7 @@ void maSums(const x12MainStructure& s, double& regular, double& seasonal) {
 
 struct candidateResult {
   bool usable = false, failed = false;
+  bool fitUnusable = false;  // the plain estimate itself could not be used
 };
 
 // The calendar prior adjustment of the model series: whether the leap year
@@ -321,6 +322,7 @@ int automd(x12MainStructure& s, double* series, std::int32_t& designSize,
       residualCount = m;
       effectiveObs = nEff;
       r.usable = tolerant != 0;
+      r.fitUnusable = !r.usable;
     }
     if (r.usable && identifies && !testFailed && outlierId) {
       double critical[3] = {s.aoCritical, s.lsCritical, s.tcCritical};
@@ -537,6 +539,12 @@ int automd(x12MainStructure& s, double* series, std::int32_t& designSize,
     mdlsave(s, 1, 0, 0);
     const candidateResult r = estimate(true, anyTest);
     if (s.fatal) return 0;
+    // A failed regressor test or outlier search gives the chosen model up;
+    // an estimate of it that cannot be used ends the series.
+    if (r.fitUnusable) {
+      setfatal(s);
+      return 0;
+    }
     if (!r.usable) {
       setNone(s);
       chosen = 0;

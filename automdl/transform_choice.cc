@@ -68,11 +68,15 @@ struct trialSettings {
   }
 };
 
-// The outcome "no transformation": additive prior factors.
-void chooseNone(x12MainStructure& s, int n) {
+// The outcome "no transformation": additive prior factors, and the
+// length-of-period adjustment the series came with (the log trial made the
+// leap-year effect a prior adjustment; with no transformation it is a
+// regressor again).
+void chooseNone(x12MainStructure& s, int n, std::int32_t adjustKind) {
   s.transformCode = 4;
   s.transformPower = 1.0;
   s.priorFactorMode = 2;
+  s.priorAdjKind = adjustKind;
   if (s.priorFactors != nullptr)
     std::fill_n(s.priorFactors, std::max(s.priorFactorRows, n), 0.0);
 }
@@ -118,6 +122,7 @@ int trnaic(x12MainStructure& s, int, int regarimaOn, int printTest,
   if (work.reportPending()) return 0;
   trialSettings saved(s);
   s.designMatrix = design;
+  const std::int32_t kindAtEntry = s.priorAdjKind;
 
   // No transformation for the first fit.
   s.transformCode = 4;
@@ -144,7 +149,7 @@ int trnaic(x12MainStructure& s, int, int regarimaOn, int printTest,
     if (s.fatal) return 0;
     if (!ok) {
       note(1912, {s.seriesName});
-      chooseNone(s, n);
+      chooseNone(s, n, kindAtEntry);
       return 0;
     }
   }
@@ -155,19 +160,19 @@ int trnaic(x12MainStructure& s, int, int regarimaOn, int printTest,
   if (!printTest) s.x11Printing = 1;
   designFor(s, y, n, 0);
   if (s.fatal) {
-    chooseNone(s, n);
+    chooseNone(s, n, kindAtEntry);
     return 0;
   }
   std::int32_t m = 0, nEff = 0, strict = 0;
   estimateModel(s, resid, m, nEff, strict);
   if (s.fatal) {
-    chooseNone(s, n);
+    chooseNone(s, n, kindAtEntry);
     return 0;
   }
   if (estimationFailed(s.estimationError)) {
     note(1907, {s.seriesName});
     prterr(s, n, 1);
-    chooseNone(s, n);
+    chooseNone(s, n, kindAtEntry);
     setfatal(s);
     return 0;
   }
@@ -207,7 +212,7 @@ int trnaic(x12MainStructure& s, int, int regarimaOn, int printTest,
     if (s.fatal) return 0;
     if (!tolerant || estimationFailed(s.estimationError)) {
       note(1908, {s.seriesName});
-      chooseNone(s, n);
+      chooseNone(s, n, kindAtEntry);
       if (leapHandling) addreg(s, kMissing, 306, 0, 306, 7, 0);
       return 0;
     }
@@ -255,7 +260,7 @@ int trnaic(x12MainStructure& s, int, int regarimaOn, int printTest,
       note(1910, {});
     }
   } else {
-    chooseNone(s, n);
+    chooseNone(s, n, kindAtEntry);
     if (huge || nonPositive) {
       note(1909, {s.seriesName});
       note(1911, {s.seriesName});

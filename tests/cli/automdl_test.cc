@@ -159,13 +159,14 @@ TEST(AutomdlListing, DifferencingTestModels) {
            << "-01," << y[k] << "\n";
   }
   auto run = [&](const std::string& member, const std::string& var,
-                 const std::string& transform, std::string& log) {
+                 const std::string& transform, std::string& log,
+                 const std::string& options = "") {
     std::ofstream(folder / "p.zov")
         << "libname ex '" << folder.string() << "';\n"
         << "proc x13 data=ex." << member << " date=date;\n  var " << var
         << ";\n"
-        << transform
-        << "  automdl print=(unitroottestmdl unitroottest);\nrun;\n";
+        << transform << "  automdl print=(unitroottestmdl unitroottest)"
+        << options << ";\nrun;\n";
     const std::string command =
         std::string(ZOV_COMMAND) + " " + (folder / "p.zov").string() +
         " --listing " + (folder / "p.lst").string() + " --log " +
@@ -202,6 +203,18 @@ TEST(AutomdlListing, DifferencingTestModels) {
   // d = 1 and D = 1, as R's forecast::nsdiffs(log(USAccDeaths)) = 1 and
   // ndiffs(diff(log(USAccDeaths), 12)) = 1; the mean is significant.
   EXPECT_EQ(unitRootRow(listing), "1 1 Yes");
+  // The test of the mean estimates with the iteration limit of the exact
+  // fits (MAXEXACTFIRST=) once the third model was fitted exactly: that
+  // fit converges within the 18 (14 suffice), the constant's model needs
+  // more than 22 (it converges with 24), so the mean is not tested.
+  ASSERT_EQ(run("usaccdeaths", "deaths", "  transform function=log;\n", log,
+                " maxexactfirst=18"),
+            0)
+      << log;
+  listing = readFile(folder / "p.lst");
+  EXPECT_EQ(testModelRows(listing), expected);
+  EXPECT_EQ(unitRootRow(listing), "1 1 Not tested");
+  EXPECT_EQ(log.find("ERROR"), std::string::npos) << log;
 
   // The walk: the Hannan-Rissanen fits of the third and fourth models
   // fail on their 24 and 23 differenced values, and so does their exact

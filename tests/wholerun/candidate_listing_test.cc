@@ -156,7 +156,7 @@ TEST(PickmdlListing, DroppedBackcastsLeaveTheObservedSpan) {
 
 TEST(AutomaticChoice, TrialFitsKeepTheirCovarianceWarnings) {
   // An intermediate fit of the order search on this series has a
-  // covariance matrix short of full rank; the model chosen, (1 0 1)(0 1 1)
+  // covariance matrix short of full rank; the model chosen, (0 0 1)(0 1 1)
   // with a constant, has standard errors for all its estimates and no
   // warning.
   scratchRun run("covariance-rank");
@@ -173,11 +173,52 @@ TEST(AutomaticChoice, TrialFitsKeepTheirCovarianceWarnings) {
   EXPECT_EQ(log.find("not of full rank"), std::string::npos) << log;
   const std::string listing = run.listing();
   EXPECT_EQ(listing.find("not of full rank"), std::string::npos);
-  EXPECT_NE(listing.find("Model: ARIMA Model (1 0 1)(0 1 1)"),
+  EXPECT_NE(listing.find("Model: ARIMA Model (0 0 1)(0 1 1)"),
             std::string::npos);
   const auto arma = tableRows(listing, "Estimates of the ARMA Parameters");
-  ASSERT_EQ(arma.size(), 3u);
+  ASSERT_EQ(arma.size(), 2u);
   for (const auto& r : arma) EXPECT_NE(r[r.size() - 3], ".");
+}
+
+TEST(AutomaticChoice, OrderSearchRanksCleanEstimatesOnly) {
+  // Two candidates of the order search on this series, (1 0 1)(0 1 1)
+  // (AR1 1.0 against MA1 0.99: the roots cancel) and (1 0 1)(0 1 0), end
+  // their estimation with a covariance matrix short of full rank: they are
+  // not ranked, so they have no rows among the models compared and none
+  // among the best five, which (1 0 2)(0 1 1) leads.
+  scratchRun run("clean-candidates");
+  copyData(run,
+           fs::path(ZOV_SOURCE_DIR) / "tests/wholerun/data/covariance_rank.csv",
+           "series");
+  std::string log;
+  ASSERT_EQ(run.run("proc x13 data=d.series date=date; var value;\n"
+                    " transform function=auto;\n"
+                    " automdl print=(autochoicemdl best5model); outlier; "
+                    "check; x11;\nrun;\n",
+                    log),
+            0)
+      << log;
+  const std::string listing = run.listing();
+  const auto orders = [](const std::vector<std::string>& r, std::size_t at) {
+    std::string text;
+    for (std::size_t c = at; c < at + 6 && c < r.size(); ++c)
+      text += (text.empty() ? "" : " ") + r[c];
+    return text;
+  };
+  const auto compared =
+      tableRows(listing, "Models Compared by the Order Search");
+  ASSERT_GT(compared.size(), 40u);
+  for (const auto& r : compared) {
+    EXPECT_NE(orders(r, 1), "1 0 1 0 1 1");
+    EXPECT_NE(orders(r, 1), "1 0 1 0 1 0");
+  }
+  const auto best = tableRows(listing, "Best Five Models");
+  ASSERT_EQ(best.size(), 5u);
+  EXPECT_EQ(orders(best[0], 1), "1 0 2 0 1 1");
+  for (const auto& r : best) {
+    EXPECT_NE(orders(r, 1), "1 0 1 0 1 1");
+    EXPECT_NE(orders(r, 1), "1 0 1 0 1 0");
+  }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 // drops the trading day, the leap-year factors leave the series with it.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -97,6 +98,51 @@ TEST(LeapYearPrior, TransformationTestAndTradingDayTests) {
     EXPECT_NEAR(plainFeb.a6, td ? 28 / 28.25 : 1.0, 1e-12) << c.statements;
     for (const row& r : {leapFeb, plainFeb, march})
       EXPECT_NEAR(r.b1, r.a1 / r.a6, 1e-9) << c.statements;
+  }
+}
+
+// When the transformation test keeps the series as it is, the leap-year
+// effect of TD is a regressor again and no prior adjustment remains: the
+// run matches FUNCTION=NONE in what it adjusts for, so the forecast tables
+// are those of the series (not of a prior-adjusted series) and the stored
+// model holds no leap-year adjustment beside its leap-year regressor.
+TEST(LeapYearPrior, TransformationTestChoosingNoneKeepsNoPriorAdjustment) {
+  // 100 ln(airline passengers): the log of it is not chosen.
+  std::vector<double> y = zov::testing::sampleSeries("airline.csv");
+  for (double& v : y) v = 100 * std::log(v);
+  scratchRun run("leap-year-none");
+  run.writeSeries("series", 12, y);
+  const auto listingOf = [&](const std::string& function) {
+    std::string log;
+    const int status = run.run(
+        "proc x12 data=d.series date=date mdlinfoout=d.model_" + function +
+            ";\n var y;\n transform function=" + function +
+            ";\n regression predefined=td;\n arima model=((0,1,1)(0,1,1));\n"
+            " forecast lead=12;\n x11;\nrun;\n",
+        log);
+    EXPECT_EQ(status, 0) << log;
+    EXPECT_FALSE(zov::testing::internalFault(log)) << log;
+    return run.listing();
+  };
+  const std::string automatic = listingOf("auto"), none = listingOf("none");
+  EXPECT_NE(automatic.find("No transformation"), std::string::npos);
+  for (const std::string* listing : {&automatic, &none}) {
+    EXPECT_NE(listing->find("Leap Year    Leap Year"), std::string::npos);
+    EXPECT_NE(listing->find("Forecasts of the Series"), std::string::npos);
+    EXPECT_EQ(listing->find("Prior-Adjusted"), std::string::npos);
+  }
+  // The stored models: the regressors, and no ADJUST record in either.
+  for (const char* member : {"model_auto", "model_none"}) {
+    const csvTable model = run.read(member);
+    ASSERT_GT(model.size(), 1u) << member;
+    int adjust = 0, leapRegressor = 0;
+    for (const auto& row : model) {
+      for (const std::string& cell : row) adjust += cell == "ADJUST";
+      if (row.size() > 4 && row[1] == "REG" && row[4] == "LPYEAR")
+        ++leapRegressor;
+    }
+    EXPECT_EQ(adjust, 0) << member;
+    EXPECT_EQ(leapRegressor, 1) << member;
   }
 }
 
