@@ -400,11 +400,12 @@ int arima(x12MainStructure& st, std::int32_t& modelAccepted,
       fittedMleSummary(st, msl, printed(st, 65) ? 1 : 0);
     };
     // 13. Model choice.
-    bool searchFailed = false;
+    bool searchFailed = false, picked = false;
     if (automatic) {
       std::int32_t size = 0, eff = 0, count = 0, spare = 0, flag = 0;
       std::int32_t off = st.x11PrintOff, chosen = 0, one = 1;
       const bool searched = st.autoModelOn != 0;
+      picked = !searched;
       // The automatic search identifies the outliers with the model.
       std::int32_t outliers = outlierSearch ? 1 : 0;
       if (searched)
@@ -472,6 +473,13 @@ int arima(x12MainStructure& st, std::int32_t& modelAccepted,
       st.easterTest = 0;
       st.userRegTest = 0;
       if (st.missingObsCount && x11Requested) logAndNote(st, 724);
+      // The selection ended without a model and its last estimation failed
+      // (the failure was reported): the series is not adjusted.  A model
+      // without free ARMA coefficients leaves the convergence flag as it
+      // was, so only its error code counts.
+      if (picked && st.estimationConverged == 0 &&
+          (st.estimationError != 0 || hasFreeArma(st)))
+        st.fatal = 1;
       return 0;
     }
     const bool printing = !st.x11PrintOff && !st.printOff;
