@@ -661,21 +661,33 @@ int checkVariable(dataSetHandle* ds, int var, const intervalDescriptor* d,
   return rc != 0 ? rc : check.result();
 }
 
-// The closest three values of a variable, as zintinf's first pass.
+// The closest three values of a variable, as zintinf's first pass: fewer
+// than three values give 30 whatever they are, so after a value that ends
+// the pass the reading goes on only to count to three.
 int closestTriple(dataSetHandle* ds, int var, double* triple) {
   variableReader reader(ds, var);
   double window[3] = {0, 0, 0};
   long long n = 0;
   double span = 0;
   bool have = false;
+  int ended = 0;
   for (;;) {
     double v;
     const int got = reader.next(&v);
     if (got == 0) break;
     if (got != 1) return kInfNoRead;
-    if (!usable(v)) return kInfMissing;
-    if (n > 0 && v < window[(n - 1) % 3]) return kInfDecrease;
-    if (n > 0 && v == window[(n - 1) % 3]) return kInfEqual;
+    if (ended == 0) {
+      if (!usable(v))
+        ended = kInfMissing;
+      else if (n > 0 && v < window[(n - 1) % 3])
+        ended = kInfDecrease;
+      else if (n > 0 && v == window[(n - 1) % 3])
+        ended = kInfEqual;
+    }
+    if (ended != 0) {
+      if (++n >= 3) return ended;
+      continue;
+    }
     window[n % 3] = v;
     if (++n >= 3) {
       const double a = window[(n - 3) % 3], b = window[(n - 2) % 3];

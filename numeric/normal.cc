@@ -611,7 +611,9 @@ int nrmmixq(normalMixture& m) {
   double x =
       m.mean[start] + m.sd[start] * nrminv(m.mode == 2 ? target : 1.0 - target);
   if (!(x > lo && x < hi)) x = (lo + hi) / 2.0;
-  double previousH = vhi.h - vlo.h;
+  // Stops once the bracket is narrower than 1e-5 or the log tail changed by
+  // less than 1e-5 from the previous point: x is then good to about 1e-5.
+  double previousH = 0;
   for (int outer = 0; outer < 40; ++outer) {
     const mixtureValue v = mixtureAt(m, x, logTarget);
     if (!v.ok) return 1;
@@ -623,8 +625,7 @@ int nrmmixq(normalMixture& m) {
       hi = x;
       vhi = v;
     }
-    if (hi - lo < 1e-5 * std::max(1.0, std::fabs(x)) ||
-        std::fabs(v.h) < 1e-12 || std::fabs(previousH - v.h) < 1e-14)
+    if (hi - lo < 1e-5 || (outer > 0 && std::fabs(previousH - v.h) < 1e-5))
       break;
     previousH = v.h;
     if (vhi.h - vlo.h <= 1.053671212772351e-08) {

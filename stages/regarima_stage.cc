@@ -518,8 +518,8 @@ bool chooseModel(stageRun& r, bool& searchFailed) {
 
 // No model could be chosen: the series keeps no model, and the settings
 // made for one are undone before the stage leaves.  The candidate
-// selection names its own failure.
-void leaveWithoutModel(stageRun& r, bool searchFailed) {
+// selection names its own failure.  picked: the choice was PICKMDL's.
+void leaveWithoutModel(stageRun& r, bool searchFailed, bool picked) {
   x12MainStructure& st = r.st;
   if (searchFailed) xmsput(currentSession(), kCatX12, 2122, {st.seriesName});
   for (std::int32_t* e : {&st.effTd, &st.effHol, &st.effAo, &st.effLs,
@@ -535,6 +535,13 @@ void leaveWithoutModel(stageRun& r, bool searchFailed) {
   st.easterTest = 0;
   st.userRegTest = 0;
   if (st.missingObsCount && r.x11Requested) logAndNote(st, 724);
+  // The selection ended without a model and its last estimation failed
+  // (the failure was reported): the series is not adjusted.  A model
+  // without free ARMA coefficients leaves the convergence flag as it
+  // was, so only its error code counts.
+  if (picked && st.estimationConverged == 0 &&
+      (st.estimationError != 0 || hasFreeArma(st)))
+    st.fatal = 1;
 }
 
 // 13.2 The description of the specified model and the notes of its
@@ -760,9 +767,10 @@ bool estimateModel(stageRun& r) {
   estimation.open(st, "ModelEstimation", 722, true);
   // 13. Model choice.
   bool searchFailed = false;
+  const bool picked = r.automatic && st.autoModelOn == 0;
   if (r.automatic && !chooseModel(r, searchFailed)) return false;
   if (r.automatic && r.modelAccepted == 0) {
-    leaveWithoutModel(r, searchFailed);
+    leaveWithoutModel(r, searchFailed, picked);
     return false;
   }
   const bool printing = !st.x11PrintOff && !st.printOff;

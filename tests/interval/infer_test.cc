@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -256,6 +257,52 @@ TEST_F(Inference, VariablesOfDataSets) {
                        static_cast<int>(std::strlen(c.var)), &d, nullptr),
               c.status)
         << c.ds << " " << c.var;
+}
+
+// The first pass over a variable's values, as over an array: fewer than
+// three values give 30 whatever they are; otherwise a missing value gives
+// 10, a decrease 20, a repeat 21.  Working days with the weekends left out
+// give DAY with gaps, and the weekday retry over the data set WEEKDAY.
+TEST_F(Inference, FirstPassOverAVariable) {
+  host::data::testing::tempLibrary lib;
+  struct Case {
+    const char* member;
+    const char* text;
+    int status;
+    const char* name;  // nullptr: not looked at
+  } const cases[] = {
+      {"SHORTMISS", "date,n\n1990-01-01,1\n.,2\n", 30, nullptr},
+      {"SHORTBACK", "date,n\n1990-02-01,1\n1990-01-01,2\n", 30, nullptr},
+      {"HOLES",
+       "date,n\n1990-01-01,1\n.,2\n1990-03-01,3\n1990-04-01,4\n", 10,
+       nullptr},
+      {"LASTMISS", "date,n\n1990-01-01,1\n1990-02-01,2\n.,3\n", 10,
+       nullptr},
+      {"BACKWARDS", "date,n\n1990-03-01,1\n1990-02-01,2\n1990-04-01,3\n",
+       20, nullptr},
+      {"REPEAT", "date,n\n1990-03-01,1\n1990-03-01,2\n1990-04-01,3\n", 21,
+       nullptr},
+      {"WORKDAYS",
+       "date,n\n2021-01-29,1\n2021-02-01,2\n2021-02-02,3\n2021-02-03,4\n"
+       "2021-02-04,5\n2021-02-05,6\n2021-02-08,7\n",
+       0, "WEEKDAY"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.member);
+    std::string lower(c.member);
+    for (char& ch : lower) ch = static_cast<char>(std::tolower(ch));
+    lib.write(lower, c.text);
+    const std::string ds = std::string("TESTLIB.") + c.member;
+    intervalDescriptor d;
+    intervalDetail detail;
+    EXPECT_EQ(zintinfn(ds.c_str(), static_cast<int>(ds.size()), "date", 4, &d,
+                       &detail),
+              c.status);
+    if (c.name != nullptr) {
+      EXPECT_EQ(nameOf(d), c.name);
+      EXPECT_EQ(detail.seasons, 5);
+    }
+  }
 }
 
 }  // namespace

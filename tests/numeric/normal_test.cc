@@ -272,19 +272,58 @@ TEST(NormalMixture, ProbabilitiesAndQuantiles) {
   EXPECT_TRUE(nearRel(std::exp(m.logUpper), 1 - lower, 1e-14));
   EXPECT_TRUE(nearRel(std::exp(m.logDensity), 0.11557878048942969, 1e-14));
 
-  // Quantiles: solve, then the mixture's tail at the answer is the target,
-  // to 1e-10 (a search that stopped once the bracket or the change of the
-  // log tail fell below 1e-5 would miss 0.999 by 1.3e-8).
+  // Quantiles: solve, then the mixture's tail at the answer is the target.
+  // The search stops once the bracket or the change of the log tail is below
+  // 1e-5, which leaves the tail within about 1e-8 (relative) of the target.
   for (int mode : {2, 4}) {
-    for (double target : {1e-6, 0.05, 0.41065370834253089, 0.9, 0.999}) {
+    // 1e-300 lies 37 standard deviations out: the bracket is extended
+    // five standard deviations at a time until it holds the target.
+    for (double target :
+         {1e-300, 1e-6, 0.05, 0.41065370834253089, 0.9, 0.999}) {
       SCOPED_TRACE(::testing::Message() << mode << " " << target);
-      normalMixture q = m;  // prepared and sorted now
+      normalMixture q = m;
+      q.flags = 0;  // prepared for evaluation only: prepare again to sort
       q.mode = mode;
       (mode == 2 ? q.p : q.q) = target;
       ASSERT_EQ(nrmmix(q), 0);
+      EXPECT_EQ(mean[0], -1);  // sorted by mean
       const double got = std::exp(mode == 2 ? q.logLower : q.logUpper);
-      EXPECT_TRUE(nearRel(got, target, 1e-10));
+      EXPECT_TRUE(nearRel(got, target, 1e-7));
     }
+  }
+  // One narrow component far from 0, N(1000, 0.01^2): the quantile is
+  // 1000 + 0.01 z, with z the standard normal quantile (python3:
+  // statistics.NormalDist().inv_cdf(p)), to a few 1e-5 (the log of a tail
+  // near 1 changes slowly: at 0.999 the stop leaves x 1.5e-5 out).  A
+  // bracket measured relative to x (1e-5 * 1000, a whole standard
+  // deviation) missed the quantile of 0.05 by 0.008.
+  struct Case {
+    double p, z;
+  } const narrow[] = {{1e-6, -4.753424308822899},
+                      {0.05, -1.6448536269514726},
+                      {0.9, 1.2815515655446008},
+                      {0.999, 3.090232306167813}};
+  for (const Case& c : narrow) {
+    for (int mode : {2, 4}) {
+      SCOPED_TRACE(::testing::Message() << mode << " " << c.p);
+      double w = 1, mu = 1000, s = 0.01;
+      normalMixture one;
+      one.count = 1;
+      one.weight = &w;
+      one.mean = &mu;
+      one.sd = &s;
+      one.mode = mode;
+      (mode == 2 ? one.p : one.q) = c.p;
+      ASSERT_EQ(nrmmix(one), 0);
+      EXPECT_NEAR(one.x, 1000 + 0.01 * (mode == 2 ? c.z : -c.z), 5e-5);
+    }
+  }
+  // No finite x has a tail of 0 or 1.
+  for (double target : {0.0, 1.0, -0.5, 1.5}) {
+    normalMixture q = m;
+    q.mode = 2;
+    q.p = target;
+    EXPECT_EQ(nrmmix(q), 1) << target;
   }
   normalMixture bad = m;
   bad.mode = 3;

@@ -8,7 +8,10 @@
 
 #include "fixture.h"
 #include "numeric/missing.h"
+#include "numeric/packed.h"
+#include "numeric/power.h"
 #include "regarima/arima_model.h"
+#include "regarima/regression_list.h"
 
 namespace zov {
 namespace {
@@ -102,6 +105,60 @@ TEST(ModelRecords, IdentifiedOutlierNames) {
   EXPECT_EQ(mdoOutlierName(342), 312);
   EXPECT_EQ(mdoOutlierName(343), 313);
   EXPECT_EQ(mdoOutlierName(344), 338);
+}
+
+// The regressor part: standard errors from the inverse of the cross-product
+// matrix A = diag(4, 0.25) scaled by the innovation variance 0.01, so
+// 0.1 sqrt(0.25) = 0.05 and 0.1 sqrt(4) = 0.2.  With a variance of 2 eps
+// or less (an exact fit) no matrix is inverted and the statistics are
+// missing: a standard error 0 with t 0 and p 1 would call an exactly fitted
+// regressor insignificant.
+TEST(ModelRecords, RegressorStatistics) {
+  struct Case {
+    double variance;
+    bool statistics;
+  } const cases[] = {{0.01, true},
+                     {2 * machcon(1), false},
+                     {0.0, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.variance);
+    recordFixture f;
+    ASSERT_EQ(addreg(f.s, 0.3, 538, 0, 303, 4, 0), 0);
+    ASSERT_EQ(addreg(f.s, -0.6, 539, 0, 303, 4, 0), 0);
+    f.s.regressorFixedSummary = 1;
+    f.s.lostObservations = 13;
+    f.s.designRowLength = 3;
+    std::vector<double> a(6, 0.0);
+    a[packedIndex(1, 1)] = 4.0;
+    a[packedIndex(2, 2)] = 0.25;
+    a[packedIndex(3, 3)] = 1.0;
+    int info = 0;
+    chlfac(a.data(), 3, info);
+    ASSERT_EQ(info, 0);
+    std::copy(a.begin(), a.end(), f.s.crossProductFactor);
+    f.s.innovationVariance = c.variance;
+    modelParmList* part = nullptr;
+    mdoreg(f.s, f.s.scratchPool, part);
+    ASSERT_NE(part, nullptr);
+    ASSERT_EQ(part->count, 2);
+    int seen = 0;
+    for (const modelParmEntry* e = part->first; e != nullptr; e = e->next) {
+      const bool first = e->estimate == 0.3;
+      ASSERT_TRUE(first || e->estimate == -0.6);
+      ++seen;
+      if (!c.statistics) {
+        EXPECT_TRUE(isMissing(e->standardError));
+        EXPECT_TRUE(isMissing(e->tValue));
+        EXPECT_TRUE(isMissing(e->pValue));
+        continue;
+      }
+      EXPECT_NEAR(e->standardError, first ? 0.05 : 0.2, 1e-15);
+      EXPECT_NEAR(e->tValue, first ? 6.0 : -3.0, 1e-13);
+      EXPECT_GT(e->pValue, 0.0);
+      EXPECT_LT(e->pValue, first ? 1e-6 : 0.01);
+    }
+    EXPECT_EQ(seen, 2);
+  }
 }
 
 TEST(ModelRecords, GuardedStatistics) {

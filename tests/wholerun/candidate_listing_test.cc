@@ -154,6 +154,60 @@ TEST(PickmdlListing, DroppedBackcastsLeaveTheObservedSpan) {
   for (std::size_t i = 1; i < none.size(); ++i) EXPECT_EQ(dropped[i], none[i]);
 }
 
+TEST(PickmdlListing, ALastCandidateThatFailedLeavesTheSeriesNotAdjusted) {
+  // No candidate passes FCSTLIM=0.001 on log airline passengers.  With
+  // MAXITER=30 the last one, (2 1 2)(0 1 1), does not converge: the
+  // selection ends without a model after a failed estimation, and the
+  // series is not adjusted.  With MAXITER=200 every candidate is
+  // estimated: the series is adjusted without a regARIMA model.
+  scratchRun run("pickmdl-last-failed");
+  copyData(run, fs::path(ZOV_SOURCE_DIR) / "examples/data/airline.csv",
+           "airline");
+  struct Case {
+    int maxiter;
+    bool adjusted;
+  } const cases[] = {{30, false}, {200, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.maxiter);
+    const std::string member = "o" + std::to_string(c.maxiter);
+    std::string log;
+    const int status = run.run(
+        "proc x12 data=d.airline date=date; var passengers;\n"
+        " transform function=log; estimate maxiter=" +
+            std::to_string(c.maxiter) +
+            ";\n pickmdl fcstlim=0.001;\n x11 mode=mult;\n output out=d." +
+            member + " d11;\nrun;\n",
+        log);
+    EXPECT_FALSE(internalFault(log)) << log;
+    EXPECT_NE(log.find("No candidate model passed the checks for series "
+                       "passengers"),
+              std::string::npos)
+        << log;
+    const auto rows = tableRows(run.listing(), "Candidate Models");
+    ASSERT_EQ(rows.size(), 5u);
+    // The last candidate has forecast errors (the word after its model)
+    // only when it was estimated.
+    ASSERT_GT(rows[4].size(), 6u);
+    EXPECT_EQ(rows[4][0], "DEFAULT5");
+    EXPECT_EQ(rows[4][6] == ".", !c.adjusted);
+    if (c.adjusted) {
+      EXPECT_EQ(status, 0) << log;
+      EXPECT_EQ(log.find("ERROR"), std::string::npos) << log;
+      EXPECT_EQ(run.read(member).size(), 145u);
+    } else {
+      EXPECT_NE(status, 0) << log;
+      EXPECT_NE(log.find("could not be estimated: the nonlinear estimation "
+                         "did not converge"),
+                std::string::npos)
+          << log;
+      EXPECT_NE(log.find("ERROR: The series passengers is not adjusted."),
+                std::string::npos)
+          << log;
+      EXPECT_FALSE(run.exists(member));
+    }
+  }
+}
+
 TEST(AutomaticChoice, TrialFitsKeepTheirCovarianceWarnings) {
   // An intermediate fit of the order search on this series has a
   // covariance matrix short of full rank; the model chosen, (0 0 1)(0 1 1)
