@@ -161,8 +161,7 @@ bool finalFitFailed(x12MainStructure& s, double* residuals, std::int32_t& m,
                     std::int32_t& nEff, std::int32_t print) {
   const int wasTolerant = s.autoModelOn || s.pickFromList ? 1 : 0;
   int tolerant = wasTolerant, mm = 0, ne = 0;
-  rgarma(s, 1, s.maxIterations, s.iglsArmaIterations, print, residuals, mm, ne,
-         tolerant);
+  rgarma(s, estimationOptionsOf(s), 1, print, residuals, mm, ne, tolerant);
   m = mm;
   nEff = ne;
   return wasTolerant && !tolerant;
