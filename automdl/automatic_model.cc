@@ -867,8 +867,8 @@ class ljungBoxFactoid {
            outputAttribute third) {
     if (f_ == nullptr) return;
     rvkSend(f_, rvk::kAddItem, {attrText(rvk::kLabel, label), value});
-    rvkSend(f_, rvk::kAddItem, {second, attrInt(376, 2)});
-    rvkSend(f_, rvk::kAddItem, {third, attrInt(376, 3)});
+    rvkSend(f_, rvk::kAddItem, {second, attrInt(rvk::kColumnIndex, 2)});
+    rvkSend(f_, rvk::kAddItem, {third, attrInt(rvk::kColumnIndex, 3)});
   }
 
  private:
@@ -1181,7 +1181,7 @@ class finalChecksFactoid {
     rvkSend(f_, rvk::kAddItem,
             {attrMsg(rvk::kLabel, label), attrText(rvk::kValue, first)});
     rvkSend(f_, rvk::kAddItem,
-            {attrInt(376, 2), attrText(rvk::kValue, second)});
+            {attrInt(rvk::kColumnIndex, 2), attrText(rvk::kValue, second)});
   }
   // An item whose value is the model's orders.
   void orders(int label, int first, const modelOrders& o) {
@@ -1357,12 +1357,12 @@ class autoModelGroups {
     if (s.outputManager == nullptr) return;
     std::vector<outputAttribute> e = {
         attrHandle(rvk::kHandleOut, nullptr), attrLit(rvk::kName, "AutoModel"),
-        attrMsg(rvk::kLabel, 1941), attrFlag(rvk::kGroupFlag435, false)};
+        attrMsg(rvk::kLabel, 1941), attrFlag(rvk::kGroupOpenFlag, false)};
     if (rvkSend(s.outputManager, rvk::kOpenGroup, e) >= 0)
       group_ = e[0].value.handle;
     if (!s.printOff)
       rvkSend(s.outputManager, rvk::kNote,
-              {attrInt(371, 1), attrLit(rvk::kName, "AutomdlNote"),
+              {attrInt(rvk::kNoteFlag, 1), attrLit(rvk::kName, "AutomdlNote"),
                attrMsg(rvk::kNoteText, 1940)});
   }
   ~autoModelGroups() {
@@ -1380,10 +1380,10 @@ class autoModelGroups {
     std::vector<outputAttribute> e = {
         attrHandle(rvk::kHandleOut, nullptr),
         attrLit(rvk::kName, "AutomdlIter"),
-        attrLit(rvk::kGroupName288, "Automdl_Iter"),
-        attrDouble(437, k),
-        attrFlag(rvk::kGroupFlag286, true),
-        attrFlag(rvk::kGroupFlag435, false),
+        attrLit(rvk::kGroupVariable, "Automdl_Iter"),
+        attrDouble(rvk::kGroupVariableValue, k),
+        attrFlag(rvk::kGroupVariableOn, true),
+        attrFlag(rvk::kGroupOpenFlag, false),
         attrText(rvk::kLabel, xtvmsga(kCat, 2087, {k}))};
     if (rvkSend(s_.outputManager, rvk::kOpenGroup, e) >= 0)
       iteration_ = e[0].value.handle;

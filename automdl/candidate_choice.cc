@@ -232,7 +232,7 @@ int automd(x12MainStructure& s, double* series, std::int32_t& designSize,
     void* factoid = createFactoid(
         s, "oqa.x12.ModelDescription", "ModelDescription",
         {attrMsg(rvk::kFactoidTitle, 739), attrMsg(rvk::kLabel, 737),
-         attrMsg(rvk::kHeading310, 733)});
+         attrMsg(rvk::kDescription, 733)});
     const std::int32_t zero = 0;
     prtadmod(s, factoid, zero, zero, s.decompositionMode, zero);
     prttrans(s, factoid, s.transformCode, s.transformPower);

@@ -27,11 +27,11 @@ void openOn(x12MainStructure& s, void* object, void*& table,
       attrLit(rvk::kName, name),
       attrMsg(rvk::kLabel, label),
       attrInt(420, 1),
-      attrInt(256, 1)};
+      attrInt(rvk::kTemplateVariables, 1)};
   open.insert(open.end(), extra.begin(), extra.end());
   open.push_back(attrLit(rvk::kVarName, "variable_title"));
   open.push_back(attrText(rvk::kValue, variableTitle(s)));
-  if (fixedLayout) open.push_back(attrInt(280, 1));
+  if (fixedLayout) open.push_back(attrInt(rvk::kLayout, 1));
   rvkSend(s.outputManager, rvk::kOpenTemplate, open);
   table = open[0].value.handle;
 }

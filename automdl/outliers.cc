@@ -264,8 +264,8 @@ void outlierSearch::openAlmost() {
                          attrMsg(rvk::kValue, 577),
                          attrLit(rvk::kVarName, "variable_title"),
                          attrText(rvk::kValue, variableTitle(s_)),
-                         attrMsg(rvk::kHeading377, 570),
-                         attrInt(rvk::kFlag256, 1)};
+                         attrMsg(rvk::kSubtitle, 570),
+                         attrInt(rvk::kTemplateVariables, 1)};
   const int status = rvkCall(s_.outputManager, nullptr, rvk::kOpenTemplate,
                              static_cast<int>(std::size(e)), e);
   if (status < 0) rvkFailed(status);

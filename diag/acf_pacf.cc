@@ -108,12 +108,12 @@ int X12pacf(x12MainStructure& s, int n, int period, std::vector<double>& r,
         attrText(rvk::kValue, title)};
     if (plain) {
       open.push_back(attrText(rvk::kLabel, title));
-      open.push_back(attrText(rvk::kHeading310, xtvlit(description)));
+      open.push_back(attrText(rvk::kDescription, xtvlit(description)));
     } else {
-      open.push_back(attrText(rvk::kHeading310, xtvlit(description)));
+      open.push_back(attrText(rvk::kDescription, xtvlit(description)));
       open.push_back(attrText(rvk::kLabel, title));
     }
-    open.push_back(attrFlag(rvk::kFlag256, true));
+    open.push_back(attrFlag(rvk::kTemplateVariables, true));
     if (!plain) {
       open.push_back(attrLit(rvk::kVarName, "ndf"));
       open.push_back(attrIntValue(rvk::kValue, ndf));
@@ -135,7 +135,7 @@ int X12pacf(x12MainStructure& s, int n, int period, std::vector<double>& r,
       row.stdErr = se[static_cast<std::size_t>(k)];
       rvkSend(object, rvk::kAddRow, {});
     }
-    rvkSend(object, rvk::kClose, {attrInt(rvk::kRowsDone300, 1)});
+    rvkSend(object, rvk::kClose, {attrInt(rvk::kDataRowsDone, 1)});
     rvkSend(s.outputManager, rvk::kCloseTemplate,
             {attrHandle(rvk::kPositional, row.table)});
 

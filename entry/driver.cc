@@ -96,10 +96,10 @@ void openGroup(x12MainStructure& s, const stepVariable& v) {
   outputAttribute e[] = {
       attrHandle(rvk::kHandleOut, nullptr),
       attrText(rvk::kName, xtvbuf(v.name, v.nameLength)),
-      attrText(rvk::kGroupName288, xtvlit("_NAME_", 6)),
-      attrFlag(rvk::kGroupFlag286, true),
-      attrFlag(rvk::kGroupFlag436, true),
-      attrFlag(rvk::kGroupFlag435, false),
+      attrText(rvk::kGroupVariable, xtvlit("_NAME_", 6)),
+      attrFlag(rvk::kGroupVariableOn, true),
+      attrFlag(rvk::kTopGroupFlag, true),
+      attrFlag(rvk::kGroupOpenFlag, false),
       attrText(rvk::kLabel,
                xtvmsga(kCatX12, 70, {msgArg::chars(v.nameLength, v.name)}))};
   const int status = rvkCall(s.outputManager, nullptr, rvk::kOpenGroup,

@@ -282,9 +282,9 @@ int prtacf(x12MainStructure& s, std::span<const double> x, int m,
       attrText(rvk::kValue, title)};
   if (plain) {
     open.push_back(attrText(rvk::kLabel, title));
-    open.push_back(attrText(rvk::kHeading310, xtvlit(description)));
+    open.push_back(attrText(rvk::kDescription, xtvlit(description)));
   } else {
-    open.push_back(attrText(rvk::kHeading310, xtvlit(description)));
+    open.push_back(attrText(rvk::kDescription, xtvlit(description)));
     open.push_back(attrText(rvk::kLabel, title));
     open.push_back(attrLit(rvk::kVarName, "ndf"));
     open.push_back(attrIntValue(rvk::kValue, ndf));
@@ -293,7 +293,7 @@ int prtacf(x12MainStructure& s, std::span<const double> x, int m,
   }
   open.push_back(attrLit(rvk::kVarName, "variable_title"));
   open.push_back(attrText(rvk::kValue, variableTitle(s)));
-  open.push_back(attrFlag(rvk::kFlag256, true));
+  open.push_back(attrFlag(rvk::kTemplateVariables, true));
   open.push_back(attrFlag(rvk::kGraphOnly, print == 2));
   open.push_back(attrPointer(rvk::kDataRef, &ref));
   rvkSend(s.outputManager, rvk::kOpenTemplate, open);
@@ -310,7 +310,7 @@ int prtacf(x12MainStructure& s, std::span<const double> x, int m,
     row.prob = st.df[k] > 0 ? st.p[k] : kMissing;
     rvkSend(object, rvk::kAddRow, {});
   }
-  rvkSend(object, rvk::kClose, {attrInt(rvk::kRowsDone300, 1)});
+  rvkSend(object, rvk::kClose, {attrInt(rvk::kDataRowsDone, 1)});
   rvkSend(s.outputManager, rvk::kCloseTemplate,
           {attrHandle(rvk::kPositional, row.table),
            attrMsg(rvk::kFootnote, footnote == 0 ? 3001 : footnote),

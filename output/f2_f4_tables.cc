@@ -32,7 +32,7 @@ void mark(x12MainStructure& s, bool& first, const char* name, bool isF2A) {
   if (!first) return;
   outputAttribute e[] = {
       attrLit(rvk::kName, name),
-      attrFlag(isF2A ? rvk::kMarked : rvk::kMarked2532, false)};
+      attrFlag(isF2A ? rvk::kMarked : rvk::kMarkedOther, false)};
   rvkSend(s.outputManager, rvk::kMarkOutput, e);
   if (e[1].value.word.flag != 0) first = false;
 }
@@ -52,7 +52,7 @@ void* openF2(x12MainStructure& s, void* object, const char* path,
     open.push_back(attrLit(rvk::kName, name));
     open.push_back(attrText(rvk::kLabel, label));
   }
-  open.push_back(attrText(rvk::kHeading377, heading(first)));
+  open.push_back(attrText(rvk::kSubtitle, heading(first)));
   open.push_back(attrLit(rvk::kVarName, "tab_title"));
   open.push_back(attrText(rvk::kValue, title));
   open.insert(open.end(), extra.begin(), extra.end());
@@ -162,7 +162,7 @@ void f2h(x12MainStructure& s, bool first) {
     rvkSend(f, rvk::kAddItem,
             {attrMsg(rvk::kLabel, 2316), attrDouble(rvk::kValue, v),
              attrInt(rvk::kWidth, 10), attrInt(rvk::kDecimals, 2)});
-  closeFactoid(f, {attrText(rvk::kHeading377, heading(first)),
+  closeFactoid(f, {attrText(rvk::kSubtitle, heading(first)),
                    attrText(rvk::kFootnote, isMissing(v) ? msg(2321) : 0),
                    attrLit(rvk::kVarName, "variable_title"),
                    attrText(rvk::kValue, variableTitle(s))});
@@ -329,7 +329,7 @@ int prtf2f3(x12MainStructure& s, const double* f2Record, int priorAdjCount,
       outputAttribute e[] = {attrHandle(rvk::kHandleOut, nullptr),
                              attrLit(rvk::kName, "F2SummaryMeasures"),
                              attrMsg(rvk::kLabel, 1398),
-                             attrFlag(rvk::kGroupFlag435, false)};
+                             attrFlag(rvk::kGroupOpenFlag, false)};
       if (rvkSend(s.outputManager, rvk::kOpenGroup, e) >= 0)
         group = e[0].value.handle;
     }
@@ -361,8 +361,8 @@ int prtf4t(x12MainStructure& s, const double* weights, int titleMessage,
       attrText(rvk::kValue, xtvmsga(kCatX12, 1456, {setName})),
       attrLit(rvk::kVarName, "variable_title"),
       attrText(rvk::kValue, variableTitle(s)),
-      attrInt(280, 2),
-      attrInt(371, 1)};
+      attrInt(rvk::kLayout, 2),
+      attrInt(rvk::kNoteFlag, 1)};
   rvkSend(s.outputManager, rvk::kOpenTemplate, open);
   r.table = open[0].value.handle;
   const int m = period == 12 ? 8 : 4;

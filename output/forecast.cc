@@ -192,11 +192,11 @@ void prtfplot(const forecastPlotOutput& out, const std::uint8_t* flag,
                   attrInt(rvk::kWidth, 11), attrInt(rvk::kDecimals, d),
                   attrField(rvk::kFieldKey, field)});
   };
-  rvkColumn(
-      o,
-      {attrLit(rvk::kName, "Obs"), attrText(rvk::kLabel, xtvmsg(kCatTs, 5411)),
-       attrInt(rvk::kColumnType, rvk::kColInt4), attrInt(rvk::kWidth, width),
-       attrInt(rvk::kDecimals, 0), attrField(rvk::kFieldKey, &row.obs)});
+  rvkColumn(o, {attrLit(rvk::kName, "Obs"),
+                attrText(rvk::kLabel, xtvmsg(kCatTs, 5411)),
+                attrInt(rvk::kColumnType, rvk::kColIntValue),
+                attrInt(rvk::kWidth, width), attrInt(rvk::kDecimals, 0),
+                attrField(rvk::kFieldKey, &row.obs)});
   const bool timeColumn = hasId || v.time != nullptr;
   if (timeColumn) {
     const int fl =

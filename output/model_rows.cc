@@ -19,7 +19,7 @@ int prtcand(x12MainStructure& s, const char* modelText, const double errors[4],
   void* f = createFactoid(
       s, "oqa.x12.ModelDescription", "ModelDescription",
       {attrText(rvk::kFactoidTitle, xtvmsga(kCatX12, 739)),
-       attrMsg(rvk::kLabel, 737), attrMsg(rvk::kHeading310, 733)});
+       attrMsg(rvk::kLabel, 737), attrMsg(rvk::kDescription, 733)});
   if (model.describeRegression) model.describeRegression(f);
   rvkSend(f, rvk::kAddItem,
           {attrLit(rvk::kLabel, s.arimaTitle), attrLit(rvk::kValue, modelText),
@@ -42,7 +42,7 @@ int prtcand(x12MainStructure& s, const char* modelText, const double errors[4],
                             attrText(rvk::kValue, title),
                             attrLit(rvk::kVarName, "variable_title"),
                             attrText(rvk::kValue, variableTitle(s)),
-                            attrFlag(rvk::kFlag256, true)};
+                            attrFlag(rvk::kTemplateVariables, true)};
   rvkSend(s.outputManager, rvk::kOpenTemplate, open);
   armaEstimateRow& r = s.armaRow;
   r.table = open[0].value.handle;
@@ -60,7 +60,7 @@ int prtcand(x12MainStructure& s, const char* modelText, const double errors[4],
     }
     if (s.fatal != 0) return 0;
   }
-  rvkSend(o, rvk::kClose, {attrInt(rvk::kRowsDone300, 1)});
+  rvkSend(o, rvk::kClose, {attrInt(rvk::kDataRowsDone, 1)});
   rvkSend(s.outputManager, rvk::kCloseTemplate,
           {attrHandle(rvk::kPositional, r.table)});
   return 0;

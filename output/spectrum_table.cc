@@ -130,7 +130,7 @@ int prtspec(x12MainStructure& s, int titleMessage, int kind,
       attrHandle(rvk::kPositional, nullptr),
       attrHandle(rvk::kPositional, s.spectrum),
       attrPath(s, "Oqa.X12.Spectrum"),
-      attrText(rvk::kHeading377, note),
+      attrText(rvk::kSubtitle, note),
       attrLit(rvk::kVarName, "tab_title"),
       attrText(rvk::kValue, title),
       attrLit(rvk::kVarName, "tab_title2"),
@@ -140,7 +140,7 @@ int prtspec(x12MainStructure& s, int titleMessage, int kind,
       attrMsg(rvk::kLabel, kind),
       attrLit(rvk::kVarName, "variable_title"),
       attrText(rvk::kValue, variableTitle(s)),
-      attrFlag(rvk::kFlag256, true),
+      attrFlag(rvk::kTemplateVariables, true),
       attrFlag(rvk::kGraphOnly, graphOnly),
       attrPointer(rvk::kDataRef, &ref)};
   rvkSend(s.outputManager, rvk::kOpenTemplate, open);
@@ -184,7 +184,7 @@ int prtspec(x12MainStructure& s, int titleMessage, int kind,
     r.further[3] = p;
     rvkSend(s.spectrum, rvk::kAddRow, {});
   }
-  rvkSend(s.spectrum, rvk::kClose, {attrInt(rvk::kRowsDone300, 1)});
+  rvkSend(s.spectrum, rvk::kClose, {attrInt(rvk::kDataRowsDone, 1)});
   rvkSend(s.outputManager, rvk::kCloseTemplate,
           {attrHandle(rvk::kPositional, r.table)});
 

@@ -221,7 +221,7 @@ void prte4(x12MainStructure& s, const double* first, const double* second,
     rvkSend(s.e4, rvk::kAddRow, {});
     ++r.year;
   }
-  rvkSend(s.e4, rvk::kClose, {attrInt(rvk::kRowsDone300, 1)});
+  rvkSend(s.e4, rvk::kClose, {attrInt(rvk::kDataRowsDone, 1)});
   rvkSend(s.outputManager, rvk::kCloseTemplate,
           {attrHandle(rvk::kPositional, r.table)});
 }
@@ -286,8 +286,8 @@ void prtanova(x12MainStructure& s, int title, int footnote, int rowLabel,
     if (heading) {
       const int headingMessage = tableTitle(s, 176);
       open.push_back(attrText(
-          rvk::kHeading377,
-          headingMessage != 0 ? xtvmsga(kCatX12, headingMessage, {s.seriesName})
+          rvk::kSubtitle, headingMessage != 0
+                              ? xtvmsga(kCatX12, headingMessage, {s.seriesName})
                               : 0));
       s.d8aHeadingDone = 1;
     }

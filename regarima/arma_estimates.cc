@@ -98,7 +98,7 @@ int prtarmae(x12MainStructure& s, int estimated, int printTables, int armaCov,
       attrMsg(rvk::kValue, 745),
       attrLit(rvk::kVarName, "variable_title"),
       attrText(rvk::kValue, variableTitle(s)),
-      attrInt(rvk::kFlag256, 1)};
+      attrInt(rvk::kTemplateVariables, 1)};
   rvkSend(s.outputManager, rvk::kOpenTemplate, open);
   r.table = open[0].value.handle;
 
@@ -129,7 +129,7 @@ int prtarmae(x12MainStructure& s, int estimated, int printTables, int armaCov,
     }
   }
   rvkSend(s.armaParameterEstimates, rvk::kClose,
-          {attrInt(rvk::kRowsDone300, 1)});
+          {attrInt(rvk::kDataRowsDone, 1)});
   rvkSend(s.outputManager, rvk::kCloseTemplate,
           {attrHandle(rvk::kPositional, r.table)});
   return 0;

@@ -252,7 +252,7 @@ int prtestim(x12MainStructure& s, int estimated, int printTables, int armaCov,
         attrMsg(rvk::kValue, 740),
         attrLit(rvk::kVarName, "variable_title"),
         attrText(rvk::kValue, variableTitle(s)),
-        attrInt(rvk::kFlag256, 1)};
+        attrInt(rvk::kTemplateVariables, 1)};
     rvkSend(s.outputManager, rvk::kOpenTemplate, open);
     r.table = open[0].value.handle;
   }
@@ -348,7 +348,7 @@ int prtestim(x12MainStructure& s, int estimated, int printTables, int armaCov,
   if (show) {
     const int F = showStats ? (starTwo ? 747 : (starOne ? 746 : 0)) : 0;
     rvkSend(s.regParameterEstimates, rvk::kClose,
-            {attrInt(rvk::kRowsDone300, 1)});
+            {attrInt(rvk::kDataRowsDone, 1)});
     const auto foot = [](textValue t) {
       return std::array<outputAttribute, 2>{attrText(rvk::kFootnote, t),
                                             attrChar(rvk::kCloseChar, 'l')};
@@ -403,7 +403,7 @@ int prtestim(x12MainStructure& s, int estimated, int printTables, int armaCov,
     grpchi(s, list, C, pos + 1, needOpen, opened);
     if (opened) {
       rvkSend(s.regressorGroupChiSq, rvk::kClose,
-              {attrInt(rvk::kRowsDone300, 1)});
+              {attrInt(rvk::kDataRowsDone, 1)});
       rvkSend(
           s.outputManager, rvk::kCloseTemplate,
           {attrHandle(rvk::kPositional, s.regChiSqRec.table),

@@ -80,13 +80,13 @@ void* openForecastTable(x12MainStructure& st, void* object, int label,
       attrDouble(rvk::kValue, 100 * c),
       attrText(rvk::kVarName, xtvlit("variable_title", -1)),
       attrText(rvk::kValue, variableTitle(st)),
-      attrInt(rvk::kFlag256, 1)};
+      attrInt(rvk::kTemplateVariables, 1)};
   rvkSend(st.outputManager, rvk::kOpenTemplate, e);
   return e[0].value.handle;
 }
 
 void closeForecastTable(x12MainStructure& st, void* object, void* table) {
-  rvkSend(object, rvk::kClose, {attrInt(rvk::kRowsDone300, 1)});
+  rvkSend(object, rvk::kClose, {attrInt(rvk::kDataRowsDone, 1)});
   rvkSend(st.outputManager, rvk::kCloseTemplate,
           {attrHandle(rvk::kPositional, table)});
 }

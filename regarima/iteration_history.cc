@@ -58,7 +58,7 @@ void openTable(x12MainStructure& s, const char* method) {
   outputAttribute open[] = {attrHandle(rvk::kPositional, nullptr),
                             attrHandle(rvk::kPositional, s.iterHistory),
                             attrPath(s, "Oqa.X12.IterHistory"),
-                            attrInt(rvk::kFlag256, 1),
+                            attrInt(rvk::kTemplateVariables, 1),
                             attrLit(rvk::kVarName, "subIter_text"),
                             attrMsg(rvk::kValue, 773),
                             attrLit(rvk::kVarName, "subARMA_text"),

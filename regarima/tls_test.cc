@@ -47,7 +47,7 @@ int prttls(x12MainStructure& s, int maxCount, double sigma, const double* C,
                               attrMsg(rvk::kValue, 3100),
                               attrLit(rvk::kVarName, "variable_title"),
                               attrText(rvk::kValue, variableTitle(s)),
-                              attrInt(rvk::kFlag256, 1)};
+                              attrInt(rvk::kTemplateVariables, 1)};
     rvkSend(s.outputManager, rvk::kOpenTemplate, open);
     r.table = open[0].value.handle;
   }
@@ -92,7 +92,7 @@ int prttls(x12MainStructure& s, int maxCount, double sigma, const double* C,
       }
     }
   if (show) {
-    rvkSend(s.tlsTest, rvk::kClose, {attrInt(rvk::kRowsDone300, 1)});
+    rvkSend(s.tlsTest, rvk::kClose, {attrInt(rvk::kDataRowsDone, 1)});
     rvkSend(s.outputManager, rvk::kCloseTemplate,
             {attrHandle(rvk::kPositional, r.table)});
   }

@@ -89,10 +89,10 @@ class stageGroup {
     std::vector<outputAttribute> e = {attrHandle(rvk::kHandleOut, nullptr),
                                       attrText(rvk::kName, xtvlit(name, -1))};
     if (typed) {
-      e.push_back(attrText(rvk::kGroupName288, xtvlit("_TYPE_", -1)));
-      e.push_back(attrFlag(rvk::kGroupFlag286, true));
+      e.push_back(attrText(rvk::kGroupVariable, xtvlit("_TYPE_", -1)));
+      e.push_back(attrFlag(rvk::kGroupVariableOn, true));
     }
-    e.push_back(attrFlag(rvk::kGroupFlag435, false));
+    e.push_back(attrFlag(rvk::kGroupOpenFlag, false));
     e.push_back(attrText(rvk::kLabel, xtvmsg(kCatX12, label)));
     if (rvkSend(st.outputManager, rvk::kOpenGroup, e) >= 0)
       handle_ = e[0].value.handle;
@@ -112,7 +112,7 @@ void stageNote(x12MainStructure& st, const char* name, bool flagged,
   if (st.outputManager == nullptr) return;
   std::vector<outputAttribute> e;
   if (name != nullptr) e.push_back(attrText(rvk::kName, xtvlit(name, -1)));
-  if (flagged) e.push_back(attrInt(371, 1));
+  if (flagged) e.push_back(attrInt(rvk::kNoteFlag, 1));
   e.push_back(attrText(rvk::kNoteText, text));
   rvkSend(st.outputManager, rvk::kNote, e);
 }
@@ -359,7 +359,7 @@ int arima(x12MainStructure& st, std::int32_t& modelAccepted,
       factoid = createFactoid(
           st, "oqa.x12.ModelDescription", "ModelDescription",
           {attrMsg(rvk::kFactoidTitle, 738), attrMsg(rvk::kLabel, 737),
-           attrMsg(rvk::kHeading310, 733)});
+           attrMsg(rvk::kDescription, 733)});
       const std::int32_t zero = 0;
       prtadmod(st, factoid, zero, zero, st.decompositionMode, zero);
       prttrans(st, factoid, st.transformCode, st.transformPower);
@@ -482,7 +482,7 @@ int arima(x12MainStructure& st, std::int32_t& modelAccepted,
         void* factoid = createFactoid(
             st, "oqa.x12.ModelDescription", "ModelDescription",
             {attrMsg(rvk::kFactoidTitle, 739), attrMsg(rvk::kLabel, 734),
-             attrMsg(rvk::kHeading310, 733)});
+             attrMsg(rvk::kDescription, 733)});
         const std::int32_t zero = 0;
         prtadmod(st, factoid, zero, zero, st.decompositionMode, zero);
         prttrans(st, factoid, st.transformCode, st.transformPower);
