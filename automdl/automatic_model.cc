@@ -17,6 +17,7 @@
 #include "automdl/model_tables.h"
 #include "automdl/outliers.h"
 #include "automdl/snapshots.h"
+#include "common/table_numbers.h"
 #include "numeric/demean.h"
 #include "numeric/missing.h"
 #include "numeric/scratch.h"
@@ -112,7 +113,9 @@ void urcount(x12MainStructure& s, double limit, int& regular, int& seasonal,
 class modelRowsTable {
  public:
   modelRowsTable(x12MainStructure& s, bool search) : s_(s) {
-    if (s.printOff || !s.tablePrintFlags[search ? 45 : 44]) return;
+    if (s.printOff || !s.tablePrintFlags[search ? kTableAutoChoiceModels
+                                                : kTableUnitRootTestModels])
+      return;
     openModelRows(s, search);
     open_ = s.autoModel != nullptr;
   }
@@ -240,8 +243,8 @@ class diffTestFits {
     demean(copy_, 1, length, length, mean);
     int usable = n - s_.lostObservations;
     status = 0;
-    hrstart(s_, copy_, length, usable, slotOffset(), 1, s_.tablePrintFlags[42],
-            status);
+    hrstart(s_, copy_, length, usable, slotOffset(), 1,
+            s_.tablePrintFlags[kTableUnitRootTest], status);
     if (s_.fatal) return false;
     if (status == 0) table_.rows(r, kHannanRissanen, false, 0, 0);
     if (s_.estimationError == 2) {
@@ -563,7 +566,7 @@ bool ordsrch(x12MainStructure& s, const double* y, double* resid, int d, int D,
     s.estimationError = 0;
     hrstart(s, hrSeries.data(), static_cast<int>(hrSeries.size()), usable,
             s.diffOrder + s.seasDiffOrder, constant ? 1 : 0,
-            s.tablePrintFlags[43], status);
+            s.tablePrintFlags[kTableAutoChoice], status);
     if (s.fatal) return false;
     if (s.estimationError == 2 || status < 0) {
       s.estimationError = 0;
@@ -632,7 +635,7 @@ bool ordsrch(x12MainStructure& s, const double* y, double* resid, int d, int D,
       }
   }
   table.close();
-  if (s.tablePrintFlags[46] && !s.printOff) best5Table(s, list);
+  if (s.tablePrintFlags[kTableBest5Models] && !s.printOff) best5Table(s, list);
   const int k = bestFiveChoice(list, s.balancedModels != 0);
   chosen = {list.e[k].p, d, list.e[k].q, list.e[k].P, D, list.e[k].Q};
   bic2 = list.e[k].v;
@@ -726,14 +729,14 @@ class outlierSetup {
 // when asked for, the estimates of the model the search starts from.  The
 // silent AO pass has both print items off.
 void outlierPassOutput(x12MainStructure& s) {
-  if (s.tablePrintFlags[72]) {
+  if (s.tablePrintFlags[kTableOutlierInfo]) {
     double critical[3] = {s.aoCritical, s.lsCritical, s.tcCritical};
     std::int32_t ao = s.aoSelected, ls = s.lsSelected, tc = s.tcSelected;
     prtoinf(s, s.outlierSpanStart, s.outlierSpanEnd, ao, ls, tc,
             s.outlierMethod, critical);
     if (s.fatal) return;
   }
-  if (s.tablePrintFlags[48]) {
+  if (s.tablePrintFlags[kTableAutoOutlierEstimates]) {
     int tls = s.tlsCount;
     prtestim(s, 1, 1, s.armaCovarianceValid ? 1 : 0, 0, 0, 0, tls, 0, 0);
   }
@@ -777,7 +780,8 @@ bool amdotlr(x12MainStructure& s, double* y, double* resid, std::int32_t& m,
     xmsput(currentSession(), kCat, 986, {1});
     xmsput(currentSession(), kCat, 993, {2});
     xmsput(currentSession(), kCat, 994, {});
-    if (s.tablePrintFlags[43]) automdlNote(s, 995, {s.seriesName});
+    if (s.tablePrintFlags[kTableAutoChoice])
+      automdlNote(s, 995, {s.seriesName});
     s.autoModelTextLength =
         messageText(kCat, 1741, s.autoModelText, sizeof s.autoModelText);
     setfatal(s);
@@ -799,7 +803,7 @@ struct checkedModel {
 
 // Whether the AutomaticModelChoice rows are written.
 bool choiceRows(const x12MainStructure& s) {
-  return s.tablePrintFlags[43] != 0 && !s.printOff;
+  return s.tablePrintFlags[kTableAutoChoice] != 0 && !s.printOff;
 }
 
 // One row of the open AutomaticModelChoice-type table.
@@ -932,7 +936,7 @@ int autoljb(x12MainStructure& s, const double* y, double* resid,
   if (!(cur.c > s.ljungBoxLimit)) return 0;
   // The model fails the raised limit.
   std::optional<ljungBoxFactoid> factoid;
-  if (!s.printOff && s.tablePrintFlags[52]) {
+  if (!s.printOff && s.tablePrintFlags[kTableAutoLjungBox]) {
     closeModelChoice(s);
     factoid.emplace(s);
     factoid->row(xtvmsg(kCat, 1996), attrDouble(rvk::kValue, cur.c),
@@ -1172,7 +1176,7 @@ class finalChecksFactoid {
   finalChecksFactoid& operator=(const finalChecksFactoid&) = delete;
   void open() {
     close();
-    if (s_.printOff || !s_.tablePrintFlags[53]) return;
+    if (s_.printOff || !s_.tablePrintFlags[kTableAutoFinalChecks]) return;
     f_ = createFactoid(s_, "oqa.x12.FinalModelChecks", "FinalModelChecks",
                        {attrMsg(rvk::kFactoidTitle, 2112)});
   }
@@ -1572,7 +1576,7 @@ int autoord(x12MainStructure& s, double* series, std::int32_t& designSize,
             diffid(s, y, residuals, orders.d, orders.D, constantAtEntry,
                    constant, meanText);
             if (s.fatal) return stop();
-            if (s.tablePrintFlags[42] && !s.printOff)
+            if (s.tablePrintFlags[kTableUnitRootTest] && !s.printOff)
               unitRootTable(s, orders.d, orders.D, meanText);
           }
           defaultChosen = false;

@@ -7,6 +7,7 @@
 
 #include "automdl/automdl.h"
 #include "common/messages.h"
+#include "common/table_numbers.h"
 #include "numeric/missing.h"
 #include "numeric/power.h"
 #include "numeric/series.h"
@@ -558,7 +559,8 @@ bool outlierSearch::reestimate() {
     if (s_.estimationError != 0) prterr(s_, nEff_, 0);
     return !s_.fatal;
   }
-  if (s_.tablePrintFlags[71] != 0 && s_.innovationVariance > 0) {
+  if (s_.tablePrintFlags[kTableForecastErrors] != 0 &&
+      s_.innovationVariance > 0) {
     int tolerant = 0;
     apefcst(s_, req_.fcstSeries, req_.fcstErrors, *req_.fcstSeriesCount,
             s_.forecastCount, 0, *req_.fcstErrFlag, tolerant);
@@ -644,7 +646,8 @@ void outlierSearch::finish() {
     if (fixedOnEntry_ == 3 && s_.regressorFixedSummary < 3)
       s_.regressorFixedSummary = 3;
   }
-  if (req_.printFinal) notProduced(76, "OutlierFinalTValues");
+  if (req_.printFinal)
+    notProduced(kTableOutlierFinalTValues, "OutlierFinalTValues");
 }
 
 void outlierSearch::run(const seriesDate& spanStart, const seriesDate& spanEnd,

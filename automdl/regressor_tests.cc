@@ -9,6 +9,7 @@
 #include "automdl/model_checks.h"
 #include "automdl/model_tables.h"
 #include "automdl/snapshots.h"
+#include "common/table_numbers.h"
 #include "numeric/missing.h"
 #include "numeric/packed.h"
 #include "numeric/power.h"
@@ -222,8 +223,8 @@ int tdaic(x12MainStructure& s, double* series, double* residuals,
           std::int32_t& printOffFlag) {
   const int n = s.modelSpanLength;
   designSize = 0;
-  const bool printA =
-      printItem > 0 && printItem < 378 && s.tablePrintFlags[printItem] != 0;
+  const bool printA = printItem > 0 && printItem <= kTableNumberCount &&
+                      s.tablePrintFlags[printItem] != 0;
   tdPos = findGroup(s, 303);
   if (tdPos == 0) tdPos = findGroup(s, 307);
   const bool present = tdPos != 0;
@@ -336,8 +337,8 @@ int useraic(x12MainStructure& s, double* series, double* residuals,
             std::int32_t&, std::int32_t& printOffFlag) {
   const int n = s.modelSpanLength;
   designSize = 0;
-  const bool printA =
-      printItem > 0 && printItem < 378 && s.tablePrintFlags[printItem] != 0;
+  const bool printA = printItem > 0 && printItem <= kTableNumberCount &&
+                      s.tablePrintFlags[printItem] != 0;
   printSwitch quiet(printOffFlag, !printA);
   std::int32_t m = 0, nEff = 0;
   auto fit = [&]() {

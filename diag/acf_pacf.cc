@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <span>
 
+#include "common/table_numbers.h"
 #include "numeric/missing.h"
 #include "numeric/scratch.h"
 #include "output/acf.h"
@@ -235,7 +236,8 @@ int acfpacf(x12MainStructure& s, const fittedModel& model, int base, int n,
 int acfsqr(x12MainStructure& s, const fittedModel& model, int n,
            const double* residuals, int last, int lags, int force) {
   const int period = s.seasonalPeriod;
-  const int t81 = s.tablePrintFlags[81], t82 = s.tablePrintFlags[82];
+  const int t81 = s.tablePrintFlags[kTableSquaredResidualAcf],
+            t82 = s.tablePrintFlags[kTableSquaredResidualAcfChart];
   const bool graph =
       s.proc.plots.residualSqAcf != 0 && rvkGraphicsOn(s.outputManager);
   const bool shown = t81 != 0 || t82 != 0 || graph;

@@ -11,6 +11,7 @@
 
 #include "common/messages.h"
 #include "common/rvk.h"
+#include "common/table_numbers.h"
 #include "entry/engine_stages.h"
 #include "entry/series_setup.h"
 #include "entry/stmt_settings.h"
@@ -38,7 +39,7 @@
 namespace zov {
 namespace {
 
-constexpr int kTableCount = 377;
+constexpr int kTableCount = kTableNumberCount;
 
 msgArg procName(const x12MainStructure& s) {
   return msgArg::chars(3, s.procName);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "common/messages.h"
+#include "common/table_numbers.h"
 #include "numeric/missing.h"
 #include "output/estimates.h"
 #include "output/objects.h"
@@ -37,7 +38,8 @@ spectrumKind kindOf(const x12MainStructure& s, int kind) {
     case 1721:
       return {printing, p.irregularSpectrum != 0};
     default:
-      return {s.tablePrintFlags[91] != 0, p.residualSpectrum != 0};
+      return {s.tablePrintFlags[kTableSpectrumResiduals] != 0,
+              p.residualSpectrum != 0};
   }
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/rvk.h"
+#include "common/table_numbers.h"
 #include "numeric/decomposition.h"
 #include "numeric/missing.h"
 #include "numeric/series.h"
@@ -152,8 +153,8 @@ int x11pt3(x12MainStructure& st) {
   };
   // 2. The seasonal filter choice and the final seasonal factors.
   if (type < 2)
-    msrsel(st, B, L, N, s, P(179) && !st.printOff ? 1 : 0,
-           tableSaved(st, 179) ? 1 : 0);
+    msrsel(st, B, L, N, s, P(kTableFilterChoice) && !st.printOff ? 1 : 0,
+           tableSaved(st, kTableFilterChoice) ? 1 : 0);
   // 3. D8.
   auto unmodified = [&] {
     for (int t = B; t <= N; ++t)
@@ -165,8 +166,8 @@ int x11pt3(x12MainStructure& st) {
     // A log-additive decomposition shows its ratios in multiplicative terms.
     std::copy(st.x11SIUnmodified + B, st.x11SIUnmodified + N + 1, bias + B);
     vecexp(bias, B, N);
-    if (!out(bias, F, L, 8, 1, 1, 130, P(130))) return 0;
-  } else if (!out(st.x11SIUnmodified, F, L, 8, 1, 1, 130, P(130))) {
+    if (!out(bias, F, L, 8, 1, 1, kTableD8, P(kTableD8))) return 0;
+  } else if (!out(st.x11SIUnmodified, F, L, 8, 1, 1, kTableD8, P(kTableD8))) {
     return 0;
   }
   // 4. D8A: the tests run whatever the print switches say; those only
@@ -174,22 +175,24 @@ int x11pt3(x12MainStructure& st) {
   {
     const int savedOff = st.x11PrintOff;
     // The D8A seasonality tests in a group of their own.
-    const outputGroup group(st, "D8A", tableDictionary[308 - 1].title,
+    const outputGroup group(st, "D8A",
+                            tableDictionary[kTableD8ATitle - 1].title,
                             st.x11PrintOff == 0);
-    seasft(st, st.x11SIUnmodified, F, L, s, 0, P(176), 0, 176);
-    kwtabl(st, st.x11SIUnmodified, B, L, s, P(176));
+    seasft(st, st.x11SIUnmodified, F, L, s, 0, P(kTableD8A), 0, kTableD8A);
+    kwtabl(st, st.x11SIUnmodified, B, L, s, P(kTableD8A));
     unmodified();
-    mseasft(st, st.x11SIUnmodified, B, L, s, P(176));
-    idseas(st, P(176));
+    mseasft(st, st.x11SIUnmodified, B, L, s, P(kTableD8A));
+    idseas(st, P(kTableD8A));
     st.x11PrintOff = savedOff;
   }
   // 6. D8B.
   {
-    const bool marksSaved =
-        tableSaved(st, 375) || tableSaved(st, 376) || tableSaved(st, 377);
-    if (marksSaved || P(131)) {
+    const bool marksSaved = tableSaved(st, kTableD8BX) ||
+                            tableSaved(st, kTableD8BO) ||
+                            tableSaved(st, kTableD8BL);
+    if (marksSaved || P(kTableD8B)) {
       const std::vector<outlierAt> outliers = modelOutliers(st);
-      otlmrk(st, st.x11SIUnmodified, st.x11IrregWeights, F, L, P(131),
+      otlmrk(st, st.x11SIUnmodified, st.x11IrregWeights, F, L, P(kTableD8B),
              marksSaved ? 1 : 0, outliers.data(),
              static_cast<int>(outliers.size()));
     }
@@ -202,9 +205,10 @@ int x11pt3(x12MainStructure& st) {
                                                              : kMissing;
     st.x11TrendLS[t] = neutral;
   }
-  if (!out(st.x11OutlierAdjusted, F, L, 9, 1, 5, 136, P(136))) return 0;
+  if (!out(st.x11OutlierAdjusted, F, L, 9, 1, 5, kTableD9, P(kTableD9)))
+    return 0;
   // D9A, the moving seasonality ratios.
-  if (type < 2 && P(177)) {
+  if (type < 2 && P(kTableD9A)) {
     prtd9a(st, s);
     if (st.fatal) return 0;
   }
@@ -230,7 +234,7 @@ int x11pt3(x12MainStructure& st) {
     std::copy(st.x11ModSeries + 1, st.x11ModSeries + N + 1, SA + 1);
     std::fill(S + 1, S + N + s + 1, neutral);
     const bool userSeasonal = st.effUserSeas == 1;
-    if (userSeasonal || tableSaved(st, 142)) joinUserSeasonal();
+    if (userSeasonal || tableSaved(st, kTableD10B)) joinUserSeasonal();
     if (!out(S, factorFirst, factorLast, 10, 1, 1, 139, false)) return 0;
     if (userSeasonal &&
         !out(bias, factorFirst, factorLast, 10, 1, 1, 142, false))
@@ -264,15 +268,17 @@ int x11pt3(x12MainStructure& st) {
     }
     const bool userSeasonal = st.effUserSeas == 1 && !pseudo;
     if (userSeasonal) joinUserSeasonal();
-    if (!out(S, factorFirst, factorLast, 10, 1, 1, 139, P(139) || P(140)))
+    if (!out(S, factorFirst, factorLast, 10, 1, 1, kTableD10,
+             P(kTableD10) || P(kTableD10Shown)))
       return 0;
-    if (userSeasonal &&
-        !out(bias, factorFirst, factorLast, 10, 1, 1, 142, P(142)))
+    if (userSeasonal && !out(bias, factorFirst, factorLast, 10, 1, 1,
+                             kTableD10B, P(kTableD10B)))
       return 0;
     if (pseudo) {
       for (int t = B; t <= N; ++t) pseudoComponent[t] = (S[t] - 1) * T[t];
       if (!out(pseudoComponent, st.outExtendBackward ? st.posX11Start : F,
-               st.outExtendForward ? N : L, 10, 2, 1, 141, P(141)))
+               st.outExtendForward ? N : L, 10, 2, 1, kTableD10D,
+               P(kTableD10D)))
         return 0;
     }
     st.decompositionMode = st.decompositionModeSpec;
@@ -363,9 +369,10 @@ int x11pt3(x12MainStructure& st) {
   if (st.effTc == 1 && countTC > 0) removeFrom(st.x11Irregular, st.regFactorTC);
   if (st.effUser == 1) removeFrom(st.x11Irregular, st.regFactorUser);
   // 13. Print D11 and test it for residual seasonality.
-  if (!out(SA, F, L, 11, 1, 2, 146, P(146))) return 0;
+  if (!out(SA, F, L, 11, 1, 2, kTableD11, P(kTableD11))) return 0;
   const bool outstat = st.outStat.handle != nullptr;
-  seasft(st, SA, F, L, s, 1, P(178), outstat ? 1 : 0, 146);
+  seasft(st, SA, F, L, s, 1, P(kTableResidualSeasonality), outstat ? 1 : 0,
+         kTableD11);
   // 14. D11A.
   if (st.forceType == 2) {
     xmsput(currentSession(), kCatX12, 8401, {});
@@ -385,19 +392,24 @@ int x11pt3(x12MainStructure& st) {
       for (int t = F; t < ys; ++t)
         st.forcedSeasAdj[t] = SA[t] + (st.forcedSeasAdj[ys] - SA[ys]);
     }
-    if (!out(st.forcedSeasAdj, F, L, 11, 2, 2, 191, P(191))) return 0;
-    seasft(st, st.forcedSeasAdj, F, L, s, 1, P(191) && P(178), outstat, 191);
+    if (!out(st.forcedSeasAdj, F, L, 11, 2, 2, kTableD11A, P(kTableD11A)))
+      return 0;
+    seasft(st, st.forcedSeasAdj, F, L, s, 1,
+           P(kTableD11A) && P(kTableResidualSeasonality), outstat, kTableD11A);
     for (int t = F; t <= L; ++t)
       toForced[t] = removeBy(mode, SA[t], st.forcedSeasAdj[t]);
-    if (!out(toForced, F, L, 11, 6, 1, 199, P(199))) return 0;
+    if (!out(toForced, F, L, 11, 6, 1, kTableD11F, P(kTableD11F))) return 0;
   }
   // 15. D11R.
   if (st.forceRound) {
     int ok = 1;
     rndtot(st, st.forcedSeasAdj, st.roundedSeasAdj, F, L, s, ok);
     if (ok == 1) {
-      if (!out(st.roundedSeasAdj, F, L, 11, 3, 2, 192, P(192))) return 0;
-      seasft(st, st.roundedSeasAdj, F, L, s, 1, P(192) && P(178), outstat, 192);
+      if (!out(st.roundedSeasAdj, F, L, 11, 3, 2, kTableD11R, P(kTableD11R)))
+        return 0;
+      seasft(st, st.roundedSeasAdj, F, L, s, 1,
+             P(kTableD11R) && P(kTableResidualSeasonality), outstat,
+             kTableD11R);
     } else {
       st.forceRound = 0;
     }
@@ -414,8 +426,8 @@ int x11pt3(x12MainStructure& st) {
   const double* TT = shiftsInTrend ? st.x11TrendLS : T;
   x12stat(st, "TMA", 3, "NUM", 3, st.trendFilterLength, "", 0);
   x12stat(st, "ICRatio", 7, "NUM", 3, st.x11ICRatio, "", 0);
-  if (P(149)) prttfilt(st, st.trendFilterLength, st.x11ICRatio);
-  if (!out(TT, F, L, 12, 1, 2, 149, P(149))) return 0;
+  if (P(kTableD12)) prttfilt(st, st.trendFilterLength, st.x11ICRatio);
+  if (!out(TT, F, L, 12, 1, 2, kTableD12, P(kTableD12))) return 0;
   if (!trendPositive) trendReplacedNote(st, 149);
   // 17. D13.
   const double* irregular = st.x11Irregular;
@@ -429,19 +441,22 @@ int x11pt3(x12MainStructure& st) {
     }
     irregular = withOutliers;
   }
-  if (!out(irregular, F, L, 13, 1, 3, 155, P(155) || P(156))) return 0;
+  if (!out(irregular, F, L, 13, 1, 3, kTableD13,
+           P(kTableD13) || P(kTableD13Shown)))
+    return 0;
   // 18. D16 and the inputs of the E tables.
-  if (!out(combined, factorFirst, factorLast, 16, 1, 1, 164, P(164) || P(165)))
+  if (!out(combined, factorFirst, factorLast, 16, 1, 1, kTableD16,
+           P(kTableD16) || P(kTableD16Shown)))
     return 0;
   if (pseudo && type < 2) {
     for (int t = B; t <= N; ++t) pseudoComponent[t] = O[t] - SA[t];
     if (!out(pseudoComponent, F,
-             st.outExtendForward && st.forecastCount > 0 ? N : L, 10, 2, 1, 166,
-             P(166)))
+             st.outExtendForward && st.forecastCount > 0 ? N : L, 10, 2, 1,
+             kTableD16B, P(kTableD16B)))
       return 0;
   }
-  if (calendarOn &&
-      !out(calendar, factorFirst, factorLast, 18, 1, 1, 167, P(167)))
+  if (calendarOn && !out(calendar, factorFirst, factorLast, 18, 1, 1, kTableD18,
+                         P(kTableD18)))
     return 0;
   st.x11Pass = 5;
   for (int t = B; t <= N; ++t) {

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <vector>
 
+#include "common/rvk.h"
+#include "common/table_numbers.h"
 #include "numeric/decomposition.h"
 #include "numeric/missing.h"
 #include "numeric/power.h"
@@ -17,7 +19,6 @@
 #include "x11/seasonal_filters.h"
 #include "x11/seasonality_tests.h"
 #include "x11/table_printer.h"
-#include "common/rvk.h"
 #include "zov/bind/output.h"
 #include "zov/bind/session.h"
 #include "zov/bind/supervisor.h"
@@ -172,15 +173,15 @@ int x11pt4(x12MainStructure& st) {
   };
   outputGroup eTables(st, "ETables", kLabelETables);
   // E1-E3 and the residual seasonality of E2.
-  if (!out(st.x11ModOriginal, F, L, 1, 1, 2, 103) ||
-      !out(st.x11ModSeasAdj, F, L, 2, 1, 2, 108))
+  if (!out(st.x11ModOriginal, F, L, 1, 1, 2, kTableE1) ||
+      !out(st.x11ModSeasAdj, F, L, 2, 1, 2, kTableE2))
     return 0;
-  seasft(st, st.x11ModSeasAdj, F, L, s, 1, P(108), 0, 108);
-  if (!out(st.x11ModIrregular, F, L, 3, 1, 3, 110)) return 0;
+  seasft(st, st.x11ModSeasAdj, F, L, s, 1, P(kTableE2), 0, kTableE2);
+  if (!out(st.x11ModIrregular, F, L, 3, 1, 3, kTableE3)) return 0;
   // E4: ratios (differences in additive mode) of the yearly totals of the
   // original and the adjusted series, unmodified and modified, over the
   // complete years.
-  if (type == 0 && P(175)) {
+  if (type == 0 && P(kTableE4)) {
     int ys = 0, ye = 0;
     const int years = completeYears(F, L, s, 1, ys, ye);
     if (years > 0) {
@@ -200,7 +201,7 @@ int x11pt4(x12MainStructure& st) {
       }
       const int y0 = st.x11StartYear;
       st.x11StartYear = y0 + (ys - 1) / s;
-      table(st, unmod.data(), 1, years, 4, 1, 1, mod.data(), 175);
+      table(st, unmod.data(), 1, years, 4, 1, 1, mod.data(), kTableE4);
       st.x11StartYear = y0;
       if (st.fatal) return 0;
     }
@@ -216,12 +217,13 @@ int x11pt4(x12MainStructure& st) {
       outstatRow(st, row, rmsdev(st.x11WorkSeries, F + 1, L, 1, 1));
     return out(st.x11WorkSeries, F + 1, L, kind, variant, 1, number);
   };
-  if (!changes(O, 117, 5, 1, "E5sd")) return 0;
+  if (!changes(O, kTableE5, 5, 1, "E5sd")) return 0;
   if (type == 0) {
-    if (!changes(st.x11SeasAdj, 122, 6, 1, "E6sd")) return 0;
-    if (st.forceType >= 1 && !changes(st.forcedSeasAdj, 193, 6, 2, "E6Asd"))
+    if (!changes(st.x11SeasAdj, kTableE6, 6, 1, "E6sd")) return 0;
+    if (st.forceType >= 1 &&
+        !changes(st.forcedSeasAdj, kTableE6A, 6, 2, "E6Asd"))
       return 0;
-    if (st.forceRound && !changes(st.roundedSeasAdj, 195, 6, 3, nullptr))
+    if (st.forceRound && !changes(st.roundedSeasAdj, kTableE6R, 6, 3, nullptr))
       return 0;
   }
   // E7 follows the trend-cycle that D12 shows: with the level shifts put
@@ -230,15 +232,15 @@ int x11pt4(x12MainStructure& st) {
       st.effLs == 1 && st.x11FinalLS == 0 && st.x11TrendLS != nullptr
           ? st.x11TrendLS
           : st.x11Trend;
-  if (!changes(trendShown, 127, 7, 3, nullptr) ||
-      !changes(st.x11SeriesCopy3, 132, 8, 1, nullptr))
+  if (!changes(trendShown, kTableE7, 7, 3, nullptr) ||
+      !changes(st.x11SeriesCopy3, kTableE8, 8, 1, nullptr))
     return 0;
   if (st.decompositionMode != 1 && st.obsUsable != nullptr)
     std::fill(st.obsUsable, st.obsUsable + W + 1, 1);
   // E11 and E18.
   for (int i = F; i <= L; ++i)
     values[i] = O[i] - st.x11ModOriginal[i] + st.x11ModSeasAdj[i];
-  if (!out(values, F, L, 11, 1, 2, 148)) return 0;
+  if (!out(values, F, L, 11, 1, 2, kTableE11)) return 0;
   for (int i = F; i <= N; ++i) {
     const double sa = st.x11SeasAdj[i];
     if (!dbleq(sa, 0.0))
@@ -256,7 +258,8 @@ int x11pt4(x12MainStructure& st) {
   // ratio: the series were not formed there.
   for (int i = L + 1; i <= N; ++i)
     if (O[i] == 0 && dbleq(st.x11SeasAdj[i], 0.0)) values[i] = kMissing;
-  tabpair2(st, values, F, L, F, e18End, 18, 1, 1, 1, 168, 302, nullptr);
+  tabpair2(st, values, F, L, F, e18End, 18, 1, 1, 1, kTableE18, kTableE18Alt,
+           nullptr);
   if (st.fatal) return 0;
   eTables.release();
   // F2 measures.
@@ -411,7 +414,7 @@ int x11pt4(x12MainStructure& st) {
   avgchg(st, mcdAverage, f2 + 240, f2 + 252, scratchC, f2 + 264, 1, f1First,
          f1Last);
   f2[357] = adrun(mcdAverage, f1First, f1Last);
-  if (!out(mcdAverage, f1First, f1Last, 1, 1, 2, 104)) return 0;
+  if (!out(mcdAverage, f1First, f1Last, 1, 1, 2, kTableF1)) return 0;
   // Autocorrelations of the irregular (F2 G); a constant irregular (637/1923
   // above) has none: its rounding noise would give values without meaning.
   if (iscnst(st.x11Irregular, F, L, componentUnit))
@@ -423,9 +426,10 @@ int x11pt4(x12MainStructure& st) {
   outstatRow(st, "Q", st.qStat);
   outstatRow(st, "Q2", st.qStat2);
   // F2 and the F3 table of the quality statistics.
-  if (P(173) || P(174)) prtf2f3(st, f2, st.priorAdjCount, P(173), P(174));
+  if (P(kTableF2) || P(kTableF3))
+    prtf2f3(st, f2, st.priorAdjCount, P(kTableF2), P(kTableF3));
   if (st.fatal) return 0;
-  if (st.f4Mode >= 1 && P(180))
+  if (st.f4Mode >= 1 && P(kTableF4))
     prtf4(st, st.f4Mode, st.decompositionMode, st.x11Period);
   return 0;
 }

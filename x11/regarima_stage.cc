@@ -9,6 +9,7 @@
 #include "automdl/outliers.h"
 #include "common/messages.h"
 #include "common/rvk.h"
+#include "common/table_numbers.h"
 #include "diag/acf_pacf.h"
 #include "diag/identify.h"
 #include "diag/normality.h"
@@ -175,19 +176,23 @@ void residualChecks(x12MainStructure& st, const double* residBase, int m,
   const seriesDate first = dtadd(st.seriesStart, s, skipped);
   // The residual statistics and outliers of a PRINT= list show also when
   // neither the histogram table nor its plot is asked for.
-  const bool histogram = printed(st, 83) || plots.residualHistogram ||
-                         st.residualStatsPrint || st.residualOutlierPrint;
+  const bool histogram = printed(st, kTableResidualHistogram) ||
+                         plots.residualHistogram || st.residualStatsPrint ||
+                         st.residualOutlierPrint;
   if (printing && histogram && st.innovationVariance > 0)
     prtrhist(st, std::span<const double>(e, nEff), first, s, skipped);
   if (st.fatal) return;
-  if (printing && (printed(st, 84) || tableSaved(st, 84)) &&
+  if (printing &&
+      (printed(st, kTableNormality) || tableSaved(st, kTableNormality)) &&
       st.innovationVariance > 0)
-    nrmstat(st, e, nEff, printed(st, 84) ? 1 : 0);
+    nrmstat(st, e, nEff, printed(st, kTableNormality) ? 1 : 0);
   if (st.fatal) return;
-  if ((printed(st, 91) || tableSaved(st, 91) || plots.residualSpectrum) &&
+  if ((printed(st, kTableSpectrumResiduals) ||
+       tableSaved(st, kTableSpectrumResiduals) || plots.residualSpectrum) &&
       st.innovationVariance > 0 && (s == 4 || s == 12))
     resspc(st, e, nEff, first, s,
-           dtadd(st.seriesStart, s, st.seriesObsCount - 1), 91);
+           dtadd(st.seriesStart, s, st.seriesObsCount - 1),
+           kTableSpectrumResiduals);
 }
 
 }  // namespace
@@ -326,7 +331,9 @@ int arima(x12MainStructure& st, std::int32_t& modelAccepted,
   trnsfrm(st, Y, msl, st.transformCode, st.transformPower, Y);
   if (st.fatal) return 0;
   // 8. Table 20 is not produced here: say so if it was asked for.
-  if (printed(st, 20) || tableSaved(st, 20)) tableNotProduced(st, 20);
+  if (printed(st, kTableRegressionSummary) ||
+      tableSaved(st, kTableRegressionSummary))
+    tableNotProduced(st, kTableRegressionSummary);
 
   // 9. Regression matrix.
   std::int32_t rows = 0, dataIndex = 0;
@@ -397,7 +404,7 @@ int arima(x12MainStructure& st, std::int32_t& modelAccepted,
       if (!st.fatal && show && computed != 0) prtafe(st, fcstErrors, computed);
     };
     auto likelihoodSummary = [&]() {
-      fittedMleSummary(st, msl, printed(st, 65) ? 1 : 0);
+      fittedMleSummary(st, msl, printed(st, kTableLikelihood) ? 1 : 0);
     };
     // 13. Model choice.
     bool searchFailed = false;
@@ -477,7 +484,7 @@ int arima(x12MainStructure& st, std::int32_t& modelAccepted,
     const bool printing = !st.x11PrintOff && !st.printOff;
     if (!automatic) {
       // 13.2 The specified model.
-      if (printed(st, 61) && printing) {
+      if (printed(st, kTableModelDescription) && printing) {
         stageNote(st, "ModelNote", false, xtvmsg(kCatX12, 723));
         void* factoid = createFactoid(
             st, "oqa.x12.ModelDescription", "ModelDescription",
@@ -497,9 +504,11 @@ int arima(x12MainStructure& st, std::int32_t& modelAccepted,
       for (int t = 58; t <= 69; ++t) anyModelTable |= printed(st, t);
       if (printing && anyModelTable)
         stageNote(st, "ModelNote", true, xtvmsg(kCatX12, 722));
-      if (printed(st, 58))
+      if (printed(st, kTableInitialValues))
         prtitol(st, 1, st.maxIterations, st.iglsArmaIterations);
-      const int history = printed(st, 59) || tableSaved(st, 59) ? 1 : 0;
+      const int history =
+          printed(st, kTableIterations) || tableSaved(st, kTableIterations) ? 1
+                                                                            : 0;
       const bool aicTests = st.tdTestCode > 0 || st.easterTest != 0 ||
                             (st.userRegTest != 0 && st.dataRegressorCount > 0);
       std::int32_t failed = 0;
@@ -554,23 +563,29 @@ int arima(x12MainStructure& st, std::int32_t& modelAccepted,
         std::int32_t ao = st.aoSelected, ls = st.lsSelected, tc = st.tcSelected;
         // The span rule applies whether or not the factoid is shown.
         outlierSpanRule(st, st.outlierSpanStart, st.outlierSpanEnd, ao, ls, tc);
-        if (printed(st, 72))
+        if (printed(st, kTableOutlierInfo))
           prtoinf(st, st.outlierSpanStart, st.outlierSpanEnd, ao, ls, tc,
                   st.outlierMethod, critical);
         if (st.fatal) return 0;
-        if (printed(st, 73) || printed(st, 74) || tableSaved(st, 73) ||
-            printed(st, 76) || tableSaved(st, 76))
-          for (int t : {73, 74, 76}) tableNotProduced(st, t);
+        if (printed(st, kTableOutlierIterations) ||
+            printed(st, kTableOutlierTValues) ||
+            tableSaved(st, kTableOutlierIterations) ||
+            printed(st, kTableOutlierFinalTValues) ||
+            tableSaved(st, kTableOutlierFinalTValues))
+          for (int t : {kTableOutlierIterations, kTableOutlierTValues,
+                        kTableOutlierFinalTValues})
+            tableNotProduced(st, t);
         // With the iterations shown, the model before the search is shown
         // first: its forecast errors, estimates and likelihood.
-        if (printed(st, 73)) {
-          if (printed(st, 71) && st.innovationVariance > 0) {
+        if (printed(st, kTableOutlierIterations)) {
+          if (printed(st, kTableForecastErrors) && st.innovationVariance > 0) {
             forecastErrors(true);
             if (st.fatal) return 0;
           }
           std::int32_t tlsBefore = st.tlsCount;
           prtestim(st, 1, 1, st.armaCovarianceValid ? 1 : 0,
-                   printed(st, 62) ? 1 : 0, 0, 1, tlsBefore, 0, 0);
+                   printed(st, kTableCorrelations) ? 1 : 0, 0, 1, tlsBefore, 0,
+                   0);
           if (st.fatal) return 0;
           likelihoodSummary();
           if (st.fatal) return 0;
@@ -580,8 +595,11 @@ int arima(x12MainStructure& st, std::int32_t& modelAccepted,
         idotlr(st, ao, ls, tc, st.outlierMethod, critical, st.outlierSpanStart,
                st.outlierSpanEnd, m, 1, st.maxIterations, st.iglsArmaIterations,
                estimationFailed, resid, Y, fcstErrors, fcstCount, fcstFlag, 0,
-               0, 0, 0, printed(st, 74), printed(st, 73), tableSaved(st, 73),
-               printed(st, 76), tableSaved(st, 76), 0);
+               0, 0, 0, printed(st, kTableOutlierTValues),
+               printed(st, kTableOutlierIterations),
+               tableSaved(st, kTableOutlierIterations),
+               printed(st, kTableOutlierFinalTValues),
+               tableSaved(st, kTableOutlierFinalTValues), 0);
         if (st.fatal) return 0;
         if (st.estimationError != 0) prterr(st, n, 0);
         if (st.fatal) return 0;
@@ -593,7 +611,7 @@ int arima(x12MainStructure& st, std::int32_t& modelAccepted,
     // 14. Estimation results: the average forecast errors of the last
     // years, then the estimates.
     if (st.innovationVariance > 0) {
-      if (printed(st, 71)) forecastErrors(true);
+      if (printed(st, kTableForecastErrors)) forecastErrors(true);
       if (st.fatal) return 0;
     } else {
       fcstFlag = 1;
@@ -605,19 +623,22 @@ int arima(x12MainStructure& st, std::int32_t& modelAccepted,
       if (st.fatal) return 0;
     }
     std::int32_t tls = st.tlsCount;
-    prtestim(st, 1, printed(st, 63) ? 1 : 0, st.armaCovarianceValid ? 1 : 0,
-             printed(st, 62) ? 1 : 0, 0, printed(st, 63) ? 1 : 0, tls, 0,
-             printed(st, 75) ? 1 : 0);
+    prtestim(st, 1, printed(st, kTableEstimates) ? 1 : 0,
+             st.armaCovarianceValid ? 1 : 0,
+             printed(st, kTableCorrelations) ? 1 : 0, 0,
+             printed(st, kTableEstimates) ? 1 : 0, tls, 0,
+             printed(st, kTableTlsTest) ? 1 : 0);
     if (st.fatal) return 0;
     if (st.estimationError == 0 && st.armaIterations > 500) {
       xmsput(currentSession(), kCatX12, msgno::kIterationsExceeded,
              {st.seriesName, 500});
-      if (printing && (printed(st, 59) || printed(st, 63)))
+      if (printing &&
+          (printed(st, kTableIterations) || printed(st, kTableEstimates)))
         stageNote(
             st, "RegParameterEstimates", false,
             xtvmsga(kCatX12, msgno::kIterationsExceeded, {st.seriesName, 500}));
     }
-    if (printing && printed(st, 63)) {
+    if (printing && printed(st, kTableEstimates)) {
       bool armaFixed = false;
       for (int k = st.factorPointers[st.factorGroups[1] - 1];
            k < st.factorPointers[st.factorGroups[3] - 1]; ++k)
@@ -635,16 +656,21 @@ int arima(x12MainStructure& st, std::int32_t& modelAccepted,
     }
     // 14.5 The model-information records that MDLINFOOUT= writes.
     if (st.mdlInfoOut.handle != nullptr) fittedModelRecords(st);
-    if (st.armaCovarianceValid && (printed(st, 64) || tableSaved(st, 64)))
-      tableNotProduced(st, 64);
+    if (st.armaCovarianceValid &&
+        (printed(st, kTableArmaMatrix) || tableSaved(st, kTableArmaMatrix)))
+      tableNotProduced(st, kTableArmaMatrix);
     // 14.8 The likelihood statistics.
-    if (printed(st, 65) || tableSaved(st, 65) || tableSaved(st, 66))
+    if (printed(st, kTableLikelihood) || tableSaved(st, kTableLikelihood) ||
+        tableSaved(st, kTableLikelihoodNotes))
       likelihoodSummary();
     if (st.fatal) return 0;
-    if (printed(st, 67) || tableSaved(st, 67)) tableNotProduced(st, 67);
+    if (printed(st, kTableRoots) || tableSaved(st, kTableRoots))
+      tableNotProduced(st, kTableRoots);
     // 16. Tables 22, 61 and 69 are not produced here; stop if the
     // estimation failed.
-    if (printed(st, 22) || tableSaved(st, 22)) tableNotProduced(st, 22);
+    if (printed(st, kTableRegressionMatrix) ||
+        tableSaved(st, kTableRegressionMatrix))
+      tableNotProduced(st, kTableRegressionMatrix);
     for (int t : {61, 69})
       if ((t == 69 && printed(st, t)) || tableSaved(st, t))
         tableNotProduced(st, t);
@@ -668,8 +694,9 @@ int arima(x12MainStructure& st, std::int32_t& modelAccepted,
       bcstab(st, Y, st.priorAdjKind, bcModel, bcData);
       if (st.fatal) return 0;
     }
-  } else if (printed(st, 22) || tableSaved(st, 22)) {
-    tableNotProduced(st, 22);
+  } else if (printed(st, kTableRegressionMatrix) ||
+             tableSaved(st, kTableRegressionMatrix)) {
+    tableNotProduced(st, kTableRegressionMatrix);
   }
 
   // The tests above have settled the prior factors: their tables come now,
@@ -692,14 +719,16 @@ int arima(x12MainStructure& st, std::int32_t& modelAccepted,
   for (double* e : effects) std::fill_n(e, w1, 0.0);
   int tdCount = 0;
   if (regArimaOn) {
-    if (printed(st, 68)) tableNotProduced(st, 68);
+    if (printed(st, kTableRegressionFactors))
+      tableNotProduced(st, kTableRegressionFactors);
     tallyreg(st, tdCount);
     const bool anySwitch = st.effTd == 1 || st.effHol == 1 || st.effAo == 1 ||
                            st.effLs == 1 || st.effTc == 1 || st.effUser == 1 ||
                            st.effUserSeas == 1;
     const bool anyCompanion = st.x11FinalHol || st.x11FinalAO ||
                               st.x11FinalLS || st.x11FinalTC || st.x11FinalUser;
-    if (anySwitch || anyCompanion || st.missingObsCount || printed(st, 68)) {
+    if (anySwitch || anyCompanion || st.missingObsCount ||
+        printed(st, kTableRegressionFactors)) {
       regressionEffects eff;
       eff.calendar = effects[0] + 1;
       eff.holiday = effects[1] + 1;
@@ -812,12 +841,12 @@ int arima(x12MainStructure& st, std::int32_t& modelAccepted,
                                              : v / st.priorAdjFactors[t];
       st.x11ModSeries[t] = modelled;
     }
-    if (printed(st, 6))
+    if (printed(st, kTableMV1))
       table(st, st.originalSeries, st.posFirstObs, st.posLastObs, 1, 1, 2,
-            nullptr, 6);
+            nullptr, kTableMV1);
     if (st.fatal) return 0;
-    if (tableSaved(st, 6))
-      savout(st, st.originalSeries, st.posFirstObs, st.posLastObs, 6);
+    if (tableSaved(st, kTableMV1))
+      savout(st, st.originalSeries, st.posFirstObs, st.posLastObs, kTableMV1);
     if (st.fatal) return 0;
     for (int i = st.regressorCount; i >= 1; --i)
       if (st.regressorTypes[i] == kTypeMissingValue)
