@@ -17,6 +17,7 @@
 #include "output/objects.h"
 #include "regarima/engine_helpers.h"
 #include "regarima/regression_list.h"
+#include "regarima/regressor_codes.h"
 #include "regarima/rgarma.h"
 
 namespace zov {
@@ -133,12 +134,12 @@ bool dropTradingDay(x12MainStructure& s, double* series, int rows,
 // The trading-day group (303; the stock trading-day group 307 when the
 // test is of code 3) and the holiday group (309, else 328): 0 when absent.
 int tradingDayGroup(x12MainStructure& s) {
-  const int g = findGroup(s, 303);
-  return g == 0 && s.tdTestCode == 3 ? findGroup(s, 307) : g;
+  const int g = findGroup(s, kGroupTradingDay);
+  return g == 0 && s.tdTestCode == 3 ? findGroup(s, kGroupStockTradingDay) : g;
 }
 int holidayGroup(x12MainStructure& s) {
-  const int g = findGroup(s, 309);
-  return g != 0 ? g : findGroup(s, 328);
+  const int g = findGroup(s, kGroupHoliday);
+  return g != 0 ? g : findGroup(s, kGroupHoliday2);
 }
 
 // One fit of a test on the current design matrix; false when it failed.
@@ -225,8 +226,8 @@ int tdaic(x12MainStructure& s, double* series, double* residuals,
   designSize = 0;
   const bool printA = printItem > 0 && printItem <= kTableNumberCount &&
                       s.tablePrintFlags[printItem] != 0;
-  tdPos = findGroup(s, 303);
-  if (tdPos == 0) tdPos = findGroup(s, 307);
+  tdPos = findGroup(s, kGroupTradingDay);
+  if (tdPos == 0) tdPos = findGroup(s, kGroupStockTradingDay);
   const bool present = tdPos != 0;
   // The caller's prior factors (A) and model series (C), put back when the
   // model the caller had stays.
@@ -364,7 +365,7 @@ int useraic(x12MainStructure& s, double* series, double* residuals,
   const double with = criteriaOf(s, series, n, 4, 1.0).aicc;
   mleStatistics records[2];  // without, with the group
   if (printA) records[1] = statisticsOf(s, series, n);
-  const int g = findGroup(s, 317);
+  const int g = findGroup(s, kGroupUserDefined);
   if (g == 0) return 0;
   modelCopy withGroup;
   saveModel(s, withGroup);
@@ -566,8 +567,10 @@ int regpret(x12MainStructure& s, double* series, double* residuals,
     // there is one, must clear 2.25 beside a further calendar group, else
     // 2.0.
     if (extraTdRule && s.tdTestCode <= 3 && !lowLimit && significant >= 2) {
-      const bool further = findGroup(s, 304) != 0 || findGroup(s, 305) != 0 ||
-                           findGroup(s, 308) != 0 || findGroup(s, 306) != 0;
+      const bool further = findGroup(s, kGroupLengthOfMonth) != 0 ||
+                           findGroup(s, kGroupLengthOfQuarter) != 0 ||
+                           findGroup(s, kGroupStockLengthOfMonth) != 0 ||
+                           findGroup(s, kGroupLeapYear) != 0;
       if (previous < (further ? 2.25 : 2.0)) significant = 0;
     }
     dropTd = significant == 0;
@@ -583,7 +586,7 @@ int regpret(x12MainStructure& s, double* series, double* residuals,
   }
   bool dropUser = false;
   if (s.userRegTest) {
-    const int g = findGroup(s, 317);
+    const int g = findGroup(s, kGroupUserDefined);
     if (g != 0) {
       dropUser = true;
       for (int i = firstOf(g); i <= lastOf(g); ++i)
@@ -601,7 +604,7 @@ int regpret(x12MainStructure& s, double* series, double* residuals,
   if (dropConstant) dropGroup(findGroup(s, kGroupConstant));
   if (s.fatal) return 0;
   if (dropUser) {
-    dropGroup(findGroup(s, 317));
+    dropGroup(findGroup(s, kGroupUserDefined));
     if (s.fatal) return 0;
     s.userRegressorCount = 0;
   }

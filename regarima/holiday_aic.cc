@@ -11,6 +11,7 @@
 #include "output/objects.h"
 #include "regarima/design_matrix.h"
 #include "regarima/regression_list.h"
+#include "regarima/regressor_codes.h"
 #include "regarima/rgarma.h"
 #include "zov/codes.h"
 #include "zov/rvk.h"
@@ -59,8 +60,8 @@ struct realContext {
 
 // Deletes the holiday group (309, or else 328); true when one was there.
 bool dropHolidayGroup(x12MainStructure& st) {
-  int g = findGroup(st, 309);
-  if (g == 0) g = findGroup(st, 328);
+  int g = findGroup(st, kGroupHoliday);
+  if (g == 0) g = findGroup(st, kGroupHoliday2);
   if (g == 0) return false;
   const int first = st.groupPointers[g - 1];
   const int count = st.groupPointers[g] - first;

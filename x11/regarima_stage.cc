@@ -819,8 +819,8 @@ int arima(x12MainStructure& st, std::int32_t& modelAccepted,
     if (tdCount == 0) {
       st.f4Mode -= 2;
     } else {
-      int g = findGroup(st, 303);
-      if (g == 0) g = findGroup(st, 307);
+      int g = findGroup(st, kGroupTradingDay);
+      if (g == 0) g = findGroup(st, kGroupStockTradingDay);
       tdmonthf(st, g);
       if (st.fatal) return 0;
     }
