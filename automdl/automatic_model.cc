@@ -17,6 +17,7 @@
 #include "automdl/model_tables.h"
 #include "automdl/outliers.h"
 #include "automdl/snapshots.h"
+#include "common/messages.h"
 #include "common/table_numbers.h"
 #include "numeric/demean.h"
 #include "numeric/missing.h"
@@ -656,7 +657,7 @@ bool estimationStep(x12MainStructure& s, const double* y, double* resid,
   if (s.fatal) return false;
   if (!s.estimationConverged) {
     xmsput(currentSession(), kCat, 2047, {s.seriesName});
-    automdlNote(s, 2047, {s.seriesName});
+    automdlNote(s, msgno::kAutomdlNotConverged, {s.seriesName});
     setfatal(s);
     return false;
   }
@@ -1751,7 +1752,8 @@ int autoord(x12MainStructure& s, double* series, std::int32_t& designSize,
   s.autoModelBackup = defaultModel;
   // The FinalModelChoice table.
   if (choiceRows(s)) {
-    openModelChoice(s, 1949, 1, "Oqa.X12.FinalModelChoice", "FinalModelChoice");
+    openModelChoice(s, msgno::kTextFinalModelChoice, 1,
+                    "Oqa.X12.FinalModelChoice", "FinalModelChoice");
     char text[30];
     if (accepted) {
       messageText(kCat, 1948, text, sizeof text);

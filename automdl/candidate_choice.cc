@@ -14,6 +14,7 @@
 #include "automdl/model_tables.h"
 #include "automdl/outliers.h"
 #include "automdl/snapshots.h"
+#include "common/messages.h"
 #include "numeric/missing.h"
 #include "numeric/scratch.h"
 #include "output/acf.h"
@@ -229,10 +230,11 @@ int automd(x12MainStructure& s, double* series, std::int32_t& designSize,
   // The description of the model the candidates share, and the outlier
   // search they are identified with.
   if (printed(54)) {
-    void* factoid = createFactoid(
-        s, "oqa.x12.ModelDescription", "ModelDescription",
-        {attrMsg(rvk::kFactoidTitle, 739), attrMsg(rvk::kLabel, 737),
-         attrMsg(rvk::kDescription, 733)});
+    void* factoid =
+        createFactoid(s, "oqa.x12.ModelDescription", "ModelDescription",
+                      {attrMsg(rvk::kFactoidTitle, msgno::kTextRegarimaModel),
+                       attrMsg(rvk::kLabel, msgno::kTextModelDescription),
+                       attrMsg(rvk::kDescription, msgno::kTextModelSummary)});
     const std::int32_t zero = 0;
     prtadmod(s, factoid, zero, zero, s.decompositionMode, zero);
     prttrans(s, factoid, s.transformCode, s.transformPower);

@@ -8,6 +8,7 @@
 #include "automdl/fit_support.h"
 #include "automdl/ljung_box.h"
 #include "automdl/model_tables.h"
+#include "common/messages.h"
 #include "numeric/missing.h"
 #include "regarima/arima_model.h"
 #include "regarima/engine_helpers.h"
@@ -83,7 +84,7 @@ int cnsttst(x12MainStructure& s, const double* series, double* residuals,
   if (!s.estimationConverged) {
     xmsput(currentSession(), kCat, 2046, {s.seriesName});
     xmsput(currentSession(), kCat, 2047, {s.seriesName});
-    if (notes) automdlNote(s, 2047, {s.seriesName});
+    if (notes) automdlNote(s, msgno::kAutomdlNotConverged, {s.seriesName});
     setfatal(s);
     return 0;
   }

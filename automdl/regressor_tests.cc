@@ -9,6 +9,7 @@
 #include "automdl/model_checks.h"
 #include "automdl/model_tables.h"
 #include "automdl/snapshots.h"
+#include "common/messages.h"
 #include "common/table_numbers.h"
 #include "numeric/missing.h"
 #include "numeric/packed.h"
@@ -168,8 +169,9 @@ namespace {
 // The MLESummary factoid of a test: the AICC limit and the model kept
 // (wider when the group stays).
 void choiceFactoid(x12MainStructure& s, textValue chosen, bool stays) {
-  void* f = createFactoid(s, "oqa.x12.MLESummary", "MLESummary",
-                          {attrMsg(rvk::kFactoidTitle, 711)});
+  void* f =
+      createFactoid(s, "oqa.x12.MLESummary", "MLESummary",
+                    {attrMsg(rvk::kFactoidTitle, msgno::kTextTransformChoice)});
   rvkSend(
       f, rvk::kAddItem,
       {attrText(rvk::kLabel, xtvmsga(637, 1903, {0.0})),

@@ -235,7 +235,8 @@ int x11spc(x12MainStructure& s, const x11SpectrumInput& in, int period) {
         if (printOn && tdFound) {
           char what[40] = {};
           messageText(kCatX12, 1724, what, sizeof what);
-          xmsput(currentSession(), kCatX12, 1727, {s.seriesName, what});
+          xmsput(currentSession(), kCatX12, msgno::kSpectralPeaks,
+                 {s.seriesName, what});
         }
         if (printOn && seasFound)
           xmsput(currentSession(), kCatX12,
@@ -247,7 +248,8 @@ int x11spc(x12MainStructure& s, const x11SpectrumInput& in, int period) {
       } else if (printOn && (tdFound || seasFound)) {
         char what[40] = {};
         messageText(kCatX12, tdFound ? 1724 : 1725, what, sizeof what);
-        xmsput(currentSession(), kCatX12, 1727, {s.seriesName, what});
+        xmsput(currentSession(), kCatX12, msgno::kSpectralPeaks,
+               {s.seriesName, what});
       }
       char method[21] = {};
       messageText(kCatX12, s.spectrumPeriodogram != 0 ? 1715 : 1714, method,

@@ -77,8 +77,9 @@ void defarmape(x12MainStructure& s) {
   armaEstimateRow& r = s.armaRow;
   addColumn(o, 20, "Parameter", msg(msgno::kTextParameter), r.parameter,
             rvk::kColText, 32);
-  addColumn(o, 5, "Lag", msg(504), &r.lag, rvk::kColInt);
-  addColumn(o, 20, "Estimate", msg(498), &r.estimate, rvk::kColDouble);
+  addColumn(o, 5, "Lag", msg(msgno::kTextLag), &r.lag, rvk::kColInt);
+  addColumn(o, 20, "Estimate", msg(msgno::kTextEstimate), &r.estimate,
+            rvk::kColDouble);
   addColumn(o, 20, "StdErr", msg(msgno::kTextStandardError), &r.stdErr,
             rvk::kColDouble);
   addColumn(o, 10, "tValue", msg(msgno::kTextTValue), &r.tValue,
@@ -164,10 +165,13 @@ void defrgchi(x12MainStructure& s) {
   void* o = s.regressorGroupChiSq =
       createDataObject(s, xtvlit("RegressorGroupChiSq"));
   regChiSqRow& r = s.regChiSqRec;
-  addColumn(o, 150, "RegEff", msg(748), r.regEff, rvk::kColText, 80);
+  addColumn(o, 150, "RegEff", msg(msgno::kTextRegressionModel), r.regEff,
+            rvk::kColText, 80);
   addColumn(o, 6, "DF", msg(msgno::kTextDf), &r.df, rvk::kColInt);
-  addColumn(o, 11, "ChiSq", msg(493), &r.chiSq, rvk::kColDouble);
-  addColumn(o, 11, "ProbChiSq", msg(492), &r.prob, rvk::kColDouble);
+  addColumn(o, 11, "ChiSq", msg(msgno::kTextChiSquare), &r.chiSq,
+            rvk::kColDouble);
+  addColumn(o, 11, "ProbChiSq", msg(msgno::kTextProbChiSq), &r.prob,
+            rvk::kColDouble);
   commit(o);
 }
 
@@ -254,11 +258,11 @@ void parameterColumns(x12MainStructure& s, void* o) {
   autoModelRow& r = s.autoModelRec;
   addColumn(o, 11, "ARMAParameterName", msg(msgno::kTextParameter),
             r.parameterName, rvk::kColText, -12);
-  rvkColumn(o,
-            {attrInt(rvk::kWidth, 6), attrLit(rvk::kName, "Estimate"),
-             attrMsg(rvk::kLabel, 498), attrField(rvk::kFieldKey, &r.estimate),
-             attrInt(rvk::kColumnType, rvk::kColDouble),
-             attrLit(rvk::kPath, "ARMAparameter")});
+  rvkColumn(o, {attrInt(rvk::kWidth, 6), attrLit(rvk::kName, "Estimate"),
+                attrMsg(rvk::kLabel, msgno::kTextEstimate),
+                attrField(rvk::kFieldKey, &r.estimate),
+                attrInt(rvk::kColumnType, rvk::kColDouble),
+                attrLit(rvk::kPath, "ARMAparameter")});
 }
 
 void* modelObject(x12MainStructure& s, const char* name, textValue label) {
@@ -324,7 +328,8 @@ void defamc(x12MainStructure& s, int label, int extraColumns) {
   orderColumns(s, o);
   addColumn(o, 6, "Plbox", msg(1944), &r.plbox, rvk::kColDouble);
   addColumn(o, 6, "Rvr", msg(1945), &r.rvr, rvk::kColDouble);
-  addColumn(o, 6, "Naut", msg(1946), &r.naut, rvk::kColIntValue);
+  addColumn(o, 6, "Naut", msg(msgno::kTextOutlierCount), &r.naut,
+            rvk::kColIntValue);
   commit(o);
 }
 

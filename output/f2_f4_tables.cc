@@ -24,7 +24,7 @@ int periodsOf(const x12MainStructure& s) {
 double stat(const double* f2, int b, int j) { return f2[12 * b + j - 1]; }
 
 // The F2 heading (attribute 377) while the outputs are still to be marked.
-textValue heading(bool first) { return first ? msg(1398) : 0; }
+textValue heading(bool first) { return first ? msg(msgno::kTextF2Summary) : 0; }
 
 // Asks the manager to mark output `name`; once it answers that it has, the
 // later outputs of the call are neither headed nor marked.
@@ -278,9 +278,9 @@ int prtf3(x12MainStructure& s, const std::int32_t* period) {
                             attrHandle(rvk::kPositional, s.f3),
                             attrPath(s, "oqa.x12.f3"),
                             attrLit(rvk::kName, "F3"),
-                            attrMsg(rvk::kLabel, 2315),
+                            attrMsg(rvk::kLabel, msgno::kTextQualityStatistics),
                             attrLit(rvk::kVarName, "tab_title2"),
-                            attrMsg(rvk::kValue, 2315),
+                            attrMsg(rvk::kValue, msgno::kTextQualityStatistics),
                             attrLit(rvk::kVarName, "tab_title"),
                             attrMsg(rvk::kValue, 2318),
                             attrLit(rvk::kVarName, "variable_title"),
@@ -328,7 +328,7 @@ int prtf2f3(x12MainStructure& s, const double* f2Record, int priorAdjCount,
     if (s.outputManager != nullptr) {
       outputAttribute e[] = {attrHandle(rvk::kHandleOut, nullptr),
                              attrLit(rvk::kName, "F2SummaryMeasures"),
-                             attrMsg(rvk::kLabel, 1398),
+                             attrMsg(rvk::kLabel, msgno::kTextF2Summary),
                              attrFlag(rvk::kGroupOpenFlag, false)};
       if (rvkSend(s.outputManager, rvk::kOpenGroup, e) >= 0)
         group = e[0].value.handle;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "common/messages.h"
 #include "common/rvk.h"
 #include "numeric/missing.h"
 #include "output/acf.h"
@@ -73,8 +74,9 @@ int prtafe(x12MainStructure& s, const double errors[4], int flag) {
   s.avgFcstErr = f;
   for (int i = 0; i < 4; ++i)
     rvkSend(f, rvk::kAddItem,
-            {attrMsg(rvk::kLabel, 894 + i), attrDouble(rvk::kValue, errors[i]),
-             attrInt(rvk::kWidth, 7), attrInt(rvk::kDecimals, 2)});
+            {attrMsg(rvk::kLabel, msgno::kTextLastYears + i),
+             attrDouble(rvk::kValue, errors[i]), attrInt(rvk::kWidth, 7),
+             attrInt(rvk::kDecimals, 2)});
   closeFactoid(f, {attrLit(rvk::kVarName, "variable_title"),
                    attrText(rvk::kValue, variableTitle(s))});
   s.avgFcstErr = nullptr;

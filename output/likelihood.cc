@@ -271,7 +271,7 @@ int prtmlcmp(x12MainStructure& s, int header,
       const textValue name =
           xtvlit(r.name, std::clamp<int>(r.nameLength, 0, 38));
       const outputAttribute head =
-          i == 0 ? attrMsg(rvk::kLabel, 748)
+          i == 0 ? attrMsg(rvk::kLabel, msgno::kTextRegressionModel)
                  : attrInt(rvk::kColumnIndex, static_cast<int>(i) + 1);
       rvkSend(f, rvk::kAddItem, {head, attrText(rvk::kValue, name)});
     }

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "common/messages.h"
 #include "numeric/missing.h"
 #include "numeric/series.h"
 #include "output/likelihood.h"
@@ -156,8 +157,9 @@ int aicholWith(x12MainStructure& st, const holidayTrials& trials,
   }
   if (printCompare && count > 0) {
     prtmlcmp(st, 0, records, true, st.estimationError);
-    void* f = createFactoid(st, "oqa.x12.MLESummary", "MLESummary",
-                            {attrMsg(rvk::kFactoidTitle, 711)});
+    void* f = createFactoid(
+        st, "oqa.x12.MLESummary", "MLESummary",
+        {attrMsg(rvk::kFactoidTitle, msgno::kTextTransformChoice)});
     const mleStatistics& chosen =
         records[static_cast<std::size_t>(bestIndex - 1)];
     if (st.easterWindowChosen == 0) st.x11FinalHol = 0;

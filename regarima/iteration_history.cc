@@ -5,6 +5,7 @@
 #include <cstring>
 #include <numbers>
 
+#include "common/messages.h"
 #include "interval/calendar.h"
 #include "numeric/missing.h"
 #include "output/estimates.h"
@@ -62,7 +63,7 @@ void openTable(x12MainStructure& s, const char* method) {
                             attrLit(rvk::kVarName, "subIter_text"),
                             attrMsg(rvk::kValue, 773),
                             attrLit(rvk::kVarName, "subARMA_text"),
-                            attrMsg(rvk::kValue, 775),
+                            attrMsg(rvk::kValue, msgno::kTextArma),
                             attrLit(rvk::kVarName, "subREG_text"),
                             attrMsg(rvk::kValue, 765),
                             attrLit(rvk::kVarName, "variable_title"),

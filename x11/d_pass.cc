@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/messages.h"
 #include "common/rvk.h"
 #include "common/table_numbers.h"
 #include "numeric/decomposition.h"
@@ -51,12 +52,13 @@ double removeBy(int mode, double a, double b) {
 void trendReplacedNote(x12MainStructure& st, int table) {
   char name[4] = {};
   messageText(kCatX12, 1499 + tableSlot(table), name, sizeof name, {});
-  xmsput(currentSession(), kCatX12, 821, {msgArg::chars(3, name)});
+  xmsput(currentSession(), kCatX12, msgno::kTrendValuesReplaced,
+         {msgArg::chars(3, name)});
   if (st.outputManager == nullptr) return;
   outputAttribute e[] = {
       attrText(rvk::kName, xtvlit(name, -1)),
-      attrText(rvk::kNoteText,
-               xtvmsga(kCatX12, 821, {msgArg::chars(3, name)}))};
+      attrText(rvk::kNoteText, xtvmsga(kCatX12, msgno::kTrendValuesReplaced,
+                                       {msgArg::chars(3, name)}))};
   const int status = rvkCall(st.outputManager, nullptr, rvk::kNote, 2, e);
   if (status < 0) rvkFailed(status);
 }

@@ -363,10 +363,11 @@ int arima(x12MainStructure& st, std::int32_t& modelAccepted,
         stageNote(st, "IdentifyNote", false, xtvmsg(kCatX12, 720));
       else
         stageNote(st, "IdentifyNote", true, xtvmsg(kCatX12, 721));
-      factoid = createFactoid(
-          st, "oqa.x12.ModelDescription", "ModelDescription",
-          {attrMsg(rvk::kFactoidTitle, 738), attrMsg(rvk::kLabel, 737),
-           attrMsg(rvk::kDescription, 733)});
+      factoid =
+          createFactoid(st, "oqa.x12.ModelDescription", "ModelDescription",
+                        {attrMsg(rvk::kFactoidTitle, 738),
+                         attrMsg(rvk::kLabel, msgno::kTextModelDescription),
+                         attrMsg(rvk::kDescription, msgno::kTextModelSummary)});
       const std::int32_t zero = 0;
       prtadmod(st, factoid, zero, zero, st.decompositionMode, zero);
       prttrans(st, factoid, st.transformCode, st.transformPower);
@@ -488,8 +489,9 @@ int arima(x12MainStructure& st, std::int32_t& modelAccepted,
         stageNote(st, "ModelNote", false, xtvmsg(kCatX12, 723));
         void* factoid = createFactoid(
             st, "oqa.x12.ModelDescription", "ModelDescription",
-            {attrMsg(rvk::kFactoidTitle, 739), attrMsg(rvk::kLabel, 734),
-             attrMsg(rvk::kDescription, 733)});
+            {attrMsg(rvk::kFactoidTitle, msgno::kTextRegarimaModel),
+             attrMsg(rvk::kLabel, 734),
+             attrMsg(rvk::kDescription, msgno::kTextModelSummary)});
         const std::int32_t zero = 0;
         prtadmod(st, factoid, zero, zero, st.decompositionMode, zero);
         prttrans(st, factoid, st.transformCode, st.transformPower);
