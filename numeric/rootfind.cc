@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "numeric/one_based.h"
 #include "numeric/power.h"
 
 namespace zov {
@@ -14,13 +15,15 @@ inline double single(double x) { return static_cast<float>(x); }
 
 void rpqdiv(int count, double u, double v, const double* p, double* q,
             double& r1, double& r2) {
-  double b = p[0];
-  q[0] = b;
-  double a = p[1] - u * b;
-  q[1] = a;
+  const oneBased<const double> P(p, count);
+  const oneBased<double> Q(q, count);
+  double b = P(1);
+  Q(1) = b;
+  double a = P(2) - u * b;
+  Q(2) = a;
   for (int i = 3; i <= count; ++i) {
-    const double c = p[i - 1] - u * a - v * b;
-    q[i - 1] = c;
+    const double c = P(i) - u * a - v * b;
+    Q(i) = c;
     b = a;
     a = c;
   }
@@ -217,18 +220,19 @@ void rprealit(rootFinderWork& w, double& sss, int& nz, int& iflag) {
   int j = 0;
   double t = 0, omp = 0;
   const int n = w.n, nn = w.nn;
+  const oneBased<double> K(w.k, n), Qk(w.qk, n), P(w.p, nn), Qp(w.qp, nn);
   for (;;) {
-    double pv = w.p[0];
-    w.qp[0] = pv;
+    double pv = P(1);
+    Qp(1) = pv;
     for (int i = 2; i <= nn; ++i) {
-      pv = pv * s + w.p[i - 1];
-      w.qp[i - 1] = pv;
+      pv = pv * s + P(i);
+      Qp(i) = pv;
     }
     const double mp = std::fabs(pv);
     const double ms = std::fabs(s);
     // A rigorous bound on the error in evaluating p.
-    double ee = (w.mre / (w.are + w.mre)) * std::fabs(single(w.qp[0]));
-    for (int i = 2; i <= nn; ++i) ee = ee * ms + std::fabs(single(w.qp[i - 1]));
+    double ee = (w.mre / (w.are + w.mre)) * std::fabs(single(Qp(1)));
+    for (int i = 2; i <= nn; ++i) ee = ee * ms + std::fabs(single(Qp(i)));
     if (mp <= 20.0 * ((w.are + w.mre) * ee - w.mre * mp)) {
       nz = 1;
       w.szr = s;
@@ -246,25 +250,25 @@ void rprealit(rootFinderWork& w, double& sss, int& nz, int& iflag) {
       return;
     }
     omp = mp;
-    double kv = w.k[0];
-    w.qk[0] = kv;
+    double kv = K(1);
+    Qk(1) = kv;
     for (int i = 2; i <= n; ++i) {
-      kv = kv * s + w.k[i - 1];
-      w.qk[i - 1] = kv;
+      kv = kv * s + K(i);
+      Qk(i) = kv;
     }
-    if (std::fabs(kv) > std::fabs(w.k[n - 1]) * 10.0 * w.eta) {
+    if (std::fabs(kv) > std::fabs(K(n)) * 10.0 * w.eta) {
       // Scaled form of the recurrence when k is not zero at s.
       t = -pv / kv;
-      w.k[0] = w.qp[0];
-      for (int i = 2; i <= n; ++i) w.k[i - 1] = t * w.qk[i - 2] + w.qp[i - 1];
+      K(1) = Qp(1);
+      for (int i = 2; i <= n; ++i) K(i) = t * Qk(i - 1) + Qp(i);
     } else {
-      w.k[0] = 0.0;
-      for (int i = 2; i <= n; ++i) w.k[i - 1] = w.qk[i - 2];
+      K(1) = 0.0;
+      for (int i = 2; i <= n; ++i) K(i) = Qk(i - 1);
     }
-    kv = w.k[0];
-    for (int i = 2; i <= n; ++i) kv = kv * s + w.k[i - 1];
+    kv = K(1);
+    for (int i = 2; i <= n; ++i) kv = kv * s + K(i);
     t = 0.0;
-    if (std::fabs(kv) > std::fabs(w.k[n - 1]) * 10.0 * w.eta) t = -pv / kv;
+    if (std::fabs(kv) > std::fabs(K(n)) * 10.0 * w.eta) t = -pv / kv;
     s += t;
   }
 }
