@@ -220,19 +220,18 @@ void rprealit(rootFinderWork& w, double& sss, int& nz, int& iflag) {
   int j = 0;
   double t = 0, omp = 0;
   const int n = w.n, nn = w.nn;
-  const oneBased<double> K(w.k, n), Qk(w.qk, n), P(w.p, nn), Qp(w.qp, nn);
   for (;;) {
-    double pv = P(1);
-    Qp(1) = pv;
+    double pv = w.p[0];
+    w.qp[0] = pv;
     for (int i = 2; i <= nn; ++i) {
-      pv = pv * s + P(i);
-      Qp(i) = pv;
+      pv = pv * s + w.p[i - 1];
+      w.qp[i - 1] = pv;
     }
     const double mp = std::fabs(pv);
     const double ms = std::fabs(s);
     // A rigorous bound on the error in evaluating p.
-    double ee = (w.mre / (w.are + w.mre)) * std::fabs(single(Qp(1)));
-    for (int i = 2; i <= nn; ++i) ee = ee * ms + std::fabs(single(Qp(i)));
+    double ee = (w.mre / (w.are + w.mre)) * std::fabs(single(w.qp[0]));
+    for (int i = 2; i <= nn; ++i) ee = ee * ms + std::fabs(single(w.qp[i - 1]));
     if (mp <= 20.0 * ((w.are + w.mre) * ee - w.mre * mp)) {
       nz = 1;
       w.szr = s;
@@ -250,25 +249,25 @@ void rprealit(rootFinderWork& w, double& sss, int& nz, int& iflag) {
       return;
     }
     omp = mp;
-    double kv = K(1);
-    Qk(1) = kv;
+    double kv = w.k[0];
+    w.qk[0] = kv;
     for (int i = 2; i <= n; ++i) {
-      kv = kv * s + K(i);
-      Qk(i) = kv;
+      kv = kv * s + w.k[i - 1];
+      w.qk[i - 1] = kv;
     }
-    if (std::fabs(kv) > std::fabs(K(n)) * 10.0 * w.eta) {
+    if (std::fabs(kv) > std::fabs(w.k[n - 1]) * 10.0 * w.eta) {
       // Scaled form of the recurrence when k is not zero at s.
       t = -pv / kv;
-      K(1) = Qp(1);
-      for (int i = 2; i <= n; ++i) K(i) = t * Qk(i - 1) + Qp(i);
+      w.k[0] = w.qp[0];
+      for (int i = 2; i <= n; ++i) w.k[i - 1] = t * w.qk[i - 2] + w.qp[i - 1];
     } else {
-      K(1) = 0.0;
-      for (int i = 2; i <= n; ++i) K(i) = Qk(i - 1);
+      w.k[0] = 0.0;
+      for (int i = 2; i <= n; ++i) w.k[i - 1] = w.qk[i - 2];
     }
-    kv = K(1);
-    for (int i = 2; i <= n; ++i) kv = kv * s + K(i);
+    kv = w.k[0];
+    for (int i = 2; i <= n; ++i) kv = kv * s + w.k[i - 1];
     t = 0.0;
-    if (std::fabs(kv) > std::fabs(K(n)) * 10.0 * w.eta) t = -pv / kv;
+    if (std::fabs(kv) > std::fabs(w.k[n - 1]) * 10.0 * w.eta) t = -pv / kv;
     s += t;
   }
 }
