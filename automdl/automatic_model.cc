@@ -1453,7 +1453,8 @@ int autoord(x12MainStructure& s, double* series, std::int32_t& designSize,
       // run, unless the caller's print switch is off.
       int fitted = m, effective = nEff;
       aichol(s, y, n, residuals, fitted, effective, failed, 0,
-             x11PrintOffArg ? 0 : 23, x11PrintOffArg ? 0 : 66);
+             x11PrintOffArg ? 0 : kTableAicTests,
+             x11PrintOffArg ? 0 : kTableLikelihoodNotes);
       m = fitted;
       nEff = effective;
     }

@@ -15,6 +15,7 @@
 #include "automdl/outliers.h"
 #include "automdl/snapshots.h"
 #include "common/messages.h"
+#include "common/table_numbers.h"
 #include "numeric/missing.h"
 #include "numeric/scratch.h"
 #include "output/acf.h"
@@ -282,8 +283,9 @@ int automd(x12MainStructure& s, double* series, std::int32_t& designSize,
       int mm = m, ne = nEff;
       // The comparison of the windows is shown as in the order search's
       // run, unless the caller's print switch is off.
-      aichol(s, series, n, residuals, mm, ne, failed, 0, quietFlag ? 0 : 23,
-             quietFlag ? 0 : 66);
+      aichol(s, series, n, residuals, mm, ne, failed, 0,
+             quietFlag ? 0 : kTableAicTests,
+             quietFlag ? 0 : kTableLikelihoodNotes);
       if (s.fatal) return false;
       m = mm;
       nEff = ne;

@@ -430,7 +430,7 @@ int x11pt3(x12MainStructure& st) {
   x12stat(st, "ICRatio", 7, "NUM", 3, st.x11ICRatio, "", 0);
   if (P(kTableD12)) prttfilt(st, st.trendFilterLength, st.x11ICRatio);
   if (!out(TT, F, L, 12, 1, 2, kTableD12, P(kTableD12))) return 0;
-  if (!trendPositive) trendReplacedNote(st, 149);
+  if (!trendPositive) trendReplacedNote(st, kTableD12);
   // 17. D13.
   const double* irregular = st.x11Irregular;
   if (st.effAo == 1 || st.effTc == 1) {

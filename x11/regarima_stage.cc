@@ -520,7 +520,8 @@ int arima(x12MainStructure& st, std::int32_t& modelAccepted,
         if (st.fatal) return 0;
         prterr(st, n, 0);
         if (st.fatal) return 0;
-        if (st.currentOutFlags != nullptr) st.currentOutFlags[59 - 1] = 0;
+        if (st.currentOutFlags != nullptr)
+          st.currentOutFlags[kTableIterations - 1] = 0;
       } else {
         std::int32_t eff = 0, count = 0, size = 0, zero = 0;
         std::int32_t item = history, off = st.x11PrintOff;
@@ -536,7 +537,8 @@ int arima(x12MainStructure& st, std::int32_t& modelAccepted,
           if (tdPos > 0) mdlsave(st, 1, 1, 0);
         }
         if (!failed && st.easterTest != 0) {
-          aichol(st, Y, msl, resid, m, nEff, failed, history, 23, 66);
+          aichol(st, Y, msl, resid, m, nEff, failed, history, kTableAicTests,
+                 kTableLikelihoodNotes);
           if (st.fatal) return 0;
           if (failed) prterr(st, n, 0);
           if (st.fatal) return 0;
