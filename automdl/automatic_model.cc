@@ -16,6 +16,8 @@
 #include "automdl/model_tables.h"
 #include "automdl/outliers.h"
 #include "automdl/snapshots.h"
+#include "common/messages.h"
+#include "common/table_numbers.h"
 #include "diag/ljung_box.h"
 #include "numeric/demean.h"
 #include "numeric/missing.h"
@@ -113,7 +115,9 @@ void urcount(x12MainStructure& s, double limit, int& regular, int& seasonal,
 class modelRowsTable {
  public:
   modelRowsTable(x12MainStructure& s, bool search) : s_(s) {
-    if (s.printOff || !s.tablePrintFlags[search ? 45 : 44]) return;
+    if (s.printOff || !s.tablePrintFlags[search ? kTableAutoChoiceModels
+                                                : kTableUnitRootTestModels])
+      return;
     openModelRows(s, search);
     open_ = s.autoModel != nullptr;
   }
@@ -221,8 +225,8 @@ class diffTestFits {
     demean(copy_, 1, length, length, mean);
     int usable = n - s_.lostObservations;
     status = 0;
-    hrstart(s_, copy_, length, usable, slotOffset(), 1, s_.tablePrintFlags[42],
-            status);
+    hrstart(s_, copy_, length, usable, slotOffset(), 1,
+            s_.tablePrintFlags[kTableUnitRootTest], status);
     if (s_.fatal) return false;
     if (status == 0) table_.rows(r, kHannanRissanen, false, 0, 0);
     if (s_.estimationError == 2) {
@@ -551,7 +555,7 @@ bool ordsrch(x12MainStructure& s, const double* y, double* resid, int d, int D,
     s.estimationError = 0;
     hrstart(s, hrSeries.data(), static_cast<int>(hrSeries.size()), usable,
             s.diffOrder + s.seasDiffOrder, constant ? 1 : 0,
-            s.tablePrintFlags[43], status);
+            s.tablePrintFlags[kTableAutoChoice], status);
     if (s.fatal) return false;
     if (s.estimationError == 2 || status < 0) {
       s.estimationError = 0;
@@ -624,7 +628,7 @@ bool ordsrch(x12MainStructure& s, const double* y, double* resid, int d, int D,
       }
   }
   table.close();
-  if (s.tablePrintFlags[46] && !s.printOff) best5Table(s, list);
+  if (s.tablePrintFlags[kTableBest5Models] && !s.printOff) best5Table(s, list);
   const int k = bestFiveChoice(list, s.balancedModels != 0);
   chosen = {list.e[k].p, d, list.e[k].q, list.e[k].P, D, list.e[k].Q};
   bic2 = list.e[k].v;
@@ -645,7 +649,7 @@ bool estimationStep(x12MainStructure& s, const double* y, double* resid,
   if (s.fatal) return false;
   if (!s.estimationConverged) {
     xmsput(currentSession(), kCat, 2047, {s.seriesName});
-    automdlNote(s, 2047, {s.seriesName});
+    automdlNote(s, msgno::kAutomdlNotConverged, {s.seriesName});
     setfatal(s);
     return false;
   }
@@ -718,14 +722,14 @@ class outlierSetup {
 // when asked for, the estimates of the model the search starts from.  The
 // silent AO pass has both print items off.
 void outlierPassOutput(x12MainStructure& s) {
-  if (s.tablePrintFlags[72]) {
+  if (s.tablePrintFlags[kTableOutlierInfo]) {
     double critical[3] = {s.aoCritical, s.lsCritical, s.tcCritical};
     std::int32_t ao = s.aoSelected, ls = s.lsSelected, tc = s.tcSelected;
     prtoinf(s, s.outlierSpanStart, s.outlierSpanEnd, ao, ls, tc,
             s.outlierMethod, critical);
     if (s.fatal) return;
   }
-  if (s.tablePrintFlags[48]) {
+  if (s.tablePrintFlags[kTableAutoOutlierEstimates]) {
     int tls = s.tlsCount;
     prtestim(s, 1, 1, s.armaCovarianceValid ? 1 : 0, 0, 0, 0, tls, 0, 0);
   }
@@ -769,7 +773,8 @@ bool amdotlr(x12MainStructure& s, double* y, double* resid, std::int32_t& m,
     xmsput(currentSession(), kCat, 986, {1});
     xmsput(currentSession(), kCat, 993, {2});
     xmsput(currentSession(), kCat, 994, {});
-    if (s.tablePrintFlags[43]) automdlNote(s, 995, {s.seriesName});
+    if (s.tablePrintFlags[kTableAutoChoice])
+      automdlNote(s, 995, {s.seriesName});
     s.autoModelTextLength =
         messageText(kCat, 1741, s.autoModelText, sizeof s.autoModelText);
     setfatal(s);
@@ -791,7 +796,7 @@ struct checkedModel {
 
 // Whether the AutomaticModelChoice rows are written.
 bool choiceRows(const x12MainStructure& s) {
-  return s.tablePrintFlags[43] != 0 && !s.printOff;
+  return s.tablePrintFlags[kTableAutoChoice] != 0 && !s.printOff;
 }
 
 // One row of the open AutomaticModelChoice-type table.
@@ -859,8 +864,8 @@ class ljungBoxFactoid {
            outputAttribute third) {
     if (f_ == nullptr) return;
     rvkSend(f_, rvk::kAddItem, {attrText(rvk::kLabel, label), value});
-    rvkSend(f_, rvk::kAddItem, {second, attrInt(376, 2)});
-    rvkSend(f_, rvk::kAddItem, {third, attrInt(376, 3)});
+    rvkSend(f_, rvk::kAddItem, {second, attrInt(rvk::kColumnIndex, 2)});
+    rvkSend(f_, rvk::kAddItem, {third, attrInt(rvk::kColumnIndex, 3)});
   }
 
  private:
@@ -924,7 +929,7 @@ int autoljb(x12MainStructure& s, const double* y, double* resid,
   if (!(cur.c > s.ljungBoxLimit)) return 0;
   // The model fails the raised limit.
   std::optional<ljungBoxFactoid> factoid;
-  if (!s.printOff && s.tablePrintFlags[52]) {
+  if (!s.printOff && s.tablePrintFlags[kTableAutoLjungBox]) {
     closeModelChoice(s);
     factoid.emplace(s);
     factoid->row(xtvmsg(kCat, 1996), attrDouble(rvk::kValue, cur.c),
@@ -1164,7 +1169,7 @@ class finalChecksFactoid {
   finalChecksFactoid& operator=(const finalChecksFactoid&) = delete;
   void open() {
     close();
-    if (s_.printOff || !s_.tablePrintFlags[53]) return;
+    if (s_.printOff || !s_.tablePrintFlags[kTableAutoFinalChecks]) return;
     f_ = createFactoid(s_, "oqa.x12.FinalModelChecks", "FinalModelChecks",
                        {attrMsg(rvk::kFactoidTitle, 2112)});
   }
@@ -1173,7 +1178,7 @@ class finalChecksFactoid {
     rvkSend(f_, rvk::kAddItem,
             {attrMsg(rvk::kLabel, label), attrText(rvk::kValue, first)});
     rvkSend(f_, rvk::kAddItem,
-            {attrInt(376, 2), attrText(rvk::kValue, second)});
+            {attrInt(rvk::kColumnIndex, 2), attrText(rvk::kValue, second)});
   }
   // An item whose value is the model's orders.
   void orders(int label, int first, const modelOrders& o) {
@@ -1349,12 +1354,12 @@ class autoModelGroups {
     if (s.outputManager == nullptr) return;
     std::vector<outputAttribute> e = {
         attrHandle(rvk::kHandleOut, nullptr), attrLit(rvk::kName, "AutoModel"),
-        attrMsg(rvk::kLabel, 1941), attrFlag(rvk::kGroupFlag435, false)};
+        attrMsg(rvk::kLabel, 1941), attrFlag(rvk::kGroupOpenFlag, false)};
     if (rvkSend(s.outputManager, rvk::kOpenGroup, e) >= 0)
       group_ = e[0].value.handle;
     if (!s.printOff)
       rvkSend(s.outputManager, rvk::kNote,
-              {attrInt(371, 1), attrLit(rvk::kName, "AutomdlNote"),
+              {attrInt(rvk::kNoteFlag, 1), attrLit(rvk::kName, "AutomdlNote"),
                attrMsg(rvk::kNoteText, 1940)});
   }
   ~autoModelGroups() {
@@ -1372,10 +1377,10 @@ class autoModelGroups {
     std::vector<outputAttribute> e = {
         attrHandle(rvk::kHandleOut, nullptr),
         attrLit(rvk::kName, "AutomdlIter"),
-        attrLit(rvk::kGroupName288, "Automdl_Iter"),
-        attrDouble(437, k),
-        attrFlag(rvk::kGroupFlag286, true),
-        attrFlag(rvk::kGroupFlag435, false),
+        attrLit(rvk::kGroupVariable, "Automdl_Iter"),
+        attrDouble(rvk::kGroupVariableValue, k),
+        attrFlag(rvk::kGroupVariableOn, true),
+        attrFlag(rvk::kGroupOpenFlag, false),
         attrText(rvk::kLabel, xtvmsga(kCat, 2087, {k}))};
     if (rvkSend(s_.outputManager, rvk::kOpenGroup, e) >= 0)
       iteration_ = e[0].value.handle;
@@ -1440,7 +1445,8 @@ int autoord(x12MainStructure& s, double* series, std::int32_t& designSize,
       // run, unless the caller's print switch is off.
       int fitted = m, effective = nEff;
       aichol(s, y, n, residuals, fitted, effective, failed, 0,
-             x11PrintOffArg ? 0 : 23, x11PrintOffArg ? 0 : 66);
+             x11PrintOffArg ? 0 : kTableAicTests,
+             x11PrintOffArg ? 0 : kTableLikelihoodNotes);
       m = fitted;
       nEff = effective;
     }
@@ -1564,7 +1570,7 @@ int autoord(x12MainStructure& s, double* series, std::int32_t& designSize,
             diffid(s, y, residuals, orders.d, orders.D, constantAtEntry,
                    constant, meanText);
             if (s.fatal) return stop();
-            if (s.tablePrintFlags[42] && !s.printOff)
+            if (s.tablePrintFlags[kTableUnitRootTest] && !s.printOff)
               unitRootTable(s, orders.d, orders.D, meanText);
           }
           defaultChosen = false;
@@ -1740,7 +1746,8 @@ int autoord(x12MainStructure& s, double* series, std::int32_t& designSize,
   s.autoModelBackup = defaultModel;
   // The FinalModelChoice table.
   if (choiceRows(s)) {
-    openModelChoice(s, 1949, 1, "Oqa.X12.FinalModelChoice", "FinalModelChoice");
+    openModelChoice(s, msgno::kTextFinalModelChoice, 1,
+                    "Oqa.X12.FinalModelChoice", "FinalModelChoice");
     char text[30];
     if (accepted) {
       messageText(kCat, 1948, text, sizeof text);

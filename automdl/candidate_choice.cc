@@ -13,6 +13,8 @@
 #include "automdl/model_tables.h"
 #include "automdl/outliers.h"
 #include "automdl/snapshots.h"
+#include "common/messages.h"
+#include "common/table_numbers.h"
 #include "diag/ljung_box.h"
 #include "numeric/missing.h"
 #include "numeric/scratch.h"
@@ -230,10 +232,11 @@ int automd(x12MainStructure& s, double* series, std::int32_t& designSize,
   // The description of the model the candidates share, and the outlier
   // search they are identified with.
   if (printed(54)) {
-    void* factoid = createFactoid(
-        s, "oqa.x12.ModelDescription", "ModelDescription",
-        {attrMsg(rvk::kFactoidTitle, 739), attrMsg(rvk::kLabel, 737),
-         attrMsg(rvk::kHeading310, 733)});
+    void* factoid =
+        createFactoid(s, "oqa.x12.ModelDescription", "ModelDescription",
+                      {attrMsg(rvk::kFactoidTitle, msgno::kTextRegarimaModel),
+                       attrMsg(rvk::kLabel, msgno::kTextModelDescription),
+                       attrMsg(rvk::kDescription, msgno::kTextModelSummary)});
     const std::int32_t zero = 0;
     prtadmod(s, factoid, zero, zero, s.decompositionMode, zero);
     prttrans(s, factoid, s.transformCode, s.transformPower);
@@ -281,8 +284,9 @@ int automd(x12MainStructure& s, double* series, std::int32_t& designSize,
       int mm = m, ne = nEff;
       // The comparison of the windows is shown as in the order search's
       // run, unless the caller's print switch is off.
-      aichol(s, series, n, residuals, mm, ne, failed, 0, quietFlag ? 0 : 23,
-             quietFlag ? 0 : 66);
+      aichol(s, series, n, residuals, mm, ne, failed, 0,
+             quietFlag ? 0 : kTableAicTests,
+             quietFlag ? 0 : kTableLikelihoodNotes);
       if (s.fatal) return false;
       m = mm;
       nEff = ne;

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "common/messages.h"
+#include "common/table_numbers.h"
 #include "diag/acf_pacf.h"
 #include "diag/ljung_box.h"
 #include "numeric/series.h"
@@ -163,7 +164,7 @@ int idmodel(x12MainStructure& s, const std::int32_t orders[6],
   s.innovationVariance = sumsq(R.get(), N) / N;
   s.idVariance = sumsq(Z.get(), m) / m;
 
-  if (r > 0 && s.tablePrintFlags[40] != 0) {
+  if (r > 0 && s.tablePrintFlags[kTableIdentifyRegression] != 0) {
     // The estimates table of the regression alone: the ARMA part hidden.
     const std::int32_t end = s.factorGroups[3];
     s.factorGroups[3] = 1;

@@ -7,6 +7,7 @@
 #include "automdl/decisions.h"
 #include "automdl/fit_support.h"
 #include "automdl/model_tables.h"
+#include "common/messages.h"
 #include "diag/ljung_box.h"
 #include "numeric/missing.h"
 #include "regarima/arima_model.h"
@@ -83,7 +84,7 @@ int cnsttst(x12MainStructure& s, const double* series, double* residuals,
   if (!s.estimationConverged) {
     xmsput(currentSession(), kCat, 2046, {s.seriesName});
     xmsput(currentSession(), kCat, 2047, {s.seriesName});
-    if (notes) automdlNote(s, 2047, {s.seriesName});
+    if (notes) automdlNote(s, msgno::kAutomdlNotConverged, {s.seriesName});
     setfatal(s);
     return 0;
   }

@@ -6,6 +6,7 @@
 
 #include "automdl/fit_support.h"
 #include "automdl/model_checks.h"
+#include "common/messages.h"
 #include "numeric/missing.h"
 #include "output/estimates.h"
 #include "output/objects.h"
@@ -27,11 +28,11 @@ void openOn(x12MainStructure& s, void* object, void*& table,
       attrLit(rvk::kName, name),
       attrMsg(rvk::kLabel, label),
       attrInt(420, 1),
-      attrInt(256, 1)};
+      attrInt(rvk::kTemplateVariables, 1)};
   open.insert(open.end(), extra.begin(), extra.end());
   open.push_back(attrLit(rvk::kVarName, "variable_title"));
   open.push_back(attrText(rvk::kValue, variableTitle(s)));
-  if (fixedLayout) open.push_back(attrInt(280, 1));
+  if (fixedLayout) open.push_back(attrInt(rvk::kLayout, 1));
   rvkSend(s.outputManager, rvk::kOpenTemplate, open);
   table = open[0].value.handle;
 }
@@ -43,20 +44,24 @@ void openModelChoice(x12MainStructure& s, int label, int extraColumns,
   if (s.autoModel != nullptr) closeModelChoice(s);
   defamc(s, label, extraColumns);
   openOn(s, s.autoModel, s.autoModelRec.table, x12Form, name, label,
-         {attrLit(rvk::kVarName, "subModel_text"), attrMsg(rvk::kValue, 1959),
-          attrLit(rvk::kVarName, "subMEAS_text"), attrMsg(rvk::kValue, 1964)},
+         {attrLit(rvk::kVarName, "subModel_text"),
+          attrMsg(rvk::kValue, msgno::kTextModelHeading),
+          attrLit(rvk::kVarName, "subMEAS_text"),
+          attrMsg(rvk::kValue, msgno::kTextMeasures)},
          label != 1942);
 }
 
 void openModelRows(x12MainStructure& s, bool search) {
   if (s.autoModel != nullptr) closeModelChoice(s);
   std::vector<outputAttribute> extra = {
-      attrLit(rvk::kVarName, "subModel_text"), attrMsg(rvk::kValue, 1959),
-      attrLit(rvk::kVarName, "subARMA_text"), attrMsg(rvk::kValue, 775)};
+      attrLit(rvk::kVarName, "subModel_text"),
+      attrMsg(rvk::kValue, msgno::kTextModelHeading),
+      attrLit(rvk::kVarName, "subARMA_text"),
+      attrMsg(rvk::kValue, msgno::kTextArma)};
   if (search) {
     defacm(s);
     extra.push_back(attrLit(rvk::kVarName, "subMEAS_text"));
-    extra.push_back(attrMsg(rvk::kValue, 1964));
+    extra.push_back(attrMsg(rvk::kValue, msgno::kTextMeasures));
     openOn(s, s.autoModel, s.autoModelRec.table, "Oqa.X12.AutoChoiceModel",
            "AutoChoiceModel", 1962, extra, false);
   } else {
@@ -111,7 +116,8 @@ void best5Table(x12MainStructure& s, const bestFive& list) {
   defbest5(s);
   openOn(s, s.autoModel, s.autoModelRec.table, "Oqa.X12.Best5Model",
          "Best5Model", 1980,
-         {attrLit(rvk::kVarName, "subModel_text"), attrMsg(rvk::kValue, 1959)},
+         {attrLit(rvk::kVarName, "subModel_text"),
+          attrMsg(rvk::kValue, msgno::kTextModelHeading)},
          false);
   for (int k = 0; k < 5; ++k) {
     if (!list.filled(k) || s.autoModel == nullptr) continue;
@@ -178,8 +184,8 @@ int prtfmc(x12MainStructure& s, const modelOrders& m, int flag,
            const char* candidate, double confidence, double residualSe) {
   const bool none =
       m.p < 0 || m.d < 0 || m.q < 0 || m.P < 0 || m.D < 0 || m.Q < 0;
-  openModelChoice(s, 1949, flag, "Oqa.X12.FinalModelChoice",
-                  "FinalModelChoice");
+  openModelChoice(s, msgno::kTextFinalModelChoice, flag,
+                  "Oqa.X12.FinalModelChoice", "FinalModelChoice");
   char text[30];
   if (candidate != nullptr && !none)
     messageText(637, 1991, text, sizeof text, {candidate});

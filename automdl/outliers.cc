@@ -7,6 +7,7 @@
 
 #include "automdl/automdl.h"
 #include "common/messages.h"
+#include "common/table_numbers.h"
 #include "numeric/missing.h"
 #include "numeric/power.h"
 #include "numeric/series.h"
@@ -259,13 +260,13 @@ void outlierSearch::openAlmost() {
   outputAttribute e[] = {attrHandle(rvk::kPositional, nullptr),
                          attrHandle(rvk::kPositional, s_.potentialOutliers),
                          attrPath(s_, "Oqa.X12.Outlier.Almost"),
-                         attrMsg(rvk::kLabel, 577),
+                         attrMsg(rvk::kLabel, msgno::kTextPotentialOutliers),
                          attrLit(rvk::kVarName, "tab_title"),
-                         attrMsg(rvk::kValue, 577),
+                         attrMsg(rvk::kValue, msgno::kTextPotentialOutliers),
                          attrLit(rvk::kVarName, "variable_title"),
                          attrText(rvk::kValue, variableTitle(s_)),
-                         attrMsg(rvk::kHeading377, 570),
-                         attrInt(rvk::kFlag256, 1)};
+                         attrMsg(rvk::kSubtitle, 570),
+                         attrInt(rvk::kTemplateVariables, 1)};
   const int status = rvkCall(s_.outputManager, nullptr, rvk::kOpenTemplate,
                              static_cast<int>(std::size(e)), e);
   if (status < 0) rvkFailed(status);
@@ -558,7 +559,8 @@ bool outlierSearch::reestimate() {
     if (s_.estimationError != 0) prterr(s_, nEff_, 0);
     return !s_.fatal;
   }
-  if (s_.tablePrintFlags[71] != 0 && s_.innovationVariance > 0) {
+  if (s_.tablePrintFlags[kTableForecastErrors] != 0 &&
+      s_.innovationVariance > 0) {
     int tolerant = 0;
     apefcst(s_, req_.fcstSeries, req_.fcstErrors, *req_.fcstSeriesCount,
             s_.forecastCount, 0, *req_.fcstErrFlag, tolerant);
@@ -644,7 +646,8 @@ void outlierSearch::finish() {
     if (fixedOnEntry_ == 3 && s_.regressorFixedSummary < 3)
       s_.regressorFixedSummary = 3;
   }
-  if (req_.printFinal) notProduced(76, "OutlierFinalTValues");
+  if (req_.printFinal)
+    notProduced(kTableOutlierFinalTValues, "OutlierFinalTValues");
 }
 
 void outlierSearch::run(const seriesDate& spanStart, const seriesDate& spanEnd,

@@ -10,6 +10,8 @@
 #include "automdl/model_checks.h"
 #include "automdl/model_tables.h"
 #include "automdl/snapshots.h"
+#include "common/messages.h"
+#include "common/table_numbers.h"
 #include "numeric/missing.h"
 #include "numeric/packed.h"
 #include "numeric/power.h"
@@ -17,6 +19,7 @@
 #include "output/objects.h"
 #include "regarima/engine_helpers.h"
 #include "regarima/regression_list.h"
+#include "regarima/regressor_codes.h"
 #include "regarima/rgarma.h"
 
 namespace zov {
@@ -133,12 +136,12 @@ bool dropTradingDay(x12MainStructure& s, double* series, int rows,
 // The trading-day group (303; the stock trading-day group 307 when the
 // test is of code 3) and the holiday group (309, else 328): 0 when absent.
 int tradingDayGroup(x12MainStructure& s) {
-  const int g = findGroup(s, 303);
-  return g == 0 && s.tdTestCode == 3 ? findGroup(s, 307) : g;
+  const int g = findGroup(s, kGroupTradingDay);
+  return g == 0 && s.tdTestCode == 3 ? findGroup(s, kGroupStockTradingDay) : g;
 }
 int holidayGroup(x12MainStructure& s) {
-  const int g = findGroup(s, 309);
-  return g != 0 ? g : findGroup(s, 328);
+  const int g = findGroup(s, kGroupHoliday);
+  return g != 0 ? g : findGroup(s, kGroupHoliday2);
 }
 
 // One fit of a test on the current design matrix; false when it failed.
@@ -184,8 +187,9 @@ namespace {
 // The MLESummary factoid of a test: the AICC limit and the model kept
 // (wider when the group stays).  Opened with its row; closeChoice ends it.
 void* openChoice(x12MainStructure& s, textValue chosen, bool stays) {
-  void* f = createFactoid(s, "oqa.x12.MLESummary", "MLESummary",
-                          {attrMsg(rvk::kFactoidTitle, 711)});
+  void* f =
+      createFactoid(s, "oqa.x12.MLESummary", "MLESummary",
+                    {attrMsg(rvk::kFactoidTitle, msgno::kTextTransformChoice)});
   rvkSend(
       f, rvk::kAddItem,
       {attrText(rvk::kLabel, xtvmsga(637, 1903, {0.0})),
@@ -265,8 +269,8 @@ int tdaic(x12MainStructure& s, double* series, double* residuals,
   designSize = 0;
   const bool printA = itemPrinted(s, printItem);
   const bool printB = printA && itemPrinted(s, notesItem);
-  tdPos = findGroup(s, 303);
-  if (tdPos == 0) tdPos = findGroup(s, 307);
+  tdPos = findGroup(s, kGroupTradingDay);
+  if (tdPos == 0) tdPos = findGroup(s, kGroupStockTradingDay);
   const bool present = tdPos != 0;
   // The caller's prior factors (A) and model series (C), put back when the
   // model the caller had stays.
@@ -611,8 +615,10 @@ int regpret(x12MainStructure& s, double* series, double* residuals,
     // there is one, must clear 2.25 beside a further calendar group, else
     // 2.0.
     if (extraTdRule && s.tdTestCode <= 3 && !lowLimit && significant >= 2) {
-      const bool further = findGroup(s, 304) != 0 || findGroup(s, 305) != 0 ||
-                           findGroup(s, 308) != 0 || findGroup(s, 306) != 0;
+      const bool further = findGroup(s, kGroupLengthOfMonth) != 0 ||
+                           findGroup(s, kGroupLengthOfQuarter) != 0 ||
+                           findGroup(s, kGroupStockLengthOfMonth) != 0 ||
+                           findGroup(s, kGroupLeapYear) != 0;
       if (previous < (further ? 2.25 : 2.0)) significant = 0;
     }
     dropTd = significant == 0;
@@ -628,7 +634,7 @@ int regpret(x12MainStructure& s, double* series, double* residuals,
   }
   bool dropUser = false;
   if (s.userRegTest) {
-    const int g = findGroup(s, 317);
+    const int g = findGroup(s, kGroupUserDefined);
     if (g != 0) {
       dropUser = true;
       for (int i = firstOf(g); i <= lastOf(g); ++i)
@@ -646,7 +652,7 @@ int regpret(x12MainStructure& s, double* series, double* residuals,
   if (dropConstant) dropGroup(findGroup(s, kGroupConstant));
   if (s.fatal) return 0;
   if (dropUser) {
-    dropGroup(findGroup(s, 317));
+    dropGroup(findGroup(s, kGroupUserDefined));
     if (s.fatal) return 0;
     s.userRegressorCount = 0;
   }

@@ -4,8 +4,8 @@
 // time-series procedures' (881, msgno::ts), the event library's (883,
 // msgno::event), value truncation (208, msgno::trunc) and the statement
 // parser's (129, msgno::parser).  A number used in one place only stays a
-// literal beside its call; one used several times in a single file may be
-// named in that file.  The comment of each name gives the gist of its text
+// literal beside its call; one used at several calls, in one file or in
+// several, is named here.  The comment of each name gives the gist of its text
 // (quoted: a text used as a label or a heading).
 #pragma once
 
@@ -23,6 +23,8 @@ inline constexpr int kOutOfMemory = 9;
 inline constexpr int kTradingDayBefore1776 = 13;
 // The specification cannot be used for the series
 inline constexpr int kSpecificationUnusable = 25;
+// The MA operator has a degree above 36
+inline constexpr int kMaDegreeTooHigh = 35;
 // The ARIMA model's period does not fit the step's
 inline constexpr int kArimaPeriodMismatch = 39;
 // LPYEAR or LOMSTOCK with a regressor that excludes it
@@ -37,6 +39,32 @@ inline constexpr int kAdjustLomAndLpyear = 79;
 inline constexpr int kSincosFrequency = 82;
 // An event that is also a user variable
 inline constexpr int kEventIsUserVariable = 85;
+// "Pr > ChiSq"
+inline constexpr int kTextProbChiSq = 492;
+// "Chi-Square"
+inline constexpr int kTextChiSquare = 493;
+// "Estimate"
+inline constexpr int kTextEstimate = 498;
+// "Lag"
+inline constexpr int kTextLag = 504;
+// "Potential Outliers"
+inline constexpr int kTextPotentialOutliers = 577;
+// "Automatic choice between no transformation and the log"
+inline constexpr int kTextTransformChoice = 711;
+// "Summary of the model"
+inline constexpr int kTextModelSummary = 733;
+// "Model Description"
+inline constexpr int kTextModelDescription = 737;
+// "regARIMA Model"
+inline constexpr int kTextRegarimaModel = 739;
+// "Regression Model Parameter Estimates"
+inline constexpr int kTextRegressionEstimates = 740;
+// "Estimates of the ARMA Parameters"
+inline constexpr int kTextArmaEstimates = 745;
+// "Regression Model"
+inline constexpr int kTextRegressionModel = 748;
+// "ARMA"
+inline constexpr int kTextArma = 775;
 // A user variable or event that is 0 throughout the span
 inline constexpr int kUserRegressorZero = 804;
 // The start of a span cannot be read
@@ -99,6 +127,10 @@ inline constexpr int kItemNumberOutsideList = 803;
 inline constexpr int kRootsInsideUnitCircle = 807;
 // "Roots of the ... factor"
 inline constexpr int kTextRootsOfFactor = 809;
+// Trend values at or below zero were replaced
+inline constexpr int kTrendValuesReplaced = 821;
+// "Last Year", then "Last-1 Year", "Last-2 Years", ...
+inline constexpr int kTextLastYears = 894;
 // "Standard Deviation Estimate"
 inline constexpr int kTextStdDevEstimate = 918;
 // "Variance Estimate"
@@ -128,22 +160,40 @@ inline constexpr int kRescaleLargeSeries = 988;
 inline constexpr int kTextRounded = 997;
 // "Series ..."
 inline constexpr int kTextSeries = 999;
+// "F 2: Summary Measures"
+inline constexpr int kTextF2Summary = 1398;
 // "Differences of the Day-of-Week Factors"
 inline constexpr int kTextDayOfWeekDifferences = 1480;
+// Visually significant peaks in the spectra
+inline constexpr int kSpectralPeaks = 1727;
 // "trading day"
 inline constexpr int kTextTradingDayLower = 1742;
 // No spectrum: a value is zero or negative
 inline constexpr int kSpectrumNotPositive = 1747;
+// "Number of Outliers"
+inline constexpr int kTextOutlierCount = 1946;
+// "Final Automatic Model Choice"
+inline constexpr int kTextFinalModelChoice = 1949;
 // "Model"
 inline constexpr int kTextModel = 1955;
+// "Model" (the heading of the model columns)
+inline constexpr int kTextModelHeading = 1959;
 // "Normalized BIC"
 inline constexpr int kTextNormalizedBic = 1963;
+// "Measures"
+inline constexpr int kTextMeasures = 1964;
+// "Candidate Models"
+inline constexpr int kTextCandidateModels = 1986;
+// A model of the automatic modelling did not converge
+inline constexpr int kAutomdlNotConverged = 2047;
 // AUTOMDL searches differencing orders up to ...
 inline constexpr int kAutomdlDiffOrders = 2085;
 // "Orders Altered"
 inline constexpr int kTextOrdersAltered = 2091;
 // A span ends before it starts
 inline constexpr int kSpanEmpty = 2132;
+// "span of the user regression data"
+inline constexpr int kTextUserDataSpan = 2133;
 // "Standard Error of the Variance"
 inline constexpr int kTextVarianceStdError = 2180;
 // "Relative Contributions to the Variance of the Percent Change ..."
@@ -158,8 +208,14 @@ inline constexpr int kTextSpanAverages = 2305;
 inline constexpr int kTextIrregularAcf = 2306;
 // "Tests for Stable and Moving Seasonality"
 inline constexpr int kTextSeasonalityTests = 2308;
+// "Quality Assessment Statistics M1 to M11 ..."
+inline constexpr int kTextQualityStatistics = 2315;
 // The AICTEST= trading-day kind does not match
 inline constexpr int kAictestTdMismatch = 2506;
+// "Tests for a Temporary Level Shift"
+inline constexpr int kTextTlsTests = 3100;
+// "Transform"
+inline constexpr int kTextTransform = 5002;
 // A MDLINFOIN= row of another model type
 inline constexpr int kNotModelType = 5601;
 // A stored regressor's _VALUE_ beyond the range of an int

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <span>
 
+#include "common/table_numbers.h"
 #include "numeric/missing.h"
 #include "numeric/scratch.h"
 #include "output/acf.h"
@@ -108,12 +109,12 @@ int X12pacf(x12MainStructure& s, int n, int period, std::vector<double>& r,
         attrText(rvk::kValue, title)};
     if (plain) {
       open.push_back(attrText(rvk::kLabel, title));
-      open.push_back(attrText(rvk::kHeading310, xtvlit(description)));
+      open.push_back(attrText(rvk::kDescription, xtvlit(description)));
     } else {
-      open.push_back(attrText(rvk::kHeading310, xtvlit(description)));
+      open.push_back(attrText(rvk::kDescription, xtvlit(description)));
       open.push_back(attrText(rvk::kLabel, title));
     }
-    open.push_back(attrFlag(rvk::kFlag256, true));
+    open.push_back(attrFlag(rvk::kTemplateVariables, true));
     if (!plain) {
       open.push_back(attrLit(rvk::kVarName, "ndf"));
       open.push_back(attrIntValue(rvk::kValue, ndf));
@@ -135,7 +136,7 @@ int X12pacf(x12MainStructure& s, int n, int period, std::vector<double>& r,
       row.stdErr = se[static_cast<std::size_t>(k)];
       rvkSend(object, rvk::kAddRow, {});
     }
-    rvkSend(object, rvk::kClose, {attrInt(rvk::kRowsDone300, 1)});
+    rvkSend(object, rvk::kClose, {attrInt(rvk::kDataRowsDone, 1)});
     rvkSend(s.outputManager, rvk::kCloseTemplate,
             {attrHandle(rvk::kPositional, row.table)});
 
@@ -235,7 +236,8 @@ int acfpacf(x12MainStructure& s, const fittedModel& model, int base, int n,
 int acfsqr(x12MainStructure& s, const fittedModel& model, int n,
            const double* residuals, int last, int lags, int force) {
   const int period = s.seasonalPeriod;
-  const int t81 = s.tablePrintFlags[81], t82 = s.tablePrintFlags[82];
+  const int t81 = s.tablePrintFlags[kTableSquaredResidualAcf],
+            t82 = s.tablePrintFlags[kTableSquaredResidualAcfChart];
   const bool graph =
       s.proc.plots.residualSqAcf != 0 && rvkGraphicsOn(s.outputManager);
   const bool shown = t81 != 0 || t82 != 0 || graph;

@@ -96,7 +96,7 @@ bool sendOk(void* object, std::uint32_t key,
 
 outputAttribute pathOf(const char* path, const char* fallback) {
   const char* p = path != nullptr ? path : fallback;
-  return attrCounted(339, p, static_cast<std::int64_t>(std::strlen(p)));
+  return attrCounted(rvk::kPath, p, static_cast<std::int64_t>(std::strlen(p)));
 }
 
 }  // namespace
@@ -110,7 +110,7 @@ int prtkw(const seasTestContext* c, kwResult& result) {
     outputAttribute e[] = {attrCounted(rvk::kSystem, "rvk", 3),
                            attrCounted(rvk::kClassWord, "data", 4),
                            attrHandle(rvk::kHandleOut, nullptr),
-                           attrInt(148, -1),
+                           attrInt(rvk::kMinusOne, -1),
                            attrText(rvk::kName, xtvlit("KruskalWallisTest"))};
     const int status = rvkCall(c->parent, nullptr, rvk::kCreate, 5, e);
     if (status < 0) {
@@ -126,7 +126,7 @@ int prtkw(const seasTestContext* c, kwResult& result) {
       int type;
     };
     const col cols[] = {{"KW_ST", 225, &result.H, rvk::kColDouble},
-                        {"KW_DF", 100, &result.df, rvk::kColInt4},
+                        {"KW_DF", 100, &result.df, rvk::kColIntValue},
                         {"KW_PR", 101, &result.p, rvk::kColDouble}};
     for (const col& k : cols)
       if (!sendOk(object, rvk::kAddColumn,
@@ -149,7 +149,7 @@ int prtkw(const seasTestContext* c, kwResult& result) {
       attrCounted(rvk::kVarName, "tab_title", 9),
       attrText(rvk::kValue,
                xtvmsg(kCatTs, msgno::ts::kTextStableSeasonalityTest)),
-      attrText(rvk::kHeading377, c->footnoteValue)};
+      attrText(rvk::kSubtitle, c->footnoteValue)};
   int status = rvkCall(c->parent, nullptr, rvk::kOpenTemplate, 9, open);
   if (status < 0) {
     xcdstat(nullptr, status);
@@ -201,7 +201,7 @@ int prtcomb(double t1, double t2, double t, double pStable, double pMoving,
       attrCounted(rvk::kClassWord, "factoid", 7),
       attrHandle(rvk::kHandleOut, nullptr),
       pathOf(c->templatePath, "Oqa.Common.CombinedSeasonalityTest"),
-      attrInt(148, -1),
+      attrInt(rvk::kMinusOne, -1),
       attrText(rvk::kName, xtvlit(name)),
       attrText(rvk::kFactoidTitle, xtvmsg(kCatTs, 200))};
   const int status = rvkCall(c->parent, nullptr, rvk::kCreate, 7, e);

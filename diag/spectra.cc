@@ -174,7 +174,8 @@ void peakMessages(x12MainStructure& s, bool sa, bool printOn,
     if (printOn && tdFound) {
       char what[40] = {};
       messageText(kCatX12, 1724, what, sizeof what);
-      xmsput(currentSession(), kCatX12, 1727, {s.seriesName, what});
+      xmsput(currentSession(), kCatX12, msgno::kSpectralPeaks,
+             {s.seriesName, what});
     }
     if (printOn && seasFound)
       xmsput(currentSession(), kCatX12,

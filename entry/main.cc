@@ -365,7 +365,7 @@ bool openOutputManager(stepResources& r, hostSession* session) {
 // Step 12: title and begin.
 void beginOutput(x12MainStructure& s) {
   outputAttribute e[] = {
-      attrInt(rvk::kTitleFlag440, 1), attrFlag(rvk::kTitleFlag2558, true),
+      attrInt(rvk::kTitleLevel, 1), attrFlag(rvk::kTitleFlag, true),
       attrInt(rvk::kMinusOne, -1),
       attrText(rvk::kNoteText, xtvmsga(kCatX12, 1, {procName(s)}))};
   int status = rvkCall(s.outputManager, nullptr, rvk::kTitle, 4, e);

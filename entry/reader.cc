@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "common/messages.h"
+#include "common/table_numbers.h"
 #include "entry/option_ranges.h"
 #include "entry/parse.h"
 #include "entry/stmt_options.h"
@@ -24,7 +25,7 @@ namespace zov {
 namespace {
 
 // OUT= flags per analysis variable: one per numbered table.
-constexpr int kNumberedTables = 377;
+constexpr int kNumberedTables = kTableNumberCount;
 // Observation counts beyond this do not fit the engine's positions.
 constexpr std::int64_t kMaxObservations = 0xFFFFFFF;
 

@@ -7,6 +7,7 @@
 #include "common/blank_text.h"
 #include "common/messages.h"
 #include "common/rvk_calls.h"
+#include "common/table_numbers.h"
 #include "entry/stmt_common.h"
 #include "entry/user_regressors.h"
 #include "interval/calendar.h"
@@ -419,18 +420,18 @@ void extendForSeats(x12MainStructure& state, int s) {
 void setCheckOutputs(x12MainStructure& state) {
   std::int32_t* items = state.tablePrintFlags;
   if (!state.printOff) {
-    items[83] = items[84] = 1;
+    items[kTableResidualHistogram] = items[kTableNormality] = 1;
     state.residualStatsPrint = state.residualOutlierPrint = 1;
   }
   if (!state.check.printGiven) return;
-  for (int n = 77; n <= 84; ++n) items[n] = 0;
-  items[91] = 0;
+  for (int n = kTableResidualAcf; n <= kTableNormality; ++n) items[n] = 0;
+  items[kTableSpectrumResiduals] = 0;
   const std::int32_t* p = state.check.print;
-  items[77] = p[kCheckAcf];
-  items[79] = p[kCheckPacf];
-  items[81] = p[kCheckAcfSquared];
-  items[84] = p[kCheckNorm];
-  items[91] = p[kCheckSpecResidual];
+  items[kTableResidualAcf] = p[kCheckAcf];
+  items[kTableResidualPacf] = p[kCheckPacf];
+  items[kTableSquaredResidualAcf] = p[kCheckAcfSquared];
+  items[kTableNormality] = p[kCheckNorm];
+  items[kTableSpectrumResiduals] = p[kCheckSpecResidual];
   state.residualStatsPrint = p[kCheckResidualStatistics];
   state.residualOutlierPrint = p[kCheckResidualOutlier];
 }

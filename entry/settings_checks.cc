@@ -9,6 +9,7 @@
 #include "numeric/missing.h"
 #include "numeric/power.h"
 #include "regarima/regression_list.h"
+#include "regarima/regressor_codes.h"
 
 namespace zov {
 namespace {
@@ -41,8 +42,10 @@ modelFacts modelFactsOf(x12MainStructure& state) {
   const std::int32_t summary = state.regressorFixedSummary;
   model.firstGroupFixed = fixsumm(state) >= 2 ? 1 : 0;
   state.regressorFixedSummary = summary;
-  model.holidayGroup =
-      findGroup(state, 309) != 0 || findGroup(state, 328) != 0 ? 1 : 0;
+  model.holidayGroup = findGroup(state, kGroupHoliday) != 0 ||
+                               findGroup(state, kGroupHoliday2) != 0
+                           ? 1
+                           : 0;
   return model;
 }
 

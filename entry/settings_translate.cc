@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "common/messages.h"
+#include "common/table_numbers.h"
 #include "entry/stmt_common.h"
 #include "entry/stmt_settings.h"
 #include "interval/calendar.h"
@@ -182,7 +183,7 @@ int x12idnop(x12MainStructure& state, std::int32_t period,
     }
   }
   if (id.maxLag.given) state.identifyMaxLag = id.maxLag.value;
-  if (id.printReg) state.tablePrintFlags[40] = 1;
+  if (id.printReg) state.tablePrintFlags[kTableIdentifyRegression] = 1;
   if (state.identifyMaxLag == kUnset) state.identifyMaxLag = 3 * period;
   return 0;
 }
@@ -208,14 +209,14 @@ int x12amdop(x12MainStructure& state, char* candidateFileName) {
   // 2. Print selection: the print flags of tables 41-46, 52 and 53.
   if (a.printGiven) {
     std::int32_t* f = state.tablePrintFlags;
-    if (!a.printGeneral) f[41] = 0;
-    f[42] = a.printUnitRootTest;
-    if (!a.printAutoChoice) f[43] = 0;
-    f[44] = a.printUnitRootTestMdl;
-    f[45] = a.printAutoChoiceMdl;
-    f[46] = a.printBest5Model;
-    f[52] = a.printAutoLjungBox;
-    if (!a.printFinalChecks) f[53] = 0;
+    if (!a.printGeneral) f[kTableAutoGeneral] = 0;
+    f[kTableUnitRootTest] = a.printUnitRootTest;
+    if (!a.printAutoChoice) f[kTableAutoChoice] = 0;
+    f[kTableUnitRootTestModels] = a.printUnitRootTestMdl;
+    f[kTableAutoChoiceModels] = a.printAutoChoiceMdl;
+    f[kTableBest5Models] = a.printBest5Model;
+    f[kTableAutoLjungBox] = a.printAutoLjungBox;
+    if (!a.printFinalChecks) f[kTableAutoFinalChecks] = 0;
   }
 
   // 3. Switches and limits.
@@ -334,8 +335,8 @@ int x12estop(x12MainStructure& state, std::int32_t observations,
     state.exactArOption = normalised(e.exactAr);
     state.exactMaOption = normalised(e.exactMa);
   }
-  if (e.itPrint) state.tablePrintFlags[59] = 1;
-  state.tablePrintFlags[60] = normalised(e.printErr);
+  if (e.itPrint) state.tablePrintFlags[kTableIterations] = 1;
+  state.tablePrintFlags[kTableEstimationErrors] = normalised(e.printErr);
   state.errPrintFlag = normalised(e.printErr);
   return 0;
 }

@@ -313,8 +313,8 @@ bool joinUserGroup(x12MainStructure& state, const gtregInput& in,
     } else {
       if (!dtinspn(in.dataStart, in.workLength, in.spanStart, in.spanLength,
                    in.period)) {
-        spnchk(state, 2133, in.dataStart, in.workLength, 2134, in.spanStart,
-               in.spanLength, in.period);
+        spnchk(state, msgno::kTextUserDataSpan, in.dataStart, in.workLength,
+               2134, in.spanStart, in.spanLength, in.period);
         accepted = 0;
       } else {
         // User variable j + 1 is named by its label code; the list of the

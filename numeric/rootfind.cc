@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "numeric/one_based.h"
 #include "numeric/power.h"
 
 namespace zov {
@@ -14,13 +15,15 @@ inline double single(double x) { return static_cast<float>(x); }
 
 void rpqdiv(int count, double u, double v, const double* p, double* q,
             double& r1, double& r2) {
-  double b = p[0];
-  q[0] = b;
-  double a = p[1] - u * b;
-  q[1] = a;
+  const oneBased<const double> P(p, count);
+  const oneBased<double> Q(q, count);
+  double b = P(1);
+  Q(1) = b;
+  double a = P(2) - u * b;
+  Q(2) = a;
   for (int i = 3; i <= count; ++i) {
-    const double c = p[i - 1] - u * a - v * b;
-    q[i - 1] = c;
+    const double c = P(i) - u * a - v * b;
+    Q(i) = c;
     b = a;
     a = c;
   }

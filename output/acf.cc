@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "common/messages.h"
 #include "common/rvk_calls.h"
 #include "numeric/chisq.h"
 #include "numeric/missing.h"
@@ -152,7 +153,8 @@ void correlationObject(x12MainStructure& s, bool acf, int kind) {
   void* o = createDataObject(s, xtvlit(name));
   *slot = o;
   if (ident) {
-    rvkColumn(o, {attrLit(rvk::kName, "Transform"), attrMsg(rvk::kLabel, 5002),
+    rvkColumn(o, {attrLit(rvk::kName, "Transform"),
+                  attrMsg(rvk::kLabel, msgno::kTextTransform),
                   attrField(rvk::kFieldKey, row.transform),
                   attrInt(rvk::kColumnType, rvk::kColText),
                   attrInt(rvk::kTextLength, 16)});
@@ -173,7 +175,8 @@ void correlationObject(x12MainStructure& s, bool acf, int kind) {
                attrInt(rvk::kColumnType, rvk::kColInt)});
   }
   rvkColumn(o, {attrInt(rvk::kWidth, 5), attrLit(rvk::kName, "Lag"),
-                attrMsg(rvk::kLabel, 504), attrField(rvk::kFieldKey, &row.lag),
+                attrMsg(rvk::kLabel, msgno::kTextLag),
+                attrField(rvk::kFieldKey, &row.lag),
                 attrInt(rvk::kColumnType, rvk::kColInt)});
   rvkColumn(
       o,
@@ -191,17 +194,17 @@ void correlationObject(x12MainStructure& s, bool acf, int kind) {
              attrMsg(rvk::kLabel, 502), attrField(rvk::kFieldKey, &row.stdErr),
              attrInt(rvk::kColumnType, rvk::kColDouble)});
   if (acf) {
-    rvkColumn(o,
-              {attrInt(rvk::kWidth, 11), attrLit(rvk::kName, "ChiSq"),
-               attrMsg(rvk::kLabel, 493), attrField(rvk::kFieldKey, &row.chiSq),
-               attrInt(rvk::kColumnType, rvk::kColDouble)});
+    rvkColumn(o, {attrInt(rvk::kWidth, 11), attrLit(rvk::kName, "ChiSq"),
+                  attrMsg(rvk::kLabel, msgno::kTextChiSquare),
+                  attrField(rvk::kFieldKey, &row.chiSq),
+                  attrInt(rvk::kColumnType, rvk::kColDouble)});
     rvkColumn(o, {attrInt(rvk::kWidth, 6), attrLit(rvk::kName, "DF"),
                   attrMsg(rvk::kLabel, 508), attrField(rvk::kFieldKey, &row.df),
                   attrInt(rvk::kColumnType, rvk::kColInt)});
-    rvkColumn(o,
-              {attrInt(rvk::kWidth, 11), attrLit(rvk::kName, "ProbChiSq"),
-               attrMsg(rvk::kLabel, 492), attrField(rvk::kFieldKey, &row.prob),
-               attrInt(rvk::kColumnType, rvk::kColDouble)});
+    rvkColumn(o, {attrInt(rvk::kWidth, 11), attrLit(rvk::kName, "ProbChiSq"),
+                  attrMsg(rvk::kLabel, msgno::kTextProbChiSq),
+                  attrField(rvk::kFieldKey, &row.prob),
+                  attrInt(rvk::kColumnType, rvk::kColDouble)});
   }
   rvkSend(o, rvk::kCommit, {});
 }
@@ -282,9 +285,9 @@ int prtacf(x12MainStructure& s, std::span<const double> x, int m,
       attrText(rvk::kValue, title)};
   if (plain) {
     open.push_back(attrText(rvk::kLabel, title));
-    open.push_back(attrText(rvk::kHeading310, xtvlit(description)));
+    open.push_back(attrText(rvk::kDescription, xtvlit(description)));
   } else {
-    open.push_back(attrText(rvk::kHeading310, xtvlit(description)));
+    open.push_back(attrText(rvk::kDescription, xtvlit(description)));
     open.push_back(attrText(rvk::kLabel, title));
     open.push_back(attrLit(rvk::kVarName, "ndf"));
     open.push_back(attrIntValue(rvk::kValue, ndf));
@@ -293,7 +296,7 @@ int prtacf(x12MainStructure& s, std::span<const double> x, int m,
   }
   open.push_back(attrLit(rvk::kVarName, "variable_title"));
   open.push_back(attrText(rvk::kValue, variableTitle(s)));
-  open.push_back(attrFlag(rvk::kFlag256, true));
+  open.push_back(attrFlag(rvk::kTemplateVariables, true));
   open.push_back(attrFlag(rvk::kGraphOnly, print == 2));
   open.push_back(attrPointer(rvk::kDataRef, &ref));
   rvkSend(s.outputManager, rvk::kOpenTemplate, open);
@@ -310,7 +313,7 @@ int prtacf(x12MainStructure& s, std::span<const double> x, int m,
     row.prob = st.df[k] > 0 ? st.p[k] : kMissing;
     rvkSend(object, rvk::kAddRow, {});
   }
-  rvkSend(object, rvk::kClose, {attrInt(rvk::kRowsDone300, 1)});
+  rvkSend(object, rvk::kClose, {attrInt(rvk::kDataRowsDone, 1)});
   rvkSend(s.outputManager, rvk::kCloseTemplate,
           {attrHandle(rvk::kPositional, row.table),
            attrMsg(rvk::kFootnote, footnote == 0 ? 3001 : footnote),

@@ -57,11 +57,12 @@ void deftls(x12MainStructure& s) {
   void* o = s.tlsTest = createDataObject(s, xtvlit("TLSTest"));
   tlsTestRow& r = s.tlsRow;
   controlColumn(s, o);
-  column2(o, 6, "TestSet", msg(3101), &r.testSet, rvk::kColInt4);
+  column2(o, 6, "TestSet", msg(3101), &r.testSet, rvk::kColIntValue);
   column2(o, 6, "NumberOfLevelShifts", msg(3102), &r.levelShiftCount,
-          rvk::kColInt4);
+          rvk::kColIntValue);
   addColumn(o, 15, "LevelShifts", msg(3103), r.levelShifts, rvk::kColText, 32);
-  column2(o, 6, "PeriodsSpanned", msg(3104), &r.periodsSpanned, rvk::kColInt4);
+  column2(o, 6, "PeriodsSpanned", msg(3104), &r.periodsSpanned,
+          rvk::kColIntValue);
   addColumn(o, 20, "StdErr", msg(msgno::kTextStandardError), &r.stdErr,
             rvk::kColDouble);
   addColumn(o, 8, "tValue", msg(msgno::kTextTValue), &r.tValue,
@@ -76,8 +77,9 @@ void defarmape(x12MainStructure& s) {
   armaEstimateRow& r = s.armaRow;
   addColumn(o, 20, "Parameter", msg(msgno::kTextParameter), r.parameter,
             rvk::kColText, 32);
-  addColumn(o, 5, "Lag", msg(504), &r.lag, rvk::kColInt);
-  addColumn(o, 20, "Estimate", msg(498), &r.estimate, rvk::kColDouble);
+  addColumn(o, 5, "Lag", msg(msgno::kTextLag), &r.lag, rvk::kColInt);
+  addColumn(o, 20, "Estimate", msg(msgno::kTextEstimate), &r.estimate,
+            rvk::kColDouble);
   addColumn(o, 20, "StdErr", msg(msgno::kTextStandardError), &r.stdErr,
             rvk::kColDouble);
   addColumn(o, 10, "tValue", msg(msgno::kTextTValue), &r.tValue,
@@ -111,10 +113,10 @@ void defiter(x12MainStructure& s, int message, const iterModel& model) {
   iterRow& r = s.iterRec;
   addColumn(o, 6, "IterationType", msg(msgno::kTextType), r.type, rvk::kColText,
             4);
-  addColumn(o, 6, "Iteration", msg(794), &r.iteration, rvk::kColInt4);
+  addColumn(o, 6, "Iteration", msg(794), &r.iteration, rvk::kColIntValue);
   addColumn(o, 6, "IterationStatus", msg(793), &r.status, rvk::kColInt);
   addColumn(o, 6, "FunctionEvaluations", msg(777), &r.evaluations,
-            rvk::kColInt4);
+            rvk::kColIntValue);
   addColumn(o, 6, "LogLikelihood", msg(msgno::kTextLogLikelihood),
             &r.logLikelihood, rvk::kColDouble);
   // One column per lag slot of the AR factors, then of the MA factors.
@@ -163,10 +165,13 @@ void defrgchi(x12MainStructure& s) {
   void* o = s.regressorGroupChiSq =
       createDataObject(s, xtvlit("RegressorGroupChiSq"));
   regChiSqRow& r = s.regChiSqRec;
-  addColumn(o, 150, "RegEff", msg(748), r.regEff, rvk::kColText, 80);
+  addColumn(o, 150, "RegEff", msg(msgno::kTextRegressionModel), r.regEff,
+            rvk::kColText, 80);
   addColumn(o, 6, "DF", msg(msgno::kTextDf), &r.df, rvk::kColInt);
-  addColumn(o, 11, "ChiSq", msg(493), &r.chiSq, rvk::kColDouble);
-  addColumn(o, 11, "ProbChiSq", msg(492), &r.prob, rvk::kColDouble);
+  addColumn(o, 11, "ChiSq", msg(msgno::kTextChiSquare), &r.chiSq,
+            rvk::kColDouble);
+  addColumn(o, 11, "ProbChiSq", msg(msgno::kTextProbChiSq), &r.prob,
+            rvk::kColDouble);
   commit(o);
 }
 
@@ -246,18 +251,18 @@ void orderColumns(x12MainStructure& s, void* o) {
       {"ModelSp", 3, "P", 1}, {"ModelSd", 2, "D", 3}, {"ModelSq", 3, "Q", 5}};
   for (const order& c : kOrders)
     addColumn(o, c.width, c.name, xtvlit(c.label),
-              &s.autoModelRec.orders[c.index], rvk::kColInt4);
+              &s.autoModelRec.orders[c.index], rvk::kColIntValue);
 }
 
 void parameterColumns(x12MainStructure& s, void* o) {
   autoModelRow& r = s.autoModelRec;
   addColumn(o, 11, "ARMAParameterName", msg(msgno::kTextParameter),
             r.parameterName, rvk::kColText, -12);
-  rvkColumn(o,
-            {attrInt(rvk::kWidth, 6), attrLit(rvk::kName, "Estimate"),
-             attrMsg(rvk::kLabel, 498), attrField(rvk::kFieldKey, &r.estimate),
-             attrInt(rvk::kColumnType, rvk::kColDouble),
-             attrLit(rvk::kPath, "ARMAparameter")});
+  rvkColumn(o, {attrInt(rvk::kWidth, 6), attrLit(rvk::kName, "Estimate"),
+                attrMsg(rvk::kLabel, msgno::kTextEstimate),
+                attrField(rvk::kFieldKey, &r.estimate),
+                attrInt(rvk::kColumnType, rvk::kColDouble),
+                attrLit(rvk::kPath, "ARMAparameter")});
 }
 
 void* modelObject(x12MainStructure& s, const char* name, textValue label) {
@@ -273,7 +278,7 @@ void defurtm(x12MainStructure& s) {
   autoModelRow& r = s.autoModelRec;
   spaceColumn(s, o);
   addColumn(o, 6, "ModelNumber", msg(msgno::kTextModel), &r.modelNumber,
-            rvk::kColInt4);
+            rvk::kColIntValue);
   addColumn(o, 11, "EstimationMethod", msg(1956), r.method, rvk::kColText, -12);
   orderColumns(s, o);
   parameterColumns(s, o);
@@ -285,7 +290,7 @@ void defacm(x12MainStructure& s) {
   autoModelRow& r = s.autoModelRec;
   spaceColumn(s, o);
   addColumn(o, 6, "ModelNumber", msg(msgno::kTextModel), &r.modelNumber,
-            rvk::kColInt4);
+            rvk::kColIntValue);
   orderColumns(s, o);
   parameterColumns(s, o);
   addColumn(o, 6, "BIC", msg(msgno::kTextBic), &r.bic, rvk::kColDouble);
@@ -298,7 +303,7 @@ void defbest5(x12MainStructure& s) {
   void* o = modelObject(s, "Best5Model", xtvmsga(kCatX12, 1980));
   autoModelRow& r = s.autoModelRec;
   spaceColumn(s, o);
-  addColumn(o, 6, "ModelRank", msg(1981), &r.modelNumber, rvk::kColInt4);
+  addColumn(o, 6, "ModelRank", msg(1981), &r.modelNumber, rvk::kColIntValue);
   orderColumns(s, o);
   addColumn(o, 6, "BIC2", msg(msgno::kTextNormalizedBic), &r.bic2,
             rvk::kColDouble);
@@ -311,19 +316,20 @@ void defamc(x12MainStructure& s, int label, int extraColumns) {
   const bool extra = label == 1949 && extraColumns != 0;
   if (label == 1942) spaceColumn(s, o);
   if (extra)
-    addColumn(o, 2, "Automdl_Iter", msg(2084), &r.iteration, rvk::kColInt4);
+    addColumn(o, 2, "Automdl_Iter", msg(2084), &r.iteration, rvk::kColIntValue);
   addColumn(o, 29, "ModelSource", msg(label == 1942 ? 1943 : 2083), r.source,
             rvk::kColText, -30);
   if (extra) {
     addColumn(o, 4, "OrdersAltered", msg(msgno::kTextOrdersAltered),
               r.ordersAltered, rvk::kColText, -4);
     addColumn(o, 4, "OrdersAlteredFlag", msg(msgno::kTextOrdersAltered),
-              &r.ordersAlteredFlag, rvk::kColInt4);
+              &r.ordersAlteredFlag, rvk::kColIntValue);
   }
   orderColumns(s, o);
   addColumn(o, 6, "Plbox", msg(1944), &r.plbox, rvk::kColDouble);
   addColumn(o, 6, "Rvr", msg(1945), &r.rvr, rvk::kColDouble);
-  addColumn(o, 6, "Naut", msg(1946), &r.naut, rvk::kColInt4);
+  addColumn(o, 6, "Naut", msg(msgno::kTextOutlierCount), &r.naut,
+            rvk::kColIntValue);
   commit(o);
 }
 
@@ -332,9 +338,9 @@ void defurt(x12MainStructure& s, const std::int32_t& indicator, int flag) {
       s, xtvlit("UnitRootTest"), xtvmsga(kCatX12, 1970), labelAt::afterName);
   unitRootRow& r = s.unitRootRec;
   addColumn(o, 6, "RegularDifferenceOrder", msg(1952), &r.regularOrder,
-            rvk::kColInt4);
+            rvk::kColIntValue);
   addColumn(o, 6, "SeasonalDifferenceOrder", msg(1971), &r.seasonalOrder,
-            rvk::kColInt4);
+            rvk::kColIntValue);
   if (indicator == 0 && flag != 0)
     addColumn(o, 10, "MeanSignificant", msg(1953), r.meanSignificant,
               rvk::kColText, 12);

@@ -24,7 +24,7 @@ int periodsOf(const x12MainStructure& s) {
 double stat(const double* f2, int b, int j) { return f2[12 * b + j - 1]; }
 
 // The F2 heading (attribute 377) while the outputs are still to be marked.
-textValue heading(bool first) { return first ? msg(1398) : 0; }
+textValue heading(bool first) { return first ? msg(msgno::kTextF2Summary) : 0; }
 
 // Asks the manager to mark output `name`; once it answers that it has, the
 // later outputs of the call are neither headed nor marked.
@@ -32,7 +32,7 @@ void mark(x12MainStructure& s, bool& first, const char* name, bool isF2A) {
   if (!first) return;
   outputAttribute e[] = {
       attrLit(rvk::kName, name),
-      attrFlag(isF2A ? rvk::kMarked : rvk::kMarked2532, false)};
+      attrFlag(isF2A ? rvk::kMarked : rvk::kMarkedOther, false)};
   rvkSend(s.outputManager, rvk::kMarkOutput, e);
   if (e[1].value.word.flag != 0) first = false;
 }
@@ -52,7 +52,7 @@ void* openF2(x12MainStructure& s, void* object, const char* path,
     open.push_back(attrLit(rvk::kName, name));
     open.push_back(attrText(rvk::kLabel, label));
   }
-  open.push_back(attrText(rvk::kHeading377, heading(first)));
+  open.push_back(attrText(rvk::kSubtitle, heading(first)));
   open.push_back(attrLit(rvk::kVarName, "tab_title"));
   open.push_back(attrText(rvk::kValue, title));
   open.insert(open.end(), extra.begin(), extra.end());
@@ -162,7 +162,7 @@ void f2h(x12MainStructure& s, bool first) {
     rvkSend(f, rvk::kAddItem,
             {attrMsg(rvk::kLabel, 2316), attrDouble(rvk::kValue, v),
              attrInt(rvk::kWidth, 10), attrInt(rvk::kDecimals, 2)});
-  closeFactoid(f, {attrText(rvk::kHeading377, heading(first)),
+  closeFactoid(f, {attrText(rvk::kSubtitle, heading(first)),
                    attrText(rvk::kFootnote, isMissing(v) ? msg(2321) : 0),
                    attrLit(rvk::kVarName, "variable_title"),
                    attrText(rvk::kValue, variableTitle(s))});
@@ -278,9 +278,9 @@ int prtf3(x12MainStructure& s, const std::int32_t* period) {
                             attrHandle(rvk::kPositional, s.f3),
                             attrPath(s, "oqa.x12.f3"),
                             attrLit(rvk::kName, "F3"),
-                            attrMsg(rvk::kLabel, 2315),
+                            attrMsg(rvk::kLabel, msgno::kTextQualityStatistics),
                             attrLit(rvk::kVarName, "tab_title2"),
-                            attrMsg(rvk::kValue, 2315),
+                            attrMsg(rvk::kValue, msgno::kTextQualityStatistics),
                             attrLit(rvk::kVarName, "tab_title"),
                             attrMsg(rvk::kValue, 2318),
                             attrLit(rvk::kVarName, "variable_title"),
@@ -328,8 +328,8 @@ int prtf2f3(x12MainStructure& s, const double* f2Record, int priorAdjCount,
     if (s.outputManager != nullptr) {
       outputAttribute e[] = {attrHandle(rvk::kHandleOut, nullptr),
                              attrLit(rvk::kName, "F2SummaryMeasures"),
-                             attrMsg(rvk::kLabel, 1398),
-                             attrFlag(rvk::kGroupFlag435, false)};
+                             attrMsg(rvk::kLabel, msgno::kTextF2Summary),
+                             attrFlag(rvk::kGroupOpenFlag, false)};
       if (rvkSend(s.outputManager, rvk::kOpenGroup, e) >= 0)
         group = e[0].value.handle;
     }
@@ -361,8 +361,8 @@ int prtf4t(x12MainStructure& s, const double* weights, int titleMessage,
       attrText(rvk::kValue, xtvmsga(kCatX12, 1456, {setName})),
       attrLit(rvk::kVarName, "variable_title"),
       attrText(rvk::kValue, variableTitle(s)),
-      attrInt(280, 2),
-      attrInt(371, 1)};
+      attrInt(rvk::kLayout, 2),
+      attrInt(rvk::kNoteFlag, 1)};
   rvkSend(s.outputManager, rvk::kOpenTemplate, open);
   r.table = open[0].value.handle;
   const int m = period == 12 ? 8 : 4;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "common/messages.h"
 #include "common/rvk_calls.h"
 #include "numeric/missing.h"
 #include "output/acf.h"
@@ -73,8 +74,9 @@ int prtafe(x12MainStructure& s, const double errors[4], int flag) {
   s.avgFcstErr = f;
   for (int i = 0; i < 4; ++i)
     rvkSend(f, rvk::kAddItem,
-            {attrMsg(rvk::kLabel, 894 + i), attrDouble(rvk::kValue, errors[i]),
-             attrInt(rvk::kWidth, 7), attrInt(rvk::kDecimals, 2)});
+            {attrMsg(rvk::kLabel, msgno::kTextLastYears + i),
+             attrDouble(rvk::kValue, errors[i]), attrInt(rvk::kWidth, 7),
+             attrInt(rvk::kDecimals, 2)});
   closeFactoid(f, {attrLit(rvk::kVarName, "variable_title"),
                    attrText(rvk::kValue, variableTitle(s))});
   s.avgFcstErr = nullptr;
@@ -192,11 +194,11 @@ void prtfplot(const forecastPlotOutput& out, const std::uint8_t* flag,
                   attrInt(rvk::kWidth, 11), attrInt(rvk::kDecimals, d),
                   attrField(rvk::kFieldKey, field)});
   };
-  rvkColumn(
-      o,
-      {attrLit(rvk::kName, "Obs"), attrText(rvk::kLabel, xtvmsg(kCatTs, 5411)),
-       attrInt(rvk::kColumnType, rvk::kColInt4), attrInt(rvk::kWidth, width),
-       attrInt(rvk::kDecimals, 0), attrField(rvk::kFieldKey, &row.obs)});
+  rvkColumn(o, {attrLit(rvk::kName, "Obs"),
+                attrText(rvk::kLabel, xtvmsg(kCatTs, 5411)),
+                attrInt(rvk::kColumnType, rvk::kColIntValue),
+                attrInt(rvk::kWidth, width), attrInt(rvk::kDecimals, 0),
+                attrField(rvk::kFieldKey, &row.obs)});
   const bool timeColumn = hasId || v.time != nullptr;
   if (timeColumn) {
     const int fl =

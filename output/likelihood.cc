@@ -126,11 +126,11 @@ void closeMle(x12MainStructure& s, int footnote, int header) {
                                 attrText(rvk::kValue, variableTitle(s)),
                                 attrMsg(rvk::kFootnote, footnote),
                                 attrChar(rvk::kCloseChar, 'l'),
-                                attrText(rvk::kHeading377, head)});
+                                attrText(rvk::kSubtitle, head)});
   else
     closeFactoid(s.mleSummary, {attrLit(rvk::kVarName, "variable_title"),
                                 attrText(rvk::kValue, variableTitle(s)),
-                                attrText(rvk::kHeading377, head)});
+                                attrText(rvk::kSubtitle, head)});
   s.mleSummary = nullptr;
 }
 
@@ -271,7 +271,7 @@ int prtmlcmp(x12MainStructure& s, int header,
       const textValue name =
           xtvlit(r.name, std::clamp<int>(r.nameLength, 0, 38));
       const outputAttribute head =
-          i == 0 ? attrMsg(rvk::kLabel, 748)
+          i == 0 ? attrMsg(rvk::kLabel, msgno::kTextRegressionModel)
                  : attrInt(rvk::kColumnIndex, static_cast<int>(i) + 1);
       rvkSend(f, rvk::kAddItem, {head, attrText(rvk::kValue, name)});
     }
@@ -310,7 +310,7 @@ int prtmlcmp(x12MainStructure& s, int header,
       {attrLit(rvk::kVarName, "variable_title"),
        attrText(rvk::kValue, variableTitle(s)),
        attrText(rvk::kFootnote, footnote != 0 ? xtvmsg(kCatX12, footnote) : 0),
-       attrChar(rvk::kCloseChar, 'l'), attrText(rvk::kHeading377, head)});
+       attrChar(rvk::kCloseChar, 'l'), attrText(rvk::kSubtitle, head)});
   s.mleSummary = nullptr;
   return 0;
 }

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "common/messages.h"
 #include "common/rvk_calls.h"
 #include "numeric/missing.h"
 #include "numeric/series.h"
@@ -16,10 +17,12 @@ int prtcand(x12MainStructure& s, const char* modelText, const double errors[4],
             const std::int32_t& armaTableFlag,
             const std::int32_t& forecastErrorFlag,
             const candidateModel& model) {
-  void* f = createFactoid(
-      s, "oqa.x12.ModelDescription", "ModelDescription",
-      {attrText(rvk::kFactoidTitle, xtvmsga(kCatX12, 739)),
-       attrMsg(rvk::kLabel, 737), attrMsg(rvk::kHeading310, 733)});
+  void* f =
+      createFactoid(s, "oqa.x12.ModelDescription", "ModelDescription",
+                    {attrText(rvk::kFactoidTitle,
+                              xtvmsga(kCatX12, msgno::kTextRegarimaModel)),
+                     attrMsg(rvk::kLabel, msgno::kTextModelDescription),
+                     attrMsg(rvk::kDescription, msgno::kTextModelSummary)});
   if (model.describeRegression) model.describeRegression(f);
   rvkSend(f, rvk::kAddItem,
           {attrLit(rvk::kLabel, s.arimaTitle), attrLit(rvk::kValue, modelText),
@@ -32,7 +35,7 @@ int prtcand(x12MainStructure& s, const char* modelText, const double errors[4],
 
   if (s.armaParameterEstimates == nullptr) defarmape(s);
   void* o = s.armaParameterEstimates;
-  const textValue title = xtvmsg(kCatX12, 745);
+  const textValue title = xtvmsg(kCatX12, msgno::kTextArmaEstimates);
   outputAttribute open[] = {attrHandle(rvk::kPositional, nullptr),
                             attrHandle(rvk::kPositional, o),
                             attrText(rvk::kLabel, title),
@@ -42,7 +45,7 @@ int prtcand(x12MainStructure& s, const char* modelText, const double errors[4],
                             attrText(rvk::kValue, title),
                             attrLit(rvk::kVarName, "variable_title"),
                             attrText(rvk::kValue, variableTitle(s)),
-                            attrFlag(rvk::kFlag256, true)};
+                            attrFlag(rvk::kTemplateVariables, true)};
   rvkSend(s.outputManager, rvk::kOpenTemplate, open);
   armaEstimateRow& r = s.armaRow;
   r.table = open[0].value.handle;
@@ -60,7 +63,7 @@ int prtcand(x12MainStructure& s, const char* modelText, const double errors[4],
     }
     if (s.fatal != 0) return 0;
   }
-  rvkSend(o, rvk::kClose, {attrInt(rvk::kRowsDone300, 1)});
+  rvkSend(o, rvk::kClose, {attrInt(rvk::kDataRowsDone, 1)});
   rvkSend(s.outputManager, rvk::kCloseTemplate,
           {attrHandle(rvk::kPositional, r.table)});
   return 0;
@@ -85,16 +88,18 @@ int prtcandtab(x12MainStructure& s,
   if (candidates.empty()) return 0;
   candidateRow r{};
   void* o = createDataObject(s, xtvlit("CandidateModels"),
-                             xtvmsga(kCatX12, 1986), labelAt::afterName);
+                             xtvmsga(kCatX12, msgno::kTextCandidateModels),
+                             labelAt::afterName);
   if (o == nullptr) return 0;
   addColumn(o, 16, "Candidate", xtvmsg(kCatX12, 1987), r.name, rvk::kColText,
             -32);
-  addColumn(o, 20, "Model", xtvmsg(kCatX12, 1959), r.model, rvk::kColText, -32);
+  addColumn(o, 20, "Model", xtvmsg(kCatX12, msgno::kTextModelHeading), r.model,
+            rvk::kColText, -32);
   for (int k = 0; k < 4; ++k) {
     static const char* const kNames[4] = {"LastYear", "LastYear1", "LastYear2",
                                           "LastThreeYears"};
-    addColumn(o, 8, kNames[k], xtvmsg(kCatX12, 894 + k), &r.errors[k],
-              rvk::kColDouble);
+    addColumn(o, 8, kNames[k], xtvmsg(kCatX12, msgno::kTextLastYears + k),
+              &r.errors[k], rvk::kColDouble);
   }
   addColumn(o, 8, "LjungBoxP", xtvmsg(kCatX12, 1988), &r.ljungBoxP,
             rvk::kColDouble);
@@ -107,7 +112,7 @@ int prtcandtab(x12MainStructure& s,
                             attrHandle(rvk::kPositional, o),
                             attrPath(s, "Oqa.X12.CandidateModels"),
                             attrLit(rvk::kName, "CandidateModels"),
-                            attrMsg(rvk::kLabel, 1986),
+                            attrMsg(rvk::kLabel, msgno::kTextCandidateModels),
                             attrLit(rvk::kVarName, "variable_title"),
                             attrText(rvk::kValue, variableTitle(s))};
   rvkSend(s.outputManager, rvk::kOpenTemplate, open);

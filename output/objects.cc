@@ -92,10 +92,10 @@ void outputGroup::open(x12MainStructure& state, const char* name, int label,
                           attrLit(rvk::kName, name)};
   std::size_t n = 2;
   if (scale) {
-    e[n++] = attrLit(rvk::kGroupName288, "_SCALE_");
-    e[n++] = attrInt(rvk::kGroupFlag286, 1);
+    e[n++] = attrLit(rvk::kGroupVariable, "_SCALE_");
+    e[n++] = attrInt(rvk::kGroupVariableOn, 1);
   }
-  e[n++] = attrFlag(rvk::kGroupFlag435, false);
+  e[n++] = attrFlag(rvk::kGroupOpenFlag, false);
   e[n++] = attrMsg(rvk::kLabel, label);
   if (rvkSend(state.outputManager, rvk::kOpenGroup, std::span(e, n)) >= 0)
     handle_ = e[0].value.handle;

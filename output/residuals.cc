@@ -94,7 +94,7 @@ int prtrhist(x12MainStructure& s, std::span<const double> e,
              attrText(rvk::kLabel,
                       xtvmsga(kCatX12, msgno::kTextResidualDistribution,
                               {s.seriesName})),
-             attrText(rvk::kHeading310,
+             attrText(rvk::kDescription,
                       xtvmsg(kCatTs, msgno::ts::kTextResidualDistribution)),
              attrPath(s, "oqa.X12.Graphics.ResidualHistogram"),
              attrLit(rvk::kVarName, "title"), attrText(rvk::kValue, head),
@@ -135,8 +135,9 @@ int prtrhist(x12MainStructure& s, std::span<const double> e,
           {attrMsg(rvk::kLabel, 654 + i), attrDouble(rvk::kValue, values[i]),
            attrInt(rvk::kWidth, 10), attrInt(rvk::kDecimals, 3)});
     rvkSend(f, rvk::kAddItem,
-            {attrMsg(rvk::kLabel, 1946), attrIntValue(rvk::kValue, r.count),
-             attrInt(rvk::kWidth, 10), attrInt(rvk::kDecimals, 0)});
+            {attrMsg(rvk::kLabel, msgno::kTextOutlierCount),
+             attrIntValue(rvk::kValue, r.count), attrInt(rvk::kWidth, 10),
+             attrInt(rvk::kDecimals, 0)});
     closeFactoid(f, {attrLit(rvk::kVarName, "variable_title"),
                      attrText(rvk::kValue, variableTitle(s))});
   }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "common/messages.h"
+#include "common/table_numbers.h"
 #include "numeric/missing.h"
 #include "output/estimates.h"
 #include "output/objects.h"
@@ -37,7 +38,8 @@ spectrumKind kindOf(const x12MainStructure& s, int kind) {
     case 1721:
       return {printing, p.irregularSpectrum != 0};
     default:
-      return {s.tablePrintFlags[91] != 0, p.residualSpectrum != 0};
+      return {s.tablePrintFlags[kTableSpectrumResiduals] != 0,
+              p.residualSpectrum != 0};
   }
 }
 
@@ -130,7 +132,7 @@ int prtspec(x12MainStructure& s, int titleMessage, int kind,
       attrHandle(rvk::kPositional, nullptr),
       attrHandle(rvk::kPositional, s.spectrum),
       attrPath(s, "Oqa.X12.Spectrum"),
-      attrText(rvk::kHeading377, note),
+      attrText(rvk::kSubtitle, note),
       attrLit(rvk::kVarName, "tab_title"),
       attrText(rvk::kValue, title),
       attrLit(rvk::kVarName, "tab_title2"),
@@ -140,7 +142,7 @@ int prtspec(x12MainStructure& s, int titleMessage, int kind,
       attrMsg(rvk::kLabel, kind),
       attrLit(rvk::kVarName, "variable_title"),
       attrText(rvk::kValue, variableTitle(s)),
-      attrFlag(rvk::kFlag256, true),
+      attrFlag(rvk::kTemplateVariables, true),
       attrFlag(rvk::kGraphOnly, graphOnly),
       attrPointer(rvk::kDataRef, &ref)};
   rvkSend(s.outputManager, rvk::kOpenTemplate, open);
@@ -184,7 +186,7 @@ int prtspec(x12MainStructure& s, int titleMessage, int kind,
     r.further[3] = p;
     rvkSend(s.spectrum, rvk::kAddRow, {});
   }
-  rvkSend(s.spectrum, rvk::kClose, {attrInt(rvk::kRowsDone300, 1)});
+  rvkSend(s.spectrum, rvk::kClose, {attrInt(rvk::kDataRowsDone, 1)});
   rvkSend(s.outputManager, rvk::kCloseTemplate,
           {attrHandle(rvk::kPositional, r.table)});
 

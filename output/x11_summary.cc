@@ -7,6 +7,7 @@
 
 #include "common/messages.h"
 #include "common/rvk_calls.h"
+#include "common/table_numbers.h"
 #include "numeric/missing.h"
 #include "output/objects.h"
 #include "tsdata/step_data.h"
@@ -192,7 +193,8 @@ int tableTitle(const x12MainStructure& s, int n) {
 
 void prte4(x12MainStructure& s, const double* first, const double* second,
            int firstYear, int firstIndex, int lastIndex) {
-  const int titleMessage = s.decompositionMode != 0 ? 1290 : tableTitle(s, 175);
+  const int titleMessage =
+      s.decompositionMode != 0 ? 1290 : tableTitle(s, kTableE4);
   const textValue title = titleMessage != 0 ? msg(titleMessage) : 0;
   e4Row& r = s.e4Rec;
   if (s.e4 == nullptr) {
@@ -221,7 +223,7 @@ void prte4(x12MainStructure& s, const double* first, const double* second,
     rvkSend(s.e4, rvk::kAddRow, {});
     ++r.year;
   }
-  rvkSend(s.e4, rvk::kClose, {attrInt(rvk::kRowsDone300, 1)});
+  rvkSend(s.e4, rvk::kClose, {attrInt(rvk::kDataRowsDone, 1)});
   rvkSend(s.outputManager, rvk::kCloseTemplate,
           {attrHandle(rvk::kPositional, r.table)});
 }
@@ -230,7 +232,7 @@ int prtd9a(x12MainStructure& s, int period) {
   if (s.x11PrintOff != 0) return 0;
   if (s.d9a == nullptr) defd9a(s);
   const int n = period == 12 ? 12 : 4;
-  const int titleMessage = tableTitle(s, 177);
+  const int titleMessage = tableTitle(s, kTableD9A);
   const textValue title = titleMessage != 0 ? msg(titleMessage) : 0;
   d9aRow& r = s.d9aRec;
   outputAttribute open[] = {
@@ -284,10 +286,10 @@ void prtanova(x12MainStructure& s, int title, int footnote, int rowLabel,
         attrLit(rvk::kVarName, "tab_title"),
         attrText(rvk::kValue, t)};
     if (heading) {
-      const int headingMessage = tableTitle(s, 176);
+      const int headingMessage = tableTitle(s, kTableD8A);
       open.push_back(attrText(
-          rvk::kHeading377,
-          headingMessage != 0 ? xtvmsga(kCatX12, headingMessage, {s.seriesName})
+          rvk::kSubtitle, headingMessage != 0
+                              ? xtvmsga(kCatX12, headingMessage, {s.seriesName})
                               : 0));
       s.d8aHeadingDone = 1;
     }

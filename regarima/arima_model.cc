@@ -392,14 +392,14 @@ int armaspc(x12MainStructure& state, std::int32_t& ok, std::int32_t& allOk,
     }
 
     if (ps.ma > kArmaLimit) {
-      specFail(state, 35);
+      specFail(state, msgno::kMaDegreeTooHigh);
       ok = 0;
     } else {
       armaFactor(3, ma, ps.ma, ps.period, ps.maList);
       if (state.fatal) return 0;
       groupDegree(state, 3, state.maDegree);
       if (state.maDegree > kArmaLimit) {
-        specFail(state, 35);
+        specFail(state, msgno::kMaDegreeTooHigh);
         ok = 0;
       }
     }

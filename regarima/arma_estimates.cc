@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "common/messages.h"
 #include "interval/calendar.h"
 #include "numeric/beta.h"
 #include "numeric/missing.h"
@@ -91,14 +92,14 @@ int prtarmae(x12MainStructure& s, int estimated, int printTables, int armaCov,
   outputAttribute open[] = {
       attrHandle(rvk::kPositional, nullptr),
       attrHandle(rvk::kPositional, s.armaParameterEstimates),
-      attrMsg(rvk::kLabel, 745),
+      attrMsg(rvk::kLabel, msgno::kTextArmaEstimates),
       attrPath(s, path),
       attrLit(rvk::kName, "ARMAParameterEstimates"),
       attrLit(rvk::kVarName, "tab_title"),
-      attrMsg(rvk::kValue, 745),
+      attrMsg(rvk::kValue, msgno::kTextArmaEstimates),
       attrLit(rvk::kVarName, "variable_title"),
       attrText(rvk::kValue, variableTitle(s)),
-      attrInt(rvk::kFlag256, 1)};
+      attrInt(rvk::kTemplateVariables, 1)};
   rvkSend(s.outputManager, rvk::kOpenTemplate, open);
   r.table = open[0].value.handle;
 
@@ -129,7 +130,7 @@ int prtarmae(x12MainStructure& s, int estimated, int printTables, int armaCov,
     }
   }
   rvkSend(s.armaParameterEstimates, rvk::kClose,
-          {attrInt(rvk::kRowsDone300, 1)});
+          {attrInt(rvk::kDataRowsDone, 1)});
   rvkSend(s.outputManager, rvk::kCloseTemplate,
           {attrHandle(rvk::kPositional, r.table)});
   return 0;

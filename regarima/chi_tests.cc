@@ -414,12 +414,12 @@ void rgchitab(x12MainStructure& state, int& needOpen, int& opened) {
   outputAttribute e[] = {
       attrHandle(rvk::kPositional, nullptr),
       attrHandle(rvk::kPositional, state.regressorGroupChiSq),
-      attrCounted(339, path.text, path.length),
+      attrCounted(rvk::kPath, path.text, path.length),
       attrText(rvk::kName, xtvlit("RegressorGroupChiSq")),
       attrText(rvk::kLabel, xtvmsg(kCatX12, msgno::kTextChiSquaredTests)),
       attrCounted(rvk::kVarName, "tab_title", 9),
       attrText(rvk::kValue, xtvmsg(kCatX12, msgno::kTextChiSquaredTests)),
-      attrFlag(256, true),
+      attrFlag(rvk::kTemplateVariables, true),
       attrCounted(rvk::kVarName, "variable_title", 14),
       attrText(rvk::kValue, variableTitle(state)),
   };

@@ -69,12 +69,12 @@ bool userColumns(x12MainStructure& state, const double* values,
     if (state.userAuxCount == 0) L = state.groupObservations32;
   }
   if (!dtinspn(U, L, state.seriesStart, state.modelSpanLength, s)) {
-    spnchk(state, 2133, U, L, 2134, state.seriesStart, state.modelSpanLength,
-           s);
+    spnchk(state, msgno::kTextUserDataSpan, U, L, 2134, state.seriesStart,
+           state.modelSpanLength, s);
     return false;
   }
   if (!dtinspn(U, L, start, rows, s)) {
-    spnchk(state, 2133, U, L, 2135, start, rows, s);
+    spnchk(state, msgno::kTextUserDataSpan, U, L, 2135, start, rows, s);
     return false;
   }
   // The user data hold one row per period from userStart (backcast slots

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "common/messages.h"
 #include "numeric/missing.h"
 #include "numeric/packed.h"
 #include "numeric/power.h"
@@ -132,8 +133,8 @@ int prttrans(x12MainStructure& s, void* factoid, int code, double lambda) {
   padText(s.pacfRows[0].transform, sizeof s.pacfRows[0].transform, name);
   if (factoid != nullptr)
     rvkSend(factoid, rvk::kAddItem,
-            {attrMsg(rvk::kLabel, 5002), attrText(rvk::kValue, xtvlit(text, n)),
-             attrInt(rvk::kWidth, 30)});
+            {attrMsg(rvk::kLabel, msgno::kTextTransform),
+             attrText(rvk::kValue, xtvlit(text, n)), attrInt(rvk::kWidth, 30)});
   return 0;
 }
 
@@ -247,13 +248,13 @@ int prtestim(x12MainStructure& s, int estimated, int printTables, int armaCov,
         attrHandle(rvk::kPositional, s.regParameterEstimates),
         attrPath(s, showStats && nfree >= 1 ? "Oqa.X12.Modelid.Main"
                                             : "Oqa.X12.Modelid.Main2"),
-        attrMsg(rvk::kLabel, 740),
+        attrMsg(rvk::kLabel, msgno::kTextRegressionEstimates),
         attrLit(rvk::kName, "RegParameterEstimates"),
         attrLit(rvk::kVarName, "tab_title"),
-        attrMsg(rvk::kValue, 740),
+        attrMsg(rvk::kValue, msgno::kTextRegressionEstimates),
         attrLit(rvk::kVarName, "variable_title"),
         attrText(rvk::kValue, variableTitle(s)),
-        attrInt(rvk::kFlag256, 1)};
+        attrInt(rvk::kTemplateVariables, 1)};
     rvkSend(s.outputManager, rvk::kOpenTemplate, open);
     r.table = open[0].value.handle;
   }
@@ -349,7 +350,7 @@ int prtestim(x12MainStructure& s, int estimated, int printTables, int armaCov,
   if (show) {
     const int F = showStats ? (starTwo ? 747 : (starOne ? 746 : 0)) : 0;
     rvkSend(s.regParameterEstimates, rvk::kClose,
-            {attrInt(rvk::kRowsDone300, 1)});
+            {attrInt(rvk::kDataRowsDone, 1)});
     const auto foot = [](textValue t) {
       return std::array<outputAttribute, 2>{attrText(rvk::kFootnote, t),
                                             attrChar(rvk::kCloseChar, 'l')};
@@ -404,7 +405,7 @@ int prtestim(x12MainStructure& s, int estimated, int printTables, int armaCov,
     grpchi(s, list, C, pos + 1, needOpen, opened);
     if (opened) {
       rvkSend(s.regressorGroupChiSq, rvk::kClose,
-              {attrInt(rvk::kRowsDone300, 1)});
+              {attrInt(rvk::kDataRowsDone, 1)});
       rvkSend(
           s.outputManager, rvk::kCloseTemplate,
           {attrHandle(rvk::kPositional, s.regChiSqRec.table),

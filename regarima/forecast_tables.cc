@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/rvk_calls.h"
+#include "common/table_numbers.h"
 #include "numeric/missing.h"
 #include "numeric/normal.h"
 #include "numeric/power.h"
@@ -80,13 +81,13 @@ void* openForecastTable(x12MainStructure& st, void* object, int label,
       attrDouble(rvk::kValue, 100 * c),
       attrText(rvk::kVarName, xtvlit("variable_title", -1)),
       attrText(rvk::kValue, variableTitle(st)),
-      attrInt(rvk::kFlag256, 1)};
+      attrInt(rvk::kTemplateVariables, 1)};
   rvkSend(st.outputManager, rvk::kOpenTemplate, e);
   return e[0].value.handle;
 }
 
 void closeForecastTable(x12MainStructure& st, void* object, void* table) {
-  rvkSend(object, rvk::kClose, {attrInt(rvk::kRowsDone300, 1)});
+  rvkSend(object, rvk::kClose, {attrInt(rvk::kDataRowsDone, 1)});
   rvkSend(st.outputManager, rvk::kCloseTemplate,
           {attrHandle(rvk::kPositional, table)});
 }
@@ -300,8 +301,8 @@ int fcstab(x12MainStructure& st, int modelSeriesLength, int transformCode,
     for (int k = st.seriesPosInData + g; k <= st.workSeriesLength; ++k)
       if (k >= 1 && !isMissing(st.workSeries[k])) dataAfterOrigin = true;
   const bool transformed = seriesTransformed(transformCode, transformPower);
-  const bool print85 = st.tablePrintFlags[85] != 0;
-  const bool print87 = st.tablePrintFlags[87] != 0;
+  const bool print85 = st.tablePrintFlags[kTableForecasts] != 0;
+  const bool print87 = st.tablePrintFlags[kTableForecastsDataScale] != 0;
   const bool extended = dataAfterOrigin || fitted;
   // Positions of the arrays that hold a prediction or a forecast.
   const int first = fitted ? pd : 0;
@@ -309,7 +310,7 @@ int fcstab(x12MainStructure& st, int modelSeriesLength, int transformCode,
   // 3. Header.
   outputGroup forecasts, scaleGroup;
   if (st.x11PrintOff == 0 &&
-      (print85 || st.tablePrintFlags[86] != 0 || print87)) {
+      (print85 || st.tablePrintFlags[kTableForecastsAlso] != 0 || print87)) {
     forecasts.open(st, "Forecasts", 258, false);
     countNote(st, 900, origin, L);
   }
@@ -364,7 +365,7 @@ int fcstab(x12MainStructure& st, int modelSeriesLength, int transformCode,
     for (int j = 0; j < N; ++j)
       tableRow(object, j, fc, actual, err, se, tval, lower, upper);
     closeForecastTable(st, object, table);
-  } else if (tableSavedFlag(st, 85)) {
+  } else if (tableSavedFlag(st, kTableForecasts)) {
     scaleGroup.open(st, "Transformed", 899, true);
   }
 
@@ -409,7 +410,9 @@ int fcstab(x12MainStructure& st, int modelSeriesLength, int transformCode,
   const bool dataPlotsPending = graphs && anyData && !servedOnDataScale;
 
   // 7. Data-scale work.
-  if (!print87 && !tableSavedFlag(st, 87) && !dataPlotsPending) return 0;
+  if (!print87 && !tableSavedFlag(st, kTableForecastsDataScale) &&
+      !dataPlotsPending)
+    return 0;
 
   // 8. Back to the data scale.  The error is the root mean square deviation
   // of the back-transformed forecast distribution about the back-transformed
@@ -545,9 +548,9 @@ int bcstab(x12MainStructure& st, const double* y, int priorAdjKind,
     upper[i] = modelBackcasts[h] + z * se[h];
   }
   // 7. Header.
-  const bool print88 = st.tablePrintFlags[88] != 0;
-  const bool print89 = st.tablePrintFlags[89] != 0;
-  const bool wanted89 = print89 || tableSavedFlag(st, 89);
+  const bool print88 = st.tablePrintFlags[kTableBackcasts] != 0;
+  const bool print89 = st.tablePrintFlags[kTableBackcastsDataScale] != 0;
+  const bool wanted89 = print89 || tableSavedFlag(st, kTableBackcastsDataScale);
   outputGroup backcasts, scaleGroup;
   if (st.x11PrintOff == 0 && (print88 || print89)) {
     backcasts.open(st, "Backcasts", 2150, false);
@@ -569,7 +572,7 @@ int bcstab(x12MainStructure& st, const double* y, int priorAdjKind,
       plainRow(st, object, dateValue(dtadd(st.backcastStart, s, i), s),
                dataBackcasts[i], se[B - i - 1], lower[i], upper[i]);
     closeForecastTable(st, object, table);
-  } else if (tableSavedFlag(st, 89)) {
+  } else if (tableSavedFlag(st, kTableBackcastsDataScale)) {
     scaleGroup.open(st, "Transformed", 899, true);
   }
   if (transformed) {

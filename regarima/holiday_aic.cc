@@ -5,12 +5,14 @@
 #include <cstring>
 #include <vector>
 
+#include "common/messages.h"
 #include "numeric/missing.h"
 #include "numeric/series.h"
 #include "output/likelihood.h"
 #include "output/objects.h"
 #include "regarima/design_matrix.h"
 #include "regarima/regression_list.h"
+#include "regarima/regressor_codes.h"
 #include "regarima/rgarma.h"
 #include "zov/codes.h"
 #include "zov/rvk.h"
@@ -59,8 +61,8 @@ struct realContext {
 
 // Deletes the holiday group (309, or else 328); true when one was there.
 bool dropHolidayGroup(x12MainStructure& st) {
-  int g = findGroup(st, 309);
-  if (g == 0) g = findGroup(st, 328);
+  int g = findGroup(st, kGroupHoliday);
+  if (g == 0) g = findGroup(st, kGroupHoliday2);
   if (g == 0) return false;
   const int first = st.groupPointers[g - 1];
   const int count = st.groupPointers[g] - first;
@@ -155,8 +157,9 @@ int aicholWith(x12MainStructure& st, const holidayTrials& trials,
   }
   if (printCompare && count > 0) {
     prtmlcmp(st, 0, records, true, st.estimationError);
-    void* f = createFactoid(st, "oqa.x12.MLESummary", "MLESummary",
-                            {attrMsg(rvk::kFactoidTitle, 711)});
+    void* f = createFactoid(
+        st, "oqa.x12.MLESummary", "MLESummary",
+        {attrMsg(rvk::kFactoidTitle, msgno::kTextTransformChoice)});
     const mleStatistics& chosen =
         records[static_cast<std::size_t>(bestIndex - 1)];
     if (st.easterWindowChosen == 0) st.x11FinalHol = 0;

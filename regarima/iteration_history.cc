@@ -5,6 +5,7 @@
 #include <cstring>
 #include <numbers>
 
+#include "common/messages.h"
 #include "interval/calendar.h"
 #include "numeric/missing.h"
 #include "output/estimates.h"
@@ -58,11 +59,11 @@ void openTable(x12MainStructure& s, const char* method) {
   outputAttribute open[] = {attrHandle(rvk::kPositional, nullptr),
                             attrHandle(rvk::kPositional, s.iterHistory),
                             attrPath(s, "Oqa.X12.IterHistory"),
-                            attrInt(rvk::kFlag256, 1),
+                            attrInt(rvk::kTemplateVariables, 1),
                             attrLit(rvk::kVarName, "subIter_text"),
                             attrMsg(rvk::kValue, 773),
                             attrLit(rvk::kVarName, "subARMA_text"),
-                            attrMsg(rvk::kValue, 775),
+                            attrMsg(rvk::kValue, msgno::kTextArma),
                             attrLit(rvk::kVarName, "subREG_text"),
                             attrMsg(rvk::kValue, 765),
                             attrLit(rvk::kVarName, "variable_title"),

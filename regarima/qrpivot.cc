@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "numeric/one_based.h"
 #include "numeric/power.h"
 #include "numeric/vector.h"
 
@@ -65,22 +66,24 @@ void qrpivot(int m, int n, double* a, int lda, int pivot, std::int32_t* ipvt,
   auto A = [a, lda](int i, int j) -> double& {
     return a[static_cast<long>(j - 1) * lda + i - 1];
   };
+  const oneBased<double> Rdiag(rdiag, n), Acnorm(acnorm, n), Wa(wa, n);
+  const oneBased<std::int32_t> Ipvt(ipvt, n);
   for (int j = 1; j <= n; ++j) {
-    acnorm[j - 1] = eucnorm(m, &A(1, j));
-    rdiag[j - 1] = wa[j - 1] = acnorm[j - 1];
-    if (pivot) ipvt[j - 1] = j;
+    Acnorm(j) = eucnorm(m, &A(1, j));
+    Rdiag(j) = Wa(j) = Acnorm(j);
+    if (pivot) Ipvt(j) = j;
   }
   const int minmn = std::min(m, n);
   for (int j = 1; j <= minmn; ++j) {
     if (pivot) {
       int kmax = j;
       for (int k = j; k <= n; ++k)
-        if (rdiag[k - 1] > rdiag[kmax - 1]) kmax = k;
+        if (Rdiag(k) > Rdiag(kmax)) kmax = k;
       if (kmax != j) {
         for (int i = 1; i <= m; ++i) std::swap(A(i, j), A(i, kmax));
-        rdiag[kmax - 1] = rdiag[j - 1];
-        wa[kmax - 1] = wa[j - 1];
-        std::swap(ipvt[j - 1], ipvt[kmax - 1]);
+        Rdiag(kmax) = Rdiag(j);
+        Wa(kmax) = Wa(j);
+        std::swap(Ipvt(j), Ipvt(kmax));
       }
     }
     double ajnorm = eucnorm(m - j + 1, &A(j, j));
@@ -104,18 +107,18 @@ void qrpivot(int m, int n, double* a, int lda, int pivot, std::int32_t* ipvt,
         }
         const double temp = sum / A(j, j);
         for (int i = j; i <= m; ++i) A(i, k) -= temp * A(i, j);
-        if (pivot && !dbleq(rdiag[k - 1], 0.0)) {
-          const double t = A(j, k) / rdiag[k - 1];
-          rdiag[k - 1] *= std::sqrt(std::max(0.0, 1.0 - t * t));
-          const double ratio = rdiag[k - 1] / wa[k - 1];
+        if (pivot && !dbleq(Rdiag(k), 0.0)) {
+          const double t = A(j, k) / Rdiag(k);
+          Rdiag(k) *= std::sqrt(std::max(0.0, 1.0 - t * t));
+          const double ratio = Rdiag(k) / Wa(k);
           if (0.05 * ratio * ratio <= epsmch) {
-            rdiag[k - 1] = eucnorm(m - j, &A(j + 1, k));
-            wa[k - 1] = rdiag[k - 1];
+            Rdiag(k) = eucnorm(m - j, &A(j + 1, k));
+            Wa(k) = Rdiag(k);
           }
         }
       }
     }
-    rdiag[j - 1] = -ajnorm;
+    Rdiag(j) = -ajnorm;
   }
 }
 
@@ -125,55 +128,58 @@ void qrdsolve(int n, double* r, int ldr, const std::int32_t* ipvt,
   auto R = [r, ldr](int i, int j) -> double& {
     return r[static_cast<long>(j - 1) * ldr + i - 1];
   };
+  const oneBased<double> X(x, n), Wa(wa, n), Sdiag(sdiag, n);
+  const oneBased<const double> Diag(diag, n), Qtb(qtb, n);
+  const oneBased<const std::int32_t> Ipvt(ipvt, n);
   for (int j = 1; j <= n; ++j) {
     for (int i = j; i <= n; ++i) R(i, j) = R(j, i);
-    x[j - 1] = R(j, j);
-    wa[j - 1] = qtb[j - 1];
+    X(j) = R(j, j);
+    Wa(j) = Qtb(j);
   }
   for (int j = 1; j <= n; ++j) {
-    const int l = ipvt[j - 1];
-    if (!dbleq(diag[l - 1], 0.0)) {
-      for (int k = j; k <= n; ++k) sdiag[k - 1] = 0;
-      sdiag[j - 1] = diag[l - 1];
+    const int l = Ipvt(j);
+    if (!dbleq(Diag(l), 0.0)) {
+      for (int k = j; k <= n; ++k) Sdiag(k) = 0;
+      Sdiag(j) = Diag(l);
       double qtbpj = 0;
       for (int k = j; k <= n; ++k) {
-        if (dbleq(sdiag[k - 1], 0.0)) continue;
+        if (dbleq(Sdiag(k), 0.0)) continue;
         double sn, cs;
-        if (std::fabs(R(k, k)) >= std::fabs(sdiag[k - 1])) {
-          const double tn = sdiag[k - 1] / R(k, k);
+        if (std::fabs(R(k, k)) >= std::fabs(Sdiag(k))) {
+          const double tn = Sdiag(k) / R(k, k);
           cs = 0.5 / std::sqrt(0.25 + 0.25 * tn * tn);
           sn = cs * tn;
         } else {
-          const double ct = R(k, k) / sdiag[k - 1];
+          const double ct = R(k, k) / Sdiag(k);
           sn = 0.5 / std::sqrt(0.25 + 0.25 * ct * ct);
           cs = sn * ct;
         }
-        R(k, k) = cs * R(k, k) + sn * sdiag[k - 1];
-        const double temp = cs * wa[k - 1] + sn * qtbpj;
-        qtbpj = -sn * wa[k - 1] + cs * qtbpj;
-        wa[k - 1] = temp;
+        R(k, k) = cs * R(k, k) + sn * Sdiag(k);
+        const double temp = cs * Wa(k) + sn * qtbpj;
+        qtbpj = -sn * Wa(k) + cs * qtbpj;
+        Wa(k) = temp;
         for (int i = k + 1; i <= n; ++i) {
-          const double t = cs * R(i, k) + sn * sdiag[i - 1];
-          sdiag[i - 1] = -sn * R(i, k) + cs * sdiag[i - 1];
+          const double t = cs * R(i, k) + sn * Sdiag(i);
+          Sdiag(i) = -sn * R(i, k) + cs * Sdiag(i);
           R(i, k) = t;
         }
       }
     }
-    sdiag[j - 1] = R(j, j);
-    R(j, j) = x[j - 1];
+    Sdiag(j) = R(j, j);
+    R(j, j) = X(j);
   }
   int nsing = n;
   for (int j = 1; j <= n; ++j) {
-    if (dbleq(sdiag[j - 1], 0.0) && nsing == n) nsing = j - 1;
-    if (nsing < n) wa[j - 1] = 0;
+    if (dbleq(Sdiag(j), 0.0) && nsing == n) nsing = j - 1;
+    if (nsing < n) Wa(j) = 0;
   }
   for (int k = 1; k <= nsing; ++k) {
     const int j = nsing - k + 1;
     double sum = 0;
-    for (int i = j + 1; i <= nsing; ++i) sum += R(i, j) * wa[i - 1];
-    wa[j - 1] = (wa[j - 1] - sum) / sdiag[j - 1];
+    for (int i = j + 1; i <= nsing; ++i) sum += R(i, j) * Wa(i);
+    Wa(j) = (Wa(j) - sum) / Sdiag(j);
   }
-  for (int j = 1; j <= n; ++j) x[ipvt[j - 1] - 1] = wa[j - 1];
+  for (int j = 1; j <= n; ++j) X(Ipvt(j)) = Wa(j);
 }
 
 void covinv(int n, double* r, int ldr, const std::int32_t* ipvt, double tol,

@@ -52,6 +52,11 @@ enum regressorType : std::int32_t {
 // Regression group codes (each a catalogue message naming the group).
 inline constexpr std::int32_t kGroupConstant = 300;
 inline constexpr std::int32_t kGroupTradingDay = 303;
+inline constexpr std::int32_t kGroupLengthOfMonth = 304;
+inline constexpr std::int32_t kGroupLengthOfQuarter = 305;
+inline constexpr std::int32_t kGroupLeapYear = 306;
+inline constexpr std::int32_t kGroupStockTradingDay = 307;
+inline constexpr std::int32_t kGroupStockLengthOfMonth = 308;
 inline constexpr std::int32_t kGroupHoliday = 309;
 inline constexpr std::int32_t kGroupUserDefined = 317;
 inline constexpr std::int32_t kGroupMissingValues = 327;

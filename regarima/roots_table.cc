@@ -26,14 +26,14 @@ void writeRootsTable(x12MainStructure& state, const char* factorText,
   outputAttribute e[] = {
       attrHandle(rvk::kPositional, nullptr),
       attrHandle(rvk::kPositional, state.roots),
-      attrCounted(339, path.text, path.length),
+      attrCounted(rvk::kPath, path.text, path.length),
       attrText(rvk::kName, xtvlit("ROOTS")),
       attrText(rvk::kLabel, xtvmsga(kCatX12, msgno::kTextRootsOfFactor, text)),
       attrCounted(rvk::kVarName, "tab_title", 9),
       attrText(rvk::kValue, xtvmsga(kCatX12, msgno::kTextRootsOfFactor, text)),
       attrCounted(rvk::kVarName, "variable_title", 14),
       attrText(rvk::kValue, variableTitle(state)),
-      attrText(rvk::kHeading377, note != 0 ? xtvmsga(kCatX12, note, text) : 0),
+      attrText(rvk::kSubtitle, note != 0 ? xtvmsga(kCatX12, note, text) : 0),
   };
   rvkSend(state.outputManager, rvk::kOpenTemplate, e);
   void* table = e[0].value.handle;

@@ -6,6 +6,7 @@
 
 #include "common/messages.h"
 #include "common/rvk_calls.h"
+#include "common/table_numbers.h"
 #include "interval/step.h"
 #include "numeric/decomposition.h"
 #include "numeric/missing.h"
@@ -605,7 +606,8 @@ void x11Settings(x12MainStructure& st, int years, std::int32_t& ok) {
   }
   // Forcing: five complete years from the forcing start.
   if (st.forceType < 1) {
-    st.tablePrintFlags[191] = st.tablePrintFlags[311] = 0;
+    st.tablePrintFlags[kTableD11A] = st.tablePrintFlags[kTableForcedTotals] =
+        0;
     if (st.forceType == kUnset) st.forceType = 0;
   } else {
     const int start =
@@ -649,7 +651,7 @@ void x11Settings(x12MainStructure& st, int years, std::int32_t& ok) {
       if (c != 0 && c != 2) st.x11FilterGroup = 0;
     }
     st.x11MsrChoice = st.x11SeasFilter == 6 ? 6 : 0;
-    if (st.x11MsrChoice) st.tablePrintFlags[179] = 1;
+    if (st.x11MsrChoice) st.tablePrintFlags[kTableFilterChoice] = 1;
   }
   // Henderson trend.
   if (st.trendLength >= 102) {
@@ -836,7 +838,8 @@ int EDITOR(x12MainStructure& st, int x11Requested, int modelRequested,
 
   // 14. Warn when no table is printed or saved.
   bool anyPrint = false;
-  for (int t = 1; t <= 377; ++t) anyPrint = anyPrint || st.tablePrintFlags[t];
+  for (int t = 1; t <= kTableNumberCount; ++t)
+    anyPrint = anyPrint || st.tablePrintFlags[t];
   if (!anyPrint && !st.outputGiven) msg(955);
 
   // 15.-16. Trading-day and holiday AIC tests.

@@ -493,11 +493,11 @@ int x12mdprd(x12MainStructure& s, modelParmEntry* entry, regressionSpec* r) {
     } else if (r->td1Coef.given != 0) {
       r->lpyear.given = 0;
     } else if (r->lom.given != 0 || r->lomStock.given != 0) {
-      return statementFailure(s, 48), 1;
+      return statementFailure(s, msgno::kLeapYearConflict), 1;
     }
   }
   if (r->lomStock.given != 0 && (r->td.given != 0 || r->td1Coef.given != 0))
-    return statementFailure(s, 48), 1;
+    return statementFailure(s, msgno::kLeapYearConflict), 1;
   if (r->lom.given != 0 &&
       (r->td.given != 0 || r->td1Coef.given != 0 || r->tdStock.given != 0))
     return statementFailure(s, 49), 1;

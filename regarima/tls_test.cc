@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "common/messages.h"
 #include "numeric/missing.h"
 #include "numeric/packed.h"
 #include "output/estimates.h"
@@ -41,13 +42,13 @@ int prttls(x12MainStructure& s, int maxCount, double sigma, const double* C,
     outputAttribute open[] = {attrHandle(rvk::kPositional, nullptr),
                               attrHandle(rvk::kPositional, s.tlsTest),
                               attrPath(s, "Oqa.X12.Modelid.TLStest"),
-                              attrMsg(rvk::kLabel, 3100),
+                              attrMsg(rvk::kLabel, msgno::kTextTlsTests),
                               attrLit(rvk::kName, "TLSTest"),
                               attrLit(rvk::kVarName, "tab_title"),
-                              attrMsg(rvk::kValue, 3100),
+                              attrMsg(rvk::kValue, msgno::kTextTlsTests),
                               attrLit(rvk::kVarName, "variable_title"),
                               attrText(rvk::kValue, variableTitle(s)),
-                              attrInt(rvk::kFlag256, 1)};
+                              attrInt(rvk::kTemplateVariables, 1)};
     rvkSend(s.outputManager, rvk::kOpenTemplate, open);
     r.table = open[0].value.handle;
   }
@@ -92,7 +93,7 @@ int prttls(x12MainStructure& s, int maxCount, double sigma, const double* C,
       }
     }
   if (show) {
-    rvkSend(s.tlsTest, rvk::kClose, {attrInt(rvk::kRowsDone300, 1)});
+    rvkSend(s.tlsTest, rvk::kClose, {attrInt(rvk::kDataRowsDone, 1)});
     rvkSend(s.outputManager, rvk::kCloseTemplate,
             {attrHandle(rvk::kPositional, r.table)});
   }

@@ -12,6 +12,7 @@
 #include "regarima/calendar_columns.h"
 #include "regarima/labels.h"
 #include "regarima/regression_list.h"
+#include "regarima/regressor_codes.h"
 #include "zov/bind/logprint.h"
 #include "zov/bind/session.h"
 #include "zov/bind/supervisor.h"
@@ -362,7 +363,8 @@ int regfact(x12MainStructure& state, double* y, double* noMissing,
 int tdfill(x12MainStructure& state, const std::int32_t* codes,
            const double* factors, seriesDate, int first, int last, int mode,
            std::int32_t& found) {
-  if (findGroup(state, 303) == 0 && findGroup(state, 307) == 0) {
+  if (findGroup(state, kGroupTradingDay) == 0 &&
+      findGroup(state, kGroupStockTradingDay) == 0) {
     found = 0;
     return 0;
   }

@@ -9,6 +9,7 @@
 #include "automdl/outliers.h"
 #include "common/messages.h"
 #include "common/rvk_calls.h"
+#include "common/table_numbers.h"
 #include "diag/acf_pacf.h"
 #include "diag/ljung_box.h"
 #include "diag/normality.h"
@@ -89,10 +90,10 @@ class stageGroup {
     std::vector<outputAttribute> e = {attrHandle(rvk::kHandleOut, nullptr),
                                       attrText(rvk::kName, xtvlit(name, -1))};
     if (typed) {
-      e.push_back(attrText(rvk::kGroupName288, xtvlit("_TYPE_", -1)));
-      e.push_back(attrFlag(rvk::kGroupFlag286, true));
+      e.push_back(attrText(rvk::kGroupVariable, xtvlit("_TYPE_", -1)));
+      e.push_back(attrFlag(rvk::kGroupVariableOn, true));
     }
-    e.push_back(attrFlag(rvk::kGroupFlag435, false));
+    e.push_back(attrFlag(rvk::kGroupOpenFlag, false));
     e.push_back(attrText(rvk::kLabel, xtvmsg(kCatX12, label)));
     if (rvkSend(st.outputManager, rvk::kOpenGroup, e) >= 0)
       handle_ = e[0].value.handle;
@@ -112,7 +113,7 @@ void stageNote(x12MainStructure& st, const char* name, bool flagged,
   if (st.outputManager == nullptr) return;
   std::vector<outputAttribute> e;
   if (name != nullptr) e.push_back(attrText(rvk::kName, xtvlit(name, -1)));
-  if (flagged) e.push_back(attrInt(371, 1));
+  if (flagged) e.push_back(attrInt(rvk::kNoteFlag, 1));
   e.push_back(attrText(rvk::kNoteText, text));
   rvkSend(st.outputManager, rvk::kNote, e);
 }
@@ -175,19 +176,23 @@ void residualChecks(x12MainStructure& st, const double* residBase, int m,
   const seriesDate first = dtadd(st.seriesStart, s, skipped);
   // The residual statistics and outliers of a PRINT= list show also when
   // neither the histogram table nor its plot is asked for.
-  const bool histogram = printed(st, 83) || plots.residualHistogram ||
-                         st.residualStatsPrint || st.residualOutlierPrint;
+  const bool histogram = printed(st, kTableResidualHistogram) ||
+                         plots.residualHistogram || st.residualStatsPrint ||
+                         st.residualOutlierPrint;
   if (printing && histogram && st.innovationVariance > 0)
     prtrhist(st, std::span<const double>(e, nEff), first, s, skipped);
   if (st.fatal) return;
-  if (printing && (printed(st, 84) || tableSaved(st, 84)) &&
+  if (printing &&
+      (printed(st, kTableNormality) || tableSaved(st, kTableNormality)) &&
       st.innovationVariance > 0)
-    nrmstat(st, e, nEff, printed(st, 84) ? 1 : 0);
+    nrmstat(st, e, nEff, printed(st, kTableNormality) ? 1 : 0);
   if (st.fatal) return;
-  if ((printed(st, 91) || tableSaved(st, 91) || plots.residualSpectrum) &&
+  if ((printed(st, kTableSpectrumResiduals) ||
+       tableSaved(st, kTableSpectrumResiduals) || plots.residualSpectrum) &&
       st.innovationVariance > 0 && (s == 4 || s == 12))
     resspc(st, e, nEff, first, s,
-           dtadd(st.seriesStart, s, st.seriesObsCount - 1), 91);
+           dtadd(st.seriesStart, s, st.seriesObsCount - 1),
+           kTableSpectrumResiduals);
 }
 
 }  // namespace
@@ -236,7 +241,9 @@ namespace {
 struct stageRun {
   stageRun(x12MainStructure& state, std::int32_t& accepted,
            std::int32_t& extended, std::int32_t x11)
-      : st(state), modelAccepted(accepted), extendOk(extended),
+      : st(state),
+        modelAccepted(accepted),
+        extendOk(extended),
         x11Requested(x11) {}
   x12MainStructure& st;
   std::int32_t& modelAccepted;
@@ -244,7 +251,7 @@ struct stageRun {
   std::int32_t x11Requested;
   // Work array length, forecast and backcast counts, seasonal period.
   int W = 0, L = 0, B = 0, s = 0;
-  std::size_t w1 = 0;  // W + 2, the length of the series arrays
+  std::size_t w1 = 0;            // W + 2, the length of the series arrays
   double* Y = nullptr;           // the model series, Y[0] obs 1
   double* residBase = nullptr;   // residBase[1] the first residual
   double* resid = nullptr;       // residBase + 1
@@ -260,8 +267,8 @@ struct stageRun {
   bool regArimaOn = false;
   bool outlierSearch = false;
   bool automatic = false;
-  int n = 0;    // observations of the series
-  int msl = 0;  // model series length
+  int n = 0;                // observations of the series
+  int msl = 0;              // model series length
   double critical[3] = {};  // AO, LS, TC critical values
   // The design matrix: its rows, first date and data index.
   std::int32_t rows = 0, dataIndex = 0;
@@ -382,7 +389,9 @@ bool prepareModelSeries(stageRun& r) {
   trnsfrm(st, r.Y, r.msl, st.transformCode, st.transformPower, r.Y);
   if (st.fatal) return false;
   // 8. Table 20 is not produced here: say so if it was asked for.
-  if (printed(st, 20) || tableSaved(st, 20)) tableNotProduced(st, 20);
+  if (printed(st, kTableRegressionSummary) ||
+      tableSaved(st, kTableRegressionSummary))
+    tableNotProduced(st, kTableRegressionSummary);
   return true;
 }
 
@@ -423,10 +432,11 @@ bool identifyOrders(stageRun& r) {
       stageNote(st, "IdentifyNote", false, xtvmsg(kCatX12, 720));
     else
       stageNote(st, "IdentifyNote", true, xtvmsg(kCatX12, 721));
-    factoid = createFactoid(
-        st, "oqa.x12.ModelDescription", "ModelDescription",
-        {attrMsg(rvk::kFactoidTitle, 738), attrMsg(rvk::kLabel, 737),
-         attrMsg(rvk::kHeading310, 733)});
+    factoid =
+        createFactoid(st, "oqa.x12.ModelDescription", "ModelDescription",
+                      {attrMsg(rvk::kFactoidTitle, 738),
+                       attrMsg(rvk::kLabel, msgno::kTextModelDescription),
+                       attrMsg(rvk::kDescription, msgno::kTextModelSummary)});
     const std::int32_t zero = 0;
     prtadmod(st, factoid, zero, zero, st.decompositionMode, zero);
     prttrans(st, factoid, st.transformCode, st.transformPower);
@@ -440,8 +450,8 @@ bool identifyOrders(stageRun& r) {
   const std::int32_t orders[6] = {st.identDiffCount,  0, 0,
                                   st.identSdiffCount, 0, 0};
   const std::int32_t zero = 0;
-  idmodel(st, orders, st.identDiffCount, st.identSdiffCount,
-          st.identifyMaxLag, zero);
+  idmodel(st, orders, st.identDiffCount, st.identSdiffCount, st.identifyMaxLag,
+          zero);
   st.identDiffCount = std::min(st.identDiffCount, 0);
   st.identSdiffCount = std::min(st.identSdiffCount, 0);
   return st.fatal == 0;
@@ -458,7 +468,7 @@ void forecastErrors(stageRun& r, bool show) {
 }
 
 void likelihoodSummary(stageRun& r) {
-  fittedMleSummary(r.st, r.msl, printed(r.st, 65) ? 1 : 0);
+  fittedMleSummary(r.st, r.msl, printed(r.st, kTableLikelihood) ? 1 : 0);
 }
 
 // 13. The automatic model choice (AUTOMDL's search or PICKMDL's
@@ -548,12 +558,13 @@ void leaveWithoutModel(stageRun& r, bool searchFailed, bool picked) {
 // estimation tables.
 bool describeSpecifiedModel(stageRun& r, bool printing) {
   x12MainStructure& st = r.st;
-  if (printed(st, 61) && printing) {
+  if (printed(st, kTableModelDescription) && printing) {
     stageNote(st, "ModelNote", false, xtvmsg(kCatX12, 723));
-    void* factoid = createFactoid(
-        st, "oqa.x12.ModelDescription", "ModelDescription",
-        {attrMsg(rvk::kFactoidTitle, 739), attrMsg(rvk::kLabel, 734),
-         attrMsg(rvk::kHeading310, 733)});
+    void* factoid =
+        createFactoid(st, "oqa.x12.ModelDescription", "ModelDescription",
+                      {attrMsg(rvk::kFactoidTitle, msgno::kTextRegarimaModel),
+                       attrMsg(rvk::kLabel, 734),
+                       attrMsg(rvk::kDescription, msgno::kTextModelSummary)});
     const std::int32_t zero = 0;
     prtadmod(st, factoid, zero, zero, st.decompositionMode, zero);
     prttrans(st, factoid, st.transformCode, st.transformPower);
@@ -568,7 +579,7 @@ bool describeSpecifiedModel(stageRun& r, bool printing) {
   for (int t = 58; t <= 69; ++t) anyModelTable |= printed(st, t);
   if (printing && anyModelTable)
     stageNote(st, "ModelNote", true, xtvmsg(kCatX12, 722));
-  if (printed(st, 58)) prtitol(st, 1, estimationOptionsOf(st));
+  if (printed(st, kTableInitialValues)) prtitol(st, 1, estimationOptionsOf(st));
   return true;
 }
 
@@ -579,7 +590,8 @@ bool describeSpecifiedModel(stageRun& r, bool printing) {
 bool fitSpecifiedModel(stageRun& r, std::int32_t& failed) {
   x12MainStructure& st = r.st;
   const int n = r.n, msl = r.msl;
-  const int history = printed(st, 59) || tableSaved(st, 59) ? 1 : 0;
+  const int history =
+      printed(st, kTableIterations) || tableSaved(st, kTableIterations) ? 1 : 0;
   const bool aicTests = st.tdTestCode > 0 || st.easterTest != 0 ||
                         (st.userRegTest != 0 && st.dataRegressorCount > 0);
   if (!aicTests) {
@@ -588,7 +600,8 @@ bool fitSpecifiedModel(stageRun& r, std::int32_t& failed) {
     if (st.fatal) return false;
     prterr(st, n, 0);
     if (st.fatal) return false;
-    if (st.currentOutFlags != nullptr) st.currentOutFlags[59 - 1] = 0;
+    if (st.currentOutFlags != nullptr)
+      st.currentOutFlags[kTableIterations - 1] = 0;
   } else {
     // The tests show their comparison (23) with the likelihood notes
     // (66), and the estimation after a decision its iteration history.
@@ -607,7 +620,8 @@ bool fitSpecifiedModel(stageRun& r, std::int32_t& failed) {
       if (tdPos > 0) mdlsave(st, 1, 1, 0);
     }
     if (!failed && st.easterTest != 0) {
-      aichol(st, r.Y, msl, r.resid, r.m, r.nEff, failed, history, 23, 66);
+      aichol(st, r.Y, msl, r.resid, r.m, r.nEff, failed, history,
+             kTableAicTests, kTableLikelihoodNotes);
       if (st.fatal) return false;
       if (failed) prterr(st, n, 0);
       if (st.fatal) return false;
@@ -642,21 +656,26 @@ bool searchOutliers(stageRun& r) {
   std::int32_t ao = st.aoSelected, ls = st.lsSelected, tc = st.tcSelected;
   // The span rule applies whether or not the factoid is shown.
   outlierSpanRule(st, st.outlierSpanStart, st.outlierSpanEnd, ao, ls, tc);
-  if (printed(st, 72))
+  if (printed(st, kTableOutlierInfo))
     prtoinf(st, st.outlierSpanStart, st.outlierSpanEnd, ao, ls, tc,
             st.outlierMethod, r.critical);
   if (st.fatal) return false;
-  if (printed(st, 73) || printed(st, 74) || tableSaved(st, 73) ||
-      printed(st, 76) || tableSaved(st, 76))
-    for (int t : {73, 74, 76}) tableNotProduced(st, t);
-  if (printed(st, 73)) {
-    if (printed(st, 71) && st.innovationVariance > 0) {
+  if (printed(st, kTableOutlierIterations) ||
+      printed(st, kTableOutlierTValues) ||
+      tableSaved(st, kTableOutlierIterations) ||
+      printed(st, kTableOutlierFinalTValues) ||
+      tableSaved(st, kTableOutlierFinalTValues))
+    for (int t : {kTableOutlierIterations, kTableOutlierTValues,
+                  kTableOutlierFinalTValues})
+      tableNotProduced(st, t);
+  if (printed(st, kTableOutlierIterations)) {
+    if (printed(st, kTableForecastErrors) && st.innovationVariance > 0) {
       forecastErrors(r, true);
       if (st.fatal) return false;
     }
     std::int32_t tlsBefore = st.tlsCount;
     prtestim(st, 1, 1, st.armaCovarianceValid ? 1 : 0,
-             printed(st, 62) ? 1 : 0, 0, 1, tlsBefore, 0, 0);
+             printed(st, kTableCorrelations) ? 1 : 0, 0, 1, tlsBefore, 0, 0);
     if (st.fatal) return false;
     likelihoodSummary(r);
     if (st.fatal) return false;
@@ -666,8 +685,11 @@ bool searchOutliers(stageRun& r) {
   idotlr(st, ao, ls, tc, st.outlierMethod, r.critical, st.outlierSpanStart,
          st.outlierSpanEnd, r.m, 1, estimationOptionsOf(st), estimationFailed,
          r.resid, r.Y, r.fcstErrors, fcstCount, r.fcstFlag, 0, 0, 0, 0,
-         printed(st, 74), printed(st, 73), tableSaved(st, 73), printed(st, 76),
-         tableSaved(st, 76), 0);
+         printed(st, kTableOutlierTValues),
+         printed(st, kTableOutlierIterations),
+         tableSaved(st, kTableOutlierIterations),
+         printed(st, kTableOutlierFinalTValues),
+         tableSaved(st, kTableOutlierFinalTValues), 0);
   if (st.fatal) return false;
   if (st.estimationError != 0) prterr(st, r.n, 0);
   if (st.fatal) return false;
@@ -684,12 +706,13 @@ void estimatesNotes(stageRun& r, bool printing) {
   if (st.estimationError == 0 && st.armaIterations > 500) {
     xmsput(currentSession(), kCatX12, msgno::kIterationsExceeded,
            {st.seriesName, 500});
-    if (printing && (printed(st, 59) || printed(st, 63)))
+    if (printing &&
+        (printed(st, kTableIterations) || printed(st, kTableEstimates)))
       stageNote(
           st, "RegParameterEstimates", false,
           xtvmsga(kCatX12, msgno::kIterationsExceeded, {st.seriesName, 500}));
   }
-  if (printing && printed(st, 63)) {
+  if (printing && printed(st, kTableEstimates)) {
     bool armaFixed = false;
     for (int k = st.factorPointers[st.factorGroups[1] - 1];
          k < st.factorPointers[st.factorGroups[3] - 1]; ++k)
@@ -713,7 +736,7 @@ void estimatesNotes(stageRun& r, bool printing) {
 bool estimationResults(stageRun& r, bool printing) {
   x12MainStructure& st = r.st;
   if (st.innovationVariance > 0) {
-    if (printed(st, 71)) forecastErrors(r, true);
+    if (printed(st, kTableForecastErrors)) forecastErrors(r, true);
     if (st.fatal) return false;
   } else {
     r.fcstFlag = 1;
@@ -725,23 +748,30 @@ bool estimationResults(stageRun& r, bool printing) {
     if (st.fatal) return false;
   }
   std::int32_t tls = st.tlsCount;
-  prtestim(st, 1, printed(st, 63) ? 1 : 0, st.armaCovarianceValid ? 1 : 0,
-           printed(st, 62) ? 1 : 0, 0, printed(st, 63) ? 1 : 0, tls, 0,
-           printed(st, 75) ? 1 : 0);
+  prtestim(st, 1, printed(st, kTableEstimates) ? 1 : 0,
+           st.armaCovarianceValid ? 1 : 0,
+           printed(st, kTableCorrelations) ? 1 : 0, 0,
+           printed(st, kTableEstimates) ? 1 : 0, tls, 0,
+           printed(st, kTableTlsTest) ? 1 : 0);
   if (st.fatal) return false;
   estimatesNotes(r, printing);
   // 14.5 The model-information records that MDLINFOOUT= writes.
   if (st.mdlInfoOut.handle != nullptr) fittedModelRecords(st);
-  if (st.armaCovarianceValid && (printed(st, 64) || tableSaved(st, 64)))
-    tableNotProduced(st, 64);
+  if (st.armaCovarianceValid &&
+      (printed(st, kTableArmaMatrix) || tableSaved(st, kTableArmaMatrix)))
+    tableNotProduced(st, kTableArmaMatrix);
   // 14.8 The likelihood statistics.
-  if (printed(st, 65) || tableSaved(st, 65) || tableSaved(st, 66))
+  if (printed(st, kTableLikelihood) || tableSaved(st, kTableLikelihood) ||
+      tableSaved(st, kTableLikelihoodNotes))
     likelihoodSummary(r);
   if (st.fatal) return false;
-  if (printed(st, 67) || tableSaved(st, 67)) tableNotProduced(st, 67);
+  if (printed(st, kTableRoots) || tableSaved(st, kTableRoots))
+    tableNotProduced(st, kTableRoots);
   // 16. Tables 22, 61 and 69 are not produced here; stop if the
   // estimation failed.
-  if (printed(st, 22) || tableSaved(st, 22)) tableNotProduced(st, 22);
+  if (printed(st, kTableRegressionMatrix) ||
+      tableSaved(st, kTableRegressionMatrix))
+    tableNotProduced(st, kTableRegressionMatrix);
   for (int t : {61, 69})
     if ((t == 69 && printed(st, t)) || tableSaved(st, t))
       tableNotProduced(st, t);
@@ -805,14 +835,16 @@ bool regressionEffectsByKind(stageRun& r) {
   r.extent = r.lf - r.fb + 1;
   for (double* e : r.effects) std::fill_n(e, r.w1, 0.0);
   if (!r.regArimaOn) return true;
-  if (printed(st, 68)) tableNotProduced(st, 68);
+  if (printed(st, kTableRegressionFactors))
+    tableNotProduced(st, kTableRegressionFactors);
   tallyreg(st, r.tdCount);
   const bool anySwitch = st.effTd == 1 || st.effHol == 1 || st.effAo == 1 ||
                          st.effLs == 1 || st.effTc == 1 || st.effUser == 1 ||
                          st.effUserSeas == 1;
-  const bool anyCompanion = st.x11FinalHol || st.x11FinalAO ||
-                            st.x11FinalLS || st.x11FinalTC || st.x11FinalUser;
-  if (!anySwitch && !anyCompanion && !st.missingObsCount && !printed(st, 68))
+  const bool anyCompanion = st.x11FinalHol || st.x11FinalAO || st.x11FinalLS ||
+                            st.x11FinalTC || st.x11FinalUser;
+  if (!anySwitch && !anyCompanion && !st.missingObsCount &&
+      !printed(st, kTableRegressionFactors))
     return true;
   regressionEffects eff;
   eff.calendar = r.effects[0] + 1;
@@ -825,10 +857,9 @@ bool regressionEffectsByKind(stageRun& r) {
   eff.missing = r.effects[7] + 1;
   prtref(st, std::min(st.designRows, r.extent), 0, 0, eff, st.userTypedCount);
   if (st.fatal) return false;
-  const bool removed =
-      anySwitch || st.x11FinalAO || st.x11FinalLS || st.x11FinalTC ||
-      st.x11FinalUser ||
-      (st.x11FinalHol && st.regCounts[regCountHoliday] > 0);
+  const bool removed = anySwitch || st.x11FinalAO || st.x11FinalLS ||
+                       st.x11FinalTC || st.x11FinalUser ||
+                       (st.x11FinalHol && st.regCounts[regCountHoliday] > 0);
   if (r.x11Requested && removed) {
     const double lambda = st.transformPower;
     const bool none = !isMissing(lambda) && dbleq(lambda, 1.0);
@@ -872,10 +903,9 @@ bool regressionFactors(stageRun& r) {
             std::begin(st.savedEffects));
   std::int32_t factorExtent = 0;
   double* const* effects = r.effects;
-  regfact(st, r.E, r.adjusted, r.noOutliers, effects[0], effects[2],
-          effects[3], effects[4], effects[6], effects[5], effects[7],
-          effects[1], st.transformCode, st.transformPower, r.extent,
-          factorExtent);
+  regfact(st, r.E, r.adjusted, r.noOutliers, effects[0], effects[2], effects[3],
+          effects[4], effects[6], effects[5], effects[7], effects[1],
+          st.transformCode, st.transformPower, r.extent, factorExtent);
   if (st.fatal) return false;
   // The passes start from the extended series: its forecasts and backcasts
   // join the observations.  The extended series holds them on the data
@@ -925,12 +955,12 @@ bool replaceMissing(stageRun& r) {
                                            : v / st.priorAdjFactors[t];
     st.x11ModSeries[t] = modelled;
   }
-  if (printed(st, 6))
+  if (printed(st, kTableMV1))
     table(st, st.originalSeries, st.posFirstObs, st.posLastObs, 1, 1, 2,
-          nullptr, 6);
+          nullptr, kTableMV1);
   if (st.fatal) return false;
-  if (tableSaved(st, 6))
-    savout(st, st.originalSeries, st.posFirstObs, st.posLastObs, 6);
+  if (tableSaved(st, kTableMV1))
+    savout(st, st.originalSeries, st.posFirstObs, st.posLastObs, kTableMV1);
   if (st.fatal) return false;
   for (int i = st.regressorCount; i >= 1; --i)
     if (st.regressorTypes[i] == kTypeMissingValue)
@@ -992,8 +1022,9 @@ int arima(x12MainStructure& st, std::int32_t& modelAccepted,
   if (!identifyOrders(r)) return 0;
   if (r.regArimaOn) {
     if (!estimateModel(r)) return 0;
-  } else if (printed(st, 22) || tableSaved(st, 22)) {
-    tableNotProduced(st, 22);
+  } else if (printed(st, kTableRegressionMatrix) ||
+             tableSaved(st, kTableRegressionMatrix)) {
+    tableNotProduced(st, kTableRegressionMatrix);
   }
 
   // The tests above have settled the prior factors: their tables come now,
@@ -1018,15 +1049,14 @@ int arima(x12MainStructure& st, std::int32_t& modelAccepted,
     if (r.tdCount == 0) {
       st.f4Mode -= 2;
     } else {
-      int g = findGroup(st, 303);
-      if (g == 0) g = findGroup(st, 307);
+      int g = findGroup(st, kGroupTradingDay);
+      if (g == 0) g = findGroup(st, kGroupStockTradingDay);
       tdmonthf(st, g);
       if (st.fatal) return 0;
     }
   }
 
-  if (st.missingObsCount && r.regArimaOn && modelAccepted &&
-      !replaceMissing(r))
+  if (st.missingObsCount && r.regArimaOn && modelAccepted && !replaceMissing(r))
     return 0;
   handOverToPasses(r);
   return 0;

@@ -11,6 +11,7 @@
 
 #include "common/messages.h"
 #include "common/rvk_calls.h"
+#include "common/table_numbers.h"
 #include "interval/step.h"
 #include "numeric/finite_guard.h"
 #include "numeric/missing.h"
@@ -37,7 +38,7 @@
 namespace zov {
 namespace {
 
-constexpr int kTableCount = 377;
+constexpr int kTableCount = kTableNumberCount;
 
 msgArg procName(const x12MainStructure& s) {
   return msgArg::chars(3, s.procName);
@@ -95,10 +96,10 @@ void openGroup(x12MainStructure& s, const stepVariable& v) {
   outputAttribute e[] = {
       attrHandle(rvk::kHandleOut, nullptr),
       attrText(rvk::kName, xtvbuf(v.name, v.nameLength)),
-      attrText(rvk::kGroupName288, xtvlit("_NAME_", 6)),
-      attrFlag(rvk::kGroupFlag286, true),
-      attrFlag(rvk::kGroupFlag436, true),
-      attrFlag(rvk::kGroupFlag435, false),
+      attrText(rvk::kGroupVariable, xtvlit("_NAME_", 6)),
+      attrFlag(rvk::kGroupVariableOn, true),
+      attrFlag(rvk::kTopGroupFlag, true),
+      attrFlag(rvk::kGroupOpenFlag, false),
       attrText(rvk::kLabel,
                xtvmsga(kCatX12, 70, {msgArg::chars(v.nameLength, v.name)}))};
   const int status = rvkCall(s.outputManager, nullptr, rvk::kOpenGroup,

@@ -5,6 +5,7 @@
 #include "automdl/automdl.h"
 #include "common/messages.h"
 #include "common/rvk_calls.h"
+#include "common/table_numbers.h"
 #include "diag/spectra.h"
 #include "numeric/series.h"
 #include "numeric/vector.h"
@@ -90,8 +91,9 @@ int x11ari(x12MainStructure& st, std::int32_t& modelAccepted,
   if (st.transformCode == 0) {
     st.seriesObsCount = st.seriesObsPlusBeyond - st.forecastCount;
     const int modeBefore = st.decompositionMode;
-    trnaic(st, x11Requested, modelRequested, st.tablePrintFlags[21],
-           st.tablePrintFlags[66], 0);
+    trnaic(st, x11Requested, modelRequested,
+           st.tablePrintFlags[kTableTransformTest],
+           st.tablePrintFlags[kTableLikelihoodNotes], 0);
     if (st.fatal) return 0;
     // The work arrays were set to the neutral factor of the additive mode
     // while the transformation was open; a chosen log makes the mode

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "common/messages.h"
+#include "common/table_numbers.h"
 #include "interval/interval.h"
 #include "numeric/missing.h"
 #include "tsdata/model_info.h"
@@ -25,7 +26,7 @@ namespace zov {
 namespace {
 
 constexpr std::uint32_t kBlockFlags = 0x2006;  // zero-filled blocks
-constexpr int kTableCount = 377;
+constexpr int kTableCount = kTableNumberCount;
 constexpr int kSlotCount = 107;
 constexpr int kShortNameBase = 1499;
 constexpr int kLabelWidth = 256;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "common/table_numbers.h"
 #include "numeric/decomposition.h"
 #include "numeric/missing.h"
 #include "numeric/power.h"
@@ -116,7 +117,8 @@ bool regressionTables(x12MainStructure& st, std::int32_t modelRequested,
   };
   if (effects) {
     if (st.effTd == 1) {
-      if (!show(st.regFactorTd, w, saveFirst, saveLast, 6, 1, 29, P(29)))
+      if (!show(st.regFactorTd, w, saveFirst, saveLast, 6, 1, kTableA6,
+                P(kTableA6)))
         return false;
       cmbsrs(st, st.regFactorCombined, st.regFactorCombined, st.regFactorTd, fb,
              h);
@@ -124,7 +126,8 @@ bool regressionTables(x12MainStructure& st, std::int32_t modelRequested,
     if ((st.effHol == 1 ||
          (st.x11FinalHol && st.regCounts[regCountHoliday] > 0)) &&
         modelRequested) {
-      if (!show(st.regFactorHol, w, saveFirst, saveLast, 7, 1, 30, P(30)))
+      if (!show(st.regFactorHol, w, saveFirst, saveLast, 7, 1, kTableA7,
+                P(kTableA7)))
         return false;
       cmbsrs(st, st.regFactorCombined, st.regFactorCombined, st.regFactorHol,
              fb, h);
@@ -136,11 +139,11 @@ bool regressionTables(x12MainStructure& st, std::int32_t modelRequested,
       const double* factors;
       int number, variant, last, saveFirst, saveLast;
     } const kinds[3] = {{st.effAo == 1 || st.x11FinalAO != 0, st.regFactorAO,
-                         25, 2, lo, fo, lo},
+                         kTableA8AO, 2, lo, fo, lo},
                         {st.effLs == 1 || st.x11FinalLS != 0, st.regFactorLS,
-                         26, 3, lo, fo, lo},
+                         kTableA8LS, 3, lo, fo, lo},
                         {st.effTc == 1 || st.x11FinalTC != 0, st.regFactorTC,
-                         27, 4, w, saveFirst, saveLast}};
+                         kTableA8TC, 4, w, saveFirst, saveLast}};
     int k = 0, only = 0;
     for (const kind& o : kinds) {
       if (!o.on) continue;
@@ -152,8 +155,8 @@ bool regressionTables(x12MainStructure& st, std::int32_t modelRequested,
       only = o.number;
     }
     if (k > 0) {
-      if (!show(outliers, w, saveFirst, saveLast, 8, 1, 24,
-                P(24) || (k == 1 && P(only))))
+      if (!show(outliers, w, saveFirst, saveLast, 8, 1, kTableA8,
+                P(kTableA8) || (k == 1 && P(only))))
         return false;
       for (const kind& o : kinds)
         if (o.on && !show(o.factors, o.last, o.saveFirst, o.saveLast, 8,
@@ -161,18 +164,20 @@ bool regressionTables(x12MainStructure& st, std::int32_t modelRequested,
           return false;
     }
     if ((st.effUser == 1 || st.x11FinalUser != 0) &&
-        !show(st.regFactorUser, w, saveFirst, saveLast, 9, 1, 31, P(31)))
+        !show(st.regFactorUser, w, saveFirst, saveLast, 9, 1, kTableA9,
+              P(kTableA9)))
       return false;
-    if (st.effUserSeas == 1 &&
-        !show(st.regFactorUserSeas, w, saveFirst, saveLast, 10, 1, 32, P(32)))
+    if (st.effUserSeas == 1 && !show(st.regFactorUserSeas, w, saveFirst,
+                                     saveLast, 10, 1, kTableA10, P(kTableA10)))
       return false;
   }
   // Table 8, the series adjusted for the outliers.
-  if ((tableSaved(st, 8) || P(8)) &&
+  if ((tableSaved(st, kTableA19) || P(kTableA19)) &&
       (st.effAo == 1 || st.effLs == 1 || st.effTc == 1)) {
-    if (P(8)) table(st, st.x11OutlierAdjusted, fo, lo, 19, 1, 2, nullptr, 8);
-    if (st.fatal == 0 && tableSaved(st, 8))
-      savout(st, st.x11OutlierAdjusted, fo, lo, 8);
+    if (P(kTableA19))
+      table(st, st.x11OutlierAdjusted, fo, lo, 19, 1, 2, nullptr, kTableA19);
+    if (st.fatal == 0 && tableSaved(st, kTableA19))
+      savout(st, st.x11OutlierAdjusted, fo, lo, kTableA19);
   }
   return st.fatal == 0;
 }
@@ -226,11 +231,11 @@ int x11pt2(x12MainStructure& st, std::int32_t modelRequested,
   // Table 9, the input of the B iteration, and the copy SEATS decomposes.
   st.x11Pass = 2;
   st.x11PassStep = 1;
-  if (st.tablePrintFlags[9] != 0 &&
+  if (st.tablePrintFlags[kTableB1] != 0 &&
       (modelRequested || st.priorAdjCount > 0 || st.x11TdMode > 0))
-    table(st, st.x11ModSeries, fb, w, 1, 1, 2, nullptr, 9);
-  if (st.fatal == 0 && tableSaved(st, 9))
-    savout(st, st.x11ModSeries, saveFirst, saveLast, 9);
+    table(st, st.x11ModSeries, fb, w, 1, 1, 2, nullptr, kTableB1);
+  if (st.fatal == 0 && tableSaved(st, kTableB1))
+    savout(st, st.x11ModSeries, saveFirst, saveLast, kTableB1);
   if (st.fatal) return finish();
   // SEATS decomposes the same series, without the prior factors and the
   // regression effects, and gives both back to its components.  It keeps
@@ -264,9 +269,11 @@ int x11pt2(x12MainStructure& st, std::int32_t modelRequested,
     // a-b. Centred 2 x s trend and SI ratios.
     cmpma(st.x11ModSeries, st.x11Trend, fb, lf, 2, s);
     divsub(st, st.x11SIRatios, st.x11ModSeries, st.x11Trend, T1, T2);
-    if (p == 2) seasft(st, st.x11SIRatios, L + fo, lo - L, s, 2, 0, 0, 172);
+    if (p == 2)
+      seasft(st, st.x11SIRatios, L + fo, lo - L, s, 2, 0, 0,
+             kTableBSeasonalityTest);
     if (!out(st.x11Trend, L + fo, st.forecastCount > 0 ? lo : lo - L, 2, 2,
-             nullptr, 103 + p))
+             nullptr, kPassCentredTrend + p))
       return finish();
     // e. Seasonal factors.
     if (p == 2) {
@@ -276,7 +283,7 @@ int x11pt2(x12MainStructure& st, std::int32_t modelRequested,
       if (adjustType < 2) sesfil(st, T1, T2, s);
       const bool fc = st.forecastCount > 0;
       if (!out(st.x11SIRatios, fc ? fo : L + fo, fc ? lo : lo - L, 4, 1,
-               nullptr, 109 + p))
+               nullptr, kPassSIRatios + p))
         return finish();
     }
     sfextend(st.x11SeasonalFactors, T1, T2, lf, s, 1, 0, 1);
@@ -291,10 +298,11 @@ int x11pt2(x12MainStructure& st, std::int32_t modelRequested,
     } else {
       divsub(st, st.x11SeasAdj, st.x11ModSeries, st.x11SeasonalFactors, fb, lf);
     }
-    if (adjustType < 2 &&
-        !out(st.x11SeasonalFactors, fo, lo, 5, 1, nullptr, 112 + p))
+    if (adjustType < 2 && !out(st.x11SeasonalFactors, fo, lo, 5, 1, nullptr,
+                               kPassSeasonalFactors + p))
       return finish();
-    if (!out(st.x11SeasAdj, fo, lo, 6, 2, nullptr, 117 + p)) return finish();
+    if (!out(st.x11SeasAdj, fo, lo, 6, 2, nullptr, kPassSeasAdj + p))
+      return finish();
     // i-j. Henderson trend.
     st.x11PassStep = 2;
     trdsel(st, p);
@@ -302,10 +310,11 @@ int x11pt2(x12MainStructure& st, std::int32_t modelRequested,
     int ok = 1;
     if (st.decompositionMode == 0)
       trendpos(st, st.x11Trend, p, 7, marks, 0, ok);
-    if (!out(st.x11Trend, fo, lo, 7, 2, nullptr, 122 + p)) return finish();
+    if (!out(st.x11Trend, fo, lo, 7, 2, nullptr, kPassHendersonTrend + p))
+      return finish();
     if (ok == 0) {
       const char name[3] = {static_cast<char>('A' + p - 1), '7', 0};
-      trendReplacedNote(st, 122 + p, name);
+      trendReplacedNote(st, kPassHendersonTrend + p, name);
     }
     // k-l.
     divsub(st, st.x11SIRatios, st.x11ModSeries, st.x11Trend, fb, lf);
@@ -319,7 +328,8 @@ int x11pt2(x12MainStructure& st, std::int32_t modelRequested,
         msrcmp(st, fb, lo, s);
         sesfil(st, fb, lf, s);
       }
-      if (!out(st.x11SIRatios, fo, lo, 9, 1, nullptr, 135)) return finish();
+      if (!out(st.x11SIRatios, fo, lo, 9, 1, nullptr, kTableC9))
+        return finish();
     }
     // m-n.
     if (adjustType == 2) {
@@ -334,16 +344,17 @@ int x11pt2(x12MainStructure& st, std::int32_t modelRequested,
              lf);
     }
     divsub(st, st.x11Irregular, st.x11SeasAdj, st.x11Trend, fb, lf);
-    if (adjustType < 2 &&
-        !out(st.x11SeasonalFactors, fo, lo, 10, 1, nullptr, 135 + p))
+    if (adjustType < 2 && !out(st.x11SeasonalFactors, fo, lo, 10, 1, nullptr,
+                               kPassFinalSeasonal + p))
       return finish();
-    if (!out(st.x11SeasAdj, fo, lo, 11, 2, nullptr, 142 + p) ||
-        !out(st.x11Irregular, fo, lo, 13, 3, st.x11YearSigma, 151 + p))
+    if (!out(st.x11SeasAdj, fo, lo, 11, 2, nullptr, kPassFinalSeasAdj + p) ||
+        !out(st.x11Irregular, fo, lo, 13, 3, st.x11YearSigma,
+             kPassIrregular + p))
       return finish();
     // p-r. Extreme values.
     xtrwgt(st, st.x11Irregular, fb, lf, fb, lf, s);
-    if (st.fatal ||
-        !out(st.x11IrregWeights, fo, lo, 17, 4, st.x11YearSigma, 156 + p))
+    if (st.fatal || !out(st.x11IrregWeights, fo, lo, 17, 4, st.x11YearSigma,
+                         kPassWeights + p))
       return finish();
     for (int i = fb; i <= lf; ++i) {
       const double I = st.x11Irregular[i], wt = st.x11IrregWeights[i];
@@ -363,10 +374,12 @@ int x11pt2(x12MainStructure& st, std::int32_t modelRequested,
       divsub(st, st.x11ModSeries, st.x11ModSeries, st.x11ExtremeFactors, fb,
              lf);
     }
-    if (!out(st.x11ExtremeFactors, fo, lo, 20, 3, nullptr, 158 + p))
+    if (!out(st.x11ExtremeFactors, fo, lo, 20, 3, nullptr,
+             kPassExtremeFactors + p))
       return finish();
     st.x11PassStep = 1;
-    if (!out(st.x11ModSeries, fo, lo, 1, 2, nullptr, 99 + p)) return finish();
+    if (!out(st.x11ModSeries, fo, lo, 1, 2, nullptr, kPassModifiedSeries + p))
+      return finish();
     st.x11Pass = p + 1;
   }
   return finish();

@@ -6,7 +6,9 @@
 #include <utility>
 #include <vector>
 
+#include "common/messages.h"
 #include "common/rvk_calls.h"
+#include "common/table_numbers.h"
 #include "numeric/decomposition.h"
 #include "numeric/missing.h"
 #include "numeric/series.h"
@@ -49,12 +51,13 @@ double removeBy(int mode, double a, double b) {
 void trendReplacedNote(x12MainStructure& st, int table) {
   char name[4] = {};
   messageText(kCatX12, 1499 + tableSlot(table), name, sizeof name, {});
-  xmsput(currentSession(), kCatX12, 821, {msgArg::chars(3, name)});
+  xmsput(currentSession(), kCatX12, msgno::kTrendValuesReplaced,
+         {msgArg::chars(3, name)});
   if (st.outputManager == nullptr) return;
   outputAttribute e[] = {
       attrText(rvk::kName, xtvlit(name, -1)),
-      attrText(rvk::kNoteText,
-               xtvmsga(kCatX12, 821, {msgArg::chars(3, name)}))};
+      attrText(rvk::kNoteText, xtvmsga(kCatX12, msgno::kTrendValuesReplaced,
+                                       {msgArg::chars(3, name)}))};
   const int status = rvkCall(st.outputManager, nullptr, rvk::kNote, 2, e);
   if (status < 0) rvkFailed(status);
 }
@@ -66,8 +69,8 @@ void trendReplacedNote(x12MainStructure& st, int table) {
 std::vector<outlierAt> modelOutliers(const x12MainStructure& st) {
   std::vector<outlierAt> found;
   const bool ao = st.effAo == 1, ls = st.effLs == 1, tc = st.effTc == 1;
-  if (!((ls && (st.regCounts[regCountLS] > 0 ||
-                st.regCounts[regCountRamp] > 0)) ||
+  if (!((ls &&
+         (st.regCounts[regCountLS] > 0 || st.regCounts[regCountRamp] > 0)) ||
         (ao && st.regCounts[regCountAO] > 0) ||
         (tc && st.regCounts[regCountTC] > 0)))
     return found;
@@ -171,8 +174,8 @@ bool d8Tables(x12MainStructure& st, const dPassOut& out, const dPassLayout& a,
   auto P = [&](int n) { return st.tablePrintFlags[n] != 0; };
   // 2. The seasonal filter choice and the final seasonal factors.
   if (type < 2)
-    msrsel(st, B, L, N, s, P(179) && !st.printOff ? 1 : 0,
-           tableSaved(st, 179) ? 1 : 0);
+    msrsel(st, B, L, N, s, P(kTableFilterChoice) && !st.printOff ? 1 : 0,
+           tableSaved(st, kTableFilterChoice) ? 1 : 0);
   // 3. D8.
   auto unmodified = [&] {
     for (int t = B; t <= N; ++t)
@@ -184,8 +187,8 @@ bool d8Tables(x12MainStructure& st, const dPassOut& out, const dPassLayout& a,
     // A log-additive decomposition shows its ratios in multiplicative terms.
     std::copy(st.x11SIUnmodified + B, st.x11SIUnmodified + N + 1, bias + B);
     vecexp(bias, B, N);
-    if (!out(bias, F, L, 8, 1, 1, 130, P(130))) return false;
-  } else if (!out(st.x11SIUnmodified, F, L, 8, 1, 1, 130, P(130))) {
+    if (!out(bias, F, L, 8, 1, 1, kTableD8, P(kTableD8))) return false;
+  } else if (!out(st.x11SIUnmodified, F, L, 8, 1, 1, kTableD8, P(kTableD8))) {
     return false;
   }
   // 4. D8A: the tests run whatever the print switches say; those only
@@ -193,22 +196,24 @@ bool d8Tables(x12MainStructure& st, const dPassOut& out, const dPassLayout& a,
   {
     const int savedOff = st.x11PrintOff;
     // The D8A seasonality tests in a group of their own.
-    const outputGroup group(st, "D8A", tableDictionary[308 - 1].title,
+    const outputGroup group(st, "D8A",
+                            tableDictionary[kTableD8ATitle - 1].title,
                             st.x11PrintOff == 0);
-    seasft(st, st.x11SIUnmodified, F, L, s, 0, P(176), 0, 176);
-    kwtabl(st, st.x11SIUnmodified, B, L, s, P(176));
+    seasft(st, st.x11SIUnmodified, F, L, s, 0, P(kTableD8A), 0, kTableD8A);
+    kwtabl(st, st.x11SIUnmodified, B, L, s, P(kTableD8A));
     unmodified();
-    mseasft(st, st.x11SIUnmodified, B, L, s, P(176));
-    idseas(st, P(176));
+    mseasft(st, st.x11SIUnmodified, B, L, s, P(kTableD8A));
+    idseas(st, P(kTableD8A));
     st.x11PrintOff = savedOff;
   }
   // 6. D8B.
   {
-    const bool marksSaved =
-        tableSaved(st, 375) || tableSaved(st, 376) || tableSaved(st, 377);
-    if (marksSaved || P(131)) {
+    const bool marksSaved = tableSaved(st, kTableD8BX) ||
+                            tableSaved(st, kTableD8BO) ||
+                            tableSaved(st, kTableD8BL);
+    if (marksSaved || P(kTableD8B)) {
       const std::vector<outlierAt> outliers = modelOutliers(st);
-      otlmrk(st, st.x11SIUnmodified, st.x11IrregWeights, F, L, P(131),
+      otlmrk(st, st.x11SIUnmodified, st.x11IrregWeights, F, L, P(kTableD8B),
              marksSaved ? 1 : 0, outliers.data(),
              static_cast<int>(outliers.size()));
     }
@@ -229,9 +234,10 @@ bool d9Tables(x12MainStructure& st, const dPassOut& out, const dPassLayout& a,
                                                              : kMissing;
     st.x11TrendLS[t] = neutral;
   }
-  if (!out(st.x11OutlierAdjusted, F, L, 9, 1, 5, 136, P(136))) return false;
+  if (!out(st.x11OutlierAdjusted, F, L, 9, 1, 5, kTableD9, P(kTableD9)))
+    return false;
   // D9A, the moving seasonality ratios.
-  if (type < 2 && P(177)) {
+  if (type < 2 && P(kTableD9A)) {
     prtd9a(st, s);
     if (st.fatal) return false;
   }
@@ -271,10 +277,11 @@ bool d10Tables(x12MainStructure& st, const dPassOut& out, const dPassLayout& a,
     std::copy(st.x11ModSeries + 1, st.x11ModSeries + N + 1, SA + 1);
     std::fill(S + 1, S + N + s + 1, neutral);
     const bool userSeasonal = st.effUserSeas == 1;
-    if (userSeasonal || tableSaved(st, 142)) joinUserSeasonal();
-    if (!out(S, factorFirst, factorLast, 10, 1, 1, 139, false)) return false;
+    if (userSeasonal || tableSaved(st, kTableD10B)) joinUserSeasonal();
+    if (!out(S, factorFirst, factorLast, 10, 1, 1, kTableD10, false))
+      return false;
     if (userSeasonal &&
-        !out(bias, factorFirst, factorLast, 10, 1, 1, 142, false))
+        !out(bias, factorFirst, factorLast, 10, 1, 1, kTableD10B, false))
       return false;
     return true;
   }
@@ -305,15 +312,16 @@ bool d10Tables(x12MainStructure& st, const dPassOut& out, const dPassLayout& a,
   }
   const bool userSeasonal = st.effUserSeas == 1 && !pseudo;
   if (userSeasonal) joinUserSeasonal();
-  if (!out(S, factorFirst, factorLast, 10, 1, 1, 139, P(139) || P(140)))
+  if (!out(S, factorFirst, factorLast, 10, 1, 1, kTableD10,
+           P(kTableD10) || P(kTableD10Shown)))
     return false;
   if (userSeasonal &&
-      !out(bias, factorFirst, factorLast, 10, 1, 1, 142, P(142)))
+      !out(bias, factorFirst, factorLast, 10, 1, 1, kTableD10B, P(kTableD10B)))
     return false;
   if (pseudo) {
     for (int t = B; t <= N; ++t) w.pseudoComponent[t] = (S[t] - 1) * T[t];
     if (!out(w.pseudoComponent, st.outExtendBackward ? st.posX11Start : F,
-             st.outExtendForward ? N : L, 10, 2, 1, 141, P(141)))
+             st.outExtendForward ? N : L, 10, 2, 1, kTableD10D, P(kTableD10D)))
       return false;
   }
   st.decompositionMode = st.decompositionModeSpec;
@@ -439,9 +447,10 @@ bool d11Tables(x12MainStructure& st, const dPassOut& out, const dPassLayout& a,
   const double* O = st.originalSeries;
   auto P = [&](int n) { return st.tablePrintFlags[n] != 0; };
   // 13. Print D11 and test it for residual seasonality.
-  if (!out(SA, F, L, 11, 1, 2, 146, P(146))) return false;
+  if (!out(SA, F, L, 11, 1, 2, kTableD11, P(kTableD11))) return false;
   const bool outstat = st.outStat.handle != nullptr;
-  seasft(st, SA, F, L, s, 1, P(178), outstat ? 1 : 0, 146);
+  seasft(st, SA, F, L, s, 1, P(kTableResidualSeasonality), outstat ? 1 : 0,
+         kTableD11);
   // 14. D11A.
   if (st.forceType == 2) {
     xmsput(currentSession(), kCatX12, 8401, {});
@@ -461,19 +470,25 @@ bool d11Tables(x12MainStructure& st, const dPassOut& out, const dPassLayout& a,
       for (int t = F; t < ys; ++t)
         st.forcedSeasAdj[t] = SA[t] + (st.forcedSeasAdj[ys] - SA[ys]);
     }
-    if (!out(st.forcedSeasAdj, F, L, 11, 2, 2, 191, P(191))) return false;
-    seasft(st, st.forcedSeasAdj, F, L, s, 1, P(191) && P(178), outstat, 191);
+    if (!out(st.forcedSeasAdj, F, L, 11, 2, 2, kTableD11A, P(kTableD11A)))
+      return false;
+    seasft(st, st.forcedSeasAdj, F, L, s, 1,
+           P(kTableD11A) && P(kTableResidualSeasonality), outstat, kTableD11A);
     for (int t = F; t <= L; ++t)
       w.toForced[t] = removeBy(mode, SA[t], st.forcedSeasAdj[t]);
-    if (!out(w.toForced, F, L, 11, 6, 1, 199, P(199))) return false;
+    if (!out(w.toForced, F, L, 11, 6, 1, kTableD11F, P(kTableD11F)))
+      return false;
   }
   // 15. D11R.
   if (st.forceRound) {
     int ok = 1;
     rndtot(st, st.forcedSeasAdj, st.roundedSeasAdj, F, L, s, ok);
     if (ok == 1) {
-      if (!out(st.roundedSeasAdj, F, L, 11, 3, 2, 192, P(192))) return false;
-      seasft(st, st.roundedSeasAdj, F, L, s, 1, P(192) && P(178), outstat, 192);
+      if (!out(st.roundedSeasAdj, F, L, 11, 3, 2, kTableD11R, P(kTableD11R)))
+        return false;
+      seasft(st, st.roundedSeasAdj, F, L, s, 1,
+             P(kTableD11R) && P(kTableResidualSeasonality), outstat,
+             kTableD11R);
     } else {
       st.forceRound = 0;
     }
@@ -500,9 +515,9 @@ bool d12d13Tables(x12MainStructure& st, const dPassOut& out,
   TT = shiftsInTrend ? st.x11TrendLS : T;
   x12stat(st, "TMA", 3, "NUM", 3, st.trendFilterLength, "", 0);
   x12stat(st, "ICRatio", 7, "NUM", 3, st.x11ICRatio, "", 0);
-  if (P(149)) prttfilt(st, st.trendFilterLength, st.x11ICRatio);
-  if (!out(TT, F, L, 12, 1, 2, 149, P(149))) return false;
-  if (!trendPositive) trendReplacedNote(st, 149);
+  if (P(kTableD12)) prttfilt(st, st.trendFilterLength, st.x11ICRatio);
+  if (!out(TT, F, L, 12, 1, 2, kTableD12, P(kTableD12))) return false;
+  if (!trendPositive) trendReplacedNote(st, kTableD12);
   // 17. D13.
   const double* irregular = st.x11Irregular;
   if (st.effAo == 1 || st.effTc == 1) {
@@ -515,7 +530,8 @@ bool d12d13Tables(x12MainStructure& st, const dPassOut& out,
     }
     irregular = withOutliers;
   }
-  return out(irregular, F, L, 13, 1, 3, 155, P(155) || P(156));
+  return out(irregular, F, L, 13, 1, 3, kTableD13,
+             P(kTableD13) || P(kTableD13Shown));
 }
 
 // 18. D16 and the inputs of the E tables.
@@ -527,18 +543,18 @@ bool d16Tables(x12MainStructure& st, const dPassOut& out, const dPassLayout& a,
   double* SA = st.x11SeasAdj;
   const double* O = st.originalSeries;
   auto P = [&](int n) { return st.tablePrintFlags[n] != 0; };
-  if (!out(w.combined, factorFirst, factorLast, 16, 1, 1, 164,
-           P(164) || P(165)))
+  if (!out(w.combined, factorFirst, factorLast, 16, 1, 1, kTableD16,
+           P(kTableD16) || P(kTableD16Shown)))
     return false;
   if (st.pseudoAdditive != 0 && st.x11Type < 2) {
     for (int t = B; t <= N; ++t) w.pseudoComponent[t] = O[t] - SA[t];
     if (!out(w.pseudoComponent, F,
-             st.outExtendForward && st.forecastCount > 0 ? N : L, 10, 2, 1, 166,
-             P(166)))
+             st.outExtendForward && st.forecastCount > 0 ? N : L, 10, 2, 1,
+             kTableD16B, P(kTableD16B)))
       return false;
   }
   if (calendarOn && !out(st.regFactorCombined, factorFirst, factorLast, 18, 1,
-                         1, 167, P(167)))
+                         1, kTableD18, P(kTableD18)))
     return false;
   st.x11Pass = 5;
   for (int t = B; t <= N; ++t) {

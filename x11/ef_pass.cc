@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "common/rvk_calls.h"
+#include "common/table_numbers.h"
 #include "numeric/decomposition.h"
 #include "numeric/missing.h"
 #include "numeric/power.h"
@@ -92,7 +93,8 @@ void irregularAutocorrelations(const double* irregular, int first, int last,
                                int mode, int lags, double* acf) {
   const double c = 1 - mode;
   const int n = last - first + 1;
-  const double sigma2 = n > 0 ? ssqdev(irregular, first, last, 2 - mode) / n : 0;
+  const double sigma2 =
+      n > 0 ? ssqdev(irregular, first, last, 2 - mode) / n : 0;
   for (int k = 1; k <= lags; ++k) {
     // An irregular without variation (a constant series) has no
     // autocorrelations: they are missing, not 0/0.
@@ -169,7 +171,7 @@ bool e4Table(x12MainStructure& st, int F, int L, int s) {
     }
     const int y0 = st.x11StartYear;
     st.x11StartYear = y0 + (ys - 1) / s;
-    table(st, unmod.data(), 1, years, 4, 1, 1, mod.data(), 175);
+    table(st, unmod.data(), 1, years, 4, 1, 1, mod.data(), kTableE4);
     st.x11StartYear = y0;
     if (st.fatal) return false;
   }
@@ -187,12 +189,13 @@ bool e5e8Tables(x12MainStructure& st, int F, int L) {
       outstatRow(st, row, rmsdev(st.x11WorkSeries, F + 1, L, 1, 1));
     return passTable(st, st.x11WorkSeries, F + 1, L, kind, variant, 1, number);
   };
-  if (!changes(st.originalSeries, 117, 5, 1, "E5sd")) return false;
+  if (!changes(st.originalSeries, kTableE5, 5, 1, "E5sd")) return false;
   if (type == 0) {
-    if (!changes(st.x11SeasAdj, 122, 6, 1, "E6sd")) return false;
-    if (st.forceType >= 1 && !changes(st.forcedSeasAdj, 193, 6, 2, "E6Asd"))
+    if (!changes(st.x11SeasAdj, kTableE6, 6, 1, "E6sd")) return false;
+    if (st.forceType >= 1 &&
+        !changes(st.forcedSeasAdj, kTableE6A, 6, 2, "E6Asd"))
       return false;
-    if (st.forceRound && !changes(st.roundedSeasAdj, 195, 6, 3, nullptr))
+    if (st.forceRound && !changes(st.roundedSeasAdj, kTableE6R, 6, 3, nullptr))
       return false;
   }
   // E7 follows the trend-cycle that D12 shows: with the level shifts put
@@ -201,8 +204,8 @@ bool e5e8Tables(x12MainStructure& st, int F, int L) {
       st.effLs == 1 && st.x11FinalLS == 0 && st.x11TrendLS != nullptr
           ? st.x11TrendLS
           : st.x11Trend;
-  return changes(trendShown, 127, 7, 3, nullptr) &&
-         changes(st.x11SeriesCopy3, 132, 8, 1, nullptr);
+  return changes(trendShown, kTableE7, 7, 3, nullptr) &&
+         changes(st.x11SeriesCopy3, kTableE8, 8, 1, nullptr);
 }
 
 // E11 and E18.
@@ -211,7 +214,7 @@ bool e11e18Tables(x12MainStructure& st, double* values, int F, int L, int N,
   const double* O = st.originalSeries;
   for (int i = F; i <= L; ++i)
     values[i] = O[i] - st.x11ModOriginal[i] + st.x11ModSeasAdj[i];
-  if (!passTable(st, values, F, L, 11, 1, 2, 148)) return false;
+  if (!passTable(st, values, F, L, 11, 1, 2, kTableE11)) return false;
   for (int i = F; i <= N; ++i) {
     const double sa = st.x11SeasAdj[i];
     if (!dbleq(sa, 0.0))
@@ -229,7 +232,8 @@ bool e11e18Tables(x12MainStructure& st, double* values, int F, int L, int N,
   // ratio: the series were not formed there.
   for (int i = L + 1; i <= N; ++i)
     if (O[i] == 0 && dbleq(st.x11SeasAdj[i], 0.0)) values[i] = kMissing;
-  tabpair2(st, values, F, L, F, e18End, 18, 1, 1, 1, 168, 302, nullptr);
+  tabpair2(st, values, F, L, F, e18End, 18, 1, 1, 1, kTableE18, kTableE18Alt,
+           nullptr);
   return st.fatal == 0;
 }
 
@@ -338,10 +342,11 @@ void f2Shares(x12MainStructure& st, double* f2, double* values, double* line,
   const double* original =
       withoutEffects(st, st.originalSeries, removed, values, B, N);
   if (iscnst(original, F, L, u.unit))
-    constantComponent(removed.user && removed.outliers ? kMsgConstantUserAndOutliers
-                      : removed.outliers               ? kMsgConstantOutliersOnly
-                      : removed.user                   ? kMsgConstantUserOnly
-                                                       : kMsgConstantOriginal);
+    constantComponent(removed.user && removed.outliers
+                          ? kMsgConstantUserAndOutliers
+                      : removed.outliers ? kMsgConstantOutliersOnly
+                      : removed.user     ? kMsgConstantUserOnly
+                                         : kMsgConstantOriginal);
   avgchg(st, original, f2 + 180, f2 + 192, f2 + 204, f2 + 216, 0, F, L);
   // Variance shares (F2 F) and contributions by span (F2 B).
   divsub(st, st.x11WorkSeries, st.x11ModOriginal, line, F, L);
@@ -448,12 +453,12 @@ int x11pt4(x12MainStructure& st) {
   outputGroup eTables(st, "ETables", kLabelETables);
   // E1-E3 and the residual seasonality of E2.
   if (!passTable(st, st.x11ModOriginal, F, L, 1, 1, 2, 103) ||
-      !passTable(st, st.x11ModSeasAdj, F, L, 2, 1, 2, 108))
+      !passTable(st, st.x11ModSeasAdj, F, L, 2, 1, 2, kTableE2))
     return 0;
-  seasft(st, st.x11ModSeasAdj, F, L, s, 1, P(108), 0, 108);
-  if (!passTable(st, st.x11ModIrregular, F, L, 3, 1, 3, 110)) return 0;
+  seasft(st, st.x11ModSeasAdj, F, L, s, 1, P(kTableE2), 0, kTableE2);
+  if (!passTable(st, st.x11ModIrregular, F, L, 3, 1, 3, kTableE3)) return 0;
   // E4: ratios of the yearly totals.
-  if (type == 0 && P(175) && !e4Table(st, F, L, s)) return 0;
+  if (type == 0 && P(kTableE4) && !e4Table(st, F, L, s)) return 0;
   if (st.decompositionMode != 1 && st.pseudoAdditive)
     posflg(st, O, st.x11SeasAdj, st.forcedSeasAdj, st.roundedSeasAdj,
            st.x11SeriesCopy3, B, N, type);
@@ -493,9 +498,10 @@ int x11pt4(x12MainStructure& st) {
   outstatRow(st, "Q", st.qStat);
   outstatRow(st, "Q2", st.qStat2);
   // F2 and the F3 table of the quality statistics.
-  if (P(173) || P(174)) prtf2f3(st, f2, st.priorAdjCount, P(173), P(174));
+  if (P(kTableF2) || P(kTableF3))
+    prtf2f3(st, f2, st.priorAdjCount, P(kTableF2), P(kTableF3));
   if (st.fatal) return 0;
-  if (st.f4Mode >= 1 && P(180))
+  if (st.f4Mode >= 1 && P(kTableF4))
     prtf4(st, st.f4Mode, st.decompositionMode, st.x11Period);
   return 0;
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "common/table_numbers.h"
 #include "numeric/decomposition.h"
 #include "numeric/missing.h"
 #include "numeric/series.h"
@@ -23,7 +24,7 @@ int flagset(double* values, const std::int32_t* markers, double value,
 
 int prtprior(x12MainStructure& state, const double* factors, int first,
              int last) {
-  return printAndSave(state, factors, first, last, 2, 3, 1, nullptr, 13);
+  return printAndSave(state, factors, first, last, 2, 3, 1, nullptr, kTableA2);
 }
 
 int priorTables(x12MainStructure& st) {
@@ -36,10 +37,11 @@ int priorTables(x12MainStructure& st) {
   }
   // The prior-adjusted series, as the first pass (or the last change of
   // the prior factors) left it in the extended series.
-  if (st.tablePrintFlags[16] != 0 && st.priorAdjCount > 0)
-    table(st, st.extendedSeries, first, last, 3, 1, 2, nullptr, 16);
-  if (st.fatal == 0 && tableSaved(st, 16))
-    savout(st, st.extendedSeries, first, last, 16);
+  if (st.tablePrintFlags[kTablePriorAdjusted] != 0 && st.priorAdjCount > 0)
+    table(st, st.extendedSeries, first, last, 3, 1, 2, nullptr,
+          kTablePriorAdjusted);
+  if (st.fatal == 0 && tableSaved(st, kTablePriorAdjusted))
+    savout(st, st.extendedSeries, first, last, kTablePriorAdjusted);
   return 0;
 }
 
@@ -73,14 +75,14 @@ int x11pt1(x12MainStructure& st, std::int32_t modelRequested) {
                                       : first + st.seriesObsPlusBeyond - 1);
   // 5. Table 2, the original series.  A period other than 12 or 4 has no
   // year-by-period table; it is said in the log, and the step goes on.
-  if (st.tablePrintFlags[2] != 0) {
+  if (st.tablePrintFlags[kTableA1] != 0) {
     if (st.x11Period == 12 || st.x11Period == 4)
-      table(st, st.originalSeries, first, last, 1, 1, 2, nullptr, 2);
+      table(st, st.originalSeries, first, last, 1, 1, 2, nullptr, kTableA1);
     else
       xmsput(currentSession(), kCatX12, 980, {st.x11Period});
   }
-  if (st.fatal == 0 && tableSaved(st, 2))
-    savout(st, st.originalSeries, first, last, 2);
+  if (st.fatal == 0 && tableSaved(st, kTableA1))
+    savout(st, st.originalSeries, first, last, kTableA1);
   // 6. Prior-adjustment factors.  With a model, the regARIMA stage's
   // trading-day and transformation tests may still move the leap-year
   // factors into or out of them: their tables wait for the stage

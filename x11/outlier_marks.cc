@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "common/table_numbers.h"
 #include "numeric/missing.h"
 #include "numeric/power.h"
 #include "output/year_by_period.h"
@@ -74,7 +75,7 @@ int otlmrk(x12MainStructure& st, const double* si, const double* weights,
       values[i] =
           st.decompositionMode == 2 ? std::exp(si[first + i]) : si[first + i];
     ybyNotesTable t;
-    t.title = tableDictionary[130].title;
+    t.title = tableDictionary[kTableD8B - 1].title;
     t.nameMessage = 1561;
     t.footnotes[0] = 3110;
     t.footnotes[1] = 3111;
@@ -91,10 +92,10 @@ int otlmrk(x12MainStructure& st, const double* si, const double* weights,
   if (saveSwitch) {
     std::vector<double> saved(n);
     for (int k = 0; k < 3; ++k) {
-      if (!tableSaved(st, 375 + k)) continue;
+      if (!tableSaved(st, kTableD8BX + k)) continue;
       for (int t = 1; t <= last; ++t)
         saved[t] = isMissing(si[t]) ? kMissing : marks[k][t];
-      savout(st, saved.data(), first, last, 375 + k);
+      savout(st, saved.data(), first, last, kTableD8BX + k);
     }
   }
   return 0;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "common/table_numbers.h"
 #include "numeric/decomposition.h"
 #include "numeric/power.h"
 #include "numeric/vector.h"
@@ -110,15 +111,17 @@ int sfstep(x12MainStructure& state, int step, int first, int last, int s,
   }
   // 2. Print the SI ratios.
   if (step == 1)
-    printAndSave(state, state.x11SIRatios, p1, p2, 3, 1, 1, nullptr, 109);
+    printAndSave(state, state.x11SIRatios, p1, p2, 3, 1, 1, nullptr,
+                 kTableBFirstSI);
   else
     printAndSave(state, state.x11SIRatios, printFirst, printLast, 8, 1, 1,
-                 nullptr, 129);
+                 nullptr, kTableBSecondSI);
   if (state.fatal) return 0;
   // 3-5. Irregular, extreme-value weights and replaced SI ratios.
   irregularAndWeights(state, first, last, s, adjustType, sigmaFirst, sigmaLast);
   // 6. The replacement values (printed only).
-  const int number = step == 1 ? 111 : 134;
+  const int number =
+      step == 1 ? kTableBFirstReplacements : kTableBSecondReplacements;
   if (state.tablePrintFlags[number] != 0) {
     if (step == 1)
       table(state, state.x11OutlierAdjusted, p1, p2, 4, 1, 4,

@@ -16,9 +16,11 @@
 #include <array>
 #include <cstdint>
 
+#include "common/table_numbers.h"
+
 namespace zov {
 
-inline constexpr int kTableCount = 377;  // numbered tables 1..377
+inline constexpr int kTableCount = kTableNumberCount;
 inline constexpr int kSlotCount = 107;   // OUT= slots walked by the OUT= set-up
 inline constexpr int kShortNameBase = 1499;
 

@@ -67,8 +67,8 @@ int reportWriter::createObject(object& self, int count, outputAttribute* e) {
           case rvk::kFactoidTitle:
             it->title = textOf(e[i]);
             break;
-          case rvk::kHeading310:
-          case rvk::kHeading377:
+          case rvk::kDescription:
+          case rvk::kSubtitle:
             if (auto t = textOf(e[i]); !t.empty()) it->headings.push_back(t);
             break;
         }
@@ -128,8 +128,8 @@ int reportWriter::addColumn(object& self, int count, outputAttribute* e) {
     }
   }
   const bool typeKnown = c.type == rvk::kColControl || c.type == rvk::kColInt ||
-                         c.type == rvk::kColInt4 || c.type == rvk::kColDouble ||
-                         c.type == rvk::kColText;
+                         c.type == rvk::kColIntValue ||
+                         c.type == rvk::kColDouble || c.type == rvk::kColText;
   if (c.name.empty() || !typeKnown || field == nullptr) return kRvkBadArgument;
   if (c.type == rvk::kColText && c.textLength == 0) return kRvkBadArgument;
   self.columns.push_back(std::move(c));
@@ -257,7 +257,7 @@ int reportWriter::closeFactoid(object& self, int count, outputAttribute* e) {
   for (int i = 0; i < count; ++i) {
     if (e[i].key == rvk::kFootnote) {
       if (auto t = textOf(e[i]); !t.empty()) f.footnotes.push_back(t);
-    } else if (e[i].key == rvk::kHeading377 || e[i].key == rvk::kHeading310) {
+    } else if (e[i].key == rvk::kSubtitle || e[i].key == rvk::kDescription) {
       if (auto t = textOf(e[i]); !t.empty()) f.headings.push_back(t);
     }
   }
@@ -296,8 +296,8 @@ int reportWriter::openTemplate(object& self, int count, outputAttribute* e) {
       case rvk::kLabel:
         it->label = textOf(a);
         break;
-      case rvk::kHeading310:
-      case rvk::kHeading377:
+      case rvk::kDescription:
+      case rvk::kSubtitle:
         if (auto t = textOf(a); !t.empty()) it->headings.push_back(t);
         break;
       case rvk::kGraphOnly:
@@ -356,7 +356,7 @@ int reportWriter::closeTemplate(object& self, int count, outputAttribute* e) {
   for (int i = 0; i < count; ++i) {
     if (e[i].key == rvk::kFootnote) {
       if (auto s = textOf(e[i]); !s.empty()) t->node->footnotes.push_back(s);
-    } else if (e[i].key == rvk::kHeading377 || e[i].key == rvk::kHeading310) {
+    } else if (e[i].key == rvk::kSubtitle || e[i].key == rvk::kDescription) {
       if (auto s = textOf(e[i]); !s.empty()) t->node->headings.push_back(s);
     }
   }
@@ -379,7 +379,7 @@ int reportWriter::openGroup(object& self, int count, outputAttribute* e) {
       case rvk::kLabel:
         g->label = textOf(e[i]);
         break;
-      case rvk::kGroupName288:
+      case rvk::kGroupVariable:
         if (trimRight(textOf(e[i])) == "_NAME_") g->variableGroup = true;
         break;
     }
@@ -428,8 +428,8 @@ int reportWriter::graph(object& self, int count, outputAttribute* e) {
       case rvk::kPath:
         g->path = textOf(a);
         break;
-      case rvk::kHeading310:
-      case rvk::kHeading377:
+      case rvk::kDescription:
+      case rvk::kSubtitle:
         if (auto t = textOf(a); !t.empty()) g->headings.push_back(t);
         break;
       case rvk::kGraphData: {

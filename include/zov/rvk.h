@@ -135,20 +135,23 @@ enum key : std::uint16_t {
   kPositional = 0,  // type 12: table handle out, then data object in
   kDecimals = 270,
   kWidth = 272,
-  kCloseChar = 273,  // 'l' or 'c'
-  kGroupFlag286 = 286,
-  kValue = 287,         // value of a template variable or a factoid row
-  kGroupName288 = 288,  // "_NAME_" (and "_SCALE_", "_TYPE_")
+  kCloseChar = 273,        // 'l' or 'c'
+  kGroupVariableOn = 286,  // flag: the group's members carry kGroupVariable
+  kValue = 287,            // value of a template variable or a factoid row
+  kGroupVariable = 288,  // variable naming the members: "_NAME_", "_SCALE_"...
   kTextLength = 289,
   kFieldKey = 285,  // bound field of a column
   kRowsDone = 291,
   kLabel = 296,
-  kRowsDone300 = 300,
-  kHeading310 = 310,
-  kVarName = 311,  // name of a template variable; 287 follows
+  kDataRowsDone = 300,  // kRowsDone of the estimation, ACF and spectrum data
+  kDescription = 310,   // a description line under the title, at opening
+  kVarName = 311,       // name of a template variable; 287 follows
   kFormat = 340,
   kColumnIndex = 376,
-  kHeading377 = 377,
+  kNoteFlag = 371,  // integer 1 of the notes that head a section (and F4)
+  kLayout = 280,    // integer: 1 a fixed layout, 2 the F4 layout
+  kGroupVariableValue = 437,  // double value of kGroupVariable
+  kSubtitle = 377,            // a heading or note line under the title
   kFootnote = 378,
   kCatalogue = 383,
   kColumnType = 103,
@@ -159,26 +162,26 @@ enum key : std::uint16_t {
   kMinusOne = 148,
   kFactoidTitle = 267,
   kPath = 339,
-  kGroupFlag435 = 435,
-  kGroupFlag436 = 436,
-  kTitleFlag440 = 440,
+  kGroupOpenFlag = 435,  // flag every group opening gives (0)
+  kTopGroupFlag = 436,   // flag of the step's top group (1)
+  kTitleLevel = 440,     // integer of the procedure title (1)
   kDataObject = 504,
   kNoteText = 577,
-  kDataRef = 784,    // type 67: receives the table's data reference
-  kGraphsOn = 1334,  // the manager's graphics flag (query)
-  kMarked = 2386,    // flag answered by rvkMarkOutput
-  kMarked2532 = 2532,
-  kTitleFlag2558 = 2558,
-  kGraphOnly = 2640,  // the table only carries a graph's data
-  kGraphData = 2829,  // count and pointer of data references
-  kFlag256 = 256,
+  kDataRef = 784,            // type 67: receives the table's data reference
+  kGraphsOn = 1334,          // the manager's graphics flag (query)
+  kMarked = 2386,            // flag answered by rvkMarkOutput
+  kMarkedOther = 2532,       // kMarked of the outputs other than F2A
+  kTitleFlag = 2558,         // flag of the procedure title (1)
+  kGraphOnly = 2640,         // the table only carries a graph's data
+  kGraphData = 2829,         // count and pointer of data references
+  kTemplateVariables = 256,  // the opening gives template variables
 };
 
 // Column types of attribute 103.
 enum columnType : int {
   kColControl = 1,
   kColInt = 3,
-  kColInt4 = 4,
+  kColIntValue = 4,
   kColDouble = 5,
   kColText = 6,
 };

@@ -52,7 +52,7 @@ TEST_F(OutputReport, ListingAndHtmlOfEveryWriter) {
                             attrLit(rvk::kLabel, "Forecasts of passengers"),
                             attrLit(rvk::kVarName, "confidence"),
                             attrDouble(rvk::kValue, 95.0),
-                            attrFlag(rvk::kFlag256, true)};
+                            attrFlag(rvk::kTemplateVariables, true)};
   rvkSend(s.outputManager, rvk::kOpenTemplate, open);
   const double fc[] = {6.110185564, 6.053774681};
   const double fse[] = {0.0367165, 0.0427841};

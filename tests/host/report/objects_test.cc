@@ -201,7 +201,7 @@ TEST_F(OdsObjects, GroupsFactoidsAndByGroupsNest) {
   writer.startByGroup("region=East");
   outputAttribute g[] = {attrHandle(rvk::kHandleOut, nullptr),
                          attrText(rvk::kName, xtvlit("sales")),
-                         attrText(rvk::kGroupName288, xtvlit("_NAME_")),
+                         attrText(rvk::kGroupVariable, xtvlit("_NAME_")),
                          attrText(rvk::kLabel, xtvlit("Variable sales"))};
   ASSERT_EQ(rvkCall(manager, nullptr, rvk::kOpenGroup, 4, g), 0);
   void* group = g[0].value.handle;
