@@ -124,6 +124,30 @@ void giveUp(double* a, int m, double c, int* n) {
   *n = m;
 }
 
+// The two roots of the quadratic a[0] z^2 + a[1] z + a[2], scaled by c;
+// the discriminant is kept in searchValueRe.
+void quadraticRoots(seatsLibraryStructure* work, const double* a, double c,
+                    double* re, double* im) {
+  const double disc = a[1] * a[1] - 4 * a[0] * a[2];
+  work->searchValueRe = disc;
+  if (disc > 0) {
+    im[0] = im[1] = 0;
+    double h;
+    if (a[1] < 0)
+      h = 0.5 * (std::sqrt(disc) - a[1]);
+    else if (a[1] == 0)
+      h = -0.5 * std::sqrt(disc);
+    else
+      h = 0.5 * (-a[1] - std::sqrt(disc));
+    re[0] = (h / a[0]) * c;
+    re[1] = (a[2] / (re[0] * a[0])) * c * c;
+  } else {
+    re[0] = re[1] = (-0.5 * a[1] / a[0]) * c;
+    im[1] = c * 0.5 * std::sqrt(-disc) / a[0];
+    im[0] = -im[1];
+  }
+}
+
 }  // namespace
 
 void rootfind_(seatsLibraryStructure* work, double* a, int* n, double* re,
@@ -157,24 +181,7 @@ void rootfind_(seatsLibraryStructure* work, double* a, int* n, double* re,
       return;
     }
     if (m == 3) {
-      const double disc = a[1] * a[1] - 4 * a[0] * a[2];
-      work->searchValueRe = disc;
-      if (disc > 0) {
-        im[0] = im[1] = 0;
-        double h;
-        if (a[1] < 0)
-          h = 0.5 * (std::sqrt(disc) - a[1]);
-        else if (a[1] == 0)
-          h = -0.5 * std::sqrt(disc);
-        else
-          h = 0.5 * (-a[1] - std::sqrt(disc));
-        re[0] = (h / a[0]) * c;
-        re[1] = (a[2] / (re[0] * a[0])) * c * c;
-      } else {
-        re[0] = re[1] = (-0.5 * a[1] / a[0]) * c;
-        im[1] = c * 0.5 * std::sqrt(-disc) / a[0];
-        im[0] = -im[1];
-      }
+      quadraticRoots(work, a, c, re, im);
       *n = 1;
       return;
     }
