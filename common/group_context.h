@@ -31,6 +31,7 @@ struct groupPools {
   char storedModelLabel[256] = {};
   void* storedRegressionVariables = nullptr;  // in the per-group pool
 };
+
 // The BY group being read (x12rdby): its lengths, time values and interval.
 struct groupLayout {
   std::int32_t stepBackcasts = 0;      // backcast count of the step
@@ -52,6 +53,7 @@ struct groupLayout {
   std::int32_t firstYear = 0;       // of the first observation
   std::int32_t firstPeriod = 0;
 };
+
 // The group context: one BY group, renewed for every group.
 struct groupContext : groupPools, groupLayout {};
 

@@ -10,6 +10,9 @@
 //   seriesContext (common/series_context.h): one analysis variable, its
 //     settings (seriesSettings, restored before every series), spans and
 //     layout;
+//   outputContext (common/output_context.h): the output objects, their row
+//     records and the labels the writers of output tables title with, the
+//     one part of the state a writer takes;
 //   one work record per engine: regarimaWork, automdlWork, x11Work and
 //     seatsWork (common/<engine>_work.h).
 // Each record is declared in common/ because every folder still reaches the
@@ -20,6 +23,7 @@
 
 #include "common/automdl_work.h"
 #include "common/group_context.h"
+#include "common/output_context.h"
 #include "common/regarima_work.h"
 #include "common/seats_work.h"
 #include "common/series_context.h"
@@ -31,6 +35,7 @@ namespace zov {
 struct x12MainStructure : stepContext,
                           groupContext,
                           seriesContext,
+                          outputContext,
                           regarimaWork,
                           automdlWork,
                           x11Work,

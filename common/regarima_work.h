@@ -51,6 +51,7 @@ struct arimaModelTables {
   double maLogDet = 0;
   std::int32_t seasonalRegFlag = 0;  // seasonal regressors are in the model
 };
+
 // The regression-variable list (regarima/regression_list.h), the regressors
 // held out of a fit (fixout, fixback) and the design matrix.
 struct regressionLists {
@@ -89,6 +90,7 @@ struct regressionLists {
   double* designMatrix = nullptr;
   std::int32_t designRows = 0;
 };
+
 // The user-defined regressor variables: count, labels (1-based; their types
 // are userRegressorTypes[k - 1]), names and two saved sets; the model flags of
 // the predefined regressors (cleared with the list).
@@ -118,6 +120,7 @@ struct userRegressorTables {
   std::int32_t lomInModel = 0;
   std::int32_t leapYearInModel = 0;
 };
+
 // Prior adjustment, calendar arrays of the X-11 stage and the series of the
 // regression factors (regarima/transform.h); arrays over the extended series
 // are indexed by position from 1 (element 0 unused).
@@ -158,6 +161,7 @@ struct calendarWork {
   std::int32_t calEffectSkip = 0;
   std::int32_t holEffectSkip = 0;
 };
+
 // Estimation results that the model save and the model-information records
 // read (the estimation writes them), the backup copy of the fitted model and
 // the fitted model prepared for MDLINFOOUT=.
@@ -205,6 +209,7 @@ struct estimationResults {
   std::int32_t userTableCount = 0;  // entries of the user-variable table
   std::int32_t dataVarTotal = 0;    // data-set variables among them
 };
+
 // The exact-likelihood terms of the ARMA filter (regarima/armafilt.h) and
 // the results and work arrays it keeps from one evaluation of the likelihood
 // to the next.
@@ -237,6 +242,7 @@ struct armaFilterWork {
   };
   filterWorkArrays filterWork;
 };
+
 // The estimation (regarima/rgarma.h).  maxIterations, iglsArmaIterations
 // and the tolerances are set with the defaults of the series
 // (estimationSettings).
@@ -265,6 +271,7 @@ struct estimationWork {
   // holds n (workArrayLength + 72) values).
   std::vector<double> armaCovariance;
 };
+
 // The regARIMA stage's holiday test (x11/regarima_stage.cc,
 // regarima/holiday_aic.cc) and the stored models of MDLINFOIN=
 // (tsdata/stored_model.h, regarima/stored_models.h).
@@ -289,6 +296,7 @@ struct storedModelWork {
   storedRegressors storedRegs;
   std::int32_t storedReadResult = 0;  // last x12mdlin: 1 a row was rejected
 };
+
 // The work record of the regARIMA engine (regarima/).
 struct regarimaWork : arimaModelTables,
                       regressionLists,

@@ -39,11 +39,10 @@ struct seriesPlacement {
   std::int64_t seriesStartOffset = 0;
   std::int32_t seatsResult = 0;  // set by the SEATS run, cleared per series
 };
+
 // The current series and its spans: set by the per-variable driver and the
 // series set-up (specset, x12span), read by the writers of output tables.
 struct seriesSpans {
-  std::int32_t seasonalPeriod = 0;  // 12 or 4
-  char seriesName[60] = {};         // NUL-terminated
   // -- the series and its spans: the series set-up (specset, x12span) --
   double* workSeries = nullptr;       // the values modelled, 1..n (index 0
                                       // unused)
@@ -69,25 +68,7 @@ struct seriesSpans {
   std::int32_t priorSeriesCount = 0;  // prior-adjustment series (set-up)
   std::int32_t priorSeriesFlags[8][2] = {};
 };
-// What the writers of the current series leave for the engine and for each
-// other.
-struct printedResults {
-  std::int32_t d8aHeadingDone = 0;  // the D8A heading of this variable shown
-  std::int32_t fixedLabelFlags[2] = {};  // fixlbl: whole model, one factor
-  void* mleSummary = nullptr;            // the MLESummary factoid being built
-  void* avgFcstErr = nullptr;            // the AvgFcstErr factoid being built
-  // -- what prtmle leaves for the engine --
-  double mleAic = 0, mleAicc = 0, mleHq = 0, mleBic = 0;
-  double mleBicNormalised = 0;          // (k ln e - 2 L) / e
-  double mleAdjustedLogLikelihood = 0;  // L + J
-  double mleLogLikelihood = 0;          // L, missing when there is none
-  // -- what prtacf leaves for its callers --
-  double acfC0 = 0;  // lag-0 autocovariance, sum of squares / n
-  // Ljung-Box statistics by lag (element 0 unused), resized to L + 1.
-  std::vector<double> ljungBoxQ;
-  std::vector<double> ljungBoxP;
-  std::vector<std::int32_t> ljungBoxDf;
-};
+
 // Series preparation (regarima/series_prep.h): EDITOR lays the series out;
 // the names are those of the engine stages.
 struct seriesLayout {
@@ -115,6 +96,7 @@ struct seriesLayout {
   std::int32_t outRowCount = 0;      // OUT= rows without the forecasts
   std::int32_t outRowCountFcst = 0;  // and with them
 };
+
 // The positions of seriesPrepResults::regCounts, the regressors of the model
 // counted by effect family.
 enum regCountIndex : int {
@@ -166,12 +148,12 @@ struct seriesPrepResults {
   std::int32_t* missingObsFlags = nullptr;
   std::int32_t* obsUsable = nullptr;
 };
+
 // The series context: one analysis variable, its settings restored and its
 // spans and layout set before every series.
 struct seriesContext : seriesSettings,
                        seriesPlacement,
                        seriesSpans,
-                       printedResults,
                        seriesLayout,
                        seriesPrepResults {};
 

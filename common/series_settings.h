@@ -27,8 +27,8 @@ struct seriesSelections {
                                         // (priorAdjustKind)
   std::int32_t forecastCount = kUnset;
   std::int32_t backcastCount = kUnset;
-  double confidenceLevel = 0.95;            // 1 - FORECAST ALPHA=
-  std::int32_t residualLags = 0;            // CHECK MAXLAG= (checkLags)
+  double confidenceLevel = 0.95;  // 1 - FORECAST ALPHA=
+  std::int32_t residualLags = 0;  // CHECK MAXLAG= (checkLags)
   // The residual statistics and residual outlier print requests of the
   // model checks (CHECK PRINT= RESIDUALSTATISTICS, RESIDUALOUTLIER).
   std::int32_t residualStatsPrint = 0;
@@ -37,10 +37,11 @@ struct seriesSelections {
                                             // (decompMode)
   std::int32_t decompositionModeSpec = 0;   // the mode as specified
 };
+
 // The X-11 settings of the series: type, sigma limits, filters, the final
 // tables' effects and forcing.
 struct x11SeriesSettings {
-  std::int32_t x11Type = 0;                 // 0 SA, 1 SUMMARY, 2 TREND
+  std::int32_t x11Type = 0;  // 0 SA, 1 SUMMARY, 2 TREND
   double sigmaLower = 1.5;
   double sigmaUpper = 2.5;
   // Seasonal filter code (seasonalFilterCode), and per period
@@ -67,6 +68,7 @@ struct x11SeriesSettings {
   double forceRho = kMissing;
   std::int32_t forceFlags[2] = {1, 1};
 };
+
 // The estimation and identification settings of the series (ESTIMATE,
 // IDENTIFY).
 struct estimationSettings {
@@ -83,6 +85,7 @@ struct estimationSettings {
   std::int32_t identSdiffCount = 0;
   std::int32_t identSeasDiff = 0;
 };
+
 // The outlier search settings of the series (OUTLIER).
 struct outlierSettings {
   double aoCritical = kMissing;  // OUTLIER critical values (outlierCritAO, ...)
@@ -101,6 +104,7 @@ struct outlierSettings {
   seriesDate outlierSpanEnd;
   std::int32_t outlierSpanLength = 0;
 };
+
 // The automatic modelling settings of the series (AUTOMDL, PICKMDL) and the
 // spectrum series.
 struct automdlSettings {
@@ -127,6 +131,7 @@ struct automdlSettings {
   std::int32_t spectrumSeries = 2;
   std::int32_t spectrumPeriodogram = 0;
 };
+
 // Engine constants; their roles belong to the stages that read them.
 struct engineConstants {
   double urLimit = 25.0 / 24.0;
@@ -150,6 +155,7 @@ struct engineConstants {
   double spectrumPeakLevel = 6.0;
   double x11Weight = 1.0;
 };
+
 // Settings derived by the consistency checks (x12chk) for the engine.
 struct checkedSettings {
   std::int32_t specChecked = 0;
@@ -173,6 +179,7 @@ struct checkedSettings {
   std::int32_t x11Totals[2] = {};
   std::int32_t x11Counts[7] = {};
 };
+
 // The user regressors of the series (gtreg), the AIC tests and the
 // regression-effect flags.
 struct userRegressorSettings {
@@ -208,6 +215,7 @@ struct userRegressorSettings {
   std::int32_t userDataRows = 0;
   seriesDate userDataStart;
 };
+
 // The model texts (the model tables themselves are the regARIMA model's) and
 // the blank texts of the engine.
 struct modelTextSettings {
@@ -234,8 +242,8 @@ struct modelTextSettings {
     if (length != nullptr) *length = static_cast<std::int32_t>(n);
   }
   char autoModelText[132];  // "?" then blanks
-  char x11Texts[2][30];  // blank
-  char arimaTitle[60];  // "ARIMA Model", NUL-terminated
+  char x11Texts[2][30];     // blank
+  char arimaTitle[60];      // "ARIMA Model", NUL-terminated
   std::int32_t arimaTextLength = 0;
   char arimaText[132];  // "(0 0 0)(0 0 0)"
   // "(0 0 0)(0 0 0)" and the seasonal period (12 or 4) when the step has
@@ -245,6 +253,7 @@ struct modelTextSettings {
   std::int32_t userTitleLength = 0;
   char userTitle[60];  // "User-Defined"
 };
+
 // The engine settings of one series, restored before every series so that
 // nothing leaks from one series to the next: the defaults routine (x12dflt)
 // assigns a new block and then computes the few fields that depend on the

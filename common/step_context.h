@@ -5,7 +5,6 @@
 #include <cstdint>
 
 #include "common/model_info.h"
-#include "common/output_rows.h"
 #include "common/series_input.h"
 #include "common/statements.h"
 #include "zov/dataset.h"
@@ -39,12 +38,9 @@ struct stepControl {
   std::int32_t accepted = 0;            // statements accepted: the step goes on
   std::int32_t seriesFailed = 0;        // the current series was abandoned
   std::int32_t groupAdjusted = 0;  // series of the BY group the engine adjusted
-  std::int32_t printOff = 0;            // all printing off (NOPRINT)
-  std::int32_t x11Printing = 0;         // cleared by the driver; set by trnaic
-  char procName[4] = {};                // "X12" or "X13", NUL-terminated
-  std::int32_t outputUnits[2] = {};     // the engine's message units: 1 and 2
-  double printTolerance = 0;            // 0.0001, set at each BY group
+  std::int32_t outputUnits[2] = {};  // the engine's message units: 1 and 2
 };
+
 // What the statement reader leaves: the data sets and variable lists of the
 // step.
 struct stepInputs {
@@ -75,6 +71,7 @@ struct stepInputs {
   void* ztsProc = nullptr;        // handle of the ZTS_PROC parse context
   void* readerBlocks = nullptr;   // blocks of readerAlloc, freed at step end
 };
+
 // The statements given (statements.h), written once per step by the statement
 // readers; the per-series translation reads them.  Names of the given flags
 // are those the engine uses.
@@ -98,10 +95,11 @@ struct statementFlags {
   std::int32_t forceGiven = 0;     // X11 FORCE=
   std::int32_t eventsPresent = 0;  // EVENT statement or user regressors
 };
+
 // The options of the statements, written once per step by the statement
 // readers, with the step's event set and EVENT selection (event library).
 struct statementOptions {
-  procOptions proc;                // PROC X12 / X13
+  procOptions proc;  // PROC X12 / X13
   x11Options x11;
   transformOptions transform;
   seatsOptions seatsDecomp;
@@ -119,7 +117,6 @@ struct statementOptions {
   adjustOptions adjust;
   userVariables userVars;  // INPUT, USERDEFINED, USERVAR= and events
   outputOptions output;
-  tablesOptions tables;
   std::int32_t outFlagCount = 0;     // set (variable, table) flags of outFlags
   dataSetDescription outData;        // OUTPUT OUT=
   dataSetDescription seatsData;      // SEATSDECOMP OUT=
@@ -128,6 +125,7 @@ struct statementOptions {
   void* eventSet = nullptr;          // the step's event set (event library)
   void* eventSelection = nullptr;    // head of the EVENT selection list
 };
+
 // The data sets of a step (tsdata/step_data.h): x12ds sets them up once,
 // x12rdby reads each BY group, X12OUT, x12sdout and x12stat write.  The
 // variable lists, the input lists and the buffers they read into.
@@ -162,6 +160,7 @@ struct stepDataSets {
   std::int32_t auxRowWidth = 0;
   std::int32_t auxHasDate = 0;
 };
+
 // The rows of the step's data sets bound to their columns, and the
 // series-input object (common/series_input.h, tsdata/zts_object.h), built
 // over DATA= by ZTSIOImport; x12rdby tells it each group's interval with
@@ -206,101 +205,14 @@ struct stepDataRows {
   modelInfoRow mdlInfoOutRow;     // bound to MDLINFOOUT=
   ZTSInObject seriesInput;
 };
-// Output objects (output/, common/), made and released by the main routine
-// (entry/).
-struct outputObjects {
-  void* outputRoot = nullptr;     // xoutroot; the first field of the design
-  void* outputManager = nullptr;  // the outputManager of the step
-  void* variableGroup = nullptr;  // the per-variable group while one runs
-  // Data-object slots (null when no object is made).  The writers keep the
-  // row fields bound to each object's columns beside them.  Released by the
-  // main routine after each BY group: yearByPeriod, d8aAnova, forecastCl,
-  // f2a..f2e, f2g, d9a; at the end of the step: acf, pacf, roots,
-  // regressorGroupChiSq, kruskalWallisTest, e4, f2f, f2i, f3, f4, spectrum,
-  // iterHistory, regParameterEstimates, armaParameterEstimates, tlsTest.
-  void* acf[2] = {};
-  void* pacf[2] = {};
-  void* roots = nullptr;
-  void* d8aAnova = nullptr;
-  void* regressorGroupChiSq = nullptr;
-  void* kruskalWallisTest = nullptr;
-  void* d9a = nullptr;
-  void* e4 = nullptr;
-  void* f2a = nullptr;
-  void* f2b = nullptr;
-  void* f2c = nullptr;
-  void* f2d = nullptr;
-  void* f2e = nullptr;
-  void* f2f = nullptr;
-  void* f2g = nullptr;
-  void* f2i = nullptr;
-  void* f3 = nullptr;
-  void* f4 = nullptr;
-  void* forecastCl[2] = {};
-  void* spectrum = nullptr;
-  void* iterHistory = nullptr;
-  void* regParameterEstimates = nullptr;
-  void* armaParameterEstimates = nullptr;
-  void* potentialOutliers = nullptr;
-  void* tlsTest = nullptr;
-  void* unitRootTest = nullptr;
-  void* autoModel = nullptr;  // UnitRootTestModel, AutoChoiceModel, Best5Model,
-                              // AutomaticModelChoice
-  void* yearByPeriod[3] = {};
-};
-// The row records of the data objects: the year-by-period tables
-// (output/year_by_period.h) and the others (common/output_rows.h).
-struct outputRows {
-  // yearByPeriod[0] has STAT, [1] has no STAT, [2] carries the per-date
-  // marks.  The three objects share one row record.
-  void* yearByPeriodTable = nullptr;  // the table open at the moment
-  std::int32_t ybyYear = 0;           // year, or -1/-2/-3 on a summary row
-  double ybyValues[12] = {};          // months 1..12 or quarters 1..4
-  double ybyExtremes[12] = {};        // per-date marks of the marks object
-  double ybyOutliers[12] = {};
-  double ybyLevelShifts[12] = {};
-  double ybyStat = 0;     // the row's statistic
-  char controlVar = ' ';  // control_var; RegParameterEstimates and TLSTest
-                          // bind their control columns to it too
-  char emptyText = 0;     // always the empty text (spacer columns)
-  // -- row records of the other data objects (common/output_rows.h) --
-  acfRowRecord acfRows[2];   // [0] identification, [1] residual (as acf)
-  acfRowRecord pacfRows[2];  // the same for PACF
-  regEstimateRow regRow;
-  tlsTestRow tlsRow;
-  armaEstimateRow armaRow;
-  rootsRow rootRow;
-  f2aRow f2aRec;
-  f2bRow f2bRec;
-  f2cRow f2cRec;
-  f2dRow f2dRec;
-  f2eRow f2eRec;
-  f2fRow f2fRec;
-  f2eRow f2gRec;  // F2G: the F2E columns over a record of its own
-  f2iRow f2iRec;
-  f3Row f3Rec;
-  f4Row f4Rec;
-  d9aRow d9aRec;
-  d8aRow d8aRec;
-  e4Row e4Rec;
-  iterRow iterRec;
-  regChiSqRow regChiSqRec;
-  forecastRow fclRec;
-  forecastExtRow fclxRec;
-  autoModelRow autoModelRec;
-  unitRootRow unitRootRec;
-  potentialOutlierRow potentialOutlierRec;
-  spectrumRow spectrumRec;
-};
+
 // The step context: options and data sets of the step, written once by the
-// statement reader and the data-set set-up, with the output objects.
+// statement reader and the data-set set-up.
 struct stepContext : stepControl,
                      stepInputs,
                      statementFlags,
                      statementOptions,
                      stepDataSets,
-                     stepDataRows,
-                     outputObjects,
-                     outputRows {};
+                     stepDataRows {};
 
 }  // namespace zov

@@ -42,6 +42,7 @@ struct x11WorkArrays {
   // data set is written.  Series scratch memory, missing until the B pass.
   double* seriesCopyForSeats = nullptr;
 };
+
 // The state of the passes: the pass, the filters chosen and what the passes
 // leave for each other and for the regARIMA stage.
 struct x11PassState {
@@ -71,6 +72,7 @@ struct x11PassState {
   // the prior-adjusted series wait for the regARIMA stage (x11/first_pass.h).
   std::int32_t priorTablesPending = 0;
 };
+
 // Seasonality tests and quality statistics of the B to F passes.  Every
 // statistic is missing until this series computes it
 // (resetSeriesStatistics).
@@ -105,6 +107,7 @@ struct x11QualityStats {
   double f2PriorShare[12] = {};
   double irregularAcf[14] = {};
 };
+
 // The work record of the X-11 decomposition (x11/).
 struct x11Work : x11WorkArrays, x11PassState, x11QualityStats {};
 

@@ -136,9 +136,8 @@ int prtcandtab(x12MainStructure& s,
   return 0;
 }
 
-int prtmspan(x12MainStructure& s, void* factoid, seriesDate start,
-             seriesDate end, const std::int32_t& periods,
-             const std::int32_t& changed) {
+int prtmspan(outputContext& s, void* factoid, seriesDate start, seriesDate end,
+             const std::int32_t& periods, const std::int32_t& changed) {
   char first[8], last[8];
   datlbl(start, periods, first);
   datlbl(end, periods, last);
@@ -168,7 +167,7 @@ int prtmspan(x12MainStructure& s, void* factoid, seriesDate start,
   return 0;
 }
 
-int prtadmod(x12MainStructure&, void* factoid, const std::int32_t& flag1,
+int prtadmod(outputContext&, void* factoid, const std::int32_t& flag1,
              const std::int32_t& flag2, const std::int32_t& mode,
              const std::int32_t& secondMode) {
   if (factoid == nullptr) return 0;

@@ -57,13 +57,13 @@ int prtcandtab(x12MainStructure& state,
 
 // The rows of the model span (MONYY or YYQ labels); when the span was
 // changed, the ModelNote first.  A null factoid gets no rows.
-int prtmspan(x12MainStructure& state, void* factoid, seriesDate start,
+int prtmspan(outputContext& state, void* factoid, seriesDate start,
              seriesDate end, const std::int32_t& periods,
              const std::int32_t& changed);
 
 // The rows of the adjustment mode (2 to 4: 637/701..703) and of the second
 // mode (2: 705, 3: 706), each labelled 637/707.  A null factoid gets none.
-int prtadmod(x12MainStructure& state, void* factoid, const std::int32_t& flag1,
+int prtadmod(outputContext& state, void* factoid, const std::int32_t& flag1,
              const std::int32_t& flag2, const std::int32_t& mode,
              const std::int32_t& secondMode);
 

@@ -16,7 +16,7 @@ namespace zov {
 
 namespace {
 
-bool monthly(const x12MainStructure& s) { return s.seasonalPeriod == 12; }
+bool monthly(const outputContext& s) { return s.seasonalPeriod == 12; }
 
 textValue msg(int number) { return xtvmsg(kCatX12, number); }
 
@@ -26,8 +26,7 @@ std::string numbered(const char* stem, int i) {
   return b;
 }
 
-void* create(x12MainStructure& s, void*& slot, const char* name,
-             textValue label) {
+void* create(outputContext& s, void*& slot, const char* name, textValue label) {
   slot = createDataObject(s, xtvlit(name), label,
                           label != 0 ? labelAt::beforeName : labelAt::none);
   return slot;
@@ -55,7 +54,7 @@ void deff2a(x12MainStructure& s, const std::int32_t& indicator) {
   commit(o);
 }
 
-void deff2b(x12MainStructure& s) {
+void deff2b(outputContext& s) {
   void* o = create(s, s.f2b, "F2B", msg(msgno::kTextPercentChangeVariance));
   f2bRow& r = s.f2bRec;
   addColumn(o, 6, "F2B_C1", msg(monthly(s) ? 1421 : 1429), &r.c1, rvk::kColInt);
@@ -65,7 +64,7 @@ void deff2b(x12MainStructure& s) {
   commit(o);
 }
 
-void deff2c(x12MainStructure& s) {
+void deff2c(outputContext& s) {
   void* o = create(s, s.f2c, "F2C", msg(msgno::kTextSpanAverages));
   f2cRow& r = s.f2cRec;
   addColumn(o, 6, "F2C_C1", msg(monthly(s) ? 1401 : 1413), &r.c1, rvk::kColInt);
@@ -75,7 +74,7 @@ void deff2c(x12MainStructure& s) {
   commit(o);
 }
 
-void deff2d(x12MainStructure& s) {
+void deff2d(outputContext& s) {
   void* o = create(s, s.f2d, "F2D", msg(msgno::kTextAverageRunDuration));
   f2dRow& r = s.f2dRec;
   for (int i = 1; i <= 3; ++i)
@@ -98,13 +97,13 @@ void f2eColumns(void* o, f2eRow& r, int count) {
 
 }  // namespace
 
-void deff2e(x12MainStructure& s) {
+void deff2e(outputContext& s) {
   void* o = create(s, s.f2e, "F2E", msg(monthly(s) ? 2303 : 2304));
   f2eColumns(o, s.f2eRec, monthly(s) ? 12 : 4);
   commit(o);
 }
 
-void deff2f(x12MainStructure& s) {
+void deff2f(outputContext& s) {
   void* o = create(s, s.f2f, "F2F", msg(msgno::kTextStationaryVariance));
   static const int kLabels[] = {1356, 1357, 1354, 1353, 1352, 251};
   for (int i = 1; i <= 6; ++i)
@@ -113,7 +112,7 @@ void deff2f(x12MainStructure& s) {
   commit(o);
 }
 
-void deff2g(x12MainStructure& s) {
+void deff2g(outputContext& s) {
   const int count = monthly(s) ? 14 : 6;
   void* o = create(s, s.f2g, "F2G",
                    xtvmsga(kCatX12, msgno::kTextIrregularAcf, {count}));
@@ -121,7 +120,7 @@ void deff2g(x12MainStructure& s) {
   commit(o);
 }
 
-void deff2i(x12MainStructure& s) {
+void deff2i(outputContext& s) {
   void* o =
       create(s, s.f2i, "F2I", xtvmsga(kCatX12, msgno::kTextSeasonalityTests));
   f2iRow& r = s.f2iRec;
@@ -131,7 +130,7 @@ void deff2i(x12MainStructure& s) {
   commit(o);
 }
 
-void deff3(x12MainStructure& s) {
+void deff3(outputContext& s) {
   void* o = create(s, s.f3, "F3", xtvmsga(kCatX12, 2317));
   f3Row& r = s.f3Rec;
   addColumn(o, 4, "ITEM", 0, &r.item, rvk::kColInt);
@@ -141,7 +140,7 @@ void deff3(x12MainStructure& s) {
   commit(o);
 }
 
-void deff4(x12MainStructure& s) {
+void deff4(outputContext& s) {
   void* o = create(s, s.f4, "F4", msg(msgno::kTextDayOfWeekDifferences));
   f4Row& r = s.f4Rec;
   addColumn(o, 16, "Component", msg(monthly(s) ? 1478 : 1479), r.component,
@@ -153,7 +152,7 @@ void deff4(x12MainStructure& s) {
   commit(o);
 }
 
-void defd9a(x12MainStructure& s) {
+void defd9a(outputContext& s) {
   void* o = create(s, s.d9a, "D9A", msg(1650));
   d9aRow& r = s.d9aRec;
   addColumn(o, 6, "D9A_C1", 0, r.c1, rvk::kColText, 5);
@@ -164,7 +163,7 @@ void defd9a(x12MainStructure& s) {
   commit(o);
 }
 
-void defd8a(x12MainStructure& s) {
+void defd8a(outputContext& s) {
   void* o = create(s, s.d8aAnova, "D8A_ANOVA", 0);
   d8aRow& r = s.d8aRec;
   addColumn(o, 16, "FT_SRC", 0, r.source, rvk::kColText, 16);
@@ -327,7 +326,7 @@ int filterMessage(int code) {
   return 1287;
 }
 
-int periodsOf(const x12MainStructure& s) { return monthly(s) ? 12 : 4; }
+int periodsOf(const outputContext& s) { return monthly(s) ? 12 : 4; }
 
 // The filter text (80 characters at most) and the factoid's text with the
 // suffix of message 1289, blank-padded to 80.
@@ -359,7 +358,7 @@ bool filtersByPeriod(const seasonalFilterChoice& c, int periods) {
   return false;
 }
 
-std::vector<statRow> seasonalFilterRows(const x12MainStructure& s,
+std::vector<statRow> seasonalFilterRows(const outputContext& s,
                                         const seasonalFilterChoice& c) {
   std::vector<statRow> rows;
   rows.push_back({"ISRatio", "NUM", c.isRatio, ""});
@@ -407,7 +406,7 @@ int prtsfilt(x12MainStructure& s, const seasonalFilterChoice& c) {
   return 0;
 }
 
-int prttfilt(x12MainStructure& s, int trendLength, double icRatio) {
+int prttfilt(outputContext& s, int trendLength, double icRatio) {
   if (s.outputManager == nullptr || s.printOff != 0) return 0;
   void* f = createFactoid(s, "Oqa.X12.TrendFilter", "TrendFilter",
                           {attrMsg(rvk::kFactoidTitle, 3080)});

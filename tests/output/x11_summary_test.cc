@@ -189,7 +189,7 @@ TEST_F(OutputX11, SummaryObjectsByPeriodAndMode) {
   numericTexts();
   struct Case {
     int period;
-    void (*define)(x12MainStructure&);
+    void (*define)(outputContext&);
     std::vector<std::string> names;
     const char* label;  // entries of the creation after 148
   };
