@@ -12,7 +12,7 @@
 #include "zov/host_context.h"
 
 namespace zov::stage {
-int importSeries(x12MainStructure& state, void* ztsProcHandle) {
+int importSeries(stepDataRows& state, void* ztsProcHandle) {
   hostSession* session = currentSession();
   ZTSInSetAllocator(&state.seriesInput,
                     session != nullptr ? session->allocator : nullptr);

@@ -11,7 +11,7 @@
 namespace zov::stage {
 
 // Builds the series-input object over the parse context; 0 on success.
-int importSeries(x12MainStructure& state, void* ztsProcHandle);
+int importSeries(stepDataRows& state, void* ztsProcHandle);
 // Sets up the step's data sets once the statements are read.
 void dataSets(x12MainStructure& state);
 // Reads the current BY group's series.

@@ -225,7 +225,7 @@ struct acfChoice {
   int plotTitle;  // 3030 takes the series name, ndf and nsdf
 };
 
-acfChoice chooseAcf(const x12MainStructure& s, int kind) {
+acfChoice chooseAcf(const statementOptions& s, int kind) {
   const plotRequests& p = s.proc.plots;
   if (kind == kAcfIdentify || kind == kAcfIdentify2)
     return {true, "ACF", 3021, 3010, p.seriesAcf, 3013, 3030};

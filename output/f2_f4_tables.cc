@@ -84,7 +84,7 @@ void textField(char* field, int size, int number, msgArgs args = {}) {
 }
 
 void f2a(x12MainStructure& s, const double* f2, int variant, bool first) {
-  if (s.f2a == nullptr) deff2a(s, variant);
+  if (s.f2a == nullptr) deff2a(s, s.decompositionMode, variant);
   f2aRow& r = s.f2aRec;
   // The title says what the table holds, as the data object's label does
   // (deff2a): percent changes in the multiplicative mode, differences in

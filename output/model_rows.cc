@@ -12,7 +12,8 @@
 
 namespace zov {
 
-int prtcand(x12MainStructure& s, const char* modelText, const double errors[4],
+int prtcand(outputContext& s, const char* arimaTitle, const int& fatal,
+            const char* modelText, const double errors[4],
             const std::int32_t& armaTableFlag,
             const std::int32_t& forecastErrorFlag,
             const candidateModel& model) {
@@ -22,11 +23,11 @@ int prtcand(x12MainStructure& s, const char* modelText, const double errors[4],
        attrMsg(rvk::kLabel, 737), attrMsg(rvk::kHeading310, 733)});
   if (model.describeRegression) model.describeRegression(f);
   rvkSend(f, rvk::kAddItem,
-          {attrLit(rvk::kLabel, s.arimaTitle), attrLit(rvk::kValue, modelText),
+          {attrLit(rvk::kLabel, arimaTitle), attrLit(rvk::kValue, modelText),
            attrInt(rvk::kWidth, 30)});
   closeFactoid(f, {attrLit(rvk::kVarName, "variable_title"),
                    attrText(rvk::kValue, variableTitle(s))});
-  if (s.fatal != 0) return 0;
+  if (fatal != 0) return 0;
   if (forecastErrorFlag != 0) prtafe(s, errors, model.forecastErrorLabel);
   if (armaTableFlag == 0) return 0;
 
@@ -58,7 +59,7 @@ int prtcand(x12MainStructure& s, const char* modelText, const double errors[4],
       r.stdErr = r.tValue = r.probT = kMissing;
       rvkSend(o, rvk::kAddRow, {});
     }
-    if (s.fatal != 0) return 0;
+    if (fatal != 0) return 0;
   }
   rvkSend(o, rvk::kClose, {attrInt(rvk::kRowsDone300, 1)});
   rvkSend(s.outputManager, rvk::kCloseTemplate,
@@ -80,7 +81,7 @@ struct candidateRow {
 
 }  // namespace
 
-int prtcandtab(x12MainStructure& s,
+int prtcandtab(outputContext& s, const int& fatal,
                std::span<const candidateSummary> candidates, int chosen) {
   if (candidates.empty()) return 0;
   candidateRow r{};
@@ -128,7 +129,7 @@ int prtcandtab(x12MainStructure& s,
     messageText(kCatX12, index == chosen ? 1972 : 1973, r.chosen,
                 sizeof r.chosen);
     rvkSend(o, rvk::kAddRow, {});
-    if (s.fatal != 0) break;
+    if (fatal != 0) break;
   }
   rvkSend(o, rvk::kClose, {});
   rvkSend(s.outputManager, rvk::kCloseTemplate,

@@ -36,9 +36,9 @@ void commit(void* o) { rvkSend(o, rvk::kCommit, {}); }
 
 }  // namespace
 
-void deff2a(x12MainStructure& s, const std::int32_t& indicator) {
-  void* o =
-      create(s, s.f2a, "F2A", msg(s.decompositionMode == 0 ? 1399 : 1400));
+void deff2a(outputContext& s, int decompositionMode,
+            const std::int32_t& indicator) {
+  void* o = create(s, s.f2a, "F2A", msg(decompositionMode == 0 ? 1399 : 1400));
   f2aRow& r = s.f2aRec;
   const bool m = monthly(s);
   addColumn(o, 6, "F2A_C1", msg(m ? 1401 : 1413), &r.c1, rvk::kColInt);
@@ -181,7 +181,7 @@ namespace {
 
 // The title message of table n of the table dictionary (0 when the step
 // has no dictionary to ask).
-int tableTitle(const x12MainStructure& s, int n) {
+int tableTitle(const stepDataSets& s, int n) {
   return s.stepHooks != nullptr && s.stepHooks->tableTitle != nullptr
              ? s.stepHooks->tableTitle(n)
              : 0;

@@ -15,7 +15,8 @@ namespace zov {
 // Each creates its object, stores it in its slot and commits its columns
 // bound to the object's row record.  Monthly means a seasonal period of 12;
 // every other period is quarterly.
-void deff2a(x12MainStructure& state, const std::int32_t& indicator);
+void deff2a(outputContext& state, int decompositionMode,
+            const std::int32_t& indicator);
 void deff2b(outputContext& state);
 void deff2c(outputContext& state);
 void deff2d(outputContext& state);

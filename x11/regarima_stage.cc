@@ -53,7 +53,7 @@ namespace {
 constexpr int kNoOutlierCritical = 726;
 
 // Whether the model in the tables has an ARMA coefficient to estimate.
-bool hasFreeArma(const x12MainStructure& st) {
+bool hasFreeArma(const arimaModelTables& st) {
   const std::int32_t* G = st.factorGroups;
   for (int f = G[1]; f < G[3]; ++f)
     for (int k = st.factorPointers[f - 1]; k < st.factorPointers[f]; ++k)
@@ -63,7 +63,7 @@ bool hasFreeArma(const x12MainStructure& st) {
 
 // The tables of the stage that this version does not produce: a request is
 // said once per step in the log and otherwise ignored.
-void tableNotProduced(x12MainStructure& st, int table) {
+void tableNotProduced(outputObjects& st, int table) {
   static thread_local std::vector<std::pair<const void*, int>> said;
   const void* step = st.outputManager;
   for (const auto& [s, t] : said)
@@ -73,7 +73,7 @@ void tableNotProduced(x12MainStructure& st, int table) {
   xmsput(currentSession(), kCatX12, 2157, {table});
 }
 
-bool printed(const x12MainStructure& st, int n) {
+bool printed(const seriesSelections& st, int n) {
   return st.tablePrintFlags[n] != 0;
 }
 
@@ -107,7 +107,7 @@ class stageGroup {
 };
 
 // A note of the stage on the manager: name, the optional 371 flag, text.
-void stageNote(x12MainStructure& st, const char* name, bool flagged,
+void stageNote(outputObjects& st, const char* name, bool flagged,
                textValue text) {
   if (st.outputManager == nullptr) return;
   std::vector<outputAttribute> e;
