@@ -121,7 +121,7 @@ double ljungBoxPercent(x12MainStructure& s, const double* resid, int m,
 }
 
 // Sums of the nonseasonal (code 882) and seasonal (885) MA coefficients.
-void maSums(const x12MainStructure& s, double& regular, double& seasonal) {
+void maSums(const arimaModelTables& s, double& regular, double& seasonal) {
   regular = seasonal = 0;
   const std::int32_t* G = s.factorGroups;
   for (int f = G[2]; f < G[3]; ++f)
@@ -195,7 +195,8 @@ void showCandidate(x12MainStructure& s, const modelOrders& m,
   char text[132];
   const int k = modelTextOf(m, text);
   text[std::min(k, 131)] = '\0';
-  prtcand(s, text, errors, armaTable, errorsShown, shown);
+  prtcand(s, s.arimaTitle, s.fatal, text, errors, armaTable, errorsShown,
+          shown);
 }
 
 }  // namespace
@@ -498,7 +499,8 @@ int automd(x12MainStructure& s, double* series, std::int32_t& designSize,
     return 0;
   }
   auto candidateTable = [&] {
-    if (printed(56)) prtcandtab(s, shown, chosen != 0 ? chosenIndex : 0);
+    if (printed(56))
+      prtcandtab(s, s.fatal, shown, chosen != 0 ? chosenIndex : 0);
   };
   auto noModel = [&] {
     xmsput(currentSession(), 637, 2124, {s.seriesName});

@@ -67,7 +67,7 @@ struct estimationCopy {
 };
 
 // Rows 1 .. rows of the design matrix in reverse order.
-void reverseRows(x12MainStructure& s, int rows) {
+void reverseRows(regressionLists& s, int rows) {
   const int h = s.designRowLength;
   for (int a = 0, b = rows - 1; a < b; ++a, --b)
     std::swap_ranges(s.designMatrix + static_cast<long>(a) * h,

@@ -27,7 +27,7 @@ constexpr int kPackedCapacity = 3403;
 
 // A note of the identification (unless printing is off) and, when asked,
 // the same message in the log.
-void identifyNote(x12MainStructure& s, textValue text) {
+void identifyNote(outputContext& s, textValue text) {
   if (s.printOff != 0) return;
   rvkSend(
       s.outputManager, rvk::kNote,

@@ -25,10 +25,10 @@ namespace {
 constexpr int kCat = 637;
 
 // Slot range [first, end) of factor f.
-int slotFirst(const x12MainStructure& s, int f) {
+int slotFirst(const arimaModelTables& s, int f) {
   return s.factorPointers[f - 1];
 }
-int slotEnd(const x12MainStructure& s, int f) { return s.factorPointers[f]; }
+int slotEnd(const arimaModelTables& s, int f) { return s.factorPointers[f]; }
 
 }  // namespace
 
@@ -36,7 +36,7 @@ bool identifiedOutlierType(int type) {
   return type == kTypeFoundAO || type == kTypeFoundLS || type == kTypeFoundTC;
 }
 
-int identifiedOutliers(const x12MainStructure& s) {
+int identifiedOutliers(const regressionLists& s) {
   int count = 0;
   for (int i = 1; i <= s.regressorCount; ++i)
     count += identifiedOutlierType(s.regressorTypes[i]) ? 1 : 0;

@@ -15,7 +15,7 @@ namespace zov {
 // its outliers (AO, LS, TC counted from the model span).
 bool identifiedOutlierType(int type);
 // The number of such regressors in the model.
-int identifiedOutliers(const x12MainStructure& state);
+int identifiedOutliers(const regressionLists& state);
 // Deletes every such regressor (the caller rebuilds the design matrix).
 int rmotlr(x12MainStructure& state);
 
@@ -73,7 +73,7 @@ int armatrim(x12MainStructure& state, int& dropped, int n, int& p, int& q,
 // the group list) implies: minus the sum of its coefficients over the
 // standard error of that sum (for one regressor, minus its t).  0 when no
 // regressor of the group is free or the variance is not positive.
-double tdsumt(x12MainStructure& state, int g);
+double tdsumt(regarimaWork& state, int g);
 
 // The calendar t-tests of the automatic model: the trading-day effect
 // (every calendar group, kept when some regressor of them has |t| >= 1.96

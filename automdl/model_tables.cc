@@ -156,7 +156,7 @@ void unitRootTable(x12MainStructure& s, int d, int D, int meanText) {
   s.unitRootRec.table = nullptr;
 }
 
-void closeModelChoice(x12MainStructure& s, int footnote) {
+void closeModelChoice(outputContext& s, int footnote) {
   if (s.autoModel == nullptr) return;
   rvkSend(s.autoModel, rvk::kClose, {});
   if (footnote != 0)
@@ -170,7 +170,7 @@ void closeModelChoice(x12MainStructure& s, int footnote) {
   s.autoModelRec.table = nullptr;
 }
 
-void setRowOrders(x12MainStructure& s, const modelOrders& m) {
+void setRowOrders(outputRows& s, const modelOrders& m) {
   std::int32_t* o = s.autoModelRec.orders;
   o[0] = m.p;
   o[1] = m.P;
@@ -202,7 +202,7 @@ int prtfmc(x12MainStructure& s, const modelOrders& m, int flag,
   return 0;
 }
 
-void automdlNote(x12MainStructure& s, int number, msgArgs args) {
+void automdlNote(outputObjects& s, int number, msgArgs args) {
   rvkSend(s.outputManager, rvk::kNote,
           {attrLit(rvk::kName, "AutomdlNote"),
            attrText(rvk::kNoteText, xtvmsga(637, number, args))});

@@ -30,9 +30,9 @@ void best5Table(x12MainStructure& state, const bestFive& list);
 // column is absent).
 void unitRootTable(x12MainStructure& state, int d, int D, int meanText = 0);
 // Closes the open table (footnote message, 0 none) and empties the slot.
-void closeModelChoice(x12MainStructure& state, int footnote = 0);
+void closeModelChoice(outputContext& state, int footnote = 0);
 // Fills the order fields of the row record (p, P, d, D, q, Q).
-void setRowOrders(x12MainStructure& state, const modelOrders& m);
+void setRowOrders(outputRows& state, const modelOrders& m);
 // The FinalModelChoice table of the selection from candidate models for
 // the orders m (a negative order: no model, with footnote 637/2124).  The
 // row names the chosen candidate (`candidate`, null: the automatic
@@ -42,6 +42,6 @@ int prtfmc(x12MainStructure& state, const modelOrders& m, int flag,
            const char* candidate = nullptr, double confidence = kMissing,
            double residualSe = kMissing);
 // An "AutomdlNote" note with the message's text.
-void automdlNote(x12MainStructure& state, int number, msgArgs args = {});
+void automdlNote(outputObjects& state, int number, msgArgs args = {});
 
 }  // namespace zov

@@ -51,7 +51,7 @@ void deleteCalendarGroups(x12MainStructure& s, int rows) {
   }
 }
 
-bool transformedSeries(const x12MainStructure& s) {
+bool transformedSeries(const seriesSelections& s) {
   return s.transformCode != 4 && !dbleq(s.transformPower, 1.0);
 }
 
@@ -446,7 +446,7 @@ int useraic(x12MainStructure& s, double* series, double* residuals,
   return 0;
 }
 
-double tdsumt(x12MainStructure& s, int g) {
+double tdsumt(regarimaWork& s, int g) {
   const int r = s.regressorCount;
   if (g < 1 || g > s.groupCount) return 0;
   // The free regressors numbered 1, 2, ... in list order.

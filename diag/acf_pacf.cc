@@ -19,13 +19,13 @@
 namespace zov {
 namespace {
 
-bool printingOff(const x12MainStructure& s) {
+bool printingOff(const outputLabels& s) {
   return s.printOff != 0 || s.x11Printing != 0;
 }
 
 // A note on the manager (unless printing is off) and the same message in
 // the log.
-void noteAndLog(x12MainStructure& s, int number, bool note) {
+void noteAndLog(outputObjects& s, int number, bool note) {
   if (note)
     rvkSend(s.outputManager, rvk::kNote, {attrMsg(rvk::kNoteText, number)});
   xmsput(currentSession(), kCatX12, number);

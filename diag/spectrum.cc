@@ -186,7 +186,7 @@ void arspdb(double* ar, const double* ma, double* spectrum,
   }
 }
 
-int arspec(x12MainStructure& state, const double* x, double* spectrum,
+int arspec(groupPools& state, const double* x, double* spectrum,
            const double* frequencies, double taper, int first, int last,
            int period, int order, int& ok) {
   scratchBlocks work(state.scratchPool);

@@ -71,7 +71,7 @@ void arspdb(double* ar, const double* ma, double* spectrum,
 // 12 when unset, at most n - 1.  ok (set by the caller) is cleared when the
 // span has no variance, or when the work arrays cannot be had (1016); the
 // spectrum is then untouched.  Returns 0.
-int arspec(x12MainStructure& state, const double* x, double* spectrum,
+int arspec(groupPools& state, const double* x, double* spectrum,
            const double* frequencies, double taper, int first, int last,
            int period, int order, int& ok);
 

@@ -176,9 +176,7 @@ void reportFailedCall() {
   }
 }
 
-msgArg procName(const x12MainStructure& s) {
-  return msgArg::chars(3, s.procName);
-}
+msgArg procName(const outputLabels& s) { return msgArg::chars(3, s.procName); }
 
 // The loop over the BY groups of the input data set.  Returns whether some
 // group failed.

@@ -29,19 +29,19 @@ int x12pars(x12MainStructure& state);
 // ---- statement readers, by statement ----
 void x12proc(x12MainStructure& state, statementNode& node);   // X12, X13
 void x12x11(x12MainStructure& state, statementNode& node);    // X11
-void x12trans(x12MainStructure& state, statementNode& node);  // TRANSFORM
+void x12trans(stepContext& state, statementNode& node);       // TRANSFORM
 void x12seats(x12MainStructure& state, statementNode& node);  // SEATSDECOMP
 void x12fcst(x12MainStructure& state, statementNode& node);   // FORECAST
 void x12arstm(x12MainStructure& state, statementNode& node);  // ARIMA
-void x12estim(x12MainStructure& state, statementNode& node);  // ESTIMATE
+void x12estim(stepContext& state, statementNode& node);       // ESTIMATE
 void x12amdl(x12MainStructure& state, statementNode& node);   // AUTOMDL
 void x12pick(x12MainStructure& state, statementNode& node);   // PICKMDL
 void x12ident(x12MainStructure& state, statementNode& node);  // IDENTIFY
-void x12check(x12MainStructure& state, statementNode& node);  // CHECK
+void x12check(stepContext& state, statementNode& node);       // CHECK
 void x12outl(x12MainStructure& state, statementNode& node);   // OUTLIER
 void x12regr(x12MainStructure& state, statementNode& node);   // REGRESSION
 void x12adjst(x12MainStructure& state, statementNode& node);  // ADJUST
-void x12event(x12MainStructure& state, statementNode& node);  // EVENT
+void x12event(stepContext& state, statementNode& node);       // EVENT
 void x12outpt(x12MainStructure& state, statementNode& node);  // OUTPUT
 void x12tabls(x12MainStructure& state, statementNode& node);  // TABLES
 
@@ -49,7 +49,7 @@ void x12tabls(x12MainStructure& state, statementNode& node);  // TABLES
 // User regression variables and events (the PROC node's slots 5 and 14-20).
 void x12uvars(x12MainStructure& state, statementNode& procNode);
 // The AUTOMDL completion messages (when AUTOMDL was read).
-void x12amdfn(x12MainStructure& state);
+void x12amdfn(stepContext& state);
 
 // ---- helpers for the statement readers ----
 

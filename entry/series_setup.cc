@@ -29,7 +29,7 @@ namespace {
 constexpr seriesDate kUnsetDate{kUnset, kUnset};
 
 // A note of the series set-up: to the output and then to the log.
-void setupNote(x12MainStructure& state, int number) {
+void setupNote(outputObjects& state, int number) {
   if (state.outputManager != nullptr) {
     outputAttribute e[] = {attrText(rvk::kNoteText, xtvmsg(kCatX12, number))};
     const int status = rvkCall(state.outputManager, nullptr, rvk::kNote, 1, e);
@@ -39,8 +39,7 @@ void setupNote(x12MainStructure& state, int number) {
 }
 
 // A SPAN= date text read with MONYY (monthly) or YYQ (quarterly).
-bool spanDate(const x12MainStructure& state, const char* text,
-              seriesDate& date) {
+bool spanDate(const groupLayout& state, const char* text, seriesDate& date) {
   const int code = state.stepInterval.code;
   if (code != kIntMonth && code != kIntQtr) return false;
   const char* informat = code == kIntMonth ? "MONYY" : "YYQ";
@@ -59,7 +58,7 @@ bool spanDate(const x12MainStructure& state, const char* text,
   return true;
 }
 
-int periodsPerYear(const x12MainStructure& state) {
+int periodsPerYear(const groupLayout& state) {
   if (state.stepPeriod == 12 || state.stepPeriod == 4) return state.stepPeriod;
   if (state.stepInterval.code == kIntMonth) return 12;
   if (state.stepInterval.code == kIntQtr) return 4;
@@ -207,7 +206,7 @@ namespace {
 
 // The transformation of the first function flag set, in the order LOG,
 // SQRT, NONE, INVERSE, LOGIT, AUTO.
-void transformFunction(x12MainStructure& state,
+void transformFunction(seriesSelections& state,
                        std::initializer_list<std::int32_t> flags) {
   static constexpr int kCodes[] = {1, 6, 4, 6, 3, 0};
   static const double kPowers[] = {0.0, 0.5, 1.0, -1.0, kMissing, kMissing};

@@ -25,7 +25,7 @@ std::int32_t normalised(std::int32_t v) { return v != 0 ? 1 : 0; }
 // by the interval of the series as read: it is the PROC statement's
 // INTERVAL= when one is given, and the interval of the DATE= values when
 // not, so that a series dated by DATE= alone has its span read too.
-bool readSpanDate(const x12MainStructure& state, const char* text,
+bool readSpanDate(const groupLayout& state, const char* text,
                   seriesDate& date) {
   const int code = state.stepInterval.code;
   const bool monthly = code == kIntMonth;

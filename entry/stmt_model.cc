@@ -15,7 +15,7 @@ namespace {
 // statement's seasonal period.  When the PROC statement gives no period the
 // series reader checks the model's period against the period of the series'
 // dates, so that its message names that period.
-bool arimaPeriodOk(const x12MainStructure& state, std::int32_t s) {
+bool arimaPeriodOk(const statementOptions& state, std::int32_t s) {
   if (s == 0 || state.proc.period == 0) return true;
   return (s == 4 || s == 12) && state.proc.period == s;
 }
@@ -23,7 +23,7 @@ bool arimaPeriodOk(const x12MainStructure& state, std::int32_t s) {
 // Reads a difference list of IDENTIFY: at most three orders.  A longer
 // list is cut to three with 637/14 and marks a statement error: the
 // statements are still read and the step runs, but it ends with 3000.
-void readDiffList(x12MainStructure& state, const statementNode& node, int k,
+void readDiffList(stepControl& state, const statementNode& node, int k,
                   const char* option, std::int32_t& given, std::int32_t& count,
                   std::int32_t* orders) {
   given = 1;
@@ -65,7 +65,7 @@ void x12arstm(x12MainStructure& state, statementNode& node) {
   }
 }
 
-void x12estim(x12MainStructure& state, statementNode& node) {
+void x12estim(stepContext& state, statementNode& node) {
   estimateOptions& e = state.estimate;
   state.estimateGiven = 1;
   if (node.bit(opt::estimate::maxIter))
@@ -191,7 +191,7 @@ void x12ident(x12MainStructure& state, statementNode& node) {
   if (node.bit(maxLag)) readInt(node, maxLagSlot, id.maxLag);
 }
 
-void x12check(x12MainStructure& state, statementNode& node) {
+void x12check(stepContext& state, statementNode& node) {
   checkOptions& c = state.check;
   state.checkGiven = 1;
   using namespace opt::check;
@@ -269,7 +269,7 @@ void x12outl(x12MainStructure& state, statementNode& node) {
 // ---------------------------------------------------------------------------
 // After the walk.
 
-void x12amdfn(x12MainStructure& state) {
+void x12amdfn(stepContext& state) {
   if (!state.automdlGiven) return;
   const automdlOptions& a = state.automdl;
   if (a.diffOrder.given && a.maxDiff.given) {

@@ -11,7 +11,7 @@ namespace {
 // Flags table n (1..377) for every analysis variable.  Only flags that
 // change from 0 to 1 are counted, so the count stays the number of set
 // flags when two OUTPUT statements select the same table.
-void selectTable(x12MainStructure& state, int n) {
+void selectTable(stepContext& state, int n) {
   if (state.outFlags == nullptr) return;
   for (int v = 0; v < state.analysisCount; ++v) {
     std::int32_t& flag = state.outFlags[v * kTableCount + (n - 1)];

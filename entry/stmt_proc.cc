@@ -18,7 +18,7 @@
 namespace zov {
 namespace {
 
-msgArg procNameOf(const x12MainStructure& state) {
+msgArg procNameOf(const outputLabels& state) {
   return msgArg::chars(3, state.procName[0] != '\0' ? state.procName : "X12");
 }
 
@@ -144,7 +144,7 @@ bool readStart(procOptions& proc, const char* text) {
 }
 
 // Opens the step's event set for INEVENT= and loads its definitions.
-void readInEvent(x12MainStructure& state, const statementNode& node) {
+void readInEvent(stepContext& state, const statementNode& node) {
   const optionSlot& s = node.slot(opt::proc::inEventSlot);
   if (!s.given() || s.type != slotDataSet) {
     state.proc.inEvent = nullptr;

@@ -83,12 +83,12 @@ void addWindow(windowedSetting& w, std::int32_t window, double value,
   w.fixed[i] = fixed;
 }
 
-bool monthlyStep(const x12MainStructure& state) {
+bool monthlyStep(const statementOptions& state) {
   const procOptions& p = state.proc;
   if (p.interval.kind != 0) return p.interval.code == kIntMonth;
   return p.period == 12 || p.period == 0;
 }
-bool quarterlyStep(const x12MainStructure& state) {
+bool quarterlyStep(const statementOptions& state) {
   const procOptions& p = state.proc;
   if (p.interval.kind != 0) return p.interval.code == kIntQtr;
   return p.period == 4;
@@ -330,7 +330,7 @@ void x12adjst(x12MainStructure& state, statementNode& node) {
   }
 }
 
-void x12event(x12MainStructure& state, statementNode& node) {
+void x12event(stepContext& state, statementNode& node) {
   if (state.eventSet == nullptr) {
     state.eventSet = evsetnew(nullptr);
     if (state.eventSet == nullptr) {  // reported with 1016

@@ -139,7 +139,7 @@ void x12x11(x12MainStructure& state, statementNode& node) {
 // ---------------------------------------------------------------------------
 // TRANSFORM: POWER= or the first function given.
 
-void x12trans(x12MainStructure& state, statementNode& node) {
+void x12trans(stepContext& state, statementNode& node) {
   transformOptions& t = state.transform;
   state.transformGiven = 1;
   if (node.bit(opt::transform::power)) {

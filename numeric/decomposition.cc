@@ -22,7 +22,7 @@ int divsub(int mode, double* r, const double* a, const double* b, int first,
   return 0;
 }
 
-int divsub(const x12MainStructure& state, double* r, const double* a,
+int divsub(const seriesSelections& state, double* r, const double* a,
            const double* b, int first, int last) {
   return divsub(state.decompositionMode, r, a, b, first, last);
 }
@@ -38,7 +38,7 @@ int divsubm(int mode, double* r, const double* a, const double* b, int first,
   return 0;
 }
 
-int divsubm(const x12MainStructure& state, double* r, const double* a,
+int divsubm(const seriesSelections& state, double* r, const double* a,
             const double* b, int first, int last) {
   return divsubm(state.decompositionMode, r, a, b, first, last);
 }

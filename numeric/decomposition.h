@@ -22,14 +22,14 @@ namespace zov {
 // divisors or missing operands (a missing value is a NaN and propagates).
 int divsub(int mode, double* r, const double* a, const double* b, int first,
            int last);
-int divsub(const x12MainStructure& state, double* r, const double* a,
+int divsub(const seriesSelections& state, double* r, const double* a,
            const double* b, int first, int last);
 
 // divsub that gives the ordinary missing value where a[t] or b[t] is
 // missing (top 16 bits all ones), whatever kind of missing value it is.
 int divsubm(int mode, double* r, const double* a, const double* b, int first,
             int last);
-int divsubm(const x12MainStructure& state, double* r, const double* a,
+int divsubm(const seriesSelections& state, double* r, const double* a,
             const double* b, int first, int last);
 
 // x[t] = ln x[t] (no guard: 0 gives -inf, a negative value a NaN).

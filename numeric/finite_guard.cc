@@ -20,11 +20,11 @@ constexpr int kComponentNotFinite = 8503;
 constexpr int kModelNotFinite = 8504;
 constexpr int kListingNotFinite = 8505;
 
-int nameLength(const x12MainStructure& s) {
+int nameLength(const outputLabels& s) {
   return static_cast<int>(strnlen(s.seriesName, sizeof s.seriesName));
 }
 
-void failSeries(x12MainStructure& s) {
+void failSeries(stepControl& s) {
   s.fatal = 1;
   s.seriesFailed = 1;
   s.byGroupFailed = 1;

@@ -144,7 +144,7 @@ namespace {
 // The axis text of the bar columns: -1 to 1 in tenths.
 constexpr const char* kBarAxis = "/-1 9 8 7 6 5 4 3 2 1 0 1 2 3 4 5 6 7 8 9 1 ";
 
-void correlationObject(x12MainStructure& s, bool acf, int kind) {
+void correlationObject(outputContext& s, bool acf, int kind) {
   const bool ident = kind == 1;
   void** slot = acf ? &s.acf[ident ? 0 : 1] : &s.pacf[ident ? 0 : 1];
   acfRowRecord& row =
@@ -211,10 +211,8 @@ void correlationObject(x12MainStructure& s, bool acf, int kind) {
 
 }  // namespace
 
-void defacf(x12MainStructure& s, int kind) { correlationObject(s, true, kind); }
-void defpacf(x12MainStructure& s, int kind) {
-  correlationObject(s, false, kind);
-}
+void defacf(outputContext& s, int kind) { correlationObject(s, true, kind); }
+void defpacf(outputContext& s, int kind) { correlationObject(s, false, kind); }
 
 // ---- the table and plot ----------------------------------------------------
 
@@ -230,7 +228,7 @@ struct acfChoice {
   int plotTitle;  // 3030 takes the series name, ndf and nsdf
 };
 
-acfChoice chooseAcf(const x12MainStructure& s, int kind) {
+acfChoice chooseAcf(const statementOptions& s, int kind) {
   const plotRequests& p = s.proc.plots;
   if (kind == kAcfIdentify || kind == kAcfIdentify2)
     return {true, "ACF", 3021, 3010, p.seriesAcf, 3013, 3030};

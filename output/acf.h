@@ -69,8 +69,8 @@ bool acfCompute(std::span<const double> x, int m, int lags, int np,
 // Creates an "ACF" or "PACF" object: kind 1 the identification object
 // (Transform, Adjust, Regressors, Diff, SDiff and the rest) in slot 0, any
 // other kind the residual object (from Lag on) in slot 1.
-void defacf(x12MainStructure& state, int kind);
-void defpacf(x12MainStructure& state, int kind);
+void defacf(outputContext& state, int kind);
+void defpacf(outputContext& state, int kind);
 
 // ---- the table and plot ----------------------------------------------------
 

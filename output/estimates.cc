@@ -23,7 +23,7 @@ void column2(void* o, int width, const char* name, textValue label, void* field,
                 attrField(rvk::kFieldKey, field)});
 }
 
-void controlColumn(x12MainStructure& s, void* o) {
+void controlColumn(outputContext& s, void* o) {
   rvkColumn(o, {attrLit(rvk::kName, "control_var"),
                 attrField(rvk::kFieldKey, &s.controlVar),
                 attrInt(rvk::kColumnType, rvk::kColControl)});
@@ -35,7 +35,7 @@ void commit(void* o) { rvkSend(o, rvk::kCommit, {}); }
 
 // ---- estimates -------------------------------------------------------------
 
-void defregpe(x12MainStructure& s) {
+void defregpe(outputContext& s) {
   void* o = s.regParameterEstimates =
       createDataObject(s, xtvlit("RegParameterEstimates"));
   regEstimateRow& r = s.regRow;
@@ -53,7 +53,7 @@ void defregpe(x12MainStructure& s) {
   commit(o);
 }
 
-void deftls(x12MainStructure& s) {
+void deftls(outputContext& s) {
   void* o = s.tlsTest = createDataObject(s, xtvlit("TLSTest"));
   tlsTestRow& r = s.tlsRow;
   controlColumn(s, o);
@@ -71,7 +71,7 @@ void deftls(x12MainStructure& s) {
   commit(o);
 }
 
-void defarmape(x12MainStructure& s) {
+void defarmape(outputContext& s) {
   void* o = s.armaParameterEstimates =
       createDataObject(s, xtvlit("ARMAParameterEstimates"));
   armaEstimateRow& r = s.armaRow;
@@ -88,7 +88,7 @@ void defarmape(x12MainStructure& s) {
   commit(o);
 }
 
-void defroots(x12MainStructure& s) {
+void defroots(outputContext& s) {
   void* o = s.roots =
       createDataObject(s, xtvlit("ROOTS"), msg(812), labelAt::beforeName);
   rootsRow& r = s.rootRow;
@@ -102,7 +102,7 @@ void defroots(x12MainStructure& s) {
 
 // ---- iteration history -----------------------------------------------------
 
-void defiter(x12MainStructure& s, int message, const iterModel& model) {
+void defiter(outputContext& s, int message, const iterModel& model) {
   char kind[5];
   messageText(kCatX12, message, kind, sizeof kind);
   const int label =
@@ -161,7 +161,7 @@ void defiter(x12MainStructure& s, int message, const iterModel& model) {
   commit(o);
 }
 
-void defrgchi(x12MainStructure& s) {
+void defrgchi(outputContext& s) {
   void* o = s.regressorGroupChiSq =
       createDataObject(s, xtvlit("RegressorGroupChiSq"));
   regChiSqRow& r = s.regChiSqRec;
@@ -175,7 +175,7 @@ void defrgchi(x12MainStructure& s) {
   commit(o);
 }
 
-int fixlbl(x12MainStructure& s, int kind, const std::int32_t* flags, int first,
+int fixlbl(outputContext& s, int kind, const std::int32_t* flags, int first,
            int last, char* label) {
   bool allFixed = true;
   for (int i = first; i <= last; ++i)
@@ -203,7 +203,7 @@ int fixlbl(x12MainStructure& s, int kind, const std::int32_t* flags, int first,
   return 0;
 }
 
-int prtfail(x12MainStructure& s, int message, const std::int32_t& automatic) {
+int prtfail(outputContext& s, int message, const std::int32_t& automatic) {
   char reason[80];
   const int n = messageText(kCatX12, message, reason, sizeof reason);
   const msgArg why = msgArg::chars(n, reason);
@@ -235,11 +235,11 @@ int prtfail(x12MainStructure& s, int message, const std::int32_t& automatic) {
 
 namespace {
 
-void spaceColumn(x12MainStructure& s, void* o) {
+void spaceColumn(outputContext& s, void* o) {
   addColumn(o, 2, "Space", 0, &s.autoModelRec.space, rvk::kColText, -1);
 }
 
-void orderColumns(x12MainStructure& s, void* o) {
+void orderColumns(outputContext& s, void* o) {
   struct order {
     const char* name;
     int width;
@@ -254,7 +254,7 @@ void orderColumns(x12MainStructure& s, void* o) {
               &s.autoModelRec.orders[c.index], rvk::kColIntValue);
 }
 
-void parameterColumns(x12MainStructure& s, void* o) {
+void parameterColumns(outputContext& s, void* o) {
   autoModelRow& r = s.autoModelRec;
   addColumn(o, 11, "ARMAParameterName", msg(msgno::kTextParameter),
             r.parameterName, rvk::kColText, -12);
@@ -265,7 +265,7 @@ void parameterColumns(x12MainStructure& s, void* o) {
                 attrLit(rvk::kPath, "ARMAparameter")});
 }
 
-void* modelObject(x12MainStructure& s, const char* name, textValue label) {
+void* modelObject(outputContext& s, const char* name, textValue label) {
   s.autoModelRec.space = '\0';
   return s.autoModel =
              createDataObject(s, xtvlit(name), label, labelAt::afterName);
@@ -273,7 +273,7 @@ void* modelObject(x12MainStructure& s, const char* name, textValue label) {
 
 }  // namespace
 
-void defurtm(x12MainStructure& s) {
+void defurtm(outputContext& s) {
   void* o = modelObject(s, "UnitRootTestModel", xtvmsga(kCatX12, 1954));
   autoModelRow& r = s.autoModelRec;
   spaceColumn(s, o);
@@ -285,7 +285,7 @@ void defurtm(x12MainStructure& s) {
   commit(o);
 }
 
-void defacm(x12MainStructure& s) {
+void defacm(outputContext& s) {
   void* o = modelObject(s, "AutoChoiceModel", xtvmsga(kCatX12, 1962));
   autoModelRow& r = s.autoModelRec;
   spaceColumn(s, o);
@@ -299,7 +299,7 @@ void defacm(x12MainStructure& s) {
   commit(o);
 }
 
-void defbest5(x12MainStructure& s) {
+void defbest5(outputContext& s) {
   void* o = modelObject(s, "Best5Model", xtvmsga(kCatX12, 1980));
   autoModelRow& r = s.autoModelRec;
   spaceColumn(s, o);
@@ -310,7 +310,7 @@ void defbest5(x12MainStructure& s) {
   commit(o);
 }
 
-void defamc(x12MainStructure& s, int label, int extraColumns) {
+void defamc(outputContext& s, int label, int extraColumns) {
   void* o = modelObject(s, "AutomaticModelChoice", msg(label));
   autoModelRow& r = s.autoModelRec;
   const bool extra = label == 1949 && extraColumns != 0;
@@ -333,7 +333,7 @@ void defamc(x12MainStructure& s, int label, int extraColumns) {
   commit(o);
 }
 
-void defurt(x12MainStructure& s, const std::int32_t& indicator, int flag) {
+void defurt(outputContext& s, const std::int32_t& indicator, int flag) {
   void* o = s.unitRootTest = createDataObject(
       s, xtvlit("UnitRootTest"), xtvmsga(kCatX12, 1970), labelAt::afterName);
   unitRootRow& r = s.unitRootRec;
@@ -347,8 +347,8 @@ void defurt(x12MainStructure& s, const std::int32_t& indicator, int flag) {
   commit(o);
 }
 
-void defpotol(x12MainStructure& s, const std::int32_t& ao,
-              const std::int32_t& ls, const std::int32_t& tc) {
+void defpotol(outputContext& s, const std::int32_t& ao, const std::int32_t& ls,
+              const std::int32_t& tc) {
   void* o = s.potentialOutliers =
       createDataObject(s, xtvlit("PotentialOutliers"));
   potentialOutlierRow& r = s.potentialOutlierRec;
@@ -367,7 +367,7 @@ void defpotol(x12MainStructure& s, const std::int32_t& ao,
 
 // ---- spectrum --------------------------------------------------------------
 
-void defspec(x12MainStructure& s, int flag) {
+void defspec(outputContext& s, int flag) {
   void* o = s.spectrum = createDataObject(s, xtvlit("G"));
   spectrumRow& r = s.spectrumRec;
   // {138, 296, 103, 272, 270, 285}

@@ -9,15 +9,15 @@
 #include <string>
 #include <vector>
 
-#include "common/procstate.h"
+#include "common/output_context.h"
 
 namespace zov {
 
 // ---- estimates -------------------------------------------------------------
-void defregpe(x12MainStructure& state);   // "RegParameterEstimates"
-void deftls(x12MainStructure& state);     // "TLSTest"
-void defarmape(x12MainStructure& state);  // "ARMAParameterEstimates"
-void defroots(x12MainStructure& state);   // "ROOTS"
+void defregpe(outputContext& state);   // "RegParameterEstimates"
+void deftls(outputContext& state);     // "TLSTest"
+void defarmape(outputContext& state);  // "ARMAParameterEstimates"
+void defroots(outputContext& state);   // "ROOTS"
 
 // ---- iteration history -----------------------------------------------------
 
@@ -38,37 +38,36 @@ struct iterModel {
 // Creates "IterHistory": the five fixed columns, one column per ARMA lag
 // slot (AR factors, then MA factors) and one per regression variable.
 // `message` (774 IGLS, 775 ARMA or 0) names the iteration kind.
-void defiter(x12MainStructure& state, int message, const iterModel& model);
+void defiter(outputContext& state, int message, const iterModel& model);
 // "RegressorGroupChiSq".
-void defrgchi(x12MainStructure& state);
+void defrgchi(outputContext& state);
 
 // Fills the 7-character label with "(fixed)" or blanks: kind 1 a whole
 // model, 2 one factor (more than one slot), 3 one parameter (only when no
 // whole-model or factor label was given), any other kind labels without
 // memory.  flags is 1-based (flags[i - 1] for slot i); an empty range
 // counts as all fixed.  Returns 0.
-int fixlbl(x12MainStructure& state, int kind, const std::int32_t* flags,
-           int first, int last, char* label);
+int fixlbl(outputContext& state, int kind, const std::int32_t* flags, int first,
+           int last, char* label);
 
 // Reports a failed estimation with the reason message 637/message: notes
 // and log lines, fewer of them while a model is chosen automatically.
-int prtfail(x12MainStructure& state, int message,
-            const std::int32_t& automatic);
+int prtfail(outputContext& state, int message, const std::int32_t& automatic);
 
 // ---- automatic modelling ---------------------------------------------------
-void defurtm(x12MainStructure& state);   // "UnitRootTestModel"
-void defacm(x12MainStructure& state);    // "AutoChoiceModel"
-void defbest5(x12MainStructure& state);  // "Best5Model"
+void defurtm(outputContext& state);   // "UnitRootTestModel"
+void defacm(outputContext& state);    // "AutoChoiceModel"
+void defbest5(outputContext& state);  // "Best5Model"
 // "AutomaticModelChoice" labelled 637/label (1942, 1949 or 2090).
-void defamc(x12MainStructure& state, int label, int extraColumns);
+void defamc(outputContext& state, int label, int extraColumns);
 // "UnitRootTest": "MeanSignificant" only with indicator 0 and flag set.
-void defurt(x12MainStructure& state, const std::int32_t& indicator, int flag);
+void defurt(outputContext& state, const std::int32_t& indicator, int flag);
 // "PotentialOutliers" with the t-value columns of the types searched.
-void defpotol(x12MainStructure& state, const std::int32_t& ao,
+void defpotol(outputContext& state, const std::int32_t& ao,
               const std::int32_t& ls, const std::int32_t& tc);
 
 // ---- spectrum --------------------------------------------------------------
 // "G": four columns, or twelve when `flag` (the manager's 1334) is set.
-void defspec(x12MainStructure& state, int flag);
+void defspec(outputContext& state, int flag);
 
 }  // namespace zov

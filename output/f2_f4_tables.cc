@@ -16,7 +16,7 @@ namespace {
 
 textValue msg(int number) { return xtvmsg(kCatX12, number); }
 
-int periodsOf(const x12MainStructure& s) {
+int periodsOf(const outputContext& s) {
   return s.seasonalPeriod == 12 ? 12 : 4;
 }
 
@@ -28,7 +28,7 @@ textValue heading(bool first) { return first ? msg(msgno::kTextF2Summary) : 0; }
 
 // Asks the manager to mark output `name`; once it answers that it has, the
 // later outputs of the call are neither headed nor marked.
-void mark(x12MainStructure& s, bool& first, const char* name, bool isF2A) {
+void mark(outputContext& s, bool& first, const char* name, bool isF2A) {
   if (!first) return;
   outputAttribute e[] = {
       attrLit(rvk::kName, name),
@@ -38,8 +38,8 @@ void mark(x12MainStructure& s, bool& first, const char* name, bool isF2A) {
 }
 
 // Opens the template table of an F2 output over its data object.
-void* openF2(x12MainStructure& s, void* object, const char* path,
-             const char* name, textValue label, textValue title, bool first,
+void* openF2(outputContext& s, void* object, const char* path, const char* name,
+             textValue label, textValue title, bool first,
              bool labelFirst = false,
              const std::vector<outputAttribute>& extra = {}) {
   std::vector<outputAttribute> open = {attrHandle(rvk::kPositional, nullptr),
@@ -64,7 +64,7 @@ void* openF2(x12MainStructure& s, void* object, const char* path,
 
 // Hands the rows over (the object stays for the next series) and closes
 // the table, with a footnote where one is given.
-void closeF2(x12MainStructure& s, void* object, void* table,
+void closeF2(outputContext& s, void* object, void* table,
              textValue footnote = 0) {
   rvkSend(object, rvk::kClose, {attrInt(rvk::kRowsDone, 1)});
   if (footnote != 0)
@@ -84,7 +84,7 @@ void textField(char* field, int size, int number, msgArgs args = {}) {
 }
 
 void f2a(x12MainStructure& s, const double* f2, int variant, bool first) {
-  if (s.f2a == nullptr) deff2a(s, variant);
+  if (s.f2a == nullptr) deff2a(s, s.decompositionMode, variant);
   f2aRow& r = s.f2aRec;
   // The title says what the table holds, as the data object's label does
   // (deff2a): percent changes in the multiplicative mode, differences in
@@ -127,7 +127,7 @@ void f2b(x12MainStructure& s, const double* f2, bool first) {
 // characters) and its footnote where it has them.
 struct oneRowOutput {
   void*& object;
-  void (*define)(x12MainStructure&);
+  void (*define)(outputContext&);
   void*& table;
   const char* path;
   const char* name;
@@ -140,7 +140,7 @@ struct oneRowOutput {
   textValue footnote = 0;
 };
 
-void oneRowTable(x12MainStructure& s, const oneRowOutput& o, bool& first) {
+void oneRowTable(outputContext& s, const oneRowOutput& o, bool& first) {
   if (o.object == nullptr) o.define(s);
   o.table = openF2(s, o.object, o.path, o.name, o.label, o.title, first);
   if (o.c0 != nullptr) textField(o.c0, 3, o.c0Message);
@@ -170,7 +170,7 @@ void f2h(x12MainStructure& s, bool first) {
 
 // Table F2C: c[0] .. c[11] are the columns F2C_C2 .. F2C_C13, n values
 // each.
-void prtf2c(x12MainStructure& s, int variant, const double* const c[12],
+void prtf2c(outputContext& s, int variant, const double* const c[12],
             bool first) {
   if (s.f2c == nullptr) deff2c(s);
   f2cRow& r = s.f2cRec;
@@ -197,7 +197,7 @@ void prtf2c(x12MainStructure& s, int variant, const double* const c[12],
 // Table F2I: four rows of a test statistic and its probability: the stable
 // F of the B pass (e3, p-value e7 in percent), the stable F of D8 (e1, e5),
 // the Kruskal-Wallis statistic (e4, e8) and the moving F of D8 (e2, e6).
-void prtf2i(x12MainStructure& s, bool first, double e3, double e7, double e1,
+void prtf2i(outputContext& s, bool first, double e3, double e7, double e1,
             double e5, double e4, double e8, double e2, double e6) {
   if (s.f2i == nullptr) deff2i(s);
   f2iRow& r = s.f2iRec;
@@ -342,7 +342,7 @@ int prtf2f3(x12MainStructure& s, const double* f2Record, int priorAdjCount,
 
 // ---- F4 ---------------------------------------------------------------------
 
-int prtf4t(x12MainStructure& s, const double* weights, int titleMessage,
+int prtf4t(outputContext& s, const double* weights, int titleMessage,
            int textMessage, int period) {
   char setName[47] = {};
   messageText(kCatX12, textMessage, setName, sizeof setName);

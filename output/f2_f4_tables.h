@@ -38,7 +38,7 @@ int prtf4(x12MainStructure& state, int mode, int decomposition, int period);
 // One F4 table from 28 weights (four groups of seven days, Monday first,
 // weights[1] .. weights[28]).  textMessage names the weight set in the
 // second title.
-int prtf4t(x12MainStructure& state, const double* weights, int titleMessage,
+int prtf4t(outputContext& state, const double* weights, int titleMessage,
            int textMessage, int period);
 
 }  // namespace zov

@@ -32,13 +32,13 @@ void forecastColumn(void* o, int width, const char* name, int label,
   rvkSend(o, rvk::kAddColumn, e);
 }
 
-const char* dateFormatOf(const x12MainStructure& s) {
+const char* dateFormatOf(const outputContext& s) {
   return s.seasonalPeriod == 12 ? "MONYY   " : "YYQ     ";
 }
 
 }  // namespace
 
-void deffcl(x12MainStructure& s) {
+void deffcl(outputContext& s) {
   void* o = createDataObject(s, xtvlit("ForecastCL"));
   s.forecastCl[1] = o;
   forecastRow& r = s.fclRec;
@@ -50,7 +50,7 @@ void deffcl(x12MainStructure& s) {
   rvkSend(o, rvk::kCommit, {});
 }
 
-void deffclx(x12MainStructure& s) {
+void deffclx(outputContext& s) {
   void* o = createDataObject(s, xtvlit("ForecastCL"));
   s.forecastCl[0] = o;
   forecastExtRow& r = s.fclxRec;
@@ -66,7 +66,7 @@ void deffclx(x12MainStructure& s) {
   rvkSend(o, rvk::kCommit, {});
 }
 
-int prtafe(x12MainStructure& s, const double errors[4], int flag) {
+int prtafe(outputContext& s, const double errors[4], int flag) {
   const int title = flag != 0 ? 890 : 892;
   void* f = createFactoid(
       s, "oqa.x12.AvgFcstErr", "AvgFcstErr",

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "common/procstate.h"
+#include "common/output_context.h"
 #include "zov/rvk.h"
 
 namespace zov {
@@ -12,12 +12,12 @@ namespace zov {
 // The plain "ForecastCL" (Date, Forecast, StdErr, LowerCL, UpperCL) in
 // forecastCl[1] and the extended one (with DATA, FcstErr and tValue) in
 // forecastCl[0]; both date columns carry "dt_fmt" (MONYY or YYQ).
-void deffcl(x12MainStructure& state);
-void deffclx(x12MainStructure& state);
+void deffcl(outputContext& state);
+void deffclx(outputContext& state);
 
 // The AvgFcstErr factoid of four average forecast errors: titled 637/890
 // when `flag` is nonzero, 637/892 otherwise.
-int prtafe(x12MainStructure& state, const double errors[4], int flag);
+int prtafe(outputContext& state, const double errors[4], int flag);
 
 // ---- forecast plots --------------------------------------------------------
 

@@ -95,7 +95,7 @@ namespace {
 
 constexpr const char* kMlePath = "oqa.x12.MLESummary";
 
-void* createMleFactoid(x12MainStructure& s) {
+void* createMleFactoid(outputContext& s) {
   void* f = createFactoid(s, kMlePath, "MLESummary",
                           {attrMsg(rvk::kFactoidTitle, 930)});
   s.mleSummary = f;
@@ -119,7 +119,7 @@ constexpr int kE8 = -1;
 
 // Closes and releases the factoid: {311, 287, 378 footnote, 273 'l', 377
 // header} with a footnote, {311, 287, 377 header} without.
-void closeMle(x12MainStructure& s, int footnote, int header) {
+void closeMle(outputContext& s, int footnote, int header) {
   const textValue head = header != 0 ? xtvmsg(kCatX12, header) : 0;
   if (footnote != 0)
     closeFactoid(s.mleSummary, {attrLit(rvk::kVarName, "variable_title"),
@@ -143,7 +143,7 @@ void clearRecord(mleStatistics& r) {
 
 }  // namespace
 
-int prtmle(x12MainStructure& s, std::span<const double> y,
+int prtmle(outputContext& s, std::span<const double> y,
            std::span<const double> x, int priorMode, int code, double lambda,
            int printFlag, int notesFlag, int header, mleStatistics* record,
            int mode, const mleInputs& in) {
@@ -251,7 +251,7 @@ int prtmle(x12MainStructure& s, std::span<const double> y,
   return 0;
 }
 
-int prtmlcmp(x12MainStructure& s, int header,
+int prtmlcmp(outputContext& s, int header,
              std::span<const mleStatistics> records, bool exact,
              int estimationStatus) {
   if (records.empty()) return 0;

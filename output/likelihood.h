@@ -83,7 +83,7 @@ double bicOf(double lj, double e, double k);
 // (with a null record it acts as 0); any other mode only keeps the values
 // in the state.  Printing needs X-11 printing on and `printFlag`.  `header`
 // is the message of the factoid's heading (0 for none).
-int prtmle(x12MainStructure& state, std::span<const double> y,
+int prtmle(outputContext& state, std::span<const double> y,
            std::span<const double> x, int priorMode, int code, double lambda,
            int printFlag, int notesFlag, int header, mleStatistics* record,
            int mode, const mleInputs& in);
@@ -91,7 +91,7 @@ int prtmle(x12MainStructure& state, std::span<const double> y,
 // One MLESummary of several models: record 0 is the first model, whose
 // variance decides whether the likelihood rows are shown.  `exact` and
 // `estimationStatus` are those of the current model (as for prtmle).
-int prtmlcmp(x12MainStructure& state, int header,
+int prtmlcmp(outputContext& state, int header,
              std::span<const mleStatistics> records, bool exact,
              int estimationStatus);
 

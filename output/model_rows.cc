@@ -13,7 +13,8 @@
 
 namespace zov {
 
-int prtcand(x12MainStructure& s, const char* modelText, const double errors[4],
+int prtcand(outputContext& s, const char* arimaTitle, const int& fatal,
+            const char* modelText, const double errors[4],
             const std::int32_t& armaTableFlag,
             const std::int32_t& forecastErrorFlag,
             const candidateModel& model) {
@@ -25,11 +26,11 @@ int prtcand(x12MainStructure& s, const char* modelText, const double errors[4],
                      attrMsg(rvk::kDescription, msgno::kTextModelSummary)});
   if (model.describeRegression) model.describeRegression(f);
   rvkSend(f, rvk::kAddItem,
-          {attrLit(rvk::kLabel, s.arimaTitle), attrLit(rvk::kValue, modelText),
+          {attrLit(rvk::kLabel, arimaTitle), attrLit(rvk::kValue, modelText),
            attrInt(rvk::kWidth, 30)});
   closeFactoid(f, {attrLit(rvk::kVarName, "variable_title"),
                    attrText(rvk::kValue, variableTitle(s))});
-  if (s.fatal != 0) return 0;
+  if (fatal != 0) return 0;
   if (forecastErrorFlag != 0) prtafe(s, errors, model.forecastErrorLabel);
   if (armaTableFlag == 0) return 0;
 
@@ -61,7 +62,7 @@ int prtcand(x12MainStructure& s, const char* modelText, const double errors[4],
       r.stdErr = r.tValue = r.probT = kMissing;
       rvkSend(o, rvk::kAddRow, {});
     }
-    if (s.fatal != 0) return 0;
+    if (fatal != 0) return 0;
   }
   rvkSend(o, rvk::kClose, {attrInt(rvk::kDataRowsDone, 1)});
   rvkSend(s.outputManager, rvk::kCloseTemplate,
@@ -83,7 +84,7 @@ struct candidateRow {
 
 }  // namespace
 
-int prtcandtab(x12MainStructure& s,
+int prtcandtab(outputContext& s, const int& fatal,
                std::span<const candidateSummary> candidates, int chosen) {
   if (candidates.empty()) return 0;
   candidateRow r{};
@@ -133,7 +134,7 @@ int prtcandtab(x12MainStructure& s,
     messageText(kCatX12, index == chosen ? 1972 : 1973, r.chosen,
                 sizeof r.chosen);
     rvkSend(o, rvk::kAddRow, {});
-    if (s.fatal != 0) break;
+    if (fatal != 0) break;
   }
   rvkSend(o, rvk::kClose, {});
   rvkSend(s.outputManager, rvk::kCloseTemplate,
@@ -141,9 +142,8 @@ int prtcandtab(x12MainStructure& s,
   return 0;
 }
 
-int prtmspan(x12MainStructure& s, void* factoid, seriesDate start,
-             seriesDate end, const std::int32_t& periods,
-             const std::int32_t& changed) {
+int prtmspan(outputContext& s, void* factoid, seriesDate start, seriesDate end,
+             const std::int32_t& periods, const std::int32_t& changed) {
   char first[8], last[8];
   datlbl(start, periods, first);
   datlbl(end, periods, last);
@@ -173,7 +173,7 @@ int prtmspan(x12MainStructure& s, void* factoid, seriesDate start,
   return 0;
 }
 
-int prtadmod(x12MainStructure&, void* factoid, const std::int32_t& flag1,
+int prtadmod(outputContext&, void* factoid, const std::int32_t& flag1,
              const std::int32_t& flag2, const std::int32_t& mode,
              const std::int32_t& secondMode) {
   if (factoid == nullptr) return 0;

@@ -31,11 +31,13 @@ struct candidateModel {
   int forecastErrorLabel = 0;              // prtafe's flag
 };
 
-// The ModelDescription factoid of a candidate model, then (fatal-error flag
-// clear) its average forecast errors when `forecastErrorFlag` is set and its
-// ARMA estimates when `armaTableFlag` is set.
-int prtcand(x12MainStructure& state, const char* modelText,
-            const double errors[4], const std::int32_t& armaTableFlag,
+// The ModelDescription factoid of a candidate model, its model text labelled
+// `arimaTitle`, then (fatal-error flag `fatal` clear) its average forecast
+// errors when `forecastErrorFlag` is set and its ARMA estimates when
+// `armaTableFlag` is set.
+int prtcand(outputContext& state, const char* arimaTitle, const int& fatal,
+            const char* modelText, const double errors[4],
+            const std::int32_t& armaTableFlag,
             const std::int32_t& forecastErrorFlag, const candidateModel& model);
 
 // One candidate of the selection from candidate models, as the table of
@@ -51,19 +53,20 @@ struct candidateSummary {
 
 // The "CandidateModels" table: one row per candidate tried, in the order
 // tried, with its average forecast errors, Ljung-Box p-value and
-// overdifferencing, the chosen one (1-based index `chosen`, 0 none) marked.
-int prtcandtab(x12MainStructure& state,
+// overdifferencing, the chosen one (1-based index `chosen`, 0 none) marked;
+// the rows stop when the fatal-error flag `fatal` is set.
+int prtcandtab(outputContext& state, const int& fatal,
                std::span<const candidateSummary> candidates, int chosen);
 
 // The rows of the model span (MONYY or YYQ labels); when the span was
 // changed, the ModelNote first.  A null factoid gets no rows.
-int prtmspan(x12MainStructure& state, void* factoid, seriesDate start,
+int prtmspan(outputContext& state, void* factoid, seriesDate start,
              seriesDate end, const std::int32_t& periods,
              const std::int32_t& changed);
 
 // The rows of the adjustment mode (2 to 4: 637/701..703) and of the second
 // mode (2: 705, 3: 706), each labelled 637/707.  A null factoid gets none.
-int prtadmod(x12MainStructure& state, void* factoid, const std::int32_t& flag1,
+int prtadmod(outputContext& state, void* factoid, const std::int32_t& flag1,
              const std::int32_t& flag2, const std::int32_t& mode,
              const std::int32_t& secondMode);
 

@@ -23,7 +23,7 @@ int rvkSend(void* object, std::uint32_t key,
   return rvkSend(object, key, std::span<outputAttribute>(copy));
 }
 
-outputPath templatePath(const x12MainStructure& state, const char* x12Form) {
+outputPath templatePath(const outputContext& state, const char* x12Form) {
   outputPath p;
   const std::size_t n = std::strlen(x12Form);
   const std::size_t keep = n < sizeof p.text - 1 ? n : sizeof p.text - 1;
@@ -40,7 +40,7 @@ outputPath templatePath(const x12MainStructure& state, const char* x12Form) {
   return p;
 }
 
-void* createDataObject(x12MainStructure& state, textValue name, textValue label,
+void* createDataObject(outputContext& state, textValue name, textValue label,
                        labelAt where) {
   return createDataObjectOn(state.outputManager, name, label, where);
 }
@@ -62,7 +62,7 @@ void* createDataObjectOn(void* manager, textValue name, textValue label,
   return e[2].value.handle;
 }
 
-textValue variableTitle(const x12MainStructure& state) {
+textValue variableTitle(const outputContext& state) {
   return xtvmsga(kCatX12, msgno::kTextSeries, {state.seriesName});
 }
 
@@ -85,7 +85,7 @@ outputAttribute attrMsg(std::uint16_t key, int number) {
   return attrText(key, xtvmsg(kCatX12, number));
 }
 
-void outputGroup::open(x12MainStructure& state, const char* name, int label,
+void outputGroup::open(outputContext& state, const char* name, int label,
                        bool scale) {
   if (state.outputManager == nullptr) return;
   outputAttribute e[6] = {attrHandle(rvk::kHandleOut, nullptr),
@@ -106,7 +106,7 @@ void outputGroup::release() {
   handle_ = nullptr;
 }
 
-outputAttribute attrPath(const x12MainStructure& state, const char* x12Form) {
+outputAttribute attrPath(const outputContext& state, const char* x12Form) {
   const outputPath p = templatePath(state, x12Form);
   return attrText(rvk::kPath, xtvlit(p.text, p.length));
 }
@@ -131,8 +131,7 @@ void addColumn(void* o, int width, const char* name, textValue label,
   rvkSend(o, rvk::kAddColumn, e);
 }
 
-void* createFactoid(x12MainStructure& state, const char* x12Form,
-                    const char* name,
+void* createFactoid(outputContext& state, const char* x12Form, const char* name,
                     std::initializer_list<outputAttribute> tail) {
   std::vector<outputAttribute> e = {attrCounted(rvk::kSystem, "rvk", 3),
                                     attrCounted(rvk::kClassWord, "factoid", 7),
@@ -184,7 +183,7 @@ void releaseSlot(void*& slot) {
 
 }  // namespace
 
-void releaseGroupObjects(x12MainStructure& s) {
+void releaseGroupObjects(outputContext& s) {
   for (void*& slot : s.yearByPeriod) releaseSlot(slot);
   releaseSlot(s.d8aAnova);
   releaseSlot(s.forecastCl[0]);  // the extended object
@@ -198,7 +197,7 @@ void releaseGroupObjects(x12MainStructure& s) {
   releaseSlot(s.d9a);
 }
 
-void releaseStepObjects(x12MainStructure& s) {
+void releaseStepObjects(outputContext& s) {
   releaseSlot(s.acf[0]);
   releaseSlot(s.acf[1]);
   releaseSlot(s.pacf[0]);

@@ -23,7 +23,7 @@
 #include <initializer_list>
 #include <span>
 
-#include "common/procstate.h"
+#include "common/output_context.h"
 #include "common/rvk_calls.h"
 #include "zov/bind/msgarg.h"
 #include "zov/bind/output.h"
@@ -46,20 +46,20 @@ struct outputPath {
   char text[96] = {};
   int length = 0;
 };
-outputPath templatePath(const x12MainStructure& state, const char* x12Form);
+outputPath templatePath(const outputContext& state, const char* x12Form);
 
 // Where the label entry (296) of a data object's creation stands.
 enum class labelAt { none, beforeName, afterName };
 
 // rvkCreate of a data object on the manager; returns its handle, or null
 // when the call failed (the failure has been reported).
-void* createDataObject(x12MainStructure& state, textValue name,
+void* createDataObject(outputContext& state, textValue name,
                        textValue label = 0, labelAt where = labelAt::none);
 void* createDataObjectOn(void* manager, textValue name, textValue label = 0,
                          labelAt where = labelAt::none);
 
 // The "variable_title" value: message 637/999 with the series name.
-textValue variableTitle(const x12MainStructure& state);
+textValue variableTitle(const outputContext& state);
 
 // Text of message catalogue/number with its arguments in a buffer of `size`
 // bytes: at most size - 1 characters and a NUL.  Returns the length, which
@@ -71,7 +71,7 @@ int messageText(int catalogue, int number, char* buffer, int size,
 // Entries made from literals and catalogue-637 messages.
 outputAttribute attrLit(std::uint16_t key, const char* text);
 outputAttribute attrMsg(std::uint16_t key, int number);
-outputAttribute attrPath(const x12MainStructure& state, const char* x12Form);
+outputAttribute attrPath(const outputContext& state, const char* x12Form);
 // A template variable: the 311/287 pair, appended in order.
 struct templateVar {
   outputAttribute name, value;
@@ -90,8 +90,7 @@ void addColumn(void* object, int width, const char* name, textValue label,
 // 339 path, 148 -1, 138 name} followed by the caller's entries (its title
 // 267, and a label 296 or heading 310 where the writer has them).  Returns
 // the handle, or null when the call failed.
-void* createFactoid(x12MainStructure& state, const char* x12Form,
-                    const char* name,
+void* createFactoid(outputContext& state, const char* x12Form, const char* name,
                     std::initializer_list<outputAttribute> tail);
 // rvkClose of a finished factoid with the given entries, then its release
 // through its class (a negative status of either goes to rvkFailed).  A null
@@ -107,7 +106,7 @@ void putText(char* field, int size, const char* text);
 // Releases (rvkClose without entries, status not tested) the data objects
 // of a BY group, and those of the step, in the main routine's order, and
 // clears their slots.  Null slots are skipped.
-void releaseGroupObjects(x12MainStructure& state);
+void releaseGroupObjects(outputContext& state);
 
 // An output group on the step's manager (`name`, labelled by catalogue
 // message `label`), nested in the group opened last and released when it
@@ -116,7 +115,7 @@ void releaseGroupObjects(x12MainStructure& state);
 class outputGroup {
  public:
   outputGroup() = default;
-  outputGroup(x12MainStructure& state, const char* name, int label,
+  outputGroup(outputContext& state, const char* name, int label,
               bool open = true) {
     if (open) this->open(state, name, label);
   }
@@ -126,7 +125,7 @@ class outputGroup {
   // Opens the group (release the one it holds first); a scale group (the
   // forecasts on the original or the transformed scale) carries the
   // "_SCALE_" entries.
-  void open(x12MainStructure& state, const char* name, int label,
+  void open(outputContext& state, const char* name, int label,
             bool scale = false);
   bool isOpen() const { return handle_ != nullptr; }
   void release();
@@ -134,6 +133,6 @@ class outputGroup {
  private:
   void* handle_ = nullptr;
 };
-void releaseStepObjects(x12MainStructure& state);
+void releaseStepObjects(outputContext& state);
 
 }  // namespace zov

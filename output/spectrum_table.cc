@@ -49,8 +49,9 @@ bool tradingDayRow(int k, int period) {
 }
 
 // The note above the table: which spectrum has peaks, and how many.
-textValue peakNote(const x12MainStructure& s, int kind, const char* subtitle,
-                   const char* startLabel, int tdPeaks, int seasonalPeaks) {
+textValue peakNote(const userRegressorSettings& s, int kind,
+                   const char* subtitle, const char* startLabel, int tdPeaks,
+                   int seasonalPeaks) {
   if (tdPeaks <= 0 && seasonalPeaks <= 0) return 0;
   char what[64] = {};
   switch (kind) {

@@ -17,7 +17,7 @@ namespace zov {
 
 namespace {
 
-bool monthly(const x12MainStructure& s) { return s.seasonalPeriod == 12; }
+bool monthly(const outputContext& s) { return s.seasonalPeriod == 12; }
 
 textValue msg(int number) { return xtvmsg(kCatX12, number); }
 
@@ -27,8 +27,7 @@ std::string numbered(const char* stem, int i) {
   return b;
 }
 
-void* create(x12MainStructure& s, void*& slot, const char* name,
-             textValue label) {
+void* create(outputContext& s, void*& slot, const char* name, textValue label) {
   slot = createDataObject(s, xtvlit(name), label,
                           label != 0 ? labelAt::beforeName : labelAt::none);
   return slot;
@@ -38,9 +37,9 @@ void commit(void* o) { rvkSend(o, rvk::kCommit, {}); }
 
 }  // namespace
 
-void deff2a(x12MainStructure& s, const std::int32_t& indicator) {
-  void* o =
-      create(s, s.f2a, "F2A", msg(s.decompositionMode == 0 ? 1399 : 1400));
+void deff2a(outputContext& s, int decompositionMode,
+            const std::int32_t& indicator) {
+  void* o = create(s, s.f2a, "F2A", msg(decompositionMode == 0 ? 1399 : 1400));
   f2aRow& r = s.f2aRec;
   const bool m = monthly(s);
   addColumn(o, 6, "F2A_C1", msg(m ? 1401 : 1413), &r.c1, rvk::kColInt);
@@ -56,7 +55,7 @@ void deff2a(x12MainStructure& s, const std::int32_t& indicator) {
   commit(o);
 }
 
-void deff2b(x12MainStructure& s) {
+void deff2b(outputContext& s) {
   void* o = create(s, s.f2b, "F2B", msg(msgno::kTextPercentChangeVariance));
   f2bRow& r = s.f2bRec;
   addColumn(o, 6, "F2B_C1", msg(monthly(s) ? 1421 : 1429), &r.c1, rvk::kColInt);
@@ -66,7 +65,7 @@ void deff2b(x12MainStructure& s) {
   commit(o);
 }
 
-void deff2c(x12MainStructure& s) {
+void deff2c(outputContext& s) {
   void* o = create(s, s.f2c, "F2C", msg(msgno::kTextSpanAverages));
   f2cRow& r = s.f2cRec;
   addColumn(o, 6, "F2C_C1", msg(monthly(s) ? 1401 : 1413), &r.c1, rvk::kColInt);
@@ -76,7 +75,7 @@ void deff2c(x12MainStructure& s) {
   commit(o);
 }
 
-void deff2d(x12MainStructure& s) {
+void deff2d(outputContext& s) {
   void* o = create(s, s.f2d, "F2D", msg(msgno::kTextAverageRunDuration));
   f2dRow& r = s.f2dRec;
   for (int i = 1; i <= 3; ++i)
@@ -99,13 +98,13 @@ void f2eColumns(void* o, f2eRow& r, int count) {
 
 }  // namespace
 
-void deff2e(x12MainStructure& s) {
+void deff2e(outputContext& s) {
   void* o = create(s, s.f2e, "F2E", msg(monthly(s) ? 2303 : 2304));
   f2eColumns(o, s.f2eRec, monthly(s) ? 12 : 4);
   commit(o);
 }
 
-void deff2f(x12MainStructure& s) {
+void deff2f(outputContext& s) {
   void* o = create(s, s.f2f, "F2F", msg(msgno::kTextStationaryVariance));
   static const int kLabels[] = {1356, 1357, 1354, 1353, 1352, 251};
   for (int i = 1; i <= 6; ++i)
@@ -114,7 +113,7 @@ void deff2f(x12MainStructure& s) {
   commit(o);
 }
 
-void deff2g(x12MainStructure& s) {
+void deff2g(outputContext& s) {
   const int count = monthly(s) ? 14 : 6;
   void* o = create(s, s.f2g, "F2G",
                    xtvmsga(kCatX12, msgno::kTextIrregularAcf, {count}));
@@ -122,7 +121,7 @@ void deff2g(x12MainStructure& s) {
   commit(o);
 }
 
-void deff2i(x12MainStructure& s) {
+void deff2i(outputContext& s) {
   void* o =
       create(s, s.f2i, "F2I", xtvmsga(kCatX12, msgno::kTextSeasonalityTests));
   f2iRow& r = s.f2iRec;
@@ -132,7 +131,7 @@ void deff2i(x12MainStructure& s) {
   commit(o);
 }
 
-void deff3(x12MainStructure& s) {
+void deff3(outputContext& s) {
   void* o = create(s, s.f3, "F3", xtvmsga(kCatX12, 2317));
   f3Row& r = s.f3Rec;
   addColumn(o, 4, "ITEM", 0, &r.item, rvk::kColInt);
@@ -142,7 +141,7 @@ void deff3(x12MainStructure& s) {
   commit(o);
 }
 
-void deff4(x12MainStructure& s) {
+void deff4(outputContext& s) {
   void* o = create(s, s.f4, "F4", msg(msgno::kTextDayOfWeekDifferences));
   f4Row& r = s.f4Rec;
   addColumn(o, 16, "Component", msg(monthly(s) ? 1478 : 1479), r.component,
@@ -154,7 +153,7 @@ void deff4(x12MainStructure& s) {
   commit(o);
 }
 
-void defd9a(x12MainStructure& s) {
+void defd9a(outputContext& s) {
   void* o = create(s, s.d9a, "D9A", msg(1650));
   d9aRow& r = s.d9aRec;
   addColumn(o, 6, "D9A_C1", 0, r.c1, rvk::kColText, 5);
@@ -165,7 +164,7 @@ void defd9a(x12MainStructure& s) {
   commit(o);
 }
 
-void defd8a(x12MainStructure& s) {
+void defd8a(outputContext& s) {
   void* o = create(s, s.d8aAnova, "D8A_ANOVA", 0);
   d8aRow& r = s.d8aRec;
   addColumn(o, 16, "FT_SRC", 0, r.source, rvk::kColText, 16);
@@ -183,7 +182,7 @@ namespace {
 
 // The title message of table n of the table dictionary (0 when the step
 // has no dictionary to ask).
-int tableTitle(const x12MainStructure& s, int n) {
+int tableTitle(const stepDataSets& s, int n) {
   return s.stepHooks != nullptr && s.stepHooks->tableTitle != nullptr
              ? s.stepHooks->tableTitle(n)
              : 0;
@@ -329,7 +328,7 @@ int filterMessage(int code) {
   return 1287;
 }
 
-int periodsOf(const x12MainStructure& s) { return monthly(s) ? 12 : 4; }
+int periodsOf(const outputContext& s) { return monthly(s) ? 12 : 4; }
 
 // The filter text (80 characters at most) and the factoid's text with the
 // suffix of message 1289, blank-padded to 80.
@@ -361,7 +360,7 @@ bool filtersByPeriod(const seasonalFilterChoice& c, int periods) {
   return false;
 }
 
-std::vector<statRow> seasonalFilterRows(const x12MainStructure& s,
+std::vector<statRow> seasonalFilterRows(const outputContext& s,
                                         const seasonalFilterChoice& c) {
   std::vector<statRow> rows;
   rows.push_back({"ISRatio", "NUM", c.isRatio, ""});
@@ -409,7 +408,7 @@ int prtsfilt(x12MainStructure& s, const seasonalFilterChoice& c) {
   return 0;
 }
 
-int prttfilt(x12MainStructure& s, int trendLength, double icRatio) {
+int prttfilt(outputContext& s, int trendLength, double icRatio) {
   if (s.outputManager == nullptr || s.printOff != 0) return 0;
   void* f = createFactoid(s, "Oqa.X12.TrendFilter", "TrendFilter",
                           {attrMsg(rvk::kFactoidTitle, 3080)});

@@ -15,18 +15,19 @@ namespace zov {
 // Each creates its object, stores it in its slot and commits its columns
 // bound to the object's row record.  Monthly means a seasonal period of 12;
 // every other period is quarterly.
-void deff2a(x12MainStructure& state, const std::int32_t& indicator);
-void deff2b(x12MainStructure& state);
-void deff2c(x12MainStructure& state);
-void deff2d(x12MainStructure& state);
-void deff2e(x12MainStructure& state);
-void deff2f(x12MainStructure& state);
-void deff2g(x12MainStructure& state);
-void deff2i(x12MainStructure& state);
-void deff3(x12MainStructure& state);
-void deff4(x12MainStructure& state);
-void defd9a(x12MainStructure& state);
-void defd8a(x12MainStructure& state);
+void deff2a(outputContext& state, int decompositionMode,
+            const std::int32_t& indicator);
+void deff2b(outputContext& state);
+void deff2c(outputContext& state);
+void deff2d(outputContext& state);
+void deff2e(outputContext& state);
+void deff2f(outputContext& state);
+void deff2g(outputContext& state);
+void deff2i(outputContext& state);
+void deff3(outputContext& state);
+void deff4(outputContext& state);
+void defd9a(outputContext& state);
+void defd8a(outputContext& state);
 
 // ---- tables ----------------------------------------------------------------
 
@@ -77,12 +78,12 @@ bool filtersByPeriod(const seasonalFilterChoice& c, int periods);
 
 // The OUTSTAT= rows of prtsfilt: "ISRatio", then "SMA_1" .. "SMA_n" or
 // "SMA_ALL" with the filter texts.
-std::vector<statRow> seasonalFilterRows(const x12MainStructure& state,
+std::vector<statRow> seasonalFilterRows(const outputContext& state,
                                         const seasonalFilterChoice& c);
 
 // The SeasonalFilter factoid (printing on) and the OUTSTAT= rows.
 int prtsfilt(x12MainStructure& state, const seasonalFilterChoice& c);
 // The TrendFilter factoid: the Henderson length and the I/C ratio.
-int prttfilt(x12MainStructure& state, int trendLength, double icRatio);
+int prttfilt(outputContext& state, int trendLength, double icRatio);
 
 }  // namespace zov

@@ -38,25 +38,25 @@ void numberColumn(void* object, int width, textValue name, textValue label,
              attrInt(rvk::kColumnType, type)});
 }
 
-void yearColumn(x12MainStructure& s, void* object) {
+void yearColumn(outputContext& s, void* object) {
   numberColumn(object, 5, xtvlit("YEAR"), xtvmsg(kCatX12, msgno::kTextYear),
                &s.ybyYear, rvk::kColInt);
 }
 
 // The period value columns: months 637/514.., quarters 637/526..
-void periodColumn(x12MainStructure& s, void* object, bool monthly, int k) {
+void periodColumn(outputContext& s, void* object, bool monthly, int k) {
   numberColumn(object, 4, xtvlit(monthly ? kMonthNames[k] : kQuarterNames[k]),
                xtvmsg(kCatX12, (monthly ? 514 : 526) + k), &s.ybyValues[k],
                rvk::kColDouble);
 }
 
-void controlColumn(x12MainStructure& s, void* object) {
+void controlColumn(outputContext& s, void* object) {
   addColumn(object, {attrText(rvk::kName, xtvlit("control_var")),
                      attrField(rvk::kFieldKey, &s.controlVar),
                      attrInt(rvk::kColumnType, rvk::kColControl)});
 }
 
-void statColumn(x12MainStructure& s, void* object) {
+void statColumn(outputContext& s, void* object) {
   addColumn(object,
             {attrInt(rvk::kWidth, 4), attrText(rvk::kName, xtvlit("STAT")),
              attrField(rvk::kFieldKey, &s.ybyStat),
@@ -65,7 +65,7 @@ void statColumn(x12MainStructure& s, void* object) {
 
 const char* groupName(bool monthly) { return monthly ? "MTs" : "QTs"; }
 
-void valueObject(x12MainStructure& s, bool monthly, bool withStat) {
+void valueObject(outputContext& s, bool monthly, bool withStat) {
   void* o = createDataObject(s, xtvlit(groupName(monthly)));
   s.yearByPeriod[withStat ? 0 : 1] = o;
   yearColumn(s, o);
@@ -75,7 +75,7 @@ void valueObject(x12MainStructure& s, bool monthly, bool withStat) {
   rvkSend(o, rvk::kCommit, {});
 }
 
-void marksObject(x12MainStructure& s, bool monthly) {
+void marksObject(outputContext& s, bool monthly) {
   void* o = createDataObject(s, xtvlit(groupName(monthly)));
   s.yearByPeriod[2] = o;
   s.emptyText = '\0';
@@ -121,12 +121,12 @@ void defmts(x12MainStructure& s) {
     marksObject(s, false);
 }
 
-void defmarks(x12MainStructure& s) { marksObject(s, true); }
-void defmstat(x12MainStructure& s) { valueObject(s, true, true); }
-void defmvals(x12MainStructure& s) { valueObject(s, true, false); }
-void defqstat(x12MainStructure& s) { valueObject(s, false, true); }
-void defqvals(x12MainStructure& s) { valueObject(s, false, false); }
-void defqmarks(x12MainStructure& s) { marksObject(s, false); }
+void defmarks(outputContext& s) { marksObject(s, true); }
+void defmstat(outputContext& s) { valueObject(s, true, true); }
+void defmvals(outputContext& s) { valueObject(s, true, false); }
+void defqstat(outputContext& s) { valueObject(s, false, true); }
+void defqvals(outputContext& s) { valueObject(s, false, false); }
+void defqmarks(outputContext& s) { marksObject(s, false); }
 
 // ---- the table writer ------------------------------------------------------
 
@@ -168,7 +168,7 @@ textValue titleValue(int title, const int (&args)[3]) {
 // 339 path, 138 name, 296 title, "tab_title", "tab_title2",
 // "variable_title"} and the writer's further entries; the state keeps the
 // table handle until the table is closed.
-void openYearTable(x12MainStructure& s, void* object, const char* x12Form,
+void openYearTable(outputContext& s, void* object, const char* x12Form,
                    textValue title, int nameMessage, int percent,
                    std::initializer_list<outputAttribute> extra) {
   const outputPath path = templatePath(s, x12Form);
@@ -222,7 +222,7 @@ int checkedRowStat(const ybyTable& t) {
 }
 
 // Open the table over the object with STAT when there is a statistic.
-void openSeriesTable(x12MainStructure& s, const ybyTable& t, tableWork& w) {
+void openSeriesTable(outputContext& s, const ybyTable& t, tableWork& w) {
   const int rowStat = w.rowStat;
   w.object = s.yearByPeriod[rowStat != kStatNone ? 0 : 1];
   const char* x12Form =
@@ -283,7 +283,7 @@ double rowStatistic(const ybyTable& t, const tableWork& w, const totals& row,
 
 // The years: a row each, with its statistic, summed for the summary row and
 // the footnotes.
-void addYearRows(x12MainStructure& s, const ybyTable& t, tableWork& w) {
+void addYearRows(outputContext& s, const ybyTable& t, tableWork& w) {
   const int period = w.period;
   const int rowStat = w.rowStat, footnote = w.footnote, counting = w.counting;
   const int start = std::max(t.start, 0);
@@ -321,7 +321,7 @@ void addYearRows(x12MainStructure& s, const ybyTable& t, tableWork& w) {
 }
 
 // The summary row.
-void addSummaryRow(x12MainStructure& s, const ybyTable& t, tableWork& w) {
+void addSummaryRow(outputContext& s, const ybyTable& t, tableWork& w) {
   const int period = w.period;
   const double tol = w.tol, scale = w.scale;
   if (t.summary != kSumNone && s.tables.noSum == 0) {
@@ -434,7 +434,7 @@ textValue grandFootnote(const ybyTable& t, tableWork& w) {
 
 }  // namespace
 
-void prtsrs(x12MainStructure& s, const ybyTable& t) {
+void prtsrs(outputContext& s, const ybyTable& t) {
   tableWork w;
   w.period = s.seasonalPeriod == 12 ? 12 : 4;
   w.tol = s.printTolerance;
@@ -460,7 +460,7 @@ void prtsrs(x12MainStructure& s, const ybyTable& t) {
            attrChar(rvk::kCloseChar, 'c')});
 }
 
-void prtsrs(x12MainStructure& state, int title, int nameMessage, int rowStat,
+void prtsrs(outputContext& state, int title, int nameMessage, int rowStat,
             int summary, int footnote, int grandStat, int firstYear, int start,
             int count, const double* values, double extra1, double extra2,
             int percent, const double* yearValues, int titleArg1, int titleArg2,
@@ -486,7 +486,7 @@ void prtsrs(x12MainStructure& state, int title, int nameMessage, int rowStat,
   prtsrs(state, t);
 }
 
-void prtsrsn(x12MainStructure& s, const ybyNotesTable& t) {
+void prtsrsn(outputContext& s, const ybyNotesTable& t) {
   const int period = s.seasonalPeriod == 12 ? 12 : 4;
   const double scale = t.percent ? 100.0 : 1.0;
   void* object = s.yearByPeriod[2];

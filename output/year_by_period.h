@@ -22,13 +22,13 @@ namespace zov {
 // period (proc.period: 12 monthly, anything else quarterly).
 void defmts(x12MainStructure& state);
 // Creates the marks object of a monthly group (defmts calls it last).
-void defmarks(x12MainStructure& state);
+void defmarks(outputContext& state);
 // Each object alone, with the calls of the matching part of defmts.
-void defmstat(x12MainStructure& state);   // monthly, with STAT
-void defmvals(x12MainStructure& state);   // monthly, without STAT
-void defqstat(x12MainStructure& state);   // quarterly, with STAT
-void defqvals(x12MainStructure& state);   // quarterly, without STAT
-void defqmarks(x12MainStructure& state);  // quarterly marks
+void defmstat(outputContext& state);   // monthly, with STAT
+void defmvals(outputContext& state);   // monthly, without STAT
+void defqstat(outputContext& state);   // quarterly, with STAT
+void defqvals(outputContext& state);   // quarterly, without STAT
+void defqmarks(outputContext& state);  // quarterly marks
 
 // Row statistics (the STAT column) and summary rows of prtsrs.
 enum ybyRowStat : int {
@@ -70,9 +70,9 @@ struct ybyTable {
 
 // Shows one numbered table of the current series as a year-by-period table
 // (the 18 arguments of the writer, gathered in a record).
-void prtsrs(x12MainStructure& state, const ybyTable& t);
+void prtsrs(outputContext& state, const ybyTable& t);
 // The same with the arguments in the writer's order.
-void prtsrs(x12MainStructure& state, int title, int nameMessage, int rowStat,
+void prtsrs(outputContext& state, int title, int nameMessage, int rowStat,
             int summary, int footnote, int grandStat, int firstYear, int start,
             int count, const double* values, double extra1, double extra2,
             int percent, const double* yearValues, int titleArg1, int titleArg2,
@@ -95,6 +95,6 @@ struct ybyNotesTable {
   int percent = 0;
   int titleArgs[3] = {-1, -1, -1};
 };
-void prtsrsn(x12MainStructure& state, const ybyNotesTable& t);
+void prtsrsn(outputContext& state, const ybyNotesTable& t);
 
 }  // namespace zov

@@ -27,18 +27,18 @@ void msg(int number, msgArgs args = {}) {
 
 // A specification failure of the model: the message, then 637/25 with the
 // procedure name and return code 1012.
-void specFail(x12MainStructure& state, int number, msgArgs args = {}) {
+void specFail(outputLabels& state, int number, msgArgs args = {}) {
   msg(number, args);
   msg(msgno::kSpecificationUnusable, {msgArg::chars(3, state.procName)});
   xrcset(kRcDataError, kRcKindPlain);
 }
 
-void groupDegree(x12MainStructure& state, int group, std::int32_t& degree) {
+void groupDegree(arimaModelTables& state, int group, std::int32_t& degree) {
   lagdeg(state.arimaLags, state.factorPointers, state.factorGroups[group - 1],
          state.factorGroups[group] - 1, degree);
 }
 
-void modelTexts(x12MainStructure& state, const int o[6], int period) {
+void modelTexts(modelTextSettings& state, const int o[6], int period) {
   state.arimaTextLength =
       std::snprintf(state.arimaText, sizeof state.arimaText,
                     "(%d %d %d)(%d %d %d)", o[0], o[1], o[2], o[3], o[4], o[5]);

@@ -50,7 +50,7 @@ int factorText(x12MainStructure& s, int f, char (&label)[61]) {
   return labelText(label, sizeof label, code);
 }
 
-void modelNote(x12MainStructure& s, textValue text) {
+void modelNote(outputObjects& s, textValue text) {
   rvkSend(s.outputManager, rvk::kNote,
           {attrLit(rvk::kName, "ModelNote"), attrText(rvk::kNoteText, text)});
 }

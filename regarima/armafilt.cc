@@ -22,12 +22,12 @@ namespace {
 constexpr int kPolyCapacity = 37;  // one more than the largest degree, 36
 
 // Multiplies (op 3) or divides (op 4) the lags of the S slots by f.
-void scaleLags(x12MainStructure& s, int slots, int f, bool up) {
+void scaleLags(arimaModelTables& s, int slots, int f, bool up) {
   for (int k = 1; k <= slots; ++k)
     s.arimaLags[k] = up ? s.arimaLags[k] * f : s.arimaLags[k] / f;
 }
 
-int slotCount(const x12MainStructure& s) {
+int slotCount(const arimaModelTables& s) {
   return s.factorPointers[s.factorGroups[3] - 1] - 1;
 }
 
@@ -299,7 +299,7 @@ void psdiv(const double* phi, int p, int M, int N, double* x) {
   }
 }
 
-int statchk(x12MainStructure& s, int first, int last) {
+int statchk(regarimaWork& s, int first, int last) {
   if (last < 1 || last < first) return 0;
   int result = 0;
   for (int i = first; i <= last; ++i) {

@@ -41,7 +41,7 @@ void mafilt(x12MainStructure& state, int m, double* data, int& len,
 // 1 when some factor first .. last has a root on or inside the unit circle
 // (step-down recursion on its polynomial in B^s); estErrorFactor names the
 // last such factor.  Factors whose slots are all fixed are not tested.
-int statchk(x12MainStructure& state, int first, int last);
+int statchk(regarimaWork& state, int first, int last);
 
 // The MA pre-sample matrix of N residual positions into
 // maPresampleCholesky (factored) and maLogDet; info > 0 when it is not

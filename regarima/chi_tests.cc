@@ -102,8 +102,8 @@ regressorTable regressorTableOf(const x12MainStructure& state, int selector) {
   return t;
 }
 
-int X12chits(x12MainStructure& state, const regressorTable& list,
-             const double* cov, int first, int last, double& chi, double& p,
+int X12chits(groupPools& state, const regressorTable& list, const double* cov,
+             int first, int last, double& chi, double& p,
              const std::int32_t* params, int contiguous, int& status) {
   (void)contiguous;  // the members' submatrix is the same either way
   scratchBlocks work(state.scratchPool, 0x2006);
@@ -447,7 +447,7 @@ int grpchi(x12MainStructure& state, const regressorTable& list,
   return 0;
 }
 
-int cormtx(x12MainStructure& state, double* packed, int n,
+int cormtx(stepControl& state, double* packed, int n,
            const std::int32_t* labels) {
   xlogfmt("%n 1  2  3  etc.");
   xlogfmt("%n---------------------------------");

@@ -63,8 +63,8 @@ struct chiSquareRow {
 // message, return code 1016; status -1 and chi, p missing.  `contiguous`
 // says the members form one run of parameter numbers; the members'
 // submatrix is the same either way.  Returns 0.
-int X12chits(x12MainStructure& state, const regressorTable& list,
-             const double* cov, int first, int last, double& chi, double& p,
+int X12chits(groupPools& state, const regressorTable& list, const double* cov,
+             int first, int last, double& chi, double& p,
              const std::int32_t* params, int contiguous, int& status);
 
 // The combined tests of the list (calendar groups that model one effect,
@@ -96,7 +96,7 @@ void writeChiRow(x12MainStructure& state, const chiSquareRow& row,
 // (message 637/label(j), labels 1-based).  A variance that is not positive
 // gives its row and column missing correlations (the diagonal included);
 // the other entries are unaffected.  Returns 0.
-int cormtx(x12MainStructure& state, double* packed, int n,
+int cormtx(stepControl& state, double* packed, int n,
            const std::int32_t* labels);
 
 }  // namespace zov

@@ -41,7 +41,7 @@ void solveFactor(x12MainStructure& s, int f, factorRoots& out) {
            out.freq);
 }
 
-bool anyFree(const x12MainStructure& s, int f) {
+bool anyFree(const arimaModelTables& s, int f) {
   for (int k = s.factorPointers[f - 1]; k < s.factorPointers[f]; ++k)
     if (!s.arimaFixed[k]) return true;
   return false;

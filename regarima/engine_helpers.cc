@@ -12,7 +12,7 @@
 
 namespace zov {
 
-double modelUnit(const x12MainStructure& state) {
+double modelUnit(const seriesContext& state) {
   const double power = state.transformPower;
   const bool none =
       state.transformCode == 4 ||
@@ -29,7 +29,7 @@ double varianceFloor(const x12MainStructure& state) {
   return 2 * machcon(1) * unit * unit;
 }
 
-int setfatal(x12MainStructure& state) {
+int setfatal(stepControl& state) {
   state.fatal = 1;
   return 0;
 }

@@ -17,7 +17,7 @@
 namespace zov {
 
 // fatalFlag := 1.  Returns 0.
-int setfatal(x12MainStructure& state);
+int setfatal(stepControl& state);
 
 // The text of message 637/(base + codes[index] - 1) without arguments, in
 // `buffer` (length characters, blank padded); length := the characters
@@ -50,7 +50,7 @@ int dminabs(const double* x, int n, double& value);
 // when the model takes the series untransformed, whose variance scales with
 // the square of its unit; 1 under a transformation (the log takes the unit
 // away into a constant) and when the series has no valid extremes.
-double modelUnit(const x12MainStructure& state);
+double modelUnit(const seriesContext& state);
 
 // The innovation variance below which a fit counts as exact: twice the
 // machine precision in units of the model series squared.

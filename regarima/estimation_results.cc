@@ -98,7 +98,7 @@ int groupName(x12MainStructure& s, int g, char (&name)[61]) {
 
 }  // namespace
 
-int prttrans(x12MainStructure& s, void* factoid, int code, double lambda) {
+int prttrans(outputContext& s, void* factoid, int code, double lambda) {
   const char* name = "BOXCOX";
   int number = lambda >= 0 ? 715 : 716;
   if (code == 3) {

@@ -31,7 +31,7 @@ struct sparseOperator {
 };
 
 // The product of the factors first .. last of the model tables.
-void productOf(const x12MainStructure& s, int first, int last,
+void productOf(const arimaModelTables& s, int first, int last,
                sparseOperator& out) {
   out.n = 0;
   for (int f = first; f <= last; ++f) {

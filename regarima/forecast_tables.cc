@@ -55,7 +55,7 @@ void dateText(seriesDate d, int s, char (&out)[12]) {
 
 // The note of the forecast or backcast group: message 637/number with the
 // date and the count.
-void countNote(x12MainStructure& st, int number, seriesDate d, int count) {
+void countNote(outputContext& st, int number, seriesDate d, int count) {
   char text[12];
   dateText(d, st.seasonalPeriod, text);
   rvkSend(st.outputManager, rvk::kNote,
@@ -86,7 +86,7 @@ void* openForecastTable(x12MainStructure& st, void* object, int label,
   return e[0].value.handle;
 }
 
-void closeForecastTable(x12MainStructure& st, void* object, void* table) {
+void closeForecastTable(outputObjects& st, void* object, void* table) {
   rvkSend(object, rvk::kClose, {attrInt(rvk::kDataRowsDone, 1)});
   rvkSend(st.outputManager, rvk::kCloseTemplate,
           {attrHandle(rvk::kPositional, table)});
@@ -103,8 +103,8 @@ void* extendedObject(x12MainStructure& st) {
 }
 
 // One row of the plain object.
-void plainRow(x12MainStructure& st, void* object, double date, double f,
-              double se, double lo, double hi) {
+void plainRow(outputRows& st, void* object, double date, double f, double se,
+              double lo, double hi) {
   forecastRow& r = st.fclRec;
   r.date = date;
   r.forecast = f;
@@ -115,7 +115,7 @@ void plainRow(x12MainStructure& st, void* object, double date, double f,
 }
 
 // One row of the extended object (limits in the plain record).
-void extendedRow(x12MainStructure& st, void* object, double date, double data,
+void extendedRow(outputRows& st, void* object, double date, double data,
                  double f, double err, double se, double t, double lo,
                  double hi) {
   forecastExtRow& r = st.fclxRec;
@@ -150,7 +150,7 @@ bool factorsCover(const x12MainStructure& st, seriesDate first, int count) {
                  st.seasonalPeriod) != 0;
 }
 
-bool tableSavedFlag(const x12MainStructure& st, int n) {
+bool tableSavedFlag(const seriesPlacement& st, int n) {
   return st.currentOutFlags != nullptr && st.currentOutFlags[n - 1] != 0;
 }
 
@@ -166,7 +166,7 @@ struct plotPoints {
 };
 
 // Points flagged as missing observations keep their date only.
-void maskMissing(const x12MainStructure& st, int points, double* actual,
+void maskMissing(const seriesContext& st, int points, double* actual,
                  double* predicted, double* lower, double* upper) {
   if (st.missingObsCount == 0 || st.missingObsFlags == nullptr) return;
   for (int k = 0; k < points; ++k) {
@@ -611,7 +611,7 @@ int bcstab(x12MainStructure& st, const double* y, int priorAdjKind,
   return 0;
 }
 
-int X12exten(x12MainStructure& st, const double* y, seriesDate& designStart,
+int X12exten(seriesContext& st, const double* y, seriesDate& designStart,
              double* E, std::int32_t& extendOk, double transformPower,
              const double* F, const double* B) {
   extendOk = 1;

@@ -52,7 +52,7 @@ int bcstab(x12MainStructure& state, const double* y, int priorAdjKind,
 // becomes backcastStart when backcasts are placed.  extendOk := 0 when a
 // forecast or backcast is not positive where a multiplicative decomposition
 // needs it (637/150, 151, 152).  Returns 0.
-int X12exten(x12MainStructure& state, const double* y, seriesDate& designStart,
+int X12exten(seriesContext& state, const double* y, seriesDate& designStart,
              double* E, std::int32_t& extendOk, double transformPower,
              const double* F, const double* B);
 

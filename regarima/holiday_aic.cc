@@ -28,7 +28,7 @@ bool stopsTest(int code) {
 
 // The label of trial model e (1: no holiday regressor), at most 32
 // characters.
-void trialLabel(const x12MainStructure& st, int window, mleStatistics& r) {
+void trialLabel(const storedModelWork& st, int window, mleStatistics& r) {
   char text[33];
   const int length =
       window == 0 ? messageText(kCatX12, 2158, text, sizeof text)

@@ -43,8 +43,8 @@ int orderOf(int n) {
 
 }  // namespace
 
-int rawacf(x12MainStructure& s, int& k, double* r, const double* x, int n,
-           int a, int c, int capacity) {
+int rawacf(printedResults& s, int& k, double* r, const double* x, int n, int a,
+           int c, int capacity) {
   const int given = k;
   k = std::max({a + c + 1, given, orderOf(n)});
   if (k >= n) k = std::min(n - n / 4, std::max(a + c + 1, given));

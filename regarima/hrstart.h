@@ -24,7 +24,7 @@ int hrlsq(x12MainStructure& state, int k, const double* x, const double* r,
 
 // Autocorrelations around 0 of x(1 .. n) to order k (adjusted as the second
 // pass needs: at least a + c + 1, at most capacity); acfC0 := sum x^2 / n.
-int rawacf(x12MainStructure& state, int& k, double* r, const double* x, int n,
+int rawacf(printedResults& state, int& k, double* r, const double* x, int n,
            int a, int c, int capacity);
 
 }  // namespace zov

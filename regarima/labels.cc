@@ -204,7 +204,7 @@ int rgrmdl(x12MainStructure& state, int i, char* buffer, int size,
   }
 }
 
-int grpmdl(x12MainStructure& state, int g, char* buffer, int size) {
+int grpmdl(regressionLists& state, int g, char* buffer, int size) {
   if (g < 1 || g > state.groupCount) return 0;
   return labelText(buffer, size,
                    modelCode(state.groupCodes[state.groupCodePointers[g - 1]]));

@@ -21,7 +21,7 @@ int grpname(x12MainStructure& state, int g, char* buffer, int size);
 // value := the parameter where the name does not hold it, else missing.
 int rgrmdl(x12MainStructure& state, int i, char* buffer, int size,
            double& value);
-int grpmdl(x12MainStructure& state, int g, char* buffer, int size);
+int grpmdl(regressionLists& state, int g, char* buffer, int size);
 int usrmdl(x12MainStructure& state, int k, char* buffer, int size);
 
 // Message `number` of catalogue 637 with its arguments into the buffer,

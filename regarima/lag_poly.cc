@@ -24,7 +24,7 @@ constexpr int kShortestRun = 4;
 
 // Calls f(slot) for every slot of the three groups in parameter order.
 template <class F>
-void eachSlot(const x12MainStructure& state, F f) {
+void eachSlot(const arimaModelTables& state, F f) {
   const int last = state.factorGroups[3] - 1;
   for (int k = 1; k <= last; ++k)
     for (int l = state.factorPointers[k - 1]; l < state.factorPointers[k]; ++l)
@@ -331,7 +331,7 @@ int armaput(x12MainStructure& state, const double* params) {
   return 0;
 }
 
-int armadef(x12MainStructure& state) {
+int armadef(arimaModelTables& state) {
   // 0.1 for each slot without a value, scaled down in a factor of more than
   // nine such slots so that their sum stays at 0.9: ten or more 0.1s sum to
   // 1 or more, and 1 - 0.1 B - ... - 0.1 B^10 has a unit root, a start that

@@ -40,7 +40,7 @@ int armaput(x12MainStructure& state, const double* params);
 // Every non-fixed slot whose coefficient is not finite gets 0.1; in a
 // factor of more than nine such slots each gets 0.9 / their count, so that
 // the start is stationary and invertible at every order.
-int armadef(x12MainStructure& state);
+int armadef(arimaModelTables& state);
 
 // Extends v from nStart to n values through the recursion of factors
 // first..last (divides by each 1 - sum c B^lag): with v holding an MA

@@ -53,7 +53,7 @@ int degreesOfFreedom(const x12MainStructure& s) {
   return s.modelSpanLength - s.lostObservations - s.regressorCount;
 }
 
-double variance(const x12MainStructure& s) {
+double variance(const estimationResults& s) {
   return s.olsEstimatesFlag ? s.olsVariance : s.innovationVariance;
 }
 
@@ -322,16 +322,16 @@ int mdoadj(x12MainStructure& state, allocatorOps* pool,
   return 0;
 }
 
-modelArimaPart*& fittedArima(x12MainStructure& state) {
+modelArimaPart*& fittedArima(estimationResults& state) {
   return reinterpret_cast<modelArimaPart*&>(state.modelInformationParts[0]);
 }
-modelParmList*& fittedParms(x12MainStructure& state) {
+modelParmList*& fittedParms(estimationResults& state) {
   return reinterpret_cast<modelParmList*&>(state.modelInformationParts[1]);
 }
-modelAdjustList*& fittedAdjust(x12MainStructure& state) {
+modelAdjustList*& fittedAdjust(estimationResults& state) {
   return reinterpret_cast<modelAdjustList*&>(state.modelInformationParts[2]);
 }
-modelDiffPeriods*& fittedPeriods(x12MainStructure& state) {
+modelDiffPeriods*& fittedPeriods(estimationResults& state) {
   return reinterpret_cast<modelDiffPeriods*&>(state.modelInformationParts[3]);
 }
 

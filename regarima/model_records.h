@@ -49,10 +49,10 @@ int mdoadj(x12MainStructure& state, allocatorOps* pool,
 // The fitted model of the series as the writer takes it: the parts that
 // mdoarma, mdoreg and mdoadj fill in modelInformationParts (ARIMA,
 // regressors, adjustments, differencing periods).
-modelArimaPart*& fittedArima(x12MainStructure& state);
-modelParmList*& fittedParms(x12MainStructure& state);
-modelAdjustList*& fittedAdjust(x12MainStructure& state);
-modelDiffPeriods*& fittedPeriods(x12MainStructure& state);
+modelArimaPart*& fittedArima(estimationResults& state);
+modelParmList*& fittedParms(estimationResults& state);
+modelAdjustList*& fittedAdjust(estimationResults& state);
+modelDiffPeriods*& fittedPeriods(estimationResults& state);
 
 // The message naming an identified outlier of label code `label` in the
 // regressor part: 312 AO (labels 340, 342), 313 LS (343), 338 TC (344).

@@ -74,7 +74,7 @@ int prttls(x12MainStructure& state, int maxCount, double sigma, const double* C,
 // Names the transformation (code 0 automatic, 3 logit, else the power
 // lambda) in the Transform fields of the identification ACF and PACF rows
 // and, when factoid is not null, as its Transform item.
-int prttrans(x12MainStructure& state, void* factoid, int code, double lambda);
+int prttrans(outputContext& state, void* factoid, int code, double lambda);
 // The "ARMAIterationTolerances" factoid: limits and tolerances.
 int prtitol(x12MainStructure& state, int estimated,
             const estimationOptions& options);

@@ -92,8 +92,8 @@ ZOV_WIDE_KERNEL void xtxcross(const double* x, int rows, int n, int rowLength,
   }
 }
 
-int olsreg(x12MainStructure& state, const double* x, int rows, int n,
-           int rowLength, double* b, double* packed, int capacity, int& info) {
+int olsreg(stepControl& state, const double* x, int rows, int n, int rowLength,
+           double* b, double* packed, int capacity, int& info) {
   if (static_cast<long>(n) * (n + 1) / 2 > capacity) {
     char buffer[80];
     int length =

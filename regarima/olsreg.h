@@ -15,8 +15,8 @@ namespace zov {
 // column k < n whose pivot is not positive (b untouched); a failing pivot in
 // column n alone (an exact fit) is success.  n (n + 1) / 2 above the
 // capacity: 637/130 in the log and the fatal-error flag.  Returns 0.
-int olsreg(x12MainStructure& state, const double* x, int rows, int n,
-           int rowLength, double* b, double* packed, int capacity, int& info);
+int olsreg(stepControl& state, const double* x, int rows, int n, int rowLength,
+           double* b, double* packed, int capacity, int& info);
 
 // The packed upper triangle (by columns) of the cross products of the n
 // columns of the row-major matrix x (rows rows, rowLength values a row).

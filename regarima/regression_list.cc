@@ -40,7 +40,7 @@ bool oneGroupType(int t) {
   return (t >= 2 && t <= 9) || (t >= 19 && t <= 26) || (t >= 30 && t <= 37);
 }
 
-int slotOf(const x12MainStructure& s, int i) {
+int slotOf(const regressionLists& s, int i) {
   return s.regressorPointers[i - 1];
 }
 std::int32_t labelOf(const x12MainStructure& s, int i) {
@@ -474,7 +474,7 @@ int dellpy(x12MainStructure& state, std::int32_t& adjustmentKind, int rows) {
   return 0;
 }
 
-int fixsumm(x12MainStructure& state) {
+int fixsumm(regressionLists& state) {
   int valued = 0, fixed = 0;
   for (int i = 1; i <= state.regressorCount; ++i) {
     if (notFinite(state.regressorCoefficients[i])) continue;
@@ -559,25 +559,25 @@ int otlcols(x12MainStructure& state, seriesDate start, int rows, int o,
   return 0;
 }
 
-int cmbsrs(x12MainStructure& state, double* result, const double* a,
+int cmbsrs(seriesSelections& state, double* result, const double* a,
            const double* b, int first, int last) {
   for (int i = first; i <= last; ++i)
     result[i] = state.decompositionMode != 0 ? a[i] + b[i] : a[i] * b[i];
   return 0;
 }
 
-int findGroup(x12MainStructure& state, std::int32_t code) {
+int findGroup(regressionLists& state, std::int32_t code) {
   return fndint(state.groupCodes, state.groupCodePointers, 1, state.groupCount,
                 code);
 }
 
-int groupAnyFixed(x12MainStructure& state, int g) {
+int groupAnyFixed(regressionLists& state, int g) {
   if (g < 1 || g > state.groupCount) return 0;
   return anyflg(state.regressorFixed, state.groupPointers[g - 1],
                 state.groupPointers[g] - 1);
 }
 
-bool inUserGroup(const x12MainStructure& state, int i) {
+bool inUserGroup(const regressionLists& state, int i) {
   for (int g = 1; g <= state.groupCount; ++g)
     if (state.groupPointers[g - 1] <= i && i < state.groupPointers[g])
       return state.groupCodes[state.groupCodePointers[g - 1]] ==

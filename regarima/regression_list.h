@@ -61,7 +61,7 @@ int dellpy(x12MainStructure& state, std::int32_t& adjustmentKind, int rows);
 // regressorFixedSummary := 0 no regressor has a value, 1 none of those with a
 // value is fixed, 2 some are, 3 all have values and all are fixed.  Returns
 // the summary.
-int fixsumm(x12MainStructure& state);
+int fixsumm(regressionLists& state);
 
 // Adds the calendar regressors of a trading-day kind or a holiday.
 int addcal(x12MainStructure& state, int stockDay, seriesDate date, int skip,
@@ -76,21 +76,21 @@ int otlcols(x12MainStructure& state, seriesDate start, int rows, int offset,
 
 // result[i] := a[i] + b[i] (additive decomposition) or a[i] * b[i] for
 // i = first..last (arrays indexed from 1).
-int cmbsrs(x12MainStructure& state, double* result, const double* a,
+int cmbsrs(seriesSelections& state, double* result, const double* a,
            const double* b, int first, int last);
 
 // The first group whose code is `code`; 0 when none (also for an empty
 // list).
-int findGroup(x12MainStructure& state, std::int32_t code);
+int findGroup(regressionLists& state, std::int32_t code);
 
 // 1 when any regressor of group g is fixed.
-int groupAnyFixed(x12MainStructure& state, int g);
+int groupAnyFixed(regressionLists& state, int g);
 
 // 1 for the outlier types kept in date order among the groups.
 bool datedOutlierType(int type);
 
 // Regressor i belongs to the user-defined group.
-bool inUserGroup(const x12MainStructure& state, int i);
+bool inUserGroup(const regressionLists& state, int i);
 
 // The type by which the effect of regressor i is judged when the user
 // variables carry user types.  The user variables take the entries of the

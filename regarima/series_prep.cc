@@ -36,7 +36,7 @@ void msg(int number, msgArgs args = {}) {
   xmsput(currentSession(), kCatX12, number, args);
 }
 
-msgArg nameOf(const x12MainStructure& s) {
+msgArg nameOf(const outputLabels& s) {
   return msgArg::chars(static_cast<int>(std::strlen(s.seriesName)),
                        s.seriesName);
 }

@@ -24,7 +24,7 @@ void label(int number, char (&buffer)[kLabelRoom]) {
 
 }  // namespace
 
-int spnchkn(x12MainStructure& state, int outerLabel, seriesDate outerStart,
+int spnchkn(stepControl& state, int outerLabel, seriesDate outerStart,
             int outerLength, int innerLabel, seriesDate innerStart,
             int innerLength, int s, const char* name, std::int16_t nameLength) {
   char outer[kLabelRoom], inner[kLabelRoom], name36[36] = {};

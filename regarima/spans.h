@@ -20,7 +20,7 @@ int spnchk(x12MainStructure& state, int outerLabel, seriesDate outerStart,
 // The same with the name of the inner span's subject (length, characters;
 // null for none): a non-empty name turns 2130/2131 into 2140/2141, which
 // carry it.
-int spnchkn(x12MainStructure& state, int outerLabel, seriesDate outerStart,
+int spnchkn(stepControl& state, int outerLabel, seriesDate outerStart,
             int outerLength, int innerLabel, seriesDate innerStart,
             int innerLength, int s, const char* name, std::int16_t nameLength);
 

@@ -33,7 +33,7 @@ void follow(std::int32_t& on, int count) {
 
 }  // namespace
 
-int prtmrow(x12MainStructure& st, void* factoid) {
+int prtmrow(modelTextSettings& st, void* factoid) {
   if (factoid == nullptr) return 0;
   const int labelLength =
       static_cast<int>(strnlen(st.arimaTitle, sizeof st.arimaTitle));

@@ -11,7 +11,7 @@
 namespace zov {
 
 // One row "ARIMA Model" = the model orders into the factoid (null: none).
-int prtmrow(x12MainStructure& state, void* factoid);
+int prtmrow(modelTextSettings& state, void* factoid);
 
 // Counts the regressors of each effect family (regCounts, by regCountIndex)
 // and sets the effect

@@ -43,7 +43,7 @@ void noMemory(const x12MainStructure& s) {
   xrcset(kRcNoMemory, kRcKindInternal);
 }
 
-void statementFailure(x12MainStructure& s, int number, msgArgs args = {}) {
+void statementFailure(stepControl& s, int number, msgArgs args = {}) {
   msg(number, args);
   s.statementError = 1;
   s.accepted = 0;

@@ -16,7 +16,7 @@
 namespace zov {
 namespace {
 
-bool ensurePool(x12MainStructure& s) {
+bool ensurePool(groupPools& s) {
   if (s.storedModelPool != nullptr) return true;
   const int status = xmpnew(&s.storedModelPool, 0, 1024, 2, currentSession());
   if (status < 0 || s.storedModelPool == nullptr) {

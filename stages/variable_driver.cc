@@ -40,10 +40,8 @@ namespace {
 
 constexpr int kTableCount = kTableNumberCount;
 
-msgArg procName(const x12MainStructure& s) {
-  return msgArg::chars(3, s.procName);
-}
-msgArg seriesName(const x12MainStructure& s) {
+msgArg procName(const outputLabels& s) { return msgArg::chars(3, s.procName); }
+msgArg seriesName(const outputLabels& s) {
   return msgArg::chars(static_cast<int>(std::strlen(s.seriesName)),
                        s.seriesName);
 }
@@ -90,7 +88,7 @@ void statistics(x12MainStructure& s) {
   stat(s, "SigmaLimUpper", "NUM", s.sigmaUpper, nullptr);
 }
 
-void openGroup(x12MainStructure& s, const stepVariable& v) {
+void openGroup(outputObjects& s, const stepVariable& v) {
   s.variableGroup = nullptr;
   if (s.outputManager == nullptr) return;
   outputAttribute e[] = {
@@ -111,7 +109,7 @@ void openGroup(x12MainStructure& s, const stepVariable& v) {
   s.variableGroup = e[0].value.handle;
 }
 
-void closeGroup(x12MainStructure& s) {
+void closeGroup(outputObjects& s) {
   if (s.variableGroup == nullptr) return;
   rvkRelease(s.variableGroup);
   s.variableGroup = nullptr;

@@ -93,7 +93,7 @@ int x12ds(x12MainStructure& state);
 
 // Closes the step's utility-file pairs and gives back the lists' buffers
 // (the end of the step).
-void x12dsClose(x12MainStructure& state);
+void x12dsClose(stepContext& state);
 
 // ---- x12rdby ----
 // Reads the current BY group.  Failures: messages, the group's flags
@@ -132,6 +132,6 @@ int x12sdob(x12MainStructure& state, std::int64_t row, int width,
 
 // The day of a date or datetime output value: floor(t / 86400) for
 // datetimes (the date ID's format to use is DATETIME), else t.
-double dayOfTimeValue(const x12MainStructure& state, double t);
+double dayOfTimeValue(const stepDataRows& state, double t);
 
 }  // namespace zov

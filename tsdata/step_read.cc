@@ -34,7 +34,7 @@ int trimmed(const char* text, int n) {
 
 // The group cannot be analysed: its analysis is skipped and it counts as
 // failed.
-void unusable(x12MainStructure& s) {
+void unusable(stepControl& s) {
   s.accepted = 0;
   s.byGroupFailed = 1;
 }
@@ -57,7 +57,7 @@ void workAreaShort(x12MainStructure& s) {
   unusable(s);
 }
 
-double* array(x12MainStructure& s, std::int64_t n) {
+double* array(groupPools& s, std::int64_t n) {
   return static_cast<double*>(xmpalloc(
       s.seriesPool,
       static_cast<std::size_t>(std::max<std::int64_t>(n, 1)) * sizeof(double),
@@ -92,11 +92,11 @@ bool isDatetimeFormat(const char (&format)[32]) {
 }
 
 // The ARIMA statement's period, 0 when not given.
-int arimaPeriod(const x12MainStructure& s) {
+int arimaPeriod(const stepContext& s) {
   return s.arimaGiven ? s.arimaStmtRecord.period : 0;
 }
 
-bool periodFits(const x12MainStructure& s, int p) {
+bool periodFits(const groupLayout& s, int p) {
   if (p == 0) return true;
   if (s.stepInterval.code == kIntQtr && p != 4) return false;
   if (s.stepInterval.code == kIntMonth && p != 12) return false;
@@ -126,7 +126,7 @@ int inferDays(const x12MainStructure& s, int n, intervalDescriptor* found) {
 
 }  // namespace
 
-double dayOfTimeValue(const x12MainStructure& s, double t) {
+double dayOfTimeValue(const stepDataRows& s, double t) {
   if (isDatetimeFormat(s.dateFormatToUse)) return std::floor(t / 86400.0);
   return t;
 }
@@ -484,7 +484,7 @@ void alignAuxData(x12MainStructure& s, groupRead& g) {
 }
 
 // Step 12: DATA= user variables, placed after the backcast slots.
-void readDataUserVariables(x12MainStructure& s, const groupRead& g) {
+void readDataUserVariables(stepContext& s, const groupRead& g) {
   for (int i = 0; i < s.userDataCount; ++i) {
     stepVariable& v = s.userVarList[i];
     auto* series = reinterpret_cast<double*>(v.value);
@@ -494,7 +494,7 @@ void readDataUserVariables(x12MainStructure& s, const groupRead& g) {
 }
 
 // Step 13: AUXDATA= user variables.
-void readAuxUserVariables(x12MainStructure& s, const groupRead& g) {
+void readAuxUserVariables(stepContext& s, const groupRead& g) {
   const std::int64_t ra = g.ra, W = g.W, a = g.a, b = g.b, c = g.c;
   for (int i = s.userDataCount; i < s.userAllCount; ++i) {
     stepVariable& v = s.userVarList[i];

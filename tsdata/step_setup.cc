@@ -31,7 +31,7 @@ constexpr int kSlotCount = 107;
 constexpr int kShortNameBase = 1499;
 constexpr int kLabelWidth = 256;
 
-msgArg procNameArg(const x12MainStructure& s) {
+msgArg procNameArg(const outputLabels& s) {
   return msgArg::chars(3, s.procName[0] != '\0' ? s.procName : "X12");
 }
 
@@ -228,7 +228,7 @@ void defineCompanions(x12MainStructure& s, transferList* list,
   }
 }
 
-int companionCount(const x12MainStructure& s, bool hasDate, bool yearSeason) {
+int companionCount(const stepDataSets& s, bool hasDate, bool yearSeason) {
   return s.byVarCount + s.idVarCount + (hasDate ? 1 : 0) +
          (yearSeason ? 2 : 0) + s.userEventCount;
 }
@@ -544,7 +544,7 @@ bool makeVariableLists(x12MainStructure& s, setupState& st) {
 }
 
 // Step 3: the user variables of DATA= and AUXDATA= merged into the entries.
-void mergeUserVariables(x12MainStructure& s, setupState& st) {
+void mergeUserVariables(stepContext& s, setupState& st) {
   dataSetHandle* data = st.data;
   userEntry* entries = st.entries;
   const userVariables& attrs = s.userVars;
@@ -710,7 +710,7 @@ bool bindByAndIdVariables(x12MainStructure& s, setupState& st) {
 }
 
 // Step 11: AUXDATA=, its list and bindings.
-bool bindAuxData(x12MainStructure& s, setupState& st) {
+bool bindAuxData(stepContext& s, setupState& st) {
   if (s.userAuxCount > 0 && s.auxData.handle != nullptr) {
     transferList* aux = nullptr;
     const int status = xdsilst(s.auxData.handle, s.userAuxCount + 1, &aux);
@@ -745,7 +745,7 @@ bool bindAuxData(x12MainStructure& s, setupState& st) {
 }
 
 // Step 12: the utility-file pairs.
-void openUtilityPairs(x12MainStructure& s) {
+void openUtilityPairs(stepContext& s) {
   auto open = [&](ztFile(&pair)[2]) {
     const int status = ztinit(&pair[0], &pair[1]);
     if (status != 0) {
@@ -843,7 +843,7 @@ bool defineOutputs(x12MainStructure& s, const setupState& st) {
 }
 
 // Step 17: the model-information data sets.
-int defineModelInformation(x12MainStructure& s) {
+int defineModelInformation(stepContext& s) {
   for (modelInfoColumn& c : s.mdlInfoOutRow.slots) c.mode = kColumnRequired;
   ZTSMdlColumn(&s.mdlInfoOutRow, kColSelect, nullptr)->mode = kColumnNever;
   ZTSMdlColumn(&s.mdlInfoOutRow, kColModel, nullptr)->mode =
@@ -920,7 +920,7 @@ int x12ds(x12MainStructure& s) {
   return defineModelInformation(s);
 }
 
-void x12dsClose(x12MainStructure& s) {
+void x12dsClose(stepContext& s) {
   for (ztFile* pair : {s.inputPair, s.auxPair, s.seatsPair})
     if (pair[0] != nullptr && pair[1] != nullptr) ztclose(pair[0], pair[1]);
   for (ztFile* pair : {s.inputPair, s.auxPair, s.seatsPair})

@@ -31,7 +31,7 @@ int seatsCallback(void* context, std::int64_t row, int n, double* values) {
 
 // Rewinds the input to the group's first observation and passes over the
 // observations that come before the first output row.
-void positionInput(x12MainStructure& s, std::int64_t skip) {
+void positionInput(stepInputs& s, std::int64_t skip) {
   const int status = xbyrwnd(s.inputData, kRewindGroup);
   if (status != 0) xlogprt("X12OUT: ERROR RC from xbyrwnd: %i", status);
   for (std::int64_t i = 0; i < skip; ++i)

@@ -41,7 +41,7 @@ int sfextend(double* x, int first, int last, int end, int s, int order,
   return 0;
 }
 
-int trendpos(x12MainStructure& s, double* x, int pass, int index,
+int trendpos(seriesContext& s, double* x, int pass, int index,
              std::int32_t* marks, int extend, int& ok) {
   const int e =
       extend && s.forecastCount > 0 ? s.posLastForecast : s.posLastObs;

@@ -26,7 +26,7 @@ int lopmove(x12MainStructure& state, double* series, double* prior,
 // Replaces non-positive values of a multiplicative trend x over the layout
 // by the mean of the nearest positive observed-span neighbours; ok is
 // cleared when a value inside the observed span was replaced.
-int trendpos(x12MainStructure& state, double* x, int pass, int index,
+int trendpos(seriesContext& state, double* x, int pass, int index,
              std::int32_t* marks, int extend, int& ok);
 
 // Fills x before first and after last (up to end) from the same period one

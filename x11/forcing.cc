@@ -265,7 +265,7 @@ int frctot(allocatorOps* pool, const double* target, const double* X, double* Y,
   return 0;
 }
 
-int rndtot(const x12MainStructure& state, const double* X, double* Y, int first,
+int rndtot(const x11PassState& state, const double* X, double* Y, int first,
            int last, int s, int& ok) {
   constexpr double kLimit = 2147483647.0;
   const double u = powovf(10.0, state.roundDecimals);

@@ -34,7 +34,7 @@ int frctot(allocatorOps* pool, const double* target, const double* X, double* Y,
 // values whose rounding error points most the other way (ties to the
 // earlier position).  A first position that ends a year is rounded alone.
 // ok = 0 when a scaled value or total passes 2147483647 (Y partly written).
-int rndtot(const x12MainStructure& state, const double* X, double* Y, int first,
+int rndtot(const x11PassState& state, const double* X, double* Y, int first,
            int last, int s, int& ok);
 
 }  // namespace zov

@@ -6,7 +6,7 @@
 
 namespace zov {
 
-int lgbias(x12MainStructure& state, double* T, const double* S, const double* I,
+int lgbias(groupContext& state, double* T, const double* S, const double* I,
            int first, int last, double* C, int s) {
   scratchArray work(state.scratchPool, state.workArrayLength);
   double* W = work.get();

@@ -13,7 +13,7 @@ namespace zov {
 // Henderson trend (I/C ratio 4.5 at the ends) of the seasonal factors S and
 // g = e^(sum I(t)^2 / (2n)); nothing changes outside first..last.  A
 // failed scratch allocation reports the condition (1016) and leaves T.
-int lgbias(x12MainStructure& state, double* T, const double* S, const double* I,
+int lgbias(groupContext& state, double* T, const double* S, const double* I,
            int first, int last, double* C, int s);
 
 }  // namespace zov

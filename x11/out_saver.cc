@@ -23,7 +23,7 @@ struct owner {
 };
 
 // The variable and slot whose plan entry is column c.
-owner ownerOf(const x12MainStructure& s, std::int64_t c) {
+owner ownerOf(const stepContext& s, std::int64_t c) {
   for (int v = 0; v < s.analysisCount; ++v)
     for (int slot = 1; slot <= kSlotCount; ++slot)
       if (s.outSlotColumns[v * kSlotCount + slot - 1] == c) return {v, slot};
@@ -41,7 +41,7 @@ int shortName(int slot, char* buffer) {
 }
 
 // The note of a slot's category of tables; each at most once per step.
-void categoryNote(x12MainStructure& s, int slot) {
+void categoryNote(seriesPlacement& s, int slot) {
   int category = -1;
   switch (slot) {
     case 5:

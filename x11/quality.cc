@@ -19,7 +19,7 @@ void percentChanges(const double* x, int k, int first, int last, double* d) {
 
 }  // namespace
 
-void avgchg(const x12MainStructure& s, const double* x, double* a, double* m,
+void avgchg(const seriesContext& s, const double* x, double* a, double* m,
             double* a2, double* sd, int how, int first, int last) {
   const bool mult = s.decompositionMode == 0;
   const bool withMean = how <= 1;
@@ -126,7 +126,7 @@ double ssqdev(const double* x, int first, int last, int code) {
   return sum;
 }
 
-double ssqlog(const x12MainStructure& s, const double* x, int first, int last,
+double ssqlog(const seriesPrepResults& s, const double* x, int first, int last,
               int code) {
   auto counts = [&](int t) {
     return (s.obsUsable == nullptr || s.obsUsable[t] != 0) && x[t] > 0;

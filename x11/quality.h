@@ -15,8 +15,8 @@ inline constexpr int kF2RecordSize = 358;
 // changes in multiplicative mode).  how 0: all four; 1: A, M, SD; 2: A and
 // A^2; 3: A only.  Arrays are indexed by k - 1; those not asked for are not
 // touched and may be null.
-void avgchg(const x12MainStructure& state, const double* x, double* a,
-            double* m, double* a2, double* sd, int how, int first, int last);
+void avgchg(const seriesContext& state, const double* x, double* a, double* m,
+            double* a2, double* sd, int how, int first, int last);
 
 // Average duration of run of x over first..last: (last - first) divided by
 // the number of runs up and down (ties continue a run).
@@ -26,7 +26,7 @@ double adrun(const double* x, int first, int last);
 double ssqdev(const double* x, int first, int last, int code);
 // The same of ln x over the usable positive values; missing when no value
 // counts and the centre is the mean.
-double ssqlog(const x12MainStructure& state, const double* x, int first,
+double ssqlog(const seriesPrepResults& state, const double* x, int first,
               int last, int code);
 // ssqdev in additive mode, ssqlog otherwise.
 double ssqmod(const x12MainStructure& state, const double* x, int first,

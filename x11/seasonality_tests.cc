@@ -71,7 +71,7 @@ void statWithSuffix(x12MainStructure& s, const char* base, char suffix,
 
 // A note of the tests on the output: the tested table's short name (when
 // it has one) and the text.
-void testNote(x12MainStructure& s, const tableName& name, int number,
+void testNote(outputObjects& s, const tableName& name, int number,
               msgArgs args = {}) {
   if (s.outputManager == nullptr) return;
   const textValue text = xtvmsga(kCatX12, number, args);
@@ -144,7 +144,7 @@ anovaResult onewayAnova(const double* x, int first, int last, int period,
   return r;
 }
 
-void resetSeriesStatistics(x12MainStructure& s) {
+void resetSeriesStatistics(x11Work& s) {
   for (double* f : {&s.stableF, &s.stableP, &s.siStableF, &s.siStableP,
                     &s.movingF, &s.movingP, &s.kwStatistic, &s.kwP, &s.idsT1,
                     &s.idsT2, &s.qStat, &s.qStat2, &s.x11ICRatio, &s.globalMsr})

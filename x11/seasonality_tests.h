@@ -35,7 +35,7 @@ int significanceMarks(double pPercent);
 // Sets every test statistic and M statistic of the state to missing; the
 // driver calls it at the start of each series so that no result of an
 // earlier series is read.
-void resetSeriesStatistics(x12MainStructure& state);
+void resetSeriesStatistics(x11Work& state);
 
 // kind 0: stable seasonality on D8 (stableF, stableP, row D8Fs); kind 1:
 // residual seasonality on lag-s/4 differences, whole span and last three

@@ -357,7 +357,7 @@ void trendReplacedNote(x12MainStructure& state, int tableNumber,
                     xtvmsga(kCatX12, kMsgTrendReplaced, {name}))});
 }
 
-bool tableSaved(const x12MainStructure& state, int n) {
+bool tableSaved(const seriesPlacement& state, int n) {
   return state.currentOutFlags != nullptr && n >= 1 && n <= kTableCount &&
          state.currentOutFlags[n - 1] != 0;
 }

@@ -36,7 +36,7 @@ int tabpair2(x12MainStructure& state, const double* series, int first, int last,
              int selector, int tableA, int tableB, const double* extra);
 
 // The OUT= flag of table n for the current variable (0 without a plan).
-bool tableSaved(const x12MainStructure& state, int n);
+bool tableSaved(const seriesPlacement& state, int n);
 
 // Prints (when its print flag is set) and saves (when its OUT= flag is set)
 // one table; the save is skipped once the fatal-error flag is set.

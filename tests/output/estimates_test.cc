@@ -16,7 +16,7 @@ struct OutputEstimates : OutputFixture {};
 TEST_F(OutputEstimates, EstimateObjects) {
   numericTexts();
   struct Case {
-    void (*define)(x12MainStructure&);
+    void (*define)(outputContext&);
     const char* created;
     std::vector<std::string> names;
   };

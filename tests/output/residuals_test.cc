@@ -140,8 +140,10 @@ TEST_F(OutputResiduals, ModelDescriptionRows) {
     begin(proc, 12);
     std::strcpy(state->arimaTitle, "ARIMA Model");
     const std::int32_t on = 1;
-    const auto calls =
-        record([&] { prtcand(*state, "(0 1 1)(0 1 1)", errors, on, on, m); });
+    const auto calls = record([&] {
+      prtcand(*state, state->arimaTitle, state->fatal, "(0 1 1)(0 1 1)", errors,
+              on, on, m);
+    });
     const std::string p = proc[2] == '3' ? "13" : "12";
     EXPECT_NE(calls[0].find("339:66=\"oqa.x" + p +
                             ".ModelDescription\", 148:3=-1, "
@@ -167,10 +169,16 @@ TEST_F(OutputResiduals, ModelDescriptionRows) {
   EXPECT_EQ(described, 2);
   // Both flags 0: the factoid alone; the fatal flag stops after it.
   const std::int32_t off = 0, on = 1;
-  auto calls = record([&] { prtcand(*state, "(0 1 1)", errors, off, off, m); });
+  auto calls = record([&] {
+    prtcand(*state, state->arimaTitle, state->fatal, "(0 1 1)", errors, off,
+            off, m);
+  });
   EXPECT_EQ(grep(calls, "rvkCreate").size(), 1u);
   state->fatal = 1;
-  calls = record([&] { prtcand(*state, "(0 1 1)", errors, on, on, m); });
+  calls = record([&] {
+    prtcand(*state, state->arimaTitle, state->fatal, "(0 1 1)", errors, on, on,
+            m);
+  });
   EXPECT_EQ(grep(calls, "rvkCreate").size(), 1u);
   EXPECT_TRUE(grep(calls, "rvkOpenTemplate").empty());
   state->fatal = 0;

@@ -189,7 +189,7 @@ TEST_F(OutputX11, SummaryObjectsByPeriodAndMode) {
   numericTexts();
   struct Case {
     int period;
-    void (*define)(x12MainStructure&);
+    void (*define)(outputContext&);
     std::vector<std::string> names;
     const char* label;  // entries of the creation after 148
   };
@@ -234,7 +234,8 @@ TEST_F(OutputX11, SummaryObjectsByPeriodAndMode) {
   for (int mode : {0, 1}) {
     state->decompositionMode = mode;
     const std::int32_t indicator = 1;
-    calls = record([&] { deff2a(*state, indicator); });
+    calls =
+        record([&] { deff2a(*state, state->decompositionMode, indicator); });
     EXPECT_NE(calls[0].find(mode == 0 ? "[1399]" : "[1400]"),
               std::string::npos);
     EXPECT_NE(grep(calls, "F2A_C2")[0].find("[1419]"), std::string::npos);
