@@ -256,10 +256,13 @@ void x12vdrv(x12MainStructure& s) {
       }
     }
 
-    // 11. Settings that cannot be used end the group.
+    // 11. Settings that cannot be used end the group, which counts as
+    // failed: the step ends with 108/1008 and keeps the other groups'
+    // results.
     if (args.goOn == 0) {
       xmsput(session, kCatX12, msgno::kSpecificationUnusable,
              {procName(s), seriesName(s)});
+      s.byGroupFailed = 1;
       closeGroup(s);
       return;
     }
@@ -306,13 +309,15 @@ void x12vdrv(x12MainStructure& s) {
           }
         } catch (const engineJump& jump) {
           // A floating-point condition is reported as what it is, not as
-          // an interrupt.
+          // an interrupt, and fails the series' group like any series the
+          // engine abandons; a user's interrupt is the user's choice.
           const int number = jump.code == kFloatOverflow  ? 8340
                              : jump.code == kFloatInvalid ? 8341
                                                           : 78;
           xmsput(session, kCatX12, number, {procName(s), seriesName(s)});
           xmsput(session, kCatX12, msgno::kSeriesNotAdjusted, {seriesName(s)});
           s.seriesFailed = 1;
+          if (number != 78) s.byGroupFailed = 1;
         }
         s.engineRunning = 0;
       }
