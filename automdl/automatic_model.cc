@@ -1120,13 +1120,14 @@ bool cmpdflt(x12MainStructure& s, double* y, double* resid, std::int32_t& m,
 }
 
 // The record of a model the final checks changed: its text and orders, no
-// Ljung-Box values of its own.
+// Ljung-Box values of its own, and the number of outliers the model holds
+// (a count, never a mark of its own).
 void markAltered(x12MainStructure& s, const modelOrders& o) {
   s.autoModelTextLength = modelTextOf(o, s.autoModelText);
   setRowOrders(s, o);
   s.autoModelRec.plbox = s.autoModelRec.rvr = kMissing;
   s.autoModelRec.ordersAlteredFlag = 1;
-  s.autoModelRec.naut = -1;
+  s.autoModelRec.naut = identifiedOutliers(s);
 }
 
 // The refit after a final check changed the orders.
@@ -1299,7 +1300,7 @@ bool finalCheck(x12MainStructure& s, double* y, double* resid, std::int32_t& m,
     if (!estimationStep(s, y, resid, m, nEff)) return false;
     s.autoModelRec.ordersAlteredFlag = 1;
     s.autoModelRec.plbox = s.autoModelRec.rvr = kMissing;
-    s.autoModelRec.naut = -1;
+    s.autoModelRec.naut = identifiedOutliers(s);
   }
   // Insignificant highest-order coefficients.
   for (;;) {

@@ -553,12 +553,15 @@ bool setUpSeries(x12MainStructure& state, seriesPlan& plan) {
     dellpy(state, state.priorAdjKind, 0);
     if (state.fatal) return false;
   }
-  // 11. Settings that cannot be used end the group.
+  // 11. Settings that cannot be used end the group, which counts as
+  // failed: the step ends with 108/1008 and keeps the other groups'
+  // results.
   if (args.goOn == 0) {
     const auto nameLength = static_cast<int>(std::strlen(state.seriesName));
     xmsput(currentSession(), kCatX12, msgno::kSpecificationUnusable,
            {msgArg::chars(3, state.procName),
             msgArg::chars(nameLength, state.seriesName)});
+    state.byGroupFailed = 1;
     return false;
   }
   plan.seriesMark = args.seriesMark;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <iterator>
 #include <numeric>
 #include <vector>
@@ -26,10 +27,13 @@ void msg(int number, msgArgs args = {}) {
 }
 
 // A specification failure of the model: the message, then 637/25 with the
-// procedure name and return code 1012.
+// procedure's and the series' names, and return code 1012.
 void specFail(outputLabels& state, int number, msgArgs args = {}) {
   msg(number, args);
-  msg(msgno::kSpecificationUnusable, {msgArg::chars(3, state.procName)});
+  msg(msgno::kSpecificationUnusable,
+      {msgArg::chars(3, state.procName),
+       msgArg::chars(static_cast<int>(std::strlen(state.seriesName)),
+                     state.seriesName)});
   xrcset(kRcDataError, kRcKindPlain);
 }
 

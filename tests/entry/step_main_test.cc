@@ -63,11 +63,11 @@ const codeCase kCodes[] = {
      "proc x12 data=t.sales start=jan2000; x11 trendma=12; run;",
      kRcStatements},
     {"a specification that cannot be used (637/872, then 637/25): the "
-     "driver closes the series' output group and leaves the group; the "
-     "logged error makes the step end with 1012",
+     "driver closes the series' output group and leaves the group, which "
+     "failed",
      "proc x12 data=t.sales start=jan2000; var sales; "
      "transform function=auto; x11 mode=add; run;",
-     kRcDataError},
+     kRcByGroupFailed},
     {"statement error: an IDENTIFY list of more than 3 orders (637/14); the "
      "statements are read to the end",
      "proc x12 data=t.sales start=jan2000; identify diff=(0 1 2 3); "

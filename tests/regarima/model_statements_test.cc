@@ -59,7 +59,9 @@ TEST(ModelStatements, TradingDayAndEasterEnterTheAirlineModel) {
 TEST(ModelStatements, SeasonalRegressorsWithSeasonalDifferencing) {
   const program p =
       run("airline.zov", "arima model", "  regression predefined=(seasonal);");
-  EXPECT_EQ(p.status, 3) << p.log;  // return code 1012
+  // The model's own refusal sets return code 1012.
+  EXPECT_EQ(p.status, 3) << p.log;
+  EXPECT_EQ(p.log.find("{2:"), std::string::npos) << p.log;
   EXPECT_NE(p.log.find("seasonal differencing together with seasonal "
                        "regressors"),
             std::string::npos)

@@ -283,11 +283,12 @@ TEST(ArimaTables, ClearingZeroesTheWorkArea) {
 TEST(ArimaTables, Limits) {
   {
     engineFixture f;
+    std::strcpy(f.s.seriesName, "sales");
     std::int32_t ok = 1;
     armaset(f.s, 37, 0, 0, 0, 0, 0, ok);
     EXPECT_EQ(ok, 0);
     EXPECT_TRUE(f.logged(1931, {37, 36}));
-    EXPECT_TRUE(f.logged(25, {"X12"}));
+    EXPECT_TRUE(f.logged(25, {"X12", "sales"}));
     EXPECT_EQ(f.rc(), 1012);
     EXPECT_EQ(f.s.factorCount, 0);
     EXPECT_EQ(f.s.arimaSetCount, 0);
@@ -387,13 +388,14 @@ TEST(ArimaTables, OrderRecordRefusals) {
     EXPECT_EQ(h.rc(), 1012);
   }
   engineFixture conflict;
+  std::strcpy(conflict.s.seriesName, "sales");
   conflict.s.seasonalRegFlag = 1;
   modelOrderRecord airline;
   airline.d = airline.D = airline.q = airline.Q = 1;
   allOk = 1;
   armaspc(conflict.s, ok, allOk, airline);
   EXPECT_TRUE(conflict.logged(32));
-  EXPECT_TRUE(conflict.logged(25, {"X12"}));
+  EXPECT_TRUE(conflict.logged(25, {"X12", "sales"}));
   EXPECT_EQ(allOk, 0);
 }
 

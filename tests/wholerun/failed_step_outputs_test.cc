@@ -109,4 +109,53 @@ TEST(FailedStepOutputs, SomeGroupsAdjustedReplaceTheDataSets) {
   EXPECT_NE(readText(run.folder() / "stat.csv"), kEarlier);
 }
 
+// A specification the checks refuse (637/25) leaves every series of the
+// group unadjusted: the group fails like any other, so the step ends with
+// 1008 (108 with BY variables), not as a data error, and the earlier data
+// sets stay as they were.
+TEST(FailedStepOutputs, RefusedSpecificationFailsItsGroups) {
+  struct Case {
+    const char* name;
+    const char* by;
+    std::string data;  // empty: one series without BY variables
+    const char* code;
+  };
+  const Case cases[] = {
+      {"no BY variables", "", "", "1008"},
+      {"two BY groups", " by g;\n",
+       "g,date,y\n" + groupRows("a", 12, seasonalWalk(144, 12, 7)) +
+           groupRows("b", 12, seasonalWalk(144, 12, 8)),
+       "108"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    scratchRun run("refusedspec");
+    if (c.data.empty())
+      run.writeSeries("s", 12, seasonalWalk(144, 12, 7));
+    else
+      run.writeText("s", c.data);
+    for (const char* member : {"out", "stat"}) run.writeText(member, kEarlier);
+    std::string log;
+    EXPECT_EQ(run.run(std::string("proc x13 data=d.s date=date "
+                                  "outstat=d.stat;\n") +
+                          c.by +
+                          " var y;\n transform function=auto; x11 mode=add;\n"
+                          " output out=d.out d11;\nrun;\n",
+                      log),
+              1)
+        << log;
+    EXPECT_FALSE(zov::testing::internalFault(log)) << log;
+    EXPECT_NE(log.find("cannot use its specification for the series y"),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find(std::string("ended with return code ") + c.code + "."),
+              std::string::npos)
+        << log;
+    for (const char* member : {"out", "stat"})
+      EXPECT_EQ(readText(run.folder() / (std::string(member) + ".csv")),
+                kEarlier)
+          << member;
+  }
+}
+
 }  // namespace

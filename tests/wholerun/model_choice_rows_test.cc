@@ -161,5 +161,66 @@ TEST(ModelChoiceRows, EachRowShowsTheStatisticsOfItsModel) {
   }
 }
 
+// A monthly log series of a straight trend, a fixed seasonal pattern and
+// white noise: the order search differences it twice and the final checks
+// take one difference and the nonseasonal MA order back out.  `spike`
+// scales month 60, an additive outlier the search identifies.
+std::vector<double> overdifferencedSeries(double spike) {
+  std::mt19937 engine(7u);
+  auto uniform = [&] { return (engine() + 0.5) / 4294967296.0; };
+  std::vector<double> y(144);
+  for (int t = 0; t < 144; ++t) {
+    const double noise = 0.03 * std::sqrt(-2 * std::log(uniform())) *
+                         std::cos(6.283185307179586 * uniform());
+    y[static_cast<std::size_t>(t)] =
+        std::exp(4.6 + 0.0084 * t +
+                 0.226 * std::sin(6.283185307179586 * (t % 12) / 12) + noise);
+  }
+  y[60] *= spike;
+  return y;
+}
+
+// The last row of the final choice after the final checks changed the
+// orders: its Ljung-Box values are not those of the new model (missing),
+// but its number of outliers is the count the new model holds.
+TEST(ModelChoiceRows, AlteredOrdersRowCountsTheOutliersOfItsModel) {
+  struct Case {
+    const char* name;
+    double spike;
+    const char* outliers;  // the row's last column
+  };
+  const Case cases[] = {{"no outlier", 1.0, "0"}, {"one outlier", 1.4, "1"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    scratchRun run("altered-row");
+    run.writeSeries("s", 12, overdifferencedSeries(c.spike));
+    std::string log;
+    ASSERT_EQ(run.run("proc x13 data=d.s date=date;\n var y;\n"
+                      " transform function=auto; automdl; outlier; check;"
+                      " x11;\nrun;\n",
+                      log),
+              0)
+        << log;
+    const std::string listing = run.listing();
+    const std::size_t table = listing.find("Final Automatic Model Choice\n");
+    ASSERT_NE(table, std::string::npos) << listing;
+    std::istringstream in(listing.substr(table));
+    std::string line;
+    while (std::getline(in, line) && line.rfind("-----", 0) != 0) {
+    }
+    ASSERT_TRUE(std::getline(in, line)) << listing;
+    std::istringstream words(line);
+    std::vector<std::string> w;
+    for (std::string x; words >> x;) w.push_back(x);
+    // Iteration, the source in two words, Orders Altered, six orders and
+    // the three values.
+    ASSERT_EQ(w.size(), 13u) << line;
+    EXPECT_EQ(w[3], "Yes") << line;
+    EXPECT_EQ(w[10], ".") << line;
+    EXPECT_EQ(w[11], ".") << line;
+    EXPECT_EQ(w[12], c.outliers) << line;
+  }
+}
+
 }  // namespace
 }  // namespace zov::testing
