@@ -1,15 +1,14 @@
 #!/usr/bin/env python3
 """The layer check on small fake trees: a sound tree passes, and each kind of
 fault fails with a line that names it."""
-import contextlib
-import io
 import pathlib
 import sys
-import tempfile
 import unittest
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[2] / "tools"))
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
 import check_layers  # noqa: E402
+from fake_tree import run_on_tree  # noqa: E402
 
 # A sound tree: common <- numeric <- interval, the contract in include/, a
 # host component, the command and a test of numeric.
@@ -82,15 +81,7 @@ ENGINE_FAULTS = [
 
 
 def run(files):
-    with tempfile.TemporaryDirectory() as root:
-        for rel, text in files.items():
-            path = pathlib.Path(root) / rel
-            path.parent.mkdir(parents=True, exist_ok=True)
-            path.write_text(text)
-        out = io.StringIO()
-        with contextlib.redirect_stdout(out):
-            status = check_layers.main(root)
-        return status, out.getvalue()
+    return run_on_tree(files, check_layers.main)
 
 
 class LayerCheck(unittest.TestCase):

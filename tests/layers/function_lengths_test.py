@@ -2,15 +2,14 @@
 """The function-length check on small fake trees: each kind of definition is
 found with its first line and length, what is not a function is not, and the
 limit fails the check unless the function is a listed table of data."""
-import contextlib
-import io
 import pathlib
 import sys
-import tempfile
 import unittest
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[2] / "tools"))
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
 import function_lengths  # noqa: E402
+from fake_tree import run_on_tree  # noqa: E402
 
 # A source with each kind of definition (EXPECTED lists its functions).
 SOURCE = '''#include "numeric/n.h"
@@ -80,15 +79,7 @@ EXPECTED = [
 
 
 def run(files, *args):
-    with tempfile.TemporaryDirectory() as root:
-        for rel, text in files.items():
-            path = pathlib.Path(root) / rel
-            path.parent.mkdir(parents=True, exist_ok=True)
-            path.write_text(text)
-        out = io.StringIO()
-        with contextlib.redirect_stdout(out):
-            status = function_lengths.main([root, *args])
-        return status, out.getvalue()
+    return run_on_tree(files, lambda root: function_lengths.main([root, *args]))
 
 
 class FunctionLengths(unittest.TestCase):
