@@ -129,17 +129,16 @@ textValue lit(const std::string& s) {
   return xtvlit(s.data(), static_cast<int>(s.size()));
 }
 
-}  // namespace
+// One row of the data object, the columns' fields.
+struct plotRow {
+  std::int32_t obs = 0;
+  double time = 0, predict = 0, lower = 0, upper = 0, actual = 0;
+};
 
-void prtfplot(const forecastPlotOutput& out, const std::uint8_t* flag,
-              const forecastPlotSeries& v, int history, int total, int form,
-              const forecastPlotVariable& var, const forecastPlotId* id,
-              const forecastPlotIdFormat* idf) {
-  if (form < 0 || form > 3) return;
-  const formInfo& fi = kForms[form];
-  const bool hasId = idf != nullptr && idf->hasId;
-
-  // Horizon.
+// The horizon the graph marks: missing without rows (none at all for the
+// forecasts alone), else the first forecast's time or observation number.
+double plotHorizon(const forecastPlotSeries& v, int form,
+                   const forecastPlotVariable& var, bool hasId) {
   double horizon;
   if (form == kForecastsOnly)
     horizon = var.rows > 0 ? kMissing : 0;
@@ -150,16 +149,18 @@ void prtfplot(const forecastPlotOutput& out, const std::uint8_t* flag,
                                                          : kMissing;
   else
     horizon = var.history + 1;
+  return horizon;
+}
 
-  // Confidence percent as two characters, and its label.
-  const int c = confidencePercent(v.alpha);
-  char percent[3];
-  std::snprintf(percent, sizeof percent, c < 10 ? " %1i" : "%2i", c);
-  const std::string percentText(percent, 2);
-  const int width = forecastObsWidth(total);
-  const int d = forecastDecimals(v);
+// The ID texts: the ID variable's when there is one, else the time or the
+// observation number.
+struct plotIdTexts {
+  std::string idName, timeLabel, idType, integerTime;
+  textValue idLabel;
+};
 
-  // The ID texts.
+plotIdTexts plotIds(const forecastPlotSeries& v, const forecastPlotId* id,
+                    bool hasId) {
   std::string idName = "Obs", timeLabel = "Obs", idType = "LINEAR",
               integerTime = "TRUE";
   textValue idLabel = xtvmsg(kCatTs, 5409);
@@ -176,15 +177,90 @@ void prtfplot(const forecastPlotOutput& out, const std::uint8_t* flag,
     integerTime = "FALSE";
     idLabel = xtvlit("Time");
   }
+  return {idName, timeLabel, idType, integerTime, idLabel};
+}
+
+// Rows of the form's range; values past the available rows are missing.
+void plotRows(void* o, plotRow& row, const forecastPlotSeries& v, int form,
+              int history) {
+  int firstRow = 0, endRow = v.count;
+  if (form == kForecastsOnly) firstRow = history;
+  if (form == kModelOnly) endRow = history;
+  auto at = [&](const double* a, int j) {
+    return a != nullptr && j < v.count ? a[j] : kMissing;
+  };
+  for (int j = std::max(firstRow, 0); j < endRow; ++j) {
+    row.obs = j + 1;
+    row.time = at(v.time, j);
+    row.actual = at(v.actual, j);
+    row.predict = at(v.predicted, j);
+    const bool noLimits =
+        (form == kForecastsOnly || form == kForecasts) && j < history;
+    row.lower = noLimits ? kMissing : at(v.lower, j);
+    row.upper = noLimits ? kMissing : at(v.upper, j);
+    rvkSend(o, rvk::kAddRow, {});
+  }
+}
+
+// The graph over the template table's data.
+void plotGraph(const forecastPlotOutput& out, const formInfo& fi,
+               const std::string& varName, const rvkDataRef& ref) {
+  std::string graphPath =
+      out.prefix != nullptr
+          ? std::string(out.prefix, std::max(out.prefixLength, 0)) +
+                ".Graphics." + fi.graphName
+          : std::string("Oqa.Common.Graphics.") + fi.graphName;
+  const textValue title =
+      out.title != 0 ? out.title
+                     : xtvmsga(kCatTs, fi.title,
+                               {msgArg::chars(static_cast<int>(varName.size()),
+                                              varName.data())});
+  rvkSend(out.manager, rvk::kGraph,
+          {attrText(rvk::kName,
+                    out.plotName != 0 ? out.plotName : xtvlit(fi.graphName)),
+           attrText(rvk::kLabel, xtvmsg(kCatTs, fi.label)),
+           attrText(rvk::kPath,
+                    out.graphPath != 0 ? out.graphPath : lit(graphPath)),
+           attrArray(rvk::kGraphData, ref.word[1] != 0 ? 2 : 1, ref.word),
+           attrLit(rvk::kVarName, "Title"), attrText(rvk::kValue, title),
+           attrLit(rvk::kVarName, "Title2"), attrText(rvk::kValue, out.title2),
+           attrLit(rvk::kVarName, "byline"),
+           attrText(rvk::kValue,
+                    out.byline != nullptr
+                        ? xtvlit(out.byline, std::max(out.bylineLength, 0))
+                        : 0)});
+}
+
+}  // namespace
+
+void prtfplot(const forecastPlotOutput& out, const std::uint8_t* flag,
+              const forecastPlotSeries& v, int history, int total, int form,
+              const forecastPlotVariable& var, const forecastPlotId* id,
+              const forecastPlotIdFormat* idf) {
+  if (form < 0 || form > 3) return;
+  const formInfo& fi = kForms[form];
+  const bool hasId = idf != nullptr && idf->hasId;
+
+  const double horizon = plotHorizon(v, form, var, hasId);
+
+  // Confidence percent as two characters, and its label.
+  const int c = confidencePercent(v.alpha);
+  char percent[3];
+  std::snprintf(percent, sizeof percent, c < 10 ? " %1i" : "%2i", c);
+  const std::string percentText(percent, 2);
+  const int width = forecastObsWidth(total);
+  const int d = forecastDecimals(v);
+
+  const plotIdTexts ids = plotIds(v, id, hasId);
+  const std::string &idName = ids.idName, &timeLabel = ids.timeLabel,
+                    &idType = ids.idType, &integerTime = ids.integerTime;
+  const textValue idLabel = ids.idLabel;
   const std::string varName(var.name, std::clamp<int>(var.nameLength, 0, 32));
   const std::string varLabel(var.label,
                              std::clamp<int>(var.labelLength, 0, 256));
 
   // The data object.
-  struct {
-    std::int32_t obs = 0;
-    double time = 0, predict = 0, lower = 0, upper = 0, actual = 0;
-  } row;
+  plotRow row;
   void* o = createDataObjectOn(
       out.manager, out.dataName != 0 ? out.dataName : xtvlit(fi.dataName),
       xtvmsg(kCatTs, 7300), labelAt::afterName);
@@ -258,53 +334,12 @@ void prtfplot(const forecastPlotOutput& out, const std::uint8_t* flag,
   rvkSend(out.manager, rvk::kOpenTemplate, open);
   void* table = open[0].value.handle;
 
-  // Rows of the form's range; values past the available rows are missing.
-  int firstRow = 0, endRow = v.count;
-  if (form == kForecastsOnly) firstRow = var.history;
-  if (form == kModelOnly) endRow = var.history;
-  auto at = [&](const double* a, int j) {
-    return a != nullptr && j < v.count ? a[j] : kMissing;
-  };
-  for (int j = std::max(firstRow, 0); j < endRow; ++j) {
-    row.obs = j + 1;
-    row.time = at(v.time, j);
-    row.actual = at(v.actual, j);
-    row.predict = at(v.predicted, j);
-    const bool noLimits =
-        (form == kForecastsOnly || form == kForecasts) && j < var.history;
-    row.lower = noLimits ? kMissing : at(v.lower, j);
-    row.upper = noLimits ? kMissing : at(v.upper, j);
-    rvkSend(o, rvk::kAddRow, {});
-  }
+  plotRows(o, row, v, form, var.history);
   rvkSend(o, rvk::kClose, {});
   rvkSend(out.manager, rvk::kCloseTemplate,
           {attrHandle(rvk::kPositional, table)});
 
-  // The graph.
-  std::string graphPath =
-      out.prefix != nullptr
-          ? std::string(out.prefix, std::max(out.prefixLength, 0)) +
-                ".Graphics." + fi.graphName
-          : std::string("Oqa.Common.Graphics.") + fi.graphName;
-  const textValue title =
-      out.title != 0 ? out.title
-                     : xtvmsga(kCatTs, fi.title,
-                               {msgArg::chars(static_cast<int>(varName.size()),
-                                              varName.data())});
-  rvkSend(out.manager, rvk::kGraph,
-          {attrText(rvk::kName,
-                    out.plotName != 0 ? out.plotName : xtvlit(fi.graphName)),
-           attrText(rvk::kLabel, xtvmsg(kCatTs, fi.label)),
-           attrText(rvk::kPath,
-                    out.graphPath != 0 ? out.graphPath : lit(graphPath)),
-           attrArray(rvk::kGraphData, ref.word[1] != 0 ? 2 : 1, ref.word),
-           attrLit(rvk::kVarName, "Title"), attrText(rvk::kValue, title),
-           attrLit(rvk::kVarName, "Title2"), attrText(rvk::kValue, out.title2),
-           attrLit(rvk::kVarName, "byline"),
-           attrText(rvk::kValue,
-                    out.byline != nullptr
-                        ? xtvlit(out.byline, std::max(out.bylineLength, 0))
-                        : 0)});
+  plotGraph(out, fi, varName, ref);
 }
 
 }  // namespace zov

@@ -127,6 +127,206 @@ void addScaledAcgf(double* sum, int* ns, double v, const double* a, int na,
   addAligned(sum, ns, folded, nf);
 }
 
+// 3. Partial fractions of rest / D by the presence of the components,
+// into the numerators of the work area; paddedTC is the length the
+// trend-transitory numerator takes before its own split.  False when a
+// numerator outgrows its capacity or a split is singular.
+bool partialFractions(seatsLibraryStructure& w, const double* rest, int lenR,
+                      bool trend, bool seasonal, bool transitory, int paddedTC,
+                      const double* denTC, int lenTC) {
+  double* numT = w.componentNum2;
+  double* numS = w.componentNum1;
+  double* numC = w.componentNum3;
+  int& lenNT = w.componentNumLength2;
+  int& lenNS = w.componentNumLength1;
+  int& lenNC = w.componentNumLength3;
+  lenNT = lenNS = 0;
+  auto copyRest = [&](double* to, int& n, int capacity) {
+    if (lenR > capacity) return false;
+    std::copy(rest, rest + lenR, to);
+    n = lenR;
+    return true;
+  };
+  int status = 0;
+  int nv = lenR;
+  if (!seasonal) {
+    if (trend && !transitory) {
+      if (!copyRest(numT, lenNT, 22)) return false;
+    } else if (!trend && transitory) {
+      if (!copyRest(numC, lenNC, 32)) return false;
+    } else if (trend && transitory) {
+      status = parfrac_(rest, &nv, w.componentDen2, &w.componentDenLength2,
+                        w.componentDen3, &w.componentDenLength3, numT, &lenNT,
+                        numC, &lenNC);
+    }
+  } else if (!trend && !transitory) {
+    if (!copyRest(numS, lenNS, 50)) return false;
+  } else if (trend && !transitory) {
+    status = parfrac_(rest, &nv, w.componentDen2, &w.componentDenLength2,
+                      w.componentDen1, &w.componentDenLength1, numT, &lenNT,
+                      numS, &lenNS);
+  } else if (!trend && transitory) {
+    status = parfrac_(rest, &nv, w.componentDen3, &w.componentDenLength3,
+                      w.componentDen1, &w.componentDenLength1, numC, &lenNC,
+                      numS, &lenNS);
+  } else {
+    double numTC[64] = {};
+    int lenNTC = 0;
+    status = parfrac_(rest, &nv, denTC, &lenTC, w.componentDen1,
+                      &w.componentDenLength1, numTC, &lenNTC, numS, &lenNS);
+    if (status >= 0) {
+      for (int k = lenNTC; k < paddedTC; ++k) numTC[k] = 0;
+      lenNTC = paddedTC;
+      status = parfrac_(numTC, &lenNTC, w.componentDen3, &w.componentDenLength3,
+                        w.componentDen2, &w.componentDenLength2, numC, &lenNC,
+                        numT, &lenNT);
+    }
+  }
+  return status >= 0;
+}
+
+// 5. Minima of the pseudo-spectra of the components present.  False when
+// the period has more seasonal bands than this routine keeps.
+bool spectrumMinima(seatsLibraryStructure* work, bool trend, bool transitory,
+                    bool seasonal, int period, double& mT, double& mC,
+                    double& mS) {
+  const double halves[2][3] = {{kSeatsHalfPi, kSeatsPi, kSeatsPi},
+                               {0, kSeatsHalfPi, kSeatsHalfPi}};
+  mT = trend ? spectrumMinimum(work, 2, halves, 2) : 0;
+  mC = transitory ? spectrumMinimum(work, 3, halves, 2) : 0;
+  if (seasonal) {
+    const int h = period / 2;
+    double bands[64][3];
+    if (h > 64) return false;  // more seasonal bands than this routine keeps
+    for (int i = 1; i <= h; ++i) {
+      bands[i - 1][0] = (i - 1) * kSeatsPi / h;
+      bands[i - 1][1] = i * kSeatsPi / h;
+      bands[i - 1][2] = i == 1 ? 0 : (i - 0.5) * kSeatsPi / h;
+    }
+    mS = std::min(10.0, spectrumMinimum(work, 1, bands, h));
+  }
+  return true;
+}
+
+// The signal numerator of a component: its canonical numerator (numX less
+// m times its denominator dX) times the other two denominators, halved past
+// the constant into out.  False past 32 terms.
+bool signalNumerator(double* numX, int n, const double* dX, double m,
+                     const double* dY, const int* nY, const double* dZ,
+                     const int* nZ, double* out) {
+  for (int k = 0; k < n; ++k) numX[k] -= m * dX[k];
+  double g1[128];
+  int n1 = 0;
+  polysym_(numX, &n, dY, nY, g1, &n1);
+  double g2[128];
+  int n2 = 0;
+  polysym_(g1, &n1, dZ, nZ, g2, &n2);
+  if (n2 > 32) return false;
+  out[0] = g2[0];
+  for (int k = 1; k < n2; ++k) out[k] = g2[k] / 2;
+  return true;
+}
+
+// 7. Canonical numerators and the signal numerators of the estimators of
+// the components present, from the work area's numerators and
+// denominators and the minima of their pseudo-spectra.  False when a signal
+// numerator outgrows its capacity.
+bool signalNumerators(seatsLibraryStructure& w, bool trend, bool seasonal,
+                      bool transitory, int quotientFlag, double mT, double mS,
+                      double mC, double* trendSignal, double* seasonalSignal,
+                      double* transitorySignal) {
+  double* numT = w.componentNum2;
+  double* numS = w.componentNum1;
+  double* numC = w.componentNum3;
+  int& lenNT = w.componentNumLength2;
+  int& lenNS = w.componentNumLength1;
+  int& lenNC = w.componentNumLength3;
+  std::fill(trendSignal, trendSignal + 32, 0.0);
+  std::fill(seasonalSignal, seasonalSignal + 32, 0.0);
+  std::fill(transitorySignal, transitorySignal + 32, 0.0);
+  const double one = 1;
+  const int oneLength = 1;
+  auto denOr1 = [&](bool present, const double* d, const int* n,
+                    const int** len) {
+    *len = present ? n : &oneLength;
+    return present ? d : &one;
+  };
+  const int *nT, *nS, *nC;
+  const double* dT =
+      denOr1(trend, w.componentDen2, &w.componentDenLength2, &nT);
+  const double* dS =
+      denOr1(seasonal, w.componentDen1, &w.componentDenLength1, &nS);
+  if (trend) {
+    lenNT = w.componentDenLength2;
+    numT[lenNT - 1] = 0;
+    const double* dC =
+        denOr1(transitory, w.componentDen3, &w.componentDenLength3, &nC);
+    if (!signalNumerator(numT, lenNT, w.componentDen2, mT, dC, nC, dS, nS,
+                         trendSignal))
+      return false;
+  }
+  if (seasonal) {
+    lenNS = w.componentDenLength1;
+    numS[lenNS - 1] = 0;
+    const double* dC =
+        denOr1(transitory, w.componentDen3, &w.componentDenLength3, &nC);
+    if (!signalNumerator(numS, lenNS, w.componentDen1, mS, dC, nC, dT, nT,
+                         seasonalSignal))
+      return false;
+  }
+  if (transitory) {
+    if (quotientFlag == 0) {
+      for (int k = lenNC; k < w.componentDenLength3; ++k) numC[k] = 0;
+      lenNC = w.componentDenLength3;
+    } else {
+      for (int k = w.componentDenLength3; k < lenNC; ++k)
+        w.componentDen3[k] = 0;
+      w.componentDenLength3 = std::max(lenNC, w.componentDenLength3);
+      lenNC = w.componentDenLength3;
+    }
+    if (!signalNumerator(numC, lenNC, w.componentDen3, mC, dS, nS, dT, nT,
+                         transitorySignal))
+      return false;
+  }
+  return true;
+}
+
+// 1. The model numerator and the denominators in cosine form, into the
+// work area; denTC the trend-transitory denominator.
+void cosineForms(seatsLibraryStructure& w, const double* theta,
+                 const int* thetaLength, const double* phiT,
+                 const int* phiTLength, const double* phiC,
+                 const int* phiCLength, const double* phiS,
+                 const int* phiSLength, double* denTC, int* lenTC) {
+  double* num = w.componentNum4;
+  double* den = w.componentDen4;
+  polyfold_(theta, thetaLength, theta, thetaLength, num,
+            &w.componentNumLength4);
+  polyfold_(phiT, phiTLength, phiT, phiTLength, w.componentDen2,
+            &w.componentDenLength2);
+  polyfold_(phiC, phiCLength, phiC, phiCLength, w.componentDen3,
+            &w.componentDenLength3);
+  polyfold_(phiS, phiSLength, phiS, phiSLength, w.componentDen1,
+            &w.componentDenLength1);
+  polysym_(w.componentDen2, &w.componentDenLength2, w.componentDen3,
+           &w.componentDenLength3, denTC, lenTC);
+  polysym_(denTC, lenTC, w.componentDen1, &w.componentDenLength1, den,
+           &w.componentDenLength4);
+}
+
+// 4. The quotient times the transitory denominator, added into the
+// transitory numerator of the work area.  False past 32 terms.
+bool quotientToTransitory(seatsLibraryStructure& w, const double* quotient,
+                          int lenQ) {
+  double qc[64];
+  int lenQC = 0;
+  polysym_(quotient, &lenQ, w.componentDen3, &w.componentDenLength3, qc,
+           &lenQC);
+  if (lenQC > 32) return false;
+  addAligned(w.componentNum3, &w.componentNumLength3, qc, lenQC);
+  return true;
+}
+
 }  // namespace
 
 int candec_(seatsLibraryStructure* work, int* decompMode, const double* theta,
@@ -156,20 +356,10 @@ int candec_(seatsLibraryStructure* work, int* decompMode, const double* theta,
   // 1. Model numerator and the denominators in cosine form.
   double* num = w.componentNum4;
   double* den = w.componentDen4;
-  polyfold_(theta, thetaLength, theta, thetaLength, num,
-            &w.componentNumLength4);
-  polyfold_(phiT, phiTLength, phiT, phiTLength, w.componentDen2,
-            &w.componentDenLength2);
-  polyfold_(phiC, phiCLength, phiC, phiCLength, w.componentDen3,
-            &w.componentDenLength3);
-  polyfold_(phiS, phiSLength, phiS, phiSLength, w.componentDen1,
-            &w.componentDenLength1);
   double denTC[64];
   int lenTC = 0;
-  polysym_(w.componentDen2, &w.componentDenLength2, w.componentDen3,
-           &w.componentDenLength3, denTC, &lenTC);
-  polysym_(denTC, &lenTC, w.componentDen1, &w.componentDenLength1, den,
-           &w.componentDenLength4);
+  cosineForms(w, theta, thetaLength, phiT, phiTLength, phiC, phiCLength, phiS,
+              phiSLength, denTC, &lenTC);
   // 2. Polynomial part.
   double quotient[64] = {0};
   int lenQ = 1;
@@ -196,79 +386,20 @@ int candec_(seatsLibraryStructure* work, int* decompMode, const double* theta,
   int& lenNT = w.componentNumLength2;
   int& lenNS = w.componentNumLength1;
   int& lenNC = w.componentNumLength3;
-  lenNT = lenNS = 0;
-  auto copyRest = [&](double* to, int& n, int capacity) {
-    if (lenR > capacity) return false;
-    std::copy(rest, rest + lenR, to);
-    n = lenR;
-    return true;
-  };
-  int status = 0;
-  int nv = lenR;
-  if (!seasonal) {
-    if (trend && !transitory) {
-      if (!copyRest(numT, lenNT, 22)) return 1;
-    } else if (!trend && transitory) {
-      if (!copyRest(numC, lenNC, 32)) return 1;
-    } else if (trend && transitory) {
-      status = parfrac_(rest, &nv, w.componentDen2, &w.componentDenLength2,
-                        w.componentDen3, &w.componentDenLength3, numT, &lenNT,
-                        numC, &lenNC);
-    }
-  } else if (!trend && !transitory) {
-    if (!copyRest(numS, lenNS, 50)) return 1;
-  } else if (trend && !transitory) {
-    status = parfrac_(rest, &nv, w.componentDen2, &w.componentDenLength2,
-                      w.componentDen1, &w.componentDenLength1, numT, &lenNT,
-                      numS, &lenNS);
-  } else if (!trend && transitory) {
-    status = parfrac_(rest, &nv, w.componentDen3, &w.componentDenLength3,
-                      w.componentDen1, &w.componentDenLength1, numC, &lenNC,
-                      numS, &lenNS);
-  } else {
-    double numTC[64] = {};
-    int lenNTC = 0;
-    status = parfrac_(rest, &nv, denTC, &lenTC, w.componentDen1,
-                      &w.componentDenLength1, numTC, &lenNTC, numS, &lenNS);
-    if (status >= 0) {
-      const int padded = lT + *phiCLength - 1;
-      for (int k = lenNTC; k < padded; ++k) numTC[k] = 0;
-      lenNTC = padded;
-      status = parfrac_(numTC, &lenNTC, w.componentDen3, &w.componentDenLength3,
-                        w.componentDen2, &w.componentDenLength2, numC, &lenNC,
-                        numT, &lenNT);
-    }
-  }
-  if (status < 0) return 1;
+  if (!partialFractions(w, rest, lenR, trend, seasonal, transitory,
+                        lT + *phiCLength - 1, denTC, lenTC))
+    return 1;
   // 4. A numerator longer than the denominator: the quotient goes to the
   // transitory.
   if (lt > total) {
-    double qc[64];
-    int lenQC = 0;
-    polysym_(quotient, &lenQ, w.componentDen3, &w.componentDenLength3, qc,
-             &lenQC);
-    if (lenQC > 32) return 1;
-    addAligned(numC, &lenNC, qc, lenQC);
+    if (!quotientToTransitory(w, quotient, lenQ)) return 1;
     *quotientFlag = 1;
     transitory = true;
   }
   // 5. Minima of the pseudo-spectra.
-  const double halves[2][3] = {{kSeatsHalfPi, kSeatsPi, kSeatsPi},
-                               {0, kSeatsHalfPi, kSeatsHalfPi}};
-  const double mT = trend ? spectrumMinimum(work, 2, halves, 2) : 0;
-  const double mC = transitory ? spectrumMinimum(work, 3, halves, 2) : 0;
-  double mS = 0;
-  if (seasonal) {
-    const int h = *s / 2;
-    double bands[64][3];
-    if (h > 64) return 1;  // more seasonal bands than this routine keeps
-    for (int i = 1; i <= h; ++i) {
-      bands[i - 1][0] = (i - 1) * kSeatsPi / h;
-      bands[i - 1][1] = i * kSeatsPi / h;
-      bands[i - 1][2] = i == 1 ? 0 : (i - 0.5) * kSeatsPi / h;
-    }
-    mS = std::min(10.0, spectrumMinimum(work, 1, bands, h));
-  }
+  double mT = 0, mC = 0, mS = 0;
+  if (!spectrumMinima(work, trend, transitory, seasonal, *s, mT, mC, mS))
+    return 1;
   // 6. The irregular.
   double vu = mT + mC + mS;
   if (lt <= total) vu += quotient[0];
@@ -281,67 +412,10 @@ int candec_(seatsLibraryStructure* work, int* decompMode, const double* theta,
     return 2123;
   }
   // 7. Canonical numerators and the signal numerators of the estimators.
-  std::fill(trendSignal, trendSignal + 32, 0.0);
-  std::fill(seasonalSignal, seasonalSignal + 32, 0.0);
-  std::fill(transitorySignal, transitorySignal + 32, 0.0);
+  if (!signalNumerators(w, trend, seasonal, transitory, *quotientFlag, mT, mS,
+                        mC, trendSignal, seasonalSignal, transitorySignal))
+    return 1;
   const double one = 1;
-  const int oneLength = 1;
-  auto denOr1 = [&](bool present, const double* d, const int* n,
-                    const int** len) {
-    *len = present ? n : &oneLength;
-    return present ? d : &one;
-  };
-  auto signal = [&](double* numX, int n, const double* dX, double m,
-                    const double* dY, const int* nY, const double* dZ,
-                    const int* nZ, double* out) {
-    for (int k = 0; k < n; ++k) numX[k] -= m * dX[k];
-    double g1[128];
-    int n1 = 0;
-    polysym_(numX, &n, dY, nY, g1, &n1);
-    double g2[128];
-    int n2 = 0;
-    polysym_(g1, &n1, dZ, nZ, g2, &n2);
-    if (n2 > 32) return false;
-    out[0] = g2[0];
-    for (int k = 1; k < n2; ++k) out[k] = g2[k] / 2;
-    return true;
-  };
-  const int *nT, *nS, *nC;
-  const double* dT =
-      denOr1(trend, w.componentDen2, &w.componentDenLength2, &nT);
-  const double* dS =
-      denOr1(seasonal, w.componentDen1, &w.componentDenLength1, &nS);
-  if (trend) {
-    lenNT = w.componentDenLength2;
-    numT[lenNT - 1] = 0;
-    const double* dC =
-        denOr1(transitory, w.componentDen3, &w.componentDenLength3, &nC);
-    if (!signal(numT, lenNT, w.componentDen2, mT, dC, nC, dS, nS, trendSignal))
-      return 1;
-  }
-  if (seasonal) {
-    lenNS = w.componentDenLength1;
-    numS[lenNS - 1] = 0;
-    const double* dC =
-        denOr1(transitory, w.componentDen3, &w.componentDenLength3, &nC);
-    if (!signal(numS, lenNS, w.componentDen1, mS, dC, nC, dT, nT,
-                seasonalSignal))
-      return 1;
-  }
-  if (transitory) {
-    if (*quotientFlag == 0) {
-      for (int k = lenNC; k < w.componentDenLength3; ++k) numC[k] = 0;
-      lenNC = w.componentDenLength3;
-    } else {
-      for (int k = w.componentDenLength3; k < lenNC; ++k)
-        w.componentDen3[k] = 0;
-      w.componentDenLength3 = std::max(lenNC, w.componentDenLength3);
-      lenNC = w.componentDenLength3;
-    }
-    if (!signal(numC, lenNC, w.componentDen3, mC, dS, nS, dT, nT,
-                transitorySignal))
-      return 1;
-  }
   // 8. Component models.
   thetaT[0] = thetaS[0] = thetaC[0] = thetaA[0] = 1;
   *thetaTLength = *thetaSLength = *thetaCLength = *thetaALength = 1;

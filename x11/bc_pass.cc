@@ -182,6 +182,173 @@ bool regressionTables(x12MainStructure& st, std::int32_t modelRequested,
   return st.fatal == 0;
 }
 
+// Table 9, the input of the B iteration, printed when asked and saved for
+// OUT=.  Returns false once fatal is set.
+bool tableB1(x12MainStructure& st, std::int32_t modelRequested, int w,
+             int saveFirst, int saveLast) {
+  if (st.tablePrintFlags[kTableB1] != 0 &&
+      (modelRequested || st.priorAdjCount > 0 || st.x11TdMode > 0))
+    table(st, st.x11ModSeries, st.posFirstBackcast, w, 1, 1, 2, nullptr,
+          kTableB1);
+  if (st.fatal == 0 && tableSaved(st, kTableB1))
+    savout(st, st.x11ModSeries, saveFirst, saveLast, kTableB1);
+  return st.fatal == 0;
+}
+
+// SEATS decomposes the same series, without the prior factors and the
+// regression effects, and gives both back to its components.  It keeps
+// the prior factors that the series went without as they stand here (the
+// D pass later folds the outlier effects into them), missing elsewhere.
+// The copies hold position t at element t - 1.
+void seatsCopies(x12MainStructure& st, int lf) {
+  if (st.seriesCopyForSeats == nullptr) return;
+  std::copy(st.x11ModSeries + 1, st.x11ModSeries + lf + 1,
+            st.seriesCopyForSeats);
+  if (st.seatsPriorFactors != nullptr) {
+    std::fill_n(st.seatsPriorFactors, lf, kMissing);
+    if (st.priorAdjKind > 1 && st.priorAdjApplied)
+      for (int t = std::max(st.priorCopyPos, 1);
+           t <= std::min(st.priorCopyPos + st.priorAdjCount - 1, lf); ++t)
+        st.seatsPriorFactors[t - 1] = st.priorAdjFactors[t];
+  }
+}
+
+// Positions of the layout and the choices that stay fixed over the passes.
+struct bcPassLayout {
+  int s, L, fb, fo, lo, lf, T1, T2, adjustType;
+  bool pseudo;
+};
+
+// Prints and saves a table of the pass; false once the run has failed.
+struct bcPassOut {
+  x12MainStructure& st;
+  bool operator()(const double* x, int first, int last, int kind, int iopt,
+                  const double* extra, int number) const {
+    if (st.fatal == 0)
+      printAndSave(st, x, first, last, kind, 1, iopt, extra, number);
+    return st.fatal == 0;
+  }
+};
+
+// a-h. Centred 2 x s trend, SI ratios, seasonal factors and the seasonally
+// adjusted series of pass p.  Returns false once the pass must stop.
+bool seasonalStep(x12MainStructure& st, const bcPassOut& out,
+                  const bcPassLayout& a, int p) {
+  const int s = a.s, L = a.L, fb = a.fb, fo = a.fo, lo = a.lo, lf = a.lf,
+            T1 = a.T1, T2 = a.T2, adjustType = a.adjustType;
+  // a-b. Centred 2 x s trend and SI ratios.
+  cmpma(st.x11ModSeries, st.x11Trend, fb, lf, 2, s);
+  divsub(st, st.x11SIRatios, st.x11ModSeries, st.x11Trend, T1, T2);
+  if (p == 2)
+    seasft(st, st.x11SIRatios, L + fo, lo - L, s, 2, 0, 0,
+           kTableBSeasonalityTest);
+  if (!out(st.x11Trend, L + fo, st.forecastCount > 0 ? lo : lo - L, 2, 2,
+           nullptr, kPassCentredTrend + p))
+    return false;
+  // e. Seasonal factors.
+  if (p == 2) {
+    sfstep(st, 1, T1, T2, s, fo, lo, adjustType, T1, T2);
+    if (st.fatal) return false;
+  } else {
+    if (adjustType < 2) sesfil(st, T1, T2, s);
+    const bool fc = st.forecastCount > 0;
+    if (!out(st.x11SIRatios, fc ? fo : L + fo, fc ? lo : lo - L, 4, 1, nullptr,
+             kPassSIRatios + p))
+      return false;
+  }
+  sfextend(st.x11SeasonalFactors, T1, T2, lf, s, 1, 0, 1);
+  // g. Seasonally adjusted series.
+  if (a.pseudo) {
+    for (int i = fb; i <= lf; ++i)
+      st.x11SeasAdj[i] =
+          i < T1 || i > T2
+              ? st.x11ModSeries[i] / st.x11SeasonalFactors[i]
+              : st.x11ModSeries[i] -
+                    (st.x11SeasonalFactors[i] - 1) * st.x11Trend[i];
+  } else {
+    divsub(st, st.x11SeasAdj, st.x11ModSeries, st.x11SeasonalFactors, fb, lf);
+  }
+  if (adjustType < 2 && !out(st.x11SeasonalFactors, fo, lo, 5, 1, nullptr,
+                             kPassSeasonalFactors + p))
+    return false;
+  return out(st.x11SeasAdj, fo, lo, 6, 2, nullptr, kPassSeasAdj + p);
+}
+
+// i-j. Henderson trend of pass p; a trend that is not positive has its
+// values replaced (marks is their work array).  Returns false once the
+// pass must stop.
+bool hendersonStep(x12MainStructure& st, const bcPassOut& out, int p,
+                   std::int32_t* marks) {
+  const int fo = st.posFirstObs, lo = st.posLastObs;
+  st.x11PassStep = 2;
+  trdsel(st, p);
+  if (st.fatal) return false;
+  int ok = 1;
+  if (st.decompositionMode == 0) trendpos(st, st.x11Trend, p, 7, marks, 0, ok);
+  if (!out(st.x11Trend, fo, lo, 7, 2, nullptr, kPassHendersonTrend + p))
+    return false;
+  if (ok == 0) {
+    const char name[3] = {static_cast<char>('A' + p - 1), '7', 0};
+    trendReplacedNote(st, kPassHendersonTrend + p, name);
+  }
+  return true;
+}
+
+// m-s. Final seasonally adjusted series and irregular of pass p, the
+// extreme values, and the modified series that is the next pass's input.
+// Returns false once the pass must stop.
+bool irregularStep(x12MainStructure& st, const bcPassOut& out,
+                   const bcPassLayout& a, int p) {
+  const int s = a.s, fb = a.fb, fo = a.fo, lo = a.lo, lf = a.lf,
+            adjustType = a.adjustType;
+  const bool pseudo = a.pseudo;
+  // m-n.
+  if (adjustType == 2) {
+    std::copy(st.extendedSeries + 1, st.extendedSeries + lf + 1,
+              st.x11SeasAdj + 1);
+  } else if (pseudo) {
+    for (int i = fb; i <= lf; ++i)
+      st.x11SeasAdj[i] = st.extendedSeries[i] -
+                         (st.x11SeasonalFactors[i] - 1) * st.x11Trend[i];
+  } else {
+    divsub(st, st.x11SeasAdj, st.extendedSeries, st.x11SeasonalFactors, fb, lf);
+  }
+  divsub(st, st.x11Irregular, st.x11SeasAdj, st.x11Trend, fb, lf);
+  if (adjustType < 2 && !out(st.x11SeasonalFactors, fo, lo, 10, 1, nullptr,
+                             kPassFinalSeasonal + p))
+    return false;
+  if (!out(st.x11SeasAdj, fo, lo, 11, 2, nullptr, kPassFinalSeasAdj + p) ||
+      !out(st.x11Irregular, fo, lo, 13, 3, st.x11YearSigma, kPassIrregular + p))
+    return false;
+  // p-r. Extreme values.
+  xtrwgt(st, st.x11Irregular, fb, lf, fb, lf, s);
+  if (st.fatal || !out(st.x11IrregWeights, fo, lo, 17, 4, st.x11YearSigma,
+                       kPassWeights + p))
+    return false;
+  for (int i = fb; i <= lf; ++i) {
+    const double I = st.x11Irregular[i], wt = st.x11IrregWeights[i];
+    st.x11ExtremeFactors[i] =
+        st.decompositionMode == 0 ? I / ((I - 1) * wt + 1) : (1 - wt) * I;
+  }
+  // s. The next input.
+  std::copy(st.extendedSeries + fb, st.extendedSeries + lf + 1,
+            st.x11ModSeries + fb);
+  if (pseudo) {
+    for (int i = fb; i <= lf; ++i) {
+      const double I = st.x11Irregular[i], E = st.x11ExtremeFactors[i];
+      const double S = adjustType == 2 ? 1.0 : st.x11SeasonalFactors[i];
+      st.x11ModSeries[i] = ((I - 1) * E + S) * st.x11Trend[i];
+    }
+  } else {
+    divsub(st, st.x11ModSeries, st.x11ModSeries, st.x11ExtremeFactors, fb, lf);
+  }
+  if (!out(st.x11ExtremeFactors, fo, lo, 20, 3, nullptr,
+           kPassExtremeFactors + p))
+    return false;
+  st.x11PassStep = 1;
+  return out(st.x11ModSeries, fo, lo, 1, 2, nullptr, kPassModifiedSeries + p);
+}
+
 }  // namespace
 
 int x11pt2(x12MainStructure& st, std::int32_t modelRequested,
@@ -204,12 +371,7 @@ int x11pt2(x12MainStructure& st, std::int32_t modelRequested,
     return 0;
   }
   st.spanLength = lo - fo + 1;
-  auto out = [&](const double* x, int first, int last, int kind, int iopt,
-                 const double* extra, int number) {
-    if (st.fatal == 0)
-      printAndSave(st, x, first, last, kind, 1, iopt, extra, number);
-    return st.fatal == 0;
-  };
+  const bcPassOut out{st};
   auto finish = [&] {
     opsfree(st.scratchPool, marks,
             static_cast<std::int64_t>(W + 2) * sizeof(std::int32_t), 0);
@@ -231,28 +393,8 @@ int x11pt2(x12MainStructure& st, std::int32_t modelRequested,
   // Table 9, the input of the B iteration, and the copy SEATS decomposes.
   st.x11Pass = 2;
   st.x11PassStep = 1;
-  if (st.tablePrintFlags[kTableB1] != 0 &&
-      (modelRequested || st.priorAdjCount > 0 || st.x11TdMode > 0))
-    table(st, st.x11ModSeries, fb, w, 1, 1, 2, nullptr, kTableB1);
-  if (st.fatal == 0 && tableSaved(st, kTableB1))
-    savout(st, st.x11ModSeries, saveFirst, saveLast, kTableB1);
-  if (st.fatal) return finish();
-  // SEATS decomposes the same series, without the prior factors and the
-  // regression effects, and gives both back to its components.  It keeps
-  // the prior factors that the series went without as they stand here (the
-  // D pass later folds the outlier effects into them), missing elsewhere.
-  // The copies hold position t at element t - 1.
-  if (st.seriesCopyForSeats != nullptr) {
-    std::copy(st.x11ModSeries + 1, st.x11ModSeries + lf + 1,
-              st.seriesCopyForSeats);
-    if (st.seatsPriorFactors != nullptr) {
-      std::fill_n(st.seatsPriorFactors, lf, kMissing);
-      if (st.priorAdjKind > 1 && st.priorAdjApplied)
-        for (int t = std::max(st.priorCopyPos, 1);
-             t <= std::min(st.priorCopyPos + st.priorAdjCount - 1, lf); ++t)
-          st.seatsPriorFactors[t - 1] = st.priorAdjFactors[t];
-    }
-  }
+  if (!tableB1(st, modelRequested, w, saveFirst, saveLast)) return finish();
+  seatsCopies(st, lf);
   if (!x11Requested) return finish();
   st.decompositionMode = st.decompositionModeSpec;
   if (st.decompositionMode == 2) veclog(st.x11ModSeries, fb, lf);
@@ -261,61 +403,13 @@ int x11pt2(x12MainStructure& st, std::int32_t modelRequested,
   if (st.x11TdMode != 0 && st.forecastCount != 0 && st.effTd != 1)
     for (int i = lo + 1; i <= std::min(lo + s, W); ++i)
       st.originalSeries[i] *= st.x11TdFactors[i];
-  const int T1 = L + fb, T2 = lf - L;
-  const int adjustType = st.x11Type;
-  const bool pseudo = st.pseudoAdditive != 0;
+  const bcPassLayout layout{
+      s, L, fb, fo, lo, lf, L + fb, lf - L, st.x11Type, st.pseudoAdditive != 0};
+  const int adjustType = layout.adjustType;
   for (;;) {
     const int p = st.x11Pass;
-    // a-b. Centred 2 x s trend and SI ratios.
-    cmpma(st.x11ModSeries, st.x11Trend, fb, lf, 2, s);
-    divsub(st, st.x11SIRatios, st.x11ModSeries, st.x11Trend, T1, T2);
-    if (p == 2)
-      seasft(st, st.x11SIRatios, L + fo, lo - L, s, 2, 0, 0,
-             kTableBSeasonalityTest);
-    if (!out(st.x11Trend, L + fo, st.forecastCount > 0 ? lo : lo - L, 2, 2,
-             nullptr, kPassCentredTrend + p))
-      return finish();
-    // e. Seasonal factors.
-    if (p == 2) {
-      sfstep(st, 1, T1, T2, s, fo, lo, adjustType, T1, T2);
-      if (st.fatal) return finish();
-    } else {
-      if (adjustType < 2) sesfil(st, T1, T2, s);
-      const bool fc = st.forecastCount > 0;
-      if (!out(st.x11SIRatios, fc ? fo : L + fo, fc ? lo : lo - L, 4, 1,
-               nullptr, kPassSIRatios + p))
-        return finish();
-    }
-    sfextend(st.x11SeasonalFactors, T1, T2, lf, s, 1, 0, 1);
-    // g. Seasonally adjusted series.
-    if (pseudo) {
-      for (int i = fb; i <= lf; ++i)
-        st.x11SeasAdj[i] =
-            i < T1 || i > T2
-                ? st.x11ModSeries[i] / st.x11SeasonalFactors[i]
-                : st.x11ModSeries[i] -
-                      (st.x11SeasonalFactors[i] - 1) * st.x11Trend[i];
-    } else {
-      divsub(st, st.x11SeasAdj, st.x11ModSeries, st.x11SeasonalFactors, fb, lf);
-    }
-    if (adjustType < 2 && !out(st.x11SeasonalFactors, fo, lo, 5, 1, nullptr,
-                               kPassSeasonalFactors + p))
-      return finish();
-    if (!out(st.x11SeasAdj, fo, lo, 6, 2, nullptr, kPassSeasAdj + p))
-      return finish();
-    // i-j. Henderson trend.
-    st.x11PassStep = 2;
-    trdsel(st, p);
-    if (st.fatal) return finish();
-    int ok = 1;
-    if (st.decompositionMode == 0)
-      trendpos(st, st.x11Trend, p, 7, marks, 0, ok);
-    if (!out(st.x11Trend, fo, lo, 7, 2, nullptr, kPassHendersonTrend + p))
-      return finish();
-    if (ok == 0) {
-      const char name[3] = {static_cast<char>('A' + p - 1), '7', 0};
-      trendReplacedNote(st, kPassHendersonTrend + p, name);
-    }
+    if (!seasonalStep(st, out, layout, p)) return finish();
+    if (!hendersonStep(st, out, p, marks)) return finish();
     // k-l.
     divsub(st, st.x11SIRatios, st.x11ModSeries, st.x11Trend, fb, lf);
     if (p == 2) {
@@ -331,55 +425,7 @@ int x11pt2(x12MainStructure& st, std::int32_t modelRequested,
       if (!out(st.x11SIRatios, fo, lo, 9, 1, nullptr, kTableC9))
         return finish();
     }
-    // m-n.
-    if (adjustType == 2) {
-      std::copy(st.extendedSeries + 1, st.extendedSeries + lf + 1,
-                st.x11SeasAdj + 1);
-    } else if (pseudo) {
-      for (int i = fb; i <= lf; ++i)
-        st.x11SeasAdj[i] = st.extendedSeries[i] -
-                           (st.x11SeasonalFactors[i] - 1) * st.x11Trend[i];
-    } else {
-      divsub(st, st.x11SeasAdj, st.extendedSeries, st.x11SeasonalFactors, fb,
-             lf);
-    }
-    divsub(st, st.x11Irregular, st.x11SeasAdj, st.x11Trend, fb, lf);
-    if (adjustType < 2 && !out(st.x11SeasonalFactors, fo, lo, 10, 1, nullptr,
-                               kPassFinalSeasonal + p))
-      return finish();
-    if (!out(st.x11SeasAdj, fo, lo, 11, 2, nullptr, kPassFinalSeasAdj + p) ||
-        !out(st.x11Irregular, fo, lo, 13, 3, st.x11YearSigma,
-             kPassIrregular + p))
-      return finish();
-    // p-r. Extreme values.
-    xtrwgt(st, st.x11Irregular, fb, lf, fb, lf, s);
-    if (st.fatal || !out(st.x11IrregWeights, fo, lo, 17, 4, st.x11YearSigma,
-                         kPassWeights + p))
-      return finish();
-    for (int i = fb; i <= lf; ++i) {
-      const double I = st.x11Irregular[i], wt = st.x11IrregWeights[i];
-      st.x11ExtremeFactors[i] =
-          st.decompositionMode == 0 ? I / ((I - 1) * wt + 1) : (1 - wt) * I;
-    }
-    // s. The next input.
-    std::copy(st.extendedSeries + fb, st.extendedSeries + lf + 1,
-              st.x11ModSeries + fb);
-    if (pseudo) {
-      for (int i = fb; i <= lf; ++i) {
-        const double I = st.x11Irregular[i], E = st.x11ExtremeFactors[i];
-        const double S = adjustType == 2 ? 1.0 : st.x11SeasonalFactors[i];
-        st.x11ModSeries[i] = ((I - 1) * E + S) * st.x11Trend[i];
-      }
-    } else {
-      divsub(st, st.x11ModSeries, st.x11ModSeries, st.x11ExtremeFactors, fb,
-             lf);
-    }
-    if (!out(st.x11ExtremeFactors, fo, lo, 20, 3, nullptr,
-             kPassExtremeFactors + p))
-      return finish();
-    st.x11PassStep = 1;
-    if (!out(st.x11ModSeries, fo, lo, 1, 2, nullptr, kPassModifiedSeries + p))
-      return finish();
+    if (!irregularStep(st, out, layout, p)) return finish();
     st.x11Pass = p + 1;
   }
   return finish();
