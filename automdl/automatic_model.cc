@@ -1397,6 +1397,374 @@ class autoModelGroups {
   void* iteration_ = nullptr;
 };
 
+// The regression pre-tests on the model in the tables: trading day,
+// holiday window and user regressors.  inPass: the tests of a pass, whose
+// failed fit is named in the log (637/1934); quiet: the caller's print
+// switch is off.  False when a test failed or the series ends.
+bool preTests(x12MainStructure& s, double* y, double* residuals, int n,
+              std::int32_t& m, std::int32_t& nEff, bool quiet, bool inPass) {
+  std::int32_t failed = 0, size = 0, pos = 0, zero = 0, off = 1,
+               trend = s.x11Type == 2 ? 1 : 0;
+  if (s.tdTestCode > 0)
+    tdaic(s, y, residuals, nEff, m, size, failed, pos, trend, zero, zero,
+          zero, zero, zero, off);
+  if (!s.fatal && !failed && s.easterTest) {
+    // The comparison of the windows is shown as in a specified model's
+    // run, unless the caller's print switch is off.
+    int fitted = m, effective = nEff;
+    aichol(s, y, n, residuals, fitted, effective, failed, 0,
+           quiet ? 0 : kTableAicTests, quiet ? 0 : kTableLikelihoodNotes);
+    m = fitted;
+    nEff = effective;
+  }
+  if (!s.fatal && !failed && s.userRegTest && s.userRegressorCount > 0)
+    useraic(s, y, residuals, nEff, m, size, failed, zero, zero, zero, zero,
+            zero, off);
+  if (s.fatal) return false;
+  if (failed) {
+    if (inPass) xmsput(currentSession(), kCat, 1934, {});
+    prterr(s, nEff, 1);
+    if (!s.fatal) setfatal(s);
+    return false;
+  }
+  mdlsave(s, 1, 0, 0);
+  return true;
+}
+
+// What the default model's fit leaves for the search.
+struct defaultModelStart {
+  bool constant = false;  // it has a constant
+  int outliers = 0;       // the outliers identified with it
+};
+
+// Sets and estimates the default model: the regression pre-tests, the
+// constant test and, when outliers are identified, the outlier pass.
+// False when the series ends.
+bool fitDefaultModel(x12MainStructure& s, double* y, double* residuals,
+                     int n, std::int32_t& designSize, std::int32_t& m,
+                     std::int32_t& nEff, const modelOrders& defaults,
+                     bool withOutliers, bool notes, bool quiet,
+                     defaultModelStart& start) {
+  if (!setModel(s, defaults)) {
+    if (!s.fatal) setfatal(s);
+    return false;
+  }
+  designFor(s, y, n, 0);
+  if (s.fatal) return false;
+  mdlsave(s, 1, 0, 0);
+  if (!preTests(s, y, residuals, n, m, nEff, quiet, false)) return false;
+  if (s.constantTest) {
+    cnsttst(s, y, residuals, nEff, m, designSize, 0, notes);
+    if (s.fatal) return false;
+    start.constant = hasConstant(s);
+  }
+  if (!estimationStep(s, y, residuals, m, nEff)) return false;
+  if (withOutliers) {
+    outlierPassOutput(s);
+    if (s.fatal || !amdotlr(s, y, residuals, m, nEff)) return false;
+    start.outliers = identifiedOutliers(s);
+    int removed = 0;
+    rmlpyr(s, y, removed, 0, notes);
+    if (s.fatal) return false;
+    start.constant = hasConstant(s);
+    if (!estimationStep(s, y, residuals, m, nEff)) return false;
+  }
+  return true;
+}
+
+// The default model's calendar prior adjustment and model series (count
+// values of y) and, without outlier identification, the t of its first
+// two ARMA coefficients.  False when the series ends.
+bool describeDefault(x12MainStructure& s, const double* y, int count,
+                     bool withOutliers, defaultModelFit& def) {
+  def.leapYear = s.tdWithLeapYear;
+  def.priorKind = s.priorAdjKind;
+  def.priorOn = s.priorAdjusted;
+  if (s.priorFactors != nullptr)
+    def.priorFactors.assign(s.priorFactors,
+                            s.priorFactors + std::max(s.priorFactorRows, 0));
+  def.series.assign(y, y + count);
+  if (!withOutliers) {
+    std::vector<double> kinds[4];
+    if (!armaTvaluesByKind(s, kinds) && s.fatal) return false;
+    std::vector<double> t;
+    for (const auto& k : kinds) t.insert(t.end(), k.begin(), k.end());
+    def.t1 = !t.empty() ? t[0] : 0;
+    def.t2 = t.size() > 1 ? t[1] : 0;
+  }
+  return true;
+}
+
+// The passes of the order search after a default model not accepted: a
+// loop of five steps, each naming the next, over the search's shared
+// locals.  Each step is false when the series ends.
+struct orderPasses {
+  enum step { passStart, armaOrders, outlierPass, ljungBox, finalChecks };
+  x12MainStructure& s;
+  double* y;
+  double* residuals;
+  std::int32_t& designSize;
+  std::int32_t& m;
+  std::int32_t& nEff;
+  std::int32_t& outlierId;
+  autoModelGroups& groups;
+  ljungBoxPasses& w;
+  finalChecksFactoid& checks;
+  const defaultModelFit& def;
+  const std::vector<double>& defaultResid;
+  modelOrders& orders;
+  bool& constant;
+  double& meanT;
+  int& lags;
+  const int n;
+  const bool seas;
+  const modelOrders defaults;
+  const bool entryOutlier;
+  const bool notes;
+  const bool quiet;
+  const bool constantAtEntry;
+  const int firstOutliers;
+  const std::int32_t defaultM;
+  const bool constantKeptAt15;
+  step next = passStart;
+  bool done = false;
+  int held = 0;
+  bool defaultChosen = false;
+  int redo = 0;
+  checkedModel cur{};
+
+  // The series without its regression effects, for the identification.
+  bool holdRegressors() {
+    held = s.regressorCount;
+    fixout(s, y, 0, n, 2);
+    if (s.fatal) return false;
+    designFor(s, y, n, 0);
+    return !s.fatal;
+  }
+
+  // A pass starts: the differencing orders, on the series without its
+  // regression effects.
+  bool startPass() {
+    mdlsave(s, 1, 0, 0);
+    saveModel(s, w.comparisonModel);
+    if (w.pass >= 2 && identifiedOutliers(s) == 0) {
+      next = outlierPass;
+      return true;
+    }
+    held = 0;
+    if (s.regressorCount > 0 && !holdRegressors()) return false;
+    orders.d = s.autoDiff;
+    orders.D = seas ? s.autoSeasonalDiff : 0;
+    if (s.diffIdentify) {
+      int meanText = 0;
+      diffid(s, y, residuals, orders.d, orders.D, constantAtEntry, constant,
+             meanText);
+      if (s.fatal) return false;
+      if (s.tablePrintFlags[kTableUnitRootTest] && !s.printOff)
+        unitRootTable(s, orders.d, orders.D, meanText);
+    }
+    defaultChosen = false;
+    next = armaOrders;
+    return true;
+  }
+
+  // The ARMA orders identified and set in the tables.
+  bool identifyArmaOrders() {
+    if (w.pass > 1 && s.regressorCount > 0 && !holdRegressors()) return false;
+    double bic2 = 0;
+    if (!ordsrch(s, y, residuals, orders.d, orders.D, constant, orders,
+                 bic2)) {
+      if (!s.fatal) {
+        char text[61];
+        messageText(kCat, 881, text, sizeof text);
+        if (!s.printOff) automdlNote(s, 1982, {text, s.seriesName});
+        xmsput(currentSession(), kCat, 1982, {text, s.seriesName});
+        setfatal(s);
+      }
+      return false;
+    }
+    if (!setModel(s, orders)) {
+      estimationFailedNote(s);
+      return false;
+    }
+    s.autoModelTextLength = modelTextOf(orders, s.autoModelText);
+    setRowOrders(s, orders);
+    defaultChosen = orders == defaults && constant == constantKeptAt15;
+    return true;
+  }
+
+  // The default model as the pass started, estimated, with its residuals;
+  // the Ljung-Box check comes next.
+  bool takeDefaultBack(bool designFirst) {
+    restoreModel(s, w.comparisonModel, false);
+    if (designFirst) {
+      designFor(s, y, n, 0);
+      if (s.fatal) return false;
+    }
+    std::copy(defaultResid.begin(), defaultResid.end(), residuals);
+    m = defaultM;
+    if (!designFirst) {
+      designFor(s, y, n, 0);
+      if (s.fatal) return false;
+    }
+    next = ljungBox;
+    return true;
+  }
+
+  // The ARMA orders of the pass, with the regression effects back and the
+  // model estimated again where they changed; the regression pre-tests.
+  bool chooseArmaOrders() {
+    if ((w.pass == 1 || entryOutlier) && !identifyArmaOrders()) return false;
+    bool reestimate = false;
+    if (held > 0) {
+      fixback(s, y, 0, 0, 2);
+      if (s.fatal) return false;
+      if (!constant && hasConstant(s)) {
+        delreg(s, s.groupPointers[findGroup(s, kGroupConstant) - 1],
+               s.designRows, 1);
+        if (s.fatal) return false;
+      }
+      reestimate = s.regressorCount > 0;
+      if (w.pass == 1) {
+        held = 0;
+        if (defaultChosen) return takeDefaultBack(false);
+      }
+      if (firstOutliers > 0 && redo == 0) rmotlr(s);
+      if (s.fatal) return false;
+    }
+    if (!constantAtEntry && constant && !hasConstant(s)) {
+      addConstant(s);
+      if (s.fatal) return false;
+      reestimate = true;
+    }
+    if (reestimate && !estimationStep(s, y, residuals, m, nEff)) return false;
+    // The default model stands as the pass started, estimated.
+    if (defaultChosen && w.pass == 1) return takeDefaultBack(true);
+    mdlsave(s, 1, 0, 0);
+    if (!preTests(s, y, residuals, n, m, nEff, quiet, true)) return false;
+    next = outlierPass;
+    return true;
+  }
+
+  // The outlier pass, else the comparison with the default model, the
+  // regression pre-tests and the constant test.
+  bool passOutliers() {
+    next = ljungBox;
+    if (outlierId) {
+      if (!estimationStep(s, y, residuals, m, nEff)) return false;
+      outlierPassOutput(s);
+      return !(s.fatal || !amdotlr(s, y, residuals, m, nEff));
+    }
+    if (defaultChosen) return estimationStep(s, y, residuals, m, nEff);
+    if (!cmpdflt(s, y, residuals, m, nEff, orders, constant, def, notes) ||
+        !preTests(s, y, residuals, n, m, nEff, quiet, true))
+      return false;
+    if (s.constantTest &&
+        !(constantAtEntry && s.tdTestCode <= 0 && !s.easterTest &&
+          !(s.userRegTest && s.userRegressorCount > 0))) {
+      cnsttst(s, y, residuals, nEff, m, designSize, 1, notes);
+      if (s.fatal) return false;
+      constant = hasConstant(s);
+    }
+    return estimationStep(s, y, residuals, m, nEff);
+  }
+
+  // The Ljung-Box statistics of the model, and the check that may send
+  // the search back to an earlier step.
+  bool checkLjungBox() {
+    double q = 0;
+    ljbtest(s, fittedModelOf(s), residuals, m, nEff, cur.c, q, lags, cur.se,
+            meanT);
+    cur.o = orders;
+    cur.constant = constant;
+    cur.outliers = identifiedOutliers(s);
+    cur.lags = lags;
+    next = finalChecks;
+    if (!outlierId || w.pass > 2) {
+      // No Ljung-Box check follows: the row of the model shows the
+      // statistics just computed for it (after a fallback, the
+      // fallback's own, not those of the model it replaced).
+      s.autoModelRec.plbox = cur.c;
+      s.autoModelRec.rvr = cur.se;
+      s.autoModelRec.naut = cur.outliers;
+      return true;
+    }
+    if (choiceRows(s))
+      openModelChoice(s, 1942, 1, "Oqa.X12.AutomaticModelChoice",
+                      "AutomaticModelChoice");
+    redo = autoljb(s, y, residuals, m, nEff, cur, orders, w);
+    closeModelChoice(s);
+    if (s.fatal) return false;
+    constant = cur.constant;
+    setRowOrders(s, orders);
+    if (redo >= 1 && w.pass < 3) {
+      ++s.autoModelRec.iteration;
+      groups.openIteration();
+    }
+    if (redo == 1) next = passStart;
+    if (redo == 2) next = outlierPass;
+    if (redo == 3) next = armaOrders;
+    return true;
+  }
+
+  // The calendar t-tests on the model as the pass left it estimated (a
+  // model taken back from its snapshot keeps the cross products of its own
+  // fit); a model that lost regressors is estimated again and gets no
+  // further Ljung-Box check.  Then the final checks, which end the search
+  // or start a new pass.
+  bool runFinalChecks() {
+    int removed = 0;
+    rmlpyr(s, y, removed, 1, notes);
+    if (s.fatal) return false;
+    if (removed > 0) {
+      if (!estimationStep(s, y, residuals, m, nEff)) return false;
+      w.pass = std::max(w.pass, 3);
+      constant = hasConstant(s);
+    }
+    done = !finalCheck(s, y, residuals, m, nEff, orders, constant,
+                       entryOutlier, outlierId != 0, meanT, w, checks);
+    if (s.fatal) return false;
+    if (done) groups.closeIteration();
+    if (!done) {
+      next = passStart;
+      if (w.pass < 3) groups.openIteration();
+    }
+    return true;
+  }
+
+  bool run() {
+    while (!done) {
+      bool ok = true;
+      switch (next) {
+        case passStart: ok = startPass(); break;
+        case armaOrders: ok = chooseArmaOrders(); break;
+        case outlierPass: ok = passOutliers(); break;
+        case ljungBox: ok = checkLjungBox(); break;
+        case finalChecks: ok = runFinalChecks(); break;
+      }
+      if (!ok) return false;
+    }
+    return true;
+  }
+};
+
+// The FinalModelChoice table.
+void finalModelChoice(x12MainStructure& s, bool accepted) {
+  if (!choiceRows(s)) return;
+  openModelChoice(s, msgno::kTextFinalModelChoice, 1,
+                  "Oqa.X12.FinalModelChoice", "FinalModelChoice");
+  char text[30];
+  if (accepted) {
+    messageText(kCat, 1948, text, sizeof text);
+    putText(s.autoModelRec.source, sizeof s.autoModelRec.source, text);
+  }
+  messageText(kCat, s.autoModelRec.ordersAlteredFlag ? 1972 : 1973,
+              s.autoModelRec.ordersAltered,
+              sizeof s.autoModelRec.ordersAltered);
+  if (s.autoModel != nullptr) rvkSend(s.autoModel, rvk::kAddRow, {});
+  closeModelChoice(s);
+}
+
 }  // namespace
 
 int autoord(x12MainStructure& s, double* series, std::int32_t& designSize,
@@ -1429,68 +1797,15 @@ int autoord(x12MainStructure& s, double* series, std::int32_t& designSize,
     return 0;
   };
   const bool notes = !s.printOff;
+  const bool quiet = x11PrintOffArg != 0;
   const bool constantAtEntry = hasConstant(s);
-  bool constant = constantAtEntry;
-
-  // The regression pre-tests on the model in the tables: trading day,
-  // holiday window and user regressors.  inPass: the tests of a pass, whose
-  // failed fit is named in the log (637/1934).
-  auto preTests = [&](bool inPass) -> bool {
-    std::int32_t failed = 0, size = 0, pos = 0, zero = 0, off = 1,
-                 trend = s.x11Type == 2 ? 1 : 0;
-    if (s.tdTestCode > 0)
-      tdaic(s, y, residuals, nEff, m, size, failed, pos, trend, zero, zero,
-            zero, zero, zero, off);
-    if (!s.fatal && !failed && s.easterTest) {
-      // The comparison of the windows is shown as in a specified model's
-      // run, unless the caller's print switch is off.
-      int fitted = m, effective = nEff;
-      aichol(s, y, n, residuals, fitted, effective, failed, 0,
-             x11PrintOffArg ? 0 : kTableAicTests,
-             x11PrintOffArg ? 0 : kTableLikelihoodNotes);
-      m = fitted;
-      nEff = effective;
-    }
-    if (!s.fatal && !failed && s.userRegTest && s.userRegressorCount > 0)
-      useraic(s, y, residuals, nEff, m, size, failed, zero, zero, zero, zero,
-              zero, off);
-    if (s.fatal) return false;
-    if (failed) {
-      if (inPass) xmsput(currentSession(), kCat, 1934, {});
-      prterr(s, nEff, 1);
-      if (!s.fatal) setfatal(s);
-      return false;
-    }
-    mdlsave(s, 1, 0, 0);
-    return true;
-  };
-
-  // The default model.
-  if (!setModel(s, defaults)) {
-    if (!s.fatal) setfatal(s);
+  defaultModelStart start;
+  start.constant = constantAtEntry;
+  if (!fitDefaultModel(s, y, residuals, n, designSize, m, nEff, defaults,
+                       outlierId != 0, notes, quiet, start))
     return stop();
-  }
-  designFor(s, y, n, 0);
-  if (s.fatal) return stop();
-  mdlsave(s, 1, 0, 0);
-  if (!preTests(false)) return stop();
-  if (s.constantTest) {
-    cnsttst(s, y, residuals, nEff, m, designSize, 0, notes);
-    if (s.fatal) return stop();
-    constant = hasConstant(s);
-  }
-  if (!estimationStep(s, y, residuals, m, nEff)) return stop();
-  int firstOutliers = 0;
-  if (outlierId) {
-    outlierPassOutput(s);
-    if (s.fatal || !amdotlr(s, y, residuals, m, nEff)) return stop();
-    firstOutliers = identifiedOutliers(s);
-    int removed = 0;
-    rmlpyr(s, y, removed, 0, notes);
-    if (s.fatal) return stop();
-    constant = hasConstant(s);
-    if (!estimationStep(s, y, residuals, m, nEff)) return stop();
-  }
+  bool constant = start.constant;
+  const int firstOutliers = start.outliers;
   ljungBoxPasses w;
   finalChecksFactoid checks(s);
   w.seFactor = seRatioSwitch ? s.seRatioLimit : 1.0;
@@ -1513,21 +1828,7 @@ int autoord(x12MainStructure& s, double* series, std::int32_t& designSize,
   def.meanT = meanT;
   def.model = &defaultModel;
   def.resid = &defaultResid;
-  def.leapYear = s.tdWithLeapYear;
-  def.priorKind = s.priorAdjKind;
-  def.priorOn = s.priorAdjusted;
-  if (s.priorFactors != nullptr)
-    def.priorFactors.assign(s.priorFactors,
-                            s.priorFactors + std::max(s.priorFactorRows, 0));
-  def.series.assign(y, y + count);
-  if (!outlierId) {
-    std::vector<double> kinds[4];
-    if (!armaTvaluesByKind(s, kinds) && s.fatal) return stop();
-    std::vector<double> t;
-    for (const auto& k : kinds) t.insert(t.end(), k.begin(), k.end());
-    def.t1 = !t.empty() ? t[0] : 0;
-    def.t2 = t.size() > 1 ? t[1] : 0;
-  }
+  if (!describeDefault(s, y, count, outlierId != 0, def)) return stop();
 
   modelOrders orders = defaults;
   const bool accepted = s.acceptDefault && s.ljungBoxLimit > w.comparison.c;
@@ -1537,229 +1838,38 @@ int autoord(x12MainStructure& s, double* series, std::int32_t& designSize,
   } else {
     s.autoModelRec.iteration = 1;
     groups.openIteration();
-    const bool constantKeptAt15 = constant;
-    enum step { passStart, armaOrders, outlierPass, ljungBox, finalChecks };
-    step next = passStart;
-    bool done = false;
-    int held = 0;
-    bool defaultChosen = false;
-    int redo = 0;
-    checkedModel cur;
-    while (!done) {
-      switch (next) {
-        case passStart: {
-          mdlsave(s, 1, 0, 0);
-          saveModel(s, w.comparisonModel);
-          if (w.pass >= 2 && identifiedOutliers(s) == 0) {
-            next = outlierPass;
-            break;
-          }
-          // Differencing orders, on the series without its regression
-          // effects.
-          held = 0;
-          if (s.regressorCount > 0) {
-            held = s.regressorCount;
-            fixout(s, y, 0, n, 2);
-            if (s.fatal) return stop();
-            designFor(s, y, n, 0);
-            if (s.fatal) return stop();
-          }
-          orders.d = s.autoDiff;
-          orders.D = seas ? s.autoSeasonalDiff : 0;
-          if (s.diffIdentify) {
-            int meanText = 0;
-            diffid(s, y, residuals, orders.d, orders.D, constantAtEntry,
-                   constant, meanText);
-            if (s.fatal) return stop();
-            if (s.tablePrintFlags[kTableUnitRootTest] && !s.printOff)
-              unitRootTable(s, orders.d, orders.D, meanText);
-          }
-          defaultChosen = false;
-          next = armaOrders;
-          break;
-        }
-        case armaOrders: {
-          if (w.pass == 1 || entryOutlier) {
-            if (w.pass > 1 && s.regressorCount > 0) {
-              held = s.regressorCount;
-              fixout(s, y, 0, n, 2);
-              if (s.fatal) return stop();
-              designFor(s, y, n, 0);
-              if (s.fatal) return stop();
-            }
-            double bic2 = 0;
-            if (!ordsrch(s, y, residuals, orders.d, orders.D, constant, orders,
-                         bic2)) {
-              if (!s.fatal) {
-                char text[61];
-                messageText(kCat, 881, text, sizeof text);
-                if (!s.printOff) automdlNote(s, 1982, {text, s.seriesName});
-                xmsput(currentSession(), kCat, 1982, {text, s.seriesName});
-                setfatal(s);
-              }
-              return stop();
-            }
-            if (!setModel(s, orders)) {
-              estimationFailedNote(s);
-              return stop();
-            }
-            s.autoModelTextLength = modelTextOf(orders, s.autoModelText);
-            setRowOrders(s, orders);
-            defaultChosen = orders == defaults && constant == constantKeptAt15;
-          }
-          bool reestimate = false;
-          if (held > 0) {
-            fixback(s, y, 0, 0, 2);
-            if (s.fatal) return stop();
-            if (!constant && hasConstant(s)) {
-              delreg(s, s.groupPointers[findGroup(s, kGroupConstant) - 1],
-                     s.designRows, 1);
-              if (s.fatal) return stop();
-            }
-            reestimate = s.regressorCount > 0;
-            if (w.pass == 1) {
-              held = 0;
-              if (defaultChosen) {
-                restoreModel(s, w.comparisonModel, false);
-                std::copy(defaultResid.begin(), defaultResid.end(), residuals);
-                m = defaultM;
-                designFor(s, y, n, 0);
-                if (s.fatal) return stop();
-                next = ljungBox;
-                break;
-              }
-            }
-            if (firstOutliers > 0 && redo == 0) rmotlr(s);
-            if (s.fatal) return stop();
-          }
-          if (!constantAtEntry && constant && !hasConstant(s)) {
-            addConstant(s);
-            if (s.fatal) return stop();
-            reestimate = true;
-          }
-          if (reestimate && !estimationStep(s, y, residuals, m, nEff))
-            return stop();
-          if (defaultChosen && w.pass == 1) {
-            // The default model stands as the pass started, estimated.
-            restoreModel(s, w.comparisonModel, false);
-            designFor(s, y, n, 0);
-            if (s.fatal) return stop();
-            std::copy(defaultResid.begin(), defaultResid.end(), residuals);
-            m = defaultM;
-            next = ljungBox;
-            break;
-          }
-          mdlsave(s, 1, 0, 0);
-          if (!preTests(true)) return stop();
-          next = outlierPass;
-          break;
-        }
-        case outlierPass:
-          next = ljungBox;
-          if (outlierId) {
-            if (!estimationStep(s, y, residuals, m, nEff)) return stop();
-            outlierPassOutput(s);
-            if (s.fatal || !amdotlr(s, y, residuals, m, nEff)) return stop();
-            break;
-          }
-          if (defaultChosen) {
-            if (!estimationStep(s, y, residuals, m, nEff)) return stop();
-            break;
-          }
-          // Without outlier identification: the comparison with the
-          // default model, the regression pre-tests and the constant test.
-          if (!cmpdflt(s, y, residuals, m, nEff, orders, constant, def,
-                       notes) ||
-              !preTests(true))
-            return stop();
-          if (s.constantTest &&
-              !(constantAtEntry && s.tdTestCode <= 0 && !s.easterTest &&
-                !(s.userRegTest && s.userRegressorCount > 0))) {
-            cnsttst(s, y, residuals, nEff, m, designSize, 1, notes);
-            if (s.fatal) return stop();
-            constant = hasConstant(s);
-          }
-          if (!estimationStep(s, y, residuals, m, nEff)) return stop();
-          break;
-        case ljungBox: {
-          double q = 0;
-          ljbtest(s, fittedModelOf(s), residuals, m, nEff, cur.c, q, lags,
-                  cur.se, meanT);
-          cur.o = orders;
-          cur.constant = constant;
-          cur.outliers = identifiedOutliers(s);
-          cur.lags = lags;
-          next = finalChecks;
-          if (!outlierId || w.pass > 2) {
-            // No Ljung-Box check follows: the row of the model shows the
-            // statistics just computed for it (after a fallback, the
-            // fallback's own, not those of the model it replaced).
-            s.autoModelRec.plbox = cur.c;
-            s.autoModelRec.rvr = cur.se;
-            s.autoModelRec.naut = cur.outliers;
-            break;
-          }
-          if (choiceRows(s))
-            openModelChoice(s, 1942, 1, "Oqa.X12.AutomaticModelChoice",
-                            "AutomaticModelChoice");
-          redo = autoljb(s, y, residuals, m, nEff, cur, orders, w);
-          closeModelChoice(s);
-          if (s.fatal) return stop();
-          constant = cur.constant;
-          setRowOrders(s, orders);
-          if (redo >= 1 && w.pass < 3) {
-            ++s.autoModelRec.iteration;
-            groups.openIteration();
-          }
-          if (redo == 1) next = passStart;
-          if (redo == 2) next = outlierPass;
-          if (redo == 3) next = armaOrders;
-          break;
-        }
-        case finalChecks: {
-          // The calendar t-tests on the model as the pass left it estimated
-          // (a model taken back from its snapshot keeps the cross products
-          // of its own fit); a model that lost regressors is estimated
-          // again and gets no further Ljung-Box check.
-          int removed = 0;
-          rmlpyr(s, y, removed, 1, notes);
-          if (s.fatal) return stop();
-          if (removed > 0) {
-            if (!estimationStep(s, y, residuals, m, nEff)) return stop();
-            w.pass = std::max(w.pass, 3);
-            constant = hasConstant(s);
-          }
-          done = !finalCheck(s, y, residuals, m, nEff, orders, constant,
-                             entryOutlier, outlierId != 0, meanT, w, checks);
-          if (s.fatal) return stop();
-          if (done) groups.closeIteration();
-          if (!done) {
-            next = passStart;
-            if (w.pass < 3) groups.openIteration();
-          }
-          break;
-        }
-      }
-    }
+    orderPasses passes{.s = s,
+                       .y = y,
+                       .residuals = residuals,
+                       .designSize = designSize,
+                       .m = m,
+                       .nEff = nEff,
+                       .outlierId = outlierId,
+                       .groups = groups,
+                       .w = w,
+                       .checks = checks,
+                       .def = def,
+                       .defaultResid = defaultResid,
+                       .orders = orders,
+                       .constant = constant,
+                       .meanT = meanT,
+                       .lags = lags,
+                       .n = n,
+                       .seas = seas,
+                       .defaults = defaults,
+                       .entryOutlier = entryOutlier,
+                       .notes = notes,
+                       .quiet = quiet,
+                       .constantAtEntry = constantAtEntry,
+                       .firstOutliers = firstOutliers,
+                       .defaultM = defaultM,
+                       .constantKeptAt15 = constant};
+    if (!passes.run()) return stop();
   }
   s.autoModelTextLength = modelTextOf(orders, s.autoModelText);
   setRowOrders(s, orders);
   s.autoModelBackup = defaultModel;
-  // The FinalModelChoice table.
-  if (choiceRows(s)) {
-    openModelChoice(s, msgno::kTextFinalModelChoice, 1,
-                    "Oqa.X12.FinalModelChoice", "FinalModelChoice");
-    char text[30];
-    if (accepted) {
-      messageText(kCat, 1948, text, sizeof text);
-      putText(s.autoModelRec.source, sizeof s.autoModelRec.source, text);
-    }
-    messageText(kCat, s.autoModelRec.ordersAlteredFlag ? 1972 : 1973,
-                s.autoModelRec.ordersAltered,
-                sizeof s.autoModelRec.ordersAltered);
-    if (s.autoModel != nullptr) rvkSend(s.autoModel, rvk::kAddRow, {});
-    closeModelChoice(s);
-  }
+  finalModelChoice(s, accepted);
   return stop();
 }
 

@@ -199,40 +199,34 @@ void showCandidate(x12MainStructure& s, const modelOrders& m,
           shown);
 }
 
-}  // namespace
+// The settings of the selection: the pickmdl arguments where given, else
+// the series' own.
+struct pickSettings {
+  int pickFirst = 0;
+  int identifyFirst = 0;
+  double fcstLimit = 0, bcstLimit = 0, qLimit = 0, overdiff = 0;
+};
 
-int automd(x12MainStructure& s, double* series, std::int32_t& designSize,
-           std::int32_t& effectiveObs, double* residuals,
-           std::int32_t& residualCount, std::int32_t& chosen,
-           std::int32_t& defaultState, std::int32_t&, std::int32_t& outlierId,
-           std::int32_t& trendOnly, std::int32_t& computed,
-           std::int32_t& quietFlag) {
-  const int n = s.modelSpanLength;
-  const int seriesCount = modelSeriesCount(s);
-  designSize = 0;
-  const int pickFirst =
-      s.pickmdl.method.given ? s.pickmdl.method.value : s.pickFirst;
-  const int identifyFirst =
+pickSettings pickSettingsOf(const x12MainStructure& s) {
+  pickSettings p;
+  p.pickFirst = s.pickmdl.method.given ? s.pickmdl.method.value : s.pickFirst;
+  p.identifyFirst =
       s.pickmdl.idReg.given ? (s.pickmdl.idReg.value == 0) : s.identifyFirst;
-  const double fcstLimit =
+  p.fcstLimit =
       s.pickmdl.fcstLim.given ? s.pickmdl.fcstLim.value : s.fcstErrLimit;
-  const double bcstLimit =
+  p.bcstLimit =
       s.pickmdl.bcstLim.given ? s.pickmdl.bcstLim.value : s.bcstErrLimit;
-  const double qLimit =
-      s.pickmdl.qLim.given ? s.pickmdl.qLim.value : s.pickQLimit;
-  const double overdiff =
+  p.qLimit = s.pickmdl.qLim.given ? s.pickmdl.qLim.value : s.pickQLimit;
+  p.overdiff =
       s.pickmdl.overDiff.given ? s.pickmdl.overDiff.value : s.overdiffLimit;
-  const bool printing = !s.printOff;
-  auto printed = [&](int item) {
-    return printing && s.tablePrintFlags[item] != 0;
-  };
-  // The calendar prior adjustment and the series as found.
-  calendarState entryCalendar;
-  entryCalendar.save(s, series, seriesCount);
+  return p;
+}
 
-  // The description of the model the candidates share, and the outlier
-  // search they are identified with.
-  if (printed(54)) {
+// The description of the model the candidates share (when `description`),
+// and the outlier search they are identified with (when `outliers`).  False
+// when showing either failed.
+bool showModelHeader(x12MainStructure& s, bool description, bool outliers) {
+  if (description) {
     void* factoid =
         createFactoid(s, "oqa.x12.ModelDescription", "ModelDescription",
                       {attrMsg(rvk::kFactoidTitle, msgno::kTextRegarimaModel),
@@ -245,34 +239,128 @@ int automd(x12MainStructure& s, double* series, std::int32_t& designSize,
              zero);
     closeFactoid(factoid, {attrLit(rvk::kVarName, "variable_title"),
                            attrText(rvk::kValue, variableTitle(s))});
-    if (s.fatal) return 0;
+    if (s.fatal) return false;
   }
-  if (outlierId && printed(72)) {
+  if (outliers) {
     std::int32_t ao = s.aoSelected, ls = s.lsSelected, tc = s.tcSelected;
     const double critical[3] = {s.aoCritical, s.lsCritical, s.tcCritical};
     outlierSpanRule(s, s.outlierSpanStart, s.outlierSpanEnd, ao, ls, tc);
     prtoinf(s, s.outlierSpanStart, s.outlierSpanEnd, ao, ls, tc,
             s.outlierMethod, critical);
-    if (s.fatal) return 0;
+    if (s.fatal) return false;
   }
+  return true;
+}
 
-  modelCopy regressors;
-  saveModel(s, regressors);
-  chosen = 0;
+// The stored model read last goes on every way out: the series keeps the
+// model chosen, and the next series of the group reads its own.
+struct storedRelease {
+  x12MainStructure& s;
+  bool on;
+  ~storedRelease() {
+    if (on) x12mdend(s);
+  }
+};
+
+// What one candidate's turn in the selection ends with.
+enum class candidateStep { next, stop, fatal };
+
+// One run of the candidate selection: the arguments of automd and the
+// locals its steps share.
+struct candidateSearch {
+  x12MainStructure& s;
+  double* series;
+  std::int32_t& designSize;
+  std::int32_t& effectiveObs;
+  double* residuals;
+  std::int32_t& residualCount;
+  std::int32_t& chosen;
+  std::int32_t& defaultState;
+  std::int32_t& outlierId;
+  std::int32_t& trendOnly;
+  std::int32_t& computed;
+  std::int32_t& quietFlag;
+
+  int n = 0;
+  int seriesCount = 0;
+  pickSettings pick{};
+  bool printing = false;
+  // The calendar prior adjustment and the series as found.
+  calendarState entryCalendar{};
+  modelCopy regressors{};
   int chosenIndex = 0, tried = 0;
   bool anyUsable = false;
-  double best = fcstLimit;
+  double best = 0;
   modelOrders chosenOrders{-1, -1, -1, -1, -1, -1};
-  calendarState chosenCalendar;
-  const bool tdTest = s.tdTestCode > 0;
-  const bool easterTest = s.easterTest != 0;
-  const bool userTest = s.userRegTest != 0 && s.userRegressorCount > 0;
-  const bool anyTest = tdTest || easterTest || userTest;
+  calendarState chosenCalendar{};
+  bool tdTest = false, easterTest = false, userTest = false, anyTest = false;
+  // Stored candidates when the series has them, else the five defaults.
+  std::vector<const candidateModelNode*> nodes{};
+  bool stored = false;
+  int total = 0;
+  modelCopy entryRegressors{};
+  modelCopy chosenRegressors{};  // a stored candidate's, before its outliers
+  std::vector<modelOrders> orders{};
+  std::vector<candidateSummary> shown{};  // the table of candidates
+
+  bool printed(int item) const {
+    return printing && s.tablePrintFlags[item] != 0;
+  }
+
+  // The selection's settings, and the calendar state as found.
+  void start() {
+    n = s.modelSpanLength;
+    seriesCount = modelSeriesCount(s);
+    designSize = 0;
+    pick = pickSettingsOf(s);
+    printing = !s.printOff;
+    entryCalendar.save(s, series, seriesCount);
+  }
+
+  // The regressors as found, and the tests the candidates are identified
+  // with.
+  void startSearch() {
+    saveModel(s, regressors);
+    chosen = 0;
+    best = pick.fcstLimit;
+    tdTest = s.tdTestCode > 0;
+    easterTest = s.easterTest != 0;
+    userTest = s.userRegTest != 0 && s.userRegressorCount > 0;
+    anyTest = tdTest || easterTest || userTest;
+  }
+
+  void collectCandidates() {
+    for (auto* node = static_cast<const candidateModelNode*>(s.candidateList);
+         node != nullptr &&
+         static_cast<int>(nodes.size()) < std::max(s.candidateCount, 0);
+         node = node->next)
+      nodes.push_back(node);
+    stored = !nodes.empty();
+  }
+
+  void startCandidates() {
+    total = stored ? static_cast<int>(nodes.size()) : 5;
+    entryRegressors = regressors;
+    orders.resize(static_cast<std::size_t>(total));
+  }
+
+  std::string name(int i) const {
+    char text[40];
+    if (stored) {
+      const candidateModelNode& node = *nodes[static_cast<std::size_t>(i - 1)];
+      const int k = std::clamp(static_cast<int>(node.nameLength), 0, 32);
+      std::copy_n(node.name, k, text);
+      text[k] = '\0';
+    } else {
+      std::snprintf(text, sizeof text, "DEFAULT%d", i);
+    }
+    return std::string(text);
+  }
 
   // The AICC tests of the regressors, in the order trading day, holiday
   // window, user-defined; each estimates the model itself.  True when no
   // fit of theirs failed (the failure is reported).
-  auto regressorTests = [&]() -> bool {
+  bool regressorTests() {
     std::int32_t failed = 0, zero = 0, m = residualCount, nEff = effectiveObs;
     std::int32_t off = quietFlag;
     if (tdTest) {
@@ -304,13 +392,32 @@ int automd(x12MainStructure& s, double* series, std::int32_t& designSize,
       s.estimationError = 0;
     }
     return failed == 0;
-  };
+  }
+
+  // The outlier search of the candidate estimated; the candidate is not
+  // usable when its estimate then does not converge.
+  void identifyOutliers(candidateResult& r) {
+    double critical[3] = {s.aoCritical, s.lsCritical, s.tcCritical};
+    double errors[4] = {};
+    int count = residualCount, fcstCount = n, flag = 1;
+    std::int32_t failedBefore = 0;
+    idotlr(s, s.aoSelected, s.lsSelected, s.tcSelected, s.outlierMethod,
+           critical, s.outlierSpanStart, s.outlierSpanEnd, count, 1,
+           estimationOptionsOf(s), failedBefore, residuals, series, errors,
+           fcstCount, flag, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+    if (s.fatal) return;
+    residualCount = count;
+    if (!s.estimationConverged)
+      r.usable = false;
+    else
+      designFor(s, series, n, s.forecastCount);
+  }
 
   // Estimates the candidate set in the tables: with the regressor tests and
   // the outlier search when it identifies (tests: the tests run), else
   // plainly.  failed: the estimate ended with a code that rules the
   // candidate out.
-  auto estimate = [&](bool identifies, bool tests) {
+  candidateResult estimate(bool identifies, bool tests) {
     candidateResult r;
     designFor(s, series, n, s.forecastCount);
     if (s.fatal) return r;
@@ -330,20 +437,8 @@ int automd(x12MainStructure& s, double* series, std::int32_t& designSize,
       r.fitUnusable = !r.usable;
     }
     if (r.usable && identifies && !testFailed && outlierId) {
-      double critical[3] = {s.aoCritical, s.lsCritical, s.tcCritical};
-      double errors[4] = {};
-      int count = residualCount, fcstCount = n, flag = 1;
-      std::int32_t failedBefore = 0;
-      idotlr(s, s.aoSelected, s.lsSelected, s.tcSelected, s.outlierMethod,
-             critical, s.outlierSpanStart, s.outlierSpanEnd, count, 1,
-             estimationOptionsOf(s), failedBefore, residuals, series, errors,
-             fcstCount, flag, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+      identifyOutliers(r);
       if (s.fatal) return r;
-      residualCount = count;
-      if (!s.estimationConverged)
-        r.usable = false;
-      else
-        designFor(s, series, n, s.forecastCount);
     }
     if (static_cast<unsigned>(s.estimationError) > 1u) {
       effectiveObs = n - s.lostObservations;
@@ -356,57 +451,22 @@ int automd(x12MainStructure& s, double* series, std::int32_t& designSize,
       s.estimationError = 0;
     }
     return r;
-  };
+  }
 
-  // Stored candidates when the series has them, else the five defaults.
-  std::vector<const candidateModelNode*> nodes;
-  for (auto* node = static_cast<const candidateModelNode*>(s.candidateList);
-       node != nullptr &&
-       static_cast<int>(nodes.size()) < std::max(s.candidateCount, 0);
-       node = node->next)
-    nodes.push_back(node);
-  const bool stored = !nodes.empty();
-  // The stored model read last goes on every way out: the series keeps the
-  // model chosen, and the next series of the group reads its own.
-  struct storedRelease {
-    x12MainStructure& s;
-    bool on;
-    ~storedRelease() {
-      if (on) x12mdend(s);
-    }
-  } release{s, stored};
-  const int total = stored ? static_cast<int>(nodes.size()) : 5;
-  const modelCopy entryRegressors = regressors;
-  modelCopy chosenRegressors;  // a stored candidate's, before its outliers
-  std::vector<modelOrders> orders(static_cast<std::size_t>(total));
-  std::vector<candidateSummary> shown;  // the table of candidates
-  auto name = [&](int i) {
-    char text[40];
-    if (stored) {
-      const candidateModelNode& node = *nodes[static_cast<std::size_t>(i - 1)];
-      const int k = std::clamp(static_cast<int>(node.nameLength), 0, 32);
-      std::copy_n(node.name, k, text);
-      text[k] = '\0';
-    } else {
-      std::snprintf(text, sizeof text, "DEFAULT%d", i);
-    }
-    return std::string(text);
-  };
-
-  for (int i = 1; i <= total; ++i) {
+  // Candidate i set in the tables (ok: its ARIMA part could be set).
+  // False when that failed fatally.
+  bool setCandidate(int i, modelOrders& m, std::int32_t& ok) {
     armaclr(s);
-    if (i > 1 && (!identifyFirst || outlierId || s.tdTestCode > 0)) {
+    if (i > 1 && (!pick.identifyFirst || outlierId || s.tdTestCode > 0)) {
       restoreRegressors(s, regressors);
       entryCalendar.restore(s, series);
     }
-    modelOrders& m = orders[static_cast<std::size_t>(i - 1)];
-    std::int32_t ok = 1;
     if (stored) {
       ok = readStoredCandidate(s, *nodes[static_cast<std::size_t>(i - 1)],
                                entryRegressors)
                ? 1
                : 0;
-      if (s.fatal) return 0;
+      if (s.fatal) return false;
       saveModel(s, regressors);
       const modelOrderRecord& r = s.seriesOrders;
       m = {r.p, r.d, r.q, r.P, r.D, r.Q};
@@ -415,7 +475,6 @@ int automd(x12MainStructure& s, double* series, std::int32_t& designSize,
       setCandidateTexts(s, i, m);
     }
     ++tried;
-    const bool identifies = !identifyFirst || i == 1;
     if (ok) {
       if (stored) {
         std::int32_t allOk = 1;
@@ -425,37 +484,34 @@ int automd(x12MainStructure& s, double* series, std::int32_t& designSize,
         armaset(s, m.p, m.d, m.q, m.P, m.D, m.Q, ok);
       }
     }
-    if (s.fatal) return 0;
+    if (s.fatal) return false;
     mdlsave(s, 1, 0, 0);
+    return true;
+  }
+
+  candidateSummary summaryRow(int i, const modelOrders& m) const {
     candidateSummary row;
     putText(row.name, sizeof row.name, name(i).c_str());
-    {
-      char text[132];
-      const int k = std::min(modelTextOf(m, text), 32);
-      std::copy_n(text, k, row.model);
-      row.model[k] = '\0';
-    }
-    if (!ok) {
-      shown.push_back(row);
-      continue;
-    }
-    const candidateResult r = estimate(identifies, identifies && anyTest);
-    if (s.fatal) return 0;
-    if (r.usable) anyUsable = true;
-    if (!r.usable || r.failed) {
-      shown.push_back(row);
-      continue;
-    }
+    char text[132];
+    const int k = std::min(modelTextOf(m, text), 32);
+    std::copy_n(text, k, row.model);
+    row.model[k] = '\0';
+    return row;
+  }
 
-    // The three criteria.
-    double errors[4] = {kMissing, kMissing, kMissing, kMissing};
+  // The three criteria of the candidate estimated: its forecast errors,
+  // the Ljung-Box percentage of its residuals and whether it is
+  // overdifferenced; its row goes into the table and is shown.  False when
+  // that failed fatally.
+  bool score(const modelOrders& m, candidateSummary& row, double* errors,
+             double& q, bool& overdiffed) {
     std::int32_t count = n, tolerant = 1;
     apefcst(s, series, errors, count, s.forecastCount, 0, computed, tolerant);
-    if (s.fatal) return 0;
-    const double q = ljungBoxPercent(s, residuals, residualCount, effectiveObs);
+    if (s.fatal) return false;
+    q = ljungBoxPercent(s, residuals, residualCount, effectiveObs);
     double regularSum = 0, seasonalSum = 0;
     maSums(s, regularSum, seasonalSum);
-    const bool overdiffed = s.diffOrder > 0 && regularSum >= overdiff;
+    overdiffed = s.diffOrder > 0 && regularSum >= pick.overdiff;
     row.estimated = true;
     std::copy_n(errors, 4, row.errors);
     row.ljungBoxP = q;
@@ -468,60 +524,84 @@ int automd(x12MainStructure& s, double* series, std::int32_t& designSize,
         shownModel.describeRegression = [&](void* f) { prtmdsc(s, f); };
       shownModel.arma = arma;
       showCandidate(s, m, errors, 1, computed, shownModel);
-      if (s.fatal) return 0;
+      if (s.fatal) return false;
     }
+    return true;
+  }
 
+  // Candidate i kept as the one chosen so far.
+  void keep(int i, const modelOrders& m) {
+    chosenIndex = i;
+    saveModel(s, s.candidateSlot);
+    chosenCalendar.save(s, series, seriesCount);
+    chosenOrders = m;
+    if (stored) chosenRegressors = regressors;
+  }
+
+  // Accepts or passes over candidate i by its criteria.  True when the
+  // selection stops at it.
+  bool weigh(int i, const modelOrders& m, const double* errors, double q,
+             bool overdiffed) {
     const bool accepted = computed != 0 && !notFinite(errors[3]) &&
-                          errors[3] <= best && !notFinite(q) && q > qLimit &&
-                          !overdiffed;
-    auto keep = [&] {
-      chosenIndex = i;
-      saveModel(s, s.candidateSlot);
-      chosenCalendar.save(s, series, seriesCount);
-      chosenOrders = m;
-      if (stored) chosenRegressors = regressors;
-    };
+                          errors[3] <= best && !notFinite(q) &&
+                          q > pick.qLimit && !overdiffed;
     if (accepted) {
       const bool first = chosen == 0;
       chosen = 1;
       best = errors[3];
-      keep();
+      keep(i, m);
       if (defaultState == 2) defaultState = 3;
-      if (first && pickFirst) break;
+      if (first && pick.pickFirst) return true;
     } else if (chosen == 0 && defaultState == 1) {
       defaultState = 2;
-      keep();
+      keep(i, m);
     }
+    return false;
   }
 
-  if (tried == 0) {
-    setfatal(s);
-    return 0;
+  // Candidate i's turn: set, estimated, scored and weighed.
+  candidateStep tryCandidate(int i) {
+    modelOrders& m = orders[static_cast<std::size_t>(i - 1)];
+    std::int32_t ok = 1;
+    if (!setCandidate(i, m, ok)) return candidateStep::fatal;
+    const bool identifies = !pick.identifyFirst || i == 1;
+    candidateSummary row = summaryRow(i, m);
+    if (!ok) {
+      shown.push_back(row);
+      return candidateStep::next;
+    }
+    const candidateResult r = estimate(identifies, identifies && anyTest);
+    if (s.fatal) return candidateStep::fatal;
+    if (r.usable) anyUsable = true;
+    if (!r.usable || r.failed) {
+      shown.push_back(row);
+      return candidateStep::next;
+    }
+    double errors[4] = {kMissing, kMissing, kMissing, kMissing};
+    double q = 0;
+    bool overdiffed = false;
+    if (!score(m, row, errors, q, overdiffed)) return candidateStep::fatal;
+    return weigh(i, m, errors, q, overdiffed) ? candidateStep::stop
+                                              : candidateStep::next;
   }
-  auto candidateTable = [&] {
+
+  void candidateTable() {
     if (printed(56))
       prtcandtab(s, s.fatal, shown, chosen != 0 ? chosenIndex : 0);
-  };
-  auto noModel = [&] {
+  }
+
+  void noModel() {
     xmsput(currentSession(), 637, 2124, {s.seriesName});
     setNone(s);
     chosen = 0;
     prtfmc(s, {-1, -1, -1, -1, -1, -1}, 0);
-  };
-  if (chosen == 0 && defaultState == 0) {
-    candidateTable();
-    noModel();
-    return 0;
   }
-  if (!anyUsable) {
-    setfatal(s);
-    return 0;
-  }
-  candidateTable();
-  if (chosenIndex != tried) {
-    // The chosen model back in the tables, with the series and prior
-    // factors of its leap-year treatment, estimated again from no values;
-    // when that estimate is not usable the selection ends without a model.
+
+  // The chosen model back in the tables, with the series and prior
+  // factors of its leap-year treatment, estimated again from no values;
+  // when that estimate is not usable the selection ends without a model.
+  // False when the selection ends.
+  bool reestimateChosen() {
     restoreModel(s, s.candidateSlot, true);
     chosenCalendar.restore(s, series);
     if (stored)
@@ -529,56 +609,61 @@ int automd(x12MainStructure& s, double* series, std::int32_t& designSize,
     else
       setCandidateTexts(s, chosenIndex, kDefaults[chosenIndex - 1]);
     const candidateResult r = estimate(false, false);
-    if (s.fatal) return 0;
+    if (s.fatal) return false;
     if (!r.usable) {
       noModel();
-      return 0;
+      return false;
     }
+    return true;
   }
+
   // Outliers and regressor tests identified with the first candidate only:
   // once more for the model chosen, from the regressors as they were
-  // before the first candidate.
-  if (identifyFirst && (outlierId || easterTest || tdTest) && chosenIndex > 1) {
+  // before the first candidate.  False when the selection ends.
+  bool reidentifyChosen() {
     restoreRegressors(s, stored ? chosenRegressors : regressors);
     entryCalendar.restore(s, series);
     likelihoodSettings(s);
     mdlsave(s, 1, 0, 0);
     const candidateResult r = estimate(true, anyTest);
-    if (s.fatal) return 0;
+    if (s.fatal) return false;
     // A failed regressor test or outlier search gives the chosen model up;
     // an estimate of it that cannot be used ends the series.
     if (r.fitUnusable) {
       setfatal(s);
-      return 0;
+      return false;
     }
     if (!r.usable) {
       setNone(s);
       chosen = 0;
-      return 0;
+      return false;
     }
+    return true;
   }
-  s.autoModelTextLength = modelTextOf(chosenOrders, s.autoModelText);
-  if (chosen == 0) return 0;
-  if (printed(57)) {
-    // The Ljung-Box confidence and residual standard error of the model
-    // as it now stands estimated.
+
+  // The Ljung-Box confidence and residual standard error of the model as
+  // it now stands estimated.
+  void showChosen() {
     const double q = ljungBoxPercent(s, residuals, residualCount, effectiveObs);
     const double confidence = notFinite(q) ? kMissing : 1 - q / 100;
     const double se =
         s.innovationVariance > 0 ? std::sqrt(s.innovationVariance) : kMissing;
     prtfmc(s, chosenOrders, 0, name(chosenIndex).c_str(), confidence, se);
   }
-  if (s.backcastCount > 0) {
+
+  // The backcast errors of the model chosen; over the limit the series
+  // gets no backcasts.
+  void checkBackcasts() {
     double errors[4] = {};
     std::int32_t count = n, tolerant = 1;
     apefcst(s, series, errors, count, s.forecastCount, 1, computed, tolerant);
-    if (s.fatal) return 0;
+    if (s.fatal) return;
     if (printed(56)) {
       candidateModel shownModel;
       showCandidate(s, chosenOrders, errors, 0, computed, shownModel);
-      if (s.fatal) return 0;
+      if (s.fatal) return;
     }
-    if (!notFinite(errors[3]) && errors[3] > bcstLimit) {
+    if (!notFinite(errors[3]) && errors[3] > pick.bcstLimit) {
       // The series gets no backcasts: the extended series starts at the
       // first observation again.
       const std::int32_t dropped = s.backcastCount;
@@ -587,6 +672,53 @@ int automd(x12MainStructure& s, double* series, std::int32_t& designSize,
       s.posX11Start += dropped;
     }
   }
+};
+
+}  // namespace
+
+int automd(x12MainStructure& s, double* series, std::int32_t& designSize,
+           std::int32_t& effectiveObs, double* residuals,
+           std::int32_t& residualCount, std::int32_t& chosen,
+           std::int32_t& defaultState, std::int32_t&, std::int32_t& outlierId,
+           std::int32_t& trendOnly, std::int32_t& computed,
+           std::int32_t& quietFlag) {
+  candidateSearch c{s,          series,       designSize,    effectiveObs,
+                    residuals,  residualCount, chosen,       defaultState,
+                    outlierId,  trendOnly,    computed,      quietFlag};
+  c.start();
+  if (!showModelHeader(s, c.printed(54), outlierId && c.printed(72))) return 0;
+  c.startSearch();
+  c.collectCandidates();
+  const storedRelease release{s, c.stored};
+  c.startCandidates();
+  for (int i = 1; i <= c.total; ++i) {
+    const candidateStep step = c.tryCandidate(i);
+    if (step == candidateStep::fatal) return 0;
+    if (step == candidateStep::stop) break;
+  }
+
+  if (c.tried == 0) {
+    setfatal(s);
+    return 0;
+  }
+  if (chosen == 0 && defaultState == 0) {
+    c.candidateTable();
+    c.noModel();
+    return 0;
+  }
+  if (!c.anyUsable) {
+    setfatal(s);
+    return 0;
+  }
+  c.candidateTable();
+  if (c.chosenIndex != c.tried && !c.reestimateChosen()) return 0;
+  if (c.pick.identifyFirst && (outlierId || c.easterTest || c.tdTest) &&
+      c.chosenIndex > 1 && !c.reidentifyChosen())
+    return 0;
+  s.autoModelTextLength = modelTextOf(c.chosenOrders, s.autoModelText);
+  if (chosen == 0) return 0;
+  if (c.printed(57)) c.showChosen();
+  if (s.backcastCount > 0) c.checkBackcasts();
   return 0;
 }
 

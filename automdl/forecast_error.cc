@@ -85,6 +85,68 @@ int cutJudgedType(const x12MainStructure& s, int i) {
   return k >= 1 && k <= 52 ? s.userRegressorTypes[k - 1] : type;
 }
 
+namespace {
+
+// Dated effects in the part cut off (the first three years when `back`,
+// else the last three) come out of the regression and out of the series
+// y, summed in `effects`.  False when removing one failed fatally.
+bool removeCutEffects(x12MainStructure& s, int n, int p, bool back,
+                      double* effects, double* y) {
+  const int rows = std::max(s.designRows, n);
+  for (int i = s.regressorCount; i >= 1; --i) {
+    const int type = cutJudgedType(s, i);
+    // A shortened span cannot estimate a dated effect at its cut end.
+    if (!datedEffectType(type)) continue;
+    const int t = s.regressorParameters[s.regressorPointers[i - 1]];
+    const bool cut = back ? t <= 3 * p : t > n - 3 * p;
+    if (!cut) continue;
+    const double b = s.regressorCoefficients[i];
+    const int h = s.designRowLength;
+    for (int r = 0; r < rows; ++r)
+      effects[r] += b * s.designMatrix[static_cast<long>(r) * h + i - 1];
+    delreg(s, i, rows, 1);
+    if (s.fatal) return false;
+  }
+  for (int i = 0; i < n; ++i) y[i] -= effects[i];
+  return true;
+}
+
+// The scale of the errors over the three years' actual values: relative
+// errors (scale 1) when every value is positive, else their mean absolute
+// value.
+double errorScale(const std::vector<double>& actual, int p, bool& relative) {
+  double smallest = 1.0;
+  for (double v : actual) smallest = std::min(smallest, v);
+  relative = smallest > 0;
+  double scale = 1.0;
+  if (!relative) {
+    double sum = 0;
+    for (double v : actual) sum += std::fabs(v);
+    scale = sum / (3 * p);
+    if (std::fabs(scale) < 3.834e-20) scale = 1.0;
+  }
+  return scale;
+}
+
+// The mean absolute percentage error of one year's `leads` forecasts f of
+// the actual values act; missing when any error is.
+double yearError(const double* act, const double* f, int leads,
+                 bool relative, double scale, bool& missing) {
+  double sum = 0;
+  for (int j = 0; j < leads && !missing; ++j) {
+    double e =
+        notFinite(act[j]) || notFinite(f[j]) ? kMissing : act[j] - f[j];
+    if (relative && !notFinite(e)) e = act[j] == 0 ? kMissing : e / act[j];
+    if (notFinite(e))
+      missing = true;
+    else
+      sum += std::fabs(e);
+  }
+  return missing ? kMissing : 100 * sum / (leads * scale);
+}
+
+}  // namespace
+
 int apefcst(x12MainStructure& s, double* series, double* result,
             std::int32_t& seriesCount, int forecastCount, int backcastMode,
             std::int32_t& computed, std::int32_t& tolerant) {
@@ -123,24 +185,7 @@ int apefcst(x12MainStructure& s, double* series, double* result,
   kept.save(s);
   if (refit) {
     mdlsave(s, 1, 0, 0);
-    // Dated effects in the part cut off come out of the regression and out
-    // of the series.
-    const int rows = std::max(s.designRows, n);
-    for (int i = s.regressorCount; i >= 1; --i) {
-      const int type = cutJudgedType(s, i);
-      // A shortened span cannot estimate a dated effect at its cut end.
-      if (!datedEffectType(type)) continue;
-      const int t = s.regressorParameters[s.regressorPointers[i - 1]];
-      const bool cut = back ? t <= 3 * p : t > n - 3 * p;
-      if (!cut) continue;
-      const double b = s.regressorCoefficients[i];
-      const int h = s.designRowLength;
-      for (int r = 0; r < rows; ++r)
-        effects[r] += b * s.designMatrix[static_cast<long>(r) * h + i - 1];
-      delreg(s, i, rows, 1);
-      if (s.fatal) return 0;
-    }
-    for (int i = 0; i < n; ++i) y[i] -= effects[i];
+    if (!removeCutEffects(s, n, p, back, effects, y)) return 0;
   } else if (back) {
     reverseRows(s, n);
   }
@@ -149,16 +194,8 @@ int apefcst(x12MainStructure& s, double* series, double* result,
   std::vector<double> actual(y + (back ? 0 : n - 3 * p),
                              y + (back ? 3 * p : n));
   untransform(actual.data(), 3 * p);
-  double smallest = 1.0;
-  for (double v : actual) smallest = std::min(smallest, v);
-  const bool relative = smallest > 0;
-  double scale = 1.0;
-  if (!relative) {
-    double sum = 0;
-    for (double v : actual) sum += std::fabs(v);
-    scale = sum / (3 * p);
-    if (std::fabs(scale) < 3.834e-20) scale = 1.0;
-  }
+  bool relative = false;
+  const double scale = errorScale(actual, p, relative);
 
   // Backcasts with refits: the design matrix of the whole span, forward in
   // time, whose rows each shortened span takes in reverse order, so that
@@ -217,18 +254,8 @@ int apefcst(x12MainStructure& s, double* series, double* result,
     }
     untransform(f, leads);
     untransform(act, leads);
-    double sum = 0;
     bool missing = false;
-    for (int j = 0; j < leads && !missing; ++j) {
-      double e =
-          notFinite(act[j]) || notFinite(f[j]) ? kMissing : act[j] - f[j];
-      if (relative && !notFinite(e)) e = act[j] == 0 ? kMissing : e / act[j];
-      if (notFinite(e))
-        missing = true;
-      else
-        sum += std::fabs(e);
-    }
-    result[k - 1] = missing ? kMissing : 100 * sum / (leads * scale);
+    result[k - 1] = yearError(act, f, leads, relative, scale, missing);
     missingMean = missingMean || missing;
   }
   result[3] = missingMean ? kMissing : (result[0] + result[1] + result[2]) / 3;

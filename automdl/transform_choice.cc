@@ -100,6 +100,51 @@ void mleChoiceFactoid(x12MainStructure& s, bool log) {
   s.mleSummary = nullptr;
 }
 
+// Sets the transformation decided (`log`, else none) with its prior
+// factors and leap-year treatment; `standIns`: the fits saw estimated
+// values in place of huge or non-positive ones, which is noted.
+void applyDecision(x12MainStructure& s, int n, std::int32_t kindAtEntry,
+                   bool log, bool leapHandling, bool standIns) {
+  if (log) {
+    s.transformCode = 1;
+    s.transformPower = 0;
+    s.priorFactorMode = 1;
+    // The decomposition follows the transformation: the settings check made
+    // the mode additive while the transformation was still open, and the
+    // B pass takes its mode from the one specified.
+    s.decompositionMode = 0;
+    s.decompositionModeSpec = 0;
+    if (s.priorFactors != nullptr)
+      std::fill_n(s.priorFactors, std::max(s.priorFactorRows, n), 1.0);
+    if (leapHandling && s.priorFactors != nullptr) {
+      // The leap-year effect is a prior adjustment now, its factors dated
+      // like the prior factors (from the first backcast), and the passes
+      // divide the series by them.
+      const std::vector<double> b = calendarPriorFactors(s);
+      std::copy_n(b.begin(), s.priorFactorRows, s.priorFactors);
+      mdlsave(s, 1, 0, 0);
+      if (s.priorAdjusted == 0) {
+        s.priorAdjusted = 1;
+        // No length-of-period kind (2, 3) is applied yet: "LPY".
+        nameCalendarPrior(s);
+      }
+      publishPriorFactors(s);
+    }
+    // Values beyond 1e13 stood in the fits as estimated missing values.
+    if (standIns) {
+      note(1909, {s.seriesName});
+      note(1910, {});
+    }
+  } else {
+    chooseNone(s, n, kindAtEntry);
+    if (standIns) {
+      note(1909, {s.seriesName});
+      note(1911, {s.seriesName});
+    }
+    if (leapHandling) addreg(s, kMissing, 306, 0, 306, 7, 0);
+  }
+}
+
 }  // namespace
 
 int trnaic(x12MainStructure& s, int, int regarimaOn, int printTest,
@@ -229,47 +274,7 @@ int trnaic(x12MainStructure& s, int, int regarimaOn, int printTest,
   const bool log = chooseLog(aiccNone, aiccLog, s.regarimaLimits[2]) == 1;
   x12stat(s, "Mode", 4, "CHAR", 4, kMissing, log ? "MULT" : "ADD", log ? 4 : 3);
   if (printTest) mleChoiceFactoid(s, log);
-  if (log) {
-    s.transformCode = 1;
-    s.transformPower = 0;
-    s.priorFactorMode = 1;
-    // The decomposition follows the transformation: the settings check made
-    // the mode additive while the transformation was still open, and the
-    // B pass takes its mode from the one specified.
-    s.decompositionMode = 0;
-    s.decompositionModeSpec = 0;
-    if (s.priorFactors != nullptr)
-      std::fill_n(s.priorFactors, std::max(s.priorFactorRows, n), 1.0);
-    if (leapHandling && s.priorFactors != nullptr) {
-      // The leap-year effect is a prior adjustment now, its factors dated
-      // like the prior factors (from the first backcast), and the passes
-      // divide the series by them.
-      const std::vector<double> b = calendarPriorFactors(s);
-      std::copy_n(b.begin(), s.priorFactorRows, s.priorFactors);
-      mdlsave(s, 1, 0, 0);
-      if (s.priorAdjusted == 0) {
-        s.priorAdjusted = 1;
-        // No length-of-period kind (2, 3) is applied yet: "LPY".
-        nameCalendarPrior(s);
-      }
-      publishPriorFactors(s);
-    }
-    // Values beyond 1e13 stood in the fits as estimated missing values.
-    if (huge || nonPositive) {
-      note(1909, {s.seriesName});
-      note(1910, {});
-    }
-  } else {
-    chooseNone(s, n, kindAtEntry);
-    if (huge || nonPositive) {
-      note(1909, {s.seriesName});
-      note(1911, {s.seriesName});
-    }
-    if (leapHandling) {
-      addreg(s, kMissing, 306, 0, 306, 7, 0);
-      if (s.fatal) return 0;
-    }
-  }
+  applyDecision(s, n, kindAtEntry, log, leapHandling, huge || nonPositive);
   return 0;
 }
 
