@@ -235,6 +235,51 @@ bool seriesTransformed(int transformCode, double transformPower) {
            transformCode == 4);
 }
 
+namespace {
+
+// True when the work series holds an observation after the forecast origin
+// (g observations into the series).
+bool dataAfterOrigin(const x12MainStructure& st, int g) {
+  bool after = false;
+  if (st.workSeries != nullptr)
+    for (int k = st.seriesPosInData + g; k <= st.workSeriesLength; ++k)
+      if (k >= 1 && !isMissing(st.workSeries[k])) after = true;
+  return after;
+}
+
+// Model-scale errors, t values and limits (z standard errors about the
+// forecast) at the N positions; missing where an input is.
+void modelScaleErrors(int N, double z, const double* fc, const double* se,
+                      const double* actual, double* err, double* tval,
+                      double* lower, double* upper) {
+  for (int j = 0; j < N; ++j) {
+    err[j] =
+        isMissing(actual[j]) || isMissing(fc[j]) ? kMissing : actual[j] - fc[j];
+    tval[j] = isMissing(err[j]) ? kMissing : safediv(err[j], se[j]);
+    const double w = isMissing(se[j]) ? kMissing : z * se[j];
+    lower[j] = isMissing(w) ? kMissing : fc[j] - w;
+    upper[j] = isMissing(w) ? kMissing : fc[j] + w;
+  }
+}
+
+// Comparison with the data: the observations and the leads that have them
+// (positions below withData; position j is observation shift + j + 1).
+void compareWithData(const x12MainStructure& st, int N, int withData, int shift,
+                     const double* dataFc, const double* dataSe,
+                     double* dataActual, double* dataErr, double* dataT) {
+  for (int j = 0; j < N; ++j) {
+    dataErr[j] = dataT[j] = kMissing;
+    if (j >= withData || st.preparedSeries == nullptr) continue;
+    const double data = st.preparedSeries[st.posFirstObs + (shift + j)];
+    dataActual[j] = data;
+    if (isMissing(data) || isMissing(dataFc[j])) continue;
+    dataErr[j] = data - dataFc[j];
+    dataT[j] = safediv(dataErr[j], dataSe[j]);
+  }
+}
+
+}  // namespace
+
 int fcstab(x12MainStructure& st, int modelSeriesLength, int transformCode,
            double transformPower, int holdout, int L, double c,
            double* modelForecasts, double* dataForecasts) {
@@ -296,14 +341,10 @@ int fcstab(x12MainStructure& st, int modelSeriesLength, int transformCode,
   const bool F2 = factorsCover(st, dateAt(o), L);
   const int D =
       st.nonPositiveBeyondSpan ? 0 : std::clamp(modelSeriesLength - g, 0, L);
-  bool dataAfterOrigin = false;
-  if (st.workSeries != nullptr)
-    for (int k = st.seriesPosInData + g; k <= st.workSeriesLength; ++k)
-      if (k >= 1 && !isMissing(st.workSeries[k])) dataAfterOrigin = true;
   const bool transformed = seriesTransformed(transformCode, transformPower);
   const bool print85 = st.tablePrintFlags[kTableForecasts] != 0;
   const bool print87 = st.tablePrintFlags[kTableForecastsDataScale] != 0;
-  const bool extended = dataAfterOrigin || fitted;
+  const bool extended = dataAfterOrigin(st, g) || fitted;
   // Positions of the arrays that hold a prediction or a forecast.
   const int first = fitted ? pd : 0;
 
@@ -325,14 +366,7 @@ int fcstab(x12MainStructure& st, int modelSeriesLength, int transformCode,
     if (st.designMatrix != nullptr && row < st.designRows)
       actual[j] = st.designMatrix[row * R + R - 1];
   }
-  for (int j = 0; j < N; ++j) {
-    err[j] =
-        isMissing(actual[j]) || isMissing(fc[j]) ? kMissing : actual[j] - fc[j];
-    tval[j] = isMissing(err[j]) ? kMissing : safediv(err[j], se[j]);
-    const double w = isMissing(se[j]) ? kMissing : z * se[j];
-    lower[j] = isMissing(w) ? kMissing : fc[j] - w;
-    upper[j] = isMissing(w) ? kMissing : fc[j] + w;
-  }
+  modelScaleErrors(N, z, fc, se, actual, err, tval, lower, upper);
   std::copy(fc + o, fc + N, modelForecasts);
 
   // One row of a forecast table at position j: the extended object with the
@@ -455,16 +489,8 @@ int fcstab(x12MainStructure& st, int modelSeriesLength, int transformCode,
   std::copy(dataFc + o, dataFc + N, dataForecasts);
   // Comparison with the data: the observations and the leads that have
   // them.
-  for (int j = 0; j < N; ++j) {
-    dataErr[j] = dataT[j] = kMissing;
-    if (j >= withData || st.preparedSeries == nullptr) continue;
-    const double data =
-        st.preparedSeries[st.posFirstObs + (fitted ? j : g + j)];
-    dataActual[j] = data;
-    if (isMissing(data) || isMissing(dataFc[j])) continue;
-    dataErr[j] = data - dataFc[j];
-    dataT[j] = safediv(dataErr[j], dataSe[j]);
-  }
+  compareWithData(st, N, withData, fitted ? 0 : g, dataFc, dataSe, dataActual,
+                  dataErr, dataT);
 
   // 9. Table 87.
   if (!servedOnDataScale) {
@@ -474,8 +500,8 @@ int fcstab(x12MainStructure& st, int modelSeriesLength, int transformCode,
       // The table is on the scale of the data: its title says so (the
       // model-scale title T heads table 85 alone).
       void* object = extended ? extendedObject(st) : plainObject(st);
-      void* table = openForecastTable(st, object, A != 0 ? A : 906,
-                                      A != 0 ? A : T, 0, c);
+      void* table =
+          openForecastTable(st, object, A != 0 ? A : 906, A != 0 ? A : T, 0, c);
       for (int j = 0; j < N; ++j)
         tableRow(object, j, dataFc, dataActual, dataErr, dataSe, dataT,
                  dataLower, dataUpper);
