@@ -278,6 +278,31 @@ void compareWithData(const x12MainStructure& st, int N, int withData, int shift,
   }
 }
 
+// Puts the prior-adjustment factors back into the data-scale forecasts,
+// limits and (multiplicative factors) standard errors at positions first..N-1,
+// when the factors cover the leads (F2); else warns.  Returns the title of
+// the data-scale table.
+template <class DateAt>
+int applyPriorFactors(const x12MainStructure& st, bool F2, bool transformed,
+                      int first, int N, const DateAt& dateAt, double* dataFc,
+                      double* dataLower, double* dataUpper, double* dataSe) {
+  if (!F2) {
+    xmsput(currentSession(), kCatX12, 911, {});
+    return transformed ? 909 : 910;
+  }
+  const bool add = st.priorFactorMode >= 2;
+  for (int j = first; j < N; ++j) {
+    const int k = priorIndex(st, dateAt(j));
+    if (k < 0) continue;
+    const double f = st.priorFactors[k];
+    dataFc[j] = combine(dataFc[j], f, add);
+    dataLower[j] = combine(dataLower[j], f, add);
+    dataUpper[j] = combine(dataUpper[j], f, add);
+    if (!add) dataSe[j] = combine(dataSe[j], f, false);
+  }
+  return transformed ? 907 : 908;
+}
+
 }  // namespace
 
 int fcstab(x12MainStructure& st, int modelSeriesLength, int transformCode,
@@ -468,24 +493,9 @@ int fcstab(x12MainStructure& st, int modelSeriesLength, int transformCode,
     failed |= invtrns(st, upper + first, N - first, transformCode,
                       transformPower, dataUpper + first) != 0;
   }
-  if (st.priorAdjKind > 1) {
-    if (F2) {
-      A = transformed ? 907 : 908;
-      const bool add = st.priorFactorMode >= 2;
-      for (int j = first; j < N; ++j) {
-        const int k = priorIndex(st, dateAt(j));
-        if (k < 0) continue;
-        const double f = st.priorFactors[k];
-        dataFc[j] = combine(dataFc[j], f, add);
-        dataLower[j] = combine(dataLower[j], f, add);
-        dataUpper[j] = combine(dataUpper[j], f, add);
-        if (!add) dataSe[j] = combine(dataSe[j], f, false);
-      }
-    } else {
-      A = transformed ? 909 : 910;
-      xmsput(currentSession(), kCatX12, 911, {});
-    }
-  }
+  if (st.priorAdjKind > 1)
+    A = applyPriorFactors(st, F2, transformed, first, N, dateAt, dataFc,
+                          dataLower, dataUpper, dataSe);
   std::copy(dataFc + o, dataFc + N, dataForecasts);
   // Comparison with the data: the observations and the leads that have
   // them.
