@@ -123,7 +123,7 @@ class boundaryHolds {
       if (j <= kMost) poly[j] = s_.arimaCoefficients[k];
     }
     double re[kMost + 1] = {}, im[kMost + 1] = {}, mod[kMost + 1] = {},
-           freq[kMost + 1] = {};
+                      freq[kMost + 1] = {};
     std::int32_t outside = 0;
     lagroots(s_, poly, degree, outside, re, im, mod, freq);
     if (!outside) return false;  // not invertible: not a point of the fit
@@ -262,6 +262,64 @@ void placeArmaCovariance(x12MainStructure& s) {
 namespace {
 
 // The estimation of rgarma; returns 0.
+// The differenced dependent series (the last design column through the
+// differencing factors) into design: true when it is zero throughout, in
+// units of the series.
+bool differencesAllZero(x12MainStructure& s, int N, int k, double* design) {
+  const int* G = s.factorGroups;
+  for (int t = 0; t < N; ++t)
+    design[t] = s.designMatrix[static_cast<long>(t) * k + k - 1];
+  int len = N;
+  polyfilt(N, s.arimaCoefficients, s.arimaLags, s.factorPointers, G[0],
+           G[1] - 1, design, len);
+  bool allZero = true;
+  const double unit = modelUnit(s);
+  for (int t = 0; t < len && allZero; ++t)
+    allZero = dbleq(design[t] / unit, 0.0);
+  return allZero;
+}
+
+// The convergence flag and error code from the minimiser's last status (r
+// regressors, maxIter the iteration limit): false when the status is an
+// evaluation failure, which leaves no fit to close.
+bool settleStatus(x12MainStructure& s, int r, int status, int maxIter) {
+  const bool usable =
+      r == 0 ? (s.estimationConverged && status >= 1 && status <= 4) ||
+                   (status >= 6 && status <= 8)
+             : s.estimationConverged && status >= 1 && status <= 8;
+  if (status < 0) {
+    s.estimationError = 1;
+    s.estimationConverged = 0;
+    s.innovationVariance = 0;
+    return false;
+  }
+  s.estimationConverged = usable;
+  if (status == 0)
+    s.estimationError = 4;
+  else if (status == 5)
+    s.estimationError = s.armaIterations < maxIter ? 17 : 5;
+  else if (s.armaIterations >= maxIter && !usable)
+    s.estimationError = 5;
+  else if (status >= 1 && status <= 4)
+    s.estimationError = 0;
+  else
+    s.estimationError = status;
+  return true;
+}
+
+// The innovation variance SS / nEff (0 below its floor) and the log
+// likelihood.
+void setVarianceAndLikelihood(x12MainStructure& s, double SS, int nEff) {
+  s.innovationVariance = SS / nEff;
+  if (s.innovationVariance < varianceFloor(s)) s.innovationVariance = 0;
+  // The variance is 0 or above its floor (in units of the series).
+  s.logLikelihood =
+      s.innovationVariance == 0.0
+          ? 0.0
+          : -0.5 * ((std::log(6.283185308 * s.innovationVariance) + 1) * nEff +
+                    s.maLogDet);
+}
+
 int runEstimation(x12MainStructure& s, const estimationOptions& o, int estimate,
                   int print, double* resid, int& m, int& nEff, int& soft,
                   int* code) {
@@ -334,21 +392,10 @@ int runEstimation(x12MainStructure& s, const estimationOptions& o, int estimate,
   double* fjac = wa3 + kMaxArmaParams;
   s.effectiveObs = nEff;
 
-  if (G[1] - G[0] > 0) {
-    for (int t = 0; t < N; ++t)
-      design[t] = s.designMatrix[static_cast<long>(t) * k + k - 1];
-    int len = N;
-    polyfilt(N, s.arimaCoefficients, s.arimaLags, s.factorPointers, G[0],
-             G[1] - 1, design, len);
-    bool allZero = true;
-    const double unit = modelUnit(s);
-    for (int t = 0; t < len && allZero; ++t)
-      allZero = dbleq(design[t] / unit, 0.0);
-    if (allZero) {
-      s.estimationError = kEstZeroDifferences;
-      if (soft) soft = 0;
-      return 0;
-    }
+  if (G[1] - G[0] > 0 && differencesAllZero(s, N, k, design)) {
+    s.estimationError = kEstZeroDifferences;
+    if (soft) soft = 0;
+    return 0;
   }
 
   const double scale = 2.0 / nEff;
@@ -487,40 +534,10 @@ int runEstimation(x12MainStructure& s, const estimationOptions& o, int estimate,
   }
 
   holds.release(x);
-  if (!closeOnly && estimate && n > 0) {
-    const bool usable =
-        r == 0 ? (s.estimationConverged && status >= 1 && status <= 4) ||
-                     (status >= 6 && status <= 8)
-               : s.estimationConverged && status >= 1 && status <= 8;
-    if (status < 0) {
-      s.estimationError = 1;
-      s.estimationConverged = 0;
-      s.innovationVariance = 0;
-      closeOnly = true;
-    } else {
-      s.estimationConverged = usable;
-      if (status == 0)
-        s.estimationError = 4;
-      else if (status == 5)
-        s.estimationError = s.armaIterations < maxIter ? 17 : 5;
-      else if (s.armaIterations >= maxIter && !usable)
-        s.estimationError = 5;
-      else if (status >= 1 && status <= 4)
-        s.estimationError = 0;
-      else
-        s.estimationError = status;
-    }
-  }
+  if (!closeOnly && estimate && n > 0)
+    closeOnly = !settleStatus(s, r, status, maxIter);
   if (!closeOnly) {
-    s.innovationVariance = SS / nEff;
-    if (s.innovationVariance < varianceFloor(s)) s.innovationVariance = 0;
-    // The variance is 0 or above its floor (in units of the series).
-    s.logLikelihood =
-        s.innovationVariance == 0.0
-            ? 0.0
-            : -0.5 *
-                  ((std::log(6.283185308 * s.innovationVariance) + 1) * nEff +
-                   s.maLogDet);
+    setVarianceAndLikelihood(s, SS, nEff);
     // The covariance of the ARMA estimates is the Gauss-Newton one:
     // (J'J)^-1 from the forward-difference Jacobian J of the scaled exact
     // residuals at the estimates (MINPACK covar), times the innovation
