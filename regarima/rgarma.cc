@@ -320,6 +320,53 @@ void setVarianceAndLikelihood(x12MainStructure& s, double SS, int nEff) {
                     s.maLogDet);
 }
 
+// The covariance of the ARMA estimates x (n of them, m residual rows, N
+// the model span) at convergence, through the minimiser's work areas lw:
+// false on a fatal error.
+bool armaCovarianceAtEstimates(x12MainStructure& s, int N, int m, int n,
+                               double* x, double* finalRes, int& soft,
+                               const lmWork& lw, double ftol) {
+  const int r = s.regressorCount, k = s.designRowLength;
+  const int L = s.workArrayLength;
+  double* const fjac = lw.fjac;
+  const int ld = lw.ldfjac;
+  std::int32_t* const ipvt = lw.ipvt;
+  double *const wa1 = lw.wa1, *const wa2 = lw.wa2, *const wa3 = lw.wa3;
+  double* const wa4 = lw.wa4;
+  addreff(s, s.designMatrix, N, r, k, 1, r, -1.0, s.regressorCoefficients,
+          s.adjustedSeries.data());
+  // The Jacobian in the minimiser's unit: (J'J)^-1 comes out divided
+  // by the unit squared and is multiplied back below.
+  const double unit = armaUnit(s);
+  armaScaling scaled(s, N, unit);
+  int iflag = 1;
+  lmresid(s, m, n, x, finalRes, soft, iflag, 0);
+  if (s.fatal) return false;
+  iflag = 2;
+  fdjac(s, kArmaCost, m, n, x, finalRes, soft, fjac, ld, iflag, 0.0, wa4, 0);
+  armaput(s, x);
+  scaled.done(finalRes, m);
+  if (s.fatal) return false;
+  if (iflag < 0) {
+    s.armaCovarianceValid = 0;
+  } else {
+    qrpivot(m, n, fjac, ld, 1, ipvt, n, wa1, wa2, wa3);
+    for (int j = 0; j < n; ++j) fjac[static_cast<long>(j) * ld + j] = wa1[j];
+    int rank = 0;
+    covinv(n, fjac, ld, ipvt, ftol, rank);
+    s.armaCovarianceValid = rank == 0;
+    if (rank != 0) s.estimationError = kEstCovarianceRank;
+    const long lc = L + 72;
+    s.armaCovariance.assign(static_cast<std::size_t>(n) * lc, 0.0);
+    for (int j = 0; j < n; ++j)
+      for (int i = 0; i < n; ++i)
+        s.armaCovariance[j * lc + i] =
+            fjac[static_cast<long>(j) * ld + i] / (unit * unit);
+    placeArmaCovariance(s);
+  }
+  return true;
+}
+
 int runEstimation(x12MainStructure& s, const estimationOptions& o, int estimate,
                   int print, double* resid, int& m, int& nEff, int& soft,
                   int* code) {
@@ -547,41 +594,9 @@ int runEstimation(x12MainStructure& s, const estimationOptions& o, int estimate,
     // arima(..., method="ML")$var.coef (numerical Hessian) 0.0896, 0.0731;
     // statsmodels SARIMAX cov_type "oim" 0.0808, 0.0852, "opg" 0.0730,
     // 0.0963; the asymptotic sqrt((1 - theta^2) / n) 0.0800, 0.0726.
-    if (estimate && n > 0 && s.estimationConverged) {
-      addreff(s, s.designMatrix, N, r, k, 1, r, -1.0, s.regressorCoefficients,
-              s.adjustedSeries.data());
-      // The Jacobian in the minimiser's unit: (J'J)^-1 comes out divided
-      // by the unit squared and is multiplied back below.
-      const double unit = armaUnit(s);
-      armaScaling scaled(s, N, unit);
-      int iflag = 1;
-      lmresid(s, m, n, x, finalRes, soft, iflag, 0);
-      if (s.fatal) return 0;
-      iflag = 2;
-      fdjac(s, kArmaCost, m, n, x, finalRes, soft, fjac, ld, iflag, 0.0, wa4,
-            0);
-      armaput(s, x);
-      scaled.done(finalRes, m);
-      if (s.fatal) return 0;
-      if (iflag < 0) {
-        s.armaCovarianceValid = 0;
-      } else {
-        qrpivot(m, n, fjac, ld, 1, ipvt, n, wa1, wa2, wa3);
-        for (int j = 0; j < n; ++j)
-          fjac[static_cast<long>(j) * ld + j] = wa1[j];
-        int rank = 0;
-        covinv(n, fjac, ld, ipvt, ftol, rank);
-        s.armaCovarianceValid = rank == 0;
-        if (rank != 0) s.estimationError = kEstCovarianceRank;
-        const long lc = L + 72;
-        s.armaCovariance.assign(static_cast<std::size_t>(n) * lc, 0.0);
-        for (int j = 0; j < n; ++j)
-          for (int i = 0; i < n; ++i)
-            s.armaCovariance[j * lc + i] =
-                fjac[static_cast<long>(j) * ld + i] / (unit * unit);
-        placeArmaCovariance(s);
-      }
-    }
+    if (estimate && n > 0 && s.estimationConverged &&
+        !armaCovarianceAtEstimates(s, N, m, n, x, finalRes, soft, lw, ftol))
+      return 0;
   }
   // The iteration history ends with this estimation; the notes of failed
   // evaluations go to the log once.
