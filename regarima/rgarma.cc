@@ -367,6 +367,24 @@ bool armaCovarianceAtEstimates(x12MainStructure& s, int N, int m, int n,
   return true;
 }
 
+// Ends an estimation that has no more effective observations (nEff) than
+// the exact presample: the note (or, for a tolerant caller, the code) and
+// the failed state.
+void tooFewObservations(x12MainStructure& s, int nEff, int& soft, int* code) {
+  // A tolerant caller (a trial fit of an automatic choice) passes the
+  // model over and goes on, so its note is no error of the series; a
+  // model the user gave is.
+  if (code != nullptr)
+    *code = 2121;
+  else
+    xmsput(currentSession(), kCatX12, soft ? 797 : 791,
+           {s.seriesName, nEff, s.exactPresample + 1});
+  // Not a fit: callers must not read the stale results as one.
+  s.estimationConverged = 0;
+  s.estimationError = kEstTooFewObservations;
+  fail(s, soft);
+}
+
 int runEstimation(x12MainStructure& s, const estimationOptions& o, int estimate,
                   int print, double* resid, int& m, int& nEff, int& soft,
                   int* code) {
@@ -391,18 +409,7 @@ int runEstimation(x12MainStructure& s, const estimationOptions& o, int estimate,
 
   nEff = N - s.lostObservations;
   if (nEff <= s.exactPresample) {
-    // A tolerant caller (a trial fit of an automatic choice) passes the
-    // model over and goes on, so its note is no error of the series; a
-    // model the user gave is.
-    if (code != nullptr)
-      *code = 2121;
-    else
-      xmsput(currentSession(), kCatX12, soft ? 797 : 791,
-             {s.seriesName, nEff, s.exactPresample + 1});
-    // Not a fit: callers must not read the stale results as one.
-    s.estimationConverged = 0;
-    s.estimationError = kEstTooFewObservations;
-    fail(s, soft);
+    tooFewObservations(s, nEff, soft, code);
     return 0;
   }
   m = nEff + ((s.exactAr || s.exactMa) ? s.maDegree : 0);
