@@ -303,6 +303,19 @@ int applyPriorFactors(const x12MainStructure& st, bool F2, bool transformed,
   return transformed ? 907 : 908;
 }
 
+// Copies of the N points of a plot (actual, predicted, limits), with the
+// first masked observations (0: none) that have no data left out.
+void plotCopies(const seriesContext& st, int N, int masked,
+                const double* actual, const double* fc, const double* lower,
+                const double* upper, double* plotA, double* plotP,
+                double* plotL, double* plotU) {
+  std::copy(actual, actual + N, plotA);
+  std::copy(fc, fc + N, plotP);
+  std::copy(lower, lower + N, plotL);
+  std::copy(upper, upper + N, plotU);
+  if (masked > 0) maskMissing(st, masked, plotA, plotP, plotL, plotU);
+}
+
 }  // namespace
 
 int fcstab(x12MainStructure& st, int modelSeriesLength, int transformCode,
@@ -452,11 +465,8 @@ int fcstab(x12MainStructure& st, int modelSeriesLength, int transformCode,
       return 0;
     }
     for (int j = 0; j < N; ++j) plotTime[j] = dateValue(dateAt(j), s);
-    std::copy(actual, actual + N, plotA);
-    std::copy(fc, fc + N, plotP);
-    std::copy(lower, lower + N, plotL);
-    std::copy(upper, upper + N, plotU);
-    if (fitted) maskMissing(st, g, plotA, plotP, plotL, plotU);
+    plotCopies(st, N, fitted ? g : 0, actual, fc, lower, upper, plotA, plotP,
+               plotL, plotU);
     const plotPoints pts{plotTime, plotA, plotP, plotL, plotU, o, N};
     if (servedOnDataScale) {
       std::int32_t wanted[4];
@@ -520,11 +530,8 @@ int fcstab(x12MainStructure& st, int modelSeriesLength, int transformCode,
   }
   // 10. Data-scale plots.
   if (dataPlotsPending && plotTime != nullptr) {
-    std::copy(dataActual, dataActual + N, plotA);
-    std::copy(dataFc, dataFc + N, plotP);
-    std::copy(dataLower, dataLower + N, plotL);
-    std::copy(dataUpper, dataUpper + N, plotU);
-    if (fitted) maskMissing(st, g, plotA, plotP, plotL, plotU);
+    plotCopies(st, N, fitted ? g : 0, dataActual, dataFc, dataLower, dataUpper,
+               plotA, plotP, plotL, plotU);
     forecastPlots(st, {plotTime, plotA, plotP, plotL, plotU, o, N}, c,
                   dataPlots, 0);
   }
