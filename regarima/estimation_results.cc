@@ -201,6 +201,158 @@ int prtvcov(x12MainStructure& s, int dfBase, const double* C,
   return 0;
 }
 
+namespace {
+
+// Opens the table of regression estimates (with its statistics' template
+// when withStats) and keeps its handle in the row record.
+void openEstimatesTable(x12MainStructure& s, bool withStats) {
+  if (s.regParameterEstimates == nullptr) defregpe(s);
+  outputAttribute open[] = {
+      attrHandle(rvk::kPositional, nullptr),
+      attrHandle(rvk::kPositional, s.regParameterEstimates),
+      attrPath(s, withStats ? "Oqa.X12.Modelid.Main" : "Oqa.X12.Modelid.Main2"),
+      attrMsg(rvk::kLabel, msgno::kTextRegressionEstimates),
+      attrLit(rvk::kName, "RegParameterEstimates"),
+      attrLit(rvk::kVarName, "tab_title"),
+      attrMsg(rvk::kValue, msgno::kTextRegressionEstimates),
+      attrLit(rvk::kVarName, "variable_title"),
+      attrText(rvk::kValue, variableTitle(s)),
+      attrInt(rvk::kTemplateVariables, 1)};
+  rvkSend(s.outputManager, rvk::kOpenTemplate, open);
+  s.regRow.table = open[0].value.handle;
+}
+
+// The derived row of group [first, last] (code its kind), when the group
+// has one: the coefficient that the group leaves out, with its standard
+// error from the covariances of the group's free regressors.
+void derivedRow(x12MainStructure& s, int first, int last, int code,
+                const covariance& cov, const std::int32_t* pos, double sigma,
+                double v, int df, bool& starOne, bool& starTwo) {
+  const double* b = s.regressorCoefficients;
+  regEstimateRow& r = s.regRow;
+  const bool one = first == last;
+  int message = 0, P = 3;
+  if (code == kGroupTradingDay) {
+    message = one ? 546 : 544;
+    P = one ? 7 : 3;
+  } else if (code == 307) {
+    message = 544;
+  } else if (code == 301) {
+    message = s.seasonalPeriod == 12 ? 525 : 529;
+  }
+  if (message == 0) return;
+  char text[23] = {};
+  const int m = messageText(kCatX12, message, text, sizeof text);
+  std::string derived(text, std::min(m, P));
+  derived += "(derived)";
+  derived += one ? "**" : "* ";
+  (one ? starTwo : starOne) = true;
+  padText(r.regVar, sizeof r.regVar, derived.c_str(),
+          static_cast<int>(derived.size()));
+  double S = 0;
+  bool anyFree = false;
+  if (one) {
+    r.estimate = -2.5 * b[first];
+    r.noEst = s.regressorFixed[first];
+    anyFree = !s.regressorFixed[first];
+    if (anyFree) S = 6.25 * cov.at(pos[first], pos[first]);
+  } else {
+    double sum = 0;
+    int allFixed = 1;
+    for (int i = first; i <= last; ++i) {
+      sum += b[i];
+      allFixed *= s.regressorFixed[i] != 0 ? 1 : 0;
+      if (s.regressorFixed[i]) continue;
+      anyFree = true;
+      for (int j = first; j <= i; ++j)
+        if (!s.regressorFixed[j])
+          S += (j == i ? 1 : 2) * cov.at(pos[j], pos[i]);
+    }
+    r.estimate = -sum;
+    r.noEst = allFixed;
+  }
+  r.stdErr = r.tValue = r.probT = kMissing;
+  if (v > 0 && anyFree) {
+    r.stdErr = sigma * std::sqrt(S);
+    r.tValue = safeRatio(r.estimate, r.stdErr);
+    r.probT = tProbability(r.tValue, df);
+  }
+  s.controlVar = ' ';
+  rvkSend(s.regParameterEstimates, rvk::kAddRow, {});
+}
+
+// Closes the table of regression estimates with its footnotes: the OLS
+// note, the derived rows' stars, the missing-value note.
+void closeEstimatesTable(x12MainStructure& s, bool showStats, bool starOne,
+                         bool starTwo, bool missingSeen) {
+  const int F = showStats ? (starTwo ? 747 : (starOne ? 746 : 0)) : 0;
+  rvkSend(s.regParameterEstimates, rvk::kClose,
+          {attrInt(rvk::kDataRowsDone, 1)});
+  const auto foot = [](textValue t) {
+    return std::array<outputAttribute, 2>{attrText(rvk::kFootnote, t),
+                                          attrChar(rvk::kCloseChar, 'l')};
+  };
+  const auto f1 =
+      foot(s.olsEstimatesFlag ? xtvmsga(kCatX12, 755, {s.seriesName}) : 0);
+  const auto f2 = foot(F != 0 ? xtvmsg(kCatX12, F) : 0);
+  const auto f3 = foot(0);
+  const auto f4 = foot(missingSeen ? xtvmsg(kCatX12, 756) : 0);
+  rvkSend(s.outputManager, rvk::kCloseTemplate,
+          {attrHandle(rvk::kPositional, s.regRow.table), f1[0], f1[1], f2[0],
+           f2[1], f3[0], f3[1], f4[0], f4[1]});
+}
+
+// The chi-square tests of the regressor groups: false on a fatal error.
+bool groupChiSquareTests(x12MainStructure& s, const double* C,
+                         std::int32_t* pos) {
+  const regressorTable list = regressorTableOf(s, 0);
+  int needOpen = 1, opened = 0;
+  bool fixedGroup = false;
+  for (int g = 1; g <= s.groupCount; ++g) {
+    const int first = s.groupPointers[g - 1], last = s.groupPointers[g] - 1;
+    const int length = last - first + 1;
+    const int type = s.regressorTypes[first];
+    if (length < 2 || type == 16 || type == 17 || type == 40) continue;
+    char name[61] = {};
+    grpname(s, g, name, sizeof name);
+    if (s.fatal) return false;
+    int freeCount = 0;
+    for (int i = first; i <= last; ++i) freeCount += !s.regressorFixed[i];
+    const bool runs = s.regressorFixedSummary == 2
+                          ? freeCount > 0
+                          : s.regressorFixed[first] == 0;
+    chiSquareRow row;
+    std::snprintf(row.regEff, sizeof row.regEff, "%s", name);
+    int skip = 0;
+    if (runs) {
+      row.df = s.regressorFixedSummary == 2 ? freeCount : length;
+      X12chits(s, list, C, first, last, row.chiSq, row.probChiSq, pos + 1, 1,
+               skip);
+      if (s.fatal) return false;
+    } else {
+      row.df = 0;
+      row.chiSq = row.probChiSq = kMissing;
+      fixedGroup = true;
+    }
+    if (skip != 0) {
+      rgchitab(s, needOpen, opened);
+      continue;
+    }
+    writeChiRow(s, row, needOpen, opened);
+  }
+  grpchi(s, list, C, pos + 1, needOpen, opened);
+  if (opened) {
+    rvkSend(s.regressorGroupChiSq, rvk::kClose,
+            {attrInt(rvk::kDataRowsDone, 1)});
+    rvkSend(s.outputManager, rvk::kCloseTemplate,
+            {attrHandle(rvk::kPositional, s.regChiSqRec.table),
+             attrText(rvk::kFootnote, fixedGroup ? xtvmsg(kCatX12, 754) : 0)});
+  }
+  return true;
+}
+
+}  // namespace
+
 int prtestim(x12MainStructure& s, int estimated, int printTables, int armaCov,
              int printCorr, int printCov, int groupTests, int& tlsCount,
              int armaAlways, int tlsWanted) {
@@ -241,23 +393,7 @@ int prtestim(x12MainStructure& s, int estimated, int printTables, int armaCov,
 
   const bool show = printTables && !s.printOff;
   regEstimateRow& r = s.regRow;
-  if (show) {
-    if (s.regParameterEstimates == nullptr) defregpe(s);
-    outputAttribute open[] = {
-        attrHandle(rvk::kPositional, nullptr),
-        attrHandle(rvk::kPositional, s.regParameterEstimates),
-        attrPath(s, showStats && nfree >= 1 ? "Oqa.X12.Modelid.Main"
-                                            : "Oqa.X12.Modelid.Main2"),
-        attrMsg(rvk::kLabel, msgno::kTextRegressionEstimates),
-        attrLit(rvk::kName, "RegParameterEstimates"),
-        attrLit(rvk::kVarName, "tab_title"),
-        attrMsg(rvk::kValue, msgno::kTextRegressionEstimates),
-        attrLit(rvk::kVarName, "variable_title"),
-        attrText(rvk::kValue, variableTitle(s)),
-        attrInt(rvk::kTemplateVariables, 1)};
-    rvkSend(s.outputManager, rvk::kOpenTemplate, open);
-    r.table = open[0].value.handle;
-  }
+  if (show) openEstimatesTable(s, showStats && nfree >= 1);
   bool starOne = false, starTwo = false, missingSeen = false;
   const double* b = s.regressorCoefficients;
   for (int g = 1; g <= s.groupCount; ++g) {
@@ -296,122 +432,13 @@ int prtestim(x12MainStructure& s, int estimated, int printTables, int armaCov,
       rvkSend(s.regParameterEstimates, rvk::kAddRow, {});
     }
     if (!show || !showStats) continue;
-    // The derived row: the coefficient that the group leaves out.
-    const bool one = first == last;
-    int message = 0, P = 3;
-    if (code == kGroupTradingDay) {
-      message = one ? 546 : 544;
-      P = one ? 7 : 3;
-    } else if (code == 307) {
-      message = 544;
-    } else if (code == 301) {
-      message = s.seasonalPeriod == 12 ? 525 : 529;
-    }
-    if (message == 0) continue;
-    char text[23] = {};
-    const int m = messageText(kCatX12, message, text, sizeof text);
-    std::string derived(text, std::min(m, P));
-    derived += "(derived)";
-    derived += one ? "**" : "* ";
-    (one ? starTwo : starOne) = true;
-    padText(r.regVar, sizeof r.regVar, derived.c_str(),
-            static_cast<int>(derived.size()));
-    double S = 0;
-    bool anyFree = false;
-    if (one) {
-      r.estimate = -2.5 * b[first];
-      r.noEst = s.regressorFixed[first];
-      anyFree = !s.regressorFixed[first];
-      if (anyFree) S = 6.25 * cov->at(pos[first], pos[first]);
-    } else {
-      double sum = 0;
-      int allFixed = 1;
-      for (int i = first; i <= last; ++i) {
-        sum += b[i];
-        allFixed *= s.regressorFixed[i] != 0 ? 1 : 0;
-        if (s.regressorFixed[i]) continue;
-        anyFree = true;
-        for (int j = first; j <= i; ++j)
-          if (!s.regressorFixed[j])
-            S += (j == i ? 1 : 2) * cov->at(pos[j], pos[i]);
-      }
-      r.estimate = -sum;
-      r.noEst = allFixed;
-    }
-    r.stdErr = r.tValue = r.probT = kMissing;
-    if (v > 0 && anyFree) {
-      r.stdErr = sigma * std::sqrt(S);
-      r.tValue = safeRatio(r.estimate, r.stdErr);
-      r.probT = tProbability(r.tValue, df);
-    }
-    s.controlVar = ' ';
-    rvkSend(s.regParameterEstimates, rvk::kAddRow, {});
+    derivedRow(s, first, last, code, *cov, pos, sigma, v, df, starOne, starTwo);
   }
-  if (show) {
-    const int F = showStats ? (starTwo ? 747 : (starOne ? 746 : 0)) : 0;
-    rvkSend(s.regParameterEstimates, rvk::kClose,
-            {attrInt(rvk::kDataRowsDone, 1)});
-    const auto foot = [](textValue t) {
-      return std::array<outputAttribute, 2>{attrText(rvk::kFootnote, t),
-                                            attrChar(rvk::kCloseChar, 'l')};
-    };
-    const auto f1 =
-        foot(s.olsEstimatesFlag ? xtvmsga(kCatX12, 755, {s.seriesName}) : 0);
-    const auto f2 = foot(F != 0 ? xtvmsg(kCatX12, F) : 0);
-    const auto f3 = foot(0);
-    const auto f4 = foot(missingSeen ? xtvmsg(kCatX12, 756) : 0);
-    rvkSend(s.outputManager, rvk::kCloseTemplate,
-            {attrHandle(rvk::kPositional, r.table), f1[0], f1[1], f2[0], f2[1],
-             f3[0], f3[1], f4[0], f4[1]});
-  }
+  if (show) closeEstimatesTable(s, showStats, starOne, starTwo, missingSeen);
 
-  // Chi-square tests of the groups.
-  if (show && groupTests && s.regressorFixedSummary < 3) {
-    const regressorTable list = regressorTableOf(s, 0);
-    int needOpen = 1, opened = 0;
-    bool fixedGroup = false;
-    for (int g = 1; g <= s.groupCount; ++g) {
-      const int first = s.groupPointers[g - 1], last = s.groupPointers[g] - 1;
-      const int length = last - first + 1;
-      const int type = s.regressorTypes[first];
-      if (length < 2 || type == 16 || type == 17 || type == 40) continue;
-      char name[61] = {};
-      grpname(s, g, name, sizeof name);
-      if (s.fatal) return 0;
-      int freeCount = 0;
-      for (int i = first; i <= last; ++i) freeCount += !s.regressorFixed[i];
-      const bool runs = s.regressorFixedSummary == 2
-                            ? freeCount > 0
-                            : s.regressorFixed[first] == 0;
-      chiSquareRow row;
-      std::snprintf(row.regEff, sizeof row.regEff, "%s", name);
-      int skip = 0;
-      if (runs) {
-        row.df = s.regressorFixedSummary == 2 ? freeCount : length;
-        X12chits(s, list, C, first, last, row.chiSq, row.probChiSq, pos + 1, 1,
-                 skip);
-        if (s.fatal) return 0;
-      } else {
-        row.df = 0;
-        row.chiSq = row.probChiSq = kMissing;
-        fixedGroup = true;
-      }
-      if (skip != 0) {
-        rgchitab(s, needOpen, opened);
-        continue;
-      }
-      writeChiRow(s, row, needOpen, opened);
-    }
-    grpchi(s, list, C, pos + 1, needOpen, opened);
-    if (opened) {
-      rvkSend(s.regressorGroupChiSq, rvk::kClose,
-              {attrInt(rvk::kDataRowsDone, 1)});
-      rvkSend(
-          s.outputManager, rvk::kCloseTemplate,
-          {attrHandle(rvk::kPositional, s.regChiSqRec.table),
-           attrText(rvk::kFootnote, fixedGroup ? xtvmsg(kCatX12, 754) : 0)});
-    }
-  }
+  if (show && groupTests && s.regressorFixedSummary < 3 &&
+      !groupChiSquareTests(s, C, pos))
+    return 0;
 
   if (showStats) {
     if (printCov) {

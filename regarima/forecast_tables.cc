@@ -235,6 +235,89 @@ bool seriesTransformed(int transformCode, double transformPower) {
            transformCode == 4);
 }
 
+namespace {
+
+// True when the work series holds an observation after the forecast origin
+// (g observations into the series).
+bool dataAfterOrigin(const x12MainStructure& st, int g) {
+  bool after = false;
+  if (st.workSeries != nullptr)
+    for (int k = st.seriesPosInData + g; k <= st.workSeriesLength; ++k)
+      if (k >= 1 && !isMissing(st.workSeries[k])) after = true;
+  return after;
+}
+
+// Model-scale errors, t values and limits (z standard errors about the
+// forecast) at the N positions; missing where an input is.
+void modelScaleErrors(int N, double z, const double* fc, const double* se,
+                      const double* actual, double* err, double* tval,
+                      double* lower, double* upper) {
+  for (int j = 0; j < N; ++j) {
+    err[j] =
+        isMissing(actual[j]) || isMissing(fc[j]) ? kMissing : actual[j] - fc[j];
+    tval[j] = isMissing(err[j]) ? kMissing : safediv(err[j], se[j]);
+    const double w = isMissing(se[j]) ? kMissing : z * se[j];
+    lower[j] = isMissing(w) ? kMissing : fc[j] - w;
+    upper[j] = isMissing(w) ? kMissing : fc[j] + w;
+  }
+}
+
+// Comparison with the data: the observations and the leads that have them
+// (positions below withData; position j is observation shift + j + 1).
+void compareWithData(const x12MainStructure& st, int N, int withData, int shift,
+                     const double* dataFc, const double* dataSe,
+                     double* dataActual, double* dataErr, double* dataT) {
+  for (int j = 0; j < N; ++j) {
+    dataErr[j] = dataT[j] = kMissing;
+    if (j >= withData || st.preparedSeries == nullptr) continue;
+    const double data = st.preparedSeries[st.posFirstObs + (shift + j)];
+    dataActual[j] = data;
+    if (isMissing(data) || isMissing(dataFc[j])) continue;
+    dataErr[j] = data - dataFc[j];
+    dataT[j] = safediv(dataErr[j], dataSe[j]);
+  }
+}
+
+// Puts the prior-adjustment factors back into the data-scale forecasts,
+// limits and (multiplicative factors) standard errors at positions first..N-1,
+// when the factors cover the leads (F2); else warns.  Returns the title of
+// the data-scale table.
+template <class DateAt>
+int applyPriorFactors(const x12MainStructure& st, bool F2, bool transformed,
+                      int first, int N, const DateAt& dateAt, double* dataFc,
+                      double* dataLower, double* dataUpper, double* dataSe) {
+  if (!F2) {
+    xmsput(currentSession(), kCatX12, 911, {});
+    return transformed ? 909 : 910;
+  }
+  const bool add = st.priorFactorMode >= 2;
+  for (int j = first; j < N; ++j) {
+    const int k = priorIndex(st, dateAt(j));
+    if (k < 0) continue;
+    const double f = st.priorFactors[k];
+    dataFc[j] = combine(dataFc[j], f, add);
+    dataLower[j] = combine(dataLower[j], f, add);
+    dataUpper[j] = combine(dataUpper[j], f, add);
+    if (!add) dataSe[j] = combine(dataSe[j], f, false);
+  }
+  return transformed ? 907 : 908;
+}
+
+// Copies of the N points of a plot (actual, predicted, limits), with the
+// first masked observations (0: none) that have no data left out.
+void plotCopies(const seriesContext& st, int N, int masked,
+                const double* actual, const double* fc, const double* lower,
+                const double* upper, double* plotA, double* plotP,
+                double* plotL, double* plotU) {
+  std::copy(actual, actual + N, plotA);
+  std::copy(fc, fc + N, plotP);
+  std::copy(lower, lower + N, plotL);
+  std::copy(upper, upper + N, plotU);
+  if (masked > 0) maskMissing(st, masked, plotA, plotP, plotL, plotU);
+}
+
+}  // namespace
+
 int fcstab(x12MainStructure& st, int modelSeriesLength, int transformCode,
            double transformPower, int holdout, int L, double c,
            double* modelForecasts, double* dataForecasts) {
@@ -296,14 +379,10 @@ int fcstab(x12MainStructure& st, int modelSeriesLength, int transformCode,
   const bool F2 = factorsCover(st, dateAt(o), L);
   const int D =
       st.nonPositiveBeyondSpan ? 0 : std::clamp(modelSeriesLength - g, 0, L);
-  bool dataAfterOrigin = false;
-  if (st.workSeries != nullptr)
-    for (int k = st.seriesPosInData + g; k <= st.workSeriesLength; ++k)
-      if (k >= 1 && !isMissing(st.workSeries[k])) dataAfterOrigin = true;
   const bool transformed = seriesTransformed(transformCode, transformPower);
   const bool print85 = st.tablePrintFlags[kTableForecasts] != 0;
   const bool print87 = st.tablePrintFlags[kTableForecastsDataScale] != 0;
-  const bool extended = dataAfterOrigin || fitted;
+  const bool extended = dataAfterOrigin(st, g) || fitted;
   // Positions of the arrays that hold a prediction or a forecast.
   const int first = fitted ? pd : 0;
 
@@ -325,14 +404,7 @@ int fcstab(x12MainStructure& st, int modelSeriesLength, int transformCode,
     if (st.designMatrix != nullptr && row < st.designRows)
       actual[j] = st.designMatrix[row * R + R - 1];
   }
-  for (int j = 0; j < N; ++j) {
-    err[j] =
-        isMissing(actual[j]) || isMissing(fc[j]) ? kMissing : actual[j] - fc[j];
-    tval[j] = isMissing(err[j]) ? kMissing : safediv(err[j], se[j]);
-    const double w = isMissing(se[j]) ? kMissing : z * se[j];
-    lower[j] = isMissing(w) ? kMissing : fc[j] - w;
-    upper[j] = isMissing(w) ? kMissing : fc[j] + w;
-  }
+  modelScaleErrors(N, z, fc, se, actual, err, tval, lower, upper);
   std::copy(fc + o, fc + N, modelForecasts);
 
   // One row of a forecast table at position j: the extended object with the
@@ -393,11 +465,8 @@ int fcstab(x12MainStructure& st, int modelSeriesLength, int transformCode,
       return 0;
     }
     for (int j = 0; j < N; ++j) plotTime[j] = dateValue(dateAt(j), s);
-    std::copy(actual, actual + N, plotA);
-    std::copy(fc, fc + N, plotP);
-    std::copy(lower, lower + N, plotL);
-    std::copy(upper, upper + N, plotU);
-    if (fitted) maskMissing(st, g, plotA, plotP, plotL, plotU);
+    plotCopies(st, N, fitted ? g : 0, actual, fc, lower, upper, plotA, plotP,
+               plotL, plotU);
     const plotPoints pts{plotTime, plotA, plotP, plotL, plotU, o, N};
     if (servedOnDataScale) {
       std::int32_t wanted[4];
@@ -434,37 +503,14 @@ int fcstab(x12MainStructure& st, int modelSeriesLength, int transformCode,
     failed |= invtrns(st, upper + first, N - first, transformCode,
                       transformPower, dataUpper + first) != 0;
   }
-  if (st.priorAdjKind > 1) {
-    if (F2) {
-      A = transformed ? 907 : 908;
-      const bool add = st.priorFactorMode >= 2;
-      for (int j = first; j < N; ++j) {
-        const int k = priorIndex(st, dateAt(j));
-        if (k < 0) continue;
-        const double f = st.priorFactors[k];
-        dataFc[j] = combine(dataFc[j], f, add);
-        dataLower[j] = combine(dataLower[j], f, add);
-        dataUpper[j] = combine(dataUpper[j], f, add);
-        if (!add) dataSe[j] = combine(dataSe[j], f, false);
-      }
-    } else {
-      A = transformed ? 909 : 910;
-      xmsput(currentSession(), kCatX12, 911, {});
-    }
-  }
+  if (st.priorAdjKind > 1)
+    A = applyPriorFactors(st, F2, transformed, first, N, dateAt, dataFc,
+                          dataLower, dataUpper, dataSe);
   std::copy(dataFc + o, dataFc + N, dataForecasts);
   // Comparison with the data: the observations and the leads that have
   // them.
-  for (int j = 0; j < N; ++j) {
-    dataErr[j] = dataT[j] = kMissing;
-    if (j >= withData || st.preparedSeries == nullptr) continue;
-    const double data =
-        st.preparedSeries[st.posFirstObs + (fitted ? j : g + j)];
-    dataActual[j] = data;
-    if (isMissing(data) || isMissing(dataFc[j])) continue;
-    dataErr[j] = data - dataFc[j];
-    dataT[j] = safediv(dataErr[j], dataSe[j]);
-  }
+  compareWithData(st, N, withData, fitted ? 0 : g, dataFc, dataSe, dataActual,
+                  dataErr, dataT);
 
   // 9. Table 87.
   if (!servedOnDataScale) {
@@ -474,8 +520,8 @@ int fcstab(x12MainStructure& st, int modelSeriesLength, int transformCode,
       // The table is on the scale of the data: its title says so (the
       // model-scale title T heads table 85 alone).
       void* object = extended ? extendedObject(st) : plainObject(st);
-      void* table = openForecastTable(st, object, A != 0 ? A : 906,
-                                      A != 0 ? A : T, 0, c);
+      void* table =
+          openForecastTable(st, object, A != 0 ? A : 906, A != 0 ? A : T, 0, c);
       for (int j = 0; j < N; ++j)
         tableRow(object, j, dataFc, dataActual, dataErr, dataSe, dataT,
                  dataLower, dataUpper);
@@ -484,11 +530,8 @@ int fcstab(x12MainStructure& st, int modelSeriesLength, int transformCode,
   }
   // 10. Data-scale plots.
   if (dataPlotsPending && plotTime != nullptr) {
-    std::copy(dataActual, dataActual + N, plotA);
-    std::copy(dataFc, dataFc + N, plotP);
-    std::copy(dataLower, dataLower + N, plotL);
-    std::copy(dataUpper, dataUpper + N, plotU);
-    if (fitted) maskMissing(st, g, plotA, plotP, plotL, plotU);
+    plotCopies(st, N, fitted ? g : 0, dataActual, dataFc, dataLower, dataUpper,
+               plotA, plotP, plotL, plotU);
     forecastPlots(st, {plotTime, plotA, plotP, plotL, plotU, o, N}, c,
                   dataPlots, 0);
   }

@@ -168,6 +168,60 @@ int lmparm(int n, double* r, int ldr, const std::int32_t* ipvt,
   return 0;
 }
 
+namespace {
+
+// True when the arguments cannot start a fit: sizes out of order, a negative
+// tolerance or limit, or (mode 2) a scale factor that is not positive.
+bool badInputs(int m, int n, int ld, const lmSettings& s, const double* diag) {
+  bool bad = n <= 0 || m < n || ld < m || s.ftol < 0 || s.xtol < 0 ||
+             s.gtol < 0 || s.maxfev < 0 || s.factor <= 0;
+  if (!bad && s.mode == 2)
+    for (int j = 0; j < n; ++j) bad = bad || diag[j] <= 0;
+  return bad;
+}
+
+// Q'fvec into qtf (through wa4), with R's diagonal put back from wa1 into
+// the factored Jacobian.
+void applyQTranspose(int m, int n, double* fjac, int ld, const double* fvec,
+                     const lmWork& w) {
+  auto J = [fjac, ld](int i, int j) -> double& {
+    return fjac[static_cast<long>(j - 1) * ld + i - 1];
+  };
+  for (int i = 0; i < m; ++i) w.wa4[i] = fvec[i];
+  for (int j = 1; j <= n; ++j) {
+    if (!isZero(J(j, j))) {
+      double sum = 0;
+      for (int i = j; i <= m; ++i) sum += J(i, j) * w.wa4[i - 1];
+      const double temp = -sum / J(j, j);
+      for (int i = j; i <= m; ++i) w.wa4[i - 1] += J(i, j) * temp;
+    }
+    J(j, j) = w.wa1[j - 1];
+    w.qtf[j - 1] = w.wa4[j - 1];
+  }
+}
+
+// The scaled gradient norm: the largest |column j of R . qtf/fnorm| over the
+// column norm wa2 of the pivoted column; 0 when fnorm is 0.
+double scaledGradientNorm(int n, const double* fjac, int ld, const lmWork& w,
+                          double fnorm) {
+  auto J = [fjac, ld](int i, int j) {
+    return fjac[static_cast<long>(j - 1) * ld + i - 1];
+  };
+  double gnorm = 0;
+  if (!isZero(fnorm)) {
+    for (int j = 1; j <= n; ++j) {
+      const int l = w.ipvt[j - 1];
+      if (isZero(w.wa2[l - 1])) continue;
+      double sum = 0;
+      for (int i = 1; i <= j; ++i) sum += J(i, j) * (w.qtf[i - 1] / fnorm);
+      gnorm = std::max(gnorm, std::fabs(sum / w.wa2[l - 1]));
+    }
+  }
+  return gnorm;
+}
+
+}  // namespace
+
 lmSummary lmfit(x12MainStructure& state, const lmCost& cost, lmPutFn* put,
                 int m, int n, double* x, double* fvec, int& soft,
                 const lmSettings& s, double* diag, const lmSummary& from,
@@ -193,11 +247,7 @@ lmSummary lmfit(x12MainStructure& state, const lmCost& cost, lmPutFn* put,
     return summary();
   };
 
-  bool bad = n <= 0 || m < n || ld < m || s.ftol < 0 || s.xtol < 0 ||
-             s.gtol < 0 || s.maxfev < 0 || s.factor <= 0;
-  if (!bad && s.mode == 2)
-    for (int j = 0; j < n; ++j) bad = bad || diag[j] <= 0;
-  if (bad) return summary();
+  if (badInputs(m, n, ld, s, diag)) return summary();
   const long evalLimit = static_cast<long>(std::max(s.maxfev, 200)) * (n + 1);
 
   iflag = 1;
@@ -227,29 +277,8 @@ lmSummary lmfit(x12MainStructure& state, const lmCost& cost, lmPutFn* put,
       delta = s.factor * xnorm;
       if (isZero(delta)) delta = s.factor;
     }
-    // Q'fvec into qtf.
-    for (int i = 0; i < m; ++i) w.wa4[i] = fvec[i];
-    for (int j = 1; j <= n; ++j) {
-      if (!isZero(J(j, j))) {
-        double sum = 0;
-        for (int i = j; i <= m; ++i) sum += J(i, j) * w.wa4[i - 1];
-        const double temp = -sum / J(j, j);
-        for (int i = j; i <= m; ++i) w.wa4[i - 1] += J(i, j) * temp;
-      }
-      J(j, j) = w.wa1[j - 1];
-      w.qtf[j - 1] = w.wa4[j - 1];
-    }
-    // Scaled gradient norm.
-    double gnorm = 0;
-    if (!isZero(fnorm)) {
-      for (int j = 1; j <= n; ++j) {
-        const int l = w.ipvt[j - 1];
-        if (isZero(w.wa2[l - 1])) continue;
-        double sum = 0;
-        for (int i = 1; i <= j; ++i) sum += J(i, j) * (w.qtf[i - 1] / fnorm);
-        gnorm = std::max(gnorm, std::fabs(sum / w.wa2[l - 1]));
-      }
-    }
+    applyQTranspose(m, n, fjac, ld, fvec, w);
+    const double gnorm = scaledGradientNorm(n, fjac, ld, w, fnorm);
     if (gnorm <= s.gtol) {
       info = 4;
       return terminate();

@@ -123,7 +123,7 @@ class boundaryHolds {
       if (j <= kMost) poly[j] = s_.arimaCoefficients[k];
     }
     double re[kMost + 1] = {}, im[kMost + 1] = {}, mod[kMost + 1] = {},
-           freq[kMost + 1] = {};
+                      freq[kMost + 1] = {};
     std::int32_t outside = 0;
     lagroots(s_, poly, degree, outside, re, im, mod, freq);
     if (!outside) return false;  // not invertible: not a point of the fit
@@ -262,6 +262,129 @@ void placeArmaCovariance(x12MainStructure& s) {
 namespace {
 
 // The estimation of rgarma; returns 0.
+// The differenced dependent series (the last design column through the
+// differencing factors) into design: true when it is zero throughout, in
+// units of the series.
+bool differencesAllZero(x12MainStructure& s, int N, int k, double* design) {
+  const int* G = s.factorGroups;
+  for (int t = 0; t < N; ++t)
+    design[t] = s.designMatrix[static_cast<long>(t) * k + k - 1];
+  int len = N;
+  polyfilt(N, s.arimaCoefficients, s.arimaLags, s.factorPointers, G[0],
+           G[1] - 1, design, len);
+  bool allZero = true;
+  const double unit = modelUnit(s);
+  for (int t = 0; t < len && allZero; ++t)
+    allZero = dbleq(design[t] / unit, 0.0);
+  return allZero;
+}
+
+// The convergence flag and error code from the minimiser's last status (r
+// regressors, maxIter the iteration limit): false when the status is an
+// evaluation failure, which leaves no fit to close.
+bool settleStatus(x12MainStructure& s, int r, int status, int maxIter) {
+  const bool usable =
+      r == 0 ? (s.estimationConverged && status >= 1 && status <= 4) ||
+                   (status >= 6 && status <= 8)
+             : s.estimationConverged && status >= 1 && status <= 8;
+  if (status < 0) {
+    s.estimationError = 1;
+    s.estimationConverged = 0;
+    s.innovationVariance = 0;
+    return false;
+  }
+  s.estimationConverged = usable;
+  if (status == 0)
+    s.estimationError = 4;
+  else if (status == 5)
+    s.estimationError = s.armaIterations < maxIter ? 17 : 5;
+  else if (s.armaIterations >= maxIter && !usable)
+    s.estimationError = 5;
+  else if (status >= 1 && status <= 4)
+    s.estimationError = 0;
+  else
+    s.estimationError = status;
+  return true;
+}
+
+// The innovation variance SS / nEff (0 below its floor) and the log
+// likelihood.
+void setVarianceAndLikelihood(x12MainStructure& s, double SS, int nEff) {
+  s.innovationVariance = SS / nEff;
+  if (s.innovationVariance < varianceFloor(s)) s.innovationVariance = 0;
+  // The variance is 0 or above its floor (in units of the series).
+  s.logLikelihood =
+      s.innovationVariance == 0.0
+          ? 0.0
+          : -0.5 * ((std::log(6.283185308 * s.innovationVariance) + 1) * nEff +
+                    s.maLogDet);
+}
+
+// The covariance of the ARMA estimates x (n of them, m residual rows, N
+// the model span) at convergence, through the minimiser's work areas lw:
+// false on a fatal error.
+bool armaCovarianceAtEstimates(x12MainStructure& s, int N, int m, int n,
+                               double* x, double* finalRes, int& soft,
+                               const lmWork& lw, double ftol) {
+  const int r = s.regressorCount, k = s.designRowLength;
+  const int L = s.workArrayLength;
+  double* const fjac = lw.fjac;
+  const int ld = lw.ldfjac;
+  std::int32_t* const ipvt = lw.ipvt;
+  double *const wa1 = lw.wa1, *const wa2 = lw.wa2, *const wa3 = lw.wa3;
+  double* const wa4 = lw.wa4;
+  addreff(s, s.designMatrix, N, r, k, 1, r, -1.0, s.regressorCoefficients,
+          s.adjustedSeries.data());
+  // The Jacobian in the minimiser's unit: (J'J)^-1 comes out divided
+  // by the unit squared and is multiplied back below.
+  const double unit = armaUnit(s);
+  armaScaling scaled(s, N, unit);
+  int iflag = 1;
+  lmresid(s, m, n, x, finalRes, soft, iflag, 0);
+  if (s.fatal) return false;
+  iflag = 2;
+  fdjac(s, kArmaCost, m, n, x, finalRes, soft, fjac, ld, iflag, 0.0, wa4, 0);
+  armaput(s, x);
+  scaled.done(finalRes, m);
+  if (s.fatal) return false;
+  if (iflag < 0) {
+    s.armaCovarianceValid = 0;
+  } else {
+    qrpivot(m, n, fjac, ld, 1, ipvt, n, wa1, wa2, wa3);
+    for (int j = 0; j < n; ++j) fjac[static_cast<long>(j) * ld + j] = wa1[j];
+    int rank = 0;
+    covinv(n, fjac, ld, ipvt, ftol, rank);
+    s.armaCovarianceValid = rank == 0;
+    if (rank != 0) s.estimationError = kEstCovarianceRank;
+    const long lc = L + 72;
+    s.armaCovariance.assign(static_cast<std::size_t>(n) * lc, 0.0);
+    for (int j = 0; j < n; ++j)
+      for (int i = 0; i < n; ++i)
+        s.armaCovariance[j * lc + i] =
+            fjac[static_cast<long>(j) * ld + i] / (unit * unit);
+    placeArmaCovariance(s);
+  }
+  return true;
+}
+
+// Ends an estimation that has no more effective observations (nEff) than
+// the exact presample: the note (or, for a tolerant caller, the code) and
+// the failed state.
+void tooFewObservations(x12MainStructure& s, int nEff, int& soft, int* code) {
+  // A tolerant caller (a trial fit of an automatic choice) passes the
+  // model over and goes on, so its note is no error of the series; a
+  // model the user gave is.
+  if (code != nullptr)
+    *code = 2121;
+  else
+    xmsput(currentSession(), kCatX12, soft ? 797 : 791,
+           {s.seriesName, nEff, s.exactPresample + 1});
+  // Not a fit: callers must not read the stale results as one.
+  s.estimationConverged = 0;
+  s.estimationError = kEstTooFewObservations;
+  fail(s, soft);
+}
+
 int runEstimation(x12MainStructure& s, const estimationOptions& o, int estimate,
                   int print, double* resid, int& m, int& nEff, int& soft,
                   int* code) {
@@ -286,18 +409,7 @@ int runEstimation(x12MainStructure& s, const estimationOptions& o, int estimate,
 
   nEff = N - s.lostObservations;
   if (nEff <= s.exactPresample) {
-    // A tolerant caller (a trial fit of an automatic choice) passes the
-    // model over and goes on, so its note is no error of the series; a
-    // model the user gave is.
-    if (code != nullptr)
-      *code = 2121;
-    else
-      xmsput(currentSession(), kCatX12, soft ? 797 : 791,
-             {s.seriesName, nEff, s.exactPresample + 1});
-    // Not a fit: callers must not read the stale results as one.
-    s.estimationConverged = 0;
-    s.estimationError = kEstTooFewObservations;
-    fail(s, soft);
+    tooFewObservations(s, nEff, soft, code);
     return 0;
   }
   m = nEff + ((s.exactAr || s.exactMa) ? s.maDegree : 0);
@@ -334,21 +446,10 @@ int runEstimation(x12MainStructure& s, const estimationOptions& o, int estimate,
   double* fjac = wa3 + kMaxArmaParams;
   s.effectiveObs = nEff;
 
-  if (G[1] - G[0] > 0) {
-    for (int t = 0; t < N; ++t)
-      design[t] = s.designMatrix[static_cast<long>(t) * k + k - 1];
-    int len = N;
-    polyfilt(N, s.arimaCoefficients, s.arimaLags, s.factorPointers, G[0],
-             G[1] - 1, design, len);
-    bool allZero = true;
-    const double unit = modelUnit(s);
-    for (int t = 0; t < len && allZero; ++t)
-      allZero = dbleq(design[t] / unit, 0.0);
-    if (allZero) {
-      s.estimationError = kEstZeroDifferences;
-      if (soft) soft = 0;
-      return 0;
-    }
+  if (G[1] - G[0] > 0 && differencesAllZero(s, N, k, design)) {
+    s.estimationError = kEstZeroDifferences;
+    if (soft) soft = 0;
+    return 0;
   }
 
   const double scale = 2.0 / nEff;
@@ -487,40 +588,10 @@ int runEstimation(x12MainStructure& s, const estimationOptions& o, int estimate,
   }
 
   holds.release(x);
-  if (!closeOnly && estimate && n > 0) {
-    const bool usable =
-        r == 0 ? (s.estimationConverged && status >= 1 && status <= 4) ||
-                     (status >= 6 && status <= 8)
-               : s.estimationConverged && status >= 1 && status <= 8;
-    if (status < 0) {
-      s.estimationError = 1;
-      s.estimationConverged = 0;
-      s.innovationVariance = 0;
-      closeOnly = true;
-    } else {
-      s.estimationConverged = usable;
-      if (status == 0)
-        s.estimationError = 4;
-      else if (status == 5)
-        s.estimationError = s.armaIterations < maxIter ? 17 : 5;
-      else if (s.armaIterations >= maxIter && !usable)
-        s.estimationError = 5;
-      else if (status >= 1 && status <= 4)
-        s.estimationError = 0;
-      else
-        s.estimationError = status;
-    }
-  }
+  if (!closeOnly && estimate && n > 0)
+    closeOnly = !settleStatus(s, r, status, maxIter);
   if (!closeOnly) {
-    s.innovationVariance = SS / nEff;
-    if (s.innovationVariance < varianceFloor(s)) s.innovationVariance = 0;
-    // The variance is 0 or above its floor (in units of the series).
-    s.logLikelihood =
-        s.innovationVariance == 0.0
-            ? 0.0
-            : -0.5 *
-                  ((std::log(6.283185308 * s.innovationVariance) + 1) * nEff +
-                   s.maLogDet);
+    setVarianceAndLikelihood(s, SS, nEff);
     // The covariance of the ARMA estimates is the Gauss-Newton one:
     // (J'J)^-1 from the forward-difference Jacobian J of the scaled exact
     // residuals at the estimates (MINPACK covar), times the innovation
@@ -530,41 +601,9 @@ int runEstimation(x12MainStructure& s, const estimationOptions& o, int estimate,
     // arima(..., method="ML")$var.coef (numerical Hessian) 0.0896, 0.0731;
     // statsmodels SARIMAX cov_type "oim" 0.0808, 0.0852, "opg" 0.0730,
     // 0.0963; the asymptotic sqrt((1 - theta^2) / n) 0.0800, 0.0726.
-    if (estimate && n > 0 && s.estimationConverged) {
-      addreff(s, s.designMatrix, N, r, k, 1, r, -1.0, s.regressorCoefficients,
-              s.adjustedSeries.data());
-      // The Jacobian in the minimiser's unit: (J'J)^-1 comes out divided
-      // by the unit squared and is multiplied back below.
-      const double unit = armaUnit(s);
-      armaScaling scaled(s, N, unit);
-      int iflag = 1;
-      lmresid(s, m, n, x, finalRes, soft, iflag, 0);
-      if (s.fatal) return 0;
-      iflag = 2;
-      fdjac(s, kArmaCost, m, n, x, finalRes, soft, fjac, ld, iflag, 0.0, wa4,
-            0);
-      armaput(s, x);
-      scaled.done(finalRes, m);
-      if (s.fatal) return 0;
-      if (iflag < 0) {
-        s.armaCovarianceValid = 0;
-      } else {
-        qrpivot(m, n, fjac, ld, 1, ipvt, n, wa1, wa2, wa3);
-        for (int j = 0; j < n; ++j)
-          fjac[static_cast<long>(j) * ld + j] = wa1[j];
-        int rank = 0;
-        covinv(n, fjac, ld, ipvt, ftol, rank);
-        s.armaCovarianceValid = rank == 0;
-        if (rank != 0) s.estimationError = kEstCovarianceRank;
-        const long lc = L + 72;
-        s.armaCovariance.assign(static_cast<std::size_t>(n) * lc, 0.0);
-        for (int j = 0; j < n; ++j)
-          for (int i = 0; i < n; ++i)
-            s.armaCovariance[j * lc + i] =
-                fjac[static_cast<long>(j) * ld + i] / (unit * unit);
-        placeArmaCovariance(s);
-      }
-    }
+    if (estimate && n > 0 && s.estimationConverged &&
+        !armaCovarianceAtEstimates(s, N, m, n, x, finalRes, soft, lw, ftol))
+      return 0;
   }
   // The iteration history ends with this estimation; the notes of failed
   // evaluations go to the log once.
