@@ -270,7 +270,8 @@ int qVerdict(double q, int first) {
 
 }  // namespace
 
-int prtf3(x12MainStructure& s, const std::int32_t* period) {
+int prtf3(outputContext& s, const x11QualityStats& q,
+          const std::int32_t* period) {
   const bool monthly = *period == 12;
   if (s.f3 == nullptr) deff3(s);
   f3Row& r = s.f3Rec;
@@ -291,7 +292,7 @@ int prtf3(x12MainStructure& s, const std::int32_t* period) {
   // a quarterly series.
   static const int kMonthly[] = {1431, 1433, 1434, 1436, 1437, 1439,
                                  1440, 1441, 1442, 1443, 1444};
-  const int count = s.mStatCount == 7 ? 7 : 11;
+  const int count = q.mStatCount == 7 ? 7 : 11;
   for (int k = 1; k <= count; ++k) {
     int text = kMonthly[k - 1];
     if (!monthly && (k == 1 || k == 3 || k == 5)) ++text;
@@ -300,22 +301,22 @@ int prtf3(x12MainStructure& s, const std::int32_t* period) {
     char name[5] = {};
     const int n = std::snprintf(name, sizeof name, "M%d", k);
     padText(r.name, sizeof r.name, name, n);
-    r.value = s.mStat[k - 1];
+    r.value = q.mStat[k - 1];
     rvkSend(s.f3, rvk::kAddRow, {});
   }
   rvkSend(s.f3, rvk::kClose, {attrInt(rvk::kRowsDone, 1)});
   std::vector<outputAttribute> close = {
       attrHandle(rvk::kPositional, r.table),
       attrText(rvk::kFootnote,
-               xtvmsga(kCatX12, qVerdict(s.qStat, 1445), {s.qStat})),
+               xtvmsga(kCatX12, qVerdict(q.qStat, 1445), {q.qStat})),
       attrChar(rvk::kCloseChar, 'c')};
-  if (s.mStatAboveOne > 0) {
+  if (q.mStatAboveOne > 0) {
     close.push_back(
-        attrText(rvk::kFootnote, xtvmsga(kCatX12, 1449, {s.mStatAboveOne})));
+        attrText(rvk::kFootnote, xtvmsga(kCatX12, 1449, {q.mStatAboveOne})));
     close.push_back(attrChar(rvk::kCloseChar, 'c'));
   }
   close.push_back(attrText(
-      rvk::kFootnote, xtvmsga(kCatX12, qVerdict(s.qStat2, 1450), {s.qStat2})));
+      rvk::kFootnote, xtvmsga(kCatX12, qVerdict(q.qStat2, 1450), {q.qStat2})));
   close.push_back(attrChar(rvk::kCloseChar, 'c'));
   rvkSend(s.outputManager, rvk::kCloseTemplate, close);
   return 0;
@@ -336,7 +337,7 @@ int prtf2f3(x12MainStructure& s, const double* f2Record, int priorAdjCount,
     prtf2sum(s, f2Record, priorAdjCount <= 0 ? 1 : 2);
     if (group != nullptr) rvkRelease(group);
   }
-  if (printF3 && s.x11Type < 2) prtf3(s, &s.x11Period);
+  if (printF3 && s.x11Type < 2) prtf3(s, s, &s.x11Period);
   return 0;
 }
 
@@ -380,24 +381,25 @@ int prtf4t(outputContext& s, const double* weights, int titleMessage,
   return 0;
 }
 
-int prtf4(x12MainStructure& s, int mode, int decomposition, int period) {
+int prtf4(outputContext& s, const double* weights, const double* weightsAlt,
+          int tdWithLeapYear, int priorAdjKind, int mode, int decomposition,
+          int period) {
   const int k = period == 12 ? 2 : 1;
   char periodText[11] = {};
   messageText(kCatX12, msgno::kTextDayOfWeekDifferences + k, periodText,
               sizeof periodText);
   const int title = decomposition == 1 ? 1455 : 1454;
   if (mode == 1 || mode == 3) {
-    if (mode == 3) prtf4t(s, s.f4Weights, title, 1468, period);
-    prtf4t(s, s.f4WeightsAlt, title, 1467, period);
+    if (mode == 3) prtf4t(s, weights, title, 1468, period);
+    prtf4t(s, weightsAlt, title, 1467, period);
   } else {
-    prtf4t(s, s.f4Weights, title, 1468, period);
+    prtf4t(s, weights, title, 1468, period);
   }
   if (decomposition == 1) return 0;
   // No option gates the factoid here; it is left out only for a model whose
   // trading-day regressors carry no leap-year effect, without a leap-year
   // prior adjustment.
-  if (s.tdWithLeapYear == 0 && mode == 2 && std::abs(s.priorAdjKind) != 4)
-    return 0;
+  if (tdWithLeapYear == 0 && mode == 2 && std::abs(priorAdjKind) != 4) return 0;
   const textValue label = xtvmsga(kCatX12, 1457, {periodText});
   void* f = createFactoid(
       s, "Common.Factoid", "F4",

@@ -21,7 +21,8 @@ int prtf2sum(x12MainStructure& state, const double* f2Record, int variant);
 // Table F3 of the quality statistics M1..M11 (M1..M7 when only seven were
 // computed) with the verdicts on Q and Q2 and the count of statistics above
 // 1 as footnotes.  period points at the seasonal period (12 or 4).
-int prtf3(x12MainStructure& state, const std::int32_t* period);
+int prtf3(outputContext& state, const x11QualityStats& stats,
+          const std::int32_t* period);
 
 // The F2 outputs inside their group "F2SummaryMeasures" when printF2 is set
 // (labelled for a prior adjustment when priorAdjCount > 0), then table F3
@@ -32,8 +33,12 @@ int prtf2f3(x12MainStructure& state, const double* f2Record, int priorAdjCount,
 // Table F4 from the weight sets that the calendar set-up left (f4Mode 1:
 // the second set, 3: both, otherwise the first), and for a multiplicative
 // decomposition the factoid of the leap-year factors.  decomposition 1 is
-// additive.  Returns 0.
-int prtf4(x12MainStructure& state, int mode, int decomposition, int period);
+// additive.  weights and weightsAlt are the first and second sets; the
+// factoid is left out for mode 2 when tdWithLeapYear is 0 and priorAdjKind
+// is not a leap-year adjustment (4).  Returns 0.
+int prtf4(outputContext& state, const double* weights, const double* weightsAlt,
+          int tdWithLeapYear, int priorAdjKind, int mode, int decomposition,
+          int period);
 
 // One F4 table from 28 weights (four groups of seven days, Monday first,
 // weights[1] .. weights[28]).  textMessage names the weight set in the

@@ -502,7 +502,8 @@ int x11pt4(x12MainStructure& st) {
     prtf2f3(st, f2, st.priorAdjCount, P(kTableF2), P(kTableF3));
   if (st.fatal) return 0;
   if (st.f4Mode >= 1 && P(kTableF4))
-    prtf4(st, st.f4Mode, st.decompositionMode, st.x11Period);
+    prtf4(st, st.f4Weights, st.f4WeightsAlt, st.tdWithLeapYear, st.priorAdjKind,
+          st.f4Mode, st.decompositionMode, st.x11Period);
   return 0;
 }
 

@@ -367,7 +367,8 @@ TEST_F(OutputF3, RowsAndVerdicts) {
     state->qStat = c.q;
     state->qStat2 = c.q2;
     state->mStatAboveOne = c.above;
-    const auto calls = record([&] { prtf3(*state, &state->x11Period); });
+    const auto calls =
+        record([&] { prtf3(*state, *state, &state->x11Period); });
     const auto open = grep(calls, "rvkOpenTemplate");
     ASSERT_EQ(open.size(), 1u);
     EXPECT_NE(open[0].find("oqa.x13.f3"), std::string::npos) << open[0];
@@ -421,8 +422,11 @@ TEST_F(OutputF4, TablesByModeAndTheLeapYearFactoid) {
   for (const Case& c : kCases) {
     releaseStepObjects(*state);
     begin("X12", c.period);
-    const auto calls =
-        record([&] { prtf4(*state, c.mode, c.decomposition, c.period); });
+    const auto calls = record([&] {
+      prtf4(*state, state->f4Weights, state->f4WeightsAlt,
+            state->tdWithLeapYear, state->priorAdjKind, c.mode, c.decomposition,
+            c.period);
+    });
     const auto open = grep(calls, "rvkOpenTemplate");
     ASSERT_EQ(open.size(), c.tables);
     const std::string title =
