@@ -15,8 +15,12 @@ namespace zov {
 // then the F2E values by span (336 ..), the F2F values (348 .. 353) and the
 // F2D values (354 .. 357).  variant 1 (no prior-adjustment factors) or 2
 // labels the prior-adjusted original.  The outputs are marked for the
-// output manager until it answers that it has marked one.  Returns 0.
-int prtf2sum(x12MainStructure& state, const double* f2Record, int variant);
+// output manager until it answers that it has marked one.  The X-11 work
+// record gives the statistics of F2A/F2B and F2E to F2I; decompositionMode
+// titles F2A and seasonalFilter (SEASONALMA=) decides the global MSR row of
+// F2H.  Returns 0.
+int prtf2sum(outputContext& state, const x11Work& x11, int decompositionMode,
+             int seasonalFilter, const double* f2Record, int variant);
 
 // Table F3 of the quality statistics M1..M11 (M1..M7 when only seven were
 // computed) with the verdicts on Q and Q2 and the count of statistics above
