@@ -324,8 +324,9 @@ int prtf3(outputContext& s, const x11QualityStats& q,
   return 0;
 }
 
-int prtf2f3(x12MainStructure& s, const double* f2Record, int priorAdjCount,
-            bool printF2, bool printF3) {
+int prtf2f3(outputContext& s, const x11Work& x, const f2f3Settings& settings,
+            const double* f2Record, int priorAdjCount, bool printF2,
+            bool printF3) {
   if (printF2) {
     void* group = nullptr;
     if (s.outputManager != nullptr) {
@@ -336,11 +337,11 @@ int prtf2f3(x12MainStructure& s, const double* f2Record, int priorAdjCount,
       if (rvkSend(s.outputManager, rvk::kOpenGroup, e) >= 0)
         group = e[0].value.handle;
     }
-    prtf2sum(s, s, s.decompositionMode, s.x11SeasFilter, f2Record,
-             priorAdjCount <= 0 ? 1 : 2);
+    prtf2sum(s, x, settings.decompositionMode, settings.seasonalFilter,
+             f2Record, priorAdjCount <= 0 ? 1 : 2);
     if (group != nullptr) rvkRelease(group);
   }
-  if (printF3 && s.x11Type < 2) prtf3(s, s, &s.x11Period);
+  if (printF3 && settings.x11Type < 2) prtf3(s, x, &settings.period);
   return 0;
 }
 

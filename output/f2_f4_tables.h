@@ -31,8 +31,16 @@ int prtf3(outputContext& state, const x11QualityStats& stats,
 // The F2 outputs inside their group "F2SummaryMeasures" when printF2 is set
 // (labelled for a prior adjustment when priorAdjCount > 0), then table F3
 // when printF3 is set and the adjustment computed the quality statistics.
-int prtf2f3(x12MainStructure& state, const double* f2Record, int priorAdjCount,
-            bool printF2, bool printF3);
+// The series settings the F2 and F3 outputs read.
+struct f2f3Settings {
+  int decompositionMode = 0;  // 0 multiplicative (titles F2A)
+  int seasonalFilter = 0;     // SEASONALMA= code (the F2H global MSR row)
+  int x11Type = 0;            // 0 SA, 1 SUMMARY, 2 TREND (no F3)
+  std::int32_t period = 12;   // the seasonal period, 12 or 4
+};
+int prtf2f3(outputContext& state, const x11Work& x11,
+            const f2f3Settings& settings, const double* f2Record,
+            int priorAdjCount, bool printF2, bool printF3);
 
 // Table F4 from the weight sets that the calendar set-up left (f4Mode 1:
 // the second set, 3: both, otherwise the first), and for a multiplicative
