@@ -28,9 +28,6 @@ int prtf2sum(outputContext& state, const x11Work& x11, int decompositionMode,
 int prtf3(outputContext& state, const x11QualityStats& stats,
           const std::int32_t* period);
 
-// The F2 outputs inside their group "F2SummaryMeasures" when printF2 is set
-// (labelled for a prior adjustment when priorAdjCount > 0), then table F3
-// when printF3 is set and the adjustment computed the quality statistics.
 // The series settings the F2 and F3 outputs read.
 struct f2f3Settings {
   int decompositionMode = 0;  // 0 multiplicative (titles F2A)
@@ -38,6 +35,10 @@ struct f2f3Settings {
   int x11Type = 0;            // 0 SA, 1 SUMMARY, 2 TREND (no F3)
   std::int32_t period = 12;   // the seasonal period, 12 or 4
 };
+
+// The F2 outputs inside their group "F2SummaryMeasures" when printF2 is set
+// (labelled for a prior adjustment when priorAdjCount > 0), then table F3
+// when printF3 is set and the adjustment computed the quality statistics.
 int prtf2f3(outputContext& state, const x11Work& x11,
             const f2f3Settings& settings, const double* f2Record,
             int priorAdjCount, bool printF2, bool printF3);
