@@ -30,7 +30,7 @@ TEST_F(OutputReport, ListingAndHtmlOfEveryWriter) {
   s.proc.plots.residualHistogram = 1;
   s.residualOutlierPrint = 1;
   s.residualStatsPrint = 1;
-  defmts(s);
+  defmts(s, s.stepPeriod != 0 ? s.stepPeriod : s.proc.period);
 
   // The residual ACF with its plot.
   std::vector<double> acf, se;

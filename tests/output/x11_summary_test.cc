@@ -33,7 +33,8 @@ TEST_F(OutputX11, TableWithNotesCountsItsMarks) {
   for (const char* proc : {"X12", "X13"}) {
     releaseGroupObjects(*state);
     begin(proc, 12);
-    defmts(*state);
+    defmts(*state,
+           state->stepPeriod != 0 ? state->stepPeriod : state->proc.period);
     // A monthly series from March with 10 values; the value of May is
     // missing but marked, June's marks are 0 or negative.
     const double v[] = {1, 2, kMissing, 4, 5, 6, 7, 8, 9, 10};
