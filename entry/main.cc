@@ -217,7 +217,10 @@ bool byGroupLoop(x12MainStructure& s) {
       std::memset(s.storedModelLabel, ' ', sizeof s.storedModelLabel);
       storedModels(s, false);
       s.printTolerance = 0.0001;
-      if (!s.printOff && s.accepted) defmts(s);
+      // The group's period as read (the PROC statement's, or the one the
+      // time ID variable shows when none was given).
+      if (!s.printOff && s.accepted)
+        defmts(s, s.stepPeriod != 0 ? s.stepPeriod : s.proc.period);
       if (s.accepted) x12vdrv(s, &setUpSeries);
       if (s.outputGiven && s.outList != nullptr) X12OUT(s);
       if (s.seatsGiven && s.seatsList != nullptr) x12sdout(s);

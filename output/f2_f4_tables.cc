@@ -83,26 +83,27 @@ void textField(char* field, int size, int number, msgArgs args = {}) {
   padText(field, size, text.data(), n);
 }
 
-void f2a(x12MainStructure& s, const double* f2, int variant, bool first) {
-  if (s.f2a == nullptr) deff2a(s, s.decompositionMode, variant);
+void f2a(outputContext& s, const x11Work& x, int decompositionMode,
+         const double* f2, int variant, bool first) {
+  if (s.f2a == nullptr) deff2a(s, decompositionMode, variant);
   f2aRow& r = s.f2aRec;
   // The title says what the table holds, as the data object's label does
   // (deff2a): percent changes in the multiplicative mode, differences in
   // the others.
-  const textValue title = msg(s.decompositionMode == 0 ? 1399 : 1400);
+  const textValue title = msg(decompositionMode == 0 ? 1399 : 1400);
   r.table = openF2(s, s.f2a, "oqa.x12.f2a", "F2A", msg(1397), title, first);
   static const int kBlocks[] = {15, 25, 6, 11, 2, -1, 0, 20, 23, 24, 10};
   for (int j = 1; j <= periodsOf(s); ++j) {
     r.c1 = j;
     for (int c = 0; c < 11; ++c)
       r.c[c] =
-          kBlocks[c] < 0 ? s.f2PriorAvgChange[j - 1] : stat(f2, kBlocks[c], j);
+          kBlocks[c] < 0 ? x.f2PriorAvgChange[j - 1] : stat(f2, kBlocks[c], j);
     rvkSend(s.f2a, rvk::kAddRow, {});
   }
   closeF2(s, s.f2a, r.table);
 }
 
-void f2b(x12MainStructure& s, const double* f2, bool first) {
+void f2b(outputContext& s, const x11Work& x, const double* f2, bool first) {
   if (s.f2b == nullptr) deff2b(s);
   f2bRow& r = s.f2bRec;
   r.table = openF2(s, s.f2b, "oqa.x12.f2b", "F2B", msg(2297),
@@ -112,7 +113,7 @@ void f2b(x12MainStructure& s, const double* f2, bool first) {
     r.c[0] = 100 * stat(f2, 8, j);
     r.c[1] = 100 * stat(f2, 13, j);
     r.c[2] = 100 * stat(f2, 4, j);
-    r.c[3] = 100 * s.f2PriorShare[j - 1];
+    r.c[3] = 100 * x.f2PriorShare[j - 1];
     r.c[4] = 100 * stat(f2, 1, j);
     r.c[5] = 100;
     r.c[6] = 100 * stat(f2, 19, j);
@@ -150,15 +151,15 @@ void oneRowTable(outputContext& s, const oneRowOutput& o, bool& first) {
   mark(s, first, o.name, false);
 }
 
-void f2h(x12MainStructure& s, bool first) {
-  double v = s.globalMsr;
+void f2h(outputContext& s, const x11Work& x, int seasonalFilter, bool first) {
+  double v = x.globalMsr;
   if (!isMissing(v) && v >= 100000) v = kMissingI;
   void* f = createFactoid(s, "oqa.x12.f2h", "F2H",
                           {attrMsg(rvk::kFactoidTitle, 2307)});
   rvkSend(f, rvk::kAddItem,
-          {attrMsg(rvk::kLabel, 2319), attrDouble(rvk::kValue, s.x11ICRatio),
+          {attrMsg(rvk::kLabel, 2319), attrDouble(rvk::kValue, x.x11ICRatio),
            attrInt(rvk::kWidth, 10), attrInt(rvk::kDecimals, 2)});
-  if (s.x11SeasFilter < 2)
+  if (seasonalFilter < 2)
     rvkSend(f, rvk::kAddItem,
             {attrMsg(rvk::kLabel, 2316), attrDouble(rvk::kValue, v),
              attrInt(rvk::kWidth, 10), attrInt(rvk::kDecimals, 2)});
@@ -219,13 +220,14 @@ void prtf2i(outputContext& s, bool first, double e3, double e7, double e1,
 
 }  // namespace
 
-int prtf2sum(x12MainStructure& s, const double* f2, int variant) {
+int prtf2sum(outputContext& s, const x11Work& x, int decompositionMode,
+             int seasonalFilter, const double* f2, int variant) {
   bool first = true;
   const int n = periodsOf(s);
   const bool monthly = n == 12;
-  f2a(s, f2, variant, first);
+  f2a(s, x, decompositionMode, f2, variant, first);
   mark(s, first, "F2A", true);
-  f2b(s, f2, first);
+  f2b(s, x, f2, first);
   mark(s, first, "F2B", false);
   const double* columns[12];
   static const int kF2cBlocks[] = {16, 18, 7, 9, 12, 14, 3, 5, 26, 27, 21, 22};
@@ -240,17 +242,17 @@ int prtf2sum(x12MainStructure& s, const double* f2, int variant) {
        msg(msgno::kTextAverageRunDuration), s.f2dRec.c, 4, f2 + 354},
       {s.f2e, &deff2e, s.f2eRec.table, "oqa.x12.f2e", "F2E", msg(2296),
        msg(monthly ? 2303 : 2304), s.f2eRec.c, n, f2 + 336, s.f2eRec.c0, 1415,
-       xtvmsga(kCatX12, monthly ? 1416 : 1417, {s.mcdSpan})},
+       xtvmsga(kCatX12, monthly ? 1416 : 1417, {x.mcdSpan})},
       {s.f2f, &deff2f, s.f2fRec.table, "oqa.x12.f2f", "F2F", msg(2295),
        msg(msgno::kTextStationaryVariance), s.f2fRec.c, 6, f2 + 348},
       {s.f2g, &deff2g, s.f2gRec.table, "oqa.x12.f2e", "F2G", msg(2320),
        xtvmsga(kCatX12, msgno::kTextIrregularAcf, {lags}), s.f2gRec.c, lags,
-       s.irregularAcf, s.f2gRec.c0, 505}};
+       x.irregularAcf, s.f2gRec.c0, 505}};
   for (const oneRowOutput& o : rows) oneRowTable(s, o, first);
-  f2h(s, first);
+  f2h(s, x, seasonalFilter, first);
   mark(s, first, "F2H", false);
-  prtf2i(s, first, s.siStableF, s.siStableP, s.stableF, s.stableP,
-         s.kwStatistic, s.kwP, s.movingF, s.movingP);
+  prtf2i(s, first, x.siStableF, x.siStableP, x.stableF, x.stableP,
+         x.kwStatistic, x.kwP, x.movingF, x.movingP);
   return 0;
 }
 
@@ -270,7 +272,8 @@ int qVerdict(double q, int first) {
 
 }  // namespace
 
-int prtf3(x12MainStructure& s, const std::int32_t* period) {
+int prtf3(outputContext& s, const x11QualityStats& q,
+          const std::int32_t* period) {
   const bool monthly = *period == 12;
   if (s.f3 == nullptr) deff3(s);
   f3Row& r = s.f3Rec;
@@ -291,7 +294,7 @@ int prtf3(x12MainStructure& s, const std::int32_t* period) {
   // a quarterly series.
   static const int kMonthly[] = {1431, 1433, 1434, 1436, 1437, 1439,
                                  1440, 1441, 1442, 1443, 1444};
-  const int count = s.mStatCount == 7 ? 7 : 11;
+  const int count = q.mStatCount == 7 ? 7 : 11;
   for (int k = 1; k <= count; ++k) {
     int text = kMonthly[k - 1];
     if (!monthly && (k == 1 || k == 3 || k == 5)) ++text;
@@ -300,29 +303,30 @@ int prtf3(x12MainStructure& s, const std::int32_t* period) {
     char name[5] = {};
     const int n = std::snprintf(name, sizeof name, "M%d", k);
     padText(r.name, sizeof r.name, name, n);
-    r.value = s.mStat[k - 1];
+    r.value = q.mStat[k - 1];
     rvkSend(s.f3, rvk::kAddRow, {});
   }
   rvkSend(s.f3, rvk::kClose, {attrInt(rvk::kRowsDone, 1)});
   std::vector<outputAttribute> close = {
       attrHandle(rvk::kPositional, r.table),
       attrText(rvk::kFootnote,
-               xtvmsga(kCatX12, qVerdict(s.qStat, 1445), {s.qStat})),
+               xtvmsga(kCatX12, qVerdict(q.qStat, 1445), {q.qStat})),
       attrChar(rvk::kCloseChar, 'c')};
-  if (s.mStatAboveOne > 0) {
+  if (q.mStatAboveOne > 0) {
     close.push_back(
-        attrText(rvk::kFootnote, xtvmsga(kCatX12, 1449, {s.mStatAboveOne})));
+        attrText(rvk::kFootnote, xtvmsga(kCatX12, 1449, {q.mStatAboveOne})));
     close.push_back(attrChar(rvk::kCloseChar, 'c'));
   }
   close.push_back(attrText(
-      rvk::kFootnote, xtvmsga(kCatX12, qVerdict(s.qStat2, 1450), {s.qStat2})));
+      rvk::kFootnote, xtvmsga(kCatX12, qVerdict(q.qStat2, 1450), {q.qStat2})));
   close.push_back(attrChar(rvk::kCloseChar, 'c'));
   rvkSend(s.outputManager, rvk::kCloseTemplate, close);
   return 0;
 }
 
-int prtf2f3(x12MainStructure& s, const double* f2Record, int priorAdjCount,
-            bool printF2, bool printF3) {
+int prtf2f3(outputContext& s, const x11Work& x, const f2f3Settings& settings,
+            const double* f2Record, int priorAdjCount, bool printF2,
+            bool printF3) {
   if (printF2) {
     void* group = nullptr;
     if (s.outputManager != nullptr) {
@@ -333,10 +337,11 @@ int prtf2f3(x12MainStructure& s, const double* f2Record, int priorAdjCount,
       if (rvkSend(s.outputManager, rvk::kOpenGroup, e) >= 0)
         group = e[0].value.handle;
     }
-    prtf2sum(s, f2Record, priorAdjCount <= 0 ? 1 : 2);
+    prtf2sum(s, x, settings.decompositionMode, settings.seasonalFilter,
+             f2Record, priorAdjCount <= 0 ? 1 : 2);
     if (group != nullptr) rvkRelease(group);
   }
-  if (printF3 && s.x11Type < 2) prtf3(s, &s.x11Period);
+  if (printF3 && settings.x11Type < 2) prtf3(s, x, &settings.period);
   return 0;
 }
 
@@ -380,24 +385,25 @@ int prtf4t(outputContext& s, const double* weights, int titleMessage,
   return 0;
 }
 
-int prtf4(x12MainStructure& s, int mode, int decomposition, int period) {
+int prtf4(outputContext& s, const double* weights, const double* weightsAlt,
+          int tdWithLeapYear, int priorAdjKind, int mode, int decomposition,
+          int period) {
   const int k = period == 12 ? 2 : 1;
   char periodText[11] = {};
   messageText(kCatX12, msgno::kTextDayOfWeekDifferences + k, periodText,
               sizeof periodText);
   const int title = decomposition == 1 ? 1455 : 1454;
   if (mode == 1 || mode == 3) {
-    if (mode == 3) prtf4t(s, s.f4Weights, title, 1468, period);
-    prtf4t(s, s.f4WeightsAlt, title, 1467, period);
+    if (mode == 3) prtf4t(s, weights, title, 1468, period);
+    prtf4t(s, weightsAlt, title, 1467, period);
   } else {
-    prtf4t(s, s.f4Weights, title, 1468, period);
+    prtf4t(s, weights, title, 1468, period);
   }
   if (decomposition == 1) return 0;
   // No option gates the factoid here; it is left out only for a model whose
   // trading-day regressors carry no leap-year effect, without a leap-year
   // prior adjustment.
-  if (s.tdWithLeapYear == 0 && mode == 2 && std::abs(s.priorAdjKind) != 4)
-    return 0;
+  if (tdWithLeapYear == 0 && mode == 2 && std::abs(priorAdjKind) != 4) return 0;
   const textValue label = xtvmsga(kCatX12, 1457, {periodText});
   void* f = createFactoid(
       s, "Common.Factoid", "F4",

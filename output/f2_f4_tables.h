@@ -15,25 +15,43 @@ namespace zov {
 // then the F2E values by span (336 ..), the F2F values (348 .. 353) and the
 // F2D values (354 .. 357).  variant 1 (no prior-adjustment factors) or 2
 // labels the prior-adjusted original.  The outputs are marked for the
-// output manager until it answers that it has marked one.  Returns 0.
-int prtf2sum(x12MainStructure& state, const double* f2Record, int variant);
+// output manager until it answers that it has marked one.  The X-11 work
+// record gives the statistics of F2A/F2B and F2E to F2I; decompositionMode
+// titles F2A and seasonalFilter (SEASONALMA=) decides the global MSR row of
+// F2H.  Returns 0.
+int prtf2sum(outputContext& state, const x11Work& x11, int decompositionMode,
+             int seasonalFilter, const double* f2Record, int variant);
 
 // Table F3 of the quality statistics M1..M11 (M1..M7 when only seven were
 // computed) with the verdicts on Q and Q2 and the count of statistics above
 // 1 as footnotes.  period points at the seasonal period (12 or 4).
-int prtf3(x12MainStructure& state, const std::int32_t* period);
+int prtf3(outputContext& state, const x11QualityStats& stats,
+          const std::int32_t* period);
+
+// The series settings the F2 and F3 outputs read.
+struct f2f3Settings {
+  int decompositionMode = 0;  // 0 multiplicative (titles F2A)
+  int seasonalFilter = 0;     // SEASONALMA= code (the F2H global MSR row)
+  int x11Type = 0;            // 0 SA, 1 SUMMARY, 2 TREND (no F3)
+  std::int32_t period = 12;   // the seasonal period, 12 or 4
+};
 
 // The F2 outputs inside their group "F2SummaryMeasures" when printF2 is set
 // (labelled for a prior adjustment when priorAdjCount > 0), then table F3
 // when printF3 is set and the adjustment computed the quality statistics.
-int prtf2f3(x12MainStructure& state, const double* f2Record, int priorAdjCount,
-            bool printF2, bool printF3);
+int prtf2f3(outputContext& state, const x11Work& x11,
+            const f2f3Settings& settings, const double* f2Record,
+            int priorAdjCount, bool printF2, bool printF3);
 
 // Table F4 from the weight sets that the calendar set-up left (f4Mode 1:
 // the second set, 3: both, otherwise the first), and for a multiplicative
 // decomposition the factoid of the leap-year factors.  decomposition 1 is
-// additive.  Returns 0.
-int prtf4(x12MainStructure& state, int mode, int decomposition, int period);
+// additive.  weights and weightsAlt are the first and second sets; the
+// factoid is left out for mode 2 when tdWithLeapYear is 0 and priorAdjKind
+// is not a leap-year adjustment (4).  Returns 0.
+int prtf4(outputContext& state, const double* weights, const double* weightsAlt,
+          int tdWithLeapYear, int priorAdjKind, int mode, int decomposition,
+          int period);
 
 // One F4 table from 28 weights (four groups of seven days, Monday first,
 // weights[1] .. weights[28]).  textMessage names the weight set in the

@@ -319,14 +319,14 @@ int prtmlcmp(outputContext& s, int header,
 
 namespace zov {
 
-int fittedMleSummary(x12MainStructure& s, int count, int printFlag) {
-  if (count <= 0 || s.extendedSeries == nullptr) return 0;
-  const std::vector<double> data(s.extendedSeries + s.posFirstObs,
-                                 s.extendedSeries + s.posFirstObs + count);
+int fittedMleSummary(outputContext& s, std::span<const double> data,
+                     int transformCode, double transformPower,
+                     const mleInputs& in, int printFlag) {
+  if (data.empty()) return 0;
   const std::vector<double> ones(data.size(), 1.0);
   return prtmle(s, data, ones, 1,
-                s.transformCode == kEngineTransformLogit ? 3 : 5,
-                s.transformPower, printFlag, 1, 0, nullptr, 0, mleInputsOf(s));
+                transformCode == kEngineTransformLogit ? 3 : 5, transformPower,
+                printFlag, 1, 0, nullptr, 0, in);
 }
 
 }  // namespace zov

@@ -1,14 +1,20 @@
 #pragma once
 
+#include <span>
+
 #include "common/procstate.h"
+#include "output/likelihood.h"
 
 namespace zov {
 
-// The MLESummary factoid (printFlag) of the model that stands fitted in the
-// state, over the first `count` observations of the extended series (the
-// data scale, so that the criteria include the transformation's Jacobian).
+// The MLESummary factoid (printFlag) of the fitted model (in), over the
+// observations `data` of the extended series (the data scale, so that the
+// criteria include the Jacobian of the transformation transformCode with
+// power transformPower).  Nothing for empty data.
 // Kept apart from output/likelihood.h, whose transformation codes differ
 // from those of the vector transforms.
-int fittedMleSummary(x12MainStructure& state, int count, int printFlag);
+int fittedMleSummary(outputContext& state, std::span<const double> data,
+                     int transformCode, double transformPower,
+                     const mleInputs& in, int printFlag);
 
 }  // namespace zov

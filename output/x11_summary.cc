@@ -182,18 +182,18 @@ namespace {
 
 // The title message of table n of the table dictionary (0 when the step
 // has no dictionary to ask).
-int tableTitle(const stepDataSets& s, int n) {
-  return s.stepHooks != nullptr && s.stepHooks->tableTitle != nullptr
-             ? s.stepHooks->tableTitle(n)
-             : 0;
+int tableTitle(const stepServices* hooks, int n) {
+  return hooks != nullptr && hooks->tableTitle != nullptr ? hooks->tableTitle(n)
+                                                          : 0;
 }
 
 }  // namespace
 
-void prte4(x12MainStructure& s, const double* first, const double* second,
-           int firstYear, int firstIndex, int lastIndex) {
+void prte4(outputContext& s, const stepServices* hooks, int decompositionMode,
+           const double* first, const double* second, int firstYear,
+           int firstIndex, int lastIndex) {
   const int titleMessage =
-      s.decompositionMode != 0 ? 1290 : tableTitle(s, kTableE4);
+      decompositionMode != 0 ? 1290 : tableTitle(hooks, kTableE4);
   const textValue title = titleMessage != 0 ? msg(titleMessage) : 0;
   e4Row& r = s.e4Rec;
   if (s.e4 == nullptr) {
@@ -227,11 +227,12 @@ void prte4(x12MainStructure& s, const double* first, const double* second,
           {attrHandle(rvk::kPositional, r.table)});
 }
 
-int prtd9a(x12MainStructure& s, int period) {
-  if (s.x11PrintOff != 0) return 0;
+int prtd9a(outputContext& s, const stepServices* hooks, int x11PrintOff,
+           const double* msrValues, int period) {
+  if (x11PrintOff != 0) return 0;
   if (s.d9a == nullptr) defd9a(s);
   const int n = period == 12 ? 12 : 4;
-  const int titleMessage = tableTitle(s, kTableD9A);
+  const int titleMessage = tableTitle(hooks, kTableD9A);
   const textValue title = titleMessage != 0 ? msg(titleMessage) : 0;
   d9aRow& r = s.d9aRec;
   outputAttribute open[] = {
@@ -251,7 +252,7 @@ int prtd9a(x12MainStructure& s, int period) {
     const int l = messageText(kCatX12, 283 + row, label, sizeof label);
     padText(r.c1, sizeof r.c1, label, l);
     for (int i = 0; i < n; ++i) {
-      double v = s.msrValues[row * n + i];
+      double v = msrValues[row * n + i];
       // Values within rounding of zero print as 0; 999.99 in the last row
       // marks a ratio that could not be formed.
       if (std::fabs(v) <= 1e-8) v = 0;
@@ -266,9 +267,9 @@ int prtd9a(x12MainStructure& s, int period) {
   return 0;
 }
 
-void prtanova(x12MainStructure& s, int title, int footnote, int rowLabel,
-              double sumOfSquares, std::int32_t df, double meanSquare, double f,
-              std::int32_t marks) {
+void prtanova(outputContext& s, const stepServices* hooks, int title,
+              int footnote, int rowLabel, double sumOfSquares, std::int32_t df,
+              double meanSquare, double f, std::int32_t marks) {
   d8aRow& r = s.d8aRec;
   if (title != 0) {
     const bool heading =
@@ -285,7 +286,7 @@ void prtanova(x12MainStructure& s, int title, int footnote, int rowLabel,
         attrLit(rvk::kVarName, "tab_title"),
         attrText(rvk::kValue, t)};
     if (heading) {
-      const int headingMessage = tableTitle(s, kTableD8A);
+      const int headingMessage = tableTitle(hooks, kTableD8A);
       open.push_back(attrText(
           rvk::kSubtitle, headingMessage != 0
                               ? xtvmsga(kCatX12, headingMessage, {s.seriesName})

@@ -33,23 +33,26 @@ void defd8a(outputContext& state);
 
 // Table E4: the ratios first[i] ("Unmodified") and second[i] ("Modified")
 // for i = firstIndex .. lastIndex (1-based arrays: element i - 1), one row
-// per year from firstYear.
-void prte4(x12MainStructure& state, const double* first, const double* second,
+// per year from firstYear.  The title is that of the table dictionary
+// (hooks) for the multiplicative decomposition (0), message 1290 otherwise.
+void prte4(outputContext& state, const stepServices* hooks,
+           int decompositionMode, const double* first, const double* second,
            int firstYear, int firstIndex, int lastIndex);
 
 // Table D9A of the moving seasonality ratios: the three rows of msrValues
 // (n = 12 values each for period 12, else 4).  Nothing while the X-11
-// tables are not printed.
-int prtd9a(x12MainStructure& state, int period);
+// tables are not printed (x11PrintOff nonzero).  hooks gives the title.
+int prtd9a(outputContext& state, const stepServices* hooks, int x11PrintOff,
+           const double* msrValues, int period);
 
 // One row of a D8A F-test table.  title 629 or 620 opens the table with its
 // heading (620 only for the first table of the variable), another nonzero
 // title opens it without, 0 adds to the open table; a nonzero footnote
 // closes it after the row.  rowLabel is a catalogue-637 message; the mark
-// count (0 to 2) gives the '*' of the row.
-void prtanova(x12MainStructure& state, int title, int footnote, int rowLabel,
-              double sumOfSquares, std::int32_t df, double meanSquare, double f,
-              std::int32_t marks);
+// count (0 to 2) gives the '*' of the row.  hooks gives the heading.
+void prtanova(outputContext& state, const stepServices* hooks, int title,
+              int footnote, int rowLabel, double sumOfSquares, std::int32_t df,
+              double meanSquare, double f, std::int32_t marks);
 
 // ---- filter factoids -------------------------------------------------------
 

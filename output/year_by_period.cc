@@ -108,10 +108,7 @@ void marksObject(outputContext& s, bool monthly) {
 
 }  // namespace
 
-void defmts(x12MainStructure& s) {
-  // The group's period as read (the PROC statement's, or the one the time
-  // ID variable shows when none was given).
-  const int period = s.stepPeriod != 0 ? s.stepPeriod : s.proc.period;
+void defmts(outputContext& s, int period) {
   const bool monthly = period == 12;
   valueObject(s, monthly, true);
   valueObject(s, monthly, false);

@@ -19,8 +19,9 @@
 namespace zov {
 
 // Creates the three objects of the current BY group from the group's
-// period (proc.period: 12 monthly, anything else quarterly).
-void defmts(x12MainStructure& state);
+// period as read (12 monthly, anything else quarterly): the PROC statement's,
+// or the one the time ID variable shows when none was given.
+void defmts(outputContext& state, int period);
 // Creates the marks object of a monthly group (defmts calls it last).
 void defmarks(outputContext& state);
 // Each object alone, with the calls of the matching part of defmts.

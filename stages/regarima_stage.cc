@@ -468,7 +468,14 @@ void forecastErrors(stageRun& r, bool show) {
 }
 
 void likelihoodSummary(stageRun& r) {
-  fittedMleSummary(r.st, r.msl, printed(r.st, kTableLikelihood) ? 1 : 0);
+  const x12MainStructure& st = r.st;
+  if (r.msl <= 0 || st.extendedSeries == nullptr) return;
+  fittedMleSummary(
+      r.st,
+      std::span<const double>(st.extendedSeries + st.posFirstObs,
+                              static_cast<std::size_t>(r.msl)),
+      st.transformCode, st.transformPower, mleInputsOf(st),
+      printed(r.st, kTableLikelihood) ? 1 : 0);
 }
 
 // 13. The automatic model choice (AUTOMDL's search or PICKMDL's

@@ -238,7 +238,7 @@ bool d9Tables(x12MainStructure& st, const dPassOut& out, const dPassLayout& a,
     return false;
   // D9A, the moving seasonality ratios.
   if (type < 2 && P(kTableD9A)) {
-    prtd9a(st, s);
+    prtd9a(st, st.stepHooks, st.x11PrintOff, st.msrValues, s);
     if (st.fatal) return false;
   }
   // 9. One year of factors ahead.

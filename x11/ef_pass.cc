@@ -499,10 +499,13 @@ int x11pt4(x12MainStructure& st) {
   outstatRow(st, "Q2", st.qStat2);
   // F2 and the F3 table of the quality statistics.
   if (P(kTableF2) || P(kTableF3))
-    prtf2f3(st, f2, st.priorAdjCount, P(kTableF2), P(kTableF3));
+    prtf2f3(st, st,
+            {st.decompositionMode, st.x11SeasFilter, st.x11Type, st.x11Period},
+            f2, st.priorAdjCount, P(kTableF2), P(kTableF3));
   if (st.fatal) return 0;
   if (st.f4Mode >= 1 && P(kTableF4))
-    prtf4(st, st.f4Mode, st.decompositionMode, st.x11Period);
+    prtf4(st, st.f4Weights, st.f4WeightsAlt, st.tdWithLeapYear, st.priorAdjKind,
+          st.f4Mode, st.decompositionMode, st.x11Period);
   return 0;
 }
 

@@ -187,10 +187,11 @@ int seasft(x12MainStructure& s, const double* x, int first, int last,
   if (kind != 1) {
     if (print) {
       const double residualMS = r.residualSS / r.df2;
-      prtanova(s, 629, 0, period == 12 ? 530 : 534, r.betweenSS, r.df1,
-               r.betweenSS / r.df1, r.f, r.marks);
-      prtanova(s, 0, 0, 532, r.residualSS, r.df2, residualMS, kMissing, 0);
-      prtanova(s, 0,
+      prtanova(s, s.stepHooks, 629, 0, period == 12 ? 530 : 534, r.betweenSS,
+               r.df1, r.betweenSS / r.df1, r.f, r.marks);
+      prtanova(s, s.stepHooks, 0, 0, 532, r.residualSS, r.df2, residualMS,
+               kMissing, 0);
+      prtanova(s, s.stepHooks, 0,
                r.marks == 2   ? 632
                : r.marks == 1 ? 631
                               : 630,
@@ -232,8 +233,8 @@ int seasft(x12MainStructure& s, const double* x, int first, int last,
       testNote(s, name, kMsgRecentOnly);
   } else if (notes) {
     testNote(s, name, kMsgRecentNone);
-    testNote(s, name, r3.pPercent <= 5 ? kMsgRecentFivePresent
-                                       : kMsgRecentFiveNone);
+    testNote(s, name,
+             r3.pPercent <= 5 ? kMsgRecentFivePresent : kMsgRecentFiveNone);
   }
   if (notes) testNote(s, name, kMsgResidualMarks);
   return 0;
@@ -286,10 +287,10 @@ int mseasft(x12MainStructure& s, const double* x, int first, int last,
   const double p = 100 * ftailchk(f, df1, df2);
   s.movingP = p;
   if (print && !s.x11PrintOff) {
-    prtanova(s, 620, 0, 531, betweenYears, df1, betweenYears / df1, f,
-             significanceMarks(p));
+    prtanova(s, s.stepHooks, 620, 0, 531, betweenYears, df1, betweenYears / df1,
+             f, significanceMarks(p));
     const int m = p <= 0.1 ? 622 : p <= 1 ? 623 : p >= 5 ? 624 : 625;
-    prtanova(s, 0, m, 533, residual, df2, residualMS, kMissing, 0);
+    prtanova(s, s.stepHooks, 0, m, 533, residual, df2, residualMS, kMissing, 0);
   }
   return 0;
 }

@@ -305,7 +305,8 @@ int table(x12MainStructure& state, const double* series, int first, int last,
   extraLabels(state, tableNumber, mode, labels);
   // 10. Table E4 has its own printer.
   if (pass == 5 && k == 4) {
-    prte4(state, Y + 1, extra != nullptr ? extra + 1 : Y + 1, year, 1, last);
+    prte4(state, state.stepHooks, state.decompositionMode, Y + 1,
+          extra != nullptr ? extra + 1 : Y + 1, year, 1, last);
     return 0;
   }
   // 11. Row statistic.
@@ -351,10 +352,10 @@ void trendReplacedNote(x12MainStructure& state, int tableNumber,
       state.x11Printing != 0 || tableNumber < 1 || tableNumber > kTableCount ||
       state.tablePrintFlags[tableNumber] == 0)
     return;
-  rvkSend(state.outputManager, rvk::kNote,
-          {attrText(rvk::kName, xtvlit(name)),
-           attrText(rvk::kNoteText,
-                    xtvmsga(kCatX12, kMsgTrendReplaced, {name}))});
+  rvkSend(
+      state.outputManager, rvk::kNote,
+      {attrText(rvk::kName, xtvlit(name)),
+       attrText(rvk::kNoteText, xtvmsga(kCatX12, kMsgTrendReplaced, {name}))});
 }
 
 bool tableSaved(const seriesPlacement& state, int n) {

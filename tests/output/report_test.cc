@@ -30,7 +30,7 @@ TEST_F(OutputReport, ListingAndHtmlOfEveryWriter) {
   s.proc.plots.residualHistogram = 1;
   s.residualOutlierPrint = 1;
   s.residualStatsPrint = 1;
-  defmts(s);
+  defmts(s, s.stepPeriod != 0 ? s.stepPeriod : s.proc.period);
 
   // The residual ACF with its plot.
   std::vector<double> acf, se;
@@ -113,9 +113,9 @@ TEST_F(OutputReport, ListingAndHtmlOfEveryWriter) {
   prtsrsn(s, t);
   const double ratios[] = {1.01, 0.99};
   s.decompositionMode = 1;
-  prte4(s, ratios, ratios, 1949, 1, 2);
-  prtanova(s, 629, 0, 513, 10.5, 11, 0.95, 3.2, 2);
-  prtanova(s, 0, 270, 252, 5.25, 120, 0.04, kMissing, 0);
+  prte4(s, s.stepHooks, s.decompositionMode, ratios, ratios, 1949, 1, 2);
+  prtanova(s, s.stepHooks, 629, 0, 513, 10.5, 11, 0.95, 3.2, 2);
+  prtanova(s, s.stepHooks, 0, 270, 252, 5.25, 120, 0.04, kMissing, 0);
   seasonalFilterChoice filters;
   filters.settingAll = 1;
   filters.used = 3;

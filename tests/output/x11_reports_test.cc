@@ -199,7 +199,10 @@ TEST_F(OutputF2, NineOutputsByPeriod) {
     releaseStepObjects(*state);
     begin("X12", period);
     const int n = period;
-    const auto calls = record([&] { prtf2sum(*state, f2.data(), 1); });
+    const auto calls = record([&] {
+      prtf2sum(*state, *state, state->decompositionMode, state->x11SeasFilter,
+               f2.data(), 1);
+    });
     std::vector<std::string> names;
     for (const auto& l : grep(calls, "rvkOpenTemplate")) {
       const auto p = l.find("138:66=\"");
@@ -274,14 +277,18 @@ TEST_F(OutputF2, F2ATitleFollowsTheMode) {
     releaseStepObjects(*state);
     begin("X12", 12);
     state->decompositionMode = c.mode;
-    prtf2sum(*state, f2.data(), 1);
+    prtf2sum(*state, *state, state->decompositionMode, state->x11SeasFilter,
+             f2.data(), 1);
     EXPECT_EQ(table("F2A")->varText("tab_title"), c.title) << c.mode;
   }
 }
 
 TEST_F(OutputF2, RatiosFactoidAndMarks) {
   numericTexts();
-  record([&] { prtf2sum(*state, f2.data(), 2); });
+  record([&] {
+    prtf2sum(*state, *state, state->decompositionMode, state->x11SeasFilter,
+             f2.data(), 2);
+  });
   const auto* h = items(host::report::item::factoid).back();
   EXPECT_EQ(h->name, "F2H");
   ASSERT_EQ(h->rows.size(), 2u);
@@ -293,7 +300,10 @@ TEST_F(OutputF2, RatiosFactoidAndMarks) {
   for (int setting : {0, 2}) {
     state->globalMsr = 100000;
     state->x11SeasFilter = setting;
-    record([&] { prtf2sum(*state, f2.data(), 2); });
+    record([&] {
+      prtf2sum(*state, *state, state->decompositionMode, state->x11SeasFilter,
+               f2.data(), 2);
+    });
     const auto* f = items(host::report::item::factoid).back();
     ASSERT_EQ(f->rows.size(), setting < 2 ? 2u : 1u);
     if (setting < 2) {
@@ -306,7 +316,10 @@ TEST_F(OutputF2, RatiosFactoidAndMarks) {
 TEST_F(OutputF2, MarkAnsweredStopsTheHeading) {
   // A mark that fails is not an answer: F2B asks again.  The manager marks
   // F2B and answers, and every later output has an empty heading.
-  const auto dry = record([&] { prtf2sum(*state, f2.data(), 1); });
+  const auto dry = record([&] {
+    prtf2sum(*state, *state, state->decompositionMode, state->x11SeasFilter,
+             f2.data(), 1);
+  });
   const long firstMark =
       std::find_if(dry.begin(), dry.end(),
                    [](const std::string& l) {
@@ -316,7 +329,10 @@ TEST_F(OutputF2, MarkAnsweredStopsTheHeading) {
   releaseGroupObjects(*state);
   releaseStepObjects(*state);
   writer.failCall(firstMark, kRvkBadArgument);
-  const auto calls = record([&] { prtf2sum(*state, f2.data(), 1); });
+  const auto calls = record([&] {
+    prtf2sum(*state, *state, state->decompositionMode, state->x11SeasFilter,
+             f2.data(), 1);
+  });
   const auto marks = grep(calls, "rvkMarkOutput");
   ASSERT_EQ(marks.size(), 2u);
   EXPECT_NE(marks[0].find("2386:13"), std::string::npos);
@@ -367,7 +383,8 @@ TEST_F(OutputF3, RowsAndVerdicts) {
     state->qStat = c.q;
     state->qStat2 = c.q2;
     state->mStatAboveOne = c.above;
-    const auto calls = record([&] { prtf3(*state, &state->x11Period); });
+    const auto calls =
+        record([&] { prtf3(*state, *state, &state->x11Period); });
     const auto open = grep(calls, "rvkOpenTemplate");
     ASSERT_EQ(open.size(), 1u);
     EXPECT_NE(open[0].find("oqa.x13.f3"), std::string::npos) << open[0];
@@ -421,8 +438,11 @@ TEST_F(OutputF4, TablesByModeAndTheLeapYearFactoid) {
   for (const Case& c : kCases) {
     releaseStepObjects(*state);
     begin("X12", c.period);
-    const auto calls =
-        record([&] { prtf4(*state, c.mode, c.decomposition, c.period); });
+    const auto calls = record([&] {
+      prtf4(*state, state->f4Weights, state->f4WeightsAlt,
+            state->tdWithLeapYear, state->priorAdjKind, c.mode, c.decomposition,
+            c.period);
+    });
     const auto open = grep(calls, "rvkOpenTemplate");
     ASSERT_EQ(open.size(), c.tables);
     const std::string title =

@@ -33,7 +33,8 @@ TEST_F(OutputX11, TableWithNotesCountsItsMarks) {
   for (const char* proc : {"X12", "X13"}) {
     releaseGroupObjects(*state);
     begin(proc, 12);
-    defmts(*state);
+    defmts(*state,
+           state->stepPeriod != 0 ? state->stepPeriod : state->proc.period);
     // A monthly series from March with 10 values; the value of May is
     // missing but marked, June's marks are 0 or negative.
     const double v[] = {1, 2, kMissing, 4, 5, 6, 7, 8, 9, 10};
@@ -93,8 +94,10 @@ TEST_F(OutputX11, TableE4AndTheFTests) {
   for (int mode : {0, 1}) {
     releaseStepObjects(*state);
     state->decompositionMode = mode;
-    const auto calls =
-        record([&] { prte4(*state, unmodified, modified, 1990, 2, 3); });
+    const auto calls = record([&] {
+      prte4(*state, state->stepHooks, state->decompositionMode, unmodified,
+            modified, 1990, 2, 3);
+    });
     const std::string title = mode != 0 ? "[1290]" : "[9175]";
     EXPECT_NE(calls[0].find("138:66=\"E4\", 296:66=\"" + title + "\"]"),
               std::string::npos)
@@ -113,9 +116,10 @@ TEST_F(OutputX11, TableE4AndTheFTests) {
   begin("X13", 12);
   releaseStepObjects(*state);
   releaseGroupObjects(*state);
-  prte4(*state, unmodified, modified, 1990, 1, 1);
+  prte4(*state, state->stepHooks, state->decompositionMode, unmodified,
+        modified, 1990, 1, 1);
   EXPECT_EQ(items(host::report::item::table).back()->path, "oqa.x13.e4");
-  prtanova(*state, 1, 5, 534, 1, 1, 1, 1, 0);
+  prtanova(*state, state->stepHooks, 1, 5, 534, 1, 1, 1, 1, 0);
   EXPECT_EQ(items(host::report::item::table).back()->path, "oqa.x13.ft0");
   begin("X12", 12);
   releaseStepObjects(*state);
@@ -126,11 +130,12 @@ TEST_F(OutputX11, TableE4AndTheFTests) {
     std::strcpy(state->seriesName, series);
     state->d8aHeadingDone = 0;  // the driver clears it for each variable
     auto calls = record([&] {
-      prtanova(*state, 629, 0, 534, 10, 11, 0.9, 3.2, 2);
-      prtanova(*state, 0, 0, 532, 5, 20, 0.25, kMissing, 0);
-      prtanova(*state, 0, 5, 251, 15, 31, kMissing, kMissing, 7);
-      prtanova(*state, 620, 0, 531, 4, 3, 1.3, 2.1, 1);
-      prtanova(*state, 0, 1248, 533, 2, 24, 0.1, kMissing, 0);
+      prtanova(*state, state->stepHooks, 629, 0, 534, 10, 11, 0.9, 3.2, 2);
+      prtanova(*state, state->stepHooks, 0, 0, 532, 5, 20, 0.25, kMissing, 0);
+      prtanova(*state, state->stepHooks, 0, 5, 251, 15, 31, kMissing, kMissing,
+               7);
+      prtanova(*state, state->stepHooks, 620, 0, 531, 4, 3, 1.3, 2.1, 1);
+      prtanova(*state, state->stepHooks, 0, 1248, 533, 2, 24, 0.1, kMissing, 0);
     });
     const auto open = grep(calls, "rvkOpenTemplate");
     ASSERT_EQ(open.size(), 2u);
@@ -169,7 +174,8 @@ TEST_F(OutputX11, TableD9AShowsNearZeroAsZeroAndTheLastRowsMarkAsMissing) {
     for (double& v : state->msrValues) v = 999.99;
     state->msrValues[0] = 5e-9;
     state->msrValues[2 * c.columns + 1] = 2.5;
-    prtd9a(*state, c.period);
+    prtd9a(*state, state->stepHooks, state->x11PrintOff, state->msrValues,
+           c.period);
     const auto& t = *items(host::report::item::table).back();
     EXPECT_EQ(t.path, c.path);
     ASSERT_EQ(t.data->rows.size(), 3u);
@@ -182,7 +188,10 @@ TEST_F(OutputX11, TableD9AShowsNearZeroAsZeroAndTheLastRowsMarkAsMissing) {
   // Nothing while the X-11 tables are not printed.
   releaseGroupObjects(*state);
   state->x11PrintOff = 1;
-  EXPECT_TRUE(record([&] { prtd9a(*state, 12); }).empty());
+  EXPECT_TRUE(record([&] {
+                prtd9a(*state, state->stepHooks, state->x11PrintOff,
+                       state->msrValues, 12);
+              }).empty());
 }
 
 TEST_F(OutputX11, SummaryObjectsByPeriodAndMode) {

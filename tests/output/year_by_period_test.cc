@@ -45,7 +45,8 @@ struct OutputYearByPeriod : testing::OutputFixture {
   void begin(const char* proc, int period) {
     OutputFixture::begin(proc, period);
     std::strcpy(state->seriesName, "gas");
-    defmts(*state);
+    defmts(*state,
+           state->stepPeriod != 0 ? state->stepPeriod : state->proc.period);
   }
 
   const item& lastTable() {
@@ -380,7 +381,8 @@ TEST_F(OutputYearByPeriod, ListingAndReportOfMonthlyAndQuarterlyTables) {
   prtsrs(*state, m);
   releaseGroupObjects(*state);
   state->seasonalPeriod = state->proc.period = 4;
-  defmts(*state);
+  defmts(*state,
+         state->stepPeriod != 0 ? state->stepPeriod : state->proc.period);
   std::strcpy(state->seriesName, "gas");
   ybyTable q = quarterly(gas);
   q.rowStat = 2;

@@ -26,7 +26,7 @@ struct PrintingArea : OutputFixture {
     s.stepPeriod = 12;
     s.x11StartYear = 2000;
     s.posFirstBackcast = s.posFirstObs = 1;
-    defmts(s);
+    defmts(s, s.stepPeriod != 0 ? s.stepPeriod : s.proc.period);
   }
 };
 
