@@ -385,6 +385,61 @@ void tooFewObservations(x12MainStructure& s, int nEff, int& soft, int* code) {
   fail(s, soft);
 }
 
+// The parts of the one work area of an estimation: the filtered design
+// matrix, the residual vectors (each with room for the filter's N + 36
+// rows), the minimiser's vectors and the Jacobian.
+struct estimationArea {
+  long rowsRoom = 0, designSize = 0;
+  int ld = 0;  // the Jacobian's leading dimension
+  double* design = nullptr;
+  double* fres = nullptr;      // residuals of the pass / the fit
+  double* wa4 = nullptr;       // the minimiser's trial residuals
+  double* finalRes = nullptr;  // residuals for the covariance
+  double *diag = nullptr, *qtf = nullptr;
+  double *wa1 = nullptr, *wa2 = nullptr, *wa3 = nullptr;
+  double* fjac = nullptr;
+};
+
+// The sizes of the work area for N model rows of k columns, m residual
+// rows and n ARMA coefficients (L the work array length): the number of
+// values it holds.
+std::size_t layOutArea(int N, int k, int L, int m, int n, estimationArea& a) {
+  const long rowsRoom = std::max(m, N) + 36;
+  a.rowsRoom = rowsRoom;
+  a.ld = static_cast<int>(std::max<long>(L + 72, rowsRoom));
+  a.designSize = (N + 36L) * k;
+  const long total = a.designSize + 3 * rowsRoom + 5L * kMaxArmaParams +
+                     static_cast<long>(std::max(n, 1)) * a.ld;
+  return static_cast<std::size_t>(total);
+}
+
+// Points the parts of a laid out work area into its memory at base.
+void carveArea(double* base, estimationArea& a) {
+  const long rowsRoom = a.rowsRoom;
+  a.design = base;
+  a.fres = a.design + a.designSize;
+  a.wa4 = a.fres + rowsRoom;
+  a.finalRes = a.wa4 + rowsRoom;
+  a.diag = a.finalRes + rowsRoom;
+  a.qtf = a.diag + kMaxArmaParams;
+  a.wa1 = a.qtf + kMaxArmaParams;
+  a.wa2 = a.wa1 + kMaxArmaParams;
+  a.wa3 = a.wa2 + kMaxArmaParams;
+  a.fjac = a.wa3 + kMaxArmaParams;
+}
+
+// Ends an estimation whose work area could not be had (n ARMA
+// coefficients).
+void workAreaFailed(x12MainStructure& s, int n, int& soft) {
+  if (n > 0)
+    xmsput(currentSession(), kCatX12, msgno::kOutOfMemory,
+           {"rgarma", s.procName});
+  fail(s, soft);
+  // Memory that ran out ends the step with 1016, as every allocation
+  // failure does.
+  xrcset(kRcNoMemory, kRcKindInternal);
+}
+
 int runEstimation(x12MainStructure& s, const estimationOptions& o, int estimate,
                   int print, double* resid, int& m, int& nEff, int& soft,
                   int* code) {
@@ -415,35 +470,18 @@ int runEstimation(x12MainStructure& s, const estimationOptions& o, int estimate,
   m = nEff + ((s.exactAr || s.exactMa) ? s.maDegree : 0);
   const int n = s.armaParamCount;
 
-  // One work area for the whole estimation: the filtered design matrix,
-  // the residual vectors (each with room for the filter's N + 36 rows), the
-  // minimiser's vectors and the Jacobian.
-  const long rowsRoom = std::max(m, N) + 36;
-  const int ld = static_cast<int>(std::max<long>(L + 72, rowsRoom));
-  const long designSize = (N + 36L) * k;
-  const long total = designSize + 3 * rowsRoom + 5L * kMaxArmaParams +
-                     static_cast<long>(std::max(n, 1)) * ld;
-  engineWork<double> work(s, static_cast<std::size_t>(total));
+  // One work area for the whole estimation.
+  estimationArea area;
+  engineWork<double> work(s, layOutArea(N, k, L, m, n, area));
   if (work.failed()) {
-    if (n > 0)
-      xmsput(currentSession(), kCatX12, msgno::kOutOfMemory,
-             {"rgarma", s.procName});
-    fail(s, soft);
-    // Memory that ran out ends the step with 1016, as every allocation
-    // failure does.
-    xrcset(kRcNoMemory, kRcKindInternal);
+    workAreaFailed(s, n, soft);
     return 0;
   }
-  double* design = work.get();
-  double* fres = design + designSize;  // residuals of the pass / the fit
-  double* wa4 = fres + rowsRoom;       // the minimiser's trial residuals
-  double* finalRes = wa4 + rowsRoom;   // residuals for the covariance
-  double* diag = finalRes + rowsRoom;
-  double* qtf = diag + kMaxArmaParams;
-  double* wa1 = qtf + kMaxArmaParams;
-  double* wa2 = wa1 + kMaxArmaParams;
-  double* wa3 = wa2 + kMaxArmaParams;
-  double* fjac = wa3 + kMaxArmaParams;
+  carveArea(work.get(), area);
+  double* const design = area.design;
+  const long designSize = area.designSize;
+  double* const fres = area.fres;
+  double *const finalRes = area.finalRes, *const diag = area.diag;
   s.effectiveObs = nEff;
 
   if (G[1] - G[0] > 0 && differencesAllZero(s, N, k, design)) {
@@ -463,7 +501,8 @@ int runEstimation(x12MainStructure& s, const estimationOptions& o, int estimate,
   settings.mode = 1;
   settings.factor = 100.0;
   settings.nprint = print ? 1 : 0;
-  lmWork lw{fjac, ld, ipvt, qtf, wa1, wa2, wa3, wa4};
+  lmWork lw{area.fjac, area.ld,  ipvt,     area.qtf,
+            area.wa1,  area.wa2, area.wa3, area.wa4};
 
   s.armaIterations = 0;
   s.functionEvaluations = 0;
