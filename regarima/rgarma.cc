@@ -440,6 +440,60 @@ void workAreaFailed(x12MainStructure& s, int n, int& soft) {
   xrcset(kRcNoMemory, kRcKindInternal);
 }
 
+// The minimiser's settings for the ARMA coefficients (its tolerance and
+// evaluation limit are set before each call).
+lmSettings armaSettings(const estimationOptions& o, int print) {
+  lmSettings settings;
+  settings.xtol = settings.gtol = 0;
+  settings.epsfcn = o.jacobianStep;
+  settings.mode = 1;
+  settings.factor = 100.0;
+  settings.nprint = print ? 1 : 0;
+  return settings;
+}
+
+// How a step of the estimation loop ends: the loop goes on, the estimation
+// closes (a failure of the series) or it stops on a fatal error.
+enum class stepEnd { goOn, close, fatal };
+
+// The regression step of a pass: the ordinary least squares fit of the
+// filtered design (rows of it) and its residuals fres with their sum of
+// squares SS.
+stepEnd regressionStep(x12MainStructure& s, double* design, int rows,
+                       double* fres, int& soft, double& SS) {
+  const int r = s.regressorCount, k = s.designRowLength;
+  if (r == 0) {
+    const double ss0 = sumsq(design, rows);
+    s.crossProductFactor[0] = std::sqrt(ss0);
+  } else {
+    int info = 0;
+    olsreg(s, design, rows, k, k, s.regressorCoefficients + 1,
+           s.crossProductFactor, kCrossCapacity, info);
+    if (s.fatal) return stepEnd::fatal;
+    s.olsSingular = info;
+    if (info > 0) {
+      s.estimationConverged = 0;
+      s.estimationError = kEstSingularRegression;
+      if (soft) soft = 0;
+      return stepEnd::close;
+    }
+    s.functionEvaluations += k + 1;
+  }
+  addreff(s, design, rows, r, k, 1, r, -1.0, s.regressorCoefficients, fres);
+  if (s.fatal) return stepEnd::fatal;
+  SS = sumsq(fres, rows);
+  // The factor's last diagonal element is the root of this sum of squares
+  // in exact arithmetic, but the factorisation forms it as the series'
+  // squares less those of its fit, which the value 1e9 standing for a
+  // missing observation makes some 1e19 each: nothing of the residual is
+  // left.  The outlier t-values are scaled by it, so it is set from the
+  // residuals themselves.
+  if (r > 0)
+    s.crossProductFactor[static_cast<long>(k) * (k + 1) / 2 - 1] =
+        std::sqrt(SS);
+  return stepEnd::goOn;
+}
+
 int runEstimation(x12MainStructure& s, const estimationOptions& o, int estimate,
                   int print, double* resid, int& m, int& nEff, int& soft,
                   int* code) {
@@ -495,12 +549,7 @@ int runEstimation(x12MainStructure& s, const estimationOptions& o, int estimate,
   double ftol = r > 0 ? o.firstStepTol * scale : tol;
   const double laterTol = o.laterStepTol * scale;
   const int perCall = r > 0 ? o.iglsArmaIter : maxIter;
-  lmSettings settings;
-  settings.xtol = settings.gtol = 0;
-  settings.epsfcn = o.jacobianStep;
-  settings.mode = 1;
-  settings.factor = 100.0;
-  settings.nprint = print ? 1 : 0;
+  lmSettings settings = armaSettings(o, print);
   lmWork lw{area.fjac, area.ld,  ipvt,     area.qtf,
             area.wa1,  area.wa2, area.wa3, area.wa4};
 
@@ -529,36 +578,12 @@ int runEstimation(x12MainStructure& s, const estimationOptions& o, int estimate,
       closeOnly = true;
       break;
     }
-    if (r == 0) {
-      const double ss0 = sumsq(design, rows);
-      s.crossProductFactor[0] = std::sqrt(ss0);
-    } else {
-      int info = 0;
-      olsreg(s, design, rows, k, k, s.regressorCoefficients + 1,
-             s.crossProductFactor, kCrossCapacity, info);
-      if (s.fatal) return 0;
-      s.olsSingular = info;
-      if (info > 0) {
-        s.estimationConverged = 0;
-        s.estimationError = kEstSingularRegression;
-        if (soft) soft = 0;
-        closeOnly = true;
-        break;
-      }
-      s.functionEvaluations += k + 1;
+    const stepEnd fit = regressionStep(s, design, rows, fres, soft, SS);
+    if (fit == stepEnd::fatal) return 0;
+    if (fit == stepEnd::close) {
+      closeOnly = true;
+      break;
     }
-    addreff(s, design, rows, r, k, 1, r, -1.0, s.regressorCoefficients, fres);
-    if (s.fatal) return 0;
-    SS = sumsq(fres, rows);
-    // The factor's last diagonal element is the root of this sum of squares
-    // in exact arithmetic, but the factorisation forms it as the series'
-    // squares less those of its fit, which the value 1e9 standing for a
-    // missing observation makes some 1e19 each: nothing of the residual is
-    // left.  The outlier t-values are scaled by it, so it is set from the
-    // residuals themselves.
-    if (r > 0)
-      s.crossProductFactor[static_cast<long>(k) * (k + 1) / 2 - 1] =
-          std::sqrt(SS);
     const double F = expovf(s.maLogDet / nEff) * SS;
     if (pass == 0) {
       double mx = 0;
