@@ -494,6 +494,49 @@ stepEnd regressionStep(x12MainStructure& s, double* design, int rows,
   return stepEnd::goOn;
 }
 
+// One call of the minimiser on the free ARMA coefficients x from the
+// point reached (m residual rows in fres), with a factor that stops beside
+// the unit circle held there and the others fitted on; status is the
+// minimiser's last info.
+stepEnd armaStep(x12MainStructure& s, int m, int maxIter, int perCall,
+                 double ftol, lmSettings& settings, boundaryHolds& holds,
+                 int& free, double* x, double* fres, double* diag, int& soft,
+                 const lmWork& lw, int& status) {
+  const int N = s.modelSpanLength, k = s.designRowLength;
+  const int r = s.regressorCount;
+  addreff(s, s.designMatrix, N, r, k, 1, r, -1.0, s.regressorCoefficients,
+          s.adjustedSeries.data());
+  settings.ftol = ftol;
+  settings.maxfev = perCall + s.armaIterations;
+  lmSummary lm{0, s.armaIterations, s.functionEvaluations};
+  armaScaling scaled(s, N, armaUnit(s));
+  lm = lmfit(s, kArmaCost, &putParams, m, free, x, fres, soft, settings, diag,
+             lm, lw);
+  if (s.fatal) return stepEnd::fatal;
+  status = lm.info;
+  // A stop beside the unit circle: the factor there is held and the
+  // other coefficients are fitted on from the point reached.  A stop at
+  // the evaluation limit counts only while iterations remain.
+  while ((status >= 1 && status <= 8 && !(status == 5 && lm.iter >= maxIter)) &&
+         holds.hold(x)) {
+    free = s.armaParamCount;
+    if (free == 0) {
+      // Every coefficient stands at the circle: no step is left.
+      status = 1;
+      break;
+    }
+    settings.maxfev = perCall + lm.iter;
+    lm = lmfit(s, kArmaCost, &putParams, m, free, x, fres, soft, settings, diag,
+               lm, lw);
+    if (s.fatal) return stepEnd::fatal;
+    status = lm.info;
+  }
+  scaled.done(fres, m);
+  s.armaIterations = lm.iter;
+  s.functionEvaluations = lm.nfev;
+  return stepEnd::goOn;
+}
+
 int runEstimation(x12MainStructure& s, const estimationOptions& o, int estimate,
                   int print, double* resid, int& m, int& nEff, int& soft,
                   int* code) {
@@ -615,37 +658,9 @@ int runEstimation(x12MainStructure& s, const estimationOptions& o, int estimate,
       break;
     }
     const int before = s.armaIterations;
-    addreff(s, s.designMatrix, N, r, k, 1, r, -1.0, s.regressorCoefficients,
-            s.adjustedSeries.data());
-    settings.ftol = ftol;
-    settings.maxfev = perCall + s.armaIterations;
-    lmSummary lm{0, s.armaIterations, s.functionEvaluations};
-    armaScaling scaled(s, N, armaUnit(s));
-    lm = lmfit(s, kArmaCost, &putParams, m, free, x, fres, soft, settings, diag,
-               lm, lw);
-    if (s.fatal) return 0;
-    status = lm.info;
-    // A stop beside the unit circle: the factor there is held and the
-    // other coefficients are fitted on from the point reached.  A stop at
-    // the evaluation limit counts only while iterations remain.
-    while (
-        (status >= 1 && status <= 8 && !(status == 5 && lm.iter >= maxIter)) &&
-        holds.hold(x)) {
-      free = s.armaParamCount;
-      if (free == 0) {
-        // Every coefficient stands at the circle: no step is left.
-        status = 1;
-        break;
-      }
-      settings.maxfev = perCall + lm.iter;
-      lm = lmfit(s, kArmaCost, &putParams, m, free, x, fres, soft, settings,
-                 diag, lm, lw);
-      if (s.fatal) return 0;
-      status = lm.info;
-    }
-    scaled.done(fres, m);
-    s.armaIterations = lm.iter;
-    s.functionEvaluations = lm.nfev;
+    if (armaStep(s, m, maxIter, perCall, ftol, settings, holds, free, x, fres,
+                 diag, soft, lw, status) == stepEnd::fatal)
+      return 0;
     a = r > 0;
     rows = m;
     if (!(status >= 1 && status <= 8 && s.armaIterations > before)) break;
