@@ -537,6 +537,20 @@ stepEnd armaStep(x12MainStructure& s, int m, int maxIter, int perCall,
   return stepEnd::goOn;
 }
 
+// The iteration history's rows of a pass (F its objective, x the n ARMA
+// coefficients): false on a fatal error.
+bool printPass(x12MainStructure& s, const double& F, double* x, int n,
+               int pass) {
+  const int r = s.regressorCount;
+  if (s.armaIterations == 0)
+    prtiter(s, &F, 1, x, n, "ARMA", s.armaIterations, s.functionEvaluations);
+  if (s.fatal) return false;
+  if (r > 0)
+    prtiter(s, &F, 1, s.regressorCoefficients + 1, r, "IGLS", pass,
+            s.functionEvaluations);
+  return !s.fatal;
+}
+
 int runEstimation(x12MainStructure& s, const estimationOptions& o, int estimate,
                   int print, double* resid, int& m, int& nEff, int& soft,
                   int* code) {
@@ -638,16 +652,7 @@ int runEstimation(x12MainStructure& s, const estimationOptions& o, int estimate,
       go = rgcnvg(s, o.printErr, F, tol, pass, s.armaIterations, maxIter,
                   s.estimationConverged, s.estimationError);
     ++pass;
-    if (print) {
-      if (s.armaIterations == 0)
-        prtiter(s, &F, 1, x, n, "ARMA", s.armaIterations,
-                s.functionEvaluations);
-      if (s.fatal) return 0;
-      if (r > 0)
-        prtiter(s, &F, 1, s.regressorCoefficients + 1, r, "IGLS", pass,
-                s.functionEvaluations);
-      if (s.fatal) return 0;
-    }
+    if (print && !printPass(s, F, x, n, pass)) return 0;
     if (!go) break;
 
     if (pass > 2) ftol = laterTol;
