@@ -316,6 +316,45 @@ void plotCopies(const seriesContext& st, int N, int masked,
   if (masked > 0) maskMissing(st, masked, plotA, plotP, plotL, plotU);
 }
 
+// The arrays of the forecast tables, each of the number of positions save
+// the weights of the back-transformation.
+struct forecastArrays {
+  double *fc, *se, *pv, *actual, *err, *tval, *lower, *upper;
+  double *dataFc, *dataSe, *dataErr, *dataT, *dataLower, *dataUpper;
+  double *dataActual, *backValues, *weights;
+  // The points of the plots (copies, so that missing observations can be
+  // masked).
+  double *plotA, *plotP, *plotL, *plotU;
+};
+
+// Takes the arrays from the scratch blocks (the caller checks for a pending
+// report).
+forecastArrays forecastScratch(scratchBlocks& work, std::size_t count) {
+  forecastArrays a{};
+  a.fc = work.doubles(count);
+  a.se = work.doubles(count);
+  a.pv = work.doubles(count);
+  a.actual = work.doubles(count);
+  a.err = work.doubles(count);
+  a.tval = work.doubles(count);
+  a.lower = work.doubles(count);
+  a.upper = work.doubles(count);
+  a.dataFc = work.doubles(count);
+  a.dataSe = work.doubles(count);
+  a.dataErr = work.doubles(count);
+  a.dataT = work.doubles(count);
+  a.dataLower = work.doubles(count);
+  a.dataUpper = work.doubles(count);
+  a.dataActual = work.doubles(count);
+  a.backValues = work.doubles(count);
+  a.weights = work.doubles(kBackPairs + 1);
+  a.plotA = work.doubles(count);
+  a.plotP = work.doubles(count);
+  a.plotL = work.doubles(count);
+  a.plotU = work.doubles(count);
+  return a;
+}
+
 }  // namespace
 
 int fcstab(x12MainStructure& st, int modelSeriesLength, int transformCode,
@@ -336,29 +375,9 @@ int fcstab(x12MainStructure& st, int modelSeriesLength, int transformCode,
   // 1. Arrays sized from the number of leads (and observations).
   scratchBlocks work(st.scratchPool);
   const auto count = static_cast<std::size_t>(N);
-  double* fc = work.doubles(count);
-  double* se = work.doubles(count);
-  double* pv = work.doubles(count);
-  double* actual = work.doubles(count);
-  double* err = work.doubles(count);
-  double* tval = work.doubles(count);
-  double* lower = work.doubles(count);
-  double* upper = work.doubles(count);
-  double* dataFc = work.doubles(count);
-  double* dataSe = work.doubles(count);
-  double* dataErr = work.doubles(count);
-  double* dataT = work.doubles(count);
-  double* dataLower = work.doubles(count);
-  double* dataUpper = work.doubles(count);
-  double* dataActual = work.doubles(count);
-  double* backValues = work.doubles(count);
-  double* weights = work.doubles(kBackPairs + 1);
-  // The points of the plots (copies, so that missing observations can be
-  // masked).
-  double* plotA = work.doubles(count);
-  double* plotP = work.doubles(count);
-  double* plotL = work.doubles(count);
-  double* plotU = work.doubles(count);
+  auto [fc, se, pv, actual, err, tval, lower, upper, dataFc, dataSe, dataErr,
+        dataT, dataLower, dataUpper, dataActual, backValues, weights, plotA,
+        plotP, plotL, plotU] = forecastScratch(work, count);
   if (work.reportPending()) {
     st.fatal = 1;
     return 0;
