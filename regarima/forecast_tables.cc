@@ -355,6 +355,48 @@ forecastArrays forecastScratch(scratchBlocks& work, std::size_t count) {
   return a;
 }
 
+// The layout of the forecast arrays: o observations, then the leads, N in
+// all; the first withData positions have actual values.
+struct tableShape {
+  int s, o, N, withData;
+  bool extended;  // the extended table object, with data, errors and t values
+};
+
+// One row of a forecast table at position j: the extended object with the
+// data, errors and t values where they exist, or the plain object.
+template <class DateAt>
+void tableRow(x12MainStructure& st, const tableShape& shape,
+              const DateAt& dateAt, void* object, int j, const double* f,
+              const double* data, const double* e, const double* sd,
+              const double* t, const double* lo, const double* hi) {
+  const int s = shape.s;
+  const int withData = shape.withData;
+  const bool extended = shape.extended;
+  const double date = dateValue(dateAt(j), s);
+  const bool compared = j < withData;
+  if (extended)
+    extendedRow(st, object, date, compared ? data[j] : kMissing, f[j],
+                compared ? e[j] : kMissing, sd[j], compared ? t[j] : kMissing,
+                lo[j], hi[j]);
+  else
+    plainRow(st, object, date, f[j], sd[j], lo[j], hi[j]);
+}
+
+// A whole forecast table (label and title as openForecastTable takes them).
+template <class DateAt>
+void forecastTable(x12MainStructure& st, const tableShape& shape,
+                   const DateAt& dateAt, int label, int title, double c,
+                   const double* f, const double* data, const double* e,
+                   const double* sd, const double* t, const double* lo,
+                   const double* hi) {
+  const int N = shape.N;
+  void* object = shape.extended ? extendedObject(st) : plainObject(st);
+  void* table = openForecastTable(st, object, label, title, 0, c);
+  for (int j = 0; j < N; ++j)
+    tableRow(st, shape, dateAt, object, j, f, data, e, sd, t, lo, hi);
+  closeForecastTable(st, object, table);
+}
+
 }  // namespace
 
 int fcstab(x12MainStructure& st, int modelSeriesLength, int transformCode,
@@ -426,20 +468,7 @@ int fcstab(x12MainStructure& st, int modelSeriesLength, int transformCode,
   modelScaleErrors(N, z, fc, se, actual, err, tval, lower, upper);
   std::copy(fc + o, fc + N, modelForecasts);
 
-  // One row of a forecast table at position j: the extended object with the
-  // data, errors and t values where they exist, or the plain object.
-  auto tableRow = [&](void* object, int j, const double* f, const double* data,
-                      const double* e, const double* sd, const double* t,
-                      const double* lo, const double* hi) {
-    const double date = dateValue(dateAt(j), s);
-    const bool compared = j < withData;
-    if (extended)
-      extendedRow(st, object, date, compared ? data[j] : kMissing, f[j],
-                  compared ? e[j] : kMissing, sd[j], compared ? t[j] : kMissing,
-                  lo[j], hi[j]);
-    else
-      plainRow(st, object, date, f[j], sd[j], lo[j], hi[j]);
-  };
+  const tableShape shape{s, o, N, withData, extended};
 
   // 5. Table 85.
   const int T = transformed ? (F2 ? 901 : 902) : (F2 ? 903 : 904);
@@ -451,11 +480,8 @@ int fcstab(x12MainStructure& st, int modelSeriesLength, int transformCode,
     } else {
       scaleGroup.open(st, "Transformed", 899, true);
     }
-    void* object = extended ? extendedObject(st) : plainObject(st);
-    void* table = openForecastTable(st, object, T, T, 0, c);
-    for (int j = 0; j < N; ++j)
-      tableRow(object, j, fc, actual, err, se, tval, lower, upper);
-    closeForecastTable(st, object, table);
+    forecastTable(st, shape, dateAt, T, T, c, fc, actual, err, se, tval, lower,
+                  upper);
   } else if (tableSavedFlag(st, kTableForecasts)) {
     scaleGroup.open(st, "Transformed", 899, true);
   }
@@ -538,13 +564,9 @@ int fcstab(x12MainStructure& st, int modelSeriesLength, int transformCode,
     if (print87) {
       // The table is on the scale of the data: its title says so (the
       // model-scale title T heads table 85 alone).
-      void* object = extended ? extendedObject(st) : plainObject(st);
-      void* table =
-          openForecastTable(st, object, A != 0 ? A : 906, A != 0 ? A : T, 0, c);
-      for (int j = 0; j < N; ++j)
-        tableRow(object, j, dataFc, dataActual, dataErr, dataSe, dataT,
-                 dataLower, dataUpper);
-      closeForecastTable(st, object, table);
+      forecastTable(st, shape, dateAt, A != 0 ? A : 906, A != 0 ? A : T, c,
+                    dataFc, dataActual, dataErr, dataSe, dataT, dataLower,
+                    dataUpper);
     }
   }
   // 10. Data-scale plots.
