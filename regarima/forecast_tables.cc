@@ -397,6 +397,57 @@ void forecastTable(x12MainStructure& st, const tableShape& shape,
   closeForecastTable(st, object, table);
 }
 
+// The forecast plots asked for, and whether graphics are on.
+struct plotFlags {
+  std::int32_t transPlots[4];
+  std::int32_t dataPlots[4];
+  bool anyTrans, anyData, graphs;
+};
+
+plotFlags plotFlagsOf(x12MainStructure& st) {
+  const plotRequests& plots = st.proc.plots;
+  plotFlags pf{{plots.transForecastsOnly, plots.transForecasts,
+                plots.transModelForecasts, plots.transModel},
+               {plots.forecastsOnly, plots.forecasts, plots.modelForecasts,
+                plots.model},
+               false,
+               false,
+               false};
+  const std::int32_t(&transPlots)[4] = pf.transPlots;
+  const std::int32_t(&dataPlots)[4] = pf.dataPlots;
+  pf.anyTrans = std::any_of(std::begin(transPlots), std::end(transPlots),
+                            [](std::int32_t f) { return f != 0; });
+  pf.anyData = std::any_of(std::begin(dataPlots), std::end(dataPlots),
+                           [](std::int32_t f) { return f != 0; });
+  pf.graphs = st.outputManager != nullptr && rvkGraphicsOn(st.outputManager);
+  return pf;
+}
+
+// The model-scale plots (the data-scale ones too when the model scale is
+// the data scale), over the time points plotTime it fills.
+template <class DateAt>
+void modelScalePlots(x12MainStructure& st, const tableShape& shape,
+                     const DateAt& dateAt, const forecastArrays& a, int masked,
+                     double c, bool servedOnDataScale, const plotFlags& pf,
+                     double* plotTime) {
+  const int s = shape.s;
+  const int o = shape.o;
+  const int N = shape.N;
+  const std::int32_t(&transPlots)[4] = pf.transPlots;
+  const std::int32_t(&dataPlots)[4] = pf.dataPlots;
+  for (int j = 0; j < N; ++j) plotTime[j] = dateValue(dateAt(j), s);
+  plotCopies(st, N, masked, a.actual, a.fc, a.lower, a.upper, a.plotA, a.plotP,
+             a.plotL, a.plotU);
+  const plotPoints pts{plotTime, a.plotA, a.plotP, a.plotL, a.plotU, o, N};
+  if (servedOnDataScale) {
+    std::int32_t wanted[4];
+    for (int k = 0; k < 4; ++k) wanted[k] = transPlots[k] || dataPlots[k];
+    forecastPlots(st, pts, c, wanted, 0);
+  } else {
+    forecastPlots(st, pts, c, transPlots, 7302);
+  }
+}
+
 }  // namespace
 
 int fcstab(x12MainStructure& st, int modelSeriesLength, int transformCode,
@@ -417,9 +468,10 @@ int fcstab(x12MainStructure& st, int modelSeriesLength, int transformCode,
   // 1. Arrays sized from the number of leads (and observations).
   scratchBlocks work(st.scratchPool);
   const auto count = static_cast<std::size_t>(N);
+  const forecastArrays arrays = forecastScratch(work, count);
   auto [fc, se, pv, actual, err, tval, lower, upper, dataFc, dataSe, dataErr,
         dataT, dataLower, dataUpper, dataActual, backValues, weights, plotA,
-        plotP, plotL, plotU] = forecastScratch(work, count);
+        plotP, plotL, plotU] = arrays;
   if (work.reportPending()) {
     st.fatal = 1;
     return 0;
@@ -489,37 +541,19 @@ int fcstab(x12MainStructure& st, int modelSeriesLength, int transformCode,
   // 6. Model-scale plots (the data-scale ones too when the model scale is
   // the data scale).  Observations without data are left out of the
   // plotted history.
-  const plotRequests& plots = st.proc.plots;
-  const std::int32_t transPlots[4] = {
-      plots.transForecastsOnly, plots.transForecasts, plots.transModelForecasts,
-      plots.transModel};
-  const std::int32_t dataPlots[4] = {plots.forecastsOnly, plots.forecasts,
-                                     plots.modelForecasts, plots.model};
-  const bool anyTrans =
-      std::any_of(std::begin(transPlots), std::end(transPlots),
-                  [](std::int32_t f) { return f != 0; });
-  const bool anyData = std::any_of(std::begin(dataPlots), std::end(dataPlots),
-                                   [](std::int32_t f) { return f != 0; });
-  const bool graphs =
-      st.outputManager != nullptr && rvkGraphicsOn(st.outputManager);
+  const plotFlags flags = plotFlagsOf(st);
+  const std::int32_t* dataPlots = flags.dataPlots;
+  const bool anyData = flags.anyData;
+  const bool graphs = flags.graphs;
   double* plotTime = nullptr;
-  if (graphs && (anyTrans || anyData)) {
+  if (graphs && (flags.anyTrans || anyData)) {
     plotTime = work.doubles(count);
     if (work.reportPending()) {
       st.fatal = 1;
       return 0;
     }
-    for (int j = 0; j < N; ++j) plotTime[j] = dateValue(dateAt(j), s);
-    plotCopies(st, N, fitted ? g : 0, actual, fc, lower, upper, plotA, plotP,
-               plotL, plotU);
-    const plotPoints pts{plotTime, plotA, plotP, plotL, plotU, o, N};
-    if (servedOnDataScale) {
-      std::int32_t wanted[4];
-      for (int k = 0; k < 4; ++k) wanted[k] = transPlots[k] || dataPlots[k];
-      forecastPlots(st, pts, c, wanted, 0);
-    } else {
-      forecastPlots(st, pts, c, transPlots, 7302);
-    }
+    modelScalePlots(st, shape, dateAt, arrays, fitted ? g : 0, c,
+                    servedOnDataScale, flags, plotTime);
   }
   const bool dataPlotsPending = graphs && anyData && !servedOnDataScale;
 
