@@ -448,6 +448,41 @@ void modelScalePlots(x12MainStructure& st, const tableShape& shape,
   }
 }
 
+// Takes the forecasts at positions first..N-1 back to the data scale
+// (forecasts, standard errors, limits, prior factors).  Sets failed when a
+// forecast could not be taken back; returns the title of the data-scale
+// table (0: none chosen).
+template <class DateAt>
+int backToDataScale(x12MainStructure& st, const forecastArrays& arrays,
+                    int first, int N, int transformCode, double transformPower,
+                    bool F2, const DateAt& dateAt, bool& failed) {
+  auto [fc, se, pv, actual, err, tval, lower, upper, dataFc, dataSe, dataErr,
+        dataT, dataLower, dataUpper, dataActual, backValues, weights, plotA,
+        plotP, plotL, plotU] = arrays;
+  const bool transformed = seriesTransformed(transformCode, transformPower);
+  std::fill_n(weights, kBackPairs + 1, kMissing);
+  const backTransformCode back = backTransformOf(transformCode, transformPower);
+  ZTSBackTransform(fc + first, se + first, N - first, back.code, back.parameter,
+                   kBackPairs, kBackPerError, weights, backValues + first,
+                   dataSe + first);
+  failed = invtrns(st, fc + first, N - first, transformCode, transformPower,
+                   dataFc + first) != 0;
+  int A = 0;
+  std::copy(lower, lower + N, dataLower);
+  std::copy(upper, upper + N, dataUpper);
+  if (transformed) {
+    A = 906;
+    failed |= invtrns(st, lower + first, N - first, transformCode,
+                      transformPower, dataLower + first) != 0;
+    failed |= invtrns(st, upper + first, N - first, transformCode,
+                      transformPower, dataUpper + first) != 0;
+  }
+  if (st.priorAdjKind > 1)
+    A = applyPriorFactors(st, F2, transformed, first, N, dateAt, dataFc,
+                          dataLower, dataUpper, dataSe);
+  return A;
+}
+
 }  // namespace
 
 int fcstab(x12MainStructure& st, int modelSeriesLength, int transformCode,
@@ -565,26 +600,9 @@ int fcstab(x12MainStructure& st, int modelSeriesLength, int transformCode,
   // 8. Back to the data scale.  The error is the root mean square deviation
   // of the back-transformed forecast distribution about the back-transformed
   // forecast.
-  std::fill_n(weights, kBackPairs + 1, kMissing);
-  const backTransformCode back = backTransformOf(transformCode, transformPower);
-  ZTSBackTransform(fc + first, se + first, N - first, back.code, back.parameter,
-                   kBackPairs, kBackPerError, weights, backValues + first,
-                   dataSe + first);
-  bool failed = invtrns(st, fc + first, N - first, transformCode,
-                        transformPower, dataFc + first) != 0;
-  int A = 0;
-  std::copy(lower, lower + N, dataLower);
-  std::copy(upper, upper + N, dataUpper);
-  if (transformed) {
-    A = 906;
-    failed |= invtrns(st, lower + first, N - first, transformCode,
-                      transformPower, dataLower + first) != 0;
-    failed |= invtrns(st, upper + first, N - first, transformCode,
-                      transformPower, dataUpper + first) != 0;
-  }
-  if (st.priorAdjKind > 1)
-    A = applyPriorFactors(st, F2, transformed, first, N, dateAt, dataFc,
-                          dataLower, dataUpper, dataSe);
+  bool failed = false;
+  const int A = backToDataScale(st, arrays, first, N, transformCode,
+                                transformPower, F2, dateAt, failed);
   std::copy(dataFc + o, dataFc + N, dataForecasts);
   // Comparison with the data: the observations and the leads that have
   // them.
