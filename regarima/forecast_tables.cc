@@ -406,13 +406,13 @@ struct plotFlags {
 
 plotFlags plotFlagsOf(x12MainStructure& st) {
   const plotRequests& plots = st.proc.plots;
-  plotFlags pf{{plots.transForecastsOnly, plots.transForecasts,
-                plots.transModelForecasts, plots.transModel},
-               {plots.forecastsOnly, plots.forecasts, plots.modelForecasts,
-                plots.model},
-               false,
-               false,
-               false};
+  plotFlags pf{
+      {plots.transForecastsOnly, plots.transForecasts,
+       plots.transModelForecasts, plots.transModel},
+      {plots.forecastsOnly, plots.forecasts, plots.modelForecasts, plots.model},
+      false,
+      false,
+      false};
   const std::int32_t(&transPlots)[4] = pf.transPlots;
   const std::int32_t(&dataPlots)[4] = pf.dataPlots;
   pf.anyTrans = std::any_of(std::begin(transPlots), std::end(transPlots),
