@@ -316,6 +316,173 @@ void plotCopies(const seriesContext& st, int N, int masked,
   if (masked > 0) maskMissing(st, masked, plotA, plotP, plotL, plotU);
 }
 
+// The arrays of the forecast tables, each of the number of positions save
+// the weights of the back-transformation.
+struct forecastArrays {
+  double *fc, *se, *pv, *actual, *err, *tval, *lower, *upper;
+  double *dataFc, *dataSe, *dataErr, *dataT, *dataLower, *dataUpper;
+  double *dataActual, *backValues, *weights;
+  // The points of the plots (copies, so that missing observations can be
+  // masked).
+  double *plotA, *plotP, *plotL, *plotU;
+};
+
+// Takes the arrays from the scratch blocks (the caller checks for a pending
+// report).
+forecastArrays forecastScratch(scratchBlocks& work, std::size_t count) {
+  forecastArrays a{};
+  a.fc = work.doubles(count);
+  a.se = work.doubles(count);
+  a.pv = work.doubles(count);
+  a.actual = work.doubles(count);
+  a.err = work.doubles(count);
+  a.tval = work.doubles(count);
+  a.lower = work.doubles(count);
+  a.upper = work.doubles(count);
+  a.dataFc = work.doubles(count);
+  a.dataSe = work.doubles(count);
+  a.dataErr = work.doubles(count);
+  a.dataT = work.doubles(count);
+  a.dataLower = work.doubles(count);
+  a.dataUpper = work.doubles(count);
+  a.dataActual = work.doubles(count);
+  a.backValues = work.doubles(count);
+  a.weights = work.doubles(kBackPairs + 1);
+  a.plotA = work.doubles(count);
+  a.plotP = work.doubles(count);
+  a.plotL = work.doubles(count);
+  a.plotU = work.doubles(count);
+  return a;
+}
+
+// The layout of the forecast arrays: o observations, then the leads, N in
+// all; the first withData positions have actual values.
+struct tableShape {
+  int s, o, N, withData;
+  bool extended;  // the extended table object, with data, errors and t values
+};
+
+// One row of a forecast table at position j: the extended object with the
+// data, errors and t values where they exist, or the plain object.
+template <class DateAt>
+void tableRow(x12MainStructure& st, const tableShape& shape,
+              const DateAt& dateAt, void* object, int j, const double* f,
+              const double* data, const double* e, const double* sd,
+              const double* t, const double* lo, const double* hi) {
+  const int s = shape.s;
+  const int withData = shape.withData;
+  const bool extended = shape.extended;
+  const double date = dateValue(dateAt(j), s);
+  const bool compared = j < withData;
+  if (extended)
+    extendedRow(st, object, date, compared ? data[j] : kMissing, f[j],
+                compared ? e[j] : kMissing, sd[j], compared ? t[j] : kMissing,
+                lo[j], hi[j]);
+  else
+    plainRow(st, object, date, f[j], sd[j], lo[j], hi[j]);
+}
+
+// A whole forecast table (label and title as openForecastTable takes them).
+template <class DateAt>
+void forecastTable(x12MainStructure& st, const tableShape& shape,
+                   const DateAt& dateAt, int label, int title, double c,
+                   const double* f, const double* data, const double* e,
+                   const double* sd, const double* t, const double* lo,
+                   const double* hi) {
+  const int N = shape.N;
+  void* object = shape.extended ? extendedObject(st) : plainObject(st);
+  void* table = openForecastTable(st, object, label, title, 0, c);
+  for (int j = 0; j < N; ++j)
+    tableRow(st, shape, dateAt, object, j, f, data, e, sd, t, lo, hi);
+  closeForecastTable(st, object, table);
+}
+
+// The forecast plots asked for, and whether graphics are on.
+struct plotFlags {
+  std::int32_t transPlots[4];
+  std::int32_t dataPlots[4];
+  bool anyTrans, anyData, graphs;
+};
+
+plotFlags plotFlagsOf(x12MainStructure& st) {
+  const plotRequests& plots = st.proc.plots;
+  plotFlags pf{
+      {plots.transForecastsOnly, plots.transForecasts,
+       plots.transModelForecasts, plots.transModel},
+      {plots.forecastsOnly, plots.forecasts, plots.modelForecasts, plots.model},
+      false,
+      false,
+      false};
+  const std::int32_t(&transPlots)[4] = pf.transPlots;
+  const std::int32_t(&dataPlots)[4] = pf.dataPlots;
+  pf.anyTrans = std::any_of(std::begin(transPlots), std::end(transPlots),
+                            [](std::int32_t f) { return f != 0; });
+  pf.anyData = std::any_of(std::begin(dataPlots), std::end(dataPlots),
+                           [](std::int32_t f) { return f != 0; });
+  pf.graphs = st.outputManager != nullptr && rvkGraphicsOn(st.outputManager);
+  return pf;
+}
+
+// The model-scale plots (the data-scale ones too when the model scale is
+// the data scale), over the time points plotTime it fills.
+template <class DateAt>
+void modelScalePlots(x12MainStructure& st, const tableShape& shape,
+                     const DateAt& dateAt, const forecastArrays& a, int masked,
+                     double c, bool servedOnDataScale, const plotFlags& pf,
+                     double* plotTime) {
+  const int s = shape.s;
+  const int o = shape.o;
+  const int N = shape.N;
+  const std::int32_t(&transPlots)[4] = pf.transPlots;
+  const std::int32_t(&dataPlots)[4] = pf.dataPlots;
+  for (int j = 0; j < N; ++j) plotTime[j] = dateValue(dateAt(j), s);
+  plotCopies(st, N, masked, a.actual, a.fc, a.lower, a.upper, a.plotA, a.plotP,
+             a.plotL, a.plotU);
+  const plotPoints pts{plotTime, a.plotA, a.plotP, a.plotL, a.plotU, o, N};
+  if (servedOnDataScale) {
+    std::int32_t wanted[4];
+    for (int k = 0; k < 4; ++k) wanted[k] = transPlots[k] || dataPlots[k];
+    forecastPlots(st, pts, c, wanted, 0);
+  } else {
+    forecastPlots(st, pts, c, transPlots, 7302);
+  }
+}
+
+// Takes the forecasts at positions first..N-1 back to the data scale
+// (forecasts, standard errors, limits, prior factors).  Sets failed when a
+// forecast could not be taken back; returns the title of the data-scale
+// table (0: none chosen).
+template <class DateAt>
+int backToDataScale(x12MainStructure& st, const forecastArrays& arrays,
+                    int first, int N, int transformCode, double transformPower,
+                    bool F2, const DateAt& dateAt, bool& failed) {
+  auto [fc, se, pv, actual, err, tval, lower, upper, dataFc, dataSe, dataErr,
+        dataT, dataLower, dataUpper, dataActual, backValues, weights, plotA,
+        plotP, plotL, plotU] = arrays;
+  const bool transformed = seriesTransformed(transformCode, transformPower);
+  std::fill_n(weights, kBackPairs + 1, kMissing);
+  const backTransformCode back = backTransformOf(transformCode, transformPower);
+  ZTSBackTransform(fc + first, se + first, N - first, back.code, back.parameter,
+                   kBackPairs, kBackPerError, weights, backValues + first,
+                   dataSe + first);
+  failed = invtrns(st, fc + first, N - first, transformCode, transformPower,
+                   dataFc + first) != 0;
+  int A = 0;
+  std::copy(lower, lower + N, dataLower);
+  std::copy(upper, upper + N, dataUpper);
+  if (transformed) {
+    A = 906;
+    failed |= invtrns(st, lower + first, N - first, transformCode,
+                      transformPower, dataLower + first) != 0;
+    failed |= invtrns(st, upper + first, N - first, transformCode,
+                      transformPower, dataUpper + first) != 0;
+  }
+  if (st.priorAdjKind > 1)
+    A = applyPriorFactors(st, F2, transformed, first, N, dateAt, dataFc,
+                          dataLower, dataUpper, dataSe);
+  return A;
+}
+
 }  // namespace
 
 int fcstab(x12MainStructure& st, int modelSeriesLength, int transformCode,
@@ -336,29 +503,10 @@ int fcstab(x12MainStructure& st, int modelSeriesLength, int transformCode,
   // 1. Arrays sized from the number of leads (and observations).
   scratchBlocks work(st.scratchPool);
   const auto count = static_cast<std::size_t>(N);
-  double* fc = work.doubles(count);
-  double* se = work.doubles(count);
-  double* pv = work.doubles(count);
-  double* actual = work.doubles(count);
-  double* err = work.doubles(count);
-  double* tval = work.doubles(count);
-  double* lower = work.doubles(count);
-  double* upper = work.doubles(count);
-  double* dataFc = work.doubles(count);
-  double* dataSe = work.doubles(count);
-  double* dataErr = work.doubles(count);
-  double* dataT = work.doubles(count);
-  double* dataLower = work.doubles(count);
-  double* dataUpper = work.doubles(count);
-  double* dataActual = work.doubles(count);
-  double* backValues = work.doubles(count);
-  double* weights = work.doubles(kBackPairs + 1);
-  // The points of the plots (copies, so that missing observations can be
-  // masked).
-  double* plotA = work.doubles(count);
-  double* plotP = work.doubles(count);
-  double* plotL = work.doubles(count);
-  double* plotU = work.doubles(count);
+  const forecastArrays arrays = forecastScratch(work, count);
+  auto [fc, se, pv, actual, err, tval, lower, upper, dataFc, dataSe, dataErr,
+        dataT, dataLower, dataUpper, dataActual, backValues, weights, plotA,
+        plotP, plotL, plotU] = arrays;
   if (work.reportPending()) {
     st.fatal = 1;
     return 0;
@@ -407,20 +555,7 @@ int fcstab(x12MainStructure& st, int modelSeriesLength, int transformCode,
   modelScaleErrors(N, z, fc, se, actual, err, tval, lower, upper);
   std::copy(fc + o, fc + N, modelForecasts);
 
-  // One row of a forecast table at position j: the extended object with the
-  // data, errors and t values where they exist, or the plain object.
-  auto tableRow = [&](void* object, int j, const double* f, const double* data,
-                      const double* e, const double* sd, const double* t,
-                      const double* lo, const double* hi) {
-    const double date = dateValue(dateAt(j), s);
-    const bool compared = j < withData;
-    if (extended)
-      extendedRow(st, object, date, compared ? data[j] : kMissing, f[j],
-                  compared ? e[j] : kMissing, sd[j], compared ? t[j] : kMissing,
-                  lo[j], hi[j]);
-    else
-      plainRow(st, object, date, f[j], sd[j], lo[j], hi[j]);
-  };
+  const tableShape shape{s, o, N, withData, extended};
 
   // 5. Table 85.
   const int T = transformed ? (F2 ? 901 : 902) : (F2 ? 903 : 904);
@@ -432,11 +567,8 @@ int fcstab(x12MainStructure& st, int modelSeriesLength, int transformCode,
     } else {
       scaleGroup.open(st, "Transformed", 899, true);
     }
-    void* object = extended ? extendedObject(st) : plainObject(st);
-    void* table = openForecastTable(st, object, T, T, 0, c);
-    for (int j = 0; j < N; ++j)
-      tableRow(object, j, fc, actual, err, se, tval, lower, upper);
-    closeForecastTable(st, object, table);
+    forecastTable(st, shape, dateAt, T, T, c, fc, actual, err, se, tval, lower,
+                  upper);
   } else if (tableSavedFlag(st, kTableForecasts)) {
     scaleGroup.open(st, "Transformed", 899, true);
   }
@@ -444,37 +576,19 @@ int fcstab(x12MainStructure& st, int modelSeriesLength, int transformCode,
   // 6. Model-scale plots (the data-scale ones too when the model scale is
   // the data scale).  Observations without data are left out of the
   // plotted history.
-  const plotRequests& plots = st.proc.plots;
-  const std::int32_t transPlots[4] = {
-      plots.transForecastsOnly, plots.transForecasts, plots.transModelForecasts,
-      plots.transModel};
-  const std::int32_t dataPlots[4] = {plots.forecastsOnly, plots.forecasts,
-                                     plots.modelForecasts, plots.model};
-  const bool anyTrans =
-      std::any_of(std::begin(transPlots), std::end(transPlots),
-                  [](std::int32_t f) { return f != 0; });
-  const bool anyData = std::any_of(std::begin(dataPlots), std::end(dataPlots),
-                                   [](std::int32_t f) { return f != 0; });
-  const bool graphs =
-      st.outputManager != nullptr && rvkGraphicsOn(st.outputManager);
+  const plotFlags flags = plotFlagsOf(st);
+  const std::int32_t* dataPlots = flags.dataPlots;
+  const bool anyData = flags.anyData;
+  const bool graphs = flags.graphs;
   double* plotTime = nullptr;
-  if (graphs && (anyTrans || anyData)) {
+  if (graphs && (flags.anyTrans || anyData)) {
     plotTime = work.doubles(count);
     if (work.reportPending()) {
       st.fatal = 1;
       return 0;
     }
-    for (int j = 0; j < N; ++j) plotTime[j] = dateValue(dateAt(j), s);
-    plotCopies(st, N, fitted ? g : 0, actual, fc, lower, upper, plotA, plotP,
-               plotL, plotU);
-    const plotPoints pts{plotTime, plotA, plotP, plotL, plotU, o, N};
-    if (servedOnDataScale) {
-      std::int32_t wanted[4];
-      for (int k = 0; k < 4; ++k) wanted[k] = transPlots[k] || dataPlots[k];
-      forecastPlots(st, pts, c, wanted, 0);
-    } else {
-      forecastPlots(st, pts, c, transPlots, 7302);
-    }
+    modelScalePlots(st, shape, dateAt, arrays, fitted ? g : 0, c,
+                    servedOnDataScale, flags, plotTime);
   }
   const bool dataPlotsPending = graphs && anyData && !servedOnDataScale;
 
@@ -486,26 +600,9 @@ int fcstab(x12MainStructure& st, int modelSeriesLength, int transformCode,
   // 8. Back to the data scale.  The error is the root mean square deviation
   // of the back-transformed forecast distribution about the back-transformed
   // forecast.
-  std::fill_n(weights, kBackPairs + 1, kMissing);
-  const backTransformCode back = backTransformOf(transformCode, transformPower);
-  ZTSBackTransform(fc + first, se + first, N - first, back.code, back.parameter,
-                   kBackPairs, kBackPerError, weights, backValues + first,
-                   dataSe + first);
-  bool failed = invtrns(st, fc + first, N - first, transformCode,
-                        transformPower, dataFc + first) != 0;
-  int A = 0;
-  std::copy(lower, lower + N, dataLower);
-  std::copy(upper, upper + N, dataUpper);
-  if (transformed) {
-    A = 906;
-    failed |= invtrns(st, lower + first, N - first, transformCode,
-                      transformPower, dataLower + first) != 0;
-    failed |= invtrns(st, upper + first, N - first, transformCode,
-                      transformPower, dataUpper + first) != 0;
-  }
-  if (st.priorAdjKind > 1)
-    A = applyPriorFactors(st, F2, transformed, first, N, dateAt, dataFc,
-                          dataLower, dataUpper, dataSe);
+  bool failed = false;
+  const int A = backToDataScale(st, arrays, first, N, transformCode,
+                                transformPower, F2, dateAt, failed);
   std::copy(dataFc + o, dataFc + N, dataForecasts);
   // Comparison with the data: the observations and the leads that have
   // them.
@@ -519,13 +616,9 @@ int fcstab(x12MainStructure& st, int modelSeriesLength, int transformCode,
     if (print87) {
       // The table is on the scale of the data: its title says so (the
       // model-scale title T heads table 85 alone).
-      void* object = extended ? extendedObject(st) : plainObject(st);
-      void* table =
-          openForecastTable(st, object, A != 0 ? A : 906, A != 0 ? A : T, 0, c);
-      for (int j = 0; j < N; ++j)
-        tableRow(object, j, dataFc, dataActual, dataErr, dataSe, dataT,
-                 dataLower, dataUpper);
-      closeForecastTable(st, object, table);
+      forecastTable(st, shape, dateAt, A != 0 ? A : 906, A != 0 ? A : T, c,
+                    dataFc, dataActual, dataErr, dataSe, dataT, dataLower,
+                    dataUpper);
     }
   }
   // 10. Data-scale plots.
