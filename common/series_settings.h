@@ -72,7 +72,7 @@ struct x11SeriesSettings {
 // The estimation and identification settings of the series (ESTIMATE,
 // IDENTIFY).
 struct estimationSettings {
-  std::int32_t maxIterations = 1500;     // ESTIMATE MAXITER= (maxIter)
+  std::int32_t maxIterations = 1500;     // ESTIMATE MAXITER=
   std::int32_t iglsArmaIterations = 40;  // per IGLS pass
   double convergenceTol = 0.00001;       // ESTIMATE TOL= (estTol)
   double laterStepTol = 0.00001;         // its copy (estTol2)

@@ -202,7 +202,7 @@ struct forecastOptions {
 // Model statements.
 
 struct estimateOptions {
-  intSetting maxIter;  // MAXITER=
+  intSetting maxIterations;  // MAXITER=
   realSetting tol;     // TOL=
   std::int32_t itPrint = 0;
   std::int32_t printErr = 0;

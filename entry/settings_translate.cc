@@ -318,7 +318,7 @@ int x12otlop(x12MainStructure& state, seriesDate modelStart,
 int x12estop(x12MainStructure& state, std::int32_t observations,
              std::int32_t& toleranceUsed) {
   const estimateOptions& e = state.estimate;
-  if (e.maxIter.given) state.maxIterations = e.maxIter.value;
+  if (e.maxIterations.given) state.maxIterations = e.maxIterations.value;
   if (e.tol.given) {
     const double precision = machcon(1);
     const double n = observations > 0 ? observations : 1;

@@ -69,7 +69,7 @@ void x12estim(stepContext& state, statementNode& node) {
   estimateOptions& e = state.estimate;
   state.estimateGiven = 1;
   if (node.bit(opt::estimate::maxIter))
-    readInt(node, opt::estimate::maxIterSlot, e.maxIter);
+    readInt(node, opt::estimate::maxIterSlot, e.maxIterations);
   if (node.bit(opt::estimate::tol))
     readReal(node, opt::estimate::tolSlot, e.tol);
   if (node.bit(opt::estimate::itPrint)) e.itPrint = 1;

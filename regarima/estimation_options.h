@@ -12,7 +12,7 @@ namespace zov {
 
 struct estimationOptions {
   // ESTIMATE MAXITER=: the ARMA iterations of the whole estimation.
-  std::int32_t maxIter = 1500;
+  std::int32_t maxIterations = 1500;
   // The ARMA iterations of one IGLS pass (a model with regressors).
   std::int32_t iglsArmaIter = 40;
   // ESTIMATE TOL=: the IGLS convergence test, and the minimiser's tolerance
@@ -31,7 +31,7 @@ struct estimationOptions {
 // The options of the series' settings.
 inline estimationOptions estimationOptionsOf(const x12MainStructure& s) {
   estimationOptions o;
-  o.maxIter = s.maxIterations;
+  o.maxIterations = s.maxIterations;
   o.iglsArmaIter = s.iglsArmaIterations;
   o.tol = s.convergenceTol;
   o.firstStepTol = s.firstStepTol;

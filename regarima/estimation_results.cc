@@ -139,7 +139,7 @@ int prttrans(outputContext& s, void* factoid, int code, double lambda) {
 }
 
 int prtitol(x12MainStructure& s, int estimated, const estimationOptions& o) {
-  const int maxIter = o.maxIter, iglsIter = o.iglsArmaIter;
+  const int maxIterations = o.maxIterations, iglsIter = o.iglsArmaIter;
   char text1[27], text2[39];
   iterationTitle(s, estimated, text1, text2);
   void* f = createFactoid(
@@ -148,10 +148,10 @@ int prtitol(x12MainStructure& s, int estimated, const estimationOptions& o) {
   if (f == nullptr) return 0;
   if (estimated) {
     if (s.designRowLength <= 1) {
-      if (iglsIter != 0) integerItem(f, 781, maxIter);
+      if (iglsIter != 0) integerItem(f, 781, maxIterations);
       toleranceItem(f, 783, o.tol);
     } else {
-      integerItem(f, 781, maxIter);
+      integerItem(f, 781, maxIterations);
       if (iglsIter != 0) integerItem(f, 782, iglsIter);
       toleranceItem(f, 783, o.tol);
       // The step tolerance is about 1e-5: shown in the tolerance's format,

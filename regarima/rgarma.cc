@@ -176,7 +176,7 @@ struct armaScaling {
 }  // namespace
 
 int rgcnvg(x12MainStructure& s, int detail, double objective, double tol,
-           int iteration, int armaIter, int maxIter, std::int32_t& converged,
+           int iteration, int armaIter, int maxIterations, std::int32_t& converged,
            std::int32_t& status) {
   const double eps = machcon(1);
   // The objective is a sum of squares: it is compared with zero in units of
@@ -184,7 +184,7 @@ int rgcnvg(x12MainStructure& s, int detail, double objective, double tol,
   const double unit = modelUnit(s), square = unit * unit;
   converged = 1;
   int result = 1;
-  if (armaIter >= maxIter) {
+  if (armaIter >= maxIterations) {
     status = 5;
     converged = 0;
     result = 0;
@@ -280,9 +280,9 @@ bool differencesAllZero(x12MainStructure& s, int N, int k, double* design) {
 }
 
 // The convergence flag and error code from the minimiser's last status (r
-// regressors, maxIter the iteration limit): false when the status is an
+// regressors, maxIterations the iteration limit): false when the status is an
 // evaluation failure, which leaves no fit to close.
-bool settleStatus(x12MainStructure& s, int r, int status, int maxIter) {
+bool settleStatus(x12MainStructure& s, int r, int status, int maxIterations) {
   const bool usable =
       r == 0 ? (s.estimationConverged && status >= 1 && status <= 4) ||
                    (status >= 6 && status <= 8)
@@ -297,8 +297,8 @@ bool settleStatus(x12MainStructure& s, int r, int status, int maxIter) {
   if (status == 0)
     s.estimationError = 4;
   else if (status == 5)
-    s.estimationError = s.armaIterations < maxIter ? 17 : 5;
-  else if (s.armaIterations >= maxIter && !usable)
+    s.estimationError = s.armaIterations < maxIterations ? 17 : 5;
+  else if (s.armaIterations >= maxIterations && !usable)
     s.estimationError = 5;
   else if (status >= 1 && status <= 4)
     s.estimationError = 0;
@@ -498,7 +498,7 @@ stepEnd regressionStep(x12MainStructure& s, double* design, int rows,
 // point reached (m residual rows in fres), with a factor that stops beside
 // the unit circle held there and the others fitted on; status is the
 // minimiser's last info.
-stepEnd armaStep(x12MainStructure& s, int m, int maxIter, int perCall,
+stepEnd armaStep(x12MainStructure& s, int m, int maxIterations, int perCall,
                  double ftol, lmSettings& settings, boundaryHolds& holds,
                  int& free, double* x, double* fres, double* diag, int& soft,
                  const lmWork& lw, int& status) {
@@ -517,7 +517,7 @@ stepEnd armaStep(x12MainStructure& s, int m, int maxIter, int perCall,
   // A stop beside the unit circle: the factor there is held and the
   // other coefficients are fitted on from the point reached.  A stop at
   // the evaluation limit counts only while iterations remain.
-  while ((status >= 1 && status <= 8 && !(status == 5 && lm.iter >= maxIter)) &&
+  while ((status >= 1 && status <= 8 && !(status == 5 && lm.iter >= maxIterations)) &&
          holds.hold(x)) {
     free = s.armaParamCount;
     if (free == 0) {
@@ -554,7 +554,7 @@ bool printPass(x12MainStructure& s, const double& F, double* x, int n,
 int runEstimation(x12MainStructure& s, const estimationOptions& o, int estimate,
                   int print, double* resid, int& m, int& nEff, int& soft,
                   int* code) {
-  const int maxIter = o.maxIter;
+  const int maxIterations = o.maxIterations;
   const int N = s.modelSpanLength, k = s.designRowLength;
   const int r = s.regressorCount, L = s.workArrayLength;
   const int* G = s.factorGroups;
@@ -605,7 +605,7 @@ int runEstimation(x12MainStructure& s, const estimationOptions& o, int estimate,
   const double tol = o.tol * scale;
   double ftol = r > 0 ? o.firstStepTol * scale : tol;
   const double laterTol = o.laterStepTol * scale;
-  const int perCall = r > 0 ? o.iglsArmaIter : maxIter;
+  const int perCall = r > 0 ? o.iglsArmaIter : maxIterations;
   lmSettings settings = armaSettings(o, print);
   lmWork lw{area.fjac, area.ld,  ipvt,     area.qtf,
             area.wa1,  area.wa2, area.wa3, area.wa4};
@@ -649,7 +649,7 @@ int runEstimation(x12MainStructure& s, const estimationOptions& o, int estimate,
     }
     int go = 0;
     if (a && n > 0)
-      go = rgcnvg(s, o.printErr, F, tol, pass, s.armaIterations, maxIter,
+      go = rgcnvg(s, o.printErr, F, tol, pass, s.armaIterations, maxIterations,
                   s.estimationConverged, s.estimationError);
     ++pass;
     if (print && !printPass(s, F, x, n, pass)) return 0;
@@ -663,7 +663,7 @@ int runEstimation(x12MainStructure& s, const estimationOptions& o, int estimate,
       break;
     }
     const int before = s.armaIterations;
-    if (armaStep(s, m, maxIter, perCall, ftol, settings, holds, free, x, fres,
+    if (armaStep(s, m, maxIterations, perCall, ftol, settings, holds, free, x, fres,
                  diag, soft, lw, status) == stepEnd::fatal)
       return 0;
     a = r > 0;
@@ -673,7 +673,7 @@ int runEstimation(x12MainStructure& s, const estimationOptions& o, int estimate,
 
   holds.release(x);
   if (!closeOnly && estimate && n > 0)
-    closeOnly = !settleStatus(s, r, status, maxIter);
+    closeOnly = !settleStatus(s, r, status, maxIterations);
   if (!closeOnly) {
     setVarianceAndLikelihood(s, SS, nEff);
     // The covariance of the ARMA estimates is the Gauss-Newton one:

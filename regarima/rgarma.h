@@ -31,7 +31,7 @@ void placeArmaCovariance(x12MainStructure& state);
 
 // The IGLS convergence test: 1 to go on, 0 to stop.
 int rgcnvg(x12MainStructure& state, int detail, double objective, double tol,
-           int iteration, int armaIter, int maxIter, std::int32_t& converged,
+           int iteration, int armaIter, int maxIterations, std::int32_t& converged,
            std::int32_t& status);
 
 // t values of the regression estimates (fixed regressors get 0); t is left

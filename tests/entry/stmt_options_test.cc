@@ -323,7 +323,7 @@ TEST_F(StmtOptions, EstimateOptions) {
       .number(4, 1);  // EXACT=MA
   x12estim(state(), n);
   const estimateOptions& e = state().estimate;
-  EXPECT_EQ(e.maxIter.value, 200);
+  EXPECT_EQ(e.maxIterations.value, 200);
   EXPECT_EQ(e.tol.value, 1e-6);
   EXPECT_EQ(e.itPrint + e.printErr, 2);
   EXPECT_EQ(e.exactAr, 0);

@@ -166,7 +166,7 @@ const std::vector<optionCase>& optionCases() {
       {"ESTIMATE", "start=jan1990",
        "estimate maxiter=100 tol=1e-6 itprint printerr exact=ma;",
        [](S s, F) {
-         EXPECT_EQ(s.estimate.maxIter.value, 100);
+         EXPECT_EQ(s.estimate.maxIterations.value, 100);
          EXPECT_EQ(s.estimate.tol.value, 1e-6);
          EXPECT_EQ(s.estimate.itPrint + s.estimate.printErr, 2);
          EXPECT_EQ(s.estimate.exactAr, 0);

@@ -708,7 +708,7 @@ TEST_F(Reports, ToleranceFactoid) {
     x12MainStructure& s = *state;
     s.designRowLength = c.rowLength;
     estimationOptions o;
-    o.maxIter = 1500;
+    o.maxIterations = 1500;
     o.iglsArmaIter = 40;
     o.tol = 1e-5;
     o.laterStepTol = c.later;

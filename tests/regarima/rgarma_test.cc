@@ -342,7 +342,7 @@ TEST(Rgarma, OptionsInSummaryOut) {
   const Vec y = testing::logOf(testing::sampleSeries("airline.csv"));
   struct Case {
     const char* name;
-    int maxIter;
+    int maxIterations;
     int error, converged;
   };
   const Case kCases[] = {
@@ -354,7 +354,7 @@ TEST(Rgarma, OptionsInSummaryOut) {
     fitSetup f(y, 12, 0, 1, 1, 0, 1, 1);
     x12MainStructure& s = f.st();
     estimationOptions o = estimationOptionsOf(s);
-    o.maxIter = c.maxIter;
+    o.maxIterations = c.maxIterations;
     Vec resid(f.design.size() + 36);
     int m = 0, nEff = 0, soft = 0;
     const estimationSummary r = rgarma(s, o, 1, 0, resid.data(), m, nEff, soft);
@@ -368,7 +368,7 @@ TEST(Rgarma, OptionsInSummaryOut) {
     EXPECT_EQ(r.logLikelihood, s.logLikelihood);
     EXPECT_EQ(r.innovationVariance, s.innovationVariance);
     EXPECT_GE(r.armaIterations, 1);
-    EXPECT_LE(r.armaIterations, c.maxIter);
+    EXPECT_LE(r.armaIterations, c.maxIterations);
   }
 }
 
