@@ -244,11 +244,15 @@ struct stageRun {
       : st(state),
         modelAccepted(accepted),
         extendOk(extended),
-        x11Requested(x11) {}
+        x11Requested(x11),
+        options(estimationOptionsOf(state)) {}
   x12MainStructure& st;
   std::int32_t& modelAccepted;
   std::int32_t& extendOk;
   std::int32_t x11Requested;
+  // The estimation options of the series' settings, built once for the
+  // stage's fits (the statements set them before the stage starts).
+  const estimationOptions options;
   // Work array length, forecast and backcast counts, seasonal period.
   int W = 0, L = 0, B = 0, s = 0;
   std::size_t w1 = 0;            // W + 2, the length of the series arrays
@@ -586,7 +590,7 @@ bool describeSpecifiedModel(stageRun& r, bool printing) {
   for (int t = 58; t <= 69; ++t) anyModelTable |= printed(st, t);
   if (printing && anyModelTable)
     stageNote(st, "ModelNote", true, xtvmsg(kCatX12, 722));
-  if (printed(st, kTableInitialValues)) prtitol(st, 1, estimationOptionsOf(st));
+  if (printed(st, kTableInitialValues)) prtitol(st, 1, r.options);
   return true;
 }
 
@@ -602,8 +606,7 @@ bool fitSpecifiedModel(stageRun& r, std::int32_t& failed) {
   const bool aicTests = st.tdTestCode > 0 || st.easterTest != 0 ||
                         (st.userRegTest != 0 && st.dataRegressorCount > 0);
   if (!aicTests) {
-    rgarma(st, estimationOptionsOf(st), 1, history, r.resid, r.m, r.nEff,
-           r.soft);
+    rgarma(st, r.options, 1, history, r.resid, r.m, r.nEff, r.soft);
     if (st.fatal) return false;
     prterr(st, n, 0);
     if (st.fatal) return false;
@@ -690,8 +693,8 @@ bool searchOutliers(stageRun& r) {
   std::int32_t estimationFailed = 0;
   int fcstCount = r.msl;
   idotlr(st, ao, ls, tc, st.outlierMethod, r.critical, st.outlierSpanStart,
-         st.outlierSpanEnd, r.m, 1, estimationOptionsOf(st), estimationFailed,
-         r.resid, r.Y, r.fcstErrors, fcstCount, r.fcstFlag, 0, 0, 0, 0,
+         st.outlierSpanEnd, r.m, 1, r.options, estimationFailed, r.resid, r.Y,
+         r.fcstErrors, fcstCount, r.fcstFlag, 0, 0, 0, 0,
          printed(st, kTableOutlierTValues),
          printed(st, kTableOutlierIterations),
          tableSaved(st, kTableOutlierIterations),
