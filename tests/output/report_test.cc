@@ -35,7 +35,7 @@ TEST_F(OutputReport, ListingAndHtmlOfEveryWriter) {
   // The residual ACF with its plot.
   std::vector<double> acf, se;
   int lags = 24;
-  prtacf(s, e, 144, acf, se, lags, 2, 12, 1, 1, kNoDifferencing,
+  prtacf(s, s, e, 144, acf, se, lags, 2, 12, 1, 1, kNoDifferencing,
          kNoDifferencing, kAcfResidual, 0);
   // The likelihood summary of the airline model of log passengers.
   const std::vector<double> ones(y.size(), 1.0);
