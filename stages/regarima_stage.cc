@@ -180,7 +180,10 @@ void residualChecks(x12MainStructure& st, const double* residBase, int m,
                          plots.residualHistogram || st.residualStatsPrint ||
                          st.residualOutlierPrint;
   if (printing && histogram && st.innovationVariance > 0)
-    prtrhist(st, std::span<const double>(e, nEff), first, s, skipped);
+    prtrhist(st, st,
+             {st.workArrayLength, st.residualOutlierPrint != 0,
+              st.residualStatsPrint != 0},
+             std::span<const double>(e, nEff), first, s, skipped);
   if (st.fatal) return;
   if (printing &&
       (printed(st, kTableNormality) || tableSaved(st, kTableNormality)) &&

@@ -96,7 +96,8 @@ TEST_F(OutputReport, ListingAndHtmlOfEveryWriter) {
   const std::uint8_t flag = 1;
   prtfplot(out, &flag, v, 12, 14, kForecasts, var, nullptr, nullptr);
   // The residual histogram, outliers and statistics.
-  prtrhist(s, e, seriesDate{1949, 1}, 12, 0);
+  prtrhist(s, s, {s.workArrayLength, true, true}, e, seriesDate{1949, 1}, 12,
+           0);
   // X-11 tables: marks, E4, the F-tests and the filters.
   const std::int32_t marks[12] = {0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2};
   const std::int32_t none[12] = {};
