@@ -272,7 +272,8 @@ int trnaic(x12MainStructure& s, int, int regarimaOn, int printTest,
   // The decision.
   const bool huge = hugeValues(s);
   const bool log = chooseLog(aiccNone, aiccLog, s.regarimaLimits[2]) == 1;
-  x12stat(s, "Mode", 4, "CHAR", 4, kMissing, log ? "MULT" : "ADD", log ? 4 : 3);
+  x12stat(s, s, "Mode", 4, "CHAR", 4, kMissing, log ? "MULT" : "ADD",
+          log ? 4 : 3);
   if (printTest) mleChoiceFactoid(s, log);
   applyDecision(s, n, kindAtEntry, log, leapHandling, huge || nonPositive);
   return 0;

@@ -120,7 +120,7 @@ TEST_F(OutputReport, ListingAndHtmlOfEveryWriter) {
   seasonalFilterChoice filters;
   filters.settingAll = 1;
   filters.used = 3;
-  prtsfilt(s, filters);
+  prtsfilt(s, s, filters);
   prttfilt(s, 13, 2.5);
   rvkClassRelease(s.outputManager);
 
