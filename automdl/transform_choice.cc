@@ -228,7 +228,7 @@ int trnaic(x12MainStructure& s, int, int regarimaOn, int printTest,
   if (printTest) {
     const std::vector<double> ones(static_cast<std::size_t>(n), 1.0);
     prtmle(s, {y, static_cast<std::size_t>(n)}, ones, 1, 4, 1.0, 1, 0, 1900,
-           nullptr, 0, mleInputsOf(s));
+           nullptr, 0, mleInputsOf(s, s));
   }
 
   // Second fit: the logarithm (of the series less its leap-year effect).
@@ -266,7 +266,7 @@ int trnaic(x12MainStructure& s, int, int regarimaOn, int printTest,
     s.transformAiccLog = aiccLog;
     if (printTest)
       prtmle(s, level, ones, 1, 1, 0.0, 1, likelihoodNotes, 1901, nullptr, 0,
-             mleInputsOf(s));
+             mleInputsOf(s, s));
   }
 
   // The decision.

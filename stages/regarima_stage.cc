@@ -473,12 +473,11 @@ void forecastErrors(stageRun& r, bool show) {
 void likelihoodSummary(stageRun& r) {
   const x12MainStructure& st = r.st;
   if (r.msl <= 0 || st.extendedSeries == nullptr) return;
-  fittedMleSummary(
-      r.st,
-      std::span<const double>(st.extendedSeries + st.posFirstObs,
-                              static_cast<std::size_t>(r.msl)),
-      st.transformCode, st.transformPower, mleInputsOf(st),
-      printed(r.st, kTableLikelihood) ? 1 : 0);
+  fittedMleSummary(r.st,
+                   std::span<const double>(st.extendedSeries + st.posFirstObs,
+                                           static_cast<std::size_t>(r.msl)),
+                   st.transformCode, st.transformPower, mleInputsOf(st, st),
+                   printed(r.st, kTableLikelihood) ? 1 : 0);
 }
 
 // 13. The automatic model choice (AUTOMDL's search or PICKMDL's
