@@ -112,7 +112,7 @@ double ljungBoxPercent(x12MainStructure& s, const double* resid, int m,
   std::vector<double> r, se;
   int used = lags;
   s.ljungBoxP.clear();
-  prtacf(s, std::span<const double>(resid + (m - nEff), nEff), nEff, r, se,
+  prtacf(s, s, std::span<const double>(resid + (m - nEff), nEff), nEff, r, se,
          used, fittedModelOf(s).estimatedArma, s.seasonalPeriod, 1, 0,
          kNoDifferencing, kNoDifferencing, kAcfResidual, 0);
   if (static_cast<int>(s.ljungBoxP.size()) <= lags) return kMissing;

@@ -60,7 +60,7 @@ fitCriteria criteriaOf(x12MainStructure& s, const double* y, int n, int code,
   const int saved = s.x11Printing;
   s.x11Printing = 1;
   prtmle(s, {y, static_cast<std::size_t>(n)}, ones, 1, code, lambda, 0, 0, 0,
-         nullptr, 1, mleInputsOf(s));
+         nullptr, 1, mleInputsOf(s, s));
   s.x11Printing = saved;
   fitCriteria c;
   c.aicc = notFinite(s.mleAicc) ? NAN : s.mleAicc;
@@ -76,7 +76,7 @@ mleStatistics statisticsOf(x12MainStructure& s, const double* y, int n,
   const int saved = s.x11Printing;
   s.x11Printing = 0;
   prtmle(s, {y, static_cast<std::size_t>(n)}, ones, 1, code, lambda, 1, 0, 0,
-         &record, -1, mleInputsOf(s));
+         &record, -1, mleInputsOf(s, s));
   s.x11Printing = saved;
   return record;
 }

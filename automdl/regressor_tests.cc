@@ -225,7 +225,7 @@ mleStatistics recordOf(x12MainStructure& s, const double* y, int n, int code,
   const int saved = s.x11Printing;
   s.x11Printing = 0;
   prtmle(s, {y, static_cast<std::size_t>(n)}, x, 1, code, lambda, 1,
-         notes ? 1 : 0, 0, &record, -1, mleInputsOf(s));
+         notes ? 1 : 0, 0, &record, -1, mleInputsOf(s, s));
   s.x11Printing = saved;
   return record;
 }

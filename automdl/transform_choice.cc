@@ -228,7 +228,7 @@ int trnaic(x12MainStructure& s, int, int regarimaOn, int printTest,
   if (printTest) {
     const std::vector<double> ones(static_cast<std::size_t>(n), 1.0);
     prtmle(s, {y, static_cast<std::size_t>(n)}, ones, 1, 4, 1.0, 1, 0, 1900,
-           nullptr, 0, mleInputsOf(s));
+           nullptr, 0, mleInputsOf(s, s));
   }
 
   // Second fit: the logarithm (of the series less its leap-year effect).
@@ -266,13 +266,14 @@ int trnaic(x12MainStructure& s, int, int regarimaOn, int printTest,
     s.transformAiccLog = aiccLog;
     if (printTest)
       prtmle(s, level, ones, 1, 1, 0.0, 1, likelihoodNotes, 1901, nullptr, 0,
-             mleInputsOf(s));
+             mleInputsOf(s, s));
   }
 
   // The decision.
   const bool huge = hugeValues(s);
   const bool log = chooseLog(aiccNone, aiccLog, s.regarimaLimits[2]) == 1;
-  x12stat(s, "Mode", 4, "CHAR", 4, kMissing, log ? "MULT" : "ADD", log ? 4 : 3);
+  x12stat(s, s, "Mode", 4, "CHAR", 4, kMissing, log ? "MULT" : "ADD",
+          log ? 4 : 3);
   if (printTest) mleChoiceFactoid(s, log);
   applyDecision(s, n, kindAtEntry, log, leapHandling, huge || nonPositive);
   return 0;

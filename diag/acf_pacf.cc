@@ -216,8 +216,8 @@ int acfpacf(x12MainStructure& s, const fittedModel& model, int base, int n,
   const std::span<const double> x(series + (last - n), n);
   std::vector<double> r, se;
   int acfLags = used;
-  prtacf(s, x, n, r, se, acfLags, model.estimatedArma, period, 1, acfPrint, ndf,
-         nsdf, title, 0);
+  prtacf(s, s, x, n, r, se, acfLags, model.estimatedArma, period, 1, acfPrint,
+         ndf, nsdf, title, 0);
   if (static_cast<int>(r.size()) <= used) return 0;  // no variance: noted
   if (t2 != 0) {
     acfchk(s, r, used);
@@ -283,7 +283,7 @@ int acfsqr(x12MainStructure& s, const fittedModel& model, int n,
     identificationFields(s, s.acfRows[0], kResidualBase, model);
     std::vector<double> r, se;
     int acfLags = used;
-    prtacf(s, std::span<const double>(y, n), n, r, se, acfLags,
+    prtacf(s, s, std::span<const double>(y, n), n, r, se, acfLags,
            model.estimatedArma, period, 1, t81 != 0 ? t81 : (graph ? 2 : 0),
            kNoDifferencing, kNoDifferencing, kAcfSquared, 627);
     if (t82 != 0 && static_cast<int>(r.size()) > used) acfchk(s, r, used);

@@ -52,8 +52,9 @@ int ljbtest(x12MainStructure& state, const fittedModel& model,
   state.ljungBoxDf.clear();
   std::vector<double> r, se;
   int used = lags;
-  prtacf(state, e, n, r, se, used, model.estimatedArma, state.seasonalPeriod, 1,
-         0, kNoDifferencing, kNoDifferencing, kAcfResidual, 0);
+  prtacf(state, state, e, n, r, se, used, model.estimatedArma,
+         state.seasonalPeriod, 1, 0, kNoDifferencing, kNoDifferencing,
+         kAcfResidual, 0);
   if (static_cast<int>(state.ljungBoxQ.size()) <= lags) return 0;
   q = state.ljungBoxQ[static_cast<std::size_t>(lags)];
   confidence = 1.0 - state.ljungBoxP[static_cast<std::size_t>(lags)];

@@ -301,16 +301,16 @@ int x11spc(x12MainStructure& s, const x11SpectrumInput& in, int period) {
       messageText(kCatX12, s.spectrumPeriodogram != 0 ? 1715 : 1714, method,
                   sizeof method);
       if (showOrig)
-        prtspec(s, originalTitle(s, in, outlierRemoved), 1711, method, subtitle,
-                startLabel, endLabel, orig.values, 120, period, orig.tradingDay,
-                orig.seasonal);
+        prtspec(s, s, s, originalTitle(s, in, outlierRemoved), 1711, method,
+                subtitle, startLabel, endLabel, orig.values, 120, period,
+                orig.tradingDay, orig.seasonal);
       if (sa && showAdj)
-        prtspec(s, m > 3 ? 1717 : 1716, 1718, method, subtitle, startLabel,
-                endLabel, adj.values, 120, period, adj.tradingDay,
+        prtspec(s, s, s, m > 3 ? 1717 : 1716, 1718, method, subtitle,
+                startLabel, endLabel, adj.values, 120, period, adj.tradingDay,
                 adj.seasonal);
       if (sa && showIrr)
-        prtspec(s, m > 3 ? 1720 : 1719, 1721, method, subtitle, startLabel,
-                endLabel, irr.values, 120, period, irr.tradingDay,
+        prtspec(s, s, s, m > 3 ? 1720 : 1719, 1721, method, subtitle,
+                startLabel, endLabel, irr.values, 120, period, irr.tradingDay,
                 irr.seasonal);
     }
   }
@@ -408,8 +408,8 @@ int resspc(x12MainStructure& s, const double* residuals, int n,
   char method[24] = {};
   messageText(kCatX12, s.spectrumPeriodogram != 0 ? 1715 : 1714, method,
               sizeof method);
-  prtspec(s, 1736, 1737, method, "", r.startLabel, r.endLabel, r.values, 120,
-          period, r.tradingDay, r.seasonal);
+  prtspec(s, s, s, 1736, 1737, method, "", r.startLabel, r.endLabel, r.values,
+          120, period, r.tradingDay, r.seasonal);
   return 0;
 }
 

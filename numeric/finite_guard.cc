@@ -78,14 +78,14 @@ void refuseNonFiniteListing(x12MainStructure& s) {
   failSeries(s);
 }
 
-bool refuseNonFiniteValue(x12MainStructure& s, const char* what, int length,
-                          double& value) {
+bool refuseNonFiniteValue(stepControl& control, const outputLabels& labels,
+                          const char* what, int length, double& value) {
   if (!nonFinite(value)) return false;
   xmsput(currentSession(), kCatX12, kValueNotFinite,
          {msgArg::chars(std::max(length, 0), what),
-          msgArg::chars(nameLength(s), s.seriesName)});
+          msgArg::chars(nameLength(labels), labels.seriesName)});
   value = kMissing;
-  failSeries(s);
+  failSeries(control);
   return true;
 }
 

@@ -47,8 +47,9 @@ void refuseNonFiniteListing(x12MainStructure& s);
 // One value about to be written (an OUTSTAT= statistic, a value of the
 // model-information data set, a cell of a listing table): when it is not
 // finite, reports `what` (`length` characters), fails the series, and makes
-// the value missing.  Returns true when it did.
-bool refuseNonFiniteValue(x12MainStructure& s, const char* what, int length,
-                          double& value);
+// the value missing.  Returns true when it did.  The series is named from
+// the labels and failed through the step's flags.
+bool refuseNonFiniteValue(stepControl& control, const outputLabels& labels,
+                          const char* what, int length, double& value);
 
 }  // namespace zov

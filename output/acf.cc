@@ -241,10 +241,10 @@ acfChoice chooseAcf(const statementOptions& s, int kind) {
 
 }  // namespace
 
-int prtacf(x12MainStructure& s, std::span<const double> x, int m,
-           std::vector<double>& acf, std::vector<double>& se, int& lags, int np,
-           int period, int meanflag, int print, int ndf, int nsdf, int kind,
-           int footnote) {
+int prtacf(outputContext& s, const stepContext& step, std::span<const double> x,
+           int m, std::vector<double>& acf, std::vector<double>& se, int& lags,
+           int np, int period, int meanflag, int print, int ndf, int nsdf,
+           int kind, int footnote) {
   const int n = static_cast<int>(x.size());
   if (lags < 1) lags = defaultAcfLags(n, period);
   acfStatistics st;
@@ -261,7 +261,7 @@ int prtacf(x12MainStructure& s, std::span<const double> x, int m,
   if (print == 0) return 0;
 
   // The table.
-  const acfChoice c = chooseAcf(s, kind);
+  const acfChoice c = chooseAcf(step, kind);
   char heading[61], description[41];
   messageText(kCatX12, c.heading, heading, sizeof heading);
   messageText(kCatX12, c.description, description, sizeof description);
@@ -320,7 +320,7 @@ int prtacf(x12MainStructure& s, std::span<const double> x, int m,
   // The plot.
   if (!rvkGraphicsOn(s.outputManager) || c.plotRequest == 0) return 0;
   const char* byline = nullptr;
-  const int bylineLength = xbyline(s.inputData, &byline);
+  const int bylineLength = xbyline(step.inputData, &byline);
   const textValue plotTitle =
       c.plotTitle == 3030 ? xtvmsga(kCatX12, 3030, {s.seriesName, ndf, nsdf})
                           : xtvmsga(kCatX12, c.plotTitle, {s.seriesName});

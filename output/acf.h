@@ -7,7 +7,8 @@
 #include <span>
 #include <vector>
 
-#include "common/procstate.h"
+#include "common/output_context.h"
+#include "common/step_context.h"
 
 namespace zov {
 
@@ -90,10 +91,11 @@ inline constexpr int kNoDifferencing = -32767;
 // for the plot.  `lags` below 1 asks for the default, written back.  The
 // results go to acf and se (element k for lag k) and to the state (c0 and
 // the Ljung-Box arrays).  A sum of squares that is not positive gives the
-// note 637/3000 and nothing else.  footnote 0 means 3001.
-int prtacf(x12MainStructure& state, std::span<const double> x, int m,
-           std::vector<double>& acf, std::vector<double>& se, int& lags, int np,
-           int s, int meanflag, int print, int ndf, int nsdf, int kind,
-           int footnote);
+// note 637/3000 and nothing else.  footnote 0 means 3001.  The step gives
+// the plot requests and the DATA= handle of the BY line.
+int prtacf(outputContext& state, const stepContext& step,
+           std::span<const double> x, int m, std::vector<double>& acf,
+           std::vector<double>& se, int& lags, int np, int s, int meanflag,
+           int print, int ndf, int nsdf, int kind, int footnote);
 
 }  // namespace zov

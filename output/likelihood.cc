@@ -12,9 +12,9 @@
 
 namespace zov {
 
-mleInputs mleInputsOf(const x12MainStructure& s) {
+mleInputs mleInputsOf(const seriesSpans& spans, const regarimaWork& s) {
   mleInputs in;
-  in.n = s.modelSpanLength;
+  in.n = spans.modelSpanLength;
   in.m = s.lostObservations;
   in.regressors = s.regressorCount;
   for (int i = 1; i <= s.regressorCount; ++i)

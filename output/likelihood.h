@@ -6,7 +6,9 @@
 #include <cstdint>
 #include <span>
 
-#include "common/procstate.h"
+#include "common/output_context.h"
+#include "common/regarima_work.h"
+#include "common/series_context.h"
 
 namespace zov {
 
@@ -50,8 +52,9 @@ struct mleInputs {
   bool footnoteFlag = false;  // the X-11 driver's footnote flag
 };
 
-// The inputs of prtmle for the model that stands fitted in the state.
-mleInputs mleInputsOf(const x12MainStructure& state);
+// The inputs of prtmle for the model that stands fitted in the regARIMA
+// work record, over the model span of the series.
+mleInputs mleInputsOf(const seriesSpans& spans, const regarimaWork& model);
 
 // Engine codes of the transformation: 3 LOGIT, 4 none; every other code is
 // the Box-Cox power lambda (0 the logarithm, 1 no change).

@@ -45,16 +45,17 @@ residualSummary summariseResiduals(std::span<const double> e, int limit) {
   return r;
 }
 
-int prtrhist(x12MainStructure& s, std::span<const double> e,
+int prtrhist(outputContext& s, const stepContext& step,
+             const residualPrints& prints, std::span<const double> e,
              seriesDate firstDate, int period, int offset) {
-  const int limit = std::max(s.workArrayLength, 0) / 4;
+  const int limit = std::max(prints.workArrayLength, 0) / 4;
   const residualSummary r = summariseResiduals(e, limit);
   const bool graphs = rvkGraphicsOn(s.outputManager);
 
   // The histogram of the raw residuals; the template bins them.
-  if (graphs && s.proc.plots.residualHistogram != 0) {
+  if (graphs && step.proc.plots.residualHistogram != 0) {
     const char* byline = nullptr;
-    const int bylineLength = xbyline(s.inputData, &byline);
+    const int bylineLength = xbyline(step.inputData, &byline);
     double field = 0;
     void* o =
         createDataObject(s, xtvlit("ResidualHistogram"),
@@ -102,7 +103,7 @@ int prtrhist(x12MainStructure& s, std::span<const double> e,
   }
 
   // The residuals far out, dated.
-  if (r.count > 0 && s.residualOutlierPrint != 0) {
+  if (r.count > 0 && prints.outliers) {
     void* f = createFactoid(s, "oqa.x12.ResidualOutliers", "ResidualOutliers",
                             {attrMsg(rvk::kFactoidTitle, 658)});
     for (std::size_t i = 0; i < r.positions.size(); ++i) {
@@ -124,7 +125,7 @@ int prtrhist(x12MainStructure& s, std::span<const double> e,
             attrLit(rvk::kVarName, "variable_title"),
             attrText(rvk::kValue, variableTitle(s))});
   }
-  if (s.residualStatsPrint != 0) {
+  if (prints.statistics) {
     void* f =
         createFactoid(s, "oqa.x12.ResidualStatistics", "ResidualStatistics",
                       {attrMsg(rvk::kFactoidTitle, 653)});

@@ -6,8 +6,9 @@
 #include <span>
 #include <vector>
 
-#include "common/procstate.h"
+#include "common/output_context.h"
 #include "common/series_date.h"
+#include "common/step_context.h"
 
 namespace zov {
 
@@ -25,12 +26,21 @@ struct residualSummary {
 };
 residualSummary summariseResiduals(std::span<const double> e, int limit);
 
-// Writes the histogram (when requested and graphics are on), the
-// ResidualOutliers factoid (when requested and there is an outlier) and the
-// ResidualStatistics factoid (when requested).  e[0] is the residual of
-// `firstDate`; observation numbers are position + offset.  At most a
-// quarter of the work-array length of outliers is listed.
-int prtrhist(x12MainStructure& state, std::span<const double> e,
+// What prtrhist is asked to show, from the series and its BY group.
+struct residualPrints {
+  int workArrayLength = 0;  // of the BY group; a quarter is listed at most
+  bool outliers = false;    // CHECK PRINT=RESIDUALOUTLIER
+  bool statistics = false;  // CHECK PRINT=RESIDUALSTATISTICS
+};
+
+// Writes the histogram (when the step's plot is requested and graphics are
+// on; its BY line from DATA=), the ResidualOutliers factoid (when requested
+// and there is an outlier) and the ResidualStatistics factoid (when
+// requested).  e[0] is the residual of `firstDate`; observation numbers are
+// position + offset.  At most a quarter of the work-array length of
+// outliers is listed.
+int prtrhist(outputContext& state, const stepContext& step,
+             const residualPrints& prints, std::span<const double> e,
              seriesDate firstDate, int s, int offset);
 
 }  // namespace zov

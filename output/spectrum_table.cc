@@ -27,9 +27,10 @@ struct spectrumKind {
   bool plot = false;
 };
 
-spectrumKind kindOf(const x12MainStructure& s, int kind) {
-  const plotRequests& p = s.proc.plots;
-  const bool printing = s.printOff == 0;
+spectrumKind kindOf(const stepContext& step, const outputLabels& labels,
+                    const seriesSettings& s, int kind) {
+  const plotRequests& p = step.proc.plots;
+  const bool printing = labels.printOff == 0;
   switch (kind) {
     case 1711:
       return {printing, p.seriesSpectrum != 0};
@@ -103,7 +104,8 @@ void spectrumBar(double place, char bar[40]) {
   std::memset(bar, '*', static_cast<std::size_t>(std::min(stars, 39.0)) + 1);
 }
 
-int prtspec(x12MainStructure& s, int titleMessage, int kind,
+int prtspec(outputContext& s, const stepContext& step,
+            const seriesSettings& series, int titleMessage, int kind,
             const char* methodTitle, const char* subtitle,
             const char* startLabel, const char* endLabel, const double* x,
             int steps, int period, int tdPeaks, int seasonalPeaks) {
@@ -114,8 +116,8 @@ int prtspec(x12MainStructure& s, int titleMessage, int kind,
   startLabel = startText.c_str();
   endLabel = endText.c_str();
   const textValue note =
-      peakNote(s, kind, subtitle, startLabel, tdPeaks, seasonalPeaks);
-  const spectrumKind k = kindOf(s, kind);
+      peakNote(series, kind, subtitle, startLabel, tdPeaks, seasonalPeaks);
+  const spectrumKind k = kindOf(step, s, series, kind);
   const bool graphs = rvkGraphicsOn(s.outputManager);
   bool graphOnly = false;
   if (!k.print) {
@@ -194,7 +196,7 @@ int prtspec(x12MainStructure& s, int titleMessage, int kind,
   // The plot.
   if (!rvkGraphicsOn(s.outputManager) || !k.plot) return 0;
   const char* byline = nullptr;
-  const int bylineLength = xbyline(s.inputData, &byline);
+  const int bylineLength = xbyline(step.inputData, &byline);
   char kindText[20] = {};
   messageText(kCatX12, kind, kindText, sizeof kindText);
   rvkSend(

@@ -2,7 +2,9 @@
 // SpectralPlot graph drawn from it.
 #pragma once
 
-#include "common/procstate.h"
+#include "common/output_context.h"
+#include "common/series_settings.h"
+#include "common/step_context.h"
 
 namespace zov {
 
@@ -14,8 +16,11 @@ namespace zov {
 // 12) or 5 and 11 (period 4).  tdPeaks and seasonalPeaks (the peak counts)
 // give the note above the table.  The table is written when the kind's
 // print flag is set, or, with graphics on and the kind's plot requested,
-// only to carry the plot; then the plot.  Returns 0.
-int prtspec(x12MainStructure& state, int titleMessage, int kindMessage,
+// only to carry the plot; then the plot.  The step gives the plot requests
+// and the DATA= handle of the BY line, the series its print flags and
+// regression effects.  Returns 0.
+int prtspec(outputContext& state, const stepContext& step,
+            const seriesSettings& series, int titleMessage, int kindMessage,
             const char* methodTitle, const char* seriesSubtitle,
             const char* startLabel, const char* endLabel,
             const double* spectrum, int steps, int period, int tdPeaks,

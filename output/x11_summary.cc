@@ -378,13 +378,14 @@ std::vector<statRow> seasonalFilterRows(const outputContext& s,
   return rows;
 }
 
-int prtsfilt(x12MainStructure& s, const seasonalFilterChoice& c) {
-  if (s.outputManager == nullptr && s.outStat.handle == nullptr) return 0;
+int prtsfilt(outputContext& s, stepContext& step,
+             const seasonalFilterChoice& c) {
+  if (s.outputManager == nullptr && step.outStat.handle == nullptr) return 0;
   const bool show = s.outputManager != nullptr && s.printOff == 0;
   for (const statRow& r : seasonalFilterRows(s, c))
-    x12stat(s, r.name.c_str(), static_cast<int>(r.name.size()), r.kind.c_str(),
-            static_cast<int>(r.kind.size()), r.value, r.text.c_str(),
-            static_cast<int>(r.text.size()));
+    x12stat(step, s, r.name.c_str(), static_cast<int>(r.name.size()),
+            r.kind.c_str(), static_cast<int>(r.kind.size()), r.value,
+            r.text.c_str(), static_cast<int>(r.text.size()));
   if (!show) return 0;
   void* f = createFactoid(s, "Oqa.X12.SeasonalFilters", "SeasonalFilter",
                           {attrMsg(rvk::kFactoidTitle, 615)});

@@ -7,7 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "common/procstate.h"
+#include "common/output_context.h"
+#include "common/step_context.h"
 
 namespace zov {
 
@@ -84,8 +85,10 @@ bool filtersByPeriod(const seasonalFilterChoice& c, int periods);
 std::vector<statRow> seasonalFilterRows(const outputContext& state,
                                         const seasonalFilterChoice& c);
 
-// The SeasonalFilter factoid (printing on) and the OUTSTAT= rows.
-int prtsfilt(x12MainStructure& state, const seasonalFilterChoice& c);
+// The SeasonalFilter factoid (printing on) and the OUTSTAT= rows, written to
+// the step's OUTSTAT= data set.
+int prtsfilt(outputContext& state, stepContext& step,
+             const seasonalFilterChoice& c);
 // The TrendFilter factoid: the Henderson length and the I/C ratio.
 int prttfilt(outputContext& state, int trendLength, double icRatio);
 

@@ -102,7 +102,7 @@ int realFit(x12MainStructure& st, void* context, int window) {
   st.x11Printing = 0;
   c.last = mleStatistics{};
   prtmle(st, data, ones, 1, st.transformCode == 3 ? 3 : 5, st.transformPower, 1,
-         0, 0, &c.last, -1, mleInputsOf(st));
+         0, 0, &c.last, -1, mleInputsOf(st, st));
   st.x11Printing = saved;
   st.mleAicc = c.last.aicc;
   return st.estimationError;

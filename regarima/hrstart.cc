@@ -185,7 +185,7 @@ int hrstart(x12MainStructure& s, const double* x, int n, int& usable,
   if (v >= n) v = n - n / 4;
   int k = std::min(v, 120);
   std::vector<double> r, se;
-  prtacf(s, std::span<const double>(x, n), usable, r, se, k, nARMA,
+  prtacf(s, s, std::span<const double>(x, n), usable, r, se, k, nARMA,
          s.seasonalPeriod, centre, 0, kNoDifferencing, kNoDifferencing,
          kAcfIdentify, 0);
   if (s.fatal) return 0;

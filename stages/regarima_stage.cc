@@ -169,7 +169,7 @@ void residualChecks(x12MainStructure& st, const double* residBase, int m,
   const int s = st.seasonalPeriod;
   const int L = std::min(2 * s, st.residualLags);
   if (s == 12 && L >= 24 && st.ljungBoxP.size() > 24)
-    x12stat(st, "pLBQ_24", 7, "NUM", 3, st.ljungBoxP[24], " ", 0);
+    x12stat(st, st, "pLBQ_24", 7, "NUM", 3, st.ljungBoxP[24], " ", 0);
   acfsqr(st, model, nEff, residBase + 1, m, 0, 0);
   if (st.fatal) return;
   const int skipped = st.seriesObsCount - nEff;  // observations before e[0]
@@ -180,7 +180,10 @@ void residualChecks(x12MainStructure& st, const double* residBase, int m,
                          plots.residualHistogram || st.residualStatsPrint ||
                          st.residualOutlierPrint;
   if (printing && histogram && st.innovationVariance > 0)
-    prtrhist(st, std::span<const double>(e, nEff), first, s, skipped);
+    prtrhist(st, st,
+             {st.workArrayLength, st.residualOutlierPrint != 0,
+              st.residualStatsPrint != 0},
+             std::span<const double>(e, nEff), first, s, skipped);
   if (st.fatal) return;
   if (printing &&
       (printed(st, kTableNormality) || tableSaved(st, kTableNormality)) &&
@@ -474,12 +477,11 @@ void forecastErrors(stageRun& r, bool show) {
 void likelihoodSummary(stageRun& r) {
   const x12MainStructure& st = r.st;
   if (r.msl <= 0 || st.extendedSeries == nullptr) return;
-  fittedMleSummary(
-      r.st,
-      std::span<const double>(st.extendedSeries + st.posFirstObs,
-                              static_cast<std::size_t>(r.msl)),
-      st.transformCode, st.transformPower, mleInputsOf(st),
-      printed(r.st, kTableLikelihood) ? 1 : 0);
+  fittedMleSummary(r.st,
+                   std::span<const double>(st.extendedSeries + st.posFirstObs,
+                                           static_cast<std::size_t>(r.msl)),
+                   st.transformCode, st.transformPower, mleInputsOf(st, st),
+                   printed(r.st, kTableLikelihood) ? 1 : 0);
 }
 
 // 13. The automatic model choice (AUTOMDL's search or PICKMDL's

@@ -49,7 +49,7 @@ msgArg seriesName(const outputLabels& s) {
 void stat(x12MainStructure& s, const char* name, const char* fmt, double value,
           const char* cvalue) {
   const bool numeric = cvalue == nullptr;
-  x12stat(s, name, static_cast<int>(std::strlen(name)), fmt,
+  x12stat(s, s, name, static_cast<int>(std::strlen(name)), fmt,
           static_cast<int>(std::strlen(fmt)), value, numeric ? " " : cvalue,
           numeric ? 0 : static_cast<int>(std::strlen(cvalue)));
 }

@@ -115,10 +115,11 @@ int x12outob(x12MainStructure& state, std::int64_t row, int width,
              double* values);
 
 // ---- x12stat ----
-// Appends one OUTSTAT= row for the current analysis variable.
-void x12stat(x12MainStructure& state, const char* stat, int statLength,
-             const char* fmt, int fmtLength, double value, const char* cvalue,
-             int cvalueLength);
+// Appends one OUTSTAT= row for the current analysis variable (named by the
+// labels).
+void x12stat(stepContext& step, const outputLabels& labels, const char* stat,
+             int statLength, const char* fmt, int fmtLength, double value,
+             const char* cvalue, int cvalueLength);
 
 // ---- x12sdout ----
 // Completes the SEATS rows file up to the rows of analysis variable k

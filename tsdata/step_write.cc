@@ -143,9 +143,9 @@ int x12outob(x12MainStructure& s, std::int64_t a, int, double*) {
   return 0;
 }
 
-void x12stat(x12MainStructure& s, const char* stat, int statLength,
-             const char* fmt, int fmtLength, double value, const char* cvalue,
-             int cvalueLength) {
+void x12stat(stepContext& s, const outputLabels& labels, const char* stat,
+             int statLength, const char* fmt, int fmtLength, double value,
+             const char* cvalue, int cvalueLength) {
   if (s.outStat.handle == nullptr || s.outStatList == nullptr) return;
   auto store = [](std::int16_t& length, char(&field)[32], const char* text,
                   int n) {
@@ -159,7 +159,7 @@ void x12stat(x12MainStructure& s, const char* stat, int statLength,
   store(s.statCValueLength, s.statCValue, cvalue, cvalueLength);
   // A statistic that is not a finite number fails the series; its row
   // holds a missing value.
-  refuseNonFiniteValue(s, s.statStat, s.statStatLength, value);
+  refuseNonFiniteValue(s, labels, s.statStat, s.statStatLength, value);
   s.statValue = value;
   dswrite(&s.outStatRequest, s.outStatList);
 }

@@ -308,7 +308,7 @@ bool d10Tables(x12MainStructure& st, const dPassOut& out, const dPassLayout& a,
     std::copy(st.x11SeasFilterByPeriod, st.x11SeasFilterByPeriod + 12,
               c.perPeriod);
     c.used = st.seasonalFilterKind;  // the kind sesfil applied last
-    prtsfilt(st, c);
+    prtsfilt(st, st, c);
   }
   const bool userSeasonal = st.effUserSeas == 1 && !pseudo;
   if (userSeasonal) joinUserSeasonal();
@@ -513,8 +513,8 @@ bool d12d13Tables(x12MainStructure& st, const dPassOut& out,
       st.x11TrendLS[t] = combine(mode, st.regFactorLS[t], T[t]);
   }
   TT = shiftsInTrend ? st.x11TrendLS : T;
-  x12stat(st, "TMA", 3, "NUM", 3, st.trendFilterLength, "", 0);
-  x12stat(st, "ICRatio", 7, "NUM", 3, st.x11ICRatio, "", 0);
+  x12stat(st, st, "TMA", 3, "NUM", 3, st.trendFilterLength, "", 0);
+  x12stat(st, st, "ICRatio", 7, "NUM", 3, st.x11ICRatio, "", 0);
   if (P(kTableD12)) prttfilt(st, st.trendFilterLength, st.x11ICRatio);
   if (!out(TT, F, L, 12, 1, 2, kTableD12, P(kTableD12))) return false;
   if (!trendPositive) trendReplacedNote(st, kTableD12);

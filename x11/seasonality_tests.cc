@@ -95,7 +95,7 @@ const char* markText(int marks) { return marks == 2 ? "**" : "*"; }
 }  // namespace
 
 void outstatRow(x12MainStructure& s, const char* name, double value) {
-  x12stat(s, name, static_cast<int>(std::strlen(name)), "NUM", 3, value, " ",
+  x12stat(s, s, name, static_cast<int>(std::strlen(name)), "NUM", 3, value, " ",
           1);
 }
 

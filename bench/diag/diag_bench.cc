@@ -49,8 +49,8 @@ void BM_ResidualDiagnostics(benchmark::State& bs) {
   for (auto _ : bs) {
     std::vector<double> r, se;
     int lags = 36;
-    prtacf(s, std::span<const double>(e.data() + 13, 131), 131, r, se, lags, 2,
-           12, 1, 0, kNoDifferencing, kNoDifferencing, kAcfResidual, 0);
+    prtacf(s, s, std::span<const double>(e.data() + 13, 131), 131, r, se, lags,
+           2, 12, 1, 0, kNoDifferencing, kNoDifferencing, kAcfResidual, 0);
     std::vector<double> pacf = pacfFromAcf(r, 36);
     double confidence, q, rse, t;
     int l;

@@ -47,11 +47,11 @@ TEST(FiniteGuard, RefusedValueIsMissingAndFailsTheSeries) {
   auto s = std::make_unique<x12MainStructure>();
   std::strcpy(s->seriesName, "sales");
   double ok = 2.5;
-  EXPECT_FALSE(refuseNonFiniteValue(*s, "Q", 1, ok));
+  EXPECT_FALSE(refuseNonFiniteValue(*s, *s, "Q", 1, ok));
   EXPECT_EQ(ok, 2.5);
   EXPECT_EQ(s->fatal, 0);
   double bad = -HUGE_VAL;
-  EXPECT_TRUE(refuseNonFiniteValue(*s, "D8Fs", 4, bad));
+  EXPECT_TRUE(refuseNonFiniteValue(*s, *s, "D8Fs", 4, bad));
   EXPECT_TRUE(isMissing(bad));
   EXPECT_TRUE(host.logContains(
       "ERROR: The value D8Fs of the series sales is not a finite number"))

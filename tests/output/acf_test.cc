@@ -187,8 +187,8 @@ TEST_F(OutputAcf, TableAndPlotUnderBothStatements) {
     std::vector<double> acf, se;
     int lags = 0;
     const auto calls = record([&] {
-      prtacf(*state, x, 143, acf, se, lags, 2, 12, 1, 1, kNoDifferencing,
-             kNoDifferencing, kAcfResidual, 0);
+      prtacf(*state, *state, x, 143, acf, se, lags, 2, 12, 1, 1,
+             kNoDifferencing, kNoDifferencing, kAcfResidual, 0);
     });
     EXPECT_EQ(lags, 36);
     ASSERT_EQ(acf.size(), 37u);
@@ -235,8 +235,8 @@ TEST_F(OutputAcf, TableAndPlotUnderBothStatements) {
     // print 0: the statistics only, no output call.
     lags = 5;
     EXPECT_TRUE(record([&] {
-                  prtacf(*state, x, 143, acf, se, lags, 0, 12, 1, 0, 0, 0,
-                         kAcfIdentify, 0);
+                  prtacf(*state, *state, x, 143, acf, se, lags, 0, 12, 1, 0, 0,
+                         0, kAcfIdentify, 0);
                 }).empty());
     EXPECT_EQ(acf.size(), 6u);
   }
@@ -251,8 +251,8 @@ TEST_F(OutputAcf, IdentificationSquaredAndQuietForms) {
   // The identification form: "Acf" with ndf and nsdf, the identification
   // object; no plot without its request; print 2 marks the table.
   auto calls = record([&] {
-    prtacf(*state, x, 143, acf, se, lags, 0, 12, 1, 2, 1, kNoDifferencing,
-           kAcfIdentify, 0);
+    prtacf(*state, *state, x, 143, acf, se, lags, 0, 12, 1, 2, 1,
+           kNoDifferencing, kAcfIdentify, 0);
   });
   EXPECT_NE(joined(calls).find("\"Transform\""), std::string::npos);
   auto open = grep(calls, "rvkOpenTemplate");
@@ -275,7 +275,7 @@ TEST_F(OutputAcf, IdentificationSquaredAndQuietForms) {
   state->proc.plots.residualSqAcf = 1;
   writer.setGraphics(false);
   calls = record([&] {
-    prtacf(*state, x, 143, acf, se, lags, 0, 12, 1, 1, kNoDifferencing,
+    prtacf(*state, *state, x, 143, acf, se, lags, 0, 12, 1, 1, kNoDifferencing,
            kNoDifferencing, kAcfSquared, 627);
   });
   open = grep(calls, "rvkOpenTemplate");
@@ -289,7 +289,7 @@ TEST_F(OutputAcf, IdentificationSquaredAndQuietForms) {
   const std::vector<double> flat(20, 1.0);
   for (int print : {0, 1}) {
     calls = record([&] {
-      prtacf(*state, flat, 20, acf, se, lags, 0, 12, 1, print, 0, 0,
+      prtacf(*state, *state, flat, 20, acf, se, lags, 0, 12, 1, print, 0, 0,
              kAcfIdentify, 0);
     });
     ASSERT_EQ(calls.size(), 1u);

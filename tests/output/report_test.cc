@@ -35,7 +35,7 @@ TEST_F(OutputReport, ListingAndHtmlOfEveryWriter) {
   // The residual ACF with its plot.
   std::vector<double> acf, se;
   int lags = 24;
-  prtacf(s, e, 144, acf, se, lags, 2, 12, 1, 1, kNoDifferencing,
+  prtacf(s, s, e, 144, acf, se, lags, 2, 12, 1, 1, kNoDifferencing,
          kNoDifferencing, kAcfResidual, 0);
   // The likelihood summary of the airline model of log passengers.
   const std::vector<double> ones(y.size(), 1.0);
@@ -96,7 +96,8 @@ TEST_F(OutputReport, ListingAndHtmlOfEveryWriter) {
   const std::uint8_t flag = 1;
   prtfplot(out, &flag, v, 12, 14, kForecasts, var, nullptr, nullptr);
   // The residual histogram, outliers and statistics.
-  prtrhist(s, e, seriesDate{1949, 1}, 12, 0);
+  prtrhist(s, s, {s.workArrayLength, true, true}, e, seriesDate{1949, 1}, 12,
+           0);
   // X-11 tables: marks, E4, the F-tests and the filters.
   const std::int32_t marks[12] = {0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2};
   const std::int32_t none[12] = {};
@@ -119,7 +120,7 @@ TEST_F(OutputReport, ListingAndHtmlOfEveryWriter) {
   seasonalFilterChoice filters;
   filters.settingAll = 1;
   filters.used = 3;
-  prtsfilt(s, filters);
+  prtsfilt(s, s, filters);
   prttfilt(s, 13, 2.5);
   rvkClassRelease(s.outputManager);
 

@@ -58,6 +58,11 @@ TEST(OutputResidualSummary, EdgeCases) {
 
 struct OutputResiduals : OutputFixture {};
 
+residualPrints printsOf(const x12MainStructure& s) {
+  return {s.workArrayLength, s.residualOutlierPrint != 0,
+          s.residualStatsPrint != 0};
+}
+
 TEST_F(OutputResiduals, HistogramOutliersAndStatistics) {
   numericTexts();
   const std::vector<double> e = airlineResiduals();
@@ -68,7 +73,7 @@ TEST_F(OutputResiduals, HistogramOutliersAndStatistics) {
     state->residualOutlierPrint = 1;
     state->residualStatsPrint = 1;
     const auto calls = record([&] {
-      prtrhist(*state, e, seriesDate{1949, 1}, 12, 0);
+      prtrhist(*state, *state, printsOf(*state), e, seriesDate{1949, 1}, 12, 0);
     });
     const std::string p = proc[2] == '3' ? "X13" : "X12";
     const auto open = grep(calls, "rvkOpenTemplate");
@@ -105,7 +110,7 @@ TEST_F(OutputResiduals, HistogramOutliersAndStatistics) {
   writer.setGraphics(false);
   state->workArrayLength = 4;  // one outlier listed
   const auto calls = record([&] {
-    prtrhist(*state, e, seriesDate{1949, 1}, 12, 0);
+    prtrhist(*state, *state, printsOf(*state), e, seriesDate{1949, 1}, 12, 0);
   });
   EXPECT_TRUE(grep(calls, "rvkGraph").empty());
   const auto factoids = items(host::report::item::factoid);
@@ -119,7 +124,8 @@ TEST_F(OutputResiduals, HistogramOutliersAndStatistics) {
   // No outlier: the statistics alone, with the count 0.
   const std::vector<double> calm = {0.1, -0.1, 0.05, -0.05};
   const auto quiet = record([&] {
-    prtrhist(*state, calm, seriesDate{1949, 1}, 12, 0);
+    prtrhist(*state, *state, printsOf(*state), calm, seriesDate{1949, 1}, 12,
+             0);
   });
   EXPECT_EQ(grep(quiet, "rvkCreate").size(), 1u);
   EXPECT_EQ(items(host::report::item::factoid).back()->rows[4].values[0].whole, 0);

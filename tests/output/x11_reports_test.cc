@@ -32,8 +32,8 @@ TEST_F(OutputSpectrum, RowsKindsAndBarsByPeriod) {
   const Case kCases[] = {{12, {10, 20, 30, 40, 50, 60}, {36, 42, 52}, 6.0},
                          {4, {30, 60}, {5, 11}, 2.0}};
   for (const Case& c : kCases) {
-    prtspec(*state, 1713, 1711, "AR Spectrum", "Series", "JAN92", "DEC99", x,
-            120, c.period, 0, 0);
+    prtspec(*state, *state, *state, 1713, 1711, "AR Spectrum", "Series",
+            "JAN92", "DEC99", x, 120, c.period, 0, 0);
     const auto& t = lastTable();
     EXPECT_EQ(t.path, "Oqa.X12.Spectrum");
     EXPECT_FALSE(t.graphOnly);
@@ -71,12 +71,12 @@ TEST_F(OutputSpectrum, RowsKindsAndBarsByPeriod) {
 TEST_F(OutputSpectrum, EqualValuesGiveBarsOfOneStar) {
   // 61 equal values have no range: every place is 0, not undefined.
   std::fill_n(x, 61, -3.5);
-  prtspec(*state, 1736, 1737, "AR Spectrum", "", "FEB49", "DEC60", x, 120, 12,
-          0, 0);
+  prtspec(*state, *state, *state, 1736, 1737, "AR Spectrum", "", "FEB49",
+          "DEC60", x, 120, 12, 0, 0);
   // The residual spectrum prints by its own item; print it.
   state->tablePrintFlags[91] = 1;
-  prtspec(*state, 1736, 1737, "AR Spectrum", "", "FEB49", "DEC60", x, 120, 12,
-          0, 0);
+  prtspec(*state, *state, *state, 1736, 1737, "AR Spectrum", "", "FEB49",
+          "DEC60", x, 120, 12, 0, 0);
   const auto& d = *lastTable().data;
   for (const auto& row : d.rows) {
     EXPECT_EQ(row[d.find("SpecGraph")].str, "*");
@@ -92,8 +92,8 @@ TEST_F(OutputSpectrum, PeakNoteAndPrintOrPlot) {
   // Counts give the note: trading-day and seasonal peaks together, the
   // seasonal count first.
   auto calls = record([&] {
-    prtspec(*state, 1713, 1711, "AR", "Series", "JAN92", "DEC99", x, 120, 12, 1,
-            2);
+    prtspec(*state, *state, *state, 1713, 1711, "AR", "Series", "JAN92",
+            "DEC99", x, 120, 12, 1, 2);
   });
   const auto open = grep(calls, "rvkOpenTemplate");
   ASSERT_EQ(open.size(), 1u);
@@ -109,15 +109,15 @@ TEST_F(OutputSpectrum, PeakNoteAndPrintOrPlot) {
   // give an empty note.
   state->effLs = 1;
   calls = record([&] {
-    prtspec(*state, 1713, 1711, "AR", "Series", "JAN92", "DEC99", x, 120, 12, 0,
-            3);
+    prtspec(*state, *state, *state, 1713, 1711, "AR", "Series", "JAN92",
+            "DEC99", x, 120, 12, 0, 3);
   });
   EXPECT_NE(joined(calls).find(
                 "[1728] Series, outliers removed JAN92 3 seasonal peak(s)"),
             std::string::npos);
   calls = record([&] {
-    prtspec(*state, 1713, 1711, "AR", "Series", "JAN92", "DEC99", x, 120, 12, 0,
-            0);
+    prtspec(*state, *state, *state, 1713, 1711, "AR", "Series", "JAN92",
+            "DEC99", x, 120, 12, 0, 0);
   });
   EXPECT_NE(grep(calls, "rvkOpenTemplate")[0].find("377:66=empty"),
             std::string::npos);
@@ -126,7 +126,8 @@ TEST_F(OutputSpectrum, PeakNoteAndPrintOrPlot) {
   // graphics off give nothing at all.
   state->proc.plots.residualSpectrum = 1;
   calls = record([&] {
-    prtspec(*state, 1736, 1737, "AR", "", "FEB49", "DEC60", x, 120, 12, 0, 0);
+    prtspec(*state, *state, *state, 1736, 1737, "AR", "", "FEB49", "DEC60", x,
+            120, 12, 0, 0);
   });
   EXPECT_NE(grep(calls, "rvkOpenTemplate")[0].find("2640:13=true"),
             std::string::npos);
@@ -137,16 +138,16 @@ TEST_F(OutputSpectrum, PeakNoteAndPrintOrPlot) {
   EXPECT_TRUE(lastTable().graphOnly);
   writer.setGraphics(false);
   EXPECT_TRUE(grep(record([&] {
-                     prtspec(*state, 1736, 1737, "AR", "", "FEB49", "DEC60", x,
-                             120, 12, 0, 0);
+                     prtspec(*state, *state, *state, 1736, 1737, "AR", "",
+                             "FEB49", "DEC60", x, 120, 12, 0, 0);
                    }),
                    "rvkOpenTemplate")
                   .empty());
   // The X-11 spectra do not print while all printing is off.
   state->printOff = 1;
   EXPECT_TRUE(grep(record([&] {
-                     prtspec(*state, 1716, 1718, "AR", "S", "JAN92", "DEC99", x,
-                             120, 12, 0, 0);
+                     prtspec(*state, *state, *state, 1716, 1718, "AR", "S",
+                             "JAN92", "DEC99", x, 120, 12, 0, 0);
                    }),
                    "rvkOpenTemplate")
                   .empty());
@@ -155,7 +156,8 @@ TEST_F(OutputSpectrum, PeakNoteAndPrintOrPlot) {
 TEST_F(OutputSpectrum, FailedCallIsReportedAndTheWriterGoesOn) {
   writer.failCall(1, kRvkBadArgument);  // the open of the table
   const auto calls = record([&] {
-    prtspec(*state, 1713, 1711, "AR", "S", "JAN92", "DEC99", x, 120, 12, 0, 0);
+    prtspec(*state, *state, *state, 1713, 1711, "AR", "S", "JAN92", "DEC99", x,
+            120, 12, 0, 0);
   });
   EXPECT_EQ(grep(calls, "rvkAddRow").size(), 61u);
   EXPECT_EQ(host.returnCode(), kRcOutputCall);

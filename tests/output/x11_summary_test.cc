@@ -309,7 +309,7 @@ TEST_F(OutputX11, SeasonalAndTrendFilters) {
   // The factoid holds the text and the suffix 1289; labels 526..529.
   for (const char* proc : {"X12", "X13"}) {
     begin(proc, 4);
-    auto calls = record([&] { prtsfilt(*state, f); });
+    auto calls = record([&] { prtsfilt(*state, *state, f); });
     const std::string p = proc[2] == '3' ? "X13" : "X12";
     EXPECT_NE(calls[0].find("339:66=\"Oqa." + p +
                             ".SeasonalFilters\", 148:3=-1, "
@@ -339,12 +339,12 @@ TEST_F(OutputX11, SeasonalAndTrendFilters) {
   // no manager and no OUTSTAT=: nothing at all.
   state->printOff = 1;
   EXPECT_TRUE(record([&] {
-                prtsfilt(*state, f);
+                prtsfilt(*state, *state, f);
                 prttfilt(*state, 13, 1.0);
               }).empty());
   state->printOff = 0;
   state->outputManager = nullptr;
-  EXPECT_EQ(prtsfilt(*state, f), 0);
+  EXPECT_EQ(prtsfilt(*state, *state, f), 0);
   EXPECT_EQ(host.returnCode(), 0);
 }
 
