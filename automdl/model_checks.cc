@@ -116,7 +116,7 @@ bool rootsOf(x12MainStructure& s, int f, factorRoots& r) {
     c[s.arimaLags[k] / period] = s.arimaCoefficients[k];
   std::int32_t outside = 1;
   double frequency[37] = {};
-  lagroots(s, c, degree, outside, r.re, r.im, r.modulus, frequency);
+  lagroots(c, degree, outside, r.re, r.im, r.modulus, frequency);
   if (s.fatal) return false;
   r.degree = degree;
   r.allOutside = outside != 0;

@@ -8,6 +8,7 @@
 
 #include "common/missing_value.h"
 #include "common/series_date.h"
+#include "common/statements.h"
 
 namespace zov {
 

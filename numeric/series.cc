@@ -65,6 +65,20 @@ void spanpos(int s, int nf, int nb, seriesDate& first, seriesDate& last,
   refpos = dtdiff(first, ref, s) + 1;
 }
 
+int extpos(seriesLayout& st, const seriesSelections& counts, int c,
+           int x11Flag) {
+  st.posFirstObs = st.x11LeadIn + st.x11BackcastRoom;
+  st.posFirstBackcast = st.posFirstObs - counts.backcastCount;
+  st.posLastObs = st.posFirstObs + st.seriesObsPlusBeyond - c - 1;
+  st.posLastForecast = st.posLastObs + counts.forecastCount;
+  st.posX11Start = st.yearStartLead + st.x11BackcastRoom - counts.backcastCount;
+  if (x11Flag == 0 && st.fcstTestHoldout > 0) {
+    st.posLastForecast = st.posLastForecast - st.fcstTestHoldout;
+    if (st.posLastForecast < st.posLastObs) st.posLastForecast = st.posLastObs;
+  }
+  return 0;
+}
+
 int msgunitTo(int firstUnit, int secondUnit, int number, int unitA, int unitB,
               int flag) {
   const bool second = unitA == firstUnit || unitB == firstUnit;

@@ -7,7 +7,9 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "common/series_context.h"
 #include "common/series_date.h"
+#include "common/series_settings.h"
 #include "zov/host_context.h"
 
 namespace zov {
@@ -53,8 +55,8 @@ void spanpos(int s, int nf, int nb, seriesDate& first, seriesDate& last,
              int& usable, seriesDate base, int nobs, int m, int h, int& remain,
              seriesDate ref, int& refpos);
 
-// Recomputes the five positions of the extended layout in the procedure
-// state from its fields (names of the regression-stage state):
+// Recomputes the five positions of the extended layout from its other
+// fields and the series' forecast and backcast counts:
 //   posFirstObs      = x11BackcastRoom + x11LeadIn
 //   posFirstBackcast = posFirstObs - backcastCount
 //   posLastObs       = posFirstObs + seriesObsPlusBeyond - c - 1
@@ -63,19 +65,8 @@ void spanpos(int s, int nf, int nb, seriesDate& first, seriesDate& last,
 // c is the forecast count the caller counted into seriesObsPlusBeyond.
 // When x11Flag is 0 and fcstTestHoldout > 0, posLastForecast is lowered by
 // fcstTestHoldout, not below posLastObs.
-template <class State>
-int extpos(State& st, int c, int x11Flag) {
-  st.posFirstObs = st.x11LeadIn + st.x11BackcastRoom;
-  st.posFirstBackcast = st.posFirstObs - st.backcastCount;
-  st.posLastObs = st.posFirstObs + st.seriesObsPlusBeyond - c - 1;
-  st.posLastForecast = st.posLastObs + st.forecastCount;
-  st.posX11Start = st.yearStartLead + st.x11BackcastRoom - st.backcastCount;
-  if (x11Flag == 0 && st.fcstTestHoldout > 0) {
-    st.posLastForecast = st.posLastForecast - st.fcstTestHoldout;
-    if (st.posLastForecast < st.posLastObs) st.posLastForecast = st.posLastObs;
-  }
-  return 0;
-}
+int extpos(seriesLayout& st, const seriesSelections& counts, int c,
+           int x11Flag);
 
 // Issues message `number` of the procedure's catalogue, without arguments,
 // to each output whose unit is named by unitA or unitB: firstUnit (1 in the

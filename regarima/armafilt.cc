@@ -38,7 +38,7 @@ int slotCount(const arimaModelTables& s) {
 // values as doubles; a comparison reads them in place.
 class filterInputs {
  public:
-  filterInputs(const x12MainStructure& s, int first, int last,
+  filterInputs(const arimaModelTables& s, int first, int last,
                std::initializer_list<double> head)
       : s_(s), first_(first), last_(last) {
     for (const double v : head)
@@ -92,7 +92,7 @@ class filterInputs {
     }
   }
 
-  const x12MainStructure& s_;
+  const arimaModelTables& s_;
   int first_, last_;
   double head_[kHeads] = {};
   int heads_ = 0;

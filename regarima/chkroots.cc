@@ -37,8 +37,7 @@ void solveFactor(x12MainStructure& s, int f, factorRoots& out) {
   }
   out = factorRoots{};
   out.degree = degree;
-  lagroots(s, poly, out.degree, out.allOutside, out.re, out.im, out.mod,
-           out.freq);
+  lagroots(poly, out.degree, out.allOutside, out.re, out.im, out.mod, out.freq);
 }
 
 bool anyFree(const arimaModelTables& s, int f) {

@@ -38,14 +38,13 @@ int regimeBase(int t) {
 // The procedure has no routine that splits a regressor at a regime date:
 // 637/5 for CTODAT and GTRGPT, return code 9999; the columns are then built
 // over the whole span.
-void regimeNotContained(x12MainStructure& state) {
+void regimeNotContained() {
   for (const char* routine : {"CTODAT", "GTRGPT"}) {
     char text[81];
     labelText(text, sizeof text, 5, {routine, "REGVAR"});
     xlogprt("%s", text);
     xrcset(kRcInternal, kRcKindInternal);
   }
-  (void)state;
 }
 
 // The user-defined columns of group first..last; false after a failure.
@@ -134,7 +133,7 @@ int groupColumnType(x12MainStructure& state, int g, int first) {
   if (state.groupCodes[state.groupCodePointers[g - 1]] == kGroupUserDefined)
     t = kTypeUserDefined;
   if (const int base = regimeBase(t); base != 0) {
-    regimeNotContained(state);
+    regimeNotContained();
     t = base;
   }
   return t;

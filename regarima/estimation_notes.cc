@@ -16,16 +16,19 @@ namespace zov {
 namespace {
 
 struct reporter {
-  x12MainStructure& s;
+  reporter(const outputObjects& o, const outputLabels& l, bool q)
+      : objects(o), labels(l), quiet(q) {}
+  const outputObjects& objects;
+  const outputLabels& labels;
   bool quiet;
   void log(int number, msgArgs args = {}) const {
     xmsput(currentSession(), kCatX12, number, args);
   }
   void note(int number, msgArgs args = {}) const {
-    rvkSend(s.outputManager, rvk::kNote,
+    rvkSend(objects.outputManager, rvk::kNote,
             {attrText(rvk::kNoteText, xtvmsga(kCatX12, number, args))});
   }
-  void seriesLine() const { log(869, {s.seriesName}); }
+  void seriesLine() const { log(869, {labels.seriesName}); }
   // Unless quiet the series line and a note; then the log message.
   void report(int number, msgArgs args = {}) const {
     if (!quiet) {
@@ -40,7 +43,7 @@ struct reporter {
 
 int prterr(x12MainStructure& s, int n, int quiet) {
   const int code = s.estimationError;
-  const reporter out{s, quiet != 0};
+  const reporter out(s, s, quiet != 0);
   bool fatal = false;
   char label[61] = {};
   if (code == 1 || code < 0) {

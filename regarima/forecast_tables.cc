@@ -278,14 +278,26 @@ void compareWithData(const x12MainStructure& st, int N, int withData, int shift,
   }
 }
 
+// The date of each position (0-based) of the forecast arrays: o
+// observations from the start of the series, then the leads after the last
+// observation less the holdout.
+struct positionDates {
+  const seriesDate& start;
+  seriesDate lastObs;
+  int s, o, holdout;
+  seriesDate operator()(int j) const {
+    return j < o ? dtadd(start, s, j) : dtadd(lastObs, s, j - o + 1 - holdout);
+  }
+};
+
 // Puts the prior-adjustment factors back into the data-scale forecasts,
 // limits and (multiplicative factors) standard errors at positions first..N-1,
 // when the factors cover the leads (F2); else warns.  Returns the title of
 // the data-scale table.
-template <class DateAt>
 int applyPriorFactors(const x12MainStructure& st, bool F2, bool transformed,
-                      int first, int N, const DateAt& dateAt, double* dataFc,
-                      double* dataLower, double* dataUpper, double* dataSe) {
+                      int first, int N, const positionDates& dateAt,
+                      double* dataFc, double* dataLower, double* dataUpper,
+                      double* dataSe) {
   if (!F2) {
     xmsput(currentSession(), kCatX12, 911, {});
     return transformed ? 909 : 910;
@@ -364,9 +376,8 @@ struct tableShape {
 
 // One row of a forecast table at position j: the extended object with the
 // data, errors and t values where they exist, or the plain object.
-template <class DateAt>
 void tableRow(x12MainStructure& st, const tableShape& shape,
-              const DateAt& dateAt, void* object, int j, const double* f,
+              const positionDates& dateAt, void* object, int j, const double* f,
               const double* data, const double* e, const double* sd,
               const double* t, const double* lo, const double* hi) {
   const int s = shape.s;
@@ -383,9 +394,8 @@ void tableRow(x12MainStructure& st, const tableShape& shape,
 }
 
 // A whole forecast table (label and title as openForecastTable takes them).
-template <class DateAt>
 void forecastTable(x12MainStructure& st, const tableShape& shape,
-                   const DateAt& dateAt, int label, int title, double c,
+                   const positionDates& dateAt, int label, int title, double c,
                    const double* f, const double* data, const double* e,
                    const double* sd, const double* t, const double* lo,
                    const double* hi) {
@@ -425,11 +435,10 @@ plotFlags plotFlagsOf(x12MainStructure& st) {
 
 // The model-scale plots (the data-scale ones too when the model scale is
 // the data scale), over the time points plotTime it fills.
-template <class DateAt>
 void modelScalePlots(x12MainStructure& st, const tableShape& shape,
-                     const DateAt& dateAt, const forecastArrays& a, int masked,
-                     double c, bool servedOnDataScale, const plotFlags& pf,
-                     double* plotTime) {
+                     const positionDates& dateAt, const forecastArrays& a,
+                     int masked, double c, bool servedOnDataScale,
+                     const plotFlags& pf, double* plotTime) {
   const int s = shape.s;
   const int o = shape.o;
   const int N = shape.N;
@@ -452,10 +461,9 @@ void modelScalePlots(x12MainStructure& st, const tableShape& shape,
 // (forecasts, standard errors, limits, prior factors).  Sets failed when a
 // forecast could not be taken back; returns the title of the data-scale
 // table (0: none chosen).
-template <class DateAt>
 int backToDataScale(x12MainStructure& st, const forecastArrays& arrays,
                     int first, int N, int transformCode, double transformPower,
-                    bool F2, const DateAt& dateAt, bool& failed) {
+                    bool F2, const positionDates& dateAt, bool& failed) {
   auto [fc, se, pv, actual, err, tval, lower, upper, dataFc, dataSe, dataErr,
         dataT, dataLower, dataUpper, dataActual, backValues, weights, plotA,
         plotP, plotL, plotU] = arrays;
@@ -517,11 +525,7 @@ int fcstab(x12MainStructure& st, int modelSeriesLength, int transformCode,
   const double z = nrmqnt(p, 1 - p);
   const seriesDate lastObs = dtadd(st.seriesStart, s, n - 1);
   const seriesDate origin = dtadd(lastObs, s, -holdout);
-  // Date of position j (0-based) of the arrays.
-  auto dateAt = [&](int j) {
-    return j < o ? dtadd(st.seriesStart, s, j)
-                 : dtadd(lastObs, s, j - o + 1 - holdout);
-  };
+  const positionDates dateAt{st.seriesStart, lastObs, s, o, holdout};
 
   // 2. Flags of the run.
   const bool F2 = factorsCover(st, dateAt(o), L);

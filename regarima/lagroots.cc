@@ -11,9 +11,9 @@
 
 namespace zov {
 
-int lagroots(x12MainStructure& /*state*/, const double* coef, int& degree,
-             std::int32_t& allOutside, double* rootReal, double* rootImag,
-             double* rootModulus, double* rootFrequency) {
+int lagroots(const double* coef, int& degree, std::int32_t& allOutside,
+             double* rootReal, double* rootImag, double* rootModulus,
+             double* rootFrequency) {
   // Highest power first, as the root finder wants it.
   double op[kRootFinderCapacity];
   for (int i = 0; i <= degree; ++i) op[i] = coef[degree - i];

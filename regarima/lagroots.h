@@ -5,8 +5,6 @@
 
 #include <cstdint>
 
-#include "common/procstate.h"
-
 namespace zov {
 
 // degree in: d; out: the number of roots delivered (1-based arrays from
@@ -15,8 +13,8 @@ namespace zov {
 // outputs).  Frequencies are in cycles per unit of z, in [-0.5, 0.5]; the
 // second root of a complex pair gets the first one's modulus and the
 // negated frequency.  Returns 0.
-int lagroots(x12MainStructure& state, const double* coef, int& degree,
-             std::int32_t& allOutside, double* rootReal, double* rootImag,
-             double* rootModulus, double* rootFrequency);
+int lagroots(const double* coef, int& degree, std::int32_t& allOutside,
+             double* rootReal, double* rootImag, double* rootModulus,
+             double* rootFrequency);
 
 }  // namespace zov

@@ -125,7 +125,7 @@ class boundaryHolds {
     double re[kMost + 1] = {}, im[kMost + 1] = {}, mod[kMost + 1] = {},
                       freq[kMost + 1] = {};
     std::int32_t outside = 0;
-    lagroots(s_, poly, degree, outside, re, im, mod, freq);
+    lagroots(poly, degree, outside, re, im, mod, freq);
     if (!outside) return false;  // not invertible: not a point of the fit
     for (int i = 0; i < degree; ++i)
       if (mod[i] <= 1 + kBand) return true;

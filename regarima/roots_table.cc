@@ -74,7 +74,7 @@ int prtroot(x12MainStructure& state, const armaFactor* factors, int count,
     std::vector<double> im = re, mod = re, freq = re;
     int p = degree;
     std::int32_t allOutside = 0;
-    find(state, c.data(), p, allOutside, re.data(), im.data(), mod.data(),
+    find(c.data(), p, allOutside, re.data(), im.data(), mod.data(),
          freq.data());
     if (state.fatal != 0) return 0;
     if (allOutside == 1) continue;

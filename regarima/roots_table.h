@@ -23,9 +23,9 @@ struct armaFactor {
 
 // The root finder (lagroots' form, regarima/lagroots.h); tests may pass
 // another.
-using rootFinder = int(x12MainStructure& state, const double* c, int& p,
-                       std::int32_t& allOutside, double* real,
-                       double* imaginary, double* modulus, double* frequency);
+using rootFinder = int(const double* c, int& p, std::int32_t& allOutside,
+                       double* real, double* imaginary, double* modulus,
+                       double* frequency);
 
 // Examines each factor: when some root lies inside the unit circle it issues
 // 637/107 with the factor's text (warn nonzero) and, with rootsPrint set,

@@ -294,7 +294,7 @@ void spansAndPositions(x12MainStructure& st, int x11Requested) {
     st.outRowCountFcst += backcasts;
   }
   st.x11BackcastRoom = 1;
-  extpos(st, st.extForecastCount, x11Requested);
+  extpos(st, st, st.extForecastCount, x11Requested);
   st.x11StartYear = st.seriesStart.year;
   st.x11LastYear = st.seriesEnd.year;
   st.x11LastPeriod = st.seriesEnd.period;

@@ -124,7 +124,7 @@ int x11ari(x12MainStructure& st, std::int32_t& modelAccepted,
       st.forecastCount = 0;
       st.backcastCount = 0;
       st.extForecastCount = std::min(st.extForecastCount, 0);
-      extpos(st, saved, x11Requested);
+      extpos(st, st, saved, x11Requested);
       if (!modelAccepted) modelRequested = 0;
     }
     if ((st.x11Period & ~8) != 4) return 0;

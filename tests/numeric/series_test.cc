@@ -110,34 +110,28 @@ TEST(Spanpos, ExtendedSpanPositions) {
   EXPECT_EQ(refpos, 1);
 }
 
-struct stateFields {
-  int forecastCount = 0, backcastCount = 0, x11LeadIn = 0,
-      seriesObsPlusBeyond = 0, x11BackcastRoom = 1, yearStartLead = 0,
-      fcstTestHoldout = 0;
-  int posFirstBackcast = 0, posFirstObs = 0, posLastObs = 0,
-      posLastForecast = 0, posX11Start = 0;
-};
-
 TEST(Extpos, PositionsAndTheHoldout) {
   // 3 backcasts, lead-in 5 (3 + period 3 of the backcast start - 1), 100
   // observations plus 12 forecasts counted with them, 12 forecasts.
-  stateFields st;
-  st.backcastCount = 3;
+  seriesLayout st;
+  seriesSelections counts;
+  counts.backcastCount = 3;
+  st.x11BackcastRoom = 1;
   st.x11LeadIn = 5;
   st.yearStartLead = 5;
   st.seriesObsPlusBeyond = 112;
-  st.forecastCount = 12;
+  counts.forecastCount = 12;
   st.fcstTestHoldout = 20;
-  extpos(st, 12, 1);  // X-11 flag set: no trimming
+  extpos(st, counts, 12, 1);  // X-11 flag set: no trimming
   EXPECT_EQ(st.posFirstObs, 6);
   EXPECT_EQ(st.posFirstBackcast, 3);
   EXPECT_EQ(st.posLastObs, 105);  // 6 + 112 - 12 - 1
   EXPECT_EQ(st.posLastForecast, 117);
   EXPECT_EQ(st.posX11Start, 3);  // 5 - 3 + 1
-  extpos(st, 12, 0);  // holdout 20 > 12 forecasts: back to the span end
+  extpos(st, counts, 12, 0);  // holdout 20 > 12 forecasts: back to the span end
   EXPECT_EQ(st.posLastForecast, 105);
   st.fcstTestHoldout = 5;
-  extpos(st, 12, 0);
+  extpos(st, counts, 12, 0);
   EXPECT_EQ(st.posLastForecast, 112);
 }
 

@@ -439,7 +439,7 @@ TEST(ArmaFilter, StationarityTestAgreesWithRoots) {
     int degree = p;
     std::int32_t all = -1;
     double re[4], im[4], mod[4], fr[4];
-    lagroots(s, poly, degree, all, re, im, mod, fr);
+    lagroots(poly, degree, all, re, im, mod, fr);
     EXPECT_EQ(failed, all == 1 ? 0 : 1) << trial;
   }
 }

@@ -223,9 +223,8 @@ TEST_F(CorrelationMatrix, CorrelationsInPlaceAndInTheLog) {
 
 // Closed-form roots of polynomials of degree 1 and 2 (what the real finder
 // returns for them), and a finder that fails.
-int smallRoots(x12MainStructure&, const double* c, int& p,
-               std::int32_t& allOutside, double* re, double* im, double* mod,
-               double* freq) {
+int smallRoots(const double* c, int& p, std::int32_t& allOutside, double* re,
+               double* im, double* mod, double* freq) {
   allOutside = 1;
   auto put = [&](int k, double r, double i) {
     re[k] = r;
@@ -249,8 +248,8 @@ int smallRoots(x12MainStructure&, const double* c, int& p,
   }
   return 0;
 }
-int failingRoots(x12MainStructure&, const double*, int&, std::int32_t&, double*,
-                 double*, double*, double*) {
+int failingRoots(const double*, int&, std::int32_t&, double*, double*, double*,
+                 double*) {
   return 0;
 }
 

@@ -50,7 +50,7 @@ TEST(LagRoots, Cases) {
     int degree = static_cast<int>(c.coef.size()) - 1;
     std::int32_t all = -1;
     double re[36] = {}, im[36] = {}, mod[36] = {}, fr[36] = {};
-    lagroots(fx.st(), c.coef.data(), degree, all, re, im, mod, fr);
+    lagroots(c.coef.data(), degree, all, re, im, mod, fr);
     EXPECT_EQ(degree, c.degreeOut);
     EXPECT_EQ(all, c.allOutside);
     // Real roots may come in either order: match each expected root.
@@ -78,7 +78,7 @@ TEST(LagRoots, FailedSearch) {
   int degree = 3;
   std::int32_t all = 1;
   double re[36] = {}, im[36] = {}, mod[36] = {}, fr[36] = {};
-  lagroots(fx.st(), coef, degree, all, re, im, mod, fr);
+  lagroots(coef, degree, all, re, im, mod, fr);
   EXPECT_EQ(all, 0);
   EXPECT_TRUE(fx.host.logContains(fx.host.rt().messageText(637, 100, {})))
       << fx.host.logText();
