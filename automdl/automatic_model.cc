@@ -663,11 +663,14 @@ bool estimationStep(x12MainStructure& s, const double* y, double* resid,
 // The tables whose output the silent AO pass keeps quiet: the outlier
 // search's iterations, candidates and final t-values and the OUT= tables
 // of the outlier regressors.
-constexpr int kOutlierTables[] = {
-    kTableAutoOutlierOutput, kTableAutoOutlierEstimates,
-    kTableAutoOutlierTValues, kTableOutlierInfo,
-    kTableOutlierIterations, kTableOutlierTValues,
-    kTableTlsTest,           kTableOutlierFinalTValues};
+constexpr int kOutlierTables[] = {kTableAutoOutlierOutput,
+                                  kTableAutoOutlierEstimates,
+                                  kTableAutoOutlierTValues,
+                                  kTableOutlierInfo,
+                                  kTableOutlierIterations,
+                                  kTableOutlierTValues,
+                                  kTableTlsTest,
+                                  kTableOutlierFinalTValues};
 
 // The outlier set-up of the search.  Without a request for outliers the
 // search still runs the outlier pass, for AO with a critical value that no
