@@ -218,7 +218,7 @@ int prtfail(outputContext& s, int message, const std::int32_t& automatic) {
   if (automatic == 0) {
     note(msg(984));
     note(msg(985));
-    note(xtvmsga(kCatX12, 986, {1}));
+    note(xtvmsga(kCatX12, msgno::kEstimationHint, {1}));
   }
   log(985, {});
   log(986, {1});

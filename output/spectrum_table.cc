@@ -155,7 +155,7 @@ int prtspec(x12MainStructure& s, int titleMessage, int kind,
   for (int i = 0; i < kPoints; ++i) {
     std::fill_n(r.further, 7, kMissing);
     char label[13] = {};
-    int n = messageText(kCatX12, 1741, label, sizeof label);
+    int n = messageText(kCatX12, msgno::kTextOther, label, sizeof label);
     r.index = 3;
     const double v = x[i], p = places[i];
     bool marked = false;
