@@ -776,13 +776,14 @@ bool amdotlr(x12MainStructure& s, double* y, double* resid, std::int32_t& m,
   m = count;
   nEff = n - s.lostObservations;
   if (!s.estimationConverged) {
-    xmsput(currentSession(), kCat, 995, {s.seriesName});
-    xmsput(currentSession(), kCat, 985, {});
+    xmsput(currentSession(), kCat, msgno::kAutoOutlierNotConverged,
+           {s.seriesName});
+    xmsput(currentSession(), kCat, msgno::kCheckModelHint, {});
     xmsput(currentSession(), kCat, msgno::kEstimationHint, {1});
     xmsput(currentSession(), kCat, 993, {2});
     xmsput(currentSession(), kCat, 994, {});
     if (s.tablePrintFlags[kTableAutoChoice])
-      automdlNote(s, 995, {s.seriesName});
+      automdlNote(s, msgno::kAutoOutlierNotConverged, {s.seriesName});
     s.autoModelTextLength = messageText(
         kCat, msgno::kTextOther, s.autoModelText, sizeof s.autoModelText);
     setfatal(s);
@@ -1593,8 +1594,10 @@ struct orderPasses {
       if (!s.fatal) {
         char text[61];
         messageText(kCat, 881, text, sizeof text);
-        if (!s.printOff) automdlNote(s, 1982, {text, s.seriesName});
-        xmsput(currentSession(), kCat, 1982, {text, s.seriesName});
+        if (!s.printOff)
+          automdlNote(s, msgno::kNoModelEstimated, {text, s.seriesName});
+        xmsput(currentSession(), kCat, msgno::kNoModelEstimated,
+               {text, s.seriesName});
         setfatal(s);
       }
       return false;

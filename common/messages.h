@@ -156,8 +156,14 @@ inline constexpr int kLargeValuesMissing = 968;
 inline constexpr int kLargeValueAt = 981;
 inline constexpr int kMoreLargeValues = 982;
 inline constexpr int kRescaleLargeSeries = 988;
+// The model of the series could not be estimated (series, reason)
+inline constexpr int kNotEstimated = 983;
+// Check the model: its orders may be too high for the series
+inline constexpr int kCheckModelHint = 985;
 // Starting values, a larger MAXITER= or TOL= may help (step ...)
 inline constexpr int kEstimationHint = 986;
+// The estimation of the automatic outlier identification did not converge
+inline constexpr int kAutoOutlierNotConverged = 995;
 // "rounded"
 inline constexpr int kTextRounded = 997;
 // "Series ..."
@@ -176,6 +182,8 @@ inline constexpr int kTextTradingDayLower = 1742;
 inline constexpr int kSpectrumNotPositive = 1747;
 // "AICC difference limit (...)"
 inline constexpr int kTextAiccLimit = 1903;
+// No model of a kind could be estimated in the automatic order search
+inline constexpr int kNoModelEstimated = 1982;
 // "Number of Outliers"
 inline constexpr int kTextOutlierCount = 1946;
 // "Final Automatic Model Choice"

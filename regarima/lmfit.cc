@@ -17,9 +17,8 @@
 namespace zov {
 namespace {
 
-// "The regARIMA model of the series ... could not be estimated: <why>" and
-// its reason text: a step of the minimiser could not be computed.
-constexpr int kNotEstimated = 983;
+// The reason text of msgno::kNotEstimated: a step of the minimiser could
+// not be computed.
 constexpr int kStepNotComputed = 989;
 
 bool isZero(double x) { return dbleq(x, 0.0); }
@@ -55,7 +54,8 @@ void reportStepFailure(x12MainStructure& state) {
                       kStepNotComputed, {});
   length = std::clamp(length, 0, static_cast<int>(sizeof why) - 1);
   why[length] = '\0';
-  xmsput(currentSession(), kCatX12, kNotEstimated, {state.seriesName, why});
+  xmsput(currentSession(), kCatX12, msgno::kNotEstimated,
+         {state.seriesName, why});
   state.seriesFailed = 1;
   state.fatal = 1;
 }
