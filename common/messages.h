@@ -182,8 +182,6 @@ inline constexpr int kTextTradingDayLower = 1742;
 inline constexpr int kSpectrumNotPositive = 1747;
 // "AICC difference limit (...)"
 inline constexpr int kTextAiccLimit = 1903;
-// No model of a kind could be estimated in the automatic order search
-inline constexpr int kNoModelEstimated = 1982;
 // "Number of Outliers"
 inline constexpr int kTextOutlierCount = 1946;
 // "Final Automatic Model Choice"
@@ -196,6 +194,8 @@ inline constexpr int kTextModelHeading = 1959;
 inline constexpr int kTextNormalizedBic = 1963;
 // "Measures"
 inline constexpr int kTextMeasures = 1964;
+// No model of a kind could be estimated in the automatic order search
+inline constexpr int kNoModelEstimated = 1982;
 // "Candidate Models"
 inline constexpr int kTextCandidateModels = 1986;
 // A model of the automatic modelling did not converge
