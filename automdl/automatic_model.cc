@@ -74,7 +74,7 @@ bool fitModel(x12MainStructure& s, const estimationOptions& options,
 // (unless a callee has set it after its own message).
 void estimationFailedNote(x12MainStructure& s) {
   if (s.fatal) return;
-  xmsput(currentSession(), kCat, 2047, {s.seriesName});
+  xmsput(currentSession(), kCat, msgno::kAutomdlNotConverged, {s.seriesName});
   setfatal(s);
 }
 
@@ -160,9 +160,10 @@ constexpr int kExactMl = 1969;
 // The maximum likelihood estimation of a test model did not converge:
 // 637/2047 in the log and as a note, and the fatal flag.
 void notConverged(x12MainStructure& s) {
-  xmsput(currentSession(), kCat, 2047, {s.seriesName});
+  xmsput(currentSession(), kCat, msgno::kAutomdlNotConverged, {s.seriesName});
   rvkSend(s.outputManager, rvk::kNote,
-          {attrText(rvk::kNoteText, xtvmsga(kCat, 2047, {s.seriesName}))});
+          {attrText(rvk::kNoteText, xtvmsga(kCat, msgno::kAutomdlNotConverged,
+                                            {s.seriesName}))});
   setfatal(s);
 }
 
@@ -527,7 +528,7 @@ bool ordsrch(x12MainStructure& s, const double* y, double* resid, int d, int D,
   if (s.hrInitial) {
     if (!setModel(s, {0, d, 0, 0, D, 0})) {
       if (!s.fatal) {
-        xmsput(currentSession(), kCat, 2065, {s.seriesName});
+        xmsput(currentSession(), kCat, msgno::kCandidateNotSet, {s.seriesName});
         setfatal(s);
       }
       return false;
@@ -574,7 +575,7 @@ bool ordsrch(x12MainStructure& s, const double* y, double* resid, int d, int D,
     const modelOrders o{p, d, q, P, D, Q};
     if (!setModel(s, o)) {
       if (!s.fatal) {
-        xmsput(currentSession(), kCat, 2065, {s.seriesName});
+        xmsput(currentSession(), kCat, msgno::kCandidateNotSet, {s.seriesName});
         setfatal(s);
       }
       return -1;
@@ -648,7 +649,7 @@ bool estimationStep(x12MainStructure& s, const double* y, double* resid,
   if (s.estimationError != 0) prterr(s, nEff, 1);
   if (s.fatal) return false;
   if (!s.estimationConverged) {
-    xmsput(currentSession(), kCat, 2047, {s.seriesName});
+    xmsput(currentSession(), kCat, msgno::kAutomdlNotConverged, {s.seriesName});
     automdlNote(s, msgno::kAutomdlNotConverged, {s.seriesName});
     setfatal(s);
     return false;
@@ -663,7 +664,14 @@ bool estimationStep(x12MainStructure& s, const double* y, double* resid,
 // The tables whose output the silent AO pass keeps quiet: the outlier
 // search's iterations, candidates and final t-values and the OUT= tables
 // of the outlier regressors.
-constexpr int kOutlierTables[] = {47, 48, 49, 72, 73, 74, 75, 76};
+constexpr int kOutlierTables[] = {kTableAutoOutlierOutput,
+                                  kTableAutoOutlierEstimates,
+                                  kTableAutoOutlierTValues,
+                                  kTableOutlierInfo,
+                                  kTableOutlierIterations,
+                                  kTableOutlierTValues,
+                                  kTableTlsTest,
+                                  kTableOutlierFinalTValues};
 
 // The outlier set-up of the search.  Without a request for outliers the
 // search still runs the outlier pass, for AO with a critical value that no
@@ -768,15 +776,16 @@ bool amdotlr(x12MainStructure& s, double* y, double* resid, std::int32_t& m,
   m = count;
   nEff = n - s.lostObservations;
   if (!s.estimationConverged) {
-    xmsput(currentSession(), kCat, 995, {s.seriesName});
-    xmsput(currentSession(), kCat, 985, {});
-    xmsput(currentSession(), kCat, 986, {1});
+    xmsput(currentSession(), kCat, msgno::kAutoOutlierNotConverged,
+           {s.seriesName});
+    xmsput(currentSession(), kCat, msgno::kCheckModelHint, {});
+    xmsput(currentSession(), kCat, msgno::kEstimationHint, {1});
     xmsput(currentSession(), kCat, 993, {2});
     xmsput(currentSession(), kCat, 994, {});
     if (s.tablePrintFlags[kTableAutoChoice])
-      automdlNote(s, 995, {s.seriesName});
-    s.autoModelTextLength =
-        messageText(kCat, 1741, s.autoModelText, sizeof s.autoModelText);
+      automdlNote(s, msgno::kAutoOutlierNotConverged, {s.seriesName});
+    s.autoModelTextLength = messageText(
+        kCat, msgno::kTextOther, s.autoModelText, sizeof s.autoModelText);
     setfatal(s);
     return false;
   }
@@ -955,7 +964,7 @@ int autoljb(x12MainStructure& s, const double* y, double* resid,
         if (factoid && lowered != *critical[k]) {
           char type[4];
           messageText(kCat, kShort[k], type, sizeof type);
-          factoid->row(xtvmsga(kCat, 2096, {type}),
+          factoid->row(xtvmsga(kCat, msgno::kTextCriticalLowered, {type}),
                        attrDouble(rvk::kValue, lowered),
                        attrDouble(rvk::kValue, kMissing),
                        attrDouble(rvk::kValue, kMissing));
@@ -980,16 +989,16 @@ int autoljb(x12MainStructure& s, const double* y, double* resid,
                                  s.seasonalPeriod);
   if (factoid)
     factoid->row(xtvmsg(kCat, 1998),
-                 attrText(rvk::kValue,
-                          xtvmsga(kCat, 2114, {f.p, f.d, f.q, f.P, f.D, f.Q})),
+                 attrText(rvk::kValue, xtvmsga(kCat, msgno::kTextModelOrders,
+                                               {f.p, f.d, f.q, f.P, f.D, f.Q})),
                  attrDouble(rvk::kValue, kMissing),
                  attrDouble(rvk::kValue, kMissing));
   const int triedP = f.p;
   if (!fallbackModel(s, y, resid, m, nEff, f)) return 0;
   if (factoid && f.p != triedP)
     factoid->row(xtvmsg(kCat, 1999),
-                 attrText(rvk::kValue,
-                          xtvmsga(kCat, 2114, {f.p, f.d, f.q, f.P, f.D, f.Q})),
+                 attrText(rvk::kValue, xtvmsga(kCat, msgno::kTextModelOrders,
+                                               {f.p, f.d, f.q, f.P, f.D, f.Q})),
                  attrDouble(rvk::kValue, kMissing),
                  attrDouble(rvk::kValue, kMissing));
   orders = f;
@@ -1184,8 +1193,9 @@ class finalChecksFactoid {
   // An item whose value is the model's orders.
   void orders(int label, int first, const modelOrders& o) {
     if (f_ == nullptr) return;
-    item(label, xtvmsg(kCat, first),
-         xtvmsga(kCat, 2114, {o.p, o.d, o.q, o.P, o.D, o.Q}));
+    item(
+        label, xtvmsg(kCat, first),
+        xtvmsga(kCat, msgno::kTextModelOrders, {o.p, o.d, o.q, o.P, o.D, o.Q}));
   }
   void close() {
     if (f_ == nullptr) return;
@@ -1252,7 +1262,8 @@ bool finalCheck(x12MainStructure& s, double* y, double* resid, std::int32_t& m,
   }
   if (regularRoot) fc.orders(2103, 2113, next);
   if (seasonalRoot) fc.orders(2103, 2115, next);
-  if (a == 0 && b == 0) fc.item(2103, xtvmsg(kCat, 2118), xtvmsg(kCat, 2099));
+  if (a == 0 && b == 0)
+    fc.item(2103, xtvmsg(kCat, 2118), xtvmsg(kCat, msgno::kTextNoChange));
   if (!(next == o)) {
     o = next;
     if (!refit(s, y, resid, m, nEff, o, true, userOutliers, meanT))
@@ -1270,7 +1281,7 @@ bool finalCheck(x12MainStructure& s, double* y, double* resid, std::int32_t& m,
     if (std::fabs(sum - 1) < 0.001) {
       --o.d;
       --o.q;
-      fc.orders(2100, 2101, o);
+      fc.orders(msgno::kTextOverdifferencing, 2101, o);
       if (!hasConstant(s)) {
         if (!s.constantTest) {
           automdlNote(s, 2111);
@@ -1278,13 +1289,15 @@ bool finalCheck(x12MainStructure& s, double* y, double* resid, std::int32_t& m,
           addConstant(s);
           if (s.fatal) return false;
           constant = true;
-          fc.item(2100, xtvmsg(kCat, 2116), xtvmsg(kCat, 400));
+          fc.item(msgno::kTextOverdifferencing, xtvmsg(kCat, 2116),
+                  xtvmsg(kCat, 400));
         }
       }
       if (!refit(s, y, resid, m, nEff, o, false, userOutliers, meanT))
         return false;
     } else {
-      fc.item(2100, xtvmsga(kCat, 2117, {0.001}), xtvmsg(kCat, 2099));
+      fc.item(msgno::kTextOverdifferencing, xtvmsga(kCat, 2117, {0.001}),
+              xtvmsg(kCat, msgno::kTextNoChange));
     }
   }
   // A residual mean of either sign with |t| above 2.5 asks for the
@@ -1308,7 +1321,8 @@ bool finalCheck(x12MainStructure& s, double* y, double* resid, std::int32_t& m,
     armatrim(s, dropped, s.modelSpanLength, o.p, o.q, o.P, o.Q);
     if (s.fatal) return false;
     if (dropped <= 0) {
-      fc.item(2105, xtvmsg(kCat, 2092), xtvmsg(kCat, 2099));
+      fc.item(msgno::kTextInsignificant, xtvmsg(kCat, 2092),
+              xtvmsg(kCat, msgno::kTextNoChange));
       fc.close();
       return false;
     }
@@ -1327,17 +1341,20 @@ bool finalCheck(x12MainStructure& s, double* y, double* resid, std::int32_t& m,
                         kValue[3] = {2093, 2094, 2095};
           char type[4];
           messageText(kCat, kShort[k], type, sizeof type);
-          fc.item(2105, xtvmsga(kCat, 2096, {type}),
+          fc.item(msgno::kTextInsignificant,
+                  xtvmsga(kCat, msgno::kTextCriticalLowered, {type}),
                   xtvmsga(kCat, kValue[k], {lowered}));
         }
         *critical[k] = lowered;
       }
     if (!estimationStep(s, y, resid, m, nEff)) return false;
-    fc.orders(2105, 2097, o);
+    fc.orders(msgno::kTextInsignificant, 2097, o);
     if (!lower || identifiedOutliers(s) == 0) markAltered(s, o);
-    if (lower && identifiedOutliers(s) == 0) fc.orders(2105, 2089, o);
+    if (lower && identifiedOutliers(s) == 0)
+      fc.orders(msgno::kTextInsignificant, 2089, o);
     if (lower && identifiedOutliers(s) > 0)
-      fc.item(2105, xtvmsg(kCat, 2088), xtvmsg(kCat, 2099));
+      fc.item(msgno::kTextInsignificant, xtvmsg(kCat, 2088),
+              xtvmsg(kCat, msgno::kTextNoChange));
     if (!lower) continue;
     ++w.pass;
     ++w.calls;
@@ -1577,8 +1594,10 @@ struct orderPasses {
       if (!s.fatal) {
         char text[61];
         messageText(kCat, 881, text, sizeof text);
-        if (!s.printOff) automdlNote(s, 1982, {text, s.seriesName});
-        xmsput(currentSession(), kCat, 1982, {text, s.seriesName});
+        if (!s.printOff)
+          automdlNote(s, msgno::kNoModelEstimated, {text, s.seriesName});
+        xmsput(currentSession(), kCat, msgno::kNoModelEstimated,
+               {text, s.seriesName});
         setfatal(s);
       }
       return false;

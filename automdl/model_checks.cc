@@ -83,7 +83,7 @@ int cnsttst(x12MainStructure& s, const double* series, double* residuals,
   }
   if (!s.estimationConverged) {
     xmsput(currentSession(), kCat, 2046, {s.seriesName});
-    xmsput(currentSession(), kCat, 2047, {s.seriesName});
+    xmsput(currentSession(), kCat, msgno::kAutomdlNotConverged, {s.seriesName});
     if (notes) automdlNote(s, msgno::kAutomdlNotConverged, {s.seriesName});
     setfatal(s);
     return 0;

@@ -27,7 +27,7 @@ void openOn(x12MainStructure& s, void* object, void*& table,
       attrText(rvk::kPath, xtvlit(path.text, path.length)),
       attrLit(rvk::kName, name),
       attrMsg(rvk::kLabel, label),
-      attrInt(420, 1),
+      attrInt(rvk::kModelTable, 1),
       attrInt(rvk::kTemplateVariables, 1)};
   open.insert(open.end(), extra.begin(), extra.end());
   open.push_back(attrLit(rvk::kVarName, "variable_title"));

@@ -65,7 +65,7 @@ int prtoinf(x12MainStructure& state, const seriesDate& spanStart,
   void* f = createFactoid(
       state, "oqa.x12.outlier.info", "OutlierDetection",
       {attrText(rvk::kFactoidTitle, xtvmsga(kCatX12, 2010, {start, end})),
-       attrChar(369, 'r')});
+       attrChar(rvk::kFactoidAlign, 'r')});
   auto textItem = [&](int label, const char* text) {
     rvkSend(
         f, rvk::kAddItem,

@@ -9,6 +9,7 @@
 #include "automdl/decisions.h"
 #include "automdl/fit_support.h"
 #include "automdl/snapshots.h"
+#include "common/messages.h"
 #include "numeric/missing.h"
 #include "numeric/scratch.h"
 #include "output/objects.h"
@@ -89,7 +90,7 @@ void mleChoiceFactoid(x12MainStructure& s, bool log) {
   const textValue value =
       log ? xtvmsga(kCat, 712, {s.seriesName}) : xtvmsg(kCat, 713);
   rvkSend(f, rvk::kAddItem,
-          {attrText(rvk::kLabel, xtvmsga(kCat, 1903, {diff})),
+          {attrText(rvk::kLabel, xtvmsga(kCat, msgno::kTextAiccLimit, {diff})),
            attrText(rvk::kValue, value), attrInt(rvk::kWidth, 30)});
   rvkSend(f, rvk::kAddItem,
           {attrText(rvk::kLabel, xtvmsg(kCat, 1904)),

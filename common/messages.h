@@ -156,6 +156,14 @@ inline constexpr int kLargeValuesMissing = 968;
 inline constexpr int kLargeValueAt = 981;
 inline constexpr int kMoreLargeValues = 982;
 inline constexpr int kRescaleLargeSeries = 988;
+// The model of the series could not be estimated (series, reason)
+inline constexpr int kNotEstimated = 983;
+// Check the model: its orders may be too high for the series
+inline constexpr int kCheckModelHint = 985;
+// Starting values, a larger MAXITER= or TOL= may help (step ...)
+inline constexpr int kEstimationHint = 986;
+// The estimation of the automatic outlier identification did not converge
+inline constexpr int kAutoOutlierNotConverged = 995;
 // "rounded"
 inline constexpr int kTextRounded = 997;
 // "Series ..."
@@ -166,10 +174,14 @@ inline constexpr int kTextF2Summary = 1398;
 inline constexpr int kTextDayOfWeekDifferences = 1480;
 // Visually significant peaks in the spectra
 inline constexpr int kSpectralPeaks = 1727;
+// "other"
+inline constexpr int kTextOther = 1741;
 // "trading day"
 inline constexpr int kTextTradingDayLower = 1742;
 // No spectrum: a value is zero or negative
 inline constexpr int kSpectrumNotPositive = 1747;
+// "AICC difference limit (...)"
+inline constexpr int kTextAiccLimit = 1903;
 // "Number of Outliers"
 inline constexpr int kTextOutlierCount = 1946;
 // "Final Automatic Model Choice"
@@ -182,14 +194,28 @@ inline constexpr int kTextModelHeading = 1959;
 inline constexpr int kTextNormalizedBic = 1963;
 // "Measures"
 inline constexpr int kTextMeasures = 1964;
+// No model of a kind could be estimated in the automatic order search
+inline constexpr int kNoModelEstimated = 1982;
 // "Candidate Models"
 inline constexpr int kTextCandidateModels = 1986;
 // A model of the automatic modelling did not converge
 inline constexpr int kAutomdlNotConverged = 2047;
+// A candidate model of the automatic order search could not be set
+inline constexpr int kCandidateNotSet = 2065;
 // AUTOMDL searches differencing orders up to ...
 inline constexpr int kAutomdlDiffOrders = 2085;
 // "Orders Altered"
 inline constexpr int kTextOrdersAltered = 2091;
+// "Critical value for ... lowered"
+inline constexpr int kTextCriticalLowered = 2096;
+// "No change"
+inline constexpr int kTextNoChange = 2099;
+// "Overdifferencing"
+inline constexpr int kTextOverdifferencing = 2100;
+// "Insignificant coefficients"
+inline constexpr int kTextInsignificant = 2105;
+// "(p d q)(P D Q)": the orders of a model
+inline constexpr int kTextModelOrders = 2114;
 // A span ends before it starts
 inline constexpr int kSpanEmpty = 2132;
 // "span of the user regression data"

@@ -120,6 +120,7 @@ inline constexpr int kTableLikelihood = 65;
 inline constexpr int kTableLikelihoodNotes = 66;    // per-model likelihood
 inline constexpr int kTableRoots = 67;              // not produced
 inline constexpr int kTableRegressionFactors = 68;  // not produced
+inline constexpr int kTableModelSeries = 69;  // a series table; not produced
 inline constexpr int kTableForecastErrors = 71;     // average abs. errors
 inline constexpr int kTableOutlierInfo = 72;        // OutlierDetection
 inline constexpr int kTableOutlierIterations = 73;
@@ -135,7 +136,12 @@ inline constexpr int kTableAutoChoice = 43;
 inline constexpr int kTableUnitRootTestModels = 44;
 inline constexpr int kTableAutoChoiceModels = 45;
 inline constexpr int kTableBest5Models = 46;
+// The outlier outputs of the automatic modelling, silenced with those of
+// the regARIMA stage (72-76) when only its AO pass runs: 48 also asks for
+// the estimates after an outlier pass, 49 the candidates' t-values.
+inline constexpr int kTableAutoOutlierOutput = 47;
 inline constexpr int kTableAutoOutlierEstimates = 48;
+inline constexpr int kTableAutoOutlierTValues = 49;
 inline constexpr int kTableAutoLjungBox = 52;
 inline constexpr int kTableAutoFinalChecks = 53;
 
@@ -164,5 +170,12 @@ inline constexpr int kTableSpectrumOriginal = 90;
 inline constexpr int kTableSpectrumResiduals = 91;
 inline constexpr int kTableSpectrumSeasAdj = 92;
 inline constexpr int kTableSpectrumIrregular = 93;
+// The items that ask for the spectra in place of 90, 92 and 93 by the
+// aggregation kind of the series: below 4 the adjusted series (94) and the
+// irregular (95), at 4 both (98), at 3 the original series (99).
+inline constexpr int kTableSpectrumSeasAdjAlt = 94;
+inline constexpr int kTableSpectrumIrregularAlt = 95;
+inline constexpr int kTableSpectrumAggregate = 98;
+inline constexpr int kTableSpectrumOriginalAlt = 99;
 
 }  // namespace zov

@@ -6,6 +6,7 @@
 
 #include "common/messages.h"
 #include "common/rvk_calls.h"
+#include "common/table_numbers.h"
 #include "diag/spectrum.h"
 #include "numeric/power.h"
 #include "numeric/scratch.h"
@@ -224,13 +225,17 @@ int x11spc(x12MainStructure& s, const x11SpectrumInput& in, int period) {
   const int m = in.aggregationKind;
   const bool sa = in.saFlag != 0;
   const auto p = [&](int item) { return s.tablePrintFlags[item] != 0; };
-  const bool wantSa = m < 4    ? p(94) || (sa && p(92))
-                      : m == 4 ? p(98) || (sa && p(92))
-                               : sa && p(92);
-  const bool wantIrr = m < 4    ? p(95) || (sa && p(93))
-                       : m == 4 ? p(98) || (sa && p(93))
-                                : sa && p(93);
-  const bool wantOrig = m < 3 ? p(90) : (m == 3 ? p(99) : false);
+  const bool saItem = sa && p(kTableSpectrumSeasAdj);
+  const bool irrItem = sa && p(kTableSpectrumIrregular);
+  const bool wantSa = m < 4    ? p(kTableSpectrumSeasAdjAlt) || saItem
+                      : m == 4 ? p(kTableSpectrumAggregate) || saItem
+                               : saItem;
+  const bool wantIrr = m < 4    ? p(kTableSpectrumIrregularAlt) || irrItem
+                       : m == 4 ? p(kTableSpectrumAggregate) || irrItem
+                                : irrItem;
+  const bool wantOrig = m < 3    ? p(kTableSpectrumOriginal)
+                        : m == 3 ? p(kTableSpectrumOriginalAlt)
+                                 : false;
 
   double f[kSpectrumPoints];
   spectrumGrid(period, f);

@@ -213,15 +213,16 @@ int prtfail(outputContext& s, int message, const std::int32_t& automatic) {
   auto log = [&](int number, msgArgs args) {
     xmsput(currentSession(), kCatX12, number, args);
   };
-  if (automatic == 0) note(xtvmsga(kCatX12, 983, {s.seriesName, why}));
-  log(983, {s.seriesName, why});
+  if (automatic == 0)
+    note(xtvmsga(kCatX12, msgno::kNotEstimated, {s.seriesName, why}));
+  log(msgno::kNotEstimated, {s.seriesName, why});
   if (automatic == 0) {
     note(msg(984));
-    note(msg(985));
-    note(xtvmsga(kCatX12, 986, {1}));
+    note(msg(msgno::kCheckModelHint));
+    note(xtvmsga(kCatX12, msgno::kEstimationHint, {1}));
   }
-  log(985, {});
-  log(986, {1});
+  log(msgno::kCheckModelHint, {});
+  log(msgno::kEstimationHint, {1});
   if (automatic != 0) {
     log(987, {2});
     return 0;

@@ -157,7 +157,7 @@ int prtspec(outputContext& s, const stepContext& step,
   for (int i = 0; i < kPoints; ++i) {
     std::fill_n(r.further, 7, kMissing);
     char label[13] = {};
-    int n = messageText(kCatX12, 1741, label, sizeof label);
+    int n = messageText(kCatX12, msgno::kTextOther, label, sizeof label);
     r.index = 3;
     const double v = x[i], p = places[i];
     bool marked = false;

@@ -312,7 +312,9 @@ bool groupChiSquareTests(x12MainStructure& s, const double* C,
     const int first = s.groupPointers[g - 1], last = s.groupPointers[g] - 1;
     const int length = last - first + 1;
     const int type = s.regressorTypes[first];
-    if (length < 2 || type == 16 || type == 17 || type == 40) continue;
+    if (length < 2 || type == kTypeFoundAO || type == kTypeFoundLS ||
+        type == kTypeFoundTC)
+      continue;
     char name[61] = {};
     grpname(s, g, name, sizeof name);
     if (s.fatal) return false;

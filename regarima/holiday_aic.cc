@@ -164,7 +164,8 @@ int aicholWith(x12MainStructure& st, const holidayTrials& trials,
         records[static_cast<std::size_t>(bestIndex - 1)];
     if (st.easterWindowChosen == 0) st.x11FinalHol = 0;
     rvkSend(f, rvk::kAddItem,
-            {attrText(rvk::kLabel, xtvmsga(kCatX12, 1903, {st.holAicMargin})),
+            {attrText(rvk::kLabel, xtvmsga(kCatX12, msgno::kTextAiccLimit,
+                                           {st.holAicMargin})),
              attrText(rvk::kValue, xtvlit(chosen.name, chosen.nameLength)),
              attrInt(rvk::kWidth, 33)});
     closeFactoid(f, {attrLit(rvk::kVarName, "variable_title"),

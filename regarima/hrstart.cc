@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "numeric/one_based.h"
 #include "output/acf.h"
 #include "regarima/arima_model.h"
 #include "regarima/engine_work.h"
@@ -75,7 +76,10 @@ int hrlsq(x12MainStructure& s, int k, const double* x, const double* r,
   if (cWork.failed()) return 0;
   double* e = eWork.get();
   double* X = mWork.get();
-  auto val = [](const double* v, int t) { return t >= 1 ? v[t - 1] : 0.0; };
+  // The series at time t, 0 before its start.
+  const oneBased<const double> Y(x, n);
+  const oneBased<double> E(e, n);
+  auto val = [](const auto& v, int t) { return t >= 1 ? v(t) : 0.0; };
 
   // Long autoregression by Durbin-Levinson on the autocovariances.
   if (maSpan > 0) {
@@ -92,9 +96,9 @@ int hrlsq(x12MainStructure& s, int k, const double* x, const double* r,
       v *= 1 - phi[j] * phi[j];
     }
     for (int t = 1; t <= n; ++t) {
-      double et = x[t - 1];
-      for (int i = 1; i <= std::min(k, t - 1); ++i) et -= phi[i] * x[t - 1 - i];
-      e[t - 1] = et;
+      double et = Y(t);
+      for (int i = 1; i <= std::min(k, t - 1); ++i) et -= phi[i] * Y(t - i);
+      E(t) = et;
     }
   }
 
@@ -104,8 +108,8 @@ int hrlsq(x12MainStructure& s, int k, const double* x, const double* r,
   for (int t = H + 1; t <= n; ++t) {
     double* row = X + static_cast<long>(t - H - 1) * C;
     for (int c = 0; c < C - 1; ++c)
-      row[c] = cols[c].ar ? -val(x, t - cols[c].lag) : val(e, t - cols[c].lag);
-    row[C - 1] = x[t - 1];
+      row[c] = cols[c].ar ? -val(Y, t - cols[c].lag) : val(E, t - cols[c].lag);
+    row[C - 1] = Y(t);
   }
   std::vector<double> beta(C, 0.0), packed(kPackedCapacity);
   int info = 0;
@@ -133,25 +137,26 @@ int hrlsq(x12MainStructure& s, int k, const double* x, const double* r,
   double* ep = cWork.get();
   double* u = ep + n;
   double* w = u + n;
+  const oneBased<double> Ep(ep, n), U(u, n), W(w, n);
   for (int t = 1; t <= n; ++t) {
-    double v = x[t - 1];
+    double v = Y(t);
     for (int c = 0; c < C - 1; ++c)
-      v += cols[c].ar ? beta[c] * val(x, t - cols[c].lag)
-                      : -beta[c] * val(ep, t - cols[c].lag);
+      v += cols[c].ar ? beta[c] * val(Y, t - cols[c].lag)
+                      : -beta[c] * val(Ep, t - cols[c].lag);
     if (std::fabs(v) > 1e10) {
       error = -1;
       return 0;
     }
-    ep[t - 1] = v;
+    Ep(t) = v;
     double uu = v, ww = v;
     for (int c = 0; c < C - 1; ++c) {
       if (cols[c].ar)
-        uu -= beta[c] * val(u, t - cols[c].lag);
+        uu -= beta[c] * val(U, t - cols[c].lag);
       else
-        ww -= beta[c] * val(w, t - cols[c].lag);
+        ww -= beta[c] * val(W, t - cols[c].lag);
     }
-    u[t - 1] = uu;
-    w[t - 1] = ww;
+    U(t) = uu;
+    W(t) = ww;
   }
   engineWork<double> m2(s, static_cast<std::size_t>(n) * C);
   if (m2.failed()) return 0;
@@ -159,8 +164,8 @@ int hrlsq(x12MainStructure& s, int k, const double* x, const double* r,
   for (int t = 1; t <= n; ++t) {
     double* row = Z + static_cast<long>(t - 1) * C;
     for (int c = 0; c < C - 1; ++c)
-      row[c] = cols[c].ar ? -val(u, t - cols[c].lag) : val(w, t - cols[c].lag);
-    row[C - 1] = ep[t - 1];
+      row[c] = cols[c].ar ? -val(U, t - cols[c].lag) : val(W, t - cols[c].lag);
+    row[C - 1] = Ep(t);
   }
   std::vector<double> delta(C, 0.0);
   olsreg(s, Z, n, C, C, delta.data(), packed.data(), kPackedCapacity, info);

@@ -43,25 +43,25 @@ const x12MainStructure::userVarEntry& userEntry(const x12MainStructure& state,
 int parameterLabel(x12MainStructure& state, int type, std::int32_t L,
                    std::int32_t p, char* buffer, int size) {
   switch (type) {
-    case 16:
-    case 17:
-    case 28:
-    case 40: {
+    case kTypeFoundAO:
+    case kTypeFoundLS:
+    case kTypeMissingValue:
+    case kTypeFoundTC: {
       char date[8];
       obsDate(state, p, date);
       return labelText(buffer, size, L, {date});
     }
-    case 8:
-    case 10:
-    case 11:
-    case 12:
-    case 27:
-    case 29:
-    case 46:
+    case kTypeStockTradingDay:
+    case kTypeEaster:
+    case kTypeLabor:
+    case kTypeThanksgiving:
+    case kTypeEasterFold:
+    case kTypeScEaster:
+    case kTypeStockTradingDay1Coef:
       return labelText(buffer, size, L, {p});
-    case 3:
+    case kTypeTrigonometric:
       return labelText(buffer, size, L, {p, state.seasonalPeriod});
-    case 18:
+    case kTypeUserDefined:
       return copyName(userEntry(state, L), buffer, size);
     default:
       return -1;
@@ -69,17 +69,17 @@ int parameterLabel(x12MainStructure& state, int type, std::int32_t L,
 }
 
 // The model-information name of a dated regressor: a prefix, the DATE text
-// of its date and "D": AO01JAN2000D.  Outliers (types 16, 17, 40) are dated
-// by their observation, a missing-value regressor (28, "MV") by the time
+// of its date and "D": AO01JAN2000D.  Outliers found by the search are
+// dated by their observation, a missing-value regressor ("MV") by the time
 // value of its observation.
 int datedName(const x12MainStructure& state, int type, std::int32_t p,
               char* buffer, int size) {
-  const char* prefix = type == 16   ? "AO"
-                       : type == 17 ? "CBLS"
-                       : type == 40 ? "TC"
-                                    : "MV";
+  const char* prefix = type == kTypeFoundAO   ? "AO"
+                       : type == kTypeFoundLS ? "CBLS"
+                       : type == kTypeFoundTC ? "TC"
+                                              : "MV";
   double value = kMissing;
-  if (type == 28) {
+  if (type == kTypeMissingValue) {
     const std::int64_t at = static_cast<std::int64_t>(state.spanOffset) + p;
     if (state.timeValues != nullptr && at >= 1 && at <= state.timeCapacity)
       value = state.timeValues[at - 1];
@@ -155,7 +155,7 @@ int grpname(x12MainStructure& state, int g, char* buffer, int size) {
   if (g < 1 || g > state.groupCount || size <= 0) return 0;
   const int first = state.groupPointers[g - 1];
   const std::int32_t G = state.groupCodes[state.groupCodePointers[g - 1]];
-  if (state.regressorTypes[first] == 8)
+  if (state.regressorTypes[first] == kTypeStockTradingDay)
     return labelText(
         buffer, size, G,
         {state.regressorParameters[state.regressorPointers[first - 1]]});
@@ -179,25 +179,25 @@ int rgrmdl(x12MainStructure& state, int i, char* buffer, int size,
   // model written out and is read back as the same regressor.
   if (inUserGroup(state, i)) return copyName(userEntry(state, L), buffer, size);
   switch (state.regressorTypes[i]) {
-    case 16:
-    case 17:
-    case 28:
-    case 40:
+    case kTypeFoundAO:
+    case kTypeFoundLS:
+    case kTypeMissingValue:
+    case kTypeFoundTC:
       return datedName(state, state.regressorTypes[i], p, buffer, size);
-    case 3:
-    case 8:
-    case 10:
-    case 11:
-    case 12:
-    case 27:
-    case 29:
-    case 46:
+    case kTypeTrigonometric:
+    case kTypeStockTradingDay:
+    case kTypeEaster:
+    case kTypeLabor:
+    case kTypeThanksgiving:
+    case kTypeEasterFold:
+    case kTypeScEaster:
+    case kTypeStockTradingDay1Coef:
       value = p;
       return labelText(buffer, size, modelCode(L));
-    case 2:
+    case kTypeSeasonal:
       return labelText(buffer, size,
                        L >= 526 && L <= 529 ? L + 21 : modelCode(L));
-    case 18:
+    case kTypeUserDefined:
       return copyName(userEntry(state, modelCode(L)), buffer, size);
     default:
       return labelText(buffer, size, modelCode(L));

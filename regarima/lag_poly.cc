@@ -7,6 +7,7 @@
 
 #include "numeric/lanes/lanes.h"
 #include "numeric/missing.h"
+#include "numeric/one_based.h"
 #include "numeric/vector.h"
 #include "regarima/arima_model.h"
 
@@ -357,20 +358,20 @@ int armadef(arimaModelTables& state) {
 void polydivReference(int nStart, const double* coefs, const std::int32_t* lags,
                       const std::int32_t* factorPointers, int first, int last,
                       int n, double* v) {
+  const oneBased<double> V(v, n);
   int m = nStart;
   for (int k = first; k <= last; ++k) {
     const int a = factorPointers[k - 1], b = factorPointers[k] - 1;
     const int start = b > a ? lags[a] + 1 : 1;
-    for (int j = m + 1; j <= start - 1; ++j) v[j - 1] = 0.0;
+    for (int j = m + 1; j <= start - 1; ++j) V(j) = 0.0;
     for (int j = start; j <= n; ++j) {
-      double x = j <= m ? v[j - 1] : 0.0;
+      double x = j <= m ? V(j) : 0.0;
       for (int l = a; l <= b; ++l) {
         const int i = j - lags[l];
-        if (i >= 1 && std::fabs(coefs[l]) > kTiny &&
-            std::fabs(v[i - 1]) > kTiny)
-          x += v[i - 1] * coefs[l];
+        if (i >= 1 && std::fabs(coefs[l]) > kTiny && std::fabs(V(i)) > kTiny)
+          x += V(i) * coefs[l];
       }
-      v[j - 1] = x;
+      V(j) = x;
     }
     m = n;
   }
@@ -379,13 +380,14 @@ void polydivReference(int nStart, const double* coefs, const std::int32_t* lags,
 void polymulfReference(int n, const double* coefs, const std::int32_t* lags,
                        const std::int32_t* factorPointers, int first, int last,
                        double* v) {
+  const oneBased<double> V(v, n);
   for (int k = first; k <= last; ++k) {
     const int a = factorPointers[k - 1], b = factorPointers[k] - 1;
     for (int m = n - lags[a]; m >= 1; --m) {
-      double x = v[m - 1];
+      double x = V(m);
       for (int l = a; l <= b; ++l)
-        if (m + lags[l] <= n) x += coefs[l] * v[m + lags[l] - 1];
-      v[m - 1] = x;
+        if (m + lags[l] <= n) x += coefs[l] * V(m + lags[l]);
+      V(m) = x;
     }
   }
 }
@@ -397,7 +399,7 @@ ZOV_WIDE_KERNEL int polydiv(int nStart, const double* coefs,
   if (divideChainedFactors(nStart, coefs, lags, factorPointers, first, last, n,
                            v))
     return 0;
-  auto V = [v](int j) -> double& { return v[j - 1]; };  // v(1..n)
+  const oneBased<double> V(v, n);
   int m = nStart;
   factorTerms terms;
   for (int k = first; k <= last; ++k) {
@@ -477,7 +479,7 @@ ZOV_WIDE_KERNEL int polymulf(int n, const double* coefs,
                              int last, double* v) {
   if (multiplyChainedFactors(n, coefs, lags, factorPointers, first, last, v))
     return 0;
-  auto V = [v](int j) -> double& { return v[j - 1]; };  // v(1..n)
+  const oneBased<double> V(v, n);
   factorTerms terms;
   for (int k = first; k <= last; ++k) {
     const int a = factorPointers[k - 1];

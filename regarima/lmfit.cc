@@ -5,6 +5,7 @@
 
 #include "common/messages.h"
 #include "numeric/missing.h"
+#include "numeric/one_based.h"
 #include "numeric/power.h"
 #include "numeric/vector.h"
 #include "regarima/model_reports.h"
@@ -16,9 +17,8 @@
 namespace zov {
 namespace {
 
-// "The regARIMA model of the series ... could not be estimated: <why>" and
-// its reason text: a step of the minimiser could not be computed.
-constexpr int kNotEstimated = 983;
+// The reason text of msgno::kNotEstimated: a step of the minimiser could
+// not be computed.
 constexpr int kStepNotComputed = 989;
 
 bool isZero(double x) { return dbleq(x, 0.0); }
@@ -33,11 +33,14 @@ bool guardedDiv(double a, double b, double& out) {
 // false when it failed.
 bool scaledDirection(int n, const std::int32_t* ipvt, const double* diag,
                      const double* wa2, double dxnorm, double* wa1) {
+  const oneBased<const std::int32_t> Ipvt(ipvt, n);
+  const oneBased<const double> Diag(diag, n), Wa2(wa2, n);
+  const oneBased<double> Wa1(wa1, n);
   for (int j = 1; j <= n; ++j) {
-    const int l = ipvt[j - 1];
+    const int l = Ipvt(j);
     double q;
-    if (!guardedDiv(wa2[l - 1], dxnorm, q)) return false;
-    wa1[j - 1] = diag[l - 1] * q;
+    if (!guardedDiv(Wa2(l), dxnorm, q)) return false;
+    Wa1(j) = Diag(l) * q;
   }
   return true;
 }
@@ -51,7 +54,8 @@ void reportStepFailure(x12MainStructure& state) {
                       kStepNotComputed, {});
   length = std::clamp(length, 0, static_cast<int>(sizeof why) - 1);
   why[length] = '\0';
-  xmsput(currentSession(), kCatX12, kNotEstimated, {state.seriesName, why});
+  xmsput(currentSession(), kCatX12, msgno::kNotEstimated,
+         {state.seriesName, why});
   state.seriesFailed = 1;
   state.fatal = 1;
 }
@@ -87,20 +91,24 @@ int lmparm(int n, double* r, int ldr, const std::int32_t* ipvt,
   auto R = [r, ldr](int i, int j) -> double& {
     return r[static_cast<long>(j - 1) * ldr + i - 1];
   };
+  const oneBased<const std::int32_t> Ipvt(ipvt, n);
+  const oneBased<const double> Diag(diag, n), Qtb(qtb, n);
+  const oneBased<const double> Sdiag(sdiag, n);
+  const oneBased<double> X(x, n), Wa1(wa1, n);
   const double dwarf = machcon(2);
   // Gauss-Newton direction.
   int nsing = n;
   for (int j = 1; j <= n; ++j) {
-    wa1[j - 1] = qtb[j - 1];
+    Wa1(j) = Qtb(j);
     if (isZero(R(j, j)) && nsing == n) nsing = j - 1;
-    if (nsing < n) wa1[j - 1] = 0;
+    if (nsing < n) Wa1(j) = 0;
   }
   for (int j = nsing; j >= 1; --j) {
-    if (!guardedDiv(wa1[j - 1], R(j, j), wa1[j - 1])) return 1;
-    const double temp = wa1[j - 1];
-    for (int i = 1; i < j; ++i) wa1[i - 1] -= R(i, j) * temp;
+    if (!guardedDiv(Wa1(j), R(j, j), Wa1(j))) return 1;
+    const double temp = Wa1(j);
+    for (int i = 1; i < j; ++i) Wa1(i) -= R(i, j) * temp;
   }
-  for (int j = 1; j <= n; ++j) x[ipvt[j - 1] - 1] = wa1[j - 1];
+  for (int j = 1; j <= n; ++j) X(Ipvt(j)) = Wa1(j);
 
   int iter = 0;
   for (int j = 0; j < n; ++j) wa2[j] = diag[j] * x[j];
@@ -116,8 +124,8 @@ int lmparm(int n, double* r, int ldr, const std::int32_t* ipvt,
     if (!scaledDirection(n, ipvt, diag, wa2, dxnorm, wa1)) return 1;
     for (int j = 1; j <= n; ++j) {
       double sum = 0;
-      for (int i = 1; i < j; ++i) sum += R(i, j) * wa1[i - 1];
-      if (!guardedDiv(wa1[j - 1] - sum, R(j, j), wa1[j - 1])) return 1;
+      for (int i = 1; i < j; ++i) sum += R(i, j) * Wa1(i);
+      if (!guardedDiv(Wa1(j) - sum, R(j, j), Wa1(j))) return 1;
     }
     const double temp = eucnorm(n, wa1);
     double q;
@@ -127,8 +135,8 @@ int lmparm(int n, double* r, int ldr, const std::int32_t* ipvt,
   // Upper bound paru.
   for (int j = 1; j <= n; ++j) {
     double sum = 0;
-    for (int i = 1; i <= j; ++i) sum += R(i, j) * qtb[i - 1];
-    if (!guardedDiv(sum, diag[ipvt[j - 1] - 1], wa1[j - 1])) return 1;
+    for (int i = 1; i <= j; ++i) sum += R(i, j) * Qtb(i);
+    if (!guardedDiv(sum, Diag(Ipvt(j)), Wa1(j))) return 1;
   }
   const double gnorm = eucnorm(n, wa1);
   double paru = gnorm / delta;
@@ -153,9 +161,9 @@ int lmparm(int n, double* r, int ldr, const std::int32_t* ipvt,
     // Newton correction.
     if (!scaledDirection(n, ipvt, diag, wa2, dxnorm, wa1)) return 1;
     for (int j = 1; j <= n; ++j) {
-      if (!guardedDiv(wa1[j - 1], sdiag[j - 1], wa1[j - 1])) return 1;
-      const double t = wa1[j - 1];
-      for (int i = j + 1; i <= n; ++i) wa1[i - 1] -= R(i, j) * t;
+      if (!guardedDiv(Wa1(j), Sdiag(j), Wa1(j))) return 1;
+      const double t = Wa1(j);
+      for (int i = j + 1; i <= n; ++i) Wa1(i) -= R(i, j) * t;
     }
     const double tn = eucnorm(n, wa1);
     double parc;
@@ -187,16 +195,18 @@ void applyQTranspose(int m, int n, double* fjac, int ld, const double* fvec,
   auto J = [fjac, ld](int i, int j) -> double& {
     return fjac[static_cast<long>(j - 1) * ld + i - 1];
   };
+  const oneBased<double> Wa4(w.wa4, m), Qtf(w.qtf, n);
+  const oneBased<const double> Wa1(w.wa1, n);
   for (int i = 0; i < m; ++i) w.wa4[i] = fvec[i];
   for (int j = 1; j <= n; ++j) {
     if (!isZero(J(j, j))) {
       double sum = 0;
-      for (int i = j; i <= m; ++i) sum += J(i, j) * w.wa4[i - 1];
+      for (int i = j; i <= m; ++i) sum += J(i, j) * Wa4(i);
       const double temp = -sum / J(j, j);
-      for (int i = j; i <= m; ++i) w.wa4[i - 1] += J(i, j) * temp;
+      for (int i = j; i <= m; ++i) Wa4(i) += J(i, j) * temp;
     }
-    J(j, j) = w.wa1[j - 1];
-    w.qtf[j - 1] = w.wa4[j - 1];
+    J(j, j) = Wa1(j);
+    Qtf(j) = Wa4(j);
   }
 }
 
@@ -207,14 +217,16 @@ double scaledGradientNorm(int n, const double* fjac, int ld, const lmWork& w,
   auto J = [fjac, ld](int i, int j) {
     return fjac[static_cast<long>(j - 1) * ld + i - 1];
   };
+  const oneBased<const std::int32_t> Ipvt(w.ipvt, n);
+  const oneBased<const double> Wa2(w.wa2, n), Qtf(w.qtf, n);
   double gnorm = 0;
   if (!isZero(fnorm)) {
     for (int j = 1; j <= n; ++j) {
-      const int l = w.ipvt[j - 1];
-      if (isZero(w.wa2[l - 1])) continue;
+      const int l = Ipvt(j);
+      if (isZero(Wa2(l))) continue;
       double sum = 0;
-      for (int i = 1; i <= j; ++i) sum += J(i, j) * (w.qtf[i - 1] / fnorm);
-      gnorm = std::max(gnorm, std::fabs(sum / w.wa2[l - 1]));
+      for (int i = 1; i <= j; ++i) sum += J(i, j) * (Qtf(i) / fnorm);
+      gnorm = std::max(gnorm, std::fabs(sum / Wa2(l)));
     }
   }
   return gnorm;
@@ -236,6 +248,9 @@ lmSummary lmfit(x12MainStructure& state, const lmCost& cost, lmPutFn* put,
   auto J = [fjac, ld](int i, int j) -> double& {
     return fjac[static_cast<long>(j - 1) * ld + i - 1];
   };
+  const oneBased<double> Wa3(w.wa3, n);
+  const oneBased<const double> Wa1(w.wa1, n);
+  const oneBased<const std::int32_t> Ipvt(w.ipvt, n);
   double ratio = 0;
   bool ratioComputed = false;
 
@@ -308,9 +323,9 @@ lmSummary lmfit(x12MainStructure& state, const lmCost& cost, lmPutFn* put,
       if (0.1 * fnorm1 < fnorm)
         actred = 1 - (fnorm1 / fnorm) * (fnorm1 / fnorm);
       for (int j = 1; j <= n; ++j) {
-        w.wa3[j - 1] = 0;
-        const double t = w.wa1[w.ipvt[j - 1] - 1];
-        for (int i = 1; i <= j; ++i) w.wa3[i - 1] += J(i, j) * t;
+        Wa3(j) = 0;
+        const double t = Wa1(Ipvt(j));
+        for (int i = 1; i <= j; ++i) Wa3(i) += J(i, j) * t;
       }
       const double temp1 = eucnorm(n, w.wa3) / fnorm;
       const double temp2 = std::sqrt(par) * pnorm / fnorm;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "numeric/one_based.h"
 #include "numeric/packed.h"
 #include "numeric/vector.h"
 #include "zov/bind/logprint.h"
@@ -35,10 +36,9 @@ void xtxcrossReference(const double* x, int rows, int n, int rowLength,
                        double* packed) {
   std::fill(packed, packed + static_cast<long>(n) * (n + 1) / 2, 0.0);
   for (int r = 0; r < rows; ++r) {
-    const double* row = x + static_cast<long>(r) * rowLength;
+    const oneBased<const double> X(x + static_cast<long>(r) * rowLength, n);
     for (int j = 1; j <= n; ++j)
-      for (int i = 1; i <= j; ++i)
-        packed[packedIndex(i, j)] += row[i - 1] * row[j - 1];
+      for (int i = 1; i <= j; ++i) packed[packedIndex(i, j)] += X(i) * X(j);
   }
 }
 
@@ -107,11 +107,12 @@ int olsreg(stepControl& state, const double* x, int rows, int n, int rowLength,
   xtxcross(x, rows, n, rowLength, packed);
   chlfac(packed, n, info);
   if (info > 0 && info < n) return 0;
-  for (int k = 1; k < n; ++k) b[k - 1] = packed[packedIndex(k, n)];
+  const oneBased<double> B(b, n);
+  for (int k = 1; k < n; ++k) B(k) = packed[packedIndex(k, n)];
   for (int k = n - 1; k >= 1; --k) {
-    b[k - 1] /= packed[packedIndex(k, k)];
-    const double bk = b[k - 1];
-    for (int i = 1; i < k; ++i) b[i - 1] -= bk * packed[packedIndex(i, k)];
+    B(k) /= packed[packedIndex(k, k)];
+    const double bk = B(k);
+    for (int i = 1; i < k; ++i) B(i) -= bk * packed[packedIndex(i, k)];
   }
   info = 0;
   return 0;

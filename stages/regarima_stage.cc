@@ -589,7 +589,8 @@ bool describeSpecifiedModel(stageRun& r, bool printing) {
     if (st.fatal) return false;
   }
   bool anyModelTable = false;
-  for (int t = 58; t <= 69; ++t) anyModelTable |= printed(st, t);
+  for (int t = kTableInitialValues; t <= kTableModelSeries; ++t)
+    anyModelTable |= printed(st, t);
   if (printing && anyModelTable)
     stageNote(st, "ModelNote", true, xtvmsg(kCatX12, 722));
   if (printed(st, kTableInitialValues)) prtitol(st, 1, r.options);
@@ -784,8 +785,8 @@ bool estimationResults(stageRun& r, bool printing) {
   if (printed(st, kTableRegressionMatrix) ||
       tableSaved(st, kTableRegressionMatrix))
     tableNotProduced(st, kTableRegressionMatrix);
-  for (int t : {61, 69})
-    if ((t == 69 && printed(st, t)) || tableSaved(st, t))
+  for (int t : {kTableModelDescription, kTableModelSeries})
+    if ((t == kTableModelSeries && printed(st, t)) || tableSaved(st, t))
       tableNotProduced(st, t);
   if (st.estimationError != 0 && st.estimationConverged == 0) {
     st.fatal = 1;

@@ -7,6 +7,7 @@
 #include "common/rvk_calls.h"
 #include "numeric/decomposition.h"
 #include "numeric/missing.h"
+#include "numeric/one_based.h"
 #include "numeric/power.h"
 #include "output/factoid.h"
 #include "zov/bind/output.h"
@@ -98,7 +99,7 @@ int endwgt(const double* x, double* y, int n, const double* table, int k) {
   int offset = 0;
   for (int j = 1; j <= k; ++j) {
     const int d = k + j;
-    const double* w = table + offset;
+    const oneBased<const double> W(table + offset, d);
     offset += d;
     if (n < d) {
       y[j] = y[n + 1 - j] = mean(x, n);
@@ -106,9 +107,9 @@ int endwgt(const double* x, double* y, int n, const double* table, int k) {
     }
     double total = 0.0, start = 0.0, end = 0.0;
     for (int i = 1; i <= d; ++i) {
-      total += w[i - 1];
-      start += w[i - 1] * x[i];
-      end += w[i - 1] * x[n + 1 - i];
+      total += W(i);
+      start += W(i) * x[i];
+      end += W(i) * x[n + 1 - i];
     }
     y[j] = start / total;
     y[n + 1 - j] = end / total;

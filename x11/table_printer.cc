@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "common/table_numbers.h"
 #include "numeric/decomposition.h"
 #include "numeric/finite_guard.h"
 #include "numeric/missing.h"
@@ -156,22 +157,22 @@ void extraLabels(const x12MainStructure& state, int tableNumber, int mode,
                  int (&labels)[3]) {
   const int s = state.x11Period;
   switch (tableNumber) {
-    case 117:
-    case 122:
-    case 127:
-    case 132:
-    case 193:
-    case 195:
+    case kTableE5:
+    case kTableE6:
+    case kTableE7:
+    case kTableE8:
+    case kTableE6A:
+    case kTableE6R:
       labels[0] = state.seasonalPeriod == 12 ? 1291 : 1292;
       labels[1] = state.pseudoAdditive       ? 1294
                   : state.transformCode == 0 ? 1293
                                              : 1293 + (mode == 1 ? 1 : 0);
       labels[2] = tableNumber == 195 ? 0 : -1;
       break;
-    case 192:
+    case kTableD11R:
       labels[0] = 0;
       break;
-    case 139: {
+    case kTableD10: {
       bool perPeriod = false;
       for (int q = 2; q <= s && s >= 2; ++q) {
         const int c = state.x11SeasFilterByPeriod[q - 1];
@@ -185,7 +186,7 @@ void extraLabels(const x12MainStructure& state, int tableNumber, int mode,
         labels[2] = 1289;
       break;
     }
-    case 13: {
+    case kTableA2: {
       const int kind = state.priorAdjKind;
       labels[0] = kind >= 2 && kind <= 4 ? 302 + kind : 0;
       labels[1] = 0;

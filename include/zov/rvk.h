@@ -136,6 +136,8 @@ enum key : std::uint16_t {
   kDecimals = 270,
   kWidth = 272,
   kCloseChar = 273,        // 'l' or 'c'
+  kFactoidAlign = 369,     // character 'r' of the OutlierDetection factoid
+  kModelTable = 420,       // integer 1 at the opening of the model tables
   kGroupVariableOn = 286,  // flag: the group's members carry kGroupVariable
   kValue = 287,            // value of a template variable or a factoid row
   kGroupVariable = 288,  // variable naming the members: "_NAME_", "_SCALE_"...
