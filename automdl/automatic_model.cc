@@ -1514,10 +1514,9 @@ bool describeDefault(x12MainStructure& s, const double* y, int count,
 
 // The passes of the order search after a default model not accepted: a
 // loop of five steps, each naming the next, over the search's shared
-// locals.  Each step is false when the series ends.
+// locals.  Each step takes the state and is false when the series ends.
 struct orderPasses {
   enum step { passStart, armaOrders, outlierPass, ljungBox, finalChecks };
-  x12MainStructure& s;
   double* y;
   double* residuals;
   std::int32_t& designSize;
@@ -1551,7 +1550,7 @@ struct orderPasses {
   checkedModel cur{};
 
   // The series without its regression effects, for the identification.
-  bool holdRegressors() {
+  bool holdRegressors(x12MainStructure& s) {
     held = s.regressorCount;
     fixout(s, y, 0, n, 2);
     if (s.fatal) return false;
@@ -1561,7 +1560,7 @@ struct orderPasses {
 
   // A pass starts: the differencing orders, on the series without its
   // regression effects.
-  bool startPass() {
+  bool startPass(x12MainStructure& s) {
     mdlsave(s, 1, 0, 0);
     saveModel(s, w.comparisonModel);
     if (w.pass >= 2 && identifiedOutliers(s) == 0) {
@@ -1569,7 +1568,7 @@ struct orderPasses {
       return true;
     }
     held = 0;
-    if (s.regressorCount > 0 && !holdRegressors()) return false;
+    if (s.regressorCount > 0 && !holdRegressors(s)) return false;
     orders.d = s.autoDiff;
     orders.D = seas ? s.autoSeasonalDiff : 0;
     if (s.diffIdentify) {
@@ -1586,8 +1585,8 @@ struct orderPasses {
   }
 
   // The ARMA orders identified and set in the tables.
-  bool identifyArmaOrders() {
-    if (w.pass > 1 && s.regressorCount > 0 && !holdRegressors()) return false;
+  bool identifyArmaOrders(x12MainStructure& s) {
+    if (w.pass > 1 && s.regressorCount > 0 && !holdRegressors(s)) return false;
     double bic2 = 0;
     if (!ordsrch(s, y, residuals, orders.d, orders.D, constant, orders,
                  bic2)) {
@@ -1612,7 +1611,7 @@ struct orderPasses {
 
   // The default model as the pass started, estimated, with its residuals;
   // the Ljung-Box check comes next.
-  bool takeDefaultBack(bool designFirst) {
+  bool takeDefaultBack(x12MainStructure& s, bool designFirst) {
     restoreModel(s, w.comparisonModel, false);
     if (designFirst) {
       designFor(s, y, n, 0);
@@ -1630,8 +1629,8 @@ struct orderPasses {
 
   // The ARMA orders of the pass, with the regression effects back and the
   // model estimated again where they changed; the regression pre-tests.
-  bool chooseArmaOrders() {
-    if ((w.pass == 1 || entryOutlier) && !identifyArmaOrders()) return false;
+  bool chooseArmaOrders(x12MainStructure& s) {
+    if ((w.pass == 1 || entryOutlier) && !identifyArmaOrders(s)) return false;
     bool reestimate = false;
     if (held > 0) {
       fixback(s, y, 0, 0, 2);
@@ -1644,7 +1643,7 @@ struct orderPasses {
       reestimate = s.regressorCount > 0;
       if (w.pass == 1) {
         held = 0;
-        if (defaultChosen) return takeDefaultBack(false);
+        if (defaultChosen) return takeDefaultBack(s, false);
       }
       if (firstOutliers > 0 && redo == 0) rmotlr(s);
       if (s.fatal) return false;
@@ -1656,7 +1655,7 @@ struct orderPasses {
     }
     if (reestimate && !estimationStep(s, y, residuals, m, nEff)) return false;
     // The default model stands as the pass started, estimated.
-    if (defaultChosen && w.pass == 1) return takeDefaultBack(true);
+    if (defaultChosen && w.pass == 1) return takeDefaultBack(s, true);
     mdlsave(s, 1, 0, 0);
     if (!preTests(s, y, residuals, n, m, nEff, quiet, true)) return false;
     next = outlierPass;
@@ -1665,7 +1664,7 @@ struct orderPasses {
 
   // The outlier pass, else the comparison with the default model, the
   // regression pre-tests and the constant test.
-  bool passOutliers() {
+  bool passOutliers(x12MainStructure& s) {
     next = ljungBox;
     if (outlierId) {
       if (!estimationStep(s, y, residuals, m, nEff)) return false;
@@ -1688,7 +1687,7 @@ struct orderPasses {
 
   // The Ljung-Box statistics of the model, and the check that may send
   // the search back to an earlier step.
-  bool checkLjungBox() {
+  bool checkLjungBox(x12MainStructure& s) {
     double q = 0;
     ljbtest(s, fittedModelOf(s), residuals, m, nEff, cur.c, q, lags, cur.se,
             meanT);
@@ -1729,7 +1728,7 @@ struct orderPasses {
   // fit); a model that lost regressors is estimated again and gets no
   // further Ljung-Box check.  Then the final checks, which end the search
   // or start a new pass.
-  bool runFinalChecks() {
+  bool runFinalChecks(x12MainStructure& s) {
     int removed = 0;
     rmlpyr(s, y, removed, 1, notes);
     if (s.fatal) return false;
@@ -1749,15 +1748,25 @@ struct orderPasses {
     return true;
   }
 
-  bool run() {
+  bool run(x12MainStructure& s) {
     while (!done) {
       bool ok = true;
       switch (next) {
-        case passStart: ok = startPass(); break;
-        case armaOrders: ok = chooseArmaOrders(); break;
-        case outlierPass: ok = passOutliers(); break;
-        case ljungBox: ok = checkLjungBox(); break;
-        case finalChecks: ok = runFinalChecks(); break;
+        case passStart:
+          ok = startPass(s);
+          break;
+        case armaOrders:
+          ok = chooseArmaOrders(s);
+          break;
+        case outlierPass:
+          ok = passOutliers(s);
+          break;
+        case ljungBox:
+          ok = checkLjungBox(s);
+          break;
+        case finalChecks:
+          ok = runFinalChecks(s);
+          break;
       }
       if (!ok) return false;
     }
@@ -1855,8 +1864,7 @@ int autoord(x12MainStructure& s, double* series, std::int32_t& designSize,
   } else {
     s.autoModelRec.iteration = 1;
     groups.openIteration();
-    orderPasses passes{.s = s,
-                       .y = y,
+    orderPasses passes{.y = y,
                        .residuals = residuals,
                        .designSize = designSize,
                        .m = m,
@@ -1881,7 +1889,7 @@ int autoord(x12MainStructure& s, double* series, std::int32_t& designSize,
                        .firstOutliers = firstOutliers,
                        .defaultM = defaultM,
                        .constantKeptAt15 = constant};
-    if (!passes.run()) return stop();
+    if (!passes.run(s)) return stop();
   }
   s.autoModelTextLength = modelTextOf(orders, s.autoModelText);
   setRowOrders(s, orders);
