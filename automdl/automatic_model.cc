@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
-#include <optional>
 #include <vector>
 
 #include "automdl/automdl.h"
@@ -111,10 +110,12 @@ void urcount(x12MainStructure& s, double limit, int& regular, int& seasonal,
 }
 
 // The model table of the differencing test or of the order search, open
-// for the duration of the routine when its print item is on.
+// for the duration of the routine when its print item is on.  It keeps the
+// output context it closes the table in; s opens it.
 class modelRowsTable {
  public:
-  modelRowsTable(x12MainStructure& s, bool search) : s_(s) {
+  modelRowsTable(outputContext& out, x12MainStructure& s, bool search)
+      : s_(out) {
     if (s.printOff || !s.tablePrintFlags[search ? kTableAutoChoiceModels
                                                 : kTableUnitRootTestModels])
       return;
@@ -126,11 +127,11 @@ class modelRowsTable {
   modelRowsTable& operator=(const modelRowsTable&) = delete;
   // The rows of the model just estimated (model number `number`, 0 to
   // count on).
-  void rows(int number, int method, bool withCriteria, double bic,
-            double bic2) {
+  void rows(x12MainStructure& s, int number, int method, bool withCriteria,
+            double bic, double bic2) {
     if (!open_) return;
-    if (number > 0) s_.autoModelRec.modelNumber = number;
-    modelRows(s_, method, withCriteria, bic, bic2);
+    if (number > 0) s.autoModelRec.modelNumber = number;
+    modelRows(s, method, withCriteria, bic, bic2);
   }
   void close() {
     if (open_) closeModelChoice(s_);
@@ -138,7 +139,7 @@ class modelRowsTable {
   }
 
  private:
-  x12MainStructure& s_;
+  outputContext& s_;
   bool open_ = false;
 };
 
@@ -169,26 +170,28 @@ void notConverged(x12MainStructure& s) {
 
 // The fits of the test models of the differencing test.  Each model is
 // fitted by Hannan-Rissanen on a differenced, demeaned copy of the series;
-// maximum likelihood takes over where diffEstRule asks for it.  The
-// likelihood options are those of the entry again on every way out.
+// maximum likelihood takes over where diffEstRule asks for it.  restore()
+// makes the likelihood options those of the entry again: the caller calls
+// it on every way out.
 class diffTestFits {
  public:
   diffTestFits(x12MainStructure& s, const double* y, double* resid)
-      : s_(s),
-        y_(y),
+      : y_(y),
         resid_(resid),
         work_(s.scratchPool),
         options_(raisedTolerances(estimationOptionsOf(s))),
         exactAr_(s.exactArOption),
         exactMa_(s.exactMaOption),
-        table_(s, false) {
-    copy_ = work_.doubles(
-        static_cast<std::size_t>(std::max<int>(s.workArrayLength, n())) + 1);
+        table_(s, s, false) {
+    const int length = std::max<int>(s.workArrayLength, s.modelSpanLength);
+    copy_ = work_.doubles(static_cast<std::size_t>(length) + 1);
     ready_ = !work_.reportPending();
   }
-  ~diffTestFits() {
+  // Closes the table and puts back the likelihood options of the entry:
+  // the last call on every way out.
+  void restore(x12MainStructure& s) {
     table_.close();
-    likelihood(exactAr_, exactMa_);
+    likelihood(s, exactAr_, exactMa_);
   }
   diffTestFits(const diffTestFits&) = delete;
   diffTestFits& operator=(const diffTestFits&) = delete;
@@ -201,11 +204,11 @@ class diffTestFits {
 
   // Sets a test model (false when it cannot be set: 637/1974 and the
   // fatal flag).
-  bool set(const modelOrders& m) {
-    if (setModel(s_, m)) return true;
-    if (!s_.fatal) {
-      xmsput(currentSession(), kCat, 1974, {s_.seriesName});
-      setfatal(s_);
+  bool set(x12MainStructure& s, const modelOrders& m) {
+    if (setModel(s, m)) return true;
+    if (!s.fatal) {
+      xmsput(currentSession(), kCat, 1974, {s.seriesName});
+      setfatal(s);
     }
     return false;
   }
@@ -214,42 +217,41 @@ class diffTestFits {
   // differenced by the model's differencing and demeaned; their rows when
   // they were stored.  Returns the status (0: stored); false (with the
   // fatal flag) when the series fails.
-  bool hannanRissanen(int r, int& status) {
-    const int n = this->n();
+  bool hannanRissanen(x12MainStructure& s, int r, int& status) {
+    const int n = s.modelSpanLength;
     std::copy(y_, y_ + n, copy_);
     int length = n;
-    const std::int32_t* G = s_.factorGroups;
+    const std::int32_t* G = s.factorGroups;
     if (G[1] > G[0])
-      polyfilt(n, s_.arimaCoefficients, s_.arimaLags, s_.factorPointers, G[0],
+      polyfilt(n, s.arimaCoefficients, s.arimaLags, s.factorPointers, G[0],
                G[1] - 1, copy_, length);
     double mean = 0;
     demean(copy_, 1, length, length, mean);
-    int usable = n - s_.lostObservations;
+    int usable = n - s.lostObservations;
     status = 0;
-    hrstart(s_, copy_, length, usable, slotOffset(), 1,
-            s_.tablePrintFlags[kTableUnitRootTest], status);
-    if (s_.fatal) return false;
-    if (status == 0) table_.rows(r, kHannanRissanen, false, 0, 0);
-    if (s_.estimationError == 2) {
-      xmsput(currentSession(), kCat, 1975, {s_.seriesName});
-      setfatal(s_);
+    hrstart(s, copy_, length, usable, slotOffset(s), 1,
+            s.tablePrintFlags[kTableUnitRootTest], status);
+    if (s.fatal) return false;
+    if (status == 0) table_.rows(s, r, kHannanRissanen, false, 0, 0);
+    if (s.estimationError == 2) {
+      xmsput(currentSession(), kCat, 1975, {s.seriesName});
+      setfatal(s);
       return false;
     }
-    s_.estimationError = 0;
+    s.estimationError = 0;
     return true;
   }
 
   // The starting values of a maximum likelihood estimation.
-  void startFrom(diffStart start) {
+  void startFrom(x12MainStructure& s, diffStart start) {
     if (start == diffStart::hannanRissanen) return;
-    const std::int32_t* G = s_.factorGroups;
-    const int ar = s_.factorPointers[G[1] - 1],
-              ma = s_.factorPointers[G[2] - 1],
-              end = s_.factorPointers[G[3] - 1];
-    for (int k = ar; k < ma; ++k) s_.arimaCoefficients[k] = 0.1;
+    const std::int32_t* G = s.factorGroups;
+    const int ar = s.factorPointers[G[1] - 1], ma = s.factorPointers[G[2] - 1],
+              end = s.factorPointers[G[3] - 1];
+    for (int k = ar; k < ma; ++k) s.arimaCoefficients[k] = 0.1;
     if (start == diffStart::ar01) return;
     const double v = start == diffStart::all01 ? 0.1 : 0.2;
-    for (int k = ma; k < end; ++k) s_.arimaCoefficients[k] = v;
+    for (int k = ma; k < end; ++k) s.arimaCoefficients[k] = v;
   }
 
   // Maximum likelihood estimation of the model in the tables from the
@@ -263,63 +265,63 @@ class diffTestFits {
   // before.  failed: the estimation failed (637/2047 when it did not
   // converge) and the fatal flag is set.
   enum class mlResult { fitted, tooShort, failed };
-  mlResult maximumLikelihood(int r) {
-    const bool exact = s_.exactDiff > 0;
+  mlResult maximumLikelihood(x12MainStructure& s, int r) {
+    const bool exact = s.exactDiff > 0;
     int method = exact ? kExactMl : kConditionalMl;
-    likelihood(exact, exact);
+    likelihood(s, exact, exact);
     estimationOptions options = options_;
-    if (exact && s_.exactDiff == 2) options.maxIterations = s_.autoIterLimit;
+    if (exact && s.exactDiff == 2) options.maxIter = s.autoIterLimit;
     std::int32_t m = 0, nEff = 0, ok = 1;
     bool tooFew = false;
     estimationSummary fit;
     auto estimate = [&] {
-      designFor(s_, y_, n(), 0);
-      if (s_.fatal) return;
+      designFor(s, y_, s.modelSpanLength, 0);
+      if (s.fatal) return;
       ok = 1;
       int code = 0;
-      fit = estimateModel(s_, options, resid_, m, nEff, ok, &code);
+      fit = estimateModel(s, options, resid_, m, nEff, ok, &code);
       tooFew = tooFew || code == 2121;
     };
     estimate();
-    if (s_.fatal) return mlResult::failed;
-    if (!fit.converged && s_.exactDiff == 2) {
+    if (s.fatal) return mlResult::failed;
+    if (!fit.converged && s.exactDiff == 2) {
       method = kConditionalMl;
-      likelihood(false, false);
-      options.maxIterations = options_.maxIterations;
+      likelihood(s, false, false);
+      options.maxIter = options_.maxIter;
       estimate();
-      if (s_.fatal) return mlResult::failed;
+      if (s.fatal) return mlResult::failed;
     }
-    lastIterLimit_ = options.maxIterations;
-    if (tooFew && (!s_.estimationConverged || !ok)) {
-      s_.estimationError = 0;
-      likelihood(exactAr_, exactMa_);
+    lastIterLimit_ = options.maxIter;
+    if (tooFew && (!s.estimationConverged || !ok)) {
+      s.estimationError = 0;
+      likelihood(s, exactAr_, exactMa_);
       return mlResult::tooShort;
     }
-    prterr(s_, nEff, 1);
-    if (!s_.fatal) {
-      if (!s_.estimationConverged)
-        notConverged(s_);
+    prterr(s, nEff, 1);
+    if (!s.fatal) {
+      if (!s.estimationConverged)
+        notConverged(s);
       else if (!ok)
-        setfatal(s_);
+        setfatal(s);
     }
-    if (s_.fatal) return mlResult::failed;
-    table_.rows(r, method, false, 0, 0);
-    likelihood(exactAr_, exactMa_);
+    if (s.fatal) return mlResult::failed;
+    table_.rows(s, r, method, false, 0, 0);
+    likelihood(s, exactAr_, exactMa_);
     return mlResult::fitted;
   }
 
   // Differencing slots in front of the AR slots.
-  int slotOffset() const { return s_.diffOrder + s_.seasDiffOrder; }
-
- private:
-  int n() const { return s_.modelSpanLength; }
-  void likelihood(int exactAr, int exactMa) {
-    s_.exactArOption = exactAr;
-    s_.exactMaOption = exactMa;
-    armalike(s_);
+  int slotOffset(const x12MainStructure& s) const {
+    return s.diffOrder + s.seasDiffOrder;
   }
 
-  x12MainStructure& s_;
+ private:
+  void likelihood(x12MainStructure& s, int exactAr, int exactMa) {
+    s.exactArOption = exactAr;
+    s.exactMaOption = exactMa;
+    armalike(s);
+  }
+
   const double* y_;
   double* resid_;
   scratchBlocks work_;
@@ -327,7 +329,7 @@ class diffTestFits {
   bool ready_ = false;
   // The options of the entry with the tolerances of the search.
   const estimationOptions options_;
-  std::int32_t lastIterLimit_ = options_.maxIterations;
+  std::int32_t lastIterLimit_ = options_.maxIter;
   std::int32_t exactAr_, exactMa_;
   modelRowsTable table_;
 };
@@ -342,7 +344,7 @@ class diffTestFits {
 // not significant and is not reported as an error: the series goes on with
 // the orders found.  The constant goes again on every way out.
 int meanTest(x12MainStructure& s, const double* y, double* resid, int c,
-             std::int32_t maxIterations, bool& constFlag) {
+             std::int32_t maxIter, bool& constFlag) {
   const int n = s.modelSpanLength;
   constFlag = true;
   if (c == 0) {
@@ -370,7 +372,7 @@ int meanTest(x12MainStructure& s, const double* y, double* resid, int c,
     if (!s.arimaFixed[k]) s.arimaCoefficients[k] = 0.1;
   std::int32_t m = 0, nEff = 0, ok = 1;
   estimationOptions options = raisedTolerances(estimationOptionsOf(s));
-  options.maxIterations = maxIterations;
+  options.maxIter = maxIter;
   const estimationSummary fit =
       estimateModel(s, options, resid, m, nEff, ok);
   if (s.fatal) return 1976;
@@ -414,78 +416,84 @@ void diffid(x12MainStructure& s, const double* y, double* resid, int& d, int& D,
   // The iteration limit the fits of the cycles leave for the test of the
   // mean: autoIterLimit after an exact fit, the entry's after none or
   // after a conditional retry.
-  std::int32_t meanIterLimit = estimationOptionsOf(s).maxIterations;
+  std::int32_t meanIterLimit = estimationOptionsOf(s).maxIter;
   {
     diffTestFits fits(s, y, resid);
-    if (!fits.ready()) return;
-    // Cycle 1.
-    const modelOrders first =
-        firstDiffTestModel(period, seas, s.urFirstArOrder);
-    if (!fits.set(first)) return;
-    int status = 0;
-    if (!fits.hannanRissanen(1, status)) return;
-    int regular = 0, seasonal = 0;
-    bool outside = true;
-    if (status == 0) {
-      urcount(s, s.urLimit, regular, seasonal, w.m1, w.m2, outside);
-      if (s.fatal) return;
-    }
-    const double* a = s.arimaCoefficients;
-    const diffEstimation est1 =
-        diffEstRule(1, status, outside, first.p, seas ? first.P : 0, a[1],
-                    a[first.p + 1], 0, 0, 0);
-    using mlResult = diffTestFits::mlResult;
-    mlResult ml = mlResult::fitted;
-    if (est1.ml) {
-      fits.startFrom(est1.start);
-      ml = fits.maximumLikelihood(1);
-      if (ml == mlResult::failed) return;
-      if (ml == mlResult::fitted) {
-        outside = true;
+    // The cycles; false when the search stops.
+    const bool on = [&] {
+      if (!fits.ready()) return false;
+      // Cycle 1.
+      const modelOrders first =
+          firstDiffTestModel(period, seas, s.urFirstArOrder);
+      if (!fits.set(s, first)) return false;
+      int status = 0;
+      if (!fits.hannanRissanen(s, 1, status)) return false;
+      int regular = 0, seasonal = 0;
+      bool outside = true;
+      if (status == 0) {
         urcount(s, s.urLimit, regular, seasonal, w.m1, w.m2, outside);
-        if (s.fatal) return;
+        if (s.fatal) return false;
       }
-    }
-    w.dc += regular;
-    w.Dc += seas ? seasonal : 0;
-    bool more =
-        diffCycleEnd(w, period, dmax, Dmax) == 1 && ml == mlResult::fitted;
-    c = w.c;
-    while (more) {
-      const int r = w.r;
-      if (!fits.set({1, w.dc, 1, 1, w.Dc, 1})) return;
-      if (!fits.hannanRissanen(r, status)) return;
-      const diffEstimation est =
-          diffEstRule(r, status, true, 1, seas ? 1 : 0, 0, 0, w.X, w.dc, w.Dc);
-      if (est.ml) {
-        fits.startFrom(est.start);
-        ml = fits.maximumLikelihood(r);
-        if (ml == mlResult::failed) return;
-        if (ml == mlResult::tooShort) break;
+      const double* a = s.arimaCoefficients;
+      const diffEstimation est1 =
+          diffEstRule(1, status, outside, first.p, seas ? first.P : 0, a[1],
+                      a[first.p + 1], 0, 0, 0);
+      using mlResult = diffTestFits::mlResult;
+      mlResult ml = mlResult::fitted;
+      if (est1.ml) {
+        fits.startFrom(s, est1.start);
+        ml = fits.maximumLikelihood(s, 1);
+        if (ml == mlResult::failed) return false;
+        if (ml == mlResult::fitted) {
+          outside = true;
+          urcount(s, s.urLimit, regular, seasonal, w.m1, w.m2, outside);
+          if (s.fatal) return false;
+        }
       }
-      const int at = fits.slotOffset();
-      diffCycleFit fit;
-      fit.seasonal = seas;
-      fit.estimError = s.estimationError;
-      fit.phi = s.arimaCoefficients[at + 1];
-      if (seas) {
-        fit.Phi = s.arimaCoefficients[at + 2];
-        fit.theta = s.arimaCoefficients[at + 3];
-        fit.Theta = s.arimaCoefficients[at + 4];
-      } else {
-        fit.theta = s.arimaCoefficients[at + 2];
-      }
-      if (diffDecide(w, fit, period, s.urCoefLimit, s.cancelLimit) != 0) {
-        xmsput(currentSession(), kCat, 56, {s.seriesName});
-        s.seriesFailed = 1;
-        setfatal(s);
-        return;
-      }
-      more = diffCycleEnd(w, period, dmax, Dmax) == 1;
+      w.dc += regular;
+      w.Dc += seas ? seasonal : 0;
+      bool more =
+          diffCycleEnd(w, period, dmax, Dmax) == 1 && ml == mlResult::fitted;
       c = w.c;
-    }
-    meanIterLimit = fits.lastIterLimit();
-    fits.closeTable();
+      while (more) {
+        const int r = w.r;
+        if (!fits.set(s, {1, w.dc, 1, 1, w.Dc, 1})) return false;
+        if (!fits.hannanRissanen(s, r, status)) return false;
+        const diffEstimation est = diffEstRule(r, status, true, 1, seas ? 1 : 0,
+                                               0, 0, w.X, w.dc, w.Dc);
+        if (est.ml) {
+          fits.startFrom(s, est.start);
+          ml = fits.maximumLikelihood(s, r);
+          if (ml == mlResult::failed) return false;
+          if (ml == mlResult::tooShort) break;
+        }
+        const int at = fits.slotOffset(s);
+        diffCycleFit fit;
+        fit.seasonal = seas;
+        fit.estimError = s.estimationError;
+        fit.phi = s.arimaCoefficients[at + 1];
+        if (seas) {
+          fit.Phi = s.arimaCoefficients[at + 2];
+          fit.theta = s.arimaCoefficients[at + 3];
+          fit.Theta = s.arimaCoefficients[at + 4];
+        } else {
+          fit.theta = s.arimaCoefficients[at + 2];
+        }
+        if (diffDecide(w, fit, period, s.urCoefLimit, s.cancelLimit) != 0) {
+          xmsput(currentSession(), kCat, 56, {s.seriesName});
+          s.seriesFailed = 1;
+          setfatal(s);
+          return false;
+        }
+        more = diffCycleEnd(w, period, dmax, Dmax) == 1;
+        c = w.c;
+      }
+      meanIterLimit = fits.lastIterLimit();
+      fits.closeTable();
+      return true;
+    }();
+    fits.restore(s);
+    if (!on) return;
   }
   d = w.dc;
   D = seas ? w.Dc : 0;
@@ -510,9 +518,9 @@ bool ordsrch(x12MainStructure& s, const double* y, double* resid, int d, int D,
   // entry again on every way out.
   const estimationOptions options = raisedTolerances(estimationOptionsOf(s));
   struct exactLikelihood {
-    x12MainStructure& s;
+    estimationSettings& s;
     std::int32_t ar, ma;
-    explicit exactLikelihood(x12MainStructure& st)
+    explicit exactLikelihood(estimationSettings& st)
         : s(st), ar(st.exactArOption), ma(st.exactMaOption) {
       s.exactArOption = s.exactMaOption = 1;
     }
@@ -546,7 +554,7 @@ bool ordsrch(x12MainStructure& s, const double* y, double* resid, int d, int D,
       demean(hrSeries.data(), 1, length, length, mean);
     }
   }
-  modelRowsTable table(s, true);
+  modelRowsTable table(s, s, true);
   // Hannan-Rissanen starting values of the candidate set in the tables,
   // with their rows; false when the candidate is not to be estimated
   // (637/2066 when the estimates could not be made, no message when their
@@ -564,7 +572,7 @@ bool ordsrch(x12MainStructure& s, const double* y, double* resid, int d, int D,
       return false;
     }
     s.estimationError = 0;
-    table.rows(0, 0, false, 0, 0);
+    table.rows(s, 0, 0, false, 0, 0);
     std::vector<double> params(
         static_cast<std::size_t>(s.factorPointers[s.factorGroups[3] - 1]) + 1);
     int quiet = 1;
@@ -588,7 +596,7 @@ bool ordsrch(x12MainStructure& s, const double* y, double* resid, int d, int D,
     if (s.estimationError != 0) return 0;
     const fitCriteria c = criteriaOf(s, y, s.modelSpanLength, 4, 1.0);
     if (std::isnan(c.bic2)) return 0;
-    table.rows(0, 0, true, s.mleBic, c.bic2);
+    table.rows(s, 0, 0, true, s.mleBic, c.bic2);
     list.insert({c.bic2, p, d, q, P, D, Q});
     return 1;
   };
@@ -679,7 +687,7 @@ constexpr int kOutlierTables[] = {kTableAutoOutlierOutput,
 // put back on every way out.
 class outlierSetup {
  public:
-  outlierSetup(x12MainStructure& s, std::int32_t& outlierId)
+  outlierSetup(seriesContext& s, std::int32_t& outlierId)
       : s_(s), outlierId_(outlierId) {
     if (outlierId != 0) {
       s.autoOutlierOnly = 0;
@@ -718,7 +726,7 @@ class outlierSetup {
 
  private:
   static constexpr int kTables = std::size(kOutlierTables);
-  x12MainStructure& s_;
+  seriesContext& s_;
   std::int32_t& outlierId_;
   bool silent_ = false;
   std::int32_t aoSelected_ = 0;
@@ -856,17 +864,22 @@ bool fallbackModel(x12MainStructure& s, const double* y, double* resid,
   return false;
 }
 
-// The AutoLjungBox factoid: rows of a label and up to three values.
+// The AutoLjungBox factoid: rows of a label and up to three values.  It
+// is made by open() and closed on the way out once it was opened.
 class ljungBoxFactoid {
  public:
-  explicit ljungBoxFactoid(x12MainStructure& s) : s_(s) {
-    f_ = createFactoid(s, "oqa.x12.AutoLjungBox", "AutoLjungBox",
-                       {attrMsg(rvk::kFactoidTitle, 1995)});
-  }
+  explicit ljungBoxFactoid(outputContext& s) : s_(s) {}
   ~ljungBoxFactoid() {
+    if (!open_) return;
     closeFactoid(f_, {attrLit(rvk::kVarName, "variable_title"),
                       attrText(rvk::kValue, variableTitle(s_))});
   }
+  void open() {
+    open_ = true;
+    f_ = createFactoid(s_, "oqa.x12.AutoLjungBox", "AutoLjungBox",
+                       {attrMsg(rvk::kFactoidTitle, 1995)});
+  }
+  explicit operator bool() const { return open_; }
   ljungBoxFactoid(const ljungBoxFactoid&) = delete;
   ljungBoxFactoid& operator=(const ljungBoxFactoid&) = delete;
   void row(textValue label, outputAttribute value, outputAttribute second,
@@ -878,8 +891,9 @@ class ljungBoxFactoid {
   }
 
  private:
-  x12MainStructure& s_;
+  outputContext& s_;
   void* f_ = nullptr;
+  bool open_ = false;
 };
 
 // The Ljung-Box check of the identified model (autoljb): goes back to the
@@ -937,13 +951,13 @@ int autoljb(x12MainStructure& s, const double* y, double* resid,
   s.ljungBoxLimit = raisedLjungBoxLimit(s.ljungBoxLimit, w.pass);
   if (!(cur.c > s.ljungBoxLimit)) return 0;
   // The model fails the raised limit.
-  std::optional<ljungBoxFactoid> factoid;
+  ljungBoxFactoid factoid(s);
   if (!s.printOff && s.tablePrintFlags[kTableAutoLjungBox]) {
     closeModelChoice(s);
-    factoid.emplace(s);
-    factoid->row(xtvmsg(kCat, 1996), attrDouble(rvk::kValue, cur.c),
-                 attrIntValue(rvk::kValue, cur.lags),
-                 attrDouble(rvk::kValue, s.ljungBoxLimit));
+    factoid.open();
+    factoid.row(xtvmsg(kCat, 1996), attrDouble(rvk::kValue, cur.c),
+                attrIntValue(rvk::kValue, cur.lags),
+                attrDouble(rvk::kValue, s.ljungBoxLimit));
   }
   double* critical[3] = {&s.aoCritical, &s.lsCritical, &s.tcCritical};
   const std::int32_t selected[3] = {s.aoSelected, s.lsSelected, s.tcSelected};
@@ -952,9 +966,9 @@ int autoljb(x12MainStructure& s, const double* y, double* resid,
     for (int k = 0; k < 3; ++k)
       above = above || (selected[k] && *critical[k] > 2.8);
     if (above && factoid)
-      factoid->row(xtvmsg(kCat, 1997), attrLit(rvk::kValue, ""),
-                   attrDouble(rvk::kValue, kMissing),
-                   attrDouble(rvk::kValue, kMissing));
+      factoid.row(xtvmsg(kCat, 1997), attrLit(rvk::kValue, ""),
+                  attrDouble(rvk::kValue, kMissing),
+                  attrDouble(rvk::kValue, kMissing));
     constexpr int kShort[3] = {312, 313, 338};
     if (above)
       for (int k = 0; k < 3; ++k) {
@@ -964,10 +978,10 @@ int autoljb(x12MainStructure& s, const double* y, double* resid,
         if (factoid && lowered != *critical[k]) {
           char type[4];
           messageText(kCat, kShort[k], type, sizeof type);
-          factoid->row(xtvmsga(kCat, msgno::kTextCriticalLowered, {type}),
-                       attrDouble(rvk::kValue, lowered),
-                       attrDouble(rvk::kValue, kMissing),
-                       attrDouble(rvk::kValue, kMissing));
+          factoid.row(xtvmsga(kCat, msgno::kTextCriticalLowered, {type}),
+                      attrDouble(rvk::kValue, lowered),
+                      attrDouble(rvk::kValue, kMissing),
+                      attrDouble(rvk::kValue, kMissing));
         }
         *critical[k] = lowered;
       }
@@ -988,19 +1002,19 @@ int autoljb(x12MainStructure& s, const double* y, double* resid,
   modelOrders f = fallbackOrders(cur.o, s.mixedModels != 0, s.maxSeasonalOrder,
                                  s.seasonalPeriod);
   if (factoid)
-    factoid->row(xtvmsg(kCat, 1998),
-                 attrText(rvk::kValue, xtvmsga(kCat, msgno::kTextModelOrders,
-                                               {f.p, f.d, f.q, f.P, f.D, f.Q})),
-                 attrDouble(rvk::kValue, kMissing),
-                 attrDouble(rvk::kValue, kMissing));
+    factoid.row(xtvmsg(kCat, 1998),
+                attrText(rvk::kValue,
+                         xtvmsga(kCat, msgno::kTextModelOrders, {f.p, f.d, f.q, f.P, f.D, f.Q})),
+                attrDouble(rvk::kValue, kMissing),
+                attrDouble(rvk::kValue, kMissing));
   const int triedP = f.p;
   if (!fallbackModel(s, y, resid, m, nEff, f)) return 0;
   if (factoid && f.p != triedP)
-    factoid->row(xtvmsg(kCat, 1999),
-                 attrText(rvk::kValue, xtvmsga(kCat, msgno::kTextModelOrders,
-                                               {f.p, f.d, f.q, f.P, f.D, f.Q})),
-                 attrDouble(rvk::kValue, kMissing),
-                 attrDouble(rvk::kValue, kMissing));
+    factoid.row(xtvmsg(kCat, 1999),
+                attrText(rvk::kValue,
+                         xtvmsga(kCat, msgno::kTextModelOrders, {f.p, f.d, f.q, f.P, f.D, f.Q})),
+                attrDouble(rvk::kValue, kMissing),
+                attrDouble(rvk::kValue, kMissing));
   orders = f;
   cur.o = f;
   s.autoModelTextLength = modelTextOf(orders, s.autoModelText);
@@ -1173,13 +1187,15 @@ bool refit(x12MainStructure& s, double* y, double* resid, std::int32_t& m,
 // before it makes its own, and every way out of the search closes it.
 class finalChecksFactoid {
  public:
-  explicit finalChecksFactoid(x12MainStructure& s) : s_(s) {}
+  finalChecksFactoid(outputContext& s, const seriesSelections& selections)
+      : s_(s), selections_(selections) {}
   ~finalChecksFactoid() { close(); }
   finalChecksFactoid(const finalChecksFactoid&) = delete;
   finalChecksFactoid& operator=(const finalChecksFactoid&) = delete;
   void open() {
     close();
-    if (s_.printOff || !s_.tablePrintFlags[kTableAutoFinalChecks]) return;
+    if (s_.printOff || !selections_.tablePrintFlags[kTableAutoFinalChecks])
+      return;
     f_ = createFactoid(s_, "oqa.x12.FinalModelChecks", "FinalModelChecks",
                        {attrMsg(rvk::kFactoidTitle, 2112)});
   }
@@ -1205,7 +1221,8 @@ class finalChecksFactoid {
   }
 
  private:
-  x12MainStructure& s_;
+  outputContext& s_;
+  const seriesSelections& selections_;
   void* f_ = nullptr;
 };
 
@@ -1368,7 +1385,7 @@ bool finalCheck(x12MainStructure& s, double* y, double* resid, std::int32_t& m,
 // released on every way out.
 class autoModelGroups {
  public:
-  explicit autoModelGroups(x12MainStructure& s) : s_(s) {
+  explicit autoModelGroups(outputContext& s) : s_(s) {
     if (s.outputManager == nullptr) return;
     std::vector<outputAttribute> e = {
         attrHandle(rvk::kHandleOut, nullptr), attrLit(rvk::kName, "AutoModel"),
@@ -1409,7 +1426,7 @@ class autoModelGroups {
   }
 
  private:
-  x12MainStructure& s_;
+  outputContext& s_;
   void* group_ = nullptr;
   void* iteration_ = nullptr;
 };
@@ -1514,10 +1531,9 @@ bool describeDefault(x12MainStructure& s, const double* y, int count,
 
 // The passes of the order search after a default model not accepted: a
 // loop of five steps, each naming the next, over the search's shared
-// locals.  Each step is false when the series ends.
+// locals.  Each step takes the state and is false when the series ends.
 struct orderPasses {
   enum step { passStart, armaOrders, outlierPass, ljungBox, finalChecks };
-  x12MainStructure& s;
   double* y;
   double* residuals;
   std::int32_t& designSize;
@@ -1551,7 +1567,7 @@ struct orderPasses {
   checkedModel cur{};
 
   // The series without its regression effects, for the identification.
-  bool holdRegressors() {
+  bool holdRegressors(x12MainStructure& s) {
     held = s.regressorCount;
     fixout(s, y, 0, n, 2);
     if (s.fatal) return false;
@@ -1561,7 +1577,7 @@ struct orderPasses {
 
   // A pass starts: the differencing orders, on the series without its
   // regression effects.
-  bool startPass() {
+  bool startPass(x12MainStructure& s) {
     mdlsave(s, 1, 0, 0);
     saveModel(s, w.comparisonModel);
     if (w.pass >= 2 && identifiedOutliers(s) == 0) {
@@ -1569,7 +1585,7 @@ struct orderPasses {
       return true;
     }
     held = 0;
-    if (s.regressorCount > 0 && !holdRegressors()) return false;
+    if (s.regressorCount > 0 && !holdRegressors(s)) return false;
     orders.d = s.autoDiff;
     orders.D = seas ? s.autoSeasonalDiff : 0;
     if (s.diffIdentify) {
@@ -1586,8 +1602,8 @@ struct orderPasses {
   }
 
   // The ARMA orders identified and set in the tables.
-  bool identifyArmaOrders() {
-    if (w.pass > 1 && s.regressorCount > 0 && !holdRegressors()) return false;
+  bool identifyArmaOrders(x12MainStructure& s) {
+    if (w.pass > 1 && s.regressorCount > 0 && !holdRegressors(s)) return false;
     double bic2 = 0;
     if (!ordsrch(s, y, residuals, orders.d, orders.D, constant, orders,
                  bic2)) {
@@ -1614,7 +1630,7 @@ struct orderPasses {
 
   // The default model as the pass started, estimated, with its residuals;
   // the Ljung-Box check comes next.
-  bool takeDefaultBack(bool designFirst) {
+  bool takeDefaultBack(x12MainStructure& s, bool designFirst) {
     restoreModel(s, w.comparisonModel, false);
     if (designFirst) {
       designFor(s, y, n, 0);
@@ -1632,8 +1648,8 @@ struct orderPasses {
 
   // The ARMA orders of the pass, with the regression effects back and the
   // model estimated again where they changed; the regression pre-tests.
-  bool chooseArmaOrders() {
-    if ((w.pass == 1 || entryOutlier) && !identifyArmaOrders()) return false;
+  bool chooseArmaOrders(x12MainStructure& s) {
+    if ((w.pass == 1 || entryOutlier) && !identifyArmaOrders(s)) return false;
     bool reestimate = false;
     if (held > 0) {
       fixback(s, y, 0, 0, 2);
@@ -1646,7 +1662,7 @@ struct orderPasses {
       reestimate = s.regressorCount > 0;
       if (w.pass == 1) {
         held = 0;
-        if (defaultChosen) return takeDefaultBack(false);
+        if (defaultChosen) return takeDefaultBack(s, false);
       }
       if (firstOutliers > 0 && redo == 0) rmotlr(s);
       if (s.fatal) return false;
@@ -1658,7 +1674,7 @@ struct orderPasses {
     }
     if (reestimate && !estimationStep(s, y, residuals, m, nEff)) return false;
     // The default model stands as the pass started, estimated.
-    if (defaultChosen && w.pass == 1) return takeDefaultBack(true);
+    if (defaultChosen && w.pass == 1) return takeDefaultBack(s, true);
     mdlsave(s, 1, 0, 0);
     if (!preTests(s, y, residuals, n, m, nEff, quiet, true)) return false;
     next = outlierPass;
@@ -1667,7 +1683,7 @@ struct orderPasses {
 
   // The outlier pass, else the comparison with the default model, the
   // regression pre-tests and the constant test.
-  bool passOutliers() {
+  bool passOutliers(x12MainStructure& s) {
     next = ljungBox;
     if (outlierId) {
       if (!estimationStep(s, y, residuals, m, nEff)) return false;
@@ -1690,7 +1706,7 @@ struct orderPasses {
 
   // The Ljung-Box statistics of the model, and the check that may send
   // the search back to an earlier step.
-  bool checkLjungBox() {
+  bool checkLjungBox(x12MainStructure& s) {
     double q = 0;
     ljbtest(s, fittedModelOf(s), residuals, m, nEff, cur.c, q, lags, cur.se,
             meanT);
@@ -1731,7 +1747,7 @@ struct orderPasses {
   // fit); a model that lost regressors is estimated again and gets no
   // further Ljung-Box check.  Then the final checks, which end the search
   // or start a new pass.
-  bool runFinalChecks() {
+  bool runFinalChecks(x12MainStructure& s) {
     int removed = 0;
     rmlpyr(s, y, removed, 1, notes);
     if (s.fatal) return false;
@@ -1751,15 +1767,25 @@ struct orderPasses {
     return true;
   }
 
-  bool run() {
+  bool run(x12MainStructure& s) {
     while (!done) {
       bool ok = true;
       switch (next) {
-        case passStart: ok = startPass(); break;
-        case armaOrders: ok = chooseArmaOrders(); break;
-        case outlierPass: ok = passOutliers(); break;
-        case ljungBox: ok = checkLjungBox(); break;
-        case finalChecks: ok = runFinalChecks(); break;
+        case passStart:
+          ok = startPass(s);
+          break;
+        case armaOrders:
+          ok = chooseArmaOrders(s);
+          break;
+        case outlierPass:
+          ok = passOutliers(s);
+          break;
+        case ljungBox:
+          ok = checkLjungBox(s);
+          break;
+        case finalChecks:
+          ok = runFinalChecks(s);
+          break;
       }
       if (!ok) return false;
     }
@@ -1826,7 +1852,7 @@ int autoord(x12MainStructure& s, double* series, std::int32_t& designSize,
   bool constant = start.constant;
   const int firstOutliers = start.outliers;
   ljungBoxPasses w;
-  finalChecksFactoid checks(s);
+  finalChecksFactoid checks(s, s);
   w.seFactor = seRatioSwitch ? s.seRatioLimit : 1.0;
   double meanT = 0;
   int lags = 0;
@@ -1857,8 +1883,7 @@ int autoord(x12MainStructure& s, double* series, std::int32_t& designSize,
   } else {
     s.autoModelRec.iteration = 1;
     groups.openIteration();
-    orderPasses passes{.s = s,
-                       .y = y,
+    orderPasses passes{.y = y,
                        .residuals = residuals,
                        .designSize = designSize,
                        .m = m,
@@ -1883,7 +1908,7 @@ int autoord(x12MainStructure& s, double* series, std::int32_t& designSize,
                        .firstOutliers = firstOutliers,
                        .defaultM = defaultM,
                        .constantKeptAt15 = constant};
-    if (!passes.run()) return stop();
+    if (!passes.run(s)) return stop();
   }
   s.autoModelTextLength = modelTextOf(orders, s.autoModelText);
   setRowOrders(s, orders);

@@ -252,23 +252,12 @@ bool showModelHeader(x12MainStructure& s, bool description, bool outliers) {
   return true;
 }
 
-// The stored model read last goes on every way out: the series keeps the
-// model chosen, and the next series of the group reads its own.
-struct storedRelease {
-  x12MainStructure& s;
-  bool on;
-  ~storedRelease() {
-    if (on) x12mdend(s);
-  }
-};
-
 // What one candidate's turn in the selection ends with.
 enum class candidateStep { next, stop, fatal };
 
 // One run of the candidate selection: the arguments of automd and the
-// locals its steps share.
+// locals its steps share.  Each step takes the state.
 struct candidateSearch {
-  x12MainStructure& s;
   double* series;
   std::int32_t& designSize;
   std::int32_t& effectiveObs;
@@ -303,12 +292,12 @@ struct candidateSearch {
   std::vector<modelOrders> orders{};
   std::vector<candidateSummary> shown{};  // the table of candidates
 
-  bool printed(int item) const {
+  bool printed(const x12MainStructure& s, int item) const {
     return printing && s.tablePrintFlags[item] != 0;
   }
 
   // The selection's settings, and the calendar state as found.
-  void start() {
+  void start(x12MainStructure& s) {
     n = s.modelSpanLength;
     seriesCount = modelSeriesCount(s);
     designSize = 0;
@@ -319,7 +308,7 @@ struct candidateSearch {
 
   // The regressors as found, and the tests the candidates are identified
   // with.
-  void startSearch() {
+  void startSearch(x12MainStructure& s) {
     saveModel(s, regressors);
     chosen = 0;
     best = pick.fcstLimit;
@@ -329,7 +318,7 @@ struct candidateSearch {
     anyTest = tdTest || easterTest || userTest;
   }
 
-  void collectCandidates() {
+  void collectCandidates(x12MainStructure& s) {
     for (auto* node = static_cast<const candidateModelNode*>(s.candidateList);
          node != nullptr &&
          static_cast<int>(nodes.size()) < std::max(s.candidateCount, 0);
@@ -360,7 +349,7 @@ struct candidateSearch {
   // The AICC tests of the regressors, in the order trading day, holiday
   // window, user-defined; each estimates the model itself.  True when no
   // fit of theirs failed (the failure is reported).
-  bool regressorTests() {
+  bool regressorTests(x12MainStructure& s) {
     std::int32_t failed = 0, zero = 0, m = residualCount, nEff = effectiveObs;
     std::int32_t off = quietFlag;
     if (tdTest) {
@@ -396,7 +385,7 @@ struct candidateSearch {
 
   // The outlier search of the candidate estimated; the candidate is not
   // usable when its estimate then does not converge.
-  void identifyOutliers(candidateResult& r) {
+  void identifyOutliers(x12MainStructure& s, candidateResult& r) {
     double critical[3] = {s.aoCritical, s.lsCritical, s.tcCritical};
     double errors[4] = {};
     int count = residualCount, fcstCount = n, flag = 1;
@@ -417,13 +406,13 @@ struct candidateSearch {
   // the outlier search when it identifies (tests: the tests run), else
   // plainly.  failed: the estimate ended with a code that rules the
   // candidate out.
-  candidateResult estimate(bool identifies, bool tests) {
+  candidateResult estimate(x12MainStructure& s, bool identifies, bool tests) {
     candidateResult r;
     designFor(s, series, n, s.forecastCount);
     if (s.fatal) return r;
     bool testFailed = false;
     if (tests) {
-      r.usable = regressorTests();
+      r.usable = regressorTests(s);
       testFailed = !r.usable;
       if (s.fatal) return r;
     } else {
@@ -437,7 +426,7 @@ struct candidateSearch {
       r.fitUnusable = !r.usable;
     }
     if (r.usable && identifies && !testFailed && outlierId) {
-      identifyOutliers(r);
+      identifyOutliers(s, r);
       if (s.fatal) return r;
     }
     if (static_cast<unsigned>(s.estimationError) > 1u) {
@@ -455,7 +444,8 @@ struct candidateSearch {
 
   // Candidate i set in the tables (ok: its ARIMA part could be set).
   // False when that failed fatally.
-  bool setCandidate(int i, modelOrders& m, std::int32_t& ok) {
+  bool setCandidate(x12MainStructure& s, int i, modelOrders& m,
+                    std::int32_t& ok) {
     armaclr(s);
     if (i > 1 && (!pick.identifyFirst || outlierId || s.tdTestCode > 0)) {
       restoreRegressors(s, regressors);
@@ -503,8 +493,8 @@ struct candidateSearch {
   // the Ljung-Box percentage of its residuals and whether it is
   // overdifferenced; its row goes into the table and is shown.  False when
   // that failed fatally.
-  bool score(const modelOrders& m, candidateSummary& row, double* errors,
-             double& q, bool& overdiffed) {
+  bool score(x12MainStructure& s, const modelOrders& m, candidateSummary& row,
+             double* errors, double& q, bool& overdiffed) {
     std::int32_t count = n, tolerant = 1;
     apefcst(s, series, errors, count, s.forecastCount, 0, computed, tolerant);
     if (s.fatal) return false;
@@ -517,7 +507,7 @@ struct candidateSearch {
     row.ljungBoxP = q;
     row.overdifferenced = overdiffed;
     shown.push_back(row);
-    if (printed(56)) {
+    if (printed(s, 56)) {
       const std::vector<armaEstimateItem> arma = armaItems(s);
       candidateModel shownModel;
       if (s.groupCount > 0 || s.heldCount > 0)
@@ -530,7 +520,7 @@ struct candidateSearch {
   }
 
   // Candidate i kept as the one chosen so far.
-  void keep(int i, const modelOrders& m) {
+  void keep(x12MainStructure& s, int i, const modelOrders& m) {
     chosenIndex = i;
     saveModel(s, s.candidateSlot);
     chosenCalendar.save(s, series, seriesCount);
@@ -540,8 +530,8 @@ struct candidateSearch {
 
   // Accepts or passes over candidate i by its criteria.  True when the
   // selection stops at it.
-  bool weigh(int i, const modelOrders& m, const double* errors, double q,
-             bool overdiffed) {
+  bool weigh(x12MainStructure& s, int i, const modelOrders& m,
+             const double* errors, double q, bool overdiffed) {
     const bool accepted = computed != 0 && !notFinite(errors[3]) &&
                           errors[3] <= best && !notFinite(q) &&
                           q > pick.qLimit && !overdiffed;
@@ -549,28 +539,28 @@ struct candidateSearch {
       const bool first = chosen == 0;
       chosen = 1;
       best = errors[3];
-      keep(i, m);
+      keep(s, i, m);
       if (defaultState == 2) defaultState = 3;
       if (first && pick.pickFirst) return true;
     } else if (chosen == 0 && defaultState == 1) {
       defaultState = 2;
-      keep(i, m);
+      keep(s, i, m);
     }
     return false;
   }
 
   // Candidate i's turn: set, estimated, scored and weighed.
-  candidateStep tryCandidate(int i) {
+  candidateStep tryCandidate(x12MainStructure& s, int i) {
     modelOrders& m = orders[static_cast<std::size_t>(i - 1)];
     std::int32_t ok = 1;
-    if (!setCandidate(i, m, ok)) return candidateStep::fatal;
+    if (!setCandidate(s, i, m, ok)) return candidateStep::fatal;
     const bool identifies = !pick.identifyFirst || i == 1;
     candidateSummary row = summaryRow(i, m);
     if (!ok) {
       shown.push_back(row);
       return candidateStep::next;
     }
-    const candidateResult r = estimate(identifies, identifies && anyTest);
+    const candidateResult r = estimate(s, identifies, identifies && anyTest);
     if (s.fatal) return candidateStep::fatal;
     if (r.usable) anyUsable = true;
     if (!r.usable || r.failed) {
@@ -580,17 +570,17 @@ struct candidateSearch {
     double errors[4] = {kMissing, kMissing, kMissing, kMissing};
     double q = 0;
     bool overdiffed = false;
-    if (!score(m, row, errors, q, overdiffed)) return candidateStep::fatal;
-    return weigh(i, m, errors, q, overdiffed) ? candidateStep::stop
-                                              : candidateStep::next;
+    if (!score(s, m, row, errors, q, overdiffed)) return candidateStep::fatal;
+    return weigh(s, i, m, errors, q, overdiffed) ? candidateStep::stop
+                                                 : candidateStep::next;
   }
 
-  void candidateTable() {
-    if (printed(56))
+  void candidateTable(x12MainStructure& s) {
+    if (printed(s, 56))
       prtcandtab(s, s.fatal, shown, chosen != 0 ? chosenIndex : 0);
   }
 
-  void noModel() {
+  void noModel(x12MainStructure& s) {
     xmsput(currentSession(), 637, 2124, {s.seriesName});
     setNone(s);
     chosen = 0;
@@ -601,17 +591,17 @@ struct candidateSearch {
   // factors of its leap-year treatment, estimated again from no values;
   // when that estimate is not usable the selection ends without a model.
   // False when the selection ends.
-  bool reestimateChosen() {
+  bool reestimateChosen(x12MainStructure& s) {
     restoreModel(s, s.candidateSlot, true);
     chosenCalendar.restore(s, series);
     if (stored)
       setCandidateTexts(s, *nodes[static_cast<std::size_t>(chosenIndex - 1)]);
     else
       setCandidateTexts(s, chosenIndex, kDefaults[chosenIndex - 1]);
-    const candidateResult r = estimate(false, false);
+    const candidateResult r = estimate(s, false, false);
     if (s.fatal) return false;
     if (!r.usable) {
-      noModel();
+      noModel(s);
       return false;
     }
     return true;
@@ -620,12 +610,12 @@ struct candidateSearch {
   // Outliers and regressor tests identified with the first candidate only:
   // once more for the model chosen, from the regressors as they were
   // before the first candidate.  False when the selection ends.
-  bool reidentifyChosen() {
+  bool reidentifyChosen(x12MainStructure& s) {
     restoreRegressors(s, stored ? chosenRegressors : regressors);
     entryCalendar.restore(s, series);
     likelihoodSettings(s);
     mdlsave(s, 1, 0, 0);
-    const candidateResult r = estimate(true, anyTest);
+    const candidateResult r = estimate(s, true, anyTest);
     if (s.fatal) return false;
     // A failed regressor test or outlier search gives the chosen model up;
     // an estimate of it that cannot be used ends the series.
@@ -643,7 +633,7 @@ struct candidateSearch {
 
   // The Ljung-Box confidence and residual standard error of the model as
   // it now stands estimated.
-  void showChosen() {
+  void showChosen(x12MainStructure& s) {
     const double q = ljungBoxPercent(s, residuals, residualCount, effectiveObs);
     const double confidence = notFinite(q) ? kMissing : 1 - q / 100;
     const double se =
@@ -653,12 +643,12 @@ struct candidateSearch {
 
   // The backcast errors of the model chosen; over the limit the series
   // gets no backcasts.
-  void checkBackcasts() {
+  void checkBackcasts(x12MainStructure& s) {
     double errors[4] = {};
     std::int32_t count = n, tolerant = 1;
     apefcst(s, series, errors, count, s.forecastCount, 1, computed, tolerant);
     if (s.fatal) return;
-    if (printed(56)) {
+    if (printed(s, 56)) {
       candidateModel shownModel;
       showCandidate(s, chosenOrders, errors, 0, computed, shownModel);
       if (s.fatal) return;
@@ -682,43 +672,50 @@ int automd(x12MainStructure& s, double* series, std::int32_t& designSize,
            std::int32_t& defaultState, std::int32_t&, std::int32_t& outlierId,
            std::int32_t& trendOnly, std::int32_t& computed,
            std::int32_t& quietFlag) {
-  candidateSearch c{s,          series,       designSize,    effectiveObs,
-                    residuals,  residualCount, chosen,       defaultState,
-                    outlierId,  trendOnly,    computed,      quietFlag};
-  c.start();
-  if (!showModelHeader(s, c.printed(54), outlierId && c.printed(72))) return 0;
-  c.startSearch();
-  c.collectCandidates();
-  const storedRelease release{s, c.stored};
-  c.startCandidates();
-  for (int i = 1; i <= c.total; ++i) {
-    const candidateStep step = c.tryCandidate(i);
-    if (step == candidateStep::fatal) return 0;
-    if (step == candidateStep::stop) break;
-  }
+  candidateSearch c{series,        designSize, effectiveObs, residuals,
+                    residualCount, chosen,     defaultState, outlierId,
+                    trendOnly,     computed,   quietFlag};
+  c.start(s);
+  if (!showModelHeader(s, c.printed(s, 54), outlierId && c.printed(s, 72)))
+    return 0;
+  c.startSearch(s);
+  c.collectCandidates(s);
+  // The stored model read last goes once the selection ends, however it
+  // ends: the series keeps the model chosen, and the next series of the
+  // group reads its own.
+  const bool storedRead = c.stored;
+  [&] {
+    c.startCandidates();
+    for (int i = 1; i <= c.total; ++i) {
+      const candidateStep step = c.tryCandidate(s, i);
+      if (step == candidateStep::fatal) return;
+      if (step == candidateStep::stop) break;
+    }
 
-  if (c.tried == 0) {
-    setfatal(s);
-    return 0;
-  }
-  if (chosen == 0 && defaultState == 0) {
-    c.candidateTable();
-    c.noModel();
-    return 0;
-  }
-  if (!c.anyUsable) {
-    setfatal(s);
-    return 0;
-  }
-  c.candidateTable();
-  if (c.chosenIndex != c.tried && !c.reestimateChosen()) return 0;
-  if (c.pick.identifyFirst && (outlierId || c.easterTest || c.tdTest) &&
-      c.chosenIndex > 1 && !c.reidentifyChosen())
-    return 0;
-  s.autoModelTextLength = modelTextOf(c.chosenOrders, s.autoModelText);
-  if (chosen == 0) return 0;
-  if (c.printed(57)) c.showChosen();
-  if (s.backcastCount > 0) c.checkBackcasts();
+    if (c.tried == 0) {
+      setfatal(s);
+      return;
+    }
+    if (chosen == 0 && defaultState == 0) {
+      c.candidateTable(s);
+      c.noModel(s);
+      return;
+    }
+    if (!c.anyUsable) {
+      setfatal(s);
+      return;
+    }
+    c.candidateTable(s);
+    if (c.chosenIndex != c.tried && !c.reestimateChosen(s)) return;
+    if (c.pick.identifyFirst && (outlierId || c.easterTest || c.tdTest) &&
+        c.chosenIndex > 1 && !c.reidentifyChosen(s))
+      return;
+    s.autoModelTextLength = modelTextOf(c.chosenOrders, s.autoModelText);
+    if (chosen == 0) return;
+    if (c.printed(s, 57)) c.showChosen(s);
+    if (s.backcastCount > 0) c.checkBackcasts(s);
+  }();
+  if (storedRead) x12mdend(s);
   return 0;
 }
 

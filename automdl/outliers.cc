@@ -57,16 +57,15 @@ bool foundType(int type, int& kind) {
   return kind >= 0;
 }
 
-// The outlier search of one call: the state, the caller's arguments and the
-// work arrays.
+// The outlier search of one call: the caller's arguments and the work
+// arrays.  Each step takes the state.
 class outlierSearch {
  public:
   outlierSearch(x12MainStructure& s, const std::int32_t* on,
                 const std::int32_t& method, double* critical, int& residCount,
                 int estimate, const estimationOptions& options,
                 std::int32_t& estimationFailed, double* residuals)
-      : s_(s),
-        method_(method),
+      : method_(method),
         crit_(critical),
         residCount_(residCount),
         estimate_(estimate),
@@ -98,8 +97,8 @@ class outlierSearch {
         printFinal;
   };
 
-  void run(const seriesDate& spanStart, const seriesDate& spanEnd,
-           const requests& r);
+  void run(x12MainStructure& s, const seriesDate& spanStart,
+           const seriesDate& spanEnd, const requests& r);
   void successFlag(std::int32_t* success) { success_ = success; }
 
  private:
@@ -109,27 +108,28 @@ class outlierSearch {
   std::int32_t& flag(int k, int t) {
     return flag_[static_cast<std::size_t>(k) * (N_ + 1) + t];
   }
-  int groupSize() const;
-  int groupStart() const;
-  void setUp(const seriesDate& spanStart, const seriesDate& spanEnd);
+  int groupSize(x12MainStructure& s) const;
+  int groupStart(x12MainStructure& s) const;
+  void setUp(x12MainStructure& s, const seriesDate& spanStart,
+             const seriesDate& spanEnd);
   void block(int type, int label, int position);
   // One candidate pass; false when the search ends.
-  bool pass(bool almost);
-  bool filtered(double* data, int columns, int& rows, int capacity);
-  bool filterCandidates(int from);
-  bool candidatesAt(int t, const std::int32_t sel[kKinds], int& count,
-                    int& rows);
-  bool reestimate();
-  bool roomFor(int kind, int t);
-  std::vector<double> scaleResiduals(int skip) const;
-  bool backward();
-  void name(int k, int t, char* buffer, int size);
-  void openAlmost();
-  void almostRow(int k, int t, bool useFlags);
+  bool pass(x12MainStructure& s, bool almost);
+  bool filtered(x12MainStructure& s, double* data, int columns, int& rows,
+                int capacity);
+  bool filterCandidates(x12MainStructure& s, int from);
+  bool candidatesAt(x12MainStructure& s, int t, const std::int32_t sel[kKinds],
+                    int& count, int& rows);
+  bool reestimate(x12MainStructure& s);
+  bool roomFor(x12MainStructure& s, int kind, int t);
+  std::vector<double> scaleResiduals(x12MainStructure& s, int skip) const;
+  bool backward(x12MainStructure& s);
+  void name(x12MainStructure& s, int k, int t, char* buffer, int size);
+  void openAlmost(x12MainStructure& s);
+  void almostRow(x12MainStructure& s, int k, int t, bool useFlags);
   void notProduced(int table, const char* what);
-  void finish();
+  void finish(x12MainStructure& s);
 
-  x12MainStructure& s_;
   bool on_[kKinds] = {};
   const std::int32_t method_;
   double* crit_;
@@ -162,14 +162,14 @@ class outlierSearch {
   bool candidate_[kKinds] = {};  // the kinds tested at the current date
 };
 
-int outlierSearch::groupSize() const {
-  const int g = findGroup(s_, kGroupOutliers);
-  return g == 0 ? 0 : s_.groupPointers[g] - s_.groupPointers[g - 1];
+int outlierSearch::groupSize(x12MainStructure& s) const {
+  const int g = findGroup(s, kGroupOutliers);
+  return g == 0 ? 0 : s.groupPointers[g] - s.groupPointers[g - 1];
 }
 
-int outlierSearch::groupStart() const {
-  const int g = findGroup(s_, kGroupOutliers);
-  return g == 0 ? 0 : s_.groupPointers[g - 1];
+int outlierSearch::groupStart(x12MainStructure& s) const {
+  const int g = findGroup(s, kGroupOutliers);
+  return g == 0 ? 0 : s.groupPointers[g - 1];
 }
 
 void outlierSearch::block(int type, int label, int position) {
@@ -184,16 +184,16 @@ void outlierSearch::block(int type, int label, int position) {
   }
 }
 
-void outlierSearch::setUp(const seriesDate& spanStart,
+void outlierSearch::setUp(x12MainStructure& s, const seriesDate& spanStart,
                           const seriesDate& spanEnd) {
-  const int p = s_.seasonalPeriod;
-  fixedOnEntry_ = s_.regressorFixedSummary;
-  nEff_ = N_ - s_.lostObservations;
-  first_ = std::max(dtdiff(spanStart, s_.modelSpanStart, p) + 1, 1);
-  last_ = std::min(dtdiff(spanEnd, s_.modelSpanStart, p) + 1, N_);
+  const int p = s.seasonalPeriod;
+  fixedOnEntry_ = s.regressorFixedSummary;
+  nEff_ = N_ - s.lostObservations;
+  first_ = std::max(dtdiff(spanStart, s.modelSpanStart, p) + 1, 1);
+  last_ = std::min(dtdiff(spanEnd, s.modelSpanStart, p) + 1, N_);
   for (int k = 0; k < kKinds; ++k)
     almost_[k] =
-        on_[k] && !isMissing(crit_[k]) ? crit_[k] - s_.outlierAlmost : kMissing;
+        on_[k] && !isMissing(crit_[k]) ? crit_[k] - s.outlierAlmost : kMissing;
   for (int k = 0; k < kKinds; ++k)
     for (int t = 0; t <= N_; ++t) {
       flag(k, t) = on_[k] && t >= first_ && t <= last_ ? 1 : 0;
@@ -209,35 +209,36 @@ void outlierSearch::setUp(const seriesDate& spanStart,
   if (on_[2] && on_[0] && N_ >= 1) flag(2, N_) = 0;
   // Regressors in the model (user outliers counted from seriesStart, the
   // others from the start of the model span) block their dates.
-  const int shift = dtdiff(s_.modelSpanStart, s_.seriesStart, p);
+  const int shift = dtdiff(s.modelSpanStart, s.seriesStart, p);
   auto positionOf = [&](int type, int parameter) {
     int k = 0;
     return userType(type, k) ? parameter - shift : parameter;
   };
-  for (int i = 1; i <= s_.regressorCount; ++i) {
-    const int slot = s_.regressorPointers[i - 1];
-    const int type = s_.regressorTypes[i];
-    block(type, s_.regressorLabelCodes[slot],
-          positionOf(type, s_.regressorParameters[slot]));
+  for (int i = 1; i <= s.regressorCount; ++i) {
+    const int slot = s.regressorPointers[i - 1];
+    const int type = s.regressorTypes[i];
+    block(type, s.regressorLabelCodes[slot],
+          positionOf(type, s.regressorParameters[slot]));
   }
-  if (s_.regressorFixedSummary >= 2)
-    for (int i = 1; i <= s_.heldCount; ++i) {
-      const int slot = s_.heldPointers[i - 1];
-      const int type = s_.heldTypes[i];
+  if (s.regressorFixedSummary >= 2)
+    for (int i = 1; i <= s.heldCount; ++i) {
+      const int slot = s.heldPointers[i - 1];
+      const int type = s.heldTypes[i];
       int k = 0;
       if (type != 28 && !userType(type, k) && !foundType(type, k)) continue;
       if (type == 28) {
-        block(28, 340, s_.heldParameters[slot]);
+        block(28, 340, s.heldParameters[slot]);
       } else {
-        const int position = positionOf(type, s_.heldParameters[slot]);
+        const int position = positionOf(type, s.heldParameters[slot]);
         if (position >= 1 && position <= N_) flag(k, position) = 0;
       }
     }
 }
 
-void outlierSearch::name(int k, int t, char* buffer, int size) {
+void outlierSearch::name(x12MainStructure& s, int k, int t, char* buffer,
+                         int size) {
   char date[8];
-  datlbl(dtadd(s_.modelSpanStart, s_.seasonalPeriod, t - 1), s_.seasonalPeriod,
+  datlbl(dtadd(s.modelSpanStart, s.seasonalPeriod, t - 1), s.seasonalPeriod,
          date);
   labelText(buffer, size, kLabel[k], {date});
 }
@@ -249,61 +250,62 @@ void outlierSearch::notProduced(int table, const char* what) {
   xmsput(currentSession(), kCatX12, 579, {table, what});
 }
 
-void outlierSearch::openAlmost() {
-  if (tableOpen_ || noteInPass_ || s_.x11PrintOff != 0 || s_.printOff != 0)
+void outlierSearch::openAlmost(x12MainStructure& s) {
+  if (tableOpen_ || noteInPass_ || s.x11PrintOff != 0 || s.printOff != 0)
     return;
   tableOpen_ = true;
-  if (s_.potentialOutliers == nullptr) {
+  if (s.potentialOutliers == nullptr) {
     const std::int32_t ao = on_[0], ls = on_[1], tc = on_[2];
-    defpotol(s_, ao, ls, tc);
+    defpotol(s, ao, ls, tc);
   }
   outputAttribute e[] = {attrHandle(rvk::kPositional, nullptr),
-                         attrHandle(rvk::kPositional, s_.potentialOutliers),
-                         attrPath(s_, "Oqa.X12.Outlier.Almost"),
+                         attrHandle(rvk::kPositional, s.potentialOutliers),
+                         attrPath(s, "Oqa.X12.Outlier.Almost"),
                          attrMsg(rvk::kLabel, msgno::kTextPotentialOutliers),
                          attrLit(rvk::kVarName, "tab_title"),
                          attrMsg(rvk::kValue, msgno::kTextPotentialOutliers),
                          attrLit(rvk::kVarName, "variable_title"),
-                         attrText(rvk::kValue, variableTitle(s_)),
+                         attrText(rvk::kValue, variableTitle(s)),
                          attrMsg(rvk::kSubtitle, 570),
                          attrInt(rvk::kTemplateVariables, 1)};
-  const int status = rvkCall(s_.outputManager, nullptr, rvk::kOpenTemplate,
+  const int status = rvkCall(s.outputManager, nullptr, rvk::kOpenTemplate,
                              static_cast<int>(std::size(e)), e);
   if (status < 0) rvkFailed(status);
-  s_.almostTable = e[0].value.handle;
+  s.almostTable = e[0].value.handle;
 }
 
 // One row of the almost table for kind k at position t.  useFlags: the
 // t-value columns are those of the kinds whose flag is not 0 (rows of
 // deleted outliers); otherwise those of the candidate kinds of the pass.
-void outlierSearch::almostRow(int k, int t, bool useFlags) {
+void outlierSearch::almostRow(x12MainStructure& s, int k, int t,
+                              bool useFlags) {
   if (!tableOpen_) return;
-  potentialOutlierRow& row = s_.potentialOutlierRec;
+  potentialOutlierRow& row = s.potentialOutlierRec;
   char text[8];
   labelText(text, 5, kShortLabel[k]);
   padText(row.type, 4, text);
-  const seriesDate d = dtadd(s_.modelSpanStart, s_.seasonalPeriod, t - 1);
-  const int month = s_.seasonalPeriod == 12 ? d.period : 3 * d.period - 2;
+  const seriesDate d = dtadd(s.modelSpanStart, s.seasonalPeriod, t - 1);
+  const int month = s.seasonalPeriod == 12 ? d.period : 3 * d.period - 2;
   row.date = xdtmdy(month, 1, d.year);
   double* cells[kKinds] = {&row.tAO, &row.tLS, &row.tTC};
   for (int j = 0; j < kKinds; ++j) {
     const bool shown = useFlags ? flag(j, t) != 0 : candidate_[j];
     *cells[j] = shown ? tv(j, t) : kMissing;
   }
-  rvkSend(s_.potentialOutliers, rvk::kAddRow, {});
+  rvkSend(s.potentialOutliers, rvk::kAddRow, {});
 }
 
 // Candidate columns (N_ rows of `columns`) through the ARMA filter of the
 // model, set up by the pass's filtering of the design; false when the
 // search ends.
-bool outlierSearch::filtered(double* data, int columns, int& rows,
-                             int capacity) {
+bool outlierSearch::filtered(x12MainStructure& s, double* data, int columns,
+                             int& rows, int capacity) {
   int error = 0;
-  X12armaf(s_, N_, columns, 0, 0, data, rows, capacity, error);
-  if (s_.fatal) return false;
+  X12armaf(s, N_, columns, 0, 0, data, rows, capacity, error);
+  if (s.fatal) return false;
   if (error > 0) {
     xmsput(currentSession(), kCatX12, msgno::kArmaFilterFailed);
-    setfatal(s_);
+    setfatal(s);
     return false;
   }
   return true;
@@ -313,7 +315,7 @@ bool outlierSearch::filtered(double* data, int columns, int& rows,
 // kBatchDates of them) in one call of the ARMA filter.  The filter treats
 // every column alike, so a column comes out as it would alone; one call
 // for many columns saves the filter's set-up for each date.
-bool outlierSearch::filterCandidates(int from) {
+bool outlierSearch::filterCandidates(x12MainStructure& s, int from) {
   batchFirst_ = from;
   batchLast_ = std::min(last_, from + kBatchDates - 1);
   int width = 0;
@@ -330,23 +332,24 @@ bool outlierSearch::filterCandidates(int from) {
   double* B = batch_.get();
   for (int t = batchFirst_; t <= batchLast_; ++t) {
     int count = 0;
-    otlcand(t, N_, batchSel_[t - batchFirst_], cand_.get(), count, s_.tcRate);
+    otlcand(t, N_, batchSel_[t - batchFirst_], cand_.get(), count, s.tcRate);
     const int c0 = batchColumn_[t - batchFirst_];
     for (int row = 0; row < N_; ++row)
       for (int c = 0; c < count; ++c)
         B[static_cast<std::size_t>(row) * width + c0 + c] =
             cand_[static_cast<std::size_t>(row) * count + c];
   }
-  return filtered(B, width, batchRows_, width * (N_ + 36 + 72));
+  return filtered(s, B, width, batchRows_, width * (N_ + 36 + 72));
 }
 
 // The filtered candidate columns of kinds `sel` at date t into cand_
 // (rows x count, row-major): taken from the filtered batch when it holds
 // them, else filtered on their own.
-bool outlierSearch::candidatesAt(int t, const std::int32_t sel[kKinds],
-                                 int& count, int& rows) {
+bool outlierSearch::candidatesAt(x12MainStructure& s, int t,
+                                 const std::int32_t sel[kKinds], int& count,
+                                 int& rows) {
   if (t < batchFirst_ || t > batchLast_) {
-    if (!filterCandidates(t)) return false;
+    if (!filterCandidates(s, t)) return false;
   }
   const std::int32_t* held = batchSel_[t - batchFirst_];
   if (std::equal(sel, sel + kKinds, held)) {
@@ -361,12 +364,12 @@ bool outlierSearch::candidatesAt(int t, const std::int32_t sel[kKinds],
             B[static_cast<std::size_t>(row) * batchWidth_ + c0 + c];
     return true;
   }
-  otlcand(t, N_, sel, cand_.get(), count, s_.tcRate);
-  return filtered(cand_.get(), count, rows, 3 * (N_ + 36) + 216);
+  otlcand(t, N_, sel, cand_.get(), count, s.tcRate);
+  return filtered(s, cand_.get(), count, rows, 3 * (N_ + 36) + 216);
 }
 
-bool outlierSearch::pass(bool almost) {
-  const int k = s_.designRowLength;
+bool outlierSearch::pass(x12MainStructure& s, bool almost) {
+  const int k = s.designRowLength;
   noteInPass_ = false;
   if (req_.printCandidates || req_.printFinal)
     for (int j = 0; j < kKinds; ++j)
@@ -374,26 +377,26 @@ bool outlierSearch::pass(bool almost) {
         for (int t = first_; t <= last_; ++t) tv(j, t) = 0;
   // The design filtered by the ARMA part of the model.
   double* X = design_.get();
-  std::copy(s_.designMatrix, s_.designMatrix + static_cast<long>(N_) * k, X);
+  std::copy(s.designMatrix, s.designMatrix + static_cast<long>(N_) * k, X);
   int rows = 0, error = 0;
-  X12armaf(s_, N_, k, 1, 0, X, rows, 81 * s_.workArrayLength + 5832, error);
-  if (s_.fatal) return false;
+  X12armaf(s, N_, k, 1, 0, X, rows, 81 * s.workArrayLength + 5832, error);
+  if (s.fatal) return false;
   if (error > 0) {
     xmsput(currentSession(), kCatX12, msgno::kArmaFilterFailed);
-    setfatal(s_);
+    setfatal(s);
     return false;
   }
   // Robust standard deviation of the residuals (Hampel's median absolute
   // deviation about zero, scaled for consistency at the normal).
-  const int skip = s_.exactArInUse || s_.exactMaInUse ? s_.maDegree : 0;
-  const std::vector<double> kept = scaleResiduals(skip);
+  const int skip = s.exactArInUse || s.exactMaInUse ? s.maDegree : 0;
+  const std::vector<double> kept = scaleResiduals(s, skip);
   double median = 0;
-  medabs(s_, kept.data(), static_cast<int>(kept.size()), median);
-  if (s_.fatal) return false;
+  medabs(s, kept.data(), static_cast<int>(kept.size()), median);
+  if (s.fatal) return false;
   const double sigma = median / 0.6745;
-  if (dbleq(sigma / modelUnit(s_), 0.0)) {  // zero in units of the series
-    xmsput(currentSession(), kCatX12, 563, {s_.seriesName});
-    setfatal(s_);
+  if (dbleq(sigma / modelUnit(s), 0.0)) {  // zero in units of the series
+    xmsput(currentSession(), kCatX12, 563, {s.seriesName});
+    setfatal(s);
     return false;
   }
   double limit[kKinds];
@@ -405,7 +408,7 @@ bool outlierSearch::pass(bool almost) {
   batchFirst_ = 0;
   batchLast_ = -1;
   for (int t = first_; t <= last_; ++t) {
-    if (almost && deletedBefore_ && t == first_) openAlmost();
+    if (almost && deletedBefore_ && t == first_) openAlmost(s);
     std::int32_t sel[kKinds];
     bool any = false;
     for (int j = 0; j < kKinds; ++j) {
@@ -415,10 +418,10 @@ bool outlierSearch::pass(bool almost) {
     }
     if (any) {
       int count = 0, crows = 0;
-      if (!candidatesAt(t, sel, count, crows)) return false;
+      if (!candidatesAt(s, t, sel, count, crows)) return false;
       std::int32_t order[kKinds] = {kNone, kNone, kNone}, singular[kKinds];
       double u[kKinds] = {};
-      otltstat(X, rows, k, s_.crossProductFactor, cand_.get(), sel, order, u,
+      otltstat(X, rows, k, s.crossProductFactor, cand_.get(), sel, order, u,
                singular);
       for (int j = 0; j < kKinds; ++j) {
         if (!candidate_[j]) continue;
@@ -427,8 +430,8 @@ bool outlierSearch::pass(bool almost) {
           candidate_[j] = false;
           tv(j, t) = 0;
           char text[24];
-          name(j, t, text, sizeof text);
-          rvkSend(s_.outputManager, rvk::kNote,
+          name(s, j, t, text, sizeof text);
+          rvkSend(s.outputManager, rvk::kNote,
                   {attrLit(rvk::kName, "OutlierNote"),
                    attrText(rvk::kNoteText, xtvmsga(kCatX12, 561, {text}))});
           if (!tableOpen_) noteInPass_ = true;
@@ -447,17 +450,17 @@ bool outlierSearch::pass(bool almost) {
       }
       if (choice >= 0) {
         if (almost) {
-          openAlmost();
-          almostRow(choice, t, false);
+          openAlmost(s);
+          almostRow(s, choice, t, false);
         } else if (method_ == 0) {
           // Adding every outlier of the pass meets the same limit as adding
           // one: the user's error, not an overflow of the model's lists.
-          if (!roomFor(choice, t)) return false;
-          addreg(s_, u[choice] * std::fabs(u[choice]), kLabel[choice], t,
+          if (!roomFor(s, choice, t)) return false;
+          addreg(s, u[choice] * std::fabs(u[choice]), kLabel[choice], t,
                  kGroupOutliers, kFoundType[choice], 0);
-          if (s_.fatal) return false;
+          if (s.fatal) return false;
           flag(choice, t) = 0;
-          if (s_.regressorFixedSummary == 3) s_.regressorFixedSummary = 2;
+          if (s.regressorFixedSummary == 3) s.regressorFixedSummary = 2;
           if (req_.saveIterations) notProduced(73, "OutlierIterations");
         } else if (std::fabs(u[choice]) / sigma > bestAbs) {
           bestAbs = std::fabs(u[choice]) / sigma;
@@ -469,25 +472,25 @@ bool outlierSearch::pass(bool almost) {
     }
     if (almost && deletedBefore_)
       for (int j = 0; j < kKinds; ++j)
-        if (flag(j, t) == -1) almostRow(j, t, true);
+        if (flag(j, t) == -1) almostRow(s, j, t, true);
   }
   if (!almost && method_ != 0 && bestK >= 0) {
-    if (!roomFor(bestK, bestT)) return false;
-    addreg(s_, bestU * std::fabs(bestU), kLabel[bestK], bestT, kGroupOutliers,
+    if (!roomFor(s, bestK, bestT)) return false;
+    addreg(s, bestU * std::fabs(bestU), kLabel[bestK], bestT, kGroupOutliers,
            kFoundType[bestK], 0);
-    if (s_.fatal) return false;
-    if (s_.regressorFixedSummary == 3) s_.regressorFixedSummary = 2;
+    if (s.fatal) return false;
+    if (s.regressorFixedSummary == 3) s.regressorFixedSummary = 2;
     flag(bestK, bestT) = 0;
     if (req_.saveIterations) notProduced(73, "OutlierIterations");
   }
   if (req_.printCandidates) notProduced(74, "OutlierTValues");
   if (almost && tableOpen_) {
-    rvkSend(s_.potentialOutliers, rvk::kClose, {attrInt(rvk::kRowsDone, 1)});
-    rvkSend(s_.outputManager, rvk::kCloseTemplate,
-            {attrHandle(rvk::kPositional, s_.almostTable)});
-    rvkSend(s_.potentialOutliers, rvk::kClose, {});
-    s_.potentialOutliers = nullptr;
-    s_.almostTable = nullptr;
+    rvkSend(s.potentialOutliers, rvk::kClose, {attrInt(rvk::kRowsDone, 1)});
+    rvkSend(s.outputManager, rvk::kCloseTemplate,
+            {attrHandle(rvk::kPositional, s.almostTable)});
+    rvkSend(s.potentialOutliers, rvk::kClose, {});
+    s.potentialOutliers = nullptr;
+    s.almostTable = nullptr;
     tableOpen_ = false;
   }
   return true;
@@ -501,11 +504,12 @@ bool outlierSearch::pass(bool almost) {
 // more residuals of about 0, and the search went on until the robust
 // deviation was 0 (or the model held 80 regressors).  Residual i stands at
 // date i + 1 + N - count: the residuals end at the last date of the span.
-std::vector<double> outlierSearch::scaleResiduals(int skip) const {
+std::vector<double> outlierSearch::scaleResiduals(x12MainStructure& s,
+                                                  int skip) const {
   std::vector<char> exact(static_cast<std::size_t>(N_) + 1, 0);
-  for (int j = 1; j <= s_.regressorCount; ++j) {
-    const int t = s_.regressorParameters[j];
-    const int type = s_.regressorTypes[j];
+  for (int j = 1; j <= s.regressorCount; ++j) {
+    const int t = s.regressorParameters[j];
+    const int type = s.regressorTypes[j];
     const bool fitsDate = type == kTypeMissingValue || type == kTypeAO ||
                           type == kTypeFoundAO;
     if (fitsDate && t >= 1 && t <= N_) exact[static_cast<std::size_t>(t)] = 1;
@@ -522,32 +526,31 @@ std::vector<double> outlierSearch::scaleResiduals(int skip) const {
 
 // An outlier of kind `kind` at t fits in the model: with 80 regressors
 // already, message 578 names it, the series fails and the search ends.
-bool outlierSearch::roomFor(int kind, int t) {
-  if (s_.regressorCount < kMaxRegressors) return true;
+bool outlierSearch::roomFor(x12MainStructure& s, int kind, int t) {
+  if (s.regressorCount < kMaxRegressors) return true;
   char text[81];
-  rgrnamt(s_, kFoundType[kind], kLabel[kind], t, text, sizeof text);
+  rgrnamt(s, kFoundType[kind], kLabel[kind], t, text, sizeof text);
   xmsput(currentSession(), kCatX12, 578, {text, kMaxRegressors});
-  xmsput(currentSession(), kCatX12, msgno::kSeriesNotAdjusted,
-         {s_.seriesName});
-  s_.seriesFailed = 1;
-  setfatal(s_);
+  xmsput(currentSession(), kCatX12, msgno::kSeriesNotAdjusted, {s.seriesName});
+  s.seriesFailed = 1;
+  setfatal(s);
   return false;
 }
 
-bool outlierSearch::reestimate() {
+bool outlierSearch::reestimate(x12MainStructure& s) {
   int soft = failed_;
   int m = 0;
-  rgarma(s_, options_, estimate_, 0, resid_, m, nEff_, soft);
+  rgarma(s, options_, estimate_, 0, resid_, m, nEff_, soft);
   residCount_ = m;
-  const bool converged = s_.estimationConverged != 0;
+  const bool converged = s.estimationConverged != 0;
   if (success_ != nullptr &&
-      (s_.fatal || !converged || (failed_ != 0 && soft == 0)))
+      (s.fatal || !converged || (failed_ != 0 && soft == 0)))
     *success_ = 0;
   if (!(soft != 0 && converged)) {
-    if (s_.fatal) return false;
+    if (s.fatal) return false;
     if (failed_ != 0) {
-      if (s_.estimationError == 2 || s_.estimationError == 19 || !converged)
-        prterr(s_, nEff_, 0);
+      if (s.estimationError == 2 || s.estimationError == 19 || !converged)
+        prterr(s, nEff_, 0);
       return false;
     }
     if (!converged) {
@@ -556,33 +559,33 @@ bool outlierSearch::reestimate() {
     }
   }
   if (!req_.printIterations) {
-    if (s_.estimationError != 0) prterr(s_, nEff_, 0);
-    return !s_.fatal;
+    if (s.estimationError != 0) prterr(s, nEff_, 0);
+    return !s.fatal;
   }
-  if (s_.tablePrintFlags[kTableForecastErrors] != 0 &&
-      s_.innovationVariance > 0) {
+  if (s.tablePrintFlags[kTableForecastErrors] != 0 &&
+      s.innovationVariance > 0) {
     int tolerant = 0;
-    apefcst(s_, req_.fcstSeries, req_.fcstErrors, *req_.fcstSeriesCount,
-            s_.forecastCount, 0, *req_.fcstErrFlag, tolerant);
-    if (s_.fatal) return false;
+    apefcst(s, req_.fcstSeries, req_.fcstErrors, *req_.fcstSeriesCount,
+            s.forecastCount, 0, *req_.fcstErrFlag, tolerant);
+    if (s.fatal) return false;
     if (req_.fcstErrTable && *req_.fcstErrFlag != 0)
-      prtafe(s_, req_.fcstErrors, *req_.fcstErrFlag);
+      prtafe(s, req_.fcstErrors, *req_.fcstErrFlag);
   }
   int tls = 0;
-  prtestim(s_, 1, 1, s_.armaCovarianceValid, 0, 0, 0, tls, 0, 0);
-  return !s_.fatal;
+  prtestim(s, 1, 1, s.armaCovarianceValid, 0, 0, 0, tls, 0, 0);
+  return !s.fatal;
 }
 
-bool outlierSearch::backward() {
+bool outlierSearch::backward(x12MainStructure& s) {
   int deleted = 0;
   for (;;) {
-    const int first = groupStart();
+    const int first = groupStart(s);
     if (first == 0) break;
-    const int last = first + groupSize() - 1;
+    const int last = first + groupSize(s) - 1;
     double t[kKinds] = {};
     std::int32_t best[kKinds], order[kKinds];
-    otlmint(s_, nEff_, first, last, t, best, order);
-    if (s_.fatal) return false;
+    otlmint(s, nEff_, first, last, t, best, order);
+    if (s.fatal) return false;
     int removed = -1;
     for (int i = 0; i < kKinds && removed < 0; ++i) {
       if (order[i] == kNone) break;
@@ -596,34 +599,34 @@ bool outlierSearch::backward() {
     }
     if (removed < 0) break;
     const int i = best[removed];
-    const int position = s_.regressorParameters[s_.regressorPointers[i - 1]];
+    const int position = s.regressorParameters[s.regressorPointers[i - 1]];
     if (position >= 1 && position <= N_) {
       tv(removed, position) = t[removed];
       flag(removed, position) = -1;
     }
-    delreg(s_, i, rows_, 1);
-    if (s_.fatal) return false;
+    delreg(s, i, rows_, 1);
+    if (s.fatal) return false;
     ++deleted;
     if (req_.saveIterations) notProduced(73, "OutlierIterations");
-    if (!reestimate()) {
-      s_.outliersFoundCount -= deleted;
+    if (!reestimate(s)) {
+      s.outliersFoundCount -= deleted;
       return false;
     }
   }
-  s_.outliersFoundCount -= deleted;
+  s.outliersFoundCount -= deleted;
   deletedBefore_ = deleted > 0;
   return true;
 }
 
-void outlierSearch::finish() {
-  if (groupStart() == 0) {
-    const bool printing = s_.printOff == 0 || req_.printIterations != 0 ||
+void outlierSearch::finish(x12MainStructure& s) {
+  if (groupStart(s) == 0) {
+    const bool printing = s.printOff == 0 || req_.printIterations != 0 ||
                           req_.printCandidates != 0;
-    if (s_.x11PrintOff == 0 && failed_ == 0 && printing) {
+    if (s.x11PrintOff == 0 && failed_ == 0 && printing) {
       rvkSend(
-          s_.outputManager, rvk::kNote,
+          s.outputManager, rvk::kNote,
           {attrLit(rvk::kName, "OutlierNote"), attrMsg(rvk::kNoteText, 571)});
-      if (s_.printOff == 0) {
+      if (s.printOff == 0) {
         double largest = 0;
         int at = 0, kind = -1;
         for (int t = 1; t <= N_; ++t)
@@ -635,65 +638,65 @@ void outlierSearch::finish() {
             }
         if (kind >= 0) {
           char text[24];
-          name(kind, at, text, sizeof text);
-          rvkSend(s_.outputManager, rvk::kNote,
+          name(s, kind, at, text, sizeof text);
+          rvkSend(s.outputManager, rvk::kNote,
                   {attrLit(rvk::kName, "OutlierNote"),
                    attrText(rvk::kNoteText,
                             xtvmsga(kCatX12, 572, {largest, text}))});
         }
       }
     }
-    if (fixedOnEntry_ == 3 && s_.regressorFixedSummary < 3)
-      s_.regressorFixedSummary = 3;
+    if (fixedOnEntry_ == 3 && s.regressorFixedSummary < 3)
+      s.regressorFixedSummary = 3;
   }
   if (req_.printFinal)
     notProduced(kTableOutlierFinalTValues, "OutlierFinalTValues");
 }
 
-void outlierSearch::run(const seriesDate& spanStart, const seriesDate& spanEnd,
-                        const requests& r) {
+void outlierSearch::run(x12MainStructure& s, const seriesDate& spanStart,
+                        const seriesDate& spanEnd, const requests& r) {
   req_ = r;
   // The span rule of the factoid, applied whether or not it is shown.
   std::int32_t ao = on_[0], ls = on_[1], tc = on_[2];
-  outlierSpanRule(s_, spanStart, spanEnd, ao, ls, tc);
+  outlierSpanRule(s, spanStart, spanEnd, ao, ls, tc);
   on_[0] = ao != 0;
   on_[1] = ls != 0;
   on_[2] = tc != 0;
-  setUp(spanStart, spanEnd);
-  int before = groupSize();
+  setUp(s, spanStart, spanEnd);
+  int before = groupSize(s);
   bool going = true;
   // Forward passes, backward deletion, and the almost pass.
   while (going) {
-    if (!pass(false)) return;
-    const int size = groupSize();
+    if (!pass(s, false)) return;
+    const int size = groupSize(s);
     if (size == 0) {
-      s_.outliersFoundCount = 0;
-      if (failed_ == 0 && s_.x11PrintOff == 0) {
+      s.outliersFoundCount = 0;
+      if (failed_ == 0 && s.x11PrintOff == 0) {
         for (int j = 0; j < kKinds; ++j) crit_[j] = almost_[j];
-        if (!pass(true)) return;
+        if (!pass(s, true)) return;
       }
       break;
     }
-    s_.outliersFoundCount = size;
+    s.outliersFoundCount = size;
     const int added = size - before;
     if (added >= 1) {
       // Room for the new columns at the start of the group; every outlier
       // column of the group is filled again.
-      const int first = groupStart();
-      std::int32_t columns = s_.designRowLength - added;
-      inscols(s_, first, first + added - 1, rows_, kMaxDesignCells,
-              s_.designMatrix, columns);
-      if (s_.fatal) return;
+      const int first = groupStart(s);
+      std::int32_t columns = s.designRowLength - added;
+      inscols(s, first, first + added - 1, rows_, kMaxDesignCells,
+              s.designMatrix, columns);
+      if (s.fatal) return;
       int last = first + size - 1;
-      otlcols(s_, s_.modelSpanStart, rows_, 0, first, last);
-      if (s_.fatal) return;
-      if (!reestimate()) return;
-      before = groupSize();
+      otlcols(s, s.modelSpanStart, rows_, 0, first, last);
+      if (s.fatal) return;
+      if (!reestimate(s)) return;
+      before = groupSize(s);
       continue;
     }
-    if (!backward()) return;
+    if (!backward(s)) return;
     going = false;
-    bool almostWanted = !(failed_ != 0 || s_.x11PrintOff != 0);
+    bool almostWanted = !(failed_ != 0 || s.x11PrintOff != 0);
     bool below = false;
     for (int j = 0; j < kKinds; ++j) {
       if (!on_[j]) continue;
@@ -701,14 +704,14 @@ void outlierSearch::run(const seriesDate& spanStart, const seriesDate& spanEnd,
         almostWanted = false;
       if (!isMissing(almost_[j]) && almost_[j] <= crit_[j]) below = true;
     }
-    const bool printing = s_.printOff == 0 || req_.printIterations != 0 ||
+    const bool printing = s.printOff == 0 || req_.printIterations != 0 ||
                           req_.printCandidates != 0;
     if (almostWanted && below && printing) {
       for (int j = 0; j < kKinds; ++j) crit_[j] = almost_[j];
-      if (!pass(true)) return;
+      if (!pass(s, true)) return;
     }
   }
-  finish();
+  finish(s);
 }
 
 }  // namespace
@@ -733,7 +736,7 @@ int idotlr(x12MainStructure& state, const std::int32_t& aoOn,
     if (!search.allocated()) return 0;
     search.successFlag(success);
     search.run(
-        spanStart, spanEnd,
+        state, spanStart, spanEnd,
         {fcstSeries, fcstErrors, &fcstSeriesCount, &fcstErrFlag, fcstErrTable,
          printCandidates, printIterations, saveIterations, printFinal});
   }

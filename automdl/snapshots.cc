@@ -11,7 +11,7 @@ namespace {
 
 // The fields of the regression-variable list, in both directions.
 template <class From, class To>
-void copyRegressors(const From& a, To& b) {
+void regressorFields(const From& a, To& b) {
   std::copy_n(a.regressorPointers, 81, b.regressorPointers);
   b.regressorListCount = a.regressorListCount;
   std::copy_n(a.regressorLabelCodes, 81, b.regressorLabelCodes);
@@ -29,7 +29,7 @@ void copyRegressors(const From& a, To& b) {
 }
 
 template <class From, class To>
-void copyArima(const From& a, To& b) {
+void arimaFields(const From& a, To& b) {
   std::copy_n(a.arimaLags, 134, b.arimaLags);
   std::copy_n(a.factorGroups, 4, b.factorGroups);
   std::copy_n(a.factorPointers, 10, b.factorPointers);
@@ -52,19 +52,24 @@ void copyArima(const From& a, To& b) {
   std::copy_n(a.arimaFixed, 134, b.arimaFixed);
   std::copy_n(a.arimaCoefficients, 134, b.arimaCoefficients);
   b.tdWithLeapYear = a.tdWithLeapYear;
-  b.aoSelected = a.aoSelected;
-  b.lsSelected = a.lsSelected;
-  b.tcSelected = a.tcSelected;
   b.innovationVariance = a.innovationVariance;
   b.logLikelihood = a.logLikelihood;
   b.maLogDet = a.maLogDet;
+}
+
+// The outlier kinds of the automatic search.
+template <class From, class To>
+void outlierKinds(const From& a, To& b) {
+  b.aoSelected = a.aoSelected;
+  b.lsSelected = a.lsSelected;
+  b.tcSelected = a.tcSelected;
 }
 
 // The estimation results beyond the variance and likelihood: the factor of
 // the regression's cross products and the covariance of the ARMA estimates,
 // which the estimation tables read.
 template <class From, class To>
-void copyResults(const From& a, To& b) {
+void resultFields(const From& a, To& b) {
   b.estimationConverged = a.estimationConverged;
   b.armaCovarianceValid = a.armaCovarianceValid;
   std::copy_n(a.crossProductFactor, 3403, b.crossProductFactor);
@@ -72,11 +77,30 @@ void copyResults(const From& a, To& b) {
   b.armaCovariance = a.armaCovariance;
 }
 
+// Each group of fields into the copy and back out of it.
+void copyRegressors(const regressionLists& a, modelCopy& b) {
+  regressorFields(a, b);
+}
+void copyRegressors(const modelCopy& a, regressionLists& b) {
+  regressorFields(a, b);
+}
+void copyArima(const regarimaWork& a, const outlierSettings& kinds,
+               modelCopy& b) {
+  arimaFields(a, b);
+  outlierKinds(kinds, b);
+}
+void copyArima(const modelCopy& a, regarimaWork& b, outlierSettings& kinds) {
+  arimaFields(a, b);
+  outlierKinds(a, kinds);
+}
+void copyResults(const regarimaWork& a, modelCopy& b) { resultFields(a, b); }
+void copyResults(const modelCopy& a, regarimaWork& b) { resultFields(a, b); }
+
 }  // namespace
 
 void saveModel(const x12MainStructure& s, modelCopy& c) {
   copyRegressors(s, c);
-  copyArima(s, c);
+  copyArima(s, s, c);
   copyResults(s, c);
   std::memcpy(c.modelText, s.arimaText, sizeof c.modelText);
 }
@@ -87,7 +111,7 @@ void restoreRegressors(x12MainStructure& s, const modelCopy& c) {
 
 void restoreModel(x12MainStructure& s, const modelCopy& c, bool forEstimation) {
   copyRegressors(c, s);
-  copyArima(c, s);
+  copyArima(c, s, s);
   std::memcpy(s.arimaText, c.modelText, sizeof c.modelText);
   if (!forEstimation) {
     copyResults(c, s);

@@ -50,22 +50,29 @@ bool hugeValues(const x12MainStructure& s) {
 
 // The settings the trial fits change, put back on every way out.
 struct trialSettings {
-  x12MainStructure& s;
+  automdlSettings& automdl;
+  seriesSpans& spans;
+  outputLabels& labels;
+  regressionLists& lists;
   std::int32_t autoModelOn, diffIdentify, pickFromList, x11Printing;
   double* design;
-  explicit trialSettings(x12MainStructure& st)
-      : s(st),
-        autoModelOn(st.autoModelOn),
-        diffIdentify(st.diffIdentify),
-        pickFromList(st.pickFromList),
-        x11Printing(st.x11Printing),
-        design(st.designMatrix) {}
+  trialSettings(automdlSettings& a, seriesSpans& sp, outputLabels& l,
+                regressionLists& r)
+      : automdl(a),
+        spans(sp),
+        labels(l),
+        lists(r),
+        autoModelOn(a.autoModelOn),
+        diffIdentify(a.diffIdentify),
+        pickFromList(sp.pickFromList),
+        x11Printing(l.x11Printing),
+        design(r.designMatrix) {}
   ~trialSettings() {
-    s.autoModelOn = autoModelOn;
-    s.diffIdentify = diffIdentify;
-    s.pickFromList = pickFromList;
-    s.x11Printing = x11Printing;
-    s.designMatrix = design;
+    automdl.autoModelOn = autoModelOn;
+    automdl.diffIdentify = diffIdentify;
+    spans.pickFromList = pickFromList;
+    labels.x11Printing = x11Printing;
+    lists.designMatrix = design;
   }
 };
 
@@ -166,7 +173,7 @@ int trnaic(x12MainStructure& s, int, int regarimaOn, int printTest,
                        ? work.doubles(static_cast<std::size_t>(81) * W)
                        : s.designMatrix;
   if (work.reportPending()) return 0;
-  trialSettings saved(s);
+  trialSettings saved(s, s, s, s);
   s.designMatrix = design;
   const std::int32_t kindAtEntry = s.priorAdjKind;
 
