@@ -67,14 +67,14 @@ struct stepServices {
   int (*checkPeriod)(intervalDescriptor* interval, std::int32_t* period,
                      bool report) = nullptr;
   // The events of the selection: their number, and event i (from 0).
-  int (*eventCount)(const x12MainStructure& state) = nullptr;
-  bool (*eventAt)(const x12MainStructure& state, int i,
+  int (*eventCount)(const statementOptions& options) = nullptr;
+  bool (*eventAt)(const statementOptions& options, int i,
                   stepEvent* event) = nullptr;
   // Removes an event from the selection by name (NUL-terminated).
-  void (*removeEvent)(x12MainStructure& state, const char* name) = nullptr;
+  void (*removeEvent)(statementOptions& options, const char* name) = nullptr;
   // The regressor of event i over the time index: `count` values from
   // `pool`, or null with a status (2 no set, 3 no such event, ...).
-  const double* (*eventRegressor)(x12MainStructure& state, int i,
+  const double* (*eventRegressor)(const statementOptions& options, int i,
                                   const eventTimeIndex& index,
                                   allocatorOps* pool, int* status) = nullptr;
   // The regression variables of the series rebuilt from the stored model
