@@ -71,7 +71,6 @@ const double* eventRegressor(const statementOptions& options, int i,
 
 const stepServices kServices = {.slotTable = &slotTable,
                                 .tableTitle = &tableTitle,
-                                .completeOutColumns = &savoutComplete,
                                 .checkPeriod = &x12ckper,
                                 .eventCount = &eventCount,
                                 .eventAt = &eventAt,
