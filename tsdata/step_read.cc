@@ -518,6 +518,17 @@ void readAuxUserVariables(stepContext& s, const groupRead& g) {
   }
 }
 
+// The regressor of event i through the step's services (null without the
+// service).
+const double* eventValues(const stepServices* h,
+                          const statementOptions& options, int i,
+                          const eventTimeIndex& index, allocatorOps* pool,
+                          int* status) {
+  return h != nullptr && h->eventRegressor != nullptr
+             ? h->eventRegressor(options, i, index, pool, status)
+             : nullptr;
+}
+
 // Step 14: events over the axis.
 void placeEvents(x12MainStructure& s, const groupRead& g) {
   hostSession* session = g.session;
@@ -540,9 +551,7 @@ void placeEvents(x12MainStructure& s, const groupRead& g) {
       stepVariable& v = s.userVarList[s.userAllCount + e];
       int st = 0;
       const double* values =
-          h != nullptr && h->eventRegressor != nullptr
-              ? h->eventRegressor(s, v.number, index, s.groupPool, &st)
-              : nullptr;
+          eventValues(h, s, v.number, index, s.groupPool, &st);
       double* series = array(s, W);
       if (series == nullptr) {
         workAreaShort(s);
