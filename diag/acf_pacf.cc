@@ -32,7 +32,7 @@ void noteAndLog(outputObjects& s, int number, bool note) {
 }
 
 // The identification row's "Transform", "Adjust" and "Regressors".
-void identificationFields(x12MainStructure& s, acfRowRecord& row, int base,
+void identificationFields(acfRowRecord& row, int base,
                           const fittedModel& model) {
   if (base == kIdentifyBase) {
     padText(row.adjust, 4, model.priorAdjusted != 0 ? "YES" : "NO");
@@ -42,7 +42,6 @@ void identificationFields(x12MainStructure& s, acfRowRecord& row, int base,
     padText(row.adjust, 4, " ");
     row.regressors = 0;
   }
-  (void)s;
 }
 
 }  // namespace
@@ -211,7 +210,7 @@ int acfpacf(x12MainStructure& s, const fittedModel& model, int base, int n,
   if (used < 1) return 0;
 
   const int title = base == kIdentifyBase ? 0 : kAcfResidual;
-  identificationFields(s, s.acfRows[0], base, model);
+  identificationFields(s.acfRows[0], base, model);
   const int acfPrint = t1 != 0 ? t1 : (gAcf ? 2 : 0);
   const std::span<const double> x(series + (last - n), n);
   std::vector<double> r, se;
@@ -224,9 +223,8 @@ int acfpacf(x12MainStructure& s, const fittedModel& model, int base, int n,
     if (s.fatal != 0) return 0;
   }
   if (t3 != 0 || gPacf) {
-    identificationFields(s, s.pacfRows[0], base, model);
-    if (base == kResidualBase)
-      identificationFields(s, s.acfRows[0], base, model);
+    identificationFields(s.pacfRows[0], base, model);
+    if (base == kResidualBase) identificationFields(s.acfRows[0], base, model);
     X12pacf(s, n, period, r, se, used, t3 != 0 ? t3 : 2, ndf, nsdf, title);
     if (t4 != 0) acfchk(s, r, used);
   }
@@ -280,7 +278,7 @@ int acfsqr(x12MainStructure& s, const fittedModel& model, int n,
     mean /= n;
     for (int t = 0; t < n; ++t) y[t] -= mean;
 
-    identificationFields(s, s.acfRows[0], kResidualBase, model);
+    identificationFields(s.acfRows[0], kResidualBase, model);
     std::vector<double> r, se;
     int acfLags = used;
     prtacf(s, s, std::span<const double>(y, n), n, r, se, acfLags,

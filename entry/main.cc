@@ -27,6 +27,7 @@
 #include "stages/variable_driver.h"
 #include "tsdata/step_data.h"
 #include "tsdata/zts_object.h"
+#include "x11/out_saver.h"
 #include "zov/bind/datasets.h"
 #include "zov/bind/formats.h"
 #include "zov/bind/output.h"
@@ -222,7 +223,10 @@ bool byGroupLoop(x12MainStructure& s) {
       if (!s.printOff && s.accepted)
         defmts(s, s.stepPeriod != 0 ? s.stepPeriod : s.proc.period);
       if (s.accepted) x12vdrv(s, &setUpSeries);
-      if (s.outputGiven && s.outList != nullptr) X12OUT(s);
+      if (s.outputGiven && s.outList != nullptr) {
+        savoutComplete(s);
+        X12OUT(s);
+      }
       if (s.seatsGiven && s.seatsList != nullptr) x12sdout(s);
       releaseGroupObjects(s);
     }

@@ -27,13 +27,16 @@ void restorePrintFlags(x12MainStructure& state) {
   }
 }
 
+// Every engine setting back to its default.
+void restoreSettings(seriesSettings& settings) { settings = seriesSettings{}; }
+
 }  // namespace
 
 int x12dflt(x12MainStructure& state, seriesArguments& args) {
   if (state.fatal) return 0;
   // Every setting of the series to its default (seriesSettings), then what
   // depends on the step: the print flags and the model text with the period.
-  static_cast<seriesSettings&>(state) = seriesSettings{};
+  restoreSettings(state);
   restorePrintFlags(state);
   const char* withPeriod = state.proc.period == 12  ? "(0 0 0)(0 0 0)12"
                            : state.proc.period == 4 ? "(0 0 0)(0 0 0)4"

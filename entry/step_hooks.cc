@@ -24,12 +24,12 @@ int tableTitle(int table) {
                                             : 0;
 }
 
-int eventCount(const x12MainStructure& state) {
-  return evselcount(static_cast<const eventName*>(state.eventSelection));
+int eventCount(const statementOptions& options) {
+  return evselcount(static_cast<const eventName*>(options.eventSelection));
 }
 
-bool eventAt(const x12MainStructure& state, int i, stepEvent* out) {
-  const auto* e = static_cast<const eventName*>(state.eventSelection);
+bool eventAt(const statementOptions& options, int i, stepEvent* out) {
+  const auto* e = static_cast<const eventName*>(options.eventSelection);
   for (; e != nullptr && i > 0; --i) e = e->nextName;
   if (e == nullptr) return false;
   out->nameLength = std::clamp<std::int16_t>(e->nameLength, 0, 32);
@@ -40,20 +40,20 @@ bool eventAt(const x12MainStructure& state, int i, stepEvent* out) {
   return true;
 }
 
-void removeEvent(x12MainStructure& state, const char* name) {
-  auto* list = static_cast<eventName*>(state.eventSelection);
+void removeEvent(statementOptions& options, const char* name) {
+  auto* list = static_cast<eventName*>(options.eventSelection);
   evselrm(&list, name);
-  state.eventSelection = list;
+  options.eventSelection = list;
 }
 
 // The regressor of event i of the selection over the group's time index,
 // from the group's pool; null with the library's status (the reader then
 // reports 637/118).
-const double* eventRegressor(x12MainStructure& state, int i,
+const double* eventRegressor(const statementOptions& options, int i,
                              const eventTimeIndex& index, allocatorOps* pool,
                              int* status) {
   int st = 3;
-  const auto* e = static_cast<const eventName*>(state.eventSelection);
+  const auto* e = static_cast<const eventName*>(options.eventSelection);
   for (; e != nullptr && i > 0; --i) e = e->nextName;
   const zov::eventRegressor* r = nullptr;
   if (e != nullptr) {
@@ -62,7 +62,7 @@ const double* eventRegressor(x12MainStructure& state, int i,
                 static_cast<std::size_t>(
                     std::clamp<std::int16_t>(e->nameLength, 0, kEventNameMax)));
     allocatorOps* slot = pool;
-    r = evregr(name, static_cast<eventSet*>(state.eventSet), &index, &slot,
+    r = evregr(name, static_cast<eventSet*>(options.eventSet), &index, &slot,
                &st);
   }
   if (status != nullptr) *status = st;
@@ -71,7 +71,6 @@ const double* eventRegressor(x12MainStructure& state, int i,
 
 const stepServices kServices = {.slotTable = &slotTable,
                                 .tableTitle = &tableTitle,
-                                .completeOutColumns = &savoutComplete,
                                 .checkPeriod = &x12ckper,
                                 .eventCount = &eventCount,
                                 .eventAt = &eventAt,

@@ -51,7 +51,11 @@ constexpr double kUnitRootTolerance = 1e-6;
 
 // Everything the run keeps across its two passes.
 struct seatsRun {
-  x12MainStructure& state;
+  stepControl& control;
+  const statementOptions& options;
+  seriesPlacement& placement;
+  const outputLabels& labels;
+  const seatsWork& rows;
   const seatsRunInput& in;
   seatsLibraryStructure* work = nullptr;
   double* scratch[kScratchCount] = {};
@@ -79,13 +83,16 @@ struct seatsRun {
   char mark = 'Z';
   bool issued2710 = false, issued2711 = false;
 
-  seatsRun(x12MainStructure& s, const seatsRunInput& i) : state(s), in(i) {}
+  seatsRun(stepControl& c, const statementOptions& o, seriesPlacement& p,
+           const outputLabels& l, const seatsWork& w, const seatsRunInput& i)
+      : control(c), options(o), placement(p), labels(l), rows(w), in(i) {}
 
   double x(int position) const { return in.series[position - 1]; }
-  double* row(int k) const { return state.seatsComponentRows[k]; }
+  double* row(int k) const { return rows.seatsComponentRows[k]; }
 
   void message(int number) const {
-    xmsput(currentSession(), kCatX12, number, {state.seriesName, in.modelText});
+    xmsput(currentSession(), kCatX12, number,
+           {labels.seriesName, in.modelText});
   }
 };
 
@@ -245,12 +252,12 @@ bool prepare(seatsRun& r, const passRoles& roles) {
   }
   if (bp == 2) {
     xmsput(currentSession(), kCatX12, kMsgSeasonalArOrder,
-           {r.state.seriesName, r.in.modelText, std::int64_t{bp}});
+           {r.labels.seriesName, r.in.modelText, std::int64_t{bp}});
     return false;
   }
   if (bp == 1 && w.seasonalArFactor[0] <= 0) {
     xmsput(currentSession(), kCatX12, kMsgSeasonalArSign,
-           {r.state.seriesName, r.in.modelText, w.seasonalArFactor[0]});
+           {r.labels.seriesName, r.in.modelText, w.seasonalArFactor[0]});
     return false;
   }
   if (maUnitRoot(r, w.maFactor, q, 1) ||
@@ -322,13 +329,12 @@ bool wroteSeries(int status) {
 // The two passes; leaves the rows as far as they got.
 void passes(seatsRun& r) {
   seatsLibraryStructure& w = *r.work;
-  x12MainStructure& st = r.state;
   const seatsRunInput& in = r.in;
   // 10. Forward.
   passRoles fwd{false,         r.fwdSeries, r.bwdSeries, r.fwdAppended,
                 r.bwdAppended, r.model.d,   r.model.bd};
   if (!prepare(r, fwd)) {
-    st.seatsResult = kSeatsFailed;
+    r.placement.seatsResult = kSeatsFailed;
     fallback(r);
     return;
   }
@@ -344,17 +350,18 @@ void passes(seatsRun& r) {
     fallback(r);
   }
   if (status == kSigexForecastsMissing || status == kSigexSpanMissing) {
-    xmsput(currentSession(), kCatX12, kMsgSpanMissing, {st.seriesName});
+    xmsput(currentSession(), kCatX12, kMsgSpanMissing, {r.labels.seriesName});
     r.issued2710 = true;
   } else if (status == kSigexForecastMissing) {
-    xmsput(currentSession(), kCatX12, kMsgForecastMissing, {st.seriesName});
+    xmsput(currentSession(), kCatX12, kMsgForecastMissing,
+           {r.labels.seriesName});
     r.issued2711 = true;
   } else if (status == kSigexInadmissible) {
     r.message(kMsgInadmissible);
-    st.seatsResult = kSeatsFailed;
+    r.placement.seatsResult = kSeatsFailed;
     return;
   } else if (status < 0) {
-    st.seatsResult = kSeatsFailed;
+    r.placement.seatsResult = kSeatsFailed;
     r.message(kMsgExtractionFailed);
     return;
   }
@@ -370,23 +377,25 @@ void passes(seatsRun& r) {
   passRoles bwd{true,          r.bwdSeries, r.fwdSeries, r.bwdAppended,
                 r.fwdAppended, b.d,         b.bd};
   if (!prepare(r, bwd)) {
-    st.seatsResult = kSeatsFailed;
+    r.placement.seatsResult = kSeatsFailed;
     fallbackBackcasts(r);
     return;
   }
-  w.passForecastCount =
-      st.seatsDecomp.backcast.given ? st.seatsDecomp.backcast.value : 0;
+  w.passForecastCount = r.options.seatsDecomp.backcast.given
+                            ? r.options.seatsDecomp.backcast.value
+                            : 0;
   a = passArguments(r, true, b.d, b.bd, &extension);
   status = sigexg_(&a);
   const int backcasts = in.b1 - in.b0;
   if (status == kSigexForecastsMissing || status == kSigexForecastMissing) {
     if (!r.issued2710 && !r.issued2711)
-      xmsput(currentSession(), kCatX12, kMsgForecastMissing, {st.seriesName});
+      xmsput(currentSession(), kCatX12, kMsgForecastMissing,
+             {r.labels.seriesName});
   } else if ((status < 0 && status != kSigexSpanMissing) ||
              status == kSigexInadmissible) {
     // Only the series row takes backcasts, from column 0 when the pass
     // wrote it, else as read.
-    st.seatsResult = kSeatsFailed;
+    r.placement.seatsResult = kSeatsFailed;
     r.message(status == kSigexInadmissible ? kMsgInadmissible
                                            : kMsgExtractionFailed);
     if (!wroteSeries(status)) {
@@ -404,18 +413,17 @@ void passes(seatsRun& r) {
 
 // Refusals before the passes: 37 and 2703 (both checked), then the span.
 void check(seatsRun& r) {
-  x12MainStructure& st = r.state;
   const seatsArimaModel& m = r.model;
   if (!seatsOrdersAdmitted(m, r.s) ||
       !seatsOrdersAdmitted(r.in.backcastArma, r.s)) {
-    st.seatsResult = kSeatsNotRun;
+    r.placement.seatsResult = kSeatsNotRun;
     r.message(kMsgOrders);
   }
-  if (st.fatal != 0) {
-    st.seatsResult = kSeatsNotRun;
-    xmsput(currentSession(), kCatX12, kMsgFailedEarlier, {st.seriesName});
+  if (r.control.fatal != 0) {
+    r.placement.seatsResult = kSeatsNotRun;
+    xmsput(currentSession(), kCatX12, kMsgFailedEarlier, {r.labels.seriesName});
   }
-  if (st.seatsResult != 0) return;
+  if (r.placement.seatsResult != 0) return;
   // The series and its extension live in 665-place arrays, and the
   // forecasts of the preparation (at most 81 automatic ones) in the
   // work arrays of the variable.
@@ -427,11 +435,11 @@ void check(seatsRun& r) {
   // A span longer than the work arrays is an error of the run: the
   // series' group fails, so the step does not end as if SEATS had run.
   if (r.n > limit || r.n + m.q + r.s * m.bq > kSeriesCapacity) {
-    st.seatsResult = kSeatsNotRun;
-    st.byGroupFailed = 1;
-    xmsput(
-        currentSession(), kCatX12, kMsgSpanTooLong,
-        {st.seriesName, std::min(limit, kSeriesCapacity - m.q - r.s * m.bq)});
+    r.placement.seatsResult = kSeatsNotRun;
+    r.control.byGroupFailed = 1;
+    xmsput(currentSession(), kCatX12, kMsgSpanTooLong,
+           {r.labels.seriesName,
+            std::min(limit, kSeriesCapacity - m.q - r.s * m.bq)});
     return;
   }
   // The differenced span must leave degrees of freedom for the model.
@@ -439,9 +447,9 @@ void check(seatsRun& r) {
   const int left =
       r.n - m.d - r.s * m.bd - m.p - r.s * m.bp - npar - r.in.hasConstant;
   if (left < 1) {
-    st.seatsResult = kSeatsNotRun;
+    r.placement.seatsResult = kSeatsNotRun;
     xmsput(currentSession(), kCatX12, kMsgSpanTooShort,
-           {st.seriesName, std::int64_t{r.n}});
+           {r.labels.seriesName, std::int64_t{r.n}});
   }
 }
 
@@ -464,7 +472,7 @@ int seatsRunSeries(x12MainStructure& state, const seatsRunInput& in) {
   if (in.series == nullptr || in.b0 < 1 || in.b0 > in.b1 || in.b1 > in.b2 ||
       in.b2 > in.b3)
     return 0;
-  seatsRun r(state, in);
+  seatsRun r(state, state, state, state, state, in);
   r.length = state.workArrayLength;
   const std::size_t bytes = static_cast<std::size_t>(r.length) * 8;
   // 1. Scratch arrays.
@@ -533,7 +541,7 @@ int seatsRunSeries(x12MainStructure& state, const seatsRunInput& in) {
   // 6. The model.
   r.s = state.seasonalPeriod;
   w.seasonalPeriod = r.s;
-  if (in.armapoly != nullptr) in.armapoly(state, r.model);
+  if (in.armapoly != nullptr) in.armapoly(r.model);
   const seatsArimaModel& m = r.model;
   w.arOrder = m.p;
   w.seasonalArOrder = m.bp;
@@ -564,7 +572,7 @@ int seatsRunSeries(x12MainStructure& state, const seatsRunInput& in) {
     passes(r);
   }
   // 12. Rows and release.
-  if (in.giveBack != nullptr) in.giveBack(state, in, r.noLog);
+  if (in.giveBack != nullptr) in.giveBack(in.giveBackContext, in, r.noLog);
   for (int k = 0; k < 5; ++k) SDPUNCH(state, in, r.row(k), in.b0, in.b3, k);
   r.work->~seatsLibraryStructure();
   object->release(object);

@@ -132,8 +132,7 @@ struct seatsRunInput {
   int b0 = 0, b1 = 0, b2 = 0, b3 = 0;
   // The model of the forward pass: orders always, coefficients unless the
   // series failed (fills `model` as the model tables give it).
-  int (*armapoly)(const x12MainStructure& state,
-                  seatsArimaModel& model) = nullptr;
+  int (*armapoly)(seatsArimaModel& model) = nullptr;
   seatsArimaModel backcastArma;
   int hasConstant = 0;  // the regression groups hold the constant
   const char* modelText = "";
@@ -141,9 +140,11 @@ struct seatsRunInput {
   // Gives the component rows what the decomposed series went without (the
   // regression effects and prior factors of the series), after the passes
   // and before the rows are written; noLog as the run took the series.
-  // Null: the rows stay as the passes left them.
-  void (*giveBack)(x12MainStructure& state, const seatsRunInput& input,
+  // Null: the rows stay as the passes left them.  The caller's context
+  // (giveBackContext) is handed back as it was given.
+  void (*giveBack)(void* context, const seatsRunInput& input,
                    int noLog) = nullptr;
+  void* giveBackContext = nullptr;
 };
 
 // Result of the last run's numbered messages, for the caller's tests.

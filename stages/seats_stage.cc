@@ -30,7 +30,7 @@ namespace {
 // before the run starts; the run reads it through seatsRunInput::armapoly.
 thread_local seatsArimaModel fittedModel;
 
-int fittedArma(const x12MainStructure&, seatsArimaModel& model) {
+int fittedArma(seatsArimaModel& model) {
   model = fittedModel;
   return 0;
 }
@@ -73,8 +73,10 @@ bool readFittedModel(x12MainStructure& s, seatsArimaModel& m) {
 // series as read over the observations; the seasonally adjusted series is
 // the series without its seasonal.  The effects are factors of a log model
 // and differences of an untransformed one, the scale of the components of
-// a series that SEATS takes in logs or as it is.
-void giveBackEffects(x12MainStructure& s, const seatsRunInput& in, int noLog) {
+// a series that SEATS takes in logs or as it is.  The context is the state
+// of the step.
+void giveBackEffects(void* context, const seatsRunInput& in, int noLog) {
+  x12MainStructure& s = *static_cast<x12MainStructure*>(context);
   double* const* rows = s.seatsComponentRows;
   double *os = rows[0], *sc = rows[1], *tc = rows[2], *sa = rows[3],
          *ic = rows[4];
@@ -172,6 +174,7 @@ void seatsrun(x12MainStructure& s) {
   // July) it is not 1, and the component rows are placed by it.
   in.bcstFirstPeriod = s.posFirstBackcast;
   in.giveBack = &giveBackEffects;
+  in.giveBackContext = &s;
   seatsRunSeries(s, in);
   for (double*& r : s.seatsComponentRows) r = nullptr;
 }

@@ -60,21 +60,19 @@ struct stepServices {
   int (*slotTable)(int slot) = nullptr;
   // The catalogue-637 title message of table n, 0 when none.
   int (*tableTitle)(int table) = nullptr;
-  // Completes the OUT= rows file of the group: savout with table 0.
-  void (*completeOutColumns)(x12MainStructure& state) = nullptr;
   // Checks the pair (interval, seasonal period) with its messages; 0 when
   // accepted.
   int (*checkPeriod)(intervalDescriptor* interval, std::int32_t* period,
                      bool report) = nullptr;
   // The events of the selection: their number, and event i (from 0).
-  int (*eventCount)(const x12MainStructure& state) = nullptr;
-  bool (*eventAt)(const x12MainStructure& state, int i,
+  int (*eventCount)(const statementOptions& options) = nullptr;
+  bool (*eventAt)(const statementOptions& options, int i,
                   stepEvent* event) = nullptr;
   // Removes an event from the selection by name (NUL-terminated).
-  void (*removeEvent)(x12MainStructure& state, const char* name) = nullptr;
+  void (*removeEvent)(statementOptions& options, const char* name) = nullptr;
   // The regressor of event i over the time index: `count` values from
   // `pool`, or null with a status (2 no set, 3 no such event, ...).
-  const double* (*eventRegressor)(x12MainStructure& state, int i,
+  const double* (*eventRegressor)(const statementOptions& options, int i,
                                   const eventTimeIndex& index,
                                   allocatorOps* pool, int* status) = nullptr;
   // The regression variables of the series rebuilt from the stored model
@@ -100,18 +98,20 @@ void x12dsClose(stepContext& state);
 // (accepted cleared, byGroupFailed set) and the step's return code.
 void x12rdby(x12MainStructure& state);
 // Row callback of the input copy: 0 keep the row, -1 drop it.
-int x12rdrow(x12MainStructure& state, std::int64_t rowsWritten, int width,
-             double* row);
+int x12rdrow(stepContext& step, groupContext& group, std::int64_t rowsWritten,
+             int width, double* row);
 // Makes the series work area for a group of work-array length n: 0, or a
 // negative value when it cannot be made (after its report).
 int x12wkar(x12MainStructure& state, std::int32_t n);
 
 // ---- X12OUT ----
-// Writes the OUT= rows of the current BY group: 0, or 1 after a
-// utility-file failure.
+// Writes the OUT= rows of the current BY group, once every table column of
+// the group has its row (savout with table 0): 0, or 1 after a utility-file
+// failure.
 int X12OUT(x12MainStructure& state);
 // Observation callback of the OUT= copy: 0 write, -1 skip.
-int x12outob(x12MainStructure& state, std::int64_t row, int width,
+int x12outob(stepContext& step, const groupContext& group,
+             const seriesPlacement& placement, std::int64_t row, int width,
              double* values);
 
 // ---- x12stat ----
@@ -128,7 +128,8 @@ void x12stat(stepContext& step, const outputLabels& labels, const char* stat,
 void x12sdpad(x12MainStructure& state, int k);
 // Writes the SEATS component rows of the current BY group.
 int x12sdout(x12MainStructure& state);
-int x12sdob(x12MainStructure& state, std::int64_t row, int width,
+int x12sdob(stepContext& step, const groupContext& group,
+            const seriesPlacement& placement, std::int64_t row, int width,
             double* values);
 
 // The day of a date or datetime output value: floor(t / 86400) for

@@ -41,8 +41,16 @@ void unusable(stepControl& s) {
 
 bool usableValue(double x) { return !notFinite(x); }
 
+// The records the row callback of the input copy reads and writes.
+struct rowReadContext {
+  rowReadContext(stepContext& s, groupContext& g) : step(s), group(g) {}
+  stepContext& step;
+  groupContext& group;
+};
+
 int rowCallback(void* context, std::int64_t rows, int n, double* row) {
-  return x12rdrow(*static_cast<x12MainStructure*>(context), rows, n, row);
+  const auto& c = *static_cast<rowReadContext*>(context);
+  return x12rdrow(c.step, c.group, rows, n, row);
 }
 
 void fillMissing(double* values, std::int64_t n) {
@@ -131,28 +139,29 @@ double dayOfTimeValue(const stepDataRows& s, double t) {
   return t;
 }
 
-int x12rdrow(x12MainStructure& s, std::int64_t rowsWritten, int, double* row) {
+int x12rdrow(stepContext& step, groupContext& group, std::int64_t rowsWritten,
+             int, double* row) {
   bool value = false;
-  for (int i = 0; i < s.analysisCount && !value; ++i)
-    value = usableValue(row[s.analysisVars[i].position]);
+  for (int i = 0; i < step.analysisCount && !value; ++i)
+    value = usableValue(row[step.analysisVars[i].position]);
   // Leading observations without any analysis value are dropped, unless
   // backcasts are wanted or NOTRIMMISS keeps them.
-  if (s.firstObservation < 0) {
+  if (group.firstObservation < 0) {
     if (value) {
-      s.firstObservation = rowsWritten;
-      s.lastObservation = rowsWritten;
-    } else if (s.stepBackcasts < 1 && !s.proc.noTrimMiss) {
-      ++s.skippedLeading;
+      group.firstObservation = rowsWritten;
+      group.lastObservation = rowsWritten;
+    } else if (group.stepBackcasts < 1 && !step.proc.noTrimMiss) {
+      ++group.skippedLeading;
       return -1;
     }
   } else if (value) {
-    s.lastObservation = rowsWritten;
+    group.lastObservation = rowsWritten;
   }
   if (rowsWritten == 0)
-    for (int i = 0; i < s.byVarCount; ++i) {
-      const stepVariable& v = s.byVars[i];
-      if (v.value != nullptr && s.byBuffer != nullptr)
-        std::memcpy(v.value, s.byBuffer + v.offset,
+    for (int i = 0; i < step.byVarCount; ++i) {
+      const stepVariable& v = step.byVars[i];
+      if (v.value != nullptr && step.byBuffer != nullptr)
+        std::memcpy(v.value, step.byBuffer + v.offset,
                     static_cast<std::size_t>(v.length));
     }
   return 0;
@@ -243,8 +252,9 @@ std::int64_t backcastSlots(x12MainStructure& s) {
 // Step 2: the group's observations; false when the group cannot be used.
 bool readObservations(x12MainStructure& s, groupRead& g) {
   const int w = s.inputRowWidth;
-  const std::int64_t r = ztin(&s.inputRequest, s.inputList, s.inputPair[0], &s,
-                              w, s.inputRow, &rowCallback);
+  rowReadContext context(s, s);
+  const std::int64_t r = ztin(&s.inputRequest, s.inputList, s.inputPair[0],
+                              &context, w, s.inputRow, &rowCallback);
   g.r = r;
   if (r < 0) {
     xlogprt("Error in ztin. Error code is %lld", static_cast<long long>(r));
@@ -508,6 +518,17 @@ void readAuxUserVariables(stepContext& s, const groupRead& g) {
   }
 }
 
+// The regressor of event i through the step's services (null without the
+// service).
+const double* eventValues(const stepServices* h,
+                          const statementOptions& options, int i,
+                          const eventTimeIndex& index, allocatorOps* pool,
+                          int* status) {
+  return h != nullptr && h->eventRegressor != nullptr
+             ? h->eventRegressor(options, i, index, pool, status)
+             : nullptr;
+}
+
 // Step 14: events over the axis.
 void placeEvents(x12MainStructure& s, const groupRead& g) {
   hostSession* session = g.session;
@@ -530,9 +551,7 @@ void placeEvents(x12MainStructure& s, const groupRead& g) {
       stepVariable& v = s.userVarList[s.userAllCount + e];
       int st = 0;
       const double* values =
-          h != nullptr && h->eventRegressor != nullptr
-              ? h->eventRegressor(s, v.number, index, s.groupPool, &st)
-              : nullptr;
+          eventValues(h, s, v.number, index, s.groupPool, &st);
       double* series = array(s, W);
       if (series == nullptr) {
         workAreaShort(s);

@@ -507,6 +507,25 @@ bool forecastsFit(x12MainStructure& s, hostSession* session) {
   return true;
 }
 
+// The events of the selection through the step's services: their number
+// (0 without the service), event i, and the removal of one by name (false
+// without the service).
+int selectedEvents(const stepServices* hooks, const statementOptions& options) {
+  return hooks != nullptr && hooks->eventCount != nullptr
+             ? hooks->eventCount(options)
+             : 0;
+}
+bool selectedEvent(const stepServices* hooks, const statementOptions& options,
+                   int i, stepEvent* event) {
+  return hooks->eventAt != nullptr && hooks->eventAt(options, i, event);
+}
+bool removeSelected(const stepServices* hooks, statementOptions& options,
+                    const char* name) {
+  if (hooks->removeEvent == nullptr) return false;
+  hooks->removeEvent(options, name);
+  return true;
+}
+
 // Steps 1-3: the variable lists, numbered; false when one could not be made.
 bool makeVariableLists(x12MainStructure& s, setupState& st) {
   const bool hasDate = st.hasDate;
@@ -519,9 +538,7 @@ bool makeVariableLists(x12MainStructure& s, setupState& st) {
     if (s.idNumbers[i] != dateNumber || !hasDate) ++idCount;
 
   // 2-3. Variable lists; the user variables merged.
-  const int events = hooks != nullptr && hooks->eventCount != nullptr
-                         ? hooks->eventCount(s)
-                         : 0;
+  const int events = selectedEvents(hooks, s);
   st.events = events;
   s.analysisVars =
       take<stepVariable>(s, static_cast<std::size_t>(s.analysisCount));
@@ -771,8 +788,7 @@ bool addEvents(x12MainStructure& s, setupState& st) {
   int removed = 0;  // events taken out of the selection before this one
   for (int e = 0; e < st.events; ++e) {
     stepEvent ev;
-    if (hooks->eventAt == nullptr || !hooks->eventAt(s, e - removed, &ev))
-      continue;
+    if (!selectedEvent(hooks, s, e - removed, &ev)) continue;
     const int n = trimmed(ev.name, std::clamp<int>(ev.nameLength, 0, 32));
     bool clash = false;
     for (int i = 0; i < merged && !clash; ++i) {
@@ -785,10 +801,7 @@ bool addEvents(x12MainStructure& s, setupState& st) {
       char name[33];
       std::memcpy(name, ev.name, static_cast<std::size_t>(n));
       name[n] = '\0';
-      if (hooks->removeEvent != nullptr) {
-        hooks->removeEvent(s, name);
-        ++removed;
-      }
+      if (removeSelected(hooks, s, name)) ++removed;
       continue;
     }
     stepVariable& v = s.userVarList[merged + kept];

@@ -21,12 +21,25 @@
 namespace zov {
 namespace {
 
+// The records the observation callbacks of the output copies read and
+// write.
+struct rowWriteContext {
+  rowWriteContext(stepContext& s, const groupContext& g,
+                  const seriesPlacement& p)
+      : step(s), group(g), placement(p) {}
+  stepContext& step;
+  const groupContext& group;
+  const seriesPlacement& placement;
+};
+
 int outCallback(void* context, std::int64_t row, int n, double* values) {
-  return x12outob(*static_cast<x12MainStructure*>(context), row, n, values);
+  const auto& c = *static_cast<rowWriteContext*>(context);
+  return x12outob(c.step, c.group, c.placement, row, n, values);
 }
 
 int seatsCallback(void* context, std::int64_t row, int n, double* values) {
-  return x12sdob(*static_cast<x12MainStructure*>(context), row, n, values);
+  const auto& c = *static_cast<rowWriteContext*>(context);
+  return x12sdob(c.step, c.group, c.placement, row, n, values);
 }
 
 // Rewinds the input to the group's first observation and passes over the
@@ -43,17 +56,18 @@ void positionInput(stepInputs& s, std::int64_t skip) {
 // (from the next input observation inside the observations, else missing
 // and blanks), the date with its year and season, the BY values of the
 // group, and the user variables and events.
-void companions(x12MainStructure& s, std::int64_t k, std::int64_t d,
-                bool yearSeason, double* year, double* season) {
-  const std::int64_t c = s.seriesBackcasts;
-  const bool inside = c <= k && k < c + s.groupObservations;
-  if (s.idVarCount > 0) {
-    const bool read = inside && s.inputData != nullptr &&
-                      dsnext(&s.inputRequest, s.inputList) != nullptr;
+void companions(stepContext& step, const groupContext& group,
+                const seriesPlacement& placement, std::int64_t k,
+                std::int64_t d, bool yearSeason, double* year, double* season) {
+  const std::int64_t c = placement.seriesBackcasts;
+  const bool inside = c <= k && k < c + group.groupObservations;
+  if (step.idVarCount > 0) {
+    const bool read = inside && step.inputData != nullptr &&
+                      dsnext(&step.inputRequest, step.inputList) != nullptr;
     if (!read)
-      for (int i = 0; i < s.idVarCount; ++i) {
-        const stepVariable& v = s.idVars[i];
-        unsigned char* field = s.idBuffer + v.offset;
+      for (int i = 0; i < step.idVarCount; ++i) {
+        const stepVariable& v = step.idVars[i];
+        unsigned char* field = step.idBuffer + v.offset;
         const bool numeric =
             v.description == nullptr || v.description->type == kNumeric;
         if (numeric)
@@ -63,35 +77,36 @@ void companions(x12MainStructure& s, std::int64_t k, std::int64_t d,
       }
   }
   const bool onAxis =
-      d >= 0 && d < s.workArrayLength && s.timeValues != nullptr;
-  s.dateValue = d >= 0 && d < s.timeCapacity && s.timeValues != nullptr
-                    ? s.timeValues[d]
-                    : kMissing;
+      d >= 0 && d < group.workArrayLength && group.timeValues != nullptr;
+  step.dateValue =
+      d >= 0 && d < group.timeCapacity && group.timeValues != nullptr
+          ? group.timeValues[d]
+          : kMissing;
   if (yearSeason) {
-    if (isMissing(s.dateValue)) {
+    if (isMissing(step.dateValue)) {
       *year = kMissing;
       *season = kMissing;
     } else {
-      const double day = dayOfTimeValue(s, s.dateValue);
+      const double day = dayOfTimeValue(step, step.dateValue);
       *year = xdtyear(day);
-      *season = s.stepPeriod == 12 ? xdtmonth(day) : qtrofdt(day);
+      *season = group.stepPeriod == 12 ? xdtmonth(day) : qtrofdt(day);
     }
   }
-  for (int i = 0; i < s.byVarCount; ++i) {
-    const stepVariable& v = s.byVars[i];
+  for (int i = 0; i < step.byVarCount; ++i) {
+    const stepVariable& v = step.byVars[i];
     if (v.value != nullptr)
-      std::memcpy(s.byBuffer + v.offset, v.value,
+      std::memcpy(step.byBuffer + v.offset, v.value,
                   static_cast<std::size_t>(v.length));
   }
   // Values are doubles whatever the variable's byte length.
-  for (int i = 0; i < s.userEventCount; ++i) {
-    const stepVariable& v = s.userVarList[i];
+  for (int i = 0; i < step.userEventCount; ++i) {
+    const stepVariable& v = step.userVarList[i];
     const auto* series = reinterpret_cast<const double*>(v.value);
     double value = kMissing;
-    const bool dataVariable = i < s.userDataCount;
+    const bool dataVariable = i < step.userDataCount;
     if ((inside || !dataVariable) && series != nullptr && onAxis)
       value = series[d];
-    std::memcpy(s.userBuffer + v.offset, &value, sizeof value);
+    std::memcpy(step.userBuffer + v.offset, &value, sizeof value);
   }
 }
 
@@ -112,9 +127,7 @@ int written(int status) {
 }  // namespace
 
 int X12OUT(x12MainStructure& s) {
-  // 1. Every table column of the group gets its row.
-  if (s.stepHooks != nullptr && s.stepHooks->completeOutColumns != nullptr)
-    s.stepHooks->completeOutColumns(s);
+  // 1. The caller has given every table column of the group its row.
   // 2. The ID variables come from the group's observations.
   if (s.idVarCount > 0) {
     std::int64_t skip = s.skippedLeading;
@@ -130,16 +143,19 @@ int X12OUT(x12MainStructure& s) {
   if (!transposed(zttrans(s.inputPair[0], s.inputPair[1], s.outColumnCount,
                           s.outSeriesLength)))
     return 1;
-  return written(ztout(s.outData.handle, s.outList, s.inputPair[1], &s,
+  rowWriteContext context(s, s, s);
+  return written(ztout(s.outData.handle, s.outList, s.inputPair[1], &context,
                        s.outColumnCount, s.outRow, &outCallback));
 }
 
-int x12outob(x12MainStructure& s, std::int64_t a, int, double*) {
-  const std::int64_t c = s.seriesBackcasts;
-  if (c > 0 && !s.forecast.outBkcst && a < c) return -1;
-  const std::int64_t k = a + s.outputOffset;
-  const std::int64_t d = k + s.timeOffset;
-  companions(s, k, d, s.output.yearSeas.given != 0, &s.outYear, &s.outSeason);
+int x12outob(stepContext& step, const groupContext& group,
+             const seriesPlacement& placement, std::int64_t a, int, double*) {
+  const std::int64_t c = placement.seriesBackcasts;
+  if (c > 0 && !step.forecast.outBkcst && a < c) return -1;
+  const std::int64_t k = a + placement.outputOffset;
+  const std::int64_t d = k + placement.timeOffset;
+  companions(step, group, placement, k, d, step.output.yearSeas.given != 0,
+             &step.outYear, &step.outSeason);
   return 0;
 }
 
@@ -202,24 +218,26 @@ int x12sdout(x12MainStructure& s) {
   if (!transposed(
           zttrans(s.seatsPair[0], s.seatsPair[1], columns, s.seatsSeriesLength)))
     return 1;
-  return written(ztout(s.seatsData.handle, s.seatsList, s.seatsPair[1], &s,
-                       columns, s.seatsBlock, &seatsCallback));
+  rowWriteContext context(s, s, s);
+  return written(ztout(s.seatsData.handle, s.seatsList, s.seatsPair[1],
+                       &context, columns, s.seatsBlock, &seatsCallback));
 }
 
-int x12sdob(x12MainStructure& s, std::int64_t a, int, double*) {
+int x12sdob(stepContext& step, const groupContext& group,
+            const seriesPlacement& placement, std::int64_t a, int, double*) {
   const std::int64_t nb =
-      s.seatsDecomp.backcast.given ? s.seatsDecomp.backcast.value : 0;
+      step.seatsDecomp.backcast.given ? step.seatsDecomp.backcast.value : 0;
   const std::int64_t nf =
-      s.seatsDecomp.lead.given ? s.seatsDecomp.lead.value : 0;
-  const std::int64_t L = s.seatsSeriesLength;
-  const std::int64_t c = s.seriesBackcasts;
-  const std::int64_t f = s.seriesForecasts;
+      step.seatsDecomp.lead.given ? step.seatsDecomp.lead.value : 0;
+  const std::int64_t L = group.seatsSeriesLength;
+  const std::int64_t c = placement.seriesBackcasts;
+  const std::int64_t f = placement.seriesForecasts;
   if (c > 0 && (nb >= 1 ? a < c - nb : a < c)) return -1;
   if (f > 0 && (nf >= 1 ? a >= L - f + nf : a >= L - f)) return -1;
-  const std::int64_t k = a + s.outputOffset;
-  const std::int64_t d = k + s.timeOffset;
-  companions(s, k, d, s.seatsDecomp.yearSeas.given != 0, &s.seatsYear,
-             &s.seatsSeason);
+  const std::int64_t k = a + placement.outputOffset;
+  const std::int64_t d = k + placement.timeOffset;
+  companions(step, group, placement, k, d, step.seatsDecomp.yearSeas.given != 0,
+             &step.seatsYear, &step.seatsSeason);
   return 0;
 }
 

@@ -220,20 +220,16 @@ struct bcPassLayout {
 };
 
 // Prints and saves a table of the pass; false once the run has failed.
-struct bcPassOut {
-  x12MainStructure& st;
-  bool operator()(const double* x, int first, int last, int kind, int iopt,
-                  const double* extra, int number) const {
-    if (st.fatal == 0)
-      printAndSave(st, x, first, last, kind, 1, iopt, extra, number);
-    return st.fatal == 0;
-  }
-};
+bool passOut(x12MainStructure& st, const double* x, int first, int last,
+             int kind, int iopt, const double* extra, int number) {
+  if (st.fatal == 0)
+    printAndSave(st, x, first, last, kind, 1, iopt, extra, number);
+  return st.fatal == 0;
+}
 
 // a-h. Centred 2 x s trend, SI ratios, seasonal factors and the seasonally
 // adjusted series of pass p.  Returns false once the pass must stop.
-bool seasonalStep(x12MainStructure& st, const bcPassOut& out,
-                  const bcPassLayout& a, int p) {
+bool seasonalStep(x12MainStructure& st, const bcPassLayout& a, int p) {
   const int s = a.s, L = a.L, fb = a.fb, fo = a.fo, lo = a.lo, lf = a.lf,
             T1 = a.T1, T2 = a.T2, adjustType = a.adjustType;
   // a-b. Centred 2 x s trend and SI ratios.
@@ -242,8 +238,8 @@ bool seasonalStep(x12MainStructure& st, const bcPassOut& out,
   if (p == 2)
     seasft(st, st.x11SIRatios, L + fo, lo - L, s, 2, 0, 0,
            kTableBSeasonalityTest);
-  if (!out(st.x11Trend, L + fo, st.forecastCount > 0 ? lo : lo - L, 2, 2,
-           nullptr, kPassCentredTrend + p))
+  if (!passOut(st, st.x11Trend, L + fo, st.forecastCount > 0 ? lo : lo - L, 2,
+               2, nullptr, kPassCentredTrend + p))
     return false;
   // e. Seasonal factors.
   if (p == 2) {
@@ -252,8 +248,8 @@ bool seasonalStep(x12MainStructure& st, const bcPassOut& out,
   } else {
     if (adjustType < 2) sesfil(st, T1, T2, s);
     const bool fc = st.forecastCount > 0;
-    if (!out(st.x11SIRatios, fc ? fo : L + fo, fc ? lo : lo - L, 4, 1, nullptr,
-             kPassSIRatios + p))
+    if (!passOut(st, st.x11SIRatios, fc ? fo : L + fo, fc ? lo : lo - L, 4, 1,
+                 nullptr, kPassSIRatios + p))
       return false;
   }
   sfextend(st.x11SeasonalFactors, T1, T2, lf, s, 1, 0, 1);
@@ -268,24 +264,23 @@ bool seasonalStep(x12MainStructure& st, const bcPassOut& out,
   } else {
     divsub(st, st.x11SeasAdj, st.x11ModSeries, st.x11SeasonalFactors, fb, lf);
   }
-  if (adjustType < 2 && !out(st.x11SeasonalFactors, fo, lo, 5, 1, nullptr,
-                             kPassSeasonalFactors + p))
+  if (adjustType < 2 && !passOut(st, st.x11SeasonalFactors, fo, lo, 5, 1,
+                                 nullptr, kPassSeasonalFactors + p))
     return false;
-  return out(st.x11SeasAdj, fo, lo, 6, 2, nullptr, kPassSeasAdj + p);
+  return passOut(st, st.x11SeasAdj, fo, lo, 6, 2, nullptr, kPassSeasAdj + p);
 }
 
 // i-j. Henderson trend of pass p; a trend that is not positive has its
 // values replaced (marks is their work array).  Returns false once the
 // pass must stop.
-bool hendersonStep(x12MainStructure& st, const bcPassOut& out, int p,
-                   std::int32_t* marks) {
+bool hendersonStep(x12MainStructure& st, int p, std::int32_t* marks) {
   const int fo = st.posFirstObs, lo = st.posLastObs;
   st.x11PassStep = 2;
   trdsel(st, p);
   if (st.fatal) return false;
   int ok = 1;
   if (st.decompositionMode == 0) trendpos(st, st.x11Trend, p, 7, marks, 0, ok);
-  if (!out(st.x11Trend, fo, lo, 7, 2, nullptr, kPassHendersonTrend + p))
+  if (!passOut(st, st.x11Trend, fo, lo, 7, 2, nullptr, kPassHendersonTrend + p))
     return false;
   if (ok == 0) {
     const char name[3] = {static_cast<char>('A' + p - 1), '7', 0};
@@ -297,8 +292,7 @@ bool hendersonStep(x12MainStructure& st, const bcPassOut& out, int p,
 // m-s. Final seasonally adjusted series and irregular of pass p, the
 // extreme values, and the modified series that is the next pass's input.
 // Returns false once the pass must stop.
-bool irregularStep(x12MainStructure& st, const bcPassOut& out,
-                   const bcPassLayout& a, int p) {
+bool irregularStep(x12MainStructure& st, const bcPassLayout& a, int p) {
   const int s = a.s, fb = a.fb, fo = a.fo, lo = a.lo, lf = a.lf,
             adjustType = a.adjustType;
   const bool pseudo = a.pseudo;
@@ -314,16 +308,18 @@ bool irregularStep(x12MainStructure& st, const bcPassOut& out,
     divsub(st, st.x11SeasAdj, st.extendedSeries, st.x11SeasonalFactors, fb, lf);
   }
   divsub(st, st.x11Irregular, st.x11SeasAdj, st.x11Trend, fb, lf);
-  if (adjustType < 2 && !out(st.x11SeasonalFactors, fo, lo, 10, 1, nullptr,
-                             kPassFinalSeasonal + p))
+  if (adjustType < 2 && !passOut(st, st.x11SeasonalFactors, fo, lo, 10, 1,
+                                 nullptr, kPassFinalSeasonal + p))
     return false;
-  if (!out(st.x11SeasAdj, fo, lo, 11, 2, nullptr, kPassFinalSeasAdj + p) ||
-      !out(st.x11Irregular, fo, lo, 13, 3, st.x11YearSigma, kPassIrregular + p))
+  if (!passOut(st, st.x11SeasAdj, fo, lo, 11, 2, nullptr,
+               kPassFinalSeasAdj + p) ||
+      !passOut(st, st.x11Irregular, fo, lo, 13, 3, st.x11YearSigma,
+               kPassIrregular + p))
     return false;
   // p-r. Extreme values.
   xtrwgt(st, st.x11Irregular, fb, lf, fb, lf, s);
-  if (st.fatal || !out(st.x11IrregWeights, fo, lo, 17, 4, st.x11YearSigma,
-                       kPassWeights + p))
+  if (st.fatal || !passOut(st, st.x11IrregWeights, fo, lo, 17, 4,
+                           st.x11YearSigma, kPassWeights + p))
     return false;
   for (int i = fb; i <= lf; ++i) {
     const double I = st.x11Irregular[i], wt = st.x11IrregWeights[i];
@@ -342,11 +338,12 @@ bool irregularStep(x12MainStructure& st, const bcPassOut& out,
   } else {
     divsub(st, st.x11ModSeries, st.x11ModSeries, st.x11ExtremeFactors, fb, lf);
   }
-  if (!out(st.x11ExtremeFactors, fo, lo, 20, 3, nullptr,
-           kPassExtremeFactors + p))
+  if (!passOut(st, st.x11ExtremeFactors, fo, lo, 20, 3, nullptr,
+               kPassExtremeFactors + p))
     return false;
   st.x11PassStep = 1;
-  return out(st.x11ModSeries, fo, lo, 1, 2, nullptr, kPassModifiedSeries + p);
+  return passOut(st, st.x11ModSeries, fo, lo, 1, 2, nullptr,
+                 kPassModifiedSeries + p);
 }
 
 }  // namespace
@@ -371,7 +368,6 @@ int x11pt2(x12MainStructure& st, std::int32_t modelRequested,
     return 0;
   }
   st.spanLength = lo - fo + 1;
-  const bcPassOut out{st};
   auto finish = [&] {
     opsfree(st.scratchPool, marks,
             static_cast<std::int64_t>(W + 2) * sizeof(std::int32_t), 0);
@@ -408,8 +404,8 @@ int x11pt2(x12MainStructure& st, std::int32_t modelRequested,
   const int adjustType = layout.adjustType;
   for (;;) {
     const int p = st.x11Pass;
-    if (!seasonalStep(st, out, layout, p)) return finish();
-    if (!hendersonStep(st, out, p, marks)) return finish();
+    if (!seasonalStep(st, layout, p)) return finish();
+    if (!hendersonStep(st, p, marks)) return finish();
     // k-l.
     divsub(st, st.x11SIRatios, st.x11ModSeries, st.x11Trend, fb, lf);
     if (p == 2) {
@@ -422,10 +418,10 @@ int x11pt2(x12MainStructure& st, std::int32_t modelRequested,
         msrcmp(st, fb, lo, s);
         sesfil(st, fb, lf, s);
       }
-      if (!out(st.x11SIRatios, fo, lo, 9, 1, nullptr, kTableC9))
+      if (!passOut(st, st.x11SIRatios, fo, lo, 9, 1, nullptr, kTableC9))
         return finish();
     }
-    if (!irregularStep(st, out, layout, p)) return finish();
+    if (!irregularStep(st, layout, p)) return finish();
     st.x11Pass = p + 1;
   }
   return finish();

@@ -111,20 +111,22 @@ struct dPassLayout {
   int W, s, B, F, L, N;
 };
 
+// The span F..L of the printed tables.
+struct dPassOut {
+  int F, L;
+};
+
 // Prints a table of the pass (when asked) and saves it for OUT=; false
 // once the run has failed.
-struct dPassOut {
-  x12MainStructure& st;
-  int F, L;
-  bool operator()(const double* x, int first, int last, int kind, int variant,
-                  int iopt, int number, bool print) const {
-    if (st.fatal) return false;
-    if (print) table(st, x, F, L, kind, variant, iopt, nullptr, number);
-    if (st.fatal == 0 && tableSaved(st, number))
-      savout(st, x, first, last, number);
-    return st.fatal == 0;
-  }
-};
+bool passOut(x12MainStructure& st, const dPassOut& at, const double* x,
+             int first, int last, int kind, int variant, int iopt, int number,
+             bool print) {
+  if (st.fatal) return false;
+  if (print) table(st, x, at.F, at.L, kind, variant, iopt, nullptr, number);
+  if (st.fatal == 0 && tableSaved(st, number))
+    savout(st, x, first, last, number);
+  return st.fatal == 0;
+}
 
 // Effects removed from a series, position by position.
 void removeEffects(double* x, const double* factors, int B, int N, int mode) {
@@ -187,8 +189,10 @@ bool d8Tables(x12MainStructure& st, const dPassOut& out, const dPassLayout& a,
     // A log-additive decomposition shows its ratios in multiplicative terms.
     std::copy(st.x11SIUnmodified + B, st.x11SIUnmodified + N + 1, bias + B);
     vecexp(bias, B, N);
-    if (!out(bias, F, L, 8, 1, 1, kTableD8, P(kTableD8))) return false;
-  } else if (!out(st.x11SIUnmodified, F, L, 8, 1, 1, kTableD8, P(kTableD8))) {
+    if (!passOut(st, out, bias, F, L, 8, 1, 1, kTableD8, P(kTableD8)))
+      return false;
+  } else if (!passOut(st, out, st.x11SIUnmodified, F, L, 8, 1, 1, kTableD8,
+                      P(kTableD8))) {
     return false;
   }
   // 4. D8A: the tests run whatever the print switches say; those only
@@ -234,7 +238,8 @@ bool d9Tables(x12MainStructure& st, const dPassOut& out, const dPassLayout& a,
                                                              : kMissing;
     st.x11TrendLS[t] = neutral;
   }
-  if (!out(st.x11OutlierAdjusted, F, L, 9, 1, 5, kTableD9, P(kTableD9)))
+  if (!passOut(st, out, st.x11OutlierAdjusted, F, L, 9, 1, 5, kTableD9,
+               P(kTableD9)))
     return false;
   // D9A, the moving seasonality ratios.
   if (type < 2 && P(kTableD9A)) {
@@ -278,10 +283,11 @@ bool d10Tables(x12MainStructure& st, const dPassOut& out, const dPassLayout& a,
     std::fill(S + 1, S + N + s + 1, neutral);
     const bool userSeasonal = st.effUserSeas == 1;
     if (userSeasonal || tableSaved(st, kTableD10B)) joinUserSeasonal();
-    if (!out(S, factorFirst, factorLast, 10, 1, 1, kTableD10, false))
+    if (!passOut(st, out, S, factorFirst, factorLast, 10, 1, 1, kTableD10,
+                 false))
       return false;
-    if (userSeasonal &&
-        !out(bias, factorFirst, factorLast, 10, 1, 1, kTableD10B, false))
+    if (userSeasonal && !passOut(st, out, bias, factorFirst, factorLast, 10, 1,
+                                 1, kTableD10B, false))
       return false;
     return true;
   }
@@ -312,16 +318,18 @@ bool d10Tables(x12MainStructure& st, const dPassOut& out, const dPassLayout& a,
   }
   const bool userSeasonal = st.effUserSeas == 1 && !pseudo;
   if (userSeasonal) joinUserSeasonal();
-  if (!out(S, factorFirst, factorLast, 10, 1, 1, kTableD10,
-           P(kTableD10) || P(kTableD10Shown)))
+  if (!passOut(st, out, S, factorFirst, factorLast, 10, 1, 1, kTableD10,
+               P(kTableD10) || P(kTableD10Shown)))
     return false;
-  if (userSeasonal &&
-      !out(bias, factorFirst, factorLast, 10, 1, 1, kTableD10B, P(kTableD10B)))
+  if (userSeasonal && !passOut(st, out, bias, factorFirst, factorLast, 10, 1, 1,
+                               kTableD10B, P(kTableD10B)))
     return false;
   if (pseudo) {
     for (int t = B; t <= N; ++t) w.pseudoComponent[t] = (S[t] - 1) * T[t];
-    if (!out(w.pseudoComponent, st.outExtendBackward ? st.posX11Start : F,
-             st.outExtendForward ? N : L, 10, 2, 1, kTableD10D, P(kTableD10D)))
+    if (!passOut(st, out, w.pseudoComponent,
+                 st.outExtendBackward ? st.posX11Start : F,
+                 st.outExtendForward ? N : L, 10, 2, 1, kTableD10D,
+                 P(kTableD10D)))
       return false;
   }
   st.decompositionMode = st.decompositionModeSpec;
@@ -447,7 +455,8 @@ bool d11Tables(x12MainStructure& st, const dPassOut& out, const dPassLayout& a,
   const double* O = st.originalSeries;
   auto P = [&](int n) { return st.tablePrintFlags[n] != 0; };
   // 13. Print D11 and test it for residual seasonality.
-  if (!out(SA, F, L, 11, 1, 2, kTableD11, P(kTableD11))) return false;
+  if (!passOut(st, out, SA, F, L, 11, 1, 2, kTableD11, P(kTableD11)))
+    return false;
   const bool outstat = st.outStat.handle != nullptr;
   seasft(st, SA, F, L, s, 1, P(kTableResidualSeasonality), outstat ? 1 : 0,
          kTableD11);
@@ -470,13 +479,15 @@ bool d11Tables(x12MainStructure& st, const dPassOut& out, const dPassLayout& a,
       for (int t = F; t < ys; ++t)
         st.forcedSeasAdj[t] = SA[t] + (st.forcedSeasAdj[ys] - SA[ys]);
     }
-    if (!out(st.forcedSeasAdj, F, L, 11, 2, 2, kTableD11A, P(kTableD11A)))
+    if (!passOut(st, out, st.forcedSeasAdj, F, L, 11, 2, 2, kTableD11A,
+                 P(kTableD11A)))
       return false;
     seasft(st, st.forcedSeasAdj, F, L, s, 1,
            P(kTableD11A) && P(kTableResidualSeasonality), outstat, kTableD11A);
     for (int t = F; t <= L; ++t)
       w.toForced[t] = removeBy(mode, SA[t], st.forcedSeasAdj[t]);
-    if (!out(w.toForced, F, L, 11, 6, 1, kTableD11F, P(kTableD11F)))
+    if (!passOut(st, out, w.toForced, F, L, 11, 6, 1, kTableD11F,
+                 P(kTableD11F)))
       return false;
   }
   // 15. D11R.
@@ -484,7 +495,8 @@ bool d11Tables(x12MainStructure& st, const dPassOut& out, const dPassLayout& a,
     int ok = 1;
     rndtot(st, st.forcedSeasAdj, st.roundedSeasAdj, F, L, s, ok);
     if (ok == 1) {
-      if (!out(st.roundedSeasAdj, F, L, 11, 3, 2, kTableD11R, P(kTableD11R)))
+      if (!passOut(st, out, st.roundedSeasAdj, F, L, 11, 3, 2, kTableD11R,
+                   P(kTableD11R)))
         return false;
       seasft(st, st.roundedSeasAdj, F, L, s, 1,
              P(kTableD11R) && P(kTableResidualSeasonality), outstat,
@@ -516,7 +528,8 @@ bool d12d13Tables(x12MainStructure& st, const dPassOut& out,
   x12stat(st, st, "TMA", 3, "NUM", 3, st.trendFilterLength, "", 0);
   x12stat(st, st, "ICRatio", 7, "NUM", 3, st.x11ICRatio, "", 0);
   if (P(kTableD12)) prttfilt(st, st.trendFilterLength, st.x11ICRatio);
-  if (!out(TT, F, L, 12, 1, 2, kTableD12, P(kTableD12))) return false;
+  if (!passOut(st, out, TT, F, L, 12, 1, 2, kTableD12, P(kTableD12)))
+    return false;
   if (!trendPositive) trendReplacedNote(st, kTableD12);
   // 17. D13.
   const double* irregular = st.x11Irregular;
@@ -530,8 +543,8 @@ bool d12d13Tables(x12MainStructure& st, const dPassOut& out,
     }
     irregular = withOutliers;
   }
-  return out(irregular, F, L, 13, 1, 3, kTableD13,
-             P(kTableD13) || P(kTableD13Shown));
+  return passOut(st, out, irregular, F, L, 13, 1, 3, kTableD13,
+                 P(kTableD13) || P(kTableD13Shown));
 }
 
 // 18. D16 and the inputs of the E tables.
@@ -543,18 +556,18 @@ bool d16Tables(x12MainStructure& st, const dPassOut& out, const dPassLayout& a,
   double* SA = st.x11SeasAdj;
   const double* O = st.originalSeries;
   auto P = [&](int n) { return st.tablePrintFlags[n] != 0; };
-  if (!out(w.combined, factorFirst, factorLast, 16, 1, 1, kTableD16,
-           P(kTableD16) || P(kTableD16Shown)))
+  if (!passOut(st, out, w.combined, factorFirst, factorLast, 16, 1, 1,
+               kTableD16, P(kTableD16) || P(kTableD16Shown)))
     return false;
   if (st.pseudoAdditive != 0 && st.x11Type < 2) {
     for (int t = B; t <= N; ++t) w.pseudoComponent[t] = O[t] - SA[t];
-    if (!out(w.pseudoComponent, F,
-             st.outExtendForward && st.forecastCount > 0 ? N : L, 10, 2, 1,
-             kTableD16B, P(kTableD16B)))
+    if (!passOut(st, out, w.pseudoComponent, F,
+                 st.outExtendForward && st.forecastCount > 0 ? N : L, 10, 2, 1,
+                 kTableD16B, P(kTableD16B)))
       return false;
   }
-  if (calendarOn && !out(st.regFactorCombined, factorFirst, factorLast, 18, 1,
-                         1, kTableD18, P(kTableD18)))
+  if (calendarOn && !passOut(st, out, st.regFactorCombined, factorFirst,
+                             factorLast, 18, 1, 1, kTableD18, P(kTableD18)))
     return false;
   st.x11Pass = 5;
   for (int t = B; t <= N; ++t) {
@@ -609,7 +622,7 @@ int x11pt3(x12MainStructure& st) {
                     : st.forecastCount > 0   ? N
                                              : L + s;
   const int factorFirst = st.outExtendBackward ? st.posX11Start : F;
-  const dPassOut out{st, F, L};
+  const dPassOut out{F, L};
   // 2.-6. The seasonal filter choice and the final seasonal factors, D8,
   // D8A, D8B.
   if (!d8Tables(st, out, layout, w.bias)) return 0;

@@ -441,7 +441,8 @@ int x11pt4(x12MainStructure& st) {
   std::fill(f2, f2 + kF2RecordSize, kMissing);
   if (st.x11WorkSeries == nullptr) st.x11WorkSeries = work;
   struct workSeriesBack {
-    x12MainStructure& st;
+    workSeriesBack(x11QualityStats& s, double* w) : st(s), work(w) {}
+    x11QualityStats& st;
     double* work;
     ~workSeriesBack() {
       if (st.x11WorkSeries == work) st.x11WorkSeries = nullptr;

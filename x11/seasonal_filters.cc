@@ -328,12 +328,12 @@ namespace {
 // The SeasonalFilter factoid of the choice.
 class filterFactoid {
  public:
-  filterFactoid(x12MainStructure& state, bool on) : state_(state) {
-    if (!on || state.outputManager == nullptr) return;
-    const bool x13 = state.procName[2] == '3';
+  filterFactoid(const outputContext& output, bool on) : labels_(output) {
+    if (!on || output.outputManager == nullptr) return;
+    const bool x13 = output.procName[2] == '3';
     const char* path =
         x13 ? "Oqa.X13.SeasonalFilter" : "Oqa.X12.SeasonalFilter";
-    handle_ = factoidCreate(state.outputManager, path, "SeasonalFilter",
+    handle_ = factoidCreate(output.outputManager, path, "SeasonalFilter",
                             xtvmsga(kCatX12, 610));
   }
   ~filterFactoid() { rvkRelease(handle_); }
@@ -357,11 +357,11 @@ class filterFactoid {
   }
   void close() {
     if (handle_ == nullptr) return;
-    const int n = static_cast<int>(std::strlen(state_.seriesName));
+    const int n = static_cast<int>(std::strlen(labels_.seriesName));
     outputAttribute e[] = {
         attrText(rvk::kVarName, xtvlit("variable_title")),
         attrText(rvk::kValue, xtvmsga(kCatX12, msgno::kTextSeries,
-                                      {msgArg::chars(n, state_.seriesName)}))};
+                                      {msgArg::chars(n, labels_.seriesName)}))};
     check(rvkCall(handle_, nullptr, rvk::kClose, 2, e));
   }
 
@@ -369,7 +369,7 @@ class filterFactoid {
   static void check(int status) {
     if (status < 0) rvkFailed(status);
   }
-  x12MainStructure& state_;
+  const outputLabels& labels_;
   void* handle_ = nullptr;
 };
 

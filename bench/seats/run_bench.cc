@@ -40,7 +40,7 @@ seatsArimaModel model() {
   return m;
 }
 
-int readModel(const x12MainStructure&, seatsArimaModel& out) {
+int readModel(seatsArimaModel& out) {
   out = model();
   return 0;
 }

@@ -50,9 +50,10 @@ seatsArimaModel airlineModel(double th = 0.4018, double bth = 0.5569) {
 // The model tables as the regARIMA stage leaves them: the orders always,
 // the coefficients unless the series failed.
 seatsArimaModel gModel;
-int readModel(const x12MainStructure& state, seatsArimaModel& out) {
+bool gSeriesFailed = false;
+int readModel(seatsArimaModel& out) {
   seatsArimaModel m = gModel;
-  if (state.fatal != 0) {
+  if (gSeriesFailed) {
     std::fill(m.phi, m.phi + 10, 0.0);
     std::fill(m.bphi, m.bphi + 61, 0.0);
     std::fill(m.theta, m.theta + 10, 0.0);
@@ -77,6 +78,7 @@ struct preparedRun {
         nb(backcasts),
         nf(leads) {
     gModel = model;
+    gSeriesFailed = false;
     const int length = work > 0 ? work : n + 240;
     s->workArrayLength = length;
     s->seasonalPeriod = period;
@@ -357,6 +359,7 @@ TEST(SeatsRun, ErrorPaths) {
     for (double& v : x) v *= c.scale;
     preparedRun r(x, 12, 12, 24, c.model, 1, c.work);
     r.s->fatal = c.fatal ? 1 : 0;
+    gSeriesFailed = c.fatal;
     r.run();
     const std::string text = r.host.logText();
     SCOPED_TRACE(text);

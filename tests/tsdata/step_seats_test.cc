@@ -129,7 +129,8 @@ TEST(StepSeats, BackcastAndForecastRowsFollowTheSeatsCounts) {
     g.s->seatsDecomp.lead = {k.nf > 0 ? 1 : 0, k.nf};
     std::vector<int> written;
     for (int a = 0; a < kLength; ++a)
-      if (x12sdob(*g.s, a, 15, g.block.data()) == 0) written.push_back(a);
+      if (x12sdob(*g.s, *g.s, *g.s, a, 15, g.block.data()) == 0)
+        written.push_back(a);
     EXPECT_EQ(written, k.written);
   }
 }
