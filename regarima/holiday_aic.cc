@@ -40,11 +40,11 @@ void trialLabel(const storedModelWork& st, int window, mleStatistics& r) {
 
 // Restores x11PrintOff on every way out of the test.
 struct printOffGuard {
-  x12MainStructure& st;
+  std::int32_t& printOff;
   std::int32_t saved;
-  explicit printOffGuard(x12MainStructure& s) : st(s), saved(s.x11PrintOff) {}
+  explicit printOffGuard(std::int32_t& flag) : printOff(flag), saved(flag) {}
   ~printOffGuard() { restore(); }
-  void restore() { st.x11PrintOff = saved; }
+  void restore() { printOff = saved; }
 };
 
 // The real trials: the holiday group of the model replaced and the model
@@ -121,7 +121,7 @@ int aicholWith(x12MainStructure& st, const holidayTrials& trials,
   const bool showEach =
       mleTable > 0 && st.tablePrintFlags[mleTable] != 0 && printCompare;
   (void)showEach;
-  printOffGuard guard(st);
+  printOffGuard guard(st.x11PrintOff);
   if (!printCompare) st.x11PrintOff = 1;
   const int count = std::max(st.easterWindowCount, 0);
   // One record per trial, as many as the list has.
