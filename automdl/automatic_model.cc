@@ -270,7 +270,7 @@ class diffTestFits {
     int method = exact ? kExactMl : kConditionalMl;
     likelihood(s, exact, exact);
     estimationOptions options = options_;
-    if (exact && s.exactDiff == 2) options.maxIter = s.autoIterLimit;
+    if (exact && s.exactDiff == 2) options.maxIterations = s.autoIterLimit;
     std::int32_t m = 0, nEff = 0, ok = 1;
     bool tooFew = false;
     estimationSummary fit;
@@ -287,11 +287,11 @@ class diffTestFits {
     if (!fit.converged && s.exactDiff == 2) {
       method = kConditionalMl;
       likelihood(s, false, false);
-      options.maxIter = options_.maxIter;
+      options.maxIterations = options_.maxIterations;
       estimate();
       if (s.fatal) return mlResult::failed;
     }
-    lastIterLimit_ = options.maxIter;
+    lastIterLimit_ = options.maxIterations;
     if (tooFew && (!s.estimationConverged || !ok)) {
       s.estimationError = 0;
       likelihood(s, exactAr_, exactMa_);
@@ -329,7 +329,7 @@ class diffTestFits {
   bool ready_ = false;
   // The options of the entry with the tolerances of the search.
   const estimationOptions options_;
-  std::int32_t lastIterLimit_ = options_.maxIter;
+  std::int32_t lastIterLimit_ = options_.maxIterations;
   std::int32_t exactAr_, exactMa_;
   modelRowsTable table_;
 };
@@ -344,7 +344,7 @@ class diffTestFits {
 // not significant and is not reported as an error: the series goes on with
 // the orders found.  The constant goes again on every way out.
 int meanTest(x12MainStructure& s, const double* y, double* resid, int c,
-             std::int32_t maxIter, bool& constFlag) {
+             std::int32_t maxIterations, bool& constFlag) {
   const int n = s.modelSpanLength;
   constFlag = true;
   if (c == 0) {
@@ -372,7 +372,7 @@ int meanTest(x12MainStructure& s, const double* y, double* resid, int c,
     if (!s.arimaFixed[k]) s.arimaCoefficients[k] = 0.1;
   std::int32_t m = 0, nEff = 0, ok = 1;
   estimationOptions options = raisedTolerances(estimationOptionsOf(s));
-  options.maxIter = maxIter;
+  options.maxIterations = maxIterations;
   const estimationSummary fit =
       estimateModel(s, options, resid, m, nEff, ok);
   if (s.fatal) return 1976;
@@ -416,7 +416,7 @@ void diffid(x12MainStructure& s, const double* y, double* resid, int& d, int& D,
   // The iteration limit the fits of the cycles leave for the test of the
   // mean: autoIterLimit after an exact fit, the entry's after none or
   // after a conditional retry.
-  std::int32_t meanIterLimit = estimationOptionsOf(s).maxIter;
+  std::int32_t meanIterLimit = estimationOptionsOf(s).maxIterations;
   {
     diffTestFits fits(s, y, resid);
     // The cycles; false when the search stops.

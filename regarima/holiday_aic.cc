@@ -40,16 +40,17 @@ void trialLabel(const storedModelWork& st, int window, mleStatistics& r) {
 
 // Restores x11PrintOff on every way out of the test.
 struct printOffGuard {
-  x12MainStructure& st;
+  std::int32_t& printOff;
   std::int32_t saved;
-  explicit printOffGuard(x12MainStructure& s) : st(s), saved(s.x11PrintOff) {}
+  explicit printOffGuard(std::int32_t& flag) : printOff(flag), saved(flag) {}
   ~printOffGuard() { restore(); }
-  void restore() { st.x11PrintOff = saved; }
+  void restore() { printOff = saved; }
 };
 
 // The real trials: the holiday group of the model replaced and the model
 // estimated on the series.
 struct realContext {
+  x12MainStructure& st;
   double* y;
   int n;
   double* resid;
@@ -70,8 +71,9 @@ bool dropHolidayGroup(x12MainStructure& st) {
   return true;
 }
 
-int realFit(x12MainStructure& st, void* context, int window) {
+int realFit(void* context, int window) {
   auto& c = *static_cast<realContext*>(context);
+  x12MainStructure& st = c.st;
   const bool dropped = dropHolidayGroup(st);
   if (st.fatal) return 0;
   if (window > 0)
@@ -108,7 +110,7 @@ int realFit(x12MainStructure& st, void* context, int window) {
   return st.estimationError;
 }
 
-void realRecord(x12MainStructure&, void* context, int, mleStatistics& stats) {
+void realRecord(void* context, int, mleStatistics& stats) {
   stats = static_cast<realContext*>(context)->last;
 }
 
@@ -121,7 +123,7 @@ int aicholWith(x12MainStructure& st, const holidayTrials& trials,
   const bool showEach =
       mleTable > 0 && st.tablePrintFlags[mleTable] != 0 && printCompare;
   (void)showEach;
-  printOffGuard guard(st);
+  printOffGuard guard(st.x11PrintOff);
   if (!printCompare) st.x11PrintOff = 1;
   const int count = std::max(st.easterWindowCount, 0);
   // One record per trial, as many as the list has.
@@ -131,7 +133,7 @@ int aicholWith(x12MainStructure& st, const holidayTrials& trials,
   st.easterWindowChosen = 0;
   for (int e = 1; e <= count; ++e) {
     const int window = e >= 2 ? st.easterWindows[e - 1] : 0;
-    const int code = trials.fit(st, trials.context, window);
+    const int code = trials.fit(trials.context, window);
     lastFitted = window;
     if (st.fatal) return 0;
     if (stopsTest(code)) {
@@ -140,7 +142,7 @@ int aicholWith(x12MainStructure& st, const holidayTrials& trials,
     }
     if (code != 0) st.estimationError = 0;
     mleStatistics& r = records[static_cast<std::size_t>(e - 1)];
-    if (trials.record != nullptr) trials.record(st, trials.context, e, r);
+    if (trials.record != nullptr) trials.record(trials.context, e, r);
     trialLabel(st, window, r);
     const double aicc = st.mleAicc;
     if (e == 1) {
@@ -177,7 +179,7 @@ int aicholWith(x12MainStructure& st, const holidayTrials& trials,
   // The model in place carries the window fitted last; re-fit when the
   // choice is another one.
   if (count > 0 && st.easterWindowChosen != lastFitted) {
-    const int code = trials.fit(st, trials.context, st.easterWindowChosen);
+    const int code = trials.fit(trials.context, st.easterWindowChosen);
     if (st.fatal) return 0;
     if (stopsTest(code)) failed = 1;
   }
@@ -187,7 +189,7 @@ int aicholWith(x12MainStructure& st, const holidayTrials& trials,
 int aichol(x12MainStructure& st, double* y, int n, double* resid, int& m,
            int& nEff, std::int32_t& failed, int history, int compareTable,
            int mleTable) {
-  realContext context{y, n, resid, &m, &nEff, history, {}};
+  realContext context{st, y, n, resid, &m, &nEff, history, {}};
   holidayTrials trials;
   trials.fit = realFit;
   trials.record = realRecord;

@@ -13,14 +13,14 @@ namespace zov {
 
 struct mleStatistics;
 
-// The trial fits, replaceable for tests: fit(window) puts the holiday
-// regressor with that window in the model (0: none), estimates it, leaves
-// the corrected AIC in mleAicc and returns the estimation error code;
-// record(trial, stats) keeps the statistics of a trial for the comparison.
+// The trial fits on what their context points to, replaceable for tests:
+// fit(window) puts the holiday regressor with that window in the model (0:
+// none), estimates it, leaves the corrected AIC in mleAicc and returns the
+// estimation error code; record(trial, stats) keeps the statistics of a
+// trial for the comparison.
 struct holidayTrials {
-  int (*fit)(x12MainStructure& state, void* context, int window) = nullptr;
-  void (*record)(x12MainStructure& state, void* context, int trial,
-                 mleStatistics& stats) = nullptr;
+  int (*fit)(void* context, int window) = nullptr;
+  void (*record)(void* context, int trial, mleStatistics& stats) = nullptr;
   void* context = nullptr;
 };
 

@@ -62,14 +62,14 @@ void reportStepFailure(x12MainStructure& state) {
 
 }  // namespace
 
-void fdjac(x12MainStructure& state, const lmCost& cost, int m, int n, double* x,
-           const double* fvec, int& soft, double* fjac, int ldfjac, int& iflag,
-           double epsfcn, double* wa, int check) {
+void fdjac(const lmCost& cost, int m, int n, double* x, const double* fvec,
+           int& soft, double* fjac, int ldfjac, int& iflag, double epsfcn,
+           double* wa, int check) {
   const double eps = std::sqrt(std::max(epsfcn, machcon(1)));
   // A batched Jacobian computes the columns side by side, each
   // bit-identical to its evaluation in the loop below.
   if (cost.jacobian != nullptr && check == 0 &&
-      cost.jacobian(state, m, n, x, fvec, fjac, ldfjac, iflag, eps, wa))
+      cost.jacobian(cost.context, m, n, x, fvec, fjac, ldfjac, iflag, eps, wa))
     return;
   lmResidualFn* const fcn = cost.residuals;
   for (int j = 0; j < n; ++j) {
@@ -77,7 +77,7 @@ void fdjac(x12MainStructure& state, const lmCost& cost, int m, int n, double* x,
     double h = eps * std::fabs(temp);
     if (isZero(h)) h = eps;
     x[j] = temp + h;
-    fcn(state, m, n, x, wa, soft, iflag, check);
+    fcn(cost.context, m, n, x, wa, soft, iflag, check);
     if (iflag < 0) return;
     x[j] = temp;
     double* col = fjac + static_cast<long>(j) * ldfjac;
@@ -234,12 +234,13 @@ double scaledGradientNorm(int n, const double* fjac, int ld, const lmWork& w,
 
 }  // namespace
 
-lmSummary lmfit(x12MainStructure& state, const lmCost& cost, lmPutFn* put,
-                int m, int n, double* x, double* fvec, int& soft,
-                const lmSettings& s, double* diag, const lmSummary& from,
-                const lmWork& w) {
+lmSummary lmfit(x12MainStructure& state, const lmCost& cost, int m, int n,
+                double* x, double* fvec, int& soft, const lmSettings& s,
+                double* diag, const lmSummary& from, const lmWork& w) {
   const double epsmch = machcon(1);
   lmResidualFn* const fcn = cost.residuals;
+  lmPutFn* const put = cost.put;
+  void* const context = cost.context;
   int info = 0, iter = from.iter, nfev = from.nfev;
   int iflag = 0;
   const int iter0 = iter, nfev0 = nfev;
@@ -266,7 +267,7 @@ lmSummary lmfit(x12MainStructure& state, const lmCost& cost, lmPutFn* put,
   const long evalLimit = static_cast<long>(std::max(s.maxfev, 200)) * (n + 1);
 
   iflag = 1;
-  fcn(state, m, n, x, fvec, soft, iflag, 0);
+  fcn(context, m, n, x, fvec, soft, iflag, 0);
   ++nfev;
   if (iflag < 0) return terminate();
   double fnorm = eucnorm(m, fvec);
@@ -274,10 +275,9 @@ lmSummary lmfit(x12MainStructure& state, const lmCost& cost, lmPutFn* put,
 
   for (;;) {
     iflag = 2;
-    fdjac(state, cost, m, n, x, fvec, soft, fjac, ld, iflag, s.epsfcn, w.wa4,
-          0);
+    fdjac(cost, m, n, x, fvec, soft, fjac, ld, iflag, s.epsfcn, w.wa4, 0);
     nfev += n;
-    if (put != nullptr) put(state, x, n);
+    if (put != nullptr) put(context, x, n);
     if (iflag < 0) return terminate();
     if (s.nprint > 0 && iter > iter0) {
       prtiter(state, fvec, m, x, n, "ARMA      ", iter, nfev);
@@ -315,7 +315,7 @@ lmSummary lmfit(x12MainStructure& state, const lmCost& cost, lmPutFn* put,
       const double pnorm = eucnorm(n, w.wa3);
       if (iter == iter0) delta = std::min(delta, pnorm);
       iflag = 1;
-      fcn(state, m, n, w.wa2, w.wa4, soft, iflag, 1);
+      fcn(context, m, n, w.wa2, w.wa4, soft, iflag, 1);
       ++nfev;
       if (iflag < 0) return terminate();
       const double fnorm1 = eucnorm(m, w.wa4);
@@ -353,7 +353,7 @@ lmSummary lmfit(x12MainStructure& state, const lmCost& cost, lmPutFn* put,
         fnorm = fnorm1;
         ++iter;
       } else if (put != nullptr) {
-        put(state, x, n);
+        put(context, x, n);
       }
       const bool ftolHolds =
           std::fabs(actred) <= s.ftol && prered <= s.ftol && 0.5 * ratio <= 1;

@@ -2,8 +2,8 @@
 // lmdif, lmpar and fdjac2 (Moré, Garbow and Hillstrom): trust region with
 // scaling, forward-difference Jacobian, QR with column pivoting.
 //
-// Differences from the published routines: the procedure state, the
-// estimation's soft-failure flag and a stationarity-check switch travel
+// Differences from the published routines: the cost function's context,
+// the estimation's soft-failure flag and a stationarity-check switch travel
 // with every evaluation; the iteration and evaluation counters run on from
 // call to call; maxfev limits the running iteration count (0: no limit) and
 // the evaluations of one call are limited to max(maxfev, 200) (n + 1); the
@@ -19,25 +19,30 @@
 
 namespace zov {
 
-// The residual function: fvec(1 .. m) at x(1 .. n).  iflag is 1 for an
-// evaluation, 2 from the Jacobian; a negative iflag stops the minimiser.
-// check asks for the stationarity check of the trial point.
-using lmResidualFn = void(x12MainStructure& state, int m, int n, double* x,
-                          double* fvec, int& soft, int& iflag, int check);
-// Writes the parameters back into the model (null: nothing to keep).
-using lmPutFn = void(x12MainStructure& state, const double* x, int n);
+// The residual function: fvec(1 .. m) at x(1 .. n), on what its context
+// points to.  iflag is 1 for an evaluation, 2 from the Jacobian; a negative
+// iflag stops the minimiser.  check asks for the stationarity check of the
+// trial point.
+using lmResidualFn = void(void* context, int m, int n, double* x, double* fvec,
+                          int& soft, int& iflag, int check);
+// Writes the parameters back into the model.
+using lmPutFn = void(void* context, const double* x, int n);
 // A batched forward-difference Jacobian that a residual function may
 // offer: fjac and wa as fdjac's column loop leaves them, at step eps, or
 // false when it does not apply to this point (fdjac then runs its loop).
-using lmJacobianFn = bool(x12MainStructure& state, int m, int n, double* x,
+using lmJacobianFn = bool(void* context, int m, int n, double* x,
                           const double* fvec, double* fjac, int ldfjac,
                           int& iflag, double eps, double* wa);
 
-// The function minimised: its residuals and, when it offers one, its
-// batched Jacobian (used for the Jacobian without the stationarity check).
+// The function minimised: its residuals, its batched Jacobian when it
+// offers one (used for the Jacobian without the stationarity check), the
+// write-back of the parameters (null: nothing to keep) and the context the
+// three are called with.
 struct lmCost {
   lmResidualFn* residuals = nullptr;
   lmJacobianFn* jacobian = nullptr;
+  lmPutFn* put = nullptr;
+  void* context = nullptr;
 };
 
 struct lmSettings {
@@ -71,8 +76,9 @@ struct lmSummary {
 
 // Minimises the sum of squares of fcn over x; the counts run on from
 // those of `from` (its info is not read).
-lmSummary lmfit(x12MainStructure& state, const lmCost& fcn, lmPutFn* put, int m,
-                int n, double* x, double* fvec, int& soft, const lmSettings& s,
+// state: the iteration history and the failure of a step.
+lmSummary lmfit(x12MainStructure& state, const lmCost& fcn, int m, int n,
+                double* x, double* fvec, int& soft, const lmSettings& s,
                 double* diag, const lmSummary& from, const lmWork& w);
 
 // The Levenberg-Marquardt parameter par and the step x for trust radius
@@ -85,8 +91,8 @@ int lmparm(int n, double* r, int ldr, const std::int32_t* ipvt,
 // Forward-difference Jacobian of fcn at x (fvec = fcn(x)) into fjac; wa: m
 // values.  The batched Jacobian of fcn, when it offers one and check is 0,
 // goes first.  On a negative iflag it returns with x(j) still perturbed.
-void fdjac(x12MainStructure& state, const lmCost& fcn, int m, int n, double* x,
-           const double* fvec, int& soft, double* fjac, int ldfjac, int& iflag,
-           double epsfcn, double* wa, int check);
+void fdjac(const lmCost& fcn, int m, int n, double* x, const double* fvec,
+           int& soft, double* fjac, int ldfjac, int& iflag, double epsfcn,
+           double* wa, int check);
 
 }  // namespace zov

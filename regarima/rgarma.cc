@@ -40,11 +40,23 @@ void fail(x12MainStructure& s, int& soft) {
     setfatal(s);
 }
 
-void putParams(x12MainStructure& s, const double* x, int) { armaput(s, x); }
+// The functions of the ARMA cost on the state its context points to.
+void armaResiduals(void* context, int m, int n, double* x, double* fvec,
+                   int& soft, int& iflag, int check) {
+  lmresid(*static_cast<x12MainStructure*>(context), m, n, x, fvec, soft, iflag,
+          check);
+}
 
-// The cost of the ARMA fit: the residuals of the exact likelihood, with
-// their Jacobian evaluated a batch of columns at a time.
-constexpr lmCost kArmaCost{&lmresid, &fdjacLanes};
+bool armaJacobian(void* context, int m, int n, double* x, const double* fvec,
+                  double* fjac, int ldfjac, int& iflag, double eps,
+                  double* wa) {
+  return fdjacLanes(*static_cast<x12MainStructure*>(context), m, n, x, fvec,
+                    fjac, ldfjac, iflag, eps, wa);
+}
+
+void armaPut(void* context, const double* x, int) {
+  armaput(*static_cast<x12MainStructure*>(context), x);
+}
 
 void notes(x12MainStructure& s) {
   static const int numbers[4] = {840, 841, 842, 843};
@@ -74,7 +86,8 @@ class boundaryHolds {
   // (an MA(1) coefficient of 0.999 or more).
   static constexpr double kBand = 1e-3;
 
-  explicit boundaryHolds(x12MainStructure& s) : s_(s) {}
+  boundaryHolds(arimaModelTables& model, estimationWork& work)
+      : s_(model), work_(work) {}
   ~boundaryHolds() { release(nullptr); }
   boundaryHolds(const boundaryHolds&) = delete;
   boundaryHolds& operator=(const boundaryHolds&) = delete;
@@ -136,10 +149,11 @@ class boundaryHolds {
     const int end = s_.factorPointers[s_.factorGroups[3] - 1];
     for (int k = 1; k < end; ++k)
       if (s_.arimaFixed[k] == 0) x[n++] = s_.arimaCoefficients[k];
-    s_.armaParamCount = n;
+    work_.armaParamCount = n;
   }
 
-  x12MainStructure& s_;
+  arimaModelTables& s_;
+  estimationWork& work_;
   std::vector<int> slots_;
 };
 
@@ -156,10 +170,10 @@ double armaUnit(const x12MainStructure& s) {
 // adjustedSeries (N values) and penaltyResidual divided by `unit`; back
 // when done, with the minimiser's residuals (m values) in `fres`.
 struct armaScaling {
-  x12MainStructure& s;
+  estimationWork& s;
   const int N;
   const double unit;
-  armaScaling(x12MainStructure& st, int n, double u) : s(st), N(n), unit(u) {
+  armaScaling(estimationWork& st, int n, double u) : s(st), N(n), unit(u) {
     if (unit == 1.0) return;
     for (int t = 0; t < N; ++t) s.adjustedSeries[t] /= unit;
     s.penaltyResidual /= unit;
@@ -174,6 +188,10 @@ struct armaScaling {
 };
 
 }  // namespace
+
+lmCost armaCost(x12MainStructure& s, bool batched) {
+  return {&armaResiduals, batched ? &armaJacobian : nullptr, &armaPut, &s};
+}
 
 int rgcnvg(x12MainStructure& s, int detail, double objective, double tol,
            int iteration, int armaIter, int maxIterations, std::int32_t& converged,
@@ -343,7 +361,7 @@ bool armaCovarianceAtEstimates(x12MainStructure& s, int N, int m, int n,
   lmresid(s, m, n, x, finalRes, soft, iflag, 0);
   if (s.fatal) return false;
   iflag = 2;
-  fdjac(s, kArmaCost, m, n, x, finalRes, soft, fjac, ld, iflag, 0.0, wa4, 0);
+  fdjac(armaCost(s), m, n, x, finalRes, soft, fjac, ld, iflag, 0.0, wa4, 0);
   armaput(s, x);
   scaled.done(finalRes, m);
   if (s.fatal) return false;
@@ -510,8 +528,8 @@ stepEnd armaStep(x12MainStructure& s, int m, int maxIterations, int perCall,
   settings.maxfev = perCall + s.armaIterations;
   lmSummary lm{0, s.armaIterations, s.functionEvaluations};
   armaScaling scaled(s, N, armaUnit(s));
-  lm = lmfit(s, kArmaCost, &putParams, m, free, x, fres, soft, settings, diag,
-             lm, lw);
+  const lmCost cost = armaCost(s);
+  lm = lmfit(s, cost, m, free, x, fres, soft, settings, diag, lm, lw);
   if (s.fatal) return stepEnd::fatal;
   status = lm.info;
   // A stop beside the unit circle: the factor there is held and the
@@ -526,8 +544,7 @@ stepEnd armaStep(x12MainStructure& s, int m, int maxIterations, int perCall,
       break;
     }
     settings.maxfev = perCall + lm.iter;
-    lm = lmfit(s, kArmaCost, &putParams, m, free, x, fres, soft, settings, diag,
-               lm, lw);
+    lm = lmfit(s, cost, m, free, x, fres, soft, settings, diag, lm, lw);
     if (s.fatal) return stepEnd::fatal;
     status = lm.info;
   }
@@ -614,7 +631,7 @@ int runEstimation(x12MainStructure& s, const estimationOptions& o, int estimate,
   s.functionEvaluations = 0;
   int pass = 0, a = estimate, status = 1;
   int free = n;  // coefficients the minimiser moves
-  boundaryHolds holds(s);
+  boundaryHolds holds(s, s);
   double SS = 0;
   int rows = 0;
   s.adjustedSeries.resize(static_cast<std::size_t>(N) + 36);

@@ -5,6 +5,7 @@
 
 #include "common/procstate.h"
 #include "regarima/estimation_options.h"
+#include "regarima/lmfit.h"
 
 namespace zov {
 
@@ -24,6 +25,12 @@ estimationSummary rgarma(x12MainStructure& state,
                          const estimationOptions& options, int estimate,
                          int print, double* resid, int& m, int& nEff, int& soft,
                          int* code = nullptr);
+
+// The cost of the ARMA fit for the minimiser, on state: the residuals of
+// the exact likelihood (lmresid), their Jacobian evaluated a batch of
+// columns at a time (fdjacLanes; when batched) and the parameters written
+// back into the model (armaput).
+lmCost armaCost(x12MainStructure& state, bool batched = true);
 
 // Copies armaCovariance into the leading block of arimaWork, where the
 // model records read it, when it fits there.

@@ -83,14 +83,10 @@ void BM_ResidualEvaluation(benchmark::State& st) {
 }
 BENCHMARK(BM_ResidualEvaluation)->Unit(benchmark::kMicrosecond);
 
-// lmresid with its batched Jacobian (the columns side by side, as the
-// estimation fits it) and without (fdjac evaluates the columns one after
-// the other).
-constexpr lmCost kBatched{&lmresid, &fdjacLanes};
-constexpr lmCost kScalar{&lmresid, nullptr};
-
-// The forward-difference Jacobian of the fitted airline model's residuals.
-void BM_AirlineJacobian(benchmark::State& st, const lmCost& fcn) {
+// The forward-difference Jacobian of the fitted airline model's residuals,
+// batched (the columns side by side, as the estimation fits it) or not
+// (fdjac evaluates the columns one after the other).
+void BM_AirlineJacobian(benchmark::State& st, bool batched) {
   airlineModel model;
   model.reset();
   std::vector<double> fvec(400), wa(400);
@@ -101,16 +97,17 @@ void BM_AirlineJacobian(benchmark::State& st, const lmCost& fcn) {
   int iflag = 1;
   lmresid(*model.state, m, 2, x, fvec.data(), soft, iflag, 0);
   std::vector<double> fjac(static_cast<std::size_t>(m) * 2);
+  const lmCost fcn = armaCost(*model.state, batched);
   for (auto _ : st) {
     iflag = 2;
-    fdjac(*model.state, fcn, m, 2, x, fvec.data(), soft, fjac.data(), m, iflag,
-          0.0, wa.data(), 0);
+    fdjac(fcn, m, 2, x, fvec.data(), soft, fjac.data(), m, iflag, 0.0,
+          wa.data(), 0);
     benchmark::DoNotOptimize(fjac[0]);
   }
 }
-BENCHMARK_CAPTURE(BM_AirlineJacobian, batched, kBatched)
+BENCHMARK_CAPTURE(BM_AirlineJacobian, batched, true)
     ->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_AirlineJacobian, scalar, kScalar)
+BENCHMARK_CAPTURE(BM_AirlineJacobian, scalar, false)
     ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -22,11 +22,10 @@ namespace {
 
 using Vec = std::vector<double>;
 
-// lmresid without its batched Jacobian: fdjac then takes its scalar loop,
-// the reference of every comparison here.
-constexpr lmCost kScalar{&lmresid, nullptr};
-// lmresid with its batched Jacobian, as the estimation fits it.
-constexpr lmCost kBatched{&lmresid, &fdjacLanes};
+// The ARMA cost without its batched Jacobian (fdjac then takes its scalar
+// loop, the reference of every comparison here) and with it, as the
+// estimation fits it.
+constexpr bool kScalar = false, kBatched = true;
 
 // The model (p d q)(P D Q)12 on y, set up by an estimation pass without
 // estimating, then the coefficients x.
@@ -74,7 +73,7 @@ struct outcome {
   bool batched = false;
 };
 
-outcome run(const Vec& y, const Case& c, const lmCost& fcn) {
+outcome run(const Vec& y, const Case& c, bool batchedCost) {
   model mdl(y, c.p, c.d, c.q, c.P, c.D, c.Q, c.x);
   x12MainStructure& s = mdl.st();
   if (c.tiny)
@@ -88,8 +87,8 @@ outcome run(const Vec& y, const Case& c, const lmCost& fcn) {
   o.fjac.assign(static_cast<std::size_t>(m) * n, 0.0);
   int soft = 0, iflag = 1;
   lmresid(s, m, n, x.data(), fvec.data(), soft, iflag, 0);
-  fdjac(s, fcn, m, n, x.data(), fvec.data(), soft, o.fjac.data(), m, o.iflag,
-        0.0, o.wa.data(), 0);
+  fdjac(armaCost(s, batchedCost), m, n, x.data(), fvec.data(), soft,
+        o.fjac.data(), m, o.iflag, 0.0, o.wa.data(), 0);
   o.wa.resize(m);
   o.coefficients.assign(s.arimaCoefficients, s.arimaCoefficients + 134);
   o.maLogDet = {s.maLogDet};

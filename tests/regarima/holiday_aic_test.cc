@@ -16,17 +16,18 @@ namespace zov {
 namespace {
 
 struct stub {
+  x12MainStructure& st;
   std::map<int, double> aicc;  // by window (0: no holiday regressor)
   std::map<int, int> code;     // error code by window (0 when absent)
   std::vector<int> fitted;     // windows in the order fitted
   std::vector<int> printOff;   // x11PrintOff during each fit
 };
 
-int stubFit(x12MainStructure& st, void* context, int window) {
+int stubFit(void* context, int window) {
   auto& s = *static_cast<stub*>(context);
   s.fitted.push_back(window);
-  s.printOff.push_back(st.x11PrintOff);
-  st.mleAicc = s.aicc[window];
+  s.printOff.push_back(s.st.x11PrintOff);
+  s.st.mleAicc = s.aicc[window];
   return s.code.count(window) ? s.code[window] : 0;
 }
 
@@ -76,7 +77,7 @@ TEST(HolidayAic, ChoiceRefitAndFailure) {
     st.holAicMargin = 2;
     st.x11FinalHol = 1;
     st.x11PrintOff = 0;
-    stub s{c.aicc, c.code, {}, {}};
+    stub s{st, c.aicc, c.code, {}, {}};
     holidayTrials trials;
     trials.fit = stubFit;
     trials.context = &s;
@@ -114,7 +115,7 @@ TEST_F(HolidaySummary, ChosenModelNamed) {
     st.holAicMargin = 2;
     st.holTypeOffset = 0;
     st.tablePrintFlags[23] = 1;
-    stub s{c.aicc, {}, {}, {}};
+    stub s{st, c.aicc, {}, {}, {}};
     holidayTrials trials;
     trials.fit = stubFit;
     trials.context = &s;

@@ -163,8 +163,7 @@ struct Problem {
 };
 
 std::function<void(const double*, double*)> gFunction;
-void residuals(x12MainStructure&, int, int, double* x, double* fvec, int&, int&,
-               int) {
+void residuals(void*, int, int, double* x, double* fvec, int&, int&, int) {
   gFunction(x, fvec);
 }
 
@@ -265,8 +264,8 @@ std::vector<Problem> problems() {
 void fit(x12MainStructure& state, int m, int n, double* x, double* fvec,
          int& soft, const lmSettings& s, double* diag, int& info, int& iter,
          int& nfev, const lmWork& w) {
-  const lmSummary r = lmfit(state, lmCost{&residuals}, nullptr, m, n, x, fvec,
-                            soft, s, diag, {0, iter, nfev}, w);
+  const lmSummary r = lmfit(state, lmCost{&residuals}, m, n, x, fvec, soft, s,
+                            diag, {0, iter, nfev}, w);
   info = r.info;
   iter = r.iter;
   nfev = r.nfev;
@@ -391,14 +390,13 @@ TEST(LevenbergMarquardt, FailedStepEndsTheSeries) {
 // own column loop when there is none, when the batch declines or when the
 // stationarity check is asked for.
 TEST(LevenbergMarquardt, JacobianOfferedByTheCost) {
-  x12MainStructure state;
   gFunction = [](const double* x, double* f) {
     f[0] = x[0] * x[0];
     f[1] = 3 * x[1];
   };
   static int batches = 0;
   static bool accept = true;
-  const auto batch = [](x12MainStructure&, int m, int n, double*, const double*,
+  const auto batch = [](void*, int m, int n, double*, const double*,
                         double* fjac, int, int&, double, double*) {
     ++batches;
     if (!accept) return false;
@@ -425,7 +423,7 @@ TEST(LevenbergMarquardt, JacobianOfferedByTheCost) {
     double x[2] = {2, 1}, fvec[2], fjac[4] = {}, wa[2];
     gFunction(x, fvec);
     int soft = 0, iflag = 2;
-    fdjac(state, cost, 2, 2, x, fvec, soft, fjac, 2, iflag, 0.0, wa, c.check);
+    fdjac(cost, 2, 2, x, fvec, soft, fjac, 2, iflag, 0.0, wa, c.check);
     EXPECT_EQ(batches, c.offered && c.check == 0 ? 1 : 0);
     if (c.batched) {
       EXPECT_EQ(fjac[0], -7);
