@@ -178,7 +178,7 @@ int apefcst(x12MainStructure& s, double* series, double* result,
   // caller's count is its own.
   const int entryCount = seriesCount;
   auto untransform = [&](double* v, int count) {
-    invtrns(s, v, count, s.transformCode, s.transformPower, v);
+    invtrns(v, count, s.transformCode, s.transformPower, v);
   };
 
   estimationCopy kept;

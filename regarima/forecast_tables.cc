@@ -473,16 +473,16 @@ int backToDataScale(x12MainStructure& st, const forecastArrays& arrays,
   ZTSBackTransform(fc + first, se + first, N - first, back.code, back.parameter,
                    kBackPairs, kBackPerError, weights, backValues + first,
                    dataSe + first);
-  failed = invtrns(st, fc + first, N - first, transformCode, transformPower,
+  failed = invtrns(fc + first, N - first, transformCode, transformPower,
                    dataFc + first) != 0;
   int A = 0;
   std::copy(lower, lower + N, dataLower);
   std::copy(upper, upper + N, dataUpper);
   if (transformed) {
     A = 906;
-    failed |= invtrns(st, lower + first, N - first, transformCode,
+    failed |= invtrns(lower + first, N - first, transformCode,
                       transformPower, dataLower + first) != 0;
-    failed |= invtrns(st, upper + first, N - first, transformCode,
+    failed |= invtrns(upper + first, N - first, transformCode,
                       transformPower, dataUpper + first) != 0;
   }
   if (st.priorAdjKind > 1)
@@ -716,11 +716,11 @@ int bcstab(x12MainStructure& st, const double* y, int priorAdjKind,
     scaleGroup.open(st, "Transformed", 899, true);
   }
   if (transformed) {
-    invtrns(st, dataBackcasts, B, st.transformCode, st.transformPower,
+    invtrns(dataBackcasts, B, st.transformCode, st.transformPower,
             dataBackcasts);
     if (wanted89) {
-      invtrns(st, lower, B, st.transformCode, st.transformPower, lower);
-      invtrns(st, upper, B, st.transformCode, st.transformPower, upper);
+      invtrns(lower, B, st.transformCode, st.transformPower, lower);
+      invtrns(upper, B, st.transformCode, st.transformPower, upper);
     }
   }
   if (F2) {

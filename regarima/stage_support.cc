@@ -142,7 +142,7 @@ int tdmonthf(x12MainStructure& st, int group) {
     for (int t = 1; t <= rows; ++t)
       T[t] += b * st.designMatrix[static_cast<long>(t - 1) * R + i - 1];
   }
-  invtrns(st, T + 1, rows, st.transformCode, st.transformPower, T + 1);
+  invtrns(T + 1, rows, st.transformCode, st.transformPower, T + 1);
   if (st.monthTypeCodes == nullptr) return 0;
   std::int32_t found = 1;
   const int shift = st.yearStartLead - st.backcastCount;

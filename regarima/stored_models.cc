@@ -256,7 +256,7 @@ int userTypeCode(const char* name, int length) {
   return 0;
 }
 
-int x12utype(x12MainStructure&, modelParmEntry* entry) {
+int x12utype(modelParmEntry* entry) {
   txupcase(entry->typeName, 32, INT_MAX);
   entry->typeCode = userTypeCode(entry->typeName, entry->typeLength);
   return 0;
@@ -557,7 +557,7 @@ bool sizeSelection(x12MainStructure& s, int n) {
 
 void takeEntry(x12MainStructure& s, int j, modelParmEntry* e) {
   storedRegressors& g = s.storedRegs;
-  x12utype(s, e);
+  x12utype(e);
   g.userType[j] = e->typeCode;
   g.estimate[j] = e->estimate;
   g.fixed[j] = e->fixed;

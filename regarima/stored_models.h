@@ -36,7 +36,7 @@ int x12mdreg(x12MainStructure& s, modelParmList** list);
 // skipped (type MV).
 int x12mdprd(x12MainStructure& s, modelParmEntry* entry, regressionSpec* spec);
 // Upper-cases the entry's type name and stores its user-type code.  0.
-int x12utype(x12MainStructure& s, modelParmEntry* entry);
+int x12utype(modelParmEntry* entry);
 // Upper-cases a blank-padded field of 32 characters in place.
 void txupcase(char* field, int length, int limit);
 // The empty regression specification: flags and counts 0, values missing.

@@ -98,7 +98,7 @@ int trnsfrm(x12MainStructure& state, const double* x, int n, int code,
   return 0;
 }
 
-int invtrns(x12MainStructure&, const double* y, int n, int code, double lambda,
+int invtrns(const double* y, int n, int code, double lambda,
             double* x) {
   if (n <= 0) return 0;
   bool failed = false;
@@ -284,8 +284,8 @@ int regfact(x12MainStructure& state, double* y, double* noMissing,
     w2[t] = y[t] - calendar[i] - holiday[i];
   }
   // 3. Back to the data scale.
-  invtrns(state, y + K, n, code, lambda, y + K);
-  const int status = invtrns(state, w1 + K, n, code, lambda, w1 + K);
+  invtrns(y + K, n, code, lambda, y + K);
+  const int status = invtrns(w1 + K, n, code, lambda, w1 + K);
   if (std::any_of(w1 + K, w1 + K + n, [](double v) { return isMissing(v); })) {
     xmsput(currentSession(), kCatX12, status == -1 ? 2026 : 2025);
     xmsput(currentSession(), kCatX12, msgno::kSeriesNotAdjusted,
@@ -297,7 +297,7 @@ int regfact(x12MainStructure& state, double* y, double* noMissing,
     return 0;
   }
   for (double* v : {noMissing, noOutliers, w2})
-    invtrns(state, v + K, n, code, lambda, v + K);
+    invtrns(v + K, n, code, lambda, v + K);
   extent = state.extSeriesEnd == state.extForecastEnd ? n + s : n;
   const bool logOrNone =
       !isMissing(lambda) && (dbleq(lambda, 0.0) || dbleq(lambda, 1.0));
@@ -305,7 +305,7 @@ int regfact(x12MainStructure& state, double* y, double* noMissing,
   double* effects[7] = {calendar, holiday, ao, ls, tc, userSeasonal, user};
   if (logOrNone)
     for (double* e : effects)
-      invtrns(state, e + 1, extent, code, lambda, e + 1);
+      invtrns(e + 1, extent, code, lambda, e + 1);
   // 6-7. The regression-adjusted and extended series, with the prior
   // factors put back.
   if (state.regAdjusted != nullptr)

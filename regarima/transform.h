@@ -26,7 +26,7 @@ int trnsfrm(x12MainStructure& state, const double* x, int n, int code,
 // x[i] := the inverse transform of y[i], i = 0..n-1 (x may be y).  Returns
 // 0, or -1 when some element became the missing value (637/125 for a
 // Box-Cox base that is not positive).
-int invtrns(x12MainStructure& state, const double* y, int n, int code,
+int invtrns(const double* y, int n, int code,
             double lambda, double* x);
 
 // The prior-adjustment factors over nb backcasts, the n rows from start and

@@ -163,7 +163,7 @@ TEST(InverseTransform, RoundTrips) {
     const int n = static_cast<int>(c.x.size());
     std::vector<double> y(c.x.size()), back(c.x.size());
     trnsfrm(fx.st(), c.x.data(), n, c.code, c.lambda, y.data());
-    EXPECT_EQ(invtrns(fx.st(), y.data(), n, c.code, c.lambda, back.data()), 0)
+    EXPECT_EQ(invtrns(y.data(), n, c.code, c.lambda, back.data()), 0)
         << c.name;
     for (int i = 0; i < n; ++i)
       EXPECT_NEAR(back[i], c.x[i], 1e-12 * c.x[i]) << c.name << " " << i;

@@ -72,23 +72,23 @@ TEST(Transformations, InverseUndoesForward) {
   for (const Case& c : cases) {
     std::vector<double> t(4), back(4);
     trnsfrm(f.s, x.data(), 4, c.code, c.lambda, t.data());
-    EXPECT_EQ(invtrns(f.s, t.data(), 4, c.code, c.lambda, back.data()), 0);
+    EXPECT_EQ(invtrns(t.data(), 4, c.code, c.lambda, back.data()), 0);
     for (int i = 0; i < 4; ++i) EXPECT_NEAR(back[i], x[i], 1e-14) << c.code;
-    invtrns(f.s, t.data(), 4, c.code, c.lambda, t.data());  // in place
+    invtrns(t.data(), 4, c.code, c.lambda, t.data());  // in place
     for (int i = 0; i < 4; ++i) EXPECT_NEAR(t[i], x[i], 1e-14) << c.code;
   }
   // Failures: log overflow, logit overflow, a Box-Cox base <= 0 (637/125).
   double y = 709.8, out = 0;
-  EXPECT_EQ(invtrns(f.s, &y, 1, 1, 0.0, &out), -1);
+  EXPECT_EQ(invtrns(&y, 1, 1, 0.0, &out), -1);
   EXPECT_TRUE(isMissing(out));
   y = -800;
-  invtrns(f.s, &y, 1, 3, kMissing, &out);
+  invtrns(&y, 1, 3, kMissing, &out);
   EXPECT_EQ(out, 0.0);
   y = 0.25 - 2.5;
-  EXPECT_EQ(invtrns(f.s, &y, 1, 6, 0.5, &out), -1);
+  EXPECT_EQ(invtrns(&y, 1, 6, 0.5, &out), -1);
   EXPECT_TRUE(f.logged(125, {1, -2.25, 2.0}));
   y = kMissing;
-  EXPECT_EQ(invtrns(f.s, &y, 1, 4, 1.0, &out), 0);  // a copy stays missing
+  EXPECT_EQ(invtrns(&y, 1, 4, 1.0, &out), 0);  // a copy stays missing
 }
 
 TEST(PriorFactors, NeutralLengthAndLeapYear) {
