@@ -41,18 +41,21 @@ namespace {
 
 constexpr int kCat = 637;
 
-bool seasonalPart(const x12MainStructure& s) {
-  return s.seasonalPeriod > 1 && !s.seasonalRegFlag;
+bool seasonalPart(const outputLabels& labels, const arimaModelTables& arima) {
+  return labels.seasonalPeriod > 1 && !arima.seasonalRegFlag;
 }
 
 // Sets (p d q)(P D Q) (the seasonal part dropped without one); false when
 // the model cannot be set (the fatal flag may be set too).
-bool setModel(x12MainStructure& s, const modelOrders& m) {
+bool setModel(groupLayout& groupLayout, outputLabels& labels,
+              arimaModelTables& arima, seriesSettings& settings,
+              stepControl& control, const modelOrders& m) {
   std::int32_t ok = 1;
-  armaclr(s);
-  const bool seas = seasonalPart(s);
-  armaset(s, m.p, m.d, m.q, seas ? m.P : 0, seas ? m.D : 0, seas ? m.Q : 0, ok);
-  return ok != 0 && !s.fatal;
+  armaclr(groupLayout, arima);
+  const bool seas = seasonalPart(labels, arima);
+  armaset(labels, arima, settings, control, m.p, m.d, m.q, seas ? m.P : 0,
+          seas ? m.D : 0, seas ? m.Q : 0, ok);
+  return ok != 0 && !control.fatal;
 }
 
 // Estimates the model set in the tables on the series of the model span
@@ -60,7 +63,7 @@ bool setModel(x12MainStructure& s, const modelOrders& m) {
 bool fitModel(x12MainStructure& s, const estimationOptions& options,
               const double* y, double* resid, std::int32_t& m,
               std::int32_t& nEff) {
-  designFor(s, y, s.modelSpanLength, 0);
+  designFor(s, s, s, s, s, y, s.modelSpanLength, 0);
   if (s.fatal) return false;
   std::int32_t tolerant = 1;
   const estimationSummary fit =
@@ -71,28 +74,30 @@ bool fitModel(x12MainStructure& s, const estimationOptions& options,
 
 // An estimation of the search that failed: 637/2047 and the fatal flag
 // (unless a callee has set it after its own message).
-void estimationFailedNote(x12MainStructure& s) {
-  if (s.fatal) return;
-  xmsput(currentSession(), kCat, msgno::kAutomdlNotConverged, {s.seriesName});
-  setfatal(s);
+void estimationFailedNote(outputLabels& labels, stepControl& control) {
+  if (control.fatal) return;
+  xmsput(currentSession(), kCat, msgno::kAutomdlNotConverged,
+         {labels.seriesName});
+  setfatal(control);
 }
 
 // Unit roots of the AR factors of the model in the tables: regular and
 // seasonal counts and inverse moduli of the near-real roots.  rootsOutside
 // is cleared when some AR factor has a root inside the unit circle and
 // otherwise keeps its value.
-void urcount(x12MainStructure& s, double limit, int& regular, int& seasonal,
-             double& m1, double& m2, bool& rootsOutside) {
+void urcount(arimaModelTables& arima, stepControl& control, double limit,
+             int& regular, int& seasonal, double& m1, double& m2,
+             bool& rootsOutside) {
   regular = seasonal = 0;
   m1 = m2 = kMissing;
-  const std::int32_t* G = s.factorGroups;
+  const std::int32_t* G = arima.factorGroups;
   for (int f = G[1]; f < G[2]; ++f) {
     factorRoots r;
-    if (!rootsOf(s, f, r)) return;
+    if (!rootsOf(arima, control, f, r)) return;
     rootsOutside = rootsOutside && r.allOutside;
     const int degree = r.degree;
     if (degree == 0) continue;
-    const int period = std::max(1, static_cast<int>(s.factorPeriods[f]));
+    const int period = std::max(1, static_cast<int>(arima.factorPeriods[f]));
     std::vector<arRoot> roots;
     for (int k = 0; k < degree; ++k)
       roots.push_back({r.re[k], r.im[k], r.modulus[k]});
@@ -103,10 +108,10 @@ void urcount(x12MainStructure& s, double limit, int& regular, int& seasonal,
   }
 }
 
-void urcount(x12MainStructure& s, double limit, int& regular, int& seasonal,
-             double& m1, double& m2) {
+void urcount(arimaModelTables& arima, stepControl& control, double limit,
+             int& regular, int& seasonal, double& m1, double& m2) {
   bool outside = true;
-  urcount(s, limit, regular, seasonal, m1, m2, outside);
+  urcount(arima, control, limit, regular, seasonal, m1, m2, outside);
 }
 
 // The model table of the differencing test or of the order search, open
@@ -114,24 +119,26 @@ void urcount(x12MainStructure& s, double limit, int& regular, int& seasonal,
 // output context it closes the table in; s opens it.
 class modelRowsTable {
  public:
-  modelRowsTable(outputContext& out, x12MainStructure& s, bool search)
+  modelRowsTable(outputContext& out, outputContext& outRec,
+                 seriesSelections& selections, bool search)
       : s_(out) {
-    if (s.printOff || !s.tablePrintFlags[search ? kTableAutoChoiceModels
-                                                : kTableUnitRootTestModels])
+    if (outRec.printOff ||
+        !selections.tablePrintFlags[search ? kTableAutoChoiceModels
+                                           : kTableUnitRootTestModels])
       return;
-    openModelRows(s, search);
-    open_ = s.autoModel != nullptr;
+    openModelRows(outRec, search);
+    open_ = outRec.autoModel != nullptr;
   }
   ~modelRowsTable() { close(); }
   modelRowsTable(const modelRowsTable&) = delete;
   modelRowsTable& operator=(const modelRowsTable&) = delete;
   // The rows of the model just estimated (model number `number`, 0 to
   // count on).
-  void rows(x12MainStructure& s, int number, int method, bool withCriteria,
-            double bic, double bic2) {
+  void rows(outputContext& out, arimaModelTables& arima, int number, int method,
+            bool withCriteria, double bic, double bic2) {
     if (!open_) return;
-    if (number > 0) s.autoModelRec.modelNumber = number;
-    modelRows(s, method, withCriteria, bic, bic2);
+    if (number > 0) out.autoModelRec.modelNumber = number;
+    modelRows(out, arima, method, withCriteria, bic, bic2);
   }
   void close() {
     if (open_) closeModelChoice(s_);
@@ -160,12 +167,12 @@ constexpr int kExactMl = 1969;
 
 // The maximum likelihood estimation of a test model did not converge:
 // 637/2047 in the log and as a note, and the fatal flag.
-void notConverged(x12MainStructure& s) {
-  xmsput(currentSession(), kCat, msgno::kAutomdlNotConverged, {s.seriesName});
-  rvkSend(s.outputManager, rvk::kNote,
+void notConverged(outputContext& out, stepControl& control) {
+  xmsput(currentSession(), kCat, msgno::kAutomdlNotConverged, {out.seriesName});
+  rvkSend(out.outputManager, rvk::kNote,
           {attrText(rvk::kNoteText, xtvmsga(kCat, msgno::kAutomdlNotConverged,
-                                            {s.seriesName}))});
-  setfatal(s);
+                                            {out.seriesName}))});
+  setfatal(control);
 }
 
 // The fits of the test models of the differencing test.  Each model is
@@ -175,23 +182,26 @@ void notConverged(x12MainStructure& s) {
 // it on every way out.
 class diffTestFits {
  public:
-  diffTestFits(x12MainStructure& s, const double* y, double* resid)
+  diffTestFits(groupContext& group, outputContext& out,
+               estimationWork& estimation, seriesContext& series,
+               const double* y, double* resid)
       : y_(y),
         resid_(resid),
-        work_(s.scratchPool),
-        options_(raisedTolerances(estimationOptionsOf(s))),
-        exactAr_(s.exactArOption),
-        exactMa_(s.exactMaOption),
-        table_(s, s, false) {
-    const int length = std::max<int>(s.workArrayLength, s.modelSpanLength);
+        work_(group.scratchPool),
+        options_(raisedTolerances(estimationOptionsOf(estimation, series))),
+        exactAr_(series.exactArOption),
+        exactMa_(series.exactMaOption),
+        table_(out, out, series, false) {
+    const int length =
+        std::max<int>(group.workArrayLength, series.modelSpanLength);
     copy_ = work_.doubles(static_cast<std::size_t>(length) + 1);
     ready_ = !work_.reportPending();
   }
   // Closes the table and puts back the likelihood options of the entry:
   // the last call on every way out.
-  void restore(x12MainStructure& s) {
+  void restore(arimaModelTables& arima, estimationSettings& estSettings) {
     table_.close();
-    likelihood(s, exactAr_, exactMa_);
+    likelihood(arima, estSettings, exactAr_, exactMa_);
   }
   diffTestFits(const diffTestFits&) = delete;
   diffTestFits& operator=(const diffTestFits&) = delete;
@@ -204,11 +214,13 @@ class diffTestFits {
 
   // Sets a test model (false when it cannot be set: 637/1974 and the
   // fatal flag).
-  bool set(x12MainStructure& s, const modelOrders& m) {
-    if (setModel(s, m)) return true;
-    if (!s.fatal) {
-      xmsput(currentSession(), kCat, 1974, {s.seriesName});
-      setfatal(s);
+  bool set(groupLayout& groupLayout, outputLabels& labels,
+           arimaModelTables& arima, seriesSettings& settings,
+           stepControl& control, const modelOrders& m) {
+    if (setModel(groupLayout, labels, arima, settings, control, m)) return true;
+    if (!control.fatal) {
+      xmsput(currentSession(), kCat, 1974, {labels.seriesName});
+      setfatal(control);
     }
     return false;
   }
@@ -217,33 +229,37 @@ class diffTestFits {
   // differenced by the model's differencing and demeaned; their rows when
   // they were stored.  Returns the status (0: stored); false (with the
   // fatal flag) when the series fails.
-  bool hannanRissanen(x12MainStructure& s, int r, int& status) {
-    const int n = s.modelSpanLength;
+  bool hannanRissanen(groupContext& group, outputContext& out,
+                      regarimaWork& regarima, seriesContext& series,
+                      stepContext& step, int r, int& status) {
+    const int n = series.modelSpanLength;
     std::copy(y_, y_ + n, copy_);
     int length = n;
-    const std::int32_t* G = s.factorGroups;
+    const std::int32_t* G = regarima.factorGroups;
     if (G[1] > G[0])
-      polyfilt(n, s.arimaCoefficients, s.arimaLags, s.factorPointers, G[0],
-               G[1] - 1, copy_, length);
+      polyfilt(n, regarima.arimaCoefficients, regarima.arimaLags,
+               regarima.factorPointers, G[0], G[1] - 1, copy_, length);
     double mean = 0;
     demean(copy_, 1, length, length, mean);
-    int usable = n - s.lostObservations;
+    int usable = n - regarima.lostObservations;
     status = 0;
-    hrstart(s, copy_, length, usable, slotOffset(s), 1,
-            s.tablePrintFlags[kTableUnitRootTest], status);
-    if (s.fatal) return false;
-    if (status == 0) table_.rows(s, r, kHannanRissanen, false, 0, 0);
-    if (s.estimationError == 2) {
-      xmsput(currentSession(), kCat, 1975, {s.seriesName});
-      setfatal(s);
+    hrstart(group, out, regarima, step, copy_, length, usable,
+            slotOffset(regarima), 1, series.tablePrintFlags[kTableUnitRootTest],
+            status);
+    if (step.fatal) return false;
+    if (status == 0)
+      table_.rows(out, regarima, r, kHannanRissanen, false, 0, 0);
+    if (regarima.estimationError == 2) {
+      xmsput(currentSession(), kCat, 1975, {out.seriesName});
+      setfatal(step);
       return false;
     }
-    s.estimationError = 0;
+    regarima.estimationError = 0;
     return true;
   }
 
   // The starting values of a maximum likelihood estimation.
-  void startFrom(x12MainStructure& s, diffStart start) {
+  void startFrom(arimaModelTables& s, diffStart start) {
     if (start == diffStart::hannanRissanen) return;
     const std::int32_t* G = s.factorGroups;
     const int ar = s.factorPointers[G[1] - 1], ma = s.factorPointers[G[2] - 1],
@@ -268,14 +284,14 @@ class diffTestFits {
   mlResult maximumLikelihood(x12MainStructure& s, int r) {
     const bool exact = s.exactDiff > 0;
     int method = exact ? kExactMl : kConditionalMl;
-    likelihood(s, exact, exact);
+    likelihood(s, s, exact, exact);
     estimationOptions options = options_;
     if (exact && s.exactDiff == 2) options.maxIterations = s.autoIterLimit;
     std::int32_t m = 0, nEff = 0, ok = 1;
     bool tooFew = false;
     estimationSummary fit;
     auto estimate = [&] {
-      designFor(s, y_, s.modelSpanLength, 0);
+      designFor(s, s, s, s, s, y_, s.modelSpanLength, 0);
       if (s.fatal) return;
       ok = 1;
       int code = 0;
@@ -286,7 +302,7 @@ class diffTestFits {
     if (s.fatal) return mlResult::failed;
     if (!fit.converged && s.exactDiff == 2) {
       method = kConditionalMl;
-      likelihood(s, false, false);
+      likelihood(s, s, false, false);
       options.maxIterations = options_.maxIterations;
       estimate();
       if (s.fatal) return mlResult::failed;
@@ -294,32 +310,33 @@ class diffTestFits {
     lastIterLimit_ = options.maxIterations;
     if (tooFew && (!s.estimationConverged || !ok)) {
       s.estimationError = 0;
-      likelihood(s, exactAr_, exactMa_);
+      likelihood(s, s, exactAr_, exactMa_);
       return mlResult::tooShort;
     }
-    prterr(s, nEff, 1);
+    prterr(s, s, s, s, nEff, 1);
     if (!s.fatal) {
       if (!s.estimationConverged)
-        notConverged(s);
+        notConverged(s, s);
       else if (!ok)
         setfatal(s);
     }
     if (s.fatal) return mlResult::failed;
-    table_.rows(s, r, method, false, 0, 0);
-    likelihood(s, exactAr_, exactMa_);
+    table_.rows(s, s, r, method, false, 0, 0);
+    likelihood(s, s, exactAr_, exactMa_);
     return mlResult::fitted;
   }
 
   // Differencing slots in front of the AR slots.
-  int slotOffset(const x12MainStructure& s) const {
+  int slotOffset(const arimaModelTables& s) const {
     return s.diffOrder + s.seasDiffOrder;
   }
 
  private:
-  void likelihood(x12MainStructure& s, int exactAr, int exactMa) {
-    s.exactArOption = exactAr;
-    s.exactMaOption = exactMa;
-    armalike(s);
+  void likelihood(arimaModelTables& arima, estimationSettings& estSettings,
+                  int exactAr, int exactMa) {
+    estSettings.exactArOption = exactAr;
+    estSettings.exactMaOption = exactMa;
+    armalike(arima, estSettings);
   }
 
   const double* y_;
@@ -358,20 +375,20 @@ int meanTest(x12MainStructure& s, const double* y, double* resid, int c,
     if (meanTestCritical(n, false) > t) constFlag = false;
     return 1976;
   }
-  addConstant(s);
+  addConstant(s, s, s, s);
   if (s.fatal) return 1976;
   auto dropConstant = [&] {
     const int g = findGroup(s, kGroupConstant);
-    if (g != 0) delreg(s, s.groupPointers[g - 1], s.designRows, 1);
+    if (g != 0) delreg(s, s, s.groupPointers[g - 1], s.designRows, 1);
   };
-  designFor(s, y, n, 0);
+  designFor(s, s, s, s, s, y, n, 0);
   if (s.fatal) return 1976;
   const int end = s.factorPointers[s.factorGroups[3] - 1];
   const int firstArma = s.factorPointers[s.factorGroups[1] - 1];
   for (int k = firstArma; k < end; ++k)
     if (!s.arimaFixed[k]) s.arimaCoefficients[k] = 0.1;
   std::int32_t m = 0, nEff = 0, ok = 1;
-  estimationOptions options = raisedTolerances(estimationOptionsOf(s));
+  estimationOptions options = raisedTolerances(estimationOptionsOf(s, s));
   options.maxIterations = maxIterations;
   const estimationSummary fit =
       estimateModel(s, options, resid, m, nEff, ok);
@@ -383,7 +400,7 @@ int meanTest(x12MainStructure& s, const double* y, double* resid, int c,
     return 1976;
   }
   std::vector<double> t(static_cast<std::size_t>(s.regressorCount) + 1, 0.0);
-  regtval(s, t.data());
+  regtval(s, s, t.data());
   const int g = findGroup(s, kGroupConstant);
   const double tc =
       g != 0 ? t[static_cast<std::size_t>(s.groupPointers[g - 1])] : 0;
@@ -408,7 +425,7 @@ void diffid(x12MainStructure& s, const double* y, double* resid, int& d, int& D,
             bool constantAtEntry, bool& constFlag, int& meanText) {
   meanText = 0;
   const int period = s.seasonalPeriod;
-  const bool seas = seasonalPart(s);
+  const bool seas = seasonalPart(s, s);
   diffCycle w;
   w.m1 = w.m2 = kMissing;
   const int dmax = d, Dmax = D;
@@ -416,22 +433,22 @@ void diffid(x12MainStructure& s, const double* y, double* resid, int& d, int& D,
   // The iteration limit the fits of the cycles leave for the test of the
   // mean: autoIterLimit after an exact fit, the entry's after none or
   // after a conditional retry.
-  std::int32_t meanIterLimit = estimationOptionsOf(s).maxIterations;
+  std::int32_t meanIterLimit = estimationOptionsOf(s, s).maxIterations;
   {
-    diffTestFits fits(s, y, resid);
+    diffTestFits fits(s, s, s, s, y, resid);
     // The cycles; false when the search stops.
     const bool on = [&] {
       if (!fits.ready()) return false;
       // Cycle 1.
       const modelOrders first =
           firstDiffTestModel(period, seas, s.urFirstArOrder);
-      if (!fits.set(s, first)) return false;
+      if (!fits.set(s, s, s, s, s, first)) return false;
       int status = 0;
-      if (!fits.hannanRissanen(s, 1, status)) return false;
+      if (!fits.hannanRissanen(s, s, s, s, s, 1, status)) return false;
       int regular = 0, seasonal = 0;
       bool outside = true;
       if (status == 0) {
-        urcount(s, s.urLimit, regular, seasonal, w.m1, w.m2, outside);
+        urcount(s, s, s.urLimit, regular, seasonal, w.m1, w.m2, outside);
         if (s.fatal) return false;
       }
       const double* a = s.arimaCoefficients;
@@ -446,7 +463,7 @@ void diffid(x12MainStructure& s, const double* y, double* resid, int& d, int& D,
         if (ml == mlResult::failed) return false;
         if (ml == mlResult::fitted) {
           outside = true;
-          urcount(s, s.urLimit, regular, seasonal, w.m1, w.m2, outside);
+          urcount(s, s, s.urLimit, regular, seasonal, w.m1, w.m2, outside);
           if (s.fatal) return false;
         }
       }
@@ -457,8 +474,8 @@ void diffid(x12MainStructure& s, const double* y, double* resid, int& d, int& D,
       c = w.c;
       while (more) {
         const int r = w.r;
-        if (!fits.set(s, {1, w.dc, 1, 1, w.Dc, 1})) return false;
-        if (!fits.hannanRissanen(s, r, status)) return false;
+        if (!fits.set(s, s, s, s, s, {1, w.dc, 1, 1, w.Dc, 1})) return false;
+        if (!fits.hannanRissanen(s, s, s, s, s, r, status)) return false;
         const diffEstimation est = diffEstRule(r, status, true, 1, seas ? 1 : 0,
                                                0, 0, w.X, w.dc, w.Dc);
         if (est.ml) {
@@ -492,7 +509,7 @@ void diffid(x12MainStructure& s, const double* y, double* resid, int& d, int& D,
       fits.closeTable();
       return true;
     }();
-    fits.restore(s);
+    fits.restore(s, s);
     if (!on) return;
   }
   d = w.dc;
@@ -508,7 +525,7 @@ void diffid(x12MainStructure& s, const double* y, double* resid, int& d, int& D,
 bool ordsrch(x12MainStructure& s, const double* y, double* resid, int d, int D,
              bool constant, modelOrders& chosen, double& bic2) {
   const int period = s.seasonalPeriod;
-  const bool seas = seasonalPart(s);
+  const bool seas = seasonalPart(s, s);
   const int maxP = std::max(0, static_cast<int>(s.maxOrder));
   const int maxS = seas ? std::max(0, static_cast<int>(s.maxSeasonalOrder)) : 0;
   bestFive list;
@@ -516,7 +533,7 @@ bool ordsrch(x12MainStructure& s, const double* y, double* resid, int d, int D,
   // The candidates are fitted by exact likelihood with the tolerances of
   // the search (at least 0.001); the likelihood options are those of the
   // entry again on every way out.
-  const estimationOptions options = raisedTolerances(estimationOptionsOf(s));
+  const estimationOptions options = raisedTolerances(estimationOptionsOf(s, s));
   struct exactLikelihood {
     estimationSettings& s;
     std::int32_t ar, ma;
@@ -534,7 +551,7 @@ bool ordsrch(x12MainStructure& s, const double* y, double* resid, int d, int D,
   // has a constant.
   std::vector<double> hrSeries;
   if (s.hrInitial) {
-    if (!setModel(s, {0, d, 0, 0, D, 0})) {
+    if (!setModel(s, s, s, s, s, {0, d, 0, 0, D, 0})) {
       if (!s.fatal) {
         xmsput(currentSession(), kCat, msgno::kCandidateNotSet, {s.seriesName});
         setfatal(s);
@@ -554,7 +571,7 @@ bool ordsrch(x12MainStructure& s, const double* y, double* resid, int d, int D,
       demean(hrSeries.data(), 1, length, length, mean);
     }
   }
-  modelRowsTable table(s, s, true);
+  modelRowsTable table(s, s, s, true);
   // Hannan-Rissanen starting values of the candidate set in the tables,
   // with their rows; false when the candidate is not to be estimated
   // (637/2066 when the estimates could not be made, no message when their
@@ -562,8 +579,8 @@ bool ordsrch(x12MainStructure& s, const double* y, double* resid, int d, int D,
   auto hannanRissanen = [&]() -> bool {
     int usable = s.modelSpanLength - s.lostObservations, status = 0;
     s.estimationError = 0;
-    hrstart(s, hrSeries.data(), static_cast<int>(hrSeries.size()), usable,
-            s.diffOrder + s.seasDiffOrder, constant ? 1 : 0,
+    hrstart(s, s, s, s, hrSeries.data(), static_cast<int>(hrSeries.size()),
+            usable, s.diffOrder + s.seasDiffOrder, constant ? 1 : 0,
             s.tablePrintFlags[kTableAutoChoice], status);
     if (s.fatal) return false;
     if (s.estimationError == 2 || status < 0) {
@@ -572,16 +589,16 @@ bool ordsrch(x12MainStructure& s, const double* y, double* resid, int d, int D,
       return false;
     }
     s.estimationError = 0;
-    table.rows(s, 0, 0, false, 0, 0);
+    table.rows(s, s, 0, 0, false, 0, 0);
     std::vector<double> params(
         static_cast<std::size_t>(s.factorPointers[s.factorGroups[3] - 1]) + 1);
     int quiet = 1;
-    chkroots(s, params.data(), quiet);
+    chkroots(s, s, s, params.data(), quiet);
     return !s.fatal && quiet != 0;
   };
   auto candidate = [&](int p, int q, int P, int Q) -> int {
     const modelOrders o{p, d, q, P, D, Q};
-    if (!setModel(s, o)) {
+    if (!setModel(s, s, s, s, s, o)) {
       if (!s.fatal) {
         xmsput(currentSession(), kCat, msgno::kCandidateNotSet, {s.seriesName});
         setfatal(s);
@@ -594,9 +611,9 @@ bool ordsrch(x12MainStructure& s, const double* y, double* resid, int d, int D,
     // covariance matrix short of full rank, a tolerance too small) passes
     // the candidate over too.
     if (s.estimationError != 0) return 0;
-    const fitCriteria c = criteriaOf(s, y, s.modelSpanLength, 4, 1.0);
+    const fitCriteria c = criteriaOf(s, s, s, y, s.modelSpanLength, 4, 1.0);
     if (std::isnan(c.bic2)) return 0;
-    table.rows(s, 0, 0, true, s.mleBic, c.bic2);
+    table.rows(s, s, 0, 0, true, s.mleBic, c.bic2);
     list.insert({c.bic2, p, d, q, P, D, Q});
     return 1;
   };
@@ -649,12 +666,12 @@ bool ordsrch(x12MainStructure& s, const double* y, double* resid, int d, int D,
 // not converge).
 bool estimationStep(x12MainStructure& s, const double* y, double* resid,
                     std::int32_t& m, std::int32_t& nEff) {
-  designFor(s, y, s.modelSpanLength, 0);
+  designFor(s, s, s, s, s, y, s.modelSpanLength, 0);
   if (s.fatal) return false;
   std::int32_t success = 1;
   estimateModel(s, resid, m, nEff, success);
   if (s.fatal) return false;
-  if (s.estimationError != 0) prterr(s, nEff, 1);
+  if (s.estimationError != 0) prterr(s, s, s, s, nEff, 1);
   if (s.fatal) return false;
   if (!s.estimationConverged) {
     xmsput(currentSession(), kCat, msgno::kAutomdlNotConverged, {s.seriesName});
@@ -737,17 +754,22 @@ class outlierSetup {
 // What is shown before an outlier pass: the OutlierDetection factoid and,
 // when asked for, the estimates of the model the search starts from.  The
 // silent AO pass has both print items off.
-void outlierPassOutput(x12MainStructure& s) {
-  if (s.tablePrintFlags[kTableOutlierInfo]) {
-    double critical[3] = {s.aoCritical, s.lsCritical, s.tcCritical};
-    std::int32_t ao = s.aoSelected, ls = s.lsSelected, tc = s.tcSelected;
-    prtoinf(s, s.outlierSpanStart, s.outlierSpanEnd, ao, ls, tc,
-            s.outlierMethod, critical);
-    if (s.fatal) return;
+void outlierPassOutput(automdlWork& automdl, groupContext& group,
+                       outputContext& out, regarimaWork& regarima,
+                       seriesContext& series, stepControl& control) {
+  if (series.tablePrintFlags[kTableOutlierInfo]) {
+    double critical[3] = {series.aoCritical, series.lsCritical,
+                          series.tcCritical};
+    std::int32_t ao = series.aoSelected, ls = series.lsSelected,
+                 tc = series.tcSelected;
+    prtoinf(automdl, out, series, series.outlierSpanStart,
+            series.outlierSpanEnd, ao, ls, tc, series.outlierMethod, critical);
+    if (control.fatal) return;
   }
-  if (s.tablePrintFlags[kTableAutoOutlierEstimates]) {
-    int tls = s.tlsCount;
-    prtestim(s, 1, 1, s.armaCovarianceValid ? 1 : 0, 0, 0, 0, tls, 0, 0);
+  if (series.tablePrintFlags[kTableAutoOutlierEstimates]) {
+    int tls = series.tlsCount;
+    prtestim(group, out, regarima, series, control, 1, 1,
+             regarima.armaCovarianceValid ? 1 : 0, 0, 0, 0, tls, 0, 0);
   }
 }
 
@@ -760,7 +782,7 @@ bool amdotlr(x12MainStructure& s, double* y, double* resid, std::int32_t& m,
   const int n = s.modelSpanLength;
   double critical[3] = {s.aoCritical, s.lsCritical, s.tcCritical};
   std::int32_t ao = s.aoSelected, ls = s.lsSelected, tc = s.tcSelected;
-  outlierSpanRule(s, s.outlierSpanStart, s.outlierSpanEnd, ao, ls, tc);
+  outlierSpanRule(s, s, s.outlierSpanStart, s.outlierSpanEnd, ao, ls, tc);
   std::int32_t failedBefore = 0;
   double errors[4] = {};
   int count = m, fcstCount = n, flag = 1;
@@ -769,7 +791,7 @@ bool amdotlr(x12MainStructure& s, double* y, double* resid, std::int32_t& m,
   if (s.autoOutlierOnly) s.x11PrintOff = 1;
   std::int32_t success = 1;
   idotlr(s, ao, ls, tc, s.outlierMethod, critical, s.outlierSpanStart,
-         s.outlierSpanEnd, count, 1, estimationOptionsOf(s), failedBefore,
+         s.outlierSpanEnd, count, 1, estimationOptionsOf(s, s), failedBefore,
          resid, y, errors, fcstCount, flag, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
          &success);
   s.x11PrintOff = printOff;
@@ -798,7 +820,7 @@ bool amdotlr(x12MainStructure& s, double* y, double* resid, std::int32_t& m,
     return false;
   }
   if (!success) return searchFailed();
-  designFor(s, y, n, 0);
+  designFor(s, s, s, s, s, y, n, 0);
   return !s.fatal;
 }
 
@@ -812,21 +834,23 @@ struct checkedModel {
 };
 
 // Whether the AutomaticModelChoice rows are written.
-bool choiceRows(const x12MainStructure& s) {
-  return s.tablePrintFlags[kTableAutoChoice] != 0 && !s.printOff;
+bool choiceRows(const outputLabels& labels,
+                const seriesSelections& selections) {
+  return selections.tablePrintFlags[kTableAutoChoice] != 0 && !labels.printOff;
 }
 
 // One row of the open AutomaticModelChoice-type table.
-void choiceRow(x12MainStructure& s, int source, const checkedModel& k) {
-  if (!choiceRows(s) || s.autoModel == nullptr) return;
+void choiceRow(outputContext& out, seriesSelections& selections, int source,
+               const checkedModel& k) {
+  if (!choiceRows(out, selections) || out.autoModel == nullptr) return;
   char text[30];
   messageText(kCat, source, text, sizeof text);
-  putText(s.autoModelRec.source, sizeof s.autoModelRec.source, text);
-  setRowOrders(s, k.o);
-  s.autoModelRec.plbox = k.c;
-  s.autoModelRec.rvr = k.se;
-  s.autoModelRec.naut = k.outliers;
-  rvkSend(s.autoModel, rvk::kAddRow, {});
+  putText(out.autoModelRec.source, sizeof out.autoModelRec.source, text);
+  setRowOrders(out, k.o);
+  out.autoModelRec.plbox = k.c;
+  out.autoModelRec.rvr = k.se;
+  out.autoModelRec.naut = k.outliers;
+  rvkSend(out.autoModel, rvk::kAddRow, {});
 }
 
 // The values of the Ljung-Box check that live from one call to the next.
@@ -845,18 +869,18 @@ struct ljungBoxPasses {
 bool fallbackModel(x12MainStructure& s, const double* y, double* resid,
                    std::int32_t& m, std::int32_t& nEff, modelOrders& o) {
   for (; o.p >= 0; --o.p) {
-    if (!setModel(s, o)) {
+    if (!setModel(s, s, s, s, s, o)) {
       if (s.fatal) return false;
       continue;
     }
     int code = 0;
-    designFor(s, y, s.modelSpanLength, 0);
+    designFor(s, s, s, s, s, y, s.modelSpanLength, 0);
     if (s.fatal) return false;
     std::int32_t tolerant = 1;
     estimateModel(s, resid, m, nEff, tolerant, &code);
     if (s.fatal) return false;
     if (tolerant && s.estimationConverged && code != 2121) {
-      if (s.estimationError != 0) prterr(s, nEff, 1);
+      if (s.estimationError != 0) prterr(s, s, s, s, nEff, 1);
       return !s.fatal;
     }
   }
@@ -913,19 +937,19 @@ int autoljb(x12MainStructure& s, const double* y, double* resid,
                               cmp.outliers, false, w.pass, s.seRatioLimit,
                               w.seFactor, cur.o, s.arimaCoefficients[slot]);
   }
-  choiceRow(s, 1947, cur);
-  choiceRow(s, w.sourceAlt ? 1948 : 1947, cmp);
+  choiceRow(s, s, 1947, cur);
+  choiceRow(s, s, w.sourceAlt ? 1948 : 1947, cmp);
   if (rule != 0) {
-    restoreModel(s, w.comparisonModel, false);
-    designFor(s, y, s.modelSpanLength, 0);
+    restoreModel(s, s, s, w.comparisonModel, false);
+    designFor(s, s, s, s, s, y, s.modelSpanLength, 0);
     if (s.fatal) return 0;
     std::int32_t tolerant = s.autoModelOn;
     estimateModel(s, resid, m, nEff, tolerant);
     s.autoModelOn = tolerant;
     if (s.fatal) return 0;
-    if (s.estimationError != 0) prterr(s, nEff, 1);
+    if (s.estimationError != 0) prterr(s, s, s, s, nEff, 1);
     if (s.fatal) return 0;
-    if (choiceRows(s)) {
+    if (choiceRows(s, s)) {
       const modelOrders& o = cmp.o;
       const int note = cur.constant == cmp.constant ? 2102
                        : cmp.constant               ? 2107
@@ -1031,9 +1055,9 @@ int autoljb(x12MainStructure& s, const double* y, double* resid,
     if (selected[k] && w.savedCritical[k] != 0)
       *critical[k] = w.savedCritical[k];
   if (identifiedOutliers(s) > 0) {
-    rmotlr(s);
+    rmotlr(s, s);
     if (s.fatal) return 0;
-    designFor(s, y, s.modelSpanLength, 0);
+    designFor(s, s, s, s, s, y, s.modelSpanLength, 0);
   }
   return 2;
 }
@@ -1062,23 +1086,23 @@ struct defaultModelFit {
 bool cmpdflt(x12MainStructure& s, double* y, double* resid, std::int32_t& m,
              std::int32_t& nEff, modelOrders& o, bool& constant,
              const defaultModelFit& def, bool notes) {
-  const bool seas = seasonalPart(s);
+  const bool seas = seasonalPart(s, s);
   const modelOrders& d0 = def.fit.o;
   if (seas ? o == d0 : (o.p == 0 && o.d == 1 && o.q == 1)) return true;
   if (!defaultCoefsSignificant(def.t1, def.t2, seas)) return true;
   bool reduced = false;
   for (;;) {
-    designFor(s, y, s.modelSpanLength, 0);
+    designFor(s, s, s, s, s, y, s.modelSpanLength, 0);
     if (s.fatal) return false;
     std::int32_t tolerant = 1;
     estimateModel(s, resid, m, nEff, tolerant);
     if (s.fatal) return false;
     if (reduced) {
-      mdlsave(s, 1, 0, 0);
+      mdlsave(s, s, 1, 0, 0);
       break;
     }
     std::vector<double> kinds[4];
-    if (!armaTvaluesByKind(s, kinds)) {
+    if (!armaTvaluesByKind(s, s, s, s, kinds)) {
       if (s.fatal) return false;
       break;  // no t-values: nothing is dropped
     }
@@ -1091,7 +1115,7 @@ bool cmpdflt(x12MainStructure& s, double* y, double* resid, std::int32_t& m,
     if (k < 0 || o.p + o.P + o.q + o.Q < 1) break;
     int* lowered[4] = {&o.p, &o.P, &o.q, &o.Q};
     --*lowered[k];
-    if (!setModel(s, o)) return !s.fatal;
+    if (!setModel(s, s, s, s, s, o)) return !s.fatal;
     reduced = true;
   }
   if (reduced) {
@@ -1100,7 +1124,7 @@ bool cmpdflt(x12MainStructure& s, double* y, double* resid, std::int32_t& m,
   }
   double c = 0, q = 0, e = 0, meanT = 0;
   int lags = 0;
-  ljbtest(s, fittedModelOf(s), resid, m, nEff, c, q, lags, e, meanT);
+  ljbtest(s, s, fittedModelOf(s, s), resid, m, nEff, c, q, lags, e, meanT);
   if (s.fatal) return false;
   const int slot = o.d + o.D + 1;
   if (defaultSwitchRule(c, e, def.fit.c, def.fit.se, o,
@@ -1116,10 +1140,10 @@ bool cmpdflt(x12MainStructure& s, double* y, double* resid, std::int32_t& m,
     std::copy(def.series.begin(), def.series.end(), y);
     s.priorAdjKind = def.priorKind;
     s.priorAdjusted = def.priorOn;
-    publishPriorFactors(s);
+    publishPriorFactors(s, s, s, s, s);
   }
-  restoreModel(s, *def.model, false);
-  designFor(s, y, s.modelSpanLength, 0);
+  restoreModel(s, s, s, *def.model, false);
+  designFor(s, s, s, s, s, y, s.modelSpanLength, 0);
   if (s.fatal) return false;
   std::copy(def.resid->begin(), def.resid->end(), resid);
   m = static_cast<std::int32_t>(def.resid->size());
@@ -1128,40 +1152,42 @@ bool cmpdflt(x12MainStructure& s, double* y, double* resid, std::int32_t& m,
   s.autoModelTextLength = modelTextOf(o, s.autoModelText);
   if (!constant && meanNeedsConstant(def.meanT) && s.constantTest) {
     constant = true;
-    addConstant(s);
+    addConstant(s, s, s, s);
     if (s.fatal) return false;
-    designFor(s, y, s.modelSpanLength, 0);
+    designFor(s, s, s, s, s, y, s.modelSpanLength, 0);
     if (s.fatal) return false;
     std::int32_t tolerant = 1;
     estimateModel(s, resid, m, nEff, tolerant);
     if (s.fatal) return false;
-    prterr(s, nEff, 1);
+    prterr(s, s, s, s, nEff, 1);
     if (s.fatal) return false;
   }
-  mdlsave(s, 1, 0, 0);
+  mdlsave(s, s, 1, 0, 0);
   return true;
 }
 
 // The record of a model the final checks changed: its text and orders, no
 // Ljung-Box values of its own, and the number of outliers the model holds
 // (a count, never a mark of its own).
-void markAltered(x12MainStructure& s, const modelOrders& o) {
-  s.autoModelTextLength = modelTextOf(o, s.autoModelText);
-  setRowOrders(s, o);
-  s.autoModelRec.plbox = s.autoModelRec.rvr = kMissing;
-  s.autoModelRec.ordersAlteredFlag = 1;
-  s.autoModelRec.naut = identifiedOutliers(s);
+void markAltered(automdlWork& automdl, outputRows& rows,
+                 regressionLists& regression, modelTextSettings& modelText,
+                 const modelOrders& o) {
+  automdl.autoModelTextLength = modelTextOf(o, modelText.autoModelText);
+  setRowOrders(rows, o);
+  rows.autoModelRec.plbox = rows.autoModelRec.rvr = kMissing;
+  rows.autoModelRec.ordersAlteredFlag = 1;
+  rows.autoModelRec.naut = identifiedOutliers(regression);
 }
 
 // The refit after a final check changed the orders.
 bool refit(x12MainStructure& s, double* y, double* resid, std::int32_t& m,
            std::int32_t& nEff, const modelOrders& o, bool constantTest,
            bool userOutliers, double& meanT) {
-  if (!setModel(s, o)) {
-    estimationFailedNote(s);
+  if (!setModel(s, s, s, s, s, o)) {
+    estimationFailedNote(s, s);
     return false;
   }
-  designFor(s, y, s.modelSpanLength, 0);
+  designFor(s, s, s, s, s, y, s.modelSpanLength, 0);
   if (s.fatal) return false;
   if (constantTest && hasConstant(s) && s.constantTest) {
     std::int32_t size = 0;
@@ -1169,15 +1195,15 @@ bool refit(x12MainStructure& s, double* y, double* resid, std::int32_t& m,
     if (s.fatal) return false;
   }
   if (identifiedOutliers(s) > 0) {
-    rmotlr(s);
+    rmotlr(s, s);
     if (s.fatal) return false;
   }
   if (!estimationStep(s, y, resid, m, nEff)) return false;
   if (userOutliers && !amdotlr(s, y, resid, m, nEff)) return false;
   double c = 0, q = 0, se = 0;
   int lags = 0;
-  ljbtest(s, fittedModelOf(s), resid, m, nEff, c, q, lags, se, meanT);
-  markAltered(s, o);
+  ljbtest(s, s, fittedModelOf(s, s), resid, m, nEff, c, q, lags, se, meanT);
+  markAltered(s, s, s, s, o);
   return true;
 }
 
@@ -1228,9 +1254,10 @@ class finalChecksFactoid {
 
 // Whether the InitialModelChoice table is written: by default, and with
 // PRINT= when it names INITCHOICEMDL (or ALL, or gives the defaults).
-bool initialChoicePrinted(const x12MainStructure& s) {
-  return !s.printOff &&
-         (!s.automdl.printGiven || s.automdl.printInitChoiceMdl != 0);
+bool initialChoicePrinted(const outputLabels& labels,
+                          const statementOptions& options) {
+  return !labels.printOff && (!options.automdl.printGiven ||
+                              options.automdl.printInitChoiceMdl != 0);
 }
 
 // The final checks of the identified model: near-unit roots of the AR
@@ -1244,10 +1271,10 @@ bool finalCheck(x12MainStructure& s, double* y, double* resid, std::int32_t& m,
                 std::int32_t& nEff, modelOrders& o, bool& constant,
                 bool entryOutlier, bool outlierId, double meanT,
                 ljungBoxPasses& w, finalChecksFactoid& fc) {
-  const bool seas = seasonalPart(s);
+  const bool seas = seasonalPart(s, s);
   const bool userOutliers = outlierId && !s.autoOutlierOnly;
   // The model as the passes left it, before the checks.
-  if (initialChoicePrinted(s)) {
+  if (initialChoicePrinted(s, s)) {
     openModelChoice(s, 2090, 1, "Oqa.X12.InitialModelChoice",
                     "InitialModelChoice");
     if (s.autoModel != nullptr) rvkSend(s.autoModel, rvk::kAddRow, {});
@@ -1258,7 +1285,7 @@ bool finalCheck(x12MainStructure& s, double* y, double* resid, std::int32_t& m,
   // Near-unit roots.
   int a = 0, b = 0;
   double u1 = 0, u2 = 0;
-  urcount(s, s.urFinalLimit, a, b, u1, u2);
+  urcount(s, s, s.urFinalLimit, a, b, u1, u2);
   if (s.fatal) return false;
   modelOrders next = o;
   const bool seasonalRoom = b >= 1 && next.D < 2 && seas && next.P >= 1;
@@ -1303,7 +1330,7 @@ bool finalCheck(x12MainStructure& s, double* y, double* resid, std::int32_t& m,
         if (!s.constantTest) {
           automdlNote(s, 2111);
         } else {
-          addConstant(s);
+          addConstant(s, s, s, s);
           if (s.fatal) return false;
           constant = true;
           fc.item(msgno::kTextOverdifferencing, xtvmsg(kCat, 2116),
@@ -1324,7 +1351,7 @@ bool finalCheck(x12MainStructure& s, double* y, double* resid, std::int32_t& m,
             xtvmsg(kCat, s.constantTest ? 400 : 2099));
   if (!constant && s.diffIdentify && finalMeanNeedsConstant(meanT) &&
       s.constantTest) {
-    addConstant(s);
+    addConstant(s, s, s, s);
     if (s.fatal) return false;
     constant = true;
     if (!estimationStep(s, y, resid, m, nEff)) return false;
@@ -1335,7 +1362,7 @@ bool finalCheck(x12MainStructure& s, double* y, double* resid, std::int32_t& m,
   // Insignificant highest-order coefficients.
   for (;;) {
     int dropped = 0;
-    armatrim(s, dropped, s.modelSpanLength, o.p, o.q, o.P, o.Q);
+    armatrim(s, s, s, s, s, dropped, s.modelSpanLength, o.p, o.q, o.P, o.Q);
     if (s.fatal) return false;
     if (dropped <= 0) {
       fc.item(msgno::kTextInsignificant, xtvmsg(kCat, 2092),
@@ -1366,7 +1393,7 @@ bool finalCheck(x12MainStructure& s, double* y, double* resid, std::int32_t& m,
       }
     if (!estimationStep(s, y, resid, m, nEff)) return false;
     fc.orders(msgno::kTextInsignificant, 2097, o);
-    if (!lower || identifiedOutliers(s) == 0) markAltered(s, o);
+    if (!lower || identifiedOutliers(s) == 0) markAltered(s, s, s, s, o);
     if (lower && identifiedOutliers(s) == 0)
       fc.orders(msgno::kTextInsignificant, 2089, o);
     if (lower && identifiedOutliers(s) > 0)
@@ -1457,11 +1484,11 @@ bool preTests(x12MainStructure& s, double* y, double* residuals, int n,
   if (s.fatal) return false;
   if (failed) {
     if (inPass) xmsput(currentSession(), kCat, 1934, {});
-    prterr(s, nEff, 1);
+    prterr(s, s, s, s, nEff, 1);
     if (!s.fatal) setfatal(s);
     return false;
   }
-  mdlsave(s, 1, 0, 0);
+  mdlsave(s, s, 1, 0, 0);
   return true;
 }
 
@@ -1479,13 +1506,13 @@ bool fitDefaultModel(x12MainStructure& s, double* y, double* residuals,
                      std::int32_t& nEff, const modelOrders& defaults,
                      bool withOutliers, bool notes, bool quiet,
                      defaultModelStart& start) {
-  if (!setModel(s, defaults)) {
+  if (!setModel(s, s, s, s, s, defaults)) {
     if (!s.fatal) setfatal(s);
     return false;
   }
-  designFor(s, y, n, 0);
+  designFor(s, s, s, s, s, y, n, 0);
   if (s.fatal) return false;
-  mdlsave(s, 1, 0, 0);
+  mdlsave(s, s, 1, 0, 0);
   if (!preTests(s, y, residuals, n, m, nEff, quiet, false)) return false;
   if (s.constantTest) {
     cnsttst(s, y, residuals, nEff, m, designSize, 0, notes);
@@ -1494,11 +1521,11 @@ bool fitDefaultModel(x12MainStructure& s, double* y, double* residuals,
   }
   if (!estimationStep(s, y, residuals, m, nEff)) return false;
   if (withOutliers) {
-    outlierPassOutput(s);
+    outlierPassOutput(s, s, s, s, s, s);
     if (s.fatal || !amdotlr(s, y, residuals, m, nEff)) return false;
     start.outliers = identifiedOutliers(s);
     int removed = 0;
-    rmlpyr(s, y, removed, 0, notes);
+    rmlpyr(s, s, s, s, s, s, y, removed, 0, notes);
     if (s.fatal) return false;
     start.constant = hasConstant(s);
     if (!estimationStep(s, y, residuals, m, nEff)) return false;
@@ -1509,18 +1536,23 @@ bool fitDefaultModel(x12MainStructure& s, double* y, double* residuals,
 // The default model's calendar prior adjustment and model series (count
 // values of y) and, without outlier identification, the t of its first
 // two ARMA coefficients.  False when the series ends.
-bool describeDefault(x12MainStructure& s, const double* y, int count,
+bool describeDefault(groupLayout& groupLayout, outputLabels& labels,
+                     regarimaWork& regarima, seriesSelections& selections,
+                     stepControl& control, const double* y, int count,
                      bool withOutliers, defaultModelFit& def) {
-  def.leapYear = s.tdWithLeapYear;
-  def.priorKind = s.priorAdjKind;
-  def.priorOn = s.priorAdjusted;
-  if (s.priorFactors != nullptr)
-    def.priorFactors.assign(s.priorFactors,
-                            s.priorFactors + std::max(s.priorFactorRows, 0));
+  def.leapYear = regarima.tdWithLeapYear;
+  def.priorKind = selections.priorAdjKind;
+  def.priorOn = regarima.priorAdjusted;
+  if (regarima.priorFactors != nullptr)
+    def.priorFactors.assign(
+        regarima.priorFactors,
+        regarima.priorFactors + std::max(regarima.priorFactorRows, 0));
   def.series.assign(y, y + count);
   if (!withOutliers) {
     std::vector<double> kinds[4];
-    if (!armaTvaluesByKind(s, kinds) && s.fatal) return false;
+    if (!armaTvaluesByKind(groupLayout, labels, regarima, control, kinds) &&
+        control.fatal)
+      return false;
     std::vector<double> t;
     for (const auto& k : kinds) t.insert(t.end(), k.begin(), k.end());
     def.t1 = !t.empty() ? t[0] : 0;
@@ -1567,25 +1599,27 @@ struct orderPasses {
   checkedModel cur{};
 
   // The series without its regression effects, for the identification.
-  bool holdRegressors(x12MainStructure& s) {
-    held = s.regressorCount;
-    fixout(s, y, 0, n, 2);
-    if (s.fatal) return false;
-    designFor(s, y, n, 0);
-    return !s.fatal;
+  bool holdRegressors(groupContext& group, outputLabels& labels,
+                      regarimaWork& regarima, seriesContext& series,
+                      stepContext& step) {
+    held = regarima.regressorCount;
+    fixout(group, regarima, series, step, y, 0, n, 2);
+    if (step.fatal) return false;
+    designFor(group, labels, regarima, series, step, y, n, 0);
+    return !step.fatal;
   }
 
   // A pass starts: the differencing orders, on the series without its
   // regression effects.
   bool startPass(x12MainStructure& s) {
-    mdlsave(s, 1, 0, 0);
-    saveModel(s, w.comparisonModel);
+    mdlsave(s, s, 1, 0, 0);
+    saveModel(s, s, w.comparisonModel);
     if (w.pass >= 2 && identifiedOutliers(s) == 0) {
       next = outlierPass;
       return true;
     }
     held = 0;
-    if (s.regressorCount > 0 && !holdRegressors(s)) return false;
+    if (s.regressorCount > 0 && !holdRegressors(s, s, s, s, s)) return false;
     orders.d = s.autoDiff;
     orders.D = seas ? s.autoSeasonalDiff : 0;
     if (s.diffIdentify) {
@@ -1603,7 +1637,8 @@ struct orderPasses {
 
   // The ARMA orders identified and set in the tables.
   bool identifyArmaOrders(x12MainStructure& s) {
-    if (w.pass > 1 && s.regressorCount > 0 && !holdRegressors(s)) return false;
+    if (w.pass > 1 && s.regressorCount > 0 && !holdRegressors(s, s, s, s, s))
+      return false;
     double bic2 = 0;
     if (!ordsrch(s, y, residuals, orders.d, orders.D, constant, orders,
                  bic2)) {
@@ -1618,8 +1653,8 @@ struct orderPasses {
       }
       return false;
     }
-    if (!setModel(s, orders)) {
-      estimationFailedNote(s);
+    if (!setModel(s, s, s, s, s, orders)) {
+      estimationFailedNote(s, s);
       return false;
     }
     s.autoModelTextLength = modelTextOf(orders, s.autoModelText);
@@ -1630,17 +1665,19 @@ struct orderPasses {
 
   // The default model as the pass started, estimated, with its residuals;
   // the Ljung-Box check comes next.
-  bool takeDefaultBack(x12MainStructure& s, bool designFirst) {
-    restoreModel(s, w.comparisonModel, false);
+  bool takeDefaultBack(groupContext& group, outputLabels& labels,
+                       regarimaWork& regarima, seriesContext& series,
+                       stepContext& step, bool designFirst) {
+    restoreModel(group, regarima, series, w.comparisonModel, false);
     if (designFirst) {
-      designFor(s, y, n, 0);
-      if (s.fatal) return false;
+      designFor(group, labels, regarima, series, step, y, n, 0);
+      if (step.fatal) return false;
     }
     std::copy(defaultResid.begin(), defaultResid.end(), residuals);
     m = defaultM;
     if (!designFirst) {
-      designFor(s, y, n, 0);
-      if (s.fatal) return false;
+      designFor(group, labels, regarima, series, step, y, n, 0);
+      if (step.fatal) return false;
     }
     next = ljungBox;
     return true;
@@ -1652,30 +1689,31 @@ struct orderPasses {
     if ((w.pass == 1 || entryOutlier) && !identifyArmaOrders(s)) return false;
     bool reestimate = false;
     if (held > 0) {
-      fixback(s, y, 0, 0, 2);
+      fixback(s, s, s, s, s, y, 0, 0, 2);
       if (s.fatal) return false;
       if (!constant && hasConstant(s)) {
-        delreg(s, s.groupPointers[findGroup(s, kGroupConstant) - 1],
+        delreg(s, s, s.groupPointers[findGroup(s, kGroupConstant) - 1],
                s.designRows, 1);
         if (s.fatal) return false;
       }
       reestimate = s.regressorCount > 0;
       if (w.pass == 1) {
         held = 0;
-        if (defaultChosen) return takeDefaultBack(s, false);
+        if (defaultChosen) return takeDefaultBack(s, s, s, s, s, false);
       }
-      if (firstOutliers > 0 && redo == 0) rmotlr(s);
+      if (firstOutliers > 0 && redo == 0) rmotlr(s, s);
       if (s.fatal) return false;
     }
     if (!constantAtEntry && constant && !hasConstant(s)) {
-      addConstant(s);
+      addConstant(s, s, s, s);
       if (s.fatal) return false;
       reestimate = true;
     }
     if (reestimate && !estimationStep(s, y, residuals, m, nEff)) return false;
     // The default model stands as the pass started, estimated.
-    if (defaultChosen && w.pass == 1) return takeDefaultBack(s, true);
-    mdlsave(s, 1, 0, 0);
+    if (defaultChosen && w.pass == 1)
+      return takeDefaultBack(s, s, s, s, s, true);
+    mdlsave(s, s, 1, 0, 0);
     if (!preTests(s, y, residuals, n, m, nEff, quiet, true)) return false;
     next = outlierPass;
     return true;
@@ -1687,7 +1725,7 @@ struct orderPasses {
     next = ljungBox;
     if (outlierId) {
       if (!estimationStep(s, y, residuals, m, nEff)) return false;
-      outlierPassOutput(s);
+      outlierPassOutput(s, s, s, s, s, s);
       return !(s.fatal || !amdotlr(s, y, residuals, m, nEff));
     }
     if (defaultChosen) return estimationStep(s, y, residuals, m, nEff);
@@ -1708,8 +1746,8 @@ struct orderPasses {
   // the search back to an earlier step.
   bool checkLjungBox(x12MainStructure& s) {
     double q = 0;
-    ljbtest(s, fittedModelOf(s), residuals, m, nEff, cur.c, q, lags, cur.se,
-            meanT);
+    ljbtest(s, s, fittedModelOf(s, s), residuals, m, nEff, cur.c, q, lags,
+            cur.se, meanT);
     cur.o = orders;
     cur.constant = constant;
     cur.outliers = identifiedOutliers(s);
@@ -1724,7 +1762,7 @@ struct orderPasses {
       s.autoModelRec.naut = cur.outliers;
       return true;
     }
-    if (choiceRows(s))
+    if (choiceRows(s, s))
       openModelChoice(s, 1942, 1, "Oqa.X12.AutomaticModelChoice",
                       "AutomaticModelChoice");
     redo = autoljb(s, y, residuals, m, nEff, cur, orders, w);
@@ -1749,7 +1787,7 @@ struct orderPasses {
   // or start a new pass.
   bool runFinalChecks(x12MainStructure& s) {
     int removed = 0;
-    rmlpyr(s, y, removed, 1, notes);
+    rmlpyr(s, s, s, s, s, s, y, removed, 1, notes);
     if (s.fatal) return false;
     if (removed > 0) {
       if (!estimationStep(s, y, residuals, m, nEff)) return false;
@@ -1794,20 +1832,21 @@ struct orderPasses {
 };
 
 // The FinalModelChoice table.
-void finalModelChoice(x12MainStructure& s, bool accepted) {
-  if (!choiceRows(s)) return;
-  openModelChoice(s, msgno::kTextFinalModelChoice, 1,
+void finalModelChoice(outputContext& out, seriesSelections& selections,
+                      bool accepted) {
+  if (!choiceRows(out, selections)) return;
+  openModelChoice(out, msgno::kTextFinalModelChoice, 1,
                   "Oqa.X12.FinalModelChoice", "FinalModelChoice");
   char text[30];
   if (accepted) {
     messageText(kCat, 1948, text, sizeof text);
-    putText(s.autoModelRec.source, sizeof s.autoModelRec.source, text);
+    putText(out.autoModelRec.source, sizeof out.autoModelRec.source, text);
   }
-  messageText(kCat, s.autoModelRec.ordersAlteredFlag ? 1972 : 1973,
-              s.autoModelRec.ordersAltered,
-              sizeof s.autoModelRec.ordersAltered);
-  if (s.autoModel != nullptr) rvkSend(s.autoModel, rvk::kAddRow, {});
-  closeModelChoice(s);
+  messageText(kCat, out.autoModelRec.ordersAlteredFlag ? 1972 : 1973,
+              out.autoModelRec.ordersAltered,
+              sizeof out.autoModelRec.ordersAltered);
+  if (out.autoModel != nullptr) rvkSend(out.autoModel, rvk::kAddRow, {});
+  closeModelChoice(out);
 }
 
 }  // namespace
@@ -1827,12 +1866,12 @@ int autoord(x12MainStructure& s, double* series, std::int32_t& designSize,
   if (work.reportPending()) return 0;
   // The trading-day tests may move a calendar effect into or out of the
   // prior factors and rebuild the model series: the caller gets it back.
-  const int count = modelSeriesCount(s);
+  const int count = modelSeriesCount(s, s);
   std::copy(series, series + count, y);
   autoModelGroups groups(s);
   const bool entryOutlier = outlierId != 0;
   outlierSetup outlierGuard(s, outlierId);
-  const bool seas = seasonalPart(s);
+  const bool seas = seasonalPart(s, s);
   const modelOrders defaults{0, 1, 1, 0, seas ? 1 : 0, seas ? 1 : 0};
   std::int32_t m = 0, nEff = 0;
   auto stop = [&] {
@@ -1858,14 +1897,14 @@ int autoord(x12MainStructure& s, double* series, std::int32_t& designSize,
   int lags = 0;
   {
     double q = 0;
-    ljbtest(s, fittedModelOf(s), residuals, m, nEff, w.comparison.c, q, lags,
-            w.comparison.se, meanT);
+    ljbtest(s, s, fittedModelOf(s, s), residuals, m, nEff, w.comparison.c, q,
+            lags, w.comparison.se, meanT);
   }
   w.comparison.o = defaults;
   w.comparison.constant = constant;
   w.comparison.outliers = firstOutliers;
   modelCopy defaultModel;
-  saveModel(s, defaultModel);
+  saveModel(s, s, defaultModel);
   std::vector<double> defaultResid(residuals, residuals + m);
   const std::int32_t defaultM = m;
   defaultModelFit def;
@@ -1873,7 +1912,8 @@ int autoord(x12MainStructure& s, double* series, std::int32_t& designSize,
   def.meanT = meanT;
   def.model = &defaultModel;
   def.resid = &defaultResid;
-  if (!describeDefault(s, y, count, outlierId != 0, def)) return stop();
+  if (!describeDefault(s, s, s, s, s, y, count, outlierId != 0, def))
+    return stop();
 
   modelOrders orders = defaults;
   const bool accepted = s.acceptDefault && s.ljungBoxLimit > w.comparison.c;
@@ -1913,7 +1953,7 @@ int autoord(x12MainStructure& s, double* series, std::int32_t& designSize,
   s.autoModelTextLength = modelTextOf(orders, s.autoModelText);
   setRowOrders(s, orders);
   s.autoModelBackup = defaultModel;
-  finalModelChoice(s, accepted);
+  finalModelChoice(s, s, accepted);
   return stop();
 }
 

@@ -70,7 +70,8 @@ int apefcst(x12MainStructure& state, double* series, double* result,
 // regressor i (1-based) of the model: its own type, or for a user-defined
 // regressor the type of its own user variable (the k-th user-defined
 // regressor in list order takes entry k of the user types).
-int cutJudgedType(const x12MainStructure& state, int i);
+int cutJudgedType(const regressionLists& regression,
+                  const userRegressorSettings& userSettings, int i);
 
 // TRANSFORM FUNCTION=AUTO: fits the model (the airline model when the series
 // gets no regARIMA model of its own, or when the model is chosen

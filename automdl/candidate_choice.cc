@@ -49,7 +49,7 @@ void setField(std::int16_t& length, char* field, const char* text, int n) {
   length = static_cast<std::int16_t>(n);
 }
 
-void setCandidateTexts(x12MainStructure& s, int k, const modelOrders& m) {
+void setCandidateTexts(automdlWork& s, int k, const modelOrders& m) {
   char text[64];
   int n = std::snprintf(text, sizeof text, "DEFAULT%d", k);
   setField(s.candidateNameLength, s.candidateName, text, n);
@@ -59,7 +59,7 @@ void setCandidateTexts(x12MainStructure& s, int k, const modelOrders& m) {
 }
 
 // The name and label of a stored candidate.
-void setCandidateTexts(x12MainStructure& s, const candidateModelNode& node) {
+void setCandidateTexts(automdlWork& s, const candidateModelNode& node) {
   setField(s.candidateNameLength, s.candidateName, node.name, node.nameLength);
   int n = static_cast<int>(strnlen(node.label, sizeof node.label));
   while (n > 0 && node.label[n - 1] == ' ') --n;
@@ -76,7 +76,7 @@ bool readStoredCandidate(x12MainStructure& s, const candidateModelNode& node,
   const storedName series{s.statNameLength, s.statName};
   const bool perSeries =
       ZTSMdlColumn(&s.mdlInfoInRow, kColName, nullptr)->present != 0;
-  x12mdlin(s, perSeries ? &series : nullptr, &model, 1);
+  x12mdlin(s, s, s, s, perSeries ? &series : nullptr, &model, 1);
   if (s.fatal) return false;
   setCandidateTexts(s, node);
   if (s.storedRegs.given != 0 && s.stepHooks != nullptr &&
@@ -90,33 +90,37 @@ bool readStoredCandidate(x12MainStructure& s, const candidateModelNode& node,
 
 // The label switch of the forecast-error factoid: within-sample errors
 // (637/890) unless the model is refitted on each shortened span.
-int forecastErrorLabel(const x12MainStructure& s) {
-  const int refit = s.pickmdl.outOfSample.given ? s.pickmdl.outOfSample.value
-                                                : s.fcstErrRefitSetting;
+int forecastErrorLabel(const automdlWork& automdl,
+                       const statementOptions& options) {
+  const int refit = options.pickmdl.outOfSample.given
+                        ? options.pickmdl.outOfSample.value
+                        : automdl.fcstErrRefitSetting;
   return refit == 1 ? 0 : 1;
 }
 
-void setNone(x12MainStructure& s) {
-  std::fill_n(s.autoModelText, 132, ' ');
-  std::copy_n("none", 4, s.autoModelText);
-  s.autoModelTextLength = 4;
+void setNone(automdlWork& automdl, modelTextSettings& modelText) {
+  std::fill_n(modelText.autoModelText, 132, ' ');
+  std::copy_n("none", 4, modelText.autoModelText);
+  automdl.autoModelTextLength = 4;
 }
 
 // The Ljung-Box p-value in percent of the last nEff residuals at 24 lags
 // (12 for quarterly series), less the free ARMA coefficients; missing when
 // the residuals are too few.
-double ljungBoxPercent(x12MainStructure& s, const double* resid, int m,
-                       int nEff) {
-  const int lags = s.seasonalPeriod == 4 ? 12 : 24;
+double ljungBoxPercent(outputContext& out, regarimaWork& regarima,
+                       seriesSelections& selections, stepContext& step,
+                       const double* resid, int m, int nEff) {
+  const int lags = out.seasonalPeriod == 4 ? 12 : 24;
   if (nEff <= lags) return kMissing;
   std::vector<double> r, se;
   int used = lags;
-  s.ljungBoxP.clear();
-  prtacf(s, s, std::span<const double>(resid + (m - nEff), nEff), nEff, r, se,
-         used, fittedModelOf(s).estimatedArma, s.seasonalPeriod, 1, 0,
-         kNoDifferencing, kNoDifferencing, kAcfResidual, 0);
-  if (static_cast<int>(s.ljungBoxP.size()) <= lags) return kMissing;
-  const double p = s.ljungBoxP[static_cast<std::size_t>(lags)];
+  out.ljungBoxP.clear();
+  prtacf(out, step, std::span<const double>(resid + (m - nEff), nEff), nEff, r,
+         se, used, fittedModelOf(regarima, selections).estimatedArma,
+         out.seasonalPeriod, 1, 0, kNoDifferencing, kNoDifferencing,
+         kAcfResidual, 0);
+  if (static_cast<int>(out.ljungBoxP.size()) <= lags) return kMissing;
+  const double p = out.ljungBoxP[static_cast<std::size_t>(lags)];
   return notFinite(p) ? kMissing : 100 * p;
 }
 
@@ -144,34 +148,39 @@ struct candidateResult {
 struct calendarState {
   std::int32_t leapYear = 0, kind = 0, on = 0;
   std::vector<double> priorFactors, series;
-  void save(const x12MainStructure& s, const double* y, int count) {
-    leapYear = s.tdWithLeapYear;
-    kind = s.priorAdjKind;
-    on = s.priorAdjusted;
-    if (s.priorFactors != nullptr)
-      priorFactors.assign(s.priorFactors,
-                          s.priorFactors + std::max(s.priorFactorRows, 0));
+  void save(const regarimaWork& regarima, const seriesSelections& selections,
+            const double* y, int count) {
+    leapYear = regarima.tdWithLeapYear;
+    kind = selections.priorAdjKind;
+    on = regarima.priorAdjusted;
+    if (regarima.priorFactors != nullptr)
+      priorFactors.assign(
+          regarima.priorFactors,
+          regarima.priorFactors + std::max(regarima.priorFactorRows, 0));
     else
       priorFactors.clear();
     series.assign(y, y + count);
   }
   // Puts the state back when the leap-year treatment differs from it.
-  void restore(x12MainStructure& s, double* y) const {
-    if (s.tdWithLeapYear == leapYear) return;
-    s.tdWithLeapYear = leapYear;
-    s.priorAdjKind = kind;
-    s.priorAdjusted = on;
-    if (s.priorFactors != nullptr &&
-        static_cast<int>(priorFactors.size()) == s.priorFactorRows)
-      std::copy(priorFactors.begin(), priorFactors.end(), s.priorFactors);
+  void restore(groupLayout& groupLayout, regarimaWork& regarima,
+               seriesContext& seriesRec, stepDataRows& dataRows, x11Work& x11,
+               double* y) const {
+    if (regarima.tdWithLeapYear == leapYear) return;
+    regarima.tdWithLeapYear = leapYear;
+    seriesRec.priorAdjKind = kind;
+    regarima.priorAdjusted = on;
+    if (regarima.priorFactors != nullptr &&
+        static_cast<int>(priorFactors.size()) == regarima.priorFactorRows)
+      std::copy(priorFactors.begin(), priorFactors.end(),
+                regarima.priorFactors);
     std::copy(series.begin(), series.end(), y);
-    publishPriorFactors(s);
+    publishPriorFactors(groupLayout, regarima, seriesRec, dataRows, x11);
   }
 };
 
 // The ARMA estimates of the model in the tables, grouped as prtcand shows
 // them.
-std::vector<armaEstimateItem> armaItems(const x12MainStructure& s) {
+std::vector<armaEstimateItem> armaItems(const arimaModelTables& s) {
   std::vector<armaEstimateItem> items;
   const std::int32_t* G = s.factorGroups;
   for (int kind = 0; kind < 2; ++kind)  // AR, then MA
@@ -188,15 +197,17 @@ std::vector<armaEstimateItem> armaItems(const x12MainStructure& s) {
 
 // Shows one candidate (prtcand) under its model text: its forecast errors
 // when computed, with the ARMA estimates table when armaTable is 1.
-void showCandidate(x12MainStructure& s, const modelOrders& m,
-                   const double* errors, std::int32_t armaTable,
-                   std::int32_t errorsShown, candidateModel& shown) {
-  shown.forecastErrorLabel = forecastErrorLabel(s);
+void showCandidate(automdlWork& automdl, outputContext& out,
+                   modelTextSettings& modelText, stepContext& step,
+                   const modelOrders& m, const double* errors,
+                   std::int32_t armaTable, std::int32_t errorsShown,
+                   candidateModel& shown) {
+  shown.forecastErrorLabel = forecastErrorLabel(automdl, step);
   char text[132];
   const int k = modelTextOf(m, text);
   text[std::min(k, 131)] = '\0';
-  prtcand(s, s.arimaTitle, s.fatal, text, errors, armaTable, errorsShown,
-          shown);
+  prtcand(out, modelText.arimaTitle, step.fatal, text, errors, armaTable,
+          errorsShown, shown);
 }
 
 // The settings of the selection: the pickmdl arguments where given, else
@@ -207,47 +218,56 @@ struct pickSettings {
   double fcstLimit = 0, bcstLimit = 0, qLimit = 0, overdiff = 0;
 };
 
-pickSettings pickSettingsOf(const x12MainStructure& s) {
+pickSettings pickSettingsOf(const seriesSettings& settings,
+                            const statementOptions& options) {
   pickSettings p;
-  p.pickFirst = s.pickmdl.method.given ? s.pickmdl.method.value : s.pickFirst;
-  p.identifyFirst =
-      s.pickmdl.idReg.given ? (s.pickmdl.idReg.value == 0) : s.identifyFirst;
-  p.fcstLimit =
-      s.pickmdl.fcstLim.given ? s.pickmdl.fcstLim.value : s.fcstErrLimit;
-  p.bcstLimit =
-      s.pickmdl.bcstLim.given ? s.pickmdl.bcstLim.value : s.bcstErrLimit;
-  p.qLimit = s.pickmdl.qLim.given ? s.pickmdl.qLim.value : s.pickQLimit;
-  p.overdiff =
-      s.pickmdl.overDiff.given ? s.pickmdl.overDiff.value : s.overdiffLimit;
+  p.pickFirst = options.pickmdl.method.given ? options.pickmdl.method.value
+                                             : settings.pickFirst;
+  p.identifyFirst = options.pickmdl.idReg.given
+                        ? (options.pickmdl.idReg.value == 0)
+                        : settings.identifyFirst;
+  p.fcstLimit = options.pickmdl.fcstLim.given ? options.pickmdl.fcstLim.value
+                                              : settings.fcstErrLimit;
+  p.bcstLimit = options.pickmdl.bcstLim.given ? options.pickmdl.bcstLim.value
+                                              : settings.bcstErrLimit;
+  p.qLimit = options.pickmdl.qLim.given ? options.pickmdl.qLim.value
+                                        : settings.pickQLimit;
+  p.overdiff = options.pickmdl.overDiff.given ? options.pickmdl.overDiff.value
+                                              : settings.overdiffLimit;
   return p;
 }
 
 // The description of the model the candidates share (when `description`),
 // and the outlier search they are identified with (when `outliers`).  False
 // when showing either failed.
-bool showModelHeader(x12MainStructure& s, bool description, bool outliers) {
+bool showModelHeader(automdlWork& automdl, outputContext& out,
+                     seriesContext& series, stepControl& control,
+                     bool description, bool outliers) {
   if (description) {
     void* factoid =
-        createFactoid(s, "oqa.x12.ModelDescription", "ModelDescription",
+        createFactoid(out, "oqa.x12.ModelDescription", "ModelDescription",
                       {attrMsg(rvk::kFactoidTitle, msgno::kTextRegarimaModel),
                        attrMsg(rvk::kLabel, msgno::kTextModelDescription),
                        attrMsg(rvk::kDescription, msgno::kTextModelSummary)});
     const std::int32_t zero = 0;
-    prtadmod(s, factoid, zero, zero, s.decompositionMode, zero);
-    prttrans(s, factoid, s.transformCode, s.transformPower);
-    prtmspan(s, factoid, s.modelSpanStart, s.modelSpanEnd, s.seasonalPeriod,
-             zero);
+    prtadmod(out, factoid, zero, zero, series.decompositionMode, zero);
+    prttrans(out, factoid, series.transformCode, series.transformPower);
+    prtmspan(out, factoid, series.modelSpanStart, series.modelSpanEnd,
+             out.seasonalPeriod, zero);
     closeFactoid(factoid, {attrLit(rvk::kVarName, "variable_title"),
-                           attrText(rvk::kValue, variableTitle(s))});
-    if (s.fatal) return false;
+                           attrText(rvk::kValue, variableTitle(out))});
+    if (control.fatal) return false;
   }
   if (outliers) {
-    std::int32_t ao = s.aoSelected, ls = s.lsSelected, tc = s.tcSelected;
-    const double critical[3] = {s.aoCritical, s.lsCritical, s.tcCritical};
-    outlierSpanRule(s, s.outlierSpanStart, s.outlierSpanEnd, ao, ls, tc);
-    prtoinf(s, s.outlierSpanStart, s.outlierSpanEnd, ao, ls, tc,
-            s.outlierMethod, critical);
-    if (s.fatal) return false;
+    std::int32_t ao = series.aoSelected, ls = series.lsSelected,
+                 tc = series.tcSelected;
+    const double critical[3] = {series.aoCritical, series.lsCritical,
+                                series.tcCritical};
+    outlierSpanRule(out, series, series.outlierSpanStart, series.outlierSpanEnd,
+                    ao, ls, tc);
+    prtoinf(automdl, out, series, series.outlierSpanStart,
+            series.outlierSpanEnd, ao, ls, tc, series.outlierMethod, critical);
+    if (control.fatal) return false;
   }
   return true;
 }
@@ -292,33 +312,35 @@ struct candidateSearch {
   std::vector<modelOrders> orders{};
   std::vector<candidateSummary> shown{};  // the table of candidates
 
-  bool printed(const x12MainStructure& s, int item) const {
+  bool printed(const seriesSelections& s, int item) const {
     return printing && s.tablePrintFlags[item] != 0;
   }
 
   // The selection's settings, and the calendar state as found.
-  void start(x12MainStructure& s) {
-    n = s.modelSpanLength;
-    seriesCount = modelSeriesCount(s);
+  void start(groupLayout& groupLayout, outputLabels& labels,
+             regarimaWork& regarima, seriesContext& seriesRec,
+             statementOptions& options) {
+    n = seriesRec.modelSpanLength;
+    seriesCount = modelSeriesCount(groupLayout, seriesRec);
     designSize = 0;
-    pick = pickSettingsOf(s);
-    printing = !s.printOff;
-    entryCalendar.save(s, series, seriesCount);
+    pick = pickSettingsOf(seriesRec, options);
+    printing = !labels.printOff;
+    entryCalendar.save(regarima, seriesRec, series, seriesCount);
   }
 
   // The regressors as found, and the tests the candidates are identified
   // with.
-  void startSearch(x12MainStructure& s) {
-    saveModel(s, regressors);
+  void startSearch(regarimaWork& regarima, seriesSettings& settings) {
+    saveModel(regarima, settings, regressors);
     chosen = 0;
     best = pick.fcstLimit;
-    tdTest = s.tdTestCode > 0;
-    easterTest = s.easterTest != 0;
-    userTest = s.userRegTest != 0 && s.userRegressorCount > 0;
+    tdTest = settings.tdTestCode > 0;
+    easterTest = settings.easterTest != 0;
+    userTest = settings.userRegTest != 0 && regarima.userRegressorCount > 0;
     anyTest = tdTest || easterTest || userTest;
   }
 
-  void collectCandidates(x12MainStructure& s) {
+  void collectCandidates(groupPools& s) {
     for (auto* node = static_cast<const candidateModelNode*>(s.candidateList);
          node != nullptr &&
          static_cast<int>(nodes.size()) < std::max(s.candidateCount, 0);
@@ -377,7 +399,7 @@ struct candidateSearch {
     residualCount = m;
     effectiveObs = nEff;
     if (failed) {
-      prterr(s, effectiveObs, 1);
+      prterr(s, s, s, s, effectiveObs, 1);
       s.estimationError = 0;
     }
     return failed == 0;
@@ -392,14 +414,14 @@ struct candidateSearch {
     std::int32_t failedBefore = 0;
     idotlr(s, s.aoSelected, s.lsSelected, s.tcSelected, s.outlierMethod,
            critical, s.outlierSpanStart, s.outlierSpanEnd, count, 1,
-           estimationOptionsOf(s), failedBefore, residuals, series, errors,
+           estimationOptionsOf(s, s), failedBefore, residuals, series, errors,
            fcstCount, flag, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
     if (s.fatal) return;
     residualCount = count;
     if (!s.estimationConverged)
       r.usable = false;
     else
-      designFor(s, series, n, s.forecastCount);
+      designFor(s, s, s, s, s, series, n, s.forecastCount);
   }
 
   // Estimates the candidate set in the tables: with the regressor tests and
@@ -408,7 +430,7 @@ struct candidateSearch {
   // candidate out.
   candidateResult estimate(x12MainStructure& s, bool identifies, bool tests) {
     candidateResult r;
-    designFor(s, series, n, s.forecastCount);
+    designFor(s, s, s, s, s, series, n, s.forecastCount);
     if (s.fatal) return r;
     bool testFailed = false;
     if (tests) {
@@ -431,7 +453,7 @@ struct candidateSearch {
     }
     if (static_cast<unsigned>(s.estimationError) > 1u) {
       effectiveObs = n - s.lostObservations;
-      prterr(s, effectiveObs, 1);
+      prterr(s, s, s, s, effectiveObs, 1);
       if (estimationFailed(s.estimationError) || s.estimationError == 18 ||
           s.estimationError == 19) {
         r.failed = true;
@@ -446,10 +468,10 @@ struct candidateSearch {
   // False when that failed fatally.
   bool setCandidate(x12MainStructure& s, int i, modelOrders& m,
                     std::int32_t& ok) {
-    armaclr(s);
+    armaclr(s, s);
     if (i > 1 && (!pick.identifyFirst || outlierId || s.tdTestCode > 0)) {
       restoreRegressors(s, regressors);
-      entryCalendar.restore(s, series);
+      entryCalendar.restore(s, s, s, s, s, series);
     }
     if (stored) {
       ok = readStoredCandidate(s, *nodes[static_cast<std::size_t>(i - 1)],
@@ -457,7 +479,7 @@ struct candidateSearch {
                ? 1
                : 0;
       if (s.fatal) return false;
-      saveModel(s, regressors);
+      saveModel(s, s, regressors);
       const modelOrderRecord& r = s.seriesOrders;
       m = {r.p, r.d, r.q, r.P, r.D, r.Q};
     } else {
@@ -468,14 +490,14 @@ struct candidateSearch {
     if (ok) {
       if (stored) {
         std::int32_t allOk = 1;
-        armaspc(s, ok, allOk, s.seriesOrders);
-        if (!s.fatal) armalike(s);
+        armaspc(s, s, s, s, ok, allOk, s.seriesOrders);
+        if (!s.fatal) armalike(s, s);
       } else {
-        armaset(s, m.p, m.d, m.q, m.P, m.D, m.Q, ok);
+        armaset(s, s, s, s, m.p, m.d, m.q, m.P, m.D, m.Q, ok);
       }
     }
     if (s.fatal) return false;
-    mdlsave(s, 1, 0, 0);
+    mdlsave(s, s, 1, 0, 0);
     return true;
   }
 
@@ -498,7 +520,7 @@ struct candidateSearch {
     std::int32_t count = n, tolerant = 1;
     apefcst(s, series, errors, count, s.forecastCount, 0, computed, tolerant);
     if (s.fatal) return false;
-    q = ljungBoxPercent(s, residuals, residualCount, effectiveObs);
+    q = ljungBoxPercent(s, s, s, s, residuals, residualCount, effectiveObs);
     double regularSum = 0, seasonalSum = 0;
     maSums(s, regularSum, seasonalSum);
     overdiffed = s.diffOrder > 0 && regularSum >= pick.overdiff;
@@ -511,26 +533,28 @@ struct candidateSearch {
       const std::vector<armaEstimateItem> arma = armaItems(s);
       candidateModel shownModel;
       if (s.groupCount > 0 || s.heldCount > 0)
-        shownModel.describeRegression = [&](void* f) { prtmdsc(s, f); };
+        shownModel.describeRegression = [&](void* f) { prtmdsc(s, s, f); };
       shownModel.arma = arma;
-      showCandidate(s, m, errors, 1, computed, shownModel);
+      showCandidate(s, s, s, s, m, errors, 1, computed, shownModel);
       if (s.fatal) return false;
     }
     return true;
   }
 
   // Candidate i kept as the one chosen so far.
-  void keep(x12MainStructure& s, int i, const modelOrders& m) {
+  void keep(automdlWork& automdl, regarimaWork& regarima,
+            seriesSettings& settings, int i, const modelOrders& m) {
     chosenIndex = i;
-    saveModel(s, s.candidateSlot);
-    chosenCalendar.save(s, series, seriesCount);
+    saveModel(regarima, settings, automdl.candidateSlot);
+    chosenCalendar.save(regarima, settings, series, seriesCount);
     chosenOrders = m;
     if (stored) chosenRegressors = regressors;
   }
 
   // Accepts or passes over candidate i by its criteria.  True when the
   // selection stops at it.
-  bool weigh(x12MainStructure& s, int i, const modelOrders& m,
+  bool weigh(automdlWork& automdl, regarimaWork& regarima,
+             seriesSettings& settings, int i, const modelOrders& m,
              const double* errors, double q, bool overdiffed) {
     const bool accepted = computed != 0 && !notFinite(errors[3]) &&
                           errors[3] <= best && !notFinite(q) &&
@@ -539,12 +563,12 @@ struct candidateSearch {
       const bool first = chosen == 0;
       chosen = 1;
       best = errors[3];
-      keep(s, i, m);
+      keep(automdl, regarima, settings, i, m);
       if (defaultState == 2) defaultState = 3;
       if (first && pick.pickFirst) return true;
     } else if (chosen == 0 && defaultState == 1) {
       defaultState = 2;
-      keep(s, i, m);
+      keep(automdl, regarima, settings, i, m);
     }
     return false;
   }
@@ -571,20 +595,22 @@ struct candidateSearch {
     double q = 0;
     bool overdiffed = false;
     if (!score(s, m, row, errors, q, overdiffed)) return candidateStep::fatal;
-    return weigh(s, i, m, errors, q, overdiffed) ? candidateStep::stop
-                                                 : candidateStep::next;
+    return weigh(s, s, s, i, m, errors, q, overdiffed) ? candidateStep::stop
+                                                       : candidateStep::next;
   }
 
-  void candidateTable(x12MainStructure& s) {
-    if (printed(s, 56))
-      prtcandtab(s, s.fatal, shown, chosen != 0 ? chosenIndex : 0);
+  void candidateTable(outputContext& out, seriesSelections& selections,
+                      stepControl& control) {
+    if (printed(selections, 56))
+      prtcandtab(out, control.fatal, shown, chosen != 0 ? chosenIndex : 0);
   }
 
-  void noModel(x12MainStructure& s) {
-    xmsput(currentSession(), 637, 2124, {s.seriesName});
-    setNone(s);
+  void noModel(automdlWork& automdl, outputContext& out,
+               regressionLists& regression, modelTextSettings& modelText) {
+    xmsput(currentSession(), 637, 2124, {out.seriesName});
+    setNone(automdl, modelText);
     chosen = 0;
-    prtfmc(s, {-1, -1, -1, -1, -1, -1}, 0);
+    prtfmc(out, regression, {-1, -1, -1, -1, -1, -1}, 0);
   }
 
   // The chosen model back in the tables, with the series and prior
@@ -592,8 +618,8 @@ struct candidateSearch {
   // when that estimate is not usable the selection ends without a model.
   // False when the selection ends.
   bool reestimateChosen(x12MainStructure& s) {
-    restoreModel(s, s.candidateSlot, true);
-    chosenCalendar.restore(s, series);
+    restoreModel(s, s, s, s.candidateSlot, true);
+    chosenCalendar.restore(s, s, s, s, s, series);
     if (stored)
       setCandidateTexts(s, *nodes[static_cast<std::size_t>(chosenIndex - 1)]);
     else
@@ -601,7 +627,7 @@ struct candidateSearch {
     const candidateResult r = estimate(s, false, false);
     if (s.fatal) return false;
     if (!r.usable) {
-      noModel(s);
+      noModel(s, s, s, s);
       return false;
     }
     return true;
@@ -612,9 +638,9 @@ struct candidateSearch {
   // before the first candidate.  False when the selection ends.
   bool reidentifyChosen(x12MainStructure& s) {
     restoreRegressors(s, stored ? chosenRegressors : regressors);
-    entryCalendar.restore(s, series);
-    likelihoodSettings(s);
-    mdlsave(s, 1, 0, 0);
+    entryCalendar.restore(s, s, s, s, s, series);
+    likelihoodSettings(s, s);
+    mdlsave(s, s, 1, 0, 0);
     const candidateResult r = estimate(s, true, anyTest);
     if (s.fatal) return false;
     // A failed regressor test or outlier search gives the chosen model up;
@@ -624,7 +650,7 @@ struct candidateSearch {
       return false;
     }
     if (!r.usable) {
-      setNone(s);
+      setNone(s, s);
       chosen = 0;
       return false;
     }
@@ -633,12 +659,16 @@ struct candidateSearch {
 
   // The Ljung-Box confidence and residual standard error of the model as
   // it now stands estimated.
-  void showChosen(x12MainStructure& s) {
-    const double q = ljungBoxPercent(s, residuals, residualCount, effectiveObs);
+  void showChosen(outputContext& out, regarimaWork& regarima,
+                  seriesSelections& selections, stepContext& step) {
+    const double q = ljungBoxPercent(out, regarima, selections, step, residuals,
+                                     residualCount, effectiveObs);
     const double confidence = notFinite(q) ? kMissing : 1 - q / 100;
-    const double se =
-        s.innovationVariance > 0 ? std::sqrt(s.innovationVariance) : kMissing;
-    prtfmc(s, chosenOrders, 0, name(chosenIndex).c_str(), confidence, se);
+    const double se = regarima.innovationVariance > 0
+                          ? std::sqrt(regarima.innovationVariance)
+                          : kMissing;
+    prtfmc(out, regarima, chosenOrders, 0, name(chosenIndex).c_str(),
+           confidence, se);
   }
 
   // The backcast errors of the model chosen; over the limit the series
@@ -650,7 +680,7 @@ struct candidateSearch {
     if (s.fatal) return;
     if (printed(s, 56)) {
       candidateModel shownModel;
-      showCandidate(s, chosenOrders, errors, 0, computed, shownModel);
+      showCandidate(s, s, s, s, chosenOrders, errors, 0, computed, shownModel);
       if (s.fatal) return;
     }
     if (!notFinite(errors[3]) && errors[3] > pick.bcstLimit) {
@@ -675,10 +705,11 @@ int automd(x12MainStructure& s, double* series, std::int32_t& designSize,
   candidateSearch c{series,        designSize, effectiveObs, residuals,
                     residualCount, chosen,     defaultState, outlierId,
                     trendOnly,     computed,   quietFlag};
-  c.start(s);
-  if (!showModelHeader(s, c.printed(s, 54), outlierId && c.printed(s, 72)))
+  c.start(s, s, s, s, s);
+  if (!showModelHeader(s, s, s, s, c.printed(s, 54),
+                       outlierId && c.printed(s, 72)))
     return 0;
-  c.startSearch(s);
+  c.startSearch(s, s);
   c.collectCandidates(s);
   // The stored model read last goes once the selection ends, however it
   // ends: the series keeps the model chosen, and the next series of the
@@ -697,25 +728,25 @@ int automd(x12MainStructure& s, double* series, std::int32_t& designSize,
       return;
     }
     if (chosen == 0 && defaultState == 0) {
-      c.candidateTable(s);
-      c.noModel(s);
+      c.candidateTable(s, s, s);
+      c.noModel(s, s, s, s);
       return;
     }
     if (!c.anyUsable) {
       setfatal(s);
       return;
     }
-    c.candidateTable(s);
+    c.candidateTable(s, s, s);
     if (c.chosenIndex != c.tried && !c.reestimateChosen(s)) return;
     if (c.pick.identifyFirst && (outlierId || c.easterTest || c.tdTest) &&
         c.chosenIndex > 1 && !c.reidentifyChosen(s))
       return;
     s.autoModelTextLength = modelTextOf(c.chosenOrders, s.autoModelText);
     if (chosen == 0) return;
-    if (c.printed(s, 57)) c.showChosen(s);
+    if (c.printed(s, 57)) c.showChosen(s, s, s, s);
     if (s.backcastCount > 0) c.checkBackcasts(s);
   }();
-  if (storedRead) x12mdend(s);
+  if (storedRead) x12mdend(s, s);
   return 0;
 }
 

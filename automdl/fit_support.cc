@@ -22,19 +22,22 @@ bool estimationFailed(int code) {
          code == 10 || code == 14;
 }
 
-int designFor(x12MainStructure& s, const double* y, int n, int nf) {
+int designFor(groupContext& group, outputLabels& labels, regarimaWork& regarima,
+              seriesContext& series, stepContext& step, const double* y, int n,
+              int nf) {
   std::int32_t rows = 0, dataIndex = 0;
   seriesDate start;
-  REGVAR(s, y, n, 0, nf, 0, s.userData, s.userDataStart, s.userDataRows, 0, 0,
-         rows, start, dataIndex, 0, 1);
-  s.designRows = rows;
+  REGVAR(group, labels, regarima, series, step, y, n, 0, nf, 0, series.userData,
+         series.userDataStart, series.userDataRows, 0, 0, rows, start,
+         dataIndex, 0, 1);
+  regarima.designRows = rows;
   return 0;
 }
 
 estimationSummary estimateModel(x12MainStructure& s, double* resid,
                                 std::int32_t& m, std::int32_t& nEff,
                                 std::int32_t& tolerant, int* code) {
-  return estimateModel(s, estimationOptionsOf(s), resid, m, nEff, tolerant,
+  return estimateModel(s, estimationOptionsOf(s, s), resid, m, nEff, tolerant,
                        code);
 }
 
@@ -51,40 +54,43 @@ estimationSummary estimateModel(x12MainStructure& s,
   return summary;
 }
 
-fitCriteria criteriaOf(x12MainStructure& s, const double* y, int n, int code,
+fitCriteria criteriaOf(outputContext& out, regarimaWork& regarima,
+                       seriesSpans& spans, const double* y, int n, int code,
                        double lambda, const double* priors) {
   std::vector<double> ones(static_cast<std::size_t>(n), 1.0);
   if (priors != nullptr) std::copy(priors, priors + n, ones.begin());
-  s.mleAicc = NAN;
-  s.mleBicNormalised = NAN;
-  const int saved = s.x11Printing;
-  s.x11Printing = 1;
-  prtmle(s, {y, static_cast<std::size_t>(n)}, ones, 1, code, lambda, 0, 0, 0,
-         nullptr, 1, mleInputsOf(s, s));
-  s.x11Printing = saved;
+  out.mleAicc = NAN;
+  out.mleBicNormalised = NAN;
+  const int saved = out.x11Printing;
+  out.x11Printing = 1;
+  prtmle(out, {y, static_cast<std::size_t>(n)}, ones, 1, code, lambda, 0, 0, 0,
+         nullptr, 1, mleInputsOf(spans, regarima));
+  out.x11Printing = saved;
   fitCriteria c;
-  c.aicc = notFinite(s.mleAicc) ? NAN : s.mleAicc;
-  c.bic2 = notFinite(s.mleBicNormalised) ? NAN : s.mleBicNormalised;
+  c.aicc = notFinite(out.mleAicc) ? NAN : out.mleAicc;
+  c.bic2 = notFinite(out.mleBicNormalised) ? NAN : out.mleBicNormalised;
   return c;
 }
 
-mleStatistics statisticsOf(x12MainStructure& s, const double* y, int n,
-                           int code, double lambda, const double* priors) {
+mleStatistics statisticsOf(outputContext& out, regarimaWork& regarima,
+                           seriesSpans& spans, const double* y, int n, int code,
+                           double lambda, const double* priors) {
   std::vector<double> ones(static_cast<std::size_t>(n), 1.0);
   if (priors != nullptr) std::copy(priors, priors + n, ones.begin());
   mleStatistics record;
-  const int saved = s.x11Printing;
-  s.x11Printing = 0;
-  prtmle(s, {y, static_cast<std::size_t>(n)}, ones, 1, code, lambda, 1, 0, 0,
-         &record, -1, mleInputsOf(s, s));
-  s.x11Printing = saved;
+  const int saved = out.x11Printing;
+  out.x11Printing = 0;
+  prtmle(out, {y, static_cast<std::size_t>(n)}, ones, 1, code, lambda, 1, 0, 0,
+         &record, -1, mleInputsOf(spans, regarima));
+  out.x11Printing = saved;
   return record;
 }
 
-modelOrders ordersOf(x12MainStructure& s) {
+modelOrders ordersOf(const outputLabels& labels,
+                     const arimaModelTables& arima) {
   std::int32_t p = 0, P = 0, d = 0, D = 0, q = 0, Q = 0, a = 0, b = 0, c = 0,
                e = 0, f = 0, g = 0;
-  armaord(s, p, P, d, D, q, Q, a, b, c, e, f, g);
+  armaord(labels, arima, p, P, d, D, q, Q, a, b, c, e, f, g);
   return {p, d, q, P, D, Q};
 }
 
@@ -96,92 +102,113 @@ int modelTextOf(const modelOrders& m, char* field) {
   return n;
 }
 
-std::vector<double> calendarPriorFactors(const x12MainStructure& s) {
-  const int rows = std::max(s.priorFactorRows, 0);
+std::vector<double> calendarPriorFactors(const outputLabels& labels,
+                                         const calendarWork& calendar,
+                                         const seriesSelections& selections) {
+  const int rows = std::max(calendar.priorFactorRows, 0);
   std::vector<double> f(static_cast<std::size_t>(rows) + 1, 1.0);
   if (rows == 0) return f;
-  const int lengthKind = s.priorAdjKind == 2 || s.priorAdjKind == 3 ? 1 : 0;
+  const int lengthKind =
+      selections.priorAdjKind == 2 || selections.priorAdjKind == 3 ? 1 : 0;
   // Change-of-regime trading day is not built, so every period counts.
   const std::vector<std::int32_t> mask(static_cast<std::size_t>(rows), 1);
-  lomreg(s.priorFactorStart, s.seasonalPeriod, rows, 1, 1, lengthKind, 0, 1,
-         f.data(), mask.data());
+  lomreg(calendar.priorFactorStart, labels.seasonalPeriod, rows, 1, 1,
+         lengthKind, 0, 1, f.data(), mask.data());
   return f;
 }
 
-void nameCalendarPrior(x12MainStructure& s) {
-  const char* name = s.priorAdjKind == 2   ? "LOM"
-                     : s.priorAdjKind == 3 ? "LOQ"
-                                           : "LPY";
-  std::fill(std::begin(s.priorNames), std::end(s.priorNames), ' ');
-  std::copy(name, name + 4, s.priorNames);
-  s.priorNamesLength = 3;
+void nameCalendarPrior(calendarWork& calendar, seriesSelections& selections) {
+  const char* name = selections.priorAdjKind == 2   ? "LOM"
+                     : selections.priorAdjKind == 3 ? "LOQ"
+                                                    : "LPY";
+  std::fill(std::begin(calendar.priorNames), std::end(calendar.priorNames),
+            ' ');
+  std::copy(name, name + 4, calendar.priorNames);
+  calendar.priorNamesLength = 3;
 }
 
 namespace {
 
 // Whether position t of the layout holds a replaced missing observation.
-bool replacedMissing(const x12MainStructure& s, int t) {
-  return s.missingObsCount != 0 && s.originalSeries != nullptr &&
-         s.originalSeries[t] == s.missingReplacement;
+bool replacedMissing(const seriesPrepResults& prep,
+                     const stepDataRows& dataRows, int t) {
+  return prep.missingObsCount != 0 && prep.originalSeries != nullptr &&
+         prep.originalSeries[t] == dataRows.missingReplacement;
 }
 
 }  // namespace
 
-int modelSeriesCount(const x12MainStructure& s) {
-  const int n = s.modelSpanLength, m = s.modelSeriesLength;
-  return m > n && s.posFirstObs + m - 1 <= s.workArrayLength ? m : n;
+int modelSeriesCount(const groupLayout& groupLayout,
+                     const seriesContext& series) {
+  const int n = series.modelSpanLength, m = series.modelSeriesLength;
+  return m > n && series.posFirstObs + m - 1 <= groupLayout.workArrayLength ? m
+                                                                            : n;
 }
 
-int rebuildModelSeries(x12MainStructure& s, double* y) {
-  if (s.preparedSeries == nullptr || s.priorFactors == nullptr) return 0;
-  const int first = s.posFirstObs, count = modelSeriesCount(s);
+int rebuildModelSeries(groupLayout& groupLayout, outputLabels& labels,
+                       calendarWork& calendar, seriesContext& series,
+                       stepContext& step, double* y) {
+  if (series.preparedSeries == nullptr || calendar.priorFactors == nullptr)
+    return 0;
+  const int first = series.posFirstObs,
+            count = modelSeriesCount(groupLayout, series);
   // Element k of priorFactors is dated priorFactorStart + k.
-  const int offset =
-      dtdiff(s.seriesStart, s.priorFactorStart, s.seasonalPeriod);
-  const bool additive = s.priorFactorMode == 2;
+  const int offset = dtdiff(series.seriesStart, calendar.priorFactorStart,
+                            labels.seasonalPeriod);
+  const bool additive = series.priorFactorMode == 2;
   for (int i = 0; i < count; ++i) {
-    const double v = s.preparedSeries[first + i];
+    const double v = series.preparedSeries[first + i];
     const int k = offset + i;
-    if (isMissing(v) || replacedMissing(s, first + i) || k < 0 ||
-        k >= s.priorFactorRows) {
+    if (isMissing(v) || replacedMissing(series, step, first + i) || k < 0 ||
+        k >= calendar.priorFactorRows) {
       y[i] = v;
       continue;
     }
-    y[i] = additive ? v - s.priorFactors[k] : v / s.priorFactors[k];
+    y[i] =
+        additive ? v - calendar.priorFactors[k] : v / calendar.priorFactors[k];
   }
-  return trnsfrm(s, y, count, s.transformCode, s.transformPower, y);
+  return trnsfrm(labels, step, y, count, series.transformCode,
+                 series.transformPower, y);
 }
 
-void publishPriorFactors(x12MainStructure& s) {
-  const int W = s.workArrayLength, p = s.priorCopyPos;
-  if (s.priorAdjFactors == nullptr || s.priorFactors == nullptr || p < 1)
+void publishPriorFactors(groupLayout& groupLayout, calendarWork& calendar,
+                         seriesContext& seriesRec, stepDataRows& dataRows,
+                         x11Work& x11) {
+  const int W = groupLayout.workArrayLength, p = seriesRec.priorCopyPos;
+  if (x11.priorAdjFactors == nullptr || calendar.priorFactors == nullptr ||
+      p < 1)
     return;
-  const bool additive = s.decompositionMode == 1;
-  std::fill(s.priorAdjFactors + 1, s.priorAdjFactors + W + 1,
+  const bool additive = seriesRec.decompositionMode == 1;
+  std::fill(x11.priorAdjFactors + 1, x11.priorAdjFactors + W + 1,
             additive ? 0.0 : 1.0);
-  s.priorAdjApplied = s.priorAdjKind > 1 ? 1 : 0;
-  s.priorAdjCount =
-      s.priorAdjApplied != 0 ? std::min(s.priorFactorRows, W - p + 1) : 0;
-  std::copy(s.priorFactors, s.priorFactors + s.priorAdjCount,
-            s.priorAdjFactors + p);
+  seriesRec.priorAdjApplied = seriesRec.priorAdjKind > 1 ? 1 : 0;
+  x11.priorAdjCount = seriesRec.priorAdjApplied != 0
+                          ? std::min(calendar.priorFactorRows, W - p + 1)
+                          : 0;
+  std::copy(calendar.priorFactors, calendar.priorFactors + x11.priorAdjCount,
+            x11.priorAdjFactors + p);
   // The series of the passes over the same span as the first pass divides.
-  if (s.extendedSeries == nullptr || s.preparedSeries == nullptr) return;
-  const int first = s.posFirstObs;
-  const int prepared = std::min(s.dataObsFromSeriesStart, W - first + 1);
-  const int e = std::min(
-      {W, first + prepared - 1,
-       first < 2 ? s.seriesObsPlusBeyond : first + s.seriesObsPlusBeyond - 1});
+  if (calendar.extendedSeries == nullptr || seriesRec.preparedSeries == nullptr)
+    return;
+  const int first = seriesRec.posFirstObs;
+  const int prepared =
+      std::min(seriesRec.dataObsFromSeriesStart, W - first + 1);
+  const int e =
+      std::min({W, first + prepared - 1,
+                first < 2 ? seriesRec.seriesObsPlusBeyond
+                          : first + seriesRec.seriesObsPlusBeyond - 1});
   for (int t = first; t <= e; ++t) {
-    const double v = s.preparedSeries[t];
-    s.extendedSeries[t] = replacedMissing(s, t) ? s.missingReplacement
-                          : isMissing(v)        ? kMissing
-                          : additive            ? v - s.priorAdjFactors[t]
-                                                : v / s.priorAdjFactors[t];
+    const double v = seriesRec.preparedSeries[t];
+    calendar.extendedSeries[t] = replacedMissing(seriesRec, dataRows, t)
+                                     ? dataRows.missingReplacement
+                                 : isMissing(v) ? kMissing
+                                 : additive     ? v - x11.priorAdjFactors[t]
+                                                : v / x11.priorAdjFactors[t];
   }
-  if (s.x11ModSeries != nullptr)
-    std::copy(s.extendedSeries + first,
-              s.extendedSeries + std::min(e, s.posLastObs) + 1,
-              s.x11ModSeries + first);
+  if (x11.x11ModSeries != nullptr)
+    std::copy(calendar.extendedSeries + first,
+              calendar.extendedSeries + std::min(e, seriesRec.posLastObs) + 1,
+              x11.x11ModSeries + first);
 }
 
 }  // namespace zov

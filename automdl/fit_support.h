@@ -20,7 +20,9 @@ bool estimationFailed(int code);
 // Rebuilds the design matrix from y (n values from seriesStart) with nf
 // forecast rows and the state's user-defined regressor data.  Returns 0;
 // failures set the fatal flag.
-int designFor(x12MainStructure& state, const double* y, int n, int nf);
+int designFor(groupContext& group, outputLabels& labels, regarimaWork& regarima,
+              seriesContext& series, stepContext& step, const double* y, int n,
+              int nf);
 
 // Estimates the model on the design matrix with the options given (the
 // first form: those of the series' settings).  resid needs
@@ -44,18 +46,20 @@ struct fitCriteria {
   double aicc = 0;
   double bic2 = 0;
 };
-fitCriteria criteriaOf(x12MainStructure& state, const double* y, int n,
-                       int code, double lambda, const double* priors = nullptr);
+fitCriteria criteriaOf(outputContext& out, regarimaWork& regarima,
+                       seriesSpans& spans, const double* y, int n, int code,
+                       double lambda, const double* priors = nullptr);
 
 // The likelihood statistics of the model just estimated for y as
 // criteriaOf judges it, into a record for a comparison of fits (its name
 // left to the caller).  Nothing is shown.
-mleStatistics statisticsOf(x12MainStructure& state, const double* y, int n,
+mleStatistics statisticsOf(outputContext& out, regarimaWork& regarima,
+                           seriesSpans& spans, const double* y, int n,
                            int code = 4, double lambda = 1.0,
                            const double* priors = nullptr);
 
 // The orders of the model in the tables.
-modelOrders ordersOf(x12MainStructure& state);
+modelOrders ordersOf(const outputLabels& labels, const arimaModelTables& arima);
 
 // "(p d q)(P D Q)" of the orders into a 132-character blank-padded field;
 // returns its length.
@@ -67,27 +71,34 @@ int modelTextOf(const modelOrders& m, char* field);
 // (days / 30.4375) or of the quarter (days / 91.3125) when the prior
 // adjustment kind is 2 or 3, else the leap year (February 29/28.25 in leap
 // years and 28/28.25 otherwise; first quarters 91/90.25 and 90/90.25).
-std::vector<double> calendarPriorFactors(const x12MainStructure& state);
+std::vector<double> calendarPriorFactors(const outputLabels& labels,
+                                         const calendarWork& calendar,
+                                         const seriesSelections& selections);
 
 // Names the calendar prior adjustment by the adjustment kind ("LOM" for 2,
 // "LOQ" for 3, else "LPY"), in place of any name there was.
-void nameCalendarPrior(x12MainStructure& state);
+void nameCalendarPrior(calendarWork& calendar, seriesSelections& selections);
 
 // Values of the model series: the model span, with the data beyond it
 // that the regARIMA stage models for its forecasts.
-int modelSeriesCount(const x12MainStructure& state);
+int modelSeriesCount(const groupLayout& groupLayout,
+                     const seriesContext& series);
 
 // The model series y again from the data: each observation of the model
 // span over its prior factor, matched by date, then transformed.  A
 // replaced missing observation keeps its code, as in the first X-11 pass.
 // Returns 0; failures set the fatal flag.
-int rebuildModelSeries(x12MainStructure& state, double* y);
+int rebuildModelSeries(groupLayout& groupLayout, outputLabels& labels,
+                       calendarWork& calendar, seriesContext& series,
+                       stepContext& step, double* y);
 
 // The prior factors of the X-11 passes (from priorCopyPos) follow
 // priorFactors, applied when the adjustment kind is above 1 (a calendar
 // prior adjustment); the prior-adjusted series of the passes is the data over
 // them again.  Called when a model test moved a calendar effect into or
 // out of the prior adjustment.
-void publishPriorFactors(x12MainStructure& state);
+void publishPriorFactors(groupLayout& groupLayout, calendarWork& calendar,
+                         seriesContext& seriesRec, stepDataRows& dataRows,
+                         x11Work& x11);
 
 }  // namespace zov

@@ -28,41 +28,44 @@ struct estimationCopy {
   std::int32_t estimationError, estimationConverged, armaCovarianceValid;
   std::vector<double> armaCovariance, adjustedSeries, arimaWork, design;
   std::int32_t designRows, modelSpanLength, fcstTail;
-  void save(const x12MainStructure& s) {
-    logLikelihood = s.logLikelihood;
-    maLogDet = s.maLogDet;
-    effectiveObs = s.effectiveObs;
-    estimationError = s.estimationError;
-    estimationConverged = s.estimationConverged;
-    armaCovarianceValid = s.armaCovarianceValid;
-    armaCovariance = s.armaCovariance;
-    adjustedSeries = s.adjustedSeries;
-    if (s.arimaWork != nullptr)
-      arimaWork.assign(s.arimaWork,
-                       s.arimaWork + 25L * s.workArrayLength + 1908);
-    designRows = s.designRows;
-    modelSpanLength = s.modelSpanLength;
-    design.assign(s.designMatrix,
-                  s.designMatrix + static_cast<long>(std::max(
-                                       s.designRows, s.modelSpanLength)) *
-                                       s.designRowLength);
+  void save(const groupLayout& groupLayout, const regarimaWork& regarima,
+            const seriesSpans& spans) {
+    logLikelihood = regarima.logLikelihood;
+    maLogDet = regarima.maLogDet;
+    effectiveObs = regarima.effectiveObs;
+    estimationError = regarima.estimationError;
+    estimationConverged = regarima.estimationConverged;
+    armaCovarianceValid = regarima.armaCovarianceValid;
+    armaCovariance = regarima.armaCovariance;
+    adjustedSeries = regarima.adjustedSeries;
+    if (regarima.arimaWork != nullptr)
+      arimaWork.assign(
+          regarima.arimaWork,
+          regarima.arimaWork + 25L * groupLayout.workArrayLength + 1908);
+    designRows = regarima.designRows;
+    modelSpanLength = spans.modelSpanLength;
+    design.assign(regarima.designMatrix,
+                  regarima.designMatrix +
+                      static_cast<long>(std::max(regarima.designRows,
+                                                 spans.modelSpanLength)) *
+                          regarima.designRowLength);
   }
-  void restore(x12MainStructure& s) const {
-    s.logLikelihood = logLikelihood;
-    s.maLogDet = maLogDet;
-    s.effectiveObs = effectiveObs;
-    s.estimationError = estimationError;
-    s.estimationConverged = estimationConverged;
-    s.armaCovarianceValid = armaCovarianceValid;
-    s.armaCovariance = armaCovariance;
-    s.adjustedSeries = adjustedSeries;
+  void restore(regarimaWork& regarima, seriesSpans& spans) const {
+    regarima.logLikelihood = logLikelihood;
+    regarima.maLogDet = maLogDet;
+    regarima.effectiveObs = effectiveObs;
+    regarima.estimationError = estimationError;
+    regarima.estimationConverged = estimationConverged;
+    regarima.armaCovarianceValid = armaCovarianceValid;
+    regarima.armaCovariance = armaCovariance;
+    regarima.adjustedSeries = adjustedSeries;
     if (!arimaWork.empty()) {
-      std::copy(arimaWork.begin(), arimaWork.end(), s.arimaWork);
-      s.arimaWorkWritten = static_cast<std::int64_t>(arimaWork.size());
+      std::copy(arimaWork.begin(), arimaWork.end(), regarima.arimaWork);
+      regarima.arimaWorkWritten = static_cast<std::int64_t>(arimaWork.size());
     }
-    s.designRows = designRows;
-    s.modelSpanLength = modelSpanLength;
-    std::copy(design.begin(), design.end(), s.designMatrix);
+    regarima.designRows = designRows;
+    spans.modelSpanLength = modelSpanLength;
+    std::copy(design.begin(), design.end(), regarima.designMatrix);
   }
 };
 
@@ -77,12 +80,14 @@ void reverseRows(regressionLists& s, int rows) {
 
 }  // namespace
 
-int cutJudgedType(const x12MainStructure& s, int i) {
-  const int type = s.regressorTypes[i];
+int cutJudgedType(const regressionLists& regression,
+                  const userRegressorSettings& userSettings, int i) {
+  const int type = regression.regressorTypes[i];
   if (type != kTypeUserDefined) return type;
   int k = 0;
-  for (int j = 1; j <= i; ++j) k += s.regressorTypes[j] == kTypeUserDefined;
-  return k >= 1 && k <= 52 ? s.userRegressorTypes[k - 1] : type;
+  for (int j = 1; j <= i; ++j)
+    k += regression.regressorTypes[j] == kTypeUserDefined;
+  return k >= 1 && k <= 52 ? userSettings.userRegressorTypes[k - 1] : type;
 }
 
 namespace {
@@ -90,22 +95,25 @@ namespace {
 // Dated effects in the part cut off (the first three years when `back`,
 // else the last three) come out of the regression and out of the series
 // y, summed in `effects`.  False when removing one failed fatally.
-bool removeCutEffects(x12MainStructure& s, int n, int p, bool back,
-                      double* effects, double* y) {
-  const int rows = std::max(s.designRows, n);
-  for (int i = s.regressorCount; i >= 1; --i) {
-    const int type = cutJudgedType(s, i);
+bool removeCutEffects(regressionLists& regression,
+                      userRegressorSettings& userSettings, stepControl& control,
+                      int n, int p, bool back, double* effects, double* y) {
+  const int rows = std::max(regression.designRows, n);
+  for (int i = regression.regressorCount; i >= 1; --i) {
+    const int type = cutJudgedType(regression, userSettings, i);
     // A shortened span cannot estimate a dated effect at its cut end.
     if (!datedEffectType(type)) continue;
-    const int t = s.regressorParameters[s.regressorPointers[i - 1]];
+    const int t =
+        regression.regressorParameters[regression.regressorPointers[i - 1]];
     const bool cut = back ? t <= 3 * p : t > n - 3 * p;
     if (!cut) continue;
-    const double b = s.regressorCoefficients[i];
-    const int h = s.designRowLength;
+    const double b = regression.regressorCoefficients[i];
+    const int h = regression.designRowLength;
     for (int r = 0; r < rows; ++r)
-      effects[r] += b * s.designMatrix[static_cast<long>(r) * h + i - 1];
-    delreg(s, i, rows, 1);
-    if (s.fatal) return false;
+      effects[r] +=
+          b * regression.designMatrix[static_cast<long>(r) * h + i - 1];
+    delreg(regression, control, i, rows, 1);
+    if (control.fatal) return false;
   }
   for (int i = 0; i < n; ++i) y[i] -= effects[i];
   return true;
@@ -182,10 +190,10 @@ int apefcst(x12MainStructure& s, double* series, double* result,
   };
 
   estimationCopy kept;
-  kept.save(s);
+  kept.save(s, s, s);
   if (refit) {
-    mdlsave(s, 1, 0, 0);
-    if (!removeCutEffects(s, n, p, back, effects, y)) return 0;
+    mdlsave(s, s, 1, 0, 0);
+    if (!removeCutEffects(s, s, s, n, p, back, effects, y)) return 0;
   } else if (back) {
     reverseRows(s, n);
   }
@@ -202,7 +210,7 @@ int apefcst(x12MainStructure& s, double* series, double* result,
   // every regressor stays with its own observation.
   std::vector<double> forward;
   if (refit && back) {
-    designFor(s, y, n, 0);
+    designFor(s, s, s, s, s, y, n, 0);
     if (s.fatal) return 0;
     forward.assign(s.designMatrix,
                    s.designMatrix + static_cast<long>(n) * s.designRowLength);
@@ -228,7 +236,7 @@ int apefcst(x12MainStructure& s, double* series, double* result,
         s.designRows = nk + p;
         for (int j = 0; j < p; ++j) act[j] = y[k * p - 1 - j];
       } else {
-        designFor(s, y, nk + p, p);
+        designFor(s, s, s, s, s, y, nk + p, p);
       }
       if (s.fatal) return 0;
       std::int32_t m = 0, nEff = 0;
@@ -245,7 +253,7 @@ int apefcst(x12MainStructure& s, double* series, double* result,
       missingMean = true;
       continue;
     }
-    rgfcst(s, origin, leads, f, se, pv, 0);
+    rgfcst(s, s, s, origin, leads, f, se, pv, 0);
     if (s.fatal) return 0;
     if (!(refit && back)) {
       const int h = s.designRowLength;
@@ -261,8 +269,8 @@ int apefcst(x12MainStructure& s, double* series, double* result,
   result[3] = missingMean ? kMissing : (result[0] + result[1] + result[2]) / 3;
 
   if (refit) {
-    mdlrest(s, 1, 0, 0);
-    kept.restore(s);
+    mdlrest(s, s, 1, 0, 0);
+    kept.restore(s, s);
   } else if (back) {
     reverseRows(s, n);
   }

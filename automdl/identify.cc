@@ -35,7 +35,7 @@ void identifyNote(outputContext& s, textValue text) {
 }
 
 // Notes 637/2 and 637/number unless printing is off, and number in the log.
-void stageNote(x12MainStructure& s, int number) {
+void stageNote(outputContext& s, int number) {
   identifyNote(s, xtvmsg(kCatX12, msgno::kRegarimaSkipped));
   identifyNote(s, xtvmsg(kCatX12, number));
   xmsput(currentSession(), kCatX12, number);
@@ -45,7 +45,7 @@ void stageNote(x12MainStructure& s, int number) {
 // goes out of scope.
 class pairGroup {
  public:
-  pairGroup(x12MainStructure& s, int d, int D) {
+  pairGroup(outputContext& s, int d, int D) {
     if (s.printOff != 0) return;
     const textValue note = d > 0 && D > 0 ? xtvmsga(kCatX12, 603, {d, D})
                            : d > 0        ? xtvmsga(kCatX12, 602, {d})
@@ -82,18 +82,19 @@ class pairGroup {
 
 }  // namespace
 
-int idmodel(x12MainStructure& s, const std::int32_t orders[6],
-            const std::int32_t& diffCount, const std::int32_t& sdiffCount,
-            const std::int32_t& maxLag,
+int idmodel(automdlWork& automdl, groupContext& groupRec, outputContext& outRec,
+            regarimaWork& regarima, seriesContext& series, stepContext& step,
+            const std::int32_t orders[6], const std::int32_t& diffCount,
+            const std::int32_t& sdiffCount, const std::int32_t& maxLag,
             const std::int32_t& /*outputObjectsWanted*/) {
-  const int L = s.workArrayLength, N = s.modelSpanLength;
-  const int k = s.designRowLength, r = s.regressorCount;
-  const int period = s.seasonalPeriod;
-  engineWork<double> X(s, 81L * L);
+  const int L = groupRec.workArrayLength, N = series.modelSpanLength;
+  const int k = regarima.designRowLength, r = regarima.regressorCount;
+  const int period = outRec.seasonalPeriod;
+  engineWork<double> X(groupRec, step, 81L * L);
   if (X.failed()) return 0;
-  engineWork<double> R(s, static_cast<std::size_t>(L) + 72);
+  engineWork<double> R(groupRec, step, static_cast<std::size_t>(L) + 72);
   if (R.failed()) return 0;
-  engineWork<double> Z(s, static_cast<std::size_t>(L) + 72);
+  engineWork<double> Z(groupRec, step, static_cast<std::size_t>(L) + 72);
   if (Z.failed()) return 0;
 
   int index = 0;
@@ -104,17 +105,18 @@ int idmodel(x12MainStructure& s, const std::int32_t orders[6],
   Dmax = std::abs(Dmax);
 
   // The design differenced with the largest orders: m rows.
-  std::copy(s.designMatrix, s.designMatrix + static_cast<long>(N) * k, X.get());
+  std::copy(regarima.designMatrix,
+            regarima.designMatrix + static_cast<long>(N) * k, X.get());
   int m = 0;
   difmat(N, k, dmax, Dmax, period, X.get(), m);
   if (m < 1) {
-    stageNote(s, 121);
-    return setfatal(s);
+    stageNote(outRec, 121);
+    return setfatal(step);
   }
-  const int g = findGroup(s, kGroupConstant);
-  const int constant = g == 0 ? 0 : s.groupPointers[g - 1];
+  const int g = findGroup(regarima, kGroupConstant);
+  const int constant = g == 0 ? 0 : regarima.groupPointers[g - 1];
   if (constant > 0) {
-    stageNote(s, 120);
+    stageNote(outRec, 120);
     for (int t = 0; t < m; ++t)
       X[static_cast<std::size_t>(t) * k + constant - 1] = 0;
   }
@@ -122,7 +124,7 @@ int idmodel(x12MainStructure& s, const std::int32_t orders[6],
     // The constant's differenced column is zero: it is left out of the
     // normal equations (which it would make singular) and keeps 0.
     const int kk = constant > 0 ? k - 1 : k;
-    engineWork<double> C(s, static_cast<std::size_t>(m) * kk + 1);
+    engineWork<double> C(groupRec, step, static_cast<std::size_t>(m) * kk + 1);
     if (C.failed()) return 0;
     for (int t = 0; t < m; ++t)
       for (int j = 1, c = 0; j <= k; ++j)
@@ -131,64 +133,66 @@ int idmodel(x12MainStructure& s, const std::int32_t orders[6],
               X[static_cast<std::size_t>(t) * k + j - 1];
     double b[81] = {};
     int info = 0;
-    olsreg(s, C.get(), m, kk, kk, b + 1, s.crossProductFactor, kPackedCapacity,
-           info);
-    if (s.fatal) return 0;
-    s.olsSingular = info;
+    olsreg(step, C.get(), m, kk, kk, b + 1, regarima.crossProductFactor,
+           kPackedCapacity, info);
+    if (step.fatal) return 0;
+    regarima.olsSingular = info;
     if (info > 0) {
-      s.estimationConverged = 0;
-      s.estimationError = 3;
-      prterr(s, m, 0);
-      if (s.fatal) return 0;
+      regarima.estimationConverged = 0;
+      regarima.estimationError = 3;
+      prterr(outRec, regarima, series, step, m, 0);
+      if (step.fatal) return 0;
     } else {
       for (int j = 1, c = 1; j <= r; ++j)
-        s.regressorCoefficients[j] = j == constant ? 0.0 : b[c++];
+        regarima.regressorCoefficients[j] = j == constant ? 0.0 : b[c++];
     }
-    if (constant > 0) s.regressorCoefficients[constant] = 0;
+    if (constant > 0) regarima.regressorCoefficients[constant] = 0;
   }
 
   // Residuals of the regression: R over the N undifferenced rows, Z over
   // the m differenced ones (the rows beyond m hold no differenced values).
   auto residuals = [&](const double* design, int rows, double* out) {
     if (r > 0) {
-      addreff(s, design, rows, r, k, 1, r, -1.0, s.regressorCoefficients, out);
+      addreff(step, design, rows, r, k, 1, r, -1.0,
+              regarima.regressorCoefficients, out);
     } else {
       for (int t = 0; t < rows; ++t)
         out[t] = design[static_cast<std::size_t>(t) * k + k - 1];
     }
   };
-  residuals(s.designMatrix, N, R.get());
-  if (s.fatal) return 0;
+  residuals(regarima.designMatrix, N, R.get());
+  if (step.fatal) return 0;
   residuals(X.get(), m, Z.get());
-  if (s.fatal) return 0;
-  s.innovationVariance = sumsq(R.get(), N) / N;
-  s.idVariance = sumsq(Z.get(), m) / m;
+  if (step.fatal) return 0;
+  regarima.innovationVariance = sumsq(R.get(), N) / N;
+  automdl.idVariance = sumsq(Z.get(), m) / m;
 
-  if (r > 0 && s.tablePrintFlags[kTableIdentifyRegression] != 0) {
+  if (r > 0 && series.tablePrintFlags[kTableIdentifyRegression] != 0) {
     // The estimates table of the regression alone: the ARMA part hidden.
-    const std::int32_t end = s.factorGroups[3];
-    s.factorGroups[3] = 1;
-    s.idMode = 1;
+    const std::int32_t end = regarima.factorGroups[3];
+    regarima.factorGroups[3] = 1;
+    automdl.idMode = 1;
     int tls = 0;
-    prtestim(s, 1, 1, 0, 0, 0, 0, tls, 0, 0);
-    s.idMode = 0;
-    s.factorGroups[3] = end;
-    if (s.fatal) return 0;
+    prtestim(groupRec, outRec, regarima, series, step, 1, 1, 0, 0, 0, 0, tls, 0,
+             0);
+    automdl.idMode = 0;
+    regarima.factorGroups[3] = end;
+    if (step.fatal) return 0;
   }
 
-  const fittedModel model = fittedModelOf(s);
+  const fittedModel model = fittedModelOf(regarima, series);
   for (int i = 0; i < diffCount; ++i)
     for (int j = 0; j < sdiffCount; ++j) {
       const int d = orders[i], D = orders[3 + j];
-      pairGroup group(s, d, D);
+      pairGroup group(outRec, d, D);
       std::copy(R.get(), R.get() + N, Z.get());
       int count = 0;
       difmat(N, 1, d, D, period, Z.get(), count);
       int lags = maxLag == -32767 ? 0 : maxLag;
       if (count >= 1)
-        acfpacf(s, model, kIdentifyBase, count, Z.get(), count, lags, 0, 0, d,
-                D);
-      if (s.fatal) return 0;
+        acfpacf(outRec, series, step, model, kIdentifyBase, count, Z.get(),
+                count, lags, 0, 0, d, D);
+      if (step.fatal) return 0;
     }
   return 0;
 }

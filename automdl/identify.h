@@ -16,9 +16,10 @@ namespace zov {
 // Leaves the least-squares coefficients (constant at 0),
 // innovationVariance and idVariance in the state.  Returns 0; failures set
 // the fatal flag (or return code 1016).
-int idmodel(x12MainStructure& state, const std::int32_t orders[6],
-            const std::int32_t& diffCount, const std::int32_t& sdiffCount,
-            const std::int32_t& maxLag,
+int idmodel(automdlWork& automdl, groupContext& groupRec, outputContext& outRec,
+            regarimaWork& regarima, seriesContext& series, stepContext& step,
+            const std::int32_t orders[6], const std::int32_t& diffCount,
+            const std::int32_t& sdiffCount, const std::int32_t& maxLag,
             const std::int32_t& outputObjectsWanted);
 
 }  // namespace zov

@@ -43,22 +43,24 @@ int identifiedOutliers(const regressionLists& s) {
   return count;
 }
 
-int rmotlr(x12MainStructure& s) {
+int rmotlr(regressionLists& regression, stepControl& control) {
   // From the end, so a deletion never moves a regressor still to be seen.
-  for (int i = s.regressorCount; i >= 1; --i) {
-    if (!identifiedOutlierType(s.regressorTypes[i])) continue;
-    delreg(s, i, s.designRows, 1);
-    if (s.fatal) return 0;
+  for (int i = regression.regressorCount; i >= 1; --i) {
+    if (!identifiedOutlierType(regression.regressorTypes[i])) continue;
+    delreg(regression, control, i, regression.designRows, 1);
+    if (control.fatal) return 0;
   }
   return 0;
 }
 
-bool hasConstant(x12MainStructure& s) {
+bool hasConstant(regressionLists& s) {
   return s.regressorCount > 0 && findGroup(s, kGroupConstant) > 0;
 }
 
-int addConstant(x12MainStructure& s) {
-  return addreg(s, kMissing, kGroupConstant, 0, kGroupConstant, 1, 0);
+int addConstant(outputLabels& labels, regarimaWork& regarima,
+                seriesSpans& spans, stepControl& control) {
+  return addreg(labels, regarima, spans, control, kMissing, kGroupConstant, 0,
+                kGroupConstant, 1, 0);
 }
 
 int cnsttst(x12MainStructure& s, const double* series, double* residuals,
@@ -67,17 +69,17 @@ int cnsttst(x12MainStructure& s, const double* series, double* residuals,
   designSize = 0;
   const bool present = hasConstant(s);
   if (!present) {
-    addConstant(s);
+    addConstant(s, s, s, s);
     if (s.fatal) return 0;
   }
-  designFor(s, series, s.modelSpanLength, 0);
+  designFor(s, s, s, s, s, series, s.modelSpanLength, 0);
   if (s.fatal) return 0;
   std::int32_t success = 1;
   estimateModel(s, residuals, residualCount, effectiveObs, success);
   if (s.fatal) return 0;
   if (!success) {
     xmsput(currentSession(), kCat, 2045, {s.seriesName});
-    prterr(s, effectiveObs, 1);
+    prterr(s, s, s, s, effectiveObs, 1);
     if (!s.fatal) setfatal(s);
     return 0;
   }
@@ -89,101 +91,110 @@ int cnsttst(x12MainStructure& s, const double* series, double* residuals,
     return 0;
   }
   std::vector<double> t(static_cast<std::size_t>(s.regressorCount) + 1, 0.0);
-  regtval(s, t.data());
+  regtval(s, s, t.data());
   const int g = findGroup(s, kGroupConstant);
   if (g < 1) return 0;
   const int first = s.groupPointers[g - 1], last = s.groupPointers[g] - 1;
   if (constantKept(t[last], lowThreshold != 0)) return 0;
-  delreg(s, first, s.designRows, 1);
+  delreg(s, s, first, s.designRows, 1);
   if (s.fatal) return 0;
-  designFor(s, series, s.modelSpanLength, 0);
+  designFor(s, s, s, s, s, series, s.modelSpanLength, 0);
   if (s.fatal) return 0;
   if (notes && present) automdlNote(s, 2048, {s.seriesName});
   return 0;
 }
 
-bool rootsOf(x12MainStructure& s, int f, factorRoots& r) {
+bool rootsOf(arimaModelTables& arima, stepControl& control, int f,
+             factorRoots& r) {
   r.degree = 0;
   r.allOutside = true;
-  const int period = std::max(1, static_cast<int>(s.factorPeriods[f]));
-  const int first = slotFirst(s, f), end = slotEnd(s, f);
+  const int period = std::max(1, static_cast<int>(arima.factorPeriods[f]));
+  const int first = slotFirst(arima, f), end = slotEnd(arima, f);
   if (end <= first) return true;
-  int degree = s.arimaLags[end - 1] / period;
+  int degree = arima.arimaLags[end - 1] / period;
   if (degree < 1 || degree > 36) return true;
   double c[37] = {};
   c[0] = -1.0;
   for (int k = first; k < end; ++k)
-    c[s.arimaLags[k] / period] = s.arimaCoefficients[k];
+    c[arima.arimaLags[k] / period] = arima.arimaCoefficients[k];
   std::int32_t outside = 1;
   double frequency[37] = {};
   lagroots(c, degree, outside, r.re, r.im, r.modulus, frequency);
-  if (s.fatal) return false;
+  if (control.fatal) return false;
   r.degree = degree;
   r.allOutside = outside != 0;
   return true;
 }
 
-int rootcnt(x12MainStructure& s, int& nAR, int& nSAR, int& nMA, int& nSMA) {
+int rootcnt(arimaModelTables& arima, stepControl& control, int& nAR, int& nSAR,
+            int& nMA, int& nSMA) {
   nAR = nSAR = nMA = nSMA = 0;
-  const std::int32_t* G = s.factorGroups;
+  const std::int32_t* G = arima.factorGroups;
   for (int f = G[1]; f < G[3]; ++f) {
     factorRoots r;
-    if (!rootsOf(s, f, r)) return 0;
+    if (!rootsOf(arima, control, f, r)) return 0;
     int near = 0;
     for (int k = 0; k < r.degree; ++k)
       near += r.modulus[k] <= 1.0526315789473684 ? 1 : 0;
-    const bool seasonal = s.factorPeriods[f] > 1;
+    const bool seasonal = arima.factorPeriods[f] > 1;
     int& count = f < G[2] ? (seasonal ? nSAR : nAR) : (seasonal ? nSMA : nMA);
     count += near;
   }
   return 0;
 }
 
-bool armaTvalues(x12MainStructure& s, double* t) {
-  const std::int32_t* G = s.factorGroups;
+bool armaTvalues(groupLayout& groupLayout, outputLabels& labels,
+                 regarimaWork& regarima, stepControl& control, double* t) {
+  const std::int32_t* G = regarima.factorGroups;
   std::vector<armaSlots> ar, ma;
   for (int f = G[1]; f < G[3]; ++f) {
-    const armaSlots slots{slotEnd(s, f) - slotFirst(s, f),
-                          s.arimaCoefficients + slotFirst(s, f)};
+    const armaSlots slots{slotEnd(regarima, f) - slotFirst(regarima, f),
+                          regarima.arimaCoefficients + slotFirst(regarima, f)};
     (f < G[2] ? ar : ma).push_back(slots);
   }
-  const int ld = s.workArrayLength + 72;
-  const double* v =
-      s.armaCovariance.empty() ? s.arimaWork : s.armaCovariance.data();
+  const int ld = groupLayout.workArrayLength + 72;
+  const double* v = regarima.armaCovariance.empty()
+                        ? regarima.arimaWork
+                        : regarima.armaCovariance.data();
   if (v == nullptr) return false;
-  armtval(s, s.estimationError, ar.data(), static_cast<int>(ar.size()),
-          ma.data(), static_cast<int>(ma.size()), v, ld, s.innovationVariance,
-          t);
-  return !s.fatal;
+  armtval(labels, control, regarima.estimationError, ar.data(),
+          static_cast<int>(ar.size()), ma.data(), static_cast<int>(ma.size()),
+          v, ld, regarima.innovationVariance, t);
+  return !control.fatal;
 }
 
-bool armaTvaluesByKind(x12MainStructure& s, std::vector<double> (&kinds)[4]) {
-  const std::int32_t* G = s.factorGroups;
-  const int first = slotFirst(s, G[1]);
+bool armaTvaluesByKind(groupLayout& groupLayout, outputLabels& labels,
+                       regarimaWork& regarima, stepControl& control,
+                       std::vector<double> (&kinds)[4]) {
+  const std::int32_t* G = regarima.factorGroups;
+  const int first = slotFirst(regarima, G[1]);
   std::vector<double> t(
-      static_cast<std::size_t>(slotFirst(s, G[3]) - first) + 1, 0.0);
-  if (!armaTvalues(s, t.data())) return false;
+      static_cast<std::size_t>(slotFirst(regarima, G[3]) - first) + 1, 0.0);
+  if (!armaTvalues(groupLayout, labels, regarima, control, t.data()))
+    return false;
   for (auto& k : kinds) k.clear();
   for (int f = G[1]; f < G[3]; ++f) {
-    const int k = (f < G[2] ? 0 : 2) + (s.factorPeriods[f] > 1 ? 1 : 0);
-    for (int slot = slotFirst(s, f); slot < slotEnd(s, f); ++slot)
+    const int k = (f < G[2] ? 0 : 2) + (regarima.factorPeriods[f] > 1 ? 1 : 0);
+    for (int slot = slotFirst(regarima, f); slot < slotEnd(regarima, f); ++slot)
       kinds[k].push_back(t[static_cast<std::size_t>(slot - first)]);
   }
   return true;
 }
 
-int armatrim(x12MainStructure& s, int& dropped, int n, int& p, int& q, int& P,
+int armatrim(groupLayout& groupLayout, outputLabels& labels,
+             regarimaWork& regarima, seriesSettings& settings,
+             stepControl& control, int& dropped, int n, int& p, int& q, int& P,
              int& Q) {
   dropped = 0;
-  const modelOrders m = ordersOf(s);
+  const modelOrders m = ordersOf(labels, regarima);
   int roots[4] = {};
-  rootcnt(s, roots[0], roots[1], roots[2], roots[3]);
-  if (s.fatal) return 0;
-  const std::int32_t* G = s.factorGroups;
-  const int firstSlot = slotFirst(s, G[1]);
+  rootcnt(regarima, control, roots[0], roots[1], roots[2], roots[3]);
+  if (control.fatal) return 0;
+  const std::int32_t* G = regarima.factorGroups;
+  const int firstSlot = slotFirst(regarima, G[1]);
   std::vector<double> t(
-      static_cast<std::size_t>(slotFirst(s, G[3]) - firstSlot) + 1, 0.0);
-  if (!armaTvalues(s, t.data())) return 0;
+      static_cast<std::size_t>(slotFirst(regarima, G[3]) - firstSlot) + 1, 0.0);
+  if (!armaTvalues(groupLayout, labels, regarima, control, t.data())) return 0;
   trimKind kinds[4];
   const int orders[4] = {m.p, m.P, m.q, m.Q};
   for (int k = 0; k < 4; ++k) {
@@ -193,22 +204,23 @@ int armatrim(x12MainStructure& s, int& dropped, int n, int& p, int& q, int& P,
   // The highest-order coefficient of each kind is the last slot of its
   // factor.
   for (int f = G[1]; f < G[3]; ++f) {
-    const int end = slotEnd(s, f);
-    if (end <= slotFirst(s, f)) continue;
-    const bool seasonal = s.factorPeriods[f] > 1;
+    const int end = slotEnd(regarima, f);
+    if (end <= slotFirst(regarima, f)) continue;
+    const bool seasonal = regarima.factorPeriods[f] > 1;
     const int k = (f < G[2] ? 0 : 2) + (seasonal ? 1 : 0);
     kinds[k].t = t[end - 1 - firstSlot];
-    kinds[k].coef = s.arimaCoefficients[end - 1];
+    kinds[k].coef = regarima.arimaCoefficients[end - 1];
   }
   int kind = -1;
-  dropped = trimDecision(kinds, n, s.constTLimit, kind);
+  dropped = trimDecision(kinds, n, settings.constTLimit, kind);
   if (dropped == 0) return 0;
   modelOrders next = m;
   int* lowered[4] = {&next.p, &next.P, &next.q, &next.Q};
   --*lowered[kind];
-  armaclr(s);
+  armaclr(groupLayout, regarima);
   std::int32_t ok = 1;
-  armaset(s, next.p, next.d, next.q, next.P, next.D, next.Q, ok);
+  armaset(labels, regarima, settings, control, next.p, next.d, next.q, next.P,
+          next.D, next.Q, ok);
   p = next.p;
   q = next.q;
   P = next.P;

@@ -17,12 +17,13 @@ bool identifiedOutlierType(int type);
 // The number of such regressors in the model.
 int identifiedOutliers(const regressionLists& state);
 // Deletes every such regressor (the caller rebuilds the design matrix).
-int rmotlr(x12MainStructure& state);
+int rmotlr(regressionLists& regression, stepControl& control);
 
 // Whether the model holds the regression constant (group 300).
-bool hasConstant(x12MainStructure& state);
+bool hasConstant(regressionLists& state);
 // Adds the constant regressor (no starting value, not fixed).
-int addConstant(x12MainStructure& state);
+int addConstant(outputLabels& labels, regarimaWork& regarima,
+                seriesSpans& spans, stepControl& control);
 
 // The decision of the AICC tests of a regressor group: the group stays
 // when AICC(without) > AICC(with).  A fit whose AICC is not a number
@@ -46,28 +47,34 @@ struct factorRoots {
   double re[37] = {}, im[37] = {}, modulus[37] = {};
   bool allOutside = true;  // every root has modulus at least 1
 };
-bool rootsOf(x12MainStructure& state, int f, factorRoots& roots);
+bool rootsOf(arimaModelTables& arima, stepControl& control, int f,
+             factorRoots& roots);
 
 // Roots with modulus at most 1 / 0.95 of the nonseasonal AR, seasonal AR,
 // nonseasonal MA and seasonal MA factors of the model in the tables.
-int rootcnt(x12MainStructure& state, int& nAR, int& nSAR, int& nMA, int& nSMA);
+int rootcnt(arimaModelTables& arima, stepControl& control, int& nAR, int& nSAR,
+            int& nMA, int& nSMA);
 
 // t-statistics of the estimated ARMA coefficients in slot order (AR slots,
 // then MA slots), from the estimation's covariance.  False (with the fatal
 // flag from armtval) when they cannot be had.
-bool armaTvalues(x12MainStructure& state, double* t);
+bool armaTvalues(groupLayout& groupLayout, outputLabels& labels,
+                 regarimaWork& regarima, stepControl& control, double* t);
 
 // The t-statistics of armaTvalues by kind (nonseasonal AR, seasonal AR,
 // nonseasonal MA, seasonal MA), each by increasing lag.
-bool armaTvaluesByKind(x12MainStructure& state,
+bool armaTvaluesByKind(groupLayout& groupLayout, outputLabels& labels,
+                       regarimaWork& regarima, stepControl& control,
                        std::vector<double> (&kinds)[4]);
 
 // Drops the insignificant, small highest-order coefficient of one ARMA
 // factor (constTLimit, 0.15 or 0.1 for more than 150 observations n) and
 // sets the lowered model; dropped := the number of factors found so.  The
 // caller re-estimates.
-int armatrim(x12MainStructure& state, int& dropped, int n, int& p, int& q,
-             int& P, int& Q);
+int armatrim(groupLayout& groupLayout, outputLabels& labels,
+             regarimaWork& regarima, seriesSettings& settings,
+             stepControl& control, int& dropped, int n, int& p, int& q, int& P,
+             int& Q);
 
 // The t-statistic of the trading-day coefficient that group g (index in
 // the group list) implies: minus the sum of its coefficients over the
@@ -82,8 +89,9 @@ double tdsumt(regarimaWork& state, int g);
 // go when insignificant.  removed counts the kinds of effect removed; the
 // design matrix is rebuilt from series when one was.  notes: the
 // AutomdlNote 637/2125 for each.
-int rmlpyr(x12MainStructure& state, double* series, int& removed, int mode,
-           bool notes);
+int rmlpyr(groupContext& group, outputContext& out, regarimaWork& regarima,
+           seriesContext& seriesRec, stepContext& step, x11Work& x11,
+           double* series, int& removed, int mode, bool notes);
 
 // The combined pre-test of the regression effects: puts the trading day
 // (when tdTestCode > 0), the holiday (when easterTest) and the constant in

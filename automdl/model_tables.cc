@@ -17,7 +17,7 @@ namespace {
 
 // Opens the template `x12Form` named `name` on the data object `object`;
 // the table handle goes to `table`.
-void openOn(x12MainStructure& s, void* object, void*& table,
+void openOn(const outputContext& s, void* object, void*& table,
             const char* x12Form, const char* name, int label,
             std::vector<outputAttribute> extra, bool fixedLayout) {
   const outputPath path = templatePath(s, x12Form);
@@ -39,7 +39,7 @@ void openOn(x12MainStructure& s, void* object, void*& table,
 
 }  // namespace
 
-void openModelChoice(x12MainStructure& s, int label, int extraColumns,
+void openModelChoice(outputContext& s, int label, int extraColumns,
                      const char* x12Form, const char* name) {
   if (s.autoModel != nullptr) closeModelChoice(s);
   defamc(s, label, extraColumns);
@@ -51,7 +51,7 @@ void openModelChoice(x12MainStructure& s, int label, int extraColumns,
          label != 1942);
 }
 
-void openModelRows(x12MainStructure& s, bool search) {
+void openModelRows(outputContext& s, bool search) {
   if (s.autoModel != nullptr) closeModelChoice(s);
   std::vector<outputAttribute> extra = {
       attrLit(rvk::kVarName, "subModel_text"),
@@ -72,10 +72,10 @@ void openModelRows(x12MainStructure& s, bool search) {
   s.autoModelRec.modelNumber = 1;
 }
 
-void modelRows(x12MainStructure& s, int method, bool withCriteria, double bic,
-               double bic2) {
-  if (s.autoModel == nullptr) return;
-  autoModelRow& r = s.autoModelRec;
+void modelRows(outputContext& out, arimaModelTables& arima, int method,
+               bool withCriteria, double bic, double bic2) {
+  if (out.autoModel == nullptr) return;
+  autoModelRow& r = out.autoModelRec;
   if (method != 0) {
     char text[12] = {};
     messageText(637, method, text, sizeof text);
@@ -83,21 +83,23 @@ void modelRows(x12MainStructure& s, int method, bool withCriteria, double bic,
   }
   r.estimate = r.bic = r.bic2 = kMissing;
   std::fill_n(r.parameterName, sizeof r.parameterName, '\0');
-  setRowOrders(s, ordersOf(s));
+  setRowOrders(out, ordersOf(out, arima));
   // Rows in the order nonseasonal AR, seasonal AR, nonseasonal MA, seasonal
   // MA, each by increasing lag.
-  const std::int32_t* G = s.factorGroups;
+  const std::int32_t* G = arima.factorGroups;
   constexpr int kLabels[4] = {1881, 1884, 1882, 1885};
   for (int kind = 0; kind < 4; ++kind) {
     const bool ma = kind >= 2, seasonal = kind % 2 == 1;
     for (int f = G[ma ? 2 : 1]; f < G[ma ? 3 : 2]; ++f) {
-      if ((s.factorPeriods[f] > 1) != seasonal) continue;
-      for (int k = s.factorPointers[f - 1]; k < s.factorPointers[f]; ++k) {
+      if ((arima.factorPeriods[f] > 1) != seasonal) continue;
+      for (int k = arima.factorPointers[f - 1]; k < arima.factorPointers[f];
+           ++k) {
         char name[13] = {};
-        messageText(637, kLabels[kind], name, sizeof name, {s.arimaLags[k]});
+        messageText(637, kLabels[kind], name, sizeof name,
+                    {arima.arimaLags[k]});
         std::copy_n(name, sizeof r.parameterName, r.parameterName);
-        r.estimate = s.arimaCoefficients[k];
-        rvkSend(s.autoModel, rvk::kAddRow, {});
+        r.estimate = arima.arimaCoefficients[k];
+        rvkSend(out.autoModel, rvk::kAddRow, {});
       }
     }
   }
@@ -106,12 +108,12 @@ void modelRows(x12MainStructure& s, int method, bool withCriteria, double bic,
     r.estimate = kMissing;
     r.bic = bic;
     r.bic2 = bic2;
-    rvkSend(s.autoModel, rvk::kAddRow, {});
+    rvkSend(out.autoModel, rvk::kAddRow, {});
   }
   ++r.modelNumber;
 }
 
-void best5Table(x12MainStructure& s, const bestFive& list) {
+void best5Table(outputContext& s, const bestFive& list) {
   if (s.autoModel != nullptr) closeModelChoice(s);
   defbest5(s);
   openOn(s, s.autoModel, s.autoModelRec.table, "Oqa.X12.Best5Model",
@@ -130,7 +132,7 @@ void best5Table(x12MainStructure& s, const bestFive& list) {
   closeModelChoice(s);
 }
 
-void unitRootTable(x12MainStructure& s, int d, int D, int meanText) {
+void unitRootTable(outputContext& s, int d, int D, int meanText) {
   const std::int32_t constPos = meanText != 0 ? 0 : 1;
   if (s.unitRootTest == nullptr) defurt(s, constPos, meanText != 0 ? 1 : 0);
   if (meanText != 0) {
@@ -180,25 +182,26 @@ void setRowOrders(outputRows& s, const modelOrders& m) {
   o[5] = m.Q;
 }
 
-int prtfmc(x12MainStructure& s, const modelOrders& m, int flag,
-           const char* candidate, double confidence, double residualSe) {
+int prtfmc(outputContext& out, regressionLists& regression,
+           const modelOrders& m, int flag, const char* candidate,
+           double confidence, double residualSe) {
   const bool none =
       m.p < 0 || m.d < 0 || m.q < 0 || m.P < 0 || m.D < 0 || m.Q < 0;
-  openModelChoice(s, msgno::kTextFinalModelChoice, flag,
+  openModelChoice(out, msgno::kTextFinalModelChoice, flag,
                   "Oqa.X12.FinalModelChoice", "FinalModelChoice");
   char text[30];
   if (candidate != nullptr && !none)
     messageText(637, 1991, text, sizeof text, {candidate});
   else
     messageText(637, 1947, text, sizeof text);
-  putText(s.autoModelRec.source, sizeof s.autoModelRec.source, text);
-  setRowOrders(s, m);
+  putText(out.autoModelRec.source, sizeof out.autoModelRec.source, text);
+  setRowOrders(out, m);
   // The statistics of the model the row names, none for no model.
-  s.autoModelRec.plbox = none ? kMissing : confidence;
-  s.autoModelRec.rvr = none ? kMissing : residualSe;
-  s.autoModelRec.naut = none ? 0 : identifiedOutliers(s);
-  if (s.autoModel != nullptr) rvkSend(s.autoModel, rvk::kAddRow, {});
-  closeModelChoice(s, none ? 2124 : 0);
+  out.autoModelRec.plbox = none ? kMissing : confidence;
+  out.autoModelRec.rvr = none ? kMissing : residualSe;
+  out.autoModelRec.naut = none ? 0 : identifiedOutliers(regression);
+  if (out.autoModel != nullptr) rvkSend(out.autoModel, rvk::kAddRow, {});
+  closeModelChoice(out, none ? 2124 : 0);
   return 0;
 }
 

@@ -12,23 +12,23 @@ namespace zov {
 // Defines the data object (defamc with `label`, 1942, 1949 or 2090, and
 // extra columns for 1949) and opens its table on the template `x12Form`
 // named `name`; an open table is closed first.
-void openModelChoice(x12MainStructure& state, int label, int extraColumns,
+void openModelChoice(outputContext& state, int label, int extraColumns,
                      const char* x12Form, const char* name);
 // Opens the table of the models the order search (search) or the
 // differencing test estimates, AutoChoiceModel or UnitRootTestModel, in the
 // shared slot; the model number starts at 1.
-void openModelRows(x12MainStructure& state, bool search);
+void openModelRows(outputContext& state, bool search);
 // The rows of the model in the tables: one per ARMA coefficient (with the
 // method text of message `method`, 0 to keep it) and, withCriteria, one
 // with its BIC and BIC2; the model number advances.
-void modelRows(x12MainStructure& state, int method, bool withCriteria,
-               double bic, double bic2);
+void modelRows(outputContext& out, arimaModelTables& arima, int method,
+               bool withCriteria, double bic, double bic2);
 // The Best5Model table: one row per filled entry of the list.
-void best5Table(x12MainStructure& state, const bestFive& list);
+void best5Table(outputContext& state, const bestFive& list);
 // The UnitRootTest table: one row with the differencing orders found.
 // meanText: the message that the MeanSignificant column shows (0: the
 // column is absent).
-void unitRootTable(x12MainStructure& state, int d, int D, int meanText = 0);
+void unitRootTable(outputContext& state, int d, int D, int meanText = 0);
 // Closes the open table (footnote message, 0 none) and empties the slot.
 void closeModelChoice(outputContext& state, int footnote = 0);
 // Fills the order fields of the row record (p, P, d, D, q, Q).
@@ -38,9 +38,9 @@ void setRowOrders(outputRows& state, const modelOrders& m);
 // row names the chosen candidate (`candidate`, null: the automatic
 // identification's text) and shows the Ljung-Box confidence and residual
 // standard error of the model it names (missing when not known).
-int prtfmc(x12MainStructure& state, const modelOrders& m, int flag,
-           const char* candidate = nullptr, double confidence = kMissing,
-           double residualSe = kMissing);
+int prtfmc(outputContext& out, regressionLists& regression,
+           const modelOrders& m, int flag, const char* candidate = nullptr,
+           double confidence = kMissing, double residualSe = kMissing);
 // An "AutomdlNote" note with the message's text.
 void automdlNote(outputObjects& state, int number, msgArgs args = {});
 

@@ -23,14 +23,15 @@ struct searchSpan {
   int count = 0;
 };
 
-searchSpan spanOf(const x12MainStructure& s, const seriesDate& spanStart,
-                  const seriesDate& spanEnd, bool ao) {
-  const int p = s.seasonalPeriod;
-  const int offset = std::max(0, dtdiff(spanStart, s.modelSpanStart, p));
+searchSpan spanOf(const outputLabels& labels, const seriesSpans& spans,
+                  const seriesDate& spanStart, const seriesDate& spanEnd,
+                  bool ao) {
+  const int p = labels.seasonalPeriod;
+  const int offset = std::max(0, dtdiff(spanStart, spans.modelSpanStart, p));
   searchSpan r;
-  r.start = dtadd(s.modelSpanStart, p, offset);
+  r.start = dtadd(spans.modelSpanStart, p, offset);
   r.count = dtdiff(spanEnd, r.start, p) + (ao ? 1 : 0);
-  r.count = std::min(r.count, s.modelSpanLength - offset);
+  r.count = std::min(r.count, spans.modelSpanLength - offset);
   r.end = dtadd(r.start, p, r.count - 1);
   return r;
 }
@@ -41,29 +42,30 @@ textValue countedText(const char* text) {
 
 }  // namespace
 
-void outlierSpanRule(const x12MainStructure& state, const seriesDate& spanStart,
-                     const seriesDate& spanEnd, std::int32_t& aoOn,
-                     std::int32_t& lsOn, std::int32_t& tcOn) {
-  const searchSpan span = spanOf(state, spanStart, spanEnd, aoOn != 0);
+void outlierSpanRule(const outputLabels& labels, const seriesSpans& spans,
+                     const seriesDate& spanStart, const seriesDate& spanEnd,
+                     std::int32_t& aoOn, std::int32_t& lsOn,
+                     std::int32_t& tcOn) {
+  const searchSpan span = spanOf(labels, spans, spanStart, spanEnd, aoOn != 0);
   if (span.count <= 1) lsOn = 0;
   if (span.count <= 0) aoOn = tcOn = 0;
 }
 
-int prtoinf(x12MainStructure& state, const seriesDate& spanStart,
-            const seriesDate& spanEnd, std::int32_t& aoOn, std::int32_t& lsOn,
-            std::int32_t& tcOn, const std::int32_t& method,
-            const double critical[3]) {
-  if (state.outlierInfoDone != 0) return 0;
-  state.outlierInfoDone = 1;
-  const searchSpan span = spanOf(state, spanStart, spanEnd, aoOn != 0);
-  const int p = state.seasonalPeriod;
+int prtoinf(automdlWork& automdl, outputContext& out, seriesSpans& spans,
+            const seriesDate& spanStart, const seriesDate& spanEnd,
+            std::int32_t& aoOn, std::int32_t& lsOn, std::int32_t& tcOn,
+            const std::int32_t& method, const double critical[3]) {
+  if (automdl.outlierInfoDone != 0) return 0;
+  automdl.outlierInfoDone = 1;
+  const searchSpan span = spanOf(out, spans, spanStart, spanEnd, aoOn != 0);
+  const int p = out.seasonalPeriod;
   const int width = p == 12 ? 7 : 6;
   char start[8], end[8];
   datlbl(span.start, p, start);
   datlbl(span.end, p, end);
   start[width] = end[width] = '\0';
   void* f = createFactoid(
-      state, "oqa.x12.outlier.info", "OutlierDetection",
+      out, "oqa.x12.outlier.info", "OutlierDetection",
       {attrText(rvk::kFactoidTitle, xtvmsga(kCatX12, 2010, {start, end})),
        attrChar(rvk::kFactoidAlign, 'r')});
   auto textItem = [&](int label, const char* text) {
@@ -91,11 +93,11 @@ int prtoinf(x12MainStructure& state, const seriesDate& spanStart,
           {attrMsg(rvk::kLabel, 2015 + k), attrDouble(rvk::kValue, critical[k]),
            attrInt(rvk::kWidth, 10), attrLit(rvk::kFormat, "BEST8.")});
   closeFactoid(f, {attrLit(rvk::kVarName, "variable_title"),
-                   attrText(rvk::kValue, variableTitle(state))});
+                   attrText(rvk::kValue, variableTitle(out))});
   return 0;
 }
 
-int prtmdsc(x12MainStructure& state, void* factoid) {
+int prtmdsc(regressionLists& regression, stepControl& control, void* factoid) {
   char label[60];
   auto row = [&](int heading) {
     if (factoid == nullptr) return;
@@ -105,31 +107,33 @@ int prtmdsc(x12MainStructure& state, void* factoid) {
                          static_cast<std::int64_t>(std::strlen(label))),
              attrInt(rvk::kWidth, 30)});
   };
-  for (int g = 1; g <= state.groupCount; ++g) {
-    grpname(state, g, label, sizeof label);
-    if (state.fatal) return 0;
+  for (int g = 1; g <= regression.groupCount; ++g) {
+    grpname(regression, control, g, label, sizeof label);
+    if (control.fatal) return 0;
     row(759);
   }
-  for (int i = 1; i <= state.heldCount; ++i) {
-    const int slot = state.heldPointers[i - 1];
-    if (state.heldTypes[i] == 8) {
+  for (int i = 1; i <= regression.heldCount; ++i) {
+    const int slot = regression.heldPointers[i - 1];
+    if (regression.heldTypes[i] == 8) {
       // The held-out regressor's group code names it, with its parameter.
       int group = 0;
-      for (int g = 1; g <= state.heldGroupCount; ++g)
-        if (state.heldGroupPointers[g - 1] <= i &&
-            i < state.heldGroupPointers[g])
-          group = state.heldGroupCodes[state.heldGroupCodePointers[g - 1]];
-      labelText(label, 24, group, {state.heldParameters[slot]});
+      for (int g = 1; g <= regression.heldGroupCount; ++g)
+        if (regression.heldGroupPointers[g - 1] <= i &&
+            i < regression.heldGroupPointers[g])
+          group = regression
+                      .heldGroupCodes[regression.heldGroupCodePointers[g - 1]];
+      labelText(label, 24, group, {regression.heldParameters[slot]});
     } else {
       // The text of its label code (a code outside the list is fatal); a
       // label that carries the regressor's parameter (a holiday window:
       // "Easter[8]") is given it.
       int length = sizeof label - 1;
-      x12gtstr(state, 1, state.heldLabelCodes,
-               state.heldPointers[state.heldCount] - 1, slot, label, length);
-      if (state.fatal) return 0;
-      labelText(label, sizeof label, state.heldLabelCodes[slot],
-                {state.heldParameters[slot]});
+      x12gtstr(control, 1, regression.heldLabelCodes,
+               regression.heldPointers[regression.heldCount] - 1, slot, label,
+               length);
+      if (control.fatal) return 0;
+      labelText(label, sizeof label, regression.heldLabelCodes[slot],
+                {regression.heldParameters[slot]});
     }
     row(732);
   }

@@ -61,9 +61,11 @@ bool foundType(int type, int& kind) {
 // arrays.  Each step takes the state.
 class outlierSearch {
  public:
-  outlierSearch(x12MainStructure& s, const std::int32_t* on,
-                const std::int32_t& method, double* critical, int& residCount,
-                int estimate, const estimationOptions& options,
+  outlierSearch(groupContext& group, regressionLists& regression,
+                seriesSpans& spans, stepControl& control,
+                const std::int32_t* on, const std::int32_t& method,
+                double* critical, int& residCount, int estimate,
+                const estimationOptions& options,
                 std::int32_t& estimationFailed, double* residuals)
       : method_(method),
         crit_(critical),
@@ -72,14 +74,15 @@ class outlierSearch {
         options_(options),
         failed_(estimationFailed),
         resid_(residuals),
-        N_(s.modelSpanLength),
-        rows_(std::max(s.modelSpanLength, s.designRows)),
-        design_(s, 81L * s.workArrayLength + 5832),
-        tv_(s, 3L * (s.modelSpanLength + 1)),
-        flag_(s, 3L * (s.modelSpanLength + 1)),
-        cand_(s, 3L * (s.modelSpanLength + 36) + 216),
-        batch_(s, static_cast<std::size_t>(kKinds) * kBatchDates *
-                      (s.modelSpanLength + 36 + 72)) {
+        N_(spans.modelSpanLength),
+        rows_(std::max(spans.modelSpanLength, regression.designRows)),
+        design_(group, control, 81L * group.workArrayLength + 5832),
+        tv_(group, control, 3L * (spans.modelSpanLength + 1)),
+        flag_(group, control, 3L * (spans.modelSpanLength + 1)),
+        cand_(group, control, 3L * (spans.modelSpanLength + 36) + 216),
+        batch_(group, control,
+               static_cast<std::size_t>(kKinds) * kBatchDates *
+                   (spans.modelSpanLength + 36 + 72)) {
     for (int k = 0; k < kKinds; ++k) on_[k] = on[k] != 0;
   }
 
@@ -108,27 +111,39 @@ class outlierSearch {
   std::int32_t& flag(int k, int t) {
     return flag_[static_cast<std::size_t>(k) * (N_ + 1) + t];
   }
-  int groupSize(x12MainStructure& s) const;
-  int groupStart(x12MainStructure& s) const;
-  void setUp(x12MainStructure& s, const seriesDate& spanStart,
+  int groupSize(regressionLists& s) const;
+  int groupStart(regressionLists& s) const;
+  void setUp(outputLabels& labels, regarimaWork& regarima,
+             seriesContext& series, const seriesDate& spanStart,
              const seriesDate& spanEnd);
   void block(int type, int label, int position);
   // One candidate pass; false when the search ends.
-  bool pass(x12MainStructure& s, bool almost);
-  bool filtered(x12MainStructure& s, double* data, int columns, int& rows,
-                int capacity);
-  bool filterCandidates(x12MainStructure& s, int from);
-  bool candidatesAt(x12MainStructure& s, int t, const std::int32_t sel[kKinds],
-                    int& count, int& rows);
+  bool pass(automdlWork& automdl, groupContext& group, outputContext& out,
+            regarimaWork& regarima, seriesContext& seriesRec,
+            stepControl& control, x11QualityStats& quality, bool almost);
+  bool filtered(groupPools& pools, regarimaWork& regarima, stepControl& control,
+                double* data, int columns, int& rows, int capacity);
+  bool filterCandidates(groupPools& pools, regarimaWork& regarima,
+                        outlierSettings& outlierSettings, stepControl& control,
+                        int from);
+  bool candidatesAt(groupPools& pools, regarimaWork& regarima,
+                    outlierSettings& outlierSettings, stepControl& control,
+                    int t, const std::int32_t sel[kKinds], int& count,
+                    int& rows);
   bool reestimate(x12MainStructure& s);
-  bool roomFor(x12MainStructure& s, int kind, int t);
-  std::vector<double> scaleResiduals(x12MainStructure& s, int skip) const;
+  bool roomFor(outputLabels& labels, regarimaWork& regarima, seriesSpans& spans,
+               stepControl& control, int kind, int t);
+  std::vector<double> scaleResiduals(regressionLists& s, int skip) const;
   bool backward(x12MainStructure& s);
-  void name(x12MainStructure& s, int k, int t, char* buffer, int size);
-  void openAlmost(x12MainStructure& s);
-  void almostRow(x12MainStructure& s, int k, int t, bool useFlags);
+  void name(outputLabels& labels, seriesSpans& spans, int k, int t,
+            char* buffer, int size);
+  void openAlmost(automdlWork& automdl, outputContext& out,
+                  x11QualityStats& quality);
+  void almostRow(outputContext& out, seriesSpans& spans, int k, int t,
+                 bool useFlags);
   void notProduced(int table, const char* what);
-  void finish(x12MainStructure& s);
+  void finish(outputContext& out, regressionLists& regression,
+              seriesSpans& spans, x11QualityStats& quality);
 
   bool on_[kKinds] = {};
   const std::int32_t method_;
@@ -162,12 +177,12 @@ class outlierSearch {
   bool candidate_[kKinds] = {};  // the kinds tested at the current date
 };
 
-int outlierSearch::groupSize(x12MainStructure& s) const {
+int outlierSearch::groupSize(regressionLists& s) const {
   const int g = findGroup(s, kGroupOutliers);
   return g == 0 ? 0 : s.groupPointers[g] - s.groupPointers[g - 1];
 }
 
-int outlierSearch::groupStart(x12MainStructure& s) const {
+int outlierSearch::groupStart(regressionLists& s) const {
   const int g = findGroup(s, kGroupOutliers);
   return g == 0 ? 0 : s.groupPointers[g - 1];
 }
@@ -184,16 +199,18 @@ void outlierSearch::block(int type, int label, int position) {
   }
 }
 
-void outlierSearch::setUp(x12MainStructure& s, const seriesDate& spanStart,
+void outlierSearch::setUp(outputLabels& labels, regarimaWork& regarima,
+                          seriesContext& series, const seriesDate& spanStart,
                           const seriesDate& spanEnd) {
-  const int p = s.seasonalPeriod;
-  fixedOnEntry_ = s.regressorFixedSummary;
-  nEff_ = N_ - s.lostObservations;
-  first_ = std::max(dtdiff(spanStart, s.modelSpanStart, p) + 1, 1);
-  last_ = std::min(dtdiff(spanEnd, s.modelSpanStart, p) + 1, N_);
+  const int p = labels.seasonalPeriod;
+  fixedOnEntry_ = regarima.regressorFixedSummary;
+  nEff_ = N_ - regarima.lostObservations;
+  first_ = std::max(dtdiff(spanStart, series.modelSpanStart, p) + 1, 1);
+  last_ = std::min(dtdiff(spanEnd, series.modelSpanStart, p) + 1, N_);
   for (int k = 0; k < kKinds; ++k)
-    almost_[k] =
-        on_[k] && !isMissing(crit_[k]) ? crit_[k] - s.outlierAlmost : kMissing;
+    almost_[k] = on_[k] && !isMissing(crit_[k])
+                     ? crit_[k] - series.outlierAlmost
+                     : kMissing;
   for (int k = 0; k < kKinds; ++k)
     for (int t = 0; t <= N_; ++t) {
       flag(k, t) = on_[k] && t >= first_ && t <= last_ ? 1 : 0;
@@ -209,37 +226,37 @@ void outlierSearch::setUp(x12MainStructure& s, const seriesDate& spanStart,
   if (on_[2] && on_[0] && N_ >= 1) flag(2, N_) = 0;
   // Regressors in the model (user outliers counted from seriesStart, the
   // others from the start of the model span) block their dates.
-  const int shift = dtdiff(s.modelSpanStart, s.seriesStart, p);
+  const int shift = dtdiff(series.modelSpanStart, series.seriesStart, p);
   auto positionOf = [&](int type, int parameter) {
     int k = 0;
     return userType(type, k) ? parameter - shift : parameter;
   };
-  for (int i = 1; i <= s.regressorCount; ++i) {
-    const int slot = s.regressorPointers[i - 1];
-    const int type = s.regressorTypes[i];
-    block(type, s.regressorLabelCodes[slot],
-          positionOf(type, s.regressorParameters[slot]));
+  for (int i = 1; i <= regarima.regressorCount; ++i) {
+    const int slot = regarima.regressorPointers[i - 1];
+    const int type = regarima.regressorTypes[i];
+    block(type, regarima.regressorLabelCodes[slot],
+          positionOf(type, regarima.regressorParameters[slot]));
   }
-  if (s.regressorFixedSummary >= 2)
-    for (int i = 1; i <= s.heldCount; ++i) {
-      const int slot = s.heldPointers[i - 1];
-      const int type = s.heldTypes[i];
+  if (regarima.regressorFixedSummary >= 2)
+    for (int i = 1; i <= regarima.heldCount; ++i) {
+      const int slot = regarima.heldPointers[i - 1];
+      const int type = regarima.heldTypes[i];
       int k = 0;
       if (type != 28 && !userType(type, k) && !foundType(type, k)) continue;
       if (type == 28) {
-        block(28, 340, s.heldParameters[slot]);
+        block(28, 340, regarima.heldParameters[slot]);
       } else {
-        const int position = positionOf(type, s.heldParameters[slot]);
+        const int position = positionOf(type, regarima.heldParameters[slot]);
         if (position >= 1 && position <= N_) flag(k, position) = 0;
       }
     }
 }
 
-void outlierSearch::name(x12MainStructure& s, int k, int t, char* buffer,
-                         int size) {
+void outlierSearch::name(outputLabels& labels, seriesSpans& spans, int k, int t,
+                         char* buffer, int size) {
   char date[8];
-  datlbl(dtadd(s.modelSpanStart, s.seasonalPeriod, t - 1), s.seasonalPeriod,
-         date);
+  datlbl(dtadd(spans.modelSpanStart, labels.seasonalPeriod, t - 1),
+         labels.seasonalPeriod, date);
   labelText(buffer, size, kLabel[k], {date});
 }
 
@@ -250,62 +267,66 @@ void outlierSearch::notProduced(int table, const char* what) {
   xmsput(currentSession(), kCatX12, 579, {table, what});
 }
 
-void outlierSearch::openAlmost(x12MainStructure& s) {
-  if (tableOpen_ || noteInPass_ || s.x11PrintOff != 0 || s.printOff != 0)
+void outlierSearch::openAlmost(automdlWork& automdl, outputContext& out,
+                               x11QualityStats& quality) {
+  if (tableOpen_ || noteInPass_ || quality.x11PrintOff != 0 ||
+      out.printOff != 0)
     return;
   tableOpen_ = true;
-  if (s.potentialOutliers == nullptr) {
+  if (out.potentialOutliers == nullptr) {
     const std::int32_t ao = on_[0], ls = on_[1], tc = on_[2];
-    defpotol(s, ao, ls, tc);
+    defpotol(out, ao, ls, tc);
   }
   outputAttribute e[] = {attrHandle(rvk::kPositional, nullptr),
-                         attrHandle(rvk::kPositional, s.potentialOutliers),
-                         attrPath(s, "Oqa.X12.Outlier.Almost"),
+                         attrHandle(rvk::kPositional, out.potentialOutliers),
+                         attrPath(out, "Oqa.X12.Outlier.Almost"),
                          attrMsg(rvk::kLabel, msgno::kTextPotentialOutliers),
                          attrLit(rvk::kVarName, "tab_title"),
                          attrMsg(rvk::kValue, msgno::kTextPotentialOutliers),
                          attrLit(rvk::kVarName, "variable_title"),
-                         attrText(rvk::kValue, variableTitle(s)),
+                         attrText(rvk::kValue, variableTitle(out)),
                          attrMsg(rvk::kSubtitle, 570),
                          attrInt(rvk::kTemplateVariables, 1)};
-  const int status = rvkCall(s.outputManager, nullptr, rvk::kOpenTemplate,
+  const int status = rvkCall(out.outputManager, nullptr, rvk::kOpenTemplate,
                              static_cast<int>(std::size(e)), e);
   if (status < 0) rvkFailed(status);
-  s.almostTable = e[0].value.handle;
+  automdl.almostTable = e[0].value.handle;
 }
 
 // One row of the almost table for kind k at position t.  useFlags: the
 // t-value columns are those of the kinds whose flag is not 0 (rows of
 // deleted outliers); otherwise those of the candidate kinds of the pass.
-void outlierSearch::almostRow(x12MainStructure& s, int k, int t,
-                              bool useFlags) {
+void outlierSearch::almostRow(outputContext& out, seriesSpans& spans, int k,
+                              int t, bool useFlags) {
   if (!tableOpen_) return;
-  potentialOutlierRow& row = s.potentialOutlierRec;
+  potentialOutlierRow& row = out.potentialOutlierRec;
   char text[8];
   labelText(text, 5, kShortLabel[k]);
   padText(row.type, 4, text);
-  const seriesDate d = dtadd(s.modelSpanStart, s.seasonalPeriod, t - 1);
-  const int month = s.seasonalPeriod == 12 ? d.period : 3 * d.period - 2;
+  const seriesDate d = dtadd(spans.modelSpanStart, out.seasonalPeriod, t - 1);
+  const int month = out.seasonalPeriod == 12 ? d.period : 3 * d.period - 2;
   row.date = xdtmdy(month, 1, d.year);
   double* cells[kKinds] = {&row.tAO, &row.tLS, &row.tTC};
   for (int j = 0; j < kKinds; ++j) {
     const bool shown = useFlags ? flag(j, t) != 0 : candidate_[j];
     *cells[j] = shown ? tv(j, t) : kMissing;
   }
-  rvkSend(s.potentialOutliers, rvk::kAddRow, {});
+  rvkSend(out.potentialOutliers, rvk::kAddRow, {});
 }
 
 // Candidate columns (N_ rows of `columns`) through the ARMA filter of the
 // model, set up by the pass's filtering of the design; false when the
 // search ends.
-bool outlierSearch::filtered(x12MainStructure& s, double* data, int columns,
+bool outlierSearch::filtered(groupPools& pools, regarimaWork& regarima,
+                             stepControl& control, double* data, int columns,
                              int& rows, int capacity) {
   int error = 0;
-  X12armaf(s, N_, columns, 0, 0, data, rows, capacity, error);
-  if (s.fatal) return false;
+  X12armaf(pools, regarima, control, N_, columns, 0, 0, data, rows, capacity,
+           error);
+  if (control.fatal) return false;
   if (error > 0) {
     xmsput(currentSession(), kCatX12, msgno::kArmaFilterFailed);
-    setfatal(s);
+    setfatal(control);
     return false;
   }
   return true;
@@ -315,7 +336,9 @@ bool outlierSearch::filtered(x12MainStructure& s, double* data, int columns,
 // kBatchDates of them) in one call of the ARMA filter.  The filter treats
 // every column alike, so a column comes out as it would alone; one call
 // for many columns saves the filter's set-up for each date.
-bool outlierSearch::filterCandidates(x12MainStructure& s, int from) {
+bool outlierSearch::filterCandidates(groupPools& pools, regarimaWork& regarima,
+                                     outlierSettings& outlierSettings,
+                                     stepControl& control, int from) {
   batchFirst_ = from;
   batchLast_ = std::min(last_, from + kBatchDates - 1);
   int width = 0;
@@ -332,24 +355,29 @@ bool outlierSearch::filterCandidates(x12MainStructure& s, int from) {
   double* B = batch_.get();
   for (int t = batchFirst_; t <= batchLast_; ++t) {
     int count = 0;
-    otlcand(t, N_, batchSel_[t - batchFirst_], cand_.get(), count, s.tcRate);
+    otlcand(t, N_, batchSel_[t - batchFirst_], cand_.get(), count,
+            outlierSettings.tcRate);
     const int c0 = batchColumn_[t - batchFirst_];
     for (int row = 0; row < N_; ++row)
       for (int c = 0; c < count; ++c)
         B[static_cast<std::size_t>(row) * width + c0 + c] =
             cand_[static_cast<std::size_t>(row) * count + c];
   }
-  return filtered(s, B, width, batchRows_, width * (N_ + 36 + 72));
+  return filtered(pools, regarima, control, B, width, batchRows_,
+                  width * (N_ + 36 + 72));
 }
 
 // The filtered candidate columns of kinds `sel` at date t into cand_
 // (rows x count, row-major): taken from the filtered batch when it holds
 // them, else filtered on their own.
-bool outlierSearch::candidatesAt(x12MainStructure& s, int t,
+bool outlierSearch::candidatesAt(groupPools& pools, regarimaWork& regarima,
+                                 outlierSettings& outlierSettings,
+                                 stepControl& control, int t,
                                  const std::int32_t sel[kKinds], int& count,
                                  int& rows) {
   if (t < batchFirst_ || t > batchLast_) {
-    if (!filterCandidates(s, t)) return false;
+    if (!filterCandidates(pools, regarima, outlierSettings, control, t))
+      return false;
   }
   const std::int32_t* held = batchSel_[t - batchFirst_];
   if (std::equal(sel, sel + kKinds, held)) {
@@ -364,12 +392,16 @@ bool outlierSearch::candidatesAt(x12MainStructure& s, int t,
             B[static_cast<std::size_t>(row) * batchWidth_ + c0 + c];
     return true;
   }
-  otlcand(t, N_, sel, cand_.get(), count, s.tcRate);
-  return filtered(s, cand_.get(), count, rows, 3 * (N_ + 36) + 216);
+  otlcand(t, N_, sel, cand_.get(), count, outlierSettings.tcRate);
+  return filtered(pools, regarima, control, cand_.get(), count, rows,
+                  3 * (N_ + 36) + 216);
 }
 
-bool outlierSearch::pass(x12MainStructure& s, bool almost) {
-  const int k = s.designRowLength;
+bool outlierSearch::pass(automdlWork& automdl, groupContext& group,
+                         outputContext& out, regarimaWork& regarima,
+                         seriesContext& seriesRec, stepControl& control,
+                         x11QualityStats& quality, bool almost) {
+  const int k = regarima.designRowLength;
   noteInPass_ = false;
   if (req_.printCandidates || req_.printFinal)
     for (int j = 0; j < kKinds; ++j)
@@ -377,26 +409,30 @@ bool outlierSearch::pass(x12MainStructure& s, bool almost) {
         for (int t = first_; t <= last_; ++t) tv(j, t) = 0;
   // The design filtered by the ARMA part of the model.
   double* X = design_.get();
-  std::copy(s.designMatrix, s.designMatrix + static_cast<long>(N_) * k, X);
+  std::copy(regarima.designMatrix,
+            regarima.designMatrix + static_cast<long>(N_) * k, X);
   int rows = 0, error = 0;
-  X12armaf(s, N_, k, 1, 0, X, rows, 81 * s.workArrayLength + 5832, error);
-  if (s.fatal) return false;
+  X12armaf(group, regarima, control, N_, k, 1, 0, X, rows,
+           81 * group.workArrayLength + 5832, error);
+  if (control.fatal) return false;
   if (error > 0) {
     xmsput(currentSession(), kCatX12, msgno::kArmaFilterFailed);
-    setfatal(s);
+    setfatal(control);
     return false;
   }
   // Robust standard deviation of the residuals (Hampel's median absolute
   // deviation about zero, scaled for consistency at the normal).
-  const int skip = s.exactArInUse || s.exactMaInUse ? s.maDegree : 0;
-  const std::vector<double> kept = scaleResiduals(s, skip);
+  const int skip =
+      seriesRec.exactArInUse || seriesRec.exactMaInUse ? regarima.maDegree : 0;
+  const std::vector<double> kept = scaleResiduals(regarima, skip);
   double median = 0;
-  medabs(s, kept.data(), static_cast<int>(kept.size()), median);
-  if (s.fatal) return false;
+  medabs(group, control, kept.data(), static_cast<int>(kept.size()), median);
+  if (control.fatal) return false;
   const double sigma = median / 0.6745;
-  if (dbleq(sigma / modelUnit(s), 0.0)) {  // zero in units of the series
-    xmsput(currentSession(), kCatX12, 563, {s.seriesName});
-    setfatal(s);
+  if (dbleq(sigma / modelUnit(seriesRec),
+            0.0)) {  // zero in units of the series
+    xmsput(currentSession(), kCatX12, 563, {out.seriesName});
+    setfatal(control);
     return false;
   }
   double limit[kKinds];
@@ -408,7 +444,8 @@ bool outlierSearch::pass(x12MainStructure& s, bool almost) {
   batchFirst_ = 0;
   batchLast_ = -1;
   for (int t = first_; t <= last_; ++t) {
-    if (almost && deletedBefore_ && t == first_) openAlmost(s);
+    if (almost && deletedBefore_ && t == first_)
+      openAlmost(automdl, out, quality);
     std::int32_t sel[kKinds];
     bool any = false;
     for (int j = 0; j < kKinds; ++j) {
@@ -418,11 +455,13 @@ bool outlierSearch::pass(x12MainStructure& s, bool almost) {
     }
     if (any) {
       int count = 0, crows = 0;
-      if (!candidatesAt(s, t, sel, count, crows)) return false;
+      if (!candidatesAt(group, regarima, seriesRec, control, t, sel, count,
+                        crows))
+        return false;
       std::int32_t order[kKinds] = {kNone, kNone, kNone}, singular[kKinds];
       double u[kKinds] = {};
-      otltstat(X, rows, k, s.crossProductFactor, cand_.get(), sel, order, u,
-               singular);
+      otltstat(X, rows, k, regarima.crossProductFactor, cand_.get(), sel, order,
+               u, singular);
       for (int j = 0; j < kKinds; ++j) {
         if (!candidate_[j]) continue;
         if (singular[j]) {
@@ -430,8 +469,8 @@ bool outlierSearch::pass(x12MainStructure& s, bool almost) {
           candidate_[j] = false;
           tv(j, t) = 0;
           char text[24];
-          name(s, j, t, text, sizeof text);
-          rvkSend(s.outputManager, rvk::kNote,
+          name(out, seriesRec, j, t, text, sizeof text);
+          rvkSend(out.outputManager, rvk::kNote,
                   {attrLit(rvk::kName, "OutlierNote"),
                    attrText(rvk::kNoteText, xtvmsga(kCatX12, 561, {text}))});
           if (!tableOpen_) noteInPass_ = true;
@@ -450,17 +489,20 @@ bool outlierSearch::pass(x12MainStructure& s, bool almost) {
       }
       if (choice >= 0) {
         if (almost) {
-          openAlmost(s);
-          almostRow(s, choice, t, false);
+          openAlmost(automdl, out, quality);
+          almostRow(out, seriesRec, choice, t, false);
         } else if (method_ == 0) {
           // Adding every outlier of the pass meets the same limit as adding
           // one: the user's error, not an overflow of the model's lists.
-          if (!roomFor(s, choice, t)) return false;
-          addreg(s, u[choice] * std::fabs(u[choice]), kLabel[choice], t,
+          if (!roomFor(out, regarima, seriesRec, control, choice, t))
+            return false;
+          addreg(out, regarima, seriesRec, control,
+                 u[choice] * std::fabs(u[choice]), kLabel[choice], t,
                  kGroupOutliers, kFoundType[choice], 0);
-          if (s.fatal) return false;
+          if (control.fatal) return false;
           flag(choice, t) = 0;
-          if (s.regressorFixedSummary == 3) s.regressorFixedSummary = 2;
+          if (regarima.regressorFixedSummary == 3)
+            regarima.regressorFixedSummary = 2;
           if (req_.saveIterations) notProduced(73, "OutlierIterations");
         } else if (std::fabs(u[choice]) / sigma > bestAbs) {
           bestAbs = std::fabs(u[choice]) / sigma;
@@ -472,25 +514,25 @@ bool outlierSearch::pass(x12MainStructure& s, bool almost) {
     }
     if (almost && deletedBefore_)
       for (int j = 0; j < kKinds; ++j)
-        if (flag(j, t) == -1) almostRow(s, j, t, true);
+        if (flag(j, t) == -1) almostRow(out, seriesRec, j, t, true);
   }
   if (!almost && method_ != 0 && bestK >= 0) {
-    if (!roomFor(s, bestK, bestT)) return false;
-    addreg(s, bestU * std::fabs(bestU), kLabel[bestK], bestT, kGroupOutliers,
-           kFoundType[bestK], 0);
-    if (s.fatal) return false;
-    if (s.regressorFixedSummary == 3) s.regressorFixedSummary = 2;
+    if (!roomFor(out, regarima, seriesRec, control, bestK, bestT)) return false;
+    addreg(out, regarima, seriesRec, control, bestU * std::fabs(bestU),
+           kLabel[bestK], bestT, kGroupOutliers, kFoundType[bestK], 0);
+    if (control.fatal) return false;
+    if (regarima.regressorFixedSummary == 3) regarima.regressorFixedSummary = 2;
     flag(bestK, bestT) = 0;
     if (req_.saveIterations) notProduced(73, "OutlierIterations");
   }
   if (req_.printCandidates) notProduced(74, "OutlierTValues");
   if (almost && tableOpen_) {
-    rvkSend(s.potentialOutliers, rvk::kClose, {attrInt(rvk::kRowsDone, 1)});
-    rvkSend(s.outputManager, rvk::kCloseTemplate,
-            {attrHandle(rvk::kPositional, s.almostTable)});
-    rvkSend(s.potentialOutliers, rvk::kClose, {});
-    s.potentialOutliers = nullptr;
-    s.almostTable = nullptr;
+    rvkSend(out.potentialOutliers, rvk::kClose, {attrInt(rvk::kRowsDone, 1)});
+    rvkSend(out.outputManager, rvk::kCloseTemplate,
+            {attrHandle(rvk::kPositional, automdl.almostTable)});
+    rvkSend(out.potentialOutliers, rvk::kClose, {});
+    out.potentialOutliers = nullptr;
+    automdl.almostTable = nullptr;
     tableOpen_ = false;
   }
   return true;
@@ -504,7 +546,7 @@ bool outlierSearch::pass(x12MainStructure& s, bool almost) {
 // more residuals of about 0, and the search went on until the robust
 // deviation was 0 (or the model held 80 regressors).  Residual i stands at
 // date i + 1 + N - count: the residuals end at the last date of the span.
-std::vector<double> outlierSearch::scaleResiduals(x12MainStructure& s,
+std::vector<double> outlierSearch::scaleResiduals(regressionLists& s,
                                                   int skip) const {
   std::vector<char> exact(static_cast<std::size_t>(N_) + 1, 0);
   for (int j = 1; j <= s.regressorCount; ++j) {
@@ -526,14 +568,18 @@ std::vector<double> outlierSearch::scaleResiduals(x12MainStructure& s,
 
 // An outlier of kind `kind` at t fits in the model: with 80 regressors
 // already, message 578 names it, the series fails and the search ends.
-bool outlierSearch::roomFor(x12MainStructure& s, int kind, int t) {
-  if (s.regressorCount < kMaxRegressors) return true;
+bool outlierSearch::roomFor(outputLabels& labels, regarimaWork& regarima,
+                            seriesSpans& spans, stepControl& control, int kind,
+                            int t) {
+  if (regarima.regressorCount < kMaxRegressors) return true;
   char text[81];
-  rgrnamt(s, kFoundType[kind], kLabel[kind], t, text, sizeof text);
+  rgrnamt(labels, regarima, spans, kFoundType[kind], kLabel[kind], t, text,
+          sizeof text);
   xmsput(currentSession(), kCatX12, 578, {text, kMaxRegressors});
-  xmsput(currentSession(), kCatX12, msgno::kSeriesNotAdjusted, {s.seriesName});
-  s.seriesFailed = 1;
-  setfatal(s);
+  xmsput(currentSession(), kCatX12, msgno::kSeriesNotAdjusted,
+         {labels.seriesName});
+  control.seriesFailed = 1;
+  setfatal(control);
   return false;
 }
 
@@ -550,7 +596,7 @@ bool outlierSearch::reestimate(x12MainStructure& s) {
     if (s.fatal) return false;
     if (failed_ != 0) {
       if (s.estimationError == 2 || s.estimationError == 19 || !converged)
-        prterr(s, nEff_, 0);
+        prterr(s, s, s, s, nEff_, 0);
       return false;
     }
     if (!converged) {
@@ -559,7 +605,7 @@ bool outlierSearch::reestimate(x12MainStructure& s) {
     }
   }
   if (!req_.printIterations) {
-    if (s.estimationError != 0) prterr(s, nEff_, 0);
+    if (s.estimationError != 0) prterr(s, s, s, s, nEff_, 0);
     return !s.fatal;
   }
   if (s.tablePrintFlags[kTableForecastErrors] != 0 &&
@@ -572,7 +618,7 @@ bool outlierSearch::reestimate(x12MainStructure& s) {
       prtafe(s, req_.fcstErrors, *req_.fcstErrFlag);
   }
   int tls = 0;
-  prtestim(s, 1, 1, s.armaCovarianceValid, 0, 0, 0, tls, 0, 0);
+  prtestim(s, s, s, s, s, 1, 1, s.armaCovarianceValid, 0, 0, 0, tls, 0, 0);
   return !s.fatal;
 }
 
@@ -584,7 +630,7 @@ bool outlierSearch::backward(x12MainStructure& s) {
     const int last = first + groupSize(s) - 1;
     double t[kKinds] = {};
     std::int32_t best[kKinds], order[kKinds];
-    otlmint(s, nEff_, first, last, t, best, order);
+    otlmint(s, s, s, s, nEff_, first, last, t, best, order);
     if (s.fatal) return false;
     int removed = -1;
     for (int i = 0; i < kKinds && removed < 0; ++i) {
@@ -604,7 +650,7 @@ bool outlierSearch::backward(x12MainStructure& s) {
       tv(removed, position) = t[removed];
       flag(removed, position) = -1;
     }
-    delreg(s, i, rows_, 1);
+    delreg(s, s, i, rows_, 1);
     if (s.fatal) return false;
     ++deleted;
     if (req_.saveIterations) notProduced(73, "OutlierIterations");
@@ -618,15 +664,16 @@ bool outlierSearch::backward(x12MainStructure& s) {
   return true;
 }
 
-void outlierSearch::finish(x12MainStructure& s) {
-  if (groupStart(s) == 0) {
-    const bool printing = s.printOff == 0 || req_.printIterations != 0 ||
+void outlierSearch::finish(outputContext& out, regressionLists& regression,
+                           seriesSpans& spans, x11QualityStats& quality) {
+  if (groupStart(regression) == 0) {
+    const bool printing = out.printOff == 0 || req_.printIterations != 0 ||
                           req_.printCandidates != 0;
-    if (s.x11PrintOff == 0 && failed_ == 0 && printing) {
+    if (quality.x11PrintOff == 0 && failed_ == 0 && printing) {
       rvkSend(
-          s.outputManager, rvk::kNote,
+          out.outputManager, rvk::kNote,
           {attrLit(rvk::kName, "OutlierNote"), attrMsg(rvk::kNoteText, 571)});
-      if (s.printOff == 0) {
+      if (out.printOff == 0) {
         double largest = 0;
         int at = 0, kind = -1;
         for (int t = 1; t <= N_; ++t)
@@ -638,16 +685,16 @@ void outlierSearch::finish(x12MainStructure& s) {
             }
         if (kind >= 0) {
           char text[24];
-          name(s, kind, at, text, sizeof text);
-          rvkSend(s.outputManager, rvk::kNote,
+          name(out, spans, kind, at, text, sizeof text);
+          rvkSend(out.outputManager, rvk::kNote,
                   {attrLit(rvk::kName, "OutlierNote"),
                    attrText(rvk::kNoteText,
                             xtvmsga(kCatX12, 572, {largest, text}))});
         }
       }
     }
-    if (fixedOnEntry_ == 3 && s.regressorFixedSummary < 3)
-      s.regressorFixedSummary = 3;
+    if (fixedOnEntry_ == 3 && regression.regressorFixedSummary < 3)
+      regression.regressorFixedSummary = 3;
   }
   if (req_.printFinal)
     notProduced(kTableOutlierFinalTValues, "OutlierFinalTValues");
@@ -658,22 +705,22 @@ void outlierSearch::run(x12MainStructure& s, const seriesDate& spanStart,
   req_ = r;
   // The span rule of the factoid, applied whether or not it is shown.
   std::int32_t ao = on_[0], ls = on_[1], tc = on_[2];
-  outlierSpanRule(s, spanStart, spanEnd, ao, ls, tc);
+  outlierSpanRule(s, s, spanStart, spanEnd, ao, ls, tc);
   on_[0] = ao != 0;
   on_[1] = ls != 0;
   on_[2] = tc != 0;
-  setUp(s, spanStart, spanEnd);
+  setUp(s, s, s, spanStart, spanEnd);
   int before = groupSize(s);
   bool going = true;
   // Forward passes, backward deletion, and the almost pass.
   while (going) {
-    if (!pass(s, false)) return;
+    if (!pass(s, s, s, s, s, s, s, false)) return;
     const int size = groupSize(s);
     if (size == 0) {
       s.outliersFoundCount = 0;
       if (failed_ == 0 && s.x11PrintOff == 0) {
         for (int j = 0; j < kKinds; ++j) crit_[j] = almost_[j];
-        if (!pass(s, true)) return;
+        if (!pass(s, s, s, s, s, s, s, true)) return;
       }
       break;
     }
@@ -688,7 +735,7 @@ void outlierSearch::run(x12MainStructure& s, const seriesDate& spanStart,
               s.designMatrix, columns);
       if (s.fatal) return;
       int last = first + size - 1;
-      otlcols(s, s.modelSpanStart, rows_, 0, first, last);
+      otlcols(s, s, s, s, s.modelSpanStart, rows_, 0, first, last);
       if (s.fatal) return;
       if (!reestimate(s)) return;
       before = groupSize(s);
@@ -708,10 +755,10 @@ void outlierSearch::run(x12MainStructure& s, const seriesDate& spanStart,
                           req_.printCandidates != 0;
     if (almostWanted && below && printing) {
       for (int j = 0; j < kKinds; ++j) crit_[j] = almost_[j];
-      if (!pass(s, true)) return;
+      if (!pass(s, s, s, s, s, s, s, true)) return;
     }
   }
-  finish(s);
+  finish(s, s, s, s);
 }
 
 }  // namespace
@@ -731,8 +778,9 @@ int idotlr(x12MainStructure& state, const std::int32_t& aoOn,
   double saved[kKinds];
   std::copy(critical, critical + kKinds, saved);
   {
-    outlierSearch search(state, on, method, critical, residualCount, estimate,
-                         options, estimationFailed, residuals);
+    outlierSearch search(state, state, state, state, on, method, critical,
+                         residualCount, estimate, options, estimationFailed,
+                         residuals);
     if (!search.allocated()) return 0;
     search.successFlag(success);
     search.run(
@@ -776,13 +824,13 @@ int otlcand(int t0, int n, const std::int32_t kinds[3], double* columns,
   return count;
 }
 
-int medabs(x12MainStructure& state, const double* values, int n,
-           double& result) {
-  if (n > state.workArrayLength + 72) return setfatal(state);
+int medabs(groupContext& group, stepControl& control, const double* values,
+           int n, double& result) {
+  if (n > group.workArrayLength + 72) return setfatal(control);
   result = 0;
   if (n < 1) return 0;
-  engineWork<double> x(state,
-                       static_cast<std::size_t>(state.workArrayLength) + 72);
+  engineWork<double> x(group, control,
+                       static_cast<std::size_t>(group.workArrayLength) + 72);
   if (x.failed()) return 0;
   for (int i = 0; i < n; ++i) x[i] = std::fabs(values[i]);
   gapsort(n, x.get());

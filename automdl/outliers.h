@@ -50,25 +50,26 @@ int otlcand(int t0, int n, const std::int32_t kinds[3], double* columns,
 
 // result := the median of |values[0..n-1]|.  n beyond workArrayLength + 72
 // sets the fatal flag; a failed work allocation gives return code 1016.
-int medabs(x12MainStructure& state, const double* values, int n,
-           double& result);
+int medabs(groupContext& group, stepControl& control, const double* values,
+           int n, double& result);
 
 // The OutlierDetection factoid (once per series: outlierInfoDone).  A span
 // too short for a kind switches it off here, so the switches are in and out.
-int prtoinf(x12MainStructure& state, const seriesDate& spanStart,
-            const seriesDate& spanEnd, std::int32_t& aoOn, std::int32_t& lsOn,
-            std::int32_t& tcOn, const std::int32_t& method,
-            const double critical[3]);
+int prtoinf(automdlWork& automdl, outputContext& out, seriesSpans& spans,
+            const seriesDate& spanStart, const seriesDate& spanEnd,
+            std::int32_t& aoOn, std::int32_t& lsOn, std::int32_t& tcOn,
+            const std::int32_t& method, const double critical[3]);
 
 // The span rule of the outlier search without any output: LS is switched
 // off when the span holds at most one observation, AO and TC too when it
 // holds none.  The search applies it whether or not the factoid is shown.
-void outlierSpanRule(const x12MainStructure& state, const seriesDate& spanStart,
-                     const seriesDate& spanEnd, std::int32_t& aoOn,
-                     std::int32_t& lsOn, std::int32_t& tcOn);
+void outlierSpanRule(const outputLabels& labels, const seriesSpans& spans,
+                     const seriesDate& spanStart, const seriesDate& spanEnd,
+                     std::int32_t& aoOn, std::int32_t& lsOn,
+                     std::int32_t& tcOn);
 
 // One row per regression group and per held-out regressor of the current
 // model into the ModelDescription factoid (null: labels fetched, no rows).
-int prtmdsc(x12MainStructure& state, void* factoid);
+int prtmdsc(regressionLists& regression, stepControl& control, void* factoid);
 
 }  // namespace zov

@@ -42,12 +42,14 @@ bool calendarType(int t) {
 }
 
 // Deletes every calendar group, from the last to the first.
-void deleteCalendarGroups(x12MainStructure& s, int rows) {
-  for (int g = s.groupCount; g >= 1; --g) {
-    const int firstReg = s.groupPointers[g - 1];
-    if (!calendarType(s.regressorTypes[firstReg])) continue;
-    delreg(s, firstReg, rows, s.groupPointers[g] - firstReg);
-    if (s.fatal) return;
+void deleteCalendarGroups(regressionLists& regression, stepControl& control,
+                          int rows) {
+  for (int g = regression.groupCount; g >= 1; --g) {
+    const int firstReg = regression.groupPointers[g - 1];
+    if (!calendarType(regression.regressorTypes[firstReg])) continue;
+    delreg(regression, control, firstReg, rows,
+           regression.groupPointers[g] - firstReg);
+    if (control.fatal) return;
   }
 }
 
@@ -60,86 +62,103 @@ bool transformedSeries(const seriesSelections& s) {
 // on an untransformed series it is a regressor (length of month or of
 // quarter for a trend-only model, else leap year), on a transformed one a
 // prior adjustment of that kind.
-void addTradingDay(x12MainStructure& s, bool trendOnly) {
-  if (s.tdTestCode == 1 || s.tdTestCode == 4) {
-    s.tdWithLeapYear = 1;
-    const int kind = !trendOnly               ? 4
-                     : s.seasonalPeriod == 12 ? 2
-                     : s.seasonalPeriod == 4  ? 3
-                                              : 0;
-    if (!transformedSeries(s)) {
+void addTradingDay(outputLabels& labels, regarimaWork& regarima,
+                   seriesContext& series, stepControl& control,
+                   bool trendOnly) {
+  if (series.tdTestCode == 1 || series.tdTestCode == 4) {
+    regarima.tdWithLeapYear = 1;
+    const int kind = !trendOnly                    ? 4
+                     : labels.seasonalPeriod == 12 ? 2
+                     : labels.seasonalPeriod == 4  ? 3
+                                                   : 0;
+    if (!transformedSeries(series)) {
       if (kind != 0) {
         const int code = kind == 4 ? 306 : kind == 2 ? 304 : 305;
-        addreg(s, kMissing, code, 0, code, kind == 4 ? 7 : kind + 3, 0);
+        addreg(labels, regarima, series, control, kMissing, code, 0, code,
+               kind == 4 ? 7 : kind + 3, 0);
       }
-      if (s.fatal) return;
+      if (control.fatal) return;
     } else if (kind != 0) {
-      s.priorAdjKind = kind;
+      series.priorAdjKind = kind;
     }
   }
-  addcal(s, s.stockTdDay, s.seriesStart, 0, 0, s.seasonalPeriod, s.tdTestCode,
-         0, 0);
+  addcal(labels, regarima, series, control, series.stockTdDay,
+         series.seriesStart, 0, 0, labels.seasonalPeriod, series.tdTestCode, 0,
+         0);
 }
 
 // The length-of-period effect that came with the trading-day regressors
 // goes into the prior factors of a transformed series (multiplied into
 // those there are), and the model series is rebuilt over them.
-void foldCalendarPrior(x12MainStructure& s, double* series) {
-  const std::vector<double> b = calendarPriorFactors(s);
-  for (int k = 0; k < s.priorFactorRows; ++k)
-    s.priorFactors[k] = s.priorAdjusted > 0
-                            ? b[static_cast<std::size_t>(k)] * s.priorFactors[k]
-                            : b[static_cast<std::size_t>(k)];
-  s.priorAdjusted = 1;
-  rebuildModelSeries(s, series);
+void foldCalendarPrior(groupLayout& groupLayout, outputLabels& labels,
+                       calendarWork& calendar, seriesContext& seriesRec,
+                       stepContext& step, double* series) {
+  const std::vector<double> b =
+      calendarPriorFactors(labels, calendar, seriesRec);
+  for (int k = 0; k < calendar.priorFactorRows; ++k)
+    calendar.priorFactors[k] =
+        calendar.priorAdjusted > 0
+            ? b[static_cast<std::size_t>(k)] * calendar.priorFactors[k]
+            : b[static_cast<std::size_t>(k)];
+  calendar.priorAdjusted = 1;
+  rebuildModelSeries(groupLayout, labels, calendar, seriesRec, step, series);
 }
 
 // The reverse: the calendar factors of the adjustment kind leave the prior
 // factors (any other prior factors stay), and the model series is rebuilt.
 // The factors are off when nothing but the calendar effect was in them.
-void takeCalendarPrior(x12MainStructure& s, double* series) {
-  const std::vector<double> b = calendarPriorFactors(s);
+void takeCalendarPrior(groupLayout& groupLayout, outputLabels& labels,
+                       calendarWork& calendar, seriesContext& seriesRec,
+                       stepContext& step, double* series) {
+  const std::vector<double> b =
+      calendarPriorFactors(labels, calendar, seriesRec);
   bool neutral = true;
-  for (int k = 0; k < s.priorFactorRows; ++k) {
-    s.priorFactors[k] /= b[static_cast<std::size_t>(k)];
-    neutral = neutral && std::fabs(s.priorFactors[k] - 1.0) < 1e-12;
+  for (int k = 0; k < calendar.priorFactorRows; ++k) {
+    calendar.priorFactors[k] /= b[static_cast<std::size_t>(k)];
+    neutral = neutral && std::fabs(calendar.priorFactors[k] - 1.0) < 1e-12;
   }
   if (neutral) {
-    std::fill_n(s.priorFactors, s.priorFactorRows, 1.0);
-    s.priorAdjusted = 0;
+    std::fill_n(calendar.priorFactors, calendar.priorFactorRows, 1.0);
+    calendar.priorAdjusted = 0;
   }
-  rebuildModelSeries(s, series);
+  rebuildModelSeries(groupLayout, labels, calendar, seriesRec, step, series);
 }
 
 // Whether the prior factors hold a calendar effect that a test may take
 // out: the series is transformed and the factors are there.
-bool calendarPriorHeld(const x12MainStructure& s) {
-  return transformedSeries(s) && s.priorAdjKind > 1 &&
-         s.priorFactors != nullptr;
+bool calendarPriorHeld(const calendarWork& calendar,
+                       const seriesSelections& selections) {
+  return transformedSeries(selections) && selections.priorAdjKind > 1 &&
+         calendar.priorFactors != nullptr;
 }
 
 // Deletes every calendar group and, when the length-of-period effect came
 // with the trading day, ends that treatment: the effect leaves the prior
 // factors of a transformed series, whose adjustment kind becomes
 // kindAfter.  True when the prior factors changed.
-bool dropTradingDay(x12MainStructure& s, double* series, int rows,
+bool dropTradingDay(groupLayout& groupLayout, outputLabels& labels,
+                    regarimaWork& regarima, seriesContext& seriesRec,
+                    stepContext& step, double* series, int rows,
                     int kindAfter) {
-  deleteCalendarGroups(s, rows);
-  if (s.fatal || !s.tdWithLeapYear) return false;
-  s.tdWithLeapYear = 0;
-  if (!calendarPriorHeld(s)) return false;
-  takeCalendarPrior(s, series);
-  s.priorAdjKind = kindAfter;
+  deleteCalendarGroups(regarima, step, rows);
+  if (step.fatal || !regarima.tdWithLeapYear) return false;
+  regarima.tdWithLeapYear = 0;
+  if (!calendarPriorHeld(regarima, seriesRec)) return false;
+  takeCalendarPrior(groupLayout, labels, regarima, seriesRec, step, series);
+  seriesRec.priorAdjKind = kindAfter;
   return true;
 }
 
 // The trading-day group (303; the stock trading-day group 307 when the
 // test is of code 3) and the holiday group (309, else 328): 0 when absent.
-int tradingDayGroup(x12MainStructure& s) {
-  const int g = findGroup(s, kGroupTradingDay);
-  return g == 0 && s.tdTestCode == 3 ? findGroup(s, kGroupStockTradingDay) : g;
+int tradingDayGroup(regressionLists& regression,
+                    userRegressorSettings& userSettings) {
+  const int g = findGroup(regression, kGroupTradingDay);
+  return g == 0 && userSettings.tdTestCode == 3
+             ? findGroup(regression, kGroupStockTradingDay)
+             : g;
 }
-int holidayGroup(x12MainStructure& s) {
+int holidayGroup(regressionLists& s) {
   const int g = findGroup(s, kGroupHoliday);
   return g != 0 ? g : findGroup(s, kGroupHoliday2);
 }
@@ -164,14 +183,14 @@ bool finalFitFailed(x12MainStructure& s, double* residuals, std::int32_t& m,
                     std::int32_t& nEff, std::int32_t print) {
   const int wasTolerant = s.autoModelOn || s.pickFromList ? 1 : 0;
   int tolerant = wasTolerant, mm = 0, ne = 0;
-  rgarma(s, estimationOptionsOf(s), 1, print, residuals, mm, ne, tolerant);
+  rgarma(s, estimationOptionsOf(s, s), 1, print, residuals, mm, ne, tolerant);
   m = mm;
   nEff = ne;
   return wasTolerant && !tolerant;
 }
 
 // Whether print item `item` is set (0 names none).
-bool itemPrinted(const x12MainStructure& s, std::int32_t item) {
+bool itemPrinted(const seriesSelections& s, std::int32_t item) {
   return item > 0 && item < 378 && s.tablePrintFlags[item] != 0;
 }
 
@@ -186,7 +205,7 @@ namespace {
 
 // The MLESummary factoid of a test: the AICC limit and the model kept
 // (wider when the group stays).  Opened with its row; closeChoice ends it.
-void* openChoice(x12MainStructure& s, textValue chosen, bool stays) {
+void* openChoice(outputContext& s, textValue chosen, bool stays) {
   void* f =
       createFactoid(s, "oqa.x12.MLESummary", "MLESummary",
                     {attrMsg(rvk::kFactoidTitle, msgno::kTextTransformChoice)});
@@ -196,37 +215,39 @@ void* openChoice(x12MainStructure& s, textValue chosen, bool stays) {
        attrText(rvk::kValue, chosen), attrInt(rvk::kWidth, stays ? 33 : 30)});
   return f;
 }
-void closeChoice(x12MainStructure& s, void* f) {
+void closeChoice(const outputContext& s, void* f) {
   closeFactoid(f, {attrLit(rvk::kVarName, "variable_title"),
                    attrText(rvk::kValue, variableTitle(s))});
 }
-void choiceFactoid(x12MainStructure& s, textValue chosen, bool stays) {
+void choiceFactoid(outputContext& s, textValue chosen, bool stays) {
   closeChoice(s, openChoice(s, chosen, stays));
 }
 
 // The comparison of the fits without and with the group, each record
 // named by the model it stands for (message `with`, with its argument).
-void comparisonFactoid(x12MainStructure& s, mleStatistics (&records)[2],
-                       int with, msgArgs withArgs = {}) {
+void comparisonFactoid(outputContext& out, estimationWork& estimation,
+                       mleStatistics (&records)[2], int with,
+                       msgArgs withArgs = {}) {
   records[0].nameLength = static_cast<std::int16_t>(
       messageText(637, 1741, records[0].name, sizeof records[0].name));
   records[1].nameLength = static_cast<std::int16_t>(messageText(
       637, with, records[1].name, sizeof records[1].name, withArgs));
-  prtmlcmp(s, 0, records, true, s.estimationError);
+  prtmlcmp(out, 0, records, true, estimation.estimationError);
 }
 
 // The likelihood statistics of the fit just made into a record, followed
 // by the likelihood notes when `notes` is set.
-mleStatistics recordOf(x12MainStructure& s, const double* y, int n, int code,
+mleStatistics recordOf(outputContext& out, regarimaWork& regarima,
+                       seriesSpans& spans, const double* y, int n, int code,
                        double lambda, const double* priors, bool notes) {
   std::vector<double> x(static_cast<std::size_t>(n), 1.0);
   if (priors != nullptr) std::copy(priors, priors + n, x.begin());
   mleStatistics record;
-  const int saved = s.x11Printing;
-  s.x11Printing = 0;
-  prtmle(s, {y, static_cast<std::size_t>(n)}, x, 1, code, lambda, 1,
-         notes ? 1 : 0, 0, &record, -1, mleInputsOf(s, s));
-  s.x11Printing = saved;
+  const int saved = out.x11Printing;
+  out.x11Printing = 0;
+  prtmle(out, {y, static_cast<std::size_t>(n)}, x, 1, code, lambda, 1,
+         notes ? 1 : 0, 0, &record, -1, mleInputsOf(spans, regarima));
+  out.x11Printing = saved;
   return record;
 }
 
@@ -235,26 +256,32 @@ mleStatistics recordOf(x12MainStructure& s, const double* y, int n, int code,
 // factors of each observation.  Without the data at hand, the AICC of the
 // model series as it stands.  The statistics go into `record` when given,
 // with the likelihood notes when `notes` is set.
-double dataAicc(x12MainStructure& s, const double* series, int n,
+double dataAicc(outputContext& out, regarimaWork& regarima,
+                seriesContext& seriesRec, const double* series, int n,
                 mleStatistics* record = nullptr, bool notes = false) {
-  if (s.preparedSeries == nullptr || s.priorFactors == nullptr) {
+  if (seriesRec.preparedSeries == nullptr || regarima.priorFactors == nullptr) {
     if (record != nullptr)
-      *record = recordOf(s, series, n, 4, 1.0, nullptr, notes);
-    return criteriaOf(s, series, n, 4, 1.0).aicc;
+      *record =
+          recordOf(out, regarima, seriesRec, series, n, 4, 1.0, nullptr, notes);
+    return criteriaOf(out, regarima, seriesRec, series, n, 4, 1.0).aicc;
   }
-  const double* data = s.preparedSeries + s.posFirstObs;
+  const double* data = seriesRec.preparedSeries + seriesRec.posFirstObs;
   std::vector<double> priors(static_cast<std::size_t>(n), 1.0);
-  const int offset =
-      dtdiff(s.seriesStart, s.priorFactorStart, s.seasonalPeriod);
-  if (s.priorFactorMode != 2)
+  const int offset = dtdiff(seriesRec.seriesStart, regarima.priorFactorStart,
+                            out.seasonalPeriod);
+  if (seriesRec.priorFactorMode != 2)
     for (int i = 0; i < n; ++i)
-      if (offset + i >= 0 && offset + i < s.priorFactorRows)
-        priors[static_cast<std::size_t>(i)] = s.priorFactors[offset + i];
-  const int code = transformedSeries(s) ? s.transformCode : 4;
-  const double lambda = transformedSeries(s) ? s.transformPower : 1.0;
+      if (offset + i >= 0 && offset + i < regarima.priorFactorRows)
+        priors[static_cast<std::size_t>(i)] = regarima.priorFactors[offset + i];
+  const int code = transformedSeries(seriesRec) ? seriesRec.transformCode : 4;
+  const double lambda =
+      transformedSeries(seriesRec) ? seriesRec.transformPower : 1.0;
   if (record != nullptr)
-    *record = recordOf(s, data, n, code, lambda, priors.data(), notes);
-  return criteriaOf(s, data, n, code, lambda, priors.data()).aicc;
+    *record = recordOf(out, regarima, seriesRec, data, n, code, lambda,
+                       priors.data(), notes);
+  return criteriaOf(out, regarima, seriesRec, data, n, code, lambda,
+                    priors.data())
+      .aicc;
 }
 
 }  // namespace
@@ -279,7 +306,8 @@ int tdaic(x12MainStructure& s, double* series, double* residuals,
           ? std::vector<double>(s.priorFactors,
                                 s.priorFactors + std::max(s.priorFactorRows, 0))
           : std::vector<double>();
-  const std::vector<double> savedSeries(series, series + modelSeriesCount(s));
+  const std::vector<double> savedSeries(series,
+                                        series + modelSeriesCount(s, s));
   std::int32_t m = 0, nEff = 0;
   // First fit: the model as the caller left it.
   if (!testFit(s, residuals, m, nEff)) {
@@ -289,10 +317,10 @@ int tdaic(x12MainStructure& s, double* series, double* residuals,
   s.estimationError = 0;
   std::optional<printSwitch> quiet(std::in_place, printOffFlag, !printA);
   mleStatistics records[2];  // without, with the group
-  const double first =
-      dataAicc(s, series, n, printA ? &records[present ? 1 : 0] : nullptr);
+  const double first = dataAicc(s, s, s, series, n,
+                                printA ? &records[present ? 1 : 0] : nullptr);
   modelCopy caller;
-  saveModel(s, caller);
+  saveModel(s, s, caller);
   const std::int32_t leapAtEntry = s.tdWithLeapYear;
   const std::int32_t kindAtEntry = s.priorAdjKind;
   const std::int32_t priorOnAtEntry = s.priorAdjusted;
@@ -302,24 +330,24 @@ int tdaic(x12MainStructure& s, double* series, double* residuals,
     // The trading-day regressors and, for the test codes 1 and 4, the
     // length-of-period or leap-year effect: a regressor of an
     // untransformed series, else prior factors of the kind just set.
-    addTradingDay(s, trendOnly != 0);
+    addTradingDay(s, s, s, s, trendOnly != 0);
     if (s.fatal) return 0;
-    if (kindAtEntry <= 1 && s.tdWithLeapYear && calendarPriorHeld(s)) {
-      foldCalendarPrior(s, series);
+    if (kindAtEntry <= 1 && s.tdWithLeapYear && calendarPriorHeld(s, s)) {
+      foldCalendarPrior(s, s, s, s, s, series);
       if (s.fatal) return 0;
       folded = true;
     }
   } else {
     // The length-of-period effect leaves the prior factors with the
     // trading day, whatever the transformation.
-    dropTradingDay(s, series, std::max(s.designRows, n), 1);
+    dropTradingDay(s, s, s, s, s, series, std::max(s.designRows, n), 1);
     if (s.fatal) return 0;
     if (leapAtEntry) s.priorAdjKind = 1;
   }
   const int end = s.factorPointers[s.factorGroups[3] - 1];
   for (int k = 1; k < end; ++k)
     if (!s.arimaFixed[k]) s.arimaCoefficients[k] = kMissing;
-  designFor(s, series, n, s.forecastCount);
+  designFor(s, s, s, s, s, series, n, s.forecastCount);
   if (s.fatal) return 0;
   if (!testFit(s, residuals, m, nEff)) {
     if (!s.fatal) failFlag = 1;
@@ -328,14 +356,14 @@ int tdaic(x12MainStructure& s, double* series, double* residuals,
     return 0;
   }
   const double second = dataAicc(
-      s, series, n, printA ? &records[present ? 0 : 1] : nullptr, printB);
+      s, s, s, series, n, printA ? &records[present ? 0 : 1] : nullptr, printB);
   // The caller's print switch again for what follows the decision.
   quiet.reset();
   if (printA) {
     if (s.tdTestCode == 3)
-      comparisonFactoid(s, records, 307, {s.stockTdDay});
+      comparisonFactoid(s, s, records, 307, {s.stockTdDay});
     else
-      comparisonFactoid(s, records, 303);
+      comparisonFactoid(s, s, records, 303);
   }
   const double with = present ? first : second;
   const double without = present ? second : first;
@@ -350,8 +378,8 @@ int tdaic(x12MainStructure& s, double* series, double* residuals,
     // The trial model stands: added (2) or removed (1), with the prior
     // factors that go with it.
     tdPos = present ? 1 : 2;
-    if (folded && s.priorNamesLength == 0) nameCalendarPrior(s);
-    if (folded || (present && leapAtEntry)) publishPriorFactors(s);
+    if (folded && s.priorNamesLength == 0) nameCalendarPrior(s, s);
+    if (folded || (present && leapAtEntry)) publishPriorFactors(s, s, s, s, s);
   } else {
     // The caller's model again, with its prior factors and series (the
     // factors as saved, so any other prior adjustment stays), estimated.
@@ -360,9 +388,9 @@ int tdaic(x12MainStructure& s, double* series, double* residuals,
     s.priorAdjusted = priorOnAtEntry;
     s.priorAdjKind = kindAtEntry;
     std::copy(savedSeries.begin(), savedSeries.end(), series);
-    restoreModel(s, caller, false);
+    restoreModel(s, s, s, caller, false);
     s.tdWithLeapYear = leapAtEntry;
-    designFor(s, series, n, s.forecastCount);
+    designFor(s, s, s, s, s, series, n, s.forecastCount);
     if (s.fatal) return 0;
     const bool failedAgain = finalFitFailed(s, residuals, m, nEff, finalPrint);
     if (s.fatal) return 0;
@@ -404,27 +432,29 @@ int useraic(x12MainStructure& s, double* series, double* residuals,
     s.estimationError = 0;
     return true;
   };
-  designFor(s, series, n, s.forecastCount);
+  designFor(s, s, s, s, s, series, n, s.forecastCount);
   if (s.fatal || !fit()) return 0;
   // The AICCs on the scale of the data, as the trading-day test has them.
   mleStatistics records[2];  // without, with the group
-  const double with = dataAicc(s, series, n, printA ? &records[1] : nullptr);
+  const double with =
+      dataAicc(s, s, s, series, n, printA ? &records[1] : nullptr);
   const int g = findGroup(s, 317);
   if (g == 0) return 0;
   modelCopy withGroup;
-  saveModel(s, withGroup);
+  saveModel(s, s, withGroup);
   const std::int32_t userCount = s.userRegressorCount;
   const int firstReg = s.groupPointers[g - 1];
-  delreg(s, firstReg, std::max(s.designRows, n), s.groupPointers[g] - firstReg);
+  delreg(s, s, firstReg, std::max(s.designRows, n),
+         s.groupPointers[g] - firstReg);
   if (s.fatal) return 0;
   s.userRegressorCount = 0;
-  designFor(s, series, n, s.forecastCount);
+  designFor(s, s, s, s, s, series, n, s.forecastCount);
   if (s.fatal || !fit()) return 0;
   const double without =
-      dataAicc(s, series, n, printA ? &records[0] : nullptr, printB);
+      dataAicc(s, s, s, series, n, printA ? &records[0] : nullptr, printB);
   // The caller's print switch again for the estimation after the decision.
   quiet.reset();
-  if (printA) comparisonFactoid(s, records, 317);
+  if (printA) comparisonFactoid(s, s, records, 317);
   const bool keep = keepGroup(without, with, true);
   // The factoid that names the model kept ends after that estimation.
   void* choice =
@@ -433,7 +463,7 @@ int useraic(x12MainStructure& s, double* series, double* residuals,
   if (keep) {
     restoreRegressors(s, withGroup);
     s.userRegressorCount = userCount;
-    designFor(s, series, n, s.forecastCount);
+    designFor(s, s, s, s, s, series, n, s.forecastCount);
     if (!s.fatal) {
       const bool failedAgain =
           finalFitFailed(s, residuals, m, nEff, finalPrint);
@@ -488,62 +518,68 @@ double tdsumt(regarimaWork& s, int g) {
   return -sum / (sigma * std::sqrt(variance));
 }
 
-int rmlpyr(x12MainStructure& s, double* series, int& removed, int mode,
-           bool notes) {
-  const int td = tradingDayGroup(s), holiday = holidayGroup(s),
-            constant = findGroup(s, kGroupConstant);
+int rmlpyr(groupContext& group, outputContext& out, regarimaWork& regarima,
+           seriesContext& seriesRec, stepContext& step, x11Work& x11,
+           double* series, int& removed, int mode, bool notes) {
+  const int td = tradingDayGroup(regarima, seriesRec),
+            holiday = holidayGroup(regarima),
+            constant = findGroup(regarima, kGroupConstant);
   if (td == 0 && holiday == 0 && constant == 0) return 0;
-  std::vector<double> t(static_cast<std::size_t>(s.regressorCount) + 1, 0.0);
-  regtval(s, t.data());
-  auto firstOf = [&](int g) { return s.groupPointers[g - 1]; };
+  std::vector<double> t(static_cast<std::size_t>(regarima.regressorCount) + 1,
+                        0.0);
+  regtval(regarima, seriesRec, t.data());
+  auto firstOf = [&](int g) { return regarima.groupPointers[g - 1]; };
   auto calendarGroup = [&](int g) {
-    return calendarType(s.regressorTypes[firstOf(g)]);
+    return calendarType(regarima.regressorTypes[firstOf(g)]);
   };
   bool dropTd = false, dropHoliday = false, dropConstant = false;
-  if (td != 0 && s.tdTestCode > 0) {
+  if (td != 0 && seriesRec.tdTestCode > 0) {
     int significant = 0;
-    for (int g = s.groupCount; g >= 1; --g)
+    for (int g = regarima.groupCount; g >= 1; --g)
       if (calendarGroup(g))
-        for (int i = firstOf(g); i < s.groupPointers[g]; ++i)
+        for (int i = firstOf(g); i < regarima.groupPointers[g]; ++i)
           significant += std::fabs(t[static_cast<std::size_t>(i)]) >= 1.96;
-    dropTd = significant == 0 && std::fabs(tdsumt(s, td)) < 1.96;
+    dropTd = significant == 0 && std::fabs(tdsumt(regarima, td)) < 1.96;
   }
-  if (holiday != 0 && s.easterTest)
+  if (holiday != 0 && seriesRec.easterTest)
     dropHoliday =
         std::fabs(t[static_cast<std::size_t>(firstOf(holiday))]) < 1.96;
-  if (constant != 0 && s.constantTest)
+  if (constant != 0 && seriesRec.constantTest)
     dropConstant = std::fabs(t[static_cast<std::size_t>(firstOf(constant))]) <
-                   (mode == 1 ? s.constTLimit : 1.96);
-  const int n = s.modelSpanLength;
-  const int rows = std::max(s.designRows, n);
+                   (mode == 1 ? seriesRec.constTLimit : 1.96);
+  const int n = seriesRec.modelSpanLength;
+  const int rows = std::max(regarima.designRows, n);
   auto note = [&](int label) {
     if (!notes) return;
     char text[24];
     messageText(637, label, text, sizeof text);
-    automdlNote(s, 2125, {text});
+    automdlNote(out, 2125, {text});
   };
   if (dropTd) {
-    const bool priorChanged = dropTradingDay(s, series, rows, 0);
-    if (s.fatal) return 0;
+    const bool priorChanged =
+        dropTradingDay(group, out, regarima, seriesRec, step, series, rows, 0);
+    if (step.fatal) return 0;
     ++removed;
     note(303);
-    if (priorChanged) publishPriorFactors(s);
+    if (priorChanged)
+      publishPriorFactors(group, regarima, seriesRec, step, x11);
   }
   if (dropHoliday) {
-    const int g = holidayGroup(s);
-    if (g != 0) delreg(s, firstOf(g), rows, 1);
-    if (s.fatal) return 0;
+    const int g = holidayGroup(regarima);
+    if (g != 0) delreg(regarima, step, firstOf(g), rows, 1);
+    if (step.fatal) return 0;
     ++removed;
     note(309);
   }
   if (dropConstant) {
-    const int g = findGroup(s, kGroupConstant);
-    if (g != 0) delreg(s, firstOf(g), rows, 1);
-    if (s.fatal) return 0;
+    const int g = findGroup(regarima, kGroupConstant);
+    if (g != 0) delreg(regarima, step, firstOf(g), rows, 1);
+    if (step.fatal) return 0;
     ++removed;
     note(300);
   }
-  if (removed > 0) designFor(s, series, n, 0);
+  if (removed > 0)
+    designFor(group, out, regarima, seriesRec, step, series, n, 0);
   return 0;
 }
 
@@ -556,13 +592,13 @@ int regpret(x12MainStructure& s, double* series, double* residuals,
   // What is missing goes in: the trading day (with the leap-year effect
   // for the codes 1 and 4), the holiday and the constant.
   bool added = false, priorChanged = false;
-  if (tradingDayGroup(s) == 0 && s.tdTestCode > 0) {
+  if (tradingDayGroup(s, s) == 0 && s.tdTestCode > 0) {
     const int kindBefore = s.priorAdjKind;
-    addTradingDay(s, false);
+    addTradingDay(s, s, s, s, false);
     if (s.fatal) return 0;
     added = true;
-    if (kindBefore <= 1 && s.tdWithLeapYear && calendarPriorHeld(s)) {
-      foldCalendarPrior(s, series);
+    if (kindBefore <= 1 && s.tdWithLeapYear && calendarPriorHeld(s, s)) {
+      foldCalendarPrior(s, s, s, s, s, series);
       if (s.fatal) return 0;
       priorChanged = true;
     }
@@ -570,18 +606,18 @@ int regpret(x12MainStructure& s, double* series, double* residuals,
   if (holidayGroup(s) == 0 && s.easterTest) {
     // The window chosen for the holiday so far, else the usual eight days.
     const int window = s.easterWindowChosen > 0 ? s.easterWindowChosen : 8;
-    addcal(s, 0, s.seriesStart, 0, window + s.holTypeOffset, s.seasonalPeriod,
-           0, 1, s.holTypeOffset);
+    addcal(s, s, s, s, 0, s.seriesStart, 0, window + s.holTypeOffset,
+           s.seasonalPeriod, 0, 1, s.holTypeOffset);
     if (s.fatal) return 0;
     added = true;
   }
   if (findGroup(s, kGroupConstant) == 0) {
-    addConstant(s);
+    addConstant(s, s, s, s);
     if (s.fatal) return 0;
     added = true;
   }
   if (added) {
-    designFor(s, series, n, 0);
+    designFor(s, s, s, s, s, series, n, 0);
     if (s.fatal) return 0;
   }
   if (added || forceEstimate) {
@@ -592,7 +628,7 @@ int regpret(x12MainStructure& s, double* series, double* residuals,
     if (!tolerant || estimationFailed(s.estimationError)) return 0;
   }
   std::vector<double> t(static_cast<std::size_t>(s.regressorCount) + 1, 0.0);
-  regtval(s, t.data());
+  regtval(s, s, t.data());
   auto absT = [&](int i) { return std::fabs(t[static_cast<std::size_t>(i)]); };
   auto firstOf = [&](int g) { return s.groupPointers[g - 1]; };
   auto lastOf = [&](int g) { return s.groupPointers[g] - 1; };
@@ -645,7 +681,7 @@ int regpret(x12MainStructure& s, double* series, double* residuals,
   // Removal, by group found afresh after each deletion.
   const int rows = std::max(s.designRows, n);
   auto dropGroup = [&](int g) {
-    if (g != 0) delreg(s, firstOf(g), rows, lastOf(g) - firstOf(g) + 1);
+    if (g != 0) delreg(s, s, firstOf(g), rows, lastOf(g) - firstOf(g) + 1);
   };
   if (dropHoliday) dropGroup(holidayGroup(s));
   if (s.fatal) return 0;
@@ -657,11 +693,12 @@ int regpret(x12MainStructure& s, double* series, double* residuals,
     s.userRegressorCount = 0;
   }
   if (dropTd) {
-    priorChanged = dropTradingDay(s, series, rows, 1) || priorChanged;
+    priorChanged =
+        dropTradingDay(s, s, s, s, s, series, rows, 1) || priorChanged;
     if (s.fatal) return 0;
   }
-  if (priorChanged) publishPriorFactors(s);
-  if (dropHoliday || dropUser || dropTd) designFor(s, series, n, 0);
+  if (priorChanged) publishPriorFactors(s, s, s, s, s);
+  if (dropHoliday || dropUser || dropTd) designFor(s, s, s, s, s, series, n, 0);
   return 0;
 }
 

@@ -98,44 +98,49 @@ void copyResults(const modelCopy& a, regarimaWork& b) { resultFields(a, b); }
 
 }  // namespace
 
-void saveModel(const x12MainStructure& s, modelCopy& c) {
-  copyRegressors(s, c);
-  copyArima(s, s, c);
-  copyResults(s, c);
-  std::memcpy(c.modelText, s.arimaText, sizeof c.modelText);
+void saveModel(const regarimaWork& regarima, const seriesSettings& settings,
+               modelCopy& c) {
+  copyRegressors(regarima, c);
+  copyArima(regarima, settings, c);
+  copyResults(regarima, c);
+  std::memcpy(c.modelText, settings.arimaText, sizeof c.modelText);
 }
 
-void restoreRegressors(x12MainStructure& s, const modelCopy& c) {
+void restoreRegressors(regressionLists& s, const modelCopy& c) {
   copyRegressors(c, s);
 }
 
-void restoreModel(x12MainStructure& s, const modelCopy& c, bool forEstimation) {
-  copyRegressors(c, s);
-  copyArima(c, s, s);
-  std::memcpy(s.arimaText, c.modelText, sizeof c.modelText);
+void restoreModel(groupLayout& groupLayout, regarimaWork& regarima,
+                  seriesSettings& settings, const modelCopy& c,
+                  bool forEstimation) {
+  copyRegressors(c, regarima);
+  copyArima(c, regarima, settings);
+  std::memcpy(settings.arimaText, c.modelText, sizeof c.modelText);
   if (!forEstimation) {
-    copyResults(c, s);
-    placeArmaCovariance(s);
+    copyResults(c, regarima);
+    placeArmaCovariance(groupLayout, regarima);
     return;
   }
   // Free coefficients start without values; fixed ones keep theirs.
-  for (int i = 1; i <= s.regressorCount; ++i)
-    if (!s.regressorFixed[i]) s.regressorCoefficients[i] = kMissing;
-  const int end = s.factorPointers[s.factorGroups[3] - 1];
+  for (int i = 1; i <= regarima.regressorCount; ++i)
+    if (!regarima.regressorFixed[i])
+      regarima.regressorCoefficients[i] = kMissing;
+  const int end = regarima.factorPointers[regarima.factorGroups[3] - 1];
   for (int k = 1; k < end; ++k)
-    if (!s.arimaFixed[k]) s.arimaCoefficients[k] = kMissing;
-  likelihoodSettings(s);
+    if (!regarima.arimaFixed[k]) regarima.arimaCoefficients[k] = kMissing;
+  likelihoodSettings(regarima, settings);
 }
 
-void likelihoodSettings(x12MainStructure& s) {
-  s.exactAr = s.exactArOption && s.arDegree > 0;
-  s.exactMa = s.exactMaOption && s.maDegree > 0;
-  if (s.exactArOption) {
-    s.lostObservations = s.diffDegree;
-    s.exactPresample = s.arDegree + s.maDegree;
+void likelihoodSettings(arimaModelTables& arima,
+                        estimationSettings& estSettings) {
+  arima.exactAr = estSettings.exactArOption && arima.arDegree > 0;
+  arima.exactMa = estSettings.exactMaOption && arima.maDegree > 0;
+  if (estSettings.exactArOption) {
+    arima.lostObservations = arima.diffDegree;
+    arima.exactPresample = arima.arDegree + arima.maDegree;
   } else {
-    s.lostObservations = s.arDegree + s.diffDegree;
-    s.exactPresample = s.exactMaOption ? s.maDegree : 0;
+    arima.lostObservations = arima.arDegree + arima.diffDegree;
+    arima.exactPresample = estSettings.exactMaOption ? arima.maDegree : 0;
   }
 }
 

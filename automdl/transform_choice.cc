@@ -36,13 +36,14 @@ void note(int number, msgArgs args = {}) {
 // The series as read holds a value beyond 1e13 in magnitude: the series
 // preparation put an estimated missing value in its place, so both fits
 // saw the stand-in and not the value.
-bool hugeValues(const x12MainStructure& s) {
-  if (s.seriesBuffer == nullptr) return false;
-  const int first = std::max(s.seriesPosInData, 1);
-  const int last = std::min<long>(s.seriesPosInData + s.seriesObsCount - 1,
-                                  s.groupObservations);
+bool hugeValues(const groupContext& group, const seriesLayout& layout) {
+  if (group.seriesBuffer == nullptr) return false;
+  const int first = std::max(layout.seriesPosInData, 1);
+  const int last =
+      std::min<long>(layout.seriesPosInData + layout.seriesObsCount - 1,
+                     group.groupObservations);
   for (int i = first; i <= last; ++i) {
-    const double x = s.seriesBuffer[i - 1];
+    const double x = group.seriesBuffer[i - 1];
     if (std::isfinite(x) && std::fabs(x) > 1e13) return true;
   }
   return false;
@@ -80,22 +81,25 @@ struct trialSettings {
 // length-of-period adjustment the series came with (the log trial made the
 // leap-year effect a prior adjustment; with no transformation it is a
 // regressor again).
-void chooseNone(x12MainStructure& s, int n, std::int32_t adjustKind) {
-  s.transformCode = 4;
-  s.transformPower = 1.0;
-  s.priorFactorMode = 2;
-  s.priorAdjKind = adjustKind;
-  if (s.priorFactors != nullptr)
-    std::fill_n(s.priorFactors, std::max(s.priorFactorRows, n), 0.0);
+void chooseNone(calendarWork& calendar, seriesContext& series, int n,
+                std::int32_t adjustKind) {
+  series.transformCode = 4;
+  series.transformPower = 1.0;
+  series.priorFactorMode = 2;
+  series.priorAdjKind = adjustKind;
+  if (calendar.priorFactors != nullptr)
+    std::fill_n(calendar.priorFactors, std::max(calendar.priorFactorRows, n),
+                0.0);
 }
 
-void mleChoiceFactoid(x12MainStructure& s, bool log) {
-  const double diff = s.regarimaLimits[2];
-  void* f = createFactoid(s, "oqa.x12.MLESummary", "MLESummary",
+void mleChoiceFactoid(outputContext& out, engineConstants& constants,
+                      bool log) {
+  const double diff = constants.regarimaLimits[2];
+  void* f = createFactoid(out, "oqa.x12.MLESummary", "MLESummary",
                           {attrMsg(rvk::kFactoidTitle, 1902)});
-  s.mleSummary = f;
+  out.mleSummary = f;
   const textValue value =
-      log ? xtvmsga(kCat, 712, {s.seriesName}) : xtvmsg(kCat, 713);
+      log ? xtvmsga(kCat, 712, {out.seriesName}) : xtvmsg(kCat, 713);
   rvkSend(f, rvk::kAddItem,
           {attrText(rvk::kLabel, xtvmsga(kCat, msgno::kTextAiccLimit, {diff})),
            attrText(rvk::kValue, value), attrInt(rvk::kWidth, 30)});
@@ -104,52 +108,58 @@ void mleChoiceFactoid(x12MainStructure& s, bool log) {
            attrText(rvk::kValue, xtvmsg(kCat, log ? 1905 : 1906)),
            attrInt(rvk::kWidth, 15)});
   closeFactoid(f, {attrLit(rvk::kVarName, "variable_title"),
-                   attrText(rvk::kValue, variableTitle(s))});
-  s.mleSummary = nullptr;
+                   attrText(rvk::kValue, variableTitle(out))});
+  out.mleSummary = nullptr;
 }
 
 // Sets the transformation decided (`log`, else none) with its prior
 // factors and leap-year treatment; `standIns`: the fits saw estimated
 // values in place of huge or non-positive ones, which is noted.
-void applyDecision(x12MainStructure& s, int n, std::int32_t kindAtEntry,
-                   bool log, bool leapHandling, bool standIns) {
+void applyDecision(groupLayout& groupLayout, outputLabels& labels,
+                   regarimaWork& regarima, seriesContext& seriesRec,
+                   stepContext& step, x11Work& x11, int n,
+                   std::int32_t kindAtEntry, bool log, bool leapHandling,
+                   bool standIns) {
   if (log) {
-    s.transformCode = 1;
-    s.transformPower = 0;
-    s.priorFactorMode = 1;
+    seriesRec.transformCode = 1;
+    seriesRec.transformPower = 0;
+    seriesRec.priorFactorMode = 1;
     // The decomposition follows the transformation: the settings check made
     // the mode additive while the transformation was still open, and the
     // B pass takes its mode from the one specified.
-    s.decompositionMode = 0;
-    s.decompositionModeSpec = 0;
-    if (s.priorFactors != nullptr)
-      std::fill_n(s.priorFactors, std::max(s.priorFactorRows, n), 1.0);
-    if (leapHandling && s.priorFactors != nullptr) {
+    seriesRec.decompositionMode = 0;
+    seriesRec.decompositionModeSpec = 0;
+    if (regarima.priorFactors != nullptr)
+      std::fill_n(regarima.priorFactors, std::max(regarima.priorFactorRows, n),
+                  1.0);
+    if (leapHandling && regarima.priorFactors != nullptr) {
       // The leap-year effect is a prior adjustment now, its factors dated
       // like the prior factors (from the first backcast), and the passes
       // divide the series by them.
-      const std::vector<double> b = calendarPriorFactors(s);
-      std::copy_n(b.begin(), s.priorFactorRows, s.priorFactors);
-      mdlsave(s, 1, 0, 0);
-      if (s.priorAdjusted == 0) {
-        s.priorAdjusted = 1;
+      const std::vector<double> b =
+          calendarPriorFactors(labels, regarima, seriesRec);
+      std::copy_n(b.begin(), regarima.priorFactorRows, regarima.priorFactors);
+      mdlsave(regarima, seriesRec, 1, 0, 0);
+      if (regarima.priorAdjusted == 0) {
+        regarima.priorAdjusted = 1;
         // No length-of-period kind (2, 3) is applied yet: "LPY".
-        nameCalendarPrior(s);
+        nameCalendarPrior(regarima, seriesRec);
       }
-      publishPriorFactors(s);
+      publishPriorFactors(groupLayout, regarima, seriesRec, step, x11);
     }
     // Values beyond 1e13 stood in the fits as estimated missing values.
     if (standIns) {
-      note(1909, {s.seriesName});
+      note(1909, {labels.seriesName});
       note(1910, {});
     }
   } else {
-    chooseNone(s, n, kindAtEntry);
+    chooseNone(regarima, seriesRec, n, kindAtEntry);
     if (standIns) {
-      note(1909, {s.seriesName});
-      note(1911, {s.seriesName});
+      note(1909, {labels.seriesName});
+      note(1911, {labels.seriesName});
     }
-    if (leapHandling) addreg(s, kMissing, 306, 0, 306, 7, 0);
+    if (leapHandling)
+      addreg(labels, regarima, seriesRec, step, kMissing, 306, 0, 306, 7, 0);
   }
 }
 
@@ -193,16 +203,16 @@ int trnaic(x12MainStructure& s, int, int regarimaOn, int printTest,
   // the likelihood settings of its degrees), else the airline model.
   const bool ownModel = regarimaOn != 0 && s.autoModelOn == 0 &&
                         s.pickFromList == 0 && s.factorCount > 0;
-  if (ownModel) likelihoodSettings(s);
+  if (ownModel) likelihoodSettings(s, s);
   if (!ownModel) {
     std::int32_t ok = 1;
-    armaclr(s);
+    armaclr(s, s);
     const bool seasonal = period > 1 && !(regarimaOn && s.seasonalRegFlag);
-    armaset(s, 0, 1, 1, 0, seasonal ? 1 : 0, seasonal ? 1 : 0, ok);
+    armaset(s, s, s, s, 0, 1, 1, 0, seasonal ? 1 : 0, seasonal ? 1 : 0, ok);
     if (s.fatal) return 0;
     if (!ok) {
       note(1912, {s.seriesName});
-      chooseNone(s, n, kindAtEntry);
+      chooseNone(s, s, n, kindAtEntry);
       return 0;
     }
   }
@@ -211,26 +221,26 @@ int trnaic(x12MainStructure& s, int, int regarimaOn, int printTest,
   std::copy(source, source + n, y);
   s.diffIdentify = s.pickFromList = s.autoModelOn = 0;
   if (!printTest) s.x11Printing = 1;
-  designFor(s, y, n, 0);
+  designFor(s, s, s, s, s, y, n, 0);
   if (s.fatal) {
-    chooseNone(s, n, kindAtEntry);
+    chooseNone(s, s, n, kindAtEntry);
     return 0;
   }
   std::int32_t m = 0, nEff = 0, strict = 0;
   estimateModel(s, resid, m, nEff, strict);
   if (s.fatal) {
-    chooseNone(s, n, kindAtEntry);
+    chooseNone(s, s, n, kindAtEntry);
     return 0;
   }
   if (estimationFailed(s.estimationError)) {
     note(1907, {s.seriesName});
-    prterr(s, n, 1);
-    chooseNone(s, n, kindAtEntry);
+    prterr(s, s, s, s, n, 1);
+    chooseNone(s, s, n, kindAtEntry);
     setfatal(s);
     return 0;
   }
   s.estimationError = 0;
-  const double aiccNone = criteriaOf(s, y, n, 4, 1.0).aicc;
+  const double aiccNone = criteriaOf(s, s, s, y, n, 4, 1.0).aicc;
   s.transformAiccNone = aiccNone;
   s.transformAiccLog = kMissing;
   if (printTest) {
@@ -247,7 +257,7 @@ int trnaic(x12MainStructure& s, int, int regarimaOn, int printTest,
   s.priorFactorMode = 1;
   std::int32_t adjustKind = s.priorAdjKind;
   if (leapHandling) {
-    dellpy(s, adjustKind, n);
+    dellpy(s, s, adjustKind, n);
     s.priorAdjKind = adjustKind;
     if (s.fatal) return 0;
     for (int i = 0; i < n; ++i) y[i] = source[i] / leap[i];
@@ -255,22 +265,22 @@ int trnaic(x12MainStructure& s, int, int regarimaOn, int printTest,
   const bool nonPositive =
       std::any_of(y, y + n, [](double v) { return !(v > 0); });
   std::vector<double> level(y, y + n);  // the scale of the Jacobian
-  trnsfrm(s, y, n, 1, 0.0, y);
+  trnsfrm(s, s, y, n, 1, 0.0, y);
   double aiccLog = NAN;
   if (!nonPositive) {
-    designFor(s, y, n, 0);
+    designFor(s, s, s, s, s, y, n, 0);
     if (s.fatal) return 0;
     std::int32_t tolerant = 1;
     estimateModel(s, resid, m, nEff, tolerant);
     if (s.fatal) return 0;
     if (!tolerant || estimationFailed(s.estimationError)) {
       note(1908, {s.seriesName});
-      chooseNone(s, n, kindAtEntry);
-      if (leapHandling) addreg(s, kMissing, 306, 0, 306, 7, 0);
+      chooseNone(s, s, n, kindAtEntry);
+      if (leapHandling) addreg(s, s, s, s, kMissing, 306, 0, 306, 7, 0);
       return 0;
     }
     const std::vector<double> ones(static_cast<std::size_t>(n), 1.0);
-    aiccLog = criteriaOf(s, level.data(), n, 1, 0.0).aicc;
+    aiccLog = criteriaOf(s, s, s, level.data(), n, 1, 0.0).aicc;
     s.transformAiccLog = aiccLog;
     if (printTest)
       prtmle(s, level, ones, 1, 1, 0.0, 1, likelihoodNotes, 1901, nullptr, 0,
@@ -278,12 +288,13 @@ int trnaic(x12MainStructure& s, int, int regarimaOn, int printTest,
   }
 
   // The decision.
-  const bool huge = hugeValues(s);
+  const bool huge = hugeValues(s, s);
   const bool log = chooseLog(aiccNone, aiccLog, s.regarimaLimits[2]) == 1;
   x12stat(s, s, "Mode", 4, "CHAR", 4, kMissing, log ? "MULT" : "ADD",
           log ? 4 : 3);
-  if (printTest) mleChoiceFactoid(s, log);
-  applyDecision(s, n, kindAtEntry, log, leapHandling, huge || nonPositive);
+  if (printTest) mleChoiceFactoid(s, s, log);
+  applyDecision(s, s, s, s, s, s, n, kindAtEntry, log, leapHandling,
+                huge || nonPositive);
   return 0;
 }
 

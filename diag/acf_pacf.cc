@@ -80,9 +80,9 @@ std::vector<double> pacfFromAcf(const std::vector<double>& r, int lags) {
   return pacf;
 }
 
-int X12pacf(x12MainStructure& s, int n, int period, std::vector<double>& r,
-            std::vector<double>& se, int lags, int printKind, int ndf, int nsdf,
-            int titleMsg) {
+int X12pacf(outputContext& out, stepContext& step, int n, int period,
+            std::vector<double>& r, std::vector<double>& se, int lags,
+            int printKind, int ndf, int nsdf, int titleMsg) {
   (void)period;
   const std::vector<double> pacf = pacfFromAcf(r, lags);
   se.assign(static_cast<std::size_t>(lags) + 1, 1.0 / std::sqrt(n));
@@ -93,16 +93,16 @@ int X12pacf(x12MainStructure& s, int n, int period, std::vector<double>& r,
     messageText(kCatX12, residual ? 3051 : 3050, description,
                 sizeof description);
     const char* name = residual ? "ErrorPACF" : "PACF";
-    void*& object = s.pacf[residual ? 1 : 0];
-    if (object == nullptr) defpacf(s, residual ? 0 : 1);
-    acfRowRecord& row = s.pacfRows[residual ? 1 : 0];
+    void*& object = out.pacf[residual ? 1 : 0];
+    if (object == nullptr) defpacf(out, residual ? 0 : 1);
+    acfRowRecord& row = out.pacfRows[residual ? 1 : 0];
     const bool plain = ndf == kNoDifferencing && nsdf == kNoDifferencing;
     const textValue title = xtvmsga(kCatX12, 3060, {heading});
     rvkDataRef ref;
     std::vector<outputAttribute> open = {
         attrHandle(rvk::kPositional, nullptr),
         attrHandle(rvk::kPositional, object),
-        attrPath(s, plain ? "Oqa.X12.Pacf2" : "Oqa.X12.Pacf"),
+        attrPath(out, plain ? "Oqa.X12.Pacf2" : "Oqa.X12.Pacf"),
         attrText(rvk::kName, xtvlit(name)),
         attrLit(rvk::kVarName, "tab_title"),
         attrText(rvk::kValue, title)};
@@ -121,10 +121,10 @@ int X12pacf(x12MainStructure& s, int n, int period, std::vector<double>& r,
       open.push_back(attrIntValue(rvk::kValue, nsdf));
     }
     open.push_back(attrLit(rvk::kVarName, "variable_title"));
-    open.push_back(attrText(rvk::kValue, variableTitle(s)));
+    open.push_back(attrText(rvk::kValue, variableTitle(out)));
     open.push_back(attrFlag(rvk::kGraphOnly, printKind == 2));
     open.push_back(attrPointer(rvk::kDataRef, &ref));
-    rvkSend(s.outputManager, rvk::kOpenTemplate, open);
+    rvkSend(out.outputManager, rvk::kOpenTemplate, open);
     row.table = open[0].value.handle;
     row.diff = plain ? 0 : ndf;
     row.sdiff = plain ? 0 : nsdf;
@@ -136,28 +136,28 @@ int X12pacf(x12MainStructure& s, int n, int period, std::vector<double>& r,
       rvkSend(object, rvk::kAddRow, {});
     }
     rvkSend(object, rvk::kClose, {attrInt(rvk::kDataRowsDone, 1)});
-    rvkSend(s.outputManager, rvk::kCloseTemplate,
+    rvkSend(out.outputManager, rvk::kCloseTemplate,
             {attrHandle(rvk::kPositional, row.table)});
 
-    const plotRequests& plots = s.proc.plots;
+    const plotRequests& plots = step.proc.plots;
     const bool wanted =
         residual ? plots.residualPacf != 0 : plots.seriesPacf != 0;
-    if (wanted && rvkGraphicsOn(s.outputManager)) {
+    if (wanted && rvkGraphicsOn(out.outputManager)) {
       const char* byline = nullptr;
-      const int bylineLength = xbyline(s.inputData, &byline);
+      const int bylineLength = xbyline(step.inputData, &byline);
       const textValue plotTitle =
-          residual ? xtvmsga(kCatX12, 3071, {s.seriesName})
-                   : xtvmsga(kCatX12, 3070, {s.seriesName, ndf, nsdf});
+          residual ? xtvmsga(kCatX12, 3071, {out.seriesName})
+                   : xtvmsga(kCatX12, 3070, {out.seriesName, ndf, nsdf});
       char plotName[24];
       std::snprintf(plotName, sizeof plotName, "%sPlot", name);
       rvkSend(
-          s.outputManager, rvk::kGraph,
+          out.outputManager, rvk::kGraph,
           {attrLit(rvk::kName, plotName),
            attrMsg(rvk::kLabel, residual ? 3053 : 3052),
            attrLit(rvk::kVarName, "Title"), attrText(rvk::kValue, plotTitle),
            attrLit(rvk::kVarName, "byline"),
            attrText(rvk::kValue, xtvbuf(byline, bylineLength)),
-           attrPath(s, "Oqa.X12.Graphics.PACFPlot"),
+           attrPath(out, "Oqa.X12.Graphics.PACFPlot"),
            attrArray(rvk::kGraphData, 1, ref.word),
            attrLit(rvk::kVarName, "Nobs"),
            attrDouble(rvk::kValue, static_cast<double>(n))});
@@ -167,38 +167,39 @@ int X12pacf(x12MainStructure& s, int n, int period, std::vector<double>& r,
   return 0;
 }
 
-int acfchk(x12MainStructure& s, const std::vector<double>& v, int lags) {
+int acfchk(outputObjects& objects, stepControl& control,
+           const std::vector<double>& v, int lags) {
   for (int i = 1; i <= lags && i < static_cast<int>(v.size()); ++i) {
     const double x = v[static_cast<std::size_t>(i)];
     if (isMissing(x)) continue;
     if (x >= -1.0 && x <= 1.0) continue;
-    noteAndLog(s, 608, true);
-    s.fatal = 1;
+    noteAndLog(objects, 608, true);
+    control.fatal = 1;
     return 0;
   }
   return 0;
 }
 
-int acfpacf(x12MainStructure& s, const fittedModel& model, int base, int n,
-            const double* series, int last, int& lags, int force1, int force2,
-            int ndf, int nsdf) {
-  const std::int32_t* items = s.tablePrintFlags;
+int acfpacf(outputContext& out, seriesSelections& selections, stepContext& step,
+            const fittedModel& model, int base, int n, const double* series,
+            int last, int& lags, int force1, int force2, int ndf, int nsdf) {
+  const std::int32_t* items = selections.tablePrintFlags;
   const int t1 = items[base + 1], t2 = items[base + 2];
   const int t3 = items[base + 3], t4 = items[base + 4];
   const bool pacfWanted = t3 != 0 || t4 != 0;
   bool gAcf = false, gPacf = false;
-  if (base == kResidualBase && rvkGraphicsOn(s.outputManager)) {
-    gAcf = s.proc.plots.residualAcf != 0;
-    gPacf = s.proc.plots.residualPacf != 0;
+  if (base == kResidualBase && rvkGraphicsOn(out.outputManager)) {
+    gAcf = step.proc.plots.residualAcf != 0;
+    gPacf = step.proc.plots.residualPacf != 0;
   }
   if (model.innovationVariance <= 0) {
     if (t1 != 0 || t2 != 0 || pacfWanted || gAcf)
-      noteAndLog(s, 3000, !printingOff(s));
+      noteAndLog(out, 3000, !printingOff(out));
     return 0;
   }
   if (!(t1 || t2 || pacfWanted || gAcf || gPacf || force1 || force2)) return 0;
 
-  const int period = s.seasonalPeriod;
+  const int period = out.seasonalPeriod;
   int used = 0;
   if (lags != 0) {
     used = std::min(n - 1, lags);
@@ -210,42 +211,45 @@ int acfpacf(x12MainStructure& s, const fittedModel& model, int base, int n,
   if (used < 1) return 0;
 
   const int title = base == kIdentifyBase ? 0 : kAcfResidual;
-  identificationFields(s.acfRows[0], base, model);
+  identificationFields(out.acfRows[0], base, model);
   const int acfPrint = t1 != 0 ? t1 : (gAcf ? 2 : 0);
   const std::span<const double> x(series + (last - n), n);
   std::vector<double> r, se;
   int acfLags = used;
-  prtacf(s, s, x, n, r, se, acfLags, model.estimatedArma, period, 1, acfPrint,
-         ndf, nsdf, title, 0);
+  prtacf(out, step, x, n, r, se, acfLags, model.estimatedArma, period, 1,
+         acfPrint, ndf, nsdf, title, 0);
   if (static_cast<int>(r.size()) <= used) return 0;  // no variance: noted
   if (t2 != 0) {
-    acfchk(s, r, used);
-    if (s.fatal != 0) return 0;
+    acfchk(out, step, r, used);
+    if (step.fatal != 0) return 0;
   }
   if (t3 != 0 || gPacf) {
-    identificationFields(s.pacfRows[0], base, model);
-    if (base == kResidualBase) identificationFields(s.acfRows[0], base, model);
-    X12pacf(s, n, period, r, se, used, t3 != 0 ? t3 : 2, ndf, nsdf, title);
-    if (t4 != 0) acfchk(s, r, used);
+    identificationFields(out.pacfRows[0], base, model);
+    if (base == kResidualBase)
+      identificationFields(out.acfRows[0], base, model);
+    X12pacf(out, step, n, period, r, se, used, t3 != 0 ? t3 : 2, ndf, nsdf,
+            title);
+    if (t4 != 0) acfchk(out, step, r, used);
   }
   return 0;
 }
 
-int acfsqr(x12MainStructure& s, const fittedModel& model, int n,
+int acfsqr(outputContext& outRec, seriesSelections& selections,
+           stepContext& step, const fittedModel& model, int n,
            const double* residuals, int last, int lags, int force) {
-  const int period = s.seasonalPeriod;
-  const int t81 = s.tablePrintFlags[kTableSquaredResidualAcf],
-            t82 = s.tablePrintFlags[kTableSquaredResidualAcfChart];
+  const int period = outRec.seasonalPeriod;
+  const int t81 = selections.tablePrintFlags[kTableSquaredResidualAcf],
+            t82 = selections.tablePrintFlags[kTableSquaredResidualAcfChart];
   const bool graph =
-      s.proc.plots.residualSqAcf != 0 && rvkGraphicsOn(s.outputManager);
+      step.proc.plots.residualSqAcf != 0 && rvkGraphicsOn(outRec.outputManager);
   const bool shown = t81 != 0 || t82 != 0 || graph;
   if (!shown && force == 0) return 0;
   if (model.innovationVariance <= 0) {
-    if (shown) noteAndLog(s, 619, !printingOff(s));
+    if (shown) noteAndLog(outRec, 619, !printingOff(outRec));
     return 0;
   }
   if (n <= 10 * period) {
-    if (shown) noteAndLog(s, 617, !printingOff(s));
+    if (shown) noteAndLog(outRec, 617, !printingOff(outRec));
     return 0;
   }
   const int used = lags != 0 ? std::min({period, n - 1, lags})
@@ -278,13 +282,14 @@ int acfsqr(x12MainStructure& s, const fittedModel& model, int n,
     mean /= n;
     for (int t = 0; t < n; ++t) y[t] -= mean;
 
-    identificationFields(s.acfRows[0], kResidualBase, model);
+    identificationFields(outRec.acfRows[0], kResidualBase, model);
     std::vector<double> r, se;
     int acfLags = used;
-    prtacf(s, s, std::span<const double>(y, n), n, r, se, acfLags,
+    prtacf(outRec, step, std::span<const double>(y, n), n, r, se, acfLags,
            model.estimatedArma, period, 1, t81 != 0 ? t81 : (graph ? 2 : 0),
            kNoDifferencing, kNoDifferencing, kAcfSquared, 627);
-    if (t82 != 0 && static_cast<int>(r.size()) > used) acfchk(s, r, used);
+    if (t82 != 0 && static_cast<int>(r.size()) > used)
+      acfchk(outRec, step, r, used);
   }
   xmpdel(pool);
   return 0;

@@ -14,15 +14,17 @@
 
 namespace zov {
 
-fittedModel fittedModelOf(const x12MainStructure& state) {
+fittedModel fittedModelOf(const regarimaWork& regarima,
+                          const seriesSelections& selections) {
   fittedModel m;
-  const std::int32_t* g = state.factorGroups;
+  const std::int32_t* g = regarima.factorGroups;
   for (int f = g[0]; f < g[3]; ++f)
-    for (int k = state.factorPointers[f - 1]; k < state.factorPointers[f]; ++k)
-      m.estimatedArma += state.arimaFixed[k] == 0 ? 1 : 0;
-  m.innovationVariance = state.innovationVariance;
-  m.regressorCount = state.regressorCount;
-  m.priorAdjusted = state.priorAdjKind > 1 ? 1 : 0;
+    for (int k = regarima.factorPointers[f - 1]; k < regarima.factorPointers[f];
+         ++k)
+      m.estimatedArma += regarima.arimaFixed[k] == 0 ? 1 : 0;
+  m.innovationVariance = regarima.innovationVariance;
+  m.regressorCount = regarima.regressorCount;
+  m.priorAdjusted = selections.priorAdjKind > 1 ? 1 : 0;
   return m;
 }
 
@@ -32,12 +34,12 @@ int ljungBoxLag(int s, int n) {
   return lag;
 }
 
-int ljbtest(x12MainStructure& state, const fittedModel& model,
+int ljbtest(outputContext& out, stepContext& step, const fittedModel& model,
             const double* residuals, int lastIndex, int count,
             double& confidence, double& q, int& lags, double& residualSe,
             double& meanT) {
   const int n = count;
-  lags = ljungBoxLag(state.seasonalPeriod, n);
+  lags = ljungBoxLag(out.seasonalPeriod, n);
   residualSe = std::sqrt(model.innovationVariance);
   q = 0;
   confidence = 0;
@@ -47,17 +49,16 @@ int ljbtest(x12MainStructure& state, const fittedModel& model,
 
   // The writer leaves the arrays alone when the residuals have no variance:
   // empty them first so that nothing of an earlier model is read.
-  state.ljungBoxQ.clear();
-  state.ljungBoxP.clear();
-  state.ljungBoxDf.clear();
+  out.ljungBoxQ.clear();
+  out.ljungBoxP.clear();
+  out.ljungBoxDf.clear();
   std::vector<double> r, se;
   int used = lags;
-  prtacf(state, state, e, n, r, se, used, model.estimatedArma,
-         state.seasonalPeriod, 1, 0, kNoDifferencing, kNoDifferencing,
-         kAcfResidual, 0);
-  if (static_cast<int>(state.ljungBoxQ.size()) <= lags) return 0;
-  q = state.ljungBoxQ[static_cast<std::size_t>(lags)];
-  confidence = 1.0 - state.ljungBoxP[static_cast<std::size_t>(lags)];
+  prtacf(out, step, e, n, r, se, used, model.estimatedArma, out.seasonalPeriod,
+         1, 0, kNoDifferencing, kNoDifferencing, kAcfResidual, 0);
+  if (static_cast<int>(out.ljungBoxQ.size()) <= lags) return 0;
+  q = out.ljungBoxQ[static_cast<std::size_t>(lags)];
+  confidence = 1.0 - out.ljungBoxP[static_cast<std::size_t>(lags)];
 
   double sum = 0, sumSq = 0;
   for (double x : e) {
@@ -70,12 +71,13 @@ int ljbtest(x12MainStructure& state, const fittedModel& model,
   return 0;
 }
 
-int armtval(x12MainStructure& state, int estimError, const armaSlots* ar,
-            int arCount, const armaSlots* ma, int maCount, const double* v,
-            int ld, double innovationVariance, double* tvalues) {
+int armtval(outputLabels& labels, stepControl& control, int estimError,
+            const armaSlots* ar, int arCount, const armaSlots* ma, int maCount,
+            const double* v, int ld, double innovationVariance,
+            double* tvalues) {
   if (estimError == 18) {
-    xmsput(currentSession(), kCatX12, 2030, {state.seriesName});
-    state.fatal = 1;
+    xmsput(currentSession(), kCatX12, 2030, {labels.seriesName});
+    control.fatal = 1;
     return 0;
   }
   int i = 0;
@@ -88,10 +90,10 @@ int armtval(x12MainStructure& state, int estimError, const armaSlots* ar,
         if (variance <= 0) {
           char line[121];
           messageText(kCatX12, msgno::kSeriesNotAdjusted, line, sizeof line,
-                      {state.seriesName});
+                      {labels.seriesName});
           xlogprt("%s", line);
-          state.seriesFailed = 1;
-          state.fatal = 1;
+          control.seriesFailed = 1;
+          control.fatal = 1;
           return 0;
         }
         tvalues[i] =

@@ -21,7 +21,8 @@ struct fittedModel {
 // The model just estimated, as the state holds it: the free slots of its
 // factors, the innovation variance, the regressors and the prior
 // adjustment.
-fittedModel fittedModelOf(const x12MainStructure& state);
+fittedModel fittedModelOf(const regarimaWork& regarima,
+                          const seriesSelections& selections);
 
 // The lag of the test: 24 monthly, 8 for s = 1, 4s otherwise (16
 // quarterly); n / 2 when that is not below n.
@@ -35,7 +36,7 @@ int ljungBoxLag(int s, int n);
 // two residuals, or residuals without variance: Q = 0, confidence 0 and
 // meanT 0.  The Ljung-Box arrays of the state hold the statistics of every
 // lag afterwards.  Returns 0.
-int ljbtest(x12MainStructure& state, const fittedModel& model,
+int ljbtest(outputContext& out, stepContext& step, const fittedModel& model,
             const double* residuals, int lastIndex, int count,
             double& confidence, double& q, int& lags, double& residualSe,
             double& meanT);
@@ -52,8 +53,9 @@ struct armaSlots {
 // estimation: 637/2030 and the fatal-error flag.  A variance that is not
 // positive: 637/56 as a log line, the series fails (fatal-error flag and
 // seriesFailed); the values before it stand.  Returns 0.
-int armtval(x12MainStructure& state, int estimError, const armaSlots* ar,
-            int arCount, const armaSlots* ma, int maCount, const double* v,
-            int ld, double innovationVariance, double* tvalues);
+int armtval(outputLabels& labels, stepControl& control, int estimError,
+            const armaSlots* ar, int arCount, const armaSlots* ma, int maCount,
+            const double* v, int ld, double innovationVariance,
+            double* tvalues);
 
 }  // namespace zov

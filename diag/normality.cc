@@ -160,7 +160,7 @@ void verdict(void* f, int label) {
 
 }  // namespace
 
-int nrmstat(x12MainStructure& state, const double* residuals, int n,
+int nrmstat(outputContext& state, const double* residuals, int n,
             int printRequest) {
   const normalityMoments m = normalityStatistics(residuals, n);
   const normalityBounds b = normalityBoundsAt(n);

@@ -35,7 +35,7 @@ double cvintp(const double* values, const double* nodes, int n, int k,
 // The factoid of the n residuals: the row "N" and, as far as the tables
 // reach, the three statistics with their bounds and verdicts; with
 // printRequest set, the conclusion and its footnote.  Returns 0.
-int nrmstat(x12MainStructure& state, const double* residuals, int n,
+int nrmstat(outputContext& state, const double* residuals, int n,
             int printRequest);
 
 }  // namespace zov

@@ -35,13 +35,14 @@ struct spectrumResult {
   int tradingDay = 0, seasonal = 0;
 };
 
-void estimate(x12MainStructure& s, const double* x, const double* f, int first,
-              int last, int period, spectrumResult& r) {
+void estimate(groupPools& pools, automdlSettings& automdlSettings,
+              const double* x, const double* f, int first, int last, int period,
+              spectrumResult& r) {
   r.ok = 1;
-  if (s.spectrumPeriodogram != 0)
+  if (automdlSettings.spectrumPeriodogram != 0)
     pgram(x, r.values, f, first, last);
   else
-    arspec(s, x, r.values, f, kSpectrumTaper, first, last, period,
+    arspec(pools, x, r.values, f, kSpectrumTaper, first, last, period,
            kUnsetArOrder, r.ok);
 }
 
@@ -53,7 +54,7 @@ void countPeaks(spectrumResult& r, double level, int kind, bool big) {
 }
 
 // The warning in the log and the note "G" on the manager.
-void nonPositiveNote(x12MainStructure& s, int number) {
+void nonPositiveNote(const outputContext& s, int number) {
   xmsput(currentSession(), kCatX12, number, {s.seriesName});
   rvkSend(s.outputManager, rvk::kNote,
           {attrLit(rvk::kName, "G"),
@@ -107,13 +108,14 @@ void differences(double* w, const spectrumSpan& sp, bool logs) {
 // the outliers removed or the extreme-value adjustment undone, as the
 // SERIES option says).  code gains 2 when logs are differenced;
 // outlierRemoved says whether outlier effects left the series.
-void originalSpectrum(x12MainStructure& s, const x11SpectrumInput& in,
-                      double* w, const double* f, const spectrumSpan& sp,
-                      int period, spectrumResult& orig, int& code,
-                      bool& outlierRemoved) {
+void originalSpectrum(groupPools& pools, outputContext& out,
+                      automdlSettings& automdlSettings,
+                      const x11SpectrumInput& in, double* w, const double* f,
+                      const spectrumSpan& sp, int period, spectrumResult& orig,
+                      int& code, bool& outlierRemoved) {
   const int first = sp.first, firstDiff = sp.firstDiff, last = sp.last;
   const bool sa = in.saFlag != 0;
-  const int series = s.spectrumSeries;
+  const int series = automdlSettings.spectrumSeries;
   const double* source = series <= 1 ? in.inputSeries : in.priorAdjusted;
   for (int i = 1; i <= last; ++i) w[i - 1] = source[i - 1];
   if (series == 1) {
@@ -134,12 +136,12 @@ void originalSpectrum(x12MainStructure& s, const x11SpectrumInput& in,
     }
   }
   if (in.decompMode == 0 && anyNotPositive(w, first, last)) {
-    nonPositiveNote(s, msgno::kSpectrumNotPositive);
+    nonPositiveNote(out, msgno::kSpectrumNotPositive);
   } else if (sa) {
     const bool logs = in.decompMode != 1;
     if (logs) code += 2;
     differences(w, sp, logs);
-    estimate(s, w, f, firstDiff, last, period, orig);
+    estimate(pools, automdlSettings, w, f, firstDiff, last, period, orig);
   } else {
     bool transformed = true;
     for (int i = first; i <= last && transformed; ++i)
@@ -147,10 +149,10 @@ void originalSpectrum(x12MainStructure& s, const x11SpectrumInput& in,
                                    w[i - 1], w[i - 1]);
     if (dbleq(in.transformPower, 0.0)) code += 2;
     if (!transformed) {
-      nonPositiveNote(s, msgno::kSpectrumNotPositive);
+      nonPositiveNote(out, msgno::kSpectrumNotPositive);
     } else {
       differences(w, sp, false);
-      estimate(s, w, f, firstDiff, last, period, orig);
+      estimate(pools, automdlSettings, w, f, firstDiff, last, period, orig);
     }
   }
   if (in.workSeries != nullptr)
@@ -159,9 +161,9 @@ void originalSpectrum(x12MainStructure& s, const x11SpectrumInput& in,
 
 // The warnings of the peaks found: trading-day peaks, seasonal peaks, or
 // both.
-void peakMessages(x12MainStructure& s, bool sa, bool printOn,
-                  const spectrumResult& orig, const spectrumResult& adj,
-                  const spectrumResult& irr) {
+void peakMessages(const outputLabels& labels, const statementFlags& flags,
+                  bool sa, bool printOn, const spectrumResult& orig,
+                  const spectrumResult& adj, const spectrumResult& irr) {
   const bool tdFound = (orig.ok && orig.tradingDay > 0) ||
                        (adj.ok && adj.tradingDay > 0) ||
                        (irr.ok && irr.tradingDay > 0);
@@ -176,25 +178,25 @@ void peakMessages(x12MainStructure& s, bool sa, bool printOn,
       char what[40] = {};
       messageText(kCatX12, 1724, what, sizeof what);
       xmsput(currentSession(), kCatX12, msgno::kSpectralPeaks,
-             {s.seriesName, what});
+             {labels.seriesName, what});
     }
     if (printOn && seasFound)
       xmsput(currentSession(), kCatX12,
-             s.seatsGiven != 0 ? kMsgSeasonalUnadjustedSeats
-                               : kMsgSeasonalUnadjusted,
-             {s.seriesName});
+             flags.seatsGiven != 0 ? kMsgSeasonalUnadjustedSeats
+                                   : kMsgSeasonalUnadjusted,
+             {labels.seriesName});
   } else if (printOn && tdFound && seasFound) {
-    xmsput(currentSession(), kCatX12, 1726, {s.seriesName});
+    xmsput(currentSession(), kCatX12, 1726, {labels.seriesName});
   } else if (printOn && (tdFound || seasFound)) {
     char what[40] = {};
     messageText(kCatX12, tdFound ? 1724 : 1725, what, sizeof what);
-    xmsput(currentSession(), kCatX12, 1727, {s.seriesName, what});
+    xmsput(currentSession(), kCatX12, 1727, {labels.seriesName, what});
   }
 }
 
 // The title of the spectrum of the original series, by the series it was
 // taken of.
-int originalTitle(const x12MainStructure& s, const x11SpectrumInput& in,
+int originalTitle(const automdlSettings& s, const x11SpectrumInput& in,
                   bool outlierRemoved) {
   const int series = s.spectrumSeries;
   const bool effects =
@@ -210,21 +212,22 @@ int originalTitle(const x12MainStructure& s, const x11SpectrumInput& in,
 
 }  // namespace
 
-int x11spc(x12MainStructure& s, const x11SpectrumInput& in, int period) {
+int x11spc(groupPools& pools, outputContext& out, seriesContext& seriesRec,
+           stepContext& step, const x11SpectrumInput& in, int period) {
   const int last = in.extendedSpanEnd;
-  scratchBlocks work(s.scratchPool);
+  scratchBlocks work(pools.scratchPool);
   double* w = work.doubles(static_cast<std::size_t>(std::max(last, 1)));
   if (work.reportPending()) return 0;
 
   outputAttribute group[] = {
       attrHandle(rvk::kHandleOut, nullptr), attrLit(rvk::kName, "Spectra"),
       attrInt(rvk::kBegin, 0), attrMsg(rvk::kLabel, 1705)};
-  rvkSend(s.outputManager, rvk::kOpenGroup, group);
+  rvkSend(out.outputManager, rvk::kOpenGroup, group);
   void* spectraGroup = group[0].value.handle;
 
   const int m = in.aggregationKind;
   const bool sa = in.saFlag != 0;
-  const auto p = [&](int item) { return s.tablePrintFlags[item] != 0; };
+  const auto p = [&](int item) { return seriesRec.tablePrintFlags[item] != 0; };
   const bool saItem = sa && p(kTableSpectrumSeasAdj);
   const bool irrItem = sa && p(kTableSpectrumIrregular);
   const bool wantSa = m < 4    ? p(kTableSpectrumSeasAdjAlt) || saItem
@@ -241,8 +244,8 @@ int x11spc(x12MainStructure& s, const x11SpectrumInput& in, int period) {
   spectrumGrid(period, f);
   const int kind = period == 12 ? 1 : 2;
   // A span starting before the arrays is taken from their start.
-  const int j =
-      std::max(0, dtdiff(s.spectrumStart, in.extendedStartDate, period));
+  const int j = std::max(
+      0, dtdiff(seriesRec.spectrumStart, in.extendedStartDate, period));
   const int first = j + 1, firstDiff = j + 2;  // the spectra are differenced
   int code = 1;                                // differenced levels
   const bool big = last - firstDiff + 1 > 60;
@@ -257,23 +260,24 @@ int x11spc(x12MainStructure& s, const x11SpectrumInput& in, int period) {
   const bool enough = last - firstDiff + 1 >= 2;
   if (m <= 3 && enough && in.inputSeries != nullptr &&
       in.priorAdjusted != nullptr)
-    originalSpectrum(s, in, w, f, sp, period, orig, code, outlierRemoved);
+    originalSpectrum(pools, out, seriesRec, in, w, f, sp, period, orig, code,
+                     outlierRemoved);
   // The seasonally adjusted series.
   if (sa && enough && in.modSa != nullptr) {
     for (int i = 1; i <= last; ++i) w[i - 1] = in.modSa[i - 1];
     if (in.decompMode == 0 && anyNotPositive(w, first, last)) {
-      nonPositiveNote(s, 1748);
+      nonPositiveNote(out, 1748);
     } else {
       if (in.lsEffect == 1) removeFactor(w, in.lsFactors, sp);
       differences(w, sp, in.decompMode != 1);
-      estimate(s, w, f, firstDiff, last, period, adj);
+      estimate(pools, seriesRec, w, f, firstDiff, last, period, adj);
     }
   }
   // The irregular, not differenced.
   if (sa && enough && in.modIrregular != nullptr) {
     for (int i = first; i <= last; ++i)
       w[i - 1] = additive ? in.modIrregular[i - 1] : in.modIrregular[i - 1] - 1;
-    estimate(s, w, f, first, last, period, irr);
+    estimate(pools, seriesRec, w, f, first, last, period, irr);
   }
 
   if (orig.ok || adj.ok || irr.ok) {
@@ -281,7 +285,7 @@ int x11spc(x12MainStructure& s, const x11SpectrumInput& in, int period) {
       if (r->ok) countPeaks(*r, kX11PeakLevel, kind, big);
     if (in.x11RegressionOn != 0 || in.tdEffect == 1 || in.priorTdCode > 0)
       orig.tradingDay = 0;
-    const bool printOn = s.printOff == 0;
+    const bool printOn = out.printOff == 0;
     const bool showAdj =
         wantSa ? adj.ok != 0
                : adj.ok && (adj.tradingDay > 0 || adj.seasonal > 0) && printOn;
@@ -297,33 +301,35 @@ int x11spc(x12MainStructure& s, const x11SpectrumInput& in, int period) {
     char subtitle[29] = {}, startLabel[8] = {}, endLabel[8] = {};
     messageText(kCatX12, msgno::kTextTradingDayLower + code, subtitle,
                 sizeof subtitle);
-    datlbl(s.spectrumStart, period, startLabel);
+    datlbl(seriesRec.spectrumStart, period, startLabel);
     datlbl(in.fitSpanEnd, period, endLabel);
-    finished = s.fatal != 0;
+    finished = step.fatal != 0;
     if (!finished) {
-      peakMessages(s, sa, printOn, orig, adj, irr);
+      peakMessages(out, step, sa, printOn, orig, adj, irr);
       char method[21] = {};
-      messageText(kCatX12, s.spectrumPeriodogram != 0 ? 1715 : 1714, method,
-                  sizeof method);
+      messageText(kCatX12, seriesRec.spectrumPeriodogram != 0 ? 1715 : 1714,
+                  method, sizeof method);
       if (showOrig)
-        prtspec(s, s, s, originalTitle(s, in, outlierRemoved), 1711, method,
+        prtspec(out, step, seriesRec,
+                originalTitle(seriesRec, in, outlierRemoved), 1711, method,
                 subtitle, startLabel, endLabel, orig.values, 120, period,
                 orig.tradingDay, orig.seasonal);
       if (sa && showAdj)
-        prtspec(s, s, s, m > 3 ? 1717 : 1716, 1718, method, subtitle,
-                startLabel, endLabel, adj.values, 120, period, adj.tradingDay,
-                adj.seasonal);
+        prtspec(out, step, seriesRec, m > 3 ? 1717 : 1716, 1718, method,
+                subtitle, startLabel, endLabel, adj.values, 120, period,
+                adj.tradingDay, adj.seasonal);
       if (sa && showIrr)
-        prtspec(s, s, s, m > 3 ? 1720 : 1719, 1721, method, subtitle,
-                startLabel, endLabel, irr.values, 120, period, irr.tradingDay,
-                irr.seasonal);
+        prtspec(out, step, seriesRec, m > 3 ? 1720 : 1719, 1721, method,
+                subtitle, startLabel, endLabel, irr.values, 120, period,
+                irr.tradingDay, irr.seasonal);
     }
   }
   if (spectraGroup != nullptr) rvkSend(spectraGroup, rvk::kClose, {});
   return 0;
 }
 
-int x11spc(x12MainStructure& s, int decompMode, int aggregationKind,
+int x11spc(groupPools& pools, outputContext& out, seriesContext& seriesRec,
+           stepContext& step, x11Work& x11, int decompMode, int aggregationKind,
            int priorTdCode, int period, int saFlag) {
   // The X-11 arrays are indexed by position from 1 (element 0 unused); the
   // spectra read x(i) at x[i - 1].
@@ -335,44 +341,47 @@ int x11spc(x12MainStructure& s, int decompMode, int aggregationKind,
   in.aggregationKind = aggregationKind;
   in.priorTdCode = priorTdCode;
   in.saFlag = saFlag;
-  in.logAddMode = s.decompositionModeSpec == 2 ? 1 : 0;
-  in.transformCode = s.transformCode;
-  in.transformPower = s.transformPower;
+  in.logAddMode = seriesRec.decompositionModeSpec == 2 ? 1 : 0;
+  in.transformCode = seriesRec.transformCode;
+  in.transformPower = seriesRec.transformPower;
   // Position 1 of the layout lies posFirstObs - 1 periods before the series.
-  in.extendedStartDate = dtadd(s.seriesStart, period, 1 - s.posFirstObs);
-  in.extendedStart = s.posFirstBackcast;
-  in.extendedSpanStart = s.posFirstObs;
-  in.extendedSpanEnd = s.posLastObs;
-  in.extendedForeEnd = s.posLastForecast;
-  in.fitSpanEnd = s.seriesEnd;
-  in.inputSeries = at(s.originalSeries);
-  in.priorAdjusted = at(s.x11ModSeries);
-  in.extremeFactor = at(s.x11ExtremeFactors);
-  in.seasonalFactors = at(s.x11SeasonalFactors);
-  in.irregular = at(s.x11Irregular);
-  in.trend = at(s.x11Trend);
-  in.modSa = at(s.x11ModSeasAdj);
-  in.modIrregular = at(s.x11ModIrregular);
-  in.aoFactors = at(s.regFactorAO);
-  in.lsFactors = at(s.regFactorLS);
-  in.tcFactors = at(s.regFactorTC);
-  in.aoEffect = s.effAo;
-  in.lsEffect = s.effLs;
-  in.tcEffect = s.effTc;
-  in.tdEffect = s.effTd;
-  in.holidayEffect = s.effHol;
-  in.seasonalEffect = s.effUserSeas;
-  in.userEffect = s.effUser;
+  in.extendedStartDate =
+      dtadd(seriesRec.seriesStart, period, 1 - seriesRec.posFirstObs);
+  in.extendedStart = seriesRec.posFirstBackcast;
+  in.extendedSpanStart = seriesRec.posFirstObs;
+  in.extendedSpanEnd = seriesRec.posLastObs;
+  in.extendedForeEnd = seriesRec.posLastForecast;
+  in.fitSpanEnd = seriesRec.seriesEnd;
+  in.inputSeries = at(seriesRec.originalSeries);
+  in.priorAdjusted = at(x11.x11ModSeries);
+  in.extremeFactor = at(x11.x11ExtremeFactors);
+  in.seasonalFactors = at(x11.x11SeasonalFactors);
+  in.irregular = at(x11.x11Irregular);
+  in.trend = at(x11.x11Trend);
+  in.modSa = at(x11.x11ModSeasAdj);
+  in.modIrregular = at(x11.x11ModIrregular);
+  in.aoFactors = at(x11.regFactorAO);
+  in.lsFactors = at(x11.regFactorLS);
+  in.tcFactors = at(x11.regFactorTC);
+  in.aoEffect = seriesRec.effAo;
+  in.lsEffect = seriesRec.effLs;
+  in.tcEffect = seriesRec.effTc;
+  in.tdEffect = seriesRec.effTd;
+  in.holidayEffect = seriesRec.effHol;
+  in.seasonalEffect = seriesRec.effUserSeas;
+  in.userEffect = seriesRec.effUser;
   // The X-11 irregular regression is both the switch and the mode of the
   // trading-day regression on the irregular (no statement sets it).
-  in.x11RegressionOn = s.x11IrregRegression;
-  in.x11RegressionMode = s.x11IrregRegression;
-  in.priorFactorKind = s.priorAdjApplied;
-  in.workSeries = s.x11WorkSeries != nullptr ? s.x11WorkSeries + 1 : nullptr;
-  return x11spc(s, in, period);
+  in.x11RegressionOn = x11.x11IrregRegression;
+  in.x11RegressionMode = x11.x11IrregRegression;
+  in.priorFactorKind = seriesRec.priorAdjApplied;
+  in.workSeries =
+      x11.x11WorkSeries != nullptr ? x11.x11WorkSeries + 1 : nullptr;
+  return x11spc(pools, out, seriesRec, step, in, period);
 }
 
-residualSpectrum residualSpectrumOf(x12MainStructure& s,
+residualSpectrum residualSpectrumOf(groupPools& pools, seriesContext& series,
+                                    stepControl& control,
                                     const double* residuals, int n,
                                     seriesDate residualStart, int period,
                                     seriesDate residualEnd) {
@@ -381,20 +390,20 @@ residualSpectrum residualSpectrumOf(x12MainStructure& s,
   const int kind = period == 12 ? 1 : 2;
   double f[kSpectrumPoints];
   spectrumGrid(period, f);
-  const int j = dtdiff(s.spectrumStart, residualStart, period);
+  const int j = dtdiff(series.spectrumStart, residualStart, period);
   if (j < 0) {
     out.first = 1;
     datlbl(residualStart, period, out.startLabel);
   } else {
     out.first = j + 1;
-    datlbl(s.spectrumStart, period, out.startLabel);
+    datlbl(series.spectrumStart, period, out.startLabel);
   }
   datlbl(residualEnd, period, out.endLabel);
-  if (s.fatal != 0 || n - out.first + 1 < 2) return out;
+  if (control.fatal != 0 || n - out.first + 1 < 2) return out;
   spectrumResult r;
-  estimate(s, residuals, f, out.first, n, period, r);
+  estimate(pools, series, residuals, f, out.first, n, period, r);
   if (r.ok == 0) return out;
-  countPeaks(r, s.spectrumPeakLevel, kind, n - out.first + 1 > 60);
+  countPeaks(r, series.spectrumPeakLevel, kind, n - out.first + 1 > 60);
   std::copy(r.values, r.values + kSpectrumPoints, out.values);
   out.tradingDay = r.tradingDay;
   out.seasonal = r.seasonal;
@@ -402,19 +411,21 @@ residualSpectrum residualSpectrumOf(x12MainStructure& s,
   return out;
 }
 
-int resspc(x12MainStructure& s, const double* residuals, int n,
+int resspc(groupPools& pools, outputContext& out, seriesContext& series,
+           stepContext& step, const double* residuals, int n,
            seriesDate residualStart, int period, seriesDate residualEnd,
            int printItem) {
-  const residualSpectrum r =
-      residualSpectrumOf(s, residuals, n, residualStart, period, residualEnd);
+  const residualSpectrum r = residualSpectrumOf(
+      pools, series, step, residuals, n, residualStart, period, residualEnd);
   if (!r.computed) return 0;
-  if (s.tablePrintFlags[printItem] == 0 && s.proc.plots.residualSpectrum == 0)
+  if (series.tablePrintFlags[printItem] == 0 &&
+      step.proc.plots.residualSpectrum == 0)
     return 0;
   char method[24] = {};
-  messageText(kCatX12, s.spectrumPeriodogram != 0 ? 1715 : 1714, method,
+  messageText(kCatX12, series.spectrumPeriodogram != 0 ? 1715 : 1714, method,
               sizeof method);
-  prtspec(s, s, s, 1736, 1737, method, "", r.startLabel, r.endLabel, r.values,
-          120, period, r.tradingDay, r.seasonal);
+  prtspec(out, step, series, 1736, 1737, method, "", r.startLabel, r.endLabel,
+          r.values, 120, period, r.tradingDay, r.seasonal);
   return 0;
 }
 

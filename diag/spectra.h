@@ -52,14 +52,16 @@ struct x11SpectrumInput {
 // writer, inside the group "Spectra".  A span value that is zero or negative
 // where logarithms are needed gives 637/1747 (1748) and the note "G", and
 // that spectrum is skipped.  Returns 0.
-int x11spc(x12MainStructure& state, const x11SpectrumInput& in, int period);
+int x11spc(groupPools& pools, outputContext& out, seriesContext& seriesRec,
+           stepContext& step, const x11SpectrumInput& in, int period);
 
 // The spectra at the end of the X-11 stage, read from the procedure state:
 // the series, factors and positions that the passes left, with the mode,
 // the aggregation kind (0 for an ordinary series) and the trading-day prior
 // code given.  saFlag is 1 when the seasonal adjustment passes ran with a
 // full adjustment.  Returns 0.
-int x11spc(x12MainStructure& state, int decompMode, int aggregationKind,
+int x11spc(groupPools& pools, outputContext& out, seriesContext& seriesRec,
+           stepContext& step, x11Work& x11, int decompMode, int aggregationKind,
            int priorTdCode, int period, int saFlag);
 
 // The residual spectrum and its peaks: computed false for a period other
@@ -72,7 +74,8 @@ struct residualSpectrum {
   int tradingDay = 0, seasonal = 0;
   char startLabel[8] = {}, endLabel[8] = {};
 };
-residualSpectrum residualSpectrumOf(x12MainStructure& state,
+residualSpectrum residualSpectrumOf(groupPools& pools, seriesContext& series,
+                                    stepControl& control,
                                     const double* residuals, int n,
                                     seriesDate residualStart, int period,
                                     seriesDate residualEnd);
@@ -81,7 +84,8 @@ residualSpectrum residualSpectrumOf(x12MainStructure& state,
 // n residuals, its peaks at the level spectrumPeakLevel, and, with print
 // item `printItem` or the residual spectrum plot requested, the writer.
 // Returns 0.
-int resspc(x12MainStructure& state, const double* residuals, int n,
+int resspc(groupPools& pools, outputContext& out, seriesContext& series,
+           stepContext& step, const double* residuals, int n,
            seriesDate residualStart, int period, seriesDate residualEnd,
            int printItem);
 

@@ -136,7 +136,7 @@ struct stepResources {
     state->eventSelection = nullptr;
     xmpdel(state->seriesPool);
     xmpdel(state->groupPool);
-    filterWorkRelease(*state);
+    filterWorkRelease(*state, *state);
     xmpdel(state->scratchPool);
     xmpdel(state->storedModelPool);
     ZTSInRelease(&state->seriesInput);
@@ -206,9 +206,9 @@ bool byGroupLoop(x12MainStructure& s) {
     if (s.mdlInfoIn.handle != nullptr) {
       s.mdlInfoMatch = xbymatch(s.inputData, s.mdlInfoIn.handle);
       s.storedRegressionVariables = nullptr;  // lived in the group pool
-      x12mdgrp(s);
+      x12mdgrp(s, s);
     }
-    if (s.accepted) x12rdby(s);
+    if (s.accepted) x12rdby(s, s, s);
     if (!s.byGroupFailed) {
       s.candidateCount = 0;
       s.candidateList = nullptr;
@@ -224,15 +224,15 @@ bool byGroupLoop(x12MainStructure& s) {
         defmts(s, s.stepPeriod != 0 ? s.stepPeriod : s.proc.period);
       if (s.accepted) x12vdrv(s, &setUpSeries);
       if (s.outputGiven && s.outList != nullptr) {
-        savoutComplete(s);
-        X12OUT(s);
+        savoutComplete(s, s, s, s);
+        X12OUT(s, s, s);
       }
-      if (s.seatsGiven && s.seatsList != nullptr) x12sdout(s);
+      if (s.seatsGiven && s.seatsList != nullptr) x12sdout(s, s, s);
       releaseGroupObjects(s);
     }
     xmpempty(s.seriesPool);
     xmpempty(s.groupPool);
-    filterWorkRelease(s);
+    filterWorkRelease(s, s);
     xmpempty(s.scratchPool);
     s.accepted = 1;
     // A failed group that adjusted none of its series is marked as it
@@ -368,7 +368,7 @@ bool openOutputManager(stepResources& r, hostSession* session) {
 }
 
 // Step 12: title and begin.
-void beginOutput(x12MainStructure& s) {
+void beginOutput(const outputContext& s) {
   outputAttribute e[] = {
       attrInt(rvk::kTitleLevel, 1), attrFlag(rvk::kTitleFlag, true),
       attrInt(rvk::kMinusOne, -1),
@@ -382,30 +382,31 @@ void beginOutput(x12MainStructure& s) {
 // Steps 14-15: the return code of rejected statements (no data set is
 // opened), or the notes of an accepted step.  Returns whether the
 // statements were rejected.
-bool noteAcceptance(x12MainStructure& s, hostSession* session) {
+bool noteAcceptance(const outputContext& out, const stepContext& stepRec,
+                    hostSession* session) {
   // 14. Rejected statements: no data set is opened.
-  bool rejected = !s.accepted;
+  bool rejected = !stepRec.accepted;
   if (rejected) {
-    if (s.statementError)
+    if (stepRec.statementError)
       xrcset(kRcStatements, kRcKindPlain);
-    else if (s.byGroupFailed)
-      xrcset(s.byCount != 0 ? kRcByGroupFailedBy : kRcByGroupFailed,
+    else if (stepRec.byGroupFailed)
+      xrcset(stepRec.byCount != 0 ? kRcByGroupFailedBy : kRcByGroupFailed,
              kRcKindPlain);
     else
       xrcset(kRcDataError, kRcKindPlain);  // never a silent 0
   } else {
     // 15. The notes of an accepted step.
-    if (!s.printOff) {
+    if (!out.printOff) {
       outputAttribute e[] = {attrText(
           rvk::kNoteText,
-          xtvmsga(kCatX12, msgno::kStatementsAccepted, {procName(s)}))};
-      int status = rvkCall(s.outputManager, nullptr, rvk::kNote, 1, e);
+          xtvmsga(kCatX12, msgno::kStatementsAccepted, {procName(out)}))};
+      int status = rvkCall(out.outputManager, nullptr, rvk::kNote, 1, e);
       if (status < 0) rvkFailed(status);
     }
-    if (s.accepted)
-      xmsput(session, kCatX12, msgno::kStatementsAccepted, {procName(s)});
-    if (s.accepted && s.seatsData.handle != nullptr)
-      xmsput(session, kCatX12, 58, {procName(s)});
+    if (stepRec.accepted)
+      xmsput(session, kCatX12, msgno::kStatementsAccepted, {procName(out)});
+    if (stepRec.accepted && stepRec.seatsData.handle != nullptr)
+      xmsput(session, kCatX12, 58, {procName(out)});
   }
   return rejected;
 }
@@ -418,15 +419,15 @@ void installInterruptHandler(hostSession* session) {
 }
 
 // Steps 19-21: utility files, output objects, the manager.
-void closeOutputs(x12MainStructure& s) {
-  x12dsClose(s);
-  releaseStepObjects(s);
-  releaseGroupObjects(s);
+void closeOutputs(outputContext& out, stepContext& step) {
+  x12dsClose(step);
+  releaseStepObjects(out);
+  releaseGroupObjects(out);
   // The listing's columns were bound to fields of this state.
   setNonFiniteReport(nullptr, nullptr);
-  int status = rvkClassRelease(s.outputManager);
-  s.outputStatus = status;
-  s.outputManager = nullptr;
+  int status = rvkClassRelease(out.outputManager);
+  step.outputStatus = status;
+  out.outputManager = nullptr;
   if (status < 0) xrcset(status, kRcKindPlain);
   xcbfree(&x12intr);
 }
@@ -510,10 +511,10 @@ void x12main(void*, void*, void*, void*) {
 
   // 13. The statements.
   s.accepted = 1;
-  x12pars(s);
+  x12pars(s, s);
 
   // 14-15. Rejected statements, or the notes of an accepted step.
-  const bool rejected = noteAcceptance(s, session);
+  const bool rejected = noteAcceptance(s, s, session);
 
   // 16. The interrupt callback.
   installInterruptHandler(session);
@@ -526,12 +527,12 @@ void x12main(void*, void*, void*, void*) {
   bool someGroupFailed = false;
   if (s.accepted) {
     s.stepHooks = moduleStepServices();
-    if (resolveByAndId(s)) x12ds(s);
+    if (resolveByAndId(s, s)) x12ds(s, s, s, s, s);
     if (s.accepted) someGroupFailed = byGroupLoop(s);
   }
 
   // 19-21. Utility files, output objects, the manager.
-  closeOutputs(s);
+  closeOutputs(s, s);
 
   // 22-23. Pools and state, and the final return code.
   finishStep(r, rejected, someGroupFailed);

@@ -43,7 +43,7 @@ allocatorOps* taskAllocator() {
   return session != nullptr ? session->allocator : nullptr;
 }
 
-msgArg procName(const x12MainStructure& state) {
+msgArg procName(const outputLabels& state) {
   return msgArg::chars(3, state.procName[0] != '\0' ? state.procName : "X12");
 }
 
@@ -62,7 +62,7 @@ int variableNumber(dataSetHandle* data, const nameListBlock* list, int n) {
 }
 
 // The readers of the statements, by the third character of the name.
-void dispatch(x12MainStructure& state, statementNode& node) {
+void dispatch(outputContext& out, stepContext& step, statementNode& node) {
   auto is = [&](const char* name) {
     std::size_t n = std::strlen(name);
     if (std::memcmp(node.name, name, n) != 0) return false;
@@ -72,53 +72,53 @@ void dispatch(x12MainStructure& state, statementNode& node) {
   };
   switch (node.name[2]) {
     case '1':
-      x12x11(state, node);
+      x12x11(step, node);
       break;
     case '2':
     case '3':
-      x12proc(state, node);
+      x12proc(out, step, node);
       break;
     case 'A':
       if (is("SEATSDECOMP"))
-        x12seats(state, node);
+        x12seats(out, step, node);
       else if (is("TRANSFORM"))
-        x12trans(state, node);
+        x12trans(step, node);
       break;
     case 'B':
-      x12tabls(state, node);
+      x12tabls(out, step, node);
       break;
     case 'C':
-      x12pick(state, node);
+      x12pick(step, node);
       break;
     case 'E':
       if (is("EVENT"))
-        x12event(state, node);
+        x12event(step, node);
       else if (is("IDENTIFY"))
-        x12ident(state, node);
+        x12ident(step, node);
       else if (is("CHECK"))
-        x12check(state, node);
+        x12check(step, node);
       break;  // USERDEFINED, PREDICTOR, PRED: read with the PROC node
     case 'G':
-      x12regr(state, node);
+      x12regr(step, node);
       break;
     case 'I':
-      x12arstm(state, node);
+      x12arstm(step, node);
       break;
     case 'J':
-      x12adjst(state, node);
+      x12adjst(step, node);
       break;
     case 'R':
-      if (node.name[0] == 'F') x12fcst(state, node);
+      if (node.name[0] == 'F') x12fcst(step, node);
       break;  // VAR, VARIABLES: read with the PROC node
     case 'T':
       if (node.name[0] == 'E')
-        x12estim(state, node);
+        x12estim(step, node);
       else if (node.name[0] == 'A')
-        x12amdl(state, node);
+        x12amdl(step, node);
       else if (node.name[3] == 'L')
-        x12outl(state, node);
+        x12outl(step, node);
       else
-        x12outpt(state, node);
+        x12outpt(out, step, node);
       break;
     default:
       break;  // BY, ID, INPUT: their lists reach the PROC node
@@ -126,8 +126,8 @@ void dispatch(x12MainStructure& state, statementNode& node) {
 }
 
 // 3. The DATE= variable.  False when the reading ends.
-bool readDateVariable(x12MainStructure& state, statementNode& proc,
-                      dataSetHandle* data) {
+bool readDateVariable(outputLabels& labels, stepContext& step,
+                      statementNode& proc, dataSetHandle* data) {
   const optionSlot& date = proc.slot(opt::proc::dateSlot);
   if (date.type == slotNameList && data != nullptr) {
     int number = variableNumber(
@@ -136,11 +136,11 @@ bool readDateVariable(x12MainStructure& state, statementNode& proc,
       auto* block =
           static_cast<std::int32_t*>(readerAlloc(sizeof(std::int32_t)));
       if (block == nullptr) {
-        readerNoMemory(state);
+        readerNoMemory(labels, step);
         return false;
       }
       *block = number;
-      state.dateVariable = block;
+      step.dateVariable = block;
     }
   }
   return true;
@@ -148,8 +148,9 @@ bool readDateVariable(x12MainStructure& state, statementNode& proc,
 
 // 4. User variables of INPUT, USERDEFINED and USERVAR=; userOfData gets
 // the numbers of those that DATA= holds.  False when the reading ends.
-bool readUserVariables(x12MainStructure& state, statementNode& proc,
-                       dataSetHandle* data, std::vector<int>& userOfData) {
+bool readUserVariables(outputLabels& labels, stepContext& step,
+                       statementNode& proc, dataSetHandle* data,
+                       std::vector<int>& userOfData) {
   const optionSlot& user = proc.slot(opt::proc::userVariablesSlot);
   if (user.type >= slotVariables && user.count() > 0) {
     int n = user.count();
@@ -158,7 +159,7 @@ bool readUserVariables(x12MainStructure& state, statementNode& proc,
     auto* numbers = static_cast<std::int32_t*>(
         readerAlloc(sizeof(std::int32_t) * static_cast<std::size_t>(n)));
     if (sets == nullptr || numbers == nullptr) {
-      readerNoMemory(state);
+      readerNoMemory(labels, step);
       return false;
     }
     for (int i = 0; i < n; ++i) {
@@ -167,19 +168,19 @@ bool readUserVariables(x12MainStructure& state, statementNode& proc,
       numbers[i] = v.number;
       if (sets[i] == data) userOfData.push_back(v.number);
     }
-    state.userCount = n;
-    state.userDataSets = sets;
-    state.userNumbers = numbers;
+    step.userCount = n;
+    step.userDataSets = sets;
+    step.userNumbers = numbers;
     if (!userOfData.empty()) {
       auto* mine = static_cast<std::int32_t*>(
           readerAlloc(sizeof(std::int32_t) * userOfData.size()));
       if (mine == nullptr) {
-        readerNoMemory(state);
+        readerNoMemory(labels, step);
         return false;
       }
       std::copy(userOfData.begin(), userOfData.end(), mine);
-      state.userInputCount = static_cast<std::int32_t>(userOfData.size());
-      state.userInputNumbers = mine;
+      step.userInputCount = static_cast<std::int32_t>(userOfData.size());
+      step.userInputNumbers = mine;
     }
   }
   return true;
@@ -187,8 +188,9 @@ bool readUserVariables(x12MainStructure& state, statementNode& proc,
 
 // The numbers in DATA= of the VAR list's variables.  False (the step
 // refused) when one cannot be found there or is listed twice.
-bool readVarList(x12MainStructure& state, statementNode& proc,
-                 dataSetHandle* data, std::vector<int>& var) {
+bool readVarList(outputLabels& labels, stepControl& control,
+                 statementNode& proc, dataSetHandle* data,
+                 std::vector<int>& var) {
   const optionSlot& varSlot = proc.slot(opt::proc::varSlot);
   if (varSlot.type >= slotVariables)
     for (int i = 0; i < varSlot.count(); ++i) {
@@ -212,9 +214,9 @@ bool readVarList(x12MainStructure& state, statementNode& proc,
         continue;
       }
       xmsput(currentSession(), kCatX12, 8310,
-             {procName(state), msgArg::chars(n, d.name)});
-      state.statementError = 1;
-      state.accepted = 0;
+             {procName(labels), msgArg::chars(n, d.name)});
+      control.statementError = 1;
+      control.accepted = 0;
       return false;
     }
   // A series listed twice would be analysed twice and its output columns
@@ -227,9 +229,9 @@ bool readVarList(x12MainStructure& state, statementNode& proc,
                         ? std::clamp<int>(d.nameLength, 0, 32)
                         : 0;
       xmsput(currentSession(), kCatX12, 8301,
-             {procName(state), msgArg::chars(n, d.name)});
-      state.statementError = 1;
-      state.accepted = 0;
+             {procName(labels), msgArg::chars(n, d.name)});
+      control.statementError = 1;
+      control.accepted = 0;
       return false;
     }
   return true;
@@ -237,21 +239,22 @@ bool readVarList(x12MainStructure& state, statementNode& proc,
 
 // Steps 2 to 9: the data sets and variable lists of the PROC statement.
 // False when the reading ends.
-bool readProcLists(x12MainStructure& state, statementNode& proc) {
+bool readProcLists(outputLabels& labels, stepContext& step,
+                   statementNode& proc) {
   // 2. DATA=.
-  state.inputRequest = dataSetRequest{};
+  step.inputRequest = dataSetRequest{};
   dataSetHandle* data = proc.slot(opt::proc::dataSlot).type == slotDataSet
                             ? proc.slot(opt::proc::dataSlot).value.handle
                             : nullptr;
-  state.inputData = data;
-  state.seriesInputData = data;
+  step.inputData = data;
+  step.seriesInputData = data;
 
   // 3. DATE= variable.
-  if (!readDateVariable(state, proc, data)) return false;
+  if (!readDateVariable(labels, step, proc, data)) return false;
 
   // 4. User variables of INPUT, USERDEFINED and USERVAR=.
   std::vector<int> userOfData;
-  if (!readUserVariables(state, proc, data, userOfData)) return false;
+  if (!readUserVariables(labels, step, proc, data, userOfData)) return false;
 
   // 5. Analysis variables: the VAR list, or every numeric variable that no
   // other list names.
@@ -268,9 +271,9 @@ bool readProcLists(x12MainStructure& state, statementNode& proc) {
     if (int v = variableNumber(data, byList, i)) by.push_back(v);
   for (int i = 0, n = nameCount(idList); i < n; ++i)
     if (int v = variableNumber(data, idList, i)) id.push_back(v);
-  if (state.dateVariable != nullptr) dateNumber.push_back(*state.dateVariable);
+  if (step.dateVariable != nullptr) dateNumber.push_back(*step.dateVariable);
   std::vector<int> var;
-  if (!readVarList(state, proc, data, var)) return false;
+  if (!readVarList(labels, step, proc, data, var)) return false;
   variableNumberList analysis{static_cast<int>(var.size()), var.data()};
   const variableNumberList excluded[4] = {
       {static_cast<int>(by.size()), by.data()},
@@ -280,31 +283,31 @@ bool readProcLists(x12MainStructure& state, statementNode& proc) {
   int status = data != nullptr ? xdsvres(data, 1, &analysis, excluded, 4) : -1;
   if (status < 0 || analysis.count < 1) {
     if (status >= 0 || data == nullptr)
-      xmsput(currentSession(), kCatX12, 40, {procName(state)});
-    state.byGroupFailed = 1;
-    state.accepted = 0;
+      xmsput(currentSession(), kCatX12, 40, {procName(labels)});
+    step.byGroupFailed = 1;
+    step.accepted = 0;
     return false;
   }
   // The host's array lives while DATA= is open; keep a copy of our own.
   auto* numbers = static_cast<std::int32_t*>(readerAlloc(
       sizeof(std::int32_t) * static_cast<std::size_t>(analysis.count)));
   if (numbers == nullptr) {
-    readerNoMemory(state);
+    readerNoMemory(labels, step);
     return false;
   }
   for (int i = 0; i < analysis.count; ++i) numbers[i] = analysis.numbers[i];
-  state.analysisCount = analysis.count;
-  state.analysisNumbers = numbers;
+  step.analysisCount = analysis.count;
+  step.analysisNumbers = numbers;
 
   // 6. The OUT= flag table.
   auto* flags = static_cast<std::int32_t*>(
       readerAlloc(sizeof(std::int32_t) * kNumberedTables *
                   static_cast<std::size_t>(analysis.count)));
   if (flags == nullptr) {
-    readerNoMemory(state);
+    readerNoMemory(labels, step);
     return false;
   }
-  state.outFlags = flags;
+  step.outFlags = flags;
 
   // 7. Observation count.
   xdsbegin(data);
@@ -314,18 +317,18 @@ bool readProcLists(x12MainStructure& state, statementNode& proc) {
     if (xdsattr(data, kAttrObservations, &physical) >= 0) count = physical;
   }
   if (count > kMaxObservations) {
-    xmsput(currentSession(), kCatX12, 55, {procName(state), count});
-    state.byGroupFailed = 1;
-    state.accepted = 0;
+    xmsput(currentSession(), kCatX12, 55, {procName(labels), count});
+    step.byGroupFailed = 1;
+    step.accepted = 0;
     return false;
   }
-  state.observationCount = count < 0 ? 0 : count;
+  step.observationCount = count < 0 ? 0 : count;
 
   // 8. BY and ID lists.
-  state.byCount = nameCount(byList);
-  state.byList = const_cast<nameListBlock*>(byList);
-  state.idCount = nameCount(idList);
-  state.idList = const_cast<nameListBlock*>(idList);
+  step.byCount = nameCount(byList);
+  step.byList = const_cast<nameListBlock*>(byList);
+  step.idCount = nameCount(idList);
+  step.idList = const_cast<nameListBlock*>(idList);
 
   // 9. The data sets of the PROC statement.
   auto fill = [&](dataSetDescription& d, int slot, bool needsBit, int bit) {
@@ -335,10 +338,10 @@ bool readProcLists(x12MainStructure& state, statementNode& proc) {
     else
       d.handle = nullptr;
   };
-  fill(state.auxData, opt::proc::auxDataSlot, true, opt::proc::auxData);
-  fill(state.outStat, opt::proc::outStatSlot, false, 0);
-  fill(state.mdlInfoIn, opt::proc::mdlInfoInSlot, false, 0);
-  fill(state.mdlInfoOut, opt::proc::mdlInfoOutSlot, false, 0);
+  fill(step.auxData, opt::proc::auxDataSlot, true, opt::proc::auxData);
+  fill(step.outStat, opt::proc::outStatSlot, false, 0);
+  fill(step.mdlInfoIn, opt::proc::mdlInfoInSlot, false, 0);
+  fill(step.mdlInfoOut, opt::proc::mdlInfoOutSlot, false, 0);
   return true;
 }
 
@@ -366,7 +369,7 @@ void* readerAlloc(std::size_t bytes) {
   return static_cast<char*>(block) + kHeader;
 }
 
-void readerRelease(x12MainStructure& state) {
+void readerRelease(stepInputs& state) {
   allocatorOps* a = taskAllocator();
   auto* b = static_cast<readerBlock*>(state.readerBlocks);
   while (b != nullptr) {
@@ -377,35 +380,35 @@ void readerRelease(x12MainStructure& state) {
   state.readerBlocks = nullptr;
 }
 
-void readerNoMemory(x12MainStructure& state) {
+void readerNoMemory(outputLabels& labels, stepControl& control) {
   int pending = xcdpend();
   if (pending != 0)
     xcdmsg(pending);
   else
     xmsput(currentSession(), kCatX12, msgno::kOutOfMemory,
-           {"x12pars", procName(state)});
+           {"x12pars", procName(labels)});
   xrcset(kRcNoMemory, kRcKindInternal);
   // Nothing after a failed allocation may go on reading the state.
-  state.accepted = 0;
+  control.accepted = 0;
 }
 
-int x12pars(x12MainStructure& state) {
+int x12pars(outputContext& out, stepContext& stepRec) {
   procInstance* instance = currentInstance();
   if (instance == nullptr || instance->firstStatement == nullptr) {
     xlogprt("x12pars: the step has no parsed statements.");
     xrcset(kRcInternal, kRcKindInternal);
-    state.accepted = 0;
+    stepRec.accepted = 0;
     return 0;
   }
   // 1. A failed parse: the caller ends the step with the parse status (and
   // keeps the state it owns).
   if (instance->parseStatus != 0) {
     xrcset(instance->parseStatus, kRcKindPlain);
-    state.accepted = 0;
+    stepRec.accepted = 0;
     return 0;
   }
   statementNode& proc = *instance->firstStatement;
-  if (!readProcLists(state, proc)) return 0;
+  if (!readProcLists(out, stepRec, proc)) return 0;
 
   // 10. The walk.
   for (statementNode* node = &proc; node != nullptr; node = node->next) {
@@ -414,23 +417,24 @@ int x12pars(x12MainStructure& state) {
     rangeFault fault;
     if (outOfRange(kX12Grammar, *node, node == &proc, fault)) {
       reportRange(fault);
-      state.statementError = 1;
-      state.accepted = 0;
+      stepRec.statementError = 1;
+      stepRec.accepted = 0;
       return 0;
     }
-    dispatch(state, *node);
-    if (!state.accepted) return 0;
+    dispatch(out, stepRec, *node);
+    if (!stepRec.accepted) return 0;
   }
 
   // 11. After the walk.
-  x12uvars(state, proc);
-  if (!state.accepted) return 0;
-  x12amdfn(state);
-  if (!state.accepted) return 0;
-  if (state.arimaGiven && state.pickmdlGiven &&
-      !(state.pickmdl.arimaMiss.given && state.pickmdl.arimaMiss.value == 1 &&
-        state.mdlInfoIn.handle != nullptr))
-    xmsput(currentSession(), kCatX12, 116, {procName(state)});
+  x12uvars(out, stepRec, proc);
+  if (!stepRec.accepted) return 0;
+  x12amdfn(stepRec);
+  if (!stepRec.accepted) return 0;
+  if (stepRec.arimaGiven && stepRec.pickmdlGiven &&
+      !(stepRec.pickmdl.arimaMiss.given &&
+        stepRec.pickmdl.arimaMiss.value == 1 &&
+        stepRec.mdlInfoIn.handle != nullptr))
+    xmsput(currentSession(), kCatX12, 116, {procName(out)});
   return 0;
 }
 

@@ -24,30 +24,34 @@ namespace zov {
 
 // Reads the parsed statements of the step into the procedure state.  The
 // status is of no use to the caller: failures travel through the flags.
-int x12pars(x12MainStructure& state);
+int x12pars(outputContext& out, stepContext& stepRec);
 
 // ---- statement readers, by statement ----
-void x12proc(x12MainStructure& state, statementNode& node);   // X12, X13
-void x12x11(x12MainStructure& state, statementNode& node);    // X11
+void x12proc(outputContext& out, stepContext& stepRec,
+             statementNode& node);                            // X12, X13
+void x12x11(stepContext& state, statementNode& node);         // X11
 void x12trans(stepContext& state, statementNode& node);       // TRANSFORM
-void x12seats(x12MainStructure& state, statementNode& node);  // SEATSDECOMP
-void x12fcst(x12MainStructure& state, statementNode& node);   // FORECAST
-void x12arstm(x12MainStructure& state, statementNode& node);  // ARIMA
+void x12seats(outputLabels& labels, stepContext& step,
+              statementNode& node);                           // SEATSDECOMP
+void x12fcst(stepContext& state, statementNode& node);        // FORECAST
+void x12arstm(stepContext& state, statementNode& node);       // ARIMA
 void x12estim(stepContext& state, statementNode& node);       // ESTIMATE
-void x12amdl(x12MainStructure& state, statementNode& node);   // AUTOMDL
-void x12pick(x12MainStructure& state, statementNode& node);   // PICKMDL
-void x12ident(x12MainStructure& state, statementNode& node);  // IDENTIFY
+void x12amdl(stepContext& state, statementNode& node);        // AUTOMDL
+void x12pick(stepContext& state, statementNode& node);        // PICKMDL
+void x12ident(stepContext& state, statementNode& node);       // IDENTIFY
 void x12check(stepContext& state, statementNode& node);       // CHECK
-void x12outl(x12MainStructure& state, statementNode& node);   // OUTLIER
-void x12regr(x12MainStructure& state, statementNode& node);   // REGRESSION
-void x12adjst(x12MainStructure& state, statementNode& node);  // ADJUST
+void x12outl(stepContext& state, statementNode& node);        // OUTLIER
+void x12regr(stepContext& state, statementNode& node);        // REGRESSION
+void x12adjst(stepContext& state, statementNode& node);       // ADJUST
 void x12event(stepContext& state, statementNode& node);       // EVENT
-void x12outpt(x12MainStructure& state, statementNode& node);  // OUTPUT
-void x12tabls(x12MainStructure& state, statementNode& node);  // TABLES
+void x12outpt(outputLabels& labels, stepContext& step,
+              statementNode& node);  // OUTPUT
+void x12tabls(outputLabels& labels, stepContext& step,
+              statementNode& node);  // TABLES
 
 // ---- after the walk ----
 // User regression variables and events (the PROC node's slots 5 and 14-20).
-void x12uvars(x12MainStructure& state, statementNode& procNode);
+void x12uvars(outputLabels& labels, stepContext& step, statementNode& procNode);
 // The AUTOMDL completion messages (when AUTOMDL was read).
 void x12amdfn(stepContext& state);
 
@@ -56,7 +60,7 @@ void x12amdfn(stepContext& state);
 // Reports exhausted memory in the reader: the pending host condition when
 // there is one, else message 637/9 with "x12pars" and the procedure name;
 // then return code 1016; clears state.accepted so the step stops.
-void readerNoMemory(x12MainStructure& state);
+void readerNoMemory(outputLabels& labels, stepControl& control);
 
 // Memory that lives until the end of the step, from the current task's host
 // allocator (flags 0x2006, zero-filled); null when none can be had (the
@@ -64,7 +68,7 @@ void readerNoMemory(x12MainStructure& state);
 // back when the step ends.
 void* readerAlloc(std::size_t bytes);
 // Gives back every block of readerAlloc of the step (the main routine).
-void readerRelease(x12MainStructure& state);
+void readerRelease(stepInputs& state);
 
 // The procedure instance of the running step (through the host task).
 procInstance* currentInstance();

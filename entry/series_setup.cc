@@ -67,139 +67,140 @@ int periodsPerYear(const groupLayout& state) {
 
 }  // namespace
 
-void x12span(x12MainStructure& state, std::int32_t& hasData,
-             std::int32_t& periodOk) {
-  const procOptions& proc = state.proc;
+void x12span(groupContext& group, outputContext& out, seriesContext& seriesRec,
+             stepContext& step, std::int32_t& hasData, std::int32_t& periodOk) {
+  const procOptions& proc = step.proc;
   // 1. Nothing known yet: no data, no period, no spectrum start.
   hasData = 0;
   periodOk = 0;
-  state.spectrumStart = kUnsetDate;
+  seriesRec.spectrumStart = kUnsetDate;
 
   // 2. The work series: every observation read with NOTRIMMISS or an end
   // date, else up to the last value.
   std::int64_t n = proc.noTrimMiss || proc.spanEnd.given
-                       ? state.groupObservations
-                       : state.lastObservation + 1;
-  n = std::clamp<std::int64_t>(n, 0, state.groupObservations);
-  state.workSeries = static_cast<double*>(
-      xmpalloc(state.scratchPool, static_cast<std::size_t>(n + 1) * 8, 0x2002));
-  if (state.workSeries == nullptr) {
+                       ? group.groupObservations
+                       : group.lastObservation + 1;
+  n = std::clamp<std::int64_t>(n, 0, group.groupObservations);
+  seriesRec.workSeries = static_cast<double*>(
+      xmpalloc(group.scratchPool, static_cast<std::size_t>(n + 1) * 8, 0x2002));
+  if (seriesRec.workSeries == nullptr) {
     const int pending = xcdpend();
     if (pending != 0) xcdmsg(pending);
     xrcset(kRcNoMemory, kRcKindInternal);
-    state.fatal = 1;
+    step.fatal = 1;
     return;
   }
   for (std::int64_t i = 0; i < n; ++i)
-    state.workSeries[i + 1] = state.seriesBuffer[i];
+    seriesRec.workSeries[i + 1] = group.seriesBuffer[i];
   hasData = n > 0 ? 1 : 0;
-  state.workSeriesLength = static_cast<std::int32_t>(n);
+  seriesRec.workSeriesLength = static_cast<std::int32_t>(n);
 
   // 3. Period.
-  const int s = periodsPerYear(state);
-  state.seasonalPeriod = s;
+  const int s = periodsPerYear(group);
+  out.seasonalPeriod = s;
   if (s != 4 && s != 12) {
-    state.fatal = 1;
-    setupNote(state, 10);
+    step.fatal = 1;
+    setupNote(out, 10);
     return;
   }
 
   // 4. The date of the first observation kept.
   periodOk = 1;
-  const bool hasDateId =
-      state.dateVariable != nullptr && *state.dateVariable > 0;
+  const bool hasDateId = step.dateVariable != nullptr && *step.dateVariable > 0;
   if (hasDateId) {
-    state.dataStart = {state.firstYear, state.firstPeriod};
+    seriesRec.dataStart = {group.firstYear, group.firstPeriod};
   } else {
-    state.dataStart = dtadd({proc.startYear, proc.startPeriod}, s,
-                            static_cast<int>(state.skippedLeading));
+    seriesRec.dataStart = dtadd({proc.startYear, proc.startPeriod}, s,
+                                static_cast<int>(group.skippedLeading));
   }
 
   // 5. SPAN= dates.
   seriesDate start = kUnsetDate, end = kUnsetDate;
   bool startRead = false, endRead = false;
   if (proc.spanStart.given) {
-    startRead = spanDate(state, proc.spanStart.text, start);
+    startRead = spanDate(group, proc.spanStart.text, start);
     if (!startRead) message637(msgno::kSpanStartUnreadable, {"PROC X12"});
   }
   if (proc.spanEnd.given) {
-    endRead = spanDate(state, proc.spanEnd.text, end);
+    endRead = spanDate(group, proc.spanEnd.text, end);
     if (!endRead) message637(msgno::kSpanEndUnreadable, {"PROC X12"});
   }
 
   // 6. Spectrum settings of the PROC statement.
-  if (proc.periodogram) state.spectrumPeriodogram = 1;
+  if (proc.periodogram) seriesRec.spectrumPeriodogram = 1;
   if (proc.spectrumSeries.given)
-    state.spectrumSeries = proc.spectrumSeries.value;
+    seriesRec.spectrumSeries = proc.spectrumSeries.value;
 
   // 7. A fault found so far ends the set-up.
-  if (state.fatal) return;
+  if (step.fatal) return;
 
   // 8-9. The span.
   if (startRead) {
-    state.seriesStart = start;
+    seriesRec.seriesStart = start;
   } else {
-    state.seriesStart = state.dataStart;
-    if (state.stepBackcasts > 0 && state.firstObservation > 0 &&
+    seriesRec.seriesStart = seriesRec.dataStart;
+    if (group.stepBackcasts > 0 && group.firstObservation > 0 &&
         !proc.noTrimMiss)
-      state.seriesStart =
-          dtadd(state.dataStart, s, static_cast<int>(state.firstObservation));
+      seriesRec.seriesStart = dtadd(seriesRec.dataStart, s,
+                                    static_cast<int>(group.firstObservation));
   }
-  if (!endRead) end = dtadd(state.dataStart, s, static_cast<int>(n) - 1);
-  state.modelSpanLength = dtdiff(end, state.seriesStart, s) + 1;
+  if (!endRead) end = dtadd(seriesRec.dataStart, s, static_cast<int>(n) - 1);
+  seriesRec.modelSpanLength = dtdiff(end, seriesRec.seriesStart, s) + 1;
 
   // 10. The span must lie inside the data read.
-  const int dropped = static_cast<int>(state.skippedLeading);
-  const seriesDate first = dtadd(state.dataStart, s, -dropped);
-  const int length = static_cast<int>(state.groupObservations) + dropped;
-  if (!dtinspn(first, length, state.seriesStart, state.modelSpanLength, s)) {
-    setupNote(state, 23);
-    state.byGroupFailed = 1;
-    state.fatal = 1;
+  const int dropped = static_cast<int>(group.skippedLeading);
+  const seriesDate first = dtadd(seriesRec.dataStart, s, -dropped);
+  const int length = static_cast<int>(group.groupObservations) + dropped;
+  if (!dtinspn(first, length, seriesRec.seriesStart, seriesRec.modelSpanLength,
+               s)) {
+    setupNote(out, 23);
+    step.byGroupFailed = 1;
+    step.fatal = 1;
     return;
   }
 
   // 11. Where the span starts in the data read; a span that starts
   // before the data starts with them.
-  state.spanOffset = dtdiff(state.seriesStart, state.dataStart, s);
-  if (state.spanOffset < 0) {
-    state.seriesStart = state.dataStart;
-    state.spanOffset = 0;
-    state.modelSpanLength = dtdiff(end, state.seriesStart, s) + 1;
+  seriesRec.spanOffset = dtdiff(seriesRec.seriesStart, seriesRec.dataStart, s);
+  if (seriesRec.spanOffset < 0) {
+    seriesRec.seriesStart = seriesRec.dataStart;
+    seriesRec.spanOffset = 0;
+    seriesRec.modelSpanLength = dtdiff(end, seriesRec.seriesStart, s) + 1;
   }
 
   // 12-13. Missing values at the ends of the span are cut off, unless
   // NOTRIMMISS keeps them.
-  state.spanObs = state.modelSpanLength;
-  state.leadingMissing = 0;
+  seriesRec.spanObs = seriesRec.modelSpanLength;
+  seriesRec.leadingMissing = 0;
   if (!proc.noTrimMiss) {
-    state.allMissing = 0;
+    seriesRec.allMissing = 0;
     const int available =
-        std::max(0, state.workSeriesLength - state.spanOffset);
-    const int look = std::min(state.modelSpanLength, available);
+        std::max(0, seriesRec.workSeriesLength - seriesRec.spanOffset);
+    const int look = std::min(seriesRec.modelSpanLength, available);
     int span = 0, leading = 0;
-    double* values = state.workSeries + state.spanOffset + 1;
+    double* values = seriesRec.workSeries + seriesRec.spanOffset + 1;
     nmspan(values, &span, &leading, look);
     if (span > 0) {
       if (leading > 0) {
-        state.leadingMissing = leading;
-        state.seriesStart = dtadd(state.seriesStart, s, leading);
-        state.modelSpanLength -= leading;
+        seriesRec.leadingMissing = leading;
+        seriesRec.seriesStart = dtadd(seriesRec.seriesStart, s, leading);
+        seriesRec.modelSpanLength -= leading;
         for (int i = 0; i < leading; ++i) values[i] = 0.0;
       }
-      state.modelSpanLength = std::min(state.modelSpanLength, span);
+      seriesRec.modelSpanLength = std::min(seriesRec.modelSpanLength, span);
     } else {
-      state.allMissing = 1;
+      seriesRec.allMissing = 1;
     }
   }
 
   // 14-15. The model span is the span; the spectra use its last 96
   // periods at most.
-  state.modelSpanStart = state.seriesStart;
-  state.modelSpanEnd = dtadd(state.seriesStart, s, state.modelSpanLength - 1);
-  state.spectrumStart = dtadd(end, s, -95);
-  if (dtdiff(state.spectrumStart, state.seriesStart, s) < 0)
-    state.spectrumStart = state.seriesStart;
+  seriesRec.modelSpanStart = seriesRec.seriesStart;
+  seriesRec.modelSpanEnd =
+      dtadd(seriesRec.seriesStart, s, seriesRec.modelSpanLength - 1);
+  seriesRec.spectrumStart = dtadd(end, s, -95);
+  if (dtdiff(seriesRec.spectrumStart, seriesRec.seriesStart, s) < 0)
+    seriesRec.spectrumStart = seriesRec.seriesStart;
 }
 
 namespace {
@@ -226,185 +227,195 @@ void transformFunction(seriesSelections& state,
 
 // 4. User-defined and predefined regressors: the stored model's when the
 // series has one, else the statements'.
-bool setRegressors(x12MainStructure& state, int s, std::int32_t& ok) {
+bool setRegressors(groupContext& group, outputLabels& labels,
+                   regarimaWork& regarima, seriesContext& seriesRec,
+                   stepContext& step, int s, std::int32_t& ok) {
   const storedRegressors* stored =
-      state.storedRegs.given != 0 ? &state.storedRegs : nullptr;
-  const int total = stored != nullptr ? stored->inUse : state.userVars.total;
+      regarima.storedRegs.given != 0 ? &regarima.storedRegs : nullptr;
+  const int total = stored != nullptr ? stored->inUse : step.userVars.total;
   userSeriesData* series = nullptr;
   if (total > 0) {
     series = static_cast<userSeriesData*>(xmpalloc(
-        state.scratchPool,
+        group.scratchPool,
         static_cast<std::size_t>(total) * sizeof(userSeriesData), 0x2002));
     if (series == nullptr) {
       const int pending = xcdpend();
       if (pending != 0) xcdmsg(pending);
       xrcset(kRcNoMemory, kRcKindInternal);
-      state.fatal = 1;
+      step.fatal = 1;
       return false;
     }
     const stepVariable* table =
-        stored != nullptr ? stored->table : state.userVarList;
-    const int listed = stored != nullptr ? total : state.userEventCount;
+        stored != nullptr ? stored->table : step.userVarList;
+    const int listed = stored != nullptr ? total : step.userEventCount;
     for (int k = 0; k < total && k < listed; ++k) {
       const stepVariable& v = table[k];
       series[k].nameLength = v.nameLength;
       series[k].name = v.name;
       series[k].rowLength = 1;
       series[k].values = reinterpret_cast<const double*>(v.value);
-      series[k].kind = k < state.userAllCount ? 1 : v.kind;
+      series[k].kind = k < step.userAllCount ? 1 : v.kind;
     }
   }
   gtregInput in;
-  in.userData = (stored != nullptr ? total : state.userEventCount) > 0;
+  in.userData = (stored != nullptr ? total : step.userEventCount) > 0;
   if (stored != nullptr) {
     in.spec = &stored->spec;
     in.stored = stored;
   }
   in.series = series;
-  in.workLength = state.workArrayLength;
+  in.workLength = group.workArrayLength;
   in.dataStart =
-      dtadd(state.dataStart, s, -static_cast<int>(state.backcastRoom));
-  in.spanStart = state.seriesStart;
-  in.spanLength = state.modelSpanLength;
+      dtadd(seriesRec.dataStart, s, -static_cast<int>(group.backcastRoom));
+  in.spanStart = seriesRec.seriesStart;
+  in.spanLength = seriesRec.modelSpanLength;
   in.period = s;
-  gtreg(state, in, ok);
-  return !state.fatal;
+  gtreg(group, labels, regarima, seriesRec, step, in, ok);
+  return !step.fatal;
 }
 
 }  // namespace
 
 bool candidateRegressors(x12MainStructure& state) {
-  regclr(state);
+  regclr(state, state);
   if (state.fatal) return false;
   std::int32_t ok = 1;
   if (state.regressionGiven || state.storedRegs.given != 0)
-    if (!setRegressors(state, state.seasonalPeriod, ok)) return false;
+    if (!setRegressors(state, state, state, state, state, state.seasonalPeriod,
+                       ok))
+      return false;
   return ok != 0;
 }
 
 namespace {
 
 // 6. Candidate models: a list of them, or PICKMDL without one.
-bool setCandidates(x12MainStructure& state, bool& modelSet) {
-  if (state.candidateCount > 1 && !state.pickmdlGiven &&
-      !state.onceMessages[1]) {
+bool setCandidates(groupPools& pools, seriesSpans& spans, stepContext& step,
+                   bool& modelSet) {
+  if (pools.candidateCount > 1 && !step.pickmdlGiven &&
+      !spans.onceMessages[1]) {
     message637(2699);
-    state.onceMessages[1] = 1;
+    spans.onceMessages[1] = 1;
   }
-  if (state.candidateCount > 1 ||
-      (state.candidateCount == 0 && state.pickmdlGiven)) {
-    state.modelChoiceFlag = 1;
-    if (state.pickmdl.method.given)
-      state.selectMethod = state.pickmdl.method.value;
-    if (state.fatal) return false;
+  if (pools.candidateCount > 1 ||
+      (pools.candidateCount == 0 && step.pickmdlGiven)) {
+    spans.modelChoiceFlag = 1;
+    if (step.pickmdl.method.given)
+      spans.selectMethod = step.pickmdl.method.value;
+    if (step.fatal) return false;
     modelSet = true;
-    state.pickFromList = 1;
-    state.regarimaNeeded = 1;
+    spans.pickFromList = 1;
+    spans.regarimaNeeded = 1;
   }
   return true;
 }
 
 // 7. Automatic modelling.
-bool setAutomatic(x12MainStructure& state, seriesArguments& args,
-                  bool& modelSet) {
-  if (state.candidateCount > 0 && !state.onceMessages[0]) {
+bool setAutomatic(groupPools& pools, storedModelWork& storedRec,
+                  seriesContext& seriesRec, stepContext& step,
+                  seriesArguments& args, bool& modelSet) {
+  if (pools.candidateCount > 0 && !seriesRec.onceMessages[0]) {
     message637(2698);
-    state.onceMessages[0] = 1;
+    seriesRec.onceMessages[0] = 1;
   }
   // A stored ARIMA part is the series' model: no automatic choice.
-  if (state.storedArima == nullptr) {
-    state.modelChoiceFlag = 1;
-    x12amdop(state, args.candidateFileName);
-    if (state.fatal) return false;
+  if (storedRec.storedArima == nullptr) {
+    seriesRec.modelChoiceFlag = 1;
+    x12amdop(seriesRec, step, args.candidateFileName);
+    if (step.fatal) return false;
     modelSet = true;
-    if (state.autoModelOn || state.diffIdentify) state.regarimaNeeded = 1;
+    if (seriesRec.autoModelOn || seriesRec.diffIdentify)
+      seriesRec.regarimaNeeded = 1;
   }
   return true;
 }
 
 // 10. Transformation: the stored model's, else the statement's; a power
 // wins over a function.
-void setTransformation(x12MainStructure& state) {
-  if (state.storedTransform.given) {
-    const transformSpec& t = state.storedTransform;
+void setTransformation(storedModelWork& stored, seriesSelections& selections,
+                       stepContext& step) {
+  if (stored.storedTransform.given) {
+    const transformSpec& t = stored.storedTransform;
     if (t.boxCox) {
-      state.transformCode = 5;
-      state.transformPower = t.lambda;
+      selections.transformCode = 5;
+      selections.transformPower = t.lambda;
     } else {
-      transformFunction(state, {t.log, t.sqrt, t.none, t.inverse, t.logit, 0});
+      transformFunction(selections,
+                        {t.log, t.sqrt, t.none, t.inverse, t.logit, 0});
     }
-  } else if (state.transformGiven) {
-    const transformOptions& t = state.transform;
+  } else if (step.transformGiven) {
+    const transformOptions& t = step.transform;
     if (t.power.given) {
-      state.transformCode = 5;
-      state.transformPower = t.power.value;
+      selections.transformCode = 5;
+      selections.transformPower = t.power.value;
     } else if (t.functionGiven) {
       transformFunction(
-          state, {t.functionLog, t.functionSqrt, t.functionNone,
-                  t.functionInverse, t.functionLogistic, t.functionAuto});
+          selections, {t.functionLog, t.functionSqrt, t.functionNone,
+                       t.functionInverse, t.functionLogistic, t.functionAuto});
     }
   }
 }
 
 // 11. Prior adjustment: the stored model's, else the ADJUST statement's.
-void setPriorAdjustment(x12MainStructure& state) {
-  if (state.storedPrior.given) {
-    const priorAdjustSpec& a = state.storedPrior;
+void setPriorAdjustment(storedModelWork& stored, seriesContext& series,
+                        stepContext& step) {
+  if (stored.storedPrior.given) {
+    const priorAdjustSpec& a = stored.storedPrior;
     const int v = a.priorUse ? a.priorOperation : 0;
     const int w = a.forecastUse ? a.forecastOperation : 0;
     if (v == 0 && w == 0) {
-      state.priorAdjKind = 0;
+      series.priorAdjKind = 0;
     } else {
       if (v == 0 && w == 1)
-        state.adjustmentMode = 2;
+        series.adjustmentMode = 2;
       else if (v == 2 && (w == 0 || w == 1))
-        state.adjustmentMode = 2;
+        series.adjustmentMode = 2;
       else if (v == 4 && (w == 0 || w == 3))
-        state.adjustmentMode = 1;
-      state.priorAdjKind = a.kind;
+        series.adjustmentMode = 1;
+      series.priorAdjKind = a.kind;
     }
-  } else if (state.adjustGiven) {
-    state.priorAdjKind = state.adjust.kind;
+  } else if (step.adjustGiven) {
+    series.priorAdjKind = step.adjust.kind;
   }
 }
 
 // 15. Forecasts and backcasts.
-void setForecasts(x12MainStructure& state, int s) {
-  state.forecastCount =
-      state.forecast.lead.given ? state.forecast.lead.value : s;
-  if (state.forecast.backcast.given)
-    state.backcastCount = state.forecast.backcast.value;
-  if (state.forecast.alpha.given)
-    state.confidenceLevel = 1.0 - state.forecast.alpha.value;
-  if (state.forecastCount > 0 || state.backcastCount > 0)
-    state.regarimaNeeded = 1;
+void setForecasts(seriesContext& series, statementOptions& options, int s) {
+  series.forecastCount =
+      options.forecast.lead.given ? options.forecast.lead.value : s;
+  if (options.forecast.backcast.given)
+    series.backcastCount = options.forecast.backcast.value;
+  if (options.forecast.alpha.given)
+    series.confidenceLevel = 1.0 - options.forecast.alpha.value;
+  if (series.forecastCount > 0 || series.backcastCount > 0)
+    series.regarimaNeeded = 1;
 }
 
 // 16. The extensions SEATS needs.
-void extendForSeats(x12MainStructure& state, int s) {
+void extendForSeats(storedModelWork& storedRec, seriesSettings& settings,
+                    stepContext& step, int s) {
   int g = 2 * s;
-  if (state.storedArima != nullptr && state.seriesModelSource != 0) {
+  if (storedRec.storedArima != nullptr && storedRec.seriesModelSource != 0) {
     // The stored model's orders: its MA span twice, or its whole span.
-    const modelOrderRecord& o = state.seriesOrders;
+    const modelOrderRecord& o = storedRec.seriesOrders;
     g = std::max(
         {2 * s, 2 * (o.q + s * o.Q), o.p + o.d + o.q + s * (o.P + o.D + o.Q)});
-  } else if (state.automdlGiven) {
+  } else if (step.automdlGiven) {
     // The largest model the search may choose: the maximum ARMA orders and
     // the differencing orders of MAXDIFF= (or DIFFORDER=).
-    const int q = state.maxOrder, Q = state.maxSeasonalOrder;
-    const int d = state.autoDiff, D = state.autoSeasonalDiff;
+    const int q = settings.maxOrder, Q = settings.maxSeasonalOrder;
+    const int d = settings.autoDiff, D = settings.autoSeasonalDiff;
     g = std::max({2 * s, 2 * (q + s * Q), d + 2 * q + s * (D + 2 * Q)});
   }
-  if (state.seatsDecomp.lead.given)
-    g = std::max(g, state.seatsDecomp.lead.value);
-  if (state.seatsDecomp.backcast.given)
-    g = std::max(g, state.seatsDecomp.backcast.value);
-  if (state.forecastCount == kUnset || state.forecastCount < g) {
-    state.forecastCount = g;
+  if (step.seatsDecomp.lead.given) g = std::max(g, step.seatsDecomp.lead.value);
+  if (step.seatsDecomp.backcast.given)
+    g = std::max(g, step.seatsDecomp.backcast.value);
+  if (settings.forecastCount == kUnset || settings.forecastCount < g) {
+    settings.forecastCount = g;
     message637(2700, {g});
   }
-  if (state.backcastCount == kUnset || state.backcastCount < g) {
-    state.backcastCount = g;
+  if (settings.backcastCount == kUnset || settings.backcastCount < g) {
+    settings.backcastCount = g;
     message637(2701, {g});
   }
 }
@@ -416,122 +427,127 @@ void extendForSeats(x12MainStructure& state, int s) {
 // histogram, normality, statistics and outlier outputs on; a PRINT= list
 // replaces all of them (and the chart-range checks of the ACF, PACF and
 // squared-residual ACF, items 78, 80 and 82) with the outputs it names.
-void setCheckOutputs(x12MainStructure& state) {
-  std::int32_t* items = state.tablePrintFlags;
-  if (!state.printOff) {
+void setCheckOutputs(outputLabels& labels, seriesSelections& selections,
+                     statementOptions& options) {
+  std::int32_t* items = selections.tablePrintFlags;
+  if (!labels.printOff) {
     items[kTableResidualHistogram] = items[kTableNormality] = 1;
-    state.residualStatsPrint = state.residualOutlierPrint = 1;
+    selections.residualStatsPrint = selections.residualOutlierPrint = 1;
   }
-  if (!state.check.printGiven) return;
+  if (!options.check.printGiven) return;
   for (int n = kTableResidualAcf; n <= kTableNormality; ++n) items[n] = 0;
   items[kTableSpectrumResiduals] = 0;
-  const std::int32_t* p = state.check.print;
+  const std::int32_t* p = options.check.print;
   items[kTableResidualAcf] = p[kCheckAcf];
   items[kTableResidualPacf] = p[kCheckPacf];
   items[kTableSquaredResidualAcf] = p[kCheckAcfSquared];
   items[kTableNormality] = p[kCheckNorm];
   items[kTableSpectrumResiduals] = p[kCheckSpecResidual];
-  state.residualStatsPrint = p[kCheckResidualStatistics];
-  state.residualOutlierPrint = p[kCheckResidualOutlier];
+  selections.residualStatsPrint = p[kCheckResidualStatistics];
+  selections.residualOutlierPrint = p[kCheckResidualOutlier];
 }
 
 }  // namespace
 
-void specset(x12MainStructure& state, seriesArguments& args,
+void specset(groupContext& group, outputContext& out, regarimaWork& regarimaRec,
+             seriesContext& seriesRec, stepContext& step, seriesArguments& args,
              checkSwitches& switches) {
   std::int32_t& ok = args.goOn;
   bool modelSet = false;
 
   // 1-2. The span of the series and whether it has data and a period.
   std::int32_t hasData = 0, periodOk = 0;
-  x12span(state, hasData, periodOk);
-  if (state.fatal) return;
-  const int s = state.seasonalPeriod;
+  x12span(group, out, seriesRec, step, hasData, periodOk);
+  if (step.fatal) return;
+  const int s = out.seasonalPeriod;
 
   // 3. Outliers are searched over the model span.
   if (hasData) {
-    state.outlierSpanStart = state.modelSpanStart;
-    state.outlierSpanEnd = state.modelSpanEnd;
+    seriesRec.outlierSpanStart = seriesRec.modelSpanStart;
+    seriesRec.outlierSpanEnd = seriesRec.modelSpanEnd;
   }
 
   // 4. User-defined and predefined regressors: the stored model's when the
   // series has one, else the statements'.
-  if (state.regressionGiven || state.storedRegs.given != 0) {
-    if (!setRegressors(state, s, ok)) return;
+  if (step.regressionGiven || regarimaRec.storedRegs.given != 0) {
+    if (!setRegressors(group, out, regarimaRec, seriesRec, step, s, ok)) return;
     modelSet = true;
   }
 
   // 5. The ARIMA model (of the stored model when the series has one).
-  if (state.arimaGiven || state.storedArima != nullptr) {
-    state.modelChoiceFlag = 1;
-    x12armod(state, ok);
+  if (step.arimaGiven || regarimaRec.storedArima != nullptr) {
+    seriesRec.modelChoiceFlag = 1;
+    x12armod(out, regarimaRec, seriesRec, step, ok);
     modelSet = true;
   }
 
   // 6-7. Candidate models and automatic modelling.
-  if (!setCandidates(state, modelSet)) return;
-  if (state.automdlGiven && !setAutomatic(state, args, modelSet)) return;
+  if (!setCandidates(group, seriesRec, step, modelSet)) return;
+  if (step.automdlGiven &&
+      !setAutomatic(group, regarimaRec, seriesRec, step, args, modelSet))
+    return;
 
   // 8. X-11.
-  if (state.x11Given) {
-    x12x11op(state, s, ok);
+  if (step.x11Given) {
+    x12x11op(seriesRec, step, s, ok);
     switches.x11 = 1;
-    if (state.forceGiven) x12frcop(state, s);
-    if (state.fatal) return;
+    if (step.forceGiven) x12frcop(seriesRec, step, s);
+    if (step.fatal) return;
   }
 
   // 9. Identification.
-  if (state.identifyGiven) {
-    x12idnop(state, s, state.regression.seasonal.given != 0, ok);
+  if (step.identifyGiven) {
+    x12idnop(seriesRec, step, s, step.regression.seasonal.given != 0, ok);
     modelSet = true;
   }
 
   // 10-11. Transformation and prior adjustment.
-  setTransformation(state);
-  setPriorAdjustment(state);
+  setTransformation(regarimaRec, seriesRec, step);
+  setPriorAdjustment(regarimaRec, seriesRec, step);
 
   // 12. Estimation.
-  if (state.estimateGiven) {
+  if (step.estimateGiven) {
     std::int32_t toleranceUsed = 1;
-    x12estop(state, state.modelSpanLength, toleranceUsed);
-    state.regarimaNeeded = 1;
+    x12estop(seriesRec, step, seriesRec.modelSpanLength, toleranceUsed);
+    seriesRec.regarimaNeeded = 1;
     modelSet = true;
   }
 
   // 13. Outliers.
-  if (state.outlierGiven) {
+  if (step.outlierGiven) {
     if (!hasData) ok = 0;
-    x12otlop(state, state.modelSpanStart, state.modelSpanLength,
-             state.seriesStart, state.modelSpanEnd, s, ok);
-    state.regarimaNeeded = 1;
+    x12otlop(group, seriesRec, step, seriesRec.modelSpanStart,
+             seriesRec.modelSpanLength, seriesRec.seriesStart,
+             seriesRec.modelSpanEnd, s, ok);
+    seriesRec.regarimaNeeded = 1;
   }
 
   // 14. Diagnostic checks.
-  if (state.checkGiven) {
-    setCheckOutputs(state);
-    state.checkMaxLag =
-        state.check.maxLag.given ? state.check.maxLag.value : 3 * s;
-    state.residualLags = state.checkMaxLag;
-    if (state.fatal) return;
-    state.regarimaNeeded = 1;
+  if (step.checkGiven) {
+    setCheckOutputs(out, seriesRec, step);
+    seriesRec.checkMaxLag =
+        step.check.maxLag.given ? step.check.maxLag.value : 3 * s;
+    seriesRec.residualLags = seriesRec.checkMaxLag;
+    if (step.fatal) return;
+    seriesRec.regarimaNeeded = 1;
     modelSet = true;
   }
 
   // 15-16. Forecasts and backcasts, and the extensions SEATS needs.
-  if (state.forecastGiven) {
-    setForecasts(state, s);
+  if (step.forecastGiven) {
+    setForecasts(seriesRec, step, s);
     modelSet = true;
   }
-  if (state.seatsGiven) extendForSeats(state, s);
+  if (step.seatsGiven) extendForSeats(regarimaRec, seriesRec, step, s);
 
   // 17. Backcast slots left unused, and whether the regARIMA stage runs
   // (forecasts or backcasts asked for).
-  state.backcastSkip = state.backcastCount == kUnset
-                           ? state.backcastRoom
-                           : state.backcastRoom - state.backcastCount;
-  if ((state.forecastCount != kUnset && state.forecastCount > 0) ||
-      (state.backcastCount != kUnset && state.backcastCount > 0))
-    state.regarimaNeeded = 1;
+  seriesRec.backcastSkip = seriesRec.backcastCount == kUnset
+                               ? group.backcastRoom
+                               : group.backcastRoom - seriesRec.backcastCount;
+  if ((seriesRec.forecastCount != kUnset && seriesRec.forecastCount > 0) ||
+      (seriesRec.backcastCount != kUnset && seriesRec.backcastCount > 0))
+    seriesRec.regarimaNeeded = 1;
   switches.regarima = modelSet ? 1 : 0;
 }
 
@@ -540,17 +556,18 @@ bool setUpSeries(x12MainStructure& state, seriesPlan& plan) {
   args.goOn = 1;
   args.seriesMark = 1;
   checkSwitches switches;
-  armaclr(state);
-  x12dflt(state, args);
-  specset(state, args, switches);
+  armaclr(state, state);
+  x12dflt(state, state, state, state, args);
+  specset(state, state, state, state, state, args, switches);
   if (state.fatal) return false;
   // What the checks need of the model the set-up built.  With a
   // transformation the length-of-period regressors go, and the leap year
   // becomes a prior adjustment.
   modelFacts model = modelFactsOf(state);
-  x12chk(state, switches, args.goOn, model, &state.priorSeriesFlags[0][0]);
+  x12chk(state, state, state, switches, args.goOn, model,
+         &state.priorSeriesFlags[0][0]);
   if (args.goOn != 0 && model.dropLengthRegressors != 0) {
-    dellpy(state, state.priorAdjKind, 0);
+    dellpy(state, state, state.priorAdjKind, 0);
     if (state.fatal) return false;
   }
   // 11. Settings that cannot be used end the group, which counts as

@@ -13,8 +13,8 @@ namespace zov {
 // statement's dates and SPAN=.  hasData: the work series has an
 // observation; periodOk: the period is 4 or 12.  Sets the fatal-error flag
 // after 637/10 (period) or 637/23 (span outside the data; the group fails).
-void x12span(x12MainStructure& state, std::int32_t& hasData,
-             std::int32_t& periodOk);
+void x12span(groupContext& group, outputContext& out, seriesContext& seriesRec,
+             stepContext& step, std::int32_t& hasData, std::int32_t& periodOk);
 
 // The engine settings of the series, in order: spans, user regressors, the
 // ARIMA model, the candidate list, automatic modelling, X-11, identification,
@@ -22,7 +22,8 @@ void x12span(x12MainStructure& state, std::int32_t& hasData,
 // and the extensions SEATS needs.  args.goOn is cleared when the settings
 // cannot be used; the fatal-error flag when the set-up failed.  `switches`
 // receives what the consistency checks need.
-void specset(x12MainStructure& state, seriesArguments& args,
+void specset(groupContext& group, outputContext& out, regarimaWork& regarimaRec,
+             seriesContext& seriesRec, stepContext& step, seriesArguments& args,
              checkSwitches& switches);
 
 // The set-up of one series for the per-variable driver: the defaults

@@ -33,7 +33,7 @@ void priorConflict(int message, int kind, int second) {
 
 }  // namespace
 
-modelFacts modelFactsOf(x12MainStructure& state) {
+modelFacts modelFactsOf(regarimaWork& state) {
   modelFacts model;
   model.arDegree = state.arDegree;
   model.diffDegree = state.diffDegree;
@@ -54,16 +54,17 @@ namespace {
 // 3. A length-of-period prior adjustment beside trading-day regressors: it
 // needs a transformation, and without one the length regressors go.  False
 // (a conflict reported) when the two cannot stand together.
-bool lengthPriorAgrees(x12MainStructure& state, modelFacts& model) {
-  const std::int32_t period = state.seasonalPeriod;
-  const bool noTransform = isMissing(state.transformPower) ||
-                           dbleq(state.transformPower, 1.0) ||
-                           state.transformCode == 4;
-  const int kind = state.priorAdjKind;
+bool lengthPriorAgrees(const outputLabels& labels,
+                       const seriesSettings& settings, modelFacts& model) {
+  const std::int32_t period = labels.seasonalPeriod;
+  const bool noTransform = isMissing(settings.transformPower) ||
+                           dbleq(settings.transformPower, 1.0) ||
+                           settings.transformCode == 4;
+  const int kind = settings.priorAdjKind;
   const bool lengthAdjust = kind == 2 || kind == 3 || kind == 4;
   const int byPeriod = period == 12 ? 701 : 702;
   if (noTransform && lengthAdjust) {
-    if (state.x11Type > 1)
+    if (settings.x11Type > 1)
       priorConflict(879, kind, byPeriod);
     else
       priorConflict(873, kind, 703);
@@ -72,7 +73,7 @@ bool lengthPriorAgrees(x12MainStructure& state, modelFacts& model) {
   if (!noTransform && !lengthAdjust) {
     model.dropLengthRegressors = 1;
   } else if (!noTransform && lengthAdjust) {
-    if (state.x11Type > 1)
+    if (settings.x11Type > 1)
       priorConflict(878, kind, byPeriod);
     else
       priorConflict(877, kind, 703);
@@ -83,64 +84,68 @@ bool lengthPriorAgrees(x12MainStructure& state, modelFacts& model) {
 
 }  // namespace
 
-int x12chk(x12MainStructure& state, const checkSwitches& sw,
+int x12chk(outputLabels& labels, seriesContext& seriesRec,
+           statementFlags& flags, const checkSwitches& sw,
            std::int32_t& accepted, modelFacts& model,
            const std::int32_t* perFactor) {
   if (accepted == 0) return 0;
-  const std::int32_t period = state.seasonalPeriod;
+  const std::int32_t period = labels.seasonalPeriod;
 
   // 1. The settings of this series are being checked.
-  state.specChecked = 1;
+  seriesRec.specChecked = 1;
 
   // 2. X-11 mode from the transformation.
-  if (state.decompositionMode == kUnset) {
-    const std::int32_t code = state.transformCode;
+  if (seriesRec.decompositionMode == kUnset) {
+    const std::int32_t code = seriesRec.transformCode;
     if (code == 0 || code == 4) {
-      state.decompositionMode = 1;
+      seriesRec.decompositionMode = 1;
     } else if (code == 5) {
-      state.decompositionMode = dbleq(state.transformPower, 1.0) ? 1 : 0;
+      seriesRec.decompositionMode =
+          dbleq(seriesRec.transformPower, 1.0) ? 1 : 0;
     } else {
-      state.decompositionMode = 0;
-      if (code == kUnset) state.transformCode = 4;
+      seriesRec.decompositionMode = 0;
+      if (code == kUnset) seriesRec.transformCode = 4;
     }
   } else {
-    if (state.transformCode == 0) {  // MODE= with an automatic choice
+    if (seriesRec.transformCode == 0) {  // MODE= with an automatic choice
       message637(872);
       accepted = 0;
       return 0;
     }
-    if (state.transformCode == kUnset) state.transformCode = 4;
+    if (seriesRec.transformCode == kUnset) seriesRec.transformCode = 4;
   }
-  state.decompositionModeSpec = state.decompositionMode;
+  seriesRec.decompositionModeSpec = seriesRec.decompositionMode;
 
   // 3. Length-of-period prior adjustment and trading-day regressors.
-  if (model.tradingDay && !lengthPriorAgrees(state, model)) {
+  if (model.tradingDay && !lengthPriorAgrees(labels, seriesRec, model)) {
     accepted = 0;
     return 0;
   }
 
   // 4. Exact likelihood.
-  state.exactArInUse = state.exactArOption && model.arDegree > 0 ? 1 : 0;
-  state.exactMaInUse = state.exactMaOption && model.maDegree > 0 ? 1 : 0;
-  if (state.exactArInUse) {
-    state.conditionalLags = model.diffDegree;
-    state.exactLags = model.arDegree + model.maDegree;
+  seriesRec.exactArInUse =
+      seriesRec.exactArOption && model.arDegree > 0 ? 1 : 0;
+  seriesRec.exactMaInUse =
+      seriesRec.exactMaOption && model.maDegree > 0 ? 1 : 0;
+  if (seriesRec.exactArInUse) {
+    seriesRec.conditionalLags = model.diffDegree;
+    seriesRec.exactLags = model.arDegree + model.maDegree;
   } else {
-    state.conditionalLags = model.arDegree + model.diffDegree;
-    state.exactLags = state.exactMaInUse ? model.maDegree : 0;
+    seriesRec.conditionalLags = model.arDegree + model.diffDegree;
+    seriesRec.exactLags = seriesRec.exactMaInUse ? model.maDegree : 0;
   }
 
   // 5. Fixed coefficients of the first two regression groups.
-  if (!sw.switch3 && sw.regarima && state.fixedRegSummary == 0) {
-    if (model.firstGroupFixed) state.fixedRegSummary = 2;
-    if (model.secondGroupFixed) state.fixedRegSummary += 1;
+  if (!sw.switch3 && sw.regarima && seriesRec.fixedRegSummary == 0) {
+    if (model.firstGroupFixed) seriesRec.fixedRegSummary = 2;
+    if (model.secondGroupFixed) seriesRec.fixedRegSummary += 1;
   }
 
   // 6-7. X-11 takes no regression of its own here, and only monthly or
   // quarterly series.
-  if (sw.x11 && state.x11RegressionCount > 0) {
+  if (sw.x11 && seriesRec.x11RegressionCount > 0) {
     message637(870);
-    state.x11RegressionCount = 0;
+    seriesRec.x11RegressionCount = 0;
   }
   if (sw.x11 && period != 4 && period != 12) {
     message637(871, {period});
@@ -149,67 +154,69 @@ int x12chk(x12MainStructure& state, const checkSwitches& sw,
   }
 
   // 8. No extra outlier kinds without AO or LS.
-  if (!state.aoSelected && !state.lsSelected) state.outlierExtra = 0;
+  if (!seriesRec.aoSelected && !seriesRec.lsSelected)
+    seriesRec.outlierExtra = 0;
 
   // 9. Backcasts and forecasts.
-  if (state.backcastCount == kUnset) state.backcastCount = 0;
-  state.extendedStart -= state.backcastCount;
-  if (state.forecastCount == kUnset) {
+  if (seriesRec.backcastCount == kUnset) seriesRec.backcastCount = 0;
+  seriesRec.extendedStart -= seriesRec.backcastCount;
+  if (seriesRec.forecastCount == kUnset) {
     if (!sw.regarima) {
-      state.forecastCount = 0;
+      seriesRec.forecastCount = 0;
     } else if (sw.x11) {
-      state.forecastCount = period;
-      state.estimationSwitch = 1;
+      seriesRec.forecastCount = period;
+      seriesRec.estimationSwitch = 1;
     } else {
-      state.forecastCount = state.forecastGiven ? period : 0;
+      seriesRec.forecastCount = flags.forecastGiven ? period : 0;
     }
   }
-  if (state.x11Extension) {
-    state.x11ExtBackcasts = state.backcastCount;
-    state.x11ExtForecasts = std::max(state.forecastCount, period);
+  if (seriesRec.x11Extension) {
+    seriesRec.x11ExtBackcasts = seriesRec.backcastCount;
+    seriesRec.x11ExtForecasts = std::max(seriesRec.forecastCount, period);
   }
 
   // 10. The upper end of the LS-pair search follows a low start.
-  if (state.lsPairLow < 15) state.lsPairHigh = state.lsPairLow + 7;
+  if (seriesRec.lsPairLow < 15) seriesRec.lsPairHigh = seriesRec.lsPairLow + 7;
 
   // 11. Prior-adjustment series.
-  if (state.decompositionMode != 1 || state.transformCode == 1) {
-    const int n = std::min(state.priorSeriesCount, 8);
+  if (seriesRec.decompositionMode != 1 || seriesRec.transformCode == 1) {
+    const int n = std::min(seriesRec.priorSeriesCount, 8);
     for (int i = 0; i < n && perFactor != nullptr; ++i)
       for (int f = 0; f < 2; ++f)
-        if (state.priorSeriesFlags[i][f] == kUnset && perFactor[2 * i + f])
-          state.priorSeriesFlags[i][f] = 1;
+        if (seriesRec.priorSeriesFlags[i][f] == kUnset && perFactor[2 * i + f])
+          seriesRec.priorSeriesFlags[i][f] = 1;
   }
 
   // 12. With a regARIMA model: one-step forecasts, the TC rate.
   if (sw.regarima) {
-    if (state.x11Extension == 1) state.x11Extension = 2;
-    state.oneStep = state.oneStepCompanion = sw.switch7 == 1 ? 1 : 0;
-    if (isMissing(state.tcRate) && period > 0)
-      state.tcRate = powovf(0.7, 12.0 / period);
+    if (seriesRec.x11Extension == 1) seriesRec.x11Extension = 2;
+    seriesRec.oneStep = seriesRec.oneStepCompanion = sw.switch7 == 1 ? 1 : 0;
+    if (isMissing(seriesRec.tcRate) && period > 0)
+      seriesRec.tcRate = powovf(0.7, 12.0 / period);
   }
 
   // 13. Holidays.
-  state.holidayCompanion = state.holidaySetting;
-  if (!sw.switch6 && !model.holidayGroup && state.holidaySetting != 1)
-    state.holidayRemoval = 0;
+  seriesRec.holidayCompanion = seriesRec.holidaySetting;
+  if (!sw.switch6 && !model.holidayGroup && seriesRec.holidaySetting != 1)
+    seriesRec.holidayRemoval = 0;
 
   // 14. The extra final-table settings and totals: cleared when not
   // asked for, counted when the X-11 tables need them.
   if (!sw.switch5) {
-    std::fill(std::begin(state.x11FinalExtra), std::end(state.x11FinalExtra),
+    std::fill(std::begin(seriesRec.x11FinalExtra),
+              std::end(seriesRec.x11FinalExtra), 0);
+    std::fill(std::begin(seriesRec.x11Totals), std::end(seriesRec.x11Totals),
               0);
-    std::fill(std::begin(state.x11Totals), std::end(state.x11Totals), 0);
-  } else if (!state.estimationSwitch && sw.x11) {
-    const bool noCounts =
-        std::all_of(std::begin(state.x11Counts), std::end(state.x11Counts),
-                    [](std::int32_t c) { return c < 1; });
-    const bool noFinal = !state.x11FinalAO && !state.x11FinalLS &&
-                         !state.x11FinalTC && !state.x11FinalUser;
+  } else if (!seriesRec.estimationSwitch && sw.x11) {
+    const bool noCounts = std::all_of(std::begin(seriesRec.x11Counts),
+                                      std::end(seriesRec.x11Counts),
+                                      [](std::int32_t c) { return c < 1; });
+    const bool noFinal = !seriesRec.x11FinalAO && !seriesRec.x11FinalLS &&
+                         !seriesRec.x11FinalTC && !seriesRec.x11FinalUser;
     const bool quiet = noCounts && noFinal &&
-                       (model.holidayGroup || state.holidayRemoval == 0) &&
-                       state.holidaySetting != 1;
-    if (!quiet) state.estimationSwitch = 1;
+                       (model.holidayGroup || seriesRec.holidayRemoval == 0) &&
+                       seriesRec.holidaySetting != 1;
+    if (!quiet) seriesRec.estimationSwitch = 1;
   }
   return 0;
 }

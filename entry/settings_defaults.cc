@@ -14,16 +14,17 @@ namespace {
 
 // The print flags of the numbered tables.  Under NOPRINT every flag starts
 // at 0; the TABLES list switches its tables on in any case.
-void restorePrintFlags(x12MainStructure& state) {
-  state.tablePrintFlags[0] = 0;
+void restorePrintFlags(outputLabels& labels, seriesSelections& selections) {
+  selections.tablePrintFlags[0] = 0;
   for (int n = 1; n <= kTableCount; ++n)
-    state.tablePrintFlags[n] = state.printOff ? 0 : defaultPrintTable[n - 1];
-  if (state.tables.list == nullptr) return;
+    selections.tablePrintFlags[n] =
+        labels.printOff ? 0 : defaultPrintTable[n - 1];
+  if (labels.tables.list == nullptr) return;
   for (int n = 1; n <= kTableCount; ++n) {
     const int slot = tableSlot(n);
     if (slot == 0) continue;
-    for (int i = 0; i < state.tables.count; ++i)
-      if (state.tables.list[i] == slot) state.tablePrintFlags[n] = 1;
+    for (int i = 0; i < labels.tables.count; ++i)
+      if (labels.tables.list[i] == slot) selections.tablePrintFlags[n] = 1;
   }
 }
 
@@ -32,20 +33,22 @@ void restoreSettings(seriesSettings& settings) { settings = seriesSettings{}; }
 
 }  // namespace
 
-int x12dflt(x12MainStructure& state, seriesArguments& args) {
-  if (state.fatal) return 0;
+int x12dflt(outputLabels& labels, regarimaWork& regarima,
+            seriesContext& seriesRec, stepContext& stepRec,
+            seriesArguments& args) {
+  if (stepRec.fatal) return 0;
   // Every setting of the series to its default (seriesSettings), then what
   // depends on the step: the print flags and the model text with the period.
-  restoreSettings(state);
-  restorePrintFlags(state);
-  const char* withPeriod = state.proc.period == 12  ? "(0 0 0)(0 0 0)12"
-                           : state.proc.period == 4 ? "(0 0 0)(0 0 0)4"
-                                                    : "(0 0 0)(0 0 0)";
-  seriesSettings::blankText(state.arimaPeriodText, withPeriod,
-                            &state.arimaPeriodTextLength);
+  restoreSettings(seriesRec);
+  restorePrintFlags(labels, seriesRec);
+  const char* withPeriod = stepRec.proc.period == 12  ? "(0 0 0)(0 0 0)12"
+                           : stepRec.proc.period == 4 ? "(0 0 0)(0 0 0)4"
+                                                      : "(0 0 0)(0 0 0)";
+  seriesSettings::blankText(seriesRec.arimaPeriodText, withPeriod,
+                            &seriesRec.arimaPeriodTextLength);
 
   // The regression-variable list (the ARIMA tables are emptied by armaclr).
-  regclr(state);
+  regclr(regarima, seriesRec);
 
   // What the caller gets back.
   const double values[5] = {3.0, 2.0, 3.0, 3.0, 3.0};

@@ -38,25 +38,25 @@ bool readSpanDate(const groupLayout& state, const char* text,
 
 // ---------------------------------------------------------------------------
 
-int x12x11op(x12MainStructure& state, std::int32_t period,
+int x12x11op(seriesSettings& settings, stepContext& step, std::int32_t period,
              std::int32_t& accepted) {
-  const x11Options& x = state.x11;
+  const x11Options& x = step.x11;
 
   // 1. MODE=.
   if (x.mode.given) {
     switch (x.mode.value) {
       case 1:
-        state.decompositionMode = 0;
+        settings.decompositionMode = 0;
         break;
       case 2:
-        state.decompositionMode = 1;
+        settings.decompositionMode = 1;
         break;
       case 3:
-        state.decompositionMode = 2;
+        settings.decompositionMode = 2;
         break;
       case 4:
-        state.decompositionMode = 0;
-        state.pseudoAdditive = 1;
+        settings.decompositionMode = 0;
+        settings.pseudoAdditive = 1;
         break;
       default:
         break;
@@ -74,8 +74,8 @@ int x12x11op(x12MainStructure& state, std::int32_t period,
       message637(2601, {lower, upper});
       accepted = 0;
     } else {
-      state.sigmaLower = lower;
-      state.sigmaUpper = upper;
+      settings.sigmaLower = lower;
+      settings.sigmaUpper = upper;
     }
   }
 
@@ -86,9 +86,9 @@ int x12x11op(x12MainStructure& state, std::int32_t period,
         message637(2602, {period});
         accepted = 0;
       } else {
-        state.x11SeasFilter = x.seasonalMaList[0];
+        settings.x11SeasFilter = x.seasonalMaList[0];
         for (int k = 0; k < 12; ++k)
-          state.x11SeasFilterByPeriod[k] =
+          settings.x11SeasFilterByPeriod[k] =
               k < x.seasonalMaCount ? x.seasonalMaList[k] : x.seasonalMaList[0];
       }
     } else {
@@ -98,74 +98,76 @@ int x12x11op(x12MainStructure& state, std::int32_t period,
               ? x.seasonalMaChoice
               : 0;
       const std::int32_t code = kCodes[choice];
-      state.x11SeasFilter = code;
-      for (std::int32_t& f : state.x11SeasFilterByPeriod) f = code;
+      settings.x11SeasFilter = code;
+      for (std::int32_t& f : settings.x11SeasFilterByPeriod) f = code;
     }
   }
 
   // 4-5. Trend filter, X-11 type and the OUT= switches of the X11 and
   // FORECAST statements.
-  if (x.trendMa.given) state.trendLength = x.trendMa.value;
-  if (x.typeGiven) state.x11Type = truncInt(x.type);
-  if (state.forecast.outFcst) state.forecastOutput = 1;
-  if (x.centerSeasonal) state.centerSeasonal = 1;
-  if (state.forecast.outBkcst) state.backcastOutput = 1;
-  if (x.keepHoliday) state.holidayRemoval = 0;
+  if (x.trendMa.given) settings.trendLength = x.trendMa.value;
+  if (x.typeGiven) settings.x11Type = truncInt(x.type);
+  if (step.forecast.outFcst) settings.forecastOutput = 1;
+  if (x.centerSeasonal) settings.centerSeasonal = 1;
+  if (step.forecast.outBkcst) settings.backcastOutput = 1;
+  if (x.keepHoliday) settings.holidayRemoval = 0;
   if (x.finalGiven) {
-    if (x.finalAo) state.x11FinalAO = 1;
-    if (x.finalLs) state.x11FinalLS = 1;
-    if (x.finalTc) state.x11FinalTC = 1;
-    if (x.finalUser) state.x11FinalUser = 1;
+    if (x.finalAo) settings.x11FinalAO = 1;
+    if (x.finalLs) settings.x11FinalLS = 1;
+    if (x.finalTc) settings.x11FinalTC = 1;
+    if (x.finalUser) settings.x11FinalUser = 1;
   }
 
   // 6. The accepted flag in its normal form.
-  if (!state.fatal) accepted = normalised(accepted);
+  if (!step.fatal) accepted = normalised(accepted);
   return 0;
 }
 
-int x12frcop(x12MainStructure& state, std::int32_t period) {
-  const x11Options& x = state.x11;
-  if (x.forceTotals || x.forceBoth) state.forceType = 1;
-  if (x.forceRound || x.forceBoth) state.forceRound = 1;
-  if (state.fatal) return 0;
+int x12frcop(x11SeriesSettings& x11Settings, stepContext& step,
+             std::int32_t period) {
+  const x11Options& x = step.x11;
+  if (x.forceTotals || x.forceBoth) x11Settings.forceType = 1;
+  if (x.forceRound || x.forceBoth) x11Settings.forceRound = 1;
+  if (step.fatal) return 0;
   const bool noRegression =
-      isMissing(state.forceLambda) && isMissing(state.forceRho);
-  if (state.forceType == kUnset) {
-    if (noRegression && state.forceMode == kUnset &&
-        state.forceStart == kUnset && state.forceTarget == kUnset) {
-      state.forceType = 0;
-      state.forceMode = 0;
-      state.forceStart = 0;
+      isMissing(x11Settings.forceLambda) && isMissing(x11Settings.forceRho);
+  if (x11Settings.forceType == kUnset) {
+    if (noRegression && x11Settings.forceMode == kUnset &&
+        x11Settings.forceStart == kUnset && x11Settings.forceTarget == kUnset) {
+      x11Settings.forceType = 0;
+      x11Settings.forceMode = 0;
+      x11Settings.forceStart = 0;
       return 0;
     }
-    state.forceType =
-        noRegression && state.forceTarget == kUnset &&
-                (state.forceMode != kUnset || state.forceStart != kUnset)
-            ? 1
-            : 2;
+    x11Settings.forceType = noRegression && x11Settings.forceTarget == kUnset &&
+                                    (x11Settings.forceMode != kUnset ||
+                                     x11Settings.forceStart != kUnset)
+                                ? 1
+                                : 2;
   }
-  if (state.forceType <= 0) {
-    state.forceMode = 0;
-    state.forceStart = 0;
+  if (x11Settings.forceType <= 0) {
+    x11Settings.forceMode = 0;
+    x11Settings.forceStart = 0;
   } else {
-    if (state.forceMode == kUnset) state.forceMode = 0;
-    if (state.forceStart == kUnset) state.forceStart = 1;
-    if (state.forceType == 2) {
-      if (isMissing(state.forceLambda)) state.forceLambda = 0;
+    if (x11Settings.forceMode == kUnset) x11Settings.forceMode = 0;
+    if (x11Settings.forceStart == kUnset) x11Settings.forceStart = 1;
+    if (x11Settings.forceType == 2) {
+      if (isMissing(x11Settings.forceLambda)) x11Settings.forceLambda = 0;
       // 0.9 per year, spread over the periods of a year.
-      if (isMissing(state.forceRho))
-        state.forceRho = period == 12 ? 0.9 : powovf(0.9, 12 / period);
+      if (isMissing(x11Settings.forceRho))
+        x11Settings.forceRho = period == 12 ? 0.9 : powovf(0.9, 12 / period);
     }
   }
-  state.forceFlags[1] = normalised(state.forceFlags[1]);
+  x11Settings.forceFlags[1] = normalised(x11Settings.forceFlags[1]);
   return 0;
 }
 
-int x12idnop(x12MainStructure& state, std::int32_t period,
-             bool seasonalRegressors, std::int32_t& accepted) {
-  const identifyOptions& id = state.identify;
-  state.identDiffCount = id.diffCount;
-  state.identSdiffCount = id.sdiffCount;
+int x12idnop(seriesSettings& settings, statementOptions& options,
+             std::int32_t period, bool seasonalRegressors,
+             std::int32_t& accepted) {
+  const identifyOptions& id = options.identify;
+  settings.identDiffCount = id.diffCount;
+  settings.identSdiffCount = id.sdiffCount;
   if (id.sdiffGiven) {
     int largest = 0;
     for (int i = 0; i < id.sdiffCount && i < 3; ++i)
@@ -178,37 +180,38 @@ int x12idnop(x12MainStructure& state, std::int32_t period,
         message637(971);
         accepted = 0;
       } else {
-        state.identSeasDiff = 1;
+        settings.identSeasDiff = 1;
       }
     }
   }
-  if (id.maxLag.given) state.identifyMaxLag = id.maxLag.value;
-  if (id.printReg) state.tablePrintFlags[kTableIdentifyRegression] = 1;
-  if (state.identifyMaxLag == kUnset) state.identifyMaxLag = 3 * period;
+  if (id.maxLag.given) settings.identifyMaxLag = id.maxLag.value;
+  if (id.printReg) settings.tablePrintFlags[kTableIdentifyRegression] = 1;
+  if (settings.identifyMaxLag == kUnset) settings.identifyMaxLag = 3 * period;
   return 0;
 }
 
-int x12amdop(x12MainStructure& state, char* candidateFileName) {
-  const automdlOptions& a = state.automdl;
+int x12amdop(seriesSettings& settings, stepContext& step,
+             char* candidateFileName) {
+  const automdlOptions& a = step.automdl;
 
   // 1. Orders.
   if (a.maxDiff.given) {
-    state.autoDiff = a.maxDiff.nonseasonal;
-    state.autoSeasonalDiff = a.maxDiff.seasonal;
-    state.diffIdentify = 1;
+    settings.autoDiff = a.maxDiff.nonseasonal;
+    settings.autoSeasonalDiff = a.maxDiff.seasonal;
+    settings.diffIdentify = 1;
   }
   if (a.maxOrder.given) {
-    state.maxOrder = a.maxOrder.nonseasonal;
-    state.maxSeasonalOrder = a.maxOrder.seasonal;
+    settings.maxOrder = a.maxOrder.nonseasonal;
+    settings.maxSeasonalOrder = a.maxOrder.seasonal;
   }
   if (a.diffOrder.given && !a.maxDiff.given) {
-    state.autoDiff = a.diffOrder.nonseasonal;
-    state.autoSeasonalDiff = a.diffOrder.seasonal;
+    settings.autoDiff = a.diffOrder.nonseasonal;
+    settings.autoSeasonalDiff = a.diffOrder.seasonal;
   }
 
   // 2. Print selection: the print flags of tables 41-46, 52 and 53.
   if (a.printGiven) {
-    std::int32_t* f = state.tablePrintFlags;
+    std::int32_t* f = settings.tablePrintFlags;
     if (!a.printGeneral) f[kTableAutoGeneral] = 0;
     f[kTableUnitRootTest] = a.printUnitRootTest;
     if (!a.printAutoChoice) f[kTableAutoChoice] = 0;
@@ -220,31 +223,31 @@ int x12amdop(x12MainStructure& state, char* candidateFileName) {
   }
 
   // 3. Switches and limits.
-  if (a.balanced) state.balancedModels = 1;
-  if (a.hrInitial) state.hrInitial = 1;
-  if (a.acceptDefault) state.acceptDefault = 1;
-  if (a.noInt) state.constantTest = 0;
-  if (a.diffId.given) state.exactDiff = a.diffId.value;
-  state.autoIterLimit = a.maxExactFirst.given ? a.maxExactFirst.value : 500;
-  if (a.ljungBoxLimit.given) state.ljungBoxLimit = a.ljungBoxLimit.value;
-  if (a.reduceCv.given) state.reduceCv = a.reduceCv.value;
-  if (a.armaCv.given) state.constTLimit = a.armaCv.value;
+  if (a.balanced) settings.balancedModels = 1;
+  if (a.hrInitial) settings.hrInitial = 1;
+  if (a.acceptDefault) settings.acceptDefault = 1;
+  if (a.noInt) settings.constantTest = 0;
+  if (a.diffId.given) settings.exactDiff = a.diffId.value;
+  settings.autoIterLimit = a.maxExactFirst.given ? a.maxExactFirst.value : 500;
+  if (a.ljungBoxLimit.given) settings.ljungBoxLimit = a.ljungBoxLimit.value;
+  if (a.reduceCv.given) settings.reduceCv = a.reduceCv.value;
+  if (a.armaCv.given) settings.constTLimit = a.armaCv.value;
 
   // 4. What was not given.
-  if (state.fatal) return 0;
-  if (state.autoModelOn == 0) state.autoModelOn = 1;
-  if (!a.maxDiff.given && !a.diffOrder.given && state.diffIdentify == 0)
-    state.diffIdentify = 1;
+  if (step.fatal) return 0;
+  if (settings.autoModelOn == 0) settings.autoModelOn = 1;
+  if (!a.maxDiff.given && !a.diffOrder.given && settings.diffIdentify == 0)
+    settings.diffIdentify = 1;
   if (!a.maxOrder.given) {
-    state.maxOrder = 2;
-    state.maxSeasonalOrder = 1;
+    settings.maxOrder = 2;
+    settings.maxSeasonalOrder = 1;
   }
-  if (!a.maxDiff.given && !a.diffOrder.given && state.diffIdentify) {
-    state.autoDiff = 2;
-    state.autoSeasonalDiff = 1;
-    if (!state.autoOrdersNoted) {
+  if (!a.maxDiff.given && !a.diffOrder.given && settings.diffIdentify) {
+    settings.autoDiff = 2;
+    settings.autoSeasonalDiff = 1;
+    if (!step.autoOrdersNoted) {
       message637(msgno::kAutomdlDiffOrders, {2, 1});
-      state.autoOrdersNoted = 1;
+      step.autoOrdersNoted = 1;
     }
   }
 
@@ -253,72 +256,75 @@ int x12amdop(x12MainStructure& state, char* candidateFileName) {
   return 0;
 }
 
-int x12otlop(x12MainStructure& state, seriesDate modelStart,
-             std::int32_t modelLength, seriesDate seriesStart,
-             seriesDate seriesEnd, std::int32_t period,
+int x12otlop(groupLayout& groupLayout, outlierSettings& outlierSettings,
+             stepContext& step, seriesDate modelStart, std::int32_t modelLength,
+             seriesDate seriesStart, seriesDate seriesEnd, std::int32_t period,
              std::int32_t& accepted) {
-  const outlierOptions& o = state.outlier;
+  const outlierOptions& o = step.outlier;
 
   // 1-2. Kinds searched: AO and LS unless TYPE= says otherwise.
-  state.aoSelected = 1;
-  state.lsSelected = 1;
-  state.tcSelected = 0;
+  outlierSettings.aoSelected = 1;
+  outlierSettings.lsSelected = 1;
+  outlierSettings.tcSelected = 0;
   bool spanOk = true;
   if (o.typeGiven) {
-    state.aoSelected = state.lsSelected = state.tcSelected = 0;
+    outlierSettings.aoSelected = outlierSettings.lsSelected =
+        outlierSettings.tcSelected = 0;
     if (o.typeNone && (o.typeAo || o.typeLs || o.typeTc)) message637(2000);
-    if (o.typeAo) state.aoSelected = 1;
-    if (o.typeLs) state.lsSelected = 1;
-    if (o.typeTc) state.tcSelected = 1;
+    if (o.typeAo) outlierSettings.aoSelected = 1;
+    if (o.typeLs) outlierSettings.lsSelected = 1;
+    if (o.typeTc) outlierSettings.tcSelected = 1;
   }
 
   // 3. Method, critical values, LS run.
-  if (o.method.given) state.outlierMethod = o.method.value;
+  if (o.method.given) outlierSettings.outlierMethod = o.method.value;
   if (o.cv.given)
-    state.aoCritical = state.lsCritical = state.tcCritical = o.cv.value;
-  if (o.aoCv.given) state.aoCritical = o.aoCv.value;
-  if (o.lsCv.given) state.lsCritical = o.lsCv.value;
-  if (o.tcCv.given) state.tcCritical = o.tcCv.value;
-  if (o.lsRun.given) state.tlsCount = o.lsRun.value;
+    outlierSettings.aoCritical = outlierSettings.lsCritical =
+        outlierSettings.tcCritical = o.cv.value;
+  if (o.aoCv.given) outlierSettings.aoCritical = o.aoCv.value;
+  if (o.lsCv.given) outlierSettings.lsCritical = o.lsCv.value;
+  if (o.tcCv.given) outlierSettings.tcCritical = o.tcCv.value;
+  if (o.lsRun.given) outlierSettings.tlsCount = o.lsRun.value;
 
   // 4-5. The detection span: inside the model span and the series span.
   seriesDate start = seriesStart;
   seriesDate end = seriesEnd;
-  if (o.spanStart.given && !readSpanDate(state, o.spanStart.text, start)) {
+  if (o.spanStart.given &&
+      !readSpanDate(groupLayout, o.spanStart.text, start)) {
     message637(msgno::kSpanStartUnreadable, {"OUTLIER"});
     start = seriesStart;
   }
-  if (o.spanEnd.given && !readSpanDate(state, o.spanEnd.text, end)) {
+  if (o.spanEnd.given && !readSpanDate(groupLayout, o.spanEnd.text, end)) {
     message637(msgno::kSpanEndUnreadable, {"OUTLIER"});
     end = seriesEnd;
   }
   const int length = dtdiff(end, start, period) + 1;
   const int seriesLength = dtdiff(seriesEnd, seriesStart, period) + 1;
   if (!dtinspn(modelStart, modelLength, start, length, period)) {
-    spnchk(state, 2136, modelStart, modelLength, 2137, start, length, period);
+    spnchk(step, 2136, modelStart, modelLength, 2137, start, length, period);
     spanOk = false;
   } else if (!dtinspn(seriesStart, seriesLength, start, length, period)) {
-    spnchk(state, 2138, seriesStart, seriesLength, 2137, start, length, period);
+    spnchk(step, 2138, seriesStart, seriesLength, 2137, start, length, period);
     spanOk = false;
   }
-  state.outlierSpanStart = start;
-  state.outlierSpanEnd = end;
-  state.outlierSpanLength = length;
+  outlierSettings.outlierSpanStart = start;
+  outlierSettings.outlierSpanEnd = end;
+  outlierSettings.outlierSpanLength = length;
 
   // 6. The rest of the OUTLIER settings, and whether they were accepted.
-  if (state.fatal) return 0;
-  if (o.tcRate.given) state.tcRate = o.tcRate.value;
-  if (o.alpha.given) state.outlierAlpha = o.alpha.value;
-  if (o.cvMethod.given) state.outlierCvAsym = o.cvMethod.value;
-  if (o.almost.given) state.outlierAlmost = o.almost.value;
+  if (step.fatal) return 0;
+  if (o.tcRate.given) outlierSettings.tcRate = o.tcRate.value;
+  if (o.alpha.given) outlierSettings.outlierAlpha = o.alpha.value;
+  if (o.cvMethod.given) outlierSettings.outlierCvAsym = o.cvMethod.value;
+  if (o.almost.given) outlierSettings.outlierAlmost = o.almost.value;
   accepted = (accepted == 1 && spanOk) ? 1 : 0;
   return 0;
 }
 
-int x12estop(x12MainStructure& state, std::int32_t observations,
-             std::int32_t& toleranceUsed) {
-  const estimateOptions& e = state.estimate;
-  if (e.maxIterations.given) state.maxIterations = e.maxIterations.value;
+int x12estop(seriesSettings& settings, statementOptions& options,
+             std::int32_t observations, std::int32_t& toleranceUsed) {
+  const estimateOptions& e = options.estimate;
+  if (e.maxIterations.given) settings.maxIterations = e.maxIterations.value;
   if (e.tol.given) {
     const double precision = machcon(1);
     const double n = observations > 0 ? observations : 1;
@@ -326,18 +332,18 @@ int x12estop(x12MainStructure& state, std::int32_t observations,
       message637(135, {precision * n});
       toleranceUsed = 0;
     } else {
-      state.convergenceTol = e.tol.value;
-      state.laterStepTol = e.tol.value;
-      state.firstStepTol = 100 * e.tol.value;
+      settings.convergenceTol = e.tol.value;
+      settings.laterStepTol = e.tol.value;
+      settings.firstStepTol = 100 * e.tol.value;
     }
   }
   if (e.exactGiven) {
-    state.exactArOption = normalised(e.exactAr);
-    state.exactMaOption = normalised(e.exactMa);
+    settings.exactArOption = normalised(e.exactAr);
+    settings.exactMaOption = normalised(e.exactMa);
   }
-  if (e.itPrint) state.tablePrintFlags[kTableIterations] = 1;
-  state.tablePrintFlags[kTableEstimationErrors] = normalised(e.printErr);
-  state.errPrintFlag = normalised(e.printErr);
+  if (e.itPrint) settings.tablePrintFlags[kTableIterations] = 1;
+  settings.tablePrintFlags[kTableEstimationErrors] = normalised(e.printErr);
+  settings.errPrintFlag = normalised(e.printErr);
   return 0;
 }
 

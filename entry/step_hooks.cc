@@ -79,8 +79,9 @@ const stepServices kServices = {.slotTable = &slotTable,
                                 .candidateRegressors = &candidateRegressors};
 
 // The numbers of the names of a list that DATA= has.
-bool numbersOf(x12MainStructure& state, const nameListBlock* names,
-               std::int32_t*& numbers, std::int32_t& count) {
+bool numbersOf(outputLabels& labels, stepContext& step,
+               const nameListBlock* names, std::int32_t*& numbers,
+               std::int32_t& count) {
   const int n = nameCount(names);
   count = 0;
   numbers = nullptr;
@@ -88,7 +89,7 @@ bool numbersOf(x12MainStructure& state, const nameListBlock* names,
   numbers = static_cast<std::int32_t*>(
       readerAlloc(sizeof(std::int32_t) * static_cast<std::size_t>(n)));
   if (numbers == nullptr) {
-    readerNoMemory(state);
+    readerNoMemory(labels, step);
     return false;
   }
   for (int i = 0; i < n; ++i) {
@@ -99,7 +100,7 @@ bool numbersOf(x12MainStructure& state, const nameListBlock* names,
     std::memset(padded, ' ', sizeof padded);
     std::memcpy(padded, text, static_cast<std::size_t>(std::min(length, 32)));
     int number = 0;
-    if (xdsvnum(state.inputData, padded, 32, &number, 0) >= 0 && number > 0)
+    if (xdsvnum(step.inputData, padded, 32, &number, 0) >= 0 && number > 0)
       numbers[count++] = number;
   }
   return true;
@@ -109,9 +110,11 @@ bool numbersOf(x12MainStructure& state, const nameListBlock* names,
 
 const stepServices* moduleStepServices() { return &kServices; }
 
-bool resolveByAndId(x12MainStructure& state) {
-  return numbersOf(state, state.byList, state.byNumbers, state.byNumberCount) &&
-         numbersOf(state, state.idList, state.idNumbers, state.idNumberCount);
+bool resolveByAndId(outputLabels& labels, stepContext& step) {
+  return numbersOf(labels, step, step.byList, step.byNumbers,
+                   step.byNumberCount) &&
+         numbersOf(labels, step, step.idList, step.idNumbers,
+                   step.idNumberCount);
 }
 
 }  // namespace zov

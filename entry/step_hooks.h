@@ -14,6 +14,6 @@ const stepServices* moduleStepServices();
 // The BY and ID names of the statements as variable numbers of DATA=
 // (state.byNumbers, state.idNumbers).  False after an allocation failure
 // (reported; the step stops).
-bool resolveByAndId(x12MainStructure& state);
+bool resolveByAndId(outputLabels& labels, stepContext& step);
 
 }  // namespace zov

@@ -67,7 +67,7 @@ inline void message637(int number, msgArgs args = {}) {
 }
 
 // A statement error: the step ends with 3000 and no later statement is read.
-inline void statementError(x12MainStructure& state) {
+inline void statementError(stepControl& state) {
   state.statementError = 1;
   state.accepted = 0;
 }
@@ -75,7 +75,7 @@ inline void statementError(x12MainStructure& state) {
 // A value outside its option's range: 637/8304 names the statement, the
 // option, the value as written and the rule, and the statement reading
 // ends (never a silent clamp).
-inline void badValue(x12MainStructure& state, const char* statement,
+inline void badValue(stepControl& state, const char* statement,
                      const char* option, double value, const char* rule) {
   char text[40];
   std::snprintf(text, sizeof text, "%.15g", value);
@@ -85,7 +85,7 @@ inline void badValue(x12MainStructure& state, const char* statement,
 
 // Reads a count option (LEAD=, BACKCAST=): a whole number from 0 to
 // `most`.  False after badValue.
-inline bool readCount(x12MainStructure& state, const statementNode& node, int k,
+inline bool readCount(stepControl& state, const statementNode& node, int k,
                       const char* statement, const char* option, int most,
                       intSetting& out) {
   if (!node.slot(k).given()) return true;
@@ -102,7 +102,7 @@ inline bool readCount(x12MainStructure& state, const statementNode& node, int k,
 }
 
 // A step-level data problem: the step ends with 1008 (108 with BY variables).
-inline void groupFailure(x12MainStructure& state) {
+inline void groupFailure(stepControl& state) {
   state.byGroupFailed = 1;
   state.accepted = 0;
 }

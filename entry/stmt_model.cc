@@ -42,7 +42,7 @@ void readDiffList(stepControl& state, const statementNode& node, int k,
 
 // ---------------------------------------------------------------------------
 
-void x12arstm(x12MainStructure& state, statementNode& node) {
+void x12arstm(stepContext& state, statementNode& node) {
   if (state.automdlGiven) {  // AUTOMDL came first: this statement is ignored
     message637(msgno::kArimaWithAutomdl);
     return;
@@ -81,7 +81,7 @@ void x12estim(stepContext& state, statementNode& node) {
   }
 }
 
-void x12amdl(x12MainStructure& state, statementNode& node) {
+void x12amdl(stepContext& state, statementNode& node) {
   if (state.pickmdlGiven) {
     message637(msgno::kAutomdlWithPickmdl);
     statementError(state);
@@ -149,7 +149,7 @@ void x12amdl(x12MainStructure& state, statementNode& node) {
     readInt(node, maxExactFirstSlot, a.maxExactFirst);
 }
 
-void x12pick(x12MainStructure& state, statementNode& node) {
+void x12pick(stepContext& state, statementNode& node) {
   if (state.automdlGiven) {
     message637(msgno::kAutomdlWithPickmdl);
     statementError(state);
@@ -175,7 +175,7 @@ void x12pick(x12MainStructure& state, statementNode& node) {
   readInt(node, arimaMissSlot, p.arimaMiss);
 }
 
-void x12ident(x12MainStructure& state, statementNode& node) {
+void x12ident(stepContext& state, statementNode& node) {
   identifyOptions& id = state.identify;
   state.identifyGiven = 1;
   if (id.diffCount == 0) id.diffCount = 1;
@@ -212,7 +212,7 @@ void x12check(stepContext& state, statementNode& node) {
   }
 }
 
-void x12outl(x12MainStructure& state, statementNode& node) {
+void x12outl(stepContext& state, statementNode& node) {
   outlierOptions& o = state.outlier;
   state.outlierGiven = 1;
   using namespace opt::outlier;

@@ -24,37 +24,37 @@ void selectTable(stepContext& state, int n) {
 
 }  // namespace
 
-void x12outpt(x12MainStructure& state, statementNode& node) {
-  state.outputGiven = 1;
-  readInt(node, opt::output::yearSeasSlot, state.output.yearSeas);
-  x12dslbl(state, node, opt::output::outSlot);
+void x12outpt(outputLabels& labels, stepContext& step, statementNode& node) {
+  step.outputGiven = 1;
+  readInt(node, opt::output::yearSeasSlot, step.output.yearSeas);
+  x12dslbl(labels, step, node, opt::output::outSlot);
   for (int n = 1; n <= kTableCount; ++n) {
     const int slot = tableSlot(n);
-    if (slot != 0 && node.bit(slot)) selectTable(state, n);
+    if (slot != 0 && node.bit(slot)) selectTable(step, n);
   }
-  if (state.outFlagCount == 0) {  // no table at all: A1 (table 2)
+  if (step.outFlagCount == 0) {  // no table at all: A1 (table 2)
     node.setBit(opt::output::tableA1);
-    selectTable(state, 2);
+    selectTable(step, 2);
     message637(24);
   }
 }
 
-void x12tabls(x12MainStructure& state, statementNode& node) {
+void x12tabls(outputLabels& labels, stepContext& step, statementNode& node) {
   const optionSlot& list = node.slot(opt::tables::tablesSlot);
   const int n = slotListCount(list);
   if (n >= 1) {
     auto* entries =
         static_cast<std::int32_t*>(readerAlloc(sizeof(std::int32_t) * n));
     if (entries == nullptr) {
-      readerNoMemory(state);
+      readerNoMemory(labels, step);
       return;
     }
     for (int i = 0; i < n; ++i) entries[i] = truncInt(slotListValue(list, i));
-    state.tablesGiven = 1;
-    state.tables.count = n;
-    state.tables.list = entries;
+    step.tablesGiven = 1;
+    labels.tables.count = n;
+    labels.tables.list = entries;
   }
-  if (node.bit(opt::tables::noSum)) state.tables.noSum = 1;
+  if (node.bit(opt::tables::noSum)) labels.tables.noSum = 1;
 }
 
 }  // namespace zov

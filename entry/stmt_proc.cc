@@ -212,8 +212,8 @@ int x12ckper(intervalDescriptor* interval, std::int32_t* period, bool report) {
   return 0;
 }
 
-void x12proc(x12MainStructure& state, statementNode& node) {
-  procOptions& proc = state.proc;
+void x12proc(outputContext& out, stepContext& stepRec, statementNode& node) {
+  procOptions& proc = stepRec.proc;
 
   // 1. Interval and seasonal period.
   const optionSlot& named = node.slot(opt::proc::intervalSlot);
@@ -239,20 +239,21 @@ void x12proc(x12MainStructure& state, statementNode& node) {
   }
 
   // 2. Dating: DATE= when its variable is in DATA=, else START=.
-  if (node.slot(opt::proc::dateSlot).given() && state.dateVariable != nullptr) {
+  if (node.slot(opt::proc::dateSlot).given() &&
+      stepRec.dateVariable != nullptr) {
     proc.date.given = 1;
-    proc.date.value = *state.dateVariable;
+    proc.date.value = *stepRec.dateVariable;
   } else if (node.slot(opt::proc::startSlot).given()) {
     proc.startGiven = 1;
     if (x12ckper(&proc.interval, &proc.period, true) != 0) {
-      groupFailure(state);
+      groupFailure(stepRec);
       return;
     }
     proc.intervalCopy = proc.interval;
     const char* text = node.slot(opt::proc::startSlot).value.text;
     if (!readStart(proc, text)) {
       message637(29, {msgArg::chars(paddedLength(text, 8), text)});
-      statementError(state);
+      statementError(stepRec);
       return;
     }
   }
@@ -277,25 +278,25 @@ void x12proc(x12MainStructure& state, statementNode& node) {
       const char* text = ends[i]->text;
       if (!readPeriodDate(text, true, dates[i], year, period) &&
           !readPeriodDate(text, false, dates[i], year, period)) {
-        message637(8303, {procNameOf(state),
+        message637(8303, {procNameOf(out),
                           msgArg::chars(paddedLength(text, 8), text)});
-        statementError(state);
+        statementError(stepRec);
         return;
       }
     }
     if (proc.spanStart.given && proc.spanEnd.given && dates[1] < dates[0]) {
-      message637(8302, {procNameOf(state),
+      message637(8302, {procNameOf(out),
                         msgArg::chars(paddedLength(proc.spanEnd.text, 8),
                                       proc.spanEnd.text),
                         msgArg::chars(paddedLength(proc.spanStart.text, 8),
                                       proc.spanStart.text)});
-      statementError(state);
+      statementError(stepRec);
       return;
     }
   }
 
   // 4. NOPRINT: written whether given or not.
-  state.printOff = node.bit(opt::proc::noPrint) ? 1 : 0;
+  out.printOff = node.bit(opt::proc::noPrint) ? 1 : 0;
 
   // 5-6. Plots; forecast plots with graphics on also ask for one-step-ahead
   // forecasts.
@@ -303,8 +304,8 @@ void x12proc(x12MainStructure& state, statementNode& node) {
   const plotRequests& p = proc.plots;
   if (p.forecasts || p.model || p.modelForecasts || p.transForecasts ||
       p.transModel || p.transModelForecasts) {
-    if (state.outputManager != nullptr && rvkGraphicsOn(state.outputManager))
-      state.forecast.out1Step = 1;
+    if (out.outputManager != nullptr && rvkGraphicsOn(out.outputManager))
+      stepRec.forecast.out1Step = 1;
   }
 
   // 7-8. NOTRIMMISS, PERIODOGRAM and the series of the spectra.
@@ -313,7 +314,7 @@ void x12proc(x12MainStructure& state, statementNode& node) {
   readInt(node, opt::proc::spectrumSeriesSlot, proc.spectrumSeries);
 
   // 9. INEVENT=.
-  readInEvent(state, node);
+  readInEvent(stepRec, node);
 }
 
 }  // namespace zov

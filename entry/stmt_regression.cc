@@ -108,8 +108,7 @@ constexpr windowRule kWindowRules[] = {{kItemEaster, 1, 25, 63},
 // SINCOS=: the values of one frequency (one for the top frequency, two
 // otherwise); a frequency given again counts once more.  False after a
 // statement error.
-bool takeSinCos(x12MainStructure& state, valueCursor& cursor,
-                std::int32_t param) {
+bool takeSinCos(stepContext& state, valueCursor& cursor, std::int32_t param) {
   if (!monthlyStep(state) && !quarterlyStep(state)) {
     message637(104);
     statementError(state);
@@ -142,7 +141,7 @@ bool takeSinCos(x12MainStructure& state, valueCursor& cursor,
 
 // The PREDEFINED= items that cannot stand together; false after a
 // statement error.
-bool predefinedCombinations(x12MainStructure& state, const regressionSpec& r) {
+bool predefinedCombinations(stepControl& state, const regressionSpec& r) {
   const int tdKinds = r.td.given + r.tdStock.given + r.td1Coef.given +
                       r.tdNoLpYear.given + r.td1NoLpYear.given;
   if (tdKinds > 1) {
@@ -166,7 +165,7 @@ bool predefinedCombinations(x12MainStructure& state, const regressionSpec& r) {
 }
 
 // Reads the PREDEFINED= lists; false after a statement error.
-bool readPredefined(x12MainStructure& state, const statementNode& node) {
+bool readPredefined(stepContext& state, const statementNode& node) {
   regressionSpec& r = state.regression;
   const optionSlot& items = node.slot(opt::regression::itemsSlot);
   const optionSlot& params = node.slot(opt::regression::parametersSlot);
@@ -286,7 +285,7 @@ bool readItemFlags(const optionSlot& list, std::int32_t* flags, int n) {
 
 }  // namespace
 
-void x12regr(x12MainStructure& state, statementNode& node) {
+void x12regr(stepContext& state, statementNode& node) {
   regressionSpec& r = state.regression;
   state.regressionGiven = 1;
   if (node.slot(opt::regression::aicTestSlot).given() &&
@@ -308,7 +307,7 @@ void x12regr(x12MainStructure& state, statementNode& node) {
   }
 }
 
-void x12adjst(x12MainStructure& state, statementNode& node) {
+void x12adjst(stepContext& state, statementNode& node) {
   adjustOptions& a = state.adjust;
   state.adjustGiven = 1;
   if (!node.bit(opt::adjust::predefined)) return;

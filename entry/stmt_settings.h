@@ -27,7 +27,8 @@ int x12ckper(intervalDescriptor* interval, std::int32_t* period, bool report);
 
 // Keeps the data set of slot k (1: OUTPUT OUT=, 3: SEATSDECOMP OUT=) in its
 // description and labels it with message 637/15 or 637/38.  Other k: nothing.
-void x12dslbl(x12MainStructure& state, const statementNode& node, int k);
+void x12dslbl(outputLabels& labels, statementOptions& options,
+              const statementNode& node, int k);
 
 // ---- per-series arguments ----
 
@@ -45,37 +46,43 @@ struct seriesArguments {
 
 // Restores every engine setting to its default before a series (nothing
 // when the fatal-error flag is set).
-int x12dflt(x12MainStructure& state, seriesArguments& args);
+int x12dflt(outputLabels& labels, regarimaWork& regarima,
+            seriesContext& seriesRec, stepContext& stepRec,
+            seriesArguments& args);
 
 // ---- translators (one per statement; called when it was read) ----
 
 // X11: mode, sigma limits, seasonal and trend filters, type, output flags.
 // Clears `accepted` after 637/2600, 637/2601 or 637/2602.
-int x12x11op(x12MainStructure& state, std::int32_t period,
+int x12x11op(seriesSettings& settings, stepContext& step, std::int32_t period,
              std::int32_t& accepted);
 
 // X11 FORCE=.
-int x12frcop(x12MainStructure& state, std::int32_t period);
+int x12frcop(x11SeriesSettings& x11Settings, stepContext& step,
+             std::int32_t period);
 
 // IDENTIFY.  `seasonalRegressors` tells whether the model already holds
 // seasonal regressors.  Clears `accepted` after 637/970 or 637/971.
-int x12idnop(x12MainStructure& state, std::int32_t period,
-             bool seasonalRegressors, std::int32_t& accepted);
+int x12idnop(seriesSettings& settings, statementOptions& options,
+             std::int32_t period, bool seasonalRegressors,
+             std::int32_t& accepted);
 
 // AUTOMDL; `candidateFileName` receives "models.mdl" (127 characters).
-int x12amdop(x12MainStructure& state, char* candidateFileName);
+int x12amdop(seriesSettings& settings, stepContext& step,
+             char* candidateFileName);
 
 // OUTLIER: kinds, method, critical values, span (checked against the model
 // span and the series span), TC rate, level.  Clears `accepted` after
 // 637/90, 637/91 or a span outside its bounds.
-int x12otlop(x12MainStructure& state, seriesDate modelStart,
-             std::int32_t modelLength, seriesDate seriesStart,
-             seriesDate seriesEnd, std::int32_t period, std::int32_t& accepted);
+int x12otlop(groupLayout& groupLayout, outlierSettings& outlierSettings,
+             stepContext& step, seriesDate modelStart, std::int32_t modelLength,
+             seriesDate seriesStart, seriesDate seriesEnd, std::int32_t period,
+             std::int32_t& accepted);
 
 // ESTIMATE; `observations` is the count that TOL= is weighed against.
 // `toleranceUsed` is cleared when TOL= is below the machine precision.
-int x12estop(x12MainStructure& state, std::int32_t observations,
-             std::int32_t& toleranceUsed);
+int x12estop(seriesSettings& settings, statementOptions& options,
+             std::int32_t observations, std::int32_t& toleranceUsed);
 
 // ---- consistency checks ----
 
@@ -99,7 +106,7 @@ struct modelFacts {
 // summary 3; the state's summary itself is left as it was); group 2, the
 // regressors of an X-11 regression, which this procedure does not run, so
 // it is never present nor fixed; a holiday group (code 309, else 328).
-modelFacts modelFactsOf(x12MainStructure& state);
+modelFacts modelFactsOf(regarimaWork& state);
 
 // The switches of the set-up: X-11 translated, a model statement translated,
 // and four further switches of the set-up.
@@ -115,7 +122,8 @@ struct checkSwitches {
 // Derives the settings that depend on several others and rejects
 // combinations that cannot run: clears `accepted` after its message.
 // `perFactor` holds two flags per prior-adjustment series.
-int x12chk(x12MainStructure& state, const checkSwitches& switches,
+int x12chk(outputLabels& labels, seriesContext& seriesRec,
+           statementFlags& flags, const checkSwitches& switches,
            std::int32_t& accepted, modelFacts& model,
            const std::int32_t* perFactor);
 

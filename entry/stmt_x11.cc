@@ -20,18 +20,19 @@ constexpr int kMaxTrendLength = 101;
 constexpr double kX11TypeTrend = 2;
 }  // namespace
 
-void x12dslbl(x12MainStructure& state, const statementNode& node, int k) {
+void x12dslbl(outputLabels& labels, statementOptions& options,
+              const statementNode& node, int k) {
   const bool output = k == opt::output::outSlot;
   if (!output && k != opt::seats::outSlot) return;
   const optionSlot& s = node.slot(k);
   if (!s.given() || s.type != slotDataSet) return;
-  dataSetDescription& d = output ? state.outData : state.seatsData;
+  dataSetDescription& d = output ? options.outData : options.seatsData;
   d.handle = s.value.handle;
   xdsattr(d.handle, kAttrFullName, &d.fullName);
   char buffer[80];
   const int number = output ? 15 : 38;
   int n = xmsfmt(currentSession(), buffer, static_cast<int>(sizeof buffer),
-                 kCatX12, number, {msgArg::chars(3, state.procName)});
+                 kCatX12, number, {msgArg::chars(3, labels.procName)});
   if (n < 0) return;
   attributeText label;
   n = std::min(n, static_cast<int>(sizeof buffer));
@@ -44,7 +45,7 @@ void x12dslbl(x12MainStructure& state, const statementNode& node, int k) {
 // ---------------------------------------------------------------------------
 // X11.
 
-void x12x11(x12MainStructure& state, statementNode& node) {
+void x12x11(stepContext& state, statementNode& node) {
   x11Options& x = state.x11;
   state.x11Given = 1;
 
@@ -162,28 +163,28 @@ void x12trans(stepContext& state, statementNode& node) {
 // ---------------------------------------------------------------------------
 // SEATSDECOMP.
 
-void x12seats(x12MainStructure& state, statementNode& node) {
-  seatsOptions& s = state.seatsDecomp;
-  state.seatsGiven = 1;
-  state.seatsSeriesSlot = 19;
+void x12seats(outputLabels& labels, stepContext& step, statementNode& node) {
+  seatsOptions& s = step.seatsDecomp;
+  step.seatsGiven = 1;
+  step.seatsSeriesSlot = 19;
   if (node.slot(opt::seats::seriesSlot).given())
-    state.seatsSeriesSlot = integerOf(node, opt::seats::seriesSlot);
+    step.seatsSeriesSlot = integerOf(node, opt::seats::seriesSlot);
   readInt(node, opt::seats::yearSeasSlot, s.yearSeas);
   if (node.bit(opt::seats::lead) &&
-      !readCount(state, node, opt::seats::leadSlot, "SEATSDECOMP", "LEAD",
+      !readCount(step, node, opt::seats::leadSlot, "SEATSDECOMP", "LEAD",
                  kSeriesSpare, s.lead))
     return;
   if (node.bit(opt::seats::backcast) &&
-      !readCount(state, node, opt::seats::backcastSlot, "SEATSDECOMP",
+      !readCount(step, node, opt::seats::backcastSlot, "SEATSDECOMP",
                  "BACKCAST", kSeriesSpare, s.backcast))
     return;
-  x12dslbl(state, node, opt::seats::outSlot);
+  x12dslbl(labels, step, node, opt::seats::outSlot);
 }
 
 // ---------------------------------------------------------------------------
 // FORECAST.
 
-void x12fcst(x12MainStructure& state, statementNode& node) {
+void x12fcst(stepContext& state, statementNode& node) {
   forecastOptions& f = state.forecast;
   state.forecastGiven = 1;
   if (node.bit(opt::forecast::lead) &&

@@ -99,11 +99,12 @@ double eventUserType(const eventName& e) {
   }
 }
 
-void x12uvars(x12MainStructure& state, statementNode& procNode) {
-  userVariables& u = state.userVars;
+void x12uvars(outputLabels& labels, stepContext& step,
+              statementNode& procNode) {
+  userVariables& u = step.userVars;
   u.eventCount +=
-      evselcount(static_cast<const eventName*>(state.eventSelection));
-  u.count = state.userCount;
+      evselcount(static_cast<const eventName*>(step.eventSelection));
+  u.count = step.userCount;
   u.total = u.count + u.eventCount;
   if (u.total <= 0) return;
 
@@ -117,13 +118,14 @@ void x12uvars(x12MainStructure& state, statementNode& procNode) {
       (slotListCount(valueEnds) != groups ||
        slotListCount(typeEnds) != groups || slotListCount(kinds) != groups)) {
     char buffer[80];
-    int n = xmsfmt(
-        currentSession(), buffer, static_cast<int>(sizeof buffer) - 1, kCatX12,
-        msgno::kInternalRecords, {"X12PARS", msgArg::chars(3, state.procName)});
+    int n =
+        xmsfmt(currentSession(), buffer, static_cast<int>(sizeof buffer) - 1,
+               kCatX12, msgno::kInternalRecords,
+               {"X12PARS", msgArg::chars(3, labels.procName)});
     buffer[std::clamp(n, 0, static_cast<int>(sizeof buffer) - 1)] = '\0';
     xlogprt("%s", buffer);
     xrcset(kRcInternal, kRcKindInternal);
-    state.accepted = 0;  // the lists cannot be walked
+    step.accepted = 0;  // the lists cannot be walked
     return;
   }
 
@@ -135,7 +137,7 @@ void x12uvars(x12MainStructure& state, statementNode& procNode) {
   u.fixed = static_cast<std::int32_t*>(readerAlloc(n * sizeof(std::int32_t)));
   if (u.groupKind == nullptr || u.userType == nullptr ||
       u.startValue == nullptr || u.fixed == nullptr) {
-    readerNoMemory(state);
+    readerNoMemory(labels, step);
     return;
   }
 
@@ -171,7 +173,7 @@ void x12uvars(x12MainStructure& state, statementNode& procNode) {
   // The selected events follow the user variables with the statement's
   // values for each name.
   int k = u.count;
-  for (const auto* e = static_cast<const eventName*>(state.eventSelection);
+  for (const auto* e = static_cast<const eventName*>(step.eventSelection);
        e != nullptr && k < u.total; e = e->nextName, ++k) {
     u.groupKind[k] = 1;
     u.userType[k] = eventUserType(*e);
@@ -180,8 +182,8 @@ void x12uvars(x12MainStructure& state, statementNode& procNode) {
   }
 
   if (inputKind) {
-    state.regressionGiven = 1;
-    state.eventsPresent = 1;
+    step.regressionGiven = 1;
+    step.eventsPresent = 1;
   }
 }
 
@@ -192,9 +194,9 @@ namespace {
 // 2. The usable user variables and event regressors (at most
 // kMaxUserRegressors of them in usable; tooMany when there are more).
 // Returns how many there are.
-int usableVariables(x12MainStructure& state, const gtregInput& in, int* usable,
-                    bool& tooMany) {
-  const userVariables& u = state.userVars;
+int usableVariables(const outputLabels& labels, const statementOptions& options,
+                    const gtregInput& in, int* usable, bool& tooMany) {
+  const userVariables& u = options.userVars;
   int usableCount = 0;
   // A variable that is 0 throughout the span is left out with a warning
   // that names it, as an outlier outside the span is.
@@ -202,7 +204,7 @@ int usableVariables(x12MainStructure& state, const gtregInput& in, int* usable,
     if (in.series == nullptr || !zeroOverSpan(in.series[k], in)) return false;
     message637(msgno::kUserRegressorZero,
                {msgArg::chars(in.series[k].nameLength, in.series[k].name),
-                state.seriesName});
+                labels.seriesName});
     return true;
   };
   if (in.userData && in.stored != nullptr) {
@@ -223,7 +225,7 @@ int usableVariables(x12MainStructure& state, const gtregInput& in, int* usable,
         if (in.series[k].kind == -1)
           message637(119,
                      {msgArg::chars(in.series[k].nameLength, in.series[k].name),
-                      state.seriesName});
+                      labels.seriesName});
         continue;
       }
       if (empty(k)) continue;
@@ -238,49 +240,51 @@ int usableVariables(x12MainStructure& state, const gtregInput& in, int* usable,
 }
 
 // 6-7. Type codes and starting values of the usable variables.
-void userTypesAndStarts(x12MainStructure& state, const gtregInput& in,
+void userTypesAndStarts(userRegressorSettings& userSettings,
+                        statementOptions& options, const gtregInput& in,
                         const int* usable, int usableCount) {
-  const userVariables& u = state.userVars;
-  state.userTypedCount = 0;
+  const userVariables& u = options.userVars;
+  userSettings.userTypedCount = 0;
   for (int j = 0; j < usableCount; ++j) {
     const int k = usable[j];
     const storedRegressors* g = in.stored;
     const double type = g != nullptr ? g->userType[k] : u.userType[k];
-    state.userRegressorTypes[j] = userTypeCode(type);
+    userSettings.userRegressorTypes[j] = userTypeCode(type);
     if (!isMissing(type)) {
-      ++state.userTypedCount;
+      ++userSettings.userTypedCount;
       const std::int32_t t = truncInt(type);
       if (t >= 1 && t <= 18) {
         const userType& ut = kUserTypes[t - 1];
-        state.userTdFlag |= ut.td ? 1 : 0;
-        state.userLengthFlag |= ut.length ? 1 : 0;
-        state.userLeapFlag |= ut.leap ? 1 : 0;
-        state.userHolidayFlag |= ut.holiday ? 1 : 0;
+        userSettings.userTdFlag |= ut.td ? 1 : 0;
+        userSettings.userLengthFlag |= ut.length ? 1 : 0;
+        userSettings.userLeapFlag |= ut.leap ? 1 : 0;
+        userSettings.userHolidayFlag |= ut.holiday ? 1 : 0;
       }
     }
     const double start = g != nullptr ? g->estimate[k] : u.startValue[k];
     const std::int32_t fixed = g != nullptr ? g->fixed[k] : u.fixed[k];
     const bool given = !isMissing(start);
-    state.userStartValues[j] = given ? start : 0.1;
-    state.userStartFixed[j] = given ? fixed : 0;
+    userSettings.userStartValues[j] = given ? start : 0.1;
+    userSettings.userStartFixed[j] = given ? fixed : 0;
   }
 }
 
 // 8. The values of the usable variables, one column each.  False when the
 // run fails.
-bool userDataColumns(x12MainStructure& state, const gtregInput& in,
+bool userDataColumns(groupPools& pools, userRegressorSettings& userSettings,
+                     stepControl& control, const gtregInput& in,
                      const int* usable, int usableCount) {
   if (in.userData && usableCount > 0 && in.series != nullptr) {
     const std::size_t cells =
         static_cast<std::size_t>(in.workLength) * usableCount;
     auto* data = static_cast<double*>(
-        xmpalloc(static_cast<allocatorOps*>(state.scratchPool),
+        xmpalloc(static_cast<allocatorOps*>(pools.scratchPool),
                  cells * sizeof(double), kEngineAllocFlags));
     if (data == nullptr) {
       const int code = xcdpend();
       if (code != 0) xcdmsg(code);
       xrcset(kRcNoMemory, kRcKindInternal);
-      state.fatal = 1;
+      control.fatal = 1;
       return false;
     }
     for (int j = 0; j < usableCount; ++j) {
@@ -289,18 +293,20 @@ bool userDataColumns(x12MainStructure& state, const gtregInput& in,
         data[static_cast<std::size_t>(t) * usableCount + j] =
             s.values != nullptr ? s.values[t] : kMissing;
     }
-    state.userData = data;
-    state.userDataRows = in.workLength;
-    state.userDataStart = in.dataStart;
+    userSettings.userData = data;
+    userSettings.userDataRows = in.workLength;
+    userSettings.userDataStart = in.dataStart;
   }
   return true;
 }
 
 // 9. The user data must cover the span; then each variable joins the
 // user-defined group.  False when the run fails.
-bool joinUserGroup(x12MainStructure& state, const gtregInput& in,
-                   const int* usable, int usableCount, std::int32_t& accepted) {
-  const userVariables& u = state.userVars;
+bool joinUserGroup(outputLabels& labels, regarimaWork& regarima,
+                   seriesContext& seriesRec, stepContext& step,
+                   const gtregInput& in, const int* usable, int usableCount,
+                   std::int32_t& accepted) {
+  const userVariables& u = step.userVars;
   if (accepted && in.userData && usableCount > 0 && in.series != nullptr) {
     bool rowsOk = true;
     for (int j = 0; j < usableCount; ++j) {
@@ -313,29 +319,30 @@ bool joinUserGroup(x12MainStructure& state, const gtregInput& in,
     } else {
       if (!dtinspn(in.dataStart, in.workLength, in.spanStart, in.spanLength,
                    in.period)) {
-        spnchk(state, msgno::kTextUserDataSpan, in.dataStart, in.workLength,
+        spnchk(step, msgno::kTextUserDataSpan, in.dataStart, in.workLength,
                2134, in.spanStart, in.spanLength, in.period);
         accepted = 0;
       } else {
         // User variable j + 1 is named by its label code; the list of the
         // user-defined regressor variables follows the data columns.
-        state.userRegressorCount = usableCount;
+        regarima.userRegressorCount = usableCount;
         // The user-variable table in force: the data-set variables come
         // first, then the events (MDLINFOOUT= names their origins by it).
         const int dataVars =
             in.stored != nullptr ? in.stored->userEntries : u.count;
-        state.userTableCount = usableCount;
-        state.dataVarTotal = 0;
+        regarima.userTableCount = usableCount;
+        regarima.dataVarTotal = 0;
         for (int j = 0; j < usableCount; ++j)
-          if (usable[j] < dataVars) ++state.dataVarTotal;
+          if (usable[j] < dataVars) ++regarima.dataVarTotal;
         for (int j = 0; j < usableCount; ++j) {
           const userSeriesData& v = in.series[usable[j]];
-          state.userRegressorLabels[j + 1] = j + 1;
-          state.userVarTable[j + 1] = {v.name,
-                                       static_cast<std::int16_t>(v.nameLength)};
-          addreg(state, state.userStartValues[j], j + 1, 0, kUserDefinedGroup,
-                 state.userRegressorTypes[j], state.userStartFixed[j]);
-          if (state.fatal) return false;
+          regarima.userRegressorLabels[j + 1] = j + 1;
+          regarima.userVarTable[j + 1] = {
+              v.name, static_cast<std::int16_t>(v.nameLength)};
+          addreg(labels, regarima, seriesRec, step,
+                 seriesRec.userStartValues[j], j + 1, 0, kUserDefinedGroup,
+                 seriesRec.userRegressorTypes[j], seriesRec.userStartFixed[j]);
+          if (step.fatal) return false;
         }
       }
     }
@@ -345,29 +352,30 @@ bool joinUserGroup(x12MainStructure& state, const gtregInput& in,
 
 }  // namespace
 
-int gtreg(x12MainStructure& state, const gtregInput& in,
+int gtreg(groupPools& pools, outputLabels& labels, regarimaWork& regarima,
+          seriesContext& series, stepContext& step, const gtregInput& in,
           std::int32_t& accepted) {
-  const regressionSpec& spec = in.spec != nullptr ? *in.spec : state.regression;
+  const regressionSpec& spec = in.spec != nullptr ? *in.spec : step.regression;
 
   // 1. Predefined regressors.
   if (spec.predefinedGiven) {
     std::int32_t td = 0, holiday = 0, lom = 0, leap = 0, predefinedOk = 0;
-    addpred(state, spec, in.spanStart, in.spanLength, 0,
-            in.spanLength > 0 ? 1 : 0, 0, td, holiday, lom, leap, predefinedOk,
-            accepted);
-    if (state.fatal) return 0;
+    addpred(labels, regarima, series, step, spec, in.spanStart, in.spanLength,
+            0, in.spanLength > 0 ? 1 : 0, 0, td, holiday, lom, leap,
+            predefinedOk, accepted);
+    if (step.fatal) return 0;
   }
 
   // 2. Usable user variables and event regressors.
   int usable[kMaxUserRegressors + 1];
   bool tooMany = false;
-  const int usableCount = usableVariables(state, in, usable, tooMany);
+  const int usableCount = usableVariables(labels, step, in, usable, tooMany);
   if (in.userData) {
-    state.dataRegressorCount = usableCount;
+    series.dataRegressorCount = usableCount;
     if (tooMany) {
       message637(109, {kMaxUserRegressors});
-      message637(msgno::kSeriesNotAdjusted, {state.seriesName});
-      state.seriesFailed = 1;
+      message637(msgno::kSeriesNotAdjusted, {labels.seriesName});
+      step.seriesFailed = 1;
       accepted = 0;
       return 0;
     }
@@ -381,54 +389,56 @@ int gtreg(x12MainStructure& state, const gtregInput& in,
   for (int i = 0; i < 5; ++i) {
     if (spec.aicTest[kTdKinds[i]]) {
       ++tdKinds;
-      state.tdTestCode = kTdCodes[i];
+      series.tdTestCode = kTdCodes[i];
     }
   }
   if (tdKinds > 1) {
     message637(76);
     accepted = 0;
   } else if (accepted) {
-    state.fixedRegSummary = 0;
+    series.fixedRegSummary = 0;
   }
-  if (spec.aicTest[kAicEaster]) state.easterTest = 1;
-  if (spec.aicTest[kAicUser]) state.userRegTest = 1;
+  if (spec.aicTest[kAicEaster]) series.easterTest = 1;
+  if (spec.aicTest[kAicUser]) series.userRegTest = 1;
 
   // 4. EASTERMEANS=: YR400 and YR500 ask for the long-term means.
-  state.easterLongTermMeans =
-      (state.easterMeansValue == 0 || state.easterMeansValue == 1) ? 1 : 0;
-  if (state.easterMeansGiven)
-    state.useStoredEasterMeans = state.easterMeansValue <= 1 ? 1 : 0;
+  series.easterLongTermMeans =
+      (step.easterMeansValue == 0 || step.easterMeansValue == 1) ? 1 : 0;
+  if (step.easterMeansGiven)
+    series.useStoredEasterMeans = step.easterMeansValue <= 1 ? 1 : 0;
 
   // 5. NOAPPLY=: the effect is not applied (-1; applied effects hold 1).
   std::int32_t* effects[kNoApplyCount] = {
-      &state.effTd,       &state.effAo,   &state.effLs, &state.effHol,
-      &state.effUserSeas, &state.effUser, &state.effTc};
+      &series.effTd,       &series.effAo,   &series.effLs, &series.effHol,
+      &series.effUserSeas, &series.effUser, &series.effTc};
   for (int i = 0; i < kNoApplyCount; ++i)
     if (spec.noApply[i]) *effects[i] = kNotApplied;
 
   // 6-7. Type codes and starting values of the usable variables.
-  userTypesAndStarts(state, in, usable, usableCount);
+  userTypesAndStarts(series, step, in, usable, usableCount);
 
   // 8. The values of the usable variables, one column each.
-  if (!userDataColumns(state, in, usable, usableCount)) return 0;
+  if (!userDataColumns(pools, series, step, in, usable, usableCount)) return 0;
 
   // 9. The user data must cover the span; then each variable joins the
   // user-defined group.
-  if (!joinUserGroup(state, in, usable, usableCount, accepted)) return 0;
+  if (!joinUserGroup(labels, regarima, series, step, in, usable, usableCount,
+                     accepted))
+    return 0;
 
   // 10. The fixed-flag summary of the model's regressors (predefined ones
   // too), and the fixed state of the user-defined group.
-  if (state.regressorCount > 0 && accepted) {
-    const int group = findGroup(state, kUserDefinedGroup);
-    if (state.fatal) return 0;
-    if (state.userTypedCount > 0 && group == 0) {
+  if (regarima.regressorCount > 0 && accepted) {
+    const int group = findGroup(regarima, kUserDefinedGroup);
+    if (step.fatal) return 0;
+    if (series.userTypedCount > 0 && group == 0) {
       accepted = 0;
     } else {
-      const int summary = fixsumm(state);
-      if (state.fatal) return 0;
-      state.userFixedFlag = summary < 2    ? 0
-                            : summary == 3 ? 1
-                                           : groupAnyFixed(state, group);
+      const int summary = fixsumm(regarima);
+      if (step.fatal) return 0;
+      series.userFixedFlag = summary < 2    ? 0
+                             : summary == 3 ? 1
+                                            : groupAnyFixed(regarima, group);
     }
   }
 
@@ -437,10 +447,10 @@ int gtreg(x12MainStructure& state, const gtregInput& in,
   // stage switches it on again for the regressors the model holds.  A
   // NOAPPLY= setting (-1) stays: the effect is estimated and not removed,
   // whether its regressors are predefined or user variables.
-  if (state.effTd == 1 &&
-      !(state.userTdFlag || state.userLengthFlag || state.userLeapFlag))
-    state.effTd = 0;
-  if (state.effHol == 1 && !state.userHolidayFlag) state.effHol = 0;
+  if (series.effTd == 1 &&
+      !(series.userTdFlag || series.userLengthFlag || series.userLeapFlag))
+    series.effTd = 0;
+  if (series.effHol == 1 && !series.userHolidayFlag) series.effHol = 0;
   return 0;
 }
 

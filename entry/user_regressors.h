@@ -38,7 +38,8 @@ struct gtregInput {
 // EASTERMEANS= and NOAPPLY=, gives each variable its type code and starting
 // value, copies the data and adds the variables to the user-defined group.
 // Clears `accepted` when the series cannot be modelled with them.
-int gtreg(x12MainStructure& state, const gtregInput& in,
+int gtreg(groupPools& pools, outputLabels& labels, regarimaWork& regarima,
+          seriesContext& series, stepContext& step, const gtregInput& in,
           std::int32_t& accepted);
 
 }  // namespace zov

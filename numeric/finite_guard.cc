@@ -41,41 +41,43 @@ int firstNonFinite(const double* values, int first, int last) {
   return -1;
 }
 
-void refuseNonFiniteTable(x12MainStructure& s, const char* table, int length,
+void refuseNonFiniteTable(outputLabels& labels, seriesPrepResults& prep,
+                          stepControl& control, const char* table, int length,
                           int at) {
   char date[8] = {};
-  const int period = s.x11Period > 0 ? s.x11Period : s.seasonalPeriod;
+  const int period =
+      prep.x11Period > 0 ? prep.x11Period : labels.seasonalPeriod;
   if (period > 0 && at >= 1) {
     seriesDate d;
-    d.year = s.x11StartYear + (at - 1) / period;
+    d.year = prep.x11StartYear + (at - 1) / period;
     d.period = (at - 1) % period + 1;
     datlbl(d, period, date);
   }
   xmsput(currentSession(), kCatX12, kTableNotFinite,
          {msgArg::chars(std::max(length, 0), table),
-          msgArg::chars(nameLength(s), s.seriesName),
+          msgArg::chars(nameLength(labels), labels.seriesName),
           msgArg::chars(static_cast<int>(strnlen(date, 7)), date)});
-  failSeries(s);
+  failSeries(control);
 }
 
-void refuseNonFiniteComponent(x12MainStructure& s, const char* component,
-                              int length) {
+void refuseNonFiniteComponent(outputLabels& labels, stepControl& control,
+                              const char* component, int length) {
   xmsput(currentSession(), kCatX12, kComponentNotFinite,
          {msgArg::chars(std::max(length, 0), component),
-          msgArg::chars(nameLength(s), s.seriesName)});
-  failSeries(s);
+          msgArg::chars(nameLength(labels), labels.seriesName)});
+  failSeries(control);
 }
 
-void refuseNonFiniteModel(x12MainStructure& s) {
+void refuseNonFiniteModel(outputLabels& labels, stepControl& control) {
   xmsput(currentSession(), kCatX12, kModelNotFinite,
-         {msgArg::chars(nameLength(s), s.seriesName)});
-  failSeries(s);
+         {msgArg::chars(nameLength(labels), labels.seriesName)});
+  failSeries(control);
 }
 
-void refuseNonFiniteListing(x12MainStructure& s) {
+void refuseNonFiniteListing(outputLabels& labels, stepControl& control) {
   xmsput(currentSession(), kCatX12, kListingNotFinite,
-         {msgArg::chars(nameLength(s), s.seriesName)});
-  failSeries(s);
+         {msgArg::chars(nameLength(labels), labels.seriesName)});
+  failSeries(control);
 }
 
 bool refuseNonFiniteValue(stepControl& control, const outputLabels& labels,

@@ -26,23 +26,24 @@ int firstNonFinite(const double* values, int first, int last);
 // reports the table by its short name (`table`, `length` characters) with
 // the date of that position, and fails the series.  The caller writes the
 // table's values as missing.
-void refuseNonFiniteTable(x12MainStructure& s, const char* table, int length,
+void refuseNonFiniteTable(outputLabels& labels, seriesPrepResults& prep,
+                          stepControl& control, const char* table, int length,
                           int at);
 
 // A SEATS component (`component`, `length` characters) that holds a value
 // that is not finite: reports it and fails the series.  The caller writes
 // the component as missing.
-void refuseNonFiniteComponent(x12MainStructure& s, const char* component,
-                              int length);
+void refuseNonFiniteComponent(outputLabels& labels, stepControl& control,
+                              const char* component, int length);
 
 // The fitted model of the series written to the model-information data set
 // held values that were not finite (written missing): reports it and fails
 // the series.
-void refuseNonFiniteModel(x12MainStructure& s);
+void refuseNonFiniteModel(outputLabels& labels, stepControl& control);
 
 // A value of a listing table that was not finite (shown missing by the
 // keyed output calls, common/rvk_calls.h): reports it and fails the series.
-void refuseNonFiniteListing(x12MainStructure& s);
+void refuseNonFiniteListing(outputLabels& labels, stepControl& control);
 
 // One value about to be written (an OUTSTAT= statistic, a value of the
 // model-information data set, a cell of a listing table): when it is not

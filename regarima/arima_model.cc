@@ -88,28 +88,29 @@ struct sortedList {
 
 }  // namespace
 
-int armaclr(x12MainStructure& state) {
-  lstinit(9, state.factorPointers, state.factorCount);
-  lstinit(9, state.factorCodePointers, state.factorCodeCount);
-  std::fill(std::begin(state.factorCodes), std::end(state.factorCodes), 0);
-  std::fill(std::begin(state.factorGroups), std::end(state.factorGroups), 1);
-  state.arimaSetCount = 0;
-  std::fill(std::begin(state.arimaFixed), std::end(state.arimaFixed), 0);
-  std::fill(std::begin(state.arimaLags), std::end(state.arimaLags), 0);
-  std::fill(std::begin(state.arimaCoefficients),
-            std::end(state.arimaCoefficients), 0.0);
-  if (state.arimaWork != nullptr) {
-    const std::int64_t size = 25 * std::int64_t{state.workArrayLength} + 1908;
-    const std::int64_t written = state.arimaWork == state.arimaWorkCleared
-                                     ? std::min(state.arimaWorkWritten, size)
+int armaclr(groupLayout& groupLayout, arimaModelTables& arima) {
+  lstinit(9, arima.factorPointers, arima.factorCount);
+  lstinit(9, arima.factorCodePointers, arima.factorCodeCount);
+  std::fill(std::begin(arima.factorCodes), std::end(arima.factorCodes), 0);
+  std::fill(std::begin(arima.factorGroups), std::end(arima.factorGroups), 1);
+  arima.arimaSetCount = 0;
+  std::fill(std::begin(arima.arimaFixed), std::end(arima.arimaFixed), 0);
+  std::fill(std::begin(arima.arimaLags), std::end(arima.arimaLags), 0);
+  std::fill(std::begin(arima.arimaCoefficients),
+            std::end(arima.arimaCoefficients), 0.0);
+  if (arima.arimaWork != nullptr) {
+    const std::int64_t size =
+        25 * std::int64_t{groupLayout.workArrayLength} + 1908;
+    const std::int64_t written = arima.arimaWork == arima.arimaWorkCleared
+                                     ? std::min(arima.arimaWorkWritten, size)
                                      : size;
-    std::fill(state.arimaWork, state.arimaWork + written, 0.0);
-    state.arimaWorkCleared = state.arimaWork;
-    state.arimaWorkWritten = 0;
+    std::fill(arima.arimaWork, arima.arimaWork + written, 0.0);
+    arima.arimaWorkCleared = arima.arimaWork;
+    arima.arimaWorkWritten = 0;
   }
-  state.maLogDet = 0;
-  state.arDegree = state.diffDegree = state.maDegree = 0;
-  state.seasDiffOrder = state.diffOrder = state.seasonalDiffFlag = 0;
+  arima.maLogDet = 0;
+  arima.arDegree = arima.diffDegree = arima.maDegree = 0;
+  arima.seasDiffOrder = arima.diffOrder = arima.seasonalDiffFlag = 0;
   return 0;
 }
 
@@ -162,7 +163,7 @@ int lagprod(const double* coefA, const std::int32_t* lagA, int nA,
   return 0;
 }
 
-int armalag(x12MainStructure& state, int type, double* coefficients,
+int armalag(outputLabels& state, int type, double* coefficients,
             std::int32_t* lags, std::int32_t* fixed, std::int32_t& n,
             std::int32_t& order, std::int32_t& slotsUsed, std::int32_t& ok,
             std::int32_t& allOk) {
@@ -197,39 +198,40 @@ int armalag(x12MainStructure& state, int type, double* coefficients,
   return 0;
 }
 
-int armaset(x12MainStructure& state, int p, int d, int q, int P, int D, int Q,
-            std::int32_t& ok) {
-  const int s = state.seasonalPeriod;
+int armaset(outputLabels& labels, arimaModelTables& arima,
+            seriesSettings& settings, stepControl& control, int p, int d, int q,
+            int P, int D, int Q, std::int32_t& ok) {
+  const int s = labels.seasonalPeriod;
   ok = 1;
-  state.seasDiffOrder = D;
-  state.diffOrder = d;
+  arima.seasDiffOrder = D;
+  arima.diffOrder = d;
   std::int32_t u = 0;
   const int orders[6] = {p, d, q, P, D, Q};
-  modelTexts(state, orders, s == 12 || s == 4 ? s : 0);
+  modelTexts(settings, orders, s == 12 || s == 4 ? s : 0);
 
   factorLags f;
   std::int32_t code = 0, fitOk = 0;
   // One AR or MA factor of the given order and period.
   auto armaFactor = [&](int type, int order, int period) {
     f.n = order;
-    armalag(state, type, f.coefficients, f.lags, f.fixed, f.n, f.order, u,
+    armalag(labels, type, f.coefficients, f.lags, f.fixed, f.n, f.order, u,
             fitOk, ok);
-    if (state.fatal || ok != 1) return;
+    if (control.fatal || ok != 1) return;
     iarrop(3, period, f.lags, f.n, 0, f.lags);
     faccode(type, period, s, code);
     std::int32_t fits = 0;
-    addfac(state, type, f.coefficients, f.lags, f.fixed, f.n, period, code,
-           fits, ok);
+    addfac(arima, control, type, f.coefficients, f.lags, f.fixed, f.n, period,
+           code, fits, ok);
   };
   // One differencing factor; it is added whatever happened before.
   auto diffFactor = [&](int order, int period) {
     f.n = order;
-    armalag(state, 1, f.coefficients, f.lags, f.fixed, f.n, f.order, u, fitOk,
+    armalag(labels, 1, f.coefficients, f.lags, f.fixed, f.n, f.order, u, fitOk,
             ok);
-    if (state.fatal) return;
+    if (control.fatal) return;
     if (period != 1) {
-      state.seasonalDiffFlag = s > 1 ? 1 : 0;
-      if (state.seasonalDiffFlag == 1 && state.seasonalRegFlag != 0) {
+      arima.seasonalDiffFlag = s > 1 ? 1 : 0;
+      if (arima.seasonalDiffFlag == 1 && arima.seasonalRegFlag != 0) {
         msg(32);
         ok = 0;
       }
@@ -241,81 +243,83 @@ int armaset(x12MainStructure& state, int p, int d, int q, int P, int D, int Q,
       iarrop(3, period, f.lags, f.n, 0, f.lags);
       faccode(1, period, s, code);
       std::int32_t fits = 0;
-      addfac(state, 1, f.coefficients, f.lags, f.fixed, f.n, period, code, fits,
-             ok);
+      addfac(arima, control, 1, f.coefficients, f.lags, f.fixed, f.n, period,
+             code, fits, ok);
     }
   };
 
   if (p > 0) {
     armaFactor(2, p, 1);
-    if (state.fatal) return 0;
-    groupDegree(state, 2, state.arDegree);
+    if (control.fatal) return 0;
+    groupDegree(arima, 2, arima.arDegree);
   }
   if (d > 0) {
     diffFactor(d, 1);
-    if (state.fatal) return 0;
-    groupDegree(state, 1, state.diffDegree);
+    if (control.fatal) return 0;
+    groupDegree(arima, 1, arima.diffDegree);
   }
   if (q > 0) {
     armaFactor(3, q, 1);
-    if (state.fatal) return 0;
-    groupDegree(state, 3, state.maDegree);
+    if (control.fatal) return 0;
+    groupDegree(arima, 3, arima.maDegree);
   }
   if (P > 0) {
     armaFactor(2, P, s);
-    if (state.fatal) return 0;
-    groupDegree(state, 2, state.arDegree);
-    if (state.arDegree > kArmaLimit) {
+    if (control.fatal) return 0;
+    groupDegree(arima, 2, arima.arDegree);
+    if (arima.arDegree > kArmaLimit) {
       msg(31);
       ok = 0;
     }
   }
   if (D > 0) {
     diffFactor(D, s);
-    if (state.fatal) return 0;
-    groupDegree(state, 1, state.diffDegree);
-    if (state.diffDegree > kDiffLimit) {
+    if (control.fatal) return 0;
+    groupDegree(arima, 1, arima.diffDegree);
+    if (arima.diffDegree > kDiffLimit) {
       msg(34);
       ok = 0;
     }
   }
   if (Q > 0) {
     armaFactor(3, Q, s);
-    if (state.fatal) return 0;
-    groupDegree(state, 3, state.maDegree);
-    if (state.maDegree > kArmaLimit) {
+    if (control.fatal) return 0;
+    groupDegree(arima, 3, arima.maDegree);
+    if (arima.maDegree > kArmaLimit) {
       msg(35);
       ok = 0;
     }
   }
-  armalike(state);
-  if (ok == 1) ++state.arimaSetCount;
+  armalike(arima, settings);
+  if (ok == 1) ++arima.arimaSetCount;
   return 0;
 }
 
-int armalike(x12MainStructure& state) {
-  state.exactAr = state.exactArOption != 0 && state.arDegree > 0 ? 1 : 0;
-  state.exactMa = state.exactMaOption != 0 && state.maDegree > 0 ? 1 : 0;
-  if (state.exactArOption != 0) {
-    state.lostObservations = state.diffDegree;
-    state.exactPresample = state.arDegree + state.maDegree;
+int armalike(arimaModelTables& arima, estimationSettings& estSettings) {
+  arima.exactAr = estSettings.exactArOption != 0 && arima.arDegree > 0 ? 1 : 0;
+  arima.exactMa = estSettings.exactMaOption != 0 && arima.maDegree > 0 ? 1 : 0;
+  if (estSettings.exactArOption != 0) {
+    arima.lostObservations = arima.diffDegree;
+    arima.exactPresample = arima.arDegree + arima.maDegree;
   } else {
-    state.lostObservations = state.diffDegree + state.arDegree;
-    state.exactPresample = state.exactMaOption != 0 ? state.maDegree : 0;
+    arima.lostObservations = arima.diffDegree + arima.arDegree;
+    arima.exactPresample = estSettings.exactMaOption != 0 ? arima.maDegree : 0;
   }
   return 0;
 }
 
-int armaspc(x12MainStructure& state, std::int32_t& ok, std::int32_t& allOk,
+int armaspc(outputLabels& labels, arimaModelTables& arima,
+            modelTextSettings& modelText, stepControl& control,
+            std::int32_t& ok, std::int32_t& allOk,
             const modelOrderRecord& record) {
-  const int s = state.seasonalPeriod;
+  const int s = labels.seasonalPeriod;
   ok = 1;
   const int r = record.period;
   const int orders[6] = {record.p, record.d, record.q,
                          record.P, record.D, record.Q};
-  modelTexts(state, orders, r);
-  state.seasDiffOrder = 0;
-  state.diffOrder = 0;
+  modelTexts(modelText, orders, r);
+  arima.seasDiffOrder = 0;
+  arima.diffOrder = 0;
   std::int32_t u = 0;
 
   struct pass {
@@ -337,106 +341,108 @@ int armaspc(x12MainStructure& state, std::int32_t& ok, std::int32_t& allOk,
     faccode(type, period, s, code);
     if (list.lags != nullptr && list.count > 0) {
       const sortedList sorted(list);
-      addfac(state, type, sorted.values.data(), sorted.lags.data(),
+      addfac(arima, control, type, sorted.values.data(), sorted.lags.data(),
              sorted.fixed.data(), static_cast<int>(sorted.lags.size()), period,
              code, fits, ok);
     } else if (order > 0) {
       iarrop(3, period, f.lags, f.n, 0, f.lags);
-      addfac(state, type, f.coefficients, f.lags, f.fixed, f.n, period, code,
-             fits, ok);
+      addfac(arima, control, type, f.coefficients, f.lags, f.fixed, f.n, period,
+             code, fits, ok);
     }
   };
 
   for (const pass& ps : passes) {
     ar.n = ps.ar;
-    armalag(state, 2, ar.coefficients, ar.lags, ar.fixed, ar.n, ar.order, u,
+    armalag(labels, 2, ar.coefficients, ar.lags, ar.fixed, ar.n, ar.order, u,
             fitOk, ok);
-    if (state.fatal) return 0;
+    if (control.fatal) return 0;
     df.n = ps.diff;
-    armalag(state, 1, df.coefficients, df.lags, df.fixed, df.n, df.order, u,
+    armalag(labels, 1, df.coefficients, df.lags, df.fixed, df.n, df.order, u,
             fitOk, ok);
-    if (state.fatal) return 0;
+    if (control.fatal) return 0;
     ma.n = ps.ma;
-    armalag(state, 3, ma.coefficients, ma.lags, ma.fixed, ma.n, ma.order, u,
+    armalag(labels, 3, ma.coefficients, ma.lags, ma.fixed, ma.n, ma.order, u,
             fitOk, ok);
-    if (state.fatal) return 0;
+    if (control.fatal) return 0;
     if (ok == 0) continue;
 
     armaFactor(2, ar, ps.ar, ps.period, ps.arList);
-    if (state.fatal) return 0;
-    groupDegree(state, 2, state.arDegree);
-    if (state.arDegree > kArmaLimit) {
-      specFail(state, 31);
+    if (control.fatal) return 0;
+    groupDegree(arima, 2, arima.arDegree);
+    if (arima.arDegree > kArmaLimit) {
+      specFail(labels, 31);
       ok = 0;
     }
 
     if (df.n > 0) {
-      state.seasonalDiffFlag = s > 1 && ps.period == s ? 1 : 0;
-      if (state.seasonalDiffFlag == 1 && state.seasonalRegFlag != 0) {
-        specFail(state, 32);
+      arima.seasonalDiffFlag = s > 1 && ps.period == s ? 1 : 0;
+      if (arima.seasonalDiffFlag == 1 && arima.seasonalRegFlag != 0) {
+        specFail(labels, 32);
         ok = 0;
       }
-      if (ps.period == 1) state.diffOrder += df.order;
-      if (ps.period == s) state.seasDiffOrder += df.order;
+      if (ps.period == 1) arima.diffOrder += df.order;
+      if (ps.period == s) arima.seasDiffOrder += df.order;
       if (df.n > kDiffLimit) {
-        specFail(state, 33);
+        specFail(labels, 33);
         ok = 0;
       } else {
         iarrop(3, ps.period, df.lags, df.n, 0, df.lags);
         faccode(1, ps.period, s, code);
-        addfac(state, 1, df.coefficients, df.lags, df.fixed, df.n, ps.period,
-               code, fits, ok);
-        if (state.fatal) return 0;
+        addfac(arima, control, 1, df.coefficients, df.lags, df.fixed, df.n,
+               ps.period, code, fits, ok);
+        if (control.fatal) return 0;
       }
-      groupDegree(state, 1, state.diffDegree);
-      if (state.diffDegree > kDiffLimit) {
-        specFail(state, 34);
+      groupDegree(arima, 1, arima.diffDegree);
+      if (arima.diffDegree > kDiffLimit) {
+        specFail(labels, 34);
         ok = 0;
       }
     }
 
     if (ps.ma > kArmaLimit) {
-      specFail(state, msgno::kMaDegreeTooHigh);
+      specFail(labels, msgno::kMaDegreeTooHigh);
       ok = 0;
     } else {
       armaFactor(3, ma, ps.ma, ps.period, ps.maList);
-      if (state.fatal) return 0;
-      groupDegree(state, 3, state.maDegree);
-      if (state.maDegree > kArmaLimit) {
-        specFail(state, msgno::kMaDegreeTooHigh);
+      if (control.fatal) return 0;
+      groupDegree(arima, 3, arima.maDegree);
+      if (arima.maDegree > kArmaLimit) {
+        specFail(labels, msgno::kMaDegreeTooHigh);
         ok = 0;
       }
     }
   }
-  if (ok == 1) ++state.arimaSetCount;
+  if (ok == 1) ++arima.arimaSetCount;
   allOk = allOk != 0 && ok == 1 ? 1 : 0;
   return 0;
 }
 
-int x12armod(x12MainStructure& state, std::int32_t& ok) {
+int x12armod(outputLabels& labels, regarimaWork& regarima,
+             seriesContext& series, stepContext& step, std::int32_t& ok) {
   std::int32_t local = 0;
-  if (state.seriesModelSource != 0)
-    armaspc(state, local, ok, state.seriesOrders);
-  else if (state.arimaGiven)
-    armaspc(state, local, ok, state.arimaStmtRecord);
-  if (state.fatal) return 0;
-  state.modelChoiceFlag = 0;
+  if (regarima.seriesModelSource != 0)
+    armaspc(labels, regarima, series, step, local, ok, regarima.seriesOrders);
+  else if (step.arimaGiven)
+    armaspc(labels, regarima, series, step, local, ok, step.arimaStmtRecord);
+  if (step.fatal) return 0;
+  series.modelChoiceFlag = 0;
   return 0;
 }
 
-int armaord(x12MainStructure& state, std::int32_t& p, std::int32_t& P,
-            std::int32_t& d, std::int32_t& D, std::int32_t& q, std::int32_t& Q,
-            std::int32_t& diffSpan, std::int32_t& arSpan, std::int32_t& maSpan,
-            std::int32_t& nAR, std::int32_t& nMA, std::int32_t& nARMA) {
-  const int s = state.seasonalPeriod;
-  d = state.diffOrder;
-  D = state.seasDiffOrder;
+int armaord(const outputLabels& labels, const arimaModelTables& arima,
+            std::int32_t& p, std::int32_t& P, std::int32_t& d, std::int32_t& D,
+            std::int32_t& q, std::int32_t& Q, std::int32_t& diffSpan,
+            std::int32_t& arSpan, std::int32_t& maSpan, std::int32_t& nAR,
+            std::int32_t& nMA, std::int32_t& nARMA) {
+  const int s = labels.seasonalPeriod;
+  d = arima.diffOrder;
+  D = arima.seasDiffOrder;
   diffSpan = s * D + d;
   p = P = q = Q = 0;
-  for (int k = state.factorGroups[1]; k < state.factorGroups[3]; ++k) {
+  for (int k = arima.factorGroups[1]; k < arima.factorGroups[3]; ++k) {
     const std::int32_t n =
-        state.factorPointers[k] - state.factorPointers[k - 1];
-    switch (state.factorCodes[state.factorCodePointers[k - 1]]) {
+        arima.factorPointers[k] - arima.factorPointers[k - 1];
+    switch (arima.factorCodes[arima.factorCodePointers[k - 1]]) {
       case 881:
         p = n;
         break;

@@ -20,41 +20,46 @@
 namespace zov {
 
 // Empties the model tables.
-int armaclr(x12MainStructure& state);
+int armaclr(groupLayout& groupLayout, arimaModelTables& arima);
 
 // The likelihood settings of the model in the tables: exact AR and MA
 // parts from the EXACT= options and the degrees, the observations lost to
 // differencing (and to a conditional AR part) and the exact pre-sample
 // length.  armaset applies it; a model read from statements needs it
 // before it is estimated.
-int armalike(x12MainStructure& state);
+int armalike(arimaModelTables& arima, estimationSettings& estSettings);
 
 // Sets (p d q)(P D Q) at the series' seasonal period; ok := 0 when a limit
 // was exceeded (messages 637/1930-1933 with 25 and 1012, 31-35).
-int armaset(x12MainStructure& state, int p, int d, int q, int P, int D, int Q,
-            std::int32_t& ok);
+int armaset(outputLabels& labels, arimaModelTables& arima,
+            seriesSettings& settings, stepControl& control, int p, int d, int q,
+            int P, int D, int Q, std::int32_t& ok);
 
 // Sets the model of an order record (orders, period, optional lag lists with
 // fixed flags and starting values); allOk := allOk and ok.
-int armaspc(x12MainStructure& state, std::int32_t& ok, std::int32_t& allOk,
+int armaspc(outputLabels& labels, arimaModelTables& arima,
+            modelTextSettings& modelText, stepControl& control,
+            std::int32_t& ok, std::int32_t& allOk,
             const modelOrderRecord& record);
 
 // The ARIMA model of the series from the ARIMA statement's order record
 // (the stored model's record takes precedence once stored models are read);
 // ok := ok and the model's acceptance; modelChoiceFlag := 0 unless the fatal
 // flag is set.
-int x12armod(x12MainStructure& state, std::int32_t& ok);
+int x12armod(outputLabels& labels, regarimaWork& regarima,
+             seriesContext& series, stepContext& step, std::int32_t& ok);
 
 // The orders and derived sizes of the model in the tables.
-int armaord(x12MainStructure& state, std::int32_t& p, std::int32_t& P,
-            std::int32_t& d, std::int32_t& D, std::int32_t& q, std::int32_t& Q,
-            std::int32_t& diffSpan, std::int32_t& arSpan, std::int32_t& maSpan,
-            std::int32_t& nAR, std::int32_t& nMA, std::int32_t& nARMA);
+int armaord(const outputLabels& labels, const arimaModelTables& arima,
+            std::int32_t& p, std::int32_t& P, std::int32_t& d, std::int32_t& D,
+            std::int32_t& q, std::int32_t& Q, std::int32_t& diffSpan,
+            std::int32_t& arSpan, std::int32_t& maSpan, std::int32_t& nAR,
+            std::int32_t& nMA, std::int32_t& nARMA);
 
 // Builds the lag list of one factor of type 1 differencing, 2 AR, 3 MA and
 // order n into the caller's arrays (capacity 144 for differencing, 36 for AR
 // and MA; element 0 first) and checks the limits.
-int armalag(x12MainStructure& state, int type, double* coefficients,
+int armalag(outputLabels& state, int type, double* coefficients,
             std::int32_t* lags, std::int32_t* fixed, std::int32_t& n,
             std::int32_t& order, std::int32_t& slotsUsed, std::int32_t& ok,
             std::int32_t& allOk);

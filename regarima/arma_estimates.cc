@@ -43,7 +43,7 @@ namespace {
 
 // The label of factor f: its code's message, with the period for the
 // factors of another period (codes 886 to 888).
-int factorText(x12MainStructure& s, int f, char (&label)[61]) {
+int factorText(const arimaModelTables& s, int f, char (&label)[61]) {
   const int code = s.factorCodes[s.factorCodePointers[f - 1]];
   if (code >= 886 && code <= 888)
     return labelText(label, sizeof label, code, {s.factorPeriods[f]});
@@ -56,101 +56,112 @@ void modelNote(outputObjects& s, textValue text) {
 }
 
 // The unscaled variance of the j-th free ARMA coefficient (1-based).
-double armaVariance(const x12MainStructure& s, int j) {
-  const std::size_t at = static_cast<std::size_t>(j - 1) *
-                         static_cast<std::size_t>(s.workArrayLength + 73);
-  if (at < s.armaCovariance.size()) return s.armaCovariance[at];
-  if (s.armaCovariance.empty() && s.arimaWork != nullptr)
-    return s.arimaWork[at];
+double armaVariance(const groupLayout& groupLayout,
+                    const regarimaWork& regarima, int j) {
+  const std::size_t at =
+      static_cast<std::size_t>(j - 1) *
+      static_cast<std::size_t>(groupLayout.workArrayLength + 73);
+  if (at < regarima.armaCovariance.size()) return regarima.armaCovariance[at];
+  if (regarima.armaCovariance.empty() && regarima.arimaWork != nullptr)
+    return regarima.arimaWork[at];
   return kMissing;
 }
 
 }  // namespace
 
-int prtarmae(x12MainStructure& s, int estimated, int printTables, int armaCov,
+int prtarmae(groupLayout& groupLayout, outputContext& out,
+             regarimaWork& regarima, seriesContext& series,
+             stepControl& control, int estimated, int printTables, int armaCov,
              int armaAlways) {
-  const int* G = s.factorGroups;
-  if (!printTables || s.printOff || (!armaAlways && G[3] - 1 < 1)) return 0;
-  const double v = s.olsEstimatesFlag ? s.olsVariance : s.innovationVariance;
-  const int df = s.modelSpanLength - s.lostObservations - s.regressorCount;
+  const int* G = regarima.factorGroups;
+  if (!printTables || out.printOff || (!armaAlways && G[3] - 1 < 1)) return 0;
+  const double v = regarima.olsEstimatesFlag ? regarima.olsVariance
+                                             : regarima.innovationVariance;
+  const int df = series.modelSpanLength - regarima.lostObservations -
+                 regarima.regressorCount;
   bool allFixed = true;
-  for (int k = s.factorPointers[G[0] - 1]; k < s.factorPointers[G[3] - 1]; ++k)
-    allFixed = allFixed && s.arimaFixed[k] != 0;
+  for (int k = regarima.factorPointers[G[0] - 1];
+       k < regarima.factorPointers[G[3] - 1]; ++k)
+    allFixed = allFixed && regarima.arimaFixed[k] != 0;
   const bool stats = armaCov && !(estimated && allFixed) &&
-                     s.estimationConverged && v > varianceFloor(s);
+                     regarima.estimationConverged && v > varianceFloor(series);
 
-  modelNote(s, xtvmsga(kCatX12, 741, {s.arimaTitle, s.arimaText}));
-  if (s.diffOrder > 0) modelNote(s, xtvmsga(kCatX12, 742, {s.diffOrder}));
-  if (s.seasDiffOrder > 0)
-    modelNote(s, xtvmsga(kCatX12, 743, {s.seasDiffOrder}));
+  modelNote(out, xtvmsga(kCatX12, 741, {series.arimaTitle, series.arimaText}));
+  if (regarima.diffOrder > 0)
+    modelNote(out, xtvmsga(kCatX12, 742, {regarima.diffOrder}));
+  if (regarima.seasDiffOrder > 0)
+    modelNote(out, xtvmsga(kCatX12, 743, {regarima.seasDiffOrder}));
 
-  if (s.armaParameterEstimates == nullptr) defarmape(s);
-  armaEstimateRow& r = s.armaRow;
+  if (out.armaParameterEstimates == nullptr) defarmape(out);
+  armaEstimateRow& r = out.armaRow;
   const char* path = stats                   ? "Oqa.X12.Modelid.Param"
                      : estimated && allFixed ? "Oqa.X12.Modelid.Param2"
                                              : "Oqa.X12.Modelid.Param3";
   outputAttribute open[] = {
       attrHandle(rvk::kPositional, nullptr),
-      attrHandle(rvk::kPositional, s.armaParameterEstimates),
+      attrHandle(rvk::kPositional, out.armaParameterEstimates),
       attrMsg(rvk::kLabel, msgno::kTextArmaEstimates),
-      attrPath(s, path),
+      attrPath(out, path),
       attrLit(rvk::kName, "ARMAParameterEstimates"),
       attrLit(rvk::kVarName, "tab_title"),
       attrMsg(rvk::kValue, msgno::kTextArmaEstimates),
       attrLit(rvk::kVarName, "variable_title"),
-      attrText(rvk::kValue, variableTitle(s)),
+      attrText(rvk::kValue, variableTitle(out)),
       attrInt(rvk::kTemplateVariables, 1)};
-  rvkSend(s.outputManager, rvk::kOpenTemplate, open);
+  rvkSend(out.outputManager, rvk::kOpenTemplate, open);
   r.table = open[0].value.handle;
 
   int cnt = 0;
   for (int f = G[1]; f <= G[3] - 1; ++f) {
     char label[61] = {};
-    const int n = factorText(s, f, label);
-    if (s.fatal) return 0;
+    const int n = factorText(regarima, f, label);
+    if (control.fatal) return 0;
     padText(r.parameter, sizeof r.parameter, label, n);
-    for (int k = s.factorPointers[f - 1]; k < s.factorPointers[f]; ++k) {
-      const bool free = s.arimaFixed[k] == 0;
+    for (int k = regarima.factorPointers[f - 1]; k < regarima.factorPointers[f];
+         ++k) {
+      const bool free = regarima.arimaFixed[k] == 0;
       if (free) ++cnt;
-      r.lag = s.arimaLags[k];
-      r.estimate = s.arimaCoefficients[k];
+      r.lag = regarima.arimaLags[k];
+      r.estimate = regarima.arimaCoefficients[k];
       // A row without statistics shows missing values, never those of the
       // row before it.
       r.stdErr = r.tValue = r.probT = kMissing;
       if (free && stats) {
-        const double c = armaVariance(s, cnt);
+        const double c = armaVariance(groupLayout, regarima, cnt);
         if (!notFinite(c) && c >= 0) {
           r.stdErr = std::sqrt(v * c);
           r.tValue = safeRatio(r.estimate, r.stdErr);
           r.probT = tProbability(r.tValue, df);
         }
       }
-      rvkSend(s.armaParameterEstimates, rvk::kAddRow, {});
+      rvkSend(out.armaParameterEstimates, rvk::kAddRow, {});
       padText(r.parameter, sizeof r.parameter, "", 0);
     }
   }
-  rvkSend(s.armaParameterEstimates, rvk::kClose,
+  rvkSend(out.armaParameterEstimates, rvk::kClose,
           {attrInt(rvk::kDataRowsDone, 1)});
-  rvkSend(s.outputManager, rvk::kCloseTemplate,
+  rvkSend(out.outputManager, rvk::kCloseTemplate,
           {attrHandle(rvk::kPositional, r.table)});
   return 0;
 }
 
-int prtfacp(x12MainStructure& s, int kind, const char* text) {
-  const int* G = s.factorGroups;
+int prtfacp(outputContext& out, arimaModelTables& arima, stepControl& control,
+            int kind, const char* text) {
+  const int* G = arima.factorGroups;
   if (kind < 2 || kind > 3) return 0;
-  armaEstimateRow& r = s.armaRow;
+  armaEstimateRow& r = out.armaRow;
   for (int f = G[kind - 1]; f <= G[kind] - 1; ++f) {
     char label[61] = {};
-    const int n = factorText(s, f, label);
-    if (s.fatal) return 0;
+    const int n = factorText(arima, f, label);
+    if (control.fatal) return 0;
     if (padcmp(label, n, text, static_cast<int>(std::strlen(text))) != 0)
       continue;
     padText(r.parameter, sizeof r.parameter, label, n);
-    for (int k = s.factorPointers[f - 1]; k < s.factorPointers[f]; ++k) {
-      r.lag = s.arimaLags[k];
-      r.estimate = s.arimaCoefficients[k];
-      rvkSend(s.armaParameterEstimates, rvk::kAddRow, {});
+    for (int k = arima.factorPointers[f - 1]; k < arima.factorPointers[f];
+         ++k) {
+      r.lag = arima.arimaLags[k];
+      r.estimate = arima.arimaCoefficients[k];
+      rvkSend(out.armaParameterEstimates, rvk::kAddRow, {});
     }
   }
   return 0;

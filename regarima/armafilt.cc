@@ -102,27 +102,29 @@ class filterInputs {
 
 // The exact-likelihood terms of the AR pre-sample: arPresampleCholesky and
 // its log-determinant added to maLogDet.  0, 12 or 13.
-int arPresampleSetup(x12MainStructure& s, int n, double* theta, double* phi,
+int arPresampleSetup(groupPools& pools, regarimaWork& regarima,
+                     stepControl& control, int n, double* theta, double* phi,
                      double* gamma, double* psi) {
-  const int* G = s.factorGroups;
-  const int p = s.arDegree, q = s.maDegree, d = s.diffDegree;
+  const int* G = regarima.factorGroups;
+  const int p = regarima.arDegree, q = regarima.maDegree,
+            d = regarima.diffDegree;
   // theta(B), psi = theta / phi to q + 1 terms, phi(B).
   std::fill(theta, theta + kPolyCapacity, 0.0);
   theta[0] = 1;
-  polymul(s, 1, s.arimaCoefficients, s.arimaLags, s.factorPointers, G[2],
-          G[3] - 1, q + 1, theta);
-  if (s.fatal) return 0;
+  polymul(pools, control, 1, regarima.arimaCoefficients, regarima.arimaLags,
+          regarima.factorPointers, G[2], G[3] - 1, q + 1, theta);
+  if (control.fatal) return 0;
   std::copy(theta, theta + q + 1, psi);
-  polydiv(q + 1, s.arimaCoefficients, s.arimaLags, s.factorPointers, G[1],
-          G[2] - 1, q + 1, psi);
+  polydiv(q + 1, regarima.arimaCoefficients, regarima.arimaLags,
+          regarima.factorPointers, G[1], G[2] - 1, q + 1, psi);
   const int M = std::max(p, q);
   std::fill(gamma, gamma + kPolyCapacity, 0.0);
   maacv(theta, q, gamma);
   std::fill(phi, phi + kPolyCapacity, 0.0);
   phi[0] = 1;
-  polymul(s, 1, s.arimaCoefficients, s.arimaLags, s.factorPointers, G[1],
-          G[2] - 1, p + 1, phi);
-  if (s.fatal) return 0;
+  polymul(pools, control, 1, regarima.arimaCoefficients, regarima.arimaLags,
+          regarima.factorPointers, G[1], G[2] - 1, p + 1, phi);
+  if (control.fatal) return 0;
   double refl[kPolyCapacity], scale[kPolyCapacity];
   int err = 0;
   acvsolv(phi, refl, scale, M, p, q, gamma, err);
@@ -130,15 +132,16 @@ int arPresampleSetup(x12MainStructure& s, int n, double* theta, double* phi,
   psdiv(phi, p, M, p, gamma);
   gamma[0] *= 2;
 
-  double* ap = s.arPresampleCholesky;
-  if (!s.exactMa) {
+  double* ap = regarima.arPresampleCholesky;
+  if (!regarima.exactMa) {
     for (int c = 1; c <= p; ++c)
       for (int r = 1; r <= c; ++r) ap[packedIndex(r, c)] = gamma[c - r];
   } else {
     const int rows = n - d - p;
     const std::size_t need = static_cast<std::size_t>(rows + q) * p;
-    if (s.arCrossCovariance.size() < need) s.arCrossCovariance.resize(need);
-    double* cross = s.arCrossCovariance.data();
+    if (regarima.arCrossCovariance.size() < need)
+      regarima.arCrossCovariance.resize(need);
+    double* cross = regarima.arCrossCovariance.data();
     filldbl(0.0, rows * p, cross);
     for (int k = 1; k <= q; ++k) {
       double v = 0;
@@ -146,14 +149,14 @@ int arPresampleSetup(x12MainStructure& s, int n, double* theta, double* phi,
       for (int e = k * p, c = 0; c < std::min(k, p); ++c, e -= p + 1)
         if (e >= 1 && e <= rows * p) cross[e - 1] = v;
     }
-    const int slots = slotCount(s);
-    scaleLags(s, slots, p, true);
+    const int slots = slotCount(regarima);
+    scaleLags(regarima, slots, p, true);
     int len = rows * p;
-    mafilt(s, p, cross, len, 0);
-    scaleLags(s, slots, p, false);
-    if (s.fatal) return 0;
-    s.maSeriesLength = len / p;
-    xtxcross(cross, s.maSeriesLength, p, p, ap);
+    mafilt(pools, regarima, control, p, cross, len, 0);
+    scaleLags(regarima, slots, p, false);
+    if (control.fatal) return 0;
+    regarima.maSeriesLength = len / p;
+    xtxcross(cross, regarima.maSeriesLength, p, p, ap);
     for (int c = 1; c <= p; ++c)
       for (int r = 1; r <= c; ++r)
         ap[packedIndex(r, c)] = gamma[c - r] - ap[packedIndex(r, c)];
@@ -163,14 +166,14 @@ int arPresampleSetup(x12MainStructure& s, int n, double* theta, double* phi,
   if (info > 0) return kFilterArNotPositive;
   double ld = 0;
   logdetc(ap, p, ld);
-  s.maLogDet += ld;
+  regarima.maLogDet += ld;
   return 0;
 }
 
 // The differencing factors applied to data (len values, rows of m) in
 // place.  A single column is the series of every evaluation of one fit:
 // the last one differenced is kept with its result.
-void difference(x12MainStructure& s, int m, double* data, int& len) {
+void difference(regarimaWork& s, int m, double* data, int& len) {
   const int* G = s.factorGroups;
   if (m != 1 || G[1] <= G[0]) {
     polyfilt(len, s.arimaCoefficients, s.arimaLags, s.factorPointers, G[0],
@@ -335,46 +338,47 @@ int statchk(regarimaWork& s, int first, int last) {
   return result;
 }
 
-int maicov(x12MainStructure& s, int N, int& info) {
-  if (!s.exactMa) {
-    s.maLogDet = 0;
+int maicov(groupPools& pools, regarimaWork& regarima, stepControl& control,
+           int N, int& info) {
+  if (!regarima.exactMa) {
+    regarima.maLogDet = 0;
     return 0;
   }
-  const int q = s.maDegree;
+  const int q = regarima.maDegree;
   if (q > 36) {  // the packed matrix has 666 places
     info = q;
     return 0;
   }
   if (N < 1) N = 1;
-  const int* G = s.factorGroups;
+  const int* G = regarima.factorGroups;
   // The factor depends only on N and the MA factors: the evaluations of a
   // Jacobian that move only AR coefficients reuse it.
-  const filterInputs inputs(s, G[2], G[3] - 1, {double(N), double(q)});
+  const filterInputs inputs(regarima, G[2], G[3] - 1, {double(N), double(q)});
   const std::size_t cells = static_cast<std::size_t>(q) * (q + 1) / 2;
-  double* M = s.maPresampleCholesky;
-  if (inputs.sameAs(s.maPresampleKey)) {
-    const double* saved = s.maPresampleSaved.data();
+  double* M = regarima.maPresampleCholesky;
+  if (inputs.sameAs(regarima.maPresampleKey)) {
+    const double* saved = regarima.maPresampleSaved.data();
     std::copy(saved, saved + cells, M);
     info = static_cast<int>(saved[cells + 1]);
-    if (info <= 0) s.maLogDet = saved[cells];
+    if (info <= 0) regarima.maLogDet = saved[cells];
     return 0;
   }
-  s.maPresampleKey.clear();
+  regarima.maPresampleKey.clear();
   // The kept work arrays hold the last evaluation's values: w starts from
   // its first value followed by zeros, d is copied whole from w.
-  double* w =
-      filterWorkArray(s, kPresampleWeights, static_cast<std::size_t>(N));
+  double* w = filterWorkArray(pools, regarima, control, kPresampleWeights,
+                              static_cast<std::size_t>(N));
   if (w == nullptr) return 0;
-  double* d =
-      filterWorkArray(s, kPresampleProducts, static_cast<std::size_t>(N));
+  double* d = filterWorkArray(pools, regarima, control, kPresampleProducts,
+                              static_cast<std::size_t>(N));
   if (d == nullptr) return 0;
   w[0] = 1;
   std::fill(w + 1, w + N, 0.0);
-  polydiv(1, s.arimaCoefficients, s.arimaLags, s.factorPointers, G[2], G[3] - 1,
-          N, w);
+  polydiv(1, regarima.arimaCoefficients, regarima.arimaLags,
+          regarima.factorPointers, G[2], G[3] - 1, N, w);
   std::copy(w, w + N, d);
-  polymulf(N, s.arimaCoefficients, s.arimaLags, s.factorPointers, G[2],
-           G[3] - 1, d);
+  polymulf(N, regarima.arimaCoefficients, regarima.arimaLags,
+           regarima.factorPointers, G[2], G[3] - 1, d);
   auto S = [w](int t) { return w[t - 1]; };  // s(1 .. N)
   if (q >= 1) M[packedIndex(1, 1)] = d[0];
   for (int j = 2; j <= q; ++j) {
@@ -387,25 +391,25 @@ int maicov(x12MainStructure& s, int N, int& info) {
     }
   }
   chlfac(M, q, info);
-  if (info <= 0) logdetc(M, q, s.maLogDet);
-  s.maPresampleSaved.assign(M, M + cells);
-  s.maPresampleSaved.push_back(s.maLogDet);
-  s.maPresampleSaved.push_back(info);
-  inputs.saveAs(s.maPresampleKey);
+  if (info <= 0) logdetc(M, q, regarima.maLogDet);
+  regarima.maPresampleSaved.assign(M, M + cells);
+  regarima.maPresampleSaved.push_back(regarima.maLogDet);
+  regarima.maPresampleSaved.push_back(info);
+  inputs.saveAs(regarima.maPresampleKey);
   return 0;
 }
 
-void mafilt(x12MainStructure& s, int m, double* data, int& len,
-            int /*capacity*/) {
+void mafilt(groupPools& pools, regarimaWork& regarima, stepControl& control,
+            int m, double* data, int& len, int /*capacity*/) {
   xsesscall(currentSession(), 0);
-  const int* G = s.factorGroups;
-  s.factorCount = G[3] - 1;
-  if (s.factorCount < 1) return;
-  if (s.exactMa) {
-    const int q = s.maDegree, f = q * m;
+  const int* G = regarima.factorGroups;
+  regarima.factorCount = G[3] - 1;
+  if (regarima.factorCount < 1) return;
+  if (regarima.exactMa) {
+    const int q = regarima.maDegree, f = q * m;
     // Every value of the kept work array is written before it is read.
-    double* w =
-        filterWorkArray(s, kMaFilterValues, static_cast<std::size_t>(len + f));
+    double* w = filterWorkArray(pools, regarima, control, kMaFilterValues,
+                                static_cast<std::size_t>(len + f));
     if (w == nullptr) return;
     // The values move f places up (a backward copy, as they overlap).
     if (len > 0) {
@@ -415,88 +419,91 @@ void mafilt(x12MainStructure& s, int m, double* data, int& len,
     std::fill(w, w + f, 0.0);
     // The f leading zeros stay zero and add nothing to the later values:
     // the recursion starts after them.
-    polydiv(len, s.arimaCoefficients, s.arimaLags, s.factorPointers, G[2],
-            G[3] - 1, len, w + f);
+    polydiv(len, regarima.arimaCoefficients, regarima.arimaLags,
+            regarima.factorPointers, G[2], G[3] - 1, len, w + f);
     len += f;
-    polymulf(len, s.arimaCoefficients, s.arimaLags, s.factorPointers, G[2],
-             G[3] - 1, w);
-    chlsolm(s.maPresampleCholesky, q, m, 1, w);
+    polymulf(len, regarima.arimaCoefficients, regarima.arimaLags,
+             regarima.factorPointers, G[2], G[3] - 1, w);
+    chlsolm(regarima.maPresampleCholesky, q, m, 1, w);
     for (int i = 0; i < f; ++i) data[i] = -w[i];
   }
-  polydiv(len, s.arimaCoefficients, s.arimaLags, s.factorPointers, G[2],
-          G[3] - 1, len, data);
+  polydiv(len, regarima.arimaCoefficients, regarima.arimaLags,
+          regarima.factorPointers, G[2], G[3] - 1, len, data);
 }
 
-int X12armaf(x12MainStructure& s, int n, int m, int setup,
-             int checkStationarity, double* data, int& rowsOut, int capacity,
-             int& error) {
+int X12armaf(groupPools& pools, regarimaWork& regarima, stepControl& control,
+             int n, int m, int setup, int checkStationarity, double* data,
+             int& rowsOut, int capacity, int& error) {
   // The four local polynomials (37 places each: degree 36 at most).
   double theta[kPolyCapacity], phi[kPolyCapacity], gamma[kPolyCapacity],
       psi[kPolyCapacity];
   error = 0;
   rowsOut = 0;
-  if (s.factorCount == 0) {
+  if (regarima.factorCount == 0) {
     rowsOut = n;
     return 0;
   }
-  const int* G = s.factorGroups;
-  if (checkStationarity && statchk(s, s.exactAr ? G[1] : G[2], G[3] - 1) == 1) {
+  const int* G = regarima.factorGroups;
+  if (checkStationarity &&
+      statchk(regarima, regarima.exactAr ? G[1] : G[2], G[3] - 1) == 1) {
     error = kFilterFactorFailed;
     return 0;
   }
-  const int p = s.arDegree, q = s.maDegree, d = s.diffDegree;
-  if (s.exactAr || s.exactMa) {
-    s.maSeriesLength = n - d - p + q;
+  const int p = regarima.arDegree, q = regarima.maDegree,
+            d = regarima.diffDegree;
+  if (regarima.exactAr || regarima.exactMa) {
+    regarima.maSeriesLength = n - d - p + q;
     if (setup) {
       int info = 0;
-      maicov(s, s.maSeriesLength, info);
-      if (s.fatal) return 0;
+      maicov(pools, regarima, control, regarima.maSeriesLength, info);
+      if (control.fatal) return 0;
       if (info > 0) {
         error = kFilterMaNotPositive;
         return 0;
       }
-      if (s.exactAr) {
-        error = arPresampleSetup(s, n, theta, phi, gamma, psi);
-        if (s.fatal || error != 0) return 0;
+      if (regarima.exactAr) {
+        error = arPresampleSetup(pools, regarima, control, n, theta, phi, gamma,
+                                 psi);
+        if (control.fatal || error != 0) return 0;
       }
     }
   } else {
     // A conditional fit has no determinant term: none may be left over from
     // an earlier exact fit.
-    s.maLogDet = 0;
+    regarima.maLogDet = 0;
   }
 
-  const int slots = slotCount(s);
-  if (slots > 0) scaleLags(s, slots, m, true);
+  const int slots = slotCount(regarima);
+  if (slots > 0) scaleLags(regarima, slots, m, true);
   int len = n * m;
-  difference(s, m, data, len);
+  difference(regarima, m, data, len);
   double* block = data;
-  if (s.exactAr) {
+  if (regarima.exactAr) {
     if (len > 0) std::copy_backward(data, data + len, data + p * m + len);
     block = data + p * m;
   }
-  polyfilt(len, s.arimaCoefficients, s.arimaLags, s.factorPointers, G[1],
-           G[2] - 1, block, len);
-  mafilt(s, m, block, len, capacity - p * m);
-  if (!s.fatal && s.exactAr && s.exactMa && p > 0 &&
-      s.arCrossCovariance.size() <
-          static_cast<std::size_t>(std::max(s.maSeriesLength, 0)) * p) {
+  polyfilt(len, regarima.arimaCoefficients, regarima.arimaLags,
+           regarima.factorPointers, G[1], G[2] - 1, block, len);
+  mafilt(pools, regarima, control, m, block, len, capacity - p * m);
+  if (!control.fatal && regarima.exactAr && regarima.exactMa && p > 0 &&
+      regarima.arCrossCovariance.size() <
+          static_cast<std::size_t>(std::max(regarima.maSeriesLength, 0)) * p) {
     // A filter without its set-up (a forecast after a fit whose AR
     // pre-sample could not be set up) has no cross-covariances of the AR
     // pre-sample to apply: it fails as that set-up did.
-    if (slots > 0) scaleLags(s, slots, m, false);
+    if (slots > 0) scaleLags(regarima, slots, m, false);
     error = kFilterArNotStationary;
     return 0;
   }
-  if (!s.fatal && s.exactAr) {
-    if (s.exactMa)
-      subtractCross(s.arCrossCovariance.data(), block, s.maSeriesLength, p, m,
-                    data);
-    chlsolm(s.arPresampleCholesky, p, m, 0, data);
+  if (!control.fatal && regarima.exactAr) {
+    if (regarima.exactMa)
+      subtractCross(regarima.arCrossCovariance.data(), block,
+                    regarima.maSeriesLength, p, m, data);
+    chlsolm(regarima.arPresampleCholesky, p, m, 0, data);
     len += p * m;
   }
-  if (slots > 0) scaleLags(s, slots, m, false);
-  if (s.fatal) return 0;
+  if (slots > 0) scaleLags(regarima, slots, m, false);
+  if (control.fatal) return 0;
   rowsOut = len / m;
   return 0;
 }

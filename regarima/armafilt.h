@@ -28,15 +28,15 @@ inline constexpr int kFilterFactorFailed = 16;
 // coefficients first; checkStationarity nonzero: test the factors first.
 // rowsOut: the residual rows at the start of data; error 0, 11, 12, 13 or
 // 16.  After a failed work allocation (1016, fatal flag) rowsOut is 0.
-int X12armaf(x12MainStructure& state, int n, int m, int setup,
-             int checkStationarity, double* data, int& rowsOut, int capacity,
-             int& error);
+int X12armaf(groupPools& pools, regarimaWork& regarima, stepControl& control,
+             int n, int m, int setup, int checkStationarity, double* data,
+             int& rowsOut, int capacity, int& error);
 
 // The MA factors applied to data (len values, rows of m) in place; with the
 // exact MA likelihood q rows of pre-sample innovations are put first and len
 // grows by q m.
-void mafilt(x12MainStructure& state, int m, double* data, int& len,
-            int capacity);
+void mafilt(groupPools& pools, regarimaWork& regarima, stepControl& control,
+            int m, double* data, int& len, int capacity);
 
 // 1 when some factor first .. last has a root on or inside the unit circle
 // (step-down recursion on its polynomial in B^s); estErrorFactor names the
@@ -46,7 +46,8 @@ int statchk(regarimaWork& state, int first, int last);
 // The MA pre-sample matrix of N residual positions into
 // maPresampleCholesky (factored) and maLogDet; info > 0 when it is not
 // positive definite (or q exceeds 36).
-int maicov(x12MainStructure& state, int N, int& info);
+int maicov(groupPools& pools, regarimaWork& regarima, stepControl& control,
+           int N, int& info);
 
 // Autocovariance steps of an ARMA process phi(B) w = theta(B) a (Tunnicliffe
 // Wilson's algorithm): maacv the MA sums c[i] = sum theta[k] theta[k + i];

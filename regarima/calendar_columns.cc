@@ -164,21 +164,23 @@ int thanksgivingDay(int y) {
   return first + (4 - weekday(y, 11, 1) + 7) % 7 + 21;
 }
 
-int seasreg(x12MainStructure& state, seriesDate start, int rows, int rowLength,
+int seasreg(outputLabels& labels, regressionLists& regression,
+            stepControl& control, seriesDate start, int rows, int rowLength,
             int first, int last, double* X, const std::int32_t* mask) {
-  if (first < 1 || last < first || last >= rowLength) return setfatal(state);
-  const int s = state.seasonalPeriod;
+  if (first < 1 || last < first || last >= rowLength) return setfatal(control);
+  const int s = labels.seasonalPeriod;
   const int m = last - first + 1;
   int map[13];
   std::fill(map, map + 13, kNone);
   const bool partial = m + 1 < s;
   if (partial) {
     for (int c = first; c <= last; ++c) {
-      const int L = state.regressorLabelCodes[state.regressorPointers[c - 1]];
+      const int L =
+          regression.regressorLabelCodes[regression.regressorPointers[c - 1]];
       const int season = L - (s == 12 ? 513 : 525);
       if (season >= 1 && season <= 12) map[season] = c - first + 1;
     }
-    if (state.fatal) return 0;
+    if (control.fatal) return 0;
   }
   for (int r = 1; r <= rows; ++r) {
     double* row = X + static_cast<std::ptrdiff_t>(r - 1) * rowLength - 1;
@@ -196,18 +198,18 @@ int seasreg(x12MainStructure& state, seriesDate start, int rows, int rowLength,
   return 0;
 }
 
-int trigreg(x12MainStructure& state, seriesDate start, int period, int rows,
-            int rowLength, int first, int last, double* X,
+int trigreg(regressionLists& regression, stepControl& control, seriesDate start,
+            int period, int rows, int rowLength, int first, int last, double* X,
             const std::int32_t* mask) {
-  if (first < 1 || last < first || last >= rowLength) return setfatal(state);
+  if (first < 1 || last < first || last >= rowLength) return setfatal(control);
   double f[81];
   bool sine[81];
   for (int j = first; j <= last; ++j) {
-    const int slot = state.regressorPointers[j - 1];
-    f[j] = (6.283185308 / period) * state.regressorParameters[slot];
-    sine[j] = state.regressorLabelCodes[slot] == 353;
+    const int slot = regression.regressorPointers[j - 1];
+    f[j] = (6.283185308 / period) * regression.regressorParameters[slot];
+    sine[j] = regression.regressorLabelCodes[slot] == 353;
   }
-  if (state.fatal) return 0;
+  if (control.fatal) return 0;
   for (int r = 1; r <= rows; ++r) {
     double* row = X + static_cast<std::ptrdiff_t>(r - 1) * rowLength - 1;
     const int t = dtadd(start, period, r - 1).period - 1;
@@ -219,18 +221,20 @@ int trigreg(x12MainStructure& state, seriesDate start, int period, int rows,
   return 0;
 }
 
-int tdreg(x12MainStructure& state, seriesDate start, int period, int rows,
-          int rowLength, int first, int last, int stockDay, double* X,
-          const std::int32_t* mask, int oneCoefficient) {
+int tdreg(const regressionLists& regression, const stepControl& control,
+          seriesDate start, int period, int rows, int rowLength, int first,
+          int last, int stockDay, double* X, const std::int32_t* mask,
+          int oneCoefficient) {
   int k[81];
   for (int c = first; c <= last; ++c) {
     k[c] = c - first + 1;
     if (last - first < 5) {
-      const int L = state.regressorLabelCodes[state.regressorPointers[c - 1]];
+      const int L =
+          regression.regressorLabelCodes[regression.regressorPointers[c - 1]];
       k[c] = L >= 538 && L <= 543 ? L - 537 : 0;
     }
   }
-  if (state.fatal) return 0;
+  if (control.fatal) return 0;
   for (int r = 1; r <= rows; ++r) {
     double* row = X + static_cast<std::ptrdiff_t>(r - 1) * rowLength - 1;
     if (mask[r - 1] == 0) {
@@ -352,12 +356,13 @@ int easreg(seriesDate start, int rows, int rowLength, int period, int column,
   return 0;
 }
 
-int eastmean(x12MainStructure& state, seriesDate start, int rows, int period,
-             int w, int stored, double* means, int fold) {
+int eastmean(const groupPools& pools, const statementOptions& options,
+             seriesDate start, int rows, int period, int w, int stored,
+             double* means, int fold) {
   std::fill(means, means + period + 1, 0.0);
   if (stored != 0) {
     if (w < 1 || w > 25) return 0;
-    const double* t = state.easterMeansGiven && state.easterMeansValue == 0
+    const double* t = options.easterMeansGiven && options.easterMeansValue == 0
                           ? kEasterB[w - 1]
                           : kEasterA[w - 1];
     if (period == 12) {
@@ -380,7 +385,7 @@ int eastmean(x12MainStructure& state, seriesDate start, int rows, int period,
   }
   if (n % period > 0) n += period - n % period;
   auto* work = static_cast<double*>(opsalloc(
-      state.scratchPool, static_cast<std::size_t>(n) * sizeof(double)));
+      pools.scratchPool, static_cast<std::size_t>(n) * sizeof(double)));
   if (const int pending = xcdpend(); pending != 0 || work == nullptr) {
     if (pending != 0) xcdmsg(pending);
     xrcset(kRcNoMemory, kRcKindInternal);
@@ -395,7 +400,7 @@ int eastmean(x12MainStructure& state, seriesDate start, int rows, int period,
     for (int y = 0; y < years; ++y) sum += work[y * period + p - 1];
     means[p] = years > 0 ? sum / years : 0.0;
   }
-  xmpfree(state.scratchPool, work, 0, 4);
+  xmpfree(pools.scratchPool, work, 0, 4);
   return 0;
 }
 

@@ -19,21 +19,23 @@ namespace zov {
 // Seasonal contrasts (types 2, 19, 30) in columns first..last: 1 in the
 // column of the row's season, -1 in all of them in the last season.  A
 // partial set maps the seasons by the columns' label codes.
-int seasreg(x12MainStructure& state, seriesDate start, int rows, int rowLength,
+int seasreg(outputLabels& labels, regressionLists& regression,
+            stepControl& control, seriesDate start, int rows, int rowLength,
             int first, int last, double* X, const std::int32_t* mask);
 
 // Trigonometric seasonal terms (types 3, 20, 31): cos or sin (label 353) of
 // 2 pi k t / period, t the period of the row less 1, k the parameter.
-int trigreg(x12MainStructure& state, seriesDate start, int period, int rows,
-            int rowLength, int first, int last, double* X,
+int trigreg(regressionLists& regression, stepControl& control, seriesDate start,
+            int period, int rows, int rowLength, int first, int last, double* X,
             const std::int32_t* mask);
 
 // Trading-day columns: contrasts n(k) - n(Sunday), or with oneCoefficient
 // the weekdays less 5/2 the weekend days; stockDay >= 1 counts the one
 // weekday of that day of the month (monthly series).
-int tdreg(x12MainStructure& state, seriesDate start, int period, int rows,
-          int rowLength, int first, int last, int stockDay, double* X,
-          const std::int32_t* mask, int oneCoefficient);
+int tdreg(const regressionLists& regression, const stepControl& control,
+          seriesDate start, int period, int rows, int rowLength, int first,
+          int last, int stockDay, double* X, const std::int32_t* mask,
+          int oneCoefficient);
 
 // One length-of-period (lengthKind 1) or leap-year (0) column, in ratio or
 // difference form; cumulate sums the differences (stock length of month).
@@ -65,8 +67,9 @@ int easreg(seriesDate start, int rows, int rowLength, int period, int column,
 
 // The long-run means of the Easter-type regressor of window w into
 // means[1..period]: from the fixed tables (stored) or over the given span.
-int eastmean(x12MainStructure& state, seriesDate start, int rows, int period,
-             int w, int stored, double* means, int fold);
+int eastmean(const groupPools& pools, const statementOptions& options,
+             seriesDate start, int rows, int period, int w, int stored,
+             double* means, int fold);
 
 // Labor Day (type 11, window w days before it) and Thanksgiving (type 12,
 // window from w days before it to 24 December) columns; monthly only.

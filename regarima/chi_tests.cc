@@ -87,18 +87,21 @@ struct span {
 
 }  // namespace
 
-regressorTable regressorTableOf(const x12MainStructure& state, int selector) {
+regressorTable regressorTableOf(const outputLabels& labels,
+                                const regarimaWork& regarima,
+                                const userRegressorSettings& userSettings,
+                                int selector) {
   regressorTable t;
-  t.count = state.regressorCount;
-  t.type = state.regressorTypes + 1;
-  t.coef = state.regressorCoefficients + 1;
-  t.groupCount = state.groupCount;
-  t.groupFirst = state.groupPointers;
-  t.userKind = selector != 0 ? state.userRegressorSets[1].types + 1
-                             : state.userRegressorTypes;
-  t.tdPresent = state.tdInModel;
-  t.seasonalPeriod = state.seasonalPeriod;
-  t.innovationVariance = state.innovationVariance;
+  t.count = regarima.regressorCount;
+  t.type = regarima.regressorTypes + 1;
+  t.coef = regarima.regressorCoefficients + 1;
+  t.groupCount = regarima.groupCount;
+  t.groupFirst = regarima.groupPointers;
+  t.userKind = selector != 0 ? regarima.userRegressorSets[1].types + 1
+                             : userSettings.userRegressorTypes;
+  t.tdPresent = regarima.tdInModel;
+  t.seasonalPeriod = labels.seasonalPeriod;
+  t.innovationVariance = regarima.innovationVariance;
   return t;
 }
 
@@ -321,7 +324,7 @@ labelText userKindLabel(const regressorTable& list, const testSpans& sp, int c,
 
 }  // namespace
 
-std::vector<chiSquareRow> chiGroupTests(x12MainStructure& state,
+std::vector<chiSquareRow> chiGroupTests(groupPools& state,
                                         const regressorTable& list,
                                         const double* cov,
                                         const std::int32_t* params) {
@@ -405,7 +408,7 @@ std::vector<chiSquareRow> chiGroupTests(x12MainStructure& state,
   return rows;
 }
 
-void rgchitab(x12MainStructure& state, int& needOpen, int& opened) {
+void rgchitab(outputContext& state, int& needOpen, int& opened) {
   if (needOpen == 0) return;
   needOpen = 0;
   opened = 1;
@@ -427,8 +430,8 @@ void rgchitab(x12MainStructure& state, int& needOpen, int& opened) {
   state.regChiSqRec.table = e[0].value.handle;
 }
 
-void writeChiRow(x12MainStructure& state, const chiSquareRow& row,
-                 int& needOpen, int& opened) {
+void writeChiRow(outputContext& state, const chiSquareRow& row, int& needOpen,
+                 int& opened) {
   rgchitab(state, needOpen, opened);
   regChiSqRow& rec = state.regChiSqRec;
   padText(rec.regEff, 80, row.regEff);
@@ -439,11 +442,11 @@ void writeChiRow(x12MainStructure& state, const chiSquareRow& row,
   rvkSend(state.regressorGroupChiSq, rvk::kAddRow, {});
 }
 
-int grpchi(x12MainStructure& state, const regressorTable& list,
+int grpchi(groupPools& pools, outputContext& out, const regressorTable& list,
            const double* cov, const std::int32_t* params, int& needOpen,
            int& opened) {
-  for (const chiSquareRow& row : chiGroupTests(state, list, cov, params))
-    writeChiRow(state, row, needOpen, opened);
+  for (const chiSquareRow& row : chiGroupTests(pools, list, cov, params))
+    writeChiRow(out, row, needOpen, opened);
   return 0;
 }
 

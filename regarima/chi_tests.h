@@ -45,7 +45,10 @@ struct regressorTable {
 // or the second (the stored model's) when `selector` is nonzero.  Group
 // labels are not available here (no qualifier is appended to tests A and
 // B).
-regressorTable regressorTableOf(const x12MainStructure& state, int selector);
+regressorTable regressorTableOf(const outputLabels& labels,
+                                const regarimaWork& regarima,
+                                const userRegressorSettings& userSettings,
+                                int selector);
 
 // One row of the RegressorGroupChiSq table.
 struct chiSquareRow {
@@ -70,14 +73,14 @@ int X12chits(groupPools& state, const regressorTable& list, const double* cov,
 // The combined tests of the list (calendar groups that model one effect,
 // the seasonal groups, the kinds of a mixed user-defined group), each as a
 // row; tests whose statistic cannot be formed give no row.
-std::vector<chiSquareRow> chiGroupTests(x12MainStructure& state,
+std::vector<chiSquareRow> chiGroupTests(groupPools& state,
                                         const regressorTable& list,
                                         const double* cov,
                                         const std::int32_t* params);
 
 // Writes the rows of chiGroupTests into the RegressorGroupChiSq table,
 // opening it first through rgchitab.  Returns 0.
-int grpchi(x12MainStructure& state, const regressorTable& list,
+int grpchi(groupPools& pools, outputContext& out, const regressorTable& list,
            const double* cov, const std::int32_t* params, int& needOpen,
            int& opened);
 
@@ -85,11 +88,11 @@ int grpchi(x12MainStructure& state, const regressorTable& list,
 // needOpen is 0; otherwise needOpen := 0, opened := 1, the data object is
 // defined when its slot is empty and the template is opened (the caller
 // closes it).
-void rgchitab(x12MainStructure& state, int& needOpen, int& opened);
+void rgchitab(outputContext& state, int& needOpen, int& opened);
 
 // Adds one row to the open RegressorGroupChiSq table.
-void writeChiRow(x12MainStructure& state, const chiSquareRow& row,
-                 int& needOpen, int& opened);
+void writeChiRow(outputContext& state, const chiSquareRow& row, int& needOpen,
+                 int& opened);
 
 // Turns the n x n packed covariance matrix into correlations in place and
 // writes them to the log, one regressor a row, each headed by its label

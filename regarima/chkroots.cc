@@ -24,7 +24,7 @@ struct factorRoots {
 };
 
 // The roots of factor f as a polynomial in z = B^s: -1 + sum c z^(lag/s).
-void solveFactor(x12MainStructure& s, int f, factorRoots& out) {
+void solveFactor(arimaModelTables& s, int f, factorRoots& out) {
   const int a = s.factorPointers[f - 1], b = s.factorPointers[f] - 1;
   const int period = std::max(1, static_cast<int>(s.factorPeriods[f]));
   double poly[kMaxFactorDegree + 1] = {};
@@ -47,100 +47,107 @@ bool anyFree(const arimaModelTables& s, int f) {
 }
 
 // The factor's label text (at most 60 characters, NUL-ended).
-void factorLabel(x12MainStructure& s, int f, char (&label)[61]) {
+void factorLabel(arimaModelTables& arima, stepControl& control, int f,
+                 char (&label)[61]) {
   int length = 60;
-  x12gtstr(s, 1, s.factorCodes, 9, s.factorCodePointers[f - 1], label, length);
+  x12gtstr(control, 1, arima.factorCodes, 9, arima.factorCodePointers[f - 1],
+           label, length);
   label[std::clamp(length, 0, 60)] = '\0';
 }
 
-void showRoots(x12MainStructure& s, const char* label, int note,
+void showRoots(outputContext& s, const char* label, int note,
                const factorRoots& r) {
   rootsTable(s, label, note, r.re, r.im, r.mod, r.freq, r.degree);
 }
 
 }  // namespace
 
-int chkroots(x12MainStructure& s, double* params, int& quiet) {
-  const int* G = s.factorGroups;
+int chkroots(outputContext& out, regarimaWork& regarima, stepControl& control,
+             double* params, int& quiet) {
+  const int* G = regarima.factorGroups;
   int position[134] = {};
-  s.armaParamCount = 0;
+  regarima.armaParamCount = 0;
   for (int f = G[0]; f <= G[3] - 1; ++f)
-    for (int k = s.factorPointers[f - 1]; k < s.factorPointers[f]; ++k) {
-      if (s.arimaFixed[k]) continue;
-      params[s.armaParamCount++] = s.arimaCoefficients[k];
-      if (!s.firstRootCheck) position[k] = s.armaParamCount;
+    for (int k = regarima.factorPointers[f - 1]; k < regarima.factorPointers[f];
+         ++k) {
+      if (regarima.arimaFixed[k]) continue;
+      params[regarima.armaParamCount++] = regarima.arimaCoefficients[k];
+      if (!regarima.firstRootCheck) position[k] = regarima.armaParamCount;
     }
   hostSession* session = currentSession();
   bool failed = false;
   char label[61] = {};
   factorRoots roots;
   for (int f = G[2]; f <= G[3] - 1; ++f) {
-    solveFactor(s, f, roots);
+    solveFactor(regarima, f, roots);
     bool reported = false;
     int note = 0;
     if (!roots.allOutside) {
-      factorLabel(s, f, label);
-      if (s.fatal) return 0;
+      factorLabel(regarima, control, f, label);
+      if (control.fatal) return 0;
       if (!quiet) xmsput(session, kCatX12, 810, {label});
       failed = reported = true;
       note = 810;
     }
     bool unit = false, near = false;
     for (int i = 0; i < roots.degree; ++i) {
-      if (s.firstRootCheck)
+      if (regarima.firstRootCheck)
         unit = unit || dbleq(roots.mod[i], 1.0);
       else
         near = near || roots.mod[i] <= 1.06;
     }
-    const bool free = anyFree(s, f);
+    const bool free = anyFree(regarima, f);
     if (unit && free) {
-      factorLabel(s, f, label);
-      if (s.fatal) return 0;
+      factorLabel(regarima, control, f, label);
+      if (control.fatal) return 0;
       if (!quiet) xmsput(session, kCatX12, 811, {label});
       failed = reported = true;
       note = 811;
     }
     if (near && free) {
-      for (int k = s.factorPointers[f - 1]; k < s.factorPointers[f]; ++k) {
-        if (s.arimaFixed[k]) continue;
-        s.arimaCoefficients[k] *= powovf(0.9, s.arimaLags[k]);
-        if (position[k] > 0) params[position[k] - 1] = s.arimaCoefficients[k];
+      for (int k = regarima.factorPointers[f - 1];
+           k < regarima.factorPointers[f]; ++k) {
+        if (regarima.arimaFixed[k]) continue;
+        regarima.arimaCoefficients[k] *= powovf(0.9, regarima.arimaLags[k]);
+        if (position[k] > 0)
+          params[position[k] - 1] = regarima.arimaCoefficients[k];
       }
     }
     if (reported) {
-      if (s.unitRootTest != nullptr || s.autoModel != nullptr)
-        xmsput(session, kCatX12, msgno::kRootsInsideUnitCircle, {s.seriesName});
+      if (out.unitRootTest != nullptr || out.autoModel != nullptr)
+        xmsput(session, kCatX12, msgno::kRootsInsideUnitCircle,
+               {out.seriesName});
       else
-        showRoots(s, label, note, roots);
+        showRoots(out, label, note, roots);
     }
   }
   for (int f = G[1]; f <= G[2] - 1; ++f) {
-    solveFactor(s, f, roots);
+    solveFactor(regarima, f, roots);
     bool unit = false;
     for (int i = 0; i < roots.degree; ++i)
       unit = unit || dbleq(roots.mod[i], 1.0);
     if (roots.allOutside && !unit) continue;
-    factorLabel(s, f, label);
-    if (s.fatal) return 0;
-    if (s.exactAr) {
+    factorLabel(regarima, control, f, label);
+    if (control.fatal) return 0;
+    if (regarima.exactAr) {
       if (!quiet) xmsput(session, kCatX12, 814, {label});
       failed = true;
     } else if (!quiet) {
       xmsput(session, kCatX12, 815, {label});
     }
-    if (s.autoModel != nullptr)
-      xmsput(session, kCatX12, msgno::kRootsInsideUnitCircle, {s.seriesName});
+    if (out.autoModel != nullptr)
+      xmsput(session, kCatX12, msgno::kRootsInsideUnitCircle, {out.seriesName});
     else
-      showRoots(s, label, s.exactAr ? 814 : 815, roots);
+      showRoots(out, label, regarima.exactAr ? 814 : 815, roots);
   }
-  s.firstRootCheck = 0;
+  regarima.firstRootCheck = 0;
   if (failed) {
     if (quiet) {
       quiet = 0;
     } else {
       // The estimation does not start: the series fails, and says so.
-      xmsput(session, kCatX12, 867, {s.seriesName});
-      setfatal(s);
+      xmsput(session, kCatX12, 867, {out.seriesName});
+      setfatal(control);
     }
   }
   return 0;

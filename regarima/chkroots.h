@@ -16,6 +16,7 @@ namespace zov {
 // model with the exact AR likelihood, else 637/815.  quiet nonzero: no
 // 810/811/814/815 and a failed check returns quiet = 0 instead of the fatal
 // flag.  Returns 0.
-int chkroots(x12MainStructure& state, double* params, int& quiet);
+int chkroots(outputContext& out, regarimaWork& regarima, stepControl& control,
+             double* params, int& quiet);
 
 }  // namespace zov

@@ -48,10 +48,12 @@ void regimeNotContained() {
 }
 
 // The user-defined columns of group first..last; false after a failure.
-bool userColumns(x12MainStructure& state, const double* values,
-                 seriesDate userStart, int userRows, seriesDate start, int rows,
-                 int first, int last, int g) {
-  const int s = state.seasonalPeriod;
+bool userColumns(groupLayout& groupLayout, outputLabels& labels,
+                 regarimaWork& regarima, seriesContext& series,
+                 stepContext& step, const double* values, seriesDate userStart,
+                 int userRows, seriesDate start, int rows, int first, int last,
+                 int g) {
+  const int s = labels.seasonalPeriod;
   seriesDate U = userStart;
   int L = userRows;
   // Variables read from a data set hold values from the first observation
@@ -60,28 +62,28 @@ bool userColumns(x12MainStructure& state, const double* values,
   // and keep the full window when no data-set variable is among them.
   // When DATA= holds every variable (none from AUXDATA=), the values end
   // with the observations read for the group.
-  if (state.dataRegressorCount > 0 && state.dataVarTotal > 0) {
-    if (state.backcastRoom > 0) {
-      U = dtadd(userStart, s, static_cast<int>(state.backcastRoom));
-      L = userRows - static_cast<int>(state.backcastRoom);
+  if (series.dataRegressorCount > 0 && regarima.dataVarTotal > 0) {
+    if (groupLayout.backcastRoom > 0) {
+      U = dtadd(userStart, s, static_cast<int>(groupLayout.backcastRoom));
+      L = userRows - static_cast<int>(groupLayout.backcastRoom);
     }
-    if (state.userAuxCount == 0) L = state.groupObservations32;
+    if (step.userAuxCount == 0) L = groupLayout.groupObservations32;
   }
-  if (!dtinspn(U, L, state.seriesStart, state.modelSpanLength, s)) {
-    spnchk(state, msgno::kTextUserDataSpan, U, L, 2134, state.seriesStart,
-           state.modelSpanLength, s);
+  if (!dtinspn(U, L, series.seriesStart, series.modelSpanLength, s)) {
+    spnchk(step, msgno::kTextUserDataSpan, U, L, 2134, series.seriesStart,
+           series.modelSpanLength, s);
     return false;
   }
   if (!dtinspn(U, L, start, rows, s)) {
-    spnchk(state, msgno::kTextUserDataSpan, U, L, 2135, start, rows, s);
+    spnchk(step, msgno::kTextUserDataSpan, U, L, 2135, start, rows, s);
     return false;
   }
   // The user data hold one row per period from userStart (backcast slots
   // included), whatever window the checks above used.
   const int offset = dtdiff(start, userStart, s);
   std::int32_t k = 0;
-  itmlen(state, g, state.groupPointers, state.groupCount, k);
-  if (state.fatal || values == nullptr) return false;
+  itmlen(step, g, regarima.groupPointers, regarima.groupCount, k);
+  if (step.fatal || values == nullptr) return false;
   for (int j = 1; j <= k; ++j) {
     const int d = first + j - 1;
     auto value = [&](int r) {
@@ -101,17 +103,18 @@ bool userColumns(x12MainStructure& state, const double* values,
     }
     if (i > 1 || h < rows) {
       char label[33];
-      const int n = rgrname(state, d, label, sizeof label);
+      const int n =
+          rgrname(labels, regarima, series, step, d, label, sizeof label);
       for (int c = 0; c < n; ++c)
         label[c] = static_cast<char>(
             std::toupper(static_cast<unsigned char>(label[c])));
-      spnchkn(state, 2139, dtadd(start, s, i - 1), h - i + 1, 2143, start, rows,
+      spnchkn(step, 2139, dtadd(start, s, i - 1), h - i + 1, 2143, start, rows,
               s, label, static_cast<std::int16_t>(n));
       return false;
     }
-    const int R = state.designRowLength;
+    const int R = regarima.designRowLength;
     for (int r = 1; r <= rows; ++r)
-      state.designMatrix[static_cast<std::ptrdiff_t>(r - 1) * R + d - 1] =
+      regarima.designMatrix[static_cast<std::ptrdiff_t>(r - 1) * R + d - 1] =
           value(r);
   }
   (void)last;
@@ -123,7 +126,7 @@ bool userColumns(x12MainStructure& state, const double* values,
 namespace {
 
 // The type that makes the columns of group g (its first regressor's).
-int groupColumnType(x12MainStructure& state, int g, int first) {
+int groupColumnType(regressionLists& state, int g, int first) {
   int t = state.regressorTypes[first];
   if (t > 100) t -= 100;
   // The user-defined group's columns are the user's data whatever type
@@ -141,43 +144,49 @@ int groupColumnType(x12MainStructure& state, int g, int first) {
 
 // The columns first..last of a holiday group (Easter, Labor Day,
 // Thanksgiving), one per window.
-void holidayColumns(x12MainStructure& state, int t, seriesDate start, int rows,
+void holidayColumns(const groupPools& pools, const outputLabels& labels,
+                    const regressionLists& regression,
+                    const userRegressorSettings& userSettings,
+                    const stepContext& step, int t, seriesDate start, int rows,
                     int R, int first, int last, double* X, int centre,
                     int storedMeans) {
-  const int s = state.seasonalPeriod;
+  const int s = labels.seasonalPeriod;
   for (int c = first; c <= last; ++c) {
-    const int w = state.regressorParameters[state.regressorPointers[c - 1]];
+    const int w =
+        regression.regressorParameters[regression.regressorPointers[c - 1]];
     if (t == kTypeLabor) {
       labreg(start, rows, R, c, w, X, centre);
     } else if (t == kTypeThanksgiving) {
       thkreg(start, rows, R, c, w, X, centre);
     } else {
       double means[13];
-      eastmean(state, start, rows, s, w, storedMeans, means,
+      eastmean(pools, step, start, rows, s, w, storedMeans, means,
                t == kTypeEasterFold);
-      if (state.fatal) return;
-      easreg(start, rows, R, s, c, w, state.easterWindowMode, X, centre, means,
-             t == kTypeEasterFold);
+      if (step.fatal) return;
+      easreg(start, rows, R, s, c, w, userSettings.easterWindowMode, X, centre,
+             means, t == kTypeEasterFold);
     }
   }
 }
 
 }  // namespace
 
-int REGVAR(x12MainStructure& state, const double* y, int n, int a, int b,
-           int nb, const double* userValues, seriesDate userStart, int userRows,
-           int, int, std::int32_t& rows, seriesDate& start,
+int REGVAR(groupContext& groupRec, outputLabels& labels, regarimaWork& regarima,
+           seriesContext& seriesRec, stepContext& step, const double* y, int n,
+           int a, int b, int nb, const double* userValues, seriesDate userStart,
+           int userRows, int, int, std::int32_t& rows, seriesDate& start,
            std::int32_t& dataIndex, int centre, int storedMeans) {
-  const int W = state.workArrayLength;
-  const int s = state.seasonalPeriod;
+  const int W = groupRec.workArrayLength;
+  const int s = labels.seasonalPeriod;
   // 1. The two work arrays of the call.
   auto* work = static_cast<double*>(opsalloc(
-      state.scratchPool, static_cast<std::size_t>(W) * sizeof(double)));
-  auto* mask = static_cast<std::int32_t*>(opsalloc(
-      state.scratchPool, static_cast<std::size_t>(W) * sizeof(std::int32_t)));
+      groupRec.scratchPool, static_cast<std::size_t>(W) * sizeof(double)));
+  auto* mask = static_cast<std::int32_t*>(
+      opsalloc(groupRec.scratchPool,
+               static_cast<std::size_t>(W) * sizeof(std::int32_t)));
   auto release = [&] {
-    if (work != nullptr) xmpfree(state.scratchPool, work, 0, 4);
-    if (mask != nullptr) xmpfree(state.scratchPool, mask, 0, 4);
+    if (work != nullptr) xmpfree(groupRec.scratchPool, work, 0, 4);
+    if (mask != nullptr) xmpfree(groupRec.scratchPool, mask, 0, 4);
   };
   if (const int pending = xcdpend();
       pending != 0 || work == nullptr || mask == nullptr) {
@@ -187,57 +196,57 @@ int REGVAR(x12MainStructure& state, const double* y, int n, int a, int b,
     return 0;
   }
   // 2-3. Layout.
-  start = dtadd(state.seriesStart, s, -nb);
-  rows = nb + std::max(b - a, 0) + state.modelSpanLength;
-  const int R0 = state.designRowLength;
+  start = dtadd(seriesRec.seriesStart, s, -nb);
+  rows = nb + std::max(b - a, 0) + seriesRec.modelSpanLength;
+  const int R0 = regarima.designRowLength;
   if (static_cast<long long>(rows) * R0 > kMaxDesignCells) {
     const msgArgs args = {rows, R0, 81 * W};
     xmsput2(currentSession(), kCatX12, msgno::kDesignMatrixTooLarge, args);
     xmsput(currentSession(), kCatX12, msgno::kDesignMatrixTooLarge, args);
-    setfatal(state);
+    setfatal(step);
     release();
     return 0;
   }
   // 4. The series in the last column.
   dataIndex = nb * R0 + 1;
-  double* X = state.designMatrix;
+  double* X = regarima.designMatrix;
   for (int i = 0; i < n; ++i)
     X[static_cast<std::ptrdiff_t>(nb + i) * R0 + R0 - 1] = y[i];
 
   // 5. The groups, each by the type of its first regressor.
-  for (int g = 1; g <= state.groupCount;) {
-    const int groupsBefore = state.groupCount;
-    const int R = state.designRowLength;
+  for (int g = 1; g <= regarima.groupCount;) {
+    const int groupsBefore = regarima.groupCount;
+    const int R = regarima.designRowLength;
     std::fill(mask, mask + W, 1);
-    const int first = state.groupPointers[g - 1];
-    int last = state.groupPointers[g] - 1;
-    const int t = groupColumnType(state, g, first);
+    const int first = regarima.groupPointers[g - 1];
+    int last = regarima.groupPointers[g] - 1;
+    const int t = groupColumnType(regarima, g, first);
     const std::int32_t param =
-        state.regressorParameters[state.regressorPointers[first - 1]];
+        regarima.regressorParameters[regarima.regressorPointers[first - 1]];
     switch (t) {
       case kTypeConstant: {
         std::fill(work, work + rows, 1.0);
-        polydiv(rows, state.arimaCoefficients, state.arimaLags,
-                state.factorPointers, state.factorGroups[0],
-                state.factorGroups[1] - 1, rows, work);
+        polydiv(rows, regarima.arimaCoefficients, regarima.arimaLags,
+                regarima.factorPointers, regarima.factorGroups[0],
+                regarima.factorGroups[1] - 1, rows, work);
         for (int r = 1; r <= rows; ++r)
           X[static_cast<std::ptrdiff_t>(r - 1) * R + first - 1] = work[r - 1];
         break;
       }
       case kTypeSeasonal:
-        seasreg(state, start, rows, R, first, last, X, mask);
+        seasreg(labels, regarima, step, start, rows, R, first, last, X, mask);
         break;
       case kTypeTrigonometric:
-        trigreg(state, start, s, rows, R, first, last, X, mask);
+        trigreg(regarima, step, start, s, rows, R, first, last, X, mask);
         break;
       case kTypeTradingDay:
       case kTypeTradingDay1Coef:
-        tdreg(state, start, s, rows, R, first, last, 0, X, mask,
+        tdreg(regarima, step, start, s, rows, R, first, last, 0, X, mask,
               t == kTypeTradingDay1Coef);
         break;
       case kTypeStockTradingDay:
       case kTypeStockTradingDay1Coef:
-        tdreg(state, start, s, rows, R, first, last, param, X, mask,
+        tdreg(regarima, step, start, s, rows, R, first, last, param, X, mask,
               t == kTypeStockTradingDay1Coef);
         break;
       case kTypeLengthOfMonth:
@@ -255,8 +264,8 @@ int REGVAR(x12MainStructure& state, const double* y, int n, int a, int b,
       case kTypeScEaster:
       case kTypeLabor:
       case kTypeThanksgiving:
-        holidayColumns(state, t, start, rows, R, first, last, X, centre,
-                       storedMeans);
+        holidayColumns(groupRec, labels, regarima, seriesRec, step, t, start,
+                       rows, R, first, last, X, centre, storedMeans);
         break;
       case kTypeAO:
       case kTypeLS:
@@ -270,7 +279,8 @@ int REGVAR(x12MainStructure& state, const double* y, int n, int a, int b,
       case kTypeLsKind45:
       case kTypeLsKind54:
       case kTypeOutlierKind55:
-        otlcols(state, start, rows, nb, first, last);
+        otlcols(labels, regarima, seriesRec, step, start, rows, nb, first,
+                last);
         break;
       case kTypeUserDefined:
       case kTypeUserSeasonal:
@@ -280,29 +290,30 @@ int REGVAR(x12MainStructure& state, const double* y, int n, int a, int b,
       case kTypeUserKind52:
       case kTypeUserKind53:
       case kTypeUserKind56:
-        if (!userColumns(state, userValues, userStart, userRows, start, rows,
-                         first, last, g)) {
+        if (!userColumns(groupRec, labels, regarima, seriesRec, step,
+                         userValues, userStart, userRows, start, rows, first,
+                         last, g)) {
           xmsput(currentSession(), kCatX12, msgno::kSeriesNotAdjusted,
-                 {state.seriesName});
-          state.seriesFailed = 1;
-          setfatal(state);
+                 {labels.seriesName});
+          step.seriesFailed = 1;
+          setfatal(step);
         }
         break;
       default:
         break;  // the group's columns keep their contents
     }
-    if (state.fatal) {
+    if (step.fatal) {
       release();
       return 0;
     }
     // A group deleted by its builder: the next one has moved into place g.
-    if (state.groupCount >= groupsBefore) ++g;
+    if (regarima.groupCount >= groupsBefore) ++g;
   }
   release();
   return 0;
 }
 
-int addreff(x12MainStructure& state, const double* X, int n, int count,
+int addreff(stepControl& state, const double* X, int n, int count,
             int rowLength, int first, int last, double sign,
             const double* coefficients, double* out) {
   const bool empty = count == 0 || last + 1 == first;

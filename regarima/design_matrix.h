@@ -20,9 +20,10 @@ inline constexpr int kMaxDesignCells = 58320;
 // centres the holiday columns on their long-run means; storedMeans takes
 // the Easter means from the fixed tables.  rows, start and dataIndex (the
 // 1-based element of row nb + 1) are outputs.  Failures set the fatal flag.
-int REGVAR(x12MainStructure& state, const double* y, int n, int a, int b,
-           int nb, const double* userValues, seriesDate userStart, int userRows,
-           int adjustKind, int lomSetting, std::int32_t& rows,
+int REGVAR(groupContext& groupRec, outputLabels& labels, regarimaWork& regarima,
+           seriesContext& seriesRec, stepContext& step, const double* y, int n,
+           int a, int b, int nb, const double* userValues, seriesDate userStart,
+           int userRows, int adjustKind, int lomSetting, std::int32_t& rows,
            seriesDate& start, std::int32_t& dataIndex, int centre,
            int storedMeans);
 
@@ -30,7 +31,7 @@ int REGVAR(x12MainStructure& state, const double* y, int n, int a, int b,
 // coefficients[i] X(t, i) for t = 1..n (out[0] is t = 1; coefficients are
 // indexed from 1); sign < 0 or not a number subtracts.  637/110 for a bad
 // range.
-int addreff(x12MainStructure& state, const double* X, int n, int count,
+int addreff(stepControl& state, const double* X, int n, int count,
             int rowLength, int first, int last, double sign,
             const double* coefficients, double* out);
 

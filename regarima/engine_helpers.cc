@@ -24,7 +24,7 @@ double modelUnit(const seriesContext& state) {
   return std::isfinite(unit) && unit > 0 ? unit : 1.0;
 }
 
-double varianceFloor(const x12MainStructure& state) {
+double varianceFloor(const seriesContext& state) {
   const double unit = modelUnit(state);
   return 2 * machcon(1) * unit * unit;
 }
@@ -34,8 +34,8 @@ int setfatal(stepControl& state) {
   return 0;
 }
 
-int x12gtstr(x12MainStructure& state, int base, const std::int32_t* codes,
-             int count, int index, char* buffer, int& length) {
+int x12gtstr(stepControl& state, int base, const std::int32_t* codes, int count,
+             int index, char* buffer, int& length) {
   if (index < 1 || index > count) {
     xmsput(currentSession(), kCatX12, msgno::kItemNumberOutsideList,
            {"x12gtstr"});

@@ -23,8 +23,8 @@ int setfatal(stepControl& state);
 // `buffer` (length characters, blank padded); length := the characters
 // copied.  An index outside 1..count gives 637/803 "x12gtstr" and the fatal
 // flag, leaving buffer and length alone.
-int x12gtstr(x12MainStructure& state, int base, const std::int32_t* codes,
-             int count, int index, char* buffer, int& length);
+int x12gtstr(stepControl& state, int base, const std::int32_t* codes, int count,
+             int index, char* buffer, int& length);
 
 // y(i) := c + x(i) (op 1), x(i) - c (2), c x(i) (3), x(i) / c (4,
 // truncating); another op leaves y alone.  w is not read; y may be x.
@@ -54,7 +54,7 @@ double modelUnit(const seriesContext& state);
 
 // The innovation variance below which a fit counts as exact: twice the
 // machine precision in units of the model series squared.
-double varianceFloor(const x12MainStructure& state);
+double varianceFloor(const seriesContext& state);
 
 // Row i of dst := row nrows + 1 - i of src (rows of ncols doubles); dst may
 // be src.

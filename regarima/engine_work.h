@@ -15,7 +15,7 @@ namespace zov {
 
 // A refused work block: the pending host condition is reported, the return
 // code becomes 1016 and the series' fatal-error flag is set.
-inline void reportNoWork(x12MainStructure& state) {
+inline void reportNoWork(stepControl& state) {
   const int pending = xcdpend();
   if (pending != 0) xcdmsg(pending);
   xrcset(kRcNoMemory, kRcKindInternal);
@@ -25,11 +25,11 @@ inline void reportNoWork(x12MainStructure& state) {
 template <class T>
 class engineWork {
  public:
-  engineWork(x12MainStructure& state, std::size_t count)
-      : pool_(state.scratchPool) {
+  engineWork(groupPools& pools, stepControl& control, std::size_t count)
+      : pool_(pools.scratchPool) {
     if (count == 0) count = 1;
     data_ = static_cast<T*>(xmpalloc(pool_, count * sizeof(T), 0x2002));
-    if (data_ == nullptr) reportNoWork(state);
+    if (data_ == nullptr) reportNoWork(control);
   }
   ~engineWork() {
     if (data_ != nullptr) xmpfree(pool_, data_, 0, 4);
@@ -57,16 +57,17 @@ enum filterWorkSlot : int {
 // next evaluation: it holds what the last user left there, not zeros.  It
 // grows through the scratch pool; a refused block is reported as engineWork
 // reports it and gives null.
-inline double* filterWorkArray(x12MainStructure& state, filterWorkSlot slot,
+inline double* filterWorkArray(groupPools& pools, armaFilterWork& filterWorkRec,
+                               stepControl& control, filterWorkSlot slot,
                                std::size_t count) {
-  auto& w = state.filterWork;
-  if (w.pool != state.scratchPool) {
+  auto& w = filterWorkRec.filterWork;
+  if (w.pool != pools.scratchPool) {
     // Blocks of another pool are that pool's to give back.
     for (int k = 0; k < 3; ++k) {
       w.block[k] = nullptr;
       w.length[k] = 0;
     }
-    w.pool = state.scratchPool;
+    w.pool = pools.scratchPool;
   }
   if (count == 0) count = 1;
   if (w.block[slot] != nullptr && w.length[slot] >= count) return w.block[slot];
@@ -74,16 +75,17 @@ inline double* filterWorkArray(x12MainStructure& state, filterWorkSlot slot,
   w.block[slot] =
       static_cast<double*>(xmpalloc(w.pool, count * sizeof(double), 0x2002));
   w.length[slot] = w.block[slot] != nullptr ? count : 0;
-  if (w.block[slot] == nullptr) reportNoWork(state);
+  if (w.block[slot] == nullptr) reportNoWork(control);
   return w.block[slot];
 }
 
 // Gives the filter's kept work arrays back to the scratch pool; called
 // before the pool is emptied or deleted.
-inline void filterWorkRelease(x12MainStructure& state) {
-  auto& w = state.filterWork;
+inline void filterWorkRelease(groupPools& pools,
+                              armaFilterWork& filterWorkRec) {
+  auto& w = filterWorkRec.filterWork;
   for (int k = 0; k < 3; ++k) {
-    if (w.block[k] != nullptr && w.pool == state.scratchPool)
+    if (w.block[k] != nullptr && w.pool == pools.scratchPool)
       xmpfree(w.pool, w.block[k], 0, 4);
     w.block[k] = nullptr;
     w.length[k] = 0;

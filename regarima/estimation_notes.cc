@@ -41,20 +41,21 @@ struct reporter {
 
 }  // namespace
 
-int prterr(x12MainStructure& s, int n, int quiet) {
-  const int code = s.estimationError;
-  const reporter out(s, s, quiet != 0);
+int prterr(outputContext& outRec, regarimaWork& regarima,
+           seriesContext& seriesRec, stepControl& control, int n, int quiet) {
+  const int code = regarima.estimationError;
+  const reporter out(outRec, outRec, quiet != 0);
   bool fatal = false;
   char label[61] = {};
   if (code == 1 || code < 0) {
-    s.estimationConverged = 0;
-    s.innovationVariance = 0.0;
+    regarima.estimationConverged = 0;
+    regarima.innovationVariance = 0.0;
     out.report(863);
   } else if (code == 2 || code == 3) {
-    const int k = s.olsSingular;
-    if (k < s.designRowLength) {
-      rgrname(s, k, label, 60);
-      if (s.fatal) return 0;
+    const int k = regarima.olsSingular;
+    if (k < regarima.designRowLength) {
+      rgrname(outRec, regarima, seriesRec, control, k, label, 60);
+      if (control.fatal) return 0;
     } else {
       std::strcpy(label, "data");
     }
@@ -72,20 +73,21 @@ int prterr(x12MainStructure& s, int n, int quiet) {
     out.log(851);
   } else if (code == 5 || code == 17) {
     const std::int32_t automatic = quiet;
-    prtfail(s, code == 5 ? 991 : 992, automatic);
+    prtfail(outRec, code == 5 ? 991 : 992, automatic);
   } else if (code >= 6 && code <= 8) {
     out.report(852);
-    if (s.errPrintFlag) out.report(853 + (code - 6));
+    if (seriesRec.errPrintFlag) out.report(853 + (code - 6));
   } else if (code == 9 || code == 10) {
     int length = 60;
-    x12gtstr(s, 1, s.factorCodes, 9, s.factorCodePointers[s.estErrorFactor - 1],
-             label, length);
-    if (s.fatal) return 0;
+    x12gtstr(control, 1, regarima.factorCodes, 9,
+             regarima.factorCodePointers[regarima.estErrorFactor - 1], label,
+             length);
+    if (control.fatal) return 0;
     label[std::clamp(length, 0, 60)] = '\0';
     out.report(code == 9 ? 857 : 856, {label});
     int out = 0;
-    prtroot(s, 0, 1, out);
-    if (s.fatal) return 0;
+    prtroot(outRec, regarima, seriesRec, control, 0, 1, out);
+    if (control.fatal) return 0;
     fatal = true;
   } else if (code == 14) {
     const double v = 2 * machcon(1) / static_cast<double>(n);
@@ -105,20 +107,20 @@ int prterr(x12MainStructure& s, int n, int quiet) {
     // (its forecasts would run the same filter).  Trial fits are passed
     // over by their callers, without a word, as before.
     if (!out.quiet) {
-      s.estimationConverged = 0;
-      s.innovationVariance = 0.0;
+      regarima.estimationConverged = 0;
+      regarima.innovationVariance = 0.0;
       out.report(866);
       fatal = true;
     }
   } else if (code == 19) {
     if (!out.quiet) {
-      out.note(869, {s.seriesName});
-      out.note(2055, {s.seriesName});
+      out.note(869, {outRec.seriesName});
+      out.note(2055, {outRec.seriesName});
     }
-    out.log(2055, {s.seriesName});
+    out.log(2055, {outRec.seriesName});
     fatal = true;
   }
-  if (fatal && quiet == 0) setfatal(s);
+  if (fatal && quiet == 0) setfatal(control);
   return 0;
 }
 

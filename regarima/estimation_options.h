@@ -29,15 +29,16 @@ struct estimationOptions {
 };
 
 // The options of the series' settings.
-inline estimationOptions estimationOptionsOf(const x12MainStructure& s) {
+inline estimationOptions estimationOptionsOf(
+    const estimationWork& estimation, const estimationSettings& estSettings) {
   estimationOptions o;
-  o.maxIterations = s.maxIterations;
-  o.iglsArmaIter = s.iglsArmaIterations;
-  o.tol = s.convergenceTol;
-  o.firstStepTol = s.firstStepTol;
-  o.laterStepTol = s.laterStepTol;
-  o.jacobianStep = s.jacobianStep;
-  o.printErr = s.errPrintFlag;
+  o.maxIterations = estSettings.maxIterations;
+  o.iglsArmaIter = estSettings.iglsArmaIterations;
+  o.tol = estSettings.convergenceTol;
+  o.firstStepTol = estSettings.firstStepTol;
+  o.laterStepTol = estSettings.laterStepTol;
+  o.jacobianStep = estimation.jacobianStep;
+  o.printErr = estSettings.errPrintFlag;
   return o;
 }
 
@@ -53,7 +54,7 @@ struct estimationSummary {
   double innovationVariance = 0;
 };
 
-inline estimationSummary estimationSummaryOf(const x12MainStructure& s) {
+inline estimationSummary estimationSummaryOf(const regarimaWork& s) {
   estimationSummary r;
   r.converged = s.estimationConverged;
   r.error = s.estimationError;

@@ -51,44 +51,50 @@ void toleranceItem(void* f, int label, double value) {
 
 // The title texts of the iteration factoids: the likelihood and whether
 // the ARMA parameters were estimated.
-void iterationTitle(const x12MainStructure& s, int estimated, char (&text1)[27],
-                    char (&text2)[39]) {
-  const int m1 = s.exactMaOption ? (s.exactArOption ? 785 : 786) : 787;
-  const int m2 = estimated                     ? 788
-                 : s.regressorFixedSummary > 0 ? 789
-                 : s.designRowLength > 1       ? 779
-                                               : 789;
+void iterationTitle(const regressionLists& regression,
+                    const estimationSettings& estSettings, int estimated,
+                    char (&text1)[27], char (&text2)[39]) {
+  const int m1 =
+      estSettings.exactMaOption ? (estSettings.exactArOption ? 785 : 786) : 787;
+  const int m2 = estimated                              ? 788
+                 : regression.regressorFixedSummary > 0 ? 789
+                 : regression.designRowLength > 1       ? 779
+                                                        : 789;
   messageText(kCatX12, m1, text1, sizeof text1);
   messageText(kCatX12, m2, text2, sizeof text2);
 }
 
-void iterationSummary(x12MainStructure& s) {
+void iterationSummary(outputContext& out, regarimaWork& regarima,
+                      estimationSettings& estSettings) {
   char text1[27], text2[39];
-  iterationTitle(s, s.estimateArma, text1, text2);
+  iterationTitle(regarima, estSettings, regarima.estimateArma, text1, text2);
   void* f = createFactoid(
-      s, "oqa.x12.iteration.sum", "ARMAIterationSummary",
+      out, "oqa.x12.iteration.sum", "ARMAIterationSummary",
       {attrText(rvk::kFactoidTitle, xtvmsga(kCatX12, 778, {text1, text2}))});
   if (f == nullptr) return;
-  const std::pair<int, double> items[] = {{860, s.armaIterations},
-                                          {777, s.functionEvaluations}};
+  const std::pair<int, double> items[] = {{860, regarima.armaIterations},
+                                          {777, regarima.functionEvaluations}};
   for (const auto& [label, value] : items) integerItem(f, label, value);
   closeFactoid(
-      f, {attrText(rvk::kFootnote, s.armaIterations > 200
-                                       ? xtvmsga(kCatX12, 753, {s.seriesName})
+      f, {attrText(rvk::kFootnote, regarima.armaIterations > 200
+                                       ? xtvmsga(kCatX12, 753, {out.seriesName})
                                        : 0),
           attrLit(rvk::kVarName, "variable_title"),
-          attrText(rvk::kValue, variableTitle(s))});
+          attrText(rvk::kValue, variableTitle(out))});
 }
 
 // The group's name: the holiday form with its parameter (23 characters),
 // 488 for the identified outliers, else the group code's message.
-int groupName(x12MainStructure& s, int g, char (&name)[61]) {
-  const int code = s.groupCodes[s.groupCodePointers[g - 1]];
+int groupName(regressionLists& regression, stepControl& control, int g,
+              char (&name)[61]) {
+  const int code = regression.groupCodes[regression.groupCodePointers[g - 1]];
   if (code == kGroupOutliers &&
-      s.regressorTypes[s.groupPointers[g - 1]] != kTypeStockTradingDay)
+      regression.regressorTypes[regression.groupPointers[g - 1]] !=
+          kTypeStockTradingDay)
     return labelText(name, sizeof name, 488);
-  const int n = grpname(s, g, name, sizeof name);
-  if (s.regressorTypes[s.groupPointers[g - 1]] == kTypeStockTradingDay &&
+  const int n = grpname(regression, control, g, name, sizeof name);
+  if (regression.regressorTypes[regression.groupPointers[g - 1]] ==
+          kTypeStockTradingDay &&
       n > 23) {
     name[23] = '\0';
     return 23;
@@ -138,16 +144,18 @@ int prttrans(outputContext& s, void* factoid, int code, double lambda) {
   return 0;
 }
 
-int prtitol(x12MainStructure& s, int estimated, const estimationOptions& o) {
+int prtitol(outputContext& out, regressionLists& regression,
+            estimationSettings& estSettings, int estimated,
+            const estimationOptions& o) {
   const int maxIterations = o.maxIterations, iglsIter = o.iglsArmaIter;
   char text1[27], text2[39];
-  iterationTitle(s, estimated, text1, text2);
+  iterationTitle(regression, estSettings, estimated, text1, text2);
   void* f = createFactoid(
-      s, "oqa.x12.iteration.tol", "ARMAIterationTolerances",
+      out, "oqa.x12.iteration.tol", "ARMAIterationTolerances",
       {attrText(rvk::kFactoidTitle, xtvmsga(kCatX12, 780, {text1, text2}))});
   if (f == nullptr) return 0;
   if (estimated) {
-    if (s.designRowLength <= 1) {
+    if (regression.designRowLength <= 1) {
       if (iglsIter != 0) integerItem(f, 781, maxIterations);
       toleranceItem(f, 783, o.tol);
     } else {
@@ -162,13 +170,14 @@ int prtitol(x12MainStructure& s, int estimated, const estimationOptions& o) {
     }
   }
   closeFactoid(f, {attrLit(rvk::kVarName, "variable_title"),
-                   attrText(rvk::kValue, variableTitle(s))});
+                   attrText(rvk::kValue, variableTitle(out))});
   return 0;
 }
 
-int prtvcov(x12MainStructure& s, int dfBase, const double* C,
+int prtvcov(outputLabels& labels, regarimaWork& regarima, seriesSpans& spans,
+            stepControl& control, int dfBase, const double* C,
             const std::int32_t* pos) {
-  const int n = s.regressorCount;
+  const int n = regarima.regressorCount;
   if (n <= 1) return 0;
   // The free regressors, each read through its rank in C.
   std::vector<int> listed;
@@ -176,16 +185,16 @@ int prtvcov(x12MainStructure& s, int dfBase, const double* C,
     if (pos[i] != kFixedRank) listed.push_back(i);
   const bool usable = dfBase > n;
   const double factor =
-      usable ? dfBase * s.innovationVariance / (dfBase - n) : kMissing;
+      usable ? dfBase * regarima.innovationVariance / (dfBase - n) : kMissing;
   std::string line = "variable";
   for (int i : listed) line += " var" + std::to_string(i);
   xlogprt("%s", line.c_str());
   for (int i : listed) {
     char label[33] = {};
-    rgrname(s, i, label, 32);
-    if (s.fatal) return 0;
+    rgrname(labels, regarima, spans, control, i, label, 32);
+    if (control.fatal) return 0;
     char type[24] = {};
-    labelText(type, sizeof type, 299 + s.regressorTypes[i]);
+    labelText(type, sizeof type, 299 + regarima.regressorTypes[i]);
     line = std::string(label) + " " + type;
     for (int j : listed) {
       char v[32];
@@ -205,7 +214,7 @@ namespace {
 
 // Opens the table of regression estimates (with its statistics' template
 // when withStats) and keeps its handle in the row record.
-void openEstimatesTable(x12MainStructure& s, bool withStats) {
+void openEstimatesTable(outputContext& s, bool withStats) {
   if (s.regParameterEstimates == nullptr) defregpe(s);
   outputAttribute open[] = {
       attrHandle(rvk::kPositional, nullptr),
@@ -225,11 +234,12 @@ void openEstimatesTable(x12MainStructure& s, bool withStats) {
 // The derived row of group [first, last] (code its kind), when the group
 // has one: the coefficient that the group leaves out, with its standard
 // error from the covariances of the group's free regressors.
-void derivedRow(x12MainStructure& s, int first, int last, int code,
-                const covariance& cov, const std::int32_t* pos, double sigma,
-                double v, int df, bool& starOne, bool& starTwo) {
-  const double* b = s.regressorCoefficients;
-  regEstimateRow& r = s.regRow;
+void derivedRow(outputContext& out, regressionLists& regression, int first,
+                int last, int code, const covariance& cov,
+                const std::int32_t* pos, double sigma, double v, int df,
+                bool& starOne, bool& starTwo) {
+  const double* b = regression.regressorCoefficients;
+  regEstimateRow& r = out.regRow;
   const bool one = first == last;
   int message = 0, P = 3;
   if (code == kGroupTradingDay) {
@@ -238,7 +248,7 @@ void derivedRow(x12MainStructure& s, int first, int last, int code,
   } else if (code == 307) {
     message = 544;
   } else if (code == 301) {
-    message = s.seasonalPeriod == 12 ? 525 : 529;
+    message = out.seasonalPeriod == 12 ? 525 : 529;
   }
   if (message == 0) return;
   char text[23] = {};
@@ -253,19 +263,19 @@ void derivedRow(x12MainStructure& s, int first, int last, int code,
   bool anyFree = false;
   if (one) {
     r.estimate = -2.5 * b[first];
-    r.noEst = s.regressorFixed[first];
-    anyFree = !s.regressorFixed[first];
+    r.noEst = regression.regressorFixed[first];
+    anyFree = !regression.regressorFixed[first];
     if (anyFree) S = 6.25 * cov.at(pos[first], pos[first]);
   } else {
     double sum = 0;
     int allFixed = 1;
     for (int i = first; i <= last; ++i) {
       sum += b[i];
-      allFixed *= s.regressorFixed[i] != 0 ? 1 : 0;
-      if (s.regressorFixed[i]) continue;
+      allFixed *= regression.regressorFixed[i] != 0 ? 1 : 0;
+      if (regression.regressorFixed[i]) continue;
       anyFree = true;
       for (int j = first; j <= i; ++j)
-        if (!s.regressorFixed[j])
+        if (!regression.regressorFixed[j])
           S += (j == i ? 1 : 2) * cov.at(pos[j], pos[i]);
     }
     r.estimate = -sum;
@@ -277,77 +287,83 @@ void derivedRow(x12MainStructure& s, int first, int last, int code,
     r.tValue = safeRatio(r.estimate, r.stdErr);
     r.probT = tProbability(r.tValue, df);
   }
-  s.controlVar = ' ';
-  rvkSend(s.regParameterEstimates, rvk::kAddRow, {});
+  out.controlVar = ' ';
+  rvkSend(out.regParameterEstimates, rvk::kAddRow, {});
 }
 
 // Closes the table of regression estimates with its footnotes: the OLS
 // note, the derived rows' stars, the missing-value note.
-void closeEstimatesTable(x12MainStructure& s, bool showStats, bool starOne,
-                         bool starTwo, bool missingSeen) {
+void closeEstimatesTable(const outputContext& out,
+                         const estimationResults& results, bool showStats,
+                         bool starOne, bool starTwo, bool missingSeen) {
   const int F = showStats ? (starTwo ? 747 : (starOne ? 746 : 0)) : 0;
-  rvkSend(s.regParameterEstimates, rvk::kClose,
+  rvkSend(out.regParameterEstimates, rvk::kClose,
           {attrInt(rvk::kDataRowsDone, 1)});
   const auto foot = [](textValue t) {
     return std::array<outputAttribute, 2>{attrText(rvk::kFootnote, t),
                                           attrChar(rvk::kCloseChar, 'l')};
   };
-  const auto f1 =
-      foot(s.olsEstimatesFlag ? xtvmsga(kCatX12, 755, {s.seriesName}) : 0);
+  const auto f1 = foot(
+      results.olsEstimatesFlag ? xtvmsga(kCatX12, 755, {out.seriesName}) : 0);
   const auto f2 = foot(F != 0 ? xtvmsg(kCatX12, F) : 0);
   const auto f3 = foot(0);
   const auto f4 = foot(missingSeen ? xtvmsg(kCatX12, 756) : 0);
-  rvkSend(s.outputManager, rvk::kCloseTemplate,
-          {attrHandle(rvk::kPositional, s.regRow.table), f1[0], f1[1], f2[0],
+  rvkSend(out.outputManager, rvk::kCloseTemplate,
+          {attrHandle(rvk::kPositional, out.regRow.table), f1[0], f1[1], f2[0],
            f2[1], f3[0], f3[1], f4[0], f4[1]});
 }
 
 // The chi-square tests of the regressor groups: false on a fatal error.
-bool groupChiSquareTests(x12MainStructure& s, const double* C,
+bool groupChiSquareTests(groupPools& pools, outputContext& out,
+                         regarimaWork& regarima,
+                         userRegressorSettings& userSettings,
+                         stepControl& control, const double* C,
                          std::int32_t* pos) {
-  const regressorTable list = regressorTableOf(s, 0);
+  const regressorTable list = regressorTableOf(out, regarima, userSettings, 0);
   int needOpen = 1, opened = 0;
   bool fixedGroup = false;
-  for (int g = 1; g <= s.groupCount; ++g) {
-    const int first = s.groupPointers[g - 1], last = s.groupPointers[g] - 1;
+  for (int g = 1; g <= regarima.groupCount; ++g) {
+    const int first = regarima.groupPointers[g - 1],
+              last = regarima.groupPointers[g] - 1;
     const int length = last - first + 1;
-    const int type = s.regressorTypes[first];
+    const int type = regarima.regressorTypes[first];
     if (length < 2 || type == kTypeFoundAO || type == kTypeFoundLS ||
         type == kTypeFoundTC)
       continue;
     char name[61] = {};
-    grpname(s, g, name, sizeof name);
-    if (s.fatal) return false;
+    grpname(regarima, control, g, name, sizeof name);
+    if (control.fatal) return false;
     int freeCount = 0;
-    for (int i = first; i <= last; ++i) freeCount += !s.regressorFixed[i];
-    const bool runs = s.regressorFixedSummary == 2
+    for (int i = first; i <= last; ++i)
+      freeCount += !regarima.regressorFixed[i];
+    const bool runs = regarima.regressorFixedSummary == 2
                           ? freeCount > 0
-                          : s.regressorFixed[first] == 0;
+                          : regarima.regressorFixed[first] == 0;
     chiSquareRow row;
     std::snprintf(row.regEff, sizeof row.regEff, "%s", name);
     int skip = 0;
     if (runs) {
-      row.df = s.regressorFixedSummary == 2 ? freeCount : length;
-      X12chits(s, list, C, first, last, row.chiSq, row.probChiSq, pos + 1, 1,
-               skip);
-      if (s.fatal) return false;
+      row.df = regarima.regressorFixedSummary == 2 ? freeCount : length;
+      X12chits(pools, list, C, first, last, row.chiSq, row.probChiSq, pos + 1,
+               1, skip);
+      if (control.fatal) return false;
     } else {
       row.df = 0;
       row.chiSq = row.probChiSq = kMissing;
       fixedGroup = true;
     }
     if (skip != 0) {
-      rgchitab(s, needOpen, opened);
+      rgchitab(out, needOpen, opened);
       continue;
     }
-    writeChiRow(s, row, needOpen, opened);
+    writeChiRow(out, row, needOpen, opened);
   }
-  grpchi(s, list, C, pos + 1, needOpen, opened);
+  grpchi(pools, out, list, C, pos + 1, needOpen, opened);
   if (opened) {
-    rvkSend(s.regressorGroupChiSq, rvk::kClose,
+    rvkSend(out.regressorGroupChiSq, rvk::kClose,
             {attrInt(rvk::kDataRowsDone, 1)});
-    rvkSend(s.outputManager, rvk::kCloseTemplate,
-            {attrHandle(rvk::kPositional, s.regChiSqRec.table),
+    rvkSend(out.outputManager, rvk::kCloseTemplate,
+            {attrHandle(rvk::kPositional, out.regChiSqRec.table),
              attrText(rvk::kFootnote, fixedGroup ? xtvmsg(kCatX12, 754) : 0)});
   }
   return true;
@@ -355,71 +371,76 @@ bool groupChiSquareTests(x12MainStructure& s, const double* C,
 
 }  // namespace
 
-int prtestim(x12MainStructure& s, int estimated, int printTables, int armaCov,
-             int printCorr, int printCov, int groupTests, int& tlsCount,
-             int armaAlways, int tlsWanted) {
-  const bool usable =
-      s.estimationConverged && s.innovationVariance > varianceFloor(s);
-  const bool showStats = (s.olsEstimatesFlag ||
-                          (s.identDiffCount <= 0 && s.identSdiffCount <= 0)) &&
-                         usable;
+int prtestim(groupContext& group, outputContext& out, regarimaWork& regarima,
+             seriesContext& series, stepControl& control, int estimated,
+             int printTables, int armaCov, int printCorr, int printCov,
+             int groupTests, int& tlsCount, int armaAlways, int tlsWanted) {
+  const bool usable = regarima.estimationConverged &&
+                      regarima.innovationVariance > varianceFloor(series);
+  const bool showStats =
+      (regarima.olsEstimatesFlag ||
+       (series.identDiffCount <= 0 && series.identSdiffCount <= 0)) &&
+      usable;
   if (!usable) {
     groupTests = 0;
     tlsCount = 0;
   }
-  const int n = s.regressorCount;
-  const int dfBase = s.modelSpanLength - s.lostObservations;
+  const int n = regarima.regressorCount;
+  const int dfBase = series.modelSpanLength - regarima.lostObservations;
   const int df = dfBase - n;
 
   // The inverse cross products of the free regressors, by rank.
   int nfree = n;
-  if (s.regressorFixedSummary >= 2)
-    for (int i = 1; i <= n; ++i) nfree -= s.regressorFixed[i] != 0;
-  const double v = s.olsEstimatesFlag ? s.olsVariance : s.innovationVariance;
+  if (regarima.regressorFixedSummary >= 2)
+    for (int i = 1; i <= n; ++i) nfree -= regarima.regressorFixed[i] != 0;
+  const double v = regarima.olsEstimatesFlag ? regarima.olsVariance
+                                             : regarima.innovationVariance;
   auto cov = std::make_unique<covariance>();
   double* C = cov->C;
   double sigma = 0;
-  if (nfree >= 1 && v > varianceFloor(s)) {
+  if (nfree >= 1 && v > varianceFloor(series)) {
     sigma = std::sqrt(v);
-    stepcpd(s.crossProductFactor, (nfree + 1) * (nfree + 2) / 2, 1, C);
+    stepcpd(regarima.crossProductFactor, (nfree + 1) * (nfree + 2) / 2, 1, C);
     double det[2] = {};
     chldtiv(C, nfree, det, 1);
   }
   std::int32_t pos[81] = {};
   for (int i = 1, k = 0; i <= n; ++i)
-    pos[i] = s.regressorFixed[i] ? kFixedRank : ++k;
+    pos[i] = regarima.regressorFixed[i] ? kFixedRank : ++k;
 
-  if (s.estimationConverged && !s.x11Printing && !s.printOff && estimated &&
-      s.armaParamCount > 0)
-    iterationSummary(s);
+  if (regarima.estimationConverged && !out.x11Printing && !out.printOff &&
+      estimated && regarima.armaParamCount > 0)
+    iterationSummary(out, regarima, series);
 
-  const bool show = printTables && !s.printOff;
-  regEstimateRow& r = s.regRow;
-  if (show) openEstimatesTable(s, showStats && nfree >= 1);
+  const bool show = printTables && !out.printOff;
+  regEstimateRow& r = out.regRow;
+  if (show) openEstimatesTable(out, showStats && nfree >= 1);
   bool starOne = false, starTwo = false, missingSeen = false;
-  const double* b = s.regressorCoefficients;
-  for (int g = 1; g <= s.groupCount; ++g) {
-    const int first = s.groupPointers[g - 1], last = s.groupPointers[g] - 1;
-    const int code = s.groupCodes[s.groupCodePointers[g - 1]];
+  const double* b = regarima.regressorCoefficients;
+  for (int g = 1; g <= regarima.groupCount; ++g) {
+    const int first = regarima.groupPointers[g - 1],
+              last = regarima.groupPointers[g] - 1;
+    const int code = regarima.groupCodes[regarima.groupCodePointers[g - 1]];
     char name[61] = {};
-    const int nameLength = groupName(s, g, name);
-    if (s.fatal) return 0;
+    const int nameLength = groupName(regarima, control, g, name);
+    if (control.fatal) return 0;
     bool named = false;
     for (int i = first; i <= last; ++i) {
-      const bool fixed = s.regressorFixed[i] != 0;
+      const bool fixed = regarima.regressorFixed[i] != 0;
       const double se = fixed ? 0 : sigma * std::sqrt(cov->at(pos[i], pos[i]));
       const double t = se > 0 ? b[i] / se : 0;
       char label[33] = {};
-      const int labelLength = rgrname(s, i, label, 32);
-      if (s.fatal) return 0;
+      const int labelLength =
+          rgrname(out, regarima, series, control, i, label, 32);
+      if (control.fatal) return 0;
       if (!show) continue;
       if (!named) padText(r.type, sizeof r.type, name, nameLength);
       named = true;
       padText(r.regVar, sizeof r.regVar, label, labelLength);
-      r.noEst = s.regressorFixed[i];
+      r.noEst = regarima.regressorFixed[i];
       r.estimate = b[i];
-      if (s.regressorTypes[i] == kTypeMissingValue &&
-          b[i] >= s.missingValueCode) {
+      if (regarima.regressorTypes[i] == kTypeMissingValue &&
+          b[i] >= regarima.missingValueCode) {
         r.estimate = kMissing;
         missingSeen = true;
       }
@@ -430,34 +451,39 @@ int prtestim(x12MainStructure& s, int estimated, int printTables, int armaCov,
         r.tValue = t;
         r.probT = tProbability(t, df);
       }
-      s.controlVar = ' ';
-      rvkSend(s.regParameterEstimates, rvk::kAddRow, {});
+      out.controlVar = ' ';
+      rvkSend(out.regParameterEstimates, rvk::kAddRow, {});
     }
     if (!show || !showStats) continue;
-    derivedRow(s, first, last, code, *cov, pos, sigma, v, df, starOne, starTwo);
+    derivedRow(out, regarima, first, last, code, *cov, pos, sigma, v, df,
+               starOne, starTwo);
   }
-  if (show) closeEstimatesTable(s, showStats, starOne, starTwo, missingSeen);
+  if (show)
+    closeEstimatesTable(out, regarima, showStats, starOne, starTwo,
+                        missingSeen);
 
-  if (show && groupTests && s.regressorFixedSummary < 3 &&
-      !groupChiSquareTests(s, C, pos))
+  if (show && groupTests && regarima.regressorFixedSummary < 3 &&
+      !groupChiSquareTests(group, out, regarima, series, control, C, pos))
     return 0;
 
   if (showStats) {
     if (printCov) {
-      prtvcov(s, dfBase, C, pos);
-      if (s.fatal) return 0;
+      prtvcov(out, regarima, series, control, dfBase, C, pos);
+      if (control.fatal) return 0;
     }
     if (printCorr) {
       std::vector<double> copy(C, C + packedIndex(nfree, nfree) + 1);
-      cormtx(s, copy.data(), nfree, s.regressorTypes + 1);
-      if (s.fatal) return 0;
+      cormtx(control, copy.data(), nfree, regarima.regressorTypes + 1);
+      if (control.fatal) return 0;
     }
-    if (tlsCount > 1 && tlsWanted && s.regressorFixedSummary < 3) {
-      prttls(s, tlsCount, sigma, C, pos, tlsWanted);
-      if (s.fatal) return 0;
+    if (tlsCount > 1 && tlsWanted && regarima.regressorFixedSummary < 3) {
+      prttls(out, regarima, series, control, tlsCount, sigma, C, pos,
+             tlsWanted);
+      if (control.fatal) return 0;
     }
   }
-  return prtarmae(s, estimated, printTables, armaCov, armaAlways);
+  return prtarmae(group, out, regarima, series, control, estimated, printTables,
+                  armaCov, armaAlways);
 }
 
 }  // namespace zov

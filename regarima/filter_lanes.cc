@@ -868,8 +868,8 @@ class residualLanes {
       const double* c = scalar_[l];
       std::fill(theta[l], theta[l] + q + 1, 0.0);
       theta[l][0] = 1;
-      polymul(s_, 1, c, s_.arimaLags, s_.factorPointers, G[2], G[3] - 1, q + 1,
-              theta[l]);
+      polymul(s_, s_, 1, c, s_.arimaLags, s_.factorPointers, G[2], G[3] - 1,
+              q + 1, theta[l]);
       if (s_.fatal) return false;
       std::copy(theta[l], theta[l] + q + 1, psi[l]);
       polydiv(q + 1, c, s_.arimaLags, s_.factorPointers, G[1], G[2] - 1, q + 1,
@@ -878,8 +878,8 @@ class residualLanes {
       double phi[37];
       std::fill(phi, phi + p + 1, 0.0);
       phi[0] = 1;
-      polymul(s_, 1, c, s_.arimaLags, s_.factorPointers, G[1], G[2] - 1, p + 1,
-              phi);
+      polymul(s_, s_, 1, c, s_.arimaLags, s_.factorPointers, G[1], G[2] - 1,
+              p + 1, phi);
       if (s_.fatal) return false;
       double refl[37], scale[37];
       int err = 0;

@@ -46,78 +46,87 @@ void productOf(const arimaModelTables& s, int first, int last,
 
 }  // namespace
 
-void lmresid(x12MainStructure& s, int m, int n, double* x, double* fvec,
-             int& soft, int& iflag, int check) {
-  armaput(s, x);
-  const int N = s.modelSpanLength;
-  std::copy(s.adjustedSeries.begin(), s.adjustedSeries.begin() + N, fvec);
+void lmresid(groupContext& group, outputContext& out, regarimaWork& regarima,
+             seriesContext& series, stepContext& step, int m, int n, double* x,
+             double* fvec, int& soft, int& iflag, int check) {
+  armaput(regarima, x);
+  const int N = series.modelSpanLength;
+  std::copy(regarima.adjustedSeries.begin(),
+            regarima.adjustedSeries.begin() + N, fvec);
   int rows = 0, error = 0;
-  X12armaf(s, N, 1, 1, check, fvec, rows, s.workArrayLength + 72, error);
-  if (s.fatal) {
+  X12armaf(group, regarima, step, N, 1, 1, check, fvec, rows,
+           group.workArrayLength + 72, error);
+  if (step.fatal) {
     iflag = -1;
     return;
   }
   if (error == 0) {
-    if (s.exactMaOption)
-      sclvec(expovf(0.5 * s.maLogDet / s.effectiveObs), rows, fvec);
+    if (series.exactMaOption)
+      sclvec(expovf(0.5 * regarima.maLogDet / regarima.effectiveObs), rows,
+             fvec);
     return;
   }
   switch (error) {
     case kFilterFactorFailed:
-      s.filterFailFlags[0] = 1;
+      regarima.filterFailFlags[0] = 1;
       break;
     case kFilterMaNotPositive:
-      s.filterFailFlags[1] = 1;
+      regarima.filterFailFlags[1] = 1;
       break;
     case kFilterArNotStationary:
-      s.filterFailFlags[2] = 1;
+      regarima.filterFailFlags[2] = 1;
       break;
     case kFilterArNotPositive:
-      s.filterFailFlags[3] = 1;
+      regarima.filterFailFlags[3] = 1;
       break;
     default:
       break;
   }
-  if (s.errPrintFlag && check && soft == 0)
-    prtiter(s, fvec, m, x, n, " ", -32767, error);
-  filldbl(s.penaltyResidual, m, fvec);
+  if (series.errPrintFlag && check && soft == 0)
+    prtiter(out, regarima, series, step, fvec, m, x, n, " ", -32767, error);
+  filldbl(regarima.penaltyResidual, m, fvec);
   iflag = 0;
 }
 
-int rgfcst(x12MainStructure& s, int n, int nf, double* forecasts,
-           double* standardErrors, double* parameterVariance, int withFitted) {
-  const int h = s.designRowLength;
+int rgfcst(groupContext& group, regarimaWork& regarima, stepControl& control,
+           int n, int nf, double* forecasts, double* standardErrors,
+           double* parameterVariance, int withFitted) {
+  const int h = regarima.designRowLength;
   // The lead comes from the user: refuse what the arrays cannot hold.
   if (nf < 0 || nf > kPsiCapacity || n < 1 ||
-      (s.workArrayLength > 0 && n + nf > s.workArrayLength) ||
-      s.designMatrix == nullptr) {
+      (group.workArrayLength > 0 && n + nf > group.workArrayLength) ||
+      regarima.designMatrix == nullptr) {
     xmsput(currentSession(), kCatX12, 792, {nf, n, kPsiCapacity});
-    s.fatal = 1;
+    control.fatal = 1;
     return 0;
   }
-  const int* G = s.factorGroups;
-  const int d = s.diffDegree, p = s.arDegree, q = s.maDegree;
-  engineWork<double> rWork(s, static_cast<std::size_t>(n + 36) * h);
+  const int* G = regarima.factorGroups;
+  const int d = regarima.diffDegree, p = regarima.arDegree,
+            q = regarima.maDegree;
+  engineWork<double> rWork(group, control,
+                           static_cast<std::size_t>(n + 36) * h);
   if (rWork.failed()) return 0;
-  engineWork<double> qWork(s, static_cast<std::size_t>(n + nf) * h);
+  engineWork<double> qWork(group, control,
+                           static_cast<std::size_t>(n + nf) * h);
   if (qWork.failed()) return 0;
   double* R = rWork.get();
   double* Q = qWork.get();
-  std::copy(s.designMatrix, s.designMatrix + static_cast<long>(n) * h, R);
+  std::copy(regarima.designMatrix,
+            regarima.designMatrix + static_cast<long>(n) * h, R);
   int S = 0, error = 0;
-  X12armaf(s, n, h, 0, 0, R, S, (n + 36) * h, error);
-  if (s.fatal) return 0;
+  X12armaf(group, regarima, control, n, h, 0, 0, R, S, (n + 36) * h, error);
+  if (control.fatal) return 0;
   if (error > 0) {
     // The filter of the fitted model failed (its AR pre-sample could not be
     // set up): there are no forecasts of it.
     xmsput(currentSession(), kCatX12, 866, {});
-    s.fatal = 1;
+    control.fatal = 1;
     return 0;
   }
 
   sparseOperator ar, ma;
-  productOf(s, G[0], G[2] - 1, ar);
-  productOf(s, G[2], G[3] - 1, ma);
+  productOf(regarima, G[0], G[2] - 1, ar);
+  productOf(regarima, G[2], G[3] - 1, ma);
   double psi[kPsiCapacity] = {};
   psi[0] = 1;
   for (int k = 0; k < ma.n; ++k)
@@ -142,8 +151,8 @@ int rgfcst(x12MainStructure& s, int n, int nf, double* forecasts,
   // Q: rows 1 .. n + nf (withFitted) or n - d - p + 1 .. n + nf.
   const int firstRow = withFitted ? 1 : n - d - p + 1;
   const int qRows = n + nf - firstRow + 1;
-  std::copy(s.designMatrix + static_cast<long>(firstRow - 1) * h,
-            s.designMatrix + static_cast<long>(n + nf) * h, Q);
+  std::copy(regarima.designMatrix + static_cast<long>(firstRow - 1) * h,
+            regarima.designMatrix + static_cast<long>(n + nf) * h, Q);
   for (int r = d + p + 1; r <= qRows; ++r) Q[static_cast<long>(r) * h - 1] = 0;
   auto Qv = [Q](long y) -> double& { return Q[y - 1]; };
   const long T = withFitted ? static_cast<long>(h) * (n + nf) - g
@@ -152,7 +161,8 @@ int rgfcst(x12MainStructure& s, int n, int nf, double* forecasts,
     double sum = 0;
     for (int k = 0; k < ar.n; ++k) {
       const long y = t + g - ar.lag[k];
-      const double v = withFitted && y <= hn ? s.designMatrix[y - 1] : Qv(y);
+      const double v =
+          withFitted && y <= hn ? regarima.designMatrix[y - 1] : Qv(y);
       sum += ar.c[k] * v;
     }
     const long o = withFitted ? t + g - hn + hS : t + hS;
@@ -164,27 +174,28 @@ int rgfcst(x12MainStructure& s, int n, int nf, double* forecasts,
     if (g > 0) Qv(t + g) = sum;
   }
   const int r = withFitted ? n + nf - d - p : nf;
-  addreff(s, Q, r, s.regressorCount, h, 1, s.regressorCount, -1.0,
-          s.regressorCoefficients, forecasts);
-  if (s.fatal) return 0;
+  addreff(control, Q, r, regarima.regressorCount, h, 1, regarima.regressorCount,
+          -1.0, regarima.regressorCoefficients, forecasts);
+  if (control.fatal) return 0;
 
-  int k = s.regressorCount;
-  if (s.regressorFixedSummary >= 2)
-    for (int j = 1; j <= s.regressorCount; ++j) k -= s.regressorFixed[j] != 0;
+  int k = regarima.regressorCount;
+  if (regarima.regressorFixedSummary >= 2)
+    for (int j = 1; j <= regarima.regressorCount; ++j)
+      k -= regarima.regressorFixed[j] != 0;
   const int c = r - nf;
   double P = 0;
   for (int i = 1; i <= r; ++i) {
     double v = 0;
     if (k >= 1) {
       double* row = Q + static_cast<long>(i - 1) * h;
-      chlsol(s.crossProductFactor, k, row, 1);
+      chlsol(regarima.crossProductFactor, k, row, 1);
       v = sumsq(row, k);
     }
-    parameterVariance[i - 1] = v * s.innovationVariance;
+    parameterVariance[i - 1] = v * regarima.innovationVariance;
     if (i <= c + 1) P = 0;
     const double w = i <= c ? psi[0] : psi[i - c - 1];
     P += w * w;
-    standardErrors[i - 1] = std::sqrt(s.innovationVariance * (v + P));
+    standardErrors[i - 1] = std::sqrt(regarima.innovationVariance * (v + P));
   }
   return 0;
 }

@@ -65,7 +65,7 @@ void countNote(outputContext& st, int number, seriesDate d, int count) {
 
 // Opens the forecast template over `object` with titles 637/title and
 // 637/title2 (none when 0); returns the table handle.
-void* openForecastTable(x12MainStructure& st, void* object, int label,
+void* openForecastTable(const outputContext& st, void* object, int label,
                         int title, int title2, double c) {
   const outputPath path = templatePath(st, "Oqa.X12.Fcst");
   std::vector<outputAttribute> e = {
@@ -93,11 +93,11 @@ void closeForecastTable(outputObjects& st, void* object, void* table) {
 }
 
 // The plain forecast object, defined on first use.
-void* plainObject(x12MainStructure& st) {
+void* plainObject(outputContext& st) {
   if (st.forecastCl[1] == nullptr) deffcl(st);
   return st.forecastCl[1];
 }
-void* extendedObject(x12MainStructure& st) {
+void* extendedObject(outputContext& st) {
   if (st.forecastCl[0] == nullptr) deffclx(st);
   return st.forecastCl[0];
 }
@@ -137,17 +137,20 @@ double combine(double a, double b, bool add) {
 }
 
 // The position in priorFactors of a date, or -1 outside the factors.
-int priorIndex(const x12MainStructure& st, seriesDate d) {
-  if (st.priorFactors == nullptr) return -1;
-  const int k = dtdiff(d, st.priorFactorStart, st.seasonalPeriod);
-  return k >= 0 && k < st.priorFactorRows ? k : -1;
+int priorIndex(const outputLabels& labels, const calendarWork& calendar,
+               seriesDate d) {
+  if (calendar.priorFactors == nullptr) return -1;
+  const int k = dtdiff(d, calendar.priorFactorStart, labels.seasonalPeriod);
+  return k >= 0 && k < calendar.priorFactorRows ? k : -1;
 }
 
 // The prior factors cover `count` periods from `first`.
-bool factorsCover(const x12MainStructure& st, seriesDate first, int count) {
-  return st.priorAdjKind > 0 && st.priorFactors != nullptr &&
-         dtinspn(st.priorFactorStart, st.priorFactorRows, first, count,
-                 st.seasonalPeriod) != 0;
+bool factorsCover(const outputLabels& labels, const calendarWork& calendar,
+                  const seriesSelections& selections, seriesDate first,
+                  int count) {
+  return selections.priorAdjKind > 0 && calendar.priorFactors != nullptr &&
+         dtinspn(calendar.priorFactorStart, calendar.priorFactorRows, first,
+                 count, labels.seasonalPeriod) != 0;
 }
 
 bool tableSavedFlag(const seriesPlacement& st, int n) {
@@ -178,7 +181,7 @@ void maskMissing(const seriesContext& st, int points, double* actual,
 
 // Forms 0..3 of the forecast plot where wanted[form] is set, titled with
 // the addition 881/addition when it is not 0.
-void forecastPlots(x12MainStructure& st, const plotPoints& pts, double c,
+void forecastPlots(const outputContext& st, const plotPoints& pts, double c,
                    const std::int32_t wanted[4], int addition) {
   const outputPath prefix = templatePath(st, "Oqa.X12");
   forecastPlotOutput out;
@@ -239,7 +242,7 @@ namespace {
 
 // True when the work series holds an observation after the forecast origin
 // (g observations into the series).
-bool dataAfterOrigin(const x12MainStructure& st, int g) {
+bool dataAfterOrigin(const seriesContext& st, int g) {
   bool after = false;
   if (st.workSeries != nullptr)
     for (int k = st.seriesPosInData + g; k <= st.workSeriesLength; ++k)
@@ -264,7 +267,7 @@ void modelScaleErrors(int N, double z, const double* fc, const double* se,
 
 // Comparison with the data: the observations and the leads that have them
 // (positions below withData; position j is observation shift + j + 1).
-void compareWithData(const x12MainStructure& st, int N, int withData, int shift,
+void compareWithData(const seriesContext& st, int N, int withData, int shift,
                      const double* dataFc, const double* dataSe,
                      double* dataActual, double* dataErr, double* dataT) {
   for (int j = 0; j < N; ++j) {
@@ -294,7 +297,8 @@ struct positionDates {
 // limits and (multiplicative factors) standard errors at positions first..N-1,
 // when the factors cover the leads (F2); else warns.  Returns the title of
 // the data-scale table.
-int applyPriorFactors(const x12MainStructure& st, bool F2, bool transformed,
+int applyPriorFactors(const outputLabels& labels, const calendarWork& calendar,
+                      const seriesPrepResults& prep, bool F2, bool transformed,
                       int first, int N, const positionDates& dateAt,
                       double* dataFc, double* dataLower, double* dataUpper,
                       double* dataSe) {
@@ -302,11 +306,11 @@ int applyPriorFactors(const x12MainStructure& st, bool F2, bool transformed,
     xmsput(currentSession(), kCatX12, 911, {});
     return transformed ? 909 : 910;
   }
-  const bool add = st.priorFactorMode >= 2;
+  const bool add = prep.priorFactorMode >= 2;
   for (int j = first; j < N; ++j) {
-    const int k = priorIndex(st, dateAt(j));
+    const int k = priorIndex(labels, calendar, dateAt(j));
     if (k < 0) continue;
-    const double f = st.priorFactors[k];
+    const double f = calendar.priorFactors[k];
     dataFc[j] = combine(dataFc[j], f, add);
     dataLower[j] = combine(dataLower[j], f, add);
     dataUpper[j] = combine(dataUpper[j], f, add);
@@ -376,7 +380,7 @@ struct tableShape {
 
 // One row of a forecast table at position j: the extended object with the
 // data, errors and t values where they exist, or the plain object.
-void tableRow(x12MainStructure& st, const tableShape& shape,
+void tableRow(outputRows& st, const tableShape& shape,
               const positionDates& dateAt, void* object, int j, const double* f,
               const double* data, const double* e, const double* sd,
               const double* t, const double* lo, const double* hi) {
@@ -394,7 +398,7 @@ void tableRow(x12MainStructure& st, const tableShape& shape,
 }
 
 // A whole forecast table (label and title as openForecastTable takes them).
-void forecastTable(x12MainStructure& st, const tableShape& shape,
+void forecastTable(outputContext& st, const tableShape& shape,
                    const positionDates& dateAt, int label, int title, double c,
                    const double* f, const double* data, const double* e,
                    const double* sd, const double* t, const double* lo,
@@ -414,8 +418,9 @@ struct plotFlags {
   bool anyTrans, anyData, graphs;
 };
 
-plotFlags plotFlagsOf(x12MainStructure& st) {
-  const plotRequests& plots = st.proc.plots;
+plotFlags plotFlagsOf(const outputObjects& objects,
+                      const statementOptions& options) {
+  const plotRequests& plots = options.proc.plots;
   plotFlags pf{
       {plots.transForecastsOnly, plots.transForecasts,
        plots.transModelForecasts, plots.transModel},
@@ -429,31 +434,33 @@ plotFlags plotFlagsOf(x12MainStructure& st) {
                             [](std::int32_t f) { return f != 0; });
   pf.anyData = std::any_of(std::begin(dataPlots), std::end(dataPlots),
                            [](std::int32_t f) { return f != 0; });
-  pf.graphs = st.outputManager != nullptr && rvkGraphicsOn(st.outputManager);
+  pf.graphs =
+      objects.outputManager != nullptr && rvkGraphicsOn(objects.outputManager);
   return pf;
 }
 
 // The model-scale plots (the data-scale ones too when the model scale is
 // the data scale), over the time points plotTime it fills.
-void modelScalePlots(x12MainStructure& st, const tableShape& shape,
-                     const positionDates& dateAt, const forecastArrays& a,
-                     int masked, double c, bool servedOnDataScale,
-                     const plotFlags& pf, double* plotTime) {
+void modelScalePlots(outputContext& out, seriesContext& series,
+                     const tableShape& shape, const positionDates& dateAt,
+                     const forecastArrays& a, int masked, double c,
+                     bool servedOnDataScale, const plotFlags& pf,
+                     double* plotTime) {
   const int s = shape.s;
   const int o = shape.o;
   const int N = shape.N;
   const std::int32_t(&transPlots)[4] = pf.transPlots;
   const std::int32_t(&dataPlots)[4] = pf.dataPlots;
   for (int j = 0; j < N; ++j) plotTime[j] = dateValue(dateAt(j), s);
-  plotCopies(st, N, masked, a.actual, a.fc, a.lower, a.upper, a.plotA, a.plotP,
-             a.plotL, a.plotU);
+  plotCopies(series, N, masked, a.actual, a.fc, a.lower, a.upper, a.plotA,
+             a.plotP, a.plotL, a.plotU);
   const plotPoints pts{plotTime, a.plotA, a.plotP, a.plotL, a.plotU, o, N};
   if (servedOnDataScale) {
     std::int32_t wanted[4];
     for (int k = 0; k < 4; ++k) wanted[k] = transPlots[k] || dataPlots[k];
-    forecastPlots(st, pts, c, wanted, 0);
+    forecastPlots(out, pts, c, wanted, 0);
   } else {
-    forecastPlots(st, pts, c, transPlots, 7302);
+    forecastPlots(out, pts, c, transPlots, 7302);
   }
 }
 
@@ -461,7 +468,8 @@ void modelScalePlots(x12MainStructure& st, const tableShape& shape,
 // (forecasts, standard errors, limits, prior factors).  Sets failed when a
 // forecast could not be taken back; returns the title of the data-scale
 // table (0: none chosen).
-int backToDataScale(x12MainStructure& st, const forecastArrays& arrays,
+int backToDataScale(outputLabels& labels, calendarWork& calendar,
+                    seriesContext& series, const forecastArrays& arrays,
                     int first, int N, int transformCode, double transformPower,
                     bool F2, const positionDates& dateAt, bool& failed) {
   auto [fc, se, pv, actual, err, tval, lower, upper, dataFc, dataSe, dataErr,
@@ -485,77 +493,90 @@ int backToDataScale(x12MainStructure& st, const forecastArrays& arrays,
     failed |= invtrns(upper + first, N - first, transformCode,
                       transformPower, dataUpper + first) != 0;
   }
-  if (st.priorAdjKind > 1)
-    A = applyPriorFactors(st, F2, transformed, first, N, dateAt, dataFc,
-                          dataLower, dataUpper, dataSe);
+  if (series.priorAdjKind > 1)
+    A = applyPriorFactors(labels, calendar, series, F2, transformed, first, N,
+                          dateAt, dataFc, dataLower, dataUpper, dataSe);
   return A;
+}
+
+// The model-scale values of positions 0..count-1 (design rows from `first`
+// on, 0-based): the last column of the design matrix.
+void designActuals(const regarimaWork& regarima, long first, int count,
+                   double* actual) {
+  const int R = regarima.designRowLength;
+  for (int j = 0; j < count; ++j) {
+    const long row = first + j;
+    if (regarima.designMatrix != nullptr && row < regarima.designRows)
+      actual[j] = regarima.designMatrix[row * R + R - 1];
+  }
 }
 
 }  // namespace
 
-int fcstab(x12MainStructure& st, int modelSeriesLength, int transformCode,
+int fcstab(groupContext& group, outputContext& outRec, regarimaWork& regarima,
+           seriesContext& series, stepContext& stepRec,
+           x11QualityStats& quality, int modelSeriesLength, int transformCode,
            double transformPower, int holdout, int L, double c,
            double* modelForecasts, double* dataForecasts) {
   if (L <= 0) return 0;
-  const int s = st.seasonalPeriod;
-  const int n = st.seriesObsCount;
+  const int s = outRec.seasonalPeriod;
+  const int n = series.seriesObsCount;
   const int g = n - holdout;
   // With the one-step predictions (OUT1STEP, or forecast plots with
   // graphics on) the arrays run over observations 1..g and the L leads:
   // index k - 1 for observation k, o + i for lead i + 1.  The first pd
   // observations have no prediction.
-  const bool fitted = st.forecast.out1Step != 0 && g > 0;
-  const int pd = std::clamp(st.arDegree + st.diffDegree, 0, std::max(g, 0));
+  const bool fitted = stepRec.forecast.out1Step != 0 && g > 0;
+  const int pd =
+      std::clamp(regarima.arDegree + regarima.diffDegree, 0, std::max(g, 0));
   const int o = fitted ? g : 0;
   const int N = o + L;
   // 1. Arrays sized from the number of leads (and observations).
-  scratchBlocks work(st.scratchPool);
+  scratchBlocks work(group.scratchPool);
   const auto count = static_cast<std::size_t>(N);
   const forecastArrays arrays = forecastScratch(work, count);
   auto [fc, se, pv, actual, err, tval, lower, upper, dataFc, dataSe, dataErr,
         dataT, dataLower, dataUpper, dataActual, backValues, weights, plotA,
         plotP, plotL, plotU] = arrays;
   if (work.reportPending()) {
-    st.fatal = 1;
+    stepRec.fatal = 1;
     return 0;
   }
   for (double* a : {fc, se, pv, actual, dataFc, dataSe, dataActual})
     std::fill_n(a, N, kMissing);
   const double p = (1 + c) / 2;
   const double z = nrmqnt(p, 1 - p);
-  const seriesDate lastObs = dtadd(st.seriesStart, s, n - 1);
+  const seriesDate lastObs = dtadd(series.seriesStart, s, n - 1);
   const seriesDate origin = dtadd(lastObs, s, -holdout);
-  const positionDates dateAt{st.seriesStart, lastObs, s, o, holdout};
+  const positionDates dateAt{series.seriesStart, lastObs, s, o, holdout};
 
   // 2. Flags of the run.
-  const bool F2 = factorsCover(st, dateAt(o), L);
-  const int D =
-      st.nonPositiveBeyondSpan ? 0 : std::clamp(modelSeriesLength - g, 0, L);
+  const bool F2 = factorsCover(outRec, regarima, series, dateAt(o), L);
+  const int D = series.nonPositiveBeyondSpan
+                    ? 0
+                    : std::clamp(modelSeriesLength - g, 0, L);
   const bool transformed = seriesTransformed(transformCode, transformPower);
-  const bool print85 = st.tablePrintFlags[kTableForecasts] != 0;
-  const bool print87 = st.tablePrintFlags[kTableForecastsDataScale] != 0;
-  const bool extended = dataAfterOrigin(st, g) || fitted;
+  const bool print85 = series.tablePrintFlags[kTableForecasts] != 0;
+  const bool print87 = series.tablePrintFlags[kTableForecastsDataScale] != 0;
+  const bool extended = dataAfterOrigin(series, g) || fitted;
   // Positions of the arrays that hold a prediction or a forecast.
   const int first = fitted ? pd : 0;
 
   // 3. Header.
   outputGroup forecasts, scaleGroup;
-  if (st.x11PrintOff == 0 &&
-      (print85 || st.tablePrintFlags[kTableForecastsAlso] != 0 || print87)) {
-    forecasts.open(st, "Forecasts", 258, false);
-    countNote(st, 900, origin, L);
+  if (quality.x11PrintOff == 0 &&
+      (print85 || series.tablePrintFlags[kTableForecastsAlso] != 0 ||
+       print87)) {
+    forecasts.open(outRec, "Forecasts", 258, false);
+    countNote(outRec, 900, origin, L);
   }
 
   // 4. Model-scale predictions, forecasts, standard errors and limits.
-  rgfcst(st, g, L, fc + first, se + first, pv + first, fitted ? 1 : 0);
-  if (st.fatal) return 0;
-  const int R = st.designRowLength;
+  rgfcst(group, regarima, stepRec, g, L, fc + first, se + first, pv + first,
+         fitted ? 1 : 0);
+  if (stepRec.fatal) return 0;
   const int withData = o + D;  // positions 0..withData-1 have actual values
-  for (int j = 0; j < withData; ++j) {
-    const long row = fitted ? j : g + j;  // 0-based design row
-    if (st.designMatrix != nullptr && row < st.designRows)
-      actual[j] = st.designMatrix[row * R + R - 1];
-  }
+  designActuals(regarima, fitted ? 0 : g, withData, actual);
   modelScaleErrors(N, z, fc, se, actual, err, tval, lower, upper);
   std::copy(fc + o, fc + N, modelForecasts);
 
@@ -566,21 +587,21 @@ int fcstab(x12MainStructure& st, int modelSeriesLength, int transformCode,
   bool servedOnDataScale = false;
   if (print85) {
     if (T == 904) {
-      scaleGroup.open(st, "Original", 898, true);
+      scaleGroup.open(outRec, "Original", 898, true);
       servedOnDataScale = true;
     } else {
-      scaleGroup.open(st, "Transformed", 899, true);
+      scaleGroup.open(outRec, "Transformed", 899, true);
     }
-    forecastTable(st, shape, dateAt, T, T, c, fc, actual, err, se, tval, lower,
-                  upper);
-  } else if (tableSavedFlag(st, kTableForecasts)) {
-    scaleGroup.open(st, "Transformed", 899, true);
+    forecastTable(outRec, shape, dateAt, T, T, c, fc, actual, err, se, tval,
+                  lower, upper);
+  } else if (tableSavedFlag(series, kTableForecasts)) {
+    scaleGroup.open(outRec, "Transformed", 899, true);
   }
 
   // 6. Model-scale plots (the data-scale ones too when the model scale is
   // the data scale).  Observations without data are left out of the
   // plotted history.
-  const plotFlags flags = plotFlagsOf(st);
+  const plotFlags flags = plotFlagsOf(outRec, stepRec);
   const std::int32_t* dataPlots = flags.dataPlots;
   const bool anyData = flags.anyData;
   const bool graphs = flags.graphs;
@@ -588,16 +609,16 @@ int fcstab(x12MainStructure& st, int modelSeriesLength, int transformCode,
   if (graphs && (flags.anyTrans || anyData)) {
     plotTime = work.doubles(count);
     if (work.reportPending()) {
-      st.fatal = 1;
+      stepRec.fatal = 1;
       return 0;
     }
-    modelScalePlots(st, shape, dateAt, arrays, fitted ? g : 0, c,
+    modelScalePlots(outRec, series, shape, dateAt, arrays, fitted ? g : 0, c,
                     servedOnDataScale, flags, plotTime);
   }
   const bool dataPlotsPending = graphs && anyData && !servedOnDataScale;
 
   // 7. Data-scale work.
-  if (!print87 && !tableSavedFlag(st, kTableForecastsDataScale) &&
+  if (!print87 && !tableSavedFlag(series, kTableForecastsDataScale) &&
       !dataPlotsPending)
     return 0;
 
@@ -605,31 +626,32 @@ int fcstab(x12MainStructure& st, int modelSeriesLength, int transformCode,
   // of the back-transformed forecast distribution about the back-transformed
   // forecast.
   bool failed = false;
-  const int A = backToDataScale(st, arrays, first, N, transformCode,
-                                transformPower, F2, dateAt, failed);
+  const int A =
+      backToDataScale(outRec, regarima, series, arrays, first, N, transformCode,
+                      transformPower, F2, dateAt, failed);
   std::copy(dataFc + o, dataFc + N, dataForecasts);
   // Comparison with the data: the observations and the leads that have
   // them.
-  compareWithData(st, N, withData, fitted ? 0 : g, dataFc, dataSe, dataActual,
-                  dataErr, dataT);
+  compareWithData(series, N, withData, fitted ? 0 : g, dataFc, dataSe,
+                  dataActual, dataErr, dataT);
 
   // 9. Table 87.
   if (!servedOnDataScale) {
     scaleGroup.release();
-    scaleGroup.open(st, "Original", 898, true);
+    scaleGroup.open(outRec, "Original", 898, true);
     if (print87) {
       // The table is on the scale of the data: its title says so (the
       // model-scale title T heads table 85 alone).
-      forecastTable(st, shape, dateAt, A != 0 ? A : 906, A != 0 ? A : T, c,
+      forecastTable(outRec, shape, dateAt, A != 0 ? A : 906, A != 0 ? A : T, c,
                     dataFc, dataActual, dataErr, dataSe, dataT, dataLower,
                     dataUpper);
     }
   }
   // 10. Data-scale plots.
   if (dataPlotsPending && plotTime != nullptr) {
-    plotCopies(st, N, fitted ? g : 0, dataActual, dataFc, dataLower, dataUpper,
-               plotA, plotP, plotL, plotU);
-    forecastPlots(st, {plotTime, plotA, plotP, plotL, plotU, o, N}, c,
+    plotCopies(series, N, fitted ? g : 0, dataActual, dataFc, dataLower,
+               dataUpper, plotA, plotP, plotL, plotU);
+    forecastPlots(outRec, {plotTime, plotA, plotP, plotL, plotU, o, N}, c,
                   dataPlots, 0);
   }
   // 11. Close the groups; warn of forecasts not taken back.
@@ -639,15 +661,17 @@ int fcstab(x12MainStructure& st, int modelSeriesLength, int transformCode,
   return 0;
 }
 
-int bcstab(x12MainStructure& st, const double* y, int priorAdjKind,
+int bcstab(groupContext& group, outputContext& out, regarimaWork& regarima,
+           seriesContext& seriesRec, stepContext& step,
+           x11QualityStats& quality, const double* y, int priorAdjKind,
            double* modelBackcasts, double* dataBackcasts) {
-  const int B = st.backcastCount;
-  const int n = st.seriesObsCount;
-  const int s = st.seasonalPeriod;
+  const int B = seriesRec.backcastCount;
+  const int n = seriesRec.seriesObsCount;
+  const int s = out.seasonalPeriod;
   if (B <= 0) return 0;
   xsesspoll(currentSession());
   // 1. Arrays sized from the backcast count and the matrix.
-  scratchBlocks work(st.scratchPool);
+  scratchBlocks work(group.scratchPool);
   const auto count = static_cast<std::size_t>(B);
   double* se = work.doubles(count);
   double* pv = work.doubles(count);
@@ -656,29 +680,30 @@ int bcstab(x12MainStructure& st, const double* y, int priorAdjKind,
   double* saved = work.doubles(kMaxDesignCells);
   if (work.reportPending()) {
     // The pool stays: the driver empties it after the series.
-    st.fatal = 1;
+    step.fatal = 1;
     return 0;
   }
   // 2. The design with the backcast rows before the series.
   std::int32_t rows = 0, dataIndex = 0;
   seriesDate start;
-  REGVAR(st, y, n, st.fcstTestHoldout, st.forecastCount, B, st.userData,
-         st.userDataStart, st.userDataRows, 0, 0, rows, start, dataIndex, 1,
-         st.useStoredEasterMeans);
-  if (st.fatal) return 0;
-  st.designRows = rows;
-  const int R = st.designRowLength;
+  REGVAR(group, out, regarima, seriesRec, step, y, n, seriesRec.fcstTestHoldout,
+         seriesRec.forecastCount, B, seriesRec.userData,
+         seriesRec.userDataStart, seriesRec.userDataRows, 0, 0, rows, start,
+         dataIndex, 1, seriesRec.useStoredEasterMeans);
+  if (step.fatal) return 0;
+  regarima.designRows = rows;
+  const int R = regarima.designRowLength;
   // 3. Time reversed: the B backcast rows and the n observations, exactly.
   const long cells = static_cast<long>(rows) * R;
-  std::copy(st.designMatrix, st.designMatrix + cells, saved);
-  revrows(saved, B + n, R, st.designMatrix);
+  std::copy(regarima.designMatrix, regarima.designMatrix + cells, saved);
+  revrows(saved, B + n, R, regarima.designMatrix);
   // 4. Backcasts as forecasts of the reversed series.
-  rgfcst(st, n, B, modelBackcasts, se, pv, 0);
+  rgfcst(group, regarima, step, n, B, modelBackcasts, se, pv, 0);
   // 5. The matrix in its forward order again.
-  std::copy(saved, saved + cells, st.designMatrix);
-  if (st.fatal) return 0;
+  std::copy(saved, saved + cells, regarima.designMatrix);
+  if (step.fatal) return 0;
   // 6. Forward order and limits.
-  const double c = st.confidenceLevel;
+  const double c = seriesRec.confidenceLevel;
   const double p = (1 + c) / 2;
   const double z = nrmqnt(p, 1 - p);
   for (int i = 0; i < B; ++i) {
@@ -688,50 +713,56 @@ int bcstab(x12MainStructure& st, const double* y, int priorAdjKind,
     upper[i] = modelBackcasts[h] + z * se[h];
   }
   // 7. Header.
-  const bool print88 = st.tablePrintFlags[kTableBackcasts] != 0;
-  const bool print89 = st.tablePrintFlags[kTableBackcastsDataScale] != 0;
-  const bool wanted89 = print89 || tableSavedFlag(st, kTableBackcastsDataScale);
+  const bool print88 = seriesRec.tablePrintFlags[kTableBackcasts] != 0;
+  const bool print89 = seriesRec.tablePrintFlags[kTableBackcastsDataScale] != 0;
+  const bool wanted89 =
+      print89 || tableSavedFlag(seriesRec, kTableBackcastsDataScale);
   outputGroup backcasts, scaleGroup;
-  if (st.x11PrintOff == 0 && (print88 || print89)) {
-    backcasts.open(st, "Backcasts", 2150, false);
-    countNote(st, 2155, st.backcastStart, B);
+  if (quality.x11PrintOff == 0 && (print88 || print89)) {
+    backcasts.open(out, "Backcasts", 2150, false);
+    countNote(out, 2155, seriesRec.backcastStart, B);
   }
   // 8. Tables and the data scale.
   const bool transformed =
-      seriesTransformed(st.transformCode, st.transformPower);
-  const bool F2 = priorAdjKind >= 1 && factorsCover(st, st.backcastStart, B);
+      seriesTransformed(seriesRec.transformCode, seriesRec.transformPower);
+  const bool F2 = priorAdjKind >= 1 && factorsCover(out, regarima, seriesRec,
+                                                    seriesRec.backcastStart, B);
   const int T = transformed ? (F2 ? 2151 : 2152) : (F2 ? 2153 : 2154);
   bool servedOnDataScale = false;
   if (print88) {
     servedOnDataScale = T == 2154;
-    scaleGroup.open(st, servedOnDataScale ? "Original" : "Transformed",
+    scaleGroup.open(out, servedOnDataScale ? "Original" : "Transformed",
                     servedOnDataScale ? 898 : 899, true);
-    void* object = plainObject(st);
-    void* table = openForecastTable(st, object, T, T, 0, c);
+    void* object = plainObject(out);
+    void* table = openForecastTable(out, object, T, T, 0, c);
     for (int i = 0; i < B; ++i)
-      plainRow(st, object, dateValue(dtadd(st.backcastStart, s, i), s),
+      plainRow(out, object, dateValue(dtadd(seriesRec.backcastStart, s, i), s),
                dataBackcasts[i], se[B - i - 1], lower[i], upper[i]);
-    closeForecastTable(st, object, table);
-  } else if (tableSavedFlag(st, kTableBackcastsDataScale)) {
-    scaleGroup.open(st, "Transformed", 899, true);
+    closeForecastTable(out, object, table);
+  } else if (tableSavedFlag(seriesRec, kTableBackcastsDataScale)) {
+    scaleGroup.open(out, "Transformed", 899, true);
   }
   if (transformed) {
-    invtrns(dataBackcasts, B, st.transformCode, st.transformPower,
+    invtrns(dataBackcasts, B, seriesRec.transformCode, seriesRec.transformPower,
             dataBackcasts);
     if (wanted89) {
-      invtrns(lower, B, st.transformCode, st.transformPower, lower);
-      invtrns(upper, B, st.transformCode, st.transformPower, upper);
+      invtrns(lower, B, seriesRec.transformCode, seriesRec.transformPower,
+              lower);
+      invtrns(upper, B, seriesRec.transformCode, seriesRec.transformPower,
+              upper);
     }
   }
   if (F2) {
-    const bool add = st.priorFactorMode >= 2;
+    const bool add = seriesRec.priorFactorMode >= 2;
     for (int i = 0; i < B; ++i) {
-      const int k = priorIndex(st, dtadd(st.backcastStart, s, i));
+      const int k =
+          priorIndex(out, regarima, dtadd(seriesRec.backcastStart, s, i));
       if (k < 0) continue;
-      dataBackcasts[i] = combine(dataBackcasts[i], st.priorFactors[k], add);
+      dataBackcasts[i] =
+          combine(dataBackcasts[i], regarima.priorFactors[k], add);
       if (wanted89) {
-        lower[i] = combine(lower[i], st.priorFactors[k], add);
-        upper[i] = combine(upper[i], st.priorFactors[k], add);
+        lower[i] = combine(lower[i], regarima.priorFactors[k], add);
+        upper[i] = combine(upper[i], regarima.priorFactors[k], add);
       }
     }
   }
@@ -740,13 +771,13 @@ int bcstab(x12MainStructure& st, const double* y, int priorAdjKind,
     if (priorAdjKind > 1)
       A = F2 ? (transformed ? 907 : 908) : (transformed ? 909 : 910);
     scaleGroup.release();
-    scaleGroup.open(st, "Original", 898, true);
-    void* object = plainObject(st);
-    void* table = openForecastTable(st, object, A != 0 ? A : 906, T, A, c);
+    scaleGroup.open(out, "Original", 898, true);
+    void* object = plainObject(out);
+    void* table = openForecastTable(out, object, A != 0 ? A : 906, T, A, c);
     for (int i = 0; i < B; ++i)
-      plainRow(st, object, dateValue(dtadd(st.backcastStart, s, i), s),
+      plainRow(out, object, dateValue(dtadd(seriesRec.backcastStart, s, i), s),
                dataBackcasts[i], kMissing, lower[i], upper[i]);
-    closeForecastTable(st, object, table);
+    closeForecastTable(out, object, table);
   }
   return 0;
 }

@@ -34,7 +34,9 @@ bool seriesTransformed(int transformCode, double transformPower);
 // modelForecasts, data-scale into dataForecasts (when table 87 is printed or
 // saved).  An allocation failure reports the condition (1016) and fails the
 // series.  Returns 0.
-int fcstab(x12MainStructure& state, int modelSeriesLength, int transformCode,
+int fcstab(groupContext& group, outputContext& outRec, regarimaWork& regarima,
+           seriesContext& series, stepContext& stepRec,
+           x11QualityStats& quality, int modelSeriesLength, int transformCode,
            double transformPower, int holdout, int leads, double c,
            double* modelForecasts, double* dataForecasts);
 
@@ -43,7 +45,9 @@ int fcstab(x12MainStructure& state, int modelSeriesLength, int transformCode,
 // matrix is rebuilt with the backcast rows before it and left so.  An
 // allocation failure reports the condition (1016) and fails the series; the
 // scratch pool is kept.  Returns 0.
-int bcstab(x12MainStructure& state, const double* y, int priorAdjKind,
+int bcstab(groupContext& group, outputContext& out, regarimaWork& regarima,
+           seriesContext& seriesRec, stepContext& step,
+           x11QualityStats& quality, const double* y, int priorAdjKind,
            double* modelBackcasts, double* dataBackcasts);
 
 // Lays the model series y (seriesObsCount values) out in E and, when they

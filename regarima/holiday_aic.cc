@@ -61,36 +61,36 @@ struct realContext {
 };
 
 // Deletes the holiday group (309, or else 328); true when one was there.
-bool dropHolidayGroup(x12MainStructure& st) {
-  int g = findGroup(st, kGroupHoliday);
-  if (g == 0) g = findGroup(st, kGroupHoliday2);
+bool dropHolidayGroup(regressionLists& regression, stepControl& control) {
+  int g = findGroup(regression, kGroupHoliday);
+  if (g == 0) g = findGroup(regression, kGroupHoliday2);
   if (g == 0) return false;
-  const int first = st.groupPointers[g - 1];
-  const int count = st.groupPointers[g] - first;
-  delreg(st, first, st.designRows, count);
+  const int first = regression.groupPointers[g - 1];
+  const int count = regression.groupPointers[g] - first;
+  delreg(regression, control, first, regression.designRows, count);
   return true;
 }
 
 int realFit(void* context, int window) {
   auto& c = *static_cast<realContext*>(context);
   x12MainStructure& st = c.st;
-  const bool dropped = dropHolidayGroup(st);
+  const bool dropped = dropHolidayGroup(st, st);
   if (st.fatal) return 0;
   if (window > 0)
-    addcal(st, 0, st.seriesStart, 0, window + st.holTypeOffset,
+    addcal(st, st, st, st, 0, st.seriesStart, 0, window + st.holTypeOffset,
            st.seasonalPeriod, 0, 1, st.holTypeOffset);
   if (st.fatal) return 0;
   if (window > 0 || dropped) {
     std::int32_t rows = 0, dataIndex = 0;
     seriesDate start;
-    REGVAR(st, c.y, c.n, st.fcstTestHoldout, st.forecastCount, 0, st.userData,
-           st.userDataStart, st.userDataRows, 0, 0, rows, start, dataIndex, 1,
-           st.useStoredEasterMeans);
+    REGVAR(st, st, st, st, st, c.y, c.n, st.fcstTestHoldout, st.forecastCount,
+           0, st.userData, st.userDataStart, st.userDataRows, 0, 0, rows, start,
+           dataIndex, 1, st.useStoredEasterMeans);
     st.designRows = rows;
     if (st.fatal) return 0;
   }
   int soft = 1;
-  rgarma(st, estimationOptionsOf(st), 1, c.history, c.resid, *c.m, *c.nEff,
+  rgarma(st, estimationOptionsOf(st, st), 1, c.history, c.resid, *c.m, *c.nEff,
          soft);
   if (st.fatal) return 0;
   // The corrected AIC of the fit, on the scale of the data.
@@ -116,71 +116,73 @@ void realRecord(void* context, int, mleStatistics& stats) {
 
 }  // namespace
 
-int aicholWith(x12MainStructure& st, const holidayTrials& trials,
+int aicholWith(outputContext& out, regarimaWork& regarima,
+               seriesContext& series, stepControl& control,
+               x11QualityStats& quality, const holidayTrials& trials,
                std::int32_t& failed, int compareTable, int mleTable) {
   const bool printCompare =
-      compareTable > 0 && st.tablePrintFlags[compareTable] != 0;
+      compareTable > 0 && series.tablePrintFlags[compareTable] != 0;
   const bool showEach =
-      mleTable > 0 && st.tablePrintFlags[mleTable] != 0 && printCompare;
+      mleTable > 0 && series.tablePrintFlags[mleTable] != 0 && printCompare;
   (void)showEach;
-  printOffGuard guard(st.x11PrintOff);
-  if (!printCompare) st.x11PrintOff = 1;
-  const int count = std::max(st.easterWindowCount, 0);
+  printOffGuard guard(quality.x11PrintOff);
+  if (!printCompare) quality.x11PrintOff = 1;
+  const int count = std::max(series.easterWindowCount, 0);
   // One record per trial, as many as the list has.
   std::vector<mleStatistics> records(static_cast<std::size_t>(count));
   double best = 0;
   int bestIndex = 0, lastFitted = -1;
-  st.easterWindowChosen = 0;
+  regarima.easterWindowChosen = 0;
   for (int e = 1; e <= count; ++e) {
-    const int window = e >= 2 ? st.easterWindows[e - 1] : 0;
+    const int window = e >= 2 ? series.easterWindows[e - 1] : 0;
     const int code = trials.fit(trials.context, window);
     lastFitted = window;
-    if (st.fatal) return 0;
+    if (control.fatal) return 0;
     if (stopsTest(code)) {
       failed = 1;
       return 0;
     }
-    if (code != 0) st.estimationError = 0;
+    if (code != 0) regarima.estimationError = 0;
     mleStatistics& r = records[static_cast<std::size_t>(e - 1)];
     if (trials.record != nullptr) trials.record(trials.context, e, r);
-    trialLabel(st, window, r);
-    const double aicc = st.mleAicc;
+    trialLabel(regarima, window, r);
+    const double aicc = out.mleAicc;
     if (e == 1) {
       best = aicc;
       bestIndex = 1;
-      st.easterWindowChosen = 0;
-    } else if (st.easterWindowChosen == 0
-                   ? best > aicc + st.holAicMargin
-                   : st.easterWindowChosen > 0 && best > aicc) {
-      st.easterWindowChosen = window;
+      regarima.easterWindowChosen = 0;
+    } else if (regarima.easterWindowChosen == 0
+                   ? best > aicc + regarima.holAicMargin
+                   : regarima.easterWindowChosen > 0 && best > aicc) {
+      regarima.easterWindowChosen = window;
       bestIndex = e;
       best = aicc;
     }
   }
   if (printCompare && count > 0) {
-    prtmlcmp(st, 0, records, true, st.estimationError);
+    prtmlcmp(out, 0, records, true, regarima.estimationError);
     void* f = createFactoid(
-        st, "oqa.x12.MLESummary", "MLESummary",
+        out, "oqa.x12.MLESummary", "MLESummary",
         {attrMsg(rvk::kFactoidTitle, msgno::kTextTransformChoice)});
     const mleStatistics& chosen =
         records[static_cast<std::size_t>(bestIndex - 1)];
-    if (st.easterWindowChosen == 0) st.x11FinalHol = 0;
+    if (regarima.easterWindowChosen == 0) series.x11FinalHol = 0;
     rvkSend(f, rvk::kAddItem,
             {attrText(rvk::kLabel, xtvmsga(kCatX12, msgno::kTextAiccLimit,
-                                           {st.holAicMargin})),
+                                           {regarima.holAicMargin})),
              attrText(rvk::kValue, xtvlit(chosen.name, chosen.nameLength)),
              attrInt(rvk::kWidth, 33)});
     closeFactoid(f, {attrLit(rvk::kVarName, "variable_title"),
-                     attrText(rvk::kValue, variableTitle(st))});
-  } else if (st.easterWindowChosen == 0) {
-    st.x11FinalHol = 0;
+                     attrText(rvk::kValue, variableTitle(out))});
+  } else if (regarima.easterWindowChosen == 0) {
+    series.x11FinalHol = 0;
   }
   guard.restore();
   // The model in place carries the window fitted last; re-fit when the
   // choice is another one.
-  if (count > 0 && st.easterWindowChosen != lastFitted) {
-    const int code = trials.fit(trials.context, st.easterWindowChosen);
-    if (st.fatal) return 0;
+  if (count > 0 && regarima.easterWindowChosen != lastFitted) {
+    const int code = trials.fit(trials.context, regarima.easterWindowChosen);
+    if (control.fatal) return 0;
     if (stopsTest(code)) failed = 1;
   }
   return 0;
@@ -194,7 +196,7 @@ int aichol(x12MainStructure& st, double* y, int n, double* resid, int& m,
   trials.fit = realFit;
   trials.record = realRecord;
   trials.context = &context;
-  return aicholWith(st, trials, failed, compareTable, mleTable);
+  return aicholWith(st, st, st, st, st, trials, failed, compareTable, mleTable);
 }
 
 }  // namespace zov

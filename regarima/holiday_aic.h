@@ -30,7 +30,9 @@ struct holidayTrials {
 // is 1 during the trials unless the comparison is printed and is restored on
 // every way out.  Re-fits whenever the chosen window differs from the last
 // one fitted.
-int aicholWith(x12MainStructure& state, const holidayTrials& trials,
+int aicholWith(outputContext& out, regarimaWork& regarima,
+               seriesContext& series, stepControl& control,
+               x11QualityStats& quality, const holidayTrials& trials,
                std::int32_t& failed, int compareTable, int mleTable);
 
 // aicholWith with the real fits of the series y (n values, model scale),

@@ -62,17 +62,18 @@ int rawacf(printedResults& s, int& k, double* r, const double* x, int n, int a,
   return 0;
 }
 
-int hrlsq(x12MainStructure& s, int k, const double* x, const double* r,
-          double* b, int p, int P, int q, int Q, int maSpan, int maOffset,
-          int period, int n, int& rows, int /*extra*/, int& error) {
+int hrlsq(groupPools& pools, printedResults& printed, stepControl& control,
+          int k, const double* x, const double* r, double* b, int p, int P,
+          int q, int Q, int maSpan, int maOffset, int period, int n, int& rows,
+          int /*extra*/, int& error) {
   error = 0;
   const std::vector<hrColumn> cols = columnsOf(p, P, q, Q, period);
   const int C = static_cast<int>(cols.size()) + 1;
-  engineWork<double> eWork(s, static_cast<std::size_t>(n));
+  engineWork<double> eWork(pools, control, static_cast<std::size_t>(n));
   if (eWork.failed()) return 0;
-  engineWork<double> mWork(s, static_cast<std::size_t>(n) * C);
+  engineWork<double> mWork(pools, control, static_cast<std::size_t>(n) * C);
   if (mWork.failed()) return 0;
-  engineWork<double> cWork(s, 3 * static_cast<std::size_t>(n));
+  engineWork<double> cWork(pools, control, 3 * static_cast<std::size_t>(n));
   if (cWork.failed()) return 0;
   double* e = eWork.get();
   double* X = mWork.get();
@@ -83,7 +84,7 @@ int hrlsq(x12MainStructure& s, int k, const double* x, const double* r,
 
   // Long autoregression by Durbin-Levinson on the autocovariances.
   if (maSpan > 0) {
-    const double c0 = s.acfC0;
+    const double c0 = printed.acfC0;
     std::vector<double> phi(k + 1, 0.0), prev(k + 1, 0.0);
     phi[1] = r[1];
     double v = c0 * (1 - r[1] * r[1]);
@@ -113,8 +114,9 @@ int hrlsq(x12MainStructure& s, int k, const double* x, const double* r,
   }
   std::vector<double> beta(C, 0.0), packed(kPackedCapacity);
   int info = 0;
-  olsreg(s, X, rows, C, C, beta.data(), packed.data(), kPackedCapacity, info);
-  if (s.fatal) return 0;
+  olsreg(control, X, rows, C, C, beta.data(), packed.data(), kPackedCapacity,
+         info);
+  if (control.fatal) return 0;
   if (info >= 1) {
     error = 2;
     return 0;
@@ -158,7 +160,7 @@ int hrlsq(x12MainStructure& s, int k, const double* x, const double* r,
     U(t) = uu;
     W(t) = ww;
   }
-  engineWork<double> m2(s, static_cast<std::size_t>(n) * C);
+  engineWork<double> m2(pools, control, static_cast<std::size_t>(n) * C);
   if (m2.failed()) return 0;
   double* Z = m2.get();
   for (int t = 1; t <= n; ++t) {
@@ -168,8 +170,9 @@ int hrlsq(x12MainStructure& s, int k, const double* x, const double* r,
     row[C - 1] = Ep(t);
   }
   std::vector<double> delta(C, 0.0);
-  olsreg(s, Z, n, C, C, delta.data(), packed.data(), kPackedCapacity, info);
-  if (s.fatal) return 0;
+  olsreg(control, Z, n, C, C, delta.data(), packed.data(), kPackedCapacity,
+         info);
+  if (control.fatal) return 0;
   if (info >= 1) {
     error = 2;
     return 0;
@@ -179,60 +182,63 @@ int hrlsq(x12MainStructure& s, int k, const double* x, const double* r,
   return 0;
 }
 
-int hrstart(x12MainStructure& s, const double* x, int n, int& usable,
+int hrstart(groupContext& group, outputContext& out, regarimaWork& regarima,
+            stepContext& step, const double* x, int n, int& usable,
             int slotOffset, int centre, int extra, int& error) {
   std::int32_t p, P, d, D, q, Q, diffSpan, arSpan, maSpan, nAR, nMA, nARMA;
-  armaord(s, p, P, d, D, q, Q, diffSpan, arSpan, maSpan, nAR, nMA, nARMA);
-  if (s.fatal || arSpan + maSpan == 0) return 0;
-  const int L = s.workArrayLength;
+  armaord(out, regarima, p, P, d, D, q, Q, diffSpan, arSpan, maSpan, nAR, nMA,
+          nARMA);
+  if (step.fatal || arSpan + maSpan == 0) return 0;
+  const int L = group.workArrayLength;
   std::vector<double> b(nARMA + 1, 0.0);
   int v = std::max({2 * maSpan, static_cast<int>(arSpan), orderOf(n)});
   if (v >= n) v = n - n / 4;
   int k = std::min(v, 120);
   std::vector<double> r, se;
-  prtacf(s, s, std::span<const double>(x, n), usable, r, se, k, nARMA,
-         s.seasonalPeriod, centre, 0, kNoDifferencing, kNoDifferencing,
+  prtacf(out, step, std::span<const double>(x, n), usable, r, se, k, nARMA,
+         out.seasonalPeriod, centre, 0, kNoDifferencing, kNoDifferencing,
          kAcfIdentify, 0);
-  if (s.fatal) return 0;
+  if (step.fatal) return 0;
   if (static_cast<int>(r.size()) < k + 1) {  // a constant series
     error = 2;
     return 0;
   }
   error = 0;
-  hrlsq(s, k, x, r.data(), b.data(), p, P, q, Q, maSpan, nAR, s.seasonalPeriod,
-        n, usable, extra, error);
-  if (s.fatal) return 0;
+  hrlsq(group, out, step, k, x, r.data(), b.data(), p, P, q, Q, maSpan, nAR,
+        out.seasonalPeriod, n, usable, extra, error);
+  if (step.fatal) return 0;
   if (error == 0) {
     for (int i = 1; i <= nARMA; ++i)
-      s.arimaCoefficients[slotOffset + i] = -b[i];
+      regarima.arimaCoefficients[slotOffset + i] = -b[i];
     if (arSpan > 0 && maSpan > 0) {
       const int n2 = n - arSpan;
       if (n2 > L || n2 <= 0) {
-        s.fatal = 1;
+        step.fatal = 1;
         return 0;
       }
-      engineWork<double> fw(s, static_cast<std::size_t>(n));
+      engineWork<double> fw(group, step, static_cast<std::size_t>(n));
       if (fw.failed()) return 0;
       double* f = fw.get();
       std::copy(x, x + n, f);
       int len = n;
-      polyfilt(n, s.arimaCoefficients, s.arimaLags, s.factorPointers,
-               s.factorGroups[1], s.factorGroups[2] - 1, f, len);
+      polyfilt(n, regarima.arimaCoefficients, regarima.arimaLags,
+               regarima.factorPointers, regarima.factorGroups[1],
+               regarima.factorGroups[2] - 1, f, len);
       int k2 = std::max(2 * static_cast<int>(maSpan), orderOf(n2));
       if (k2 >= n2) k2 = n2 - n2 / 4;
       std::vector<double> r2(std::max(L / 4, k2) + 2, 0.0);
-      rawacf(s, k2, r2.data(), f, n2, arSpan, maSpan, L / 4);
-      hrlsq(s, k2, f, r2.data(), b.data(), 0, 0, q, Q, maSpan, nAR,
-            s.seasonalPeriod, n2, usable, extra, error);
-      if (s.fatal) return 0;
+      rawacf(out, k2, r2.data(), f, n2, arSpan, maSpan, L / 4);
+      hrlsq(group, out, step, k2, f, r2.data(), b.data(), 0, 0, q, Q, maSpan,
+            nAR, out.seasonalPeriod, n2, usable, extra, error);
+      if (step.fatal) return 0;
       if (error == 0)
         for (int i = 1; i <= nMA; ++i)
-          s.arimaCoefficients[slotOffset + nAR + i] = -b[nAR + i];
+          regarima.arimaCoefficients[slotOffset + nAR + i] = -b[nAR + i];
       else if (error < 0)
-        s.estimationError = -error;
+        regarima.estimationError = -error;
     }
   } else if (error < 0) {
-    s.estimationError = -error;
+    regarima.estimationError = -error;
   }
   return 0;
 }

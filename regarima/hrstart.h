@@ -13,14 +13,16 @@ namespace zov {
 // the portmanteau statistics; out, the rows of the last first regression.
 // error 0, 2 (a regression not of full rank: nothing stored) or -1 (a
 // correction residual above 1e10: nothing stored, estimationError 1).
-int hrstart(x12MainStructure& state, const double* x, int n, int& usable,
+int hrstart(groupContext& group, outputContext& out, regarimaWork& regarima,
+            stepContext& step, const double* x, int n, int& usable,
             int slotOffset, int centre, int extra, int& error);
 
 // The regressions: k the long-AR order, r(1 .. k) the autocorrelations of x
 // (with acfC0), b (regression sign) with the MA estimates after maOffset.
-int hrlsq(x12MainStructure& state, int k, const double* x, const double* r,
-          double* b, int p, int P, int q, int Q, int maSpan, int maOffset,
-          int s, int n, int& rows, int extra, int& error);
+int hrlsq(groupPools& pools, printedResults& printed, stepControl& control,
+          int k, const double* x, const double* r, double* b, int p, int P,
+          int q, int Q, int maSpan, int maOffset, int s, int n, int& rows,
+          int extra, int& error);
 
 // Autocorrelations around 0 of x(1 .. n) to order k (adjusted as the second
 // pass needs: at least a + c + 1, at most capacity); acfC0 := sum x^2 / n.

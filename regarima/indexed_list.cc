@@ -11,7 +11,7 @@
 namespace zov {
 namespace {
 
-void fail(x12MainStructure& state, int number, msgArgs args = {}) {
+void fail(stepControl& state, int number, msgArgs args = {}) {
   xmsput(currentSession(), kCatX12, number, args);
   setfatal(state);
 }
@@ -19,8 +19,8 @@ void fail(x12MainStructure& state, int number, msgArgs args = {}) {
 // Opens the slots of item k in one value array (indexed from 1) and copies
 // the item's values into them.
 template <class T>
-int insval(x12MainStructure& state, const T* source, int k,
-           const std::int32_t* P, int count, T* target) {
+int insval(stepControl& state, const T* source, int k, const std::int32_t* P,
+           int count, T* target) {
   std::int32_t L = 0;
   itmlen(state, k, P, count, L);
   if (state.fatal) return 0;
@@ -40,7 +40,7 @@ int lstinit(int, std::int32_t* P, std::int32_t& count) {
   return 0;
 }
 
-int itmlen(x12MainStructure& state, int i, const std::int32_t* P, int count,
+int itmlen(stepControl& state, int i, const std::int32_t* P, int count,
            std::int32_t& length) {
   if (i < 1 || i > count) {
     xmsput(currentSession(), kCatX12, msgno::kItemOutsideList, {i, count});
@@ -58,7 +58,7 @@ std::int32_t fndint(const std::int32_t* values, const std::int32_t* P,
   return 0;
 }
 
-int insptr(x12MainStructure& state, int newItem, int length, int position,
+int insptr(stepControl& state, int newItem, int length, int position,
            int maxItems, int maxSlots, std::int32_t* P, std::int32_t& count) {
   const int a = newItem != 0 ? 1 : 0;
   const int n = count;
@@ -80,21 +80,21 @@ int insptr(x12MainStructure& state, int newItem, int length, int position,
   return 0;
 }
 
-int insdbl(x12MainStructure& state, const double* source, int position,
+int insdbl(stepControl& state, const double* source, int position,
            const std::int32_t* P, int count, double* target) {
   return insval(state, source, position, P, count, target);
 }
-int insint(x12MainStructure& state, const std::int32_t* source, int position,
+int insint(stepControl& state, const std::int32_t* source, int position,
            const std::int32_t* P, int count, std::int32_t* target) {
   return insval(state, source, position, P, count, target);
 }
-int inslog(x12MainStructure& state, const std::int32_t* source, int position,
+int inslog(stepControl& state, const std::int32_t* source, int position,
            const std::int32_t* P, int count, std::int32_t* target) {
   return insval(state, source, position, P, count, target);
 }
 
-int delint(x12MainStructure& state, int i, std::int32_t* values,
-           std::int32_t* P, std::int32_t& count) {
+int delint(stepControl& state, int i, std::int32_t* values, std::int32_t* P,
+           std::int32_t& count) {
   const int n = count;
   if (i < 1 || i > n) {
     fail(state, msgno::kItemNumberOutsideList, {"delint"});
@@ -110,7 +110,7 @@ int delint(x12MainStructure& state, int i, std::int32_t* values,
   return 0;
 }
 
-int getstr(x12MainStructure& state, const char* pool, const std::int32_t* P,
+int getstr(stepControl& state, const char* pool, const std::int32_t* P,
            int count, int i, char* buffer, std::int32_t& length) {
   if (i < 1 || i > count) {
     fail(state, msgno::kItemNumberOutsideList, {"getstr"});
@@ -122,8 +122,8 @@ int getstr(x12MainStructure& state, const char* pool, const std::int32_t* P,
   return 0;
 }
 
-int putstr(x12MainStructure& state, const char* text, int position,
-           int maxItems, char* pool, std::int32_t* P, std::int32_t& count) {
+int putstr(stepControl& state, const char* text, int position, int maxItems,
+           char* pool, std::int32_t* P, std::int32_t& count) {
   const int L = text != nullptr ? static_cast<int>(std::strlen(text)) : 0;
   const int capacity =
       pool != nullptr ? static_cast<int>(std::strlen(pool)) : 0;
@@ -137,43 +137,44 @@ int putstr(x12MainStructure& state, const char* text, int position,
   return 0;
 }
 
-int addfac(x12MainStructure& state, int type, const double* coefficients,
-           const std::int32_t* lags, const std::int32_t* fixedFlags,
-           int lagCount, int period, int code, std::int32_t& fits,
-           std::int32_t& allFit) {
+int addfac(arimaModelTables& arima, stepControl& control, int type,
+           const double* coefficients, const std::int32_t* lags,
+           const std::int32_t* fixedFlags, int lagCount, int period, int code,
+           std::int32_t& fits, std::int32_t& allFit) {
   fits = 1;
   // The slots are tested before anything grows: a factor that does not fit
   // leaves the group ranges and the lag tables as they were.
-  if (state.factorPointers[state.factorCount] + lagCount > 134) {
+  if (arima.factorPointers[arima.factorCount] + lagCount > 134) {
     fits = 0;
     allFit = 0;
     return 0;
   }
   std::int32_t groupCount = 3;
-  insptr(state, 0, 1, type, 3, 9, state.factorGroups, groupCount);
-  if (state.fatal) return 0;
-  const int k = state.factorGroups[type] - 1;
-  insptr(state, 1, lagCount, k, 9, 133, state.factorPointers,
-         state.factorCount);
-  if (state.fatal) return 0;
-  for (int j = state.factorCount - 1; j >= k; --j)
-    state.factorPeriods[j + 1] = state.factorPeriods[j];
-  state.factorPeriods[k] = period;
-  insdbl(state, coefficients, k, state.factorPointers, state.factorCount,
-         state.arimaCoefficients);
-  if (state.fatal) return 0;
-  insint(state, lags, k, state.factorPointers, state.factorCount,
-         state.arimaLags);
-  if (state.fatal) return 0;
-  inslog(state, fixedFlags, k, state.factorPointers, state.factorCount,
-         state.arimaFixed);
-  if (state.fatal) return 0;
-  insptr(state, 1, 1, k, 9, 9, state.factorCodePointers, state.factorCodeCount);
-  if (state.fatal) return 0;
+  insptr(control, 0, 1, type, 3, 9, arima.factorGroups, groupCount);
+  if (control.fatal) return 0;
+  const int k = arima.factorGroups[type] - 1;
+  insptr(control, 1, lagCount, k, 9, 133, arima.factorPointers,
+         arima.factorCount);
+  if (control.fatal) return 0;
+  for (int j = arima.factorCount - 1; j >= k; --j)
+    arima.factorPeriods[j + 1] = arima.factorPeriods[j];
+  arima.factorPeriods[k] = period;
+  insdbl(control, coefficients, k, arima.factorPointers, arima.factorCount,
+         arima.arimaCoefficients);
+  if (control.fatal) return 0;
+  insint(control, lags, k, arima.factorPointers, arima.factorCount,
+         arima.arimaLags);
+  if (control.fatal) return 0;
+  inslog(control, fixedFlags, k, arima.factorPointers, arima.factorCount,
+         arima.arimaFixed);
+  if (control.fatal) return 0;
+  insptr(control, 1, 1, k, 9, 9, arima.factorCodePointers,
+         arima.factorCodeCount);
+  if (control.fatal) return 0;
   const std::int32_t codeValue = code;
-  insint(state, &codeValue, k, state.factorCodePointers, state.factorCodeCount,
-         state.factorCodes);
-  if (state.fatal) return 0;
+  insint(control, &codeValue, k, arima.factorCodePointers,
+         arima.factorCodeCount, arima.factorCodes);
+  if (control.fatal) return 0;
   allFit = allFit != 0 ? 1 : 0;
   return 0;
 }
@@ -184,7 +185,7 @@ std::int32_t anyflg(const std::int32_t* flags, int first, int last) {
   return 0;
 }
 
-int putint(x12MainStructure& state, std::int32_t value, char* buffer,
+int putint(stepControl& state, std::int32_t value, char* buffer,
            std::int32_t& position, int size) {
   const int p = position;
   if (value < 0) buffer[p - 1] = '-';

@@ -19,7 +19,7 @@ int lstinit(int maxItems, std::int32_t* P, std::int32_t& count);
 
 // length := P[i] - P[i-1]; outside 1..count: 637/802 (i, count) through both
 // message outputs, fatal flag, length untouched.
-int itmlen(x12MainStructure& state, int i, const std::int32_t* P, int count,
+int itmlen(stepControl& state, int i, const std::int32_t* P, int count,
            std::int32_t& length);
 
 // The first item i of first..last whose first slot holds key; 0 if none.
@@ -29,40 +29,40 @@ std::int32_t fndint(const std::int32_t* values, const std::int32_t* P,
 // Opens item `position` (newItem nonzero: a new item of `length` slots;
 // newItem 0: item `position` grows by `length` slots at its end).  Returns
 // 0, or 1 (750 too many items), 2 (751 too many slots), 3 (752 position).
-int insptr(x12MainStructure& state, int newItem, int length, int position,
+int insptr(stepControl& state, int newItem, int length, int position,
            int maxItems, int maxSlots, std::int32_t* P, std::int32_t& count);
 
 // After insptr opened item `position`: open its slots in one value array and
 // copy the item's values from source (source[0] first).
-int insdbl(x12MainStructure& state, const double* source, int position,
+int insdbl(stepControl& state, const double* source, int position,
            const std::int32_t* P, int count, double* target);
-int insint(x12MainStructure& state, const std::int32_t* source, int position,
+int insint(stepControl& state, const std::int32_t* source, int position,
            const std::int32_t* P, int count, std::int32_t* target);
-int inslog(x12MainStructure& state, const std::int32_t* source, int position,
+int inslog(stepControl& state, const std::int32_t* source, int position,
            const std::int32_t* P, int count, std::int32_t* target);
 
 // Deletes item i from the pointer array and one int32 value array.
-int delint(x12MainStructure& state, int i, std::int32_t* values,
-           std::int32_t* P, std::int32_t& count);
+int delint(stepControl& state, int i, std::int32_t* values, std::int32_t* P,
+           std::int32_t& count);
 
 // Copies item i of a character list into buffer with a NUL after it
 // (buffer holds length + 1 characters); pool[0] is slot 1.
-int getstr(x12MainStructure& state, const char* pool, const std::int32_t* P,
+int getstr(stepControl& state, const char* pool, const std::int32_t* P,
            int count, int i, char* buffer, std::int32_t& length);
 
 // Inserts a NUL-terminated text (null: an empty item) as item `position` of
 // a character list whose pool is a blank-filled, NUL-ended buffer (pool[0]
 // is slot 1).
-int putstr(x12MainStructure& state, const char* text, int position,
-           int maxItems, char* pool, std::int32_t* P, std::int32_t& count);
+int putstr(stepControl& state, const char* text, int position, int maxItems,
+           char* pool, std::int32_t* P, std::int32_t& count);
 
 // Adds one factor (type 1 differencing, 2 AR, 3 MA) of lagCount lags to the
 // ARIMA model tables.  fits := 0 when the lags do not fit the 133 slots (the
 // tables are then unchanged); allFit := allFit and fits.
-int addfac(x12MainStructure& state, int type, const double* coefficients,
-           const std::int32_t* lags, const std::int32_t* fixedFlags,
-           int lagCount, int period, int code, std::int32_t& fits,
-           std::int32_t& allFit);
+int addfac(arimaModelTables& arima, stepControl& control, int type,
+           const double* coefficients, const std::int32_t* lags,
+           const std::int32_t* fixedFlags, int lagCount, int period, int code,
+           std::int32_t& fits, std::int32_t& allFit);
 
 // 1 when any of flags[first..last] (indexed from 1) is nonzero.
 std::int32_t anyflg(const std::int32_t* flags, int first, int last);
@@ -70,7 +70,7 @@ std::int32_t anyflg(const std::int32_t* flags, int first, int last);
 // Writes the decimal text of value into buffer (size characters, position
 // from 1) and advances position past it; 637/115 (value, room) when it does
 // not fit.
-int putint(x12MainStructure& state, std::int32_t value, char* buffer,
+int putint(stepControl& state, std::int32_t value, char* buffer,
            std::int32_t& position, int size);
 
 }  // namespace zov

@@ -29,36 +29,39 @@ bool isMethod(const char* method, const char* word) {
 
 // The columns of the model being estimated: every lag slot of the AR and
 // MA factors, then the regression variables.
-iterModel modelOf(x12MainStructure& s) {
+iterModel modelOf(outputLabels& labels, regarimaWork& regarima,
+                  seriesContext& series, stepContext& step) {
   iterModel model;
-  const int* G = s.factorGroups;
+  const int* G = regarima.factorGroups;
   for (int f = G[1]; f <= G[3] - 1; ++f) {
     iterModel::factor c;
     c.type = f < G[2] ? 2 : 3;
-    c.period = std::max<int>(1, s.factorPeriods[f]);
+    c.period = std::max<int>(1, regarima.factorPeriods[f]);
     c.periodKind =
-        c.period == 1 ? 879 : (c.period == s.seasonalPeriod ? 882 : 885);
-    for (int k = s.factorPointers[f - 1]; k < s.factorPointers[f]; ++k)
-      c.lags.push_back(s.arimaLags[k]);
+        c.period == 1 ? 879 : (c.period == labels.seasonalPeriod ? 882 : 885);
+    for (int k = regarima.factorPointers[f - 1]; k < regarima.factorPointers[f];
+         ++k)
+      c.lags.push_back(regarima.arimaLags[k]);
     model.factors.push_back(c);
   }
-  for (int i = 1; i <= s.regressorCount; ++i) {
+  for (int i = 1; i <= regarima.regressorCount; ++i) {
     char label[33] = {};
-    const int n = rgrname(s, i, label, 32);
+    const int n = rgrname(labels, regarima, series, step, i, label, 32);
     model.regressors.emplace_back(label, std::clamp(n, 0, 32));
   }
-  model.switchA = s.estimate.itPrint != 0;
-  model.switchB = s.errPrintFlag != 0;
+  model.switchA = step.estimate.itPrint != 0;
+  model.switchB = series.errPrintFlag != 0;
   return model;
 }
 
-void openTable(x12MainStructure& s, const char* method) {
+void openTable(outputContext& out, regarimaWork& regarima,
+               seriesContext& series, stepContext& step, const char* method) {
   const int word =
       isMethod(method, "IGLS") ? 774 : (isMethod(method, "ARMA") ? 775 : 0);
-  defiter(s, word, modelOf(s));
+  defiter(out, word, modelOf(out, regarima, series, step));
   outputAttribute open[] = {attrHandle(rvk::kPositional, nullptr),
-                            attrHandle(rvk::kPositional, s.iterHistory),
-                            attrPath(s, "Oqa.X12.IterHistory"),
+                            attrHandle(rvk::kPositional, out.iterHistory),
+                            attrPath(out, "Oqa.X12.IterHistory"),
                             attrInt(rvk::kTemplateVariables, 1),
                             attrLit(rvk::kVarName, "subIter_text"),
                             attrMsg(rvk::kValue, 773),
@@ -67,9 +70,9 @@ void openTable(x12MainStructure& s, const char* method) {
                             attrLit(rvk::kVarName, "subREG_text"),
                             attrMsg(rvk::kValue, 765),
                             attrLit(rvk::kVarName, "variable_title"),
-                            attrText(rvk::kValue, variableTitle(s))};
-  rvkSend(s.outputManager, rvk::kOpenTemplate, open);
-  s.iterRec.table = open[0].value.handle;
+                            attrText(rvk::kValue, variableTitle(out))};
+  rvkSend(out.outputManager, rvk::kOpenTemplate, open);
+  out.iterRec.table = open[0].value.handle;
 }
 
 // The kind text (at most four characters) into the row's field; the
@@ -84,17 +87,19 @@ void setType(iterRow& r, int number) {
 
 }  // namespace
 
-int prtiter(x12MainStructure& s, const double* v, int n, const double* b, int m,
+int prtiter(outputContext& out, regarimaWork& regarima, seriesContext& series,
+            stepContext& step, const double* v, int n, const double* b, int m,
             const char* method, int iteration, int count) {
-  if (s.iterHistory == nullptr) openTable(s, method);
-  iterRow& r = s.iterRec;
+  if (out.iterHistory == nullptr)
+    openTable(out, regarima, series, step, method);
+  iterRow& r = out.iterRec;
   const bool igls = isMethod(method, "IGLS");
 
   r.logLikelihood = kMissing;
   double L = 0;
   if (n >= 1) {
     const double S = n == 1 ? v[0] : sumsq(v, n);
-    const double N = s.effectiveObs;
+    const double N = regarima.effectiveObs;
     L = -N / 2 * (std::log(2 * std::numbers::pi * S / N) + 1);
   }
 
@@ -118,13 +123,13 @@ int prtiter(x12MainStructure& s, const double* v, int n, const double* b, int m,
       default:
         break;  // any other code keeps the status of the row before
     }
-  } else if (s.iterFirstRow) {
+  } else if (regarima.iterFirstRow) {
     setType(r, igls ? 774 : 775);
     r.evaluations = -32767;
-    if (s.regressorCount == 0) r.logLikelihood = L;
+    if (regarima.regressorCount == 0) r.logLikelihood = L;
     r.status = 0;
   } else {
-    setType(r, s.regressorCount != 0 && igls ? 774 : 775);
+    setType(r, regarima.regressorCount != 0 && igls ? 774 : 775);
     r.iteration = iteration;
     r.evaluations = count;
     r.logLikelihood = L;
@@ -139,8 +144,8 @@ int prtiter(x12MainStructure& s, const double* v, int n, const double* b, int m,
   const int capacity = igls ? 80 : 133;
   for (int i = 0; i < std::clamp(m, 0, capacity); ++i) side[i] = b[i];
 
-  s.iterFirstRow = 0;
-  rvkSend(s.iterHistory, rvk::kAddRow, {});
+  regarima.iterFirstRow = 0;
+  rvkSend(out.iterHistory, rvk::kAddRow, {});
   return 0;
 }
 
@@ -148,25 +153,25 @@ int prtiter(x12MainStructure& s, const double* v, int n, const double* b, int m,
 
 namespace zov {
 
-void closeIterHistory(x12MainStructure& s) {
-  if (s.iterHistory == nullptr) return;
-  rvkSend(s.iterHistory, rvk::kClose, {});
+void closeIterHistory(outputContext& out, estimationWork& estimation) {
+  if (out.iterHistory == nullptr) return;
+  rvkSend(out.iterHistory, rvk::kClose, {});
   // One footnote per kind of failed evaluation met (filter codes 16, 11,
   // 12 and 13), an empty one for a kind not met.
   const auto footnote = [&](int i) {
-    if (s.filterFailFlags[i] == 0) return attrText(rvk::kFootnote, 0);
-    return attrText(rvk::kFootnote, i == 1
-                                        ? xtvmsga(kCatX12, 847, {3, s.procName})
-                                        : xtvmsga(kCatX12, 846 + i));
+    if (estimation.filterFailFlags[i] == 0) return attrText(rvk::kFootnote, 0);
+    return attrText(rvk::kFootnote,
+                    i == 1 ? xtvmsga(kCatX12, 847, {3, out.procName})
+                           : xtvmsga(kCatX12, 846 + i));
   };
-  rvkSend(s.outputManager, rvk::kCloseTemplate,
-          {attrHandle(rvk::kPositional, s.iterRec.table), footnote(0),
+  rvkSend(out.outputManager, rvk::kCloseTemplate,
+          {attrHandle(rvk::kPositional, out.iterRec.table), footnote(0),
            attrChar(rvk::kCloseChar, 'l'), footnote(1),
            attrChar(rvk::kCloseChar, 'l'), footnote(2),
            attrChar(rvk::kCloseChar, 'l'), footnote(3),
            attrChar(rvk::kCloseChar, 'l')});
-  s.iterHistory = nullptr;
-  s.iterRec.table = nullptr;
+  out.iterHistory = nullptr;
+  out.iterRec.table = nullptr;
 }
 
 }  // namespace zov

@@ -16,9 +16,10 @@ namespace zov {
 namespace {
 
 // The date label of observation p (counted from seriesStart).
-void obsDate(const x12MainStructure& state, int p, char (&date)[8]) {
-  datlbl(dtadd(state.seriesStart, state.seasonalPeriod, p - 1),
-         state.seasonalPeriod, date);
+void obsDate(const outputLabels& labels, const seriesSpans& spans, int p,
+             char (&date)[8]) {
+  datlbl(dtadd(spans.seriesStart, labels.seasonalPeriod, p - 1),
+         labels.seasonalPeriod, date);
 }
 
 int copyName(const x12MainStructure::userVarEntry& e, char* buffer, int size) {
@@ -30,8 +31,8 @@ int copyName(const x12MainStructure::userVarEntry& e, char* buffer, int size) {
   return n;
 }
 
-const x12MainStructure::userVarEntry& userEntry(const x12MainStructure& state,
-                                                int L) {
+const x12MainStructure::userVarEntry& userEntry(
+    const userRegressorTables& state, int L) {
   static const x12MainStructure::userVarEntry none;
   if (L < 1 || L > 52) return none;
   return state.storedRegGiven ? state.storedUserVarTable[L]
@@ -40,7 +41,9 @@ const x12MainStructure::userVarEntry& userEntry(const x12MainStructure& state,
 
 // The label of a regressor given by type, label code and parameter, for the
 // types whose label carries its parameter; -1 for the others.
-int parameterLabel(x12MainStructure& state, int type, std::int32_t L,
+int parameterLabel(const outputLabels& labels,
+                   const userRegressorTables& userTables,
+                   const seriesSpans& spans, int type, std::int32_t L,
                    std::int32_t p, char* buffer, int size) {
   switch (type) {
     case kTypeFoundAO:
@@ -48,7 +51,7 @@ int parameterLabel(x12MainStructure& state, int type, std::int32_t L,
     case kTypeMissingValue:
     case kTypeFoundTC: {
       char date[8];
-      obsDate(state, p, date);
+      obsDate(labels, spans, p, date);
       return labelText(buffer, size, L, {date});
     }
     case kTypeStockTradingDay:
@@ -60,9 +63,9 @@ int parameterLabel(x12MainStructure& state, int type, std::int32_t L,
     case kTypeStockTradingDay1Coef:
       return labelText(buffer, size, L, {p});
     case kTypeTrigonometric:
-      return labelText(buffer, size, L, {p, state.seasonalPeriod});
+      return labelText(buffer, size, L, {p, labels.seasonalPeriod});
     case kTypeUserDefined:
-      return copyName(userEntry(state, L), buffer, size);
+      return copyName(userEntry(userTables, L), buffer, size);
     default:
       return -1;
   }
@@ -72,21 +75,23 @@ int parameterLabel(x12MainStructure& state, int type, std::int32_t L,
 // of its date and "D": AO01JAN2000D.  Outliers found by the search are
 // dated by their observation, a missing-value regressor ("MV") by the time
 // value of its observation.
-int datedName(const x12MainStructure& state, int type, std::int32_t p,
-              char* buffer, int size) {
+int datedName(const groupLayout& groupLayout, const outputLabels& labels,
+              const seriesSpans& spans, int type, std::int32_t p, char* buffer,
+              int size) {
   const char* prefix = type == kTypeFoundAO   ? "AO"
                        : type == kTypeFoundLS ? "CBLS"
                        : type == kTypeFoundTC ? "TC"
                                               : "MV";
   double value = kMissing;
   if (type == kTypeMissingValue) {
-    const std::int64_t at = static_cast<std::int64_t>(state.spanOffset) + p;
-    if (state.timeValues != nullptr && at >= 1 && at <= state.timeCapacity)
-      value = state.timeValues[at - 1];
+    const std::int64_t at = static_cast<std::int64_t>(spans.spanOffset) + p;
+    if (groupLayout.timeValues != nullptr && at >= 1 &&
+        at <= groupLayout.timeCapacity)
+      value = groupLayout.timeValues[at - 1];
   } else {
-    const seriesDate d = dtadd(state.seriesStart, state.seasonalPeriod, p - 1);
-    value = state.seasonalPeriod == 12 ? xdtmdy(d.period, 1, d.year)
-                                       : xdtyyq(d.year, d.period);
+    const seriesDate d = dtadd(spans.seriesStart, labels.seasonalPeriod, p - 1);
+    value = labels.seasonalPeriod == 12 ? xdtmdy(d.period, 1, d.year)
+                                        : xdtyyq(d.year, d.period);
   }
   char name[32] = {};
   const int n = static_cast<int>(std::strlen(prefix));
@@ -122,68 +127,80 @@ int labelText(char* buffer, int size, int number, msgArgs args) {
   return length;
 }
 
-int rgrname(x12MainStructure& state, int i, char* buffer, int size) {
-  if (i < 1 || i > state.regressorListCount || size <= 0) return 0;
-  const int slot = state.regressorPointers[i - 1];
-  const std::int32_t L = state.regressorLabelCodes[slot];
+int rgrname(outputLabels& labels, regarimaWork& regarima, seriesSpans& spans,
+            stepControl& control, int i, char* buffer, int size) {
+  if (i < 1 || i > regarima.regressorListCount || size <= 0) return 0;
+  const int slot = regarima.regressorPointers[i - 1];
+  const std::int32_t L = regarima.regressorLabelCodes[slot];
   // A regressor of the user-defined group is named by its variable, also
   // when a user type (USERTYPE=AO ...) gave it another type code: its label
   // code is the variable's entry, not a catalogue label.
-  if (inUserGroup(state, i)) return copyName(userEntry(state, L), buffer, size);
-  const int n = parameterLabel(state, state.regressorTypes[i], L,
-                               state.regressorParameters[slot], buffer, size);
+  if (inUserGroup(regarima, i))
+    return copyName(userEntry(regarima, L), buffer, size);
+  const int n =
+      parameterLabel(labels, regarima, spans, regarima.regressorTypes[i], L,
+                     regarima.regressorParameters[slot], buffer, size);
   if (n >= 0) return n;
   int length = size - 1;
-  x12gtstr(state, 1, state.regressorLabelCodes, state.regressorListCount, slot,
-           buffer, length);
-  if (state.fatal) return 0;
+  x12gtstr(control, 1, regarima.regressorLabelCodes,
+           regarima.regressorListCount, slot, buffer, length);
+  if (control.fatal) return 0;
   buffer[length] = '\0';
   return length;
 }
 
-int rgrnamt(x12MainStructure& state, int type, std::int32_t labelCode,
+int rgrnamt(const outputLabels& labels, const userRegressorTables& userTables,
+            const seriesSpans& spans, int type, std::int32_t labelCode,
             std::int32_t parameter, char* buffer, int size) {
   if (size <= 0) return 0;
-  const int n = parameterLabel(state, type, labelCode, parameter, buffer, size);
+  const int n = parameterLabel(labels, userTables, spans, type, labelCode,
+                               parameter, buffer, size);
   if (n >= 0) return n;
   std::fill(buffer, buffer + size - 1, ' ');
   buffer[size - 1] = '\0';
   return 0;
 }
 
-int grpname(x12MainStructure& state, int g, char* buffer, int size) {
-  if (g < 1 || g > state.groupCount || size <= 0) return 0;
-  const int first = state.groupPointers[g - 1];
-  const std::int32_t G = state.groupCodes[state.groupCodePointers[g - 1]];
-  if (state.regressorTypes[first] == kTypeStockTradingDay)
+int grpname(regressionLists& regression, stepControl& control, int g,
+            char* buffer, int size) {
+  if (g < 1 || g > regression.groupCount || size <= 0) return 0;
+  const int first = regression.groupPointers[g - 1];
+  const std::int32_t G =
+      regression.groupCodes[regression.groupCodePointers[g - 1]];
+  if (regression.regressorTypes[first] == kTypeStockTradingDay)
     return labelText(
         buffer, size, G,
-        {state.regressorParameters[state.regressorPointers[first - 1]]});
+        {regression
+             .regressorParameters[regression.regressorPointers[first - 1]]});
   int length = size - 1;
-  x12gtstr(state, 1, state.groupCodes, state.groupCount, g, buffer, length);
-  if (state.fatal) return 0;
+  x12gtstr(control, 1, regression.groupCodes, regression.groupCount, g, buffer,
+           length);
+  if (control.fatal) return 0;
   buffer[length] = '\0';
   return length;
 }
 
-int rgrmdl(x12MainStructure& state, int i, char* buffer, int size,
-           double& value) {
+int rgrmdl(const groupLayout& groupLayout, const outputLabels& labels,
+           const regarimaWork& regarima, const seriesSpans& spans, int i,
+           char* buffer, int size, double& value) {
   value = kMissing;
-  if (i < 1 || i > state.regressorListCount || size <= 0) return 0;
-  const int slot = state.regressorPointers[i - 1];
-  const std::int32_t L = state.regressorLabelCodes[slot];
-  const std::int32_t p = state.regressorParameters[slot];
+  if (i < 1 || i > regarima.regressorListCount || size <= 0) return 0;
+  const int slot = regarima.regressorPointers[i - 1];
+  const std::int32_t L = regarima.regressorLabelCodes[slot];
+  const std::int32_t p = regarima.regressorParameters[slot];
   // As in rgrname: a regressor of the user-defined group is named by its
   // variable whatever its user type, so that a user-defined or stored
   // outlier (USERTYPE=AO, an AO01MAY1951D event) keeps its name in the
   // model written out and is read back as the same regressor.
-  if (inUserGroup(state, i)) return copyName(userEntry(state, L), buffer, size);
-  switch (state.regressorTypes[i]) {
+  if (inUserGroup(regarima, i))
+    return copyName(userEntry(regarima, L), buffer, size);
+  switch (regarima.regressorTypes[i]) {
     case kTypeFoundAO:
     case kTypeFoundLS:
     case kTypeMissingValue:
     case kTypeFoundTC:
-      return datedName(state, state.regressorTypes[i], p, buffer, size);
+      return datedName(groupLayout, labels, spans, regarima.regressorTypes[i],
+                       p, buffer, size);
     case kTypeTrigonometric:
     case kTypeStockTradingDay:
     case kTypeEaster:
@@ -198,7 +215,7 @@ int rgrmdl(x12MainStructure& state, int i, char* buffer, int size,
       return labelText(buffer, size,
                        L >= 526 && L <= 529 ? L + 21 : modelCode(L));
     case kTypeUserDefined:
-      return copyName(userEntry(state, modelCode(L)), buffer, size);
+      return copyName(userEntry(regarima, modelCode(L)), buffer, size);
     default:
       return labelText(buffer, size, modelCode(L));
   }
@@ -210,9 +227,11 @@ int grpmdl(regressionLists& state, int g, char* buffer, int size) {
                    modelCode(state.groupCodes[state.groupCodePointers[g - 1]]));
 }
 
-int usrmdl(x12MainStructure& state, int k, char* buffer, int size) {
-  if (k < 1 || k > state.regressorListCount) return 0;
-  const int t = state.userRegressorTypes[k - 1];
+int usrmdl(const regressionLists& regression,
+           const userRegressorSettings& userSettings, int k, char* buffer,
+           int size) {
+  if (k < 1 || k > regression.regressorListCount) return 0;
+  const int t = userSettings.userRegressorTypes[k - 1];
   // Message of each user type; 417 for the others.
   static constexpr std::int32_t kNames[][2] = {
       {1, 400},  {13, 312}, {14, 313}, {15, 314}, {27, 455},

@@ -14,15 +14,21 @@
 
 namespace zov {
 
-int rgrname(x12MainStructure& state, int i, char* buffer, int size);
-int rgrnamt(x12MainStructure& state, int type, std::int32_t labelCode,
+int rgrname(outputLabels& labels, regarimaWork& regarima, seriesSpans& spans,
+            stepControl& control, int i, char* buffer, int size);
+int rgrnamt(const outputLabels& labels, const userRegressorTables& userTables,
+            const seriesSpans& spans, int type, std::int32_t labelCode,
             std::int32_t parameter, char* buffer, int size);
-int grpname(x12MainStructure& state, int g, char* buffer, int size);
+int grpname(regressionLists& regression, stepControl& control, int g,
+            char* buffer, int size);
 // value := the parameter where the name does not hold it, else missing.
-int rgrmdl(x12MainStructure& state, int i, char* buffer, int size,
-           double& value);
+int rgrmdl(const groupLayout& groupLayout, const outputLabels& labels,
+           const regarimaWork& regarima, const seriesSpans& spans, int i,
+           char* buffer, int size, double& value);
 int grpmdl(regressionLists& state, int g, char* buffer, int size);
-int usrmdl(x12MainStructure& state, int k, char* buffer, int size);
+int usrmdl(const regressionLists& regression,
+           const userRegressorSettings& userSettings, int k, char* buffer,
+           int size);
 
 // Message `number` of catalogue 637 with its arguments into the buffer,
 // NUL-terminated; the length is clamped to 0..size-1.

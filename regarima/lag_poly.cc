@@ -289,15 +289,17 @@ bool armapolyFits(int p, int P, int q, int Q, int s) {
          Q >= 0 && Q <= 20 && (Q == 0 || (s >= 0 && Q * s <= 60));
 }
 
-int armapoly(x12MainStructure& state, std::int32_t& p, std::int32_t& P,
+int armapoly(const outputLabels& labels, const arimaModelTables& arima,
+             const stepControl& control, std::int32_t& p, std::int32_t& P,
              std::int32_t& d, std::int32_t& D, std::int32_t& q, std::int32_t& Q,
              std::int32_t& diffSpan, std::int32_t& arSpan, std::int32_t& maSpan,
              std::int32_t& nAR, std::int32_t& nMA, std::int32_t& nARMA,
              double* ar, double* sar, double* ma, double* sma, double* maPlain,
              double* smaPlain) {
-  armaord(state, p, P, d, D, q, Q, diffSpan, arSpan, maSpan, nAR, nMA, nARMA);
-  if (state.fatal) return 0;
-  const int s = state.seasonalPeriod;
+  armaord(labels, arima, p, P, d, D, q, Q, diffSpan, arSpan, maSpan, nAR, nMA,
+          nARMA);
+  if (control.fatal) return 0;
+  const int s = labels.seasonalPeriod;
   // Orders beyond the capacities of the arrays leave them as they were:
   // the caller refuses the model on its orders.
   if (!armapolyFits(p, P, q, Q, s)) return 1;
@@ -307,7 +309,7 @@ int armapoly(x12MainStructure& state, std::int32_t& p, std::int32_t& P,
   std::fill(sma, sma + 61, 0.0);
   std::fill(maPlain, maPlain + 10, 0.0);
   std::fill(smaPlain, smaPlain + 20, 0.0);
-  const double* c = state.arimaCoefficients;
+  const double* c = arima.arimaCoefficients;
   int slot = d + D + 1;  // the first AR slot
   for (int i = 0; i < p; ++i) ar[i] = c[slot++];
   for (int i = 0; i < P; ++i) sar[i] = c[slot++];
@@ -324,7 +326,7 @@ int armapoly(x12MainStructure& state, std::int32_t& p, std::int32_t& P,
   return 0;
 }
 
-int armaput(x12MainStructure& state, const double* params) {
+int armaput(arimaModelTables& state, const double* params) {
   int next = 0;
   eachSlot(state, [&](int l) {
     if (state.arimaFixed[l] == 0) state.arimaCoefficients[l] = params[next++];

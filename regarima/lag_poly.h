@@ -27,7 +27,8 @@ namespace zov {
 // P <= 61, q <= 4, Q <= 20 and Q * s <= 60.
 bool armapolyFits(int p, int P, int q, int Q, int s);
 
-int armapoly(x12MainStructure& state, std::int32_t& p, std::int32_t& P,
+int armapoly(const outputLabels& labels, const arimaModelTables& arima,
+             const stepControl& control, std::int32_t& p, std::int32_t& P,
              std::int32_t& d, std::int32_t& D, std::int32_t& q, std::int32_t& Q,
              std::int32_t& diffSpan, std::int32_t& arSpan, std::int32_t& maSpan,
              std::int32_t& nAR, std::int32_t& nMA, std::int32_t& nARMA,
@@ -35,7 +36,7 @@ int armapoly(x12MainStructure& state, std::int32_t& p, std::int32_t& P,
              double* smaPlain);
 
 // Writes params (element 0 first) into the non-fixed slots in vector order.
-int armaput(x12MainStructure& state, const double* params);
+int armaput(arimaModelTables& state, const double* params);
 
 // Every non-fixed slot whose coefficient is not finite gets 0.1; in a
 // factor of more than nine such slots each gets 0.9 / their count, so that

@@ -48,16 +48,16 @@ bool scaledDirection(int n, const std::int32_t* ipvt, const double* diag,
 // The series abandoned: an ERROR with the series name and the reason (a
 // step of the minimiser that could not be computed), in place of a bare
 // log line that the series is not adjusted.
-void reportStepFailure(x12MainStructure& state) {
+void reportStepFailure(outputLabels& labels, stepControl& control) {
   char why[160];
   int length = xmsfmt(currentSession(), why, sizeof why - 1, kCatX12,
                       kStepNotComputed, {});
   length = std::clamp(length, 0, static_cast<int>(sizeof why) - 1);
   why[length] = '\0';
   xmsput(currentSession(), kCatX12, msgno::kNotEstimated,
-         {state.seriesName, why});
-  state.seriesFailed = 1;
-  state.fatal = 1;
+         {labels.seriesName, why});
+  control.seriesFailed = 1;
+  control.fatal = 1;
 }
 
 }  // namespace
@@ -234,9 +234,11 @@ double scaledGradientNorm(int n, const double* fjac, int ld, const lmWork& w,
 
 }  // namespace
 
-lmSummary lmfit(x12MainStructure& state, const lmCost& cost, int m, int n,
-                double* x, double* fvec, int& soft, const lmSettings& s,
-                double* diag, const lmSummary& from, const lmWork& w) {
+lmSummary lmfit(outputContext& out, regarimaWork& regarima,
+                seriesContext& series, stepContext& step, const lmCost& cost,
+                int m, int n, double* x, double* fvec, int& soft,
+                const lmSettings& s, double* diag, const lmSummary& from,
+                const lmWork& w) {
   const double epsmch = machcon(1);
   lmResidualFn* const fcn = cost.residuals;
   lmPutFn* const put = cost.put;
@@ -259,7 +261,7 @@ lmSummary lmfit(x12MainStructure& state, const lmCost& cost, int m, int n,
   const auto terminate = [&]() {
     if (iflag < 0) info = iflag;
     if (s.nprint > 0 && iter > iter0 && ratioComputed && ratio >= 1e-4)
-      prtiter(state, fvec, m, x, n, "ARMA", iter, nfev);
+      prtiter(out, regarima, series, step, fvec, m, x, n, "ARMA", iter, nfev);
     return summary();
   };
 
@@ -280,8 +282,9 @@ lmSummary lmfit(x12MainStructure& state, const lmCost& cost, int m, int n,
     if (put != nullptr) put(context, x, n);
     if (iflag < 0) return terminate();
     if (s.nprint > 0 && iter > iter0) {
-      prtiter(state, fvec, m, x, n, "ARMA      ", iter, nfev);
-      if (state.fatal) return summary();
+      prtiter(out, regarima, series, step, fvec, m, x, n, "ARMA      ", iter,
+              nfev);
+      if (step.fatal) return summary();
     }
     qrpivot(m, n, fjac, ld, 1, w.ipvt, n, w.wa1, w.wa2, w.wa3);
     if (iter == iter0) {
@@ -304,7 +307,7 @@ lmSummary lmfit(x12MainStructure& state, const lmCost& cost, int m, int n,
     do {
       if (lmparm(n, fjac, ld, w.ipvt, diag, w.qtf, delta, par, w.wa1, w.wa2,
                  w.wa3, w.wa4) != 0) {
-        reportStepFailure(state);
+        reportStepFailure(out, step);
         return summary();
       }
       for (int j = 0; j < n; ++j) {

@@ -77,9 +77,11 @@ struct lmSummary {
 // Minimises the sum of squares of fcn over x; the counts run on from
 // those of `from` (its info is not read).
 // state: the iteration history and the failure of a step.
-lmSummary lmfit(x12MainStructure& state, const lmCost& fcn, int m, int n,
-                double* x, double* fvec, int& soft, const lmSettings& s,
-                double* diag, const lmSummary& from, const lmWork& w);
+lmSummary lmfit(outputContext& out, regarimaWork& regarima,
+                seriesContext& series, stepContext& step, const lmCost& fcn,
+                int m, int n, double* x, double* fvec, int& soft,
+                const lmSettings& s, double* diag, const lmSummary& from,
+                const lmWork& w);
 
 // The Levenberg-Marquardt parameter par and the step x for trust radius
 // delta; r holds R (ldr >= n) on entry, S' below its diagonal on return.

@@ -13,7 +13,7 @@ int logdetc(const double* r, int q, double& result) {
   return 0;
 }
 
-int polymul(x12MainStructure& state, int p, const double* coefs,
+int polymul(groupPools& pools, stepControl& control, int p, const double* coefs,
             const std::int32_t* lags, const std::int32_t* factorPointers,
             int first, int last, int m, double* v) {
   if (m <= 0) return 0;
@@ -41,7 +41,7 @@ int polymul(x12MainStructure& state, int p, const double* coefs,
     multiply(w);
     return 0;
   }
-  engineWork<double> w(state, static_cast<std::size_t>(m));
+  engineWork<double> w(pools, control, static_cast<std::size_t>(m));
   if (w.failed()) return 0;
   multiply(w.get());
   return 0;

@@ -16,7 +16,7 @@ int logdetc(const double* r, int q, double& result);
 // as in the model tables).  Work on the stack up to 256 values, beyond that
 // from the scratch pool, where a failed allocation is reported (1016, fatal
 // flag) and v is left alone.  Returns 0.
-int polymul(x12MainStructure& state, int p, const double* coefs,
+int polymul(groupPools& pools, stepControl& control, int p, const double* coefs,
             const std::int32_t* lags, const std::int32_t* factorPointers,
             int first, int last, int m, double* v);
 

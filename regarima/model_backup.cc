@@ -24,81 +24,84 @@ void field(A& state, B& backup, bool save) {
   }
 }
 
-void modelPart(x12MainStructure& s, bool save) {
-  auto& b = s.modelBackup;
-  field(s.groupCount, b.groupCount, save);
-  field(s.groupCodeCount, b.groupCodeCount, save);
-  field(s.designRowLength, b.designRowLength, save);
-  field(s.regressorCount, b.regressorCount, save);
-  field(s.regressorListCount, b.regressorListCount, save);
-  field(s.regressorLabelCodes, b.regressorLabelCodes, save);
-  field(s.regressorParameters, b.regressorParameters, save);
-  field(s.groupCodes, b.groupCodes, save);
-  field(s.regressorPointers, b.regressorPointers, save);
-  field(s.groupPointers, b.groupPointers, save);
-  field(s.groupCodePointers, b.groupCodePointers, save);
-  field(s.regressorTypes, b.regressorTypes, save);
-  field(s.arimaCoefficients, b.arimaCoefficients, save);
-  field(s.regressorCoefficients, b.regressorCoefficients, save);
-  field(s.arimaFixed, b.arimaFixed, save);
-  field(s.designRows, b.designRows, save);
-  field(s.userRegressorCount, b.userRegressorCount, save);
-  field(s.regressorFixedSummary, b.regressorFixedSummary, save);
-  field(s.regressorFixed, b.regressorFixed, save);
-  field(s.effUser, b.effUser, save);
-  field(s.exactPresample, b.exactPresample, save);
-  field(s.diffDegree, b.diffDegree, save);
-  field(s.arDegree, b.arDegree, save);
-  field(s.maDegree, b.maDegree, save);
-  field(s.effTd, b.effTd, save);
-  field(s.effHol, b.effHol, save);
-  field(s.effAo, b.effAo, save);
-  field(s.effLs, b.effLs, save);
-  field(s.tdWithLeapYear, b.tdWithLeapYear, save);
-  field(s.effTc, b.effTc, save);
-  field(s.effUserSeas, b.effUserSeas, save);
-  field(s.tdInModel, b.tdInModel, save);
-  field(s.innovationVariance, b.innovationVariance, save);
-  field(s.exactMa, b.exactMa, save);
-  field(s.exactAr, b.exactAr, save);
-  field(s.lostObservations, b.lostObservations, save);
-  field(s.crossProductFactor, b.crossProductFactor, save);
-  field(s.maPresampleCholesky, b.maPresampleCholesky, save);
+void modelPart(regarimaWork& regarima, userRegressorSettings& userSettings,
+               bool save) {
+  auto& b = regarima.modelBackup;
+  field(regarima.groupCount, b.groupCount, save);
+  field(regarima.groupCodeCount, b.groupCodeCount, save);
+  field(regarima.designRowLength, b.designRowLength, save);
+  field(regarima.regressorCount, b.regressorCount, save);
+  field(regarima.regressorListCount, b.regressorListCount, save);
+  field(regarima.regressorLabelCodes, b.regressorLabelCodes, save);
+  field(regarima.regressorParameters, b.regressorParameters, save);
+  field(regarima.groupCodes, b.groupCodes, save);
+  field(regarima.regressorPointers, b.regressorPointers, save);
+  field(regarima.groupPointers, b.groupPointers, save);
+  field(regarima.groupCodePointers, b.groupCodePointers, save);
+  field(regarima.regressorTypes, b.regressorTypes, save);
+  field(regarima.arimaCoefficients, b.arimaCoefficients, save);
+  field(regarima.regressorCoefficients, b.regressorCoefficients, save);
+  field(regarima.arimaFixed, b.arimaFixed, save);
+  field(regarima.designRows, b.designRows, save);
+  field(regarima.userRegressorCount, b.userRegressorCount, save);
+  field(regarima.regressorFixedSummary, b.regressorFixedSummary, save);
+  field(regarima.regressorFixed, b.regressorFixed, save);
+  field(userSettings.effUser, b.effUser, save);
+  field(regarima.exactPresample, b.exactPresample, save);
+  field(regarima.diffDegree, b.diffDegree, save);
+  field(regarima.arDegree, b.arDegree, save);
+  field(regarima.maDegree, b.maDegree, save);
+  field(userSettings.effTd, b.effTd, save);
+  field(userSettings.effHol, b.effHol, save);
+  field(userSettings.effAo, b.effAo, save);
+  field(userSettings.effLs, b.effLs, save);
+  field(regarima.tdWithLeapYear, b.tdWithLeapYear, save);
+  field(userSettings.effTc, b.effTc, save);
+  field(userSettings.effUserSeas, b.effUserSeas, save);
+  field(regarima.tdInModel, b.tdInModel, save);
+  field(regarima.innovationVariance, b.innovationVariance, save);
+  field(regarima.exactMa, b.exactMa, save);
+  field(regarima.exactAr, b.exactAr, save);
+  field(regarima.lostObservations, b.lostObservations, save);
+  field(regarima.crossProductFactor, b.crossProductFactor, save);
+  field(regarima.maPresampleCholesky, b.maPresampleCholesky, save);
 }
 
 }  // namespace
 
-int mdlsave(x12MainStructure& state, int modelFlag, int filterFlag, int) {
-  auto& b = state.modelBackup;
+int mdlsave(regarimaWork& regarima, seriesSettings& settings, int modelFlag,
+            int filterFlag, int) {
+  auto& b = regarima.modelBackup;
   // A prior adjustment without user factor series is saved as not applied.
-  b.priorAdjusted = state.priorFactorCount == 0 && state.priorAdjusted > 0
+  b.priorAdjusted = regarima.priorFactorCount == 0 && regarima.priorAdjusted > 0
                         ? 0
-                        : state.priorAdjusted;
+                        : regarima.priorAdjusted;
   if (filterFlag != 0) {
-    field(state.x11SeasFilterByPeriod, b.seasonalFilters, true);
-    b.seasonalFilterCode = state.x11SeasFilter;
+    field(settings.x11SeasFilterByPeriod, b.seasonalFilters, true);
+    b.seasonalFilterCode = settings.x11SeasFilter;
   }
   if (modelFlag != 0) {
-    if (state.tdWithLeapYear != 0 && state.transformCode == 1 &&
-        state.priorAdjKind <= 0)
-      state.priorAdjKind = b.priorAdjustKind;
+    if (regarima.tdWithLeapYear != 0 && settings.transformCode == 1 &&
+        settings.priorAdjKind <= 0)
+      settings.priorAdjKind = b.priorAdjustKind;
     else
-      b.priorAdjustKind = state.priorAdjKind;
-    modelPart(state, true);
+      b.priorAdjustKind = settings.priorAdjKind;
+    modelPart(regarima, settings, true);
   }
   return 0;
 }
 
-int mdlrest(x12MainStructure& state, int modelFlag, int filterFlag, int) {
-  auto& b = state.modelBackup;
-  state.priorAdjusted = b.priorAdjusted;
+int mdlrest(regarimaWork& regarima, seriesSettings& settings, int modelFlag,
+            int filterFlag, int) {
+  auto& b = regarima.modelBackup;
+  regarima.priorAdjusted = b.priorAdjusted;
   if (filterFlag != 0) {
-    field(state.x11SeasFilterByPeriod, b.seasonalFilters, false);
-    state.x11SeasFilter = b.seasonalFilterCode;
+    field(settings.x11SeasFilterByPeriod, b.seasonalFilters, false);
+    settings.x11SeasFilter = b.seasonalFilterCode;
   }
   if (modelFlag != 0) {
-    state.priorAdjKind = b.priorAdjustKind;
-    modelPart(state, false);
+    settings.priorAdjKind = b.priorAdjustKind;
+    modelPart(regarima, settings, false);
   }
   return 0;
 }

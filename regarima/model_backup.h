@@ -10,11 +10,11 @@
 namespace zov {
 
 // Saves the parts whose flags are nonzero; priorAdjusted always.
-int mdlsave(x12MainStructure& state, int modelFlag, int filterFlag,
-            int extraFlag);
+int mdlsave(regarimaWork& regarima, seriesSettings& settings, int modelFlag,
+            int filterFlag, int extraFlag);
 
 // Restores the same parts; priorAdjusted always.
-int mdlrest(x12MainStructure& state, int modelFlag, int filterFlag,
-            int extraFlag);
+int mdlrest(regarimaWork& regarima, seriesSettings& settings, int modelFlag,
+            int filterFlag, int extraFlag);
 
 }  // namespace zov

@@ -49,8 +49,9 @@ bool part(allocatorOps* pool, T*& slot) {
   return true;
 }
 
-int degreesOfFreedom(const x12MainStructure& s) {
-  return s.modelSpanLength - s.lostObservations - s.regressorCount;
+int degreesOfFreedom(const regarimaWork& regarima, const seriesSpans& spans) {
+  return spans.modelSpanLength - regarima.lostObservations -
+         regarima.regressorCount;
 }
 
 double variance(const estimationResults& s) {
@@ -64,17 +65,19 @@ double variance(const estimationResults& s) {
 // workArrayLength + 1908 doubles of arimaWork; a model with more free
 // coefficients than that (a stored AR factor of 28 lags, say) has no
 // variances there, and the doubles beyond the block are not its own.
-double armaVariance(const x12MainStructure& s, int c) {
-  const std::size_t lc = static_cast<std::size_t>(s.workArrayLength) + 72;
+double armaVariance(const groupLayout& groupLayout,
+                    const regarimaWork& regarima, int c) {
+  const std::size_t lc =
+      static_cast<std::size_t>(groupLayout.workArrayLength) + 72;
   const std::size_t capacity =
-      25 * static_cast<std::size_t>(s.workArrayLength) + 1908;
+      25 * static_cast<std::size_t>(groupLayout.workArrayLength) + 1908;
   const std::size_t at = static_cast<std::size_t>(c - 1) * (lc + 1);
   std::size_t reach = capacity;
-  if (const std::size_t n = s.armaCovariance.size() / lc; n > 0) {
+  if (const std::size_t n = regarima.armaCovariance.size() / lc; n > 0) {
     reach = (n - 1) * lc + n;  // through the last diagonal
     if (reach > capacity) return kMissing;
   }
-  return c >= 1 && at < reach ? s.arimaWork[at] : kMissing;
+  return c >= 1 && at < reach ? regarima.arimaWork[at] : kMissing;
 }
 
 }  // namespace
@@ -104,8 +107,10 @@ double mdoPValue(double t, int df) {
   return ttail2(t * t, df);
 }
 
-int mdoarma(x12MainStructure& state, allocatorOps* pool,
-            mdoArimaPart*& arimaPart, mdoDiffPart*& diffPart) {
+int mdoarma(const groupLayout& groupLayout, const outputLabels& labels,
+            const regarimaWork& regarima, const seriesContext& series,
+            allocatorOps* pool, mdoArimaPart*& arimaPart,
+            mdoDiffPart*& diffPart) {
   if (!part(pool, arimaPart) || !part(pool, diffPart)) return 0;
   arimaPart->constant = kMissing;
   arimaPart->noiseVariance = kMissing;
@@ -114,8 +119,8 @@ int mdoarma(x12MainStructure& state, allocatorOps* pool,
   if (!part(pool, a.differencing)) return 0;
   int c = 0;
   // 1. Differencing.
-  const int d = state.factorPointers[state.factorGroups[1] - 1] -
-                state.factorPointers[state.factorGroups[0] - 1];
+  const int d = regarima.factorPointers[regarima.factorGroups[1] - 1] -
+                regarima.factorPointers[regarima.factorGroups[0] - 1];
   a.differencing->count = 0;
   dp.count = 0;
   if (d > 0) {
@@ -123,22 +128,22 @@ int mdoarma(x12MainStructure& state, allocatorOps* pool,
     dp.periods = take<double>(pool, d);
     if (a.differencing->lags == nullptr || dp.periods == nullptr) return 0;
   }
-  for (int k = state.factorGroups[0]; k < state.factorGroups[1]; ++k)
-    for (int l = state.factorPointers[k - 1]; l < state.factorPointers[k];
+  for (int k = regarima.factorGroups[0]; k < regarima.factorGroups[1]; ++k)
+    for (int l = regarima.factorPointers[k - 1]; l < regarima.factorPointers[k];
          ++l) {
-      a.differencing->lags[a.differencing->count++] = state.factorPeriods[k];
+      a.differencing->lags[a.differencing->count++] = regarima.factorPeriods[k];
       dp.periods[dp.count++] =
-          state.factorPeriods[k] != state.seasonalPeriod ? 1.0 : kMissing;
-      if (state.arimaFixed[l] == 0) ++c;
+          regarima.factorPeriods[k] != labels.seasonalPeriod ? 1.0 : kMissing;
+      if (regarima.arimaFixed[l] == 0) ++c;
     }
   // 2. AR and MA factors.  Standard errors need a valid covariance matrix of
   // the last fit; after a failed fit they are missing.
-  const double v = variance(state);
+  const double v = variance(regarima);
   const bool covariance =
-      state.armaCovarianceValid != 0 && state.arimaWork != nullptr;
+      regarima.armaCovarianceValid != 0 && regarima.arimaWork != nullptr;
   for (int group = 2; group <= 3; ++group) {
-    const int first = state.factorGroups[group - 1];
-    const int count = state.factorGroups[group] - first;
+    const int first = regarima.factorGroups[group - 1];
+    const int count = regarima.factorGroups[group] - first;
     std::int32_t& n = group == 2 ? a.arCount : a.maCount;
     mdoFactor*& factors = group == 2 ? a.ar : a.ma;
     // The counts are set once their arrays are there: a writer walks
@@ -150,8 +155,8 @@ int mdoarma(x12MainStructure& state, allocatorOps* pool,
     if (factors == nullptr) return 0;
     for (int f = 0; f < count; ++f) {
       const int k = first + f;
-      const int a0 = state.factorPointers[k - 1];
-      const int m = state.factorPointers[k] - a0;
+      const int a0 = regarima.factorPointers[k - 1];
+      const int m = regarima.factorPointers[k] - a0;
       mdoFactor& e = factors[f];
       e.n = 0;
       e.lags = take<std::int32_t>(pool, m);
@@ -168,25 +173,25 @@ int mdoarma(x12MainStructure& state, allocatorOps* pool,
       n = f + 1;
       for (int i = 0; i < m; ++i) {
         const int l = a0 + i;
-        e.lags[i] = state.arimaLags[l];
-        e.estimates[i] = state.arimaCoefficients[l];
-        e.fixed[i] = state.arimaFixed[l];
+        e.lags[i] = regarima.arimaLags[l];
+        e.estimates[i] = regarima.arimaCoefficients[l];
+        e.fixed[i] = regarima.arimaFixed[l];
         double se = kMissing;
-        if (state.arimaFixed[l] == 0) {
+        if (regarima.arimaFixed[l] == 0) {
           ++c;
           if (covariance) {
-            const double u = armaVariance(state, c);
+            const double u = armaVariance(groupLayout, regarima, c);
             if (!isMissing(u)) se = std::sqrt(v * u);
           }
         }
-        const double t = state.arimaFixed[l] != 0 || isMissing(se)
+        const double t = regarima.arimaFixed[l] != 0 || isMissing(se)
                              ? kMissing
                              : mdoTValue(e.estimates[i], se);
         e.standardErrors[i] = se;
         e.tValues[i] = t;
-        e.pValues[i] = state.arimaFixed[l] != 0 || isMissing(se)
+        e.pValues[i] = regarima.arimaFixed[l] != 0 || isMissing(se)
                            ? kMissing
-                           : mdoPValue(t, degreesOfFreedom(state));
+                           : mdoPValue(t, degreesOfFreedom(regarima, series));
       }
     }
   }
@@ -199,10 +204,10 @@ int mdoarma(x12MainStructure& state, allocatorOps* pool,
   // The innovation variance of the fit (MDLINFOOUT='s NOISEVAR row); none
   // when the fit left none.
   a.noiseVariance = notFinite(v) || v <= 0 ? kMissing : v;
-  const double lambda = state.transformPower;
-  if (state.transformCode == 3)
+  const double lambda = series.transformPower;
+  if (series.transformCode == 3)
     a.kind = 3;
-  else if (state.transformCode == 0)
+  else if (series.transformCode == 0)
     a.kind = 0;
   else if (dbleq(lambda, 0.0))
     a.kind = 1;
@@ -217,37 +222,40 @@ int mdoarma(x12MainStructure& state, allocatorOps* pool,
   return 0;
 }
 
-int mdoreg(x12MainStructure& state, allocatorOps* pool,
+int mdoreg(groupLayout& groupLayout, outputLabels& labels,
+           regarimaWork& regarima, seriesContext& series, allocatorOps* pool,
            modelParmList*& regressorPart) {
   if (!part(pool, regressorPart)) return 0;
   regressorPart->ops = pool;
-  const int k = state.regressorCount;
+  const int k = regarima.regressorCount;
   int e = k;
-  if (state.regressorFixedSummary >= 2)
-    for (int i = 1; i <= k; ++i) e -= state.regressorFixed[i] != 0 ? 1 : 0;
-  const double v = variance(state);
+  if (regarima.regressorFixedSummary >= 2)
+    for (int i = 1; i <= k; ++i) e -= regarima.regressorFixed[i] != 0 ? 1 : 0;
+  const double v = variance(regarima);
   std::vector<double> inverse;
   double s = 0;
   if (e > 0 && v > 2 * machcon(1)) {
-    inverse.assign(state.crossProductFactor,
-                   state.crossProductFactor + (e + 1) * (e + 2) / 2);
+    inverse.assign(regarima.crossProductFactor,
+                   regarima.crossProductFactor + (e + 1) * (e + 2) / 2);
     double det[2] = {};
     chldtiv(inverse.data(), e, det, 1);
     s = std::sqrt(v);
   }
-  const int P = state.userRegressorCount > 0 && state.groupCount > 0
-                    ? state.groupPointers[state.groupCount - 1] - 1
+  const int P = regarima.userRegressorCount > 0 && regarima.groupCount > 0
+                    ? regarima.groupPointers[regarima.groupCount - 1] - 1
                     : k;
-  const int U = state.userTableCount, V = state.dataVarTotal;
+  const int U = regarima.userTableCount, V = regarima.dataVarTotal;
   int fixedSoFar = 0, status = 0;
-  for (int g = 1; g <= state.groupCount; ++g) {
-    const int code = state.groupCodes[state.groupCodePointers[g - 1]];
+  for (int g = 1; g <= regarima.groupCount; ++g) {
+    const int code = regarima.groupCodes[regarima.groupCodePointers[g - 1]];
     mdoName group;
     if (code != 341 && code != 317)
       group.length = static_cast<std::int16_t>(
-          grpmdl(state, g, group.text, sizeof group.text));
-    for (int j = state.groupPointers[g - 1]; j < state.groupPointers[g]; ++j) {
-      const int L = state.regressorLabelCodes[state.regressorPointers[j - 1]];
+          grpmdl(regarima, g, group.text, sizeof group.text));
+    for (int j = regarima.groupPointers[g - 1]; j < regarima.groupPointers[g];
+         ++j) {
+      const int L =
+          regarima.regressorLabelCodes[regarima.regressorPointers[j - 1]];
       int key = 3;
       auto userKey = [&] { return L <= V ? 1 : L <= U ? 2 : 0; };
       if (code == kGroupOutliers) {
@@ -257,31 +265,32 @@ int mdoreg(x12MainStructure& state, allocatorOps* pool,
       } else if (code == kGroupUserDefined) {
         key = userKey();
         group.length = static_cast<std::int16_t>(
-            usrmdl(state, j - state.groupPointers[g - 1] + 1, group.text,
-                   sizeof group.text));
+            usrmdl(regarima, series, j - regarima.groupPointers[g - 1] + 1,
+                   group.text, sizeof group.text));
       } else if (j > P) {
         key = L <= V ? 1 : L <= U ? 2 : 3;
       }
       double se = kMissing, t = kMissing;
-      if (state.regressorFixed[j] != 0) {
+      if (regarima.regressorFixed[j] != 0) {
         ++fixedSoFar;
       } else if (!inverse.empty()) {
         const int q = j - fixedSoFar;
         se = s * std::sqrt(inverse[q * (q + 1) / 2 - 1]);
-        t = se > 0 ? state.regressorCoefficients[j] / se : 0.0;
+        t = se > 0 ? regarima.regressorCoefficients[j] / se : 0.0;
       }
       mdoParameter entry;
       entry.key = key;
       entry.group = group;
       entry.name.length = static_cast<std::int16_t>(
-          rgrmdl(state, j, entry.name.text, 33, entry.value));
-      entry.estimate = state.regressorCoefficients[j];
-      entry.fixed = state.regressorFixed[j] != 0 ? 1.0 : 0.0;
+          rgrmdl(groupLayout, labels, regarima, series, j, entry.name.text, 33,
+                 entry.value));
+      entry.estimate = regarima.regressorCoefficients[j];
+      entry.fixed = regarima.regressorFixed[j] != 0 ? 1.0 : 0.0;
       entry.standardError = se;
       entry.tValue = t;
-      entry.pValue = mdoPValue(t, degreesOfFreedom(state));
-      if (state.regressorTypes[j] == kTypeMissingValue &&
-          entry.estimate >= state.missingValueCode)
+      entry.pValue = mdoPValue(t, degreesOfFreedom(regarima, series));
+      if (regarima.regressorTypes[j] == kTypeMissingValue &&
+          entry.estimate >= regarima.missingValueCode)
         entry.estimate = entry.standardError = entry.tValue = entry.pValue =
             kMissing;
       modelParmEntry* stored =
@@ -299,21 +308,21 @@ int mdoreg(x12MainStructure& state, allocatorOps* pool,
   return status;
 }
 
-int mdoadj(x12MainStructure& state, allocatorOps* pool,
-           modelAdjustList*& adjustPart) {
-  if (state.priorAdjKind <= 1) return 0;
+int mdoadj(const outputLabels& labels, const seriesContext& series,
+           allocatorOps* pool, modelAdjustList*& adjustPart) {
+  if (series.priorAdjKind <= 1) return 0;
   if (!part(pool, adjustPart)) return 0;
   adjustPart->ops = pool;
   // The adjustment's name (LPYEAR, LOM or LOQ) has a message of its own.
-  const int label = state.priorAdjKind >= 4      ? kAdjustNameLpYear
-                    : state.seasonalPeriod == 12 ? kAdjustNameLom
-                                                 : kAdjustNameLoq;
+  const int label = series.priorAdjKind >= 4      ? kAdjustNameLpYear
+                    : labels.seasonalPeriod == 12 ? kAdjustNameLom
+                                                  : kAdjustNameLoq;
   mdoName name;
   std::memset(name.text, ' ', 32);
   name.length =
       static_cast<std::int16_t>(std::min(labelText(name.text, 33, label), 32));
   const storedName n{name.length, name.text};
-  const bool additive = state.adjustmentMode == 2;
+  const bool additive = series.adjustmentMode == 2;
   int status = 0;
   ZTSMdlSetReg(&adjustPart, n, n, kMissing, kOriginPredefined,
                additive ? kOperSub : kOperDiv, kUsePrior, &status);

@@ -35,16 +35,19 @@ struct mdoParameter {
 };
 
 // Builds the ARIMA and differencing parts (the slots are filled when null).
-int mdoarma(x12MainStructure& state, allocatorOps* pool,
-            mdoArimaPart*& arimaPart, mdoDiffPart*& diffPart);
+int mdoarma(const groupLayout& groupLayout, const outputLabels& labels,
+            const regarimaWork& regarima, const seriesContext& series,
+            allocatorOps* pool, mdoArimaPart*& arimaPart,
+            mdoDiffPart*& diffPart);
 
 // One parameter entry per regressor; returns the status of the last entry.
-int mdoreg(x12MainStructure& state, allocatorOps* pool,
+int mdoreg(groupLayout& groupLayout, outputLabels& labels,
+           regarimaWork& regarima, seriesContext& series, allocatorOps* pool,
            modelParmList*& regressorPart);
 
 // The prior-adjustment entries.
-int mdoadj(x12MainStructure& state, allocatorOps* pool,
-           modelAdjustList*& adjustPart);
+int mdoadj(const outputLabels& labels, const seriesContext& series,
+           allocatorOps* pool, modelAdjustList*& adjustPart);
 
 // The fitted model of the series as the writer takes it: the parts that
 // mdoarma, mdoreg and mdoadj fill in modelInformationParts (ARIMA,

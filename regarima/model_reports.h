@@ -15,29 +15,32 @@ namespace zov {
 // "ARMA" (first four characters; anything else counts as neither),
 // iteration -32767 for a failed likelihood evaluation, whose `count` is the
 // filter's failure code (16, 11, 12, 13).  Opens the table on first use.
-int prtiter(x12MainStructure& state, const double* v, int n, const double* b,
-            int m, const char* method, int iteration, int count);
+int prtiter(outputContext& out, regarimaWork& regarima, seriesContext& series,
+            stepContext& step, const double* v, int n, const double* b, int m,
+            const char* method, int iteration, int count);
 // Closes the open "IterHistory" table at the end of an estimation, with a
 // footnote for each kind of failed likelihood evaluation met (filter codes
 // 16, 11, 12, 13: messages 846 to 849); the next row opens a new table.
 // Nothing when no table is open.
-void closeIterHistory(x12MainStructure& state);
+void closeIterHistory(outputContext& out, estimationWork& estimation);
 
 // The "ROOTS" table of one factor: its label, the note message (810, 811,
 // 814 or 815) and the degree roots found for it.
-void rootsTable(x12MainStructure& state, const char* label, int note,
+void rootsTable(outputContext& state, const char* label, int note,
                 const double* real, const double* imag, const double* modulus,
                 const double* frequency, int degree);
 
 // The roots report of the model's factors after a failed filter pass:
 // prtroot over every AR and MA factor, with the unit-circle warning and the
 // ROOTS table.
-void reportFactorRoots(x12MainStructure& state);
+void reportFactorRoots(outputContext& outRec, arimaModelTables& arima,
+                       estimationSettings& estSettings, stepControl& control);
 
 // Log messages and notes for the outcome `estimationError` of the last
 // estimation; n is the number of observations of the fit; quiet (nonzero
 // during trial estimations) keeps most notes out and the fatal flag clear.
-int prterr(x12MainStructure& state, int n, int quiet);
+int prterr(outputContext& outRec, regarimaWork& regarima,
+           seriesContext& seriesRec, stepControl& control, int n, int quiet);
 
 // e / s without overflow: "." when either is missing, .I or .M for a
 // quotient too large to hold, 0 for a zero estimate.
@@ -48,27 +51,33 @@ double tProbability(double t, int df);
 
 // The model notes and the "ARMAParameterEstimates" table of the fitted
 // model (the ARMA part of the estimation results).
-int prtarmae(x12MainStructure& state, int estimated, int printTables,
-             int armaCov, int armaAlways);
+int prtarmae(groupLayout& groupLayout, outputContext& out,
+             regarimaWork& regarima, seriesContext& series,
+             stepControl& control, int estimated, int printTables, int armaCov,
+             int armaAlways);
 // Rows of the factors of group kind (2 AR, 3 MA) whose label is `text`,
 // into the table that the caller has opened on the ARMA estimates object.
-int prtfacp(x12MainStructure& state, int kind, const char* text);
+int prtfacp(outputContext& out, arimaModelTables& arima, stepControl& control,
+            int kind, const char* text);
 
 // The estimation results of a fit (the flags say which parts are shown);
 // tlsCount is cleared when the estimates are not usable.
-int prtestim(x12MainStructure& state, int estimated, int printTables,
-             int armaCov, int printCorr, int printCov, int groupTests,
-             int& tlsCount, int armaAlways, int tlsWanted);
+int prtestim(groupContext& group, outputContext& out, regarimaWork& regarima,
+             seriesContext& series, stepControl& control, int estimated,
+             int printTables, int armaCov, int printCorr, int printCov,
+             int groupTests, int& tlsCount, int armaAlways, int tlsWanted);
 // The covariance listing of the free regression estimates in the log
 // (pos(i): rank of regressor i in C, -32767 when fixed); missing values
 // when the degrees of freedom dfBase do not exceed the regressors.
-int prtvcov(x12MainStructure& state, int dfBase, const double* C,
+int prtvcov(outputLabels& labels, regarimaWork& regarima, seriesSpans& spans,
+            stepControl& control, int dfBase, const double* C,
             const std::int32_t* pos);
 
 // The "TLSTest" table: runs of 2 .. maxCount consecutive free level shifts
 // (in date order) and the t test that their coefficients sum to zero; C and
 // pos as for prtvcov, sigma the square root of the fit's variance.
-int prttls(x12MainStructure& state, int maxCount, double sigma, const double* C,
+int prttls(outputContext& out, regarimaWork& regarima, seriesSpans& spans,
+           stepControl& control, int maxCount, double sigma, const double* C,
            const std::int32_t* pos, int wanted);
 
 // Names the transformation (code 0 automatic, 3 logit, else the power
@@ -76,7 +85,8 @@ int prttls(x12MainStructure& state, int maxCount, double sigma, const double* C,
 // and, when factoid is not null, as its Transform item.
 int prttrans(outputContext& state, void* factoid, int code, double lambda);
 // The "ARMAIterationTolerances" factoid: limits and tolerances.
-int prtitol(x12MainStructure& state, int estimated,
+int prtitol(outputContext& out, regressionLists& regression,
+            estimationSettings& estSettings, int estimated,
             const estimationOptions& options);
 
 // The effect series that prtref adds into (n values each, owned by the
@@ -95,7 +105,9 @@ struct regressionEffects {
 // whose effect flags are set; userTypes > 0 maps user-defined regressors to
 // the types of their variables.  Print and save requests name routines the
 // procedure does not have (internal message, return code 9999).
-int prtref(x12MainStructure& state, int n, int printRequest, int saveRequest,
-           const regressionEffects& effects, int userTypes);
+int prtref(const outputLabels& labels, const regressionLists& regression,
+           const seriesContext& series, const stepControl& control, int n,
+           int printRequest, int saveRequest, const regressionEffects& effects,
+           int userTypes);
 
 }  // namespace zov

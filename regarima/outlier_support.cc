@@ -107,8 +107,8 @@ int otltstat(const double* data, int n, int m, const double* L,
   return 0;
 }
 
-int inscols(x12MainStructure& state, int first, int last, int rows,
-            int capacity, double* matrix, std::int32_t& columns) {
+int inscols(stepControl& state, int first, int last, int rows, int capacity,
+            double* matrix, std::int32_t& columns) {
   const int w = last - first + 1;
   const int c = columns, d = c + w;
   if (first < 1 || first > c + 1 || w < 0 ||
@@ -125,35 +125,39 @@ int inscols(x12MainStructure& state, int first, int last, int rows,
   return 0;
 }
 
-int otlmint(x12MainStructure& state, int n, int first, int last,
-            double* tvalues, std::int32_t* best, std::int32_t* order) {
-  const int k = state.regressorCount;
-  const double e = state.crossProductFactor[(k + 1) * (k + 2) / 2 - 1];
-  if (dbleq(e / modelUnit(state), 0.0)) {  // zero in units of the series
-    xmsput(currentSession(), kCatX12, 2075, {state.seriesName});
-    return setfatal(state);
+int otlmint(outputLabels& labels, regarimaWork& regarima,
+            seriesContext& seriesRec, stepControl& control, int n, int first,
+            int last, double* tvalues, std::int32_t* best,
+            std::int32_t* order) {
+  const int k = regarima.regressorCount;
+  const double e = regarima.crossProductFactor[(k + 1) * (k + 2) / 2 - 1];
+  if (dbleq(e / modelUnit(seriesRec), 0.0)) {  // zero in units of the series
+    xmsput(currentSession(), kCatX12, 2075, {labels.seriesName});
+    return setfatal(control);
   }
   const double sigma = e / std::sqrt(static_cast<double>(n));
-  std::vector<double> inverse(state.crossProductFactor,
-                              state.crossProductFactor + k * (k + 1) / 2);
+  std::vector<double> inverse(regarima.crossProductFactor,
+                              regarima.crossProductFactor + k * (k + 1) / 2);
   double det[2] = {};
   chldtiv(inverse.data(), k, det, 1);
   std::fill(best, best + 3, kNone);
   for (int j = first; j <= last; ++j) {
-    const int L = state.regressorLabelCodes[state.regressorPointers[j - 1]];
+    const int L =
+        regarima.regressorLabelCodes[regarima.regressorPointers[j - 1]];
     const int type = L == 342 ? 1 : L == 343 ? 2 : L == 344 ? 3 : 0;
-    if (type == 0) return setfatal(state);
+    if (type == 0) return setfatal(control);
     const double v = inverse[j * (j + 1) / 2 - 1];
     const double t =
-        v > 0 ? safediv(safediv(state.regressorCoefficients[j], std::sqrt(v)),
-                        sigma)
-              : kMissing;
+        v > 0
+            ? safediv(safediv(regarima.regressorCoefficients[j], std::sqrt(v)),
+                      sigma)
+            : kMissing;
     if (v <= 0 || notFinite(t)) {
       char text[120];
-      labelText(text, sizeof text, 56, {state.seriesName});
+      labelText(text, sizeof text, 56, {labels.seriesName});
       xlogprt("%s", text);
-      state.seriesFailed = 1;
-      return setfatal(state);
+      control.seriesFailed = 1;
+      return setfatal(control);
     }
     if (best[type - 1] == kNone ||
         std::fabs(tvalues[type - 1]) >= std::fabs(t)) {

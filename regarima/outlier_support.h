@@ -23,12 +23,13 @@ int otltstat(const double* data, int n, int m, const double* L,
 
 // Opens columns first..last of a row-major matrix of `rows` rows and
 // `columns` columns in place; the new cells keep what memory held.
-int inscols(x12MainStructure& state, int first, int last, int rows,
-            int capacity, double* matrix, std::int32_t& columns);
+int inscols(stepControl& state, int first, int last, int rows, int capacity,
+            double* matrix, std::int32_t& columns);
 
 // For the outlier regressors first..last: best (by type) the regressor with
 // the smallest |t|, tvalues its t, order the types found by increasing |t|.
-int otlmint(x12MainStructure& state, int n, int first, int last,
-            double* tvalues, std::int32_t* best, std::int32_t* order);
+int otlmint(outputLabels& labels, regarimaWork& regarima,
+            seriesContext& seriesRec, stepControl& control, int n, int first,
+            int last, double* tvalues, std::int32_t* best, std::int32_t* order);
 
 }  // namespace zov

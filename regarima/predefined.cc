@@ -38,57 +38,61 @@ namespace {
 // trading-day coefficient, d: the same without leap year, e: length of
 // month or quarter, f: leap year, g: stock length of month).  False when
 // the run fails.
-bool addCalendarFamilies(x12MainStructure& state, const regressionSpec& spec,
-                         int s, std::int32_t& tdAdded, std::int32_t& lomAdded,
+bool addCalendarFamilies(outputLabels& labels, regarimaWork& regarima,
+                         seriesContext& series, stepControl& control,
+                         const regressionSpec& spec, int s,
+                         std::int32_t& tdAdded, std::int32_t& lomAdded,
                          std::int32_t& leapAdded, std::int32_t& ok) {
   auto addLeapYear = [&](double value, std::int32_t fixed) {
-    if (state.leapYearInModel == 0) addreg(state, value, 306, 0, 306, 7, fixed);
+    if (regarima.leapYearInModel == 0)
+      addreg(labels, regarima, series, control, value, 306, 0, 306, 7, fixed);
   };
   auto contrasts = [&](const double* values, const std::int32_t* fixed) {
-    for (int i = 1; i <= 6 && !state.fatal; ++i)
-      addreg(state, values[i - 1], 537 + i, 0, 303, 4, fixed[i - 1]);
+    for (int i = 1; i <= 6 && !control.fatal; ++i)
+      addreg(labels, regarima, series, control, values[i - 1], 537 + i, 0, 303,
+             4, fixed[i - 1]);
   };
   if (spec.td.given) {  // a
-    if (state.tdInModel == 0) {
-      state.tdWithLeapYear = state.tdInModel = state.leapYearInTd = 1;
+    if (regarima.tdInModel == 0) {
+      regarima.tdWithLeapYear = regarima.tdInModel = series.leapYearInTd = 1;
       contrasts(spec.td.values, spec.td.fixed);
-      if (state.fatal) return false;
+      if (control.fatal) return false;
       tdAdded = 1;
       addLeapYear(spec.td.values[6], spec.td.fixed[6]);
-      if (state.fatal) return false;
+      if (control.fatal) return false;
     } else {
       refuse(ok);
     }
   }
   if (spec.tdNoLpYear.given) {  // b
-    if (state.tdInModel == 0) {
-      state.tdInModel = 1;
+    if (regarima.tdInModel == 0) {
+      regarima.tdInModel = 1;
       contrasts(spec.tdNoLpYear.values, spec.tdNoLpYear.fixed);
-      if (state.fatal) return false;
+      if (control.fatal) return false;
       tdAdded = 1;
     } else {
       refuse(ok);
     }
   }
   if (spec.td1Coef.given) {  // c
-    if (state.tdInModel == 0) {
-      state.tdWithLeapYear = state.tdInModel = state.leapYearInTd = 1;
-      addreg(state, spec.td1Coef.values[0], 545, 0, 303, 41,
-             spec.td1Coef.fixed[0]);
-      if (state.fatal) return false;
+    if (regarima.tdInModel == 0) {
+      regarima.tdWithLeapYear = regarima.tdInModel = series.leapYearInTd = 1;
+      addreg(labels, regarima, series, control, spec.td1Coef.values[0], 545, 0,
+             303, 41, spec.td1Coef.fixed[0]);
+      if (control.fatal) return false;
       tdAdded = 1;
       addLeapYear(spec.lpyear.values[0], spec.lpyear.fixed[0]);
-      if (state.fatal) return false;
+      if (control.fatal) return false;
     } else {
       refuse(ok);
     }
   }
   if (spec.td1NoLpYear.given) {  // d
-    if (state.tdInModel == 0) {
-      state.tdInModel = 1;
-      addreg(state, spec.td1NoLpYear.values[0], 545, 0, 303, 41,
-             spec.td1NoLpYear.fixed[0]);
-      if (state.fatal) return false;
+    if (regarima.tdInModel == 0) {
+      regarima.tdInModel = 1;
+      addreg(labels, regarima, series, control, spec.td1NoLpYear.values[0], 545,
+             0, 303, 41, spec.td1NoLpYear.fixed[0]);
+      if (control.fatal) return false;
       tdAdded = 1;
     } else {
       refuse(ok);
@@ -96,41 +100,42 @@ bool addCalendarFamilies(x12MainStructure& state, const regressionSpec& spec,
   }
   bool leapCheck = spec.lpyear.given && !spec.lom.given;
   if (spec.lom.given) {  // e
-    if (state.tdWithLeapYear) {
+    if (regarima.tdWithLeapYear) {
       refuse(ok, msgno::kLengthWithLeapYearTd);
     } else {
       if (leapAdded) {
         refuse(ok);
-      } else if (state.lomInModel == 0) {
-        addreg(state, spec.lom.values[0], s == 12 ? 304 : 305, 0,
-               s == 12 ? 304 : 305, s == 12 ? 5 : 6, spec.lom.fixed[0]);
-        if (state.fatal) return false;
+      } else if (regarima.lomInModel == 0) {
+        addreg(labels, regarima, series, control, spec.lom.values[0],
+               s == 12 ? 304 : 305, 0, s == 12 ? 304 : 305, s == 12 ? 5 : 6,
+               spec.lom.fixed[0]);
+        if (control.fatal) return false;
         lomAdded = 1;
       }
-      state.lomInModel = 1;
+      regarima.lomInModel = 1;
       leapCheck = spec.lpyear.given;
     }
   }
   if (leapCheck) {  // f
-    if (state.tdWithLeapYear) {
+    if (regarima.tdWithLeapYear) {
       refuse(ok, msgno::kLengthWithLeapYearTd);
     } else if (lomAdded) {
       refuse(ok);  // the length of month covers the leap year
-    } else if (state.leapYearInModel == 0) {
-      addreg(state, spec.lpyear.values[0], 306, 0, 306, 7,
-             spec.lpyear.fixed[0]);
-      if (state.fatal) return false;
+    } else if (regarima.leapYearInModel == 0) {
+      addreg(labels, regarima, series, control, spec.lpyear.values[0], 306, 0,
+             306, 7, spec.lpyear.fixed[0]);
+      if (control.fatal) return false;
       leapAdded = 1;
-      state.leapYearInModel = 1;
+      regarima.leapYearInModel = 1;
     }
   }
   if (spec.lomStock.given) {  // g
     if (leapAdded) {
       refuse(ok, msgno::kLeapYearConflict);
     } else if (s == 12) {
-      addreg(state, spec.lomStock.values[0], 308, 0, 308, 9,
-             spec.lomStock.fixed[0]);
-      if (state.fatal) return false;
+      addreg(labels, regarima, series, control, spec.lomStock.values[0], 308, 0,
+             308, 9, spec.lomStock.fixed[0]);
+      if (control.fatal) return false;
       lomAdded = 1;
     } else {
       refuse(ok, 50);
@@ -141,22 +146,26 @@ bool addCalendarFamilies(x12MainStructure& state, const regressionSpec& spec,
 
 // 6.-8. Holidays: Easter (EASTER or SCEASTER), Labor Day and
 // Thanksgiving, each within the years its dates are known.
-void addHolidays(x12MainStructure& state, const regressionSpec& spec, int s,
-                 int y0, int y1, std::int32_t& holidayAdded, std::int32_t& ok) {
+void addHolidays(outputLabels& labels, regarimaWork& regarima,
+                 seriesContext& series, stepControl& control,
+                 const regressionSpec& spec, int s, int y0, int y1,
+                 std::int32_t& holidayAdded, std::int32_t& ok) {
   if (spec.easter.given || spec.scEaster.given) {
     if (y0 < 1901 || y1 > 2100) {
       refuse(ok, 62);
     } else {
       if (spec.easter.given) {
-        state.easterWindowMode = 0;
+        series.easterWindowMode = 0;
         eachWindow(spec.easter, [&](int w, double v, std::int32_t f) {
-          if (w >= 1 && w <= 25) addreg(state, v, 347, w, 309, 10, f);
+          if (w >= 1 && w <= 25)
+            addreg(labels, regarima, series, control, v, 347, w, 309, 10, f);
         });
       }
       if (spec.scEaster.given) {
-        state.easterWindowMode = 1;
+        series.easterWindowMode = 1;
         eachWindow(spec.scEaster, [&](int w, double v, std::int32_t f) {
-          if (w >= 1 && w <= 24) addreg(state, v, 348, w, 328, 29, f);
+          if (w >= 1 && w <= 24)
+            addreg(labels, regarima, series, control, v, 348, w, 328, 29, f);
         });
       }
       holidayAdded = 1;
@@ -169,7 +178,8 @@ void addHolidays(x12MainStructure& state, const regressionSpec& spec, int s,
       refuse(ok, 68);
     else {
       eachWindow(spec.labor, [&](int w, double v, std::int32_t f) {
-        if (w >= 1 && w <= 25) addreg(state, v, 349, w, 310, 11, f);
+        if (w >= 1 && w <= 25)
+          addreg(labels, regarima, series, control, v, 349, w, 310, 11, f);
       });
       holidayAdded = 1;
     }
@@ -181,7 +191,8 @@ void addHolidays(x12MainStructure& state, const regressionSpec& spec, int s,
       refuse(ok, 80);
     else {
       eachWindow(spec.thank, [&](int w, double v, std::int32_t f) {
-        if (w >= -8 && w <= 17) addreg(state, v, 350, w, 311, 12, f);
+        if (w >= -8 && w <= 17)
+          addreg(labels, regarima, series, control, v, 350, w, 311, 12, f);
       });
       holidayAdded = 1;
     }
@@ -190,12 +201,12 @@ void addHolidays(x12MainStructure& state, const regressionSpec& spec, int s,
 
 }  // namespace
 
-int addpred(x12MainStructure& state, const regressionSpec& spec,
-            seriesDate start, int n, int, int hasData, int,
-            std::int32_t& tdAdded, std::int32_t& holidayAdded,
-            std::int32_t& lomAdded, std::int32_t& leapAdded, std::int32_t& ok,
-            std::int32_t& result) {
-  const int s = state.seasonalPeriod;
+int addpred(outputLabels& labels, regarimaWork& regarima, seriesContext& series,
+            stepControl& control, const regressionSpec& spec, seriesDate start,
+            int n, int, int hasData, int, std::int32_t& tdAdded,
+            std::int32_t& holidayAdded, std::int32_t& lomAdded,
+            std::int32_t& leapAdded, std::int32_t& ok, std::int32_t& result) {
+  const int s = labels.seasonalPeriod;
   const int y0 = start.year;
   const int y1 = dtadd(start, s, n - 1).year;
   ok = 1;
@@ -206,9 +217,9 @@ int addpred(x12MainStructure& state, const regressionSpec& spec,
 
   // 1. Constant.
   if (spec.constant.given) {
-    addreg(state, spec.constant.values[0], 300, 0, 300, 1,
-           spec.constant.fixed[0]);
-    if (state.fatal) return finish();
+    addreg(labels, regarima, series, control, spec.constant.values[0], 300, 0,
+           300, 1, spec.constant.fixed[0]);
+    if (control.fatal) return finish();
   }
   // 2. Seasonal contrasts.
   if (spec.seasonal.given) {
@@ -216,25 +227,26 @@ int addpred(x12MainStructure& state, const regressionSpec& spec,
       refuse(ok, 43);
     else if (s == 1)
       refuse(ok, 44);
-    else if (state.identSeasDiff)
+    else if (series.identSeasDiff)
       refuse(ok, 45);
-    else if (state.seasonalDiffFlag || state.seasonalRegFlag)
+    else if (regarima.seasonalDiffFlag || regarima.seasonalRegFlag)
       refuse(ok, 46);
     else {
       for (int i = 1; i <= s - 1; ++i) {
-        addreg(state, spec.seasonal.values[i - 1], (s == 12 ? 513 : 525) + i, 0,
-               301, 2, spec.seasonal.fixed[i - 1]);
-        if (state.fatal) return finish();
+        addreg(labels, regarima, series, control, spec.seasonal.values[i - 1],
+               (s == 12 ? 513 : 525) + i, 0, 301, 2,
+               spec.seasonal.fixed[i - 1]);
+        if (control.fatal) return finish();
       }
-      if (ok) state.seasonalRegFlag = 1;
+      if (ok) regarima.seasonalRegFlag = 1;
     }
-    if (state.fatal) return finish();
+    if (control.fatal) return finish();
   }
   // 3. Trigonometric terms.
   if (spec.sincos.given) {
-    if (state.identSeasDiff)
+    if (series.identSeasDiff)
       refuse(ok, 81);
-    else if (state.seasonalDiffFlag || state.seasonalRegFlag)
+    else if (regarima.seasonalDiffFlag || regarima.seasonalRegFlag)
       refuse(ok, 84);
     else {
       const sincosSetting& sc = spec.sincos;
@@ -242,11 +254,11 @@ int addpred(x12MainStructure& state, const regressionSpec& spec,
         for (int k = 1; k <= s / 2 - sine; ++k) {
           for (int i = 0; i < sc.frequencyCount && i < 6; ++i)
             if (sc.frequency[i] == k)
-              addreg(state, sc.values[i][sine], sine ? 353 : 352, k, 302, 3,
-                     sc.fixed[i][sine]);
+              addreg(labels, regarima, series, control, sc.values[i][sine],
+                     sine ? 353 : 352, k, 302, 3, sc.fixed[i][sine]);
         }
       }
-      if (ok) state.seasonalRegFlag = 1;
+      if (ok) regarima.seasonalRegFlag = 1;
     }
   }
   // 4. Calendar families.
@@ -261,8 +273,8 @@ int addpred(x12MainStructure& state, const regressionSpec& spec,
       refuse(ok, 12);
     else if (y0 < 1776)
       refuse(ok, msgno::kTradingDayBefore1776);
-    else if (!addCalendarFamilies(state, spec, s, tdAdded, lomAdded, leapAdded,
-                                  ok))
+    else if (!addCalendarFamilies(labels, regarima, series, control, spec, s,
+                                  tdAdded, lomAdded, leapAdded, ok))
       return finish();
   }
   // 5. Stock trading day.  A start before 1776 is outside the trading-day
@@ -272,18 +284,19 @@ int addpred(x12MainStructure& state, const regressionSpec& spec,
       refuse(ok, 83);
     else if (y0 < 1776)
       refuse(ok, msgno::kTradingDayBefore1776);
-    else if (state.tdInModel)
+    else if (regarima.tdInModel)
       refuse(ok);
     else {
       for (int i = 1; i <= 6; ++i)
-        addreg(state, spec.tdStock.values[i - 1], 537 + i, spec.tdStockDay, 307,
-               8, spec.tdStock.fixed[i - 1]);
-      state.tdInModel = 1;
+        addreg(labels, regarima, series, control, spec.tdStock.values[i - 1],
+               537 + i, spec.tdStockDay, 307, 8, spec.tdStock.fixed[i - 1]);
+      regarima.tdInModel = 1;
       tdAdded = 1;
     }
   }
   // 6-8. Holidays.
-  addHolidays(state, spec, s, y0, y1, holidayAdded, ok);
+  addHolidays(labels, regarima, series, control, spec, s, y0, y1, holidayAdded,
+              ok);
   return finish();
 }
 

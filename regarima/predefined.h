@@ -17,10 +17,10 @@ namespace zov {
 // 84, 94, and silent ones) clear ok and skip the request; result := result
 // and ok.  tdAdded .. leapAdded are set when a family is added (lomAdded and
 // leapAdded are read back).  a and b are not read.
-int addpred(x12MainStructure& state, const regressionSpec& spec,
-            seriesDate start, int n, int a, int hasData, int b,
-            std::int32_t& tdAdded, std::int32_t& holidayAdded,
-            std::int32_t& lomAdded, std::int32_t& leapAdded, std::int32_t& ok,
-            std::int32_t& result);
+int addpred(outputLabels& labels, regarimaWork& regarima, seriesContext& series,
+            stepControl& control, const regressionSpec& spec, seriesDate start,
+            int n, int a, int hasData, int b, std::int32_t& tdAdded,
+            std::int32_t& holidayAdded, std::int32_t& lomAdded,
+            std::int32_t& leapAdded, std::int32_t& ok, std::int32_t& result);
 
 }  // namespace zov

@@ -43,10 +43,10 @@ bool oneGroupType(int t) {
 int slotOf(const regressionLists& s, int i) {
   return s.regressorPointers[i - 1];
 }
-std::int32_t labelOf(const x12MainStructure& s, int i) {
+std::int32_t labelOf(const regressionLists& s, int i) {
   return s.regressorLabelCodes[slotOf(s, i)];
 }
-std::int32_t paramOf(const x12MainStructure& s, int i) {
+std::int32_t paramOf(const regressionLists& s, int i) {
   return s.regressorParameters[slotOf(s, i)];
 }
 
@@ -56,7 +56,7 @@ bool after(std::int32_t p1, std::int32_t L1, std::int32_t p2, std::int32_t L2) {
 }
 
 // 637/798 naming the refused regressor, and the fatal flag.
-void duplicate(x12MainStructure& state, const char* label) {
+void duplicate(stepControl& state, const char* label) {
   xmsput(currentSession(), kCatX12, 798, {label});
   setfatal(state);
 }
@@ -64,13 +64,15 @@ void duplicate(x12MainStructure& state, const char* label) {
 // The label of a regressor that is not in the list: its parameter label, or
 // for an outlier kept in date order its message with the date, or its
 // message alone.
-void newLabel(x12MainStructure& state, int t, std::int32_t L, std::int32_t p,
+void newLabel(const outputLabels& labels, const userRegressorTables& userTables,
+              const seriesSpans& spans, int t, std::int32_t L, std::int32_t p,
               char (&text)[81]) {
-  if (rgrnamt(state, t, L, p, text, sizeof text) > 0) return;
+  if (rgrnamt(labels, userTables, spans, t, L, p, text, sizeof text) > 0)
+    return;
   if (datedOutlierType(t)) {
     char date[8];
-    datlbl(dtadd(state.seriesStart, state.seasonalPeriod, p - 1),
-           state.seasonalPeriod, date);
+    datlbl(dtadd(spans.seriesStart, labels.seasonalPeriod, p - 1),
+           labels.seasonalPeriod, date);
     labelText(text, sizeof text, L, {date});
   } else {
     labelText(text, sizeof text, L);
@@ -93,37 +95,38 @@ bool datedOutlierType(int type) {
   return inSet(type, {kTypeAO, kTypeLS, kTypeRamp, kTypeMissingValue, kTypeTC});
 }
 
-int regclr(x12MainStructure& state) {
-  lstinit(kMax, state.regressorPointers, state.regressorListCount);
-  lstinit(kMax, state.groupPointers, state.groupCount);
-  lstinit(kMax, state.groupCodePointers, state.groupCodeCount);
-  std::fill(std::begin(state.regressorLabelCodes),
-            std::end(state.regressorLabelCodes), 0);
-  std::fill(std::begin(state.regressorParameters),
-            std::end(state.regressorParameters), 0);
-  std::fill(std::begin(state.groupCodes), std::end(state.groupCodes), 0);
-  std::fill(std::begin(state.regressorFixed), std::end(state.regressorFixed),
-            0);
-  state.regressorCount = 0;
-  state.designRowLength = 1;
-  lstinit(kMax, state.heldGroupPointers, state.heldGroupCount);
-  lstinit(kMax, state.heldPointers, state.heldCount);
-  lstinit(52, state.userRegressorPointers, state.userRegressorCount);
-  state.seasonalRegFlag = 0;
-  state.tdInModel = 0;
-  state.tdWithLeapYear = 0;
-  state.leapYearInTd = 0;
-  state.lomInModel = 0;
-  state.leapYearInModel = 0;
+int regclr(regarimaWork& regarima, seriesPrepResults& prep) {
+  lstinit(kMax, regarima.regressorPointers, regarima.regressorListCount);
+  lstinit(kMax, regarima.groupPointers, regarima.groupCount);
+  lstinit(kMax, regarima.groupCodePointers, regarima.groupCodeCount);
+  std::fill(std::begin(regarima.regressorLabelCodes),
+            std::end(regarima.regressorLabelCodes), 0);
+  std::fill(std::begin(regarima.regressorParameters),
+            std::end(regarima.regressorParameters), 0);
+  std::fill(std::begin(regarima.groupCodes), std::end(regarima.groupCodes), 0);
+  std::fill(std::begin(regarima.regressorFixed),
+            std::end(regarima.regressorFixed), 0);
+  regarima.regressorCount = 0;
+  regarima.designRowLength = 1;
+  lstinit(kMax, regarima.heldGroupPointers, regarima.heldGroupCount);
+  lstinit(kMax, regarima.heldPointers, regarima.heldCount);
+  lstinit(52, regarima.userRegressorPointers, regarima.userRegressorCount);
+  regarima.seasonalRegFlag = 0;
+  regarima.tdInModel = 0;
+  regarima.tdWithLeapYear = 0;
+  prep.leapYearInTd = 0;
+  regarima.lomInModel = 0;
+  regarima.leapYearInModel = 0;
   return 0;
 }
 
-int addreg(x12MainStructure& state, double c, std::int32_t L, std::int32_t p,
+int addreg(outputLabels& labels, regarimaWork& regarima, seriesSpans& spans,
+           stepControl& control, double c, std::int32_t L, std::int32_t p,
            std::int32_t G, std::int32_t t, std::int32_t f) {
-  const int n = state.groupCount;
+  const int n = regarima.groupCount;
   // 1-2. The group, or the place of a new one.  Every duplicate is found
   // before anything is inserted.
-  int g = fndint(state.groupCodes, state.groupCodePointers, 1, n, G);
+  int g = fndint(regarima.groupCodes, regarima.groupCodePointers, 1, n, G);
   const int newGroup = g > 0 ? 0 : 1;
   char text[81];
   if (newGroup) {
@@ -131,15 +134,15 @@ int addreg(x12MainStructure& state, double c, std::int32_t L, std::int32_t p,
     if (datedOutlierType(t)) {
       bool passed = false;
       for (int i = 1; i <= n; ++i) {
-        const int r = state.groupPointers[i - 1];
-        if (datedOutlierType(state.regressorTypes[r])) {
+        const int r = regarima.groupPointers[i - 1];
+        if (datedOutlierType(regarima.regressorTypes[r])) {
           passed = true;
-          if (paramOf(state, r) == p && labelOf(state, r) == L) {
-            newLabel(state, t, L, p, text);
-            duplicate(state, text);
+          if (paramOf(regarima, r) == p && labelOf(regarima, r) == L) {
+            newLabel(labels, regarima, spans, t, L, p, text);
+            duplicate(control, text);
             return 0;
           }
-          if (after(paramOf(state, r), labelOf(state, r), p, L)) {
+          if (after(paramOf(regarima, r), labelOf(regarima, r), p, L)) {
             g = i;
             break;
           }
@@ -150,9 +153,9 @@ int addreg(x12MainStructure& state, double c, std::int32_t L, std::int32_t p,
       }
     } else if (oneGroupType(t)) {
       for (int i = 1; i <= n; ++i) {
-        if (state.regressorTypes[state.groupPointers[i - 1]] == t) {
-          newLabel(state, t, L, p, text);
-          duplicate(state, text);
+        if (regarima.regressorTypes[regarima.groupPointers[i - 1]] == t) {
+          newLabel(labels, regarima, spans, t, L, p, text);
+          duplicate(control, text);
           return 0;
         }
       }
@@ -162,36 +165,37 @@ int addreg(x12MainStructure& state, double c, std::int32_t L, std::int32_t p,
   // label codes; their duplicates are found by date above.
   if (!inSet(t, {3, 8, 10, 11, 12, 16, 17, 27, 28, 29, 40}) &&
       !datedOutlierType(t)) {
-    const int m = fndint(state.regressorLabelCodes, state.regressorPointers, 1,
-                         state.regressorListCount, L);
+    const int m =
+        fndint(regarima.regressorLabelCodes, regarima.regressorPointers, 1,
+               regarima.regressorListCount, L);
     if (m > 0) {
-      rgrname(state, m, text, sizeof text);
-      duplicate(state, text);
+      rgrname(labels, regarima, spans, control, m, text, sizeof text);
+      duplicate(control, text);
       return 0;
     }
   }
   // 6. The position k inside the group: old members s..e-1, e the new last
   // position.
-  const int s = state.groupPointers[g - 1];
-  const int e = newGroup ? s : state.groupPointers[g];
+  const int s = regarima.groupPointers[g - 1];
+  const int e = newGroup ? s : regarima.groupPointers[g];
   int k = e;
   if (inSet(t, {16, 17, 40, 3, 8, 10, 11, 12, 27, 29, 46})) {
     for (int j = s; j < e; ++j) {
-      if (paramOf(state, j) == p && labelOf(state, j) == L) {
-        newLabel(state, t, L, p, text);
-        duplicate(state, text);
+      if (paramOf(regarima, j) == p && labelOf(regarima, j) == L) {
+        newLabel(labels, regarima, spans, t, L, p, text);
+        duplicate(control, text);
         return 0;
       }
-      if (after(paramOf(state, j), labelOf(state, j), p, L)) {
+      if (after(paramOf(regarima, j), labelOf(regarima, j), p, L)) {
         k = j;
         break;
       }
     }
   } else if (t == 2 || t == 19 || t == 30) {
-    const int base = state.seasonalPeriod == 12 ? 513 : 525;
+    const int base = labels.seasonalPeriod == 12 ? 513 : 525;
     for (int j = s; j < e; ++j) {
-      const int season = labelOf(state, j) - base;
-      if (season == L - base) return setfatal(state);
+      const int season = labelOf(regarima, j) - base;
+      if (season == L - base) return setfatal(control);
       if (season > L - base) {
         k = j;
         break;
@@ -199,277 +203,293 @@ int addreg(x12MainStructure& state, double c, std::int32_t L, std::int32_t p,
     }
   }
   // 3. An 81st regressor: the insertions below then fail on the limits.
-  if (state.regressorCount >= kMax) {
-    rgrnamt(state, t, L, p, text, sizeof text);
+  if (regarima.regressorCount >= kMax) {
+    rgrnamt(labels, regarima, spans, t, L, p, text, sizeof text);
     xmsput(currentSession(), kCatX12, msgno::kTooManyRegressors, {text, kMax});
     xrcset(kRcInternal, kRcKindInternal);
   }
   // Insertions: the group code, the group range, the regressor.
   if (newGroup) {
-    insptr(state, 1, 1, g, kMax, kMax, state.groupCodePointers,
-           state.groupCodeCount);
-    if (state.fatal) return 0;
-    insint(state, &G, g, state.groupCodePointers, state.groupCodeCount,
-           state.groupCodes);
-    if (state.fatal) return 0;
+    insptr(control, 1, 1, g, kMax, kMax, regarima.groupCodePointers,
+           regarima.groupCodeCount);
+    if (control.fatal) return 0;
+    insint(control, &G, g, regarima.groupCodePointers, regarima.groupCodeCount,
+           regarima.groupCodes);
+    if (control.fatal) return 0;
   }
-  insptr(state, newGroup, 1, g, kMax, kMax, state.groupPointers,
-         state.groupCount);
-  if (state.fatal) return 0;
-  insptr(state, 1, 1, k, kMax, kMax, state.regressorPointers,
-         state.regressorListCount);
-  if (state.fatal) return 0;
-  insint(state, &L, k, state.regressorPointers, state.regressorListCount,
-         state.regressorLabelCodes);
-  insint(state, &p, k, state.regressorPointers, state.regressorListCount,
-         state.regressorParameters);
-  if (state.fatal) return 0;
-  state.regressorCount = state.regressorListCount;
-  state.designRowLength = state.regressorCount + 1;
+  insptr(control, newGroup, 1, g, kMax, kMax, regarima.groupPointers,
+         regarima.groupCount);
+  if (control.fatal) return 0;
+  insptr(control, 1, 1, k, kMax, kMax, regarima.regressorPointers,
+         regarima.regressorListCount);
+  if (control.fatal) return 0;
+  insint(control, &L, k, regarima.regressorPointers,
+         regarima.regressorListCount, regarima.regressorLabelCodes);
+  insint(control, &p, k, regarima.regressorPointers,
+         regarima.regressorListCount, regarima.regressorParameters);
+  if (control.fatal) return 0;
+  regarima.regressorCount = regarima.regressorListCount;
+  regarima.designRowLength = regarima.regressorCount + 1;
   // 8. Coefficient, type and fixed flag open position k.
-  for (int j = state.regressorCount; j > k; --j) {
-    state.regressorCoefficients[j] = state.regressorCoefficients[j - 1];
-    state.regressorTypes[j] = state.regressorTypes[j - 1];
-    state.regressorFixed[j] = state.regressorFixed[j - 1];
+  for (int j = regarima.regressorCount; j > k; --j) {
+    regarima.regressorCoefficients[j] = regarima.regressorCoefficients[j - 1];
+    regarima.regressorTypes[j] = regarima.regressorTypes[j - 1];
+    regarima.regressorFixed[j] = regarima.regressorFixed[j - 1];
   }
-  state.regressorCoefficients[k] = c;
-  state.regressorTypes[k] = t;
-  state.regressorFixed[k] = f;
+  regarima.regressorCoefficients[k] = c;
+  regarima.regressorTypes[k] = t;
+  regarima.regressorFixed[k] = f;
   return 0;
 }
 
-int delreg(x12MainStructure& state, int i, int rows, int c) {
-  if (i <= 0 || c <= 0 || i + c - 1 > state.regressorCount)
-    return setfatal(state);
-  const int R = state.designRowLength;
+int delreg(regressionLists& regression, stepControl& control, int i, int rows,
+           int c) {
+  if (i <= 0 || c <= 0 || i + c - 1 > regression.regressorCount)
+    return setfatal(control);
+  const int R = regression.designRowLength;
   for (int j = i + c - 1; j >= i; --j) {
-    delint(state, j, state.regressorLabelCodes, state.regressorPointers,
-           state.regressorListCount);
-    if (state.fatal) return 0;
+    delint(control, j, regression.regressorLabelCodes,
+           regression.regressorPointers, regression.regressorListCount);
+    if (control.fatal) return 0;
   }
   // One slot per regressor: parameters, coefficients, types and fixed flags
   // of the later regressors move down by c.
-  for (int j = i + c; j <= state.regressorCount; ++j) {
-    state.regressorParameters[j - c] = state.regressorParameters[j];
-    state.regressorCoefficients[j - c] = state.regressorCoefficients[j];
-    state.regressorTypes[j - c] = state.regressorTypes[j];
-    state.regressorFixed[j - c] = state.regressorFixed[j];
+  for (int j = i + c; j <= regression.regressorCount; ++j) {
+    regression.regressorParameters[j - c] = regression.regressorParameters[j];
+    regression.regressorCoefficients[j - c] =
+        regression.regressorCoefficients[j];
+    regression.regressorTypes[j - c] = regression.regressorTypes[j];
+    regression.regressorFixed[j - c] = regression.regressorFixed[j];
   }
-  state.designRowLength -= c;
-  state.regressorCount = state.designRowLength - 1;
-  dropColumns(state.designMatrix, rows, R, i, c);
+  regression.designRowLength -= c;
+  regression.regressorCount = regression.designRowLength - 1;
+  dropColumns(regression.designMatrix, rows, R, i, c);
   // Groups: shorten the groups that overlap the run and remove the ones
   // left empty, with their codes (from the last, so numbers stay valid).
   const int last = i + c - 1;
   std::int32_t kept[81];
   kept[0] = 1;
   int count = 0;
-  for (int g = state.groupCount; g >= 1; --g) {
-    const int a = state.groupPointers[g - 1], b = state.groupPointers[g] - 1;
+  for (int g = regression.groupCount; g >= 1; --g) {
+    const int a = regression.groupPointers[g - 1],
+              b = regression.groupPointers[g] - 1;
     if (i <= a && b <= last) {
-      delint(state, g, state.groupCodes, state.groupCodePointers,
-             state.groupCodeCount);
-      if (state.fatal) return 0;
+      delint(control, g, regression.groupCodes, regression.groupCodePointers,
+             regression.groupCodeCount);
+      if (control.fatal) return 0;
     }
   }
-  for (int g = 1; g <= state.groupCount; ++g) {
-    const int a = state.groupPointers[g - 1], b = state.groupPointers[g] - 1;
+  for (int g = 1; g <= regression.groupCount; ++g) {
+    const int a = regression.groupPointers[g - 1],
+              b = regression.groupPointers[g] - 1;
     const int d = std::max(0, std::min(b, last) - std::max(a, i) + 1);
     if (d == b - a + 1) continue;
     ++count;
     kept[count] = kept[count - 1] + (b - a + 1 - d);
   }
-  std::copy(kept, kept + count + 1, state.groupPointers);
-  if (count == 0) state.groupPointers[1] = 1;
-  state.groupCount = count;
+  std::copy(kept, kept + count + 1, regression.groupPointers);
+  if (count == 0) regression.groupPointers[1] = 1;
+  regression.groupCount = count;
   return 0;
 }
 
-int delusr(x12MainStructure& state, int k) {
-  const int n = state.userRegressorCount;
-  if (k < 1 || k > n) return setfatal(state);
+int delusr(userRegressorTables& userTables, userRegressorSettings& userSettings,
+           stepControl& control, int k) {
+  const int n = userTables.userRegressorCount;
+  if (k < 1 || k > n) return setfatal(control);
   for (int j = k; j < n; ++j) {
-    state.userRegressorLabels[j] = state.userRegressorLabels[j + 1];
-    state.userRegressorTypes[j - 1] = state.userRegressorTypes[j];
+    userTables.userRegressorLabels[j] = userTables.userRegressorLabels[j + 1];
+    userSettings.userRegressorTypes[j - 1] = userSettings.userRegressorTypes[j];
   }
-  if (state.userData != nullptr)
-    dropColumns(state.userData, state.userDataRows, n, k, 1);
-  state.userRegressorCount = n - 1;
+  if (userSettings.userData != nullptr)
+    dropColumns(userSettings.userData, userSettings.userDataRows, n, k, 1);
+  userTables.userRegressorCount = n - 1;
   return 0;
 }
 
-int fixout(x12MainStructure& state, double* series, int offset, int rows,
-           int kind) {
-  const int W = state.workArrayLength;
-  if (kind == 1 || state.heldCount == 0) {
-    if (state.heldFixedEffect != nullptr)
-      std::fill(state.heldFixedEffect, state.heldFixedEffect + W, 0.0);
-    lstinit(kMax, state.heldPointers, state.heldCount);
-    lstinit(kMax, state.heldGroupPointers, state.heldGroupCount);
-    lstinit(kMax, state.heldGroupCodePointers, state.heldGroupCodeCount);
-    std::fill(std::begin(state.heldCoefficients),
-              std::end(state.heldCoefficients), 0.0);
+int fixout(groupLayout& groupLayout, regarimaWork& regarima,
+           seriesContext& seriesRec, stepControl& control, double* series,
+           int offset, int rows, int kind) {
+  const int W = groupLayout.workArrayLength;
+  if (kind == 1 || regarima.heldCount == 0) {
+    if (regarima.heldFixedEffect != nullptr)
+      std::fill(regarima.heldFixedEffect, regarima.heldFixedEffect + W, 0.0);
+    lstinit(kMax, regarima.heldPointers, regarima.heldCount);
+    lstinit(kMax, regarima.heldGroupPointers, regarima.heldGroupCount);
+    lstinit(kMax, regarima.heldGroupCodePointers, regarima.heldGroupCodeCount);
+    std::fill(std::begin(regarima.heldCoefficients),
+              std::end(regarima.heldCoefficients), 0.0);
     for (std::int32_t* a :
-         {state.heldTypes, state.heldKinds, state.heldLabelCodes,
-          state.heldGroupCodes, state.heldParameters})
+         {regarima.heldTypes, regarima.heldKinds, regarima.heldLabelCodes,
+          regarima.heldGroupCodes, regarima.heldParameters})
       std::fill(a, a + 81, 0);
   }
-  if (kind == 2 && state.heldAllEffect != nullptr)
-    std::fill(state.heldAllEffect, state.heldAllEffect + W, 0.0);
-  if (state.groupCount == 0) return 0;
-  double* effect = kind == 1 ? state.heldFixedEffect : state.heldAllEffect;
-  for (int g = state.groupCount; g >= 1; --g) {
-    const std::int32_t code = state.groupCodes[state.groupCodePointers[g - 1]];
+  if (kind == 2 && regarima.heldAllEffect != nullptr)
+    std::fill(regarima.heldAllEffect, regarima.heldAllEffect + W, 0.0);
+  if (regarima.groupCount == 0) return 0;
+  double* effect =
+      kind == 1 ? regarima.heldFixedEffect : regarima.heldAllEffect;
+  for (int g = regarima.groupCount; g >= 1; --g) {
+    const std::int32_t code =
+        regarima.groupCodes[regarima.groupCodePointers[g - 1]];
     int taken = 0;
-    const int a = state.groupPointers[g - 1], b = state.groupPointers[g] - 1;
+    const int a = regarima.groupPointers[g - 1],
+              b = regarima.groupPointers[g] - 1;
     for (int r = b; r >= a; --r) {
-      if (kind != 2 && state.regressorFixed[r] == 0) continue;
-      const std::int32_t L = labelOf(state, r), p = paramOf(state, r);
-      const int h = state.heldCount + 1;
-      insptr(state, 1, 1, h, kMax, kMax, state.heldPointers, state.heldCount);
-      if (state.fatal) return 0;
-      insint(state, &L, h, state.heldPointers, state.heldCount,
-             state.heldLabelCodes);
-      insint(state, &p, h, state.heldPointers, state.heldCount,
-             state.heldParameters);
-      if (state.fatal) return 0;
-      state.heldCoefficients[h] = state.regressorCoefficients[r];
-      state.heldTypes[h] = state.regressorTypes[r];
-      state.heldKinds[h] = kind;
-      const int t = state.regressorTypes[r];
-      if (effect != nullptr && state.designMatrix != nullptr &&
+      if (kind != 2 && regarima.regressorFixed[r] == 0) continue;
+      const std::int32_t L = labelOf(regarima, r), p = paramOf(regarima, r);
+      const int h = regarima.heldCount + 1;
+      insptr(control, 1, 1, h, kMax, kMax, regarima.heldPointers,
+             regarima.heldCount);
+      if (control.fatal) return 0;
+      insint(control, &L, h, regarima.heldPointers, regarima.heldCount,
+             regarima.heldLabelCodes);
+      insint(control, &p, h, regarima.heldPointers, regarima.heldCount,
+             regarima.heldParameters);
+      if (control.fatal) return 0;
+      regarima.heldCoefficients[h] = regarima.regressorCoefficients[r];
+      regarima.heldTypes[h] = regarima.regressorTypes[r];
+      regarima.heldKinds[h] = kind;
+      const int t = regarima.regressorTypes[r];
+      if (effect != nullptr && regarima.designMatrix != nullptr &&
           (kind == 1 || t != 1)) {
-        const int R = state.designRowLength;
+        const int R = regarima.designRowLength;
         for (int row = 0; row < rows; ++row)
-          effect[row] += state.regressorCoefficients[r] *
-                         state.designMatrix[row * R + r - 1];
+          effect[row] += regarima.regressorCoefficients[r] *
+                         regarima.designMatrix[row * R + r - 1];
       }
       if (userVariable(t, code, kind)) {
-        delusr(state, r - a + 1);
-        if (state.fatal) return 0;
+        delusr(regarima, seriesRec, control, r - a + 1);
+        if (control.fatal) return 0;
       }
-      delreg(state, r, rows, 1);
-      if (state.fatal) return 0;
+      delreg(regarima, control, r, rows, 1);
+      if (control.fatal) return 0;
       ++taken;
     }
     if (taken > 0) {
-      const int h = state.heldGroupCodeCount + 1;
-      insptr(state, 1, 1, h, kMax, kMax, state.heldGroupCodePointers,
-             state.heldGroupCodeCount);
-      if (state.fatal) return 0;
-      insint(state, &code, h, state.heldGroupCodePointers,
-             state.heldGroupCodeCount, state.heldGroupCodes);
-      insptr(state, 1, taken, state.heldGroupCount + 1, kMax, kMax,
-             state.heldGroupPointers, state.heldGroupCount);
-      if (state.fatal) return 0;
+      const int h = regarima.heldGroupCodeCount + 1;
+      insptr(control, 1, 1, h, kMax, kMax, regarima.heldGroupCodePointers,
+             regarima.heldGroupCodeCount);
+      if (control.fatal) return 0;
+      insint(control, &code, h, regarima.heldGroupCodePointers,
+             regarima.heldGroupCodeCount, regarima.heldGroupCodes);
+      insptr(control, 1, taken, regarima.heldGroupCount + 1, kMax, kMax,
+             regarima.heldGroupPointers, regarima.heldGroupCount);
+      if (control.fatal) return 0;
     }
   }
-  if (state.heldCount > 0 && effect != nullptr)
-    for (int i = 1; i <= state.modelSpanLength; ++i)
+  if (regarima.heldCount > 0 && effect != nullptr)
+    for (int i = 1; i <= seriesRec.modelSpanLength; ++i)
       series[i - 1] -= effect[i - 1 + offset];
   return 0;
 }
 
-int fixback(x12MainStructure& state, double* series, int offset, int set,
+int fixback(groupLayout& groupLayout, outputLabels& labels,
+            regarimaWork& regarima, seriesContext& seriesRec,
+            stepControl& control, double* series, int offset, int set,
             int kind) {
-  if (state.heldGroupCount == 0) return 0;
+  if (regarima.heldGroupCount == 0) return 0;
   int userGroups = 0;
-  for (int hg = state.heldGroupCount; hg >= 1; --hg) {
+  for (int hg = regarima.heldGroupCount; hg >= 1; --hg) {
     const std::int32_t code =
-        state.heldGroupCodes[state.heldGroupCodePointers[hg - 1]];
-    for (int h = state.heldGroupPointers[hg] - 1;
-         h >= state.heldGroupPointers[hg - 1]; --h) {
-      if (h > state.heldCount || state.heldKinds[h] != kind) continue;
-      const int t = state.heldTypes[h];
+        regarima.heldGroupCodes[regarima.heldGroupCodePointers[hg - 1]];
+    for (int h = regarima.heldGroupPointers[hg] - 1;
+         h >= regarima.heldGroupPointers[hg - 1]; --h) {
+      if (h > regarima.heldCount || regarima.heldKinds[h] != kind) continue;
+      const int t = regarima.heldTypes[h];
       if (userVariable(t, code, kind)) {
         ++userGroups;
       } else {
-        addreg(state, state.heldCoefficients[h],
-               state.heldLabelCodes[state.heldPointers[h - 1]],
-               state.heldParameters[state.heldPointers[h - 1]], code, t,
+        addreg(labels, regarima, seriesRec, control,
+               regarima.heldCoefficients[h],
+               regarima.heldLabelCodes[regarima.heldPointers[h - 1]],
+               regarima.heldParameters[regarima.heldPointers[h - 1]], code, t,
                kind == 1 ? 1 : 0);
-        if (state.fatal) return 0;
+        if (control.fatal) return 0;
       }
       // The held-out parameters share the pointer array: keep them in step.
-      for (int j = state.heldPointers[h - 1];
-           j < state.heldPointers[state.heldCount] - 1; ++j)
-        state.heldParameters[j] = state.heldParameters[j + 1];
-      delint(state, h, state.heldLabelCodes, state.heldPointers,
-             state.heldCount);
-      if (state.fatal) return 0;
+      for (int j = regarima.heldPointers[h - 1];
+           j < regarima.heldPointers[regarima.heldCount] - 1; ++j)
+        regarima.heldParameters[j] = regarima.heldParameters[j + 1];
+      delint(control, h, regarima.heldLabelCodes, regarima.heldPointers,
+             regarima.heldCount);
+      if (control.fatal) return 0;
     }
   }
-  if (state.userFixedFlag != 0 || (kind == 2 && userGroups > 0)) {
-    rstusr(state, set, kind);
-    if (state.fatal) return 0;
+  if (seriesRec.userFixedFlag != 0 || (kind == 2 && userGroups > 0)) {
+    rstusr(groupLayout, labels, regarima, seriesRec, control, set, kind);
+    if (control.fatal) return 0;
   }
   const double* effect =
-      kind == 1 ? state.heldFixedEffect : state.heldAllEffect;
+      kind == 1 ? regarima.heldFixedEffect : regarima.heldAllEffect;
   if (effect != nullptr)
-    for (int i = 1; i <= state.modelSpanLength; ++i)
+    for (int i = 1; i <= seriesRec.modelSpanLength; ++i)
       series[i - 1] += effect[i - 1 + offset];
   return 0;
 }
 
-int rstusr(x12MainStructure& state, int set, int kind) {
-  x12MainStructure::userRegressorSet& a = state.userRegressorSets[set];
-  if (state.userRegressorCount > 0) {
-    for (int g = state.groupCount; g >= 1; --g) {
-      const int first = state.groupPointers[g - 1];
-      const int t = state.regressorTypes[first];
+int rstusr(groupLayout& groupLayout, outputLabels& labelsRec,
+           regarimaWork& regarima, seriesContext& series, stepControl& control,
+           int set, int kind) {
+  x12MainStructure::userRegressorSet& a = regarima.userRegressorSets[set];
+  if (regarima.userRegressorCount > 0) {
+    for (int g = regarima.groupCount; g >= 1; --g) {
+      const int first = regarima.groupPointers[g - 1];
+      const int t = regarima.regressorTypes[first];
       const std::int32_t code =
-          state.groupCodes[state.groupCodePointers[g - 1]];
+          regarima.groupCodes[regarima.groupCodePointers[g - 1]];
       if (t != 49 && t != 38 && t != 18 && code != kGroupUserDefined) continue;
-      const int last = state.groupPointers[g] - 1;
+      const int last = regarima.groupPointers[g] - 1;
       for (int r = first; r <= last; ++r) {
-        const std::int32_t L = labelOf(state, r);
+        const std::int32_t L = labelOf(regarima, r);
         if (L < 1 || L > 52 ||
             std::find(a.labels + 1, a.labels + 53, L) == a.labels + 53)
-          return setfatal(state);
-        a.coefficients[L] = state.regressorCoefficients[r];
+          return setfatal(control);
+        a.coefficients[L] = regarima.regressorCoefficients[r];
       }
-      delreg(state, first, state.designRows, last - first + 1);
-      if (state.fatal) return 0;
+      delreg(regarima, control, first, regarima.designRows, last - first + 1);
+      if (control.fatal) return 0;
       break;
     }
   }
   // The saved block holds workArrayLength x 52 values; the user data hold
   // userDataRows x dataRegressorCount, and no more is written there.
-  if (a.data != nullptr && state.userData != nullptr)
+  if (a.data != nullptr && series.userData != nullptr)
     std::copy_n(
         a.data,
-        std::min(static_cast<std::size_t>(state.workArrayLength) * 52,
-                 static_cast<std::size_t>(std::max(state.userDataRows, 0)) *
+        std::min(static_cast<std::size_t>(groupLayout.workArrayLength) * 52,
+                 static_cast<std::size_t>(std::max(series.userDataRows, 0)) *
                      static_cast<std::size_t>(
-                         std::max(state.dataRegressorCount, 0))),
-        state.userData);
+                         std::max(series.dataRegressorCount, 0))),
+        series.userData);
   for (int i = 1; i <= 52; ++i) {
-    state.userRegressorTypes[i - 1] = a.types[i];
-    state.userRegressorLabels[i] = a.labels[i];
+    series.userRegressorTypes[i - 1] = a.types[i];
+    regarima.userRegressorLabels[i] = a.labels[i];
   }
-  state.userRegressorCount = a.count;
+  regarima.userRegressorCount = a.count;
   for (int i = 1; i <= a.count; ++i) {
     if (kind == 2 && a.fixed[i] != 0) continue;
     // Each variable comes back with the type it was given (USERTYPE=AO is
     // type 13 ...); a set without types gives the user-defined type.
-    addreg(state, a.coefficients[i], a.labels[i], 0, kGroupUserDefined,
-           a.types[i] > 0 ? a.types[i] : 18, a.fixed[i]);
-    if (state.fatal) return 0;
+    addreg(labelsRec, regarima, series, control, a.coefficients[i], a.labels[i],
+           0, kGroupUserDefined, a.types[i] > 0 ? a.types[i] : 18, a.fixed[i]);
+    if (control.fatal) return 0;
   }
   return 0;
 }
 
-int dellpy(x12MainStructure& state, std::int32_t& adjustmentKind, int rows) {
+int dellpy(regressionLists& regression, stepControl& control,
+           std::int32_t& adjustmentKind, int rows) {
   if (adjustmentKind == 0) adjustmentKind = 4;
-  while (!state.fatal) {
+  while (!control.fatal) {
     int m = 0;
     for (std::int32_t L : {304, 305, 308, 306}) {
-      m = fndint(state.regressorLabelCodes, state.regressorPointers, 1,
-                 state.regressorListCount, L);
+      m = fndint(regression.regressorLabelCodes, regression.regressorPointers,
+                 1, regression.regressorListCount, L);
       if (m > 0) break;
     }
     if (m == 0) break;
-    delreg(state, m, rows, 1);
+    delreg(regression, control, m, rows, 1);
   }
   return 0;
 }
@@ -489,33 +509,39 @@ int fixsumm(regressionLists& state) {
   return summary;
 }
 
-int addcal(x12MainStructure& state, int stockDay, seriesDate, int skip,
-           int window, int, int tradingDayKind, int holiday, int windowEnd) {
+int addcal(outputLabels& labels, regarimaWork& regarima, seriesSpans& spans,
+           stepControl& control, int stockDay, seriesDate, int skip, int window,
+           int, int tradingDayKind, int holiday, int windowEnd) {
   if (holiday != 0) {
-    if (windowEnd == 0) return addreg(state, kMissing, 347, window, 309, 10, 0);
-    return addreg(state, kMissing, 348, window - windowEnd, 328, 29, 0);
+    if (windowEnd == 0)
+      return addreg(labels, regarima, spans, control, kMissing, 347, window,
+                    309, 10, 0);
+    return addreg(labels, regarima, spans, control, kMissing, 348,
+                  window - windowEnd, 328, 29, 0);
   }
   if (tradingDayKind == 0 || skip != 0) return 0;
   if (tradingDayKind == 4 || tradingDayKind == 5)
-    return addreg(state, kMissing, 545, 0, 303, 41, 0);
+    return addreg(labels, regarima, spans, control, kMissing, 545, 0, 303, 41,
+                  0);
   const bool stock = tradingDayKind == 3;
-  for (int i = 1; i <= 6 && !state.fatal; ++i)
-    addreg(state, kMissing, 537 + i, stock ? stockDay : 0, stock ? 307 : 303,
-           stock ? 8 : 4, 0);
+  for (int i = 1; i <= 6 && !control.fatal; ++i)
+    addreg(labels, regarima, spans, control, kMissing, 537 + i,
+           stock ? stockDay : 0, stock ? 307 : 303, stock ? 8 : 4, 0);
   return 0;
 }
 
-int otlcols(x12MainStructure& state, seriesDate start, int rows, int o,
-            int first, int& last) {
-  if (first < 1 || last < first || last >= state.designRowLength)
-    return setfatal(state);
-  const int n = state.modelSpanLength;
+int otlcols(outputLabels& labels, regarimaWork& regarima, seriesContext& series,
+            stepControl& control, seriesDate start, int rows, int o, int first,
+            int& last) {
+  if (first < 1 || last < first || last >= regarima.designRowLength)
+    return setfatal(control);
+  const int n = series.modelSpanLength;
   int b = first;
   while (b <= last) {
-    const int R = state.designRowLength;
-    const std::int32_t L = labelOf(state, b), p = paramOf(state, b);
-    const int t = state.regressorTypes[b];
-    double* X = state.designMatrix;
+    const int R = regarima.designRowLength;
+    const std::int32_t L = labelOf(regarima, b), p = paramOf(regarima, b);
+    const int t = regarima.regressorTypes[b];
+    double* X = regarima.designMatrix;
     auto cell = [&](int r) -> double& { return X[(r - 1) * R + b - 1]; };
     int d = p;
     bool inside = false;
@@ -534,12 +560,12 @@ int otlcols(x12MainStructure& state, seriesDate start, int rows, int o,
       inside = o < d && d <= o + n;
       if (inside)
         for (int r = 1; r <= rows; ++r)
-          cell(r) = r < d ? 0.0 : r == d ? 1.0 : cell(r - 1) * state.tcRate;
+          cell(r) = r < d ? 0.0 : r == d ? 1.0 : cell(r - 1) * series.tcRate;
     } else if (L != 346) {
       char text[81];
-      rgrname(state, b, text, sizeof text);
+      rgrname(labels, regarima, series, control, b, text, sizeof text);
       xmsput(currentSession(), kCatX12, 805, {text});
-      return setfatal(state);
+      return setfatal(control);
     }
     if (inside) {
       ++b;
@@ -547,13 +573,13 @@ int otlcols(x12MainStructure& state, seriesDate start, int rows, int o,
     }
     // Outside the span: report and delete; the next regressor takes b.
     char date[8], text[23];
-    datlbl(dtadd(start, state.seasonalPeriod, d - 1), state.seasonalPeriod,
+    datlbl(dtadd(start, labels.seasonalPeriod, d - 1), labels.seasonalPeriod,
            date);
     labelText(text, sizeof text, L, {date});
     const bool edge = L == 343 && (d == o + 1 || d == o + n + 1);
     xmsput(currentSession(), kCatX12, edge ? 801 : 800, {text});
-    delreg(state, b, rows, 1);
-    if (state.fatal) return 0;
+    delreg(regarima, control, b, rows, 1);
+    if (control.fatal) return 0;
     --last;
   }
   return 0;
@@ -585,12 +611,13 @@ bool inUserGroup(const regressionLists& state, int i) {
   return false;
 }
 
-int userJudgedType(const x12MainStructure& state, int i, int& u) {
-  const int t = state.regressorTypes[i];
+int userJudgedType(const regressionLists& regression,
+                   const userRegressorSettings& userSettings, int i, int& u) {
+  const int t = regression.regressorTypes[i];
   if (t != kTypeUserDefined && t != kTypeUserSeasonal &&
-      t != kTypeUserHoliday && !inUserGroup(state, i))
+      t != kTypeUserHoliday && !inUserGroup(regression, i))
     return t;
-  const int listed = u >= 0 && u < 52 ? state.userRegressorTypes[u] : 0;
+  const int listed = u >= 0 && u < 52 ? userSettings.userRegressorTypes[u] : 0;
   ++u;
   return t == kTypeUserDefined ? listed : t;
 }

@@ -25,38 +25,47 @@ namespace zov {
 // Empties the regression-variable list, the held-out lists and the list of
 // user-defined regressor variables, and clears the model flags that the
 // predefined regressors keep.
-int regclr(x12MainStructure& state);
+int regclr(regarimaWork& regarima, seriesPrepResults& prep);
 
 // Inserts one regressor in its place and group.  Every duplicate is refused
 // (637/798 with its label; the list is unchanged) before anything is
 // inserted; an 81st regressor gives 637/799 and return code 9999.
-int addreg(x12MainStructure& state, double coefficient, std::int32_t label,
+int addreg(outputLabels& labels, regarimaWork& regarima, seriesSpans& spans,
+           stepControl& control, double coefficient, std::int32_t label,
            std::int32_t parameter, std::int32_t group, std::int32_t type,
            std::int32_t fixed);
 
 // Deletes regressors first..first+count-1 with their design-matrix columns
 // (rows rows); a group left empty is removed.
-int delreg(x12MainStructure& state, int first, int rows, int count);
+int delreg(regressionLists& regression, stepControl& control, int first,
+           int rows, int count);
 
 // Deletes user-defined regressor variable k from the user-regressor data.
-int delusr(x12MainStructure& state, int k);
+int delusr(userRegressorTables& userTables, userRegressorSettings& userSettings,
+           stepControl& control, int k);
 
 // Moves the fixed regressors (kind 1) or all regressors (kind 2) to the
 // held-out list and removes their effect from series[1..modelSpanLength]
 // (series[0] is observation 1; the effect is read from position i + offset).
-int fixout(x12MainStructure& state, double* series, int offset, int rows,
-           int kind);
+int fixout(groupLayout& groupLayout, regarimaWork& regarima,
+           seriesContext& seriesRec, stepControl& control, double* series,
+           int offset, int rows, int kind);
 
 // Returns the held-out regressors of that kind and adds their effect back.
-int fixback(x12MainStructure& state, double* series, int offset, int set,
+int fixback(groupLayout& groupLayout, outputLabels& labels,
+            regarimaWork& regarima, seriesContext& seriesRec,
+            stepControl& control, double* series, int offset, int set,
             int kind);
 
 // Restores the saved user-defined regressor set `set` (0 or 1).
-int rstusr(x12MainStructure& state, int set, int kind);
+int rstusr(groupLayout& groupLayout, outputLabels& labelsRec,
+           regarimaWork& regarima, seriesContext& series, stepControl& control,
+           int set, int kind);
 
 // Deletes every length-of-month, length-of-quarter and leap-year regressor;
 // an adjustmentKind of 0 becomes 4.
-int dellpy(x12MainStructure& state, std::int32_t& adjustmentKind, int rows);
+int dellpy(regressionLists& regression, stepControl& control,
+           std::int32_t& adjustmentKind, int rows);
 
 // regressorFixedSummary := 0 no regressor has a value, 1 none of those with a
 // value is fixed, 2 some are, 3 all have values and all are fixed.  Returns
@@ -64,14 +73,16 @@ int dellpy(x12MainStructure& state, std::int32_t& adjustmentKind, int rows);
 int fixsumm(regressionLists& state);
 
 // Adds the calendar regressors of a trading-day kind or a holiday.
-int addcal(x12MainStructure& state, int stockDay, seriesDate date, int skip,
+int addcal(outputLabels& labels, regarimaWork& regarima, seriesSpans& spans,
+           stepControl& control, int stockDay, seriesDate date, int skip,
            int window, int period, int tradingDayKind, int holiday,
            int windowEnd);
 
 // Fills the design-matrix columns of outlier regressors first..last (rows
 // rows, observation 1 at `start`, span offset `offset`); an outlier outside
 // the span is reported (637/800, 801) and deleted, and last decreases.
-int otlcols(x12MainStructure& state, seriesDate start, int rows, int offset,
+int otlcols(outputLabels& labels, regarimaWork& regarima, seriesContext& series,
+            stepControl& control, seriesDate start, int rows, int offset,
             int first, int& last);
 
 // result[i] := a[i] + b[i] (additive decomposition) or a[i] * b[i] for
@@ -99,6 +110,7 @@ bool inUserGroup(const regressionLists& state, int i);
 // user-seasonal or user-holiday variable takes the next entry, and a plain
 // user variable (type 18) is judged by that entry.  Other regressors keep
 // their own type.
-int userJudgedType(const x12MainStructure& state, int i, int& u);
+int userJudgedType(const regressionLists& regression,
+                   const userRegressorSettings& userSettings, int i, int& u);
 
 }  // namespace zov

@@ -33,7 +33,7 @@ constexpr int kCrossCapacity = 3403;
 
 // A failure of the estimation: the soft flag is cleared when set, else the
 // series is failed.
-void fail(x12MainStructure& s, int& soft) {
+void fail(stepControl& s, int& soft) {
   if (soft)
     soft = 0;
   else
@@ -43,7 +43,11 @@ void fail(x12MainStructure& s, int& soft) {
 // The functions of the ARMA cost on the state its context points to.
 void armaResiduals(void* context, int m, int n, double* x, double* fvec,
                    int& soft, int& iflag, int check) {
-  lmresid(*static_cast<x12MainStructure*>(context), m, n, x, fvec, soft, iflag,
+  lmresid(*static_cast<x12MainStructure*>(context),
+          *static_cast<x12MainStructure*>(context),
+          *static_cast<x12MainStructure*>(context),
+          *static_cast<x12MainStructure*>(context),
+          *static_cast<x12MainStructure*>(context), m, n, x, fvec, soft, iflag,
           check);
 }
 
@@ -58,16 +62,17 @@ void armaPut(void* context, const double* x, int) {
   armaput(*static_cast<x12MainStructure*>(context), x);
 }
 
-void notes(x12MainStructure& s) {
+void notes(outputLabels& labels, estimationWork& estimation) {
   static const int numbers[4] = {840, 841, 842, 843};
   for (int i = 0; i < 4; ++i) {
-    if (!s.filterFailFlags[i] || s.filterFailNoted[i]) continue;
+    if (!estimation.filterFailFlags[i] || estimation.filterFailNoted[i])
+      continue;
     if (i == 1)
       xmsput(currentSession(), kCatX12, numbers[i],
-             {s.seriesName, 3, s.procName});
+             {labels.seriesName, 3, labels.procName});
     else
-      xmsput(currentSession(), kCatX12, numbers[i], {s.seriesName});
-    s.filterFailNoted[i] = 1;
+      xmsput(currentSession(), kCatX12, numbers[i], {labels.seriesName});
+    estimation.filterFailNoted[i] = 1;
   }
 }
 
@@ -163,7 +168,7 @@ class boundaryHolds {
 // series less its regression effects divided by this power: exactly the
 // same numbers at any scale (the division is exact), and for a series in
 // units of 1e-30 no sum of squares lost below the zero tests.
-double armaUnit(const x12MainStructure& s) {
+double armaUnit(const seriesContext& s) {
   return std::exp2(std::round(std::log2(modelUnit(s))));
 }
 
@@ -193,13 +198,13 @@ lmCost armaCost(x12MainStructure& s, bool batched) {
   return {&armaResiduals, batched ? &armaJacobian : nullptr, &armaPut, &s};
 }
 
-int rgcnvg(x12MainStructure& s, int detail, double objective, double tol,
-           int iteration, int armaIter, int maxIterations, std::int32_t& converged,
-           std::int32_t& status) {
+int rgcnvg(estimationWork& estimation, seriesContext& seriesRec, int detail,
+           double objective, double tol, int iteration, int armaIter,
+           int maxIterations, std::int32_t& converged, std::int32_t& status) {
   const double eps = machcon(1);
   // The objective is a sum of squares: it is compared with zero in units of
   // the model series squared.
-  const double unit = modelUnit(s), square = unit * unit;
+  const double unit = modelUnit(seriesRec), square = unit * unit;
   converged = 1;
   int result = 1;
   if (armaIter >= maxIterations) {
@@ -207,21 +212,23 @@ int rgcnvg(x12MainStructure& s, int detail, double objective, double tol,
     converged = 0;
     result = 0;
   } else if (iteration >= 2 && !dbleq(objective / square, 0.0)) {
-    const double rel = s.previousObjective / objective - 1;
+    const double rel = estimation.previousObjective / objective - 1;
     if (eps > 0.5 * tol) {
       status = 14;
       converged = 0;
       result = 0;
     } else {
       if (rel < 0) {
-        if (detail && s.decreaseWarnings < 10) {
-          xmsput(currentSession(), kCatX12, s.decreaseWarnings == 0 ? 830 : 833,
-                 {objective - s.previousObjective, s.previousObjective});
-          if (++s.decreaseWarnings == 10)
+        if (detail && estimation.decreaseWarnings < 10) {
+          xmsput(currentSession(), kCatX12,
+                 estimation.decreaseWarnings == 0 ? 830 : 833,
+                 {objective - estimation.previousObjective,
+                  estimation.previousObjective});
+          if (++estimation.decreaseWarnings == 10)
             xmsput(currentSession(), kCatX12, 831);
-        } else if (!detail && s.decreaseWarnings == 0) {
+        } else if (!detail && estimation.decreaseWarnings == 0) {
           xmsput(currentSession(), kCatX12, 832);
-          ++s.decreaseWarnings;
+          ++estimation.decreaseWarnings;
         }
       }
       if (std::fabs(rel) < tol) {
@@ -232,48 +239,53 @@ int rgcnvg(x12MainStructure& s, int detail, double objective, double tol,
       }
     }
   }
-  s.previousObjective = objective;
+  estimation.previousObjective = objective;
   return result;
 }
 
-int regtval(x12MainStructure& s, double* t) {
-  int nf = s.regressorCount;
-  if (s.regressorFixedSummary >= 2)
-    for (int i = 1; i <= s.regressorCount; ++i) nf -= s.regressorFixed[i] != 0;
+int regtval(const regarimaWork& regarima, const seriesContext& series,
+            double* t) {
+  int nf = regarima.regressorCount;
+  if (regarima.regressorFixedSummary >= 2)
+    for (int i = 1; i <= regarima.regressorCount; ++i)
+      nf -= regarima.regressorFixed[i] != 0;
   double sigma = 0;
   std::vector<double> inverse;
-  if (nf > 0 && s.innovationVariance > varianceFloor(s)) {
-    sigma = std::sqrt(s.innovationVariance);
-    inverse.assign(s.crossProductFactor,
-                   s.crossProductFactor + static_cast<long>(nf) * (nf + 1) / 2);
+  if (nf > 0 && regarima.innovationVariance > varianceFloor(series)) {
+    sigma = std::sqrt(regarima.innovationVariance);
+    inverse.assign(
+        regarima.crossProductFactor,
+        regarima.crossProductFactor + static_cast<long>(nf) * (nf + 1) / 2);
     double det[2];
     chldtiv(inverse.data(), nf, det, 1);
   }
   if (dbleq(sigma, 0.0)) return 0;
   int fixedSoFar = 0;
-  for (int g = 1; g <= s.groupCount; ++g)
-    for (int i = s.groupPointers[g - 1]; i < s.groupPointers[g]; ++i) {
-      if (s.regressorFixed[i]) {
+  for (int g = 1; g <= regarima.groupCount; ++g)
+    for (int i = regarima.groupPointers[g - 1]; i < regarima.groupPointers[g];
+         ++i) {
+      if (regarima.regressorFixed[i]) {
         t[i] = 0;
         ++fixedSoFar;
         continue;
       }
       const int p = i - fixedSoFar;
       const double se = sigma * std::sqrt(inverse[packedIndex(p, p)]);
-      t[i] = se > 0 ? s.regressorCoefficients[i] / se : 0.0;
+      t[i] = se > 0 ? regarima.regressorCoefficients[i] / se : 0.0;
     }
   return 0;
 }
 
-void placeArmaCovariance(x12MainStructure& s) {
-  const long lc = s.workArrayLength + 72L;
-  const long size = static_cast<long>(s.armaCovariance.size());
-  if (s.arimaWork == nullptr || size < lc) return;
+void placeArmaCovariance(groupLayout& groupLayout, regarimaWork& regarima) {
+  const long lc = groupLayout.workArrayLength + 72L;
+  const long size = static_cast<long>(regarima.armaCovariance.size());
+  if (regarima.arimaWork == nullptr || size < lc) return;
   const long used = size - (lc - size / lc);  // through the last diagonal
-  if (used <= 25L * s.workArrayLength + 1908) {
-    std::copy(s.armaCovariance.begin(), s.armaCovariance.begin() + used,
-              s.arimaWork);
-    s.arimaWorkWritten = std::max<std::int64_t>(s.arimaWorkWritten, used);
+  if (used <= 25L * groupLayout.workArrayLength + 1908) {
+    std::copy(regarima.armaCovariance.begin(),
+              regarima.armaCovariance.begin() + used, regarima.arimaWork);
+    regarima.arimaWorkWritten =
+        std::max<std::int64_t>(regarima.arimaWorkWritten, used);
   }
 }
 
@@ -283,15 +295,17 @@ namespace {
 // The differenced dependent series (the last design column through the
 // differencing factors) into design: true when it is zero throughout, in
 // units of the series.
-bool differencesAllZero(x12MainStructure& s, int N, int k, double* design) {
-  const int* G = s.factorGroups;
+bool differencesAllZero(const regarimaWork& regarima,
+                        const seriesContext& series, int N, int k,
+                        double* design) {
+  const int* G = regarima.factorGroups;
   for (int t = 0; t < N; ++t)
-    design[t] = s.designMatrix[static_cast<long>(t) * k + k - 1];
+    design[t] = regarima.designMatrix[static_cast<long>(t) * k + k - 1];
   int len = N;
-  polyfilt(N, s.arimaCoefficients, s.arimaLags, s.factorPointers, G[0],
-           G[1] - 1, design, len);
+  polyfilt(N, regarima.arimaCoefficients, regarima.arimaLags,
+           regarima.factorPointers, G[0], G[1] - 1, design, len);
   bool allZero = true;
-  const double unit = modelUnit(s);
+  const double unit = modelUnit(series);
   for (int t = 0; t < len && allZero; ++t)
     allZero = dbleq(design[t] / unit, 0.0);
   return allZero;
@@ -300,7 +314,7 @@ bool differencesAllZero(x12MainStructure& s, int N, int k, double* design) {
 // The convergence flag and error code from the minimiser's last status (r
 // regressors, maxIterations the iteration limit): false when the status is an
 // evaluation failure, which leaves no fit to close.
-bool settleStatus(x12MainStructure& s, int r, int status, int maxIterations) {
+bool settleStatus(regarimaWork& s, int r, int status, int maxIterations) {
   const bool usable =
       r == 0 ? (s.estimationConverged && status >= 1 && status <= 4) ||
                    (status >= 6 && status <= 8)
@@ -327,15 +341,18 @@ bool settleStatus(x12MainStructure& s, int r, int status, int maxIterations) {
 
 // The innovation variance SS / nEff (0 below its floor) and the log
 // likelihood.
-void setVarianceAndLikelihood(x12MainStructure& s, double SS, int nEff) {
-  s.innovationVariance = SS / nEff;
-  if (s.innovationVariance < varianceFloor(s)) s.innovationVariance = 0;
+void setVarianceAndLikelihood(regarimaWork& regarima, seriesContext& seriesRec,
+                              double SS, int nEff) {
+  regarima.innovationVariance = SS / nEff;
+  if (regarima.innovationVariance < varianceFloor(seriesRec))
+    regarima.innovationVariance = 0;
   // The variance is 0 or above its floor (in units of the series).
-  s.logLikelihood =
-      s.innovationVariance == 0.0
+  regarima.logLikelihood =
+      regarima.innovationVariance == 0.0
           ? 0.0
-          : -0.5 * ((std::log(6.283185308 * s.innovationVariance) + 1) * nEff +
-                    s.maLogDet);
+          : -0.5 * ((std::log(6.283185308 * regarima.innovationVariance) + 1) *
+                        nEff +
+                    regarima.maLogDet);
 }
 
 // The covariance of the ARMA estimates x (n of them, m residual rows, N
@@ -358,7 +375,7 @@ bool armaCovarianceAtEstimates(x12MainStructure& s, int N, int m, int n,
   const double unit = armaUnit(s);
   armaScaling scaled(s, N, unit);
   int iflag = 1;
-  lmresid(s, m, n, x, finalRes, soft, iflag, 0);
+  lmresid(s, s, s, s, s, m, n, x, finalRes, soft, iflag, 0);
   if (s.fatal) return false;
   iflag = 2;
   fdjac(armaCost(s), m, n, x, finalRes, soft, fjac, ld, iflag, 0.0, wa4, 0);
@@ -380,7 +397,7 @@ bool armaCovarianceAtEstimates(x12MainStructure& s, int N, int m, int n,
       for (int i = 0; i < n; ++i)
         s.armaCovariance[j * lc + i] =
             fjac[static_cast<long>(j) * ld + i] / (unit * unit);
-    placeArmaCovariance(s);
+    placeArmaCovariance(s, s);
   }
   return true;
 }
@@ -388,7 +405,8 @@ bool armaCovarianceAtEstimates(x12MainStructure& s, int N, int m, int n,
 // Ends an estimation that has no more effective observations (nEff) than
 // the exact presample: the note (or, for a tolerant caller, the code) and
 // the failed state.
-void tooFewObservations(x12MainStructure& s, int nEff, int& soft, int* code) {
+void tooFewObservations(outputLabels& labels, regarimaWork& regarima,
+                        stepControl& control, int nEff, int& soft, int* code) {
   // A tolerant caller (a trial fit of an automatic choice) passes the
   // model over and goes on, so its note is no error of the series; a
   // model the user gave is.
@@ -396,11 +414,11 @@ void tooFewObservations(x12MainStructure& s, int nEff, int& soft, int* code) {
     *code = 2121;
   else
     xmsput(currentSession(), kCatX12, soft ? 797 : 791,
-           {s.seriesName, nEff, s.exactPresample + 1});
+           {labels.seriesName, nEff, regarima.exactPresample + 1});
   // Not a fit: callers must not read the stale results as one.
-  s.estimationConverged = 0;
-  s.estimationError = kEstTooFewObservations;
-  fail(s, soft);
+  regarima.estimationConverged = 0;
+  regarima.estimationError = kEstTooFewObservations;
+  fail(control, soft);
 }
 
 // The parts of the one work area of an estimation: the filtered design
@@ -448,11 +466,12 @@ void carveArea(double* base, estimationArea& a) {
 
 // Ends an estimation whose work area could not be had (n ARMA
 // coefficients).
-void workAreaFailed(x12MainStructure& s, int n, int& soft) {
+void workAreaFailed(outputLabels& labels, stepControl& control, int n,
+                    int& soft) {
   if (n > 0)
     xmsput(currentSession(), kCatX12, msgno::kOutOfMemory,
-           {"rgarma", s.procName});
-  fail(s, soft);
+           {"rgarma", labels.procName});
+  fail(control, soft);
   // Memory that ran out ends the step with 1016, as every allocation
   // failure does.
   xrcset(kRcNoMemory, kRcKindInternal);
@@ -477,28 +496,30 @@ enum class stepEnd { goOn, close, fatal };
 // The regression step of a pass: the ordinary least squares fit of the
 // filtered design (rows of it) and its residuals fres with their sum of
 // squares SS.
-stepEnd regressionStep(x12MainStructure& s, double* design, int rows,
-                       double* fres, int& soft, double& SS) {
-  const int r = s.regressorCount, k = s.designRowLength;
+stepEnd regressionStep(regarimaWork& regarima, stepControl& control,
+                       double* design, int rows, double* fres, int& soft,
+                       double& SS) {
+  const int r = regarima.regressorCount, k = regarima.designRowLength;
   if (r == 0) {
     const double ss0 = sumsq(design, rows);
-    s.crossProductFactor[0] = std::sqrt(ss0);
+    regarima.crossProductFactor[0] = std::sqrt(ss0);
   } else {
     int info = 0;
-    olsreg(s, design, rows, k, k, s.regressorCoefficients + 1,
-           s.crossProductFactor, kCrossCapacity, info);
-    if (s.fatal) return stepEnd::fatal;
-    s.olsSingular = info;
+    olsreg(control, design, rows, k, k, regarima.regressorCoefficients + 1,
+           regarima.crossProductFactor, kCrossCapacity, info);
+    if (control.fatal) return stepEnd::fatal;
+    regarima.olsSingular = info;
     if (info > 0) {
-      s.estimationConverged = 0;
-      s.estimationError = kEstSingularRegression;
+      regarima.estimationConverged = 0;
+      regarima.estimationError = kEstSingularRegression;
       if (soft) soft = 0;
       return stepEnd::close;
     }
-    s.functionEvaluations += k + 1;
+    regarima.functionEvaluations += k + 1;
   }
-  addreff(s, design, rows, r, k, 1, r, -1.0, s.regressorCoefficients, fres);
-  if (s.fatal) return stepEnd::fatal;
+  addreff(control, design, rows, r, k, 1, r, -1.0,
+          regarima.regressorCoefficients, fres);
+  if (control.fatal) return stepEnd::fatal;
   SS = sumsq(fres, rows);
   // The factor's last diagonal element is the root of this sum of squares
   // in exact arithmetic, but the factorisation forms it as the series'
@@ -507,7 +528,7 @@ stepEnd regressionStep(x12MainStructure& s, double* design, int rows,
   // left.  The outlier t-values are scaled by it, so it is set from the
   // residuals themselves.
   if (r > 0)
-    s.crossProductFactor[static_cast<long>(k) * (k + 1) / 2 - 1] =
+    regarima.crossProductFactor[static_cast<long>(k) * (k + 1) / 2 - 1] =
         std::sqrt(SS);
   return stepEnd::goOn;
 }
@@ -529,7 +550,7 @@ stepEnd armaStep(x12MainStructure& s, int m, int maxIterations, int perCall,
   lmSummary lm{0, s.armaIterations, s.functionEvaluations};
   armaScaling scaled(s, N, armaUnit(s));
   const lmCost cost = armaCost(s);
-  lm = lmfit(s, cost, m, free, x, fres, soft, settings, diag, lm, lw);
+  lm = lmfit(s, s, s, s, cost, m, free, x, fres, soft, settings, diag, lm, lw);
   if (s.fatal) return stepEnd::fatal;
   status = lm.info;
   // A stop beside the unit circle: the factor there is held and the
@@ -544,7 +565,8 @@ stepEnd armaStep(x12MainStructure& s, int m, int maxIterations, int perCall,
       break;
     }
     settings.maxfev = perCall + lm.iter;
-    lm = lmfit(s, cost, m, free, x, fres, soft, settings, diag, lm, lw);
+    lm =
+        lmfit(s, s, s, s, cost, m, free, x, fres, soft, settings, diag, lm, lw);
     if (s.fatal) return stepEnd::fatal;
     status = lm.info;
   }
@@ -556,16 +578,19 @@ stepEnd armaStep(x12MainStructure& s, int m, int maxIterations, int perCall,
 
 // The iteration history's rows of a pass (F its objective, x the n ARMA
 // coefficients): false on a fatal error.
-bool printPass(x12MainStructure& s, const double& F, double* x, int n,
-               int pass) {
-  const int r = s.regressorCount;
-  if (s.armaIterations == 0)
-    prtiter(s, &F, 1, x, n, "ARMA", s.armaIterations, s.functionEvaluations);
-  if (s.fatal) return false;
+bool printPass(outputContext& out, regarimaWork& regarima,
+               seriesContext& series, stepContext& step, const double& F,
+               double* x, int n, int pass) {
+  const int r = regarima.regressorCount;
+  if (regarima.armaIterations == 0)
+    prtiter(out, regarima, series, step, &F, 1, x, n, "ARMA",
+            regarima.armaIterations, regarima.functionEvaluations);
+  if (step.fatal) return false;
   if (r > 0)
-    prtiter(s, &F, 1, s.regressorCoefficients + 1, r, "IGLS", pass,
-            s.functionEvaluations);
-  return !s.fatal;
+    prtiter(out, regarima, series, step, &F, 1,
+            regarima.regressorCoefficients + 1, r, "IGLS", pass,
+            regarima.functionEvaluations);
+  return !step.fatal;
 }
 
 int runEstimation(x12MainStructure& s, const estimationOptions& o, int estimate,
@@ -587,12 +612,12 @@ int runEstimation(x12MainStructure& s, const estimationOptions& o, int estimate,
   s.penaltyResidual = 1000000.0;
   armadef(s);
   int quiet = 0;
-  chkroots(s, x, quiet);
+  chkroots(s, s, s, x, quiet);
   if (s.fatal) return 0;
 
   nEff = N - s.lostObservations;
   if (nEff <= s.exactPresample) {
-    tooFewObservations(s, nEff, soft, code);
+    tooFewObservations(s, s, s, nEff, soft, code);
     return 0;
   }
   m = nEff + ((s.exactAr || s.exactMa) ? s.maDegree : 0);
@@ -600,9 +625,9 @@ int runEstimation(x12MainStructure& s, const estimationOptions& o, int estimate,
 
   // One work area for the whole estimation.
   estimationArea area;
-  engineWork<double> work(s, layOutArea(N, k, L, m, n, area));
+  engineWork<double> work(s, s, layOutArea(N, k, L, m, n, area));
   if (work.failed()) {
-    workAreaFailed(s, n, soft);
+    workAreaFailed(s, s, n, soft);
     return 0;
   }
   carveArea(work.get(), area);
@@ -612,7 +637,7 @@ int runEstimation(x12MainStructure& s, const estimationOptions& o, int estimate,
   double *const finalRes = area.finalRes, *const diag = area.diag;
   s.effectiveObs = nEff;
 
-  if (G[1] - G[0] > 0 && differencesAllZero(s, N, k, design)) {
+  if (G[1] - G[0] > 0 && differencesAllZero(s, s, N, k, design)) {
     s.estimationError = kEstZeroDifferences;
     if (soft) soft = 0;
     return 0;
@@ -640,11 +665,12 @@ int runEstimation(x12MainStructure& s, const estimationOptions& o, int estimate,
     std::copy(s.designMatrix, s.designMatrix + static_cast<long>(N) * k,
               design);
     int ferr = 0;
-    X12armaf(s, N, k, 1, 0, design, rows, static_cast<int>(designSize), ferr);
+    X12armaf(s, s, s, N, k, 1, 0, design, rows, static_cast<int>(designSize),
+             ferr);
     if (s.fatal) return 0;
     if (ferr > 0) {
       if (G[3] > G[1]) {
-        reportFactorRoots(s);
+        reportFactorRoots(s, s, s, s);
         if (s.fatal) return 0;
       }
       s.estimationError = ferr;
@@ -652,7 +678,7 @@ int runEstimation(x12MainStructure& s, const estimationOptions& o, int estimate,
       closeOnly = true;
       break;
     }
-    const stepEnd fit = regressionStep(s, design, rows, fres, soft, SS);
+    const stepEnd fit = regressionStep(s, s, design, rows, fres, soft, SS);
     if (fit == stepEnd::fatal) return 0;
     if (fit == stepEnd::close) {
       closeOnly = true;
@@ -666,10 +692,10 @@ int runEstimation(x12MainStructure& s, const estimationOptions& o, int estimate,
     }
     int go = 0;
     if (a && n > 0)
-      go = rgcnvg(s, o.printErr, F, tol, pass, s.armaIterations, maxIterations,
-                  s.estimationConverged, s.estimationError);
+      go = rgcnvg(s, s, o.printErr, F, tol, pass, s.armaIterations,
+                  maxIterations, s.estimationConverged, s.estimationError);
     ++pass;
-    if (print && !printPass(s, F, x, n, pass)) return 0;
+    if (print && !printPass(s, s, s, s, F, x, n, pass)) return 0;
     if (!go) break;
 
     if (pass > 2) ftol = laterTol;
@@ -692,7 +718,7 @@ int runEstimation(x12MainStructure& s, const estimationOptions& o, int estimate,
   if (!closeOnly && estimate && n > 0)
     closeOnly = !settleStatus(s, r, status, maxIterations);
   if (!closeOnly) {
-    setVarianceAndLikelihood(s, SS, nEff);
+    setVarianceAndLikelihood(s, s, SS, nEff);
     // The covariance of the ARMA estimates is the Gauss-Newton one:
     // (J'J)^-1 from the forward-difference Jacobian J of the scaled exact
     // residuals at the estimates (MINPACK covar), times the innovation
@@ -708,8 +734,8 @@ int runEstimation(x12MainStructure& s, const estimationOptions& o, int estimate,
   }
   // The iteration history ends with this estimation; the notes of failed
   // evaluations go to the log once.
-  closeIterHistory(s);
-  notes(s);
+  closeIterHistory(s, s);
+  notes(s, s);
   std::copy(fres, fres + std::max(rows, 0), resid);
   return 0;
 }

@@ -34,15 +34,16 @@ lmCost armaCost(x12MainStructure& state, bool batched = true);
 
 // Copies armaCovariance into the leading block of arimaWork, where the
 // model records read it, when it fits there.
-void placeArmaCovariance(x12MainStructure& state);
+void placeArmaCovariance(groupLayout& groupLayout, regarimaWork& regarima);
 
 // The IGLS convergence test: 1 to go on, 0 to stop.
-int rgcnvg(x12MainStructure& state, int detail, double objective, double tol,
-           int iteration, int armaIter, int maxIterations, std::int32_t& converged,
-           std::int32_t& status);
+int rgcnvg(estimationWork& estimation, seriesContext& seriesRec, int detail,
+           double objective, double tol, int iteration, int armaIter,
+           int maxIterations, std::int32_t& converged, std::int32_t& status);
 
 // t values of the regression estimates (fixed regressors get 0); t is left
 // alone when the variance is zero or no regressor is free.  Returns 0.
-int regtval(x12MainStructure& state, double* t);
+int regtval(const regarimaWork& regarima, const seriesContext& series,
+            double* t);
 
 }  // namespace zov

@@ -17,7 +17,7 @@
 namespace zov {
 namespace {
 
-void writeRootsTable(x12MainStructure& state, const char* factorText,
+void writeRootsTable(outputContext& state, const char* factorText,
                      int textLength, int note, int p, const double* re,
                      const double* im, const double* mod, const double* freq) {
   if (state.roots == nullptr) defroots(state);
@@ -54,8 +54,9 @@ void writeRootsTable(x12MainStructure& state, const char* factorText,
 
 }  // namespace
 
-int prtroot(x12MainStructure& state, const armaFactor* factors, int count,
-            int warn, int rootsPrint, int& out, rootFinder* find) {
+int prtroot(outputContext& outRec, stepControl& control,
+            const armaFactor* factors, int count, int warn, int rootsPrint,
+            int& out, rootFinder* find) {
   out = 0;
   if (find == nullptr) find = &lagroots;
   for (int f = 0; f < count; ++f) {
@@ -76,48 +77,51 @@ int prtroot(x12MainStructure& state, const armaFactor* factors, int count,
     std::int32_t allOutside = 0;
     find(c.data(), p, allOutside, re.data(), im.data(), mod.data(),
          freq.data());
-    if (state.fatal != 0) return 0;
+    if (control.fatal != 0) return 0;
     if (allOutside == 1) continue;
     char text[61] = {};
     const int length = xmsfmt(currentSession(), text, 60, kCatX12, factor.code);
-    if (state.fatal != 0) return 0;
+    if (control.fatal != 0) return 0;
     if (warn != 0)
       xmsput(currentSession(), kCatX12, 107, {msgArg::chars(length, text)});
     if (rootsPrint != 0)
-      writeRootsTable(state, text, length, warn != 0 ? 107 : 0, p, re.data(),
+      writeRootsTable(outRec, text, length, warn != 0 ? 107 : 0, p, re.data(),
                       im.data(), mod.data(), freq.data());
   }
   return 0;
 }
 
-int prtroot(x12MainStructure& state, int warn, int rootsPrint, int& out) {
-  const std::int32_t* g = state.factorGroups;
-  const int from = state.exactArOption != 0 ? g[1] : g[2];
+int prtroot(outputContext& outRec, arimaModelTables& arima,
+            estimationSettings& estSettings, stepControl& control, int warn,
+            int rootsPrint, int& out) {
+  const std::int32_t* g = arima.factorGroups;
+  const int from = estSettings.exactArOption != 0 ? g[1] : g[2];
   std::vector<armaFactor> factors;
   for (int f = from; f < g[3]; ++f) {
-    const int a = state.factorPointers[f - 1];
+    const int a = arima.factorPointers[f - 1];
     armaFactor x;
-    x.period = state.factorPeriods[f];
-    x.code = state.factorCodes[state.factorCodePointers[f - 1]];
-    x.slotCount = state.factorPointers[f] - a;
-    x.lags = state.arimaLags + a;
-    x.coefs = state.arimaCoefficients + a;
+    x.period = arima.factorPeriods[f];
+    x.code = arima.factorCodes[arima.factorCodePointers[f - 1]];
+    x.slotCount = arima.factorPointers[f] - a;
+    x.lags = arima.arimaLags + a;
+    x.coefs = arima.arimaCoefficients + a;
     factors.push_back(x);
   }
-  return prtroot(state, factors.data(), static_cast<int>(factors.size()), warn,
-                 rootsPrint, out);
+  return prtroot(outRec, control, factors.data(),
+                 static_cast<int>(factors.size()), warn, rootsPrint, out);
 }
 
-void rootsTable(x12MainStructure& state, const char* label, int note,
+void rootsTable(outputContext& state, const char* label, int note,
                 const double* real, const double* imag, const double* modulus,
                 const double* frequency, int degree) {
   writeRootsTable(state, label, static_cast<int>(std::strlen(label)), note,
                   degree, real, imag, modulus, frequency);
 }
 
-void reportFactorRoots(x12MainStructure& state) {
+void reportFactorRoots(outputContext& outRec, arimaModelTables& arima,
+                       estimationSettings& estSettings, stepControl& control) {
   int out = 0;
-  prtroot(state, 1, 1, out);
+  prtroot(outRec, arima, estSettings, control, 1, 1, out);
 }
 
 }  // namespace zov

@@ -32,11 +32,14 @@ using rootFinder = int(const double* c, int& p, std::int32_t& allOutside,
 // writes the ROOTS table of all roots of that factor.  Roots the finder did
 // not produce (a failed search) are shown as missing values.  out := 0.
 // Stops when the fatal-error flag is set.  Returns 0.
-int prtroot(x12MainStructure& state, const armaFactor* factors, int count,
-            int warn, int rootsPrint, int& out, rootFinder* find = nullptr);
+int prtroot(outputContext& outRec, stepControl& control,
+            const armaFactor* factors, int count, int warn, int rootsPrint,
+            int& out, rootFinder* find = nullptr);
 
 // The same over the model in the state: its MA factors, and its AR factors
 // too when the exact AR likelihood option is set.
-int prtroot(x12MainStructure& state, int warn, int rootsPrint, int& out);
+int prtroot(outputContext& outRec, arimaModelTables& arima,
+            estimationSettings& estSettings, stepControl& control, int warn,
+            int rootsPrint, int& out);
 
 }  // namespace zov

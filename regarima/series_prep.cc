@@ -54,22 +54,22 @@ constexpr int kLargeValuesListed = 10;
 
 // The warnings of the values above 1e13 of a series that goes on: each of
 // the first few with its date and value, then the count of the others.
-void reportLargeValues(const x12MainStructure& st, const double* data,
-                       int first, int last, int s) {
+void reportLargeValues(const outputLabels& labels, const seriesSpans& spans,
+                       const double* data, int first, int last, int s) {
   int seen = 0;
   for (int i = first; i <= last; ++i) {
     if (chkmag(data[i], kTooLarge, nullptr) >= 0) continue;
     if (++seen > kLargeValuesListed) continue;
     char label[8];
-    datlbl(dtadd(st.dataStart, s, i - 1), s, label);
-    msg(msgno::kLargeValueAt, {nameOf(st), data[i], label});
+    datlbl(dtadd(spans.dataStart, s, i - 1), s, label);
+    msg(msgno::kLargeValueAt, {nameOf(labels), data[i], label});
   }
   if (seen > kLargeValuesListed)
-    msg(msgno::kMoreLargeValues, {seen - kLargeValuesListed, nameOf(st)});
+    msg(msgno::kMoreLargeValues, {seen - kLargeValuesListed, nameOf(labels)});
 }
 
 // The MissingExtreme factoid of the replaced values.
-void missingFactoid(x12MainStructure& st, int missing, int tooLarge,
+void missingFactoid(const outputContext& st, int missing, int tooLarge,
                     int total) {
   if (st.outputManager == nullptr) return;
   const char* path = st.procName[2] == '3' ? "oqa.x13.MissingExtreme"
@@ -106,44 +106,49 @@ void missingFactoid(x12MainStructure& st, int missing, int tooLarge,
 // design matrix says so once (internal message, return code 9999) and
 // builds them over the whole span, and no second report is made here.  The
 // test compares exact likelihoods.
-void checkTdGroups(x12MainStructure& st, std::int32_t& ok) {
+void checkTdGroups(regressionLists& regression, seriesContext& series,
+                   std::int32_t& ok) {
   const auto in = [](int t, std::initializer_list<int> set) {
     return std::find(set.begin(), set.end(), t) != set.end();
   };
-  const bool transformed = st.transformCode != 0 && st.transformCode != 4 &&
-                           !dbleqm(st.transformPower, 1.0);
+  const bool transformed = series.transformCode != 0 &&
+                           series.transformCode != 4 &&
+                           !dbleqm(series.transformPower, 1.0);
   bool mismatch = false;
-  for (int g = 1; g <= st.groupCount; ++g) {
-    const int first = st.groupPointers[g - 1];
-    const int count = st.groupPointers[g] - first;
+  for (int g = 1; g <= regression.groupCount; ++g) {
+    const int first = regression.groupPointers[g - 1];
+    const int count = regression.groupPointers[g] - first;
     if (count < 1) continue;
-    const int type = st.regressorTypes[first];
+    const int type = regression.regressorTypes[first];
     if (!mismatch && in(type, {8, 25, 36, 46, 47, 48})) {
-      if (st.tdTestCode != 1 && st.tdTestCode != 3) {
+      if (series.tdTestCode != 1 && series.tdTestCode != 3) {
         msg(msgno::kAictestTdMismatch);
         ok = 0;
         mismatch = true;
       } else {
-        st.tdTestCode = 3;
-        st.stockTdDay = st.regressorParameters[st.regressorPointers[first - 1]];
+        series.tdTestCode = 3;
+        series.stockTdDay =
+            regression
+                .regressorParameters[regression.regressorPointers[first - 1]];
       }
     } else if (!mismatch && in(type, {4, 21, 32, 41, 42, 43})) {
-      const int expected = (count > 1 ? 1 : 4) + (st.leapYearInTd == 0 ? 1 : 0);
-      if (st.tdTestCode != expected) {
+      const int expected =
+          (count > 1 ? 1 : 4) + (series.leapYearInTd == 0 ? 1 : 0);
+      if (series.tdTestCode != expected) {
         msg(msgno::kAictestTdMismatch);
         ok = 0;
         mismatch = true;
       }
     } else if (in(type, {5, 6, 7}) && transformed) {
-      if (st.tdTestCode == 1 || st.tdTestCode == 4) {
-        msg(st.tdTestCode == 1 ? 957 : 958);
+      if (series.tdTestCode == 1 || series.tdTestCode == 4) {
+        msg(series.tdTestCode == 1 ? 957 : 958);
         ok = 0;
       }
     }
   }
   // The likelihood settings count, as in the exact-likelihood check below:
   // an automatic model has no degrees yet.
-  if (!st.exactArOption && !st.exactMaOption) ok = 0;
+  if (!series.exactArOption && !series.exactMaOption) ok = 0;
 }
 
 }  // namespace
@@ -155,27 +160,30 @@ int dbleqm(double a, double b) {
   return dbleq(a, b) ? 1 : 0;
 }
 
-bool allocateSeriesWork(x12MainStructure& st) {
-  const int n = st.workArrayLength;
+bool allocateSeriesWork(groupContext& group, calendarWork& calendarRec,
+                        seatsWork& seats, seriesPrepResults& prep,
+                        statementOptions& options, x11WorkArrays& x11Arrays) {
+  const int n = group.workArrayLength;
   const std::size_t bytes = static_cast<std::size_t>(n + 2) * sizeof(double);
-  for (double** p : seriesWorkArrays(st)) {
-    *p = static_cast<double*>(opsalloc(st.scratchPool, bytes));
+  for (double** p : seriesWorkArrays(calendarRec, prep, x11Arrays)) {
+    *p = static_cast<double*>(opsalloc(group.scratchPool, bytes));
     if (*p == nullptr) return scratchDoubles(nullptr, 0), false;
   }
   // The type-of-month codes also hold the 28 codes of the calendar tables.
   for (std::int32_t** p :
-       {&st.missingObsFlags, &st.obsUsable, &st.monthTypeCodes}) {
+       {&prep.missingObsFlags, &prep.obsUsable, &calendarRec.monthTypeCodes}) {
     *p = static_cast<std::int32_t*>(opsalloc(
-        st.scratchPool,
+        group.scratchPool,
         static_cast<std::size_t>(std::max(n + 2, 30)) * sizeof(std::int32_t)));
     if (*p == nullptr) return scratchDoubles(nullptr, 0), false;
   }
   // The series SEATS decomposes, kept by the B pass; set for every series so
   // that no copy of an earlier series is ever read.
-  st.seriesCopyForSeats = st.seatsPriorFactors = nullptr;
-  if (st.seatsData.handle != nullptr) {
-    for (double** p : {&st.seriesCopyForSeats, &st.seatsPriorFactors}) {
-      *p = static_cast<double*>(opsalloc(st.scratchPool, bytes));
+  x11Arrays.seriesCopyForSeats = seats.seatsPriorFactors = nullptr;
+  if (options.seatsData.handle != nullptr) {
+    for (double** p :
+         {&x11Arrays.seriesCopyForSeats, &seats.seatsPriorFactors}) {
+      *p = static_cast<double*>(opsalloc(group.scratchPool, bytes));
       if (*p == nullptr) return scratchDoubles(nullptr, 0), false;
       std::fill_n(*p, n + 2, kMissing);
     }
@@ -183,42 +191,45 @@ bool allocateSeriesWork(x12MainStructure& st) {
   return true;
 }
 
-bool setEasterWindows(x12MainStructure& st, const std::int32_t* windows,
-                      int count) {
-  st.easterWindows = static_cast<std::int32_t*>(
-      opsalloc(st.scratchPool,
+bool setEasterWindows(groupPools& pools, seriesPrepResults& prep,
+                      const std::int32_t* windows, int count) {
+  prep.easterWindows = static_cast<std::int32_t*>(
+      opsalloc(pools.scratchPool,
                static_cast<std::size_t>(count + 1) * sizeof(std::int32_t)));
-  if (st.easterWindows == nullptr) {
-    st.easterWindowCount = 0;
+  if (prep.easterWindows == nullptr) {
+    prep.easterWindowCount = 0;
     scratchDoubles(nullptr, 0);
     return false;
   }
-  st.easterWindows[0] = 0;
-  for (int i = 0; i < count; ++i) st.easterWindows[i + 1] = windows[i];
-  st.easterWindowCount = count + 1;
+  prep.easterWindows[0] = 0;
+  for (int i = 0; i < count; ++i) prep.easterWindows[i + 1] = windows[i];
+  prep.easterWindowCount = count + 1;
   return true;
 }
 
-int usrsave(x12MainStructure& st, const double* values, int rows, int columns,
+int usrsave(groupContext& group, regarimaWork& regarima, stepControl& control,
+            const double* values, int rows, int columns,
             const std::int32_t* types, int count, const std::int32_t* labels,
             int slot, int copyValues) {
-  x12MainStructure::userRegressorSet& a = st.userRegressorSets[slot];
-  if (const int g = findGroup(st, kGroupUserDefined); g > 0) {
-    for (int r = st.groupPointers[g - 1]; r < st.groupPointers[g]; ++r) {
+  x12MainStructure::userRegressorSet& a = regarima.userRegressorSets[slot];
+  if (const int g = findGroup(regarima, kGroupUserDefined); g > 0) {
+    for (int r = regarima.groupPointers[g - 1]; r < regarima.groupPointers[g];
+         ++r) {
       const std::int32_t L =
-          st.regressorLabelCodes[st.regressorPointers[r - 1]];
+          regarima.regressorLabelCodes[regarima.regressorPointers[r - 1]];
       if (L < 1 || L > 52) continue;
-      a.coefficients[L] = st.regressorCoefficients[r];
-      a.fixed[L] = st.regressorFixed[r];
+      a.coefficients[L] = regarima.regressorCoefficients[r];
+      a.fixed[L] = regarima.regressorFixed[r];
     }
   }
   if (copyValues == 0) return 0;
-  const std::size_t cells = static_cast<std::size_t>(st.workArrayLength) * 52;
+  const std::size_t cells =
+      static_cast<std::size_t>(group.workArrayLength) * 52;
   a.data = static_cast<double*>(opsalloc(
-      st.scratchPool, std::max<std::size_t>(cells, 1) * sizeof(double)));
+      group.scratchPool, std::max<std::size_t>(cells, 1) * sizeof(double)));
   if (a.data == nullptr) {
     scratchDoubles(nullptr, 0);
-    st.fatal = 1;
+    control.fatal = 1;
     return 0;
   }
   std::fill_n(a.data, cells, 0.0);
@@ -243,61 +254,65 @@ double icRatioOfLength(int length, int period) {
 namespace {
 
 // 1. Spans and positions.
-void spansAndPositions(x12MainStructure& st, int x11Requested) {
-  const int s = st.seasonalPeriod;
-  st.x11Period = s;
-  st.priorAdjApplied = 0;
-  st.easterWindowCount = 0;
-  st.missingObsCount = 0;
-  st.seriesConstant = 0;
-  st.priorFactorCount = 0;
-  st.fcstTestHoldout = 0;
-  st.seriesObsCount = st.modelSpanLength;
-  const int n = st.seriesObsCount;
-  st.seriesEnd = dtadd(st.seriesStart, s, n - 1);
-  st.spectrumStart = dtadd(st.seriesEnd, s, -95);
-  if (dtdiff(st.spectrumStart, st.seriesStart, s) < 0)
-    st.spectrumStart = st.seriesStart;
-  const int backcasts = std::max(st.backcastCount, 0);
-  st.backcastStart = dtadd(st.seriesStart, s, -backcasts);
-  st.spanLength = n;
-  const int p0 = st.backcastStart.period;
-  st.backcastYearStart =
-      p0 >= 2 ? seriesDate{st.backcastStart.year, 1} : st.backcastStart;
-  st.yearStartLead = st.x11LeadIn = backcasts + (p0 >= 2 ? p0 - 1 : 0);
-  st.seriesPosInData = dtdiff(st.seriesStart, st.dataStart, s) + 1;
-  st.dataObsFromSeriesStart = st.workSeriesLength - st.seriesPosInData + 1;
-  st.extForecastCount = std::max(st.forecastCount, 0);
-  st.modelSeriesLength =
-      std::min(n + st.extForecastCount, st.dataObsFromSeriesStart);
-  st.seriesObsPlusBeyond = n + st.extForecastCount;
-  st.extTotalLength = st.seriesObsPlusBeyond + backcasts;
+void spansAndPositions(outputLabels& labels, calendarWork& calendar,
+                       seriesContext& series, statementFlags& flags,
+                       int x11Requested) {
+  const int s = labels.seasonalPeriod;
+  series.x11Period = s;
+  series.priorAdjApplied = 0;
+  series.easterWindowCount = 0;
+  series.missingObsCount = 0;
+  series.seriesConstant = 0;
+  calendar.priorFactorCount = 0;
+  series.fcstTestHoldout = 0;
+  series.seriesObsCount = series.modelSpanLength;
+  const int n = series.seriesObsCount;
+  series.seriesEnd = dtadd(series.seriesStart, s, n - 1);
+  series.spectrumStart = dtadd(series.seriesEnd, s, -95);
+  if (dtdiff(series.spectrumStart, series.seriesStart, s) < 0)
+    series.spectrumStart = series.seriesStart;
+  const int backcasts = std::max(series.backcastCount, 0);
+  series.backcastStart = dtadd(series.seriesStart, s, -backcasts);
+  series.spanLength = n;
+  const int p0 = series.backcastStart.period;
+  series.backcastYearStart =
+      p0 >= 2 ? seriesDate{series.backcastStart.year, 1} : series.backcastStart;
+  series.yearStartLead = series.x11LeadIn = backcasts + (p0 >= 2 ? p0 - 1 : 0);
+  series.seriesPosInData = dtdiff(series.seriesStart, series.dataStart, s) + 1;
+  series.dataObsFromSeriesStart =
+      series.workSeriesLength - series.seriesPosInData + 1;
+  series.extForecastCount = std::max(series.forecastCount, 0);
+  series.modelSeriesLength =
+      std::min(n + series.extForecastCount, series.dataObsFromSeriesStart);
+  series.seriesObsPlusBeyond = n + series.extForecastCount;
+  series.extTotalLength = series.seriesObsPlusBeyond + backcasts;
   // OUT= rows: the observations, with the forecasts (or one projected
   // year) when a table that reaches beyond them is saved.
-  st.outRowCount = n;
-  st.outRowCountFcst = st.outRowCount + st.extForecastCount;
+  series.outRowCount = n;
+  series.outRowCountFcst = series.outRowCount + series.extForecastCount;
   auto saved = [&](int table) {
-    return st.currentOutFlags != nullptr && st.currentOutFlags[table - 1] != 0;
+    return series.currentOutFlags != nullptr &&
+           series.currentOutFlags[table - 1] != 0;
   };
   bool reachesBeyond = false;
   for (int table :
        {9, 24, 27, 29, 30, 31, 32, 139, 141, 142, 164, 166, 167, 168})
     reachesBeyond = reachesBeyond || saved(table);
-  if (st.outputGiven && reachesBeyond) {
-    if (st.extForecastCount == 0 && (saved(139) || saved(142)))
-      st.outRowCount += s;
+  if (flags.outputGiven && reachesBeyond) {
+    if (series.extForecastCount == 0 && (saved(139) || saved(142)))
+      series.outRowCount += s;
     else
-      st.outRowCount = st.outRowCountFcst;
+      series.outRowCount = series.outRowCountFcst;
   }
   if (backcasts > 0) {
-    st.outRowCount += backcasts;
-    st.outRowCountFcst += backcasts;
+    series.outRowCount += backcasts;
+    series.outRowCountFcst += backcasts;
   }
-  st.x11BackcastRoom = 1;
-  extpos(st, st, st.extForecastCount, x11Requested);
-  st.x11StartYear = st.seriesStart.year;
-  st.x11LastYear = st.seriesEnd.year;
-  st.x11LastPeriod = st.seriesEnd.period;
+  series.x11BackcastRoom = 1;
+  extpos(series, series, series.extForecastCount, x11Requested);
+  series.x11StartYear = series.seriesStart.year;
+  series.x11LastYear = series.seriesEnd.year;
+  series.x11LastPeriod = series.seriesEnd.period;
 }
 
 // The tallies of the values of the series: missing and too large ones, in
@@ -312,16 +327,20 @@ struct valueTally {
 
 // 2. Missing and too large values, with per-period tallies; each missing
 // value gets its regressor.  False when the run fails.
-bool tallyValues(x12MainStructure& st, int x11Requested, valueTally& t,
+bool tallyValues(groupLayout& groupLayout, outputLabels& labels,
+                 regarimaWork& regarima, seriesContext& seriesRec,
+                 stepContext& step, int x11Requested, valueTally& t,
                  std::int32_t& ok) {
-  const int s = st.seasonalPeriod;
-  const int n = st.seriesObsCount;
-  double* data = st.workSeries;
-  const int spanFirst = dtdiff(st.modelSpanStart, st.dataStart, s) + 1;
-  const int spanLast = dtdiff(st.modelSpanEnd, st.dataStart, s) + 1;
-  const int first = st.seriesPosInData, last = first + n - 1;
-  st.seriesMax = st.seriesMin = data[first];
-  std::fill_n(st.missingObsFlags, st.workArrayLength + 2, 0);
+  const int s = labels.seasonalPeriod;
+  const int n = seriesRec.seriesObsCount;
+  double* data = seriesRec.workSeries;
+  const int spanFirst =
+      dtdiff(seriesRec.modelSpanStart, seriesRec.dataStart, s) + 1;
+  const int spanLast =
+      dtdiff(seriesRec.modelSpanEnd, seriesRec.dataStart, s) + 1;
+  const int first = seriesRec.seriesPosInData, last = first + n - 1;
+  seriesRec.seriesMax = seriesRec.seriesMin = data[first];
+  std::fill_n(seriesRec.missingObsFlags, groupLayout.workArrayLength + 2, 0);
   bool signChecked = false;
   bool* noValid = t.noValid;
   int* missingIn = t.missingIn;
@@ -329,9 +348,9 @@ bool tallyValues(x12MainStructure& st, int x11Requested, valueTally& t,
   bool& allZero = t.allZero;
   int &total = t.total, &missing = t.missing, &tooLarge = t.tooLarge;
   auto periodOfData = [&](int i) {
-    return dtadd(st.dataStart, s, i - 1).period - 1;
+    return dtadd(seriesRec.dataStart, s, i - 1).period - 1;
   };
-  if (st.allMissing) {
+  if (seriesRec.allMissing) {
     total = missing = n;
   } else {
     for (int i = first; i <= last; ++i) {
@@ -342,9 +361,9 @@ bool tallyValues(x12MainStructure& st, int x11Requested, valueTally& t,
     // named in the log before they are replaced, whether or not printing
     // is off.
     if (tooLarge > 0 && total < n && total <= kMostMissing)
-      reportLargeValues(st, data, first, last, s);
+      reportLargeValues(labels, seriesRec, data, first, last, s);
     if (total > kMostMissing) {
-      st.seriesMax = st.seriesMin = kMissing;
+      seriesRec.seriesMax = seriesRec.seriesMin = kMissing;
     } else {
       total = missing = tooLarge = 0;
       for (int i = first; i <= last; ++i) {
@@ -355,18 +374,20 @@ bool tallyValues(x12MainStructure& st, int x11Requested, valueTally& t,
         if (c == 0) {
           if (i >= spanFirst && i <= spanLast) noValid[p] = false, ++validIn[p];
           if (x != 0.0) allZero = false;
-          st.missingObsFlags[st.posFirstObs + k - 1] = 0;
-          if (isMissing(st.seriesMax) || x > st.seriesMax) st.seriesMax = x;
-          if (isMissing(st.seriesMin) || x < st.seriesMin) st.seriesMin = x;
+          seriesRec.missingObsFlags[seriesRec.posFirstObs + k - 1] = 0;
+          if (isMissing(seriesRec.seriesMax) || x > seriesRec.seriesMax)
+            seriesRec.seriesMax = x;
+          if (isMissing(seriesRec.seriesMin) || x < seriesRec.seriesMin)
+            seriesRec.seriesMin = x;
           if (!signChecked && x <= 0.0) {
-            if (st.transformCode == 0) {
+            if (seriesRec.transformCode == 0) {
               msg(946);
-              st.decompositionMode = 1;
-              st.transformCode = 4;
-              st.transformPower = 1.0;
+              seriesRec.decompositionMode = 1;
+              seriesRec.transformCode = 4;
+              seriesRec.transformPower = 1.0;
               signChecked = true;
-            } else if (x11Requested && st.decompositionMode != 1) {
-              if (!st.pseudoAdditive) {
+            } else if (x11Requested && seriesRec.decompositionMode != 1) {
+              if (!seriesRec.pseudoAdditive) {
                 msg(948);
                 ok = 0;
                 signChecked = true;
@@ -380,13 +401,13 @@ bool tallyValues(x12MainStructure& st, int x11Requested, valueTally& t,
           continue;
         }
         ++total, ++(c > 0 ? missing : tooLarge);
-        st.missingObsCount = 1;
-        data[i] = st.missingReplacement;
-        st.missingObsFlags[st.posFirstObs + k - 1] = 1;
+        seriesRec.missingObsCount = 1;
+        data[i] = step.missingReplacement;
+        seriesRec.missingObsFlags[seriesRec.posFirstObs + k - 1] = 1;
         ++missingIn[p];
-        addreg(st, kMissing, kMissingLabel, k, kGroupMissingValues,
-               kTypeMissingValue, 0);
-        if (st.fatal) return false;
+        addreg(labels, regarima, seriesRec, step, kMissing, kMissingLabel, k,
+               kGroupMissingValues, kTypeMissingValue, 0);
+        if (step.fatal) return false;
       }
     }
   }
@@ -397,29 +418,30 @@ bool tallyValues(x12MainStructure& st, int x11Requested, valueTally& t,
 // 3.-6. The factoid of missing and extreme values, the additive rule, and
 // the verdicts on the series: all missing, too many missing, a period
 // without values, constant.
-void seriesVerdicts(x12MainStructure& st, int x11Requested, const valueTally& t,
-                    std::int32_t& ok) {
-  const int s = st.seasonalPeriod;
-  const int n = st.seriesObsCount;
+void seriesVerdicts(outputContext& out, seriesContext& seriesRec,
+                    int x11Requested, const valueTally& t, std::int32_t& ok) {
+  const int s = out.seasonalPeriod;
+  const int n = seriesRec.seriesObsCount;
   const bool* noValid = t.noValid;
   const int* missingIn = t.missingIn;
   const int* validIn = t.validIn;
   const bool allZero = t.allZero;
   const int total = t.total, missing = t.missing, tooLarge = t.tooLarge;
   // 3. MissingExtreme factoid.
-  if (total > 0 && !st.printOff) {
-    missingFactoid(st, missing, tooLarge, total);
+  if (total > 0 && !out.printOff) {
+    missingFactoid(out, missing, tooLarge, total);
     if (tooLarge > 0) msg(msgno::kLargeValuesMissing);
   }
 
   // 4. No X-11 and no transformation: additive.
-  if (!x11Requested && (st.transformCode == 0 || st.transformCode == 4 ||
-                        dbleqm(st.transformPower, 1.0)))
-    st.decompositionMode = 1;
+  if (!x11Requested &&
+      (seriesRec.transformCode == 0 || seriesRec.transformCode == 4 ||
+       dbleqm(seriesRec.transformPower, 1.0)))
+    seriesRec.decompositionMode = 1;
 
   // 5. Series-level verdicts.
   if (total == n) {
-    msg(52, {nameOf(st)});
+    msg(52, {nameOf(out)});
     ok = 0;
   } else if (total > kMostMissing) {
     char text[81];
@@ -429,38 +451,38 @@ void seriesVerdicts(x12MainStructure& st, int x11Requested, const valueTally& t,
     length = std::clamp(length, 0, 80);
     msg(msgno::kTooManyRegressors, {msgArg::chars(length, text), kMostMissing});
     ok = 0;
-  } else if (st.missingObsCount) {
+  } else if (seriesRec.missingObsCount) {
     bool empty = false, thin = false;
     for (int p = 0; p < s; ++p) {
       empty = empty || noValid[p];
       thin = thin || missingIn[p] > validIn[p];
     }
     if (empty) {
-      msg(byPeriod(976, s), {nameOf(st)});
+      msg(byPeriod(976, s), {nameOf(out)});
       ok = 0;
-      st.decompositionMode = 1;
+      seriesRec.decompositionMode = 1;
     } else if (thin) {
-      msg(byPeriod(972, s), {nameOf(st)});
+      msg(byPeriod(972, s), {nameOf(out)});
     }
   }
   // A series refused for its values above 1e13: they are numbers in a unit
   // too small for the procedure, and a larger unit makes them usable.
   if ((total == n || total > kMostMissing) && tooLarge > 0)
-    msg(msgno::kRescaleLargeSeries, {nameOf(st)});
+    msg(msgno::kRescaleLargeSeries, {nameOf(out)});
 
   // 6. Constant series.
-  if (!isMissing(st.seriesMax) && total < n) {
+  if (!isMissing(seriesRec.seriesMax) && total < n) {
     if (allZero) {
-      msg(53, {nameOf(st)});
+      msg(53, {nameOf(out)});
       ok = 0;
-    } else if (dbleq((st.seriesMax - st.seriesMin) /
-                         std::max(std::fabs(st.seriesMax),
-                                  std::fabs(st.seriesMin)),
+    } else if (dbleq((seriesRec.seriesMax - seriesRec.seriesMin) /
+                         std::max(std::fabs(seriesRec.seriesMax),
+                                  std::fabs(seriesRec.seriesMin)),
                      0.0)) {
       // Constant relative to the series' own magnitude (not within an
       // absolute 3.834e-20, which every series in units of 1e-20 is).
-      msg(949, {nameOf(st)});
-      st.seriesConstant = 1;
+      msg(949, {nameOf(out)});
+      seriesRec.seriesConstant = 1;
     }
   }
 }
@@ -468,53 +490,55 @@ void seriesVerdicts(x12MainStructure& st, int x11Requested, const valueTally& t,
 // 7.-12. Data beyond the series end, the model that missing values need,
 // capacity and length, and the transformation and prior adjustments that
 // cannot go together.
-void spanAndSettingChecks(x12MainStructure& st, int x11Requested,
+void spanAndSettingChecks(groupLayout& groupLayout, outputLabels& labels,
+                          seriesContext& seriesRec, int x11Requested,
                           int modelRequested, int last, int years,
                           std::int32_t& ok) {
-  const int s = st.seasonalPeriod;
-  double* data = st.workSeries;
+  const int s = labels.seasonalPeriod;
+  double* data = seriesRec.workSeries;
   // 7. Data after the series end, within the forecasts.
-  st.missingBeyondSpan = st.nonPositiveBeyondSpan = 0;
-  if (last < st.workSeriesLength && st.forecastCount > 0) {
-    const int end = std::min(st.workSeriesLength, last + st.forecastCount);
+  seriesRec.missingBeyondSpan = seriesRec.nonPositiveBeyondSpan = 0;
+  if (last < seriesRec.workSeriesLength && seriesRec.forecastCount > 0) {
+    const int end =
+        std::min(seriesRec.workSeriesLength, last + seriesRec.forecastCount);
     for (int i = last + 1; i <= end; ++i) {
       const double x = data[i];
       if (chkmag(x, kTooLarge, nullptr) != 0)
-        st.missingBeyondSpan = 1;
-      else if ((dbleq(x, 0.0) || x < 0.0) && st.transformCode != 4 &&
-               !dbleqm(st.transformPower, 1.0))
-        st.nonPositiveBeyondSpan = 1;
+        seriesRec.missingBeyondSpan = 1;
+      else if ((dbleq(x, 0.0) || x < 0.0) && seriesRec.transformCode != 4 &&
+               !dbleqm(seriesRec.transformPower, 1.0))
+        seriesRec.nonPositiveBeyondSpan = 1;
     }
   }
 
   // 8. Missing values need a regARIMA model.
-  if (st.missingObsCount && !modelRequested) {
+  if (seriesRec.missingObsCount && !modelRequested) {
     msg(950);
     ok = 0;
   }
 
   // 9. Capacity and length.
-  if (st.posLastForecast > st.workArrayLength) {
-    msg(941, {st.posLastForecast, st.workArrayLength});
+  if (seriesRec.posLastForecast > groupLayout.workArrayLength) {
+    msg(941, {seriesRec.posLastForecast, groupLayout.workArrayLength});
     ok = 0;
   }
-  if (x11Requested && years > st.workArrayLength / s + 1) {
-    msg(942, {years, st.workArrayLength / s});
+  if (x11Requested && years > groupLayout.workArrayLength / s + 1) {
+    msg(942, {years, groupLayout.workArrayLength / s});
     ok = 0;
   }
-  if (st.spanLength < 3 * st.x11Period) {
+  if (seriesRec.spanLength < 3 * seriesRec.x11Period) {
     msg(940);
     ok = 0;
   }
 
   // 10. Automatic transformation.
-  if (st.transformCode == 0) {
-    if (st.priorAdjKind > 1 && st.leapYearInTd == 0) {
+  if (seriesRec.transformCode == 0) {
+    if (seriesRec.priorAdjKind > 1 && seriesRec.leapYearInTd == 0) {
       msg(952);
-      st.priorAdjKind = 1;
+      seriesRec.priorAdjKind = 1;
       ok = 0;
     }
-    if (st.fixedRegSummary >= 2) {
+    if (seriesRec.fixedRegSummary >= 2) {
       msg(2504);
       ok = 0;
     }
@@ -522,18 +546,18 @@ void spanAndSettingChecks(x12MainStructure& st, int x11Requested,
 
   // 11-12. Prior adjustments that the transformation or the additive
   // decomposition rule out.
-  st.priorFactorMode = st.decompositionMode == 1 ? 2 : 1;
-  if (st.priorAdjKind == 4) {
-    if (!dbleqm(st.transformPower, 0.0)) {
+  seriesRec.priorFactorMode = seriesRec.decompositionMode == 1 ? 2 : 1;
+  if (seriesRec.priorAdjKind == 4) {
+    if (!dbleqm(seriesRec.transformPower, 0.0)) {
       msg(2500);
       ok = 0;
-    } else if (st.decompositionMode == 1 && x11Requested) {
+    } else if (seriesRec.decompositionMode == 1 && x11Requested) {
       msg(2501);
       ok = 0;
     }
-  } else if ((st.priorAdjKind == 2 || st.priorAdjKind == 3) &&
-             st.decompositionMode == 1 && x11Requested) {
-    msg(st.priorAdjKind == 2 ? 2502 : 2503);
+  } else if ((seriesRec.priorAdjKind == 2 || seriesRec.priorAdjKind == 3) &&
+             seriesRec.decompositionMode == 1 && x11Requested) {
+    msg(seriesRec.priorAdjKind == 2 ? 2502 : 2503);
     ok = 0;
   }
 }
@@ -541,51 +565,55 @@ void spanAndSettingChecks(x12MainStructure& st, int x11Requested,
 // 15.-16. The trading-day AIC test, the user-defined regressors kept for
 // the regression engine and the holiday AIC test.  False when the run
 // fails.
-bool regressionTests(x12MainStructure& st, int modelRequested, int tdGroup,
-                     std::int32_t& ok) {
+bool regressionTests(groupContext& groupRec, regarimaWork& regarima,
+                     seriesContext& seriesRec, stepControl& control,
+                     int modelRequested, int tdGroup, std::int32_t& ok) {
   // 15. Trading-day AIC test.
   if (tdGroup == 0) {
     bool userTd = false;
-    for (std::int32_t t : st.userRegressorTypes)
+    for (std::int32_t t : seriesRec.userRegressorTypes)
       userTd = userTd || t == 4 || t == 5 || t == 8 || t == 9;
-    if (userTd && st.tdTestCode > 0) {
-      st.tdTestCode = 0;
-      st.userRegTest = 1;
+    if (userTd && seriesRec.tdTestCode > 0) {
+      seriesRec.tdTestCode = 0;
+      seriesRec.userRegTest = 1;
     }
-  } else if (st.tdTestCode > 0 && st.groupCount > 0) {
-    checkTdGroups(st, ok);
+  } else if (seriesRec.tdTestCode > 0 && regarima.groupCount > 0) {
+    checkTdGroups(regarima, seriesRec, ok);
   }
 
   // 16. The user-defined regressors kept for the regression engine to
   // restore (a slot of an earlier series is never read); the holiday AIC
   // test: the candidate without Easter effect first, then the windows of
   // the model's holiday group, or 1, 8 and 15 without one.
-  const bool withModel = modelRequested && st.regressorCount > 0;
-  st.userRegressorSets[0].data = nullptr;
+  const bool withModel = modelRequested && regarima.regressorCount > 0;
+  regarima.userRegressorSets[0].data = nullptr;
   int holGroup = 0;
   if (withModel) {
-    if (findGroup(st, kGroupUserDefined) > 0 &&
-        (st.userFixedFlag != 0 ||
-         (st.userRegressorCount > 0 && st.autoModelOn))) {
-      usrsave(st, st.userData, st.userDataRows, st.dataRegressorCount,
-              st.userRegressorTypes, st.userRegressorCount,
-              st.userRegressorLabels, 0, 1);
-      if (st.fatal) return false;
+    if (findGroup(regarima, kGroupUserDefined) > 0 &&
+        (seriesRec.userFixedFlag != 0 ||
+         (regarima.userRegressorCount > 0 && seriesRec.autoModelOn))) {
+      usrsave(groupRec, regarima, control, seriesRec.userData,
+              seriesRec.userDataRows, seriesRec.dataRegressorCount,
+              seriesRec.userRegressorTypes, regarima.userRegressorCount,
+              regarima.userRegressorLabels, 0, 1);
+      if (control.fatal) return false;
     }
-    holGroup = findGroup(st, kGroupHoliday);
-    if (holGroup == 0) holGroup = findGroup(st, kGroupHoliday2);
+    holGroup = findGroup(regarima, kGroupHoliday);
+    if (holGroup == 0) holGroup = findGroup(regarima, kGroupHoliday2);
   }
-  if (st.easterTest && holGroup > 0) {
-    const int first = st.groupPointers[holGroup - 1];
-    const int count = st.groupPointers[holGroup] - first;
+  if (seriesRec.easterTest && holGroup > 0) {
+    const int first = regarima.groupPointers[holGroup - 1];
+    const int count = regarima.groupPointers[holGroup] - first;
     std::int32_t windows[81];
     for (int j = 0; j < count; ++j)
-      windows[j] = st.regressorParameters[st.regressorPointers[first + j - 1]];
-    setEasterWindows(st, windows, count);
-  } else if (st.easterTest) {
+      windows[j] =
+          regarima
+              .regressorParameters[regarima.regressorPointers[first + j - 1]];
+    setEasterWindows(groupRec, seriesRec, windows, count);
+  } else if (seriesRec.easterTest) {
     const std::int32_t windows[] = {1, 8, 15};
-    setEasterWindows(st, windows, 3);
-    st.x11FinalHol = 1;
+    setEasterWindows(groupRec, seriesRec, windows, 3);
+    seriesRec.x11FinalHol = 1;
   }
 
   return true;
@@ -593,46 +621,50 @@ bool regressionTests(x12MainStructure& st, int modelRequested, int tdGroup,
 
 // 17. X-11 settings: prior factors, forcing, the seasonal filter and the
 // Henderson trend.
-void x11Settings(x12MainStructure& st, int years, std::int32_t& ok) {
-  const int s = st.seasonalPeriod;
-  st.x11SfStepFlag = 0;
-  std::fill_n(st.tdPriorWeights, 7, st.decompositionMode == 0 ? 1.0 : 0.0);
-  if (ok && st.decompositionMode != 1) {
-    const int rows = st.priorAdjApplied != 0 ? st.priorFactorRows : 0;
+void x11Settings(outputLabels& labels, calendarWork& calendar,
+                 seriesContext& series, int years, std::int32_t& ok) {
+  const int s = labels.seasonalPeriod;
+  series.x11SfStepFlag = 0;
+  std::fill_n(series.tdPriorWeights, 7,
+              series.decompositionMode == 0 ? 1.0 : 0.0);
+  if (ok && series.decompositionMode != 1) {
+    const int rows = series.priorAdjApplied != 0 ? calendar.priorFactorRows : 0;
     for (int i = 0; i < rows; ++i) {
-      if (dbleq(st.priorFactors[i], 0.0)) st.priorFactors[i] = 1.0;
-      if (st.priorFactors[i] < 0.0) ok = 0;
+      if (dbleq(calendar.priorFactors[i], 0.0)) calendar.priorFactors[i] = 1.0;
+      if (calendar.priorFactors[i] < 0.0) ok = 0;
     }
   }
   // Forcing: five complete years from the forcing start.
-  if (st.forceType < 1) {
-    st.tablePrintFlags[kTableD11A] = st.tablePrintFlags[kTableForcedTotals] =
-        0;
-    if (st.forceType == kUnset) st.forceType = 0;
+  if (series.forceType < 1) {
+    series.tablePrintFlags[kTableD11A] =
+        series.tablePrintFlags[kTableForcedTotals] = 0;
+    if (series.forceType == kUnset) series.forceType = 0;
   } else {
-    const int start =
-        st.forceStart >= 1 && st.forceStart <= s ? st.forceStart : 1;
+    const int start = series.forceStart >= 1 && series.forceStart <= s
+                          ? series.forceStart
+                          : 1;
     int ys = 0, ye = 0;
-    if (completeYears(st.posFirstBackcast, st.posLastObs, s, start, ys, ye) <
-        5) {
-      msg(979, {nameOf(st)});
+    if (completeYears(series.posFirstBackcast, series.posLastObs, s, start, ys,
+                      ye) < 5) {
+      msg(979, {nameOf(labels)});
       ok = 0;
     }
-    if (st.forceMode == kUnset) st.forceMode = st.decompositionMode == 1;
+    if (series.forceMode == kUnset)
+      series.forceMode = series.decompositionMode == 1;
   }
   // Seasonal filter.
-  st.x11StableUsed = st.x11FilterGroup = 0;
-  if (st.x11Type == 2) {
-    if (st.x11SeasFilter != kUnset) ok = 0;
+  series.x11StableUsed = series.x11FilterGroup = 0;
+  if (series.x11Type == 2) {
+    if (series.x11SeasFilter != kUnset) ok = 0;
   } else {
-    if (st.x11SeasFilter == kUnset) {
-      st.x11SeasFilter = 6;
-      std::fill_n(st.x11SeasFilterByPeriod, 12, 6);
+    if (series.x11SeasFilter == kUnset) {
+      series.x11SeasFilter = 6;
+      std::fill_n(series.x11SeasFilterByPeriod, 12, 6);
     }
     bool anyMsr = false;
     for (int p = 0; p < s; ++p)
-      anyMsr = anyMsr || st.x11SeasFilterByPeriod[p] == 6;
-    if (st.x11SeasFilter < 6 && anyMsr) st.x11SeasFilter = 6;
+      anyMsr = anyMsr || series.x11SeasFilterByPeriod[p] == 6;
+    if (series.x11SeasFilter < 6 && anyMsr) series.x11SeasFilter = 6;
     const bool shortSpan = years < 20;
     bool warned = false;
     auto shorten = [&](std::int32_t& code) {
@@ -641,40 +673,44 @@ void x11Settings(x12MainStructure& st, int years, std::int32_t& ok) {
         if (!warned) msg(963);
         warned = true;
       }
-      if (code == 5) st.x11StableUsed = 1;
+      if (code == 5) series.x11StableUsed = 1;
     };
-    shorten(st.x11SeasFilter);
-    if (st.x11SeasFilter == 0 || st.x11SeasFilter == 2) st.x11FilterGroup = 1;
+    shorten(series.x11SeasFilter);
+    if (series.x11SeasFilter == 0 || series.x11SeasFilter == 2)
+      series.x11FilterGroup = 1;
     for (int p = 0; p < s; ++p) {
-      shorten(st.x11SeasFilterByPeriod[p]);
-      const int c = st.x11SeasFilterByPeriod[p];
-      if (c != 0 && c != 2) st.x11FilterGroup = 0;
+      shorten(series.x11SeasFilterByPeriod[p]);
+      const int c = series.x11SeasFilterByPeriod[p];
+      if (c != 0 && c != 2) series.x11FilterGroup = 0;
     }
-    st.x11MsrChoice = st.x11SeasFilter == 6 ? 6 : 0;
-    if (st.x11MsrChoice) st.tablePrintFlags[kTableFilterChoice] = 1;
+    series.x11MsrChoice = series.x11SeasFilter == 6 ? 6 : 0;
+    if (series.x11MsrChoice) series.tablePrintFlags[kTableFilterChoice] = 1;
   }
   // Henderson trend.
-  if (st.trendLength >= 102) {
+  if (series.trendLength >= 102) {
     msg(943, {101});
     ok = 0;
-  } else if (st.trendLength == 1) {
+  } else if (series.trendLength == 1) {
     msg(969);
     ok = 0;
-  } else if (st.trendLength > st.extTotalLength) {
-    msg(975, {st.trendLength});
+  } else if (series.trendLength > series.extTotalLength) {
+    msg(975, {series.trendLength});
     ok = 0;
   }
-  st.trendIcRatio = icRatioOfLength(st.trendLength, s);
+  series.trendIcRatio = icRatioOfLength(series.trendLength, s);
 }
 
 // 19. Regression effects removed before X-11: without a model none; with
 // one, only those whose regressors the model holds (none yet) or whose
 // outliers the search covers.
-void effectsBeforeX11(x12MainStructure& st, int modelRequested) {
-  int* effects[] = {&st.effTd, &st.effHol,      &st.effAo,  &st.effLs,
-                    &st.effTc, &st.effUserSeas, &st.effUser};
-  std::int32_t* finals[] = {&st.x11FinalHol, &st.x11FinalAO, &st.x11FinalLS,
-                            &st.x11FinalTC, &st.x11FinalUser};
+void effectsBeforeX11(regressionLists& regression, seriesContext& series,
+                      int modelRequested) {
+  int* effects[] = {&series.effTd,  &series.effHol, &series.effAo,
+                    &series.effLs,  &series.effTc,  &series.effUserSeas,
+                    &series.effUser};
+  std::int32_t* finals[] = {&series.x11FinalHol, &series.x11FinalAO,
+                            &series.x11FinalLS, &series.x11FinalTC,
+                            &series.x11FinalUser};
   bool any = false;
   for (int* e : effects) any = any || *e == 1;
   for (std::int32_t* f : finals) any = any || *f != 0;
@@ -695,9 +731,10 @@ void effectsBeforeX11(x12MainStructure& st, int modelRequested) {
     };
     int calendar = 0, holiday = 0, user = 0, userSeasonal = 0, u = 0;
     int outliers[3] = {};  // AO (with missing values), LS, TC
-    for (int i = 1; i <= st.regressorCount; ++i) {
-      const int t = st.userTypedCount > 0 ? userJudgedType(st, i, u)
-                                          : st.regressorTypes[i];
+    for (int i = 1; i <= regression.regressorCount; ++i) {
+      const int t = series.userTypedCount > 0
+                        ? userJudgedType(regression, series, i, u)
+                        : regression.regressorTypes[i];
       if (among(t, {4,  5,  6,  7,  8,  9,  21, 22, 23, 24, 25,
                     26, 32, 33, 34, 35, 36, 37, 41, 42, 43}))
         ++calendar;
@@ -714,21 +751,21 @@ void effectsBeforeX11(x12MainStructure& st, int modelRequested) {
       else if (t == 38)
         ++userSeasonal;
     }
-    if (calendar == 0) clear(st.effTd);
+    if (calendar == 0) clear(series.effTd);
     if (holiday == 0) {
-      clear(st.effHol);
-      if (!st.easterTest) st.x11FinalHol = 0;
+      clear(series.effHol);
+      if (!series.easterTest) series.x11FinalHol = 0;
     }
-    if (userSeasonal == 0) clear(st.effUserSeas);
+    if (userSeasonal == 0) clear(series.effUserSeas);
     if (user == 0) {
-      clear(st.effUser);
-      st.x11FinalUser = 0;
+      clear(series.effUser);
+      series.x11FinalUser = 0;
     }
-    const std::int32_t searched[3] = {st.aoSelected, st.lsSelected,
-                                      st.tcSelected};
-    std::int32_t* kinds[3][2] = {{&st.effAo, &st.x11FinalAO},
-                                 {&st.effLs, &st.x11FinalLS},
-                                 {&st.effTc, &st.x11FinalTC}};
+    const std::int32_t searched[3] = {series.aoSelected, series.lsSelected,
+                                      series.tcSelected};
+    std::int32_t* kinds[3][2] = {{&series.effAo, &series.x11FinalAO},
+                                 {&series.effLs, &series.x11FinalLS},
+                                 {&series.effTc, &series.x11FinalTC}};
     for (int k = 0; k < 3; ++k) {
       if (searched[k]) {
         *kinds[k][0] = 1;
@@ -738,61 +775,68 @@ void effectsBeforeX11(x12MainStructure& st, int modelRequested) {
       }
     }
   }
-  std::fill_n(st.regCounts, 8, 0);
+  std::fill_n(series.regCounts, 8, 0);
 }
 
 // 20.-22. The exact likelihood, the working copies and the
 // pseudo-additive restrictions.
-void likelihoodAndCopies(x12MainStructure& st, std::int32_t& ok) {
-  const int n = st.seriesObsCount;
-  double* data = st.workSeries;
-  const int first = st.seriesPosInData;
-  int* effects[] = {&st.effTd, &st.effHol,      &st.effAo,  &st.effLs,
-                    &st.effTc, &st.effUserSeas, &st.effUser};
-  std::int32_t* finals[] = {&st.x11FinalHol, &st.x11FinalAO, &st.x11FinalLS,
-                            &st.x11FinalTC, &st.x11FinalUser};
+void likelihoodAndCopies(groupLayout& groupLayout, seriesContext& series,
+                         std::int32_t& ok) {
+  const int n = series.seriesObsCount;
+  double* data = series.workSeries;
+  const int first = series.seriesPosInData;
+  int* effects[] = {&series.effTd,  &series.effHol, &series.effAo,
+                    &series.effLs,  &series.effTc,  &series.effUserSeas,
+                    &series.effUser};
+  std::int32_t* finals[] = {&series.x11FinalHol, &series.x11FinalAO,
+                            &series.x11FinalLS, &series.x11FinalTC,
+                            &series.x11FinalUser};
   // 20. Exact likelihood.
-  const bool automatic = st.autoModelOn || st.tdTestCode > 0 || st.easterTest ||
-                         st.userRegTest || st.transformCode == 0;
-  if ((automatic || st.pickFromList) && st.currentOutFlags != nullptr &&
-      st.currentOutFlags[59 - 1]) {
+  const bool automatic = series.autoModelOn || series.tdTestCode > 0 ||
+                         series.easterTest || series.userRegTest ||
+                         series.transformCode == 0;
+  if ((automatic || series.pickFromList) && series.currentOutFlags != nullptr &&
+      series.currentOutFlags[59 - 1]) {
     msg(2507);
-    st.currentOutFlags[59 - 1] = 0;
+    series.currentOutFlags[59 - 1] = 0;
   }
   // The likelihood settings count, not the degrees of the model given: a
   // model without AR terms (or none yet, for an automatic choice) must not
   // fail the check.
-  if (automatic && !(st.exactArOption && st.exactMaOption)) {
+  if (automatic && !(series.exactArOption && series.exactMaOption)) {
     msg(2508);
     ok = 0;
   }
 
   // 21. Working copies.
-  st.dataObsFromSeriesStart = st.workSeriesLength - st.seriesPosInData + 1;
-  std::fill_n(st.originalSeries, st.workArrayLength + 2, 0.0);
-  std::fill_n(st.preparedSeries, st.workArrayLength + 2, 0.0);
-  std::fill_n(st.preparedSeries2, st.workArrayLength + 2, 0.0);
-  const int copied = std::min(st.dataObsFromSeriesStart,
-                              st.workArrayLength - st.posFirstObs + 1);
-  stepcpd(data + first, n, 1, st.originalSeries + st.posFirstObs);
-  stepcpd(data + first, copied, 1, st.preparedSeries + st.posFirstObs);
-  stepcpd(data + first, copied, 1, st.preparedSeries2 + st.posFirstObs);
-  std::fill_n(st.obsUsable, st.workArrayLength + 2, 0);
-  for (int t = st.posFirstObs; t <= st.posLastObs; ++t)
-    st.obsUsable[t] = st.pseudoAdditive && st.originalSeries[t] <= 0.0 ? 0 : 1;
+  series.dataObsFromSeriesStart =
+      series.workSeriesLength - series.seriesPosInData + 1;
+  std::fill_n(series.originalSeries, groupLayout.workArrayLength + 2, 0.0);
+  std::fill_n(series.preparedSeries, groupLayout.workArrayLength + 2, 0.0);
+  std::fill_n(series.preparedSeries2, groupLayout.workArrayLength + 2, 0.0);
+  const int copied =
+      std::min(series.dataObsFromSeriesStart,
+               groupLayout.workArrayLength - series.posFirstObs + 1);
+  stepcpd(data + first, n, 1, series.originalSeries + series.posFirstObs);
+  stepcpd(data + first, copied, 1, series.preparedSeries + series.posFirstObs);
+  stepcpd(data + first, copied, 1, series.preparedSeries2 + series.posFirstObs);
+  std::fill_n(series.obsUsable, groupLayout.workArrayLength + 2, 0);
+  for (int t = series.posFirstObs; t <= series.posLastObs; ++t)
+    series.obsUsable[t] =
+        series.pseudoAdditive && series.originalSeries[t] <= 0.0 ? 0 : 1;
 
   // 22. Pseudo-additive restrictions.
-  if (st.pseudoAdditive) {
+  if (series.pseudoAdditive) {
     bool removed = false;
     for (int* e : effects) removed = removed || *e == 1;
     for (std::int32_t* f : finals) removed = removed || *f != 0;
     if (removed) {
       msg(959);
       ok = 0;
-    } else if (st.priorAdjKind >= 2) {
+    } else if (series.priorAdjKind >= 2) {
       msg(961);
       ok = 0;
-    } else if (st.forecastCount == 0) {
+    } else if (series.forecastCount == 0) {
       msg(962);
     }
   }
@@ -800,88 +844,103 @@ void likelihoodAndCopies(x12MainStructure& st, std::int32_t& ok) {
 
 }  // namespace
 
-int EDITOR(x12MainStructure& st, int x11Requested, int modelRequested,
+int EDITOR(groupContext& groupRec, outputContext& out, regarimaWork& regarima,
+           seatsWork& seats, seriesContext& seriesRec, stepContext& step,
+           x11Work& x11, int x11Requested, int modelRequested,
            std::int32_t& ok) {
-  if (!allocateSeriesWork(st)) {
-    st.fatal = 1;
+  if (!allocateSeriesWork(groupRec, regarima, seats, seriesRec, step, x11)) {
+    step.fatal = 1;
     return 0;
   }
-  const int s = st.seasonalPeriod;
+  const int s = out.seasonalPeriod;
 
   // 1. Spans and positions.
-  spansAndPositions(st, x11Requested);
-  const int n = st.seriesObsCount;
-  const int backcasts = std::max(st.backcastCount, 0);
-  const int first = st.seriesPosInData, last = first + n - 1;
+  spansAndPositions(out, regarima, seriesRec, step, x11Requested);
+  const int n = seriesRec.seriesObsCount;
+  const int backcasts = std::max(seriesRec.backcastCount, 0);
+  const int first = seriesRec.seriesPosInData, last = first + n - 1;
 
   // 2. Missing and too large values, with per-period tallies.
   valueTally tally;
-  if (!tallyValues(st, x11Requested, tally, ok)) return 0;
+  if (!tallyValues(groupRec, out, regarima, seriesRec, step, x11Requested,
+                   tally, ok))
+    return 0;
 
   // 3.-6. The factoid, the additive rule and the verdicts on the series.
-  seriesVerdicts(st, x11Requested, tally, ok);
+  seriesVerdicts(out, seriesRec, x11Requested, tally, ok);
 
   // 7.-12. Data beyond the end, missing values, capacity and length, the
   // transformation and prior adjustments.
-  const int years = (st.posLastForecast + st.x11Period - 1) / st.x11Period;
-  spanAndSettingChecks(st, x11Requested, modelRequested, last, years, ok);
+  const int years = (seriesRec.posLastForecast + seriesRec.x11Period - 1) /
+                    seriesRec.x11Period;
+  spanAndSettingChecks(groupRec, out, seriesRec, x11Requested, modelRequested,
+                       last, years, ok);
 
   // 13. Prior adjustments.
-  adjsrs(st, st.modelSpanLength, s, st.seriesStart, st.fcstTestHoldout,
-         st.forecastCount, st.backcastCount, ok);
-  if (st.fatal) return 0;
+  adjsrs(groupRec, regarima, seriesRec, step, seriesRec.modelSpanLength, s,
+         seriesRec.seriesStart, seriesRec.fcstTestHoldout,
+         seriesRec.forecastCount, seriesRec.backcastCount, ok);
+  if (step.fatal) return 0;
   // The prior factors (priorFactorRows values from the first backcast, in
   // element 0 on) divide or are subtracted from the series in the first
   // X-11 pass.
-  st.priorAdjApplied = st.priorAdjKind > 1 && st.priorAdjusted > 0 ? 1 : 0;
-  st.priorCopyPos = st.posFirstBackcast;
+  seriesRec.priorAdjApplied =
+      seriesRec.priorAdjKind > 1 && regarima.priorAdjusted > 0 ? 1 : 0;
+  seriesRec.priorCopyPos = seriesRec.posFirstBackcast;
 
   // 14. Warn when no table is printed or saved.
   bool anyPrint = false;
   for (int t = 1; t <= kTableNumberCount; ++t)
-    anyPrint = anyPrint || st.tablePrintFlags[t];
-  if (!anyPrint && !st.outputGiven) msg(955);
+    anyPrint = anyPrint || seriesRec.tablePrintFlags[t];
+  if (!anyPrint && !step.outputGiven) msg(955);
 
   // 15.-16. Trading-day and holiday AIC tests.
-  const int tdGroup = findGroup(st, kGroupTradingDay);
-  if (!regressionTests(st, modelRequested, tdGroup, ok)) return 0;
+  const int tdGroup = findGroup(regarima, kGroupTradingDay);
+  if (!regressionTests(groupRec, regarima, seriesRec, step, modelRequested,
+                       tdGroup, ok))
+    return 0;
 
   // 17. X-11 settings.
-  st.x11TdMode = 0;
-  if (x11Requested) x11Settings(st, years, ok);
+  seriesRec.x11TdMode = 0;
+  if (x11Requested) x11Settings(out, regarima, seriesRec, years, ok);
 
   // 18. Length-of-period factors over the extended positions.
-  const int beyond = st.posLastForecast == st.posLastObs
-                         ? s
-                         : std::max(0, s - std::max(st.forecastCount, 0));
-  lomfact(st, s, tdGroup, st.backcastStart, st.posFirstBackcast,
-          st.posLastForecast + beyond, st.x11TdMode, 0, st.effTd, st.effUser, 0,
-          0);
-  if (st.fatal) return 0;
+  const int beyond =
+      seriesRec.posLastForecast == seriesRec.posLastObs
+          ? s
+          : std::max(0, s - std::max(seriesRec.forecastCount, 0));
+  lomfact(groupRec, regarima, s, tdGroup, seriesRec.backcastStart,
+          seriesRec.posFirstBackcast, seriesRec.posLastForecast + beyond,
+          seriesRec.x11TdMode, 0, seriesRec.effTd, seriesRec.effUser, 0, 0);
+  if (step.fatal) return 0;
 
   // 19. Regression effects removed before X-11.
-  effectsBeforeX11(st, modelRequested);
+  effectsBeforeX11(regarima, seriesRec, modelRequested);
 
   // 20.-22. Exact likelihood, working copies, pseudo-additive restrictions.
-  likelihoodAndCopies(st, ok);
+  likelihoodAndCopies(groupRec, seriesRec, ok);
 
   // 23. End.
-  st.priorAdjFlag = st.priorAdjApplied > 0 ? 1 : 0;
-  if (st.x11LeadIn > 0) st.x11StartYear = st.backcastStart.year;
-  st.dataHasMissing = 0;
+  seriesRec.priorAdjFlag = seriesRec.priorAdjApplied > 0 ? 1 : 0;
+  if (seriesRec.x11LeadIn > 0)
+    seriesRec.x11StartYear = seriesRec.backcastStart.year;
+  x11.dataHasMissing = 0;
   // Where savout puts position l: the OUT= row of its date in the group's
   // axis, which has the backcast room before the observations.
-  st.outRowBase = static_cast<std::int32_t>(st.backcastRoom) + first - 1;
-  st.outRowShift = st.posFirstObs;
-  st.backcastLimit = 0;
-  st.seriesObsPrepared = first - 1 + st.outRowCountFcst;
+  seriesRec.outRowBase =
+      static_cast<std::int32_t>(groupRec.backcastRoom) + first - 1;
+  seriesRec.outRowShift = seriesRec.posFirstObs;
+  seriesRec.backcastLimit = 0;
+  seriesRec.seriesObsPrepared = first - 1 + seriesRec.outRowCountFcst;
   // OUT= rows reach past the observations when OUTFCST asks for the
   // forecast periods and a saved table extends beyond them.  Every column of a
   // group has the same length, so the rows grow only before the group's first
   // column.
-  if (st.outColumnsWritten == 0 && (st.forecastOutput || st.forecast.outFcst))
-    st.outSeriesLength = std::max(st.outSeriesLength,
-                                  st.outRowBase + st.outRowCount - backcasts);
+  if (seriesRec.outColumnsWritten == 0 &&
+      (seriesRec.forecastOutput || step.forecast.outFcst))
+    groupRec.outSeriesLength =
+        std::max(groupRec.outSeriesLength,
+                 seriesRec.outRowBase + seriesRec.outRowCount - backcasts);
   return 0;
 }
 

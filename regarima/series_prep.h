@@ -21,7 +21,9 @@ namespace zov {
 // x11Requested: the X11 statement was given; modelRequested: some regARIMA
 // statement was given.  Never sets ok to 1.  A set fatal-error flag after
 // the regression list or the prior adjustment ends it at once.
-int EDITOR(x12MainStructure& state, int x11Requested, int modelRequested,
+int EDITOR(groupContext& groupRec, outputContext& out, regarimaWork& regarima,
+           seatsWork& seats, seriesContext& seriesRec, stepContext& step,
+           x11Work& x11, int x11Requested, int modelRequested,
            std::int32_t& ok);
 
 // 1 when both are host missing values, 0 when exactly one is, else
@@ -30,23 +32,33 @@ int dbleqm(double a, double b);
 
 // The double work arrays of a series: the preparation's and the X-11 work
 // area.
-inline std::array<double**, 33> seriesWorkArrays(x12MainStructure& st) {
-  return {&st.originalSeries,     &st.preparedSeries,    &st.preparedSeries2,
-          &st.priorFactors,       &st.extendedSeries,    &st.x11ModSeries,
-          &st.x11Trend,           &st.x11SIRatios,       &st.x11SeasonalFactors,
-          &st.x11SeasAdj,         &st.x11Irregular,      &st.x11IrregWeights,
-          &st.x11ExtremeFactors,  &st.x11YearSigma,      &st.x11TdFactors,
-          &st.x11OutlierAdjusted, &st.x11AuxFactorsA,    &st.x11AuxFactorsB,
-          &st.priorAdjFactors,    &st.regFactorTd,       &st.regFactorHol,
-          &st.regFactorAO,        &st.regFactorLS,       &st.regFactorTC,
-          &st.regFactorUser,      &st.regFactorUserSeas, &st.regFactorCombined,
-          &st.x11SeriesCopy1,     &st.x11SeriesCopy2,    &st.x11SeriesCopy3,
-          &st.periodLengths,      &st.adjustedLengths,   &st.leapDeviations};
+inline std::array<double**, 33> seriesWorkArrays(calendarWork& calendar,
+                                                 seriesPrepResults& prep,
+                                                 x11WorkArrays& x11Arrays) {
+  return {&prep.originalSeries,          &prep.preparedSeries,
+          &prep.preparedSeries2,         &calendar.priorFactors,
+          &calendar.extendedSeries,      &x11Arrays.x11ModSeries,
+          &x11Arrays.x11Trend,           &x11Arrays.x11SIRatios,
+          &x11Arrays.x11SeasonalFactors, &x11Arrays.x11SeasAdj,
+          &x11Arrays.x11Irregular,       &x11Arrays.x11IrregWeights,
+          &x11Arrays.x11ExtremeFactors,  &x11Arrays.x11YearSigma,
+          &x11Arrays.x11TdFactors,       &x11Arrays.x11OutlierAdjusted,
+          &x11Arrays.x11AuxFactorsA,     &x11Arrays.x11AuxFactorsB,
+          &x11Arrays.priorAdjFactors,    &x11Arrays.regFactorTd,
+          &x11Arrays.regFactorHol,       &x11Arrays.regFactorAO,
+          &x11Arrays.regFactorLS,        &x11Arrays.regFactorTC,
+          &x11Arrays.regFactorUser,      &x11Arrays.regFactorUserSeas,
+          &x11Arrays.regFactorCombined,  &x11Arrays.x11SeriesCopy1,
+          &x11Arrays.x11SeriesCopy2,     &x11Arrays.x11SeriesCopy3,
+          &calendar.periodLengths,       &calendar.adjustedLengths,
+          &calendar.leapDeviations};
 }
 
 // The work arrays of the series, workArrayLength + 1 elements each (1-based)
 // from the series scratch memory; false (1016 reported) when it has none.
-bool allocateSeriesWork(x12MainStructure& state);
+bool allocateSeriesWork(groupContext& group, calendarWork& calendarRec,
+                        seatsWork& seats, seriesPrepResults& prep,
+                        statementOptions& options, x11WorkArrays& x11Arrays);
 
 // Saves the user-defined regressors in backup slot `slot` of
 // userRegressorSets, from which the regression engine restores them
@@ -56,14 +68,15 @@ bool allocateSeriesWork(x12MainStructure& state);
 // workArrayLength x 52), the 52 user types, the count and the 52 label
 // codes.  fatal is set (1016 reported) when no block for the values can be
 // had.
-int usrsave(x12MainStructure& state, const double* values, int rows,
-            int columns, const std::int32_t* types, int count,
-            const std::int32_t* labels, int slot, int copyValues);
+int usrsave(groupContext& group, regarimaWork& regarima, stepControl& control,
+            const double* values, int rows, int columns,
+            const std::int32_t* types, int count, const std::int32_t* labels,
+            int slot, int copyValues);
 
 // The Easter windows of the holiday AIC test: 0 (no Easter effect) and then
 // the given windows, in an array sized for them.
-bool setEasterWindows(x12MainStructure& state, const std::int32_t* windows,
-                      int count);
+bool setEasterWindows(groupPools& pools, seriesPrepResults& prep,
+                      const std::int32_t* windows, int count);
 
 // The trend filter's I/C ratio for the end weights from its length (0: the
 // default length) and the periods per year.

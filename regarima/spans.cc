@@ -65,7 +65,7 @@ int spnchkn(stepControl& state, int outerLabel, seriesDate outerStart,
   return 0;
 }
 
-int spnchk(x12MainStructure& state, int outerLabel, seriesDate outerStart,
+int spnchk(stepControl& state, int outerLabel, seriesDate outerStart,
            int outerLength, int innerLabel, seriesDate innerStart,
            int innerLength, int s) {
   return spnchkn(state, outerLabel, outerStart, outerLength, innerLabel,

@@ -13,7 +13,7 @@ namespace zov {
 // this order: 637/2130 when the inner span starts before the outer one,
 // 637/2131 when it ends after it, 637/2132 for an empty outer and then an
 // empty inner span.  Changes no state.  Returns 0.
-int spnchk(x12MainStructure& state, int outerLabel, seriesDate outerStart,
+int spnchk(stepControl& state, int outerLabel, seriesDate outerStart,
            int outerLength, int innerLabel, seriesDate innerStart,
            int innerLength, int s);
 

@@ -18,10 +18,11 @@ int prtmrow(modelTextSettings& state, void* factoid);
 // switches from the counts; count receives the trading-day-family count.
 // Under a transformation other than the log or none the effects cannot be
 // removed by X-11 (637/2170) and the switches equal to 1 are cleared.
-int tallyreg(x12MainStructure& state, int& count);
+int tallyreg(regressionLists& regression, seriesContext& seriesRec, int& count);
 
 // Fills the missing entries of the type-of-month factor table from the
 // trading-day group `group` (1-based group index; below 1 clears f4Mode).
-int tdmonthf(x12MainStructure& state, int group);
+int tdmonthf(groupPools& pools, regarimaWork& regarima, seriesContext& series,
+             int group);
 
 }  // namespace zov

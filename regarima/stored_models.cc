@@ -29,13 +29,13 @@ void msg(int number, msgArgs args = {}) {
   xmsput(currentSession(), kCatX12, number, args);
 }
 
-std::string procText(const x12MainStructure& s) {
+std::string procText(const outputLabels& s) {
   std::string p(s.procName, 3);
   if (p[0] == '\0' || p[0] == ' ') p = "X12";
   return p;
 }
 
-void noMemory(const x12MainStructure& s) {
+void noMemory(const outputLabels& s) {
   if (const int pending = xcdpend(); pending != 0)
     xcdmsg(pending);
   else
@@ -78,15 +78,16 @@ bool seasonalFactor(const modelFactorEntry& f, int s) {
 }
 
 // Copies a factor into a lag list (lags, fixed flags, starting values).
-bool copyFactor(x12MainStructure& s, const modelFactorEntry& f, lagList& list) {
+bool copyFactor(const groupPools& pools, const outputLabels& labels,
+                const modelFactorEntry& f, lagList& list) {
   list.count = 0;
   if (f.n <= 0) return true;
-  allocatorOps* ops = s.storedModelPool;
+  allocatorOps* ops = pools.storedModelPool;
   list.lags = take<std::int32_t>(ops, static_cast<std::size_t>(f.n));
   list.fixed = take<std::int32_t>(ops, static_cast<std::size_t>(f.n));
   list.values = take<double>(ops, static_cast<std::size_t>(f.n));
   if (list.lags == nullptr || list.fixed == nullptr || list.values == nullptr) {
-    noMemory(s);
+    noMemory(labels);
     return false;
   }
   for (int i = 0; i < f.n; ++i) {
@@ -102,8 +103,9 @@ bool copyFactor(x12MainStructure& s, const modelFactorEntry& f, lagList& list) {
 
 // The AR or MA factors into the nonseasonal and seasonal orders and lists;
 // false when they cannot be placed.
-bool placeFactors(x12MainStructure& s, const modelFactorEntry* factors, int n,
-                  int period, std::int32_t& order, std::int32_t& seasonalOrder,
+bool placeFactors(const groupPools& pools, const outputLabels& labels,
+                  const modelFactorEntry* factors, int n, int period,
+                  std::int32_t& order, std::int32_t& seasonalOrder,
                   lagList& plain, lagList& seasonal) {
   const modelFactorEntry* ns = nullptr;
   const modelFactorEntry* se = nullptr;
@@ -128,8 +130,8 @@ bool placeFactors(x12MainStructure& s, const modelFactorEntry* factors, int n,
                       ? se->lags[se->n - 1] / period
                       : 0;
   plain.count = seasonal.count = 0;
-  if (ns != nullptr && !copyFactor(s, *ns, plain)) return true;
-  if (se != nullptr) copyFactor(s, *se, seasonal);
+  if (ns != nullptr && !copyFactor(pools, labels, *ns, plain)) return true;
+  if (se != nullptr) copyFactor(pools, labels, *se, seasonal);
   return true;
 }
 
@@ -262,26 +264,27 @@ int x12utype(modelParmEntry* entry) {
   return 0;
 }
 
-int x12mdarm(x12MainStructure& s, modelArimaPart** partSlot) {
+int x12mdarm(groupContext& group, outputLabels& labels, storedModelWork& stored,
+             stepContext& step, modelArimaPart** partSlot) {
   modelArimaPart* part = partSlot != nullptr ? *partSlot : nullptr;
   if (part == nullptr) return 0;
-  const int period = storedSeasons(&s.stepInterval);
-  s.seriesOrders.period = period;
-  s.storedTransform.given = 0;
+  const int period = storedSeasons(&group.stepInterval);
+  stored.seriesOrders.period = period;
+  stored.storedTransform.given = 0;
   const bool statementModel =
-      s.pickmdl.arimaMiss.value > 0 && s.arimaModelGiven != 0;
-  if (s.storedFlags.orders == 0 && statementModel) {
-    x12ordcp(&s.arimaStmtRecord, &s.seriesOrders);
-    s.seriesModelSource = 2;
+      step.pickmdl.arimaMiss.value > 0 && step.arimaModelGiven != 0;
+  if (stored.storedFlags.orders == 0 && statementModel) {
+    x12ordcp(&step.arimaStmtRecord, &stored.seriesOrders);
+    stored.seriesModelSource = 2;
   } else {
-    s.seriesModelSource = 0;
+    stored.seriesModelSource = 0;
     if (part->arCount >= 3 || part->maCount >= 3) return 1;
-    modelOrderRecord& r = s.seriesOrders;
-    if (!placeFactors(s, part->ar, part->arCount, period, r.p, r.P, r.lists[0],
-                      r.lists[1]))
+    modelOrderRecord& r = stored.seriesOrders;
+    if (!placeFactors(group, labels, part->ar, part->arCount, period, r.p, r.P,
+                      r.lists[0], r.lists[1]))
       return 1;
-    if (!placeFactors(s, part->ma, part->maCount, period, r.q, r.Q, r.lists[2],
-                      r.lists[3]))
+    if (!placeFactors(group, labels, part->ma, part->maCount, period, r.q, r.Q,
+                      r.lists[2], r.lists[3]))
       return 1;
     r.d = r.D = 0;
     if (part->differencing != nullptr)
@@ -299,10 +302,10 @@ int x12mdarm(x12MainStructure& s, modelArimaPart** partSlot) {
       msg(5620, {r.d, r.D, kMaxDiffOrder, kMaxSeasonalDiffOrder});
       return 1;
     }
-    if (s.storedFlags.orders != 0) s.seriesModelSource = 1;
+    if (stored.storedFlags.orders != 0) stored.seriesModelSource = 1;
   }
-  if (s.storedFlags.transformation != 0) {
-    transformSpec& t = s.storedTransform;
+  if (stored.storedFlags.transformation != 0) {
+    transformSpec& t = stored.storedTransform;
     t.given = 1;
     switch (part->kind) {
       case kStoredLog:
@@ -331,12 +334,13 @@ int x12mdarm(x12MainStructure& s, modelArimaPart** partSlot) {
   return 0;
 }
 
-int x12mdadj(x12MainStructure& s, modelAdjustList** listSlot) {
-  priorAdjustSpec& a = s.storedPrior;
+int x12mdadj(outputLabels& labels, storedModelWork& stored,
+             modelAdjustList** listSlot) {
+  priorAdjustSpec& a = stored.storedPrior;
   a.given = 0;
   modelAdjustList* list = listSlot != nullptr ? *listSlot : nullptr;
   if (list == nullptr || list->count == 0) return 0;
-  const std::string proc = procText(s);
+  const std::string proc = procText(labels);
   for (modelAdjustEntry* e = list->first; e != nullptr; e = e->next) {
     if (e->origin == kOriginInput || e->origin == kOriginEvent) {
       msg(98, {proc.c_str()});
@@ -376,7 +380,8 @@ int x12mdadj(x12MainStructure& s, modelAdjustList** listSlot) {
   return 0;
 }
 
-int x12mdprd(x12MainStructure& s, modelParmEntry* entry, regressionSpec* r) {
+int x12mdprd(outputLabels& labels, storedModelWork& stored,
+             stepControl& control, modelParmEntry* entry, regressionSpec* r) {
   txupcase(entry->name, 32, INT_MAX);
   txupcase(entry->typeName, 32, INT_MAX);
   const double p = missingKey(entry->key) ? kMissing : entry->key;
@@ -472,9 +477,9 @@ int x12mdprd(x12MainStructure& s, modelParmEntry* entry, regressionSpec* r) {
       addFrequency(r->sincos, k, 2, e, f);  // one count per term
     }
   } else if (named(entry->typeName, entry->typeLength, "MV")) {
-    if (s.storedRegs.mvNoteGiven == 0) {
-      s.storedRegs.mvNoteGiven = 1;
-      msg(96, {procText(s).c_str()});
+    if (stored.storedRegs.mvNoteGiven == 0) {
+      stored.storedRegs.mvNoteGiven = 1;
+      msg(96, {procText(labels).c_str()});
     }
     return -1;
   } else {
@@ -484,7 +489,7 @@ int x12mdprd(x12MainStructure& s, modelParmEntry* entry, regressionSpec* r) {
   // The block as a whole.
   const int tdKinds = r->td.given + r->tdNoLpYear.given + r->td1Coef.given +
                       r->td1NoLpYear.given + r->tdStock.given;
-  if (tdKinds > 1) return statementFailure(s, 47), 1;
+  if (tdKinds > 1) return statementFailure(control, 47), 1;
   if (r->lpyear.given != 0) {
     if (r->td.given != 0) {
       r->td.values[6] = r->lpyear.values[0];
@@ -493,14 +498,14 @@ int x12mdprd(x12MainStructure& s, modelParmEntry* entry, regressionSpec* r) {
     } else if (r->td1Coef.given != 0) {
       r->lpyear.given = 0;
     } else if (r->lom.given != 0 || r->lomStock.given != 0) {
-      return statementFailure(s, msgno::kLeapYearConflict), 1;
+      return statementFailure(control, msgno::kLeapYearConflict), 1;
     }
   }
   if (r->lomStock.given != 0 && (r->td.given != 0 || r->td1Coef.given != 0))
-    return statementFailure(s, msgno::kLeapYearConflict), 1;
+    return statementFailure(control, msgno::kLeapYearConflict), 1;
   if (r->lom.given != 0 &&
       (r->td.given != 0 || r->td1Coef.given != 0 || r->tdStock.given != 0))
-    return statementFailure(s, 49), 1;
+    return statementFailure(control, 49), 1;
   return 0;
 }
 
@@ -508,33 +513,36 @@ namespace {
 
 // Makes room for n more entries of the user-variable selection; false when
 // nothing can be done (the given flag stays cleared).
-bool sizeSelection(x12MainStructure& s, int n) {
-  storedRegressors& g = s.storedRegs;
-  allocatorOps* pool = s.groupPool;
-  const long long base =
-      g.table == nullptr ? static_cast<long long>(s.userEventCount) : g.inUse;
+bool sizeSelection(groupPools& pools, outputLabels& labels,
+                   storedModelWork& stored, stepDataSets& dataSets, int n) {
+  storedRegressors& g = stored.storedRegs;
+  allocatorOps* pool = pools.groupPool;
+  const long long base = g.table == nullptr
+                             ? static_cast<long long>(dataSets.userEventCount)
+                             : g.inUse;
   const long long capacity = base + n;
   if (capacity <= 0 || capacity > INT_MAX / 64) return false;
   auto* table = take<stepVariable>(pool, static_cast<std::size_t>(capacity));
-  auto* status =
-      take<std::int32_t>(s.storedModelPool, static_cast<std::size_t>(capacity));
+  auto* status = take<std::int32_t>(pools.storedModelPool,
+                                    static_cast<std::size_t>(capacity));
   auto* type =
-      take<double>(s.storedModelPool, static_cast<std::size_t>(capacity));
+      take<double>(pools.storedModelPool, static_cast<std::size_t>(capacity));
   auto* est =
-      take<double>(s.storedModelPool, static_cast<std::size_t>(capacity));
-  auto* fixed =
-      take<std::int32_t>(s.storedModelPool, static_cast<std::size_t>(capacity));
+      take<double>(pools.storedModelPool, static_cast<std::size_t>(capacity));
+  auto* fixed = take<std::int32_t>(pools.storedModelPool,
+                                   static_cast<std::size_t>(capacity));
   if (table == nullptr || status == nullptr || type == nullptr ||
       est == nullptr || fixed == nullptr) {
-    noMemory(s);
+    noMemory(labels);
     return false;
   }
   for (long long i = 0; i < capacity; ++i) new (table + i) stepVariable();
   if (g.table == nullptr) {
-    for (int i = 0; i < s.userEventCount && s.userVarList != nullptr; ++i)
-      table[i] = s.userVarList[i];
-    g.inUse = s.userEventCount;
-    g.userEntries = s.userAllCount;
+    for (int i = 0;
+         i < dataSets.userEventCount && dataSets.userVarList != nullptr; ++i)
+      table[i] = dataSets.userVarList[i];
+    g.inUse = dataSets.userEventCount;
+    g.userEntries = dataSets.userAllCount;
   } else {
     for (int i = 0; i < g.inUse; ++i) {
       table[i] = g.table[i];
@@ -542,10 +550,10 @@ bool sizeSelection(x12MainStructure& s, int n) {
     }
     give(pool, g.table);
   }
-  give(s.storedModelPool, g.status);
-  give(s.storedModelPool, g.userType, 0);
-  give(s.storedModelPool, g.estimate, 0);
-  give(s.storedModelPool, g.fixed, 0);
+  give(pools.storedModelPool, g.status);
+  give(pools.storedModelPool, g.userType, 0);
+  give(pools.storedModelPool, g.estimate, 0);
+  give(pools.storedModelPool, g.fixed, 0);
   g.table = table;
   g.capacity = static_cast<std::int32_t>(capacity);
   g.status = status;
@@ -555,7 +563,7 @@ bool sizeSelection(x12MainStructure& s, int n) {
   return true;
 }
 
-void takeEntry(x12MainStructure& s, int j, modelParmEntry* e) {
+void takeEntry(storedModelWork& s, int j, modelParmEntry* e) {
   storedRegressors& g = s.storedRegs;
   x12utype(e);
   g.userType[j] = e->typeCode;
@@ -569,9 +577,11 @@ bool sameName(const stepVariable& v, const modelParmEntry& e) {
          xstcmp(v.name, e.name, e.nameLength) == 0;
 }
 
-void eventEntry(x12MainStructure& s, modelParmEntry* e) {
-  storedRegressors& g = s.storedRegs;
-  if (s.eventSet == nullptr) s.eventSet = evsetnew(nullptr);
+void eventEntry(groupContext& group, outputLabels& labels,
+                storedModelWork& storedRec, stepContext& stepRec,
+                modelParmEntry* e) {
+  storedRegressors& g = storedRec.storedRegs;
+  if (stepRec.eventSet == nullptr) stepRec.eventSet = evsetnew(nullptr);
   for (int i = 0; i < g.userEntries; ++i)
     if (sameName(g.table[i], *e)) {
       msg(msgno::kEventIsUserVariable, {msgArg::chars(e->nameLength, e->name)});
@@ -580,31 +590,31 @@ void eventEntry(x12MainStructure& s, modelParmEntry* e) {
   for (int i = g.userEntries; i < g.inUse; ++i)
     if (sameName(g.table[i], *e)) {
       if (g.status[i] != -1) g.status[i] = 1;
-      takeEntry(s, i, e);
+      takeEntry(storedRec, i, e);
       return;
     }
   if (g.inUse >= g.capacity) return;
   const int i = g.inUse;
   eventTimeIndex index;
   extendedInterval cycle;
-  index.first = s.timeValues != nullptr ? s.timeValues[0] : kMissing;
-  index.interval.interval = s.stepInterval;
+  index.first = group.timeValues != nullptr ? group.timeValues[0] : kMissing;
+  index.interval.interval = group.stepInterval;
   index.interval.cycle = &cycle;
   // The seasonal cycle and season count of the step's interval, as the
   // series reader gives the events of the EVENT statement: the regressor of
   // a stored event is the one the statement would build.
   zintsetc(&index.interval, index.first, nullptr, nullptr);
   int handle = 0;
-  xfmfind(currentSession(), s.dateInformat, 32, 'F', nullptr, &handle);
+  xfmfind(currentSession(), stepRec.dateInformat, 32, 'F', nullptr, &handle);
   index.format = handle;
-  index.count = s.workArrayLength;
+  index.count = group.workArrayLength;
   char name[33] = {};
   std::memcpy(name, e->name,
               static_cast<std::size_t>(std::clamp<int>(e->nameLength, 0, 32)));
-  allocatorOps* slot = s.groupPool;
+  allocatorOps* slot = group.groupPool;
   int status = 0;
-  const eventRegressor* r =
-      evregr(name, static_cast<eventSet*>(s.eventSet), &index, &slot, &status);
+  const eventRegressor* r = evregr(
+      name, static_cast<eventSet*>(stepRec.eventSet), &index, &slot, &status);
   stepVariable& v = g.table[i];
   v = stepVariable();
   v.length = 8;
@@ -616,25 +626,27 @@ void eventEntry(x12MainStructure& s, modelParmEntry* e) {
     g.status[i] = 1;
   } else {
     auto* values = take<double>(
-        s.groupPool, static_cast<std::size_t>(std::max(1, s.workArrayLength)));
-    if (values == nullptr) return noMemory(s);
-    std::fill(values, values + std::max(1, s.workArrayLength), kMissing);
+        group.groupPool,
+        static_cast<std::size_t>(std::max(1, group.workArrayLength)));
+    if (values == nullptr) return noMemory(labels);
+    std::fill(values, values + std::max(1, group.workArrayLength), kMissing);
     v.value = reinterpret_cast<unsigned char*>(values);
     g.status[i] = -1;
     msg(msgno::kEventRegressorMissing, {msgArg::chars(e->nameLength, e->name)});
   }
   ++g.inUse;
-  takeEntry(s, i, e);
+  takeEntry(storedRec, i, e);
 }
 
 }  // namespace
 
-int x12mdreg(x12MainStructure& s, modelParmList** listSlot) {
-  storedRegressors& g = s.storedRegs;
+int x12mdreg(groupContext& group, outputLabels& labels, storedModelWork& stored,
+             stepContext& step, modelParmList** listSlot) {
+  storedRegressors& g = stored.storedRegs;
   g.given = 0;
   modelParmList* list = listSlot != nullptr ? *listSlot : nullptr;
   if (list == nullptr || list->count == 0) return 0;
-  if (!sizeSelection(s, list->count)) return 0;
+  if (!sizeSelection(group, labels, stored, step, list->count)) return 0;
   // Every entry's status counts: one rejected entry rejects the list, even
   // when a later entry is taken.
   int result = 0;
@@ -645,7 +657,7 @@ int x12mdreg(x12MainStructure& s, modelParmList** listSlot) {
         if (sameName(g.table[j], *e)) found = j;
       if (found >= 0) {
         g.status[found] = 1;
-        takeEntry(s, found, e);
+        takeEntry(stored, found, e);
       } else {
         char upper[32];
         std::memcpy(upper, e->name, 32);
@@ -653,9 +665,9 @@ int x12mdreg(x12MainStructure& s, modelParmList** listSlot) {
         msg(88, {msgArg::chars(e->nameLength, upper)});
       }
     } else if (e->origin == kOriginEvent) {
-      eventEntry(s, e);
+      eventEntry(group, labels, stored, step, e);
     } else if (e->origin == kOriginPredefined) {
-      const int r = x12mdprd(s, e, &g.spec);
+      const int r = x12mdprd(labels, stored, step, e, &g.spec);
       if (r > 0) result = r;
     }
   }
@@ -665,31 +677,32 @@ int x12mdreg(x12MainStructure& s, modelParmList** listSlot) {
 
 namespace {
 
-void releaseArimaAndRegressors(x12MainStructure& s) {
-  allocatorOps* ops = s.storedModelPool;
-  ZTSMdlFreeArima(ops, s.storedArima);
-  s.storedArima = nullptr;
-  x12frarm(ops, &s.seriesOrders);
-  x12trclr(&s.storedTransform);
-  s.seriesModelSource = 0;
-  ZTSMdlFreeRegs(ops, s.storedParms);
-  s.storedParms = nullptr;
-  s.storedRegs.given = 0;
-  x12rgdef(&s.storedRegs.spec);
+void releaseArimaAndRegressors(groupPools& pools, storedModelWork& stored) {
+  allocatorOps* ops = pools.storedModelPool;
+  ZTSMdlFreeArima(ops, stored.storedArima);
+  stored.storedArima = nullptr;
+  x12frarm(ops, &stored.seriesOrders);
+  x12trclr(&stored.storedTransform);
+  stored.seriesModelSource = 0;
+  ZTSMdlFreeRegs(ops, stored.storedParms);
+  stored.storedParms = nullptr;
+  stored.storedRegs.given = 0;
+  x12rgdef(&stored.storedRegs.spec);
 }
 
 }  // namespace
 
-void x12mdend(x12MainStructure& s) {
-  if (s.storedModelPool != nullptr) releaseArimaAndRegressors(s);
+void x12mdend(groupPools& pools, storedModelWork& stored) {
+  if (pools.storedModelPool != nullptr)
+    releaseArimaAndRegressors(pools, stored);
 }
 
-void x12mdgrp(x12MainStructure& s) {
-  storedRegressors& g = s.storedRegs;
-  give(s.storedModelPool, g.status);
-  give(s.storedModelPool, g.userType);
-  give(s.storedModelPool, g.estimate);
-  give(s.storedModelPool, g.fixed);
+void x12mdgrp(groupPools& pools, storedModelWork& stored) {
+  storedRegressors& g = stored.storedRegs;
+  give(pools.storedModelPool, g.status);
+  give(pools.storedModelPool, g.userType);
+  give(pools.storedModelPool, g.estimate);
+  give(pools.storedModelPool, g.fixed);
   g.table = nullptr;  // went with the group's pool
   g.status = nullptr;
   g.userType = g.estimate = nullptr;
@@ -697,68 +710,78 @@ void x12mdgrp(x12MainStructure& s) {
   g.capacity = g.inUse = g.userEntries = 0;
 }
 
-int x12mdlin(x12MainStructure& s, const storedName* seriesName,
-             const storedName* modelName, int candidate) {
+int x12mdlin(groupContext& groupRec, outputLabels& labels,
+             storedModelWork& storedRec, stepContext& step,
+             const storedName* seriesName, const storedName* modelName,
+             int candidate) {
   // 1. A group without rows in MDLINFOIN= keeps what it had.
-  if (s.mdlInfoMatch != 0) return 0;
+  if (groupRec.mdlInfoMatch != 0) return 0;
   // 2. The pool of the stored models.
-  if (s.storedModelPool == nullptr) {
-    const int status = xmpnew(&s.storedModelPool, 0, 1024, 2, currentSession());
-    if (status < 0 || s.storedModelPool == nullptr) {
-      s.storedModelPool = nullptr;
+  if (groupRec.storedModelPool == nullptr) {
+    const int status =
+        xmpnew(&groupRec.storedModelPool, 0, 1024, 2, currentSession());
+    if (status < 0 || groupRec.storedModelPool == nullptr) {
+      groupRec.storedModelPool = nullptr;
       xcdstat(nullptr, status);
       xrcset(kRcNoMemory, 0);
       return 0;
     }
   }
-  allocatorOps* ops = s.storedModelPool;
+  allocatorOps* ops = groupRec.storedModelPool;
   // 3. The previous stored model goes.
-  releaseArimaAndRegressors(s);
-  ZTSMdlFreeAdjust(ops, s.storedAdjust);
-  s.storedAdjust = nullptr;
-  s.storedPrior.given = 0;
-  x12rgdef(&s.storedPrior.block);
-  s.storedPrior.kind = 0;
-  s.storedPrior.priorUse = s.storedPrior.forecastUse = 0;
-  s.storedPrior.priorOperation = s.storedPrior.forecastOperation = 0;
+  releaseArimaAndRegressors(groupRec, storedRec);
+  ZTSMdlFreeAdjust(ops, storedRec.storedAdjust);
+  storedRec.storedAdjust = nullptr;
+  storedRec.storedPrior.given = 0;
+  x12rgdef(&storedRec.storedPrior.block);
+  storedRec.storedPrior.kind = 0;
+  storedRec.storedPrior.priorUse = storedRec.storedPrior.forecastUse = 0;
+  storedRec.storedPrior.priorOperation =
+      storedRec.storedPrior.forecastOperation = 0;
   // 4. Read.
-  const std::string proc = procText(s);
-  storedModelTarget target{&s.storedAdjust, &s.storedParms, &s.storedArima,
-                           &s.storedPeriods, &s.storedWork};
+  const std::string proc = procText(labels);
+  storedModelTarget target{&storedRec.storedAdjust, &storedRec.storedParms,
+                           &storedRec.storedArima, &storedRec.storedPeriods,
+                           &storedRec.storedWork};
   const int traces[5] = {};
-  const int read = ZTSMdlReadSpec(
-      &s.mdlInfoInNode, &s.mdlInfoInRow, seriesName, modelName, &s.stepInterval,
-      ops, &s.storedFlags, target, traces, candidate, proc.c_str());
+  const int read = ZTSMdlReadSpec(&step.mdlInfoInNode, &step.mdlInfoInRow,
+                                  seriesName, modelName, &groupRec.stepInterval,
+                                  ops, &storedRec.storedFlags, target, traces,
+                                  candidate, proc.c_str());
   // 5. The ARIMA part.
-  const storedModelFlags& f = s.storedFlags;
-  if (s.storedArima != nullptr) {
-    if (x12mdarm(s, &s.storedArima) != 0) {
+  const storedModelFlags& f = storedRec.storedFlags;
+  if (storedRec.storedArima != nullptr) {
+    if (x12mdarm(groupRec, labels, storedRec, step, &storedRec.storedArima) !=
+        0) {
       msg(86);
-      ZTSMdlFreeArima(ops, s.storedArima);
-      s.storedArima = nullptr;
-      x12frarm(ops, &s.seriesOrders);
-      x12trclr(&s.storedTransform);
-      s.seriesModelSource = 0;
+      ZTSMdlFreeArima(ops, storedRec.storedArima);
+      storedRec.storedArima = nullptr;
+      x12frarm(ops, &storedRec.seriesOrders);
+      x12trclr(&storedRec.storedTransform);
+      storedRec.seriesModelSource = 0;
     }
-  } else if (s.pickmdl.arimaMiss.value > 0 && s.arimaModelGiven != 0 &&
+  } else if (step.pickmdl.arimaMiss.value > 0 && step.arimaModelGiven != 0 &&
              (f.noiseVariance || f.transformation || f.constant ||
-              f.regression || f.orders || s.storedAdjust != nullptr)) {
-    x12ordcp(&s.arimaStmtRecord, &s.seriesOrders);
-    s.seriesModelSource = 2;
+              f.regression || f.orders || storedRec.storedAdjust != nullptr)) {
+    x12ordcp(&step.arimaStmtRecord, &storedRec.seriesOrders);
+    storedRec.seriesModelSource = 2;
   }
   // 6. Regressors.
-  if (s.storedParms != nullptr && x12mdreg(s, &s.storedParms) != 0) {
+  if (storedRec.storedParms != nullptr &&
+      x12mdreg(groupRec, labels, storedRec, step, &storedRec.storedParms) !=
+          0) {
     msg(89, {proc.c_str()});
-    ZTSMdlFreeRegs(ops, s.storedParms);
-    s.storedParms = nullptr;
+    ZTSMdlFreeRegs(ops, storedRec.storedParms);
+    storedRec.storedParms = nullptr;
   }
   // 7. Prior adjustments.
-  if (s.storedAdjust != nullptr && x12mdadj(s, &s.storedAdjust) != 0) {
+  if (storedRec.storedAdjust != nullptr &&
+      x12mdadj(labels, storedRec, &storedRec.storedAdjust) != 0) {
     msg(97, {proc.c_str()});
-    ZTSMdlFreeAdjust(ops, s.storedAdjust);
-    s.storedAdjust = nullptr;
+    ZTSMdlFreeAdjust(ops, storedRec.storedAdjust);
+    storedRec.storedAdjust = nullptr;
   }
-  s.storedReadResult = read == 1 ? 1 : 0;
+  storedRec.storedReadResult = read == 1 ? 1 : 0;
   return read == 1 ? 1 : 0;
 }
 

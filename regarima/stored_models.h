@@ -14,27 +14,33 @@ namespace zov {
 // Reads the stored model of the group (no series name), of one series, or of
 // one candidate model (model name, candidate 1) and converts it.  1 when a
 // row of the model was rejected, else 0.
-int x12mdlin(x12MainStructure& s, const storedName* seriesName,
-             const storedName* modelName, int candidate);
+int x12mdlin(groupContext& groupRec, outputLabels& labels,
+             storedModelWork& storedRec, stepContext& step,
+             const storedName* seriesName, const storedName* modelName,
+             int candidate);
 
 // After the last series of a BY group: the stored ARIMA part and regressors
 // (and what was converted from them) are released.
-void x12mdend(x12MainStructure& s);
+void x12mdend(groupPools& pools, storedModelWork& stored);
 // At the start of a BY group: the stored-regressor table (in the group's
 // pool) and its selection are dropped.
-void x12mdgrp(x12MainStructure& s);
+void x12mdgrp(groupPools& pools, storedModelWork& stored);
 
 // The ARIMA part into the series' orders and transformation: 0, 1 rejected.
-int x12mdarm(x12MainStructure& s, modelArimaPart** part);
+int x12mdarm(groupContext& group, outputLabels& labels, storedModelWork& stored,
+             stepContext& step, modelArimaPart** part);
 // The prior adjustments into the stored prior-adjustment spec: 0, 1
 // rejected.
-int x12mdadj(x12MainStructure& s, modelAdjustList** list);
+int x12mdadj(outputLabels& labels, storedModelWork& stored,
+             modelAdjustList** list);
 // The regressors into the stored regressor specification: 0, or nonzero when
 // some entry was rejected.
-int x12mdreg(x12MainStructure& s, modelParmList** list);
+int x12mdreg(groupContext& group, outputLabels& labels, storedModelWork& stored,
+             stepContext& step, modelParmList** list);
 // One PREDEFINED regressor into `spec`: 0 taken or ignored, 1 rejected, -1
 // skipped (type MV).
-int x12mdprd(x12MainStructure& s, modelParmEntry* entry, regressionSpec* spec);
+int x12mdprd(outputLabels& labels, storedModelWork& stored,
+             stepControl& control, modelParmEntry* entry, regressionSpec* spec);
 // Upper-cases the entry's type name and stores its user-type code.  0.
 int x12utype(modelParmEntry* entry);
 // Upper-cases a blank-padded field of 32 characters in place.

@@ -15,9 +15,10 @@
 
 namespace zov {
 
-int prttls(x12MainStructure& s, int maxCount, double sigma, const double* C,
+int prttls(outputContext& out, regarimaWork& regarima, seriesSpans& spans,
+           stepControl& control, int maxCount, double sigma, const double* C,
            const std::int32_t* pos, int wanted) {
-  const int n = s.regressorCount;
+  const int n = regarima.regressorCount;
   if (n == 0) return 0;
   // The free level shifts by observation number (stable for equal ones).
   struct shift {
@@ -25,31 +26,32 @@ int prttls(x12MainStructure& s, int maxCount, double sigma, const double* C,
   };
   std::vector<shift> shifts;
   for (int j = 1; j <= n; ++j) {
-    if (s.fatal) return 0;
-    const int slot = s.regressorPointers[j - 1];
-    if (s.regressorLabelCodes[slot] != 343 || s.regressorFixed[j]) continue;
-    shifts.push_back({j, s.regressorParameters[slot]});
+    if (control.fatal) return 0;
+    const int slot = regarima.regressorPointers[j - 1];
+    if (regarima.regressorLabelCodes[slot] != 343 || regarima.regressorFixed[j])
+      continue;
+    shifts.push_back({j, regarima.regressorParameters[slot]});
   }
   std::stable_sort(
       shifts.begin(), shifts.end(),
       [](const shift& a, const shift& b) { return a.obs < b.obs; });
   const int m = static_cast<int>(shifts.size());
   if (m < 2) return 0;
-  const bool show = wanted && !s.printOff;
-  tlsTestRow& r = s.tlsRow;
+  const bool show = wanted && !out.printOff;
+  tlsTestRow& r = out.tlsRow;
   if (show) {
-    if (s.tlsTest == nullptr) deftls(s);
+    if (out.tlsTest == nullptr) deftls(out);
     outputAttribute open[] = {attrHandle(rvk::kPositional, nullptr),
-                              attrHandle(rvk::kPositional, s.tlsTest),
-                              attrPath(s, "Oqa.X12.Modelid.TLStest"),
+                              attrHandle(rvk::kPositional, out.tlsTest),
+                              attrPath(out, "Oqa.X12.Modelid.TLStest"),
                               attrMsg(rvk::kLabel, msgno::kTextTlsTests),
                               attrLit(rvk::kName, "TLSTest"),
                               attrLit(rvk::kVarName, "tab_title"),
                               attrMsg(rvk::kValue, msgno::kTextTlsTests),
                               attrLit(rvk::kVarName, "variable_title"),
-                              attrText(rvk::kValue, variableTitle(s)),
+                              attrText(rvk::kValue, variableTitle(out)),
                               attrInt(rvk::kTemplateVariables, 1)};
-    rvkSend(s.outputManager, rvk::kOpenTemplate, open);
+    rvkSend(out.outputManager, rvk::kOpenTemplate, open);
     r.table = open[0].value.handle;
   }
   // C holds the free regressors in rank order: read it through the ranks.
@@ -64,12 +66,13 @@ int prttls(x12MainStructure& s, int maxCount, double sigma, const double* C,
       char labels[36][33] = {};
       int lengths[36] = {};
       for (int a = 0; a < f && a < 36; ++a) {
-        lengths[a] = rgrname(s, shifts[k + a].regressor, labels[a], 33);
-        if (s.fatal) return 0;
+        lengths[a] = rgrname(out, regarima, spans, control,
+                             shifts[k + a].regressor, labels[a], 33);
+        if (control.fatal) return 0;
       }
       double sum = 0, V = 0;
       for (int a = k; a < k + f; ++a) {
-        sum += s.regressorCoefficients[shifts[a].regressor];
+        sum += regarima.regressorCoefficients[shifts[a].regressor];
         for (int b = k; b <= a; ++b)
           V += (a == b ? 1 : 2) * S(shifts[b], shifts[a]);
       }
@@ -78,23 +81,24 @@ int prttls(x12MainStructure& s, int maxCount, double sigma, const double* C,
       if (V > 0) {
         r.stdErr = std::sqrt(V) * sigma;
         r.tValue = safeRatio(sum, r.stdErr);
-        r.probT = tProbability(
-            r.tValue, s.modelSpanLength - s.lostObservations - n + f - 1);
+        r.probT =
+            tProbability(r.tValue, spans.modelSpanLength -
+                                       regarima.lostObservations - n + f - 1);
       } else {
         r.stdErr = r.tValue = r.probT = kMissing;
       }
       r.testSet = ++testSet;
       r.levelShiftCount = f;
       r.periodsSpanned = shifts[k + f - 1].obs - shifts[k].obs;
-      s.controlVar = ' ';
+      out.controlVar = ' ';
       for (int a = 0; a < f; ++a) {
         padText(r.levelShifts, sizeof r.levelShifts, labels[a], lengths[a]);
-        rvkSend(s.tlsTest, rvk::kAddRow, {});
+        rvkSend(out.tlsTest, rvk::kAddRow, {});
       }
     }
   if (show) {
-    rvkSend(s.tlsTest, rvk::kClose, {attrInt(rvk::kDataRowsDone, 1)});
-    rvkSend(s.outputManager, rvk::kCloseTemplate,
+    rvkSend(out.tlsTest, rvk::kClose, {attrInt(rvk::kDataRowsDone, 1)});
+    rvkSend(out.outputManager, rvk::kCloseTemplate,
             {attrHandle(rvk::kPositional, r.table)});
   }
   return 0;

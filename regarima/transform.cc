@@ -33,21 +33,21 @@ bool noMemory() {
 
 }  // namespace
 
-int trnsfrm(x12MainStructure& state, const double* x, int n, int code,
-            double lambda, double* out) {
+int trnsfrm(outputLabels& labels, stepControl& control, const double* x, int n,
+            int code, double lambda, double* out) {
   hostSession* session = currentSession();
   int errors = 0;
   // A power transformation whose result overflows (a tiny value under a
   // negative power): said once, with the value, and the series fails.
   auto overflow = [&](int j, double v) {
     xmsput(session, kCatX12, msgno::kPowerOverflow,
-           {msgArg::chars(static_cast<int>(strnlen(state.seriesName,
-                                                   sizeof state.seriesName)),
-                          state.seriesName),
+           {msgArg::chars(static_cast<int>(strnlen(labels.seriesName,
+                                                   sizeof labels.seriesName)),
+                          labels.seriesName),
             lambda, j + 1, v});
-    state.seriesFailed = 1;
-    state.byGroupFailed = 1;
-    state.fatal = 1;
+    control.seriesFailed = 1;
+    control.byGroupFailed = 1;
+    control.fatal = 1;
   };
   auto domain = [&](int number, int j, double v) {
     xmsput(session, kCatX12, number, {j + 1, v});
@@ -143,12 +143,13 @@ int invtrns(const double* y, int n, int code, double lambda,
   return failed ? -1 : 0;
 }
 
-int adjsrs(x12MainStructure& state, int n, int period, seriesDate start, int a,
+int adjsrs(groupContext& group, calendarWork& calendar, seriesContext& series,
+           stepControl& control, int n, int period, seriesDate start, int a,
            int b, int nb, int applyUser) {
   const int rows = n + nb + std::max(b - a, period);
-  const int W = std::max(state.workArrayLength, rows);
+  const int W = std::max(group.workArrayLength, rows);
   auto* mask = static_cast<std::int32_t*>(
-      opsalloc(state.scratchPool, static_cast<std::size_t>(W) * 4));
+      opsalloc(group.scratchPool, static_cast<std::size_t>(W) * 4));
   if (xcdpend() != 0 || mask == nullptr) {
     noMemory();
     return 0;
@@ -157,34 +158,34 @@ int adjsrs(x12MainStructure& state, int n, int period, seriesDate start, int a,
   // additive decomposition adds them (to the forecasts and backcasts too),
   // so its neutral factor is 0 even when no ADJUST statement set the mode.
   const double neutral =
-      state.adjustmentMode == 2 || state.priorFactorMode == 2 ? 0.0 : 1.0;
-  state.priorFactorStart = dtadd(start, period, -nb);
-  state.priorFactorRows = rows;
-  if (state.priorAdjKind <= 1) {
-    filldbl(neutral, state.priorFactorRows, state.priorFactors);
+      series.adjustmentMode == 2 || series.priorFactorMode == 2 ? 0.0 : 1.0;
+  calendar.priorFactorStart = dtadd(start, period, -nb);
+  calendar.priorFactorRows = rows;
+  if (series.priorAdjKind <= 1) {
+    filldbl(neutral, calendar.priorFactorRows, calendar.priorFactors);
   } else {
-    const int lengthKind = state.priorAdjKind == 4 ? 0 : 1;
+    const int lengthKind = series.priorAdjKind == 4 ? 0 : 1;
     std::fill(mask, mask + W, 1);
-    lomreg(state.priorFactorStart, period, state.priorFactorRows, 1, 1,
-           lengthKind, 0, 1, state.priorFactors, mask);
-    state.priorAdjusted = 1;
+    lomreg(calendar.priorFactorStart, period, calendar.priorFactorRows, 1, 1,
+           lengthKind, 0, 1, calendar.priorFactors, mask);
+    calendar.priorAdjusted = 1;
     const char* name = lengthKind == 0 ? "LPY" : period == 4 ? "LOQ" : "LOM";
-    if (state.priorUserLength != 0 && state.priorNamesLength != 0) {
+    if (calendar.priorUserLength != 0 && calendar.priorNamesLength != 0) {
       // "+" and the name fit the 63 characters of the text.
-      if (state.priorNamesLength + 4 <= 63) {
-        char* end = state.priorNames + state.priorNamesLength;
+      if (calendar.priorNamesLength + 4 <= 63) {
+        char* end = calendar.priorNames + calendar.priorNamesLength;
         end[0] = '+';
         std::memcpy(end + 1, name, 3);
         end[4] = '\0';
-        state.priorNamesLength += 4;
+        calendar.priorNamesLength += 4;
       }
     } else {
-      std::memcpy(state.priorNames, name, 4);
-      state.priorNamesLength = 3;
+      std::memcpy(calendar.priorNames, name, 4);
+      calendar.priorNamesLength = 3;
     }
   }
-  for (int i = 1; i <= state.priorFactorCount; ++i) {
-    const int kind = state.userPriorKinds[std::min(i, 8)];
+  for (int i = 1; i <= calendar.priorFactorCount; ++i) {
+    const int kind = calendar.userPriorKinds[std::min(i, 8)];
     if (kind == 1 || kind == 2) {
       char text[81];
       labelText(text, sizeof text, 5, {"addadj", "adjsrs"});
@@ -192,41 +193,43 @@ int adjsrs(x12MainStructure& state, int n, int period, seriesDate start, int a,
       xrcset(kRcInternal, kRcKindInternal);
     }
   }
-  if (!state.fatal) {
+  if (!control.fatal) {
     if (applyUser != 0) {
-      if (state.priorAdjusted == 0) state.priorAdjusted = 1;
+      if (calendar.priorAdjusted == 0) calendar.priorAdjusted = 1;
     } else {
-      state.priorAdjusted = state.priorAdjusted < 0 ? state.priorAdjusted : 0;
+      calendar.priorAdjusted =
+          calendar.priorAdjusted < 0 ? calendar.priorAdjusted : 0;
     }
-    state.priorSeriesIndex = dtdiff(start, state.priorFactorStart, period) + 1;
-    if (state.priorKindSet == 0 && state.priorAdjKind > 1)
-      state.priorKindSet = 1;
+    calendar.priorSeriesIndex =
+        dtdiff(start, calendar.priorFactorStart, period) + 1;
+    if (calendar.priorKindSet == 0 && series.priorAdjKind > 1)
+      calendar.priorKindSet = 1;
   }
-  xmpfree(state.scratchPool, mask, 0, 4);
+  xmpfree(group.scratchPool, mask, 0, 4);
   return 0;
 }
 
-int lomfact(x12MainStructure& state, int period, int tdRegression,
-            seriesDate start, int first, int last, int f1, int f2, int f3,
-            int f4, int f5, int f6) {
-  state.f4Mode = 0;
+int lomfact(groupLayout& groupLayout, calendarWork& calendar, int period,
+            int tdRegression, seriesDate start, int first, int last, int f1,
+            int f2, int f3, int f4, int f5, int f6) {
+  calendar.f4Mode = 0;
   if (f3 == 1 || (f1 < 0 && f4 == 1)) {
-    state.f4Mode = tdRegression > 0 && f6 == 0 ? 3 : 2;
+    calendar.f4Mode = tdRegression > 0 && f6 == 0 ? 3 : 2;
   } else if (tdRegression > 0 && f6 == 0) {
-    state.f4Mode = f1 != 0 ? 3 : 1;
+    calendar.f4Mode = f1 != 0 ? 3 : 1;
   }
-  for (double* t : {state.f4Weights, state.f4WeightsB, state.f4WeightsAlt,
-                    state.f4WeightsAltB})
+  for (double* t : {calendar.f4Weights, calendar.f4WeightsB,
+                    calendar.f4WeightsAlt, calendar.f4WeightsAltB})
     std::fill(t, t + 29, kMissing);
-  const int W = state.workArrayLength;
-  if (state.adjustedLengths != nullptr)
-    std::fill(state.adjustedLengths, state.adjustedLengths + W + 1, 0.0);
-  if (state.leapDeviations != nullptr)
-    std::fill(state.leapDeviations, state.leapDeviations + W + 1, 0.0);
-  if (state.monthTypeCodes != nullptr)
-    std::fill(state.monthTypeCodes + 1,
-              state.monthTypeCodes + 1 + std::min(28, W), 0);
-  if (!(state.f4Mode > 0 || f2 > 0 || f5 > 0)) return 0;
+  const int W = groupLayout.workArrayLength;
+  if (calendar.adjustedLengths != nullptr)
+    std::fill(calendar.adjustedLengths, calendar.adjustedLengths + W + 1, 0.0);
+  if (calendar.leapDeviations != nullptr)
+    std::fill(calendar.leapDeviations, calendar.leapDeviations + W + 1, 0.0);
+  if (calendar.monthTypeCodes != nullptr)
+    std::fill(calendar.monthTypeCodes + 1,
+              calendar.monthTypeCodes + 1 + std::min(28, W), 0);
+  if (!(calendar.f4Mode > 0 || f2 > 0 || f5 > 0)) return 0;
   const bool monthly = period == 12;
   for (int i = first; i <= last; ++i) {
     const seriesDate d = dtadd(start, period, i - first);
@@ -241,27 +244,29 @@ int lomfact(x12MainStructure& state, int period, int tdRegression,
       code += D == 92 ? 7 : D == 90 ? 14 : (D == 91 && d.period == 1) ? 21 : 0;
       if (d.period == 1) adjusted = 90.25;
     }
-    state.monthTypeCodes[i] = code;
-    state.periodLengths[i] = D;
-    state.adjustedLengths[i] = adjusted;
-    state.leapDeviations[i] = D - adjusted;
+    calendar.monthTypeCodes[i] = code;
+    calendar.periodLengths[i] = D;
+    calendar.adjustedLengths[i] = adjusted;
+    calendar.leapDeviations[i] = D - adjusted;
   }
-  state.meanLength = monthly ? 30.4375 : 91.3125;
+  calendar.meanLength = monthly ? 30.4375 : 91.3125;
   return 0;
 }
 
-int regfact(x12MainStructure& state, double* y, double* noMissing,
+int regfact(groupContext& group, outputLabels& labels,
+            calendarWork& calendarRec, seriesSettings& settings,
+            stepControl& control, double* y, double* noMissing,
             double* noOutliers, double* calendar, double* ao, double* ls,
             double* tc, double* userSeasonal, double* user,
             const double* missing, double* holiday, int code, double lambda,
             int n, std::int32_t& extent) {
-  const int W = state.workArrayLength;
+  const int W = group.workArrayLength;
   const std::size_t bytes = static_cast<std::size_t>(W + 1) * sizeof(double);
-  auto* w1 = static_cast<double*>(opsalloc(state.scratchPool, bytes));
-  auto* w2 = static_cast<double*>(opsalloc(state.scratchPool, bytes));
+  auto* w1 = static_cast<double*>(opsalloc(group.scratchPool, bytes));
+  auto* w2 = static_cast<double*>(opsalloc(group.scratchPool, bytes));
   auto release = [&] {
-    if (w1 != nullptr) xmpfree(state.scratchPool, w1, 0, 4);
-    if (w2 != nullptr) xmpfree(state.scratchPool, w2, 0, 4);
+    if (w1 != nullptr) xmpfree(group.scratchPool, w1, 0, 4);
+    if (w2 != nullptr) xmpfree(group.scratchPool, w2, 0, 4);
   };
   if (xcdpend() != 0 || w1 == nullptr || w2 == nullptr) {
     noMemory();
@@ -272,8 +277,8 @@ int regfact(x12MainStructure& state, double* y, double* noMissing,
   std::fill(w2, w2 + W + 1, 0.0);
   std::fill(noMissing, noMissing + W + 1, 0.0);
   std::fill(noOutliers, noOutliers + W + 1, 0.0);
-  const int K = state.extBackStart;
-  const int s = state.seasonalPeriod;
+  const int K = calendarRec.extBackStart;
+  const int s = labels.seasonalPeriod;
   // 2. The series without the effects, in the transformed scale.
   for (int i = 1; i <= n; ++i) {
     const int t = K + i - 1;
@@ -289,16 +294,16 @@ int regfact(x12MainStructure& state, double* y, double* noMissing,
   if (std::any_of(w1 + K, w1 + K + n, [](double v) { return isMissing(v); })) {
     xmsput(currentSession(), kCatX12, status == -1 ? 2026 : 2025);
     xmsput(currentSession(), kCatX12, msgno::kSeriesNotAdjusted,
-           {state.seriesName});
-    state.seriesFailed = 1;
-    state.byGroupFailed = 1;
-    state.fatal = 1;
+           {labels.seriesName});
+    control.seriesFailed = 1;
+    control.byGroupFailed = 1;
+    control.fatal = 1;
     release();
     return 0;
   }
   for (double* v : {noMissing, noOutliers, w2})
     invtrns(v + K, n, code, lambda, v + K);
-  extent = state.extSeriesEnd == state.extForecastEnd ? n + s : n;
+  extent = calendarRec.extSeriesEnd == calendarRec.extForecastEnd ? n + s : n;
   const bool logOrNone =
       !isMissing(lambda) && (dbleq(lambda, 0.0) || dbleq(lambda, 1.0));
   // 5. The effects become factors (log) or stay differences (none).
@@ -308,59 +313,62 @@ int regfact(x12MainStructure& state, double* y, double* noMissing,
       invtrns(e + 1, extent, code, lambda, e + 1);
   // 6-7. The regression-adjusted and extended series, with the prior
   // factors put back.
-  if (state.regAdjusted != nullptr)
-    std::copy(w1 + K, w1 + K + n, state.regAdjusted + K);
-  const bool prior = state.priorAdjusted > 0;
-  if (state.extendedSeries != nullptr) {
-    if (state.backcastCount > 0) {
-      std::copy(y + K, y + K + state.backcastCount, state.extendedSeries + K);
+  if (calendarRec.regAdjusted != nullptr)
+    std::copy(w1 + K, w1 + K + n, calendarRec.regAdjusted + K);
+  const bool prior = calendarRec.priorAdjusted > 0;
+  if (calendarRec.extendedSeries != nullptr) {
+    if (settings.backcastCount > 0) {
+      std::copy(y + K, y + K + settings.backcastCount,
+                calendarRec.extendedSeries + K);
       if (prior)
-        cmbsrs(state, state.extendedSeries, state.extendedSeries,
-               state.extPriorFactors, K, K + state.backcastCount - 1);
+        cmbsrs(settings, calendarRec.extendedSeries, calendarRec.extendedSeries,
+               calendarRec.extPriorFactors, K, K + settings.backcastCount - 1);
     }
-    if (state.forecastCount > 0) {
-      const int e = state.extSeriesEnd;
-      std::copy(y + e + 1, y + e + 1 + state.forecastCount,
-                state.extendedSeries + e + 1);
+    if (settings.forecastCount > 0) {
+      const int e = calendarRec.extSeriesEnd;
+      std::copy(y + e + 1, y + e + 1 + settings.forecastCount,
+                calendarRec.extendedSeries + e + 1);
       if (prior)
-        cmbsrs(state, state.extendedSeries, state.extendedSeries,
-               state.extPriorFactors, e + 1, state.extForecastEnd);
+        cmbsrs(settings, calendarRec.extendedSeries, calendarRec.extendedSeries,
+               calendarRec.extPriorFactors, e + 1, calendarRec.extForecastEnd);
     }
   }
   // 8-9. The flagged effects, saved from position K; before the model span
   // they hold the neutral value of the scale (1 for a log, else 0).
-  const bool flagged[7] = {state.effTd == 1 && state.calEffectSkip == 0,
-                           state.effHol == 1 && state.holEffectSkip == 0,
-                           state.effAo == 1,
-                           state.effLs == 1,
-                           state.effTc == 1,
-                           state.effUserSeas == 1,
-                           state.effUser == 1};
+  const bool flagged[7] = {
+      settings.effTd == 1 && calendarRec.calEffectSkip == 0,
+      settings.effHol == 1 && calendarRec.holEffectSkip == 0,
+      settings.effAo == 1,
+      settings.effLs == 1,
+      settings.effTc == 1,
+      settings.effUserSeas == 1,
+      settings.effUser == 1};
   if (logOrNone) {
     for (int k = 0; k < 7; ++k)
-      if (flagged[k] && state.savedEffects[k] != nullptr)
+      if (flagged[k] && calendarRec.savedEffects[k] != nullptr)
         std::copy(effects[k] + 1, effects[k] + 1 + extent,
-                  state.savedEffects[k] + K);
-    if (state.extSpanOffset > state.backcastCount) {
+                  calendarRec.savedEffects[k] + K);
+    if (calendarRec.extSpanOffset > settings.backcastCount) {
       const double neutral = dbleq(lambda, 0.0) ? 1.0 : 0.0;
       for (int k = 0; k < 7; ++k)
-        if (flagged[k] && state.savedEffects[k] != nullptr)
-          std::fill(state.savedEffects[k] + 1, state.savedEffects[k] + K,
-                    neutral);
+        if (flagged[k] && calendarRec.savedEffects[k] != nullptr)
+          std::fill(calendarRec.savedEffects[k] + 1,
+                    calendarRec.savedEffects[k] + K, neutral);
     }
   }
   // 10-11. Prior factors put back into the adjusted series; the
   // calendar-adjusted series saved.
   if (prior)
     for (double* v : {noMissing, noOutliers, w2})
-      cmbsrs(state, v, v, state.extPriorFactors, K, state.extForecastEnd);
-  if (state.calAdjusted != nullptr)
-    std::copy(w2 + K, w2 + K + n, state.calAdjusted + K);
+      cmbsrs(settings, v, v, calendarRec.extPriorFactors, K,
+             calendarRec.extForecastEnd);
+  if (calendarRec.calAdjusted != nullptr)
+    std::copy(w2 + K, w2 + K + n, calendarRec.calAdjusted + K);
   release();
   return 0;
 }
 
-int tdfill(x12MainStructure& state, const std::int32_t* codes,
+int tdfill(regarimaWork& state, const std::int32_t* codes,
            const double* factors, seriesDate, int first, int last, int mode,
            std::int32_t& found) {
   if (findGroup(state, kGroupTradingDay) == 0 &&

@@ -20,8 +20,8 @@ namespace zov {
 // (637/690 logit, 691 log, 692 power, with the index and value) leave
 // out[j] alone; from the 10th on each is followed by 637/693 and return code
 // 1012, and 693 with 1012 once more at the end.  Returns 0.
-int trnsfrm(x12MainStructure& state, const double* x, int n, int code,
-            double lambda, double* out);
+int trnsfrm(outputLabels& labels, stepControl& control, const double* x, int n,
+            int code, double lambda, double* out);
 
 // x[i] := the inverse transform of y[i], i = 0..n-1 (x may be y).  Returns
 // 0, or -1 when some element became the missing value (637/125 for a
@@ -31,20 +31,23 @@ int invtrns(const double* y, int n, int code,
 
 // The prior-adjustment factors over nb backcasts, the n rows from start and
 // max(b - a, period) further rows.
-int adjsrs(x12MainStructure& state, int n, int period, seriesDate start, int a,
+int adjsrs(groupContext& group, calendarWork& calendar, seriesContext& series,
+           stepControl& control, int n, int period, seriesDate start, int a,
            int b, int nb, int applyUser);
 
 // Type-of-month codes (1..28), period lengths and leap-year deviations of
 // rows first..last (row first dated start); the flags select f4Mode.
-int lomfact(x12MainStructure& state, int period, int tdRegression,
-            seriesDate start, int first, int last, int f1, int f2, int f3,
-            int f4, int f5, int f6);
+int lomfact(groupLayout& groupLayout, calendarWork& calendar, int period,
+            int tdRegression, seriesDate start, int first, int last, int f1,
+            int f2, int f3, int f4, int f5, int f6);
 
 // Removes the regression effects from y (extended positions from
 // extBackStart, n values, transformed scale; effects indexed 1..n), takes
 // the results and effects back to the data scale and stores the series of
 // the X-11 stage.
-int regfact(x12MainStructure& state, double* y, double* noMissing,
+int regfact(groupContext& group, outputLabels& labels,
+            calendarWork& calendarRec, seriesSettings& settings,
+            stepControl& control, double* y, double* noMissing,
             double* noOutliers, double* calendar, double* ao, double* ls,
             double* tc, double* userSeasonal, double* user,
             const double* missing, double* holiday, int code, double lambda,
@@ -52,7 +55,7 @@ int regfact(x12MainStructure& state, double* y, double* noMissing,
 
 // Fills the missing entries of f4WeightsAlt for the types of month of rows
 // first..last; found := 0 without a trading-day group.
-int tdfill(x12MainStructure& state, const std::int32_t* codes,
+int tdfill(regarimaWork& state, const std::int32_t* codes,
            const double* factors, seriesDate start, int first, int last,
            int mode, std::int32_t& found);
 

@@ -466,22 +466,24 @@ bool seatsOrdersAdmitted(const seatsArimaModel& m, int s) {
   return m.p + m.d + (m.bp + m.bd) * s + 1 <= 32;
 }
 
-int seatsRunSeries(x12MainStructure& state, const seatsRunInput& in) {
+int seatsRunSeries(groupContext& group, outputLabels& labels, seatsWork& seats,
+                   seriesContext& seriesRec, stepContext& step,
+                   const seatsRunInput& in) {
   // Without a series and a span inside its extension there is nothing to
   // decompose; the driver pads the variable's rows.
   if (in.series == nullptr || in.b0 < 1 || in.b0 > in.b1 || in.b1 > in.b2 ||
       in.b2 > in.b3)
     return 0;
-  seatsRun r(state, state, state, state, state, in);
-  r.length = state.workArrayLength;
+  seatsRun r(step, step, seriesRec, labels, seats, in);
+  r.length = group.workArrayLength;
   const std::size_t bytes = static_cast<std::size_t>(r.length) * 8;
   // 1. Scratch arrays.
   auto giveBack = [&] {
     for (double*& a : r.scratch)
-      if (a != nullptr) opsfree(state.scratchPool, a, bytes, 0);
+      if (a != nullptr) opsfree(group.scratchPool, a, bytes, 0);
   };
   for (double*& a : r.scratch) {
-    a = static_cast<double*>(opsalloc(state.scratchPool, bytes));
+    a = static_cast<double*>(opsalloc(group.scratchPool, bytes));
     if (a == nullptr) {
       const int pending = xcdpend();
       if (pending != 0) xcdmsg(pending);
@@ -517,9 +519,9 @@ int seatsRunSeries(x12MainStructure& state, const seatsRunInput& in) {
   // backcasts.
   for (int k = 0; k < 5; ++k) fillval(kMissing, r.row(k), r.length);
   const int lead =
-      state.seatsDecomp.lead.given ? state.seatsDecomp.lead.value : 0;
+      step.seatsDecomp.lead.given ? step.seatsDecomp.lead.value : 0;
   const int back =
-      state.seatsDecomp.backcast.given ? state.seatsDecomp.backcast.value : 0;
+      step.seatsDecomp.backcast.given ? step.seatsDecomp.backcast.value : 0;
   r.m = std::max({24, lead, back});
   // 4. The input arrays.
   r.n = in.b2 - in.b1 + 1;
@@ -536,10 +538,10 @@ int seatsRunSeries(x12MainStructure& state, const seatsRunInput& in) {
       r.bwdSeries[r.n + j] = r.bwdRaw[r.n + j] = r.x(in.b1 - 1 - j);
   }
   // 5. Logs unless the transformation is none or a power of exactly 1.
-  r.noLog = state.transformCode == 4 ||
-            (state.transformCode == 5 && state.transformPower == 1.0);
+  r.noLog = seriesRec.transformCode == 4 ||
+            (seriesRec.transformCode == 5 && seriesRec.transformPower == 1.0);
   // 6. The model.
-  r.s = state.seasonalPeriod;
+  r.s = labels.seasonalPeriod;
   w.seasonalPeriod = r.s;
   if (in.armapoly != nullptr) in.armapoly(r.model);
   const seatsArimaModel& m = r.model;
@@ -553,7 +555,7 @@ int seatsRunSeries(x12MainStructure& state, const seatsRunInput& in) {
   std::copy(m.btheta, m.btheta + 20, w.seasonalMaFactor);
   // 7-8. The model is checked; a model SEATS cannot take falls back.
   check(r);
-  if (state.seatsResult != 0) {
+  if (seriesRec.seatsResult != 0) {
     fallback(r);
   } else {
     // 9. Settings of the passes.
@@ -573,40 +575,42 @@ int seatsRunSeries(x12MainStructure& state, const seatsRunInput& in) {
   }
   // 12. Rows and release.
   if (in.giveBack != nullptr) in.giveBack(in.giveBackContext, in, r.noLog);
-  for (int k = 0; k < 5; ++k) SDPUNCH(state, in, r.row(k), in.b0, in.b3, k);
+  for (int k = 0; k < 5; ++k)
+    SDPUNCH(group, labels, seriesRec, step, in, r.row(k), in.b0, in.b3, k);
   r.work->~seatsLibraryStructure();
   object->release(object);
   giveBack();
   return 0;
 }
 
-int SDPUNCH(x12MainStructure& state, const seatsRunInput& in, const double* row,
+int SDPUNCH(groupContext& groupRec, outputLabels& labels, seriesSpans& spans,
+            stepContext& step, const seatsRunInput& in, const double* row,
             int first, int last, int k) {
-  const int length = state.workArrayLength;
-  const int rowLength = state.seatsSeriesLength;
-  double* buffer = state.rowScratch;
+  const int length = groupRec.workArrayLength;
+  const int rowLength = groupRec.seatsSeriesLength;
+  double* buffer = groupRec.rowScratch;
   // 1. The row starts missing.
   fillval(kMissing, buffer, length);
   const std::int64_t bytes = static_cast<std::int64_t>(rowLength) * 8;
   auto put = [&] {
-    const int status = xutwrite(state.seatsPair[0], buffer, bytes);
+    const int status = xutwrite(step.seatsPair[0], buffer, bytes);
     if (status != 0) {
       // A lost row would shift every later column of the data set.
       xcdstat(nullptr, status);
       xrcset(kRcInternal, kRcKindInternal);
     }
-    ++state.seatsRowCount;
+    ++groupRec.seatsRowCount;
   };
   // 2-3. Rows of a series are written in order: missing rows fill a gap,
   // and a row out of order is reported as an internal error.
-  const int expected = state.seatsRowCount % 5;
+  const int expected = groupRec.seatsRowCount % 5;
   if (k > expected) {
     for (int i = expected; i < k; ++i) put();
   } else if (k < expected) {
     char text[81];
     const int n =
         xmsfmt(currentSession(), text, 80, kCatX12, msgno::kInternalRecords,
-               {"SDPUNCH", msgArg::chars(3, state.procName)});
+               {"SDPUNCH", msgArg::chars(3, labels.procName)});
     text[std::clamp(n, 0, 80)] = '\0';
     xlogprt("%s", text);
     xrcset(kRcInternal, kRcKindInternal);
@@ -616,7 +620,7 @@ int SDPUNCH(x12MainStructure& state, const seatsRunInput& in, const double* row,
   // The series starts spanOffset + leadingMissing periods after the first
   // row read (a later SPAN= start, or leading rows without a value that the
   // backcasts kept).
-  const int later = state.spanOffset + state.leadingMissing;
+  const int later = spans.spanOffset + spans.leadingMissing;
   const int off =
       in.bcstCountPlanned > in.bcstCount
           ? in.bcstCountPlanned + later - in.bcstFirstPeriod - in.bcstCount
@@ -635,7 +639,7 @@ int SDPUNCH(x12MainStructure& state, const seatsRunInput& in, const double* row,
   if (refused && k >= 0 && k < 5) {
     static constexpr const char* kComponents[] = {"OS", "SC", "TC", "SA",
                                                   "IC"};
-    refuseNonFiniteComponent(state, kComponents[k], 2);
+    refuseNonFiniteComponent(labels, step, kComponents[k], 2);
     row = nullptr;
   }
   for (int j = std::max(first, 1); j <= last && j <= length && row != nullptr;

@@ -159,11 +159,14 @@ bool seatsOrdersAdmitted(const seatsArimaModel& m, int s);
 // Decomposes one analysis variable and writes its five component rows
 // (series, seasonal, trend, seasonally adjusted, irregular) to the SEATS
 // utility file; sets state.seatsResult.  Returns 0.
-int seatsRunSeries(x12MainStructure& state, const seatsRunInput& input);
+int seatsRunSeries(groupContext& group, outputLabels& labels, seatsWork& seats,
+                   seriesContext& seriesRec, stepContext& step,
+                   const seatsRunInput& input);
 
 // Writes component k (0..4) of the current variable, row positions
 // first..last (from 1), as one row of the SEATS utility file.
-int SDPUNCH(x12MainStructure& state, const seatsRunInput& input,
-            const double* row, int first, int last, int k);
+int SDPUNCH(groupContext& groupRec, outputLabels& labels, seriesSpans& spans,
+            stepContext& step, const seatsRunInput& input, const double* row,
+            int first, int last, int k);
 
 }  // namespace zov

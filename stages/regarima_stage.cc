@@ -161,16 +161,16 @@ void residualChecks(x12MainStructure& st, const double* residBase, int m,
   for (int t = 77; t <= 84; ++t) anyTable = anyTable || printed(st, t);
   if (printing && anyTable)
     stageNote(st, "IdentifyNote", true, xtvmsg(kCatX12, 725));
-  const fittedModel model = fittedModelOf(st);
+  const fittedModel model = fittedModelOf(st, st);
   int lags = st.residualLags;
-  acfpacf(st, model, kResidualBase, nEff, residBase + 1, m, lags, 0, 0,
+  acfpacf(st, st, st, model, kResidualBase, nEff, residBase + 1, m, lags, 0, 0,
           st.diffOrder, st.seasDiffOrder);
   if (st.fatal) return;
   const int s = st.seasonalPeriod;
   const int L = std::min(2 * s, st.residualLags);
   if (s == 12 && L >= 24 && st.ljungBoxP.size() > 24)
     x12stat(st, st, "pLBQ_24", 7, "NUM", 3, st.ljungBoxP[24], " ", 0);
-  acfsqr(st, model, nEff, residBase + 1, m, 0, 0);
+  acfsqr(st, st, st, model, nEff, residBase + 1, m, 0, 0);
   if (st.fatal) return;
   const int skipped = st.seriesObsCount - nEff;  // observations before e[0]
   const seriesDate first = dtadd(st.seriesStart, s, skipped);
@@ -193,7 +193,7 @@ void residualChecks(x12MainStructure& st, const double* residBase, int m,
   if ((printed(st, kTableSpectrumResiduals) ||
        tableSaved(st, kTableSpectrumResiduals) || plots.residualSpectrum) &&
       st.innovationVariance > 0 && (s == 4 || s == 12))
-    resspc(st, e, nEff, first, s,
+    resspc(st, st, st, st, e, nEff, first, s,
            dtadd(st.seriesStart, s, st.seriesObsCount - 1),
            kTableSpectrumResiduals);
 }
@@ -231,9 +231,11 @@ void fittedModelRecords(x12MainStructure& st) {
     }
   }
   dropModelRecords(st);
-  mdoarma(st, st.storedModelPool, fittedArima(st), fittedPeriods(st));
-  if (st.groupCount > 0) mdoreg(st, st.storedModelPool, fittedParms(st));
-  if (st.priorAdjKind > 1) mdoadj(st, st.storedModelPool, fittedAdjust(st));
+  mdoarma(st, st, st, st, st.storedModelPool, fittedArima(st),
+          fittedPeriods(st));
+  if (st.groupCount > 0)
+    mdoreg(st, st, st, st, st.storedModelPool, fittedParms(st));
+  if (st.priorAdjKind > 1) mdoadj(st, st, st.storedModelPool, fittedAdjust(st));
 }
 
 namespace {
@@ -248,7 +250,7 @@ struct stageRun {
         modelAccepted(accepted),
         extendOk(extended),
         x11Requested(x11),
-        options(estimationOptionsOf(state)) {}
+        options(estimationOptionsOf(state, state)) {}
   x12MainStructure& st;
   std::int32_t& modelAccepted;
   std::int32_t& extendOk;
@@ -390,10 +392,10 @@ bool prepareModelSeries(stageRun& r) {
   if (!defaultCriticalValues(r)) return false;
 
   // The likelihood settings follow the options the series ends with.
-  if (r.regArimaOn) armalike(st);
+  if (r.regArimaOn) armalike(st, st);
 
   // 7. Transformation.
-  trnsfrm(st, r.Y, r.msl, st.transformCode, st.transformPower, r.Y);
+  trnsfrm(st, st, r.Y, r.msl, st.transformCode, st.transformPower, r.Y);
   if (st.fatal) return false;
   // 8. Table 20 is not produced here: say so if it was asked for.
   if (printed(st, kTableRegressionSummary) ||
@@ -405,9 +407,9 @@ bool prepareModelSeries(stageRun& r) {
 // The regression matrix over y (count observations, nb backcasts).
 void buildDesign(stageRun& r, const double* y, int count, int nb) {
   x12MainStructure& st = r.st;
-  REGVAR(st, y, count, st.fcstTestHoldout, st.forecastCount, nb, st.userData,
-         st.userDataStart, st.userDataRows, 0, 0, r.rows, r.designStart,
-         r.dataIndex, 1, st.useStoredEasterMeans);
+  REGVAR(st, st, st, st, st, y, count, st.fcstTestHoldout, st.forecastCount, nb,
+         st.userData, st.userDataStart, st.userDataRows, 0, 0, r.rows,
+         r.designStart, r.dataIndex, 1, st.useStoredEasterMeans);
   st.designRows = r.rows;
 }
 
@@ -418,7 +420,7 @@ bool regressionMatrix(stageRun& r) {
   buildDesign(r, r.Y, r.msl, 0);
   if (st.fatal) return false;
   if (st.fixedRegSummary >= 2) {
-    fixout(st, r.Y, 0, r.msl, 1);
+    fixout(st, st, st, st, r.Y, 0, r.msl, 1);
     if (st.fatal) return false;
     buildDesign(r, r.Y, r.msl, 0);
     if (st.fatal) return false;
@@ -449,7 +451,7 @@ bool identifyOrders(stageRun& r) {
     prttrans(st, factoid, st.transformCode, st.transformPower);
   }
   if ((st.groupCount > 0 || st.heldCount > 0) && !st.printOff)
-    prtmdsc(st, factoid);
+    prtmdsc(st, st, factoid);
   if (factoid != nullptr)
     closeFactoid(factoid, {attrLit(rvk::kVarName, "variable_title"),
                            attrText(rvk::kValue, variableTitle(st))});
@@ -457,8 +459,8 @@ bool identifyOrders(stageRun& r) {
   const std::int32_t orders[6] = {st.identDiffCount,  0, 0,
                                   st.identSdiffCount, 0, 0};
   const std::int32_t zero = 0;
-  idmodel(st, orders, st.identDiffCount, st.identSdiffCount, st.identifyMaxLag,
-          zero);
+  idmodel(st, st, st, st, st, st, orders, st.identDiffCount, st.identSdiffCount,
+          st.identifyMaxLag, zero);
   st.identDiffCount = std::min(st.identDiffCount, 0);
   st.identSdiffCount = std::min(st.identSdiffCount, 0);
   return st.fatal == 0;
@@ -526,11 +528,11 @@ bool chooseModel(stageRun& r, bool& searchFailed) {
   if (st.estimationConverged && !st.armaCovarianceValid && hasFreeArma(st)) {
     const std::int32_t code = st.estimationError;
     st.estimationError = 18;
-    prterr(st, r.n, 0);
+    prterr(st, st, st, st, r.n, 0);
     st.estimationError = code;
     if (st.fatal) return false;
   }
-  mdlsave(st, 1, 1, 0);
+  mdlsave(st, st, 1, 1, 0);
   if (st.fatal) return false;
   // The search fits on the model span alone; the forecasts read the
   // regressors (outliers, missing values, calendar) over the forecast
@@ -581,7 +583,7 @@ bool describeSpecifiedModel(stageRun& r, bool printing) {
     const std::int32_t zero = 0;
     prtadmod(st, factoid, zero, zero, st.decompositionMode, zero);
     prttrans(st, factoid, st.transformCode, st.transformPower);
-    prtmdsc(st, factoid);
+    prtmdsc(st, st, factoid);
     prtmrow(st, factoid);
     prtmspan(st, factoid, st.seriesStart, st.seriesEnd, r.s, zero);
     closeFactoid(factoid, {attrLit(rvk::kVarName, "variable_title"),
@@ -593,7 +595,7 @@ bool describeSpecifiedModel(stageRun& r, bool printing) {
     anyModelTable |= printed(st, t);
   if (printing && anyModelTable)
     stageNote(st, "ModelNote", true, xtvmsg(kCatX12, 722));
-  if (printed(st, kTableInitialValues)) prtitol(st, 1, r.options);
+  if (printed(st, kTableInitialValues)) prtitol(st, st, st, 1, r.options);
   return true;
 }
 
@@ -611,7 +613,7 @@ bool fitSpecifiedModel(stageRun& r, std::int32_t& failed) {
   if (!aicTests) {
     rgarma(st, r.options, 1, history, r.resid, r.m, r.nEff, r.soft);
     if (st.fatal) return false;
-    prterr(st, n, 0);
+    prterr(st, st, st, st, n, 0);
     if (st.fatal) return false;
     if (st.currentOutFlags != nullptr)
       st.currentOutFlags[kTableIterations - 1] = 0;
@@ -630,15 +632,15 @@ bool fitSpecifiedModel(stageRun& r, std::int32_t& failed) {
         r.m = count;
         r.nEff = eff;
       }
-      if (tdPos > 0) mdlsave(st, 1, 1, 0);
+      if (tdPos > 0) mdlsave(st, st, 1, 1, 0);
     }
     if (!failed && st.easterTest != 0) {
       aichol(st, r.Y, msl, r.resid, r.m, r.nEff, failed, history,
              kTableAicTests, kTableLikelihoodNotes);
       if (st.fatal) return false;
-      if (failed) prterr(st, n, 0);
+      if (failed) prterr(st, st, st, st, n, 0);
       if (st.fatal) return false;
-      mdlsave(st, 1, 1, 0);
+      mdlsave(st, st, 1, 1, 0);
     }
     if (!failed && st.userRegTest != 0 && st.dataRegressorCount > 0) {
       useraic(st, r.Y, r.resid, eff, count, size, failed, finalPrint,
@@ -648,9 +650,9 @@ bool fitSpecifiedModel(stageRun& r, std::int32_t& failed) {
         r.m = count;
         r.nEff = eff;
       }
-      if (failed) prterr(st, n, 0);
+      if (failed) prterr(st, st, st, st, n, 0);
       if (st.fatal) return false;
-      mdlsave(st, 1, 1, 0);
+      mdlsave(st, st, 1, 1, 0);
     }
     if (r.m == 0) r.m = st.modelSpanLength - st.lostObservations;
   }
@@ -668,9 +670,9 @@ bool searchOutliers(stageRun& r) {
   x12MainStructure& st = r.st;
   std::int32_t ao = st.aoSelected, ls = st.lsSelected, tc = st.tcSelected;
   // The span rule applies whether or not the factoid is shown.
-  outlierSpanRule(st, st.outlierSpanStart, st.outlierSpanEnd, ao, ls, tc);
+  outlierSpanRule(st, st, st.outlierSpanStart, st.outlierSpanEnd, ao, ls, tc);
   if (printed(st, kTableOutlierInfo))
-    prtoinf(st, st.outlierSpanStart, st.outlierSpanEnd, ao, ls, tc,
+    prtoinf(st, st, st, st.outlierSpanStart, st.outlierSpanEnd, ao, ls, tc,
             st.outlierMethod, r.critical);
   if (st.fatal) return false;
   if (printed(st, kTableOutlierIterations) ||
@@ -687,7 +689,7 @@ bool searchOutliers(stageRun& r) {
       if (st.fatal) return false;
     }
     std::int32_t tlsBefore = st.tlsCount;
-    prtestim(st, 1, 1, st.armaCovarianceValid ? 1 : 0,
+    prtestim(st, st, st, st, st, 1, 1, st.armaCovarianceValid ? 1 : 0,
              printed(st, kTableCorrelations) ? 1 : 0, 0, 1, tlsBefore, 0, 0);
     if (st.fatal) return false;
     likelihoodSummary(r);
@@ -704,11 +706,11 @@ bool searchOutliers(stageRun& r) {
          printed(st, kTableOutlierFinalTValues),
          tableSaved(st, kTableOutlierFinalTValues), 0);
   if (st.fatal) return false;
-  if (st.estimationError != 0) prterr(st, r.n, 0);
+  if (st.estimationError != 0) prterr(st, st, st, st, r.n, 0);
   if (st.fatal) return false;
   buildDesign(r, r.Y, r.msl, 0);
   if (st.fatal) return false;
-  mdlsave(st, 1, 1, 0);
+  mdlsave(st, st, 1, 1, 0);
   return true;
 }
 
@@ -755,13 +757,13 @@ bool estimationResults(stageRun& r, bool printing) {
     r.fcstFlag = 1;
   }
   if (st.fixedRegSummary >= 2) {
-    fixback(st, r.Y, 0, 0, 1);
+    fixback(st, st, st, st, st, r.Y, 0, 0, 1);
     if (st.fatal) return false;
     buildDesign(r, r.Y, r.msl, 0);
     if (st.fatal) return false;
   }
   std::int32_t tls = st.tlsCount;
-  prtestim(st, 1, printed(st, kTableEstimates) ? 1 : 0,
+  prtestim(st, st, st, st, st, 1, printed(st, kTableEstimates) ? 1 : 0,
            st.armaCovarianceValid ? 1 : 0,
            printed(st, kTableCorrelations) ? 1 : 0, 0,
            printed(st, kTableEstimates) ? 1 : 0, tls, 0,
@@ -827,12 +829,12 @@ bool estimateModel(stageRun& r) {
   estimation.close();
   // 16.6 Forecasts and backcasts.
   if (r.L > 0) {
-    fcstab(st, r.msl, st.transformCode, st.transformPower, st.fcstTestHoldout,
-           r.L, st.confidenceLevel, r.fcModel, r.fcData);
+    fcstab(st, st, st, st, st, st, r.msl, st.transformCode, st.transformPower,
+           st.fcstTestHoldout, r.L, st.confidenceLevel, r.fcModel, r.fcData);
     if (st.fatal) return false;
   }
   if (r.B > 0) {
-    bcstab(st, r.Y, st.priorAdjKind, r.bcModel, r.bcData);
+    bcstab(st, st, st, st, st, st, r.Y, st.priorAdjKind, r.bcModel, r.bcData);
     if (st.fatal) return false;
   }
   return true;
@@ -850,7 +852,7 @@ bool regressionEffectsByKind(stageRun& r) {
   if (!r.regArimaOn) return true;
   if (printed(st, kTableRegressionFactors))
     tableNotProduced(st, kTableRegressionFactors);
-  tallyreg(st, r.tdCount);
+  tallyreg(st, st, r.tdCount);
   const bool anySwitch = st.effTd == 1 || st.effHol == 1 || st.effAo == 1 ||
                          st.effLs == 1 || st.effTc == 1 || st.effUser == 1 ||
                          st.effUserSeas == 1;
@@ -868,7 +870,8 @@ bool regressionEffectsByKind(stageRun& r) {
   eff.user = r.effects[5] + 1;
   eff.userSeasonal = r.effects[6] + 1;
   eff.missing = r.effects[7] + 1;
-  prtref(st, std::min(st.designRows, r.extent), 0, 0, eff, st.userTypedCount);
+  prtref(st, st, st, st, std::min(st.designRows, r.extent), 0, 0, eff,
+         st.userTypedCount);
   if (st.fatal) return false;
   const bool removed = anySwitch || st.x11FinalAO || st.x11FinalLS ||
                        st.x11FinalTC || st.x11FinalUser ||
@@ -916,9 +919,10 @@ bool regressionFactors(stageRun& r) {
             std::begin(st.savedEffects));
   std::int32_t factorExtent = 0;
   double* const* effects = r.effects;
-  regfact(st, r.E, r.adjusted, r.noOutliers, effects[0], effects[2], effects[3],
-          effects[4], effects[6], effects[5], effects[7], effects[1],
-          st.transformCode, st.transformPower, r.extent, factorExtent);
+  regfact(st, st, st, st, st, r.E, r.adjusted, r.noOutliers, effects[0],
+          effects[2], effects[3], effects[4], effects[6], effects[5],
+          effects[7], effects[1], st.transformCode, st.transformPower, r.extent,
+          factorExtent);
   if (st.fatal) return false;
   // The passes start from the extended series: its forecasts and backcasts
   // join the observations.  The extended series holds them on the data
@@ -969,15 +973,16 @@ bool replaceMissing(stageRun& r) {
     st.x11ModSeries[t] = modelled;
   }
   if (printed(st, kTableMV1))
-    table(st, st.originalSeries, st.posFirstObs, st.posLastObs, 1, 1, 2,
-          nullptr, kTableMV1);
+    table(st, st, st, st, st, st.originalSeries, st.posFirstObs, st.posLastObs,
+          1, 1, 2, nullptr, kTableMV1);
   if (st.fatal) return false;
   if (tableSaved(st, kTableMV1))
-    savout(st, st.originalSeries, st.posFirstObs, st.posLastObs, kTableMV1);
+    savout(st, st, st, st, st.originalSeries, st.posFirstObs, st.posLastObs,
+           kTableMV1);
   if (st.fatal) return false;
   for (int i = st.regressorCount; i >= 1; --i)
     if (st.regressorTypes[i] == kTypeMissingValue)
-      delreg(st, i, st.designRows, 1);
+      delreg(st, st, i, st.designRows, 1);
   return st.fatal == 0;
 }
 
@@ -1042,7 +1047,7 @@ int arima(x12MainStructure& st, std::int32_t& modelAccepted,
 
   // The tests above have settled the prior factors: their tables come now,
   // before the missing-value table and the passes' tables.
-  priorTables(st);
+  priorTables(st, st, st, st, st, st);
   if (st.fatal) return 0;
 
   // 17. Extension: E over the extended layout, transformed scale.
@@ -1064,7 +1069,7 @@ int arima(x12MainStructure& st, std::int32_t& modelAccepted,
     } else {
       int g = findGroup(st, kGroupTradingDay);
       if (g == 0) g = findGroup(st, kGroupStockTradingDay);
-      tdmonthf(st, g);
+      tdmonthf(st, st, st, g);
       if (st.fatal) return 0;
     }
   }

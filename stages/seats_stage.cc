@@ -45,9 +45,9 @@ bool readFittedModel(x12MainStructure& s, seatsArimaModel& m) {
   // before it writes them; a model beyond them goes to the run with its
   // orders only, which the run refuses (its orders are beyond what SEATS
   // decomposes).
-  const int beyond = armapoly(s, p, P, d, D, q, Q, diffSpan, arSpan, maSpan,
-                              nAR, nMA, nARMA, ar, sar, ma, sma, maPlain,
-                              smaPlain);
+  const int beyond =
+      armapoly(s, s, s, p, P, d, D, q, Q, diffSpan, arSpan, maSpan, nAR, nMA,
+               nARMA, ar, sar, ma, sma, maPlain, smaPlain);
   if (s.fatal) return false;
   m = seatsArimaModel{};
   m.p = p;
@@ -118,8 +118,8 @@ void seatsrun(x12MainStructure& s) {
     std::int32_t p = 0, P = 0, d = 0, D = 0, q = 0, Q = 0, diffSpan = 0,
                  arSpan = 0, maSpan = 0, nAR = 0, nMA = 0, nARMA = 0;
     double ar[5], sar[61], ma[5], sma[61], maPlain[10], smaPlain[20];
-    armapoly(s, p, P, d, D, q, Q, diffSpan, arSpan, maSpan, nAR, nMA, nARMA, ar,
-             sar, ma, sma, maPlain, smaPlain);
+    armapoly(s, s, s, p, P, d, D, q, Q, diffSpan, arSpan, maSpan, nAR, nMA,
+             nARMA, ar, sar, ma, sma, maPlain, smaPlain);
     seatsArimaModel orders;
     orders.p = p, orders.bp = P, orders.d = d, orders.bd = D, orders.q = q,
     orders.bq = Q;
@@ -175,7 +175,7 @@ void seatsrun(x12MainStructure& s) {
   in.bcstFirstPeriod = s.posFirstBackcast;
   in.giveBack = &giveBackEffects;
   in.giveBackContext = &s;
-  seatsRunSeries(s, in);
+  seatsRunSeries(s, s, s, s, s, in);
   for (double*& r : s.seatsComponentRows) r = nullptr;
 }
 

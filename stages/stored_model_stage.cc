@@ -66,11 +66,11 @@ void storedModels(x12MainStructure& s, bool perSeries) {
     if (count > 1) {
       // The automatic selection reads each candidate; nothing of an earlier
       // series' stored model stays in force.
-      x12mdend(s);
+      x12mdend(s, s);
       return;
     }
   }
-  x12mdlin(s, name, nullptr, 0);
+  x12mdlin(s, s, s, s, name, nullptr, 0);
 }
 
 void ZTSMdlWrite(x12MainStructure& s) {
@@ -83,7 +83,7 @@ void ZTSMdlWrite(x12MainStructure& s) {
       {s.storedModelLabelLength, s.storedModelLabel}, &s.stepInterval, parts,
       &nonFinite);
   // A model that holds a value that is not finite fails its series.
-  if (nonFinite > 0) refuseNonFiniteModel(s);
+  if (nonFinite > 0) refuseNonFiniteModel(s, s);
 }
 
 }  // namespace zov

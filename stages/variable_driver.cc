@@ -161,7 +161,7 @@ void modelAndSeats(x12MainStructure& s, int k) {
   }
   if (s.seatsData.handle != nullptr) {
     seatsrun(s);
-    x12sdpad(s, k);
+    x12sdpad(s, s, k);
   }
 }
 
@@ -188,7 +188,7 @@ bool fetchSeries(x12MainStructure& s, int k) {
     xlogprt("Error in ztget. Error code is %d", status);
     xrcset(kRcInternal, kRcKindInternal);
     s.seriesFailed = 1;
-    if (s.seatsData.handle != nullptr) x12sdpad(s, k);
+    if (s.seatsData.handle != nullptr) x12sdpad(s, s, k);
     return false;
   }
   return true;
@@ -236,7 +236,7 @@ void adjustSeries(x12MainStructure& s, hostSession* session,
   std::int32_t prepared = 1;
   std::int32_t x11Requested = plan.x11;
   std::int32_t modelRequested = plan.regarima;
-  EDITOR(s, x11Requested, modelRequested, prepared);
+  EDITOR(s, s, s, s, s, s, s, x11Requested, modelRequested, prepared);
   if (s.fatal || prepared == 0) {
     // The series is not adjusted: its group counts as failed, so the
     // step ends with 108/1008 and keeps the results of the others.
@@ -249,7 +249,7 @@ void adjustSeries(x12MainStructure& s, hostSession* session,
     // 16-17. No printing during set-up; the model is saved for the
     // later passes, X-11 is initialised and OUTSTAT= gets its row.
     s.x11Printing = 0;
-    mdlsave(s, 1, 1, 0);
+    mdlsave(s, s, 1, 1, 0);
     x11ini(s);
     if (s.outStat.handle != nullptr) statistics(s);
     runEngine(s, session, modelRequested, x11Requested);
@@ -261,7 +261,7 @@ void adjustSeries(x12MainStructure& s, hostSession* session,
 void listingRefused(void* context) {
   auto& s = *static_cast<x12MainStructure*>(context);
   if (s.fatal != 0 && s.seriesFailed != 0) return;
-  refuseNonFiniteListing(s);
+  refuseNonFiniteListing(s, s);
 }
 
 }  // namespace
@@ -307,18 +307,18 @@ void x12vdrv(x12MainStructure& s, seriesSetUp setUp) {
       // the SEATS rows padded when the series was not adjusted).
       modelAndSeats(s, k);
     } else if (s.seatsData.handle != nullptr) {
-      x12sdpad(s, k);
+      x12sdpad(s, s, k);
     }
 
     // 21-22. The series' scratch memory goes back and its output group
     // closes.
-    filterWorkRelease(s);
+    filterWorkRelease(s, s);
     xmpempty(s.scratchPool);
     s.workSeries = nullptr;
     closeGroup(s);
   }
   // The group's stored ARIMA part and regressors end with it.
-  x12mdend(s);
+  x12mdend(s, s);
 }
 
 }  // namespace zov

@@ -104,7 +104,7 @@ int x11ari(x12MainStructure& st, std::int32_t& modelAccepted,
   // 3. Clear the saved X-11 regression flags.
   if (x11Requested) st.x11SavedRegression[0] = st.x11SavedRegression[1] = 0;
   // 4. The first X-11 pass.
-  x11pt1(st, modelRequested);
+  x11pt1(st, st, st, st, st, st, modelRequested);
   if (st.fatal) return 0;
   // 5. The regARIMA stage.
   if (modelRequested) {
@@ -115,7 +115,7 @@ int x11ari(x12MainStructure& st, std::int32_t& modelAccepted,
       arima(st, modelAccepted, forecastsUsable, x11Requested);
     if (st.fatal) return 0;
     // The prior-factor tables, when the stage ended before it printed them.
-    priorTables(st);
+    priorTables(st, st, st, st, st, st);
     if (st.fatal) return 0;
     if ((st.seriesConstant || !modelAccepted || !forecastsUsable) &&
         modelRequested) {
@@ -133,24 +133,24 @@ int x11ari(x12MainStructure& st, std::int32_t& modelAccepted,
   outputGroup x11Tables(st, "X11Tables", 141);
   {
     outputGroup bandC(st, "BandCTables", 143);
-    x11pt2(st, modelRequested, x11Requested);
+    x11pt2(st, st, st, st, st, st, st, modelRequested, x11Requested);
   }
   if (st.fatal) return 0;
   // 8. The D tables, then the E and F tables.
   if (x11Requested) {
     {
       outputGroup d(st, "DTables", 142);
-      x11pt3(st);
+      x11pt3(st, st, st, st, st, st);
     }
     if (st.fatal) return 0;
-    x11pt4(st);
+    x11pt4(st, st, st, st, st, st);
     if (st.fatal) return 0;
   }
   // 9. The spectra of the series the passes left.
   if (!st.seriesConstant) {
     // Every series is an ordinary one (aggregation kind 0).
-    x11spc(st, st.decompositionMode, 0, st.x11TdMode, st.x11Period,
-           x11Requested && st.x11Type == 0 ? 1 : 0);
+    x11spc(st, st, st, st, st, st.decompositionMode, 0, st.x11TdMode,
+           st.x11Period, x11Requested && st.x11Type == 0 ? 1 : 0);
     if (st.fatal) return 0;
   }
   return 0;

@@ -87,7 +87,9 @@ inline constexpr std::int32_t kSeriesSpare = 240;
 
 // ---- x12ds ----
 // Sets up the step's data sets.  The result is the status of ZTSMdlDefine.
-int x12ds(x12MainStructure& state);
+int x12ds(groupLayout& groupLayout, outputLabels& labels,
+          estimationResults& results, seriesSettings& settings,
+          stepContext& step);
 
 // Closes the step's utility-file pairs and gives back the lists' buffers
 // (the end of the step).
@@ -96,19 +98,21 @@ void x12dsClose(stepContext& state);
 // ---- x12rdby ----
 // Reads the current BY group.  Failures: messages, the group's flags
 // (accepted cleared, byGroupFailed set) and the step's return code.
-void x12rdby(x12MainStructure& state);
+void x12rdby(groupContext& groupRec, seriesPlacement& placement,
+             stepContext& step);
 // Row callback of the input copy: 0 keep the row, -1 drop it.
 int x12rdrow(stepContext& step, groupContext& group, std::int64_t rowsWritten,
              int width, double* row);
 // Makes the series work area for a group of work-array length n: 0, or a
 // negative value when it cannot be made (after its report).
-int x12wkar(x12MainStructure& state, std::int32_t n);
+int x12wkar(groupContext& groupRec, stepContext& step, std::int32_t n);
 
 // ---- X12OUT ----
 // Writes the OUT= rows of the current BY group, once every table column of
 // the group has its row (savout with table 0): 0, or 1 after a utility-file
 // failure.
-int X12OUT(x12MainStructure& state);
+int X12OUT(groupContext& groupRec, seriesPlacement& placement,
+           stepContext& step);
 // Observation callback of the OUT= copy: 0 write, -1 skip.
 int x12outob(stepContext& step, const groupContext& group,
              const seriesPlacement& placement, std::int64_t row, int width,
@@ -125,9 +129,10 @@ void x12stat(stepContext& step, const outputLabels& labels, const char* stat,
 // Completes the SEATS rows file up to the rows of analysis variable k
 // (five per variable, in variable order) with all-missing rows, so that a
 // variable that SEATS skipped keeps its own columns.
-void x12sdpad(x12MainStructure& state, int k);
+void x12sdpad(groupContext& group, stepDataRows& dataRows, int k);
 // Writes the SEATS component rows of the current BY group.
-int x12sdout(x12MainStructure& state);
+int x12sdout(groupContext& group, seriesPlacement& placement,
+             stepContext& step);
 int x12sdob(stepContext& step, const groupContext& group,
             const seriesPlacement& placement, std::int64_t row, int width,
             double* values);

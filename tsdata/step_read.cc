@@ -58,7 +58,7 @@ void fillMissing(double* values, std::int64_t n) {
 }
 
 // Pending condition after an allocation of the series work area.
-void workAreaShort(x12MainStructure& s) {
+void workAreaShort(stepControl& s) {
   const int pending = xcdpend();
   if (pending != 0) xcdmsg(pending);
   xrcset(kRcNoMemory, kRcKindInternal);
@@ -117,11 +117,12 @@ bool periodFits(const groupLayout& s, int p) {
 // 400-year Gregorian cycles (146,097 days, also whole weeks) into that
 // range, which changes no month, quarter or weekday, and the interval is
 // inferred on them.
-int inferDays(const x12MainStructure& s, int n, intervalDescriptor* found) {
+int inferDays(const groupLayout& groupLayout, const stepDataRows& dataRows,
+              int n, intervalDescriptor* found) {
   constexpr double kCycle = 146097;
-  const double* t = s.timeValues;
-  const bool days =
-      fmtcat(s.dateFormatToUse, trimmed(s.dateFormatToUse, 32)) == kFmtDate;
+  const double* t = groupLayout.timeValues;
+  const bool days = fmtcat(dataRows.dateFormatToUse,
+                           trimmed(dataRows.dateFormatToUse, 32)) == kFmtDate;
   if (!days || n < 1 || !std::isfinite(t[0]) || !std::isfinite(t[n - 1]) ||
       (std::fabs(t[0]) < 86400 && std::fabs(t[n - 1]) < 86400))
     return zintinf(t, n, found, nullptr);
@@ -167,45 +168,47 @@ int x12rdrow(stepContext& step, groupContext& group, std::int64_t rowsWritten,
   return 0;
 }
 
-int x12wkar(x12MainStructure& s, std::int32_t n) {
+int x12wkar(groupContext& groupRec, stepContext& step, std::int32_t n) {
   hostSession* session = currentSession();
-  if (n > s.largestWorkLength) {
+  if (n > groupRec.largestWorkLength) {
     // The pool is sized in advance for every series array of the group.
     const std::int64_t N = n;
-    const std::int64_t U = s.userAllCount;
+    const std::int64_t U = step.userAllCount;
     std::int64_t S = 8 * N * (U + 56) + 8 * (N / 4) + 4744 * N + 368 * N +
                      20 * std::max<std::int64_t>(N, 120) + 156232;
     S = std::min<std::int64_t>(S, 0x7FFFFFFF);
-    xmpdel(s.seriesPool);
-    s.seriesPool = nullptr;
-    const int status = xmpnew(&s.seriesPool, static_cast<int>(S),
+    xmpdel(groupRec.seriesPool);
+    groupRec.seriesPool = nullptr;
+    const int status = xmpnew(&groupRec.seriesPool, static_cast<int>(S),
                               static_cast<int>(S / 2), 2, session);
-    if (status < 0) s.seriesPool = nullptr;
-    s.largestWorkLength = n;
+    if (status < 0) groupRec.seriesPool = nullptr;
+    groupRec.largestWorkLength = n;
   }
-  if (s.seriesPool == nullptr) {
-    const int status = xmpnew(&s.seriesPool, 0, 1024, 2, session);
+  if (groupRec.seriesPool == nullptr) {
+    const int status = xmpnew(&groupRec.seriesPool, 0, 1024, 2, session);
     if (status < 0) {
-      s.seriesPool = nullptr;
+      groupRec.seriesPool = nullptr;
       xcdstat(nullptr, status);
       // Memory that ran out is 1016, like every other allocation failure.
       xrcset(status == kStatusNoMemory ? kRcNoMemory : kRcInternal,
              kRcKindInternal);
-      unusable(s);
+      unusable(step);
       return -1;
     }
   }
   // Every array of the group, at this group's length.
-  s.timeValues = array(s, n);
-  s.timeCapacity = n;
-  s.timeValues2 = array(s, n);
-  s.seriesBuffer = array(s, n);
-  s.rowScratch = array(s, n);
-  for (int i = 0; i < s.userAllCount; ++i)
-    s.userVarList[i].value = reinterpret_cast<unsigned char*>(array(s, n));
-  if (xcdpend() != 0 || s.timeValues == nullptr || s.timeValues2 == nullptr ||
-      s.seriesBuffer == nullptr || s.rowScratch == nullptr) {
-    workAreaShort(s);
+  groupRec.timeValues = array(groupRec, n);
+  groupRec.timeCapacity = n;
+  groupRec.timeValues2 = array(groupRec, n);
+  groupRec.seriesBuffer = array(groupRec, n);
+  groupRec.rowScratch = array(groupRec, n);
+  for (int i = 0; i < step.userAllCount; ++i)
+    step.userVarList[i].value =
+        reinterpret_cast<unsigned char*>(array(groupRec, n));
+  if (xcdpend() != 0 || groupRec.timeValues == nullptr ||
+      groupRec.timeValues2 == nullptr || groupRec.seriesBuffer == nullptr ||
+      groupRec.rowScratch == nullptr) {
+    workAreaShort(step);
     return -1;
   }
   return 0;
@@ -228,47 +231,48 @@ struct groupRead {
 };
 
 // Per-group counts and the placement of the output rows start afresh.
-void resetGroupCounts(x12MainStructure& s) {
-  s.outColumnsWritten = 0;
-  s.seatsRowCount = 0;
-  s.outputOffset = 0;
-  s.timeOffset = 0;
-  s.seriesBackcasts = 0;
-  s.seriesForecasts = 0;
-  s.timeCount = 0;
+void resetGroupCounts(groupContext& group, seriesPlacement& placement) {
+  placement.outColumnsWritten = 0;
+  group.seatsRowCount = 0;
+  placement.outputOffset = 0;
+  placement.timeOffset = 0;
+  placement.seriesBackcasts = 0;
+  placement.seriesForecasts = 0;
+  group.timeCount = 0;
 }
 
 // Step 1: backcast slots.
-std::int64_t backcastSlots(x12MainStructure& s) {
-  if (s.seatsGiven)
-    s.stepBackcasts = kSeatsBackcasts;
-  else if (s.forecast.backcast.given)
-    s.stepBackcasts = std::max(s.forecast.backcast.value, 0);
-  const std::int64_t nb = s.stepBackcasts;
-  s.backcastRoom = nb;
+std::int64_t backcastSlots(groupLayout& groupLayout, stepContext& step) {
+  if (step.seatsGiven)
+    groupLayout.stepBackcasts = kSeatsBackcasts;
+  else if (step.forecast.backcast.given)
+    groupLayout.stepBackcasts = std::max(step.forecast.backcast.value, 0);
+  const std::int64_t nb = groupLayout.stepBackcasts;
+  groupLayout.backcastRoom = nb;
   return nb;
 }
 
 // Step 2: the group's observations; false when the group cannot be used.
-bool readObservations(x12MainStructure& s, groupRead& g) {
-  const int w = s.inputRowWidth;
-  rowReadContext context(s, s);
-  const std::int64_t r = ztin(&s.inputRequest, s.inputList, s.inputPair[0],
-                              &context, w, s.inputRow, &rowCallback);
+bool readObservations(groupContext& group, stepContext& step, groupRead& g) {
+  const int w = step.inputRowWidth;
+  rowReadContext context(step, group);
+  const std::int64_t r =
+      ztin(&step.inputRequest, step.inputList, step.inputPair[0], &context, w,
+           step.inputRow, &rowCallback);
   g.r = r;
   if (r < 0) {
     xlogprt("Error in ztin. Error code is %lld", static_cast<long long>(r));
     xrcset(kRcInternal, kRcKindInternal);
-    unusable(s);
+    unusable(step);
     return false;
   }
   if (r == 0) {
-    unusable(s);
-    xmsput(g.session, kCatX12, s.skippedLeading > 0 ? 95 : 28, {});
+    unusable(step);
+    xmsput(g.session, kCatX12, group.skippedLeading > 0 ? 95 : 28, {});
     return false;
   }
-  if (s.firstObservation < 0) {
-    unusable(s);
+  if (group.firstObservation < 0) {
+    unusable(step);
     xmsput(g.session, kCatX12, 95, {});
     return false;
   }
@@ -276,7 +280,7 @@ bool readObservations(x12MainStructure& s, groupRead& g) {
 }
 
 // Step 3: AUXDATA=.
-std::int64_t readAuxObservations(x12MainStructure& s) {
+std::int64_t readAuxObservations(stepContext& s) {
   const bool aux = s.auxList != nullptr && s.auxRowWidth > 0;
   std::int64_t ra = 0;
   if (aux) {
@@ -288,23 +292,24 @@ std::int64_t readAuxObservations(x12MainStructure& s) {
 }
 
 // Step 4: the work area; false when it could not be had.
-bool makeWorkArea(x12MainStructure& s, groupRead& g) {
+bool makeWorkArea(groupContext& group, seriesPlacement& placement,
+                  stepContext& step, groupRead& g) {
   const std::int64_t r = g.r, ra = g.ra;
-  s.groupObservations = r;
-  s.groupObservations32 = static_cast<std::int32_t>(r);
-  s.seriesObsRead = r;
+  group.groupObservations = r;
+  group.groupObservations32 = static_cast<std::int32_t>(r);
+  placement.seriesObsRead = r;
   const std::int64_t W = r + kSeriesSpare;
   g.W = W;
-  s.workArrayLength = static_cast<std::int32_t>(W);
-  s.outSeriesLength = static_cast<std::int32_t>(r);
-  if (x12wkar(s, static_cast<std::int32_t>(W)) != 0) return false;
+  group.workArrayLength = static_cast<std::int32_t>(W);
+  group.outSeriesLength = static_cast<std::int32_t>(r);
+  if (x12wkar(group, step, static_cast<std::int32_t>(W)) != 0) return false;
   if (ra > 0) {
-    s.auxTimeValues = array(s, ra + kSeriesSpare);
+    group.auxTimeValues = array(group, ra + kSeriesSpare);
     g.scratch = static_cast<double*>(
-        xmpalloc(s.scratchPool, static_cast<std::size_t>(ra) * sizeof(double),
-                 kArrayFlags));
-    if (s.auxTimeValues == nullptr || g.scratch == nullptr) {
-      workAreaShort(s);
+        xmpalloc(group.scratchPool,
+                 static_cast<std::size_t>(ra) * sizeof(double), kArrayFlags));
+    if (group.auxTimeValues == nullptr || g.scratch == nullptr) {
+      workAreaShort(step);
       return false;
     }
   }
@@ -312,7 +317,7 @@ bool makeWorkArea(x12MainStructure& s, groupRead& g) {
 }
 
 // Step 6: one row per variable; false when the group cannot be read.
-bool transposeRows(x12MainStructure& s, const groupRead& g) {
+bool transposeRows(stepContext& s, const groupRead& g) {
   int status = zttrans(s.inputPair[0], s.inputPair[1], g.r, s.inputRowWidth);
   if (status == 0 && g.ra > 0)
     status = zttrans(s.auxPair[0], s.auxPair[1], g.ra, s.auxRowWidth);
@@ -329,50 +334,52 @@ bool transposeRows(x12MainStructure& s, const groupRead& g) {
 
 // Steps 7-8: time values, interval and period; false when the group's time
 // axis cannot be used.
-bool readTimeAxis(x12MainStructure& s, const groupRead& g) {
+bool readTimeAxis(groupContext& group, stepContext& step, const groupRead& g) {
   hostSession* session = g.session;
   const std::int64_t r = g.r;
   const int nameLength = g.nameLength;
   if (!g.hasDate) {
-    if (s.stepInterval.kind == 0) s.stepInterval = s.proc.interval;
-    if (s.proc.startGiven)
+    if (group.stepInterval.kind == 0) group.stepInterval = step.proc.interval;
+    if (step.proc.startGiven)
       for (std::int64_t i = 0; i < r; ++i)
-        s.timeValues[i] = zintnx2(&s.stepInterval, s.proc.startDate,
-                                  static_cast<double>(i + s.skippedLeading));
+        group.timeValues[i] =
+            zintnx2(&group.stepInterval, step.proc.startDate,
+                    static_cast<double>(i + group.skippedLeading));
   } else {
-    ztget(s.inputPair[1], 0, static_cast<int>(r), s.timeValues);
+    ztget(step.inputPair[1], 0, static_cast<int>(r), group.timeValues);
     intervalDescriptor inferred;
-    const int inferStatus = inferDays(s, static_cast<int>(r), &inferred);
+    const int inferStatus =
+        inferDays(group, step, static_cast<int>(r), &inferred);
     if (inferStatus != 0) {
-      unusable(s);
+      unusable(step);
       xmsput(session, kCatSeries, inferenceMessage(inferStatus),
-             {msgArg::chars(nameLength, s.dateIdName)});
+             {msgArg::chars(nameLength, step.dateIdName)});
       return false;
     }
-    const int p = arimaPeriod(s);
-    if (s.proc.intervalGiven) {
-      s.stepInterval = s.proc.interval;
-      if (!periodFits(s, p)) {
-        unusable(s);
+    const int p = arimaPeriod(step);
+    if (step.proc.intervalGiven) {
+      group.stepInterval = step.proc.interval;
+      if (!periodFits(group, p)) {
+        unusable(step);
         xmsput(session, kCatX12, msgno::kArimaPeriodMismatch,
-               {p, s.stepPeriod});
+               {p, group.stepPeriod});
         return false;
       }
     } else {
-      s.stepInterval = inferred;
-      if (inferred.code == kIntMonth) s.stepPeriod = 12;
-      if (inferred.code == kIntQtr) s.stepPeriod = 4;
-      if (!periodFits(s, p)) {
-        unusable(s);
+      group.stepInterval = inferred;
+      if (inferred.code == kIntMonth) group.stepPeriod = 12;
+      if (inferred.code == kIntQtr) group.stepPeriod = 4;
+      if (!periodFits(group, p)) {
+        unusable(step);
         xmsput(session, kCatX12, msgno::kArimaPeriodMismatch,
-               {p, s.stepPeriod});
+               {p, group.stepPeriod});
         return false;
       }
     }
-    if (s.stepInterval.code != inferred.code) {
-      unusable(s);
-      if (s.proc.periodGiven) {
-        xmsput(session, kCatX12, 41, {s.stepPeriod});
+    if (group.stepInterval.code != inferred.code) {
+      unusable(step);
+      if (step.proc.periodGiven) {
+        xmsput(session, kCatX12, 41, {group.stepPeriod});
       } else {
         char name[17] = {};
         int length = static_cast<int>(sizeof name);
@@ -382,90 +389,97 @@ bool readTimeAxis(x12MainStructure& s, const groupRead& g) {
       }
       return false;
     }
-    const stepServices* h = s.stepHooks;
+    const stepServices* h = step.stepHooks;
     if (h != nullptr && h->checkPeriod != nullptr &&
-        h->checkPeriod(&s.stepInterval, &s.stepPeriod, true) != 0) {
-      unusable(s);
+        h->checkPeriod(&group.stepInterval, &group.stepPeriod, true) != 0) {
+      unusable(step);
       return false;
     }
-    if (s.stepInterval.name[0] == 'D' && s.stepInterval.name[1] == 'T') {
-      std::memset(s.dateFormatToUse, ' ', sizeof s.dateFormatToUse);
-      std::memcpy(s.dateFormatToUse, "DATETIME", 8);
+    if (group.stepInterval.name[0] == 'D' &&
+        group.stepInterval.name[1] == 'T') {
+      std::memset(step.dateFormatToUse, ' ', sizeof step.dateFormatToUse);
+      std::memcpy(step.dateFormatToUse, "DATETIME", 8);
     }
-    const double day = dayOfTimeValue(s, s.timeValues[0]);
-    if (s.stepPeriod == 12 || s.stepPeriod == 4) {
-      s.firstYear = static_cast<std::int32_t>(xdtyear(day));
-      s.firstPeriod = static_cast<std::int32_t>(
-          s.stepPeriod == 12 ? xdtmonth(day) : qtrofdt(day));
+    const double day = dayOfTimeValue(step, group.timeValues[0]);
+    if (group.stepPeriod == 12 || group.stepPeriod == 4) {
+      group.firstYear = static_cast<std::int32_t>(xdtyear(day));
+      group.firstPeriod = static_cast<std::int32_t>(
+          group.stepPeriod == 12 ? xdtmonth(day) : qtrofdt(day));
     }
   }
   return true;
 }
 
 // Step 9: backcast slots in front of the observations.
-void addBackcastSlots(x12MainStructure& s, const groupRead& g) {
+void addBackcastSlots(groupLayout& groupLayout, seriesPlacement& placement,
+                      stepContext& step, const groupRead& g) {
   const std::int64_t r = g.r, nb = g.nb;
-  s.timeCount = r;
+  groupLayout.timeCount = r;
   if (nb > 0) {
-    std::memmove(s.timeValues + nb, s.timeValues,
+    std::memmove(groupLayout.timeValues + nb, groupLayout.timeValues,
                  static_cast<std::size_t>(r) * sizeof(double));
     for (std::int64_t k = 1; k <= nb; ++k)
-      s.timeValues[nb - k] =
-          zintnx2(&s.stepInterval, s.timeValues[nb], -static_cast<double>(k));
-    s.timeCount = r + nb;
-    s.outSeriesLength = static_cast<std::int32_t>(r + nb);
+      groupLayout.timeValues[nb - k] =
+          zintnx2(&groupLayout.stepInterval, groupLayout.timeValues[nb],
+                  -static_cast<double>(k));
+    groupLayout.timeCount = r + nb;
+    groupLayout.outSeriesLength = static_cast<std::int32_t>(r + nb);
   }
   // Where the output rows lie until the series set-up places them: the
   // backcast slots first, then the observations.
-  s.seriesBackcasts = static_cast<std::int32_t>(nb);
-  s.seriesStartOffset = nb;
-  s.seatsSeriesLength = s.outSeriesLength;
+  placement.seriesBackcasts = static_cast<std::int32_t>(nb);
+  placement.seriesStartOffset = nb;
+  groupLayout.seatsSeriesLength = groupLayout.outSeriesLength;
   // The SEATS component rows go on past the observations by the forecasts
   // SEATSDECOMP asks for (LEAD=), with their dates; the series set-up makes
   // the regARIMA stage forecast at least that far.  Every row of the group
   // has this length, whatever later becomes of its series.
-  if (s.seatsGiven && s.seatsDecomp.lead.given &&
-      s.seatsDecomp.lead.value > 0) {
-    const std::int64_t lead =
-        std::min<std::int64_t>(s.seatsDecomp.lead.value, g.W - s.timeCount);
+  if (step.seatsGiven && step.seatsDecomp.lead.given &&
+      step.seatsDecomp.lead.value > 0) {
+    const std::int64_t lead = std::min<std::int64_t>(
+        step.seatsDecomp.lead.value, g.W - groupLayout.timeCount);
     for (std::int64_t k = 0; k < lead; ++k)
-      s.timeValues[s.timeCount + k] =
-          zintnx2(&s.stepInterval, s.timeValues[0],
-                  static_cast<double>(s.timeCount + k));
-    s.timeCount += lead;
-    s.seriesForecasts = static_cast<std::int32_t>(lead);
-    s.seatsSeriesLength = static_cast<std::int32_t>(s.outSeriesLength + lead);
+      groupLayout.timeValues[groupLayout.timeCount + k] =
+          zintnx2(&groupLayout.stepInterval, groupLayout.timeValues[0],
+                  static_cast<double>(groupLayout.timeCount + k));
+    groupLayout.timeCount += lead;
+    placement.seriesForecasts = static_cast<std::int32_t>(lead);
+    groupLayout.seatsSeriesLength =
+        static_cast<std::int32_t>(groupLayout.outSeriesLength + lead);
   }
 }
 
 // Step 10: the series-input object learns the interval.
-void tellSeriesInputInterval(x12MainStructure& s) {
-  if (s.seriesInput.methods != nullptr &&
-      s.seriesInput.methods->ztsSetInterval != nullptr) {
-    intervalDescriptor copy = s.stepInterval;
-    s.seriesInput.methods->ztsSetInterval(&s.seriesInput, &copy);
+void tellSeriesInputInterval(groupLayout& groupLayout, stepDataRows& dataRows) {
+  if (dataRows.seriesInput.methods != nullptr &&
+      dataRows.seriesInput.methods->ztsSetInterval != nullptr) {
+    intervalDescriptor copy = groupLayout.stepInterval;
+    dataRows.seriesInput.methods->ztsSetInterval(&dataRows.seriesInput, &copy);
   }
 }
 
 // Step 11: alignment of AUXDATA= on the axis (g.a, g.b, g.c).
-void alignAuxData(x12MainStructure& s, groupRead& g) {
+void alignAuxData(const groupLayout& groupLayout, const stepContext& step,
+                  groupRead& g) {
   hostSession* session = g.session;
   const std::int64_t nb = g.nb, ra = g.ra, W = g.W;
   std::int64_t a = 0, b = nb > 0 ? nb : 0,
                c = nb > 0 ? std::min(W - nb, ra) : std::min(W, ra);
-  if (ra > 0 && s.auxHasDate) {
+  if (ra > 0 && step.auxHasDate) {
     const int auxName = g.nameLength;
-    ztget(s.auxPair[1], 0, static_cast<int>(ra), s.auxTimeValues);
+    ztget(step.auxPair[1], 0, static_cast<int>(ra), groupLayout.auxTimeValues);
     intervalDescriptor d2;
-    const int st = zintinf(s.auxTimeValues, static_cast<int>(ra), &d2, nullptr);
+    const int st =
+        zintinf(groupLayout.auxTimeValues, static_cast<int>(ra), &d2, nullptr);
     bool aligned = false;
     if (st != 0) {
       xmsput(session, kCatSeries, inferenceMessage(st),
-             {msgArg::chars(auxName, s.dateIdName)});
+             {msgArg::chars(auxName, step.dateIdName)});
     } else {
-      const double relation = zintc(&d2, &s.stepInterval);
+      const double relation = zintc(&d2, &groupLayout.stepInterval);
       if (!isMissing(relation) && relation == 0) {
-        const double d = zintck2(&d2, s.auxTimeValues[0], s.timeValues[0]);
+        const double d = zintck2(&d2, groupLayout.auxTimeValues[0],
+                                 groupLayout.timeValues[0]);
         if (!isMissing(d)) {
           aligned = true;
           const std::int64_t di = static_cast<std::int64_t>(d);
@@ -482,7 +496,7 @@ void alignAuxData(x12MainStructure& s, groupRead& g) {
       }
     }
     if (!aligned) {
-      xmsput(session, kCatX12, 77, {msgArg::chars(auxName, s.dateIdName)});
+      xmsput(session, kCatX12, 77, {msgArg::chars(auxName, step.dateIdName)});
       a = 0;
       b = nb > 0 ? nb : 0;
       c = nb > 0 ? std::min(W - nb, ra) : std::min(W, ra);
@@ -530,31 +544,31 @@ const double* eventValues(const stepServices* h,
 }
 
 // Step 14: events over the axis.
-void placeEvents(x12MainStructure& s, const groupRead& g) {
+void placeEvents(groupContext& group, stepContext& step, const groupRead& g) {
   hostSession* session = g.session;
   const std::int64_t W = g.W;
-  const stepServices* h = s.stepHooks;
-  if (s.eventCount > 0) {
+  const stepServices* h = step.stepHooks;
+  if (step.eventCount > 0) {
     eventTimeIndex index;
     extendedInterval cycle;  // filled by zintsetc, lives with the index
-    index.first = s.timeValues[0];
-    index.interval.interval = s.stepInterval;
+    index.first = group.timeValues[0];
+    index.interval.interval = group.stepInterval;
     index.interval.cycle = &cycle;
     // The seasonal cycle and season count that recurring events read.
     zintsetc(&index.interval, index.first, nullptr, nullptr);
     int handle = 0;
     if (g.hasDate)
-      xfmfind(session, s.dateInformat, 32, kFormatKind, nullptr, &handle);
+      xfmfind(session, step.dateInformat, 32, kFormatKind, nullptr, &handle);
     index.format = handle;
     index.count = W;
-    for (int e = 0; e < s.eventCount; ++e) {
-      stepVariable& v = s.userVarList[s.userAllCount + e];
+    for (int e = 0; e < step.eventCount; ++e) {
+      stepVariable& v = step.userVarList[step.userAllCount + e];
       int st = 0;
       const double* values =
-          eventValues(h, s, v.number, index, s.groupPool, &st);
-      double* series = array(s, W);
+          eventValues(h, step, v.number, index, group.groupPool, &st);
+      double* series = array(group, W);
       if (series == nullptr) {
-        workAreaShort(s);
+        workAreaShort(step);
         break;
       }
       if (values != nullptr) {
@@ -564,9 +578,9 @@ void placeEvents(x12MainStructure& s, const groupRead& g) {
       } else {
         fillMissing(series, W);
         v.kind = -1;
-        if (s.userVars.groupKind != nullptr &&
-            s.userAllCount + e < s.userVars.total)
-          s.userVars.groupKind[s.userAllCount + e] = -1;
+        if (step.userVars.groupKind != nullptr &&
+            step.userAllCount + e < step.userVars.total)
+          step.userVars.groupKind[step.userAllCount + e] = -1;
         xmsput(session, kCatX12, msgno::kEventRegressorMissing,
                {msgArg::chars(v.nameLength, v.name)});
       }
@@ -577,45 +591,46 @@ void placeEvents(x12MainStructure& s, const groupRead& g) {
 
 }  // namespace
 
-void x12rdby(x12MainStructure& s) {
+void x12rdby(groupContext& groupRec, seriesPlacement& placement,
+             stepContext& step) {
   groupRead g;
   g.session = currentSession();
-  resetGroupCounts(s);
+  resetGroupCounts(groupRec, placement);
 
   // 1. Backcast slots.
-  g.nb = backcastSlots(s);
+  g.nb = backcastSlots(groupRec, step);
   // 2. The group's observations.
-  if (!readObservations(s, g)) return;
+  if (!readObservations(groupRec, step, g)) return;
   // 3. AUXDATA=.
-  g.ra = readAuxObservations(s);
+  g.ra = readAuxObservations(step);
   // 4. The work area.
-  if (!makeWorkArea(s, g)) return;
+  if (!makeWorkArea(groupRec, placement, step, g)) return;
 
   // 5. The time values start missing.
-  fillMissing(s.timeValues, g.W);
-  if (g.ra > 0) fillMissing(s.auxTimeValues, g.ra + kSeriesSpare);
+  fillMissing(groupRec.timeValues, g.W);
+  if (g.ra > 0) fillMissing(groupRec.auxTimeValues, g.ra + kSeriesSpare);
 
   // 6. One row per variable.
-  if (!transposeRows(s, g)) return;
+  if (!transposeRows(step, g)) return;
   // 7-8. Time values, interval and period.
-  g.hasDate = s.dateVariable != nullptr && *s.dateVariable > 0;
-  g.nameLength = trimmed(s.dateIdName, 32);
-  if (!readTimeAxis(s, g)) return;
+  g.hasDate = step.dateVariable != nullptr && *step.dateVariable > 0;
+  g.nameLength = trimmed(step.dateIdName, 32);
+  if (!readTimeAxis(groupRec, step, g)) return;
   // 9. Backcast slots in front of the observations.
-  addBackcastSlots(s, g);
+  addBackcastSlots(groupRec, placement, step, g);
   // 10. The series-input object learns the interval.
-  tellSeriesInputInterval(s);
+  tellSeriesInputInterval(groupRec, step);
   // 11. Alignment of AUXDATA= on the axis.
-  alignAuxData(s, g);
+  alignAuxData(groupRec, step, g);
   // 12. DATA= user variables, placed after the backcast slots.
-  readDataUserVariables(s, g);
+  readDataUserVariables(step, g);
   // 13. AUXDATA= user variables.
-  readAuxUserVariables(s, g);
+  readAuxUserVariables(step, g);
   // 14. Events over the axis.
-  placeEvents(s, g);
+  placeEvents(groupRec, step, g);
 
   // 15. The scratch row goes back.
-  if (g.scratch != nullptr) xmpfree(s.scratchPool, g.scratch, 0, 4);
+  if (g.scratch != nullptr) xmpfree(groupRec.scratchPool, g.scratch, 0, 4);
 }
 
 }  // namespace zov

@@ -42,24 +42,24 @@ int trimmed(const char* text, int n) {
 
 // Exhausted memory: the pending host condition, or 637/9; return code 1016;
 // nothing after it can read the step's data.
-void noMemory(x12MainStructure& s) {
+void noMemory(outputLabels& labels, stepControl& control) {
   const int pending = xcdpend();
   if (pending != 0)
     xcdmsg(pending);
   else
     xmsput(currentSession(), kCatX12, msgno::kOutOfMemory,
-           {"x12ds", procNameArg(s)});
+           {"x12ds", procNameArg(labels)});
   xrcset(kRcNoMemory, kRcKindInternal);
-  s.accepted = 0;
+  control.accepted = 0;
 }
 
 // A zero-filled block of the step's pool; null after noMemory.
 template <class T>
-T* take(x12MainStructure& s, std::size_t count) {
+T* take(outputLabels& labels, stepContext& step, std::size_t count) {
   if (count == 0) count = 1;
-  void* p = xmpalloc(s.stepDataPool, count * sizeof(T), kBlockFlags);
+  void* p = xmpalloc(step.stepDataPool, count * sizeof(T), kBlockFlags);
   if (p == nullptr) {
-    noMemory(s);
+    noMemory(labels, step);
     return nullptr;
   }
   return static_cast<T*>(p);
@@ -68,9 +68,10 @@ T* take(x12MainStructure& s, std::size_t count) {
 // Reads a variable's description into the record: name, length and the
 // description itself.  False (after xcdstat and 1012) when it cannot be
 // read; the variable is then left without a name.
-bool describe(x12MainStructure& s, dataSetHandle* ds, stepVariable& v) {
+bool describe(outputLabels& labels, stepContext& step, dataSetHandle* ds,
+              stepVariable& v) {
   v.dataSet = ds;
-  v.description = take<variableDescription>(s, 1);
+  v.description = take<variableDescription>(labels, step, 1);
   if (v.description == nullptr) return false;
   const int status = ds != nullptr ? xdsvinfo(ds, v.number, v.description) : -1;
   if (status < 0) {
@@ -151,14 +152,14 @@ int columnName(const stepVariable& v, const char* suffix, int suffixLength,
 // The date column of OUT= and the SEATS component data set: the date ID
 // variable (a copy of its description, given the interval's format when it
 // has none), or _DATE_ when the PROC statement gave a start date.
-void defineDate(x12MainStructure& s, transferList* list,
+void defineDate(groupLayout& groupLayout, stepContext& step, transferList* list,
                 const stepVariable* dateVar) {
   variableDescription d;
   if (dateVar != nullptr && dateVar->description != nullptr) {
     d = *dateVar->description;
     d.hostNumber = 0;
     d.hostOffset = 0;
-  } else if (s.proc.startGiven) {
+  } else if (step.proc.startGiven) {
     newNumeric(d, "_DATE_", 6);
     d.labelLength = 0;
   } else {
@@ -168,12 +169,12 @@ void defineDate(x12MainStructure& s, transferList* list,
     char name[kFormatNameMax];
     std::memset(name, ' ', sizeof name);
     std::int16_t length = 0;
-    if (s.stepInterval.code != 0) {
-      zintfmt(&s.stepInterval, name, &length, nullptr, nullptr);
-    } else if (s.stepPeriod == 12) {
+    if (groupLayout.stepInterval.code != 0) {
+      zintfmt(&groupLayout.stepInterval, name, &length, nullptr, nullptr);
+    } else if (groupLayout.stepPeriod == 12) {
       std::memcpy(name, "YYMON", 5);
       length = 5;
-    } else if (s.stepPeriod == 4) {
+    } else if (groupLayout.stepPeriod == 4) {
       std::memcpy(name, "YYQ", 3);
       length = 3;
     }
@@ -181,26 +182,26 @@ void defineDate(x12MainStructure& s, transferList* list,
     d.formatWidth = 0;
     d.formatDecimals = 0;
   }
-  xdsdefv(list, &d, 0, &s.dateValue, 8, 0, 0);
+  xdsdefv(list, &d, 0, &step.dateValue, 8, 0, 0);
 }
 
 // The columns every output data set but OUTSTAT= begins with: BY, ID, the
 // date, _YEAR_ and _SEASON_ (when asked for), the user variables and the
 // events.
-void defineCompanions(x12MainStructure& s, transferList* list,
-                      const stepVariable* dateVar, bool yearSeason,
-                      double* year, double* season) {
-  for (int i = 0; i < s.byVarCount; ++i) {
-    stepVariable& v = s.byVars[i];
+void defineCompanions(groupLayout& groupLayout, stepContext& step,
+                      transferList* list, const stepVariable* dateVar,
+                      bool yearSeason, double* year, double* season) {
+  for (int i = 0; i < step.byVarCount; ++i) {
+    stepVariable& v = step.byVars[i];
     if (v.description == nullptr) continue;
-    xdsdefv(list, v.description, 0, s.byBuffer + v.offset, v.length, 0, 0);
+    xdsdefv(list, v.description, 0, step.byBuffer + v.offset, v.length, 0, 0);
   }
-  for (int i = 0; i < s.idVarCount; ++i) {
-    stepVariable& v = s.idVars[i];
+  for (int i = 0; i < step.idVarCount; ++i) {
+    stepVariable& v = step.idVars[i];
     if (v.description == nullptr) continue;
-    xdsdefv(list, v.description, 0, s.idBuffer + v.offset, v.length, 0, 0);
+    xdsdefv(list, v.description, 0, step.idBuffer + v.offset, v.length, 0, 0);
   }
-  defineDate(s, list, dateVar);
+  defineDate(groupLayout, step, list, dateVar);
   if (yearSeason) {
     variableDescription d;
     newNumeric(d, "_YEAR_", 6);
@@ -210,10 +211,10 @@ void defineCompanions(x12MainStructure& s, transferList* list,
     setLabel(d, 2191);
     xdsdefv(list, &d, 0, season, 8, 0, 0);
   }
-  for (int i = 0; i < s.userEventCount; ++i) {
-    stepVariable& v = s.userVarList[i];
-    unsigned char* field = s.userBuffer + v.offset;
-    if (i < s.userAllCount) {
+  for (int i = 0; i < step.userEventCount; ++i) {
+    stepVariable& v = step.userVarList[i];
+    unsigned char* field = step.userBuffer + v.offset;
+    if (i < step.userAllCount) {
       if (v.description == nullptr) continue;
       variableDescription d = *v.description;
       d.hostNumber = 0;
@@ -235,8 +236,9 @@ int companionCount(const stepDataSets& s, bool hasDate, bool yearSeason) {
 
 // The title arguments of the tables whose titles name the period and the
 // decomposition.
-void tableLabel(x12MainStructure& s, variableDescription& d, int table,
-                int title) {
+void tableLabel(const groupLayout& groupLayout, const seriesSettings& settings,
+                const statementOptions& options, variableDescription& d,
+                int table, int title) {
   char a[kLabelWidth], b[kLabelWidth], c[kLabelWidth];
   switch (table) {
     case 13:
@@ -248,20 +250,20 @@ void tableLabel(x12MainStructure& s, variableDescription& d, int table,
     case 132:
     case 193:
     case 195: {
-      const int period = s.stepPeriod == 12  ? 1291
-                         : s.stepPeriod == 4 ? 1292
-                                             : 1297;
+      const int period = groupLayout.stepPeriod == 12  ? 1291
+                         : groupLayout.stepPeriod == 4 ? 1292
+                                                       : 1297;
       int mode;
-      if (s.pseudoAdditive)
+      if (settings.pseudoAdditive)
         mode = 1294;
-      else if (!s.x11.mode.given || s.x11.mode.value == 0)
+      else if (!options.x11.mode.given || options.x11.mode.value == 0)
         mode = 1293;
       else
-        mode = s.decompositionMode == 1 ? 1294 : 1293;
+        mode = settings.decompositionMode == 1 ? 1294 : 1293;
       const int na = messageText(a, kLabelWidth, period);
       const int nb = messageText(b, kLabelWidth, mode);
       if (table == 195) {
-        const int nc = s.forceRound >= 1
+        const int nc = settings.forceRound >= 1
                            ? messageText(c, kLabelWidth, msgno::kTextRounded)
                            : 0;
         setLabel(
@@ -285,38 +287,43 @@ void tableLabel(x12MainStructure& s, variableDescription& d, int table,
   }
 }
 
-void defineOut(x12MainStructure& s, const stepVariable* dateVar) {
-  const stepServices* h = s.stepHooks;
-  const bool hasDate = dateVar != nullptr || s.proc.startGiven;
-  const bool yearSeason = s.output.yearSeas.given != 0;
+void defineOut(groupLayout& groupLayout, outputLabels& labels,
+               seriesSettings& settings, stepContext& step,
+               const stepVariable* dateVar) {
+  const stepServices* h = step.stepHooks;
+  const bool hasDate = dateVar != nullptr || step.proc.startGiven;
+  const bool yearSeason = step.output.yearSeas.given != 0;
   // The plan of table columns: analysis variable by variable, slot by slot.
-  s.outSlotColumns = take<std::int32_t>(
-      s, static_cast<std::size_t>(std::max(s.analysisCount, 1)) * kSlotCount);
-  if (s.outSlotColumns == nullptr) return;
+  step.outSlotColumns = take<std::int32_t>(
+      labels, step,
+      static_cast<std::size_t>(std::max(step.analysisCount, 1)) * kSlotCount);
+  if (step.outSlotColumns == nullptr) return;
   int columns = 0;
-  for (int v = 0; v < s.analysisCount; ++v)
+  for (int v = 0; v < step.analysisCount; ++v)
     for (int slot = 1; slot <= kSlotCount; ++slot) {
       const int table =
           h != nullptr && h->slotTable != nullptr ? h->slotTable(slot) : 0;
-      if (table < 1 || table > kTableCount || s.outFlags == nullptr) continue;
-      if (s.outFlags[v * kTableCount + table - 1] == 0) continue;
-      s.outSlotColumns[v * kSlotCount + slot - 1] = ++columns;
+      if (table < 1 || table > kTableCount || step.outFlags == nullptr)
+        continue;
+      if (step.outFlags[v * kTableCount + table - 1] == 0) continue;
+      step.outSlotColumns[v * kSlotCount + slot - 1] = ++columns;
     }
-  s.outColumnCount = columns;
-  s.outRow = take<double>(s, static_cast<std::size_t>(columns));
-  if (s.outRow == nullptr) return;
-  for (int k = 0; k < columns; ++k) s.outRow[k] = kMissing;
+  step.outColumnCount = columns;
+  step.outRow = take<double>(labels, step, static_cast<std::size_t>(columns));
+  if (step.outRow == nullptr) return;
+  for (int k = 0; k < columns; ++k) step.outRow[k] = kMissing;
   transferList* list = nullptr;
-  const int count = companionCount(s, hasDate, yearSeason) + columns;
-  if (xdsolst(s.outData.handle, count, 32, &list) < 0 || list == nullptr) {
-    if (xcdpend() != 0) noMemory(s);
+  const int count = companionCount(step, hasDate, yearSeason) + columns;
+  if (xdsolst(step.outData.handle, count, 32, &list) < 0 || list == nullptr) {
+    if (xcdpend() != 0) noMemory(labels, step);
     return;
   }
-  defineCompanions(s, list, dateVar, yearSeason, &s.outYear, &s.outSeason);
+  defineCompanions(groupLayout, step, list, dateVar, yearSeason, &step.outYear,
+                   &step.outSeason);
   std::set<std::string> used;
-  for (int v = 0; v < s.analysisCount; ++v)
+  for (int v = 0; v < step.analysisCount; ++v)
     for (int slot = 1; slot <= kSlotCount; ++slot) {
-      const int column = s.outSlotColumns[v * kSlotCount + slot - 1];
+      const int column = step.outSlotColumns[v * kSlotCount + slot - 1];
       if (column == 0) continue;
       const int table = h->slotTable(slot);
       char suffix[kLabelWidth];
@@ -325,16 +332,17 @@ void defineOut(x12MainStructure& s, const stepVariable* dateVar) {
       variableDescription d;
       char name[32];
       const int n =
-          columnName(s.analysisVars[v], suffix, suffixLength, name, used);
+          columnName(step.analysisVars[v], suffix, suffixLength, name, used);
       newNumeric(d, name, n);
       const int title = h->tableTitle != nullptr ? h->tableTitle(table) : 0;
-      tableLabel(s, d, table, title);
-      xdsdefv(list, &d, 0, &s.outRow[column - 1], 8, 0, 0);
+      tableLabel(groupLayout, settings, step, d, table, title);
+      xdsdefv(list, &d, 0, &step.outRow[column - 1], 8, 0, 0);
     }
-  if (xdsodone(list) >= 0) s.outList = list;
+  if (xdsodone(list) >= 0) step.outList = list;
 }
 
-void defineSeats(x12MainStructure& s, const stepVariable* dateVar) {
+void defineSeats(groupLayout& groupLayout, outputLabels& labels,
+                 stepContext& step, const stepVariable* dateVar) {
   static constexpr struct {
     const char* suffix;
     const char* label;
@@ -343,26 +351,28 @@ void defineSeats(x12MainStructure& s, const stepVariable* dateVar) {
                       {"TC", "Trend-Cycle"},
                       {"SA", "Seasonally Adjusted Series"},
                       {"IC", "Irregular Component"}};
-  const bool hasDate = dateVar != nullptr || s.proc.startGiven;
-  const bool yearSeason = s.seatsDecomp.yearSeas.given != 0;
-  const int components = 5 * s.analysisCount;
-  s.seatsBlock = take<double>(s, static_cast<std::size_t>(components));
-  if (s.seatsBlock == nullptr) return;
-  for (int k = 0; k < components; ++k) s.seatsBlock[k] = kMissing;
+  const bool hasDate = dateVar != nullptr || step.proc.startGiven;
+  const bool yearSeason = step.seatsDecomp.yearSeas.given != 0;
+  const int components = 5 * step.analysisCount;
+  step.seatsBlock =
+      take<double>(labels, step, static_cast<std::size_t>(components));
+  if (step.seatsBlock == nullptr) return;
+  for (int k = 0; k < components; ++k) step.seatsBlock[k] = kMissing;
   transferList* list = nullptr;
-  const int count = companionCount(s, hasDate, yearSeason) + components;
-  if (xdsolst(s.seatsData.handle, count, 32, &list) < 0 || list == nullptr) {
-    if (xcdpend() != 0) noMemory(s);
+  const int count = companionCount(step, hasDate, yearSeason) + components;
+  if (xdsolst(step.seatsData.handle, count, 32, &list) < 0 || list == nullptr) {
+    if (xcdpend() != 0) noMemory(labels, step);
     return;
   }
-  defineCompanions(s, list, dateVar, yearSeason, &s.seatsYear, &s.seatsSeason);
+  defineCompanions(groupLayout, step, list, dateVar, yearSeason,
+                   &step.seatsYear, &step.seatsSeason);
   std::set<std::string> used;
-  for (int v = 0; v < s.analysisCount; ++v)
+  for (int v = 0; v < step.analysisCount; ++v)
     for (int c = 0; c < 5; ++c) {
       variableDescription d;
       char name[32];
-      const int n =
-          columnName(s.analysisVars[v], kComponents[c].suffix, 2, name, used);
+      const int n = columnName(step.analysisVars[v], kComponents[c].suffix, 2,
+                               name, used);
       newNumeric(d, name, n);
       const int labelLength =
           static_cast<int>(std::strlen(kComponents[c].label));
@@ -370,9 +380,9 @@ void defineSeats(x12MainStructure& s, const stepVariable* dateVar) {
       std::memcpy(d.label, kComponents[c].label,
                   static_cast<std::size_t>(labelLength));
       d.labelLength = static_cast<std::int16_t>(labelLength);
-      xdsdefv(list, &d, 0, &s.seatsBlock[5 * v + c], 8, 0, 0);
+      xdsdefv(list, &d, 0, &step.seatsBlock[5 * v + c], 8, 0, 0);
     }
-  if (xdsodone(list) >= 0) s.seatsList = list;
+  if (xdsodone(list) >= 0) step.seatsList = list;
 }
 
 // OUTSTAT=: the BY variables, then NAME, STAT, FMT, Value and CValue.  The
@@ -380,15 +390,15 @@ void defineSeats(x12MainStructure& s, const stepVariable* dateVar) {
 // while the group's variables run, the input holds no current observation
 // (its group has been read to the end), so copies of the input's variables
 // would be written empty.
-void defineOutStat(x12MainStructure& s) {
+void defineOutStat(outputLabels& labels, stepContext& step) {
   transferList* list = nullptr;
-  if (xdsolst(s.outStat.handle, s.byVarCount + 5, 32, &list) < 0 ||
+  if (xdsolst(step.outStat.handle, step.byVarCount + 5, 32, &list) < 0 ||
       list == nullptr) {
-    if (xcdpend() != 0) noMemory(s);
+    if (xcdpend() != 0) noMemory(labels, step);
     return;
   }
-  for (int i = 0; i < s.byVarCount; ++i) {
-    stepVariable& v = s.byVars[i];
+  for (int i = 0; i < step.byVarCount; ++i) {
+    stepVariable& v = step.byVars[i];
     if (v.description == nullptr || v.value == nullptr) continue;
     variableDescription d = *v.description;
     d.hostNumber = 0;
@@ -399,22 +409,22 @@ void defineOutStat(x12MainStructure& s) {
     const char* name;
     int label;
     void* buffer;
-  } const columns[5] = {{"NAME", 5701, s.statName},
-                        {"STAT", 5702, s.statStat},
-                        {"FMT", 5703, s.statFmt},
-                        {"Value", 5704, &s.statValue},
-                        {"CValue", 5705, s.statCValue}};
+  } const columns[5] = {{"NAME", 5701, step.statName},
+                        {"STAT", 5702, step.statStat},
+                        {"FMT", 5703, step.statFmt},
+                        {"Value", 5704, &step.statValue},
+                        {"CValue", 5705, step.statCValue}};
   for (const column& c : columns) {
     variableDescription d;
     newNumeric(d, c.name, static_cast<int>(std::strlen(c.name)));
     setLabel(d, c.label);
-    if (c.buffer != &s.statValue) {
+    if (c.buffer != &step.statValue) {
       d.type = kCharacter;
       d.length = 32;
     }
     xdsdefv(list, &d, 0, c.buffer, d.length, 0, 0);
   }
-  if (xdsodone(list) >= 0) s.outStatList = list;
+  if (xdsodone(list) >= 0) step.outStatList = list;
 }
 
 // Step 3: the user variables of DATA= first, then those of AUXDATA=; an
@@ -447,35 +457,38 @@ struct setupState {
 
 // The backcasts and forecasts share the 240 places after the observations
 // of every series array: refuse counts that do not fit.
-bool forecastsFit(x12MainStructure& s, hostSession* session) {
+bool forecastsFit(outputLabels& labels, stepContext& stepRec,
+                  hostSession* session) {
   // In 64 bits: each count may be as large as a 32-bit integer.
   std::int64_t backcasts =
-      s.forecast.backcast.given
-          ? std::max<std::int64_t>(s.forecast.backcast.value, 0)
+      stepRec.forecast.backcast.given
+          ? std::max<std::int64_t>(stepRec.forecast.backcast.value, 0)
           : 0;
   // SEATSDECOMP keeps 70 backcast places, and gives every series at least
   // as many backcasts as its LEAD= asks forecasts, so a long SEATS lead
   // takes as many places before the series as after it.
-  if (s.seatsGiven) {
+  if (stepRec.seatsGiven) {
     backcasts = std::max<std::int64_t>(backcasts, 70);
-    if (s.seatsDecomp.lead.given)
-      backcasts = std::max<std::int64_t>(backcasts, s.seatsDecomp.lead.value);
+    if (stepRec.seatsDecomp.lead.given)
+      backcasts =
+          std::max<std::int64_t>(backcasts, stepRec.seatsDecomp.lead.value);
   }
   std::int64_t leads = 0;
-  if (s.forecast.lead.given)
-    leads = std::max<std::int64_t>(leads, s.forecast.lead.value);
-  if (s.seatsDecomp.lead.given)
-    leads = std::max<std::int64_t>(leads, s.seatsDecomp.lead.value);
-  if (s.seatsDecomp.backcast.given && s.seatsDecomp.backcast.value > 70) {
+  if (stepRec.forecast.lead.given)
+    leads = std::max<std::int64_t>(leads, stepRec.forecast.lead.value);
+  if (stepRec.seatsDecomp.lead.given)
+    leads = std::max<std::int64_t>(leads, stepRec.seatsDecomp.lead.value);
+  if (stepRec.seatsDecomp.backcast.given &&
+      stepRec.seatsDecomp.backcast.value > 70) {
     // SEATSDECOMP BACKCAST= beyond the 70 backcast slots of the reader.
     leads = std::max<std::int64_t>(leads, kSeriesSpare);
   }
   if (backcasts + leads > kSeriesSpare) {
     xmsput(session, kCatX12, 8101,
-           {procNameArg(s), static_cast<long long>(backcasts),
+           {procNameArg(labels), static_cast<long long>(backcasts),
             static_cast<long long>(leads), kSeriesSpare});
     xrcset(kRcDataError, kRcKindPlain);
-    s.accepted = 0;
+    stepRec.accepted = 0;
     return false;
   }
   // The prior factors of a series span its backcasts and at least a year
@@ -487,7 +500,7 @@ bool forecastsFit(x12MainStructure& s, hostSession* session) {
   // every period the step may meet.
   constexpr std::int64_t kLongestYear = 12;
   const std::int64_t ahead = std::max(leads, kLongestYear);
-  const bool x11 = s.x11Given != 0;
+  const bool x11 = stepRec.x11Given != 0;
   const std::int64_t limit =
       kSeriesSpare - (x11 ? (kLongestYear - 1) + kLongestYear : 0);
   if (backcasts + ahead > limit) {
@@ -497,11 +510,11 @@ bool forecastsFit(x12MainStructure& s, hostSession* session) {
               "forecasts"
             : "";
     xmsput(session, kCatX12, 8102,
-           {procNameArg(s), static_cast<long long>(backcasts),
+           {procNameArg(labels), static_cast<long long>(backcasts),
             static_cast<long long>(ahead), static_cast<long long>(limit),
             kSeriesSpare, why});
     xrcset(kRcDataError, kRcKindPlain);
-    s.accepted = 0;
+    stepRec.accepted = 0;
     return false;
   }
   return true;
@@ -527,36 +540,40 @@ bool removeSelected(const stepServices* hooks, statementOptions& options,
 }
 
 // Steps 1-3: the variable lists, numbered; false when one could not be made.
-bool makeVariableLists(x12MainStructure& s, setupState& st) {
+bool makeVariableLists(outputLabels& labels, stepContext& step,
+                       setupState& st) {
   const bool hasDate = st.hasDate;
   const int dateNumber = st.dateNumber;
   const stepServices* hooks = st.hooks;
 
   // 1. The date ID variable is not an ID variable.
   int idCount = 0;
-  for (int i = 0; i < s.idNumberCount; ++i)
-    if (s.idNumbers[i] != dateNumber || !hasDate) ++idCount;
+  for (int i = 0; i < step.idNumberCount; ++i)
+    if (step.idNumbers[i] != dateNumber || !hasDate) ++idCount;
 
   // 2-3. Variable lists; the user variables merged.
-  const int events = selectedEvents(hooks, s);
+  const int events = selectedEvents(hooks, step);
   st.events = events;
-  s.analysisVars =
-      take<stepVariable>(s, static_cast<std::size_t>(s.analysisCount));
-  s.byVars = take<stepVariable>(s, static_cast<std::size_t>(s.byNumberCount));
-  s.idVars = take<stepVariable>(s, static_cast<std::size_t>(idCount));
-  s.userVarList =
-      take<stepVariable>(s, static_cast<std::size_t>(s.userCount + events));
-  st.entries = take<userEntry>(s, static_cast<std::size_t>(s.userCount));
-  if (!s.accepted) return false;
-  for (int i = 0; i < s.analysisCount; ++i)
-    s.analysisVars[i].number = s.analysisNumbers[i];
-  s.byVarCount = s.byNumberCount;
-  for (int i = 0; i < s.byVarCount; ++i)
-    s.byVars[i].number = std::abs(s.byNumbers[i]);
-  s.idVarCount = 0;
-  for (int i = 0; i < s.idNumberCount; ++i)
-    if (s.idNumbers[i] != dateNumber || !hasDate)
-      s.idVars[s.idVarCount++].number = s.idNumbers[i];
+  step.analysisVars = take<stepVariable>(
+      labels, step, static_cast<std::size_t>(step.analysisCount));
+  step.byVars = take<stepVariable>(
+      labels, step, static_cast<std::size_t>(step.byNumberCount));
+  step.idVars =
+      take<stepVariable>(labels, step, static_cast<std::size_t>(idCount));
+  step.userVarList = take<stepVariable>(
+      labels, step, static_cast<std::size_t>(step.userCount + events));
+  st.entries =
+      take<userEntry>(labels, step, static_cast<std::size_t>(step.userCount));
+  if (!step.accepted) return false;
+  for (int i = 0; i < step.analysisCount; ++i)
+    step.analysisVars[i].number = step.analysisNumbers[i];
+  step.byVarCount = step.byNumberCount;
+  for (int i = 0; i < step.byVarCount; ++i)
+    step.byVars[i].number = std::abs(step.byNumbers[i]);
+  step.idVarCount = 0;
+  for (int i = 0; i < step.idNumberCount; ++i)
+    if (step.idNumbers[i] != dateNumber || !hasDate)
+      step.idVars[step.idVarCount++].number = step.idNumbers[i];
   return true;
 }
 
@@ -597,58 +614,60 @@ void mergeUserVariables(stepContext& s, setupState& st) {
 }
 
 // Step 4: row buffers and the DATA= list.
-bool openDataList(x12MainStructure& s, setupState& st) {
+bool openDataList(outputLabels& labels, stepContext& step, setupState& st) {
   dataSetHandle* data = st.data;
   const int dateSlots = st.hasDate ? 1 : 0;
   st.dateSlots = dateSlots;
-  s.inputRowWidth = dateSlots + s.userDataCount + s.analysisCount;
-  s.inputRow = take<double>(s, static_cast<std::size_t>(s.inputRowWidth));
-  s.auxRow = take<double>(s, static_cast<std::size_t>(s.userAuxCount + 1));
-  if (!s.accepted) return false;
+  step.inputRowWidth = dateSlots + step.userDataCount + step.analysisCount;
+  step.inputRow =
+      take<double>(labels, step, static_cast<std::size_t>(step.inputRowWidth));
+  step.auxRow = take<double>(labels, step,
+                             static_cast<std::size_t>(step.userAuxCount + 1));
+  if (!step.accepted) return false;
   transferList* list = nullptr;
-  const int bindings = s.analysisCount + dateSlots + s.byVarCount +
-                       s.idVarCount + s.userDataCount;
+  const int bindings = step.analysisCount + dateSlots + step.byVarCount +
+                       step.idVarCount + step.userDataCount;
   if (data == nullptr || xdsilst(data, bindings, &list) < 0 ||
       list == nullptr) {
     if (xcdpend() != 0) {
-      noMemory(s);
+      noMemory(labels, step);
     } else {
       xlogprt("x12ds: the input data set cannot be read.");
       xrcset(kRcInternal, kRcKindInternal);
-      s.accepted = 0;
+      step.accepted = 0;
     }
     return false;
   }
-  s.inputList = list;
-  s.inputRequest.dataSet = data;
+  step.inputList = list;
+  step.inputRequest.dataSet = data;
   st.list = list;
   return true;
 }
 
 // Step 5: the date ID variable, bound and described.
-bool bindDateVariable(x12MainStructure& s, setupState& st) {
+bool bindDateVariable(outputLabels& labels, stepContext& step, setupState& st) {
   if (!st.hasDate) return true;
   stepVariable& dateVar = st.dateVar;
   dateVar.number = st.dateNumber;
-  xdsbind(st.list, st.dateNumber, 0, &s.inputRow[0], 8, 8, 0, 0);
-  st.dateDescribed = describe(s, st.data, dateVar);
-  if (!s.accepted) return false;
+  xdsbind(st.list, st.dateNumber, 0, &step.inputRow[0], 8, 8, 0, 0);
+  st.dateDescribed = describe(labels, step, st.data, dateVar);
+  if (!step.accepted) return false;
   if (st.dateDescribed) {
     const variableDescription& d = *dateVar.description;
-    setText(s.dateIdName, d.name, dateVar.nameLength);
-    setText(s.dateFormat, d.formatName,
+    setText(step.dateIdName, d.name, dateVar.nameLength);
+    setText(step.dateFormat, d.formatName,
             trimmed(d.formatName, std::clamp<int>(d.formatNameLength, 0, 32)));
     setText(
-        s.dateInformat, d.informatName,
+        step.dateInformat, d.informatName,
         trimmed(d.informatName, std::clamp<int>(d.informatNameLength, 0, 32)));
-    const bool noFormat = trimmed(s.dateFormat, 32) == 0;
-    std::memcpy(s.dateFormatToUse, noFormat ? s.dateInformat : s.dateFormat,
-                32);
+    const bool noFormat = trimmed(step.dateFormat, 32) == 0;
+    std::memcpy(step.dateFormatToUse,
+                noFormat ? step.dateInformat : step.dateFormat, 32);
     if (d.type != kNumeric) {
       xmsput(st.session, kCatSeries, 1018,
              {msgArg::chars(dateVar.nameLength, dateVar.name)});
       xrcset(kRcDataError, kRcKindPlain);
-      s.accepted = 0;
+      step.accepted = 0;
       return false;
     }
   }
@@ -657,31 +676,33 @@ bool bindDateVariable(x12MainStructure& s, setupState& st) {
 
 // Step 6: user variables: descriptions, DATA= positions and bindings, and
 // the shared buffer (a double each, then a double per event).
-bool bindUserVariables(x12MainStructure& s, setupState& st) {
+bool bindUserVariables(outputLabels& labels, stepContext& step,
+                       setupState& st) {
   for (int i = 0; i < st.merged; ++i) {
-    stepVariable& v = s.userVarList[i];
+    stepVariable& v = step.userVarList[i];
     v.number = st.entries[i].number;
-    v.fromAux = i >= s.userDataCount ? 1 : 0;
-    describe(s, v.fromAux ? s.auxData.handle : st.data, v);
-    if (!s.accepted) return false;
+    v.fromAux = i >= step.userDataCount ? 1 : 0;
+    describe(labels, step, v.fromAux ? step.auxData.handle : st.data, v);
+    if (!step.accepted) return false;
     v.offset = 8 * i;
     if (!v.fromAux) {
       v.position = st.dateSlots + i;
-      xdsbind(st.list, v.number, 0, &s.inputRow[v.position], 8, 8, 0, 0);
+      xdsbind(st.list, v.number, 0, &step.inputRow[v.position], 8, 8, 0, 0);
     }
   }
   return true;
 }
 
 // Step 7: analysis variables.
-bool bindAnalysisVariables(x12MainStructure& s, setupState& st) {
+bool bindAnalysisVariables(outputLabels& labels, stepContext& step,
+                           setupState& st) {
   dataSetHandle* data = st.data;
-  for (int i = 0; i < s.analysisCount; ++i) {
-    stepVariable& v = s.analysisVars[i];
-    v.position = st.dateSlots + s.userDataCount + i;
+  for (int i = 0; i < step.analysisCount; ++i) {
+    stepVariable& v = step.analysisVars[i];
+    v.position = st.dateSlots + step.userDataCount + i;
     v.dataSet = data;
-    xdsbind(st.list, v.number, 0, &s.inputRow[v.position], 8, 8, 0, 0);
-    v.description = take<variableDescription>(s, 1);
+    xdsbind(st.list, v.number, 0, &step.inputRow[v.position], 8, 8, 0, 0);
+    v.description = take<variableDescription>(labels, step, 1);
     if (v.description == nullptr) return false;
     if (xdsvinfo(data, v.number, v.description) >= 0) {
       std::memcpy(v.name, v.description->name, sizeof v.name);
@@ -697,33 +718,34 @@ bool bindAnalysisVariables(x12MainStructure& s, setupState& st) {
 }
 
 // Steps 8-9: BY and ID variables with their buffers.
-bool bindByAndIdVariables(x12MainStructure& s, setupState& st) {
+bool bindByAndIdVariables(outputLabels& labels, stepContext& step,
+                          setupState& st) {
   dataSetHandle* data = st.data;
   transferList* list = st.list;
   auto shared = [&](stepVariable* vars, int count, unsigned char*& buffer,
                     bool saved) {
     int total = 0;
     for (int i = 0; i < count; ++i) {
-      describe(s, data, vars[i]);
-      if (!s.accepted) return;
+      describe(labels, step, data, vars[i]);
+      if (!step.accepted) return;
       vars[i].offset = total;
       total += vars[i].length;
       if (saved) {
-        vars[i].value =
-            take<unsigned char>(s, static_cast<std::size_t>(vars[i].length));
+        vars[i].value = take<unsigned char>(
+            labels, step, static_cast<std::size_t>(vars[i].length));
         if (vars[i].value == nullptr) return;
       }
     }
-    buffer = take<unsigned char>(s, static_cast<std::size_t>(total));
+    buffer = take<unsigned char>(labels, step, static_cast<std::size_t>(total));
     if (buffer == nullptr) return;
     for (int i = 0; i < count; ++i)
       xdsbind(list, vars[i].number, 0, buffer + vars[i].offset, vars[i].length,
               8, 0, 0);
   };
-  shared(s.byVars, s.byVarCount, s.byBuffer, true);
-  if (!s.accepted) return false;
-  shared(s.idVars, s.idVarCount, s.idBuffer, false);
-  return s.accepted != 0;
+  shared(step.byVars, step.byVarCount, step.byBuffer, true);
+  if (!step.accepted) return false;
+  shared(step.idVars, step.idVarCount, step.idBuffer, false);
+  return step.accepted != 0;
 }
 
 // Step 11: AUXDATA=, its list and bindings.
@@ -778,21 +800,21 @@ void openUtilityPairs(stepContext& s) {
 
 // Step 13: events: one that is also a user variable is dropped; the others
 // follow the user variables with code 1 and their selection's values.
-bool addEvents(x12MainStructure& s, setupState& st) {
+bool addEvents(outputLabels& labels, stepContext& step, setupState& st) {
   const stepServices* hooks = st.hooks;
   const int merged = st.merged;
   const userEntry* entries = st.entries;
-  const userVariables& attrs = s.userVars;
+  const userVariables& attrs = step.userVars;
   const bool haveAttrs = attrs.groupKind != nullptr;
   int kept = 0;
   int removed = 0;  // events taken out of the selection before this one
   for (int e = 0; e < st.events; ++e) {
     stepEvent ev;
-    if (!selectedEvent(hooks, s, e - removed, &ev)) continue;
+    if (!selectedEvent(hooks, step, e - removed, &ev)) continue;
     const int n = trimmed(ev.name, std::clamp<int>(ev.nameLength, 0, 32));
     bool clash = false;
     for (int i = 0; i < merged && !clash; ++i) {
-      const stepVariable& v = s.userVarList[i];
+      const stepVariable& v = step.userVarList[i];
       clash = v.nameLength == n && xstcmp(v.name, ev.name, n) == 0;
     }
     if (clash) {
@@ -801,10 +823,10 @@ bool addEvents(x12MainStructure& s, setupState& st) {
       char name[33];
       std::memcpy(name, ev.name, static_cast<std::size_t>(n));
       name[n] = '\0';
-      if (removeSelected(hooks, s, name)) ++removed;
+      if (removeSelected(hooks, step, name)) ++removed;
       continue;
     }
-    stepVariable& v = s.userVarList[merged + kept];
+    stepVariable& v = step.userVarList[merged + kept];
     setText(v.name, ev.name, n);
     v.nameLength = static_cast<std::int16_t>(n);
     v.length = 8;
@@ -813,46 +835,51 @@ bool addEvents(x12MainStructure& s, setupState& st) {
     ++kept;
     if (haveAttrs && merged + kept <= attrs.total) {
       // The event's values become its user-variable attributes.
-      s.userVars.groupKind[merged + kept - 1] = 1;
-      s.userVars.userType[merged + kept - 1] = ev.valueA;
-      s.userVars.startValue[merged + kept - 1] = ev.valueB;
-      s.userVars.fixed[merged + kept - 1] = ev.code;
+      step.userVars.groupKind[merged + kept - 1] = 1;
+      step.userVars.userType[merged + kept - 1] = ev.valueA;
+      step.userVars.startValue[merged + kept - 1] = ev.valueB;
+      step.userVars.fixed[merged + kept - 1] = ev.code;
     }
   }
-  s.eventCount = kept;
-  s.userEventCount = merged + kept;
-  s.userBuffer = take<unsigned char>(
-      s, static_cast<std::size_t>(8 * std::max(s.userEventCount, 1)));
-  if (s.userBuffer == nullptr) return false;
+  step.eventCount = kept;
+  step.userEventCount = merged + kept;
+  step.userBuffer = take<unsigned char>(
+      labels, step,
+      static_cast<std::size_t>(8 * std::max(step.userEventCount, 1)));
+  if (step.userBuffer == nullptr) return false;
   // The merged attributes, in the order of the list, for the user-regressor
   // set-up of each series.
   if (haveAttrs) {
     for (int i = 0; i < merged; ++i) {
-      s.userVars.groupKind[i] = entries[i].code;
-      s.userVars.userType[i] = entries[i].valueA;
-      s.userVars.startValue[i] = entries[i].valueB;
-      s.userVars.fixed[i] = entries[i].integer;
+      step.userVars.groupKind[i] = entries[i].code;
+      step.userVars.userType[i] = entries[i].valueA;
+      step.userVars.startValue[i] = entries[i].valueB;
+      step.userVars.fixed[i] = entries[i].integer;
     }
-    s.userVars.count = merged;
-    s.userVars.eventCount = kept;
-    s.userVars.total = merged + kept;
+    step.userVars.count = merged;
+    step.userVars.eventCount = kept;
+    step.userVars.total = merged + kept;
   }
   return true;
 }
 
 // Steps 14-16: the output data sets.
-bool defineOutputs(x12MainStructure& s, const setupState& st) {
+bool defineOutputs(groupLayout& groupLayout, outputLabels& labels,
+                   seriesSettings& settings, stepContext& step,
+                   const setupState& st) {
   const stepVariable* date = st.dateDescribed ? &st.dateVar : nullptr;
-  if (s.outputGiven && s.outData.handle != nullptr) defineOut(s, date);
-  if (!s.accepted) return false;
-  if (s.seatsGiven && s.seatsData.handle != nullptr) defineSeats(s, date);
-  if (!s.accepted) return false;
-  if (s.outStat.handle != nullptr) {
-    s.outStatRequest = dataSetRequest{};
-    s.outStatRequest.dataSet = s.outStat.handle;
-    defineOutStat(s);
+  if (step.outputGiven && step.outData.handle != nullptr)
+    defineOut(groupLayout, labels, settings, step, date);
+  if (!step.accepted) return false;
+  if (step.seatsGiven && step.seatsData.handle != nullptr)
+    defineSeats(groupLayout, labels, step, date);
+  if (!step.accepted) return false;
+  if (step.outStat.handle != nullptr) {
+    step.outStatRequest = dataSetRequest{};
+    step.outStatRequest.dataSet = step.outStat.handle;
+    defineOutStat(labels, step);
   }
-  return s.accepted != 0;
+  return step.accepted != 0;
 }
 
 // Step 17: the model-information data sets.
@@ -884,53 +911,55 @@ int defineModelInformation(stepContext& s) {
 
 }  // namespace
 
-int x12ds(x12MainStructure& s) {
+int x12ds(groupLayout& groupLayout, outputLabels& labels,
+          estimationResults& results, seriesSettings& settings,
+          stepContext& step) {
   hostSession* session = currentSession();
-  s.missingReplacement = 1e9;
+  step.missingReplacement = 1e9;
   // A missing-value regressor whose estimate reaches the stand-in value
   // shows as missing in the estimates and the stored model.
-  s.missingValueCode = 1e9;
-  if (s.stepDataPool == nullptr &&
-      xmpnew(&s.stepDataPool, 0, 1024, 2, session) < 0) {
-    s.stepDataPool = nullptr;
-    noMemory(s);
+  results.missingValueCode = 1e9;
+  if (step.stepDataPool == nullptr &&
+      xmpnew(&step.stepDataPool, 0, 1024, 2, session) < 0) {
+    step.stepDataPool = nullptr;
+    noMemory(labels, step);
     return 0;
   }
-  s.stepInterval = s.proc.interval;
-  s.stepPeriod = s.proc.period;
+  groupLayout.stepInterval = step.proc.interval;
+  groupLayout.stepPeriod = step.proc.period;
   setupState st;
   st.session = session;
-  st.hooks = s.stepHooks;
-  st.data = s.inputData;
-  st.hasDate = s.dateVariable != nullptr && *s.dateVariable > 0;
-  st.dateNumber = st.hasDate ? *s.dateVariable : 0;
+  st.hooks = step.stepHooks;
+  st.data = step.inputData;
+  st.hasDate = step.dateVariable != nullptr && *step.dateVariable > 0;
+  st.dateNumber = st.hasDate ? *step.dateVariable : 0;
 
-  if (!forecastsFit(s, session)) return 0;
+  if (!forecastsFit(labels, step, session)) return 0;
   // 1-3. Variable lists; the user variables merged.
-  if (!makeVariableLists(s, st)) return 0;
-  mergeUserVariables(s, st);
+  if (!makeVariableLists(labels, step, st)) return 0;
+  mergeUserVariables(step, st);
   // 4. Row buffers and the DATA= list.
-  if (!openDataList(s, st)) return 0;
+  if (!openDataList(labels, step, st)) return 0;
   // 5. The date ID variable.
-  if (!bindDateVariable(s, st)) return 0;
+  if (!bindDateVariable(labels, step, st)) return 0;
   // 6. User variables.
-  if (!bindUserVariables(s, st)) return 0;
+  if (!bindUserVariables(labels, step, st)) return 0;
   // 7. Analysis variables.
-  if (!bindAnalysisVariables(s, st)) return 0;
+  if (!bindAnalysisVariables(labels, step, st)) return 0;
   // 8-9. BY and ID variables with their buffers.
-  if (!bindByAndIdVariables(s, st)) return 0;
+  if (!bindByAndIdVariables(labels, step, st)) return 0;
   // 10. The DATA= list is complete.
   xdsidone(st.list);
   // 11. AUXDATA=.
-  if (!bindAuxData(s, st)) return 0;
+  if (!bindAuxData(step, st)) return 0;
   // 12. The utility-file pairs.
-  openUtilityPairs(s);
+  openUtilityPairs(step);
   // 13. Events.
-  if (!addEvents(s, st)) return 0;
+  if (!addEvents(labels, step, st)) return 0;
   // 14-16. The output data sets.
-  if (!defineOutputs(s, st)) return 0;
+  if (!defineOutputs(groupLayout, labels, settings, step, st)) return 0;
   // 17. The model-information data sets.
-  return defineModelInformation(s);
+  return defineModelInformation(step);
 }
 
 void x12dsClose(stepContext& s) {

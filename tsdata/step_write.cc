@@ -126,26 +126,29 @@ int written(int status) {
 
 }  // namespace
 
-int X12OUT(x12MainStructure& s) {
+int X12OUT(groupContext& groupRec, seriesPlacement& placement,
+           stepContext& step) {
   // 1. The caller has given every table column of the group its row.
   // 2. The ID variables come from the group's observations.
-  if (s.idVarCount > 0) {
-    std::int64_t skip = s.skippedLeading;
+  if (step.idVarCount > 0) {
+    std::int64_t skip = groupRec.skippedLeading;
     if (skip == 0)
-      skip = s.forecast.outBkcst ? s.outputOffset - s.stepBackcasts
-                                 : s.outputOffset;
-    positionInput(s, skip);
+      skip = step.forecast.outBkcst
+                 ? placement.outputOffset - groupRec.stepBackcasts
+                 : placement.outputOffset;
+    positionInput(step, skip);
   }
   // 3. A missing utility file is logged.
-  if (s.inputPair[0] == nullptr) xlogfmt("Utility null");
-  if (s.inputPair[1] == nullptr) xlogfmt("Infile null");
+  if (step.inputPair[0] == nullptr) xlogfmt("Utility null");
+  if (step.inputPair[1] == nullptr) xlogfmt("Infile null");
   // 4-5. The table rows become one row per period, written to OUT=.
-  if (!transposed(zttrans(s.inputPair[0], s.inputPair[1], s.outColumnCount,
-                          s.outSeriesLength)))
+  if (!transposed(zttrans(step.inputPair[0], step.inputPair[1],
+                          step.outColumnCount, groupRec.outSeriesLength)))
     return 1;
-  rowWriteContext context(s, s, s);
-  return written(ztout(s.outData.handle, s.outList, s.inputPair[1], &context,
-                       s.outColumnCount, s.outRow, &outCallback));
+  rowWriteContext context(step, groupRec, placement);
+  return written(ztout(step.outData.handle, step.outList, step.inputPair[1],
+                       &context, step.outColumnCount, step.outRow,
+                       &outCallback));
 }
 
 int x12outob(stepContext& step, const groupContext& group,
@@ -180,47 +183,49 @@ void x12stat(stepContext& s, const outputLabels& labels, const char* stat,
   dswrite(&s.outStatRequest, s.outStatList);
 }
 
-void x12sdpad(x12MainStructure& s, int k) {
-  if (s.seatsPair[0] == nullptr || s.rowScratch == nullptr) return;
+void x12sdpad(groupContext& group, stepDataRows& dataRows, int k) {
+  if (dataRows.seatsPair[0] == nullptr || group.rowScratch == nullptr) return;
   const std::int64_t needed = 5 * static_cast<std::int64_t>(k + 1);
-  if (s.seatsRowCount >= needed) return;
+  if (group.seatsRowCount >= needed) return;
   const std::int64_t length =
-      std::min<std::int64_t>(s.seatsSeriesLength, s.workArrayLength);
-  for (std::int64_t i = 0; i < length; ++i) s.rowScratch[i] = kMissing;
-  while (s.seatsRowCount < needed) {
-    xutwrite(s.seatsPair[0], s.rowScratch,
-             static_cast<std::int64_t>(s.seatsSeriesLength) * 8);
-    ++s.seatsRowCount;
+      std::min<std::int64_t>(group.seatsSeriesLength, group.workArrayLength);
+  for (std::int64_t i = 0; i < length; ++i) group.rowScratch[i] = kMissing;
+  while (group.seatsRowCount < needed) {
+    xutwrite(dataRows.seatsPair[0], group.rowScratch,
+             static_cast<std::int64_t>(group.seatsSeriesLength) * 8);
+    ++group.seatsRowCount;
   }
 }
 
-int x12sdout(x12MainStructure& s) {
+int x12sdout(groupContext& group, seriesPlacement& placement,
+             stepContext& step) {
   // 1-2. Five rows for every analysis variable.
-  if (s.rowScratch != nullptr)
-    for (std::int32_t i = 0; i < s.workArrayLength; ++i)
-      s.rowScratch[i] = kMissing;
-  if (s.analysisCount > 0) x12sdpad(s, s.analysisCount - 1);
+  if (group.rowScratch != nullptr)
+    for (std::int32_t i = 0; i < group.workArrayLength; ++i)
+      group.rowScratch[i] = kMissing;
+  if (step.analysisCount > 0) x12sdpad(group, step, step.analysisCount - 1);
   // 3. With ID variables, the input is positioned at the first row
   // written.
-  if (s.idVarCount > 0) {
-    std::int64_t skip = s.skippedLeading;
+  if (step.idVarCount > 0) {
+    std::int64_t skip = group.skippedLeading;
     if (skip == 0)
-      skip = s.outputOffset -
-             (s.seatsDecomp.backcast.given ? s.seatsDecomp.backcast.value : 0);
-    positionInput(s, skip);
+      skip = placement.outputOffset - (step.seatsDecomp.backcast.given
+                                           ? step.seatsDecomp.backcast.value
+                                           : 0);
+    positionInput(step, skip);
   }
   // 4. A missing utility file is logged.
-  if (s.seatsPair[0] == nullptr) xlogfmt("SD Utility null");
-  if (s.seatsPair[1] == nullptr) xlogfmt("SD Outfile null");
+  if (step.seatsPair[0] == nullptr) xlogfmt("SD Utility null");
+  if (step.seatsPair[1] == nullptr) xlogfmt("SD Outfile null");
   // 5-6. The component rows become one row per period, written to the
   // SEATS component data set.
-  const int columns = 5 * s.analysisCount;
-  if (!transposed(
-          zttrans(s.seatsPair[0], s.seatsPair[1], columns, s.seatsSeriesLength)))
+  const int columns = 5 * step.analysisCount;
+  if (!transposed(zttrans(step.seatsPair[0], step.seatsPair[1], columns,
+                          group.seatsSeriesLength)))
     return 1;
-  rowWriteContext context(s, s, s);
-  return written(ztout(s.seatsData.handle, s.seatsList, s.seatsPair[1],
-                       &context, columns, s.seatsBlock, &seatsCallback));
+  rowWriteContext context(step, group, placement);
+  return written(ztout(step.seatsData.handle, step.seatsList, step.seatsPair[1],
+                       &context, columns, step.seatsBlock, &seatsCallback));
 }
 
 int x12sdob(stepContext& step, const groupContext& group,

@@ -74,20 +74,21 @@ int trendpos(seriesContext& s, double* x, int pass, int index,
   return 0;
 }
 
-int lopmove(x12MainStructure& st, double* series, double* prior, double* regTd,
-            int first, int last, int /*mode*/, int tdOn) {
-  const double u = st.priorFactorMode == 2 ? 0.0 : 1.0;
-  const int p = st.priorCopyPos, n = st.priorAdjCount;
+int lopmove(seriesContext& seriesRec, x11PassState& pass, double* series,
+            double* prior, double* regTd, int first, int last, int /*mode*/,
+            int tdOn) {
+  const double u = seriesRec.priorFactorMode == 2 ? 0.0 : 1.0;
+  const int p = seriesRec.priorCopyPos, n = pass.priorAdjCount;
   if (tdOn == 1) {
-    cmbsrs(st, regTd, regTd, prior, first, last);
+    cmbsrs(seriesRec, regTd, regTd, prior, first, last);
     if (n > 0) std::fill(prior + p, prior + p + n, u);
-    st.priorAdjKind = -st.priorAdjKind;
+    seriesRec.priorAdjKind = -seriesRec.priorAdjKind;
   } else {
     // The series carries the prior factors again; with the factors neutral
     // the removal that follows changes nothing over p .. p + n - 1.
-    cmbsrs(st, series, series, prior, first, last);
+    cmbsrs(seriesRec, series, series, prior, first, last);
     if (n > 0) std::fill(prior + p, prior + p + n, u);
-    st.priorAdjKind = 0;
+    seriesRec.priorAdjKind = 0;
   }
   return 0;
 }
@@ -101,36 +102,40 @@ namespace {
 // last position of the factor arrays, w the last of the series without the
 // forecasts that only the model needs, save the OUT= range of the tables
 // that reach beyond the observations.  Returns false once fatal is set.
-bool regressionTables(x12MainStructure& st, std::int32_t modelRequested,
-                      bool effects, int h, int w, int saveFirst, int saveLast,
-                      double* outliers) {
-  const int fb = st.posFirstBackcast, fo = st.posFirstObs, lo = st.posLastObs,
-            lf = st.posLastForecast;
-  const auto P = [&](int n) { return st.tablePrintFlags[n] != 0; };
+bool regressionTables(groupContext& group, outputContext& out,
+                      seriesContext& seriesRec, stepContext& step, x11Work& x11,
+                      std::int32_t modelRequested, bool effects, int h, int w,
+                      int saveFirst, int saveLast, double* outliers) {
+  const int fb = seriesRec.posFirstBackcast, fo = seriesRec.posFirstObs,
+            lo = seriesRec.posLastObs, lf = seriesRec.posLastForecast;
+  const auto P = [&](int n) { return seriesRec.tablePrintFlags[n] != 0; };
   // One table: printed when asked, saved over its own range when its OUT=
   // flag is set.
   const auto show = [&](const double* x, int last, int sf, int sl, int kind,
                         int variant, int number, bool print) {
-    if (print) table(st, x, fo, last, kind, variant, 1, nullptr, number);
-    if (st.fatal == 0 && tableSaved(st, number)) savout(st, x, sf, sl, number);
-    return st.fatal == 0;
+    if (print)
+      table(group, out, seriesRec, step, x11, x, fo, last, kind, variant, 1,
+            nullptr, number);
+    if (step.fatal == 0 && tableSaved(seriesRec, number))
+      savout(group, out, seriesRec, step, x, sf, sl, number);
+    return step.fatal == 0;
   };
   if (effects) {
-    if (st.effTd == 1) {
-      if (!show(st.regFactorTd, w, saveFirst, saveLast, 6, 1, kTableA6,
+    if (seriesRec.effTd == 1) {
+      if (!show(x11.regFactorTd, w, saveFirst, saveLast, 6, 1, kTableA6,
                 P(kTableA6)))
         return false;
-      cmbsrs(st, st.regFactorCombined, st.regFactorCombined, st.regFactorTd, fb,
-             h);
+      cmbsrs(seriesRec, x11.regFactorCombined, x11.regFactorCombined,
+             x11.regFactorTd, fb, h);
     }
-    if ((st.effHol == 1 ||
-         (st.x11FinalHol && st.regCounts[regCountHoliday] > 0)) &&
+    if ((seriesRec.effHol == 1 ||
+         (seriesRec.x11FinalHol && seriesRec.regCounts[regCountHoliday] > 0)) &&
         modelRequested) {
-      if (!show(st.regFactorHol, w, saveFirst, saveLast, 7, 1, kTableA7,
+      if (!show(x11.regFactorHol, w, saveFirst, saveLast, 7, 1, kTableA7,
                 P(kTableA7)))
         return false;
-      cmbsrs(st, st.regFactorCombined, st.regFactorCombined, st.regFactorHol,
-             fb, h);
+      cmbsrs(seriesRec, x11.regFactorCombined, x11.regFactorCombined,
+             x11.regFactorHol, fb, h);
     }
     // The outlier effects, combined (table 24) and by type (25-27).  A
     // single type asked for on its own table is shown as the combined one.
@@ -138,20 +143,21 @@ bool regressionTables(x12MainStructure& st, std::int32_t modelRequested,
       bool on;
       const double* factors;
       int number, variant, last, saveFirst, saveLast;
-    } const kinds[3] = {{st.effAo == 1 || st.x11FinalAO != 0, st.regFactorAO,
-                         kTableA8AO, 2, lo, fo, lo},
-                        {st.effLs == 1 || st.x11FinalLS != 0, st.regFactorLS,
-                         kTableA8LS, 3, lo, fo, lo},
-                        {st.effTc == 1 || st.x11FinalTC != 0, st.regFactorTC,
-                         kTableA8TC, 4, w, saveFirst, saveLast}};
+    } const kinds[3] = {
+        {seriesRec.effAo == 1 || seriesRec.x11FinalAO != 0, x11.regFactorAO,
+         kTableA8AO, 2, lo, fo, lo},
+        {seriesRec.effLs == 1 || seriesRec.x11FinalLS != 0, x11.regFactorLS,
+         kTableA8LS, 3, lo, fo, lo},
+        {seriesRec.effTc == 1 || seriesRec.x11FinalTC != 0, x11.regFactorTC,
+         kTableA8TC, 4, w, saveFirst, saveLast}};
     int k = 0, only = 0;
     for (const kind& o : kinds) {
       if (!o.on) continue;
       if (k++ == 0) {
-        const double u = st.decompositionMode == 1 ? 0.0 : 1.0;
+        const double u = seriesRec.decompositionMode == 1 ? 0.0 : 1.0;
         std::fill(outliers + 1, outliers + lf + 1, u);
       }
-      cmbsrs(st, outliers, outliers, o.factors, fo, lf);
+      cmbsrs(seriesRec, outliers, outliers, o.factors, fo, lf);
       only = o.number;
     }
     if (k > 0) {
@@ -163,36 +169,41 @@ bool regressionTables(x12MainStructure& st, std::int32_t modelRequested,
                           o.variant, o.number, k > 1 && P(o.number)))
           return false;
     }
-    if ((st.effUser == 1 || st.x11FinalUser != 0) &&
-        !show(st.regFactorUser, w, saveFirst, saveLast, 9, 1, kTableA9,
+    if ((seriesRec.effUser == 1 || seriesRec.x11FinalUser != 0) &&
+        !show(x11.regFactorUser, w, saveFirst, saveLast, 9, 1, kTableA9,
               P(kTableA9)))
       return false;
-    if (st.effUserSeas == 1 && !show(st.regFactorUserSeas, w, saveFirst,
-                                     saveLast, 10, 1, kTableA10, P(kTableA10)))
+    if (seriesRec.effUserSeas == 1 &&
+        !show(x11.regFactorUserSeas, w, saveFirst, saveLast, 10, 1, kTableA10,
+              P(kTableA10)))
       return false;
   }
   // Table 8, the series adjusted for the outliers.
-  if ((tableSaved(st, kTableA19) || P(kTableA19)) &&
-      (st.effAo == 1 || st.effLs == 1 || st.effTc == 1)) {
+  if ((tableSaved(seriesRec, kTableA19) || P(kTableA19)) &&
+      (seriesRec.effAo == 1 || seriesRec.effLs == 1 || seriesRec.effTc == 1)) {
     if (P(kTableA19))
-      table(st, st.x11OutlierAdjusted, fo, lo, 19, 1, 2, nullptr, kTableA19);
-    if (st.fatal == 0 && tableSaved(st, kTableA19))
-      savout(st, st.x11OutlierAdjusted, fo, lo, kTableA19);
+      table(group, out, seriesRec, step, x11, x11.x11OutlierAdjusted, fo, lo,
+            19, 1, 2, nullptr, kTableA19);
+    if (step.fatal == 0 && tableSaved(seriesRec, kTableA19))
+      savout(group, out, seriesRec, step, x11.x11OutlierAdjusted, fo, lo,
+             kTableA19);
   }
-  return st.fatal == 0;
+  return step.fatal == 0;
 }
 
 // Table 9, the input of the B iteration, printed when asked and saved for
 // OUT=.  Returns false once fatal is set.
-bool tableB1(x12MainStructure& st, std::int32_t modelRequested, int w,
-             int saveFirst, int saveLast) {
-  if (st.tablePrintFlags[kTableB1] != 0 &&
-      (modelRequested || st.priorAdjCount > 0 || st.x11TdMode > 0))
-    table(st, st.x11ModSeries, st.posFirstBackcast, w, 1, 1, 2, nullptr,
-          kTableB1);
-  if (st.fatal == 0 && tableSaved(st, kTableB1))
-    savout(st, st.x11ModSeries, saveFirst, saveLast, kTableB1);
-  return st.fatal == 0;
+bool tableB1(groupContext& group, outputContext& out, seriesContext& series,
+             stepContext& step, x11Work& x11, std::int32_t modelRequested,
+             int w, int saveFirst, int saveLast) {
+  if (series.tablePrintFlags[kTableB1] != 0 &&
+      (modelRequested || x11.priorAdjCount > 0 || series.x11TdMode > 0))
+    table(group, out, series, step, x11, x11.x11ModSeries,
+          series.posFirstBackcast, w, 1, 1, 2, nullptr, kTableB1);
+  if (step.fatal == 0 && tableSaved(series, kTableB1))
+    savout(group, out, series, step, x11.x11ModSeries, saveFirst, saveLast,
+           kTableB1);
+  return step.fatal == 0;
 }
 
 // SEATS decomposes the same series, without the prior factors and the
@@ -200,16 +211,17 @@ bool tableB1(x12MainStructure& st, std::int32_t modelRequested, int w,
 // the prior factors that the series went without as they stand here (the
 // D pass later folds the outlier effects into them), missing elsewhere.
 // The copies hold position t at element t - 1.
-void seatsCopies(x12MainStructure& st, int lf) {
-  if (st.seriesCopyForSeats == nullptr) return;
-  std::copy(st.x11ModSeries + 1, st.x11ModSeries + lf + 1,
-            st.seriesCopyForSeats);
-  if (st.seatsPriorFactors != nullptr) {
-    std::fill_n(st.seatsPriorFactors, lf, kMissing);
-    if (st.priorAdjKind > 1 && st.priorAdjApplied)
-      for (int t = std::max(st.priorCopyPos, 1);
-           t <= std::min(st.priorCopyPos + st.priorAdjCount - 1, lf); ++t)
-        st.seatsPriorFactors[t - 1] = st.priorAdjFactors[t];
+void seatsCopies(const seatsWork& seats, const seriesContext& series,
+                 const x11Work& x11, int lf) {
+  if (x11.seriesCopyForSeats == nullptr) return;
+  std::copy(x11.x11ModSeries + 1, x11.x11ModSeries + lf + 1,
+            x11.seriesCopyForSeats);
+  if (seats.seatsPriorFactors != nullptr) {
+    std::fill_n(seats.seatsPriorFactors, lf, kMissing);
+    if (series.priorAdjKind > 1 && series.priorAdjApplied)
+      for (int t = std::max(series.priorCopyPos, 1);
+           t <= std::min(series.priorCopyPos + x11.priorAdjCount - 1, lf); ++t)
+        seats.seatsPriorFactors[t - 1] = x11.priorAdjFactors[t];
   }
 }
 
@@ -220,71 +232,85 @@ struct bcPassLayout {
 };
 
 // Prints and saves a table of the pass; false once the run has failed.
-bool passOut(x12MainStructure& st, const double* x, int first, int last,
-             int kind, int iopt, const double* extra, int number) {
-  if (st.fatal == 0)
-    printAndSave(st, x, first, last, kind, 1, iopt, extra, number);
-  return st.fatal == 0;
+bool passOut(groupContext& group, outputContext& out, seriesContext& series,
+             stepContext& step, x11Work& x11, const double* x, int first,
+             int last, int kind, int iopt, const double* extra, int number) {
+  if (step.fatal == 0)
+    printAndSave(group, out, series, step, x11, x, first, last, kind, 1, iopt,
+                 extra, number);
+  return step.fatal == 0;
 }
 
 // a-h. Centred 2 x s trend, SI ratios, seasonal factors and the seasonally
 // adjusted series of pass p.  Returns false once the pass must stop.
-bool seasonalStep(x12MainStructure& st, const bcPassLayout& a, int p) {
+bool seasonalStep(groupContext& group, outputContext& out,
+                  seriesContext& seriesRec, stepContext& step, x11Work& x11,
+                  const bcPassLayout& a, int p) {
   const int s = a.s, L = a.L, fb = a.fb, fo = a.fo, lo = a.lo, lf = a.lf,
             T1 = a.T1, T2 = a.T2, adjustType = a.adjustType;
   // a-b. Centred 2 x s trend and SI ratios.
-  cmpma(st.x11ModSeries, st.x11Trend, fb, lf, 2, s);
-  divsub(st, st.x11SIRatios, st.x11ModSeries, st.x11Trend, T1, T2);
+  cmpma(x11.x11ModSeries, x11.x11Trend, fb, lf, 2, s);
+  divsub(seriesRec, x11.x11SIRatios, x11.x11ModSeries, x11.x11Trend, T1, T2);
   if (p == 2)
-    seasft(st, st.x11SIRatios, L + fo, lo - L, s, 2, 0, 0,
-           kTableBSeasonalityTest);
-  if (!passOut(st, st.x11Trend, L + fo, st.forecastCount > 0 ? lo : lo - L, 2,
-               2, nullptr, kPassCentredTrend + p))
+    seasft(out, seriesRec, step, x11, x11.x11SIRatios, L + fo, lo - L, s, 2, 0,
+           0, kTableBSeasonalityTest);
+  if (!passOut(group, out, seriesRec, step, x11, x11.x11Trend, L + fo,
+               seriesRec.forecastCount > 0 ? lo : lo - L, 2, 2, nullptr,
+               kPassCentredTrend + p))
     return false;
   // e. Seasonal factors.
   if (p == 2) {
-    sfstep(st, 1, T1, T2, s, fo, lo, adjustType, T1, T2);
-    if (st.fatal) return false;
+    sfstep(group, out, seriesRec, step, x11, 1, T1, T2, s, fo, lo, adjustType,
+           T1, T2);
+    if (step.fatal) return false;
   } else {
-    if (adjustType < 2) sesfil(st, T1, T2, s);
-    const bool fc = st.forecastCount > 0;
-    if (!passOut(st, st.x11SIRatios, fc ? fo : L + fo, fc ? lo : lo - L, 4, 1,
-                 nullptr, kPassSIRatios + p))
+    if (adjustType < 2) sesfil(group, seriesRec, x11, T1, T2, s);
+    const bool fc = seriesRec.forecastCount > 0;
+    if (!passOut(group, out, seriesRec, step, x11, x11.x11SIRatios,
+                 fc ? fo : L + fo, fc ? lo : lo - L, 4, 1, nullptr,
+                 kPassSIRatios + p))
       return false;
   }
-  sfextend(st.x11SeasonalFactors, T1, T2, lf, s, 1, 0, 1);
+  sfextend(x11.x11SeasonalFactors, T1, T2, lf, s, 1, 0, 1);
   // g. Seasonally adjusted series.
   if (a.pseudo) {
     for (int i = fb; i <= lf; ++i)
-      st.x11SeasAdj[i] =
+      x11.x11SeasAdj[i] =
           i < T1 || i > T2
-              ? st.x11ModSeries[i] / st.x11SeasonalFactors[i]
-              : st.x11ModSeries[i] -
-                    (st.x11SeasonalFactors[i] - 1) * st.x11Trend[i];
+              ? x11.x11ModSeries[i] / x11.x11SeasonalFactors[i]
+              : x11.x11ModSeries[i] -
+                    (x11.x11SeasonalFactors[i] - 1) * x11.x11Trend[i];
   } else {
-    divsub(st, st.x11SeasAdj, st.x11ModSeries, st.x11SeasonalFactors, fb, lf);
+    divsub(seriesRec, x11.x11SeasAdj, x11.x11ModSeries, x11.x11SeasonalFactors,
+           fb, lf);
   }
-  if (adjustType < 2 && !passOut(st, st.x11SeasonalFactors, fo, lo, 5, 1,
-                                 nullptr, kPassSeasonalFactors + p))
+  if (adjustType < 2 &&
+      !passOut(group, out, seriesRec, step, x11, x11.x11SeasonalFactors, fo, lo,
+               5, 1, nullptr, kPassSeasonalFactors + p))
     return false;
-  return passOut(st, st.x11SeasAdj, fo, lo, 6, 2, nullptr, kPassSeasAdj + p);
+  return passOut(group, out, seriesRec, step, x11, x11.x11SeasAdj, fo, lo, 6, 2,
+                 nullptr, kPassSeasAdj + p);
 }
 
 // i-j. Henderson trend of pass p; a trend that is not positive has its
 // values replaced (marks is their work array).  Returns false once the
 // pass must stop.
-bool hendersonStep(x12MainStructure& st, int p, std::int32_t* marks) {
-  const int fo = st.posFirstObs, lo = st.posLastObs;
-  st.x11PassStep = 2;
-  trdsel(st, p);
-  if (st.fatal) return false;
+bool hendersonStep(groupContext& group, outputContext& out,
+                   seriesContext& series, stepContext& step, x11Work& x11,
+                   int p, std::int32_t* marks) {
+  const int fo = series.posFirstObs, lo = series.posLastObs;
+  x11.x11PassStep = 2;
+  trdsel(series, step, x11, p);
+  if (step.fatal) return false;
   int ok = 1;
-  if (st.decompositionMode == 0) trendpos(st, st.x11Trend, p, 7, marks, 0, ok);
-  if (!passOut(st, st.x11Trend, fo, lo, 7, 2, nullptr, kPassHendersonTrend + p))
+  if (series.decompositionMode == 0)
+    trendpos(series, x11.x11Trend, p, 7, marks, 0, ok);
+  if (!passOut(group, out, series, step, x11, x11.x11Trend, fo, lo, 7, 2,
+               nullptr, kPassHendersonTrend + p))
     return false;
   if (ok == 0) {
     const char name[3] = {static_cast<char>('A' + p - 1), '7', 0};
-    trendReplacedNote(st, kPassHendersonTrend + p, name);
+    trendReplacedNote(out, series, kPassHendersonTrend + p, name);
   }
   return true;
 }
@@ -292,137 +318,162 @@ bool hendersonStep(x12MainStructure& st, int p, std::int32_t* marks) {
 // m-s. Final seasonally adjusted series and irregular of pass p, the
 // extreme values, and the modified series that is the next pass's input.
 // Returns false once the pass must stop.
-bool irregularStep(x12MainStructure& st, const bcPassLayout& a, int p) {
+bool irregularStep(groupContext& group, outputContext& out,
+                   calendarWork& calendar, seriesContext& series,
+                   stepContext& step, x11Work& x11, const bcPassLayout& a,
+                   int p) {
   const int s = a.s, fb = a.fb, fo = a.fo, lo = a.lo, lf = a.lf,
             adjustType = a.adjustType;
   const bool pseudo = a.pseudo;
   // m-n.
   if (adjustType == 2) {
-    std::copy(st.extendedSeries + 1, st.extendedSeries + lf + 1,
-              st.x11SeasAdj + 1);
+    std::copy(calendar.extendedSeries + 1, calendar.extendedSeries + lf + 1,
+              x11.x11SeasAdj + 1);
   } else if (pseudo) {
     for (int i = fb; i <= lf; ++i)
-      st.x11SeasAdj[i] = st.extendedSeries[i] -
-                         (st.x11SeasonalFactors[i] - 1) * st.x11Trend[i];
+      x11.x11SeasAdj[i] = calendar.extendedSeries[i] -
+                          (x11.x11SeasonalFactors[i] - 1) * x11.x11Trend[i];
   } else {
-    divsub(st, st.x11SeasAdj, st.extendedSeries, st.x11SeasonalFactors, fb, lf);
+    divsub(series, x11.x11SeasAdj, calendar.extendedSeries,
+           x11.x11SeasonalFactors, fb, lf);
   }
-  divsub(st, st.x11Irregular, st.x11SeasAdj, st.x11Trend, fb, lf);
-  if (adjustType < 2 && !passOut(st, st.x11SeasonalFactors, fo, lo, 10, 1,
-                                 nullptr, kPassFinalSeasonal + p))
+  divsub(series, x11.x11Irregular, x11.x11SeasAdj, x11.x11Trend, fb, lf);
+  if (adjustType < 2 &&
+      !passOut(group, out, series, step, x11, x11.x11SeasonalFactors, fo, lo,
+               10, 1, nullptr, kPassFinalSeasonal + p))
     return false;
-  if (!passOut(st, st.x11SeasAdj, fo, lo, 11, 2, nullptr,
-               kPassFinalSeasAdj + p) ||
-      !passOut(st, st.x11Irregular, fo, lo, 13, 3, st.x11YearSigma,
-               kPassIrregular + p))
+  if (!passOut(group, out, series, step, x11, x11.x11SeasAdj, fo, lo, 11, 2,
+               nullptr, kPassFinalSeasAdj + p) ||
+      !passOut(group, out, series, step, x11, x11.x11Irregular, fo, lo, 13, 3,
+               x11.x11YearSigma, kPassIrregular + p))
     return false;
   // p-r. Extreme values.
-  xtrwgt(st, st.x11Irregular, fb, lf, fb, lf, s);
-  if (st.fatal || !passOut(st, st.x11IrregWeights, fo, lo, 17, 4,
-                           st.x11YearSigma, kPassWeights + p))
+  xtrwgt(series, step, x11, x11.x11Irregular, fb, lf, fb, lf, s);
+  if (step.fatal || !passOut(group, out, series, step, x11, x11.x11IrregWeights,
+                             fo, lo, 17, 4, x11.x11YearSigma, kPassWeights + p))
     return false;
   for (int i = fb; i <= lf; ++i) {
-    const double I = st.x11Irregular[i], wt = st.x11IrregWeights[i];
-    st.x11ExtremeFactors[i] =
-        st.decompositionMode == 0 ? I / ((I - 1) * wt + 1) : (1 - wt) * I;
+    const double I = x11.x11Irregular[i], wt = x11.x11IrregWeights[i];
+    x11.x11ExtremeFactors[i] =
+        series.decompositionMode == 0 ? I / ((I - 1) * wt + 1) : (1 - wt) * I;
   }
   // s. The next input.
-  std::copy(st.extendedSeries + fb, st.extendedSeries + lf + 1,
-            st.x11ModSeries + fb);
+  std::copy(calendar.extendedSeries + fb, calendar.extendedSeries + lf + 1,
+            x11.x11ModSeries + fb);
   if (pseudo) {
     for (int i = fb; i <= lf; ++i) {
-      const double I = st.x11Irregular[i], E = st.x11ExtremeFactors[i];
-      const double S = adjustType == 2 ? 1.0 : st.x11SeasonalFactors[i];
-      st.x11ModSeries[i] = ((I - 1) * E + S) * st.x11Trend[i];
+      const double I = x11.x11Irregular[i], E = x11.x11ExtremeFactors[i];
+      const double S = adjustType == 2 ? 1.0 : x11.x11SeasonalFactors[i];
+      x11.x11ModSeries[i] = ((I - 1) * E + S) * x11.x11Trend[i];
     }
   } else {
-    divsub(st, st.x11ModSeries, st.x11ModSeries, st.x11ExtremeFactors, fb, lf);
+    divsub(series, x11.x11ModSeries, x11.x11ModSeries, x11.x11ExtremeFactors,
+           fb, lf);
   }
-  if (!passOut(st, st.x11ExtremeFactors, fo, lo, 20, 3, nullptr,
-               kPassExtremeFactors + p))
+  if (!passOut(group, out, series, step, x11, x11.x11ExtremeFactors, fo, lo, 20,
+               3, nullptr, kPassExtremeFactors + p))
     return false;
-  st.x11PassStep = 1;
-  return passOut(st, st.x11ModSeries, fo, lo, 1, 2, nullptr,
-                 kPassModifiedSeries + p);
+  x11.x11PassStep = 1;
+  return passOut(group, out, series, step, x11, x11.x11ModSeries, fo, lo, 1, 2,
+                 nullptr, kPassModifiedSeries + p);
 }
 
 }  // namespace
 
-int x11pt2(x12MainStructure& st, std::int32_t modelRequested,
+int x11pt2(groupContext& group, outputContext& out, calendarWork& calendar,
+           seatsWork& seats, seriesContext& series, stepContext& step,
+           x11Work& x11, std::int32_t modelRequested,
            std::int32_t x11Requested) {
-  const int W = st.workArrayLength;
-  const int s = st.x11Period, L = s / 2;
-  const int fb = st.posFirstBackcast, fo = st.posFirstObs, lo = st.posLastObs,
-            lf = st.posLastForecast;
-  const int w = st.extForecastCount != 0 ? lf - st.extForecastCount : lo;
-  auto* marks = static_cast<std::int32_t*>(opsalloc(
-      st.scratchPool, static_cast<std::size_t>(W + 2) * sizeof(std::int32_t)));
+  const int W = group.workArrayLength;
+  const int s = series.x11Period, L = s / 2;
+  const int fb = series.posFirstBackcast, fo = series.posFirstObs,
+            lo = series.posLastObs, lf = series.posLastForecast;
+  const int w =
+      series.extForecastCount != 0 ? lf - series.extForecastCount : lo;
+  auto* marks = static_cast<std::int32_t*>(
+      opsalloc(group.scratchPool,
+               static_cast<std::size_t>(W + 2) * sizeof(std::int32_t)));
   if (marks == nullptr) {
     scratchDoubles(nullptr, 0);  // reports the condition, 1016
     return 0;
   }
-  scratchArray outliers(st.scratchPool, W);
+  scratchArray outliers(group.scratchPool, W);
   if (outliers.get() == nullptr) {
-    opsfree(st.scratchPool, marks,
+    opsfree(group.scratchPool, marks,
             static_cast<std::int64_t>(W + 2) * sizeof(std::int32_t), 0);
     return 0;
   }
-  st.spanLength = lo - fo + 1;
+  series.spanLength = lo - fo + 1;
   auto finish = [&] {
-    opsfree(st.scratchPool, marks,
+    opsfree(group.scratchPool, marks,
             static_cast<std::int64_t>(W + 2) * sizeof(std::int32_t), 0);
     return 0;
   };
   // The factor arrays reach h; the tables that reach beyond the
   // observations are saved over saveFirst..saveLast.
-  const int h = st.forecastCount < s ? lo + s : lf;
-  const int saveFirst = st.outExtendBackward ? st.posX11Start : fo;
-  const int saveLast = st.outExtendForward ? h : w;
+  const int h = series.forecastCount < s ? lo + s : lf;
+  const int saveFirst = x11.outExtendBackward ? series.posX11Start : fo;
+  const int saveLast = x11.outExtendForward ? h : w;
   const bool effects =
-      dbleq(st.transformPower, 0.0) || dbleq(st.transformPower, 1.0);
-  if (st.priorAdjKind > 1 && st.regCounts[regCountTd] > 0 && effects)
-    lopmove(st, st.x11ModSeries, st.priorAdjFactors, st.regFactorTd, fb, h,
-            st.decompositionMode, st.effTd);
-  if (!regressionTables(st, modelRequested, effects, h, w, saveFirst, saveLast,
-                        outliers.get()))
+      dbleq(series.transformPower, 0.0) || dbleq(series.transformPower, 1.0);
+  if (series.priorAdjKind > 1 && series.regCounts[regCountTd] > 0 && effects)
+    lopmove(series, x11, x11.x11ModSeries, x11.priorAdjFactors, x11.regFactorTd,
+            fb, h, series.decompositionMode, series.effTd);
+  if (!regressionTables(group, out, series, step, x11, modelRequested, effects,
+                        h, w, saveFirst, saveLast, outliers.get()))
     return finish();
   // Table 9, the input of the B iteration, and the copy SEATS decomposes.
-  st.x11Pass = 2;
-  st.x11PassStep = 1;
-  if (!tableB1(st, modelRequested, w, saveFirst, saveLast)) return finish();
-  seatsCopies(st, lf);
+  x11.x11Pass = 2;
+  x11.x11PassStep = 1;
+  if (!tableB1(group, out, series, step, x11, modelRequested, w, saveFirst,
+               saveLast))
+    return finish();
+  seatsCopies(seats, series, x11, lf);
   if (!x11Requested) return finish();
-  st.decompositionMode = st.decompositionModeSpec;
-  if (st.decompositionMode == 2) veclog(st.x11ModSeries, fb, lf);
-  std::copy(st.x11ModSeries + fb, st.x11ModSeries + lf + 1,
-            st.extendedSeries + fb);
-  if (st.x11TdMode != 0 && st.forecastCount != 0 && st.effTd != 1)
+  series.decompositionMode = series.decompositionModeSpec;
+  if (series.decompositionMode == 2) veclog(x11.x11ModSeries, fb, lf);
+  std::copy(x11.x11ModSeries + fb, x11.x11ModSeries + lf + 1,
+            calendar.extendedSeries + fb);
+  if (series.x11TdMode != 0 && series.forecastCount != 0 && series.effTd != 1)
     for (int i = lo + 1; i <= std::min(lo + s, W); ++i)
-      st.originalSeries[i] *= st.x11TdFactors[i];
-  const bcPassLayout layout{
-      s, L, fb, fo, lo, lf, L + fb, lf - L, st.x11Type, st.pseudoAdditive != 0};
+      series.originalSeries[i] *= x11.x11TdFactors[i];
+  const bcPassLayout layout{s,
+                            L,
+                            fb,
+                            fo,
+                            lo,
+                            lf,
+                            L + fb,
+                            lf - L,
+                            series.x11Type,
+                            series.pseudoAdditive != 0};
   const int adjustType = layout.adjustType;
   for (;;) {
-    const int p = st.x11Pass;
-    if (!seasonalStep(st, layout, p)) return finish();
-    if (!hendersonStep(st, p, marks)) return finish();
+    const int p = x11.x11Pass;
+    if (!seasonalStep(group, out, series, step, x11, layout, p))
+      return finish();
+    if (!hendersonStep(group, out, series, step, x11, p, marks))
+      return finish();
     // k-l.
-    divsub(st, st.x11SIRatios, st.x11ModSeries, st.x11Trend, fb, lf);
+    divsub(series, x11.x11SIRatios, x11.x11ModSeries, x11.x11Trend, fb, lf);
     if (p == 2) {
-      sfstep(st, 2, fb, lf, s, fo, lo, adjustType, fb, lf);
-      if (st.fatal) return finish();
+      sfstep(group, out, series, step, x11, 2, fb, lf, s, fo, lo, adjustType,
+             fb, lf);
+      if (step.fatal) return finish();
     } else if (p == 4) {
       break;
     } else {
       if (adjustType < 2) {
-        msrcmp(st, fb, lo, s);
-        sesfil(st, fb, lf, s);
+        msrcmp(group, series, x11, fb, lo, s);
+        sesfil(group, series, x11, fb, lf, s);
       }
-      if (!passOut(st, st.x11SIRatios, fo, lo, 9, 1, nullptr, kTableC9))
+      if (!passOut(group, out, series, step, x11, x11.x11SIRatios, fo, lo, 9, 1,
+                   nullptr, kTableC9))
         return finish();
     }
-    if (!irregularStep(st, layout, p)) return finish();
-    st.x11Pass = p + 1;
+    if (!irregularStep(group, out, calendar, series, step, x11, layout, p))
+      return finish();
+    x11.x11Pass = p + 1;
   }
   return finish();
 }

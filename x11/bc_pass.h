@@ -12,7 +12,9 @@ namespace zov {
 
 // The second X-11 pass.  Without x11Requested only the input table 9 is
 // produced.
-int x11pt2(x12MainStructure& state, std::int32_t modelRequested,
+int x11pt2(groupContext& group, outputContext& out, calendarWork& calendar,
+           seatsWork& seats, seriesContext& series, stepContext& step,
+           x11Work& x11, std::int32_t modelRequested,
            std::int32_t x11Requested);
 
 // Moves the prior-adjustment factors of a length-of-period adjustment
@@ -20,8 +22,9 @@ int x11pt2(x12MainStructure& state, std::int32_t modelRequested,
 // trading-day factors over first..last when tdOn is 1, else back into the
 // series; the prior factors become neutral and priorAdjKind says where they
 // went (negated, or 0).  mode is not read: the state's mode combines.
-int lopmove(x12MainStructure& state, double* series, double* prior,
-            double* regTd, int first, int last, int mode, int tdOn);
+int lopmove(seriesContext& seriesRec, x11PassState& pass, double* series,
+            double* prior, double* regTd, int first, int last, int mode,
+            int tdOn);
 
 // Replaces non-positive values of a multiplicative trend x over the layout
 // by the mean of the nearest positive observed-span neighbours; ok is

@@ -48,7 +48,7 @@ double removeBy(int mode, double a, double b) {
 // The note after the final trend when trend values at or below zero were
 // replaced inside the span: to the log, and to the output after the table,
 // named by the table's short name.
-void trendReplacedNote(x12MainStructure& st, int table) {
+void trendReplacedNote(const outputObjects& st, int table) {
   char name[4] = {};
   messageText(kCatX12, 1499 + tableSlot(table), name, sizeof name, {});
   xmsput(currentSession(), kCatX12, msgno::kTrendValuesReplaced,
@@ -66,16 +66,18 @@ void trendReplacedNote(x12MainStructure& st, int table) {
 // their positions of the layout (observation 1 of the series at
 // posFirstObs), with the coefficients that size a level shift's
 // neighbourhood.
-std::vector<outlierAt> modelOutliers(const x12MainStructure& st) {
+std::vector<outlierAt> modelOutliers(const regressionLists& regression,
+                                     const seriesContext& series) {
   std::vector<outlierAt> found;
-  const bool ao = st.effAo == 1, ls = st.effLs == 1, tc = st.effTc == 1;
-  if (!((ls &&
-         (st.regCounts[regCountLS] > 0 || st.regCounts[regCountRamp] > 0)) ||
-        (ao && st.regCounts[regCountAO] > 0) ||
-        (tc && st.regCounts[regCountTC] > 0)))
+  const bool ao = series.effAo == 1, ls = series.effLs == 1,
+             tc = series.effTc == 1;
+  if (!((ls && (series.regCounts[regCountLS] > 0 ||
+                series.regCounts[regCountRamp] > 0)) ||
+        (ao && series.regCounts[regCountAO] > 0) ||
+        (tc && series.regCounts[regCountTC] > 0)))
     return found;
-  for (int j = 1; j <= st.regressorCount; ++j) {
-    const int type = st.regressorTypes[j];
+  for (int j = 1; j <= regression.regressorCount; ++j) {
+    const int type = regression.regressorTypes[j];
     const bool qualifies =
         (ao && (type == kTypeAO || type == kTypeFoundAO)) ||
         (tc && (type == kTypeTC || type == kTypeFoundTC)) ||
@@ -83,11 +85,11 @@ std::vector<outlierAt> modelOutliers(const x12MainStructure& st) {
                 type == kTypeLsKind44 || type == kTypeLsKind45 ||
                 type == kTypeLsKind54));
     if (!qualifies) continue;
-    const int slot = st.regressorPointers[j - 1];
+    const int slot = regression.regressorPointers[j - 1];
     outlierAt o;
-    o.position = st.posFirstObs + st.regressorParameters[slot] - 1;
-    o.levelShift = st.regressorLabelCodes[slot] == 343;
-    o.coefficient = st.regressorCoefficients[j];
+    o.position = series.posFirstObs + regression.regressorParameters[slot] - 1;
+    o.levelShift = regression.regressorLabelCodes[slot] == 343;
+    o.coefficient = regression.regressorCoefficients[j];
     found.push_back(o);
   }
   return found;
@@ -118,14 +120,17 @@ struct dPassOut {
 
 // Prints a table of the pass (when asked) and saves it for OUT=; false
 // once the run has failed.
-bool passOut(x12MainStructure& st, const dPassOut& at, const double* x,
-             int first, int last, int kind, int variant, int iopt, int number,
-             bool print) {
-  if (st.fatal) return false;
-  if (print) table(st, x, at.F, at.L, kind, variant, iopt, nullptr, number);
-  if (st.fatal == 0 && tableSaved(st, number))
-    savout(st, x, first, last, number);
-  return st.fatal == 0;
+bool passOut(groupContext& group, outputContext& out, seriesContext& series,
+             stepContext& step, x11Work& x11, const dPassOut& at,
+             const double* x, int first, int last, int kind, int variant,
+             int iopt, int number, bool print) {
+  if (step.fatal) return false;
+  if (print)
+    table(group, out, series, step, x11, x, at.F, at.L, kind, variant, iopt,
+          nullptr, number);
+  if (step.fatal == 0 && tableSaved(series, number))
+    savout(group, out, series, step, x, first, last, number);
+  return step.fatal == 0;
 }
 
 // Effects removed from a series, position by position.
@@ -134,34 +139,36 @@ void removeEffects(double* x, const double* factors, int B, int N, int mode) {
 }
 
 // 1. Work series: those the E pass and OUT= read stay in the state.
-bool allocateDPass(x12MainStructure& st, int W, int s, dPassScratch& w) {
+bool allocateDPass(groupPools& pools, stepControl& control,
+                   x11QualityStats& quality, int W, int s, dPassScratch& w) {
   const std::size_t bytes =
       static_cast<std::size_t>(W + s + 2) * sizeof(double);
-  double** kept[] = {&st.x11SIUnmodified, &st.x11TrendLS,     &st.forcedSeasAdj,
-                     &st.roundedSeasAdj,  &st.x11ModOriginal, &st.x11ModSeasAdj,
-                     &st.x11ModIrregular};
+  double** kept[] = {&quality.x11SIUnmodified, &quality.x11TrendLS,
+                     &quality.forcedSeasAdj,   &quality.roundedSeasAdj,
+                     &quality.x11ModOriginal,  &quality.x11ModSeasAdj,
+                     &quality.x11ModIrregular};
   for (double** p : kept) {
-    *p = static_cast<double*>(opsalloc(st.scratchPool, bytes));
+    *p = static_cast<double*>(opsalloc(pools.scratchPool, bytes));
     if (*p == nullptr) {
       scratchDoubles(nullptr, 0);  // reports the condition, 1016
-      st.fatal = 1;                // the E pass must not read the series
+      control.fatal = 1;           // the E pass must not read the series
       return false;
     }
   }
-  w.pseudoComponent = static_cast<double*>(opsalloc(st.scratchPool, bytes));
-  w.combined = static_cast<double*>(opsalloc(st.scratchPool, bytes));
-  w.bias = static_cast<double*>(opsalloc(st.scratchPool, bytes));
-  w.toForced = static_cast<double*>(opsalloc(st.scratchPool, bytes));
-  w.target = static_cast<double*>(opsalloc(st.scratchPool, bytes));
-  w.workPrior = static_cast<double*>(opsalloc(st.scratchPool, bytes));
-  w.withOutliers = static_cast<double*>(opsalloc(st.scratchPool, bytes));
+  w.pseudoComponent = static_cast<double*>(opsalloc(pools.scratchPool, bytes));
+  w.combined = static_cast<double*>(opsalloc(pools.scratchPool, bytes));
+  w.bias = static_cast<double*>(opsalloc(pools.scratchPool, bytes));
+  w.toForced = static_cast<double*>(opsalloc(pools.scratchPool, bytes));
+  w.target = static_cast<double*>(opsalloc(pools.scratchPool, bytes));
+  w.workPrior = static_cast<double*>(opsalloc(pools.scratchPool, bytes));
+  w.withOutliers = static_cast<double*>(opsalloc(pools.scratchPool, bytes));
   w.marks = static_cast<std::int32_t*>(
-      opsalloc(st.scratchPool,
+      opsalloc(pools.scratchPool,
                static_cast<std::size_t>(W + s + 2) * sizeof(std::int32_t)));
   if (!w.pseudoComponent || !w.combined || !w.bias || !w.toForced ||
       !w.target || !w.workPrior || !w.withOutliers || !w.marks) {
     scratchDoubles(nullptr, 0);
-    st.fatal = 1;
+    control.fatal = 1;
     return false;
   }
   return true;
@@ -169,103 +176,114 @@ bool allocateDPass(x12MainStructure& st, int W, int s, dPassScratch& w) {
 
 // 2.-6. The seasonal filter choice and the final seasonal factors, D8,
 // D8A and D8B.
-bool d8Tables(x12MainStructure& st, const dPassOut& out, const dPassLayout& a,
-              double* bias) {
+bool d8Tables(groupContext& groupRec, outputContext& outRec,
+              regressionLists& regression, seriesContext& series,
+              stepContext& step, x11Work& x11, const dPassOut& out,
+              const dPassLayout& a, double* bias) {
   const int s = a.s, B = a.B, F = a.F, L = a.L, N = a.N;
-  const int type = st.x11Type;
-  auto P = [&](int n) { return st.tablePrintFlags[n] != 0; };
+  const int type = series.x11Type;
+  auto P = [&](int n) { return series.tablePrintFlags[n] != 0; };
   // 2. The seasonal filter choice and the final seasonal factors.
   if (type < 2)
-    msrsel(st, B, L, N, s, P(kTableFilterChoice) && !st.printOff ? 1 : 0,
-           tableSaved(st, kTableFilterChoice) ? 1 : 0);
+    msrsel(groupRec, outRec, series, x11, B, L, N, s,
+           P(kTableFilterChoice) && !outRec.printOff ? 1 : 0,
+           tableSaved(series, kTableFilterChoice) ? 1 : 0);
   // 3. D8.
   auto unmodified = [&] {
     for (int t = B; t <= N; ++t)
-      st.x11SIUnmodified[t] = combine(st.decompositionMode, st.x11SIRatios[t],
-                                      st.x11ExtremeFactors[t]);
+      x11.x11SIUnmodified[t] =
+          combine(series.decompositionMode, x11.x11SIRatios[t],
+                  x11.x11ExtremeFactors[t]);
   };
   unmodified();
-  if (st.decompositionMode == 2) {
+  if (series.decompositionMode == 2) {
     // A log-additive decomposition shows its ratios in multiplicative terms.
-    std::copy(st.x11SIUnmodified + B, st.x11SIUnmodified + N + 1, bias + B);
+    std::copy(x11.x11SIUnmodified + B, x11.x11SIUnmodified + N + 1, bias + B);
     vecexp(bias, B, N);
-    if (!passOut(st, out, bias, F, L, 8, 1, 1, kTableD8, P(kTableD8)))
+    if (!passOut(groupRec, outRec, series, step, x11, out, bias, F, L, 8, 1, 1,
+                 kTableD8, P(kTableD8)))
       return false;
-  } else if (!passOut(st, out, st.x11SIUnmodified, F, L, 8, 1, 1, kTableD8,
+  } else if (!passOut(groupRec, outRec, series, step, x11, out,
+                      x11.x11SIUnmodified, F, L, 8, 1, 1, kTableD8,
                       P(kTableD8))) {
     return false;
   }
   // 4. D8A: the tests run whatever the print switches say; those only
   // silence their tables.
   {
-    const int savedOff = st.x11PrintOff;
+    const int savedOff = x11.x11PrintOff;
     // The D8A seasonality tests in a group of their own.
-    const outputGroup group(st, "D8A",
+    const outputGroup group(outRec, "D8A",
                             tableDictionary[kTableD8ATitle - 1].title,
-                            st.x11PrintOff == 0);
-    seasft(st, st.x11SIUnmodified, F, L, s, 0, P(kTableD8A), 0, kTableD8A);
-    kwtabl(st, st.x11SIUnmodified, B, L, s, P(kTableD8A));
+                            x11.x11PrintOff == 0);
+    seasft(outRec, series, step, x11, x11.x11SIUnmodified, F, L, s, 0,
+           P(kTableD8A), 0, kTableD8A);
+    kwtabl(outRec, x11, x11.x11SIUnmodified, B, L, s, P(kTableD8A));
     unmodified();
-    mseasft(st, st.x11SIUnmodified, B, L, s, P(kTableD8A));
-    idseas(st, P(kTableD8A));
-    st.x11PrintOff = savedOff;
+    mseasft(outRec, series, step, x11, x11.x11SIUnmodified, B, L, s,
+            P(kTableD8A));
+    idseas(outRec, x11, P(kTableD8A));
+    x11.x11PrintOff = savedOff;
   }
   // 6. D8B.
   {
-    const bool marksSaved = tableSaved(st, kTableD8BX) ||
-                            tableSaved(st, kTableD8BO) ||
-                            tableSaved(st, kTableD8BL);
+    const bool marksSaved = tableSaved(series, kTableD8BX) ||
+                            tableSaved(series, kTableD8BO) ||
+                            tableSaved(series, kTableD8BL);
     if (marksSaved || P(kTableD8B)) {
-      const std::vector<outlierAt> outliers = modelOutliers(st);
-      otlmrk(st, st.x11SIUnmodified, st.x11IrregWeights, F, L, P(kTableD8B),
-             marksSaved ? 1 : 0, outliers.data(),
-             static_cast<int>(outliers.size()));
+      const std::vector<outlierAt> outliers = modelOutliers(regression, series);
+      otlmrk(groupRec, outRec, series, step, x11, x11.x11SIUnmodified,
+             x11.x11IrregWeights, F, L, P(kTableD8B), marksSaved ? 1 : 0,
+             outliers.data(), static_cast<int>(outliers.size()));
     }
   }
   return true;
 }
 
 // 7.-9. D9, D9A and one year of factors ahead.
-bool d9Tables(x12MainStructure& st, const dPassOut& out, const dPassLayout& a,
-              double neutral) {
+bool d9Tables(groupContext& group, outputContext& outRec, seriesContext& series,
+              stepContext& step, x11Work& x11, const dPassOut& out,
+              const dPassLayout& a, double neutral) {
   const int s = a.s, B = a.B, F = a.F, L = a.L, N = a.N;
-  const int type = st.x11Type;
-  auto P = [&](int n) { return st.tablePrintFlags[n] != 0; };
+  const int type = series.x11Type;
+  auto P = [&](int n) { return series.tablePrintFlags[n] != 0; };
   // 7. D9.
   for (int t = B; t <= N; ++t) {
-    st.x11OutlierAdjusted[t] =
-        std::fabs(st.x11ExtremeFactors[t] - neutral) > 1e-15 ? st.x11SIRatios[t]
-                                                             : kMissing;
-    st.x11TrendLS[t] = neutral;
+    x11.x11OutlierAdjusted[t] =
+        std::fabs(x11.x11ExtremeFactors[t] - neutral) > 1e-15
+            ? x11.x11SIRatios[t]
+            : kMissing;
+    x11.x11TrendLS[t] = neutral;
   }
-  if (!passOut(st, out, st.x11OutlierAdjusted, F, L, 9, 1, 5, kTableD9,
-               P(kTableD9)))
+  if (!passOut(group, outRec, series, step, x11, out, x11.x11OutlierAdjusted, F,
+               L, 9, 1, 5, kTableD9, P(kTableD9)))
     return false;
   // D9A, the moving seasonality ratios.
   if (type < 2 && P(kTableD9A)) {
-    prtd9a(st, st.stepHooks, st.x11PrintOff, st.msrValues, s);
-    if (st.fatal) return false;
+    prtd9a(outRec, step.stepHooks, x11.x11PrintOff, x11.msrValues, s);
+    if (step.fatal) return false;
   }
   // 9. One year of factors ahead.
-  if (type < 2) sfextend(st.x11SeasonalFactors, 0, N, N + s, s, 1, 0.5, 1.0);
+  if (type < 2) sfextend(x11.x11SeasonalFactors, 0, N, N + s, s, 1, 0.5, 1.0);
   return true;
 }
 
 // 10. D10.
-bool d10Tables(x12MainStructure& st, const dPassOut& out, const dPassLayout& a,
-               const dPassScratch& w, double neutral, int factorFirst,
-               int factorLast) {
+bool d10Tables(groupContext& group, outputContext& outRec,
+               seriesContext& series, stepContext& step, x11Work& x11,
+               const dPassOut& out, const dPassLayout& a, const dPassScratch& w,
+               double neutral, int factorFirst, int factorLast) {
   const int s = a.s, B = a.B, F = a.F, L = a.L, N = a.N;
-  double* S = st.x11SeasonalFactors;
-  double* T = st.x11Trend;
-  double* SA = st.x11SeasAdj;
+  double* S = x11.x11SeasonalFactors;
+  double* T = x11.x11Trend;
+  double* SA = x11.x11SeasAdj;
   double* bias = w.bias;
-  const bool pseudo = st.pseudoAdditive != 0;
-  const int type = st.x11Type;
-  auto P = [&](int n) { return st.tablePrintFlags[n] != 0; };
+  const bool pseudo = series.pseudoAdditive != 0;
+  const int type = series.x11Type;
+  auto P = [&](int n) { return series.tablePrintFlags[n] != 0; };
   auto usableRule = [&](int t) {
-    if (st.obsUsable != nullptr && st.obsUsable[t] != 0 && SA[t] <= 0)
-      st.obsUsable[t] = 0;
+    if (series.obsUsable != nullptr && series.obsUsable[t] != 0 && SA[t] <= 0)
+      series.obsUsable[t] = 0;
   };
   // User-defined seasonal effects join the seasonal factors; the factors
   // before them are table 142.  Under CENTERSEASONAL the factors are then
@@ -273,97 +291,103 @@ bool d10Tables(x12MainStructure& st, const dPassOut& out, const dPassLayout& a,
   const auto joinUserSeasonal = [&] {
     std::copy(S + 1, S + N + 1, bias + 1);
     for (int t = B; t <= N; ++t)
-      S[t] = combine(st.decompositionMode, S[t], st.regFactorUserSeas[t]);
-    if (st.centerSeasonal) sfnorm(st, S, B, N, s, st.x11SeasFilterByPeriod);
+      S[t] = combine(series.decompositionMode, S[t], x11.regFactorUserSeas[t]);
+    if (series.centerSeasonal)
+      sfnorm(series, x11, S, B, N, s, series.x11SeasFilterByPeriod);
   };
   if (type == 2) {
     // No seasonal factors: the neutral factor, with the user-defined
     // seasonal factors when the model has them.
-    std::copy(st.x11ModSeries + 1, st.x11ModSeries + N + 1, SA + 1);
+    std::copy(x11.x11ModSeries + 1, x11.x11ModSeries + N + 1, SA + 1);
     std::fill(S + 1, S + N + s + 1, neutral);
-    const bool userSeasonal = st.effUserSeas == 1;
-    if (userSeasonal || tableSaved(st, kTableD10B)) joinUserSeasonal();
-    if (!passOut(st, out, S, factorFirst, factorLast, 10, 1, 1, kTableD10,
-                 false))
+    const bool userSeasonal = series.effUserSeas == 1;
+    if (userSeasonal || tableSaved(series, kTableD10B)) joinUserSeasonal();
+    if (!passOut(group, outRec, series, step, x11, out, S, factorFirst,
+                 factorLast, 10, 1, 1, kTableD10, false))
       return false;
-    if (userSeasonal && !passOut(st, out, bias, factorFirst, factorLast, 10, 1,
-                                 1, kTableD10B, false))
+    if (userSeasonal &&
+        !passOut(group, outRec, series, step, x11, out, bias, factorFirst,
+                 factorLast, 10, 1, 1, kTableD10B, false))
       return false;
     return true;
   }
   if (pseudo) {
     for (int t = B; t <= N; ++t) {
-      SA[t] = st.x11ModSeries[t] - (S[t] - 1) * T[t];
+      SA[t] = x11.x11ModSeries[t] - (S[t] - 1) * T[t];
       usableRule(t);
     }
   } else {
-    divsub(st, SA, st.x11ModSeries, S, B, N);
-    if (st.decompositionMode == 2) {
-      st.decompositionMode = 0;
+    divsub(series, SA, x11.x11ModSeries, S, B, N);
+    if (series.decompositionMode == 2) {
+      series.decompositionMode = 0;
       vecexp(S, B, N + s);
-      vecexp(st.x11SIRatios, B, N);
-      vecexp(st.x11SIUnmodified, B, N);
-      divsub(0, st.x11ExtremeFactors, st.x11SIUnmodified, st.x11SIRatios, B, N);
-      vecexp(st.x11ModSeries, B, N);
+      vecexp(x11.x11SIRatios, B, N);
+      vecexp(x11.x11SIUnmodified, B, N);
+      divsub(0, x11.x11ExtremeFactors, x11.x11SIUnmodified, x11.x11SIRatios, B,
+             N);
+      vecexp(x11.x11ModSeries, B, N);
     }
   }
   {
     seasonalFilterChoice c;
-    c.isRatio = st.globalMsr;
-    c.settingAll = st.x11SeasFilter;
-    std::copy(st.x11SeasFilterByPeriod, st.x11SeasFilterByPeriod + 12,
+    c.isRatio = x11.globalMsr;
+    c.settingAll = series.x11SeasFilter;
+    std::copy(series.x11SeasFilterByPeriod, series.x11SeasFilterByPeriod + 12,
               c.perPeriod);
-    c.used = st.seasonalFilterKind;  // the kind sesfil applied last
-    prtsfilt(st, st, c);
+    c.used = x11.seasonalFilterKind;  // the kind sesfil applied last
+    prtsfilt(outRec, step, c);
   }
-  const bool userSeasonal = st.effUserSeas == 1 && !pseudo;
+  const bool userSeasonal = series.effUserSeas == 1 && !pseudo;
   if (userSeasonal) joinUserSeasonal();
-  if (!passOut(st, out, S, factorFirst, factorLast, 10, 1, 1, kTableD10,
+  if (!passOut(group, outRec, series, step, x11, out, S, factorFirst,
+               factorLast, 10, 1, 1, kTableD10,
                P(kTableD10) || P(kTableD10Shown)))
     return false;
-  if (userSeasonal && !passOut(st, out, bias, factorFirst, factorLast, 10, 1, 1,
-                               kTableD10B, P(kTableD10B)))
+  if (userSeasonal &&
+      !passOut(group, outRec, series, step, x11, out, bias, factorFirst,
+               factorLast, 10, 1, 1, kTableD10B, P(kTableD10B)))
     return false;
   if (pseudo) {
     for (int t = B; t <= N; ++t) w.pseudoComponent[t] = (S[t] - 1) * T[t];
-    if (!passOut(st, out, w.pseudoComponent,
-                 st.outExtendBackward ? st.posX11Start : F,
-                 st.outExtendForward ? N : L, 10, 2, 1, kTableD10D,
+    if (!passOut(group, outRec, series, step, x11, out, w.pseudoComponent,
+                 x11.outExtendBackward ? series.posX11Start : F,
+                 x11.outExtendForward ? N : L, 10, 2, 1, kTableD10D,
                  P(kTableD10D)))
       return false;
   }
-  st.decompositionMode = st.decompositionModeSpec;
+  series.decompositionMode = series.decompositionModeSpec;
   return true;
 }
 
 // 11. D12: the trend selection, and the regression effects that the E
 // tables and the F statistics treat like prior factors.  Returns the
 // decomposition mode of the steps after it.
-int d12Trend(x12MainStructure& st, const dPassLayout& a, const dPassScratch& w,
+int d12Trend(groupContext& group, seriesContext& series, stepDataRows& dataRows,
+             x11Work& x11, const dPassLayout& a, const dPassScratch& w,
              double& neutral, int& trendPositive) {
   const int s = a.s, B = a.B, N = a.N;
-  double* S = st.x11SeasonalFactors;
-  double* T = st.x11Trend;
-  if (st.x11Type == 1)
-    std::copy(st.x11ModSeries + B, st.x11ModSeries + B + st.extTotalLength,
-              st.x11SeasAdj + B);
-  trdsel(st, st.x11Pass);
-  if (st.decompositionMode == 2) {
+  double* S = x11.x11SeasonalFactors;
+  double* T = x11.x11Trend;
+  if (series.x11Type == 1)
+    std::copy(x11.x11ModSeries + B,
+              x11.x11ModSeries + B + series.extTotalLength, x11.x11SeasAdj + B);
+  trdsel(series, dataRows, x11, x11.x11Pass);
+  if (series.decompositionMode == 2) {
     vecexp(T, B, N);
-    lgbias(st, T, S, st.x11Irregular, B, N, w.bias, s);
+    lgbias(group, T, S, x11.x11Irregular, B, N, w.bias, s);
     neutral = 1;
-    st.decompositionMode = 0;
+    series.decompositionMode = 0;
   }
-  if (st.decompositionMode == 0)
-    trendpos(st, T, st.x11Pass, 12, w.marks, 0, trendPositive);
-  const int mode = st.decompositionMode;
+  if (series.decompositionMode == 0)
+    trendpos(series, T, x11.x11Pass, 12, w.marks, 0, trendPositive);
+  const int mode = series.decompositionMode;
   // The regression effects that the E tables and the F statistics treat
   // like prior factors: level shifts, outliers and user effects.
   const std::pair<std::int32_t, const double*> asPrior[] = {
-      {st.effLs, st.regFactorLS},
-      {st.effAo, st.regFactorAO},
-      {st.effTc, st.regFactorTC},
-      {st.effUser, st.regFactorUser}};
+      {series.effLs, x11.regFactorLS},
+      {series.effAo, x11.regFactorAO},
+      {series.effTc, x11.regFactorTC},
+      {series.effUser, x11.regFactorUser}};
   for (const auto& [on, factors] : asPrior)
     if (on == 1)
       for (int t = B; t <= N; ++t)
@@ -373,26 +397,28 @@ int d12Trend(x12MainStructure& st, const dPassLayout& a, const dPassScratch& w,
 
 // 12. D11, D16, D13: the adjusted series, the combined factors and the
 // irregular.  Returns whether the calendar factors are on.
-bool d11Series(x12MainStructure& st, const dPassLayout& a, int mode,
+bool d11Series(const seriesContext& seriesRec, const statementOptions& options,
+               const x11WorkArrays& x11Arrays, const dPassLayout& a, int mode,
                double* combined, int extEnd, double neutral) {
   const int B = a.B, N = a.N;
-  const double* S = st.x11SeasonalFactors;
-  const double* T = st.x11Trend;
-  double* SA = st.x11SeasAdj;
-  const double* O = st.originalSeries;
-  const int type = st.x11Type;
+  const double* S = x11Arrays.x11SeasonalFactors;
+  const double* T = x11Arrays.x11Trend;
+  double* SA = x11Arrays.x11SeasAdj;
+  const double* O = seriesRec.originalSeries;
+  const int type = seriesRec.x11Type;
   if (type == 1) {
-    std::copy(O + B, O + B + st.extTotalLength, SA + B);
+    std::copy(O + B, O + B + seriesRec.extTotalLength, SA + B);
   } else if (type == 2) {
     std::copy(O + 1, O + N + 1, SA + 1);
-  } else if (st.pseudoAdditive != 0) {
+  } else if (seriesRec.pseudoAdditive != 0) {
     for (int t = B; t <= N; ++t) {
       SA[t] = O[t] - (S[t] - 1) * T[t];
-      if (st.obsUsable != nullptr && st.obsUsable[t] != 0 && SA[t] <= 0)
-        st.obsUsable[t] = 0;
+      if (seriesRec.obsUsable != nullptr && seriesRec.obsUsable[t] != 0 &&
+          SA[t] <= 0)
+        seriesRec.obsUsable[t] = 0;
     }
   } else {
-    divsub(st, SA, O, S, B, N);
+    divsub(seriesRec, SA, O, S, B, N);
   }
   if (type == 2)
     std::fill(combined + 1, combined + extEnd + 1, neutral);
@@ -405,248 +431,271 @@ bool d11Series(x12MainStructure& st, const dPassLayout& a, int mode,
   // when the program names no holiday regressor, yet an Easter effect that
   // the AIC test adds, a stored model or a user variable of a holiday type
   // brings leaves the series like one the REGRESSION statement names.
-  double* calendar = st.regFactorCombined;
-  const bool keepHoliday = st.holidayRemoval == 0 && st.x11.keepHoliday != 0;
-  if (keepHoliday && st.effHol == 1)
+  double* calendar = x11Arrays.regFactorCombined;
+  const bool keepHoliday =
+      seriesRec.holidayRemoval == 0 && options.x11.keepHoliday != 0;
+  if (keepHoliday && seriesRec.effHol == 1)
     for (int t = B; t <= extEnd; ++t)
-      calendar[t] = removeBy(mode, calendar[t], st.regFactorHol[t]);
-  const bool calendarOn = st.effTd == 1 || st.effHol == 1;
+      calendar[t] = removeBy(mode, calendar[t], x11Arrays.regFactorHol[t]);
+  const bool calendarOn = seriesRec.effTd == 1 || seriesRec.effHol == 1;
   if (calendarOn) {
     if (type != 1)
       for (int t = B; t <= N; ++t) SA[t] = removeBy(mode, SA[t], calendar[t]);
     for (int t = B; t <= extEnd; ++t)
       combined[t] = combine(mode, combined[t], calendar[t]);
   }
-  if (st.priorAdjKind > 1 && st.priorAdjApplied) {
+  if (seriesRec.priorAdjKind > 1 && seriesRec.priorAdjApplied) {
     // The prior factors are held at the positions of the layout.
     for (int t = B; t <= extEnd; ++t)
-      combined[t] = combine(mode, combined[t], st.priorAdjFactors[t]);
-    rmprior(SA, st.priorAdjFactors, B, N, mode);
+      combined[t] = combine(mode, combined[t], x11Arrays.priorAdjFactors[t]);
+    rmprior(SA, x11Arrays.priorAdjFactors, B, N, mode);
   }
-  for (int t = B; t <= N; ++t) st.x11Irregular[t] = removeBy(mode, SA[t], T[t]);
+  for (int t = B; t <= N; ++t)
+    x11Arrays.x11Irregular[t] = removeBy(mode, SA[t], T[t]);
   // Effects removed from the adjusted series (FINAL=) and from the
   // irregular.
-  const std::int32_t countAO = st.regCounts[regCountAO],
-                     countLS = st.regCounts[regCountLS],
-                     countTC = st.regCounts[regCountTC];
-  double* I = st.x11Irregular;
-  if (st.x11FinalAO && countAO > 0)
-    removeEffects(SA, st.regFactorAO, B, N, mode);
-  if (st.x11FinalLS && countLS > 0)
-    removeEffects(SA, st.regFactorLS, B, N, mode);
-  if (st.x11FinalTC && countTC > 0)
-    removeEffects(SA, st.regFactorTC, B, N, mode);
-  if (st.x11FinalUser) removeEffects(SA, st.regFactorUser, B, N, mode);
-  if (st.effLs == 1 && countLS > 0)
-    removeEffects(I, st.regFactorLS, B, N, mode);
-  if (st.effAo == 1 && countAO > 0)
-    removeEffects(I, st.regFactorAO, B, N, mode);
-  if (st.effTc == 1 && countTC > 0)
-    removeEffects(I, st.regFactorTC, B, N, mode);
-  if (st.effUser == 1) removeEffects(I, st.regFactorUser, B, N, mode);
+  const std::int32_t countAO = seriesRec.regCounts[regCountAO],
+                     countLS = seriesRec.regCounts[regCountLS],
+                     countTC = seriesRec.regCounts[regCountTC];
+  double* I = x11Arrays.x11Irregular;
+  if (seriesRec.x11FinalAO && countAO > 0)
+    removeEffects(SA, x11Arrays.regFactorAO, B, N, mode);
+  if (seriesRec.x11FinalLS && countLS > 0)
+    removeEffects(SA, x11Arrays.regFactorLS, B, N, mode);
+  if (seriesRec.x11FinalTC && countTC > 0)
+    removeEffects(SA, x11Arrays.regFactorTC, B, N, mode);
+  if (seriesRec.x11FinalUser)
+    removeEffects(SA, x11Arrays.regFactorUser, B, N, mode);
+  if (seriesRec.effLs == 1 && countLS > 0)
+    removeEffects(I, x11Arrays.regFactorLS, B, N, mode);
+  if (seriesRec.effAo == 1 && countAO > 0)
+    removeEffects(I, x11Arrays.regFactorAO, B, N, mode);
+  if (seriesRec.effTc == 1 && countTC > 0)
+    removeEffects(I, x11Arrays.regFactorTC, B, N, mode);
+  if (seriesRec.effUser == 1)
+    removeEffects(I, x11Arrays.regFactorUser, B, N, mode);
   return calendarOn;
 }
 
 // 13.-15. Print D11 and test it for residual seasonality; D11A and D11R.
-bool d11Tables(x12MainStructure& st, const dPassOut& out, const dPassLayout& a,
-               int mode, const dPassScratch& w) {
+bool d11Tables(groupContext& group, outputContext& outRec,
+               seriesContext& series, stepContext& step, x11Work& x11,
+               const dPassOut& out, const dPassLayout& a, int mode,
+               const dPassScratch& w) {
   const int s = a.s, F = a.F, L = a.L, N = a.N;
-  double* SA = st.x11SeasAdj;
-  const double* O = st.originalSeries;
-  auto P = [&](int n) { return st.tablePrintFlags[n] != 0; };
+  double* SA = x11.x11SeasAdj;
+  const double* O = series.originalSeries;
+  auto P = [&](int n) { return series.tablePrintFlags[n] != 0; };
   // 13. Print D11 and test it for residual seasonality.
-  if (!passOut(st, out, SA, F, L, 11, 1, 2, kTableD11, P(kTableD11)))
+  if (!passOut(group, outRec, series, step, x11, out, SA, F, L, 11, 1, 2,
+               kTableD11, P(kTableD11)))
     return false;
-  const bool outstat = st.outStat.handle != nullptr;
-  seasft(st, SA, F, L, s, 1, P(kTableResidualSeasonality), outstat ? 1 : 0,
-         kTableD11);
+  const bool outstat = step.outStat.handle != nullptr;
+  seasft(outRec, series, step, x11, SA, F, L, s, 1,
+         P(kTableResidualSeasonality), outstat ? 1 : 0, kTableD11);
   // 14. D11A.
-  if (st.forceType == 2) {
+  if (series.forceType == 2) {
     xmsput(currentSession(), kCatX12, 8401, {});
-    st.forceType = 0;
+    series.forceType = 0;
   }
-  std::copy(SA + 1, SA + N + 1, st.forcedSeasAdj + 1);
-  if (st.forceType >= 1) {
-    const double* source = st.forceTarget == 0   ? O
-                           : st.forceTarget == 1 ? st.x11SeriesCopy3
-                                                 : st.x11SeriesCopy2;
+  std::copy(SA + 1, SA + N + 1, x11.forcedSeasAdj + 1);
+  if (series.forceType >= 1) {
+    const double* source = series.forceTarget == 0   ? O
+                           : series.forceTarget == 1 ? x11.x11SeriesCopy3
+                                                     : x11.x11SeriesCopy2;
     std::copy(source + 1, source + L + 1, w.target + 1);
     int ys = 0, ye = 0;
-    if (frctot(st.scratchPool, w.target, SA, st.forcedSeasAdj, F, L, s, ys, ye,
-               st.forceStart) == 0) {
+    if (frctot(group.scratchPool, w.target, SA, x11.forcedSeasAdj, F, L, s, ys,
+               ye, series.forceStart) == 0) {
       for (int t = ye + 1; t <= L; ++t)
-        st.forcedSeasAdj[t] = SA[t] + (st.forcedSeasAdj[ye] - SA[ye]);
+        x11.forcedSeasAdj[t] = SA[t] + (x11.forcedSeasAdj[ye] - SA[ye]);
       for (int t = F; t < ys; ++t)
-        st.forcedSeasAdj[t] = SA[t] + (st.forcedSeasAdj[ys] - SA[ys]);
+        x11.forcedSeasAdj[t] = SA[t] + (x11.forcedSeasAdj[ys] - SA[ys]);
     }
-    if (!passOut(st, out, st.forcedSeasAdj, F, L, 11, 2, 2, kTableD11A,
-                 P(kTableD11A)))
+    if (!passOut(group, outRec, series, step, x11, out, x11.forcedSeasAdj, F, L,
+                 11, 2, 2, kTableD11A, P(kTableD11A)))
       return false;
-    seasft(st, st.forcedSeasAdj, F, L, s, 1,
+    seasft(outRec, series, step, x11, x11.forcedSeasAdj, F, L, s, 1,
            P(kTableD11A) && P(kTableResidualSeasonality), outstat, kTableD11A);
     for (int t = F; t <= L; ++t)
-      w.toForced[t] = removeBy(mode, SA[t], st.forcedSeasAdj[t]);
-    if (!passOut(st, out, w.toForced, F, L, 11, 6, 1, kTableD11F,
-                 P(kTableD11F)))
+      w.toForced[t] = removeBy(mode, SA[t], x11.forcedSeasAdj[t]);
+    if (!passOut(group, outRec, series, step, x11, out, w.toForced, F, L, 11, 6,
+                 1, kTableD11F, P(kTableD11F)))
       return false;
   }
   // 15. D11R.
-  if (st.forceRound) {
+  if (series.forceRound) {
     int ok = 1;
-    rndtot(st, st.forcedSeasAdj, st.roundedSeasAdj, F, L, s, ok);
+    rndtot(x11, x11.forcedSeasAdj, x11.roundedSeasAdj, F, L, s, ok);
     if (ok == 1) {
-      if (!passOut(st, out, st.roundedSeasAdj, F, L, 11, 3, 2, kTableD11R,
-                   P(kTableD11R)))
+      if (!passOut(group, outRec, series, step, x11, out, x11.roundedSeasAdj, F,
+                   L, 11, 3, 2, kTableD11R, P(kTableD11R)))
         return false;
-      seasft(st, st.roundedSeasAdj, F, L, s, 1,
+      seasft(outRec, series, step, x11, x11.roundedSeasAdj, F, L, s, 1,
              P(kTableD11R) && P(kTableResidualSeasonality), outstat,
              kTableD11R);
     } else {
-      st.forceRound = 0;
+      series.forceRound = 0;
     }
   }
   return true;
 }
 
 // 16.-17. D12 and its statistics, D13.  TT is the trend shown.
-bool d12d13Tables(x12MainStructure& st, const dPassOut& out,
-                  const dPassLayout& a, int mode, double* withOutliers,
-                  int trendPositive, const double*& TT) {
+bool d12d13Tables(groupContext& group, outputContext& outRec,
+                  seriesContext& seriesRec, stepContext& step, x11Work& x11,
+                  const dPassOut& out, const dPassLayout& a, int mode,
+                  double* withOutliers, int trendPositive, const double*& TT) {
   const int W = a.W, B = a.B, F = a.F, L = a.L, N = a.N;
-  const double* T = st.x11Trend;
-  auto P = [&](int n) { return st.tablePrintFlags[n] != 0; };
+  const double* T = x11.x11Trend;
+  auto P = [&](int n) { return seriesRec.tablePrintFlags[n] != 0; };
   // 16. D12 and its statistics.
   // With level shifts removed but not left in the adjusted series, the
   // trend shown carries them again.
-  const bool shiftsInTrend = st.x11FinalLS == 0 && st.effLs == 1;
+  const bool shiftsInTrend = seriesRec.x11FinalLS == 0 && seriesRec.effLs == 1;
   if (shiftsInTrend) {
-    std::copy(T, T + W + 1, st.x11TrendLS);
+    std::copy(T, T + W + 1, x11.x11TrendLS);
     for (int t = B; t <= N; ++t)
-      st.x11TrendLS[t] = combine(mode, st.regFactorLS[t], T[t]);
+      x11.x11TrendLS[t] = combine(mode, x11.regFactorLS[t], T[t]);
   }
-  TT = shiftsInTrend ? st.x11TrendLS : T;
-  x12stat(st, st, "TMA", 3, "NUM", 3, st.trendFilterLength, "", 0);
-  x12stat(st, st, "ICRatio", 7, "NUM", 3, st.x11ICRatio, "", 0);
-  if (P(kTableD12)) prttfilt(st, st.trendFilterLength, st.x11ICRatio);
-  if (!passOut(st, out, TT, F, L, 12, 1, 2, kTableD12, P(kTableD12)))
+  TT = shiftsInTrend ? x11.x11TrendLS : T;
+  x12stat(step, outRec, "TMA", 3, "NUM", 3, x11.trendFilterLength, "", 0);
+  x12stat(step, outRec, "ICRatio", 7, "NUM", 3, x11.x11ICRatio, "", 0);
+  if (P(kTableD12)) prttfilt(outRec, x11.trendFilterLength, x11.x11ICRatio);
+  if (!passOut(group, outRec, seriesRec, step, x11, out, TT, F, L, 12, 1, 2,
+               kTableD12, P(kTableD12)))
     return false;
-  if (!trendPositive) trendReplacedNote(st, kTableD12);
+  if (!trendPositive) trendReplacedNote(outRec, kTableD12);
   // 17. D13.
-  const double* irregular = st.x11Irregular;
-  if (st.effAo == 1 || st.effTc == 1) {
-    std::copy(st.x11Irregular, st.x11Irregular + N + 1, withOutliers);
+  const double* irregular = x11.x11Irregular;
+  if (seriesRec.effAo == 1 || seriesRec.effTc == 1) {
+    std::copy(x11.x11Irregular, x11.x11Irregular + N + 1, withOutliers);
     for (int t = B; t <= N; ++t) {
-      if (st.effAo == 1)
-        withOutliers[t] = combine(mode, withOutliers[t], st.regFactorAO[t]);
-      if (st.effTc == 1)
-        withOutliers[t] = combine(mode, withOutliers[t], st.regFactorTC[t]);
+      if (seriesRec.effAo == 1)
+        withOutliers[t] = combine(mode, withOutliers[t], x11.regFactorAO[t]);
+      if (seriesRec.effTc == 1)
+        withOutliers[t] = combine(mode, withOutliers[t], x11.regFactorTC[t]);
     }
     irregular = withOutliers;
   }
-  return passOut(st, out, irregular, F, L, 13, 1, 3, kTableD13,
-                 P(kTableD13) || P(kTableD13Shown));
+  return passOut(group, outRec, seriesRec, step, x11, out, irregular, F, L, 13,
+                 1, 3, kTableD13, P(kTableD13) || P(kTableD13Shown));
 }
 
 // 18. D16 and the inputs of the E tables.
-bool d16Tables(x12MainStructure& st, const dPassOut& out, const dPassLayout& a,
-               int mode, const dPassScratch& w, const double* TT,
-               double neutral, bool calendarOn, int factorFirst,
-               int factorLast) {
+bool d16Tables(groupContext& group, outputContext& outRec,
+               seriesContext& seriesRec, stepContext& step, x11Work& x11,
+               const dPassOut& out, const dPassLayout& a, int mode,
+               const dPassScratch& w, const double* TT, double neutral,
+               bool calendarOn, int factorFirst, int factorLast) {
   const int W = a.W, B = a.B, F = a.F, L = a.L, N = a.N;
-  double* SA = st.x11SeasAdj;
-  const double* O = st.originalSeries;
-  auto P = [&](int n) { return st.tablePrintFlags[n] != 0; };
-  if (!passOut(st, out, w.combined, factorFirst, factorLast, 16, 1, 1,
-               kTableD16, P(kTableD16) || P(kTableD16Shown)))
+  double* SA = x11.x11SeasAdj;
+  const double* O = seriesRec.originalSeries;
+  auto P = [&](int n) { return seriesRec.tablePrintFlags[n] != 0; };
+  if (!passOut(group, outRec, seriesRec, step, x11, out, w.combined,
+               factorFirst, factorLast, 16, 1, 1, kTableD16,
+               P(kTableD16) || P(kTableD16Shown)))
     return false;
-  if (st.pseudoAdditive != 0 && st.x11Type < 2) {
+  if (seriesRec.pseudoAdditive != 0 && seriesRec.x11Type < 2) {
     for (int t = B; t <= N; ++t) w.pseudoComponent[t] = O[t] - SA[t];
-    if (!passOut(st, out, w.pseudoComponent, F,
-                 st.outExtendForward && st.forecastCount > 0 ? N : L, 10, 2, 1,
-                 kTableD16B, P(kTableD16B)))
+    if (!passOut(group, outRec, seriesRec, step, x11, out, w.pseudoComponent, F,
+                 x11.outExtendForward && seriesRec.forecastCount > 0 ? N : L,
+                 10, 2, 1, kTableD16B, P(kTableD16B)))
       return false;
   }
-  if (calendarOn && !passOut(st, out, st.regFactorCombined, factorFirst,
-                             factorLast, 18, 1, 1, kTableD18, P(kTableD18)))
+  if (calendarOn &&
+      !passOut(group, outRec, seriesRec, step, x11, out, x11.regFactorCombined,
+               factorFirst, factorLast, 18, 1, 1, kTableD18, P(kTableD18)))
     return false;
-  st.x11Pass = 5;
+  x11.x11Pass = 5;
   for (int t = B; t <= N; ++t) {
-    st.x11ModOriginal[t] = O[t];
-    if (st.x11IrregWeights[t] > 0) {
-      st.x11ModIrregular[t] = st.x11Irregular[t];
-      st.x11ModSeasAdj[t] = SA[t];
+    x11.x11ModOriginal[t] = O[t];
+    if (x11.x11IrregWeights[t] > 0) {
+      x11.x11ModIrregular[t] = x11.x11Irregular[t];
+      x11.x11ModSeasAdj[t] = SA[t];
     } else {
-      st.x11ModSeasAdj[t] = TT[t];
-      st.x11ModIrregular[t] = neutral;
-      st.x11ModOriginal[t] = removeBy(mode, O[t], st.x11Irregular[t]);
-      if (st.priorAdjCount > 0 && st.priorAdjApplied)
-        st.x11ModSeasAdj[t] =
-            combine(mode, st.x11ModSeasAdj[t], st.priorAdjFactors[t]);
-      if (st.x11FinalLS)
-        st.x11ModSeasAdj[t] =
-            removeBy(mode, st.x11ModSeasAdj[t], st.regFactorLS[t]);
+      x11.x11ModSeasAdj[t] = TT[t];
+      x11.x11ModIrregular[t] = neutral;
+      x11.x11ModOriginal[t] = removeBy(mode, O[t], x11.x11Irregular[t]);
+      if (x11.priorAdjCount > 0 && seriesRec.priorAdjApplied)
+        x11.x11ModSeasAdj[t] =
+            combine(mode, x11.x11ModSeasAdj[t], x11.priorAdjFactors[t]);
+      if (seriesRec.x11FinalLS)
+        x11.x11ModSeasAdj[t] =
+            removeBy(mode, x11.x11ModSeasAdj[t], x11.regFactorLS[t]);
     }
   }
   // Outliers leave the modified original, and the modified adjusted series
   // unless they stay there.
   const std::tuple<std::int32_t, std::int32_t, const double*> outliers[] = {
-      {st.effAo, st.x11FinalAO, st.regFactorAO},
-      {st.effTc, st.x11FinalTC, st.regFactorTC}};
+      {seriesRec.effAo, seriesRec.x11FinalAO, x11.regFactorAO},
+      {seriesRec.effTc, seriesRec.x11FinalTC, x11.regFactorTC}};
   for (const auto& [on, final, factors] : outliers) {
     if (on != 1) continue;
-    removeEffects(st.x11ModOriginal, factors, B, N, mode);
-    if (final == 0) removeEffects(st.x11ModSeasAdj, factors, B, N, mode);
+    removeEffects(x11.x11ModOriginal, factors, B, N, mode);
+    if (final == 0) removeEffects(x11.x11ModSeasAdj, factors, B, N, mode);
   }
-  if (st.effLs == 1 || st.effUser == 1 || st.effAo == 1 || st.effTc == 1) {
-    std::copy(w.workPrior, w.workPrior + W + 1, st.priorAdjFactors);
-    if (st.priorAdjCount == 0) st.priorAdjCount = 1;
+  if (seriesRec.effLs == 1 || seriesRec.effUser == 1 || seriesRec.effAo == 1 ||
+      seriesRec.effTc == 1) {
+    std::copy(w.workPrior, w.workPrior + W + 1, x11.priorAdjFactors);
+    if (x11.priorAdjCount == 0) x11.priorAdjCount = 1;
   }
   return true;
 }
 
 }  // namespace
 
-int x11pt3(x12MainStructure& st) {
-  const int W = st.workArrayLength;
-  const int s = st.x11Period;
-  const int B = st.posFirstBackcast, F = st.posFirstObs, L = st.posLastObs,
-            N = st.posLastForecast;
+int x11pt3(groupContext& group, outputContext& outRec,
+           regressionLists& regression, seriesContext& seriesRec,
+           stepContext& step, x11Work& x11) {
+  const int W = group.workArrayLength;
+  const int s = seriesRec.x11Period;
+  const int B = seriesRec.posFirstBackcast, F = seriesRec.posFirstObs,
+            L = seriesRec.posLastObs, N = seriesRec.posLastForecast;
   const dPassLayout layout{W, s, B, F, L, N};
   // 1. Work series: those the E pass and OUT= read stay in the state.
   dPassScratch w;
-  if (!allocateDPass(st, W, s, w)) return 0;
-  std::copy(st.priorAdjFactors, st.priorAdjFactors + W + 1, w.workPrior);
-  st.forecastCount = N - L;
+  if (!allocateDPass(group, step, x11, W, s, w)) return 0;
+  std::copy(x11.priorAdjFactors, x11.priorAdjFactors + W + 1, w.workPrior);
+  seriesRec.forecastCount = N - L;
   int trendPositive = 1;
-  auto factorLast = st.outExtendForward == 0 ? L
-                    : st.forecastCount > 0   ? N
-                                             : L + s;
-  const int factorFirst = st.outExtendBackward ? st.posX11Start : F;
+  auto factorLast = x11.outExtendForward == 0     ? L
+                    : seriesRec.forecastCount > 0 ? N
+                                                  : L + s;
+  const int factorFirst = x11.outExtendBackward ? seriesRec.posX11Start : F;
   const dPassOut out{F, L};
   // 2.-6. The seasonal filter choice and the final seasonal factors, D8,
   // D8A, D8B.
-  if (!d8Tables(st, out, layout, w.bias)) return 0;
+  if (!d8Tables(group, outRec, regression, seriesRec, step, x11, out, layout,
+                w.bias))
+    return 0;
   // 7.-9. D9, D9A and one year of factors ahead.
-  double neutral = st.decompositionMode == 0 ? 1 : 0;
-  if (!d9Tables(st, out, layout, neutral)) return 0;
+  double neutral = seriesRec.decompositionMode == 0 ? 1 : 0;
+  if (!d9Tables(group, outRec, seriesRec, step, x11, out, layout, neutral))
+    return 0;
   // 10. D10.
-  if (!d10Tables(st, out, layout, w, neutral, factorFirst, factorLast))
+  if (!d10Tables(group, outRec, seriesRec, step, x11, out, layout, w, neutral,
+                 factorFirst, factorLast))
     return 0;
   // 11. D12.
-  const int extEnd = st.forecastCount >= 1 ? L + st.forecastCount : L + s;
-  const int mode = d12Trend(st, layout, w, neutral, trendPositive);
+  const int extEnd =
+      seriesRec.forecastCount >= 1 ? L + seriesRec.forecastCount : L + s;
+  const int mode =
+      d12Trend(group, seriesRec, step, x11, layout, w, neutral, trendPositive);
   // 12. D11, D16, D13.
-  const bool calendarOn =
-      d11Series(st, layout, mode, w.combined, extEnd, neutral);
+  const bool calendarOn = d11Series(seriesRec, step, x11, layout, mode,
+                                    w.combined, extEnd, neutral);
   // 13.-15. Print D11 and test it for residual seasonality; D11A, D11R.
-  if (!d11Tables(st, out, layout, mode, w)) return 0;
+  if (!d11Tables(group, outRec, seriesRec, step, x11, out, layout, mode, w))
+    return 0;
   // 16.-17. D12 and its statistics, D13.
   const double* TT = nullptr;
-  if (!d12d13Tables(st, out, layout, mode, w.withOutliers, trendPositive, TT))
+  if (!d12d13Tables(group, outRec, seriesRec, step, x11, out, layout, mode,
+                    w.withOutliers, trendPositive, TT))
     return 0;
   // 18. D16 and the inputs of the E tables.
-  d16Tables(st, out, layout, mode, w, TT, neutral, calendarOn, factorFirst,
-            factorLast);
+  d16Tables(group, outRec, seriesRec, step, x11, out, layout, mode, w, TT,
+            neutral, calendarOn, factorFirst, factorLast);
   return 0;
 }
 

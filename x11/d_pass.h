@@ -8,6 +8,8 @@
 
 namespace zov {
 
-int x11pt3(x12MainStructure& state);
+int x11pt3(groupContext& group, outputContext& outRec,
+           regressionLists& regression, seriesContext& seriesRec,
+           stepContext& step, x11Work& x11);
 
 }  // namespace zov

@@ -52,17 +52,21 @@ struct effectFactors {
   bool user = false, outliers = false;
 };
 
-effectFactors switchedEffects(const x12MainStructure& st, bool finalOnly,
+effectFactors switchedEffects(const seriesSettings& settings,
+                              const x11WorkArrays& x11Arrays, bool finalOnly,
                               bool modified) {
   effectFactors e;
   const struct {
     std::int32_t on, final;
     const double* factors;
     bool user, outOfModified;
-  } kinds[4] = {{st.effLs, st.x11FinalLS, st.regFactorLS, false, false},
-                {st.effAo, st.x11FinalAO, st.regFactorAO, false, true},
-                {st.effTc, st.x11FinalTC, st.regFactorTC, false, true},
-                {st.effUser, st.x11FinalUser, st.regFactorUser, true, false}};
+  } kinds[4] = {
+      {settings.effLs, settings.x11FinalLS, x11Arrays.regFactorLS, false,
+       false},
+      {settings.effAo, settings.x11FinalAO, x11Arrays.regFactorAO, false, true},
+      {settings.effTc, settings.x11FinalTC, x11Arrays.regFactorTC, false, true},
+      {settings.effUser, settings.x11FinalUser, x11Arrays.regFactorUser, true,
+       false}};
   for (const auto& k : kinds) {
     if (k.on != 1 || k.factors == nullptr || (finalOnly && k.final != 0) ||
         (modified && k.outOfModified))
@@ -75,7 +79,7 @@ effectFactors switchedEffects(const x12MainStructure& st, bool finalOnly,
 
 // x without the effects (ratios or differences by the mode) into `into`,
 // over first..last; x itself is left as it is.
-const double* withoutEffects(x12MainStructure& st, const double* x,
+const double* withoutEffects(const seriesSelections& st, const double* x,
                              const effectFactors& e, double* into, int first,
                              int last) {
   if (e.count == 0) return x;
@@ -109,7 +113,7 @@ void irregularAutocorrelations(const double* irregular, int first, int last,
   }
 }
 
-int pctchg(const x12MainStructure& s, const double* x, double* out, int first,
+int pctchg(const seriesContext& s, const double* x, double* out, int first,
            int last) {
   for (int i = first; i <= last; ++i) {
     if (s.decompositionMode == 1)
@@ -122,7 +126,7 @@ int pctchg(const x12MainStructure& s, const double* x, double* out, int first,
   return 0;
 }
 
-int posflg(x12MainStructure& s, const double* o, const double* sa,
+int posflg(const seriesContext& s, const double* o, const double* sa,
            const double* forced, const double* rounded, const double* copy3,
            int first, int last, int adjustType) {
   if (s.obsUsable == nullptr) return 0;
@@ -140,18 +144,21 @@ namespace {
 
 // Prints a table of the E or F pass (when asked) and saves it for OUT=;
 // false once the run has failed.
-bool passTable(x12MainStructure& st, const double* x, int first, int last,
-               int kind, int variant, int iopt, int number) {
-  if (st.fatal == 0)
-    printAndSave(st, x, first, last, kind, variant, iopt, nullptr, number);
-  return st.fatal == 0;
+bool passTable(groupContext& group, outputContext& out, seriesContext& series,
+               stepContext& step, x11Work& x11, const double* x, int first,
+               int last, int kind, int variant, int iopt, int number) {
+  if (step.fatal == 0)
+    printAndSave(group, out, series, step, x11, x, first, last, kind, variant,
+                 iopt, nullptr, number);
+  return step.fatal == 0;
 }
 
 // E4: ratios (differences in additive mode) of the yearly totals of the
 // original and the adjusted series, unmodified and modified, over the
 // complete years.
-bool e4Table(x12MainStructure& st, int F, int L, int s) {
-  const double* O = st.originalSeries;
+bool e4Table(groupContext& group, outputContext& out, seriesContext& series,
+             stepContext& step, x11Work& x11, int F, int L, int s) {
+  const double* O = series.originalSeries;
   int ys = 0, ye = 0;
   const int years = completeYears(F, L, s, 1, ys, ye);
   if (years > 0) {
@@ -161,62 +168,71 @@ bool e4Table(x12MainStructure& st, int F, int L, int s) {
       double so = 0, ssa = 0, se1 = 0, se2 = 0;
       for (int t = ys + j * s; t < ys + (j + 1) * s; ++t) {
         so += O[t];
-        ssa += st.x11SeasAdj[t];
-        se1 += st.x11ModOriginal[t];
-        se2 += st.x11ModSeasAdj[t];
+        ssa += x11.x11SeasAdj[t];
+        se1 += x11.x11ModOriginal[t];
+        se2 += x11.x11ModSeasAdj[t];
       }
-      const bool add = st.decompositionMode == 1;
+      const bool add = series.decompositionMode == 1;
       unmod[j + 1] = add ? so - ssa : 100 * so / ssa;
       mod[j + 1] = add ? se1 - se2 : 100 * se1 / se2;
     }
-    const int y0 = st.x11StartYear;
-    st.x11StartYear = y0 + (ys - 1) / s;
-    table(st, unmod.data(), 1, years, 4, 1, 1, mod.data(), kTableE4);
-    st.x11StartYear = y0;
-    if (st.fatal) return false;
+    const int y0 = series.x11StartYear;
+    series.x11StartYear = y0 + (ys - 1) / s;
+    table(group, out, series, step, x11, unmod.data(), 1, years, 4, 1, 1,
+          mod.data(), kTableE4);
+    series.x11StartYear = y0;
+    if (step.fatal) return false;
   }
   return true;
 }
 
 // E5-E8: the changes of the original, the adjusted series (and its forced
 // and rounded forms), the trend-cycle and the series of table E8.
-bool e5e8Tables(x12MainStructure& st, int F, int L) {
-  const int type = st.x11Type;
+bool e5e8Tables(groupContext& group, outputContext& out,
+                seriesContext& seriesRec, stepContext& step, x11Work& x11,
+                int F, int L) {
+  const int type = seriesRec.x11Type;
   auto changes = [&](const double* x, int number, int kind, int variant,
                      const char* row) {
-    pctchg(st, x, st.x11WorkSeries, F + 1, L);
+    pctchg(seriesRec, x, x11.x11WorkSeries, F + 1, L);
     if (row != nullptr)
-      outstatRow(st, row, rmsdev(st.x11WorkSeries, F + 1, L, 1, 1));
-    return passTable(st, st.x11WorkSeries, F + 1, L, kind, variant, 1, number);
+      outstatRow(out, step, row, rmsdev(x11.x11WorkSeries, F + 1, L, 1, 1));
+    return passTable(group, out, seriesRec, step, x11, x11.x11WorkSeries, F + 1,
+                     L, kind, variant, 1, number);
   };
-  if (!changes(st.originalSeries, kTableE5, 5, 1, "E5sd")) return false;
+  if (!changes(seriesRec.originalSeries, kTableE5, 5, 1, "E5sd")) return false;
   if (type == 0) {
-    if (!changes(st.x11SeasAdj, kTableE6, 6, 1, "E6sd")) return false;
-    if (st.forceType >= 1 &&
-        !changes(st.forcedSeasAdj, kTableE6A, 6, 2, "E6Asd"))
+    if (!changes(x11.x11SeasAdj, kTableE6, 6, 1, "E6sd")) return false;
+    if (seriesRec.forceType >= 1 &&
+        !changes(x11.forcedSeasAdj, kTableE6A, 6, 2, "E6Asd"))
       return false;
-    if (st.forceRound && !changes(st.roundedSeasAdj, kTableE6R, 6, 3, nullptr))
+    if (seriesRec.forceRound &&
+        !changes(x11.roundedSeasAdj, kTableE6R, 6, 3, nullptr))
       return false;
   }
   // E7 follows the trend-cycle that D12 shows: with the level shifts put
   // back when they were removed and are not left in the adjusted series.
-  const double* trendShown =
-      st.effLs == 1 && st.x11FinalLS == 0 && st.x11TrendLS != nullptr
-          ? st.x11TrendLS
-          : st.x11Trend;
+  const double* trendShown = seriesRec.effLs == 1 &&
+                                     seriesRec.x11FinalLS == 0 &&
+                                     x11.x11TrendLS != nullptr
+                                 ? x11.x11TrendLS
+                                 : x11.x11Trend;
   return changes(trendShown, kTableE7, 7, 3, nullptr) &&
-         changes(st.x11SeriesCopy3, kTableE8, 8, 1, nullptr);
+         changes(x11.x11SeriesCopy3, kTableE8, 8, 1, nullptr);
 }
 
 // E11 and E18.
-bool e11e18Tables(x12MainStructure& st, double* values, int F, int L, int N,
-                  int s) {
-  const double* O = st.originalSeries;
+bool e11e18Tables(groupContext& group, outputContext& out,
+                  seriesContext& seriesRec, stepContext& step, x11Work& x11,
+                  double* values, int F, int L, int N, int s) {
+  const double* O = seriesRec.originalSeries;
   for (int i = F; i <= L; ++i)
-    values[i] = O[i] - st.x11ModOriginal[i] + st.x11ModSeasAdj[i];
-  if (!passTable(st, values, F, L, 11, 1, 2, kTableE11)) return false;
+    values[i] = O[i] - x11.x11ModOriginal[i] + x11.x11ModSeasAdj[i];
+  if (!passTable(group, out, seriesRec, step, x11, values, F, L, 11, 1, 2,
+                 kTableE11))
+    return false;
   for (int i = F; i <= N; ++i) {
-    const double sa = st.x11SeasAdj[i];
+    const double sa = x11.x11SeasAdj[i];
     if (!dbleq(sa, 0.0))
       values[i] = isMissing(O[i]) ? kMissing : O[i] / sa;
     else
@@ -226,15 +242,15 @@ bool e11e18Tables(x12MainStructure& st, double* values, int F, int L, int N,
   // year past the last observation without them (no ratio is formed
   // there: those rows are missing).
   int e18End = L;
-  if (st.outExtendForward) e18End = st.forecastCount < 1 ? L + s : N;
+  if (x11.outExtendForward) e18End = seriesRec.forecastCount < 1 ? L + s : N;
   for (int i = N + 1; i <= e18End; ++i) values[i] = kMissing;
   // Beyond the last observation a ratio of two zeros is no adjustment
   // ratio: the series were not formed there.
   for (int i = L + 1; i <= N; ++i)
-    if (O[i] == 0 && dbleq(st.x11SeasAdj[i], 0.0)) values[i] = kMissing;
-  tabpair2(st, values, F, L, F, e18End, 18, 1, 1, 1, kTableE18, kTableE18Alt,
-           nullptr);
-  return st.fatal == 0;
+    if (O[i] == 0 && dbleq(x11.x11SeasAdj[i], 0.0)) values[i] = kMissing;
+  tabpair2(group, out, seriesRec, step, x11, values, F, L, F, e18End, 18, 1, 1,
+           1, kTableE18, kTableE18Alt, nullptr);
+  return step.fatal == 0;
 }
 
 // A constant component is reported once (1915) with what is constant;
@@ -261,96 +277,100 @@ struct f2Units {
 
 // The F2 average changes of the prior, calendar, irregular, modified
 // original, seasonal and trend components.
-void f2Components(x12MainStructure& st, double* f2, double* values,
-                  f2Scratch& x, const f2Units& u,
+void f2Components(seriesContext& series, x11Work& x11, double* f2,
+                  double* values, f2Scratch& x, const f2Units& u,
                   constantComponents& constantComponent) {
-  const int B = st.posFirstBackcast, F = st.posFirstObs, L = st.posLastObs,
-            N = st.posLastForecast;
-  std::fill(st.f2PriorAvgChange, st.f2PriorAvgChange + 12, 0.0);
-  std::fill(st.f2PriorShare, st.f2PriorShare + 12, 0.0);
+  const int B = series.posFirstBackcast, F = series.posFirstObs,
+            L = series.posLastObs, N = series.posLastForecast;
+  std::fill(x11.f2PriorAvgChange, x11.f2PriorAvgChange + 12, 0.0);
+  std::fill(x11.f2PriorShare, x11.f2PriorShare + 12, 0.0);
   f2[351] = 0;
   // The prior factors as the D pass left them: the prior adjustment with
   // the level shifts, outliers and user effects that X-11 removed (the D
   // pass counts those as prior factors even without a prior adjustment).
-  if (st.priorAdjCount > 0) {
-    avgchg(st, st.priorAdjFactors, st.f2PriorAvgChange, nullptr,
-           st.f2PriorShare, nullptr, 2, F, L);
-    f2[351] = ssqmod(st, st.priorAdjFactors, F, L, 0);
+  if (x11.priorAdjCount > 0) {
+    avgchg(series, x11.priorAdjFactors, x11.f2PriorAvgChange, nullptr,
+           x11.f2PriorShare, nullptr, 2, F, L);
+    f2[351] = ssqmod(series, x11.priorAdjFactors, F, L, 0);
   }
   // The calendar column: the combined trading-day and holiday factors.
-  if ((st.effTd > 0 || st.effHol == 1) && st.regFactorCombined != nullptr) {
-    avgchg(st, st.regFactorCombined, f2, nullptr, f2 + 12, nullptr, 2, F, L);
-    f2[352] = ssqmod(st, st.regFactorCombined, F, L, 1);
+  if ((series.effTd > 0 || series.effHol == 1) &&
+      x11.regFactorCombined != nullptr) {
+    avgchg(series, x11.regFactorCombined, f2, nullptr, f2 + 12, nullptr, 2, F,
+           L);
+    f2[352] = ssqmod(series, x11.regFactorCombined, F, L, 1);
   } else {
     std::fill(f2, f2 + 24, 0.0);
     f2[352] = 0;
   }
-  avgchg(st, st.x11Irregular, f2 + 72, f2 + 84, f2 + 96, f2 + 108, 0, F, L);
-  f2[355] = adrun(st.x11Irregular, F, L);
+  avgchg(series, x11.x11Irregular, f2 + 72, f2 + 84, f2 + 96, f2 + 108, 0, F,
+         L);
+  f2[355] = adrun(x11.x11Irregular, F, L);
   // The modified original is measured without the outliers and
   // user-defined effects that the model removed.
-  const double* modOriginal = withoutEffects(
-      st, st.x11ModOriginal, switchedEffects(st, false, true), values, B, N);
-  avgchg(st, modOriginal, f2 + 276, x.a, x.modA2, x.b, 0, F, L);
+  const double* modOriginal =
+      withoutEffects(series, x11.x11ModOriginal,
+                     switchedEffects(series, x11, false, true), values, B, N);
+  avgchg(series, modOriginal, f2 + 276, x.a, x.modA2, x.b, 0, F, L);
   if (iscnst(modOriginal, F, L, u.unit))
     constantComponent(kMsgConstantModOriginal);
-  avgchg(st, st.x11ModIrregular, f2 + 120, x.a, f2 + 96, x.b, 0, F, L);
-  f2[348] = ssqmod(st, st.x11ModIrregular, F, L, 1);
+  avgchg(series, x11.x11ModIrregular, f2 + 120, x.a, f2 + 96, x.b, 0, F, L);
+  f2[348] = ssqmod(series, x11.x11ModIrregular, F, L, 1);
   if (dbleq(f2[348] / (u.component * u.component), 0.0) ||
-      iscnst(st.x11Irregular, F, L, u.component))
+      iscnst(x11.x11Irregular, F, L, u.component))
     constantComponent(kMsgConstantIrregular);
-  if (st.x11Type == 2) {
+  if (series.x11Type == 2) {
     std::fill(f2 + 24, f2 + 72, 0.0);
     f2[350] = 0;
   } else {
-    avgchg(st, st.x11SeasonalFactors, f2 + 24, f2 + 36, f2 + 48, f2 + 60, 0, F,
-           L);
-    f2[350] = ssqmod(st, st.x11SeasonalFactors, F, L, 1);
+    avgchg(series, x11.x11SeasonalFactors, f2 + 24, f2 + 36, f2 + 48, f2 + 60,
+           0, F, L);
+    f2[350] = ssqmod(series, x11.x11SeasonalFactors, F, L, 1);
   }
-  avgchg(st, st.x11Trend, f2 + 132, f2 + 144, f2 + 156, f2 + 168, 0, F, L);
-  if (iscnst(st.x11Trend, F, L, u.unit)) constantComponent(kMsgConstantTrend);
+  avgchg(series, x11.x11Trend, f2 + 132, f2 + 144, f2 + 156, f2 + 168, 0, F, L);
+  if (iscnst(x11.x11Trend, F, L, u.unit)) constantComponent(kMsgConstantTrend);
 }
 
 // The trend line of the (log) trend-cycle, the original series, and the
 // variance shares (F2 F) and contributions by span (F2 B).
-void f2Shares(x12MainStructure& st, double* f2, double* values, double* line,
-              const double* modA2, const f2Units& u,
-              constantComponents& constantComponent) {
-  const int B = st.posFirstBackcast, F = st.posFirstObs, L = st.posLastObs,
-            N = st.posLastForecast;
-  const int s = st.x11Period;
+void f2Shares(seriesContext& seriesRec, x11Work& x11, double* f2,
+              double* values, double* line, const double* modA2,
+              const f2Units& u, constantComponents& constantComponent) {
+  const int B = seriesRec.posFirstBackcast, F = seriesRec.posFirstObs,
+            L = seriesRec.posLastObs, N = seriesRec.posLastForecast;
+  const int s = seriesRec.x11Period;
   // The trend line of the (log) trend-cycle.
-  const bool logs = st.decompositionMode != 1;
-  if (logs) veclog(st.x11Trend, F, L);
+  const bool logs = seriesRec.decompositionMode != 1;
+  if (logs) veclog(x11.x11Trend, F, L);
   const int n = L - F + 1;
   double slope = 0;
   if (n > 1) {
-    for (int i = F; i <= L; ++i) slope += (2.0 * i - F - L) * st.x11Trend[i];
+    for (int i = F; i <= L; ++i) slope += (2.0 * i - F - L) * x11.x11Trend[i];
     slope = 6 * slope / (n * (static_cast<double>(n) * n - 1));
   }
   for (int i = F; i <= N; ++i) line[i] = slope * (i - B + 1);
   if (logs) {
-    vecexp(st.x11Trend, F, L);
+    vecexp(x11.x11Trend, F, L);
     vecexp(line, F, L);
   }
-  divsub(st, st.x11WorkSeries, st.x11Trend, line, F, L);
-  f2[356] = adrun(st.x11Trend, F, L);
-  f2[349] = ssqmod(st, st.x11WorkSeries, F, L, 0);
+  divsub(seriesRec, x11.x11WorkSeries, x11.x11Trend, line, F, L);
+  f2[356] = adrun(x11.x11Trend, F, L);
+  f2[349] = ssqmod(seriesRec, x11.x11WorkSeries, F, L, 0);
   // The original series (the outliers and user-defined effects that the
   // model removed taken out for the measure).
-  const effectFactors removed = switchedEffects(st, false, false);
-  const double* original =
-      withoutEffects(st, st.originalSeries, removed, values, B, N);
+  const effectFactors removed = switchedEffects(seriesRec, x11, false, false);
+  const double* original = withoutEffects(seriesRec, seriesRec.originalSeries,
+                                          removed, values, B, N);
   if (iscnst(original, F, L, u.unit))
     constantComponent(removed.user && removed.outliers
                           ? kMsgConstantUserAndOutliers
                       : removed.outliers ? kMsgConstantOutliersOnly
                       : removed.user     ? kMsgConstantUserOnly
                                          : kMsgConstantOriginal);
-  avgchg(st, original, f2 + 180, f2 + 192, f2 + 204, f2 + 216, 0, F, L);
+  avgchg(seriesRec, original, f2 + 180, f2 + 192, f2 + 204, f2 + 216, 0, F, L);
   // Variance shares (F2 F) and contributions by span (F2 B).
-  divsub(st, st.x11WorkSeries, st.x11ModOriginal, line, F, L);
-  const double v = ssqmod(st, st.x11WorkSeries, F, L, 0) / 100;
+  divsub(seriesRec, x11.x11WorkSeries, x11.x11ModOriginal, line, F, L);
+  const double v = ssqmod(seriesRec, x11.x11WorkSeries, F, L, 0) / 100;
   if (dbleq(v / (u.component * u.component), 0.0)) {
     if (!constantComponent.constant) logMessage(kMsgConstantComponent);
     constantComponent.constant = true;
@@ -363,9 +383,9 @@ void f2Shares(x12MainStructure& st, double* f2, double* values, double* line,
     }
     for (int k = 1; k <= s; ++k) {
       double* parts[5] = {&f2[95 + k], &f2[155 + k], &f2[47 + k], &f2[11 + k],
-                          &st.f2PriorShare[k - 1]};
+                          &x11.f2PriorShare[k - 1]};
       if (!notFinite(f2[95 + k]) && !notFinite(f2[155 + k]) &&
-          !notFinite(f2[47 + k]) && !notFinite(st.f2PriorShare[k - 1])) {
+          !notFinite(f2[47 + k]) && !notFinite(x11.f2PriorShare[k - 1])) {
         double total = 0;
         for (double* p : parts) total += *p;
         for (double* p : parts) *p /= total;
@@ -384,20 +404,23 @@ void f2Shares(x12MainStructure& st, double* f2, double* values, double* line,
 }
 
 // The seasonally adjusted series in F2, the MCD and F1.
-bool mcdTables(x12MainStructure& st, double* f2, double* values,
-               double* mcdAverage, f2Scratch& x) {
-  const int B = st.posFirstBackcast, F = st.posFirstObs, L = st.posLastObs,
-            N = st.posLastForecast;
-  const int s = st.x11Period;
+bool mcdTables(groupContext& group, outputContext& out,
+               seriesContext& seriesRec, stepContext& step, x11Work& x11,
+               double* f2, double* values, double* mcdAverage, f2Scratch& x) {
+  const int B = seriesRec.posFirstBackcast, F = seriesRec.posFirstObs,
+            L = seriesRec.posLastObs, N = seriesRec.posLastForecast;
+  const int s = seriesRec.x11Period;
   // The seasonally adjusted series, without the outliers and user-defined
   // effects that were removed and that it still carries.
   const double* seasAdj = withoutEffects(
-      st, st.x11SeasAdj, switchedEffects(st, true, false), values, B, N);
-  avgchg(st, seasAdj, f2 + 300, f2 + 312, x.c, f2 + 324, 1, F, L);
+      seriesRec, x11.x11SeasAdj, switchedEffects(seriesRec, x11, true, false),
+      values, B, N);
+  avgchg(seriesRec, seasAdj, f2 + 300, f2 + 312, x.c, f2 + 324, 1, F, L);
   f2[354] = adrun(seasAdj, F, L);
-  const double* modSeasAdj = withoutEffects(
-      st, st.x11ModSeasAdj, switchedEffects(st, true, true), values, B, N);
-  avgchg(st, modSeasAdj, f2 + 288, x.a, x.b, x.c, 3, F, L);
+  const double* modSeasAdj =
+      withoutEffects(seriesRec, x11.x11ModSeasAdj,
+                     switchedEffects(seriesRec, x11, true, true), values, B, N);
+  avgchg(seriesRec, modSeasAdj, f2 + 288, x.a, x.b, x.c, 3, F, L);
   // MCD and F1.
   int m = 1;
   for (int k = s; k >= 1; --k)
@@ -405,41 +428,44 @@ bool mcdTables(x12MainStructure& st, double* f2, double* values,
       m = std::min(s, k + 1);
       break;
     }
-  st.mcdSpan = m;
-  outstatRow(st, "MCD", m);
+  x11.mcdSpan = m;
+  outstatRow(out, step, "MCD", m);
   const int span = std::min(m, 6);
   const int b = span % 2 == 1 ? 1 : 2;
   if (span == 1)
-    std::copy(st.x11SeasAdj + B, st.x11SeasAdj + N + 1, mcdAverage + B);
+    std::copy(x11.x11SeasAdj + B, x11.x11SeasAdj + N + 1, mcdAverage + B);
   else
-    cmpma(st.x11SeasAdj, mcdAverage, B, N, b, span);
+    cmpma(x11.x11SeasAdj, mcdAverage, B, N, b, span);
   const int f1First = F + span / 2, f1Last = L - span / 2;
-  avgchg(st, mcdAverage, f2 + 240, f2 + 252, x.c, f2 + 264, 1, f1First, f1Last);
+  avgchg(seriesRec, mcdAverage, f2 + 240, f2 + 252, x.c, f2 + 264, 1, f1First,
+         f1Last);
   f2[357] = adrun(mcdAverage, f1First, f1Last);
-  return passTable(st, mcdAverage, f1First, f1Last, 1, 1, 2, 104);
+  return passTable(group, out, seriesRec, step, x11, mcdAverage, f1First,
+                   f1Last, 1, 1, 2, 104);
 }
 
 }  // namespace
 
-int x11pt4(x12MainStructure& st) {
-  const int W = st.workArrayLength, s = st.x11Period;
-  const int B = st.posFirstBackcast, F = st.posFirstObs, L = st.posLastObs,
-            N = st.posLastForecast;
+int x11pt4(groupContext& group, outputContext& outRec, regarimaWork& regarima,
+           seriesContext& seriesRec, stepContext& stepRec, x11Work& x11) {
+  const int W = group.workArrayLength, s = seriesRec.x11Period;
+  const int B = seriesRec.posFirstBackcast, F = seriesRec.posFirstObs,
+            L = seriesRec.posLastObs, N = seriesRec.posLastForecast;
   const std::size_t bytes =
       static_cast<std::size_t>(W + s + 2) * sizeof(double);
-  auto* line = static_cast<double*>(opsalloc(st.scratchPool, bytes));
-  auto* values = static_cast<double*>(opsalloc(st.scratchPool, bytes));
-  auto* mcdAverage = static_cast<double*>(opsalloc(st.scratchPool, bytes));
-  auto* work = static_cast<double*>(opsalloc(st.scratchPool, bytes));
+  auto* line = static_cast<double*>(opsalloc(group.scratchPool, bytes));
+  auto* values = static_cast<double*>(opsalloc(group.scratchPool, bytes));
+  auto* mcdAverage = static_cast<double*>(opsalloc(group.scratchPool, bytes));
+  auto* work = static_cast<double*>(opsalloc(group.scratchPool, bytes));
   auto* f2 = static_cast<double*>(
-      opsalloc(st.scratchPool, kF2RecordSize * sizeof(double)));
+      opsalloc(group.scratchPool, kF2RecordSize * sizeof(double)));
   if (!line || !values || !mcdAverage || !work || !f2) {
     scratchDoubles(nullptr, 0);  // reports the condition, 1016
     return 0;
   }
   // Every entry a step does not compute stays missing.
   std::fill(f2, f2 + kF2RecordSize, kMissing);
-  if (st.x11WorkSeries == nullptr) st.x11WorkSeries = work;
+  if (x11.x11WorkSeries == nullptr) x11.x11WorkSeries = work;
   struct workSeriesBack {
     workSeriesBack(x11QualityStats& s, double* w) : st(s), work(w) {}
     x11QualityStats& st;
@@ -447,32 +473,40 @@ int x11pt4(x12MainStructure& st) {
     ~workSeriesBack() {
       if (st.x11WorkSeries == work) st.x11WorkSeries = nullptr;
     }
-  } const giveBack{st, work};
-  const double* O = st.originalSeries;
-  const int type = st.x11Type;
-  auto P = [&](int n) { return st.tablePrintFlags[n] != 0; };
-  outputGroup eTables(st, "ETables", kLabelETables);
+  } const giveBack{x11, work};
+  const double* O = seriesRec.originalSeries;
+  const int type = seriesRec.x11Type;
+  auto P = [&](int n) { return seriesRec.tablePrintFlags[n] != 0; };
+  outputGroup eTables(outRec, "ETables", kLabelETables);
   // E1-E3 and the residual seasonality of E2.
-  if (!passTable(st, st.x11ModOriginal, F, L, 1, 1, 2, 103) ||
-      !passTable(st, st.x11ModSeasAdj, F, L, 2, 1, 2, kTableE2))
+  if (!passTable(group, outRec, seriesRec, stepRec, x11, x11.x11ModOriginal, F,
+                 L, 1, 1, 2, 103) ||
+      !passTable(group, outRec, seriesRec, stepRec, x11, x11.x11ModSeasAdj, F,
+                 L, 2, 1, 2, kTableE2))
     return 0;
-  seasft(st, st.x11ModSeasAdj, F, L, s, 1, P(kTableE2), 0, kTableE2);
-  if (!passTable(st, st.x11ModIrregular, F, L, 3, 1, 3, kTableE3)) return 0;
+  seasft(outRec, seriesRec, stepRec, x11, x11.x11ModSeasAdj, F, L, s, 1,
+         P(kTableE2), 0, kTableE2);
+  if (!passTable(group, outRec, seriesRec, stepRec, x11, x11.x11ModIrregular, F,
+                 L, 3, 1, 3, kTableE3))
+    return 0;
   // E4: ratios of the yearly totals.
-  if (type == 0 && P(kTableE4) && !e4Table(st, F, L, s)) return 0;
-  if (st.decompositionMode != 1 && st.pseudoAdditive)
-    posflg(st, O, st.x11SeasAdj, st.forcedSeasAdj, st.roundedSeasAdj,
-           st.x11SeriesCopy3, B, N, type);
+  if (type == 0 && P(kTableE4) &&
+      !e4Table(group, outRec, seriesRec, stepRec, x11, F, L, s))
+    return 0;
+  if (seriesRec.decompositionMode != 1 && seriesRec.pseudoAdditive)
+    posflg(seriesRec, O, x11.x11SeasAdj, x11.forcedSeasAdj, x11.roundedSeasAdj,
+           x11.x11SeriesCopy3, B, N, type);
   // E5-E8.
-  if (!e5e8Tables(st, F, L)) return 0;
-  if (st.decompositionMode != 1 && st.obsUsable != nullptr)
-    std::fill(st.obsUsable, st.obsUsable + W + 1, 1);
+  if (!e5e8Tables(group, outRec, seriesRec, stepRec, x11, F, L)) return 0;
+  if (seriesRec.decompositionMode != 1 && seriesRec.obsUsable != nullptr)
+    std::fill(seriesRec.obsUsable, seriesRec.obsUsable + W + 1, 1);
   // E11 and E18.
-  if (!e11e18Tables(st, values, F, L, N, s)) return 0;
+  if (!e11e18Tables(group, outRec, seriesRec, stepRec, x11, values, F, L, N, s))
+    return 0;
   eTables.release();
   // F2 measures.
-  outputGroup fTables(st, "FTables", kLabelFTables);
-  st.x11Pass = 6;
+  outputGroup fTables(outRec, "FTables", kLabelFTables);
+  x11.x11Pass = 6;
   f2Scratch scratch;
   // Constancy is judged in units of the series (its largest magnitude over
   // F..L, the stand-ins of missing values left out), ratios about 1 in
@@ -480,33 +514,40 @@ int x11pt4(x12MainStructure& st) {
   // being small.
   double unit = 0;
   for (int i = F; i <= L; ++i)
-    if (O[i] != st.missingReplacement) unit = std::fmax(unit, std::fabs(O[i]));
+    if (O[i] != stepRec.missingReplacement)
+      unit = std::fmax(unit, std::fabs(O[i]));
   if (!(unit > 0) || !std::isfinite(unit)) unit = 1;
-  const f2Units units{unit, st.decompositionMode == 1 ? unit : 1.0};
+  const f2Units units{unit, seriesRec.decompositionMode == 1 ? unit : 1.0};
   constantComponents constantComponent;
-  f2Components(st, f2, values, scratch, units, constantComponent);
-  f2Shares(st, f2, values, line, scratch.modA2, units, constantComponent);
+  f2Components(seriesRec, x11, f2, values, scratch, units, constantComponent);
+  f2Shares(seriesRec, x11, f2, values, line, scratch.modA2, units,
+           constantComponent);
   // MCD and F1.
-  if (!mcdTables(st, f2, values, mcdAverage, scratch)) return 0;
+  if (!mcdTables(group, outRec, seriesRec, stepRec, x11, f2, values, mcdAverage,
+                 scratch))
+    return 0;
   // Autocorrelations of the irregular (F2 G); a constant irregular (637/1923
   // above) has none: its rounding noise would give values without meaning.
-  if (iscnst(st.x11Irregular, F, L, units.component))
-    std::fill_n(st.irregularAcf, std::min(s + 2, 14), kMissing);
+  if (iscnst(x11.x11Irregular, F, L, units.component))
+    std::fill_n(x11.irregularAcf, std::min(s + 2, 14), kMissing);
   else
-    irregularAutocorrelations(st.x11Irregular, F, L, st.decompositionMode,
-                              std::min(s + 2, 14), st.irregularAcf);
-  if (type < 2) qstats(st, f2);
-  outstatRow(st, "Q", st.qStat);
-  outstatRow(st, "Q2", st.qStat2);
+    irregularAutocorrelations(x11.x11Irregular, F, L,
+                              seriesRec.decompositionMode, std::min(s + 2, 14),
+                              x11.irregularAcf);
+  if (type < 2) qstats(seriesRec, x11, f2);
+  outstatRow(outRec, stepRec, "Q", x11.qStat);
+  outstatRow(outRec, stepRec, "Q2", x11.qStat2);
   // F2 and the F3 table of the quality statistics.
   if (P(kTableF2) || P(kTableF3))
-    prtf2f3(st, st,
-            {st.decompositionMode, st.x11SeasFilter, st.x11Type, st.x11Period},
-            f2, st.priorAdjCount, P(kTableF2), P(kTableF3));
-  if (st.fatal) return 0;
-  if (st.f4Mode >= 1 && P(kTableF4))
-    prtf4(st, st.f4Weights, st.f4WeightsAlt, st.tdWithLeapYear, st.priorAdjKind,
-          st.f4Mode, st.decompositionMode, st.x11Period);
+    prtf2f3(outRec, x11,
+            {seriesRec.decompositionMode, seriesRec.x11SeasFilter,
+             seriesRec.x11Type, seriesRec.x11Period},
+            f2, x11.priorAdjCount, P(kTableF2), P(kTableF3));
+  if (stepRec.fatal) return 0;
+  if (regarima.f4Mode >= 1 && P(kTableF4))
+    prtf4(outRec, regarima.f4Weights, regarima.f4WeightsAlt,
+          regarima.tdWithLeapYear, seriesRec.priorAdjKind, regarima.f4Mode,
+          seriesRec.decompositionMode, seriesRec.x11Period);
   return 0;
 }
 

@@ -11,16 +11,17 @@
 
 namespace zov {
 
-int x11pt4(x12MainStructure& state);
+int x11pt4(groupContext& group, outputContext& outRec, regarimaWork& regarima,
+           seriesContext& seriesRec, stepContext& stepRec, x11Work& x11);
 
 // out[i] = x[i] - x[i - 1] (additive mode) or the relative change, missing
 // after an unusable position, for i = first..last.
-int pctchg(const x12MainStructure& state, const double* x, double* out,
-           int first, int last);
+int pctchg(const seriesContext& state, const double* x, double* out, int first,
+           int last);
 
 // Clears the usable flag of each position of first..last where one of the
 // series that ratios are taken of is not positive.
-int posflg(x12MainStructure& state, const double* original,
+int posflg(const seriesContext& state, const double* original,
            const double* seasAdj, const double* forced, const double* rounded,
            const double* copy3, int first, int last, int adjustType);
 

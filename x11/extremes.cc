@@ -36,20 +36,22 @@ double rsigma(const double* x, double centre, int from, int to, int iteration,
   return m == 0 ? 0.0 : std::sqrt(sum / m);
 }
 
-int xtrwgt(x12MainStructure& state, const double* irregular, int first,
+int xtrwgt(seriesContext& seriesRec, stepDataRows& dataRows,
+           x11WorkArrays& x11Arrays, const double* irregular, int first,
            int last, int sigmaFirst, int sigmaLast, int s) {
-  double* weights = state.x11IrregWeights;
-  double* yearSigma = state.x11YearSigma;
+  double* weights = x11Arrays.x11IrregWeights;
+  double* yearSigma = x11Arrays.x11YearSigma;
   const int F = sigmaFirst, L = sigmaLast;
   // Windows start at the first period of a year of the layout.
   const int l = s * ((F - 1) / s) + 1;
-  state.x11YearSigmaFirstYear = (l - 1) / s;
+  x11Arrays.x11YearSigmaFirstYear = (l - 1) / s;
   const int g1 = s * ((s + F - 2) / s) + 1;
   const int h = s * (L / s) - 5 * s + 1;
   const int D = h < g1 ? l : s * ((L - 1) / s + 1) - 5 * s + 1;
   for (int t = 1; t <= last; ++t) weights[t] = 1.0;
-  const double centre = state.decompositionMode == 0 ? 1.0 : 0.0;
-  const double unit = x11Unit(state);  // sigma is zero in units of the series
+  const double centre = seriesRec.decompositionMode == 0 ? 1.0 : 0.0;
+  const double unit =
+      x11Unit(seriesRec, dataRows);  // sigma is zero in units of the series
   for (int iteration = 1; iteration <= 2; ++iteration) {
     int j = 3;
     double sigma = 0.0;
@@ -68,8 +70,8 @@ int xtrwgt(x12MainStructure& state, const double* irregular, int first,
       yearSigma[j++] = sigma;
       if (isZero(sigma / unit)) continue;
       for (int t = wFrom; t <= wTo; ++t)
-        weights[t] = wgtfn(irregular[t], centre, sigma, state.sigmaUpper,
-                           state.sigmaLower, iteration, weights[t]);
+        weights[t] = wgtfn(irregular[t], centre, sigma, seriesRec.sigmaUpper,
+                           seriesRec.sigmaLower, iteration, weights[t]);
     }
     if (iteration == 2) {
       yearSigma[j] = yearSigma[j + 1] = yearSigma[j + 2] = sigma;

@@ -28,7 +28,8 @@ double rsigma(const double* x, double centre, int from, int to, int iteration,
 // on; 1, 2 and the three after the last repeat the end sigmas), index 1
 // for the layout year x11YearSigmaFirstYear.  A window
 // whose sigma is 0 leaves its weights as they are.
-int xtrwgt(x12MainStructure& state, const double* irregular, int first,
+int xtrwgt(seriesContext& seriesRec, stepDataRows& dataRows,
+           x11WorkArrays& x11Arrays, const double* irregular, int first,
            int last, int sigmaFirst, int sigmaLast, int s);
 
 }  // namespace zov

@@ -22,94 +22,113 @@ int flagset(double* values, const std::int32_t* markers, double value,
   return 0;
 }
 
-int prtprior(x12MainStructure& state, const double* factors, int first,
+int prtprior(groupContext& group, outputContext& out, seriesContext& series,
+             stepContext& step, x11Work& x11, const double* factors, int first,
              int last) {
-  return printAndSave(state, factors, first, last, 2, 3, 1, nullptr, kTableA2);
+  return printAndSave(group, out, series, step, x11, factors, first, last, 2, 3,
+                      1, nullptr, kTableA2);
 }
 
-int priorTables(x12MainStructure& st) {
-  if (!st.priorTablesPending) return 0;
-  st.priorTablesPending = 0;
-  const int first = st.posFirstObs, last = st.posLastObs;
-  if (st.priorAdjCount > 0) {
-    prtprior(st, st.priorAdjFactors, first, last);
-    if (st.fatal) return 0;
+int priorTables(groupContext& group, outputContext& out, calendarWork& calendar,
+                seriesContext& seriesRec, stepContext& step, x11Work& x11) {
+  if (!x11.priorTablesPending) return 0;
+  x11.priorTablesPending = 0;
+  const int first = seriesRec.posFirstObs, last = seriesRec.posLastObs;
+  if (x11.priorAdjCount > 0) {
+    prtprior(group, out, seriesRec, step, x11, x11.priorAdjFactors, first,
+             last);
+    if (step.fatal) return 0;
   }
   // The prior-adjusted series, as the first pass (or the last change of
   // the prior factors) left it in the extended series.
-  if (st.tablePrintFlags[kTablePriorAdjusted] != 0 && st.priorAdjCount > 0)
-    table(st, st.extendedSeries, first, last, 3, 1, 2, nullptr,
-          kTablePriorAdjusted);
-  if (st.fatal == 0 && tableSaved(st, kTablePriorAdjusted))
-    savout(st, st.extendedSeries, first, last, kTablePriorAdjusted);
+  if (seriesRec.tablePrintFlags[kTablePriorAdjusted] != 0 &&
+      x11.priorAdjCount > 0)
+    table(group, out, seriesRec, step, x11, calendar.extendedSeries, first,
+          last, 3, 1, 2, nullptr, kTablePriorAdjusted);
+  if (step.fatal == 0 && tableSaved(seriesRec, kTablePriorAdjusted))
+    savout(group, out, seriesRec, step, calendar.extendedSeries, first, last,
+           kTablePriorAdjusted);
   return 0;
 }
 
-int x11pt1(x12MainStructure& st, std::int32_t modelRequested) {
-  const int W = st.workArrayLength;
+int x11pt1(groupContext& group, outputContext& outRec, calendarWork& calendar,
+           seriesContext& seriesRec, stepContext& stepRec, x11Work& x11,
+           std::int32_t modelRequested) {
+  const int W = group.workArrayLength;
   // 1. The marks of the replaced observations.
-  auto* marks = static_cast<std::int32_t*>(opsalloc(
-      st.scratchPool, static_cast<std::size_t>(W + 2) * sizeof(std::int32_t)));
+  auto* marks = static_cast<std::int32_t*>(
+      opsalloc(group.scratchPool,
+               static_cast<std::size_t>(W + 2) * sizeof(std::int32_t)));
   if (marks == nullptr) {
     scratchDoubles(nullptr, 0);  // reports the condition, 1016
     return 0;
   }
   // 2. Log-additive runs as multiplicative from here on.
-  if (st.decompositionMode == 2) st.decompositionMode = 0;
-  st.x11Pass = 1;
+  if (seriesRec.decompositionMode == 2) seriesRec.decompositionMode = 0;
+  x11.x11Pass = 1;
   std::fill_n(marks, W + 2, 0);
-  const int first = st.posFirstObs, last = st.posLastObs;
+  const int first = seriesRec.posFirstObs, last = seriesRec.posLastObs;
   // 3. Mark the observations that hold the missing-value code.
-  if (st.missingObsCount)
+  if (seriesRec.missingObsCount)
     for (int i = first; i <= last; ++i)
-      if (st.originalSeries[i] == st.missingReplacement) marks[i] = 1;
+      if (seriesRec.originalSeries[i] == stepRec.missingReplacement)
+        marks[i] = 1;
   // 4. Copies.
-  st.seriesObsCount = st.seriesObsPlusBeyond - st.extForecastCount;
-  stepcpd(st.originalSeries + first, st.seriesObsCount, 1,
-          st.x11ModSeries + first);
-  for (double* copy : {st.x11SeriesCopy1, st.x11SeriesCopy2, st.x11SeriesCopy3})
-    stepcpd(st.originalSeries + 1, last, 1, copy + 1);
-  const int prepared = std::min(st.dataObsFromSeriesStart, W - first + 1);
-  stepcpd(st.preparedSeries + first, prepared, 1, st.extendedSeries + first);
-  const int e = std::min(W, first < 2 ? st.seriesObsPlusBeyond
-                                      : first + st.seriesObsPlusBeyond - 1);
+  seriesRec.seriesObsCount =
+      seriesRec.seriesObsPlusBeyond - seriesRec.extForecastCount;
+  stepcpd(seriesRec.originalSeries + first, seriesRec.seriesObsCount, 1,
+          x11.x11ModSeries + first);
+  for (double* copy :
+       {x11.x11SeriesCopy1, x11.x11SeriesCopy2, x11.x11SeriesCopy3})
+    stepcpd(seriesRec.originalSeries + 1, last, 1, copy + 1);
+  const int prepared =
+      std::min(seriesRec.dataObsFromSeriesStart, W - first + 1);
+  stepcpd(seriesRec.preparedSeries + first, prepared, 1,
+          calendar.extendedSeries + first);
+  const int e =
+      std::min(W, first < 2 ? seriesRec.seriesObsPlusBeyond
+                            : first + seriesRec.seriesObsPlusBeyond - 1);
   // 5. Table 2, the original series.  A period other than 12 or 4 has no
   // year-by-period table; it is said in the log, and the step goes on.
-  if (st.tablePrintFlags[kTableA1] != 0) {
-    if (st.x11Period == 12 || st.x11Period == 4)
-      table(st, st.originalSeries, first, last, 1, 1, 2, nullptr, kTableA1);
+  if (seriesRec.tablePrintFlags[kTableA1] != 0) {
+    if (seriesRec.x11Period == 12 || seriesRec.x11Period == 4)
+      table(group, outRec, seriesRec, stepRec, x11, seriesRec.originalSeries,
+            first, last, 1, 1, 2, nullptr, kTableA1);
     else
-      xmsput(currentSession(), kCatX12, 980, {st.x11Period});
+      xmsput(currentSession(), kCatX12, 980, {seriesRec.x11Period});
   }
-  if (st.fatal == 0 && tableSaved(st, kTableA1))
-    savout(st, st.originalSeries, first, last, kTableA1);
+  if (stepRec.fatal == 0 && tableSaved(seriesRec, kTableA1))
+    savout(group, outRec, seriesRec, stepRec, seriesRec.originalSeries, first,
+           last, kTableA1);
   // 6. Prior-adjustment factors.  With a model, the regARIMA stage's
   // trading-day and transformation tests may still move the leap-year
   // factors into or out of them: their tables wait for the stage
   // (priorTables), so that the listing and OUT= hold the factors the passes
   // divide by.
-  st.priorTablesPending = modelRequested != 0 ? 1 : 0;
-  if (st.fatal == 0 && st.priorAdjCount > 0) {
-    if (!st.priorTablesPending) prtprior(st, st.priorAdjFactors, first, last);
-    if (st.fatal == 0) {
-      if (st.dataHasMissing)
-        divsubm(st, st.extendedSeries, st.extendedSeries, st.priorAdjFactors,
-                first, e);
+  x11.priorTablesPending = modelRequested != 0 ? 1 : 0;
+  if (stepRec.fatal == 0 && x11.priorAdjCount > 0) {
+    if (!x11.priorTablesPending)
+      prtprior(group, outRec, seriesRec, stepRec, x11, x11.priorAdjFactors,
+               first, last);
+    if (stepRec.fatal == 0) {
+      if (x11.dataHasMissing)
+        divsubm(seriesRec, calendar.extendedSeries, calendar.extendedSeries,
+                x11.priorAdjFactors, first, e);
       else
-        divsub(st, st.extendedSeries, st.extendedSeries, st.priorAdjFactors,
-               first, e);
-      if (st.missingObsCount)
+        divsub(seriesRec, calendar.extendedSeries, calendar.extendedSeries,
+               x11.priorAdjFactors, first, e);
+      if (seriesRec.missingObsCount)
         for (double* series :
-             {st.extendedSeries, st.x11SeriesCopy1, st.x11SeriesCopy2})
-          flagset(series, marks, st.missingReplacement, first, last);
+             {calendar.extendedSeries, x11.x11SeriesCopy1, x11.x11SeriesCopy2})
+          flagset(series, marks, stepRec.missingReplacement, first, last);
     }
   }
   // 8. The extended series becomes the modified series.
-  if (st.fatal == 0)
-    stepcpd(st.extendedSeries + first, last - first + 1, 1,
-            st.x11ModSeries + first);
+  if (stepRec.fatal == 0)
+    stepcpd(calendar.extendedSeries + first, last - first + 1, 1,
+            x11.x11ModSeries + first);
   // 9. Free the marks.
-  opsfree(st.scratchPool, marks,
+  opsfree(group.scratchPool, marks,
           static_cast<std::int64_t>(W + 2) * sizeof(std::int32_t), 0);
   return 0;
 }

@@ -11,17 +11,21 @@
 
 namespace zov {
 
-int x11pt1(x12MainStructure& state, std::int32_t modelRequested);
+int x11pt1(groupContext& group, outputContext& outRec, calendarWork& calendar,
+           seriesContext& seriesRec, stepContext& stepRec, x11Work& x11,
+           std::int32_t modelRequested);
 
 // Prints and saves table 13, the combined prior-adjustment factors.
-int prtprior(x12MainStructure& state, const double* factors, int first,
+int prtprior(groupContext& group, outputContext& out, seriesContext& series,
+             stepContext& step, x11Work& x11, const double* factors, int first,
              int last);
 
 // Prints and saves the tables of the prior factors (13) and of the
 // prior-adjusted series (16) that the first pass left for the regARIMA stage:
 // the stage calls it once its tests have settled the prior factors, before
 // it prints or saves a later table; nothing is done when none wait.
-int priorTables(x12MainStructure& state);
+int priorTables(groupContext& group, outputContext& out, calendarWork& calendar,
+                seriesContext& seriesRec, stepContext& step, x11Work& x11);
 
 // values(i) = value for every i in first..last with markers(i) nonzero.
 int flagset(double* values, const std::int32_t* markers, double value,

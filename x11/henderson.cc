@@ -119,18 +119,20 @@ int trendChoice(double c, int pass, int period, int trendLength, int& length,
   return 0;
 }
 
-int trdsel(x12MainStructure& state, int pass) {
-  const int first = state.posFirstBackcast, last = state.posLastForecast;
-  state.trendFilterLength = state.x11Period == 4 ? 5 : 13;
-  const int L = state.trendFilterLength;
-  hender(state.x11Trend, state.x11SeasAdj, first, last, L, state.trendIcRatio,
+int trdsel(seriesContext& seriesRec, stepDataRows& dataRows, x11Work& x11,
+           int pass) {
+  const int first = seriesRec.posFirstBackcast,
+            last = seriesRec.posLastForecast;
+  x11.trendFilterLength = seriesRec.x11Period == 4 ? 5 : 13;
+  const int L = x11.trendFilterLength;
+  hender(x11.x11Trend, x11.x11SeasAdj, first, last, L, seriesRec.trendIcRatio,
          0, 0);
-  double* I = state.x11OutlierAdjusted;
-  const double* T = state.x11Trend;
-  divsub(state, I, state.x11SeasAdj, T, first + L / 2, last - L / 2);
+  double* I = x11.x11OutlierAdjusted;
+  const double* T = x11.x11Trend;
+  divsub(seriesRec, I, x11.x11SeasAdj, T, first + L / 2, last - L / 2);
   double tc = 0.0, ti = 0.0;
-  for (int t = first + L / 2; t <= state.posLastObs - L / 2 - 1; ++t) {
-    if (state.decompositionMode == 0) {
+  for (int t = first + L / 2; t <= seriesRec.posLastObs - L / 2 - 1; ++t) {
+    if (seriesRec.decompositionMode == 0) {
       tc += std::fabs(T[t + 1] - T[t]) / T[t];
       ti += std::fabs(I[t + 1] - I[t]) / I[t];
     } else {
@@ -139,16 +141,18 @@ int trdsel(x12MainStructure& state, int pass) {
     }
   }
   double c = kMissingI;
-  if (dbleq(tc / x11Unit(state), 0.0)) {  // zero in units of the series
-    state.x11ICRatio = kMissingI;
+  if (dbleq(tc / x11Unit(seriesRec, dataRows),
+            0.0)) {  // zero in units of the series
+    x11.x11ICRatio = kMissingI;
   } else {
-    state.x11ICRatio = ti / tc;
-    c = 12 * state.x11ICRatio / state.x11Period;
+    x11.x11ICRatio = ti / tc;
+    c = 12 * x11.x11ICRatio / seriesRec.x11Period;
   }
-  const int endsOnly = trendChoice(c, pass, state.x11Period, state.trendLength,
-                                   state.trendFilterLength, state.trendIcRatio);
-  hender(state.x11Trend, state.x11SeasAdj, first, last, state.trendFilterLength,
-         state.trendIcRatio, 1, endsOnly);
+  const int endsOnly =
+      trendChoice(c, pass, seriesRec.x11Period, seriesRec.trendLength,
+                  x11.trendFilterLength, seriesRec.trendIcRatio);
+  hender(x11.x11Trend, x11.x11SeasAdj, first, last, x11.trendFilterLength,
+         seriesRec.trendIcRatio, 1, endsOnly);
   return 0;
 }
 

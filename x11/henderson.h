@@ -57,6 +57,7 @@ int trendChoice(double c, int pass, int period, int trendLength, int& length,
 
 // The trend step of a pass: preliminary Henderson trend of x11SeasAdj, the
 // I/C ratio (x11ICRatio), the length choice and the final trend x11Trend.
-int trdsel(x12MainStructure& state, int pass);
+int trdsel(seriesContext& seriesRec, stepDataRows& dataRows, x11Work& x11,
+           int pass);
 
 }  // namespace zov

@@ -79,29 +79,32 @@ void categoryNote(seriesPlacement& s, int slot) {
   xmsput(currentSession(), kCatX12, 1805 + category, {});
 }
 
-void writeColumn(x12MainStructure& s, const double* column) {
-  xutwrite(s.inputPair[0], column,
-           static_cast<std::int64_t>(s.outSeriesLength) * 8);
-  ++s.outColumnsWritten;
+void writeColumn(groupLayout& groupLayout, seriesPlacement& placement,
+                 stepDataRows& dataRows, const double* column) {
+  xutwrite(dataRows.inputPair[0], column,
+           static_cast<std::int64_t>(groupLayout.outSeriesLength) * 8);
+  ++placement.outColumnsWritten;
 }
 
 // A column that no table filled: written missing, with its notes.
-void fillColumn(x12MainStructure& s, const double* missing, bool notes) {
-  writeColumn(s, missing);
-  const owner o = ownerOf(s, s.outColumnsWritten);
+void fillColumn(groupLayout& groupLayout, seriesPlacement& placement,
+                stepContext& step, const double* missing, bool notes) {
+  writeColumn(groupLayout, placement, step, missing);
+  const owner o = ownerOf(step, placement.outColumnsWritten);
   if (o.variable < 0) {
-    const int v = std::clamp(s.currentVariable, 0, s.analysisCount - 1);
-    const stepVariable& var = s.analysisVars[v];
+    const int v =
+        std::clamp(placement.currentVariable, 0, step.analysisCount - 1);
+    const stepVariable& var = step.analysisVars[v];
     xmsput(currentSession(), kCatX12, 1804,
            {msgArg::chars(var.nameLength, var.name)});
     return;
   }
-  const stepVariable& var = s.analysisVars[o.variable];
+  const stepVariable& var = step.analysisVars[o.variable];
   char name[kShortLength];
   const int n = shortName(o.slot, name);
   xmsput(currentSession(), kCatX12, 1803,
          {msgArg::chars(var.nameLength, var.name), msgArg::chars(n, name)});
-  if (notes) categoryNote(s, o.slot);
+  if (notes) categoryNote(placement, o.slot);
 }
 
 // An internal error of the column plan: a log line and return code 9999.
@@ -119,64 +122,69 @@ void planError(int number, int slot) {
 
 }  // namespace
 
-int savout(x12MainStructure& s, const double* series, int first, int last,
-           int table) {
+int savout(groupLayout& groupLayout, outputLabels& labels,
+           seriesContext& seriesRec, stepContext& step, const double* series,
+           int first, int last, int table) {
   // 1. Nothing is saved while tables are only printed, or without the
   // OUT= set-up.
-  if (s.x11Printing != 0) return 0;
-  if (s.outSlotColumns == nullptr || s.rowScratch == nullptr ||
-      s.inputPair[0] == nullptr || s.analysisVars == nullptr)
+  if (labels.x11Printing != 0) return 0;
+  if (step.outSlotColumns == nullptr || groupLayout.rowScratch == nullptr ||
+      step.inputPair[0] == nullptr || step.analysisVars == nullptr)
     return 0;
   // 2. The column starts missing.
-  const int rows = std::min(s.outSeriesLength, s.workArrayLength);
-  double* column = s.rowScratch;
-  for (int i = 0; i < s.workArrayLength; ++i) column[i] = kMissing;
+  const int rows =
+      std::min(groupLayout.outSeriesLength, groupLayout.workArrayLength);
+  double* column = groupLayout.rowScratch;
+  for (int i = 0; i < groupLayout.workArrayLength; ++i) column[i] = kMissing;
 
   if (table > 0) {
     // 3. The OUT= column of this table and variable.
     const int slot = tableSlot(table);
-    const int v = s.currentVariable;
-    const int c = slot > 0 && v >= 0 && v < s.analysisCount
-                      ? s.outSlotColumns[v * kSlotCount + slot - 1]
+    const int v = seriesRec.currentVariable;
+    const int c = slot > 0 && v >= 0 && v < step.analysisCount
+                      ? step.outSlotColumns[v * kSlotCount + slot - 1]
                       : 0;
     if (c == 0) {
       planError(1801, slot);
       return 0;
     }
-    while (s.outColumnsWritten < c - 1) fillColumn(s, column, true);
-    if (s.outColumnsWritten != c - 1) {
+    while (seriesRec.outColumnsWritten < c - 1)
+      fillColumn(groupLayout, seriesRec, step, column, true);
+    if (seriesRec.outColumnsWritten != c - 1) {
       planError(1800, slot);
       return 0;
     }
-    int o = s.outRowBase - s.outRowShift;
-    if (s.backcastCount < s.backcastLimit)
-      o += s.backcastLimit - s.backcastCount;
+    int o = seriesRec.outRowBase - seriesRec.outRowShift;
+    if (seriesRec.backcastCount < seriesRec.backcastLimit)
+      o += seriesRec.backcastLimit - seriesRec.backcastCount;
     // A table that holds a value that is not finite fails the series and
     // is written missing.
     const int bad = firstNonFinite(series, std::max(first, 0), last);
     if (bad >= 0) {
       char name[kShortLength];
-      refuseNonFiniteTable(s, name, shortName(slot, name), bad);
+      refuseNonFiniteTable(labels, seriesRec, step, name, shortName(slot, name),
+                           bad);
       series = nullptr;
     }
     for (int l = first; l <= last && series != nullptr; ++l) {
       const int at = l + o;
       if (at < 0 || at >= rows) continue;
       const double x = series[l];
-      column[at] = !isMissing(x) && x == s.missingReplacement ? kMissing : x;
+      column[at] = !isMissing(x) && x == step.missingReplacement ? kMissing : x;
     }
-    writeColumn(s, column);
+    writeColumn(groupLayout, seriesRec, step, column);
     return 0;
   }
 
   // 4. The end of the group.
-  while (s.outColumnsWritten < s.outColumnCount)
-    fillColumn(s, column, s.seriesFailed == 0);
+  while (seriesRec.outColumnsWritten < step.outColumnCount)
+    fillColumn(groupLayout, seriesRec, step, column, step.seriesFailed == 0);
   return 0;
 }
 
-void savoutComplete(x12MainStructure& state) {
-  savout(state, nullptr, 0, 0, 0);
+void savoutComplete(groupLayout& groupLayout, outputLabels& labels,
+                    seriesContext& series, stepContext& step) {
+  savout(groupLayout, labels, series, step, nullptr, 0, 0, 0);
 }
 
 }  // namespace zov

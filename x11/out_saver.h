@@ -20,10 +20,12 @@ namespace zov {
 // state's outRowBase), after the missing columns before it.  Table 0
 // completes every remaining column of the group.  Nothing is written while
 // the X-11 printing switch is off (the trials of the transformation test).
-int savout(x12MainStructure& state, const double* series, int first, int last,
-           int table);
+int savout(groupLayout& groupLayout, outputLabels& labels,
+           seriesContext& seriesRec, stepContext& step, const double* series,
+           int first, int last, int table);
 
 // savout with table 0: the OUT= writer's completion of a group.
-void savoutComplete(x12MainStructure& state);
+void savoutComplete(groupLayout& groupLayout, outputLabels& labels,
+                    seriesContext& series, stepContext& step);
 
 }  // namespace zov

@@ -39,18 +39,18 @@ std::int32_t lsspan(double c, int mode, int trendLength) {
   return spans[row][column];
 }
 
-void countMarks(const x12MainStructure& st, const double* weights,
-                const outlierAt* outliers, int outlierCount, int first,
-                int last, std::int32_t* extreme, std::int32_t* outlier,
-                std::int32_t* neighbour) {
+void countMarks(const seriesSelections& selections, const x11PassState& pass,
+                const double* weights, const outlierAt* outliers,
+                int outlierCount, int first, int last, std::int32_t* extreme,
+                std::int32_t* outlier, std::int32_t* neighbour) {
   for (int t = first; t <= last; ++t)
     if (!dbleq(weights[t], 1.0)) ++extreme[t];
   for (int j = 0; j < outlierCount; ++j) {
     const int p = outliers[j].position;
     if (p >= first && p <= last) ++outlier[p];
     if (!outliers[j].levelShift) continue;
-    const int k = lsspan(outliers[j].coefficient, st.decompositionMode,
-                         st.trendFilterLength);
+    const int k = lsspan(outliers[j].coefficient, selections.decompositionMode,
+                         pass.trendFilterLength);
     for (int i = 1; i <= k; ++i) {
       if (p + i >= first && p + i <= last) ++neighbour[p + i];
       if (p - i >= first && p - i <= last) ++neighbour[p - i];
@@ -58,44 +58,47 @@ void countMarks(const x12MainStructure& st, const double* weights,
   }
 }
 
-int otlmrk(x12MainStructure& st, const double* si, const double* weights,
-           int first, int last, int printSwitch, int saveSwitch,
-           const outlierAt* outliers, int outlierCount) {
-  const std::size_t n = static_cast<std::size_t>(st.workArrayLength) + 2;
+int otlmrk(groupLayout& groupLayout, outputContext& out, seriesContext& series,
+           stepContext& step, x11PassState& pass, const double* si,
+           const double* weights, int first, int last, int printSwitch,
+           int saveSwitch, const outlierAt* outliers, int outlierCount) {
+  const std::size_t n =
+      static_cast<std::size_t>(groupLayout.workArrayLength) + 2;
   std::vector<std::int32_t> marks[3] = {std::vector<std::int32_t>(n, 0),
                                         std::vector<std::int32_t>(n, 0),
                                         std::vector<std::int32_t>(n, 0)};
-  countMarks(st, weights, outliers, outlierCount, first, last, marks[0].data(),
-             marks[1].data(), marks[2].data());
-  const int s = st.x11Period;
-  if (printSwitch && !st.printOff) {
+  countMarks(series, pass, weights, outliers, outlierCount, first, last,
+             marks[0].data(), marks[1].data(), marks[2].data());
+  const int s = series.x11Period;
+  if (printSwitch && !out.printOff) {
     const int count = last - first + 1;
     std::vector<double> values(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i)
-      values[i] =
-          st.decompositionMode == 2 ? std::exp(si[first + i]) : si[first + i];
+      values[i] = series.decompositionMode == 2 ? std::exp(si[first + i])
+                                                : si[first + i];
     ybyNotesTable t;
     t.title = tableDictionary[kTableD8B - 1].title;
     t.nameMessage = 1561;
     t.footnotes[0] = 3110;
     t.footnotes[1] = 3111;
     t.footnotes[2] = 3112;
-    t.firstYear = (first - 1) / s + st.x11StartYear;
+    t.firstYear = (first - 1) / s + series.x11StartYear;
     const int p0 = first % s == 0 ? s : first % s;
     t.start = p0 - 1;
     t.count = count;
     t.values = values.data();
     for (int k = 0; k < 3; ++k) t.marks[k] = marks[k].data() + first;
-    t.percent = st.decompositionMode != 1 ? 1 : 0;
-    prtsrsn(st, t);
+    t.percent = series.decompositionMode != 1 ? 1 : 0;
+    prtsrsn(out, t);
   }
   if (saveSwitch) {
     std::vector<double> saved(n);
     for (int k = 0; k < 3; ++k) {
-      if (!tableSaved(st, kTableD8BX + k)) continue;
+      if (!tableSaved(series, kTableD8BX + k)) continue;
       for (int t = 1; t <= last; ++t)
         saved[t] = isMissing(si[t]) ? kMissing : marks[k][t];
-      savout(st, saved.data(), first, last, kTableD8BX + k);
+      savout(groupLayout, out, series, step, saved.data(), first, last,
+             kTableD8BX + k);
     }
   }
   return 0;

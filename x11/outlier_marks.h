@@ -23,15 +23,17 @@ std::int32_t lsspan(double c, int mode, int trendLength);
 // Counts the marks over first..last and adds one for each outlier (and for
 // each neighbour of a level shift) inside first..last; positions outside
 // are not marked.
-void countMarks(const x12MainStructure& state, const double* weights,
-                const outlierAt* outliers, int outlierCount, int first,
-                int last, std::int32_t* extreme, std::int32_t* outlier,
-                std::int32_t* neighbour);
+void countMarks(const seriesSelections& selections, const x11PassState& pass,
+                const double* weights, const outlierAt* outliers,
+                int outlierCount, int first, int last, std::int32_t* extreme,
+                std::int32_t* outlier, std::int32_t* neighbour);
 
 // Table 131 (D8B) and the mark series 375-377 of OUT=.  The outliers of the
 // model come from the regARIMA stage; without it there are none.
-int otlmrk(x12MainStructure& state, const double* si, const double* weights,
-           int first, int last, int printSwitch, int saveSwitch,
-           const outlierAt* outliers = nullptr, int outlierCount = 0);
+int otlmrk(groupLayout& groupLayout, outputContext& out, seriesContext& series,
+           stepContext& step, x11PassState& pass, const double* si,
+           const double* weights, int first, int last, int printSwitch,
+           int saveSwitch, const outlierAt* outliers = nullptr,
+           int outlierCount = 0);
 
 }  // namespace zov

@@ -149,19 +149,19 @@ double ssqlog(const seriesPrepResults& s, const double* x, int first, int last,
   return sum;
 }
 
-double ssqmod(const x12MainStructure& s, const double* x, int first, int last,
+double ssqmod(const seriesContext& s, const double* x, int first, int last,
               int code) {
   return s.decompositionMode == 1 ? ssqdev(x, first, last, code)
                                   : ssqlog(s, x, first, last, code);
 }
 
-double x11Unit(const x12MainStructure& state) {
-  if (state.decompositionMode != 1 || state.originalSeries == nullptr)
+double x11Unit(const seriesContext& series, const stepDataRows& dataRows) {
+  if (series.decompositionMode != 1 || series.originalSeries == nullptr)
     return 1.0;
   double unit = 0;
-  for (int i = state.posFirstObs; i <= state.posLastObs; ++i) {
-    const double x = state.originalSeries[i];
-    if (x != state.missingReplacement) unit = std::fmax(unit, std::fabs(x));
+  for (int i = series.posFirstObs; i <= series.posLastObs; ++i) {
+    const double x = series.originalSeries[i];
+    if (x != dataRows.missingReplacement) unit = std::fmax(unit, std::fabs(x));
   }
   return unit > 0 && std::isfinite(unit) ? unit : 1.0;
 }
@@ -178,14 +178,15 @@ constexpr double kWeights[11] = {10, 11, 10, 8, 11, 10, 18, 7, 7, 4, 4};
 
 // M8..M11: the size and the movement of the normalised seasonal factors,
 // over all years and over the recent years.
-void seasonalMovement(x12MainStructure& s) {
-  const int sp = s.x11Period, b = s.posFirstBackcast, l = s.posLastObs;
-  const double* sf = s.x11SeasonalFactors;
-  const double sigma = rmsdev(sf, b, l, 1, 2 - s.decompositionMode);
-  const double centre = 1 - s.decompositionMode;
+void seasonalMovement(seriesContext& series, x11Work& x11) {
+  const int sp = series.x11Period, b = series.posFirstBackcast,
+            l = series.posLastObs;
+  const double* sf = x11.x11SeasonalFactors;
+  const double sigma = rmsdev(sf, b, l, 1, 2 - series.decompositionMode);
+  const double centre = 1 - series.decompositionMode;
   auto norm = [&](int t) { return (sf[t] - centre) / sigma; };
-  if (s.x11WorkSeries != nullptr)
-    for (int t = b; t <= l; ++t) s.x11WorkSeries[t] = norm(t);
+  if (x11.x11WorkSeries != nullptr)
+    for (int t = b; t <= l; ++t) x11.x11WorkSeries[t] = norm(t);
   double d = 0, lsum = 0, l3 = 0, d3 = 0;
   int nd = 0, n3 = 0, nd3 = 0;
   for (int i = b; i < b + sp; ++i) {
@@ -206,26 +207,26 @@ void seasonalMovement(x12MainStructure& s) {
       }
     }
   }
-  s.mStat[7] = 10 * d / nd;
-  s.mStat[8] = 10 * lsum / sp;
-  s.mStat[9] = n3 != 0 ? 10 * d3 / nd3 : 0;
-  s.mStat[10] = n3 != 0 ? 10 * l3 / n3 : 0;
+  x11.mStat[7] = 10 * d / nd;
+  x11.mStat[8] = 10 * lsum / sp;
+  x11.mStat[9] = n3 != 0 ? 10 * d3 / nd3 : 0;
+  x11.mStat[10] = n3 != 0 ? 10 * l3 / n3 : 0;
 }
 
 }  // namespace
 
-int qstats(x12MainStructure& s, const double* f2) {
-  const int sp = s.x11Period;
-  const int n = s.posLastObs - s.posFirstBackcast + 1;
+int qstats(seriesContext& series, x11Work& x11, const double* f2) {
+  const int sp = series.x11Period;
+  const int n = series.posLastObs - series.posFirstBackcast + 1;
   const int e = 12 / sp;
-  double* m = s.mStat;
-  m[0] = f2[95 + sp / 4] / (1 - s.f2PriorShare[sp / 4]) / 0.1;
+  double* m = x11.mStat;
+  m[0] = f2[95 + sp / 4] / (1 - x11.f2PriorShare[sp / 4]) / 0.1;
   m[1] = f2[348] / std::fabs(100 - f2[351]) / 0.1;
-  m[2] = (s.x11ICRatio * e - 1) * 0.5;
+  m[2] = (x11.x11ICRatio * e - 1) * 0.5;
   m[3] = std::fabs(3.0 * (n - 1) / f2[355] + 1 - 2.0 * n) /
          (2.577 * std::sqrt(1.6 * n - 2.9));
   double mcd = kMissing;
-  const int span = s.mcdSpan;
+  const int span = x11.mcdSpan;
   auto ratio = [&](int k) { return f2[335 + k]; };
   if (span == 1) {
     mcd = std::clamp((ratio(1) - 1) / (ratio(1) - ratio(2)) + 1, 0.5, 1.0);
@@ -234,25 +235,26 @@ int qstats(x12MainStructure& s, const double* f2) {
     if (span == sp && ratio(sp) >= ratio(sp - 1)) mcd = 15.5 * e;
   }
   m[4] = notFinite(mcd) ? kMissing : (e * mcd - 0.5) / 5;
-  m[5] = notFinite(s.globalMsr) ? kMissing : std::fabs(s.globalMsr - 4) / 2.5;
-  s.spanYears = n / sp;
-  m[6] = notFinite(s.idsT1) || notFinite(s.idsT2)
+  m[5] =
+      notFinite(x11.globalMsr) ? kMissing : std::fabs(x11.globalMsr - 4) / 2.5;
+  x11.spanYears = n / sp;
+  m[6] = notFinite(x11.idsT1) || notFinite(x11.idsT2)
              ? kMissing
-             : std::sqrt(0.5 * (s.idsT1 + s.idsT2));
-  const bool shortSeries = s.mStatShort != 0 || s.spanYears < 6;
+             : std::sqrt(0.5 * (x11.idsT1 + x11.idsT2));
+  const bool shortSeries = x11.mStatShort != 0 || x11.spanYears < 6;
   if (shortSeries) {
-    s.mStatCount = 7;
+    x11.mStatCount = 7;
   } else {
-    s.mStatCount = 11;
-    seasonalMovement(s);
+    x11.mStatCount = 11;
+    seasonalMovement(series, x11);
   }
   double sum = 0, total = 0;
-  s.mStatAboveOne = 0;
-  for (int k = 0; k < s.mStatCount; ++k) {
+  x11.mStatAboveOne = 0;
+  for (int k = 0; k < x11.mStatCount; ++k) {
     double v = notFinite(m[k]) ? 3.0 : std::clamp(m[k], 0.0, 3.0);
     m[k] = v;
-    if (v >= 1) ++s.mStatAboveOne;
-    if (k == 5 && !s.x11FilterGroup) continue;
+    if (v >= 1) ++x11.mStatAboveOne;
+    if (k == 5 && !series.x11FilterGroup) continue;
     sum += kWeights[k] * v;
     total += kWeights[k];
   }
@@ -263,10 +265,10 @@ int qstats(x12MainStructure& s, const double* f2) {
       total += kWeights[7 + k];
     }
   }
-  s.qStat = sum / total;
+  x11.qStat = sum / total;
   const double w = shortSeries ? 15 : 11;
-  s.qStat2 = (s.qStat * total - w * m[1]) / (total - w);
-  return s.mStatAboveOne;
+  x11.qStat2 = (x11.qStat * total - w * m[1]) / (total - w);
+  return x11.mStatAboveOne;
 }
 
 }  // namespace zov

@@ -29,8 +29,8 @@ double ssqdev(const double* x, int first, int last, int code);
 double ssqlog(const seriesPrepResults& state, const double* x, int first,
               int last, int code);
 // ssqdev in additive mode, ssqlog otherwise.
-double ssqmod(const x12MainStructure& state, const double* x, int first,
-              int last, int code);
+double ssqmod(const seriesContext& state, const double* x, int first, int last,
+              int code);
 
 // 1 when max - min of x over first..last is below 2.107342425544702e-8
 // times `unit`: the magnitude of the series the values are measured in (1
@@ -42,9 +42,9 @@ int iscnst(const double* x, int first, int last, double unit = 1.0);
 // left out), so that zero tests of their deviations and sums do not depend
 // on the unit of the series; 1 in the other modes, whose components are
 // ratios about 1 or logs.
-double x11Unit(const x12MainStructure& state);
+double x11Unit(const seriesContext& series, const stepDataRows& dataRows);
 
 // M1..M11, Q and Q2 from the F2 record; returns mStatAboveOne.
-int qstats(x12MainStructure& state, const double* f2Record);
+int qstats(seriesContext& series, x11Work& x11, const double* f2Record);
 
 }  // namespace zov

@@ -182,7 +182,7 @@ namespace {
 // h = s / 2 end values at each end: from the neighbouring year where
 // `fromYear(t)` says so, else the nearest complete value.
 template <class FromYear>
-void centre(const x12MainStructure& state, double* factors, double* g,
+void centre(const seriesSelections& state, double* factors, double* g,
             int first, int last, int s, FromYear fromYear) {
   cmpma(factors, g, first, last, 2, s);
   const int h = s / 2;
@@ -195,39 +195,40 @@ void centre(const x12MainStructure& state, double* factors, double* g,
 
 }  // namespace
 
-int sesfilWith(x12MainStructure& state, int first, int last, int s,
-               double* work) {
+int sesfilWith(seriesSettings& settings, x11Work& x11, int first, int last,
+               int s, double* work) {
   const periodWork w = split(work, last - first + 1, s);
   // Preliminary kind, from the code for all periods.
-  state.seasonalFilterKind = filterKind(state.x11SeasFilter, state.x11PassStep);
+  x11.seasonalFilterKind = filterKind(settings.x11SeasFilter, x11.x11PassStep);
   const bool shortSpan = last - first + 1 < 5 * s;
-  if (shortSpan) state.seasonalFilterKind = 6;
+  if (shortSpan) x11.seasonalFilterKind = 6;
   for (int i = first; i <= first + s - 1; ++i) {
     if (!shortSpan) {
       const int p = periodOf(i, s);
-      const int own = state.x11SeasFilterByPeriod[p - 1];
-      state.seasonalFilterKind =
-          filterKind(own > 0 ? own : state.x11SeasFilter, state.x11PassStep);
+      const int own = settings.x11SeasFilterByPeriod[p - 1];
+      x11.seasonalFilterKind =
+          filterKind(own > 0 ? own : settings.x11SeasFilter, x11.x11PassStep);
     }
     int n = 0;
-    for (int t = i; t <= last; t += s) w.x[++n] = state.x11SIRatios[t];
-    smoothPeriod(w.x, w.y, n, state.seasonalFilterKind);
+    for (int t = i; t <= last; t += s) w.x[++n] = x11.x11SIRatios[t];
+    smoothPeriod(w.x, w.y, n, x11.seasonalFilterKind);
     n = 0;
-    for (int t = i; t <= last; t += s) state.x11SeasonalFactors[t] = w.y[++n];
+    for (int t = i; t <= last; t += s) x11.x11SeasonalFactors[t] = w.y[++n];
   }
-  const bool threeBy15 = state.seasonalFilterKind == 5;
-  centre(state, state.x11SeasonalFactors, state.x11OutlierAdjusted, first, last,
+  const bool threeBy15 = x11.seasonalFilterKind == 5;
+  centre(settings, x11.x11SeasonalFactors, x11.x11OutlierAdjusted, first, last,
          s, [&](int) { return threeBy15; });
   return 0;
 }
 
 namespace {}  // namespace
 
-int sesfil(x12MainStructure& state, int first, int last, int s) {
-  scratchArray work(state.scratchPool,
+int sesfil(groupPools& pools, seriesSettings& settings, x11Work& x11, int first,
+           int last, int s) {
+  scratchArray work(pools.scratchPool,
                     seasonalScratchSize(last - first + 1, s));
   if (work.get() == nullptr) return 0;
-  return sesfilWith(state, first, last, s, work.get());
+  return sesfilWith(settings, x11, first, last, s, work.get());
 }
 
 void msrfac(int m, double& rI, double& rS) {
@@ -250,27 +251,27 @@ void msrfac(int m, double& rI, double& rS) {
   }
 }
 
-int msrcmpWith(x12MainStructure& state, int first, int last, int s,
-               double* work) {
+int msrcmpWith(seriesSettings& settings, x11Work& x11, int first, int last,
+               int s, double* work) {
   const periodWork w = split(work, last - first + 1, s);
   double* v = w.x;
   double* S = w.y;
   double* I = w.z;
-  double* ibar = state.msrValues;
-  double* sbar = state.msrValues + s;
-  double* ratio = state.msrValues + 2 * s;
-  const int mode = state.decompositionMode;
-  state.globalMsr = kMissing;
+  double* ibar = x11.msrValues;
+  double* sbar = x11.msrValues + s;
+  double* ratio = x11.msrValues + 2 * s;
+  const int mode = settings.decompositionMode;
+  x11.globalMsr = kMissing;
   double totalI = 0.0, totalS = 0.0;
   bool anyRatio = false;
   for (int i = first; i <= first + s - 1; ++i) {
     const int k = periodOf(i, s) - 1;
     int n = 0;
-    for (int t = i; t <= last; t += s) v[3 + ++n] = state.x11SIRatios[t];
+    for (int t = i; t <= last; t += s) v[3 + ++n] = x11.x11SIRatios[t];
     v[1] = v[2] = v[3] = (v[4] + v[5] + v[6]) / 3;
     v[n + 4] = v[n + 5] = v[n + 6] = (v[n + 3] + v[n + 2] + v[n + 1]) / 3;
     cmpma(v, S, 1, n + 6, 1, 7);
-    if (state.pseudoAdditive) {
+    if (settings.pseudoAdditive) {
       for (int j = 4; j <= n + 3; ++j) I[j] = v[j] + 1.0 - S[j];
     } else {
       divsub(mode, I, v, S, 4, n + 3);
@@ -302,17 +303,18 @@ int msrcmpWith(x12MainStructure& state, int first, int last, int s,
     sbar[k] /= m;
   }
   if (anyRatio)
-    state.globalMsr = dbleq(totalS, 0.0) ? kMissingI : totalI / totalS;
+    x11.globalMsr = dbleq(totalS, 0.0) ? kMissingI : totalI / totalS;
   if (mode == 2)
     for (int k = 0; k < s; ++k) ibar[k] *= 100, sbar[k] *= 100;
   return 0;
 }
 
-int msrcmp(x12MainStructure& state, int first, int last, int s) {
-  scratchArray work(state.scratchPool,
+int msrcmp(groupPools& pools, seriesSettings& settings, x11Work& x11, int first,
+           int last, int s) {
+  scratchArray work(pools.scratchPool,
                     seasonalScratchSize(last - first + 1, s));
   if (work.get() == nullptr) return 0;
-  return msrcmpWith(state, first, last, s, work.get());
+  return msrcmpWith(settings, x11, first, last, s, work.get());
 }
 
 int msrCode(double x) {
@@ -379,10 +381,11 @@ const char* filterName(int code) {
 
 }  // namespace
 
-int msrsel(x12MainStructure& state, int first, int lastMsr, int lastFilter,
-           int s, int printSwitch, int noteSwitch) {
-  if (state.x11SeasFilter == 6) {
-    filterFactoid f(state, printSwitch != 0);
+int msrsel(groupPools& pools, outputContext& out, seriesContext& series,
+           x11Work& x11, int first, int lastMsr, int lastFilter, int s,
+           int printSwitch, int noteSwitch) {
+  if (series.x11SeasFilter == 6) {
+    filterFactoid f(out, printSwitch != 0);
     f.item({attrText(rvk::kName, xtvlit("GlobalMSR")),
             attrText(rvk::kValue, xtvmsg(kCatX12, 611))});
     f.item({attrInt(rvk::kColumnIndex, 2),
@@ -394,13 +397,13 @@ int msrsel(x12MainStructure& state, int first, int lastMsr, int lastFilter,
     int code = 0;
     for (int h = 1; code == 0; ++h) {
       if (end - first + 1 >= 5 * s) {
-        msrcmp(state, first, end, s);
+        msrcmp(pools, series, x11, first, end, s);
         f.trial(h);
         f.item({attrInt(rvk::kColumnIndex, 2),
-                attrDouble(rvk::kValue, state.globalMsr),
+                attrDouble(rvk::kValue, x11.globalMsr),
                 attrInt(rvk::kWidth, 10), attrInt(rvk::kDecimals, 3)});
-        code = msrCode(state.globalMsr);
-        if (code == 2) state.x11FilterGroup = 1;
+        code = msrCode(x11.globalMsr);
+        if (code == 2) series.x11FilterGroup = 1;
         end -= s;
       } else {
         code = 2;
@@ -413,7 +416,7 @@ int msrsel(x12MainStructure& state, int first, int lastMsr, int lastFilter,
                 attrText(rvk::kValue, xtvmsg(kCatX12, 613))});
       }
     }
-    state.x11SeasFilter = code;
+    series.x11SeasFilter = code;
     f.item({attrText(rvk::kLabel, xtvlit(" "))});
     f.item({attrInt(rvk::kColumnIndex, 2), attrText(rvk::kLabel, xtvlit(" "))});
     f.item({attrText(rvk::kName, xtvlit("SeasonalFilter")),
@@ -421,25 +424,26 @@ int msrsel(x12MainStructure& state, int first, int lastMsr, int lastFilter,
     f.item({attrInt(rvk::kColumnIndex, 2),
             attrText(rvk::kValue, xtvlit(filterName(code), 3))});
     for (int k = 0; k < s; ++k) {
-      if (state.x11SeasFilterByPeriod[k] == 6)
-        state.x11SeasFilterByPeriod[k] = code;
+      if (series.x11SeasFilterByPeriod[k] == 6)
+        series.x11SeasFilterByPeriod[k] = code;
     }
     for (int k = 0; k < s; ++k) {
-      const int c = state.x11SeasFilterByPeriod[k];
-      if (c != 0 && c != 2) state.x11FilterGroup = 0;
+      const int c = series.x11SeasFilterByPeriod[k];
+      if (c != 0 && c != 2) series.x11FilterGroup = 0;
     }
     if (noteSwitch != 0)
       xmsput2(currentSession(), kCatX12, 616, {filterName(code)});
     f.close();
   }
-  msrcmp(state, first, lastMsr, s);
-  sesfil(state, first, lastFilter, s);
+  msrcmp(pools, series, x11, first, lastMsr, s);
+  sesfil(pools, series, x11, first, lastFilter, s);
   return 0;
 }
 
-int sfnorm(x12MainStructure& state, double* factors, int first, int last, int s,
+int sfnorm(const seriesSelections& selections, const x11WorkArrays& x11Arrays,
+           double* factors, int first, int last, int s,
            const std::int32_t* codes) {
-  centre(state, factors, state.x11OutlierAdjusted, first, last, s,
+  centre(selections, factors, x11Arrays.x11OutlierAdjusted, first, last, s,
          [&](int t) { return codes[periodOf(t, s) - 1] == 5; });
   return 0;
 }

@@ -57,9 +57,10 @@ int seasonalScratchSize(int length, int s);
 // x11OutlierAdjusted); sets seasonalFilterKind.  sesfil takes its scratch
 // from the engine scratch memory (1016 when there is none); sesfilWith
 // uses `work` (seasonalScratchSize doubles).
-int sesfil(x12MainStructure& state, int first, int last, int s);
-int sesfilWith(x12MainStructure& state, int first, int last, int s,
-               double* work);
+int sesfil(groupPools& pools, seriesSettings& settings, x11Work& x11, int first,
+           int last, int s);
+int sesfilWith(seriesSettings& settings, x11Work& x11, int first, int last,
+               int s, double* work);
 
 // Bias factors of the average absolute changes of the irregular (rI) and
 // of the seasonal (rS) over m year-to-year changes (m >= 2).
@@ -67,17 +68,19 @@ void msrfac(int m, double& rI, double& rS);
 
 // Moving seasonality ratios of every period and the global ratio from
 // x11SIRatios over first..last (msrValues, globalMsr).
-int msrcmp(x12MainStructure& state, int first, int last, int s);
-int msrcmpWith(x12MainStructure& state, int first, int last, int s,
-               double* work);
+int msrcmp(groupPools& pools, seriesSettings& settings, x11Work& x11, int first,
+           int last, int s);
+int msrcmpWith(seriesSettings& settings, x11Work& x11, int first, int last,
+               int s, double* work);
 
 // Resolves filter code 6 from the global ratio, dropping the last year while
 // the ratio lies in a band of doubt (2.5..3.5 or 5.5..6.5, ends excluded);
 // shows the choice as the SeasonalFilter factoid when printSwitch is set and
 // issues 637/616 when noteSwitch is set; then msrcmp over first..lastMsr
 // and sesfil over first..lastFilter.
-int msrsel(x12MainStructure& state, int first, int lastMsr, int lastFilter,
-           int s, int printSwitch, int noteSwitch);
+int msrsel(groupPools& pools, outputContext& out, seriesContext& series,
+           x11Work& x11, int first, int lastMsr, int lastFilter, int s,
+           int printSwitch, int noteSwitch);
 
 // The code msrsel chooses for a global ratio x: 1 (3x3), 2 (3x5), 3 (3x9),
 // or 0 when the ratio lies in a band of doubt (drop a year and retry).
@@ -86,7 +89,8 @@ int msrCode(double x);
 // Re-centres finished seasonal factors in place (the D pass); a period whose
 // code in `codes` (1-based by period) is 5 takes its end values of the
 // centring average from the neighbouring year.
-int sfnorm(x12MainStructure& state, double* factors, int first, int last, int s,
+int sfnorm(const seriesSelections& selections, const x11WorkArrays& x11Arrays,
+           double* factors, int first, int last, int s,
            const std::int32_t* codes);
 
 }  // namespace zov

@@ -60,78 +60,85 @@ int repext(double* si, double* repl, const double* weights, int first, int last,
 namespace {
 
 // Steps 3-5 of the seasonal factor step: irregular, weights, replacement.
-void irregularAndWeights(x12MainStructure& state, int first, int last, int s,
+void irregularAndWeights(seriesContext& series, stepDataRows& dataRows,
+                         x11WorkArrays& x11Arrays, int first, int last, int s,
                          int adjustType, int sigmaFirst, int sigmaLast) {
   if (adjustType == 2) {
-    stepcpd(state.x11SIRatios + 1, last, 1, state.x11Irregular + 1);
-  } else if (state.pseudoAdditive) {
+    stepcpd(x11Arrays.x11SIRatios + 1, last, 1, x11Arrays.x11Irregular + 1);
+  } else if (series.pseudoAdditive) {
     for (int t = first; t <= last; ++t)
-      state.x11Irregular[t] =
-          state.x11SIRatios[t] + 1.0 - state.x11SeasonalFactors[t];
+      x11Arrays.x11Irregular[t] =
+          x11Arrays.x11SIRatios[t] + 1.0 - x11Arrays.x11SeasonalFactors[t];
   } else {
-    divsub(state, state.x11Irregular, state.x11SIRatios,
-           state.x11SeasonalFactors, first, last);
+    divsub(series, x11Arrays.x11Irregular, x11Arrays.x11SIRatios,
+           x11Arrays.x11SeasonalFactors, first, last);
   }
-  xtrwgt(state, state.x11Irregular, first, last, sigmaFirst, sigmaLast, s);
-  repext(state.x11SIRatios, state.x11OutlierAdjusted, state.x11IrregWeights,
-         first, last, s);
+  xtrwgt(series, dataRows, x11Arrays, x11Arrays.x11Irregular, first, last,
+         sigmaFirst, sigmaLast, s);
+  repext(x11Arrays.x11SIRatios, x11Arrays.x11OutlierAdjusted,
+         x11Arrays.x11IrregWeights, first, last, s);
 }
 
 }  // namespace
 
-int sfstepWith(x12MainStructure& state, int step, int first, int last, int s,
-               int adjustType, int sigmaFirst, int sigmaLast, double* work) {
+int sfstepWith(seriesContext& series, stepDataRows& dataRows, x11Work& x11,
+               int step, int first, int last, int s, int adjustType,
+               int sigmaFirst, int sigmaLast, double* work) {
   if (adjustType < 2) {
-    if (step == 2) msrcmpWith(state, first, last, s, work);
-    sesfilWith(state, first, last, s, work);
+    if (step == 2) msrcmpWith(series, x11, first, last, s, work);
+    sesfilWith(series, x11, first, last, s, work);
   }
-  irregularAndWeights(state, first, last, s, adjustType, sigmaFirst, sigmaLast);
-  if (adjustType < 2) sesfilWith(state, first, last, s, work);
+  irregularAndWeights(series, dataRows, x11, first, last, s, adjustType,
+                      sigmaFirst, sigmaLast);
+  if (adjustType < 2) sesfilWith(series, x11, first, last, s, work);
   return 0;
 }
 
-int sfstep(x12MainStructure& state, int step, int first, int last, int s,
-           int printFirst, int printLast, int adjustType, int sigmaFirst,
+int sfstep(groupContext& group, outputContext& out, seriesContext& seriesRec,
+           stepContext& stepRec, x11Work& x11, int step, int first, int last,
+           int s, int printFirst, int printLast, int adjustType, int sigmaFirst,
            int sigmaLast) {
   // The print span of the first half: half a year in from each end without
   // forecasts; with them to the last observation, or all of a short series
   // that has backcasts.
   const int h = s / 2;
   int p1 = printFirst + h, p2 = printLast - h;
-  if (state.forecastCount != 0) {
+  if (seriesRec.forecastCount != 0) {
     p2 = printLast;
-    if (printLast - printFirst + 1 <= 15 * s && state.backcastCount > 0)
+    if (printLast - printFirst + 1 <= 15 * s && seriesRec.backcastCount > 0)
       p1 = printFirst;
   }
   // 1. Seasonal factors from the SI ratios (after the moving
   // seasonality ratio in the second step).
   if (adjustType < 2) {
-    if (step == 2) msrcmp(state, first, last, s);
-    sesfil(state, first, last, s);
+    if (step == 2) msrcmp(group, seriesRec, x11, first, last, s);
+    sesfil(group, seriesRec, x11, first, last, s);
   }
   // 2. Print the SI ratios.
   if (step == 1)
-    printAndSave(state, state.x11SIRatios, p1, p2, 3, 1, 1, nullptr,
-                 kTableBFirstSI);
+    printAndSave(group, out, seriesRec, stepRec, x11, x11.x11SIRatios, p1, p2,
+                 3, 1, 1, nullptr, kTableBFirstSI);
   else
-    printAndSave(state, state.x11SIRatios, printFirst, printLast, 8, 1, 1,
-                 nullptr, kTableBSecondSI);
-  if (state.fatal) return 0;
+    printAndSave(group, out, seriesRec, stepRec, x11, x11.x11SIRatios,
+                 printFirst, printLast, 8, 1, 1, nullptr, kTableBSecondSI);
+  if (stepRec.fatal) return 0;
   // 3-5. Irregular, extreme-value weights and replaced SI ratios.
-  irregularAndWeights(state, first, last, s, adjustType, sigmaFirst, sigmaLast);
+  irregularAndWeights(seriesRec, stepRec, x11, first, last, s, adjustType,
+                      sigmaFirst, sigmaLast);
   // 6. The replacement values (printed only).
   const int number =
       step == 1 ? kTableBFirstReplacements : kTableBSecondReplacements;
-  if (state.tablePrintFlags[number] != 0) {
+  if (seriesRec.tablePrintFlags[number] != 0) {
     if (step == 1)
-      table(state, state.x11OutlierAdjusted, p1, p2, 4, 1, 4,
-            state.x11YearSigma, number);
+      table(group, out, seriesRec, stepRec, x11, x11.x11OutlierAdjusted, p1, p2,
+            4, 1, 4, x11.x11YearSigma, number);
     else
-      table(state, state.x11OutlierAdjusted, printFirst, printLast, 9, 1, 4,
-            state.x11YearSigma, number);
+      table(group, out, seriesRec, stepRec, x11, x11.x11OutlierAdjusted,
+            printFirst, printLast, 9, 1, 4, x11.x11YearSigma, number);
   }
   // 7. Seasonal factors again from the replaced SI ratios.
-  if (state.fatal == 0 && adjustType < 2) sesfil(state, first, last, s);
+  if (stepRec.fatal == 0 && adjustType < 2)
+    sesfil(group, seriesRec, x11, first, last, s);
   return 0;
 }
 

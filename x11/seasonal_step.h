@@ -18,13 +18,15 @@ int repext(double* si, double* repl, const double* weights, int first, int last,
 // One seasonal factor step (step 1 or 2 of the B pass) over first..last,
 // printing over printFirst..printLast; the extreme-value sigmas run over
 // sigmaFirst..sigmaLast.  adjustType 2 estimates no seasonal factors.
-int sfstep(x12MainStructure& state, int step, int first, int last, int s,
-           int printFirst, int printLast, int adjustType, int sigmaFirst,
+int sfstep(groupContext& group, outputContext& out, seriesContext& seriesRec,
+           stepContext& stepRec, x11Work& x11, int step, int first, int last,
+           int s, int printFirst, int printLast, int adjustType, int sigmaFirst,
            int sigmaLast);
 // sfstep with caller-provided scratch for the seasonal filter
 // (seasonalScratchSize doubles) and no tables: the numerical chain alone.
-int sfstepWith(x12MainStructure& state, int step, int first, int last, int s,
-               int adjustType, int sigmaFirst, int sigmaLast, double* work);
+int sfstepWith(seriesContext& series, stepDataRows& dataRows, x11Work& x11,
+               int step, int first, int last, int s, int adjustType,
+               int sigmaFirst, int sigmaLast, double* work);
 
 // series(t) minus (mode 1) or divided by (other modes) prior(t).
 int rmprior(double* series, const double* prior, int first, int last, int mode);

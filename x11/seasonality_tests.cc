@@ -61,12 +61,12 @@ tableName shortName(int table) {
 // D11A, 'R' for D11R), blank for a nameless table.
 char nameSuffix(const tableName& n) { return n.length >= 4 ? n.text[3] : ' '; }
 
-void statWithSuffix(x12MainStructure& s, const char* base, char suffix,
-                    double value) {
+void statWithSuffix(outputLabels& labels, stepContext& step, const char* base,
+                    char suffix, double value) {
   char name[8] = {};
   std::strcpy(name, base);
   if (suffix == 'A' || suffix == 'R') name[std::strlen(base)] = suffix;
-  outstatRow(s, name, value);
+  outstatRow(labels, step, name, value);
 }
 
 // A note of the tests on the output: the tested table's short name (when
@@ -84,7 +84,7 @@ void testNote(outputObjects& s, const tableName& name, int number,
 }
 
 // A message of the tests to the log and, unless printing is off, as a note.
-void logAndNote(x12MainStructure& s, const tableName& name, int number) {
+void logAndNote(outputContext& s, const tableName& name, int number) {
   xmsput(currentSession(), kCatX12, number, {});
   if (s.printOff == 0 && s.x11Printing == 0) testNote(s, name, number);
 }
@@ -94,9 +94,10 @@ const char* markText(int marks) { return marks == 2 ? "**" : "*"; }
 
 }  // namespace
 
-void outstatRow(x12MainStructure& s, const char* name, double value) {
-  x12stat(s, s, name, static_cast<int>(std::strlen(name)), "NUM", 3, value, " ",
-          1);
+void outstatRow(outputLabels& labels, stepContext& step, const char* name,
+                double value) {
+  x12stat(step, labels, name, static_cast<int>(std::strlen(name)), "NUM", 3,
+          value, " ", 1);
 }
 
 int significanceMarks(double pPercent) {
@@ -158,99 +159,101 @@ void resetSeriesStatistics(x11Work& s) {
   s.mcdSpan = 0;
 }
 
-int seasft(x12MainStructure& s, const double* x, int first, int last,
+int seasft(outputContext& out, seriesContext& seriesRec, stepContext& step,
+           x11QualityStats& quality, const double* x, int first, int last,
            int period, int kind, int print, int second, int table) {
-  const double g = s.decompositionMode == 0 ? 10000.0 : 1.0;
+  const double g = seriesRec.decompositionMode == 0 ? 10000.0 : 1.0;
   const tableName name = shortName(table);
-  if (kind == 1 && s.seriesConstant) {
-    logAndNote(s, name, kMsgConstantAdjusted);
+  if (kind == 1 && seriesRec.seriesConstant) {
+    logAndNote(out, name, kMsgConstantAdjusted);
     return 0;
   }
   const int lag = kind == 1 ? period / 4 : 0;
-  if (s.x11WorkSeries != nullptr)
+  if (quality.x11WorkSeries != nullptr)
     for (int j = first + lag; j <= last; ++j)
-      s.x11WorkSeries[j] = lag > 0 ? x[j] - x[j - lag] : x[j];
+      quality.x11WorkSeries[j] = lag > 0 ? x[j] - x[j - lag] : x[j];
   const anovaResult r = onewayAnova(x, first, last, period, lag, g);
   if (!r.ok) {
-    logAndNote(s, name, kMsgZeroResidual);
+    logAndNote(out, name, kMsgZeroResidual);
     return 0;
   }
   if (kind == 0) {
-    s.stableF = r.f;
-    s.stableP = r.pPercent;
-    outstatRow(s, "D8Fs", r.f);
+    quality.stableF = r.f;
+    quality.stableP = r.pPercent;
+    outstatRow(out, step, "D8Fs", r.f);
   } else if (kind == 2) {
-    s.siStableF = r.f;
-    s.siStableP = r.pPercent;
+    quality.siStableF = r.f;
+    quality.siStableP = r.pPercent;
   }
-  if (s.x11PrintOff) return 0;
+  if (quality.x11PrintOff) return 0;
   if (kind != 1) {
     if (print) {
       const double residualMS = r.residualSS / r.df2;
-      prtanova(s, s.stepHooks, 629, 0, period == 12 ? 530 : 534, r.betweenSS,
-               r.df1, r.betweenSS / r.df1, r.f, r.marks);
-      prtanova(s, s.stepHooks, 0, 0, 532, r.residualSS, r.df2, residualMS,
+      prtanova(out, step.stepHooks, 629, 0, period == 12 ? 530 : 534,
+               r.betweenSS, r.df1, r.betweenSS / r.df1, r.f, r.marks);
+      prtanova(out, step.stepHooks, 0, 0, 532, r.residualSS, r.df2, residualMS,
                kMissing, 0);
-      prtanova(s, s.stepHooks, 0,
+      prtanova(out, step.stepHooks, 0,
                r.marks == 2   ? 632
                : r.marks == 1 ? 631
                               : 630,
                251, r.totalSS, r.df1 + r.df2, kMissing, kMissing, 0);
-      if (s.decompositionMode == 0 && residualMS <= 0.01)
-        logAndNote(s, name, kMsgSmallResidual);
+      if (seriesRec.decompositionMode == 0 && residualMS <= 0.01)
+        logAndNote(out, name, kMsgSmallResidual);
     }
     return 0;
   }
   if (!print && !second) return 0;
   // The whole span: the verdict notes when the table is printed.
   const char suffix = nameSuffix(name);
-  statWithSuffix(s, "RSF", suffix, r.f);
-  const bool notes = print && s.printOff == 0 && s.x11Printing == 0;
+  statWithSuffix(out, step, "RSF", suffix, r.f);
+  const bool notes = print && out.printOff == 0 && out.x11Printing == 0;
   if (notes) {
-    testNote(s, name, kMsgResidualHeading);
+    testNote(out, name, kMsgResidualHeading);
     if (r.marks != 0)
-      testNote(s, name, kMsgResidualPresent, {markText(r.marks), r.f});
+      testNote(out, name, kMsgResidualPresent, {markText(r.marks), r.f});
     else
-      testNote(s, name, kMsgResidualNone, {r.f});
+      testNote(out, name, kMsgResidualNone, {r.f});
   }
   const bool wholeSpan = r.marks != 0;
   // The last three years, when the series is long enough.
   const int e = last - 3 * period + 1;
   if (first + lag >= e) {
-    if (second && s.printOff == 0 && s.x11Printing == 0)
-      testNote(s, name, wholeSpan ? kMsgShortPresent : kMsgShortNone);
+    if (second && out.printOff == 0 && out.x11Printing == 0)
+      testNote(out, name, wholeSpan ? kMsgShortPresent : kMsgShortNone);
     return 0;
   }
   const anovaResult r3 = onewayAnova(x, e - lag, last, period, lag, g);
   if (!r3.ok) {
-    logAndNote(s, name, kMsgZeroResidual);
+    logAndNote(out, name, kMsgZeroResidual);
     return 0;
   }
-  statWithSuffix(s, "RSF3", suffix, r3.f);
+  statWithSuffix(out, step, "RSF3", suffix, r3.f);
   if (r3.marks != 0) {
-    if (notes) testNote(s, name, kMsgRecentPresent, {markText(r3.marks)});
-    if (second && !wholeSpan && s.printOff == 0 && s.x11Printing == 0)
-      testNote(s, name, kMsgRecentOnly);
+    if (notes) testNote(out, name, kMsgRecentPresent, {markText(r3.marks)});
+    if (second && !wholeSpan && out.printOff == 0 && out.x11Printing == 0)
+      testNote(out, name, kMsgRecentOnly);
   } else if (notes) {
-    testNote(s, name, kMsgRecentNone);
-    testNote(s, name,
+    testNote(out, name, kMsgRecentNone);
+    testNote(out, name,
              r3.pPercent <= 5 ? kMsgRecentFivePresent : kMsgRecentFiveNone);
   }
-  if (notes) testNote(s, name, kMsgResidualMarks);
+  if (notes) testNote(out, name, kMsgResidualMarks);
   return 0;
 }
 
-int mseasft(x12MainStructure& s, const double* x, int first, int last,
+int mseasft(outputContext& out, seriesSelections& selections, stepContext& step,
+            x11QualityStats& quality, const double* x, int first, int last,
             int period, int print) {
   const int b = period * ((first + period - 2) / period) + 1;
   const int c = period * (last / period);
   const int years = (c - b) / period + 1;
   if (years < 2) return 0;
-  const double g = s.decompositionMode == 0 ? 10000.0 : 1.0;
-  const double centre = s.decompositionMode == 0 ? 1.0 : 0.0;
+  const double g = selections.decompositionMode == 0 ? 10000.0 : 1.0;
+  const double centre = selections.decompositionMode == 0 ? 1.0 : 0.0;
   auto w = [&](int j) { return std::fabs(x[j] - centre); };
-  if (s.x11WorkSeries != nullptr)
-    for (int j = b; j <= c; ++j) s.x11WorkSeries[j] = w(j);
+  if (quality.x11WorkSeries != nullptr)
+    for (int j = b; j <= c; ++j) quality.x11WorkSeries[j] = w(j);
   double mean = 0;
   for (int j = b; j <= c; ++j) mean += w(j);
   mean /= years * period;
@@ -278,25 +281,26 @@ int mseasft(x12MainStructure& s, const double* x, int first, int last,
   // not depend on the unit of the series.
   const double meanSquare = mean * mean * g;
   if (!(meanSquare > 0) || dbleq(residualMS / meanSquare, 0.0)) {
-    logAndNote(s, shortName(0), kMsgMovingZeroResidual);
+    logAndNote(out, shortName(0), kMsgMovingZeroResidual);
     return 0;
   }
   double f = (betweenYears / df1) / residualMS;
-  s.movingF = f;
-  outstatRow(s, "D8Fm", f);
+  quality.movingF = f;
+  outstatRow(out, step, "D8Fm", f);
   const double p = 100 * ftailchk(f, df1, df2);
-  s.movingP = p;
-  if (print && !s.x11PrintOff) {
-    prtanova(s, s.stepHooks, 620, 0, 531, betweenYears, df1, betweenYears / df1,
-             f, significanceMarks(p));
+  quality.movingP = p;
+  if (print && !quality.x11PrintOff) {
+    prtanova(out, step.stepHooks, 620, 0, 531, betweenYears, df1,
+             betweenYears / df1, f, significanceMarks(p));
     const int m = p <= 0.1 ? 622 : p <= 1 ? 623 : p >= 5 ? 624 : 625;
-    prtanova(s, s.stepHooks, 0, m, 533, residual, df2, residualMS, kMissing, 0);
+    prtanova(out, step.stepHooks, 0, m, 533, residual, df2, residualMS,
+             kMissing, 0);
   }
   return 0;
 }
 
-int kwtabl(x12MainStructure& s, const double* x, int first, int last,
-           int period, int print) {
+int kwtabl(outputContext& out, x11QualityStats& quality, const double* x,
+           int first, int last, int period, int print) {
   static kwResult result;  // the table's columns are bound to it
   int status = 0;
   // kwtest reads position p at x[p - 1].
@@ -308,47 +312,49 @@ int kwtabl(x12MainStructure& s, const double* x, int first, int last,
            kRcKindInternal);
     return 0;
   }
-  s.kwStatistic = result.H;
-  s.kwP = result.pPercent;
-  if (print && !s.x11PrintOff && s.outputManager != nullptr) {
+  quality.kwStatistic = result.H;
+  quality.kwP = result.pPercent;
+  if (print && !quality.x11PrintOff && out.outputManager != nullptr) {
     seasTestContext c;
-    c.parent = s.outputManager;
-    c.dataSlot = &s.kwTableSlot;
-    c.variableName = s.seriesName;
-    c.nameLength = static_cast<int>(std::strlen(s.seriesName));
-    c.noTitle = s.d8aLabelDone;
-    c.templatePath = s.procName[2] == '3' ? "oqa.x13.kw" : "oqa.x12.kw";
+    c.parent = out.outputManager;
+    c.dataSlot = &quality.kwTableSlot;
+    c.variableName = out.seriesName;
+    c.nameLength = static_cast<int>(std::strlen(out.seriesName));
+    c.noTitle = quality.d8aLabelDone;
+    c.templatePath = out.procName[2] == '3' ? "oqa.x13.kw" : "oqa.x12.kw";
     c.name = "D8A";
     prtkw(&c, result);
-    s.d8aLabelDone = 1;
+    quality.d8aLabelDone = 1;
   }
   return 0;
 }
 
-int idseas(x12MainStructure& s, int print) {
-  s.idsResult = 1;
+int idseas(outputContext& out, x11QualityStats& quality, int print) {
+  quality.idsResult = 1;
   double t1 = kMissing, t2 = kMissing;
-  if (!notFinite(s.stableF) && s.stableF > 1.110223024625157e-16) {
-    t1 = 7 / s.stableF;
-    t2 = 3 * s.movingF / s.stableF;
+  if (!notFinite(quality.stableF) && quality.stableF > 1.110223024625157e-16) {
+    t1 = 7 / quality.stableF;
+    t2 = 3 * quality.movingF / quality.stableF;
   }
-  s.idsT1 = t1;
-  s.idsT2 = t2;
+  quality.idsT1 = t1;
+  quality.idsT2 = t2;
   const double t = notFinite(t1) || notFinite(t2) ? kMissing : (t1 + t2) / 2;
   auto share = [](double p) { return notFinite(p) ? kMissing : p / 100; };
   seasTestContext c;
-  const bool table = print && !s.x11PrintOff && s.outputManager != nullptr;
+  const bool table =
+      print && !quality.x11PrintOff && out.outputManager != nullptr;
   if (table) {
-    c.parent = s.outputManager;
-    c.variableName = s.seriesName;
-    c.nameLength = static_cast<int>(std::strlen(s.seriesName));
-    c.templatePath = s.procName[2] == '3' ? "oqa.x13.CombinedSeasonalityTest"
-                                          : "oqa.x12.CombinedSeasonalityTest";
+    c.parent = out.outputManager;
+    c.variableName = out.seriesName;
+    c.nameLength = static_cast<int>(std::strlen(out.seriesName));
+    c.templatePath = out.procName[2] == '3' ? "oqa.x13.CombinedSeasonalityTest"
+                                            : "oqa.x12.CombinedSeasonalityTest";
     c.name = "D8A";
   }
-  const int decision = prtcomb(t1, t2, t, share(s.stableP), share(s.movingP),
-                               share(s.kwP), table ? &c : nullptr);
-  if (decision == 2) s.idsResult = 2;
+  const int decision =
+      prtcomb(t1, t2, t, share(quality.stableP), share(quality.movingP),
+              share(quality.kwP), table ? &c : nullptr);
+  if (decision == 2) quality.idsResult = 2;
   return 0;
 }
 

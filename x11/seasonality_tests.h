@@ -27,7 +27,8 @@ anovaResult onewayAnova(const double* x, int first, int last, int period,
                         int lag, double g);
 
 // One OUTSTAT= row of kind NUM with a blank character value.
-void outstatRow(x12MainStructure& state, const char* name, double value);
+void outstatRow(outputLabels& labels, stepContext& step, const char* name,
+                double value);
 
 // Significance marks of a p-value in percent.
 int significanceMarks(double pPercent);
@@ -43,20 +44,22 @@ void resetSeriesStatistics(x11Work& state);
 // the tested table; kind 2: stable seasonality of the B pass (siStableF,
 // siStableP).  A test that cannot be made (constant series, zero residual
 // mean square) is reported in the log and as a note.  Always 0.
-int seasft(x12MainStructure& state, const double* x, int first, int last,
+int seasft(outputContext& out, seriesContext& seriesRec, stepContext& step,
+           x11QualityStats& quality, const double* x, int first, int last,
            int period, int kind, int print, int second, int table);
 
 // Two-way test of moving seasonality on the whole years of first..last:
 // movingF, movingP, row D8Fm.  Fewer than two whole years leave the
 // results missing.  Always 0.
-int mseasft(x12MainStructure& state, const double* x, int first, int last,
+int mseasft(outputContext& out, seriesSelections& selections, stepContext& step,
+            x11QualityStats& quality, const double* x, int first, int last,
             int period, int print);
 
 // Kruskal-Wallis test of the D8 values: kwStatistic, kwP.
-int kwtabl(x12MainStructure& state, const double* x, int first, int last,
-           int period, int print);
+int kwtabl(outputContext& out, x11QualityStats& quality, const double* x,
+           int first, int last, int period, int print);
 
 // The combined test for identifiable seasonality: idsT1, idsT2, idsResult.
-int idseas(x12MainStructure& state, int print);
+int idseas(outputContext& out, x11QualityStats& quality, int print);
 
 }  // namespace zov

@@ -128,13 +128,14 @@ int decimalsOfKind(int f) {
 // missing, a log-additive decomposition's values back from logs.  A table
 // that holds a value that is not finite fails the series and is printed
 // missing.
-void tableValues(x12MainStructure& state, const double* series, int first,
-                 int last, int n, int k, int slot, double* Y) {
-  const int mode = state.decompositionMode;
+void tableValues(outputLabels& labels, seriesContext& seriesRec,
+                 stepContext& step, const double* series, int first, int last,
+                 int n, int k, int slot, double* Y) {
+  const int mode = seriesRec.decompositionMode;
   for (int i = first; i <= last + n; ++i) {
     double x = series[i];
     if (!isMissing(x)) {
-      if (x == state.missingReplacement)
+      if (x == step.missingReplacement)
         x = kMissing;
       else if (mode == 2 && k != 17)
         x = expovf(x);
@@ -147,15 +148,17 @@ void tableValues(x12MainStructure& state, const double* series, int first,
                         kCatX12, kShortNameBase + slot, {});
     length = std::clamp(length, 0, static_cast<int>(sizeof name));
     while (length > 0 && name[length - 1] == ' ') --length;
-    refuseNonFiniteTable(state, name, length, first + bad - 1);
+    refuseNonFiniteTable(labels, seriesRec, step, name, length,
+                         first + bad - 1);
     std::fill(Y + 1, Y + last + n - first + 2, kMissing);
   }
 }
 
 // The extra labels of a table (-1: none).
-void extraLabels(const x12MainStructure& state, int tableNumber, int mode,
+void extraLabels(const outputLabels& labelsRec, const seriesContext& series,
+                 const x11PassState& pass, int tableNumber, int mode,
                  int (&labels)[3]) {
-  const int s = state.x11Period;
+  const int s = series.x11Period;
   switch (tableNumber) {
     case kTableE5:
     case kTableE6:
@@ -163,10 +166,10 @@ void extraLabels(const x12MainStructure& state, int tableNumber, int mode,
     case kTableE8:
     case kTableE6A:
     case kTableE6R:
-      labels[0] = state.seasonalPeriod == 12 ? 1291 : 1292;
-      labels[1] = state.pseudoAdditive       ? 1294
-                  : state.transformCode == 0 ? 1293
-                                             : 1293 + (mode == 1 ? 1 : 0);
+      labels[0] = labelsRec.seasonalPeriod == 12 ? 1291 : 1292;
+      labels[1] = series.pseudoAdditive       ? 1294
+                  : series.transformCode == 0 ? 1293
+                                              : 1293 + (mode == 1 ? 1 : 0);
       labels[2] = tableNumber == 195 ? 0 : -1;
       break;
     case kTableD11R:
@@ -175,22 +178,22 @@ void extraLabels(const x12MainStructure& state, int tableNumber, int mode,
     case kTableD10: {
       bool perPeriod = false;
       for (int q = 2; q <= s && s >= 2; ++q) {
-        const int c = state.x11SeasFilterByPeriod[q - 1];
-        if (c != 0 && c != state.x11SeasFilter) perPeriod = true;
+        const int c = series.x11SeasFilterByPeriod[q - 1];
+        if (c != 0 && c != series.x11SeasFilter) perPeriod = true;
       }
       if (perPeriod)
         labels[0] = 1279, labels[1] = 1288,
-        labels[2] = state.seasonalPeriod == 12 ? 1299 : 1300;
+        labels[2] = labelsRec.seasonalPeriod == 12 ? 1299 : 1300;
       else
-        labels[0] = 1279, labels[1] = 1279 + state.seasonalFilterKind,
+        labels[0] = 1279, labels[1] = 1279 + pass.seasonalFilterKind,
         labels[2] = 1289;
       break;
     }
     case kTableA2: {
-      const int kind = state.priorAdjKind;
+      const int kind = series.priorAdjKind;
       labels[0] = kind >= 2 && kind <= 4 ? 302 + kind : 0;
       labels[1] = 0;
-      labels[2] = state.priorSeriesCount > 0 ? 1296 : 0;
+      labels[2] = series.priorSeriesCount > 0 ? 1296 : 0;
       break;
     }
     default:
@@ -228,21 +231,23 @@ int rowStatistic(int iopt, int f) {
 
 }  // namespace
 
-int table(x12MainStructure& state, const double* series, int first, int last,
-          int k, int variant, int iopt, const double* extra, int tableNumber) {
+int table(groupContext& group, outputContext& out, seriesContext& seriesRec,
+          stepContext& step, x11Work& x11, const double* series, int first,
+          int last, int k, int variant, int iopt, const double* extra,
+          int tableNumber) {
   // 1. A work copy of the series.
-  scratchArray work(state.scratchPool, state.workArrayLength);
+  scratchArray work(group.scratchPool, group.workArrayLength);
   double* Y = work.get();
   if (Y == nullptr) return 0;
   // 2.  Nothing during the trials of the transformation test, nor under
   // NOPRINT: a TABLES request then has no year-by-period table to go to.
-  if (state.x11Printing != 0 || state.printOff != 0) return 0;
+  if (out.x11Printing != 0 || out.printOff != 0) return 0;
   // 3. The forecasts beyond the last observation; kept local, so that
   // printing changes nothing of the series' state.
-  const int d = state.posLastForecast - state.posLastObs;
-  const int s = state.x11Period;
-  const int pass = state.x11Pass;
-  const int mode = state.decompositionMode;
+  const int d = seriesRec.posLastForecast - seriesRec.posLastObs;
+  const int s = seriesRec.x11Period;
+  const int pass = x11.x11Pass;
+  const int mode = seriesRec.decompositionMode;
   const int slot = tableSlot(tableNumber);
   // 4. Layout: percent form, decimals, heading and the range of the values.
   int pc = 0, v = 0, n = 0;
@@ -269,7 +274,7 @@ int table(x12MainStructure& state, const double* series, int first, int last,
     // E18 is shown over the observations only; OUT= holds it over the
     // forecasts.
     if (pass == 5 && k == 18) h = 0;
-    tableValues(state, series, first, last, n, k, slot, Y);
+    tableValues(out, seriesRec, step, series, first, last, n, k, slot, Y);
     if (iopt < 5) {
       for (int i = first; i <= last; ++i) {
         const double x = Y[i - first + 1];
@@ -282,10 +287,10 @@ int table(x12MainStructure& state, const double* series, int first, int last,
   // 6. Start date.
   int p = s > 0 ? first % s : 0;
   if (p == 0) p = s;
-  const int year =
-      first > state.posFirstBackcast || (first > s && state.backcastCount > 0)
-          ? state.x11StartYear + (first - 1) / s
-          : state.x11StartYear;
+  const int year = first > seriesRec.posFirstBackcast ||
+                           (first > s && seriesRec.backcastCount > 0)
+                       ? seriesRec.x11StartYear + (first - 1) / s
+                       : seriesRec.x11StartYear;
   const int m = last - first + 1;
   // 7. Title of the table.
   int title = 0;
@@ -303,10 +308,10 @@ int table(x12MainStructure& state, const double* series, int first, int last,
   if (first == 0 && last == 0) return 0;
   // 9. Extra labels.
   int labels[3] = {-1, -1, -1};
-  extraLabels(state, tableNumber, mode, labels);
+  extraLabels(out, seriesRec, x11, tableNumber, mode, labels);
   // 10. Table E4 has its own printer.
   if (pass == 5 && k == 4) {
-    prte4(state, state.stepHooks, state.decompositionMode, Y + 1,
+    prte4(out, step.stepHooks, seriesRec.decompositionMode, Y + 1,
           extra != nullptr ? extra + 1 : Y + 1, year, 1, last);
     return 0;
   }
@@ -328,10 +333,10 @@ int table(x12MainStructure& state, const double* series, int first, int last,
   // the k-th year of the sigmas): each row gets the sigma of its own year.
   const double* rowValues = extra;
   if (r == kStatCaller && extra != nullptr && s > 0) {
-    const int offset = (first - 1) / s - state.x11YearSigmaFirstYear + 1;
+    const int offset = (first - 1) / s - x11.x11YearSigmaFirstYear + 1;
     rowValues = offset >= 0 ? extra + offset : nullptr;
   }
-  prtsrs(state, title, shortName, r, c, b, v, year, p - 1, m, Y + 1, low, high,
+  prtsrs(out, title, shortName, r, c, b, v, year, p - 1, m, Y + 1, low, high,
          pc, rowValues, labels[0], labels[1], labels[2]);
   // 14. Continuation block.
   if (h > 0) {
@@ -340,21 +345,22 @@ int table(x12MainStructure& state, const double* series, int first, int last,
     if (iopt == 0) r2 = 2;
     const seriesDate start = dtadd({year, p}, s, m);
     const bool filters = tableNumber == 139;
-    prtsrs(state, h, shortName, r2, 0, 0, 0, start.year, start.period - 1, n,
+    prtsrs(out, h, shortName, r2, 0, 0, 0, start.year, start.period - 1, n,
            Y + m + 1, 0.0, 0.0, pc, nullptr, filters ? labels[0] : -1,
            filters ? labels[1] : -1, filters ? labels[2] : -1);
   }
   return 0;
 }
 
-void trendReplacedNote(x12MainStructure& state, int tableNumber,
+void trendReplacedNote(const outputContext& out,
+                       const seriesSelections& selections, int tableNumber,
                        const char* name) {
-  if (state.outputManager == nullptr || state.printOff != 0 ||
-      state.x11Printing != 0 || tableNumber < 1 || tableNumber > kTableCount ||
-      state.tablePrintFlags[tableNumber] == 0)
+  if (out.outputManager == nullptr || out.printOff != 0 ||
+      out.x11Printing != 0 || tableNumber < 1 || tableNumber > kTableCount ||
+      selections.tablePrintFlags[tableNumber] == 0)
     return;
   rvkSend(
-      state.outputManager, rvk::kNote,
+      out.outputManager, rvk::kNote,
       {attrText(rvk::kName, xtvlit(name)),
        attrText(rvk::kNoteText, xtvmsga(kCatX12, kMsgTrendReplaced, {name}))});
 }
@@ -366,42 +372,47 @@ bool tableSaved(const seriesPlacement& state, int n) {
 
 namespace {
 
-int pair(x12MainStructure& state, const double* series, int first, int last,
-         int saveFirst, int saveLast, int kind, int variant, int iopt,
+int pair(groupContext& group, outputContext& out, seriesContext& seriesRec,
+         stepContext& step, x11Work& x11, const double* series, int first,
+         int last, int saveFirst, int saveLast, int kind, int variant, int iopt,
          int selector, int tableA, int tableB, const double* extra) {
   if (selector > 4) return 0;
   const int n = selector <= 3 ? tableA : tableB;
-  if (state.tablePrintFlags[n] != 0)
-    table(state, series, first, last, kind, variant, iopt, extra, n);
-  if (state.fatal == 0 && tableSaved(state, n))
-    savout(state, series, saveFirst, saveLast, n);
+  if (seriesRec.tablePrintFlags[n] != 0)
+    table(group, out, seriesRec, step, x11, series, first, last, kind, variant,
+          iopt, extra, n);
+  if (step.fatal == 0 && tableSaved(seriesRec, n))
+    savout(group, out, seriesRec, step, series, saveFirst, saveLast, n);
   return 0;
 }
 
 }  // namespace
 
-int printAndSave(x12MainStructure& state, const double* series, int first,
-                 int last, int kind, int variant, int iopt, const double* extra,
-                 int tableNumber) {
-  return pair(state, series, first, last, first, last, kind, variant, iopt, 1,
-              tableNumber, tableNumber, extra);
+int printAndSave(groupContext& group, outputContext& out,
+                 seriesContext& seriesRec, stepContext& step, x11Work& x11,
+                 const double* series, int first, int last, int kind,
+                 int variant, int iopt, const double* extra, int tableNumber) {
+  return pair(group, out, seriesRec, step, x11, series, first, last, first,
+              last, kind, variant, iopt, 1, tableNumber, tableNumber, extra);
 }
 
-int tabpair(x12MainStructure& state, const double* series, int first, int last,
-            int kind, int variant, int iopt, int selector, int tableA,
+int tabpair(groupContext& group, outputContext& out, seriesContext& seriesRec,
+            stepContext& step, x11Work& x11, const double* series, int first,
+            int last, int kind, int variant, int iopt, int selector, int tableA,
             int tableB, const double* extra) {
-  const int from = state.outExtendBackward ? state.posX11Start : first;
-  return pair(state, series, first, last, from, last, kind, variant, iopt,
-              selector, tableA, tableB, extra);
+  const int from = x11.outExtendBackward ? seriesRec.posX11Start : first;
+  return pair(group, out, seriesRec, step, x11, series, first, last, from, last,
+              kind, variant, iopt, selector, tableA, tableB, extra);
 }
 
-int tabpair2(x12MainStructure& state, const double* series, int first, int last,
-             int first2, int last2, int kind, int variant, int iopt,
+int tabpair2(groupContext& group, outputContext& out, seriesContext& seriesRec,
+             stepContext& step, x11Work& x11, const double* series, int first,
+             int last, int first2, int last2, int kind, int variant, int iopt,
              int selector, int tableA, int tableB, const double* extra) {
-  const int from = state.outExtendBackward ? std::min(first, first2) : first;
-  const int to = state.outExtendForward ? std::max(last, last2) : last;
-  return pair(state, series, first, last, from, to, kind, variant, iopt,
-              selector, tableA, tableB, extra);
+  const int from = x11.outExtendBackward ? std::min(first, first2) : first;
+  const int to = x11.outExtendForward ? std::max(last, last2) : last;
+  return pair(group, out, seriesRec, step, x11, series, first, last, from, to,
+              kind, variant, iopt, selector, tableA, tableB, extra);
 }
 
 }  // namespace zov

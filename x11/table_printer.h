@@ -19,8 +19,9 @@
 
 namespace zov {
 
-int table(x12MainStructure& state, const double* series, int first, int last,
-          int kind, int variant, int iopt, const double* extra,
+int table(groupContext& group, outputContext& out, seriesContext& seriesRec,
+          stepContext& step, x11Work& x11, const double* series, int first,
+          int last, int kind, int variant, int iopt, const double* extra,
           int tableNumber);
 
 // Prints table A (selector <= 3) or B (selector 4) over first..last when its
@@ -28,11 +29,13 @@ int table(x12MainStructure& state, const double* series, int first, int last,
 // above 4 does nothing.  tabpair saves from posX11Start when the OUT= data
 // set extends backward; tabpair2 over the union of two spans where the
 // OUT= data set extends that way.
-int tabpair(x12MainStructure& state, const double* series, int first, int last,
-            int kind, int variant, int iopt, int selector, int tableA,
+int tabpair(groupContext& group, outputContext& out, seriesContext& seriesRec,
+            stepContext& step, x11Work& x11, const double* series, int first,
+            int last, int kind, int variant, int iopt, int selector, int tableA,
             int tableB, const double* extra);
-int tabpair2(x12MainStructure& state, const double* series, int first, int last,
-             int first2, int last2, int kind, int variant, int iopt,
+int tabpair2(groupContext& group, outputContext& out, seriesContext& seriesRec,
+             stepContext& step, x11Work& x11, const double* series, int first,
+             int last, int first2, int last2, int kind, int variant, int iopt,
              int selector, int tableA, int tableB, const double* extra);
 
 // The OUT= flag of table n for the current variable (0 without a plan).
@@ -40,14 +43,16 @@ bool tableSaved(const seriesPlacement& state, int n);
 
 // Prints (when its print flag is set) and saves (when its OUT= flag is set)
 // one table; the save is skipped once the fatal-error flag is set.
-int printAndSave(x12MainStructure& state, const double* series, int first,
-                 int last, int kind, int variant, int iopt, const double* extra,
-                 int tableNumber);
+int printAndSave(groupContext& group, outputContext& out,
+                 seriesContext& seriesRec, stepContext& step, x11Work& x11,
+                 const double* series, int first, int last, int kind,
+                 int variant, int iopt, const double* extra, int tableNumber);
 
 // The note 821 after a printed trend table (B7, C7, D7, D12) whose values
 // at or below zero were replaced inside the span of the series: the table's
 // short name and the message, when the table is printed.
-void trendReplacedNote(x12MainStructure& state, int tableNumber,
+void trendReplacedNote(const outputContext& out,
+                       const seriesSelections& selections, int tableNumber,
                        const char* name);
 
 }  // namespace zov

@@ -46,12 +46,12 @@ struct searchModel {
   // The model without outliers, fitted.
   void reset() {
     x12MainStructure& s = *state;
-    regclr(s);
-    armaclr(s);
+    regclr(s, s);
+    armaclr(s, s);
     s.seasonalPeriod = 12;
     s.exactArOption = s.exactMaOption = 1;
     std::int32_t ok = 0;
-    armaset(s, 0, 1, 1, 0, 1, 1, ok);
+    armaset(s, s, s, s, 0, 1, 1, 0, 1, 1, ok);
     std::copy(y.begin(), y.end(), design.begin());
     s.designMatrix = design.data();
     s.designRowLength = 1;
@@ -68,7 +68,7 @@ struct searchModel {
     s.outlierAlmost = 0.5;
     s.printOff = 1;
     int nEff = 0, soft = 0;
-    rgarma(s, estimationOptionsOf(s), 1, 0, resid.data(), m, nEff, soft);
+    rgarma(s, estimationOptionsOf(s, s), 1, 0, resid.data(), m, nEff, soft);
   }
   void search() {
     x12MainStructure& s = *state;
@@ -77,7 +77,7 @@ struct searchModel {
     std::int32_t failed = 0;
     int count = 144, flag = 0;
     idotlr(s, on, on, on, method, crit, seriesDate{1990, 1},
-           seriesDate{2001, 12}, m, 1, estimationOptionsOf(s), failed,
+           seriesDate{2001, 12}, m, 1, estimationOptionsOf(s, s), failed,
            resid.data(), design.data(), errors, count, flag, 0, 0, 0, 0, 0, 0,
            0, 0, 0, 0);
   }

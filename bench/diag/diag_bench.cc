@@ -54,8 +54,8 @@ void BM_ResidualDiagnostics(benchmark::State& bs) {
     std::vector<double> pacf = pacfFromAcf(r, 36);
     double confidence, q, rse, t;
     int l;
-    ljbtest(s, model, e.data(), 144, 131, confidence, q, l, rse, t);
-    acfsqr(s, model, 131, e.data(), 144, 0, 1);
+    ljbtest(s, s, model, e.data(), 144, 131, confidence, q, l, rse, t);
+    acfsqr(s, s, s, model, 131, e.data(), 144, 0, 1);
     const normalityMoments m = normalityStatistics(e.data() + 13, 131);
     benchmark::DoNotOptimize(pacf.data());
     benchmark::DoNotOptimize(m);

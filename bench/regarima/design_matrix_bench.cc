@@ -37,20 +37,21 @@ void designMatrixAirline(benchmark::State& run) {
   s.designMatrix = X.data();
   std::vector<double> y(144, 5.0);
   std::int32_t ok = 0;
-  zov::armaclr(s);
-  zov::armaset(s, 0, 1, 1, 0, 1, 1, ok);
-  zov::addreg(s, 0.1, 300, 0, 300, 1, 0);
-  for (int i = 1; i <= 6; ++i) zov::addreg(s, 0.1, 537 + i, 0, 303, 4, 0);
-  zov::addreg(s, 0.1, 306, 0, 306, 7, 0);
-  zov::addreg(s, 0.1, 347, 8, 309, 10, 0);
-  zov::addreg(s, 0.1, 342, 30, 1001, 13, 0);
-  zov::addreg(s, 0.1, 343, 60, 1002, 14, 0);
-  zov::addreg(s, 0.1, 344, 90, 1003, 39, 0);
+  zov::armaclr(s, s);
+  zov::armaset(s, s, s, s, 0, 1, 1, 0, 1, 1, ok);
+  zov::addreg(s, s, s, s, 0.1, 300, 0, 300, 1, 0);
+  for (int i = 1; i <= 6; ++i)
+    zov::addreg(s, s, s, s, 0.1, 537 + i, 0, 303, 4, 0);
+  zov::addreg(s, s, s, s, 0.1, 306, 0, 306, 7, 0);
+  zov::addreg(s, s, s, s, 0.1, 347, 8, 309, 10, 0);
+  zov::addreg(s, s, s, s, 0.1, 342, 30, 1001, 13, 0);
+  zov::addreg(s, s, s, s, 0.1, 343, 60, 1002, 14, 0);
+  zov::addreg(s, s, s, s, 0.1, 344, 90, 1003, 39, 0);
   std::int32_t rows = 0, dataIndex = 0;
   zov::seriesDate start;
   for (auto _ : run) {
-    zov::REGVAR(s, y.data(), 144, 0, 24, 0, nullptr, {}, 0, 0, 0, rows, start,
-                dataIndex, 1, 1);
+    zov::REGVAR(s, s, s, s, s, y.data(), 144, 0, 24, 0, nullptr, {}, 0, 0, 0,
+                rows, start, dataIndex, 1, 1);
     benchmark::DoNotOptimize(X.data());
   }
   if (s.fatal != 0 || rows != 168) run.SkipWithError("the matrix failed");

@@ -47,10 +47,10 @@ struct airlineModel {
   ~airlineModel() { xmpdel(state->scratchPool); }
   void reset() {
     x12MainStructure& s = *state;
-    armaclr(s);
+    armaclr(s, s);
     s.exactArOption = s.exactMaOption = 1;
     std::int32_t ok = 0;
-    armaset(s, 0, 1, 1, 0, 1, 1, ok);
+    armaset(s, s, s, s, 0, 1, 1, 0, 1, 1, ok);
   }
 };
 
@@ -60,8 +60,8 @@ void BM_AirlineFit(benchmark::State& st) {
   for (auto _ : st) {
     model.reset();
     int m = 0, nEff = 0, soft = 0;
-    rgarma(*model.state, estimationOptionsOf(*model.state), 1, 0, resid.data(),
-           m, nEff, soft);
+    rgarma(*model.state, estimationOptionsOf(*model.state, *model.state), 1, 0,
+           resid.data(), m, nEff, soft);
     benchmark::DoNotOptimize(model.state->logLikelihood);
   }
 }
@@ -72,12 +72,13 @@ void BM_ResidualEvaluation(benchmark::State& st) {
   model.reset();
   std::vector<double> resid(200);
   int m = 0, nEff = 0, soft = 0;
-  rgarma(*model.state, estimationOptionsOf(*model.state), 1, 0, resid.data(), m,
-         nEff, soft);
+  rgarma(*model.state, estimationOptionsOf(*model.state, *model.state), 1, 0,
+         resid.data(), m, nEff, soft);
   double x[2] = {0.4, 0.55};
   for (auto _ : st) {
     int iflag = 1;
-    lmresid(*model.state, m, 2, x, resid.data(), soft, iflag, 1);
+    lmresid(*model.state, *model.state, *model.state, *model.state,
+            *model.state, m, 2, x, resid.data(), soft, iflag, 1);
     benchmark::DoNotOptimize(resid[0]);
   }
 }
@@ -91,11 +92,12 @@ void BM_AirlineJacobian(benchmark::State& st, bool batched) {
   model.reset();
   std::vector<double> fvec(400), wa(400);
   int m = 0, nEff = 0, soft = 0;
-  rgarma(*model.state, estimationOptionsOf(*model.state), 1, 0, fvec.data(), m,
-         nEff, soft);
+  rgarma(*model.state, estimationOptionsOf(*model.state, *model.state), 1, 0,
+         fvec.data(), m, nEff, soft);
   double x[2] = {0.4, 0.55};
   int iflag = 1;
-  lmresid(*model.state, m, 2, x, fvec.data(), soft, iflag, 0);
+  lmresid(*model.state, *model.state, *model.state, *model.state, *model.state,
+          m, 2, x, fvec.data(), soft, iflag, 0);
   std::vector<double> fjac(static_cast<std::size_t>(m) * 2);
   const lmCost fcn = armaCost(*model.state, batched);
   for (auto _ : st) {

@@ -63,13 +63,13 @@ void BM_StageFitAndForecasts(benchmark::State& st) {
   for (auto _ : st) {
     std::copy(y.begin(), y.end(), design.begin());
     s.designMatrix = design.data();
-    armaclr(s);
+    armaclr(s, s);
     s.exactArOption = s.exactMaOption = 1;
     std::int32_t ok = 0;
-    armaset(s, 0, 1, 1, 0, 1, 1, ok);
+    armaset(s, s, s, s, 0, 1, 1, 0, 1, 1, ok);
     int m = 0, nEff = 0, soft = 0;
-    rgarma(s, estimationOptionsOf(s), 1, 0, resid.data(), m, nEff, soft);
-    fcstab(s, 144, 1, 0.0, 0, 24, 0.95, fc.data(), fd.data());
+    rgarma(s, estimationOptionsOf(s, s), 1, 0, resid.data(), m, nEff, soft);
+    fcstab(s, s, s, s, s, s, 144, 1, 0.0, 0, 24, 0.95, fc.data(), fd.data());
     benchmark::DoNotOptimize(fd.data());
   }
   xmpdel(s.scratchPool);

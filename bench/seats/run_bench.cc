@@ -78,7 +78,7 @@ void BM_SeatsRunAirline(benchmark::State& state) {
   for (auto _ : state) {
     s->seatsRowCount = 0;
     xutseek(s->seatsPair[0], 0);
-    seatsRunSeries(*s, in);
+    seatsRunSeries(*s, *s, *s, *s, *s, in);
     benchmark::DoNotOptimize(rows[2][100]);
   }
   ztclose(s->seatsPair[0], s->seatsPair[1]);

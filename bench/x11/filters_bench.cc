@@ -64,13 +64,13 @@ struct bIteration {
       s.x11Trend[t] = s.x11Trend[kLength - 6];
     divsub(s, s.x11SIRatios, x, s.x11Trend, 1, kLength);
     s.x11PassStep = 1;
-    sfstepWith(s, 1, 1, kLength, 12, 0, 1, kLength, work.data());
+    sfstepWith(s, s, s, 1, 1, kLength, 12, 0, 1, kLength, work.data());
     divsub(s, s.x11SeasAdj, x, s.x11SeasonalFactors, 1, kLength);
     double R = s.trendIcRatio;
     hender(s.x11Trend, s.x11SeasAdj, 1, kLength, 13, R, 1, 0);
     divsub(s, s.x11SIRatios, x, s.x11Trend, 1, kLength);
     s.x11PassStep = 2;
-    sfstepWith(s, 2, 1, kLength, 12, 0, 1, kLength, work.data());
+    sfstepWith(s, s, s, 2, 1, kLength, 12, 0, 1, kLength, work.data());
     divsub(s, s.x11SeasAdj, x, s.x11SeasonalFactors, 1, kLength);
   }
 };
@@ -82,7 +82,7 @@ void BM_SeasonalFilter3x5(benchmark::State& state) {
     s.x11SIRatios[t] = b.series[t] - b.series[t > 6 ? t - 6 : t];
   s.x11SeasFilter = 2;
   for (auto _ : state) {
-    sesfilWith(s, 1, kLength, 12, b.work.data());
+    sesfilWith(s, s, 1, kLength, 12, b.work.data());
     benchmark::DoNotOptimize(s.x11SeasonalFactors[1]);
   }
 }
@@ -105,7 +105,8 @@ void BM_ExtremeWeights(benchmark::State& state) {
   for (int t = 1; t <= kLength; ++t)
     irregular[t] = 0.02 * std::sin(t * 1.7) + (t % 37 == 0 ? 0.2 : 0.0);
   for (auto _ : state) {
-    xtrwgt(*b.area, irregular.data(), 1, kLength, 1, kLength, 12);
+    xtrwgt(*b.area, *b.area, *b.area, irregular.data(), 1, kLength, 1, kLength,
+           12);
     benchmark::DoNotOptimize(b.area->x11IrregWeights[1]);
   }
 }

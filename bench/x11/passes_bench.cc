@@ -47,9 +47,9 @@ void BM_PassesBtoF(benchmark::State& state) {
     s.decompositionMode = s.decompositionModeSpec = 0;
     s.x11Pass = 1;
     s.fatal = 0;
-    x11pt2(s, 0, 1);
-    x11pt3(s);
-    x11pt4(s);
+    x11pt2(s, s, s, s, s, s, s, 0, 1);
+    x11pt3(s, s, s, s, s, s);
+    x11pt4(s, s, s, s, s, s);
     benchmark::DoNotOptimize(s.qStat);
     // The series scratch memory is emptied after each series.
     std::vector<void*> added;

@@ -64,8 +64,8 @@ TEST(AutomaticModel, LogAirline) {
   const int ma = f.s.factorPointers[f.s.factorGroups[2] - 1];
   EXPECT_NEAR(f.s.arimaCoefficients[ma], 0.4018268, 1e-4);
   EXPECT_NEAR(f.s.arimaCoefficients[ma + 1], 0.5569466, 1e-4);
-  const fitCriteria c =
-      criteriaOf(f.s, f.y.data(), static_cast<int>(f.y.size()), 4, 1.0);
+  const fitCriteria c = criteriaOf(f.s, f.s, f.s, f.y.data(),
+                                   static_cast<int>(f.y.size()), 4, 1.0);
   EXPECT_NEAR(c.bic2, -3.624178, 1e-5);
   // The chosen model is the default one put back after the trial fits: its
   // standard errors are its own (those of the explicit fit in rgarma_test,
@@ -132,12 +132,12 @@ TEST(AutomaticModel, MoreSeries) {
     ASSERT_EQ(f.s.fatal, 0);
     EXPECT_EQ(f.text(), c.text);
     EXPECT_EQ(f.s.regressorCount, c.regressors);
-    const fitCriteria k =
-        criteriaOf(f.s, f.y.data(), static_cast<int>(f.y.size()), 4, 1.0);
+    const fitCriteria k = criteriaOf(f.s, f.s, f.s, f.y.data(),
+                                     static_cast<int>(f.y.size()), 4, 1.0);
     EXPECT_NEAR(k.bic2, c.bic2, 1e-5);
     if (c.regressors > 0) {
       double t[81] = {};
-      regtval(f.s, t);
+      regtval(f.s, f.s, t);
       EXPECT_NEAR(t[1], c.constantT, 0.02 * c.constantT);
     }
     // The calendar t-tests (the constant here) judge the model as its pass

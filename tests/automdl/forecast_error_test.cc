@@ -24,8 +24,8 @@ struct airlineFit : testing::modelFixture {
     s.transformCode = 1;
     s.transformPower = 0;
     std::int32_t ok = 1;
-    armaset(s, 0, 1, 1, 0, 1, 1, ok);
-    designFor(s, y.data(), static_cast<int>(y.size()), 12);
+    armaset(s, s, s, s, 0, 1, 1, 0, 1, 1, ok);
+    designFor(s, s, s, s, s, y.data(), static_cast<int>(y.size()), 12);
     Vec resid(static_cast<std::size_t>(s.workArrayLength) + 72);
     std::int32_t m = 0, nEff = 0, tolerant = 0;
     estimateModel(s, resid.data(), m, nEff, tolerant);
@@ -105,7 +105,8 @@ TEST(ForecastError, UserRegressorsJudgedByTheirOwnTypes) {
   s.userRegressorTypes[1] = 18;  // a plain user variable
   s.userRegressorTypes[2] = 39;  // TC
   const int expected[] = {0, 13, 4, 18, 39};
-  for (int i = 1; i <= 4; ++i) EXPECT_EQ(cutJudgedType(s, i), expected[i]) << i;
+  for (int i = 1; i <= 4; ++i)
+    EXPECT_EQ(cutJudgedType(s, s, i), expected[i]) << i;
 }
 
 TEST(ForecastError, BackcastsAreForecastsOfTheSeriesReversed) {
@@ -122,8 +123,8 @@ TEST(ForecastError, BackcastsAreForecastsOfTheSeriesReversed) {
   auto criterion = [](const Vec& series, int at, int refit, int back,
                       double& coefficient) {
     airlineFit fit(series);
-    addreg(fit.s, 0, 342, at, 1001, 13, 0);
-    designFor(fit.s, fit.y.data(), 144, 12);
+    addreg(fit.s, fit.s, fit.s, fit.s, 0, 342, at, 1001, 13, 0);
+    designFor(fit.s, fit.s, fit.s, fit.s, fit.s, fit.y.data(), 144, 12);
     Vec resid(static_cast<std::size_t>(fit.s.workArrayLength) + 72);
     std::int32_t m = 0, nEff = 0, tolerant = 0, computed = 1;
     estimateModel(fit.s, resid.data(), m, nEff, tolerant);

@@ -22,8 +22,8 @@ struct identifySetup {
   Vec y, design;
   identifySetup(const Vec& series, bool constant, int aoAt) : y(series) {
     x12MainStructure& s = f.s;
-    if (constant) addreg(s, 0, 300, 0, 300, 1, 0);
-    if (aoAt > 0) addreg(s, 0, 342, aoAt, 1001, 13, 0);
+    if (constant) addreg(s, s, s, s, 0, 300, 0, 300, 1, 0);
+    if (aoAt > 0) addreg(s, s, s, s, 0, 342, aoAt, 1001, 13, 0);
     const int n = static_cast<int>(y.size()), k = s.designRowLength;
     design.assign(static_cast<std::size_t>(n) * k, 0.0);
     for (int t = 1; t <= n; ++t) {
@@ -44,7 +44,7 @@ struct identifySetup {
     const std::int32_t nd = static_cast<std::int32_t>(d.size());
     const std::int32_t nD = static_cast<std::int32_t>(D.size());
     const std::int32_t lag = -32767, wanted = 0;
-    idmodel(f.s, orders, nd, nD, lag, wanted);
+    idmodel(f.s, f.s, f.s, f.s, f.s, f.s, orders, nd, nD, lag, wanted);
   }
 };
 

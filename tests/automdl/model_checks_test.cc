@@ -43,8 +43,8 @@ TEST(ModelChecks, ConstantTest) {
     SCOPED_TRACE(c.name);
     testing::modelFixture f(c.y, 12);
     std::int32_t ok = 1;
-    armaset(f.s, 0, 1, 1, 0, 1, 1, ok);
-    if (c.presentBefore) addConstant(f.s);
+    armaset(f.s, f.s, f.s, f.s, 0, 1, 1, 0, 1, 1, ok);
+    if (c.presentBefore) addConstant(f.s, f.s, f.s, f.s);
     Vec resid(static_cast<std::size_t>(f.s.workArrayLength) + 72);
     std::int32_t eff = 0, count = 0, size = 0;
     cnsttst(f.s, c.y.data(), resid.data(), eff, count, size, c.lowThreshold, 1);
@@ -53,7 +53,7 @@ TEST(ModelChecks, ConstantTest) {
     EXPECT_EQ(hasConstant(f.s), c.regressorsAfter == 1);
     if (c.regressorsAfter == 1) {
       double t[2] = {};
-      regtval(f.s, t);
+      regtval(f.s, f.s, t);
       EXPECT_NEAR(t[1], 2.261273, 0.05);
     }
   }
@@ -79,12 +79,12 @@ TEST(ModelChecks, RemovalOfIdentifiedOutliers) {
     SCOPED_TRACE(c.name);
     testing::modelFixture f(Vec(60, 1.0), 12);
     for (const auto& r : c.regs)
-      addreg(f.s, 0.0, r[0], r[1], r[2] == 1 ? kGroupConstant : kGroupOutliers,
-             r[2], 0);
+      addreg(f.s, f.s, f.s, f.s, 0.0, r[0], r[1],
+             r[2] == 1 ? kGroupConstant : kGroupOutliers, r[2], 0);
     ASSERT_EQ(f.s.fatal, 0);
     EXPECT_EQ(identifiedOutliers(f.s), static_cast<int>(c.regs.size()) -
                                            static_cast<int>(c.left.size()));
-    rmotlr(f.s);
+    rmotlr(f.s, f.s);
     ASSERT_EQ(f.s.fatal, 0);
     std::vector<std::int32_t> left;
     for (int i = 1; i <= f.s.regressorCount; ++i)

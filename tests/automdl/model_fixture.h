@@ -44,7 +44,7 @@ struct modelFixture {
     s.exactMaOption = 1;
     s.regarimaLimits[2] = -2.0;
     s.transformCode = 0;
-    armaclr(s);
+    armaclr(s, s);
   }
 };
 

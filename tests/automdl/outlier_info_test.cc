@@ -26,8 +26,8 @@ struct OutlierInfo : testing::OutputFixture {
     const double crit[3] = {3.5, 4, 4.5};
     const std::int32_t method = 1;
     return grep(record([&] {
-                  prtoinf(*state, start, end, on[0], on[1], on[2], method,
-                          crit);
+                  prtoinf(*state, *state, *state, start, end, on[0], on[1],
+                          on[2], method, crit);
                 }),
                 "rvk");
   }
@@ -97,7 +97,7 @@ TEST_F(OutlierInfo, SpanCountAndKinds) {
     EXPECT_EQ(all.find("[2016]") != std::string::npos, c.after[1] == 1);
     // The rule alone, as the search applies it, gives the same switches.
     std::int32_t rule[3] = {c.on[0], c.on[1], c.on[2]};
-    outlierSpanRule(*state, c.start, c.end, rule[0], rule[1], rule[2]);
+    outlierSpanRule(*state, *state, c.start, c.end, rule[0], rule[1], rule[2]);
     for (int k = 0; k < 3; ++k) EXPECT_EQ(rule[k], c.after[k]) << k;
   }
   // Once per series: a second call writes nothing and changes nothing.
@@ -108,10 +108,10 @@ TEST_F(OutlierInfo, SpanCountAndKinds) {
 
 TEST_F(OutlierInfo, ModelDescriptionRows) {
   x12MainStructure& s = *state;
-  addreg(s, 0, 300, 0, 300, 1, 0);   // constant
-  addreg(s, 0, 342, 5, 341, 16, 0);  // an identified AO
-  addreg(s, 0, 343, 9, 341, 17, 0);  // and LS, in the same group
-  addreg(s, 0, 342, 7, 1001, 13, 0);
+  addreg(s, s, s, s, 0, 300, 0, 300, 1, 0);   // constant
+  addreg(s, s, s, s, 0, 342, 5, 341, 16, 0);  // an identified AO
+  addreg(s, s, s, s, 0, 343, 9, 341, 17, 0);  // and LS, in the same group
+  addreg(s, s, s, s, 0, 342, 7, 1001, 13, 0);
   ASSERT_EQ(s.groupCount, 3);
   // Two regressors held out of the fit, labelled by codes 312 and 313
   // (their catalogue texts "AO" and "LS").
@@ -125,7 +125,7 @@ TEST_F(OutlierInfo, ModelDescriptionRows) {
   s.heldTypes[2] = 14;
   void* factoid =
       createFactoid(s, "oqa.x12.ModelDescription", "ModelDescription", {});
-  const auto rows = grep(record([&] { prtmdsc(s, factoid); }), "rvkAddItem");
+  const auto rows = grep(record([&] { prtmdsc(s, s, factoid); }), "rvkAddItem");
   ASSERT_EQ(rows.size(), 5u);
   for (int i = 0; i < 3; ++i)
     EXPECT_NE(rows[i].find("296:66=\"[759]\""), std::string::npos) << rows[i];
@@ -134,13 +134,15 @@ TEST_F(OutlierInfo, ModelDescriptionRows) {
       << rows[3];
   EXPECT_NE(rows[4].find("287:20=\"LS\""), std::string::npos) << rows[4];
   // A null factoid: no row, the labels still fetched.
-  EXPECT_TRUE(grep(record([&] { prtmdsc(s, nullptr); }), "rvkAddItem").empty());
+  EXPECT_TRUE(
+      grep(record([&] { prtmdsc(s, s, nullptr); }), "rvkAddItem").empty());
   EXPECT_EQ(s.fatal, 0);
   // A held-out label that carries the regressor's parameter shows it (not
   // the text's unfilled slot).
   s.heldLabelCodes[2] = 347;
   s.heldParameters[2] = 8;
-  const auto easter = grep(record([&] { prtmdsc(s, factoid); }), "rvkAddItem");
+  const auto easter =
+      grep(record([&] { prtmdsc(s, s, factoid); }), "rvkAddItem");
   ASSERT_EQ(easter.size(), 5u);
   EXPECT_NE(easter[4].find("287:20=\"Easter[8]\""), std::string::npos)
       << easter[4];
@@ -149,7 +151,7 @@ TEST_F(OutlierInfo, ModelDescriptionRows) {
   s.heldCount = 3;
   s.heldPointers[3] = 4;
   s.heldTypes[3] = 13;
-  prtmdsc(s, nullptr);
+  prtmdsc(s, s, nullptr);
   EXPECT_EQ(s.fatal, 1);
 }
 
@@ -171,7 +173,7 @@ struct AlmostPass : testing::OutputFixture {
     x12MainStructure& s = *state;
     const int n = 40;
     std::int32_t ok = 0;
-    armaset(s, 0, 0, 0, 0, 0, 0, ok);
+    armaset(s, s, s, s, 0, 0, 0, 0, 0, 0, ok);
     for (int t = 1; t <= n; ++t) design[t - 1] = t % 2 ? -0.6745 : 0.6745;
     for (auto [t, v] : spikes) design[t - 1] = v;
     s.designMatrix = design.data();
@@ -184,14 +186,14 @@ struct AlmostPass : testing::OutputFixture {
     s.maxIterations = 100;
     s.iglsArmaIterations = 40;
     int m = 0, nEff = 0, soft = 0;
-    rgarma(s, estimationOptionsOf(s), 1, 0, resid.data(), m, nEff, soft);
+    rgarma(s, estimationOptionsOf(s, s), 1, 0, resid.data(), m, nEff, soft);
     double crit[3] = {cv, cv, cv}, errors[4] = {};
     const std::int32_t ao = 1, ls = 0, tc = 0, method = 1;
     std::int32_t failed = 0;
     int count = n, flag = 0;
     return record([&] {
       idotlr(s, ao, ls, tc, method, crit, seriesDate{1990, 1},
-             seriesDate{1993, 4}, m, 1, estimationOptionsOf(s), failed,
+             seriesDate{1993, 4}, m, 1, estimationOptionsOf(s, s), failed,
              resid.data(), design.data(), errors, count, flag, 0, 0, 0, 0, 0,
              printIterations, 0, 0, 0, 0);
     });
@@ -225,7 +227,7 @@ TEST_F(AlmostPass, RowsAndNotes) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     state->potentialOutliers = nullptr;
-    regclr(*state);
+    regclr(*state, *state);
     const auto calls = search(c.spikes, c.cv);
     EXPECT_EQ(state->fatal, 0);
     const auto open = grep(calls, "Oqa.X12.Outlier.Almost");

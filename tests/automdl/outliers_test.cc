@@ -44,7 +44,7 @@ struct searchSetup {
     s.exactArOption = 1;
     s.exactMaOption = 1;
     std::int32_t ok = 0;
-    armaset(s, p, d, q, P, D, Q, ok);
+    armaset(s, s, s, s, p, d, q, P, D, Q, ok);
     EXPECT_EQ(ok, 1);
     std::copy(y.begin(), y.end(), design.begin());
     s.designMatrix = design.data();
@@ -72,7 +72,7 @@ struct searchSetup {
   // the outlier columns filled by otlcols.
   void addOutlier(std::int32_t label, int position, std::int32_t group,
                   std::int32_t type) {
-    addreg(st(), 0.0, label, position, group, type, 0);
+    addreg(st(), st(), st(), st(), 0.0, label, position, group, type, 0);
     ASSERT_EQ(st().fatal, 0);
     const int k = st().designRowLength;
     for (int r = 0; r < n; ++r) {
@@ -80,11 +80,12 @@ struct searchSetup {
       design[r * k + k - 1] = y[r];
     }
     int last = k - 1;
-    otlcols(st(), st().modelSpanStart, n, 0, 1, last);
+    otlcols(st(), st(), st(), st(), st().modelSpanStart, n, 0, 1, last);
   }
   void fit() {
     int nEff = 0, soft = 0;
-    rgarma(st(), estimationOptionsOf(st()), 1, 0, resid.data(), m, nEff, soft);
+    rgarma(st(), estimationOptionsOf(st(), st()), 1, 0, resid.data(), m, nEff,
+           soft);
     ASSERT_EQ(st().fatal, 0);
   }
   // Print and save requests: candidate t-values (table 74), iteration
@@ -94,7 +95,7 @@ struct searchSetup {
     double errors[4] = {};
     int count = n, flag = 0;
     idotlr(st(), on[0], on[1], on[2], method, crit, st().outlierSpanStart,
-           st().outlierSpanEnd, m, 1, estimationOptionsOf(st()), failed,
+           st().outlierSpanEnd, m, 1, estimationOptionsOf(st(), st()), failed,
            resid.data(), design.data(), errors, count, flag, 0, 0, 0, 0,
            printCandidates, 0, saveIterations, printFinal, 0, 0);
   }
@@ -138,7 +139,7 @@ TEST(Idotlr, AirlineFixtureFindsThePlantedOutliers) {
     // The final model holds the outliers: each t well above 4.
     double tv[3];
     std::int32_t best[3], order[3];
-    otlmint(t.st(), 144 - 13, 1, 3, tv, best, order);
+    otlmint(t.st(), t.st(), t.st(), t.st(), 144 - 13, 1, 3, tv, best, order);
     for (double v : tv) EXPECT_GT(std::fabs(v), 4.0);
   }
 }
@@ -276,7 +277,7 @@ TEST(Idotlr, BackwardDeletionKeepsAnOutlierAtItsCriticalValue) {
     s.fit();
     double tv[3];
     std::int32_t best[3], order[3];
-    otlmint(s.st(), 40, 1, 1, tv, best, order);
+    otlmint(s.st(), s.st(), s.st(), s.st(), 40, 1, 1, tv, best, order);
     ASSERT_EQ(s.st().fatal, 0);
     // The forward pass finds nothing new (limit far above the noise).
     s.on[1] = s.on[2] = 0;
@@ -345,12 +346,12 @@ TEST(Medabs, MatchesRsMad) {
                         {{3, -1, 2, -5, 4}, 4.4477390659747957}};
   for (const Case& c : cases) {
     double median = 0;
-    medabs(f.s, c.e.data(), static_cast<int>(c.e.size()), median);
+    medabs(f.s, f.s, c.e.data(), static_cast<int>(c.e.size()), median);
     EXPECT_NEAR(median / 0.6745, c.mad, 1e-15);
   }
   double median = 0;
   Vec big(83, 1.0);
-  medabs(f.s, big.data(), 83, median);
+  medabs(f.s, f.s, big.data(), 83, median);
   EXPECT_EQ(f.s.fatal, 1);
 }
 
@@ -399,7 +400,7 @@ TEST(Otlcand, FilteredTogetherAsAlone) {
   Vec x(t.y);
   x.resize(static_cast<std::size_t>(n + 108));
   int rows = 0, error = 0;
-  X12armaf(s, n, 1, 1, 0, x.data(), rows, n + 108, error);
+  X12armaf(s, s, s, n, 1, 1, 0, x.data(), rows, n + 108, error);
   ASSERT_EQ(error, 0);
   const int dates = 20, first = 3;
   std::vector<Vec> alone;
@@ -410,7 +411,7 @@ TEST(Otlcand, FilteredTogetherAsAlone) {
     Vec c(static_cast<std::size_t>(3 * (n + 108)), 0.0);
     int count = 0, crows = 0;
     otlcand(t0, n, kinds, c.data(), count, s.tcRate);
-    X12armaf(s, n, count, 0, 0, c.data(), crows, 3 * (n + 108), error);
+    X12armaf(s, s, s, n, count, 0, 0, c.data(), crows, 3 * (n + 108), error);
     ASSERT_EQ(error, 0);
     ASSERT_EQ(crows, rows);
     c.resize(static_cast<std::size_t>(crows) * count);
@@ -430,7 +431,7 @@ TEST(Otlcand, FilteredTogetherAsAlone) {
         B[static_cast<std::size_t>(r) * total + c0 + j] = c[r * count + j];
   }
   int brows = 0;
-  X12armaf(s, n, total, 0, 0, B.data(), brows, total * (n + 108), error);
+  X12armaf(s, s, s, n, total, 0, 0, B.data(), brows, total * (n + 108), error);
   ASSERT_EQ(error, 0);
   ASSERT_EQ(brows, rows);
   for (int d = 0, c0 = 0; d < dates; c0 += width[d], ++d)

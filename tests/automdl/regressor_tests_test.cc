@@ -41,9 +41,9 @@ struct testFixture : testing::modelFixture {
     s.transformPower = 0;
     s.autoModelOn = automatic;
     std::int32_t ok = 1;
-    armaset(s, 0, 1, 1, 0, 1, 1, ok);
+    armaset(s, s, s, s, 0, 1, 1, 0, 1, 1, ok);
     resid.assign(static_cast<std::size_t>(s.workArrayLength) + 72, 0.0);
-    designFor(s, y.data(), static_cast<int>(y.size()), 0);
+    designFor(s, s, s, s, s, y.data(), static_cast<int>(y.size()), 0);
   }
   // printItem: the print item that shows the comparison of the two fits.
   std::int32_t tdaicOnce(int code, std::int32_t printItem = 0) {
@@ -139,20 +139,20 @@ TEST(RegressorTests, CalendarTTests) {
     f.s.constTLimit = 1.0;
     // No constant, no calendar groups: nothing is touched.
     int removed = 5;
-    rmlpyr(f.s, f.y.data(), removed, c.mode, false);
+    rmlpyr(f.s, f.s, f.s, f.s, f.s, f.s, f.y.data(), removed, c.mode, false);
     EXPECT_EQ(removed, 5);
-    addConstant(f.s);
-    designFor(f.s, f.y.data(), 144, 0);
+    addConstant(f.s, f.s, f.s, f.s);
+    designFor(f.s, f.s, f.s, f.s, f.s, f.y.data(), 144, 0);
     std::int32_t m = 0, nEff = 0, tolerant = 1;
     estimateModel(f.s, f.resid.data(), m, nEff, tolerant);
     ASSERT_EQ(f.s.fatal, 0);
     Vec t(2, 0.0);
-    regtval(f.s, t.data());
+    regtval(f.s, f.s, t.data());
     EXPECT_NEAR(t[1], c.t, 0.015) << c.a;
     // One regressor: the implied coefficient's statistic is minus its t.
     EXPECT_NEAR(tdsumt(f.s, findGroup(f.s, kGroupConstant)), -t[1], 1e-12);
     removed = 0;
-    rmlpyr(f.s, f.y.data(), removed, c.mode, false);
+    rmlpyr(f.s, f.s, f.s, f.s, f.s, f.s, f.y.data(), removed, c.mode, false);
     EXPECT_EQ(removed, c.removed) << c.a << " mode " << c.mode;
     EXPECT_EQ(f.s.regressorCount, 1 - c.removed);
   }
@@ -238,7 +238,7 @@ TEST(RegressorTests, PreTestOfCalendarEffectsAndConstant) {
     if (c.easter) {
       // The eight-day Easter regressor's t (R below gives 1.968).
       Vec t(static_cast<std::size_t>(f.s.regressorCount) + 1, 0.0);
-      regtval(f.s, t.data());
+      regtval(f.s, f.s, t.data());
       EXPECT_NEAR(t[static_cast<std::size_t>(
                       f.s.groupPointers[findGroup(f.s, 309) - 1])],
                   1.968, 0.015);
@@ -279,23 +279,23 @@ struct leapFixture : testing::modelFixture {
     s.extendedSeries = extended.data();
     s.x11ModSeries = modified.data();
     std::int32_t ok = 1;
-    armaset(s, 0, 1, 1, 0, 1, 1, ok);
+    armaset(s, s, s, s, 0, 1, 1, 0, 1, 1, ok);
     resid.assign(static_cast<std::size_t>(W) + 72, 0.0);
-    designFor(s, y.data(), n, 0);
+    designFor(s, s, s, s, s, y.data(), n, 0);
   }
   // The trading-day regressors of tdTestCode 1 with the leap-year effect
   // in the prior factors, as the set-up leaves a log model with TD.
   void tradingDayWithLeapPrior() {
     s.tdTestCode = 1;
-    addcal(s, 0, s.seriesStart, 0, 0, s.seasonalPeriod, 1, 0, 0);
+    addcal(s, s, s, s, 0, s.seriesStart, 0, 0, s.seasonalPeriod, 1, 0, 0);
     s.tdWithLeapYear = 1;
     s.priorAdjKind = 4;
-    const Vec b = calendarPriorFactors(s);
+    const Vec b = calendarPriorFactors(s, s, s);
     std::copy_n(b.begin(), s.priorFactorRows, s.priorFactors);
     s.priorAdjusted = 1;
-    publishPriorFactors(s);
-    rebuildModelSeries(s, y.data());
-    designFor(s, y.data(), s.modelSpanLength, 0);
+    publishPriorFactors(s, s, s, s, s);
+    rebuildModelSeries(s, s, s, s, s, y.data());
+    designFor(s, s, s, s, s, y.data(), s.modelSpanLength, 0);
   }
   std::int32_t tdaicOnce(int code, std::int32_t trend = 0) {
     s.tdTestCode = code;
@@ -428,7 +428,7 @@ TEST(RegressorTests, CalendarTTestsMoveTheLeapYearPrior) {
       f.s.transformCode = 4;
       f.s.transformPower = 1.0;
       f.y = data;
-      designFor(f.s, f.y.data(), 144, 0);
+      designFor(f.s, f.s, f.s, f.s, f.s, f.y.data(), 144, 0);
     }
     if (c.preTest) {
       f.s.tdTestCode = 1;
@@ -440,7 +440,7 @@ TEST(RegressorTests, CalendarTTestsMoveTheLeapYearPrior) {
       std::int32_t m = 0, nEff = 0, tolerant = 1;
       estimateModel(f.s, f.resid.data(), m, nEff, tolerant);
       int removed = 0;
-      rmlpyr(f.s, f.y.data(), removed, 0, false);
+      rmlpyr(f.s, f.s, f.s, f.s, f.s, f.s, f.y.data(), removed, 0, false);
       EXPECT_EQ(removed, c.td ? 0 : 1) << c.name;
     }
     ASSERT_EQ(f.s.fatal, 0) << c.name;

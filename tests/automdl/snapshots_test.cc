@@ -15,25 +15,25 @@ TEST(ModelSnapshots, RoundTripAndRestoreForEstimation) {
   testing::modelFixture f(testing::sampleSeries("airline.csv"), 12);
   x12MainStructure& s = f.s;
   std::int32_t ok = 1;
-  armaset(s, 1, 1, 1, 0, 1, 1, ok);
+  armaset(s, s, s, s, 1, 1, 1, 0, 1, 1, ok);
   ASSERT_EQ(ok, 1);
-  addreg(s, 0.25, 300, 0, 300, 1, 1);  // a fixed constant
-  addreg(s, 1.5, 1000, 40, 1000, 16, 0);
+  addreg(s, s, s, s, 0.25, 300, 0, 300, 1, 1);  // a fixed constant
+  addreg(s, s, s, s, 1.5, 1000, 40, 1000, 16, 0);
   ASSERT_EQ(s.fatal, 0);
   const int ar = s.factorPointers[s.factorGroups[1] - 1];
   s.arimaCoefficients[ar] = 0.3;
   s.arimaFixed[ar] = 1;
   s.arimaCoefficients[ar + 1] = 0.4;
   modelCopy copy;
-  saveModel(s, copy);
+  saveModel(s, s, copy);
   const int regressors = s.regressorCount;
   std::vector<std::int32_t> fixed(s.regressorFixed, s.regressorFixed + 81);
 
   // Another model in between.
-  armaclr(s);
-  armaset(s, 2, 0, 0, 1, 0, 0, ok);
-  regclr(s);
-  restoreModel(s, copy, false);
+  armaclr(s, s);
+  armaset(s, s, s, s, 2, 0, 0, 1, 0, 0, ok);
+  regclr(s, s);
+  restoreModel(s, s, s, copy, false);
   EXPECT_EQ(s.regressorCount, regressors);
   EXPECT_EQ(s.arDegree, 1);
   EXPECT_EQ(s.diffOrder, 1);
@@ -42,9 +42,9 @@ TEST(ModelSnapshots, RoundTripAndRestoreForEstimation) {
     EXPECT_EQ(s.regressorFixed[i], fixed[static_cast<std::size_t>(i)]);
 
   // For estimation: free values go, fixed ones stay.
-  armaclr(s);
-  regclr(s);
-  restoreModel(s, copy, true);
+  armaclr(s, s);
+  regclr(s, s);
+  restoreModel(s, s, s, copy, true);
   EXPECT_DOUBLE_EQ(s.arimaCoefficients[ar], 0.3);
   EXPECT_TRUE(isMissing(s.arimaCoefficients[ar + 1]));
   for (int i = 1; i <= regressors; ++i) {

@@ -42,8 +42,8 @@ TEST_F(DiagAcf, ResidualAcfAndPacfAgainstStatsmodels) {
   };
   for (int i = 77; i <= 80; ++i) state->tablePrintFlags[i] = 1;
   int lags = 36;
-  acfpacf(*state, model, kResidualBase, 131, e.data(), 144, lags, 0, 0, -32767,
-          -32767);
+  acfpacf(*state, *state, *state, model, kResidualBase, 131, e.data(), 144,
+          lags, 0, 0, -32767, -32767);
   EXPECT_EQ(lags, 36);
   EXPECT_EQ(state->fatal, 0);
   const host::report::item* acf = named(host::report::item::table, "ErrorACF");
@@ -73,28 +73,29 @@ TEST_F(DiagAcf, LagCountsAndWhatIsComputed) {
   for (const Case& c : cases) {
     state->seasonalPeriod = c.period;
     int lags = c.requested;
-    acfpacf(*state, model, kResidualBase, c.n, e.data(), 144, lags, 0, 0,
-            -32767, -32767);
+    acfpacf(*state, *state, *state, model, kResidualBase, c.n, e.data(), 144,
+            lags, 0, 0, -32767, -32767);
     EXPECT_EQ(lags, c.used) << c.period << " " << c.n;
     EXPECT_EQ(static_cast<int>(state->ljungBoxQ.size()), c.used + 1);
   }
   // No innovation variance: the note and log line, nothing computed.
   state->seasonalPeriod = 12;
   int lags = 0;
-  acfpacf(*state, fittedModel{2, 0}, kResidualBase, 131, e.data(), 144, lags, 0,
-          0, -32767, -32767);
+  acfpacf(*state, *state, *state, fittedModel{2, 0}, kResidualBase, 131,
+          e.data(), 144, lags, 0, 0, -32767, -32767);
   EXPECT_EQ(lags, 0);
   EXPECT_EQ(items(host::report::item::note).size(), 1u);
   // Item 80 without 79: no PACF at all.
   state->tablePrintFlags[80] = 1;
   lags = 36;
-  acfpacf(*state, model, kResidualBase, 131, e.data(), 144, lags, 0, 0, -32767,
-          -32767);
+  acfpacf(*state, *state, *state, model, kResidualBase, 131, e.data(), 144,
+          lags, 0, 0, -32767, -32767);
   EXPECT_EQ(named(host::report::item::table, "ErrorPACF"), nullptr);
   // Identification base with differencing orders: the "Pacf" template.
   state->tablePrintFlags[38] = 1;
   lags = 0;
-  acfpacf(*state, model, kIdentifyBase, 131, e.data(), 144, lags, 0, 0, 1, 1);
+  acfpacf(*state, *state, *state, model, kIdentifyBase, 131, e.data(), 144,
+          lags, 0, 0, 1, 1);
   const host::report::item* ident = named(host::report::item::table, "PACF");
   ASSERT_NE(ident, nullptr);
   EXPECT_EQ(ident->path, "Oqa.X12.Pacf");
@@ -110,7 +111,7 @@ TEST_F(DiagAcf, ChartCheckAcceptsExactlyMinusOneToOne) {
                         {1.03, true}, {-1.0000001, true}, {kMissing, false}};
   for (const Case& c : cases) {
     state->fatal = 0;
-    acfchk(*state, {0, 0.5, c.v}, 2);
+    acfchk(*state, *state, {0, 0.5, c.v}, 2);
     EXPECT_EQ(state->fatal, c.fails ? 1 : 0) << c.v;
   }
   EXPECT_TRUE(host.logContains("outside the range"));
@@ -120,7 +121,7 @@ TEST_F(DiagAcf, ChartCheckAcceptsExactlyMinusOneToOne) {
   EXPECT_TRUE(isMissing(pacf[2]));
   EXPECT_TRUE(isMissing(pacf[3]));
   state->fatal = 0;
-  acfchk(*state, pacf, 3);
+  acfchk(*state, *state, pacf, 3);
   EXPECT_EQ(state->fatal, 0);
 }
 
@@ -132,7 +133,8 @@ TEST_F(DiagAcf, SquaredResidualsAgainstStatsmodels) {
   state->tablePrintFlags[81] = 1;
   state->tablePrintFlags[82] = 1;
   state->residualLags = 36;
-  acfsqr(*state, model, 131, e.data(), 144, state->residualLags, 0);
+  acfsqr(*state, *state, *state, model, 131, e.data(), 144, state->residualLags,
+         0);
   EXPECT_EQ(state->residualLags, 36);  // the CHECK count stays
   const host::report::item* t = named(host::report::item::table, "SqErrorACF");
   ASSERT_NE(t, nullptr);
@@ -143,19 +145,19 @@ TEST_F(DiagAcf, SquaredResidualsAgainstStatsmodels) {
   EXPECT_NEAR(column(*t, 11, "ProbChiSq"), 0.191330, 5e-7);
   EXPECT_TRUE(testing::missing(column(*t, 1, "ProbChiSq")));  // DF 0
 
-  acfsqr(*state, model, 121, e.data(), 144, 0, 0);
+  acfsqr(*state, *state, *state, model, 121, e.data(), 144, 0, 0);
   EXPECT_NEAR(state->ljungBoxQ[12], 11.352422, 5e-7);
   EXPECT_FALSE(host.logContains("too short"));
-  acfsqr(*state, model, 120, e.data(), 144, 0, 0);
+  acfsqr(*state, *state, *state, model, 120, e.data(), 144, 0, 0);
   EXPECT_TRUE(host.logContains("too short"));
-  acfsqr(*state, fittedModel{2, 0}, 131, e.data(), 144, 0, 0);
+  acfsqr(*state, *state, *state, fittedModel{2, 0}, 131, e.data(), 144, 0, 0);
   EXPECT_TRUE(host.logContains("innovation variance is not positive"));
 }
 
 TEST_F(DiagAcf, ScratchRefusedGivesNoMemory) {
   state->tablePrintFlags[81] = 1;
   host.failAllocation(2);  // the pool, then the squares
-  acfsqr(*state, model, 131, e.data(), 144, 0, 0);
+  acfsqr(*state, *state, *state, model, 131, e.data(), 144, 0, 0);
   EXPECT_EQ(host.returnCode(), kRcNoMemory);
 }
 

@@ -43,7 +43,8 @@ TEST_F(LjungBox, AirlineResidualsAgainstR) {
   for (const Case& c : cases) {
     double confidence = 0, q = 0, se = 0, t = 0;
     int lags = 0;
-    ljbtest(*state, model, r.data(), 144, c.count, confidence, q, lags, se, t);
+    ljbtest(*state, *state, model, r.data(), 144, c.count, confidence, q, lags,
+            se, t);
     EXPECT_EQ(lags, 24);
     EXPECT_NEAR(q, c.q, 1e-5) << c.count;
     EXPECT_NEAR(confidence, 1 - c.p, 1e-7) << c.count;
@@ -56,8 +57,8 @@ TEST_F(LjungBox, AirlineResidualsAgainstR) {
   // As many estimated coefficients as lags: no degrees of freedom left.
   double confidence = 0, q = 0, se = 0, t = 0;
   int lags = 0;
-  ljbtest(*state, fittedModel{24, 1}, r.data(), 144, 144, confidence, q, lags,
-          se, t);
+  ljbtest(*state, *state, fittedModel{24, 1}, r.data(), 144, 144, confidence, q,
+          lags, se, t);
   EXPECT_EQ(confidence, 1);
 }
 
@@ -65,18 +66,18 @@ TEST_F(LjungBox, NothingToTestReadsNoEarlierModel) {
   const std::vector<double> r = airlineResiduals();
   double confidence = 0, q = 0, se = 0, t = 0;
   int lags = 0;
-  ljbtest(*state, fittedModel{2, 1}, r.data(), 144, 144, confidence, q, lags,
-          se, t);
+  ljbtest(*state, *state, fittedModel{2, 1}, r.data(), 144, 144, confidence, q,
+          lags, se, t);
   ASSERT_GT(q, 0);
   // Residuals without variance, then a single residual: Q = 0, confidence 0.
   const std::vector<double> flat(40, 0.5);
-  ljbtest(*state, fittedModel{2, 1}, flat.data(), 40, 40, confidence, q, lags,
-          se, t);
+  ljbtest(*state, *state, fittedModel{2, 1}, flat.data(), 40, 40, confidence, q,
+          lags, se, t);
   EXPECT_EQ(q, 0);
   EXPECT_EQ(confidence, 0);
   EXPECT_EQ(t, 0);
-  ljbtest(*state, fittedModel{2, 1}, r.data(), 144, 1, confidence, q, lags, se,
-          t);
+  ljbtest(*state, *state, fittedModel{2, 1}, r.data(), 144, 1, confidence, q,
+          lags, se, t);
   EXPECT_EQ(q, 0);
   EXPECT_EQ(confidence, 0);
 }
@@ -88,7 +89,7 @@ TEST_F(LjungBox, ArmaTValues) {
   const double arc[1] = {0.8}, mac[2] = {0.4, -0.5};
   const armaSlots ar[1] = {{1, arc}}, ma[1] = {{2, mac}};
   double t[3] = {};
-  armtval(*state, 0, ar, 1, ma, 1, v, 4, 4.0, t);
+  armtval(*state, *state, 0, ar, 1, ma, 1, v, 4, 4.0, t);
   EXPECT_DOUBLE_EQ(t[0], 2.0);
   EXPECT_DOUBLE_EQ(t[1], 2.0);
   EXPECT_DOUBLE_EQ(t[2], -0.5);
@@ -96,14 +97,14 @@ TEST_F(LjungBox, ArmaTValues) {
   // A zero variance for the third: two values, then the series fails.
   double v0[16] = {0.04, 0, 0, 0, 0, 0.01, 0, 0, 0, 0, 0, 0};
   double u[3] = {9, 9, 9};
-  armtval(*state, 0, ar, 1, ma, 1, v0, 4, 4.0, u);
+  armtval(*state, *state, 0, ar, 1, ma, 1, v0, 4, 4.0, u);
   EXPECT_DOUBLE_EQ(u[1], 2.0);
   EXPECT_EQ(u[2], 9);
   EXPECT_EQ(state->fatal, 1);
   EXPECT_EQ(state->seriesFailed, 1);
   // Error code 18: nothing computed.
   state->fatal = 0;
-  armtval(*state, 18, ar, 1, ma, 1, v, 4, 4.0, u);
+  armtval(*state, *state, 18, ar, 1, ma, 1, v, 4, 4.0, u);
   EXPECT_EQ(state->fatal, 1);
 }
 

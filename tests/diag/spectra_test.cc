@@ -51,7 +51,7 @@ struct DiagSpectra : testing::DiagFixture {
 
 TEST_F(DiagSpectra, ZeroInAMultiplicativeSpanSkipsOnlyThatSpectrum) {
   y[60] = 0;
-  x11spc(*state, in, 12);
+  x11spc(*state, *state, *state, *state, in, 12);
   EXPECT_TRUE(
       host.logContains("spectrum of the original series is not "
                        "computed for air"));
@@ -63,7 +63,7 @@ TEST_F(DiagSpectra, ZeroInAMultiplicativeSpanSkipsOnlyThatSpectrum) {
 }
 
 TEST_F(DiagSpectra, WorkSeriesHoldsTheLogDifferences) {
-  x11spc(*state, in, 12);
+  x11spc(*state, *state, *state, *state, in, 12);
   EXPECT_FALSE(host.logContains("not computed"));
   // Positions 26..120 (the span from 1992-01, differenced).
   EXPECT_NEAR(work[119], std::log(y[119]) - std::log(y[118]), 1e-15);
@@ -72,10 +72,10 @@ TEST_F(DiagSpectra, WorkSeriesHoldsTheLogDifferences) {
   // A span starting before the arrays, or too short for a spectrum: no
   // reads outside them.
   state->spectrumStart = {1980, 1};
-  x11spc(*state, in, 12);
+  x11spc(*state, *state, *state, *state, in, 12);
   in.extendedSpanEnd = 2;
   state->spectrumStart = {1990, 1};
-  x11spc(*state, in, 12);
+  x11spc(*state, *state, *state, *state, in, 12);
   EXPECT_EQ(state->fatal, 0);
 }
 
@@ -96,7 +96,7 @@ TEST_F(DiagSpectra, SeasonalPeaksOfAnUnadjustedSeries) {
     SCOPED_TRACE(c.seats);
     state->seatsGiven = c.seats;
     host.clearLog();
-    x11spc(*state, in, 12);
+    x11spc(*state, *state, *state, *state, in, 12);
     EXPECT_TRUE(host.logContains(c.said));
     EXPECT_TRUE(host.logContains("the unadjusted series is seasonal"));
     EXPECT_FALSE(host.logContains("Visually significant seasonal"));
@@ -113,20 +113,21 @@ TEST_F(DiagSpectra, ResidualSpectrumSpanAndPeaks) {
         0.5 * std::sin(6.283185307179586 * 0.3482 * t) +
         0.05 * std::sin(1.7 * t * t);
   state->spectrumStart = {1950, 1};
-  residualSpectrum r =
-      residualSpectrumOf(*state, e.data(), 131, {1949, 2}, 12, {1959, 12});
+  residualSpectrum r = residualSpectrumOf(*state, *state, *state, e.data(), 131,
+                                          {1949, 2}, 12, {1959, 12});
   ASSERT_TRUE(r.computed);
   EXPECT_EQ(r.first, 12);
   EXPECT_EQ(r.seasonal, 1);
   EXPECT_EQ(r.tradingDay, 1);
   // Shorter than the span: it starts at the first residual.
   state->spectrumStart = {1940, 1};
-  r = residualSpectrumOf(*state, e.data(), 131, {1949, 2}, 12, {1959, 12});
+  r = residualSpectrumOf(*state, *state, *state, e.data(), 131, {1949, 2}, 12,
+                         {1959, 12});
   EXPECT_EQ(r.first, 1);
   // Only monthly and quarterly series have one.
-  EXPECT_FALSE(
-      residualSpectrumOf(*state, e.data(), 131, {1949, 2}, 1, {1959, 12})
-          .computed);
+  EXPECT_FALSE(residualSpectrumOf(*state, *state, *state, e.data(), 131,
+                                  {1949, 2}, 1, {1959, 12})
+                   .computed);
 }
 
 TEST_F(DiagSpectra, DriverReadsTheStageArraysByPosition) {
@@ -154,7 +155,7 @@ TEST_F(DiagSpectra, DriverReadsTheStageArraysByPosition) {
   s.tablePrintFlags[90] = 1;
   // No seasonal adjustment: the series in logarithms, differenced over the
   // last 96 months (from January 1992, position 37).
-  x11spc(s, 0, 0, 0, 12, 0);
+  x11spc(s, s, s, s, s, 0, 0, 0, 12, 0);
   EXPECT_NEAR(w[n], std::log(o[n]) - std::log(o[n - 1]), 1e-15);
   EXPECT_NEAR(w[38], std::log(o[38]) - std::log(o[37]), 1e-15);
   EXPECT_DOUBLE_EQ(w[37], std::log(o[37]));
@@ -168,7 +169,7 @@ TEST_F(DiagSpectra, DriverReadsTheStageArraysByPosition) {
   // and no spectrum of the series.
   o[100] = 0;
   const std::size_t tables = items(host::report::item::table).size();
-  x11spc(s, 0, 0, 0, 12, 0);
+  x11spc(s, s, s, s, s, 0, 0, 0, 12, 0);
   EXPECT_NE(named(host::report::item::note, "G"), nullptr);
   EXPECT_EQ(items(host::report::item::table).size(), tables);
 }

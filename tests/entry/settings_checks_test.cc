@@ -18,7 +18,7 @@ class SeriesSettingsChecks : public testing::statementTest {
  protected:
   SeriesSettingsChecks() {
     seriesArguments args;
-    x12dflt(state(), args);
+    x12dflt(state(), state(), state(), state(), args);
   }
   std::int32_t accepted = 1;
 };
@@ -33,7 +33,7 @@ TEST_F(SeriesSettingsChecks, X11SigmaLimitsAndFilters) {
   x.sigmaUpper = 2.0;
   x.seasonalMaGiven = 1;
   x.seasonalMaChoice = kSmaS3x9;
-  x12x11op(state(), 12, accepted);
+  x12x11op(state(), state(), 12, accepted);
   EXPECT_EQ(accepted, 1);
   EXPECT_EQ(state().sigmaLower, 1.5);  // the missing lower limit's default
   EXPECT_EQ(state().sigmaUpper, 2.0);
@@ -55,7 +55,7 @@ TEST_F(SeriesSettingsChecks, X11SigmaLimitsAndFilters) {
     x.sigmaUpper = c.upper;
     x.seasonalMaCount = c.count;
     x.seasonalMaChoice = kSmaS3x3;
-    x12x11op(state(), 12, accepted);
+    x12x11op(state(), state(), 12, accepted);
     EXPECT_TRUE(issued(c.message));
     EXPECT_EQ(accepted, 0);
   }
@@ -71,7 +71,7 @@ TEST_F(SeriesSettingsChecks, X11ModeAndFlags) {
   for (const Case& c : kCases) {
     state().pseudoAdditive = 0;
     state().x11.mode = {1, c.mode};
-    x12x11op(state(), 12, accepted);
+    x12x11op(state(), state(), 12, accepted);
     EXPECT_EQ(state().decompositionMode, c.decomposition) << c.mode;
     EXPECT_EQ(state().pseudoAdditive, c.pseudo) << c.mode;
   }
@@ -79,7 +79,7 @@ TEST_F(SeriesSettingsChecks, X11ModeAndFlags) {
   state().x11.finalGiven = 1;
   state().x11.finalTc = 1;
   state().forecast.outBkcst = 1;
-  x12x11op(state(), 12, accepted);
+  x12x11op(state(), state(), 12, accepted);
   EXPECT_EQ(state().holidayRemoval, 0);
   EXPECT_EQ(state().x11FinalTC, 1);
   EXPECT_EQ(state().x11FinalAO, 0);
@@ -88,7 +88,7 @@ TEST_F(SeriesSettingsChecks, X11ModeAndFlags) {
 
 TEST_F(SeriesSettingsChecks, Forcing) {
   state().x11.forceRound = 1;  // FORCE=ROUND
-  x12frcop(state(), 12);
+  x12frcop(state(), state(), 12);
   EXPECT_EQ(state().forceType, 0);
   EXPECT_EQ(state().forceRound, 1);
 
@@ -97,7 +97,7 @@ TEST_F(SeriesSettingsChecks, Forcing) {
   state().forceMode = state().forceStart = kUnset;
   state().forceLambda = 0.5;
   state().forceRho = kMissing;
-  x12frcop(state(), 4);
+  x12frcop(state(), state(), 4);
   EXPECT_EQ(state().forceType, 2);
   EXPECT_NEAR(state().forceRho, 0.729, 1e-15);
   EXPECT_EQ(state().forceStart, 1);
@@ -112,16 +112,16 @@ TEST_F(SeriesSettingsChecks, Identify) {
   id.sdiffGiven = 1;
   id.sdiffCount = 1;
   id.sdiff[0] = 1;
-  x12idnop(state(), 1, false, accepted);
+  x12idnop(state(), state(), 1, false, accepted);
   EXPECT_TRUE(issued(970));
   EXPECT_EQ(accepted, 0);
   accepted = 1;
-  x12idnop(state(), 12, true, accepted);
+  x12idnop(state(), state(), 12, true, accepted);
   EXPECT_TRUE(issued(971));
   EXPECT_EQ(accepted, 0);
   accepted = 1;
   state().identifyMaxLag = kUnset;
-  x12idnop(state(), 12, false, accepted);
+  x12idnop(state(), state(), 12, false, accepted);
   EXPECT_EQ(accepted, 1);
   EXPECT_EQ(state().identSeasDiff, 1);
   EXPECT_EQ(state().identifyMaxLag, 36);  // 3 x 12
@@ -130,7 +130,7 @@ TEST_F(SeriesSettingsChecks, Identify) {
 TEST_F(SeriesSettingsChecks, AutomdlDefaultsAndTheNoteOncePerStep) {
   char file[127];
   state().automdlGiven = 1;
-  x12amdop(state(), file);
+  x12amdop(state(), state(), file);
   EXPECT_EQ(state().maxOrder, 2);
   EXPECT_EQ(state().maxSeasonalOrder, 1);
   EXPECT_EQ(state().autoDiff, 2);
@@ -141,14 +141,14 @@ TEST_F(SeriesSettingsChecks, AutomdlDefaultsAndTheNoteOncePerStep) {
   EXPECT_EQ(std::string(file, 12), "models.mdl  ");
   EXPECT_TRUE(issued(2085));
   testing::recorded().clear();
-  x12amdop(state(), file);  // the next series
+  x12amdop(state(), state(), file);  // the next series
   EXPECT_FALSE(issued(2085));
 
   // A later series: MAXORDER=(3,2) and DIFFORDER=(1,0).
   state().automdl.maxOrder = {1, 3, 2};
   state().automdl.diffOrder = {1, 1, 0};
   state().diffIdentify = 0;
-  x12amdop(state(), file);
+  x12amdop(state(), state(), file);
   EXPECT_EQ(state().maxOrder, 3);
   EXPECT_EQ(state().autoDiff, 1);
   EXPECT_EQ(state().autoSeasonalDiff, 0);
@@ -161,7 +161,7 @@ TEST_F(SeriesSettingsChecks, OutlierKindsAndSpan) {
   ASSERT_EQ(state().proc.interval.code, 0);
   ASSERT_EQ(zintprs("MONTH", -1, &state().stepInterval), kIntOk);
   const seriesDate start{1990, 1}, end{1999, 12};
-  x12otlop(state(), start, 120, start, end, 12, accepted);
+  x12otlop(state(), state(), state(), start, 120, start, end, 12, accepted);
   EXPECT_EQ(accepted, 1);
   EXPECT_EQ(state().aoSelected + state().lsSelected, 2);
   EXPECT_EQ(state().tcSelected, 0);
@@ -173,7 +173,7 @@ TEST_F(SeriesSettingsChecks, OutlierKindsAndSpan) {
   o.typeTc = 1;
   o.cv = {1, 3.0};
   o.lsCv = {1, 4.0};
-  x12otlop(state(), start, 120, start, end, 12, accepted);
+  x12otlop(state(), state(), state(), start, 120, start, end, 12, accepted);
   EXPECT_TRUE(issued(2000));
   EXPECT_EQ(state().aoSelected + state().lsSelected, 0);
   EXPECT_EQ(state().tcSelected, 1);
@@ -184,7 +184,7 @@ TEST_F(SeriesSettingsChecks, OutlierKindsAndSpan) {
   o.spanStart = {1, {'J', 'A', 'N', '1', '9', '9', '5', ' '}};
   o.spanEnd = {1, {'D', 'E', 'C', '1', '9', '9', '8', ' '}};
   accepted = 1;
-  x12otlop(state(), start, 120, start, end, 12, accepted);
+  x12otlop(state(), state(), state(), start, 120, start, end, 12, accepted);
   EXPECT_FALSE(issued(90));
   EXPECT_FALSE(issued(91));
   EXPECT_EQ(accepted, 1);
@@ -195,7 +195,7 @@ TEST_F(SeriesSettingsChecks, OutlierKindsAndSpan) {
   o.spanEnd.given = 0;
   o.spanStart.given = 1;
   std::memcpy(o.spanStart.text, "JAN89   ", 8);
-  x12otlop(state(), start, 120, start, end, 12, accepted);
+  x12otlop(state(), state(), state(), start, 120, start, end, 12, accepted);
   EXPECT_TRUE(issued(2130));
   EXPECT_EQ(accepted, 0);
 }
@@ -205,7 +205,7 @@ TEST_F(SeriesSettingsChecks, EstimateTolerance) {
   state().estimate.tol = {1, 1e-6};
   state().estimate.exactGiven = 1;
   state().estimate.exactMa = 1;
-  x12estop(state(), 100, used);
+  x12estop(state(), state(), 100, used);
   EXPECT_EQ(used, 1);
   EXPECT_EQ(state().convergenceTol, 1e-6);
   EXPECT_DOUBLE_EQ(state().firstStepTol, 1e-4);
@@ -213,7 +213,7 @@ TEST_F(SeriesSettingsChecks, EstimateTolerance) {
   EXPECT_EQ(state().exactMaOption, 1);
   // 1e-16 / 100 is below the precision 2.22e-16.
   state().estimate.tol = {1, 1e-16};
-  x12estop(state(), 100, used);
+  x12estop(state(), state(), 100, used);
   EXPECT_TRUE(issued(135));
   EXPECT_EQ(used, 0);
   EXPECT_EQ(state().convergenceTol, 1e-6);
@@ -245,7 +245,7 @@ TEST_F(SeriesSettingsChecks, ModeFromTheTransformation) {
     state().transformPower = c.power;
     modelFacts model;
     accepted = 1;
-    x12chk(state(), {}, accepted, model, nullptr);
+    x12chk(state(), state(), state(), {}, accepted, model, nullptr);
     EXPECT_EQ(accepted, 1);
     EXPECT_EQ(state().decompositionMode, c.mode);
     EXPECT_EQ(state().decompositionModeSpec, c.mode);
@@ -279,7 +279,7 @@ TEST_F(SeriesSettingsChecks, Rejections) {
     checkSwitches sw;
     sw.x11 = 1;
     accepted = 1;
-    x12chk(state(), sw, accepted, model, nullptr);
+    x12chk(state(), state(), state(), sw, accepted, model, nullptr);
     EXPECT_TRUE(issued(c.message));
     EXPECT_EQ(accepted, 0);
   }
@@ -297,7 +297,7 @@ TEST_F(SeriesSettingsChecks, DerivedCountsAndRates) {
   checkSwitches sw;
   sw.x11 = 1;
   sw.regarima = 1;
-  x12chk(state(), sw, accepted, model, nullptr);
+  x12chk(state(), state(), state(), sw, accepted, model, nullptr);
   EXPECT_EQ(accepted, 1);
   EXPECT_EQ(model.dropLengthRegressors, 1);
   EXPECT_EQ(state().forecastCount, 4);  // one year of a quarterly series
@@ -335,16 +335,18 @@ TEST_F(SeriesSettingsChecks, ModelFactsFromTheRegressionList) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.what);
     seriesArguments args;
-    x12dflt(state(), args);
+    x12dflt(state(), state(), state(), state(), args);
     x12MainStructure& s = state();
     // addreg(state, value, label, parameter, group, type, fixed)
     if (c.model == kEasterFixed || c.model == kEasterFreeTdFixed)
-      addreg(s, 0.02, 347, 8, 309, 10, c.model == kEasterFixed ? 1 : 0);
+      addreg(s, s, s, s, 0.02, 347, 8, 309, 10,
+             c.model == kEasterFixed ? 1 : 0);
     for (int day = 1; day <= 6; ++day) {
       if (c.model == kEasterFreeTdFixed || c.model == kTdFree)
-        addreg(s, 0.01, 537 + day, 0, 303, 4,
+        addreg(s, s, s, s, 0.01, 537 + day, 0, 303, 4,
                c.model == kEasterFreeTdFixed ? 1 : 0);
-      if (c.model == kTdNoValue) addreg(s, kMissing, 537 + day, 0, 303, 4, 1);
+      if (c.model == kTdNoValue)
+        addreg(s, s, s, s, kMissing, 537 + day, 0, 303, 4, 1);
     }
     ASSERT_EQ(s.fatal, 0);
     s.regressorFixedSummary = 7;  // left as the set-up had it
@@ -357,7 +359,7 @@ TEST_F(SeriesSettingsChecks, ModelFactsFromTheRegressionList) {
     checkSwitches sw;
     sw.regarima = c.regarima;
     accepted = 1;
-    x12chk(s, sw, accepted, model, nullptr);
+    x12chk(s, s, s, sw, accepted, model, nullptr);
     EXPECT_EQ(accepted, 1);
     EXPECT_EQ(s.fixedRegSummary, c.summary);
     EXPECT_EQ(s.holidayRemoval, c.removal);

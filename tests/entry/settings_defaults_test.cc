@@ -26,7 +26,7 @@ TEST_F(SeriesDefaults, PrintFlagsFromTheDefaultTableAndTables) {
   std::int32_t list[] = {18, 79};  // TABLES A19 E1
   state().tables.list = list;
   state().tables.count = 2;
-  x12dflt(state(), args);
+  x12dflt(state(), state(), state(), state(), args);
   EXPECT_EQ(printedCount(), 168 + 2);
   EXPECT_EQ(state().tablePrintFlags[8], 1);
   EXPECT_EQ(state().tablePrintFlags[103], 1);
@@ -34,7 +34,7 @@ TEST_F(SeriesDefaults, PrintFlagsFromTheDefaultTableAndTables) {
   // Under NOPRINT only the tables that TABLES names.
   state().printOff = 1;
   state().tables.count = 1;
-  x12dflt(state(), args);
+  x12dflt(state(), state(), state(), state(), args);
   EXPECT_EQ(printedCount(), 1);
   EXPECT_EQ(state().tablePrintFlags[8], 1);
 }
@@ -48,7 +48,7 @@ TEST_F(SeriesDefaults, ModelTextsFollowTheSeasonalPeriod) {
       {12, "(0 0 0)(0 0 0)12"}, {4, "(0 0 0)(0 0 0)4"}, {6, "(0 0 0)(0 0 0)"}};
   for (const Case& c : kCases) {
     state().proc.period = c.period;
-    x12dflt(state(), args);
+    x12dflt(state(), state(), state(), state(), args);
     EXPECT_EQ(
         std::string(state().arimaPeriodText,
                     static_cast<std::size_t>(state().arimaPeriodTextLength)),
@@ -63,7 +63,7 @@ TEST_F(SeriesDefaults, ModelTextsFollowTheSeasonalPeriod) {
 // search and the engine change them); the defaults step gives the next
 // series the settings the first one started with.
 TEST_F(SeriesDefaults, SettingsChangedByASeriesAreRestoredForTheNext) {
-  x12dflt(state(), args);
+  x12dflt(state(), state(), state(), state(), args);
   const x12MainStructure first = state();
   const seriesArguments firstArgs = args;
   using intField = std::int32_t x12MainStructure::*;
@@ -101,7 +101,7 @@ TEST_F(SeriesDefaults, SettingsChangedByASeriesAreRestoredForTheNext) {
   for (const auto& [name, field] : kReals) state().*field = 0.123;
   state().autoModelText[0] = 'X';
   args = seriesArguments{};
-  x12dflt(state(), args);
+  x12dflt(state(), state(), state(), state(), args);
   for (const auto& [name, field] : kInts)
     EXPECT_EQ(state().*field, first.*field) << name;
   for (const auto& [name, field] : kReals)
@@ -120,7 +120,7 @@ TEST_F(SeriesDefaults, SettingsChangedByASeriesAreRestoredForTheNext) {
 TEST_F(SeriesDefaults, NothingChangesAfterAFailure) {
   state().fatal = 1;
   state().maxOrder = 3;
-  x12dflt(state(), args);
+  x12dflt(state(), state(), state(), state(), args);
   EXPECT_EQ(state().maxOrder, 3);
   EXPECT_EQ(args.last, 0);
 }

@@ -37,7 +37,7 @@ TEST_F(UserRegressors, GroupsTakeTheirTypesAndValuesInOrder) {
   userdefined.get().next = &regression.get();
   state().userCount = 4;
 
-  x12uvars(state(), proc);
+  x12uvars(state(), state(), proc);
   const userVariables& u = state().userVars;
   ASSERT_EQ(u.total, 4);
   EXPECT_EQ(u.groupKind[0], 1);
@@ -57,7 +57,7 @@ TEST_F(UserRegressors, MismatchedGroupListsStopTheStep) {
   node proc("X12");
   proc.list(14, {1, 2}).list(16, {0}).list(18, {0, 0}).list(19, {1, 1});
   state().userCount = 2;
-  x12uvars(state(), proc);
+  x12uvars(state(), state(), proc);
   EXPECT_EQ(host().returnCode(), 9999);
   EXPECT_EQ(state().accepted, 0);
   EXPECT_EQ(state().userVars.groupKind, nullptr);  // nothing was walked
@@ -116,7 +116,7 @@ class Gtreg : public testing::statementTest {
 TEST_F(Gtreg, TypesStartingValuesAndFlags) {
   // INPUT X / USERTYPE=(EASTER) B=(0.5 F);  INPUT Y (no type, no value).
   variables({9, kMissing}, {0.5, kMissing}, {1, 0});
-  gtreg(state(), in, accepted);
+  gtreg(state(), state(), state(), state(), state(), in, accepted);
   EXPECT_EQ(state().dataRegressorCount, 2);
   EXPECT_EQ(state().userRegressorTypes[0], 10);  // EASTER
   EXPECT_EQ(state().userRegressorTypes[1], 18);  // user-defined
@@ -140,7 +140,7 @@ TEST_F(Gtreg, MoreThan52RegressorsFailTheSeries) {
   variables(std::vector<double>(53, kMissing),
             std::vector<double>(53, kMissing),
             std::vector<std::int32_t>(53, 0));
-  gtreg(state(), in, accepted);
+  gtreg(state(), state(), state(), state(), state(), in, accepted);
   EXPECT_TRUE(issued(109));
   EXPECT_TRUE(issued(56));
   EXPECT_EQ(state().seriesFailed, 1);
@@ -154,7 +154,7 @@ TEST_F(Gtreg, AicTestAndNoApply) {
   spec.noApply[kNoApplyAo] = 1;
   spec.noApply[kNoApplyTd] = 1;
   in.spec = &spec;
-  gtreg(state(), in, accepted);
+  gtreg(state(), state(), state(), state(), state(), in, accepted);
   EXPECT_TRUE(issued(76));  // two trading-day kinds under test
   EXPECT_EQ(accepted, 0);
   EXPECT_EQ(state().effAo, kNotApplied);
@@ -169,7 +169,7 @@ TEST_F(Gtreg, AicTestAndNoApply) {
   state().effTd = 1;
   state().effHol = 1;
   accepted = 1;
-  gtreg(state(), in, accepted);
+  gtreg(state(), state(), state(), state(), state(), in, accepted);
   EXPECT_EQ(state().effTd, 0);
   EXPECT_EQ(state().effHol, 0);
 }
@@ -179,7 +179,7 @@ TEST_F(Gtreg, AicTestAndNoApply) {
 TEST_F(Gtreg, VariablesZeroOverTheSpanAreLeftOut) {
   variables({kMissing, kMissing}, {kMissing, kMissing}, {0, 0});
   series_of(0).values = zeros_;
-  gtreg(state(), in, accepted);
+  gtreg(state(), state(), state(), state(), state(), in, accepted);
   EXPECT_TRUE(issued(804));
   EXPECT_EQ(accepted, 1);
   EXPECT_EQ(state().dataRegressorCount, 1);
@@ -189,7 +189,7 @@ TEST_F(Gtreg, VariablesZeroOverTheSpanAreLeftOut) {
 TEST_F(Gtreg, DataThatMissTheSpanAreRefused) {
   variables({kMissing}, {kMissing}, {0});
   in.spanStart = {2000, 6};  // 12 periods from June: beyond the data
-  gtreg(state(), in, accepted);
+  gtreg(state(), state(), state(), state(), state(), in, accepted);
   EXPECT_TRUE(issued(2131));  // the model span ends after the data
   EXPECT_EQ(accepted, 0);
 }

@@ -49,7 +49,7 @@ TEST_F(StmtOptions, ProcIntervalAndPeriod) {
       n.get().slot(7).type = slotInterval;
       n.get().slot(7).value.interval = &d;
     }
-    x12proc(state(), n);
+    x12proc(state(), state(), n);
     EXPECT_EQ(state().proc.period, c.expectPeriod);
     EXPECT_EQ(state().proc.interval.code, c.expectCode);
     EXPECT_EQ(state().proc.intervalGiven, 1);
@@ -61,7 +61,7 @@ TEST_F(StmtOptions, ProcStartDatesAndIntervalErrors) {
   {
     node n("X12");
     n.text8(10, "MAR1990");
-    x12proc(state(), n);
+    x12proc(state(), state(), n);
     EXPECT_EQ(state().proc.startGiven, 1);
     EXPECT_EQ(state().proc.period, 12);
     EXPECT_EQ(state().proc.startYear, 1990);
@@ -96,7 +96,7 @@ TEST_F(StmtOptions, ProcStartDatesAndIntervalErrors) {
       n.get().slot(7).value.interval = &d;
     }
     n.text8(10, c.start);
-    x12proc(state(), n);
+    x12proc(state(), state(), n);
     EXPECT_TRUE(issued(c.message));
     EXPECT_EQ(state().accepted, 0);
     EXPECT_EQ(state().statementError, c.statementError ? 1 : 0);
@@ -111,7 +111,7 @@ TEST_F(StmtOptions, ProcFlagsSpanSpectrumAndDate) {
   n.list(3, {}).bit(6).bit(8).bit(9).number(25, 2);
   n.get().slot(3).type = slotNameList;
   n.text8(11, "JAN90").text8(12, "DEC99");
-  x12proc(state(), n);
+  x12proc(state(), state(), n);
   const procOptions& p = state().proc;
   EXPECT_EQ(p.date.given, 1);
   EXPECT_EQ(p.date.value, 3);
@@ -126,7 +126,7 @@ TEST_F(StmtOptions, ProcFlagsSpanSpectrumAndDate) {
   EXPECT_EQ(std::string(p.spanEnd.text, 8), "DEC99   ");
   // Absent options: the flags are written as 0.
   node bare("X12");
-  x12proc(state(), bare);
+  x12proc(state(), state(), bare);
   EXPECT_EQ(state().printOff, 0);
   EXPECT_EQ(state().proc.periodogram, 0);
 }
@@ -156,7 +156,7 @@ TEST_F(StmtOptions, ProcPlotRules) {
     state().proc.plots = plotRequests{};
     node n("X12");
     for (int b : c.bits) n.bit(b);
-    x12proc(state(), n);
+    x12proc(state(), state(), n);
     const plotRequests& p = state().proc.plots;
     const std::array<int, 11> got = {
         p.seriesAcf,         p.seriesPacf,       p.seriesSpectrum,
@@ -238,7 +238,7 @@ TEST_F(StmtOptions, TransformSeatsForecast) {
 
   node s("SEATSDECOMP");
   s.number(2, 2).bit(21).number(5, 24).bit(22).number(6, 12);
-  x12seats(state(), s);
+  x12seats(state(), state(), s);
   EXPECT_EQ(state().seatsGiven, 1);
   EXPECT_EQ(state().seatsSeriesSlot, 19);
   EXPECT_EQ(state().seatsDecomp.yearSeas.value, 2);
@@ -651,7 +651,7 @@ class StmtOutput : public testing::statementTest {
 TEST_F(StmtOutput, D8bSelectsFourTablesForEveryVariable) {
   node n("OUTPUT");
   n.bit(61).bit(63).bit(64).bit(65);
-  x12outpt(state(), n);
+  x12outpt(state(), state(), n);
   for (int v = 0; v < 2; ++v)
     for (int t : {130, 375, 376, 377}) EXPECT_EQ(flagged(v, t), 1);
   EXPECT_EQ(state().outFlagCount, 8);
@@ -661,7 +661,7 @@ TEST_F(StmtOutput, D8bSelectsFourTablesForEveryVariable) {
 
 TEST_F(StmtOutput, NoTableFallsBackToA1) {
   node n("OUTPUT");
-  x12outpt(state(), n);
+  x12outpt(state(), state(), n);
   EXPECT_TRUE(issued(24));
   EXPECT_TRUE(n.get().bit(1));
   EXPECT_EQ(flagged(0, 2) + flagged(1, 2), 2);
@@ -671,12 +671,12 @@ TEST_F(StmtOutput, NoTableFallsBackToA1) {
 TEST_F(StmtOutput, SecondStatementsCountOnlyNewFlags) {
   node d11("OUTPUT");
   d11.bit(70);
-  x12outpt(state(), d11);
+  x12outpt(state(), state(), d11);
   node again("OUTPUT");
   again.bit(70);
-  x12outpt(state(), again);
+  x12outpt(state(), state(), again);
   node none("OUTPUT");
-  x12outpt(state(), none);
+  x12outpt(state(), state(), none);
   EXPECT_EQ(state().outFlagCount, 2);  // table 146 for two variables
   EXPECT_FALSE(issued(24));
   EXPECT_EQ(flagged(0, 2), 0);
@@ -685,7 +685,7 @@ TEST_F(StmtOutput, SecondStatementsCountOnlyNewFlags) {
 TEST_F(StmtOutput, TablesList) {
   node n("TABLES");
   n.list(1, {18, 79}).bit(1);
-  x12tabls(state(), n);
+  x12tabls(state(), state(), n);
   EXPECT_EQ(state().tablesGiven, 1);
   ASSERT_EQ(state().tables.count, 2);
   EXPECT_EQ(state().tables.list[0], 18);

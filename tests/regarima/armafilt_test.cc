@@ -127,7 +127,7 @@ TEST(ArmaFilter, MatchesDenseLikelihood) {
         s.exactArOption = mode == 0;
         s.exactMaOption = mode <= 1;
         std::int32_t ok = 0;
-        armaset(s, md.p, md.d, md.q, md.P, md.D, md.Q, ok);
+        armaset(s, s, s, s, md.p, md.d, md.q, md.P, md.D, md.Q, ok);
         ASSERT_EQ(ok, 1);
         armaput(s, md.params.data());
         const int* G = s.factorGroups;
@@ -142,7 +142,7 @@ TEST(ArmaFilter, MatchesDenseLikelihood) {
         data.resize(n + 40, 0.0);
         s.maLogDet = 12345;  // must not survive a conditional fit
         int rows = -1, error = -1;
-        X12armaf(s, n, 1, 1, 0, data.data(), rows, (n + 40), error);
+        X12armaf(s, s, s, n, 1, 1, 0, data.data(), rows, (n + 40), error);
         ASSERT_EQ(error, 0);
         double ss = 0;
         for (int i = 0; i < rows; ++i) ss += data[i] * data[i];
@@ -178,11 +178,11 @@ TEST(ArmaFilter, MatchesDenseLikelihood) {
 // Sets a model of the given orders with these free coefficients.
 void setModel(x12MainStructure& s, int p, int d, int q, int P, int D, int Q,
               const Vec& params, bool exactAr, bool exactMa) {
-  armaclr(s);
+  armaclr(s, s);
   s.exactArOption = exactAr;
   s.exactMaOption = exactMa;
   std::int32_t ok = 0;
-  armaset(s, p, d, q, P, D, Q, ok);
+  armaset(s, s, s, s, p, d, q, P, D, Q, ok);
   armaput(s, params.data());
 }
 
@@ -217,7 +217,7 @@ TEST(ArmaFilter, EvaluationsInSequenceMatchFreshStates) {
     out = y;
     out.resize(n + 40, 0.0);
     int rows = -1, error = -1;
-    X12armaf(s, n, 1, 1, 0, out.data(), rows, n + 40, error);
+    X12armaf(s, s, s, n, 1, 1, 0, out.data(), rows, n + 40, error);
     ASSERT_EQ(error, 0);
     out.resize(rows);
     logdet = s.maLogDet;
@@ -265,7 +265,7 @@ TEST(ArmaFilter, ColumnsOfABlockMatchTheSeriesFilteredAlone) {
     Vec alone(y);
     alone.resize(n + 40, 0.0);
     int rows = -1, error = -1;
-    X12armaf(s, n, 1, 1, 0, alone.data(), rows, n + 40, error);
+    X12armaf(s, s, s, n, 1, 1, 0, alone.data(), rows, n + 40, error);
     ASSERT_EQ(error, 0);
     Vec block((n + 40) * m, 0.0);
     for (int t = 0; t < n; ++t) {
@@ -274,7 +274,7 @@ TEST(ArmaFilter, ColumnsOfABlockMatchTheSeriesFilteredAlone) {
       block[t * m + 2] = -y[t];
     }
     int blockRows = -1;
-    X12armaf(s, n, m, 1, 0, block.data(), blockRows, (n + 40) * m, error);
+    X12armaf(s, s, s, n, m, 1, 0, block.data(), blockRows, (n + 40) * m, error);
     ASSERT_EQ(error, 0);
     ASSERT_EQ(blockRows, rows);
     Vec column(rows);
@@ -302,14 +302,14 @@ TEST(ArmaFilter, PublishedSmallCases) {
   // maicov: MA(1) 0.5, n = 10: M11 = (1 - 0.5^20) / 0.75, ln det.
   setModel(s, 0, 0, 1, 0, 0, 0, {0.5}, false, true);
   int info = -1;
-  maicov(s, 10, info);
+  maicov(s, s, s, 10, info);
   EXPECT_EQ(info, 0);
   EXPECT_NEAR(s.maPresampleCholesky[0] * s.maPresampleCholesky[0],
               1.3333320617675781, 1e-15);
   EXPECT_NEAR(s.maLogDet, 0.28768111877700975, 1e-15);
   // 1 - 0.5B - 0.2B^2, n = 4: M = [1.558125 0.87125; . 1.4525] (R'R).
   setModel(s, 0, 0, 2, 0, 0, 0, {0.5, 0.2}, false, true);
-  maicov(s, 4, info);
+  maicov(s, s, s, 4, info);
   const double* r = s.maPresampleCholesky;  // r11, r12, r22
   EXPECT_NEAR(r[0] * r[0], 1.558125, 1e-14);
   EXPECT_NEAR(r[0] * r[1], 0.87125, 1e-14);
@@ -317,22 +317,22 @@ TEST(ArmaFilter, PublishedSmallCases) {
   // A total MA degree above 36 does not fit the packed matrix: refused.
   s.maDegree = 37;
   info = 0;
-  maicov(s, 40, info);
+  maicov(s, s, s, 40, info);
   EXPECT_GT(info, 0);
   s.maDegree = 2;
   // Without the exact MA part only maLogDet = 0 is written.
   s.exactMa = 0;
   s.maLogDet = 7;
-  maicov(s, 4, info);
+  maicov(s, s, s, 4, info);
   EXPECT_EQ(s.maLogDet, 0);
 
   // mafilt of w = (1, 0, 0) under 1 - 0.5B after maicov with 4 positions.
   setModel(s, 0, 0, 1, 0, 0, 0, {0.5}, false, true);
-  maicov(s, 4, info);
+  maicov(s, s, s, 4, info);
   EXPECT_NEAR(s.maLogDet, std::log(1.328125), 1e-15);
   double w[4] = {1, 0, 0, 0};
   int len = 3;
-  mafilt(s, 1, w, len, 4);
+  mafilt(s, s, s, 1, w, len, 4);
   EXPECT_EQ(len, 4);
   const double rowsRef[4] = {-0.494118, 0.752941, 0.376471, 0.188235};
   double ss = 0;
@@ -354,7 +354,7 @@ TEST(ArmaFilter, FailuresAndStationarity) {
   // A non-invertible MA factor with the check: 16, estErrorFactor names it;
   // the later of two failing factors is kept.
   setModel(s, 0, 1, 1, 0, 1, 1, {1.2, 1.5}, true, true);
-  X12armaf(s, 60, 1, 1, 1, y.data(), rows, 100, error);
+  X12armaf(s, s, s, 60, 1, 1, 1, y.data(), rows, 100, error);
   EXPECT_EQ(error, kFilterFactorFailed);
   EXPECT_EQ(s.estErrorFactor, s.factorGroups[3] - 1);
   // A fixed failing factor is never tested.
@@ -365,14 +365,14 @@ TEST(ArmaFilter, FailuresAndStationarity) {
   // lags are those before the call.
   setModel(s, 1, 0, 1, 0, 0, 0, {1.5, 0.3}, true, true);
   const std::vector<std::int32_t> lags(s.arimaLags, s.arimaLags + 134);
-  X12armaf(s, 60, 1, 1, 0, y.data(), rows, 100, error);
+  X12armaf(s, s, s, 60, 1, 1, 0, y.data(), rows, 100, error);
   EXPECT_EQ(error, kFilterArNotStationary);
   EXPECT_EQ(std::vector<std::int32_t>(s.arimaLags, s.arimaLags + 134), lags);
 
   // No factor at all: the data unchanged, rowsOut n.
-  armaclr(s);
+  armaclr(s, s);
   double one[3] = {1, 2, 3};
-  X12armaf(s, 3, 1, 1, 1, one, rows, 3, error);
+  X12armaf(s, s, s, 3, 1, 1, 1, one, rows, 3, error);
   EXPECT_EQ(rows, 3);
   EXPECT_EQ(error, 0);
   EXPECT_EQ(one[2], 3);
@@ -390,7 +390,7 @@ TEST(ArmaFilter, AllocationFailures) {
     y.resize(100, 0.0);
     fx.host.failAllocation(nth);
     int rows = -1, error = -1;
-    X12armaf(s, 60, 1, 1, 0, y.data(), rows, 100, error);
+    X12armaf(s, s, s, 60, 1, 1, 0, y.data(), rows, 100, error);
     EXPECT_EQ(s.fatal, 1);
     EXPECT_EQ(rows, 0);
     EXPECT_EQ(fx.host.returnCode(), 1016);
@@ -407,12 +407,12 @@ TEST(ArmaFilter, KeptWorkArraysGrowThroughThePool) {
   Vec y = testSeries(60);
   y.resize(100, 0.0);
   int rows = -1, error = -1;
-  X12armaf(s, 60, 1, 1, 0, y.data(), rows, 100, error);
+  X12armaf(s, s, s, 60, 1, 1, 0, y.data(), rows, 100, error);
   ASSERT_EQ(s.fatal, 0);
   Vec z = testSeries(90);
   z.resize(140, 0.0);
   fx.host.failAllocation(1);
-  X12armaf(s, 90, 1, 1, 0, z.data(), rows, 140, error);
+  X12armaf(s, s, s, 90, 1, 1, 0, z.data(), rows, 140, error);
   EXPECT_EQ(s.fatal, 1);
   EXPECT_EQ(rows, 0);
   EXPECT_EQ(fx.host.returnCode(), 1016);

@@ -162,7 +162,7 @@ TEST(InverseTransform, RoundTrips) {
   for (const Case& c : cases) {
     const int n = static_cast<int>(c.x.size());
     std::vector<double> y(c.x.size()), back(c.x.size());
-    trnsfrm(fx.st(), c.x.data(), n, c.code, c.lambda, y.data());
+    trnsfrm(fx.st(), fx.st(), c.x.data(), n, c.code, c.lambda, y.data());
     EXPECT_EQ(invtrns(y.data(), n, c.code, c.lambda, back.data()), 0)
         << c.name;
     for (int i = 0; i < n; ++i)

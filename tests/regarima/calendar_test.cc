@@ -80,10 +80,11 @@ TEST(CalendarColumns, MatchAnIndependentCalendar) {
     double* X = f.X.data();
     const std::int32_t* mask = f.mask.data();
     const int W = calendarCheck::kWidth;
-    for (int i = 1; i <= 6; ++i) addreg(f.s, 0, 537 + i, 0, 303, 4, 0);
-    tdreg(f.s, start, s, f.rows, W, 1, 6, 0, X, mask, 0);
+    for (int i = 1; i <= 6; ++i)
+      addreg(f.s, f.s, f.s, f.s, 0, 537 + i, 0, 303, 4, 0);
+    tdreg(f.s, f.s, start, s, f.rows, W, 1, 6, 0, X, mask, 0);
     f.compare(ref, S + "td 0", 0, 6);
-    tdreg(f.s, start, s, f.rows, W, 1, 1, 0, X, mask, 1);
+    tdreg(f.s, f.s, start, s, f.rows, W, 1, 1, 0, X, mask, 1);
     f.compare(ref, S + "td 0", 6, 1);
     lomreg(start, s, f.rows, W, 1, 1, 0, 0, X, mask);
     lomreg(start, s, f.rows, W, 2, 1, 0, 1, X, mask);
@@ -91,13 +92,13 @@ TEST(CalendarColumns, MatchAnIndependentCalendar) {
     lomreg(start, s, f.rows, W, 1, 0, 0, 0, X, mask);
     lomreg(start, s, f.rows, W, 2, 0, 0, 1, X, mask);
     f.compare(ref, S + "lpy 0", 0, 2);
-    seasreg(f.s, start, f.rows, W, 1, s - 1, X, mask);
+    seasreg(f.s, f.s, f.s, start, f.rows, W, 1, s - 1, X, mask);
     f.compare(ref, S + "seas 0", 0, s - 1);
     for (int k = 1; k <= s / 2; ++k) {
-      regclr(f.s);
-      addreg(f.s, 0, 352, k, 302, 3, 0);
-      addreg(f.s, 0, 353, k, 302, 3, 0);
-      trigreg(f.s, start, s, f.rows, W, 1, 2, X, mask);
+      regclr(f.s, f.s);
+      addreg(f.s, f.s, f.s, f.s, 0, 352, k, 302, 3, 0);
+      addreg(f.s, f.s, f.s, f.s, 0, 353, k, 302, 3, 0);
+      trigreg(f.s, f.s, start, s, f.rows, W, 1, 2, X, mask);
       f.compare(ref, S + "trig " + std::to_string(k), 0, 2);
     }
     for (int w = 1; w <= 25; ++w) {
@@ -108,16 +109,17 @@ TEST(CalendarColumns, MatchAnIndependentCalendar) {
       f.compare(ref, S + "easter1 " + std::to_string(w), 0, 1);
     }
     if (s != 12) continue;
-    regclr(f.s);
-    addreg(f.s, 0, 516, 0, 301, 2, 0);
-    addreg(f.s, 0, 519, 0, 301, 2, 0);
-    seasreg(f.s, start, f.rows, W, 1, 2, X, mask);
+    regclr(f.s, f.s);
+    addreg(f.s, f.s, f.s, f.s, 0, 516, 0, 301, 2, 0);
+    addreg(f.s, f.s, f.s, f.s, 0, 519, 0, 301, 2, 0);
+    seasreg(f.s, f.s, f.s, start, f.rows, W, 1, 2, X, mask);
     f.compare(ref, "12 pseas 0", 0, 2);
-    regclr(f.s);
-    for (int i = 1; i <= 6; ++i) addreg(f.s, 0, 537 + i, 0, 307, 8, 0);
+    regclr(f.s, f.s);
+    for (int i = 1; i <= 6; ++i)
+      addreg(f.s, f.s, f.s, f.s, 0, 537 + i, 0, 307, 8, 0);
     const int days[] = {1, 15, 28, 29, 30, 31};
     for (int d = 0; d < 6; ++d) {
-      tdreg(f.s, start, 12, f.rows, W, 1, 6, days[d], X, mask, 0);
+      tdreg(f.s, f.s, start, 12, f.rows, W, 1, 6, days[d], X, mask, 0);
       f.compare(ref, "12 stock 0", 6 * d, 6);
     }
     lomreg(start, 12, f.rows, W, 1, 1, 1, 0, X, mask);
@@ -172,7 +174,7 @@ TEST(CalendarColumns, PublishedEdgeCases) {
   // Easter 2024 (31 March), w = 8, centred with table A: March 0.618,
   // April -0.618.
   double means[13] = {};
-  eastmean(f.s, {2024, 1}, 12, 12, 8, 1, means, 0);
+  eastmean(f.s, f.s, {2024, 1}, 12, 12, 8, 1, means, 0);
   EXPECT_EQ(means[3], 0.382);
   easreg({2024, 1}, 12, 1, 12, 1, 8, 0, X.data(), 1, means, 0);
   EXPECT_NEAR(X[2], 0.618, 1e-15);
@@ -189,8 +191,8 @@ TEST(CalendarColumns, PublishedEdgeCases) {
   EXPECT_EQ(X[2], 0.0);
   // Computed means over 40 years use the first 29 only.
   double m40[13] = {}, m29[13] = {};
-  eastmean(f.s, {1950, 1}, 480, 12, 8, 0, m40, 0);
-  eastmean(f.s, {1950, 1}, 348, 12, 8, 0, m29, 0);
+  eastmean(f.s, f.s, {1950, 1}, 480, 12, 8, 0, m40, 0);
+  eastmean(f.s, f.s, {1950, 1}, 348, 12, 8, 0, m29, 0);
   EXPECT_EQ(m40[3], m29[3]);
   EXPECT_EQ(m40[4], m29[4]);
   // Holiday dates come from the Gregorian rules outside 1901..2100 too.

@@ -258,12 +258,12 @@ TEST_F(RootsTable, WarnsOnRootsInsideTheUnitCircle) {
   double half[1] = {0.5}, two[1] = {2.0};
   int out = 9;
   armaFactor f{1, 882, 1, lag1, half};
-  prtroot(*state, &f, 1, 1, 1, out, &smallRoots);  // root 2: nothing
+  prtroot(*state, *state, &f, 1, 1, 1, out, &smallRoots);  // root 2: nothing
   EXPECT_EQ(out, 0);
   EXPECT_FALSE(host.logContains("unit circle"));
 
   f.coefs = two;  // root 0.5: the warning and the table's last row
-  prtroot(*state, &f, 1, 1, 1, out, &smallRoots);
+  prtroot(*state, *state, &f, 1, 1, 1, out, &smallRoots);
   EXPECT_TRUE(host.logContains("unit circle"));
   EXPECT_DOUBLE_EQ(state->rootRow.real, 0.5);
   EXPECT_DOUBLE_EQ(state->rootRow.modulus, 0.5);
@@ -274,11 +274,11 @@ TEST_F(RootsTable, WarnsOnRootsInsideTheUnitCircle) {
   std::int32_t lags[2] = {12, 24};
   double coefs[2] = {0.0, 4.0};
   armaFactor s{12, 885, 2, lags, coefs};
-  prtroot(*state, &s, 1, 0, 1, out, &smallRoots);
+  prtroot(*state, *state, &s, 1, 0, 1, out, &smallRoots);
   EXPECT_DOUBLE_EQ(state->rootRow.modulus, 0.5);
 
   // A failed search shows missing values, not whatever was left.
-  prtroot(*state, &f, 1, 0, 1, out, &failingRoots);
+  prtroot(*state, *state, &f, 1, 0, 1, out, &failingRoots);
   EXPECT_TRUE(isMissing(state->rootRow.real));
   EXPECT_TRUE(isMissing(state->rootRow.modulus));
 }
@@ -287,15 +287,15 @@ TEST_F(RootsTable, ModelInTheStateWithTheRootFinder) {
   // The airline model with its regular MA coefficient 2 (root 0.5): the
   // warning and a ROOTS row from the real root finder.
   state->seasonalPeriod = 12;
-  armaclr(*state);
+  armaclr(*state, *state);
   std::int32_t ok = 1;
-  armaset(*state, 0, 1, 1, 0, 1, 1, ok);
+  armaset(*state, *state, *state, *state, 0, 1, 1, 0, 1, 1, ok);
   ASSERT_EQ(ok, 1);
   const int ma = state->factorGroups[2];
   state->arimaCoefficients[state->factorPointers[ma - 1]] = 2.0;
   state->arimaCoefficients[state->factorPointers[ma]] = 0.5;
   int out = 9;
-  prtroot(*state, 1, 1, out);
+  prtroot(*state, *state, *state, *state, 1, 1, out);
   EXPECT_EQ(out, 0);
   EXPECT_TRUE(host.logContains("unit circle"));
   EXPECT_NEAR(state->rootRow.real, 0.5, 1e-12);
@@ -304,7 +304,7 @@ TEST_F(RootsTable, ModelInTheStateWithTheRootFinder) {
   ASSERT_NE(t, nullptr);
   EXPECT_EQ(t->data->rows.size(), 1u);
   // Two free MA coefficients for the diagnostics' degrees of freedom.
-  EXPECT_EQ(fittedModelOf(*state).estimatedArma, 2);
+  EXPECT_EQ(fittedModelOf(*state, *state).estimatedArma, 2);
 }
 
 }  // namespace

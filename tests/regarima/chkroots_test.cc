@@ -58,13 +58,13 @@ TEST(Chkroots, Cases) {
     s.exactArOption = c.exactAr;
     s.exactMaOption = 1;
     std::int32_t ok = 0;
-    armaset(s, c.p, 0, c.q, 0, 0, c.Q, ok);
+    armaset(s, s, s, s, c.p, 0, c.q, 0, 0, c.Q, ok);
     s.arimaCoefficients[1] = c.coef;
     s.arimaFixed[1] = c.fixed;
     s.firstRootCheck = c.first;
     double params[133] = {};
     int quiet = c.quiet;
-    chkroots(s, params, quiet);
+    chkroots(s, s, s, params, quiet);
     EXPECT_EQ(s.armaParamCount, c.fixed ? 0 : 1);
     EXPECT_NEAR(s.arimaCoefficients[1], c.after, 1e-12);
     if (!c.fixed) {
@@ -92,13 +92,13 @@ TEST(Chkroots, AutomaticModellingNote) {
   testing::estimationFixture fx;
   x12MainStructure& s = fx.st();
   std::int32_t ok = 0;
-  armaset(s, 0, 0, 1, 0, 0, 0, ok);
+  armaset(s, s, s, s, 0, 0, 1, 0, 0, 0, ok);
   s.arimaCoefficients[1] = 1.2;
   int dummy = 0;
   s.autoModel = &dummy;
   double params[133] = {};
   int quiet = 1;
-  chkroots(s, params, quiet);
+  chkroots(s, s, s, params, quiet);
   s.autoModel = nullptr;
   EXPECT_EQ(quiet, 0);
   EXPECT_EQ(s.fatal, 0);

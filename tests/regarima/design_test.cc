@@ -21,8 +21,8 @@ struct predefinedRun {
   std::int32_t td = 0, holiday = 0, lom = 0, leap = 0, ok = 0, result = 1;
   void run(x12MainStructure& s, const regressionSpec& spec, seriesDate start,
            int n, int hasData = 1) {
-    addpred(s, spec, start, n, 0, hasData, 0, td, holiday, lom, leap, ok,
-            result);
+    addpred(s, s, s, s, spec, start, n, 0, hasData, 0, td, holiday, lom, leap,
+            ok, result);
   }
 };
 
@@ -285,12 +285,12 @@ struct matrixFixture : engineFixture {
     X.assign(static_cast<std::size_t>(81) * work, -7.0);
     y.assign(span, 5.0);
     s.designMatrix = X.data();
-    armaclr(s);
+    armaclr(s, s);
   }
   void build(int nb = 0, int forecasts = 0, const double* user = nullptr,
              seriesDate userStart = {}, int userRows = 0) {
-    REGVAR(s, y.data(), static_cast<int>(y.size()), 0, forecasts, nb, user,
-           userStart, userRows, 0, 0, rows, start, dataIndex, 0, 1);
+    REGVAR(s, s, s, s, s, y.data(), static_cast<int>(y.size()), 0, forecasts,
+           nb, user, userStart, userRows, 0, 0, rows, start, dataIndex, 0, 1);
   }
   double at(int r, int c) const {
     return X[static_cast<std::size_t>(r - 1) * s.designRowLength + c - 1];
@@ -315,8 +315,8 @@ TEST(DesignMatrix, SizeLimit) {
 TEST(DesignMatrix, ConstantSeriesAndLayout) {
   matrixFixture f(40, 6);
   std::int32_t ok = 0;
-  armaset(f.s, 0, 1, 0, 0, 0, 0, ok);
-  addreg(f.s, 0, 300, 0, 300, 1, 0);
+  armaset(f.s, f.s, f.s, f.s, 0, 1, 0, 0, 0, 0, ok);
+  addreg(f.s, f.s, f.s, f.s, 0, 300, 0, 300, 1, 0);
   f.build(2, 3);
   EXPECT_EQ(f.rows, 11);
   EXPECT_EQ(f.start.year, 1999);
@@ -330,7 +330,7 @@ TEST(DesignMatrix, ConstantSeriesAndLayout) {
 
 TEST(DesignMatrix, ConstantWithoutDifferencing) {
   matrixFixture g(40, 6);
-  addreg(g.s, 0, 300, 0, 300, 1, 0);
+  addreg(g.s, g.s, g.s, g.s, 0, 300, 0, 300, 1, 0);
   g.build();
   for (int r = 1; r <= 6; ++r) EXPECT_EQ(g.at(r, 1), 1.0);
 }
@@ -348,7 +348,7 @@ TEST(DesignMatrix, UserDataFailures) {
   };
   for (const Case& c : cases) {
     matrixFixture f(40, 6);
-    addreg(f.s, 0.1, 1, 0, 317, 18, 0);
+    addreg(f.s, f.s, f.s, f.s, 0.1, 1, 0, 317, 18, 0);
     std::memcpy(f.s.seriesName, "y", 2);
     f.build(0, 0, c.values.data(), {2000, 1}, 6);
     for (int m : c.messages) {
@@ -379,7 +379,7 @@ TEST(DesignMatrix, UserDataWindowOfTheInputDataSet) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.auxVariables);
     matrixFixture f(40, 6);
-    addreg(f.s, 0.1, 1, 0, 317, 18, 0);
+    addreg(f.s, f.s, f.s, f.s, 0.1, 1, 0, 317, 18, 0);
     std::memcpy(f.s.seriesName, "y", 2);
     f.s.dataRegressorCount = 1;
     f.s.dataVarTotal = 1;
@@ -396,9 +396,11 @@ TEST(DesignMatrix, UserDataWindowOfTheInputDataSet) {
 
 TEST(DesignMatrix, DeletedOutlierGroupDoesNotSkipTheNext) {
   matrixFixture f(40, 6);
-  addreg(f.s, 0, 342, 9, 1001, 13, 0);  // outside the span: deleted
-  addreg(f.s, 0, 300, 0, 300, 1, 0);    // the next group
-  addreg(f.s, 0, 538, 0, 303, 60, 0);   // a type that builds nothing
+  addreg(f.s, f.s, f.s, f.s, 0, 342, 9, 1001, 13,
+         0);  // outside the span: deleted
+  addreg(f.s, f.s, f.s, f.s, 0, 300, 0, 300, 1, 0);  // the next group
+  addreg(f.s, f.s, f.s, f.s, 0, 538, 0, 303, 60,
+         0);  // a type that builds nothing
   f.build();
   EXPECT_TRUE(f.logged(800, {"AOSEP2000"}));
   EXPECT_EQ(f.s.regressorCount, 2);

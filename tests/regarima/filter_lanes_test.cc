@@ -37,7 +37,7 @@ struct model {
     s.seasonalPeriod = 12;
     s.exactArOption = s.exactMaOption = 1;
     std::int32_t ok = 0;
-    armaset(s, p, d, q, P, D, Q, ok);
+    armaset(s, s, s, s, p, d, q, P, D, Q, ok);
     EXPECT_EQ(ok, 1);
     design = y;
     design.resize(y.size() + 12, 0.0);
@@ -49,7 +49,7 @@ struct model {
     s.iglsArmaIterations = 40;
     Vec resid(design.size() + 36);
     int m = 0, nEff = 0, soft = 0;
-    rgarma(s, estimationOptionsOf(s), 0, 0, resid.data(), m, nEff, soft);
+    rgarma(s, estimationOptionsOf(s, s), 0, 0, resid.data(), m, nEff, soft);
     armaput(s, x.data());
   }
   x12MainStructure& st() { return fx.st(); }
@@ -86,7 +86,7 @@ outcome run(const Vec& y, const Case& c, bool batchedCost) {
   o.wa.assign(s.workArrayLength + 72, 0.0);
   o.fjac.assign(static_cast<std::size_t>(m) * n, 0.0);
   int soft = 0, iflag = 1;
-  lmresid(s, m, n, x.data(), fvec.data(), soft, iflag, 0);
+  lmresid(s, s, s, s, s, m, n, x.data(), fvec.data(), soft, iflag, 0);
   fdjac(armaCost(s, batchedCost), m, n, x.data(), fvec.data(), soft,
         o.fjac.data(), m, o.iflag, 0.0, o.wa.data(), 0);
   o.wa.resize(m);

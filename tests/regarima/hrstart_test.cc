@@ -72,9 +72,9 @@ TEST(Hrstart, PureArIsLeastSquares) {
     x12MainStructure& s = fx.st();
     s.workArrayLength = 540;
     std::int32_t ok = 0;
-    armaset(s, c.p, 0, 0, c.P, 0, 0, ok);
+    armaset(s, s, s, s, c.p, 0, 0, c.P, 0, 0, ok);
     int usable = 300, error = -9;
-    hrstart(s, x.data(), 300, usable, 0, 1, 0, error);
+    hrstart(s, s, s, s, x.data(), 300, usable, 0, 1, 0, error);
     EXPECT_EQ(error, 0);
     const Vec ref = leastSquares(x, c.lags, c.lags.back());
     EXPECT_NEAR(s.arimaCoefficients[1], ref[0], 1e-10);
@@ -93,9 +93,9 @@ TEST(Hrstart, ArmaRecovered) {
   x12MainStructure& s = fx.st();
   s.workArrayLength = n + 240;
   std::int32_t ok = 0;
-  armaset(s, 1, 0, 1, 0, 0, 0, ok);
+  armaset(s, s, s, s, 1, 0, 1, 0, 0, 0, ok);
   int usable = n, error = -9;
-  hrstart(s, x.data(), n, usable, 0, 1, 0, error);
+  hrstart(s, s, s, s, x.data(), n, usable, 0, 1, 0, error);
   EXPECT_EQ(error, 0);
   // The maximum-likelihood fit of this series (written one value a line to
   // x.txt): python3 -c "import numpy as np; from statsmodels.tsa.arima.model
@@ -109,7 +109,7 @@ TEST(Hrstart, ArmaRecovered) {
   for (int nth = 1; nth <= 4; ++nth) {
     s.fatal = 0;
     fx.host.failAllocation(nth);
-    hrstart(s, x.data(), n, usable, 0, 1, 0, error);
+    hrstart(s, s, s, s, x.data(), n, usable, 0, 1, 0, error);
     EXPECT_EQ(s.fatal, 1) << nth;
   }
   EXPECT_EQ(fx.host.returnCode(), 1016);
@@ -123,11 +123,11 @@ TEST(Hrstart, ConstantSeriesHasNoStart) {
   x12MainStructure& s = fx.st();
   s.workArrayLength = 300;
   std::int32_t ok = 0;
-  armaset(s, 1, 0, 1, 0, 0, 0, ok);
+  armaset(s, s, s, s, 1, 0, 1, 0, 0, 0, ok);
   s.arimaCoefficients[1] = s.arimaCoefficients[2] = 0.25;
   const Vec x(120, 0.0);
   int usable = 120, error = -9;
-  hrstart(s, x.data(), 120, usable, 0, 1, 0, error);
+  hrstart(s, s, s, s, x.data(), 120, usable, 0, 1, 0, error);
   EXPECT_EQ(error, 2);
   EXPECT_EQ(s.fatal, 0);
   EXPECT_EQ(s.arimaCoefficients[1], 0.25);

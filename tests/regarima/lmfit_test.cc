@@ -264,8 +264,8 @@ std::vector<Problem> problems() {
 void fit(x12MainStructure& state, int m, int n, double* x, double* fvec,
          int& soft, const lmSettings& s, double* diag, int& info, int& iter,
          int& nfev, const lmWork& w) {
-  const lmSummary r = lmfit(state, lmCost{&residuals}, m, n, x, fvec, soft, s,
-                            diag, {0, iter, nfev}, w);
+  const lmSummary r = lmfit(state, state, state, state, lmCost{&residuals}, m,
+                            n, x, fvec, soft, s, diag, {0, iter, nfev}, w);
   info = r.info;
   iter = r.iter;
   nfev = r.nfev;

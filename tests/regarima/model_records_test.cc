@@ -27,9 +27,9 @@ struct recordFixture : engineFixture {
     s.modelSpanLength = 144;
     work.assign(25 * 10 + 1908, 0.0);
     s.arimaWork = work.data();
-    armaclr(s);
+    armaclr(s, s);
   }
-  void build() { mdoarma(s, s.scratchPool, arima, diff); }
+  void build() { mdoarma(s, s, s, s, s.scratchPool, arima, diff); }
 };
 
 TEST(ModelRecords, AirlineModel) {
@@ -37,7 +37,7 @@ TEST(ModelRecords, AirlineModel) {
   std::int32_t ok = 0;
   f.s.transformPower = 0.0;
   f.s.transformCode = 1;
-  armaset(f.s, 1, 1, 1, 0, 1, 1, ok);
+  armaset(f.s, f.s, f.s, f.s, 1, 1, 1, 0, 1, 1, ok);
   f.s.arimaFixed[3] = 1;  // the AR coefficient is fixed
   f.s.arimaCoefficients[3] = 0.2;
   f.s.arimaCoefficients[4] = 0.4;
@@ -123,8 +123,8 @@ TEST(ModelRecords, RegressorStatistics) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.variance);
     recordFixture f;
-    ASSERT_EQ(addreg(f.s, 0.3, 538, 0, 303, 4, 0), 0);
-    ASSERT_EQ(addreg(f.s, -0.6, 539, 0, 303, 4, 0), 0);
+    ASSERT_EQ(addreg(f.s, f.s, f.s, f.s, 0.3, 538, 0, 303, 4, 0), 0);
+    ASSERT_EQ(addreg(f.s, f.s, f.s, f.s, -0.6, 539, 0, 303, 4, 0), 0);
     f.s.regressorFixedSummary = 1;
     f.s.lostObservations = 13;
     f.s.designRowLength = 3;
@@ -138,7 +138,7 @@ TEST(ModelRecords, RegressorStatistics) {
     std::copy(a.begin(), a.end(), f.s.crossProductFactor);
     f.s.innovationVariance = c.variance;
     modelParmList* part = nullptr;
-    mdoreg(f.s, f.s.scratchPool, part);
+    mdoreg(f.s, f.s, f.s, f.s, f.s.scratchPool, part);
     ASSERT_NE(part, nullptr);
     ASSERT_EQ(part->count, 2);
     int seen = 0;

@@ -30,7 +30,7 @@ struct Reports : testing::OutputFixture {
   // (0 1 1)(0 1 1)12: both MA slots free.
   void airline() {
     std::int32_t ok = 0;
-    armaset(*state, 0, 1, 1, 0, 1, 1, ok);
+    armaset(*state, *state, *state, *state, 0, 1, 1, 0, 1, 1, ok);
   }
   std::string text(int number, msgArgs args = {}) {
     return host.rt().messageText(637, number, args);
@@ -101,7 +101,7 @@ TEST_F(Reports, IterationHistoryRows) {
     s.iterFirstRow = c.firstRow;
     s.regressorCount = c.regressors;
     const auto rows = record([&] {
-      prtiter(s, c.v.data(), static_cast<int>(c.v.size()), c.b.data(),
+      prtiter(s, s, s, s, c.v.data(), static_cast<int>(c.v.size()), c.b.data(),
               static_cast<int>(c.b.size()), c.method, c.iteration, c.count);
     });
     calls.insert(calls.end(), rows.begin(), rows.end());
@@ -143,12 +143,12 @@ TEST_F(Reports, IterationHistoryClosedWithItsFootnotes) {
   airline();
   x12MainStructure& s = *state;
   const double b[2] = {0.4, 0.6}, v = 50;
-  EXPECT_TRUE(record([&] { closeIterHistory(s); }).empty());
+  EXPECT_TRUE(record([&] { closeIterHistory(s, s); }).empty());
   const std::int32_t flags[4] = {1, 1, 0, 1};
   std::copy(flags, flags + 4, s.filterFailFlags);
   auto calls = record([&] {
-    prtiter(s, &v, 1, b, 2, "ARMA", 0, 1);
-    closeIterHistory(s);
+    prtiter(s, s, s, s, &v, 1, b, 2, "ARMA", 0, 1);
+    closeIterHistory(s, s);
   });
   const auto close = grep(calls, "rvkCloseTemplate");
   ASSERT_EQ(close.size(), 1u);
@@ -159,7 +159,7 @@ TEST_F(Reports, IterationHistoryClosedWithItsFootnotes) {
             std::string::npos)
       << close[0];
   EXPECT_EQ(s.iterHistory, nullptr);
-  calls = record([&] { prtiter(s, &v, 1, b, 2, "ARMA", 1, 2); });
+  calls = record([&] { prtiter(s, s, s, s, &v, 1, b, 2, "ARMA", 1, 2); });
   EXPECT_EQ(grep(calls, "rvkOpenTemplate").size(), 1u);
 }
 
@@ -181,8 +181,10 @@ TEST_F(Reports, IterationHistoryLabelAndPath) {
     std::memcpy(state->procName, c.proc, 4);
     state->iterHistory = nullptr;
     const double b = 0.5;
-    const auto calls = record(
-        [&] { prtiter(*state, nullptr, 0, &b, 1, c.method, c.iteration, 16); });
+    const auto calls = record([&] {
+      prtiter(*state, *state, *state, *state, nullptr, 0, &b, 1, c.method,
+              c.iteration, 16);
+    });
     EXPECT_EQ(grep(calls, std::string("296:66=\"") + c.label + "\"").size(), 1u)
         << joined(calls);
     EXPECT_EQ(grep(calls, std::string("339:66=\"") + c.path + "\"").size(), 1u);
@@ -195,13 +197,13 @@ TEST_F(Reports, RootsTableOfAFailingFactor) {
   x12MainStructure& s = *state;
   s.exactMaOption = 1;
   std::int32_t ok = 0;
-  armaset(s, 0, 0, 1, 0, 0, 0, ok);
+  armaset(s, s, s, s, 0, 0, 1, 0, 0, 0, ok);
   s.arimaCoefficients[1] = 1.2;
   s.firstRootCheck = 1;
   double params[133] = {};
   int quiet = 0;
   numericTexts();
-  const auto calls = record([&] { chkroots(s, params, quiet); });
+  const auto calls = record([&] { chkroots(s, s, s, params, quiet); });
   const auto open = grep(calls, "rvkOpenTemplate");
   ASSERT_EQ(open.size(), 1u) << joined(calls);
   EXPECT_NE(open[0].find("=\"oqa.x12.roots\""), std::string::npos) << open[0];
@@ -265,7 +267,7 @@ TEST_F(Reports, EstimationErrorNotes) {
     s.estimationConverged = 1;
     s.innovationVariance = 2;
     host.clearLog();
-    const auto calls = record([&] { prterr(s, 120, c.quiet); });
+    const auto calls = record([&] { prterr(s, s, s, s, 120, c.quiet); });
     std::vector<std::string> texts;
     for (int m : c.logs) {
       std::string t = text(m, {"air"});
@@ -303,14 +305,14 @@ TEST_F(Reports, EstimationErrorRoots) {
     SCOPED_TRACE(errPrint);
     x12MainStructure& s = *state;
     std::int32_t ok = 0;
-    armaset(s, 0, 0, 1, 0, 0, 0, ok);
+    armaset(s, s, s, s, 0, 0, 1, 0, 0, 0, ok);
     s.arimaCoefficients[1] = 1.2;
     s.estErrorFactor = s.factorGroups[2];
     s.estimationError = 9;
     s.errPrintFlag = errPrint;
     s.fatal = 0;
     host.clearLog();
-    const auto calls = record([&] { prterr(s, 100, 0); });
+    const auto calls = record([&] { prterr(s, s, s, s, 100, 0); });
     EXPECT_TRUE(host.logContains(text(857, {"Nonseasonal MA"})))
         << host.logText();
     EXPECT_FALSE(host.logContains(text(107, {"Nonseasonal MA"})));
@@ -376,9 +378,9 @@ TEST_F(Reports, ArmaEstimates) {
     SCOPED_TRACE(c.name);
     x12MainStructure& s = *state;
     std::int32_t ok = 0;
-    armaclr(s);
+    armaclr(s, s);
     if (!c.noModel) {
-      armaset(s, 0, 1, 1, 0, 1, 1, ok);
+      armaset(s, s, s, s, 0, 1, 1, 0, 1, 1, ok);
       s.diffOrder = 1;
       s.seasDiffOrder = 1;
     } else {
@@ -402,8 +404,9 @@ TEST_F(Reports, ArmaEstimates) {
     s.armaCovariance[0] = 6.0;
     s.armaCovariance[83] = 3.5;
     s.armaRow.stdErr = s.armaRow.tValue = s.armaRow.probT = 42;
-    const auto calls =
-        record([&] { prtarmae(s, c.estimated, 1, c.armaCov, c.armaAlways); });
+    const auto calls = record([&] {
+      prtarmae(s, s, s, s, s, c.estimated, 1, c.armaCov, c.armaAlways);
+    });
     EXPECT_EQ(grep(calls, "rvkNote").size(), static_cast<std::size_t>(c.notes))
         << joined(calls);
     EXPECT_EQ(grep(calls, "rvkAddRow").size(),
@@ -434,12 +437,12 @@ TEST_F(Reports, ArmaEstimates) {
 TEST_F(Reports, FactorRowsOfACandidateModel) {
   x12MainStructure& s = *state;
   std::int32_t ok = 0;
-  armaset(s, 0, 1, 1, 0, 1, 1, ok);
+  armaset(s, s, s, s, 0, 1, 1, 0, 1, 1, ok);
   defarmape(s);
-  const auto seasonal = record([&] { prtfacp(s, 3, "Seasonal MA"); });
+  const auto seasonal = record([&] { prtfacp(s, s, s, 3, "Seasonal MA"); });
   EXPECT_EQ(grep(seasonal, "rvkAddRow").size(), 1u) << joined(seasonal);
   EXPECT_EQ(s.armaRow.lag, 12);
-  const auto none = record([&] { prtfacp(s, 2, "Seasonal AR"); });
+  const auto none = record([&] { prtfacp(s, s, s, 2, "Seasonal AR"); });
   EXPECT_TRUE(none.empty()) << joined(none);
 }
 
@@ -458,7 +461,7 @@ struct Estimates : Reports {
   void tradingDay(int count, bool fixedFirst = false) {
     x12MainStructure& s = *state;
     for (int i = 1; i <= count; ++i)
-      addreg(s, 0.01 * i, count == 1 ? 545 : 537 + i, 0, 303,
+      addreg(s, s, s, s, 0.01 * i, count == 1 ? 545 : 537 + i, 0, 303,
              count == 1 ? 41 : 4, fixedFirst && i == 1);
     s.regressorFixedSummary = fixedFirst ? 2 : 1;
     s.designRowLength = count + 1;
@@ -482,7 +485,8 @@ TEST_F(Estimates, TradingDayGroup) {
   tradingDay(6);
   x12MainStructure& s = *state;
   int tls = 0;
-  const auto calls = record([&] { prtestim(s, 1, 1, 0, 0, 0, 1, tls, 0, 0); });
+  const auto calls =
+      record([&] { prtestim(s, s, s, s, s, 1, 1, 0, 0, 0, 1, tls, 0, 0); });
   const auto open = grep(calls, "rvkOpenTemplate");
   ASSERT_GE(open.size(), 2u) << joined(calls);
   EXPECT_NE(open[0].find("Oqa.X12.Modelid.Main\""), std::string::npos);
@@ -532,7 +536,7 @@ TEST_F(Estimates, Cases) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    regclr(*state);
+    regclr(*state, *state);
     tradingDay(c.count, c.fixedFirst);
     x12MainStructure& s = *state;
     s.identDiffCount = c.identDiff;
@@ -540,7 +544,7 @@ TEST_F(Estimates, Cases) {
     s.armaParamCount = 2;
     int tls = 3;
     const auto calls =
-        record([&] { prtestim(s, 1, 1, 0, 0, 0, 1, tls, 0, 0); });
+        record([&] { prtestim(s, s, s, s, s, 1, 1, 0, 0, 0, 1, tls, 0, 0); });
     EXPECT_EQ(grep(calls, std::string("\"") + c.path + "\"").size(), 1u)
         << joined(calls);
     const regEstimateRow& r = s.regRow;
@@ -573,7 +577,7 @@ TEST_F(Estimates, CovarianceListing) {
   for (int c = 1; c <= 5; ++c)
     for (int r = 1; r <= c; ++r) C[packedIndex(r, c)] = 10 * r + c;
   host.clearLog();
-  prtvcov(s, 131, C, pos);
+  prtvcov(s, s, s, s, 131, C, pos);
   ASSERT_EQ(host.log().size(), 6u) << host.logText();
   EXPECT_NE(host.log()[0].find("var2 var3 var4 var5 var6"), std::string::npos);
   EXPECT_EQ(host.log()[0].find("var1 "), std::string::npos);
@@ -583,7 +587,7 @@ TEST_F(Estimates, CovarianceListing) {
   std::snprintf(want, sizeof want, "%10.4g", 23 * 131 * 0.0013 / 125);
   EXPECT_NE(host.log()[2].find(want), std::string::npos) << host.log()[2];
   host.clearLog();
-  prtvcov(s, 6, C, pos);
+  prtvcov(s, s, s, s, 6, C, pos);
   EXPECT_NE(host.log()[1].find("         ."), std::string::npos)
       << host.logText();
 }
@@ -613,12 +617,12 @@ TEST_F(Estimates, TemporaryLevelShiftTest) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     x12MainStructure& s = *state;
-    regclr(s);
+    regclr(s, s);
     s.seriesStart = {1990, 1};
-    if (c.fixedAoFirst) addreg(s, 0.5, 342, 5, 341, 13, 1);
-    addreg(s, 0.3, 343, 30, 341, 14, c.fixedShift);
-    addreg(s, 0.1, 343, 10, 341, 14, 0);
-    addreg(s, 0.2, 343, 20, 341, 14, c.fixedShift);
+    if (c.fixedAoFirst) addreg(s, s, s, s, 0.5, 342, 5, 341, 13, 1);
+    addreg(s, s, s, s, 0.3, 343, 30, 341, 14, c.fixedShift);
+    addreg(s, s, s, s, 0.1, 343, 10, 341, 14, 0);
+    addreg(s, s, s, s, 0.2, 343, 20, 341, 14, c.fixedShift);
     s.modelSpanLength = 144;
     s.lostObservations = 13;
     std::int32_t pos[81] = {};
@@ -628,7 +632,8 @@ TEST_F(Estimates, TemporaryLevelShiftTest) {
     for (int col = 1; col <= 3; ++col)
       for (int r = 1; r <= col; ++r)
         C[packedIndex(r, col)] = r == col ? 1 : 0.1;
-    const auto calls = record([&] { prttls(s, c.maxCount, 0.1, C, pos, 1); });
+    const auto calls =
+        record([&] { prttls(s, s, s, s, c.maxCount, 0.1, C, pos, 1); });
     EXPECT_EQ(grep(calls, "rvkAddRow").size(), static_cast<std::size_t>(c.rows))
         << joined(calls);
     if (c.rows == 0) {
@@ -646,7 +651,7 @@ TEST_F(Estimates, TemporaryLevelShiftTest) {
     }
     // The last row is the latest shift of the run of three.
     char label[33] = {};
-    rgrname(s, c.fixedAoFirst ? 2 : 1, label, 33);
+    rgrname(s, s, s, s, c.fixedAoFirst ? 2 : 1, label, 33);
     EXPECT_EQ(std::string(r.levelShifts, std::strlen(label)), label);
   }
 }
@@ -713,7 +718,7 @@ TEST_F(Reports, ToleranceFactoid) {
     o.tol = 1e-5;
     o.laterStepTol = c.later;
     o.firstStepTol = c.first;
-    const auto calls = record([&] { prtitol(s, c.estimated, o); });
+    const auto calls = record([&] { prtitol(s, s, s, c.estimated, o); });
     const auto items = grep(calls, "rvkAddItem");
     ASSERT_EQ(items.size(), c.items.size()) << joined(calls);
     for (std::size_t i = 0; i < items.size(); ++i) {
@@ -789,7 +794,7 @@ TEST_F(Reports, RegressionEffects) {
     regressionEffects e{series[0].data(), series[1].data(), series[2].data(),
                         series[3].data(), series[4].data(), series[5].data(),
                         series[6].data(), series[7].data()};
-    prtref(s, n, 0, 0, e, c.mapUser);
+    prtref(s, s, s, s, n, 0, 0, e, c.mapUser);
     for (int k = 0; k < 8; ++k) {
       const bool gets = std::string(names[k]) == c.into;
       // 1 + 2 (row + 1) when the effect is added, else untouched.
@@ -803,7 +808,7 @@ TEST_F(Reports, RegressionEffectRequests) {
   x12MainStructure& s = *state;
   s.regressorCount = 0;
   host.clearLog();
-  prtref(s, 0, 1, 1, {}, 0);
+  prtref(s, s, s, s, 0, 1, 1, {}, 0);
   ASSERT_EQ(host.log().size(), 2u) << host.logText();
   EXPECT_NE(host.log()[0].find("prtmtx"), std::string::npos);
   EXPECT_NE(host.log()[1].find("savmtx"), std::string::npos);

@@ -201,9 +201,9 @@ TEST(ArimaTables, AirlineModel) {
     engineFixture f;
     f.s.exactArOption = c.exactAr;
     f.s.exactMaOption = c.exactMa;
-    armaclr(f.s);
+    armaclr(f.s, f.s);
     std::int32_t ok = 0;
-    armaset(f.s, 0, 1, 1, 0, 1, 1, ok);
+    armaset(f.s, f.s, f.s, f.s, 0, 1, 1, 0, 1, 1, ok);
     EXPECT_EQ(ok, 1);
     EXPECT_EQ(codesOf(f.s), (std::vector<int>{880, 883, 882, 885}));
     EXPECT_EQ(lagsOf(f.s), (std::vector<int>{1, 12, 1, 12}));
@@ -226,28 +226,28 @@ TEST(ArimaTables, AirlineModel) {
 TEST(ArimaTables, OrdersTextsAndDifferencing) {
   engineFixture f;
   std::int32_t ok = 0;
-  armaset(f.s, 0, 0, 0, 0, 0, 0, ok);
+  armaset(f.s, f.s, f.s, f.s, 0, 0, 0, 0, 0, 0, ok);
   EXPECT_EQ(f.s.factorCount, 0);
   EXPECT_STREQ(f.s.arimaPeriodText, "(0 0 0)(0 0 0)12");
   EXPECT_EQ(f.s.arimaSetCount, 1);
 
-  armaclr(f.s);
-  armaset(f.s, 0, 2, 0, 0, 0, 0, ok);
+  armaclr(f.s, f.s);
+  armaset(f.s, f.s, f.s, f.s, 0, 2, 0, 0, 0, 0, ok);
   EXPECT_EQ(lagsOf(f.s), (std::vector<int>{1, 2}));
   EXPECT_EQ(f.s.arimaCoefficients[1], 2.0);
   EXPECT_EQ(f.s.arimaCoefficients[2], -1.0);
 
-  armaclr(f.s);
-  armaset(f.s, 2, 1, 0, 0, 1, 1, ok);
+  armaclr(f.s, f.s);
+  armaset(f.s, f.s, f.s, f.s, 2, 1, 0, 0, 1, 1, ok);
   std::int32_t o[12];
-  armaord(f.s, o[0], o[1], o[2], o[3], o[4], o[5], o[6], o[7], o[8], o[9],
+  armaord(f.s, f.s, o[0], o[1], o[2], o[3], o[4], o[5], o[6], o[7], o[8], o[9],
           o[10], o[11]);
   EXPECT_EQ(std::vector<int>(o, o + 12),
             (std::vector<int>{2, 0, 1, 1, 0, 1, 13, 2, 12, 2, 1, 3}));
 
-  armaclr(f.s);
+  armaclr(f.s, f.s);
   f.s.seasonalPeriod = 6;
-  armaset(f.s, 0, 1, 1, 0, 1, 1, ok);
+  armaset(f.s, f.s, f.s, f.s, 0, 1, 1, 0, 1, 1, ok);
   EXPECT_STREQ(f.s.arimaPeriodText, "(0 1 1)(0 1 1)");
 }
 
@@ -266,16 +266,16 @@ TEST(ArimaTables, ClearingZeroesTheWorkArea) {
     return true;
   };
   f.s.arimaWork = first.data();
-  armaclr(f.s);
+  armaclr(f.s, f.s);
   EXPECT_TRUE(allZero(first));
   f.s.armaCovariance.assign(2 * (4 + 72), 7.0);  // two free parameters
-  placeArmaCovariance(f.s);
+  placeArmaCovariance(f.s, f.s);
   EXPECT_EQ(first[77], 7.0);  // through the last diagonal element
   EXPECT_EQ(first[78], 0.0);
-  armaclr(f.s);
+  armaclr(f.s, f.s);
   EXPECT_TRUE(allZero(first));
   f.s.arimaWork = second.data();
-  armaclr(f.s);
+  armaclr(f.s, f.s);
   EXPECT_TRUE(allZero(second));
   f.s.arimaWork = nullptr;
 }
@@ -285,7 +285,7 @@ TEST(ArimaTables, Limits) {
     engineFixture f;
     std::strcpy(f.s.seriesName, "sales");
     std::int32_t ok = 1;
-    armaset(f.s, 37, 0, 0, 0, 0, 0, ok);
+    armaset(f.s, f.s, f.s, f.s, 37, 0, 0, 0, 0, 0, ok);
     EXPECT_EQ(ok, 0);
     EXPECT_TRUE(f.logged(1931, {37, 36}));
     EXPECT_TRUE(f.logged(25, {"X12", "sales"}));
@@ -296,7 +296,7 @@ TEST(ArimaTables, Limits) {
   {
     engineFixture f;
     std::int32_t ok = 1;
-    armaset(f.s, 36, 0, 0, 1, 0, 0, ok);
+    armaset(f.s, f.s, f.s, f.s, 36, 0, 0, 1, 0, 0, ok);
     EXPECT_EQ(f.s.arDegree, 48);
     EXPECT_TRUE(f.logged(31));
     EXPECT_EQ(ok, 0);
@@ -304,11 +304,11 @@ TEST(ArimaTables, Limits) {
   {
     engineFixture f;  // 36 + 61 + 36 = 133 slots
     std::int32_t ok = 0;
-    armaset(f.s, 36, 61, 36, 0, 0, 0, ok);
+    armaset(f.s, f.s, f.s, f.s, 36, 61, 36, 0, 0, 0, ok);
     EXPECT_EQ(ok, 1);
     EXPECT_EQ(f.s.factorPointers[f.s.factorCount] - 1, 133);
-    armaclr(f.s);
-    armaset(f.s, 36, 62, 36, 0, 0, 0, ok);
+    armaclr(f.s, f.s);
+    armaset(f.s, f.s, f.s, f.s, 36, 62, 36, 0, 0, 0, ok);
     EXPECT_EQ(ok, 0);
     EXPECT_TRUE(f.logged(1933, {133}));
   }
@@ -317,12 +317,12 @@ TEST(ArimaTables, Limits) {
 TEST(ArimaTables, AddfacRefusalsLeaveTablesAlone) {
   engineFixture f;
   std::int32_t ok = 0;
-  armaset(f.s, 36, 60, 36, 0, 0, 0, ok);  // 132 slots
+  armaset(f.s, f.s, f.s, f.s, 36, 60, 36, 0, 0, 0, ok);  // 132 slots
   const std::vector<int> before(f.s.factorGroups, f.s.factorGroups + 4);
   const double c[2] = {0.1, 0.2};
   const std::int32_t lags[2] = {1, 2}, fixed[2] = {0, 0};
   std::int32_t fits = 1, allFit = 1;
-  addfac(f.s, 2, c, lags, fixed, 2, 1, 881, fits, allFit);
+  addfac(f.s, f.s, 2, c, lags, fixed, 2, 1, 881, fits, allFit);
   EXPECT_EQ(fits, 0);
   EXPECT_EQ(allFit, 0);
   EXPECT_EQ(std::vector<int>(f.s.factorGroups, f.s.factorGroups + 4), before);
@@ -331,11 +331,11 @@ TEST(ArimaTables, AddfacRefusalsLeaveTablesAlone) {
          f.s.factorGroups[2] - 1, degree);
   EXPECT_EQ(degree, 36);
 
-  armaclr(f.s);
+  armaclr(f.s, f.s);
   for (int k = 1; k <= 9; ++k)
-    addfac(f.s, 2, c, lags, fixed, 1, 1, 881, fits, allFit);
+    addfac(f.s, f.s, 2, c, lags, fixed, 1, 1, 881, fits, allFit);
   EXPECT_EQ(f.s.factorCount, 9);
-  addfac(f.s, 2, c, lags, fixed, 1, 1, 881, fits, allFit);
+  addfac(f.s, f.s, 2, c, lags, fixed, 1, 1, 881, fits, allFit);
   EXPECT_TRUE(f.logged(751));
   EXPECT_EQ(f.s.fatal, 1);
 }
@@ -349,7 +349,7 @@ TEST(ArimaTables, OrderRecordsWithLagLists) {
   r.d = 1;
   r.lists[0] = {2, lags, fixed, values};
   std::int32_t ok = 0, allOk = 1;
-  armaspc(f.s, ok, allOk, r);
+  armaspc(f.s, f.s, f.s, f.s, ok, allOk, r);
   EXPECT_EQ(ok, 1);
   EXPECT_EQ(allOk, 1);
   EXPECT_EQ(f.s.arDegree, 3);  // the list is sorted: its last lag is 3
@@ -369,7 +369,7 @@ TEST(ArimaTables, OrderRecordsOfAnotherPeriod) {
   six.Q = 1;
   six.P = 1;
   six.period = 6;
-  armaspc(g.s, ok, allOk, six);
+  armaspc(g.s, g.s, g.s, g.s, ok, allOk, six);
   EXPECT_EQ(codesOf(g.s), (std::vector<int>{886, 887, 888}));
   EXPECT_EQ(lagsOf(g.s), (std::vector<int>{6, 6, 6}));
   EXPECT_STREQ(g.s.arimaPeriodText, "(0 0 0)(1 1 1)6");
@@ -382,7 +382,7 @@ TEST(ArimaTables, OrderRecordRefusals) {
     modelOrderRecord big;
     big.q = 37;
     allOk = 1;
-    armaspc(h.s, ok, allOk, big);
+    armaspc(h.s, h.s, h.s, h.s, ok, allOk, big);
     EXPECT_EQ(allOk, 0);
     EXPECT_TRUE(h.logged(1932, {37, 36}));
     EXPECT_EQ(h.rc(), 1012);
@@ -393,7 +393,7 @@ TEST(ArimaTables, OrderRecordRefusals) {
   modelOrderRecord airline;
   airline.d = airline.D = airline.q = airline.Q = 1;
   allOk = 1;
-  armaspc(conflict.s, ok, allOk, airline);
+  armaspc(conflict.s, conflict.s, conflict.s, conflict.s, ok, allOk, airline);
   EXPECT_TRUE(conflict.logged(32));
   EXPECT_TRUE(conflict.logged(25, {"X12", "sales"}));
   EXPECT_EQ(allOk, 0);
@@ -419,7 +419,7 @@ TEST(ArimaTables, SparseProducts) {
 TEST(LagPolynomials, ParameterVector) {
   engineFixture f;
   std::int32_t ok = 0;
-  armaset(f.s, 0, 1, 1, 0, 1, 1, ok);
+  armaset(f.s, f.s, f.s, f.s, 0, 1, 1, 0, 1, 1, ok);
   armadef(f.s);
   EXPECT_EQ(f.s.arimaCoefficients[3], 0.1);
   EXPECT_EQ(f.s.arimaCoefficients[4], 0.1);
@@ -445,7 +445,7 @@ TEST(LagPolynomials, StartingValuesStationaryAtEveryOrder) {
     SCOPED_TRACE(::testing::Message() << "p " << c.p << " q " << c.q);
     engineFixture f;
     std::int32_t ok = 0;
-    armaset(f.s, c.p, 1, c.q, 0, 1, 1, ok);
+    armaset(f.s, f.s, f.s, f.s, c.p, 1, c.q, 0, 1, 1, ok);
     ASSERT_EQ(ok, 1);
     armadef(f.s);
     const int* G = f.s.factorGroups;
@@ -480,17 +480,17 @@ TEST(LagPolynomials, DenseArraysRefuseOrdersBeyondThem) {
                                       << c.Q);
     engineFixture f;
     std::int32_t ok = 0;
-    armaset(f.s, c.p, c.d, c.q, c.P, c.D, c.Q, ok);
+    armaset(f.s, f.s, f.s, f.s, c.p, c.d, c.q, c.P, c.D, c.Q, ok);
     ASSERT_EQ(ok, 1);
     armadef(f.s);
     std::int32_t o[12];
     double ar[5], sar[61], ma[5], sma[61], maPlain[10], smaPlain[20];
     std::fill(std::begin(ar), std::end(ar), -7.0);
     std::fill(std::begin(ma), std::end(ma), -7.0);
-    EXPECT_EQ(armapoly(f.s, o[0], o[1], o[2], o[3], o[4], o[5], o[6], o[7],
-                       o[8], o[9], o[10], o[11], ar, sar, ma, sma, maPlain,
-                       smaPlain),
-              c.beyond);
+    EXPECT_EQ(
+        armapoly(f.s, f.s, f.s, o[0], o[1], o[2], o[3], o[4], o[5], o[6], o[7],
+                 o[8], o[9], o[10], o[11], ar, sar, ma, sma, maPlain, smaPlain),
+        c.beyond);
     EXPECT_EQ(o[0], c.p);
     EXPECT_EQ(o[4], c.q);
     EXPECT_EQ(o[5], c.Q);
@@ -501,13 +501,13 @@ TEST(LagPolynomials, DenseArraysRefuseOrdersBeyondThem) {
 TEST(LagPolynomials, DenseArrays) {
   engineFixture f;
   std::int32_t ok = 0;
-  armaset(f.s, 2, 1, 1, 0, 1, 1, ok);
+  armaset(f.s, f.s, f.s, f.s, 2, 1, 1, 0, 1, 1, ok);
   const double params[] = {0.5, -0.2, 0.3, 0.7};
   armaput(f.s, params);
   std::int32_t o[12];
   double ar[5], sar[61], ma[5], sma[61], maPlain[10], smaPlain[20];
-  armapoly(f.s, o[0], o[1], o[2], o[3], o[4], o[5], o[6], o[7], o[8], o[9],
-           o[10], o[11], ar, sar, ma, sma, maPlain, smaPlain);
+  armapoly(f.s, f.s, f.s, o[0], o[1], o[2], o[3], o[4], o[5], o[6], o[7], o[8],
+           o[9], o[10], o[11], ar, sar, ma, sma, maPlain, smaPlain);
   EXPECT_EQ(std::vector<double>(ar, ar + 5),
             (std::vector<double>{0.5, -0.2, 0, 0, 0}));
   EXPECT_EQ(std::vector<double>(ma, ma + 5),

@@ -63,7 +63,7 @@ TEST(ModelTypeNames, PredefinedGroups) {
   };
   for (const groupCase& c : cases) {
     typeNamesFixture f;
-    addreg(f.s, 0, c.label, c.parameter, c.group, c.type, 0);
+    addreg(f.s, f.s, f.s, f.s, 0, c.label, c.parameter, c.group, c.type, 0);
     ASSERT_EQ(f.s.groupCount, 1) << c.request;
     char b[40] = {};
     const int n = grpmdl(f.s, 1, b, sizeof b);
@@ -79,11 +79,11 @@ TEST(ModelTypeNames, UserTypesReadBackAsThemselves) {
   const int typeOf[18] = {1,  38, 4,  5,  6,  7,  8,  9,  10,
                           11, 12, 13, 14, 15, 49, 29, 18, 39};
   typeNamesFixture f;
-  addreg(f.s, 0, 1, 0, 317, 18, 0);
+  addreg(f.s, f.s, f.s, f.s, 0, 1, 0, 317, 18, 0);
   for (int code = 1; code <= 18; ++code) {
     f.s.userRegressorTypes[0] = typeOf[code - 1];
     char b[40] = {};
-    const int n = usrmdl(f.s, 1, b, sizeof b);
+    const int n = usrmdl(f.s, f.s, 1, b, sizeof b);
     const std::string name(b, static_cast<std::size_t>(n));
     EXPECT_EQ(readerTypeCode(name), code)
         << "USERTYPE " << code << ": " << name;

@@ -75,7 +75,7 @@ TEST(MaPresample, LogDetAndPolynomialProducts) {
   const double coefs[3] = {0, 0.5, 0.2};
   const std::int32_t pointers[3] = {1, 2, 3};
   double v[3] = {1, 99, 99};
-  polymul(fx.st(), 1, coefs, lags, pointers, 1, 2, 3, v);
+  polymul(fx.st(), fx.st(), 1, coefs, lags, pointers, 1, 2, 3, v);
   EXPECT_NEAR(v[0], 1, 1e-15);
   EXPECT_NEAR(v[1], -0.7, 1e-15);
   EXPECT_NEAR(v[2], 0.1, 1e-15);
@@ -84,12 +84,12 @@ TEST(MaPresample, LogDetAndPolynomialProducts) {
   fx.host.failAllocation(1);
   std::vector<double> w(300, 2.0);
   w[0] = 1;
-  polymul(fx.st(), 1, coefs, lags, pointers, 1, 2, 300, w.data());
+  polymul(fx.st(), fx.st(), 1, coefs, lags, pointers, 1, 2, 300, w.data());
   EXPECT_EQ(w[1], 2);
   EXPECT_EQ(fx.st().fatal, 1);
   EXPECT_EQ(fx.host.returnCode(), 1016);
   fx.st().fatal = 0;
-  polymul(fx.st(), 1, coefs, lags, pointers, 1, 2, 300, w.data());
+  polymul(fx.st(), fx.st(), 1, coefs, lags, pointers, 1, 2, 300, w.data());
   EXPECT_NEAR(w[1], -0.7, 1e-15);  // only v(1) is given (p = 1)
   EXPECT_NEAR(w[2], 0.1, 1e-15);
   EXPECT_EQ(w[299], 0);

@@ -94,16 +94,16 @@ TEST(OutlierSupport, OpenColumns) {
 
 TEST(OutlierSupport, WeakestOutlierOfEachType) {
   engineFixture f;
-  addreg(f.s, 5.0, 342, 2, 1001, 13, 0);
-  addreg(f.s, -2.5, 342, 3, 1002, 13, 0);
-  addreg(f.s, 3.0, 343, 4, 1003, 14, 0);
+  addreg(f.s, f.s, f.s, f.s, 5.0, 342, 2, 1001, 13, 0);
+  addreg(f.s, f.s, f.s, f.s, -2.5, 342, 3, 1002, 13, 0);
+  addreg(f.s, f.s, f.s, f.s, 3.0, 343, 4, 1003, 14, 0);
   // Factor of order 4: identity for the regressors, e = 2 for the series;
   // with n = 4, sigma = 1 and t = the coefficient.
   for (int j = 1; j <= 4; ++j) f.s.crossProductFactor[j * (j + 1) / 2 - 1] = 1;
   f.s.crossProductFactor[9] = 2.0;
   double t[3] = {};
   std::int32_t best[3], order[3];
-  otlmint(f.s, 4, 1, 3, t, best, order);
+  otlmint(f.s, f.s, f.s, f.s, 4, 1, 3, t, best, order);
   EXPECT_EQ(best[0], 2);
   EXPECT_EQ(t[0], -2.5);
   EXPECT_EQ(best[1], 3);
@@ -112,7 +112,7 @@ TEST(OutlierSupport, WeakestOutlierOfEachType) {
   EXPECT_EQ(order[1], 2);
   EXPECT_EQ(order[2], -32767);
   f.s.crossProductFactor[9] = 0.0;
-  otlmint(f.s, 4, 1, 3, t, best, order);
+  otlmint(f.s, f.s, f.s, f.s, 4, 1, 3, t, best, order);
   EXPECT_EQ(f.s.fatal, 1);
 }
 

@@ -47,7 +47,7 @@ struct listFixture : engineFixture {
   }
   std::string name(int i) {
     char b[81];
-    rgrname(s, i, b, sizeof b);
+    rgrname(s, s, s, s, i, b, sizeof b);
     return b;
   }
 };
@@ -57,19 +57,19 @@ TEST(RegressionList, OrderOfGroupsAndMembers) {
     listFixture f;
     // AO dated 30, 10, 20, each in a group of its own code; an LS at 20 goes
     // after the AO at 20 (label 343 after 342).
-    addreg(f.s, 0.1, 342, 30, 1001, 13, 0);
-    addreg(f.s, 0.1, 342, 10, 1002, 13, 0);
-    addreg(f.s, 0.1, 342, 20, 1003, 13, 0);
-    addreg(f.s, 0.1, 343, 20, 1004, 14, 0);
+    addreg(f.s, f.s, f.s, f.s, 0.1, 342, 30, 1001, 13, 0);
+    addreg(f.s, f.s, f.s, f.s, 0.1, 342, 10, 1002, 13, 0);
+    addreg(f.s, f.s, f.s, f.s, 0.1, 342, 20, 1003, 13, 0);
+    addreg(f.s, f.s, f.s, f.s, 0.1, 343, 20, 1004, 14, 0);
     EXPECT_EQ(f.params(), (std::vector<int>{10, 20, 20, 30}));
     EXPECT_EQ(f.labels(), (std::vector<int>{342, 342, 343, 342}));
     EXPECT_EQ(f.codes(), (std::vector<int>{1002, 1003, 1004, 1001}));
   }
   listFixture g;
-  addreg(g.s, 0.0, 300, 0, 300, 1, 1);
+  addreg(g.s, g.s, g.s, g.s, 0.0, 300, 0, 300, 1, 1);
   for (int month : {3, 1, 2})
-    addreg(g.s, 0.5 * month, 513 + month, 0, 301, 2, 0);
-  addreg(g.s, 0.0, 538, 0, 303, 4, 0);
+    addreg(g.s, g.s, g.s, g.s, 0.5 * month, 513 + month, 0, 301, 2, 0);
+  addreg(g.s, g.s, g.s, g.s, 0.0, 538, 0, 303, 4, 0);
   EXPECT_EQ(g.labels(), (std::vector<int>{300, 514, 515, 516, 538}));
   EXPECT_EQ(g.groups(), (std::vector<int>{1, 2, 5, 6}));
   // Coefficients, types and fixed flags moved with their regressors.
@@ -96,16 +96,16 @@ TEST(RegressionList, DuplicatesChangeNothing) {
                         {347, 8, 309, 10, true}};
   for (const Case& c : cases) {
     listFixture f;
-    addreg(f.s, 0.0, 300, 0, 300, 1, 0);
-    addreg(f.s, 0.0, 342, 10, 1002, 13, 0);
-    addreg(f.s, 0.0, 306, 0, 306, 7, 0);
-    addreg(f.s, 0.0, 514, 0, 301, 2, 0);
-    addreg(f.s, 0.0, 347, 8, 309, 10, 0);
+    addreg(f.s, f.s, f.s, f.s, 0.0, 300, 0, 300, 1, 0);
+    addreg(f.s, f.s, f.s, f.s, 0.0, 342, 10, 1002, 13, 0);
+    addreg(f.s, f.s, f.s, f.s, 0.0, 306, 0, 306, 7, 0);
+    addreg(f.s, f.s, f.s, f.s, 0.0, 514, 0, 301, 2, 0);
+    addreg(f.s, f.s, f.s, f.s, 0.0, 347, 8, 309, 10, 0);
     const auto labels = f.labels();
     const auto groups = f.groups();
     const auto codes = f.codes();
     f.host.clearLog();
-    addreg(f.s, 0.0, c.label, c.param, c.group, c.type, 0);
+    addreg(f.s, f.s, f.s, f.s, 0.0, c.label, c.param, c.group, c.type, 0);
     EXPECT_EQ(f.s.fatal, 1) << c.label;
     EXPECT_EQ(f.host.logContains("is already in the model"), c.message)
         << c.label;
@@ -115,17 +115,18 @@ TEST(RegressionList, DuplicatesChangeNothing) {
     EXPECT_EQ(f.s.groupCodeCount, f.s.groupCount);
   }
   listFixture f;
-  addreg(f.s, 0.0, 342, 10, 1002, 13, 0);
-  addreg(f.s, 0.0, 342, 10, 1007, 13, 0);
+  addreg(f.s, f.s, f.s, f.s, 0.0, 342, 10, 1002, 13, 0);
+  addreg(f.s, f.s, f.s, f.s, 0.0, 342, 10, 1007, 13, 0);
   EXPECT_TRUE(f.logged(798, {"AOOCT2000"}));
 }
 
 TEST(RegressionList, EightyFirstRegressor) {
   listFixture f;
-  for (int i = 1; i <= 80; ++i) addreg(f.s, 0.0, 342, i, 2000 + i, 13, 0);
+  for (int i = 1; i <= 80; ++i)
+    addreg(f.s, f.s, f.s, f.s, 0.0, 342, i, 2000 + i, 13, 0);
   ASSERT_EQ(f.s.fatal, 0);
   EXPECT_EQ(f.s.regressorCount, 80);
-  addreg(f.s, 0.0, 347, 8, 309, 10, 0);
+  addreg(f.s, f.s, f.s, f.s, 0.0, 347, 8, 309, 10, 0);
   EXPECT_TRUE(f.logged(799, {"Easter[8]", 80}));
   EXPECT_EQ(f.rc(), 9999);
   EXPECT_EQ(f.s.fatal, 1);
@@ -136,32 +137,32 @@ TEST(RegressionList, EightyFirstRegressor) {
 TEST(RegressionList, DeleteWithColumnsAndGroups) {
   {
     listFixture f;
-    addreg(f.s, 0.1, 300, 0, 300, 1, 0);
-    addreg(f.s, 0.2, 514, 0, 301, 2, 0);
-    addreg(f.s, 0.3, 515, 0, 301, 2, 0);
-    addreg(f.s, 0.4, 538, 0, 303, 4, 0);
+    addreg(f.s, f.s, f.s, f.s, 0.1, 300, 0, 300, 1, 0);
+    addreg(f.s, f.s, f.s, f.s, 0.2, 514, 0, 301, 2, 0);
+    addreg(f.s, f.s, f.s, f.s, 0.3, 515, 0, 301, 2, 0);
+    addreg(f.s, f.s, f.s, f.s, 0.4, 538, 0, 303, 4, 0);
     // 2 rows of 5 values: regressors 1..4 and the series.
     const std::vector<double> rows = {1, 2, 3, 4, 5, 11, 12, 13, 14, 15};
     std::copy(rows.begin(), rows.end(), f.X.begin());
-    delreg(f.s, 3, 2, 2);  // the end of the seasonal group and trading day
+    delreg(f.s, f.s, 3, 2, 2);  // the end of the seasonal group and trading day
     EXPECT_EQ(f.labels(), (std::vector<int>{300, 514}));
     EXPECT_EQ(f.groups(), (std::vector<int>{1, 2, 3}));
     EXPECT_EQ(f.codes(), (std::vector<int>{300, 301}));
     EXPECT_EQ(std::vector<double>(f.X.begin(), f.X.begin() + 6),
               (std::vector<double>{1, 2, 5, 11, 12, 15}));
     EXPECT_EQ(f.s.regressorCoefficients[2], 0.2);
-    delreg(f.s, 1, 2, 1);
+    delreg(f.s, f.s, 1, 2, 1);
     EXPECT_EQ(f.codes(), (std::vector<int>{301}));
     EXPECT_EQ(f.s.designRowLength, 2);
-    delreg(f.s, 0, 2, 1);
+    delreg(f.s, f.s, 0, 2, 1);
     EXPECT_EQ(f.s.fatal, 1);
   }
   listFixture g;
-  addreg(g.s, 0.1, 304, 0, 304, 5, 0);
-  addreg(g.s, 0.1, 306, 0, 306, 7, 0);
-  addreg(g.s, 0.1, 300, 0, 300, 1, 0);
+  addreg(g.s, g.s, g.s, g.s, 0.1, 304, 0, 304, 5, 0);
+  addreg(g.s, g.s, g.s, g.s, 0.1, 306, 0, 306, 7, 0);
+  addreg(g.s, g.s, g.s, g.s, 0.1, 300, 0, 300, 1, 0);
   std::int32_t kind = 0;
-  dellpy(g.s, kind, 1);
+  dellpy(g.s, g.s, kind, 1);
   EXPECT_EQ(kind, 4);
   EXPECT_EQ(g.labels(), (std::vector<int>{300}));
 }
@@ -169,9 +170,9 @@ TEST(RegressionList, DeleteWithColumnsAndGroups) {
 TEST(RegressionList, FixedSummary) {
   listFixture f;
   EXPECT_EQ(fixsumm(f.s), 0);
-  addreg(f.s, kMissing, 300, 0, 300, 1, 0);
+  addreg(f.s, f.s, f.s, f.s, kMissing, 300, 0, 300, 1, 0);
   EXPECT_EQ(fixsumm(f.s), 0);
-  addreg(f.s, 0.5, 306, 0, 306, 7, 0);
+  addreg(f.s, f.s, f.s, f.s, 0.5, 306, 0, 306, 7, 0);
   EXPECT_EQ(fixsumm(f.s), 1);
   f.s.regressorFixed[2] = 1;
   EXPECT_EQ(fixsumm(f.s), 2);
@@ -190,9 +191,9 @@ TEST(RegressionList, FixoutThenFixbackRestores) {
     f.s.modelSpanLength = 4;
     f.s.heldFixedEffect = fixedEffect.data();
     f.s.heldAllEffect = allEffect.data();
-    addreg(f.s, 2.0, 300, 0, 300, 1, 1);
-    addreg(f.s, 0.5, 342, 2, 1002, 13, 0);
-    addreg(f.s, 3.0, 343, 3, 1003, 14, 1);
+    addreg(f.s, f.s, f.s, f.s, 2.0, 300, 0, 300, 1, 1);
+    addreg(f.s, f.s, f.s, f.s, 0.5, 342, 2, 1002, 13, 0);
+    addreg(f.s, f.s, f.s, f.s, 3.0, 343, 3, 1003, 14, 1);
     // Columns: constant 1, AO at row 2, LS -1 before row 3, the series.
     const int R = 4;
     for (int r = 0; r < 4; ++r) {
@@ -201,12 +202,12 @@ TEST(RegressionList, FixoutThenFixbackRestores) {
       f.X[r * R + 2] = r < 2 ? -1 : 0;
     }
     const auto labels = f.labels();
-    fixout(f.s, y.data(), 0, 4, 1);
+    fixout(f.s, f.s, f.s, f.s, y.data(), 0, 4, 1);
     EXPECT_EQ(f.labels(), (std::vector<int>{342}));
     EXPECT_EQ(f.s.heldCount, 2);
     // Fixed effects: 2 (constant) + 3 x (-1, -1, 0, 0).
     EXPECT_EQ(y, (std::vector<double>{11, 21, 28, 38}));
-    fixback(f.s, y.data(), 0, 0, 1);
+    fixback(f.s, f.s, f.s, f.s, f.s, y.data(), 0, 0, 1);
     // Back in the places addreg gives them: the LS among the dated outliers,
     // the constant after them; fixed now.
     EXPECT_EQ(f.labels(), (std::vector<int>{342, 343, 300}));
@@ -217,8 +218,8 @@ TEST(RegressionList, FixoutThenFixbackRestores) {
   listFixture g;  // nothing fixed: nothing moves
   g.s.workArrayLength = 6;
   g.s.heldFixedEffect = fixedEffect.data();
-  addreg(g.s, 0.5, 342, 2, 1002, 13, 0);
-  fixout(g.s, y.data(), 0, 4, 1);
+  addreg(g.s, g.s, g.s, g.s, 0.5, 342, 2, 1002, 13, 0);
+  fixout(g.s, g.s, g.s, g.s, y.data(), 0, 4, 1);
   EXPECT_EQ(g.s.regressorCount, 1);
   EXPECT_EQ(y, (std::vector<double>{10, 20, 30, 40}));
 }
@@ -257,14 +258,14 @@ TEST(RegressionList, FixedTypedUserVariableReturnsOnce) {
   a.fixed[1] = 1;
   a.coefficients[1] = 0.5;
   a.coefficients[2] = 0.1;
-  addreg(f.s, 0.5, 1, 0, 317, 13, 1);
-  addreg(f.s, 0.1, 2, 0, 317, 18, 0);
+  addreg(f.s, f.s, f.s, f.s, 0.5, 1, 0, 317, 13, 1);
+  addreg(f.s, f.s, f.s, f.s, 0.1, 2, 0, 317, 18, 0);
   const int R = 3;
   for (int r = 0; r < 4; ++r) {
     f.X[r * R + 0] = data[r * 2];
     f.X[r * R + 1] = data[r * 2 + 1];
   }
-  fixout(f.s, y.data(), 0, 4, 1);
+  fixout(f.s, f.s, f.s, f.s, y.data(), 0, 4, 1);
   ASSERT_EQ(f.s.fatal, 0);
   EXPECT_EQ(f.labels(), (std::vector<int>{2}));
   EXPECT_EQ(f.s.userRegressorCount, 1);
@@ -273,7 +274,7 @@ TEST(RegressionList, FixedTypedUserVariableReturnsOnce) {
             (std::vector<double>{1, 2, 3, 4}));  // v's column alone
   EXPECT_EQ(y, (std::vector<double>{10, 19.5, 30, 40}));
   f.s.regressorCoefficients[1] = 0.2;  // v as estimated
-  fixback(f.s, y.data(), 0, 0, 1);
+  fixback(f.s, f.s, f.s, f.s, f.s, y.data(), 0, 0, 1);
   ASSERT_EQ(f.s.fatal, 0);
   EXPECT_EQ(f.labels(), (std::vector<int>{1, 2}));
   EXPECT_EQ(f.codes(), (std::vector<int>{317}));
@@ -295,13 +296,13 @@ TEST(RegressionList, OutlierColumnsWithSpanOffset) {
   // Span offset 1: the span is rows 2..5 of 6.  Dated from the model span
   // (types 16, 17, 40): AO at 2 is row 3; LS at 1 is row 2 (an end: 801);
   // LS at 2 is row 3; TC at 1 is row 2; AO at 5 is row 6 (outside: 800).
-  addreg(f.s, 0, 342, 2, 1001, 16, 0);
-  addreg(f.s, 0, 343, 1, 1002, 17, 0);
-  addreg(f.s, 0, 343, 2, 1003, 17, 0);
-  addreg(f.s, 0, 344, 1, 1004, 40, 0);
-  addreg(f.s, 0, 342, 5, 1005, 16, 0);
+  addreg(f.s, f.s, f.s, f.s, 0, 342, 2, 1001, 16, 0);
+  addreg(f.s, f.s, f.s, f.s, 0, 343, 1, 1002, 17, 0);
+  addreg(f.s, f.s, f.s, f.s, 0, 343, 2, 1003, 17, 0);
+  addreg(f.s, f.s, f.s, f.s, 0, 344, 1, 1004, 40, 0);
+  addreg(f.s, f.s, f.s, f.s, 0, 342, 5, 1005, 16, 0);
   int last = 5;
-  otlcols(f.s, {2000, 1}, 6, 1, 1, last);
+  otlcols(f.s, f.s, f.s, f.s, {2000, 1}, 6, 1, 1, last);
   EXPECT_EQ(last, 3);
   EXPECT_EQ(f.labels(), (std::vector<int>{342, 343, 344}));
   EXPECT_TRUE(f.logged(801, {"LSFEB2000"}));
@@ -320,30 +321,31 @@ TEST(RegressionList, OutlierColumnsWithSpanOffset) {
 
 TEST(RegressionList, Labels) {
   listFixture f;
-  addreg(f.s, 0, 347, 8, 309, 10, 0);
-  addreg(f.s, 0, 342, 3, 1001, 16, 0);
-  addreg(f.s, 0, 352, 2, 302, 3, 0);
+  addreg(f.s, f.s, f.s, f.s, 0, 347, 8, 309, 10, 0);
+  addreg(f.s, f.s, f.s, f.s, 0, 342, 3, 1001, 16, 0);
+  addreg(f.s, f.s, f.s, f.s, 0, 352, 2, 302, 3, 0);
   EXPECT_EQ(f.name(1), "Easter[8]");
   EXPECT_EQ(f.name(2), "AOMAR2000");
   EXPECT_EQ(f.name(3), "Cos(2pi 2/12)");
   char b[24];
-  EXPECT_EQ(rgrname(f.s, 4, b, sizeof b), 0);
-  EXPECT_EQ(rgrnamt(f.s, 13, 342, 3, b, sizeof b), 0);
+  EXPECT_EQ(rgrname(f.s, f.s, f.s, f.s, 4, b, sizeof b), 0);
+  EXPECT_EQ(rgrnamt(f.s, f.s, f.s, 13, 342, 3, b, sizeof b), 0);
   EXPECT_EQ(std::string(b), std::string(23, ' '));
-  EXPECT_EQ(grpname(f.s, 1, b, sizeof b), 6);
+  EXPECT_EQ(grpname(f.s, f.s, 1, b, sizeof b), 6);
   EXPECT_STREQ(b, "Easter");
   double value = 0;
-  rgrmdl(f.s, 1, b, sizeof b, value);
+  rgrmdl(f.s, f.s, f.s, f.s, 1, b, sizeof b, value);
   EXPECT_STREQ(b, "easter");
   EXPECT_EQ(value, 8);
-  rgrmdl(f.s, 2, b, sizeof b, value);  // AO of type 16 at March 2000
+  rgrmdl(f.s, f.s, f.s, f.s, 2, b, sizeof b,
+         value);  // AO of type 16 at March 2000
   EXPECT_STREQ(b, "AO01MAR2000D");
   f.s.seasonalPeriod = 4;
-  addreg(f.s, 0, 527, 0, 301, 2, 0);
-  rgrmdl(f.s, 4, b, sizeof b, value);
+  addreg(f.s, f.s, f.s, f.s, 0, 527, 0, 301, 2, 0);
+  rgrmdl(f.s, f.s, f.s, f.s, 4, b, sizeof b, value);
   EXPECT_STREQ(b, "Q2");
   f.s.userRegressorTypes[0] = 18;
-  usrmdl(f.s, 1, b, sizeof b);
+  usrmdl(f.s, f.s, 1, b, sizeof b);
   EXPECT_STREQ(b, "user");
 }
 

@@ -35,7 +35,7 @@ struct fitSetup {
     s.exactArOption = exact == 2;
     s.exactMaOption = exact >= 1;
     std::int32_t ok = 0;
-    armaset(s, p, d, q, P, D, Q, ok);
+    armaset(s, s, s, s, p, d, q, P, D, Q, ok);
     EXPECT_EQ(ok, 1);
     design = y;
     design.resize(y.size() + nf, 0.0);
@@ -55,8 +55,8 @@ struct fitSetup {
   int fit(int estimate = 1) {
     Vec resid(design.size() + 36);
     int m = 0, nEff = 0, soft = 0;
-    rgarma(st(), estimationOptionsOf(st()), estimate, 0, resid.data(), m, nEff,
-           soft);
+    rgarma(st(), estimationOptionsOf(st(), st()), estimate, 0, resid.data(), m,
+           nEff, soft);
     return nEff;
   }
   // The free ARMA coefficients in vector order.
@@ -255,7 +255,7 @@ TEST(Rgarma, ForecastsMatchRPredict) {
     armaput(f.st(), coef);
     f.fit(0);
     f.st().innovationVariance = 0.00134803447251;
-    rgfcst(f.st(), 144, 12, fc, sd, pv, 0);
+    rgfcst(f.st(), f.st(), f.st(), 144, 12, fc, sd, pv, 0);
     for (int h = 0; h < 12; ++h) {
       EXPECT_NEAR(fc[h], pred[h], 1e-5) << h;
       EXPECT_NEAR(sd[h], se[h], 1e-5) << h;
@@ -266,13 +266,13 @@ TEST(Rgarma, ForecastsMatchRPredict) {
   fitSetup rw(y, 12, 0, 1, 0, 0, 0, 0);
   rw.fit(0);
   rw.st().innovationVariance = 0.01;
-  rgfcst(rw.st(), 144, 3, fc, sd, pv, 0);
+  rgfcst(rw.st(), rw.st(), rw.st(), 144, 3, fc, sd, pv, 0);
   for (int h = 0; h < 3; ++h) {
     EXPECT_NEAR(fc[h], y[143], 1e-12);
     EXPECT_NEAR(sd[h], 0.1 * std::sqrt(h + 1.0), 1e-12);
   }
   // Leads beyond the psi weights or the extended series are refused.
-  rgfcst(rw.st(), 144, 301, fc, sd, pv, 0);
+  rgfcst(rw.st(), rw.st(), rw.st(), 144, 301, fc, sd, pv, 0);
   EXPECT_EQ(rw.st().fatal, 1);
 }
 
@@ -353,7 +353,7 @@ TEST(Rgarma, OptionsInSummaryOut) {
     SCOPED_TRACE(c.name);
     fitSetup f(y, 12, 0, 1, 1, 0, 1, 1);
     x12MainStructure& s = f.st();
-    estimationOptions o = estimationOptionsOf(s);
+    estimationOptions o = estimationOptionsOf(s, s);
     o.maxIterations = c.maxIterations;
     Vec resid(f.design.size() + 36);
     int m = 0, nEff = 0, soft = 0;
@@ -379,19 +379,19 @@ TEST(Rgarma, ConvergenceTest) {
   std::int32_t conv = 0, status = 0;
   // 14: a tolerance below machine precision.
   s.previousObjective = 1;
-  EXPECT_EQ(rgcnvg(s, 1, 1.0, 1e-17, 2, 0, 10, conv, status), 0);
+  EXPECT_EQ(rgcnvg(s, s, 1, 1.0, 1e-17, 2, 0, 10, conv, status), 0);
   EXPECT_EQ(status, 14);
   EXPECT_EQ(conv, 0);
   // 15: an objective below machine precision, still converged.
   status = 0;
   s.previousObjective = 3e-17;
-  EXPECT_EQ(rgcnvg(s, 1, 2e-17, 1e-8, 2, 0, 10, conv, status), 0);
+  EXPECT_EQ(rgcnvg(s, s, 1, 2e-17, 1e-8, 2, 0, 10, conv, status), 0);
   EXPECT_EQ(status, 15);
   EXPECT_EQ(conv, 1);
   // Growing objectives with detail: 830, then 833, and 831 after the tenth.
   for (int i = 0; i < 11; ++i) {
     s.previousObjective = 1.0;
-    rgcnvg(s, 1, 2.0, 1e-8, 2, 0, 10, conv, status);
+    rgcnvg(s, s, 1, 2.0, 1e-8, 2, 0, 10, conv, status);
   }
   EXPECT_TRUE(
       fx.host.logContains(fx.host.rt().messageText(637, 830, {1.0, 1.0})));
@@ -403,7 +403,7 @@ TEST(Rgarma, ConvergenceTest) {
   s.decreaseWarnings = 0;
   for (int i = 0; i < 3; ++i) {
     s.previousObjective = 1.0;
-    rgcnvg(s, 0, 2.0, 1e-8, 2, 0, 10, conv, status);
+    rgcnvg(s, s, 0, 2.0, 1e-8, 2, 0, 10, conv, status);
   }
   EXPECT_EQ(s.decreaseWarnings, 1);
   EXPECT_TRUE(fx.host.logContains(fx.host.rt().messageText(637, 832, {})));
@@ -440,7 +440,7 @@ TEST(Rgarma, AllocationFailures) {
     f.fit(0);
     f.fx.host.failAllocation(nth);
     double fc[12] = {}, sd[12] = {}, pv[12] = {};
-    rgfcst(f.st(), 144, 12, fc, sd, pv, 0);
+    rgfcst(f.st(), f.st(), f.st(), 144, 12, fc, sd, pv, 0);
     EXPECT_EQ(f.st().fatal, 1);
     EXPECT_EQ(fc[0], 0);
   }
@@ -459,7 +459,7 @@ TEST(Rgarma, FailedTrialPoints) {
   Vec fvec(200, 0.0);
   double x[2] = {1.5, 0.5};
   int soft = 0, iflag = 1;
-  lmresid(s, 144, 2, x, fvec.data(), soft, iflag, 1);
+  lmresid(s, s, s, s, s, 144, 2, x, fvec.data(), soft, iflag, 1);
   EXPECT_EQ(iflag, 0);
   EXPECT_EQ(s.filterFailFlags[0], 1);
   EXPECT_EQ(s.estErrorFactor, s.factorGroups[2]);
@@ -489,21 +489,21 @@ TEST(Rgarma, ParameterVariance) {
   f.fit();
   ASSERT_EQ(s.estimationError, 0);
   double fc[4], sd[4], pv[4], fc2[4];
-  rgfcst(s, 144, 4, fc, sd, pv, 0);
+  rgfcst(s, s, s, 144, 4, fc, sd, pv, 0);
   // a_j by a unit change of coefficient j (the forecasts are linear in it).
   std::vector<Vec> a(2, Vec(4));
   for (int j = 0; j < 2; ++j) {
     s.regressorCoefficients[j + 1] += 1;
-    rgfcst(s, 144, 4, fc2, sd, pv, 0);
+    rgfcst(s, s, s, 144, 4, fc2, sd, pv, 0);
     s.regressorCoefficients[j + 1] -= 1;
     for (int h = 0; h < 4; ++h) a[j][h] = fc2[h] - fc[h];
   }
-  rgfcst(s, 144, 4, fc, sd, pv, 0);
+  rgfcst(s, s, s, 144, 4, fc, sd, pv, 0);
   // X'X of the filtered regressors, densely.
   Vec block(design.begin(), design.begin() + 144 * 3);
   block.resize((144 + 36) * 3, 0.0);
   int rows = 0, error = 0;
-  X12armaf(s, 144, 3, 1, 0, block.data(), rows, (144 + 36) * 3, error);
+  X12armaf(s, s, s, 144, 3, 1, 0, block.data(), rows, (144 + 36) * 3, error);
   double g[2][2] = {};
   for (int t = 0; t < rows; ++t)
     for (int i = 0; i < 2; ++i)

@@ -61,7 +61,8 @@ struct Prep : ::testing::Test {
 
   std::int32_t run(int x11 = 1, int model = 0) {
     std::int32_t ok = 1;
-    EDITOR(*state, x11, model, ok);
+    EDITOR(*state, *state, *state, *state, *state, *state, *state, x11, model,
+           ok);
     return ok;
   }
 };
@@ -198,7 +199,7 @@ TEST_F(Prep, TradingDayTestKindMustMatchTheGroup) {
     state = std::make_unique<x12MainStructure>();
     x12MainStructure& st = series(ramp(48));
     for (int j = 0; j < c.regressors; ++j)
-      addreg(st, 0.0, 320 + j, 0, 303, 4, 0);
+      addreg(st, st, st, st, 0.0, 320 + j, 0, 303, 4, 0);
     st.tdTestCode = c.kind;
     st.leapYearInTd = c.leapYear;
     EXPECT_EQ(run(1, 1), c.ok) << c.regressors << " " << c.kind;
@@ -317,7 +318,7 @@ TEST_F(Prep, LayoutOfTheExtendedSeries) {
 TEST_F(Prep, EasterWindowsAreSizedFromTheirCount) {
   series(ramp(36));
   const std::int32_t windows[] = {1, 8, 15, 20, 25};
-  ASSERT_TRUE(setEasterWindows(*state, windows, 5));
+  ASSERT_TRUE(setEasterWindows(*state, *state, windows, 5));
   EXPECT_EQ(state->easterWindowCount, 6);
   EXPECT_EQ(state->easterWindows[0], 0);
   EXPECT_EQ(state->easterWindows[5], 25);
@@ -354,7 +355,8 @@ TEST_F(Prep, HolidayGroupOfFiveWindows) {
   // candidate without Easter effect and the five windows, in order.
   x12MainStructure& st = series(ramp(48));
   const std::int32_t windows[] = {1, 8, 15, 20, 25};
-  for (std::int32_t w : windows) addreg(st, kMissing, 347, w, 309, 10, 0);
+  for (std::int32_t w : windows)
+    addreg(st, st, st, st, kMissing, 347, w, 309, 10, 0);
   ASSERT_EQ(st.fatal, 0);
   st.easterTest = 1;
   EXPECT_EQ(run(1, 1), 1) << host.logText();
@@ -400,10 +402,11 @@ TEST_F(Prep, TradingDayGroupsOfOtherKinds) {
     // test, or six flow regressors before a length-of-period group.
     const bool tradingDay = c.type == 8 || c.type == 21;
     if (!tradingDay)
-      for (int j = 0; j < 6; ++j) addreg(st, kMissing, 538 + j, 0, 303, 4, 0);
+      for (int j = 0; j < 6; ++j)
+        addreg(st, st, st, st, kMissing, 538 + j, 0, 303, 4, 0);
     for (int j = 0; j < c.regressors; ++j)
-      addreg(st, kMissing, tradingDay ? 538 + j : 304 + j, c.parameter,
-             tradingDay ? 303 : 305, c.type, 0);
+      addreg(st, st, st, st, kMissing, tradingDay ? 538 + j : 304 + j,
+             c.parameter, tradingDay ? 303 : 305, c.type, 0);
     ASSERT_EQ(st.fatal, 0);
     st.tdTestCode = c.kind;
     st.leapYearInTd = 1;
@@ -439,8 +442,8 @@ TEST_F(Prep, UserRegressorsSavedForTheEngine) {
   st.userRegressorLabels[1] = 1;
   st.userRegressorLabels[2] = 2;
   st.userFixedFlag = 1;
-  addreg(st, 0.25, 1, 0, 317, 18, 1);
-  addreg(st, kMissing, 2, 0, 317, 18, 0);
+  addreg(st, st, st, st, 0.25, 1, 0, 317, 18, 1);
+  addreg(st, st, st, st, kMissing, 2, 0, 317, 18, 0);
   ASSERT_EQ(st.fatal, 0);
   run(1, 1);
   const auto& a = st.userRegressorSets[0];
@@ -457,7 +460,7 @@ TEST_F(Prep, UserRegressorsSavedForTheEngine) {
   // block is workArrayLength x 52).
   std::vector<double> restored(48 * 2, -1.0);
   st.userData = restored.data();
-  rstusr(st, 0, 1);
+  rstusr(st, st, st, st, st, 0, 1);
   EXPECT_EQ(st.fatal, 0);
   EXPECT_EQ(restored, values);
   EXPECT_EQ(st.userRegressorCount, 2);

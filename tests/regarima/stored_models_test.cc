@@ -83,7 +83,7 @@ struct storedFixture : testing::engineFixture {
 
   int read(const char* series = "SALES") {
     const storedName n = nameOf(series);
-    return x12mdlin(s, &n, nullptr, 0);
+    return x12mdlin(s, s, s, s, &n, nullptr, 0);
   }
   fittedModelParts stored() const {
     return {s.storedAdjust, s.storedParms, s.storedArima, s.storedPeriods};
@@ -382,7 +382,7 @@ TEST(StoredModels, OrdersFromStoredFactors) {
     modelDiffVector dv{static_cast<int>(diff.size()), diff.data()};
     if (!diff.empty()) part->differencing = &dv;
     f.s.storedFlags.orders = 1;
-    EXPECT_EQ(x12mdarm(f.s, &part), c.rejected ? 1 : 0);
+    EXPECT_EQ(x12mdarm(f.s, f.s, f.s, f.s, &part), c.rejected ? 1 : 0);
     if (c.rejected) continue;
     EXPECT_EQ(f.s.seriesOrders.p, c.p);
     EXPECT_EQ(f.s.seriesOrders.P, c.P);
@@ -409,7 +409,7 @@ TEST(StoredModels, BoxCoxPowerWithinTheStatementRange) {
     part->lambda = lambda;
     f.s.storedFlags.transformation = 1;
     const bool taken = lambda >= -3 && lambda <= 3;
-    EXPECT_EQ(x12mdarm(f.s, &part), taken ? 0 : 1);
+    EXPECT_EQ(x12mdarm(f.s, f.s, f.s, f.s, &part), taken ? 0 : 1);
     EXPECT_EQ(f.s.storedTransform.boxCox, taken ? 1 : 0);
     if (taken) {
       EXPECT_EQ(f.s.storedTransform.lambda, lambda);
@@ -564,14 +564,14 @@ TEST(StoredModels, DuplicateRowsAndCandidates) {
 
   // Model B: the later of two rows with the same factor and lag wins.
   const storedName b = nameOf("b");
-  EXPECT_EQ(x12mdlin(f.s, &series, &b, 0), 0);
+  EXPECT_EQ(x12mdlin(f.s, f.s, f.s, f.s, &series, &b, 0), 0);
   ASSERT_EQ(f.s.storedArima->maCount, 1);
   ASSERT_EQ(f.s.storedArima->ma[0].n, 1);
   EXPECT_EQ(f.s.storedArima->ma[0].estimates[0], 0.3);
   // Model C: one regressor with the later row's values (_NOEST_ missing:
   // estimated).
   const storedName cName = nameOf("C");
-  EXPECT_EQ(x12mdlin(f.s, &series, &cName, 0), 0);
+  EXPECT_EQ(x12mdlin(f.s, f.s, f.s, f.s, &series, &cName, 0), 0);
   EXPECT_EQ(f.s.storedArima, nullptr);
   EXPECT_EQ(f.s.storedRegs.status[0], 1);
   EXPECT_EQ(f.s.storedRegs.estimate[0], 3.0);
@@ -715,7 +715,7 @@ TEST(StoredModels, StoredRegressorStatuses) {
       ZTSMdlSetParm(&list, nameOf(name), nameOf(name), key, kOriginPredefined,
                     nameOf(c.type), 0.1, 0, &status);
     x12rgdef(&f.s.storedRegs.spec);
-    EXPECT_EQ(x12mdreg(f.s, &list) != 0, c.result != 0);
+    EXPECT_EQ(x12mdreg(f.s, f.s, f.s, f.s, &list) != 0, c.result != 0);
     if (c.logged) {
       EXPECT_TRUE(c.logged(f)) << f.host.logText();
     }

@@ -38,7 +38,7 @@ TEST(Transformations, ForwardAndDomainErrors) {
                         {4, 1.0, -3.0, -3.0}};
   for (const Case& c : cases) {
     double out = 0;
-    trnsfrm(f.s, &c.x, 1, c.code, c.lambda, &out);
+    trnsfrm(f.s, f.s, &c.x, 1, c.code, c.lambda, &out);
     EXPECT_NEAR(out, c.want, 1e-15) << c.code;
   }
   EXPECT_EQ(f.rc(), 0);
@@ -46,7 +46,7 @@ TEST(Transformations, ForwardAndDomainErrors) {
   // 10th and the 11th and once at the end, return code 1012; the values are
   // left as they were.
   std::vector<double> x(11, 0.0), out(11, 7.0);
-  trnsfrm(f.s, x.data(), 11, 1, 0.0, out.data());
+  trnsfrm(f.s, f.s, x.data(), 11, 1, 0.0, out.data());
   const std::string log = f.host.logText();
   EXPECT_EQ(count(log, "has no logarithm"), 11);
   EXPECT_EQ(count(log, "outside the domain"), 3);
@@ -55,8 +55,8 @@ TEST(Transformations, ForwardAndDomainErrors) {
   EXPECT_EQ(out[0], 7.0);
   EXPECT_EQ(f.s.fatal, 0);
   double zero = 0, one = 1, o = 0;
-  trnsfrm(f.s, &zero, 1, 3, kMissing, &o);
-  trnsfrm(f.s, &one, 1, 3, kMissing, &o);
+  trnsfrm(f.s, f.s, &zero, 1, 3, kMissing, &o);
+  trnsfrm(f.s, f.s, &one, 1, 3, kMissing, &o);
   EXPECT_EQ(count(f.host.logText(), "has no logit"), 2);
 }
 
@@ -71,7 +71,7 @@ TEST(Transformations, InverseUndoesForward) {
   const std::vector<double> x = {0.05, 0.3, 0.5, 0.9};
   for (const Case& c : cases) {
     std::vector<double> t(4), back(4);
-    trnsfrm(f.s, x.data(), 4, c.code, c.lambda, t.data());
+    trnsfrm(f.s, f.s, x.data(), 4, c.code, c.lambda, t.data());
     EXPECT_EQ(invtrns(t.data(), 4, c.code, c.lambda, back.data()), 0);
     for (int i = 0; i < 4; ++i) EXPECT_NEAR(back[i], x[i], 1e-14) << c.code;
     invtrns(t.data(), 4, c.code, c.lambda, t.data());  // in place
@@ -107,7 +107,7 @@ TEST(PriorFactors, NeutralLengthAndLeapYear) {
     f.s.priorFactors = factors.data();
     f.s.priorAdjKind = c.kind;
     f.s.adjustmentMode = c.mode;
-    adjsrs(f.s, 24, 12, {2000, 1}, 0, 0, 0, 0);
+    adjsrs(f.s, f.s, f.s, f.s, 24, 12, {2000, 1}, 0, 0, 0, 0);
     EXPECT_EQ(f.s.priorFactorRows, 36);  // a year of factors after the span
     EXPECT_NEAR(factors[c.month - 1], c.want, 1e-15) << c.kind;
     EXPECT_EQ(f.s.priorSeriesIndex, 1);
@@ -120,17 +120,17 @@ TEST(PriorFactors, NamesStayWithinTheirField) {
   f.s.workArrayLength = 60;
   f.s.priorFactors = factors.data();
   f.s.priorAdjKind = 2;
-  adjsrs(f.s, 24, 12, {2000, 1}, 0, 0, 0, 0);
+  adjsrs(f.s, f.s, f.s, f.s, 24, 12, {2000, 1}, 0, 0, 0, 0);
   EXPECT_STREQ(f.s.priorNames, "LOM");
   f.s.priorUserLength = 24;
   f.s.priorAdjKind = 4;
-  adjsrs(f.s, 24, 12, {2000, 1}, 0, 0, 0, 0);
+  adjsrs(f.s, f.s, f.s, f.s, 24, 12, {2000, 1}, 0, 0, 0, 0);
   EXPECT_STREQ(f.s.priorNames, "LOM+LPY");
   f.s.priorNamesLength = 60;  // "+LPY" would end at 64 of 63 characters
-  adjsrs(f.s, 24, 12, {2000, 1}, 0, 0, 0, 0);
+  adjsrs(f.s, f.s, f.s, f.s, 24, 12, {2000, 1}, 0, 0, 0, 0);
   EXPECT_EQ(f.s.priorNamesLength, 60);
   f.s.priorNamesLength = 59;
-  adjsrs(f.s, 24, 12, {2000, 1}, 0, 0, 0, 0);
+  adjsrs(f.s, f.s, f.s, f.s, 24, 12, {2000, 1}, 0, 0, 0, 0);
   EXPECT_EQ(f.s.priorNamesLength, 63);
 }
 
@@ -143,7 +143,7 @@ TEST(CalendarArrays, TypesOfMonth) {
   f.s.periodLengths = lengths.data();
   f.s.adjustedLengths = adjusted.data();
   f.s.leapDeviations = deviations.data();
-  lomfact(f.s, 12, 1, {2000, 1}, 1, 12, 0, 0, 0, 0, 0, 0);
+  lomfact(f.s, f.s, 12, 1, {2000, 1}, 1, 12, 0, 0, 0, 0, 0, 0);
   EXPECT_EQ(f.s.f4Mode, 1);
   EXPECT_EQ(codes[1], 13);  // Saturday, 31 days
   EXPECT_EQ(codes[2], 23);  // Tuesday, 29 days
@@ -151,7 +151,7 @@ TEST(CalendarArrays, TypesOfMonth) {
   EXPECT_EQ(deviations[2], 0.75);
   EXPECT_EQ(adjusted[2], 28.25);
   EXPECT_EQ(f.s.meanLength, 30.4375);
-  lomfact(f.s, 12, 0, {2007, 4}, 1, 1, 0, 1, 0, 0, 0, 0);
+  lomfact(f.s, f.s, 12, 0, {2007, 4}, 1, 1, 0, 1, 0, 0, 0, 0);
   EXPECT_EQ(codes[1], 7);  // April 2007 begins on a Sunday: 30 days
 }
 
@@ -172,9 +172,10 @@ TEST(RegressionFactors, BackToTheDataScale) {
   f.s.calAdjusted = cal.data();
   f.s.savedEffects[0] = saved.data();
   std::int32_t extent = 0;
-  regfact(f.s, y.data(), noMissing.data(), noOutliers.data(), calendar.data(),
-          ao.data(), ls.data(), tc.data(), us.data(), user.data(), zero.data(),
-          holiday.data(), 1, 0.0, n, extent);
+  regfact(f.s, f.s, f.s, f.s, f.s, y.data(), noMissing.data(),
+          noOutliers.data(), calendar.data(), ao.data(), ls.data(), tc.data(),
+          us.data(), user.data(), zero.data(), holiday.data(), 1, 0.0, n,
+          extent);
   EXPECT_EQ(extent, n + 4);  // no forecasts: n + s effect values
   for (int t = 1; t <= n; ++t) {
     EXPECT_NEAR(y[t], std::exp(t), 1e-12);
@@ -186,9 +187,10 @@ TEST(RegressionFactors, BackToTheDataScale) {
   f.s.extSpanOffset = 2;
   y = {0, 1, 2, 1, 2};
   calendar.assign(9, 0.1);
-  regfact(f.s, y.data(), noMissing.data(), noOutliers.data(), calendar.data(),
-          ao.data(), ls.data(), tc.data(), us.data(), user.data(), zero.data(),
-          holiday.data(), 5, 0.0, 2, extent);
+  regfact(f.s, f.s, f.s, f.s, f.s, y.data(), noMissing.data(),
+          noOutliers.data(), calendar.data(), ao.data(), ls.data(), tc.data(),
+          us.data(), user.data(), zero.data(), holiday.data(), 5, 0.0, 2,
+          extent);
   EXPECT_EQ(saved[1], 1.0);
   EXPECT_EQ(saved[2], 1.0);
 }
@@ -196,18 +198,18 @@ TEST(RegressionFactors, BackToTheDataScale) {
 TEST(ModelBackup, SaveAndRestore) {
   engineFixture f;
   std::int32_t ok = 0;
-  armaset(f.s, 0, 1, 1, 0, 1, 1, ok);
+  armaset(f.s, f.s, f.s, f.s, 0, 1, 1, 0, 1, 1, ok);
   f.s.arimaCoefficients[3] = 0.4;
   f.s.innovationVariance = 2.0;
   f.s.crossProductFactor[10] = 5.0;
-  addreg(f.s, 0.5, 300, 0, 300, 1, 1);
+  addreg(f.s, f.s, f.s, f.s, 0.5, 300, 0, 300, 1, 1);
   f.s.priorAdjusted = 1;  // without user factor series: saved as 0
-  mdlsave(f.s, 1, 0, 0);
+  mdlsave(f.s, f.s, 1, 0, 0);
   f.s.arimaCoefficients[3] = 0.9;
   f.s.innovationVariance = 3.0;
   f.s.crossProductFactor[10] = 6.0;
-  regclr(f.s);
-  mdlrest(f.s, 1, 0, 0);
+  regclr(f.s, f.s);
+  mdlrest(f.s, f.s, 1, 0, 0);
   EXPECT_EQ(f.s.arimaCoefficients[3], 0.4);
   EXPECT_EQ(f.s.innovationVariance, 2.0);
   EXPECT_EQ(f.s.crossProductFactor[10], 5.0);
@@ -218,17 +220,17 @@ TEST(ModelBackup, SaveAndRestore) {
 
   f.s.priorAdjusted = 2;
   f.s.priorFactorCount = 1;
-  mdlsave(f.s, 0, 0, 0);
+  mdlsave(f.s, f.s, 0, 0, 0);
   f.s.priorAdjusted = 0;
-  mdlrest(f.s, 0, 0, 0);
+  mdlrest(f.s, f.s, 0, 0, 0);
   EXPECT_EQ(f.s.priorAdjusted, 2);
 
   f.s.priorAdjKind = 2;  // saved
-  mdlsave(f.s, 1, 0, 0);
+  mdlsave(f.s, f.s, 1, 0, 0);
   f.s.priorAdjKind = 0;
   f.s.tdWithLeapYear = 1;
   f.s.transformCode = 1;
-  mdlsave(f.s, 1, 0, 0);  // log with TD: the saved kind comes back
+  mdlsave(f.s, f.s, 1, 0, 0);  // log with TD: the saved kind comes back
   EXPECT_EQ(f.s.priorAdjKind, 2);
 }
 

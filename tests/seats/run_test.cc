@@ -114,7 +114,7 @@ struct preparedRun {
   }
   ~preparedRun() { ztclose(s->seatsPair[0], s->seatsPair[1]); }
 
-  int run() { return seatsRunSeries(*s, in); }
+  int run() { return seatsRunSeries(*s, *s, *s, *s, *s, in); }
   // Row k at position j (from 1).
   double at(int k, int j) const { return rows[k][j - 1]; }
   // The rows as the utility file holds them.
@@ -411,7 +411,7 @@ TEST(SeatsRun, AllocationFailure) {
     EXPECT_EQ(r.s->seatsRowCount, 0);
     EXPECT_EQ(r.host.logContains("No memory obtained for main SEATS"),
               which == 17);
-    x12sdpad(*r.s, 0);
+    x12sdpad(*r.s, *r.s, 0);
     EXPECT_EQ(r.s->seatsRowCount, 5);
     r.run();  // the next variable
     EXPECT_EQ(r.s->seatsRowCount, 10);
@@ -466,19 +466,19 @@ TEST(SeatsRun, ComponentRows) {
   const int L = r.s->seatsSeriesLength;  // 180
   std::vector<double> row(r.s->workArrayLength);
   for (size_t j = 0; j < row.size(); ++j) row[j] = 1000.0 + j;
-  SDPUNCH(*r.s, r.in, row.data(), 1, 180, 3);
+  SDPUNCH(*r.s, *r.s, *r.s, *r.s, r.in, row.data(), 1, 180, 3);
   EXPECT_EQ(r.s->seatsRowCount, 4);
   EXPECT_TRUE(isMissing(r.fileRow(0)[0]));
   EXPECT_EQ(r.fileRow(3)[0], 1000.0);
   EXPECT_EQ(r.host.returnCode(), 0);
-  SDPUNCH(*r.s, r.in, row.data(), 1, 180, 1);
+  SDPUNCH(*r.s, *r.s, *r.s, *r.s, r.in, row.data(), 1, 180, 1);
   EXPECT_EQ(r.s->seatsRowCount, 5);
   EXPECT_TRUE(r.host.logContains("Internal error in SDPUNCH (PROC X13)"));
   EXPECT_EQ(r.host.returnCode(), 9999);
   // A first backcast in period 6: off = -6, positions 1..5 fall before
   // the row; positions past it are not written either.
   r.in.bcstFirstPeriod = 6;
-  SDPUNCH(*r.s, r.in, row.data(), 1, 400, 0);
+  SDPUNCH(*r.s, *r.s, *r.s, *r.s, r.in, row.data(), 1, 400, 0);
   const std::vector<double> shifted = r.fileRow(5);
   EXPECT_EQ(shifted[0], 1000.0 + 5);
   EXPECT_EQ(shifted[L - 1], 1000.0 + 5 + L - 1);
@@ -487,7 +487,7 @@ TEST(SeatsRun, ComponentRows) {
   r.host.newStep();
   ztFile file = r.s->seatsPair[0];
   r.s->seatsPair[0] = nullptr;
-  SDPUNCH(*r.s, r.in, row.data(), 1, 180, 1);
+  SDPUNCH(*r.s, *r.s, *r.s, *r.s, r.in, row.data(), 1, 180, 1);
   r.s->seatsPair[0] = file;
   EXPECT_EQ(r.host.returnCode(), 9999);
 }
@@ -499,9 +499,9 @@ TEST(SeatsRun, NonFiniteComponentIsWrittenMissing) {
   std::strcpy(r.s->seriesName, "y");
   std::vector<double> row(r.s->workArrayLength, 1000.0);
   row[40] = -HUGE_VAL;
-  SDPUNCH(*r.s, r.in, row.data(), 1, 180, 0);
+  SDPUNCH(*r.s, *r.s, *r.s, *r.s, r.in, row.data(), 1, 180, 0);
   row[40] = 1000.0;
-  SDPUNCH(*r.s, r.in, row.data(), 1, 180, 1);
+  SDPUNCH(*r.s, *r.s, *r.s, *r.s, r.in, row.data(), 1, 180, 1);
   for (double v : r.fileRow(0)) EXPECT_TRUE(isMissing(v));
   EXPECT_EQ(r.fileRow(1)[0], 1000.0);
   EXPECT_TRUE(r.host.logContains(

@@ -124,7 +124,7 @@ TEST_F(RegressionTables, TablesPrintedForTheEffects) {
     s.transformPower = c.power;
     std::fill_n(s.regFactorCombined + 1, kLength, 1.0);
     const std::size_t before = printed();
-    x11pt2(s, 1, 0);
+    x11pt2(s, s, s, s, s, s, s, 1, 0);
     EXPECT_EQ(s.fatal, 0);
     EXPECT_EQ(printed() - before, c.items);
     EXPECT_EQ(a.pool.live, 0);
@@ -146,7 +146,7 @@ TEST_F(RegressionTables, TradingDayAndHolidayCombineForTheDPass) {
     s.effTd = c.td;
     s.effHol = c.hol;
     std::fill_n(s.regFactorCombined + 1, kLength, 1.0);
-    x11pt2(s, c.model, 0);
+    x11pt2(s, s, s, s, s, s, s, c.model, 0);
     for (int t = 1; t <= kObs + kFcst; ++t) {
       const double expected = (c.withTd ? s.regFactorTd[t] : 1.0) *
                               (c.withHol ? s.regFactorHol[t] : 1.0);
@@ -163,7 +163,7 @@ TEST_F(RegressionTables, TradingDayAndHolidayCombineForTheDPass) {
     s.regFactorTd[t] -= 1;
     s.regFactorHol[t] -= 1;
   }
-  x11pt2(s, 1, 0);
+  x11pt2(s, s, s, s, s, s, s, 1, 0);
   EXPECT_DOUBLE_EQ(s.regFactorCombined[15],
                    s.regFactorTd[15] + s.regFactorHol[15]);
 }
@@ -198,7 +198,7 @@ TEST_F(RegressionTables, LengthOfPeriodPriorFactorsMove) {
     }
     const std::vector<double> prior(s.priorAdjFactors,
                                     s.priorAdjFactors + kLength + 2);
-    lopmove(s, series.data(), s.priorAdjFactors, td.data(), 1, kObs + 12, 0,
+    lopmove(s, s, series.data(), s.priorAdjFactors, td.data(), 1, kObs + 12, 0,
             tdOn);
     for (int t = 1; t <= kObs + 12; ++t) {
       EXPECT_DOUBLE_EQ(tdOn ? td[t] : series[t],
@@ -217,7 +217,7 @@ TEST_F(RegressionTables, LengthOfPeriodPriorFactorsMove) {
   s.regCounts[regCountTd] = 6;
   s.effTd = 1;
   const double td5 = s.regFactorTd[5], prior5 = s.priorAdjFactors[5];
-  x11pt2(s, 1, 0);
+  x11pt2(s, s, s, s, s, s, s, 1, 0);
   EXPECT_DOUBLE_EQ(s.regFactorTd[5], td5 * prior5);
   EXPECT_DOUBLE_EQ(s.regFactorCombined[5], td5 * prior5);
   EXPECT_EQ(s.priorAdjKind, -2);
@@ -253,7 +253,7 @@ TEST_F(RegressionTables, SeatsCopyOfTheBPassInput) {
     std::vector<double> copy(kLength + 2, kMissing), prior(copy);
     s.seriesCopyForSeats = copy.data();
     s.seatsPriorFactors = prior.data();
-    x11pt2(s, 1, 0);
+    x11pt2(s, s, s, s, s, s, s, 1, 0);
     EXPECT_EQ(s.x11Pass, 2);
     for (int t = 1; t <= kObs + kFcst; ++t) {
       EXPECT_EQ(copy[t - 1], s.x11ModSeries[t]) << t;
@@ -363,9 +363,9 @@ TEST(RegressionEffects, DPassRemovesCalendarAndKeepsOutliersApart) {
     s.originalSeries[t] = x * td[t] * ao;
     s.x11ModSeries[t] = s.extendedSeries[t] = x;
   }
-  x11pt2(s, 1, 1);
+  x11pt2(s, s, s, s, s, s, s, 1, 1);
   ASSERT_EQ(s.fatal, 0);
-  x11pt3(s);
+  x11pt3(s, s, s, s, s, s);
   ASSERT_EQ(s.fatal, 0);
   const auto close = [](double a, double b) {
     return std::fabs(a - b) <= 1e-12 * std::fabs(b);

@@ -70,7 +70,7 @@ TEST(X11Driver, FirstPassDividesThePriorFactorsOut) {
       s.priorAdjFactors[t] = 2.0;
     }
     s.originalSeries[5] = s.preparedSeries[5] = 1e9;
-    x11pt1(s, 1);
+    x11pt1(s, s, s, s, s, s, 1);
     EXPECT_EQ(s.decompositionMode, mode == 2 ? 0 : 1);
     EXPECT_EQ(s.x11Pass, 1);
     EXPECT_EQ(s.extendedSeries[3], mode == 1 ? 11.0 : 6.5);
@@ -92,7 +92,7 @@ TEST(X11Driver, FirstPassOfAnotherPeriodSaysA1IsNotPrinted) {
   s.posLastObs = s.posLastForecast = 36;
   s.seriesObsPlusBeyond = s.dataObsFromSeriesStart = 36;
   s.tablePrintFlags[2] = 1;
-  x11pt1(s, 1);
+  x11pt1(s, s, s, s, s, s, 1);
   EXPECT_TRUE(host.logContains("Table A1 is not printed for a series of 6"))
       << host.logText();
   EXPECT_EQ(host.returnCode(), 0);

@@ -79,11 +79,11 @@ struct seatsGroup {
 TEST(StepSeats, SkippedVariableKeepsItsOwnColumns) {
   seatsGroup g;
   g.decompose(0);
-  x12sdpad(*g.s, 0);  // the driver after variable 0: nothing to add
-  x12sdpad(*g.s, 1);  // variable 1: SEATS wrote nothing
+  x12sdpad(*g.s, *g.s, 0);  // the driver after variable 0: nothing to add
+  x12sdpad(*g.s, *g.s, 1);  // variable 1: SEATS wrote nothing
   g.decompose(2);
-  x12sdpad(*g.s, 2);
-  EXPECT_EQ(x12sdout(*g.s), 0);
+  x12sdpad(*g.s, *g.s, 2);
+  EXPECT_EQ(x12sdout(*g.s, *g.s, *g.s), 0);
   const auto rows = g.rows();
   ASSERT_EQ(rows.size(), 1u + kLength);
   for (int t = 0; t < kLength; ++t) {
@@ -104,7 +104,7 @@ TEST(StepSeats, FailedTranspositionIsReported) {
   seatsGroup g;
   for (int v = 0; v < kVariables; ++v) g.decompose(v);
   g.host.failAllocation(1);
-  EXPECT_EQ(x12sdout(*g.s), 1);
+  EXPECT_EQ(x12sdout(*g.s, *g.s, *g.s), 1);
   EXPECT_EQ(g.host.returnCode(), 1016);
   EXPECT_EQ(g.rows().size(), 1u) << "the header alone";
 }

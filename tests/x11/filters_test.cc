@@ -290,7 +290,7 @@ TEST(FiltersTest, StableFilterGivesBackAFixedPattern) {
   for (int t = 1; t <= 72; ++t)
     a->x11SIRatios[t] = 1.0 + 0.1 * std::cos(2 * 3.141592653589793 * t / 12);
   std::vector<double> work(seasonalScratchSize(72, 12) + 1);
-  sesfilWith(*a, 1, 72, 12, work.data());
+  sesfilWith(*a, *a, 1, 72, 12, work.data());
   EXPECT_EQ(a->seasonalFilterKind, 6);
   for (int t = 1; t <= 72; ++t)
     EXPECT_NEAR(a->x11SeasonalFactors[t], a->x11SIRatios[t], 1e-14) << t;
@@ -308,7 +308,7 @@ TEST(FiltersTest, RecentringTakesStableEndsFromTheNeighbouringYear) {
   std::vector<std::int32_t> codes(12, 3);
   codes[0] = 5;  // January is stable
   const auto before = f;
-  sfnorm(*a, f.data(), 1, n, 12, codes.data());
+  sfnorm(*a, *a, f.data(), 1, n, 12, codes.data());
   const double* g = a->x11OutlierAdjusted;
   // January of year 1 (position 1, within the first six) takes g(13).
   EXPECT_DOUBLE_EQ(f[1], before[1] / g[13]);
@@ -334,7 +334,7 @@ TEST(FiltersTest, FilterKindsByCodeAndSpan) {
     a->decompositionMode = 1;
     for (int t = 1; t <= n; ++t) a->x11SIRatios[t] = (t * 7919) % 13;
     std::vector<double> work(seasonalScratchSize(n, 12) + 1);
-    sesfilWith(*a, 1, n, 12, work.data());
+    sesfilWith(*a, *a, 1, n, 12, work.data());
     EXPECT_EQ(a->seasonalFilterKind, c.kind);
   }
   // 19 values of a 3x15 period: every smoothed value is the period mean.
@@ -362,7 +362,7 @@ TEST(FiltersTest, MsrFilterChoice) {
   a->x11SeasFilter = 6;
   a->decompositionMode = 1;
   for (int t = 1; t <= 72; ++t) a->x11SIRatios[t] = 5.0;
-  msrsel(*a, 1, 72, 72, 12, 0, 0);
+  msrsel(*a, *a, *a, *a, 1, 72, 72, 12, 0, 0);
   EXPECT_EQ(a->x11SeasFilter, 3);
   EXPECT_TRUE(isMissing(a->globalMsr));
   EXPECT_EQ(a->msrValues[24], 999.99);
@@ -374,7 +374,7 @@ TEST(FiltersTest, MsrFilterChoice) {
   b->x11SeasFilterByPeriod[3] = 6;
   b->decompositionMode = 1;
   for (int t = 1; t <= 48; ++t) b->x11SIRatios[t] = (t * 7919) % 13;
-  msrsel(*b, 1, 48, 48, 12, 0, 0);
+  msrsel(*b, *b, *b, *b, 1, 48, 48, 12, 0, 0);
   EXPECT_EQ(b->x11SeasFilter, 2);
   EXPECT_EQ(b->x11SeasFilterByPeriod[3], 2);
 }
@@ -392,8 +392,8 @@ TEST(FiltersTest, MsrBiasFactorsAndLogAdditiveScale) {
   for (int t = 1; t <= 96; ++t)
     add->x11SIRatios[t] = logAdd->x11SIRatios[t] =
         0.01 * ((t * 7919) % 13) + 0.1 * std::sin(t * 0.5236);
-  msrcmp(*add, 1, 96, 12);
-  msrcmp(*logAdd, 1, 96, 12);
+  msrcmp(*add, *add, *add, 1, 96, 12);
+  msrcmp(*logAdd, *logAdd, *logAdd, 1, 96, 12);
   for (int k = 0; k < 24; ++k)
     EXPECT_NEAR(logAdd->msrValues[k], 100 * add->msrValues[k], 1e-12);
   EXPECT_DOUBLE_EQ(logAdd->globalMsr, add->globalMsr);
@@ -427,7 +427,7 @@ TEST(FiltersTest, ExtremeWeightsOfSixYears) {
   for (int t = 1; t <= 72; ++t) irr[t] = 1.0 + (t % 2 == 0 ? 0.01 : -0.01);
   irr[5] = 1.2;
   irr[70] = 0.7;
-  xtrwgt(*a, irr.data(), 1, 72, 1, 72, 12);
+  xtrwgt(*a, *a, *a, irr.data(), 1, 72, 1, 72, 12);
   // Iteration 1 sigmas (all values), then iteration 2 without the rejects.
   auto sigma = [&](int from, int to, bool skip) {
     double sum = 0;
@@ -448,7 +448,7 @@ TEST(FiltersTest, ExtremeWeightsOfSixYears) {
   // A stretch whose values all equal the centre has sigma 0: weights stay 1.
   workArea b(72);
   std::vector<double> flat(74, 1.0);
-  xtrwgt(*b, flat.data(), 1, 72, 1, 72, 12);
+  xtrwgt(*b, *b, *b, flat.data(), 1, 72, 1, 72, 12);
   for (int t = 1; t <= 72; ++t) EXPECT_EQ(b->x11IrregWeights[t], 1.0);
 }
 
@@ -495,12 +495,12 @@ TEST(FiltersTest, SeasonalStepWithoutExtremesRepeatsItsEstimate) {
   for (int t = 1; t <= n; ++t)
     a->x11SIRatios[t] = 1.0 + 0.05 * std::sin(t * 0.5236) + 1e-4 * (t % 3);
   std::vector<double> work(seasonalScratchSize(n, 12) + 1);
-  sesfilWith(*a, 1, n, 12, work.data());
+  sesfilWith(*a, *a, 1, n, 12, work.data());
   const std::vector<double> first(a->x11SeasonalFactors,
                                   a->x11SeasonalFactors + n + 1);
   a->sigmaLower = 100;  // nothing is extreme
   a->sigmaUpper = 200;
-  sfstepWith(*a, 1, 1, n, 12, 0, 1, n, work.data());
+  sfstepWith(*a, *a, *a, 1, 1, n, 12, 0, 1, n, work.data());
   for (int t = 1; t <= n; ++t)
     EXPECT_DOUBLE_EQ(a->x11SeasonalFactors[t], first[t]) << t;
 }

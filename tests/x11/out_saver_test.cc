@@ -81,8 +81,8 @@ TEST(OutSaver, SkippedColumnIsFilledWithItsNotes) {
   saverGroup g({1, 2, 3});
   const double a1[kRows] = {1.5, 1e9, -2, 4};  // 1e9 stands for missing
   const double a3[kRows] = {10, 20, 30, 40};
-  savout(*g.s, a1, 0, kRows - 1, 2);
-  savout(*g.s, a3, 1, 2, 16);  // table 13 never produced
+  savout(*g.s, *g.s, *g.s, *g.s, a1, 0, kRows - 1, 2);
+  savout(*g.s, *g.s, *g.s, *g.s, a3, 1, 2, 16);  // table 13 never produced
   EXPECT_EQ(g.s->outColumnsWritten, 3);
   const auto c = g.columns();
   EXPECT_EQ(c[0][0], 1.5);
@@ -108,7 +108,7 @@ TEST(OutSaver, NonFiniteTableFailsTheSeriesAndIsWrittenMissing) {
     g.s->x11Period = 12;
     g.s->x11StartYear = 2000;
     const double a1[kRows] = {1.5, 2, bad, 4};  // position 2: Feb 2000
-    savout(*g.s, a1, 0, kRows - 1, 2);
+    savout(*g.s, *g.s, *g.s, *g.s, a1, 0, kRows - 1, 2);
     EXPECT_EQ(g.s->outColumnsWritten, 1);
     const auto c = g.columns();
     for (double v : c[0]) EXPECT_TRUE(isMissing(v));
@@ -126,15 +126,15 @@ TEST(OutSaver, CategoryNoteOnceAndTrialsWriteNothing) {
   saverGroup g({1, 9, 19});  // A1, A8 (table 24, a regression effect), B1
   const double x[kRows] = {1, 2, 3, 4};
   g.s->x11Printing = 1;  // a trial of the transformation test
-  savout(*g.s, x, 0, 3, 2);
+  savout(*g.s, *g.s, *g.s, *g.s, x, 0, 3, 2);
   EXPECT_EQ(g.s->outColumnsWritten, 0);
   g.s->x11Printing = 0;
-  savout(*g.s, x, 0, 3, 2);
-  savout(*g.s, nullptr, 0, 0, 0);  // the end of the group
+  savout(*g.s, *g.s, *g.s, *g.s, x, 0, 3, 2);
+  savout(*g.s, *g.s, *g.s, *g.s, nullptr, 0, 0, 0);  // the end of the group
   EXPECT_EQ(g.s->outColumnsWritten, 3);
   g.s->outColumnsWritten = 0;  // the next group
   ztreset(g.s->inputPair[0]);
-  savout(*g.s, nullptr, 0, 0, 0);
+  savout(*g.s, *g.s, *g.s, *g.s, nullptr, 0, 0, 0);
   EXPECT_EQ(g.s->outColumnsWritten, 3);
   const std::string log = g.host.logText();
   EXPECT_EQ(count(log, "Tables A6 to A10 are produced only"), 1) << log;
@@ -145,7 +145,7 @@ TEST(OutSaver, CategoryNoteOnceAndTrialsWriteNothing) {
 TEST(OutSaver, ColumnWithoutPlanIsAnInternalError) {
   saverGroup g({1});
   const double x[kRows] = {1, 2, 3, 4};
-  savout(*g.s, x, 0, 3, 16);  // table 16 has no column for y
+  savout(*g.s, *g.s, *g.s, *g.s, x, 0, 3, 16);  // table 16 has no column for y
   EXPECT_EQ(g.s->outColumnsWritten, 0);
   EXPECT_EQ(g.host.returnCode(), 9999);
 }

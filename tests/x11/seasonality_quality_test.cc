@@ -49,10 +49,10 @@ TEST(SeasonalityTests, StableAndMovingFMatchR) {
   for (int mode : {1, 0}) {  // the x10,000 scaling cancels in F
     workArea w(150);
     w->decompositionMode = mode;
-    seasft(*w, x.data(), 2, 144, 12, 0, 0, 0, 0);
+    seasft(*w, *w, *w, *w, x.data(), 2, 144, 12, 0, 0, 0, 0);
     EXPECT_NEAR(w->stableF, 86.325376, 1e-6) << mode;
     EXPECT_LT(w->stableP, 1e-10);
-    seasft(*w, x.data(), 2, 144, 12, 2, 0, 0, 0);
+    seasft(*w, *w, *w, *w, x.data(), 2, 144, 12, 2, 0, 0, 0);
     EXPECT_NEAR(w->siStableF, 86.325376, 1e-6);
   }
   const anovaResult r = onewayAnova(x.data(), 2, 144, 12, 0, 1);
@@ -71,7 +71,7 @@ TEST(SeasonalityTests, StableAndMovingFMatchR) {
   //    -> years: Df 10, F 0.99810 (p 0.4497); residuals Df 110
   workArea w(150);
   w->decompositionMode = 1;
-  mseasft(*w, x.data(), 2, 144, 12, 0);
+  mseasft(*w, *w, *w, *w, x.data(), 2, 144, 12, 0);
   EXPECT_NEAR(w->movingF, 0.998097, 1e-6);
   EXPECT_NEAR(w->movingP, 44.97, 0.01);
 }
@@ -81,7 +81,7 @@ struct SeasonalityHost : testing::DiagFixture {};
 TEST_F(SeasonalityHost, KruskalWallisThroughTheDiagnostic) {
   const auto x = airDiffs();
   // R: kruskal.test(x ~ factor(cycle(x))) -> chi-squared = 124.48699, df 11
-  kwtabl(st(), x.data(), 2, 144, 12, 0);
+  kwtabl(st(), st(), x.data(), 2, 144, 12, 0);
   EXPECT_NEAR(st().kwStatistic, 124.486995, 1e-6);
   EXPECT_LT(st().kwP, 1e-10);
 }
@@ -91,7 +91,8 @@ TEST(SeasonalityTests, ZeroResidualAndStaleResults) {
   std::vector<double> periodic(61);
   for (int t = 1; t <= 60; ++t) periodic[t] = (t % 12) + 1.0;
   resetSeriesStatistics(*w);
-  seasft(*w, periodic.data(), 1, 60, 12, 0, 0, 0, 0);  // residual MS 0
+  seasft(*w, *w, *w, *w, periodic.data(), 1, 60, 12, 0, 0, 0,
+         0);  // residual MS 0
   EXPECT_TRUE(isMissing(w->stableF));
   EXPECT_TRUE(isMissing(w->movingF));
   EXPECT_TRUE(isMissing(w->mStat[7]));
@@ -122,7 +123,7 @@ TEST(SeasonalityTests, CombinedDecision) {
     w->movingF = c.fm;
     w->movingP = c.pm;
     w->kwP = c.pkw;
-    idseas(*w, 0);
+    idseas(*w, *w, 0);
     EXPECT_EQ(w->idsResult, c.result) << c.fs << " " << c.fm << " " << c.pkw;
     if (c.fs == 0) {
       EXPECT_TRUE(isMissing(w->idsT1));
@@ -185,7 +186,7 @@ TEST(QualityStatistics, ClosedForms) {
   s.idsT2 = 0.5;
   s.mcdSpan = 2;
   q.f2[355] = 143.0 / 96;  // 96 runs
-  qstats(s, q.f2.data());
+  qstats(s, s, q.f2.data());
   EXPECT_DOUBLE_EQ(s.mStat[2], std::min(3.0, (2.2 - 1) / 2));
   EXPECT_DOUBLE_EQ(s.mStat[5], 1.5 / 2.5);
   EXPECT_DOUBLE_EQ(s.mStat[6], std::sqrt(0.4));
@@ -215,7 +216,7 @@ TEST(QualityStatistics, QWeightsAndShortSeries) {
     std::fill(q.f2.begin(), q.f2.end(), kMissing);
     s.x11ICRatio = s.globalMsr = s.idsT1 = s.idsT2 = kMissing;
     for (int t = 1; t <= c.n; ++t) s.x11SeasonalFactors[t] = kMissing;
-    qstats(s, q.f2.data());
+    qstats(s, s, q.f2.data());
     EXPECT_EQ(s.mStatCount, c.count);
     EXPECT_EQ(s.mStatAboveOne, c.count);
     EXPECT_DOUBLE_EQ(s.qStat, 3.0);
@@ -229,7 +230,7 @@ TEST(QualityStatistics, QWeightsAndShortSeries) {
     s.idsT1 = s.idsT2 = 1;
     s.mcdSpan = 0;
     for (int t = 1; t <= c.n; ++t) s.x11SeasonalFactors[t] = 1 + (t % 12);
-    qstats(s, q.f2.data());
+    qstats(s, s, q.f2.data());
     const double m7Weight = c.count == 7 ? 32 : 18;
     const double m5 = s.mStat[4];  // missing MCD: 3
     EXPECT_DOUBLE_EQ(m5, 3.0);
@@ -261,7 +262,7 @@ TEST(OutlierMarks, LevelShiftSpansAndBounds) {
   const outlierAt outliers[] = {
       {5, true, 0.05}, {20, true, 0.05}, {12, false, 0}, {12, false, 0}};
   std::vector<std::int32_t> e(31, 0), o(31, 0), n(31, 0);
-  countMarks(*w, weights.data(), outliers, 4, 5, 20, e.data(), o.data(),
+  countMarks(*w, *w, weights.data(), outliers, 4, 5, 20, e.data(), o.data(),
              n.data());
   EXPECT_EQ(e[7], 1);
   EXPECT_EQ(o[5] + o[20], 2);

@@ -50,7 +50,7 @@ TEST_F(Printer, LogAdditiveValuesPrintExponentiatedAndReplacementsMissing) {
   std::vector<double> x(26);
   for (int t = 1; t <= 24; ++t) x[t] = 0.01 * t;
   x[5] = 1e9;  // a replaced observation
-  table(s, x.data(), 1, 24, 1, 1, 2, nullptr, 2);
+  table(s, s, s, s, s, x.data(), 1, 24, 1, 1, 2, nullptr, 2);
   const auto& r = rows();
   ASSERT_GE(r.size(), 2u);
   // Row 1: year 2000, January .. December.
@@ -67,7 +67,7 @@ TEST_F(Printer, NonFiniteTableFailsTheSeriesAndIsPrintedMissing) {
   std::vector<double> x(26, 100.0);
   x[14] = HUGE_VAL;  // February 2001
   x[20] = std::nan("");
-  table(s, x.data(), 1, 24, 1, 1, 2, nullptr, 2);
+  table(s, s, s, s, s, x.data(), 1, 24, 1, 1, 2, nullptr, 2);
   const auto& r = rows();
   ASSERT_GE(r.size(), 2u);
   for (const auto& row : r)
@@ -100,7 +100,7 @@ TEST_F(Printer, ForecastContinuationLeavesTheSeriesCountsAlone) {
     for (int t = 1; t <= 36; ++t) x[t] = t;
     ASSERT_GT(tableDictionary[c.number - 1].heading, 0);
     const std::size_t before = tables();
-    table(s, x.data(), 1, 24, c.kind, 1, c.iopt, nullptr, c.number);
+    table(s, s, s, s, s, x.data(), 1, 24, c.kind, 1, c.iopt, nullptr, c.number);
     EXPECT_EQ(tables(), before + c.blocks);
     EXPECT_EQ(s.forecastCount, 5);
     if (c.blocks == 2) {
@@ -115,13 +115,13 @@ TEST_F(Printer, NothingDuringTheTrialsOfTheTransformationTest) {
   s.x11Printing = 1;
   std::vector<double> x(26, 1.0);
   const std::size_t before = tables();
-  table(s, x.data(), 1, 24, 1, 1, 2, nullptr, 2);
+  table(s, s, s, s, s, x.data(), 1, 24, 1, 1, 2, nullptr, 2);
   EXPECT_EQ(tables(), before);
   EXPECT_EQ(a.pool.live, 0);
   // Nor under NOPRINT, where a TABLES request may still set a print flag.
   s.x11Printing = 0;
   s.printOff = 1;
-  table(s, x.data(), 1, 24, 1, 1, 2, nullptr, 2);
+  table(s, s, s, s, s, x.data(), 1, 24, 1, 1, 2, nullptr, 2);
   EXPECT_EQ(tables(), before);
 }
 
@@ -136,12 +136,13 @@ TEST_F(Printer, PairPrintersChooseOneTable) {
   } const cases[] = {{1, 1}, {3, 1}, {4, 0}, {5, 0}};
   for (const Case& c : cases) {
     const std::size_t before = tables();
-    tabpair(s, x.data(), 1, 24, 1, 1, 2, c.selector, 2, 13, nullptr);
+    tabpair(s, s, s, s, s, x.data(), 1, 24, 1, 1, 2, c.selector, 2, 13,
+            nullptr);
     EXPECT_EQ(tables(), before + c.printed) << c.selector;
   }
   s.tablePrintFlags[13] = 1;
   const std::size_t before = tables();
-  tabpair2(s, x.data(), 1, 24, 1, 24, 1, 1, 2, 4, 2, 13, nullptr);
+  tabpair2(s, s, s, s, s, x.data(), 1, 24, 1, 24, 1, 1, 2, 4, 2, 13, nullptr);
   EXPECT_EQ(tables(), before + 1);
 }
 
@@ -183,9 +184,9 @@ TEST_F(WeightsPrinter, C17RowsShowTheSigmaOfTheirOwnWeights) {
       if (t % 12 == 3) irregular[t] = 1 + 2.2 * spread;
       if (t % 12 == 8) irregular[t] = 1 - 2.6 * spread;
     }
-    xtrwgt(s, irregular.data(), c.firstBackcast, c.lastForecast,
+    xtrwgt(s, s, s, irregular.data(), c.firstBackcast, c.lastForecast,
            c.firstBackcast, c.lastForecast, 12);
-    table(s, s.x11IrregWeights, c.firstObs, c.lastObs, 17, 1, 4,
+    table(s, s, s, s, s, s.x11IrregWeights, c.firstObs, c.lastObs, 17, 1, 4,
           s.x11YearSigma, 159);
     const auto& r = rows();
     const int years = (c.lastObs - 1) / 12 - (c.firstObs - 1) / 12 + 1;
@@ -221,10 +222,10 @@ TEST_F(Printer, TrendReplacedNoteFollowsAPrintedTrendTable) {
   };
   const std::size_t before = notes();
   s.tablePrintFlags[125] = 0;
-  trendReplacedNote(s, 125, "C7");
+  trendReplacedNote(s, s, 125, "C7");
   EXPECT_EQ(notes(), before);
   s.tablePrintFlags[125] = 1;
-  trendReplacedNote(s, 125, "C7");
+  trendReplacedNote(s, s, 125, "C7");
   ASSERT_EQ(notes(), before + 1);
   const auto* note = items(host::report::item::note).back();
   EXPECT_EQ(note->name, "C7");
