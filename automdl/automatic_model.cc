@@ -60,15 +60,16 @@ bool setModel(groupLayout& groupLayout, outputLabels& labels,
 
 // Estimates the model set in the tables on the series of the model span
 // with the options given.  Returns true when the estimate is usable.
-bool fitModel(x12MainStructure& s, const estimationOptions& options,
-              const double* y, double* resid, std::int32_t& m,
-              std::int32_t& nEff) {
-  designFor(s, s, s, s, s, y, s.modelSpanLength, 0);
-  if (s.fatal) return false;
+bool fitModel(groupContext& group, outputContext& out, regarimaWork& regarima,
+              seriesContext& series, stepContext& step,
+              const estimationOptions& options, const double* y, double* resid,
+              std::int32_t& m, std::int32_t& nEff) {
+  designFor(group, out, regarima, series, step, y, series.modelSpanLength, 0);
+  if (step.fatal) return false;
   std::int32_t tolerant = 1;
-  const estimationSummary fit =
-      estimateModel(s, options, resid, m, nEff, tolerant);
-  if (s.fatal) return false;
+  const estimationSummary fit = estimateModel(
+      group, out, regarima, series, step, options, resid, m, nEff, tolerant);
+  if (step.fatal) return false;
   return tolerant != 0 && fit.converged && !estimationFailed(fit.error);
 }
 
@@ -281,48 +282,53 @@ class diffTestFits {
   // before.  failed: the estimation failed (637/2047 when it did not
   // converge) and the fatal flag is set.
   enum class mlResult { fitted, tooShort, failed };
-  mlResult maximumLikelihood(x12MainStructure& s, int r) {
-    const bool exact = s.exactDiff > 0;
+  mlResult maximumLikelihood(groupContext& group, outputContext& out,
+                             regarimaWork& regarima, seriesContext& series,
+                             stepContext& step, int r) {
+    const bool exact = series.exactDiff > 0;
     int method = exact ? kExactMl : kConditionalMl;
-    likelihood(s, s, exact, exact);
+    likelihood(regarima, series, exact, exact);
     estimationOptions options = options_;
-    if (exact && s.exactDiff == 2) options.maxIterations = s.autoIterLimit;
+    if (exact && series.exactDiff == 2)
+      options.maxIterations = series.autoIterLimit;
     std::int32_t m = 0, nEff = 0, ok = 1;
     bool tooFew = false;
     estimationSummary fit;
     auto estimate = [&] {
-      designFor(s, s, s, s, s, y_, s.modelSpanLength, 0);
-      if (s.fatal) return;
+      designFor(group, out, regarima, series, step, y_, series.modelSpanLength,
+                0);
+      if (step.fatal) return;
       ok = 1;
       int code = 0;
-      fit = estimateModel(s, options, resid_, m, nEff, ok, &code);
+      fit = estimateModel(group, out, regarima, series, step, options, resid_,
+                          m, nEff, ok, &code);
       tooFew = tooFew || code == 2121;
     };
     estimate();
-    if (s.fatal) return mlResult::failed;
-    if (!fit.converged && s.exactDiff == 2) {
+    if (step.fatal) return mlResult::failed;
+    if (!fit.converged && series.exactDiff == 2) {
       method = kConditionalMl;
-      likelihood(s, s, false, false);
+      likelihood(regarima, series, false, false);
       options.maxIterations = options_.maxIterations;
       estimate();
-      if (s.fatal) return mlResult::failed;
+      if (step.fatal) return mlResult::failed;
     }
     lastIterLimit_ = options.maxIterations;
-    if (tooFew && (!s.estimationConverged || !ok)) {
-      s.estimationError = 0;
-      likelihood(s, s, exactAr_, exactMa_);
+    if (tooFew && (!regarima.estimationConverged || !ok)) {
+      regarima.estimationError = 0;
+      likelihood(regarima, series, exactAr_, exactMa_);
       return mlResult::tooShort;
     }
-    prterr(s, s, s, s, nEff, 1);
-    if (!s.fatal) {
-      if (!s.estimationConverged)
-        notConverged(s, s);
+    prterr(out, regarima, series, step, nEff, 1);
+    if (!step.fatal) {
+      if (!regarima.estimationConverged)
+        notConverged(out, step);
       else if (!ok)
-        setfatal(s);
+        setfatal(step);
     }
-    if (s.fatal) return mlResult::failed;
-    table_.rows(s, s, r, method, false, 0, 0);
-    likelihood(s, s, exactAr_, exactMa_);
+    if (step.fatal) return mlResult::failed;
+    table_.rows(out, regarima, r, method, false, 0, 0);
+    likelihood(regarima, series, exactAr_, exactMa_);
     return mlResult::fitted;
   }
 
@@ -360,9 +366,11 @@ class diffTestFits {
 // (637/1972 yes, 1973 no, 1976 not tested).  A failed estimation counts as
 // not significant and is not reported as an error: the series goes on with
 // the orders found.  The constant goes again on every way out.
-int meanTest(x12MainStructure& s, const double* y, double* resid, int c,
-             std::int32_t maxIterations, bool& constFlag) {
-  const int n = s.modelSpanLength;
+int meanTest(groupContext& group, outputContext& out, regarimaWork& regarima,
+             seriesContext& series, stepContext& step, const double* y,
+             double* resid, int c, std::int32_t maxIterations,
+             bool& constFlag) {
+  const int n = series.modelSpanLength;
   constFlag = true;
   if (c == 0) {
     double sum = 0, squares = 0;
@@ -375,35 +383,39 @@ int meanTest(x12MainStructure& s, const double* y, double* resid, int c,
     if (meanTestCritical(n, false) > t) constFlag = false;
     return 1976;
   }
-  addConstant(s, s, s, s);
-  if (s.fatal) return 1976;
+  addConstant(out, regarima, series, step);
+  if (step.fatal) return 1976;
   auto dropConstant = [&] {
-    const int g = findGroup(s, kGroupConstant);
-    if (g != 0) delreg(s, s, s.groupPointers[g - 1], s.designRows, 1);
+    const int g = findGroup(regarima, kGroupConstant);
+    if (g != 0)
+      delreg(regarima, step, regarima.groupPointers[g - 1], regarima.designRows,
+             1);
   };
-  designFor(s, s, s, s, s, y, n, 0);
-  if (s.fatal) return 1976;
-  const int end = s.factorPointers[s.factorGroups[3] - 1];
-  const int firstArma = s.factorPointers[s.factorGroups[1] - 1];
+  designFor(group, out, regarima, series, step, y, n, 0);
+  if (step.fatal) return 1976;
+  const int end = regarima.factorPointers[regarima.factorGroups[3] - 1];
+  const int firstArma = regarima.factorPointers[regarima.factorGroups[1] - 1];
   for (int k = firstArma; k < end; ++k)
-    if (!s.arimaFixed[k]) s.arimaCoefficients[k] = 0.1;
+    if (!regarima.arimaFixed[k]) regarima.arimaCoefficients[k] = 0.1;
   std::int32_t m = 0, nEff = 0, ok = 1;
-  estimationOptions options = raisedTolerances(estimationOptionsOf(s, s));
+  estimationOptions options =
+      raisedTolerances(estimationOptionsOf(regarima, series));
   options.maxIterations = maxIterations;
-  const estimationSummary fit =
-      estimateModel(s, options, resid, m, nEff, ok);
-  if (s.fatal) return 1976;
+  const estimationSummary fit = estimateModel(
+      group, out, regarima, series, step, options, resid, m, nEff, ok);
+  if (step.fatal) return 1976;
   if (!ok || !fit.converged || estimationFailed(fit.error)) {
-    s.estimationError = 0;
+    regarima.estimationError = 0;
     constFlag = false;
     dropConstant();
     return 1976;
   }
-  std::vector<double> t(static_cast<std::size_t>(s.regressorCount) + 1, 0.0);
-  regtval(s, s, t.data());
-  const int g = findGroup(s, kGroupConstant);
+  std::vector<double> t(static_cast<std::size_t>(regarima.regressorCount) + 1,
+                        0.0);
+  regtval(regarima, series, t.data());
+  const int g = findGroup(regarima, kGroupConstant);
   const double tc =
-      g != 0 ? t[static_cast<std::size_t>(s.groupPointers[g - 1])] : 0;
+      g != 0 ? t[static_cast<std::size_t>(regarima.groupPointers[g - 1])] : 0;
   int text = 1972;
   if (meanTestCritical(n, true) > std::fabs(tc)) {
     constFlag = false;
@@ -421,11 +433,13 @@ int meanTest(x12MainStructure& s, const double* y, double* resid, int c,
 // meanText receives the message of the UnitRootTest table's
 // MeanSignificant column (0: no such column).  Nothing is kept between
 // calls but cancelLimit, lowered by every decision from cycle 2 on.
-void diffid(x12MainStructure& s, const double* y, double* resid, int& d, int& D,
-            bool constantAtEntry, bool& constFlag, int& meanText) {
+void diffid(groupContext& group, outputContext& out, regarimaWork& regarima,
+            seriesContext& series, stepContext& step, const double* y,
+            double* resid, int& d, int& D, bool constantAtEntry,
+            bool& constFlag, int& meanText) {
   meanText = 0;
-  const int period = s.seasonalPeriod;
-  const bool seas = seasonalPart(s, s);
+  const int period = out.seasonalPeriod;
+  const bool seas = seasonalPart(out, regarima);
   diffCycle w;
   w.m1 = w.m2 = kMissing;
   const int dmax = d, Dmax = D;
@@ -433,38 +447,42 @@ void diffid(x12MainStructure& s, const double* y, double* resid, int& d, int& D,
   // The iteration limit the fits of the cycles leave for the test of the
   // mean: autoIterLimit after an exact fit, the entry's after none or
   // after a conditional retry.
-  std::int32_t meanIterLimit = estimationOptionsOf(s, s).maxIterations;
+  std::int32_t meanIterLimit =
+      estimationOptionsOf(regarima, series).maxIterations;
   {
-    diffTestFits fits(s, s, s, s, y, resid);
+    diffTestFits fits(group, out, regarima, series, y, resid);
     // The cycles; false when the search stops.
     const bool on = [&] {
       if (!fits.ready()) return false;
       // Cycle 1.
       const modelOrders first =
-          firstDiffTestModel(period, seas, s.urFirstArOrder);
-      if (!fits.set(s, s, s, s, s, first)) return false;
+          firstDiffTestModel(period, seas, series.urFirstArOrder);
+      if (!fits.set(group, out, regarima, series, step, first)) return false;
       int status = 0;
-      if (!fits.hannanRissanen(s, s, s, s, s, 1, status)) return false;
+      if (!fits.hannanRissanen(group, out, regarima, series, step, 1, status))
+        return false;
       int regular = 0, seasonal = 0;
       bool outside = true;
       if (status == 0) {
-        urcount(s, s, s.urLimit, regular, seasonal, w.m1, w.m2, outside);
-        if (s.fatal) return false;
+        urcount(regarima, step, series.urLimit, regular, seasonal, w.m1, w.m2,
+                outside);
+        if (step.fatal) return false;
       }
-      const double* a = s.arimaCoefficients;
+      const double* a = regarima.arimaCoefficients;
       const diffEstimation est1 =
           diffEstRule(1, status, outside, first.p, seas ? first.P : 0, a[1],
                       a[first.p + 1], 0, 0, 0);
       using mlResult = diffTestFits::mlResult;
       mlResult ml = mlResult::fitted;
       if (est1.ml) {
-        fits.startFrom(s, est1.start);
-        ml = fits.maximumLikelihood(s, 1);
+        fits.startFrom(regarima, est1.start);
+        ml = fits.maximumLikelihood(group, out, regarima, series, step, 1);
         if (ml == mlResult::failed) return false;
         if (ml == mlResult::fitted) {
           outside = true;
-          urcount(s, s, s.urLimit, regular, seasonal, w.m1, w.m2, outside);
-          if (s.fatal) return false;
+          urcount(regarima, step, series.urLimit, regular, seasonal, w.m1, w.m2,
+                  outside);
+          if (step.fatal) return false;
         }
       }
       w.dc += regular;
@@ -474,32 +492,36 @@ void diffid(x12MainStructure& s, const double* y, double* resid, int& d, int& D,
       c = w.c;
       while (more) {
         const int r = w.r;
-        if (!fits.set(s, s, s, s, s, {1, w.dc, 1, 1, w.Dc, 1})) return false;
-        if (!fits.hannanRissanen(s, s, s, s, s, r, status)) return false;
+        if (!fits.set(group, out, regarima, series, step,
+                      {1, w.dc, 1, 1, w.Dc, 1}))
+          return false;
+        if (!fits.hannanRissanen(group, out, regarima, series, step, r, status))
+          return false;
         const diffEstimation est = diffEstRule(r, status, true, 1, seas ? 1 : 0,
                                                0, 0, w.X, w.dc, w.Dc);
         if (est.ml) {
-          fits.startFrom(s, est.start);
-          ml = fits.maximumLikelihood(s, r);
+          fits.startFrom(regarima, est.start);
+          ml = fits.maximumLikelihood(group, out, regarima, series, step, r);
           if (ml == mlResult::failed) return false;
           if (ml == mlResult::tooShort) break;
         }
-        const int at = fits.slotOffset(s);
+        const int at = fits.slotOffset(regarima);
         diffCycleFit fit;
         fit.seasonal = seas;
-        fit.estimError = s.estimationError;
-        fit.phi = s.arimaCoefficients[at + 1];
+        fit.estimError = regarima.estimationError;
+        fit.phi = regarima.arimaCoefficients[at + 1];
         if (seas) {
-          fit.Phi = s.arimaCoefficients[at + 2];
-          fit.theta = s.arimaCoefficients[at + 3];
-          fit.Theta = s.arimaCoefficients[at + 4];
+          fit.Phi = regarima.arimaCoefficients[at + 2];
+          fit.theta = regarima.arimaCoefficients[at + 3];
+          fit.Theta = regarima.arimaCoefficients[at + 4];
         } else {
-          fit.theta = s.arimaCoefficients[at + 2];
+          fit.theta = regarima.arimaCoefficients[at + 2];
         }
-        if (diffDecide(w, fit, period, s.urCoefLimit, s.cancelLimit) != 0) {
-          xmsput(currentSession(), kCat, 56, {s.seriesName});
-          s.seriesFailed = 1;
-          setfatal(s);
+        if (diffDecide(w, fit, period, series.urCoefLimit,
+                       series.cancelLimit) != 0) {
+          xmsput(currentSession(), kCat, 56, {out.seriesName});
+          step.seriesFailed = 1;
+          setfatal(step);
           return false;
         }
         more = diffCycleEnd(w, period, dmax, Dmax) == 1;
@@ -509,31 +531,49 @@ void diffid(x12MainStructure& s, const double* y, double* resid, int& d, int& D,
       fits.closeTable();
       return true;
     }();
-    fits.restore(s, s);
+    fits.restore(regarima, series);
     if (!on) return;
   }
   d = w.dc;
   D = seas ? w.Dc : 0;
   if (constantAtEntry) return;
   if (c != 0) meanText = 1976;
-  if (!s.constantTest) return;
-  const int text = meanTest(s, y, resid, c, meanIterLimit, constFlag);
+  if (!series.constantTest) return;
+  const int text = meanTest(group, out, regarima, series, step, y, resid, c,
+                            meanIterLimit, constFlag);
   if (c != 0) meanText = text;
 }
 
+// Sets the candidate's orders in the model; false after a failure, which
+// is fatal (637/2065 when setModel did not say why).
+bool setCandidate(groupContext& group, outputContext& out,
+                  regarimaWork& regarima, seriesContext& series,
+                  stepContext& step, const modelOrders& o) {
+  if (setModel(group, out, regarima, series, step, o)) return true;
+  if (!step.fatal) {
+    xmsput(currentSession(), kCat, msgno::kCandidateNotSet, {out.seriesName});
+    setfatal(step);
+  }
+  return false;
+}
+
 // The ARMA orders by the best five models of BIC2.
-bool ordsrch(x12MainStructure& s, const double* y, double* resid, int d, int D,
-             bool constant, modelOrders& chosen, double& bic2) {
-  const int period = s.seasonalPeriod;
-  const bool seas = seasonalPart(s, s);
-  const int maxP = std::max(0, static_cast<int>(s.maxOrder));
-  const int maxS = seas ? std::max(0, static_cast<int>(s.maxSeasonalOrder)) : 0;
+bool ordsrch(groupContext& group, outputContext& outRec, regarimaWork& regarima,
+             seriesContext& seriesRec, stepContext& step, const double* y,
+             double* resid, int d, int D, bool constant, modelOrders& chosen,
+             double& bic2) {
+  const int period = outRec.seasonalPeriod;
+  const bool seas = seasonalPart(outRec, regarima);
+  const int maxP = std::max(0, static_cast<int>(seriesRec.maxOrder));
+  const int maxS =
+      seas ? std::max(0, static_cast<int>(seriesRec.maxSeasonalOrder)) : 0;
   bestFive list;
   std::int32_t m = 0, nEff = 0;
   // The candidates are fitted by exact likelihood with the tolerances of
   // the search (at least 0.001); the likelihood options are those of the
   // entry again on every way out.
-  const estimationOptions options = raisedTolerances(estimationOptionsOf(s, s));
+  const estimationOptions options =
+      raisedTolerances(estimationOptionsOf(regarima, seriesRec));
   struct exactLikelihood {
     estimationSettings& s;
     std::int32_t ar, ma;
@@ -545,75 +585,73 @@ bool ordsrch(x12MainStructure& s, const double* y, double* resid, int d, int D,
       s.exactArOption = ar;
       s.exactMaOption = ma;
     }
-  } exact(s);
+  } exact(seriesRec);
   // With Hannan-Rissanen starts: the series differenced by the differencing
   // of the model set at the start of the search, demeaned when the model
   // has a constant.
   std::vector<double> hrSeries;
-  if (s.hrInitial) {
-    if (!setModel(s, s, s, s, s, {0, d, 0, 0, D, 0})) {
-      if (!s.fatal) {
-        xmsput(currentSession(), kCat, msgno::kCandidateNotSet, {s.seriesName});
-        setfatal(s);
-      }
+  if (seriesRec.hrInitial) {
+    if (!setCandidate(group, outRec, regarima, seriesRec, step,
+                      {0, d, 0, 0, D, 0}))
       return false;
-    }
-    const int n = s.modelSpanLength;
+    const int n = seriesRec.modelSpanLength;
     hrSeries.assign(y, y + n);
     int length = n;
-    const std::int32_t* G = s.factorGroups;
+    const std::int32_t* G = regarima.factorGroups;
     if (G[1] > G[0])
-      polyfilt(n, s.arimaCoefficients, s.arimaLags, s.factorPointers, G[0],
-               G[1] - 1, hrSeries.data(), length);
+      polyfilt(n, regarima.arimaCoefficients, regarima.arimaLags,
+               regarima.factorPointers, G[0], G[1] - 1, hrSeries.data(),
+               length);
     hrSeries.resize(static_cast<std::size_t>(std::max(length, 0)));
     if (constant) {
       double mean = 0;
       demean(hrSeries.data(), 1, length, length, mean);
     }
   }
-  modelRowsTable table(s, s, s, true);
+  modelRowsTable table(outRec, outRec, seriesRec, true);
   // Hannan-Rissanen starting values of the candidate set in the tables,
   // with their rows; false when the candidate is not to be estimated
   // (637/2066 when the estimates could not be made, no message when their
   // roots fail the check).
   auto hannanRissanen = [&]() -> bool {
-    int usable = s.modelSpanLength - s.lostObservations, status = 0;
-    s.estimationError = 0;
-    hrstart(s, s, s, s, hrSeries.data(), static_cast<int>(hrSeries.size()),
-            usable, s.diffOrder + s.seasDiffOrder, constant ? 1 : 0,
-            s.tablePrintFlags[kTableAutoChoice], status);
-    if (s.fatal) return false;
-    if (s.estimationError == 2 || status < 0) {
-      s.estimationError = 0;
-      xmsput(currentSession(), kCat, 2066, {s.seriesName});
+    int usable = seriesRec.modelSpanLength - regarima.lostObservations,
+        status = 0;
+    regarima.estimationError = 0;
+    hrstart(group, outRec, regarima, step, hrSeries.data(),
+            static_cast<int>(hrSeries.size()), usable,
+            regarima.diffOrder + regarima.seasDiffOrder, constant ? 1 : 0,
+            seriesRec.tablePrintFlags[kTableAutoChoice], status);
+    if (step.fatal) return false;
+    if (regarima.estimationError == 2 || status < 0) {
+      regarima.estimationError = 0;
+      xmsput(currentSession(), kCat, 2066, {outRec.seriesName});
       return false;
     }
-    s.estimationError = 0;
-    table.rows(s, s, 0, 0, false, 0, 0);
+    regarima.estimationError = 0;
+    table.rows(outRec, regarima, 0, 0, false, 0, 0);
     std::vector<double> params(
-        static_cast<std::size_t>(s.factorPointers[s.factorGroups[3] - 1]) + 1);
+        static_cast<std::size_t>(
+            regarima.factorPointers[regarima.factorGroups[3] - 1]) +
+        1);
     int quiet = 1;
-    chkroots(s, s, s, params.data(), quiet);
-    return !s.fatal && quiet != 0;
+    chkroots(outRec, regarima, step, params.data(), quiet);
+    return !step.fatal && quiet != 0;
   };
   auto candidate = [&](int p, int q, int P, int Q) -> int {
     const modelOrders o{p, d, q, P, D, Q};
-    if (!setModel(s, s, s, s, s, o)) {
-      if (!s.fatal) {
-        xmsput(currentSession(), kCat, msgno::kCandidateNotSet, {s.seriesName});
-        setfatal(s);
-      }
-      return -1;
-    }
-    if (s.hrInitial && !hannanRissanen()) return s.fatal ? -1 : 0;
-    if (!fitModel(s, options, y, resid, m, nEff)) return s.fatal ? -1 : 0;
+    if (!setCandidate(group, outRec, regarima, seriesRec, step, o)) return -1;
+    if (seriesRec.hrInitial && !hannanRissanen()) return step.fatal ? -1 : 0;
+    if (!fitModel(group, outRec, regarima, seriesRec, step, options, y, resid,
+                  m, nEff))
+      return step.fatal ? -1 : 0;
     // Only a clean estimate is ranked: an error code the fit survived (a
     // covariance matrix short of full rank, a tolerance too small) passes
     // the candidate over too.
-    if (s.estimationError != 0) return 0;
-    const fitCriteria c = criteriaOf(s, s, s, y, s.modelSpanLength, 4, 1.0);
+    if (regarima.estimationError != 0) return 0;
+    const fitCriteria c = criteriaOf(outRec, regarima, seriesRec, y,
+                                     seriesRec.modelSpanLength, 4, 1.0);
     if (std::isnan(c.bic2)) return 0;
-    table.rows(s, s, 0, 0, true, s.mleBic, c.bic2);
+    table.rows(outRec, regarima, 0, 0, true, outRec.mleBic, c.bic2);
     list.insert({c.bic2, p, d, q, P, D, Q});
     return 1;
   };
@@ -654,8 +692,9 @@ bool ordsrch(x12MainStructure& s, const double* y, double* resid, int d, int D,
       }
   }
   table.close();
-  if (s.tablePrintFlags[kTableBest5Models] && !s.printOff) best5Table(s, list);
-  const int k = bestFiveChoice(list, s.balancedModels != 0);
+  if (seriesRec.tablePrintFlags[kTableBest5Models] && !outRec.printOff)
+    best5Table(outRec, list);
+  const int k = bestFiveChoice(list, seriesRec.balancedModels != 0);
   chosen = {list.e[k].p, d, list.e[k].q, list.e[k].P, D, list.e[k].Q};
   bic2 = list.e[k].v;
   return true;
@@ -664,23 +703,27 @@ bool ordsrch(x12MainStructure& s, const double* y, double* resid, int d, int D,
 // The estimation step of the search: the model in the tables on the design
 // matrix of y.  A failed estimation ends the series (637/2047 when it did
 // not converge).
-bool estimationStep(x12MainStructure& s, const double* y, double* resid,
+bool estimationStep(groupContext& group, outputContext& out,
+                    regarimaWork& regarima, seriesContext& series,
+                    stepContext& step, const double* y, double* resid,
                     std::int32_t& m, std::int32_t& nEff) {
-  designFor(s, s, s, s, s, y, s.modelSpanLength, 0);
-  if (s.fatal) return false;
+  designFor(group, out, regarima, series, step, y, series.modelSpanLength, 0);
+  if (step.fatal) return false;
   std::int32_t success = 1;
-  estimateModel(s, resid, m, nEff, success);
-  if (s.fatal) return false;
-  if (s.estimationError != 0) prterr(s, s, s, s, nEff, 1);
-  if (s.fatal) return false;
-  if (!s.estimationConverged) {
-    xmsput(currentSession(), kCat, msgno::kAutomdlNotConverged, {s.seriesName});
-    automdlNote(s, msgno::kAutomdlNotConverged, {s.seriesName});
-    setfatal(s);
+  estimateModel(group, out, regarima, series, step, resid, m, nEff, success);
+  if (step.fatal) return false;
+  if (regarima.estimationError != 0)
+    prterr(out, regarima, series, step, nEff, 1);
+  if (step.fatal) return false;
+  if (!regarima.estimationConverged) {
+    xmsput(currentSession(), kCat, msgno::kAutomdlNotConverged,
+           {out.seriesName});
+    automdlNote(out, msgno::kAutomdlNotConverged, {out.seriesName});
+    setfatal(step);
     return false;
   }
-  if (!success || estimationFailed(s.estimationError)) {
-    setfatal(s);
+  if (!success || estimationFailed(regarima.estimationError)) {
+    setfatal(step);
     return false;
   }
   return true;
@@ -777,51 +820,58 @@ void outlierPassOutput(automdlWork& automdl, groupContext& group,
 // search re-estimates the model with the outliers it adds, and the design
 // matrix is rebuilt with them.  An estimation that did not converge ends
 // the series.
-bool amdotlr(x12MainStructure& s, double* y, double* resid, std::int32_t& m,
-             std::int32_t& nEff) {
-  const int n = s.modelSpanLength;
-  double critical[3] = {s.aoCritical, s.lsCritical, s.tcCritical};
-  std::int32_t ao = s.aoSelected, ls = s.lsSelected, tc = s.tcSelected;
-  outlierSpanRule(s, s, s.outlierSpanStart, s.outlierSpanEnd, ao, ls, tc);
+bool amdotlr(automdlWork& automdl, groupContext& group, outputContext& out,
+             regarimaWork& regarima, seriesContext& seriesRec,
+             stepContext& step, x11QualityStats& quality, double* y,
+             double* resid, std::int32_t& m, std::int32_t& nEff) {
+  const int n = seriesRec.modelSpanLength;
+  double critical[3] = {seriesRec.aoCritical, seriesRec.lsCritical,
+                        seriesRec.tcCritical};
+  std::int32_t ao = seriesRec.aoSelected, ls = seriesRec.lsSelected,
+               tc = seriesRec.tcSelected;
+  outlierSpanRule(out, seriesRec, seriesRec.outlierSpanStart,
+                  seriesRec.outlierSpanEnd, ao, ls, tc);
   std::int32_t failedBefore = 0;
   double errors[4] = {};
   int count = m, fcstCount = n, flag = 1;
   // The silent pass writes no notes of its search either.
-  const std::int32_t printOff = s.x11PrintOff;
-  if (s.autoOutlierOnly) s.x11PrintOff = 1;
+  const std::int32_t printOff = quality.x11PrintOff;
+  if (seriesRec.autoOutlierOnly) quality.x11PrintOff = 1;
   std::int32_t success = 1;
-  idotlr(s, ao, ls, tc, s.outlierMethod, critical, s.outlierSpanStart,
-         s.outlierSpanEnd, count, 1, estimationOptionsOf(s, s), failedBefore,
-         resid, y, errors, fcstCount, flag, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-         &success);
-  s.x11PrintOff = printOff;
+  idotlr(automdl, group, out, regarima, seriesRec, step, quality, ao, ls, tc,
+         seriesRec.outlierMethod, critical, seriesRec.outlierSpanStart,
+         seriesRec.outlierSpanEnd, count, 1,
+         estimationOptionsOf(regarima, seriesRec), failedBefore, resid, y,
+         errors, fcstCount, flag, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, &success);
+  quality.x11PrintOff = printOff;
   // A re-estimation of the search that failed ends the series (637/2120);
   // any other failure has given its own message.
   const auto searchFailed = [&] {
-    xmsput(currentSession(), kCat, 2120, {s.seriesName});
-    setfatal(s);
+    xmsput(currentSession(), kCat, 2120, {out.seriesName});
+    setfatal(step);
     return false;
   };
-  if (s.fatal) return success != 0 ? false : searchFailed();
+  if (step.fatal) return success != 0 ? false : searchFailed();
   m = count;
-  nEff = n - s.lostObservations;
-  if (!s.estimationConverged) {
+  nEff = n - regarima.lostObservations;
+  if (!regarima.estimationConverged) {
     xmsput(currentSession(), kCat, msgno::kAutoOutlierNotConverged,
-           {s.seriesName});
+           {out.seriesName});
     xmsput(currentSession(), kCat, msgno::kCheckModelHint, {});
     xmsput(currentSession(), kCat, msgno::kEstimationHint, {1});
     xmsput(currentSession(), kCat, 993, {2});
     xmsput(currentSession(), kCat, 994, {});
-    if (s.tablePrintFlags[kTableAutoChoice])
-      automdlNote(s, msgno::kAutoOutlierNotConverged, {s.seriesName});
-    s.autoModelTextLength = messageText(
-        kCat, msgno::kTextOther, s.autoModelText, sizeof s.autoModelText);
-    setfatal(s);
+    if (seriesRec.tablePrintFlags[kTableAutoChoice])
+      automdlNote(out, msgno::kAutoOutlierNotConverged, {out.seriesName});
+    automdl.autoModelTextLength =
+        messageText(kCat, msgno::kTextOther, seriesRec.autoModelText,
+                    sizeof seriesRec.autoModelText);
+    setfatal(step);
     return false;
   }
   if (!success) return searchFailed();
-  designFor(s, s, s, s, s, y, n, 0);
-  return !s.fatal;
+  designFor(group, out, regarima, seriesRec, step, y, n, 0);
+  return !step.fatal;
 }
 
 // What the Ljung-Box check knows of a model.
@@ -866,25 +916,29 @@ struct ljungBoxPasses {
 
 // Sets and estimates the fallback model o, lowering p until an
 // estimate succeeds.  False when none does (fatal flag).
-bool fallbackModel(x12MainStructure& s, const double* y, double* resid,
+bool fallbackModel(groupContext& group, outputContext& out,
+                   regarimaWork& regarima, seriesContext& series,
+                   stepContext& step, const double* y, double* resid,
                    std::int32_t& m, std::int32_t& nEff, modelOrders& o) {
   for (; o.p >= 0; --o.p) {
-    if (!setModel(s, s, s, s, s, o)) {
-      if (s.fatal) return false;
+    if (!setModel(group, out, regarima, series, step, o)) {
+      if (step.fatal) return false;
       continue;
     }
     int code = 0;
-    designFor(s, s, s, s, s, y, s.modelSpanLength, 0);
-    if (s.fatal) return false;
+    designFor(group, out, regarima, series, step, y, series.modelSpanLength, 0);
+    if (step.fatal) return false;
     std::int32_t tolerant = 1;
-    estimateModel(s, resid, m, nEff, tolerant, &code);
-    if (s.fatal) return false;
-    if (tolerant && s.estimationConverged && code != 2121) {
-      if (s.estimationError != 0) prterr(s, s, s, s, nEff, 1);
-      return !s.fatal;
+    estimateModel(group, out, regarima, series, step, resid, m, nEff, tolerant,
+                  &code);
+    if (step.fatal) return false;
+    if (tolerant && regarima.estimationConverged && code != 2121) {
+      if (regarima.estimationError != 0)
+        prterr(out, regarima, series, step, nEff, 1);
+      return !step.fatal;
     }
   }
-  setfatal(s);
+  setfatal(step);
   return false;
 }
 
@@ -925,67 +979,72 @@ class ljungBoxFactoid {
 // limit and, for a model that still fails it, lowers the outlier critical
 // values (first pass) or sets the fallback model.  Returns how the search
 // goes on: 0 on, 1 a new pass, 2 a new outlier pass, 3 a new order search.
-int autoljb(x12MainStructure& s, const double* y, double* resid,
-            std::int32_t& m, std::int32_t& nEff, checkedModel& cur,
-            modelOrders& orders, ljungBoxPasses& w) {
+int autoljb(automdlWork& automdl, groupContext& group, outputContext& out,
+            regarimaWork& regarima, seriesContext& series, stepContext& step,
+            const double* y, double* resid, std::int32_t& m, std::int32_t& nEff,
+            checkedModel& cur, modelOrders& orders, ljungBoxPasses& w) {
   checkedModel& cmp = w.comparison;
   const bool same = cur.o == cmp.o && cur.constant == cmp.constant;
   char rule = 0;
   if (cmp.outliers <= cur.outliers && !same) {
     const int slot = cur.o.d + cur.o.D + 1;
-    rule = ljungBoxSwitchRule(cur.c, cur.se, cur.outliers, cmp.c, cmp.se,
-                              cmp.outliers, false, w.pass, s.seRatioLimit,
-                              w.seFactor, cur.o, s.arimaCoefficients[slot]);
+    rule =
+        ljungBoxSwitchRule(cur.c, cur.se, cur.outliers, cmp.c, cmp.se,
+                           cmp.outliers, false, w.pass, series.seRatioLimit,
+                           w.seFactor, cur.o, regarima.arimaCoefficients[slot]);
   }
-  choiceRow(s, s, 1947, cur);
-  choiceRow(s, s, w.sourceAlt ? 1948 : 1947, cmp);
+  choiceRow(out, series, 1947, cur);
+  choiceRow(out, series, w.sourceAlt ? 1948 : 1947, cmp);
   if (rule != 0) {
-    restoreModel(s, s, s, w.comparisonModel, false);
-    designFor(s, s, s, s, s, y, s.modelSpanLength, 0);
-    if (s.fatal) return 0;
-    std::int32_t tolerant = s.autoModelOn;
-    estimateModel(s, resid, m, nEff, tolerant);
-    s.autoModelOn = tolerant;
-    if (s.fatal) return 0;
-    if (s.estimationError != 0) prterr(s, s, s, s, nEff, 1);
-    if (s.fatal) return 0;
-    if (choiceRows(s, s)) {
+    restoreModel(group, regarima, series, w.comparisonModel, false);
+    designFor(group, out, regarima, series, step, y, series.modelSpanLength, 0);
+    if (step.fatal) return 0;
+    std::int32_t tolerant = series.autoModelOn;
+    estimateModel(group, out, regarima, series, step, resid, m, nEff, tolerant);
+    series.autoModelOn = tolerant;
+    if (step.fatal) return 0;
+    if (regarima.estimationError != 0)
+      prterr(out, regarima, series, step, nEff, 1);
+    if (step.fatal) return 0;
+    if (choiceRows(out, series)) {
       const modelOrders& o = cmp.o;
       const int note = cur.constant == cmp.constant ? 2102
                        : cmp.constant               ? 2107
                                                     : 2108;
-      automdlNote(s, note, {o.p, o.d, o.q, o.P, o.D, o.Q});
+      automdlNote(out, note, {o.p, o.d, o.q, o.P, o.D, o.Q});
     }
     w.switched = true;
     cur = cmp;
     orders = cur.o;
-    s.autoModelTextLength = modelTextOf(orders, s.autoModelText);
+    automdl.autoModelTextLength = modelTextOf(orders, series.autoModelText);
   }
   {
     char text[30];
     messageText(kCat, 1947, text, sizeof text);
-    putText(s.autoModelRec.source, sizeof s.autoModelRec.source, text);
+    putText(out.autoModelRec.source, sizeof out.autoModelRec.source, text);
   }
-  s.autoModelRec.plbox = cur.c;
-  s.autoModelRec.rvr = cur.se;
-  s.autoModelRec.naut = cur.outliers;
+  out.autoModelRec.plbox = cur.c;
+  out.autoModelRec.rvr = cur.se;
+  out.autoModelRec.naut = cur.outliers;
   cmp.c = cur.c;
   cmp.se = cur.se;
   cmp.outliers = cur.outliers;
-  s.ljungBoxLimit = raisedLjungBoxLimit(s.ljungBoxLimit, w.pass);
-  if (!(cur.c > s.ljungBoxLimit)) return 0;
+  series.ljungBoxLimit = raisedLjungBoxLimit(series.ljungBoxLimit, w.pass);
+  if (!(cur.c > series.ljungBoxLimit)) return 0;
   // The model fails the raised limit.
-  ljungBoxFactoid factoid(s);
-  if (!s.printOff && s.tablePrintFlags[kTableAutoLjungBox]) {
-    closeModelChoice(s);
+  ljungBoxFactoid factoid(out);
+  if (!out.printOff && series.tablePrintFlags[kTableAutoLjungBox]) {
+    closeModelChoice(out);
     factoid.open();
     factoid.row(xtvmsg(kCat, 1996), attrDouble(rvk::kValue, cur.c),
                 attrIntValue(rvk::kValue, cur.lags),
-                attrDouble(rvk::kValue, s.ljungBoxLimit));
+                attrDouble(rvk::kValue, series.ljungBoxLimit));
   }
-  double* critical[3] = {&s.aoCritical, &s.lsCritical, &s.tcCritical};
-  const std::int32_t selected[3] = {s.aoSelected, s.lsSelected, s.tcSelected};
-  if (w.pass == 1 && !s.autoOutlierOnly) {
+  double* critical[3] = {&series.aoCritical, &series.lsCritical,
+                         &series.tcCritical};
+  const std::int32_t selected[3] = {series.aoSelected, series.lsSelected,
+                                    series.tcSelected};
+  if (w.pass == 1 && !series.autoOutlierOnly) {
     bool above = false;
     for (int k = 0; k < 3; ++k)
       above = above || (selected[k] && *critical[k] > 2.8);
@@ -998,7 +1057,7 @@ int autoljb(x12MainStructure& s, const double* y, double* resid,
       for (int k = 0; k < 3; ++k) {
         if (!selected[k]) continue;
         w.savedCritical[k] = *critical[k];
-        const double lowered = loweredCritical(*critical[k], s.reduceCv);
+        const double lowered = loweredCritical(*critical[k], series.reduceCv);
         if (factoid && lowered != *critical[k]) {
           char type[4];
           messageText(kCat, kShort[k], type, sizeof type);
@@ -1015,16 +1074,16 @@ int autoljb(x12MainStructure& s, const double* y, double* resid,
   if (!w.switched) w.sourceAlt = false;
   ++w.pass;
   ++w.calls;
-  if (w.pass <= 2 && !s.autoOutlierOnly) {
+  if (w.pass <= 2 && !series.autoOutlierOnly) {
     if (w.switched) {
       w.switched = false;
       return 2;
     }
-    return s.diffIdentify && s.autoModelOn ? 1 : 3;
+    return series.diffIdentify && series.autoModelOn ? 1 : 3;
   }
   // The fallback model.
-  modelOrders f = fallbackOrders(cur.o, s.mixedModels != 0, s.maxSeasonalOrder,
-                                 s.seasonalPeriod);
+  modelOrders f = fallbackOrders(cur.o, series.mixedModels != 0,
+                                 series.maxSeasonalOrder, out.seasonalPeriod);
   if (factoid)
     factoid.row(xtvmsg(kCat, 1998),
                 attrText(rvk::kValue,
@@ -1032,7 +1091,8 @@ int autoljb(x12MainStructure& s, const double* y, double* resid,
                 attrDouble(rvk::kValue, kMissing),
                 attrDouble(rvk::kValue, kMissing));
   const int triedP = f.p;
-  if (!fallbackModel(s, y, resid, m, nEff, f)) return 0;
+  if (!fallbackModel(group, out, regarima, series, step, y, resid, m, nEff, f))
+    return 0;
   if (factoid && f.p != triedP)
     factoid.row(xtvmsg(kCat, 1999),
                 attrText(rvk::kValue,
@@ -1041,23 +1101,23 @@ int autoljb(x12MainStructure& s, const double* y, double* resid,
                 attrDouble(rvk::kValue, kMissing));
   orders = f;
   cur.o = f;
-  s.autoModelTextLength = modelTextOf(orders, s.autoModelText);
+  automdl.autoModelTextLength = modelTextOf(orders, series.autoModelText);
   {
     char text[30];
     messageText(kCat, 2106, text, sizeof text);
-    putText(s.autoModelRec.source, sizeof s.autoModelRec.source, text);
+    putText(out.autoModelRec.source, sizeof out.autoModelRec.source, text);
   }
-  if (s.autoOutlierOnly) {
+  if (series.autoOutlierOnly) {
     w.pass = 3;
     return 2;
   }
   for (int k = 0; k < 3; ++k)
     if (selected[k] && w.savedCritical[k] != 0)
       *critical[k] = w.savedCritical[k];
-  if (identifiedOutliers(s) > 0) {
-    rmotlr(s, s);
-    if (s.fatal) return 0;
-    designFor(s, s, s, s, s, y, s.modelSpanLength, 0);
+  if (identifiedOutliers(regarima) > 0) {
+    rmotlr(regarima, step);
+    if (step.fatal) return 0;
+    designFor(group, out, regarima, series, step, y, series.modelSpanLength, 0);
   }
   return 2;
 }
@@ -1083,27 +1143,31 @@ struct defaultModelFit {
 // is an AR model near a unit root; a significant residual mean of the
 // default model (either sign) brings in the constant.  False when the
 // series ends (fatal flag).
-bool cmpdflt(x12MainStructure& s, double* y, double* resid, std::int32_t& m,
-             std::int32_t& nEff, modelOrders& o, bool& constant,
-             const defaultModelFit& def, bool notes) {
-  const bool seas = seasonalPart(s, s);
+bool cmpdflt(automdlWork& automdl, groupContext& group, outputContext& outRec,
+             regarimaWork& regarima, seriesContext& seriesRec,
+             stepContext& step, x11Work& x11, double* y, double* resid,
+             std::int32_t& m, std::int32_t& nEff, modelOrders& o,
+             bool& constant, const defaultModelFit& def, bool notes) {
+  const bool seas = seasonalPart(outRec, regarima);
   const modelOrders& d0 = def.fit.o;
   if (seas ? o == d0 : (o.p == 0 && o.d == 1 && o.q == 1)) return true;
   if (!defaultCoefsSignificant(def.t1, def.t2, seas)) return true;
   bool reduced = false;
   for (;;) {
-    designFor(s, s, s, s, s, y, s.modelSpanLength, 0);
-    if (s.fatal) return false;
+    designFor(group, outRec, regarima, seriesRec, step, y,
+              seriesRec.modelSpanLength, 0);
+    if (step.fatal) return false;
     std::int32_t tolerant = 1;
-    estimateModel(s, resid, m, nEff, tolerant);
-    if (s.fatal) return false;
+    estimateModel(group, outRec, regarima, seriesRec, step, resid, m, nEff,
+                  tolerant);
+    if (step.fatal) return false;
     if (reduced) {
-      mdlsave(s, s, 1, 0, 0);
+      mdlsave(regarima, seriesRec, 1, 0, 0);
       break;
     }
     std::vector<double> kinds[4];
-    if (!armaTvaluesByKind(s, s, s, s, kinds)) {
-      if (s.fatal) return false;
+    if (!armaTvaluesByKind(group, outRec, regarima, step, kinds)) {
+      if (step.fatal) return false;
       break;  // no t-values: nothing is dropped
     }
     const double* const t[4] = {kinds[0].data(), kinds[1].data(),
@@ -1115,54 +1179,60 @@ bool cmpdflt(x12MainStructure& s, double* y, double* resid, std::int32_t& m,
     if (k < 0 || o.p + o.P + o.q + o.Q < 1) break;
     int* lowered[4] = {&o.p, &o.P, &o.q, &o.Q};
     --*lowered[k];
-    if (!setModel(s, s, s, s, s, o)) return !s.fatal;
+    if (!setModel(group, outRec, regarima, seriesRec, step, o))
+      return !step.fatal;
     reduced = true;
   }
   if (reduced) {
-    if (notes) automdlNote(s, 1936, {o.p, o.d, o.q, o.P, o.D, o.Q});
-    s.autoModelTextLength = modelTextOf(o, s.autoModelText);
+    if (notes) automdlNote(outRec, 1936, {o.p, o.d, o.q, o.P, o.D, o.Q});
+    automdl.autoModelTextLength = modelTextOf(o, seriesRec.autoModelText);
   }
   double c = 0, q = 0, e = 0, meanT = 0;
   int lags = 0;
-  ljbtest(s, s, fittedModelOf(s, s), resid, m, nEff, c, q, lags, e, meanT);
-  if (s.fatal) return false;
+  ljbtest(outRec, step, fittedModelOf(regarima, seriesRec), resid, m, nEff, c,
+          q, lags, e, meanT);
+  if (step.fatal) return false;
   const int slot = o.d + o.D + 1;
   if (defaultSwitchRule(c, e, def.fit.c, def.fit.se, o,
-                        s.arimaCoefficients[slot]) == 0)
+                        regarima.arimaCoefficients[slot]) == 0)
     return true;
   // The default model as it was estimated, with its residuals, and with
   // its prior factors and series when a trading-day test since moved the
   // length-of-period effect into or out of the prior adjustment.
   o = d0;
-  if ((def.leapYear != 0) != (s.tdWithLeapYear != 0) &&
-      s.priorFactors != nullptr) {
-    std::copy(def.priorFactors.begin(), def.priorFactors.end(), s.priorFactors);
+  if ((def.leapYear != 0) != (regarima.tdWithLeapYear != 0) &&
+      regarima.priorFactors != nullptr) {
+    std::copy(def.priorFactors.begin(), def.priorFactors.end(),
+              regarima.priorFactors);
     std::copy(def.series.begin(), def.series.end(), y);
-    s.priorAdjKind = def.priorKind;
-    s.priorAdjusted = def.priorOn;
-    publishPriorFactors(s, s, s, s, s);
+    seriesRec.priorAdjKind = def.priorKind;
+    regarima.priorAdjusted = def.priorOn;
+    publishPriorFactors(group, regarima, seriesRec, step, x11);
   }
-  restoreModel(s, s, s, *def.model, false);
-  designFor(s, s, s, s, s, y, s.modelSpanLength, 0);
-  if (s.fatal) return false;
+  restoreModel(group, regarima, seriesRec, *def.model, false);
+  designFor(group, outRec, regarima, seriesRec, step, y,
+            seriesRec.modelSpanLength, 0);
+  if (step.fatal) return false;
   std::copy(def.resid->begin(), def.resid->end(), resid);
   m = static_cast<std::int32_t>(def.resid->size());
-  constant = hasConstant(s);
-  if (notes) automdlNote(s, 1935, {o.p, o.d, o.q, o.P, o.D, o.Q});
-  s.autoModelTextLength = modelTextOf(o, s.autoModelText);
-  if (!constant && meanNeedsConstant(def.meanT) && s.constantTest) {
+  constant = hasConstant(regarima);
+  if (notes) automdlNote(outRec, 1935, {o.p, o.d, o.q, o.P, o.D, o.Q});
+  automdl.autoModelTextLength = modelTextOf(o, seriesRec.autoModelText);
+  if (!constant && meanNeedsConstant(def.meanT) && seriesRec.constantTest) {
     constant = true;
-    addConstant(s, s, s, s);
-    if (s.fatal) return false;
-    designFor(s, s, s, s, s, y, s.modelSpanLength, 0);
-    if (s.fatal) return false;
+    addConstant(outRec, regarima, seriesRec, step);
+    if (step.fatal) return false;
+    designFor(group, outRec, regarima, seriesRec, step, y,
+              seriesRec.modelSpanLength, 0);
+    if (step.fatal) return false;
     std::int32_t tolerant = 1;
-    estimateModel(s, resid, m, nEff, tolerant);
-    if (s.fatal) return false;
-    prterr(s, s, s, s, nEff, 1);
-    if (s.fatal) return false;
+    estimateModel(group, outRec, regarima, seriesRec, step, resid, m, nEff,
+                  tolerant);
+    if (step.fatal) return false;
+    prterr(outRec, regarima, seriesRec, step, nEff, 1);
+    if (step.fatal) return false;
   }
-  mdlsave(s, s, 1, 0, 0);
+  mdlsave(regarima, seriesRec, 1, 0, 0);
   return true;
 }
 
@@ -1180,30 +1250,37 @@ void markAltered(automdlWork& automdl, outputRows& rows,
 }
 
 // The refit after a final check changed the orders.
-bool refit(x12MainStructure& s, double* y, double* resid, std::int32_t& m,
+bool refit(automdlWork& automdl, groupContext& group, outputContext& out,
+           regarimaWork& regarima, seriesContext& series, stepContext& step,
+           x11QualityStats& quality, double* y, double* resid, std::int32_t& m,
            std::int32_t& nEff, const modelOrders& o, bool constantTest,
            bool userOutliers, double& meanT) {
-  if (!setModel(s, s, s, s, s, o)) {
-    estimationFailedNote(s, s);
+  if (!setModel(group, out, regarima, series, step, o)) {
+    estimationFailedNote(out, step);
     return false;
   }
-  designFor(s, s, s, s, s, y, s.modelSpanLength, 0);
-  if (s.fatal) return false;
-  if (constantTest && hasConstant(s) && s.constantTest) {
+  designFor(group, out, regarima, series, step, y, series.modelSpanLength, 0);
+  if (step.fatal) return false;
+  if (constantTest && hasConstant(regarima) && series.constantTest) {
     std::int32_t size = 0;
-    cnsttst(s, y, resid, nEff, m, size, 1, !s.printOff);
-    if (s.fatal) return false;
+    cnsttst(group, out, regarima, series, step, y, resid, nEff, m, size, 1,
+            !out.printOff);
+    if (step.fatal) return false;
   }
-  if (identifiedOutliers(s) > 0) {
-    rmotlr(s, s);
-    if (s.fatal) return false;
+  if (identifiedOutliers(regarima) > 0) {
+    rmotlr(regarima, step);
+    if (step.fatal) return false;
   }
-  if (!estimationStep(s, y, resid, m, nEff)) return false;
-  if (userOutliers && !amdotlr(s, y, resid, m, nEff)) return false;
+  if (!estimationStep(group, out, regarima, series, step, y, resid, m, nEff))
+    return false;
+  if (userOutliers && !amdotlr(automdl, group, out, regarima, series, step,
+                               quality, y, resid, m, nEff))
+    return false;
   double c = 0, q = 0, se = 0;
   int lags = 0;
-  ljbtest(s, s, fittedModelOf(s, s), resid, m, nEff, c, q, lags, se, meanT);
-  markAltered(s, s, s, s, o);
+  ljbtest(out, step, fittedModelOf(regarima, series), resid, m, nEff, c, q,
+          lags, se, meanT);
+  markAltered(automdl, out, regarima, series, o);
   return true;
 }
 
@@ -1267,26 +1344,29 @@ bool initialChoicePrinted(const outputLabels& labels,
 // several are insignificant at once and outliers were asked for, the
 // outlier critical values are lowered instead and true is returned: a new
 // pass starts.
-bool finalCheck(x12MainStructure& s, double* y, double* resid, std::int32_t& m,
-                std::int32_t& nEff, modelOrders& o, bool& constant,
-                bool entryOutlier, bool outlierId, double meanT,
-                ljungBoxPasses& w, finalChecksFactoid& fc) {
-  const bool seas = seasonalPart(s, s);
-  const bool userOutliers = outlierId && !s.autoOutlierOnly;
+bool finalCheck(automdlWork& automdl, groupContext& group, outputContext& out,
+                regarimaWork& regarima, seriesContext& series,
+                stepContext& step, x11QualityStats& quality, double* y,
+                double* resid, std::int32_t& m, std::int32_t& nEff,
+                modelOrders& o, bool& constant, bool entryOutlier,
+                bool outlierId, double meanT, ljungBoxPasses& w,
+                finalChecksFactoid& fc) {
+  const bool seas = seasonalPart(out, regarima);
+  const bool userOutliers = outlierId && !series.autoOutlierOnly;
   // The model as the passes left it, before the checks.
-  if (initialChoicePrinted(s, s)) {
-    openModelChoice(s, 2090, 1, "Oqa.X12.InitialModelChoice",
+  if (initialChoicePrinted(out, step)) {
+    openModelChoice(out, 2090, 1, "Oqa.X12.InitialModelChoice",
                     "InitialModelChoice");
-    if (s.autoModel != nullptr) rvkSend(s.autoModel, rvk::kAddRow, {});
-    closeModelChoice(s);
+    if (out.autoModel != nullptr) rvkSend(out.autoModel, rvk::kAddRow, {});
+    closeModelChoice(out);
   }
-  s.autoModelRec.ordersAlteredFlag = 0;
+  out.autoModelRec.ordersAlteredFlag = 0;
   fc.open();
   // Near-unit roots.
   int a = 0, b = 0;
   double u1 = 0, u2 = 0;
-  urcount(s, s, s.urFinalLimit, a, b, u1, u2);
-  if (s.fatal) return false;
+  urcount(regarima, step, series.urFinalLimit, a, b, u1, u2);
+  if (step.fatal) return false;
   modelOrders next = o;
   const bool seasonalRoom = b >= 1 && next.D < 2 && seas && next.P >= 1;
   bool regularRoot = false, seasonalRoot = false;
@@ -1294,12 +1374,8 @@ bool finalCheck(x12MainStructure& s, double* y, double* resid, std::int32_t& m,
     --next.p;
     ++next.d;
     regularRoot = true;
-    if (seasonalRoom) {
-      --next.P;
-      ++next.D;
-      seasonalRoot = true;
-    }
-  } else if (seasonalRoom) {
+  }
+  if (seasonalRoom) {
     --next.P;
     ++next.D;
     seasonalRoot = true;
@@ -1310,34 +1386,37 @@ bool finalCheck(x12MainStructure& s, double* y, double* resid, std::int32_t& m,
     fc.item(2103, xtvmsg(kCat, 2118), xtvmsg(kCat, msgno::kTextNoChange));
   if (!(next == o)) {
     o = next;
-    if (!refit(s, y, resid, m, nEff, o, true, userOutliers, meanT))
+    if (!refit(automdl, group, out, regarima, series, step, quality, y, resid,
+               m, nEff, o, true, userOutliers, meanT))
       return false;
-    constant = hasConstant(s);
+    constant = hasConstant(regarima);
   }
   // Over-differencing.
   if (o.d >= 1 && o.q >= 1) {
     double sum = 0;
-    const std::int32_t* G = s.factorGroups;
+    const std::int32_t* G = regarima.factorGroups;
     for (int f = G[2]; f < G[3]; ++f)
-      if (s.factorPeriods[f] <= 1)
-        for (int k = s.factorPointers[f - 1]; k < s.factorPointers[f]; ++k)
-          sum += s.arimaCoefficients[k];
+      if (regarima.factorPeriods[f] <= 1)
+        for (int k = regarima.factorPointers[f - 1];
+             k < regarima.factorPointers[f]; ++k)
+          sum += regarima.arimaCoefficients[k];
     if (std::fabs(sum - 1) < 0.001) {
       --o.d;
       --o.q;
       fc.orders(msgno::kTextOverdifferencing, 2101, o);
-      if (!hasConstant(s)) {
-        if (!s.constantTest) {
-          automdlNote(s, 2111);
+      if (!hasConstant(regarima)) {
+        if (!series.constantTest) {
+          automdlNote(out, 2111);
         } else {
-          addConstant(s, s, s, s);
-          if (s.fatal) return false;
+          addConstant(out, regarima, series, step);
+          if (step.fatal) return false;
           constant = true;
           fc.item(msgno::kTextOverdifferencing, xtvmsg(kCat, 2116),
                   xtvmsg(kCat, 400));
         }
       }
-      if (!refit(s, y, resid, m, nEff, o, false, userOutliers, meanT))
+      if (!refit(automdl, group, out, regarima, series, step, quality, y, resid,
+                 m, nEff, o, false, userOutliers, meanT))
         return false;
     } else {
       fc.item(msgno::kTextOverdifferencing, xtvmsga(kCat, 2117, {0.001}),
@@ -1346,32 +1425,36 @@ bool finalCheck(x12MainStructure& s, double* y, double* resid, std::int32_t& m,
   }
   // A residual mean of either sign with |t| above 2.5 asks for the
   // constant.
-  if (!constant && s.diffIdentify && finalMeanNeedsConstant(meanT))
+  if (!constant && series.diffIdentify && finalMeanNeedsConstant(meanT))
     fc.item(2104, xtvmsga(kCat, 2119, {meanT}),
-            xtvmsg(kCat, s.constantTest ? 400 : 2099));
-  if (!constant && s.diffIdentify && finalMeanNeedsConstant(meanT) &&
-      s.constantTest) {
-    addConstant(s, s, s, s);
-    if (s.fatal) return false;
+            xtvmsg(kCat, series.constantTest ? 400 : 2099));
+  if (!constant && series.diffIdentify && finalMeanNeedsConstant(meanT) &&
+      series.constantTest) {
+    addConstant(out, regarima, series, step);
+    if (step.fatal) return false;
     constant = true;
-    if (!estimationStep(s, y, resid, m, nEff)) return false;
-    s.autoModelRec.ordersAlteredFlag = 1;
-    s.autoModelRec.plbox = s.autoModelRec.rvr = kMissing;
-    s.autoModelRec.naut = identifiedOutliers(s);
+    if (!estimationStep(group, out, regarima, series, step, y, resid, m, nEff))
+      return false;
+    out.autoModelRec.ordersAlteredFlag = 1;
+    out.autoModelRec.plbox = out.autoModelRec.rvr = kMissing;
+    out.autoModelRec.naut = identifiedOutliers(regarima);
   }
   // Insignificant highest-order coefficients.
   for (;;) {
     int dropped = 0;
-    armatrim(s, s, s, s, s, dropped, s.modelSpanLength, o.p, o.q, o.P, o.Q);
-    if (s.fatal) return false;
+    armatrim(group, out, regarima, series, step, dropped,
+             series.modelSpanLength, o.p, o.q, o.P, o.Q);
+    if (step.fatal) return false;
     if (dropped <= 0) {
       fc.item(msgno::kTextInsignificant, xtvmsg(kCat, 2092),
               xtvmsg(kCat, msgno::kTextNoChange));
       fc.close();
       return false;
     }
-    double* critical[3] = {&s.aoCritical, &s.lsCritical, &s.tcCritical};
-    const std::int32_t selected[3] = {s.aoSelected, s.lsSelected, s.tcSelected};
+    double* critical[3] = {&series.aoCritical, &series.lsCritical,
+                           &series.tcCritical};
+    const std::int32_t selected[3] = {series.aoSelected, series.lsSelected,
+                                      series.tcSelected};
     bool above = false;
     for (int k = 0; k < 3; ++k)
       above = above || (selected[k] && *critical[k] > 2.8);
@@ -1379,7 +1462,7 @@ bool finalCheck(x12MainStructure& s, double* y, double* resid, std::int32_t& m,
     if (lower)
       for (int k = 0; k < 3; ++k) {
         if (!selected[k]) continue;
-        const double lowered = loweredCritical(*critical[k], s.reduceCv);
+        const double lowered = loweredCritical(*critical[k], series.reduceCv);
         if (lowered != *critical[k]) {
           constexpr int kShort[3] = {312, 313, 338},
                         kValue[3] = {2093, 2094, 2095};
@@ -1391,18 +1474,20 @@ bool finalCheck(x12MainStructure& s, double* y, double* resid, std::int32_t& m,
         }
         *critical[k] = lowered;
       }
-    if (!estimationStep(s, y, resid, m, nEff)) return false;
+    if (!estimationStep(group, out, regarima, series, step, y, resid, m, nEff))
+      return false;
     fc.orders(msgno::kTextInsignificant, 2097, o);
-    if (!lower || identifiedOutliers(s) == 0) markAltered(s, s, s, s, o);
-    if (lower && identifiedOutliers(s) == 0)
+    if (!lower || identifiedOutliers(regarima) == 0)
+      markAltered(automdl, out, regarima, series, o);
+    if (lower && identifiedOutliers(regarima) == 0)
       fc.orders(msgno::kTextInsignificant, 2089, o);
-    if (lower && identifiedOutliers(s) > 0)
+    if (lower && identifiedOutliers(regarima) > 0)
       fc.item(msgno::kTextInsignificant, xtvmsg(kCat, 2088),
               xtvmsg(kCat, msgno::kTextNoChange));
     if (!lower) continue;
     ++w.pass;
     ++w.calls;
-    if (w.pass < 3) ++s.autoModelRec.iteration;
+    if (w.pass < 3) ++out.autoModelRec.iteration;
     return true;
   }
 }
@@ -1467,8 +1552,8 @@ bool preTests(x12MainStructure& s, double* y, double* residuals, int n,
   std::int32_t failed = 0, size = 0, pos = 0, zero = 0, off = 1,
                trend = s.x11Type == 2 ? 1 : 0;
   if (s.tdTestCode > 0)
-    tdaic(s, y, residuals, nEff, m, size, failed, pos, trend, zero, zero,
-          zero, zero, zero, off);
+    tdaic(s, s, s, s, s, s, y, residuals, nEff, m, size, failed, pos, trend,
+          zero, zero, zero, zero, zero, off);
   if (!s.fatal && !failed && s.easterTest) {
     // The comparison of the windows is shown as in a specified model's
     // run, unless the caller's print switch is off.
@@ -1479,8 +1564,8 @@ bool preTests(x12MainStructure& s, double* y, double* residuals, int n,
     nEff = effective;
   }
   if (!s.fatal && !failed && s.userRegTest && s.userRegressorCount > 0)
-    useraic(s, y, residuals, nEff, m, size, failed, zero, zero, zero, zero,
-            zero, off);
+    useraic(s, s, s, s, s, y, residuals, nEff, m, size, failed, zero, zero,
+            zero, zero, zero, off);
   if (s.fatal) return false;
   if (failed) {
     if (inPass) xmsput(currentSession(), kCat, 1934, {});
@@ -1515,20 +1600,21 @@ bool fitDefaultModel(x12MainStructure& s, double* y, double* residuals,
   mdlsave(s, s, 1, 0, 0);
   if (!preTests(s, y, residuals, n, m, nEff, quiet, false)) return false;
   if (s.constantTest) {
-    cnsttst(s, y, residuals, nEff, m, designSize, 0, notes);
+    cnsttst(s, s, s, s, s, y, residuals, nEff, m, designSize, 0, notes);
     if (s.fatal) return false;
     start.constant = hasConstant(s);
   }
-  if (!estimationStep(s, y, residuals, m, nEff)) return false;
+  if (!estimationStep(s, s, s, s, s, y, residuals, m, nEff)) return false;
   if (withOutliers) {
     outlierPassOutput(s, s, s, s, s, s);
-    if (s.fatal || !amdotlr(s, y, residuals, m, nEff)) return false;
+    if (s.fatal || !amdotlr(s, s, s, s, s, s, s, y, residuals, m, nEff))
+      return false;
     start.outliers = identifiedOutliers(s);
     int removed = 0;
     rmlpyr(s, s, s, s, s, s, y, removed, 0, notes);
     if (s.fatal) return false;
     start.constant = hasConstant(s);
-    if (!estimationStep(s, y, residuals, m, nEff)) return false;
+    if (!estimationStep(s, s, s, s, s, y, residuals, m, nEff)) return false;
   }
   return true;
 }
@@ -1611,24 +1697,28 @@ struct orderPasses {
 
   // A pass starts: the differencing orders, on the series without its
   // regression effects.
-  bool startPass(x12MainStructure& s) {
-    mdlsave(s, s, 1, 0, 0);
-    saveModel(s, s, w.comparisonModel);
-    if (w.pass >= 2 && identifiedOutliers(s) == 0) {
+  bool startPass(groupContext& group, outputContext& out,
+                 regarimaWork& regarima, seriesContext& series,
+                 stepContext& step) {
+    mdlsave(regarima, series, 1, 0, 0);
+    saveModel(regarima, series, w.comparisonModel);
+    if (w.pass >= 2 && identifiedOutliers(regarima) == 0) {
       next = outlierPass;
       return true;
     }
     held = 0;
-    if (s.regressorCount > 0 && !holdRegressors(s, s, s, s, s)) return false;
-    orders.d = s.autoDiff;
-    orders.D = seas ? s.autoSeasonalDiff : 0;
-    if (s.diffIdentify) {
+    if (regarima.regressorCount > 0 &&
+        !holdRegressors(group, out, regarima, series, step))
+      return false;
+    orders.d = series.autoDiff;
+    orders.D = seas ? series.autoSeasonalDiff : 0;
+    if (series.diffIdentify) {
       int meanText = 0;
-      diffid(s, y, residuals, orders.d, orders.D, constantAtEntry, constant,
-             meanText);
-      if (s.fatal) return false;
-      if (s.tablePrintFlags[kTableUnitRootTest] && !s.printOff)
-        unitRootTable(s, orders.d, orders.D, meanText);
+      diffid(group, out, regarima, series, step, y, residuals, orders.d,
+             orders.D, constantAtEntry, constant, meanText);
+      if (step.fatal) return false;
+      if (series.tablePrintFlags[kTableUnitRootTest] && !out.printOff)
+        unitRootTable(out, orders.d, orders.D, meanText);
     }
     defaultChosen = false;
     next = armaOrders;
@@ -1636,29 +1726,32 @@ struct orderPasses {
   }
 
   // The ARMA orders identified and set in the tables.
-  bool identifyArmaOrders(x12MainStructure& s) {
-    if (w.pass > 1 && s.regressorCount > 0 && !holdRegressors(s, s, s, s, s))
+  bool identifyArmaOrders(automdlWork& automdl, groupContext& group,
+                          outputContext& out, regarimaWork& regarima,
+                          seriesContext& series, stepContext& step) {
+    if (w.pass > 1 && regarima.regressorCount > 0 &&
+        !holdRegressors(group, out, regarima, series, step))
       return false;
     double bic2 = 0;
-    if (!ordsrch(s, y, residuals, orders.d, orders.D, constant, orders,
-                 bic2)) {
-      if (!s.fatal) {
+    if (!ordsrch(group, out, regarima, series, step, y, residuals, orders.d,
+                 orders.D, constant, orders, bic2)) {
+      if (!step.fatal) {
         char text[61];
         messageText(kCat, 881, text, sizeof text);
-        if (!s.printOff)
-          automdlNote(s, msgno::kNoModelEstimated, {text, s.seriesName});
+        if (!out.printOff)
+          automdlNote(out, msgno::kNoModelEstimated, {text, out.seriesName});
         xmsput(currentSession(), kCat, msgno::kNoModelEstimated,
-               {text, s.seriesName});
-        setfatal(s);
+               {text, out.seriesName});
+        setfatal(step);
       }
       return false;
     }
-    if (!setModel(s, s, s, s, s, orders)) {
-      estimationFailedNote(s, s);
+    if (!setModel(group, out, regarima, series, step, orders)) {
+      estimationFailedNote(out, step);
       return false;
     }
-    s.autoModelTextLength = modelTextOf(orders, s.autoModelText);
-    setRowOrders(s, orders);
+    automdl.autoModelTextLength = modelTextOf(orders, series.autoModelText);
+    setRowOrders(out, orders);
     defaultChosen = orders == defaults && constant == constantKeptAt15;
     return true;
   }
@@ -1686,7 +1779,8 @@ struct orderPasses {
   // The ARMA orders of the pass, with the regression effects back and the
   // model estimated again where they changed; the regression pre-tests.
   bool chooseArmaOrders(x12MainStructure& s) {
-    if ((w.pass == 1 || entryOutlier) && !identifyArmaOrders(s)) return false;
+    if ((w.pass == 1 || entryOutlier) && !identifyArmaOrders(s, s, s, s, s, s))
+      return false;
     bool reestimate = false;
     if (held > 0) {
       fixback(s, s, s, s, s, y, 0, 0, 2);
@@ -1709,7 +1803,8 @@ struct orderPasses {
       if (s.fatal) return false;
       reestimate = true;
     }
-    if (reestimate && !estimationStep(s, y, residuals, m, nEff)) return false;
+    if (reestimate && !estimationStep(s, s, s, s, s, y, residuals, m, nEff))
+      return false;
     // The default model stands as the pass started, estimated.
     if (defaultChosen && w.pass == 1)
       return takeDefaultBack(s, s, s, s, s, true);
@@ -1724,54 +1819,59 @@ struct orderPasses {
   bool passOutliers(x12MainStructure& s) {
     next = ljungBox;
     if (outlierId) {
-      if (!estimationStep(s, y, residuals, m, nEff)) return false;
+      if (!estimationStep(s, s, s, s, s, y, residuals, m, nEff)) return false;
       outlierPassOutput(s, s, s, s, s, s);
-      return !(s.fatal || !amdotlr(s, y, residuals, m, nEff));
+      return !(s.fatal || !amdotlr(s, s, s, s, s, s, s, y, residuals, m, nEff));
     }
-    if (defaultChosen) return estimationStep(s, y, residuals, m, nEff);
-    if (!cmpdflt(s, y, residuals, m, nEff, orders, constant, def, notes) ||
+    if (defaultChosen)
+      return estimationStep(s, s, s, s, s, y, residuals, m, nEff);
+    if (!cmpdflt(s, s, s, s, s, s, s, y, residuals, m, nEff, orders, constant,
+                 def, notes) ||
         !preTests(s, y, residuals, n, m, nEff, quiet, true))
       return false;
     if (s.constantTest &&
         !(constantAtEntry && s.tdTestCode <= 0 && !s.easterTest &&
           !(s.userRegTest && s.userRegressorCount > 0))) {
-      cnsttst(s, y, residuals, nEff, m, designSize, 1, notes);
+      cnsttst(s, s, s, s, s, y, residuals, nEff, m, designSize, 1, notes);
       if (s.fatal) return false;
       constant = hasConstant(s);
     }
-    return estimationStep(s, y, residuals, m, nEff);
+    return estimationStep(s, s, s, s, s, y, residuals, m, nEff);
   }
 
   // The Ljung-Box statistics of the model, and the check that may send
   // the search back to an earlier step.
-  bool checkLjungBox(x12MainStructure& s) {
+  bool checkLjungBox(automdlWork& automdl, groupContext& group,
+                     outputContext& out, regarimaWork& regarima,
+                     seriesContext& series, stepContext& step) {
     double q = 0;
-    ljbtest(s, s, fittedModelOf(s, s), residuals, m, nEff, cur.c, q, lags,
-            cur.se, meanT);
+    ljbtest(out, step, fittedModelOf(regarima, series), residuals, m, nEff,
+            cur.c, q, lags, cur.se, meanT);
     cur.o = orders;
     cur.constant = constant;
-    cur.outliers = identifiedOutliers(s);
+    cur.outliers = identifiedOutliers(regarima);
     cur.lags = lags;
     next = finalChecks;
     if (!outlierId || w.pass > 2) {
       // No Ljung-Box check follows: the row of the model shows the
       // statistics just computed for it (after a fallback, the
       // fallback's own, not those of the model it replaced).
-      s.autoModelRec.plbox = cur.c;
-      s.autoModelRec.rvr = cur.se;
-      s.autoModelRec.naut = cur.outliers;
+      out.autoModelRec.plbox = cur.c;
+      out.autoModelRec.rvr = cur.se;
+      out.autoModelRec.naut = cur.outliers;
       return true;
     }
-    if (choiceRows(s, s))
-      openModelChoice(s, 1942, 1, "Oqa.X12.AutomaticModelChoice",
+    if (choiceRows(out, series))
+      openModelChoice(out, 1942, 1, "Oqa.X12.AutomaticModelChoice",
                       "AutomaticModelChoice");
-    redo = autoljb(s, y, residuals, m, nEff, cur, orders, w);
-    closeModelChoice(s);
-    if (s.fatal) return false;
+    redo = autoljb(automdl, group, out, regarima, series, step, y, residuals, m,
+                   nEff, cur, orders, w);
+    closeModelChoice(out);
+    if (step.fatal) return false;
     constant = cur.constant;
-    setRowOrders(s, orders);
+    setRowOrders(out, orders);
     if (redo >= 1 && w.pass < 3) {
-      ++s.autoModelRec.iteration;
+      ++out.autoModelRec.iteration;
       groups.openIteration();
     }
     if (redo == 1) next = passStart;
@@ -1785,18 +1885,23 @@ struct orderPasses {
   // fit); a model that lost regressors is estimated again and gets no
   // further Ljung-Box check.  Then the final checks, which end the search
   // or start a new pass.
-  bool runFinalChecks(x12MainStructure& s) {
+  bool runFinalChecks(automdlWork& automdl, groupContext& group,
+                      outputContext& out, regarimaWork& regarima,
+                      seriesContext& series, stepContext& step, x11Work& x11) {
     int removed = 0;
-    rmlpyr(s, s, s, s, s, s, y, removed, 1, notes);
-    if (s.fatal) return false;
+    rmlpyr(group, out, regarima, series, step, x11, y, removed, 1, notes);
+    if (step.fatal) return false;
     if (removed > 0) {
-      if (!estimationStep(s, y, residuals, m, nEff)) return false;
+      if (!estimationStep(group, out, regarima, series, step, y, residuals, m,
+                          nEff))
+        return false;
       w.pass = std::max(w.pass, 3);
-      constant = hasConstant(s);
+      constant = hasConstant(regarima);
     }
-    done = !finalCheck(s, y, residuals, m, nEff, orders, constant,
-                       entryOutlier, outlierId != 0, meanT, w, checks);
-    if (s.fatal) return false;
+    done = !finalCheck(automdl, group, out, regarima, series, step, x11, y,
+                       residuals, m, nEff, orders, constant, entryOutlier,
+                       outlierId != 0, meanT, w, checks);
+    if (step.fatal) return false;
     if (done) groups.closeIteration();
     if (!done) {
       next = passStart;
@@ -1810,7 +1915,7 @@ struct orderPasses {
       bool ok = true;
       switch (next) {
         case passStart:
-          ok = startPass(s);
+          ok = startPass(s, s, s, s, s);
           break;
         case armaOrders:
           ok = chooseArmaOrders(s);
@@ -1819,10 +1924,10 @@ struct orderPasses {
           ok = passOutliers(s);
           break;
         case ljungBox:
-          ok = checkLjungBox(s);
+          ok = checkLjungBox(s, s, s, s, s, s);
           break;
         case finalChecks:
-          ok = runFinalChecks(s);
+          ok = runFinalChecks(s, s, s, s, s, s, s);
           break;
       }
       if (!ok) return false;

@@ -40,21 +40,24 @@ int automd(x12MainStructure& state, double* series, std::int32_t& designSize,
 // The AICC test of the trading-day regressors (from either side: removes
 // the calendar groups when the model has trading-day regressors, adds them
 // when it has none).  failFlag is set when one of its fits fails.
-int tdaic(x12MainStructure& state, double* series, double* residuals,
-          std::int32_t& effectiveObs, std::int32_t& residualCount,
-          std::int32_t& designSize, std::int32_t& failFlag, std::int32_t& tdPos,
-          std::int32_t& trendOnly, std::int32_t& finalPrint,
-          std::int32_t& printItem, std::int32_t& notesItem,
-          std::int32_t& unused1, std::int32_t& unused2,
+int tdaic(groupContext& groupRec, outputContext& out, regarimaWork& regarima,
+          seriesContext& seriesRec, stepContext& step, x11Work& x11,
+          double* series, double* residuals, std::int32_t& effectiveObs,
+          std::int32_t& residualCount, std::int32_t& designSize,
+          std::int32_t& failFlag, std::int32_t& tdPos, std::int32_t& trendOnly,
+          std::int32_t& finalPrint, std::int32_t& printItem,
+          std::int32_t& notesItem, std::int32_t& unused1, std::int32_t& unused2,
           std::int32_t& printOffFlag);
 
 // The AICC test of the user-defined regressors (group 317).
-int useraic(x12MainStructure& state, double* series, double* residuals,
-            std::int32_t& effectiveObs, std::int32_t& residualCount,
-            std::int32_t& designSize, std::int32_t& failFlag,
-            std::int32_t& finalPrint, std::int32_t& printItem,
-            std::int32_t& notesItem, std::int32_t& unused1,
-            std::int32_t& unused2, std::int32_t& printOffFlag);
+int useraic(groupContext& groupRec, outputContext& out, regarimaWork& regarima,
+            seriesContext& seriesRec, stepContext& step, double* series,
+            double* residuals, std::int32_t& effectiveObs,
+            std::int32_t& residualCount, std::int32_t& designSize,
+            std::int32_t& failFlag, std::int32_t& finalPrint,
+            std::int32_t& printItem, std::int32_t& notesItem,
+            std::int32_t& unused1, std::int32_t& unused2,
+            std::int32_t& printOffFlag);
 
 // The average absolute percentage error of the within-sample forecasts of
 // each of the last three years (backcastMode nonzero: backcasts of the first
@@ -63,9 +66,11 @@ int useraic(x12MainStructure& state, double* series, double* residuals,
 // the span is too short; tolerant: an estimation failure clears it instead
 // of ending the series.  The model, the spans and the design matrix are
 // left as found.
-int apefcst(x12MainStructure& state, double* series, double* result,
-            std::int32_t& seriesCount, int forecastCount, int backcastMode,
-            std::int32_t& computed, std::int32_t& tolerant);
+int apefcst(automdlWork& automdl, groupContext& group, outputContext& out,
+            regarimaWork& regarima, seriesContext& seriesRec, stepContext& step,
+            double* series, double* result, std::int32_t& seriesCount,
+            int forecastCount, int backcastMode, std::int32_t& computed,
+            std::int32_t& tolerant);
 // The type by which the refit of the forecast-error criterion judges
 // regressor i (1-based) of the model: its own type, or for a user-defined
 // regressor the type of its own user variable (the k-th user-defined
@@ -82,7 +87,9 @@ int cutJudgedType(const regressionLists& regression,
 // the multiplicative mode; writes the OUTSTAT= row "Mode".  printTest shows
 // the two fits and the choice; likelihoodNotes adds the likelihood notes
 // of the log fit.  The second and sixth arguments are not read.
-int trnaic(x12MainStructure& state, int second, int regarimaOn, int printTest,
+int trnaic(automdlWork& automdl, groupContext& group, outputContext& out,
+           regarimaWork& regarima, seriesContext& seriesRec, stepContext& step,
+           x11Work& x11, int second, int regarimaOn, int printTest,
            int likelihoodNotes, int sixth);
 
 }  // namespace zov

@@ -376,8 +376,8 @@ struct candidateSearch {
     std::int32_t off = quietFlag;
     if (tdTest) {
       std::int32_t pos = 0;
-      tdaic(s, series, residuals, nEff, m, designSize, failed, pos, trendOnly,
-            zero, zero, zero, zero, zero, off);
+      tdaic(s, s, s, s, s, s, series, residuals, nEff, m, designSize, failed,
+            pos, trendOnly, zero, zero, zero, zero, zero, off);
       if (s.fatal) return false;
     }
     if (!failed && easterTest) {
@@ -392,8 +392,8 @@ struct candidateSearch {
       nEff = ne;
     }
     if (!failed && userTest) {
-      useraic(s, series, residuals, nEff, m, designSize, failed, zero, zero,
-              zero, zero, zero, off);
+      useraic(s, s, s, s, s, series, residuals, nEff, m, designSize, failed,
+              zero, zero, zero, zero, zero, off);
       if (s.fatal) return false;
     }
     residualCount = m;
@@ -407,21 +407,28 @@ struct candidateSearch {
 
   // The outlier search of the candidate estimated; the candidate is not
   // usable when its estimate then does not converge.
-  void identifyOutliers(x12MainStructure& s, candidateResult& r) {
-    double critical[3] = {s.aoCritical, s.lsCritical, s.tcCritical};
+  void identifyOutliers(automdlWork& automdl, groupContext& group,
+                        outputContext& out, regarimaWork& regarima,
+                        seriesContext& seriesRec, stepContext& step,
+                        x11QualityStats& quality, candidateResult& r) {
+    double critical[3] = {seriesRec.aoCritical, seriesRec.lsCritical,
+                          seriesRec.tcCritical};
     double errors[4] = {};
     int count = residualCount, fcstCount = n, flag = 1;
     std::int32_t failedBefore = 0;
-    idotlr(s, s.aoSelected, s.lsSelected, s.tcSelected, s.outlierMethod,
-           critical, s.outlierSpanStart, s.outlierSpanEnd, count, 1,
-           estimationOptionsOf(s, s), failedBefore, residuals, series, errors,
-           fcstCount, flag, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
-    if (s.fatal) return;
+    idotlr(automdl, group, out, regarima, seriesRec, step, quality,
+           seriesRec.aoSelected, seriesRec.lsSelected, seriesRec.tcSelected,
+           seriesRec.outlierMethod, critical, seriesRec.outlierSpanStart,
+           seriesRec.outlierSpanEnd, count, 1,
+           estimationOptionsOf(regarima, seriesRec), failedBefore, residuals,
+           series, errors, fcstCount, flag, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+    if (step.fatal) return;
     residualCount = count;
-    if (!s.estimationConverged)
+    if (!regarima.estimationConverged)
       r.usable = false;
     else
-      designFor(s, s, s, s, s, series, n, s.forecastCount);
+      designFor(group, out, regarima, seriesRec, step, series, n,
+                seriesRec.forecastCount);
   }
 
   // Estimates the candidate set in the tables: with the regressor tests and
@@ -440,7 +447,7 @@ struct candidateSearch {
     } else {
       std::int32_t tolerant = 1;
       std::int32_t m = 0, nEff = 0;
-      estimateModel(s, residuals, m, nEff, tolerant);
+      estimateModel(s, s, s, s, s, residuals, m, nEff, tolerant);
       if (s.fatal) return r;
       residualCount = m;
       effectiveObs = nEff;
@@ -448,7 +455,7 @@ struct candidateSearch {
       r.fitUnusable = !r.usable;
     }
     if (r.usable && identifies && !testFailed && outlierId) {
-      identifyOutliers(s, r);
+      identifyOutliers(s, s, s, s, s, s, s, r);
       if (s.fatal) return r;
     }
     if (static_cast<unsigned>(s.estimationError) > 1u) {
@@ -515,28 +522,35 @@ struct candidateSearch {
   // the Ljung-Box percentage of its residuals and whether it is
   // overdifferenced; its row goes into the table and is shown.  False when
   // that failed fatally.
-  bool score(x12MainStructure& s, const modelOrders& m, candidateSummary& row,
+  bool score(automdlWork& automdl, groupContext& group, outputContext& out,
+             regarimaWork& regarima, seriesContext& seriesRec,
+             stepContext& step, const modelOrders& m, candidateSummary& row,
              double* errors, double& q, bool& overdiffed) {
     std::int32_t count = n, tolerant = 1;
-    apefcst(s, series, errors, count, s.forecastCount, 0, computed, tolerant);
-    if (s.fatal) return false;
-    q = ljungBoxPercent(s, s, s, s, residuals, residualCount, effectiveObs);
+    apefcst(automdl, group, out, regarima, seriesRec, step, series, errors,
+            count, seriesRec.forecastCount, 0, computed, tolerant);
+    if (step.fatal) return false;
+    q = ljungBoxPercent(out, regarima, seriesRec, step, residuals,
+                        residualCount, effectiveObs);
     double regularSum = 0, seasonalSum = 0;
-    maSums(s, regularSum, seasonalSum);
-    overdiffed = s.diffOrder > 0 && regularSum >= pick.overdiff;
+    maSums(regarima, regularSum, seasonalSum);
+    overdiffed = regarima.diffOrder > 0 && regularSum >= pick.overdiff;
     row.estimated = true;
     std::copy_n(errors, 4, row.errors);
     row.ljungBoxP = q;
     row.overdifferenced = overdiffed;
     shown.push_back(row);
-    if (printed(s, 56)) {
-      const std::vector<armaEstimateItem> arma = armaItems(s);
+    if (printed(seriesRec, 56)) {
+      const std::vector<armaEstimateItem> arma = armaItems(regarima);
       candidateModel shownModel;
-      if (s.groupCount > 0 || s.heldCount > 0)
-        shownModel.describeRegression = [&](void* f) { prtmdsc(s, s, f); };
+      if (regarima.groupCount > 0 || regarima.heldCount > 0)
+        shownModel.describeRegression = [&](void* f) {
+          prtmdsc(regarima, step, f);
+        };
       shownModel.arma = arma;
-      showCandidate(s, s, s, s, m, errors, 1, computed, shownModel);
-      if (s.fatal) return false;
+      showCandidate(automdl, out, seriesRec, step, m, errors, 1, computed,
+                    shownModel);
+      if (step.fatal) return false;
     }
     return true;
   }
@@ -594,7 +608,8 @@ struct candidateSearch {
     double errors[4] = {kMissing, kMissing, kMissing, kMissing};
     double q = 0;
     bool overdiffed = false;
-    if (!score(s, m, row, errors, q, overdiffed)) return candidateStep::fatal;
+    if (!score(s, s, s, s, s, s, m, row, errors, q, overdiffed))
+      return candidateStep::fatal;
     return weigh(s, s, s, i, m, errors, q, overdiffed) ? candidateStep::stop
                                                        : candidateStep::next;
   }
@@ -673,23 +688,27 @@ struct candidateSearch {
 
   // The backcast errors of the model chosen; over the limit the series
   // gets no backcasts.
-  void checkBackcasts(x12MainStructure& s) {
+  void checkBackcasts(automdlWork& automdl, groupContext& group,
+                      outputContext& out, regarimaWork& regarima,
+                      seriesContext& seriesRec, stepContext& step) {
     double errors[4] = {};
     std::int32_t count = n, tolerant = 1;
-    apefcst(s, series, errors, count, s.forecastCount, 1, computed, tolerant);
-    if (s.fatal) return;
-    if (printed(s, 56)) {
+    apefcst(automdl, group, out, regarima, seriesRec, step, series, errors,
+            count, seriesRec.forecastCount, 1, computed, tolerant);
+    if (step.fatal) return;
+    if (printed(seriesRec, 56)) {
       candidateModel shownModel;
-      showCandidate(s, s, s, s, chosenOrders, errors, 0, computed, shownModel);
-      if (s.fatal) return;
+      showCandidate(automdl, out, seriesRec, step, chosenOrders, errors, 0,
+                    computed, shownModel);
+      if (step.fatal) return;
     }
     if (!notFinite(errors[3]) && errors[3] > pick.bcstLimit) {
       // The series gets no backcasts: the extended series starts at the
       // first observation again.
-      const std::int32_t dropped = s.backcastCount;
-      s.backcastCount = 0;
-      s.posFirstBackcast += dropped;
-      s.posX11Start += dropped;
+      const std::int32_t dropped = seriesRec.backcastCount;
+      seriesRec.backcastCount = 0;
+      seriesRec.posFirstBackcast += dropped;
+      seriesRec.posX11Start += dropped;
     }
   }
 };
@@ -744,7 +763,7 @@ int automd(x12MainStructure& s, double* series, std::int32_t& designSize,
     s.autoModelTextLength = modelTextOf(c.chosenOrders, s.autoModelText);
     if (chosen == 0) return;
     if (c.printed(s, 57)) c.showChosen(s, s, s, s);
-    if (s.backcastCount > 0) c.checkBackcasts(s);
+    if (s.backcastCount > 0) c.checkBackcasts(s, s, s, s, s, s);
   }();
   if (storedRead) x12mdend(s, s);
   return 0;

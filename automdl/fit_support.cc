@@ -34,20 +34,26 @@ int designFor(groupContext& group, outputLabels& labels, regarimaWork& regarima,
   return 0;
 }
 
-estimationSummary estimateModel(x12MainStructure& s, double* resid,
+estimationSummary estimateModel(groupContext& group, outputContext& out,
+                                regarimaWork& regarima, seriesContext& series,
+                                stepContext& step, double* resid,
                                 std::int32_t& m, std::int32_t& nEff,
                                 std::int32_t& tolerant, int* code) {
-  return estimateModel(s, estimationOptionsOf(s, s), resid, m, nEff, tolerant,
-                       code);
+  return estimateModel(group, out, regarima, series, step,
+                       estimationOptionsOf(regarima, series), resid, m, nEff,
+                       tolerant, code);
 }
 
-estimationSummary estimateModel(x12MainStructure& s,
+estimationSummary estimateModel(groupContext& group, outputContext& out,
+                                regarimaWork& regarima, seriesContext& series,
+                                stepContext& step,
                                 const estimationOptions& options, double* resid,
                                 std::int32_t& m, std::int32_t& nEff,
                                 std::int32_t& tolerant, int* code) {
   int mm = 0, ne = 0, soft = tolerant;
   const estimationSummary summary =
-      rgarma(s, options, 1, 0, resid, mm, ne, soft, code);
+      rgarma(group, out, regarima, series, step, options, 1, 0, resid, mm, ne,
+             soft, code);
   m = mm;
   nEff = ne;
   tolerant = soft;

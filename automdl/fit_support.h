@@ -29,10 +29,14 @@ int designFor(groupContext& group, outputLabels& labels, regarimaWork& regarima,
 // workArrayLength + 72 values.  tolerant: a failure clears it instead of
 // setting the fatal flag; code receives 2121 when too few observations
 // remain.  Returns the summary of the estimation.
-estimationSummary estimateModel(x12MainStructure& state, double* resid,
+estimationSummary estimateModel(groupContext& group, outputContext& out,
+                                regarimaWork& regarima, seriesContext& series,
+                                stepContext& step, double* resid,
                                 std::int32_t& m, std::int32_t& nEff,
                                 std::int32_t& tolerant, int* code = nullptr);
-estimationSummary estimateModel(x12MainStructure& state,
+estimationSummary estimateModel(groupContext& group, outputContext& out,
+                                regarimaWork& regarima, seriesContext& series,
+                                stepContext& step,
                                 const estimationOptions& options, double* resid,
                                 std::int32_t& m, std::int32_t& nEff,
                                 std::int32_t& tolerant, int* code = nullptr);

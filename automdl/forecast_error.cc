@@ -155,24 +155,26 @@ double yearError(const double* act, const double* f, int leads,
 
 }  // namespace
 
-int apefcst(x12MainStructure& s, double* series, double* result,
-            std::int32_t& seriesCount, int forecastCount, int backcastMode,
-            std::int32_t& computed, std::int32_t& tolerant) {
-  const int W = s.workArrayLength, p = s.seasonalPeriod;
-  const int n = s.modelSpanLength;
+int apefcst(automdlWork& automdl, groupContext& group, outputContext& out,
+            regarimaWork& regarima, seriesContext& seriesRec, stepContext& step,
+            double* series, double* result, std::int32_t& seriesCount,
+            int forecastCount, int backcastMode, std::int32_t& computed,
+            std::int32_t& tolerant) {
+  const int W = group.workArrayLength, p = out.seasonalPeriod;
+  const int n = seriesRec.modelSpanLength;
   const bool back = backcastMode != 0;
-  scratchBlocks work(s.scratchPool);
+  scratchBlocks work(group.scratchPool);
   double* effects = work.doubles(static_cast<std::size_t>(W) + 1);
   double* y = work.doubles(static_cast<std::size_t>(W) + 1);
   double* resid = work.doubles(static_cast<std::size_t>(W) + 72);
   if (work.reportPending()) return 0;
-  const int outOfSample = s.pickmdl.outOfSample.given
-                              ? s.pickmdl.outOfSample.value
-                              : s.fcstErrRefitSetting;
+  const int outOfSample = step.pickmdl.outOfSample.given
+                              ? step.pickmdl.outOfSample.value
+                              : automdl.fcstErrRefitSetting;
   const bool refit = outOfSample == 1;
   // Three years of forecasts from before them.
-  if (!back && n - 3 * p - (s.diffDegree + s.arDegree) < 0) {
-    if (!tolerant) xmsput(currentSession(), 637, 850, {s.seriesName});
+  if (!back && n - 3 * p - (regarima.diffDegree + regarima.arDegree) < 0) {
+    if (!tolerant) xmsput(currentSession(), 637, 850, {out.seriesName});
     computed = 0;
     return 0;
   }
@@ -186,16 +188,17 @@ int apefcst(x12MainStructure& s, double* series, double* result,
   // caller's count is its own.
   const int entryCount = seriesCount;
   auto untransform = [&](double* v, int count) {
-    invtrns(v, count, s.transformCode, s.transformPower, v);
+    invtrns(v, count, seriesRec.transformCode, seriesRec.transformPower, v);
   };
 
   estimationCopy kept;
-  kept.save(s, s, s);
+  kept.save(group, regarima, seriesRec);
   if (refit) {
-    mdlsave(s, s, 1, 0, 0);
-    if (!removeCutEffects(s, s, s, n, p, back, effects, y)) return 0;
+    mdlsave(regarima, seriesRec, 1, 0, 0);
+    if (!removeCutEffects(regarima, seriesRec, step, n, p, back, effects, y))
+      return 0;
   } else if (back) {
-    reverseRows(s, n);
+    reverseRows(regarima, n);
   }
 
   // Actual values of the three years and the error scale.
@@ -210,10 +213,11 @@ int apefcst(x12MainStructure& s, double* series, double* result,
   // every regressor stays with its own observation.
   std::vector<double> forward;
   if (refit && back) {
-    designFor(s, s, s, s, s, y, n, 0);
-    if (s.fatal) return 0;
-    forward.assign(s.designMatrix,
-                   s.designMatrix + static_cast<long>(n) * s.designRowLength);
+    designFor(group, out, regarima, seriesRec, step, y, n, 0);
+    if (step.fatal) return 0;
+    forward.assign(regarima.designMatrix,
+                   regarima.designMatrix +
+                       static_cast<long>(n) * regarima.designRowLength);
   }
 
   double f[120], se[120], pv[120], act[120];
@@ -222,26 +226,27 @@ int apefcst(x12MainStructure& s, double* series, double* result,
     int origin = 0, leads = 0;
     if (refit) {
       const int nk = n - k * p;
-      s.modelSpanLength = nk;
+      seriesRec.modelSpanLength = nk;
       if (back) {
         // The span starts s periods later: its rows reversed in time, then
         // the backcast year's rows, also reversed, as the rows to predict.
-        const int h = s.designRowLength;
+        const int h = regarima.designRowLength;
         auto putRow = [&](int to, int from) {
           std::copy_n(forward.begin() + static_cast<long>(from) * h, h,
-                      s.designMatrix + static_cast<long>(to) * h);
+                      regarima.designMatrix + static_cast<long>(to) * h);
         };
         for (int r = 0; r < nk; ++r) putRow(r, n - 1 - r);
         for (int j = 0; j < p; ++j) putRow(nk + j, k * p - 1 - j);
-        s.designRows = nk + p;
+        regarima.designRows = nk + p;
         for (int j = 0; j < p; ++j) act[j] = y[k * p - 1 - j];
       } else {
-        designFor(s, s, s, s, s, y, nk + p, p);
+        designFor(group, out, regarima, seriesRec, step, y, nk + p, p);
       }
-      if (s.fatal) return 0;
+      if (step.fatal) return 0;
       std::int32_t m = 0, nEff = 0;
-      estimateModel(s, resid, m, nEff, tolerant);
-      if (s.fatal) return 0;
+      estimateModel(group, out, regarima, seriesRec, step, resid, m, nEff,
+                    tolerant);
+      if (step.fatal) return 0;
       origin = nk;
       leads = p;
     } else {
@@ -253,12 +258,13 @@ int apefcst(x12MainStructure& s, double* series, double* result,
       missingMean = true;
       continue;
     }
-    rgfcst(s, s, s, origin, leads, f, se, pv, 0);
-    if (s.fatal) return 0;
+    rgfcst(group, regarima, step, origin, leads, f, se, pv, 0);
+    if (step.fatal) return 0;
     if (!(refit && back)) {
-      const int h = s.designRowLength;
+      const int h = regarima.designRowLength;
       for (int j = 0; j < leads; ++j)
-        act[j] = s.designMatrix[static_cast<long>(origin + j) * h + h - 1];
+        act[j] =
+            regarima.designMatrix[static_cast<long>(origin + j) * h + h - 1];
     }
     untransform(f, leads);
     untransform(act, leads);
@@ -269,10 +275,10 @@ int apefcst(x12MainStructure& s, double* series, double* result,
   result[3] = missingMean ? kMissing : (result[0] + result[1] + result[2]) / 3;
 
   if (refit) {
-    mdlrest(s, s, 1, 0, 0);
-    kept.restore(s, s);
+    mdlrest(regarima, seriesRec, 1, 0, 0);
+    kept.restore(regarima, seriesRec);
   } else if (back) {
-    reverseRows(s, n);
+    reverseRows(regarima, n);
   }
   (void)forecastCount;
   return 0;

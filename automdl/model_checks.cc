@@ -63,44 +63,52 @@ int addConstant(outputLabels& labels, regarimaWork& regarima,
                 kGroupConstant, 1, 0);
 }
 
-int cnsttst(x12MainStructure& s, const double* series, double* residuals,
-            std::int32_t& effectiveObs, std::int32_t& residualCount,
-            std::int32_t& designSize, int lowThreshold, int notes) {
+int cnsttst(groupContext& group, outputContext& out, regarimaWork& regarima,
+            seriesContext& seriesRec, stepContext& step, const double* series,
+            double* residuals, std::int32_t& effectiveObs,
+            std::int32_t& residualCount, std::int32_t& designSize,
+            int lowThreshold, int notes) {
   designSize = 0;
-  const bool present = hasConstant(s);
+  const bool present = hasConstant(regarima);
   if (!present) {
-    addConstant(s, s, s, s);
-    if (s.fatal) return 0;
+    addConstant(out, regarima, seriesRec, step);
+    if (step.fatal) return 0;
   }
-  designFor(s, s, s, s, s, series, s.modelSpanLength, 0);
-  if (s.fatal) return 0;
+  designFor(group, out, regarima, seriesRec, step, series,
+            seriesRec.modelSpanLength, 0);
+  if (step.fatal) return 0;
   std::int32_t success = 1;
-  estimateModel(s, residuals, residualCount, effectiveObs, success);
-  if (s.fatal) return 0;
+  estimateModel(group, out, regarima, seriesRec, step, residuals, residualCount,
+                effectiveObs, success);
+  if (step.fatal) return 0;
   if (!success) {
-    xmsput(currentSession(), kCat, 2045, {s.seriesName});
-    prterr(s, s, s, s, effectiveObs, 1);
-    if (!s.fatal) setfatal(s);
+    xmsput(currentSession(), kCat, 2045, {out.seriesName});
+    prterr(out, regarima, seriesRec, step, effectiveObs, 1);
+    if (!step.fatal) setfatal(step);
     return 0;
   }
-  if (!s.estimationConverged) {
-    xmsput(currentSession(), kCat, 2046, {s.seriesName});
-    xmsput(currentSession(), kCat, msgno::kAutomdlNotConverged, {s.seriesName});
-    if (notes) automdlNote(s, msgno::kAutomdlNotConverged, {s.seriesName});
-    setfatal(s);
+  if (!regarima.estimationConverged) {
+    xmsput(currentSession(), kCat, 2046, {out.seriesName});
+    xmsput(currentSession(), kCat, msgno::kAutomdlNotConverged,
+           {out.seriesName});
+    if (notes) automdlNote(out, msgno::kAutomdlNotConverged, {out.seriesName});
+    setfatal(step);
     return 0;
   }
-  std::vector<double> t(static_cast<std::size_t>(s.regressorCount) + 1, 0.0);
-  regtval(s, s, t.data());
-  const int g = findGroup(s, kGroupConstant);
+  std::vector<double> t(static_cast<std::size_t>(regarima.regressorCount) + 1,
+                        0.0);
+  regtval(regarima, seriesRec, t.data());
+  const int g = findGroup(regarima, kGroupConstant);
   if (g < 1) return 0;
-  const int first = s.groupPointers[g - 1], last = s.groupPointers[g] - 1;
+  const int first = regarima.groupPointers[g - 1],
+            last = regarima.groupPointers[g] - 1;
   if (constantKept(t[last], lowThreshold != 0)) return 0;
-  delreg(s, s, first, s.designRows, 1);
-  if (s.fatal) return 0;
-  designFor(s, s, s, s, s, series, s.modelSpanLength, 0);
-  if (s.fatal) return 0;
-  if (notes && present) automdlNote(s, 2048, {s.seriesName});
+  delreg(regarima, step, first, regarima.designRows, 1);
+  if (step.fatal) return 0;
+  designFor(group, out, regarima, seriesRec, step, series,
+            seriesRec.modelSpanLength, 0);
+  if (step.fatal) return 0;
+  if (notes && present) automdlNote(out, 2048, {out.seriesName});
   return 0;
 }
 

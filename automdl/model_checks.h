@@ -35,9 +35,11 @@ bool keepGroup(double without, double with, bool presentAtEntry);
 // from series and deletes the constant again when |t| falls below 1.96
 // (1.6 with lowThreshold); notes: the deletion of a constant the model
 // carried is noted.  A failed estimation ends the series (fatal flag).
-int cnsttst(x12MainStructure& state, const double* series, double* residuals,
-            std::int32_t& effectiveObs, std::int32_t& residualCount,
-            std::int32_t& designSize, int lowThreshold, int notes);
+int cnsttst(groupContext& group, outputContext& out, regarimaWork& regarima,
+            seriesContext& seriesRec, stepContext& step, const double* series,
+            double* residuals, std::int32_t& effectiveObs,
+            std::int32_t& residualCount, std::int32_t& designSize,
+            int lowThreshold, int notes);
 
 // The roots of the polynomial -1 + sum c_j z^(lag_j / period) of factor f
 // (degree 0 for a factor without slots or of a degree beyond 36).  False
@@ -103,9 +105,11 @@ int rmlpyr(groupContext& group, outputContext& out, regarimaWork& regarima,
 // regressors reaches it (with extraTdRule, tdTestCode <= 3 and no lowLimit,
 // also when the next-to-last of two or more that do stays below 2.25 beside a
 // further calendar group, else 2.0).  A failed fit deletes nothing.
-int regpret(x12MainStructure& state, double* series, double* residuals,
-            std::int32_t& residualCount, std::int32_t& effectiveCount,
-            std::int32_t& designSize, int lowLimit, int skipConstant,
-            int& constantKept, int forceEstimate, int extraTdRule);
+int regpret(groupContext& groupRec, outputContext& out, regarimaWork& regarima,
+            seriesContext& seriesRec, stepContext& step, x11Work& x11,
+            double* series, double* residuals, std::int32_t& residualCount,
+            std::int32_t& effectiveCount, std::int32_t& designSize,
+            int lowLimit, int skipConstant, int& constantKept,
+            int forceEstimate, int extraTdRule);
 
 }  // namespace zov

@@ -100,7 +100,9 @@ class outlierSearch {
         printFinal;
   };
 
-  void run(x12MainStructure& s, const seriesDate& spanStart,
+  void run(automdlWork& automdl, groupContext& groupRec, outputContext& out,
+           regarimaWork& regarima, seriesContext& series, stepContext& step,
+           x11QualityStats& quality, const seriesDate& spanStart,
            const seriesDate& spanEnd, const requests& r);
   void successFlag(std::int32_t* success) { success_ = success; }
 
@@ -130,11 +132,15 @@ class outlierSearch {
                     outlierSettings& outlierSettings, stepControl& control,
                     int t, const std::int32_t sel[kKinds], int& count,
                     int& rows);
-  bool reestimate(x12MainStructure& s);
+  bool reestimate(automdlWork& automdl, groupContext& group, outputContext& out,
+                  regarimaWork& regarima, seriesContext& series,
+                  stepContext& step);
   bool roomFor(outputLabels& labels, regarimaWork& regarima, seriesSpans& spans,
                stepControl& control, int kind, int t);
   std::vector<double> scaleResiduals(regressionLists& s, int skip) const;
-  bool backward(x12MainStructure& s);
+  bool backward(automdlWork& automdl, groupContext& group, outputContext& out,
+                regarimaWork& regarima, seriesContext& series,
+                stepContext& step);
   void name(outputLabels& labels, seriesSpans& spans, int k, int t,
             char* buffer, int size);
   void openAlmost(automdlWork& automdl, outputContext& out,
@@ -583,20 +589,24 @@ bool outlierSearch::roomFor(outputLabels& labels, regarimaWork& regarima,
   return false;
 }
 
-bool outlierSearch::reestimate(x12MainStructure& s) {
+bool outlierSearch::reestimate(automdlWork& automdl, groupContext& group,
+                               outputContext& out, regarimaWork& regarima,
+                               seriesContext& series, stepContext& step) {
   int soft = failed_;
   int m = 0;
-  rgarma(s, options_, estimate_, 0, resid_, m, nEff_, soft);
+  rgarma(group, out, regarima, series, step, options_, estimate_, 0, resid_, m,
+         nEff_, soft);
   residCount_ = m;
-  const bool converged = s.estimationConverged != 0;
+  const bool converged = regarima.estimationConverged != 0;
   if (success_ != nullptr &&
-      (s.fatal || !converged || (failed_ != 0 && soft == 0)))
+      (step.fatal || !converged || (failed_ != 0 && soft == 0)))
     *success_ = 0;
   if (!(soft != 0 && converged)) {
-    if (s.fatal) return false;
+    if (step.fatal) return false;
     if (failed_ != 0) {
-      if (s.estimationError == 2 || s.estimationError == 19 || !converged)
-        prterr(s, s, s, s, nEff_, 0);
+      if (regarima.estimationError == 2 || regarima.estimationError == 19 ||
+          !converged)
+        prterr(out, regarima, series, step, nEff_, 0);
       return false;
     }
     if (!converged) {
@@ -605,33 +615,38 @@ bool outlierSearch::reestimate(x12MainStructure& s) {
     }
   }
   if (!req_.printIterations) {
-    if (s.estimationError != 0) prterr(s, s, s, s, nEff_, 0);
-    return !s.fatal;
+    if (regarima.estimationError != 0)
+      prterr(out, regarima, series, step, nEff_, 0);
+    return !step.fatal;
   }
-  if (s.tablePrintFlags[kTableForecastErrors] != 0 &&
-      s.innovationVariance > 0) {
+  if (series.tablePrintFlags[kTableForecastErrors] != 0 &&
+      regarima.innovationVariance > 0) {
     int tolerant = 0;
-    apefcst(s, req_.fcstSeries, req_.fcstErrors, *req_.fcstSeriesCount,
-            s.forecastCount, 0, *req_.fcstErrFlag, tolerant);
-    if (s.fatal) return false;
+    apefcst(automdl, group, out, regarima, series, step, req_.fcstSeries,
+            req_.fcstErrors, *req_.fcstSeriesCount, series.forecastCount, 0,
+            *req_.fcstErrFlag, tolerant);
+    if (step.fatal) return false;
     if (req_.fcstErrTable && *req_.fcstErrFlag != 0)
-      prtafe(s, req_.fcstErrors, *req_.fcstErrFlag);
+      prtafe(out, req_.fcstErrors, *req_.fcstErrFlag);
   }
   int tls = 0;
-  prtestim(s, s, s, s, s, 1, 1, s.armaCovarianceValid, 0, 0, 0, tls, 0, 0);
-  return !s.fatal;
+  prtestim(group, out, regarima, series, step, 1, 1,
+           regarima.armaCovarianceValid, 0, 0, 0, tls, 0, 0);
+  return !step.fatal;
 }
 
-bool outlierSearch::backward(x12MainStructure& s) {
+bool outlierSearch::backward(automdlWork& automdl, groupContext& group,
+                             outputContext& out, regarimaWork& regarima,
+                             seriesContext& series, stepContext& step) {
   int deleted = 0;
   for (;;) {
-    const int first = groupStart(s);
+    const int first = groupStart(regarima);
     if (first == 0) break;
-    const int last = first + groupSize(s) - 1;
+    const int last = first + groupSize(regarima) - 1;
     double t[kKinds] = {};
     std::int32_t best[kKinds], order[kKinds];
-    otlmint(s, s, s, s, nEff_, first, last, t, best, order);
-    if (s.fatal) return false;
+    otlmint(out, regarima, series, step, nEff_, first, last, t, best, order);
+    if (step.fatal) return false;
     int removed = -1;
     for (int i = 0; i < kKinds && removed < 0; ++i) {
       if (order[i] == kNone) break;
@@ -645,21 +660,22 @@ bool outlierSearch::backward(x12MainStructure& s) {
     }
     if (removed < 0) break;
     const int i = best[removed];
-    const int position = s.regressorParameters[s.regressorPointers[i - 1]];
+    const int position =
+        regarima.regressorParameters[regarima.regressorPointers[i - 1]];
     if (position >= 1 && position <= N_) {
       tv(removed, position) = t[removed];
       flag(removed, position) = -1;
     }
-    delreg(s, s, i, rows_, 1);
-    if (s.fatal) return false;
+    delreg(regarima, step, i, rows_, 1);
+    if (step.fatal) return false;
     ++deleted;
     if (req_.saveIterations) notProduced(73, "OutlierIterations");
-    if (!reestimate(s)) {
-      s.outliersFoundCount -= deleted;
+    if (!reestimate(automdl, group, out, regarima, series, step)) {
+      automdl.outliersFoundCount -= deleted;
       return false;
     }
   }
-  s.outliersFoundCount -= deleted;
+  automdl.outliersFoundCount -= deleted;
   deletedBefore_ = deleted > 0;
   return true;
 }
@@ -700,50 +716,57 @@ void outlierSearch::finish(outputContext& out, regressionLists& regression,
     notProduced(kTableOutlierFinalTValues, "OutlierFinalTValues");
 }
 
-void outlierSearch::run(x12MainStructure& s, const seriesDate& spanStart,
+void outlierSearch::run(automdlWork& automdl, groupContext& groupRec,
+                        outputContext& out, regarimaWork& regarima,
+                        seriesContext& series, stepContext& step,
+                        x11QualityStats& quality, const seriesDate& spanStart,
                         const seriesDate& spanEnd, const requests& r) {
   req_ = r;
   // The span rule of the factoid, applied whether or not it is shown.
   std::int32_t ao = on_[0], ls = on_[1], tc = on_[2];
-  outlierSpanRule(s, s, spanStart, spanEnd, ao, ls, tc);
+  outlierSpanRule(out, series, spanStart, spanEnd, ao, ls, tc);
   on_[0] = ao != 0;
   on_[1] = ls != 0;
   on_[2] = tc != 0;
-  setUp(s, s, s, spanStart, spanEnd);
-  int before = groupSize(s);
+  setUp(out, regarima, series, spanStart, spanEnd);
+  int before = groupSize(regarima);
   bool going = true;
   // Forward passes, backward deletion, and the almost pass.
   while (going) {
-    if (!pass(s, s, s, s, s, s, s, false)) return;
-    const int size = groupSize(s);
+    if (!pass(automdl, groupRec, out, regarima, series, step, quality, false))
+      return;
+    const int size = groupSize(regarima);
     if (size == 0) {
-      s.outliersFoundCount = 0;
-      if (failed_ == 0 && s.x11PrintOff == 0) {
+      automdl.outliersFoundCount = 0;
+      if (failed_ == 0 && quality.x11PrintOff == 0) {
         for (int j = 0; j < kKinds; ++j) crit_[j] = almost_[j];
-        if (!pass(s, s, s, s, s, s, s, true)) return;
+        if (!pass(automdl, groupRec, out, regarima, series, step, quality,
+                  true))
+          return;
       }
       break;
     }
-    s.outliersFoundCount = size;
+    automdl.outliersFoundCount = size;
     const int added = size - before;
     if (added >= 1) {
       // Room for the new columns at the start of the group; every outlier
       // column of the group is filled again.
-      const int first = groupStart(s);
-      std::int32_t columns = s.designRowLength - added;
-      inscols(s, first, first + added - 1, rows_, kMaxDesignCells,
-              s.designMatrix, columns);
-      if (s.fatal) return;
+      const int first = groupStart(regarima);
+      std::int32_t columns = regarima.designRowLength - added;
+      inscols(step, first, first + added - 1, rows_, kMaxDesignCells,
+              regarima.designMatrix, columns);
+      if (step.fatal) return;
       int last = first + size - 1;
-      otlcols(s, s, s, s, s.modelSpanStart, rows_, 0, first, last);
-      if (s.fatal) return;
-      if (!reestimate(s)) return;
-      before = groupSize(s);
+      otlcols(out, regarima, series, step, series.modelSpanStart, rows_, 0,
+              first, last);
+      if (step.fatal) return;
+      if (!reestimate(automdl, groupRec, out, regarima, series, step)) return;
+      before = groupSize(regarima);
       continue;
     }
-    if (!backward(s)) return;
+    if (!backward(automdl, groupRec, out, regarima, series, step)) return;
     going = false;
-    bool almostWanted = !(failed_ != 0 || s.x11PrintOff != 0);
+    bool almostWanted = !(failed_ != 0 || quality.x11PrintOff != 0);
     bool below = false;
     for (int j = 0; j < kKinds; ++j) {
       if (!on_[j]) continue;
@@ -751,19 +774,22 @@ void outlierSearch::run(x12MainStructure& s, const seriesDate& spanStart,
         almostWanted = false;
       if (!isMissing(almost_[j]) && almost_[j] <= crit_[j]) below = true;
     }
-    const bool printing = s.printOff == 0 || req_.printIterations != 0 ||
+    const bool printing = out.printOff == 0 || req_.printIterations != 0 ||
                           req_.printCandidates != 0;
     if (almostWanted && below && printing) {
       for (int j = 0; j < kKinds; ++j) crit_[j] = almost_[j];
-      if (!pass(s, s, s, s, s, s, s, true)) return;
+      if (!pass(automdl, groupRec, out, regarima, series, step, quality, true))
+        return;
     }
   }
-  finish(s, s, s, s);
+  finish(out, regarima, series, quality);
 }
 
 }  // namespace
 
-int idotlr(x12MainStructure& state, const std::int32_t& aoOn,
+int idotlr(automdlWork& automdl, groupContext& group, outputContext& out,
+           regarimaWork& regarima, seriesContext& series, stepContext& step,
+           x11QualityStats& quality, const std::int32_t& aoOn,
            const std::int32_t& lsOn, const std::int32_t& tcOn,
            const std::int32_t& method, double critical[3],
            const seriesDate& spanStart, const seriesDate& spanEnd,
@@ -778,13 +804,14 @@ int idotlr(x12MainStructure& state, const std::int32_t& aoOn,
   double saved[kKinds];
   std::copy(critical, critical + kKinds, saved);
   {
-    outlierSearch search(state, state, state, state, on, method, critical,
+    outlierSearch search(group, regarima, series, step, on, method, critical,
                          residualCount, estimate, options, estimationFailed,
                          residuals);
     if (!search.allocated()) return 0;
     search.successFlag(success);
     search.run(
-        state, spanStart, spanEnd,
+        automdl, group, out, regarima, series, step, quality, spanStart,
+        spanEnd,
         {fcstSeries, fcstErrors, &fcstSeriesCount, &fcstErrFlag, fcstErrTable,
          printCandidates, printIterations, saveIterations, printFinal});
   }

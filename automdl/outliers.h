@@ -30,7 +30,9 @@ namespace zov {
 // effect.  success, when given, is cleared when a re-estimation of the
 // search failed or did not converge.  Returns 0; failures set the fatal
 // flag (or return code 1016).
-int idotlr(x12MainStructure& state, const std::int32_t& aoOn,
+int idotlr(automdlWork& automdl, groupContext& group, outputContext& out,
+           regarimaWork& regarima, seriesContext& series, stepContext& step,
+           x11QualityStats& quality, const std::int32_t& aoOn,
            const std::int32_t& lsOn, const std::int32_t& tcOn,
            const std::int32_t& method, double critical[3],
            const seriesDate& spanStart, const seriesDate& spanEnd,

@@ -164,26 +164,33 @@ int holidayGroup(regressionLists& s) {
 }
 
 // One fit of a test on the current design matrix; false when it failed.
-bool testFit(x12MainStructure& s, double* residuals, std::int32_t& m,
-             std::int32_t& nEff) {
+bool testFit(groupContext& group, outputContext& out, regarimaWork& regarima,
+             seriesContext& series, stepContext& step, double* residuals,
+             std::int32_t& m, std::int32_t& nEff) {
   // Only a tolerant fit (automatic choice, candidate selection) reports a
   // failure by clearing its flag; a strict one reports it in its error code.
-  const std::int32_t wasTolerant = s.autoModelOn || s.pickFromList ? 1 : 0;
+  const std::int32_t wasTolerant =
+      series.autoModelOn || series.pickFromList ? 1 : 0;
   std::int32_t tolerant = wasTolerant;
-  estimateModel(s, residuals, m, nEff, tolerant);
-  if (s.fatal) return false;
-  if ((wasTolerant && !tolerant) || estimationFailed(s.estimationError))
+  estimateModel(group, out, regarima, series, step, residuals, m, nEff,
+                tolerant);
+  if (step.fatal) return false;
+  if ((wasTolerant && !tolerant) || estimationFailed(regarima.estimationError))
     return false;
   return true;
 }
 
 // The estimation after a decision, with the caller's output switch; true
 // when it was tolerant (automatic choice, candidate selection) and failed.
-bool finalFitFailed(x12MainStructure& s, double* residuals, std::int32_t& m,
+bool finalFitFailed(groupContext& group, outputContext& out,
+                    regarimaWork& regarima, seriesContext& series,
+                    stepContext& step, double* residuals, std::int32_t& m,
                     std::int32_t& nEff, std::int32_t print) {
-  const int wasTolerant = s.autoModelOn || s.pickFromList ? 1 : 0;
+  const int wasTolerant = series.autoModelOn || series.pickFromList ? 1 : 0;
   int tolerant = wasTolerant, mm = 0, ne = 0;
-  rgarma(s, estimationOptionsOf(s, s), 1, print, residuals, mm, ne, tolerant);
+  rgarma(group, out, regarima, series, step,
+         estimationOptionsOf(regarima, series), 1, print, residuals, mm, ne,
+         tolerant);
   m = mm;
   nEff = ne;
   return wasTolerant && !tolerant;
@@ -286,115 +293,129 @@ double dataAicc(outputContext& out, regarimaWork& regarima,
 
 }  // namespace
 
-int tdaic(x12MainStructure& s, double* series, double* residuals,
-          std::int32_t& effectiveObs, std::int32_t& residualCount,
-          std::int32_t& designSize, std::int32_t& failFlag, std::int32_t& tdPos,
-          std::int32_t& trendOnly, std::int32_t& finalPrint,
-          std::int32_t& printItem, std::int32_t& notesItem, std::int32_t&,
-          std::int32_t&, std::int32_t& printOffFlag) {
-  const int n = s.modelSpanLength;
+int tdaic(groupContext& groupRec, outputContext& out, regarimaWork& regarima,
+          seriesContext& seriesRec, stepContext& step, x11Work& x11,
+          double* series, double* residuals, std::int32_t& effectiveObs,
+          std::int32_t& residualCount, std::int32_t& designSize,
+          std::int32_t& failFlag, std::int32_t& tdPos, std::int32_t& trendOnly,
+          std::int32_t& finalPrint, std::int32_t& printItem,
+          std::int32_t& notesItem, std::int32_t&, std::int32_t&,
+          std::int32_t& printOffFlag) {
+  const int n = seriesRec.modelSpanLength;
   designSize = 0;
-  const bool printA = itemPrinted(s, printItem);
-  const bool printB = printA && itemPrinted(s, notesItem);
-  tdPos = findGroup(s, kGroupTradingDay);
-  if (tdPos == 0) tdPos = findGroup(s, kGroupStockTradingDay);
+  const bool printA = itemPrinted(seriesRec, printItem);
+  const bool printB = printA && itemPrinted(seriesRec, notesItem);
+  tdPos = findGroup(regarima, kGroupTradingDay);
+  if (tdPos == 0) tdPos = findGroup(regarima, kGroupStockTradingDay);
   const bool present = tdPos != 0;
   // The caller's prior factors (A) and model series (C), put back when the
   // model the caller had stays.
   const std::vector<double> savedFactors =
-      s.priorFactors != nullptr
-          ? std::vector<double>(s.priorFactors,
-                                s.priorFactors + std::max(s.priorFactorRows, 0))
+      regarima.priorFactors != nullptr
+          ? std::vector<double>(
+                regarima.priorFactors,
+                regarima.priorFactors + std::max(regarima.priorFactorRows, 0))
           : std::vector<double>();
-  const std::vector<double> savedSeries(series,
-                                        series + modelSeriesCount(s, s));
+  const std::vector<double> savedSeries(
+      series, series + modelSeriesCount(groupRec, seriesRec));
   std::int32_t m = 0, nEff = 0;
   // First fit: the model as the caller left it.
-  if (!testFit(s, residuals, m, nEff)) {
-    if (!s.fatal) failFlag = 1;
+  if (!testFit(groupRec, out, regarima, seriesRec, step, residuals, m, nEff)) {
+    if (!step.fatal) failFlag = 1;
     return 0;
   }
-  s.estimationError = 0;
+  regarima.estimationError = 0;
   std::optional<printSwitch> quiet(std::in_place, printOffFlag, !printA);
   mleStatistics records[2];  // without, with the group
-  const double first = dataAicc(s, s, s, series, n,
+  const double first = dataAicc(out, regarima, seriesRec, series, n,
                                 printA ? &records[present ? 1 : 0] : nullptr);
   modelCopy caller;
-  saveModel(s, s, caller);
-  const std::int32_t leapAtEntry = s.tdWithLeapYear;
-  const std::int32_t kindAtEntry = s.priorAdjKind;
-  const std::int32_t priorOnAtEntry = s.priorAdjusted;
+  saveModel(regarima, seriesRec, caller);
+  const std::int32_t leapAtEntry = regarima.tdWithLeapYear;
+  const std::int32_t kindAtEntry = seriesRec.priorAdjKind;
+  const std::int32_t priorOnAtEntry = regarima.priorAdjusted;
   bool folded = false;
 
   if (!present) {
     // The trading-day regressors and, for the test codes 1 and 4, the
     // length-of-period or leap-year effect: a regressor of an
     // untransformed series, else prior factors of the kind just set.
-    addTradingDay(s, s, s, s, trendOnly != 0);
-    if (s.fatal) return 0;
-    if (kindAtEntry <= 1 && s.tdWithLeapYear && calendarPriorHeld(s, s)) {
-      foldCalendarPrior(s, s, s, s, s, series);
-      if (s.fatal) return 0;
+    addTradingDay(out, regarima, seriesRec, step, trendOnly != 0);
+    if (step.fatal) return 0;
+    if (kindAtEntry <= 1 && regarima.tdWithLeapYear &&
+        calendarPriorHeld(regarima, seriesRec)) {
+      foldCalendarPrior(groupRec, out, regarima, seriesRec, step, series);
+      if (step.fatal) return 0;
       folded = true;
     }
   } else {
     // The length-of-period effect leaves the prior factors with the
     // trading day, whatever the transformation.
-    dropTradingDay(s, s, s, s, s, series, std::max(s.designRows, n), 1);
-    if (s.fatal) return 0;
-    if (leapAtEntry) s.priorAdjKind = 1;
+    dropTradingDay(groupRec, out, regarima, seriesRec, step, series,
+                   std::max(regarima.designRows, n), 1);
+    if (step.fatal) return 0;
+    if (leapAtEntry) seriesRec.priorAdjKind = 1;
   }
-  const int end = s.factorPointers[s.factorGroups[3] - 1];
+  const int end = regarima.factorPointers[regarima.factorGroups[3] - 1];
   for (int k = 1; k < end; ++k)
-    if (!s.arimaFixed[k]) s.arimaCoefficients[k] = kMissing;
-  designFor(s, s, s, s, s, series, n, s.forecastCount);
-  if (s.fatal) return 0;
-  if (!testFit(s, residuals, m, nEff)) {
-    if (!s.fatal) failFlag = 1;
+    if (!regarima.arimaFixed[k]) regarima.arimaCoefficients[k] = kMissing;
+  designFor(groupRec, out, regarima, seriesRec, step, series, n,
+            seriesRec.forecastCount);
+  if (step.fatal) return 0;
+  if (!testFit(groupRec, out, regarima, seriesRec, step, residuals, m, nEff)) {
+    if (!step.fatal) failFlag = 1;
     residualCount = m;
     effectiveObs = nEff;
     return 0;
   }
-  const double second = dataAicc(
-      s, s, s, series, n, printA ? &records[present ? 0 : 1] : nullptr, printB);
+  const double second =
+      dataAicc(out, regarima, seriesRec, series, n,
+               printA ? &records[present ? 0 : 1] : nullptr, printB);
   // The caller's print switch again for what follows the decision.
   quiet.reset();
   if (printA) {
-    if (s.tdTestCode == 3)
-      comparisonFactoid(s, s, records, 307, {s.stockTdDay});
+    if (seriesRec.tdTestCode == 3)
+      comparisonFactoid(out, regarima, records, 307, {seriesRec.stockTdDay});
     else
-      comparisonFactoid(s, s, records, 303);
+      comparisonFactoid(out, regarima, records, 303);
   }
   const double with = present ? first : second;
   const double without = present ? second : first;
   const bool keep = keepGroup(without, with, present);
   if (printA)
-    choiceFactoid(s,
-                  !keep               ? xtvmsg(637, 1741)
-                  : s.tdTestCode == 3 ? xtvmsga(637, 307, {s.stockTdDay})
-                                      : xtvmsg(637, 303),
+    choiceFactoid(out,
+                  !keep ? xtvmsg(637, 1741)
+                  : seriesRec.tdTestCode == 3
+                      ? xtvmsga(637, 307, {seriesRec.stockTdDay})
+                      : xtvmsg(637, 303),
                   keep);
   if (keep != present) {
     // The trial model stands: added (2) or removed (1), with the prior
     // factors that go with it.
     tdPos = present ? 1 : 2;
-    if (folded && s.priorNamesLength == 0) nameCalendarPrior(s, s);
-    if (folded || (present && leapAtEntry)) publishPriorFactors(s, s, s, s, s);
+    if (folded && regarima.priorNamesLength == 0)
+      nameCalendarPrior(regarima, seriesRec);
+    if (folded || (present && leapAtEntry))
+      publishPriorFactors(groupRec, regarima, seriesRec, step, x11);
   } else {
     // The caller's model again, with its prior factors and series (the
     // factors as saved, so any other prior adjustment stays), estimated.
     if (!savedFactors.empty())
-      std::copy(savedFactors.begin(), savedFactors.end(), s.priorFactors);
-    s.priorAdjusted = priorOnAtEntry;
-    s.priorAdjKind = kindAtEntry;
+      std::copy(savedFactors.begin(), savedFactors.end(),
+                regarima.priorFactors);
+    regarima.priorAdjusted = priorOnAtEntry;
+    seriesRec.priorAdjKind = kindAtEntry;
     std::copy(savedSeries.begin(), savedSeries.end(), series);
-    restoreModel(s, s, s, caller, false);
-    s.tdWithLeapYear = leapAtEntry;
-    designFor(s, s, s, s, s, series, n, s.forecastCount);
-    if (s.fatal) return 0;
-    const bool failedAgain = finalFitFailed(s, residuals, m, nEff, finalPrint);
-    if (s.fatal) return 0;
-    if (failedAgain) setfatal(s);
+    restoreModel(groupRec, regarima, seriesRec, caller, false);
+    regarima.tdWithLeapYear = leapAtEntry;
+    designFor(groupRec, out, regarima, seriesRec, step, series, n,
+              seriesRec.forecastCount);
+    if (step.fatal) return 0;
+    const bool failedAgain =
+        finalFitFailed(groupRec, out, regarima, seriesRec, step, residuals, m,
+                       nEff, finalPrint);
+    if (step.fatal) return 0;
+    if (failedAgain) setfatal(step);
     tdPos = 0;
   }
   residualCount = m;
@@ -402,77 +423,85 @@ int tdaic(x12MainStructure& s, double* series, double* residuals,
   return 0;
 }
 
-int useraic(x12MainStructure& s, double* series, double* residuals,
-            std::int32_t& effectiveObs, std::int32_t& residualCount,
-            std::int32_t& designSize, std::int32_t& failFlag,
-            std::int32_t& finalPrint, std::int32_t& printItem,
-            std::int32_t& notesItem, std::int32_t&, std::int32_t&,
-            std::int32_t& printOffFlag) {
-  const int n = s.modelSpanLength;
+int useraic(groupContext& groupRec, outputContext& out, regarimaWork& regarima,
+            seriesContext& seriesRec, stepContext& step, double* series,
+            double* residuals, std::int32_t& effectiveObs,
+            std::int32_t& residualCount, std::int32_t& designSize,
+            std::int32_t& failFlag, std::int32_t& finalPrint,
+            std::int32_t& printItem, std::int32_t& notesItem, std::int32_t&,
+            std::int32_t&, std::int32_t& printOffFlag) {
+  const int n = seriesRec.modelSpanLength;
   designSize = 0;
-  const bool printA = itemPrinted(s, printItem);
-  const bool printB = printA && itemPrinted(s, notesItem);
+  const bool printA = itemPrinted(seriesRec, printItem);
+  const bool printB = printA && itemPrinted(seriesRec, notesItem);
   std::optional<printSwitch> quiet(std::in_place, printOffFlag, !printA);
   std::int32_t m = 0, nEff = 0;
   auto fit = [&]() {
-    const std::int32_t wasTolerant = s.autoModelOn || s.pickFromList ? 1 : 0;
+    const std::int32_t wasTolerant =
+        seriesRec.autoModelOn || seriesRec.pickFromList ? 1 : 0;
     std::int32_t tolerant = wasTolerant;
-    estimateModel(s, residuals, m, nEff, tolerant);
+    estimateModel(groupRec, out, regarima, seriesRec, step, residuals, m, nEff,
+                  tolerant);
     residualCount = m;
     effectiveObs = nEff;
-    if (s.fatal) return false;
+    if (step.fatal) return false;
     if (wasTolerant && !tolerant) {
-      setfatal(s);
+      setfatal(step);
       return false;
     }
-    if (estimationFailed(s.estimationError)) {
+    if (estimationFailed(regarima.estimationError)) {
       failFlag = 1;
       return false;
     }
-    s.estimationError = 0;
+    regarima.estimationError = 0;
     return true;
   };
-  designFor(s, s, s, s, s, series, n, s.forecastCount);
-  if (s.fatal || !fit()) return 0;
+  designFor(groupRec, out, regarima, seriesRec, step, series, n,
+            seriesRec.forecastCount);
+  if (step.fatal || !fit()) return 0;
   // The AICCs on the scale of the data, as the trading-day test has them.
   mleStatistics records[2];  // without, with the group
-  const double with =
-      dataAicc(s, s, s, series, n, printA ? &records[1] : nullptr);
-  const int g = findGroup(s, 317);
+  const double with = dataAicc(out, regarima, seriesRec, series, n,
+                               printA ? &records[1] : nullptr);
+  const int g = findGroup(regarima, 317);
   if (g == 0) return 0;
   modelCopy withGroup;
-  saveModel(s, s, withGroup);
-  const std::int32_t userCount = s.userRegressorCount;
-  const int firstReg = s.groupPointers[g - 1];
-  delreg(s, s, firstReg, std::max(s.designRows, n),
-         s.groupPointers[g] - firstReg);
-  if (s.fatal) return 0;
-  s.userRegressorCount = 0;
-  designFor(s, s, s, s, s, series, n, s.forecastCount);
-  if (s.fatal || !fit()) return 0;
-  const double without =
-      dataAicc(s, s, s, series, n, printA ? &records[0] : nullptr, printB);
+  saveModel(regarima, seriesRec, withGroup);
+  const std::int32_t userCount = regarima.userRegressorCount;
+  const int firstReg = regarima.groupPointers[g - 1];
+  delreg(regarima, step, firstReg, std::max(regarima.designRows, n),
+         regarima.groupPointers[g] - firstReg);
+  if (step.fatal) return 0;
+  regarima.userRegressorCount = 0;
+  designFor(groupRec, out, regarima, seriesRec, step, series, n,
+            seriesRec.forecastCount);
+  if (step.fatal || !fit()) return 0;
+  const double without = dataAicc(out, regarima, seriesRec, series, n,
+                                  printA ? &records[0] : nullptr, printB);
   // The caller's print switch again for the estimation after the decision.
   quiet.reset();
-  if (printA) comparisonFactoid(s, s, records, 317);
+  if (printA) comparisonFactoid(out, regarima, records, 317);
   const bool keep = keepGroup(without, with, true);
   // The factoid that names the model kept ends after that estimation.
   void* choice =
-      printA ? openChoice(s, keep ? xtvmsg(637, 317) : xtvmsg(637, 1741), keep)
-             : nullptr;
+      printA
+          ? openChoice(out, keep ? xtvmsg(637, 317) : xtvmsg(637, 1741), keep)
+          : nullptr;
   if (keep) {
-    restoreRegressors(s, withGroup);
-    s.userRegressorCount = userCount;
-    designFor(s, s, s, s, s, series, n, s.forecastCount);
-    if (!s.fatal) {
+    restoreRegressors(regarima, withGroup);
+    regarima.userRegressorCount = userCount;
+    designFor(groupRec, out, regarima, seriesRec, step, series, n,
+              seriesRec.forecastCount);
+    if (!step.fatal) {
       const bool failedAgain =
-          finalFitFailed(s, residuals, m, nEff, finalPrint);
+          finalFitFailed(groupRec, out, regarima, seriesRec, step, residuals, m,
+                         nEff, finalPrint);
       residualCount = m;
       effectiveObs = nEff;
-      if (!s.fatal && failedAgain) failFlag = 1;
+      if (!step.fatal && failedAgain) failFlag = 1;
     }
   }
-  if (choice != nullptr) closeChoice(s, choice);
+  if (choice != nullptr) closeChoice(out, choice);
   return 0;
 }
 
@@ -583,63 +612,70 @@ int rmlpyr(groupContext& group, outputContext& out, regarimaWork& regarima,
   return 0;
 }
 
-int regpret(x12MainStructure& s, double* series, double* residuals,
-            std::int32_t& residualCount, std::int32_t& effectiveCount,
-            std::int32_t& designSize, int lowLimit, int skipConstant,
-            int& constantKept, int forceEstimate, int extraTdRule) {
-  const int n = s.modelSpanLength;
+int regpret(groupContext& groupRec, outputContext& out, regarimaWork& regarima,
+            seriesContext& seriesRec, stepContext& step, x11Work& x11,
+            double* series, double* residuals, std::int32_t& residualCount,
+            std::int32_t& effectiveCount, std::int32_t& designSize,
+            int lowLimit, int skipConstant, int& constantKept,
+            int forceEstimate, int extraTdRule) {
+  const int n = seriesRec.modelSpanLength;
   designSize = 0;
   // What is missing goes in: the trading day (with the leap-year effect
   // for the codes 1 and 4), the holiday and the constant.
   bool added = false, priorChanged = false;
-  if (tradingDayGroup(s, s) == 0 && s.tdTestCode > 0) {
-    const int kindBefore = s.priorAdjKind;
-    addTradingDay(s, s, s, s, false);
-    if (s.fatal) return 0;
+  if (tradingDayGroup(regarima, seriesRec) == 0 && seriesRec.tdTestCode > 0) {
+    const int kindBefore = seriesRec.priorAdjKind;
+    addTradingDay(out, regarima, seriesRec, step, false);
+    if (step.fatal) return 0;
     added = true;
-    if (kindBefore <= 1 && s.tdWithLeapYear && calendarPriorHeld(s, s)) {
-      foldCalendarPrior(s, s, s, s, s, series);
-      if (s.fatal) return 0;
+    if (kindBefore <= 1 && regarima.tdWithLeapYear &&
+        calendarPriorHeld(regarima, seriesRec)) {
+      foldCalendarPrior(groupRec, out, regarima, seriesRec, step, series);
+      if (step.fatal) return 0;
       priorChanged = true;
     }
   }
-  if (holidayGroup(s) == 0 && s.easterTest) {
+  if (holidayGroup(regarima) == 0 && seriesRec.easterTest) {
     // The window chosen for the holiday so far, else the usual eight days.
-    const int window = s.easterWindowChosen > 0 ? s.easterWindowChosen : 8;
-    addcal(s, s, s, s, 0, s.seriesStart, 0, window + s.holTypeOffset,
-           s.seasonalPeriod, 0, 1, s.holTypeOffset);
-    if (s.fatal) return 0;
+    const int window =
+        regarima.easterWindowChosen > 0 ? regarima.easterWindowChosen : 8;
+    addcal(out, regarima, seriesRec, step, 0, seriesRec.seriesStart, 0,
+           window + regarima.holTypeOffset, out.seasonalPeriod, 0, 1,
+           regarima.holTypeOffset);
+    if (step.fatal) return 0;
     added = true;
   }
-  if (findGroup(s, kGroupConstant) == 0) {
-    addConstant(s, s, s, s);
-    if (s.fatal) return 0;
+  if (findGroup(regarima, kGroupConstant) == 0) {
+    addConstant(out, regarima, seriesRec, step);
+    if (step.fatal) return 0;
     added = true;
   }
   if (added) {
-    designFor(s, s, s, s, s, series, n, 0);
-    if (s.fatal) return 0;
+    designFor(groupRec, out, regarima, seriesRec, step, series, n, 0);
+    if (step.fatal) return 0;
   }
   if (added || forceEstimate) {
     std::int32_t tolerant = 1;
-    estimateModel(s, residuals, residualCount, effectiveCount, tolerant);
-    if (s.fatal) return 0;
+    estimateModel(groupRec, out, regarima, seriesRec, step, residuals,
+                  residualCount, effectiveCount, tolerant);
+    if (step.fatal) return 0;
     // A failed fit gives no t-values to judge the effects by.
-    if (!tolerant || estimationFailed(s.estimationError)) return 0;
+    if (!tolerant || estimationFailed(regarima.estimationError)) return 0;
   }
-  std::vector<double> t(static_cast<std::size_t>(s.regressorCount) + 1, 0.0);
-  regtval(s, s, t.data());
+  std::vector<double> t(static_cast<std::size_t>(regarima.regressorCount) + 1,
+                        0.0);
+  regtval(regarima, seriesRec, t.data());
   auto absT = [&](int i) { return std::fabs(t[static_cast<std::size_t>(i)]); };
-  auto firstOf = [&](int g) { return s.groupPointers[g - 1]; };
-  auto lastOf = [&](int g) { return s.groupPointers[g] - 1; };
+  auto firstOf = [&](int g) { return regarima.groupPointers[g - 1]; };
+  auto lastOf = [&](int g) { return regarima.groupPointers[g] - 1; };
   const double limit = lowLimit ? 1.6 : 1.96;
 
   bool dropTd = false;
-  if (s.tdTestCode > 0) {
+  if (seriesRec.tdTestCode > 0) {
     int significant = 0;
     double previous = 0, latest = 0;  // |t| of the last two significant
-    for (int g = 1; g <= s.groupCount; ++g) {
-      if (!calendarType(s.regressorTypes[firstOf(g)])) continue;
+    for (int g = 1; g <= regarima.groupCount; ++g) {
+      if (!calendarType(regarima.regressorTypes[firstOf(g)])) continue;
       for (int i = firstOf(g); i <= lastOf(g); ++i) {
         if (absT(i) < limit) continue;
         ++significant;
@@ -650,27 +686,28 @@ int regpret(x12MainStructure& s, double* series, double* residuals,
     // The stricter rule: the next-to-last significant regressor, when
     // there is one, must clear 2.25 beside a further calendar group, else
     // 2.0.
-    if (extraTdRule && s.tdTestCode <= 3 && !lowLimit && significant >= 2) {
-      const bool further = findGroup(s, kGroupLengthOfMonth) != 0 ||
-                           findGroup(s, kGroupLengthOfQuarter) != 0 ||
-                           findGroup(s, kGroupStockLengthOfMonth) != 0 ||
-                           findGroup(s, kGroupLeapYear) != 0;
+    if (extraTdRule && seriesRec.tdTestCode <= 3 && !lowLimit &&
+        significant >= 2) {
+      const bool further = findGroup(regarima, kGroupLengthOfMonth) != 0 ||
+                           findGroup(regarima, kGroupLengthOfQuarter) != 0 ||
+                           findGroup(regarima, kGroupStockLengthOfMonth) != 0 ||
+                           findGroup(regarima, kGroupLeapYear) != 0;
       if (previous < (further ? 2.25 : 2.0)) significant = 0;
     }
     dropTd = significant == 0;
   }
-  const int holiday = holidayGroup(s);
+  const int holiday = holidayGroup(regarima);
   const bool dropHoliday =
-      s.easterTest && holiday != 0 && absT(lastOf(holiday)) < limit;
-  const int constant = findGroup(s, kGroupConstant);
+      seriesRec.easterTest && holiday != 0 && absT(lastOf(holiday)) < limit;
+  const int constant = findGroup(regarima, kGroupConstant);
   bool dropConstant = false;
   if (!skipConstant && constant != 0) {
     dropConstant = absT(lastOf(constant)) < limit;
     constantKept = dropConstant ? 0 : 1;
   }
   bool dropUser = false;
-  if (s.userRegTest) {
-    const int g = findGroup(s, kGroupUserDefined);
+  if (seriesRec.userRegTest) {
+    const int g = findGroup(regarima, kGroupUserDefined);
     if (g != 0) {
       dropUser = true;
       for (int i = firstOf(g); i <= lastOf(g); ++i)
@@ -679,26 +716,30 @@ int regpret(x12MainStructure& s, double* series, double* residuals,
   }
 
   // Removal, by group found afresh after each deletion.
-  const int rows = std::max(s.designRows, n);
+  const int rows = std::max(regarima.designRows, n);
   auto dropGroup = [&](int g) {
-    if (g != 0) delreg(s, s, firstOf(g), rows, lastOf(g) - firstOf(g) + 1);
+    if (g != 0)
+      delreg(regarima, step, firstOf(g), rows, lastOf(g) - firstOf(g) + 1);
   };
-  if (dropHoliday) dropGroup(holidayGroup(s));
-  if (s.fatal) return 0;
-  if (dropConstant) dropGroup(findGroup(s, kGroupConstant));
-  if (s.fatal) return 0;
+  if (dropHoliday) dropGroup(holidayGroup(regarima));
+  if (step.fatal) return 0;
+  if (dropConstant) dropGroup(findGroup(regarima, kGroupConstant));
+  if (step.fatal) return 0;
   if (dropUser) {
-    dropGroup(findGroup(s, kGroupUserDefined));
-    if (s.fatal) return 0;
-    s.userRegressorCount = 0;
+    dropGroup(findGroup(regarima, kGroupUserDefined));
+    if (step.fatal) return 0;
+    regarima.userRegressorCount = 0;
   }
   if (dropTd) {
-    priorChanged =
-        dropTradingDay(s, s, s, s, s, series, rows, 1) || priorChanged;
-    if (s.fatal) return 0;
+    priorChanged = dropTradingDay(groupRec, out, regarima, seriesRec, step,
+                                  series, rows, 1) ||
+                   priorChanged;
+    if (step.fatal) return 0;
   }
-  if (priorChanged) publishPriorFactors(s, s, s, s, s);
-  if (dropHoliday || dropUser || dropTd) designFor(s, s, s, s, s, series, n, 0);
+  if (priorChanged)
+    publishPriorFactors(groupRec, regarima, seriesRec, step, x11);
+  if (dropHoliday || dropUser || dropTd)
+    designFor(groupRec, out, regarima, seriesRec, step, series, n, 0);
   return 0;
 }
 

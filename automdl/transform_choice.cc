@@ -165,136 +165,147 @@ void applyDecision(groupLayout& groupLayout, outputLabels& labels,
 
 }  // namespace
 
-int trnaic(x12MainStructure& s, int, int regarimaOn, int printTest,
+int trnaic(automdlWork& automdl, groupContext& group, outputContext& out,
+           regarimaWork& regarima, seriesContext& seriesRec, stepContext& step,
+           x11Work& x11, int, int regarimaOn, int printTest,
            int likelihoodNotes, int) {
-  const int W = s.workArrayLength, n = s.modelSpanLength;
-  const int period = s.seasonalPeriod;
-  const double* source =
-      s.preparedSeries != nullptr ? s.preparedSeries + s.posFirstObs : nullptr;
+  const int W = group.workArrayLength, n = seriesRec.modelSpanLength;
+  const int period = out.seasonalPeriod;
+  const double* source = seriesRec.preparedSeries != nullptr
+                             ? seriesRec.preparedSeries + seriesRec.posFirstObs
+                             : nullptr;
   if (source == nullptr || n < 1 || W < n) return 0;
   // Work blocks: the leap-year factors, the residuals, the working copy, the
   // month mask and, when the state has none yet, the design matrix.
-  scratchBlocks work(s.scratchPool);
+  scratchBlocks work(group.scratchPool);
   double* leap = work.doubles(static_cast<std::size_t>(W) + 1);
   double* resid = work.doubles(static_cast<std::size_t>(W) + 72);
   double* y = work.doubles(static_cast<std::size_t>(W) + 1);
   std::int32_t* mask = work.int32s(static_cast<std::size_t>(W) + 1);
-  double* design = s.designMatrix == nullptr
+  double* design = regarima.designMatrix == nullptr
                        ? work.doubles(static_cast<std::size_t>(81) * W)
-                       : s.designMatrix;
+                       : regarima.designMatrix;
   if (work.reportPending()) return 0;
-  trialSettings saved(s, s, s, s);
-  s.designMatrix = design;
-  const std::int32_t kindAtEntry = s.priorAdjKind;
+  trialSettings saved(seriesRec, seriesRec, out, regarima);
+  regarima.designMatrix = design;
+  const std::int32_t kindAtEntry = seriesRec.priorAdjKind;
 
   // No transformation for the first fit.
-  s.transformCode = 4;
-  s.transformPower = 1.0;
+  seriesRec.transformCode = 4;
+  seriesRec.transformPower = 1.0;
   std::fill_n(leap, W + 1, 1.0);
-  const bool leapHandling = regarimaOn != 0 && s.tdWithLeapYear != 0;
+  const bool leapHandling = regarimaOn != 0 && regarima.tdWithLeapYear != 0;
   if (leapHandling) {
     // Leap-year ratio factors dated from the start of the model span, so
     // each factor divides the observation of its own month.
     std::fill_n(mask, W + 1, 1);
-    lomreg(s.seriesStart, period, n, 1, 1, 0, 0, 1, leap, mask);
+    lomreg(seriesRec.seriesStart, period, n, 1, 1, 0, 0, 1, leap, mask);
   }
 
   // The trial model: the series' own when it has one in the tables (with
   // the likelihood settings of its degrees), else the airline model.
-  const bool ownModel = regarimaOn != 0 && s.autoModelOn == 0 &&
-                        s.pickFromList == 0 && s.factorCount > 0;
-  if (ownModel) likelihoodSettings(s, s);
+  const bool ownModel = regarimaOn != 0 && seriesRec.autoModelOn == 0 &&
+                        seriesRec.pickFromList == 0 && regarima.factorCount > 0;
+  if (ownModel) likelihoodSettings(regarima, seriesRec);
   if (!ownModel) {
     std::int32_t ok = 1;
-    armaclr(s, s);
-    const bool seasonal = period > 1 && !(regarimaOn && s.seasonalRegFlag);
-    armaset(s, s, s, s, 0, 1, 1, 0, seasonal ? 1 : 0, seasonal ? 1 : 0, ok);
-    if (s.fatal) return 0;
+    armaclr(group, regarima);
+    const bool seasonal =
+        period > 1 && !(regarimaOn && regarima.seasonalRegFlag);
+    armaset(out, regarima, seriesRec, step, 0, 1, 1, 0, seasonal ? 1 : 0,
+            seasonal ? 1 : 0, ok);
+    if (step.fatal) return 0;
     if (!ok) {
-      note(1912, {s.seriesName});
-      chooseNone(s, s, n, kindAtEntry);
+      note(1912, {out.seriesName});
+      chooseNone(regarima, seriesRec, n, kindAtEntry);
       return 0;
     }
   }
 
   // First fit: the series as it is.
   std::copy(source, source + n, y);
-  s.diffIdentify = s.pickFromList = s.autoModelOn = 0;
-  if (!printTest) s.x11Printing = 1;
-  designFor(s, s, s, s, s, y, n, 0);
-  if (s.fatal) {
-    chooseNone(s, s, n, kindAtEntry);
+  seriesRec.diffIdentify = seriesRec.pickFromList = seriesRec.autoModelOn = 0;
+  if (!printTest) out.x11Printing = 1;
+  designFor(group, out, regarima, seriesRec, step, y, n, 0);
+  if (step.fatal) {
+    chooseNone(regarima, seriesRec, n, kindAtEntry);
     return 0;
   }
   std::int32_t m = 0, nEff = 0, strict = 0;
-  estimateModel(s, resid, m, nEff, strict);
-  if (s.fatal) {
-    chooseNone(s, s, n, kindAtEntry);
+  estimateModel(group, out, regarima, seriesRec, step, resid, m, nEff, strict);
+  if (step.fatal) {
+    chooseNone(regarima, seriesRec, n, kindAtEntry);
     return 0;
   }
-  if (estimationFailed(s.estimationError)) {
-    note(1907, {s.seriesName});
-    prterr(s, s, s, s, n, 1);
-    chooseNone(s, s, n, kindAtEntry);
-    setfatal(s);
+  if (estimationFailed(regarima.estimationError)) {
+    note(1907, {out.seriesName});
+    prterr(out, regarima, seriesRec, step, n, 1);
+    chooseNone(regarima, seriesRec, n, kindAtEntry);
+    setfatal(step);
     return 0;
   }
-  s.estimationError = 0;
-  const double aiccNone = criteriaOf(s, s, s, y, n, 4, 1.0).aicc;
-  s.transformAiccNone = aiccNone;
-  s.transformAiccLog = kMissing;
+  regarima.estimationError = 0;
+  const double aiccNone =
+      criteriaOf(out, regarima, seriesRec, y, n, 4, 1.0).aicc;
+  automdl.transformAiccNone = aiccNone;
+  automdl.transformAiccLog = kMissing;
   if (printTest) {
     const std::vector<double> ones(static_cast<std::size_t>(n), 1.0);
-    prtmle(s, {y, static_cast<std::size_t>(n)}, ones, 1, 4, 1.0, 1, 0, 1900,
-           nullptr, 0, mleInputsOf(s, s));
+    prtmle(out, {y, static_cast<std::size_t>(n)}, ones, 1, 4, 1.0, 1, 0, 1900,
+           nullptr, 0, mleInputsOf(seriesRec, regarima));
   }
 
   // Second fit: the logarithm (of the series less its leap-year effect).
-  for (int k = 1; k < s.factorPointers[s.factorGroups[3] - 1]; ++k)
-    if (!s.arimaFixed[k]) s.arimaCoefficients[k] = kMissing;
-  s.transformCode = 1;
-  s.transformPower = 0;
-  s.priorFactorMode = 1;
-  std::int32_t adjustKind = s.priorAdjKind;
+  for (int k = 1; k < regarima.factorPointers[regarima.factorGroups[3] - 1];
+       ++k)
+    if (!regarima.arimaFixed[k]) regarima.arimaCoefficients[k] = kMissing;
+  seriesRec.transformCode = 1;
+  seriesRec.transformPower = 0;
+  seriesRec.priorFactorMode = 1;
+  std::int32_t adjustKind = seriesRec.priorAdjKind;
   if (leapHandling) {
-    dellpy(s, s, adjustKind, n);
-    s.priorAdjKind = adjustKind;
-    if (s.fatal) return 0;
+    dellpy(regarima, step, adjustKind, n);
+    seriesRec.priorAdjKind = adjustKind;
+    if (step.fatal) return 0;
     for (int i = 0; i < n; ++i) y[i] = source[i] / leap[i];
   }
   const bool nonPositive =
       std::any_of(y, y + n, [](double v) { return !(v > 0); });
   std::vector<double> level(y, y + n);  // the scale of the Jacobian
-  trnsfrm(s, s, y, n, 1, 0.0, y);
+  trnsfrm(out, step, y, n, 1, 0.0, y);
   double aiccLog = NAN;
   if (!nonPositive) {
-    designFor(s, s, s, s, s, y, n, 0);
-    if (s.fatal) return 0;
+    designFor(group, out, regarima, seriesRec, step, y, n, 0);
+    if (step.fatal) return 0;
     std::int32_t tolerant = 1;
-    estimateModel(s, resid, m, nEff, tolerant);
-    if (s.fatal) return 0;
-    if (!tolerant || estimationFailed(s.estimationError)) {
-      note(1908, {s.seriesName});
-      chooseNone(s, s, n, kindAtEntry);
-      if (leapHandling) addreg(s, s, s, s, kMissing, 306, 0, 306, 7, 0);
+    estimateModel(group, out, regarima, seriesRec, step, resid, m, nEff,
+                  tolerant);
+    if (step.fatal) return 0;
+    if (!tolerant || estimationFailed(regarima.estimationError)) {
+      note(1908, {out.seriesName});
+      chooseNone(regarima, seriesRec, n, kindAtEntry);
+      if (leapHandling)
+        addreg(out, regarima, seriesRec, step, kMissing, 306, 0, 306, 7, 0);
       return 0;
     }
     const std::vector<double> ones(static_cast<std::size_t>(n), 1.0);
-    aiccLog = criteriaOf(s, s, s, level.data(), n, 1, 0.0).aicc;
-    s.transformAiccLog = aiccLog;
+    aiccLog =
+        criteriaOf(out, regarima, seriesRec, level.data(), n, 1, 0.0).aicc;
+    automdl.transformAiccLog = aiccLog;
     if (printTest)
-      prtmle(s, level, ones, 1, 1, 0.0, 1, likelihoodNotes, 1901, nullptr, 0,
-             mleInputsOf(s, s));
+      prtmle(out, level, ones, 1, 1, 0.0, 1, likelihoodNotes, 1901, nullptr, 0,
+             mleInputsOf(seriesRec, regarima));
   }
 
   // The decision.
-  const bool huge = hugeValues(s, s);
-  const bool log = chooseLog(aiccNone, aiccLog, s.regarimaLimits[2]) == 1;
-  x12stat(s, s, "Mode", 4, "CHAR", 4, kMissing, log ? "MULT" : "ADD",
+  const bool huge = hugeValues(group, seriesRec);
+  const bool log =
+      chooseLog(aiccNone, aiccLog, seriesRec.regarimaLimits[2]) == 1;
+  x12stat(step, out, "Mode", 4, "CHAR", 4, kMissing, log ? "MULT" : "ADD",
           log ? 4 : 3);
-  if (printTest) mleChoiceFactoid(s, s, log);
-  applyDecision(s, s, s, s, s, s, n, kindAtEntry, log, leapHandling,
-                huge || nonPositive);
+  if (printTest) mleChoiceFactoid(out, seriesRec, log);
+  applyDecision(group, out, regarima, seriesRec, step, x11, n, kindAtEntry, log,
+                leapHandling, huge || nonPositive);
   return 0;
 }
 

@@ -88,8 +88,9 @@ void xtxcrossLanesReference(const double* x, int rows, int n, double* packed) {
 
 namespace zov {
 
-bool fdjacLanes(x12MainStructure&, int, int, double*, const double*, double*,
-                int, int&, double, double*) {
+bool fdjacLanes(regarimaWork&, const seriesContext&, groupPools&, stepControl&,
+                int, int, double*, const double*, double*, int, int&, double,
+                double*) {
   return false;
 }
 
@@ -708,29 +709,32 @@ thread_local laneBuffers threadBuffers;
 // steps those of X12armaf(setup 1, m 1) and lmresid's scaling.
 class residualLanes {
  public:
-  explicit residualLanes(x12MainStructure& s) : s_(s) {
+  residualLanes(regarimaWork& model, const seriesContext& series,
+                groupPools& pools, stepControl& control)
+      : s_(model), series_(series), pools_(pools), control_(control) {
+    const regarimaWork& s = model;
     const int* G = s.factorGroups;
     for (int k = 0; k < 4; ++k) G_[k] = G[k];
     p_ = s.arDegree;
     q_ = s.maDegree;
     d_ = s.diffDegree;
-    N_ = s.modelSpanLength;
+    N_ = series.modelSpanLength;
     slots_ = s.factorPointers[G[3] - 1] - 1;
   }
 
   // The cases the lanes treat; everything else is left to the scalar code.
   bool applies() const {
-    const x12MainStructure& s = s_;
-    return !s.fatal && s.exactMa && s.exactMaOption && s.factorCount != 0 &&
-           q_ >= 1 && q_ <= 36 && p_ >= 0 && p_ <= 36 &&
+    const regarimaWork& s = s_;
+    return !control_.fatal && s.exactMa && series_.exactMaOption &&
+           s.factorCount != 0 && q_ >= 1 && q_ <= 36 && p_ >= 0 && p_ <= 36 &&
            (s.exactAr || p_ == 0) && slots_ >= 1 && slots_ < kSlots &&
            N_ - d_ - p_ >= 1 && s.effectiveObs != 0 &&
            static_cast<long>(s.adjustedSeries.size()) >= N_;
   }
 
   // Evaluates the residuals of the count parameter vectors params[l] into
-  // out[l] (rows each).  false when some lane would fail, or when s.fatal
-  // was set (a failed work allocation).
+  // out[l] (rows each).  false when some lane would fail, or when the fatal
+  // flag was set (a failed work allocation).
   bool run(int count, const double* const* params, double* const* out,
            int& rows) {
     count_ = count;
@@ -868,9 +872,9 @@ class residualLanes {
       const double* c = scalar_[l];
       std::fill(theta[l], theta[l] + q + 1, 0.0);
       theta[l][0] = 1;
-      polymul(s_, s_, 1, c, s_.arimaLags, s_.factorPointers, G[2], G[3] - 1,
-              q + 1, theta[l]);
-      if (s_.fatal) return false;
+      polymul(pools_, control_, 1, c, s_.arimaLags, s_.factorPointers, G[2],
+              G[3] - 1, q + 1, theta[l]);
+      if (control_.fatal) return false;
       std::copy(theta[l], theta[l] + q + 1, psi[l]);
       polydiv(q + 1, c, s_.arimaLags, s_.factorPointers, G[1], G[2] - 1, q + 1,
               psi[l]);
@@ -878,9 +882,9 @@ class residualLanes {
       double phi[37];
       std::fill(phi, phi + p + 1, 0.0);
       phi[0] = 1;
-      polymul(s_, s_, 1, c, s_.arimaLags, s_.factorPointers, G[1], G[2] - 1,
-              p + 1, phi);
-      if (s_.fatal) return false;
+      polymul(pools_, control_, 1, c, s_.arimaLags, s_.factorPointers, G[1],
+              G[2] - 1, p + 1, phi);
+      if (control_.fatal) return false;
       double refl[37], scale[37];
       int err = 0;
       acvsolv(phi, refl, scale, M, p, q, gamma[l], err);
@@ -993,7 +997,10 @@ class residualLanes {
     return true;
   }
 
-  x12MainStructure& s_;
+  regarimaWork& s_;  // the model the lanes evaluate
+  const seriesContext& series_;
+  groupPools& pools_;
+  stepControl& control_;
   int G_[4] = {};
   int p_ = 0, q_ = 0, d_ = 0, N_ = 0, slots_ = 0, count_ = 0, maSeries_ = 0;
   int crossLength_ = 0;  // the cross covariances of the last run
@@ -1009,11 +1016,12 @@ class residualLanes {
 
 }  // namespace
 
-bool fdjacLanes(x12MainStructure& state, int m, int n, double* x,
-                const double* fvec, double* fjac, int ldfjac, int& iflag,
-                double eps, double* wa) {
+bool fdjacLanes(regarimaWork& model, const seriesContext& series,
+                groupPools& pools, stepControl& control, int m, int n,
+                double* x, const double* fvec, double* fjac, int ldfjac,
+                int& iflag, double eps, double* wa) {
   if (n < 1) return false;
-  residualLanes lanes(state);
+  residualLanes lanes(model, series, pools, control);
   if (!lanes.applies()) return false;
   const double* params[L];
   std::vector<double>& points = threadBuffers.points;
@@ -1041,14 +1049,14 @@ bool fdjacLanes(x12MainStructure& state, int m, int n, double* x,
     // Room for the residuals of every lane (the series with the pre-sample
     // rows added).
     const std::size_t room =
-        static_cast<std::size_t>(std::max(m, state.modelSpanLength) + 72);
+        static_cast<std::size_t>(std::max(m, series.modelSpanLength) + 72);
     results.resize(room * L);
     for (int l = 0; l < L; ++l) out[l] = results.data() + room * l;
     int rows = 0;
     if (!lanes.run(count, params, out, rows) || rows != m) {
       // Nothing of the state the scalar evaluations read has changed but
       // the coefficients, which each of them sets first.
-      if (state.fatal) {
+      if (control.fatal) {
         iflag = -1;
         return true;
       }

@@ -124,8 +124,9 @@ void differenceQuotients(int m, const double* wa, const double* fvec, double h,
 // caller then runs the scalar loop, which gives every side effect of a
 // failure.  A fatal error (failed work allocation) returns true with iflag
 // -1, as the scalar loop does.
-bool fdjacLanes(x12MainStructure& state, int m, int n, double* x,
-                const double* fvec, double* fjac, int ldfjac, int& iflag,
-                double eps, double* wa);
+bool fdjacLanes(regarimaWork& model, const seriesContext& series,
+                groupPools& pools, stepControl& control, int m, int n,
+                double* x, const double* fvec, double* fjac, int ldfjac,
+                int& iflag, double eps, double* wa);
 
 }  // namespace zov

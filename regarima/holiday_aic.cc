@@ -90,8 +90,8 @@ int realFit(void* context, int window) {
     if (st.fatal) return 0;
   }
   int soft = 1;
-  rgarma(st, estimationOptionsOf(st, st), 1, c.history, c.resid, *c.m, *c.nEff,
-         soft);
+  rgarma(st, st, st, st, st, estimationOptionsOf(st, st), 1, c.history, c.resid,
+         *c.m, *c.nEff, soft);
   if (st.fatal) return 0;
   // The corrected AIC of the fit, on the scale of the data.
   std::vector<double> data(static_cast<std::size_t>(c.n));

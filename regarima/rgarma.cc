@@ -40,26 +40,28 @@ void fail(stepControl& s, int& soft) {
     setfatal(s);
 }
 
-// The functions of the ARMA cost on the state its context points to.
+// The functions of the ARMA cost on the records its context points to.
+armaCostRecords& recordsOf(void* context) {
+  return *static_cast<armaCostRecords*>(context);
+}
+
 void armaResiduals(void* context, int m, int n, double* x, double* fvec,
                    int& soft, int& iflag, int check) {
-  lmresid(*static_cast<x12MainStructure*>(context),
-          *static_cast<x12MainStructure*>(context),
-          *static_cast<x12MainStructure*>(context),
-          *static_cast<x12MainStructure*>(context),
-          *static_cast<x12MainStructure*>(context), m, n, x, fvec, soft, iflag,
+  armaCostRecords& r = recordsOf(context);
+  lmresid(r.group, r.out, r.model, r.series, r.step, m, n, x, fvec, soft, iflag,
           check);
 }
 
 bool armaJacobian(void* context, int m, int n, double* x, const double* fvec,
                   double* fjac, int ldfjac, int& iflag, double eps,
                   double* wa) {
-  return fdjacLanes(*static_cast<x12MainStructure*>(context), m, n, x, fvec,
-                    fjac, ldfjac, iflag, eps, wa);
+  armaCostRecords& r = recordsOf(context);
+  return fdjacLanes(r.model, r.series, r.group, r.step, m, n, x, fvec, fjac,
+                    ldfjac, iflag, eps, wa);
 }
 
 void armaPut(void* context, const double* x, int) {
-  armaput(*static_cast<x12MainStructure*>(context), x);
+  armaput(recordsOf(context).model, x);
 }
 
 void notes(outputLabels& labels, estimationWork& estimation) {
@@ -194,8 +196,9 @@ struct armaScaling {
 
 }  // namespace
 
-lmCost armaCost(x12MainStructure& s, bool batched) {
-  return {&armaResiduals, batched ? &armaJacobian : nullptr, &armaPut, &s};
+lmCost armaCost(armaCostRecords& records, bool batched) {
+  return {&armaResiduals, batched ? &armaJacobian : nullptr, &armaPut,
+          &records};
 }
 
 int rgcnvg(estimationWork& estimation, seriesContext& seriesRec, int detail,
@@ -357,47 +360,60 @@ void setVarianceAndLikelihood(regarimaWork& regarima, seriesContext& seriesRec,
 
 // The covariance of the ARMA estimates x (n of them, m residual rows, N
 // the model span) at convergence, through the minimiser's work areas lw:
-// false on a fatal error.
-bool armaCovarianceAtEstimates(x12MainStructure& s, int N, int m, int n,
+// false on a fatal error.  It is the Gauss-Newton one: (J'J)^-1 from the
+// forward-difference Jacobian J of the scaled exact residuals at the
+// estimates (MINPACK covar), times the innovation variance.  It approximates
+// the expected information, not the observed Hessian, so it differs from
+// programs that difference the likelihood numerically.  Log airline
+// (0 1 1)(0 1 1): here 0.0789, 0.0763; R arima(..., method="ML")$var.coef
+// (numerical Hessian) 0.0896, 0.0731; statsmodels SARIMAX cov_type "oim"
+// 0.0808, 0.0852, "opg" 0.0730, 0.0963; the asymptotic
+// sqrt((1 - theta^2) / n) 0.0800, 0.0726.
+bool armaCovarianceAtEstimates(groupContext& group, outputContext& outRec,
+                               regarimaWork& regarima, seriesContext& series,
+                               stepContext& step, int N, int m, int n,
                                double* x, double* finalRes, int& soft,
                                const lmWork& lw, double ftol) {
-  const int r = s.regressorCount, k = s.designRowLength;
-  const int L = s.workArrayLength;
+  const int r = regarima.regressorCount, k = regarima.designRowLength;
+  const int L = group.workArrayLength;
   double* const fjac = lw.fjac;
   const int ld = lw.ldfjac;
   std::int32_t* const ipvt = lw.ipvt;
   double *const wa1 = lw.wa1, *const wa2 = lw.wa2, *const wa3 = lw.wa3;
   double* const wa4 = lw.wa4;
-  addreff(s, s.designMatrix, N, r, k, 1, r, -1.0, s.regressorCoefficients,
-          s.adjustedSeries.data());
+  addreff(step, regarima.designMatrix, N, r, k, 1, r, -1.0,
+          regarima.regressorCoefficients, regarima.adjustedSeries.data());
   // The Jacobian in the minimiser's unit: (J'J)^-1 comes out divided
   // by the unit squared and is multiplied back below.
-  const double unit = armaUnit(s);
-  armaScaling scaled(s, N, unit);
+  const double unit = armaUnit(series);
+  armaScaling scaled(regarima, N, unit);
   int iflag = 1;
-  lmresid(s, s, s, s, s, m, n, x, finalRes, soft, iflag, 0);
-  if (s.fatal) return false;
+  lmresid(group, outRec, regarima, series, step, m, n, x, finalRes, soft, iflag,
+          0);
+  if (step.fatal) return false;
   iflag = 2;
-  fdjac(armaCost(s), m, n, x, finalRes, soft, fjac, ld, iflag, 0.0, wa4, 0);
-  armaput(s, x);
+  armaCostRecords records{group, outRec, regarima, series, step};
+  fdjac(armaCost(records), m, n, x, finalRes, soft, fjac, ld, iflag, 0.0, wa4,
+        0);
+  armaput(regarima, x);
   scaled.done(finalRes, m);
-  if (s.fatal) return false;
+  if (step.fatal) return false;
   if (iflag < 0) {
-    s.armaCovarianceValid = 0;
+    regarima.armaCovarianceValid = 0;
   } else {
     qrpivot(m, n, fjac, ld, 1, ipvt, n, wa1, wa2, wa3);
     for (int j = 0; j < n; ++j) fjac[static_cast<long>(j) * ld + j] = wa1[j];
     int rank = 0;
     covinv(n, fjac, ld, ipvt, ftol, rank);
-    s.armaCovarianceValid = rank == 0;
-    if (rank != 0) s.estimationError = kEstCovarianceRank;
+    regarima.armaCovarianceValid = rank == 0;
+    if (rank != 0) regarima.estimationError = kEstCovarianceRank;
     const long lc = L + 72;
-    s.armaCovariance.assign(static_cast<std::size_t>(n) * lc, 0.0);
+    regarima.armaCovariance.assign(static_cast<std::size_t>(n) * lc, 0.0);
     for (int j = 0; j < n; ++j)
       for (int i = 0; i < n; ++i)
-        s.armaCovariance[j * lc + i] =
+        regarima.armaCovariance[j * lc + i] =
             fjac[static_cast<long>(j) * ld + i] / (unit * unit);
-    placeArmaCovariance(s, s);
+    placeArmaCovariance(group, regarima);
   }
   return true;
 }
@@ -537,42 +553,46 @@ stepEnd regressionStep(regarimaWork& regarima, stepControl& control,
 // point reached (m residual rows in fres), with a factor that stops beside
 // the unit circle held there and the others fitted on; status is the
 // minimiser's last info.
-stepEnd armaStep(x12MainStructure& s, int m, int maxIterations, int perCall,
+stepEnd armaStep(groupContext& group, outputContext& out,
+                 regarimaWork& regarima, seriesContext& series,
+                 stepContext& stepRec, int m, int maxIterations, int perCall,
                  double ftol, lmSettings& settings, boundaryHolds& holds,
                  int& free, double* x, double* fres, double* diag, int& soft,
                  const lmWork& lw, int& status) {
-  const int N = s.modelSpanLength, k = s.designRowLength;
-  const int r = s.regressorCount;
-  addreff(s, s.designMatrix, N, r, k, 1, r, -1.0, s.regressorCoefficients,
-          s.adjustedSeries.data());
+  const int N = series.modelSpanLength, k = regarima.designRowLength;
+  const int r = regarima.regressorCount;
+  addreff(stepRec, regarima.designMatrix, N, r, k, 1, r, -1.0,
+          regarima.regressorCoefficients, regarima.adjustedSeries.data());
   settings.ftol = ftol;
-  settings.maxfev = perCall + s.armaIterations;
-  lmSummary lm{0, s.armaIterations, s.functionEvaluations};
-  armaScaling scaled(s, N, armaUnit(s));
-  const lmCost cost = armaCost(s);
-  lm = lmfit(s, s, s, s, cost, m, free, x, fres, soft, settings, diag, lm, lw);
-  if (s.fatal) return stepEnd::fatal;
+  settings.maxfev = perCall + regarima.armaIterations;
+  lmSummary lm{0, regarima.armaIterations, regarima.functionEvaluations};
+  armaScaling scaled(regarima, N, armaUnit(series));
+  armaCostRecords records{group, out, regarima, series, stepRec};
+  const lmCost cost = armaCost(records);
+  lm = lmfit(out, regarima, series, stepRec, cost, m, free, x, fres, soft,
+             settings, diag, lm, lw);
+  if (stepRec.fatal) return stepEnd::fatal;
   status = lm.info;
   // A stop beside the unit circle: the factor there is held and the
   // other coefficients are fitted on from the point reached.  A stop at
   // the evaluation limit counts only while iterations remain.
   while ((status >= 1 && status <= 8 && !(status == 5 && lm.iter >= maxIterations)) &&
          holds.hold(x)) {
-    free = s.armaParamCount;
+    free = regarima.armaParamCount;
     if (free == 0) {
       // Every coefficient stands at the circle: no step is left.
       status = 1;
       break;
     }
     settings.maxfev = perCall + lm.iter;
-    lm =
-        lmfit(s, s, s, s, cost, m, free, x, fres, soft, settings, diag, lm, lw);
-    if (s.fatal) return stepEnd::fatal;
+    lm = lmfit(out, regarima, series, stepRec, cost, m, free, x, fres, soft,
+               settings, diag, lm, lw);
+    if (stepRec.fatal) return stepEnd::fatal;
     status = lm.info;
   }
   scaled.done(fres, m);
-  s.armaIterations = lm.iter;
-  s.functionEvaluations = lm.nfev;
+  regarima.armaIterations = lm.iter;
+  regarima.functionEvaluations = lm.nfev;
   return stepEnd::goOn;
 }
 
@@ -593,41 +613,43 @@ bool printPass(outputContext& out, regarimaWork& regarima,
   return !step.fatal;
 }
 
-int runEstimation(x12MainStructure& s, const estimationOptions& o, int estimate,
+int runEstimation(groupContext& group, outputContext& out,
+                  regarimaWork& regarima, seriesContext& series,
+                  stepContext& step, const estimationOptions& o, int estimate,
                   int print, double* resid, int& m, int& nEff, int& soft,
                   int* code) {
   const int maxIterations = o.maxIterations;
-  const int N = s.modelSpanLength, k = s.designRowLength;
-  const int r = s.regressorCount, L = s.workArrayLength;
-  const int* G = s.factorGroups;
+  const int N = series.modelSpanLength, k = regarima.designRowLength;
+  const int r = regarima.regressorCount, L = group.workArrayLength;
+  const int* G = regarima.factorGroups;
   std::int32_t ipvt[kMaxArmaParams + 1] = {};
   double x[kMaxArmaParams] = {};
-  if (print) s.iterFirstRow = 1;
+  if (print) regarima.iterFirstRow = 1;
   if (static_cast<long>(N) * k > 81L * L) {
     xmsput(currentSession(), kCatX12, 790, {N, k, 81 * L});
-    fail(s, soft);
+    fail(step, soft);
     return 0;
   }
-  s.estimationError = 0;
-  s.penaltyResidual = 1000000.0;
-  armadef(s);
+  regarima.estimationError = 0;
+  regarima.penaltyResidual = 1000000.0;
+  armadef(regarima);
   int quiet = 0;
-  chkroots(s, s, s, x, quiet);
-  if (s.fatal) return 0;
+  chkroots(out, regarima, step, x, quiet);
+  if (step.fatal) return 0;
 
-  nEff = N - s.lostObservations;
-  if (nEff <= s.exactPresample) {
-    tooFewObservations(s, s, s, nEff, soft, code);
+  nEff = N - regarima.lostObservations;
+  if (nEff <= regarima.exactPresample) {
+    tooFewObservations(out, regarima, step, nEff, soft, code);
     return 0;
   }
-  m = nEff + ((s.exactAr || s.exactMa) ? s.maDegree : 0);
-  const int n = s.armaParamCount;
+  m = nEff + ((regarima.exactAr || regarima.exactMa) ? regarima.maDegree : 0);
+  const int n = regarima.armaParamCount;
 
   // One work area for the whole estimation.
   estimationArea area;
-  engineWork<double> work(s, s, layOutArea(N, k, L, m, n, area));
+  engineWork<double> work(group, step, layOutArea(N, k, L, m, n, area));
   if (work.failed()) {
-    workAreaFailed(s, s, n, soft);
+    workAreaFailed(out, step, n, soft);
     return 0;
   }
   carveArea(work.get(), area);
@@ -635,10 +657,10 @@ int runEstimation(x12MainStructure& s, const estimationOptions& o, int estimate,
   const long designSize = area.designSize;
   double* const fres = area.fres;
   double *const finalRes = area.finalRes, *const diag = area.diag;
-  s.effectiveObs = nEff;
+  regarima.effectiveObs = nEff;
 
-  if (G[1] - G[0] > 0 && differencesAllZero(s, s, N, k, design)) {
-    s.estimationError = kEstZeroDifferences;
+  if (G[1] - G[0] > 0 && differencesAllZero(regarima, series, N, k, design)) {
+    regarima.estimationError = kEstZeroDifferences;
     if (soft) soft = 0;
     return 0;
   }
@@ -652,50 +674,53 @@ int runEstimation(x12MainStructure& s, const estimationOptions& o, int estimate,
   lmWork lw{area.fjac, area.ld,  ipvt,     area.qtf,
             area.wa1,  area.wa2, area.wa3, area.wa4};
 
-  s.armaIterations = 0;
-  s.functionEvaluations = 0;
+  regarima.armaIterations = 0;
+  regarima.functionEvaluations = 0;
   int pass = 0, a = estimate, status = 1;
   int free = n;  // coefficients the minimiser moves
-  boundaryHolds holds(s, s);
+  boundaryHolds holds(regarima, regarima);
   double SS = 0;
   int rows = 0;
-  s.adjustedSeries.resize(static_cast<std::size_t>(N) + 36);
+  regarima.adjustedSeries.resize(static_cast<std::size_t>(N) + 36);
   bool closeOnly = false;  // a filter or regression failure ends the loop
   for (;;) {
-    std::copy(s.designMatrix, s.designMatrix + static_cast<long>(N) * k,
-              design);
+    std::copy(regarima.designMatrix,
+              regarima.designMatrix + static_cast<long>(N) * k, design);
     int ferr = 0;
-    X12armaf(s, s, s, N, k, 1, 0, design, rows, static_cast<int>(designSize),
-             ferr);
-    if (s.fatal) return 0;
+    X12armaf(group, regarima, step, N, k, 1, 0, design, rows,
+             static_cast<int>(designSize), ferr);
+    if (step.fatal) return 0;
     if (ferr > 0) {
       if (G[3] > G[1]) {
-        reportFactorRoots(s, s, s, s);
-        if (s.fatal) return 0;
+        reportFactorRoots(out, regarima, series, step);
+        if (step.fatal) return 0;
       }
-      s.estimationError = ferr;
-      s.innovationVariance = 0;
+      regarima.estimationError = ferr;
+      regarima.innovationVariance = 0;
       closeOnly = true;
       break;
     }
-    const stepEnd fit = regressionStep(s, s, design, rows, fres, soft, SS);
+    const stepEnd fit =
+        regressionStep(regarima, step, design, rows, fres, soft, SS);
     if (fit == stepEnd::fatal) return 0;
     if (fit == stepEnd::close) {
       closeOnly = true;
       break;
     }
-    const double F = expovf(s.maLogDet / nEff) * SS;
+    const double F = expovf(regarima.maLogDet / nEff) * SS;
     if (pass == 0) {
       double mx = 0;
       dmaxabs(fres, rows, mx);
-      s.penaltyResidual = mx * expovf(0.5 * s.maLogDet / nEff);
+      regarima.penaltyResidual = mx * expovf(0.5 * regarima.maLogDet / nEff);
     }
     int go = 0;
     if (a && n > 0)
-      go = rgcnvg(s, s, o.printErr, F, tol, pass, s.armaIterations,
-                  maxIterations, s.estimationConverged, s.estimationError);
+      go = rgcnvg(regarima, series, o.printErr, F, tol, pass,
+                  regarima.armaIterations, maxIterations,
+                  regarima.estimationConverged, regarima.estimationError);
     ++pass;
-    if (print && !printPass(s, s, s, s, F, x, n, pass)) return 0;
+    if (print && !printPass(out, regarima, series, step, F, x, n, pass))
+      return 0;
     if (!go) break;
 
     if (pass > 2) ftol = laterTol;
@@ -705,48 +730,45 @@ int runEstimation(x12MainStructure& s, const estimationOptions& o, int estimate,
       status = 1;
       break;
     }
-    const int before = s.armaIterations;
-    if (armaStep(s, m, maxIterations, perCall, ftol, settings, holds, free, x, fres,
-                 diag, soft, lw, status) == stepEnd::fatal)
+    const int before = regarima.armaIterations;
+    if (armaStep(group, out, regarima, series, step, m, maxIterations, perCall,
+                 ftol, settings, holds, free, x, fres, diag, soft, lw,
+                 status) == stepEnd::fatal)
       return 0;
     a = r > 0;
     rows = m;
-    if (!(status >= 1 && status <= 8 && s.armaIterations > before)) break;
+    if (!(status >= 1 && status <= 8 && regarima.armaIterations > before))
+      break;
   }
 
   holds.release(x);
   if (!closeOnly && estimate && n > 0)
-    closeOnly = !settleStatus(s, r, status, maxIterations);
+    closeOnly = !settleStatus(regarima, r, status, maxIterations);
   if (!closeOnly) {
-    setVarianceAndLikelihood(s, s, SS, nEff);
-    // The covariance of the ARMA estimates is the Gauss-Newton one:
-    // (J'J)^-1 from the forward-difference Jacobian J of the scaled exact
-    // residuals at the estimates (MINPACK covar), times the innovation
-    // variance.  It approximates the expected information, not the observed
-    // Hessian, so it differs from programs that difference the likelihood
-    // numerically.  Log airline (0 1 1)(0 1 1): here 0.0789, 0.0763; R
-    // arima(..., method="ML")$var.coef (numerical Hessian) 0.0896, 0.0731;
-    // statsmodels SARIMAX cov_type "oim" 0.0808, 0.0852, "opg" 0.0730,
-    // 0.0963; the asymptotic sqrt((1 - theta^2) / n) 0.0800, 0.0726.
-    if (estimate && n > 0 && s.estimationConverged &&
-        !armaCovarianceAtEstimates(s, N, m, n, x, finalRes, soft, lw, ftol))
+    setVarianceAndLikelihood(regarima, series, SS, nEff);
+    if (estimate && n > 0 && regarima.estimationConverged &&
+        !armaCovarianceAtEstimates(group, out, regarima, series, step, N, m, n,
+                                   x, finalRes, soft, lw, ftol))
       return 0;
   }
   // The iteration history ends with this estimation; the notes of failed
   // evaluations go to the log once.
-  closeIterHistory(s, s);
-  notes(s, s);
+  closeIterHistory(out, regarima);
+  notes(out, regarima);
   std::copy(fres, fres + std::max(rows, 0), resid);
   return 0;
 }
 
 }  // namespace
 
-estimationSummary rgarma(x12MainStructure& s, const estimationOptions& options,
+estimationSummary rgarma(groupContext& group, outputContext& out,
+                         regarimaWork& regarima, seriesContext& series,
+                         stepContext& step, const estimationOptions& options,
                          int estimate, int print, double* resid, int& m,
                          int& nEff, int& soft, int* code) {
-  runEstimation(s, options, estimate, print, resid, m, nEff, soft, code);
-  return estimationSummaryOf(s);
+  runEstimation(group, out, regarima, series, step, options, estimate, print,
+                resid, m, nEff, soft, code);
+  return estimationSummaryOf(regarima);
 }
 
 }  // namespace zov

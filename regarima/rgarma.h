@@ -21,16 +21,26 @@ inline constexpr int kEstCovarianceRank = 18;
 // soft-failure flag (cleared at a failure when set; the fatal flag is set
 // when it is clear).  code, when given, receives 2121 in place of message
 // 637/791.  Returns the summary of the estimation.
-estimationSummary rgarma(x12MainStructure& state,
-                         const estimationOptions& options, int estimate,
-                         int print, double* resid, int& m, int& nEff, int& soft,
-                         int* code = nullptr);
+estimationSummary rgarma(groupContext& group, outputContext& out,
+                         regarimaWork& regarima, seriesContext& series,
+                         stepContext& step, const estimationOptions& options,
+                         int estimate, int print, double* resid, int& m,
+                         int& nEff, int& soft, int* code = nullptr);
 
-// The cost of the ARMA fit for the minimiser, on state: the residuals of
-// the exact likelihood (lmresid), their Jacobian evaluated a batch of
-// columns at a time (fdjacLanes; when batched) and the parameters written
-// back into the model (armaput).
-lmCost armaCost(x12MainStructure& state, bool batched = true);
+// The records the cost of the ARMA fit reads and writes.
+struct armaCostRecords {
+  groupContext& group;
+  outputContext& out;
+  regarimaWork& model;
+  seriesContext& series;
+  stepContext& step;
+};
+
+// The cost of the ARMA fit for the minimiser, on the records (which outlive
+// it): the residuals of the exact likelihood (lmresid), their Jacobian
+// evaluated a batch of columns at a time (fdjacLanes; when batched) and the
+// parameters written back into the model (armaput).
+lmCost armaCost(armaCostRecords& records, bool batched = true);
 
 // Copies armaCovariance into the leading block of arimaWork, where the
 // model records read it, when it fits there.

@@ -470,8 +470,8 @@ bool identifyOrders(stageRun& r) {
 void forecastErrors(stageRun& r, bool show) {
   x12MainStructure& st = r.st;
   std::int32_t count = r.msl, computed = 0, tolerant = 0;
-  apefcst(st, r.Y, r.fcstErrors, count, st.forecastCount, 0, computed,
-          tolerant);
+  apefcst(st, st, st, st, st, st, r.Y, r.fcstErrors, count, st.forecastCount, 0,
+          computed, tolerant);
   r.fcstFlag = computed;
   if (!st.fatal && show && computed != 0) prtafe(st, r.fcstErrors, computed);
 }
@@ -611,7 +611,8 @@ bool fitSpecifiedModel(stageRun& r, std::int32_t& failed) {
   const bool aicTests = st.tdTestCode > 0 || st.easterTest != 0 ||
                         (st.userRegTest != 0 && st.dataRegressorCount > 0);
   if (!aicTests) {
-    rgarma(st, r.options, 1, history, r.resid, r.m, r.nEff, r.soft);
+    rgarma(st, st, st, st, st, r.options, 1, history, r.resid, r.m, r.nEff,
+           r.soft);
     if (st.fatal) return false;
     prterr(st, st, st, st, n, 0);
     if (st.fatal) return false;
@@ -625,8 +626,9 @@ bool fitSpecifiedModel(stageRun& r, std::int32_t& failed) {
     std::int32_t trendOnly = st.x11Type == 2 ? 1 : 0;
     if (st.tdTestCode > 0) {
       std::int32_t tdPos = 0;
-      tdaic(st, r.Y, r.resid, eff, count, size, failed, tdPos, trendOnly,
-            finalPrint, compareItem, notesItem, zero, zero, st.x11PrintOff);
+      tdaic(st, st, st, st, st, st, r.Y, r.resid, eff, count, size, failed,
+            tdPos, trendOnly, finalPrint, compareItem, notesItem, zero, zero,
+            st.x11PrintOff);
       if (st.fatal) return false;
       if (count > 0) {
         r.m = count;
@@ -643,8 +645,8 @@ bool fitSpecifiedModel(stageRun& r, std::int32_t& failed) {
       mdlsave(st, st, 1, 1, 0);
     }
     if (!failed && st.userRegTest != 0 && st.dataRegressorCount > 0) {
-      useraic(st, r.Y, r.resid, eff, count, size, failed, finalPrint,
-              compareItem, notesItem, zero, zero, st.x11PrintOff);
+      useraic(st, st, st, st, st, r.Y, r.resid, eff, count, size, failed,
+              finalPrint, compareItem, notesItem, zero, zero, st.x11PrintOff);
       if (st.fatal) return false;
       if (count > 0) {
         r.m = count;
@@ -697,10 +699,10 @@ bool searchOutliers(stageRun& r) {
   }
   std::int32_t estimationFailed = 0;
   int fcstCount = r.msl;
-  idotlr(st, ao, ls, tc, st.outlierMethod, r.critical, st.outlierSpanStart,
-         st.outlierSpanEnd, r.m, 1, r.options, estimationFailed, r.resid, r.Y,
-         r.fcstErrors, fcstCount, r.fcstFlag, 0, 0, 0, 0,
-         printed(st, kTableOutlierTValues),
+  idotlr(st, st, st, st, st, st, st, ao, ls, tc, st.outlierMethod, r.critical,
+         st.outlierSpanStart, st.outlierSpanEnd, r.m, 1, r.options,
+         estimationFailed, r.resid, r.Y, r.fcstErrors, fcstCount, r.fcstFlag, 0,
+         0, 0, 0, printed(st, kTableOutlierTValues),
          printed(st, kTableOutlierIterations),
          tableSaved(st, kTableOutlierIterations),
          printed(st, kTableOutlierFinalTValues),

@@ -91,7 +91,7 @@ int x11ari(x12MainStructure& st, std::int32_t& modelAccepted,
   if (st.transformCode == 0) {
     st.seriesObsCount = st.seriesObsPlusBeyond - st.forecastCount;
     const int modeBefore = st.decompositionMode;
-    trnaic(st, x11Requested, modelRequested,
+    trnaic(st, st, st, st, st, st, st, x11Requested, modelRequested,
            st.tablePrintFlags[kTableTransformTest],
            st.tablePrintFlags[kTableLikelihoodNotes], 0);
     if (st.fatal) return 0;

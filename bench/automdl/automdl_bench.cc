@@ -38,7 +38,7 @@ void BM_TrnaicAirline(benchmark::State& bs) {
     testing::modelFixture f(y, 12);
     f.s.autoModelOn = 1;
     bs.ResumeTiming();
-    trnaic(f.s, 0, 1, 0, 0, 0);
+    trnaic(f.s, f.s, f.s, f.s, f.s, f.s, f.s, 0, 1, 0, 0, 0);
     benchmark::DoNotOptimize(f.s.transformCode);
   }
 }

@@ -68,7 +68,8 @@ struct searchModel {
     s.outlierAlmost = 0.5;
     s.printOff = 1;
     int nEff = 0, soft = 0;
-    rgarma(s, estimationOptionsOf(s, s), 1, 0, resid.data(), m, nEff, soft);
+    rgarma(s, s, s, s, s, estimationOptionsOf(s, s), 1, 0, resid.data(), m,
+           nEff, soft);
   }
   void search() {
     x12MainStructure& s = *state;
@@ -76,7 +77,7 @@ struct searchModel {
     const std::int32_t on = 1, method = 1;
     std::int32_t failed = 0;
     int count = 144, flag = 0;
-    idotlr(s, on, on, on, method, crit, seriesDate{1990, 1},
+    idotlr(s, s, s, s, s, s, s, on, on, on, method, crit, seriesDate{1990, 1},
            seriesDate{2001, 12}, m, 1, estimationOptionsOf(s, s), failed,
            resid.data(), design.data(), errors, count, flag, 0, 0, 0, 0, 0, 0,
            0, 0, 0, 0);

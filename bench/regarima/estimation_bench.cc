@@ -60,8 +60,9 @@ void BM_AirlineFit(benchmark::State& st) {
   for (auto _ : st) {
     model.reset();
     int m = 0, nEff = 0, soft = 0;
-    rgarma(*model.state, estimationOptionsOf(*model.state, *model.state), 1, 0,
-           resid.data(), m, nEff, soft);
+    rgarma(*model.state, *model.state, *model.state, *model.state, *model.state,
+           estimationOptionsOf(*model.state, *model.state), 1, 0, resid.data(),
+           m, nEff, soft);
     benchmark::DoNotOptimize(model.state->logLikelihood);
   }
 }
@@ -72,8 +73,9 @@ void BM_ResidualEvaluation(benchmark::State& st) {
   model.reset();
   std::vector<double> resid(200);
   int m = 0, nEff = 0, soft = 0;
-  rgarma(*model.state, estimationOptionsOf(*model.state, *model.state), 1, 0,
-         resid.data(), m, nEff, soft);
+  rgarma(*model.state, *model.state, *model.state, *model.state, *model.state,
+         estimationOptionsOf(*model.state, *model.state), 1, 0, resid.data(), m,
+         nEff, soft);
   double x[2] = {0.4, 0.55};
   for (auto _ : st) {
     int iflag = 1;
@@ -92,14 +94,17 @@ void BM_AirlineJacobian(benchmark::State& st, bool batched) {
   model.reset();
   std::vector<double> fvec(400), wa(400);
   int m = 0, nEff = 0, soft = 0;
-  rgarma(*model.state, estimationOptionsOf(*model.state, *model.state), 1, 0,
-         fvec.data(), m, nEff, soft);
+  rgarma(*model.state, *model.state, *model.state, *model.state, *model.state,
+         estimationOptionsOf(*model.state, *model.state), 1, 0, fvec.data(), m,
+         nEff, soft);
   double x[2] = {0.4, 0.55};
   int iflag = 1;
   lmresid(*model.state, *model.state, *model.state, *model.state, *model.state,
           m, 2, x, fvec.data(), soft, iflag, 0);
   std::vector<double> fjac(static_cast<std::size_t>(m) * 2);
-  const lmCost fcn = armaCost(*model.state, batched);
+  x12MainStructure& s = *model.state;
+  armaCostRecords records{s, s, s, s, s};
+  const lmCost fcn = armaCost(records, batched);
   for (auto _ : st) {
     iflag = 2;
     fdjac(fcn, m, 2, x, fvec.data(), soft, fjac.data(), m, iflag, 0.0,

@@ -68,7 +68,8 @@ void BM_StageFitAndForecasts(benchmark::State& st) {
     std::int32_t ok = 0;
     armaset(s, s, s, s, 0, 1, 1, 0, 1, 1, ok);
     int m = 0, nEff = 0, soft = 0;
-    rgarma(s, estimationOptionsOf(s, s), 1, 0, resid.data(), m, nEff, soft);
+    rgarma(s, s, s, s, s, estimationOptionsOf(s, s), 1, 0, resid.data(), m,
+           nEff, soft);
     fcstab(s, s, s, s, s, s, 144, 1, 0.0, 0, 24, 0.95, fc.data(), fd.data());
     benchmark::DoNotOptimize(fd.data());
   }

@@ -261,10 +261,11 @@ TEST(AutomaticModel, AllocationFailures) {
                flag, flag, flag, computed, one);
         break;
       case 2:
-        apefcst(f.s, f.y.data(), r, n, 12, 0, computed, one);
+        apefcst(f.s, f.s, f.s, f.s, f.s, f.s, f.y.data(), r, n, 12, 0, computed,
+                one);
         break;
       default:
-        trnaic(f.s, 0, 1, 0, 0, 0);
+        trnaic(f.s, f.s, f.s, f.s, f.s, f.s, f.s, 0, 1, 0, 0, 0);
         break;
     }
     EXPECT_GE(f.fx.host.returnCode(), 1016);

@@ -28,14 +28,15 @@ struct airlineFit : testing::modelFixture {
     designFor(s, s, s, s, s, y.data(), static_cast<int>(y.size()), 12);
     Vec resid(static_cast<std::size_t>(s.workArrayLength) + 72);
     std::int32_t m = 0, nEff = 0, tolerant = 0;
-    estimateModel(s, resid.data(), m, nEff, tolerant);
+    estimateModel(s, s, s, s, s, resid.data(), m, nEff, tolerant);
   }
   Vec run(int refit, std::int32_t& computed, int count = 144, int back = 0) {
     s.fcstErrRefitSetting = refit;
     Vec r(4, -1.0);
     std::int32_t n = count, tolerant = 1;
     computed = 1;
-    apefcst(s, y.data(), r.data(), n, 12, back, computed, tolerant);
+    apefcst(s, s, s, s, s, s, y.data(), r.data(), n, 12, back, computed,
+            tolerant);
     return r;
   }
 };
@@ -127,7 +128,8 @@ TEST(ForecastError, BackcastsAreForecastsOfTheSeriesReversed) {
     designFor(fit.s, fit.s, fit.s, fit.s, fit.s, fit.y.data(), 144, 12);
     Vec resid(static_cast<std::size_t>(fit.s.workArrayLength) + 72);
     std::int32_t m = 0, nEff = 0, tolerant = 0, computed = 1;
-    estimateModel(fit.s, resid.data(), m, nEff, tolerant);
+    estimateModel(fit.s, fit.s, fit.s, fit.s, fit.s, resid.data(), m, nEff,
+                  tolerant);
     EXPECT_EQ(fit.s.fatal, 0);
     const Vec r = fit.run(refit, computed, 144, back);
     EXPECT_EQ(fit.s.fatal, 0);

@@ -47,7 +47,8 @@ TEST(ModelChecks, ConstantTest) {
     if (c.presentBefore) addConstant(f.s, f.s, f.s, f.s);
     Vec resid(static_cast<std::size_t>(f.s.workArrayLength) + 72);
     std::int32_t eff = 0, count = 0, size = 0;
-    cnsttst(f.s, c.y.data(), resid.data(), eff, count, size, c.lowThreshold, 1);
+    cnsttst(f.s, f.s, f.s, f.s, f.s, c.y.data(), resid.data(), eff, count, size,
+            c.lowThreshold, 1);
     ASSERT_EQ(f.s.fatal, 0);
     EXPECT_EQ(f.s.regressorCount, c.regressorsAfter);
     EXPECT_EQ(hasConstant(f.s), c.regressorsAfter == 1);

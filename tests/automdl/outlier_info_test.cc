@@ -186,13 +186,14 @@ struct AlmostPass : testing::OutputFixture {
     s.maxIterations = 100;
     s.iglsArmaIterations = 40;
     int m = 0, nEff = 0, soft = 0;
-    rgarma(s, estimationOptionsOf(s, s), 1, 0, resid.data(), m, nEff, soft);
+    rgarma(s, s, s, s, s, estimationOptionsOf(s, s), 1, 0, resid.data(), m,
+           nEff, soft);
     double crit[3] = {cv, cv, cv}, errors[4] = {};
     const std::int32_t ao = 1, ls = 0, tc = 0, method = 1;
     std::int32_t failed = 0;
     int count = n, flag = 0;
     return record([&] {
-      idotlr(s, ao, ls, tc, method, crit, seriesDate{1990, 1},
+      idotlr(s, s, s, s, s, s, s, ao, ls, tc, method, crit, seriesDate{1990, 1},
              seriesDate{1993, 4}, m, 1, estimationOptionsOf(s, s), failed,
              resid.data(), design.data(), errors, count, flag, 0, 0, 0, 0, 0,
              printIterations, 0, 0, 0, 0);

@@ -84,8 +84,8 @@ struct searchSetup {
   }
   void fit() {
     int nEff = 0, soft = 0;
-    rgarma(st(), estimationOptionsOf(st(), st()), 1, 0, resid.data(), m, nEff,
-           soft);
+    rgarma(st(), st(), st(), st(), st(), estimationOptionsOf(st(), st()), 1, 0,
+           resid.data(), m, nEff, soft);
     ASSERT_EQ(st().fatal, 0);
   }
   // Print and save requests: candidate t-values (table 74), iteration
@@ -94,10 +94,11 @@ struct searchSetup {
   void search() {
     double errors[4] = {};
     int count = n, flag = 0;
-    idotlr(st(), on[0], on[1], on[2], method, crit, st().outlierSpanStart,
-           st().outlierSpanEnd, m, 1, estimationOptionsOf(st(), st()), failed,
-           resid.data(), design.data(), errors, count, flag, 0, 0, 0, 0,
-           printCandidates, 0, saveIterations, printFinal, 0, 0);
+    idotlr(st(), st(), st(), st(), st(), st(), st(), on[0], on[1], on[2],
+           method, crit, st().outlierSpanStart, st().outlierSpanEnd, m, 1,
+           estimationOptionsOf(st(), st()), failed, resid.data(), design.data(),
+           errors, count, flag, 0, 0, 0, 0, printCandidates, 0, saveIterations,
+           printFinal, 0, 0);
   }
   // The identified outliers as "label@position" in list order.
   std::vector<std::string> found() {

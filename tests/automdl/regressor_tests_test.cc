@@ -51,8 +51,8 @@ struct testFixture : testing::modelFixture {
     std::int32_t eff = 0, count = 0, size = 0, fail = 0, pos = 0, trend = 0,
                  zero = 0, off = 0;
     if (printItem > 0) s.tablePrintFlags[printItem] = 1;
-    tdaic(s, y.data(), resid.data(), eff, count, size, fail, pos, trend, zero,
-          printItem, zero, zero, zero, off);
+    tdaic(s, s, s, s, s, s, y.data(), resid.data(), eff, count, size, fail, pos,
+          trend, zero, printItem, zero, zero, zero, off);
     EXPECT_EQ(fail, 0);
     EXPECT_EQ(off, 0);  // the print switch is back
     return pos;
@@ -144,7 +144,7 @@ TEST(RegressorTests, CalendarTTests) {
     addConstant(f.s, f.s, f.s, f.s);
     designFor(f.s, f.s, f.s, f.s, f.s, f.y.data(), 144, 0);
     std::int32_t m = 0, nEff = 0, tolerant = 1;
-    estimateModel(f.s, f.resid.data(), m, nEff, tolerant);
+    estimateModel(f.s, f.s, f.s, f.s, f.s, f.resid.data(), m, nEff, tolerant);
     ASSERT_EQ(f.s.fatal, 0);
     Vec t(2, 0.0);
     regtval(f.s, f.s, t.data());
@@ -222,8 +222,8 @@ TEST(RegressorTests, PreTestOfCalendarEffectsAndConstant) {
     f.s.easterTest = c.easter;
     int kept = -1;
     std::int32_t m = 0, nEff = 0, size = 0;
-    regpret(f.s, f.y.data(), f.resid.data(), m, nEff, size, c.lowLimit,
-            c.skipConstant, kept, 0, c.extraTdRule);
+    regpret(f.s, f.s, f.s, f.s, f.s, f.s, f.y.data(), f.resid.data(), m, nEff,
+            size, c.lowLimit, c.skipConstant, kept, 0, c.extraTdRule);
     const std::string where = "case a " + std::to_string(c.a) + " td " +
                               std::to_string(c.tdCode) + " low " +
                               std::to_string(c.lowLimit);
@@ -301,8 +301,8 @@ struct leapFixture : testing::modelFixture {
     s.tdTestCode = code;
     std::int32_t eff = 0, count = 0, size = 0, fail = 0, pos = 0, zero = 0,
                  off = 0;
-    tdaic(s, y.data(), resid.data(), eff, count, size, fail, pos, trend, zero,
-          zero, zero, zero, zero, off);
+    tdaic(s, s, s, s, s, s, y.data(), resid.data(), eff, count, size, fail, pos,
+          trend, zero, zero, zero, zero, zero, off);
     EXPECT_EQ(fail, 0);
     return pos;
   }
@@ -434,11 +434,12 @@ TEST(RegressorTests, CalendarTTestsMoveTheLeapYearPrior) {
       f.s.tdTestCode = 1;
       int kept = -1;
       std::int32_t m = 0, nEff = 0, size = 0;
-      regpret(f.s, f.y.data(), f.resid.data(), m, nEff, size, 0, 1, kept, 0, 0);
+      regpret(f.s, f.s, f.s, f.s, f.s, f.s, f.y.data(), f.resid.data(), m, nEff,
+              size, 0, 1, kept, 0, 0);
     } else {
       f.tradingDayWithLeapPrior();
       std::int32_t m = 0, nEff = 0, tolerant = 1;
-      estimateModel(f.s, f.resid.data(), m, nEff, tolerant);
+      estimateModel(f.s, f.s, f.s, f.s, f.s, f.resid.data(), m, nEff, tolerant);
       int removed = 0;
       rmlpyr(f.s, f.s, f.s, f.s, f.s, f.s, f.y.data(), removed, 0, false);
       EXPECT_EQ(removed, c.td ? 0 : 1) << c.name;

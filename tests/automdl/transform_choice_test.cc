@@ -38,7 +38,7 @@ TEST(TransformChoice, AiccOfBothFitsMatchR) {
     testing::modelFixture f(c.y, c.s);
     f.s.autoModelOn = 1;
     f.s.diffIdentify = 1;
-    trnaic(f.s, 0, 1, 0, 0, 0);
+    trnaic(f.s, f.s, f.s, f.s, f.s, f.s, f.s, 0, 1, 0, 0, 0);
     EXPECT_EQ(f.s.fatal, 0);
     EXPECT_NEAR(f.s.transformAiccNone, c.none, 0.01);
     EXPECT_NEAR(f.s.transformAiccLog, c.log, 0.01);
@@ -67,7 +67,7 @@ TEST(TransformChoice, LeapYearFactorsByDate) {
   Vec passes(static_cast<std::size_t>(f.s.workArrayLength) + 1, 1.0);
   f.s.priorAdjFactors = passes.data();
   f.s.priorCopyPos = 1;
-  trnaic(f.s, 0, 1, 0, 0, 0);
+  trnaic(f.s, f.s, f.s, f.s, f.s, f.s, f.s, 0, 1, 0, 0, 0);
   ASSERT_EQ(f.s.fatal, 0);
   ASSERT_EQ(f.s.transformCode, 1);
   EXPECT_DOUBLE_EQ(f.s.priorFactors[13], 28 / 28.25);  // February 1949
@@ -85,7 +85,7 @@ TEST(TransformChoice, NonPositiveValuesChooseNone) {
   Vec y = testing::sampleSeries("airline.csv");
   y[40] = 0.0;
   testing::modelFixture f(y, 12);
-  trnaic(f.s, 0, 0, 0, 0, 0);
+  trnaic(f.s, f.s, f.s, f.s, f.s, f.s, f.s, 0, 0, 0, 0, 0);
   EXPECT_EQ(f.s.fatal, 0);
   EXPECT_TRUE(isMissing(f.s.transformAiccLog));
   EXPECT_EQ(f.s.transformCode, 4);
@@ -104,7 +104,7 @@ TEST(TransformChoice, EarlyEndFinishesAsNone) {
   f.s.seasonalPeriod = 200;  // a seasonal lag beyond the limits
   f.s.pickFromList = 1;
   f.s.x11Printing = 0;
-  trnaic(f.s, 0, 1, 0, 0, 0);
+  trnaic(f.s, f.s, f.s, f.s, f.s, f.s, f.s, 0, 1, 0, 0, 0);
   EXPECT_EQ(f.s.transformCode, 4);
   EXPECT_EQ(f.s.priorFactorMode, 2);
   EXPECT_EQ(f.s.pickFromList, 1);

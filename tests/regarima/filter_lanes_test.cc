@@ -49,7 +49,8 @@ struct model {
     s.iglsArmaIterations = 40;
     Vec resid(design.size() + 36);
     int m = 0, nEff = 0, soft = 0;
-    rgarma(s, estimationOptionsOf(s, s), 0, 0, resid.data(), m, nEff, soft);
+    rgarma(s, s, s, s, s, estimationOptionsOf(s, s), 0, 0, resid.data(), m,
+           nEff, soft);
     armaput(s, x.data());
   }
   x12MainStructure& st() { return fx.st(); }
@@ -87,7 +88,8 @@ outcome run(const Vec& y, const Case& c, bool batchedCost) {
   o.fjac.assign(static_cast<std::size_t>(m) * n, 0.0);
   int soft = 0, iflag = 1;
   lmresid(s, s, s, s, s, m, n, x.data(), fvec.data(), soft, iflag, 0);
-  fdjac(armaCost(s, batchedCost), m, n, x.data(), fvec.data(), soft,
+  armaCostRecords records{s, s, s, s, s};
+  fdjac(armaCost(records, batchedCost), m, n, x.data(), fvec.data(), soft,
         o.fjac.data(), m, o.iflag, 0.0, o.wa.data(), 0);
   o.wa.resize(m);
   o.coefficients.assign(s.arimaCoefficients, s.arimaCoefficients + 134);
@@ -102,8 +104,8 @@ outcome run(const Vec& y, const Case& c, bool batchedCost) {
                    s.arCrossCovariance.begin() + static_cast<long>(cross));
   o.failFlags.assign(s.filterFailFlags, s.filterFailFlags + 4);
   Vec again(static_cast<std::size_t>(m) * n), wa(m + 400);
-  o.batched = fdjacLanes(s, m, n, x.data(), fvec.data(), again.data(), m, iflag,
-                         1.4901161193847656e-08, wa.data());
+  o.batched = fdjacLanes(s, s, s, s, m, n, x.data(), fvec.data(), again.data(),
+                         m, iflag, 1.4901161193847656e-08, wa.data());
   return o;
 }
 

@@ -54,7 +54,8 @@ struct pinnedModel {
     armaput(s, coefficients.data());
     Vec resid(n + 300);
     int m = 0, nEff = 0, soft = 0;
-    rgarma(s, estimationOptionsOf(s, s), 0, 0, resid.data(), m, nEff, soft);
+    rgarma(s, s, s, s, s, estimationOptionsOf(s, s), 0, 0, resid.data(), m,
+           nEff, soft);
     s.innovationVariance = sigma2;
   }
   x12MainStructure& st() { return fx.st(); }

@@ -55,8 +55,8 @@ struct fitSetup {
   int fit(int estimate = 1) {
     Vec resid(design.size() + 36);
     int m = 0, nEff = 0, soft = 0;
-    rgarma(st(), estimationOptionsOf(st(), st()), estimate, 0, resid.data(), m,
-           nEff, soft);
+    rgarma(st(), st(), st(), st(), st(), estimationOptionsOf(st(), st()),
+           estimate, 0, resid.data(), m, nEff, soft);
     return nEff;
   }
   // The free ARMA coefficients in vector order.
@@ -357,7 +357,8 @@ TEST(Rgarma, OptionsInSummaryOut) {
     o.maxIterations = c.maxIterations;
     Vec resid(f.design.size() + 36);
     int m = 0, nEff = 0, soft = 0;
-    const estimationSummary r = rgarma(s, o, 1, 0, resid.data(), m, nEff, soft);
+    const estimationSummary r =
+        rgarma(s, s, s, s, s, o, 1, 0, resid.data(), m, nEff, soft);
     EXPECT_EQ(r.error, c.error);
     EXPECT_EQ(r.converged, c.converged);
     EXPECT_EQ(s.maxIterations, 1500);
