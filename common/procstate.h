@@ -15,10 +15,10 @@
 //     one part of the state a writer takes;
 //   one work record per engine: regarimaWork, automdlWork, x11Work and
 //     seatsWork (common/<engine>_work.h).
-// Each record is declared in common/ because every folder still reaches the
-// state; a folder adds its fields to its own record, under the names the
-// design gives them.  Every field is reached as state.field whatever its
-// record, and a routine that needs only one record takes that record.
+// Each record is declared in common/ beside this composition, which the
+// stage drivers hold whole; a folder adds its fields to its own record,
+// under the names the design gives them.  Every other routine takes the
+// records it reads and writes (a reference to the state converts to each).
 #pragma once
 
 #include "common/automdl_work.h"
