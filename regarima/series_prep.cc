@@ -700,17 +700,29 @@ void x11Settings(outputLabels& labels, calendarWork& calendar,
   series.trendIcRatio = icRatioOfLength(series.trendLength, s);
 }
 
+// The switches of the effects taken out of the series before X-11 (EFFECT
+// TD, HOL, AO, LS, TC, USERSEAS, USER) and of those taken out of the final
+// components (X11 FINAL=).
+struct effectSwitches {
+  int* effects[7];
+  std::int32_t* finals[5];
+};
+
+effectSwitches effectSwitchesOf(seriesContext& series) {
+  return {{&series.effTd, &series.effHol, &series.effAo, &series.effLs,
+           &series.effTc, &series.effUserSeas, &series.effUser},
+          {&series.x11FinalHol, &series.x11FinalAO, &series.x11FinalLS,
+           &series.x11FinalTC, &series.x11FinalUser}};
+}
+
 // 19. Regression effects removed before X-11: without a model none; with
 // one, only those whose regressors the model holds (none yet) or whose
 // outliers the search covers.
 void effectsBeforeX11(regressionLists& regression, seriesContext& series,
                       int modelRequested) {
-  int* effects[] = {&series.effTd,  &series.effHol, &series.effAo,
-                    &series.effLs,  &series.effTc,  &series.effUserSeas,
-                    &series.effUser};
-  std::int32_t* finals[] = {&series.x11FinalHol, &series.x11FinalAO,
-                            &series.x11FinalLS, &series.x11FinalTC,
-                            &series.x11FinalUser};
+  const effectSwitches sw = effectSwitchesOf(series);
+  const auto& effects = sw.effects;
+  const auto& finals = sw.finals;
   bool any = false;
   for (int* e : effects) any = any || *e == 1;
   for (std::int32_t* f : finals) any = any || *f != 0;
@@ -785,12 +797,9 @@ void likelihoodAndCopies(groupLayout& groupLayout, seriesContext& series,
   const int n = series.seriesObsCount;
   double* data = series.workSeries;
   const int first = series.seriesPosInData;
-  int* effects[] = {&series.effTd,  &series.effHol, &series.effAo,
-                    &series.effLs,  &series.effTc,  &series.effUserSeas,
-                    &series.effUser};
-  std::int32_t* finals[] = {&series.x11FinalHol, &series.x11FinalAO,
-                            &series.x11FinalLS, &series.x11FinalTC,
-                            &series.x11FinalUser};
+  const effectSwitches sw = effectSwitchesOf(series);
+  const auto& effects = sw.effects;
+  const auto& finals = sw.finals;
   // 20. Exact likelihood.
   const bool automatic = series.autoModelOn || series.tdTestCode > 0 ||
                          series.easterTest || series.userRegTest ||
