@@ -1547,33 +1547,37 @@ class autoModelGroups {
 // holiday window and user regressors.  inPass: the tests of a pass, whose
 // failed fit is named in the log (637/1934); quiet: the caller's print
 // switch is off.  False when a test failed or the series ends.
-bool preTests(x12MainStructure& s, double* y, double* residuals, int n,
-              std::int32_t& m, std::int32_t& nEff, bool quiet, bool inPass) {
+bool preTests(groupContext& group, outputContext& out, regarimaWork& regarima,
+              seriesContext& series, stepContext& step, x11Work& x11, double* y,
+              double* residuals, int n, std::int32_t& m, std::int32_t& nEff,
+              bool quiet, bool inPass) {
   std::int32_t failed = 0, size = 0, pos = 0, zero = 0, off = 1,
-               trend = s.x11Type == 2 ? 1 : 0;
-  if (s.tdTestCode > 0)
-    tdaic(s, s, s, s, s, s, y, residuals, nEff, m, size, failed, pos, trend,
-          zero, zero, zero, zero, zero, off);
-  if (!s.fatal && !failed && s.easterTest) {
+               trend = series.x11Type == 2 ? 1 : 0;
+  if (series.tdTestCode > 0)
+    tdaic(group, out, regarima, series, step, x11, y, residuals, nEff, m, size,
+          failed, pos, trend, zero, zero, zero, zero, zero, off);
+  if (!step.fatal && !failed && series.easterTest) {
     // The comparison of the windows is shown as in a specified model's
     // run, unless the caller's print switch is off.
     int fitted = m, effective = nEff;
-    aichol(s, y, n, residuals, fitted, effective, failed, 0,
-           quiet ? 0 : kTableAicTests, quiet ? 0 : kTableLikelihoodNotes);
+    aichol(group, out, regarima, series, step, x11, y, n, residuals, fitted,
+           effective, failed, 0, quiet ? 0 : kTableAicTests,
+           quiet ? 0 : kTableLikelihoodNotes);
     m = fitted;
     nEff = effective;
   }
-  if (!s.fatal && !failed && s.userRegTest && s.userRegressorCount > 0)
-    useraic(s, s, s, s, s, y, residuals, nEff, m, size, failed, zero, zero,
-            zero, zero, zero, off);
-  if (s.fatal) return false;
+  if (!step.fatal && !failed && series.userRegTest &&
+      regarima.userRegressorCount > 0)
+    useraic(group, out, regarima, series, step, y, residuals, nEff, m, size,
+            failed, zero, zero, zero, zero, zero, off);
+  if (step.fatal) return false;
   if (failed) {
     if (inPass) xmsput(currentSession(), kCat, 1934, {});
-    prterr(s, s, s, s, nEff, 1);
-    if (!s.fatal) setfatal(s);
+    prterr(out, regarima, series, step, nEff, 1);
+    if (!step.fatal) setfatal(step);
     return false;
   }
-  mdlsave(s, s, 1, 0, 0);
+  mdlsave(regarima, series, 1, 0, 0);
   return true;
 }
 
@@ -1586,35 +1590,46 @@ struct defaultModelStart {
 // Sets and estimates the default model: the regression pre-tests, the
 // constant test and, when outliers are identified, the outlier pass.
 // False when the series ends.
-bool fitDefaultModel(x12MainStructure& s, double* y, double* residuals,
-                     int n, std::int32_t& designSize, std::int32_t& m,
+bool fitDefaultModel(automdlWork& automdl, groupContext& group,
+                     outputContext& out, regarimaWork& regarima,
+                     seriesContext& series, stepContext& step, x11Work& x11,
+                     double* y, double* residuals, int n,
+                     std::int32_t& designSize, std::int32_t& m,
                      std::int32_t& nEff, const modelOrders& defaults,
                      bool withOutliers, bool notes, bool quiet,
                      defaultModelStart& start) {
-  if (!setModel(s, s, s, s, s, defaults)) {
-    if (!s.fatal) setfatal(s);
+  if (!setModel(group, out, regarima, series, step, defaults)) {
+    if (!step.fatal) setfatal(step);
     return false;
   }
-  designFor(s, s, s, s, s, y, n, 0);
-  if (s.fatal) return false;
-  mdlsave(s, s, 1, 0, 0);
-  if (!preTests(s, y, residuals, n, m, nEff, quiet, false)) return false;
-  if (s.constantTest) {
-    cnsttst(s, s, s, s, s, y, residuals, nEff, m, designSize, 0, notes);
-    if (s.fatal) return false;
-    start.constant = hasConstant(s);
+  designFor(group, out, regarima, series, step, y, n, 0);
+  if (step.fatal) return false;
+  mdlsave(regarima, series, 1, 0, 0);
+  if (!preTests(group, out, regarima, series, step, x11, y, residuals, n, m,
+                nEff, quiet, false))
+    return false;
+  if (series.constantTest) {
+    cnsttst(group, out, regarima, series, step, y, residuals, nEff, m,
+            designSize, 0, notes);
+    if (step.fatal) return false;
+    start.constant = hasConstant(regarima);
   }
-  if (!estimationStep(s, s, s, s, s, y, residuals, m, nEff)) return false;
+  if (!estimationStep(group, out, regarima, series, step, y, residuals, m,
+                      nEff))
+    return false;
   if (withOutliers) {
-    outlierPassOutput(s, s, s, s, s, s);
-    if (s.fatal || !amdotlr(s, s, s, s, s, s, s, y, residuals, m, nEff))
+    outlierPassOutput(automdl, group, out, regarima, series, step);
+    if (step.fatal || !amdotlr(automdl, group, out, regarima, series, step, x11,
+                               y, residuals, m, nEff))
       return false;
-    start.outliers = identifiedOutliers(s);
+    start.outliers = identifiedOutliers(regarima);
     int removed = 0;
-    rmlpyr(s, s, s, s, s, s, y, removed, 0, notes);
-    if (s.fatal) return false;
-    start.constant = hasConstant(s);
-    if (!estimationStep(s, s, s, s, s, y, residuals, m, nEff)) return false;
+    rmlpyr(group, out, regarima, series, step, x11, y, removed, 0, notes);
+    if (step.fatal) return false;
+    start.constant = hasConstant(regarima);
+    if (!estimationStep(group, out, regarima, series, step, y, residuals, m,
+                        nEff))
+      return false;
   }
   return true;
 }
@@ -1778,65 +1793,83 @@ struct orderPasses {
 
   // The ARMA orders of the pass, with the regression effects back and the
   // model estimated again where they changed; the regression pre-tests.
-  bool chooseArmaOrders(x12MainStructure& s) {
-    if ((w.pass == 1 || entryOutlier) && !identifyArmaOrders(s, s, s, s, s, s))
+  bool chooseArmaOrders(automdlWork& automdl, groupContext& group,
+                        outputContext& out, regarimaWork& regarima,
+                        seriesContext& series, stepContext& step,
+                        x11Work& x11) {
+    if ((w.pass == 1 || entryOutlier) &&
+        !identifyArmaOrders(automdl, group, out, regarima, series, step))
       return false;
     bool reestimate = false;
     if (held > 0) {
-      fixback(s, s, s, s, s, y, 0, 0, 2);
-      if (s.fatal) return false;
-      if (!constant && hasConstant(s)) {
-        delreg(s, s, s.groupPointers[findGroup(s, kGroupConstant) - 1],
-               s.designRows, 1);
-        if (s.fatal) return false;
+      fixback(group, out, regarima, series, step, y, 0, 0, 2);
+      if (step.fatal) return false;
+      if (!constant && hasConstant(regarima)) {
+        delreg(regarima, step,
+               regarima.groupPointers[findGroup(regarima, kGroupConstant) - 1],
+               regarima.designRows, 1);
+        if (step.fatal) return false;
       }
-      reestimate = s.regressorCount > 0;
+      reestimate = regarima.regressorCount > 0;
       if (w.pass == 1) {
         held = 0;
-        if (defaultChosen) return takeDefaultBack(s, s, s, s, s, false);
+        if (defaultChosen)
+          return takeDefaultBack(group, out, regarima, series, step, false);
       }
-      if (firstOutliers > 0 && redo == 0) rmotlr(s, s);
-      if (s.fatal) return false;
+      if (firstOutliers > 0 && redo == 0) rmotlr(regarima, step);
+      if (step.fatal) return false;
     }
-    if (!constantAtEntry && constant && !hasConstant(s)) {
-      addConstant(s, s, s, s);
-      if (s.fatal) return false;
+    if (!constantAtEntry && constant && !hasConstant(regarima)) {
+      addConstant(out, regarima, series, step);
+      if (step.fatal) return false;
       reestimate = true;
     }
-    if (reestimate && !estimationStep(s, s, s, s, s, y, residuals, m, nEff))
+    if (reestimate && !estimationStep(group, out, regarima, series, step, y,
+                                      residuals, m, nEff))
       return false;
     // The default model stands as the pass started, estimated.
     if (defaultChosen && w.pass == 1)
-      return takeDefaultBack(s, s, s, s, s, true);
-    mdlsave(s, s, 1, 0, 0);
-    if (!preTests(s, y, residuals, n, m, nEff, quiet, true)) return false;
+      return takeDefaultBack(group, out, regarima, series, step, true);
+    mdlsave(regarima, series, 1, 0, 0);
+    if (!preTests(group, out, regarima, series, step, x11, y, residuals, n, m,
+                  nEff, quiet, true))
+      return false;
     next = outlierPass;
     return true;
   }
 
   // The outlier pass, else the comparison with the default model, the
   // regression pre-tests and the constant test.
-  bool passOutliers(x12MainStructure& s) {
+  bool passOutliers(automdlWork& automdl, groupContext& group,
+                    outputContext& out, regarimaWork& regarima,
+                    seriesContext& series, stepContext& step, x11Work& x11) {
     next = ljungBox;
     if (outlierId) {
-      if (!estimationStep(s, s, s, s, s, y, residuals, m, nEff)) return false;
-      outlierPassOutput(s, s, s, s, s, s);
-      return !(s.fatal || !amdotlr(s, s, s, s, s, s, s, y, residuals, m, nEff));
+      if (!estimationStep(group, out, regarima, series, step, y, residuals, m,
+                          nEff))
+        return false;
+      outlierPassOutput(automdl, group, out, regarima, series, step);
+      return !(step.fatal || !amdotlr(automdl, group, out, regarima, series,
+                                      step, x11, y, residuals, m, nEff));
     }
     if (defaultChosen)
-      return estimationStep(s, s, s, s, s, y, residuals, m, nEff);
-    if (!cmpdflt(s, s, s, s, s, s, s, y, residuals, m, nEff, orders, constant,
-                 def, notes) ||
-        !preTests(s, y, residuals, n, m, nEff, quiet, true))
+      return estimationStep(group, out, regarima, series, step, y, residuals, m,
+                            nEff);
+    if (!cmpdflt(automdl, group, out, regarima, series, step, x11, y, residuals,
+                 m, nEff, orders, constant, def, notes) ||
+        !preTests(group, out, regarima, series, step, x11, y, residuals, n, m,
+                  nEff, quiet, true))
       return false;
-    if (s.constantTest &&
-        !(constantAtEntry && s.tdTestCode <= 0 && !s.easterTest &&
-          !(s.userRegTest && s.userRegressorCount > 0))) {
-      cnsttst(s, s, s, s, s, y, residuals, nEff, m, designSize, 1, notes);
-      if (s.fatal) return false;
-      constant = hasConstant(s);
+    if (series.constantTest &&
+        !(constantAtEntry && series.tdTestCode <= 0 && !series.easterTest &&
+          !(series.userRegTest && regarima.userRegressorCount > 0))) {
+      cnsttst(group, out, regarima, series, step, y, residuals, nEff, m,
+              designSize, 1, notes);
+      if (step.fatal) return false;
+      constant = hasConstant(regarima);
     }
-    return estimationStep(s, s, s, s, s, y, residuals, m, nEff);
+    return estimationStep(group, out, regarima, series, step, y, residuals, m,
+                          nEff);
   }
 
   // The Ljung-Box statistics of the model, and the check that may send
@@ -1910,24 +1943,27 @@ struct orderPasses {
     return true;
   }
 
-  bool run(x12MainStructure& s) {
+  bool run(automdlWork& automdl, groupContext& group, outputContext& out,
+           regarimaWork& regarima, seriesContext& series, stepContext& step,
+           x11Work& x11) {
     while (!done) {
       bool ok = true;
       switch (next) {
         case passStart:
-          ok = startPass(s, s, s, s, s);
+          ok = startPass(group, out, regarima, series, step);
           break;
         case armaOrders:
-          ok = chooseArmaOrders(s);
+          ok = chooseArmaOrders(automdl, group, out, regarima, series, step,
+                                x11);
           break;
         case outlierPass:
-          ok = passOutliers(s);
+          ok = passOutliers(automdl, group, out, regarima, series, step, x11);
           break;
         case ljungBox:
-          ok = checkLjungBox(s, s, s, s, s, s);
+          ok = checkLjungBox(automdl, group, out, regarima, series, step);
           break;
         case finalChecks:
-          ok = runFinalChecks(s, s, s, s, s, s, s);
+          ok = runFinalChecks(automdl, group, out, regarima, series, step, x11);
           break;
       }
       if (!ok) return false;
@@ -1956,27 +1992,29 @@ void finalModelChoice(outputContext& out, seriesSelections& selections,
 
 }  // namespace
 
-int autoord(x12MainStructure& s, double* series, std::int32_t& designSize,
+int autoord(automdlWork& automdl, groupContext& group, outputContext& outRec,
+            regarimaWork& regarima, seriesContext& seriesRec, stepContext& step,
+            x11Work& x11, double* series, std::int32_t& designSize,
             std::int32_t& effectiveObs, double* residuals,
             std::int32_t& residualCount, std::int32_t&, std::int32_t& outlierId,
             std::int32_t&, std::int32_t& seRatioSwitch, std::int32_t&,
             std::int32_t&, std::int32_t& x11PrintOffArg) {
-  const int n = s.modelSpanLength;
+  const int n = seriesRec.modelSpanLength;
   designSize = 0;
   // A default model accepted at once shows no counts of an earlier series.
-  s.autoModelRec.iteration = 0;
-  s.autoModelRec.ordersAlteredFlag = 0;
-  scratchBlocks work(s.scratchPool);
-  double* y = work.doubles(static_cast<std::size_t>(s.workArrayLength) + 1);
+  outRec.autoModelRec.iteration = 0;
+  outRec.autoModelRec.ordersAlteredFlag = 0;
+  scratchBlocks work(group.scratchPool);
+  double* y = work.doubles(static_cast<std::size_t>(group.workArrayLength) + 1);
   if (work.reportPending()) return 0;
   // The trading-day tests may move a calendar effect into or out of the
   // prior factors and rebuild the model series: the caller gets it back.
-  const int count = modelSeriesCount(s, s);
+  const int count = modelSeriesCount(group, seriesRec);
   std::copy(series, series + count, y);
-  autoModelGroups groups(s);
+  autoModelGroups groups(outRec);
   const bool entryOutlier = outlierId != 0;
-  outlierSetup outlierGuard(s, outlierId);
-  const bool seas = seasonalPart(s, s);
+  outlierSetup outlierGuard(seriesRec, outlierId);
+  const bool seas = seasonalPart(outRec, regarima);
   const modelOrders defaults{0, 1, 1, 0, seas ? 1 : 0, seas ? 1 : 0};
   std::int32_t m = 0, nEff = 0;
   auto stop = [&] {
@@ -1985,31 +2023,32 @@ int autoord(x12MainStructure& s, double* series, std::int32_t& designSize,
     std::copy(y, y + count, series);
     return 0;
   };
-  const bool notes = !s.printOff;
+  const bool notes = !outRec.printOff;
   const bool quiet = x11PrintOffArg != 0;
-  const bool constantAtEntry = hasConstant(s);
+  const bool constantAtEntry = hasConstant(regarima);
   defaultModelStart start;
   start.constant = constantAtEntry;
-  if (!fitDefaultModel(s, y, residuals, n, designSize, m, nEff, defaults,
+  if (!fitDefaultModel(automdl, group, outRec, regarima, seriesRec, step, x11,
+                       y, residuals, n, designSize, m, nEff, defaults,
                        outlierId != 0, notes, quiet, start))
     return stop();
   bool constant = start.constant;
   const int firstOutliers = start.outliers;
   ljungBoxPasses w;
-  finalChecksFactoid checks(s, s);
-  w.seFactor = seRatioSwitch ? s.seRatioLimit : 1.0;
+  finalChecksFactoid checks(outRec, seriesRec);
+  w.seFactor = seRatioSwitch ? seriesRec.seRatioLimit : 1.0;
   double meanT = 0;
   int lags = 0;
   {
     double q = 0;
-    ljbtest(s, s, fittedModelOf(s, s), residuals, m, nEff, w.comparison.c, q,
-            lags, w.comparison.se, meanT);
+    ljbtest(outRec, step, fittedModelOf(regarima, seriesRec), residuals, m,
+            nEff, w.comparison.c, q, lags, w.comparison.se, meanT);
   }
   w.comparison.o = defaults;
   w.comparison.constant = constant;
   w.comparison.outliers = firstOutliers;
   modelCopy defaultModel;
-  saveModel(s, s, defaultModel);
+  saveModel(regarima, seriesRec, defaultModel);
   std::vector<double> defaultResid(residuals, residuals + m);
   const std::int32_t defaultM = m;
   defaultModelFit def;
@@ -2017,16 +2056,18 @@ int autoord(x12MainStructure& s, double* series, std::int32_t& designSize,
   def.meanT = meanT;
   def.model = &defaultModel;
   def.resid = &defaultResid;
-  if (!describeDefault(s, s, s, s, s, y, count, outlierId != 0, def))
+  if (!describeDefault(group, outRec, regarima, seriesRec, step, y, count,
+                       outlierId != 0, def))
     return stop();
 
   modelOrders orders = defaults;
-  const bool accepted = s.acceptDefault && s.ljungBoxLimit > w.comparison.c;
+  const bool accepted =
+      seriesRec.acceptDefault && seriesRec.ljungBoxLimit > w.comparison.c;
   if (accepted) {
-    s.autoModelRec.plbox = w.comparison.c;
-    s.autoModelRec.rvr = w.comparison.se;
+    outRec.autoModelRec.plbox = w.comparison.c;
+    outRec.autoModelRec.rvr = w.comparison.se;
   } else {
-    s.autoModelRec.iteration = 1;
+    outRec.autoModelRec.iteration = 1;
     groups.openIteration();
     orderPasses passes{.y = y,
                        .residuals = residuals,
@@ -2053,12 +2094,13 @@ int autoord(x12MainStructure& s, double* series, std::int32_t& designSize,
                        .firstOutliers = firstOutliers,
                        .defaultM = defaultM,
                        .constantKeptAt15 = constant};
-    if (!passes.run(s)) return stop();
+    if (!passes.run(automdl, group, outRec, regarima, seriesRec, step, x11))
+      return stop();
   }
-  s.autoModelTextLength = modelTextOf(orders, s.autoModelText);
-  setRowOrders(s, orders);
-  s.autoModelBackup = defaultModel;
-  finalModelChoice(s, s, accepted);
+  automdl.autoModelTextLength = modelTextOf(orders, seriesRec.autoModelText);
+  setRowOrders(outRec, orders);
+  automdl.autoModelBackup = defaultModel;
+  finalModelChoice(outRec, seriesRec, accepted);
   return stop();
 }
 

@@ -19,7 +19,9 @@ namespace zov {
 // size value of the design matrix; residuals has room for
 // workArrayLength + 72 values.  On return the chosen model stands estimated
 // in the state, with autoModelText.  spare is not read.
-int autoord(x12MainStructure& state, double* series, std::int32_t& designSize,
+int autoord(automdlWork& automdl, groupContext& group, outputContext& outRec,
+            regarimaWork& regarima, seriesContext& seriesRec, stepContext& step,
+            x11Work& x11, double* series, std::int32_t& designSize,
             std::int32_t& effectiveObs, double* residuals,
             std::int32_t& residualCount, std::int32_t& spare,
             std::int32_t& outlierId, std::int32_t& unitRootArg,

@@ -371,36 +371,39 @@ struct candidateSearch {
   // The AICC tests of the regressors, in the order trading day, holiday
   // window, user-defined; each estimates the model itself.  True when no
   // fit of theirs failed (the failure is reported).
-  bool regressorTests(x12MainStructure& s) {
+  bool regressorTests(groupContext& group, outputContext& out,
+                      regarimaWork& regarima, seriesContext& seriesRec,
+                      stepContext& step, x11Work& x11) {
     std::int32_t failed = 0, zero = 0, m = residualCount, nEff = effectiveObs;
     std::int32_t off = quietFlag;
     if (tdTest) {
       std::int32_t pos = 0;
-      tdaic(s, s, s, s, s, s, series, residuals, nEff, m, designSize, failed,
-            pos, trendOnly, zero, zero, zero, zero, zero, off);
-      if (s.fatal) return false;
+      tdaic(group, out, regarima, seriesRec, step, x11, series, residuals, nEff,
+            m, designSize, failed, pos, trendOnly, zero, zero, zero, zero, zero,
+            off);
+      if (step.fatal) return false;
     }
     if (!failed && easterTest) {
       int mm = m, ne = nEff;
       // The comparison of the windows is shown as in the order search's
       // run, unless the caller's print switch is off.
-      aichol(s, series, n, residuals, mm, ne, failed, 0,
-             quietFlag ? 0 : kTableAicTests,
+      aichol(group, out, regarima, seriesRec, step, x11, series, n, residuals,
+             mm, ne, failed, 0, quietFlag ? 0 : kTableAicTests,
              quietFlag ? 0 : kTableLikelihoodNotes);
-      if (s.fatal) return false;
+      if (step.fatal) return false;
       m = mm;
       nEff = ne;
     }
     if (!failed && userTest) {
-      useraic(s, s, s, s, s, series, residuals, nEff, m, designSize, failed,
-              zero, zero, zero, zero, zero, off);
-      if (s.fatal) return false;
+      useraic(group, out, regarima, seriesRec, step, series, residuals, nEff, m,
+              designSize, failed, zero, zero, zero, zero, zero, off);
+      if (step.fatal) return false;
     }
     residualCount = m;
     effectiveObs = nEff;
     if (failed) {
-      prterr(s, s, s, s, effectiveObs, 1);
-      s.estimationError = 0;
+      prterr(out, regarima, seriesRec, step, effectiveObs, 1);
+      regarima.estimationError = 0;
     }
     return failed == 0;
   }
@@ -435,38 +438,43 @@ struct candidateSearch {
   // the outlier search when it identifies (tests: the tests run), else
   // plainly.  failed: the estimate ended with a code that rules the
   // candidate out.
-  candidateResult estimate(x12MainStructure& s, bool identifies, bool tests) {
+  candidateResult estimate(automdlWork& automdl, groupContext& group,
+                           outputContext& out, regarimaWork& regarima,
+                           seriesContext& seriesRec, stepContext& step,
+                           x11Work& x11, bool identifies, bool tests) {
     candidateResult r;
-    designFor(s, s, s, s, s, series, n, s.forecastCount);
-    if (s.fatal) return r;
+    designFor(group, out, regarima, seriesRec, step, series, n,
+              seriesRec.forecastCount);
+    if (step.fatal) return r;
     bool testFailed = false;
     if (tests) {
-      r.usable = regressorTests(s);
+      r.usable = regressorTests(group, out, regarima, seriesRec, step, x11);
       testFailed = !r.usable;
-      if (s.fatal) return r;
+      if (step.fatal) return r;
     } else {
       std::int32_t tolerant = 1;
       std::int32_t m = 0, nEff = 0;
-      estimateModel(s, s, s, s, s, residuals, m, nEff, tolerant);
-      if (s.fatal) return r;
+      estimateModel(group, out, regarima, seriesRec, step, residuals, m, nEff,
+                    tolerant);
+      if (step.fatal) return r;
       residualCount = m;
       effectiveObs = nEff;
       r.usable = tolerant != 0;
       r.fitUnusable = !r.usable;
     }
     if (r.usable && identifies && !testFailed && outlierId) {
-      identifyOutliers(s, s, s, s, s, s, s, r);
-      if (s.fatal) return r;
+      identifyOutliers(automdl, group, out, regarima, seriesRec, step, x11, r);
+      if (step.fatal) return r;
     }
-    if (static_cast<unsigned>(s.estimationError) > 1u) {
-      effectiveObs = n - s.lostObservations;
-      prterr(s, s, s, s, effectiveObs, 1);
-      if (estimationFailed(s.estimationError) || s.estimationError == 18 ||
-          s.estimationError == 19) {
+    if (static_cast<unsigned>(regarima.estimationError) > 1u) {
+      effectiveObs = n - regarima.lostObservations;
+      prterr(out, regarima, seriesRec, step, effectiveObs, 1);
+      if (estimationFailed(regarima.estimationError) ||
+          regarima.estimationError == 18 || regarima.estimationError == 19) {
         r.failed = true;
         if (defaultState == 1) defaultState = 0;
       }
-      s.estimationError = 0;
+      regarima.estimationError = 0;
     }
     return r;
   }
@@ -598,7 +606,8 @@ struct candidateSearch {
       shown.push_back(row);
       return candidateStep::next;
     }
-    const candidateResult r = estimate(s, identifies, identifies && anyTest);
+    const candidateResult r =
+        estimate(s, s, s, s, s, s, s, identifies, identifies && anyTest);
     if (s.fatal) return candidateStep::fatal;
     if (r.usable) anyUsable = true;
     if (!r.usable || r.failed) {
@@ -632,17 +641,22 @@ struct candidateSearch {
   // factors of its leap-year treatment, estimated again from no values;
   // when that estimate is not usable the selection ends without a model.
   // False when the selection ends.
-  bool reestimateChosen(x12MainStructure& s) {
-    restoreModel(s, s, s, s.candidateSlot, true);
-    chosenCalendar.restore(s, s, s, s, s, series);
+  bool reestimateChosen(automdlWork& automdl, groupContext& group,
+                        outputContext& out, regarimaWork& regarima,
+                        seriesContext& seriesRec, stepContext& step,
+                        x11Work& x11) {
+    restoreModel(group, regarima, seriesRec, automdl.candidateSlot, true);
+    chosenCalendar.restore(group, regarima, seriesRec, step, x11, series);
     if (stored)
-      setCandidateTexts(s, *nodes[static_cast<std::size_t>(chosenIndex - 1)]);
+      setCandidateTexts(automdl,
+                        *nodes[static_cast<std::size_t>(chosenIndex - 1)]);
     else
-      setCandidateTexts(s, chosenIndex, kDefaults[chosenIndex - 1]);
-    const candidateResult r = estimate(s, false, false);
-    if (s.fatal) return false;
+      setCandidateTexts(automdl, chosenIndex, kDefaults[chosenIndex - 1]);
+    const candidateResult r = estimate(automdl, group, out, regarima, seriesRec,
+                                       step, x11, false, false);
+    if (step.fatal) return false;
     if (!r.usable) {
-      noModel(s, s, s, s);
+      noModel(automdl, out, regarima, seriesRec);
       return false;
     }
     return true;
@@ -651,21 +665,25 @@ struct candidateSearch {
   // Outliers and regressor tests identified with the first candidate only:
   // once more for the model chosen, from the regressors as they were
   // before the first candidate.  False when the selection ends.
-  bool reidentifyChosen(x12MainStructure& s) {
-    restoreRegressors(s, stored ? chosenRegressors : regressors);
-    entryCalendar.restore(s, s, s, s, s, series);
-    likelihoodSettings(s, s);
-    mdlsave(s, s, 1, 0, 0);
-    const candidateResult r = estimate(s, true, anyTest);
-    if (s.fatal) return false;
+  bool reidentifyChosen(automdlWork& automdl, groupContext& group,
+                        outputContext& out, regarimaWork& regarima,
+                        seriesContext& seriesRec, stepContext& step,
+                        x11Work& x11) {
+    restoreRegressors(regarima, stored ? chosenRegressors : regressors);
+    entryCalendar.restore(group, regarima, seriesRec, step, x11, series);
+    likelihoodSettings(regarima, seriesRec);
+    mdlsave(regarima, seriesRec, 1, 0, 0);
+    const candidateResult r = estimate(automdl, group, out, regarima, seriesRec,
+                                       step, x11, true, anyTest);
+    if (step.fatal) return false;
     // A failed regressor test or outlier search gives the chosen model up;
     // an estimate of it that cannot be used ends the series.
     if (r.fitUnusable) {
-      setfatal(s);
+      setfatal(step);
       return false;
     }
     if (!r.usable) {
-      setNone(s, s);
+      setNone(automdl, seriesRec);
       chosen = 0;
       return false;
     }
@@ -756,9 +774,10 @@ int automd(x12MainStructure& s, double* series, std::int32_t& designSize,
       return;
     }
     c.candidateTable(s, s, s);
-    if (c.chosenIndex != c.tried && !c.reestimateChosen(s)) return;
+    if (c.chosenIndex != c.tried && !c.reestimateChosen(s, s, s, s, s, s, s))
+      return;
     if (c.pick.identifyFirst && (outlierId || c.easterTest || c.tdTest) &&
-        c.chosenIndex > 1 && !c.reidentifyChosen(s))
+        c.chosenIndex > 1 && !c.reidentifyChosen(s, s, s, s, s, s, s))
       return;
     s.autoModelTextLength = modelTextOf(c.chosenOrders, s.autoModelText);
     if (chosen == 0) return;

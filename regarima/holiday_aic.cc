@@ -50,7 +50,11 @@ struct printOffGuard {
 // The real trials: the holiday group of the model replaced and the model
 // estimated on the series.
 struct realContext {
-  x12MainStructure& st;
+  groupContext& group;
+  outputContext& out;
+  regarimaWork& regarima;
+  seriesContext& series;
+  stepContext& step;
   double* y;
   int n;
   double* resid;
@@ -71,43 +75,53 @@ bool dropHolidayGroup(regressionLists& regression, stepControl& control) {
   return true;
 }
 
-int realFit(void* context, int window) {
-  auto& c = *static_cast<realContext*>(context);
-  x12MainStructure& st = c.st;
-  const bool dropped = dropHolidayGroup(st, st);
-  if (st.fatal) return 0;
+int realTrial(groupContext& group, outputContext& out, regarimaWork& regarima,
+              seriesContext& series, stepContext& step, realContext& c,
+              int window) {
+  const bool dropped = dropHolidayGroup(regarima, step);
+  if (step.fatal) return 0;
   if (window > 0)
-    addcal(st, st, st, st, 0, st.seriesStart, 0, window + st.holTypeOffset,
-           st.seasonalPeriod, 0, 1, st.holTypeOffset);
-  if (st.fatal) return 0;
+    addcal(out, regarima, series, step, 0, series.seriesStart, 0,
+           window + regarima.holTypeOffset, out.seasonalPeriod, 0, 1,
+           regarima.holTypeOffset);
+  if (step.fatal) return 0;
   if (window > 0 || dropped) {
     std::int32_t rows = 0, dataIndex = 0;
     seriesDate start;
-    REGVAR(st, st, st, st, st, c.y, c.n, st.fcstTestHoldout, st.forecastCount,
-           0, st.userData, st.userDataStart, st.userDataRows, 0, 0, rows, start,
-           dataIndex, 1, st.useStoredEasterMeans);
-    st.designRows = rows;
-    if (st.fatal) return 0;
+    REGVAR(group, out, regarima, series, step, c.y, c.n, series.fcstTestHoldout,
+           series.forecastCount, 0, series.userData, series.userDataStart,
+           series.userDataRows, 0, 0, rows, start, dataIndex, 1,
+           series.useStoredEasterMeans);
+    regarima.designRows = rows;
+    if (step.fatal) return 0;
   }
   int soft = 1;
-  rgarma(st, st, st, st, st, estimationOptionsOf(st, st), 1, c.history, c.resid,
-         *c.m, *c.nEff, soft);
-  if (st.fatal) return 0;
+  rgarma(group, out, regarima, series, step,
+         estimationOptionsOf(regarima, series), 1, c.history, c.resid, *c.m,
+         *c.nEff, soft);
+  if (step.fatal) return 0;
   // The corrected AIC of the fit, on the scale of the data.
   std::vector<double> data(static_cast<std::size_t>(c.n));
-  const int start = st.posFirstObs;
+  const int start = series.posFirstObs;
   for (int i = 0; i < c.n; ++i)
-    data[static_cast<std::size_t>(i)] =
-        st.extendedSeries != nullptr ? st.extendedSeries[start + i] : 1.0;
+    data[static_cast<std::size_t>(i)] = regarima.extendedSeries != nullptr
+                                            ? regarima.extendedSeries[start + i]
+                                            : 1.0;
   const std::vector<double> ones(data.size(), 1.0);
-  const std::int32_t saved = st.x11Printing;
-  st.x11Printing = 0;
+  const std::int32_t saved = out.x11Printing;
+  out.x11Printing = 0;
   c.last = mleStatistics{};
-  prtmle(st, data, ones, 1, st.transformCode == 3 ? 3 : 5, st.transformPower, 1,
-         0, 0, &c.last, -1, mleInputsOf(st, st));
-  st.x11Printing = saved;
-  st.mleAicc = c.last.aicc;
-  return st.estimationError;
+  prtmle(out, data, ones, 1, series.transformCode == 3 ? 3 : 5,
+         series.transformPower, 1, 0, 0, &c.last, -1,
+         mleInputsOf(series, regarima));
+  out.x11Printing = saved;
+  out.mleAicc = c.last.aicc;
+  return regarima.estimationError;
+}
+
+int realFit(void* context, int window) {
+  auto& c = *static_cast<realContext*>(context);
+  return realTrial(c.group, c.out, c.regarima, c.series, c.step, c, window);
 }
 
 void realRecord(void* context, int, mleStatistics& stats) {
@@ -188,15 +202,18 @@ int aicholWith(outputContext& out, regarimaWork& regarima,
   return 0;
 }
 
-int aichol(x12MainStructure& st, double* y, int n, double* resid, int& m,
-           int& nEff, std::int32_t& failed, int history, int compareTable,
-           int mleTable) {
-  realContext context{st, y, n, resid, &m, &nEff, history, {}};
+int aichol(groupContext& group, outputContext& out, regarimaWork& regarima,
+           seriesContext& series, stepContext& step, x11QualityStats& quality,
+           double* y, int n, double* resid, int& m, int& nEff,
+           std::int32_t& failed, int history, int compareTable, int mleTable) {
+  realContext context{group, out,   regarima, series, step,    y,
+                      n,     resid, &m,       &nEff,  history, {}};
   holidayTrials trials;
   trials.fit = realFit;
   trials.record = realRecord;
   trials.context = &context;
-  return aicholWith(st, st, st, st, st, trials, failed, compareTable, mleTable);
+  return aicholWith(out, regarima, series, step, quality, trials, failed,
+                    compareTable, mleTable);
 }
 
 }  // namespace zov

@@ -37,8 +37,9 @@ int aicholWith(outputContext& out, regarimaWork& regarima,
 
 // aicholWith with the real fits of the series y (n values, model scale),
 // residuals resid, m and nEff from the last fit.
-int aichol(x12MainStructure& state, double* y, int n, double* resid, int& m,
-           int& nEff, std::int32_t& failed, int history, int compareTable,
-           int mleTable);
+int aichol(groupContext& group, outputContext& out, regarimaWork& regarima,
+           seriesContext& series, stepContext& step, x11QualityStats& quality,
+           double* y, int n, double* resid, int& m, int& nEff,
+           std::int32_t& failed, int history, int compareTable, int mleTable);
 
 }  // namespace zov

@@ -497,8 +497,8 @@ bool chooseModel(stageRun& r, bool& searchFailed) {
   // The automatic search identifies the outliers with the model.
   std::int32_t outliers = r.outlierSearch ? 1 : 0;
   if (searched)
-    autoord(st, r.Y, size, eff, r.resid, count, spare, outliers, flag, flag,
-            flag, flag, off);
+    autoord(st, st, st, st, st, st, st, r.Y, size, eff, r.resid, count, spare,
+            outliers, flag, flag, flag, flag, off);
   else {
     // Separate words: the selection writes its default-model state, and
     // it searches outliers with the first candidate when the OUTLIER
@@ -637,8 +637,8 @@ bool fitSpecifiedModel(stageRun& r, std::int32_t& failed) {
       if (tdPos > 0) mdlsave(st, st, 1, 1, 0);
     }
     if (!failed && st.easterTest != 0) {
-      aichol(st, r.Y, msl, r.resid, r.m, r.nEff, failed, history,
-             kTableAicTests, kTableLikelihoodNotes);
+      aichol(st, st, st, st, st, st, r.Y, msl, r.resid, r.m, r.nEff, failed,
+             history, kTableAicTests, kTableLikelihoodNotes);
       if (st.fatal) return false;
       if (failed) prterr(st, st, st, st, n, 0);
       if (st.fatal) return false;

@@ -24,8 +24,9 @@ void BM_AutoordLogAirline(benchmark::State& bs) {
     std::int32_t size = 0, eff = 0, count = 0, spare = 0, outliers = 0,
                  unitRoot = 0, seRatio = 1, td = 0, arg = 1, off = 1;
     bs.ResumeTiming();
-    autoord(f.s, series.data(), size, eff, resid.data(), count, spare, outliers,
-            unitRoot, seRatio, td, arg, off);
+    autoord(f.s, f.s, f.s, f.s, f.s, f.s, f.s, series.data(), size, eff,
+            resid.data(), count, spare, outliers, unitRoot, seRatio, td, arg,
+            off);
     benchmark::DoNotOptimize(f.s.autoModelText[0]);
   }
 }

@@ -31,8 +31,8 @@ struct autoFixture : testing::modelFixture {
   void run(std::int32_t outliers = 0) {
     std::int32_t size = 0, eff = 0, count = 0, spare = 0, unitRoot = 0,
                  seRatio = 1, td = 0, outlierArg = 1, off = 1;
-    autoord(s, y.data(), size, eff, resid.data(), count, spare, outliers,
-            unitRoot, seRatio, td, outlierArg, off);
+    autoord(s, s, s, s, s, s, s, y.data(), size, eff, resid.data(), count,
+            spare, outliers, unitRoot, seRatio, td, outlierArg, off);
     outlierIdAfter = outliers;
   }
   std::int32_t outlierIdAfter = -1;
