@@ -1,0 +1,696 @@
+// What the user's guide says zov writes, against what the zov command
+// writes: the OUTSTAT= rows of each kind of run (docs/guide/datasets.md),
+// Q and Q2 recomputed from table F3 by the guide's weights and rules, the
+// X-11 mode of each row of the guide's table (docs/guide/tables.md), B1 in
+// the forecast rows of OUT= and the forecast tables of the listing, the
+// MDLINFOOUT= columns and the stored model held fixed (docs/guide/howto.md),
+// and the identities of the SEATS component data set.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/examples/examples_fixture.h"
+
+namespace zov::examples_testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string guidePage(const std::string& page) {
+  return zov::testing::readFile(fs::path(ZOV_SOURCE_DIR) / "docs" / "guide" /
+                                page);
+}
+
+// The rows of the markdown table that follows `marker` on `page`, split
+// into trimmed cells (header and rule rows left out).
+std::vector<std::vector<std::string>> tableAfter(const std::string& page,
+                                                 const std::string& marker) {
+  const std::string text = guidePage(page);
+  std::size_t at = text.find(marker);
+  EXPECT_NE(at, std::string::npos) << marker;
+  std::vector<std::vector<std::string>> rows;
+  if (at == std::string::npos) return rows;
+  std::istringstream in(text.substr(at + marker.size()));
+  std::string line;
+  std::getline(in, line);  // the rest of the marker's line
+  int seen = 0;
+  while (std::getline(in, line) && !line.empty() && line[0] == '|') {
+    if (seen++ < 2) continue;  // header and rule
+    std::vector<std::string> cells;
+    std::size_t from = 1;
+    for (std::size_t to; (to = line.find(" |", from)) != std::string::npos;
+         from = to + 2) {
+      std::string c = line.substr(from, to - from);
+      c.erase(0, c.find_first_not_of(' '));
+      cells.push_back(c);
+    }
+    rows.push_back(cells);
+  }
+  return rows;
+}
+
+// The text with every run of white space made one blank.
+std::string flat(const std::string& text) {
+  return std::regex_replace(text, std::regex("\\s+"), " ");
+}
+
+std::vector<std::string> backticked(const std::string& text) {
+  std::vector<std::string> out;
+  static const std::regex word("`([^`]+)`");
+  for (std::sregex_iterator i(text.begin(), text.end(), word), e; i != e; ++i)
+    out.push_back((*i)[1]);
+  return out;
+}
+
+class GuideRuns : public Examples {
+ protected:
+  // Writes and runs a one-step program on data/<data>.csv.
+  int runStep(const std::string& name, const std::string& data,
+              const std::string& var, const std::string& procOptions,
+              const std::string& statements) {
+    std::ofstream(folder_ / (name + ".zov"))
+        << "libname ex \"data\";\nlibname res \"out\";\n"
+        << "proc x13 data=ex." << data << " date=date " << procOptions
+        << ";\n  var " << var << ";\n  " << statements << "\nrun;\n";
+    return run(name + ".zov");
+  }
+
+  // Writes data/<member>.csv: the first `count` months of the airline
+  // series, each multiplied by `factor` from `from` (an ISO date) on.
+  void writeAirline(const std::string& member, std::size_t count,
+                    double factor = 1, const std::string& from = "9999") {
+    const table airline = readData("airline");
+    std::ofstream out(folder_ / "data" / (member + ".csv"));
+    out << "date,passengers\n";
+    for (std::size_t i = 1; i < airline.size() && i <= count; ++i)
+      out << airline[i][0] << ","
+          << std::stod(airline[i][1]) * (airline[i][0] >= from ? factor : 1)
+          << "\n";
+  }
+
+  std::vector<std::string> statNames(const std::string& member) const {
+    std::vector<std::string> out;
+    for (const auto& r : read(member))
+      if (r.size() > 1 && r[1] != "STAT") out.push_back(r[1]);
+    return out;
+  }
+
+  std::map<std::string, std::string> stats(const std::string& member) const {
+    std::map<std::string, std::string> out;
+    for (const auto& r : read(member))
+      if (r.size() > 4) out[r[1]] = r[2] == "NUM" ? r[3] : r[4];
+    return out;
+  }
+
+  std::string listing() const {
+    return zov::testing::readFile(folder_ / "listing.txt");
+  }
+
+  // The column `name` of a data set, by the value of its first column.
+  std::map<std::string, std::string> column(const std::string& member,
+                                            const std::string& name) const {
+    const table t = read(member);
+    std::map<std::string, std::string> out;
+    if (t.empty()) return out;
+    const auto c = std::find(t[0].begin(), t[0].end(), name);
+    EXPECT_NE(c, t[0].end()) << member << " has no column " << name;
+    if (c == t[0].end()) return out;
+    const auto k = static_cast<std::size_t>(c - t[0].begin());
+    for (std::size_t i = 1; i < t.size(); ++i) out[t[i][0]] = t[i].at(k);
+    return out;
+  }
+};
+
+// ---- OUTSTAT=
+// ----------------------------------------------------------------
+
+const std::vector<std::string> kFirstRows = {
+    "Period", "Mode",   "Start",         "End",
+    "NbBcst", "NbFcst", "SigmaLimLower", "SigmaLimUpper"};
+
+std::vector<std::string> join(std::vector<std::string> a,
+                              const std::vector<std::string>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+// Each kind of run writes exactly the rows the guide's table gives it, and
+// the table names every row some run writes and nothing else.
+TEST_F(GuideRuns, OutstatRowsOfEachKindOfRun) {
+  writeAirline("airline39", 39);
+  writeAirline("airline40", 40);
+  const std::vector<std::string> x11Rows = {
+      "D8Fs",    "D8Fm", "ISRatio", "SMA_ALL", "RSF", "RSF3", "TMA",
+      "ICRatio", "E5sd", "E6sd",    "MCD",     "Q",   "Q2"};
+  std::vector<std::string> perPeriod = {"D8Fs", "D8Fm", "ISRatio"};
+  for (int k = 1; k <= 12; ++k) perPeriod.push_back("SMA_" + std::to_string(k));
+  for (const char* r :
+       {"RSF", "RSF3", "TMA", "ICRatio", "E5sd", "E6sd", "MCD", "Q", "Q2"})
+    perPeriod.push_back(r);
+  const std::string model =
+      "transform function=log; "
+      "arima model=((0,1,1)(0,1,1)); ";
+  struct Case {
+    const char* name;
+    const char* data;
+    std::string statements;
+    std::vector<std::string> rows;
+  } const cases[] = {
+      // FUNCTION=AUTO: the transformation test writes Mode after the
+      // first rows; CHECK on a monthly series gives pLBQ_24.
+      {"auto", "airline",
+       "transform function=auto; automdl; outlier; check; x11;",
+       join({"Period", "Start", "End", "NbBcst", "NbFcst", "SigmaLimLower",
+             "SigmaLimUpper", "Mode", "pLBQ_24"},
+            x11Rows)},
+      // A quarterly series with CHECK: no p-value row.
+      {"quarterly", "ukgas", model + "check; x11;", join(kFirstRows, x11Rows)},
+      {"maxlag12", "airline", model + "check maxlag=12; x11;",
+       join(kFirstRows, x11Rows)},
+      {"force", "airline", "x11 force=both;",
+       join(kFirstRows, {"D8Fs", "D8Fm", "ISRatio", "SMA_ALL", "RSF", "RSF3",
+                         "RSFA", "RSF3A", "RSFR", "RSF3R", "TMA", "ICRatio",
+                         "E5sd", "E6sd", "E6Asd", "MCD", "Q", "Q2"})},
+      {"perperiod", "airline",
+       "x11 seasonalma=(s3x3 s3x3 s3x3 s3x3 s3x3 s3x3 s3x3 s3x3 s3x3 s3x3 "
+       "s3x3 s3x9);",
+       join(kFirstRows, perPeriod)},
+      {"trend", "airline", "x11 type=trend;",
+       join(kFirstRows, {"D8Fs", "D8Fm", "RSF", "RSF3", "TMA", "ICRatio",
+                         "E5sd", "MCD", "Q", "Q2"})},
+      {"seats", "airline", model + "check; seatsdecomp out=res.seats_only;",
+       join(kFirstRows, {"pLBQ_24"})},
+      // RSF3 needs 40 months.
+      {"short39", "airline39", "x11;",
+       join(kFirstRows, {"D8Fs", "D8Fm", "ISRatio", "SMA_ALL", "RSF", "TMA",
+                         "ICRatio", "E5sd", "E6sd", "MCD", "Q", "Q2"})},
+      {"short40", "airline40", "x11;", join(kFirstRows, x11Rows)},
+  };
+  std::set<std::string> written;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string member = std::string(c.name) + "_stat";
+    ASSERT_EQ(runStep(c.name, c.data,
+                      std::string(c.data) == "ukgas" ? "gas" : "passengers",
+                      "outstat=res." + member, c.statements),
+              0)
+        << log_;
+    const std::vector<std::string> rows = statNames(member);
+    EXPECT_EQ(rows, c.rows);
+    written.insert(rows.begin(), rows.end());
+  }
+
+  // The guide's table: the first cell of each row names its statistics.
+  std::set<std::string> documented;
+  for (const auto& row : tableAfter("datasets.md", "<!-- outstat rows -->"))
+    for (const std::string& name : backticked(row.at(0)))
+      documented.insert(name);
+  ASSERT_GE(documented.size(), 20u);
+  for (const std::string& name : written) {
+    const bool perPeriodName = std::regex_match(name, std::regex("SMA_\\d+"));
+    EXPECT_TRUE(documented.count(name) ||
+                (perPeriodName &&
+                 guidePage("datasets.md").find("`SMA_1` to `SMA_12`") !=
+                     std::string::npos))
+        << name << " is written but not in the guide's table";
+  }
+  for (const std::string& name : documented)
+    EXPECT_TRUE(written.count(name)) << name << " is in the guide's table "
+                                     << "but no run writes it";
+  for (const char* absent : {"M1", "M6", "M11", "QCD", "pLBQ_12"})
+    EXPECT_FALSE(documented.count(absent)) << absent;
+}
+
+// Q and Q2 from the M statistics of table F3, by the weights and rules of
+// the guide: M6 counts only when every period uses the 3x5 filter, and a
+// series of fewer than six years has M1 to M7 with M7, M1 and M2 taking
+// the places of M8 to M11.
+TEST_F(GuideRuns, QAndQ2FromTableF3) {
+  std::vector<double> w;
+  {
+    const std::string text = guidePage("datasets.md");
+    const std::size_t at = text.find("| M1 | M2 | M3 |");
+    ASSERT_NE(at, std::string::npos);
+    std::istringstream in(text.substr(at));
+    std::string line;
+    for (int i = 0; i < 3; ++i) std::getline(in, line);
+    std::istringstream cells(line);
+    std::string cell;
+    while (std::getline(cells, cell, '|'))
+      if (cell.find_first_not_of(' ') != std::string::npos)
+        w.push_back(std::stod(cell));
+  }
+  ASSERT_EQ(w.size(), 11u);
+  writeAirline("airline60", 60);
+  struct Case {
+    const char* name;
+    const char* data;
+    const char* statements;
+    const char* filter;
+    bool withM6;
+    std::size_t count;  // M statistics printed
+  } const cases[] = {
+      {"chosen3x3", "airline", "transform function=log; x11;", "3x3", false,
+       11},
+      {"given3x5", "airline", "transform function=log; x11 seasonalma=s3x5;",
+       "3x5", true, 11},
+      // Fewer than five years left for the choice: the 3x5 filter is taken,
+      // but not chosen by the ratio, and M6 does not count.
+      {"fiveyears", "airline60", "transform function=log; x11;", "3x5", false,
+       7},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(runStep(c.name, c.data, "passengers",
+                      "outstat=res." + std::string(c.name), c.statements),
+              0)
+        << log_;
+    const auto st = stats(c.name);
+    EXPECT_EQ(st.at("SMA_ALL"), std::string(c.filter) + " moving average");
+    std::vector<double> m;
+    std::istringstream in(listing());
+    bool inF3 = false;
+    for (std::string line; std::getline(in, line);) {
+      if (line.find("F 3: Monitoring and Quality Assessment") !=
+          std::string::npos)
+        inF3 = true;
+      std::istringstream words(line);
+      std::vector<std::string> word;
+      for (std::string x; words >> x;) word.push_back(x);
+      if (inF3 && word.size() >= 3 &&
+          word[word.size() - 2] == "M" + std::to_string(m.size() + 1))
+        m.push_back(std::stod(word.back()));
+    }
+    ASSERT_EQ(m.size(), c.count);
+    if (c.count == 7) m.insert(m.end(), {m[6], m[6], m[0], m[1]});
+    double sum = 0, total = 0;
+    for (std::size_t k = 0; k < 11; ++k) {
+      if (k == 5 && !c.withM6) continue;
+      sum += w[k] * m[k];
+      total += w[k];
+    }
+    EXPECT_EQ(total, c.withM6 ? 100 : 90);
+    const double q = sum / total;
+    const double m2Weight = c.count == 7 ? 15 : 11;
+    EXPECT_NEAR(q, std::stod(st.at("Q")), 2e-5);
+    EXPECT_NEAR((q * total - m2Weight * m[1]) / (total - m2Weight),
+                std::stod(st.at("Q2")), 2e-5);
+  }
+}
+
+// ---- the X-11 mode
+// -----------------------------------------------------------
+
+// Each row of the guide's table of the mode without MODE=: the statements
+// run on the airline series, and OUTSTAT= and the seasonal factors show
+// the mode the row gives.
+TEST_F(GuideRuns, ModeWithoutModeOption) {
+  const auto rows = tableAfter("tables.md", "<!-- mode table -->");
+  ASSERT_GE(rows.size(), 8u);
+  int n = 0;
+  for (const auto& row : rows) {
+    const std::string& cell = row.at(0);
+    const std::size_t open = cell.find("<code>"), close = cell.find("</code>");
+    ASSERT_TRUE(open != std::string::npos && close != std::string::npos)
+        << cell;
+    const std::string statements = cell.substr(open + 6, close - open - 6);
+    const std::string mode = row.at(1).substr(0, row.at(1).find_first_of(" :"));
+    SCOPED_TRACE(statements + " -> " + mode);
+    ASSERT_TRUE(mode == "MULT" || mode == "ADD") << row.at(1);
+    const std::string name = "mode" + std::to_string(++n);
+    ASSERT_EQ(runStep(name, "airline", "passengers", "outstat=res." + name,
+                      statements + "\n  output out=res." + name + "_out d10;"),
+              0)
+        << log_;
+    EXPECT_EQ(stats(name).at("Mode"), mode);
+    double lowest = 1e300, highest = -1e300;
+    for (const auto& [date, v] : column(name + "_out", "passengers_D10")) {
+      if (v.empty()) continue;
+      lowest = std::min(lowest, std::stod(v));
+      highest = std::max(highest, std::stod(v));
+    }
+    if (mode == "MULT") {
+      EXPECT_GT(lowest, 0.5);  // factors around 1
+      EXPECT_LT(highest, 1.5);
+    } else {
+      EXPECT_LT(lowest, -20);  // differences in passengers
+      EXPECT_GT(highest, 20);
+    }
+  }
+}
+
+// ---- forecasts
+// ---------------------------------------------------------------
+
+// The forecasts of a listing table (title), by date, from the rows whose
+// "Data" is missing.
+std::map<std::string, double> listedForecasts(const std::string& listing,
+                                              const std::string& title,
+                                              std::size_t* rowCount = nullptr) {
+  std::map<std::string, double> out;
+  // The title may go on ("... with Prior Factors Applied").
+  std::size_t at = listing.find("\n" + title);
+  EXPECT_NE(at, std::string::npos) << title;
+  if (at == std::string::npos) return out;
+  std::istringstream in(listing.substr(at + 1));
+  static const std::regex row(R"(^ *([A-Z]{3}\d{4}|\d{4}Q\d) +(\S+) +(\S+).*)");
+  std::size_t rows = 0;
+  bool started = false, withData = false;
+  for (std::string line; std::getline(in, line);) {
+    std::smatch m;
+    if (!started && std::regex_match(line, std::regex(" *Date .*")))
+      withData = line.find(" Data ") != std::string::npos;
+    if (std::regex_match(line, m, row)) {
+      started = true;
+      ++rows;
+      // Without a Data column every row is a forecast.
+      if (!withData)
+        out[m[1]] = std::stod(m[2]);
+      else if (m[2] == ".")
+        out[m[1]] = std::stod(m[3]);
+    } else if (started) {
+      break;
+    }
+  }
+  if (rowCount != nullptr) *rowCount = rows;
+  return out;
+}
+
+// OUT= past the last observation: B1 is the forecast divided by the
+// regression factors of the row (A6 trading day, A7 Easter, A8 outliers),
+// 3.4% below it in March 1961 as the guide says; without regressors B1 is
+// the forecast itself.
+TEST_F(GuideRuns, B1InTheForecastRows) {
+  std::string program =
+      zov::testing::readFile(folder_ / "airline_calendar.zov");
+  const std::string search = "  outlier;\n";
+  ASSERT_NE(program.find(search), std::string::npos);
+  program.insert(program.find(search) + search.size(),
+                 "  forecast lead=12 outfcst;\n");
+  std::ofstream(folder_ / "calendar_forecasts.zov") << program;
+  ASSERT_EQ(run("calendar_forecasts.zov"), 0) << log_;
+  const auto forecasts =
+      listedForecasts(listing(), "Forecasts on the Original Scale");
+  ASSERT_EQ(forecasts.size(), 12u);
+  const auto b1 = column("airline_calendar_out", "passengers_B1");
+  const auto a6 = column("airline_calendar_out", "passengers_A6");
+  const auto a7 = column("airline_calendar_out", "passengers_A7");
+  const auto a8 = column("airline_calendar_out", "passengers_A8");
+  const auto a1 = column("airline_calendar_out", "passengers_A1");
+  const char* months[] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
+                          "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
+  for (int k = 0; k < 12; ++k) {
+    char date[16];
+    std::snprintf(date, sizeof date, "1961-%02d-01", k + 1);
+    SCOPED_TRACE(date);
+    const double f = forecasts.at(std::string(months[k]) + "1961");
+    EXPECT_EQ(a1.at(date), "");
+    const double b = std::stod(b1.at(date));
+    EXPECT_NEAR(b * std::stod(a6.at(date)) * std::stod(a7.at(date)) *
+                    std::stod(a8.at(date)),
+                f, 2e-8 * f);
+    if (k == 2) {
+      const std::string guide = flat(guidePage("datasets.md"));
+      char text[64];
+      std::snprintf(text, sizeof text, "forecasts %.2f passengers", f);
+      EXPECT_NE(guide.find(text), std::string::npos) << text;
+      std::snprintf(text, sizeof text, "B1 there is %.2f, %.1f%% lower", b,
+                    100 * (1 - b / f));
+      EXPECT_NE(guide.find(text), std::string::npos) << text;
+    }
+  }
+
+  ASSERT_EQ(run("ukgas_forecasts.zov"), 0) << log_;
+  const auto gas =
+      listedForecasts(listing(), "Forecasts on the Original Scale");
+  ASSERT_EQ(gas.size(), 8u);
+  const auto gasB1 = column("ukgas_fcst", "gas_B1");
+  for (int k = 0; k < 8; ++k) {
+    char date[16], label[16];
+    std::snprintf(date, sizeof date, "%d-%02d-01", 1987 + k / 4,
+                  3 * (k % 4) + 1);
+    std::snprintf(label, sizeof label, "%dQ%d", 1987 + k / 4, k % 4 + 1);
+    SCOPED_TRACE(date);
+    EXPECT_NEAR(std::stod(gasB1.at(date)), gas.at(label), 2e-8 * gas.at(label));
+  }
+}
+
+// The forecast tables start with the observations and their one-step
+// predictions when the forecast graphs are drawn (the default), the first
+// 13 empty for the airline model; with PLOTS=NONE they hold the forecasts
+// alone.  The line before them gives the origin and the number of leads.
+TEST_F(GuideRuns, ForecastTablesWithAndWithoutTheObservations) {
+  for (const bool plots : {true, false}) {
+    SCOPED_TRACE(plots ? "default plots" : "plots=none");
+    const std::string name = plots ? "fc_plots" : "fc_none";
+    ASSERT_EQ(runStep(name, "airline", "passengers", plots ? "" : "plots=none",
+                      "transform function=log; arima "
+                      "model=((0,1,1)(0,1,1)); forecast lead=12;"),
+              0)
+        << log_;
+    const std::string text = listing();
+    EXPECT_NE(text.find("Forecasts from DEC1960 for 12 periods"),
+              std::string::npos);
+    std::size_t rows = 0;
+    const auto f =
+        listedForecasts(text, "Forecasts on the Original Scale", &rows);
+    EXPECT_EQ(f.size(), 12u);
+    EXPECT_EQ(rows, plots ? 144u + 12 : 12u);
+    if (plots) {
+      const std::size_t at = text.find("\nForecasts on the Original Scale\n");
+      EXPECT_NE(text.find("DEC1949   118           .", at), std::string::npos);
+      EXPECT_NE(text.find("JAN1950   115           .", at), std::string::npos);
+      EXPECT_EQ(text.find("FEB1950   126           .", at), std::string::npos);
+    }
+  }
+  const std::string guide = flat(guidePage("tables.md"));
+  EXPECT_NE(guide.find("`Forecasts from DEC1960 for 12 periods`"),
+            std::string::npos);
+  EXPECT_NE(guide.find("13 for the airline model"), std::string::npos);
+}
+
+// ---- stored models
+// -----------------------------------------------------------
+
+// The MDLINFOOUT= rows the guide describes: NOISEVAR in _STDERR_, the
+// seasonal MA with _LAG_ 1 in years and _FACTOR_ 2, one DIF row per
+// difference, a level shift found by the search named CBLS...; read back,
+// the stored level shift is a User-Defined regressor whose effect goes to
+// A8, not A9.
+TEST_F(GuideRuns, StoredModelColumns) {
+  writeAirline("airline_shift", 144, 1.25, "1956-01-01");
+  ASSERT_EQ(runStep("identify", "airline_shift", "passengers",
+                    "mdlinfoout=res.shift_model",
+                    "transform function=log; arima model=((0,1,1)(0,1,1)); "
+                    "outlier; x11;"),
+            0)
+      << log_;
+  const table model = read("shift_model");
+  ASSERT_FALSE(model.empty());
+  std::map<std::string, std::size_t> col;
+  for (std::size_t k = 0; k < model[0].size(); ++k) col[model[0][k]] = k;
+  auto cell = [&](const std::vector<std::string>& r, const char* name) {
+    return r.at(col.at(name));
+  };
+  int dif = 0, seasonalMa = 0, noise = 0, shift = 0;
+  for (std::size_t i = 1; i < model.size(); ++i) {
+    const auto& r = model[i];
+    const std::string type = cell(r, "_PARMTYPE_");
+    if (type == "NOISEVAR") {
+      ++noise;
+      EXPECT_EQ(cell(r, "_EST_"), "");
+      EXPECT_GT(std::stod(cell(r, "_STDERR_")), 0);
+    } else if (type == "DIF") {
+      ++dif;
+      EXPECT_EQ(cell(r, "_LAG_"), "1");
+    } else if (type == "MA" && cell(r, "_COMPONENT_") == "SEASONAL") {
+      ++seasonalMa;
+      EXPECT_EQ(cell(r, "_LAG_"), "1");
+      EXPECT_EQ(cell(r, "_FACTOR_"), "2");
+      EXPECT_EQ(cell(r, "_VALUE_"), "");
+    } else if (type == "LS") {
+      ++shift;
+      EXPECT_EQ(cell(r, "_DSVAR_"), "CBLS01JAN1956D");
+      EXPECT_EQ(cell(r, "_MODELTYPE_"), "REG");
+      EXPECT_EQ(cell(r, "_MODELPART_"), "EVENT");
+    }
+  }
+  EXPECT_EQ(noise, 1);
+  EXPECT_EQ(dif, 2);
+  EXPECT_EQ(seasonalMa, 1);
+  EXPECT_EQ(shift, 1);
+
+  ASSERT_EQ(runStep("reuse", "airline_shift", "passengers",
+                    "mdlinfoin=res.shift_model",
+                    "estimate; x11;\n  output out=res.reuse_out a8 a9;"),
+            0)
+      << log_;
+  EXPECT_TRUE(std::regex_search(
+      listing(), std::regex("\nUser-Defined +CBLS01JAN1956D +0 ")))
+      << "the stored level shift is a user-defined regressor";
+  const auto a8 = column("reuse_out", "passengers_A8");
+  const auto a9 = column("reuse_out", "passengers_A9");
+  EXPECT_NEAR(std::stod(a8.at("1955-12-01")), 0.8, 0.01);
+  EXPECT_EQ(std::stod(a8.at("1956-01-01")), 1.0);
+  for (const auto& [date, v] : a9) EXPECT_EQ(v, "") << date;
+  const std::string guide = flat(guidePage("datasets.md"));
+  for (const char* claim : {"`CBLS01JAN1956D`", "`User-Defined`",
+                            "is in `_STDERR_`", "has `_LAG_` 1"})
+    EXPECT_NE(guide.find(claim), std::string::npos) << claim;
+}
+
+// The how-to's yearly practice: the model identified on the data of last
+// year, its coefficients fixed by fix_model.py, then used on the data of
+// this year: the coefficients come back unchanged, marked fixed.  The
+// fixed model shipped in examples/data is what the two steps make of the
+// whole series.
+TEST_F(GuideRuns, StoredModelHeldFixed) {
+  const table shipped = readData("ukgas_fixed_model");
+  ASSERT_GT(shipped.size(), 5u);
+  auto coefficients = [](const table& t) {
+    std::map<std::string, std::pair<std::string, double>> out;
+    for (std::size_t i = 1; i < t.size(); ++i)
+      if (t[i][1] == "REG" || t[i][4] == "AR" || t[i][4] == "MA")
+        out[t[i][4] + " " + t[i][5] + " " + t[i][3] + " " + t[i][8]] = {
+            t[i][10], std::stod(t[i][11])};
+    return out;
+  };
+  std::string output;
+  auto identifyAndFix = [&] {
+    ASSERT_EQ(run("ukgas_identify.zov"), 0) << log_;
+    ASSERT_EQ(zov::testing::runCommand(
+                  "cd " + folder_.string() +
+                      " && python3 fix_model.py out/gas_identified.csv "
+                      "data/ukgas_fixed_model.csv 2>&1",
+                  output),
+              0)
+        << output;
+  };
+  identifyAndFix();
+  const auto fromWhole = coefficients(readData("ukgas_fixed_model"));
+  const auto fromShipped = coefficients(shipped);
+  ASSERT_EQ(fromWhole.size(), fromShipped.size());
+  for (const auto& [key, value] : fromWhole) {
+    SCOPED_TRACE(key);
+    EXPECT_EQ(value.first, "1");
+    EXPECT_NEAR(fromShipped.at(key).second, value.second,
+                1e-6 * std::fabs(value.second));
+  }
+
+  // Last year's data: the series without its last four quarters.
+  const table gas = readData("ukgas");
+  {
+    std::ofstream out(folder_ / "data" / "ukgas.csv");
+    for (std::size_t i = 0; i + 4 < gas.size(); ++i)
+      out << gas[i][0] << "," << gas[i][1] << "\n";
+  }
+  identifyAndFix();
+  const auto fixed = coefficients(readData("ukgas_fixed_model"));
+  {
+    std::ofstream out(folder_ / "data" / "ukgas.csv");
+    for (const auto& r : gas) out << r[0] << "," << r[1] << "\n";
+  }
+  ASSERT_EQ(run("ukgas_fixed.zov"), 0) << log_;
+  const auto used = coefficients(read("gas_used"));
+  EXPECT_EQ(used, fixed);
+  EXPECT_GE(used.size(), 4u);  // AR, MA, the constant and the outliers
+  EXPECT_NE(listing().find("Fixed ARMA parameters are not estimated"),
+            std::string::npos);
+  EXPECT_EQ(read("gas_fixed_out").size(), gas.size());
+}
+
+// ---- SEATS
+// -------------------------------------------------------------------
+
+// _TC x _SC x _IC is the series without a transitory component (the
+// airline model, in logs and without), and misses it by up to 1.6% with
+// one (an AR coefficient of -0.34); _SA x _SC is the series always; with
+// trading day and Easter in the model _SC carries their factors: _TC x
+// _IC x _SC / (A6 A7) is B1, the series SEATS decomposes.
+TEST_F(GuideRuns, SeatsComponentIdentities) {
+  struct Case {
+    const char* name;
+    const char* statements;
+    bool logs;
+    double largestMiss;  // of TC SC IC against OS, relative
+  } const cases[] = {
+      {"airline_logs", "transform function=log; arima model=((0,1,1)(0,1,1));",
+       true, 0},
+      {"airline_sums", "transform function=none; arima model=((0,1,1)(0,1,1));",
+       false, 0},
+      {"transitory",
+       "transform function=log; arima model=((1,1,0)(0,1,1)); estimate;", true,
+       0.016},
+      {"calendar",
+       "transform function=log; regression predefined=(td easter(8)); "
+       "arima model=((0,1,1)(0,1,1)); x11;\n  output out=res.calendar_out a6 "
+       "a7 b1;",
+       true, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string name = c.name;
+    ASSERT_EQ(runStep(name, "airline", "passengers",
+                      "mdlinfoout=res." + name + "_model",
+                      std::string(c.statements) + "\n  seatsdecomp out=res." +
+                          name + "_seats;"),
+              0)
+        << log_;
+    const table t = read(name + "_seats");
+    ASSERT_GT(t.size(), 144u);
+    std::map<std::string, std::string> a6, a7, b1;
+    if (name == "calendar") {
+      a6 = column("calendar_out", "passengers_A6");
+      a7 = column("calendar_out", "passengers_A7");
+      b1 = column("calendar_out", "passengers_B1");
+    }
+    double largest = 0;
+    int rows = 0;
+    for (std::size_t i = 1; i < t.size(); ++i) {
+      if (t[i][5].empty()) continue;  // the forecast rows have no irregular
+      ++rows;
+      const double os = std::stod(t[i][1]), sc = std::stod(t[i][2]),
+                   tc = std::stod(t[i][3]), sa = std::stod(t[i][4]),
+                   ic = std::stod(t[i][5]);
+      EXPECT_NEAR(c.logs ? sa * sc : sa + sc, os, 1e-9 * os) << t[i][0];
+      const double product = c.logs ? tc * sc * ic : tc + sc + ic;
+      largest = std::max(largest, std::fabs(product / os - 1));
+      if (name == "calendar") {
+        const auto& date = t[i][0];
+        const double calendar = std::stod(a6.at(date)) * std::stod(a7.at(date));
+        EXPECT_NEAR(tc * ic * sc / calendar, std::stod(b1.at(date)), 1e-9 * os)
+            << date;
+      }
+    }
+    EXPECT_EQ(rows, 144);
+    if (c.largestMiss == 0) {
+      EXPECT_LT(largest, 1e-12);
+    } else {
+      EXPECT_GT(largest, 0.01);
+      EXPECT_NEAR(largest, c.largestMiss, 0.001);
+    }
+    if (name == "transitory") {
+      for (const auto& r : read(name + "_model")) {
+        if (r.size() > 11 && r[4] == "AR") {
+          EXPECT_NEAR(std::stod(r[11]), -0.34, 0.005);
+        }
+      }
+    }
+  }
+  const std::string guide = flat(guidePage("datasets.md"));
+  for (const char* claim : {"coefficient of -0.34", "up to 1.6%",
+                            "**The calendar effects are in `_SC`.**"})
+    EXPECT_NE(guide.find(claim), std::string::npos) << claim;
+}
+
+}  // namespace
+}  // namespace zov::examples_testing
