@@ -612,10 +612,11 @@ TEST_F(GuideRuns, StoredModelHeldFixed) {
 // -------------------------------------------------------------------
 
 // _TC x _SC x _IC is the series without a transitory component (the
-// airline model, in logs and without), and misses it by up to 1.6% with
-// one (an AR coefficient of -0.34); _SA x _SC is the series always; with
-// trading day and Easter in the model _SC carries their factors: _TC x
-// _IC x _SC / (A6 A7) is B1, the series SEATS decomposes.
+// airline model, in logs and without), and misses it with one: an AR
+// coefficient of -0.34 or of 0.2, or an MA part longer than the AR part; _SA x
+// _SC is the series always; with trading day and Easter in the model _SC
+// carries their factors: _TC x _IC x _SC / (A6 A7) is B1, the series SEATS
+// decomposes.
 TEST_F(GuideRuns, SeatsComponentIdentities) {
   struct Case {
     const char* name;
@@ -630,6 +631,14 @@ TEST_F(GuideRuns, SeatsComponentIdentities) {
       {"transitory",
        "transform function=log; arima model=((1,1,0)(0,1,1)); estimate;", true,
        0.016},
+      // A positive AR coefficient below 0.5 is transitory too.
+      {"positive_ar",
+       "transform function=log; arima model=((1,1,1)(0,1,1)); estimate;", true,
+       0.014},
+      // No AR part, but an MA part of degree 14 over differences of 13.
+      {"long_ma",
+       "transform function=log; arima model=((0,1,2)(0,1,1)); estimate;", true,
+       0.0067},
       {"calendar",
        "transform function=log; regression predefined=(td easter(8)); "
        "arima model=((0,1,1)(0,1,1)); x11;\n  output out=res.calendar_out a6 "
@@ -675,7 +684,7 @@ TEST_F(GuideRuns, SeatsComponentIdentities) {
     if (c.largestMiss == 0) {
       EXPECT_LT(largest, 1e-12);
     } else {
-      EXPECT_GT(largest, 0.01);
+      EXPECT_GT(largest, 0.001);
       EXPECT_NEAR(largest, c.largestMiss, 0.001);
     }
     if (name == "transitory") {
@@ -687,7 +696,7 @@ TEST_F(GuideRuns, SeatsComponentIdentities) {
     }
   }
   const std::string guide = flat(guidePage("datasets.md"));
-  for (const char* claim : {"coefficient of -0.34", "up to 1.6%",
+  for (const char* claim : {"coefficient of -0.34", "up to 1.6%", "up to 0.7%",
                             "**The calendar effects are in `_SC`.**"})
     EXPECT_NE(guide.find(claim), std::string::npos) << claim;
 }
