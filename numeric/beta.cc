@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "numeric/missing.h"
 #include "numeric/normal.h"
@@ -227,6 +228,9 @@ int ibeta(double x, double a, double b, double& value, double& density) {
     return -1;
   }
   value = std::clamp(value, 0.0, 1.0);
+  // A tail below the smallest normal number is 0, as it is when the density
+  // itself is below it: no p-value, printed or saved, is a denormal.
+  if (value < std::numeric_limits<double>::min()) value = 0.0;
   return 0;
 }
 

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 #include "numeric/missing.h"
 #include "tests/common/near.h"
@@ -86,6 +87,22 @@ TEST(Ibeta, EdgesAndRejections) {
   EXPECT_EQ(density, 0.0);
   EXPECT_EQ(ibeta(0.99, 800, 900, value, density), 0);
   EXPECT_EQ(value, 1.0);
+}
+
+// Tails that fall below the smallest normal number while the density is
+// still above it are 0, not denormals: the F tail of the stable seasonality
+// test of a series with almost no irregular (11 and 120 degrees of
+// freedom), over the statistics where it goes from normal numbers to 0.
+TEST(Ibeta, NoDenormalTail) {
+  bool sawNormal = false, sawZero = false;
+  for (double f = 1e5; f < 1e7; f *= 1.01) {
+    const double p = ftail(f, 11, 120);
+    EXPECT_TRUE(p == 0 || p >= std::numeric_limits<double>::min())
+        << "F " << f << " gives " << p;
+    sawNormal = sawNormal || p > 0;
+    sawZero = sawZero || p == 0;
+  }
+  EXPECT_TRUE(sawNormal && sawZero);
 }
 
 TEST(Tails, StudentTAndF) {
