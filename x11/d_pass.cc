@@ -485,7 +485,7 @@ bool d11Tables(groupContext& group, outputContext& outRec,
   if (series.forceType >= 1) {
     // The totals kept are those of the original series unless another
     // series is named (an unset target is the original series too).
-    const double* source = series.forceTarget == 1   ? x11.x11SeriesCopy3
+    const double* source = series.forceTarget == 1 ? x11.x11SeriesCopy3
                            : series.forceTarget == 2 || series.forceTarget == 3
                                ? x11.x11SeriesCopy2
                                : O;
@@ -551,11 +551,14 @@ bool d12d13Tables(groupContext& group, outputContext& outRec,
   if (!passOut(group, outRec, seriesRec, step, x11, out, TT, F, L, 12, 1, 2,
                kTableD12, P(kTableD12)))
     return false;
-  // The note follows the printed table, as after B7, C7 and D7; the log
-  // already has the warnings of the replacement.
+  // The log says it whether or not D12 is printed (the trend reaches D11,
+  // D13 and OUT= either way); the note follows the printed table, as after
+  // B7, C7 and D7.
   if (!trendPositive) {
     char name[4] = {};
     messageText(kCatX12, 1499 + tableSlot(kTableD12), name, sizeof name, {});
+    xmsput(currentSession(), kCatX12, msgno::kTrendValuesReplaced,
+           {msgArg::chars(3, name)});
     trendReplacedNote(outRec, seriesRec, kTableD12, name);
   }
   // 17. D13.

@@ -190,7 +190,8 @@ TEST(StoredModelProgram, PickmdlChosenCandidateIdentifiedWithItsOwnRegressors) {
   };
   row("FLATA", "ARIMA,FORECAST,NONSEASONAL,DIF,passengers,.,.,1,.,.");
   for (const char* day : {"Mon", "Tue", "Wed", "Thu", "Fri", "Sat"})
-    row("TDAIR", std::string("REG,PREDEFINED,SCALE,td,") + day + ",.,.,.,0,0.001");
+    row("TDAIR",
+        std::string("REG,PREDEFINED,SCALE,td,") + day + ",.,.,.,0,0.001");
   row("TDAIR", "REG,PREDEFINED,SCALE,LPYEAR,LPYEAR,.,.,.,0,0.04");
   for (const char* arima :
        {"NONSEASONAL,DIF,passengers,.,.,1", "SEASONAL,DIF,passengers,.,.,1",
@@ -198,8 +199,8 @@ TEST(StoredModelProgram, PickmdlChosenCandidateIdentifiedWithItsOwnRegressors) {
     row("TDAIR", std::string("ARIMA,FORECAST,") + arima + ",.,.");
   row("FLATB", "ARIMA,FORECAST,NONSEASONAL,DIF,passengers,.,.,1,.,.");
   programFixture f;
-  f.csv("airline", readFile(std::filesystem::path(ZOV_SOURCE_DIR) /
-                            "examples" / "data" / "airline.csv"));
+  f.csv("airline", readFile(std::filesystem::path(ZOV_SOURCE_DIR) / "examples" /
+                            "data" / "airline.csv"));
   f.csv("models", models);
   f.run(
       "proc x12 data=t.airline date=date mdlinfoin=t.models;\n"

@@ -164,8 +164,8 @@ TEST_F(X11Passes, ForcedTotalsAndRounding) {
 }
 
 // A series that falls a thousandfold gives final trend values at or below
-// zero (the Henderson weights reach back over the fall).  The log warns of
-// the replacement in D12 once; the note after the table names it in the
+// zero (the Henderson weights reach back over the fall).  The log says so
+// whether D12 is printed or not; the note after the table names it in the
 // listing when D12 is printed, and NOPRINT shows neither table nor note.
 TEST_F(X11Passes, ReplacedFinalTrendIsNotedAfterItsPrintedTable) {
   {
@@ -182,8 +182,7 @@ TEST_F(X11Passes, ReplacedFinalTrendIsNotedAfterItsPrintedTable) {
       csv << line;
     }
   }
-  const std::string note =
-      "Values of table D12 at or below zero were replaced";
+  const std::string note = "Values of table D12 at or below zero were replaced";
   for (const std::string option : {"", " noprint"}) {
     SCOPED_TRACE(option);
     ASSERT_EQ(run("libname ex \"" + (folder_ / "data").string() +
@@ -194,8 +193,8 @@ TEST_F(X11Passes, ReplacedFinalTrendIsNotedAfterItsPrintedTable) {
     EXPECT_EQ(zov::testing::occurrences(
                   log_, "The trend of table D12 has values at or below zero"),
               1u);
-    EXPECT_EQ(zov::testing::occurrences(log_, "NOTE: " + note), 0u);
-    EXPECT_EQ(zov::testing::occurrences(log_, note), option.empty() ? 1u : 0u);
+    EXPECT_EQ(zov::testing::occurrences(log_, "NOTE: " + note), 1u);
+    EXPECT_EQ(zov::testing::occurrences(log_, note), option.empty() ? 2u : 1u);
   }
 }
 
