@@ -677,14 +677,15 @@ bool searchOutliers(stageRun& r) {
     prtoinf(st, st, st, st.outlierSpanStart, st.outlierSpanEnd, ao, ls, tc,
             st.outlierMethod, r.critical);
   if (st.fatal) return false;
-  if (printed(st, kTableOutlierIterations) ||
-      printed(st, kTableOutlierTValues) ||
-      tableSaved(st, kTableOutlierIterations) ||
-      printed(st, kTableOutlierFinalTValues) ||
+  // The iterations are printed (the estimates of each model of the
+  // search) but not saved; the t-value tables are not produced.
+  if (tableSaved(st, kTableOutlierIterations))
+    tableNotProduced(st, kTableOutlierIterations);
+  if (printed(st, kTableOutlierTValues))
+    tableNotProduced(st, kTableOutlierTValues);
+  if (printed(st, kTableOutlierFinalTValues) ||
       tableSaved(st, kTableOutlierFinalTValues))
-    for (int t : {kTableOutlierIterations, kTableOutlierTValues,
-                  kTableOutlierFinalTValues})
-      tableNotProduced(st, t);
+    tableNotProduced(st, kTableOutlierFinalTValues);
   if (printed(st, kTableOutlierIterations)) {
     if (printed(st, kTableForecastErrors) && st.innovationVariance > 0) {
       forecastErrors(r, true);

@@ -45,23 +45,6 @@ double removeBy(int mode, double a, double b) {
   return mode == 0 ? a / b : a - b;
 }
 
-// The note after the final trend when trend values at or below zero were
-// replaced inside the span: to the log, and to the output after the table,
-// named by the table's short name.
-void trendReplacedNote(const outputObjects& st, int table) {
-  char name[4] = {};
-  messageText(kCatX12, 1499 + tableSlot(table), name, sizeof name, {});
-  xmsput(currentSession(), kCatX12, msgno::kTrendValuesReplaced,
-         {msgArg::chars(3, name)});
-  if (st.outputManager == nullptr) return;
-  outputAttribute e[] = {
-      attrText(rvk::kName, xtvlit(name, -1)),
-      attrText(rvk::kNoteText, xtvmsga(kCatX12, msgno::kTrendValuesReplaced,
-                                       {msgArg::chars(3, name)}))};
-  const int status = rvkCall(st.outputManager, nullptr, rvk::kNote, 2, e);
-  if (status < 0) rvkFailed(status);
-}
-
 // The outlier regressors of the model whose effects the passes remove, at
 // their positions of the layout (observation 1 of the series at
 // posFirstObs), with the coefficients that size a level shift's
@@ -500,9 +483,12 @@ bool d11Tables(groupContext& group, outputContext& outRec,
   }
   std::copy(SA + 1, SA + N + 1, x11.forcedSeasAdj + 1);
   if (series.forceType >= 1) {
-    const double* source = series.forceTarget == 0   ? O
-                           : series.forceTarget == 1 ? x11.x11SeriesCopy3
-                                                     : x11.x11SeriesCopy2;
+    // The totals kept are those of the original series unless another
+    // series is named (an unset target is the original series too).
+    const double* source = series.forceTarget == 1 ? x11.x11SeriesCopy3
+                           : series.forceTarget == 2 || series.forceTarget == 3
+                               ? x11.x11SeriesCopy2
+                               : O;
     std::copy(source + 1, source + L + 1, w.target + 1);
     int ys = 0, ye = 0;
     if (frctot(group.scratchPool, w.target, SA, x11.forcedSeasAdj, F, L, s, ys,
@@ -565,7 +551,16 @@ bool d12d13Tables(groupContext& group, outputContext& outRec,
   if (!passOut(group, outRec, seriesRec, step, x11, out, TT, F, L, 12, 1, 2,
                kTableD12, P(kTableD12)))
     return false;
-  if (!trendPositive) trendReplacedNote(outRec, kTableD12);
+  // The log says it whether or not D12 is printed (the trend reaches D11,
+  // D13 and OUT= either way); the note follows the printed table, as after
+  // B7, C7 and D7.
+  if (!trendPositive) {
+    char name[4] = {};
+    messageText(kCatX12, 1499 + tableSlot(kTableD12), name, sizeof name, {});
+    xmsput(currentSession(), kCatX12, msgno::kTrendValuesReplaced,
+           {msgArg::chars(3, name)});
+    trendReplacedNote(outRec, seriesRec, kTableD12, name);
+  }
   // 17. D13.
   const double* irregular = x11.x11Irregular;
   if (seriesRec.effAo == 1 || seriesRec.effTc == 1) {

@@ -58,5 +58,23 @@ TEST(ModelSnapshots, RoundTripAndRestoreForEstimation) {
   EXPECT_EQ(s.exactPresample, s.arDegree + s.maDegree);
 }
 
+// Emptying the regression-variable list also clears the flags that say
+// which calendar regressors it holds, the leap-year treatment that came
+// with the trading day among them: no flag survives its regressors.
+TEST(ModelSnapshots, ClearingTheListClearsItsCalendarFlags) {
+  testing::modelFixture f(testing::sampleSeries("airline.csv"), 12);
+  x12MainStructure& s = f.s;
+  s.seasonalRegFlag = s.tdInModel = s.tdWithLeapYear = 1;
+  s.lomInModel = s.leapYearInModel = s.leapYearInTd = 1;
+  addreg(s, s, s, s, 1.5, 1000, 40, 1000, 16, 1);
+  ASSERT_EQ(s.fatal, 0);
+  regclr(s, s);
+  EXPECT_EQ(s.regressorCount, 0);
+  EXPECT_EQ(s.regressorFixed[1], 0);
+  for (int flag : {s.seasonalRegFlag, s.tdInModel, s.tdWithLeapYear,
+                   s.lomInModel, s.leapYearInModel, s.leapYearInTd})
+    EXPECT_EQ(flag, 0);
+}
+
 }  // namespace
 }  // namespace zov

@@ -176,6 +176,42 @@ TEST(StoredModelProgram, PickmdlCandidatesBringTheirRegressors) {
   }
 }
 
+// With outliers to identify, the chosen candidate is identified again from
+// its own regressors: TDAIR (the airline model with the trading day and
+// the leap year) chosen between two candidates without regressors keeps
+// its seven calendar regressors, although the last candidate tried had
+// none.
+TEST(StoredModelProgram, PickmdlChosenCandidateIdentifiedWithItsOwnRegressors) {
+  std::string models =
+      "_NAME_,_MODEL_,_MODELTYPE_,_MODELPART_,_COMPONENT_,_PARMTYPE_,_DSVAR_,"
+      "_VALUE_,_FACTOR_,_LAG_,_NOEST_,_EST_\n";
+  auto row = [&](const char* model, const std::string& rest) {
+    models += std::string("passengers,") + model + "," + rest + "\n";
+  };
+  row("FLATA", "ARIMA,FORECAST,NONSEASONAL,DIF,passengers,.,.,1,.,.");
+  for (const char* day : {"Mon", "Tue", "Wed", "Thu", "Fri", "Sat"})
+    row("TDAIR",
+        std::string("REG,PREDEFINED,SCALE,td,") + day + ",.,.,.,0,0.001");
+  row("TDAIR", "REG,PREDEFINED,SCALE,LPYEAR,LPYEAR,.,.,.,0,0.04");
+  for (const char* arima :
+       {"NONSEASONAL,DIF,passengers,.,.,1", "SEASONAL,DIF,passengers,.,.,1",
+        "NONSEASONAL,MA,passengers,.,1,1", "SEASONAL,MA,passengers,.,2,1"})
+    row("TDAIR", std::string("ARIMA,FORECAST,") + arima + ",.,.");
+  row("FLATB", "ARIMA,FORECAST,NONSEASONAL,DIF,passengers,.,.,1,.,.");
+  programFixture f;
+  f.csv("airline", readFile(std::filesystem::path(ZOV_SOURCE_DIR) / "examples" /
+                            "data" / "airline.csv"));
+  f.csv("models", models);
+  f.run(
+      "proc x12 data=t.airline date=date mdlinfoin=t.models;\n"
+      "  var passengers;\n  transform function=log;\n"
+      "  pickmdl method=best;\n  outlier;\n  estimate;\nrun;\n");
+  ASSERT_EQ(f.statesCaptured(), 1u) << f.logText();
+  const x12MainStructure& s = f.state();
+  EXPECT_EQ(std::string(s.candidateName, s.candidateNameLength), "TDAIR");
+  EXPECT_GE(s.regressorCount, 7) << f.logText();
+}
+
 // The candidates of the group (MDLINFOIN= without _NAME_) for two series:
 // the second series starts from the statements, not from the stored
 // candidate the first series read last (here the leap-year model), so it

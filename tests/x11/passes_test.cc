@@ -163,6 +163,41 @@ TEST_F(X11Passes, ForcedTotalsAndRounding) {
   }
 }
 
+// A series that falls a thousandfold gives final trend values at or below
+// zero (the Henderson weights reach back over the fall).  The log says so
+// whether D12 is printed or not; the note after the table names it in the
+// listing when D12 is printed, and NOPRINT shows neither table nor note.
+TEST_F(X11Passes, ReplacedFinalTrendIsNotedAfterItsPrintedTable) {
+  {
+    std::ofstream csv(folder_ / "data" / "fall.csv");
+    csv << "date,y\n";
+    for (int k = 0; k < 96; ++k) {
+      const int month = k % 12 + 1;
+      const double v = (k < 60 ? 100.0 : 0.05) *
+                       (1 + 0.1 * std::sin(2 * M_PI * month / 12)) *
+                       (1 + 0.01 * std::sin(1.7 * k));
+      char line[48];
+      std::snprintf(line, sizeof line, "%d-%02d-01,%.6f\n", 1990 + k / 12,
+                    month, v);
+      csv << line;
+    }
+  }
+  const std::string note = "Values of table D12 at or below zero were replaced";
+  for (const std::string option : {"", " noprint"}) {
+    SCOPED_TRACE(option);
+    ASSERT_EQ(run("libname ex \"" + (folder_ / "data").string() +
+                  "\"; proc x12 data=ex.fall date=date" + option +
+                  "; var y; x11 mode=mult; run;"),
+              0)
+        << log_;
+    EXPECT_EQ(zov::testing::occurrences(
+                  log_, "The trend of table D12 has values at or below zero"),
+              1u);
+    EXPECT_EQ(zov::testing::occurrences(log_, "NOTE: " + note), 1u);
+    EXPECT_EQ(zov::testing::occurrences(log_, note), option.empty() ? 2u : 1u);
+  }
+}
+
 TEST_F(X11Passes, PriorFactorsOfCombinedFactorsByDate) {
   // A length-of-month prior adjustment with five backcasts asked for: the
   // first backcast (August 1948) is not in period 1, and D16 must still

@@ -10,6 +10,7 @@
 #include "numeric/missing.h"
 #include "tests/regarima/diag_fixture.h"
 #include "tests/x11/work_area.h"
+#include "x11/bc_pass.h"
 #include "x11/ef_pass.h"
 #include "x11/outlier_marks.h"
 #include "x11/quality.h"
@@ -99,6 +100,61 @@ TEST(SeasonalityTests, ZeroResidualAndStaleResults) {
   EXPECT_EQ(significanceMarks(0.1), 2);
   EXPECT_EQ(significanceMarks(1.0), 1);
   EXPECT_EQ(significanceMarks(5.0), 0);
+}
+
+// The zero tests of the residual mean square are made in units of the
+// series: the same differences in units of 1e-12 (sums of squares near
+// 1e-26, below any fixed tolerance) give the same F values, and a moving
+// seasonality test over less than two whole years leaves no result.
+TEST(SeasonalityTests, ZeroTestsInUnitsOfTheSeriesAndShortSpans) {
+  const auto x = airDiffs();
+  std::vector<double> small(x);
+  for (double& v : small) v *= 1e-12;
+  workArea a(150), b(150);
+  a->decompositionMode = b->decompositionMode = 1;
+  seasft(*a, *a, *a, *a, x.data(), 2, 144, 12, 0, 0, 0, 0);
+  seasft(*b, *b, *b, *b, small.data(), 2, 144, 12, 0, 0, 0, 0);
+  ASSERT_FALSE(isMissing(b->stableF));
+  EXPECT_NEAR(b->stableF, a->stableF, 1e-9 * a->stableF);
+  mseasft(*a, *a, *a, *a, x.data(), 2, 144, 12, 0);
+  mseasft(*b, *b, *b, *b, small.data(), 2, 144, 12, 0);
+  ASSERT_FALSE(isMissing(b->movingF));
+  EXPECT_NEAR(b->movingF, a->movingF, 1e-9 * a->movingF);
+  // Positions 2..24 hold one whole year (13..24): no degrees of freedom.
+  workArea shortSpan(150);
+  shortSpan->decompositionMode = 1;
+  resetSeriesStatistics(*shortSpan);
+  mseasft(*shortSpan, *shortSpan, *shortSpan, *shortSpan, x.data(), 2, 24, 12,
+          0);
+  EXPECT_TRUE(isMissing(shortSpan->movingF));
+  EXPECT_TRUE(isMissing(shortSpan->movingP));
+}
+
+// Trend values at or below zero take the mean of their nearest positive
+// neighbours in the observed span (or the one there is); a trend with no
+// positive value there has no neighbour, and its values are left as they
+// are, reported like any other replacement.
+TEST(TrendPositivity, NeighboursOrNothing) {
+  workArea w(20);
+  x12MainStructure& s = *w;
+  s.posFirstBackcast = s.posFirstObs = 1;
+  s.posLastObs = s.posLastForecast = 10;
+  s.forecastCount = s.backcastCount = 0;
+  std::vector<std::int32_t> marks(22, 0);
+  std::vector<double> t = {0, 5, 4, -1, 0, 8, 9, 9, 9, 9, -2};
+  int ok = 1;
+  trendpos(s, t.data(), 4, 12, marks.data(), 0, ok);
+  EXPECT_EQ(ok, 0);
+  EXPECT_DOUBLE_EQ(t[3], 6.0);   // (4 + 8) / 2
+  EXPECT_DOUBLE_EQ(t[4], 7.0);   // (6, replaced before it, + 8) / 2
+  EXPECT_DOUBLE_EQ(t[10], 9.0);  // the previous one only
+  EXPECT_EQ(marks[3] + marks[4] + marks[10], 3);
+  std::vector<double> none(12, -1.0);
+  none[5] = 0;
+  ok = 1;
+  trendpos(s, none.data(), 4, 12, marks.data(), 0, ok);
+  EXPECT_EQ(ok, 0);
+  for (int i = 1; i <= 10; ++i) EXPECT_LE(none[static_cast<std::size_t>(i)], 0);
 }
 
 struct idsCase {
