@@ -112,10 +112,8 @@ void giveBackEffects(void* context, const seatsRunInput& in, int noLog) {
 
 }  // namespace
 
-void refuseSeatsWithoutModel(outputLabels& labels,
-                             seriesPlacement& placement) {
-  xmsput(currentSession(), kCatX12, kMsgSeatsWithoutModel,
-         {labels.seriesName});
+void refuseSeatsWithoutModel(outputLabels& labels, seriesPlacement& placement) {
+  xmsput(currentSession(), kCatX12, kMsgSeatsWithoutModel, {labels.seriesName});
   placement.seatsResult = kSeatsNotRun;
 }
 
