@@ -538,7 +538,19 @@ void specset(groupContext& group, outputContext& out, regarimaWork& regarimaRec,
     setForecasts(seriesRec, step, s);
     modelSet = true;
   }
-  if (step.seatsGiven) extendForSeats(regarimaRec, seriesRec, step, s);
+  // SEATS decomposes the ARIMA model that the regARIMA stage fits.  When
+  // nothing will fit one (no ARIMA, AUTOMDL or PICKMDL statement, no stored
+  // model), SEATS is refused here, before the series is extended for it:
+  // forecasts and backcasts that no model makes must not reach X-11.
+  if (step.seatsGiven) {
+    const bool arimaToCome = step.arimaGiven || step.automdlGiven ||
+                             regarimaRec.storedArima != nullptr ||
+                             seriesRec.pickFromList != 0;
+    if (arimaToCome)
+      extendForSeats(regarimaRec, seriesRec, step, s);
+    else
+      refuseSeatsWithoutModel(out, seriesRec);
+  }
 
   // 17. Backcast slots left unused, and whether the regARIMA stage runs
   // (forecasts or backcasts asked for).

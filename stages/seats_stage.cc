@@ -26,6 +26,9 @@
 namespace zov {
 namespace {
 
+// SEATSDECOMP without an ARIMA model to decompose (catalogue 637).
+constexpr int kMsgSeatsWithoutModel = 9130;
+
 // The fitted model of the current series, read from the model tables
 // before the run starts; the run reads it through seatsRunInput::armapoly.
 thread_local seatsArimaModel fittedModel;
@@ -109,7 +112,15 @@ void giveBackEffects(void* context, const seatsRunInput& in, int noLog) {
 
 }  // namespace
 
+void refuseSeatsWithoutModel(outputLabels& labels, seriesPlacement& placement) {
+  xmsput(currentSession(), kCatX12, kMsgSeatsWithoutModel, {labels.seriesName});
+  placement.seatsResult = kSeatsNotRun;
+}
+
 void seatsrun(x12MainStructure& s) {
+  // Refused at the set-up, which gave the reason (no ARIMA model will be
+  // fitted): the rows stay missing.
+  if (s.seatsResult == kSeatsNotRun) return;
   if (s.fatal != 0 || s.seriesFailed != 0) {
     // A series that failed in an earlier stage is not decomposed: a model
     // beyond what SEATS treats is named first, then the failure.  Its rows

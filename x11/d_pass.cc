@@ -505,6 +505,8 @@ bool d11Tables(groupContext& group, outputContext& outRec,
            P(kTableD11A) && P(kTableResidualSeasonality), outstat, kTableD11A);
     for (int t = F; t <= L; ++t)
       w.toForced[t] = removeBy(mode, SA[t], x11.forcedSeasAdj[t]);
+    // A forced value of 0 leaves no ratio: missing there, with a note.
+    missingWhereNotFormed(outRec, series, w.toForced, F, L, kTableD11F);
     if (!passOut(group, outRec, series, step, x11, out, w.toForced, F, L, 11, 6,
                  1, kTableD11F, P(kTableD11F)))
       return false;

@@ -14,6 +14,7 @@
 #include "output/f2_f4_tables.h"
 #include "output/objects.h"
 #include "tsdata/step_data.h"
+#include "x11/forcing.h"
 #include "x11/quality.h"
 #include "x11/seasonal_filters.h"
 #include "x11/seasonality_tests.h"
@@ -186,28 +187,48 @@ bool e4Table(groupContext& group, outputContext& out, seriesContext& series,
   return true;
 }
 
+// The root mean square of the values of x over first..last that are not
+// missing (missing when none is).
+double rmsOfFormed(const double* x, int first, int last) {
+  double sum = 0;
+  int n = 0;
+  for (int t = first; t <= last; ++t)
+    if (!isMissing(x[t])) sum += x[t] * x[t], ++n;
+  return n > 0 ? std::sqrt(sum / n) : kMissing;
+}
+
 // E5-E8: the changes of the original, the adjusted series (and its forced
 // and rounded forms), the trend-cycle and the series of table E8.
 bool e5e8Tables(groupContext& group, outputContext& out,
                 seriesContext& seriesRec, stepContext& step, x11Work& x11,
                 int F, int L) {
   const int type = seriesRec.x11Type;
+  // The changes of the forced and rounded series (E6A, E6R) divide by
+  // values that may be 0: missing there, with a note, and the OUTSTAT row
+  // taken over the changes that could be formed.
   auto changes = [&](const double* x, int number, int kind, int variant,
-                     const char* row) {
-    pctchg(seriesRec, x, x11.x11WorkSeries, F + 1, L);
+                     const char* row, bool mayDivideByZero = false) {
+    double* c = x11.x11WorkSeries;
+    pctchg(seriesRec, x, c, F + 1, L);
+    const int notFormed =
+        mayDivideByZero
+            ? missingWhereNotFormed(out, seriesRec, c, F + 1, L, number)
+            : 0;
     if (row != nullptr)
-      outstatRow(out, step, row, rmsdev(x11.x11WorkSeries, F + 1, L, 1, 1));
-    return passTable(group, out, seriesRec, step, x11, x11.x11WorkSeries, F + 1,
-                     L, kind, variant, 1, number);
+      outstatRow(
+          out, step, row,
+          notFormed > 0 ? rmsOfFormed(c, F + 1, L) : rmsdev(c, F + 1, L, 1, 1));
+    return passTable(group, out, seriesRec, step, x11, c, F + 1, L, kind,
+                     variant, 1, number);
   };
   if (!changes(seriesRec.originalSeries, kTableE5, 5, 1, "E5sd")) return false;
   if (type == 0) {
     if (!changes(x11.x11SeasAdj, kTableE6, 6, 1, "E6sd")) return false;
     if (seriesRec.forceType >= 1 &&
-        !changes(x11.forcedSeasAdj, kTableE6A, 6, 2, "E6Asd"))
+        !changes(x11.forcedSeasAdj, kTableE6A, 6, 2, "E6Asd", true))
       return false;
     if (seriesRec.forceRound &&
-        !changes(x11.roundedSeasAdj, kTableE6R, 6, 3, nullptr))
+        !changes(x11.roundedSeasAdj, kTableE6R, 6, 3, nullptr, true))
       return false;
   }
   // E7 follows the trend-cycle that D12 shows: with the level shifts put

@@ -2,10 +2,17 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <numeric>
+#include <string>
 
 #include "numeric/decomposition.h"
+#include "numeric/missing.h"
 #include "numeric/power.h"
+#include "numeric/series.h"
+#include "x11/table_dictionary.h"
+#include "zov/bind/supervisor.h"
+#include "zov/codes.h"
 
 namespace zov {
 
@@ -332,6 +339,58 @@ int rndtot(const x11PassState& state, const double* X, double* Y, int first,
     a = c + 1;
   }
   return 0;
+}
+
+namespace {
+
+// Notes of a table that cannot be formed at some dates (catalogue 637).
+constexpr int kMsgNotFormed = 9131;
+constexpr int kMsgNotFormedMore = 9132;
+// Dates the note lists; the rest are counted.
+constexpr int kListedDates = 6;
+
+}  // namespace
+
+int missingWhereNotFormed(const outputLabels& labels,
+                          const seriesContext& series, double* values,
+                          int first, int last, int table) {
+  const int period =
+      series.x11Period > 0 ? series.x11Period : labels.seasonalPeriod;
+  std::string dates;
+  int count = 0;
+  for (int t = first; t <= last; ++t) {
+    if (!notFinite(values[t]) || isMissing(values[t])) continue;
+    values[t] = kMissing;
+    if (++count > kListedDates || period <= 0 || t < 1) continue;
+    char date[8];
+    datlbl({series.x11StartYear + (t - 1) / period, (t - 1) % period + 1},
+           period, date);
+    int n = static_cast<int>(strnlen(date, 7));
+    while (n > 0 && date[n - 1] == ' ') --n;
+    if (!dates.empty()) dates += ", ";
+    dates.append(date, static_cast<std::size_t>(n));
+  }
+  if (count == 0) return 0;
+  char name[8] = {};
+  const int slot = tableSlot(table);
+  int length = slot > 0 ? xmsfmt(currentSession(), name, 7, kCatX12,
+                                 kShortNameBase + slot, {})
+                        : 0;
+  length = std::clamp(length, 0, 7);
+  while (length > 0 && name[length - 1] == ' ') --length;
+  const msgArg tableArg = msgArg::chars(length, name);
+  const msgArg seriesArg = msgArg::chars(
+      static_cast<int>(strnlen(labels.seriesName, sizeof labels.seriesName)),
+      labels.seriesName);
+  const msgArg datesArg =
+      msgArg::chars(static_cast<int>(dates.size()), dates.c_str());
+  if (count <= kListedDates)
+    xmsput(currentSession(), kCatX12, kMsgNotFormed,
+           {tableArg, seriesArg, datesArg});
+  else
+    xmsput(currentSession(), kCatX12, kMsgNotFormedMore,
+           {tableArg, seriesArg, datesArg, count - kListedDates});
+  return count;
 }
 
 }  // namespace zov

@@ -37,4 +37,14 @@ int frctot(allocatorOps* pool, const double* target, const double* X, double* Y,
 int rndtot(const x11PassState& state, const double* X, double* Y, int first,
            int last, int s, int& ok);
 
+// Tables formed from the forced or rounded series (D11F, E6A, E6R) divide
+// by its values, which may be 0 where the adjusted series is small.  Where
+// a value of the table over first..last is therefore not a finite number,
+// the table cannot be formed: the value is made missing, and one NOTE
+// (637/9131, or 9132 past the dates it lists) names the table and the
+// dates.  Returns the number of values made missing.
+int missingWhereNotFormed(const outputLabels& labels,
+                          const seriesContext& series, double* values,
+                          int first, int last, int table);
+
 }  // namespace zov

@@ -86,6 +86,17 @@ std::vector<std::pair<std::string, std::string>> commonData() {
       {"data/norows.csv", "BEGIN\n"},
       {"data/latin.csv", "g,date,x\n" + monthly("caf\xE9,", 1990, 36)},
       {"data/many.csv", "date,x1,x2,x3\n" + monthly("", 1990, 36, ",1,2")},
+      // Six years of small quarterly values (the first earnings per share
+      // of R's JohnsonJohnson): rounded to whole units, some quarters are 0.
+      {"data/small.csv",
+       "date,x\n1960-01-01,0.71\n1960-04-01,0.63\n1960-07-01,0.85\n"
+       "1960-10-01,0.44\n1961-01-01,0.61\n1961-04-01,0.69\n"
+       "1961-07-01,0.92\n1961-10-01,0.55\n1962-01-01,0.72\n"
+       "1962-04-01,0.77\n1962-07-01,0.92\n1962-10-01,0.6\n"
+       "1963-01-01,0.83\n1963-04-01,0.8\n1963-07-01,1\n1963-10-01,0.77\n"
+       "1964-01-01,0.92\n1964-04-01,1\n1964-07-01,1.24\n1964-10-01,1\n"
+       "1965-01-01,1.16\n1965-04-01,1.3\n1965-07-01,1.45\n"
+       "1965-10-01,1.25\n"},
       {"out/old.csv", "old,contents\n1,2\n"},
       {"out/old2.csv", "old,contents\n3,4\n"},
   };
@@ -261,6 +272,27 @@ TEST_F(Hostile, ExitStatusTellsTheTruth) {
        kExitStatements,
        "the variable x is listed twice in the VAR statement",
        {"out/old.csv"}},
+      {"SEATSDECOMP without a model beside X11",
+       "proc x13 data=ex.air date=date; var x; seatsdecomp; x11;"
+       " output out=res.sx d11; run;",
+       "",
+       "",
+       kExitOk,
+       "SEATS does not decompose series x: no ARIMA model is given for it",
+       {},
+       "out/sx.csv",
+       "1990-01-01,1"},
+      {"X11 FORCE=ROUND on small values",
+       "proc x12 data=ex.small date=date; var x; x11 force=round;"
+       " output out=res.sm e6r; run;",
+       "",
+       "",
+       kExitOk,
+       "Table E6R of series x cannot be formed at 1961Q1, 1961Q2, 1962Q2, "
+       "1963Q3: ",
+       {},
+       "out/sm.csv",
+       "1961-01-01,\n1961-04-01,\n1961-07-01,0\n"},
       {"long names cut to one column name",
        longNames.c_str(),
        "",

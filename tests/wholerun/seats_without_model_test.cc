@@ -1,0 +1,110 @@
+// SEATSDECOMP on a series that no ARIMA model is given for.  SEATS
+// decomposes the model the regARIMA stage fits, so without an ARIMA,
+// AUTOMDL or PICKMDL statement (or a stored model) it is refused at the
+// set-up with its reason, the series is not extended for it, and X-11
+// gives exactly what it gives without SEATSDECOMP: the same OUT= data set
+// and the same listing.  (Extended with forecasts and backcasts that no
+// model made, the multiplicative X-11 of a positive series met trends at
+// or below zero and failed.)
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/wholerun/airline_series.h"
+#include "tests/wholerun/whole_run.h"
+
+namespace {
+
+using zov::testing::columnOf;
+using zov::testing::csvTable;
+using zov::testing::occurrences;
+using zov::testing::scratchRun;
+
+const char* const kRefused =
+    "SEATS does not decompose series y: no ARIMA model is given for it";
+const char* const kRaised = "The SEATS decomposition needs";
+
+std::string seatsStep(const std::string& statements, const std::string& seats,
+                      const std::string& out) {
+  return "proc x13 data=d.s date=date; var y;\n" + statements + seats +
+         " x11;\n output out=d." + out + " b1 d10 d11 d12 d13 e6;\nrun;\n";
+}
+
+TEST(SeatsWithoutModel, RefusedAndX11AsWithoutIt) {
+  struct Case {
+    const char* name;
+    const char* statements;  // besides X11, OUTPUT and SEATSDECOMP
+    const char* seats;       // the SEATSDECOMP statement
+    bool components;         // SEATSDECOMP names its data set D.C
+  } const cases[] = {
+      {"X11 alone", "", " seatsdecomp;\n", false},
+      {"the component data set named", "", " seatsdecomp out=d.c;\n", true},
+      {"LEAD= and BACKCAST= asked of SEATS", "",
+       " seatsdecomp lead=36 backcast=36;\n", false},
+      {"FORECAST without a model", " forecast lead=12;\n",
+       " seatsdecomp out=d.c;\n", true},
+      {"REGRESSION without an ARIMA model", " regression predefined=td;\n",
+       " seatsdecomp;\n", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    scratchRun run("seatsnomodel");
+    run.writeSeries("s", 12,
+                    zov::testing::airlineSeries(144, 0.4, 0.6, 0.04, 7));
+    std::string plainLog, seatsLog;
+    ASSERT_EQ(run.run(seatsStep(c.statements, "", "a"), plainLog), 0)
+        << plainLog;
+    const std::string plainListing = run.listing();
+    ASSERT_EQ(run.run(seatsStep(c.statements, c.seats, "b"), seatsLog), 0)
+        << seatsLog;
+    EXPECT_FALSE(zov::testing::internalFault(seatsLog)) << seatsLog;
+    EXPECT_EQ(occurrences(seatsLog, kRefused), 1u) << seatsLog;
+    EXPECT_EQ(occurrences(seatsLog, kRaised), 0u) << seatsLog;
+    // The refusal is the one reason given: no second one from the run.
+    EXPECT_EQ(occurrences(seatsLog, "SEATS does not decompose"), 1u)
+        << seatsLog;
+    // X-11 exactly as without SEATSDECOMP.
+    const csvTable a = run.read("a"), b = run.read("b");
+    ASSERT_EQ(a.size(), 145u);
+    EXPECT_EQ(a, b);
+    EXPECT_EQ(run.listing(), plainListing);
+    if (c.components) {
+      // Five rows for the series, all missing.
+      const csvTable t = run.read("c");
+      ASSERT_GE(t.size(), 145u);
+      for (const char* name : {"y_OS", "y_SC", "y_TC", "y_SA", "y_IC"}) {
+        const int k = columnOf(t, name);
+        ASSERT_GE(k, 0) << name;
+        for (std::size_t i = 1; i < t.size(); ++i)
+          EXPECT_TRUE(t[i][static_cast<std::size_t>(k)].empty())
+              << name << " " << t[i][0];
+      }
+    }
+  }
+}
+
+// With a model SEATS is not refused: the series is extended as far as its
+// filters need and decomposed.
+TEST(SeatsWithoutModel, ModelGivenIsDecomposed) {
+  scratchRun run("seatsmodel");
+  run.writeSeries("s", 12, zov::testing::airlineSeries(144, 0.4, 0.6, 0.04, 7));
+  std::string log;
+  ASSERT_EQ(run.run(seatsStep(" transform function=log;\n arima "
+                              "model=((0,1,1)(0,1,1));\n",
+                              " seatsdecomp out=d.c;\n", "b"),
+                    log),
+            0)
+      << log;
+  EXPECT_EQ(occurrences(log, kRefused), 0u) << log;
+  EXPECT_EQ(occurrences(log, kRaised), 2u) << log;
+  const csvTable t = run.read("c");
+  const int sa = columnOf(t, "y_SA");
+  ASSERT_GE(sa, 0);
+  ASSERT_GE(t.size(), 145u);
+  std::size_t present = 0;
+  for (std::size_t i = 1; i < t.size(); ++i)
+    present += t[i][static_cast<std::size_t>(sa)].empty() ? 0 : 1;
+  EXPECT_GE(present, 144u);
+}
+
+}  // namespace
