@@ -1029,11 +1029,6 @@ int arima(x12MainStructure& st, std::int32_t& modelAccepted,
   r.L = std::max(st.forecastCount, 0);
   r.B = std::max(st.backcastCount, 0);
   r.s = st.seasonalPeriod;
-  // Saving beyond the observations follows OUTFCST and OUTBKCST, of the X11
-  // or the FORECAST statement.
-  st.outExtendForward = st.forecastOutput || st.forecast.outFcst ? 1 : 0;
-  st.outExtendBackward = st.backcastOutput || st.forecast.outBkcst ? 1 : 0;
-
   dropModelRecords(st);
   stageStorage storage(st);
   scratchBlocks work(st.scratchPool);

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "interval/calendar.h"
+#include "interval/step.h"
 #include "numeric/finite_guard.h"
 #include "numeric/missing.h"
 #include "tsdata/dataset_access.h"
@@ -78,10 +79,16 @@ void companions(stepContext& step, const groupContext& group,
   }
   const bool onAxis =
       d >= 0 && d < group.workArrayLength && group.timeValues != nullptr;
-  step.dateValue =
-      d >= 0 && d < group.timeCapacity && group.timeValues != nullptr
-          ? group.timeValues[d]
-          : kMissing;
+  // Rows past the periods the series used (the year of factors OUTFCST
+  // saves without forecasts) are dated on from the first period.
+  step.dateValue = kMissing;
+  if (d >= 0 && group.timeValues != nullptr && group.timeCount > 0) {
+    if (d < group.timeCount)
+      step.dateValue = group.timeValues[d];
+    else
+      step.dateValue = zintnx2(&group.stepInterval, group.timeValues[0],
+                               static_cast<double>(d));
+  }
   if (yearSeason) {
     if (isMissing(step.dateValue)) {
       *year = kMissing;
