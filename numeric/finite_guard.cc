@@ -53,10 +53,13 @@ void refuseNonFiniteTable(outputLabels& labels, seriesPrepResults& prep,
     d.period = (at - 1) % period + 1;
     datlbl(d, period, date);
   }
+  // The label is padded to its width ("1961Q1 "): the blanks are not said.
+  int dateLength = static_cast<int>(strnlen(date, 7));
+  while (dateLength > 0 && date[dateLength - 1] == ' ') --dateLength;
   xmsput(currentSession(), kCatX12, kTableNotFinite,
          {msgArg::chars(std::max(length, 0), table),
           msgArg::chars(nameLength(labels), labels.seriesName),
-          msgArg::chars(static_cast<int>(strnlen(date, 7)), date)});
+          msgArg::chars(dateLength, date)});
   failSeries(control);
 }
 

@@ -16,6 +16,7 @@
 #include "host/install.h"
 #include "host/report/report_service.h"
 #include "host/report/writer.h"
+#include "numeric/finite_guard.h"
 #include "numeric/missing.h"
 #include "output/year_by_period.h"
 #include "tests/x11/printing_area.h"
@@ -78,6 +79,18 @@ TEST_F(Printer, NonFiniteTableFailsTheSeriesAndIsPrintedMissing) {
       << host.logText();
   EXPECT_EQ(s.fatal, 1);
   EXPECT_EQ(s.byGroupFailed, 1);
+}
+
+TEST_F(Printer, NonFiniteQuarterNamedWithoutItsPadding) {
+  // A quarter's label is padded to the width of a month's ("1962Q2 "):
+  // the message names the date alone.
+  x12MainStructure& s = *a;
+  s.x11Period = 4;
+  s.x11StartYear = 1961;
+  refuseNonFiniteTable(s, s, s, "E6R", 3, 6);
+  EXPECT_TRUE(host.logContains("holds a value that is not a finite number at "
+                               "1962Q2; the series fails"))
+      << host.logText();
 }
 
 TEST_F(Printer, ForecastContinuationLeavesTheSeriesCountsAlone) {
