@@ -246,6 +246,19 @@ inline constexpr int kTextTransform = 5002;
 inline constexpr int kNotModelType = 5601;
 // A stored regressor's _VALUE_ beyond the range of an int
 inline constexpr int kStoredValueRange = 5608;
+// MDLINFOIN= rows that are not used, each named with its reason
+inline constexpr int kStoredPartBlank = 9160;
+inline constexpr int kStoredPartOther = 9161;
+inline constexpr int kStoredDsVarBlank = 9162;
+inline constexpr int kStoredDsVarOther = 9163;
+inline constexpr int kStoredNameBlank = 9164;
+inline constexpr int kStoredNameRefused = 9165;
+inline constexpr int kStoredTypeRefused = 9166;
+// AR or MA rows without factor numbers that a factor would mix
+inline constexpr int kStoredFactorMissing = 9167;
+// Dates outside the calendar of the data sets
+inline constexpr int kDateBeyondCalendar = 9170;
+inline constexpr int kForecastBeyondCalendar = 9171;
 
 // Catalogue 881.
 namespace ts {

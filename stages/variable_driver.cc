@@ -1,13 +1,15 @@
 // The per-variable driver: for each analysis variable of the BY group it
 // fetches the series, opens the variable's output group, has the series set
 // up from the statements (the defaults restored, the settings translated and
-// checked, by the entry's set-up routine), prepares the series, writes its OUTSTAT= rows, runs
-// the engine under a guard that an interrupt returns to, writes the fitted
-// model and the SEATS components when asked for, and closes the group.
+// checked, by the entry's set-up routine), prepares the series, writes its
+// OUTSTAT= rows, runs the engine under a guard that an interrupt returns to,
+// writes the fitted model and the SEATS components when asked for, and closes
+// the group.
 #include "stages/variable_driver.h"
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "common/messages.h"
 #include "common/rvk_calls.h"
@@ -139,6 +141,17 @@ bool extendTimeValues(x12MainStructure& s) {
     s.timeValues[i] =
         zintnx2(&s.stepInterval, s.timeValues[0], static_cast<double>(i));
   s.timeCount = needed;
+  // The forecasts are dated in the listing and in OUT=, and their calendar
+  // regressors need their dates: a date the calendar does not hold would be
+  // written empty, so the series is refused.
+  std::int64_t outside = 0;
+  if (const std::string date = dateBeyondCalendar(s, s, needed, &outside);
+      outside > 0) {
+    xmsput(currentSession(), kCatX12, msgno::kForecastBeyondCalendar,
+           {seriesName(s), date.c_str(), outside});
+    s.byGroupFailed = 1;
+    return false;
+  }
   return true;
 }
 

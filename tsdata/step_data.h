@@ -19,6 +19,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "common/procstate.h"
 #include "interval/interval.h"
@@ -140,5 +141,13 @@ int x12sdob(stepContext& step, const groupContext& group,
 // The day of a date or datetime output value: floor(t / 86400) for
 // datetimes (the date ID's format to use is DATETIME), else t.
 double dayOfTimeValue(const stepDataRows& state, double t);
+
+// Of the group's first n time values, those the calendar does not hold
+// (missing: before 1582 or after 20000) go to `count`; the result names the
+// one nearest the calendar (JAN20001, 1581Q4), or is empty when there is
+// none.
+std::string dateBeyondCalendar(const groupContext& group,
+                               const stepDataRows& rows, std::int64_t n,
+                               std::int64_t* count);
 
 }  // namespace zov

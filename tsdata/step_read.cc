@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "common/messages.h"
@@ -138,6 +139,45 @@ int inferDays(const groupLayout& groupLayout, const stepDataRows& dataRows,
 double dayOfTimeValue(const stepDataRows& s, double t) {
   if (isDatetimeFormat(s.dateFormatToUse)) return std::floor(t / 86400.0);
   return t;
+}
+
+std::string dateBeyondCalendar(const groupContext& group,
+                               const stepDataRows& rows, std::int64_t n,
+                               std::int64_t* count) {
+  *count = 0;
+  const double* t = group.timeValues;
+  n = std::min(n, group.timeCapacity);
+  if (t == nullptr || n <= 0) return {};
+  std::int64_t anchor = -1;
+  for (std::int64_t i = 0; i < n; ++i) {
+    if (isMissing(t[i]))
+      ++*count;
+    else if (anchor < 0)
+      anchor = i;
+  }
+  if (*count == 0) return {};
+  const int periods = group.stepPeriod == 4 ? 4 : 12;
+  if (anchor < 0) return periods == 12 ? "a month" : "a quarter";
+  // The date nearest the calendar: the one before the first date held when
+  // the dates begin outside it, else the one after the last.
+  const std::int64_t at = isMissing(t[0]) ? anchor - 1 : [&] {
+    std::int64_t i = anchor;
+    while (i < n && !isMissing(t[i])) ++i;
+    return i;
+  }();
+  const double day = dayOfTimeValue(rows, t[anchor]);
+  const std::int64_t first =
+      static_cast<std::int64_t>(xdtyear(day)) * periods +
+      static_cast<std::int64_t>(periods == 12 ? xdtmonth(day) : qtrofdt(day)) -
+      1;
+  const std::int64_t k = first + (at - anchor);
+  const std::int64_t year = k >= 0 ? k / periods : (k - periods + 1) / periods;
+  const int period = static_cast<int>(k - year * periods) + 1;
+  static constexpr const char* kMonths[] = {"JAN", "FEB", "MAR", "APR",
+                                            "MAY", "JUN", "JUL", "AUG",
+                                            "SEP", "OCT", "NOV", "DEC"};
+  return periods == 12 ? kMonths[period - 1] + std::to_string(year)
+                       : std::to_string(year) + "Q" + std::to_string(period);
 }
 
 int x12rdrow(stepContext& step, groupContext& group, std::int64_t rowsWritten,
@@ -618,6 +658,19 @@ void x12rdby(groupContext& groupRec, seriesPlacement& placement,
   if (!readTimeAxis(groupRec, step, g)) return;
   // 9. Backcast slots in front of the observations.
   addBackcastSlots(groupRec, placement, step, g);
+  // Every row of the group is written with its date: a date the calendar
+  // does not hold (START= near its end, backcasts before its start) would
+  // be written empty, so the group is refused.
+  std::int64_t outside = 0;
+  if (const std::string date =
+          dateBeyondCalendar(groupRec, step, groupRec.timeCount, &outside);
+      outside > 0) {
+    xmsput(g.session, kCatX12, msgno::kDateBeyondCalendar,
+           {date.c_str(), outside});
+    unusable(step);
+    if (g.scratch != nullptr) xmpfree(groupRec.scratchPool, g.scratch, 0, 4);
+    return;
+  }
   // 10. The series-input object learns the interval.
   tellSeriesInputInterval(groupRec, step);
   // 11. Alignment of AUXDATA= on the axis.

@@ -623,6 +623,42 @@ int addDifference(modelInfoRow* row, int seasons, allocatorOps* ops,
   return 0;
 }
 
+// A REG or ADJUST row whose names the host refuses: the warning names the
+// name.
+void refusedName(modelInfoRow* row, int rowNumber) {
+  const modelInfoColumn& asRead = row->slots[kSlotDsVarAsRead];
+  if (!nameOk({asRead.textLength, asRead.text})) {
+    msg(msgno::kStoredNameRefused,
+        {msgArg::chars(asRead.textLength, asRead.text), rowNumber});
+    return;
+  }
+  msg(msgno::kStoredTypeRefused, {textArg(row, kColParmType), rowNumber});
+}
+
+// The AR and MA rows taken without a factor number (no _FACTOR_ column, or
+// a missing value), by component.  All of them go to factor 1, so rows of
+// both components would make one factor of lags 1 and s where the model has
+// two: (1 - aB)(1 - bB^s) read as 1 - aB - bB^s.
+struct unnumberedFactors {
+  int ar = 0, ma = 0;  // 1 nonseasonal, 2 seasonal, 3 both
+
+  void note(modelInfoRow* row) {
+    if (!notFinite(value(row, kColFactor))) return;
+    const int bit = is(row, kColComponent, "SEASONAL")      ? 2
+                    : is(row, kColComponent, "NONSEASONAL") ? 1
+                                                            : 0;
+    if (is(row, kColParmType, "AR")) ar |= bit;
+    if (is(row, kColParmType, "MA")) ma |= bit;
+  }
+  // "AR", "MA" or "AR and MA" when both components met; else null.
+  const char* mixed() const {
+    if (ar == 3 && ma == 3) return "AR and MA";
+    if (ar == 3) return "AR";
+    if (ma == 3) return "MA";
+    return nullptr;
+  }
+};
+
 }  // namespace
 
 int ZTSMdlGetArima(modelInfoRow* row, int seasons, allocatorOps* ops,
@@ -637,16 +673,29 @@ int ZTSMdlGetArima(modelInfoRow* row, int seasons, allocatorOps* ops,
     }
   }
   modelArimaPart& a = **part;
-  if (present(row, kColModelPart) && !is(row, kColModelPart, "FORECAST"))
+  // A row of another part or of another variable is not one of this model:
+  // the warning names it, since the model read without it is another one.
+  if (present(row, kColModelPart) && !is(row, kColModelPart, "FORECAST")) {
+    if (col(row, kColModelPart).textLength == 0)
+      msg(msgno::kStoredPartBlank, {rowNumber});
+    else
+      msg(msgno::kStoredPartOther, {textArg(row, kColModelPart), rowNumber});
     return 1;
+  }
   if (present(row, kColDsVar) && present(row, kColName) &&
       col(row, kColName).textLength > 0 && !is(row, kColDsVar, ".")) {
     const modelInfoColumn& n = col(row, kColName);
     const modelInfoColumn& d = col(row, kColDsVar);
     if (n.textLength != d.textLength ||
         std::memcmp(n.text, d.text, static_cast<std::size_t>(n.textLength)) !=
-            0)
+            0) {
+      if (d.textLength == 0)
+        msg(msgno::kStoredDsVarBlank, {textArg(row, kColName), rowNumber});
+      else
+        msg(msgno::kStoredDsVarOther,
+            {textArg(row, kColDsVar), textArg(row, kColName), rowNumber});
       return 1;
+    }
   }
   if (!present(row, kColComponent)) {
     msg(5604, {rowNumber});
@@ -823,10 +872,17 @@ int ZTSMdlReadSpec(dataSetNode* input, modelInfoRow* row,
   const bool byModel = present(row, kColModel) && modelName != nullptr;
   int rejected = 0;
   int rowNumber = 0;
+  unnumberedFactors unnumbered;
   xbyrwnd(input->request.dataSet, kRewindGroup);
   while (dsnext(&input->request, input->list) != nullptr) {
     ++rowNumber;
     ZTSMdlNormRow(row);
+    if (byName && col(row, kColName).textLength == 0) {
+      msg(msgno::kStoredNameBlank,
+          {msgArg::chars(seriesName->length, seriesName->text), rowNumber});
+      rejected = 1;
+      continue;
+    }
     if (byName && std::memcmp(col(row, kColName).text, series, kText) != 0)
       continue;
     if (byModel && std::memcmp(col(row, kColModel).text, model, kLabel) != 0)
@@ -838,7 +894,10 @@ int ZTSMdlReadSpec(dataSetNode* input, modelInfoRow* row,
         r = 1;
       } else {
         r = ZTSMdlGetAdjust(row, ops, target.adjust);
-        if (r == 2) badPair(row, rowNumber), r = 1;
+        if (r == 2)
+          badPair(row, rowNumber), r = 1;
+        else if (r == 1)
+          refusedName(row, rowNumber);
       }
     } else if (is(row, kColModelType, "REG")) {
       if (target.parms == nullptr) {
@@ -873,10 +932,12 @@ int ZTSMdlReadSpec(dataSetNode* input, modelInfoRow* row,
                         {asRead.textLength, asRead.text}, value(row, kColValue),
                         from, {type.textLength, type.text}, value(row, kColEst),
                         value(row, kColNoEst), &status);
-          if (status == 1)
+          if (status == 1) {
+            refusedName(row, rowNumber);
             r = 1;
-          else
+          } else {
             flags->regression = 1;
+          }
         }
       }
     } else if (is(row, kColModelType, "ARIMA")) {
@@ -886,6 +947,7 @@ int ZTSMdlReadSpec(dataSetNode* input, modelInfoRow* row,
       } else {
         r = ZTSMdlGetArima(row, seasons, ops, flags, target.arima,
                            target.periods, target.work, procName, rowNumber);
+        if (r == 0) unnumbered.note(row);
       }
     } else {
       static constexpr const char* kOther[] = {"UCM", "ESM", "IDM_CROSTONS",
@@ -913,6 +975,15 @@ int ZTSMdlReadSpec(dataSetNode* input, modelInfoRow* row,
       }
     }
     if (r != 0) rejected = 1;
+  }
+  if (const char* kind = unnumbered.mixed();
+      kind != nullptr && target.arima != nullptr) {
+    msg(msgno::kStoredFactorMissing, {kind});
+    ZTSMdlFreeWork(&target.work->ar, ops);
+    ZTSMdlFreeWork(&target.work->ma, ops);
+    ZTSMdlFreeArima(ops, *target.arima);
+    *target.arima = nullptr;
+    return 1;
   }
   if (target.arima != nullptr && *target.arima != nullptr &&
       (target.work->ar != nullptr || target.work->ma != nullptr))

@@ -105,11 +105,26 @@ int engine::assignLibrary(std::string_view name,
   std::error_code ec;
   if (!std::filesystem::is_directory(folder, ec)) {
     const std::string f = folder.string();
-    message(msg::kNoFolder, {upper.c_str(), f.c_str()});
+    const bool file = std::filesystem::exists(folder, ec);
+    message(file ? msg::kNotAFolder : msg::kNoFolder,
+            {upper.c_str(), f.c_str()});
+    unassignLibrary(upper);
     return -1;
   }
   libraries_[upper] = std::filesystem::absolute(folder, ec);
   return 0;
+}
+
+// A library whose LIBNAME failed refers to no folder: the steps that use it
+// are refused rather than reading or writing the folder it had before, which
+// the program no longer names.
+void engine::unassignLibrary(std::string_view name) {
+  const std::string upper = upperCase(trimBlanks(name));
+  auto it = libraries_.find(upper);
+  if (it == libraries_.end()) return;
+  const std::string before = it->second.lexically_normal().string();
+  libraries_.erase(it);
+  message(msg::kLibraryDropped, {upper.c_str(), before.c_str()});
 }
 
 bool engine::libraryFolder(std::string_view name,

@@ -78,8 +78,13 @@ class engine {
   int yearCutoff() const { return options_.yearCutoff; }
 
   // LIBNAME name 'folder': 0, or a negative status after a message (a name
-  // that is not valid, WORK, or a folder that does not exist).
+  // that is not valid, WORK, a folder that does not exist or a path that is
+  // not a folder).  A library whose LIBNAME fails is left unassigned, its
+  // earlier folder dropped with a NOTE.
   int assignLibrary(std::string_view name, const std::filesystem::path& folder);
+  // Drops the folder of a library (a NOTE names it); nothing for a library
+  // that is not assigned or a name that is not valid.
+  void unassignLibrary(std::string_view name);
   // The folder of a library ("" and WORK: the work folder); false when the
   // library is not assigned.
   bool libraryFolder(std::string_view name,

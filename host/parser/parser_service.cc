@@ -309,13 +309,16 @@ class programRunner {
  private:
   void libname(const statementText& s) {
     const auto& t = s.tokens;
+    data::engine* e = data::current();
     if (t.size() != 3 || !t[1].isName() || t[2].kind != tokenKind::quoted) {
       rt_.message(parser::kCatParser, 33,
                   {s.line, "it names a library and a quoted folder"});
       outcome_.textFaults = true;
+      // The library it names keeps no folder, as after any failed LIBNAME.
+      if (e != nullptr && t.size() >= 2 && t[1].isName())
+        e->unassignLibrary(t[1].text);
       return;
     }
-    data::engine* e = data::current();
     if (e == nullptr) {
       rt_.message(kCatHost, 1, {"LIBNAME"});
       outcome_.textFaults = true;

@@ -50,6 +50,23 @@ std::string monthly(const std::string& prefix, int first, int count,
   });
 }
 
+// A monthly series with a trend, a seasonal pattern and an irregular.
+std::string noisyValue(int k) {
+  return std::to_string(100 + k + k % 12 * 3 + k * 7919 % 11);
+}
+
+// The airline model of x as stored rows, the first of them (its nonseasonal
+// differencing) given up to its _VALUE_ cell.
+std::string storedAirline(const std::string& firstRow) {
+  return "_NAME_,_MODELTYPE_,_MODELPART_,_COMPONENT_,_PARMTYPE_,_DSVAR_,"
+         "_VALUE_,_LAG_,_FACTOR_,_EST_\n" +
+         firstRow +
+         ",1,,\n"
+         "x,ARIMA,FORECAST,SEASONAL,DIF,x,,1,,\n"
+         "x,ARIMA,FORECAST,NONSEASONAL,MA,x,,1,1,0.4\n"
+         "x,ARIMA,FORECAST,SEASONAL,MA,x,,1,2,0.5\n";
+}
+
 // The data files every case may use (folder data/, library EX).
 std::vector<std::pair<std::string, std::string>> commonData() {
   const std::string longA(31, 'a'), longB = std::string(31, 'a');
@@ -97,6 +114,35 @@ std::vector<std::pair<std::string, std::string>> commonData() {
        "1964-01-01,0.92\n1964-04-01,1\n1964-07-01,1.24\n1964-10-01,1\n"
        "1965-01-01,1.16\n1965-04-01,1.3\n1965-07-01,1.45\n"
        "1965-10-01,1.25\n"},
+      {"data/noisy.csv",
+       "date,x\n" + zov::testing::monthlyCsvRows(72, 1990, "", noisyValue)},
+      {"data/nodate.csv", "x\n" +
+                              [] {
+                                std::string v;
+                                for (int k = 0; k < 144; ++k)
+                                  v += noisyValue(k) + "\n";
+                                return v;
+                              }()},
+      {"data/last.csv",
+       "date,x\n" + zov::testing::monthlyCsvRows(48, 19997, "", noisyValue)},
+      // A stored airline model whose rows each lack something.
+      {"data/blankvar.csv",
+       storedAirline("x,ARIMA,FORECAST,NONSEASONAL,DIF,,")},
+      {"data/blankpart.csv", storedAirline("x,ARIMA,,NONSEASONAL,DIF,x,")},
+      {"data/blankname.csv",
+       storedAirline(",ARIMA,FORECAST,NONSEASONAL,DIF,x,")},
+      {"data/nofactor.csv",
+       "_NAME_,_MODELTYPE_,_MODELPART_,_COMPONENT_,_PARMTYPE_,_DSVAR_,_LAG_,"
+       "_EST_\n"
+       "x,ARIMA,FORECAST,NONSEASONAL,DIF,x,1,\nx,ARIMA,FORECAST,SEASONAL,DIF,x,"
+       "1,"
+       "\nx,ARIMA,FORECAST,NONSEASONAL,MA,x,1,0.4\n"
+       "x,ARIMA,FORECAST,SEASONAL,MA,x,1,0.5\n"},
+      {"data/fourdifs.csv",
+       storedAirline("x,ARIMA,FORECAST,NONSEASONAL,DIF,x,") +
+           std::string("x,ARIMA,FORECAST,NONSEASONAL,DIF,x,,1,,\n"
+                       "x,ARIMA,FORECAST,NONSEASONAL,DIF,x,,1,,\n"
+                       "x,ARIMA,FORECAST,NONSEASONAL,DIF,x,,1,,\n")},
       {"out/old.csv", "old,contents\n1,2\n"},
       {"out/old2.csv", "old,contents\n3,4\n"},
   };
@@ -223,6 +269,32 @@ TEST_F(Hostile, NothingLost) {
        "",
        kExitStatements,
        "and by OUT= of the SEATSDECOMP statement",
+       {"out/old.csv"}},
+      // A failed LIBNAME leaves its library unassigned: the step that uses
+      // it is refused rather than writing into the folder it had before.
+      {"LIBNAME on a file",
+       "libname res \"data/air.csv\"; proc x12 data=ex.air date=date; var x;"
+       " output out=res.old a1; run;",
+       "",
+       "",
+       kExitStatements,
+       "air.csv is a file, not a folder",
+       {"out/old.csv"}},
+      {"LIBNAME on a folder that does not exist",
+       "libname res \"nowhere\"; proc x12 data=ex.air date=date; var x;"
+       " output out=res.old a1; run;",
+       "",
+       "",
+       kExitStatements,
+       "The library RES no longer refers to the folder",
+       {"out/old.csv"}},
+      {"LIBNAME without quotes",
+       "libname res nowhere; proc x12 data=ex.air date=date; var x;"
+       " output out=res.old a1; run;",
+       "",
+       "",
+       kExitStatements,
+       "The library RES is not assigned",
        {"out/old.csv"}},
   };
   for (const Case& c : cases) runCase(c);
@@ -444,6 +516,38 @@ TEST_F(Hostile, ValuesTheEngineWouldTrust) {
   for (const Case& c : cases) runCase(c);
 }
 
+// Each row of a stored model that is not used is named with its reason, so
+// that the model fitted is never silently another one.
+TEST_F(Hostile, StoredModelRowsThatAreNotUsed) {
+  struct Row {
+    const char* model;
+    const char* says;
+  };
+  const Row rows[] = {
+      {"blankvar",
+       "Row 1 of the MDLINFOIN= group is skipped: its _DSVAR_ is blank"},
+      {"blankpart",
+       "Row 1 of the MDLINFOIN= group is skipped: its _MODELPART_ is blank"},
+      {"blankname",
+       "Row 1 of the MDLINFOIN= group is skipped: its _NAME_ is blank, so it "
+       "belongs to no series; the stored model of x"},
+      {"nofactor",
+       "its nonseasonal and seasonal MA rows have no _FACTOR_, so they would "
+       "be read as one factor"},
+      // Repeated differencing rows add up, as far as the ARIMA statement
+      // goes.
+      {"fourdifs", "differences the series 4 times at lag 1"},
+  };
+  for (const Row& r : rows) {
+    const std::string program =
+        std::string("proc x12 data=ex.noisy date=date mdlinfoin=ex.") +
+        r.model + "; var x; estimate; run;";
+    const std::string input = std::string("data/") + r.model + ".csv";
+    runCase(
+        {r.model, program.c_str(), "", "", kExitOk, r.says, {input.c_str()}});
+  }
+}
+
 TEST_F(Hostile, DatesAndCells) {
   const Case cases[] = {
       {"monthly dates after 2196 are days",
@@ -479,6 +583,43 @@ TEST_F(Hostile, DatesAndCells) {
        kExitData,
        "line 38, field 1: the date 20001-01-01 is outside the calendar",
        {"out/old.csv"}},
+      // Every date a group's rows carry must be one the calendar holds.
+      {"START= runs past the calendar",
+       "proc x12 data=ex.nodate start=dec19999 outstat=res.old; var x; x11;"
+       " output out=res.old2 a1; run;",
+       "",
+       "",
+       kExitByGroup,
+       "would need 131 dates outside the calendar of the data sets, which "
+       "holds the years 1582 to 20000; the nearest of them is JAN20001",
+       {"out/old.csv", "out/old2.csv"}},
+      {"backcasts before the calendar",
+       "proc x12 data=ex.nodate start=jan1582 outstat=res.old; var x;"
+       " arima model=((0,1,1)(0,1,1)); forecast backcast=12 outfcst; run;",
+       "",
+       "",
+       kExitByGroup,
+       "the nearest of them is DEC1581",
+       {"out/old.csv"}},
+      {"forecasts past the calendar",
+       "proc x12 data=ex.last date=date outstat=res.old; var x;"
+       " arima model=((0,1,1)(0,1,1)); x11; run;",
+       "",
+       "",
+       kExitByGroup,
+       "would be extended by 12 dates outside the calendar of the data sets, "
+       "which holds the years 1582 to 20000; the first of them is JAN20001",
+       {"out/old.csv"}},
+      {"no forecasts at the end of the calendar",
+       "proc x12 data=ex.last date=date outstat=res.st; var x;"
+       " arima model=((0,1,1)(0,1,1)); forecast lead=0; x11; run;",
+       "",
+       "",
+       kExitOk,
+       "",
+       {},
+       "out/st.csv",
+       "x,Period"},
       {"one bad cell is named",
        "proc x12 data=ex.cells date=date outstat=res.old; var x; run;",
        "",

@@ -289,8 +289,7 @@ TEST(StoredModels, NonFiniteValuesAreWrittenMissingAndCounted) {
   ASSERT_EQ(ZTSMdlDefine(nullptr, &node, nullptr, nullptr, &row), 0);
   int nonFinite = -1;
   EXPECT_EQ(ZTSMdlWrite(&node, &row, nameOf("SALES"), nameOf("AIRLINE"),
-                        {0, ""}, &f.s.stepInterval, fitted.parts(),
-                        &nonFinite),
+                        {0, ""}, &f.s.stepInterval, fitted.parts(), &nonFinite),
             0);
   xdsclose(node.request.dataSet, 0);
   fitted.arima->ma[0].estimates[0] = estimate;
@@ -497,6 +496,53 @@ TEST(StoredModels, RowsThatCannotBeUsed) {
              5605, {msgArg::chars(6, "ADJUST"), msgArg::chars(8, "ADDITIVE"),
                     msgArg::chars(5, "PRIOR"), 2});
        }},
+      // Rows of another part, of another variable or of no series: without
+      // them the model read is another one, so each is named.
+      {"blank model part",
+       "\"SALES\",\"ARIMA\",\"\",\"NONSEASONAL\",\"DIF\",\"SALES\",.,.,1,"
+       ".,.\n",
+       [](testing::engineFixture& f) { return f.logged(9160, {2}); }},
+      {"model part of an input",
+       "\"SALES\",\"ARIMA\",\"INPUT\",\"NONSEASONAL\",\"DIF\",\"SALES\",.,.,"
+       "1,.,.\n",
+       [](testing::engineFixture& f) {
+         return f.logged(9161, {msgArg::chars(5, "INPUT"), 2});
+       }},
+      {"blank variable",
+       "\"SALES\",\"ARIMA\",\"FORECAST\",\"NONSEASONAL\",\"DIF\",\"\",.,.,1,"
+       ".,.\n",
+       [](testing::engineFixture& f) {
+         return f.logged(9162, {msgArg::chars(5, "SALES"), 2});
+       }},
+      {"another variable",
+       "\"SALES\",\"ARIMA\",\"FORECAST\",\"NONSEASONAL\",\"MA\",\"PROMO\",.,"
+       "1,1,0,.3\n",
+       [](testing::engineFixture& f) {
+         return f.logged(
+             9163, {msgArg::chars(5, "PROMO"), msgArg::chars(5, "SALES"), 2});
+       }},
+      {"blank series name",
+       "\"\",\"ARIMA\",\"FORECAST\",\"NONSEASONAL\",\"DIF\",\"SALES\",.,.,1,"
+       ".,.\n",
+       [](testing::engineFixture& f) {
+         return f.logged(9164, {msgArg::chars(5, "SALES"), 2});
+       }},
+      {"regressor without a name",
+       "\"SALES\",\"REG\",\"INPUT\",\"SCALE\",\"USER\",\"\",.,.,.,.,1\n",
+       [](testing::engineFixture& f) {
+         return f.logged(9165, {msgArg::chars(0, ""), 2});
+       }},
+      {"regressor type that is no name",
+       "\"SALES\",\"REG\",\"INPUT\",\"SCALE\",\"1X\",\"PROMO\",.,.,.,.,1\n",
+       [](testing::engineFixture& f) {
+         return f.logged(9166, {msgArg::chars(2, "1X"), 2});
+       }},
+      {"adjustment without a name",
+       "\"SALES\",\"ADJUST\",\"PREDEFINED\",\"DIV\",\"PRIOR\",\"\",.,.,.,.,"
+       ".\n",
+       [](testing::engineFixture& f) {
+         return f.logged(9165, {msgArg::chars(0, ""), 2});
+       }},
   };
   for (const badCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -605,6 +651,48 @@ TEST(StoredModels, TracedModelTypeRows) {
       << f.host.logText();
   EXPECT_FALSE(f.logged(5601, {msgArg::chars(3, "ESM"), 1}));
   EXPECT_TRUE(f.logged(5601, {msgArg::chars(3, "EXM"), 3})) << f.host.logText();
+}
+
+// AR and MA rows without factor numbers all go to factor 1: rows of one
+// component make its one factor, but nonseasonal and seasonal rows together
+// would make one factor of lags 1 and 12 where the model has two, so the
+// ARIMA part is refused with its reason.
+TEST(StoredModels, FactorsWithoutNumbers) {
+  const std::string header =
+      "_NAME_,_MODELTYPE_,_COMPONENT_,_PARMTYPE_,_LAG_,_EST_\n";
+  const std::string nonseasonal =
+      "\"SALES\",\"ARIMA\",\"NONSEASONAL\",\"MA\",1,0.4\n"
+      "\"SALES\",\"ARIMA\",\"NONSEASONAL\",\"MA\",2,0.1\n";
+  const std::string seasonal =
+      "\"SALES\",\"ARIMA\",\"SEASONAL\",\"MA\",1,0.6\n";
+  struct factorCase {
+    const char* name;
+    std::string csv;
+    bool refused;
+  } const cases[] = {
+      {"nonseasonal rows only", header + nonseasonal, false},
+      {"seasonal rows only", header + seasonal, false},
+      {"both without _FACTOR_", header + nonseasonal + seasonal, true},
+      {"both with _FACTOR_ missing",
+       "_NAME_,_MODELTYPE_,_COMPONENT_,_PARMTYPE_,_FACTOR_,_LAG_,_EST_\n"
+       "\"SALES\",\"ARIMA\",\"NONSEASONAL\",\"MA\",.,1,0.4\n"
+       "\"SALES\",\"ARIMA\",\"SEASONAL\",\"MA\",.,1,0.6\n",
+       true},
+      {"both with _FACTOR_",
+       "_NAME_,_MODELTYPE_,_COMPONENT_,_PARMTYPE_,_FACTOR_,_LAG_,_EST_\n"
+       "\"SALES\",\"ARIMA\",\"NONSEASONAL\",\"MA\",1,1,0.4\n"
+       "\"SALES\",\"ARIMA\",\"SEASONAL\",\"MA\",2,1,0.6\n",
+       false},
+  };
+  for (const factorCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    storedFixture f;
+    f.lib.write("ma", c.csv);
+    f.openInput("ma");
+    EXPECT_EQ(f.read(), c.refused ? 1 : 0) << f.host.logText();
+    EXPECT_EQ(f.logged(9167, {"MA"}), c.refused) << f.host.logText();
+    EXPECT_EQ(f.s.storedArima == nullptr, c.refused);
+  }
 }
 
 // Eleven differencing rows are read (the arrays grow past their first ten

@@ -226,6 +226,34 @@ TEST_F(HostDataEngine, AnUnfinishedOutputLeavesTheDataSetThatWasThere) {
   EXPECT_LT(xdsclose(nullptr, 0), 0);
 }
 
+// A LIBNAME that fails leaves its library unassigned, whatever folder it
+// had: a file is named as a file, a missing folder as missing.
+TEST_F(HostDataEngine, AFailedLibnameUnassigns) {
+  lib.write("plain", "v\n1\n");
+  struct failure {
+    std::filesystem::path path;
+    const char* says;
+  } const failures[] = {
+      {lib.file("plain"), "is a file, not a folder"},
+      {lib.folder() / "nowhere", "does not exist"},
+  };
+  for (const failure& f : failures) {
+    SCOPED_TRACE(f.says);
+    host.clearLog();
+    ASSERT_EQ(e().assignLibrary("again", lib.folder()), 0);
+    EXPECT_LT(e().assignLibrary("again", f.path), 0);
+    EXPECT_TRUE(host.logContains(f.says)) << host.logText();
+    EXPECT_TRUE(host.logContains("The library AGAIN no longer refers to"))
+        << host.logText();
+    std::filesystem::path folder;
+    EXPECT_FALSE(e().libraryFolder("again", &folder)) << folder;
+  }
+  // A library that was not assigned has no earlier folder to drop.
+  host.clearLog();
+  EXPECT_LT(e().assignLibrary("fresh", lib.file("plain")), 0);
+  EXPECT_FALSE(host.logContains("no longer refers")) << host.logText();
+}
+
 TEST_F(HostDataEngine, NamesNeverLeaveTheirFolder) {
   dataSetHandle* ds = nullptr;
   host.clearLog();
