@@ -1,9 +1,10 @@
 // The per-variable driver: for each analysis variable of the BY group it
 // fetches the series, opens the variable's output group, has the series set
 // up from the statements (the defaults restored, the settings translated and
-// checked, by the entry's set-up routine), prepares the series, writes its OUTSTAT= rows, runs
-// the engine under a guard that an interrupt returns to, writes the fitted
-// model and the SEATS components when asked for, and closes the group.
+// checked, by the entry's set-up routine), prepares the series, writes its
+// OUTSTAT= rows, runs the engine under a guard that an interrupt returns to,
+// writes the fitted model and the SEATS components when asked for, and closes
+// the group.
 #include "stages/variable_driver.h"
 
 #include <algorithm>

@@ -410,10 +410,9 @@ void runtime::logLine(std::string_view text) {
       whole.reserve(line.size() + 1);
       whole.append(line).push_back('\n');
       errno = 0;
-      const bool ok =
-          std::fwrite(whole.data(), 1, whole.size(), log_.stream) ==
-              whole.size() &&
-          !std::ferror(log_.stream);
+      const bool ok = std::fwrite(whole.data(), 1, whole.size(), log_.stream) ==
+                          whole.size() &&
+                      !std::ferror(log_.stream);
       if (!ok && logError_ == 0) logError_ = errno != 0 ? errno : EIO;
     }
     if (nl == std::string_view::npos) break;

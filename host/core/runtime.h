@@ -202,10 +202,10 @@ class runtime {
   // size limit fails its write with EFBIG.
   static void requestInterrupt();
   static void installInterruptHandler(int abortStatus);
-  // Calls the step's condition handler when an interrupt is pending (the
-  // log names the BY group first; the
-  // handler may leave by throwing engineJump); with no handler, throws
-  // hostInterrupt.  Returns 1 after an interrupt was answered, else 0.
+  // Calls the step's condition handler when an interrupt is pending, after
+  // the log names the BY group (the handler may leave by throwing
+  // engineJump); with no handler, throws hostInterrupt.  Returns 1 after an
+  // interrupt was answered, else 0.
   int poll();
   bool interrupted() const { return interrupted_; }
 
@@ -237,7 +237,7 @@ class runtime {
   std::function<void(std::string_view)> secondOutput_;
   std::function<std::string()> byLineSource_;
   std::string announcedByLine_;  // the BY line last named in the log
-  int logError_ = 0;  // see logWriteError()
+  int logError_ = 0;             // see logWriteError()
 
   hostServiceTable table_;
   std::vector<std::unique_ptr<genericRoutine[]>> groups_;
@@ -259,7 +259,7 @@ class runtime {
   optionStore options_;
 
   int stepCode_ = 0;
-  int stepErrors_ = 0;  // ERROR lines logged since the step began
+  int stepErrors_ = 0;        // ERROR lines logged since the step began
   bool groupFailed_ = false;  // a BY group failure marked (setReturnCode)
   bool stepInterrupted_ = false;
   int pending_ = 0;

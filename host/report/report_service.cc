@@ -23,14 +23,14 @@ void installOutputServices(runtime& rt) {
   // A listing or report that cannot be written is an ERROR of the log when
   // it happens, with the system's reason (a full disk, a file over the size
   // limit).
-  gOwned->setDeliveryReport(
-      [](const char* what, const std::string& file, int error) {
-        runtime* live = runtime::current();
-        if (live == nullptr) return;
-        const std::string where =
-            file.empty() ? std::string("standard output") : file;
-        live->message(kCatHost, 16, {what, where.c_str(), std::strerror(error)});
-      });
+  gOwned->setDeliveryReport([](const char* what, const std::string& file,
+                               int error) {
+    runtime* live = runtime::current();
+    if (live == nullptr) return;
+    const std::string where =
+        file.empty() ? std::string("standard output") : file;
+    live->message(kCatHost, 16, {what, where.c_str(), std::strerror(error)});
+  });
   report::setActiveReportWriter(gOwned.get());
   rt.install<xtvlit_fn>(grpTextValues, slot::xtvlit, &report::hostXtvlit);
   rt.install<xtvmsg_fn>(grpTextValues, slot::xtvmsg, &report::hostXtvmsg);

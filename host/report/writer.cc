@@ -1,7 +1,7 @@
 // The report writer: its text values, handles and output tree, the values
 // of attribute entries, and the delivery of the listing and the HTML report.
-// The object records and class records are in object_records.cc, the dispatch of
-// calls in dispatch.cc, the methods in methods.cc and the host routines in
+// The object records and class records are in object_records.cc, the dispatch
+// of calls in dispatch.cc, the methods in methods.cc and the host routines in
 // host_routines.cc.
 #include "host/report/writer.h"
 
