@@ -61,13 +61,13 @@ constexpr char kHelp[] =
     "group)\n"
     " 64  bad command line (an output file that is the program, too)\n"
     " 66  program cannot be read   69  module cannot be loaded\n"
-    " 73  log, listing, report or a data set cannot be written, also a disk "
-    "full\n"
-    "     or a file over the size limit (ulimit -f) (outweighs the others)\n"
-    "129  ended by SIGHUP   143  ended by SIGTERM (the process ends by the "
-    "signal;\n"
-    "     the log's last line says so, and no data set of the running step "
-    "is written)\n";
+    " 73  log, listing, report or a data set cannot be written (also a full "
+    "disk\n"
+    "     or a file over the size limit of ulimit -f); outweighs the others\n"
+    "129  ended by SIGHUP, 143  ended by SIGTERM: the signal ends the process,"
+    "\n"
+    "     the log's last line says so, and the running step writes no data "
+    "set\n";
 
 struct arguments {
   std::string program;
