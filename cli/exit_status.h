@@ -5,7 +5,7 @@
 
 namespace zov::cli {
 
-// Exit statuses (documented in `zov --help` and the README).
+// Exit statuses (documented in `zov --help` and the guide, messages.md).
 inline constexpr int kExitOk = 0;           // every step ended with 0
 inline constexpr int kExitByGroup = 1;      // 108, 1008: some BY group failed
 inline constexpr int kExitOutput = 2;       // 120: an output call failed
@@ -17,8 +17,13 @@ inline constexpr int kExitInterrupted = 7;  // the user interrupted the run
 inline constexpr int kExitUsage = 64;       // bad command line
 inline constexpr int kExitNoInput = 66;     // program file cannot be read
 inline constexpr int kExitNoModule = 69;    // the module cannot be loaded
-// Log, listing, report or an output data set not written.
+// Log, listing, report or an output data set not written (also a full disk
+// or a file over the size limit).
 inline constexpr int kExitCannotWrite = 73;
+// The run ended by SIGHUP or SIGTERM: the process ends by the signal, which
+// a shell reports as 128 + the signal's number.
+inline constexpr int kExitHangUp = 129;
+inline constexpr int kExitTerminated = 143;
 
 constexpr int exitStatusOf(int worstReturnCode) {
   switch (worstReturnCode) {

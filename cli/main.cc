@@ -57,11 +57,17 @@ constexpr char kHelp[] =
     "  4  statement or parse error (3000, 2000 and other parse statuses)\n"
     "  5  out of memory (1016)\n"
     "  6  internal error (9999, a negative host status)\n"
-    "  7  interrupted by the user\n"
+    "  7  interrupted by the user (the series being adjusted fails its BY "
+    "group)\n"
     " 64  bad command line (an output file that is the program, too)\n"
     " 66  program cannot be read   69  module cannot be loaded\n"
-    " 73  log, listing, report or a data set cannot be written (outweighs "
-    "the others)\n";
+    " 73  log, listing, report or a data set cannot be written (also a full "
+    "disk\n"
+    "     or a file over the size limit of ulimit -f); outweighs the others\n"
+    "129  ended by SIGHUP, 143  ended by SIGTERM: the signal ends the process,"
+    "\n"
+    "     the log's last line says so, and the running step writes no data "
+    "set\n";
 
 struct arguments {
   std::string program;
@@ -184,6 +190,9 @@ int main(int argc, char** argv) {
       return kExitCannotWrite;
     }
   }
+  // Whole lines reach the file as they are logged: a run that a signal
+  // ends leaves every line before its last one complete.
+  if (logFile != nullptr) std::setvbuf(logFile, nullptr, _IOLBF, BUFSIZ);
   struct closer {
     std::FILE* f;
     ~closer() {
@@ -271,11 +280,18 @@ int main(int argc, char** argv) {
                  std::strerror(errno != 0 ? errno : EIO));
     written = false;
   }
-  if (logFile != nullptr &&
-      (std::fflush(logFile) != 0 || std::ferror(logFile))) {
-    std::fprintf(stderr, "zov: cannot write the log file %s: %s\n",
-                 args.log.c_str(), std::strerror(errno != 0 ? errno : EIO));
-    written = false;
+  // A log over the size limit or on a full disk holds what fitted.
+  if (logFile != nullptr) {
+    errno = 0;
+    const bool flushed = std::fflush(logFile) == 0 && !std::ferror(logFile);
+    const int why = rt.logWriteError() != 0 ? rt.logWriteError()
+                    : errno != 0            ? errno
+                                            : EIO;
+    if (!flushed || rt.logWriteError() != 0) {
+      std::fprintf(stderr, "zov: cannot write the log file %s: %s\n",
+                   args.log.c_str(), std::strerror(why));
+      written = false;
+    }
   }
   if (outcome.readFailed) return kExitNoInput;
   if (rt.interrupted()) return kExitInterrupted;

@@ -229,15 +229,16 @@ void runEngine(x12MainStructure& s, hostSession* session,
     }
   } catch (const engineJump& jump) {
     // A floating-point condition is reported as what it is, not as
-    // an interrupt, and fails the series' group like any series the
-    // engine abandons; a user's interrupt is the user's choice.
+    // an interrupt.  Either way the series is abandoned and fails its
+    // group like any series the engine abandons: the step ends with
+    // 108/1008, and the group's rows of the outputs count as failed.
     const int number = jump.code == kFloatOverflow  ? 8340
                        : jump.code == kFloatInvalid ? 8341
                                                     : 78;
     xmsput(session, kCatX12, number, {procName(s), seriesName(s)});
     xmsput(session, kCatX12, msgno::kSeriesNotAdjusted, {seriesName(s)});
     s.seriesFailed = 1;
-    if (number != 78) s.byGroupFailed = 1;
+    s.byGroupFailed = 1;
   }
   s.engineRunning = 0;
 }

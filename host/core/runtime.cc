@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -139,15 +141,36 @@ volatile std::sig_atomic_t gAbortStatus = 7;
 volatile long gPresses = 0;
 volatile long gFirstPress = 0;
 
-void writeToStderr(const char* text) {
+// Where a signal handler writes its last line: the log's file descriptor,
+// and standard error as well when the log goes to a file.
+volatile std::sig_atomic_t gLogDescriptor = STDERR_FILENO;
+
+// The last log line of a run ended by SIGTERM or SIGHUP, rendered from the
+// catalogue when the handlers are installed (a handler can neither format
+// nor allocate).  Empty when no runtime was live then.
+constexpr std::size_t kSignalLineSize = 512;
+char gTerminationLine[2][kSignalLineSize] = {};
+
+void writeAll(int fd, const char* text) {
   std::size_t n = 0;
   while (text[n] != '\0') ++n;
   while (n > 0) {
-    const ssize_t w = ::write(STDERR_FILENO, text, n);
+    const ssize_t w = ::write(fd, text, n);
+    if (w < 0 && errno == EINTR) continue;
     if (w <= 0) return;
     text += w;
     n -= static_cast<std::size_t>(w);
   }
+}
+
+// Writes a line of a signal handler to the log, and to standard error when
+// the log is a file, keeping errno for the code the signal interrupted.
+void writeSignalLine(const char* text) {
+  const int saved = errno;
+  const int fd = gLogDescriptor;
+  writeAll(fd, text);
+  if (fd != STDERR_FILENO) writeAll(STDERR_FILENO, text);
+  errno = saved;
 }
 
 void onInterruptSignal(int) {
@@ -159,21 +182,44 @@ void onInterruptSignal(int) {
   gPresses = gPresses + 1;
   if (gPresses < kAbortPresses) return;
   removeRegisteredTempFiles();
-  writeToStderr(
+  writeSignalLine(
       "\nERROR: The run was interrupted three times and ends now; the data "
       "sets of the running step are not written.\n");
   ::_exit(gAbortStatus);
 }
 
 // SIGTERM and SIGHUP: the temporary files of the data sets being written
-// are removed, then the signal ends the process as it would have.
+// are removed and the log gets a last line that says why the run ended,
+// then the signal ends the process as it would have (a shell reports 143
+// for SIGTERM and 129 for SIGHUP).
 void onTerminationSignal(int signal) {
   removeRegisteredTempFiles();
+  const char* line = gTerminationLine[signal == SIGHUP ? 1 : 0];
+  if (line[0] != '\0') writeSignalLine(line);
   struct sigaction sa {};
   sa.sa_handler = SIG_DFL;
   sigemptyset(&sa.sa_mask);
   sigaction(signal, &sa, nullptr);
   ::raise(signal);
+}
+
+// Renders the termination lines of the live runtime's catalogue.
+void prepareTerminationLines(runtime& rt) {
+  const struct {
+    const char* name;
+    int signal;
+  } signals[] = {{"SIGTERM", SIGTERM}, {"SIGHUP", SIGHUP}};
+  for (int k = 0; k < 2; ++k) {
+    const std::string line =
+        "ERROR: " +
+        rt.messageText(kCatHost, 15,
+                       {signals[k].name,
+                        static_cast<long long>(128 + signals[k].signal)}) +
+        "\n";
+    const std::size_t n = std::min(line.size(), kSignalLineSize - 1);
+    std::memcpy(gTerminationLine[k], line.data(), n);
+    gTerminationLine[k][n] = '\0';
+  }
 }
 
 std::string hex(std::uint32_t v) {
@@ -358,8 +404,16 @@ void runtime::logLine(std::string_view text) {
     if (line.starts_with("ERROR")) ++stepErrors_;
     if (log_.capture) lines_.emplace_back(line);
     if (log_.stream != nullptr) {
-      std::fwrite(line.data(), 1, line.size(), log_.stream);
-      std::fputc('\n', log_.stream);
+      // One write per line, so that a signal handler's last line never
+      // lands inside a line.
+      std::string whole;
+      whole.reserve(line.size() + 1);
+      whole.append(line).push_back('\n');
+      errno = 0;
+      const bool ok = std::fwrite(whole.data(), 1, whole.size(), log_.stream) ==
+                          whole.size() &&
+                      !std::ferror(log_.stream);
+      if (!ok && logError_ == 0) logError_ = errno != 0 ? errno : EIO;
     }
     if (nl == std::string_view::npos) break;
     text.remove_prefix(nl + 1);
@@ -550,16 +604,31 @@ void runtime::requestInterrupt() { gInterruptFlag = 1; }
 
 void runtime::installInterruptHandler(int abortStatus) {
   gAbortStatus = abortStatus;
+  if (gCurrent != nullptr) {
+    std::FILE* log = gCurrent->log_.stream;
+    gLogDescriptor = log != nullptr ? ::fileno(log) : STDERR_FILENO;
+    prepareTerminationLines(*gCurrent);
+  }
+  sigset_t endingSignals;
+  sigemptyset(&endingSignals);
+  for (int s : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&endingSignals, s);
   struct sigaction sa {};
   sa.sa_handler = &onInterruptSignal;
-  sigemptyset(&sa.sa_mask);
+  sa.sa_mask = endingSignals;
   sa.sa_flags = SA_RESTART;
   sigaction(SIGINT, &sa, nullptr);
   struct sigaction term {};
   term.sa_handler = &onTerminationSignal;
-  sigemptyset(&term.sa_mask);
+  term.sa_mask = endingSignals;
   sigaction(SIGTERM, &term, nullptr);
   sigaction(SIGHUP, &term, nullptr);
+  // A file grown past the size limit (ulimit -f) must not kill the run
+  // unannounced: with SIGXFSZ ignored the write fails with EFBIG, which is
+  // reported like a full disk.
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  sigaction(SIGXFSZ, &ignore, nullptr);
 }
 
 int runtime::poll() {
@@ -567,6 +636,8 @@ int runtime::poll() {
   gInterruptFlag = 0;
   interrupted_ = true;
   stepInterrupted_ = true;
+  // The group whose series is abandoned is named before the interrupt.
+  announceByGroup();
   message(kCatHost, 7, {});
   if (stepHandler_ != nullptr) {
     hostConditionRecord record;

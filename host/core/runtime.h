@@ -129,6 +129,9 @@ class runtime {
   const std::vector<std::string>& logLines() const { return lines_; }
   void clearLog() { lines_.clear(); }
   void setLogStream(std::FILE* stream) { log_.stream = stream; }
+  // The system's error number of the first log line that could not be
+  // written to the stream (a full disk, a file over the size limit), or 0.
+  int logWriteError() const { return logError_; }
   // A numbered message with its severity prefix, to the log.
   void message(int catalogue, int number, std::initializer_list<msgArg> args);
   std::string messageText(int catalogue, int number,
@@ -193,12 +196,16 @@ class runtime {
   // Interrupts: the POSIX handler only sets the flag; poll() acts on it.
   // Three SIGINTs within a few seconds end the process at once with
   // `abortStatus`; SIGTERM and SIGHUP end it as they would, both after
-  // removing the registered temporary files (host/core/temp_files.h).
+  // removing the registered temporary files (host/core/temp_files.h) and
+  // writing a last line to the log (a line rendered beforehand from the
+  // live runtime's catalogue).  SIGXFSZ is ignored, so that a file over the
+  // size limit fails its write with EFBIG.
   static void requestInterrupt();
   static void installInterruptHandler(int abortStatus);
-  // Calls the step's condition handler when an interrupt is pending (the
-  // handler may leave by throwing engineJump); with no handler, throws
-  // hostInterrupt.  Returns 1 after an interrupt was answered, else 0.
+  // Calls the step's condition handler when an interrupt is pending, after
+  // the log names the BY group (the handler may leave by throwing
+  // engineJump); with no handler, throws hostInterrupt.  Returns 1 after an
+  // interrupt was answered, else 0.
   int poll();
   bool interrupted() const { return interrupted_; }
 
@@ -230,6 +237,7 @@ class runtime {
   std::function<void(std::string_view)> secondOutput_;
   std::function<std::string()> byLineSource_;
   std::string announcedByLine_;  // the BY line last named in the log
+  int logError_ = 0;             // see logWriteError()
 
   hostServiceTable table_;
   std::vector<std::unique_ptr<genericRoutine[]>> groups_;
@@ -251,7 +259,7 @@ class runtime {
   optionStore options_;
 
   int stepCode_ = 0;
-  int stepErrors_ = 0;  // ERROR lines logged since the step began
+  int stepErrors_ = 0;        // ERROR lines logged since the step began
   bool groupFailed_ = false;  // a BY group failure marked (setReturnCode)
   bool stepInterrupted_ = false;
   int pending_ = 0;

@@ -326,6 +326,15 @@ int engine::close(dataSetHandle* handle, bool commit, bool report) {
   dataSet* ds = find(handle);
   if (ds == nullptr) return -1;
   int rc = 0;
+  if (ds->output && ds->writeFailed && !ds->failureReported) {
+    // A failed write that no request reported: its reason, once.
+    ds->failureReported = true;
+    report = false;
+    const std::string name = ds->fullName(), file = ds->path.string();
+    const std::string why =
+        std::strerror(ds->writeErrno != 0 ? ds->writeErrno : EIO);
+    message(msg::kCannotWrite, {name.c_str(), file.c_str(), why.c_str()});
+  }
   if (ds->output) {
     if (commit && ds->created && !ds->writeFailed)
       rc = commitOutput(*ds);
@@ -372,14 +381,59 @@ void engine::release(dataSet* ds) {
   delete ds;
 }
 
+bool engine::finishWriting(dataSetHandle* handle) {
+  dataSet* ds = find(handle);
+  if (ds == nullptr || !ds->output) return true;
+  if (ds->writeFailed || !ds->created) return !ds->writeFailed;
+  if (ds->file == nullptr) return true;
+  errno = 0;
+  bool ok = std::fflush(ds->file) == 0;
+  ok = ::fsync(fileno(ds->file)) == 0 && ok;
+  const int flushErrno = errno;
+  ok = std::fclose(ds->file) == 0 && ok;
+  const int closeErrno = errno;
+  ds->file = nullptr;
+  if (ok) return true;
+  ds->writeFailed = true;
+  ds->writeErrno =
+      flushErrno != 0 ? flushErrno : (closeErrno != 0 ? closeErrno : EIO);
+  if (!ds->failureReported) {
+    ds->failureReported = true;
+    const std::string name = ds->fullName(), file = ds->path.string();
+    const std::string why = std::strerror(ds->writeErrno);
+    message(msg::kCannotWrite, {name.c_str(), file.c_str(), why.c_str()});
+  }
+  return false;
+}
+
+void engine::dropWithOther(dataSetHandle* handle, const std::string& failed) {
+  dataSet* ds = find(handle);
+  if (ds == nullptr) return;
+  if (ds->output && ds->created) {
+    const std::string name = ds->fullName();
+    message(msg::kDroppedWithOther, {name.c_str(), failed.c_str()});
+  }
+  close(handle, false, false);
+}
+
+bool engine::writeFailed(dataSetHandle* handle) const {
+  const dataSet* ds = find(handle);
+  return ds != nullptr && ds->output && ds->writeFailed;
+}
+
 int engine::commitOutput(dataSet& ds) {
   const std::string name = ds.fullName();
   const std::string file = ds.path.string();
-  bool ok = std::fflush(ds.file) == 0;
-  ok = ::fsync(fileno(ds.file)) == 0 && ok;
-  ok = std::fclose(ds.file) == 0 && ok;
-  ds.file = nullptr;
-  const int flushErrno = errno;
+  bool ok = true;
+  int flushErrno = 0;
+  if (ds.file != nullptr) {
+    errno = 0;
+    ok = std::fflush(ds.file) == 0;
+    ok = ::fsync(fileno(ds.file)) == 0 && ok;
+    ok = std::fclose(ds.file) == 0 && ok;
+    ds.file = nullptr;
+    flushErrno = errno != 0 ? errno : EIO;
+  }
   std::error_code ec;
   if (ok && std::filesystem::is_directory(ds.path, ec))
     ec = std::make_error_code(std::errc::is_a_directory);

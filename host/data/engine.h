@@ -112,6 +112,18 @@ class engine {
   // `report`: say when a data set is not replaced (false: the caller said
   // why).
   int close(dataSetHandle* handle, bool commit = true, bool report = true);
+  // Brings an output data set's records to disk (flush, sync, close of its
+  // temporary file) without replacing its member yet, so that a step can
+  // find every output that cannot be written before it replaces any.  True
+  // when the output is complete; false, after its message, when a write
+  // failed now or before.  Inputs and outputs already brought give true.
+  bool finishWriting(dataSetHandle* handle);
+  // Drops an output data set of a step because its other output `failed`
+  // could not be written (a message says so when the data set was made).
+  void dropWithOther(dataSetHandle* handle, const std::string& failed);
+  // Whether writing an open output data set failed (its create, a record or
+  // its completion).
+  bool writeFailed(dataSetHandle* handle) const;
   // "LIB.MEMBER" of an open data set.
   std::string nameOf(dataSetHandle* handle) const;
   // Ends a failed step: every output data set still open is dropped, its

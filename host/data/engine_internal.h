@@ -33,6 +33,7 @@ constexpr int kByVariableMissing = 21;
 constexpr int kCannotWrite = 22;
 constexpr int kWritten = 23;
 constexpr int kNotReplaced = 24;
+constexpr int kDroppedWithOther = 50;
 constexpr int kDuplicateVariable = 25;
 constexpr int kBadVariableName = 26;
 constexpr int kReadFailed = 27;

@@ -287,11 +287,15 @@ int engine::xdsodone(transferList* handle) {
   }
   if (ds->file != nullptr) ds->tempSlot = registerTempFile(ds->temp);
   if (ds->file == nullptr) {
+    // Reported here, once, with this errno: later requests on the data set
+    // fail without a second message.
+    ds->writeErrno = errno;
+    ds->writeFailed = true;
+    ds->failureReported = true;
     const std::string file = ds->path.string();
-    const std::string why = std::strerror(errno);
+    const std::string why = std::strerror(ds->writeErrno);
     failStep(kCommitFailedCode);
     message(msg::kCannotWrite, {name.c_str(), file.c_str(), why.c_str()});
-    ds->writeFailed = true;
     return -1;
   }
   ds->created = true;
@@ -304,6 +308,7 @@ int engine::xdsodone(transferList* handle) {
   if (std::fwrite(header.data(), 1, header.size(), ds->file) != header.size()) {
     ds->writeFailed = true;
     ds->writeErrno = errno;
+    ds->failureReported = true;
     const std::string file = ds->path.string();
     const std::string why = std::strerror(errno);
     message(msg::kCannotWrite, {name.c_str(), file.c_str(), why.c_str()});

@@ -433,13 +433,40 @@ class programRunner {
     return j;
   }
 
+  // Closes a step's outputs, all committed (`keep`) or none.  The first
+  // output that cannot be written (found now, or while the step ran) drops
+  // every other one; a member that cannot be replaced at the very end
+  // drops those not yet replaced.
+  static void closeOutputs(data::engine& e,
+                           const std::vector<dataSetHandle*>& outputs,
+                           bool keep) {
+    std::string failed;
+    for (dataSetHandle* h : outputs)
+      if ((keep ? !e.finishWriting(h) : e.writeFailed(h)) && failed.empty())
+        failed = e.nameOf(h);
+    for (dataSetHandle* h : outputs) {
+      if (e.writeFailed(h)) {
+        e.close(h, false, false);
+      } else if (!failed.empty()) {
+        e.dropWithOther(h, failed);
+      } else {
+        const std::string name = e.nameOf(h);
+        if (e.close(h, keep) != 0 && keep) failed = name;
+      }
+    }
+  }
+
   // Closes the data sets the step's parse opened.  An output replaces its
   // data set only when the step produced it: the step ended with 0, or some
   // BY groups failed and the output has observations of the others.  A
   // failed step, or one whose every group failed, leaves the old data set:
   // the rows the module writes for a group it marks as failed while the
-  // group ends (no series adjusted: missing values) do not count.  An
-  // output that cannot be written ends the step as a data error.
+  // group ends (no series adjusted: missing values) do not count.  A step
+  // replaces all of its outputs or none: every output is brought to disk
+  // before any replaces its member, and when one cannot be written the
+  // others are dropped, each with a message that names the one that
+  // failed.  An output that cannot be written ends the step as a data
+  // error.
   void finishStep(stepRun& run, int* rc) {
     data::engine* e = data::current();
     if (e == nullptr) return;
@@ -448,22 +475,24 @@ class programRunner {
     const bool keep = *rc == kRcOk || partial;
     e->failedCommits().clear();
     e->endGroup();  // the last group, when no xbynext ended it
+    std::vector<dataSetHandle*> outputs;
     for (auto& o : run.env.opened) {
       if (e->find(o.handle) == nullptr) continue;
       if (!o.output) {
         e->close(o.handle, true);
-        continue;
-      }
-      if (partial && e->writtenByGoodGroups(o.handle) == 0) {
+      } else if (partial && !e->writeFailed(o.handle) &&
+                 e->writtenByGoodGroups(o.handle) == 0) {
         const std::string name = e->nameOf(o.handle);
         rt_.message(parser::kCatParser, e->written(o.handle) == 0 ? 42 : 43,
                     {name.c_str()});
         e->close(o.handle, false, false);
-        continue;
+      } else {
+        outputs.push_back(o.handle);
       }
-      e->close(o.handle, keep);
     }
-    if (!e->failedCommits().empty()) {
+    closeOutputs(*e, outputs, keep);
+    const bool wroteAll = e->failedCommits().empty();
+    if (!wroteAll) {
       outcome_.writeFailed = true;
       rt_.setReturnCode(data::kCommitFailedCode, kRcKindPlain);
       if (runtime::severityRank(data::kCommitFailedCode) >
@@ -473,7 +502,7 @@ class programRunner {
     }
     // The last output the step really wrote is the default input of a later
     // step without DATA=.
-    if (keep)
+    if (keep && wroteAll)
       for (const std::string& name : run.env.createdNames) {
         std::size_t dot = name.find('.');
         std::filesystem::path file;

@@ -1,6 +1,8 @@
 #include "host/report/report_service.h"
 
+#include <cstring>
 #include <memory>
+#include <string>
 
 #include "host/report/host_routines.h"
 
@@ -17,6 +19,17 @@ void installOutputServices(runtime& rt) {
     runtime* live = runtime::current();
     return live != nullptr ? live->messages().render(catalogue, number, args)
                            : std::string();
+  });
+  // A listing or report that cannot be written is an ERROR of the log when
+  // it happens, with the system's reason (a full disk, a file over the size
+  // limit).
+  gOwned->setDeliveryReport([](const char* what, const std::string& file,
+                               int error) {
+    runtime* live = runtime::current();
+    if (live == nullptr) return;
+    const std::string where =
+        file.empty() ? std::string("standard output") : file;
+    live->message(kCatHost, 16, {what, where.c_str(), std::strerror(error)});
   });
   report::setActiveReportWriter(gOwned.get());
   rt.install<xtvlit_fn>(grpTextValues, slot::xtvlit, &report::hostXtvlit);

@@ -1,10 +1,11 @@
 // The report writer: its text values, handles and output tree, the values
 // of attribute entries, and the delivery of the listing and the HTML report.
-// The object records and class records are in object_records.cc, the dispatch of
-// calls in dispatch.cc, the methods in methods.cc and the host routines in
+// The object records and class records are in object_records.cc, the dispatch
+// of calls in dispatch.cc, the methods in methods.cc and the host routines in
 // host_routines.cc.
 #include "host/report/writer.h"
 
+#include <cerrno>
 #include <fstream>
 #include <iostream>
 #include <new>
@@ -212,18 +213,33 @@ void reportWriter::streamFinishedItems() {
                  children.begin() + static_cast<std::ptrdiff_t>(done));
 }
 
+void reportWriter::deliveryFailure(bool listing, const std::string& file,
+                                   int error) {
+  deliveryFailed_ = true;
+  bool& told = listing ? listingFailureTold_ : reportFailureTold_;
+  if (told) return;
+  told = true;
+  if (deliveryReport_)
+    deliveryReport_(listing ? "listing" : "report", file,
+                    error != 0 ? error : EIO);
+}
+
 bool reportWriter::writeListing(const std::string& text) {
   if (text.empty()) return true;
   if (!settings_.listingPath.empty()) {
     std::ofstream out(settings_.listingPath,
                       listingStarted_ ? std::ios::app : std::ios::trunc);
+    errno = 0;
     out << text;
     out.close();  // the data reach the file, or the failure shows
     listingStarted_ = true;
+    if (out.fail()) deliveryFailure(true, settings_.listingPath, errno);
     return !out.fail();
   }
   if (settings_.listingToStdout) {
+    errno = 0;
     std::cout << text << std::flush;
+    if (!std::cout.good()) deliveryFailure(true, "", errno);
     return std::cout.good();
   }
   return true;
@@ -328,13 +344,18 @@ void reportWriter::deliver(bool report) {
   }
   if (report && !settings_.htmlPath.empty()) {
     std::ofstream out(settings_.htmlPath, std::ios::trunc);
+    errno = 0;
+    bool drawn = true;
     if (html_) {
-      ok = html_->write(out) && ok;
+      drawn = html_->write(out);
     } else {
       out << htmlText();
     }
     out.close();
-    ok = ok && !out.fail();
+    if (!drawn || out.fail()) {
+      deliveryFailure(false, settings_.htmlPath, errno);
+      ok = false;
+    }
   }
   if (!ok) deliveryFailed_ = true;
 }

@@ -74,6 +74,12 @@ class reportWriter {
   int makeRoot(void** root);
 
   void setFormatter(messageFormatter f) { formatter_ = std::move(f); }
+  // Told once per output that cannot be written: which ("listing",
+  // "report"), its file ("" for standard output) and the system's error
+  // number.
+  using deliveryReport =
+      std::function<void(const char*, const std::string&, int)>;
+  void setDeliveryReport(deliveryReport r) { deliveryReport_ = std::move(r); }
   // New destinations and graphics flag (the files are written from the next
   // delivery on; a new listing file starts empty).
   void configure(const settings& s) {
@@ -210,6 +216,11 @@ class reportWriter {
   std::size_t listedSteps_ = 0;
   bool listingStarted_ = false;
   bool deliveryFailed_ = false;
+  deliveryReport deliveryReport_;
+  bool listingFailureTold_ = false;
+  bool reportFailureTold_ = false;
+  // Records a failed delivery and tells it once per output.
+  void deliveryFailure(bool listing, const std::string& file, int error);
 
   struct classes;
   std::unique_ptr<classes> classes_;

@@ -143,6 +143,8 @@ std::vector<std::pair<std::string, std::string>> commonData() {
            std::string("x,ARIMA,FORECAST,NONSEASONAL,DIF,x,,1,,\n"
                        "x,ARIMA,FORECAST,NONSEASONAL,DIF,x,,1,,\n"
                        "x,ARIMA,FORECAST,NONSEASONAL,DIF,x,,1,,\n")},
+      {"data/two.csv",
+       "g,date,x\n" + monthly("a,", 2000, 36) + monthly("b,", 2000, 36)},
       {"out/old.csv", "old,contents\n1,2\n"},
       {"out/old2.csv", "old,contents\n3,4\n"},
   };
@@ -158,6 +160,7 @@ struct Case {
   std::vector<const char*> unchanged;  // files (relative to the folder)
   const char* produced = nullptr;      // a file the run writes ...
   const char* holds = nullptr;         // ... and a fragment of it
+  const char* never = nullptr;         // not in standard output or error
 };
 
 class Hostile : public ::testing::Test {
@@ -199,6 +202,11 @@ class Hostile : public ::testing::Test {
       EXPECT_NE(before[i], 0u) << c.unchanged[i] << " was not there";
       EXPECT_EQ(checksum(dir_ / c.unchanged[i]), before[i])
           << c.unchanged[i] << " changed\n"
+          << output;
+    }
+    if (c.never != nullptr) {
+      EXPECT_EQ(output.find(c.never), std::string::npos)
+          << "\"" << c.never << "\" in\n"
           << output;
     }
     if (c.produced != nullptr) {
@@ -423,6 +431,78 @@ TEST_F(Hostile, ExitStatusTellsTheTruth) {
        kExitData,
        "is empty",
        {"out/old.csv"}},
+  };
+  for (const Case& c : cases) runCase(c);
+}
+
+// A data set, the log or the listing that cannot be written: the log says
+// which and why (the system's reason, once), a file over the size limit
+// fails like a full disk instead of killing the run, and a step replaces
+// all of its data sets or none.
+TEST_F(Hostile, WritesThatFail) {
+  const std::string fiveSteps = [] {
+    std::string p;
+    for (int k = 0; k < 5; ++k)
+      p += "proc x12 data=ex.air date=date; var x; x11; run;\n";
+    return p;
+  }();
+  const Case cases[] = {
+      {"a data set over the size limit",
+       "proc x12 data=ex.wide date=date outstat=res.old; var x; id note;"
+       " output out=res.wide a1; run;",
+       "",
+       "ulimit -f 16;",
+       kExitCannotWrite,
+       "RES.WIDE could not be written to",
+       {"out/old.csv"},
+       nullptr,
+       nullptr,
+       "was not completed"},
+      {"the reason of a data set over the size limit",
+       "proc x12 data=ex.wide date=date; var x; id note;"
+       " output out=res.wide a1; run;",
+       "",
+       "ulimit -f 16;",
+       kExitCannotWrite,
+       "File too large",
+       {}},
+      {"the log over the size limit",
+       fiveSteps.c_str(),
+       "--log l.txt",
+       "ulimit -f 2;",
+       kExitCannotWrite,
+       "cannot write the log file l.txt: File too large",
+       {}},
+      {"the listing over the size limit",
+       "proc x12 data=ex.air date=date; var x; x11; run;",
+       "--listing l.lst",
+       "ulimit -f 4;",
+       kExitCannotWrite,
+       "The listing could not be written to l.lst: File too large",
+       {}},
+      {"a folder in OUT='s place drops the step's other data sets",
+       "proc x12 data=ex.air date=date outstat=res.old mdlinfoout=res.old2;"
+       " var x; output out=res.folder a1; run;",
+       "",
+       "mkdir out/folder.csv &&",
+       kExitCannotWrite,
+       "The data set RES.OLD was not written, because the data set "
+       "RES.FOLDER of the same step could not be written",
+       {"out/old.csv", "out/old2.csv"},
+       nullptr,
+       nullptr,
+       "RES.OLD was not completed"},
+      {"a folder in MDLINFOOUT='s place is reported once, with its reason",
+       "proc x12 data=ex.two date=date mdlinfoout=res.mdl outstat=res.old;"
+       " by g; var x; run;",
+       "",
+       "mkdir out/mdl.csv &&",
+       kExitCannotWrite,
+       "RES.MDL could not be written to",
+       {"out/old.csv"},
+       nullptr,
+       nullptr,
+       "Input/output error"},
   };
   for (const Case& c : cases) runCase(c);
 }

@@ -265,7 +265,8 @@ TEST_F(StepGroups, InterruptAbandonsOneSeriesAndTheNextRuns) {
       }());
   host::runtime::requestInterrupt();  // arrives when the engine first polls
   auto out = f.run("proc x12 data=t.s date=date outstat=t.st; var y z; run;");
-  EXPECT_EQ(out.steps[0].returnCode, 0) << f.logText();
+  // The interrupted series fails its group (no BY variables: 1008).
+  EXPECT_EQ(out.steps[0].returnCode, 1008) << f.logText();
   EXPECT_TRUE(f.logContains("was interrupted while it adjusted the series y"));
   EXPECT_TRUE(f.logContains("The series y is not adjusted."));
   EXPECT_FALSE(f.logContains("adjusted the series z"));

@@ -80,18 +80,21 @@ class runningCommand {
     }
   }
 
-  void interrupt() const { ::kill(pid_, SIGINT); }
+  void interrupt() const { signal(SIGINT); }
+  void signal(int number) const { ::kill(pid_, number); }
 
   // Reads the rest of the log; the exit status (-1 when killed by a
-  // signal).
+  // signal, which endedBy() then gives).
   int finish() {
     while (readMore()) {
     }
     int status = 0;
     ::waitpid(pid_, &status, 0);
     status_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    endedBy_ = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
     return status_;
   }
+  int endedBy() const { return endedBy_; }
 
   const std::string& log() const { return log_; }
 
@@ -112,6 +115,7 @@ class runningCommand {
   pid_t pid_ = -1;
   int fd_ = -1;
   int status_ = -2;
+  int endedBy_ = 0;
   std::string log_;
   std::size_t scanned_ = 0;
 };
@@ -154,6 +158,22 @@ class Interrupts : public ::testing::Test {
     return adjusted;
   }
 
+  // The groups the log names as those of the interrupts: the BY-group
+  // note last written before each interrupt message.
+  static std::vector<std::size_t> lostGroups(const std::string& log) {
+    const std::string note =
+        "NOTE: The messages that follow are for the BY group g=g";
+    std::vector<std::size_t> lost;
+    for (std::size_t at = log.find("The run was interrupted by the user.");
+         at != std::string::npos;
+         at = log.find("The run was interrupted by the user.", at + 1)) {
+      const std::size_t n = log.rfind(note, at);
+      if (n == std::string::npos) continue;
+      lost.push_back(std::stoul(log.substr(n + note.size(), 3)));
+    }
+    return lost;
+  }
+
   scratchRun run_;
   std::string program_;
 };
@@ -187,10 +207,13 @@ TEST_F(Interrupts, EachInterruptAbandonsOneSeries) {
         << log;
     EXPECT_EQ(occurrences(log, kNotAdjusted), static_cast<std::size_t>(presses))
         << log;
-    // Each interrupt message comes right before its series' second one.
-    EXPECT_NE(log.find(std::string(kInterrupted) + "\nERROR: " + kNotAdjusted),
-              std::string::npos)
+    // The abandoned series fails its group like any series that is not
+    // adjusted: the step ends with 108, and the log names each lost group
+    // (the last BY-group note before each interrupt).
+    EXPECT_NE(log.find("ended with return code 108."), std::string::npos)
         << log;
+    const std::vector<std::size_t> lost = lostGroups(log);
+    EXPECT_EQ(lost.size(), static_cast<std::size_t>(presses)) << log;
     EXPECT_FALSE(zov::testing::internalFault(log)) << log;
     ASSERT_TRUE(run_.exists("out")) << log;
     const std::vector<bool> adjusted = adjustedGroups(run_.read("out"));
@@ -199,6 +222,10 @@ TEST_F(Interrupts, EachInterruptAbandonsOneSeries) {
     for (bool a : adjusted) abandoned += a ? 0 : 1;
     // The run went on after each: every other series is adjusted.
     EXPECT_EQ(abandoned, presses);
+    for (std::size_t g : lost) {
+      ASSERT_LT(g, adjusted.size()) << log;
+      EXPECT_FALSE(adjusted[g]) << "g" << g << " named but adjusted\n" << log;
+    }
     EXPECT_TRUE(run_.exists("stat"));
   }
 }
@@ -232,6 +259,48 @@ TEST_F(Interrupts, ThirdInterruptEndsTheRunAndLeavesNothingBehind) {
   for (const auto& e :
        std::filesystem::recursive_directory_iterator(temporary()))
     ADD_FAILURE() << e.path();
+}
+
+// SIGTERM and SIGHUP end the run at once: the process ends by the signal
+// (a shell reports 143 and 129), the log's last line says so and is a whole
+// line, no data set of the running step replaces the old one, and no
+// temporary file is left behind.
+TEST_F(Interrupts, TerminationSignalsEndTheRunWithALastLogLine) {
+  const struct {
+    int number;
+    const char* line;
+  } signals[] = {
+      {SIGTERM,
+       "ERROR: The run was ended by the signal SIGTERM (exit status "
+       "143)"},
+      {SIGHUP,
+       "ERROR: The run was ended by the signal SIGHUP (exit status "
+       "129)"},
+  };
+  const std::string old = "g,date,y_A1\ng000,1990-01-01,1\n";
+  for (const auto& s : signals) {
+    SCOPED_TRACE(s.line);
+    run_.writeText("out", old);
+    runningCommand zov(program_, listing(), temporary());
+    ASSERT_TRUE(zov.started());
+    ASSERT_TRUE(zov.waitFor(kAccepted)) << zov.log();
+    zov.signal(s.number);
+    EXPECT_EQ(zov.finish(), -1) << zov.log();
+    EXPECT_EQ(zov.endedBy(), s.number) << zov.log();
+    const std::string& log = zov.log();
+    const std::size_t last = log.rfind(s.line);
+    ASSERT_NE(last, std::string::npos) << log;
+    EXPECT_TRUE(last == 0 || log[last - 1] == '\n') << log;
+    EXPECT_EQ(log.find('\n', last), log.size() - 1) << log;
+    EXPECT_EQ(zov::testing::readFile(run_.folder() / "out.csv"), old);
+    EXPECT_FALSE(run_.exists("stat"));
+    for (const auto& e : std::filesystem::directory_iterator(run_.folder()))
+      EXPECT_EQ(e.path().filename().string().find(".tmp-"), std::string::npos)
+          << e.path();
+    for (const auto& e :
+         std::filesystem::recursive_directory_iterator(temporary()))
+      ADD_FAILURE() << e.path();
+  }
 }
 
 }  // namespace
