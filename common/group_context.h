@@ -21,6 +21,9 @@ struct groupPools {
   std::int64_t firstObservation = -1;
   std::int64_t lastObservation = -1;
   std::int64_t skippedLeading = 0;
+  // The number (from 1) in DATA= of the group's first observation kept;
+  // the group's rows follow it in the data set.  0 when not known.
+  std::int64_t firstObservationNumber = 0;
   std::int32_t mdlInfoMatch = 0;    // xbymatch of the group
   std::int32_t seatsRowCount = 0;   // SEATS component rows of the group
   std::int32_t candidateCount = 0;  // stored models listed

@@ -156,6 +156,20 @@ inline constexpr int kLargeValuesMissing = 968;
 inline constexpr int kLargeValueAt = 981;
 inline constexpr int kMoreLargeValues = 982;
 inline constexpr int kRescaleLargeSeries = 988;
+// A value outside the domain of the transformation or the decomposition
+// (series, position, value, date[, power]); a BY-group message of the time
+// ID that a step without BY says of its series (637/9270-9276 follow
+// 421/1020-1026); a repeated date with its line (BY, no BY); a DATE= text
+// column (its first text cell; values of mixed kinds)
+inline constexpr int kLogOfNonPositive = 9260;
+inline constexpr int kMultiplicativeNonPositive = 9261;
+inline constexpr int kPowerOfNonPositive = 9262;
+inline constexpr int kLogitOutsideUnit = 9263;
+inline constexpr int kTimeIdNoBy = 9270;
+inline constexpr int kDuplicateDateAt = 9277;
+inline constexpr int kDuplicateDateAtNoBy = 9278;
+inline constexpr int kDateColumnText = 9279;
+inline constexpr int kDateColumnMixed = 9280;
 // The model of the series could not be estimated (series, reason)
 inline constexpr int kNotEstimated = 983;
 // Check the model: its orders may be too high for the series

@@ -41,6 +41,26 @@ msgArg nameOf(const outputLabels& s) {
                        s.seriesName);
 }
 
+// The first value at or below zero of a series whose decomposition is
+// multiplicative or log-additive: named with its position, value and date,
+// and blamed on what cannot take it (the log or power transformation, or the
+// mode itself).
+void nonPositiveValue(const outputLabels& labels, const seriesContext& series,
+                      double x, int i, int k) {
+  const int s = labels.seasonalPeriod;
+  char date[8];
+  datlbl(dtadd(series.dataStart, s, i - 1), s, date);
+  const msgArg at = msgArg::chars(static_cast<int>(strnlen(date, 8)), date);
+  if (series.transformCode == 1)
+    msg(msgno::kLogOfNonPositive, {nameOf(labels), k, x, at});
+  else if ((series.transformCode == 5 || series.transformCode == 6) &&
+           !dbleq(series.transformPower, 1.0))
+    msg(msgno::kPowerOfNonPositive,
+        {nameOf(labels), k, x, at, series.transformPower});
+  else
+    msg(msgno::kMultiplicativeNonPositive, {nameOf(labels), k, x, at});
+}
+
 // 976/977/978 (or 972/973/974): the message of the series' period kind.
 int byPeriod(int base, int s) { return base + (s == 12 ? 0 : s == 4 ? 1 : 2); }
 
@@ -388,7 +408,7 @@ bool tallyValues(groupLayout& groupLayout, outputLabels& labels,
               signChecked = true;
             } else if (x11Requested && seriesRec.decompositionMode != 1) {
               if (!seriesRec.pseudoAdditive) {
-                msg(948);
+                nonPositiveValue(labels, seriesRec, x, i, k);
                 ok = 0;
                 signChecked = true;
               } else if (x < 0.0) {

@@ -34,7 +34,7 @@ bool noMemory() {
 }  // namespace
 
 int trnsfrm(outputLabels& labels, stepControl& control, const double* x, int n,
-            int code, double lambda, double* out) {
+            int code, double lambda, double* out, const seriesDate* start) {
   hostSession* session = currentSession();
   int errors = 0;
   // A power transformation whose result overflows (a tiny value under a
@@ -49,8 +49,30 @@ int trnsfrm(outputLabels& labels, stepControl& control, const double* x, int n,
     control.byGroupFailed = 1;
     control.fatal = 1;
   };
+  // With the date of x[0] known, the message names the series, the date and
+  // the transformation; without it, the position and the value.
   auto domain = [&](int number, int j, double v) {
-    xmsput(session, kCatX12, number, {j + 1, v});
+    if (start != nullptr) {
+      const int s = labels.seasonalPeriod;
+      char date[8];
+      datlbl(dtadd(*start, s, j), s, date);
+      const msgArg name =
+          msgArg::chars(static_cast<int>(strnlen(labels.seriesName,
+                                                 sizeof labels.seriesName)),
+                        labels.seriesName);
+      const msgArg at = msgArg::chars(static_cast<int>(strnlen(date, 8)), date);
+      if (number == 690)
+        xmsput(session, kCatX12, msgno::kLogitOutsideUnit,
+               {name, j + 1, v, at});
+      else if (number == 691)
+        xmsput(session, kCatX12, msgno::kLogOfNonPositive,
+               {name, j + 1, v, at});
+      else
+        xmsput(session, kCatX12, msgno::kPowerOfNonPositive,
+               {name, j + 1, v, at, lambda});
+    } else {
+      xmsput(session, kCatX12, number, {j + 1, v});
+    }
     if (++errors >= 10) {
       xmsput(session, kCatX12, msgno::kOutsideTransformDomain);
       xrcset(kRcDataError, kRcKindInternal);

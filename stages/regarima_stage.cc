@@ -395,7 +395,8 @@ bool prepareModelSeries(stageRun& r) {
   if (r.regArimaOn) armalike(st, st);
 
   // 7. Transformation.
-  trnsfrm(st, st, r.Y, r.msl, st.transformCode, st.transformPower, r.Y);
+  trnsfrm(st, st, r.Y, r.msl, st.transformCode, st.transformPower, r.Y,
+          &st.seriesStart);
   if (st.fatal) return false;
   // 8. Table 20 is not produced here: say so if it was asked for.
   if (printed(st, kTableRegressionSummary) ||

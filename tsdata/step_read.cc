@@ -2,8 +2,10 @@
 // files, once, with the group's time axis, user variables and events.
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/messages.h"
@@ -15,6 +17,7 @@
 #include "numeric/missing.h"
 #include "tsdata/step_data.h"
 #include "tsdata/utility_files.h"
+#include "zov/bind/datasets.h"
 #include "zov/bind/dates.h"
 #include "zov/bind/formats.h"
 #include "zov/bind/logprint.h"
@@ -198,6 +201,11 @@ int x12rdrow(stepContext& step, groupContext& group, std::int64_t rowsWritten,
   } else if (value) {
     group.lastObservation = rowsWritten;
   }
+  if (rowsWritten == 0) {
+    dataSetRequest query = step.inputRequest;
+    query.requestCode = kRequestQuery;
+    group.firstObservationNumber = xdsqry(&query) == 0 ? query.directAccess : 0;
+  }
   if (rowsWritten == 0)
     for (int i = 0; i < step.byVarCount; ++i) {
       const stepVariable& v = step.byVars[i];
@@ -372,12 +380,71 @@ bool transposeRows(stepContext& s, const groupRead& g) {
   return true;
 }
 
+// The date text of a time value in the DATE= variable's format; the number
+// when the format is not known.
+std::string timeValueText(hostSession* session, const stepDataRows& rows,
+                          double t) {
+  int handle = 0;
+  // xfmwrite writes the format's default width, blank-padded, and no end.
+  char text[401];
+  std::memset(text, ' ', sizeof text);
+  if (xfmfind(session, rows.dateFormatToUse, 32, kFormatKind, nullptr,
+              &handle) == 0 &&
+      xfmwrite(t, 0, handle, text) == 0) {
+    const std::string_view v(text, 400);
+    const std::size_t a = v.find_first_not_of(' ');
+    const std::size_t b = v.find_last_not_of(' ');
+    if (a != std::string_view::npos) return std::string(v.substr(a, b - a + 1));
+  }
+  char number[32];
+  std::snprintf(number, sizeof number, "%.17g", t);
+  return number;
+}
+
+// 637/9277 (BY) or 9278: the first date that repeats the one before it,
+// with the line of the file that repeats it.  False when the line is not
+// known (the caller says 421/1024 or 637/9274).
+bool duplicateDateMessage(const groupContext& group, const stepContext& step,
+                          const groupRead& g, const msgArg& name, bool by) {
+  const double* t = group.timeValues;
+  std::int64_t i = 1;
+  while (i < g.r && !(t[i] == t[i - 1])) ++i;
+  if (i >= g.r || group.firstObservationNumber < 1) return false;
+  dataSetHandle* data = step.inputRequest.dataSet;
+  attributeLine line;
+  line.observation = group.firstObservationNumber + i;
+  attributeText full;
+  if (xdsattr(data, kAttrObservationLine, &line) != 0 ||
+      xdsattr(data, kAttrFullName, &full) != 0)
+    return false;
+  const std::string date = timeValueText(g.session, step, t[i]);
+  xmsput(g.session, kCatX12,
+         by ? msgno::kDuplicateDateAt : msgno::kDuplicateDateAtNoBy,
+         {name, date.c_str(), static_cast<long long>(line.line),
+          msgArg::chars(full.length, full.text)});
+  return true;
+}
+
+// A time ID the interval cannot be inferred from: in a step without BY the
+// message speaks of the step's series, not of a BY group; a repeated date
+// is named, with the line of the file that repeats it.
+void timeIdMessage(const groupContext& group, const stepContext& step,
+                   const groupRead& g, int status) {
+  const bool by = step.byVarCount > 0;
+  const msgArg name = msgArg::chars(g.nameLength, step.dateIdName);
+  const int number = inferenceMessage(status);
+  if (number == 1024 && duplicateDateMessage(group, step, g, name, by)) return;
+  if (by)
+    xmsput(g.session, kCatSeries, number, {name});
+  else
+    xmsput(g.session, kCatX12, msgno::kTimeIdNoBy + number - 1020, {name});
+}
+
 // Steps 7-8: time values, interval and period; false when the group's time
 // axis cannot be used.
 bool readTimeAxis(groupContext& group, stepContext& step, const groupRead& g) {
   hostSession* session = g.session;
   const std::int64_t r = g.r;
-  const int nameLength = g.nameLength;
   if (!g.hasDate) {
     if (group.stepInterval.kind == 0) group.stepInterval = step.proc.interval;
     if (step.proc.startGiven)
@@ -392,8 +459,7 @@ bool readTimeAxis(groupContext& group, stepContext& step, const groupRead& g) {
         inferDays(group, step, static_cast<int>(r), &inferred);
     if (inferStatus != 0) {
       unusable(step);
-      xmsput(session, kCatSeries, inferenceMessage(inferStatus),
-             {msgArg::chars(nameLength, step.dateIdName)});
+      timeIdMessage(group, step, g, inferStatus);
       return false;
     }
     const int p = arimaPeriod(step);

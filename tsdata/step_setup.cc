@@ -644,6 +644,24 @@ bool openDataList(outputLabels& labels, stepContext& step, setupState& st) {
   return true;
 }
 
+// A DATE= variable of text: its first value that is no date, with the line
+// of the file, and the forms of the dates that are read.
+void textDateMessage(const setupState& st, const stepVariable& dateVar) {
+  const msgArg name = msgArg::chars(dateVar.nameLength, dateVar.name);
+  attributeFirstText first;
+  first.variable = dateVar.number;
+  attributeText data;
+  if (xdsattr(st.data, kAttrFirstText, &first) == 0 &&
+      xdsattr(st.data, kAttrFullName, &data) == 0) {
+    xmsput(
+        st.session, kCatX12, msgno::kDateColumnText,
+        {name, msgArg::chars(first.text.length, first.text.text),
+         static_cast<int>(first.line), msgArg::chars(data.length, data.text)});
+  } else {
+    xmsput(st.session, kCatX12, msgno::kDateColumnMixed, {name});
+  }
+}
+
 // Step 5: the date ID variable, bound and described.
 bool bindDateVariable(outputLabels& labels, stepContext& step, setupState& st) {
   if (!st.hasDate) return true;
@@ -664,8 +682,7 @@ bool bindDateVariable(outputLabels& labels, stepContext& step, setupState& st) {
     std::memcpy(step.dateFormatToUse,
                 noFormat ? step.dateInformat : step.dateFormat, 32);
     if (d.type != kNumeric) {
-      xmsput(st.session, kCatSeries, 1018,
-             {msgArg::chars(dateVar.nameLength, dateVar.name)});
+      textDateMessage(st, dateVar);
       xrcset(kRcDataError, kRcKindPlain);
       step.accepted = 0;
       return false;

@@ -262,6 +262,37 @@ cellKind classify(const cell& c, double* value) {
   return cellKind::text;
 }
 
+// The variables of the header row; false with the error when a name is not
+// valid or given twice, or when the row is one field that another separator
+// would split.
+bool readHeader(const std::vector<cell>& fields, csvTable* t,
+                csvError* error) {
+  // A file written with another separator (semicolons where the decimal
+  // mark is a comma, or tabs) reads as one field per line.
+  if (fields.size() == 1 &&
+      fields[0].text.find_first_of(";\t") != std::string::npos) {
+    *error = {csvProblem::otherSeparator, 1, 1, fields[0].text};
+    return false;
+  }
+  std::set<std::string> seen;
+  for (std::size_t k = 0; k < fields.size(); ++k) {
+    const std::string name(trimBlanks(fields[k].text));
+    const int column = static_cast<int>(k) + 1;
+    if (!isValidName(name)) {
+      *error = {csvProblem::badName, 1, column, name};
+      return false;
+    }
+    if (!seen.insert(upperCase(name)).second) {
+      *error = {csvProblem::duplicateName, 1, column, name};
+      return false;
+    }
+    csvColumn col;
+    col.name = name;
+    t->columns.push_back(col);
+  }
+  return true;
+}
+
 }  // namespace
 
 bool scanCsv(csvInput& input, csvTable* table,
@@ -278,22 +309,7 @@ bool scanCsv(csvInput& input, csvTable* table,
   }
   if (!r.next(&fields, error)) return false;
   csvTable t;
-  std::set<std::string> seen;
-  for (std::size_t k = 0; k < fields.size(); ++k) {
-    const std::string name(trimBlanks(fields[k].text));
-    const int column = static_cast<int>(k) + 1;
-    if (!isValidName(name)) {
-      *error = {csvProblem::badName, 1, column, name};
-      return false;
-    }
-    if (!seen.insert(upperCase(name)).second) {
-      *error = {csvProblem::duplicateName, 1, column, name};
-      return false;
-    }
-    csvColumn col;
-    col.name = name;
-    t.columns.push_back(col);
-  }
+  if (!readHeader(fields, &t, error)) return false;
   const std::size_t width = t.columns.size();
 
   // The type of every column, and where each block of records starts.
@@ -385,6 +401,10 @@ bool scanCsv(csvInput& input, csvTable* table,
     const bool anyDay = s.day || s.month || s.quarter;
     if (s.text || (anyDay && s.datetime) || (s.quotedEmpty && !s.valued)) {
       col.numeric = false;
+      if (!textCells[k].empty()) {
+        col.firstText = textCells[k].front().text;
+        col.firstTextLine = textCells[k].front().line;
+      }
       col.length = static_cast<int>(std::max<std::size_t>(s.longest, 1));
     } else if (s.datetime) {
       col.format = "DATETIME";
@@ -411,6 +431,20 @@ bool scanCsv(csvInput& input, csvTable* table,
   *table = std::move(t);
   *checkpoints = std::move(marks);
   return true;
+}
+
+std::int64_t csvRecordLine(csvInput& input, std::size_t width,
+                           const csvCheckpoint& from, std::int64_t skip) {
+  reader r(input, from);
+  std::vector<cell> fields;
+  csvError error;
+  for (std::int64_t k = 0; !r.done();) {
+    const std::int64_t line = r.line();
+    if (!r.next(&fields, &error)) return 0;
+    if (blankLine(fields, width)) continue;
+    if (k++ == skip) return line;
+  }
+  return 0;
 }
 
 bool readCsvRecords(csvInput& input, const csvTable& layout,

@@ -30,6 +30,7 @@ namespace zov::host::data {
 // What went wrong in a file (catalogue numbers of the host data messages).
 enum class csvProblem {
   none = 0,
+  otherSeparator = 55,  // a one-field header that holds semicolons or tabs
   unterminatedQuote = 11,
   afterQuote = 12,
   raggedRow = 13,
@@ -73,6 +74,10 @@ struct csvColumn {
   int length = 8;      // bytes
   std::string format;  // display format name, empty when none
   int formatWidth = 0;
+  // A text column: its first cell that is no number and no date, and the
+  // line of that cell (0 when there is none).
+  std::string firstText;
+  std::int64_t firstTextLine = 0;
 };
 
 // The observations of a data set: `count` records of `observationLength`
@@ -124,6 +129,11 @@ struct csvCheckpoint {
 // or unreadable file.
 bool scanCsv(csvInput& input, csvTable* table,
              std::vector<csvCheckpoint>* checkpoints, csvError* error);
+
+// The line on which record `skip` after a checkpoint of the scan starts
+// (blank lines are no records); 0 when the file no longer holds it.
+std::int64_t csvRecordLine(csvInput& input, std::size_t width,
+                           const csvCheckpoint& from, std::int64_t skip);
 
 // Reads `rows` records from a checkpoint of the scan into `out` (rows x
 // observationLength bytes), typed as the scan settled.  False when the file

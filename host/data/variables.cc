@@ -129,6 +129,34 @@ int engine::xdsattr(dataSetHandle* handle, int code, void* value) {
       *static_cast<std::int32_t*>(value) =
           static_cast<std::int32_t>(ds->vars.size());
       return 0;
+    case kAttrObservationLine: {
+      // From the checkpoint of the observation's block, the records are
+      // counted again: a quoted value may span lines and blank lines are no
+      // records, so the line is not the observation number plus one.
+      auto* l = static_cast<attributeLine*>(value);
+      const std::int64_t k = l->observation - 1;
+      if (ds->output || ds->source == nullptr || k < 0 || k >= ds->count)
+        return -1;
+      const std::int64_t b = k / kCsvBlockRows;
+      if (b >= static_cast<std::int64_t>(ds->checkpoints.size())) return -1;
+      l->line = csvRecordLine(*ds->source, ds->layout.columns.size(),
+                              ds->checkpoints[static_cast<std::size_t>(b)],
+                              k - b * kCsvBlockRows);
+      return l->line > 0 ? 0 : -1;
+    }
+    case kAttrFirstText: {
+      auto* f = static_cast<attributeFirstText*>(value);
+      const std::size_t v = static_cast<std::size_t>(f->variable - 1);
+      if (ds->output || f->variable < 1 || v >= ds->layout.columns.size() ||
+          ds->layout.columns[v].firstTextLine == 0)
+        return -1;
+      const csvColumn& c = ds->layout.columns[v];
+      f->line = c.firstTextLine;
+      const std::size_t n = std::min(c.firstText.size(), sizeof f->text.text);
+      std::memcpy(f->text.text, c.firstText.data(), n);
+      f->text.length = static_cast<std::int16_t>(n);
+      return 0;
+    }
     default:
       return -1;
   }

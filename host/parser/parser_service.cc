@@ -482,8 +482,11 @@ class programRunner {
         e->close(o.handle, true);
       } else if (partial && !e->writeFailed(o.handle) &&
                  e->writtenByGoodGroups(o.handle) == 0) {
+        // 43 speaks of BY groups; a step without BY (return code 1008, not
+        // 108) adjusted no series (65).
         const std::string name = e->nameOf(o.handle);
-        rt_.message(parser::kCatParser, e->written(o.handle) == 0 ? 42 : 43,
+        const int failed = *rc == kRcByGroupFailedBy ? 43 : 65;
+        rt_.message(parser::kCatParser, e->written(o.handle) == 0 ? 42 : failed,
                     {name.c_str()});
         e->close(o.handle, false, false);
       } else {

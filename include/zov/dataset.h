@@ -185,6 +185,17 @@ struct attributeText {
   char text[256] = {};
 };
 
+// The values of xdsattr codes 36 and 37.
+struct attributeLine {
+  std::int64_t observation = 0;
+  std::int64_t line = 0;
+};
+struct attributeFirstText {
+  std::int32_t variable = 0;
+  std::int64_t line = 0;
+  attributeText text;  // up to 256 characters
+};
+
 // Data-set attribute codes (xdsattr).  The value's type is given with each.
 inline constexpr int kAttrObservations = 2;  // int64: observations
 inline constexpr int kAttrObservationsKnown =
@@ -200,6 +211,13 @@ inline constexpr int kAttrView = 35;         // int32: 1 for a view (never here)
 inline constexpr int kAttrFullName = 81;     // attributeText: "LIBRARY.MEMBER"
 inline constexpr int kAttrVariables = 95;    // int32: number of variables
 inline constexpr int kAttrMarkCopies = 128;  // int32: 1 copies must be marked
+// attributeLine in and out: the line of the data set's file on which the
+// observation `observation` (1-based) starts.
+inline constexpr int kAttrObservationLine = 36;
+// attributeFirstText in and out: of the character variable `variable`, the
+// first value that is no number and no date, with its line.  A negative
+// status when the variable has none.
+inline constexpr int kAttrFirstText = 37;
 // xdsattrn codes (attributes that take a list of variable numbers).
 inline constexpr int kAttrnTimeId = 66;  // the time-ID variable
 

@@ -151,7 +151,10 @@ TEST(GuideStatements, EveryOptionOfTheGrammarsAndNoOther) {
       {"X12", &kX12Grammar}, {"EVENT", &kEventGrammar},
       {"DATEKEY", &kDatekeyGrammar}};
   std::set<std::pair<std::string, std::string>> known;  // procedure, name
-  for (const auto& [procedure, g] : grammars) {
+  for (const auto& [name, g] : grammars) {
+    // A lambda captures a variable, not a structured binding (C++20 allows
+    // both, clang 14 only the variable).
+    const char* const procedure = name;
     for (const grammar::statement& st : g->statements) {
       const std::vector<std::string> names = spellings(st.names);
       known.insert({procedure, names.front()});

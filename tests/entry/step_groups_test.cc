@@ -168,7 +168,8 @@ TEST_F(StepGroups, TimeIdProblemsSkipTheirGroupAndTheOthersRun) {
   auto out =
       f.run("proc x12 data=t.g date=date outstat=t.st; by g; var y; run;");
   EXPECT_EQ(out.steps[0].returnCode, 108);
-  EXPECT_TRUE(f.logContains("The time ID variable date has duplicate values"));
+  EXPECT_TRUE(f.logContains(
+      "The date 01MAR2000 of the time ID variable date appears twice"));
   EXPECT_TRUE(f.logContains(
       "The values of the time ID variable date are not in ascending order"));
   EXPECT_TRUE(

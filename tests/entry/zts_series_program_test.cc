@@ -74,13 +74,15 @@ TEST(ZtsSeriesProgram, DataThatDoNotFitTheStep) {
        637,
        39,
        {4, 12}},
-      {"repeated date", duplicate, ";", kCatSeries, 1024, {"date"}},
-      {"date before the previous one",
-       backwards,
+      // No BY statement: the messages speak of the step's series, and the
+      // repeated date is named with its line.
+      {"repeated date",
+       duplicate,
        ";",
-       kCatSeries,
-       1023,
-       {"date"}},
+       637,
+       9278,
+       {"date", "01JAN1990", 3, "T.S"}},
+      {"date before the previous one", backwards, ";", 637, 9273, {"date"}},
   };
   for (const row& r : kRows) {
     SCOPED_TRACE(r.what);

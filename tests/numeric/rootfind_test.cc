@@ -133,8 +133,12 @@ TEST(RootFinder, Degree36) {
     return ((seed >> 8) & 0xFFFF) / 65536.0;
   };
   for (int k = 0; k < 16; ++k) {
-    const cplx r =
-        std::polar(1.05 + 1.5 * uniform(), M_PI * (0.02 + 0.96 * uniform()));
+    // Two draws in the order written: as the arguments of one call their
+    // order would be the compiler's (g++ draws the angle first, clang the
+    // modulus), and so would the polynomial.
+    const double angle = M_PI * (0.02 + 0.96 * uniform());
+    const double modulus = 1.05 + 1.5 * uniform();
+    const cplx r = std::polar(modulus, angle);
     zeros.push_back(r);
     zeros.push_back(std::conj(r));
   }

@@ -93,7 +93,10 @@ TEST_F(Prep, VerdictsOnTheValues) {
          v[7] = 0;
          return v;
        }(),
-       0, 0, 0, "multiplicative decomposition needs values above zero"},
+       0, 0, 0,
+       "Value 8 of the series y (0, at AUG2000) is zero or negative, which "
+       "neither the multiplicative decomposition (MODE=MULT, the X-11 "
+       "default) nor"},
       {"pseudo-additive zero",
        [] {
          auto v = ramp(36);

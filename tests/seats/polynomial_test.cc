@@ -257,8 +257,15 @@ TEST(RootFinderTest, KnownRootsAsMultisets) {
       std::vector<cplx> roots;
       while (static_cast<int>(roots.size()) < degree) {
         double scale = kind == 2 ? 1000 : 1;  // far roots
-        cplx z(u(gen) * scale, u(gen) * scale);
-        if (kind == 1) z = cplx(0.5, 0.2) + 0.05 * cplx(u(gen), u(gen));
+        // Each draw in a statement of its own: as two arguments of one call
+        // their order would be the compiler's, and so would the roots (g++
+        // draws the imaginary part first).
+        const double y = u(gen), x = u(gen);
+        cplx z(x * scale, y * scale);
+        if (kind == 1) {
+          const double b = u(gen), a = u(gen);
+          z = cplx(0.5, 0.2) + 0.05 * cplx(a, b);
+        }
         if (static_cast<int>(roots.size()) + 2 <= degree && u(gen) > 0) {
           roots.push_back(z);
           roots.push_back(std::conj(z));
@@ -398,7 +405,9 @@ TEST(SpectralFactorTest, RebuildsMovingAverages) {
     SCOPED_TRACE(degree);
     std::vector<cplx> roots;
     while (static_cast<int>(roots.size()) < degree) {
-      const cplx z = std::polar(0.2 + 0.6 * std::fabs(u(gen)), M_PI * u(gen));
+      // The draws in the order g++ gave the arguments (see above).
+      const double angle = M_PI * u(gen);
+      const cplx z = std::polar(0.2 + 0.6 * std::fabs(u(gen)), angle);
       if (static_cast<int>(roots.size()) + 2 <= degree) {
         roots.push_back(z);
         roots.push_back(std::conj(z));

@@ -18,8 +18,6 @@
 namespace zov::ztstest {
 namespace {
 
-constexpr double M = kMissing;
-
 using ZtsRead = objectTest;
 
 // Four months; b holds a value beyond the read limit (1e153 > 2^512/100,

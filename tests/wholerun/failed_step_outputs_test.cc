@@ -56,8 +56,8 @@ const char* const kFailedStepProgram =
 TEST(FailedStepOutputs, EveryGroupFailedKeepsTheEarlierDataSets) {
   const failingSeries cases[] = {
       {"negative values under the log", scaled(seasonalWalk(144, 12, 5), -1.0),
-       "values above zero"},
-      {"all zeros", std::vector<double>(144, 0.0), "values above zero"},
+       "has no logarithm"},
+      {"all zeros", std::vector<double>(144, 0.0), "has no logarithm"},
       {"24 months", seasonalWalk(24, 12, 6), "shorter than three years"},
       {"deterministic seasonality", deterministicSeasonal(), "zero throughout"},
   };

@@ -72,7 +72,8 @@ TEST(FailureReasons, EachFailedSeriesHasAnErrorWithItsNameAndReason) {
   const Case cases[] = {
       {"preparation: a value at or below zero in a multiplicative run",
        series(negated(ordinarySeries())), "transform function=log; x11;",
-       "The multiplicative decomposition needs values above zero."},
+       "is zero or negative and has no logarithm, which TRANSFORM "
+       "FUNCTION=LOG takes of every value."},
       {"preparation: a short series", series(seasonalWalk(30, 12, 32)), "x11;",
        "The series is shorter than three years."},
       {"preparation: every value above 1e13",
