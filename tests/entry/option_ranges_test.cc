@@ -358,7 +358,7 @@ TEST_F(OptionRanges, StatementCombinationsRefusedWithTheirReasons) {
   struct combination {
     const char* program;
     int message;
-    bool refused;  // else a warning and the step goes on
+    bool refused = true;  // else a warning and the step goes on
   };
   const combination kCombinations[] = {
       {"proc x12 data=t.s start=jan2000; var y; x11 trendma=1; run;", 8304,
