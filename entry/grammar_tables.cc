@@ -748,25 +748,31 @@ constexpr choice kAutomdlPrint[] = {
     {.names = "ONLY", .does = {bit(opt::automdl::printOnly)}}};
 // The automatic model method's search: ARMA orders up to 4 nonseasonal and
 // 2 seasonal, differencing up to 2 nonseasonal and 1 seasonal (its unit-root
-// tests go no further).
+// tests go no further).  Each is a pair: an empty or half list is refused
+// at the statement, never read as zeros.
 constexpr element kMaxOrder[] = {{.kind = valueKind::integer,
                                   .slot = opt::automdl::maxOrderSlot,
+                                  .optional = false,
                                   .values = from(1, 4)},
                                  {.kind = valueKind::integer,
                                   .slot = opt::automdl::maxOrderSeasonalSlot,
+                                  .optional = false,
                                   .values = from(1, 2)}};
-constexpr element kFixedDiff[] = {
-    {.kind = valueKind::integer,
-     .slot = opt::automdl::diffOrderSlot,
-     .values = from(0, 2)},
-    {.kind = valueKind::integer,
-     .slot = opt::automdl::diffOrderSeasonalSlot,
-     .values = from(0, 1)}};
+constexpr element kFixedDiff[] = {{.kind = valueKind::integer,
+                                   .slot = opt::automdl::diffOrderSlot,
+                                   .optional = false,
+                                   .values = from(0, 2)},
+                                  {.kind = valueKind::integer,
+                                   .slot = opt::automdl::diffOrderSeasonalSlot,
+                                   .optional = false,
+                                   .values = from(0, 1)}};
 constexpr element kMaxDiff[] = {{.kind = valueKind::integer,
                                  .slot = opt::automdl::maxDiffSlot,
+                                 .optional = false,
                                  .values = from(1, 2)},
                                 {.kind = valueKind::integer,
                                  .slot = opt::automdl::maxDiffSeasonalSlot,
+                                 .optional = false,
                                  .values = from(1, 1)}};
 constexpr choice kDiffId[] = {{.names = "EXACT", .value = 1},
                               {.names = "COND|CONDITIONAL", .value = 0},

@@ -426,6 +426,8 @@ int x12pars(outputContext& out, stepContext& stepRec) {
   }
 
   // 11. After the walk.
+  x12conflicts(stepRec);
+  if (!stepRec.accepted) return 0;
   x12uvars(out, stepRec, proc);
   if (!stepRec.accepted) return 0;
   x12amdfn(stepRec);

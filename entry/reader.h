@@ -54,6 +54,9 @@ void x12tabls(outputLabels& labels, stepContext& step,
 void x12uvars(outputLabels& labels, stepContext& step, statementNode& procNode);
 // The AUTOMDL completion messages (when AUTOMDL was read).
 void x12amdfn(stepContext& state);
+// Statements that contradict each other: an error ends the reading (3000),
+// a combination seldom meant gets a warning.
+void x12conflicts(stepContext& state);
 
 // ---- helpers for the statement readers ----
 

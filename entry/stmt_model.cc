@@ -283,4 +283,45 @@ void x12amdfn(stepContext& state) {
   }
 }
 
+// Statements that contradict each other.  A conflict that no series can
+// resolve ends the step as a statement error before any data is read (one
+// message, not one per series and BY group); a combination that runs but
+// is seldom meant gets a warning.  A stored model (MDLINFOIN=) may replace
+// the transformation series by series, so the automatic choice is judged
+// here only without one; the per-series checks still hold then.
+void x12conflicts(stepContext& state) {
+  const transformOptions& t = state.transform;
+  const bool otherFunction = t.functionLog || t.functionSqrt ||
+                             t.functionNone || t.functionInverse ||
+                             t.functionLogistic;
+  const bool logInEffect =
+      state.transformGiven &&
+      (t.power.given ? t.power.value == 0 : t.functionLog != 0);
+  const bool autoInEffect = state.transformGiven && !t.power.given &&
+                            t.functionAuto && !otherFunction &&
+                            state.mdlInfoIn.handle == nullptr;
+  const x11Options& x = state.x11;
+  if (state.x11Given && x.mode.given && autoInEffect) {
+    message637(872);
+    statementError(state);
+    return;
+  }
+  const estimateOptions& e = state.estimate;
+  if (state.estimateGiven && e.exactGiven && !(e.exactAr && e.exactMa)) {
+    const char* automatic = state.automdlGiven ? "AUTOMDL"
+                            : autoInEffect     ? "TRANSFORM FUNCTION=AUTO"
+                            : state.regression.aicTestGiven
+                                ? "REGRESSION AICTEST="
+                                : nullptr;
+    if (automatic != nullptr) {
+      message637(9204, {e.exactMa ? "MA" : "NONE", automatic});
+      statementError(state);
+      return;
+    }
+  }
+  if (state.x11Given && x.mode.given && x.mode.value == opt::x11::modeAdd &&
+      logInEffect)
+    message637(9202, {t.power.given ? "POWER=0" : "FUNCTION=LOG"});
+}
+
 }  // namespace zov

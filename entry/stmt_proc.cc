@@ -2,8 +2,11 @@
 // reader's walk reaches: interval and seasonal period, dating, span,
 // printing and plot requests, spectrum options and INEVENT=.  The data sets
 // and variable lists of the node are read by x12pars before the walk.
+#include <algorithm>
 #include <cstring>
+#include <string>
 
+#include "common/parsed_lists.h"
 #include "common/rvk_calls.h"
 #include "entry/reader.h"
 #include "entry/stmt_common.h"
@@ -143,6 +146,19 @@ bool readStart(procOptions& proc, const char* text) {
                         proc.startYear, proc.startPeriod);
 }
 
+// The name DATE= gives, as written ("" when there is none).
+std::string dateNameOf(const statementNode& node) {
+  const optionSlot& date = node.slot(opt::proc::dateSlot);
+  const char* text = nullptr;
+  int length = 0;
+  if (date.type != slotNameList ||
+      parsnth(static_cast<const nameListBlock*>(date.pointer), 0, &text,
+              &length) != 0 ||
+      text == nullptr)
+    return {};
+  return std::string(text, static_cast<std::size_t>(std::max(length, 0)));
+}
+
 // Opens the step's event set for INEVENT= and loads its definitions.
 void readInEvent(stepContext& state, const statementNode& node) {
   const optionSlot& s = node.slot(opt::proc::inEventSlot);
@@ -238,12 +254,20 @@ void x12proc(outputContext& out, stepContext& stepRec, statementNode& node) {
     }
   }
 
-  // 2. Dating: DATE= when its variable is in DATA=, else START=.
-  if (node.slot(opt::proc::dateSlot).given() &&
-      stepRec.dateVariable != nullptr) {
+  // 2. Dating: DATE= when its variable is in DATA=, else START=.  The
+  // statement takes one of the two; when both are given the one not used
+  // is named in a warning, so that no date is taken silently.
+  const bool dateGiven = node.slot(opt::proc::dateSlot).given();
+  const bool startGiven = node.slot(opt::proc::startSlot).given();
+  if (dateGiven && startGiven) {
+    const std::string name = dateNameOf(node);
+    message637(stepRec.dateVariable != nullptr ? 9200 : 9201,
+               {procNameOf(out), name.c_str()});
+  }
+  if (dateGiven && stepRec.dateVariable != nullptr) {
     proc.date.given = 1;
     proc.date.value = *stepRec.dateVariable;
-  } else if (node.slot(opt::proc::startSlot).given()) {
+  } else if (startGiven) {
     proc.startGiven = 1;
     if (x12ckper(&proc.interval, &proc.period, true) != 0) {
       groupFailure(stepRec);

@@ -51,11 +51,20 @@ void x12x11(stepContext& state, statementNode& node) {
 
   // MODE=: the last of MULT, ADD, LOGADD, PSEUDOADD (in this order) wins.
   // MODE=: the mode bits are the mode codes.
+  // A later X11 statement overrides the mode of an earlier one; a
+  // different mode is named, so that the decomposition used is never a
+  // surprise.
   if (node.bit(opt::x11::mode)) {
+    std::int32_t code = 0;
+    for (int c = opt::x11::modeMult; c <= opt::x11::modePseudoAdd; ++c)
+      if (node.bit(c)) code = c;
+    static constexpr const char* kModes[] = {"", "MULT", "ADD", "LOGADD",
+                                             "PSEUDOADD"};
+    if (x.mode.given && x.mode.value != code && code >= 1 && code <= 4 &&
+        x.mode.value >= 1 && x.mode.value <= 4)
+      message637(9203, {kModes[code], kModes[x.mode.value]});
     x.mode.given = 1;
-    x.mode.value = 0;
-    for (int code = opt::x11::modeMult; code <= opt::x11::modePseudoAdd; ++code)
-      if (node.bit(code)) x.mode.value = code;
+    x.mode.value = code;
   }
   if (node.bit(opt::x11::outFcst)) state.forecast.outFcst = 1;
 

@@ -58,6 +58,10 @@ void endBeforeStart(int kind, const char* name, int length) {
   xmsput(currentSession(), kCatEvent, number, {msgArg::chars(length, name)});
 }
 
+// The largest duration or shift of a row: the longest series a step reads
+// (0xFFFFFFF observations), as DURATION= and SHIFT= of EVENTDEF take it.
+constexpr double kMostCounted = 268435455;
+
 eventKey keyOf(const eventRow& r) {
   eventKey k;
   k.length = static_cast<std::int16_t>(trimlen(r.keyName, 32));
@@ -75,16 +79,26 @@ int attributes(eventSet* set, const char* name, bool datekey) {
   eventAttrValues v;
   evattrinit(&v);
   v.value = r.valueNumber;
-  auto duration = [](double x) {
-    if (notFinite(x)) return -1.0;
-    return x < 0 ? kMissing : x;
+  const int nameLength = trimlen(name, kEventNameMax);
+  // A duration or shift counts observations or pulse intervals: as the
+  // statement takes them, at most the longest series a step reads.  A value
+  // beyond that (1e20, say) is named and not used; it is never cast.
+  auto counted = [&](double x, const char* column, double low) {
+    if (notFinite(x) || (x >= low && x <= kMostCounted)) return x;
+    xmsput(currentSession(), kCatEvent, 9000,
+           {column, msgArg::chars(nameLength, name), x, static_cast<int>(low),
+            static_cast<int>(kMostCounted)});
+    return kMissing;
   };
-  v.durBefore = duration(r.durBeforeNumber);
-  v.durAfter = duration(r.durAfterNumber);
-  v.shift = r.shiftNumber;
+  auto duration = [&](double x, const char* column) {
+    if (notFinite(x)) return -1.0;
+    return x < 0 ? kMissing : counted(x, column, 0);
+  };
+  v.durBefore = duration(r.durBeforeNumber, "_DUR_BEFORE_");
+  v.durAfter = duration(r.durAfterNumber, "_DUR_AFTER_");
+  v.shift = counted(r.shiftNumber, "_SHIFT_", -kMostCounted);
   v.tcParm = r.tcParmNumber;
   v.type = evtypcd(r.typeText, trimlen(r.typeText, 32));
-  const int nameLength = trimlen(name, kEventNameMax);
   if (!dot(r.locale, 32)) {
     d->g.localeGiven = 1;
     d->localeLength = static_cast<std::int16_t>(trimlen(r.locale, 32));

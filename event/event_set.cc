@@ -9,6 +9,7 @@
 #include "event/event.h"
 #include "event/internal.h"
 #include "interval/calendar.h"
+#include "numeric/whole_number.h"
 #include "zov/bind/datasets.h"
 #include "zov/bind/formats.h"
 #include "zov/bind/session.h"
@@ -494,7 +495,13 @@ namespace evinternal {
 
 void setGiven(eventDefinition* d, int code, double value) {
   auto& g = d->g;
-  const auto whole = static_cast<std::int32_t>(std::trunc(value));
+  // VALUE= and TCPARM= are numbers; every other attribute is a whole
+  // number, and a value that no int holds is not set (the readers refuse
+  // such values with their reason before they come here).
+  const bool number = code == 3 || code == 4;
+  if (!number && !fitsInt32(value)) return;
+  const std::int32_t whole =
+      number ? 0 : static_cast<std::int32_t>(std::trunc(value));
   switch (code) {
     case 3:
       g.valueGiven = 1;

@@ -355,6 +355,11 @@ void evoutrows(eventSet* set, eventDataSet* out) {
   evrowdflt(r);
   const bool namesOnly = out->predefinedKeysOption != 0;
   const bool datekeyForm = out->datekeyForm == 2;
+  std::int64_t rows = 0;
+  auto emit = [&]() {
+    put(out);
+    ++rows;
+  };
   // The predefined DATEKEY events the set does not define itself.
   if (namesOnly && out->withPredefinedKeys != 0) {
     char locale[33];
@@ -380,7 +385,7 @@ void evoutrows(eventSet* set, eventDataSet* out) {
         setText(&r->localeLength, r->locale, 32, locale, localeLength);
       else
         setDot(&r->localeLength, r->locale);
-      put(out);
+      emit();
     }
   }
   const msgArg kind = catalogueText(datekeyForm ? 476 : 475);
@@ -393,7 +398,7 @@ void evoutrows(eventSet* set, eventDataSet* out) {
     else
       setDot(&r->labelLength, r->label, 256);
     if (namesOnly) {
-      put(out);
+      emit();
       continue;
     }
     const msgArg name = msgArg::chars(d->nameLength, d->name);
@@ -416,7 +421,7 @@ void evoutrows(eventSet* set, eventDataSet* out) {
         for (int k = 0; k < d->keyCount; ++k) {
           setText(&r->keyNameLength, r->keyName, 32, d->keys[k].text,
                   d->keys[k].length);
-          put(out);
+          emit();
         }
         setDot(&r->keyNameLength, r->keyName);
         int at = 0;
@@ -426,7 +431,7 @@ void evoutrows(eventSet* set, eventDataSet* out) {
           if (g <= 0 || at + g > d->timingCount) break;
           timingGroup(r, d->timings + at, g,
                       static_cast<int>(d->timingKinds[at] / 256));
-          put(out);
+          emit();
           at += g;
         }
         resetTimings(r);
@@ -446,7 +451,7 @@ void evoutrows(eventSet* set, eventDataSet* out) {
         attributeColumns(r, d);
         setText(&r->keyNameLength, r->keyName, 32, d->members->name,
                 d->members->nameLength);
-        put(out);
+        emit();
         setDot(&r->keyNameLength, r->keyName);
         break;
       case kClassComb:
@@ -478,7 +483,7 @@ void evoutrows(eventSet* set, eventDataSet* out) {
           setDot(&r->ruleTextLength, r->ruleText);
         for (const eventName* m = d->members; m != nullptr; m = m->nextName) {
           setText(&r->keyNameLength, r->keyName, 32, m->name, m->nameLength);
-          put(out);
+          emit();
         }
         setDot(&r->keyNameLength, r->keyName);
         break;
@@ -487,6 +492,9 @@ void evoutrows(eventSet* set, eventDataSet* out) {
         break;
     }
   }
+  // A data set without rows is written, but no step can read it back:
+  // the host refuses an input without observations.
+  if (rows == 0) xmsput(currentSession(), kCatEvent, 9001, {kind});
 }
 
 void evdumdef(eventSet* set, const eventInput* input) {

@@ -59,25 +59,24 @@ double variance(const estimationResults& s) {
 }
 
 // The unscaled variance of the c-th free ARMA coefficient (from 1): the
-// diagonal of the covariance block that the estimation placed in arimaWork
-// (columns of workArrayLength + 72), missing where the block does not
-// reach.  The estimation places the block only when all of it fits the 25
-// workArrayLength + 1908 doubles of arimaWork; a model with more free
-// coefficients than that (a stored AR factor of 28 lags, say) has no
-// variances there, and the doubles beyond the block are not its own.
+// diagonal of the covariance of the last fit (columns of workArrayLength +
+// 72), the matrix the listing of the estimates reads, so that the written
+// model carries the standard errors the listing prints, for any number of
+// coefficients.  Without that matrix, the copy the estimation placed in
+// arimaWork when it fitted there (25 workArrayLength + 1908 doubles);
+// missing where neither reaches.
 double armaVariance(const groupLayout& groupLayout,
                     const regarimaWork& regarima, int c) {
+  if (c < 1) return kMissing;
   const std::size_t lc =
       static_cast<std::size_t>(groupLayout.workArrayLength) + 72;
+  const std::size_t at = static_cast<std::size_t>(c - 1) * (lc + 1);
+  if (!regarima.armaCovariance.empty())
+    return at < regarima.armaCovariance.size() ? regarima.armaCovariance[at]
+                                               : kMissing;
   const std::size_t capacity =
       25 * static_cast<std::size_t>(groupLayout.workArrayLength) + 1908;
-  const std::size_t at = static_cast<std::size_t>(c - 1) * (lc + 1);
-  std::size_t reach = capacity;
-  if (const std::size_t n = regarima.armaCovariance.size() / lc; n > 0) {
-    reach = (n - 1) * lc + n;  // through the last diagonal
-    if (reach > capacity) return kMissing;
-  }
-  return c >= 1 && at < reach ? regarima.arimaWork[at] : kMissing;
+  return at < capacity ? regarima.arimaWork[at] : kMissing;
 }
 
 }  // namespace

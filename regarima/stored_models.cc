@@ -12,6 +12,7 @@
 #include "interval/cycle.h"
 #include "interval/interval_text.h"
 #include "numeric/missing.h"
+#include "numeric/whole_number.h"
 #include "tsdata/event_time_index.h"
 #include "tsdata/step_data.h"
 #include "zov/bind/formats.h"
@@ -183,7 +184,7 @@ bool stockDay(const modelParmEntry& e, double p, std::int32_t& day) {
     msg(87, {msgArg::chars(e.nameLength, e.name)});
     return false;
   }
-  if (p < 1 || p >= 32) {
+  if (!(p >= 1 && p < 32)) {
     msg(5607, {msgArg::chars(e.nameLength, e.name), p});
     return false;
   }
@@ -408,9 +409,8 @@ int x12mdprd(outputLabels& labels, storedModelWork& stored,
   // one: a value beyond the range of an int (1e20, say) skips the row with
   // its value named.
   auto outsideInt = [&](int low, int high) {
-    if (p >= INT_MIN && p <= INT_MAX) return false;
-    msg(msgno::kStoredValueRange,
-        {msgArg::chars(n, name), p, low, high});
+    if (fitsInt32(p)) return false;
+    msg(msgno::kStoredValueRange, {msgArg::chars(n, name), p, low, high});
     return true;
   };
   // A window of a holiday: its message when outside [low, high].

@@ -13,6 +13,7 @@
 #include "interval/interval_text.h"
 #include "numeric/finite_guard.h"
 #include "numeric/missing.h"
+#include "numeric/whole_number.h"
 #include "tsdata/dataset_access.h"
 #include "tsdata/model_info.h"
 #include "zov/bind/datasets.h"
@@ -1159,7 +1160,7 @@ int ZTSMdlWriteArima(dataSetNode* output, modelInfoRow* row,
         setText(row, kColComponent, "SEASONAL");
         setValue(row, kColLag, lag / s);
       } else {
-        const int pi = static_cast<int>(p);
+        const int pi = fitsInt32(p) ? static_cast<int>(p) : 0;
         setText(row, kColComponent, "SEASONAL");
         setValue(row, kColValue, p);
         setValue(row, kColLag, pi != 0 ? lag / pi : lag);

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "interval/step.h"
+#include "numeric/whole_number.h"
 #include "tsdata/utility_files.h"
 #include "tsdata/zts_accumulate.h"
 #include "tsdata/zts_helpers.h"
@@ -333,7 +334,8 @@ int placeMember(ZTSInObject* p, ZTSInObject* m) {
   const double b = zintck2(iv, p->lastPeriod, m->lastPeriod);
   memberAlignment& al = m->periodAlignment;
   al = memberAlignment{};
-  if (notFinite(a) || notFinite(b)) return zts::kNotPlaceable;
+  // An offset no int holds (seconds over centuries) cannot be placed.
+  if (!fitsInt32(a) || !fitsInt32(b)) return zts::kNotPlaceable;
   const auto d0 = static_cast<std::int32_t>(a);
   const auto d1 = static_cast<std::int32_t>(b);
   al.firstOffset = d0;

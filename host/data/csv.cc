@@ -196,6 +196,16 @@ bool unreadableNumber(std::string_view t) {
   return ec == std::errc::result_out_of_range && end == t.data() + t.size();
 }
 
+// What makes a value unreadable whatever its column: a text too long, or a
+// NUL byte, which would end the value early wherever it is read as a text
+// ("12<NUL>3" would read as 12, or as the text "12" that turns a numeric
+// column to text).
+csvProblem faultOf(const cell& c) {
+  if (c.text.size() > kMaxText) return csvProblem::longText;
+  if (c.text.find('\0') != std::string::npos) return csvProblem::nulByte;
+  return csvProblem::none;
+}
+
 // Whether a text is shaped like an ISO date (YYYY-MM or YYYY-MM-DD, the year
 // of any length) with a year the calendar does not hold.
 bool yearOutsideCalendar(std::string_view t) {
@@ -344,13 +354,14 @@ bool scanCsv(csvInput& input, csvTable* table,
       return false;
     }
     for (std::size_t k = 0; k < width; ++k) {
+      if (const csvProblem fault = faultOf(fields[k]);
+          fault != csvProblem::none) {
+        *error = {fault, line, static_cast<int>(k) + 1, {}};
+        return false;
+      }
       double v = 0;
       const cellKind kind = classify(fields[k], &v);
       seenKinds& s = kinds[k];
-      if (fields[k].text.size() > kMaxText) {
-        *error = {csvProblem::longText, line, static_cast<int>(k) + 1, {}};
-        return false;
-      }
       if (kind == cellKind::outOfCalendar) {
         *error = {csvProblem::outOfCalendar, line, static_cast<int>(k) + 1,
                   fields[k].text};

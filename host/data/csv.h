@@ -40,6 +40,9 @@ enum class csvProblem {
   longText = 17,
   outOfCalendar = 18,
   badNumber = 19,
+  // A NUL byte in a value: a message of the program reader's catalogue
+  // (129/55), since a text of the host never holds one.
+  nulByte = 129055,
 };
 
 // Something worth a message in a file that was read: a cell that kept a

@@ -30,7 +30,11 @@ constexpr int kNoSuchFormat = static_cast<int>(0x8001F830);
 class runtimeSink : public messageSink {
  public:
   void message(int number, std::initializer_list<msgArg> args) override {
-    if (runtime* rt = runtime::current()) rt->message(kCatData, number, args);
+    message(kCatData, number, args);
+  }
+  void message(int catalogue, int number,
+               std::initializer_list<msgArg> args) override {
+    if (runtime* rt = runtime::current()) rt->message(catalogue, number, args);
   }
   void failStep(int returnCode) override {
     if (runtime* rt = runtime::current()) rt->setReturnCode(returnCode, 0);

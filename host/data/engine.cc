@@ -237,9 +237,16 @@ int engine::openInput(dataSet& ds) {
       return -1;
     }
     malformedInput_ = true;
-    message(static_cast<int>(error.problem),
-            {file.c_str(), static_cast<long long>(error.line), error.column,
-             error.detail.c_str(), name.c_str()});
+    const int code = static_cast<int>(error.problem);
+    const std::initializer_list<msgArg> args = {
+        file.c_str(), static_cast<long long>(error.line), error.column,
+        error.detail.c_str(), name.c_str()};
+    // Codes above 1000 are catalogue * 1000 + number.
+    if (code > 1000) {
+      if (sink_ != nullptr) sink_->message(code / 1000, code % 1000, args);
+    } else {
+      message(code, args);
+    }
     // A malformed data set fails the step that reads it, whoever asked.
     failStep(1012);
     return -1;

@@ -48,6 +48,9 @@ class messageSink {
  public:
   virtual ~messageSink() = default;
   virtual void message(int number, std::initializer_list<msgArg> args) = 0;
+  // A message of another host catalogue.
+  virtual void message(int catalogue, int number,
+                       std::initializer_list<msgArg> args) = 0;
   virtual void failStep(int returnCode) = 0;
   // Whether the BY group that ends now failed (the step's code was set to
   // 108 or 1008 since the last group began); the mark is cleared.

@@ -348,22 +348,109 @@ TEST_F(OptionRanges, HostileValuesAreRefusedAtTheStatement) {
   }
 }
 
-// TRENDMA=1 is no trend filter; LOGADD has no trend adjustment.
+// Statements that contradict each other.  TRENDMA=1 is no trend filter;
+// LOGADD has no trend adjustment; MODE= with the automatic transformation,
+// and the conditional likelihood with an automatic choice, cannot run for
+// any series: each is refused when the statements are read (3000), once,
+// not series by series.  Combinations that run but are seldom meant are
+// named in a warning and the step goes on.
 TEST_F(OptionRanges, StatementCombinationsRefusedWithTheirReasons) {
-  EXPECT_TRUE(
-      run("proc x12 data=t.s start=jan2000; var y; x11 trendma=1; run;", {8304})
-          .refused);
-  const outcome o = run(
-      "proc x12 data=t.s start=jan2000; var y; x11 mode=logadd type=trend;"
-      " run;",
-      {8342});
-  EXPECT_TRUE(o.refused);
-  EXPECT_EQ(o.returnCode, kRcStatements);
-  EXPECT_FALSE(
-      run("proc x12 data=t.s start=jan2000; var y; x11 mode=logadd type=sa;"
-          " run;",
-          {8342})
-          .refused);
+  struct combination {
+    const char* program;
+    int message;
+    bool refused = true;  // else a warning and the step goes on
+  };
+  const combination kCombinations[] = {
+      {"proc x12 data=t.s start=jan2000; var y; x11 trendma=1; run;", 8304,
+       true},
+      {"proc x12 data=t.s start=jan2000; var y; x11 mode=logadd type=trend;"
+       " run;",
+       8342, true},
+      {"proc x12 data=t.s start=jan2000; var y; transform function=auto;"
+       " x11 mode=add; run;",
+       872, true},
+      {"proc x12 data=t.s start=jan2000; var y; x11 mode=mult;"
+       " transform function=auto; run;",
+       872, true},
+      {"proc x13 data=t.s start=jan2000; var y; automdl; estimate exact=ma;"
+       " run;",
+       9204, true},
+      {"proc x13 data=t.s start=jan2000; var y; estimate exact=none; automdl;"
+       " run;",
+       9204, true},
+      {"proc x12 data=t.s start=jan2000; var y; transform function=auto;"
+       " estimate exact=ma; run;",
+       9204, true},
+      {"proc x12 data=t.s start=jan2000; var y;"
+       " regression predefined=(td) aictest=(td); estimate exact=ma; run;",
+       9204, true},
+      {"proc x12 data=t.s start=jan2000; var y; transform function=log;"
+       " x11 mode=add; run;",
+       9202, false},
+      {"proc x12 data=t.s start=jan2000; var y; transform power=0;"
+       " x11 mode=add; run;",
+       9202, false},
+      {"proc x12 data=t.s start=jan2000; var y; x11 mode=mult; x11 mode=add;"
+       " run;",
+       9203, false},
+      {"proc x12 data=t.s date=date start=jan2000; var y; run;", 9200, false},
+      {"proc x12 data=t.s date=nosuch start=jan2000; var y; run;", 9201,
+       false},
+  };
+  for (const combination& c : kCombinations) {
+    SCOPED_TRACE(c.program);
+    const outcome o = run(c.program, {c.message});
+    EXPECT_TRUE(o.refused) << "no message " << c.message;
+    if (c.refused)
+      EXPECT_EQ(o.returnCode, kRcStatements);
+    else
+      EXPECT_NE(o.returnCode, kRcStatements);
+  }
+  // What each message must not catch.
+  const combination kAccepted[] = {
+      {"proc x12 data=t.s start=jan2000; var y; x11 mode=logadd type=sa;"
+       " run;",
+       8342},
+      {"proc x12 data=t.s start=jan2000; var y; transform function=log;"
+       " x11 mode=add; run;",
+       872},
+      {"proc x13 data=t.s start=jan2000; var y; automdl; estimate exact=arma;"
+       " run;",
+       9204},
+      {"proc x12 data=t.s start=jan2000; var y; arima model=((0,1,1));"
+       " estimate exact=ma; run;",
+       9204},
+      {"proc x12 data=t.s start=jan2000; var y; transform function=log;"
+       " x11 mode=mult; run;",
+       9202},
+      {"proc x12 data=t.s start=jan2000; var y; x11 mode=add; x11 mode=add;"
+       " run;",
+       9203},
+      {"proc x12 data=t.s date=date; var y; run;", 9200},
+  };
+  for (const combination& c : kAccepted) {
+    SCOPED_TRACE(c.program);
+    EXPECT_FALSE(run(c.program, {c.message}).refused);
+  }
+}
+
+// The AUTOMDL pairs take two values each: an empty or half list is a
+// syntax error of the statement, never read as zeros past the ranges.
+TEST_F(OptionRanges, AutomdlPairsNeedBothValues) {
+  for (const char* option :
+       {"difforder=()", "difforder=(1)", "difforder=(,1)", "maxdiff=()",
+        "maxdiff=(2)", "maxorder=()", "maxorder=(3)"}) {
+    SCOPED_TRACE(option);
+    const std::string program =
+        std::string("proc x13 data=t.s start=jan2000; var y; automdl ") +
+        option + "; run;";
+    EXPECT_EQ(run(program, {}).returnCode, kRcParse);
+  }
+  EXPECT_NE(run("proc x13 data=t.s start=jan2000; var y;"
+                " automdl difforder=(1,1) maxorder=(3,1); run;",
+                {})
+                .returnCode,
+            kRcParse);
 }
 
 }  // namespace

@@ -62,12 +62,17 @@ const codeCase kCodes[] = {
     {"statement error: even TRENDMA=",
      "proc x12 data=t.sales start=jan2000; x11 trendma=12; run;",
      kRcStatements},
-    {"a specification that cannot be used (637/872, then 637/25): the "
+    {"a specification that cannot be used (637/2601, then 637/25): the "
      "driver closes the series' output group and leaves the group, which "
      "failed",
      "proc x12 data=t.sales start=jan2000; var sales; "
-     "transform function=auto; x11 mode=add; run;",
+     "x11 sigmalim=(3,1); run;",
      kRcByGroupFailed},
+    {"statements that contradict each other (637/872): a statement error "
+     "before any series is read",
+     "proc x12 data=t.sales start=jan2000; var sales; "
+     "transform function=auto; x11 mode=add; run;",
+     kRcStatements},
     {"statement error: an IDENTIFY list of more than 3 orders (637/14); the "
      "statements are read to the end",
      "proc x12 data=t.sales start=jan2000; identify diff=(0 1 2 3); "

@@ -22,7 +22,8 @@ const std::map<int, const char*> kMessages = {
     {473, "The _PULSE_ of the event"},
     {474, "The _PERIOD_ of the event"},
     {500, "is defined more than once"},
-    {602, "names an event that is not defined"}};
+    {602, "names an event that is not defined"},
+    {9000, "the value is not used and the event keeps its default"}};
 
 class EventLoad : public eventFixture {
  protected:
@@ -72,6 +73,13 @@ TEST_F(EventLoad, BadDataSetsAndTheirMessages) {
        "_NAME_,_PULSE_,_PERIOD_\na,NOPE,.\nb,.,NOPE\n",
        {{473, 1}, {474, 1}},
        {"a", "b"}},
+      // No int holds them: named, never cast.
+      {"durations and shift beyond the longest series",
+       "_NAME_,_STARTDATE_,_DUR_BEFORE_,_DUR_AFTER_,_SHIFT_\n"
+       "a,1990-01-01,1e20,268435456,-1e300\n"
+       "b,1990-01-01,268435455,0,-268435455\n",
+       {{9000, 3}},
+       {"a", "b"}},
       {"30 duplicates", duplicates, {{500, 26}, {3, 1}}, {}},
       {"no _NAME_: dropped", "_STARTDATE_\n1990-01-01\n", {}, {}}};
   for (const badCase& c : cases) {
@@ -82,6 +90,15 @@ TEST_F(EventLoad, BadDataSetsAndTheirMessages) {
       EXPECT_EQ(names(), c.names) << c.what;
     }
   }
+  // The values refused leave the defaults; those at the ends are taken.
+  load("bad", cases[5].csv);
+  ASSERT_NE(find("a"), nullptr);
+  EXPECT_EQ(find("a")->g.durBeforeGiven, 0);
+  EXPECT_EQ(find("a")->g.durAfterGiven, 0);
+  EXPECT_EQ(find("a")->g.shiftGiven, 0);
+  ASSERT_NE(find("b"), nullptr);
+  EXPECT_EQ(find("b")->g.durBeforeValue, 268435455);
+  EXPECT_EQ(find("b")->g.shiftValue, -268435455);
   // The continuing row still added its timing.
   load("bad", cases[2].csv);
   ASSERT_NE(find("a"), nullptr);
@@ -90,6 +107,23 @@ TEST_F(EventLoad, BadDataSetsAndTheirMessages) {
   // The 30 duplicates keep one definition each.
   load("bad", duplicates);
   EXPECT_EQ(set->eventCount, 30);
+}
+
+// EVENTDEF VALUE= and TCPARM= are numbers; every other attribute is a
+// whole number, and one that no int holds is not set (never cast).
+TEST_F(EventLoad, AttributesNoIntHoldsAreNotSet) {
+  load("one", "_NAME_,_STARTDATE_\na,1990-01-01\n");
+  ASSERT_NE(find("a"), nullptr);
+  EXPECT_EQ(evsetattr(set, "a", 3, 1e308), 0);
+  EXPECT_EQ(find("a")->g.valueValue, 1e308);
+  const int before = find("a")->g.durBeforeValue;
+  for (int code : {6, 7, 8, 9, 10, 14, 15})
+    EXPECT_EQ(evsetattr(set, "a", code, 1e20), 0) << code;
+  EXPECT_EQ(find("a")->g.durBeforeValue, before);
+  EXPECT_EQ(find("a")->g.typeGiven, 0);
+  EXPECT_EQ(find("a")->g.shiftGiven, 0);
+  EXPECT_EQ(evsetattr(set, "a", 15, -3.5), 0);
+  EXPECT_EQ(find("a")->g.shiftValue, -3);
 }
 
 TEST_F(EventLoad, ColumnsOfAnotherTypeAreConverted) {

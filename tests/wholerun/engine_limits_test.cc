@@ -307,9 +307,9 @@ TEST(EngineLimits, SeatsExtensionsOfAStoredModel) {
 }
 
 // Stored models that reach past the engine's limits: the standard errors
-// of MDLINFOOUT= come from within the covariance block (missing where the
-// block does not reach, for a model of 30 free coefficients), and a stored
-// value beyond the range of an int skips its row with its value named.
+// of MDLINFOOUT= are those the listing prints, from the covariance of the
+// fit, for a model of 30 free coefficients too, and a stored value beyond
+// the range of an int skips its row with its value named.
 TEST(EngineLimits, StoredModelRows) {
   struct Case {
     const char* name;
@@ -364,14 +364,14 @@ TEST(EngineLimits, StoredModelRows) {
       const double v = std::stod(e);
       EXPECT_TRUE(std::isfinite(v) && v > 0 && v < 1) << "row " << i << ": " << e;
     }
-    // The airline model's two MA coefficients have their standard errors;
-    // 30 free coefficients are beyond the block the estimation keeps.
+    // Every free coefficient has its standard error: the airline model's
+    // two, and the 30 of the model with a third AR factor of 28 lags.
     if (c.rows.empty()) {
       EXPECT_EQ(withError, 2);
     }
     if (std::string(c.name) == "ar28") {
       EXPECT_EQ(arma, 30);
-      EXPECT_EQ(withError, 0);
+      EXPECT_EQ(withError, 30);
     }
   }
 }

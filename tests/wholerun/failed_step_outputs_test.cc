@@ -139,7 +139,7 @@ TEST(FailedStepOutputs, RefusedSpecificationFailsItsGroups) {
     EXPECT_EQ(run.run(std::string("proc x13 data=d.s date=date "
                                   "outstat=d.stat;\n") +
                           c.by +
-                          " var y;\n transform function=auto; x11 mode=add;\n"
+                          " var y;\n x11 sigmalim=(3,1);\n"
                           " output out=d.out d11;\nrun;\n",
                       log),
               1)

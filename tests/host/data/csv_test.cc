@@ -5,15 +5,18 @@
 
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "host/data/host_missing.h"
 
 namespace zov::host::data {
 namespace {
 
+using namespace std::string_view_literals;
+
 struct badCase {
   const char* name;
-  const char* content;
+  std::string_view content;
   csvProblem problem;
   int line, column;
 };
@@ -34,6 +37,12 @@ const badCase kBad[] = {
     {"negative overflow", "a,b\n-1e400,2\n", csvProblem::badNumber, 2, 1},
     {"underflowing number", "a,b\n1,1e-999\n", csvProblem::badNumber, 2, 2},
     {"hexadecimal number", "a,b\n1,0x10\n", csvProblem::badNumber, 2, 2},
+    // A NUL byte would cut the value short wherever it is read as a text.
+    {"NUL byte inside a number", "a,b\n1,2\n3,1\0002\n"sv, csvProblem::nulByte,
+     3, 2},
+    {"NUL byte after a number", "a,b\n1,2\0\n"sv, csvProblem::nulByte, 2, 2},
+    {"NUL byte in a quoted text", "a,b\n\"x\0y\",2\n"sv, csvProblem::nulByte,
+     2, 1},
 };
 
 TEST(HostDataCsv, MalformedFilesNameLineAndField) {
