@@ -97,7 +97,15 @@ int attributes(eventSet* set, const char* name, bool datekey) {
   v.durBefore = duration(r.durBeforeNumber, "_DUR_BEFORE_");
   v.durAfter = duration(r.durAfterNumber, "_DUR_AFTER_");
   v.shift = counted(r.shiftNumber, "_SHIFT_", -kMostCounted);
+  // The decay rate of a temporary change lies strictly between 0 and 1, as
+  // TCPARM= takes it: a rate of 1 or more never decays and the regressor
+  // overflows.  Another value is named and not used.
   v.tcParm = r.tcParmNumber;
+  if (!notFinite(v.tcParm) && !(v.tcParm > 0 && v.tcParm < 1)) {
+    xmsput(currentSession(), kCatEvent, 9002,
+           {msgArg::chars(nameLength, name), v.tcParm});
+    v.tcParm = kMissing;
+  }
   v.type = evtypcd(r.typeText, trimlen(r.typeText, 32));
   if (!dot(r.locale, 32)) {
     d->g.localeGiven = 1;

@@ -23,7 +23,8 @@ const std::map<int, const char*> kMessages = {
     {474, "The _PERIOD_ of the event"},
     {500, "is defined more than once"},
     {602, "names an event that is not defined"},
-    {9000, "the value is not used and the event keeps its default"}};
+    {9000, "the value is not used and the event keeps its default"},
+    {9002, "the value is not used and the event keeps the rate 0.5"}};
 
 class EventLoad : public eventFixture {
  protected:
@@ -80,6 +81,12 @@ TEST_F(EventLoad, BadDataSetsAndTheirMessages) {
        "b,1990-01-01,268435455,0,-268435455\n",
        {{9000, 3}},
        {"a", "b"}},
+      // A decay rate that never decays, or none: named, the rate kept.
+      {"decay rates outside (0, 1)",
+       "_NAME_,_STARTDATE_,_TYPE_,_TCPARM_\n"
+       "a,1990-01-01,TC,2\nb,1990-01-01,TC,0\nc,1990-01-01,TC,0.7\n",
+       {{9002, 2}},
+       {"a", "b", "c"}},
       {"30 duplicates", duplicates, {{500, 26}, {3, 1}}, {}},
       {"no _NAME_: dropped", "_STARTDATE_\n1990-01-01\n", {}, {}}};
   for (const badCase& c : cases) {
@@ -99,6 +106,11 @@ TEST_F(EventLoad, BadDataSetsAndTheirMessages) {
   ASSERT_NE(find("b"), nullptr);
   EXPECT_EQ(find("b")->g.durBeforeValue, 268435455);
   EXPECT_EQ(find("b")->g.shiftValue, -268435455);
+  load("bad", cases[6].csv);
+  ASSERT_NE(find("a"), nullptr);
+  EXPECT_EQ(find("a")->g.tcParmGiven, 0);
+  ASSERT_NE(find("c"), nullptr);
+  EXPECT_EQ(find("c")->g.tcParmValue, 0.7);
   // The continuing row still added its timing.
   load("bad", cases[2].csv);
   ASSERT_NE(find("a"), nullptr);
