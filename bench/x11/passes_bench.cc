@@ -22,20 +22,10 @@ namespace {
 
 constexpr int kLength = 144;
 
-std::vector<double> airline() {
-  std::ifstream in(std::string(ZOV_SOURCE_DIR) + "/examples/data/airline.csv");
-  std::string line;
-  std::getline(in, line);
-  std::vector<double> x(1, 0.0);
-  while (std::getline(in, line))
-    x.push_back(std::stod(line.substr(line.find(',') + 1)));
-  return x;
-}
-
 void BM_PassesBtoF(benchmark::State& state) {
   testing::workArea area(kLength + 30);
   x12MainStructure& s = *area;
-  const std::vector<double> x = airline();
+  const std::vector<double> x = testing::airlineFromOne();
   s.posFirstBackcast = s.posFirstObs = s.posX11Start = 1;
   s.posLastObs = s.posLastForecast = kLength;
   s.trendIcRatio = 3.5;

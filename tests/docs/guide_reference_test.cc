@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/docs/guide_text.h"
 #include "entry/event_step.h"
 #include "entry/parse.h"
 #include "x11/table_dictionary.h"
@@ -27,6 +28,7 @@ namespace zov {
 namespace {
 
 namespace fs = std::filesystem;
+using zov::testing::backticked;
 using grammar::valueKind;
 
 std::string readText(const fs::path& p) {
@@ -60,14 +62,6 @@ std::vector<std::string> cells(const std::string& row) {
     out.push_back(row.substr(from + 1, to - from - 1));
     from = to;
   }
-  return out;
-}
-
-std::vector<std::string> backticked(const std::string& text) {
-  std::vector<std::string> out;
-  static const std::regex word("`([^`]+)`");
-  for (std::sregex_iterator i(text.begin(), text.end(), word), e; i != e; ++i)
-    out.push_back((*i)[1]);
   return out;
 }
 

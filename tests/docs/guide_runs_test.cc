@@ -18,12 +18,14 @@
 #include <string>
 #include <vector>
 
+#include "tests/docs/guide_text.h"
 #include "tests/examples/examples_fixture.h"
 
 namespace zov::examples_testing {
 namespace {
 
 namespace fs = std::filesystem;
+using zov::testing::backticked;
 
 std::string guidePage(const std::string& page) {
   return zov::testing::readFile(fs::path(ZOV_SOURCE_DIR) / "docs" / "guide" /
@@ -61,14 +63,6 @@ std::vector<std::vector<std::string>> tableAfter(const std::string& page,
 // The text with every run of white space made one blank.
 std::string flat(const std::string& text) {
   return std::regex_replace(text, std::regex("\\s+"), " ");
-}
-
-std::vector<std::string> backticked(const std::string& text) {
-  std::vector<std::string> out;
-  static const std::regex word("`([^`]+)`");
-  for (std::sregex_iterator i(text.begin(), text.end(), word), e; i != e; ++i)
-    out.push_back((*i)[1]);
-  return out;
 }
 
 class GuideRuns : public Examples {

@@ -22,22 +22,12 @@ namespace {
 
 constexpr int kLength = 144;
 
-std::vector<double> airline() {
-  std::ifstream in(std::string(ZOV_SOURCE_DIR) + "/examples/data/airline.csv");
-  std::string line;
-  std::getline(in, line);
-  std::vector<double> x(1, 0.0);
-  while (std::getline(in, line))
-    x.push_back(std::stod(line.substr(line.find(',') + 1)));
-  return x;
-}
-
 // The B and C passes, then the D pass, on the airline series; `copy` is
 // what the second copy of the series holds.
 void runPasses(testing::workArea& area, double copyScale,
                std::int32_t forceType) {
   x12MainStructure& s = *area;
-  const std::vector<double> x = airline();
+  const std::vector<double> x = testing::airlineFromOne();
   s.posFirstBackcast = s.posFirstObs = s.posX11Start = 1;
   s.posLastObs = s.posLastForecast = kLength;
   s.trendIcRatio = 3.5;

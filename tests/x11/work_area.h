@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdlib>
+#include <fstream>
 #include <memory>
 #include <set>
 #include <string>
@@ -14,6 +15,18 @@
 #include "zov/host_context.h"
 
 namespace zov::testing {
+
+// The airline passengers of examples/data/ from position 1, as the X-11
+// passes index a series (position 0 holds 0).
+inline std::vector<double> airlineFromOne() {
+  std::ifstream in(std::string(ZOV_SOURCE_DIR) + "/examples/data/airline.csv");
+  std::string line;
+  std::getline(in, line);
+  std::vector<double> x(1, 0.0);
+  while (std::getline(in, line))
+    x.push_back(std::stod(line.substr(line.find(',') + 1)));
+  return x;
+}
 
 // Heap blocks through the allocator interface, like the series scratch
 // pool: it counts the live blocks and frees what is left when it goes
