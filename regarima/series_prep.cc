@@ -323,6 +323,9 @@ struct valueTally {
   bool allZero = true;
   int missingIn[12] = {}, validIn[12] = {};
   int total = 0, missing = 0, tooLarge = 0;
+  // The regressors the model held before the missing values when they would
+  // not all fit beside them; -1 when they fit.
+  int regressorsBefore = -1;
 };
 
 // 2. Missing and too large values, with per-period tallies; each missing
@@ -362,7 +365,13 @@ bool tallyValues(groupLayout& groupLayout, outputLabels& labels,
     // is off.
     if (tooLarge > 0 && total < n && total <= kMostMissing)
       reportLargeValues(labels, seriesRec, data, first, last, s);
-    if (total > kMostMissing) {
+    // Each missing value takes a regressor beside those the model has from
+    // its statements: when they would not all fit, none is added and the
+    // series fails with the count (not on the first regressor refused).
+    if (total <= kMostMissing &&
+        regarima.regressorCount + total > kMostRegressors)
+      t.regressorsBefore = regarima.regressorCount;
+    if (total > kMostMissing || t.regressorsBefore >= 0) {
       seriesRec.seriesMax = seriesRec.seriesMin = kMissing;
     } else {
       total = missing = tooLarge = 0;
@@ -451,6 +460,10 @@ void seriesVerdicts(outputContext& out, seriesContext& seriesRec,
     length = std::clamp(length, 0, 80);
     msg(msgno::kTooManyRegressors, {msgArg::chars(length, text), kMostMissing});
     ok = 0;
+  } else if (t.regressorsBefore >= 0) {
+    msg(msgno::kNoRoomForMissing,
+        {nameOf(out), total, t.regressorsBefore, kMostRegressors});
+    ok = 0;
   } else if (seriesRec.missingObsCount) {
     bool empty = false, thin = false;
     for (int p = 0; p < s; ++p) {
@@ -467,7 +480,8 @@ void seriesVerdicts(outputContext& out, seriesContext& seriesRec,
   }
   // A series refused for its values above 1e13: they are numbers in a unit
   // too small for the procedure, and a larger unit makes them usable.
-  if ((total == n || total > kMostMissing) && tooLarge > 0)
+  if ((total == n || total > kMostMissing || t.regressorsBefore >= 0) &&
+      tooLarge > 0)
     msg(msgno::kRescaleLargeSeries, {nameOf(out)});
 
   // 6. Constant series.

@@ -50,6 +50,18 @@ std::string monthly(const std::string& prefix, int first, int count,
   });
 }
 
+// n months from January 1990 with a trend and a seasonal pattern, every
+// other month before month `gapsBefore` (counted from 0) missing: the odd
+// months in even years, the even ones in odd years, so that every month of
+// the year keeps values.
+std::string gappy(int n, int gapsBefore) {
+  return zov::testing::monthlyCsvRows(n, 1990, "", [&](int k) {
+    return (k + k / 12) % 2 == 1 && k < gapsBefore
+               ? std::string()
+               : std::to_string(100 + k + 7 * (k % 12));
+  });
+}
+
 // The data files every case may use (folder data/, library EX).
 std::vector<std::pair<std::string, std::string>> commonData() {
   const std::string longA(31, 'a'), longB = std::string(31, 'a');
@@ -86,6 +98,10 @@ std::vector<std::pair<std::string, std::string>> commonData() {
       {"data/norows.csv", "BEGIN\n"},
       {"data/latin.csv", "g,date,x\n" + monthly("caf\xE9,", 1990, 36)},
       {"data/many.csv", "date,x1,x2,x3\n" + monthly("", 1990, 36, ",1,2")},
+      // Every other month missing (72 of 144), and 69 of them missing: each
+      // missing value takes a regressor of the model.
+      {"data/alt.csv", "date,x\n" + gappy(144, 144)},
+      {"data/alt69.csv", "date,x\n" + gappy(144, 138)},
       {"out/old.csv", "old,contents\n1,2\n"},
       {"out/old2.csv", "old,contents\n3,4\n"},
   };
@@ -135,6 +151,8 @@ class Hostile : public ::testing::Test {
     std::string output;
     const int status = zov::testing::runCommand(command, output);
     EXPECT_EQ(status, c.status) << output;
+    // No program reaches a fault of zov's own.
+    EXPECT_EQ(output.find("Internal error"), std::string::npos) << output;
     EXPECT_NE(output.find(c.says), std::string::npos)
         << "missing \"" << c.says << "\" in\n"
         << output;
@@ -553,6 +571,65 @@ TEST_F(Hostile, DatesAndCells) {
        {},
        "out/st.csv",
        "x3,Period"},
+  };
+  for (const Case& c : cases) runCase(c);
+}
+
+// The model holds 80 regressors, and each missing value takes one: a series
+// that would need more fails with its reason (exit status 1, as for any
+// failed series), never with an internal error.
+TEST_F(Hostile, RegressorLimit) {
+  const char* const tooMany =
+      "each of its 72 missing values takes a regressor, and with the 11 other "
+      "regressors of the model that is more than the 80 a model can hold";
+  const Case cases[] = {
+      {"missing values beside seasonal regressors",
+       "proc x13 data=ex.alt date=date; var x;"
+       " regression predefined=(seasonal); arima model=((0,1,1)); run;",
+       "",
+       "",
+       kExitByGroup,
+       tooMany,
+       {}},
+      {"missing values beside seasonal regressors, with outliers",
+       "proc x13 data=ex.alt date=date; var x;"
+       " regression predefined=(seasonal); arima model=((0,1,1)); outlier;"
+       " run;",
+       "",
+       "",
+       kExitByGroup,
+       tooMany,
+       {}},
+      {"missing values and seasonal regressors fill the model",
+       "proc x13 data=ex.alt69 date=date outstat=res.st; var x;"
+       " regression predefined=(seasonal); arima model=((0,1,1)); outlier;"
+       " run;",
+       "",
+       "",
+       kExitOk,
+       "",
+       {},
+       "out/st.csv",
+       "x,Period"},
+      // The model is full before the tests add their regressors: the first
+      // refused one is named, and the series fails.
+      {"a trading-day test in a full model",
+       "proc x13 data=ex.alt69 date=date; var x;"
+       " regression predefined=(seasonal) aictest=(td);"
+       " arima model=((0,1,1)); run;",
+       "",
+       "",
+       kExitByGroup,
+       "The model cannot hold more than 80 regressors: Leap Year is not added.",
+       {}},
+      {"the automatic model in a full model",
+       "proc x13 data=ex.alt69 date=date; var x;"
+       " regression predefined=(seasonal); automdl; run;",
+       "",
+       "",
+       kExitByGroup,
+       "The model cannot hold more than 80 regressors: Constant is not added.",
+       {}},
   };
   for (const Case& c : cases) runCase(c);
 }
