@@ -139,7 +139,8 @@ TEST(RegressionList, EightyFirstRegressor) {
   f.s.fatal = 0;
   f.host.clearLog();
   addreg(f.s, f.s, f.s, f.s, 0.0, 342, 90, 2001, 13, 0);
-  EXPECT_TRUE(f.host.logContains("more than 80 regressors")) << f.host.logText();
+  EXPECT_TRUE(f.host.logContains("more than 80 regressors"))
+      << f.host.logText();
   EXPECT_EQ(f.s.fatal, 1);
   EXPECT_EQ(f.s.regressorCount, 80);
 }
