@@ -29,6 +29,8 @@ namespace {
 
 constexpr double kTooLarge = 1e13;
 constexpr int kMostMissing = 80;
+// The transformation code of TRANSFORM FUNCTION=LOGISTIC.
+constexpr int kTransformLogistic = 3;
 // Label code of the missing-value regressor.
 constexpr int kMissingLabel = 340;
 
@@ -382,6 +384,19 @@ bool tallyValues(groupLayout& groupLayout, outputLabels& labels,
         const int c = chkmag(x, kTooLarge, nullptr);
         if (c == 0) {
           if (i >= spanFirst && i <= spanLast) noValid[p] = false, ++validIn[p];
+          // The logit of the model needs every value inside 0 to 1: the
+          // first one outside fails the series here, named once, before any
+          // model (each candidate of an automatic choice) would transform it.
+          if (seriesRec.transformCode == kTransformLogistic && ok != 0 &&
+              !(x > 0.0 && x < 1.0)) {
+            char label[8];
+            datlbl(dtadd(seriesRec.dataStart, s, i - 1), s, label);
+            int length = static_cast<int>(strnlen(label, sizeof label));
+            while (length > 0 && label[length - 1] == ' ') --length;
+            msg(msgno::kLogisticOutsideRange,
+                {nameOf(labels), x, msgArg::chars(length, label)});
+            ok = 0;
+          }
           if (x != 0.0) allZero = false;
           seriesRec.missingObsFlags[seriesRec.posFirstObs + k - 1] = 0;
           if (isMissing(seriesRec.seriesMax) || x > seriesRec.seriesMax)

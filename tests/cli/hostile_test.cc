@@ -634,5 +634,19 @@ TEST_F(Hostile, RegressorLimit) {
   for (const Case& c : cases) runCase(c);
 }
 
+// The logit needs every value inside 0 to 1: a series with one outside fails
+// once, named, before the automatic model transforms it for each candidate.
+TEST_F(Hostile, LogisticOutsideItsDomain) {
+  const Case c = {"a logistic transformation of values above 1",
+                  "proc x13 data=ex.air date=date; var x;"
+                  " transform function=logistic; automdl; run;",
+                  "",
+                  "",
+                  kExitByGroup,
+                  "The value 100 of the series x at JAN1990 is outside 0 to 1",
+                  {}};
+  runCase(c);
+}
+
 }  // namespace
 }  // namespace zov::cli
