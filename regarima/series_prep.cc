@@ -328,6 +328,9 @@ struct valueTally {
   // The regressors the model held before the missing values when they would
   // not all fit beside them; -1 when they fit.
   int regressorsBefore = -1;
+  // The series is modelled under the logistic transformation: its values
+  // must lie inside 0 to 1.
+  bool logitDomain = false;
 };
 
 // 2. Missing and too large values, with per-period tallies; each missing
@@ -387,8 +390,7 @@ bool tallyValues(groupLayout& groupLayout, outputLabels& labels,
           // The logit of the model needs every value inside 0 to 1: the
           // first one outside fails the series here, named once, before any
           // model (each candidate of an automatic choice) would transform it.
-          if (seriesRec.transformCode == kTransformLogistic && ok != 0 &&
-              !(x > 0.0 && x < 1.0)) {
+          if (t.logitDomain && ok != 0 && !(x > 0.0 && x < 1.0)) {
             char label[8];
             datlbl(dtadd(seriesRec.dataStart, s, i - 1), s, label);
             int length = static_cast<int>(strnlen(label, sizeof label));
@@ -900,6 +902,8 @@ int EDITOR(groupContext& groupRec, outputContext& out, regarimaWork& regarima,
 
   // 2. Missing and too large values, with per-period tallies.
   valueTally tally;
+  tally.logitDomain =
+      modelRequested != 0 && seriesRec.transformCode == kTransformLogistic;
   if (!tallyValues(groupRec, out, regarima, seriesRec, step, x11Requested,
                    tally, ok))
     return 0;

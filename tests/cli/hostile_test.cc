@@ -646,6 +646,17 @@ TEST_F(Hostile, LogisticOutsideItsDomain) {
                   "The value 100 of the series x at JAN1990 is outside 0 to 1",
                   {}};
   runCase(c);
+  // Without a model nothing is transformed, and the series is adjusted.
+  runCase({"a logistic transformation without a model",
+           "proc x13 data=ex.air date=date outstat=res.st; var x;"
+           " transform function=logistic; x11; run;",
+           "",
+           "",
+           kExitOk,
+           "",
+           {},
+           "out/st.csv",
+           "x,Period"});
 }
 
 }  // namespace
