@@ -149,6 +149,10 @@ inline constexpr int kTextBic = 937;
 inline constexpr int kTextTransformAdjustment = 939;
 // "Missing or Extreme Values"
 inline constexpr int kTextMissingOrExtreme = 964;
+// Too many missing values for the regressors the model has besides them
+inline constexpr int kNoRoomForMissing = 9100;
+// A value outside 0 to 1 under the logistic transformation
+inline constexpr int kLogisticOutsideRange = 9101;
 // Values above 1e13 are treated as missing
 inline constexpr int kLargeValuesMissing = 968;
 // One value above 1e13 treated as missing (series, value, date); the count

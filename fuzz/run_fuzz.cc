@@ -2,12 +2,15 @@
 // is drawn out of the statement grammar (the statements, their options and
 // the values of each option's kind, numbers biased to the edges of ranges),
 // over a few small series kept in fuzz/series/ (the airline series, a
-// quarterly one, a short one and one with missing values).  The program runs
+// quarterly one, a short one, one with a few missing values and one with
+// many).  The program runs
 // in process with a live host; a run fails when
 //   - a sanitizer reports or the run crashes,
 //   - an output data set or the listing holds a non-finite number, or a
 //     writer reports that it refused one,
-//   - the run ends with exit status 0 while the log holds an ERROR line.
+//   - the run ends with exit status 0 while the log holds an ERROR line,
+//   - the log holds an "Internal error" line or a step ended with return
+//     code 9999: no program should reach a fault of the system's own.
 // Set ZOV_FUZZ_RUN_PRINT=1 to have each program written to standard error
 // (to read a saved input as the program it stands for).
 #include <fuzzer/FuzzedDataProvider.h>
@@ -48,7 +51,7 @@ using namespace zov::grammar;
 // The values a program is drawn from.
 
 constexpr std::string_view kSeries[] = {"airline", "quarterly", "short",
-                                        "gaps"};
+                                        "gaps",    "sparse"};
 
 // Whole numbers at the edges of the ranges the options have or might have.
 constexpr std::string_view kIntegers[] = {
@@ -533,6 +536,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
       at = end + 1;
     }
   }
+  // Every fault a program can cause is a user message with its reason; an
+  // internal error (its message or its return code) is a fault of zov.
+  if (log.find("Internal error") != std::string::npos)
+    fail(program, "an Internal error message in the log", log);
+  if (zov::cli::exitStatusOf(outcome.worstReturnCode) ==
+      zov::cli::kExitInternal)
+    fail(program,
+         "a step ended with return code " +
+             std::to_string(outcome.worstReturnCode),
+         log);
   // The writers refuse a non-finite number with an ERROR that says so: the
   // number still came from a computation that broke down.
   if (const std::size_t at = log.find("is not a finite number");

@@ -161,6 +161,25 @@ int rgrnamt(const outputLabels& labels, const userRegressorTables& userTables,
   return 0;
 }
 
+int refusedName(const outputLabels& labels,
+                const userRegressorTables& userTables, const seriesSpans& spans,
+                int type, std::int32_t labelCode, std::int32_t parameter,
+                char* buffer, int size) {
+  const int n = parameterLabel(labels, userTables, spans, type, labelCode,
+                               parameter, buffer, size);
+  if (n >= 0 || size <= 0) return std::max(n, 0);
+  // The outliers the user gives count their observation from the start of
+  // the series, as the found ones do; every other type is named by its label
+  // alone (Weekday, Leap Year, Constant ...).
+  if (type == kTypeAO || type == kTypeLS || type == kTypeRamp ||
+      type == kTypeTC) {
+    char date[8];
+    obsDate(labels, spans, parameter, date);
+    return labelText(buffer, size, labelCode, {date});
+  }
+  return labelText(buffer, size, labelCode);
+}
+
 int grpname(regressionLists& regression, stepControl& control, int g,
             char* buffer, int size) {
   if (g < 1 || g > regression.groupCount || size <= 0) return 0;

@@ -19,6 +19,13 @@ int rgrname(outputLabels& labels, regarimaWork& regarima, seriesSpans& spans,
 int rgrnamt(const outputLabels& labels, const userRegressorTables& userTables,
             const seriesSpans& spans, int type, std::int32_t labelCode,
             std::int32_t parameter, char* buffer, int size);
+// The label of a regressor that is not in the list, for a message that
+// refuses it: rgrnamt's, and for the types rgrnamt leaves blank the label
+// text (with the observation's date for an outlier the user gave).
+int refusedName(const outputLabels& labels,
+                const userRegressorTables& userTables, const seriesSpans& spans,
+                int type, std::int32_t labelCode, std::int32_t parameter,
+                char* buffer, int size);
 int grpname(regressionLists& regression, stepControl& control, int g,
             char* buffer, int size);
 // value := the parameter where the name does not hold it, else missing.

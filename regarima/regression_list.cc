@@ -17,7 +17,7 @@
 namespace zov {
 namespace {
 
-constexpr int kMax = 80;
+constexpr int kMax = kMostRegressors;
 
 // Whether a regressor of type t in the group of that code is a user variable
 // whose values are a column of the user data: the user-defined kinds, and,
@@ -202,11 +202,14 @@ int addreg(outputLabels& labels, regarimaWork& regarima, seriesSpans& spans,
       }
     }
   }
-  // 3. An 81st regressor: the insertions below then fail on the limits.
+  // 3. An 81st regressor is refused with its name and the limit.  The
+  // regressors come from the user's statements and data, so this is the
+  // user's error: the series fails (its caller says it is not adjusted), the
+  // step goes on with the next one and the list stays as it was.
   if (regarima.regressorCount >= kMax) {
-    rgrnamt(labels, regarima, spans, t, L, p, text, sizeof text);
+    refusedName(labels, regarima, spans, t, L, p, text, sizeof text);
     xmsput(currentSession(), kCatX12, msgno::kTooManyRegressors, {text, kMax});
-    xrcset(kRcInternal, kRcKindInternal);
+    return setfatal(control);
   }
   // Insertions: the group code, the group range, the regressor.
   if (newGroup) {

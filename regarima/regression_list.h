@@ -22,6 +22,9 @@
 
 namespace zov {
 
+// The most regressors the model holds.
+inline constexpr int kMostRegressors = 80;
+
 // Empties the regression-variable list, the held-out lists and the list of
 // user-defined regressor variables, and clears the model flags that the
 // predefined regressors keep.
@@ -29,7 +32,8 @@ int regclr(regarimaWork& regarima, seriesPrepResults& prep);
 
 // Inserts one regressor in its place and group.  Every duplicate is refused
 // (637/798 with its label; the list is unchanged) before anything is
-// inserted; an 81st regressor gives 637/799 and return code 9999.
+// inserted; an 81st regressor gives 637/799 and the fatal flag (the list is
+// unchanged).
 int addreg(outputLabels& labels, regarimaWork& regarima, seriesSpans& spans,
            stepControl& control, double coefficient, std::int32_t label,
            std::int32_t parameter, std::int32_t group, std::int32_t type,

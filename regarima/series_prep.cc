@@ -29,6 +29,8 @@ namespace {
 
 constexpr double kTooLarge = 1e13;
 constexpr int kMostMissing = 80;
+// The transformation code of TRANSFORM FUNCTION=LOGISTIC.
+constexpr int kTransformLogistic = 3;
 // Label code of the missing-value regressor.
 constexpr int kMissingLabel = 340;
 
@@ -343,6 +345,12 @@ struct valueTally {
   bool allZero = true;
   int missingIn[12] = {}, validIn[12] = {};
   int total = 0, missing = 0, tooLarge = 0;
+  // The regressors the model held before the missing values when they would
+  // not all fit beside them; -1 when they fit.
+  int regressorsBefore = -1;
+  // The series is modelled under the logistic transformation: its values
+  // must lie inside 0 to 1.
+  bool logitDomain = false;
 };
 
 // 2. Missing and too large values, with per-period tallies; each missing
@@ -382,7 +390,13 @@ bool tallyValues(groupLayout& groupLayout, outputLabels& labels,
     // is off.
     if (tooLarge > 0 && total < n && total <= kMostMissing)
       reportLargeValues(labels, seriesRec, data, first, last, s);
-    if (total > kMostMissing) {
+    // Each missing value takes a regressor beside those the model has from
+    // its statements: when they would not all fit, none is added and the
+    // series fails with the count (not on the first regressor refused).
+    if (total <= kMostMissing &&
+        regarima.regressorCount + total > kMostRegressors)
+      t.regressorsBefore = regarima.regressorCount;
+    if (total > kMostMissing || t.regressorsBefore >= 0) {
       seriesRec.seriesMax = seriesRec.seriesMin = kMissing;
     } else {
       total = missing = tooLarge = 0;
@@ -393,6 +407,18 @@ bool tallyValues(groupLayout& groupLayout, outputLabels& labels,
         const int c = chkmag(x, kTooLarge, nullptr);
         if (c == 0) {
           if (i >= spanFirst && i <= spanLast) noValid[p] = false, ++validIn[p];
+          // The logit of the model needs every value inside 0 to 1: the
+          // first one outside fails the series here, named once, before any
+          // model (each candidate of an automatic choice) would transform it.
+          if (t.logitDomain && ok != 0 && !(x > 0.0 && x < 1.0)) {
+            char label[8];
+            datlbl(dtadd(seriesRec.dataStart, s, i - 1), s, label);
+            int length = static_cast<int>(strnlen(label, sizeof label));
+            while (length > 0 && label[length - 1] == ' ') --length;
+            msg(msgno::kLogisticOutsideRange,
+                {nameOf(labels), x, msgArg::chars(length, label)});
+            ok = 0;
+          }
           if (x != 0.0) allZero = false;
           seriesRec.missingObsFlags[seriesRec.posFirstObs + k - 1] = 0;
           if (isMissing(seriesRec.seriesMax) || x > seriesRec.seriesMax)
@@ -471,6 +497,10 @@ void seriesVerdicts(outputContext& out, seriesContext& seriesRec,
     length = std::clamp(length, 0, 80);
     msg(msgno::kTooManyRegressors, {msgArg::chars(length, text), kMostMissing});
     ok = 0;
+  } else if (t.regressorsBefore >= 0) {
+    msg(msgno::kNoRoomForMissing,
+        {nameOf(out), total, t.regressorsBefore, kMostRegressors});
+    ok = 0;
   } else if (seriesRec.missingObsCount) {
     bool empty = false, thin = false;
     for (int p = 0; p < s; ++p) {
@@ -487,7 +517,8 @@ void seriesVerdicts(outputContext& out, seriesContext& seriesRec,
   }
   // A series refused for its values above 1e13: they are numbers in a unit
   // too small for the procedure, and a larger unit makes them usable.
-  if ((total == n || total > kMostMissing) && tooLarge > 0)
+  if ((total == n || total > kMostMissing || t.regressorsBefore >= 0) &&
+      tooLarge > 0)
     msg(msgno::kRescaleLargeSeries, {nameOf(out)});
 
   // 6. Constant series.
@@ -891,6 +922,8 @@ int EDITOR(groupContext& groupRec, outputContext& out, regarimaWork& regarima,
 
   // 2. Missing and too large values, with per-period tallies.
   valueTally tally;
+  tally.logitDomain =
+      modelRequested != 0 && seriesRec.transformCode == kTransformLogistic;
   if (!tallyValues(groupRec, out, regarima, seriesRec, step, x11Requested,
                    tally, ok))
     return 0;

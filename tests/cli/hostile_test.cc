@@ -67,6 +67,18 @@ std::string storedAirline(const std::string& firstRow) {
          "x,ARIMA,FORECAST,SEASONAL,MA,x,,1,2,0.5\n";
 }
 
+// n months from January 1990 with a trend and a seasonal pattern, every
+// other month before month `gapsBefore` (counted from 0) missing: the odd
+// months in even years, the even ones in odd years, so that every month of
+// the year keeps values.
+std::string gappy(int n, int gapsBefore) {
+  return zov::testing::monthlyCsvRows(n, 1990, "", [&](int k) {
+    return (k + k / 12) % 2 == 1 && k < gapsBefore
+               ? std::string()
+               : std::to_string(100 + k + 7 * (k % 12));
+  });
+}
+
 // The data files every case may use (folder data/, library EX).
 std::vector<std::pair<std::string, std::string>> commonData() {
   const std::string longA(31, 'a'), longB = std::string(31, 'a');
@@ -147,6 +159,10 @@ std::vector<std::pair<std::string, std::string>> commonData() {
                        "x,ARIMA,FORECAST,NONSEASONAL,DIF,x,,1,,\n")},
       {"data/two.csv",
        "g,date,x\n" + monthly("a,", 2000, 36) + monthly("b,", 2000, 36)},
+      // Every other month missing (72 of 144), and 69 of them missing: each
+      // missing value takes a regressor of the model.
+      {"data/alt.csv", "date,x\n" + gappy(144, 144)},
+      {"data/alt69.csv", "date,x\n" + gappy(144, 138)},
       {"out/old.csv", "old,contents\n1,2\n"},
       {"out/old2.csv", "old,contents\n3,4\n"},
   };
@@ -197,6 +213,8 @@ class Hostile : public ::testing::Test {
     std::string output;
     const int status = zov::testing::runCommand(command, output);
     EXPECT_EQ(status, c.status) << output;
+    // No program reaches a fault of zov's own.
+    EXPECT_EQ(output.find("Internal error"), std::string::npos) << output;
     EXPECT_NE(output.find(c.says), std::string::npos)
         << "missing \"" << c.says << "\" in\n"
         << output;
@@ -851,6 +869,90 @@ TEST_F(Hostile, DatesAndCells) {
        "x3,Period"},
   };
   for (const Case& c : cases) runCase(c);
+}
+
+// The model holds 80 regressors, and each missing value takes one: a series
+// that would need more fails with its reason (exit status 1, as for any
+// failed series), never with an internal error.
+TEST_F(Hostile, RegressorLimit) {
+  const char* const tooMany =
+      "each of its 72 missing values takes a regressor, and with the 11 other "
+      "regressors of the model that is more than the 80 a model can hold";
+  const Case cases[] = {
+      {"missing values beside seasonal regressors",
+       "proc x13 data=ex.alt date=date; var x;"
+       " regression predefined=(seasonal); arima model=((0,1,1)); run;",
+       "",
+       "",
+       kExitByGroup,
+       tooMany,
+       {}},
+      {"missing values beside seasonal regressors, with outliers",
+       "proc x13 data=ex.alt date=date; var x;"
+       " regression predefined=(seasonal); arima model=((0,1,1)); outlier;"
+       " run;",
+       "",
+       "",
+       kExitByGroup,
+       tooMany,
+       {}},
+      {"missing values and seasonal regressors fill the model",
+       "proc x13 data=ex.alt69 date=date outstat=res.st; var x;"
+       " regression predefined=(seasonal); arima model=((0,1,1)); outlier;"
+       " run;",
+       "",
+       "",
+       kExitOk,
+       "",
+       {},
+       "out/st.csv",
+       "x,Period"},
+      // The model is full before the tests add their regressors: the first
+      // refused one is named, and the series fails.
+      {"a trading-day test in a full model",
+       "proc x13 data=ex.alt69 date=date; var x;"
+       " regression predefined=(seasonal) aictest=(td);"
+       " arima model=((0,1,1)); run;",
+       "",
+       "",
+       kExitByGroup,
+       "The model cannot hold more than 80 regressors: Leap Year is not added.",
+       {}},
+      {"the automatic model in a full model",
+       "proc x13 data=ex.alt69 date=date; var x;"
+       " regression predefined=(seasonal); automdl; run;",
+       "",
+       "",
+       kExitByGroup,
+       "The model cannot hold more than 80 regressors: Constant is not added.",
+       {}},
+  };
+  for (const Case& c : cases) runCase(c);
+}
+
+// The logit needs every value inside 0 to 1: a series with one outside fails
+// once, named, before the automatic model transforms it for each candidate.
+TEST_F(Hostile, LogisticOutsideItsDomain) {
+  const Case c = {"a logistic transformation of values above 1",
+                  "proc x13 data=ex.air date=date; var x;"
+                  " transform function=logistic; automdl; run;",
+                  "",
+                  "",
+                  kExitByGroup,
+                  "The value 100 of the series x at JAN1990 is outside 0 to 1",
+                  {}};
+  runCase(c);
+  // Without a model nothing is transformed, and the series is adjusted.
+  runCase({"a logistic transformation without a model",
+           "proc x13 data=ex.air date=date outstat=res.st; var x;"
+           " transform function=logistic; x11; run;",
+           "",
+           "",
+           kExitOk,
+           "",
+           {},
+           "out/st.csv",
+           "x,Period"});
 }
 
 }  // namespace

@@ -128,10 +128,21 @@ TEST(RegressionList, EightyFirstRegressor) {
   EXPECT_EQ(f.s.regressorCount, 80);
   addreg(f.s, f.s, f.s, f.s, 0.0, 347, 8, 309, 10, 0);
   EXPECT_TRUE(f.logged(799, {"Easter[8]", 80}));
-  EXPECT_EQ(f.rc(), 9999);
+  // The user's error: the series fails, the step's return code is not the
+  // internal 9999, and the lists are refused nothing (no 750/751).
+  EXPECT_EQ(f.rc(), 0);
+  EXPECT_FALSE(f.host.logContains("Internal error"));
   EXPECT_EQ(f.s.fatal, 1);
   EXPECT_EQ(f.s.regressorCount, 80);
   EXPECT_EQ(f.s.groupCodeCount, 80);
+  // A regressor of a group the model already has is refused the same way.
+  f.s.fatal = 0;
+  f.host.clearLog();
+  addreg(f.s, f.s, f.s, f.s, 0.0, 342, 90, 2001, 13, 0);
+  EXPECT_TRUE(f.host.logContains("more than 80 regressors"))
+      << f.host.logText();
+  EXPECT_EQ(f.s.fatal, 1);
+  EXPECT_EQ(f.s.regressorCount, 80);
 }
 
 TEST(RegressionList, DeleteWithColumnsAndGroups) {
