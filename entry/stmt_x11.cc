@@ -214,6 +214,12 @@ void x12fcst(stepContext& state, statementNode& node) {
       statementError(state);
       return;
     }
+    // A level 1 - ALPHA that rounds to 1 leaves no tail to take a quantile of.
+    if (1.0 - alpha == 1.0) {
+      message637(9290, {alpha});
+      statementError(state);
+      return;
+    }
     f.alpha.given = 1;
     f.alpha.value = alpha;
   }

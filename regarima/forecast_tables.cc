@@ -544,8 +544,10 @@ int fcstab(groupContext& group, outputContext& outRec, regarimaWork& regarima,
   }
   for (double* a : {fc, se, pv, actual, dataFc, dataSe, dataActual})
     std::fill_n(a, N, kMissing);
-  const double p = (1 + c) / 2;
-  const double z = nrmqnt(p, 1 - p);
+  // The upper tail q is formed from 1 - c, not as 1 - p: for a level near 1
+  // the sum 1 + c rounds the tail away and the quantile would be infinite.
+  const double q = (1 - c) / 2;
+  const double z = nrmqnt(1 - q, q);
   const seriesDate lastObs = dtadd(series.seriesStart, s, n - 1);
   const seriesDate origin = dtadd(lastObs, s, -holdout);
   const positionDates dateAt{series.seriesStart, lastObs, s, o, holdout};
@@ -704,8 +706,10 @@ int bcstab(groupContext& group, outputContext& out, regarimaWork& regarima,
   if (step.fatal) return 0;
   // 6. Forward order and limits.
   const double c = seriesRec.confidenceLevel;
-  const double p = (1 + c) / 2;
-  const double z = nrmqnt(p, 1 - p);
+  // The upper tail q is formed from 1 - c, not as 1 - p: for a level near 1
+  // the sum 1 + c rounds the tail away and the quantile would be infinite.
+  const double q = (1 - c) / 2;
+  const double z = nrmqnt(1 - q, q);
   for (int i = 0; i < B; ++i) {
     const int h = B - i - 1;
     dataBackcasts[i] = modelBackcasts[h];

@@ -349,6 +349,24 @@ TEST_F(Hostile, ExitStatusTellsTheTruth) {
        kExitCannotWrite,
        "File too large",
        {}},
+      // 1 - ALPHA rounds to 1: the limits would be infinite.  The smallest
+      // level the message names gives finite limits.
+      {"a forecast level that rounds to 1",
+       "proc x12 data=ex.air date=date; var x; arima model=((0,1,1));"
+       " forecast lead=12 alpha=1e-300; run;",
+       "",
+       "",
+       kExitStatements,
+       "is 1 in the precision of the computer",
+       {}},
+      {"the smallest forecast level",
+       "proc x12 data=ex.air date=date; var x; arima model=((0,1,1));"
+       " forecast lead=12 alpha=1e-15 out1step backcast=1; run;",
+       "",
+       "",
+       kExitOk,
+       "",
+       {}},
       {"sigma limits reversed",
        "proc x12 data=ex.air date=date outstat=res.old; var x;"
        " x11 sigmalim=(3,1); run;",
