@@ -48,24 +48,31 @@ void removeFolder(const char* path) {
   const int fd = ::open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return;
   alignas(8) char buffer[4096];
-  for (;;) {
-    const long n = ::syscall(SYS_getdents64, fd, buffer, sizeof buffer);
-    if (n <= 0) break;
-    for (long at = 0; at < n;) {
-      struct entry {
-        std::uint64_t inode;
-        std::int64_t offset;
-        unsigned short length;
-        unsigned char type;
-        char name[1];
-      };
-      const auto* e = reinterpret_cast<const entry*>(buffer + at);
-      at += e->length;
-      const char* name = e->name;
-      if (name[0] == '.' &&
-          (name[1] == '\0' || (name[1] == '.' && name[2] == '\0')))
-        continue;
-      ::unlinkat(fd, name, 0);
+  // Entries unlinked while the folder is read can move the others past the
+  // reading position: the folder is read again from its start until a pass
+  // finds nothing left (a few passes at most).
+  for (int pass = 0, removed = 1; pass < 16 && removed > 0; ++pass) {
+    removed = 0;
+    ::lseek(fd, 0, SEEK_SET);
+    for (;;) {
+      const long n = ::syscall(SYS_getdents64, fd, buffer, sizeof buffer);
+      if (n <= 0) break;
+      for (long at = 0; at < n;) {
+        struct entry {
+          std::uint64_t inode;
+          std::int64_t offset;
+          unsigned short length;
+          unsigned char type;
+          char name[1];
+        };
+        const auto* e = reinterpret_cast<const entry*>(buffer + at);
+        at += e->length;
+        const char* name = e->name;
+        if (name[0] == '.' &&
+            (name[1] == '\0' || (name[1] == '.' && name[2] == '\0')))
+          continue;
+        if (::unlinkat(fd, name, 0) == 0) ++removed;
+      }
     }
   }
   ::close(fd);

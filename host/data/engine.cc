@@ -1,5 +1,7 @@
 #include "host/data/engine.h"
 
+#include <pthread.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -46,14 +48,21 @@ const std::filesystem::path& engine::workFolder() const {
         (std::filesystem::temp_directory_path(ec) / "zovwork-XXXXXX").string();
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');
+    // A run ended by a signal removes its WORK folder too: the signals that
+    // end a run wait while the folder is made and registered, so that none
+    // can leave a folder the handler does not know.
+    sigset_t ending, before;
+    sigemptyset(&ending);
+    for (int s : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&ending, s);
+    pthread_sigmask(SIG_BLOCK, &ending, &before);
     if (::mkdtemp(name.data()) != nullptr) {
       work_ = name.data();
       ownsWork_ = !options_.keepWork;
-      // A run ended by a signal removes its WORK folder too.
       if (ownsWork_) workSlot_ = registerTempFolder(work_);
     } else {
       work_ = std::filesystem::temp_directory_path(ec);
     }
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
   } else {
     work_ = options_.workFolder;
     std::filesystem::create_directories(work_, ec);
