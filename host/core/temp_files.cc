@@ -1,6 +1,7 @@
 #include "host/core/temp_files.h"
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <signal.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -80,6 +81,17 @@ void removeFolder(const char* path) {
 }
 
 }  // namespace
+
+endingSignalsHeld::endingSignalsHeld() {
+  sigset_t ending;
+  sigemptyset(&ending);
+  for (int s : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&ending, s);
+  pthread_sigmask(SIG_BLOCK, &ending, &before_);
+}
+
+endingSignalsHeld::~endingSignalsHeld() {
+  pthread_sigmask(SIG_SETMASK, &before_, nullptr);
+}
 
 int registerTempFile(const std::filesystem::path& path) {
   return registerPath(path, false);

@@ -8,9 +8,25 @@
 // (SIGKILL) is removed by a later run (removeStaleTempFiles).
 #pragma once
 
+#include <signal.h>
+
 #include <filesystem>
 
 namespace zov::host {
+
+// Holds back the signals that end a run (SIGINT, SIGTERM, SIGHUP) for its
+// lifetime: a file made and registered under it is never left behind by a
+// signal that arrives between the two.
+class endingSignalsHeld {
+ public:
+  endingSignalsHeld();
+  ~endingSignalsHeld();
+  endingSignalsHeld(const endingSignalsHeld&) = delete;
+  endingSignalsHeld& operator=(const endingSignalsHeld&) = delete;
+
+ private:
+  sigset_t before_;
+};
 
 // Registers a temporary file; returns its slot (-1 when the table is full:
 // the file is then only removed by a later run).

@@ -1,7 +1,5 @@
 #include "host/data/engine.h"
 
-#include <pthread.h>
-#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -51,10 +49,7 @@ const std::filesystem::path& engine::workFolder() const {
     // A run ended by a signal removes its WORK folder too: the signals that
     // end a run wait while the folder is made and registered, so that none
     // can leave a folder the handler does not know.
-    sigset_t ending, before;
-    sigemptyset(&ending);
-    for (int s : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&ending, s);
-    pthread_sigmask(SIG_BLOCK, &ending, &before);
+    const endingSignalsHeld held;
     if (::mkdtemp(name.data()) != nullptr) {
       work_ = name.data();
       ownsWork_ = !options_.keepWork;
@@ -62,7 +57,6 @@ const std::filesystem::path& engine::workFolder() const {
     } else {
       work_ = std::filesystem::temp_directory_path(ec);
     }
-    pthread_sigmask(SIG_SETMASK, &before, nullptr);
   } else {
     work_ = options_.workFolder;
     std::filesystem::create_directories(work_, ec);

@@ -275,17 +275,21 @@ int engine::xdsodone(transferList* handle) {
   if (cleanedFolders_.insert(folder.string()).second)
     removeStaleTempFiles(folder);
   ds->temp = tempFileFor(ds->path, ++tempCounter_);
-  ds->file = std::fopen(ds->temp.c_str(), "wb");
   const std::string name = ds->fullName();
   std::error_code ec;
-  if (ds->file != nullptr && std::filesystem::is_directory(ds->path, ec)) {
-    // A folder in the member's place can never be replaced by the rename.
-    std::fclose(ds->file);
-    ds->file = nullptr;
-    std::filesystem::remove(ds->temp, ec);
-    errno = EISDIR;
+  {
+    // No signal between the file's making and its registration.
+    const endingSignalsHeld held;
+    ds->file = std::fopen(ds->temp.c_str(), "wb");
+    if (ds->file != nullptr && std::filesystem::is_directory(ds->path, ec)) {
+      // A folder in the member's place can never be replaced by the rename.
+      std::fclose(ds->file);
+      ds->file = nullptr;
+      std::filesystem::remove(ds->temp, ec);
+      errno = EISDIR;
+    }
+    if (ds->file != nullptr) ds->tempSlot = registerTempFile(ds->temp);
   }
-  if (ds->file != nullptr) ds->tempSlot = registerTempFile(ds->temp);
   if (ds->file == nullptr) {
     // Reported here, once, with this errno: later requests on the data set
     // fail without a second message.
