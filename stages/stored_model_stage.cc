@@ -45,6 +45,10 @@ void storedModels(x12MainStructure& s, bool perSeries) {
   }
   const storedName series{s.statNameLength, s.statName};
   const storedName* name = perSeries ? &series : nullptr;
+  if (perSeries) {  // each series starts with no candidate of its own
+    s.candidateCount = 0;
+    s.candidateList = nullptr;
+  }
   if (ZTSMdlColumn(&s.mdlInfoInRow, kColModel, nullptr)->present != 0) {
     if (!ensurePool(s)) return;
     candidateModelNode* list = nullptr;
@@ -70,7 +74,13 @@ void storedModels(x12MainStructure& s, bool perSeries) {
       return;
     }
   }
-  x12mdlin(s, s, s, s, name, nullptr, 0);
+  const int read = x12mdlin(s, s, s, s, name, nullptr, 0);
+  // A series' stored model read without a model name (no _MODEL_ column)
+  // is its one candidate, as a listed model would be.
+  if (perSeries && s.candidateCount == 0 && read == 0 &&
+      (s.storedArima != nullptr || s.storedParms != nullptr ||
+       s.storedAdjust != nullptr))
+    s.candidateCount = 1;
 }
 
 void ZTSMdlWrite(x12MainStructure& s) {

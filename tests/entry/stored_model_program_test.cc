@@ -264,6 +264,41 @@ TEST(StoredModelProgram, PickmdlGroupCandidatesForEachSeries) {
   EXPECT_EQ(alone.regressors, alone.name == "LEAP" ? 1 : 0) << alone.name;
 }
 
+// A series' stored model without a model name (no _MODEL_ column, as
+// MDLINFOOUT= writes it) is the series' one candidate: PICKMDL does not try
+// its default models in its place, and AUTOMDL warns that the stored model
+// is used.  The stored (1 1 0)(0 1 1) is none of the default models.
+TEST(StoredModelProgram, UnnamedStoredModelIsTheOneCandidate) {
+  std::string models =
+      "_NAME_,_MODELTYPE_,_MODELPART_,_COMPONENT_,_PARMTYPE_,_DSVAR_,"
+      "_VALUE_,_FACTOR_,_LAG_,_NOEST_,_EST_\n";
+  auto row = [&](const char* part, const char* type, const char* factor) {
+    models += std::string("passengers,ARIMA,FORECAST,") + part + "," + type +
+              ",passengers,.," + factor + ",1,.,.\n";
+  };
+  row("NONSEASONAL", "DIF", ".");
+  row("SEASONAL", "DIF", ".");
+  row("NONSEASONAL", "AR", "1");
+  row("SEASONAL", "MA", "2");
+  for (const char* statement : {"pickmdl", "automdl"}) {
+    programFixture f;
+    f.csv("airline", readFile(std::filesystem::path(ZOV_SOURCE_DIR) /
+                              "examples" / "data" / "airline.csv"));
+    f.csv("models", models);
+    f.run(std::string("proc x12 data=t.airline date=date mdlinfoin=t.models;\n"
+                      "  var passengers;\n  transform function=log;\n  ") +
+          statement + ";\n  estimate;\nrun;\n");
+    ASSERT_EQ(f.statesCaptured(), 1u) << statement << f.logText();
+    const x12MainStructure& s = f.state();
+    EXPECT_EQ(s.candidateCount, 1) << statement;
+    EXPECT_STREQ(s.arimaText, "(1 1 0)(0 1 1)") << statement;
+    EXPECT_EQ(f.logContains(f.host().rt().messageText(637, 2698, {})),
+              std::string(statement) == "automdl")
+        << statement << f.logText();
+    EXPECT_FALSE(f.logContains("ERROR")) << statement << f.logText();
+  }
+}
+
 }  // namespace
 }  // namespace zov
 
