@@ -148,7 +148,7 @@ int x12chk(outputLabels& labels, seriesContext& seriesRec,
     seriesRec.x11RegressionCount = 0;
   }
   if (sw.x11 && period != 4 && period != 12) {
-    message637(871, {period});
+    message637(871);
     accepted = 0;
     return 0;
   }
