@@ -148,6 +148,10 @@ TEST(Calendar, HostCutoff) {
   ASSERT_TRUE(host.setOption("YEARCUTOFF", "1940"));
   julymd(&y, &m, &d, 49032);
   EXPECT_EQ(y, 1949);
+  // The host takes no cutoff whose window would leave the calendar.
+  EXPECT_FALSE(host.setOption("YEARCUTOFF", "1581"));
+  EXPECT_FALSE(host.setOption("YEARCUTOFF", "19901"));
+  EXPECT_EQ(twoDigitYearCutoff(), 1940);
 }
 
 TEST(Calendar, QuarterAndWeekday) {

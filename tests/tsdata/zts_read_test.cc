@@ -234,6 +234,20 @@ TEST(ZtsAddTime, RowsWithoutAnIdFollowStart) {
       EXPECT_EQ(o.timeId.values[i], zintnx2(&o.timeId.interval, first, i)) << i;
     o.allocator->release(o.allocator, o.timeId.values, -1, 4);
   }
+  // Without an interval the rows are numbered from 1, as the period index
+  // of such an object starts at 1.
+  ZTSInObject o;
+  o.allocator = host.session()->allocator;
+  ZTSInClearCounts(&o);
+  o.observationNumbersFromHost = 0;
+  for (int i = 0; i < 3; ++i) {
+    ASSERT_EQ(ZTSInAddTime(&o), 0) << i;
+    ++o.rowsRead;
+  }
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(o.timeId.values[i], i + 1.0) << i;
+  EXPECT_EQ(ZTSInCountPeriods(&o), 3);
+  EXPECT_EQ(o.firstPeriod, 1.0);
+  o.allocator->release(o.allocator, o.timeId.values, -1, 4);
 }
 
 // The number of periods of the time index: from START= to END= around the

@@ -48,6 +48,7 @@ const StepCase kStepCases[] = {
     {"WEEKDAY2", 5, 1, 6},
     {"WEEKDAY", 0, -1, -1},  // Thursday 31 December 1959
     {"OBS3", 7, 1, 9},
+    {"OBS2.2", 2, 0, 1},  // begins at odd numbers: 2 lies in [1, 3)
     {"NONE", 7.5, 2, 9},  // floored, then the sum
     {"MONTH", 0, 2147483648.0, kNo},
     {"MONTH", -138062, 0, kNo},
