@@ -160,7 +160,7 @@ int prtmle(outputContext& s, std::span<const double> y,
   const bool show = allowed && mode == 0;
   mleStatistics* store = allowed && mode == -1 ? record : nullptr;
   void* f = show ? createMleFactoid(s) : nullptr;
-  const double sd = in.variance > 0 ? std::sqrt(in.variance) : kMissing;
+  const double sd = in.variance >= 0 ? std::sqrt(in.variance) : kMissing;
   const double varSe = e > 0 ? std::sqrt(2 / e) * in.variance : kMissing;
   if (show) {
     numberRow(f, xtvmsg(kCatTs, msgno::ts::kTextObservations), in.n, 0);

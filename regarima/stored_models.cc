@@ -413,14 +413,16 @@ int x12mdprd(outputLabels& labels, storedModelWork& stored,
     msg(msgno::kStoredValueRange, {msgArg::chars(n, name), p, low, high});
     return true;
   };
-  // A window of a holiday: its message when outside [low, high].
+  // A window of a holiday: the whole part of _VALUE_, its message when
+  // outside [low, high].
   auto window = [&](windowedSetting& h, int low, int high, int message) {
     if (!missingKey(p) && outsideInt(low, high)) return 1;
-    if (missingKey(p) || p < low || p > high) {
-      msg(message, {missingKey(p) ? 0 : static_cast<int>(p)});
+    const int w = missingKey(p) ? 0 : static_cast<int>(p);
+    if (missingKey(p) || w < low || w > high) {
+      msg(message, {w});
       return 1;
     }
-    addWindow(h, static_cast<int>(p), e, f);
+    addWindow(h, w, e, f);
     return 0;
   };
   if (named(name, n, "CONSTANT")) {

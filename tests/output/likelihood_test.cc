@@ -199,6 +199,10 @@ TEST_F(OutputMleSummary, RowsFollowTheModel) {
     const auto& f = *items(host::report::item::factoid).back();
     EXPECT_EQ(labels(f), c.labels) << c.what;
     EXPECT_EQ(f.footnotes, c.footnotes) << c.what;
+    if (c.variance == 0) {
+      // The square root of a zero variance is 0, not missing.
+      EXPECT_EQ(f.rows[4].values[0].real, 0.0);
+    }
     if (std::string(c.what) == "e = k + 1") {
       // Notes 922 and 920 without 921 (J = 0).
       const auto notes = grep(calls, "rvkNote");

@@ -268,6 +268,14 @@ TEST(StoredModels, FittedAirlineRoundTrip) {
   // The names of predefined regressors are upper case already; the user
   // regressor keeps the case it was written in.
   expectSameModel(again.parts(), f.stored());
+
+  // The next series without a stored model keeps none of these orders: its
+  // source goes back to 0, so the ARIMA statement's model is used.
+  EXPECT_EQ(f.read("OTHER"), 0) << f.host.logText();
+  EXPECT_EQ(f.s.storedArima, nullptr);
+  EXPECT_EQ(f.s.seriesModelSource, 0);
+  EXPECT_EQ(f.s.seriesOrders.q, 0);
+  EXPECT_EQ(f.s.storedTransform.given, 0);
 }
 
 TEST(StoredModels, NonFiniteValuesAreWrittenMissingAndCounted) {
@@ -790,6 +798,27 @@ TEST(StoredModels, StoredRegressorStatuses) {
        1,
        [](testing::engineFixture& f) { return f.logged(66, {-9}); }},
       {"SUN", {{"SUN", kMissing}}, "TD", 1, nullptr},
+      // The window is the whole part of _VALUE_; a value no int holds is
+      // named with the range.
+      {"EASTER 25.5 and THANK 17.9",
+       {{"EASTER", 25.5}, {"THANK", 17.9}, {"THANK", -8.5}},
+       "EASTER",
+       0,
+       nullptr},
+      {"EASTER 1e20",
+       {{"EASTER", 1e20}},
+       "EASTER",
+       1,
+       [](testing::engineFixture& f) {
+         return f.logged(5608, {msgArg::chars(6, "EASTER"), 1e20, 1, 25});
+       }},
+      {"SIN 1e20",
+       {{"SIN", 1e20}},
+       "SIN",
+       1,
+       [](testing::engineFixture& f) {
+         return f.logged(5608, {msgArg::chars(3, "SIN"), 1e20, 1, 5});
+       }},
   };
   for (const regCase& c : cases) {
     SCOPED_TRACE(c.name);
