@@ -1112,8 +1112,7 @@ int autoljb(automdlWork& automdl, groupContext& group, outputContext& out,
     return 2;
   }
   for (int k = 0; k < 3; ++k)
-    if (selected[k] && w.savedCritical[k] != 0)
-      *critical[k] = w.savedCritical[k];
+    if (selected[k]) *critical[k] = w.savedCritical[k];
   if (identifiedOutliers(regarima) > 0) {
     rmotlr(regarima, step);
     if (step.fatal) return 0;
@@ -1986,6 +1985,8 @@ void finalModelChoice(outputContext& out, seriesSelections& selections,
   messageText(kCat, out.autoModelRec.ordersAlteredFlag ? 1972 : 1973,
               out.autoModelRec.ordersAltered,
               sizeof out.autoModelRec.ordersAltered);
+  // The column shows the answer in capitals ("YES", "NO").
+  xstupper(out.autoModelRec.ordersAltered, 3);
   if (out.autoModel != nullptr) rvkSend(out.autoModel, rvk::kAddRow, {});
   closeModelChoice(out);
 }
@@ -2037,6 +2038,11 @@ int autoord(automdlWork& automdl, groupContext& group, outputContext& outRec,
   ljungBoxPasses w;
   finalChecksFactoid checks(outRec, seriesRec);
   w.seFactor = seRatioSwitch ? seriesRec.seRatioLimit : 1.0;
+  // The critical values the fallback model puts back: those of the first
+  // outlier pass, unless the first Ljung-Box check lowers them first.
+  w.savedCritical[0] = seriesRec.aoCritical;
+  w.savedCritical[1] = seriesRec.lsCritical;
+  w.savedCritical[2] = seriesRec.tcCritical;
   double meanT = 0;
   int lags = 0;
   {

@@ -473,7 +473,13 @@ int prtestim(groupContext& group, outputContext& out, regarimaWork& regarima,
     }
     if (printCorr) {
       std::vector<double> copy(C, C + packedIndex(nfree, nfree) + 1);
-      cormtx(control, copy.data(), nfree, regarima.regressorTypes + 1);
+      // Each row is named by the label of its free regressor.
+      std::vector<std::int32_t> labels;
+      for (int i = 1; i <= n; ++i)
+        if (regarima.regressorFixed[i] == 0 || nfree == n)
+          labels.push_back(
+              regarima.regressorLabelCodes[regarima.regressorPointers[i - 1]]);
+      cormtx(control, copy.data(), nfree, labels.data());
       if (control.fatal) return 0;
     }
     if (tlsCount > 1 && tlsWanted && regarima.regressorFixedSummary < 3) {

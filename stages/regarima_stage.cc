@@ -170,7 +170,8 @@ void residualChecks(x12MainStructure& st, const double* residBase, int m,
   const int L = std::min(2 * s, st.residualLags);
   if (s == 12 && L >= 24 && st.ljungBoxP.size() > 24)
     x12stat(st, st, "pLBQ_24", 7, "NUM", 3, st.ljungBoxP[24], " ", 0);
-  acfsqr(st, st, st, model, nEff, residBase + 1, m, 0, 0);
+  // The squared residuals start from the lag count the residual ACF used.
+  acfsqr(st, st, st, model, nEff, residBase + 1, m, lags, 0);
   if (st.fatal) return;
   const int skipped = st.seriesObsCount - nEff;  // observations before e[0]
   const seriesDate first = dtadd(st.seriesStart, s, skipped);

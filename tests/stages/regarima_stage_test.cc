@@ -405,23 +405,35 @@ TEST_F(RegarimaStage, SpectraOfTheRunInOrder) {
 }
 
 TEST_F(RegarimaStage, QuarterlyResidualChecks) {
-  // ukgas: the squared-residual ACF has one year of lags, the residual
+  // ukgas: the squared-residual ACF has one year of lags, or the lag count
+  // of the residual ACF when CHECK MAXLAG= asks for fewer; the residual
   // spectrum is the quarterly one, and no pLBQ_24 row is written.
-  ASSERT_EQ(run("  transform function=log;\n"
-                "  arima model=((0,1,1)(0,1,1));\n"
-                "  check print=all;",
-                "ukgas", "gas"),
-            0)
-      << log_;
-  const std::size_t squared =
-      log_.find("Autocorrelations of the Squared Residuals");
-  ASSERT_NE(squared, std::string::npos) << log_;
-  const std::string table =
-      log_.substr(squared, log_.find("[Graph:", squared) - squared);
-  EXPECT_NE(table.find("\n  4 "), std::string::npos) << table;
-  EXPECT_EQ(table.find("\n  5 "), std::string::npos) << table;
-  EXPECT_NE(log_.find("AR Spectrum of the Model Residuals"), std::string::npos);
-  for (const auto& r : out("st")) EXPECT_NE(r[1], "pLBQ_24");
+  struct Case {
+    const char* check;
+    const char* last;   // the row of the last lag
+    const char* after;  // the row that must not follow
+  };
+  for (const Case c : {Case{"  check print=all;", "\n  4 ", "\n  5 "},
+                       Case{"  check print=all maxlag=3;", "\n  3 ",
+                            "\n  4 "}}) {
+    SCOPED_TRACE(c.check);
+    ASSERT_EQ(run(std::string("  transform function=log;\n"
+                              "  arima model=((0,1,1)(0,1,1));\n") +
+                      c.check,
+                  "ukgas", "gas"),
+              0)
+        << log_;
+    const std::size_t squared =
+        log_.find("Autocorrelations of the Squared Residuals");
+    ASSERT_NE(squared, std::string::npos) << log_;
+    const std::string table =
+        log_.substr(squared, log_.find("[Graph:", squared) - squared);
+    EXPECT_NE(table.find(c.last), std::string::npos) << table;
+    EXPECT_EQ(table.find(c.after), std::string::npos) << table;
+    EXPECT_NE(log_.find("AR Spectrum of the Model Residuals"),
+              std::string::npos);
+    for (const auto& r : out("st")) EXPECT_NE(r[1], "pLBQ_24");
+  }
 }
 
 TEST_F(RegarimaStage, WarningsAndErrorsOfTheStage) {

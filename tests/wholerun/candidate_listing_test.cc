@@ -275,5 +275,31 @@ TEST(AutomaticChoice, OrderSearchRanksCleanEstimatesOnly) {
   }
 }
 
+TEST(AutomaticChoice, FixedSeasonalRegressorsKeepTheSeasonalPartOut) {
+  // Seasonal dummies in the regression: the order search ranks regular
+  // orders only, and the model chosen has no seasonal factor.
+  scratchRun run("fixed-seasonal");
+  copyData(run, fs::path(ZOV_SOURCE_DIR) / "examples/data/airline.csv",
+           "airline");
+  std::string log;
+  ASSERT_EQ(run.run("proc x12 data=d.airline date=date; var passengers;\n"
+                    " transform function=log;\n"
+                    " regression predefined=(seasonal);\n"
+                    " automdl print=(best5model);\nrun;\n",
+                    log),
+            0)
+      << log;
+  const std::string listing = run.listing();
+  const auto best = tableRows(listing, "Best Five Models");
+  ASSERT_EQ(best.size(), 5u) << listing;
+  for (const auto& r : best) {
+    ASSERT_EQ(r.size(), 8u);
+    EXPECT_EQ(r[4] + r[5] + r[6], "000");
+  }
+  const std::size_t model = listing.find("Model: ARIMA Model (");
+  ASSERT_NE(model, std::string::npos) << listing;
+  EXPECT_EQ(listing.substr(listing.find(')', model) + 1, 7), "(0 0 0)");
+}
+
 }  // namespace
 }  // namespace zov::testing

@@ -215,7 +215,7 @@ TEST(ModelChoiceRows, AlteredOrdersRowCountsTheOutliersOfItsModel) {
     // Iteration, the source in two words, Orders Altered, six orders and
     // the three values.
     ASSERT_EQ(w.size(), 13u) << line;
-    EXPECT_EQ(w[3], "Yes") << line;
+    EXPECT_EQ(w[3], "YES") << line;
     EXPECT_EQ(w[10], ".") << line;
     EXPECT_EQ(w[11], ".") << line;
     EXPECT_EQ(w[12], c.outliers) << line;
