@@ -695,5 +695,160 @@ TEST_F(GuideRuns, SeatsComponentIdentities) {
     EXPECT_NE(guide.find(claim), std::string::npos) << claim;
 }
 
+// ---- The tables list, as a run gives it
+// ----------------------------------------------------------------
+
+namespace tables_list {
+
+// The listing's label of a table: the name, but for the few tables that
+// share a shorter label (the guide's "Labels in the listing").
+std::string listingLabel(const std::string& name) {
+  static const std::map<std::string, std::string> shorter = {
+      {"A8AO", "A8A"}, {"A8LS", "A8L"}, {"A8TC", "A8T"}, {"D10B", "D10"},
+      {"D10D", "D10"}, {"D11A", "D11"}, {"D11F", "D11"}, {"D11R", "D11"},
+      {"D16B", "D16"}};
+  const auto s = shorter.find(name);
+  return s == shorter.end() ? name : s->second;
+}
+
+// The labels that open a line of the listing ("D11  Final seasonally ...").
+std::set<std::string> listedLabels(const std::string& listing) {
+  std::set<std::string> out;
+  static const std::regex label(R"(^\s*([A-G][0-9]+[A-Z0-9]*|MV1)  \S)");
+  std::istringstream in(listing);
+  std::smatch m;
+  for (std::string line; std::getline(in, line);)
+    if (std::regex_search(line, m, label)) out.insert(m[1]);
+  return out;
+}
+
+}  // namespace tables_list
+
+// Every row of the guide's list of tables that OUTPUT names, against a run
+// that meets each table's condition: a column with values in OUT=, the
+// listing's label printed by default exactly for the rows marked printed,
+// and what the columns hold where the guide says it (D11F the forcing
+// factors, D11R the rounded forced series under FORCE=BOTH, E18 a ratio in
+// an additive run too, D10D and D16B in the pseudo-additive mode only).
+TEST_F(GuideRuns, TablesListAsRun) {
+  using namespace tables_list;
+  const auto rows = tableAfter("tables.md", "## Tables that OUTPUT and TABLES name\n");
+  ASSERT_GT(rows.size(), 40u);
+
+  // The airline series with one missing month, a user regressor, a user
+  // seasonal regressor, an AO, an LS and a TC regressor, the regressors
+  // a year past the series for the forecasts.
+  const table airline = readData("airline");
+  {
+    std::ofstream out(folder_ / "data" / "full.csv");
+    out << "date,passengers,u,us,ao,ls,tc\n";
+    const std::size_t n = airline.size() - 1;
+    for (std::size_t i = 0; i < n + 12; ++i) {
+      const int year = 1949 + static_cast<int>(i / 12);
+      const int month = static_cast<int>(i % 12) + 1;
+      const int seasonal =
+          year >= 1955 ? (month == 1) - (month == 12) : 0;
+      out << year << "-" << (month < 10 ? "0" : "") << month << "-01,"
+          << (i < n && i != 30 ? airline[i + 1][1] : "") << ","
+          << std::sin(static_cast<double>(i) / 7) << "," << seasonal << ","
+          << (i == 60) << "," << (i >= 90) << ","
+          << (i >= 40 ? std::pow(0.7, static_cast<double>(i - 40)) : 0.0)
+          << "\n";
+    }
+  }
+  std::vector<std::string> mainRows, pseudoRows;
+  for (const auto& r : rows) {
+    ASSERT_GE(r.size(), 6u);
+    const std::string name = r[0].substr(1, r[0].size() - 2);
+    (r[1].find("MODE=PSEUDOADD") != std::string::npos ? pseudoRows : mainRows)
+        .push_back(name);
+    EXPECT_EQ(r[3], "yes") << name;
+  }
+  auto keywords = [](const std::vector<std::string>& names) {
+    std::string out;
+    for (const auto& n : names) out += " " + n;
+    return out;
+  };
+  const std::string model =
+      "transform function=log;\n  adjust predefined=lom;\n"
+      "  regression predefined=(tdnolpyear easter(8));\n  input u;\n"
+      "  input us / usertype=seasonal;\n  input ao / usertype=ao;\n"
+      "  input ls / usertype=ls;\n  input tc / usertype=tc;\n"
+      "  arima model=((0,1,1)(0,1,1));\n  ";
+  ASSERT_EQ(runStep("full", "full", "passengers", "",
+                    model + "x11 force=both;\n  output out=res.full" +
+                        keywords(mainRows) + ";"),
+            0)
+      << log_;
+  const table full = read("full");
+  const std::set<std::string> labels = listedLabels(listing());
+  auto hasValues = [](const table& t, const std::string& column) {
+    const auto c = std::find(t[0].begin(), t[0].end(), column);
+    if (c == t[0].end()) return false;
+    const auto k = static_cast<std::size_t>(c - t[0].begin());
+    for (std::size_t i = 1; i < t.size(); ++i)
+      if (!t[i].at(k).empty()) return true;
+    return false;
+  };
+  for (const auto& r : rows) {
+    const std::string name = r[0].substr(1, r[0].size() - 2);
+    SCOPED_TRACE(name);
+    if (std::find(mainRows.begin(), mainRows.end(), name) == mainRows.end())
+      continue;
+    const std::string col = name == "D8B" ? "passengers_D8BX"
+                                          : "passengers_" + name;
+    EXPECT_TRUE(hasValues(full, col)) << "OUT= has no values for " << col;
+    EXPECT_EQ(labels.count(listingLabel(name)) > 0, r[5] == "yes")
+        << "printed by default: " << r[5];
+  }
+
+  // What the forced and rounded columns hold under FORCE=BOTH.
+  const auto d11 = column("full", "passengers_D11");
+  const auto d11a = column("full", "passengers_D11A");
+  const auto d11f = column("full", "passengers_D11F");
+  const auto d11r = column("full", "passengers_D11R");
+  for (const char* date : {"1950-06-01", "1958-11-01"}) {
+    SCOPED_TRACE(date);
+    EXPECT_NEAR(std::stod(d11f.at(date)),
+                std::stod(d11.at(date)) / std::stod(d11a.at(date)), 1e-12);
+    EXPECT_NEAR(std::stod(d11r.at(date)), std::stod(d11a.at(date)), 1.0);
+    EXPECT_EQ(std::stod(d11r.at(date)), std::round(std::stod(d11r.at(date))));
+  }
+
+  // The pseudo-additive tables, and E18 and D11F of an additive run.
+  ASSERT_EQ(runStep("pseudo", "airline", "passengers", "",
+                    "arima model=((0,1,1)(0,1,1));\n  x11 mode=pseudoadd;\n"
+                    "  output out=res.pseudo" + keywords(pseudoRows) + ";"),
+            0)
+      << log_;
+  const table pseudo = read("pseudo");
+  const std::set<std::string> pseudoLabels = listedLabels(listing());
+  for (const auto& name : pseudoRows) {
+    SCOPED_TRACE(name);
+    EXPECT_TRUE(hasValues(pseudo, "passengers_" + name));
+    EXPECT_TRUE(pseudoLabels.count(listingLabel(name)));
+    EXPECT_FALSE(hasValues(full, "passengers_" + name) &&
+                 std::find(mainRows.begin(), mainRows.end(), name) !=
+                     mainRows.end());
+  }
+  ASSERT_EQ(runStep("additive", "airline", "passengers", "",
+                    "x11 mode=add force=totals;\n"
+                    "  output out=res.additive a1 d11 d11a d11f e18;"),
+            0)
+      << log_;
+  const auto a1 = column("additive", "passengers_A1");
+  const auto sa = column("additive", "passengers_D11");
+  const auto forced = column("additive", "passengers_D11A");
+  const auto factors = column("additive", "passengers_D11F");
+  const auto e18 = column("additive", "passengers_E18");
+  for (const char* date : {"1952-03-01", "1959-08-01"}) {
+    SCOPED_TRACE(date);
+    EXPECT_NEAR(std::stod(e18.at(date)),
+                std::stod(a1.at(date)) / std::stod(sa.at(date)), 1e-12);
+    EXPECT_NEAR(std::stod(factors.at(date)),
+                std::stod(sa.at(date)) - std::stod(forced.at(date)), 1e-9);
+  }
+}
+
 }  // namespace
 }  // namespace zov::examples_testing
