@@ -243,6 +243,8 @@ int lomfact(groupLayout& groupLayout, calendarWork& calendar, int period,
   for (double* t : {calendar.f4Weights, calendar.f4WeightsB,
                     calendar.f4WeightsAlt, calendar.f4WeightsAltB})
     std::fill(t, t + 29, kMissing);
+  for (double* t : {calendar.f4Pair, calendar.f4PairAlt})
+    std::fill(t, t + 3, kMissing);
   const int W = groupLayout.workArrayLength;
   if (calendar.adjustedLengths != nullptr)
     std::fill(calendar.adjustedLengths, calendar.adjustedLengths + W + 1, 0.0);

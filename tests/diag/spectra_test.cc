@@ -6,6 +6,7 @@
 #include <cmath>
 #include <vector>
 
+#include "common/table_numbers.h"
 #include "tests/regarima/diag_fixture.h"
 
 namespace zov {
@@ -84,6 +85,16 @@ TEST_F(DiagSpectra, WorkSeriesHoldsTheLogDifferences) {
 // that X-11 adjusted nothing, a warning when nothing adjusts the series
 // and a note when SEATS was asked for; never the warning of peaks left in
 // the adjusted series.
+// A spectrum table somewhere below g.
+bool spectrumShown(const host::report::item& g) {
+  for (const auto& c : g.children)
+    if ((c->type == host::report::item::table &&
+         c->path.find("Spectrum") != std::string::npos) ||
+        spectrumShown(*c))
+      return true;
+  return false;
+}
+
 TEST_F(DiagSpectra, SeasonalPeaksOfAnUnadjustedSeries) {
   in.saFlag = 0;
   in.transformPower = 0;  // the model's log
@@ -100,6 +111,10 @@ TEST_F(DiagSpectra, SeasonalPeaksOfAnUnadjustedSeries) {
     EXPECT_TRUE(host.logContains(c.said));
     EXPECT_TRUE(host.logContains("the unadjusted series is seasonal"));
     EXPECT_FALSE(host.logContains("Visually significant seasonal"));
+    // The spectrum is shown for its peaks though no print request names
+    // it: the driver's choice is the table's.
+    EXPECT_EQ(state->tablePrintFlags[kTableSpectrumOriginal], 0);
+    EXPECT_TRUE(spectrumShown(writer.document().steps.back()->root));
   }
 }
 

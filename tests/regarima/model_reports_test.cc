@@ -604,6 +604,7 @@ TEST_F(Estimates, TemporaryLevelShiftTest) {
     int rows;
     int testSet, count, spanned;
     double se, p;
+    double covariance = 0.1;  // C(r, c) off the diagonal
   };
   const Case cases[] = {
       {"three shifts, runs of 2 and 3", 3, false, false, 7, 3, 3, 20,
@@ -613,6 +614,11 @@ TEST_F(Estimates, TemporaryLevelShiftTest) {
       {"a fixed AO first: C read by rank", 3, true, false, 7, 3, 3, 20,
        0.1 * std::sqrt(3.6), 0.0019486551963455905},
       {"one free shift: nothing", 3, false, true, 0, 0, 0, 0, 0, 0},
+      // Covariances that rounding left with a sum at or below zero (the
+      // run of three: V = 3 - 6 < 0): the test cannot be made and shows
+      // missing values, not the root of a negative number.
+      {"a variance of the sum at or below zero", 3, false, false, 7, 3, 3, 20,
+       kMissing, kMissing, -1.0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -631,7 +637,7 @@ TEST_F(Estimates, TemporaryLevelShiftTest) {
     double C[10] = {};
     for (int col = 1; col <= 3; ++col)
       for (int r = 1; r <= col; ++r)
-        C[packedIndex(r, col)] = r == col ? 1 : 0.1;
+        C[packedIndex(r, col)] = r == col ? 1 : c.covariance;
     const auto calls =
         record([&] { prttls(s, s, s, s, c.maxCount, 0.1, C, pos, 1); });
     EXPECT_EQ(grep(calls, "rvkAddRow").size(), static_cast<std::size_t>(c.rows))
@@ -644,6 +650,12 @@ TEST_F(Estimates, TemporaryLevelShiftTest) {
     EXPECT_EQ(r.testSet, c.testSet);
     EXPECT_EQ(r.levelShiftCount, c.count);
     EXPECT_EQ(r.periodsSpanned, c.spanned);
+    if (isMissing(c.se)) {
+      EXPECT_TRUE(isMissing(r.stdErr));
+      EXPECT_TRUE(isMissing(r.tValue));
+      EXPECT_TRUE(isMissing(r.probT));
+      continue;
+    }
     EXPECT_NEAR(r.stdErr, c.se, 1e-12);
     const int df = c.fixedAoFirst ? 129 : 130;
     if (df == 130) {

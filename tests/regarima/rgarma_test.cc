@@ -51,12 +51,14 @@ struct fitSetup {
     s.firstRootCheck = 1;
   }
   x12MainStructure& st() { return fx.st(); }
-  // Runs the estimation; returns nEff.
-  int fit(int estimate = 1) {
+  // Runs the estimation (soft the caller's soft-failure flag, set back
+  // to what the estimation leaves); returns nEff.
+  int fit(int estimate = 1, int* softFlag = nullptr) {
     Vec resid(design.size() + 36);
-    int m = 0, nEff = 0, soft = 0;
+    int m = 0, nEff = 0, soft = softFlag != nullptr ? *softFlag : 0;
     rgarma(st(), st(), st(), st(), st(), estimationOptionsOf(st(), st()),
            estimate, 0, resid.data(), m, nEff, soft);
+    if (softFlag != nullptr) *softFlag = soft;
     return nEff;
   }
   // The free ARMA coefficients in vector order.
@@ -296,6 +298,19 @@ TEST(Rgarma, StatusCodes) {
     EXPECT_EQ(f.st().estimationConverged, 0);
     EXPECT_EQ(f.st().fatal, 1);
     EXPECT_TRUE(f.fx.host.logContains("13 effective observations"));
+  }
+  // The same for a tolerant caller (a trial fit): a NOTE that the model is
+  // passed over (637/797, not the ERROR 791), the soft flag cleared, the
+  // series not failed.
+  {
+    fitSetup f(Vec(y.begin(), y.begin() + 26), 12, 0, 1, 1, 0, 1, 1);
+    int soft = 1;
+    EXPECT_EQ(f.fit(1, &soft), 13);
+    EXPECT_EQ(soft, 0);
+    EXPECT_EQ(f.st().estimationError, kEstTooFewObservations);
+    EXPECT_EQ(f.st().fatal, 0);
+    EXPECT_TRUE(f.fx.host.logContains("A trial model of"));
+    EXPECT_FALSE(f.fx.host.logContains("ERROR"));
   }
   // 2: two equal regressor columns.
   {
