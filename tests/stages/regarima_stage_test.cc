@@ -311,6 +311,26 @@ TEST_F(RegarimaStage, MissingValueWithoutAChosenModelEndsTheAdjustment) {
     EXPECT_EQ(rows[t][1], "") << rows[t][0];
 }
 
+TEST_F(RegarimaStage, HolidayTrialsWithoutTheirIterationHistory) {
+  // ITPRINT shows the iterations of the re-fit of the model the Easter
+  // test chooses, not those of each trial: the airline series keeps the
+  // Easter effect of the last trial, so nothing is fitted again and no
+  // history is shown.
+  options_ = " --listing l.lst";
+  ASSERT_EQ(runAirline("  regression predefined=easter(8) aictest=(easter);\n"
+                       "  estimate itprint;"),
+            0)
+      << log_;
+  const std::string listing = zov::testing::readFile(folder_ / "l.lst");
+  int histories = 0;
+  for (std::size_t at = listing.find("Iteration History:");
+       at != std::string::npos;
+       at = listing.find("Iteration History:", at + 1))
+    ++histories;
+  EXPECT_EQ(histories, 0) << listing;
+  EXPECT_NE(listing.find("Easter[8]"), std::string::npos);
+}
+
 TEST_F(RegarimaStage, LjungBoxRowOfTheResidualChecks) {
   // One OUTSTAT= row pLBQ_24 with 24 lags of a monthly series, none with
   // fewer lags.
