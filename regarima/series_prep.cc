@@ -688,9 +688,10 @@ void x11Settings(outputLabels& labels, calendarWork& calendar,
   // Forcing: five complete years. The years are counted from the year the
   // series starts in, one fewer when the extended series (its first
   // backcast, or the first observation) starts inside a year and one fewer
-  // when the last year is not whole. Years that begin at another period
-  // than January are counted as the forcing itself counts them, so that it
-  // always has five.
+  // when the last year is not whole. The forcing itself takes the complete
+  // years of the observations that begin at its start period: a series
+  // with fewer than five of those is refused too, since the forcing could
+  // not be made.
   if (series.forceType < 1) {
     series.tablePrintFlags[kTableD11A] =
         series.tablePrintFlags[kTableForcedTotals] = 0;
@@ -703,7 +704,7 @@ void x11Settings(outputLabels& labels, calendarWork& calendar,
     if (series.posFirstBackcast != 1) --years;
     if (series.x11LastPeriod != s) --years;
     int ys = 0, ye = 0;
-    years = std::min(years, completeYears(series.posFirstBackcast,
+    years = std::min(years, completeYears(series.posFirstObs,
                                           series.posLastObs, s, start, ys, ye));
     if (years < 5) {
       msg(979, {nameOf(labels)});

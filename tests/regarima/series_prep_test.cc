@@ -278,7 +278,9 @@ TEST_F(Prep, ForcingNeedsFiveCompleteYearsFromItsStart) {
   // The years are counted from the year of the first observation, one fewer
   // when the extended series starts inside a year (a backcast start or a
   // first observation after January) and one fewer when the last year is
-  // not whole. Five calendar years hold only four years from April.
+  // not whole. The forcing needs five complete years of observations too:
+  // five calendar years hold only four years from April, and backcasts that
+  // fill the first year add none.
   struct Case {
     int start, firstPeriod, n, backcasts;
     std::int32_t ok;
@@ -289,7 +291,9 @@ TEST_F(Prep, ForcingNeedsFiveCompleteYearsFromItsStart) {
       {1, 1, 60, 12, 1},  // backcasts from January 1999
       {1, 2, 71, 0, 1},   // February 2000 to December 2005
       {1, 2, 60, 0, 0},   // February 2000 to January 2005
-      {1, 2, 60, 1, 1},   // backcast January 2000 to January 2005
+      {1, 2, 60, 1, 0},   // backcast January 2000 to January 2005
+      {1, 3, 58, 2, 0},   // backcasts January 2000, March 2000 to December 2004
+      {1, 3, 70, 2, 1},   // backcasts January 2000, March 2000 to December 2005
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.start << " " << c.firstPeriod << " "
