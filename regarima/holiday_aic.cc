@@ -60,8 +60,9 @@ struct realContext {
   double* resid;
   int* m;
   int* nEff;
-  int history;
+  int history;  // the caller's iteration history: the re-fit shows it
   mleStatistics last;
+  bool refit = false;
 };
 
 // Deletes the holiday group (309, or else 328); true when one was there.
@@ -95,10 +96,11 @@ int realTrial(groupContext& group, outputContext& out, regarimaWork& regarima,
     regarima.designRows = rows;
     if (step.fatal) return 0;
   }
+  // The trials are fitted without their iteration history.
   int soft = 1;
   rgarma(group, out, regarima, series, step,
-         estimationOptionsOf(regarima, series), 1, c.history, c.resid, *c.m,
-         *c.nEff, soft);
+         estimationOptionsOf(regarima, series), 1, c.refit ? c.history : 0,
+         c.resid, *c.m, *c.nEff, soft);
   if (step.fatal) return 0;
   // The corrected AIC of the fit, on the scale of the data.
   std::vector<double> data(static_cast<std::size_t>(c.n));
@@ -121,6 +123,12 @@ int realTrial(groupContext& group, outputContext& out, regarimaWork& regarima,
 
 int realFit(void* context, int window) {
   auto& c = *static_cast<realContext*>(context);
+  return realTrial(c.group, c.out, c.regarima, c.series, c.step, c, window);
+}
+
+int realRefit(void* context, int window) {
+  auto& c = *static_cast<realContext*>(context);
+  c.refit = true;
   return realTrial(c.group, c.out, c.regarima, c.series, c.step, c, window);
 }
 
@@ -195,7 +203,8 @@ int aicholWith(outputContext& out, regarimaWork& regarima,
   // The model in place carries the window fitted last; re-fit when the
   // choice is another one.
   if (count > 0 && regarima.easterWindowChosen != lastFitted) {
-    const int code = trials.fit(trials.context, regarima.easterWindowChosen);
+    const int code = (trials.refit != nullptr ? trials.refit : trials.fit)(
+        trials.context, regarima.easterWindowChosen);
     if (control.fatal) return 0;
     if (stopsTest(code)) failed = 1;
   }
@@ -210,6 +219,7 @@ int aichol(groupContext& group, outputContext& out, regarimaWork& regarima,
                       n,     resid, &m,       &nEff,  history, {}};
   holidayTrials trials;
   trials.fit = realFit;
+  trials.refit = realRefit;
   trials.record = realRecord;
   trials.context = &context;
   return aicholWith(out, regarima, series, step, quality, trials, failed,

@@ -20,6 +20,8 @@ struct mleStatistics;
 // trial for the comparison.
 struct holidayTrials {
   int (*fit)(void* context, int window) = nullptr;
+  // The re-fit of the chosen model; the trials' fit when null.
+  int (*refit)(void* context, int window) = nullptr;
   void (*record)(void* context, int trial, mleStatistics& stats) = nullptr;
   void* context = nullptr;
 };

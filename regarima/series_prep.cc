@@ -685,7 +685,13 @@ void x11Settings(outputLabels& labels, calendarWork& calendar,
       if (calendar.priorFactors[i] < 0.0) ok = 0;
     }
   }
-  // Forcing: five complete years from the forcing start.
+  // Forcing: five complete years. The years are counted from the year the
+  // series starts in, one fewer when the extended series (its first
+  // backcast, or the first observation) starts inside a year and one fewer
+  // when the last year is not whole. The forcing itself takes the complete
+  // years of the observations that begin at its start period: a series
+  // with fewer than five of those is refused too, since the forcing could
+  // not be made.
   if (series.forceType < 1) {
     series.tablePrintFlags[kTableD11A] =
         series.tablePrintFlags[kTableForcedTotals] = 0;
@@ -694,9 +700,13 @@ void x11Settings(outputLabels& labels, calendarWork& calendar,
     const int start = series.forceStart >= 1 && series.forceStart <= s
                           ? series.forceStart
                           : 1;
+    int years = series.x11LastYear - series.x11StartYear + 1;
+    if (series.posFirstBackcast != 1) --years;
+    if (series.x11LastPeriod != s) --years;
     int ys = 0, ye = 0;
-    if (completeYears(series.posFirstBackcast, series.posLastObs, s, start, ys,
-                      ye) < 5) {
+    years = std::min(years, completeYears(series.posFirstObs,
+                                          series.posLastObs, s, start, ys, ye));
+    if (years < 5) {
       msg(979, {nameOf(labels)});
       ok = 0;
     }

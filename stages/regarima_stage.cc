@@ -246,7 +246,7 @@ namespace {
 // when the stage ends) and what one step leaves for the next.
 struct stageRun {
   stageRun(x12MainStructure& state, std::int32_t& accepted,
-           std::int32_t& extended, std::int32_t x11)
+           std::int32_t& extended, std::int32_t& x11)
       : st(state),
         modelAccepted(accepted),
         extendOk(extended),
@@ -255,7 +255,7 @@ struct stageRun {
   x12MainStructure& st;
   std::int32_t& modelAccepted;
   std::int32_t& extendOk;
-  std::int32_t x11Requested;
+  std::int32_t& x11Requested;
   // The estimation options of the series' settings, built once for the
   // stage's fits (the statements set them before the stage starts).
   const estimationOptions options;
@@ -561,7 +561,12 @@ void leaveWithoutModel(stageRun& r, bool searchFailed, bool picked) {
   st.tdTestCode = std::min(st.tdTestCode, 0);
   st.easterTest = 0;
   st.userRegTest = 0;
-  if (st.missingObsCount && r.x11Requested) logAndNote(st, 724);
+  // The missing observations keep their stand-in values: the series is
+  // not seasonally adjusted (the passes stop after the C tables).
+  if (st.missingObsCount && r.x11Requested) {
+    r.x11Requested = 0;
+    logAndNote(st, 724);
+  }
   // The selection ended without a model and its last estimation failed
   // (the failure was reported): the series is not adjusted.  A model
   // without free ARMA coefficients leaves the convergence flag as it
@@ -1025,7 +1030,7 @@ void handOverToPasses(stageRun& r) {
 }  // namespace
 
 int arima(x12MainStructure& st, std::int32_t& modelAccepted,
-          std::int32_t& extendOk, std::int32_t x11Requested) {
+          std::int32_t& extendOk, std::int32_t& x11Requested) {
   stageRun r(st, modelAccepted, extendOk, x11Requested);
   r.W = st.workArrayLength;
   r.L = std::max(st.forecastCount, 0);

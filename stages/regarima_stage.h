@@ -14,10 +14,11 @@ namespace zov {
 
 // modelAccepted: 1 when a model is fitted (in and out); extendOk: cleared
 // when the forecasts and backcasts cannot extend the series; x11Requested:
-// the series is seasonally adjusted after the stage.  Returns 0; failures
+// the series is seasonally adjusted after the stage (in and out: cleared
+// when missing observations are left without a model to replace them).  Returns 0; failures
 // set the fatal flag (and the step's return code).
 int arima(x12MainStructure& state, std::int32_t& modelAccepted,
-          std::int32_t& extendOk, std::int32_t x11Requested);
+          std::int32_t& extendOk, std::int32_t& x11Requested);
 
 // The kinds of regression effect that X-11 removes, as bits of a set, and
 // the sets by the component of a decomposition that each kind belongs to:

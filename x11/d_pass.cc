@@ -490,6 +490,10 @@ bool d11Tables(groupContext& group, outputContext& outRec,
                                ? x11.x11SeriesCopy2
                                : O;
     std::copy(source + 1, source + L + 1, w.target + 1);
+    // Target 3 keeps the totals of the series without its calendar effects.
+    if (series.forceTarget == 3)
+      for (int t = F; t <= L; ++t)
+        w.target[t] = removeBy(mode, w.target[t], x11.regFactorCombined[t]);
     int ys = 0, ye = 0;
     if (frctot(group.scratchPool, w.target, SA, x11.forcedSeasAdj, F, L, s, ys,
                ye, series.forceStart) == 0) {

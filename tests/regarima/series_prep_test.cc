@@ -275,21 +275,38 @@ TEST_F(Prep, ShortSeriesTakeTheStableFilterForThreeByFifteen) {
 }
 
 TEST_F(Prep, ForcingNeedsFiveCompleteYearsFromItsStart) {
-  // Five calendar years hold five years from January but only four from
-  // April.
+  // The years are counted from the year of the first observation, one fewer
+  // when the extended series starts inside a year (a backcast start or a
+  // first observation after January) and one fewer when the last year is
+  // not whole. The forcing needs five complete years of observations too:
+  // five calendar years hold only four years from April, and backcasts that
+  // fill the first year add none.
   struct Case {
-    int start;
+    int start, firstPeriod, n, backcasts;
     std::int32_t ok;
-  } const cases[] = {{1, 1}, {4, 0}};
+  } const cases[] = {
+      {1, 1, 60, 0, 1},   // January 2000 to December 2004
+      {4, 1, 60, 0, 0},   // the same, years from April
+      {1, 1, 60, 6, 0},   // backcasts from July 1999
+      {1, 1, 60, 12, 1},  // backcasts from January 1999
+      {1, 2, 71, 0, 1},   // February 2000 to December 2005
+      {1, 2, 60, 0, 0},   // February 2000 to January 2005
+      {1, 2, 60, 1, 0},   // backcast January 2000 to January 2005
+      {1, 3, 58, 2, 0},   // backcasts January 2000, March 2000 to December 2004
+      {1, 3, 70, 2, 1},   // backcasts January 2000, March 2000 to December 2005
+  };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.start);
+    SCOPED_TRACE(::testing::Message() << c.start << " " << c.firstPeriod << " "
+                                    << c.n << " " << c.backcasts);
     host.clearLog();
     state = std::make_unique<x12MainStructure>();
-    x12MainStructure& st = series(ramp(60));
+    x12MainStructure& st = series(ramp(c.n));
+    st.seriesStart = st.modelSpanStart = st.dataStart = {2000, c.firstPeriod};
+    st.backcastCount = c.backcasts;
     st.forceType = 1;
     st.forceStart = c.start;
     st.forceMode = kUnset;
-    EXPECT_EQ(run(), c.ok);
+    EXPECT_EQ(run(1, c.backcasts > 0), c.ok) << host.logText();
     EXPECT_EQ(host.logContains("fewer than five complete years"), c.ok == 0);
     EXPECT_EQ(st.forceMode, 0);
   }

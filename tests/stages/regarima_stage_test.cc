@@ -285,6 +285,52 @@ TEST_F(RegarimaStage, MissingValueTakesTheModelEstimate) {
   EXPECT_EQ(std::stod(rows[77][1]), 270);
 }
 
+TEST_F(RegarimaStage, MissingValueWithoutAChosenModelEndsTheAdjustment) {
+  // No candidate of the model list passes the checks: the missing month
+  // keeps its stand-in value, so the D, E and F tables are not made and D11
+  // stays empty in OUT=.
+  std::string csv = zov::testing::readFile(folder_ / "data" / "airline.csv");
+  const std::string was = "1955-06-01,315";
+  csv.replace(csv.find(was), was.size(), "1955-06-01,");
+  std::ofstream(folder_ / "data" / "air9.csv") << csv;
+  ASSERT_EQ(run("  transform function=log;\n"
+                "  pickmdl fcstlim=0 qlim=0;\n"
+                "  x11;\n"
+                "  output out=res.o d11;",
+                "air9"),
+            0)
+      << log_;
+  EXPECT_NE(log_.find("cannot be replaced without a regARIMA model"),
+            std::string::npos)
+      << log_;
+  EXPECT_EQ(log_.find("D11  Final seasonally adjusted series"),
+            std::string::npos);
+  const auto rows = out();
+  ASSERT_GT(rows.size(), 78u);
+  for (std::size_t t = 1; t < rows.size(); ++t)
+    EXPECT_EQ(rows[t][1], "") << rows[t][0];
+}
+
+TEST_F(RegarimaStage, HolidayTrialsWithoutTheirIterationHistory) {
+  // ITPRINT shows the iterations of the re-fit of the model the Easter
+  // test chooses, not those of each trial: the airline series keeps the
+  // Easter effect of the last trial, so nothing is fitted again and no
+  // history is shown.
+  options_ = " --listing l.lst";
+  ASSERT_EQ(runAirline("  regression predefined=easter(8) aictest=(easter);\n"
+                       "  estimate itprint;"),
+            0)
+      << log_;
+  const std::string listing = zov::testing::readFile(folder_ / "l.lst");
+  int histories = 0;
+  for (std::size_t at = listing.find("Iteration History:");
+       at != std::string::npos;
+       at = listing.find("Iteration History:", at + 1))
+    ++histories;
+  EXPECT_EQ(histories, 0) << listing;
+  EXPECT_NE(listing.find("Easter[8]"), std::string::npos);
+}
+
 TEST_F(RegarimaStage, LjungBoxRowOfTheResidualChecks) {
   // One OUTSTAT= row pLBQ_24 with 24 lags of a monthly series, none with
   // fewer lags.

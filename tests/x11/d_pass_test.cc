@@ -59,17 +59,25 @@ TEST(DPass, SeasonalityTestsRunWithPrintingOff) {
 // (the second copy of the series is made different here to tell them
 // apart); the regression method of forcing leaves D11A equal to D11.
 TEST(DPass, ForcedTotalsFollowTheOriginalSeries) {
-  testing::workArea area(kLength + 30);
-  area->forceTarget = kUnset;
-  runPasses(area, 2.0, 1);
-  x12MainStructure& s = *area;
-  for (int year = 0; year < kLength / 12; ++year) {
-    double original = 0, forced = 0;
-    for (int t = 12 * year + 1; t <= 12 * year + 12; ++t) {
-      original += s.originalSeries[t];
-      forced += s.forcedSeasAdj[t];
+  // Unset: the original series. Target 3: the second copy (twice the
+  // series here) without its calendar factors (2 everywhere here), which
+  // is the original series again.
+  for (const std::int32_t target : {kUnset, 3}) {
+    SCOPED_TRACE(target);
+    testing::workArea area(kLength + 30);
+    area->forceTarget = target;
+    if (target == 3)
+      std::fill_n(area->regFactorCombined + 1, kLength, 2.0);
+    runPasses(area, 2.0, 1);
+    x12MainStructure& s = *area;
+    for (int year = 0; year < kLength / 12; ++year) {
+      double original = 0, forced = 0;
+      for (int t = 12 * year + 1; t <= 12 * year + 12; ++t) {
+        original += s.originalSeries[t];
+        forced += s.forcedSeasAdj[t];
+      }
+      EXPECT_NEAR(forced, original, 1e-9 * original) << year;
     }
-    EXPECT_NEAR(forced, original, 1e-9 * original) << year;
   }
 
   testing::workArea regression(kLength + 30);
