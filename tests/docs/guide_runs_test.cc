@@ -727,7 +727,8 @@ std::set<std::string> listedLabels(const std::string& listing) {
 // Every row of the guide's list of tables that OUTPUT names, against a run
 // that meets each table's condition: a column with values in OUT=, the
 // listing's label printed by default exactly for the rows marked printed,
-// and what the columns hold where the guide says it (D11F the forcing
+// the rows marked TABLES printed when TABLES names them (and nothing
+// printed under NOPRINT), and what the columns hold where the guide says it (D11F the forcing
 // factors, D11R the rounded forced series under FORCE=BOTH, E18 a ratio in
 // an additive run too, D10D and D16B in the pseudo-additive mode only).
 TEST_F(GuideRuns, TablesListAsRun) {
@@ -801,6 +802,24 @@ TEST_F(GuideRuns, TablesListAsRun) {
     EXPECT_EQ(labels.count(listingLabel(name)) > 0, r[5] == "yes")
         << "printed by default: " << r[5];
   }
+
+  // TABLES prints the rows marked so, and NOPRINT prints no table at all.
+  std::string asked;
+  for (const auto& r : rows)
+    if (r[4] == "yes") asked += " " + r[0].substr(1, r[0].size() - 2);
+  ASSERT_EQ(runStep("tables", "full", "passengers", "",
+                    model + "x11;\n  tables" + asked + ";"),
+            0)
+      << log_;
+  const std::set<std::string> tabled = listedLabels(listing());
+  std::istringstream names(asked);
+  for (std::string name; names >> name;)
+    EXPECT_TRUE(tabled.count(listingLabel(name))) << "TABLES " << name;
+  ASSERT_EQ(runStep("quiet", "full", "passengers", "noprint",
+                    model + "x11;\n  tables" + asked + ";"),
+            0)
+      << log_;
+  EXPECT_TRUE(listedLabels(listing()).empty());
 
   // What the forced and rounded columns hold under FORCE=BOTH.
   const auto d11 = column("full", "passengers_D11");
