@@ -66,6 +66,11 @@ const Case kCases[] = {
     {"WEEK", "DTHOUR168", L('S')},
     {"WEEK", "DTHOUR168.49", N(0)},
     {"WEEK", "HOUR", N(168)},
+    // ISO weeks begin on Monday 4 January 1960, 72 hours after the origin:
+    // 168-hour intervals from there are the ISO weeks themselves.
+    {"DTHOUR168.73", "WEEKV", N(0)},
+    {"WEEKV", "DTHOUR168.73", N(0)},
+    {"DTHOUR168", "WEEKV", L('S')},
     // TENDAY periods have 8 to 11 days: hours only divide them.
     {"HOUR", "TENDAY", N(-1)},
     {"DTHOUR240", "TENDAY", L('.')},
