@@ -331,8 +331,8 @@ int filterMessage(int code) {
 
 int periodsOf(const outputContext& s) { return monthly(s) ? 12 : 4; }
 
-// The filter text (80 characters at most) and the factoid's text with the
-// suffix of message 1289, blank-padded to 80.
+// The filter text (80 characters at most) and the factoid's text: the filter
+// text followed by the suffix of message 1289, within 80 characters.
 struct filterTexts {
   std::string plain;
   std::string shown;
@@ -345,7 +345,6 @@ filterTexts textsOf(int message) {
   char suffix[81];
   const int n = messageText(kCatX12, 1289, suffix, 81 - l);
   t.shown = t.plain + std::string(suffix, n);
-  t.shown.resize(80, ' ');
   return t;
 }
 

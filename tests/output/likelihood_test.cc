@@ -80,6 +80,12 @@ TEST(OutputLikelihood, JacobianOfEachTransformation) {
   in.m = 1;
   EXPECT_NEAR(transformJacobian(z, one, 0, 1, 0.0, in),
               -(std::log(20.0) + std::log(40.0)), 1e-13);
+  // Only an exact zero is skipped: values of a series in units of 1e-20
+  // all count.
+  const std::vector<double> tiny = {1e-20, 2e-20, 4e-20};
+  in.m = 0;
+  EXPECT_NEAR(transformJacobian(tiny, one, 0, 1, 0.0, in),
+              -(std::log(1e-20) + std::log(2e-20) + std::log(4e-20)), 1e-10);
 }
 
 struct OutputMleSummary : OutputFixture {

@@ -130,6 +130,16 @@ TEST_F(OutputResiduals, HistogramOutliersAndStatistics) {
   EXPECT_EQ(grep(quiet, "rvkCreate").size(), 1u);
   EXPECT_EQ(items(host::report::item::factoid).back()->rows[4].values[0].whole, 0);
   EXPECT_EQ(host.returnCode(), 0);
+  // Quarterly dates: the six characters of the date, no trailing blank.
+  state->workArrayLength = 144 + 240;
+  record([&] {
+    prtrhist(*state, *state, printsOf(*state), e, seriesDate{1949, 1}, 4, 0);
+  });
+  const auto quarterly = items(host::report::item::factoid);
+  const auto& dated = *quarterly[quarterly.size() - 2];
+  ASSERT_EQ(dated.rows.size(), 2u);
+  EXPECT_EQ(dated.rows[0].label, "1956Q1");  // residual 29
+  EXPECT_EQ(dated.rows[1].label, "1964Q2");  // residual 62
 }
 
 TEST_F(OutputResiduals, ModelDescriptionRows) {

@@ -320,9 +320,9 @@ TEST_F(OutputX11, SeasonalAndTrendFilters) {
     ASSERT_EQ(fa.rows.size(), 4u);
     EXPECT_EQ(fa.rows[0].label, "[526]");
     const std::string& shown = fa.rows[2].values[0].str;
-    EXPECT_EQ(shown.size(), 80u) << "blank-padded to 80";
-    EXPECT_EQ(host::report::trimRight(shown),
-              "3x1 moving average of the SI ratios");
+    // The text and its suffix, without the blanks of the 80-character
+    // buffer.
+    EXPECT_EQ(shown, "3x1 moving average of the SI ratios");
     calls = record([&] { prttfilt(*state, 13, kMissingI); });
     EXPECT_NE(calls[0].find("339:66=\"Oqa." + p +
                             ".TrendFilter\", 148:3=-1, 138:66=\"TrendFilter\", "
