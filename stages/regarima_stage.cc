@@ -562,10 +562,12 @@ void leaveWithoutModel(stageRun& r, bool searchFailed, bool picked) {
   st.easterTest = 0;
   st.userRegTest = 0;
   // The missing observations keep their stand-in values: the series is
-  // not seasonally adjusted (the passes stop after the C tables).
+  // not seasonally adjusted (the passes stop after the C tables), so it
+  // fails its group like any series that is not adjusted.
   if (st.missingObsCount && r.x11Requested) {
     r.x11Requested = 0;
     logAndNote(st, 724);
+    st.seriesFailed = st.byGroupFailed = 1;
   }
   // The selection ended without a model and its last estimation failed
   // (the failure was reported): the series is not adjusted.  A model

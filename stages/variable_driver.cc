@@ -220,10 +220,15 @@ void runEngine(x12MainStructure& s, hostSession* session,
     // results of the other series and groups.  The stage that failed
     // gave its reason; unless it also named the series as not
     // adjusted (the series-failed flag), the log says so once here.
+    // A stage that leaves the series unadjusted without ending the engine
+    // (missing values and no model to replace them) has set the
+    // series-failed flag with its reason: the log names the series too.
     if (s.fatal) {
       if (s.seriesFailed == 0)
         xmsput(session, kCatX12, msgno::kSeriesNotAdjusted, {seriesName(s)});
       s.seriesFailed = s.byGroupFailed = 1;
+    } else if (s.seriesFailed != 0) {
+      xmsput(session, kCatX12, msgno::kSeriesNotAdjusted, {seriesName(s)});
     } else {
       ++s.groupAdjusted;
     }

@@ -287,8 +287,9 @@ TEST_F(RegarimaStage, MissingValueTakesTheModelEstimate) {
 
 TEST_F(RegarimaStage, MissingValueWithoutAChosenModelEndsTheAdjustment) {
   // No candidate of the model list passes the checks: the missing month
-  // keeps its stand-in value, so the D, E and F tables are not made and D11
-  // stays empty in OUT=.
+  // keeps its stand-in value, so the D, E and F tables are not made, and
+  // the series fails its group with the reason (exit status 1): no OUT=
+  // data set holds a result that was not made.
   std::string csv = zov::testing::readFile(folder_ / "data" / "airline.csv");
   const std::string was = "1955-06-01,315";
   csv.replace(csv.find(was), was.size(), "1955-06-01,");
@@ -298,17 +299,15 @@ TEST_F(RegarimaStage, MissingValueWithoutAChosenModelEndsTheAdjustment) {
                 "  x11;\n"
                 "  output out=res.o d11;",
                 "air9"),
-            0)
+            1)
       << log_;
-  EXPECT_NE(log_.find("cannot be replaced without a regARIMA model"),
-            std::string::npos)
+  const auto reason = log_.find("cannot be replaced without a regARIMA model");
+  EXPECT_NE(reason, std::string::npos) << log_;
+  EXPECT_GT(log_.find("The series passengers is not adjusted"), reason)
       << log_;
   EXPECT_EQ(log_.find("D11  Final seasonally adjusted series"),
             std::string::npos);
-  const auto rows = out();
-  ASSERT_GT(rows.size(), 78u);
-  for (std::size_t t = 1; t < rows.size(); ++t)
-    EXPECT_EQ(rows[t][1], "") << rows[t][0];
+  EXPECT_FALSE(fs::exists(folder_ / "out" / "o.csv"));
 }
 
 TEST_F(RegarimaStage, HolidayTrialsWithoutTheirIterationHistory) {
