@@ -895,7 +895,8 @@ TEST_F(Hostile, DatesAndCells) {
        "",
        kExitByGroup,
        "The outlier span starts at JAN1990, before the model span, which"
-       " starts at JAN1991."},
+       " starts at JAN1991.",
+       {}},
   };
   for (const Case& c : cases) runCase(c);
 }
