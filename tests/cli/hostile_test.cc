@@ -885,6 +885,18 @@ TEST_F(Hostile, DatesAndCells) {
        {},
        "out/st.csv",
        "x3,Period"},
+      // Data from 1990, the model span from 1991: an outlier span that
+      // starts inside the data but before the model span is named against
+      // the model span, as one outside the data is.
+      {"outlier span before the model span",
+       "proc x12 data=ex.air date=date span=(jan1991,dec1993); var x;"
+       " arima model=((0,1,1)(0,1,1)); outlier span=(jan1990,dec1992); run;",
+       "",
+       "",
+       kExitByGroup,
+       "The outlier span starts at JAN1990, before the model span, which"
+       " starts at JAN1991.",
+       {}},
   };
   for (const Case& c : cases) runCase(c);
 }
