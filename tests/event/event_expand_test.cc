@@ -259,6 +259,13 @@ TEST_F(EventExpand, OccurrencesOnACustomInterval) {
   ASSERT_NE(r, nullptr) << status;
   EXPECT_EQ(std::vector<double>(r->values, r->values + 12),
             (std::vector<double>{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1}));
+  // A seasonal dummy of the custom interval, made on demand, has its pulse
+  // resolved at once.
+  int made = -1;
+  const eventDefinition* dummy =
+      evpdmake(set, nullptr, nullptr, "MYMON_3", &made);
+  ASSERT_NE(dummy, nullptr) << made;
+  EXPECT_EQ(dummy->pulse.code, kIntCustom);
 }
 
 TEST_F(EventExpand, DateSequences) {

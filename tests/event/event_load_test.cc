@@ -389,14 +389,18 @@ TEST_F(EventLoad, SetOperations) {
 TEST_F(EventLoad, RepeatedMembersAndSelfKeys) {
   load("repeat",
        "_NAME_,_CLASS_,_KEYNAME_\n"
-       "c,COMB,a\nc,COMB,a\nc,COMB,b\n"
+       "c,COMB,a\nc,COMB,a\nc,COMB,.\nc,COMB,b\n"
+       "x,COMPLEX,a\nx,COMPLEX,.\nx,COMPLEX,b\n"
        "a,SIMPLE,.\nb,SIMPLE,.\n");
   EXPECT_EQ(messages().count(500), 0u) << host.logText();
-  EXPECT_EQ(names(), (std::vector<std::string>{"a", "b", "c"}));
-  std::vector<std::string> members;
-  for (const eventName* n = find("c")->members; n; n = n->nextName)
-    members.emplace_back(n->name, static_cast<std::size_t>(n->nameLength));
-  EXPECT_EQ(members, (std::vector<std::string>{"A", "B"}));
+  EXPECT_EQ(names(), (std::vector<std::string>{"a", "b", "c", "x"}));
+  // A continuing row whose _KEYNAME_ is "." names no member.
+  for (const char* event : {"c", "x"}) {
+    std::vector<std::string> members;
+    for (const eventName* n = find(event)->members; n; n = n->nextName)
+      members.emplace_back(n->name, static_cast<std::size_t>(n->nameLength));
+    EXPECT_EQ(members, (std::vector<std::string>{"A", "B"})) << event;
+  }
 
   newSet();
   set->mode = 2;

@@ -137,8 +137,9 @@ TEST_F(EventStatements, SelectionListingIsBoundedByEachNameLength) {
 
 TEST_F(EventStatements, FailedTimingAllocationLeavesNoDefinition) {
   // Each allocation of the statement fails in turn: the definition is
-  // either whole or gone, never linked with a count and no arrays.
-  for (int n = 1; n <= 4; ++n) {
+  // either whole or gone, never linked with a count and no arrays.  The
+  // allocations: definition, timings, kinds, sizes, keys, key codes.
+  for (int n = 1; n <= 6; ++n) {
     newSet();
     ASSERT_NE(set, nullptr);
     stmt def("EVENTDEF");

@@ -161,6 +161,33 @@ TEST_F(EventWrite, TimeOfDayTimingIsWritten) {
       << rows[2];
 }
 
+// A timing group whose values give no interval (a date repeated) writes no
+// interval name: "." and not the name of an empty interval, which the
+// loader would read as a daily step between the first and the last date.
+TEST_F(EventWrite, GroupWithoutAnIntervalWritesNone) {
+  ASSERT_NE(load("rep", "_NAME_,_STARTDATE_\nd,2000-01-01\n"), nullptr);
+  const double dates[] = {14610, 14614, 14614};
+  evnewsmp(set, nullptr, "rep", dates, 3, kTimeDate, nullptr);
+  evfixone(set, "rep");
+  eventDataSet* out = output("repout", kOutEvents);
+  ASSERT_NE(out, nullptr);
+  evwrsetup(set, nullptr);
+  evoutrows(set, out);
+  xdsclose(out->request.dataSet, 0);
+  out->request.dataSet = nullptr;
+  const std::vector<std::string> rows = lines("repout");
+  ASSERT_EQ(rows.size(), 3u);
+  std::vector<std::string> header, row;
+  std::istringstream h(rows[0]), r(rows[2]);
+  for (std::string f; std::getline(h, f, ',');) header.push_back(f);
+  for (std::string f; std::getline(r, f, ',');) row.push_back(f);
+  ASSERT_EQ(header.size(), row.size());
+  const auto at = std::find(header.begin(), header.end(), "_DATEINTRVL_");
+  ASSERT_NE(at, header.end());
+  EXPECT_EQ(row[static_cast<std::size_t>(at - header.begin())], "\".\"")
+      << rows[2];
+}
+
 // On an hourly axis the occurrence rows give the start in the datetime
 // column, the column the data set has for that axis.
 TEST_F(EventWrite, OccurrencesOnADatetimeAxis) {
