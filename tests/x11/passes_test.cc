@@ -306,4 +306,42 @@ TEST_F(X11Passes, OutColumnsWhateverIsSelectedOrPrinted) {
   }
 }
 
+// The unmodified SI ratios D8 of a log-additive decomposition are shown in
+// multiplicative terms, in the listing (in percent) as in OUT=: the printed
+// table is the saved one.
+TEST_F(X11Passes, LogAdditiveD8IsPrintedAsItIsSaved) {
+  const fs::path listing = folder_ / "p.lst";
+  std::ofstream(folder_ / "p.zov")
+      << "libname ex \"" << (folder_ / "data").string() << "\"; libname res \""
+      << (folder_ / "out").string()
+      << "\"; proc x12 data=ex.ukgas date=date; var gas; x11 mode=logadd;"
+         " output out=res.o a1 d8; run;";
+  ASSERT_EQ(zov::testing::runCommand(std::string(ZOV_COMMAND) + " " +
+                                         (folder_ / "p.zov").string() +
+                                         " --listing " + listing.string() +
+                                         " 2>&1",
+                                     log_),
+            0)
+      << log_;
+  const std::vector<double> d8 = columns("gas")["D8"];
+  ASSERT_GE(d8.size(), 4u);
+  // The first year's row of the printed D8.
+  std::ifstream in(listing);
+  std::string line;
+  bool inside = false;
+  std::vector<double> printed;
+  while (std::getline(in, line) && printed.empty()) {
+    if (line.rfind("D8  ", 0) == 0) inside = true;
+    if (!inside || line.rfind("1960 ", 0) != 0) continue;
+    std::istringstream row(line.substr(5));
+    for (double x = 0; row >> x;) printed.push_back(x);
+  }
+  ASSERT_GE(printed.size(), 4u) << line;
+  for (std::size_t q = 0; q < 4; ++q) {
+    EXPECT_GT(d8[q], 0.5) << q;
+    EXPECT_LT(d8[q], 2.0) << q;
+    EXPECT_NEAR(printed[q], 100 * d8[q], 0.001) << q;
+  }
+}
+
 }  // namespace
