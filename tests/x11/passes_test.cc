@@ -344,4 +344,29 @@ TEST_F(X11Passes, LogAdditiveD8IsPrintedAsItIsSaved) {
   }
 }
 
+// Under OUTBKCST the OUT= data set has rows for the backcasts; the changes
+// E5 to E8 are formed over the observations only, and their backcast rows
+// stay missing (no value of another series fills them) while the tables
+// that reach back, such as B1 and D10, hold values there.
+TEST_F(X11Passes, ChangesHaveNoBackcastRows) {
+  ASSERT_EQ(run("libname ex \"" + (folder_ / "data").string() +
+                "\"; libname res \"" + (folder_ / "out").string() +
+                "\"; proc x12 data=ex.airline date=date; var passengers;"
+                " transform function=log; arima model=((0,1,1)(0,1,1));"
+                " forecast lead=12 backcast=12 outbkcst; x11;"
+                " output out=res.o b1 d10 e5 e6 e7 e8; run;"),
+            0)
+      << log_;
+  auto col = columns("passengers");
+  ASSERT_GE(col["B1"].size(), 156u);
+  for (std::size_t t = 0; t < 13; ++t) {
+    EXPECT_FALSE(std::isnan(col["B1"][t])) << t;
+    EXPECT_FALSE(std::isnan(col["D10"][t])) << t;
+    for (const char* name : {"E5", "E6", "E7", "E8"})
+      EXPECT_TRUE(std::isnan(col[name][t])) << name << " " << t;
+  }
+  for (const char* name : {"E5", "E6", "E7", "E8"})
+    EXPECT_FALSE(std::isnan(col[name][13])) << name;
+}
+
 }  // namespace
