@@ -180,11 +180,16 @@ bool d8Tables(groupContext& groupRec, outputContext& outRec,
   };
   unmodified();
   if (series.decompositionMode == 2) {
-    // A log-additive decomposition shows its ratios in multiplicative terms.
+    // A log-additive decomposition shows its ratios in multiplicative terms:
+    // the printer takes them out of the logarithms itself, OUT= is given
+    // them so.
+    if (P(kTableD8))
+      table(groupRec, outRec, series, step, x11, x11.x11SIUnmodified, F, L, 8,
+            1, 1, nullptr, kTableD8);
     std::copy(x11.x11SIUnmodified + B, x11.x11SIUnmodified + N + 1, bias + B);
     vecexp(bias, B, N);
     if (!passOut(groupRec, outRec, series, step, x11, out, bias, F, L, 8, 1, 1,
-                 kTableD8, P(kTableD8)))
+                 kTableD8, false))
       return false;
   } else if (!passOut(groupRec, outRec, series, step, x11, out,
                       x11.x11SIUnmodified, F, L, 8, 1, 1, kTableD8,

@@ -306,6 +306,12 @@ int kwtabl(outputContext& out, x11QualityStats& quality, const double* x,
   // kwtest reads position p at x[p - 1].
   const int rc = kwtest(x + 1, first, last, period, result, status);
   if (rc == -1 || rc == -2) {
+    // The host's word on the failure: the status of the pool that could
+    // not be made, or the condition that the work arrays left pending.
+    if (rc == -1)
+      xcdstat(nullptr, status);
+    else if (status != 0 && status != kRcNoMemory)
+      xcdmsg(status);
     // A pool that could not be made for want of memory is 1016, like every
     // other allocation failure.
     xrcset(rc == -1 && status != kStatusNoMemory ? kRcInternal : kRcNoMemory,

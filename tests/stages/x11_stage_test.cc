@@ -50,6 +50,24 @@ TEST(X11Driver, ResetFillsTheNeutralFactor) {
   }
 }
 
+// The prior factors are copied into the work area only when the prior
+// adjustment applied them, and no more than the layout from their position
+// holds: 120 factors of 2 from position 1 of a 100-position layout.
+TEST(X11Driver, PriorFactorsCopiedOnlyWhenApplied) {
+  for (int applied : {0, 1}) {
+    testing::workArea a(100);
+    std::vector<double> factors(120, 2.0);
+    a->priorFactors = factors.data();
+    a->priorFactorRows = 120;
+    a->priorCopyPos = 1;
+    a->priorAdjApplied = applied;
+    x11ini(*a);
+    EXPECT_EQ(a->priorAdjCount, applied ? 100 : 0);
+    for (int t = 1; t <= 100; ++t)
+      EXPECT_EQ(a->priorAdjFactors[t], applied ? 2.0 : 1.0) << t;
+  }
+}
+
 TEST(X11Driver, FirstPassDividesThePriorFactorsOut) {
   // 36 observations from position 1, prior factors 2 (multiplicative; 2
   // subtracted in the additive mode), the fifth value a replaced

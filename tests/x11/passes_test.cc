@@ -306,4 +306,67 @@ TEST_F(X11Passes, OutColumnsWhateverIsSelectedOrPrinted) {
   }
 }
 
+// The unmodified SI ratios D8 of a log-additive decomposition are shown in
+// multiplicative terms, in the listing (in percent) as in OUT=: the printed
+// table is the saved one.
+TEST_F(X11Passes, LogAdditiveD8IsPrintedAsItIsSaved) {
+  const fs::path listing = folder_ / "p.lst";
+  std::ofstream(folder_ / "p.zov")
+      << "libname ex \"" << (folder_ / "data").string() << "\"; libname res \""
+      << (folder_ / "out").string()
+      << "\"; proc x12 data=ex.ukgas date=date; var gas; x11 mode=logadd;"
+         " output out=res.o a1 d8; run;";
+  ASSERT_EQ(zov::testing::runCommand(std::string(ZOV_COMMAND) + " " +
+                                         (folder_ / "p.zov").string() +
+                                         " --listing " + listing.string() +
+                                         " 2>&1",
+                                     log_),
+            0)
+      << log_;
+  const std::vector<double> d8 = columns("gas")["D8"];
+  ASSERT_GE(d8.size(), 4u);
+  // The first year's row of the printed D8.
+  std::ifstream in(listing);
+  std::string line;
+  bool inside = false;
+  std::vector<double> printed;
+  while (std::getline(in, line) && printed.empty()) {
+    if (line.rfind("D8  ", 0) == 0) inside = true;
+    if (!inside || line.rfind("1960 ", 0) != 0) continue;
+    std::istringstream row(line.substr(5));
+    for (double x = 0; row >> x;) printed.push_back(x);
+  }
+  ASSERT_GE(printed.size(), 4u) << line;
+  for (std::size_t q = 0; q < 4; ++q) {
+    EXPECT_GT(d8[q], 0.5) << q;
+    EXPECT_LT(d8[q], 2.0) << q;
+    EXPECT_NEAR(printed[q], 100 * d8[q], 0.001) << q;
+  }
+}
+
+// Under OUTBKCST the OUT= data set has rows for the backcasts; the changes
+// E5 to E8 are formed over the observations only, and their backcast rows
+// stay missing (no value of another series fills them) while the tables
+// that reach back, such as B1 and D10, hold values there.
+TEST_F(X11Passes, ChangesHaveNoBackcastRows) {
+  ASSERT_EQ(run("libname ex \"" + (folder_ / "data").string() +
+                "\"; libname res \"" + (folder_ / "out").string() +
+                "\"; proc x12 data=ex.airline date=date; var passengers;"
+                " transform function=log; arima model=((0,1,1)(0,1,1));"
+                " forecast lead=12 backcast=12 outbkcst; x11;"
+                " output out=res.o b1 d10 e5 e6 e7 e8; run;"),
+            0)
+      << log_;
+  auto col = columns("passengers");
+  ASSERT_GE(col["B1"].size(), 156u);
+  for (std::size_t t = 0; t < 13; ++t) {
+    EXPECT_FALSE(std::isnan(col["B1"][t])) << t;
+    EXPECT_FALSE(std::isnan(col["D10"][t])) << t;
+    for (const char* name : {"E5", "E6", "E7", "E8"})
+      EXPECT_TRUE(std::isnan(col[name][t])) << name << " " << t;
+  }
+  for (const char* name : {"E5", "E6", "E7", "E8"})
+    EXPECT_FALSE(std::isnan(col[name][13])) << name;
+}
+
 }  // namespace
