@@ -174,6 +174,11 @@ inline constexpr int kDuplicateDateAt = 9277;
 inline constexpr int kDuplicateDateAtNoBy = 9278;
 inline constexpr int kDateColumnText = 9279;
 inline constexpr int kDateColumnMixed = 9280;
+// The AUXDATA= time ID whose interval cannot be inferred (637/9320-9326
+// follow 421/1020-1026, without a consequence: 637/77 gives it)
+inline constexpr int kAuxTimeId = 9320;
+// A quarterly START= where no interval is given (START= text)
+inline constexpr int kStartNeedsInterval = 9327;
 // The model of the series could not be estimated (series, reason)
 inline constexpr int kNotEstimated = 983;
 // Check the model: its orders may be too high for the series

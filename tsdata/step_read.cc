@@ -579,7 +579,9 @@ void alignAuxData(const groupLayout& groupLayout, const stepContext& step,
         zintinf(groupLayout.auxTimeValues, static_cast<int>(ra), &d2, nullptr);
     bool aligned = false;
     if (st != 0) {
-      xmsput(session, kCatSeries, inferenceMessage(st),
+      // The 421 message's consequence (the group is skipped) is not this
+      // one's: 637/77 below says what is done with AUXDATA=.
+      xmsput(session, kCatX12, msgno::kAuxTimeId + inferenceMessage(st) - 1020,
              {msgArg::chars(auxName, step.dateIdName)});
     } else {
       const double relation = zintc(&d2, &groupLayout.stepInterval);

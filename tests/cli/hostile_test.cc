@@ -163,6 +163,15 @@ std::vector<std::pair<std::string, std::string>> commonData() {
       // missing value takes a regressor of the model.
       {"data/alt.csv", "date,x\n" + gappy(144, 144)},
       {"data/alt69.csv", "date,x\n" + gappy(144, 138)},
+      // One date cell quoted by hand, and a text column of codes that the
+      // file quotes while it writes its numbers bare.
+      {"data/qdate.csv",
+       "date,x,code\n\"" + monthly("", 1990, 48, ",\"02\"").insert(10, "\"")},
+      {"data/allmiss.csv",
+       "date,x\n" + zov::testing::monthlyCsvRows(
+                        36, 1990, "", [](int) { return std::string(); })},
+      {"data/auxgap.csv",
+       "date,u\n1990-01-01,1\n1990-03-01,2\n1990-04-01,3\n1990-07-01,4\n"},
       {"out/old.csv", "old,contents\n1,2\n"},
       {"out/old2.csv", "old,contents\n3,4\n"},
   };
@@ -876,6 +885,77 @@ TEST_F(Hostile, DatesAndCells) {
        kExitStatements,
        "x1-x999999999",
        {"out/old.csv"}},
+      {"a quoted date cell is a date",
+       "proc x12 data=ex.qdate date=date; var x; output out=res.q a1; run;",
+       "",
+       "",
+       kExitOk,
+       "",
+       {},
+       "out/q.csv",
+       "1990-01-01,100"},
+      // Quotes around numbers mark a text where the file writes its numbers
+      // bare: the codes stay text, so they cannot be the series.
+      {"quoted codes among bare numbers are text",
+       "proc x12 data=ex.qdate date=date; var code; run;",
+       "",
+       "",
+       kExitStatements,
+       "code",
+       {}},
+      // Without BY the messages of the data speak of the step's series.
+      {"no value in a step without BY",
+       "proc x12 data=ex.allmiss date=date; var x; run;",
+       "",
+       "",
+       kExitByGroup,
+       "No observation read for these series has a value",
+       {},
+       nullptr,
+       nullptr,
+       "BY group"},
+      {"a span outside the data without BY",
+       "proc x12 data=ex.air date=date span=(jan1980,dec1985); var x; run;",
+       "",
+       "",
+       kExitByGroup,
+       "The span lies outside the observations read for these series",
+       {},
+       nullptr,
+       nullptr,
+       "BY group"},
+      {"AUXDATA= dates with gaps",
+       "proc x12 data=ex.air date=date auxdata=ex.auxgap; var x; input u;"
+       " run;",
+       "",
+       "",
+       kExitByGroup,
+       "The values of the AUXDATA= time ID variable date have gaps: no "
+       "interval fits them without missing periods.\nWARNING: The dates of "
+       "the AUXDATA= variable date cannot be aligned",
+       {},
+       nullptr,
+       nullptr,
+       "BY group"},
+      // Without INTERVAL= or SEASONS= a series dated by START= is monthly.
+      {"a quarterly START= without an interval",
+       "proc x12 data=ex.nodate start=1990q1; var x; run;",
+       "",
+       "",
+       kExitStatements,
+       "START=1990q1 is a quarterly date, but the step takes its series as "
+       "monthly",
+       {},
+       nullptr,
+       nullptr,
+       "Write a monthly start"},
+      {"a monthly START= with INTERVAL=QTR",
+       "proc x12 data=ex.nodate start=jan1990 interval=qtr; var x; run;",
+       "",
+       "",
+       kExitStatements,
+       "START=jan1990 is not a date of the series' interval",
+       {}},
       {"a numbered range inside the data set",
        "proc x12 data=ex.many date=date outstat=res.st; var x2-x3; run;",
        "",
@@ -887,6 +967,45 @@ TEST_F(Hostile, DatesAndCells) {
        "x3,Period"},
   };
   for (const Case& c : cases) runCase(c);
+}
+
+// A file written with its fields quoted (every field, or every text field,
+// by the common writers, with CRLF line ends and a byte-order mark) reads as
+// the same file with quotes only where a field needs them: the same OUT=.
+TEST_F(Hostile, QuotedFieldsReadAsTheirContent) {
+  const fs::path fixtures =
+      fs::path(ZOV_SOURCE_DIR) / "tests" / "cli" / "quoted_csv";
+  const char* const files[] = {"plain",         "pandas_nonnumeric",
+                               "python_nonnumeric", "python_all",
+                               "bom_all",       "r_write"};
+  std::string expected;
+  for (const char* name : files) {
+    SCOPED_TRACE(name);
+    std::error_code ec;
+    fs::remove_all(dir_, ec);
+    fs::create_directories(dir_ / "data");
+    fs::create_directories(dir_ / "out");
+    fs::copy_file(fixtures / (std::string(name) + ".csv"),
+                  dir_ / "data" / "in.csv");
+    writeFile(dir_ / "p.zov",
+              "libname ex \"data\"; libname res \"out\";\n"
+              "proc x12 data=ex.in date=date; var passengers; id note; x11;\n"
+              " output out=res.o a1 d11; run;\n");
+    std::string output;
+    EXPECT_EQ(zov::testing::runCommand("cd " + dir_.string() + " && " +
+                                           ZOV_COMMAND + " p.zov 2>&1",
+                                       output),
+              kExitOk)
+        << output;
+    const std::string result = readFile(dir_ / "out" / "o.csv");
+    if (expected.empty()) {
+      expected = result;
+      EXPECT_NE(expected.find("\"a, \"\"b\"\"\""), std::string::npos)
+          << expected;
+    } else {
+      EXPECT_EQ(result, expected);
+    }
+  }
 }
 
 // The model holds 80 regressors, and each missing value takes one: a series
