@@ -179,6 +179,14 @@ inline constexpr int kDateColumnMixed = 9280;
 inline constexpr int kAuxTimeId = 9320;
 // A quarterly START= where no interval is given (START= text)
 inline constexpr int kStartNeedsInterval = 9327;
+// The titles of the AICC tests of the regressors, and the model without the
+// trading-day or user-defined regressors (the transformation test keeps
+// 711; the holiday test names its model without the regressor by 2158)
+inline constexpr int kTextTradingDayChoice = 9328;
+inline constexpr int kTextHolidayChoice = 9329;
+inline constexpr int kTextUserRegressorChoice = 9330;
+inline constexpr int kTextNoTradingDay = 9331;
+inline constexpr int kTextNoUserRegressors = 9332;
 // The model of the series could not be estimated (series, reason)
 inline constexpr int kNotEstimated = 983;
 // Check the model: its orders may be too high for the series

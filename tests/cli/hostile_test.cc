@@ -1008,6 +1008,72 @@ TEST_F(Hostile, QuotedFieldsReadAsTheirContent) {
   }
 }
 
+// The listing and the log agree with themselves: each test of the
+// regressors is titled for what it chooses, and shown under AUTOMDL as in a
+// specified model's run; an outlier found in an earlier pass is not called
+// untested; every message of a BY group follows the note naming the group.
+TEST_F(Hostile, ListingAgreesWithItself) {
+  const std::string drivers = readFile(fs::path(ZOV_SOURCE_DIR) / "tests" /
+                                       "cli" / "listing_csv" / "drivers.csv");
+  std::string by = "series,date,value\n";
+  for (const char* group : {"a", "b"}) {
+    std::istringstream rows(drivers.substr(drivers.find('\n') + 1));
+    for (std::string row; std::getline(rows, row);)
+      by += std::string(group) + "," + row + "\n";
+  }
+  struct listingCase {
+    const char* name;
+    const char* program;
+    std::vector<const char*> holds, never;
+    const char* first = nullptr;  // comes before ...
+    const char* then = nullptr;   // ... this
+  };
+  const char* const spec =
+      " transform function=log; regression aictest=(td easter); automdl;"
+      " outlier; check; x11; run;";
+  const listingCase cases[] = {
+      {"AICTEST with AUTOMDL",
+       "proc x13 data=ex.drivers date=date; var drivers;",
+       {"Automatic choice of the trading-day regressors",
+        "Regression Model                  No trading day  Trading Day",
+        "Automatic choice of the holiday regressor",
+        "No outlier is left in the model: none was identified, or the "
+        "backward deletion removed those identified before."},
+       {"Automatic choice between no transformation and the log",
+        "cannot be told apart"}},
+      {"the first BY group's note",
+       "proc x13 data=ex.by date=date; by series; var value;",
+       {},
+       {},
+       "NOTE: The messages that follow are for the BY group series=a.",
+       "NOTE: For value, the estimation met"},
+  };
+  for (const listingCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::error_code ec;
+    fs::remove_all(dir_, ec);
+    writeFile(dir_ / "data" / "drivers.csv", drivers);
+    writeFile(dir_ / "data" / "by.csv", by);
+    writeFile(dir_ / "p.zov", std::string("libname ex \"data\";\n") +
+                                  c.program + spec + "\n");
+    std::string output;
+    EXPECT_EQ(zov::testing::runCommand("cd " + dir_.string() + " && " +
+                                           ZOV_COMMAND + " p.zov 2>&1",
+                                       output),
+              kExitOk)
+        << output;
+    for (const char* text : c.holds)
+      EXPECT_NE(output.find(text), std::string::npos) << text;
+    for (const char* text : c.never)
+      EXPECT_EQ(output.find(text), std::string::npos) << text;
+    if (c.first != nullptr) {
+      const std::size_t first = output.find(c.first);
+      EXPECT_NE(first, std::string::npos) << c.first;
+      EXPECT_LT(first, output.find(c.then)) << output;
+    }
+  }
+}
+
 // The model holds 80 regressors, and each missing value takes one: a series
 // that would need more fails with its reason (exit status 1, as for any
 // failed series), never with an internal error.
