@@ -187,6 +187,8 @@ inline constexpr int kTextHolidayChoice = 9329;
 inline constexpr int kTextUserRegressorChoice = 9330;
 inline constexpr int kTextNoTradingDay = 9331;
 inline constexpr int kTextNoUserRegressors = 9332;
+// A DATE= variable of plain numbers (its name, its first value)
+inline constexpr int kDateColumnNumbers = 9333;
 // The model of the series could not be estimated (series, reason)
 inline constexpr int kNotEstimated = 983;
 // Check the model: its orders may be too high for the series
@@ -320,6 +322,14 @@ namespace trunc {
 // A value cut to its field
 inline constexpr int kValueCut = 176;
 }  // namespace trunc
+
+// Catalogue 882.
+namespace zts {
+// After 882/1008: a statement's name in a variable list (the name, the
+// statement), or the variables of the step's data sets (catalogue 882)
+inline constexpr int kSemicolonMissing = 1071;
+inline constexpr int kVariablesThere = 1072;
+}  // namespace zts
 
 // Catalogue 129.
 namespace parser {

@@ -438,6 +438,14 @@ void timeIdMessage(const groupContext& group, const stepContext& step,
     xmsput(g.session, kCatSeries, number, {name});
   else
     xmsput(g.session, kCatX12, msgno::kTimeIdNoBy + number - 1020, {name});
+  // A variable without a date format holds plain numbers (1969.01): say
+  // that they are no dates, and how dates are written.
+  if (trimmed(step.dateFormatToUse, 32) == 0 && g.r > 0 &&
+      std::isfinite(group.timeValues[0])) {
+    char first[32];
+    std::snprintf(first, sizeof first, "%g", group.timeValues[0]);
+    xmsput(g.session, kCatX12, msgno::kDateColumnNumbers, {name, first});
+  }
 }
 
 // Steps 7-8: time values, interval and period; false when the group's time

@@ -322,6 +322,63 @@ bool readHeader(const std::vector<cell>& fields, csvTable* t,
   return true;
 }
 
+// What the scan saw in one column.
+struct seenKinds {
+  bool text = false, day = false, month = false, quarter = false,
+       datetime = false;
+  // Empty cells written as "" and cells with a value: a column of empty
+  // quoted cells alone is text (a blank text column as written back).
+  bool quotedEmpty = false, valued = false;
+  // Numbers and dates written with and without quotes, and the count of
+  // the quoted ones.
+  bool bareNumber = false, bareDate = false;
+  bool quotedNumber = false, quotedDate = false;
+  std::int64_t quotedCount = 0;
+  std::size_t longest = 0;
+};
+struct cellSeen {
+  std::int64_t line;
+  int column;
+  std::string text;
+};
+
+// Quotes around a number or a date mark a text only where the writer
+// quoted by type: when another column holds values of that kind written
+// without quotes (this system's own writer quotes a text such as "01" or
+// "JAN1960" so that it reads back as a text).  In a file that quotes every
+// field, or every text field (dates included), a quoted value is a value.
+// The columns so made text get their quoted values as text cells (in the
+// order of lines) and lose them as numbers.
+std::vector<bool> quotesMarkingText(
+    const std::vector<seenKinds>& kinds,
+    const std::vector<std::vector<cellSeen>>& quotedCells,
+    std::vector<std::vector<cellSeen>>& textCells,
+    std::vector<std::int64_t>& numberCells) {
+  const std::size_t width = kinds.size();
+  auto bareElsewhere = [&kinds, width](std::size_t k, bool date) {
+    for (std::size_t j = 0; j < width; ++j)
+      if (j != k && (date ? kinds[j].bareDate : kinds[j].bareNumber))
+        return true;
+    return false;
+  };
+  std::vector<bool> quotedAsText(width, false);
+  for (std::size_t k = 0; k < width; ++k) {
+    const seenKinds& s = kinds[k];
+    quotedAsText[k] = (s.quotedNumber && bareElsewhere(k, false)) ||
+                      (s.quotedDate && bareElsewhere(k, true));
+    if (!quotedAsText[k]) continue;
+    numberCells[k] -= s.quotedCount;
+    std::vector<cellSeen>& cells = textCells[k];
+    cells.insert(cells.end(), quotedCells[k].begin(), quotedCells[k].end());
+    std::stable_sort(cells.begin(), cells.end(),
+                     [](const cellSeen& a, const cellSeen& b) {
+                       return a.line < b.line;
+                     });
+    if (cells.size() > 4) cells.resize(4);
+  }
+  return quotedAsText;
+}
+
 }  // namespace
 
 bool scanCsv(csvInput& input, csvTable* table,
@@ -344,25 +401,7 @@ bool scanCsv(csvInput& input, csvTable* table,
   // The type of every column, and where each block of records starts.
   std::vector<csvCheckpoint> marks;
   std::int64_t count = 0;
-  struct seenKinds {
-    bool text = false, day = false, month = false, quarter = false,
-         datetime = false;
-    // Empty cells written as "" and cells with a value: a column of empty
-    // quoted cells alone is text (a blank text column as written back).
-    bool quotedEmpty = false, valued = false;
-    // Numbers and dates written with and without quotes, and the first
-    // quoted one (its line and text).
-    bool bareNumber = false, bareDate = false;
-    bool quotedNumber = false, quotedDate = false;
-    std::int64_t quotedCount = 0;
-    std::size_t longest = 0;
-  };
   std::vector<seenKinds> kinds(width);
-  struct cellSeen {
-    std::int64_t line;
-    int column;
-    std::string text;
-  };
   std::vector<std::vector<cellSeen>> textCells(width), quotedCells(width);
   std::vector<std::int64_t> numberCells(width, 0);
   while (!r.done()) {
@@ -431,33 +470,8 @@ bool scanCsv(csvInput& input, csvTable* table,
     *error = {csvProblem::none, r.line(), 0, {}, r.failure()};
     return false;
   }
-  // Quotes around a number or a date mark a text only where the writer
-  // quoted by type: when another column holds values of that kind written
-  // without quotes (this system's own writer quotes a text such as "01" or
-  // "JAN1960" so that it reads back as a text).  In a file that quotes every
-  // field, or every text field (dates included), a quoted value is a value.
-  auto bareElsewhere = [&kinds, width](std::size_t k, bool date) {
-    for (std::size_t j = 0; j < width; ++j)
-      if (j != k && (date ? kinds[j].bareDate : kinds[j].bareNumber))
-        return true;
-    return false;
-  };
-  std::vector<bool> quotedAsText(width, false);
-  for (std::size_t k = 0; k < width; ++k) {
-    const seenKinds& s = kinds[k];
-    quotedAsText[k] = (s.quotedNumber && bareElsewhere(k, false)) ||
-                      (s.quotedDate && bareElsewhere(k, true));
-    if (!quotedAsText[k]) continue;
-    // Those quoted values are texts of the column, in the order of lines.
-    numberCells[k] -= s.quotedCount;
-    std::vector<cellSeen>& cells = textCells[k];
-    cells.insert(cells.end(), quotedCells[k].begin(), quotedCells[k].end());
-    std::stable_sort(cells.begin(), cells.end(),
-                     [](const cellSeen& a, const cellSeen& b) {
-                       return a.line < b.line;
-                     });
-    if (cells.size() > 4) cells.resize(4);
-  }
+  const std::vector<bool> quotedAsText =
+      quotesMarkingText(kinds, quotedCells, textCells, numberCells);
   // A column of numbers but for a few cells: those cells are named, since
   // the column becomes text and a later error would blame the statement.
   for (std::size_t k = 0; k < width; ++k)

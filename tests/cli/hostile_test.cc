@@ -170,6 +170,15 @@ std::vector<std::pair<std::string, std::string>> commonData() {
       {"data/allmiss.csv",
        "date,x\n" + zov::testing::monthlyCsvRows(
                         36, 1990, "", [](int) { return std::string(); })},
+      {"data/numdate.csv", "date,x\n" + [] {
+                             std::string rows;
+                             for (int k = 0; k < 48; ++k)
+                               rows += std::to_string(1969 + k / 12) + "." +
+                                       (k % 12 < 9 ? "0" : "") +
+                                       std::to_string(k % 12 + 1) + "," +
+                                       noisyValue(k) + "\n";
+                             return rows;
+                           }()},
       {"data/auxgap.csv",
        "date,u\n1990-01-01,1\n1990-03-01,2\n1990-04-01,3\n1990-07-01,4\n"},
       {"out/old.csv", "old,contents\n1,2\n"},
@@ -937,6 +946,43 @@ TEST_F(Hostile, DatesAndCells) {
        nullptr,
        nullptr,
        "BY group"},
+      {"a date column of plain numbers",
+       "proc x12 data=ex.numdate date=date; var x; run;",
+       "",
+       "",
+       kExitByGroup,
+       "The DATE= variable date holds plain numbers (1969.01 is the first), "
+       "not dates.",
+       {}},
+      // A word that no data set has: a statement's name after a missing
+      // semicolon, or a name the data sets do not have.
+      {"a semicolon missing after VAR",
+       "proc x12 data=ex.air date=date; var x\n transform function=log;"
+       " run;",
+       "",
+       "",
+       kExitStatements,
+       "transform is the name of a statement: a semicolon is probably "
+       "missing at the end of the VAR statement, before transform.",
+       {}},
+      {"a VAR name that no data set has",
+       "proc x12 data=ex.air date=date; var y; run;",
+       "",
+       "",
+       kExitStatements,
+       "The input data sets of the step have the variables date x.",
+       {}},
+      {"a semicolon missing after LIBNAME",
+       "libname o \"out\"\nproc x12 data=ex.air date=date; var x; x11;\nrun;",
+       "",
+       "",
+       kExitStatements,
+       "the folder \"out\" is followed by proc. A semicolon is probably "
+       "missing after the folder",
+       {},
+       nullptr,
+       nullptr,
+       "not valid outside a procedure step"},
       // Without INTERVAL= or SEASONS= a series dated by START= is monthly.
       {"a quarterly START= without an interval",
        "proc x12 data=ex.nodate start=1990q1; var x; run;",
