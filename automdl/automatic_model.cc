@@ -1552,12 +1552,15 @@ bool preTests(groupContext& group, outputContext& out, regarimaWork& regarima,
               bool quiet, bool inPass) {
   std::int32_t failed = 0, size = 0, pos = 0, zero = 0, off = 1,
                trend = series.x11Type == 2 ? 1 : 0;
+  // Every test shows its comparison as in a specified model's run, unless
+  // the caller's print switch is off: the trading-day and user-regressor
+  // tests as the holiday test.
+  std::int32_t compare = quiet ? 0 : kTableAicTests,
+               notes = quiet ? 0 : kTableLikelihoodNotes;
   if (series.tdTestCode > 0)
     tdaic(group, out, regarima, series, step, x11, y, residuals, nEff, m, size,
-          failed, pos, trend, zero, zero, zero, zero, zero, off);
+          failed, pos, trend, zero, compare, notes, zero, zero, off);
   if (!step.fatal && !failed && series.easterTest) {
-    // The comparison of the windows is shown as in a specified model's
-    // run, unless the caller's print switch is off.
     int fitted = m, effective = nEff;
     aichol(group, out, regarima, series, step, x11, y, n, residuals, fitted,
            effective, failed, 0, quiet ? 0 : kTableAicTests,
@@ -1568,7 +1571,7 @@ bool preTests(groupContext& group, outputContext& out, regarimaWork& regarima,
   if (!step.fatal && !failed && series.userRegTest &&
       regarima.userRegressorCount > 0)
     useraic(group, out, regarima, series, step, y, residuals, nEff, m, size,
-            failed, zero, zero, zero, zero, zero, off);
+            failed, zero, compare, notes, zero, zero, off);
   if (step.fatal) return false;
   if (failed) {
     if (inPass) xmsput(currentSession(), kCat, 1934, {});

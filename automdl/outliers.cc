@@ -200,7 +200,10 @@ void outlierSearch::block(int type, int label, int position) {
     for (int j = 0; j < kKinds; ++j) flag(j, position) = 0;
   } else if (userType(type, k)) {
     flag(k, position) = 0;
-  } else if (failed_ != 0 && foundType(type, k)) {
+  } else if (foundType(type, k)) {
+    // An outlier identified earlier is no candidate at its own date: its
+    // column is already in the model (the backward deletion tests it), so
+    // it is not reported as one that cannot be told apart there.
     flag(k, position) = 0;
   }
 }

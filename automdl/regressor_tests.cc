@@ -210,12 +210,12 @@ bool keepGroup(double without, double with, bool presentAtEntry) {
 
 namespace {
 
-// The MLESummary factoid of a test: the AICC limit and the model kept
-// (wider when the group stays).  Opened with its row; closeChoice ends it.
-void* openChoice(outputContext& s, textValue chosen, bool stays) {
-  void* f =
-      createFactoid(s, "oqa.x12.MLESummary", "MLESummary",
-                    {attrMsg(rvk::kFactoidTitle, msgno::kTextTransformChoice)});
+// The MLESummary factoid of a test (titled by message `title`): the AICC
+// limit and the model kept (wider when the group stays).  Opened with its
+// row; closeChoice ends it.
+void* openChoice(outputContext& s, int title, textValue chosen, bool stays) {
+  void* f = createFactoid(s, "oqa.x12.MLESummary", "MLESummary",
+                          {attrMsg(rvk::kFactoidTitle, title)});
   rvkSend(
       f, rvk::kAddItem,
       {attrText(rvk::kLabel, xtvmsga(637, 1903, {0.0})),
@@ -226,17 +226,19 @@ void closeChoice(const outputContext& s, void* f) {
   closeFactoid(f, {attrLit(rvk::kVarName, "variable_title"),
                    attrText(rvk::kValue, variableTitle(s))});
 }
-void choiceFactoid(outputContext& s, textValue chosen, bool stays) {
-  closeChoice(s, openChoice(s, chosen, stays));
+void choiceFactoid(outputContext& s, int title, textValue chosen,
+                   bool stays) {
+  closeChoice(s, openChoice(s, title, chosen, stays));
 }
 
 // The comparison of the fits without and with the group, each record
-// named by the model it stands for (message `with`, with its argument).
+// named by the model it stands for (messages `without`, and `with` with its
+// argument).
 void comparisonFactoid(outputContext& out, estimationWork& estimation,
-                       mleStatistics (&records)[2], int with,
+                       mleStatistics (&records)[2], int without, int with,
                        msgArgs withArgs = {}) {
   records[0].nameLength = static_cast<std::int16_t>(
-      messageText(637, 1741, records[0].name, sizeof records[0].name));
+      messageText(637, without, records[0].name, sizeof records[0].name));
   records[1].nameLength = static_cast<std::int16_t>(messageText(
       637, with, records[1].name, sizeof records[1].name, withArgs));
   prtmlcmp(out, 0, records, true, estimation.estimationError);
@@ -375,16 +377,18 @@ int tdaic(groupContext& groupRec, outputContext& out, regarimaWork& regarima,
   quiet.reset();
   if (printA) {
     if (seriesRec.tdTestCode == 3)
-      comparisonFactoid(out, regarima, records, 307, {seriesRec.stockTdDay});
+      comparisonFactoid(out, regarima, records, msgno::kTextNoTradingDay, 307,
+                        {seriesRec.stockTdDay});
     else
-      comparisonFactoid(out, regarima, records, 303);
+      comparisonFactoid(out, regarima, records, msgno::kTextNoTradingDay,
+                        303);
   }
   const double with = present ? first : second;
   const double without = present ? second : first;
   const bool keep = keepGroup(without, with, present);
   if (printA)
-    choiceFactoid(out,
-                  !keep ? xtvmsg(637, 1741)
+    choiceFactoid(out, msgno::kTextTradingDayChoice,
+                  !keep ? xtvmsg(637, msgno::kTextNoTradingDay)
                   : seriesRec.tdTestCode == 3
                       ? xtvmsga(637, 307, {seriesRec.stockTdDay})
                       : xtvmsg(637, 303),
@@ -480,12 +484,17 @@ int useraic(groupContext& groupRec, outputContext& out, regarimaWork& regarima,
                                   printA ? &records[0] : nullptr, printB);
   // The caller's print switch again for the estimation after the decision.
   quiet.reset();
-  if (printA) comparisonFactoid(out, regarima, records, 317);
+  if (printA)
+    comparisonFactoid(out, regarima, records, msgno::kTextNoUserRegressors,
+                      317);
   const bool keep = keepGroup(without, with, true);
   // The factoid that names the model kept ends after that estimation.
   void* choice =
       printA
-          ? openChoice(out, keep ? xtvmsg(637, 317) : xtvmsg(637, 1741), keep)
+          ? openChoice(out, msgno::kTextUserRegressorChoice,
+                       keep ? xtvmsg(637, 317)
+                            : xtvmsg(637, msgno::kTextNoUserRegressors),
+                       keep)
           : nullptr;
   if (keep) {
     restoreRegressors(regarima, withGroup);

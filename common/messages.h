@@ -174,6 +174,21 @@ inline constexpr int kDuplicateDateAt = 9277;
 inline constexpr int kDuplicateDateAtNoBy = 9278;
 inline constexpr int kDateColumnText = 9279;
 inline constexpr int kDateColumnMixed = 9280;
+// The AUXDATA= time ID whose interval cannot be inferred (637/9320-9326
+// follow 421/1020-1026, without a consequence: 637/77 gives it)
+inline constexpr int kAuxTimeId = 9320;
+// A quarterly START= where no interval is given (START= text)
+inline constexpr int kStartNeedsInterval = 9327;
+// The titles of the AICC tests of the regressors, and the model without the
+// trading-day or user-defined regressors (the transformation test keeps
+// 711; the holiday test names its model without the regressor by 2158)
+inline constexpr int kTextTradingDayChoice = 9328;
+inline constexpr int kTextHolidayChoice = 9329;
+inline constexpr int kTextUserRegressorChoice = 9330;
+inline constexpr int kTextNoTradingDay = 9331;
+inline constexpr int kTextNoUserRegressors = 9332;
+// A DATE= variable of plain numbers (its name, its first value)
+inline constexpr int kDateColumnNumbers = 9333;
 // The model of the series could not be estimated (series, reason)
 inline constexpr int kNotEstimated = 983;
 // Check the model: its orders may be too high for the series
@@ -307,6 +322,14 @@ namespace trunc {
 // A value cut to its field
 inline constexpr int kValueCut = 176;
 }  // namespace trunc
+
+// Catalogue 882.
+namespace zts {
+// After 882/1008: a statement's name in a variable list (the name, the
+// statement), or the variables of the step's data sets (catalogue 882)
+inline constexpr int kSemicolonMissing = 1071;
+inline constexpr int kVariablesThere = 1072;
+}  // namespace zts
 
 // Catalogue 129.
 namespace parser {

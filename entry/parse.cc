@@ -1,8 +1,11 @@
 #include "entry/parse.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <new>
+#include <string>
+#include <string_view>
 
 #include "common/messages.h"
 #include "interval/calendar.h"
@@ -79,6 +82,59 @@ void addToContext(ztsContext* context, procInstance* instance, int kind,
 // The statement's name without trailing blanks.
 int statementNameLength(const statementNode* node) {
   return node != nullptr ? trimlen(node->name, kStatementNameLength) : 0;
+}
+
+// Whether a word (case ignored) names a statement of the procedure.
+bool statementWord(const char* word, int length) {
+  for (const grammar::statement& st : kX12Grammar.statements) {
+    std::string_view names = st.names;
+    while (!names.empty()) {
+      const std::size_t bar = names.find('|');
+      const std::string_view one = names.substr(0, bar);
+      if (static_cast<int>(one.size()) == length &&
+          std::equal(one.begin(), one.end(), word, [](char a, char b) {
+            return std::toupper(static_cast<unsigned char>(a)) ==
+                   std::toupper(static_cast<unsigned char>(b));
+          }))
+        return true;
+      names = bar == std::string_view::npos ? std::string_view()
+                                            : names.substr(bar + 1);
+    }
+  }
+  return false;
+}
+
+// After a variable that no input data set has: a statement's name is most
+// likely there because the semicolon before it is missing; any other name
+// is answered with the variables the data sets do have (the first 30).
+void variableHint(const parseState* ps, ztsContext* context,
+                  const statementNode* written) {
+  const msgArg name = msgArg::chars(ps->nameLength1, ps->name1);
+  if (statementWord(ps->name1, ps->nameLength1)) {
+    xmsput(currentSession(), kCatZts, msgno::zts::kSemicolonMissing,
+           {name, msgArg::chars(statementNameLength(written), written->name)});
+    return;
+  }
+  std::string names;
+  int listed = 0;
+  bool more = false;
+  for (ztsDataSetNode* node = context->head.next; node != &context->head;
+       node = node->next) {
+    variableDescription v;
+    for (int number = 1;
+         xdsvinfo(node->description.handle, number, &v) == 0; ++number) {
+      if (listed == 30) {
+        more = true;
+        break;
+      }
+      if (!names.empty()) names += ' ';
+      names.append(v.name, static_cast<std::size_t>(v.nameLength));
+      ++listed;
+    }
+  }
+  if (listed == 0) return;
+  if (more) names += " ...";
+  xmsput(currentSession(), kCatZts, msgno::zts::kVariablesThere, {names.c_str()});
 }
 
 // Code 78: one element of a variable list, expanded against every data set
@@ -215,6 +271,7 @@ int variableElement(parseState* ps, ztsContext* context,
     xmsput(currentSession(), kCatZts, form == formSingle ? 1008 : 1051,
            {msgArg::chars(n, text),
             msgArg::chars(statementNameLength(written), written->name)});
+    if (form == formSingle) variableHint(ps, context, written);
     instance->parseStatus = kRcParse;
   }
   clearNames();

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "common/messages.h"
 #include "common/parsed_lists.h"
 #include "common/rvk_calls.h"
 #include "entry/reader.h"
@@ -269,6 +270,9 @@ void x12proc(outputContext& out, stepContext& stepRec, statementNode& node) {
     proc.date.value = *stepRec.dateVariable;
   } else if (startGiven) {
     proc.startGiven = 1;
+    // Without INTERVAL= or SEASONS= the series is taken as monthly.
+    const bool intervalDefaulted =
+        proc.interval.kind == 0 && proc.period == 0;
     if (x12ckper(&proc.interval, &proc.period, true) != 0) {
       groupFailure(stepRec);
       return;
@@ -276,7 +280,14 @@ void x12proc(outputContext& out, stepContext& stepRec, statementNode& node) {
     proc.intervalCopy = proc.interval;
     const char* text = node.slot(opt::proc::startSlot).value.text;
     if (!readStart(proc, text)) {
-      message637(29, {msgArg::chars(paddedLength(text, 8), text)});
+      // A quarterly START= in a step that took the monthly default: what is
+      // missing is the interval, not another way of writing the date.
+      double date = 0;
+      int year = 0, period = 0;
+      const bool quarterly =
+          intervalDefaulted && readPeriodDate(text, false, date, year, period);
+      message637(quarterly ? msgno::kStartNeedsInterval : 29,
+                 {msgArg::chars(paddedLength(text, 8), text)});
       statementError(stepRec);
       return;
     }

@@ -185,7 +185,7 @@ int aicholWith(outputContext& out, regarimaWork& regarima,
     prtmlcmp(out, 0, records, true, regarima.estimationError);
     void* f = createFactoid(
         out, "oqa.x12.MLESummary", "MLESummary",
-        {attrMsg(rvk::kFactoidTitle, msgno::kTextTransformChoice)});
+        {attrMsg(rvk::kFactoidTitle, msgno::kTextHolidayChoice)});
     const mleStatistics& chosen =
         records[static_cast<std::size_t>(bestIndex - 1)];
     if (regarima.easterWindowChosen == 0) series.x11FinalHol = 0;

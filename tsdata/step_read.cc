@@ -438,6 +438,14 @@ void timeIdMessage(const groupContext& group, const stepContext& step,
     xmsput(g.session, kCatSeries, number, {name});
   else
     xmsput(g.session, kCatX12, msgno::kTimeIdNoBy + number - 1020, {name});
+  // A variable without a date format holds plain numbers (1969.01): say
+  // that they are no dates, and how dates are written.
+  if (trimmed(step.dateFormatToUse, 32) == 0 && g.r > 0 &&
+      std::isfinite(group.timeValues[0])) {
+    char first[32];
+    std::snprintf(first, sizeof first, "%g", group.timeValues[0]);
+    xmsput(g.session, kCatX12, msgno::kDateColumnNumbers, {name, first});
+  }
 }
 
 // Steps 7-8: time values, interval and period; false when the group's time
@@ -579,7 +587,9 @@ void alignAuxData(const groupLayout& groupLayout, const stepContext& step,
         zintinf(groupLayout.auxTimeValues, static_cast<int>(ra), &d2, nullptr);
     bool aligned = false;
     if (st != 0) {
-      xmsput(session, kCatSeries, inferenceMessage(st),
+      // The 421 message's consequence (the group is skipped) is not this
+      // one's: 637/77 below says what is done with AUXDATA=.
+      xmsput(session, kCatX12, msgno::kAuxTimeId + inferenceMessage(st) - 1020,
              {msgArg::chars(auxName, step.dateIdName)});
     } else {
       const double relation = zintc(&d2, &groupLayout.stepInterval);

@@ -117,9 +117,9 @@ class runtime {
   }
   void secondOutputLine(std::string_view text);
   // The BY line of the BY group being processed ("" outside BY groups).
-  // A warning or error of the module in a BY group is preceded, once per
-  // group, by a note that names the group, so the user can tell which group
-  // a message belongs to.
+  // A warning or error in a BY group, or a note of the procedure, is
+  // preceded, once per group, by a note that names the group, so the user
+  // can tell which group a message belongs to.
   void setByLineSource(std::function<std::string()> source) {
     byLineSource_ = std::move(source);
   }

@@ -37,7 +37,11 @@ int messageToLog(int cat, int number, msgArgs args, bool second) {
   std::string text = r.messages().render(cat, number, span(args), &e);
   const severity level = e != nullptr ? e->level : severity::warning;
   std::string line = std::string(severityPrefix(level)) + text;
-  if (!second && (level == severity::warning || level == severity::error))
+  // The procedure's notes of a group are the group's too (the host's own
+  // notes, catalogues 1 to 199, are of the step: its data sets, its end).
+  const bool groupNote = level == severity::note && cat >= 200;
+  if (!second &&
+      (level == severity::warning || level == severity::error || groupNote))
     r.announceByGroup();
   if (second) {
     r.secondOutputLine(line);

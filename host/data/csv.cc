@@ -224,14 +224,9 @@ bool yearOutsideCalendar(std::string_view t) {
   return year < 1582 || year > 20000;
 }
 
+// The kind of a cell read by its content: a quoted cell reads as the same
+// cell unquoted (the scan then decides whether its quotes mark a text).
 cellKind classify(const cell& c, double* value) {
-  if (c.quoted) {
-    if (c.text.empty()) {
-      *value = ordinaryMissing();
-      return cellKind::missing;
-    }
-    return cellKind::text;
-  }
   const std::string_view t = trimBlanks(c.text);
   if (t.empty() || t == ".") {
     *value = ordinaryMissing();
@@ -272,6 +267,30 @@ cellKind classify(const cell& c, double* value) {
   return cellKind::text;
 }
 
+// A quoted cell reads as its content when that is a value (a number, a
+// date, a missing value); any other quoted content is a text, even one that
+// would be malformed or not finite unquoted ("0x10", "inf").
+cellKind classifyCell(const cell& c, double* value) {
+  const cellKind kind = classify(c, value);
+  if (!c.quoted) return kind;
+  switch (kind) {
+    case cellKind::badNumber:
+    case cellKind::outOfCalendar:
+    case cellKind::nonFinite:
+      return cellKind::text;
+    default:
+      return kind;
+  }
+}
+
+bool isNumberKind(cellKind k) {
+  return k == cellKind::number || k == cellKind::special;
+}
+bool isDateKind(cellKind k) {
+  return k == cellKind::dayText || k == cellKind::monthText ||
+         k == cellKind::quarterText || k == cellKind::datetimeText;
+}
+
 // The variables of the header row; false with the error when a name is not
 // valid or given twice, or when the row is one field that another separator
 // would split.
@@ -303,6 +322,63 @@ bool readHeader(const std::vector<cell>& fields, csvTable* t,
   return true;
 }
 
+// What the scan saw in one column.
+struct seenKinds {
+  bool text = false, day = false, month = false, quarter = false,
+       datetime = false;
+  // Empty cells written as "" and cells with a value: a column of empty
+  // quoted cells alone is text (a blank text column as written back).
+  bool quotedEmpty = false, valued = false;
+  // Numbers and dates written with and without quotes, and the count of
+  // the quoted ones.
+  bool bareNumber = false, bareDate = false;
+  bool quotedNumber = false, quotedDate = false;
+  std::int64_t quotedCount = 0;
+  std::size_t longest = 0;
+};
+struct cellSeen {
+  std::int64_t line;
+  int column;
+  std::string text;
+};
+
+// Quotes around a number or a date mark a text only where the writer
+// quoted by type: when another column holds values of that kind written
+// without quotes (this system's own writer quotes a text such as "01" or
+// "JAN1960" so that it reads back as a text).  In a file that quotes every
+// field, or every text field (dates included), a quoted value is a value.
+// The columns so made text get their quoted values as text cells (in the
+// order of lines) and lose them as numbers.
+std::vector<bool> quotesMarkingText(
+    const std::vector<seenKinds>& kinds,
+    const std::vector<std::vector<cellSeen>>& quotedCells,
+    std::vector<std::vector<cellSeen>>& textCells,
+    std::vector<std::int64_t>& numberCells) {
+  const std::size_t width = kinds.size();
+  auto bareElsewhere = [&kinds, width](std::size_t k, bool date) {
+    for (std::size_t j = 0; j < width; ++j)
+      if (j != k && (date ? kinds[j].bareDate : kinds[j].bareNumber))
+        return true;
+    return false;
+  };
+  std::vector<bool> quotedAsText(width, false);
+  for (std::size_t k = 0; k < width; ++k) {
+    const seenKinds& s = kinds[k];
+    quotedAsText[k] = (s.quotedNumber && bareElsewhere(k, false)) ||
+                      (s.quotedDate && bareElsewhere(k, true));
+    if (!quotedAsText[k]) continue;
+    numberCells[k] -= s.quotedCount;
+    std::vector<cellSeen>& cells = textCells[k];
+    cells.insert(cells.end(), quotedCells[k].begin(), quotedCells[k].end());
+    std::stable_sort(cells.begin(), cells.end(),
+                     [](const cellSeen& a, const cellSeen& b) {
+                       return a.line < b.line;
+                     });
+    if (cells.size() > 4) cells.resize(4);
+  }
+  return quotedAsText;
+}
+
 }  // namespace
 
 bool scanCsv(csvInput& input, csvTable* table,
@@ -325,21 +401,8 @@ bool scanCsv(csvInput& input, csvTable* table,
   // The type of every column, and where each block of records starts.
   std::vector<csvCheckpoint> marks;
   std::int64_t count = 0;
-  struct seenKinds {
-    bool text = false, day = false, month = false, quarter = false,
-         datetime = false;
-    // Empty cells written as "" and cells with a value: a column of empty
-    // quoted cells alone is text (a blank text column as written back).
-    bool quotedEmpty = false, valued = false;
-    std::size_t longest = 0;
-  };
   std::vector<seenKinds> kinds(width);
-  struct cellSeen {
-    std::int64_t line;
-    int column;
-    std::string text;
-  };
-  std::vector<std::vector<cellSeen>> textCells(width);
+  std::vector<std::vector<cellSeen>> textCells(width), quotedCells(width);
   std::vector<std::int64_t> numberCells(width, 0);
   while (!r.done()) {
     const std::int64_t line = r.line();
@@ -360,7 +423,7 @@ bool scanCsv(csvInput& input, csvTable* table,
         return false;
       }
       double v = 0;
-      const cellKind kind = classify(fields[k], &v);
+      const cellKind kind = classifyCell(fields[k], &v);
       seenKinds& s = kinds[k];
       if (kind == cellKind::outOfCalendar) {
         *error = {csvProblem::outOfCalendar, line, static_cast<int>(k) + 1,
@@ -390,6 +453,15 @@ bool scanCsv(csvInput& input, csvTable* table,
       s.month |= kind == cellKind::monthText;
       s.quarter |= kind == cellKind::quarterText;
       s.datetime |= kind == cellKind::datetimeText;
+      const bool number = isNumberKind(kind), date = isDateKind(kind);
+      if (fields[k].quoted && (number || date)) {
+        ++s.quotedCount;
+        if (quotedCells[k].size() < 4)
+          quotedCells[k].push_back(
+              {line, static_cast<int>(k) + 1, fields[k].text});
+      }
+      (fields[k].quoted ? s.quotedNumber : s.bareNumber) |= number;
+      (fields[k].quoted ? s.quotedDate : s.bareDate) |= date;
     }
     if (count % kCsvBlockRows == 0) marks.push_back({at, line});
     ++count;
@@ -398,6 +470,8 @@ bool scanCsv(csvInput& input, csvTable* table,
     *error = {csvProblem::none, r.line(), 0, {}, r.failure()};
     return false;
   }
+  const std::vector<bool> quotedAsText =
+      quotesMarkingText(kinds, quotedCells, textCells, numberCells);
   // A column of numbers but for a few cells: those cells are named, since
   // the column becomes text and a later error would blame the statement.
   for (std::size_t k = 0; k < width; ++k)
@@ -410,7 +484,8 @@ bool scanCsv(csvInput& input, csvTable* table,
     csvColumn& col = t.columns[k];
     const seenKinds& s = kinds[k];
     const bool anyDay = s.day || s.month || s.quarter;
-    if (s.text || (anyDay && s.datetime) || (s.quotedEmpty && !s.valued)) {
+    if (s.text || quotedAsText[k] || (anyDay && s.datetime) ||
+        (s.quotedEmpty && !s.valued)) {
       col.numeric = false;
       if (!textCells[k].empty()) {
         col.firstText = textCells[k].front().text;
@@ -488,7 +563,7 @@ bool readCsvRecords(csvInput& input, const csvTable& layout,
       unsigned char* field = record + layout.offsets[k];
       if (col.numeric) {
         double v = 0;
-        classify(fields[k], &v);
+        classifyCell(fields[k], &v);
         std::memcpy(field, &v, sizeof v);
       } else {
         const std::string& text = fields[k].text;

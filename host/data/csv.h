@@ -6,8 +6,12 @@
 // or as a date or datetime text (ISO 8601 or the host's own date texts);
 // date and datetime columns get the matching display format.  An empty cell
 // or "." is the ordinary missing value, ".A" to ".Z" and "._" the special
-// ones.  A quoted cell is text: it makes its column a character column, so a
-// character value of digits ("01") keeps its type through a round trip.
+// ones.  A quoted cell reads as its content: quoted dates are dates, and a
+// file with every field quoted reads as the same file unquoted.  Quotes
+// around a number or a date mark a text only where the file writes values of
+// that kind without quotes in another column (a writer that quotes by type,
+// this system's own included), so a character value of digits ("01") keeps
+// its type through a round trip.  Other quoted content is text.
 // "inf", "nan" and the like are missing values (with a note).  A date text
 // whose year the calendar does not hold (before 1582, after 20000) refuses
 // the file.  Blank lines are skipped in a file of more than one column.

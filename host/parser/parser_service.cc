@@ -276,8 +276,17 @@ class programRunner {
       const statementText& s = statements[i];
       std::string kw = keyword(s);
       if (kw == "LIBNAME") {
-        libname(s);
         ++i;
+        // A PROC statement read into the LIBNAME statement: the rest of
+        // its step is skipped with it, without a message for each
+        // statement that would then stand outside a step.
+        if (libname(s))
+          while (i < statements.size() && keyword(statements[i]) != "PROC" &&
+                 keyword(statements[i]) != "LIBNAME" &&
+                 keyword(statements[i]) != "DATA" &&
+                 keyword(statements[i]) != "RUN" &&
+                 keyword(statements[i]) != "QUIT")
+            ++i;
       } else if (kw == "OPTIONS" || kw == "OPTION") {
         options(s);
         ++i;
@@ -307,9 +316,22 @@ class programRunner {
   }
 
  private:
-  void libname(const statementText& s) {
+  // True when the statement swallowed the PROC statement after it (its
+  // semicolon missing).
+  bool libname(const statementText& s) {
     const auto& t = s.tokens;
     data::engine* e = data::current();
+    if (t.size() > 3 && t[1].isName() && t[2].kind == tokenKind::quoted) {
+      // A well-formed LIBNAME followed by more words: most likely the
+      // semicolon after the folder is missing, and the next statement was
+      // read into this one.
+      const bool proc = upperCase(t[3].text) == "PROC";
+      rt_.message(parser::kCatParser, proc ? 87 : 86,
+                  {s.line, t[2].text.c_str(), t[3].text.c_str()});
+      outcome_.textFaults = true;
+      if (e != nullptr) e->unassignLibrary(t[1].text);
+      return proc;
+    }
     if (t.size() != 3 || !t[1].isName() || t[2].kind != tokenKind::quoted) {
       rt_.message(parser::kCatParser, 33,
                   {s.line, "it names a library and a quoted folder"});
@@ -317,18 +339,18 @@ class programRunner {
       // The library it names keeps no folder, as after any failed LIBNAME.
       if (e != nullptr && t.size() >= 2 && t[1].isName())
         e->unassignLibrary(t[1].text);
-      return;
+      return false;
     }
     if (e == nullptr) {
       rt_.message(kCatHost, 1, {"LIBNAME"});
       outcome_.textFaults = true;
-      return;
+      return false;
     }
     std::filesystem::path folder(t[2].text);
     if (folder.is_relative() && !base_.empty()) folder = base_ / folder;
     if (e->assignLibrary(t[1].text, folder) < 0) {
       outcome_.textFaults = true;
-      return;
+      return false;
     }
     std::string name = upperCase(t[1].text);
     std::error_code ec;
@@ -336,6 +358,7 @@ class programRunner {
     std::string where = (ec ? folder : shown).lexically_normal().string();
     while (where.size() > 1 && where.back() == '/') where.pop_back();
     rt_.message(parser::kCatParser, 34, {name.c_str(), where.c_str()});
+    return false;
   }
 
   void options(const statementText& s) {

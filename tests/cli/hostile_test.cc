@@ -163,6 +163,24 @@ std::vector<std::pair<std::string, std::string>> commonData() {
       // missing value takes a regressor of the model.
       {"data/alt.csv", "date,x\n" + gappy(144, 144)},
       {"data/alt69.csv", "date,x\n" + gappy(144, 138)},
+      // One date cell quoted by hand, and a text column of codes that the
+      // file quotes while it writes its numbers bare.
+      {"data/qdate.csv",
+       "date,x,code\n\"" + monthly("", 1990, 48, ",\"02\"").insert(10, "\"")},
+      {"data/allmiss.csv",
+       "date,x\n" + zov::testing::monthlyCsvRows(
+                        36, 1990, "", [](int) { return std::string(); })},
+      {"data/numdate.csv", "date,x\n" + [] {
+                             std::string rows;
+                             for (int k = 0; k < 48; ++k)
+                               rows += std::to_string(1969 + k / 12) + "." +
+                                       (k % 12 < 9 ? "0" : "") +
+                                       std::to_string(k % 12 + 1) + "," +
+                                       noisyValue(k) + "\n";
+                             return rows;
+                           }()},
+      {"data/auxgap.csv",
+       "date,u\n1990-01-01,1\n1990-03-01,2\n1990-04-01,3\n1990-07-01,4\n"},
       {"out/old.csv", "old,contents\n1,2\n"},
       {"out/old2.csv", "old,contents\n3,4\n"},
   };
@@ -876,6 +894,114 @@ TEST_F(Hostile, DatesAndCells) {
        kExitStatements,
        "x1-x999999999",
        {"out/old.csv"}},
+      {"a quoted date cell is a date",
+       "proc x12 data=ex.qdate date=date; var x; output out=res.q a1; run;",
+       "",
+       "",
+       kExitOk,
+       "",
+       {},
+       "out/q.csv",
+       "1990-01-01,100"},
+      // Quotes around numbers mark a text where the file writes its numbers
+      // bare: the codes stay text, so they cannot be the series.
+      {"quoted codes among bare numbers are text",
+       "proc x12 data=ex.qdate date=date; var code; run;",
+       "",
+       "",
+       kExitStatements,
+       "code",
+       {}},
+      // Without BY the messages of the data speak of the step's series.
+      {"no value in a step without BY",
+       "proc x12 data=ex.allmiss date=date; var x; run;",
+       "",
+       "",
+       kExitByGroup,
+       "No observation read for these series has a value",
+       {},
+       nullptr,
+       nullptr,
+       "BY group"},
+      {"a span outside the data without BY",
+       "proc x12 data=ex.air date=date span=(jan1980,dec1985); var x; run;",
+       "",
+       "",
+       kExitByGroup,
+       "The span lies outside the observations read for these series",
+       {},
+       nullptr,
+       nullptr,
+       "BY group"},
+      {"AUXDATA= dates with gaps",
+       "proc x12 data=ex.air date=date auxdata=ex.auxgap; var x; input u;"
+       " run;",
+       "",
+       "",
+       kExitByGroup,
+       "The values of the AUXDATA= time ID variable date have gaps: no "
+       "interval fits them without missing periods.\nWARNING: The dates of "
+       "the AUXDATA= variable date cannot be aligned",
+       {},
+       nullptr,
+       nullptr,
+       "BY group"},
+      {"a date column of plain numbers",
+       "proc x12 data=ex.numdate date=date; var x; run;",
+       "",
+       "",
+       kExitByGroup,
+       "The DATE= variable date holds plain numbers (1969.01 is the first), "
+       "not dates.",
+       {}},
+      // A word that no data set has: a statement's name after a missing
+      // semicolon, or a name the data sets do not have.
+      {"a semicolon missing after VAR",
+       "proc x12 data=ex.air date=date; var x\n transform function=log;"
+       " run;",
+       "",
+       "",
+       kExitStatements,
+       "transform is the name of a statement: a semicolon is probably "
+       "missing at the end of the VAR statement, before transform.",
+       {}},
+      {"a VAR name that no data set has",
+       "proc x12 data=ex.air date=date; var y; run;",
+       "",
+       "",
+       kExitStatements,
+       "The input data sets of the step have the variables date x.",
+       {}},
+      {"a semicolon missing after LIBNAME",
+       "libname o \"out\"\nproc x12 data=ex.air date=date; var x; x11;\nrun;",
+       "",
+       "",
+       kExitStatements,
+       "the folder \"out\" is followed by proc. A semicolon is probably "
+       "missing after the folder",
+       {},
+       nullptr,
+       nullptr,
+       "not valid outside a procedure step"},
+      // Without INTERVAL= or SEASONS= a series dated by START= is monthly.
+      {"a quarterly START= without an interval",
+       "proc x12 data=ex.nodate start=1990q1; var x; run;",
+       "",
+       "",
+       kExitStatements,
+       "START=1990q1 is a quarterly date, but the step takes its series as "
+       "monthly",
+       {},
+       nullptr,
+       nullptr,
+       "Write a monthly start"},
+      {"a monthly START= with INTERVAL=QTR",
+       "proc x12 data=ex.nodate start=jan1990 interval=qtr; var x; run;",
+       "",
+       "",
+       kExitStatements,
+       "START=jan1990 is not a date of the series' interval",
+       {}},
       {"a numbered range inside the data set",
        "proc x12 data=ex.many date=date outstat=res.st; var x2-x3; run;",
        "",
@@ -899,6 +1025,111 @@ TEST_F(Hostile, DatesAndCells) {
        {}},
   };
   for (const Case& c : cases) runCase(c);
+}
+
+// A file written with its fields quoted (every field, or every text field,
+// by the common writers, with CRLF line ends and a byte-order mark) reads as
+// the same file with quotes only where a field needs them: the same OUT=.
+TEST_F(Hostile, QuotedFieldsReadAsTheirContent) {
+  const fs::path fixtures =
+      fs::path(ZOV_SOURCE_DIR) / "tests" / "cli" / "quoted_csv";
+  const char* const files[] = {"plain",         "pandas_nonnumeric",
+                               "python_nonnumeric", "python_all",
+                               "bom_all",       "r_write"};
+  std::string expected;
+  for (const char* name : files) {
+    SCOPED_TRACE(name);
+    std::error_code ec;
+    fs::remove_all(dir_, ec);
+    fs::create_directories(dir_ / "data");
+    fs::create_directories(dir_ / "out");
+    fs::copy_file(fixtures / (std::string(name) + ".csv"),
+                  dir_ / "data" / "in.csv");
+    writeFile(dir_ / "p.zov",
+              "libname ex \"data\"; libname res \"out\";\n"
+              "proc x12 data=ex.in date=date; var passengers; id note; x11;\n"
+              " output out=res.o a1 d11; run;\n");
+    std::string output;
+    EXPECT_EQ(zov::testing::runCommand("cd " + dir_.string() + " && " +
+                                           ZOV_COMMAND + " p.zov 2>&1",
+                                       output),
+              kExitOk)
+        << output;
+    const std::string result = readFile(dir_ / "out" / "o.csv");
+    if (expected.empty()) {
+      expected = result;
+      EXPECT_NE(expected.find("\"a, \"\"b\"\"\""), std::string::npos)
+          << expected;
+    } else {
+      EXPECT_EQ(result, expected);
+    }
+  }
+}
+
+// The listing and the log agree with themselves: each test of the
+// regressors is titled for what it chooses, and shown under AUTOMDL as in a
+// specified model's run; an outlier found in an earlier pass is not called
+// untested; every message of a BY group follows the note naming the group.
+TEST_F(Hostile, ListingAgreesWithItself) {
+  const std::string drivers = readFile(fs::path(ZOV_SOURCE_DIR) / "tests" /
+                                       "cli" / "listing_csv" / "drivers.csv");
+  std::string by = "series,date,value\n";
+  for (const char* group : {"a", "b"}) {
+    std::istringstream rows(drivers.substr(drivers.find('\n') + 1));
+    for (std::string row; std::getline(rows, row);)
+      by += std::string(group) + "," + row + "\n";
+  }
+  struct listingCase {
+    const char* name;
+    const char* program;
+    std::vector<const char*> holds, never;
+    const char* first = nullptr;  // comes before ...
+    const char* then = nullptr;   // ... this
+  };
+  const char* const spec =
+      " transform function=log; regression aictest=(td easter); automdl;"
+      " outlier; check; x11; run;";
+  const listingCase cases[] = {
+      {"AICTEST with AUTOMDL",
+       "proc x13 data=ex.drivers date=date; var drivers;",
+       {"Automatic choice of the trading-day regressors",
+        "Regression Model                  No trading day  Trading Day",
+        "Automatic choice of the holiday regressor",
+        "No outlier is left in the model: none was identified, or the "
+        "backward deletion removed those identified before."},
+       {"Automatic choice between no transformation and the log",
+        "cannot be told apart"}},
+      {"the first BY group's note",
+       "proc x13 data=ex.by date=date; by series; var value;",
+       {},
+       {},
+       "NOTE: The messages that follow are for the BY group series=a.",
+       "NOTE: For value, the estimation met"},
+  };
+  for (const listingCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::error_code ec;
+    fs::remove_all(dir_, ec);
+    writeFile(dir_ / "data" / "drivers.csv", drivers);
+    writeFile(dir_ / "data" / "by.csv", by);
+    writeFile(dir_ / "p.zov", std::string("libname ex \"data\";\n") +
+                                  c.program + spec + "\n");
+    std::string output;
+    EXPECT_EQ(zov::testing::runCommand("cd " + dir_.string() + " && " +
+                                           ZOV_COMMAND + " p.zov 2>&1",
+                                       output),
+              kExitOk)
+        << output;
+    for (const char* text : c.holds)
+      EXPECT_NE(output.find(text), std::string::npos) << text;
+    for (const char* text : c.never)
+      EXPECT_EQ(output.find(text), std::string::npos) << text;
+    if (c.first != nullptr) {
+      const std::size_t first = output.find(c.first);
+      EXPECT_NE(first, std::string::npos) << c.first;
+      EXPECT_LT(first, output.find(c.then)) << output;
+    }
+  }
 }
 
 // The model holds 80 regressors, and each missing value takes one: a series

@@ -185,7 +185,7 @@ TEST_F(StepGroups, GroupWithoutValuesFailsWithoutBy1008) {
                                       {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}));
   auto out = f.run("proc x12 data=t.s date=date; var y; run;");
   EXPECT_EQ(out.steps[0].returnCode, 1008);
-  EXPECT_TRUE(f.logContains("No observation of this BY group has a value"));
+  EXPECT_TRUE(f.logContains("No observation read for these series has a value"));
 }
 
 TEST_F(StepGroups, IntervalOrPeriodThatDoesNotFitTheData) {

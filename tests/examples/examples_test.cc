@@ -202,7 +202,7 @@ TEST_F(Examples, EventsProgramReportsOnlyItsFaultyEvents) {
   EXPECT_EQ(count("is not an event of the step"), 1u) << log_;
   EXPECT_EQ(count("nosuchevent is not an event of the step"), 1u);
   EXPECT_EQ(count("The event easter is named twice"), 1u);
-  EXPECT_EQ(count("cannot be computed for this BY group"), 0u) << log_;
+  EXPECT_EQ(count("cannot be computed for the dates of these series"), 0u) << log_;
 }
 
 // SEATSDECOMP on the airline: the component data set has its five columns

@@ -69,7 +69,7 @@ TEST(BadInputs, UnreadableGroupsLeaveTheOthersWhole) {
   EXPECT_EQ(run.run(std::string(kDefaultByGroups) + kLaterStep, log), 1);
   EXPECT_FALSE(zov::testing::internalFault(log)) << log;
   for (const char* message :
-       {"No observation of this BY group has a value of an analysis variable",
+       {"No observation read for these series has a value of an analysis variable",
         "The series is shorter than three years.",
         "have gaps: no interval fits them without missing periods",
         "The PROC X13 step that begins at line 2 ended with return code 108.",
@@ -184,7 +184,7 @@ TEST(BadInputs, FailedGroupMessagesNameTheirGroup) {
       "ERROR: The series is shorter than three years.\n";
   const std::string noteC =
       "NOTE: The messages that follow are for the BY group g=c.\n"
-      "ERROR: No observation of this BY group has a value";
+      "ERROR: No observation read for these series has a value";
   const std::size_t b = log.find(noteB), c = log.find(noteC);
   EXPECT_NE(b, std::string::npos) << log;
   EXPECT_NE(c, std::string::npos) << log;
