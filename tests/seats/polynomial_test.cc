@@ -320,7 +320,17 @@ TEST(RootReportTest, Cases) {
   double re[4], im[4], mod[4], arg[4], period[4];
   const int flag = 1;
   const double c1[2] = {1, -0.5};
-  int n = 2;
+  // One coefficient: no coefficient of B is read, the first root is +0.
+  const double c0[1] = {1};
+  int n = 1;
+  re[0] = im[0] = 7;
+  mod[0] = 7;
+  rootrpt_(&w, c0, &n, re, im, mod, arg, period, &flag);
+  EXPECT_EQ(re[0], 0);
+  EXPECT_FALSE(std::signbit(re[0]));
+  EXPECT_EQ(im[0], 0);
+  EXPECT_EQ(mod[0], 7);
+  n = 2;
   rootrpt_(&w, c1, &n, re, im, mod, arg, period, &flag);
   EXPECT_EQ(re[0], 0.5);
   EXPECT_EQ(mod[0], 0.5);
