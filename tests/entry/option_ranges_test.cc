@@ -240,9 +240,13 @@ class OptionRanges : public ::testing::Test {
     const auto out = f_.run(text);
     outcome o;
     o.returnCode = out.steps.empty() ? -1 : out.steps[0].returnCode;
-    for (const recordedMessage& m : recorded())
-      if (m.catalogue == kCatX12 && refusals.count(m.number) != 0)
-        o.refused = true;
+    // A message of another catalogue than the procedure's is looked for as
+    // catalogue * 1000 + number (129076: 129/76 of the statement parser).
+    for (const recordedMessage& m : recorded()) {
+      const int key =
+          m.catalogue == kCatX12 ? m.number : m.catalogue * 1000 + m.number;
+      if (refusals.count(key) != 0) o.refused = true;
+    }
     return o;
   }
 
@@ -392,7 +396,7 @@ TEST_F(OptionRanges, StatementCombinationsRefusedWithTheirReasons) {
        9202, false},
       {"proc x12 data=t.s start=jan2000; var y; x11 mode=mult; x11 mode=add;"
        " run;",
-       9203, false},
+       129076, false},
       {"proc x12 data=t.s date=date start=jan2000; var y; run;", 9200, false},
       {"proc x12 data=t.s date=nosuch start=jan2000; var y; run;", 9201,
        false},
@@ -425,7 +429,7 @@ TEST_F(OptionRanges, StatementCombinationsRefusedWithTheirReasons) {
        9202},
       {"proc x12 data=t.s start=jan2000; var y; x11 mode=add; x11 mode=add;"
        " run;",
-       9203},
+       129076},
       {"proc x12 data=t.s date=date; var y; run;", 9200},
   };
   for (const combination& c : kAccepted) {
