@@ -567,11 +567,12 @@ bool stepParser::parseOption(const grammar::option& opt, cursor& c,
 void stepParser::noteValue(const grammar::option& opt, const cursor& c,
                            std::size_t from) {
   // Only values that a later one replaces: a flag has none, the lists
-  // (numbers, names, variables) add to what was given, and the options of
-  // a sub-option list are noted one by one.
+  // (numbers, items, names, variables) add to what was given, and the
+  // options of a sub-option list are noted one by one.
   switch (opt.kind) {
     case valueKind::flag:
     case valueKind::numberList:
+    case valueKind::items:
     case valueKind::nameList:
     case valueKind::variables:
     case valueKind::assignment:
