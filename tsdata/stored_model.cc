@@ -783,13 +783,14 @@ int ZTSMdlGetArima(modelInfoRow* row, int seasons, allocatorOps* ops,
     node.lag = node.lagAsRead;
   if (!inRange("_LAG_ x period", node.lag, 1, kArmaLagLimit, rowNumber))
     return 1;
-  // A second row for a lag of a factor would replace the first without a
-  // word: it is skipped and named, and the first row stands.
+  // A second row for a lag of a factor replaces the first (the later row
+  // is used): the warning names it, so the earlier value is not lost in
+  // silence.
   for (const modelFactorNode* n = ar ? work->ar : work->ma; n != nullptr;
        n = n->next)
     if (n->factor == node.factor && n->lag == node.lag) {
       msg(9303, {msgArg::chars(2, kind), node.lag, node.factor, rowNumber});
-      return 1;
+      break;
     }
   if (notFinite(lagRead)) msg(9304, {msgArg::chars(2, kind), rowNumber});
   modelFactorNode* made = take<modelFactorNode>(ops);

@@ -678,7 +678,7 @@ TEST_F(Hostile, ValuesTheEngineWouldTrust) {
       // Every option given again is named with the value used, in one
       // statement or in a later statement of its kind.
       {"the last TRANSFORM statement wins, with a warning",
-       "proc x12 data=ex.air date=date outstat=res.st; var x;"
+       "proc x12 data=ex.noisy date=date outstat=res.st; var x;"
        " transform function=log; transform function=none;"
        " arima model=((0,1,1)(0,1,1)); x11; run;",
        "",
@@ -689,8 +689,8 @@ TEST_F(Hostile, ValuesTheEngineWouldTrust) {
        "out/st.csv",
        "Mode,CHAR,,ADD"},
       {"the last LEAD= wins, with a warning",
-       "proc x12 data=ex.air date=date; var x; arima model=((0,1,1));"
-       " forecast lead=2 lead=3 outfcst; output out=res.f a1; run;",
+       "proc x12 data=ex.noisy date=date; var x; arima model=((0,1,1));"
+       " forecast lead=2 lead=3 outfcst; output out=res.f b1; run;",
        "",
        "",
        kExitOk,
@@ -698,7 +698,7 @@ TEST_F(Hostile, ValuesTheEngineWouldTrust) {
        "then 3 (line 2). The later value, 3, is used",
        {},
        "out/f.csv",
-       "1994-03-01"},
+       "1996-03-01"},
       {"the last OUTSTAT= wins, with a warning",
        "proc x12 data=ex.air date=date outstat=res.s1 outstat=res.s2; var x;"
        " x11; run;",
@@ -757,24 +757,24 @@ TEST_F(Hostile, StatementsSayWhatRuns) {
       {{"FORECAST without a model",
         "proc x12 data=ex.two date=date; by g; var x;"
         " forecast lead=24 outfcst; x11; output out=res.f a1 b1 d11; run;",
-        "", "", kExitOk, "so nothing comes of FORECAST: no regressor"},
+        "", "", kExitOk, "so nothing comes of FORECAST: no regressor", {}},
        73},
       {{"REGRESSION and OUTLIER without a model",
         "proc x12 data=ex.air date=date; var x; transform function=log;"
         " regression predefined=(td easter(8)); outlier; x11;"
         " output out=res.f a1 b1 d11; run;",
-        "", "", kExitOk, "so nothing comes of REGRESSION and OUTLIER"},
+        "", "", kExitOk, "so nothing comes of REGRESSION and OUTLIER", {}},
        49},
       {{"EVENT without a model",
         "proc x12 data=ex.air date=date; var x; event easter; x11;"
         " output out=res.f a1 b1 d11; run;",
-        "", "", kExitOk, "so nothing comes of EVENT"},
+        "", "", kExitOk, "so nothing comes of EVENT", {}},
        49},
       {{"missing values and a regressor without a model",
         "proc x12 data=ex.alt69 date=date; var x; regression predefined=td;"
         " x11; run;",
         "", "", kExitByGroup,
-        "a regARIMA model is needed to estimate them"},
+        "a regARIMA model is needed to estimate them", {}},
        0},
       {{"FORECAST with a model",
         "proc x12 data=ex.air date=date; var x; arima model=((0,1,1));"
@@ -788,18 +788,18 @@ TEST_F(Hostile, StatementsSayWhatRuns) {
         "", "", kExitByGroup,
         "The leap-year prior adjustment cannot be used here: a month of the "
         "series without any valid value forced the additive X-11 "
-        "decomposition"},
+        "decomposition", {}},
        0},
       {{"SEATS forecasts past the calendar",
         "proc x12 data=ex.last date=date; var x;"
         " arima model=((0,1,1)(0,1,1)); seatsdecomp; run;",
         "", "", kExitByGroup,
-        "SEATSDECOMP needs 24 forecasts of the series"},
+        "SEATSDECOMP needs 24 forecasts of the series", {}},
        0},
       {{"FORCE=ROUND names the tables it makes",
         "proc x12 data=ex.air date=date; var x; x11 force=round;"
         " output out=res.f d11 d11a d11r; run;",
-        "", "", kExitOk, "X11 FORCE=ROUND makes tables D11R and E6R"},
+        "", "", kExitOk, "X11 FORCE=ROUND makes tables D11R and E6R", {}},
        0},
   };
   for (const Row& r : rows) {
@@ -843,8 +843,8 @@ TEST_F(Hostile, StoredModelRowsThatAreNotUsed) {
       // goes.
       {"fourdifs", "differences the series 4 times at lag 1"},
       {"twoma",
-       "Row 5 of the MDLINFOIN= group is skipped: an earlier row already "
-       "gives the MA coefficient of lag 1 in factor 1"},
+       "Row 5 of the MDLINFOIN= group gives the MA coefficient of lag 1 in "
+       "factor 1 again; it replaces the earlier row, which is not used"},
       {"blanklag",
        "Row 3 of the MDLINFOIN= group has no _LAG_; its MA term is read at "
        "lag 1"},

@@ -240,13 +240,9 @@ class OptionRanges : public ::testing::Test {
     const auto out = f_.run(text);
     outcome o;
     o.returnCode = out.steps.empty() ? -1 : out.steps[0].returnCode;
-    // A message of another catalogue than the procedure's is looked for as
-    // catalogue * 1000 + number (129076: 129/76 of the statement parser).
-    for (const recordedMessage& m : recorded()) {
-      const int key =
-          m.catalogue == kCatX12 ? m.number : m.catalogue * 1000 + m.number;
-      if (refusals.count(key) != 0) o.refused = true;
-    }
+    for (const recordedMessage& m : recorded())
+      if (m.catalogue == kCatX12 && refusals.count(m.number) != 0)
+        o.refused = true;
     return o;
   }
 
@@ -394,9 +390,6 @@ TEST_F(OptionRanges, StatementCombinationsRefusedWithTheirReasons) {
       {"proc x12 data=t.s start=jan2000; var y; transform power=0;"
        " x11 mode=add; run;",
        9202, false},
-      {"proc x12 data=t.s start=jan2000; var y; x11 mode=mult; x11 mode=add;"
-       " run;",
-       129076, false},
       {"proc x12 data=t.s date=date start=jan2000; var y; run;", 9200, false},
       {"proc x12 data=t.s date=nosuch start=jan2000; var y; run;", 9201,
        false},
@@ -427,9 +420,6 @@ TEST_F(OptionRanges, StatementCombinationsRefusedWithTheirReasons) {
       {"proc x12 data=t.s start=jan2000; var y; transform function=log;"
        " x11 mode=mult; run;",
        9202},
-      {"proc x12 data=t.s start=jan2000; var y; x11 mode=add; x11 mode=add;"
-       " run;",
-       129076},
       {"proc x12 data=t.s date=date; var y; run;", 9200},
   };
   for (const combination& c : kAccepted) {
