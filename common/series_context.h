@@ -59,12 +59,14 @@ struct seriesSpans {
   seriesDate spectrumStart;  // the last 96 periods at most
   std::int64_t backcastSkip = 0;
   std::int32_t regarimaNeeded = 0;   // the regARIMA stage has work to do
+  std::int32_t seatsForecasts = 0;   // the forecasts SEATS raised the count to
   std::int32_t modelChoiceFlag = 0;  // the ARIMA model is still to be chosen
   std::int32_t pickFromList = 0;
   std::int32_t selectMethod = 0;
   std::int32_t adjustmentMode = 0;  // prior factors: 1 mult, 2 add, 0 open
   std::int32_t checkMaxLag = 0;
-  std::int32_t onceMessages[2] = {};  // 637/2698 and 637/2699 issued
+  // 637/2698, 637/2699 and 637/9300 issued (once per step).
+  std::int32_t onceMessages[3] = {};
   std::int32_t priorSeriesCount = 0;  // prior-adjustment series (set-up)
   std::int32_t priorSeriesFlags[8][2] = {};
 };

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 #include <initializer_list>
+#include <string>
+#include <vector>
 
 #include "common/blank_text.h"
 #include "common/messages.h"
@@ -15,6 +17,7 @@
 #include "numeric/series.h"
 #include "regarima/arima_model.h"
 #include "regarima/regression_list.h"
+#include "regarima/series_prep.h"
 #include "stages/series_stages.h"
 #include "tsdata/step_data.h"
 #include "zov/bind/dates.h"
@@ -391,8 +394,9 @@ void setForecasts(seriesContext& series, statementOptions& options, int s) {
     series.regarimaNeeded = 1;
 }
 
-// 16. The extensions SEATS needs.
-void extendForSeats(storedModelWork& storedRec, seriesSettings& settings,
+// 16. The extensions SEATS needs; the forecasts they raised the count to
+// (0 when they did not).
+int extendForSeats(storedModelWork& storedRec, seriesSettings& settings,
                     stepContext& step, int s) {
   int g = 2 * s;
   if (storedRec.storedArima != nullptr && storedRec.seriesModelSource != 0) {
@@ -410,14 +414,16 @@ void extendForSeats(storedModelWork& storedRec, seriesSettings& settings,
   if (step.seatsDecomp.lead.given) g = std::max(g, step.seatsDecomp.lead.value);
   if (step.seatsDecomp.backcast.given)
     g = std::max(g, step.seatsDecomp.backcast.value);
+  int raised = 0;
   if (settings.forecastCount == kUnset || settings.forecastCount < g) {
-    settings.forecastCount = g;
+    settings.forecastCount = raised = g;
     message637(2700, {g});
   }
   if (settings.backcastCount == kUnset || settings.backcastCount < g) {
     settings.backcastCount = g;
     message637(2701, {g});
   }
+  return raised;
 }
 
 // The outputs of the model checks: the residual ACF (item 77), PACF (79),
@@ -445,6 +451,39 @@ void setCheckOutputs(outputLabels& labels, seriesSelections& selections,
   items[kTableSpectrumResiduals] = p[kCheckSpecResidual];
   selections.residualStatsPrint = p[kCheckResidualStatistics];
   selections.residualOutlierPrint = p[kCheckResidualOutlier];
+}
+
+// The statements that add to the regARIMA model (its regressors, outliers,
+// estimation, checks and forecasts) when no ARIMA part will come for the
+// series: the stage then fits nothing, so they are named once in the step,
+// with what to add.  No forecast or backcast is laid out: no model would
+// make them, and the rows would carry values that nothing computed.
+void modelWithoutArima(outputLabels& labels, regarimaWork& regarima,
+                       seriesContext& series, stepContext& step) {
+  series.forecastCount = 0;
+  series.backcastCount = 0;
+  if (series.onceMessages[2]) return;
+  std::vector<const char*> given;
+  auto add = [&given](bool is, const char* name) {
+    if (is) given.push_back(name);
+  };
+  add(step.regressionStatementGiven != 0, "REGRESSION");
+  add(step.eventSelection != nullptr, "EVENT");
+  add(step.regressionStatementGiven == 0 && step.userVars.count > 0, "INPUT");
+  add(regarima.storedRegs.given != 0, "the stored regressors of MDLINFOIN=");
+  add(step.outlierGiven != 0, "OUTLIER");
+  add(step.estimateGiven != 0, "ESTIMATE");
+  add(step.checkGiven != 0, "CHECK");
+  add(step.forecastGiven != 0, "FORECAST");
+  if (given.empty()) return;
+  std::string names;
+  for (std::size_t i = 0; i < given.size(); ++i) {
+    if (i > 0) names += i + 1 == given.size() ? " and " : ", ";
+    names += given[i];
+  }
+  series.onceMessages[2] = 1;
+  xmsput(currentSession(), kCatX12, 9300,
+         {labels.seriesName, names.c_str()});
 }
 
 }  // namespace
@@ -534,6 +573,7 @@ void specset(groupContext& group, outputContext& out, regarimaWork& regarimaRec,
   }
 
   // 15-16. Forecasts and backcasts, and the extensions SEATS needs.
+  seriesRec.seatsForecasts = 0;
   if (step.forecastGiven) {
     setForecasts(seriesRec, step, s);
     modelSet = true;
@@ -547,10 +587,13 @@ void specset(groupContext& group, outputContext& out, regarimaWork& regarimaRec,
                              regarimaRec.storedArima != nullptr ||
                              seriesRec.pickFromList != 0;
     if (arimaToCome)
-      extendForSeats(regarimaRec, seriesRec, step, s);
+      seriesRec.seatsForecasts = extendForSeats(regarimaRec, seriesRec, step, s);
     else
       refuseSeatsWithoutModel(out, seriesRec);
   }
+
+  if (modelSet && !regArimaFitted(regarimaRec, seriesRec, 1))
+    modelWithoutArima(out, regarimaRec, seriesRec, step);
 
   // 17. Backcast slots left unused, and whether the regARIMA stage runs
   // (forecasts or backcasts asked for).

@@ -288,6 +288,7 @@ bool readItemFlags(const optionSlot& list, std::int32_t* flags, int n) {
 void x12regr(stepContext& state, statementNode& node) {
   regressionSpec& r = state.regression;
   state.regressionGiven = 1;
+  state.regressionStatementGiven = 1;
   if (node.slot(opt::regression::aicTestSlot).given() &&
       readItemFlags(node.slot(opt::regression::aicTestSlot), r.aicTest,
                     kAicTestCount))

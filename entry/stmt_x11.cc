@@ -49,20 +49,14 @@ void x12x11(stepContext& state, statementNode& node) {
   x11Options& x = state.x11;
   state.x11Given = 1;
 
-  // MODE=: the last of MULT, ADD, LOGADD, PSEUDOADD (in this order) wins.
-  // MODE=: the mode bits are the mode codes.
-  // A later X11 statement overrides the mode of an earlier one; a
-  // different mode is named, so that the decomposition used is never a
-  // surprise.
+  // MODE=: the mode bits are the mode codes; the parser keeps the last
+  // MODE= of the statement.  A later X11 statement overrides the mode of an
+  // earlier one (the parser names a different one, as for every option
+  // given again).
   if (node.bit(opt::x11::mode)) {
     std::int32_t code = 0;
     for (int c = opt::x11::modeMult; c <= opt::x11::modePseudoAdd; ++c)
       if (node.bit(c)) code = c;
-    static constexpr const char* kModes[] = {"", "MULT", "ADD", "LOGADD",
-                                             "PSEUDOADD"};
-    if (x.mode.given && x.mode.value != code && code >= 1 && code <= 4 &&
-        x.mode.value >= 1 && x.mode.value <= 4)
-      message637(9203, {kModes[code], kModes[x.mode.value]});
     x.mode.given = 1;
     x.mode.value = code;
   }
@@ -151,6 +145,9 @@ void x12x11(stepContext& state, statementNode& node) {
 
 void x12trans(stepContext& state, statementNode& node) {
   transformOptions& t = state.transform;
+  // A later TRANSFORM statement replaces an earlier one, as a later value
+  // of an option does (the parser names a different FUNCTION= or POWER=).
+  t = transformOptions{};
   state.transformGiven = 1;
   if (node.bit(opt::transform::power)) {
     t.power.given = 1;

@@ -351,6 +351,9 @@ struct valueTally {
   // The series is modelled under the logistic transformation: its values
   // must lie inside 0 to 1.
   bool logitDomain = false;
+  // A period without any valid value turned a decomposition that was not
+  // additive into the additive one.
+  bool additiveForced = false;
 };
 
 // 2. Missing and too large values, with per-period tallies; each missing
@@ -465,7 +468,7 @@ bool tallyValues(groupLayout& groupLayout, outputLabels& labels,
 // the verdicts on the series: all missing, too many missing, a period
 // without values, constant.
 void seriesVerdicts(outputContext& out, seriesContext& seriesRec,
-                    int x11Requested, const valueTally& t, std::int32_t& ok) {
+                    int x11Requested, valueTally& t, std::int32_t& ok) {
   const int s = out.seasonalPeriod;
   const int n = seriesRec.seriesObsCount;
   const bool* noValid = t.noValid;
@@ -510,6 +513,7 @@ void seriesVerdicts(outputContext& out, seriesContext& seriesRec,
     if (empty) {
       msg(byPeriod(976, s), {nameOf(out)});
       ok = 0;
+      t.additiveForced = seriesRec.decompositionMode != 1;
       seriesRec.decompositionMode = 1;
     } else if (thin) {
       msg(byPeriod(972, s), {nameOf(out)});
@@ -543,8 +547,8 @@ void seriesVerdicts(outputContext& out, seriesContext& seriesRec,
 // cannot go together.
 void spanAndSettingChecks(groupLayout& groupLayout, outputLabels& labels,
                           seriesContext& seriesRec, int x11Requested,
-                          int modelRequested, int last, int years,
-                          std::int32_t& ok) {
+                          int modelFitted, bool additiveForced, int last,
+                          int years, std::int32_t& ok) {
   const int s = labels.seasonalPeriod;
   double* data = seriesRec.workSeries;
   // 7. Data after the series end, within the forecasts.
@@ -562,8 +566,9 @@ void spanAndSettingChecks(groupLayout& groupLayout, outputLabels& labels,
     }
   }
 
-  // 8. Missing values need a regARIMA model.
-  if (seriesRec.missingObsCount && !modelRequested) {
+  // 8. Missing values need a regARIMA model that is fitted: one without an
+  // ARIMA part estimates nothing, and X-11 would decompose the stand-ins.
+  if (seriesRec.missingObsCount && !modelFitted) {
     msg(950);
     ok = 0;
   }
@@ -596,20 +601,27 @@ void spanAndSettingChecks(groupLayout& groupLayout, outputLabels& labels,
   }
 
   // 11-12. Prior adjustments that the transformation or the additive
-  // decomposition rule out.
+  // decomposition rule out.  When a period without any valid value forced
+  // the additive decomposition, the message says so: nobody asked for it.
   seriesRec.priorFactorMode = seriesRec.decompositionMode == 1 ? 2 : 1;
+  auto additiveRefuses = [&](int number) {
+    ok = 0;
+    if (!additiveForced) return msg(number);
+    const int kind = seriesRec.priorAdjKind;
+    msg(9301, {kind == 4 ? "leap-year" : kind == 2 ? "length-of-month"
+                                                   : "length-of-quarter",
+               s == 12 ? "month" : s == 4 ? "quarter" : "period"});
+  };
   if (seriesRec.priorAdjKind == 4) {
     if (!dbleqm(seriesRec.transformPower, 0.0)) {
       msg(2500);
       ok = 0;
     } else if (seriesRec.decompositionMode == 1 && x11Requested) {
-      msg(2501);
-      ok = 0;
+      additiveRefuses(2501);
     }
   } else if ((seriesRec.priorAdjKind == 2 || seriesRec.priorAdjKind == 3) &&
              seriesRec.decompositionMode == 1 && x11Requested) {
-    msg(seriesRec.priorAdjKind == 2 ? 2502 : 2503);
-    ok = 0;
+    additiveRefuses(seriesRec.priorAdjKind == 2 ? 2502 : 2503);
   }
 }
 
@@ -945,8 +957,9 @@ int EDITOR(groupContext& groupRec, outputContext& out, regarimaWork& regarima,
   // transformation and prior adjustments.
   const int years = (seriesRec.posLastForecast + seriesRec.x11Period - 1) /
                     seriesRec.x11Period;
-  spanAndSettingChecks(groupRec, out, seriesRec, x11Requested, modelRequested,
-                       last, years, ok);
+  const int fitted = regArimaFitted(regarima, seriesRec, modelRequested);
+  spanAndSettingChecks(groupRec, out, seriesRec, x11Requested, fitted,
+                       tally.additiveForced, last, years, ok);
 
   // 13. Prior adjustments.
   adjsrs(groupRec, regarima, seriesRec, step, seriesRec.modelSpanLength, s,
@@ -987,7 +1000,7 @@ int EDITOR(groupContext& groupRec, outputContext& out, regarimaWork& regarima,
   if (step.fatal) return 0;
 
   // 19. Regression effects removed before X-11.
-  effectsBeforeX11(regarima, seriesRec, modelRequested);
+  effectsBeforeX11(regarima, seriesRec, fitted);
 
   // 20.-22. Exact likelihood, working copies, pseudo-additive restrictions.
   likelihoodAndCopies(groupRec, seriesRec, ok);

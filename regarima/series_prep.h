@@ -26,6 +26,18 @@ int EDITOR(groupContext& groupRec, outputContext& out, regarimaWork& regarima,
            x11Work& x11, int x11Requested, int modelRequested,
            std::int32_t& ok);
 
+// Whether the regARIMA stage fits a model for the series: a model statement
+// asked for one and an ARIMA part will come (the ARIMA statement or a stored
+// model, AUTOMDL, or a candidate list).  Without an ARIMA part the stage
+// fits nothing, so no missing value is estimated and no regression effect
+// is removed.
+inline bool regArimaFitted(const regarimaWork& regarima,
+                           const seriesContext& series, int modelRequested) {
+  return modelRequested != 0 &&
+         (regarima.arimaSetCount > 0 || series.autoModelOn != 0 ||
+          series.pickFromList != 0);
+}
+
 // 1 when both are host missing values, 0 when exactly one is, else
 // |a - b| < 3.834e-20.
 int dbleqm(double a, double b);

@@ -568,6 +568,14 @@ bool sizeSelection(groupPools& pools, outputLabels& labels,
 void takeEntry(storedModelWork& s, int j, modelParmEntry* e) {
   storedRegressors& g = s.storedRegs;
   x12utype(e);
+  // A type name that names no regressor type is read as a user regressor:
+  // the warning names the guess, since its effect then goes to another
+  // table (A9) than the type meant.
+  const bool typeGiven =
+      e->typeLength > 0 && !(e->typeLength == 1 && e->typeName[0] == '.');
+  if (typeGiven && e->typeCode == 0)
+    msg(9305, {msgArg::chars(e->nameLength, e->name),
+               msgArg::chars(e->typeLength, e->typeName)});
   g.userType[j] = e->typeCode;
   g.estimate[j] = e->estimate;
   g.fixed[j] = e->fixed;

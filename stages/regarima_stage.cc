@@ -35,6 +35,7 @@
 #include "regarima/regression_list.h"
 #include "regarima/regressor_codes.h"
 #include "regarima/rgarma.h"
+#include "regarima/series_prep.h"
 #include "regarima/stage_support.h"
 #include "regarima/transform.h"
 #include "tsdata/step_data.h"
@@ -370,7 +371,7 @@ bool defaultCriticalValues(stageRun& r) {
 bool prepareModelSeries(stageRun& r) {
   x12MainStructure& st = r.st;
   // 2. Local switches.
-  r.regArimaOn = st.arimaSetCount > 0 || st.autoModelOn || st.pickFromList;
+  r.regArimaOn = regArimaFitted(st, st, 1);
   r.outlierSearch = st.aoSelected || st.lsSelected || st.tcSelected;
   r.automatic = st.autoModelOn || st.pickFromList;
   // Without a model to fit (a FORECAST statement but no ARIMA, AUTOMDL or

@@ -147,8 +147,14 @@ bool extendTimeValues(x12MainStructure& s) {
   std::int64_t outside = 0;
   if (const std::string date = dateBeyondCalendar(s, s, needed, &outside);
       outside > 0) {
-    xmsput(currentSession(), kCatX12, msgno::kForecastBeyondCalendar,
-           {seriesName(s), date.c_str(), outside});
+    // The forecasts SEATS raised the count to are named as such: no
+    // FORECAST statement may have asked for them.
+    if (s.seatsForecasts > 0)
+      xmsput(currentSession(), kCatX12, 9302,
+             {seriesName(s), date.c_str(), outside, s.seatsForecasts});
+    else
+      xmsput(currentSession(), kCatX12, msgno::kForecastBeyondCalendar,
+             {seriesName(s), date.c_str(), outside});
     s.byGroupFailed = 1;
     return false;
   }

@@ -563,6 +563,7 @@ int addDifference(modelInfoRow* row, int seasons, allocatorOps* ops,
   if (!notFinite(lagRead) &&
       !inRange("_LAG_", lagRead, 1, kDiffLagLimit, rowNumber))
     return 1;
+  if (notFinite(lagRead)) msg(9304, {msgArg::chars(3, "DIF"), rowNumber});
   std::int32_t lag = truncated(lagRead, 1);
   double period = 1.0;
   if (seasonal) {
@@ -762,6 +763,7 @@ int ZTSMdlGetArima(modelInfoRow* row, int seasons, allocatorOps* ops,
       !inRange("_LAG_", lagRead, 1, kArmaLagLimit, rowNumber))
     return 1;
   const double periodRead = value(row, kColValue);
+  const char* kind = ar ? "AR" : "MA";
   if (seasonal && !notFinite(periodRead) &&
       !inRange("_VALUE_", periodRead, 1, kArmaLagLimit, rowNumber))
     return 1;
@@ -781,6 +783,16 @@ int ZTSMdlGetArima(modelInfoRow* row, int seasons, allocatorOps* ops,
     node.lag = node.lagAsRead;
   if (!inRange("_LAG_ x period", node.lag, 1, kArmaLagLimit, rowNumber))
     return 1;
+  // A second row for a lag of a factor replaces the first (the later row
+  // is used): the warning names it, so the earlier value is not lost in
+  // silence.
+  for (const modelFactorNode* n = ar ? work->ar : work->ma; n != nullptr;
+       n = n->next)
+    if (n->factor == node.factor && n->lag == node.lag) {
+      msg(9303, {msgArg::chars(2, kind), node.lag, node.factor, rowNumber});
+      break;
+    }
+  if (notFinite(lagRead)) msg(9304, {msgArg::chars(2, kind), rowNumber});
   modelFactorNode* made = take<modelFactorNode>(ops);
   if (made == nullptr) {
     noMemory("ZTSMdlGetArima", procName, kRcKindInternal);

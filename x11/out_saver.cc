@@ -41,7 +41,7 @@ int shortName(int slot, char* buffer) {
 }
 
 // The note of a slot's category of tables; each at most once per step.
-void categoryNote(seriesPlacement& s, int slot) {
+void categoryNote(seriesPlacement& s, const stepContext& step, int slot) {
   int category = -1;
   switch (slot) {
     case 5:
@@ -76,6 +76,15 @@ void categoryNote(seriesPlacement& s, int slot) {
   }
   if (category < 0 || s.outNotes[category] != 0) return;
   s.outNotes[category] = 1;
+  // The tables of forcing and rounding under a FORCE= that makes only some
+  // of them: the note names what that value makes.
+  if (category == 3 && step.forceGiven && !step.x11.forceBoth) {
+    const bool totals = step.x11.forceTotals != 0;
+    xmsput(currentSession(), kCatX12, 9306,
+           {totals ? "TOTALS" : "ROUND",
+            totals ? "D11A, D11F and E6A" : "D11R and E6R"});
+    return;
+  }
   xmsput(currentSession(), kCatX12, 1805 + category, {});
 }
 
@@ -104,7 +113,7 @@ void fillColumn(groupLayout& groupLayout, seriesPlacement& placement,
   const int n = shortName(o.slot, name);
   xmsput(currentSession(), kCatX12, 1803,
          {msgArg::chars(var.nameLength, var.name), msgArg::chars(n, name)});
-  if (notes) categoryNote(placement, o.slot);
+  if (notes) categoryNote(placement, step, o.slot);
 }
 
 // An internal error of the column plan: a log line and return code 9999.

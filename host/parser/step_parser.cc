@@ -431,6 +431,7 @@ bool stepParser::parseStatement(const statementText& text, bool first) {
   c.at += 1;
   currentEntry_ = &entry;
   givenOptions_.clear();
+  statementValues_.clear();
   if (!parseOptions(entry, c, target)) return false;
   if (!text.ended) return syntaxError(nullptr, "; at the end of the statement");
   if (!apply(entry.atEnd, target)) return false;
@@ -548,7 +549,9 @@ bool stepParser::parseOptions(const grammar::statement& entry, cursor& c,
 bool stepParser::parseOption(const grammar::option& opt, cursor& c,
                              statementNode& node) {
   c.next();  // the option keyword
+  const std::size_t from = c.at;
   if (!parseValue(opt, c, node, false)) return false;
+  noteValue(opt, c, from);
   if (opt.bit >= 0) node.setBit(opt.bit);
   if (!apply(opt.does, node)) return false;
   if (opt.endSlot >= 0 && opt.slot >= 0) {
@@ -559,6 +562,46 @@ bool stepParser::parseOption(const grammar::option& opt, cursor& c,
   for (const auto& a : opt.actions)
     if (!runAction(a, node)) return false;
   return instance_.parseStatus == 0;
+}
+
+void stepParser::noteValue(const grammar::option& opt, const cursor& c,
+                           std::size_t from) {
+  // Only values that a later one replaces: a flag has none, the lists
+  // (numbers, items, names, variables) add to what was given, and the
+  // options of a sub-option list are noted one by one.
+  switch (opt.kind) {
+    case valueKind::flag:
+    case valueKind::numberList:
+    case valueKind::items:
+    case valueKind::nameList:
+    case valueKind::variables:
+    case valueKind::assignment:
+    case valueKind::timings:
+    case valueKind::subOptions:
+      return;
+    default:
+      break;
+  }
+  std::string text;
+  for (std::size_t i = from; i < c.at && i < c.tokens.size(); ++i) {
+    const token& t = c.tokens[i];
+    if (t.is('=') && i == from) continue;
+    if (!text.empty() && t.spaceBefore) text += ' ';
+    text += upperCase(t.text);
+  }
+  const std::string name = canonical(opt.names);
+  const std::string key = statementName_ + "\n" + name;
+  const bool adds = currentEntry_ != nullptr && currentEntry_->adds;
+  const int line = c.tokens.empty() ? 0 : c.tokens[from - 1].line;
+  std::map<std::string, givenValue>& values =
+      adds ? statementValues_ : stepValues_;
+  auto [it, fresh] = values.try_emplace(key, givenValue{text, line});
+  if (fresh) return;
+  if (it->second.text != text)
+    env_.message(kCatParser, 76,
+                 {name.c_str(), statementName_.c_str(), it->second.text.c_str(),
+                  it->second.line, text.c_str(), line});
+  it->second = {text, line};
 }
 
 namespace {

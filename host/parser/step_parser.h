@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstddef>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -131,6 +132,10 @@ class stepParser {
   bool parseOptions(const grammar::statement& entry, cursor& c,
                     statementNode& node);
   bool parseOption(const grammar::option& opt, cursor& c, statementNode& node);
+  // An option given again with another value: named in a warning that says
+  // which value is used (the later one).  `from` is the cursor position of
+  // the option's value.
+  void noteValue(const grammar::option& opt, const cursor& c, std::size_t from);
   bool parseValue(const grammar::option& opt, cursor& c, statementNode& node,
                   bool positional);
   bool parseDataSetName(const grammar::option& opt, cursor& c,
@@ -190,6 +195,16 @@ class stepParser {
   std::string statementName_;  // for messages
   // The choice options given so far in the statement being parsed.
   std::set<const grammar::option*> givenOptions_;
+  // The value written for each option given so far, by statement and
+  // option name, with the line it was given on: those of the statement
+  // being parsed, and those of the step's statements that a later one
+  // replaces (the statements whose repetition adds are kept apart).
+  struct givenValue {
+    std::string text;
+    int line = 0;
+  };
+  std::map<std::string, givenValue> statementValues_;
+  std::map<std::string, givenValue> stepValues_;
   int endLine_ = 0;  // where the current statement ends
   int endColumn_ = 0;
   bool descendingNext_ = false;

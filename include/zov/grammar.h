@@ -496,6 +496,10 @@ struct statement {
   // At the end of every statement: group ends, group kinds.
   effects atEnd = {};
   std::span<const action> endActions = {};  // at the end, after atEnd
+  // A later statement of this kind adds to the earlier ones (variable
+  // lists, regressors, events, tables), so an option given again in a
+  // later statement is not a replacement; within one statement it is.
+  bool adds = false;
 };
 
 // The token classes and punctuation at the head of the keyword list.

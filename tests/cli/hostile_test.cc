@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdio>
@@ -145,6 +146,21 @@ std::vector<std::pair<std::string, std::string>> commonData() {
       {"data/blankpart.csv", storedAirline("x,ARIMA,,NONSEASONAL,DIF,x,")},
       {"data/blankname.csv",
        storedAirline(",ARIMA,FORECAST,NONSEASONAL,DIF,x,")},
+      // Two rows for one MA lag; an MA row without its lag; a stored event
+      // whose type names no regressor type.
+      {"data/twoma.csv",
+       storedAirline("x,ARIMA,FORECAST,NONSEASONAL,DIF,x,") +
+           "x,ARIMA,FORECAST,NONSEASONAL,MA,x,,1,1,-0.9\n"},
+      {"data/blanklag.csv",
+       "_NAME_,_MODELTYPE_,_MODELPART_,_COMPONENT_,_PARMTYPE_,_DSVAR_,"
+       "_VALUE_,_LAG_,_FACTOR_,_EST_\n"
+       "x,ARIMA,FORECAST,NONSEASONAL,DIF,x,,1,,\n"
+       "x,ARIMA,FORECAST,SEASONAL,DIF,x,,1,,\n"
+       "x,ARIMA,FORECAST,NONSEASONAL,MA,x,,,1,0.4\n"
+       "x,ARIMA,FORECAST,SEASONAL,MA,x,,1,2,0.5\n"},
+      {"data/oddtype.csv",
+       storedAirline("x,ARIMA,FORECAST,NONSEASONAL,DIF,x,") +
+           "x,REG,EVENT,SCALE,AOX,AO01JAN1992D,,,,5\n"},
       {"data/nofactor.csv",
        "_NAME_,_MODELTYPE_,_MODELPART_,_COMPONENT_,_PARMTYPE_,_DSVAR_,_LAG_,"
        "_EST_\n"
@@ -181,6 +197,11 @@ std::vector<std::pair<std::string, std::string>> commonData() {
                            }()},
       {"data/auxgap.csv",
        "date,u\n1990-01-01,1\n1990-03-01,2\n1990-04-01,3\n1990-07-01,4\n"},
+      // Every even month missing: six months of the year have no value.
+      {"data/halfyear.csv",
+       "date,x\n" + zov::testing::monthlyCsvRows(144, 1990, "", [](int k) {
+         return k % 2 == 1 ? std::string() : std::to_string(100 + k);
+       })},
       {"out/old.csv", "old,contents\n1,2\n"},
       {"out/old2.csv", "old,contents\n3,4\n"},
   };
@@ -214,7 +235,7 @@ class Hostile : public ::testing::Test {
     fs::remove_all(dir_, ec);
   }
 
-  void runCase(const Case& c) {
+  std::string runCase(const Case& c) {
     SCOPED_TRACE(c.name);
     std::error_code ec;
     fs::remove_all(dir_, ec);
@@ -257,6 +278,7 @@ class Hostile : public ::testing::Test {
       EXPECT_EQ(e.path().filename().string().find(".tmp-"), std::string::npos)
           << e.path();
     }
+    return output;
   }
 
   fs::path dir_;
@@ -655,7 +677,8 @@ TEST_F(Hostile, ValuesTheEngineWouldTrust) {
        "",
        "",
        kExitOk,
-       "",
+       "MODE= of the X11 statement is given more than once: ADD (line 2), "
+       "then MULT (line 2)",
        {},
        "out/st.csv",
        "Mode,CHAR,,MULT"},
@@ -665,10 +688,56 @@ TEST_F(Hostile, ValuesTheEngineWouldTrust) {
        "",
        "",
        kExitOk,
-       "A later X11 statement gives MODE=ADD; it replaces MODE=MULT",
+       "MODE= of the X11 statement is given more than once: MULT (line 2), "
+       "then ADD (line 2). The later value, ADD, is used",
        {},
        "out/st.csv",
        "Mode,CHAR,,ADD"},
+      // Every option given again is named with the value used, in one
+      // statement or in a later statement of its kind.
+      {"the last TRANSFORM statement wins, with a warning",
+       "proc x12 data=ex.noisy date=date outstat=res.st; var x;"
+       " transform function=log; transform function=none;"
+       " arima model=((0,1,1)(0,1,1)); x11; run;",
+       "",
+       "",
+       kExitOk,
+       "FUNCTION= of the TRANSFORM statement is given more than once: LOG",
+       {},
+       "out/st.csv",
+       "Mode,CHAR,,ADD"},
+      {"the last LEAD= wins, with a warning",
+       "proc x12 data=ex.noisy date=date; var x; arima model=((0,1,1));"
+       " forecast lead=2 lead=3 outfcst; output out=res.f b1; run;",
+       "",
+       "",
+       kExitOk,
+       "LEAD= of the FORECAST statement is given more than once: 2 (line 2), "
+       "then 3 (line 2). The later value, 3, is used",
+       {},
+       "out/f.csv",
+       "1996-03-01"},
+      {"the last OUTSTAT= wins, with a warning",
+       "proc x12 data=ex.air date=date outstat=res.s1 outstat=res.s2; var x;"
+       " x11; run;",
+       "",
+       "",
+       kExitOk,
+       "OUTSTAT= of the X12 statement is given more than once: RES.S1",
+       {},
+       "out/s2.csv",
+       "Mode"},
+      {"one value given twice is no repetition",
+       "proc x12 data=ex.air date=date outstat=res.st; var x;"
+       " x11 mode=mult; x11 mode=mult; run;",
+       "",
+       "",
+       kExitOk,
+       "",
+       {},
+       "out/st.csv",
+       "Mode,CHAR,,MULT",
+       "given more than once"},
       {"the last SEASONALMA= wins, its list too",
        "proc x12 data=ex.air date=date outstat=res.st; var x;"
        " x11 seasonalma=(s3x3 s3x3) seasonalma=s3x9; run;",
@@ -693,6 +762,83 @@ TEST_F(Hostile, ValuesTheEngineWouldTrust) {
   for (const Case& c : cases) runCase(c);
 }
 
+// Statements that add to the regARIMA model fit nothing without its ARIMA
+// part: a warning names them once in the step, OUT= gets no row that no
+// model computed, and missing values are not left to X-11.  Messages that
+// name what the step asked for, not an option nobody gave.
+TEST_F(Hostile, StatementsSayWhatRuns) {
+  struct Row {
+    Case run;
+    int outRows;  // lines of out/f.csv (header included); 0: not checked
+  };
+  const Row rows[] = {
+      {{"FORECAST without a model",
+        "proc x12 data=ex.two date=date; by g; var x;"
+        " forecast lead=24 outfcst; x11; output out=res.f a1 b1 d11; run;",
+        "", "", kExitOk, "so nothing comes of FORECAST: no regressor", {}},
+       73},
+      {{"REGRESSION and OUTLIER without a model",
+        "proc x12 data=ex.air date=date; var x; transform function=log;"
+        " regression predefined=(td easter(8)); outlier; x11;"
+        " output out=res.f a1 b1 d11; run;",
+        "", "", kExitOk, "so nothing comes of REGRESSION and OUTLIER", {}},
+       49},
+      {{"EVENT without a model",
+        "proc x12 data=ex.air date=date; var x; event easter; x11;"
+        " output out=res.f a1 b1 d11; run;",
+        "", "", kExitOk, "so nothing comes of EVENT", {}},
+       49},
+      {{"missing values and a regressor without a model",
+        "proc x12 data=ex.alt69 date=date; var x; regression predefined=td;"
+        " x11; run;",
+        "", "", kExitByGroup,
+        "a regARIMA model is needed to estimate them", {}},
+       0},
+      {{"FORECAST with a model",
+        "proc x12 data=ex.air date=date; var x; arima model=((0,1,1));"
+        " forecast lead=24 outfcst; x11; output out=res.f a1 b1 d11; run;",
+        "", "", kExitOk, "", {}, nullptr, nullptr, "nothing comes of"},
+       73},
+      {{"a leap-year adjustment after missing months forced the additive "
+        "decomposition",
+        "proc x12 data=ex.halfyear date=date; var x; transform function=log;"
+        " adjust predefined=lpyear; arima model=((0,1,1)(0,1,1)); x11; run;",
+        "", "", kExitByGroup,
+        "The leap-year prior adjustment cannot be used here: a month of the "
+        "series without any valid value forced the additive X-11 "
+        "decomposition", {}},
+       0},
+      {{"SEATS forecasts past the calendar",
+        "proc x12 data=ex.last date=date; var x;"
+        " arima model=((0,1,1)(0,1,1)); seatsdecomp; run;",
+        "", "", kExitByGroup,
+        "SEATSDECOMP needs 24 forecasts of the series", {}},
+       0},
+      {{"FORCE=ROUND names the tables it makes",
+        "proc x12 data=ex.air date=date; var x; x11 force=round;"
+        " output out=res.f d11 d11a d11r; run;",
+        "", "", kExitOk, "X11 FORCE=ROUND makes tables D11R and E6R", {}},
+       0},
+  };
+  for (const Row& r : rows) {
+    const std::string output = runCase(r.run);
+    const std::string said = r.run.says;
+    if (!said.empty()) {
+      const auto first = output.find(said);
+      EXPECT_EQ(output.find(said, first + 1), std::string::npos)
+          << r.run.name << ": said more than once\n"
+          << output;
+    }
+    if (r.outRows == 0) continue;
+    const std::string f = readFile(dir_ / "out/f.csv");
+    EXPECT_EQ(std::count(f.begin(), f.end(), '\n'), r.outRows)
+        << r.run.name << "\n"
+        << f;
+    // No cell of a row past the data holds a value that nothing computed.
+    EXPECT_EQ(f.find(",0\n"), std::string::npos) << r.run.name << "\n" << f;
+  }
+}
+
 // Each row of a stored model that is not used is named with its reason, so
 // that the model fitted is never silently another one.
 TEST_F(Hostile, StoredModelRowsThatAreNotUsed) {
@@ -714,6 +860,15 @@ TEST_F(Hostile, StoredModelRowsThatAreNotUsed) {
       // Repeated differencing rows add up, as far as the ARIMA statement
       // goes.
       {"fourdifs", "differences the series 4 times at lag 1"},
+      {"twoma",
+       "Row 5 of the MDLINFOIN= group gives the MA coefficient of lag 1 in "
+       "factor 1 again; it replaces the earlier row, which is not used"},
+      {"blanklag",
+       "Row 3 of the MDLINFOIN= group has no _LAG_; its MA term is read at "
+       "lag 1"},
+      {"oddtype",
+       "The stored regressor AO01JAN1992D has the _PARMTYPE_ \"AOX\", which "
+       "is not a regressor type name; it is read as a user regressor"},
   };
   for (const Row& r : rows) {
     const std::string program =

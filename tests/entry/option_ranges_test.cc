@@ -390,9 +390,6 @@ TEST_F(OptionRanges, StatementCombinationsRefusedWithTheirReasons) {
       {"proc x12 data=t.s start=jan2000; var y; transform power=0;"
        " x11 mode=add; run;",
        9202, false},
-      {"proc x12 data=t.s start=jan2000; var y; x11 mode=mult; x11 mode=add;"
-       " run;",
-       9203, false},
       {"proc x12 data=t.s date=date start=jan2000; var y; run;", 9200, false},
       {"proc x12 data=t.s date=nosuch start=jan2000; var y; run;", 9201,
        false},
@@ -423,9 +420,6 @@ TEST_F(OptionRanges, StatementCombinationsRefusedWithTheirReasons) {
       {"proc x12 data=t.s start=jan2000; var y; transform function=log;"
        " x11 mode=mult; run;",
        9202},
-      {"proc x12 data=t.s start=jan2000; var y; x11 mode=add; x11 mode=add;"
-       " run;",
-       9203},
       {"proc x12 data=t.s date=date; var y; run;", 9200},
   };
   for (const combination& c : kAccepted) {

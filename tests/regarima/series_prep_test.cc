@@ -54,6 +54,9 @@ struct Prep : ::testing::Test {
     st.tablePrintFlags[2] = 1;
     st.exactArInUse = st.exactMaInUse = 1;
     st.exactArOption = st.exactMaOption = 1;
+    // An ARIMA part is set, so a model asked for (run's second argument)
+    // is fitted.
+    st.regarimaWork::arimaSetCount = 1;
     std::strcpy(st.seriesName, "y");
     std::memcpy(st.procName, "X12", 4);
     return st;
