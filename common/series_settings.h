@@ -84,6 +84,8 @@ struct estimationSettings {
   std::int32_t identifyMaxLag = kUnset;
   std::int32_t identDiffCount = 0;
   std::int32_t identSdiffCount = 0;
+  // IDENTIFY DIFF= (entries 0-2) and SDIFF= (entries 3-5) orders.
+  std::int32_t identDiffOrders[6] = {};
   std::int32_t identSeasDiff = 0;
 };
 

@@ -168,6 +168,10 @@ int x12idnop(seriesSettings& settings, statementOptions& options,
   const identifyOptions& id = options.identify;
   settings.identDiffCount = id.diffCount;
   settings.identSdiffCount = id.sdiffCount;
+  for (int i = 0; i < 3; ++i) {
+    settings.identDiffOrders[i] = id.diff[i];
+    settings.identDiffOrders[3 + i] = id.sdiff[i];
+  }
   if (id.sdiffGiven) {
     int largest = 0;
     for (int i = 0; i < id.sdiffCount && i < 3; ++i)

@@ -459,11 +459,9 @@ bool identifyOrders(stageRun& r) {
     closeFactoid(factoid, {attrLit(rvk::kVarName, "variable_title"),
                            attrText(rvk::kValue, variableTitle(st))});
   if (st.fatal) return false;
-  const std::int32_t orders[6] = {st.identDiffCount,  0, 0,
-                                  st.identSdiffCount, 0, 0};
   const std::int32_t zero = 0;
-  idmodel(st, st, st, st, st, st, orders, st.identDiffCount, st.identSdiffCount,
-          st.identifyMaxLag, zero);
+  idmodel(st, st, st, st, st, st, st.identDiffOrders, st.identDiffCount,
+          st.identSdiffCount, st.identifyMaxLag, zero);
   st.identDiffCount = std::min(st.identDiffCount, 0);
   st.identSdiffCount = std::min(st.identSdiffCount, 0);
   return st.fatal == 0;

@@ -5,6 +5,7 @@
 
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "tests/regarima/series_data.h"
 #include "tests/wholerun/whole_run.h"
@@ -69,6 +70,51 @@ TEST(CheckPrint, EachItemShowsItsOutput) {
     for (int i = 0; i < 7; ++i)
       EXPECT_EQ(hasLine(listing, kHeadings[i]), c.shown[i] == '1')
           << kHeadings[i];
+  }
+}
+
+// IDENTIFY shows the residual autocorrelations for every pair of the
+// orders DIFF= and SDIFF= list, nonseasonal orders outermost; without the
+// lists the residuals are not differenced.
+TEST(IdentifyPrint, EachListedPairOfOrdersIsShown) {
+  const std::string none = "Residuals of the regression, not differenced";
+  const std::string seasonal =
+      "Residuals of the regression, seasonal differencing of order 1";
+  const std::string both =
+      "Residuals of the regression, differencing of order 1 and seasonal "
+      "differencing of order 1";
+  struct Case {
+    const char* identify;
+    std::vector<std::string> pairs;
+  } const cases[] = {
+      {"identify;", {none}},
+      {"identify diff=(0,1) sdiff=(1);", {seasonal, both}},
+      {"identify diff=(1) sdiff=(0,1);",
+       {"Residuals of the regression, differencing of order 1", both}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.identify);
+    scratchRun run("identify-print");
+    run.writeSeries("air", 12, zov::testing::sampleSeries("airline.csv"),
+                    1949);
+    std::string log;
+    ASSERT_EQ(run.run("proc x12 data=d.air date=date;\n var y;\n"
+                      " transform function=log;\n " +
+                          std::string(c.identify) +
+                          "\n arima model=((0,1,1)(0,1,1));\nrun;\n",
+                      log),
+              0)
+        << log;
+    const std::string listing = run.listing();
+    std::vector<std::string> shown;
+    std::istringstream in(listing);
+    // Each pair's group shows its label, then the label cut to 64
+    // characters over its rule: one entry per pair.
+    for (std::string line; std::getline(in, line);)
+      if (line.rfind("Residuals of the regression", 0) == 0 &&
+          (shown.empty() || shown.back().rfind(line, 0) != 0))
+        shown.push_back(line);
+    EXPECT_EQ(shown, c.pairs) << listing;
   }
 }
 
