@@ -235,6 +235,13 @@ class Hostile : public ::testing::Test {
     fs::remove_all(dir_, ec);
   }
 
+  // Runs p.zov of the case folder; its exit status, with what it printed
+  // in `output`.
+  int runInFolder(std::string& output) const {
+    return zov::testing::runCommand(
+        "cd " + dir_.string() + " && " + ZOV_COMMAND + " p.zov 2>&1", output);
+  }
+
   std::string runCase(const Case& c) {
     SCOPED_TRACE(c.name);
     std::error_code ec;
@@ -1205,11 +1212,7 @@ TEST_F(Hostile, QuotedFieldsReadAsTheirContent) {
               "proc x12 data=ex.in date=date; var passengers; id note; x11;\n"
               " output out=res.o a1 d11; run;\n");
     std::string output;
-    EXPECT_EQ(zov::testing::runCommand("cd " + dir_.string() + " && " +
-                                           ZOV_COMMAND + " p.zov 2>&1",
-                                       output),
-              kExitOk)
-        << output;
+    EXPECT_EQ(runInFolder(output), kExitOk) << output;
     const std::string result = readFile(dir_ / "out" / "o.csv");
     if (expected.empty()) {
       expected = result;
@@ -1270,11 +1273,7 @@ TEST_F(Hostile, ListingAgreesWithItself) {
     writeFile(dir_ / "p.zov", std::string("libname ex \"data\";\n") +
                                   c.program + spec + "\n");
     std::string output;
-    EXPECT_EQ(zov::testing::runCommand("cd " + dir_.string() + " && " +
-                                           ZOV_COMMAND + " p.zov 2>&1",
-                                       output),
-              kExitOk)
-        << output;
+    EXPECT_EQ(runInFolder(output), kExitOk) << output;
     for (const char* text : c.holds)
       EXPECT_NE(output.find(text), std::string::npos) << text;
     for (const char* text : c.never)

@@ -45,6 +45,28 @@ class EventWrite : public eventFixture {
     dataSetHandle* h = lib.open(member, kOpenOutput);
     return h == nullptr ? nullptr : evdsaddout(set, h, kind);
   }
+  // Writes the events of the set to the event data set `member` and gives
+  // the cell of `column` in its first event row ("" when there is none).
+  std::string writtenCell(std::string_view member, const std::string& column) {
+    eventDataSet* out = output(member, kOutEvents);
+    if (out == nullptr) return "";
+    evwrsetup(set, nullptr);
+    evoutrows(set, out);
+    xdsclose(out->request.dataSet, 0);
+    out->request.dataSet = nullptr;
+    const std::vector<std::string> rows = lines(member);
+    EXPECT_EQ(rows.size(), 3u);
+    if (rows.size() < 3) return "";
+    std::vector<std::string> header, row;
+    std::istringstream h(rows[0]), r(rows[2]);
+    for (std::string f; std::getline(h, f, ',');) header.push_back(f);
+    for (std::string f; std::getline(r, f, ',');) row.push_back(f);
+    EXPECT_EQ(header.size(), row.size()) << rows[2];
+    const auto at = std::find(header.begin(), header.end(), column);
+    EXPECT_NE(at, header.end()) << column;
+    const auto k = static_cast<std::size_t>(at - header.begin());
+    return at == header.end() || k >= row.size() ? "" : row[k];
+  }
   // Everything the loader resolved, one text per definition.
   std::vector<std::string> resolved() const {
     std::vector<std::string> out;
@@ -142,23 +164,7 @@ TEST_F(EventWrite, TimeOfDayTimingIsWritten) {
   const double oneHour = 3600;
   evnewsmp(set, nullptr, "tod", &oneHour, 1, kTimeOfDay, nullptr);
   evfixone(set, "tod");
-  eventDataSet* out = output("todout", kOutEvents);
-  ASSERT_NE(out, nullptr);
-  evwrsetup(set, nullptr);
-  evoutrows(set, out);
-  xdsclose(out->request.dataSet, 0);
-  out->request.dataSet = nullptr;
-  const std::vector<std::string> rows = lines("todout");
-  ASSERT_EQ(rows.size(), 3u);
-  std::vector<std::string> header, row;
-  std::istringstream h(rows[0]), r(rows[2]);
-  for (std::string f; std::getline(h, f, ',');) header.push_back(f);
-  for (std::string f; std::getline(r, f, ',');) row.push_back(f);
-  ASSERT_EQ(header.size(), row.size());
-  const auto at = std::find(header.begin(), header.end(), "_STARTDT_");
-  ASSERT_NE(at, header.end());
-  EXPECT_FALSE(row[static_cast<std::size_t>(at - header.begin())].empty())
-      << rows[2];
+  EXPECT_FALSE(writtenCell("todout", "_STARTDT_").empty());
 }
 
 // A timing group whose values give no interval (a date repeated) writes no
@@ -169,23 +175,7 @@ TEST_F(EventWrite, GroupWithoutAnIntervalWritesNone) {
   const double dates[] = {14610, 14614, 14614};
   evnewsmp(set, nullptr, "rep", dates, 3, kTimeDate, nullptr);
   evfixone(set, "rep");
-  eventDataSet* out = output("repout", kOutEvents);
-  ASSERT_NE(out, nullptr);
-  evwrsetup(set, nullptr);
-  evoutrows(set, out);
-  xdsclose(out->request.dataSet, 0);
-  out->request.dataSet = nullptr;
-  const std::vector<std::string> rows = lines("repout");
-  ASSERT_EQ(rows.size(), 3u);
-  std::vector<std::string> header, row;
-  std::istringstream h(rows[0]), r(rows[2]);
-  for (std::string f; std::getline(h, f, ',');) header.push_back(f);
-  for (std::string f; std::getline(r, f, ',');) row.push_back(f);
-  ASSERT_EQ(header.size(), row.size());
-  const auto at = std::find(header.begin(), header.end(), "_DATEINTRVL_");
-  ASSERT_NE(at, header.end());
-  EXPECT_EQ(row[static_cast<std::size_t>(at - header.begin())], "\".\"")
-      << rows[2];
+  EXPECT_EQ(writtenCell("repout", "_DATEINTRVL_"), "\".\"");
 }
 
 // On an hourly axis the occurrence rows give the start in the datetime
