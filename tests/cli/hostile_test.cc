@@ -315,6 +315,19 @@ TEST_F(Hostile, NothingLost) {
        kExitStatements,
        "and by OUT= of the SEATSDECOMP statement",
        {"out/old.csv"}},
+      // X-11 adjusts the series, SEATS decomposes none (its span is longer
+      // than SEATS takes): the component data set holds no result.
+      {"SEATS components of a step that SEATS decomposed nothing",
+       "proc x13 data=ex.spiky date=date outstat=res.st; var x;"
+       " arima model=((0,1,1)(0,1,1)); seatsdecomp out=res.old; x11; run;",
+       "",
+       "",
+       kExitByGroup,
+       "SEATS decomposed no series of the step, so the data set RES.OLD of "
+       "SEATSDECOMP OUT= holds no result",
+       {"out/old.csv"},
+       "out/st.csv",
+       "x,Period"},
       // A failed LIBNAME leaves its library unassigned: the step that uses
       // it is refused rather than writing into the folder it had before.
       {"LIBNAME on a file",
@@ -576,6 +589,34 @@ TEST_F(Hostile, WritesThatFail) {
        kExitCannotWrite,
        "The listing could not be written to l.lst: File too large",
        {}},
+      // The step's work file meets the limit before any data set.
+      {"a work file over the size limit",
+       "proc x12 data=ex.air date=date outstat=res.old; var x; x11;"
+       " output out=res.old2 d11; run;",
+       "",
+       "ulimit -f 1;",
+       kExitCannotWrite,
+       "The work file of the step could not be written to the work folder ",
+       {"out/old.csv", "out/old2.csv"},
+       nullptr,
+       nullptr,
+       "The host reported status"},
+      // Each data set fails on its own: the first is the ERROR, the other
+      // a WARNING that names it.  (As root, the run is the user nobody's,
+      // for whom the permissions hold.)
+      {"a folder that cannot be written",
+       "proc x12 data=ex.air date=date outstat=res.st; var x;"
+       " output out=res.o a1; run;",
+       "",
+       "chmod -R a+rwX . && chmod 555 out &&"
+       " $([ \"$(id -u)\" = 0 ] && echo runuser -u nobody --)",
+       kExitCannotWrite,
+       "The data set RES.ST was not written, because the data set RES.O of "
+       "the same step could not be written",
+       {"out/old.csv"},
+       nullptr,
+       nullptr,
+       "RES.ST could not be written to"},
       {"a folder in OUT='s place drops the step's other data sets",
        "proc x12 data=ex.air date=date outstat=res.old mdlinfoout=res.old2;"
        " var x; output out=res.folder a1; run;",
