@@ -576,15 +576,26 @@ std::vector<double> outlierSearch::scaleResiduals(regressionLists& s,
 }
 
 // An outlier of kind `kind` at t fits in the model: with 80 regressors
-// already, message 578 names it, the series fails and the search ends.
+// already (message 578), or with the design matrix's cells all taken by the
+// columns it has over its rows (message 9340: a long series with its
+// forecasts holds fewer than 80), the message names the outlier, the
+// series fails and the search ends.
 bool outlierSearch::roomFor(outputLabels& labels, regarimaWork& regarima,
                             seriesSpans& spans, stepControl& control, int kind,
                             int t) {
-  if (regarima.regressorCount < kMaxRegressors) return true;
+  // The new column besides those of the regressors and the series.
+  const bool cells = static_cast<long long>(regarima.designRowLength + 1) *
+                         rows_ <=
+                     kMaxDesignCells;
+  if (regarima.regressorCount < kMaxRegressors && cells) return true;
   char text[81];
   rgrnamt(labels, regarima, spans, kFoundType[kind], kLabel[kind], t, text,
           sizeof text);
-  xmsput(currentSession(), kCatX12, 578, {text, kMaxRegressors});
+  if (regarima.regressorCount >= kMaxRegressors)
+    xmsput(currentSession(), kCatX12, 578, {text, kMaxRegressors});
+  else
+    xmsput(currentSession(), kCatX12, msgno::kOutlierNoDesignRoom,
+           {text, rows_, kMaxDesignCells / rows_ - 1, kMaxDesignCells});
   xmsput(currentSession(), kCatX12, msgno::kSeriesNotAdjusted,
          {labels.seriesName});
   control.seriesFailed = 1;

@@ -153,6 +153,14 @@ inline constexpr int kTextMissingOrExtreme = 964;
 inline constexpr int kNoRoomForMissing = 9100;
 // A value outside 0 to 1 under the logistic transformation
 inline constexpr int kLogisticOutsideRange = 9101;
+// An outlier with no room in the design matrix over the model's rows; more
+// missing values than a model holds regressors; a regressor value whose
+// square is beyond the floating-point range
+inline constexpr int kOutlierNoDesignRoom = 9340;
+inline constexpr int kTooManyMissing = 9341;
+inline constexpr int kRegressorValueTooLarge = 9342;
+// A SEATS component data set of a step that decomposed no series
+inline constexpr int kSeatsNoResult = 9343;
 // Values above 1e13 are treated as missing
 inline constexpr int kLargeValuesMissing = 968;
 // One value above 1e13 treated as missing (series, value, date); the count

@@ -531,6 +531,19 @@ void x12main(void*, void*, void*, void*) {
     if (s.accepted) someGroupFailed = byGroupLoop(s);
   }
 
+  // A SEATS component data set of a failed step that decomposed no series
+  // holds no result: it is dropped, so that the data set of that name that
+  // was there stays, as for a step whose every group failed.  (A step that
+  // did not fail, where SEATS was refused with a warning, writes its
+  // component columns as missing.)
+  if (s.seatsData.handle != nullptr && s.seatsDecomposed == 0 &&
+      someGroupFailed && s.accepted) {
+    xmsput(currentSession(), kCatX12, msgno::kSeatsNoResult,
+           {msgArg::chars(s.seatsData.fullName.length, s.seatsData.fullName.text)});
+    xdsclose(s.seatsData.handle, kCloseDropSilently);
+    s.seatsData.handle = nullptr;
+  }
+
   // 19-21. Utility files, output objects, the manager.
   closeOutputs(s, s);
 

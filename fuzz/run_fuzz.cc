@@ -11,6 +11,9 @@
 //   - the run ends with exit status 0 while the log holds an ERROR line,
 //   - the log holds an "Internal error" line or a step ended with return
 //     code 9999: no program should reach a fault of the system's own.
+//   - a series fails with only a generic line ("The series X is not
+//     adjusted." and the like) and no ERROR before it, in that series'
+//     messages, that gives the cause (tests/common/failure_causes.h).
 // Set ZOV_FUZZ_RUN_PRINT=1 to have each program written to standard error
 // (to read a saved input as the program it stands for).
 #include <fuzzer/FuzzedDataProvider.h>
@@ -40,6 +43,7 @@
 #include "host/install.h"
 #include "host/parser/parser_service.h"
 #include "host/report/report_service.h"
+#include "tests/common/failure_causes.h"
 #include "zov/grammar.h"
 
 namespace {
@@ -546,6 +550,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
          "a step ended with return code " +
              std::to_string(outcome.worstReturnCode),
          log);
+  // Every series that fails says why.
+  if (const std::string line = zov::testing::failureWithoutCause(log);
+      !line.empty())
+    fail(program, "a series failed without its cause: " + line, log);
   // The writers refuse a non-finite number with an ERROR that says so: the
   // number still came from a computation that broke down.
   if (const std::size_t at = log.find("is not a finite number");

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstring>
 
 #include "common/messages.h"
@@ -45,6 +46,37 @@ void regimeNotContained() {
     xlogprt("%s", text);
     xrcset(kRcInternal, kRcKindInternal);
   }
+}
+
+// The squares of a user regressor's values (an event's or a variable's),
+// summed over the rows, are finite: the cross products of the regression
+// hold them.  Otherwise 637/9342 names the regressor, its largest value and
+// that value's date, and the series fails.
+template <class Value>
+bool regressorFinite(outputLabels& labels, regarimaWork& regarima,
+                     seriesContext& series, stepContext& step, int d,
+                     seriesDate start, int rows, const Value& value) {
+  double sum = 0, largest = 0;
+  int at = 1;
+  for (int r = 1; r <= rows; ++r) {
+    const double v = value(r);
+    sum += v * v;
+    if (std::fabs(v) > std::fabs(largest)) {
+      largest = v;
+      at = r;
+    }
+  }
+  if (std::isfinite(sum)) return true;
+  char label[33];
+  const int n = rgrname(labels, regarima, series, step, d, label, sizeof label);
+  char date[8];
+  datlbl(dtadd(start, labels.seasonalPeriod, at - 1), labels.seasonalPeriod,
+         date);
+  xmsput(currentSession(), kCatX12, msgno::kRegressorValueTooLarge,
+         {msgArg::chars(std::max(n, 0), label), largest, date,
+          labels.seriesName});
+  setfatal(step);
+  return false;
 }
 
 // The user-defined columns of group first..last; false after a failure.
@@ -112,6 +144,9 @@ bool userColumns(groupLayout& groupLayout, outputLabels& labels,
               s, label, static_cast<std::int16_t>(n));
       return false;
     }
+    if (!regressorFinite(labels, regarima, series, step, d, start, rows,
+                         value))
+      return false;
     const int R = regarima.designRowLength;
     for (int r = 1; r <= rows; ++r)
       regarima.designMatrix[static_cast<std::ptrdiff_t>(r - 1) * R + d - 1] =

@@ -493,12 +493,10 @@ void seriesVerdicts(outputContext& out, seriesContext& seriesRec,
     msg(52, {nameOf(out)});
     ok = 0;
   } else if (total > kMostMissing) {
-    char text[81];
-    std::memset(text, ' ', sizeof text);
-    int length = xmsfmt(currentSession(), text, 80, kCatX12,
-                        msgno::kTextMissingOrExtreme, {});
-    length = std::clamp(length, 0, 80);
-    msg(msgno::kTooManyRegressors, {msgArg::chars(length, text), kMostMissing});
+    // The missing values alone are more than a model holds: the message
+    // gives their count and the limit, as 637/9100 does beside other
+    // regressors.
+    msg(msgno::kTooManyMissing, {nameOf(out), total, kMostMissing});
     ok = 0;
   } else if (t.regressorsBefore >= 0) {
     msg(msgno::kNoRoomForMissing,

@@ -179,7 +179,10 @@ void modelAndSeats(x12MainStructure& s, int k) {
     ZTSMdlWrite(s);
   }
   if (s.seatsData.handle != nullptr) {
+    // The run wrote the series' rows and gave them components.
+    const std::int64_t before = s.seatsRowCount;
     seatsrun(s);
+    if (s.seatsRowCount > before && s.seatsResult == 0) ++s.seatsDecomposed;
     x12sdpad(s, s, k);
   }
 }

@@ -326,6 +326,8 @@ void runtime::beginStep() {
   stepErrors_ = 0;
   groupFailed_ = false;
   stepInterrupted_ = false;
+  workFileFailed_ = false;
+  reportedStatus_ = 0;
   step_ = hostStepRecord{};
   stepHandler_ = nullptr;
   pending_ = 0;
@@ -513,7 +515,13 @@ void runtime::reportCondition(int code) {
   if (code == pending_) clearPending();
 }
 
+void runtime::workFileFailed(int status) {
+  workFileFailed_ = true;
+  reportedStatus_ = status;
+}
+
 void runtime::reportStatus(int status) {
+  if (status != 0 && status == reportedStatus_) return;
   message(kCatHost, 3,
           {hex(static_cast<std::uint32_t>(status)).c_str(),
            statusMeaning(status).c_str()});

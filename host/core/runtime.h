@@ -168,8 +168,16 @@ class runtime {
   // The message of a condition code (xcdmsg), with the detail of the pending
   // one when it is that code.
   void reportCondition(int code);
-  // A failed status word (xcdstat).
+  // A failed status word (xcdstat).  A status the host has already
+  // reported with its reason (workFileFailed) is not reported again.
   void reportStatus(int status);
+  // A work file of the step could not be written for want of room or
+  // permission (status: the failed call's status, already reported with
+  // the file's folder and the reason): the step's outputs are dropped as
+  // for a data set that cannot be written, and the run ends with exit
+  // status 73.
+  void workFileFailed(int status);
+  bool stepWorkFileFailed() const { return workFileFailed_; }
 
   // ---- callbacks, named objects, conditions
   // -------------------------------------
@@ -262,6 +270,8 @@ class runtime {
   int stepErrors_ = 0;        // ERROR lines logged since the step began
   bool groupFailed_ = false;  // a BY group failure marked (setReturnCode)
   bool stepInterrupted_ = false;
+  bool workFileFailed_ = false;  // a work file of the step was not written
+  int reportedStatus_ = 0;       // a status already reported with its reason
   int pending_ = 0;
   std::int64_t pendingDetail_ = 0;
 

@@ -4,6 +4,7 @@
 #include "host/data/data_service.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -82,7 +83,8 @@ int xdsopenImpl(dataSetHandle** ds, const openRequest* r, int, int) {
                    (r->mode & kOpenOutput) != 0 ? kOpenOutput : kOpenInput, ds);
 }
 int xdscloseImpl(dataSetHandle* ds, int mode) {
-  return E() != nullptr ? E()->close(ds, mode == 0) : -1;
+  return E() != nullptr ? E()->close(ds, mode == 0, mode != kCloseDropSilently)
+                        : -1;
 }
 int xdsvnumImpl(dataSetHandle* ds, const char* name, int length, int* number,
                 int) {
@@ -188,17 +190,39 @@ int xutopenImpl(ztFile* file, const openRequest* r) {
   if ((r->mode & kOpenUtility) == 0 && upperCase(type) != "UTILITY") return -1;
   return E()->utilities().open(file);
 }
+// A utility file that cannot be written for want of room or permission
+// (a full disk, a file-size or disk quota limit, a folder made read-only):
+// the work folder and the system's reason are reported once, in the form
+// of a data set that cannot be written, and the step's outputs are dropped
+// (exit status 73).  Other failures stay the caller's to report.
+int utilityStatus(int status) {
+  const auto word = static_cast<std::uint32_t>(status);
+  if (status >= 0 || (word & 0xFFFFC000u) != 0x80014000u) return status;
+  const int error = static_cast<int>(word & 0x3FFFu);
+  if (error != EFBIG && error != ENOSPC && error != EDQUOT &&
+      error != EACCES && error != EPERM && error != EROFS)
+    return status;
+  runtime* rt = runtime::current();
+  if (rt == nullptr || rt->stepWorkFileFailed()) return status;
+  const std::string where = "the work folder " + E()->workFolder().string();
+  rt->message(kCatHost, 16,
+              {"work file of the step", where.c_str(), std::strerror(error)});
+  rt->workFileFailed(status);
+  return status;
+}
+
 int xutcloseImpl(ztFile f, int) {
-  return E() != nullptr ? E()->utilities().close(f) : -1;
+  return E() != nullptr ? utilityStatus(E()->utilities().close(f)) : -1;
 }
 int xutreadImpl(ztFile f, void* b, std::int64_t n) {
-  return E() != nullptr ? E()->utilities().read(f, b, n) : -1;
+  return E() != nullptr ? utilityStatus(E()->utilities().read(f, b, n)) : -1;
 }
 int xutwriteImpl(ztFile f, const void* b, std::int64_t n) {
-  return E() != nullptr ? E()->utilities().write(f, b, n) : -1;
+  return E() != nullptr ? utilityStatus(E()->utilities().write(f, b, n)) : -1;
 }
 int xutseekImpl(ztFile f, std::int64_t offset) {
-  return E() != nullptr ? E()->utilities().seek(f, offset) : -1;
+  return E() != nullptr ? utilityStatus(E()->utilities().seek(f, offset))
+                        : -1;
 }
 int xuttellImpl(ztFile f, std::int64_t* offset) {
   return E() != nullptr ? E()->utilities().tell(f, offset) : -1;

@@ -343,7 +343,7 @@ int engine::close(dataSetHandle* handle, bool commit, bool report) {
     const std::string name = ds->fullName(), file = ds->path.string();
     const std::string why =
         std::strerror(ds->writeErrno != 0 ? ds->writeErrno : EIO);
-    message(msg::kCannotWrite, {name.c_str(), file.c_str(), why.c_str()});
+    reportCannotWrite(name, file, why);
   }
   if (ds->output) {
     if (commit && ds->created && !ds->writeFailed)
@@ -411,9 +411,20 @@ bool engine::finishWriting(dataSetHandle* handle) {
     ds->failureReported = true;
     const std::string name = ds->fullName(), file = ds->path.string();
     const std::string why = std::strerror(ds->writeErrno);
-    message(msg::kCannotWrite, {name.c_str(), file.c_str(), why.c_str()});
+    reportCannotWrite(name, file, why);
   }
   return false;
+}
+
+void engine::reportCannotWrite(const std::string& name,
+                               const std::string& file,
+                               const std::string& why) {
+  if (stepFailedOutput_.empty() || stepFailedOutput_ == name) {
+    stepFailedOutput_ = name;
+    message(msg::kCannotWrite, {name.c_str(), file.c_str(), why.c_str()});
+  } else {
+    message(msg::kDroppedWithOther, {name.c_str(), stepFailedOutput_.c_str()});
+  }
 }
 
 void engine::dropWithOther(dataSetHandle* handle, const std::string& failed) {
@@ -454,7 +465,7 @@ int engine::commitOutput(dataSet& ds) {
     std::filesystem::remove(ds.temp, ec);
     forgetTempFile(ds.tempSlot);
     ds.tempSlot = -1;
-    message(msg::kCannotWrite, {name.c_str(), file.c_str(), why.c_str()});
+    reportCannotWrite(name, file, why);
     return -1;
   }
   forgetTempFile(ds.tempSlot);

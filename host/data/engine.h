@@ -152,6 +152,14 @@ class engine {
   // The names of the output data sets that could not be written (a failed
   // commit or write), in order; the caller clears it.
   std::vector<std::string>& failedCommits() { return failedCommits_; }
+  // A data set of the step that cannot be written: the first is reported
+  // with the system's reason (an ERROR); each later one of the same step
+  // with a WARNING that names the first, as for the outputs it drops.
+  void reportCannotWrite(const std::string& name, const std::string& file,
+                         const std::string& why);
+  // The step's outputs are closed: the next step's first failure is
+  // reported with its reason again.
+  void endStepOutputs() { stepFailedOutput_.clear(); }
 
   // The BY statement of an input data set: signed variable numbers
   // (negative: DESCENDING), NOTSORTED.  0, or a negative status.
@@ -240,6 +248,7 @@ class engine {
   std::set<std::string> cleanedFolders_;
   bool malformedInput_ = false;
   std::vector<std::string> failedCommits_;
+  std::string stepFailedOutput_;  // the first output of the step not written
 };
 
 // The engine that the service routines use (set by installDataServices).

@@ -120,7 +120,7 @@ int engine::xdsrqst(dataSetRequest* block, int status, int mode) {
       const std::string file = ds->path.string();
       const std::string why =
           std::strerror(ds->writeErrno != 0 ? ds->writeErrno : EIO);
-      message(msg::kCannotWrite, {name.c_str(), file.c_str(), why.c_str()});
+      reportCannotWrite(name, file, why);
       failStep(kCommitFailedCode);
     } else {
       message(msg::kReadFailed, {name.c_str(), status});

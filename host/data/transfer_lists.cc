@@ -299,7 +299,7 @@ int engine::xdsodone(transferList* handle) {
     const std::string file = ds->path.string();
     const std::string why = std::strerror(ds->writeErrno);
     failStep(kCommitFailedCode);
-    message(msg::kCannotWrite, {name.c_str(), file.c_str(), why.c_str()});
+    reportCannotWrite(name, file, why);
     return -1;
   }
   ds->created = true;
@@ -315,7 +315,7 @@ int engine::xdsodone(transferList* handle) {
     ds->failureReported = true;
     const std::string file = ds->path.string();
     const std::string why = std::strerror(errno);
-    message(msg::kCannotWrite, {name.c_str(), file.c_str(), why.c_str()});
+    reportCannotWrite(name, file, why);
     failStep(kCommitFailedCode);
     return -1;
   }

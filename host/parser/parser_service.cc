@@ -493,6 +493,14 @@ class programRunner {
   void finishStep(stepRun& run, int* rc) {
     data::engine* e = data::current();
     if (e == nullptr) return;
+    // A work file that could not be written (reported with its reason) is
+    // a failed write, as for a data set: the procedure's own failure code
+    // for the utility file it could not use gives way to the data-set
+    // code, and the run ends with exit status 73.
+    if (rt_.stepWorkFileFailed()) {
+      outcome_.writeFailed = true;
+      if (*rc == kRcInternal) *rc = data::kCommitFailedCode;
+    }
     const bool partial = *rc == kRcByGroupFailed || *rc == kRcByGroupFailedBy ||
                          *rc == kRcOutputCall;
     const bool keep = *rc == kRcOk || partial;
@@ -526,6 +534,7 @@ class programRunner {
         *rc = data::kCommitFailedCode;
       e->failedCommits().clear();
     }
+    e->endStepOutputs();
     // The last output the step really wrote is the default input of a later
     // step without DATA=.
     if (keep && wroteAll)

@@ -21,6 +21,7 @@
 
 #include "cli/exit_status.h"
 #include "tests/common/command.h"
+#include "tests/common/failure_causes.h"
 #include "tests/common/files.h"
 #include "tests/common/monthly_csv.h"
 
@@ -202,6 +203,20 @@ std::vector<std::pair<std::string, std::string>> commonData() {
        "date,x\n" + zov::testing::monthlyCsvRows(144, 1990, "", [](int k) {
          return k % 2 == 1 ? std::string() : std::to_string(100 + k);
        })},
+      // 4000 months with four spikes: the design matrix of the model has
+      // room for 13 regressors over its rows.
+      {"data/spiky.csv",
+       "date,x\n" + zov::testing::monthlyCsvRows(4000, 1800, "", [](int k) {
+         const bool spike = k % 1000 == 0 && k > 0;
+         return std::to_string(100 + k % 12 * 3 + k * 7919 % 11 +
+                               (spike ? 500 : 0));
+       })},
+      // 144 months, two of every three missing (94 inside the span).
+      {"data/thin.csv",
+       "date,x\n" + zov::testing::monthlyCsvRows(144, 1990, "", [](int k) {
+         return k % 3 != 0 ? std::string()
+                           : std::to_string(100 + k + 7 * (k % 12));
+       })},
       {"out/old.csv", "old,contents\n1,2\n"},
       {"out/old2.csv", "old,contents\n3,4\n"},
   };
@@ -261,6 +276,8 @@ class Hostile : public ::testing::Test {
     EXPECT_EQ(status, c.status) << output;
     // No program reaches a fault of zov's own.
     EXPECT_EQ(output.find("Internal error"), std::string::npos) << output;
+    // Every series that fails says why.
+    EXPECT_EQ(zov::testing::failureWithoutCause(output), "") << output;
     EXPECT_NE(output.find(c.says), std::string::npos)
         << "missing \"" << c.says << "\" in\n"
         << output;
@@ -345,6 +362,19 @@ TEST_F(Hostile, NothingLost) {
        kExitStatements,
        "and by OUT= of the SEATSDECOMP statement",
        {"out/old.csv"}},
+      // X-11 adjusts the series, SEATS decomposes none (its span is longer
+      // than SEATS takes): the component data set holds no result.
+      {"SEATS components of a step that SEATS decomposed nothing",
+       "proc x13 data=ex.spiky date=date outstat=res.st; var x;"
+       " arima model=((0,1,1)(0,1,1)); seatsdecomp out=res.old; x11; run;",
+       "",
+       "",
+       kExitByGroup,
+       "SEATS decomposed no series of the step, so the data set RES.OLD of "
+       "SEATSDECOMP OUT= holds no result",
+       {"out/old.csv"},
+       "out/st.csv",
+       "x,Period"},
       // A failed LIBNAME leaves its library unassigned: the step that uses
       // it is refused rather than writing into the folder it had before.
       {"LIBNAME on a file",
@@ -606,6 +636,34 @@ TEST_F(Hostile, WritesThatFail) {
        kExitCannotWrite,
        "The listing could not be written to l.lst: File too large",
        {}},
+      // The step's work file meets the limit before any data set.
+      {"a work file over the size limit",
+       "proc x12 data=ex.air date=date outstat=res.old; var x; x11;"
+       " output out=res.old2 d11; run;",
+       "",
+       "ulimit -f 1;",
+       kExitCannotWrite,
+       "The work file of the step could not be written to the work folder ",
+       {"out/old.csv", "out/old2.csv"},
+       nullptr,
+       nullptr,
+       "The host reported status"},
+      // Each data set fails on its own: the first is the ERROR, the other
+      // a WARNING that names it.  (As root, the run is the user nobody's,
+      // for whom the permissions hold.)
+      {"a folder that cannot be written",
+       "proc x12 data=ex.air date=date outstat=res.st; var x;"
+       " output out=res.o a1; run;",
+       "",
+       "chmod -R a+rwX . && chmod 555 out &&"
+       " $([ \"$(id -u)\" = 0 ] && echo runuser -u nobody --)",
+       kExitCannotWrite,
+       "The data set RES.ST was not written, because the data set RES.O of "
+       "the same step could not be written",
+       {"out/old.csv"},
+       nullptr,
+       nullptr,
+       "RES.ST could not be written to"},
       {"a folder in OUT='s place drops the step's other data sets",
        "proc x12 data=ex.air date=date outstat=res.old mdlinfoout=res.old2;"
        " var x; output out=res.folder a1; run;",
@@ -1343,6 +1401,70 @@ TEST_F(Hostile, RegressorLimit) {
        {}},
   };
   for (const Case& c : cases) runCase(c);
+}
+
+// A series that fails says why in its own messages (runCase checks that
+// for every row): here failures that once gave only "is not adjusted" or a
+// message that named nothing of the user's.
+TEST_F(Hostile, EveryFailedSeriesSaysWhy) {
+  const Case cases[] = {
+      {"an outlier the design matrix has no room for",
+       "proc x13 data=ex.spiky date=date; var x;"
+       " regression predefined=(seasonal); arima model=((0,1,1)); outlier;"
+       " run;",
+       "",
+       "",
+       kExitByGroup,
+       "over its 4000 rows (the span of the model with its backcasts and "
+       "forecasts) the model has room for 13 regressors",
+       {}},
+      {"missing values alone over the limit",
+       "proc x13 data=ex.thin date=date; var x; arima model=((0,1,1)); run;",
+       "",
+       "",
+       kExitByGroup,
+       "The series x has too many missing values for a regARIMA model: each "
+       "of its 94 missing values takes a regressor, and that is more than "
+       "the 80",
+       {},
+       nullptr,
+       nullptr,
+       "Missing or Extreme Values is not added"},
+      {"an event value whose square overflows",
+       "proc event data=ex.air; id date interval=month;"
+       " eventdef ev1 = '01jan1991'd / type=ls value=-1e308;"
+       " eventdata out=res.ev; run;"
+       " proc x13 data=ex.air date=date inevent=res.ev outstat=res.old;"
+       " var x; event ev1; arima model=((0,1,1)); run;",
+       "",
+       "",
+       kExitByGroup,
+       "The regressor ev1 of the series x has the value -1e+308 at JAN1991",
+       {"out/old.csv"},
+       nullptr,
+       nullptr,
+       "not a finite number"},
+  };
+  for (const Case& c : cases) runCase(c);
+  // The rule itself: a generic failure line needs an ERROR of its series
+  // before it.
+  using zov::testing::failureWithoutCause;
+  EXPECT_EQ(failureWithoutCause("NOTE: The X13 statements were read\n"
+                                "ERROR: The series y is not adjusted.\n"),
+            "ERROR: The series y is not adjusted.");
+  EXPECT_EQ(failureWithoutCause("ERROR: The outlier AO1 is not added.\n"
+                                "ERROR: The series y is not adjusted.\n"
+                                "ERROR: No regARIMA model could be chosen "
+                                "for series y.\n"),
+            "");
+  EXPECT_EQ(failureWithoutCause("ERROR: A cause.\n"
+                                "ERROR: The series y is not adjusted.\n"
+                                "ERROR: The series z is not adjusted.\n"),
+            "ERROR: The series z is not adjusted.");
+  EXPECT_EQ(failureWithoutCause(
+                "ERROR: The series y would be extended by 12 dates outside "
+                "the calendar; the series is not adjusted.\n"),
+            "");
 }
 
 // The logit needs every value inside 0 to 1: a series with one outside fails

@@ -63,7 +63,8 @@ struct SeatsProgram : ::testing::Test {
 // result, the series column holding the values as read over the
 // observations and every component missing; the step writes all its rows
 // and ends normally, except after a span too long for SEATS, an error that
-// fails the group.
+// fails the group: that step, in which SEATS decomposed nothing, leaves the
+// component data set that was there.
 TEST_F(SeatsProgram, RefusedModelsKeepTheSeriesAndGoOn) {
   struct Case {
     const char* name;
@@ -99,10 +100,16 @@ TEST_F(SeatsProgram, RefusedModelsKeepTheSeriesAndGoOn) {
     SCOPED_TRACE(c.name);
     f.host().clearLog();
     f.csv("a", airlineCsv(c.months));
+    const std::string before = testing::readFile(f.folder() / "c.csv");
     ASSERT_EQ(run("a", c.model, c.extra), c.returnCode) << f.logText();
     const std::string log = f.logText();
     EXPECT_EQ(occurrences(log, c.text), 1u) << log;
     EXPECT_EQ(f.state(f.statesCaptured() - 1).seatsResult, c.result);
+    if (c.returnCode != 0) {
+      EXPECT_EQ(occurrences(log, "SEATS decomposed no series of the step"), 1u);
+      EXPECT_EQ(testing::readFile(f.folder() / "c.csv"), before);
+      continue;
+    }
     const table t = readCsv(f.folder() / "c.csv");
     const table data = readCsv(f.folder() / "a.csv");
     ASSERT_EQ(t.size(), 1u + 12 + c.months + 24);

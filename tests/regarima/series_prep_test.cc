@@ -170,8 +170,8 @@ TEST_F(Prep, ValuesBeyondTheLimitAreReplaced) {
 }
 
 TEST_F(Prep, MoreThanEightyMissingAddNoRegressor) {
-  // 81 missing values: no regressor, extremes missing, 799 and a failed
-  // series.
+  // 81 missing values: no regressor, extremes missing, 9341 (their count
+  // and the limit) and a failed series.
   std::vector<double> v = ramp(120);
   for (int i = 0; i < 81; ++i) v[i] = std::nan("");
   x12MainStructure& st = series(v);
@@ -180,7 +180,8 @@ TEST_F(Prep, MoreThanEightyMissingAddNoRegressor) {
   EXPECT_TRUE(std::isnan(st.seriesMax));
   EXPECT_EQ(
       testing::countOf(host.logText(),
-                       "more than 80 regressors: Missing or Extreme Values"),
+                       "each of its 81 missing values takes a regressor, and "
+                       "that is more than the 80 a model can hold"),
       1)
       << host.logText();
   EXPECT_FALSE(host.logContains("addreg"));

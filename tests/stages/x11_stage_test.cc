@@ -140,7 +140,7 @@ TEST(X11Driver, GroupsAndFirstPassOverTwoByGroups) {
   EXPECT_EQ(out.steps[0].returnCode, 108) << f.logText();
   const std::string log = f.logText();
   EXPECT_EQ(testing::countOf(
-                log, "more than 80 regressors: Missing or Extreme Values"),
+                log, "each of its 81 missing values takes a regressor"),
             1)
       << log;
   EXPECT_EQ(testing::countOf(log, "cannot prepare the series y"), 1);

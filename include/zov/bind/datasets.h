@@ -24,7 +24,10 @@ inline int xdsopen(dataSetHandle** dataSet, const openRequest* request,
 }
 
 // xdsclose(data set, 0): closes; an output data set replaces the member of
-// that name only now, when it is complete.
+// that name only now, when it is complete.  Mode 1 drops an output data set
+// (the member keeps what it had) with a warning that it was not completed;
+// kCloseDropSilently drops it without one, after the module has said why.
+inline constexpr int kCloseDropSilently = 2;
 using xdsclose_fn = int(dataSetHandle* dataSet, int mode);
 inline int xdsclose(dataSetHandle* dataSet, int mode = 0) {
   return ZOV_BOUND(grpDataSets, xdsclose).orFail(-1, dataSet, mode);
