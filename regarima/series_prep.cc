@@ -726,7 +726,12 @@ void x11Settings(outputLabels& labels, calendarWork& calendar,
   // Seasonal filter.
   series.x11StableUsed = series.x11FilterGroup = 0;
   if (series.x11Type == 2) {
-    if (series.x11SeasFilter != kUnset) ok = 0;
+    // A trend adjustment has no seasonal factors to filter: a seasonal
+    // filter given with it is refused, with its reason.
+    if (series.x11SeasFilter != kUnset) {
+      msg(9360, {nameOf(labels)});
+      ok = 0;
+    }
   } else {
     if (series.x11SeasFilter == kUnset) {
       series.x11SeasFilter = 6;

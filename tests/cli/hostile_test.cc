@@ -444,6 +444,16 @@ TEST_F(Hostile, ExitStatusTellsTheTruth) {
        kExitOk,
        "",
        {}},
+      // A trend adjustment has no seasonal factors: a seasonal filter given
+      // with it fails the series, with the reason.
+      {"a seasonal filter with a trend adjustment",
+       "proc x12 data=ex.air date=date outstat=res.old; var x;"
+       " x11 type=trend seasonalma=s3x5; run;",
+       "",
+       "",
+       kExitByGroup,
+       "SEASONALMA= cannot be given with it",
+       {"out/old.csv"}},
       {"sigma limits reversed",
        "proc x12 data=ex.air date=date outstat=res.old; var x;"
        " x11 sigmalim=(3,1); run;",
