@@ -59,11 +59,13 @@ int prtoinf(automdlWork& automdl, outputContext& out, seriesSpans& spans,
   automdl.outlierInfoDone = 1;
   const searchSpan span = spanOf(out, spans, spanStart, spanEnd, aoOn != 0);
   const int p = out.seasonalPeriod;
-  const int width = p == 12 ? 7 : 6;
-  char start[8], end[8];
+  char start[kDateLabelRoom], end[kDateLabelRoom];
   datlbl(span.start, p, start);
   datlbl(span.end, p, end);
-  start[width] = end[width] = '\0';
+  // The labels without their padding ("1960Q1", not "1960Q1 ").
+  for (char* label : {start, end})
+    for (std::size_t n = std::strlen(label); n > 0 && label[n - 1] == ' '; --n)
+      label[n - 1] = '\0';
   void* f = createFactoid(
       out, "oqa.x12.outlier.info", "OutlierDetection",
       {attrText(rvk::kFactoidTitle, xtvmsga(kCatX12, 2010, {start, end})),

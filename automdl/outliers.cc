@@ -263,7 +263,7 @@ void outlierSearch::setUp(outputLabels& labels, regarimaWork& regarima,
 
 void outlierSearch::name(outputLabels& labels, seriesSpans& spans, int k, int t,
                          char* buffer, int size) {
-  char date[8];
+  char date[kDateLabelRoom];
   datlbl(dtadd(spans.modelSpanStart, labels.seasonalPeriod, t - 1),
          labels.seasonalPeriod, date);
   labelText(buffer, size, kLabel[k], {date});

@@ -12,4 +12,8 @@ struct seriesDate {
   std::int32_t period = 0;
 };
 
+// The room of a date's label with its NUL: "JAN1949" and "1960Q1 " take 7
+// characters, a five-digit year one more ("JAN10000").
+inline constexpr int kDateLabelRoom = 9;
+
 }  // namespace zov

@@ -298,7 +298,8 @@ int x11spc(groupPools& pools, outputContext& out, seriesContext& seriesRec,
             : orig.ok && (orig.tradingDay > 0 || (orig.seasonal > 0 && !sa)) &&
                   printOn;
 
-    char subtitle[29] = {}, startLabel[8] = {}, endLabel[8] = {};
+    char subtitle[29] = {}, startLabel[kDateLabelRoom] = {},
+         endLabel[kDateLabelRoom] = {};
     messageText(kCatX12, msgno::kTextTradingDayLower + code, subtitle,
                 sizeof subtitle);
     datlbl(seriesRec.spectrumStart, period, startLabel);

@@ -72,7 +72,7 @@ struct residualSpectrum {
   int first = 0;  // first residual of the span
   double values[61] = {};
   int tradingDay = 0, seasonal = 0;
-  char startLabel[8] = {}, endLabel[8] = {};
+  char startLabel[kDateLabelRoom] = {}, endLabel[kDateLabelRoom] = {};
 };
 residualSpectrum residualSpectrumOf(groupPools& pools, seriesContext& series,
                                     stepControl& control,

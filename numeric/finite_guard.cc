@@ -44,7 +44,7 @@ int firstNonFinite(const double* values, int first, int last) {
 void refuseNonFiniteTable(outputLabels& labels, seriesPrepResults& prep,
                           stepControl& control, const char* table, int length,
                           int at) {
-  char date[8] = {};
+  char date[kDateLabelRoom] = {};
   const int period =
       prep.x11Period > 0 ? prep.x11Period : labels.seasonalPeriod;
   if (period > 0 && at >= 1) {
@@ -54,7 +54,7 @@ void refuseNonFiniteTable(outputLabels& labels, seriesPrepResults& prep,
     datlbl(d, period, date);
   }
   // The label is padded to its width ("1961Q1 "): the blanks are not said.
-  int dateLength = static_cast<int>(strnlen(date, 7));
+  int dateLength = static_cast<int>(strnlen(date, sizeof date));
   while (dateLength > 0 && date[dateLength - 1] == ' ') --dateLength;
   xmsput(currentSession(), kCatX12, kTableNotFinite,
          {msgArg::chars(std::max(length, 0), table),

@@ -98,10 +98,10 @@ int dtinspn(seriesDate start, int length, seriesDate date, int k, int s) {
   return a >= 0 && a + k <= length && k > 0 ? 1 : 0;
 }
 
-int datlbl(seriesDate date, int s, char buffer[8]) {
+int datlbl(seriesDate date, int s, char buffer[kDateLabelRoom]) {
   double value;
   int format = 0;
-  std::memset(buffer, ' ', 8);
+  std::memset(buffer, ' ', kDateLabelRoom);
   if (s == 12) {
     value = xdtmdy(date.period, 1, date.year);
     xfmfind(currentSession(), "MONYY", 5, kFormatKind, nullptr, &format);
@@ -109,8 +109,9 @@ int datlbl(seriesDate date, int s, char buffer[8]) {
     value = xdtyyq(date.year, date.period);
     xfmfind(currentSession(), "YYQ", 3, kFormatKind, nullptr, &format);
   }
-  xfmwrite(value, -8, format, buffer);
-  buffer[7] = '\0';
+  xfmwrite(value, -(kDateLabelRoom - 1), format, buffer);
+  const bool wide = buffer[kDateLabelRoom - 2] != ' ';
+  buffer[wide ? kDateLabelRoom - 1 : 7] = '\0';
   return 0;
 }
 

@@ -83,9 +83,9 @@ int msgunit(const State& st, int number, int unitA, int unitB, int flag) {
                    flag);
 }
 
-// The 7-character label of a series date, NUL-terminated in an 8-byte
-// buffer: the host format MONYY of the month's first day for s = 12, YYQ of
-// the quarter's first day otherwise.
-int datlbl(seriesDate date, int s, char buffer[8]);
+// The label of a series date, NUL-terminated: the host format MONYY of the
+// month's first day for s = 12, YYQ of the quarter's first day otherwise.
+// It is padded to 7 characters ("1960Q1 "); a longer label is kept whole.
+int datlbl(seriesDate date, int s, char buffer[kDateLabelRoom]);
 
 }  // namespace zov

@@ -144,7 +144,7 @@ int prtcandtab(outputContext& s, const int& fatal,
 
 int prtmspan(outputContext& s, void* factoid, seriesDate start, seriesDate end,
              const std::int32_t& periods, const std::int32_t& changed) {
-  char first[8], last[8];
+  char first[kDateLabelRoom], last[kDateLabelRoom];
   datlbl(start, periods, first);
   datlbl(end, periods, last);
   auto length = [](const char* label) {

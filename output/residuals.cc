@@ -109,7 +109,7 @@ int prtrhist(outputContext& s, const stepContext& step,
     for (std::size_t i = 0; i < r.positions.size(); ++i) {
       // Observation number t + offset; its date is t - 1 periods on.
       const int observation = r.positions[i] + offset;
-      char label[8];
+      char label[kDateLabelRoom];
       datlbl(dtadd(firstDate, period, observation - offset - 1), period, label);
       int n = static_cast<int>(std::strlen(label));
       while (n > 0 && label[n - 1] == ' ') --n;

@@ -69,7 +69,7 @@ bool regressorFinite(outputLabels& labels, regarimaWork& regarima,
   if (std::isfinite(sum)) return true;
   char label[33];
   const int n = rgrname(labels, regarima, series, step, d, label, sizeof label);
-  char date[8];
+  char date[kDateLabelRoom];
   datlbl(dtadd(start, labels.seasonalPeriod, at - 1), labels.seasonalPeriod,
          date);
   xmsput(currentSession(), kCatX12, msgno::kRegressorValueTooLarge,

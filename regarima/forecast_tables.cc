@@ -40,17 +40,17 @@ double dateValue(seriesDate d, int s) {
   return xdtyyq(d.year, d.period);
 }
 
-// The date as the notes show it (MONYY7 or YYQ), at most 7 characters.
+// The date as the notes show it (MONYY or YYQ): 7 characters, 8 with a
+// five-digit year (JAN10000), which is written whole.
 void dateText(seriesDate d, int s, char (&out)[12]) {
   static const char* const kMonths[] = {"JAN", "FEB", "MAR", "APR",
                                         "MAY", "JUN", "JUL", "AUG",
                                         "SEP", "OCT", "NOV", "DEC"};
   if (s == 12 && d.period >= 1 && d.period <= 12)
     std::snprintf(out, sizeof out, "%s%04d", kMonths[d.period - 1],
-                  d.year % 10000);
+                  d.year % 100000);
   else
-    std::snprintf(out, sizeof out, "%04dQ%d", d.year % 10000, d.period % 10);
-  out[7] = 0;
+    std::snprintf(out, sizeof out, "%04dQ%d", d.year % 100000, d.period % 10);
 }
 
 // The note of the forecast or backcast group: message 637/number with the

@@ -17,7 +17,7 @@ namespace {
 
 // The date label of observation p (counted from seriesStart).
 void obsDate(const outputLabels& labels, const seriesSpans& spans, int p,
-             char (&date)[8]) {
+             char (&date)[kDateLabelRoom]) {
   datlbl(dtadd(spans.seriesStart, labels.seasonalPeriod, p - 1),
          labels.seasonalPeriod, date);
 }
@@ -50,7 +50,7 @@ int parameterLabel(const outputLabels& labels,
     case kTypeFoundLS:
     case kTypeMissingValue:
     case kTypeFoundTC: {
-      char date[8];
+      char date[kDateLabelRoom];
       obsDate(labels, spans, p, date);
       return labelText(buffer, size, L, {date});
     }
@@ -93,16 +93,19 @@ int datedName(const groupLayout& groupLayout, const outputLabels& labels,
     value = labels.seasonalPeriod == 12 ? xdtmdy(d.period, 1, d.year)
                                         : xdtyyq(d.year, d.period);
   }
+  // The date takes 9 characters (01JAN2000, blank when missing), 10 with a
+  // five-digit year (01JAN10000): it is kept whole, so that the name is read
+  // back as the same date.
   char name[32] = {};
   const int n = static_cast<int>(std::strlen(prefix));
   std::memcpy(name, prefix, static_cast<std::size_t>(n));
-  std::fill(name + n, name + n + 10, ' ');
+  std::fill(name + n, name + n + 9, ' ');
   char date[24] = {};
-  const int length = evtmfmt(value, 8, date);
-  if (length > 0)
-    std::memcpy(name + n, date, static_cast<std::size_t>(std::min(length, 9)));
-  name[n + 9] = 'D';
-  const int total = std::min(n + 10, size - 1);
+  const int length = std::clamp(evtmfmt(value, kTimeDate, date), 0, 10);
+  if (length > 0) std::memcpy(name + n, date, static_cast<std::size_t>(length));
+  const int end = n + std::max(length, 9);
+  name[end] = 'D';
+  const int total = std::min(end + 1, size - 1);
   std::memcpy(buffer, name, static_cast<std::size_t>(std::max(total, 0)));
   if (size > 0) buffer[std::max(total, 0)] = '\0';
   return std::max(total, 0);
@@ -173,7 +176,7 @@ int refusedName(const outputLabels& labels,
   // alone (Weekday, Leap Year, Constant ...).
   if (type == kTypeAO || type == kTypeLS || type == kTypeRamp ||
       type == kTypeTC) {
-    char date[8];
+    char date[kDateLabelRoom];
     obsDate(labels, spans, parameter, date);
     return labelText(buffer, size, labelCode, {date});
   }

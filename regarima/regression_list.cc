@@ -70,7 +70,7 @@ void newLabel(const outputLabels& labels, const userRegressorTables& userTables,
   if (rgrnamt(labels, userTables, spans, t, L, p, text, sizeof text) > 0)
     return;
   if (datedOutlierType(t)) {
-    char date[8];
+    char date[kDateLabelRoom];
     datlbl(dtadd(spans.seriesStart, labels.seasonalPeriod, p - 1),
            labels.seasonalPeriod, date);
     labelText(text, sizeof text, L, {date});
@@ -575,7 +575,7 @@ int otlcols(outputLabels& labels, regarimaWork& regarima, seriesContext& series,
       continue;
     }
     // Outside the span: report and delete; the next regressor takes b.
-    char date[8], text[23];
+    char date[kDateLabelRoom], text[23];
     datlbl(dtadd(start, labels.seasonalPeriod, d - 1), labels.seasonalPeriod,
            date);
     labelText(text, sizeof text, L, {date});

@@ -50,9 +50,10 @@ msgArg nameOf(const outputLabels& s) {
 void nonPositiveValue(const outputLabels& labels, const seriesContext& series,
                       double x, int i, int k) {
   const int s = labels.seasonalPeriod;
-  char date[8];
+  char date[kDateLabelRoom];
   datlbl(dtadd(series.dataStart, s, i - 1), s, date);
-  const msgArg at = msgArg::chars(static_cast<int>(strnlen(date, 8)), date);
+  const msgArg at =
+      msgArg::chars(static_cast<int>(strnlen(date, sizeof date)), date);
   if (series.transformCode == 1)
     msg(msgno::kLogOfNonPositive, {nameOf(labels), k, x, at});
   else if ((series.transformCode == 5 || series.transformCode == 6) &&
@@ -82,7 +83,7 @@ void reportLargeValues(const outputLabels& labels, const seriesSpans& spans,
   for (int i = first; i <= last; ++i) {
     if (chkmag(data[i], kTooLarge, nullptr) >= 0) continue;
     if (++seen > kLargeValuesListed) continue;
-    char label[8];
+    char label[kDateLabelRoom];
     datlbl(dtadd(spans.dataStart, s, i - 1), s, label);
     msg(msgno::kLargeValueAt, {nameOf(labels), data[i], label});
   }
@@ -414,7 +415,7 @@ bool tallyValues(groupLayout& groupLayout, outputLabels& labels,
           // first one outside fails the series here, named once, before any
           // model (each candidate of an automatic choice) would transform it.
           if (t.logitDomain && ok != 0 && !(x > 0.0 && x < 1.0)) {
-            char label[8];
+            char label[kDateLabelRoom];
             datlbl(dtadd(seriesRec.dataStart, s, i - 1), s, label);
             int length = static_cast<int>(strnlen(label, sizeof label));
             while (length > 0 && label[length - 1] == ' ') --length;

@@ -34,7 +34,7 @@ int spnchkn(stepControl& state, int outerLabel, seriesDate outerStart,
     std::memcpy(name36, name,
                 static_cast<std::size_t>(std::min<int>(nameLength, 35)));
   const bool named = name36[0] != '\0';
-  char a[8], b[8];
+  char a[kDateLabelRoom], b[kDateLabelRoom];
   auto dates = [&](seriesDate x, seriesDate y) {
     datlbl(x, s, a);
     datlbl(y, s, b);

@@ -54,13 +54,14 @@ int trnsfrm(outputLabels& labels, stepControl& control, const double* x, int n,
   auto domain = [&](int number, int j, double v) {
     if (start != nullptr) {
       const int s = labels.seasonalPeriod;
-      char date[8];
+      char date[kDateLabelRoom];
       datlbl(dtadd(*start, s, j), s, date);
       const msgArg name =
           msgArg::chars(static_cast<int>(strnlen(labels.seriesName,
                                                  sizeof labels.seriesName)),
                         labels.seriesName);
-      const msgArg at = msgArg::chars(static_cast<int>(strnlen(date, 8)), date);
+      const msgArg at =
+          msgArg::chars(static_cast<int>(strnlen(date, sizeof date)), date);
       if (number == 690)
         xmsput(session, kCatX12, msgno::kLogitOutsideUnit,
                {name, j + 1, v, at});

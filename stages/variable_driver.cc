@@ -79,7 +79,7 @@ void statistics(x12MainStructure& s) {
     }
     if (mode != nullptr) stat(s, "Mode", "CHAR", kMissing, mode);
   }
-  char label[8];
+  char label[kDateLabelRoom];
   datlbl(s.modelSpanStart, s.seasonalPeriod, label);
   stat(s, "Start", "CHAR", kMissing, label);
   datlbl(s.modelSpanEnd, s.seasonalPeriod, label);

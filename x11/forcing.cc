@@ -362,10 +362,10 @@ int missingWhereNotFormed(const outputLabels& labels,
     if (!notFinite(values[t]) || isMissing(values[t])) continue;
     values[t] = kMissing;
     if (++count > kListedDates || period <= 0 || t < 1) continue;
-    char date[8];
+    char date[kDateLabelRoom];
     datlbl({series.x11StartYear + (t - 1) / period, (t - 1) % period + 1},
            period, date);
-    int n = static_cast<int>(strnlen(date, 7));
+    int n = static_cast<int>(strnlen(date, sizeof date));
     while (n > 0 && date[n - 1] == ' ') --n;
     if (!dates.empty()) dates += ", ";
     dates.append(date, static_cast<std::size_t>(n));

@@ -1257,6 +1257,30 @@ TEST_F(Hostile, DatesAndCells) {
   for (const Case& c : cases) runCase(c);
 }
 
+// Dates with a five-digit year are written whole: the period labels of
+// OUTSTAT= and the names of the outliers a model stores, which the next step
+// reads back as the same outliers.
+TEST_F(Hostile, FiveDigitYearsKeptWhole) {
+  const Case c{"a stored model dated after the year 9999",
+               "proc x12 data=ex.nodate start=jan10000 mdlinfoout=res.m;"
+               " var x; transform function=log; arima model=((0,1,1)(0,1,1));"
+               " outlier cv=3; x11; run;"
+               " proc x12 data=ex.nodate start=jan10000 mdlinfoin=res.m"
+               " outstat=res.st; var x; x11; run;",
+               "",
+               "",
+               kExitOk,
+               "",
+               {},
+               "out/m.csv",
+               "AO01APR10008D",
+               "cannot be computed"};
+  runCase(c);
+  const std::string stat = readFile(dir_ / "out/st.csv");
+  EXPECT_NE(stat.find("Start,CHAR,,\"JAN10000\""), std::string::npos) << stat;
+  EXPECT_NE(stat.find("End,CHAR,,\"DEC10011\""), std::string::npos) << stat;
+}
+
 // A file written with its fields quoted (every field, or every text field,
 // by the common writers, with CRLF line ends and a byte-order mark) reads as
 // the same file with quotes only where a field needs them: the same OUT=.

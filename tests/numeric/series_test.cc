@@ -174,7 +174,7 @@ TEST(Msgunit, EachNamedOutputGetsTheMessage) {
 
 TEST(Datlbl, MonthlyAndQuarterlyLabels) {
   host::testing::liveHost host(&host::installAllServices);
-  char buffer[8];
+  char buffer[kDateLabelRoom];
   std::memset(buffer, 'x', sizeof buffer);
   datlbl({2001, 3}, 12, buffer);
   EXPECT_EQ(buffer[7], '\0');
@@ -183,6 +183,11 @@ TEST(Datlbl, MonthlyAndQuarterlyLabels) {
   datlbl({2001, 3}, 4, buffer);
   EXPECT_EQ(buffer[7], '\0');
   EXPECT_EQ(std::string(buffer).substr(0, 6), "2001Q3");
+  // A five-digit year is kept whole.
+  datlbl({20000, 12}, 12, buffer);
+  EXPECT_STREQ(buffer, "DEC20000");
+  datlbl({20000, 4}, 4, buffer);
+  EXPECT_STREQ(buffer, "20000Q4");
 }
 
 TEST(Opsalloc, EngineFlagsFromThePool) {
