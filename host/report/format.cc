@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "host/data/host_calendar.h"
+
 namespace zov::host::report {
 
 // ---------------------------------------------------------------------------
@@ -339,7 +341,11 @@ std::string formatBest(double v, int width) {
 
 // Days from civil / civil from days: H. Hinnant, "chrono-Compatible
 // Low-Level Date Algorithms" (2013), shifted from the 1970 epoch to 1960.
+// Inside the years the data sets hold, the host's calendar (which keeps no
+// leap day in a year divisible by 4000): a date reads here as it does in the
+// data sets.  Outside them, the plain Gregorian rules.
 long long daysFromCivil(int year, int month, int day) {
+  if (std::int64_t d = 0; data::daysFromCivil(year, month, day, &d)) return d;
   const long long y = year - (month <= 2);
   const long long era = (y >= 0 ? y : y - 399) / 400;
   const long long yoe = y - era * 400;
@@ -350,6 +356,8 @@ long long daysFromCivil(int year, int month, int day) {
 }
 
 civilDate civilFromDays(long long days) {
+  if (data::civilDate c; data::civilFromDays(days, &c))
+    return {c.year, c.month, c.day};
   long long z = days - 3653 + 719468;  // 1960-01-01 is day -3653 of 1970
   const long long era = (z >= 0 ? z : z - 146096) / 146097;
   const long long doe = z - era * 146097;

@@ -10,6 +10,8 @@
 #include <random>
 #include <string>
 
+#include "host/data/host_calendar.h"
+
 namespace zov::host::report {
 namespace {
 
@@ -147,6 +149,14 @@ TEST(OdsFormat, CivilDatesRoundTrip) {
     EXPECT_EQ(daysFromCivil(c.year, c.month, c.day), d);
   }
   EXPECT_EQ(daysFromCivil(1961, 1, 1), 366);  // 1960 is a leap year
+  // The data sets' calendar keeps no leap day in 4000 or 8000: 1 January
+  // 10000 is the day the data sets give it, shown as JAN10000.
+  std::int64_t jan10000 = 0;
+  ASSERT_TRUE(data::daysFromCivil(10000, 1, 1, &jan10000));
+  EXPECT_EQ(daysFromCivil(10000, 1, 1), jan10000);
+  std::string out;
+  ASSERT_TRUE(formatNamed(static_cast<double>(jan10000), "MONYY7.", out));
+  EXPECT_EQ(out, "JAN10000");
 }
 
 TEST(OdsFormat, BoundFieldsAreReadByColumnType) {
