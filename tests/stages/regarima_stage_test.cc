@@ -301,7 +301,8 @@ TEST_F(RegarimaStage, MissingValueWithoutAChosenModelEndsTheAdjustment) {
                 "air9"),
             1)
       << log_;
-  const auto reason = log_.find("cannot be replaced without a regARIMA model");
+  const auto reason =
+      log_.find("ERROR: Missing values of the series cannot be replaced");
   EXPECT_NE(reason, std::string::npos) << log_;
   EXPECT_GT(log_.find("The series passengers is not adjusted"), reason)
       << log_;
