@@ -154,11 +154,23 @@ inline bool agree(double a, double b, double tolerance) {
          tolerance * std::max({1.0, std::fabs(a), std::fabs(b)});
 }
 
+// Whether the log holds the return code 9999 as a number of its own (not
+// inside another number, such as a process id in a folder's name).
+inline bool holdsCode9999(const std::string& log) {
+  const auto digit = [&](std::size_t i) {
+    return i < log.size() && log[i] >= '0' && log[i] <= '9';
+  };
+  for (std::size_t at = log.find("9999"); at != std::string::npos;
+       at = log.find("9999", at + 1))
+    if ((at == 0 || !digit(at - 1)) && !digit(at + 4)) return true;
+  return false;
+}
+
 // What no run may leave in its log: the internal messages and the step
 // ended by an exception the host caught.
 inline bool internalFault(const std::string& log) {
   return log.find("Internal error") != std::string::npos ||
-         log.find("9999") != std::string::npos ||
+         holdsCode9999(log) ||
          log.find("no handler took it") != std::string::npos ||
          log.find("is not part of this version") != std::string::npos;
 }
