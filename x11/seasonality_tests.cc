@@ -92,6 +92,24 @@ void logAndNote(outputContext& s, const tableName& name, int number) {
 // The mark of a significant test, without its padding blank.
 const char* markText(int marks) { return marks == 2 ? "**" : "*"; }
 
+// The level in which the seasonal-irregular values of a test are judged:
+// ratios about 1 (and logarithms) in units of 1, the differences of the
+// additive decomposition in units of the series (the largest magnitude of
+// the original series over the observations); 0 when the series gives
+// none, so that the values' own magnitude is taken.
+double seasonalIrregularLevel(const seriesContext& series,
+                              const stepContext& step) {
+  if (series.decompositionMode != 1) return 1.0;
+  double level = 0;
+  if (series.originalSeries != nullptr)
+    for (int i = series.posFirstObs; i <= series.posLastObs; ++i) {
+      const double v = series.originalSeries[i];
+      if (!notFinite(v) && v != step.missingReplacement)
+        level = std::fmax(level, std::fabs(v));
+    }
+  return level;
+}
+
 }  // namespace
 
 void outstatRow(outputLabels& labels, stepContext& step, const char* name,
@@ -106,11 +124,23 @@ int significanceMarks(double pPercent) {
   return 0;
 }
 
+bool residualNegligible(double residualSS, double sumOfSquares, int df,
+                        double level, double g) {
+  // Less than the rounding left by forming the residual as the difference
+  // of two sums of the size of the values' squares (a negative residual
+  // is nothing else).
+  if (!(residualSS > 1e-12 * sumOfSquares)) return true;
+  // Less than a trace of the series' own level: what is left of a series
+  // without variation after it was divided or differenced.
+  if (!(level > 0) || !std::isfinite(level)) return true;
+  return dbleq(residualSS / df / (level * level * g), 0.0);
+}
+
 anovaResult onewayAnova(const double* x, int first, int last, int period,
-                        int lag, double g) {
+                        int lag, double g, double level) {
   anovaResult r;
   const int e = first + lag;
-  double total = 0, squares = 0, between = 0;
+  double total = 0, squares = 0, between = 0, largest = 0;
   int n = 0;
   for (int i = 0; i < period; ++i) {
     double ti = 0;
@@ -119,6 +149,7 @@ anovaResult onewayAnova(const double* x, int first, int last, int period,
       const double w = lag > 0 ? x[j] - x[j - lag] : x[j];
       ti += w;
       squares += w * w;
+      largest = std::fmax(largest, std::fabs(x[j]));
       ++ni;
     }
     if (ni > 0) between += ti * ti / ni;
@@ -134,10 +165,12 @@ anovaResult onewayAnova(const double* x, int first, int last, int period,
   r.df2 = n - period;
   if (r.df2 <= 0) return r;
   const double residualMS = r.residualSS / r.df2;
-  // Zero relative to the mean square of the values, so that the test does
-  // not depend on the unit of the series.
-  const double meanSquare = squares * g / n;
-  if (!(meanSquare > 0) || dbleq(residualMS / meanSquare, 0.0)) return r;
+  // Zero in units of the series, so that the test does not depend on the
+  // unit the data are measured in; by default the level of the tested
+  // series is its largest magnitude.
+  if (residualNegligible(r.residualSS, squares * g, r.df2,
+                         level > 0 ? level : largest, g))
+    return r;
   r.f = (r.betweenSS / r.df1) / residualMS;
   r.pPercent = 100 * ftailchk(r.f, r.df1, r.df2);
   r.marks = significanceMarks(r.pPercent);
@@ -172,7 +205,10 @@ int seasft(outputContext& out, seriesContext& seriesRec, stepContext& step,
   if (quality.x11WorkSeries != nullptr)
     for (int j = first + lag; j <= last; ++j)
       quality.x11WorkSeries[j] = lag > 0 ? x[j] - x[j - lag] : x[j];
-  const anovaResult r = onewayAnova(x, first, last, period, lag, g);
+  // Differences of an adjusted series are judged by the level of that
+  // series, seasonal-irregular values by the decomposition's.
+  const double level = kind == 1 ? 0 : seasonalIrregularLevel(seriesRec, step);
+  const anovaResult r = onewayAnova(x, first, last, period, lag, g, level);
   if (!r.ok) {
     logAndNote(out, name, kMsgZeroResidual);
     return 0;
@@ -223,7 +259,7 @@ int seasft(outputContext& out, seriesContext& seriesRec, stepContext& step,
       testNote(out, name, wholeSpan ? kMsgShortPresent : kMsgShortNone);
     return 0;
   }
-  const anovaResult r3 = onewayAnova(x, e - lag, last, period, lag, g);
+  const anovaResult r3 = onewayAnova(x, e - lag, last, period, lag, g, level);
   if (!r3.ok) {
     logAndNote(out, name, kMsgZeroResidual);
     return 0;
@@ -242,7 +278,7 @@ int seasft(outputContext& out, seriesContext& seriesRec, stepContext& step,
   return 0;
 }
 
-int mseasft(outputContext& out, seriesSelections& selections, stepContext& step,
+int mseasft(outputContext& out, seriesContext& selections, stepContext& step,
             x11QualityStats& quality, const double* x, int first, int last,
             int period, int print) {
   const int b = period * ((first + period - 2) / period) + 1;
@@ -254,8 +290,12 @@ int mseasft(outputContext& out, seriesSelections& selections, stepContext& step,
   auto w = [&](int j) { return std::fabs(x[j] - centre); };
   if (quality.x11WorkSeries != nullptr)
     for (int j = b; j <= c; ++j) quality.x11WorkSeries[j] = w(j);
-  double mean = 0;
-  for (int j = b; j <= c; ++j) mean += w(j);
+  double mean = 0, squares = 0, largest = 0;
+  for (int j = b; j <= c; ++j) {
+    mean += w(j);
+    squares += w(j) * w(j);
+    largest = std::fmax(largest, std::fabs(x[j]));
+  }
   mean /= years * period;
   double betweenPeriods = 0, betweenYears = 0, total = 0;
   for (int i = 0; i < period; ++i) {
@@ -277,10 +317,10 @@ int mseasft(outputContext& out, seriesSelections& selections, stepContext& step,
   const int df1 = years - 1;
   const int df2 = (years - 1) * (period - 1);
   const double residualMS = residual / df2;
-  // Zero relative to the square of the values' mean, so that the test does
-  // not depend on the unit of the series.
-  const double meanSquare = mean * mean * g;
-  if (!(meanSquare > 0) || dbleq(residualMS / meanSquare, 0.0)) {
+  // Zero in units of the series, as for the one-way test.
+  const double level = seasonalIrregularLevel(selections, step);
+  if (residualNegligible(residual, squares * g, df2,
+                         level > 0 ? level : largest, g)) {
     logAndNote(out, shortName(0), kMsgMovingZeroResidual);
     return 0;
   }

@@ -22,9 +22,18 @@ struct anovaResult {
 
 // One-way F test of x over first..last grouped by position modulo period,
 // sums of squares scaled by g.  lag > 0 tests x[j] - x[j - lag] over
-// first + lag..last.
+// first + lag..last.  The residual counts as zero (no test) when it is no
+// more than the rounding of its sums, or a trace of level, the size of the
+// series the values come from (0: the largest magnitude of x tested).
 anovaResult onewayAnova(const double* x, int first, int last, int period,
-                        int lag, double g);
+                        int lag, double g, double level = 0);
+
+// Whether a residual sum of squares of df degrees of freedom is nothing but
+// rounding: at most 1e-12 of the sum of the squared values (sumOfSquares,
+// scaled by g as the residual is), or a mean square below the zero
+// tolerance in units of level squared (scaled by g).
+bool residualNegligible(double residualSS, double sumOfSquares, int df,
+                        double level, double g);
 
 // One OUTSTAT= row of kind NUM with a blank character value.
 void outstatRow(outputLabels& labels, stepContext& step, const char* name,
@@ -51,7 +60,7 @@ int seasft(outputContext& out, seriesContext& seriesRec, stepContext& step,
 // Two-way test of moving seasonality on the whole years of first..last:
 // movingF, movingP, row D8Fm.  Fewer than two whole years leave the
 // results missing.  Always 0.
-int mseasft(outputContext& out, seriesSelections& selections, stepContext& step,
+int mseasft(outputContext& out, seriesContext& selections, stepContext& step,
             x11QualityStats& quality, const double* x, int first, int last,
             int period, int print);
 

@@ -130,6 +130,70 @@ TEST(SeasonalityTests, ZeroTestsInUnitsOfTheSeriesAndShortSpans) {
   EXPECT_TRUE(isMissing(shortSpan->movingP));
 }
 
+// A residual that is only rounding gives no test, at every scale: a series
+// without variation leaves values that are rounding noise (differences of
+// an adjusted series that is constant to the last digit, SI ratios of 1
+// give or take an ulp), and a purely periodic series leaves a residual that
+// is the rounding of two nearly equal sums (here negative).  Tested
+// against the level of the series, each is "not computed" (missing F)
+// rather than an F of noise; a residual of a millionth of the level is
+// still a test.
+struct noiseCase {
+  const char* what;
+  int mode;   // 0 multiplicative, 1 additive
+  int kind;   // 0 stable (D8), 1 residual (differences), 9 moving
+  double level, noise;
+  bool tested;
+};
+
+TEST(SeasonalityTests, RoundingNoiseIsNoResidual) {
+  const double f[12] = {0.8, 0.85, 0.95, 1.0,  1.05, 1.1,
+                        1.2, 1.25, 1.1,  1.0, 0.9,  0.8};
+  const noiseCase cases[] = {
+      {"constant adjusted series", 0, 1, 100, 1e-14, false},
+      {"constant adjusted series, tiny unit", 0, 1, 1e-20, 1e-14, false},
+      {"constant additive series", 1, 1, 100, 1e-14, false},
+      {"adjusted series with an irregular", 0, 1, 100, 1e-4, true},
+      {"SI ratios of 1 and an ulp", 0, 0, 1, 2e-16, false},
+      {"SI ratios of 1 and an ulp, moving", 0, 9, 1, 2e-16, false},
+      {"SI ratios with an irregular, moving", 0, 9, 1, 1e-6, true},
+      {"periodic SI ratios", 0, 0, 1, 0, false},
+  };
+  for (const noiseCase& c : cases) {
+    workArea w(100);
+    w->decompositionMode = c.mode;
+    resetSeriesStatistics(*w);
+    std::vector<double> x(100, 0.0), original(100, 0.0);
+    for (int t = 1; t <= 96; ++t) {
+      // A deterministic wobble of +-noise that no period explains.
+      const double e = c.noise * (((t * 7919) % 13) - 6) / 6.0;
+      if (c.kind == 1)
+        x[t] = c.level + e * c.level;
+      else if (c.noise == 0)
+        x[t] = 100 * f[(t - 1) % 12] / 100;
+      else
+        x[t] = 1.0 + e;
+      original[t] = c.level;
+    }
+    w->originalSeries = original.data();
+    w->posFirstObs = 1;
+    w->posLastObs = 96;
+    if (c.kind == 9) {
+      mseasft(*w, *w, *w, *w, x.data(), 1, 96, 12, 0);
+      EXPECT_EQ(!isMissing(w->movingF), c.tested) << c.what << " " << w->movingF;
+      continue;
+    }
+    if (c.kind == 0) {
+      seasft(*w, *w, *w, *w, x.data(), 1, 96, 12, 0, 0, 0, 0);
+      EXPECT_EQ(!isMissing(w->stableF), c.tested) << c.what << " " << w->stableF;
+      continue;
+    }
+    const anovaResult r = onewayAnova(x.data(), 1, 96, 12, 3,
+                                      c.mode == 0 ? 10000.0 : 1.0);
+    EXPECT_EQ(r.ok, c.tested) << c.what << " " << r.f;
+  }
+}
+
 // Trend values at or below zero take the mean of their nearest positive
 // neighbours in the observed span (or the one there is); a trend with no
 // positive value there has no neighbour, and its values are left as they
