@@ -629,6 +629,15 @@ bool setUpSeries(x12MainStructure& state, seriesPlan& plan) {
   // failed: the step ends with 108/1008 and keeps the other groups'
   // results.
   if (args.goOn == 0) {
+    // A series the set-up has already said is not adjusted (more user
+    // regressors and events than a model holds: 637/109, 637/56) fails
+    // alone, and the next series runs: it may hold fewer, since a regressor
+    // that is 0 over a series' span is left out of that series' model.
+    if (state.seriesFailed != 0) {
+      state.byGroupFailed = 1;
+      plan.seriesMark = 0;
+      return true;
+    }
     const auto nameLength = static_cast<int>(std::strlen(state.seriesName));
     xmsput(currentSession(), kCatX12, msgno::kSpecificationUnusable,
            {msgArg::chars(3, state.procName),

@@ -265,6 +265,14 @@ void x12proc(outputContext& out, stepContext& stepRec, statementNode& node) {
     message637(stepRec.dateVariable != nullptr ? 9200 : 9201,
                {procNameOf(out), name.c_str()});
   }
+  // A DATE= variable that DATA= does not hold, with no START= to count
+  // from, leaves the series without dates: the step is refused, naming it.
+  if (dateGiven && stepRec.dateVariable == nullptr && !startGiven) {
+    const std::string name = dateNameOf(node);
+    message637(9520, {procNameOf(out), name.c_str()});
+    statementError(stepRec);
+    return;
+  }
   if (dateGiven && stepRec.dateVariable != nullptr) {
     proc.date.given = 1;
     proc.date.value = *stepRec.dateVariable;

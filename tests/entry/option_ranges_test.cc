@@ -393,6 +393,7 @@ TEST_F(OptionRanges, StatementCombinationsRefusedWithTheirReasons) {
       {"proc x12 data=t.s date=date start=jan2000; var y; run;", 9200, false},
       {"proc x12 data=t.s date=nosuch start=jan2000; var y; run;", 9201,
        false},
+      {"proc x12 data=t.s date=nosuch; var y; run;", 9520, true},
   };
   for (const combination& c : kCombinations) {
     SCOPED_TRACE(c.program);
@@ -421,6 +422,8 @@ TEST_F(OptionRanges, StatementCombinationsRefusedWithTheirReasons) {
        " x11 mode=mult; run;",
        9202},
       {"proc x12 data=t.s date=date; var y; run;", 9200},
+      {"proc x12 data=t.s date=date; var y; run;", 9520},
+      {"proc x12 data=t.s date=nosuch start=jan2000; var y; run;", 9520},
   };
   for (const combination& c : kAccepted) {
     SCOPED_TRACE(c.program);

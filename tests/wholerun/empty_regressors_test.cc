@@ -4,7 +4,9 @@
 // outside the span is; the series is adjusted with the other regressors.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
+#include <sstream>
 #include <string>
 
 #include "whole_run.h"
@@ -72,6 +74,61 @@ TEST(EmptyRegressors, RegressorsZeroOverTheSpanAreLeftOut) {
     const std::string model = zov::testing::readFile(run.folder() / "m.csv");
     EXPECT_EQ(model.find(c.dropped), std::string::npos) << model;
     EXPECT_NE(model.find(c.kept), std::string::npos) << model;
+  }
+}
+
+// A series with more user regressors than a model holds (53; at most 52)
+// fails alone, and the series after it runs: y has 53 usable variables,
+// z (which starts two years later) 52, as x53 is 0 over z's span.  Listed
+// after y, z is adjusted as it is when listed first.
+TEST(EmptyRegressors, TooManyRegressorsFailTheirSeriesOnly) {
+  for (const char* order : {"y z", "z y"}) {
+    SCOPED_TRACE(order);
+    scratchRun run("too-many-regressors");
+    std::string air = zov::testing::readFile(
+        std::filesystem::path(ZOV_SOURCE_DIR) / "examples/data/airline.csv");
+    std::string text = "date,y,z";
+    for (int j = 1; j <= 53; ++j) text += ",x" + std::to_string(j);
+    text += '\n';
+    std::istringstream rows(air.substr(air.find('\n') + 1));
+    std::string row;
+    for (int k = 0; std::getline(rows, row) && !row.empty(); ++k) {
+      const std::string value = row.substr(row.find(',') + 1);
+      text += row + "," + (k < 24 ? "" : value);
+      for (int j = 1; j <= 53; ++j) {
+        const bool zero = j == 53 && k >= 24;
+        // Values that no other column repeats (a hash of k and j).
+        const std::uint32_t h = (static_cast<std::uint32_t>(k) * 73856093u) ^
+                                (static_cast<std::uint32_t>(j) * 19349663u);
+        text += "," + std::to_string(zero ? 0 : static_cast<int>(h % 1000) - 500);
+      }
+      text += '\n';
+    }
+    run.writeText("air", text);
+    std::string log;
+    const int status = run.run(std::string("proc x12 data=d.air date=date "
+                                           "mdlinfoout=d.m; var ") +
+                                   order +
+                                   ";\n  input x1-x53;\n"
+                                   "  arima model=((0,1,1)(0,1,1)); estimate;"
+                                   " run;\n",
+                               log);
+    EXPECT_EQ(status, 1) << log;  // the group failed (1008)
+    EXPECT_NE(log.find("at most 52 user regression variables"),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find("The series y is not adjusted."), std::string::npos)
+        << log;
+    EXPECT_EQ(log.find("cannot use its specification"), std::string::npos)
+        << log;
+    EXPECT_NE(log.find("The regressor x53 is 0 at every observation of the "
+                       "span of the series z"),
+              std::string::npos)
+        << log;
+    ASSERT_TRUE(run.exists("m")) << log;
+    const std::string model = zov::testing::readFile(run.folder() / "m.csv");
+    EXPECT_NE(model.find("\nz,ARIMA"), std::string::npos) << model;
+    EXPECT_EQ(model.find("\ny,"), std::string::npos) << model;
   }
 }
 
