@@ -235,12 +235,13 @@ void localeColumn(eventRow* r, const eventDefinition* d) {
     setDot(&r->localeLength, r->locale);
 }
 
-// Throttled notes of the dummy writer.
+// The notes of the dummy writer, one for each event they concern: they
+// are silenced with the duplicate warnings of the set (once those pass
+// their limit) but do not count among them.
 void regressorNote(eventSet* set, int number, const eventDefinition* d) {
   if (set->duplicateWarnings > set->duplicateWarnLimit) return;
   xmsput(currentSession(), kCatEvent, number,
          {msgArg::chars(d->nameLength, d->name)});
-  set->duplicateWarnings += 1;
 }
 
 // The regressor of a definition over the index from the set's pool; null
