@@ -1,6 +1,6 @@
-// Figures of the listing that are made from other figures of the same
-// listing: each is checked against what it is made of, through a whole
-// run of a program.
+// What the listing shows, through whole runs of programs: figures made
+// from other figures of the same listing, checked against what they are
+// made of, and the rows and titles each table has.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -68,7 +68,7 @@ std::string airlineWithUserVariables() {
 // The chi-square tests of the regressor groups test each kind of user
 // variable that spans at least two of them, whatever user type names the
 // kind: USERTYPE= variables carry the type codes of their types.
-TEST(ListingFigures, ChiSquareRowsByKindOfUserVariable) {
+TEST(ListingContents, ChiSquareRowsByKindOfUserVariable) {
   scratchRun run("userkinds");
   run.writeText("s", airlineWithUserVariables());
   const struct Case {
@@ -116,7 +116,7 @@ TEST(ListingFigures, ChiSquareRowsByKindOfUserVariable) {
 // prior factors leave, both as F2B shows them: M1 = (I/100) / (1 - P/100)
 // / 0.1.  Printed to six decimals; the neighbouring span's prior share
 // moves M1 by 3e-6 or more in both series.
-TEST(ListingFigures, M1FromTheF2BSharesOfOneQuarter) {
+TEST(ListingContents, M1FromTheF2BSharesOfOneQuarter) {
   scratchRun run("m1span");
   run.writeText("air", testing::readFile(std::string(ZOV_SOURCE_DIR) +
                                          "/examples/data/airline.csv"));
@@ -158,6 +158,33 @@ TEST(ListingFigures, M1FromTheF2BSharesOfOneQuarter) {
     EXPECT_NEAR(m1, irregular / 100 / (1 - prior / 100) / 0.1, 1e-6)
         << listing;
   }
+}
+
+// The combined seasonality test closes the D8A group, whose tables above it
+// have named the series: its own table does not name it again.
+TEST(ListingContents, CombinedSeasonalityTestAfterTheSeriesIsNamed) {
+  scratchRun run("d8a");
+  run.writeText("air", testing::readFile(std::string(ZOV_SOURCE_DIR) +
+                                         "/examples/data/airline.csv"));
+  std::string log;
+  ASSERT_EQ(run.run("proc x12 data=d.air date=date; var passengers;\n"
+                    "  x11;\nrun;\n",
+                    log),
+            0)
+      << log;
+  const std::string listing = run.listing();
+  const std::vector<std::string> lines = linesBetween(
+      listing, "D8A  Combined Test for the Presence of Identifiable",
+      "Identifiable seasonality");
+  ASSERT_FALSE(lines.empty()) << listing;
+  for (const std::string& line : lines)
+    EXPECT_EQ(line.find("Series passengers"), std::string::npos) << listing;
+  // The first table of the group names the series.
+  const std::vector<std::string> first = linesBetween(
+      listing, "D8A  Test for the Presence of Seasonality", "Source");
+  ASSERT_FALSE(first.empty()) << listing;
+  EXPECT_NE(first[0].find("of the series passengers"), std::string::npos)
+      << listing;
 }
 
 }  // namespace
