@@ -187,5 +187,30 @@ TEST(ListingContents, CombinedSeasonalityTestAfterTheSeriesIsNamed) {
       << listing;
 }
 
+// The table of the best five models lists the models the order search
+// estimated: with seasonal dummies and MAXORDER=(1,1) it estimates four,
+// and shows four rows, not a fifth row without a model.
+TEST(ListingContents, BestFiveModelsShowsOnlyEstimatedModels) {
+  scratchRun run("best5");
+  run.writeText("air", testing::readFile(std::string(ZOV_SOURCE_DIR) +
+                                         "/examples/data/airline.csv"));
+  std::string log;
+  ASSERT_EQ(run.run("proc x12 data=d.air date=date; var passengers;\n"
+                    "  transform function=log;\n"
+                    "  regression predefined=(seasonal);\n"
+                    "  automdl maxorder=(1,1) print=(best5model);\nrun;\n",
+                    log),
+            0)
+      << log;
+  const std::string listing = run.listing();
+  std::vector<int> ranks;
+  for (const std::string& line :
+       linesBetween(listing, "Best Five Models", "Automatic Model Choice")) {
+    const std::vector<std::string> w = wordsOf(line);
+    if (w.size() == 8 && w[0] != "Rank") ranks.push_back(std::stoi(w[0]));
+  }
+  EXPECT_EQ(ranks, (std::vector<int>{1, 2, 3, 4})) << listing;
+}
+
 }  // namespace
 }  // namespace zov
