@@ -212,5 +212,41 @@ TEST(ListingContents, BestFiveModelsShowsOnlyEstimatedModels) {
   EXPECT_EQ(ranks, (std::vector<int>{1, 2, 3, 4})) << listing;
 }
 
+// The series adjusted for the outliers (A19) is printed when TABLES names
+// it and saved when OUTPUT names it, each by its own request.
+TEST(ListingContents, A19PrintedByTablesSavedByOutput) {
+  scratchRun run("a19");
+  run.writeText("air", testing::readFile(std::string(ZOV_SOURCE_DIR) +
+                                         "/examples/data/airline.csv"));
+  const struct Case {
+    const char* request;
+    bool printed, saved;
+  } kCases[] = {{"output out=d.o a19;", false, true},
+                {"tables a19;", true, false},
+                {"tables a19; output out=d.o a19;", true, true}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.request);
+    std::filesystem::remove(run.folder() / "o.csv");
+    std::string log;
+    ASSERT_EQ(run.run(std::string("proc x12 data=d.air date=date;"
+                                  " var passengers;\n"
+                                  "  transform function=log;\n"
+                                  "  event ls01jan1955d;\n"
+                                  "  arima model=((0,1,1)(0,1,1));\n"
+                                  "  x11;\n  ") +
+                          c.request + "\nrun;\n",
+                      log),
+              0)
+        << log;
+    EXPECT_EQ(run.listing().find("\nA19  ") != std::string::npos, c.printed);
+    EXPECT_EQ(run.exists("o"), c.saved);
+    if (c.saved) {
+      const testing::csvTable o = run.read("o");
+      ASSERT_FALSE(o.empty());
+      EXPECT_GE(testing::columnOf(o, "passengers_A19"), 0);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace zov
