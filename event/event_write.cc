@@ -235,13 +235,12 @@ void localeColumn(eventRow* r, const eventDefinition* d) {
     setDot(&r->localeLength, r->locale);
 }
 
-// The notes of the dummy writer, one for each event they concern: they
-// are silenced with the duplicate warnings of the set (once those pass
-// their limit) but do not count among them.
+// Throttled notes of the dummy writer.
 void regressorNote(eventSet* set, int number, const eventDefinition* d) {
   if (set->duplicateWarnings > set->duplicateWarnLimit) return;
   xmsput(currentSession(), kCatEvent, number,
          {msgArg::chars(d->nameLength, d->name)});
+  set->duplicateWarnings += 1;
 }
 
 // The regressor of a definition over the index from the set's pool; null

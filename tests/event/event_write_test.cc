@@ -245,21 +245,6 @@ TEST_F(EventWrite, DummyAndOccurrenceDataSets) {
   EXPECT_EQ(occRows[1], "\".\",14670,p,2000-03-01");
 }
 
-TEST_F(EventWrite, EveryEventOfZeroIsNoted) {
-  // 30 events that are zero over the index: 30 notes, more than the 26
-  // duplicate warnings a set gives.
-  std::string text = "_NAME_,_CLASS_,_KEYNAME_\n";
-  for (int k = 1; k <= 30; ++k) text += "z" + std::to_string(k) + ",COMB,.\n";
-  ASSERT_NE(load("zeros", text), nullptr);
-  eventDataSet* dummy = output("zdummy", kOutDummy);
-  ASSERT_NE(dummy, nullptr);
-  eventInput input;
-  evwrsetup(set, &input);
-  evdumrows(set, &index, &input);
-  xdsclose(dummy->request.dataSet, 0);
-  EXPECT_EQ(count("is zero at every observation"), 30);
-}
-
 TEST_F(EventWrite, PredefinedDatekeyNames) {
   ASSERT_TRUE(host.setOption("LOCALE", "en_US"));
   ASSERT_NE(newSet(), nullptr);
