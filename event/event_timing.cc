@@ -37,8 +37,9 @@ void addMonths(int month, int year, int m, int* outMonth, int* outYear) {
 }
 
 // The month rule on day numbers: the day of the month r months on from
-// `value`'s month at the offset dd from its first day, cut to that month.
-double monthRule(double s, double b, double value) {
+// `value`'s month at the offset dd from its first day, cut to that month
+// when `cut` is set; `limit` is the first day of the month after it.
+double monthRule(double s, double b, double value, bool cut, double* limitOut) {
   int m1 = 0, d1 = 0, y1 = 0, m0 = 0, d0 = 0, y0 = 0, m = 0, d = 0, y = 0;
   xdtparts(&m1, &d1, &y1, s);
   xdtparts(&m0, &d0, &y0, b);
@@ -51,7 +52,8 @@ double monthRule(double s, double b, double value) {
   int mn = 0, yn = 0;
   addMonths(mt, yt, 1, &mn, &yn);
   const double limit = xdtmake(mn, 1, yn);
-  if (result >= limit) result = limit - 1;
+  if (limitOut != nullptr) *limitOut = limit;
+  if (cut && result >= limit) result = limit - 1;
   return result;
 }
 
@@ -88,18 +90,18 @@ void evtmalign(const intervalDescriptor* D, double s, double k, double* value) {
   const double b = zintnx2(D, s, 0);
   if (notFinite(b) || notFinite(*value)) return;
   if (D->code == kIntMonth && D->kind == kKindDate) {
-    *value = monthRule(s, b, *value);
+    *value = monthRule(s, b, *value, true, nullptr);
     return;
   }
+  // Datetimes: the day as for dates, at the start's time of day; a day
+  // past the month's end gives the month's last second, as the offset
+  // rule gives the last second of a shorter interval.
   if (D->code == kIntMonth) {
     const double sd = std::floor(s / 86400);
-    const double t =
-        monthRule(sd, std::floor(b / 86400), std::floor(*value / 86400));
-    int m = 0, d = 0, y = 0, mn = 0, yn = 0;
-    xdtparts(&m, &d, &y, t);
-    addMonths(m, y, 1, &mn, &yn);
-    const double bound = xdtmake(mn, 1, yn) * 86400 - 1;
-    *value = std::min((t - sd) * 86400 + s, bound);
+    double limit = 0;
+    const double t = monthRule(sd, std::floor(b / 86400),
+                               std::floor(*value / 86400), false, &limit);
+    *value = std::min((t - sd) * 86400 + s, limit * 86400 - 1);
     return;
   }
   // Offset rule: the same distance from the begin of the interval, or the

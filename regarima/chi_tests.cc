@@ -12,6 +12,7 @@
 #include "numeric/scratch.h"
 #include "output/estimates.h"
 #include "output/objects.h"
+#include "regarima/regressor_codes.h"
 #include "zov/bind/logprint.h"
 #include "zov/bind/output.h"
 #include "zov/bind/session.h"
@@ -99,6 +100,10 @@ regressorTable regressorTableOf(const outputLabels& labels,
   t.groupFirst = regarima.groupPointers;
   t.userKind = selector != 0 ? regarima.userRegressorSets[1].types + 1
                              : userSettings.userRegressorTypes;
+  for (int g = 1; g <= regarima.groupCount; ++g)
+    if (regarima.groupCodes[regarima.groupCodePointers[g - 1]] ==
+        kGroupUserDefined)
+      t.userGroup = g;
   t.tdPresent = regarima.tdInModel;
   t.seasonalPeriod = labels.seasonalPeriod;
   t.innovationVariance = regarima.innovationVariance;
@@ -152,6 +157,7 @@ namespace {
 // the user-defined regressors (with the kind of each, in list order).
 struct testSpans {
   std::vector<std::int32_t> userKindOf;
+  std::vector<bool> isUser;  // regressor j is in the user-defined group
   span allTd, testA, testB, seasonal, user[3];
   int lastAGroup = 0, lastBGroup = 0, firstSeasonalType = 0;
   bool userKindSeen[4] = {};
@@ -161,6 +167,7 @@ testSpans testSpansOf(const regressorTable& list) {
   testSpans sp;
   const auto type = [&](int j) { return list.type[j - 1]; };
   sp.userKindOf.assign(static_cast<std::size_t>(list.count) + 1, 0);
+  sp.isUser.assign(static_cast<std::size_t>(list.count) + 1, false);
   span &allTd = sp.allTd, &testA = sp.testA, &testB = sp.testB,
        &seasonal = sp.seasonal;
   span* user = sp.user;
@@ -169,9 +176,10 @@ testSpans testSpansOf(const regressorTable& list) {
     const int a = list.groupFirst[g - 1], z = list.groupFirst[g] - 1;
     if (a > z) continue;
     const std::int32_t t = type(a);
-    if (t == kUserDefined) {
+    if (t == kUserDefined || g == list.userGroup) {
       int previous = -1;
       for (int j = a; j <= z; ++j) {
+        sp.isUser[static_cast<std::size_t>(j)] = true;
         const std::int32_t kind =
             list.userKind != nullptr ? list.userKind[userIndex] : 0;
         ++userIndex;
@@ -231,12 +239,10 @@ std::string_view groupQualifier(const regressorTable& list, int g) {
 }
 
 // A member of the test of all trading-day effects.
-bool isTdMember(const regressorTable& list,
-                const std::vector<std::int32_t>& userKindOf, int j) {
-  const std::int32_t t = list.type[j - 1];
-  if (t == kUserDefined)
-    return classify(userKindOf[static_cast<std::size_t>(j)]) == kUserTd;
-  return isCalendarType(t);
+bool isTdMember(const regressorTable& list, const testSpans& sp, int j) {
+  const std::size_t at = static_cast<std::size_t>(j);
+  if (sp.isUser[at]) return classify(sp.userKindOf[at]) == kUserTd;
+  return isCalendarType(list.type[j - 1]);
 }
 
 // The label of test A: the calendar groups of the first regime.
@@ -278,8 +284,8 @@ labelText allTdLabel(const regressorTable& list, const testSpans& sp,
                      int lengthMsg) {
   bool leap = false, length = false;
   for (int j = sp.allTd.first; j <= sp.allTd.last; ++j) {
-    if (!isTdMember(list, sp.userKindOf, j)) continue;
-    const std::int32_t t = list.type[j - 1] == kUserDefined
+    if (!isTdMember(list, sp, j)) continue;
+    const std::int32_t t = sp.isUser[static_cast<std::size_t>(j)]
                                ? sp.userKindOf[static_cast<std::size_t>(j)]
                                : list.type[j - 1];
     leap = leap || t == 7 || t == 24 || t == 35;
@@ -297,13 +303,12 @@ labelText allTdLabel(const regressorTable& list, const testSpans& sp,
 }
 
 // The label of the test of one kind c of a mixed user-defined group.
-labelText userKindLabel(const regressorTable& list, const testSpans& sp, int c,
-                        int lengthMsg) {
+labelText userKindLabel(const testSpans& sp, int c, int lengthMsg) {
   const span& s = sp.user[c];
   labelText label;
   bool leap = false, length = false;
   for (int j = s.first; j <= s.last; ++j) {
-    if (list.type[j - 1] != kUserDefined) continue;
+    if (!sp.isUser[static_cast<std::size_t>(j)]) continue;
     const std::int32_t k = sp.userKindOf[static_cast<std::size_t>(j)];
     if (classify(k) != c) continue;
     leap = leap || k == 7;
@@ -363,6 +368,8 @@ std::vector<chiSquareRow> chiGroupTests(groupPools& state,
     runTest(
         sp.testA,
         [&](int j) {
+          // User variables of trading-day types keep to their own tests.
+          if (sp.isUser[static_cast<std::size_t>(j)]) return false;
           const std::int32_t t = type(j);
           return isTestAType(t) || t == 5 || t == 6 || t == 7 || t == 9 ||
                  (td && (t == 4 || t == 8 || t == 41));
@@ -377,7 +384,7 @@ std::vector<chiSquareRow> chiGroupTests(groupPools& state,
   // All trading-day effects together.
   if (sp.allTd.groups + sp.allTd.runs > 1)
     runTest(
-        sp.allTd, [&](int j) { return isTdMember(list, userKindOf, j); },
+        sp.allTd, [&](int j) { return isTdMember(list, sp, j); },
         allTdLabel(list, sp, lengthMsg), 0);
   // The seasonal groups together.
   if (sp.seasonal.groups > 1) {
@@ -399,10 +406,10 @@ std::vector<chiSquareRow> chiGroupTests(groupPools& state,
       runTest(
           s,
           [&, c](int j) {
-            return type(j) == kUserDefined &&
-                   classify(userKindOf[static_cast<std::size_t>(j)]) == c;
+            const std::size_t at = static_cast<std::size_t>(j);
+            return sp.isUser[at] && classify(userKindOf[at]) == c;
           },
-          userKindLabel(list, sp, c, lengthMsg), s.runs == 1 ? 1 : 0);
+          userKindLabel(sp, c, lengthMsg), s.runs == 1 ? 1 : 0);
     }
   }
   return rows;

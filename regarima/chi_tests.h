@@ -35,6 +35,10 @@ struct regressorTable {
                                              // null)
   const std::int32_t* userKind = nullptr;    // kind of the k-th user-defined
                                              // regressor of the list
+  int userGroup = 0;  // the group of the user-defined regressors (0: none);
+                      // a group whose first regressor has type 18 is one
+                      // too.  Its members carry the type codes of their
+                      // user types (4 for TD, 49 for HOLIDAY, ...).
   int tdPresent = 0;  // predefined trading-day regressors
   int seasonalPeriod = 12;
   double innovationVariance = 1.0;

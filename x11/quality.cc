@@ -220,7 +220,11 @@ int qstats(seriesContext& series, x11Work& x11, const double* f2) {
   const int n = series.posLastObs - series.posFirstBackcast + 1;
   const int e = 12 / sp;
   double* m = x11.mStat;
-  m[0] = f2[95 + sp / 4] / (1 - x11.f2PriorShare[sp / 4]) / 0.1;
+  // M1 reads the shares of the span of one quarter: span 3 of a monthly
+  // series, span 1 of a quarterly one (f2 is 1-based by span, the prior
+  // shares 0-based).
+  const int quarter = sp / 4;
+  m[0] = f2[95 + quarter] / (1 - x11.f2PriorShare[quarter - 1]) / 0.1;
   m[1] = f2[348] / std::fabs(100 - f2[351]) / 0.1;
   m[2] = (x11.x11ICRatio * e - 1) * 0.5;
   m[3] = std::fabs(3.0 * (n - 1) / f2[355] + 1 - 2.0 * n) /

@@ -396,6 +396,8 @@ int idseas(outputContext& out, x11QualityStats& quality, int print) {
     c.templatePath = out.procName[2] == '3' ? "oqa.x13.CombinedSeasonalityTest"
                                             : "oqa.x12.CombinedSeasonalityTest";
     c.name = "D8A";
+    // The tables of D8A above it have named the series.
+    c.noTitle = 1;
   }
   const int decision =
       prtcomb(t1, t2, t, share(quality.stableP), share(quality.movingP),

@@ -82,6 +82,18 @@ TEST_F(EventTiming, DatesDatetimesAndObservations) {
       list(r, &status, &kind),
       (std::vector<double>{1893493800, 1893497400, 1893501000, 1893504600}));
   EXPECT_EQ(kind, kTimeDatetime);
+  // DTMONTH from 31 January 2020, 09:00: the 31st at 09:00, and the last
+  // second of a month that has no 31st (February and April; the days as
+  // for MONTH above).
+  r = row();
+  r.startDt = 21945. * 86400 + 32400;
+  r.endDt = 22036. * 86400 - 1;
+  text(r.dtInterval, "DTMONTH");
+  EXPECT_EQ(list(r, &status, &kind),
+            (std::vector<double>{21945. * 86400 + 32400, 21975. * 86400 - 1,
+                                 22005. * 86400 + 32400,
+                                 22036. * 86400 - 1}));
+  EXPECT_EQ(status, 0);
   // Observations 3 to 9 every 2.
   r = row();
   r.startObs = 3;

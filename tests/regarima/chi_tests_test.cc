@@ -101,8 +101,9 @@ struct listFixture {
 
   listFixture(const std::vector<std::vector<std::int32_t>>& groups,
               std::vector<std::int32_t> kinds = {}, std::vector<int> fixed = {},
-              int period = 12) {
+              int period = 12, int userGroup = 0) {
     userKind = std::move(kinds);
+    table.userGroup = userGroup;
     int est = 0;
     for (const auto& g : groups) {
       groupFirst.push_back(static_cast<std::int32_t>(type.size()) + 1);
@@ -139,6 +140,7 @@ TEST_F(ChiTests, CombinedTestsPickTheirRows) {
     std::vector<int> fixed;
     int period;
     std::vector<std::pair<std::string, int>> rows;  // label, DF
+    int userGroup = 0;  // the group of the user variables, by its code
   };
   const Case cases[] = {
       {"one trading-day group", {{4, 4, 4}}, {}, {}, 12, {}},
@@ -167,6 +169,23 @@ TEST_F(ChiTests, CombinedTestsPickTheirRows) {
        {},
        12,
        {{"User-Defined Trading Day Effects", 2}}},
+      // USERTYPE= variables carry the type codes of their user types:
+      // the group is known by its code, not by a type 18.
+      {"typed user trading day and one holiday",
+       {{4, 4, 49}},
+       {4, 4, 49},
+       {},
+       12,
+       {{"User-Defined Trading Day Effects", 2}},
+       1},
+      {"typed user trading day beside a predefined leap year",
+       {{7}, {4, 4, 10}},
+       {4, 4, 10},
+       {},
+       12,
+       {{"All Trading Day and Leap Year Effects", 3},
+        {"User-Defined Trading Day Effects", 2}},
+       2},
       {"two seasonal groups",
        {{2, 2}, {2, 2}},
        {},
@@ -184,7 +203,7 @@ TEST_F(ChiTests, CombinedTestsPickTheirRows) {
         {"All Trading Day and Leap Year Effects", 3}}},
   };
   for (const Case& c : cases) {
-    listFixture f(c.groups, c.kinds, c.fixed, c.period);
+    listFixture f(c.groups, c.kinds, c.fixed, c.period, c.userGroup);
     const auto rows =
         chiGroupTests(*state, f.table, f.cov.data(), f.params.data());
     ASSERT_EQ(rows.size(), c.rows.size()) << c.what;

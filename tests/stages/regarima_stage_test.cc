@@ -286,29 +286,59 @@ TEST_F(RegarimaStage, MissingValueTakesTheModelEstimate) {
 }
 
 TEST_F(RegarimaStage, MissingValueWithoutAChosenModelEndsTheAdjustment) {
-  // No candidate of the model list passes the checks: the missing month
-  // keeps its stand-in value, so the D, E and F tables are not made, and
-  // the series fails its group with the reason (exit status 1): no OUT=
-  // data set holds a result that was not made.
+  // The automatic choice ends without a model: no candidate of the model
+  // list passes the checks (PICKMDL), or the order search estimates no
+  // model of a series that differencing leaves without variance (AUTOMDL,
+  // after its own ERROR).  The missing month keeps its stand-in value, so
+  // the D, E and F tables are not made, and the series fails its group
+  // with the reason (exit status 1): no OUT= data set holds a result that
+  // was not made.
   std::string csv = zov::testing::readFile(folder_ / "data" / "airline.csv");
   const std::string was = "1955-06-01,315";
   csv.replace(csv.find(was), was.size(), "1955-06-01,");
   std::ofstream(folder_ / "data" / "air9.csv") << csv;
-  ASSERT_EQ(run("  transform function=log;\n"
-                "  pickmdl fcstlim=0 qlim=0;\n"
-                "  x11;\n"
-                "  output out=res.o d11;",
-                "air9"),
-            1)
-      << log_;
-  const auto reason =
-      log_.find("ERROR: Missing values of the series cannot be replaced");
-  EXPECT_NE(reason, std::string::npos) << log_;
-  EXPECT_GT(log_.find("The series passengers is not adjusted"), reason)
-      << log_;
-  EXPECT_EQ(log_.find("D11  Final seasonally adjusted series"),
-            std::string::npos);
-  EXPECT_FALSE(fs::exists(folder_ / "out" / "o.csv"));
+  {
+    std::ofstream up(folder_ / "data" / "upgap.csv");
+    up << "date,passengers\n";
+    for (int t = 0; t < 72; ++t) {
+      char line[64];
+      std::snprintf(line, sizeof line, "%04d-%02d-01,%.17g\n", 1990 + t / 12,
+                    t % 12 + 1,
+                    8 + 2.7 * t + 4 * std::sin(6.283185307179586 * t / 12));
+      // July 1992 missing.
+      up << (t == 30 ? std::string(line, 11) + "\n" : std::string(line));
+    }
+  }
+  struct Case {
+    const char* statements;
+    const char* data;
+    const char* before;  // the choice's own reason ("" for none)
+  };
+  const Case cases[] = {
+      {"  transform function=log;\n  pickmdl fcstlim=0 qlim=0;", "air9", ""},
+      {"  automdl;", "upgap",
+       "ERROR: No regARIMA model could be chosen for series passengers."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.statements);
+    fs::remove_all(folder_ / "out");
+    fs::create_directories(folder_ / "out");
+    ASSERT_EQ(run(std::string(c.statements) +
+                      "\n  x11;\n"
+                      "  output out=res.o d11;",
+                  c.data),
+              1)
+        << log_;
+    const auto reason =
+        log_.find("ERROR: Missing values of the series cannot be replaced");
+    EXPECT_NE(reason, std::string::npos) << log_;
+    EXPECT_LT(log_.find(c.before), reason) << log_;
+    EXPECT_GT(log_.find("The series passengers is not adjusted"), reason)
+        << log_;
+    EXPECT_EQ(log_.find("D11  Final seasonally adjusted series"),
+              std::string::npos);
+    EXPECT_FALSE(fs::exists(folder_ / "out" / "o.csv"));
+  }
 }
 
 TEST_F(RegarimaStage, HolidayTrialsWithoutTheirIterationHistory) {

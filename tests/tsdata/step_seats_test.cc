@@ -109,6 +109,22 @@ TEST(StepSeats, FailedTranspositionIsReported) {
   EXPECT_EQ(g.rows().size(), 1u) << "the header alone";
 }
 
+// The OUT= writer likewise: the rows of the group's tables cannot be
+// transposed, so nothing is copied and the return code says why.
+TEST(StepSeats, FailedTranspositionOfOutIsReported) {
+  seatsGroup g;
+  x12MainStructure& s = *g.s;
+  ASSERT_EQ(ztinit(&s.inputPair[0], &s.inputPair[1]), 0);
+  s.outColumnCount = 2;
+  s.outSeriesLength = kLength;
+  const std::vector<double> row(kLength, 1.0);
+  for (int c = 0; c < 2; ++c) xutwrite(s.inputPair[0], row.data(), 8 * kLength);
+  g.host.failAllocation(1);
+  EXPECT_EQ(X12OUT(s, s, s), 1);
+  EXPECT_EQ(g.host.returnCode(), 1016);
+  ztclose(s.inputPair[0], s.inputPair[1]);
+}
+
 TEST(StepSeats, BackcastAndForecastRowsFollowTheSeatsCounts) {
   // L = 6 rows: c backcast periods in front, f forecast periods at the end.
   struct Case {

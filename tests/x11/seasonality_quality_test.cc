@@ -323,6 +323,27 @@ TEST(QualityStatistics, ClosedForms) {
   }
 }
 
+TEST(QualityStatistics, M1ReadsTheSpanOfOneQuarter) {
+  // Each span k carries its own irregular share I_k and prior share P_k:
+  // M1 = I_k / (1 - P_k) / 0.1 with k = 3 for a monthly series and k = 1
+  // for a quarterly one, whatever the neighbouring spans hold.
+  const struct {
+    int period, span;
+  } cases[] = {{12, 3}, {4, 1}};
+  for (const auto& c : cases) {
+    qualitySeries q(144, c.period);
+    auto& s = *q.w;
+    for (int k = 1; k <= c.period; ++k) {
+      q.f2[95 + k] = 0.01 * k;
+      s.f2PriorShare[k - 1] = 0.05 * k;
+    }
+    q.f2[355] = 143.0 / 96;
+    qstats(s, s, q.f2.data());
+    const double expected = 0.01 * c.span / (1 - 0.05 * c.span) / 0.1;
+    EXPECT_NEAR(s.mStat[0], expected, 1e-12) << "period " << c.period;
+  }
+}
+
 TEST(QualityStatistics, QWeightsAndShortSeries) {
   const struct {
     int n, count, filterGroup;

@@ -1,0 +1,252 @@
+// What the listing shows, through whole runs of programs: figures made
+// from other figures of the same listing, checked against what they are
+// made of, and the rows and titles each table has.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "whole_run.h"
+
+namespace zov {
+namespace {
+
+using testing::scratchRun;
+
+std::vector<std::string> wordsOf(const std::string& line) {
+  std::istringstream in(line);
+  std::vector<std::string> words;
+  for (std::string w; in >> w;) words.push_back(w);
+  return words;
+}
+
+// The lines of `text` from the first line holding `from` up to (not
+// including) the first line after it holding `to`.
+std::vector<std::string> linesBetween(const std::string& text,
+                                      const std::string& from,
+                                      const std::string& to) {
+  std::vector<std::string> lines;
+  std::size_t at = text.find(from);
+  if (at == std::string::npos) return lines;
+  at = text.find('\n', at);
+  while (at != std::string::npos && at + 1 < text.size()) {
+    const std::size_t end = text.find('\n', at + 1);
+    const std::string line = text.substr(
+        at + 1, end == std::string::npos ? std::string::npos : end - at - 1);
+    if (line.find(to) != std::string::npos) break;
+    lines.push_back(line);
+    at = end;
+  }
+  return lines;
+}
+
+// The airline passengers with three user variables: two smooth ones and a
+// dummy of April in four years out of five.
+std::string airlineWithUserVariables() {
+  const std::string airline = testing::readFile(std::string(ZOV_SOURCE_DIR) +
+                                                "/examples/data/airline.csv");
+  std::string data = "date,y,u1,u2,u3\n";
+  int k = 0;
+  for (std::size_t at = airline.find('\n') + 1; at < airline.size();) {
+    std::size_t end = airline.find('\n', at);
+    if (end == std::string::npos) end = airline.size();
+    std::string line = airline.substr(at, end - at);
+    at = end + 1;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.empty()) continue;
+    data += line + ',' + testing::cell(std::sin(k * 1.3)) + ',' +
+            testing::cell(0.8 * std::cos(k * 2.1)) + ',' +
+            (k % 12 == 3 && k % 5 != 0 ? "1" : "0") + '\n';
+    ++k;
+  }
+  return data;
+}
+
+// The chi-square tests of the regressor groups test each kind of user
+// variable that spans at least two of them, whatever user type names the
+// kind: USERTYPE= variables carry the type codes of their types.
+TEST(ListingContents, ChiSquareRowsByKindOfUserVariable) {
+  scratchRun run("userkinds");
+  run.writeText("s", airlineWithUserVariables());
+  const struct Case {
+    const char* options;  // of the INPUT statement
+    std::vector<std::pair<std::string, int>> rows;  // label, DF
+  } kCases[] = {
+      {"", {{"User-Defined", 3}}},
+      {" / usertype=(td td td)", {{"User-Defined", 3}}},
+      {" / usertype=(td td holiday)",
+       {{"User-Defined", 3}, {"User-Defined Trading Day Effects", 2}}},
+      {" / usertype=(holiday td holiday)",
+       {{"User-Defined", 3}, {"User-defined Holiday Effects", 2}}},
+      {" / usertype=(td lpyear easter)",
+       {{"User-Defined", 3},
+        {"User-Defined Trading Day and Leap Year Effects", 2}}},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.options);
+    std::string log;
+    ASSERT_EQ(run.run(std::string("proc x12 data=d.s date=date; var y;\n"
+                                  "  input u1 u2 u3") +
+                          c.options +
+                          ";\n  transform function=log;\n"
+                          "  arima model=((0,1,1)(0,1,1));\n  estimate;\n"
+                          "run;\n",
+                      log),
+              0)
+        << log;
+    std::vector<std::pair<std::string, int>> rows;
+    for (const std::string& line :
+         linesBetween(run.listing(), "Chi-Squared Tests for Groups", "Model:")) {
+      const std::vector<std::string> w = wordsOf(line);
+      if (w.size() < 4 || w[0] == "Regression" || w[0].front() == '-')
+        continue;
+      std::string label = w[0];
+      for (std::size_t i = 1; i + 3 < w.size(); ++i) label += ' ' + w[i];
+      rows.emplace_back(label, std::stoi(w[w.size() - 3]));
+    }
+    EXPECT_EQ(rows, c.rows) << run.listing();
+  }
+}
+
+// M1 is the irregular's share of the variance over the span of one quarter
+// (span 3 of a monthly series, span 1 of a quarterly one) over what the
+// prior factors leave, both as F2B shows them: M1 = (I/100) / (1 - P/100)
+// / 0.1.  Printed to six decimals; the neighbouring span's prior share
+// moves M1 by 3e-6 or more in both series.
+TEST(ListingContents, M1FromTheF2BSharesOfOneQuarter) {
+  scratchRun run("m1span");
+  run.writeText("air", testing::readFile(std::string(ZOV_SOURCE_DIR) +
+                                         "/examples/data/airline.csv"));
+  run.writeText("gas", testing::readFile(std::string(ZOV_SOURCE_DIR) +
+                                         "/examples/data/ukgas.csv"));
+  const struct Case {
+    const char *data, *variable, *prior;
+    int span;
+  } kCases[] = {{"air", "passengers", "lom", 3},
+                {"gas", "gas", "loq", 1}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.data);
+    std::string log;
+    ASSERT_EQ(run.run(std::string("proc x12 data=d.") + c.data +
+                          " date=date; var " + c.variable +
+                          ";\n  adjust predefined=" + c.prior +
+                          ";\n  transform function=log;\n"
+                          "  arima model=((0,1,1)(0,1,1));\n  x11;\nrun;\n",
+                      log),
+              0)
+        << log;
+    const std::string listing = run.listing();
+    double irregular = -1, prior = -1, m1 = -1;
+    for (const std::string& line : linesBetween(
+             listing, "F2B  Relative Contributions", "I: Final Irregular")) {
+      const std::vector<std::string> w = wordsOf(line);
+      if (w.size() == 8 && w[0] == std::to_string(c.span)) {
+        irregular = std::stod(w[1]);
+        prior = std::stod(w[4]);
+      }
+    }
+    for (const std::string& line :
+         linesBetween(listing, "Quality Assessment Statistics", "Q ")) {
+      const std::vector<std::string> w = wordsOf(line);
+      if (w.size() > 2 && w[w.size() - 2] == "M1") m1 = std::stod(w.back());
+    }
+    ASSERT_GT(irregular, 0) << listing;
+    ASSERT_GT(prior, 0) << listing;
+    EXPECT_NEAR(m1, irregular / 100 / (1 - prior / 100) / 0.1, 1e-6)
+        << listing;
+  }
+}
+
+// The combined seasonality test closes the D8A group, whose tables above it
+// have named the series: its own table does not name it again.
+TEST(ListingContents, CombinedSeasonalityTestAfterTheSeriesIsNamed) {
+  scratchRun run("d8a");
+  run.writeText("air", testing::readFile(std::string(ZOV_SOURCE_DIR) +
+                                         "/examples/data/airline.csv"));
+  std::string log;
+  ASSERT_EQ(run.run("proc x12 data=d.air date=date; var passengers;\n"
+                    "  x11;\nrun;\n",
+                    log),
+            0)
+      << log;
+  const std::string listing = run.listing();
+  const std::vector<std::string> lines = linesBetween(
+      listing, "D8A  Combined Test for the Presence of Identifiable",
+      "Identifiable seasonality");
+  ASSERT_FALSE(lines.empty()) << listing;
+  for (const std::string& line : lines)
+    EXPECT_EQ(line.find("Series passengers"), std::string::npos) << listing;
+  // The first table of the group names the series.
+  const std::vector<std::string> first = linesBetween(
+      listing, "D8A  Test for the Presence of Seasonality", "Source");
+  ASSERT_FALSE(first.empty()) << listing;
+  EXPECT_NE(first[0].find("of the series passengers"), std::string::npos)
+      << listing;
+}
+
+// The table of the best five models lists the models the order search
+// estimated: with seasonal dummies and MAXORDER=(1,1) it estimates four,
+// and shows four rows, not a fifth row without a model.
+TEST(ListingContents, BestFiveModelsShowsOnlyEstimatedModels) {
+  scratchRun run("best5");
+  run.writeText("air", testing::readFile(std::string(ZOV_SOURCE_DIR) +
+                                         "/examples/data/airline.csv"));
+  std::string log;
+  ASSERT_EQ(run.run("proc x12 data=d.air date=date; var passengers;\n"
+                    "  transform function=log;\n"
+                    "  regression predefined=(seasonal);\n"
+                    "  automdl maxorder=(1,1) print=(best5model);\nrun;\n",
+                    log),
+            0)
+      << log;
+  const std::string listing = run.listing();
+  std::vector<int> ranks;
+  for (const std::string& line :
+       linesBetween(listing, "Best Five Models", "Automatic Model Choice")) {
+    const std::vector<std::string> w = wordsOf(line);
+    if (w.size() == 8 && w[0] != "Rank") ranks.push_back(std::stoi(w[0]));
+  }
+  EXPECT_EQ(ranks, (std::vector<int>{1, 2, 3, 4})) << listing;
+}
+
+// The series adjusted for the outliers (A19) is printed when TABLES names
+// it and saved when OUTPUT names it, each by its own request.
+TEST(ListingContents, A19PrintedByTablesSavedByOutput) {
+  scratchRun run("a19");
+  run.writeText("air", testing::readFile(std::string(ZOV_SOURCE_DIR) +
+                                         "/examples/data/airline.csv"));
+  const struct Case {
+    const char* request;
+    bool printed, saved;
+  } kCases[] = {{"output out=d.o a19;", false, true},
+                {"tables a19;", true, false},
+                {"tables a19; output out=d.o a19;", true, true}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.request);
+    std::filesystem::remove(run.folder() / "o.csv");
+    std::string log;
+    ASSERT_EQ(run.run(std::string("proc x12 data=d.air date=date;"
+                                  " var passengers;\n"
+                                  "  transform function=log;\n"
+                                  "  event ls01jan1955d;\n"
+                                  "  arima model=((0,1,1)(0,1,1));\n"
+                                  "  x11;\n  ") +
+                          c.request + "\nrun;\n",
+                      log),
+              0)
+        << log;
+    EXPECT_EQ(run.listing().find("\nA19  ") != std::string::npos, c.printed);
+    EXPECT_EQ(run.exists("o"), c.saved);
+    if (c.saved) {
+      const testing::csvTable o = run.read("o");
+      ASSERT_FALSE(o.empty());
+      EXPECT_GE(testing::columnOf(o, "passengers_A19"), 0);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace zov
