@@ -405,8 +405,13 @@ bool prepareModelSeries(stageRun& r) {
   if (r.regArimaOn) armalike(st, st);
 
   // 7. Transformation.
-  trnsfrm(st, st, r.Y, r.msl, st.transformCode, st.transformPower, r.Y,
-          &st.seriesStart);
+  // Values outside the domain of the transformation refuse the series:
+  // nothing is modelled, decomposed or taken back from them.
+  if (trnsfrm(st, st, r.Y, r.msl, st.transformCode, st.transformPower, r.Y,
+              &st.seriesStart) == -2) {
+    st.seriesFailed = st.byGroupFailed = 1;
+    st.fatal = 1;
+  }
   if (st.fatal) return false;
   // 8. Table 20 is not produced here: say so if it was asked for.
   if (printed(st, kTableRegressionSummary) ||
