@@ -1028,6 +1028,35 @@ TEST_F(Hostile, MessagesAgreeWithWhatHappened) {
        " arima model=((0,1,1)(0,1,1)); x11 mode=add; run;",
        "", "", kExitData, "10 values of the series x are outside the domain",
        {}, nullptr, nullptr, "cannot be taken back"},
+      // What is given and not used is named, and the run goes on.
+      {"B= values past the regressors",
+       "proc x12 data=ex.noisy date=date; var x; transform function=log;"
+       " arima model=((0,1,1)(0,1,1));"
+       " regression predefined=(easter(8)) / b=(0.1 0.2 0.3); x11; run;",
+       "", "", kExitOk,
+       "gives 3 values, and the regressors of its PREDEFINED= list take 1: "
+       "the 2 values from 0.2 on are not used", {}},
+      {"a regressor twice in one list",
+       "proc x12 data=ex.noisy date=date; var x; transform function=log;"
+       " arima model=((0,1,1)(0,1,1)); regression predefined=(td td);"
+       " x11; run;",
+       "", "", kExitOk,
+       "TD is given more than once in one PREDEFINED= list", {}},
+      {"an OUTPUT keyword twice",
+       "proc x12 data=ex.noisy date=date; var x; x11;"
+       " output out=res.o d11 d11; run;",
+       "", "", kExitOk,
+       "D11 is given more than once in the OUTPUT statement at line 2", {}},
+      {"X-11 tables without X11",
+       "proc x13 data=ex.noisy date=date; var x;"
+       " arima model=((0,1,1)(0,1,1)); tables d1 b7 e2; run;",
+       "", "", kExitOk,
+       "The TABLES statement names D1, B7, E2, tables of the X-11 "
+       "decomposition, and the step has no X11 statement", {}},
+      {"a DEBUG value that names no trace",
+       "proc x12 data=ex.noisy date=date; var x; x11; run;",
+       "-o DEBUG=NOSUCH", "", kExitOk,
+       "The DEBUG option (NOSUCH) names no trace", {}},
   };
   for (const Case& c : cases) {
     const std::string output = runCase(c);
