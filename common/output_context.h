@@ -23,6 +23,9 @@ struct outputLabels {
   double printTolerance = 0;        // 0.0001, set at each BY group
   std::int32_t seasonalPeriod = 0;  // 12 or 4
   char seriesName[60] = {};         // NUL-terminated
+  // Set when the refusal of the series' specification (637/25) has been
+  // written, so that the set-up does not write it a second time.
+  std::int32_t specificationRefusalSaid = 0;
 };
 
 // Output objects (output/, common/), made and released by the main routine

@@ -26,6 +26,9 @@ struct seriesSelections {
   double transformPower = 1.0;          // Box-Cox power (boxCoxLambda)
   std::int32_t priorAdjKind = 0;        // 0/1 none, 2 LOM, 3 LOQ, 4 LPYEAR
                                         // (priorAdjustKind)
+  // The leap-year prior adjustment was made of the trading-day regressors'
+  // leap year (a transformation moves it out of the model), not asked for.
+  std::int32_t leapYearFromTd = 0;
   std::int32_t forecastCount = kUnset;
   std::int32_t backcastCount = kUnset;
   double confidenceLevel = 0.95;  // 1 - FORECAST ALPHA=

@@ -79,6 +79,10 @@ void readDebugOption(procInstance& instance) {
   };
   instance.syntaxTrace = contains("SYN") ? 1 : 0;
   instance.semanticTrace = contains("SEM") ? 1 : 0;
+  // A value that names neither trace does nothing: say so.
+  if (instance.syntaxTrace == 0 && instance.semanticTrace == 0)
+    xmsput(currentSession(), kCatX12, 9469,
+           {msgArg::chars(static_cast<int>(n), value)});
   if (copy != local) a->release(a, copy, 0, 4);
 }
 

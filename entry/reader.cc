@@ -432,6 +432,7 @@ int x12pars(outputContext& out, stepContext& stepRec) {
   if (!stepRec.accepted) return 0;
   x12amdfn(stepRec);
   if (!stepRec.accepted) return 0;
+  x12tablesUnused(out, stepRec);
   if (stepRec.arimaGiven && stepRec.pickmdlGiven &&
       !(stepRec.pickmdl.arimaMiss.given &&
         stepRec.pickmdl.arimaMiss.value == 1 &&

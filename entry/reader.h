@@ -57,6 +57,8 @@ void x12amdfn(stepContext& state);
 // Statements that contradict each other: an error ends the reading (3000),
 // a combination seldom meant gets a warning.
 void x12conflicts(stepContext& state);
+// The X-11 tables of a TABLES statement in a step without X11 (a warning).
+void x12tablesUnused(const outputLabels& labels, const stepContext& step);
 
 // ---- helpers for the statement readers ----
 

@@ -592,7 +592,9 @@ void specset(groupContext& group, outputContext& out, regarimaWork& regarimaRec,
       refuseSeatsWithoutModel(out, seriesRec);
   }
 
-  if (modelSet && !regArimaFitted(regarimaRec, seriesRec, 1))
+  // A series whose settings are already refused is not adjusted at all, so
+  // nothing is said of the statements that would come to nothing.
+  if (modelSet && ok != 0 && !regArimaFitted(regarimaRec, seriesRec, 1))
     modelWithoutArima(out, regarimaRec, seriesRec, step);
 
   // 17. Backcast slots left unused, and whether the regARIMA stage runs
@@ -611,6 +613,7 @@ bool setUpSeries(x12MainStructure& state, seriesPlan& plan) {
   args.goOn = 1;
   args.seriesMark = 1;
   checkSwitches switches;
+  state.specificationRefusalSaid = 0;
   armaclr(state, state);
   x12dflt(state, state, state, state, args);
   specset(state, state, state, state, state, args, switches);
@@ -622,6 +625,7 @@ bool setUpSeries(x12MainStructure& state, seriesPlan& plan) {
   x12chk(state, state, state, switches, args.goOn, model,
          &state.priorSeriesFlags[0][0]);
   if (args.goOn != 0 && model.dropLengthRegressors != 0) {
+    state.leapYearFromTd = state.priorAdjKind == 0 ? 1 : 0;
     dellpy(state, state, state.priorAdjKind, 0);
     if (state.fatal) return false;
   }
@@ -639,9 +643,10 @@ bool setUpSeries(x12MainStructure& state, seriesPlan& plan) {
       return true;
     }
     const auto nameLength = static_cast<int>(std::strlen(state.seriesName));
-    xmsput(currentSession(), kCatX12, msgno::kSpecificationUnusable,
-           {msgArg::chars(3, state.procName),
-            msgArg::chars(nameLength, state.seriesName)});
+    if (state.specificationRefusalSaid == 0)
+      xmsput(currentSession(), kCatX12, msgno::kSpecificationUnusable,
+             {msgArg::chars(3, state.procName),
+              msgArg::chars(nameLength, state.seriesName)});
     state.byGroupFailed = 1;
     return false;
   }

@@ -2,6 +2,8 @@
 // IDENTIFY, CHECK and OUTLIER, and the AUTOMDL messages after the walk.
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <string>
 
 #include "common/messages.h"
 #include "entry/reader.h"
@@ -283,6 +285,95 @@ void x12amdfn(stepContext& state) {
   }
 }
 
+// The statements whose regression effects the regARIMA stage certainly
+// takes out of the series before X-11, named for a message; nullptr when
+// none does for sure.  Only an ARIMA statement fits a model for certain (an
+// automatic choice may end without one, and then nothing is removed), an
+// AIC test may drop the calendar regressors, and NOAPPLY= keeps an effect
+// in the series.
+const char* effectsRemovedBeforeX11(const stepContext& state) {
+  if (!state.arimaGiven || state.automdlGiven || state.pickmdlGiven ||
+      state.mdlInfoIn.handle != nullptr)
+    return nullptr;
+  const regressionSpec& r = state.regression;
+  const std::int32_t* no = r.noApply;
+  if (state.regressionStatementGiven && !r.aicTestGiven) {
+    if (!no[kNoApplyTd]) {
+      if (r.td.given) return "REGRESSION PREDEFINED=TD";
+      if (r.tdNoLpYear.given) return "REGRESSION PREDEFINED=TDNOLPYEAR";
+      if (r.td1Coef.given) return "REGRESSION PREDEFINED=TD1COEF";
+      if (r.td1NoLpYear.given) return "REGRESSION PREDEFINED=TD1NOLPYEAR";
+      if (r.tdStock.given) return "REGRESSION PREDEFINED=TDSTOCK";
+      if (r.lomStock.given) return "REGRESSION PREDEFINED=LOMSTOCK";
+    }
+    if (!no[kNoApplyHoliday]) {
+      if (r.easter.given) return "REGRESSION PREDEFINED=EASTER";
+      if (r.scEaster.given) return "REGRESSION PREDEFINED=SCEASTER";
+      if (r.labor.given) return "REGRESSION PREDEFINED=LABOR";
+      if (r.thank.given) return "REGRESSION PREDEFINED=THANK";
+    }
+  }
+  if (state.outlierGiven && !no[kNoApplyAo] && !no[kNoApplyLs] &&
+      !no[kNoApplyTc])
+    return "OUTLIER";
+  return nullptr;
+}
+
+// Regression effects taken out before an X-11 decomposition that cannot
+// take them out under the transformation given: the multiplicative modes
+// need the logarithms, the additive mode the untransformed series.  Every
+// series of every group would fail after its model was fitted, so the
+// conflict is refused here.  The function is the one the set-up reads:
+// the first of LOG, SQRT, NONE, INVERSE, LOGISTIC given.  False when the
+// statements are refused.
+bool effectsFitTheMode(stepContext& state, bool autoInEffect) {
+  if (!state.x11Given || autoInEffect) return true;
+  const char* effects = effectsRemovedBeforeX11(state);
+  if (effects == nullptr) return true;
+  const transformOptions& t = state.transform;
+  const char* function = nullptr;  // the TRANSFORM text, nullptr for none
+  // none: the series is not transformed; an explicit NONE (or POWER=1)
+  // also makes the derived mode additive, where no TRANSFORM leaves it
+  // multiplicative.
+  bool log = false, none = true, explicitNone = false;
+  char power[40];
+  if (state.transformGiven && t.power.given) {
+    std::snprintf(power, sizeof power, "POWER=%.6g", t.power.value);
+    function = power;
+    log = t.power.value == 0;
+    none = explicitNone = t.power.value == 1;
+  } else if (state.transformGiven && t.functionGiven) {
+    log = t.functionLog != 0;
+    none = explicitNone = !log && !t.functionSqrt && t.functionNone;
+    function = log                  ? "FUNCTION=LOG"
+               : t.functionSqrt     ? "FUNCTION=SQRT"
+               : none               ? "FUNCTION=NONE"
+               : t.functionInverse  ? "FUNCTION=INVERSE"
+                                    : "FUNCTION=LOGISTIC";
+  }
+  const x11Options& x = state.x11;
+  const bool additive =
+      x.mode.given ? x.mode.value == opt::x11::modeAdd : explicitNone;
+  if (additive && !none) {
+    message637(9462, {effects, function});
+  } else if (!additive && !log) {
+    const int m = x.mode.given ? x.mode.value : opt::x11::modeMult;
+    const char* mode = m == opt::x11::modeLogAdd      ? "log-additive"
+                       : m == opt::x11::modePseudoAdd ? "pseudo-additive"
+                                                      : "multiplicative";
+    const char* given = x.mode.given ? "given by X11 MODE=" : "the default";
+    std::string transform =
+        function == nullptr ? std::string("no TRANSFORM statement is given")
+                            : "TRANSFORM " + std::string(function) + " is given";
+    message637(9461, {effects, mode, given, transform.c_str(),
+                      none ? " or X11 MODE=ADD" : ""});
+  } else {
+    return true;
+  }
+  statementError(state);
+  return false;
+}
+
 // Statements that contradict each other.  A conflict that no series can
 // resolve ends the step as a statement error before any data is read (one
 // message, not one per series and BY group); a combination that runs but
@@ -319,6 +410,7 @@ void x12conflicts(stepContext& state) {
       return;
     }
   }
+  if (!effectsFitTheMode(state, autoInEffect)) return;
   if (state.x11Given && x.mode.given && x.mode.value == opt::x11::modeAdd &&
       logInEffect)
     message637(9202, {t.power.given ? "POWER=0" : "FUNCTION=LOG"});

@@ -1,5 +1,9 @@
 // Readers of the OUTPUT and TABLES statements: which numbered tables go to
 // the OUT= data set, and which are printed besides the default ones.
+#include <algorithm>
+#include <cstring>
+#include <string>
+
 #include "entry/reader.h"
 #include "entry/stmt_common.h"
 #include "entry/stmt_settings.h"
@@ -55,6 +59,26 @@ void x12tabls(outputLabels& labels, stepContext& step, statementNode& node) {
     labels.tables.list = entries;
   }
   if (node.bit(opt::tables::noSum)) labels.tables.noSum = 1;
+}
+
+// The tables of the X-11 passes (B to F) that a TABLES statement names in a
+// step without an X11 statement: nothing prints them, so they are named.
+// With SEATSDECOMP the step decomposes the series by other means, and its
+// tables are left to it.
+void x12tablesUnused(const outputLabels& labels, const stepContext& step) {
+  if (!step.tablesGiven || step.x11Given || step.seatsGiven) return;
+  std::string names;
+  for (int i = 0; i < labels.tables.count; ++i) {
+    char text[16];
+    const int n = xmsfmt(currentSession(), text, sizeof text - 1, kCatX12,
+                         1499 + labels.tables.list[i], {});
+    text[std::clamp(n, 0, static_cast<int>(sizeof text) - 1)] = '\0';
+    if (text[0] == '\0' || std::strchr("BCDEF", text[0]) == nullptr) continue;
+    if (names.find(text) != std::string::npos) continue;
+    if (!names.empty()) names += ", ";
+    names += text;
+  }
+  if (!names.empty()) message637(9470, {names.c_str()});
 }
 
 }  // namespace zov

@@ -30,6 +30,14 @@ enum : int {
   kItemSinCos = 16,
 };
 
+// The keyword of a regressor item without a window, for a message.
+const char* itemName(int code) {
+  static const char* const kNames[] = {
+      "",   "",       "LOM",     "LPYEAR",      "CONSTANT", "SEASONAL",
+      "TD", "TDNOLPYEAR", "TD1COEF", "TD1NOLPYEAR", "LOMSTOCK"};
+  return code >= 0 && code <= kItemLomStock ? kNames[code] : "";
+}
+
 // Walks the B= values of one PREDEFINED= list: each call takes the next
 // value with its F flag, or the missing value and 0 past the list's end.
 class valueCursor {
@@ -51,6 +59,9 @@ class valueCursor {
     }
     ++next_;
   }
+  // The values of the list past those its items took, and the first.
+  int unused() const { return std::max(end_ - next_, 0); }
+  int next() const { return next_; }
 
  private:
   const optionSlot& values_;
@@ -192,12 +203,16 @@ bool readPredefined(stepContext& state, const statementNode& node) {
             : (list == 0 ? slotListCount(node.slot(opt::regression::valuesSlot))
                          : valueFirst);
     valueCursor cursor(node, valueFirst, valueEnd);
+    bool named[kItemSinCos + 1] = {};
     for (int i = first; i < end; ++i) {
       const int code = truncInt(slotListValue(items, i));
       const std::int32_t param =
           i < slotListCount(params) ? truncInt(slotListValue(params, i)) : 0;
       double value = 0;
       std::int32_t fixed = 0;
+      if (code >= 0 && code < kItemEaster && named[code])
+        message637(9467, {itemName(code)});
+      if (code >= 0 && code <= kItemSinCos) named[code] = true;
       switch (code) {
         case kItemLom:
           takeValues(cursor, r.lom, 1);
@@ -257,6 +272,14 @@ bool readPredefined(stepContext& state, const statementNode& node) {
         default:
           break;
       }
+    }
+    // B= values beyond those the regressors of the list take are named.
+    if (const int left = cursor.unused(); left > 0) {
+      const int taken = cursor.next() - valueFirst;
+      message637(9468,
+                 {valueEnd - valueFirst, taken, left,
+                  slotListValue(node.slot(opt::regression::valuesSlot),
+                                cursor.next())});
     }
     first = end;
   }

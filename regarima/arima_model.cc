@@ -34,6 +34,7 @@ void specFail(outputLabels& state, int number, msgArgs args = {}) {
       {msgArg::chars(3, state.procName),
        msgArg::chars(static_cast<int>(std::strlen(state.seriesName)),
                      state.seriesName)});
+  state.specificationRefusalSaid = 1;
   xrcset(kRcDataError, kRcKindPlain);
 }
 

@@ -16,6 +16,7 @@
 #include "regarima/lag_poly.h"
 #include "regarima/regression_list.h"
 #include "regarima/regressor_codes.h"
+#include "regarima/series_prep.h"
 #include "regarima/spans.h"
 #include "zov/bind/logprint.h"
 #include "zov/bind/session.h"
@@ -144,8 +145,13 @@ bool userColumns(groupLayout& groupLayout, outputLabels& labels,
               s, label, static_cast<std::int16_t>(n));
       return false;
     }
-    if (!regressorFinite(labels, regarima, series, step, d, start, rows,
-                         value))
+    // Only a fitted model or the identification computes with the
+    // columns; without them the regressor comes to nothing, which the
+    // set-up has said (637/9300), and its values fail nothing.
+    const bool used = regArimaFitted(regarima, series, 1) ||
+                      series.identDiffCount > 0 || series.identSdiffCount > 0;
+    if (used && !regressorFinite(labels, regarima, series, step, d, start,
+                                 rows, value))
       return false;
     const int R = regarima.designRowLength;
     for (int r = 1; r <= rows; ++r)

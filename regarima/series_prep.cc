@@ -1,6 +1,7 @@
 #include "regarima/series_prep.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <initializer_list>
 
@@ -65,6 +66,24 @@ void nonPositiveValue(const outputLabels& labels, const seriesContext& series,
 }
 
 // 976/977/978 (or 972/973/974): the message of the series' period kind.
+// The leap year of the trading-day regressors, moved to a prior adjustment
+// by a transformation that cannot carry it: the message names the
+// transformation, so that the user sees where the adjustment came from.
+void leapYearOfTdRefused(const outputLabels& labels,
+                         const seriesSettings& settings) {
+  const double power = settings.transformPower;
+  char name[48];
+  if (settings.transformCode == kTransformLogistic)
+    std::snprintf(name, sizeof name, "FUNCTION=LOGISTIC");
+  else if (settings.transformCode != 5 && dbleq(power, 0.5))
+    std::snprintf(name, sizeof name, "FUNCTION=SQRT");
+  else if (settings.transformCode != 5 && dbleq(power, -1.0))
+    std::snprintf(name, sizeof name, "FUNCTION=INVERSE");
+  else
+    std::snprintf(name, sizeof name, "POWER=%.6g", power);
+  msg(9460, {labels.seriesName, name});
+}
+
 int byPeriod(int base, int s) { return base + (s == 12 ? 0 : s == 4 ? 1 : 2); }
 
 void check(int status) {
@@ -613,7 +632,10 @@ void spanAndSettingChecks(groupLayout& groupLayout, outputLabels& labels,
   };
   if (seriesRec.priorAdjKind == 4) {
     if (!dbleqm(seriesRec.transformPower, 0.0)) {
-      msg(2500);
+      if (seriesRec.leapYearFromTd != 0)
+        leapYearOfTdRefused(labels, seriesRec);
+      else
+        msg(2500);
       ok = 0;
     } else if (seriesRec.decompositionMode == 1 && x11Requested) {
       additiveRefuses(2501);

@@ -50,8 +50,11 @@ int trnsfrm(outputLabels& labels, stepControl& control, const double* x, int n,
     control.fatal = 1;
   };
   // With the date of x[0] known, the message names the series, the date and
-  // the transformation; without it, the position and the value.
+  // the transformation; without it, the position and the value.  Only the
+  // first value outside the domain is named; the others are counted, and
+  // the count is said once at the end.
   auto domain = [&](int number, int j, double v) {
+    if (errors++ > 0) return;
     if (start != nullptr) {
       const int s = labels.seasonalPeriod;
       char date[kDateLabelRoom];
@@ -73,10 +76,6 @@ int trnsfrm(outputLabels& labels, stepControl& control, const double* x, int n,
                {name, j + 1, v, at, lambda});
     } else {
       xmsput(session, kCatX12, number, {j + 1, v});
-    }
-    if (++errors >= 10) {
-      xmsput(session, kCatX12, msgno::kOutsideTransformDomain);
-      xrcset(kRcDataError, kRcKindInternal);
     }
   };
   const bool none = code != 3 && dbleq(lambda, 1.0);
@@ -115,8 +114,16 @@ int trnsfrm(outputLabels& labels, stepControl& control, const double* x, int n,
     }
   }
   if (errors > 0) {
-    xmsput(session, kCatX12, msgno::kOutsideTransformDomain);
+    if (errors == 1)
+      xmsput(session, kCatX12, msgno::kOutsideTransformDomain);
+    else
+      xmsput(session, kCatX12, 9465,
+             {errors,
+              msgArg::chars(static_cast<int>(strnlen(labels.seriesName,
+                                                     sizeof labels.seriesName)),
+                            labels.seriesName)});
     xrcset(kRcDataError, kRcKindInternal);
+    return -2;
   }
   return 0;
 }
@@ -147,6 +154,10 @@ int invtrns(const double* y, int n, int code, double lambda,
       }
     }
   } else {  // Box-Cox: the inverse of lambda^2 + (x^lambda - 1) / lambda
+    // Values without a real inverse are said once for the call: the count
+    // and the first of them.
+    int refused = 0, first = 0;
+    double firstValue = 0;  // kept: x may be y
     for (int i = 0; i < n; ++i) {
       if (isMissing(y[i])) {
         x[i] = kMissing;
@@ -157,11 +168,19 @@ int invtrns(const double* y, int n, int code, double lambda,
       if (b > 0) {
         x[i] = powovf(b, 1 / lambda);
       } else {
-        xmsput(currentSession(), kCatX12, 125, {i + 1, y[i], 1 / lambda});
+        if (refused++ == 0) {
+          first = i;
+          firstValue = y[i];
+        }
         x[i] = kMissing;
         failed = true;
       }
     }
+    if (refused == 1)
+      xmsput(currentSession(), kCatX12, 125, {first + 1, firstValue, 1 / lambda});
+    else if (refused > 1)
+      xmsput(currentSession(), kCatX12, 9466,
+             {refused, first + 1, firstValue, 1 / lambda});
   }
   return failed ? -1 : 0;
 }

@@ -19,16 +19,18 @@ namespace zov {
 // out[j] := the transform of x[j], j = 0..n-1 (out may be x).  Domain errors
 // (637/690 logit, 691 log, 692 power, with the index and value; with `start`,
 // the date of x[0], 637/9263, 9260 and 9262 with the series name and the
-// date as well) leave out[j] alone; from the 10th on each is followed by
-// 637/693 and return code 1012, and 693 with 1012 once more at the end.
-// Returns 0.
+// date as well) leave out[j] alone; only the first is named, and at the end
+// 637/693 (one value) or 637/9465 (the count of them) follows, with return
+// code 1012.  Returns 0; -1 after a power that overflows (the series
+// fails); -2 after values outside the domain.
 int trnsfrm(outputLabels& labels, stepControl& control, const double* x, int n,
             int code, double lambda, double* out,
             const seriesDate* start = nullptr);
 
 // x[i] := the inverse transform of y[i], i = 0..n-1 (x may be y).  Returns
-// 0, or -1 when some element became the missing value (637/125 for a
-// Box-Cox base that is not positive).
+// 0, or -1 when some element became the missing value (Box-Cox bases that
+// are not positive are said once: 637/125 for one, 637/9466 with the count
+// and the first of them for more).
 int invtrns(const double* y, int n, int code,
             double lambda, double* x);
 

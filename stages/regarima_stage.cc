@@ -352,7 +352,15 @@ bool defaultCriticalValues(stageRun& r) {
         st.outlierCvAsym ? otlasym(span, alpha) : otlcrit(span, alpha);
     if (isMissing(cv)) {
       // No critical value for this ALPHA= and span: the search cannot run.
-      xmsput(currentSession(), kCatX12, kNoOutlierCritical, {alpha, span});
+      // The message names the ALPHA= of the series (the computation may
+      // have cleared its copy); the asymptotic form has no value for a
+      // span of one observation, whatever ALPHA= is.
+      if (st.outlierCvAsym && span < 2)
+        xmsput(currentSession(), kCatX12, 9464,
+               {st.outlierAlpha, span, st.seriesName});
+      else
+        xmsput(currentSession(), kCatX12, kNoOutlierCritical,
+               {st.outlierAlpha, span});
       st.fatal = 1;
       return false;
     }
@@ -397,8 +405,13 @@ bool prepareModelSeries(stageRun& r) {
   if (r.regArimaOn) armalike(st, st);
 
   // 7. Transformation.
-  trnsfrm(st, st, r.Y, r.msl, st.transformCode, st.transformPower, r.Y,
-          &st.seriesStart);
+  // Values outside the domain of the transformation refuse the series:
+  // nothing is modelled, decomposed or taken back from them.
+  if (trnsfrm(st, st, r.Y, r.msl, st.transformCode, st.transformPower, r.Y,
+              &st.seriesStart) == -2) {
+    st.seriesFailed = st.byGroupFailed = 1;
+    st.fatal = 1;
+  }
   if (st.fatal) return false;
   // 8. Table 20 is not produced here: say so if it was asked for.
   if (printed(st, kTableRegressionSummary) ||
@@ -573,8 +586,10 @@ void leaveWithoutModel(stageRun& r, bool searchFailed, bool picked) {
   // without free ARMA coefficients leaves the convergence flag as it
   // was, so only its error code counts.
   if (picked && st.estimationConverged == 0 &&
-      (st.estimationError != 0 || hasFreeArma(st)))
+      (st.estimationError != 0 || hasFreeArma(st))) {
+    xmsput(currentSession(), kCatX12, 9463, {st.seriesName});
     st.fatal = 1;
+  }
 }
 
 // 13.2 The description of the specified model and the notes of its

@@ -217,6 +217,11 @@ std::vector<std::pair<std::string, std::string>> commonData() {
          return k % 3 != 0 ? std::string()
                            : std::to_string(100 + k + 7 * (k % 12));
        })},
+      // Ten months below zero among 48.
+      {"data/neg.csv",
+       "date,x\n" + zov::testing::monthlyCsvRows(48, 1990, "", [](int k) {
+         return std::to_string(k >= 20 && k < 30 ? -5 - k : 100 + k);
+       })},
       {"out/old.csv", "old,contents\n1,2\n"},
       {"out/old2.csv", "old,contents\n3,4\n"},
   };
@@ -955,6 +960,119 @@ TEST_F(Hostile, StoredModelRowsThatAreNotUsed) {
   }
 }
 
+// What a message says agrees with what the run did: a refusal is said once
+// with its reason, a statement that comes to nothing fails nothing, a
+// conflict of the statements is refused when they are read, and a value
+// refused is named once with the count of its kind.
+TEST_F(Hostile, MessagesAgreeWithWhatHappened) {
+  const char* const airline = " arima model=((0,1,1)(0,1,1));";
+  const std::string seasonal = std::string(
+      "proc x12 data=ex.noisy date=date; var x;"
+      " regression predefined=(seasonal);") + airline + " estimate; run;";
+  const std::string td = std::string(
+      "proc x12 data=ex.noisy date=date; var x;") + airline +
+      " regression predefined=(td); x11; run;";
+  const std::string sqrtTd = std::string(
+      "proc x12 data=ex.noisy date=date; var x; transform function=sqrt;") +
+      airline + " regression predefined=(td); estimate; run;";
+  const std::string logAddOutliers = std::string(
+      "proc x12 data=ex.noisy date=date; var x; transform function=log;") +
+      airline + " outlier; x11 mode=add; run;";
+  const std::string ljung = std::string(
+      "proc x12 data=ex.noisy date=date; var x; transform function=log;") +
+      airline + " outlier cvmethod=ljung span=(jan1991,jan1991); run;";
+  const Case cases[] = {
+      {"seasonal regressors with seasonal differencing",
+       seasonal.c_str(), "", "", kExitData,
+       "seasonal differencing together with seasonal regressors", {},
+       nullptr, nullptr, "No ARIMA model is given"},
+      {"an event of a huge value without a model",
+       "proc event data=ex.air; id date interval=month;"
+       " eventdef ev1 = '01jan1991'd / value=1e308;"
+       " eventdata out=res.ev; run;"
+       " proc x13 data=ex.noisy date=date inevent=res.ev; var x; event ev1;"
+       " x11; output out=res.o d11; run;",
+       "", "", kExitOk, "so nothing comes of EVENT", {}, "out/o.csv",
+       "x_D11", "The regressor ev1"},
+      {"trading-day regressors before X-11 without a transformation",
+       td.c_str(), "", "", kExitStatements,
+       "REGRESSION PREDEFINED=TD gives regression effects that are taken out "
+       "of the series before X-11, and the multiplicative X-11 "
+       "decomposition (the default) can take them out only of a series "
+       "modelled in logarithms, but no TRANSFORM statement is given",
+       {}, nullptr, nullptr, "is not adjusted"},
+      {"outliers before an additive X-11 of a log series",
+       logAddOutliers.c_str(), "", "", kExitStatements,
+       "OUTLIER gives regression effects that are taken out of the series "
+       "before X-11, and the additive X-11 decomposition (X11 MODE=ADD) can "
+       "take them out only of a series that is not transformed",
+       {}},
+      {"the leap year of TD under a square root",
+       sqrtTd.c_str(), "", "", kExitByGroup,
+       "Under the transformation FUNCTION=SQRT the leap year leaves the "
+       "model and becomes a leap-year prior adjustment (no ADJUST statement "
+       "asked for one)",
+       {}},
+      {"a Ljung critical value over one observation",
+       ljung.c_str(), "", "", kExitByGroup,
+       "for ALPHA=0.05 over 1 observation of the outlier span of the series "
+       "x: CVMETHOD=LJUNG needs a span of at least two observations",
+       {}, nullptr, nullptr, "ALPHA=."},
+      {"PICKMDL over twelve quarters",
+       "proc x13 data=ex.small date=date span=(1960q1,1962q4); var x;"
+       " pickmdl; x11; run;",
+       "", "", kExitByGroup,
+       "No PICKMDL candidate model could be used for the series x", {}},
+      {"a square root of ten negative values",
+       "proc x13 data=ex.neg date=date; var x; transform power=0.5;"
+       " arima model=((0,1,1)(0,1,1)); x11 mode=add; run;",
+       "", "", kExitData, "10 values of the series x are outside the domain",
+       {}, nullptr, nullptr, "cannot be taken back"},
+      // What is given and not used is named, and the run goes on.
+      {"B= values past the regressors",
+       "proc x12 data=ex.noisy date=date; var x; transform function=log;"
+       " arima model=((0,1,1)(0,1,1));"
+       " regression predefined=(easter(8)) / b=(0.1 0.2 0.3); x11; run;",
+       "", "", kExitOk,
+       "gives 3 values, and the regressors of its PREDEFINED= list take 1: "
+       "the 2 values from 0.2 on are not used", {}},
+      {"a regressor twice in one list",
+       "proc x12 data=ex.noisy date=date; var x; transform function=log;"
+       " arima model=((0,1,1)(0,1,1)); regression predefined=(td td);"
+       " x11; run;",
+       "", "", kExitOk,
+       "TD is given more than once in one PREDEFINED= list", {}},
+      {"an OUTPUT keyword twice",
+       "proc x12 data=ex.noisy date=date; var x; x11;"
+       " output out=res.o d11 d11; run;",
+       "", "", kExitOk,
+       "D11 is given more than once in the OUTPUT statement at line 2", {}},
+      {"X-11 tables without X11",
+       "proc x13 data=ex.noisy date=date; var x;"
+       " arima model=((0,1,1)(0,1,1)); tables d1 b7 e2; run;",
+       "", "", kExitOk,
+       "The TABLES statement names D1, B7, E2, tables of the X-11 "
+       "decomposition, and the step has no X11 statement", {}},
+      {"a DEBUG value that names no trace",
+       "proc x12 data=ex.noisy date=date; var x; x11; run;",
+       "-o DEBUG=NOSUCH", "", kExitOk,
+       "The DEBUG option (NOSUCH) names no trace", {}},
+  };
+  for (const Case& c : cases) {
+    const std::string output = runCase(c);
+    // Each refusal is said once.
+    for (const char* once :
+         {"cannot use its specification", "outside the domain",
+          "is zero or negative"}) {
+      std::size_t n = 0;
+      for (std::size_t at = output.find(once); at != std::string::npos;
+           at = output.find(once, at + 1))
+        ++n;
+      EXPECT_LE(n, 1u) << c.name << ": \"" << once << "\" in\n" << output;
+    }
+  }
+}
+
 TEST_F(Hostile, DatesAndCells) {
   const Case cases[] = {
       {"monthly dates after 2196 are days",
@@ -1499,6 +1617,19 @@ TEST_F(Hostile, EveryFailedSeriesSaysWhy) {
                 "ERROR: The series y would be extended by 12 dates outside "
                 "the calendar; the series is not adjusted.\n"),
             "");
+  // A WARNING after an ERROR of another kind is no cause; the refusal of a
+  // specification is a generic line, not its own cause.
+  EXPECT_EQ(failureWithoutCause("ERROR: The DIFF= list has 4 orders.\n"
+                                "NOTE: The X13 statements were read\n"
+                                "ERROR: The data set O.X was not written.\n"
+                                "WARNING: No candidate model passed.\n"
+                                "ERROR: The series y is not adjusted.\n"),
+            "ERROR: The series y is not adjusted.");
+  EXPECT_EQ(failureWithoutCause("ERROR: PROC X12 cannot use its specification "
+                                "for the series y; it and the series listed "
+                                "after it are not adjusted.\n"),
+            "ERROR: PROC X12 cannot use its specification for the series y; "
+            "it and the series listed after it are not adjusted.");
 }
 
 // The logit needs every value inside 0 to 1: a series with one outside fails

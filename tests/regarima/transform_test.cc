@@ -42,15 +42,16 @@ TEST(Transformations, ForwardAndDomainErrors) {
     EXPECT_NEAR(out, c.want, 1e-15) << c.code;
   }
   EXPECT_EQ(f.rc(), 0);
-  // Eleven non-positive values under a log: 691 eleven times, 693 after the
-  // 10th and the 11th and once at the end, return code 1012; the values are
-  // left as they were.
+  // Eleven non-positive values under a log: 691 for the first, then the
+  // count of them once (9465), return code 1012; the values are left as
+  // they were.
   std::vector<double> x(11, 0.0), out(11, 7.0);
-  trnsfrm(f.s, f.s, x.data(), 11, 1, 0.0, out.data());
+  EXPECT_EQ(trnsfrm(f.s, f.s, x.data(), 11, 1, 0.0, out.data()), -2);
   const std::string log = f.host.logText();
-  EXPECT_EQ(count(log, "has no logarithm"), 11);
-  EXPECT_EQ(count(log, "outside the domain"), 3);
-  EXPECT_TRUE(f.logged(691, {11, 0.0}));
+  EXPECT_EQ(count(log, "has no logarithm"), 1);
+  EXPECT_EQ(count(log, "outside the domain"), 1);
+  EXPECT_TRUE(f.logged(691, {1, 0.0}));
+  EXPECT_NE(log.find("11 values of the series"), std::string::npos) << log;
   EXPECT_EQ(f.rc(), 1012);
   EXPECT_EQ(out[0], 7.0);
   EXPECT_EQ(f.s.fatal, 0);
@@ -87,6 +88,12 @@ TEST(Transformations, InverseUndoesForward) {
   y = 0.25 - 2.5;
   EXPECT_EQ(invtrns(&y, 1, 6, 0.5, &out), -1);
   EXPECT_TRUE(f.logged(125, {1, -2.25, 2.0}));
+  // Three bases <= 0 among four values, taken back in place: one 637/9466
+  // with the count and the first of them.
+  std::vector<double> v = {1.0, -3.0, -4.0, -5.0};
+  EXPECT_EQ(invtrns(v.data(), 4, 6, 0.5, v.data()), -1);
+  EXPECT_TRUE(f.logged(9466, {3, 2, -3.0, 2.0}));
+  EXPECT_TRUE(isMissing(v[3]));
   y = kMissing;
   EXPECT_EQ(invtrns(&y, 1, 4, 1.0, &out), 0);  // a copy stays missing
 }

@@ -399,17 +399,19 @@ TEST_F(RegarimaStage, TransformationUnfitForTheFactors) {
     const char* statements;
     const char* message;
   };
+  // The model is chosen automatically: with an ARIMA statement the
+  // statements themselves are refused before any series is read.
   const Case cases[] = {
       // (Trading day without its leap-year part: with TD the leap year
       // becomes a prior adjustment of the log series, refused earlier.)
       {"  transform function=log; regression predefined=tdnolpyear;\n"
-       "  arima model=((0,1,1)(0,1,1)); x11 mode=add;",
+       "  automdl; x11 mode=add;",
        "in additive mode only when the series is not transformed"},
       {"  transform function=log; regression predefined=td;\n"
-       "  arima model=((0,1,1)(0,1,1)); x11 mode=add;",
+       "  automdl; x11 mode=add;",
        "The leap-year prior adjustment cannot be used with the additive"},
       {"  transform function=none; regression predefined=td;\n"
-       "  arima model=((0,1,1)(0,1,1)); x11 mode=mult;",
+       "  automdl; x11 mode=mult;",
        "only when the series is log transformed"},
   };
   for (const Case& c : cases) {
