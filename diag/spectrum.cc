@@ -100,11 +100,16 @@ void sptaper(double* x, int first, int last, double a) {
 
 void spcprep(double* x, double* acov, int first, int last, int n, int m,
              double taper, int& ok) {
+  // No variance is judged in units of the span (its largest magnitude), so
+  // that a series measured in small units still has its spectrum.
+  double unit = 0;
+  for (int t = first; t <= last; ++t) unit = std::fmax(unit, std::fabs(x[t - 1]));
+  if (!(unit > 0) || !std::isfinite(unit)) unit = 1;
   double mean = 0;
   demean(x, first, last, n, mean);
   if (taper > 0) sptaper(x, first, last, taper);
   lagcov(x, x, first, last, n, acov, m);
-  if (dbleq(acov[0], 0.0)) {
+  if (dbleq(acov[0] / unit / unit, 0.0)) {
     ok = 0;
     return;
   }

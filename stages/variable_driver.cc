@@ -321,6 +321,8 @@ void x12vdrv(x12MainStructure& s, seriesSetUp setUp) {
     s.engineCounters[0] = s.engineCounters[1] = 0;
     s.seriesFailed = 0;
     s.seatsResult = 0;
+    // Each series shows the set-up of its own outlier search.
+    s.outlierInfoDone = 0;
 
     // 7-11. Defaults, set-up and checks; unusable settings end the group.
     seriesPlan plan;

@@ -147,6 +147,30 @@ TEST_F(DiagSpectrum, RecursionAndPreparationEdges) {
     arspec(*state, flat, s, f, 0, 1, last, 12, kUnsetArOrder, ok);
     EXPECT_EQ(ok, 0);
   }
+  // The same span in small or large units: the same spectrum shifted by
+  // 20 log10 of the unit (the variance scales with its square), and a
+  // constant span has none at any unit.
+  const std::vector<double> diffs = airlineDiffs();
+  double unitSpectrum[kSpectrumPoints];
+  int unitOk = 1;
+  arspec(*state, diffs.data(), unitSpectrum, f, 0, 1, 96, 12, kUnsetArOrder,
+         unitOk);
+  ASSERT_EQ(unitOk, 1);
+  for (double scale : {1e-30, 1e-12, 1e12}) {
+    SCOPED_TRACE(scale);
+    std::vector<double> scaled = diffs;
+    for (double& v : scaled) v *= scale;
+    int scaledOk = 1;
+    arspec(*state, scaled.data(), s, f, 0, 1, 96, 12, kUnsetArOrder, scaledOk);
+    ASSERT_EQ(scaledOk, 1);
+    for (int k = 0; k < kSpectrumPoints; ++k)
+      EXPECT_NEAR(s[k] - unitSpectrum[k], 20 * std::log10(scale), 1e-8) << k;
+    const double flatScaled[5] = {3 * scale, 3 * scale, 3 * scale, 3 * scale,
+                                  3 * scale};
+    int flatOk = 1;
+    arspec(*state, flatScaled, s, f, 0, 1, 5, 12, kUnsetArOrder, flatOk);
+    EXPECT_EQ(flatOk, 0);
+  }
   // Two different values: an AR(1) fit.
   const double pair[2] = {1, 2};
   int ok = 1;

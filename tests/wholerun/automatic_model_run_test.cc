@@ -101,31 +101,49 @@ TEST(AutomaticModelRun, HolidayWindowsCompared) {
 
 // AUTOMDL with OUTLIER shows the OutlierDetection factoid of its outlier
 // search, as the run with the ARIMA statement does; without OUTLIER the
-// silent AO pass shows none.
+// silent AO pass shows none.  Each BY group shows its own, not only the
+// first group of the step.
 TEST(AutomaticModelRun, OutlierDetectionFactoid) {
   struct Case {
     const char* statements;
+    bool byGroups;  // the airline and deaths series as two BY groups
     bool factoid;
-  } const cases[] = {{" automdl;\n outlier;\n", true},
-                     {" arima model=((0,1,1)(0,1,1));\n outlier;\n", true},
-                     {" automdl;\n", false}};
+  } const cases[] = {{" automdl;\n outlier;\n", false, true},
+                     {" arima model=((0,1,1)(0,1,1));\n outlier;\n", false, true},
+                     {" automdl;\n", false, false},
+                     {" automdl;\n outlier;\n", true, true},
+                     {" arima model=((0,1,1)(0,1,1));\n outlier;\n", true, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.statements);
+    SCOPED_TRACE(c.byGroups ? "two BY groups" : "one series");
     scratchRun run("amdoutlier");
-    run.writeText("s", airlineData());
+    run.writeText("s", c.byGroups
+                           ? zov::testing::readFile(
+                                 std::string(ZOV_SOURCE_DIR) +
+                                 "/examples/data/monthly_pair.csv")
+                           : airlineData());
     std::string log;
-    ASSERT_EQ(run.run(std::string("proc x12 data=d.s date=date;"
-                                  " var passengers;\n"
-                                  " transform function=log;\n") +
-                          c.statements + "run;\n",
+    ASSERT_EQ(run.run(std::string("proc x12 data=d.s date=date;") +
+                          (c.byGroups ? " by series; var value;\n"
+                                      : " var passengers;\n") +
+                          " transform function=log;\n" + c.statements +
+                          "run;\n",
                       log),
               0)
         << log;
-    EXPECT_EQ(zov::testing::occurrences(run.listing(),
+    const std::string listing = run.listing();
+    EXPECT_EQ(zov::testing::occurrences(listing,
                                         "Outlier detection from JAN1949 to "
                                         "DEC1960"),
               c.factoid ? 1u : 0u)
-        << run.listing();
+        << listing;
+    if (c.byGroups) {
+      EXPECT_EQ(zov::testing::occurrences(listing,
+                                          "Outlier detection from JAN1973 to "
+                                          "DEC1978"),
+                1u)
+          << listing;
+    }
   }
 }
 
