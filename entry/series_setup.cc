@@ -592,7 +592,10 @@ void specset(groupContext& group, outputContext& out, regarimaWork& regarimaRec,
       refuseSeatsWithoutModel(out, seriesRec);
   }
 
-  if (modelSet && !regArimaFitted(regarimaRec, seriesRec, 1))
+  // A specification the set-up refused (an ARIMA model past its limits,
+  // a regressor the series cannot have) leaves the series unadjusted: its
+  // ERROR says why, and no model statement is then said to come to nothing.
+  if (modelSet && ok != 0 && !regArimaFitted(regarimaRec, seriesRec, 1))
     modelWithoutArima(out, regarimaRec, seriesRec, step);
 
   // 17. Backcast slots left unused, and whether the regARIMA stage runs
