@@ -894,6 +894,13 @@ TEST_F(Hostile, StatementsSayWhatRuns) {
         "", "", kExitByGroup,
         "SEATSDECOMP needs 24 forecasts of the series", {}},
        0},
+      {{"an ARIMA model the set-up refuses is not called missing",
+        "proc x12 data=ex.air date=date; var x;"
+        " arima model=((36,0,0)(1,0,0)); estimate; run;",
+        "", "", kExitData,
+        "The AR operator of the ARIMA model has a degree above 36", {},
+        nullptr, nullptr, "No ARIMA model is given"},
+       0},
       {{"FORCE=ROUND names the tables it makes",
         "proc x12 data=ex.air date=date; var x; x11 force=round;"
         " output out=res.f d11 d11a d11r; run;",
