@@ -905,8 +905,8 @@ TEST_F(GuideRuns, ClaimsOnceFalse) {
                             "  regression uservar=(u);"),
             0)
       << log_;
-  EXPECT_NE(listing().find("Trading Day  Mon"), std::string::npos);
-  EXPECT_NE(listing().find("User-Defined  u"), std::string::npos);
+  EXPECT_TRUE(std::regex_search(listing(), std::regex("Trading Day +Mon ")));
+  EXPECT_TRUE(std::regex_search(listing(), std::regex("User-Defined +u ")));
   EXPECT_EQ(runStep("together", "regs", "passengers", "",
                     model + "regression predefined=(td) uservar=(u);"),
             4)
