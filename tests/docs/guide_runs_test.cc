@@ -960,12 +960,17 @@ TEST_F(GuideRuns, ClaimsOnceFalse) {
     std::istringstream names(kinds);
     for (std::string k; names >> k;)
       inputs += "input " + k + " / usertype=" + k + ";\n  ";
-    ASSERT_EQ(runStep("a8", "regs", "passengers", "", model + inputs + "x11;"),
+    ASSERT_EQ(runStep("a8", "regs", "passengers", "",
+                      model + inputs + "x11;\n  tables a19;"),
               0)
         << log_;
     const std::set<std::string> labels = listedLabels(listing());
     EXPECT_TRUE(labels.count("A8"));
     EXPECT_EQ(labels.count("A8T") > 0, std::string(kinds) != "tc");
+    // A19 is titled for what the guide says it holds.
+    EXPECT_NE(listing().find("A19  Original series adjusted for the "
+                             "regression outliers"),
+              std::string::npos);
   }
   EXPECT_NE(tables.find("A8AO, A8LS and A8TC are printed only when the model "
                         "holds outliers of at least two of the three kinds"),
