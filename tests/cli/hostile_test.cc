@@ -988,6 +988,16 @@ TEST_F(Hostile, StoredModelRowsThatAreNotUsed) {
 
 TEST_F(Hostile, DatesAndCells) {
   const Case cases[] = {
+      // Two files for one member, told apart only by case: the one read is
+      // named.
+      {"files that differ only by case",
+       "proc x12 data=ex.air date=date; var x; run;",
+       "",
+       "cp data/air.csv data/Air.csv &&",
+       kExitOk,
+       "/data/air.csv; other files of its folder differ from that name only "
+       "by case (Air.csv) and are not used",
+       {"data/air.csv"}},
       {"monthly dates after 2196 are days",
        "proc x12 data=ex.far date=date outstat=res.st; var x; run;",
        "",
