@@ -301,7 +301,7 @@ int x12mdarm(groupContext& group, outputLabels& labels, storedModelWork& stored,
     // The differencing the ARIMA statement accepts.
     if (r.d > kMaxDiffOrder || r.D > kMaxSeasonalDiffOrder) {
       msg(5620, {r.d, r.D, kMaxDiffOrder, kMaxSeasonalDiffOrder});
-      return 1;
+      return kRefusedWithReason;
     }
     if (stored.storedFlags.orders != 0) stored.seriesModelSource = 1;
   }
@@ -322,7 +322,7 @@ int x12mdarm(groupContext& group, outputLabels& labels, storedModelWork& stored,
         // The powers TRANSFORM POWER= accepts.
         if (!(std::fabs(part->lambda) <= kMaxBoxCoxPower)) {
           msg(5621, {part->lambda, -kMaxBoxCoxPower, kMaxBoxCoxPower});
-          return 1;
+          return kRefusedWithReason;
         }
         t.boxCox = 1;
         t.lambda = part->lambda;
@@ -761,9 +761,12 @@ int x12mdlin(groupContext& groupRec, outputLabels& labels,
   // 5. The ARIMA part.
   const storedModelFlags& f = storedRec.storedFlags;
   if (storedRec.storedArima != nullptr) {
-    if (x12mdarm(groupRec, labels, storedRec, step, &storedRec.storedArima) !=
-        0) {
-      msg(86);
+    const int refused =
+        x12mdarm(groupRec, labels, storedRec, step, &storedRec.storedArima);
+    if (refused != 0) {
+      // A part refused for a reason already given is not said to have the
+      // wrong factors or lags.
+      msg(refused == kRefusedWithReason ? 9481 : 86);
       ZTSMdlFreeArima(ops, storedRec.storedArima);
       storedRec.storedArima = nullptr;
       x12frarm(ops, &storedRec.seriesOrders);

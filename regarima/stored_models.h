@@ -26,7 +26,11 @@ void x12mdend(groupPools& pools, storedModelWork& stored);
 // pool) and its selection are dropped.
 void x12mdgrp(groupPools& pools, storedModelWork& stored);
 
-// The ARIMA part into the series' orders and transformation: 0, 1 rejected.
+// The ARIMA part into the series' orders and transformation: 0; 1 rejected
+// for factors or lags the model cannot hold; kRefusedWithReason rejected
+// with a message that already says why (a differencing count or a Box-Cox
+// power outside what the statements accept).
+inline constexpr int kRefusedWithReason = 2;
 int x12mdarm(groupContext& group, outputLabels& labels, storedModelWork& stored,
              stepContext& step, modelArimaPart** part);
 // The prior adjustments into the stored prior-adjustment spec: 0, 1

@@ -153,17 +153,42 @@ bool engine::memberPath(std::string_view library, std::string_view member,
   if (!libraryFolder(lib, &folder)) return false;
   const std::string wanted = lowerCase(mem) + ".csv";
   std::error_code ec;
-  if (!std::filesystem::exists(folder / wanted, ec)) {
-    for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
-      const std::string file = entry.path().filename().string();
-      if (lowerCase(file) == wanted && entry.is_regular_file(ec)) {
-        *path = entry.path();
-        return true;
-      }
-    }
-  }
   *path = folder / wanted;
+  if (!std::filesystem::exists(folder / wanted, ec)) {
+    // Of the files that differ from the lower-case name only by case, the
+    // first in byte order, whatever order the folder lists them in.
+    const std::vector<std::filesystem::path> files = sameNameFiles(folder, wanted);
+    if (!files.empty()) *path = files.front();
+  }
   return true;
+}
+
+std::vector<std::filesystem::path> engine::sameNameFiles(
+    const std::filesystem::path& folder, const std::string& wanted) {
+  std::vector<std::filesystem::path> out;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+    const std::string file = entry.path().filename().string();
+    if (lowerCase(file) == wanted && entry.is_regular_file(ec))
+      out.push_back(entry.path());
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+// Files whose names differ only by case all stand for one member: the one
+// used is named, so that the user knows which file was read or replaced.
+void engine::warnSameName(const dataSet& ds) {
+  const std::vector<std::filesystem::path> files =
+      sameNameFiles(ds.path.parent_path(), lowerCase(ds.member) + ".csv");
+  if (files.size() < 2) return;
+  std::string others;
+  for (const auto& f : files)
+    if (f.filename() != ds.path.filename())
+      others += (others.empty() ? "" : ", ") + f.filename().string();
+  const std::string name = ds.library + "." + ds.member;
+  const std::string used = ds.path.string();
+  message(msg::kSameNameFiles, {name.c_str(), used.c_str(), others.c_str()});
 }
 
 int engine::open(std::string_view library, std::string_view member,
@@ -191,6 +216,7 @@ int engine::open(std::string_view library, std::string_view member,
   ds->library = lib.empty() ? "WORK" : lib;
   ds->member = mem;
   memberPath(lib, mem, &ds->path);
+  warnSameName(*ds);
   ds->output = (mode & kOpenOutput) != 0;
   ds->routines[kRoutineRead] = &engine::readRoutine;
   ds->routines[kRoutineWrite] = &engine::writeRoutine;

@@ -224,6 +224,11 @@ class engine {
   void failStep(int returnCode);
 
  private:
+  // The regular files of `folder` whose lower-case name is `wanted`, in
+  // byte order.
+  static std::vector<std::filesystem::path> sameNameFiles(
+      const std::filesystem::path& folder, const std::string& wanted);
+  void warnSameName(const dataSet& ds);
   int openInput(dataSet& ds);
   int commitOutput(dataSet& ds);
   void dropOutput(dataSet& ds, bool report = true);

@@ -40,6 +40,7 @@ constexpr int kReadFailed = 27;
 constexpr int kNotNumeric = 30;
 constexpr int kByTypeMismatch = 31;
 constexpr int kNoObservations = 42;
+constexpr int kSameNameFiles = 7050;
 }  // namespace msg
 
 inline double readDouble(const unsigned char* p) {

@@ -55,6 +55,12 @@ class hostEnvironment : public parser::parseEnvironment {
             !sameFile(e->pathOf(o.handle), file))
           continue;
         if (!output && !o.output) continue;
+        // The same option given again with the same data set (two
+        // SEATSDECOMP statements with one OUT=) is a repetition, named by
+        // the parser as any repeated option is; its data set is the one
+        // already opened.
+        if (output && o.output && where == o.option && where != name)
+          return o.handle;
         rt_.message(parser::kCatParser, output && o.output ? 41 : 40,
                     {name.c_str(), where.c_str(), o.option.c_str()});
         return nullptr;

@@ -604,7 +604,9 @@ void stepParser::noteValue(const grammar::option& opt, const cursor& c,
       adds ? statementValues_ : stepValues_;
   auto [it, fresh] = values.try_emplace(key, givenValue{text, line});
   if (fresh) return;
-  if (it->second.text != text)
+  // A value given again unchanged is harmless, but not a data set: the
+  // user who names one twice may have meant two of them.
+  if (it->second.text != text || opt.kind == valueKind::dataSet)
     env_.message(kCatParser, 76,
                  {name.c_str(), statementName_.c_str(), it->second.text.c_str(),
                   it->second.line, text.c_str(), line});

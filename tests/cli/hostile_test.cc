@@ -162,6 +162,9 @@ std::vector<std::pair<std::string, std::string>> commonData() {
       {"data/oddtype.csv",
        storedAirline("x,ARIMA,FORECAST,NONSEASONAL,DIF,x,") +
            "x,REG,EVENT,SCALE,AOX,AO01JAN1992D,,,,5\n"},
+      {"data/bigpower.csv",
+       storedAirline("x,ARIMA,FORECAST,NONSEASONAL,DIF,x,") +
+           "x,ARIMA,FORECAST,TRANSFORM,BOXCOX,x,1e308,,,\n"},
       {"data/nofactor.csv",
        "_NAME_,_MODELTYPE_,_MODELPART_,_COMPONENT_,_PARMTYPE_,_DSVAR_,_LAG_,"
        "_EST_\n"
@@ -818,6 +821,19 @@ TEST_F(Hostile, ValuesTheEngineWouldTrust) {
        "out/st.csv",
        "Mode,CHAR,,MULT",
        "given more than once"},
+      // A data set named twice is named in the warning even when the name
+      // is the same: two outputs may have been meant.  The step runs.
+      {"the same SEATSDECOMP OUT= twice, with a warning",
+       "proc x13 data=ex.noisy date=date; var x; arima model=((0,1,1)(0,1,1));"
+       " seatsdecomp out=res.sc; seatsdecomp out=res.sc; run;",
+       "",
+       "",
+       kExitOk,
+       "OUT= of the SEATSDECOMP statement is given more than once: RES.SC "
+       "(line 2), then RES.SC (line 2). The later value, RES.SC, is used",
+       {},
+       "out/sc.csv",
+       "date,x_OS"},
       {"the last SEASONALMA= wins, its list too",
        "proc x12 data=ex.air date=date outstat=res.st; var x;"
        " x11 seasonalma=(s3x3 s3x3) seasonalma=s3x9; run;",
@@ -932,6 +948,7 @@ TEST_F(Hostile, StoredModelRowsThatAreNotUsed) {
   struct Row {
     const char* model;
     const char* says;
+    const char* never = nullptr;
   };
   const Row rows[] = {
       {"blankvar",
@@ -956,14 +973,28 @@ TEST_F(Hostile, StoredModelRowsThatAreNotUsed) {
       {"oddtype",
        "The stored regressor AO01JAN1992D has the _PARMTYPE_ \"AOX\", which "
        "is not a regressor type name; it is read as a user regressor"},
+      // A power out of range refuses the ARIMA part for that reason alone:
+      // its factors and lags are ones the model holds.
+      {"bigpower",
+       "The ARIMA part of the stored model is not used, for the reason just "
+       "given",
+       "it needs at most one nonseasonal and one seasonal AR and MA factor"},
   };
   for (const Row& r : rows) {
     const std::string program =
         std::string("proc x12 data=ex.noisy date=date mdlinfoin=ex.") +
         r.model + "; var x; estimate; run;";
     const std::string input = std::string("data/") + r.model + ".csv";
-    runCase(
-        {r.model, program.c_str(), "", "", kExitOk, r.says, {input.c_str()}});
+    runCase({r.model,
+             program.c_str(),
+             "",
+             "",
+             kExitOk,
+             r.says,
+             {input.c_str()},
+             nullptr,
+             nullptr,
+             r.never});
   }
 }
 
@@ -1082,6 +1113,16 @@ TEST_F(Hostile, MessagesAgreeWithWhatHappened) {
 
 TEST_F(Hostile, DatesAndCells) {
   const Case cases[] = {
+      // Two files for one member, told apart only by case: the one read is
+      // named.
+      {"files that differ only by case",
+       "proc x12 data=ex.air date=date; var x; run;",
+       "",
+       "cp data/air.csv data/Air.csv &&",
+       kExitOk,
+       "/data/air.csv; other files of its folder differ from that name only "
+       "by case (Air.csv) and are not used",
+       {"data/air.csv"}},
       {"monthly dates after 2196 are days",
        "proc x12 data=ex.far date=date outstat=res.st; var x; run;",
        "",

@@ -869,5 +869,160 @@ TEST_F(GuideRuns, TablesListAsRun) {
   }
 }
 
+// Claims of the guide that runs showed false once, each against a run: the
+// page's text and what zov does.
+TEST_F(GuideRuns, ClaimsOnceFalse) {
+  using namespace tables_list;
+  const std::string statements = flat(guidePage("statements.md"));
+  const std::string tables = flat(guidePage("tables.md"));
+  const table airline = readData("airline");
+  // The airline series with a user regressor u and AO, LS and TC
+  // regressors, a year past the series for the forecasts.
+  {
+    std::ofstream out(folder_ / "data" / "regs.csv");
+    out << "date,passengers,u,ao,ls,tc\n";
+    const std::size_t n = airline.size() - 1;
+    for (std::size_t i = 0; i < n + 12; ++i) {
+      const int year = 1949 + static_cast<int>(i / 12);
+      const int month = static_cast<int>(i % 12) + 1;
+      out << year << "-" << (month < 10 ? "0" : "") << month << "-01,"
+          << (i < n ? airline[i + 1][1] : "") << ","
+          << std::sin(static_cast<double>(i) / 7) << "," << (i == 60) << ","
+          << (i >= 90) << ","
+          << (i >= 40 ? std::pow(0.7, static_cast<double>(i - 40)) : 0.0)
+          << "\n";
+    }
+  }
+  const std::string model =
+      "transform function=log;\n  arima model=((0,1,1)(0,1,1));\n  ";
+
+  // USERVAR= in a REGRESSION statement of its own, beside PREDEFINED=.
+  EXPECT_NE(statements.find("`regression predefined=(td); regression "
+                            "uservar=(u);`, and both are read"),
+            std::string::npos);
+  ASSERT_EQ(runStep("uservar", "regs", "passengers", "",
+                    model + "regression predefined=(td);\n"
+                            "  regression uservar=(u);"),
+            0)
+      << log_;
+  EXPECT_TRUE(std::regex_search(listing(), std::regex("Trading Day +Mon ")));
+  EXPECT_TRUE(std::regex_search(listing(), std::regex("User-Defined +u ")));
+  EXPECT_EQ(runStep("together", "regs", "passengers", "",
+                    model + "regression predefined=(td) uservar=(u);"),
+            4)
+      << log_;
+
+  // Under the log, TD's leap year is the prior adjustment A2: February
+  // over its mean length 28.25.
+  EXPECT_NE(statements.find("under the log transformation the leap year is "
+                            "taken out as a prior adjustment, table A2"),
+            std::string::npos);
+  ASSERT_EQ(runStep("td", "airline", "passengers", "",
+                    model + "regression predefined=(td);\n"
+                            "  x11;\n  output out=res.td a2;"),
+            0)
+      << log_;
+  const auto a2 = column("td", "passengers_A2");
+  EXPECT_NEAR(std::stod(a2.at("1949-02-01")), 28 / 28.25, 1e-12);
+  EXPECT_NEAR(std::stod(a2.at("1952-02-01")), 29 / 28.25, 1e-12);
+  EXPECT_EQ(std::stod(a2.at("1949-03-01")), 1);
+
+  // D8BX marks the extreme values (the dates D9 replaces), D8BL the
+  // level-shift neighbours.
+  EXPECT_NE(tables.find("`D8BX` | The D8B extreme-value marks"),
+            std::string::npos);
+  EXPECT_NE(tables.find("`D8BL` | The D8B level-shift marks"),
+            std::string::npos);
+  ASSERT_EQ(runStep("d8b", "regs", "passengers", "",
+                    model + "input ls / usertype=ls;\n  x11;\n"
+                            "  output out=res.d8b d8bx d8bl d9;"),
+            0)
+      << log_;
+  const auto d8bx = column("d8b", "passengers_D8BX");
+  const auto d8bl = column("d8b", "passengers_D8BL");
+  const auto d9 = column("d8b", "passengers_D9");
+  int extremes = 0, neighbours = 0;
+  for (const auto& [date, mark] : d8bx) {
+    SCOPED_TRACE(date);
+    EXPECT_EQ(mark == "1", !d9.at(date).empty());
+    extremes += mark == "1";
+    neighbours += d8bl.at(date) != "0";
+  }
+  EXPECT_GT(extremes, 0);
+  EXPECT_GT(neighbours, 0);
+  EXPECT_EQ(d8bl.at("1949-01-01"), "0");
+
+  // A8TC is printed beside another kind of outlier only; A8 alone shows a
+  // single kind.
+  for (const char* kinds : {"tc", "ao tc"}) {
+    SCOPED_TRACE(kinds);
+    std::string inputs;
+    std::istringstream names(kinds);
+    for (std::string k; names >> k;)
+      inputs += "input " + k + " / usertype=" + k + ";\n  ";
+    ASSERT_EQ(runStep("a8", "regs", "passengers", "",
+                      model + inputs + "x11;\n  tables a19;"),
+              0)
+        << log_;
+    const std::set<std::string> labels = listedLabels(listing());
+    EXPECT_TRUE(labels.count("A8"));
+    EXPECT_EQ(labels.count("A8T") > 0, std::string(kinds) != "tc");
+    // A19 is titled for what the guide says it holds.
+    EXPECT_NE(listing().find("A19  Original series adjusted for the "
+                             "regression outliers"),
+              std::string::npos);
+  }
+  EXPECT_NE(tables.find("A8AO, A8LS and A8TC are printed only when the model "
+                        "holds outliers of at least two of the three kinds"),
+            std::string::npos);
+
+  // The AICCs the transformation test compares are in the two likelihood
+  // tables before it.
+  ASSERT_EQ(runStep("auto", "airline", "passengers", "",
+                    "transform function=auto;\n"
+                    "  arima model=((0,1,1)(0,1,1));"),
+            0)
+      << log_;
+  const std::string text = listing();
+  const std::size_t test = text.find("Automatic Transformation Test");
+  ASSERT_NE(test, std::string::npos);
+  const std::size_t log = text.rfind("model of the log-transformed series", test);
+  ASSERT_NE(log, std::string::npos);
+  EXPECT_NE(text.find("AICC (Corrected AIC)", log), std::string::npos);
+  EXPECT_LT(text.find("AICC (Corrected AIC)", log), test);
+  EXPECT_EQ(text.find("AICC", test), text.find("AICC difference limit", test));
+  EXPECT_NE(tables.find("the AICCs it compares are in the two `Likelihood "
+                        "Statistics` tables just before it"),
+            std::string::npos);
+
+  // An outlier-style key gives the event its kind, and an LS lasts to the
+  // end; a DATEKEY event combines by OR.
+  std::ofstream(folder_ / "keys.zov")
+      << "libname ex \"data\";\nlibname res \"out\";\n"
+         "proc event data=ex.airline;\n  id date interval=month;\n"
+         "  eventkey ls01jan1955d;\n  eventdata out=res.ev;\nrun;\n"
+         "proc datekey data=ex.airline;\n  id date interval=month;\n"
+         "  datekeykey christmas;\n  datekeydata out=res.dk;\nrun;\n";
+  ASSERT_EQ(run("keys.zov"), 0) << log_;
+  EXPECT_EQ(column("ev", "_TYPE_").at("."), "LS");
+  EXPECT_EQ(column("ev", "_DUR_AFTER_").at("."), ".A");
+  EXPECT_EQ(column("dk", "_RULE_").at("."), "OR");
+  EXPECT_NE(statements.find("`POINT`; for an outlier-style key, its kind "
+                            "(`LS01JAN1955D` an `LS`"),
+            std::string::npos);
+  EXPECT_NE(statements.find("| `OR` | As DATEKEYDEF. |"), std::string::npos);
+
+  // R's NA is not a missing value: the guide says how to write the file.
+  EXPECT_NE(flat(guidePage("datasets.md")).find("na = \"\")"),
+            std::string::npos);
+  writeAirline("na", 36);
+  {
+    std::ofstream out(folder_ / "data" / "na.csv", std::ios::app);
+    out << "1952-01-01,NA\n";
+  }
+  EXPECT_NE(runStep("na", "na", "passengers", "", "x11;"), 0) << log_;
+  EXPECT_NE(log_.find("\"NA\" is not a number"), std::string::npos) << log_;
+}
+
 }  // namespace
 }  // namespace zov::examples_testing

@@ -306,7 +306,7 @@ namespace zov {
 namespace {
 
 // A stored model the ARIMA statement would refuse (differencing beyond 3 and
-// 2, a Box-Cox power beyond 3) is not used: its reason, then 637/86, and the
+// 2, a Box-Cox power beyond 3) is not used: its reason, then 637/9481, and the
 // series is modelled without it, its outputs finite.
 TEST(StoredModelProgram, ModelsTheStatementsRefuseAreNotUsed) {
   struct Case {
@@ -346,7 +346,10 @@ TEST(StoredModelProgram, ModelsTheStatementsRefuseAreNotUsed) {
     ASSERT_EQ(out.steps.size(), 1u);
     EXPECT_EQ(out.steps[0].returnCode, 0) << f.logText();
     EXPECT_TRUE(f.logContains(c.reason)) << f.logText();
-    EXPECT_TRUE(f.logContains(f.host().rt().messageText(637, 86, {})))
+    // The part is refused for that reason, not for factors or lags (86).
+    EXPECT_TRUE(f.logContains(f.host().rt().messageText(637, 9481, {})))
+        << f.logText();
+    EXPECT_FALSE(f.logContains(f.host().rt().messageText(637, 86, {})))
         << f.logText();
     const std::string o = readFile(f.folder() / "o.csv");
     EXPECT_EQ(o.find("nan"), std::string::npos) << o;

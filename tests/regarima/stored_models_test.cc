@@ -416,7 +416,8 @@ TEST(StoredModels, BoxCoxPowerWithinTheStatementRange) {
     part->lambda = lambda;
     f.s.storedFlags.transformation = 1;
     const bool taken = lambda >= -3 && lambda <= 3;
-    EXPECT_EQ(x12mdarm(f.s, f.s, f.s, f.s, &part), taken ? 0 : 1);
+    EXPECT_EQ(x12mdarm(f.s, f.s, f.s, f.s, &part),
+              taken ? 0 : kRefusedWithReason);
     EXPECT_EQ(f.s.storedTransform.boxCox, taken ? 1 : 0);
     if (taken) {
       EXPECT_EQ(f.s.storedTransform.lambda, lambda);
