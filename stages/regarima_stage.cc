@@ -202,8 +202,6 @@ void residualChecks(x12MainStructure& st, const double* residBase, int m,
 
 }  // namespace
 
-// Drops the model-information records of an earlier series, so that a
-// series without a fitted model leaves none for MDLINFOOUT=.
 void dropModelRecords(x12MainStructure& st) {
   allocatorOps* pool = st.storedModelPool;
   if (pool == nullptr) return;
