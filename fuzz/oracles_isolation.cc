@@ -200,8 +200,20 @@ std::string datingOracle(const std::string& program,
   const std::string d = zov::testing::firstDifference(
       inferred, withInterval, "dated by DATE=", "with INTERVAL=");
   if (!d.empty()) return "dating: " + d;
-  const auto a = zov::testing::problemLines(inferredLog);
-  const auto b = zov::testing::problemLines(givenLog);
+  // When neither run has a result (the step refused), the ERROR lines must
+  // agree; the warnings then only say which data sets were not written,
+  // which depends on whether the statements or the group's data refused
+  // (a seasonal period the interval does not have is found as the
+  // statements are read when INTERVAL= is given, as the dates are read when
+  // not).
+  auto kept = [&](std::vector<std::string> lines) {
+    if (inferred.empty() && withInterval.empty())
+      std::erase_if(lines,
+                    [](const std::string& l) { return l.rfind("ERROR", 0) != 0; });
+    return lines;
+  };
+  const auto a = kept(zov::testing::problemLines(inferredLog));
+  const auto b = kept(zov::testing::problemLines(givenLog));
   if (a != b) {
     std::string lines;
     for (const auto& l : a) lines += "  dated by DATE=: " + l + "\n";
