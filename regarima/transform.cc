@@ -34,7 +34,8 @@ bool noMemory() {
 }  // namespace
 
 int trnsfrm(outputLabels& labels, stepControl& control, const double* x, int n,
-            int code, double lambda, double* out, const seriesDate* start) {
+            int code, double lambda, double* out, const seriesDate* start,
+            int* domainErrors) {
   hostSession* session = currentSession();
   int errors = 0;
   // A power transformation whose result overflows (a tiny value under a
@@ -76,7 +77,7 @@ int trnsfrm(outputLabels& labels, stepControl& control, const double* x, int n,
     }
     if (++errors >= 10) {
       xmsput(session, kCatX12, msgno::kOutsideTransformDomain);
-      xrcset(kRcDataError, kRcKindInternal);
+      if (domainErrors == nullptr) xrcset(kRcDataError, kRcKindInternal);
     }
   };
   const bool none = code != 3 && dbleq(lambda, 1.0);
@@ -116,8 +117,9 @@ int trnsfrm(outputLabels& labels, stepControl& control, const double* x, int n,
   }
   if (errors > 0) {
     xmsput(session, kCatX12, msgno::kOutsideTransformDomain);
-    xrcset(kRcDataError, kRcKindInternal);
+    if (domainErrors == nullptr) xrcset(kRcDataError, kRcKindInternal);
   }
+  if (domainErrors != nullptr) *domainErrors = errors;
   return 0;
 }
 

@@ -21,10 +21,11 @@ namespace zov {
 // the date of x[0], 637/9263, 9260 and 9262 with the series name and the
 // date as well) leave out[j] alone; from the 10th on each is followed by
 // 637/693 and return code 1012, and 693 with 1012 once more at the end.
-// Returns 0.
+// With `domainErrors` the count of domain errors goes there and no return
+// code is set: the caller fails the series instead of the step.  Returns 0.
 int trnsfrm(outputLabels& labels, stepControl& control, const double* x, int n,
             int code, double lambda, double* out,
-            const seriesDate* start = nullptr);
+            const seriesDate* start = nullptr, int* domainErrors = nullptr);
 
 // x[i] := the inverse transform of y[i], i = 0..n-1 (x may be y).  Returns
 // 0, or -1 when some element became the missing value (637/125 for a

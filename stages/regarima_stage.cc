@@ -395,8 +395,16 @@ bool prepareModelSeries(stageRun& r) {
   if (r.regArimaOn) armalike(st, st);
 
   // 7. Transformation.
+  // A value the transformation has no value for fails the series and its
+  // group, not the step: the other series keep their results.
+  int domainErrors = 0;
   trnsfrm(st, st, r.Y, r.msl, st.transformCode, st.transformPower, r.Y,
-          &st.seriesStart);
+          &st.seriesStart, &domainErrors);
+  if (domainErrors > 0) {
+    st.seriesFailed = 1;
+    st.byGroupFailed = 1;
+    st.fatal = 1;
+  }
   if (st.fatal) return false;
   // 8. Table 20 is not produced here: say so if it was asked for.
   if (printed(st, kTableRegressionSummary) ||

@@ -107,6 +107,8 @@ const isolationCase kIsolation[] = {
      "transform function=log; regression predefined=td; "
      "arima model=((0,1,1)(0,1,1)); estimate; x11;"},
     {"usaccdeaths.csv", "automdl; outlier; x11 mode=add;"},
+    // No X11: the zero reaches the log of the model, not the preparation.
+    {"usaccdeaths.csv", "transform function=log; automdl; outlier;"},
     {"ukgas.csv", "transform function=log; arima model=((0,1,1)(0,1,1)); x11;"},
     {"jj_earnings.csv", "transform function=auto; automdl; x11;"},
 };
