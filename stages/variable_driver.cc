@@ -325,6 +325,8 @@ void x12vdrv(x12MainStructure& s, seriesSetUp setUp) {
     // The model rows of the series before are not this series' rows: a
     // series refused before its model is fitted writes none.
     dropModelRecords(s);
+    // The OutlierDetection factoid is written once per series.
+    s.outlierInfoDone = 0;
 
     // 7-11. Defaults, set-up and checks; unusable settings end the group.
     seriesPlan plan;

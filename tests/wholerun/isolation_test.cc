@@ -166,6 +166,23 @@ TEST(WholeRunIsolation, EachSeriesAsItRunsAlone) {
   }
 }
 
+// The listing of each series holds what it would alone: the outlier
+// search's factoid (its span) for the second series as for the first.
+TEST(WholeRunIsolation, ListingOfEverySeriesHasItsOutlierSearch) {
+  scratchRun run("isolationlisting");
+  const datedSeries s = example("airline.csv");
+  std::string wide = "date,a,b\n";
+  for (std::size_t k = 0; k < s.dates.size(); ++k)
+    wide += s.dates[k] + "," + s.values[k] + "," + s.values[k] + "\n";
+  run.writeText("wide", wide);
+  std::string log;
+  run.run(
+      "proc x12 data=d.wide date=date; var a b; transform function=log;\n"
+      " arima model=((0,1,1)(0,1,1)); outlier; x11;\nrun;\n",
+      log);
+  EXPECT_EQ(occurrences(run.listing(), "Outlier detection from"), 2u) << log;
+}
+
 struct datingCase {
   const char* file;
   const char* interval;
