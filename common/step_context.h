@@ -116,6 +116,9 @@ struct statementOptions {
   std::int32_t easterMeansGiven = 0;  // REGRESSION EASTERMEANS=
   std::int32_t easterMeansValue = 0;
   adjustOptions adjust;
+  // The seasonal period PREDEFINED= and ADJUST were last read for when the
+  // step gives none and the groups' dates tell it (0: not read again).
+  std::int32_t statementPeriod = 0;
   userVariables userVars;  // INPUT, USERDEFINED, USERVAR= and events
   outputOptions output;
   std::int32_t outFlagCount = 0;     // set (variable, table) flags of outFlags

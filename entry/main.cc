@@ -213,6 +213,10 @@ bool byGroupLoop(x12MainStructure& s) {
       x12mdgrp(s, s);
     }
     if (s.accepted) x12rdby(s, s, s);
+    // A step dated by DATE= alone learns the period from the group's dates:
+    // the statements whose reading depends on it follow the series.
+    if (s.accepted && !s.byGroupFailed && currentInstance() != nullptr)
+      x12regrPeriod(s, currentInstance()->firstStatement, s.stepPeriod);
     if (!s.byGroupFailed) {
       s.candidateCount = 0;
       s.candidateList = nullptr;

@@ -43,6 +43,11 @@ void x12check(stepContext& state, statementNode& node);       // CHECK
 void x12outl(stepContext& state, statementNode& node);        // OUTLIER
 void x12regr(stepContext& state, statementNode& node);        // REGRESSION
 void x12adjst(stepContext& state, statementNode& node);       // ADJUST
+// A step whose series are dated by their DATE= values alone: the
+// PREDEFINED= lists and ADJUST read again for the seasonal period of the
+// group's series (12 or 4) when it is not the one they were read for.
+void x12regrPeriod(stepContext& state, const statementNode* first,
+                   int period);
 void x12event(stepContext& state, statementNode& node);       // EVENT
 void x12outpt(outputLabels& labels, stepContext& step,
               statementNode& node);  // OUTPUT

@@ -1,5 +1,7 @@
 // Readers of the REGRESSION, ADJUST and EVENT statements.
 #include <algorithm>
+#include <cstring>
+#include <iterator>
 
 #include "common/messages.h"
 #include "entry/reader.h"
@@ -94,15 +96,17 @@ void addWindow(windowedSetting& w, std::int32_t window, double value,
   w.fixed[i] = fixed;
 }
 
-bool monthlyStep(const statementOptions& state) {
+// The seasonal period the PREDEFINED= lists are read for: the one of the
+// group's series once it is known (a step dated by its DATE= values alone
+// learns it from the first group), else the PROC statement's, monthly when
+// that gives none; 0 for an interval that is neither monthly nor quarterly.
+int readPeriod(const statementOptions& state) {
+  if (state.statementPeriod == 12 || state.statementPeriod == 4)
+    return state.statementPeriod;
   const procOptions& p = state.proc;
-  if (p.interval.kind != 0) return p.interval.code == kIntMonth;
-  return p.period == 12 || p.period == 0;
-}
-bool quarterlyStep(const statementOptions& state) {
-  const procOptions& p = state.proc;
-  if (p.interval.kind != 0) return p.interval.code == kIntQtr;
-  return p.period == 4;
+  if (p.interval.kind != 0)
+    return p.interval.code == kIntMonth ? 12 : p.interval.code == kIntQtr ? 4 : 0;
+  return p.period == 12 || p.period == 0 ? 12 : p.period == 4 ? 4 : 0;
 }
 
 struct windowRule {
@@ -117,21 +121,26 @@ constexpr windowRule kWindowRules[] = {{kItemEaster, 1, 25, 63},
                                        {kItemThank, -8, 17, 66}};
 
 // SINCOS=: the values of one frequency (one for the top frequency, two
-// otherwise); a frequency given again counts once more.  False after a
+// otherwise); a frequency given again counts once more.  `again`: the lists
+// are read once more for the period of the group's series, and only what
+// the first reading (monthly) could not tell is said.  False after a
 // statement error.
-bool takeSinCos(stepContext& state, valueCursor& cursor, std::int32_t param) {
-  if (!monthlyStep(state) && !quarterlyStep(state)) {
+bool takeSinCos(stepContext& state, valueCursor& cursor, std::int32_t param,
+                bool again) {
+  const int period = readPeriod(state);
+  if (period == 0) {
     message637(104);
     statementError(state);
     return false;
   }
-  const int top = monthlyStep(state) ? 6 : 2;
+  const int top = period / 2;
   const int n = param == top ? 1 : 2;
   double values[2] = {kMissing, kMissing};
   std::int32_t flags[2] = {0, 0};
   for (int v = 0; v < n; ++v) cursor.take(values[v], flags[v]);
   if (param < 1 || param > top) {
-    message637(msgno::kSincosFrequency, {param});
+    if (!again || (param >= 1 && param <= 6))
+      message637(msgno::kSincosFrequency, {param});
     return true;
   }
   sincosSetting& sc = state.regression.sincos;
@@ -175,8 +184,10 @@ bool predefinedCombinations(stepControl& state, const regressionSpec& r) {
   return true;
 }
 
-// Reads the PREDEFINED= lists; false after a statement error.
-bool readPredefined(stepContext& state, const statementNode& node) {
+// Reads the PREDEFINED= lists; false after a statement error.  `again` as
+// for takeSinCos.
+bool readPredefined(stepContext& state, const statementNode& node,
+                    bool again) {
   regressionSpec& r = state.regression;
   const optionSlot& items = node.slot(opt::regression::itemsSlot);
   const optionSlot& params = node.slot(opt::regression::parametersSlot);
@@ -185,7 +196,7 @@ bool readPredefined(stepContext& state, const statementNode& node) {
   const int itemCount = slotListCount(items);
   const int listCount =
       slotListCount(itemEnds) > 0 ? slotListCount(itemEnds) : 1;
-  const int seasonalValues = quarterlyStep(state) ? 3 : 11;
+  const int seasonalValues = readPeriod(state) == 4 ? 3 : 11;
 
   int first = 0;
   for (int list = 0; list < listCount; ++list) {
@@ -256,7 +267,7 @@ bool readPredefined(stepContext& state, const statementNode& node) {
           cursor.take(value, fixed);
           const windowRule& rule = kWindowRules[code - kItemEaster];
           if (param < rule.low || param > rule.high) {
-            message637(rule.message, {param});
+            if (!again) message637(rule.message, {param});
             break;
           }
           windowedSetting& w = code == kItemEaster     ? r.easter
@@ -267,7 +278,7 @@ bool readPredefined(stepContext& state, const statementNode& node) {
           break;
         }
         case kItemSinCos:
-          if (!takeSinCos(state, cursor, param)) return false;
+          if (!takeSinCos(state, cursor, param, again)) return false;
           break;
         default:
           break;
@@ -327,8 +338,31 @@ void x12regr(stepContext& state, statementNode& node) {
   }
   if (node.bit(opt::regression::predefined)) {
     r.predefinedGiven = 1;
-    readPredefined(state, node);
+    readPredefined(state, node, false);
   }
+}
+
+void x12regrPeriod(stepContext& state, const statementNode* first,
+                   int period) {
+  if (state.proc.intervalGiven || (period != 12 && period != 4) ||
+      period == readPeriod(state))
+    return;
+  state.statementPeriod = period;
+  // PREDEFINED= is read anew; AICTEST= and NOAPPLY= stay as read.
+  regressionSpec& r = state.regression;
+  regressionSpec kept = r;
+  r = regressionSpec{};
+  r.aicTestGiven = kept.aicTestGiven;
+  std::copy(std::begin(kept.aicTest), std::end(kept.aicTest), r.aicTest);
+  r.noApplyGiven = kept.noApplyGiven;
+  std::copy(std::begin(kept.noApply), std::end(kept.noApply), r.noApply);
+  for (const statementNode* node = first; node != nullptr; node = node->next)
+    if (std::memcmp(node->name, "REGRESSION", 10) == 0 &&
+        node->bit(opt::regression::predefined)) {
+      r.predefinedGiven = 1;
+      readPredefined(state, *node, true);
+    }
+  if (state.adjust.lom) state.adjust.kind = period == 4 ? 3 : 2;
 }
 
 void x12adjst(stepContext& state, statementNode& node) {
@@ -341,7 +375,7 @@ void x12adjst(stepContext& state, statementNode& node) {
     const int code = truncInt(slotListValue(items, i));
     if (code == kItemLom) {
       a.lom = 1;
-      a.kind = state.proc.interval.code == kIntQtr ? 3 : 2;
+      a.kind = readPeriod(state) == 4 ? 3 : 2;
     } else if (code == kItemLpYear) {
       a.lpyear = 1;
       a.kind = 4;

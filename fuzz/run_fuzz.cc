@@ -11,6 +11,8 @@
 //   - the run ends with exit status 0 while the log holds an ERROR line,
 //   - the log holds an "Internal error" line or a step ended with return
 //     code 9999: no program should reach a fault of the system's own.
+//   - a series' results differ when it runs among other series or BY groups,
+//     or with the INTERVAL= its dates have (fuzz/oracles_isolation.h),
 //   - a series fails with only a generic line ("The series X is not
 //     adjusted." and the like) and no ERROR before it, in that series'
 //     messages, that gives the cause (tests/common/failure_causes.h).
@@ -38,6 +40,7 @@
 #include "entry/main.h"
 #include "entry/module.h"
 #include "entry/parse.h"
+#include "fuzz/oracles_isolation.h"
 #include "host/core/testing.h"
 #include "host/data/data_service.h"
 #include "host/install.h"
@@ -569,6 +572,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
            "a non-finite number in " + p.filename().string() + ": ..." + word,
            log);
   }
+  // A series' results do not depend on its neighbours, nor on whether its
+  // interval is given or read from its dates.
+  for (auto* oracle : {&zov::fuzzing::isolationOracle,
+                       &zov::fuzzing::datingOracle})
+    if (const std::string finding =
+            oracle(program, space->folder / "series", space->folder / "oracle");
+        !finding.empty())
+      fail(program, finding, log);
   if (print) std::fprintf(stderr, "---- exit status %d\n", status);
   return 0;
 }

@@ -34,7 +34,8 @@ bool noMemory() {
 }  // namespace
 
 int trnsfrm(outputLabels& labels, stepControl& control, const double* x, int n,
-            int code, double lambda, double* out, const seriesDate* start) {
+            int code, double lambda, double* out, const seriesDate* start,
+            int* domainErrors) {
   hostSession* session = currentSession();
   int errors = 0;
   // A power transformation whose result overflows (a tiny value under a
@@ -122,9 +123,11 @@ int trnsfrm(outputLabels& labels, stepControl& control, const double* x, int n,
               msgArg::chars(static_cast<int>(strnlen(labels.seriesName,
                                                      sizeof labels.seriesName)),
                             labels.seriesName)});
-    xrcset(kRcDataError, kRcKindInternal);
+    if (domainErrors == nullptr) xrcset(kRcDataError, kRcKindInternal);
+    else *domainErrors = errors;
     return -2;
   }
+  if (domainErrors != nullptr) *domainErrors = errors;
   return 0;
 }
 

@@ -20,12 +20,14 @@ namespace zov {
 // (637/690 logit, 691 log, 692 power, with the index and value; with `start`,
 // the date of x[0], 637/9263, 9260 and 9262 with the series name and the
 // date as well) leave out[j] alone; only the first is named, and at the end
-// 637/693 (one value) or 637/9465 (the count of them) follows, with return
-// code 1012.  Returns 0; -1 after a power that overflows (the series
-// fails); -2 after values outside the domain.
+// 637/693 (one value) or 637/9465 (the count of them) follows.  Without
+// `domainErrors` that sets return code 1012; with it the count goes there
+// and no return code is set: the caller fails the series instead of the
+// step.  Returns 0; -1 after a power that overflows (the series fails); -2
+// after values outside the domain.
 int trnsfrm(outputLabels& labels, stepControl& control, const double* x, int n,
             int code, double lambda, double* out,
-            const seriesDate* start = nullptr);
+            const seriesDate* start = nullptr, int* domainErrors = nullptr);
 
 // x[i] := the inverse transform of y[i], i = 0..n-1 (x may be y).  Returns
 // 0, or -1 when some element became the missing value (Box-Cox bases that

@@ -202,8 +202,6 @@ void residualChecks(x12MainStructure& st, const double* residBase, int m,
 
 }  // namespace
 
-// Drops the model-information records of an earlier series, so that a
-// series without a fitted model leaves none for MDLINFOOUT=.
 void dropModelRecords(x12MainStructure& st) {
   allocatorOps* pool = st.storedModelPool;
   if (pool == nullptr) return;
@@ -405,11 +403,15 @@ bool prepareModelSeries(stageRun& r) {
   if (r.regArimaOn) armalike(st, st);
 
   // 7. Transformation.
-  // Values outside the domain of the transformation refuse the series:
-  // nothing is modelled, decomposed or taken back from them.
-  if (trnsfrm(st, st, r.Y, r.msl, st.transformCode, st.transformPower, r.Y,
-              &st.seriesStart) == -2) {
-    st.seriesFailed = st.byGroupFailed = 1;
+  // Values outside the domain of the transformation fail the series and its
+  // group, not the step: nothing is modelled, decomposed or taken back from
+  // them, and the other series keep their results.
+  int domainErrors = 0;
+  trnsfrm(st, st, r.Y, r.msl, st.transformCode, st.transformPower, r.Y,
+          &st.seriesStart, &domainErrors);
+  if (domainErrors > 0) {
+    st.seriesFailed = 1;
+    st.byGroupFailed = 1;
     st.fatal = 1;
   }
   if (st.fatal) return false;

@@ -20,6 +20,11 @@ namespace zov {
 int arima(x12MainStructure& state, std::int32_t& modelAccepted,
           std::int32_t& extendOk, std::int32_t& x11Requested);
 
+// Drops the fitted model's records that MDLINFOOUT= writes: each series
+// starts without any, so that a series that gets no model of its own
+// writes no model rows.
+void dropModelRecords(x12MainStructure& state);
+
 // The kinds of regression effect that X-11 removes, as bits of a set, and
 // the sets by the component of a decomposition that each kind belongs to:
 // the calendar effects (trading day, holiday) and the seasonal user effects

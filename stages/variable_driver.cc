@@ -23,6 +23,7 @@
 #include "regarima/regression_list.h"
 #include "regarima/series_prep.h"
 #include "regarima/stored_models.h"
+#include "stages/regarima_stage.h"
 #include "stages/series_stages.h"
 #include "stages/x11_stage.h"
 #include "tsdata/model_info.h"
@@ -321,7 +322,10 @@ void x12vdrv(x12MainStructure& s, seriesSetUp setUp) {
     s.engineCounters[0] = s.engineCounters[1] = 0;
     s.seriesFailed = 0;
     s.seatsResult = 0;
-    // Each series shows the set-up of its own outlier search.
+    // The model rows of the series before are not this series' rows: a
+    // series refused before its model is fitted writes none.
+    dropModelRecords(s);
+    // The OutlierDetection factoid is written once per series.
     s.outlierInfoDone = 0;
 
     // 7-11. Defaults, set-up and checks; unusable settings end the group.

@@ -128,11 +128,12 @@ TEST_F(FirstWeek, ValuesTheDecompositionCannotTake) {
         "WARNING: The step adjusted no series, so the data set EX.O holds no "
         "result"},
        {"multiplicative decomposition needs", "BY group"}},
-      {"log without X-11: the same words",
+      {"log without X-11: the same words, and the series (not the step)"
+       " fails",
        series(",", 100, "-12.5"),
        "proc x12 data=ex.d date=date; var x; transform function=log;"
        " arima model=((0,1,1)(0,1,1)); estimate; run;",
-       kExitData,
+       kExitByGroup,
        {"ERROR: Value 101 of the series x (-12.5, at MAY1998) is zero or "
         "negative and has no logarithm, which TRANSFORM FUNCTION=LOG takes"}},
       {"a zero under a power transformation",
