@@ -38,6 +38,7 @@
 #include "entry/main.h"
 #include "entry/module.h"
 #include "entry/parse.h"
+#include "fuzz/oracles_scale.h"
 #include "host/core/testing.h"
 #include "host/data/data_service.h"
 #include "host/install.h"
@@ -570,5 +571,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
            log);
   }
   if (print) std::fprintf(stderr, "---- exit status %d\n", status);
+  // The oracles that run a series twice and compare, drawn from what is
+  // left of the input.
+  if (in.remaining_bytes() > 0) {
+    const int oracle = in.ConsumeIntegralInRange(0, 2);
+    if (oracle == 1) zov::fuzz::unitOracle(in, space->folder / "unit");
+    if (oracle == 2) zov::fuzz::roundTripOracle(in, space->folder / "trip");
+  }
   return 0;
 }
