@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "entry/main.h"
+#include "entry/module.h"
 #include "host/core/testing.h"
 #include "host/data/data_service.h"
 #include "host/install.h"

@@ -14,6 +14,9 @@
 //   - a series fails with only a generic line ("The series X is not
 //     adjusted." and the like) and no ERROR before it, in that series'
 //     messages, that gives the cause (tests/common/failure_causes.h).
+// What is left of the input may then draw an oracle that runs one series
+// twice and compares (fuzz/oracles_scale.cc: the series in another unit, a
+// stored model read back).
 // Set ZOV_FUZZ_RUN_PRINT=1 to have each program written to standard error
 // (to read a saved input as the program it stands for).
 #include <fuzzer/FuzzedDataProvider.h>
