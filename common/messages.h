@@ -79,6 +79,8 @@ inline constexpr int kLagRootsFailed = 100;
 inline constexpr int kAutomdlWithPickmdl = 117;
 // An event's regressor cannot be computed
 inline constexpr int kEventRegressorMissing = 118;
+// A stored temporary change comes back without the rate it was estimated with
+inline constexpr int kStoredTcRateNotKept = 9420;
 // The series is constant
 inline constexpr int kConstantSeries = 140;
 // "Trading Day"

@@ -24,6 +24,10 @@ struct seriesSelections {
   std::int32_t transformCode = kUnset;  // 0 AUTO, 1 LOG, 3 LOGISTIC, 4 NONE,
                                         // 5 power, 6 SQRT or INVERSE
   double transformPower = 1.0;          // Box-Cox power (boxCoxLambda)
+  // 1 when no statement and no stored model chose a transformation (the
+  // series is taken as it is and its X-11 mode defaults to multiplicative);
+  // a stored model keeps such a series apart from one given as NONE.
+  std::int32_t transformLeftUnset = 0;
   std::int32_t priorAdjKind = 0;        // 0/1 none, 2 LOM, 3 LOQ, 4 LPYEAR
                                         // (priorAdjustKind)
   // The leap-year prior adjustment was made of the trading-day regressors'

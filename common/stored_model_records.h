@@ -82,6 +82,10 @@ struct modelFactorEntry {
 struct modelArimaPart {
   std::int32_t kind = kStoredNone;
   double lambda = 0;  // Box-Cox parameter
+  // A fitted model whose transformation was chosen as none (by TRANSFORM
+  // or the automatic test) writes a NONE row, so that it reads back as
+  // chosen; a series left untransformed writes none.
+  std::uint8_t noneChosen = 0;
   modelDiffVector* differencing = nullptr;
   std::uint8_t constantFixed = 0;
   std::uint8_t constantZero = 0;  // fixed and 0

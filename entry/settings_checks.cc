@@ -95,6 +95,7 @@ int x12chk(outputLabels& labels, seriesContext& seriesRec,
   seriesRec.specChecked = 1;
 
   // 2. X-11 mode from the transformation.
+  seriesRec.transformLeftUnset = seriesRec.transformCode == kUnset ? 1 : 0;
   if (seriesRec.decompositionMode == kUnset) {
     const std::int32_t code = seriesRec.transformCode;
     if (code == 0 || code == 4) {

@@ -16,6 +16,9 @@
 //   - a series fails with only a generic line ("The series X is not
 //     adjusted." and the like) and no ERROR before it, in that series'
 //     messages, that gives the cause (tests/common/failure_causes.h).
+// What is left of the input may then draw an oracle that runs one series
+// twice and compares (fuzz/oracles_scale.cc: the series in another unit, a
+// stored model read back).
 // Set ZOV_FUZZ_RUN_PRINT=1 to have each program written to standard error
 // (to read a saved input as the program it stands for).
 #include <fuzzer/FuzzedDataProvider.h>
@@ -41,6 +44,7 @@
 #include "entry/module.h"
 #include "entry/parse.h"
 #include "fuzz/oracles_isolation.h"
+#include "fuzz/oracles_scale.h"
 #include "host/core/testing.h"
 #include "host/data/data_service.h"
 #include "host/install.h"
@@ -581,5 +585,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
         !finding.empty())
       fail(program, finding, log);
   if (print) std::fprintf(stderr, "---- exit status %d\n", status);
+  // The oracles that run a series twice and compare, drawn from what is
+  // left of the input.
+  if (in.remaining_bytes() > 0) {
+    const int oracle = in.ConsumeIntegralInRange(0, 2);
+    if (oracle == 1) zov::fuzz::unitOracle(in, space->folder / "unit");
+    if (oracle == 2) zov::fuzz::roundTripOracle(in, space->folder / "trip");
+  }
   return 0;
 }

@@ -17,9 +17,23 @@ double modelUnit(const seriesContext& state) {
   const bool none =
       state.transformCode == 4 ||
       (state.transformCode != 3 && !isMissing(power) && dbleq(power, 1.0));
-  if (!none) return 1.0;
   const double hi = state.seriesMax, lo = state.seriesMin;
   if (isMissing(hi) || isMissing(lo)) return 1.0;
+  if (!none) {
+    // A power transformation (not the log, not the logistic) carries the
+    // unit into the series as the unit to that power: a series whose
+    // transformed values spread over less than 1 takes that spread as its
+    // unit.  A wider spread keeps the unit 1: such a variance is far above
+    // the floor, and the square of a spread near the largest double would
+    // overflow.
+    const bool boxCox = state.transformCode != 3 &&
+                        state.transformCode != 1 && !isMissing(power) &&
+                        !dbleq(power, 0.0);
+    if (!boxCox || !(lo > 0)) return 1.0;
+    const double spread =
+        std::fabs(std::pow(hi, power) - std::pow(lo, power)) / std::fabs(power);
+    return spread > 0 && spread < 1 ? spread : 1.0;
+  }
   const double unit = std::max(std::fabs(hi), std::fabs(lo));
   return std::isfinite(unit) && unit > 0 ? unit : 1.0;
 }

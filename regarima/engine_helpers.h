@@ -48,8 +48,10 @@ int dminabs(const double* x, int n, double& value);
 // squares against zero judge it relative to the series and not in absolute
 // terms: the largest absolute value of the series (seriesMax, seriesMin)
 // when the model takes the series untransformed, whose variance scales with
-// the square of its unit; 1 under a transformation (the log takes the unit
-// away into a constant) and when the series has no valid extremes.
+// the square of its unit; under a power transformation the spread of the
+// transformed values (the unit to that power) when it is below 1; 1 under
+// the log and the logistic (the log takes the unit away into a constant),
+// under a wider spread and when the series has no valid extremes.
 double modelUnit(const seriesContext& state);
 
 // The innovation variance below which a fit counts as exact: twice the

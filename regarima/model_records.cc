@@ -9,6 +9,7 @@
 #include "numeric/missing.h"
 #include "numeric/packed.h"
 #include "numeric/power.h"
+#include "regarima/engine_helpers.h"
 #include "regarima/labels.h"
 #include "regarima/regressor_codes.h"
 #include "tsdata/stored_model.h"
@@ -218,6 +219,10 @@ int mdoarma(const groupLayout& groupLayout, const outputLabels& labels,
     a.kind = 4;
     a.lambda = lambda;
   }
+  a.noneChosen = a.kind == kStoredNone && series.transformCode != 0 &&
+                         series.transformLeftUnset == 0
+                     ? 1
+                     : 0;
   return 0;
 }
 
@@ -233,7 +238,7 @@ int mdoreg(groupLayout& groupLayout, outputLabels& labels,
   const double v = variance(regarima);
   std::vector<double> inverse;
   double s = 0;
-  if (e > 0 && v > 2 * machcon(1)) {
+  if (e > 0 && v > varianceFloor(series)) {
     inverse.assign(regarima.crossProductFactor,
                    regarima.crossProductFactor + (e + 1) * (e + 2) / 2);
     double det[2] = {};

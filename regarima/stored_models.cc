@@ -25,6 +25,7 @@ namespace zov {
 namespace {
 
 constexpr double kStartFixed = 0.1;  // a fixed coefficient without a value
+constexpr int kStoredTypeTC = 18;    // the type name TC (userTypeCode)
 
 void msg(int number, msgArgs args = {}) {
   xmsput(currentSession(), kCatX12, number, args);
@@ -597,6 +598,10 @@ void eventEntry(groupContext& group, outputLabels& labels,
       msg(msgno::kEventIsUserVariable, {msgArg::chars(e->nameLength, e->name)});
       return;
     }
+  // A temporary change is stored without its rate of decay: it comes back
+  // as the event of its name, with that event's rate.
+  if (userTypeCode(e->typeName, e->typeLength) == kStoredTypeTC)
+    msg(msgno::kStoredTcRateNotKept, {msgArg::chars(e->nameLength, e->name)});
   for (int i = g.userEntries; i < g.inUse; ++i)
     if (sameName(g.table[i], *e)) {
       if (g.status[i] != -1) g.status[i] = 1;

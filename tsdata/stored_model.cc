@@ -1149,7 +1149,8 @@ int ZTSMdlWriteArima(dataSetNode* output, modelInfoRow* row,
     setValue(row, kColNoEst, part->constantFixed != 0 ? 1 : 0);
     writeRow(output, row);
   }
-  if (part->kind != kStoredNone && present(row, kColParmType)) {
+  if ((part->kind != kStoredNone || part->noneChosen != 0) &&
+      present(row, kColParmType)) {
     static constexpr const char* kKinds[] = {"NONE", "LOG", "SQRT", "LOGIT",
                                              "BOXCOX"};
     clearValues(row);

@@ -1,0 +1,125 @@
+// A model stored with MDLINFOOUT= and read back with MDLINFOIN= and
+// ESTIMATE on the same data is the model that was stored: the same rows
+// (kinds, names, lags), estimates within the estimation's tolerance and
+// the same D10 and D11, for each transformation, mode and regressor kind.
+// A temporary change, whose rate of decay the rows cannot hold, comes back
+// with a warning that names it.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "tests/regarima/series_data.h"
+#include "tests/wholerun/whole_run.h"
+
+namespace {
+
+using zov::testing::agree;
+using zov::testing::columnOf;
+using zov::testing::csvTable;
+using zov::testing::numberAt;
+using zov::testing::scratchRun;
+
+std::string text(const csvTable& t, std::size_t row, const char* name) {
+  const int c = columnOf(t, name);
+  return c < 0 ? std::string() : t[row][static_cast<std::size_t>(c)];
+}
+
+// The identity of each row of a stored model.
+std::vector<std::string> rowKeys(const csvTable& t) {
+  std::vector<std::string> keys;
+  for (std::size_t i = 1; i < t.size(); ++i) {
+    std::string k;
+    for (const char* c : {"_MODELTYPE_", "_MODELPART_", "_COMPONENT_",
+                          "_PARMTYPE_", "_DSVAR_", "_VALUE_", "_FACTOR_",
+                          "_LAG_", "_NOEST_"})
+      k += text(t, i, c) + "|";
+    keys.push_back(k);
+  }
+  return keys;
+}
+
+TEST(RoundTrip, StoredModelReadBackGivesTheSameResults) {
+  struct Case {
+    const char* file;
+    int period, firstYear;
+    const char* fit;      // statements of the run that stores the model
+    const char* reuse;    // statements of the run that reads it back
+    bool tcWarning;       // the model holds a temporary change
+  } const cases[] = {
+      // A transformation chosen as none reads back as none: additive.
+      {"airline.csv", 12, 1949,
+       "transform function=none; arima model=((0,1,1)(1,1,0)); x11;",
+       "estimate; x11;", false},
+      {"airline.csv", 12, 1949,
+       "transform function=none; regression predefined=(td);"
+       " arima model=((2,1,1)(0,1,1)); x11;",
+       "estimate; x11;", false},
+      // The automatic test's choice, with outliers.
+      {"usaccdeaths.csv", 12, 1973,
+       "transform function=auto; arima model=((0,1,1)(0,1,1));"
+       " outlier type=(ao ls); x11;",
+       "estimate; x11;", false},
+      {"airline.csv", 12, 1949,
+       "transform function=log; regression predefined=(td easter(8));"
+       " arima model=((0,1,1)(0,1,1)); outlier; x11;",
+       "estimate; x11;", false},
+      // Powers, a tiny innovation variance among them.
+      {"airline.csv", 12, 1949,
+       "transform power=-3; arima model=((0,1,1)(0,1,1)); x11;",
+       "estimate; x11;", false},
+      {"jj_earnings.csv", 4, 1960,
+       "transform power=0.25; arima model=((0,1,1)(0,1,1)); x11;",
+       "estimate; x11;", false},
+      // A series with no transformation given stays multiplicative.
+      {"ukgas.csv", 4, 1960, "arima model=((0,1,1)(0,1,1)); x11;",
+       "estimate; x11;", false},
+      {"ukgas.csv", 4, 1960,
+       "transform function=log; arima model=((0,1,1)(0,1,1));"
+       " outlier type=(tc) cv=3; x11;",
+       "estimate; x11;", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.file << ": " << c.fit);
+    scratchRun run("roundtrip");
+    run.writeSeries("s", c.period, zov::testing::sampleSeries(c.file),
+                    c.firstYear);
+    std::string log;
+    const int exit = run.run(
+        std::string("proc x13 data=d.s date=date mdlinfoout=d.m1; var y; ") +
+            c.fit + " output out=d.o1 d10 d11; run;\n" +
+            "proc x13 data=d.s date=date mdlinfoin=d.m1 mdlinfoout=d.m2;"
+            " var y; " + c.reuse + " output out=d.o2 d10 d11; run;\n",
+        log);
+    ASSERT_EQ(exit, 0) << log;
+    EXPECT_EQ(log.find("temporary change") != std::string::npos, c.tcWarning)
+        << log;
+    const csvTable m1 = run.read("m1"), m2 = run.read("m2");
+    EXPECT_EQ(rowKeys(m1), rowKeys(m2));
+    for (std::size_t i = 1; i < m1.size() && i < m2.size(); ++i) {
+      const double e1 = numberAt(m1, i, "_EST_"), e2 = numberAt(m2, i, "_EST_");
+      if (!std::isnan(e1) && !c.tcWarning) {
+        EXPECT_TRUE(agree(e1, e2, 1e-3)) << "row " << i << ": " << e1 << " "
+                                         << e2;
+      }
+      // A variance however small is a variance: its estimates have
+      // standard errors.
+      const double se = numberAt(m1, i, "_STDERR_");
+      if (!std::isnan(e1)) {
+        EXPECT_TRUE(se > 0) << "row " << i;
+      }
+    }
+    if (c.tcWarning) continue;
+    const csvTable o1 = run.read("o1"), o2 = run.read("o2");
+    ASSERT_EQ(o1.size(), o2.size());
+    // B1 is the same, so D11 the same says D10 is the same too.
+    for (std::size_t i = 1; i < o1.size(); ++i) {
+      const double a = numberAt(o1, i, "y_D11"), b = numberAt(o2, i, "y_D11");
+      EXPECT_TRUE(agree(a, b, 1e-4)) << "D11 row " << i << ": " << a << " "
+                                     << b;
+    }
+  }
+}
+
+}  // namespace
