@@ -321,6 +321,7 @@ void x12vdrv(x12MainStructure& s, seriesSetUp setUp) {
     s.engineCounters[0] = s.engineCounters[1] = 0;
     s.seriesFailed = 0;
     s.seatsResult = 0;
+    s.outlierInfoDone = 0;  // each series shows how its search is set up
 
     // 7-11. Defaults, set-up and checks; unusable settings end the group.
     seriesPlan plan;
