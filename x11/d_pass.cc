@@ -45,10 +45,49 @@ double removeBy(int mode, double a, double b) {
   return mode == 0 ? a / b : a - b;
 }
 
+// The row (1-based) of a user variable's column where an outlier effect
+// begins: the one nonzero value of a pulse (AO), the first value after the
+// one change of a step (LS), the first nonzero value of a change that then
+// only decays (TC). An event named by its kind and date is such a column.
+// 0 when the column has no such shape: a series given that user type has
+// no single date to mark.
+int userOutlierRow(const double* values, int rows, int stride, int column,
+                   int type) {
+  auto x = [&](int r) {
+    return values[static_cast<std::ptrdiff_t>(r - 1) * stride + column];
+  };
+  int first = 0, changes = 0, at = 0, nonzero = 0;
+  double previous = 0;
+  bool decays = true;
+  for (int r = 1; r <= rows; ++r) {
+    const double v = x(r);
+    if (isMissing(v)) continue;
+    if (v != 0 && ++nonzero == 1) at = r;
+    if (first != 0 && v != previous) {
+      if (++changes == 1 && type == kTypeLS) at = r;
+      if (nonzero > 1 && std::fabs(v) > std::fabs(previous)) decays = false;
+    }
+    if (first == 0) first = r;
+    previous = v;
+  }
+  switch (type) {
+    case kTypeAO:
+      return nonzero == 1 ? at : 0;
+    case kTypeLS:
+      return changes == 1 ? at : 0;
+    case kTypeTC:
+      return nonzero > 0 && decays && at > first ? at : 0;
+    default:
+      return 0;
+  }
+}
+
 // The outlier regressors of the model whose effects the passes remove, at
 // their positions of the layout (observation 1 of the series at
 // posFirstObs), with the coefficients that size a level shift's
-// neighbourhood.
+// neighbourhood. A user variable of an outlier user type (an event named
+// by its kind and date among them) carries no date of its own: its date is
+// read from its values.
 std::vector<outlierAt> modelOutliers(const regressionLists& regression,
                                      const seriesContext& series) {
   std::vector<outlierAt> found;
@@ -59,6 +98,13 @@ std::vector<outlierAt> modelOutliers(const regressionLists& regression,
         (ao && series.regCounts[regCountAO] > 0) ||
         (tc && series.regCounts[regCountTC] > 0)))
     return found;
+  int userFirst = 0, userCount = 0;
+  for (int g = 1; g <= regression.groupCount; ++g)
+    if (regression.groupCodes[regression.groupCodePointers[g - 1]] ==
+        kGroupUserDefined) {
+      userFirst = regression.groupPointers[g - 1];
+      userCount = regression.groupPointers[g] - userFirst;
+    }
   for (int j = 1; j <= regression.regressorCount; ++j) {
     const int type = regression.regressorTypes[j];
     const bool qualifies =
@@ -70,9 +116,23 @@ std::vector<outlierAt> modelOutliers(const regressionLists& regression,
     if (!qualifies) continue;
     const int slot = regression.regressorPointers[j - 1];
     outlierAt o;
-    o.position = series.posFirstObs + regression.regressorParameters[slot] - 1;
-    o.levelShift = regression.regressorLabelCodes[slot] == 343;
     o.coefficient = regression.regressorCoefficients[j];
+    if (userCount > 0 && j >= userFirst && j < userFirst + userCount) {
+      const int row =
+          series.userData == nullptr
+              ? 0
+              : userOutlierRow(series.userData, series.userDataRows, userCount,
+                               j - userFirst, type);
+      if (row == 0) continue;
+      o.position = series.posFirstObs + row - 1 +
+                   dtdiff(series.userDataStart, series.seriesStart,
+                          series.x11Period);
+      o.levelShift = type == kTypeLS;
+    } else {
+      o.position =
+          series.posFirstObs + regression.regressorParameters[slot] - 1;
+      o.levelShift = regression.regressorLabelCodes[slot] == 343;
+    }
     found.push_back(o);
   }
   return found;

@@ -907,7 +907,9 @@ TEST_F(Examples, ChosenTransformationReachesTheCalendarFactors) {
 // outliers' factors are A8, no user factors are left (A9), and the final
 // adjusted series is trend times irregular (trend plus irregular
 // additive), D11 = D12 x D13.  No forecasts: the user variables end with
-// the series.
+// the series.  D8B marks the three outliers at their dates (the level
+// shift's neighbours in D8BL) whichever way they entered: the marks at the
+// three dates agree with those of the outliers the search finds.
 TEST_F(Examples, OutlierEffectsKeepTheFinalIdentity) {
   const table airline = readData("airline");
   {
@@ -932,7 +934,9 @@ TEST_F(Examples, OutlierEffectsKeepTheFinalIdentity) {
   const char* const entries[] = {
       "event ao01jun1953d ls01jan1955d tc01mar1957d;",
       "input ao ls tc / usertype=(ao ls tc);", "outlier type=(ao ls tc);"};
-  for (const Mode& md : modes)
+  const std::size_t dates[] = {4 * 12 + 5, 6 * 12 - 1, 6 * 12, 8 * 12 + 2};
+  for (const Mode& md : modes) {
+    std::vector<std::vector<double>> marks;  // by entry: D8BO, D8BL by date
     for (const char* entry : entries) {
       SCOPED_TRACE(std::string(md.mode) + " " + entry);
       std::ofstream(folder_ / "outliers.zov")
@@ -943,7 +947,8 @@ TEST_F(Examples, OutlierEffectsKeepTheFinalIdentity) {
           << "\n  arima model=((0,1,1)(0,1,1)); estimate; forecast lead=0;\n"
              "  x11 mode="
           << md.mode
-          << ";\n  output out=res.outliers a1 a8 a9 d11 d12 d13;\nrun;\n";
+          << ";\n  output out=res.outliers a1 a8 a9 d11 d12 d13 d8bo d8bl;"
+             "\nrun;\n";
       ASSERT_EQ(run("outliers.zov"), 0) << log_;
       const table out = read("outliers");
       ASSERT_EQ(out.size(), 145u);
@@ -963,7 +968,19 @@ TEST_F(Examples, OutlierEffectsKeepTheFinalIdentity) {
         EXPECT_NEAR(sums ? d12 + d13 : d12 * d13, d11, 1e-10 * std::fabs(d11));
       }
       EXPECT_GT(shift, sums ? 50.0 : 0.15);
+      ASSERT_EQ(m.count("D8BO") + m.count("D8BL"), 2u);
+      std::vector<double> at;
+      for (std::size_t d : dates)
+        for (const char* name : {"D8BO", "D8BL"}) at.push_back(m.at(name)[d]);
+      EXPECT_GT(at[0], 0.0);  // the additive outlier
+      EXPECT_GT(at[3], 0.0);  // the month before the level shift
+      EXPECT_GT(at[4], 0.0);  // the level shift
+      EXPECT_GT(at[6], 0.0);  // the temporary change
+      marks.push_back(at);
     }
+    EXPECT_EQ(marks[0], marks[2]) << md.mode;
+    EXPECT_EQ(marks[1], marks[2]) << md.mode;
+  }
 }
 
 // User-defined seasonal factors whose yearly mean is not neutral (a January

@@ -82,6 +82,40 @@ TEST(OutlierSearchRun, LevelsAndRegressorLimit) {
   }
 }
 
+// Each series shows how its search is set up: the OutlierDetection factoid
+// is written once per series, for the second BY group and the second
+// variable of a step as for the first (it was written for the first only).
+TEST(OutlierSearchRun, EverySeriesShowsItsSearch) {
+  const std::vector<double> air = zov::testing::sampleSeries("airline.csv");
+  std::vector<double> doubled;
+  for (double v : air) doubled.push_back(2 * v);
+  scratchRun run("outlier-info");
+  run.writeText("g", "series,date,value\n" +
+                         zov::testing::groupRows("a", 12, air) +
+                         zov::testing::groupRows("b", 12, doubled));
+  std::string pair = "date,y,z\n";
+  for (std::size_t k = 0; k < air.size(); ++k)
+    pair += zov::testing::observationDate(12, static_cast<int>(k), 1990) +
+            "," + zov::testing::cell(air[k]) + "," +
+            zov::testing::cell(doubled[k]) +
+            "\n";
+  run.writeText("p", pair);
+  const char* const steps[] = {"data=d.g date=date; by series; var value;",
+                               "data=d.p date=date; var y z;"};
+  for (const char* step : steps) {
+    SCOPED_TRACE(step);
+    std::string log;
+    EXPECT_EQ(run.run(std::string("proc x13 ") + step +
+                          "\n transform function=log;"
+                          " arima model=((0,1,1)(0,1,1)); outlier;\nrun;\n",
+                      log),
+              0)
+        << log;
+    EXPECT_EQ(zov::testing::occurrences(run.listing(), "Outlier detection from"),
+              2u);
+  }
+}
+
 // A block of missing values: each value's regressor fits its date exactly,
 // so its residual is about 0.  Counted in the robust deviation of the
 // residuals, the block lowered it, additive outliers (their residuals about
