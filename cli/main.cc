@@ -10,7 +10,9 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -59,7 +61,8 @@ constexpr char kHelp[] =
     "  6  internal error (9999, a negative host status)\n"
     "  7  interrupted by the user (the series being adjusted fails its BY "
     "group)\n"
-    " 64  bad command line (an output file that is the program, too)\n"
+    " 64  bad command line (an output file that is the program or one of its\n"
+    "     data sets, too)\n"
     " 66  program cannot be read   69  module cannot be loaded\n"
     " 73  log, listing, report or a data set cannot be written (also a full "
     "disk\n"
@@ -127,14 +130,31 @@ bool parse(int argc, char** argv, arguments* a, std::string* error) {
   return true;
 }
 
-// Whether `output` is the program file itself (the same file under any
-// name, or the same path when it does not exist yet).
-bool isProgram(const std::string& output, const std::string& program) {
+// Whether `output` is the file `other` (the same file under any name, or
+// the same path when either does not exist yet).
+bool sameFile(const std::filesystem::path& output,
+              const std::filesystem::path& other) {
   namespace fs = std::filesystem;
   std::error_code ec;
-  if (fs::exists(output, ec) && fs::exists(program, ec))
-    return fs::equivalent(output, program, ec);
-  return fs::weakly_canonical(output, ec) == fs::weakly_canonical(program, ec);
+  if (fs::exists(output, ec) && fs::exists(other, ec))
+    return fs::equivalent(output, other, ec);
+  return fs::weakly_canonical(output, ec) == fs::weakly_canonical(other, ec);
+}
+
+// The data set of the program (read or written by it) that `output` would
+// be written over, or "".  The -o options can name data sets too.
+std::string dataSetAt(const std::string& output, const arguments& a) {
+  std::ifstream in(a.program, std::ios::binary);
+  if (!in) return "";
+  std::stringstream text;
+  for (const auto& [name, value] : a.options)
+    text << "options " << name << "=" << value << ";\n";
+  text << in.rdbuf();
+  const std::string base =
+      std::filesystem::path(a.program).parent_path().string();
+  for (const auto& ds : zov::host::programDataSets(text.str(), base))
+    if (sameFile(output, ds.file)) return ds.name;
+  return "";
 }
 
 // Why an output file cannot be written, or "" when it can: a folder in its
@@ -173,12 +193,26 @@ int main(int argc, char** argv) {
          {std::pair<const char*, const std::string&>{"--log", args.log},
           {"--listing", args.listing},
           {"--html", args.html}})
-      if (!path.empty() && isProgram(path, args.program)) {
+      if (!path.empty() && sameFile(path, args.program)) {
         std::fprintf(stderr,
                      "zov: %s %s is the program itself; name another file\n%s",
                      option, path.c_str(), kUsage);
         return kExitUsage;
       }
+    // Nor may it replace a data set that the program reads or writes.
+    for (const auto& [option, path] :
+         {std::pair<const char*, const std::string&>{"--log", args.log},
+          {"--listing", args.listing},
+          {"--html", args.html}}) {
+      if (path.empty()) continue;
+      const std::string ds = dataSetAt(path, args);
+      if (ds.empty()) continue;
+      std::fprintf(stderr,
+                   "zov: %s %s is the data set %s of the program; name "
+                   "another file\n%s",
+                   option, path.c_str(), ds.c_str(), kUsage);
+      return kExitUsage;
+    }
   }
 
   std::FILE* logFile = nullptr;

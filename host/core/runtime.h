@@ -134,6 +134,14 @@ class runtime {
   int logWriteError() const { return logError_; }
   // A numbered message with its severity prefix, to the log.
   void message(int catalogue, int number, std::initializer_list<msgArg> args);
+  // The same for a fault of the run's own files (the listing, the report):
+  // its ERROR is not one of the running step, whose results stand.
+  void runMessage(int catalogue, int number,
+                  std::initializer_list<msgArg> args) {
+    const int before = stepErrors_;
+    message(catalogue, number, args);
+    stepErrors_ = before;
+  }
   std::string messageText(int catalogue, int number,
                           std::initializer_list<msgArg> args) const;
 

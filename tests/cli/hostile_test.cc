@@ -305,6 +305,21 @@ class Hostile : public ::testing::Test {
     return output;
   }
 
+  // Whether the user nobody can enter the case's folder (the folder made
+  // open to all, as the case makes it); `why` says why not.
+  bool nobodyReachesCaseFolder(std::string* why) const {
+    std::error_code ec;
+    fs::permissions(dir_, fs::perms::all, ec);
+    std::string output;
+    const int status = zov::testing::runCommand(
+        "runuser -u nobody -- test -x " + dir_.string() + " 2>&1", output);
+    if (status == 0) return true;
+    *why = "the user nobody cannot enter " + dir_.string() +
+           " (a temporary folder inside a folder only root can enter?): " +
+           output;
+    return false;
+  }
+
   fs::path dir_;
 };
 
@@ -612,6 +627,20 @@ TEST_F(Hostile, WritesThatFail) {
       p += "proc x12 data=ex.air date=date; var x; x11; run;\n";
     return p;
   }();
+  // As root, the case of a folder that cannot be written runs as the user
+  // nobody, from a copy of zov and its module in the case's folder: the
+  // build tree may be inside a folder that nobody cannot enter (a home
+  // folder of mode 700).  When nobody cannot reach the case's folder either
+  // (a temporary folder of root's own), the case is skipped and says why.
+  constexpr const char* kReadOnlyFolder = "a folder that cannot be written";
+  const std::string asNobody =
+      std::string("chmod -R a+rwX . && chmod 555 out && asNobody() { if [ "
+                  "\"$(id -u)\" = 0 ]; then mkdir bin && cp \"$1\" \"") +
+      ZOV_MODULE +
+      "\" bin/ && chmod -R a+rX bin && shift && runuser -u nobody -- "
+      "bin/zov \"$@\"; else \"$@\"; fi; } && asNobody";
+  std::string why;
+  const bool skipReadOnly = ::geteuid() == 0 && !nobodyReachesCaseFolder(&why);
   const Case cases[] = {
       {"a data set over the size limit",
        "proc x12 data=ex.wide date=date outstat=res.old; var x; id note;"
@@ -660,13 +689,12 @@ TEST_F(Hostile, WritesThatFail) {
        "The host reported status"},
       // Each data set fails on its own: the first is the ERROR, the other
       // a WARNING that names it.  (As root, the run is the user nobody's,
-      // for whom the permissions hold.)
-      {"a folder that cannot be written",
+      // for whom the permissions hold; see asNobody.)
+      {kReadOnlyFolder,
        "proc x12 data=ex.air date=date outstat=res.st; var x;"
        " output out=res.o a1; run;",
        "",
-       "chmod -R a+rwX . && chmod 555 out &&"
-       " $([ \"$(id -u)\" = 0 ] && echo runuser -u nobody --)",
+       asNobody.c_str(),
        kExitCannotWrite,
        "The data set RES.ST was not written, because the data set RES.O of "
        "the same step could not be written",
@@ -698,7 +726,13 @@ TEST_F(Hostile, WritesThatFail) {
        nullptr,
        "Input/output error"},
   };
-  for (const Case& c : cases) runCase(c);
+  for (const Case& c : cases) {
+    if (skipReadOnly && std::string(c.name) == kReadOnlyFolder) {
+      std::printf("[  SKIPPED ] %s: %s\n", c.name, why.c_str());
+      continue;
+    }
+    runCase(c);
+  }
 }
 
 TEST_F(Hostile, ValuesTheEngineWouldTrust) {
