@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <new>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -173,7 +174,7 @@ std::string unwritable(const std::string& path) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+static int run(int argc, char** argv) {
   arguments args;
   std::string error;
   if (!parse(argc, argv, &args, &error)) {
@@ -305,7 +306,17 @@ int main(int argc, char** argv) {
   zov::host::runtime::installInterruptHandler(kExitInterrupted);
   zov::host::programOutcome outcome =
       zov::host::runProgram(rt, args.program, module->mainRoutine());
-  bool written = zov::host::report::finish();
+  // The listing and the report of the last step are drawn now: memory that
+  // runs out there leaves them incomplete, and the run says so.
+  bool written = true;
+  bool memoryShort = false;
+  try {
+    written = zov::host::report::finish();
+  } catch (const std::bad_alloc&) {
+    rt.message(zov::host::kCatHost, 22,
+               {args.html.empty() ? "listing" : "listing or the report"});
+    memoryShort = true;
+  }
   zov::host::data::finish();
   // Everything written to standard output must have reached it.
   if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
@@ -330,10 +341,25 @@ int main(int argc, char** argv) {
   if (outcome.readFailed) return kExitNoInput;
   if (rt.interrupted()) return kExitInterrupted;
   int status = exitStatusOf(outcome.worstReturnCode);
+  if (memoryShort && status < kExitNoMemory) status = kExitNoMemory;
   // Faults of the program text outside the steps count as statement errors.
   if (outcome.textFaults && status < kExitStatements) status = kExitStatements;
   // A lost output outweighs every step status: the user must not take the
   // files for the run's results.
   if (!written || outcome.writeFailed) status = kExitCannotWrite;
   return status;
+}
+
+// Memory that runs out where no step or writer can say so (while the
+// module is loaded, the program read, the log set up) ends the run with
+// the status of memory that ran out, not an abort.
+int main(int argc, char** argv) {
+  try {
+    return run(argc, argv);
+  } catch (const std::bad_alloc&) {
+    std::fputs("zov: out of memory; free memory, or run the program on a "
+               "smaller series or fewer BY groups\n",
+               stderr);
+    return kExitNoMemory;
+  }
 }

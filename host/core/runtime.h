@@ -280,6 +280,8 @@ class runtime {
   bool stepInterrupted_ = false;
   bool workFileFailed_ = false;  // a work file of the step was not written
   int reportedStatus_ = 0;       // a status already reported with its reason
+  bool outputMemoryTold_ = false;  // output objects short of memory, said
+  std::string memoryLine_;  // the log line of a step out of memory
   int pending_ = 0;
   std::int64_t pendingDetail_ = 0;
 

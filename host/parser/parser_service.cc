@@ -512,6 +512,9 @@ class programRunner {
     const bool partial = *rc == kRcByGroupFailed || *rc == kRcByGroupFailedBy ||
                          *rc == kRcOutputCall;
     const bool keep = *rc == kRcOk || partial;
+    // An output the procedure dropped while the step ran (one that holds no
+    // result) after its file could not be written is still a failed write.
+    const bool droppedUnwritten = !e->failedCommits().empty();
     e->failedCommits().clear();
     e->endGroup();  // the last group, when no xbynext ended it
     std::vector<dataSetHandle*> outputs;
@@ -533,7 +536,7 @@ class programRunner {
       }
     }
     closeOutputs(*e, outputs, keep);
-    const bool wroteAll = e->failedCommits().empty();
+    const bool wroteAll = e->failedCommits().empty() && !droppedUnwritten;
     if (!wroteAll) {
       outcome_.writeFailed = true;
       rt_.setReturnCode(data::kCommitFailedCode, kRcKindPlain);
