@@ -172,6 +172,38 @@ std::string unwritable(const std::string& path) {
   return ::access(folder.c_str(), W_OK) == 0 ? "" : std::strerror(errno);
 }
 
+// An output over the program would destroy it before it is read, and one
+// over a data set of the program would destroy the data: either is refused
+// (with its message) before anything is written.
+bool refusedOutputs(const arguments& args) {
+  if (args.program.empty() || args.version) return false;
+  for (const auto& [option, path] :
+       {std::pair<const char*, const std::string&>{"--log", args.log},
+        {"--listing", args.listing},
+        {"--html", args.html}})
+    if (!path.empty() && sameFile(path, args.program)) {
+      std::fprintf(stderr,
+                   "zov: %s %s is the program itself; name another file\n%s",
+                   option, path.c_str(), kUsage);
+      return true;
+    }
+  // Nor may it replace a data set that the program reads or writes.
+  for (const auto& [option, path] :
+       {std::pair<const char*, const std::string&>{"--log", args.log},
+        {"--listing", args.listing},
+        {"--html", args.html}}) {
+    if (path.empty()) continue;
+    const std::string ds = dataSetAt(path, args);
+    if (ds.empty()) continue;
+    std::fprintf(stderr,
+                 "zov: %s %s is the data set %s of the program; name "
+                 "another file\n%s",
+                 option, path.c_str(), ds.c_str(), kUsage);
+    return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 static int run(int argc, char** argv) {
@@ -188,33 +220,7 @@ static int run(int argc, char** argv) {
     return kExitOk;
   }
 
-  // An output over the program would destroy it before it is read.
-  if (!args.program.empty() && !args.version) {
-    for (const auto& [option, path] :
-         {std::pair<const char*, const std::string&>{"--log", args.log},
-          {"--listing", args.listing},
-          {"--html", args.html}})
-      if (!path.empty() && sameFile(path, args.program)) {
-        std::fprintf(stderr,
-                     "zov: %s %s is the program itself; name another file\n%s",
-                     option, path.c_str(), kUsage);
-        return kExitUsage;
-      }
-    // Nor may it replace a data set that the program reads or writes.
-    for (const auto& [option, path] :
-         {std::pair<const char*, const std::string&>{"--log", args.log},
-          {"--listing", args.listing},
-          {"--html", args.html}}) {
-      if (path.empty()) continue;
-      const std::string ds = dataSetAt(path, args);
-      if (ds.empty()) continue;
-      std::fprintf(stderr,
-                   "zov: %s %s is the data set %s of the program; name "
-                   "another file\n%s",
-                   option, path.c_str(), ds.c_str(), kUsage);
-      return kExitUsage;
-    }
-  }
+  if (refusedOutputs(args)) return kExitUsage;
 
   std::FILE* logFile = nullptr;
   if (!args.log.empty()) {
