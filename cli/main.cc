@@ -10,7 +10,10 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <memory>
+#include <new>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -59,7 +62,8 @@ constexpr char kHelp[] =
     "  6  internal error (9999, a negative host status)\n"
     "  7  interrupted by the user (the series being adjusted fails its BY "
     "group)\n"
-    " 64  bad command line (an output file that is the program, too)\n"
+    " 64  bad command line (an output file that is the program or one of its\n"
+    "     data sets, too)\n"
     " 66  program cannot be read   69  module cannot be loaded\n"
     " 73  log, listing, report or a data set cannot be written (also a full "
     "disk\n"
@@ -127,14 +131,31 @@ bool parse(int argc, char** argv, arguments* a, std::string* error) {
   return true;
 }
 
-// Whether `output` is the program file itself (the same file under any
-// name, or the same path when it does not exist yet).
-bool isProgram(const std::string& output, const std::string& program) {
+// Whether `output` is the file `other` (the same file under any name, or
+// the same path when either does not exist yet).
+bool sameFile(const std::filesystem::path& output,
+              const std::filesystem::path& other) {
   namespace fs = std::filesystem;
   std::error_code ec;
-  if (fs::exists(output, ec) && fs::exists(program, ec))
-    return fs::equivalent(output, program, ec);
-  return fs::weakly_canonical(output, ec) == fs::weakly_canonical(program, ec);
+  if (fs::exists(output, ec) && fs::exists(other, ec))
+    return fs::equivalent(output, other, ec);
+  return fs::weakly_canonical(output, ec) == fs::weakly_canonical(other, ec);
+}
+
+// The data set of the program (read or written by it) that `output` would
+// be written over, or "".  The -o options can name data sets too.
+std::string dataSetAt(const std::string& output, const arguments& a) {
+  std::ifstream in(a.program, std::ios::binary);
+  if (!in) return "";
+  std::stringstream text;
+  for (const auto& [name, value] : a.options)
+    text << "options " << name << "=" << value << ";\n";
+  text << in.rdbuf();
+  const std::string base =
+      std::filesystem::path(a.program).parent_path().string();
+  for (const auto& ds : zov::host::programDataSets(text.str(), base))
+    if (sameFile(output, ds.file)) return ds.name;
+  return "";
 }
 
 // Why an output file cannot be written, or "" when it can: a folder in its
@@ -151,9 +172,41 @@ std::string unwritable(const std::string& path) {
   return ::access(folder.c_str(), W_OK) == 0 ? "" : std::strerror(errno);
 }
 
+// An output over the program would destroy it before it is read, and one
+// over a data set of the program would destroy the data: either is refused
+// (with its message) before anything is written.
+bool refusedOutputs(const arguments& args) {
+  if (args.program.empty() || args.version) return false;
+  for (const auto& [option, path] :
+       {std::pair<const char*, const std::string&>{"--log", args.log},
+        {"--listing", args.listing},
+        {"--html", args.html}})
+    if (!path.empty() && sameFile(path, args.program)) {
+      std::fprintf(stderr,
+                   "zov: %s %s is the program itself; name another file\n%s",
+                   option, path.c_str(), kUsage);
+      return true;
+    }
+  // Nor may it replace a data set that the program reads or writes.
+  for (const auto& [option, path] :
+       {std::pair<const char*, const std::string&>{"--log", args.log},
+        {"--listing", args.listing},
+        {"--html", args.html}}) {
+    if (path.empty()) continue;
+    const std::string ds = dataSetAt(path, args);
+    if (ds.empty()) continue;
+    std::fprintf(stderr,
+                 "zov: %s %s is the data set %s of the program; name "
+                 "another file\n%s",
+                 option, path.c_str(), ds.c_str(), kUsage);
+    return true;
+  }
+  return false;
+}
+
 }  // namespace
 
-int main(int argc, char** argv) {
+static int run(int argc, char** argv) {
   arguments args;
   std::string error;
   if (!parse(argc, argv, &args, &error)) {
@@ -167,19 +220,7 @@ int main(int argc, char** argv) {
     return kExitOk;
   }
 
-  // An output over the program would destroy it before it is read.
-  if (!args.program.empty() && !args.version) {
-    for (const auto& [option, path] :
-         {std::pair<const char*, const std::string&>{"--log", args.log},
-          {"--listing", args.listing},
-          {"--html", args.html}})
-      if (!path.empty() && isProgram(path, args.program)) {
-        std::fprintf(stderr,
-                     "zov: %s %s is the program itself; name another file\n%s",
-                     option, path.c_str(), kUsage);
-        return kExitUsage;
-      }
-  }
+  if (refusedOutputs(args)) return kExitUsage;
 
   std::FILE* logFile = nullptr;
   if (!args.log.empty()) {
@@ -271,7 +312,17 @@ int main(int argc, char** argv) {
   zov::host::runtime::installInterruptHandler(kExitInterrupted);
   zov::host::programOutcome outcome =
       zov::host::runProgram(rt, args.program, module->mainRoutine());
-  bool written = zov::host::report::finish();
+  // The listing and the report of the last step are drawn now: memory that
+  // runs out there leaves them incomplete, and the run says so.
+  bool written = true;
+  bool memoryShort = false;
+  try {
+    written = zov::host::report::finish();
+  } catch (const std::bad_alloc&) {
+    rt.message(zov::host::kCatHost, 22,
+               {args.html.empty() ? "listing" : "listing or the report"});
+    memoryShort = true;
+  }
   zov::host::data::finish();
   // Everything written to standard output must have reached it.
   if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
@@ -296,10 +347,25 @@ int main(int argc, char** argv) {
   if (outcome.readFailed) return kExitNoInput;
   if (rt.interrupted()) return kExitInterrupted;
   int status = exitStatusOf(outcome.worstReturnCode);
+  if (memoryShort && status < kExitNoMemory) status = kExitNoMemory;
   // Faults of the program text outside the steps count as statement errors.
   if (outcome.textFaults && status < kExitStatements) status = kExitStatements;
   // A lost output outweighs every step status: the user must not take the
   // files for the run's results.
   if (!written || outcome.writeFailed) status = kExitCannotWrite;
   return status;
+}
+
+// Memory that runs out where no step or writer can say so (while the
+// module is loaded, the program read, the log set up) ends the run with
+// the status of memory that ran out, not an abort.
+int main(int argc, char** argv) {
+  try {
+    return run(argc, argv);
+  } catch (const std::bad_alloc&) {
+    std::fputs("zov: out of memory; free memory, or run the program on a "
+               "smaller series or fewer BY groups\n",
+               stderr);
+    return kExitNoMemory;
+  }
 }

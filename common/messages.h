@@ -163,6 +163,8 @@ inline constexpr int kTooManyMissing = 9341;
 inline constexpr int kRegressorValueTooLarge = 9342;
 // A SEATS component data set of a step that decomposed no series
 inline constexpr int kSeatsNoResult = 9343;
+// An MDLINFOOUT= data set of a step that stored no model
+inline constexpr int kModelsNoResult = 9440;
 // Values above 1e13 are treated as missing
 inline constexpr int kLargeValuesMissing = 968;
 // One value above 1e13 treated as missing (series, value, date); the count

@@ -552,6 +552,21 @@ void x12main(void*, void*, void*, void*) {
     s.seatsData.handle = nullptr;
   }
 
+  // An MDLINFOOUT= data set without a row (no series of the step had a
+  // model to store, such as when PICKMDL passed no candidate) holds no
+  // result either; a step whose groups failed leaves it to the host.
+  if (s.mdlInfoOut.handle != nullptr && s.accepted && !someGroupFailed) {
+    std::int64_t rows = 0;
+    if (xdsattr(s.mdlInfoOut.handle, kAttrObservations, &rows) == 0 &&
+        rows == 0) {
+      xmsput(currentSession(), kCatX12, msgno::kModelsNoResult,
+             {msgArg::chars(s.mdlInfoOut.fullName.length,
+                            s.mdlInfoOut.fullName.text)});
+      xdsclose(s.mdlInfoOut.handle, kCloseDropSilently);
+      s.mdlInfoOut.handle = nullptr;
+    }
+  }
+
   // 19-21. Utility files, output objects, the manager.
   closeOutputs(s, s);
 

@@ -208,7 +208,8 @@ bool fetchSeries(x12MainStructure& s, int k) {
   std::memcpy(s.statName, v.name, static_cast<std::size_t>(s.statNameLength));
   if (status != 0) {
     // A series that cannot be fetched is not analysed from a stale buffer.
-    xlogprt("Error in ztget. Error code is %d", status);
+    if (!hostReportedUtilityFailure())
+      xlogprt("Error in ztget. Error code is %d", status);
     xrcset(kRcInternal, kRcKindInternal);
     s.seriesFailed = 1;
     if (s.seatsData.handle != nullptr) x12sdpad(s, s, k);

@@ -309,7 +309,8 @@ bool readObservations(groupContext& group, stepContext& step, groupRead& g) {
            step.inputRow, &rowCallback);
   g.r = r;
   if (r < 0) {
-    xlogprt("Error in ztin. Error code is %lld", static_cast<long long>(r));
+    if (!hostReportedUtilityFailure())
+      xlogprt("Error in ztin. Error code is %lld", static_cast<long long>(r));
     xrcset(kRcInternal, kRcKindInternal);
     unusable(step);
     return false;
@@ -372,7 +373,8 @@ bool transposeRows(stepContext& s, const groupRead& g) {
   if (status != 0) {
     // Without its transposition the group cannot be read: its rows would be
     // taken from an empty or partly written file.
-    xlogprt("Error in  zttrans. Error code is %d.", status);
+    if (!hostReportedUtilityFailure())
+      xlogprt("Error in  zttrans. Error code is %d.", status);
     xrcset(status == 3 ? kRcNoMemory : kRcInternal, kRcKindInternal);
     unusable(s);
     return false;

@@ -800,19 +800,27 @@ bool bindAuxData(stepContext& s, setupState& st) {
   return true;
 }
 
-// Step 12: the utility-file pairs.
-void openUtilityPairs(stepContext& s) {
+// Step 12: the utility-file pairs.  False when the pair of the input
+// cannot be had: no group of the step could be read, so the step goes no
+// further (the failure said once, not again for each group).
+bool openUtilityPairs(stepContext& s) {
   auto open = [&](ztFile(&pair)[2]) {
     const int status = ztinit(&pair[0], &pair[1]);
     if (status != 0) {
-      xlogprt("Error opening utility file using ztinit. Error code is %d.",
-              status);
+      if (!hostReportedUtilityFailure())
+        xlogprt("Error opening utility file using ztinit. Error code is %d.",
+                status);
       xrcset(kRcInternal, kRcKindInternal);
     }
+    return status == 0;
   };
-  open(s.inputPair);
+  if (!open(s.inputPair)) {
+    s.accepted = 0;
+    return false;
+  }
   open(s.auxPair);
   if (s.seatsData.handle != nullptr) open(s.seatsPair);
+  return true;
 }
 
 // Step 13: events: one that is also a user variable is dropped; the others
@@ -970,7 +978,7 @@ int x12ds(groupLayout& groupLayout, outputLabels& labels,
   // 11. AUXDATA=.
   if (!bindAuxData(step, st)) return 0;
   // 12. The utility-file pairs.
-  openUtilityPairs(step);
+  if (!openUtilityPairs(step)) return 0;
   // 13. Events.
   if (!addEvents(labels, step, st)) return 0;
   // 14-16. The output data sets.

@@ -62,6 +62,13 @@ int resetFile(ztFile file) {
 
 }  // namespace
 
+bool hostReportedUtilityFailure() {
+  const int pending = xcdpend();
+  if (pending == 0) return false;
+  xcdmsg(pending);
+  return true;
+}
+
 int ztinit(ztFile* first, ztFile* second) {
   if (first == nullptr || second == nullptr) return 1;
   if (openUtility(first) != 0) return 2;

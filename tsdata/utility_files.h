@@ -42,6 +42,11 @@ using ztOutCallbackNoContext = int (*)(std::int64_t rowIndex, int n,
 
 // Opens the two utility files of a BY group (rows in, rows transposed).
 int ztinit(ztFile* first, ztFile* second);
+// After a utility-file routine failed: true when the host left the failure
+// pending because it has already reported it with its reason (a work file
+// that cannot be made or written for want of room or permission); its
+// condition is then taken, and the caller writes no line of its own.
+bool hostReportedUtilityFailure();
 // Closes the two utility files that ztinit opened.
 int ztclose(ztFile first, ztFile second);
 // Empties a file and positions it at its first row.

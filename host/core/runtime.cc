@@ -19,6 +19,7 @@
 #include "zov/bind/supervisor.h"
 #include "zov/codes.h"
 #include "zov/dataset.h"
+#include "zov/rvk.h"
 
 namespace zov::host {
 namespace {
@@ -240,6 +241,7 @@ std::string statusMeaning(int status) {
     case static_cast<std::uint32_t>(kStatusNoSuchName):
       return "no session object has that name";
     case static_cast<std::uint32_t>(kStatusNoMemory):
+    case static_cast<std::uint32_t>(kRvkNoMemory):
       return "out of memory";
     case static_cast<std::uint32_t>(kStatusBadArgument):
       return "a host service was given an argument it cannot use";
@@ -322,12 +324,15 @@ void runtime::enableNls(bool upperCase, bool collating) {
 // ---- steps ----------------------------------------------------------------
 
 void runtime::beginStep() {
+  memoryLine_ = std::string(severityPrefix(severity::error)) +
+                messageText(kCatHost, 20, {});
   stepCode_ = 0;
   stepErrors_ = 0;
   groupFailed_ = false;
   stepInterrupted_ = false;
   workFileFailed_ = false;
   reportedStatus_ = 0;
+  outputMemoryTold_ = false;
   step_ = hostStepRecord{};
   stepHandler_ = nullptr;
   pending_ = 0;
@@ -354,6 +359,22 @@ int runtime::runStep(procedureMainRoutine main, std::string_view procedure) {
             {(hex(c.code) + ", " + statusMeaning(static_cast<int>(c.code)))
                  .c_str()});
     setReturnCode(kRcInternal, kRcKindInternal);
+  } catch (const std::bad_alloc&) {
+    // Memory that ran out in the host's own code (its containers) ends the
+    // step as any allocation failure does.  The message was rendered when
+    // the step began: with no memory left it is written as it stands.
+    setReturnCode(kRcNoMemory, kRcKindPlain);
+    ++stepErrors_;
+    if (log_.capture) {
+      try {
+        lines_.push_back(memoryLine_);
+      } catch (const std::bad_alloc&) {
+      }
+    }
+    if (log_.stream != nullptr) {
+      std::fputs(memoryLine_.c_str(), log_.stream);
+      std::fputc('\n', log_.stream);
+    }
   } catch (const std::exception& e) {
     message(kCatHost, 10, {e.what()});
     setReturnCode(kRcInternal, kRcKindInternal);
@@ -391,7 +412,19 @@ int runtime::severityRank(int code) {
   }
 }
 
+// A status word of the host that a caller passes on as a return code: a
+// step's return code is always one of the documented codes, so memory that
+// ran out is 1016 and any other failed status 9999, the status reported
+// with its meaning unless it was already.
+static bool isMemoryStatus(int code) {
+  return code == kStatusNoMemory || code == kRvkNoMemory;
+}
+
 void runtime::setReturnCode(int code, int) {
+  if (code < 0) {
+    if (!isMemoryStatus(code)) reportStatus(code);
+    code = isMemoryStatus(code) ? kRcNoMemory : kRcInternal;
+  }
   if (code == kRcByGroupFailed || code == kRcByGroupFailedBy)
     groupFailed_ = true;
   if (severityRank(code) > severityRank(stepCode_)) stepCode_ = code;
@@ -522,6 +555,15 @@ void runtime::workFileFailed(int status) {
 
 void runtime::reportStatus(int status) {
   if (status != 0 && status == reportedStatus_) return;
+  // An output object the host could not make for want of memory: said once
+  // for the step, which ends with 1016 as for every allocation failure.
+  if (status == kRvkNoMemory) {
+    setReturnCode(kRcNoMemory, kRcKindPlain);
+    if (outputMemoryTold_) return;
+    outputMemoryTold_ = true;
+    message(kCatHost, 21, {});
+    return;
+  }
   message(kCatHost, 3,
           {hex(static_cast<std::uint32_t>(status)).c_str(),
            statusMeaning(status).c_str()});

@@ -134,6 +134,14 @@ class runtime {
   int logWriteError() const { return logError_; }
   // A numbered message with its severity prefix, to the log.
   void message(int catalogue, int number, std::initializer_list<msgArg> args);
+  // The same for a fault of the run's own files (the listing, the report):
+  // its ERROR is not one of the running step, whose results stand.
+  void runMessage(int catalogue, int number,
+                  std::initializer_list<msgArg> args) {
+    const int before = stepErrors_;
+    message(catalogue, number, args);
+    stepErrors_ = before;
+  }
   std::string messageText(int catalogue, int number,
                           std::initializer_list<msgArg> args) const;
 
@@ -272,6 +280,8 @@ class runtime {
   bool stepInterrupted_ = false;
   bool workFileFailed_ = false;  // a work file of the step was not written
   int reportedStatus_ = 0;       // a status already reported with its reason
+  bool outputMemoryTold_ = false;  // output objects short of memory, said
+  std::string memoryLine_;  // the log line of a step out of memory
   int pending_ = 0;
   std::int64_t pendingDetail_ = 0;
 

@@ -183,18 +183,12 @@ int xbyvarsImpl(dataSetHandle* ds, int* count, const int** numbers, int, int,
 
 // ---- utility files and variable descriptions ----
 
-int xutopenImpl(ztFile* file, const openRequest* r) {
-  if (E() == nullptr || file == nullptr || r == nullptr) return -1;
-  const std::string type(
-      trimBlanks(std::string_view(r->memberType, sizeof r->memberType)));
-  if ((r->mode & kOpenUtility) == 0 && upperCase(type) != "UTILITY") return -1;
-  return E()->utilities().open(file);
-}
-// A utility file that cannot be written for want of room or permission
-// (a full disk, a file-size or disk quota limit, a folder made read-only):
-// the work folder and the system's reason are reported once, in the form
-// of a data set that cannot be written, and the step's outputs are dropped
-// (exit status 73).  Other failures stay the caller's to report.
+// A utility file that cannot be made or written for want of room or
+// permission (a full disk, a file-size or disk quota limit, a folder made
+// read-only): the work folder and the system's reason are reported once,
+// in the form of a data set that cannot be written, and the step's outputs
+// are dropped (exit status 73).  Other failures stay the caller's to
+// report.
 int utilityStatus(int status) {
   const auto word = static_cast<std::uint32_t>(status);
   if (status >= 0 || (word & 0xFFFFC000u) != 0x80014000u) return status;
@@ -203,14 +197,27 @@ int utilityStatus(int status) {
       error != EACCES && error != EPERM && error != EROFS)
     return status;
   runtime* rt = runtime::current();
-  if (rt == nullptr || rt->stepWorkFileFailed()) return status;
-  const std::string where = "the work folder " + E()->workFolder().string();
-  rt->message(kCatHost, 16,
-              {"work file of the step", where.c_str(), std::strerror(error)});
-  rt->workFileFailed(status);
+  if (rt == nullptr) return status;
+  if (!rt->stepWorkFileFailed()) {
+    const std::string where = "the work folder " + E()->workFolder().string();
+    rt->message(kCatHost, 16,
+                {"work file of the step", where.c_str(), std::strerror(error)});
+    rt->workFileFailed(status);
+  }
+  // The failure stays pending, so that the procedure, which asks for the
+  // pending condition before it writes its own line for the failed call,
+  // adds nothing to the report.
+  rt->setPending(status, 0);
   return status;
 }
 
+int xutopenImpl(ztFile* file, const openRequest* r) {
+  if (E() == nullptr || file == nullptr || r == nullptr) return -1;
+  const std::string type(
+      trimBlanks(std::string_view(r->memberType, sizeof r->memberType)));
+  if ((r->mode & kOpenUtility) == 0 && upperCase(type) != "UTILITY") return -1;
+  return utilityStatus(E()->utilities().open(file));
+}
 int xutcloseImpl(ztFile f, int) {
   return E() != nullptr ? utilityStatus(E()->utilities().close(f)) : -1;
 }

@@ -1,5 +1,6 @@
 #include "host/parser/parser_service.h"
 
+#include <cctype>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -247,6 +248,13 @@ int hostXpsvapp(parseState* state, int slot, const char* name, int length) {
 std::string keyword(const statementText& s) {
   return !s.tokens.empty() && s.tokens[0].isName() ? upperCase(s.tokens[0].text)
                                                    : std::string();
+}
+
+std::string lowerText(std::string_view s) {
+  std::string out(s);
+  for (char& c : out)
+    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return out;
 }
 
 // The text of tokens as written (for option values).
@@ -510,6 +518,9 @@ class programRunner {
     const bool partial = *rc == kRcByGroupFailed || *rc == kRcByGroupFailedBy ||
                          *rc == kRcOutputCall;
     const bool keep = *rc == kRcOk || partial;
+    // An output the procedure dropped while the step ran (one that holds no
+    // result) after its file could not be written is still a failed write.
+    const bool droppedUnwritten = !e->failedCommits().empty();
     e->failedCommits().clear();
     e->endGroup();  // the last group, when no xbynext ended it
     std::vector<dataSetHandle*> outputs;
@@ -531,7 +542,7 @@ class programRunner {
       }
     }
     closeOutputs(*e, outputs, keep);
-    const bool wroteAll = e->failedCommits().empty();
+    const bool wroteAll = e->failedCommits().empty() && !droppedUnwritten;
     if (!wroteAll) {
       outcome_.writeFailed = true;
       rt_.setReturnCode(data::kCommitFailedCode, kRcKindPlain);
@@ -578,6 +589,49 @@ programOutcome runProgramText(runtime& rt, std::string_view text,
                               const std::string& baseFolder) {
   programRunner runner(rt, main, baseFolder);
   return runner.run(text);
+}
+
+std::vector<namedDataSet> programDataSets(std::string_view text,
+                                          const std::string& baseFolder) {
+  if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
+  std::vector<parser::lexError> errors;
+  const std::vector<statementText> statements =
+      parser::readStatements(text, errors);
+  // Every folder a library is given anywhere in the program: a later
+  // LIBNAME can move it between steps.
+  std::vector<std::pair<std::string, std::filesystem::path>> folders;
+  for (const statementText& s : statements) {
+    const auto& t = s.tokens;
+    if (keyword(s) != "LIBNAME" || t.size() != 3 || !t[1].isName() ||
+        t[2].kind != tokenKind::quoted)
+      continue;
+    std::filesystem::path folder(t[2].text);
+    if (folder.is_relative() && !baseFolder.empty())
+      folder = std::filesystem::path(baseFolder) / folder;
+    folders.emplace_back(upperCase(t[1].text), folder);
+  }
+  std::vector<namedDataSet> out;
+  for (const statementText& s : statements)
+    for (const token& t : s.tokens) {
+      if (t.kind != tokenKind::compound) continue;
+      const std::size_t dot = t.text.find('.');
+      const std::string library = upperCase(t.text.substr(0, dot));
+      const std::string member = t.text.substr(dot + 1);
+      const std::string wanted = lowerText(member) + ".csv";
+      for (const auto& [name, folder] : folders) {
+        if (name != library) continue;
+        const std::string shown = library + "." + upperCase(member);
+        out.push_back({shown, folder / wanted});
+        std::error_code ec;
+        for (const auto& entry :
+             std::filesystem::directory_iterator(folder, ec)) {
+          const std::string file = entry.path().filename().string();
+          if (file != wanted && lowerText(file) == wanted)
+            out.push_back({shown, entry.path()});
+        }
+      }
+    }
+  return out;
 }
 
 programOutcome runProgram(runtime& rt, const std::string& path,

@@ -12,6 +12,7 @@
 // step runs.
 #pragma once
 
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -51,5 +52,21 @@ programOutcome runProgram(runtime& rt, const std::string& path,
 programOutcome runProgramText(runtime& rt, std::string_view text,
                               procedureMainRoutine main,
                               const std::string& baseFolder = "");
+
+// A data set that a program names as LIBRARY.MEMBER with the library of
+// one of its LIBNAME statements, and the file that holds it.
+struct namedDataSet {
+  std::string name;  // "LIBRARY.MEMBER", upper case
+  std::filesystem::path file;
+};
+
+// The data sets of a program's text that live in the folders of its LIBNAME
+// statements (relative folders taken from `baseFolder`), with every file of
+// the folder that holds the member (its name in any case).  Read before
+// the program runs, so that no file of the run's own (the log, the listing,
+// the report) is taken over one of them.  The text is not checked: what is
+// not a well-formed LIBNAME statement or a two-level name is passed over.
+std::vector<namedDataSet> programDataSets(std::string_view text,
+                                          const std::string& baseFolder);
 
 }  // namespace zov::host

@@ -486,8 +486,12 @@ int reportWriter::release(void* handle, object& self) {
       if (self.stp != nullptr && !self.stp->finished) {
         finishStep(*self.stp);
         releaseHandle(handle);
+        // A listing or report file that could not be written is this
+        // writer's to report (once, with its reason) and ends the run with
+        // exit status 73; the step's results are complete, so its data
+        // sets are written and its return code stays its own.
         deliver(false);
-        return deliveryFailed_ ? kRvkWriteFailed : 0;
+        return 0;
       }
       break;
     case objKind::data:

@@ -22,14 +22,16 @@ void installOutputServices(runtime& rt) {
   });
   // A listing or report that cannot be written is an ERROR of the log when
   // it happens, with the system's reason (a full disk, a file over the size
-  // limit).
+  // limit).  It is the run's, not the step's: the step's data sets are
+  // written, and the run ends with exit status 73.
   gOwned->setDeliveryReport([](const char* what, const std::string& file,
                                int error) {
     runtime* live = runtime::current();
     if (live == nullptr) return;
     const std::string where =
         file.empty() ? std::string("standard output") : file;
-    live->message(kCatHost, 16, {what, where.c_str(), std::strerror(error)});
+    live->runMessage(kCatHost, 16,
+                     {what, where.c_str(), std::strerror(error)});
   });
   report::setActiveReportWriter(gOwned.get());
   rt.install<xtvlit_fn>(grpTextValues, slot::xtvlit, &report::hostXtvlit);

@@ -313,6 +313,21 @@ class Hostile : public ::testing::Test {
     return output;
   }
 
+  // Whether the user nobody can enter the case's folder (the folder made
+  // open to all, as the case makes it); `why` says why not.
+  bool nobodyReachesCaseFolder(std::string* why) const {
+    std::error_code ec;
+    fs::permissions(dir_, fs::perms::all, ec);
+    std::string output;
+    const int status = zov::testing::runCommand(
+        "runuser -u nobody -- test -x " + dir_.string() + " 2>&1", output);
+    if (status == 0) return true;
+    *why = "the user nobody cannot enter " + dir_.string() +
+           " (a temporary folder inside a folder only root can enter?): " +
+           output;
+    return false;
+  }
+
   fs::path dir_;
 };
 
@@ -620,6 +635,20 @@ TEST_F(Hostile, WritesThatFail) {
       p += "proc x12 data=ex.air date=date; var x; x11; run;\n";
     return p;
   }();
+  // As root, the case of a folder that cannot be written runs as the user
+  // nobody, from a copy of zov and its module in the case's folder: the
+  // build tree may be inside a folder that nobody cannot enter (a home
+  // folder of mode 700).  When nobody cannot reach the case's folder either
+  // (a temporary folder of root's own), the case is skipped and says why.
+  constexpr const char* kReadOnlyFolder = "a folder that cannot be written";
+  const std::string asNobody =
+      std::string("chmod -R a+rwX . && chmod 555 out && asNobody() { if [ "
+                  "\"$(id -u)\" = 0 ]; then mkdir bin && cp \"$1\" \"") +
+      ZOV_MODULE +
+      "\" bin/ && chmod -R a+rX bin && shift && runuser -u nobody -- "
+      "bin/zov \"$@\"; else \"$@\"; fi; } && asNobody";
+  std::string why;
+  const bool skipReadOnly = ::geteuid() == 0 && !nobodyReachesCaseFolder(&why);
   const Case cases[] = {
       {"a data set over the size limit",
        "proc x12 data=ex.wide date=date outstat=res.old; var x; id note;"
@@ -668,13 +697,12 @@ TEST_F(Hostile, WritesThatFail) {
        "The host reported status"},
       // Each data set fails on its own: the first is the ERROR, the other
       // a WARNING that names it.  (As root, the run is the user nobody's,
-      // for whom the permissions hold.)
-      {"a folder that cannot be written",
+      // for whom the permissions hold; see asNobody.)
+      {kReadOnlyFolder,
        "proc x12 data=ex.air date=date outstat=res.st; var x;"
        " output out=res.o a1; run;",
        "",
-       "chmod -R a+rwX . && chmod 555 out &&"
-       " $([ \"$(id -u)\" = 0 ] && echo runuser -u nobody --)",
+       asNobody.c_str(),
        kExitCannotWrite,
        "The data set RES.ST was not written, because the data set RES.O of "
        "the same step could not be written",
@@ -706,7 +734,13 @@ TEST_F(Hostile, WritesThatFail) {
        nullptr,
        "Input/output error"},
   };
-  for (const Case& c : cases) runCase(c);
+  for (const Case& c : cases) {
+    if (skipReadOnly && std::string(c.name) == kReadOnlyFolder) {
+      std::printf("[  SKIPPED ] %s: %s\n", c.name, why.c_str());
+      continue;
+    }
+    runCase(c);
+  }
 }
 
 TEST_F(Hostile, ValuesTheEngineWouldTrust) {
@@ -1703,6 +1737,172 @@ TEST_F(Hostile, LogisticOutsideItsDomain) {
            {},
            "out/st.csv",
            "x,Period"});
+}
+
+// Nothing the user had is lost to zov's own files, and every failure has
+// its true status: the log, the listing or the report over a data set of
+// the program is refused before anything is written; a data set that holds
+// no result leaves the earlier one; a listing that cannot be written keeps
+// the step's data sets; a work folder that cannot be written, and memory
+// that runs out, are one ERROR each with their own exit status.  `errors`
+// is the number of ERROR lines the run logs (-1: not counted).
+TEST_F(Hostile, LossesAndStatuses) {
+  const std::string asNobodyWithTmp =
+      std::string("chmod -R a+rwX . && mkdir rotmp && chmod 555 rotmp && "
+                  "export TMPDIR=$PWD/rotmp && asNobody() { if [ \"$(id -u)\" "
+                  "= 0 ]; then mkdir bin && cp \"$1\" \"") +
+      ZOV_MODULE +
+      "\" bin/ && chmod -R a+rX bin && shift && runuser -u nobody -- env "
+      "TMPDIR=$TMPDIR bin/zov \"$@\"; else \"$@\"; fi; } && asNobody";
+  struct Row {
+    Case c;
+    int errors;
+  };
+  const Row rows[] = {
+      {{"the listing over the program's input",
+        "proc x12 data=ex.air date=date; var x; run;",
+        "--listing data/air.csv",
+        "",
+        kExitUsage,
+        "--listing data/air.csv is the data set EX.AIR of the program",
+        {"data/air.csv"}},
+       -1},
+      {{"the log over the program's input",
+        "proc x12 data=ex.air date=date; var x; run;",
+        "--log data/air.csv",
+        "",
+        kExitUsage,
+        "is the data set EX.AIR of the program",
+        {"data/air.csv"}},
+       -1},
+      {{"the report over a data set the program writes",
+        "proc x12 data=ex.air date=date outstat=res.old; var x; run;",
+        "--html out/old.csv",
+        "",
+        kExitUsage,
+        "is the data set RES.OLD of the program",
+        {"out/old.csv"}},
+       -1},
+      {{"MDLINFOOUT= of a step that stored no model",
+        "proc x13 data=ex.noisy date=date mdlinfoout=res.old; var x; pickmdl;"
+        " x11; run;",
+        "",
+        "",
+        kExitOk,
+        "No series of the step has a model to store, so the data set RES.OLD "
+        "of MDLINFOOUT= holds no result",
+        {"out/old.csv"}},
+       0},
+      {{"a listing that cannot be written keeps the step's data sets",
+        "proc x12 data=ex.air date=date outstat=res.st; var x; x11; run;",
+        "--listing /dev/full",
+        "",
+        kExitCannotWrite,
+        "The listing could not be written to /dev/full",
+        {},
+        "out/st.csv",
+        "x,",
+        "was not completed"},
+       1},
+      {{"a work folder that cannot be written",
+        "proc x12 data=ex.air date=date outstat=res.old; var x; x11;"
+        " seatsdecomp out=res.old2; arima model=((0,1,1)(0,1,1)); run;",
+        "",
+        asNobodyWithTmp.c_str(),
+        kExitCannotWrite,
+        "The work file of the step could not be written to the work folder ",
+        {"out/old.csv", "out/old2.csv"},
+        nullptr,
+        nullptr,
+        "The host reported status"},
+       1},
+      {{"a work file over the size limit says it once",
+        "proc x12 data=ex.air date=date outstat=res.old; var x; x11; run;",
+        "",
+        "ulimit -f 1;",
+        kExitCannotWrite,
+        "The work file of the step could not be written to the work folder ",
+        {"out/old.csv"},
+        nullptr,
+        nullptr,
+        "zttrans"},
+       1},
+  };
+  std::string why;
+  const bool skipNobody = ::geteuid() == 0 && !nobodyReachesCaseFolder(&why);
+  for (const Row& r : rows) {
+    if (skipNobody && r.c.wrapper == asNobodyWithTmp.c_str()) {
+      std::printf("[  SKIPPED ] %s: %s\n", r.c.name, why.c_str());
+      continue;
+    }
+    const std::string output = runCase(r.c);
+    if (r.errors < 0) continue;
+    int errors = 0;
+    for (std::size_t at = output.find("ERROR"); at != std::string::npos;
+         at = output.find("ERROR", at + 1))
+      ++errors;
+    EXPECT_EQ(errors, r.errors) << r.c.name << "\n" << output;
+  }
+}
+
+// Memory that runs out under an address-space limit (ulimit -v) is return
+// code 1016 and exit status 5, wherever it happens: in the module's
+// allocations, in the host's own, while the listing is drawn.  The limits
+// are those of the Release build; the sanitizer build reserves far more
+// address space than any of them, so there the rows are skipped.
+TEST_F(Hostile, MemoryThatRunsOut) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizer build cannot run under an address-space limit";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+  GTEST_SKIP() << "the sanitizer build cannot run under an address-space limit";
+#endif
+#endif
+  // Forty series of twelve years: the listing and the report of the step
+  // grow with each.
+  std::string header = "date";
+  for (int v = 0; v < 40; ++v) header += ",c" + std::to_string(v);
+  const std::string wide =
+      header + "\n" +
+      zov::testing::monthlyCsvRows(144, 1990, "", [](int k) {
+        std::string row;
+        for (int v = 0; v < 40; ++v)
+          row += (v > 0 ? "," : "") +
+                 std::to_string(100 + k + k % 12 * 3 +
+                                (k + 1) * (v + 7) * 7919 % 23);
+        return row;
+      });
+  for (const int limit : {14000, 20000, 28000, 40000, 60000}) {
+    SCOPED_TRACE(limit);
+    std::string output;
+    fs::remove_all(dir_);
+    fs::create_directories(dir_ / "out");
+    for (const auto& [file, text] : commonData()) writeFile(dir_ / file, text);
+    writeFile(dir_ / "data/wide40.csv", wide);
+    writeFile(dir_ / "p.zov",
+              "libname ex \"data\"; libname res \"out\";\n"
+              "proc x12 data=ex.wide40 date=date outstat=res.st; var c0-c39;"
+              " arima model=((0,1,1)(0,1,1)); x11; run;\n");
+    const int status = zov::testing::runCommand(
+        "cd " + dir_.string() + " && ulimit -v " + std::to_string(limit) +
+            "; " + ZOV_COMMAND + " p.zov --listing l.lst 2>&1",
+        output);
+    // Under the smallest limits the module itself cannot be loaded.
+    if (status == kExitNoModule) continue;
+    // Never an abort or an internal error: the run ends, adjusted or with
+    // series that failed, or for want of memory.
+    EXPECT_TRUE(status == kExitOk || status == kExitByGroup ||
+                status == kExitNoMemory)
+        << status << "\n"
+        << output;
+    EXPECT_EQ(output.find("return code -"), std::string::npos) << output;
+    EXPECT_EQ(output.find("return code 9999"), std::string::npos) << output;
+    EXPECT_EQ(output.find("return code is 9999"), std::string::npos)
+        << output;
+    if (status == kExitNoMemory) {
+      EXPECT_NE(output.find("Out of memory"), std::string::npos) << output;
+    }
+  }
 }
 
 }  // namespace

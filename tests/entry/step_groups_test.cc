@@ -329,7 +329,8 @@ TEST_F(StepGroups, EveryAllocationFailureOfAReadingStepEndsCleanly) {
 TEST_F(StepGroups, ModelInformationOutputHasItsColumns) {
   f.csv("s", "g,date,y\n" + monthlyRows("a,", 2000, 1, 36));
   auto out =
-      f.run("proc x12 data=t.s date=date mdlinfoout=t.m; by g; var y; run;");
+      f.run("proc x12 data=t.s date=date mdlinfoout=t.m; by g; var y;"
+            " arima model=((1,0,0)); run;");
   EXPECT_EQ(out.steps[0].returnCode, 0) << f.logText();
   const table m = readCsv(f.folder() / "m.csv");
   ASSERT_GE(m.size(), 1u);

@@ -52,8 +52,11 @@ TEST(Runtime, ReturnCodeKeepsTheMostSevere) {
       {{3000, 2000}, 3000},
       {{2000, 1012}, 2000},
       {{1012, 120}, 1012},
-      {{-5, 1016}, -5},
+      // A host status word passed as a return code is 9999 (1016 for
+      // memory that ran out): never a number outside the documented codes.
+      {{-5, 1016}, 9999},
       {{-5, 9999}, 9999},
+      {{static_cast<int>(0x80008005u), 120}, 1016},
   };
   liveHost host;
   for (const Case& c : cases) {
