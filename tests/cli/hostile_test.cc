@@ -1183,6 +1183,28 @@ TEST_F(Hostile, DatesAndCells) {
        "would be extended by 12 dates outside the calendar of the data sets, "
        "which holds the years 1582 to 20000; the first of them is JAN20001",
        {"out/old.csv"}},
+      // SEATSDECOMP's forecasts are counted from the series' end, not from
+      // its backcasts: forecasts that end with the calendar are made.
+      {"SEATS forecasts that end with the calendar",
+       "proc x13 data=ex.nodate start=jan19987 outstat=res.st; var x;"
+       " arima model=((0,1,1)(0,1,1)); seatsdecomp; run;",
+       "",
+       "",
+       kExitOk,
+       "",
+       {},
+       "out/st.csv",
+       "End,CHAR,,\"DEC19998\""},
+      {"SEATS forecasts past the calendar",
+       "proc x13 data=ex.nodate start=jan19988 outstat=res.old; var x;"
+       " arima model=((0,1,1)(0,1,1)); seatsdecomp; run;",
+       "",
+       "",
+       kExitByGroup,
+       "would be extended by 12 dates outside the calendar of the data sets, "
+       "which holds the years 1582 to 20000; the first of them is JAN20001. "
+       "SEATSDECOMP needs 24 forecasts",
+       {"out/old.csv"}},
       {"no forecasts at the end of the calendar",
        "proc x12 data=ex.last date=date outstat=res.st; var x;"
        " arima model=((0,1,1)(0,1,1)); forecast lead=0; x11; run;",
