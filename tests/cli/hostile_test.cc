@@ -1507,7 +1507,9 @@ TEST_F(Hostile, QuotedFieldsReadAsTheirContent) {
 // The listing and the log agree with themselves: each test of the
 // regressors is titled for what it chooses, and shown under AUTOMDL as in a
 // specified model's run; an outlier found in an earlier pass is not called
-// untested; every message of a BY group follows the note naming the group.
+// untested; an outlier a choice table counts is said to go before the
+// search that finds none; every message of a BY group follows the note
+// naming the group.
 TEST_F(Hostile, ListingAgreesWithItself) {
   const std::string drivers = readFile(fs::path(ZOV_SOURCE_DIR) / "tests" /
                                        "cli" / "listing_csv" / "drivers.csv");
@@ -1536,7 +1538,12 @@ TEST_F(Hostile, ListingAgreesWithItself) {
         "No outlier is left in the model: none was identified, or the "
         "backward deletion removed those identified before."},
        {"Automatic choice between no transformation and the log",
-        "cannot be told apart"}},
+        "cannot be told apart"},
+       // The outlier the choice table counts is said to go with the model
+       // that fails the Ljung-Box check, before the search finds none.
+       "The model fails the Ljung-Box check, so the fallback model replaces "
+       "it: the outliers identified with the model (1) are removed",
+       "No outlier is left in the model"},
       {"the first BY group's note",
        "proc x13 data=ex.by date=date; by series; var value;",
        {},
