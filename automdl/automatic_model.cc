@@ -1113,9 +1113,12 @@ int autoljb(automdlWork& automdl, groupContext& group, outputContext& out,
   }
   for (int k = 0; k < 3; ++k)
     if (selected[k]) *critical[k] = w.savedCritical[k];
-  if (identifiedOutliers(regarima) > 0) {
+  if (const int removed = identifiedOutliers(regarima); removed > 0) {
     rmotlr(regarima, step);
     if (step.fatal) return 0;
+    // The choice table above counted these outliers; say that they go, so
+    // that the search made again agrees with it.
+    if (choiceRows(out, series)) automdlNote(out, 9600, {removed});
     designFor(group, out, regarima, series, step, y, series.modelSpanLength, 0);
   }
   return 2;

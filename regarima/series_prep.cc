@@ -1042,7 +1042,11 @@ int EDITOR(groupContext& groupRec, outputContext& out, regarimaWork& regarima,
       static_cast<std::int32_t>(groupRec.backcastRoom) + first - 1;
   seriesRec.outRowShift = seriesRec.posFirstObs;
   seriesRec.backcastLimit = 0;
-  seriesRec.seriesObsPrepared = first - 1 + seriesRec.outRowCountFcst;
+  // The positions from the data start to the last forecast: the backcasts
+  // lie before the data start, in the room the group's axis keeps for them
+  // (seriesStartOffset), so they are not counted again here.
+  seriesRec.seriesObsPrepared = first - 1 + seriesRec.outRowCountFcst -
+                                std::max(seriesRec.backcastCount, 0);
   // OUT= rows reach past the observations when OUTFCST asks for the
   // forecast periods and a saved table extends beyond them.  Every column of a
   // group has the same length, so the rows grow only before the group's first

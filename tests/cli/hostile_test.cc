@@ -1217,6 +1217,28 @@ TEST_F(Hostile, DatesAndCells) {
        "would be extended by 12 dates outside the calendar of the data sets, "
        "which holds the years 1582 to 20000; the first of them is JAN20001",
        {"out/old.csv"}},
+      // SEATSDECOMP's forecasts are counted from the series' end, not from
+      // its backcasts: forecasts that end with the calendar are made.
+      {"SEATS forecasts that end with the calendar",
+       "proc x13 data=ex.nodate start=jan19987 outstat=res.st; var x;"
+       " arima model=((0,1,1)(0,1,1)); seatsdecomp; run;",
+       "",
+       "",
+       kExitOk,
+       "",
+       {},
+       "out/st.csv",
+       "End,CHAR,,\"DEC19998\""},
+      {"SEATS forecasts past the calendar",
+       "proc x13 data=ex.nodate start=jan19988 outstat=res.old; var x;"
+       " arima model=((0,1,1)(0,1,1)); seatsdecomp; run;",
+       "",
+       "",
+       kExitByGroup,
+       "would be extended by 12 dates outside the calendar of the data sets, "
+       "which holds the years 1582 to 20000; the first of them is JAN20001. "
+       "SEATSDECOMP needs 24 forecasts",
+       {"out/old.csv"}},
       {"no forecasts at the end of the calendar",
        "proc x12 data=ex.last date=date outstat=res.st; var x;"
        " arima model=((0,1,1)(0,1,1)); forecast lead=0; x11; run;",
@@ -1519,7 +1541,9 @@ TEST_F(Hostile, QuotedFieldsReadAsTheirContent) {
 // The listing and the log agree with themselves: each test of the
 // regressors is titled for what it chooses, and shown under AUTOMDL as in a
 // specified model's run; an outlier found in an earlier pass is not called
-// untested; every message of a BY group follows the note naming the group.
+// untested; an outlier a choice table counts is said to go before the
+// search that finds none; every message of a BY group follows the note
+// naming the group.
 TEST_F(Hostile, ListingAgreesWithItself) {
   const std::string drivers = readFile(fs::path(ZOV_SOURCE_DIR) / "tests" /
                                        "cli" / "listing_csv" / "drivers.csv");
@@ -1548,7 +1572,12 @@ TEST_F(Hostile, ListingAgreesWithItself) {
         "No outlier is left in the model: none was identified, or the "
         "backward deletion removed those identified before."},
        {"Automatic choice between no transformation and the log",
-        "cannot be told apart"}},
+        "cannot be told apart"},
+       // The outlier the choice table counts is said to go with the model
+       // that fails the Ljung-Box check, before the search finds none.
+       "The model fails the Ljung-Box check, so the fallback model replaces "
+       "it: the outliers identified with the model (1) are removed",
+       "No outlier is left in the model"},
       {"the first BY group's note",
        "proc x13 data=ex.by date=date; by series; var value;",
        {},
