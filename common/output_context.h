@@ -37,8 +37,8 @@ struct outputObjects {
   // Data-object slots (null when no object is made).  The writers keep the
   // row fields bound to each object's columns beside them.  Released by the
   // main routine after each BY group: yearByPeriod, d8aAnova, forecastCl,
-  // f2a..f2e, f2g, d9a; at the end of the step: acf, pacf, roots,
-  // regressorGroupChiSq, kruskalWallisTest, e4, f2f, f2i, f3, f4, spectrum,
+  // f2a..f2e, f2g, d9a, f4; at the end of the step: acf, pacf, roots,
+  // regressorGroupChiSq, kruskalWallisTest, e4, f2f, f2i, f3, spectrum,
   // iterHistory, regParameterEstimates, armaParameterEstimates, tlsTest.
   void* acf[2] = {};
   void* pacf[2] = {};

@@ -195,6 +195,9 @@ void releaseGroupObjects(outputContext& s) {
   releaseSlot(s.f2e);
   releaseSlot(s.f2g);
   releaseSlot(s.d9a);
+  // F4's Component column is labelled by the group's period, and a step's
+  // BY groups may be monthly and quarterly.
+  releaseSlot(s.f4);
 }
 
 void releaseStepObjects(outputContext& s) {

@@ -1098,7 +1098,7 @@ TEST_F(Hostile, MessagesAgreeWithWhatHappened) {
       {"a square root of ten negative values",
        "proc x13 data=ex.neg date=date; var x; transform power=0.5;"
        " arima model=((0,1,1)(0,1,1)); x11 mode=add; run;",
-       "", "", kExitData, "10 values of the series x are outside the domain",
+       "", "", kExitByGroup, "10 values of the series x are outside the domain",
        {}, nullptr, nullptr, "cannot be taken back"},
       // What is given and not used is named, and the run goes on.
       {"B= values past the regressors",

@@ -248,5 +248,48 @@ TEST(ListingContents, A19PrintedByTablesSavedByOutput) {
   }
 }
 
+// A quarterly BY group after a monthly one prints the tables a quarterly
+// series run alone prints: the tables whose columns or labels follow the
+// period (F4's Component column among them) are made again for each group.
+TEST(ListingContents, QuarterlyGroupAfterAMonthlyGroupAsAlone) {
+  scratchRun run("mixedperiods");
+  const auto rowsOf = [](const char* file, const char* group) {
+    const std::string text =
+        testing::readFile(std::string(ZOV_SOURCE_DIR) + "/examples/data/" + file);
+    std::string rows;
+    for (std::size_t at = text.find('\n') + 1; at < text.size();) {
+      std::size_t end = text.find('\n', at);
+      if (end == std::string::npos) end = text.size();
+      const std::string line = text.substr(at, end - at);
+      if (!line.empty()) rows += std::string(group) + ',' + line + '\n';
+      at = end + 1;
+    }
+    return rows;
+  };
+  const std::string quarterly = rowsOf("ukgas.csv", "b");
+  run.writeText("both", "series,date,value\n" +
+                            rowsOf("airline.csv", "a") + quarterly);
+  run.writeText("alone", "series,date,value\n" + quarterly);
+  const auto listingOf = [&](const char* member) {
+    std::string log;
+    EXPECT_EQ(run.run(std::string("proc x12 data=d.") + member +
+                          " date=date; by series; var value;\n"
+                          "  transform function=log;\n"
+                          "  regression predefined=(td);\n"
+                          "  arima model=((0,1,1)(0,1,1));\n"
+                          "  x11;\nrun;\n",
+                      log),
+              0)
+        << log;
+    const std::string listing = run.listing();
+    const std::size_t at = listing.find("series=b");
+    return at == std::string::npos ? std::string() : listing.substr(at);
+  };
+  const std::string both = listingOf("both");
+  const std::string alone = listingOf("alone");
+  ASSERT_NE(alone.find("Component (Quarterly)"), std::string::npos) << alone;
+  EXPECT_EQ(both, alone);
+}
+
 }  // namespace
 }  // namespace zov
