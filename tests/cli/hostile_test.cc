@@ -824,7 +824,8 @@ TEST_F(Hostile, ValuesTheEngineWouldTrust) {
       {"event definitions are statements of their own",
        "proc event data=ex.air; id date interval=month;"
        " eventdef a = '01jan1991'd / type=tc after=(duration=4);"
-       " eventdef b = '01mar1991'd / type=ramp after=(duration=3);"
+       " eventdef b = '01mar1991'd / type=ramp before=(duration=2)"
+       " after=(duration=3);"
        " eventkey k = easter / type=ls; eventcomb c = a b / rule=max;"
        " eventgroup g = a b; eventdummy out=res.d; run;",
        "",
