@@ -597,7 +597,7 @@ void stepParser::noteValue(const grammar::option& opt, const cursor& c,
     text += upperCase(t.text);
   }
   const std::string name = canonical(opt.names);
-  const std::string key = statementName_ + "\n" + name;
+  const std::string key = statementName_ + "\n" + subList_ + "\n" + name;
   const bool adds = currentEntry_ != nullptr && currentEntry_->adds;
   const int line = c.tokens.empty() ? 0 : c.tokens[from - 1].line;
   std::map<std::string, givenValue>& values =
@@ -719,13 +719,19 @@ bool stepParser::parseValue(const grammar::option& opt, cursor& c,
       if (!positional && !equals()) return false;
       if (!c.nextIs('(')) return syntaxError(c.peek(), "( after " + name + "=");
       c.next();
-      return listRest(c, [&]() -> bool {
+      // BEFORE=(DURATION=2) and AFTER=(DURATION=3) are two values, not one
+      // given twice: the values of a list are noted under its option.
+      const std::string outer = subList_;
+      subList_ = name;
+      const bool read = listRest(c, [&]() -> bool {
         const token* t = c.peek();
         if (t != nullptr && t->isName())
           for (const auto& o : opt.subOptions)
             if (spelled(o.names, t->text)) return parseOption(o, c, node);
         return syntaxError(t, "one of " + optionList(opt.subOptions));
       });
+      subList_ = outer;
+      return read;
     }
     case valueKind::assignment:
       return parseAssignment(opt, c, node);

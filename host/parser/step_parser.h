@@ -193,6 +193,7 @@ class stepParser {
   statementNode* procNode_ = nullptr;
   statementNode* last_ = nullptr;
   std::string statementName_;  // for messages
+  std::string subList_;  // the option whose (...) list is being read
   // The choice options given so far in the statement being parsed.
   std::set<const grammar::option*> givenOptions_;
   // The value written for each option given so far, by statement and

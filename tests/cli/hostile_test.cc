@@ -868,6 +868,35 @@ TEST_F(Hostile, ValuesTheEngineWouldTrust) {
        {},
        "out/sc.csv",
        "date,x_OS"},
+      // Each definition statement of PROC EVENT makes an event of its own:
+      // a later one replaces nothing, while an option given twice in one
+      // statement is still named.
+      {"event definitions are statements of their own",
+       "proc event data=ex.air; id date interval=month;"
+       " eventdef a = '01jan1991'd / type=tc after=(duration=4);"
+       " eventdef b = '01mar1991'd / type=ramp before=(duration=2)"
+       " after=(duration=3);"
+       " eventkey k = easter / type=ls; eventcomb c = a b / rule=max;"
+       " eventgroup g = a b; eventdummy out=res.d; run;",
+       "",
+       "",
+       kExitOk,
+       "",
+       {},
+       "out/d.csv",
+       "date,a,b,k,c",
+       "given more than once"},
+      {"an option given twice in one event definition",
+       "proc event data=ex.air; id date interval=month;"
+       " eventdef a = '01jan1991'd / type=tc type=ls; eventdef b = '01mar1991'd;"
+       " eventdummy out=res.d; run;",
+       "",
+       "",
+       kExitOk,
+       "TYPE= of the EVENTDEF statement is given more than once: TC",
+       {},
+       "out/d.csv",
+       "date,a,b"},
       {"the last SEASONALMA= wins, its list too",
        "proc x12 data=ex.air date=date outstat=res.st; var x;"
        " x11 seasonalma=(s3x3 s3x3) seasonalma=s3x9; run;",
