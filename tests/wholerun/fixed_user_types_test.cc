@@ -21,17 +21,10 @@ using testing::scratchRun;
 // u is 1 in July 1951 and 0 elsewhere, v is a free companion (a step from
 // 1956 on).
 std::string airlineWithDummy() {
-  const std::string airline = testing::readFile(std::string(ZOV_SOURCE_DIR) +
-                                                "/examples/data/airline.csv");
   std::string data = "date,y,u,v\n";
   int rows = 0;
-  for (std::size_t at = airline.find('\n') + 1; at < airline.size();) {
-    std::size_t end = airline.find('\n', at);
-    if (end == std::string::npos) end = airline.size();
-    std::string line = airline.substr(at, end - at);
-    at = end + 1;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (line.empty()) continue;
+  for (const std::string& line :
+       testing::sourceDataLines("examples/data/airline.csv")) {
     const std::string date = line.substr(0, line.find(','));
     data += line + (date == "1951-07-01" ? ",1" : ",0") +
             (date >= "1956-01-01" ? ",1\n" : ",0\n");

@@ -46,17 +46,10 @@ std::vector<std::string> linesBetween(const std::string& text,
 // The airline passengers with three user variables: two smooth ones and a
 // dummy of April in four years out of five.
 std::string airlineWithUserVariables() {
-  const std::string airline = testing::readFile(std::string(ZOV_SOURCE_DIR) +
-                                                "/examples/data/airline.csv");
   std::string data = "date,y,u1,u2,u3\n";
   int k = 0;
-  for (std::size_t at = airline.find('\n') + 1; at < airline.size();) {
-    std::size_t end = airline.find('\n', at);
-    if (end == std::string::npos) end = airline.size();
-    std::string line = airline.substr(at, end - at);
-    at = end + 1;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (line.empty()) continue;
+  for (const std::string& line :
+       testing::sourceDataLines("examples/data/airline.csv")) {
     data += line + ',' + testing::cell(std::sin(k * 1.3)) + ',' +
             testing::cell(0.8 * std::cos(k * 2.1)) + ',' +
             (k % 12 == 3 && k % 5 != 0 ? "1" : "0") + '\n';
@@ -254,16 +247,10 @@ TEST(ListingContents, A19PrintedByTablesSavedByOutput) {
 TEST(ListingContents, QuarterlyGroupAfterAMonthlyGroupAsAlone) {
   scratchRun run("mixedperiods");
   const auto rowsOf = [](const char* file, const char* group) {
-    const std::string text =
-        testing::readFile(std::string(ZOV_SOURCE_DIR) + "/examples/data/" + file);
     std::string rows;
-    for (std::size_t at = text.find('\n') + 1; at < text.size();) {
-      std::size_t end = text.find('\n', at);
-      if (end == std::string::npos) end = text.size();
-      const std::string line = text.substr(at, end - at);
-      if (!line.empty()) rows += std::string(group) + ',' + line + '\n';
-      at = end + 1;
-    }
+    for (const std::string& line :
+         testing::sourceDataLines(std::string("examples/data/") + file))
+      rows += std::string(group) + ',' + line + '\n';
     return rows;
   };
   const std::string quarterly = rowsOf("ukgas.csv", "b");

@@ -44,6 +44,23 @@ inline std::string cell(double v) {
   return text;
 }
 
+// The data lines of the CSV file `relative` to the source tree (an example
+// series), its header left out, without carriage returns or empty lines.
+inline std::vector<std::string> sourceDataLines(const std::string& relative) {
+  const std::string text =
+      readFile(std::filesystem::path(ZOV_SOURCE_DIR) / relative);
+  std::vector<std::string> lines;
+  for (std::size_t at = text.find('\n') + 1; at > 0 && at < text.size();) {
+    std::size_t end = text.find('\n', at);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(at, end - at);
+    at = end + 1;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (!line.empty()) lines.push_back(line);
+  }
+  return lines;
+}
+
 // The rows "group,date,value" of one BY group (after the header
 // "g,date,y"); the observation `gap` (from 0), when given, has no row.
 inline std::string groupRows(const std::string& group, int period,
