@@ -135,7 +135,12 @@ int hrlsq(groupPools& pools, printedResults& printed, stepControl& control,
   for (std::size_t i = 0; i < named.size(); ++i) b[target[i]] = beta[named[i]];
   if (maSpan <= 0) return 0;
 
-  // One Gauss-Newton correction.
+  // One Gauss-Newton correction.  A residual beyond 1e10 times the root
+  // mean square of the series means the filter has blown up; the limit
+  // follows the series' unit so that the decision does not depend on it.
+  double squares = 0;
+  for (int t = 1; t <= n; ++t) squares += Y(t) * Y(t);
+  const double limit = 1e10 * std::sqrt(squares / n);
   double* ep = cWork.get();
   double* u = ep + n;
   double* w = u + n;
@@ -145,7 +150,7 @@ int hrlsq(groupPools& pools, printedResults& printed, stepControl& control,
     for (int c = 0; c < C - 1; ++c)
       v += cols[c].ar ? beta[c] * val(Y, t - cols[c].lag)
                       : -beta[c] * val(Ep, t - cols[c].lag);
-    if (std::fabs(v) > 1e10) {
+    if (std::fabs(v) > limit) {
       error = -1;
       return 0;
     }

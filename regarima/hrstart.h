@@ -12,7 +12,8 @@ namespace zov {
 // slotOffset differencing slots).  usable: in, the usable observations for
 // the portmanteau statistics; out, the rows of the last first regression.
 // error 0, 2 (a regression not of full rank: nothing stored) or -1 (a
-// correction residual above 1e10: nothing stored, estimationError 1).
+// correction residual above 1e10 times the root mean square of x: nothing
+// stored, estimationError 1).
 int hrstart(groupContext& group, outputContext& out, regarimaWork& regarima,
             stepContext& step, const double* x, int n, int& usable,
             int slotOffset, int centre, int extra, int& error);

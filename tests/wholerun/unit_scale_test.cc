@@ -18,11 +18,13 @@ using zov::testing::scratchRun;
 
 // What a run decided: its exit status, the transformation (OUTSTAT= Mode),
 // the model line and the outliers of the listing, whether the log says a
-// series is constant, and the D11 column.
+// series is constant, how many candidate models it gives up because their
+// starting values are not usable, and the D11 column.
 struct decisions {
   int exit = -1;
   std::string mode, model, outliers;
   bool constant = false;
+  int unusable = 0;
   std::vector<double> d11;
 };
 
@@ -58,6 +60,9 @@ decisions runAt(scratchRun& run, const std::vector<double>& series, int period,
                        statements + "\n output out=d.out d11;\nrun;\n",
                    log);
   d.constant = log.find("constant") != std::string::npos;
+  for (std::size_t at = 0;
+       (at = log.find("are not usable", at)) != std::string::npos; ++at)
+    ++d.unusable;
   const std::string listing = run.listing();
   d.model = lineOf(listing, "Model: ARIMA Model");
   d.outliers = outliersOf(listing);
@@ -79,6 +84,7 @@ TEST(UnitScale, SameDecisionsAtEveryScale) {
     const char* file;
     int period, firstYear;
     const char* statements;
+    double smallest = 0;  // the smallest scale of the table that it runs
   } const cases[] = {
       // The default run: the transformation test chooses the log, the
       // automatic model the airline model.
@@ -92,6 +98,12 @@ TEST(UnitScale, SameDecisionsAtEveryScale) {
        "transform function=none; automdl; outlier; x11;"},
       {"ukgas.csv", 4, 1960,
        "transform function=log; arima model=((0,1,1)(0,1,1)); outlier; x11;"},
+      // Starting values by Hannan-Rissanen for every candidate: none of them
+      // is given up as unusable in a large unit.  (In units of 1e-20 the
+      // estimation meets an objective that grows by rounding, warns of it
+      // and stops at another point within its tolerance: D11 moves by 3e-7.)
+      {"airline.csv", 12, 1949,
+       "transform function=none; automdl hrinitial; x11;", 1e-9},
   };
   const double scales[] = {1e-30, 1e-20, 1e-9, 1e-3, 1e3, 1e9};
   for (const Case& c : cases) {
@@ -109,12 +121,14 @@ TEST(UnitScale, SameDecisionsAtEveryScale) {
       if (std::string(c.statements).find("none") != std::string::npos &&
           scale < 1e-25)
         continue;
+      if (scale < c.smallest) continue;
       SCOPED_TRACE(::testing::Message()
                    << c.file << " " << c.statements << " x " << scale);
       const decisions d =
           runAt(run, series, c.period, c.firstYear, scale, c.statements);
       EXPECT_EQ(d.exit, 0);
       EXPECT_EQ(d.constant, unit.constant);
+      EXPECT_EQ(d.unusable, unit.unusable);
       EXPECT_EQ(d.mode, unit.mode);
       EXPECT_EQ(d.model, unit.model);
       EXPECT_EQ(d.outliers, unit.outliers);
