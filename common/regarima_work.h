@@ -208,6 +208,9 @@ struct estimationResults {
   double missingValueCode = 0;      // put in place of missing observations
   std::int32_t userTableCount = 0;  // entries of the user-variable table
   std::int32_t dataVarTotal = 0;    // data-set variables among them
+  // DATA= variables among them: these hold no values ahead of the first
+  // observation (AUXDATA= ones may).
+  std::int32_t inputVarTotal = 0;
 };
 
 // The exact-likelihood terms of the ARMA filter (regarima/armafilt.h) and

@@ -332,8 +332,13 @@ bool joinUserGroup(outputLabels& labels, regarimaWork& regarima,
             in.stored != nullptr ? in.stored->userEntries : u.count;
         regarima.userTableCount = usableCount;
         regarima.dataVarTotal = 0;
-        for (int j = 0; j < usableCount; ++j)
+        regarima.inputVarTotal = 0;
+        // DATA= variables lead the table, stored or not; AUXDATA= ones
+        // follow them.
+        for (int j = 0; j < usableCount; ++j) {
           if (usable[j] < dataVars) ++regarima.dataVarTotal;
+          if (usable[j] < step.userDataCount) ++regarima.inputVarTotal;
+        }
         for (int j = 0; j < usableCount; ++j) {
           const userSeriesData& v = in.series[usable[j]];
           regarima.userRegressorLabels[j + 1] = j + 1;

@@ -89,14 +89,16 @@ bool userColumns(groupLayout& groupLayout, outputLabels& labels,
   const int s = labels.seasonalPeriod;
   seriesDate U = userStart;
   int L = userRows;
-  // Variables read from a data set hold values from the first observation
-  // on; the backcast slots ahead of it stay empty, so their window starts
-  // there.  Events are built over the whole axis, backcast slots included,
-  // and keep the full window when no data-set variable is among them.
-  // When DATA= holds every variable (none from AUXDATA=), the values end
-  // with the observations read for the group.
+  // Variables read from DATA= hold values from the first observation on;
+  // the backcast slots ahead of it stay empty, so their window starts
+  // there.  AUXDATA= variables fill the backcast slots their dates reach,
+  // and events are built over the whole axis: both keep the full window
+  // when no DATA= variable is among them, and each variable's own check
+  // below refuses one that starts late.  When DATA= holds every variable
+  // (none from AUXDATA=), the values end with the observations read for
+  // the group.
   if (series.dataRegressorCount > 0 && regarima.dataVarTotal > 0) {
-    if (groupLayout.backcastRoom > 0) {
+    if (groupLayout.backcastRoom > 0 && regarima.inputVarTotal > 0) {
       U = dtadd(userStart, s, static_cast<int>(groupLayout.backcastRoom));
       L = userRows - static_cast<int>(groupLayout.backcastRoom);
     }

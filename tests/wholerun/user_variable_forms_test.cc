@@ -94,5 +94,71 @@ TEST(UserVariableForms, UservarGivesTheModelOfInput) {
   }
 }
 
+// AUXDATA= variables fill the backcast slots their dates reach: one that
+// covers the backcasts is used, one that starts or ends too soon is
+// refused by name, and a DATA= variable (no values ahead of the first
+// observation) still refuses backcasts.
+TEST(UserVariableForms, AuxdataAcrossTheBackcasts) {
+  scratchRun run("auxback");
+  const std::string airline = zov::testing::readFile(
+      std::string(ZOV_SOURCE_DIR) + "/examples/data/airline.csv");
+  std::string series = "date,y,v\n";
+  for (std::size_t at = airline.find('\n') + 1; at < airline.size();) {
+    std::size_t end = airline.find('\n', at);
+    if (end == std::string::npos) end = airline.size();
+    const std::string line = airline.substr(at, end - at);
+    at = end + 1;
+    if (!line.empty()) series += line + "," + std::to_string(at % 7) + "\n";
+  }
+  run.writeText("s", series);
+  // x from October 1948 (month k after it), `rows` rows from `from`.
+  auto aux = [&](const std::string& member, int from, int rows) {
+    std::string text = "date,x\n";
+    for (int k = from; k < from + rows; ++k) {
+      const int m = 9 + k;
+      const int month = m % 12 + 1;
+      text += std::to_string(1948 + m / 12) + (month < 10 ? "-0" : "-") +
+              std::to_string(month) + "-01," + std::to_string((k * k) % 11) +
+              "\n";
+    }
+    run.writeText(member, text);
+  };
+  aux("full", 0, 160);  // Oct 1948 to Jan 1962
+  aux("late", 4, 156);  // from Feb 1949
+  aux("short", 0, 140);  // to May 1960
+  const struct Case {
+    const char* what;
+    const char* member;
+    const char* variables;
+    const char* backcast;
+    int exit;
+    const char* message;  // in the log; null: no span refusal at all
+  } kCases[] = {
+      {"covers the backcasts", "full", "x", " backcast=2", 0, nullptr},
+      {"starts after the backcasts", "late", "x", " backcast=2", 1,
+       "before the span of the values of X"},
+      {"ends before the forecasts", "short", "x", "", 1,
+       "after the span of the values of X"},
+      {"with a DATA= variable", "full", "x v", " lead=0 backcast=2", 1,
+       "before the span of the user regression data"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    std::string log;
+    const int status = run.run(
+        std::string("proc x12 data=d.s date=date auxdata=d.") + c.member +
+            "; var y;\n  transform function=log; regression uservar=(" +
+            c.variables + ");\n  arima model=((0,1,1)(0,1,1)); forecast" +
+            c.backcast + ";\n  x11;\nrun;\n",
+        log);
+    EXPECT_FALSE(testing::internalFault(log)) << log;
+    EXPECT_EQ(status, c.exit) << log;
+    if (c.message != nullptr)
+      EXPECT_NE(log.find(c.message), std::string::npos) << log;
+    else
+      EXPECT_EQ(log.find("span of"), std::string::npos) << log;
+  }
+}
+
 }  // namespace
 }  // namespace zov
