@@ -136,6 +136,9 @@ int idmodel(automdlWork& automdl, groupContext& groupRec, outputContext& outRec,
     olsreg(step, C.get(), m, kk, kk, b + 1, regarima.crossProductFactor,
            kPackedCapacity, info);
     if (step.fatal) return 0;
+    // The singular column counts from the matrix without the constant's
+    // column: past it, the design's own column is one further on.
+    if (constant > 0 && info >= constant) ++info;
     regarima.olsSingular = info;
     if (info > 0) {
       regarima.estimationConverged = 0;

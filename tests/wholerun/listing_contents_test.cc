@@ -278,5 +278,42 @@ TEST(ListingContents, QuarterlyGroupAfterAMonthlyGroupAsAlone) {
   EXPECT_EQ(both, alone);
 }
 
+// Two lines of the log and listing that said something else than happened:
+// the identification regression names the regressor whose differenced
+// column is zero (u2, a constant) also when the constant regressor is left
+// out of its normal equations, and the iteration history of an exact fit
+// names no other likelihood.
+TEST(ListingContents, NamesAndTitlesOfWhatHappened) {
+  scratchRun run("said");
+  std::string data = "date,y,u1,u2\n";
+  int k = 0;
+  for (const std::string& line :
+       testing::sourceDataLines("examples/data/airline.csv"))
+    data += line + ',' + testing::cell(std::sin(0.7 * k++)) + ",5\n";
+  run.writeText("air", data);
+  const struct {
+    const char* statements;
+    const char* holds;
+    const char* never;
+  } cases[] = {
+      {"regression predefined=const; regression uservar=(u1 u2);\n"
+       "  identify diff=(1) sdiff=(1) printreg;",
+       "singular at u2", "singular at u1"},
+      {"arima model=((0,1,1)(0,1,1)); estimate itprint;",
+       "Iteration History:", "Conditional"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.statements);
+    std::string log;
+    run.run(std::string("proc x12 data=d.air date=date; var y;\n"
+                        "  transform function=log;\n  ") +
+                c.statements + "\nrun;\n",
+            log);
+    const std::string said = log + run.listing();
+    EXPECT_NE(said.find(c.holds), std::string::npos) << said;
+    EXPECT_EQ(said.find(c.never), std::string::npos) << said;
+  }
+}
+
 }  // namespace
 }  // namespace zov
