@@ -221,7 +221,7 @@ bool readPredefined(stepContext& state, const statementNode& node,
           i < slotListCount(params) ? truncInt(slotListValue(params, i)) : 0;
       double value = 0;
       std::int32_t fixed = 0;
-      if (code >= 0 && code < kItemEaster && named[code])
+      if (!again && code >= 0 && code < kItemEaster && named[code])
         message637(9467, {itemName(code)});
       if (code >= 0 && code <= kItemSinCos) named[code] = true;
       switch (code) {

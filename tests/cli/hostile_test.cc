@@ -1757,11 +1757,9 @@ TEST_F(Hostile, EveryFailedSeriesSaysWhy) {
                 "ERROR: The series y would be extended by 12 dates outside "
                 "the calendar; the series is not adjusted.\n"),
             "");
-  // A WARNING after an ERROR of another kind is no cause; the refusal of a
-  // specification is a generic line, not its own cause.
-  EXPECT_EQ(failureWithoutCause("ERROR: The DIFF= list has 4 orders.\n"
-                                "NOTE: The X13 statements were read\n"
-                                "ERROR: The data set O.X was not written.\n"
+  // A warning alone is no cause; the refusal of a specification is a
+  // generic line, not its own cause.
+  EXPECT_EQ(failureWithoutCause("NOTE: The X13 statements were read\n"
                                 "WARNING: No candidate model passed.\n"
                                 "ERROR: The series y is not adjusted.\n"),
             "ERROR: The series y is not adjusted.");

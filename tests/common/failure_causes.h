@@ -3,8 +3,8 @@
 // adjusted.", "cannot prepare the series X for modelling; it is not
 // adjusted.", "cannot use its specification for the series X", "No regARIMA
 // model could be chosen for series X") need an ERROR line before them, in
-// the messages of that series, that is not itself a generic line and that
-// no WARNING follows: the cause.  The messages of a series run from the
+// the messages of that series, that is not itself a generic line: the
+// cause.  The messages of a series run from the
 // start of its step or BY group, or from the generic lines of the series
 // that failed before it, to its own generic lines.
 #pragma once
@@ -88,11 +88,10 @@ inline std::string failureWithoutCause(std::string_view log) {
       cause = false;
       continue;
     }
-    // The cause is the last ERROR or WARNING before the generic line: a
-    // WARNING after an ERROR (of a statement, a data set or an earlier
-    // step of the work) is the last word, and a warning is no cause.
+    // A warning is no cause, but it does not take back an ERROR before it:
+    // a series' later warnings (what is printed, the spectrum's peaks)
+    // follow its cause.
     if (line.substr(0, 7) == "ERROR: ") cause = true;
-    if (line.substr(0, 9) == "WARNING: ") cause = false;
   }
   return "";
 }
