@@ -216,7 +216,6 @@ void releaseStepObjects(outputContext& s) {
   releaseSlot(s.f2f);
   releaseSlot(s.f2i);
   releaseSlot(s.f3);
-  releaseSlot(s.f4);
   releaseSlot(s.spectrum);
 }
 
