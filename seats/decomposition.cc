@@ -1,5 +1,5 @@
 // Root allocation to the components and the canonical decomposition of an
-// ARIMA model (Burman 1980): the model's
+// ARIMA model: the model's
 // pseudo-spectrum theta theta* / (phi phi*) is split by partial fractions
 // into one term per component, the minimum over frequency of each term is
 // moved to a white-noise irregular, and each canonical numerator is

@@ -1,5 +1,6 @@
-// Component estimates on the observed series by Burman's method (Burman
-// 1980): the two-sided estimator N_j(B,F) / (theta(B) theta(F)) is split
+// Component estimates on the observed series by the Wiener-Kolmogorov
+// filter, computed without an infinite sum: the two-sided estimator
+// N_j(B,F) / (theta(B) theta(F)) is split
 // as G_j(B) / theta(B) + G_j(F) / theta(F); the anticausal part is run
 // backwards over the series and over the reversed series, with end values
 // from a system that joins the model's AR relation (the component forecasts

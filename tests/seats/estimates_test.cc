@@ -1,4 +1,5 @@
-// Component estimates on the observed series (Burman's method).
+// Component estimates on the observed series (the Wiener-Kolmogorov
+// filter split into its causal and anticausal parts).
 #include <gtest/gtest.h>
 
 #include <cmath>
