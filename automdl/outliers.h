@@ -1,7 +1,7 @@
 // The automatic outlier search of the regARIMA model (additive outliers,
 // level shifts and temporary changes added by forward passes of t-tests and
-// removed again by backward deletion, after Chen and Liu, "Joint estimation
-// of model parameters and outlier effects in time series", JASA 1993), the
+// removed again by backward deletion, the joint estimation of the model
+// parameters and the outlier effects), the
 // OutlierDetection factoid that describes the search, and the rows of the
 // regression part of the ModelDescription factoid.
 #pragma once

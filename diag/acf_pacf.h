@@ -1,6 +1,6 @@
 // Sample autocorrelations and partial autocorrelations of a series or of the
 // model residuals, their tables, plots and chart check, and the
-// autocorrelations of the squared residuals (McLeod and Li, 1983).
+// autocorrelations of the squared residuals (the McLeod-Li test).
 #pragma once
 
 #include <vector>

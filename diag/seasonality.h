@@ -1,5 +1,5 @@
 // Seasonality tests of the X-11 stage: the Kruskal-Wallis rank test of a
-// span grouped by period (Kruskal and Wallis 1952, with mid-ranks for tied
+// span grouped by period (with mid-ranks for tied
 // values and the tie correction) and the combined test for the presence of
 // identifiable seasonality: stable seasonality must be significant at 0.1%,
 // and the moving seasonality F statistic F_M is weighed against the stable

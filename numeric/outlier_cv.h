@@ -4,8 +4,7 @@
 // With A(m) = sqrt(2 ln m) and B(m) = (ln ln m + c) / (2 A(m)), c = ln(4 pi)
 // as the constant 2.5310242470998636 (pi rounded to 3.141592654), the
 // asymptotic value is A(n) - B(n) - ln(-ln(2 - sqrt(1 + alpha)) / 2) / A(n)
-// (the extreme-value limit of the largest of n absolute normal deviates,
-// Ljung 1993).  The default interpolates between the exact value for two
+// (the extreme-value limit of the largest of n absolute normal deviates).  The default interpolates between the exact value for two
 // observations and the asymptotic values at 100 and 200 observations by a
 // curve beta1 + beta2 B(n) + beta3 A(n).  Failures give the ordinary missing
 // value.

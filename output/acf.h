@@ -50,7 +50,7 @@ int defaultAcfLags(int n, int s);
 //   r[k]  = c[k] / c[0], c[k] = sum_{t>k} (x_t - mu)(x_{t-k} - mu) / n, with
 //           mu the sample mean when `meanflag` is set and 0 otherwise;
 //   se[k] = sqrt((1 + 2 sum_{j<k} r[j]^2) / n)  (Bartlett);
-//   Q[k]  = m (m + 2) sum_{j<=k} r[j]^2 / (m - j)  (Ljung and Box, 1978),
+//   Q[k]  = m (m + 2) sum_{j<=k} r[j]^2 / (m - j)  (the Ljung-Box statistic),
 //           missing from the first lag k >= m on, where the term has no
 //           meaning;
 //   df[k] = max(k - np, 0), p[k] the chi-square upper tail of Q[k] with

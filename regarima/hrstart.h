@@ -1,5 +1,5 @@
-// Starting values of the ARMA coefficients by the three-stage method of
-// Hannan and Rissanen (Biometrika 69, 1982): a long autoregression for the
+// Starting values of the ARMA coefficients by the three-stage
+// Hannan-Rissanen method: a long autoregression for the
 // innovations, a regression on lagged values and lagged innovations, and one
 // Gauss-Newton correction.
 #pragma once

@@ -339,8 +339,8 @@ std::string formatBest(double v, int width) {
 // ---------------------------------------------------------------------------
 // Dates
 
-// Days from civil / civil from days: H. Hinnant, "chrono-Compatible
-// Low-Level Date Algorithms" (2013), shifted from the 1970 epoch to 1960.
+// Days from civil / civil from days (the proleptic Gregorian arithmetic of
+// 400-year eras), shifted from the 1970 epoch to 1960.
 // Inside the years the data sets hold, the host's calendar (which keeps no
 // leap day in a year divisible by 4000): a date reads here as it does in the
 // data sets.  Outside them, the plain Gregorian rules.

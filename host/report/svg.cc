@@ -2,8 +2,7 @@
 // residual histograms, series and forecasts with confidence bands, and a
 // generic line plot for any other graph template.
 //
-// Axis ticks use the "nice numbers" of P. S. Heckbert, "Nice numbers for
-// graph labels", Graphics Gems (1990).
+// Axis ticks use "nice numbers": steps of 1, 2 or 5 times a power of ten.
 #include "host/report/svg.h"
 
 #include <algorithm>
