@@ -249,6 +249,10 @@ TEST(Eucnorm, NoOverflowNoUnderflowAndOrderFree) {
   EXPECT_NEAR(eucnorm(4, tz.data()), 5e-21, 1e-36);
   const std::vector<double> zeros(5, 0.0);
   EXPECT_EQ(eucnorm(5, zeros.data()), 0.0);
+  // A sum of squares of middle components below the zero tolerance still
+  // counts beside a tiny component: the norm is that of the larger one.
+  const std::vector<double> midAndTiny = {1e-12, 1e-21};
+  EXPECT_NEAR(eucnorm(2, midAndTiny.data()), 1e-12, 1e-27);
   EXPECT_EQ(eucnorm(0, v34.data()), 0.0);
   EXPECT_EQ(eucnorm(-2, v34.data()), 0.0);
   // Components all between the limits take the plain sum of squares; one
