@@ -81,8 +81,9 @@ int armatrim(groupLayout& groupLayout, outputLabels& labels,
 // The t-statistic of the trading-day coefficient that group g (index in
 // the group list) implies: minus the sum of its coefficients over the
 // standard error of that sum (for one regressor, minus its t).  0 when no
-// regressor of the group is free or the variance is not positive.
-double tdsumt(regarimaWork& state, int g);
+// regressor of the group is free or the variance is not positive in units
+// of the model series (varianceFloor).
+double tdsumt(regarimaWork& state, const seriesContext& series, int g);
 
 // The calendar t-tests of the automatic model: the trading-day effect
 // (every calendar group, kept when some regressor of them has |t| >= 1.96

@@ -514,7 +514,7 @@ int useraic(groupContext& groupRec, outputContext& out, regarimaWork& regarima,
   return 0;
 }
 
-double tdsumt(regarimaWork& s, int g) {
+double tdsumt(regarimaWork& s, const seriesContext& series, int g) {
   const int r = s.regressorCount;
   if (g < 1 || g > s.groupCount) return 0;
   // The free regressors numbered 1, 2, ... in list order.
@@ -522,7 +522,11 @@ double tdsumt(regarimaWork& s, int g) {
   int m = 0;
   for (int i = 1; i <= r; ++i)
     if (!s.regressorFixed[i]) freeNo[static_cast<std::size_t>(i)] = ++m;
-  if (m == 0 || !(s.innovationVariance > 2 * 2.220446049250314e-16)) return 0;
+  // The variance counts as zero below twice the machine precision in units
+  // of the model series, as in the estimation: an absolute floor would
+  // call the variance of a series in small units zero and drop its trading
+  // day, whatever its t.
+  if (m == 0 || !(s.innovationVariance > varianceFloor(series))) return 0;
   const double sigma = std::sqrt(s.innovationVariance);
   std::vector<double> v(
       s.crossProductFactor,
@@ -577,7 +581,7 @@ int rmlpyr(groupContext& group, outputContext& out, regarimaWork& regarima,
       if (calendarGroup(g))
         for (int i = firstOf(g); i < regarima.groupPointers[g]; ++i)
           significant += std::fabs(t[static_cast<std::size_t>(i)]) >= 1.96;
-    dropTd = significant == 0 && std::fabs(tdsumt(regarima, td)) < 1.96;
+    dropTd = significant == 0 && std::fabs(tdsumt(regarima, seriesRec, td)) < 1.96;
   }
   if (holiday != 0 && seriesRec.easterTest)
     dropHoliday =

@@ -31,8 +31,8 @@ void rootsTable(outputContext& state, const char* label, int note,
                 const double* frequency, int degree);
 
 // The roots report of the model's factors after a failed filter pass:
-// prtroot over every AR and MA factor, with the unit-circle warning and the
-// ROOTS table.
+// prtroot over every AR and MA factor, with the unit-circle warning, and
+// the ROOTS table when ESTIMATE PRINTERR is given.
 void reportFactorRoots(outputContext& outRec, arimaModelTables& arima,
                        estimationSettings& estSettings, stepControl& control);
 

@@ -120,8 +120,11 @@ void rootsTable(outputContext& state, const char* label, int note,
 
 void reportFactorRoots(outputContext& outRec, arimaModelTables& arima,
                        estimationSettings& estSettings, stepControl& control) {
+  // The warning always; the table only when ESTIMATE PRINTERR asks for the
+  // estimation problems to be shown.
   int out = 0;
-  prtroot(outRec, arima, estSettings, control, 1, 1, out);
+  prtroot(outRec, arima, estSettings, control, 1, estSettings.errPrintFlag,
+          out);
 }
 
 }  // namespace zov

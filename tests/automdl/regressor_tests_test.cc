@@ -150,7 +150,7 @@ TEST(RegressorTests, CalendarTTests) {
     regtval(f.s, f.s, t.data());
     EXPECT_NEAR(t[1], c.t, 0.015) << c.a;
     // One regressor: the implied coefficient's statistic is minus its t.
-    EXPECT_NEAR(tdsumt(f.s, findGroup(f.s, kGroupConstant)), -t[1], 1e-12);
+    EXPECT_NEAR(tdsumt(f.s, f.s, findGroup(f.s, kGroupConstant)), -t[1], 1e-12);
     removed = 0;
     rmlpyr(f.s, f.s, f.s, f.s, f.s, f.s, f.y.data(), removed, c.mode, false);
     EXPECT_EQ(removed, c.removed) << c.a << " mode " << c.mode;

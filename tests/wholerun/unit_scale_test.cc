@@ -5,6 +5,7 @@
 // 1e20 and 1e30 are refused by that rule, not by this one.)
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -138,6 +139,36 @@ TEST(UnitScale, SameDecisionsAtEveryScale) {
             << "row " << i << ": " << d.d11[i] << " " << unit.d11[i];
     }
   }
+}
+
+// The calendar t-test of the automatic model keeps a trading-day effect
+// whose contrasts have no |t| of 1.96 when the Sunday coefficient they imply
+// has: the same decision in every unit.  The series: a seasonal walk plus
+// 0.6 times the Sundays of the month, untransformed: in the final model
+// no contrast has |t| above 1.6 and the implied Sunday coefficient has t
+// 4.36.
+TEST(UnitScale, TradingDayKeptByItsImpliedCoefficientAtEveryScale) {
+  std::vector<double> series = zov::testing::seasonalWalk(240, 12, 5);
+  for (int k = 0; k < 240; ++k) {
+    using namespace std::chrono;
+    const year_month ym = year{1990 + k / 12} / month{unsigned(k % 12 + 1)};
+    const unsigned days = unsigned((ym / last).day());
+    const unsigned first = weekday{sys_days{ym / 1}}.c_encoding();
+    for (unsigned d = 0; d < days; ++d)
+      if ((first + d) % 7 == 0) series[static_cast<std::size_t>(k)] += 0.6;
+  }
+  const std::string statements =
+      "transform function=none; regression predefined=td aictest=(td);"
+      " automdl; x11 mode=add;";
+  scratchRun run("unit-td");
+  auto kept = [&](double scale) {
+    runAt(run, series, 12, 1990, scale, statements);
+    return run.listing().find("\nTrading Day  Mon") != std::string::npos;
+  };
+  ASSERT_TRUE(kept(1.0)) << run.listing();
+  // (In units of 1e-20 the AIC test of the trading day already goes the
+  // other way: not this test's subject.)
+  for (double scale : {1e-15, 1e-9, 1e3}) EXPECT_TRUE(kept(scale)) << scale;
 }
 
 }  // namespace
