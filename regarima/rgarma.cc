@@ -281,7 +281,10 @@ struct armaCall {
 // point reached with their roots moved apart, the AR roots out and the MA
 // roots in and then the other way, and the end with the smallest
 // objective kept (a trial replaces the point reached only when it lowers
-// the objective by more than the tolerance).  False on a fatal error.
+// the objective by more than the tolerance).  Trials that are not kept
+// leave nothing behind: not their iterations and evaluations (which count
+// against the limit), not their notes of failed evaluations, and they add
+// no rows to the iteration history.  False on a fatal error.
 bool leaveCommonFactor(armaCall& c, int free, double* x, double* fres,
                        double* diag, int& soft, lmSummary& lm, int& status) {
   regarimaWork& s = c.regarima;
@@ -295,6 +298,12 @@ bool leaveCommonFactor(armaCall& c, int free, double* x, double* fres,
   double bestSS = sumsq(fres, c.m);
   int bestStatus = status;
   const double limit = 1 - c.settings.ftol;
+  const lmSummary before = lm;
+  std::int32_t failFlags[4];
+  std::copy(s.filterFailFlags, s.filterFailFlags + 4, failFlags);
+  const int print = c.settings.nprint;
+  c.settings.nprint = 0;
+  bool better = false;
   for (const double sign : {1.0, -1.0}) {
     std::copy(reached.begin(), reached.end(), s.arimaCoefficients);
     scaleRoots(s, f, 1 + sign * kApart);
@@ -304,19 +313,29 @@ bool leaveCommonFactor(armaCall& c, int free, double* x, double* fres,
     c.settings.maxfev = c.perCall + lm.iter;
     lm = lmfit(c.out, s, c.series, c.step, c.cost, c.m, free, x, fres, soft,
                c.settings, diag, lm, c.lw);
-    if (c.step.fatal) return false;
+    if (c.step.fatal) {
+      c.settings.nprint = print;
+      return false;
+    }
     const double ss = sumsq(fres, c.m);
     if (lm.info >= 1 && lm.info <= 5 && ss < bestSS * limit) {
+      better = true;
       bestSS = ss;
       bestStatus = lm.info;
       std::copy(x, x + free, bestX.begin());
       std::copy(fres, fres + c.m, bestRes.begin());
     }
   }
+  c.settings.nprint = print;
   std::copy(bestX.begin(), bestX.end(), x);
   std::copy(bestRes.begin(), bestRes.end(), fres);
   armaput(s, x);
   status = bestStatus;
+  // When a trial is kept, the iterations of both count.
+  if (!better) {
+    lm = before;
+    std::copy(failFlags, failFlags + 4, s.filterFailFlags);
+  }
   return true;
 }
 
