@@ -164,6 +164,181 @@ class boundaryHolds {
   std::vector<int> slots_;
 };
 
+// AR and MA factors with a root in common.  The default start gives an AR
+// and an MA coefficient of the same lag the same value, 0.1, so the two
+// factors of an ARMA(1,1) start out cancelling.  Along the line where they
+// cancel the objective is flat (the model there is the model without
+// both), the Jacobian's two columns are opposite, and the minimiser can
+// come to rest at a point of that line that is a saddle, not a minimum: a
+// step off it that lowers the objective exists but is not in the span the
+// step is taken from.  Whether the minimiser leaves the line then depends
+// on the rounding of its steps, so on the unit of the series.  At such a
+// point the fit is tried again from points with the common roots moved
+// apart, one each way, and the better end is kept.
+constexpr double kCommonRootGap = 1e-2;  // inverse roots this close cancel
+constexpr double kApart = 0.2;           // relative move of the roots apart
+
+struct inverseRoots {
+  int n = 0;
+  double re[37] = {}, im[37] = {};
+};
+
+// The inverse roots of factor f (in B^period); false when the factor has a
+// fixed coefficient (it is not the fit's to move) or no root.
+bool factorInverseRoots(const arimaModelTables& s, int f, inverseRoots& out) {
+  const int a = s.factorPointers[f - 1], b = s.factorPointers[f] - 1;
+  if (b < a) return false;
+  for (int k = a; k <= b; ++k)
+    if (s.arimaFixed[k] != 0) return false;
+  const int period = std::max(1, static_cast<int>(s.factorPeriods[f]));
+  constexpr int kMost = 36;
+  double poly[kMost + 1] = {};
+  int degree = std::min(s.arimaLags[b] / period, kMost);
+  poly[0] = -1;
+  for (int k = a; k <= b; ++k) {
+    const int j = s.arimaLags[k] / period;
+    if (j <= kMost) poly[j] = s.arimaCoefficients[k];
+  }
+  double re[kMost + 1] = {}, im[kMost + 1] = {}, mod[kMost + 1] = {},
+         freq[kMost + 1] = {};
+  std::int32_t outside = 0;
+  lagroots(poly, degree, outside, re, im, mod, freq);
+  out.n = 0;
+  for (int i = 0; i < degree; ++i) {
+    const double m2 = re[i] * re[i] + im[i] * im[i];
+    if (!(m2 > 0) || !std::isfinite(m2)) return false;
+    out.re[out.n] = re[i] / m2;
+    out.im[out.n] = -im[i] / m2;
+    ++out.n;
+  }
+  return out.n > 0;
+}
+
+// The first free AR factor and free MA factor of one period that share a
+// root, or false.
+bool commonFactor(const arimaModelTables& s, int& arFactor, int& maFactor) {
+  const int* G = s.factorGroups;
+  inverseRoots ar, ma;
+  for (int f = G[1]; f <= G[2] - 1; ++f) {
+    if (!factorInverseRoots(s, f, ar)) continue;
+    for (int g = G[2]; g <= G[3] - 1; ++g) {
+      if (s.factorPeriods[g] != s.factorPeriods[f] ||
+          !factorInverseRoots(s, g, ma))
+        continue;
+      for (int i = 0; i < ar.n; ++i)
+        for (int j = 0; j < ma.n; ++j)
+          if (std::hypot(ar.re[i] - ma.re[j], ar.im[i] - ma.im[j]) <
+              kCommonRootGap) {
+            arFactor = f;
+            maFactor = g;
+            return true;
+          }
+    }
+  }
+  return false;
+}
+
+// Multiplies every inverse root of factor f by `factor` (coefficient of
+// power j of B^period times factor^j).
+void scaleRoots(arimaModelTables& s, int f, double factor) {
+  const int period = std::max(1, static_cast<int>(s.factorPeriods[f]));
+  for (int k = s.factorPointers[f - 1]; k < s.factorPointers[f]; ++k)
+    s.arimaCoefficients[k] *= std::pow(factor, s.arimaLags[k] / period);
+}
+
+// The free coefficients (held ones left out) into x; their count.
+int gatherFree(const arimaModelTables& s, double* x) {
+  int n = 0;
+  const int end = s.factorPointers[s.factorGroups[3] - 1];
+  for (int k = 1; k < end; ++k)
+    if (s.arimaFixed[k] == 0) x[n++] = s.arimaCoefficients[k];
+  return n;
+}
+
+// True when every inverse root of factor f lies inside the unit circle.
+bool rootsInside(const arimaModelTables& s, int f) {
+  inverseRoots r;
+  if (!factorInverseRoots(s, f, r)) return false;
+  for (int i = 0; i < r.n; ++i)
+    if (!(std::hypot(r.re[i], r.im[i]) < 1)) return false;
+  return true;
+}
+
+// The minimiser's call and what it ends with.
+struct armaCall {
+  groupContext& group;
+  outputContext& out;
+  regarimaWork& regarima;
+  seriesContext& series;
+  stepContext& step;
+  const lmCost& cost;
+  lmSettings& settings;
+  const lmWork& lw;
+  int m, perCall;
+};
+
+// At a stop where an AR and an MA factor cancel: the fit again from the
+// point reached with their roots moved apart, the AR roots out and the MA
+// roots in and then the other way, and the end with the smallest
+// objective kept (a trial replaces the point reached only when it lowers
+// the objective by more than the tolerance).  Trials that are not kept
+// leave nothing behind: not their iterations and evaluations (which count
+// against the limit), not their notes of failed evaluations, and they add
+// no rows to the iteration history.  False on a fatal error.
+bool leaveCommonFactor(armaCall& c, int free, double* x, double* fres,
+                       double* diag, int& soft, lmSummary& lm, int& status) {
+  regarimaWork& s = c.regarima;
+  armaput(s, x);
+  int f = 0, g = 0;
+  if (!commonFactor(s, f, g)) return true;
+  const int end = s.factorPointers[s.factorGroups[3] - 1];
+  const std::vector<double> reached(s.arimaCoefficients,
+                                    s.arimaCoefficients + end);
+  std::vector<double> bestX(x, x + free), bestRes(fres, fres + c.m);
+  double bestSS = sumsq(fres, c.m);
+  int bestStatus = status;
+  const double limit = 1 - c.settings.ftol;
+  const lmSummary before = lm;
+  std::int32_t failFlags[4];
+  std::copy(s.filterFailFlags, s.filterFailFlags + 4, failFlags);
+  const int print = c.settings.nprint;
+  c.settings.nprint = 0;
+  bool better = false;
+  for (const double sign : {1.0, -1.0}) {
+    std::copy(reached.begin(), reached.end(), s.arimaCoefficients);
+    scaleRoots(s, f, 1 + sign * kApart);
+    scaleRoots(s, g, 1 - sign * kApart);
+    if (!rootsInside(s, f) || !rootsInside(s, g) || gatherFree(s, x) != free)
+      continue;
+    c.settings.maxfev = c.perCall + lm.iter;
+    lm = lmfit(c.out, s, c.series, c.step, c.cost, c.m, free, x, fres, soft,
+               c.settings, diag, lm, c.lw);
+    if (c.step.fatal) {
+      c.settings.nprint = print;
+      return false;
+    }
+    const double ss = sumsq(fres, c.m);
+    if (lm.info >= 1 && lm.info <= 5 && ss < bestSS * limit) {
+      better = true;
+      bestSS = ss;
+      bestStatus = lm.info;
+      std::copy(x, x + free, bestX.begin());
+      std::copy(fres, fres + c.m, bestRes.begin());
+    }
+  }
+  c.settings.nprint = print;
+  std::copy(bestX.begin(), bestX.end(), x);
+  std::copy(bestRes.begin(), bestRes.end(), fres);
+  armaput(s, x);
+  status = bestStatus;
+  // When a trial is kept, the iterations of both count.
+  if (!better) {
+    lm = before;
+    std::copy(failFlags, failFlags + 4, s.filterFailFlags);
+  }
+  return true;
+}
+
 // The power of two nearest to the unit of the model series.  The ARMA
 // minimiser, the ARMA filter and the QR factorisation test their sums and
 // norms against zero in absolute terms (3.834e-20), so they work on the
@@ -589,6 +764,12 @@ stepEnd armaStep(groupContext& group, outputContext& out,
                settings, diag, lm, lw);
     if (stepRec.fatal) return stepEnd::fatal;
     status = lm.info;
+  }
+  if (status >= 1 && status <= 4) {
+    armaCall call{group, out,      regarima, series, stepRec, cost,
+                  settings, lw, m, perCall};
+    if (!leaveCommonFactor(call, free, x, fres, diag, soft, lm, status))
+      return stepEnd::fatal;
   }
   scaled.done(fres, m);
   regarima.armaIterations = lm.iter;

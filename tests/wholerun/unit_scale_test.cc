@@ -105,6 +105,13 @@ TEST(UnitScale, SameDecisionsAtEveryScale) {
       // and stops at another point within its tolerance: D11 moves by 3e-7.)
       {"airline.csv", 12, 1949,
        "transform function=none; automdl hrinitial; x11;", 1e-9},
+      // The identified (1 0 1)(0 1 1) starts with its AR and MA
+      // coefficients equal: its estimation must not stay on the line where
+      // the two cancel in one unit and leave it in another.  (In units of
+      // 1e-20 the refit of the final checks stops its MA coefficient short
+      // of one and keeps a difference that the other units remove.)
+      {"ukgas.csv", 4, 1960, "transform function=none; automdl; outlier; x11;",
+       1e-9},
   };
   const double scales[] = {1e-30, 1e-20, 1e-9, 1e-3, 1e3, 1e9};
   for (const Case& c : cases) {
