@@ -38,9 +38,10 @@ void storedModels(x12MainStructure& s, bool perSeries) {
   const bool hasName =
       ZTSMdlColumn(&s.mdlInfoInRow, kColName, nullptr)->present != 0;
   if (perSeries != hasName) return;
-  if (s.mdlInfoMatch != 0) {  // no rows for this group
+  if (s.mdlInfoMatch != 0) {  // no rows for this group: no stored model
     s.candidateCount = 0;
     s.candidateList = nullptr;
+    x12mdclr(s, s);
     return;
   }
   const storedName series{s.statNameLength, s.statName};

@@ -24,23 +24,23 @@ std::string readFile(const std::filesystem::path& path) {
 TEST(StoredModelProgram, ByGroupsReadTheirOwnModels) {
   programFixture f;
   f.csv("sales", testing::salesCsv({"east", "west"}));
-  // East: an airline model with a length-of-month prior adjustment and a row
-  // of an unsupported model type; west: no rows at all.
+  // East: no rows at all; west: an airline model with a length-of-month
+  // prior adjustment and a row of an unsupported model type.
   f.csv("models",
         "region,_NAME_,_MODELTYPE_,_MODELPART_,_COMPONENT_,_PARMTYPE_,"
         "_DSVAR_,_VALUE_,_FACTOR_,_LAG_,_NOEST_,_EST_\n"
-        "east,\"sales\",\"ADJUST\",\"PREDEFINED\",\"DIV\",\"PRIOR\",\"LOM\","
+        "west,\"sales\",\"ADJUST\",\"PREDEFINED\",\"DIV\",\"PRIOR\",\"LOM\","
         ".,.,.,.,.\n"
-        "east,\"sales\",\"ESM\",\".\",\".\",\".\",\".\",.,.,.,.,.\n"
-        "east,\"sales\",\"ARIMA\",\"FORECAST\",\"TRANSFORM\",\"LOG\","
+        "west,\"sales\",\"ESM\",\".\",\".\",\".\",\".\",.,.,.,.,.\n"
+        "west,\"sales\",\"ARIMA\",\"FORECAST\",\"TRANSFORM\",\"LOG\","
         "\"sales\",.,.,.,.,.\n"
-        "east,\"sales\",\"ARIMA\",\"FORECAST\",\"NONSEASONAL\",\"DIF\","
+        "west,\"sales\",\"ARIMA\",\"FORECAST\",\"NONSEASONAL\",\"DIF\","
         "\"sales\",.,.,1,.,.\n"
-        "east,\"sales\",\"ARIMA\",\"FORECAST\",\"SEASONAL\",\"DIF\","
+        "west,\"sales\",\"ARIMA\",\"FORECAST\",\"SEASONAL\",\"DIF\","
         "\"sales\",.,.,1,.,.\n"
-        "east,\"sales\",\"ARIMA\",\"FORECAST\",\"NONSEASONAL\",\"MA\","
+        "west,\"sales\",\"ARIMA\",\"FORECAST\",\"NONSEASONAL\",\"MA\","
         "\"sales\",.,1,1,0,0.4\n"
-        "east,\"sales\",\"ARIMA\",\"FORECAST\",\"SEASONAL\",\"MA\","
+        "west,\"sales\",\"ARIMA\",\"FORECAST\",\"SEASONAL\",\"MA\","
         "\"sales\",.,2,1,0,0.6\n");
   const auto out = f.run(
       "proc x12 data=t.sales date=date mdlinfoin=t.models "
@@ -53,7 +53,7 @@ TEST(StoredModelProgram, ByGroupsReadTheirOwnModels) {
       f.host().rt().messageText(637, 5601, {msgArg::chars(3, "ESM"), 2})))
       << f.logText();
   ASSERT_EQ(f.statesCaptured(), 1u);
-  // The prior adjustment of east stays converted after the step (the
+  // The prior adjustment of west stays converted after the step (the
   // ARIMA part and regressors are released after each group).
   const x12MainStructure& s = f.state();
   EXPECT_EQ(s.storedPrior.given, 1);
@@ -65,6 +65,44 @@ TEST(StoredModelProgram, ByGroupsReadTheirOwnModels) {
   const std::string fitted = readFile(f.folder() / "fitted.csv");
   if (!fitted.empty()) {
     EXPECT_EQ(fitted.substr(0, 7), "region,") << fitted;
+  }
+}
+
+// A BY group without rows in MDLINFOIN= has no stored model: what the group
+// before it read (here a length-of-month prior adjustment, with and without
+// _NAME_) must not reach its series.  West's rows of OUT= are compared with
+// a run without MDLINFOIN=; east's differ, so the stored model is used.
+TEST(StoredModelProgram, GroupWithoutRowsKeepsNoEarlierStoredModel) {
+  const struct {
+    const char* label;
+    const char* header;
+    const char* row;
+  } cases[] = {
+      {"with _NAME_", "region,_NAME_,", "east,sales,"},
+      {"without _NAME_", "region,", "east,"},
+  };
+  for (const auto& c : cases) {
+    programFixture f;
+    f.csv("sales", testing::salesCsv({"east", "west"}));
+    f.csv("models", std::string(c.header) +
+                        "_MODELTYPE_,_MODELPART_,_COMPONENT_,_PARMTYPE_,"
+                        "_DSVAR_\n" +
+                        c.row + "ADJUST,PREDEFINED,DIV,PRIOR,LOM\n");
+    const std::string step =
+        "  by region;\n  var sales;\n  x11;\n  output out=t.";
+    f.run("proc x12 data=t.sales date=date mdlinfoin=t.models;\n" + step +
+          "stored d11;\nrun;\n"
+          "proc x12 data=t.sales date=date;\n" +
+          step + "plain d11;\nrun;\n");
+    const std::string stored = readFile(f.folder() / "stored.csv");
+    const std::string plain = readFile(f.folder() / "plain.csv");
+    ASSERT_FALSE(stored.empty()) << c.label << f.logText();
+    ASSERT_FALSE(plain.empty()) << c.label << f.logText();
+    const std::size_t s = stored.find("\nwest,"), p = plain.find("\nwest,");
+    ASSERT_NE(s, std::string::npos) << c.label << stored;
+    ASSERT_NE(p, std::string::npos) << c.label << plain;
+    EXPECT_NE(stored.substr(0, s), plain.substr(0, p)) << c.label;
+    EXPECT_EQ(stored.substr(s), plain.substr(p)) << c.label;
   }
 }
 
