@@ -70,8 +70,8 @@ void storedModels(x12MainStructure& s, bool perSeries) {
     }
     if (count > 1) {
       // The automatic selection reads each candidate; nothing of an earlier
-      // series' stored model stays in force.
-      x12mdend(s, s);
+      // series' stored model stays in force, its prior adjustments included.
+      x12mdclr(s, s);
       return;
     }
   }

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "run_fixture.h"
 
@@ -68,41 +69,87 @@ TEST(StoredModelProgram, ByGroupsReadTheirOwnModels) {
   }
 }
 
-// A BY group without rows in MDLINFOIN= has no stored model: what the group
-// before it read (here a length-of-month prior adjustment, with and without
-// _NAME_) must not reach its series.  West's rows of OUT= are compared with
-// a run without MDLINFOIN=; east's differ, so the stored model is used.
-TEST(StoredModelProgram, GroupWithoutRowsKeepsNoEarlierStoredModel) {
+// The values of one column of a CSV text, over the rows whose first field
+// is `group` (every row when it is empty).
+std::vector<std::string> csvColumn(const std::string& text,
+                                   const std::string& group,
+                                   const std::string& column) {
+  std::vector<std::string> values;
+  std::istringstream in(text);
+  std::string line;
+  int at = -1;
+  while (std::getline(in, line)) {
+    std::vector<std::string> fields;
+    std::istringstream cells(line);
+    for (std::string cell; std::getline(cells, cell, ',');)
+      fields.push_back(cell);
+    if (at < 0) {
+      for (std::size_t i = 0; i < fields.size(); ++i)
+        if (fields[i] == column) at = static_cast<int>(i);
+      if (at < 0) return values;
+      continue;
+    }
+    if ((group.empty() || fields.at(0) == group) &&
+        static_cast<std::size_t>(at) < fields.size())
+      values.push_back(fields[static_cast<std::size_t>(at)]);
+  }
+  return values;
+}
+
+// A series without a stored model of its own starts from its statements:
+// the stored model that a BY group before it (with and without _NAME_) or a
+// series before it read (here a length-of-month prior adjustment) must not
+// reach it, nor the candidates of a series with several stored models.
+// The series' D11 is compared with a run without MDLINFOIN=; the series
+// that has the stored model differs, so the stored model is used.
+TEST(StoredModelProgram, SeriesWithoutOwnStoredModelStartFromStatements) {
   const struct {
     const char* label;
-    const char* header;
-    const char* row;
+    const char* models;
+    const char* statements;
+    const char* group;    // the rows compared, or all rows
+    const char* column;   // the series compared
+    const char* used;     // the column whose stored model is used
+    const char* usedGroup;
+    bool byRegion;  // the data hold both regions
   } cases[] = {
-      {"with _NAME_", "region,_NAME_,", "east,sales,"},
-      {"without _NAME_", "region,", "east,"},
+      {"BY group without rows, with _NAME_",
+       "region,_NAME_,_MODELTYPE_,_MODELPART_,_COMPONENT_,_PARMTYPE_,_DSVAR_\n"
+       "east,sales,ADJUST,PREDEFINED,DIV,PRIOR,LOM\n",
+       "  by region;\n  var sales;\n", "west", "sales_D11", "sales_D11",
+       "east", true},
+      {"BY group without rows, without _NAME_",
+       "region,_MODELTYPE_,_MODELPART_,_COMPONENT_,_PARMTYPE_,_DSVAR_\n"
+       "east,ADJUST,PREDEFINED,DIV,PRIOR,LOM\n",
+       "  by region;\n  var sales;\n", "west", "sales_D11", "sales_D11",
+       "east", true},
+      {"a series with several stored candidates",
+       "_NAME_,_MODEL_,_MODELTYPE_,_MODELPART_,_COMPONENT_,_PARMTYPE_,"
+       "_DSVAR_,_LAG_\n"
+       "sales,AIR,ADJUST,PREDEFINED,DIV,PRIOR,LOM,.\n"
+       "cost,M1,ARIMA,FORECAST,NONSEASONAL,DIF,cost,1\n"
+       "cost,M2,ARIMA,FORECAST,SEASONAL,DIF,cost,1\n",
+       "  var sales cost;\n", "", "cost_D11", "sales_D11", "", false},
   };
   for (const auto& c : cases) {
     programFixture f;
-    f.csv("sales", testing::salesCsv({"east", "west"}));
-    f.csv("models", std::string(c.header) +
-                        "_MODELTYPE_,_MODELPART_,_COMPONENT_,_PARMTYPE_,"
-                        "_DSVAR_\n" +
-                        c.row + "ADJUST,PREDEFINED,DIV,PRIOR,LOM\n");
-    const std::string step =
-        "  by region;\n  var sales;\n  x11;\n  output out=t.";
+    f.csv("sales", c.byRegion ? testing::salesCsv({"east", "west"})
+                              : testing::salesCsv({"east"}));
+    f.csv("models", c.models);
+    const std::string step = std::string(c.statements) +
+                             "  x11;\n  output out=t.";
     f.run("proc x12 data=t.sales date=date mdlinfoin=t.models;\n" + step +
           "stored d11;\nrun;\n"
           "proc x12 data=t.sales date=date;\n" +
           step + "plain d11;\nrun;\n");
     const std::string stored = readFile(f.folder() / "stored.csv");
     const std::string plain = readFile(f.folder() / "plain.csv");
-    ASSERT_FALSE(stored.empty()) << c.label << f.logText();
-    ASSERT_FALSE(plain.empty()) << c.label << f.logText();
-    const std::size_t s = stored.find("\nwest,"), p = plain.find("\nwest,");
-    ASSERT_NE(s, std::string::npos) << c.label << stored;
-    ASSERT_NE(p, std::string::npos) << c.label << plain;
-    EXPECT_NE(stored.substr(0, s), plain.substr(0, p)) << c.label;
-    EXPECT_EQ(stored.substr(s), plain.substr(p)) << c.label;
+    const auto series = csvColumn(stored, c.group, c.column);
+    ASSERT_EQ(series.size(), 36u) << c.label << f.logText();
+    EXPECT_EQ(series, csvColumn(plain, c.group, c.column)) << c.label;
+    EXPECT_NE(csvColumn(stored, c.usedGroup, c.used),
+              csvColumn(plain, c.usedGroup, c.used))
+        << c.label;
   }
 }
 
