@@ -784,7 +784,9 @@ int automd(x12MainStructure& s, double* series, std::int32_t& designSize,
     if (c.printed(s, 57)) c.showChosen(s, s, s, s);
     if (s.backcastCount > 0) c.checkBackcasts(s, s, s, s, s, s);
   }();
-  if (storedRead) x12mdend(s, s);
+  // The candidates read are given up whole: the prior adjustments of the
+  // last one read were not this series' and must not reach the next.
+  if (storedRead) x12mdclr(s, s);
   return 0;
 }
 

@@ -712,6 +712,19 @@ void x12mdend(groupPools& pools, storedModelWork& stored) {
     releaseArimaAndRegressors(pools, stored);
 }
 
+void x12mdclr(groupPools& pools, storedModelWork& stored) {
+  allocatorOps* ops = pools.storedModelPool;
+  if (ops == nullptr) return;
+  releaseArimaAndRegressors(pools, stored);
+  ZTSMdlFreeAdjust(ops, stored.storedAdjust);
+  stored.storedAdjust = nullptr;
+  stored.storedPrior.given = 0;
+  x12rgdef(&stored.storedPrior.block);
+  stored.storedPrior.kind = 0;
+  stored.storedPrior.priorUse = stored.storedPrior.forecastUse = 0;
+  stored.storedPrior.priorOperation = stored.storedPrior.forecastOperation = 0;
+}
+
 void x12mdgrp(groupPools& pools, storedModelWork& stored) {
   storedRegressors& g = stored.storedRegs;
   give(pools.storedModelPool, g.status);
@@ -729,8 +742,12 @@ int x12mdlin(groupContext& groupRec, outputLabels& labels,
              storedModelWork& storedRec, stepContext& step,
              const storedName* seriesName, const storedName* modelName,
              int candidate) {
-  // 1. A group without rows in MDLINFOIN= keeps what it had.
-  if (groupRec.mdlInfoMatch != 0) return 0;
+  // 1. A group without rows in MDLINFOIN= has no stored model; what an
+  // earlier group read must not reach its series.
+  if (groupRec.mdlInfoMatch != 0) {
+    x12mdclr(groupRec, storedRec);
+    return 0;
+  }
   // 2. The pool of the stored models.
   if (groupRec.storedModelPool == nullptr) {
     const int status =
@@ -744,15 +761,7 @@ int x12mdlin(groupContext& groupRec, outputLabels& labels,
   }
   allocatorOps* ops = groupRec.storedModelPool;
   // 3. The previous stored model goes.
-  releaseArimaAndRegressors(groupRec, storedRec);
-  ZTSMdlFreeAdjust(ops, storedRec.storedAdjust);
-  storedRec.storedAdjust = nullptr;
-  storedRec.storedPrior.given = 0;
-  x12rgdef(&storedRec.storedPrior.block);
-  storedRec.storedPrior.kind = 0;
-  storedRec.storedPrior.priorUse = storedRec.storedPrior.forecastUse = 0;
-  storedRec.storedPrior.priorOperation =
-      storedRec.storedPrior.forecastOperation = 0;
+  x12mdclr(groupRec, storedRec);
   // 4. Read.
   const std::string proc = procText(labels);
   storedModelTarget target{&storedRec.storedAdjust, &storedRec.storedParms,

@@ -22,6 +22,9 @@ int x12mdlin(groupContext& groupRec, outputLabels& labels,
 // After the last series of a BY group: the stored ARIMA part and regressors
 // (and what was converted from them) are released.
 void x12mdend(groupPools& pools, storedModelWork& stored);
+// The whole stored model (ARIMA part, regressors, prior adjustments and
+// what was converted from them) is released; nothing when there is no pool.
+void x12mdclr(groupPools& pools, storedModelWork& stored);
 // At the start of a BY group: the stored-regressor table (in the group's
 // pool) and its selection are dropped.
 void x12mdgrp(groupPools& pools, storedModelWork& stored);

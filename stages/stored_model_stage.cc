@@ -38,9 +38,10 @@ void storedModels(x12MainStructure& s, bool perSeries) {
   const bool hasName =
       ZTSMdlColumn(&s.mdlInfoInRow, kColName, nullptr)->present != 0;
   if (perSeries != hasName) return;
-  if (s.mdlInfoMatch != 0) {  // no rows for this group
+  if (s.mdlInfoMatch != 0) {  // no rows for this group: no stored model
     s.candidateCount = 0;
     s.candidateList = nullptr;
+    x12mdclr(s, s);
     return;
   }
   const storedName series{s.statNameLength, s.statName};
@@ -69,8 +70,8 @@ void storedModels(x12MainStructure& s, bool perSeries) {
     }
     if (count > 1) {
       // The automatic selection reads each candidate; nothing of an earlier
-      // series' stored model stays in force.
-      x12mdend(s, s);
+      // series' stored model stays in force, its prior adjustments included.
+      x12mdclr(s, s);
       return;
     }
   }

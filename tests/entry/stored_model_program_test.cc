@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "run_fixture.h"
 
@@ -24,23 +25,23 @@ std::string readFile(const std::filesystem::path& path) {
 TEST(StoredModelProgram, ByGroupsReadTheirOwnModels) {
   programFixture f;
   f.csv("sales", testing::salesCsv({"east", "west"}));
-  // East: an airline model with a length-of-month prior adjustment and a row
-  // of an unsupported model type; west: no rows at all.
+  // East: no rows at all; west: an airline model with a length-of-month
+  // prior adjustment and a row of an unsupported model type.
   f.csv("models",
         "region,_NAME_,_MODELTYPE_,_MODELPART_,_COMPONENT_,_PARMTYPE_,"
         "_DSVAR_,_VALUE_,_FACTOR_,_LAG_,_NOEST_,_EST_\n"
-        "east,\"sales\",\"ADJUST\",\"PREDEFINED\",\"DIV\",\"PRIOR\",\"LOM\","
+        "west,\"sales\",\"ADJUST\",\"PREDEFINED\",\"DIV\",\"PRIOR\",\"LOM\","
         ".,.,.,.,.\n"
-        "east,\"sales\",\"ESM\",\".\",\".\",\".\",\".\",.,.,.,.,.\n"
-        "east,\"sales\",\"ARIMA\",\"FORECAST\",\"TRANSFORM\",\"LOG\","
+        "west,\"sales\",\"ESM\",\".\",\".\",\".\",\".\",.,.,.,.,.\n"
+        "west,\"sales\",\"ARIMA\",\"FORECAST\",\"TRANSFORM\",\"LOG\","
         "\"sales\",.,.,.,.,.\n"
-        "east,\"sales\",\"ARIMA\",\"FORECAST\",\"NONSEASONAL\",\"DIF\","
+        "west,\"sales\",\"ARIMA\",\"FORECAST\",\"NONSEASONAL\",\"DIF\","
         "\"sales\",.,.,1,.,.\n"
-        "east,\"sales\",\"ARIMA\",\"FORECAST\",\"SEASONAL\",\"DIF\","
+        "west,\"sales\",\"ARIMA\",\"FORECAST\",\"SEASONAL\",\"DIF\","
         "\"sales\",.,.,1,.,.\n"
-        "east,\"sales\",\"ARIMA\",\"FORECAST\",\"NONSEASONAL\",\"MA\","
+        "west,\"sales\",\"ARIMA\",\"FORECAST\",\"NONSEASONAL\",\"MA\","
         "\"sales\",.,1,1,0,0.4\n"
-        "east,\"sales\",\"ARIMA\",\"FORECAST\",\"SEASONAL\",\"MA\","
+        "west,\"sales\",\"ARIMA\",\"FORECAST\",\"SEASONAL\",\"MA\","
         "\"sales\",.,2,1,0,0.6\n");
   const auto out = f.run(
       "proc x12 data=t.sales date=date mdlinfoin=t.models "
@@ -53,7 +54,7 @@ TEST(StoredModelProgram, ByGroupsReadTheirOwnModels) {
       f.host().rt().messageText(637, 5601, {msgArg::chars(3, "ESM"), 2})))
       << f.logText();
   ASSERT_EQ(f.statesCaptured(), 1u);
-  // The prior adjustment of east stays converted after the step (the
+  // The prior adjustment of west stays converted after the step (the
   // ARIMA part and regressors are released after each group).
   const x12MainStructure& s = f.state();
   EXPECT_EQ(s.storedPrior.given, 1);
@@ -65,6 +66,90 @@ TEST(StoredModelProgram, ByGroupsReadTheirOwnModels) {
   const std::string fitted = readFile(f.folder() / "fitted.csv");
   if (!fitted.empty()) {
     EXPECT_EQ(fitted.substr(0, 7), "region,") << fitted;
+  }
+}
+
+// The values of one column of a CSV text, over the rows whose first field
+// is `group` (every row when it is empty).
+std::vector<std::string> csvColumn(const std::string& text,
+                                   const std::string& group,
+                                   const std::string& column) {
+  std::vector<std::string> values;
+  std::istringstream in(text);
+  std::string line;
+  int at = -1;
+  while (std::getline(in, line)) {
+    std::vector<std::string> fields;
+    std::istringstream cells(line);
+    for (std::string cell; std::getline(cells, cell, ',');)
+      fields.push_back(cell);
+    if (at < 0) {
+      for (std::size_t i = 0; i < fields.size(); ++i)
+        if (fields[i] == column) at = static_cast<int>(i);
+      if (at < 0) return values;
+      continue;
+    }
+    if ((group.empty() || fields.at(0) == group) &&
+        static_cast<std::size_t>(at) < fields.size())
+      values.push_back(fields[static_cast<std::size_t>(at)]);
+  }
+  return values;
+}
+
+// A series without a stored model of its own starts from its statements:
+// the stored model that a BY group before it (with and without _NAME_) or a
+// series before it read (here a length-of-month prior adjustment) must not
+// reach it, nor the candidates of a series with several stored models.
+// The series' D11 is compared with a run without MDLINFOIN=; the series
+// that has the stored model differs, so the stored model is used.
+TEST(StoredModelProgram, SeriesWithoutOwnStoredModelStartFromStatements) {
+  const struct {
+    const char* label;
+    const char* models;
+    const char* statements;
+    const char* group;    // the rows compared, or all rows
+    const char* column;   // the series compared
+    const char* used;     // the column whose stored model is used
+    const char* usedGroup;
+    bool byRegion;  // the data hold both regions
+  } cases[] = {
+      {"BY group without rows, with _NAME_",
+       "region,_NAME_,_MODELTYPE_,_MODELPART_,_COMPONENT_,_PARMTYPE_,_DSVAR_\n"
+       "east,sales,ADJUST,PREDEFINED,DIV,PRIOR,LOM\n",
+       "  by region;\n  var sales;\n", "west", "sales_D11", "sales_D11",
+       "east", true},
+      {"BY group without rows, without _NAME_",
+       "region,_MODELTYPE_,_MODELPART_,_COMPONENT_,_PARMTYPE_,_DSVAR_\n"
+       "east,ADJUST,PREDEFINED,DIV,PRIOR,LOM\n",
+       "  by region;\n  var sales;\n", "west", "sales_D11", "sales_D11",
+       "east", true},
+      {"a series with several stored candidates",
+       "_NAME_,_MODEL_,_MODELTYPE_,_MODELPART_,_COMPONENT_,_PARMTYPE_,"
+       "_DSVAR_,_LAG_\n"
+       "sales,AIR,ADJUST,PREDEFINED,DIV,PRIOR,LOM,.\n"
+       "cost,M1,ARIMA,FORECAST,NONSEASONAL,DIF,cost,1\n"
+       "cost,M2,ARIMA,FORECAST,SEASONAL,DIF,cost,1\n",
+       "  var sales cost;\n", "", "cost_D11", "sales_D11", "", false},
+  };
+  for (const auto& c : cases) {
+    programFixture f;
+    f.csv("sales", c.byRegion ? testing::salesCsv({"east", "west"})
+                              : testing::salesCsv({"east"}));
+    f.csv("models", c.models);
+    const std::string step = std::string(c.statements) +
+                             "  x11;\n  output out=t.";
+    f.run("proc x12 data=t.sales date=date mdlinfoin=t.models;\n" + step +
+          "stored d11;\nrun;\n"
+          "proc x12 data=t.sales date=date;\n" +
+          step + "plain d11;\nrun;\n");
+    const std::string stored = readFile(f.folder() / "stored.csv");
+    const std::string plain = readFile(f.folder() / "plain.csv");
+    const auto series = csvColumn(stored, c.group, c.column);
+    ASSERT_EQ(series.size(), 36u) << c.label << f.logText();
+    EXPECT_EQ(series, csvColumn(plain, c.group, c.column)) << c.label;
+    EXPECT_NE(csvColumn(stored, c.usedGroup, c.used),
+              csvColumn(plain, c.usedGroup, c.used))
+        << c.label;
   }
 }
 
