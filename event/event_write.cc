@@ -260,6 +260,36 @@ bool timingGroup(eventRow* r, const double* v, int g, int kind,
 
 void put(eventDataSet* out) { dswrite(&out->request, out->list); }
 
+// The timing rows of a SIMPLE or DATEKEY definition, its other columns set:
+// one row per timing group, or one per value of a group that its one row
+// would not give back. The number of rows written.
+std::int64_t timingRows(eventSet* set, eventDataSet* out,
+                        const eventDefinition* d) {
+  eventRow* r = &set->writer.row;
+  std::int64_t rows = 0;
+  int at = 0;
+  for (int l = 0; l < d->timingListCount && d->timingListSizes != nullptr;
+       ++l) {
+    const int g = d->timingListSizes[l];
+    if (g <= 0 || at + g > d->timingCount) break;
+    const double* v = d->timings + at;
+    const int kind = static_cast<int>(d->timingKinds[at] / 256);
+    if (timingGroup(r, v, g, kind, set->pool)) {
+      put(out);
+      ++rows;
+    } else {
+      for (int i = 0; i < g; ++i) {
+        timingGroup(r, v + i, 1, kind, set->pool);
+        put(out);
+        ++rows;
+      }
+    }
+    at += g;
+  }
+  resetTimings(r);
+  return rows;
+}
+
 // A locale column from a definition's given locale, else ".".
 void localeColumn(eventRow* r, const eventDefinition* d) {
   if (d->g.localeGiven != 0)
@@ -458,24 +488,7 @@ void evoutrows(eventSet* set, eventDataSet* out) {
           emit();
         }
         setDot(&r->keyNameLength, r->keyName);
-        int at = 0;
-        for (int l = 0; l < d->timingListCount && d->timingListSizes != nullptr;
-             ++l) {
-          const int g = d->timingListSizes[l];
-          if (g <= 0 || at + g > d->timingCount) break;
-          const double* v = d->timings + at;
-          const int kind = static_cast<int>(d->timingKinds[at] / 256);
-          if (timingGroup(r, v, g, kind, set->pool)) {
-            emit();
-          } else {
-            for (int i = 0; i < g; ++i) {
-              timingGroup(r, v + i, 1, kind, set->pool);
-              emit();
-            }
-          }
-          at += g;
-        }
-        resetTimings(r);
+        rows += timingRows(set, out, d);
         break;
       }
       case kClassPredef:
