@@ -2,6 +2,8 @@
 // the loader reads), its regressors as dummy data sets (one variable per
 // event beside the series' time ID) and the observations at which each
 // event occurs as occurrence data sets.
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -179,8 +181,32 @@ void attributeColumns(eventRow* r, const eventDefinition* d) {
                d->g.periodGiven != 0);
 }
 
-// One timing group into the timing columns.
-void timingGroup(eventRow* r, const double* v, int g, int kind) {
+// Whether the timing columns of the row load back to exactly the n values
+// of a group: the same values in the same order, repeats included. `d` is
+// the interval the row names; a row whose interval counts other than n
+// steps from its start to its end is refused before any list is made.
+bool reloadsExactly(const eventRow* r, const double* v, int n,
+                    const intervalDescriptor& d, allocatorOps* pool) {
+  if (d.code == 0) return false;
+  const double steps = zintck2(&d, v[0], v[n - 1]);
+  if (notFinite(steps) || std::trunc(steps) + 1 != n) return false;
+  std::int64_t count = 0;
+  double* values = nullptr;
+  int kind = 0;
+  const int status = evtmlist(r, &count, &values, &kind, pool);
+  const bool same = status == 0 && count == n && values != nullptr &&
+                    std::equal(v, v + n, values);
+  if (values != nullptr) evblkfree(pool, values);
+  return same;
+}
+
+// One timing group of g values into the timing columns: its start, and for
+// two or more values its end and the interval inferred from them. True
+// when the row gives back the group's values when it is read; a group of
+// two or more whose values the interval does not give back exactly (a
+// value repeated, a gap, a month's end) needs one row per value.
+bool timingGroup(eventRow* r, const double* v, int g, int kind,
+                 allocatorOps* pool) {
   resetTimings(r);
   intervalDescriptor d;
   const auto infer = [&](char letter) {
@@ -217,14 +243,52 @@ void timingGroup(eventRow* r, const double* v, int g, int kind) {
         r->endObs = v[g - 1];
         infer('o');
         r->obsInterval = d.multiplier;
+        // Read back as a step of that many observations.
+        const std::int32_t m = d.code != 0 ? d.multiplier : 0;
+        d = intervalDescriptor{};
+        if (m > 0) {
+          zintprs("OBS", 3, &d);
+          d.multiplier = m;
+        }
       }
       break;
     default:
-      break;
+      return true;
   }
+  return g == 1 || reloadsExactly(r, v, g, d, pool);
 }
 
 void put(eventDataSet* out) { dswrite(&out->request, out->list); }
+
+// The timing rows of a SIMPLE or DATEKEY definition, its other columns set:
+// one row per timing group, or one per value of a group that its one row
+// would not give back. The number of rows written.
+std::int64_t timingRows(eventSet* set, eventDataSet* out,
+                        const eventDefinition* d) {
+  eventRow* r = &set->writer.row;
+  std::int64_t rows = 0;
+  int at = 0;
+  for (int l = 0; l < d->timingListCount && d->timingListSizes != nullptr;
+       ++l) {
+    const int g = d->timingListSizes[l];
+    if (g <= 0 || at + g > d->timingCount) break;
+    const double* v = d->timings + at;
+    const int kind = static_cast<int>(d->timingKinds[at] / 256);
+    if (timingGroup(r, v, g, kind, set->pool)) {
+      put(out);
+      ++rows;
+    } else {
+      for (int i = 0; i < g; ++i) {
+        timingGroup(r, v + i, 1, kind, set->pool);
+        put(out);
+        ++rows;
+      }
+    }
+    at += g;
+  }
+  resetTimings(r);
+  return rows;
+}
 
 // A locale column from a definition's given locale, else ".".
 void localeColumn(eventRow* r, const eventDefinition* d) {
@@ -424,17 +488,7 @@ void evoutrows(eventSet* set, eventDataSet* out) {
           emit();
         }
         setDot(&r->keyNameLength, r->keyName);
-        int at = 0;
-        for (int l = 0; l < d->timingListCount && d->timingListSizes != nullptr;
-             ++l) {
-          const int g = d->timingListSizes[l];
-          if (g <= 0 || at + g > d->timingCount) break;
-          timingGroup(r, d->timings + at, g,
-                      static_cast<int>(d->timingKinds[at] / 256));
-          emit();
-          at += g;
-        }
-        resetTimings(r);
+        rows += timingRows(set, out, d);
         break;
       }
       case kClassPredef:

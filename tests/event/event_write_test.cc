@@ -67,6 +67,43 @@ class EventWrite : public eventFixture {
     const auto k = static_cast<std::size_t>(at - header.begin());
     return at == header.end() || k >= row.size() ? "" : row[k];
   }
+  // Writes the events of the set to the event data set `member`.
+  void writeEvents(std::string_view member) {
+    eventDataSet* out = output(member, kOutEvents);
+    ASSERT_NE(out, nullptr);
+    evwrsetup(set, nullptr);
+    evoutrows(set, out);
+    xdsclose(out->request.dataSet, 0);
+    out->request.dataSet = nullptr;
+  }
+  // The cells of `column` in the rows of a written member whose _NAME_ is
+  // `name`, in order.
+  std::vector<std::string> cells(std::string_view member,
+                                 const std::string& name,
+                                 const std::string& column) const {
+    std::vector<std::string> out;
+    const std::vector<std::string> rows = lines(member);
+    if (rows.empty()) return out;
+    const auto split = [](const std::string& line) {
+      std::vector<std::string> fields;
+      std::istringstream in(line);
+      for (std::string f; std::getline(in, f, ',');) fields.push_back(f);
+      if (!line.empty() && line.back() == ',') fields.emplace_back();
+      return fields;
+    };
+    const std::vector<std::string> header = split(rows[0]);
+    const auto at = [&](const std::string& c) {
+      return static_cast<std::size_t>(
+          std::find(header.begin(), header.end(), c) - header.begin());
+    };
+    const std::size_t n = at("_NAME_"), k = at(column);
+    for (std::size_t i = 1; i < rows.size(); ++i) {
+      const std::vector<std::string> row = split(rows[i]);
+      if (n < row.size() && k < row.size() && row[n] == name)
+        out.push_back(row[k]);
+    }
+    return out;
+  }
   // Everything the loader resolved, one text per definition.
   std::vector<std::string> resolved() const {
     std::vector<std::string> out;
@@ -168,14 +205,69 @@ TEST_F(EventWrite, TimeOfDayTimingIsWritten) {
 }
 
 // A timing group whose values give no interval (a date repeated) writes no
-// interval name: "." and not the name of an empty interval, which the
-// loader would read as a daily step between the first and the last date.
+// interval name: not the name of an empty interval, which the loader would
+// read as a daily step between the first and the last date, but one row
+// per date, each a start alone, so that the repeated date stays twice.
 TEST_F(EventWrite, GroupWithoutAnIntervalWritesNone) {
   ASSERT_NE(load("rep", "_NAME_,_STARTDATE_\nd,2000-01-01\n"), nullptr);
   const double dates[] = {14610, 14614, 14614};
   evnewsmp(set, nullptr, "rep", dates, 3, kTimeDate, nullptr);
   evfixone(set, "rep");
-  EXPECT_EQ(writtenCell("repout", "_DATEINTRVL_"), "\".\"");
+  writeEvents("repout");
+  using texts = std::vector<std::string>;
+  EXPECT_EQ(cells("repout", "rep", "_STARTDATE_"),
+            (texts{"2000-01-01", "2000-01-05", "2000-01-05"}));
+  EXPECT_EQ(cells("repout", "rep", "_ENDDATE_"), (texts{"", "", ""}));
+  EXPECT_EQ(cells("repout", "rep", "_DATEINTRVL_"),
+            (texts{"\".\"", "\".\"", "\".\""}));
+}
+
+// A written timing group reads back as the values it was written from, in
+// order and with their repeats: one row (start, end and interval) when that
+// row gives back exactly those values, else one row per value.
+TEST_F(EventWrite, TimingGroupsReloadToTheirOwnValues) {
+  constexpr double kDay = 86400;
+  // 1 January 2000 is day 14610.
+  struct Case {
+    const char* name;
+    int kind;
+    std::vector<double> values;
+    std::size_t rows;
+  } const cases[] = {
+      // A day past a shorter month's end is that month's last second: no
+      // interval gives these back.
+      {"dtmonth31", kTimeDatetime,
+       {14640 * kDay + 36000, 14670 * kDay - 1, 14700 * kDay + 36000,
+        14731 * kDay - 1},
+       4},
+      {"dtqtr31", kTimeDatetime,
+       {14640 * kDay + 36000, 14731 * kDay - 1, 14822 * kDay + 36000},
+       3},
+      {"samedate", kTimeDate, {14670, 14670}, 2},
+      {"sameobs", kTimeObs, {5, 5}, 2},
+      // January, February, April, May: a monthly row would add March.
+      {"gap", kTimeDate, {14610, 14641, 14701, 14731}, 4},
+      // Groups that one row gives back keep their one row.
+      {"monthly", kTimeDate, {14731, 14762, 14792}, 1},
+      {"everyother", kTimeObs, {3, 5, 7}, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_NE(load("one", "_NAME_,_STARTDATE_\nd,2000-01-01\n"), nullptr);
+    evnewsmp(set, nullptr, c.name, c.values.data(),
+             static_cast<std::int64_t>(c.values.size()), c.kind, nullptr);
+    evfixone(set, c.name);
+    const std::string member = std::string("w") + c.name;
+    writeEvents(member);
+    EXPECT_EQ(cells(member, c.name, "_NAME_").size(), c.rows);
+    ASSERT_NE(reload(member), nullptr);
+    const eventDefinition* d = find(c.name);
+    ASSERT_NE(d, nullptr);
+    std::vector<double> back(d->timings, d->timings + d->timingCount);
+    EXPECT_EQ(back, c.values);
+    for (int i = 0; i < d->timingCount; ++i)
+      EXPECT_EQ(d->timingKinds[i] / 256, c.kind) << i;
+  }
 }
 
 // On an hourly axis the occurrence rows give the start in the datetime

@@ -122,4 +122,38 @@ TEST(RoundTrip, StoredModelReadBackGivesTheSameResults) {
   }
 }
 
+// An event read back from the event data set PROC EVENT wrote is the event
+// it was given: a monthly timing from the 31st, whose later values are
+// month ends, gives the model the same estimate either way.
+TEST(RoundTrip, WrittenEventDataGivesTheSameEstimate) {
+  scratchRun run("event-roundtrip");
+  run.writeSeries("s", 12, zov::testing::sampleSeries("airline.csv"), 1949);
+  run.writeText("ev",
+                "_NAME_,_CLASS_,_STARTDT_,_ENDDT_,_DTINTRVL_\n"
+                "strike,SIMPLE,1955-01-31T10:00:00,1955-06-01T00:00:00,"
+                "DTMONTH\n");
+  const std::string model =
+      " var y; transform function=log; event strike;"
+      " arima model=((0,1,1)(0,1,1)); estimate; run;\n";
+  std::string log;
+  const int exit = run.run(
+      "proc event data=d.s; id date interval=month;"
+      " eventdata in=d.ev out=d.written; run;\n"
+      "proc x12 data=d.s date=date inevent=d.ev mdlinfoout=d.m1;" +
+          model +
+          "proc x12 data=d.s date=date inevent=d.written mdlinfoout=d.m2;" +
+          model,
+      log);
+  ASSERT_EQ(exit, 0) << log;
+  EXPECT_EQ(log.find("strike"), std::string::npos) << log;
+  const auto estimate = [](const csvTable& t) {
+    for (std::size_t i = 1; i < t.size(); ++i)
+      if (text(t, i, "_DSVAR_") == "strike") return numberAt(t, i, "_EST_");
+    return std::nan("");
+  };
+  const double e1 = estimate(run.read("m1")), e2 = estimate(run.read("m2"));
+  ASSERT_FALSE(std::isnan(e1));
+  EXPECT_EQ(e1, e2);
+}
+
 }  // namespace
