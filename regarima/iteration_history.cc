@@ -124,7 +124,11 @@ int prtiter(outputContext& out, regarimaWork& regarima, seriesContext& series,
         break;  // any other code keeps the status of the row before
     }
   } else if (regarima.iterFirstRow) {
+    // The start of an estimation: the iteration its caller gives (0), not
+    // the last iteration of the estimation before, which may be another
+    // series'.
     setType(r, igls ? 774 : 775);
+    r.iteration = iteration;
     r.evaluations = -32767;
     if (regarima.regressorCount == 0) r.logLikelihood = L;
     r.status = 0;

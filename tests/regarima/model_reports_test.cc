@@ -91,8 +91,13 @@ TEST_F(Reports, IterationHistoryRows) {
       {"blank method with regressors: ARMA row, slot 2 not stale", 0, 2,
        {50}, {.3}, " ", 4, 10, "ARMA", 4, 0, 10, kL50, .3, kNone, kNone},
       {"IGLS start row with regressors: likelihood missing", 1, 2, {50},
-       {1.5, 2.5}, "IGLS", 0, 11, "IGLS", 4, 0, -32767, kNone, kNone, kNone,
+       {1.5, 2.5}, "IGLS", 0, 11, "IGLS", 0, 0, -32767, kNone, kNone, kNone,
        1.5},
+      {"row after a start row keeps counting", 0, 2, {50}, {.3, .5}, "ARMA",
+       1, 12, "ARMA", 1, 0, 12, kL50, .3, .5, kNone},
+      {"start row after rows of an earlier estimation shows its own 0", 1, 0,
+       {50}, {.1, .1}, "ARMA", 0, 3, "ARMA", 0, 0, -32767, kL50, .1, .1,
+       kNone},
   };
   // clang-format on
   std::vector<std::string> calls;

@@ -280,7 +280,9 @@ TEST(ListingContents, RootsOfAFailedFilterTabledOnlyWithPrintErr) {
 
 // A quarterly BY group after a monthly one prints the tables a quarterly
 // series run alone prints: the tables whose columns or labels follow the
-// period (F4's Component column among them) are made again for each group.
+// period (F4's Component column among them) are made again for each group,
+// and the start row of its iteration history shows no iteration of the
+// group before.
 TEST(ListingContents, QuarterlyGroupAfterAMonthlyGroupAsAlone) {
   scratchRun run("mixedperiods");
   const auto rowsOf = [](const char* file, const char* group) {
@@ -301,6 +303,7 @@ TEST(ListingContents, QuarterlyGroupAfterAMonthlyGroupAsAlone) {
                           "  transform function=log;\n"
                           "  regression predefined=(td);\n"
                           "  arima model=((0,1,1)(0,1,1));\n"
+                          "  estimate itprint;\n"
                           "  x11;\nrun;\n",
                       log),
               0)
@@ -312,6 +315,7 @@ TEST(ListingContents, QuarterlyGroupAfterAMonthlyGroupAsAlone) {
   const std::string both = listingOf("both");
   const std::string alone = listingOf("alone");
   ASSERT_NE(alone.find("Component (Quarterly)"), std::string::npos) << alone;
+  ASSERT_NE(alone.find("Iteration History"), std::string::npos) << alone;
   EXPECT_EQ(both, alone);
 }
 
