@@ -164,6 +164,67 @@ class boundaryHolds {
   std::vector<int> slots_;
 };
 
+// A start read from a stored model holds the estimates of a converged fit.
+// The minimiser still takes a step from it, which lowers the objective by
+// no more than the convergence tolerance but moves the estimates by as
+// much (some 1e-5), and through the forecasts a decision at a limit
+// further on (an extreme value of the X-11 passes) can turn.  So when the
+// first steps from such a start improve the objective by no more than the
+// tolerance, they are taken back and the start is the estimate: a model
+// stored and read back is the model that was stored.
+class givenStart {
+ public:
+  givenStart(bool on, const double* x, int n) : on_(on && n > 0), n_(n) {
+    if (on_) x_.assign(x, x + n);
+  }
+  // The pass made again at the start ends the estimation, converged:
+  // true then.
+  bool settled(regarimaWork& s, double F) const {
+    if (!kept_) return false;
+    s.estimationConverged = 1;
+    s.previousObjective = F;
+    return true;
+  }
+
+  // The objective F of a pass (pass 0: at the start) with the free
+  // coefficients x: true when the steps made since the start are taken
+  // back (x and the model hold the start again) and the pass is to be made
+  // again there.  A step that holds a factor at the unit circle ends it.
+  bool takeBack(regarimaWork& s, double F, double tol, int pass, int free,
+                double* x) {
+    if (!on_ || kept_) return false;
+    if (pass == 0) {
+      start_ = F;
+      return false;
+    }
+    if (free != n_ || s.armaParamCount != n_ || !(start_ / F - 1 < tol)) {
+      on_ = false;
+      return false;
+    }
+    std::copy(x_.begin(), x_.end(), x);
+    armaput(s, x);
+    kept_ = true;
+    return true;
+  }
+
+ private:
+  bool on_, kept_ = false;
+  int n_;
+  double start_ = 0;
+  std::vector<double> x_;
+};
+
+// The default starts of the free ARMA coefficients without a value; with
+// `ask`, true when every one had a value of its own.
+bool setStarts(arimaModelTables& s, bool ask) {
+  bool given = ask;
+  const int end = s.factorPointers[s.factorGroups[3] - 1];
+  for (int k = 1; k < end && given; ++k)
+    given = s.arimaFixed[k] != 0 || std::isfinite(s.arimaCoefficients[k]);
+  armadef(s);
+  return given;
+}
+
 // The power of two nearest to the unit of the model series.  The ARMA
 // minimiser, the ARMA filter and the QR factorisation test their sums and
 // norms against zero in absolute terms (3.834e-20), so they work on the
@@ -632,7 +693,7 @@ int runEstimation(groupContext& group, outputContext& out,
   }
   regarima.estimationError = 0;
   regarima.penaltyResidual = 1000000.0;
-  armadef(regarima);
+  const bool given = setStarts(regarima, o.keepGivenStart && estimate);
   int quiet = 0;
   chkroots(out, regarima, step, x, quiet);
   if (step.fatal) return 0;
@@ -644,6 +705,7 @@ int runEstimation(groupContext& group, outputContext& out,
   }
   m = nEff + ((regarima.exactAr || regarima.exactMa) ? regarima.maDegree : 0);
   const int n = regarima.armaParamCount;
+  givenStart start(given, x, n);
 
   // One work area for the whole estimation.
   estimationArea area;
@@ -713,8 +775,9 @@ int runEstimation(groupContext& group, outputContext& out,
       dmaxabs(fres, rows, mx);
       regarima.penaltyResidual = mx * expovf(0.5 * regarima.maLogDet / nEff);
     }
+    if (start.takeBack(regarima, F, tol, pass, free, x)) continue;
     int go = 0;
-    if (a && n > 0)
+    if (!start.settled(regarima, F) && a && n > 0)
       go = rgcnvg(regarima, series, o.printErr, F, tol, pass,
                   regarima.armaIterations, maxIterations,
                   regarima.estimationConverged, regarima.estimationError);
