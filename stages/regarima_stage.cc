@@ -1080,7 +1080,7 @@ int arima(x12MainStructure& st, std::int32_t& modelAccepted,
   std::fill_n(r.E, r.w1, 0.0);
   if (r.regArimaOn && ((r.L > 0 && st.extForecastCount > 0) || r.B > 0)) {
     X12exten(st, r.Y, r.designStart, r.E, extendOk, st.transformPower,
-             r.fcModel, r.bcModel);
+             r.fcModel, r.bcModel, r.fcData, r.bcData);
   } else {
     std::copy(r.Y, r.Y + r.msl, r.E + st.posFirstObs);
   }

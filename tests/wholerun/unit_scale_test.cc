@@ -104,6 +104,12 @@ TEST(UnitScale, SameDecisionsAtEveryScale) {
       // and stops at another point within its tolerance: D11 moves by 3e-7.)
       {"airline.csv", 12, 1949,
        "transform function=none; automdl hrinitial; x11;", 1e-9},
+      // A square root of values below 1 is below zero on the model's scale:
+      // the forecasts still extend the multiplicative decomposition.  (In
+      // units of 1e-30 the power, (y^0.5 - 1) / 0.5, is -2 plus some 1e-13:
+      // rounding leaves three digits of the series, and D11 moves by 1e-6.)
+      {"ukgas.csv", 4, 1960,
+       "transform power=0.5; arima model=((2,1,1)(0,1,1)); x11;", 1e-20},
   };
   const double scales[] = {1e-30, 1e-20, 1e-9, 1e-3, 1e3, 1e9};
   for (const Case& c : cases) {
