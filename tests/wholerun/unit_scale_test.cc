@@ -5,6 +5,7 @@
 // 1e20 and 1e30 are refused by that rule, not by this one.)
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -143,6 +144,52 @@ TEST(UnitScale, SameDecisionsAtEveryScale) {
         EXPECT_TRUE(zov::testing::agree(d.d11[i], unit.d11[i], 1e-7))
             << "row " << i << ": " << d.d11[i] << " " << unit.d11[i];
     }
+  }
+}
+
+// The SEATS components of an untransformed series in another unit are its
+// components in that unit: the end values of the filtered series, which
+// the signal extraction solves for as right-hand sides of a linear system,
+// are kept however small the unit.
+TEST(UnitScale, SeatsComponentsAtEveryScale) {
+  const std::vector<double> series = zov::testing::sampleSeries("airline.csv");
+  scratchRun run("unit-scale-seats");
+  const auto componentsAt = [&](double scale) {
+    std::vector<double> scaled;
+    for (double v : series) scaled.push_back(v * scale);
+    run.writeSeries("s", 12, scaled, 1949);
+    std::filesystem::remove(run.folder() / "seats.csv");
+    std::string log;
+    EXPECT_EQ(run.run("proc x13 data=d.s date=date; var y;\n"
+                      " transform function=none;"
+                      " arima model=((0,1,1)(0,1,1));\n"
+                      " seatsdecomp out=d.seats lead=12;\nrun;\n",
+                      log),
+              0)
+        << log;
+    std::vector<double> values;
+    if (!run.exists("seats")) return values;
+    const csvTable t = run.read("seats");
+    for (const char* column : {"y_SC", "y_TC", "y_SA", "y_IC"}) {
+      const int c = zov::testing::columnOf(t, column);
+      EXPECT_GE(c, 0) << column;
+      for (std::size_t i = 1; c >= 0 && i < t.size(); ++i) {
+        const std::string& cell = t[i][static_cast<std::size_t>(c)];
+        values.push_back(cell.empty() ? NAN : std::stod(cell) / scale);
+      }
+    }
+    return values;
+  };
+  const std::vector<double> unit = componentsAt(1.0);
+  ASSERT_EQ(unit.size(), 4 * (series.size() + 12));  // and the forecasts
+  for (double scale : {1e-20, 1e-16, 1e-9, 1e9}) {
+    SCOPED_TRACE(::testing::Message() << "x " << scale);
+    const std::vector<double> d = componentsAt(scale);
+    ASSERT_EQ(d.size(), unit.size());
+    for (std::size_t i = 0; i < d.size(); ++i)
+      EXPECT_TRUE(std::isnan(d[i]) == std::isnan(unit[i]) &&
+                  (std::isnan(d[i]) || zov::testing::agree(d[i], unit[i], 1e-5)))
+          << "value " << i << ": " << d[i] << " " << unit[i];
   }
 }
 
