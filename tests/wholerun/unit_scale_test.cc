@@ -193,4 +193,44 @@ TEST(UnitScale, SeatsComponentsAtEveryScale) {
   }
 }
 
+// The regression of an untransformed series in another unit: its
+// coefficients scale with the unit, and their t-values stay, however small
+// the coefficients (below 3.834e-20 in units of 1e-20).
+TEST(UnitScale, RegressionTValuesAtEveryScale) {
+  const std::vector<double> series = zov::testing::sampleSeries("airline.csv");
+  scratchRun run("unit-scale-regression");
+  const auto tValuesAt = [&](double scale) {
+    std::vector<double> scaled;
+    for (double v : series) scaled.push_back(v * scale);
+    run.writeSeries("s", 12, scaled, 1949);
+    std::filesystem::remove(run.folder() / "m.csv");
+    std::string log;
+    EXPECT_EQ(run.run("proc x13 data=d.s date=date mdlinfoout=d.m; var y;\n"
+                      " transform function=none;"
+                      " regression predefined=(td easter(8) const);\n"
+                      " arima model=((0,1,0)(0,1,0)); x11 mode=add;\nrun;\n",
+                      log),
+              0)
+        << log;
+    std::vector<double> t;
+    if (!run.exists("m")) return t;
+    const csvTable m = run.read("m");
+    for (std::size_t i = 1; i < m.size(); ++i)
+      if (zov::testing::numberAt(m, i, "_TVALUE_") ==
+          zov::testing::numberAt(m, i, "_TVALUE_"))
+        t.push_back(zov::testing::numberAt(m, i, "_TVALUE_"));
+    return t;
+  };
+  const std::vector<double> unit = tValuesAt(1.0);
+  ASSERT_EQ(unit.size(), 9u);  // the constant, six days, leap year, Easter
+  for (double scale : {1e-22, 1e-20, 1e-9, 1e9}) {
+    SCOPED_TRACE(::testing::Message() << "x " << scale);
+    const std::vector<double> t = tValuesAt(scale);
+    ASSERT_EQ(t.size(), unit.size());
+    for (std::size_t i = 0; i < t.size(); ++i)
+      EXPECT_TRUE(zov::testing::agree(t[i], unit[i], 1e-7))
+          << "t-value " << i << ": " << t[i] << " " << unit[i];
+  }
+}
+
 }  // namespace
