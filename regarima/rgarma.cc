@@ -282,7 +282,9 @@ int rgcnvg(estimationWork& estimation, seriesContext& seriesRec, int detail,
       converged = 0;
       result = 0;
     } else {
-      if (rel < 0) {
+      // A rise of a few units in the objective's last places is rounding,
+      // not a decrease of the likelihood.
+      if (rel < -64 * eps) {
         if (detail && estimation.decreaseWarnings < 10) {
           xmsput(currentSession(), kCatX12,
                  estimation.decreaseWarnings == 0 ? 830 : 833,
@@ -570,12 +572,22 @@ lmSettings armaSettings(const estimationOptions& o, int print) {
 // closes (a failure of the series) or it stops on a fatal error.
 enum class stepEnd { goOn, close, fatal };
 
+// The design (N rows of k columns) into `design` with its last column, the
+// series, divided by `unit` (a power of two, so exactly): the ARMA filter
+// and the least squares work on the series in the units the minimiser uses.
+void copyDesign(const double* from, int N, int k, double unit,
+                double* design) {
+  std::copy(from, from + static_cast<long>(N) * k, design);
+  if (unit == 1.0) return;
+  for (int t = 0; t < N; ++t) design[static_cast<long>(t) * k + k - 1] /= unit;
+}
+
 // The regression step of a pass: the ordinary least squares fit of the
-// filtered design (rows of it) and its residuals fres with their sum of
-// squares SS.
+// filtered design (rows of it, its series in units of `unit`) and its
+// residuals fres with their sum of squares SS, in the units of the series.
 stepEnd regressionStep(regarimaWork& regarima, stepControl& control,
                        double* design, int rows, double* fres, int& soft,
-                       double& SS) {
+                       double& SS, double unit) {
   const int r = regarima.regressorCount, k = regarima.designRowLength;
   if (r == 0) {
     const double ss0 = sumsq(design, rows);
@@ -607,6 +619,15 @@ stepEnd regressionStep(regarimaWork& regarima, stepControl& control,
   if (r > 0)
     regarima.crossProductFactor[static_cast<long>(k) * (k + 1) / 2 - 1] =
         std::sqrt(SS);
+  // Back to the units of the series: the coefficients, the residuals, their
+  // sum of squares and the factor's column of the series.
+  if (unit != 1.0) {
+    for (int i = 1; i <= r; ++i) regarima.regressorCoefficients[i] *= unit;
+    for (int t = 0; t < rows; ++t) fres[t] *= unit;
+    SS *= unit * unit;
+    for (int i = 1; i <= k; ++i)
+      regarima.crossProductFactor[packedIndex(i, k)] *= unit;
+  }
   return stepEnd::goOn;
 }
 
@@ -738,6 +759,7 @@ int runEstimation(groupContext& group, outputContext& out,
 
   regarima.armaIterations = 0;
   regarima.functionEvaluations = 0;
+  const double unit = armaUnit(series);
   int pass = 0, a = estimate, status = 1;
   int free = n;  // coefficients the minimiser moves
   boundaryHolds holds(regarima, regarima);
@@ -746,8 +768,7 @@ int runEstimation(groupContext& group, outputContext& out,
   regarima.adjustedSeries.resize(static_cast<std::size_t>(N) + 36);
   bool closeOnly = false;  // a filter or regression failure ends the loop
   for (;;) {
-    std::copy(regarima.designMatrix,
-              regarima.designMatrix + static_cast<long>(N) * k, design);
+    copyDesign(regarima.designMatrix, N, k, unit, design);
     int ferr = 0;
     X12armaf(group, regarima, step, N, k, 1, 0, design, rows,
              static_cast<int>(designSize), ferr);
@@ -763,7 +784,7 @@ int runEstimation(groupContext& group, outputContext& out,
       break;
     }
     const stepEnd fit =
-        regressionStep(regarima, step, design, rows, fres, soft, SS);
+        regressionStep(regarima, step, design, rows, fres, soft, SS, unit);
     if (fit == stepEnd::fatal) return 0;
     if (fit == stepEnd::close) {
       closeOnly = true;

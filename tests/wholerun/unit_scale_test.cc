@@ -20,11 +20,12 @@ using zov::testing::scratchRun;
 // What a run decided: its exit status, the transformation (OUTSTAT= Mode),
 // the model line and the outliers of the listing, whether the log says a
 // series is constant, how many candidate models it gives up because their
-// starting values are not usable, and the D11 column.
+// starting values are not usable, whether it warns that the likelihood
+// decreased, and the D11 column.
 struct decisions {
   int exit = -1;
   std::string mode, model, outliers;
-  bool constant = false;
+  bool constant = false, decreased = false;
   int unusable = 0;
   std::vector<double> d11;
 };
@@ -61,6 +62,7 @@ decisions runAt(scratchRun& run, const std::vector<double>& series, int period,
                        statements + "\n output out=d.out d11;\nrun;\n",
                    log);
   d.constant = log.find("constant") != std::string::npos;
+  d.decreased = log.find("likelihood decreased") != std::string::npos;
   for (std::size_t at = 0;
        (at = log.find("are not usable", at)) != std::string::npos; ++at)
     ++d.unusable;
@@ -86,6 +88,7 @@ TEST(UnitScale, SameDecisionsAtEveryScale) {
     int period, firstYear;
     const char* statements;
     double smallest = 0;  // the smallest scale of the table that it runs
+    double d11Tolerance = 1e-7;
   } const cases[] = {
       // The default run: the transformation test chooses the log, the
       // automatic model the airline model.
@@ -94,15 +97,21 @@ TEST(UnitScale, SameDecisionsAtEveryScale) {
       {"jj_earnings.csv", 4, 1960,
        "transform function=auto; automdl; outlier; check; x11;"},
       // No transformation: variances and sums of squares scale with the
-      // square of the unit.
+      // square of the unit.  The trial fits with a constant filter the
+      // series in the minimiser's units: in units of 1e-20 no objective
+      // grows between passes.
       {"airline.csv", 12, 1949,
        "transform function=none; automdl; outlier; x11;"},
+      // (Its (3 1 1)(0 1 1) stops at another point within the tolerance
+      // there, and D11 moves by up to 3e-4 after the X-11 passes.)
+      {"airline.csv", 12, 1949, "transform function=none; automdl; x11;", 0,
+       1e-3},
       {"ukgas.csv", 4, 1960,
        "transform function=log; arima model=((0,1,1)(0,1,1)); outlier; x11;"},
       // Starting values by Hannan-Rissanen for every candidate: none of them
       // is given up as unusable in a large unit.  (In units of 1e-20 the
-      // estimation meets an objective that grows by rounding, warns of it
-      // and stops at another point within its tolerance: D11 moves by 3e-7.)
+      // estimation stops at another point within its tolerance: D11 moves
+      // by 3e-7.)
       {"airline.csv", 12, 1949,
        "transform function=none; automdl hrinitial; x11;", 1e-9},
       // A square root of values below 1 is below zero on the model's scale:
@@ -136,12 +145,13 @@ TEST(UnitScale, SameDecisionsAtEveryScale) {
       EXPECT_EQ(d.exit, 0);
       EXPECT_EQ(d.constant, unit.constant);
       EXPECT_EQ(d.unusable, unit.unusable);
+      EXPECT_EQ(d.decreased, unit.decreased);
       EXPECT_EQ(d.mode, unit.mode);
       EXPECT_EQ(d.model, unit.model);
       EXPECT_EQ(d.outliers, unit.outliers);
       ASSERT_EQ(d.d11.size(), unit.d11.size());
       for (std::size_t i = 0; i < d.d11.size(); ++i)
-        EXPECT_TRUE(zov::testing::agree(d.d11[i], unit.d11[i], 1e-7))
+        EXPECT_TRUE(zov::testing::agree(d.d11[i], unit.d11[i], c.d11Tolerance))
             << "row " << i << ": " << d.d11[i] << " " << unit.d11[i];
     }
   }
