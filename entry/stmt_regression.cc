@@ -284,8 +284,11 @@ bool readPredefined(stepContext& state, const statementNode& node,
           break;
       }
     }
-    // B= values beyond those the regressors of the list take are named.
-    if (const int left = cursor.unused(); left > 0) {
+    // B= values beyond those the regressors of the list take are named,
+    // once, for the period of the series: a step dated by DATE= alone reads
+    // the lists again when it knows it, and says it then.
+    const bool periodKnown = again || state.proc.intervalGiven;
+    if (const int left = cursor.unused(); left > 0 && periodKnown) {
       const int taken = cursor.next() - valueFirst;
       message637(9468,
                  {valueEnd - valueFirst, taken, left,
@@ -344,8 +347,10 @@ void x12regr(stepContext& state, statementNode& node) {
 
 void x12regrPeriod(stepContext& state, const statementNode* first,
                    int period) {
+  // Read once for the first group's period, monthly too: the first reading
+  // left unsaid what depends on it.
   if (state.proc.intervalGiven || (period != 12 && period != 4) ||
-      period == readPeriod(state))
+      period == state.statementPeriod)
     return;
   state.statementPeriod = period;
   // PREDEFINED= is read anew; AICTEST= and NOAPPLY= stay as read.

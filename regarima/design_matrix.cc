@@ -7,6 +7,7 @@
 
 #include "common/messages.h"
 #include "numeric/missing.h"
+#include "numeric/power.h"
 #include "numeric/series.h"
 #include "numeric/vector.h"
 #include "regarima/calendar_columns.h"
@@ -367,8 +368,18 @@ int addreff(stepControl& state, const double* X, int n, int count,
   strdcpy(n, X + rowLength - 1, rowLength, out, 1);
   if (empty) return 0;
   const double sgn = sign >= 0 ? 1.0 : -1.0;  // NaN compares false: negative
-  for (int i = first; i <= last; ++i)
-    addscl(n, sgn * coefficients[i], X + i - 1, rowLength, out, 1);
+  for (int i = first; i <= last; ++i) {
+    const double a = sgn * coefficients[i];
+    if (a == 0 || !dbleq(a, 0.0)) {
+      addscl(n, a, X + i - 1, rowLength, out, 1);
+      continue;
+    }
+    // addscl takes a multiplier below 3.834e-20 for zero, but a coefficient
+    // has the units of the series: in units of 1e-20 an effect of that size
+    // is an effect, and the residuals keep it when it is not taken out.
+    for (int t = 0; t < n; ++t)
+      out[t] += a * X[i - 1 + static_cast<long>(t) * rowLength];
+  }
   return 0;
 }
 

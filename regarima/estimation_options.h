@@ -26,6 +26,10 @@ struct estimationOptions {
   double jacobianStep = 0;
   // ESTIMATE PRINTERR: the warnings of a decreasing likelihood in detail.
   std::int32_t printErr = 0;
+  // A start whose every free ARMA coefficient has a value (a stored model
+  // read back) is kept when the minimiser improves on it by no more than
+  // the tolerance.
+  std::int32_t keepGivenStart = 0;
 };
 
 // The options of the series' settings.

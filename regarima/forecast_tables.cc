@@ -788,21 +788,30 @@ int bcstab(groupContext& group, outputContext& out, regarimaWork& regarima,
 
 int X12exten(seriesContext& st, const double* y, seriesDate& designStart,
              double* E, std::int32_t& extendOk, double transformPower,
-             const double* F, const double* B) {
+             const double* F, const double* B, const double* dataF,
+             const double* dataB) {
   extendOk = 1;
   const int nf = st.forecastCount, nb = st.backcastCount;
   const bool logScale = !isMissing(transformPower) && dbleq(transformPower, 0);
+  // The decomposition divides values of the data's scale: a power or
+  // logistic forecast below zero on the model's scale is a positive value
+  // of the data (a power of data below 1, a share below one half).  The
+  // model's value stands in where the data's value is not known.
+  auto onDataScale = [](const double* model, const double* data, int i) {
+    return data != nullptr && !isMissing(data[i]) ? data[i] : model[i];
+  };
   if (!logScale && st.decompositionMode != 1) {
     for (int i = 0; i < nf && extendOk; ++i) {
-      const bool negative = F[i] < 0, zero = F[i] == 0;
-      if (st.pseudoAdditive ? (negative || zero) : F[i] <= 0) {
+      const double f = onDataScale(F, dataF, i);
+      const bool negative = f < 0, zero = f == 0;
+      if (st.pseudoAdditive ? (negative || zero) : f <= 0) {
         xmsput(currentSession(), kCatX12,
                st.pseudoAdditive && negative ? 150 : 151, {});
         extendOk = 0;
       }
     }
     for (int i = 0; i < nb && extendOk; ++i)
-      if (B[i] <= 0) {
+      if (onDataScale(B, dataB, i) <= 0) {
         xmsput(currentSession(), kCatX12, 152, {});
         extendOk = 0;
       }

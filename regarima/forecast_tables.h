@@ -55,9 +55,12 @@ int bcstab(groupContext& group, outputContext& out, regarimaWork& regarima,
 // (backcastCount, B[0] nearest the first observation) before it; designStart
 // becomes backcastStart when backcasts are placed.  extendOk := 0 when a
 // forecast or backcast is not positive where a multiplicative decomposition
-// needs it (637/150, 151, 152).  Returns 0.
+// needs it (637/150, 151, 152), judged on the data's scale (dataF, dataB,
+// the same counts; missing values and null arrays fall back on F and B).
+// Returns 0.
 int X12exten(seriesContext& state, const double* y, seriesDate& designStart,
              double* E, std::int32_t& extendOk, double transformPower,
-             const double* F, const double* B);
+             const double* F, const double* B, const double* dataF = nullptr,
+             const double* dataB = nullptr);
 
 }  // namespace zov

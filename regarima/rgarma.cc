@@ -339,6 +339,67 @@ bool leaveCommonFactor(armaCall& c, int free, double* x, double* fres,
   return true;
 }
 
+// A start read from a stored model holds the estimates of a converged fit.
+// The minimiser still takes a step from it, which lowers the objective by
+// no more than the convergence tolerance but moves the estimates by as
+// much (some 1e-5), and through the forecasts a decision at a limit
+// further on (an extreme value of the X-11 passes) can turn.  So when the
+// first steps from such a start improve the objective by no more than the
+// tolerance, they are taken back and the start is the estimate: a model
+// stored and read back is the model that was stored.
+class givenStart {
+ public:
+  givenStart(bool on, const double* x, int n) : on_(on && n > 0), n_(n) {
+    if (on_) x_.assign(x, x + n);
+  }
+  // The pass made again at the start ends the estimation, converged:
+  // true then.
+  bool settled(regarimaWork& s, double F) const {
+    if (!kept_) return false;
+    s.estimationConverged = 1;
+    s.previousObjective = F;
+    return true;
+  }
+
+  // The objective F of a pass (pass 0: at the start) with the free
+  // coefficients x: true when the steps made since the start are taken
+  // back (x and the model hold the start again) and the pass is to be made
+  // again there.  A step that holds a factor at the unit circle ends it.
+  bool takeBack(regarimaWork& s, double F, double tol, int pass, int free,
+                double* x) {
+    if (!on_ || kept_) return false;
+    if (pass == 0) {
+      start_ = F;
+      return false;
+    }
+    if (free != n_ || s.armaParamCount != n_ || !(start_ / F - 1 < tol)) {
+      on_ = false;
+      return false;
+    }
+    std::copy(x_.begin(), x_.end(), x);
+    armaput(s, x);
+    kept_ = true;
+    return true;
+  }
+
+ private:
+  bool on_, kept_ = false;
+  int n_;
+  double start_ = 0;
+  std::vector<double> x_;
+};
+
+// The default starts of the free ARMA coefficients without a value; with
+// `ask`, true when every one had a value of its own.
+bool setStarts(arimaModelTables& s, bool ask) {
+  bool given = ask;
+  const int end = s.factorPointers[s.factorGroups[3] - 1];
+  for (int k = 1; k < end && given; ++k)
+    given = s.arimaFixed[k] != 0 || std::isfinite(s.arimaCoefficients[k]);
+  armadef(s);
+  return given;
+}
+
 // The power of two nearest to the unit of the model series.  The ARMA
 // minimiser, the ARMA filter and the QR factorisation test their sums and
 // norms against zero in absolute terms (3.834e-20), so they work on the
@@ -396,7 +457,9 @@ int rgcnvg(estimationWork& estimation, seriesContext& seriesRec, int detail,
       converged = 0;
       result = 0;
     } else {
-      if (rel < 0) {
+      // A rise of a few units in the objective's last places is rounding,
+      // not a decrease of the likelihood.
+      if (rel < -64 * eps) {
         if (detail && estimation.decreaseWarnings < 10) {
           xmsput(currentSession(), kCatX12,
                  estimation.decreaseWarnings == 0 ? 830 : 833,
@@ -684,12 +747,22 @@ lmSettings armaSettings(const estimationOptions& o, int print) {
 // closes (a failure of the series) or it stops on a fatal error.
 enum class stepEnd { goOn, close, fatal };
 
+// The design (N rows of k columns) into `design` with its last column, the
+// series, divided by `unit` (a power of two, so exactly): the ARMA filter
+// and the least squares work on the series in the units the minimiser uses.
+void copyDesign(const double* from, int N, int k, double unit,
+                double* design) {
+  std::copy(from, from + static_cast<long>(N) * k, design);
+  if (unit == 1.0) return;
+  for (int t = 0; t < N; ++t) design[static_cast<long>(t) * k + k - 1] /= unit;
+}
+
 // The regression step of a pass: the ordinary least squares fit of the
-// filtered design (rows of it) and its residuals fres with their sum of
-// squares SS.
+// filtered design (rows of it, its series in units of `unit`) and its
+// residuals fres with their sum of squares SS, in the units of the series.
 stepEnd regressionStep(regarimaWork& regarima, stepControl& control,
                        double* design, int rows, double* fres, int& soft,
-                       double& SS) {
+                       double& SS, double unit) {
   const int r = regarima.regressorCount, k = regarima.designRowLength;
   if (r == 0) {
     const double ss0 = sumsq(design, rows);
@@ -721,6 +794,15 @@ stepEnd regressionStep(regarimaWork& regarima, stepControl& control,
   if (r > 0)
     regarima.crossProductFactor[static_cast<long>(k) * (k + 1) / 2 - 1] =
         std::sqrt(SS);
+  // Back to the units of the series: the coefficients, the residuals, their
+  // sum of squares and the factor's column of the series.
+  if (unit != 1.0) {
+    for (int i = 1; i <= r; ++i) regarima.regressorCoefficients[i] *= unit;
+    for (int t = 0; t < rows; ++t) fres[t] *= unit;
+    SS *= unit * unit;
+    for (int i = 1; i <= k; ++i)
+      regarima.crossProductFactor[packedIndex(i, k)] *= unit;
+  }
   return stepEnd::goOn;
 }
 
@@ -813,7 +895,7 @@ int runEstimation(groupContext& group, outputContext& out,
   }
   regarima.estimationError = 0;
   regarima.penaltyResidual = 1000000.0;
-  armadef(regarima);
+  const bool given = setStarts(regarima, o.keepGivenStart && estimate);
   int quiet = 0;
   chkroots(out, regarima, step, x, quiet);
   if (step.fatal) return 0;
@@ -825,6 +907,7 @@ int runEstimation(groupContext& group, outputContext& out,
   }
   m = nEff + ((regarima.exactAr || regarima.exactMa) ? regarima.maDegree : 0);
   const int n = regarima.armaParamCount;
+  givenStart start(given, x, n);
 
   // One work area for the whole estimation.
   estimationArea area;
@@ -857,6 +940,7 @@ int runEstimation(groupContext& group, outputContext& out,
 
   regarima.armaIterations = 0;
   regarima.functionEvaluations = 0;
+  const double unit = armaUnit(series);
   int pass = 0, a = estimate, status = 1;
   int free = n;  // coefficients the minimiser moves
   boundaryHolds holds(regarima, regarima);
@@ -865,8 +949,7 @@ int runEstimation(groupContext& group, outputContext& out,
   regarima.adjustedSeries.resize(static_cast<std::size_t>(N) + 36);
   bool closeOnly = false;  // a filter or regression failure ends the loop
   for (;;) {
-    std::copy(regarima.designMatrix,
-              regarima.designMatrix + static_cast<long>(N) * k, design);
+    copyDesign(regarima.designMatrix, N, k, unit, design);
     int ferr = 0;
     X12armaf(group, regarima, step, N, k, 1, 0, design, rows,
              static_cast<int>(designSize), ferr);
@@ -882,7 +965,7 @@ int runEstimation(groupContext& group, outputContext& out,
       break;
     }
     const stepEnd fit =
-        regressionStep(regarima, step, design, rows, fres, soft, SS);
+        regressionStep(regarima, step, design, rows, fres, soft, SS, unit);
     if (fit == stepEnd::fatal) return 0;
     if (fit == stepEnd::close) {
       closeOnly = true;
@@ -894,8 +977,9 @@ int runEstimation(groupContext& group, outputContext& out,
       dmaxabs(fres, rows, mx);
       regarima.penaltyResidual = mx * expovf(0.5 * regarima.maLogDet / nEff);
     }
+    if (start.takeBack(regarima, F, tol, pass, free, x)) continue;
     int go = 0;
-    if (a && n > 0)
+    if (!start.settled(regarima, F) && a && n > 0)
       go = rgcnvg(regarima, series, o.printErr, F, tol, pass,
                   regarima.armaIterations, maxIterations,
                   regarima.estimationConverged, regarima.estimationError);

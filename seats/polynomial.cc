@@ -97,6 +97,20 @@ int gaussJordan(double* a, int n, int m, bool inclusive) {
     return a[(j - 1) * kSystemRows + (i - 1)];
   };
   int flag[kSystemColumns + 1] = {};
+  // An entry of a pivot row within 1e-15 of zero is rounding left over and
+  // is cleared.  The coefficients are of the size of 1; a right-hand side
+  // has the units of what it holds (the values of a series), so its entries
+  // are judged against the column's largest magnitude where that is below
+  // 1: a series in units of 1e-16 keeps its values.
+  double zero[kSystemColumns + 1];
+  for (int l = 1; l <= n + m; ++l) {
+    double size = 1;
+    if (l > n) {
+      size = 0;
+      for (int i = 1; i <= n; ++i) size = std::max(size, std::fabs(at(i, l)));
+    }
+    zero[l] = 1e-15 * std::min(size, 1.0);
+  }
   for (int step = 1; step <= n; ++step) {
     const int p = n - step + 1;
     int best = 0;
@@ -120,7 +134,7 @@ int gaussJordan(double* a, int n, int m, bool inclusive) {
       const double t = at(k, best) * d;
       for (int l = 1; l <= n + m; ++l) {
         double e = at(p, l);
-        if (e >= -1e-15 && e <= 1e-15) {
+        if (e >= -zero[l] && e <= zero[l]) {
           at(p, l) = 0;
           e = 0;
         }

@@ -636,8 +636,11 @@ bool fitSpecifiedModel(stageRun& r, std::int32_t& failed) {
   const bool aicTests = st.tdTestCode > 0 || st.easterTest != 0 ||
                         (st.userRegTest != 0 && st.dataRegressorCount > 0);
   if (!aicTests) {
-    rgarma(st, st, st, st, st, r.options, 1, history, r.resid, r.m, r.nEff,
-           r.soft);
+    // A stored model read back starts from its estimates and keeps them
+    // where the minimiser cannot improve on them beyond its tolerance.
+    estimationOptions o = r.options;
+    o.keepGivenStart = st.seriesModelSource == 1 ? 1 : 0;
+    rgarma(st, st, st, st, st, o, 1, history, r.resid, r.m, r.nEff, r.soft);
     if (st.fatal) return false;
     prterr(st, st, st, st, n, 0);
     if (st.fatal) return false;
@@ -1077,7 +1080,7 @@ int arima(x12MainStructure& st, std::int32_t& modelAccepted,
   std::fill_n(r.E, r.w1, 0.0);
   if (r.regArimaOn && ((r.L > 0 && st.extForecastCount > 0) || r.B > 0)) {
     X12exten(st, r.Y, r.designStart, r.E, extendOk, st.transformPower,
-             r.fcModel, r.bcModel);
+             r.fcModel, r.bcModel, r.fcData, r.bcData);
   } else {
     std::copy(r.Y, r.Y + r.msl, r.E + st.posFirstObs);
   }

@@ -186,11 +186,17 @@ TEST(Extension, ChecksAndPlacement) {
   s.posLastObs = 5;
   s.backcastStart = {1999, 11};
   const double y[] = {10, 11, 12}, F[] = {13, -0.5}, B[] = {9, 8};
+  // The same values on the data's scale: a square root below zero on the
+  // model's scale, (y^0.5 - 1) / 0.5 = -0.5, is the positive y = 0.5625.
+  const double dataF[] = {49, 0.5625}, dataB[] = {25, kMissing},
+               negativeB[] = {25, -1};
   struct Case {
     const char* name;
     int forecasts, backcasts, mode, pseudo;
     double power;
     int ok;
+    const double* dataF = nullptr;
+    const double* dataB = nullptr;
   };
   const Case cases[] = {
       {"log: no checks", 2, 2, 0, 0, 0.0, 1},
@@ -198,6 +204,10 @@ TEST(Extension, ChecksAndPlacement) {
       {"multiplicative, negative forecast", 2, 2, 0, 0, 1.0, 0},
       {"pseudo-additive, negative forecast", 2, 0, 0, 1, 1.0, 0},
       {"backcasts only", 0, 2, 0, 0, 1.0, 1},
+      {"power, positive on the data's scale", 2, 2, 0, 0, 0.5, 1, dataF,
+       dataB},
+      {"power, a backcast negative on the data's scale", 2, 2, 0, 0, 0.5, 0,
+       dataF, negativeB},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -208,7 +218,7 @@ TEST(Extension, ChecksAndPlacement) {
     double E[8] = {};
     seriesDate start{2000, 1};
     std::int32_t ok = 1;
-    X12exten(s, y, start, E, ok, c.power, F, B);
+    X12exten(s, y, start, E, ok, c.power, F, B, c.dataF, c.dataB);
     EXPECT_EQ(ok, c.ok);
     EXPECT_EQ(E[3], 10);
     EXPECT_EQ(E[5], 12);

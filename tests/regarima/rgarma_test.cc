@@ -415,6 +415,13 @@ TEST(Rgarma, ConvergenceTest) {
       fx.host.logContains(fx.host.rt().messageText(637, 833, {1.0, 1.0})));
   EXPECT_TRUE(fx.host.logContains(fx.host.rt().messageText(637, 831, {})));
   EXPECT_EQ(s.decreaseWarnings, 10);
+  // A rise of rounding size is no decrease; one beyond it is.
+  for (const double rise : {1e-15, 1e-12}) {
+    s.decreaseWarnings = 0;
+    s.previousObjective = 1.0;
+    rgcnvg(s, s, 0, 1.0 + rise, 1e-8, 2, 0, 10, conv, status);
+    EXPECT_EQ(s.decreaseWarnings, rise > 1e-14 ? 1 : 0) << rise;
+  }
   // Without detail: one 832 in the step.
   s.decreaseWarnings = 0;
   for (int i = 0; i < 3; ++i) {

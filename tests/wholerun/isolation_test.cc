@@ -196,6 +196,15 @@ const datingCase kDating[] = {
     {"ukgas.csv", "qtr",
      "transform function=log; regression predefined=(seasonal const) / "
      "b=(0.1 0.2 0.3 0.4 F); arima model=((0,1,1)); estimate;"},
+    // B= values past the regressors are named once, for the quarterly
+    // regressors.
+    {"ukgas.csv", "qtr",
+     "transform function=log; regression predefined=(seasonal const) / "
+     "b=(0.1 0.2 0.3 0.4 0.5 0.6); arima model=((0,1,1)); estimate;"},
+    {"ukgas.csv", "qtr",
+     "transform function=log; regression predefined=(td) / "
+     "b=(0.1 0.2 0.3 0.4 0.5 0.6 0.7 0.8 0.9); arima model=((0,1,1)(0,1,1));"
+     " estimate;"},
     {"jj_earnings.csv", "qtr",
      "transform function=log; adjust predefined=lom; "
      "arima model=((0,1,1)(0,1,1)); x11;"},
@@ -209,6 +218,10 @@ const datingCase kDating[] = {
      "arima model=((0,1,1)); estimate;"},
     {"airline.csv", "month",
      "transform function=log; automdl; outlier; x11;"},
+    {"airline.csv", "month",
+     "transform function=log; regression predefined=(td) / "
+     "b=(0.1 0.2 0.3 0.4 0.5 0.6 0.7 0.8 0.9); arima model=((0,1,1)(0,1,1));"
+     " estimate;"},
 };
 
 TEST(WholeRunIsolation, DatesAloneGiveTheIntervalTheyHave) {

@@ -1,7 +1,8 @@
 // A model stored with MDLINFOOUT= and read back with MDLINFOIN= and
 // ESTIMATE on the same data is the model that was stored: the same rows
-// (kinds, names, lags), estimates within the estimation's tolerance and
-// the same D10 and D11, for each transformation, mode and regressor kind.
+// (kinds, names, lags), the same estimates (those of a converged fit, which
+// the estimation keeps when it cannot improve on them beyond its tolerance)
+// and the same D10 and D11, for each transformation, mode and regressor kind.
 // A temporary change, whose rate of decay the rows cannot hold, comes back
 // with a warning that names it.
 #include <gtest/gtest.h>
@@ -72,6 +73,12 @@ TEST(RoundTrip, StoredModelReadBackGivesTheSameResults) {
       {"jj_earnings.csv", 4, 1960,
        "transform power=0.25; arima model=((0,1,1)(0,1,1)); x11;",
        "estimate; x11;", false},
+      // A C-pass irregular of the first forecast lies 2e-4 beyond the
+      // 2.5-sigma limit: estimates that moved within the tolerance turned
+      // it and D10 moved by 4%.
+      {"ukgas.csv", 4, 1960,
+       "transform power=0.5; arima model=((2,1,1)(0,1,1)); x11 mode=add;",
+       "estimate; x11 mode=add;", false},
       // A series with no transformation given stays multiplicative.
       {"ukgas.csv", 4, 1960, "arima model=((0,1,1)(0,1,1)); x11;",
        "estimate; x11;", false},
@@ -99,8 +106,10 @@ TEST(RoundTrip, StoredModelReadBackGivesTheSameResults) {
     EXPECT_EQ(rowKeys(m1), rowKeys(m2));
     for (std::size_t i = 1; i < m1.size() && i < m2.size(); ++i) {
       const double e1 = numberAt(m1, i, "_EST_"), e2 = numberAt(m2, i, "_EST_");
+      // The stored estimates are those of a converged fit: read back, the
+      // estimation keeps them.
       if (!std::isnan(e1) && !c.tcWarning) {
-        EXPECT_TRUE(agree(e1, e2, 1e-3)) << "row " << i << ": " << e1 << " "
+        EXPECT_TRUE(agree(e1, e2, 1e-9)) << "row " << i << ": " << e1 << " "
                                          << e2;
       }
       // A variance however small is a variance: its estimates have
@@ -113,12 +122,12 @@ TEST(RoundTrip, StoredModelReadBackGivesTheSameResults) {
     if (c.tcWarning) continue;
     const csvTable o1 = run.read("o1"), o2 = run.read("o2");
     ASSERT_EQ(o1.size(), o2.size());
-    // B1 is the same, so D11 the same says D10 is the same too.
-    for (std::size_t i = 1; i < o1.size(); ++i) {
-      const double a = numberAt(o1, i, "y_D11"), b = numberAt(o2, i, "y_D11");
-      EXPECT_TRUE(agree(a, b, 1e-4)) << "D11 row " << i << ": " << a << " "
-                                     << b;
-    }
+    for (std::size_t i = 1; i < o1.size(); ++i)
+      for (const char* column : {"y_D10", "y_D11"}) {
+        const double a = numberAt(o1, i, column), b = numberAt(o2, i, column);
+        EXPECT_TRUE(agree(a, b, 1e-9))
+            << column << " row " << i << ": " << a << " " << b;
+      }
   }
 }
 

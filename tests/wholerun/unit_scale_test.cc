@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -20,11 +21,12 @@ using zov::testing::scratchRun;
 // What a run decided: its exit status, the transformation (OUTSTAT= Mode),
 // the model line and the outliers of the listing, whether the log says a
 // series is constant, how many candidate models it gives up because their
-// starting values are not usable, and the D11 column.
+// starting values are not usable, whether it warns that the likelihood
+// decreased, and the D11 column.
 struct decisions {
   int exit = -1;
   std::string mode, model, outliers;
-  bool constant = false;
+  bool constant = false, decreased = false;
   int unusable = 0;
   std::vector<double> d11;
 };
@@ -61,6 +63,7 @@ decisions runAt(scratchRun& run, const std::vector<double>& series, int period,
                        statements + "\n output out=d.out d11;\nrun;\n",
                    log);
   d.constant = log.find("constant") != std::string::npos;
+  d.decreased = log.find("likelihood decreased") != std::string::npos;
   for (std::size_t at = 0;
        (at = log.find("are not usable", at)) != std::string::npos; ++at)
     ++d.unusable;
@@ -86,6 +89,7 @@ TEST(UnitScale, SameDecisionsAtEveryScale) {
     int period, firstYear;
     const char* statements;
     double smallest = 0;  // the smallest scale of the table that it runs
+    double d11Tolerance = 1e-7;
   } const cases[] = {
       // The default run: the transformation test chooses the log, the
       // automatic model the airline model.
@@ -94,15 +98,21 @@ TEST(UnitScale, SameDecisionsAtEveryScale) {
       {"jj_earnings.csv", 4, 1960,
        "transform function=auto; automdl; outlier; check; x11;"},
       // No transformation: variances and sums of squares scale with the
-      // square of the unit.
+      // square of the unit.  The trial fits with a constant filter the
+      // series in the minimiser's units: in units of 1e-20 no objective
+      // grows between passes.
       {"airline.csv", 12, 1949,
        "transform function=none; automdl; outlier; x11;"},
+      // (Its (3 1 1)(0 1 1) stops at another point within the tolerance
+      // there, and D11 moves by up to 3e-4 after the X-11 passes.)
+      {"airline.csv", 12, 1949, "transform function=none; automdl; x11;", 0,
+       1e-3},
       {"ukgas.csv", 4, 1960,
        "transform function=log; arima model=((0,1,1)(0,1,1)); outlier; x11;"},
       // Starting values by Hannan-Rissanen for every candidate: none of them
       // is given up as unusable in a large unit.  (In units of 1e-20 the
-      // estimation meets an objective that grows by rounding, warns of it
-      // and stops at another point within its tolerance: D11 moves by 3e-7.)
+      // estimation stops at another point within its tolerance: D11 moves
+      // by 3e-7.)
       {"airline.csv", 12, 1949,
        "transform function=none; automdl hrinitial; x11;", 1e-9},
       // The identified (1 0 1)(0 1 1) starts with its AR and MA
@@ -112,6 +122,12 @@ TEST(UnitScale, SameDecisionsAtEveryScale) {
       // of one and keeps a difference that the other units remove.)
       {"ukgas.csv", 4, 1960, "transform function=none; automdl; outlier; x11;",
        1e-9},
+      // A square root of values below 1 is below zero on the model's scale:
+      // the forecasts still extend the multiplicative decomposition.  (In
+      // units of 1e-30 the power, (y^0.5 - 1) / 0.5, is -2 plus some 1e-13:
+      // rounding leaves three digits of the series, and D11 moves by 1e-6.)
+      {"ukgas.csv", 4, 1960,
+       "transform power=0.5; arima model=((2,1,1)(0,1,1)); x11;", 1e-20},
   };
   const double scales[] = {1e-30, 1e-20, 1e-9, 1e-3, 1e3, 1e9};
   for (const Case& c : cases) {
@@ -137,12 +153,13 @@ TEST(UnitScale, SameDecisionsAtEveryScale) {
       EXPECT_EQ(d.exit, 0);
       EXPECT_EQ(d.constant, unit.constant);
       EXPECT_EQ(d.unusable, unit.unusable);
+      EXPECT_EQ(d.decreased, unit.decreased);
       EXPECT_EQ(d.mode, unit.mode);
       EXPECT_EQ(d.model, unit.model);
       EXPECT_EQ(d.outliers, unit.outliers);
       ASSERT_EQ(d.d11.size(), unit.d11.size());
       for (std::size_t i = 0; i < d.d11.size(); ++i)
-        EXPECT_TRUE(zov::testing::agree(d.d11[i], unit.d11[i], 1e-7))
+        EXPECT_TRUE(zov::testing::agree(d.d11[i], unit.d11[i], c.d11Tolerance))
             << "row " << i << ": " << d.d11[i] << " " << unit.d11[i];
     }
   }
@@ -176,6 +193,92 @@ TEST(UnitScale, TradingDayKeptByItsImpliedCoefficientAtEveryScale) {
   // (In units of 1e-20 the AIC test of the trading day already goes the
   // other way: not this test's subject.)
   for (double scale : {1e-15, 1e-9, 1e3}) EXPECT_TRUE(kept(scale)) << scale;
+}
+
+// The SEATS components of an untransformed series in another unit are its
+// components in that unit: the end values of the filtered series, which
+// the signal extraction solves for as right-hand sides of a linear system,
+// are kept however small the unit.
+TEST(UnitScale, SeatsComponentsAtEveryScale) {
+  const std::vector<double> series = zov::testing::sampleSeries("airline.csv");
+  scratchRun run("unit-scale-seats");
+  const auto componentsAt = [&](double scale) {
+    std::vector<double> scaled;
+    for (double v : series) scaled.push_back(v * scale);
+    run.writeSeries("s", 12, scaled, 1949);
+    std::filesystem::remove(run.folder() / "seats.csv");
+    std::string log;
+    EXPECT_EQ(run.run("proc x13 data=d.s date=date; var y;\n"
+                      " transform function=none;"
+                      " arima model=((0,1,1)(0,1,1));\n"
+                      " seatsdecomp out=d.seats lead=12;\nrun;\n",
+                      log),
+              0)
+        << log;
+    std::vector<double> values;
+    if (!run.exists("seats")) return values;
+    const csvTable t = run.read("seats");
+    for (const char* column : {"y_SC", "y_TC", "y_SA", "y_IC"}) {
+      const int c = zov::testing::columnOf(t, column);
+      EXPECT_GE(c, 0) << column;
+      for (std::size_t i = 1; c >= 0 && i < t.size(); ++i) {
+        const std::string& cell = t[i][static_cast<std::size_t>(c)];
+        values.push_back(cell.empty() ? NAN : std::stod(cell) / scale);
+      }
+    }
+    return values;
+  };
+  const std::vector<double> unit = componentsAt(1.0);
+  ASSERT_EQ(unit.size(), 4 * (series.size() + 12));  // and the forecasts
+  for (double scale : {1e-20, 1e-16, 1e-9, 1e9}) {
+    SCOPED_TRACE(::testing::Message() << "x " << scale);
+    const std::vector<double> d = componentsAt(scale);
+    ASSERT_EQ(d.size(), unit.size());
+    for (std::size_t i = 0; i < d.size(); ++i)
+      EXPECT_TRUE(std::isnan(d[i]) == std::isnan(unit[i]) &&
+                  (std::isnan(d[i]) || zov::testing::agree(d[i], unit[i], 1e-5)))
+          << "value " << i << ": " << d[i] << " " << unit[i];
+  }
+}
+
+// The regression of an untransformed series in another unit: its
+// coefficients scale with the unit, and their t-values stay, however small
+// the coefficients (below 3.834e-20 in units of 1e-20).
+TEST(UnitScale, RegressionTValuesAtEveryScale) {
+  const std::vector<double> series = zov::testing::sampleSeries("airline.csv");
+  scratchRun run("unit-scale-regression");
+  const auto tValuesAt = [&](double scale) {
+    std::vector<double> scaled;
+    for (double v : series) scaled.push_back(v * scale);
+    run.writeSeries("s", 12, scaled, 1949);
+    std::filesystem::remove(run.folder() / "m.csv");
+    std::string log;
+    EXPECT_EQ(run.run("proc x13 data=d.s date=date mdlinfoout=d.m; var y;\n"
+                      " transform function=none;"
+                      " regression predefined=(td easter(8) const);\n"
+                      " arima model=((0,1,0)(0,1,0)); x11 mode=add;\nrun;\n",
+                      log),
+              0)
+        << log;
+    std::vector<double> t;
+    if (!run.exists("m")) return t;
+    const csvTable m = run.read("m");
+    for (std::size_t i = 1; i < m.size(); ++i)
+      if (zov::testing::numberAt(m, i, "_TVALUE_") ==
+          zov::testing::numberAt(m, i, "_TVALUE_"))
+        t.push_back(zov::testing::numberAt(m, i, "_TVALUE_"));
+    return t;
+  };
+  const std::vector<double> unit = tValuesAt(1.0);
+  ASSERT_EQ(unit.size(), 9u);  // the constant, six days, leap year, Easter
+  for (double scale : {1e-22, 1e-20, 1e-9, 1e9}) {
+    SCOPED_TRACE(::testing::Message() << "x " << scale);
+    const std::vector<double> t = tValuesAt(scale);
+    ASSERT_EQ(t.size(), unit.size());
+    for (std::size_t i = 0; i < t.size(); ++i)
+      EXPECT_TRUE(zov::testing::agree(t[i], unit[i], 1e-7))
+          << "t-value " << i << ": " << t[i] << " " << unit[i];
+  }
 }
 
 }  // namespace
