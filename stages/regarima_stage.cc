@@ -25,6 +25,7 @@
 #include "output/model_rows.h"
 #include "output/objects.h"
 #include "output/residuals.h"
+#include "regarima/fixed_effects.h"
 #include "regarima/arima_model.h"
 #include "regarima/design_matrix.h"
 #include "regarima/forecast_tables.h"
@@ -437,6 +438,8 @@ bool regressionMatrix(stageRun& r) {
   x12MainStructure& st = r.st;
   buildDesign(r, r.Y, r.msl, 0);
   if (st.fatal) return false;
+  if (!fixedEffectsFit(st, r.designStart, st.transformCode, st.transformPower))
+    return false;
   if (st.fixedRegSummary >= 2) {
     fixout(st, st, st, st, r.Y, 0, r.msl, 1);
     if (st.fatal) return false;
