@@ -79,7 +79,8 @@ std::string storedFixed(const std::string& regressor) {
          "x,ARIMA,FORECAST,SEASONAL,DIF,x,1,,,\n"
          "x,ARIMA,FORECAST,NONSEASONAL,MA,x,1,1,,0.4\n"
          "x,ARIMA,FORECAST,SEASONAL,MA,x,1,2,,0.5\n"
-         "x,REG," + regressor + "\n";
+         "x,REG," +
+         regressor + "\n";
 }
 
 // n months from January 1990 with a trend and a seasonal pattern, every
@@ -180,9 +181,11 @@ std::vector<std::pair<std::string, std::string>> commonData() {
            "x,ARIMA,FORECAST,TRANSFORM,BOXCOX,x,1e308,,,\n"},
       // Fixed coefficients whose effects overflow, or that the log
       // transformation cannot take back.
-      {"data/fixao308.csv", storedFixed("EVENT,SCALE,AO,AO01JAN1992D,,,1,1e308")},
+      {"data/fixao308.csv",
+       storedFixed("EVENT,SCALE,AO,AO01JAN1992D,,,1,1e308")},
       {"data/fixtd300.csv", storedFixed("PREDEFINED,SCALE,TD,TD,,,1,1e300")},
-      {"data/fixao150.csv", storedFixed("EVENT,SCALE,AO,AO01JAN1992D,,,1,1e150")},
+      {"data/fixao150.csv",
+       storedFixed("EVENT,SCALE,AO,AO01JAN1992D,,,1,1e150")},
       {"data/nofactor.csv",
        "_NAME_,_MODELTYPE_,_MODELPART_,_COMPONENT_,_PARMTYPE_,_DSVAR_,_LAG_,"
        "_EST_\n"
