@@ -1986,7 +1986,7 @@ TEST_F(Hostile, MemoryThatRunsOut) {
                                 (k + 1) * (v + 7) * 7919 % 23);
         return row;
       });
-  for (const int limit : {14000, 20000, 28000, 40000, 60000}) {
+  for (const int limit : {14000, 16000, 20000, 28000, 40000, 60000}) {
     SCOPED_TRACE(limit);
     std::string output;
     fs::remove_all(dir_);
@@ -2013,8 +2013,23 @@ TEST_F(Hostile, MemoryThatRunsOut) {
     EXPECT_EQ(output.find("return code 9999"), std::string::npos) << output;
     EXPECT_EQ(output.find("return code is 9999"), std::string::npos)
         << output;
-    if (status == kExitNoMemory) {
-      EXPECT_NE(output.find("Out of memory"), std::string::npos) << output;
+    // Memory that runs out is said, and exit 5 says it too.
+    EXPECT_EQ(status == kExitNoMemory,
+              output.find("Out of memory") != std::string::npos)
+        << status << "\n"
+        << output;
+    // Each out-of-memory message once, and no status of a handle that is
+    // bad only because its object could not be made.
+    EXPECT_EQ(output.find("The host reported status"), std::string::npos)
+        << output;
+    for (const char* once :
+         {"could not obtain a block", "could not make every table",
+          "the memory the step needed", "while the listing was written"}) {
+      const std::size_t first = output.find(once);
+      EXPECT_TRUE(first == std::string::npos ||
+                  output.find(once, first + 1) == std::string::npos)
+          << "\"" << once << "\" more than once in\n"
+          << output;
     }
   }
 }
