@@ -930,6 +930,7 @@ bool regressionFactors(stageRun& r) {
   const int W = r.W, fb = r.fb, lf = r.lf;
   double* extPrior = r.extPrior;
   st.extBackStart = fb;
+  st.extBackDate = dtadd(st.seriesStart, r.s, fb - st.posFirstObs);
   st.extSeriesEnd = st.posLastObs;
   st.extForecastEnd = lf;
   st.extSpanOffset = 0;
