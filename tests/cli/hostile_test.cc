@@ -1123,6 +1123,32 @@ TEST_F(Hostile, MessagesAgreeWithWhatHappened) {
        "decomposition (the default) can take them out only of a series "
        "modelled in logarithms, but no TRANSFORM statement is given",
        {}, nullptr, nullptr, "is not adjusted"},
+      // AUTOMDL and PICKMDL choose only the ARIMA part: any model they
+      // choose carries TD, so the statements are refused as with ARIMA.
+      {"trading-day regressors with AUTOMDL before X-11 without a "
+       "transformation",
+       "proc x12 data=ex.noisy date=date; var x; regression predefined=(td);"
+       " automdl; x11; run;",
+       "", "", kExitStatements,
+       "REGRESSION PREDEFINED=TD gives regression effects that are taken out "
+       "of the series before X-11, and the multiplicative X-11 "
+       "decomposition (the default)",
+       {}, nullptr, nullptr, "is not adjusted"},
+      {"trading-day regressors with PICKMDL before X-11 without a "
+       "transformation",
+       "proc x12 data=ex.noisy date=date; var x; regression predefined=(td);"
+       " pickmdl; x11; run;",
+       "", "", kExitStatements,
+       "REGRESSION PREDEFINED=TD gives regression effects that are taken out "
+       "of the series before X-11, and the multiplicative X-11 "
+       "decomposition (the default)",
+       {}},
+      // Without a model statement no effect is taken out: nothing to refuse.
+      {"trading-day regressors without a model before X-11",
+       "proc x12 data=ex.noisy date=date; var x; regression predefined=(td);"
+       " x11; output out=res.o d11; run;",
+       "", "", kExitOk, "", {}, "out/o.csv", "x_D11",
+       "taken out of the series before X-11"},
       {"outliers before an additive X-11 of a log series",
        logAddOutliers.c_str(), "", "", kExitStatements,
        "OUTLIER gives regression effects that are taken out of the series "
