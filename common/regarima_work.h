@@ -149,6 +149,7 @@ struct calendarWork {
   double f4Pair[3] = {};
   double f4PairAlt[3] = {};
   std::int32_t extBackStart = 0;  // first backcast
+  seriesDate extBackDate;          // its date
   std::int32_t extSeriesEnd = 0;  // last observation
   std::int32_t extForecastEnd = 0;
   std::int32_t extSpanOffset = 0;

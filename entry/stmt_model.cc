@@ -285,16 +285,20 @@ void x12amdfn(stepContext& state) {
   }
 }
 
-// The statements whose regression effects the regARIMA stage certainly
-// takes out of the series before X-11, named for a message; nullptr when
-// none does for sure.  Only an ARIMA statement fits a model for certain (an
-// automatic choice may end without one, and then nothing is removed), an
-// AIC test may drop the calendar regressors, and NOAPPLY= keeps an effect
-// in the series.
+// The statements whose regression effects the regARIMA stage takes out of
+// the series before X-11 with any model it fits, named for a message;
+// nullptr when none is sure to.  A model comes from an ARIMA statement or
+// from AUTOMDL or PICKMDL, which choose only its ARIMA part: any model they
+// choose carries the regressors of the statements (a choice that ends
+// without a model leaves the series adjusted without the effects the
+// statements ask for).  Without a model statement nothing is removed.  A
+// stored model (MDLINFOIN=) may bring its own transformation and
+// regressors, an AIC test may drop the calendar regressors, and NOAPPLY=
+// keeps an effect in the series.
 const char* effectsRemovedBeforeX11(const stepContext& state) {
-  if (!state.arimaGiven || state.automdlGiven || state.pickmdlGiven ||
-      state.mdlInfoIn.handle != nullptr)
-    return nullptr;
+  const bool modelled =
+      state.arimaGiven || state.automdlGiven || state.pickmdlGiven;
+  if (!modelled || state.mdlInfoIn.handle != nullptr) return nullptr;
   const regressionSpec& r = state.regression;
   const std::int32_t* no = r.noApply;
   if (state.regressionStatementGiven && !r.aicTestGiven) {

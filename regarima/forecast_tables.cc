@@ -481,17 +481,23 @@ int backToDataScale(outputLabels& labels, calendarWork& calendar,
   ZTSBackTransform(fc + first, se + first, N - first, back.code, back.parameter,
                    kBackPairs, kBackPerError, weights, backValues + first,
                    dataSe + first);
+  // The values refused are named by their date when the rows run one
+  // period apart (no holdout between them).
+  const seriesDate from = dateAt(first);
+  const bool evenlyDated =
+      N > first && dtdiff(dateAt(N - 1), from, dateAt.s) == N - 1 - first;
+  const seriesDate* dated = evenlyDated ? &from : nullptr;
   failed = invtrns(fc + first, N - first, transformCode, transformPower,
-                   dataFc + first) != 0;
+                   dataFc + first, dated, dateAt.s) != 0;
   int A = 0;
   std::copy(lower, lower + N, dataLower);
   std::copy(upper, upper + N, dataUpper);
   if (transformed) {
     A = 906;
-    failed |= invtrns(lower + first, N - first, transformCode,
-                      transformPower, dataLower + first) != 0;
-    failed |= invtrns(upper + first, N - first, transformCode,
-                      transformPower, dataUpper + first) != 0;
+    failed |= invtrns(lower + first, N - first, transformCode, transformPower,
+                      dataLower + first, dated, dateAt.s) != 0;
+    failed |= invtrns(upper + first, N - first, transformCode, transformPower,
+                      dataUpper + first, dated, dateAt.s) != 0;
   }
   if (series.priorAdjKind > 1)
     A = applyPriorFactors(labels, calendar, series, F2, transformed, first, N,
@@ -747,13 +753,14 @@ int bcstab(groupContext& group, outputContext& out, regarimaWork& regarima,
     scaleGroup.open(out, "Transformed", 899, true);
   }
   if (transformed) {
+    const seriesDate* dated = &seriesRec.backcastStart;
     invtrns(dataBackcasts, B, seriesRec.transformCode, seriesRec.transformPower,
-            dataBackcasts);
+            dataBackcasts, dated, s);
     if (wanted89) {
       invtrns(lower, B, seriesRec.transformCode, seriesRec.transformPower,
-              lower);
+              lower, dated, s);
       invtrns(upper, B, seriesRec.transformCode, seriesRec.transformPower,
-              upper);
+              upper, dated, s);
     }
   }
   if (F2) {

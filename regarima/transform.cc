@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string>
 
 #include "common/messages.h"
 #include "numeric/missing.h"
@@ -131,8 +132,8 @@ int trnsfrm(outputLabels& labels, stepControl& control, const double* x, int n,
   return 0;
 }
 
-int invtrns(const double* y, int n, int code, double lambda,
-            double* x) {
+int invtrns(const double* y, int n, int code, double lambda, double* x,
+            const seriesDate* start, int period) {
   if (n <= 0) return 0;
   bool failed = false;
   if (code == 3) {  // logit
@@ -179,11 +180,24 @@ int invtrns(const double* y, int n, int code, double lambda,
         failed = true;
       }
     }
-    if (refused == 1)
-      xmsput(currentSession(), kCatX12, 125, {first + 1, firstValue, 1 / lambda});
-    else if (refused > 1)
+    if (refused > 0 && start != nullptr) {
+      char date[kDateLabelRoom] = {};
+      datlbl(dtadd(*start, period, first), period, date);
+      std::string when(date);
+      while (!when.empty() && when.back() == ' ') when.pop_back();
+      if (refused == 1)
+        xmsput(currentSession(), kCatX12, 9673,
+               {when.c_str(), firstValue, 1 / lambda});
+      else
+        xmsput(currentSession(), kCatX12, 9674,
+               {refused, when.c_str(), firstValue, 1 / lambda});
+    } else if (refused == 1) {
+      xmsput(currentSession(), kCatX12, 125,
+             {first + 1, firstValue, 1 / lambda});
+    } else if (refused > 1) {
       xmsput(currentSession(), kCatX12, 9466,
              {refused, first + 1, firstValue, 1 / lambda});
+    }
   }
   return failed ? -1 : 0;
 }
@@ -336,8 +350,9 @@ int regfact(groupContext& group, outputLabels& labels,
     w2[t] = y[t] - calendar[i] - holiday[i];
   }
   // 3. Back to the data scale.
-  invtrns(y + K, n, code, lambda, y + K);
-  const int status = invtrns(w1 + K, n, code, lambda, w1 + K);
+  const seriesDate* dated = &calendarRec.extBackDate;
+  invtrns(y + K, n, code, lambda, y + K, dated, s);
+  const int status = invtrns(w1 + K, n, code, lambda, w1 + K, dated, s);
   if (std::any_of(w1 + K, w1 + K + n, [](double v) { return isMissing(v); })) {
     xmsput(currentSession(), kCatX12, status == -1 ? 2026 : 2025);
     xmsput(currentSession(), kCatX12, msgno::kSeriesNotAdjusted,
@@ -349,7 +364,7 @@ int regfact(groupContext& group, outputLabels& labels,
     return 0;
   }
   for (double* v : {noMissing, noOutliers, w2})
-    invtrns(v + K, n, code, lambda, v + K);
+    invtrns(v + K, n, code, lambda, v + K, dated, s);
   extent = calendarRec.extSeriesEnd == calendarRec.extForecastEnd ? n + s : n;
   const bool logOrNone =
       !isMissing(lambda) && (dbleq(lambda, 0.0) || dbleq(lambda, 1.0));

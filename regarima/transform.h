@@ -32,9 +32,11 @@ int trnsfrm(outputLabels& labels, stepControl& control, const double* x, int n,
 // x[i] := the inverse transform of y[i], i = 0..n-1 (x may be y).  Returns
 // 0, or -1 when some element became the missing value (Box-Cox bases that
 // are not positive are said once: 637/125 for one, 637/9466 with the count
-// and the first of them for more).
-int invtrns(const double* y, int n, int code,
-            double lambda, double* x);
+// and the first of them for more).  With `start`, the date of y[0] (the
+// elements one period apart, `period` periods a year), the first is named
+// by its date: 637/9673 for one, 637/9674 with the count.
+int invtrns(const double* y, int n, int code, double lambda, double* x,
+            const seriesDate* start = nullptr, int period = 0);
 
 // The prior-adjustment factors over nb backcasts, the n rows from start and
 // max(b - a, period) further rows.

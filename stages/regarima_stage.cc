@@ -27,6 +27,7 @@
 #include "output/residuals.h"
 #include "regarima/arima_model.h"
 #include "regarima/design_matrix.h"
+#include "regarima/fixed_effects.h"
 #include "regarima/forecast_tables.h"
 #include "regarima/holiday_aic.h"
 #include "regarima/model_backup.h"
@@ -437,6 +438,8 @@ bool regressionMatrix(stageRun& r) {
   x12MainStructure& st = r.st;
   buildDesign(r, r.Y, r.msl, 0);
   if (st.fatal) return false;
+  if (!fixedEffectsFit(st, r.designStart, st.transformCode, st.transformPower))
+    return false;
   if (st.fixedRegSummary >= 2) {
     fixout(st, st, st, st, r.Y, 0, r.msl, 1);
     if (st.fatal) return false;
@@ -930,6 +933,7 @@ bool regressionFactors(stageRun& r) {
   const int W = r.W, fb = r.fb, lf = r.lf;
   double* extPrior = r.extPrior;
   st.extBackStart = fb;
+  st.extBackDate = dtadd(st.seriesStart, r.s, fb - st.posFirstObs);
   st.extSeriesEnd = st.posLastObs;
   st.extForecastEnd = lf;
   st.extSpanOffset = 0;

@@ -333,6 +333,8 @@ void runtime::beginStep() {
   workFileFailed_ = false;
   reportedStatus_ = 0;
   outputMemoryTold_ = false;
+  blockMemoryTold_ = false;
+  memoryShort_ = false;
   step_ = hostStepRecord{};
   stepHandler_ = nullptr;
   pending_ = 0;
@@ -538,8 +540,15 @@ void runtime::setPending(int code, std::int64_t detail) {
 
 void runtime::reportCondition(int code) {
   if (code == kStatusNoMemory) {
-    message(kCatHost, 2,
-            {static_cast<long long>(code == pending_ ? pendingDetail_ : 0)});
+    // Said once for the step: once memory runs out, many allocations after
+    // it fail for the same reason, and the step ends with 1016 whatever
+    // their number.
+    memoryShort_ = true;
+    if (!blockMemoryTold_) {
+      blockMemoryTold_ = true;
+      message(kCatHost, 2,
+              {static_cast<long long>(code == pending_ ? pendingDetail_ : 0)});
+    }
   } else if (static_cast<std::uint32_t>(code) == kConditionInterrupt) {
     message(kCatHost, 7, {});
   } else {
@@ -558,12 +567,16 @@ void runtime::reportStatus(int status) {
   // An output object the host could not make for want of memory: said once
   // for the step, which ends with 1016 as for every allocation failure.
   if (status == kRvkNoMemory) {
+    memoryShort_ = true;
     setReturnCode(kRcNoMemory, kRcKindPlain);
     if (outputMemoryTold_) return;
     outputMemoryTold_ = true;
     message(kCatHost, 21, {});
     return;
   }
+  // A handle of an object that could not be made for want of memory: the
+  // out-of-memory was said, and the handle is bad only because of it.
+  if (status == kRvkBadHandle && memoryShort_) return;
   message(kCatHost, 3,
           {hex(static_cast<std::uint32_t>(status)).c_str(),
            statusMeaning(status).c_str()});

@@ -281,6 +281,8 @@ class runtime {
   bool workFileFailed_ = false;  // a work file of the step was not written
   int reportedStatus_ = 0;       // a status already reported with its reason
   bool outputMemoryTold_ = false;  // output objects short of memory, said
+  bool blockMemoryTold_ = false;   // a block the host could not obtain, said
+  bool memoryShort_ = false;       // the step ran out of memory somewhere
   std::string memoryLine_;  // the log line of a step out of memory
   int pending_ = 0;
   std::int64_t pendingDetail_ = 0;

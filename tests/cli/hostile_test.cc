@@ -69,6 +69,20 @@ std::string storedAirline(const std::string& firstRow) {
          "x,ARIMA,FORECAST,SEASONAL,MA,x,,1,2,0.5\n";
 }
 
+// The airline model of x in logarithms with one fixed regressor row
+// (_PARMTYPE_, _DSVAR_, _EST_) after it.
+std::string storedFixed(const std::string& regressor) {
+  return "_NAME_,_MODELTYPE_,_MODELPART_,_COMPONENT_,_PARMTYPE_,_DSVAR_,"
+         "_LAG_,_FACTOR_,_NOEST_,_EST_\n"
+         "x,ARIMA,FORECAST,TRANSFORM,LOG,x,,,,\n"
+         "x,ARIMA,FORECAST,NONSEASONAL,DIF,x,1,,,\n"
+         "x,ARIMA,FORECAST,SEASONAL,DIF,x,1,,,\n"
+         "x,ARIMA,FORECAST,NONSEASONAL,MA,x,1,1,,0.4\n"
+         "x,ARIMA,FORECAST,SEASONAL,MA,x,1,2,,0.5\n"
+         "x,REG," +
+         regressor + "\n";
+}
+
 // n months from January 1990 with a trend and a seasonal pattern, every
 // other month before month `gapsBefore` (counted from 0) missing: the odd
 // months in even years, the even ones in odd years, so that every month of
@@ -165,6 +179,13 @@ std::vector<std::pair<std::string, std::string>> commonData() {
       {"data/bigpower.csv",
        storedAirline("x,ARIMA,FORECAST,NONSEASONAL,DIF,x,") +
            "x,ARIMA,FORECAST,TRANSFORM,BOXCOX,x,1e308,,,\n"},
+      // Fixed coefficients whose effects overflow, or that the log
+      // transformation cannot take back.
+      {"data/fixao308.csv",
+       storedFixed("EVENT,SCALE,AO,AO01JAN1992D,,,1,1e308")},
+      {"data/fixtd300.csv", storedFixed("PREDEFINED,SCALE,TD,TD,,,1,1e300")},
+      {"data/fixao150.csv",
+       storedFixed("EVENT,SCALE,AO,AO01JAN1992D,,,1,1e150")},
       {"data/nofactor.csv",
        "_NAME_,_MODELTYPE_,_MODELPART_,_COMPONENT_,_PARMTYPE_,_DSVAR_,_LAG_,"
        "_EST_\n"
@@ -1102,6 +1123,32 @@ TEST_F(Hostile, MessagesAgreeWithWhatHappened) {
        "decomposition (the default) can take them out only of a series "
        "modelled in logarithms, but no TRANSFORM statement is given",
        {}, nullptr, nullptr, "is not adjusted"},
+      // AUTOMDL and PICKMDL choose only the ARIMA part: any model they
+      // choose carries TD, so the statements are refused as with ARIMA.
+      {"trading-day regressors with AUTOMDL before X-11 without a "
+       "transformation",
+       "proc x12 data=ex.noisy date=date; var x; regression predefined=(td);"
+       " automdl; x11; run;",
+       "", "", kExitStatements,
+       "REGRESSION PREDEFINED=TD gives regression effects that are taken out "
+       "of the series before X-11, and the multiplicative X-11 "
+       "decomposition (the default)",
+       {}, nullptr, nullptr, "is not adjusted"},
+      {"trading-day regressors with PICKMDL before X-11 without a "
+       "transformation",
+       "proc x12 data=ex.noisy date=date; var x; regression predefined=(td);"
+       " pickmdl; x11; run;",
+       "", "", kExitStatements,
+       "REGRESSION PREDEFINED=TD gives regression effects that are taken out "
+       "of the series before X-11, and the multiplicative X-11 "
+       "decomposition (the default)",
+       {}},
+      // Without a model statement no effect is taken out: nothing to refuse.
+      {"trading-day regressors without a model before X-11",
+       "proc x12 data=ex.noisy date=date; var x; regression predefined=(td);"
+       " x11; output out=res.o d11; run;",
+       "", "", kExitOk, "", {}, "out/o.csv", "x_D11",
+       "taken out of the series before X-11"},
       {"outliers before an additive X-11 of a log series",
        logAddOutliers.c_str(), "", "", kExitStatements,
        "OUTLIER gives regression effects that are taken out of the series "
@@ -1154,6 +1201,43 @@ TEST_F(Hostile, MessagesAgreeWithWhatHappened) {
        "", "", kExitOk,
        "The TABLES statement names D1, B7, E2, tables of the X-11 "
        "decomposition, and the step has no X11 statement", {}},
+      // A fixed coefficient too large for the model is named with where it
+      // was fixed, once, before the model is estimated.
+      {"a stored AO fixed at 1e308",
+       "proc x13 data=ex.noisy date=date mdlinfoin=ex.fixao308; var x;"
+       " estimate; x11; run;",
+       "", "", kExitByGroup,
+       "The coefficient 1e+308 of the regressor AO01JAN1992D of the series x "
+       "is fixed by the row of MDLINFOIN= with _DSVAR_=AO01JAN1992D and "
+       "_PARMTYPE_=AO, and its effect at JAN1992 (1e+308) is too large for "
+       "the log transformation",
+       {}, nullptr, nullptr, "holds a value that is not a finite number"},
+      {"a stored TD fixed at 1e300",
+       "proc x13 data=ex.noisy date=date mdlinfoin=ex.fixtd300; var x;"
+       " estimate; x11; run;",
+       "", "", kExitByGroup,
+       "The coefficient 1e+300 of the regressor Mon of the series x is fixed "
+       "by the row of MDLINFOIN= with _DSVAR_=TD and _PARMTYPE_=TD",
+       {}, nullptr, nullptr, "a division had no finite result"},
+      {"a stored AO fixed at 1e150",
+       "proc x13 data=ex.noisy date=date mdlinfoin=ex.fixao150; var x;"
+       " estimate; forecast lead=24; x11; run;",
+       "", "", kExitByGroup,
+       "The coefficient 1e+150 of the regressor AO01JAN1992D of the series x "
+       "is fixed by the row of MDLINFOIN= with _DSVAR_=AO01JAN1992D and "
+       "_PARMTYPE_=AO, and its effect at JAN1992 (1e+150) is too large for "
+       "the log transformation",
+       {}, nullptr, nullptr, "cannot be taken back"},
+      {"TD fixed at 1e300 by B= without a transformation",
+       "proc x13 data=ex.noisy date=date; var x;"
+       " arima model=((0,1,1)(0,1,1)); x11 mode=add;"
+       " regression predefined=(td) / b=(1e300 F 0.1 0.1 0.1 0.1 0.1 0.1);"
+       " run;",
+       "", "", kExitByGroup,
+       "The coefficient 1e+300 of the regressor Mon of the series x is fixed "
+       "with F in the B= list of the statement that gives the regressor, and "
+       "its effect at",
+       {}, nullptr, nullptr, "a division had no finite result"},
       {"a DEBUG value that names no trace",
        "proc x12 data=ex.noisy date=date; var x; x11; run;",
        "-o DEBUG=NOSUCH", "", kExitOk,
@@ -1164,7 +1248,7 @@ TEST_F(Hostile, MessagesAgreeWithWhatHappened) {
     // Each refusal is said once.
     for (const char* once :
          {"cannot use its specification", "outside the domain",
-          "is zero or negative"}) {
+          "is zero or negative", "is fixed"}) {
       std::size_t n = 0;
       for (std::size_t at = output.find(once); at != std::string::npos;
            at = output.find(once, at + 1))
@@ -1928,7 +2012,7 @@ TEST_F(Hostile, MemoryThatRunsOut) {
                                 (k + 1) * (v + 7) * 7919 % 23);
         return row;
       });
-  for (const int limit : {14000, 20000, 28000, 40000, 60000}) {
+  for (const int limit : {14000, 16000, 20000, 28000, 40000, 60000}) {
     SCOPED_TRACE(limit);
     std::string output;
     fs::remove_all(dir_);
@@ -1955,8 +2039,23 @@ TEST_F(Hostile, MemoryThatRunsOut) {
     EXPECT_EQ(output.find("return code 9999"), std::string::npos) << output;
     EXPECT_EQ(output.find("return code is 9999"), std::string::npos)
         << output;
-    if (status == kExitNoMemory) {
-      EXPECT_NE(output.find("Out of memory"), std::string::npos) << output;
+    // Memory that runs out is said, and exit 5 says it too.
+    EXPECT_EQ(status == kExitNoMemory,
+              output.find("Out of memory") != std::string::npos)
+        << status << "\n"
+        << output;
+    // Each out-of-memory message once, and no status of a handle that is
+    // bad only because its object could not be made.
+    EXPECT_EQ(output.find("The host reported status"), std::string::npos)
+        << output;
+    for (const char* once :
+         {"could not obtain a block", "could not make every table",
+          "the memory the step needed", "while the listing was written"}) {
+      const std::size_t first = output.find(once);
+      EXPECT_TRUE(first == std::string::npos ||
+                  output.find(once, first + 1) == std::string::npos)
+          << "\"" << once << "\" more than once in\n"
+          << output;
     }
   }
 }

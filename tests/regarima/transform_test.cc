@@ -94,6 +94,16 @@ TEST(Transformations, InverseUndoesForward) {
   EXPECT_EQ(invtrns(v.data(), 4, 6, 0.5, v.data()), -1);
   EXPECT_TRUE(f.logged(9466, {3, 2, -3.0, 2.0}));
   EXPECT_TRUE(isMissing(v[3]));
+  // With the date of the first value, the first refused is named by its
+  // date: NOV1984 for one, and FEB1985 for the second of four monthly
+  // values from JAN1985.
+  const seriesDate nov1984{1984, 11}, jan1985{1985, 1};
+  y = 0.25 - 2.5;
+  EXPECT_EQ(invtrns(&y, 1, 6, 0.5, &out, &nov1984, 12), -1);
+  EXPECT_TRUE(f.logged(9673, {"NOV1984", -2.25, 2.0}));
+  v = {1.0, -3.0, -4.0, -5.0};
+  EXPECT_EQ(invtrns(v.data(), 4, 6, 0.5, v.data(), &jan1985, 12), -1);
+  EXPECT_TRUE(f.logged(9674, {3, "FEB1985", -3.0, 2.0}));
   y = kMissing;
   EXPECT_EQ(invtrns(&y, 1, 4, 1.0, &out), 0);  // a copy stays missing
 }

@@ -399,19 +399,29 @@ TEST_F(RegarimaStage, TransformationUnfitForTheFactors) {
     const char* statements;
     const char* message;
   };
-  // The model is chosen automatically: with an ARIMA statement the
-  // statements themselves are refused before any series is read.
+  // The model is read from MDLINFOIN= (its ARIMA part only, so the
+  // transformation and the regressors are the statements'): with an ARIMA,
+  // AUTOMDL or PICKMDL statement the statements themselves are refused
+  // before any series is read.
+  std::ofstream(folder_ / "data" / "stored.csv")
+      << "_NAME_,_MODELTYPE_,_MODELPART_,_COMPONENT_,_PARMTYPE_,_DSVAR_,"
+         "_LAG_,_FACTOR_,_EST_\n"
+         "passengers,ARIMA,FORECAST,NONSEASONAL,DIF,passengers,1,,\n"
+         "passengers,ARIMA,FORECAST,SEASONAL,DIF,passengers,1,,\n"
+         "passengers,ARIMA,FORECAST,NONSEASONAL,MA,passengers,1,1,0.4\n"
+         "passengers,ARIMA,FORECAST,SEASONAL,MA,passengers,1,2,0.6\n";
+  procOptions_ = " mdlinfoin=ex.stored";
   const Case cases[] = {
       // (Trading day without its leap-year part: with TD the leap year
       // becomes a prior adjustment of the log series, refused earlier.)
       {"  transform function=log; regression predefined=tdnolpyear;\n"
-       "  automdl; x11 mode=add;",
+       "  estimate; x11 mode=add;",
        "in additive mode only when the series is not transformed"},
       {"  transform function=log; regression predefined=td;\n"
-       "  automdl; x11 mode=add;",
+       "  estimate; x11 mode=add;",
        "The leap-year prior adjustment cannot be used with the additive"},
       {"  transform function=none; regression predefined=td;\n"
-       "  automdl; x11 mode=mult;",
+       "  estimate; x11 mode=mult;",
        "only when the series is log transformed"},
   };
   for (const Case& c : cases) {
