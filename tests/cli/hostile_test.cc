@@ -1154,6 +1154,12 @@ TEST_F(Hostile, MessagesAgreeWithWhatHappened) {
        "", "", kExitOk,
        "The TABLES statement names D1, B7, E2, tables of the X-11 "
        "decomposition, and the step has no X11 statement", {}},
+      {"unit-root tests that DIFFORDER= leaves out, printed by default",
+       "proc x12 data=ex.noisy date=date; var x; transform function=log;"
+       " automdl print=(best5model) difforder=(1,1); run;",
+       "", "", kExitOk,
+       "so no unit-root tests are run and PRINT= shows none", {}, nullptr,
+       nullptr, "PRINT=UNITROOTTEST"},
       {"a DEBUG value that names no trace",
        "proc x12 data=ex.noisy date=date; var x; x11; run;",
        "-o DEBUG=NOSUCH", "", kExitOk,
