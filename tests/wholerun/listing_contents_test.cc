@@ -322,15 +322,19 @@ TEST(ListingContents, SeriesAfterAnotherAsAlone) {
 // Two lines of the log and listing that said something else than happened:
 // the identification regression names the regressor whose differenced
 // column is zero (u2, a constant) also when the constant regressor is left
-// out of its normal equations, and the iteration history of an exact fit
-// names no other likelihood.
+// out of its normal equations, a regressor that is twice another (u3 = 2 u1)
+// is named as singular there as the estimation names it, and the iteration
+// history of an exact fit names no other likelihood.
 TEST(ListingContents, NamesAndTitlesOfWhatHappened) {
   scratchRun run("said");
-  std::string data = "date,y,u1,u2\n";
+  std::string data = "date,y,u1,u2,u3\n";
   int k = 0;
   for (const std::string& line :
-       testing::sourceDataLines("examples/data/airline.csv"))
-    data += line + ',' + testing::cell(std::sin(0.7 * k++)) + ",5\n";
+       testing::sourceDataLines("examples/data/airline.csv")) {
+    const double u1 = std::sin(0.9 * k++);
+    data +=
+        line + ',' + testing::cell(u1) + ",5," + testing::cell(2 * u1) + '\n';
+  }
   run.writeText("air", data);
   const struct {
     const char* statements;
@@ -340,6 +344,8 @@ TEST(ListingContents, NamesAndTitlesOfWhatHappened) {
       {"regression predefined=const; regression uservar=(u1 u2);\n"
        "  identify diff=(1) sdiff=(1) printreg;",
        "singular at u2", "singular at u1"},
+      {"regression uservar=(u1 u3); identify diff=(1) sdiff=(1) printreg;",
+       "singular at u3", "singular at u1"},
       {"arima model=((0,1,1)(0,1,1)); estimate itprint;",
        "Iteration History:", "Conditional"},
   };
