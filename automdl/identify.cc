@@ -7,6 +7,7 @@
 #include "common/table_numbers.h"
 #include "diag/acf_pacf.h"
 #include "diag/ljung_box.h"
+#include "numeric/packed.h"
 #include "numeric/series.h"
 #include "output/objects.h"
 #include "regarima/design_matrix.h"
@@ -24,6 +25,29 @@ namespace zov {
 namespace {
 
 constexpr int kPackedCapacity = 3403;
+
+// The share of a regressor column's own sum of squares below which its
+// Cholesky pivot counts as zero.
+constexpr double kCollinear = 1e-12;
+
+// The first regressor column (1-based; the last of the `columns` columns is
+// the series) whose pivot in the factor `packed` keeps at most kCollinear of
+// the column's sum of squares: a column the columns before it reproduce up
+// to rounding (u2 = 2 u1), whose pivot rounding leaves just above zero.  0
+// when there is none.
+int collinearColumn(const double* x, int rows, int columns,
+                    const double* packed) {
+  for (int j = 1; j < columns; ++j) {
+    double squares = 0;
+    for (int t = 0; t < rows; ++t) {
+      const double v = x[static_cast<std::size_t>(t) * columns + j - 1];
+      squares += v * v;
+    }
+    const double pivot = packed[packedIndex(j, j)];
+    if (pivot * pivot <= kCollinear * squares) return j;
+  }
+  return 0;
+}
 
 // A note of the identification (unless printing is off) and, when asked,
 // the same message in the log.
@@ -136,6 +160,8 @@ int idmodel(automdlWork& automdl, groupContext& groupRec, outputContext& outRec,
     olsreg(step, C.get(), m, kk, kk, b + 1, regarima.crossProductFactor,
            kPackedCapacity, info);
     if (step.fatal) return 0;
+    if (info == 0)
+      info = collinearColumn(C.get(), m, kk, regarima.crossProductFactor);
     // The singular column counts from the matrix without the constant's
     // column: past it, the design's own column is one further on.
     if (constant > 0 && info >= constant) ++info;

@@ -49,6 +49,7 @@ struct outputObjects {
   void* d9a = nullptr;
   void* e4 = nullptr;
   void* f2a = nullptr;
+  int f2aIndicator = 0;  // the prior-adjustment indicator f2a was made with
   void* f2b = nullptr;
   void* f2c = nullptr;
   void* f2d = nullptr;

@@ -622,8 +622,13 @@ bool setUpSeries(x12MainStructure& state, seriesPlan& plan) {
   // transformation the length-of-period regressors go, and the leap year
   // becomes a prior adjustment.
   modelFacts model = modelFactsOf(state);
+  state.specChecked = 0;
   x12chk(state, state, state, switches, args.goOn, model,
          &state.priorSeriesFlags[0][0]);
+  // The first root check of a checked series takes its ARMA coefficients as
+  // given (a free MA factor with a unit root fails the series) and shrinks
+  // none of them; the later checks pull near-unit MA factors back.
+  state.firstRootCheck = state.specChecked;
   if (args.goOn != 0 && model.dropLengthRegressors != 0) {
     state.leapYearFromTd = state.priorAdjKind == 0 ? 1 : 0;
     dellpy(state, state, state.priorAdjKind, 0);

@@ -85,6 +85,13 @@ void textField(char* field, int size, int number, msgArgs args = {}) {
 
 void f2a(outputContext& s, const x11Work& x, int decompositionMode,
          const double* f2, int variant, bool first) {
+  // The original-series column is labelled by whether this series has prior
+  // adjustments; a series of the group that differs from the one the object
+  // was made for gets an object of its own.
+  if (s.f2a != nullptr && (s.f2aIndicator == 1) != (variant == 1)) {
+    rvkSend(s.f2a, rvk::kClose, {});
+    s.f2a = nullptr;
+  }
   if (s.f2a == nullptr) deff2a(s, decompositionMode, variant);
   f2aRow& r = s.f2aRec;
   // The title says what the table holds, as the data object's label does

@@ -40,6 +40,7 @@ void commit(void* o) { rvkSend(o, rvk::kCommit, {}); }
 void deff2a(outputContext& s, int decompositionMode,
             const std::int32_t& indicator) {
   void* o = create(s, s.f2a, "F2A", msg(decompositionMode == 0 ? 1399 : 1400));
+  s.f2aIndicator = indicator;
   f2aRow& r = s.f2aRec;
   const bool m = monthly(s);
   addColumn(o, 6, "F2A_C1", msg(m ? 1401 : 1413), &r.c1, rvk::kColInt);

@@ -1238,6 +1238,12 @@ TEST_F(Hostile, MessagesAgreeWithWhatHappened) {
        "with F in the B= list of the statement that gives the regressor, and "
        "its effect at",
        {}, nullptr, nullptr, "a division had no finite result"},
+      {"unit-root tests that DIFFORDER= leaves out, printed by default",
+       "proc x12 data=ex.noisy date=date; var x; transform function=log;"
+       " automdl print=(best5model) difforder=(1,1); run;",
+       "", "", kExitOk,
+       "so no unit-root tests are run and PRINT= shows none", {}, nullptr,
+       nullptr, "PRINT=UNITROOTTEST"},
       {"a DEBUG value that names no trace",
        "proc x12 data=ex.noisy date=date; var x; x11; run;",
        "-o DEBUG=NOSUCH", "", kExitOk,

@@ -534,6 +534,17 @@ TEST_F(StmtOptions, OutlierOptionsAndLimits) {
     EXPECT_TRUE(issued(c.message));
     EXPECT_EQ(state().statementError, 1);
   }
+
+  // All three refused in one statement: the first is the one reported.
+  testing::recorded().clear();
+  state().statementError = 0;
+  node all("OUTLIER");
+  all.number(5, 0.0).number(6, 2.0).number(14, 0.5);
+  x12outl(state(), all);
+  EXPECT_TRUE(issued(2003));
+  EXPECT_FALSE(issued(2002));
+  EXPECT_FALSE(issued(2001));
+  EXPECT_EQ(state().statementError, 1);
 }
 
 // ---------------------------------------------------------------------------

@@ -444,3 +444,43 @@ TEST(StoredModelProgram, ModelsTheStatementsRefuseAreNotUsed) {
 
 }  // namespace
 }  // namespace zov
+
+namespace zov {
+namespace {
+
+// The stored coefficients are the series' starting values, checked as they
+// are before its first estimation: a free MA factor with a root on the unit
+// circle fails the series with its roots shown, and one just inside is
+// estimated from where it stands.
+TEST(StoredModelProgram, StoredMaOnTheUnitCircleFailsTheSeries) {
+  const struct {
+    const char* ma;
+    int returnCode;
+    bool unitRoot;
+  } kCases[] = {{"1.0", 1008, true}, {"0.95", 0, false}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.ma);
+    programFixture f;
+    f.csv("a", readFile(std::filesystem::path(ZOV_SOURCE_DIR) / "examples" /
+                        "data" / "airline.csv"));
+    const std::string arima = "\"passengers\",\"ARIMA\",\"FORECAST\",";
+    f.csv("m",
+          "_NAME_,_MODELTYPE_,_MODELPART_,_COMPONENT_,_PARMTYPE_,_VALUE_,"
+          "_FACTOR_,_LAG_,_NOEST_,_EST_\n" +
+              arima + "\"NONSEASONAL\",\"DIF\",.,.,1,.,.\n" + arima +
+              "\"SEASONAL\",\"DIF\",.,.,1,.,.\n" + arima +
+              "\"NONSEASONAL\",\"MA\",.,1,1,0," + c.ma + "\n");
+    const auto out = f.run(
+        "proc x12 data=t.a date=date mdlinfoin=t.m; var passengers; estimate;"
+        " run;");
+    ASSERT_EQ(out.steps.size(), 1u);
+    EXPECT_EQ(out.steps[0].returnCode, c.returnCode) << f.logText();
+    EXPECT_EQ(f.logContains(
+                  "The Nonseasonal MA factor has a root on the unit circle"),
+              c.unitRoot)
+        << f.logText();
+  }
+}
+
+}  // namespace
+}  // namespace zov

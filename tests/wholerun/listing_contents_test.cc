@@ -319,18 +319,63 @@ TEST(ListingContents, QuarterlyGroupAfterAMonthlyGroupAsAlone) {
   EXPECT_EQ(both, alone);
 }
 
+// A series of a VAR list prints what it prints alone, whichever series
+// comes before it: b has one value tripled, so an outlier is found and its
+// F2A's original-series column is the prior-adjusted series; a has none.
+TEST(ListingContents, SeriesAfterAnotherAsAlone) {
+  scratchRun run("neighbours");
+  std::string data = "date,a,b\n";
+  for (const std::string& line :
+       testing::sourceDataLines("examples/data/airline.csv")) {
+    const std::size_t comma = line.find(',');
+    const double a = std::stod(line.substr(comma + 1));
+    const bool tripled = line.compare(0, comma, "1954-11-01") == 0;
+    data += line + ',' + testing::cell(tripled ? 3 * a : a) + '\n';
+  }
+  run.writeText("two", data);
+  const auto listingOf = [&](const std::string& vars, const std::string& of) {
+    std::string log;
+    EXPECT_EQ(run.run("proc x12 data=d.two date=date; var " + vars +
+                          ";\n  transform function=log;\n"
+                          "  arima model=((0,1,1)(0,1,1));\n"
+                          "  outlier;\n  x11 mode=mult;\nrun;\n",
+                      log),
+              0)
+        << log;
+    const std::string listing = run.listing();
+    const std::size_t at = listing.find("Series " + of);
+    return at == std::string::npos ? std::string() : listing.substr(at);
+  };
+  const struct {
+    const char *both, *alone, *series, *original;
+  } cases[] = {
+      {"a b", "b", "b", "O: Prior-Adjusted Original"},
+      {"b a", "a", "a", "O: Original Series"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.both);
+    const std::string alone = listingOf(c.alone, c.series);
+    ASSERT_NE(alone.find(c.original), std::string::npos) << alone;
+    EXPECT_EQ(listingOf(c.both, c.series), alone);
+  }
+}
+
 // Two lines of the log and listing that said something else than happened:
 // the identification regression names the regressor whose differenced
 // column is zero (u2, a constant) also when the constant regressor is left
-// out of its normal equations, and the iteration history of an exact fit
-// names no other likelihood.
+// out of its normal equations, a regressor that is twice another (u3 = 2 u1)
+// is named as singular there as the estimation names it, and the iteration
+// history of an exact fit names no other likelihood.
 TEST(ListingContents, NamesAndTitlesOfWhatHappened) {
   scratchRun run("said");
-  std::string data = "date,y,u1,u2\n";
+  std::string data = "date,y,u1,u2,u3\n";
   int k = 0;
   for (const std::string& line :
-       testing::sourceDataLines("examples/data/airline.csv"))
-    data += line + ',' + testing::cell(std::sin(0.7 * k++)) + ",5\n";
+       testing::sourceDataLines("examples/data/airline.csv")) {
+    const double u1 = std::sin(0.9 * k++);
+    data +=
+        line + ',' + testing::cell(u1) + ",5," + testing::cell(2 * u1) + '\n';
+  }
   run.writeText("air", data);
   const struct {
     const char* statements;
@@ -340,6 +385,8 @@ TEST(ListingContents, NamesAndTitlesOfWhatHappened) {
       {"regression predefined=const; regression uservar=(u1 u2);\n"
        "  identify diff=(1) sdiff=(1) printreg;",
        "singular at u2", "singular at u1"},
+      {"regression uservar=(u1 u3); identify diff=(1) sdiff=(1) printreg;",
+       "singular at u3", "singular at u1"},
       {"arima model=((0,1,1)(0,1,1)); estimate itprint;",
        "Iteration History:", "Conditional"},
   };
