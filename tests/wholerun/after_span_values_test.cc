@@ -38,10 +38,9 @@ constexpr const char* kTradingDayTest =
 std::string program(const std::string& member, const std::string& transform,
                     int lead, const std::string& span,
                     const std::string& model = kAirline, bool seats = false) {
-  return std::string("proc ") + (seats ? "x13" : "x12") + " data=d." +
-         member + " date=date span=(" + span + ");\n var y;\n transform " +
-         transform + ";\n " + model + "\n forecast lead=" +
-         std::to_string(lead) + ";\n" +
+  return std::string("proc ") + (seats ? "x13" : "x12") + " data=d." + member +
+         " date=date span=(" + span + ");\n var y;\n transform " + transform +
+         ";\n " + model + "\n forecast lead=" + std::to_string(lead) + ";\n" +
          (seats ? " seatsdecomp out=d.out_" + member + ";\n"
                 : " x11;\n output out=d.out_" + member + " d11;\n") +
          "run;\n";
@@ -80,15 +79,21 @@ TEST(AfterSpanValues, AdjustedAsWithTheValueMissing) {
     run.writeSeries("gap", 12, series(c.shares, kMissing));
     const std::string span = "jan1990, dec1998";
     std::string setLog, gapLog;
-    ASSERT_EQ(run.run(program("set", c.transform, c.lead, span, c.model, c.seats),
-                      setLog), 0)
-        << what << '\n' << setLog;
+    ASSERT_EQ(
+        run.run(program("set", c.transform, c.lead, span, c.model, c.seats),
+                setLog),
+        0)
+        << what << '\n'
+        << setLog;
     EXPECT_EQ(setLog.find("ERROR"), std::string::npos) << what << '\n'
                                                        << setLog;
     const std::string setListing = run.listing();
-    ASSERT_EQ(run.run(program("gap", c.transform, c.lead, span, c.model, c.seats),
-                      gapLog), 0)
-        << what << '\n' << gapLog;
+    ASSERT_EQ(
+        run.run(program("gap", c.transform, c.lead, span, c.model, c.seats),
+                gapLog),
+        0)
+        << what << '\n'
+        << gapLog;
     const auto set = run.read("out_set"), gap = run.read("out_gap");
     ASSERT_GT(set.size(), 100u) << what;
     ASSERT_EQ(set.size(), gap.size()) << what;
@@ -97,14 +102,15 @@ TEST(AfterSpanValues, AdjustedAsWithTheValueMissing) {
     // No lead is compared with the value: the rows of June 1999 in the
     // forecast tables (on the model and the data scale) hold no data.
     int rows = 0;
-    for (std::size_t at = setListing.find("\nJUN1999");
-         at != std::string::npos; at = setListing.find("\nJUN1999", at + 1)) {
+    for (std::size_t at = setListing.find("\nJUN1999"); at != std::string::npos;
+         at = setListing.find("\nJUN1999", at + 1)) {
       const std::string line =
           setListing.substr(at + 1, setListing.find('\n', at + 1) - at - 1);
       ++rows;
       EXPECT_EQ(line.substr(0, 20).find_first_of("0123456789", 7),
                 std::string::npos)
-          << what << '\n' << line;
+          << what << '\n'
+          << line;
     }
     EXPECT_EQ(rows, c.lead == 12 ? 2 : 0) << what;
   }
@@ -116,9 +122,8 @@ TEST(AfterSpanValues, InsideTheSpanTheSeriesFails) {
   scratchRun run("inside-span");
   run.writeSeries("set", 12, series(false, 0));
   std::string log;
-  EXPECT_EQ(run.run(program("set", "function=log", 12, "jan1990, dec1999"),
-                    log),
-            1)
+  EXPECT_EQ(
+      run.run(program("set", "function=log", 12, "jan1990, dec1999"), log), 1)
       << log;
   EXPECT_NE(log.find("(0, at JUN1999) is zero or negative"), std::string::npos)
       << log;
