@@ -88,6 +88,11 @@ TEST(AfterSpanValues, AdjustedAsWithTheValueMissing) {
     EXPECT_EQ(setLog.find("ERROR"), std::string::npos) << what << '\n'
                                                        << setLog;
     const std::string setListing = run.listing();
+    // The automatic choice does not refuse the log for the value.
+    if (std::string(c.transform) == "function=auto") {
+      EXPECT_NE(setListing.find("log-transformed series"), std::string::npos)
+          << what;
+    }
     ASSERT_EQ(
         run.run(program("gap", c.transform, c.lead, span, c.model, c.seats),
                 gapLog),
