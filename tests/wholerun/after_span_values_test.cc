@@ -22,7 +22,7 @@ using zov::testing::scratchRun;
 // value of June 1999 (observation 113) is the one set.
 constexpr int kCount = 120, kSet = 113;
 
-std::vector<double> series(bool shares, double value) {
+std::vector<double> afterSpanSeries(bool shares, double value) {
   std::vector<double> v = airlineSeries(kCount, 0.4, 0.6, 0.03, 5);
   if (shares)
     for (double& x : v) x /= 1000;  // the level is about exp(5)
@@ -30,14 +30,16 @@ std::vector<double> series(bool shares, double value) {
   return v;
 }
 
-constexpr const char* kAirline = "arima model=((0,1,1)(0,1,1));";
+constexpr const char* kAirlineModel = "arima model=((0,1,1)(0,1,1));";
 constexpr const char* kTradingDayTest =
     "regression predefined=td aictest=(td);\n automdl;";
 
 // X-11 with D11 in OUT=, or SEATS with its components in OUT=.
-std::string program(const std::string& member, const std::string& transform,
-                    int lead, const std::string& span,
-                    const std::string& model = kAirline, bool seats = false) {
+std::string afterSpanProgram(const std::string& member,
+                             const std::string& transform, int lead,
+                             const std::string& span,
+                             const std::string& model = kAirlineModel,
+                             bool seats = false) {
   return std::string("proc ") + (seats ? "x13" : "x12") + " data=d." + member +
          " date=date span=(" + span + ");\n var y;\n transform " + transform +
          ";\n " + model + "\n forecast lead=" + std::to_string(lead) + ";\n" +
@@ -56,18 +58,18 @@ TEST(AfterSpanValues, AdjustedAsWithTheValueMissing) {
     bool seats;
   };
   const caseRow cases[] = {
-      {"function=log", false, 0, 12, kAirline, false},
-      {"function=log", false, 0, 3, kAirline, false},
-      {"function=log", false, -5, 12, kAirline, true},
+      {"function=log", false, 0, 12, kAirlineModel, false},
+      {"function=log", false, 0, 3, kAirlineModel, false},
+      {"function=log", false, -5, 12, kAirlineModel, true},
       {"function=log", false, 0, 12, kTradingDayTest, false},
-      {"power=0.5", false, 0, 12, kAirline, false},
-      {"power=0.5", false, 0, 3, kAirline, false},
-      {"function=auto", false, 0, 12, kAirline, false},
+      {"power=0.5", false, 0, 12, kAirlineModel, false},
+      {"power=0.5", false, 0, 3, kAirlineModel, false},
+      {"function=auto", false, 0, 12, kAirlineModel, false},
       {"function=auto", false, 0, 12, kTradingDayTest, true},
-      {"function=auto", false, 0, 3, kAirline, false},
-      {"function=logistic", true, 0, 12, kAirline, false},
-      {"function=logistic", true, 1.5, 12, kAirline, false},
-      {"function=logistic", true, 1, 3, kAirline, false},
+      {"function=auto", false, 0, 3, kAirlineModel, false},
+      {"function=logistic", true, 0, 12, kAirlineModel, false},
+      {"function=logistic", true, 1.5, 12, kAirlineModel, false},
+      {"function=logistic", true, 1, 3, kAirlineModel, false},
   };
   for (const caseRow& c : cases) {
     const std::string what = std::string(c.transform) + " value " +
@@ -75,14 +77,14 @@ TEST(AfterSpanValues, AdjustedAsWithTheValueMissing) {
                              std::to_string(c.lead) + " " + c.model +
                              (c.seats ? " seats" : " x11");
     scratchRun run("after-span");
-    run.writeSeries("set", 12, series(c.shares, c.value));
-    run.writeSeries("gap", 12, series(c.shares, kMissing));
+    run.writeSeries("set", 12, afterSpanSeries(c.shares, c.value));
+    run.writeSeries("gap", 12, afterSpanSeries(c.shares, kMissing));
     const std::string span = "jan1990, dec1998";
     std::string setLog, gapLog;
-    ASSERT_EQ(
-        run.run(program("set", c.transform, c.lead, span, c.model, c.seats),
-                setLog),
-        0)
+    ASSERT_EQ(run.run(afterSpanProgram("set", c.transform, c.lead, span,
+                                       c.model, c.seats),
+                      setLog),
+              0)
         << what << '\n'
         << setLog;
     EXPECT_EQ(setLog.find("ERROR"), std::string::npos) << what << '\n'
@@ -93,10 +95,10 @@ TEST(AfterSpanValues, AdjustedAsWithTheValueMissing) {
       EXPECT_NE(setListing.find("log-transformed series"), std::string::npos)
           << what;
     }
-    ASSERT_EQ(
-        run.run(program("gap", c.transform, c.lead, span, c.model, c.seats),
-                gapLog),
-        0)
+    ASSERT_EQ(run.run(afterSpanProgram("gap", c.transform, c.lead, span,
+                                       c.model, c.seats),
+                      gapLog),
+              0)
         << what << '\n'
         << gapLog;
     const auto set = run.read("out_set"), gap = run.read("out_gap");
@@ -125,10 +127,12 @@ TEST(AfterSpanValues, AdjustedAsWithTheValueMissing) {
 // value it is.
 TEST(AfterSpanValues, InsideTheSpanTheSeriesFails) {
   scratchRun run("inside-span");
-  run.writeSeries("set", 12, series(false, 0));
+  run.writeSeries("set", 12, afterSpanSeries(false, 0));
   std::string log;
   EXPECT_EQ(
-      run.run(program("set", "function=log", 12, "jan1990, dec1999"), log), 1)
+      run.run(afterSpanProgram("set", "function=log", 12, "jan1990, dec1999"),
+              log),
+      1)
       << log;
   EXPECT_NE(log.find("(0, at JUN1999) is zero or negative"), std::string::npos)
       << log;
