@@ -173,6 +173,10 @@ int rebuildModelSeries(groupLayout& groupLayout, outputLabels& labels,
     y[i] =
         additive ? v - calendar.priorFactors[k] : v / calendar.priorFactors[k];
   }
+  // The data after the series end are only compared with the forecasts.
+  const int span = std::min(series.modelSpanLength, count);
+  missingOutsideDomain(y + span, count - span, series.transformCode,
+                       series.transformPower);
   return trnsfrm(labels, step, y, count, series.transformCode,
                  series.transformPower, y);
 }

@@ -569,7 +569,9 @@ void spanAndSettingChecks(groupLayout& groupLayout, outputLabels& labels,
                           int years, std::int32_t& ok) {
   const int s = labels.seasonalPeriod;
   double* data = seriesRec.workSeries;
-  // 7. Data after the series end, within the forecasts.
+  // 7. Data after the series end, within the forecasts.  A value there that
+  // the transformation has no value for (at or below 0, or for the logit at
+  // or above 1 as well) is not compared with the forecasts.
   seriesRec.missingBeyondSpan = seriesRec.nonPositiveBeyondSpan = 0;
   if (last < seriesRec.workSeriesLength && seriesRec.forecastCount > 0) {
     const int end =
@@ -580,6 +582,8 @@ void spanAndSettingChecks(groupLayout& groupLayout, outputLabels& labels,
         seriesRec.missingBeyondSpan = 1;
       else if ((dbleq(x, 0.0) || x < 0.0) && seriesRec.transformCode != 4 &&
                !dbleqm(seriesRec.transformPower, 1.0))
+        seriesRec.nonPositiveBeyondSpan = 1;
+      else if (seriesRec.transformCode == 3 && x >= 1.0)
         seriesRec.nonPositiveBeyondSpan = 1;
     }
   }

@@ -132,6 +132,20 @@ int trnsfrm(outputLabels& labels, stepControl& control, const double* x, int n,
   return 0;
 }
 
+int missingOutsideDomain(double* x, int n, int code, double lambda) {
+  if (code != 3 && dbleq(lambda, 1.0)) return 0;
+  int count = 0;
+  for (int j = 0; j < n; ++j) {
+    const double v = x[j];
+    if (notFinite(v)) continue;
+    if (code == 3 ? !(v > 0 && v < 1) : !(v > 0)) {
+      x[j] = kMissing;
+      ++count;
+    }
+  }
+  return count;
+}
+
 int invtrns(const double* y, int n, int code, double lambda, double* x,
             const seriesDate* start, int period) {
   if (n <= 0) return 0;

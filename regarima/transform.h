@@ -29,6 +29,12 @@ int trnsfrm(outputLabels& labels, stepControl& control, const double* x, int n,
             int code, double lambda, double* out,
             const seriesDate* start = nullptr, int* domainErrors = nullptr);
 
+// x[j] := the missing value where the transformation (code, lambda as for
+// trnsfrm) has no value for it, j = 0..n-1, without a message.  For the data
+// after the series end: the model does not use them, and they are only
+// compared with the forecasts.  Returns how many were set missing.
+int missingOutsideDomain(double* x, int n, int code, double lambda);
+
 // x[i] := the inverse transform of y[i], i = 0..n-1 (x may be y).  Returns
 // 0, or -1 when some element became the missing value (Box-Cox bases that
 // are not positive are said once: 637/125 for one, 637/9466 with the count

@@ -406,7 +406,11 @@ bool prepareModelSeries(stageRun& r) {
   // 7. Transformation.
   // Values outside the domain of the transformation fail the series and its
   // group, not the step: nothing is modelled, decomposed or taken back from
-  // them, and the other series keep their results.
+  // them, and the other series keep their results.  The data after the
+  // series end are not modelled, only compared with the forecasts: one the
+  // transformation has no value for becomes missing there.
+  missingOutsideDomain(r.Y + r.n, r.msl - r.n, st.transformCode,
+                       st.transformPower);
   int domainErrors = 0;
   trnsfrm(st, st, r.Y, r.msl, st.transformCode, st.transformPower, r.Y,
           &st.seriesStart, &domainErrors);

@@ -61,6 +61,38 @@ TEST(Transformations, ForwardAndDomainErrors) {
   EXPECT_EQ(count(f.host.logText(), "has no logit"), 2);
 }
 
+// The values a transformation has no value for become missing, silently;
+// the others, and values already missing, stay as they are.
+TEST(Transformations, MissingOutsideDomain) {
+  engineFixture f;
+  struct Case {
+    int code;
+    double lambda;
+    int set;  // how many of x become missing
+  };
+  const std::vector<double> x = {-1.0, 0.0, 1e-300, 0.5, 1.0, 2.0, kMissing};
+  const Case cases[] = {{1, 0.0, 2},       // log: -1 and 0
+                        {5, 0.5, 2},       // power: the same
+                        {3, kMissing, 4},  // logit: -1, 0, 1 and 2
+                        {4, 1.0, 0}};      // none: every value is taken
+  for (const Case& c : cases) {
+    std::vector<double> y = x;
+    EXPECT_EQ(missingOutsideDomain(y.data(), 7, c.code, c.lambda), c.set)
+        << c.code;
+    for (std::size_t i = 0; i < x.size(); ++i) {
+      const bool outside =
+          !isMissing(x[i]) &&
+          (c.code == 3 ? !(x[i] > 0 && x[i] < 1) : c.set > 0 && !(x[i] > 0));
+      if (outside)
+        EXPECT_TRUE(isMissing(y[i])) << c.code << " " << i;
+      else
+        EXPECT_EQ(doubleBits(y[i]), doubleBits(x[i])) << c.code << " " << i;
+    }
+  }
+  EXPECT_EQ(f.host.logText(), "");
+  EXPECT_EQ(f.rc(), 0);
+}
+
 TEST(Transformations, InverseUndoesForward) {
   engineFixture f;
   struct Case {
