@@ -113,6 +113,21 @@ TEST_F(EventStatements, SelfListingCombinationAndGroupAreRemoved) {
   EXPECT_TRUE(host.logContains("NOSUCHKEY names no event"));
 }
 
+// A group member that names nothing is left out and the group stays: the
+// warning must not say that the statement defined nothing.
+TEST_F(EventStatements, UnknownGroupMemberIsLeftOutOfAGroupThatStays) {
+  stmt def("EVENTDEF");
+  dates(def.names(1, {"a"}), {kJan2000}, {1});
+  stmt grp("EVENTGROUP");
+  grp.names(1, {"g"}).flag1(0x40).names(2, {"a", "zz"});
+  set = evpars(nullptr, nullptr, chain({&def, &grp}));
+  ASSERT_NE(set, nullptr);
+  ASSERT_NE(find("g"), nullptr);
+  EXPECT_EQ(evselcount(find("g")->members), 1);
+  EXPECT_EQ(count("zz names no event"), 1);
+  EXPECT_EQ(count("defines nothing"), 0);
+}
+
 TEST_F(EventStatements, SelectionListingIsBoundedByEachNameLength) {
   // The names are blank-padded fields without a terminator: the listing
   // shows each name and nothing after it.
