@@ -1504,6 +1504,20 @@ TEST_F(Hostile, DatesAndCells) {
        "The outlier span starts at JAN1990, before the model span, which"
        " starts at JAN1991.",
        {}},
+      // A quarter on a monthly series: the series is refused, its outliers
+      // are not searched over the whole series.
+      {"outlier span date of another interval",
+       "proc x12 data=ex.air date=date outstat=res.st; var x;"
+       " transform function=log; arima model=((0,1,1)(0,1,1));"
+       " outlier span=(1990q3,dec1992); x11; run;",
+       "",
+       "",
+       kExitByGroup,
+       "of the OUTLIER span cannot be read as a date of the series' interval",
+       {},
+       nullptr,
+       nullptr,
+       "the span starts with the series"},
   };
   for (const Case& c : cases) runCase(c);
 }
