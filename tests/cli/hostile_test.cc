@@ -1518,6 +1518,20 @@ TEST_F(Hostile, DatesAndCells) {
        nullptr,
        nullptr,
        "the span starts with the series"},
+      // The same for the PROC statement's SPAN=, which only the series'
+      // dates can tell is of the wrong interval.
+      {"span date of another interval",
+       "proc x12 data=ex.air date=date outstat=res.st span=(1991q1,); var x;"
+       " run;",
+       "",
+       "",
+       kExitByGroup,
+       "The SPAN= date 1991q1 cannot be read as a date of the series'"
+       " interval",
+       {},
+       nullptr,
+       nullptr,
+       "the span starts with the series"},
   };
   for (const Case& c : cases) runCase(c);
 }
