@@ -71,6 +71,11 @@ inline constexpr int kUserRegressorZero = 804;
 inline constexpr int kSpanStartUnreadable = 90;
 // The end of a span cannot be read
 inline constexpr int kSpanEndUnreadable = 91;
+// An OUTLIER SPAN= date that cannot be read (the specification is refused)
+inline constexpr int kOutlierSpanStartUnreadable = 9780;
+inline constexpr int kOutlierSpanEndUnreadable = 9781;
+// A PROC SPAN= date that is not one of the series' interval
+inline constexpr int kProcSpanOtherInterval = 9782;
 // LOM, LOQ or LPYEAR with TD or TD1COEF
 inline constexpr int kLengthWithLeapYearTd = 94;
 // The roots of a lag polynomial were not found

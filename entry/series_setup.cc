@@ -120,13 +120,20 @@ void x12span(groupContext& group, outputContext& out, seriesContext& seriesRec,
   // 5. SPAN= dates.
   seriesDate start = kUnsetDate, end = kUnsetDate;
   bool startRead = false, endRead = false;
-  if (proc.spanStart.given) {
-    startRead = spanDate(group, proc.spanStart.text, start);
-    if (!startRead) message637(msgno::kSpanStartUnreadable, {"PROC X12"});
-  }
-  if (proc.spanEnd.given) {
-    endRead = spanDate(group, proc.spanEnd.text, end);
-    if (!endRead) message637(msgno::kSpanEndUnreadable, {"PROC X12"});
+  // A date of the other interval (a quarter for a monthly series) fails
+  // the group as a span outside the data does: the whole series in place
+  // of the span the user gave would be adjusted without a word.
+  for (const spanEndText* given : {&proc.spanStart, &proc.spanEnd}) {
+    if (!given->given) continue;
+    const bool isStart = given == &proc.spanStart;
+    const bool read = spanDate(group, given->text, isStart ? start : end);
+    (isStart ? startRead : endRead) = read;
+    if (!read) {
+      message637(msgno::kProcSpanOtherInterval,
+                 {msgArg::chars(paddedLength(given->text, 8), given->text)});
+      step.byGroupFailed = 1;
+      step.fatal = 1;
+    }
   }
 
   // 6. Spectrum settings of the PROC statement.

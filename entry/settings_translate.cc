@@ -293,18 +293,29 @@ int x12otlop(groupLayout& groupLayout, outlierSettings& outlierSettings,
   // 4-5. The detection span: inside the model span and the series span.
   seriesDate start = seriesStart;
   seriesDate end = seriesEnd;
+  // A date that cannot be read refuses the specification: a search over
+  // the whole series in place of the span the user gave would find
+  // outliers where none was asked for.
   if (o.spanStart.given &&
       !readSpanDate(groupLayout, o.spanStart.text, start)) {
-    message637(msgno::kSpanStartUnreadable, {"OUTLIER"});
+    message637(msgno::kOutlierSpanStartUnreadable,
+               {msgArg::chars(paddedLength(o.spanStart.text, 8),
+                              o.spanStart.text)});
     start = seriesStart;
+    spanOk = false;
   }
   if (o.spanEnd.given && !readSpanDate(groupLayout, o.spanEnd.text, end)) {
-    message637(msgno::kSpanEndUnreadable, {"OUTLIER"});
+    message637(msgno::kOutlierSpanEndUnreadable,
+               {msgArg::chars(paddedLength(o.spanEnd.text, 8),
+                              o.spanEnd.text)});
     end = seriesEnd;
+    spanOk = false;
   }
   const int length = dtdiff(end, start, period) + 1;
   const int seriesLength = dtdiff(seriesEnd, seriesStart, period) + 1;
-  if (!dtinspn(modelStart, modelLength, start, length, period)) {
+  if (!spanOk) {
+    // Said above; the span checks would name the series' own span.
+  } else if (!dtinspn(modelStart, modelLength, start, length, period)) {
     spnchk(step, 2136, modelStart, modelLength, 2137, start, length, period);
     spanOk = false;
   } else if (!dtinspn(seriesStart, seriesLength, start, length, period)) {

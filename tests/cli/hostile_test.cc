@@ -1594,6 +1594,34 @@ TEST_F(Hostile, DatesAndCells) {
        "The outlier span starts at JAN1990, before the model span, which"
        " starts at JAN1991.",
        {}},
+      // A quarter on a monthly series: the series is refused, its outliers
+      // are not searched over the whole series.
+      {"outlier span date of another interval",
+       "proc x12 data=ex.air date=date outstat=res.st; var x;"
+       " transform function=log; arima model=((0,1,1)(0,1,1));"
+       " outlier span=(1990q3,dec1992); x11; run;",
+       "",
+       "",
+       kExitByGroup,
+       "of the OUTLIER span cannot be read as a date of the series' interval",
+       {},
+       nullptr,
+       nullptr,
+       "the span starts with the series"},
+      // The same for the PROC statement's SPAN=, which only the series'
+      // dates can tell is of the wrong interval.
+      {"span date of another interval",
+       "proc x12 data=ex.air date=date outstat=res.st span=(1991q1,); var x;"
+       " run;",
+       "",
+       "",
+       kExitByGroup,
+       "The SPAN= date 1991q1 cannot be read as a date of the series'"
+       " interval",
+       {},
+       nullptr,
+       nullptr,
+       "the span starts with the series"},
   };
   for (const Case& c : cases) runCase(c);
 }

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "common/messages.h"
 #include "entry/stmt_settings.h"
 #include "interval/interval.h"
 #include "numeric/missing.h"
@@ -180,13 +181,13 @@ TEST_F(SeriesSettingsChecks, OutlierKindsAndSpan) {
   EXPECT_EQ(state().aoCritical, 3.0);
   EXPECT_EQ(state().lsCritical, 4.0);
 
-  // A span inside the series is read (no 637/90, 637/91).
+  // A span inside the series is read (no 637/9780, 637/9781).
   o.spanStart = {1, {'J', 'A', 'N', '1', '9', '9', '5', ' '}};
   o.spanEnd = {1, {'D', 'E', 'C', '1', '9', '9', '8', ' '}};
   accepted = 1;
   x12otlop(state(), state(), state(), start, 120, start, end, 12, accepted);
-  EXPECT_FALSE(issued(90));
-  EXPECT_FALSE(issued(91));
+  EXPECT_FALSE(issued(msgno::kOutlierSpanStartUnreadable));
+  EXPECT_FALSE(issued(msgno::kOutlierSpanEndUnreadable));
   EXPECT_EQ(accepted, 1);
   EXPECT_EQ(state().outlierSpanStart.year, 1995);
   EXPECT_EQ(state().outlierSpanLength, 48);
@@ -198,6 +199,24 @@ TEST_F(SeriesSettingsChecks, OutlierKindsAndSpan) {
   x12otlop(state(), state(), state(), start, 120, start, end, 12, accepted);
   EXPECT_TRUE(issued(2130));
   EXPECT_EQ(accepted, 0);
+
+  // A date that cannot be read as a month refuses the specification, at
+  // either end: the search does not fall back on the whole series.
+  struct unreadable {
+    bool atStart;
+    int message;
+  };
+  for (const unreadable& u :
+       {unreadable{true, msgno::kOutlierSpanStartUnreadable},
+        unreadable{false, msgno::kOutlierSpanEndUnreadable}}) {
+    o.spanStart = {1, {'J', 'A', 'N', '1', '9', '9', '5', ' '}};
+    o.spanEnd = {1, {'D', 'E', 'C', '1', '9', '9', '8', ' '}};
+    std::memcpy(u.atStart ? o.spanStart.text : o.spanEnd.text, "1995Q1  ", 8);
+    accepted = 1;
+    x12otlop(state(), state(), state(), start, 120, start, end, 12, accepted);
+    EXPECT_TRUE(issued(u.message)) << u.atStart;
+    EXPECT_EQ(accepted, 0) << u.atStart;
+  }
 }
 
 TEST_F(SeriesSettingsChecks, EstimateTolerance) {
