@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "tests/regarima/series_data.h"
 #include "tests/wholerun/whole_run.h"
@@ -77,6 +78,28 @@ TEST(ForecastErrorRun, SpecifiedModelShowsItsErrorsAsPickmdlDoes) {
       << log;
   EXPECT_EQ(factoidValues(run.listing(), "Within-Sample"),
             "2.81 6.38 7.69 5.63");
+}
+
+TEST(ForecastErrorRun, ErrorsDoNotDependOnTheUnit) {
+  // Airline passengers less 400: the last three years hold negative values,
+  // so the errors are taken over their mean absolute value, which in units
+  // of 1e-22 is about 1e-20.
+  scratchRun run("forecast-error-unit");
+  std::string shown[2];
+  for (int k = 0; k < 2; ++k) {
+    std::vector<double> y = testing::sampleSeries("airline.csv");
+    for (double& v : y) v = (v - 400) * (k == 0 ? 1.0 : 1e-22);
+    run.writeSeries("air", 12, y, 1949);
+    std::string log;
+    ASSERT_EQ(run.run("proc x12 data=d.air date=date;\n var y;\n"
+                      " arima model=((0,1,1)(0,1,1));\n estimate;\nrun;\n",
+                      log),
+              0)
+        << log;
+    shown[k] = factoidValues(run.listing(), "Within-Sample");
+  }
+  EXPECT_EQ(shown[0], "23.84 67.39 31.90 41.04");
+  EXPECT_EQ(shown[1], shown[0]);
 }
 
 }  // namespace
