@@ -121,7 +121,9 @@ bool removeCutEffects(regressionLists& regression,
 
 // The scale of the errors over the three years' actual values: relative
 // errors (scale 1) when every value is positive, else their mean absolute
-// value.
+// value.  Only years of zeros have no scale (1 then): a mean in small
+// units is a scale like any other, so the percentages do not depend on
+// the unit of the data.
 double errorScale(const std::vector<double>& actual, int p, bool& relative) {
   double smallest = 1.0;
   for (double v : actual) smallest = std::min(smallest, v);
@@ -131,7 +133,7 @@ double errorScale(const std::vector<double>& actual, int p, bool& relative) {
     double sum = 0;
     for (double v : actual) sum += std::fabs(v);
     scale = sum / (3 * p);
-    if (std::fabs(scale) < 3.834e-20) scale = 1.0;
+    if (!(scale > 0)) scale = 1.0;
   }
   return scale;
 }

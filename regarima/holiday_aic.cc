@@ -96,8 +96,11 @@ int realTrial(groupContext& group, outputContext& out, regarimaWork& regarima,
     regarima.designRows = rows;
     if (step.fatal) return 0;
   }
-  // The trials are fitted without their iteration history.
-  int soft = 1;
+  // The trials are fitted without their iteration history.  Only the
+  // automatic choices pass a model that cannot be estimated over; a model
+  // the user gave fails its series with the reason.
+  const int tolerant = series.autoModelOn || series.pickFromList ? 1 : 0;
+  int soft = tolerant;
   rgarma(group, out, regarima, series, step,
          estimationOptionsOf(regarima, series), 1, c.refit ? c.history : 0,
          c.resid, *c.m, *c.nEff, soft);

@@ -492,7 +492,8 @@ bool identifyOrders(stageRun& r) {
 // The average forecast errors of the last years; shown when asked.
 void forecastErrors(stageRun& r, bool show) {
   x12MainStructure& st = r.st;
-  std::int32_t count = r.msl, computed = 0, tolerant = 0;
+  // The criterion clears `computed` when the span is too short for it.
+  std::int32_t count = r.msl, computed = 1, tolerant = 0;
   apefcst(st, st, st, st, st, st, r.Y, r.fcstErrors, count, st.forecastCount, 0,
           computed, tolerant);
   r.fcstFlag = computed;

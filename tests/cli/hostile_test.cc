@@ -1854,6 +1854,18 @@ TEST_F(Hostile, EveryFailedSeriesSaysWhy) {
        nullptr,
        nullptr,
        "not a finite number"},
+      {"a model too long for the series in the Easter window test",
+       "proc x12 data=ex.many date=date; var x1; regression aictest=(easter);"
+       " arima model=((0,1,1)(0,1,2)); run;",
+       "",
+       "",
+       kExitByGroup,
+       "The model of x1 cannot be estimated: 23 effective observations, at "
+       "least 26 needed",
+       {},
+       nullptr,
+       nullptr,
+       "passed over"},
   };
   for (const Case& c : cases) runCase(c);
   // The rule itself: a generic failure line needs an ERROR of its series

@@ -83,11 +83,12 @@ TEST(PickmdlListing, EveryCandidateShownWithTheChosenOneMarked) {
   EXPECT_EQ(rows[3][11], "Yes");
   EXPECT_EQ(rows[4][11], "Yes");
   EXPECT_NEAR(std::stod(rows[0][9]), 5.626, 0.01);
-  // Each candidate's description, forecast errors and ARMA estimates.
+  // Each candidate's description, forecast errors and ARMA estimates; the
+  // errors once more for the chosen model after its estimation.
   EXPECT_EQ(count(listing,
                   "Average Absolute Percentage Error in "
                   "Within-Sample Forecasts"),
-            5);
+            6);
   EXPECT_EQ(count(listing, "ARIMA Model  (0 2 2)(0 1 1)"), 1);
   // The final choice names the candidate, with its own statistics.
   const auto final = tableRows(listing, "Final Automatic Model Choice");

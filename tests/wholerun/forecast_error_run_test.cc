@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "tests/regarima/series_data.h"
 #include "tests/wholerun/whole_run.h"
@@ -12,6 +13,25 @@ namespace zov {
 namespace {
 
 using testing::scratchRun;
+
+// The four values of the average forecast error factoid of the given kind
+// (the last word of its four rows); empty when the listing has none.
+std::string factoidValues(const std::string& listing, const char* title) {
+  const std::string heading =
+      std::string("Average Absolute Percentage Error in ") + title +
+      " Forecasts";
+  const std::size_t at = listing.find(heading);
+  if (at == std::string::npos) return "";
+  std::string values;
+  std::size_t line = listing.find("\nLast Year", at);
+  for (int k = 0; k < 4 && line != std::string::npos; ++k) {
+    const std::size_t end = listing.find('\n', line + 1);
+    const std::string text = listing.substr(line + 1, end - line - 1);
+    values += (k ? " " : "") + text.substr(text.find_last_of(' ') + 1);
+    line = end;
+  }
+  return values;
+}
 
 TEST(ForecastErrorRun, OutOfSampleChoosesTheRefit) {
   // The airline model on log airline passengers, as
@@ -39,23 +59,47 @@ TEST(ForecastErrorRun, OutOfSampleChoosesTheRefit) {
                 log);
     ASSERT_EQ(status, 0) << log;
     EXPECT_FALSE(testing::internalFault(log)) << log;
-    const std::string listing = run.listing();
-    const std::string heading =
-        std::string("Average Absolute Percentage Error in ") + c.title +
-        " Forecasts";
-    const std::size_t at = listing.find(heading);
-    ASSERT_NE(at, std::string::npos);
-    // The four values of the factoid, the last word of its four rows.
-    std::string values;
-    std::size_t line = listing.find("\nLast Year", at);
-    for (int k = 0; k < 4 && line != std::string::npos; ++k) {
-      const std::size_t end = listing.find('\n', line + 1);
-      const std::string text = listing.substr(line + 1, end - line - 1);
-      values += (k ? " " : "") + text.substr(text.find_last_of(' ') + 1);
-      line = end;
-    }
-    EXPECT_EQ(values, c.values);
+    EXPECT_EQ(factoidValues(run.listing(), c.title), c.values);
   }
+}
+
+TEST(ForecastErrorRun, SpecifiedModelShowsItsErrorsAsPickmdlDoes) {
+  // The errors of the airline model are shown after its estimation whether
+  // the ARIMA statement gives it or PICKMDL chooses it (the numbers of the
+  // test above).
+  scratchRun run("forecast-error-arima");
+  run.writeSeries("air", 12, testing::sampleSeries("airline.csv"), 1949);
+  std::string log;
+  ASSERT_EQ(run.run("proc x12 data=d.air date=date;\n var y;\n"
+                    " transform function=log;\n"
+                    " arima model=((0,1,1)(0,1,1));\n estimate;\nrun;\n",
+                    log),
+            0)
+      << log;
+  EXPECT_EQ(factoidValues(run.listing(), "Within-Sample"),
+            "2.81 6.38 7.69 5.63");
+}
+
+TEST(ForecastErrorRun, ErrorsDoNotDependOnTheUnit) {
+  // Airline passengers less 400: the last three years hold negative values,
+  // so the errors are taken over their mean absolute value, which in units
+  // of 1e-22 is about 1e-20.
+  scratchRun run("forecast-error-unit");
+  std::string shown[2];
+  for (int k = 0; k < 2; ++k) {
+    std::vector<double> y = testing::sampleSeries("airline.csv");
+    for (double& v : y) v = (v - 400) * (k == 0 ? 1.0 : 1e-22);
+    run.writeSeries("air", 12, y, 1949);
+    std::string log;
+    ASSERT_EQ(run.run("proc x12 data=d.air date=date;\n var y;\n"
+                      " arima model=((0,1,1)(0,1,1));\n estimate;\nrun;\n",
+                      log),
+              0)
+        << log;
+    shown[k] = factoidValues(run.listing(), "Within-Sample");
+  }
+  EXPECT_EQ(shown[0], "23.84 67.39 31.90 41.04");
+  EXPECT_EQ(shown[1], shown[0]);
 }
 
 }  // namespace
