@@ -87,6 +87,37 @@ void notes(outputLabels& labels, estimationWork& estimation) {
 // where it stands and the minimiser goes on with the other coefficients;
 // every step it takes still lowers the objective.  The holds are undone
 // (and the parameter vector gathered whole again) on every way out.
+// The roots of factor f as a polynomial in B^period (powers past 36 left
+// out), as lagroots gives them.
+struct factorRoots {
+  static constexpr int kMost = 36;
+  int degree = 0;
+  std::int32_t outside = 0;
+  double re[kMost + 1] = {}, im[kMost + 1] = {}, mod[kMost + 1] = {},
+         freq[kMost + 1] = {};
+  factorRoots(const arimaModelTables& s, int f) {
+    const int a = s.factorPointers[f - 1], b = s.factorPointers[f] - 1;
+    const int period = std::max(1, static_cast<int>(s.factorPeriods[f]));
+    double poly[kMost + 1] = {};
+    degree = std::min(s.arimaLags[b] / period, kMost);
+    poly[0] = -1;
+    for (int k = a; k <= b; ++k) {
+      const int j = s.arimaLags[k] / period;
+      if (j <= kMost) poly[j] = s.arimaCoefficients[k];
+    }
+    lagroots(poly, degree, outside, re, im, mod, freq);
+  }
+};
+
+// The free coefficients (held ones left out) into x; their count.
+int gatherFree(const arimaModelTables& s, double* x) {
+  int n = 0;
+  const int end = s.factorPointers[s.factorGroups[3] - 1];
+  for (int k = 1; k < end; ++k)
+    if (s.arimaFixed[k] == 0) x[n++] = s.arimaCoefficients[k];
+  return n;
+}
+
 class boundaryHolds {
  public:
   // A factor is held when a root lies within this distance of the circle
@@ -132,32 +163,13 @@ class boundaryHolds {
 
  private:
   bool nearCircle(int f) {
-    const int a = s_.factorPointers[f - 1], b = s_.factorPointers[f] - 1;
-    const int period = std::max(1, static_cast<int>(s_.factorPeriods[f]));
-    constexpr int kMost = 36;
-    double poly[kMost + 1] = {};
-    int degree = std::min(s_.arimaLags[b] / period, kMost);
-    poly[0] = -1;
-    for (int k = a; k <= b; ++k) {
-      const int j = s_.arimaLags[k] / period;
-      if (j <= kMost) poly[j] = s_.arimaCoefficients[k];
-    }
-    double re[kMost + 1] = {}, im[kMost + 1] = {}, mod[kMost + 1] = {},
-                      freq[kMost + 1] = {};
-    std::int32_t outside = 0;
-    lagroots(poly, degree, outside, re, im, mod, freq);
-    if (!outside) return false;  // not invertible: not a point of the fit
-    for (int i = 0; i < degree; ++i)
-      if (mod[i] <= 1 + kBand) return true;
+    const factorRoots r(s_, f);
+    if (!r.outside) return false;  // not invertible: not a point of the fit
+    for (int i = 0; i < r.degree; ++i)
+      if (r.mod[i] <= 1 + kBand) return true;
     return false;
   }
-  void gather(double* x) {
-    int n = 0;
-    const int end = s_.factorPointers[s_.factorGroups[3] - 1];
-    for (int k = 1; k < end; ++k)
-      if (s_.arimaFixed[k] == 0) x[n++] = s_.arimaCoefficients[k];
-    work_.armaParamCount = n;
-  }
+  void gather(double* x) { work_.armaParamCount = gatherFree(s_, x); }
 
   arimaModelTables& s_;
   estimationWork& work_;
@@ -190,25 +202,13 @@ bool factorInverseRoots(const arimaModelTables& s, int f, inverseRoots& out) {
   if (b < a) return false;
   for (int k = a; k <= b; ++k)
     if (s.arimaFixed[k] != 0) return false;
-  const int period = std::max(1, static_cast<int>(s.factorPeriods[f]));
-  constexpr int kMost = 36;
-  double poly[kMost + 1] = {};
-  int degree = std::min(s.arimaLags[b] / period, kMost);
-  poly[0] = -1;
-  for (int k = a; k <= b; ++k) {
-    const int j = s.arimaLags[k] / period;
-    if (j <= kMost) poly[j] = s.arimaCoefficients[k];
-  }
-  double re[kMost + 1] = {}, im[kMost + 1] = {}, mod[kMost + 1] = {},
-         freq[kMost + 1] = {};
-  std::int32_t outside = 0;
-  lagroots(poly, degree, outside, re, im, mod, freq);
+  const factorRoots r(s, f);
   out.n = 0;
-  for (int i = 0; i < degree; ++i) {
-    const double m2 = re[i] * re[i] + im[i] * im[i];
+  for (int i = 0; i < r.degree; ++i) {
+    const double m2 = r.re[i] * r.re[i] + r.im[i] * r.im[i];
     if (!(m2 > 0) || !std::isfinite(m2)) return false;
-    out.re[out.n] = re[i] / m2;
-    out.im[out.n] = -im[i] / m2;
+    out.re[out.n] = r.re[i] / m2;
+    out.im[out.n] = -r.im[i] / m2;
     ++out.n;
   }
   return out.n > 0;
@@ -246,14 +246,6 @@ void scaleRoots(arimaModelTables& s, int f, double factor) {
     s.arimaCoefficients[k] *= std::pow(factor, s.arimaLags[k] / period);
 }
 
-// The free coefficients (held ones left out) into x; their count.
-int gatherFree(const arimaModelTables& s, double* x) {
-  int n = 0;
-  const int end = s.factorPointers[s.factorGroups[3] - 1];
-  for (int k = 1; k < end; ++k)
-    if (s.arimaFixed[k] == 0) x[n++] = s.arimaCoefficients[k];
-  return n;
-}
 
 // True when every inverse root of factor f lies inside the unit circle.
 bool rootsInside(const arimaModelTables& s, int f) {

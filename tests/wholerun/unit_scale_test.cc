@@ -195,6 +195,20 @@ TEST(UnitScale, TradingDayKeptByItsImpliedCoefficientAtEveryScale) {
   for (double scale : {1e-15, 1e-9, 1e3}) EXPECT_TRUE(kept(scale)) << scale;
 }
 
+// The monthly series times `scale` as the data set d.s, and `program` run
+// on it after the data set `out` of the run before is removed: true when
+// the program runs and writes `out`.
+bool runScaled(scratchRun& run, const std::vector<double>& series, double scale,
+               const char* program, const char* out) {
+  std::vector<double> scaled;
+  for (double v : series) scaled.push_back(v * scale);
+  run.writeSeries("s", 12, scaled, 1949);
+  std::filesystem::remove(run.folder() / (std::string(out) + ".csv"));
+  std::string log;
+  EXPECT_EQ(run.run(program, log), 0) << log;
+  return run.exists(out);
+}
+
 // The SEATS components of an untransformed series in another unit are its
 // components in that unit: the end values of the filtered series, which
 // the signal extraction solves for as right-hand sides of a linear system,
@@ -203,20 +217,14 @@ TEST(UnitScale, SeatsComponentsAtEveryScale) {
   const std::vector<double> series = zov::testing::sampleSeries("airline.csv");
   scratchRun run("unit-scale-seats");
   const auto componentsAt = [&](double scale) {
-    std::vector<double> scaled;
-    for (double v : series) scaled.push_back(v * scale);
-    run.writeSeries("s", 12, scaled, 1949);
-    std::filesystem::remove(run.folder() / "seats.csv");
-    std::string log;
-    EXPECT_EQ(run.run("proc x13 data=d.s date=date; var y;\n"
-                      " transform function=none;"
-                      " arima model=((0,1,1)(0,1,1));\n"
-                      " seatsdecomp out=d.seats lead=12;\nrun;\n",
-                      log),
-              0)
-        << log;
     std::vector<double> values;
-    if (!run.exists("seats")) return values;
+    if (!runScaled(run, series, scale,
+                   "proc x13 data=d.s date=date; var y;\n"
+                   " transform function=none;"
+                   " arima model=((0,1,1)(0,1,1));\n"
+                   " seatsdecomp out=d.seats lead=12;\nrun;\n",
+                   "seats"))
+      return values;
     const csvTable t = run.read("seats");
     for (const char* column : {"y_SC", "y_TC", "y_SA", "y_IC"}) {
       const int c = zov::testing::columnOf(t, column);
@@ -248,20 +256,14 @@ TEST(UnitScale, RegressionTValuesAtEveryScale) {
   const std::vector<double> series = zov::testing::sampleSeries("airline.csv");
   scratchRun run("unit-scale-regression");
   const auto tValuesAt = [&](double scale) {
-    std::vector<double> scaled;
-    for (double v : series) scaled.push_back(v * scale);
-    run.writeSeries("s", 12, scaled, 1949);
-    std::filesystem::remove(run.folder() / "m.csv");
-    std::string log;
-    EXPECT_EQ(run.run("proc x13 data=d.s date=date mdlinfoout=d.m; var y;\n"
-                      " transform function=none;"
-                      " regression predefined=(td easter(8) const);\n"
-                      " arima model=((0,1,0)(0,1,0)); x11 mode=add;\nrun;\n",
-                      log),
-              0)
-        << log;
     std::vector<double> t;
-    if (!run.exists("m")) return t;
+    if (!runScaled(run, series, scale,
+                   "proc x13 data=d.s date=date mdlinfoout=d.m; var y;\n"
+                   " transform function=none;"
+                   " regression predefined=(td easter(8) const);\n"
+                   " arima model=((0,1,0)(0,1,0)); x11 mode=add;\nrun;\n",
+                   "m"))
+      return t;
     const csvTable m = run.read("m");
     for (std::size_t i = 1; i < m.size(); ++i)
       if (zov::testing::numberAt(m, i, "_TVALUE_") ==
