@@ -828,7 +828,7 @@ int X12exten(seriesContext& st, const double* y, seriesDate& designStart,
   if (nf > 0) std::copy(F, F + nf, E + st.posLastObs + 1);
   if (nb > 0) {
     designStart = st.backcastStart;
-    // The earliest backcast first.
+    // B holds the backcasts from the one next to the series backwards.
     for (int i = 0; i < nb; ++i) E[st.posFirstObs - 1 - i] = B[i];
   }
   return 0;

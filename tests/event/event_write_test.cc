@@ -156,8 +156,8 @@ TEST_F(EventWrite, EventDataSetsReloadToTheSameSet) {
   xdsclose(condensed->request.dataSet, 0);
   plain->request.dataSet = condensed->request.dataSet = nullptr;
   // The combination without members is not written, with a note.
-  EXPECT_EQ(count("lonely has no members"), 2);
-  EXPECT_EQ(count("bare has no members"), 2);
+  EXPECT_EQ(count("lonely is a group or combination without members"), 2);
+  EXPECT_EQ(count("bare is a group or combination without members"), 2);
 
   const std::vector<std::string> rows = lines("plain");
   ASSERT_FALSE(rows.empty());
