@@ -100,8 +100,9 @@ constexpr double kIntLimit = 2147483647.0;
 }  // namespace
 
 double powovf(double a, double b) {
-  if (a == 0.0) return b == 0.0 ? 1.0 : 0.0;
+  // A NaN exponent is missing whatever the base, 0 included.
   if (std::isnan(b)) return kMissing;
+  if (a == 0.0) return b == 0.0 ? 1.0 : 0.0;
   if (b < -kIntLimit || b > kIntLimit) {
     if (a < 0) {
       raiseCondition(kNegativeBase);

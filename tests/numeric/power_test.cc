@@ -234,6 +234,7 @@ TEST(Powovf, CasesInOrder) {
   EXPECT_EQ(bits(powovf(kMissing, 0)), bits(1.0));  // a^0 = 1, NaN included
   // A NaN exponent (left open by the rule) gives the ordinary missing value.
   EXPECT_EQ(bits(powovf(2, kMissing)), bits(kMissing));
+  EXPECT_EQ(bits(powovf(0, kMissing)), bits(kMissing));
   EXPECT_EQ(bits(powovf(2, std::numeric_limits<double>::quiet_NaN())),
             bits(kMissing));
   // A real power that overflows: the ordinary missing value, no condition.

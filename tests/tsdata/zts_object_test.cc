@@ -172,6 +172,25 @@ TEST_F(ZtsObject, TimeIdVariable) {
   // A variable the data set does not have: the host's status is reported.
   EXPECT_EQ(o.methods->ztsSetIdVar(&o, &o.dataSet.request, 99),
             zts::kHostFailed);
+  // Bound again once both axes hold values: the period axis keeps its own
+  // array, size and capacity (a shared array would be freed twice).
+  double own[3] = {1, 2, 3};
+  double times[2] = {4, 5};
+  double* const kept = o.timeId.values;
+  const auto keptSize = o.timeId.size;
+  o.periods.values = own;
+  o.periods.size = 3;
+  o.periods.capacity = 3;
+  o.timeId.values = times;
+  o.timeId.size = 2;
+  EXPECT_EQ(o.methods->ztsSetIdVar(&o, &o.dataSet.request, date), 0);
+  EXPECT_EQ(o.periods.values, own);
+  EXPECT_EQ(o.periods.size, 3);
+  EXPECT_EQ(o.periods.capacity, 3);
+  EXPECT_EQ(text(o.periods.idName, o.periods.idNameLength), "date");
+  o.periods.values = nullptr;
+  o.timeId.values = kept;
+  o.timeId.size = keptSize;
 }
 
 // Set-up and reset refuse an object that is not ready: no allocator, no
