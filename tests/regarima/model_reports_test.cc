@@ -362,21 +362,26 @@ TEST_F(Reports, ArmaEstimates) {
   struct Case {
     const char* name;
     int estimated, armaCov, armaAlways;
-    bool fixedMa, noModel;
+    int fixedMa;  // 1: both MA fixed, 2: the seasonal MA only
+    bool noModel;
     const char* path;  // nullptr: nothing written
     int notes, rows;
     double se, t, p;  // of the last row; kNone missing
   };
   const Case cases[] = {
-      {"estimated (0 1 1)(0 1 1)", 1, 1, 0, false, false,
+      {"estimated (0 1 1)(0 1 1)", 1, 1, 0, 0, false,
        "Oqa.X12.Modelid.Param", 3, 2, 0.067453687816160207, 8.2560348889713442,
        1.4205938720514336e-13},
-      {"all fixed", 1, 1, 0, true, false, "Oqa.X12.Modelid.Param2", 3, 2, kNone,
+      {"all fixed", 1, 1, 0, 1, false, "Oqa.X12.Modelid.Param2", 3, 2, kNone,
        kNone, kNone},
-      {"no covariance: no stale values", 1, 0, 0, false, false,
+      {"no covariance: no stale values", 1, 0, 0, 0, false,
        "Oqa.X12.Modelid.Param3", 3, 2, kNone, kNone, kNone},
-      {"no model", 1, 1, 0, false, true, nullptr, 0, 0, kNone, kNone, kNone},
-      {"no model, always", 1, 1, 1, false, true, "Oqa.X12.Modelid.Param2", 1, 0,
+      {"no model", 1, 1, 0, 0, true, nullptr, 0, 0, kNone, kNone, kNone},
+      {"no model, always", 1, 1, 1, 0, true, "Oqa.X12.Modelid.Param2", 1, 0,
+       kNone, kNone, kNone},
+      // The seasonal MA fixed after a free MA with statistics: its row
+      // shows missing values, not those of the free row before it.
+      {"fixed after free", 1, 1, 0, 2, false, "Oqa.X12.Modelid.Param", 3, 2,
        kNone, kNone, kNone},
   };
   for (const Case& c : cases) {
@@ -397,7 +402,7 @@ TEST_F(Reports, ArmaEstimates) {
     for (int f = G[2]; f <= G[3] - 1; ++f)
       for (int k = s.factorPointers[f - 1]; k < s.factorPointers[f]; ++k) {
         s.arimaCoefficients[k] = value[j++];
-        s.arimaFixed[k] = c.fixedMa;
+        s.arimaFixed[k] = c.fixedMa == 1 || (c.fixedMa == 2 && j == 2);
       }
     s.modelSpanLength = 144;
     s.lostObservations = 13;
