@@ -1024,5 +1024,59 @@ TEST_F(GuideRuns, ClaimsOnceFalse) {
   EXPECT_NE(log_.find("\"NA\" is not a number"), std::string::npos) << log_;
 }
 
+// An event's effect goes to A9 without USERTYPE=, whatever its type, and
+// to the factor of its kind with one; EVENTDEF gives a TC event the duration
+// ALL (.A) as an LS event; MDLINFOOUT= writes the trading-day regressors'
+// type name as `td`.
+TEST_F(GuideRuns, EventFactorsAndStoredTypeNames) {
+  std::ofstream(folder_ / "events.zov")
+      << "libname ex \"data\";\nlibname res \"out\";\n"
+         "proc event data=ex.airline;\n  id date interval=month;\n"
+         "  eventdef shift = '01jan1955'd / type=ls;\n"
+         "  eventdef change = '01jan1956'd / type=tc;\n"
+         "  eventdata out=res.defs;\nrun;\n"
+         "proc x12 data=ex.airline date=date inevent=res.defs "
+         "mdlinfoout=res.model;\n  var passengers;\n"
+         "  transform function=log;\n  regression predefined=(td);\n"
+         "  event shift;\n  arima model=((0,1,1)(0,1,1));\n  x11;\n"
+         "  output out=res.plain a8 a9;\nrun;\n"
+         "proc x12 data=ex.airline date=date inevent=res.defs;\n"
+         "  var passengers;\n  transform function=log;\n"
+         "  event shift / usertype=(ls);\n  arima model=((0,1,1)(0,1,1));\n"
+         "  x11;\n  output out=res.typed a8 a9;\nrun;\n";
+  ASSERT_EQ(run("events.zov"), 0) << log_;
+  const table defs = read("defs");
+  ASSERT_EQ(defs.size(), 3u);
+  const auto after = std::find(defs[0].begin(), defs[0].end(), "_DUR_AFTER_");
+  ASSERT_NE(after, defs[0].end());
+  for (std::size_t i = 1; i < defs.size(); ++i)
+    EXPECT_EQ(defs[i].at(static_cast<std::size_t>(after - defs[0].begin())),
+              ".A")
+        << defs[i].at(1);
+  const auto plainA8 = column("plain", "passengers_A8");
+  const auto plainA9 = column("plain", "passengers_A9");
+  EXPECT_EQ(plainA8.at("1955-01-01"), "");
+  EXPECT_NE(std::stod(plainA9.at("1955-01-01")), 1.0);
+  const auto typedA8 = column("typed", "passengers_A8");
+  const auto typedA9 = column("typed", "passengers_A9");
+  EXPECT_NE(std::stod(typedA8.at("1955-01-01")), 1.0);
+  EXPECT_EQ(typedA9.at("1955-01-01"), "");
+  int td = 0;
+  for (const auto& r : read("model"))
+    if (r.size() > 5 && r[4] == "td") ++td;
+  EXPECT_EQ(td, 6);
+
+  const std::string statements = flat(guidePage("statements.md"));
+  EXPECT_NE(statements.find("0 (`ALL`, written `.A`, for an `LS` or `TC` "
+                            "event)"),
+            std::string::npos);
+  EXPECT_NE(statements.find("Without `USERTYPE=` every event's effect goes "
+                            "to the user factors A9"),
+            std::string::npos);
+  EXPECT_NE(flat(guidePage("datasets.md")).find("`td` for the trading-day "
+                                                "regressors"),
+            std::string::npos);
+}
+
 }  // namespace
 }  // namespace zov::examples_testing
