@@ -1078,5 +1078,47 @@ TEST_F(GuideRuns, EventFactorsAndStoredTypeNames) {
             std::string::npos);
 }
 
+// Trailing missing values keep their rows of OUT=: the forecast rows take
+// their dates, and rows past the forecasts are empty; forecasts that reach
+// past the last row of DATA= add rows.
+TEST_F(GuideRuns, TrailingMissingValuesKeepTheirRows) {
+  const table gas = readData("ukgas");
+  ASSERT_EQ(gas.size(), 109u);  // a header and 108 quarters
+  {
+    std::ofstream out(folder_ / "data" / "gas_trailing.csv");
+    out << "date,gas\n";
+    for (std::size_t i = 1; i < gas.size(); ++i)
+      out << gas[i][0] << "," << (i + 8 < gas.size() ? gas[i][1] : "") << "\n";
+  }
+  const std::string model =
+      "transform function=log; arima model=((0,1,1)(0,1,1)); x11;\n  ";
+  struct Case {
+    const char* name;
+    const char* forecast;
+    std::size_t rows;
+  };
+  const Case cases[] = {{"no forecasts", "", 108},
+                        {"eight forecasts", "forecast lead=8 outfcst;", 108},
+                        {"twelve forecasts", "forecast lead=12 outfcst;", 112}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(runStep("trailing", "gas_trailing", "gas", "",
+                      model + c.forecast + "\n  output out=res.trailing b1 d11;"),
+              0)
+        << log_;
+    const table out = read("trailing");
+    ASSERT_EQ(out.size(), c.rows + 1);
+    EXPECT_EQ(out[100][0], "1984-10-01");
+    EXPECT_NE(out[100][2], "");  // D11 of the last observation
+    EXPECT_EQ(out[101][2], "");  // the first trailing missing value
+    EXPECT_EQ(out[108][0], "1986-10-01");
+    EXPECT_EQ(out[108][1] != "", c.rows > 108 || c.forecast[0] != '\0');
+  }
+  EXPECT_NE(flat(guidePage("datasets.md"))
+                .find("A quarterly series of 127 rows whose last 8 are missing "
+                      "thus has 127 rows in OUT= for a span of 119 quarters"),
+            std::string::npos);
+}
+
 }  // namespace
 }  // namespace zov::examples_testing
