@@ -1120,5 +1120,30 @@ TEST_F(GuideRuns, TrailingMissingValuesKeepTheirRows) {
             std::string::npos);
 }
 
+// AICTEST keeps the trading day of the monthly gas series by AICC; the
+// automatic model's t-test then removes it, as the guide's example says.
+TEST_F(GuideRuns, AicTestKeepsWhatTheTTestRemoves) {
+  fs::copy_file(fs::path(ZOV_SOURCE_DIR) / "tests" / "corpus" / "series" /
+                    "gas.csv",
+                folder_ / "data" / "gas.csv");
+  ASSERT_EQ(runStep("gas", "gas", "gas", "",
+                    "transform function=log; regression aictest=(td); "
+                    "automdl; x11;"),
+            0)
+      << log_;
+  const std::string text = flat(listing());
+  EXPECT_NE(text.find("AICC (Corrected AIC) 7272.3530 7265.5897"),
+            std::string::npos);
+  EXPECT_NE(text.find("AICC difference limit (0) Trading Day"),
+            std::string::npos);
+  EXPECT_NE(text.find("The Trading Day effect is not significant and was "
+                      "removed from the model."),
+            std::string::npos);
+  EXPECT_NE(flat(guidePage("howto.md"))
+                .find("AICC keeps the trading day (AICC 7265.59 against "
+                      "7272.35 without it), the t-test then removes it"),
+            std::string::npos);
+}
+
 }  // namespace
 }  // namespace zov::examples_testing
