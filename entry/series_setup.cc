@@ -302,8 +302,7 @@ namespace {
 // 6. Candidate models: a list of them, or PICKMDL without one.
 bool setCandidates(groupPools& pools, seriesSpans& spans, stepContext& step,
                    bool& modelSet) {
-  if (pools.candidateCount > 1 && !step.pickmdlGiven &&
-      !step.onceMessages[1]) {
+  if (pools.candidateCount > 1 && !step.pickmdlGiven && !step.onceMessages[1]) {
     message637(2699);
     step.onceMessages[1] = 1;
   }
@@ -489,8 +488,7 @@ void modelWithoutArima(outputLabels& labels, regarimaWork& regarima,
     names += given[i];
   }
   step.onceMessages[2] = 1;
-  xmsput(currentSession(), kCatX12, 9300,
-         {labels.seriesName, names.c_str()});
+  xmsput(currentSession(), kCatX12, 9300, {labels.seriesName, names.c_str()});
 }
 
 }  // namespace

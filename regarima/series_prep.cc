@@ -1062,9 +1062,8 @@ int EDITOR(groupContext& groupRec, outputContext& out, regarimaWork& regarima,
                                                    groupRec.backcastRoom);
   seriesRec.outRowEnd = groupRows;
   if (seriesRec.forecastOutput || step.forecast.outFcst)
-    seriesRec.outRowEnd =
-        std::max(groupRows,
-                 seriesRec.outRowBase + seriesRec.outRowCount - backcasts);
+    seriesRec.outRowEnd = std::max(
+        groupRows, seriesRec.outRowBase + seriesRec.outRowCount - backcasts);
   groupRec.outSeriesLength =
       std::max(groupRec.outSeriesLength, seriesRec.outRowEnd);
   return 0;

@@ -151,10 +151,10 @@ int X12OUT(groupContext& groupRec, seriesPlacement& placement,
   // 4-5. The table rows become one row per period, written to OUT=.
   // The columns are the work-array length long (savout); the rows every
   // series of the group needs are kept.
-  if (!transposed(zttrans(
-          step.inputPair[0], step.inputPair[1], step.outColumnCount,
-          std::min(groupRec.outSeriesLength, groupRec.workArrayLength),
-          groupRec.workArrayLength)))
+  if (!transposed(
+          zttrans(step.inputPair[0], step.inputPair[1], step.outColumnCount,
+                  std::min(groupRec.outSeriesLength, groupRec.workArrayLength),
+                  groupRec.workArrayLength)))
     return 1;
   rowWriteContext context(step, groupRec, placement);
   return written(ztout(step.outData.handle, step.outList, step.inputPair[1],

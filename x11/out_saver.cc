@@ -144,8 +144,7 @@ int savout(groupLayout& groupLayout, outputLabels& labels,
       step.inputPair[0] == nullptr || step.analysisVars == nullptr)
     return 0;
   // 2. The column starts missing; the series fills its own rows only.
-  const int rows =
-      std::min(seriesRec.outRowEnd, groupLayout.workArrayLength);
+  const int rows = std::min(seriesRec.outRowEnd, groupLayout.workArrayLength);
   double* column = groupLayout.rowScratch;
   for (int i = 0; i < groupLayout.workArrayLength; ++i) column[i] = kMissing;
 

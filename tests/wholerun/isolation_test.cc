@@ -262,14 +262,13 @@ void expectEveryOrderAsAlone(const orderCase& c) {
       "_NAME_,_MODELTYPE_,_MODELPART_,_COMPONENT_,_PARMTYPE_,_DSVAR_,_VALUE_,"
       "_FACTOR_,_LAG_,_SHIFT_,_NOEST_,_EST_,_MODEL_\n";
   const auto model = [&](const char* name, const char* label, bool ar) {
-    const std::string head =
-        std::string(name) + ",ARIMA,FORECAST,";
+    const std::string head = std::string(name) + ",ARIMA,FORECAST,";
     const std::string tail = std::string(",") + name + ",,";
     stored += head + "TRANSFORM,LOG" + tail + ",,,,," + label + "\n";
     stored += head + "NONSEASONAL,DIF" + tail + ",1,,,," + label + "\n";
     stored += head + "SEASONAL,DIF" + tail + ",1,,,," + label + "\n";
-    stored += head + "NONSEASONAL," + (ar ? "AR" : "MA") + tail + "1,1,,0,0.4," +
-              label + "\n";
+    stored += head + "NONSEASONAL," + (ar ? "AR" : "MA") + tail +
+              "1,1,,0,0.4," + label + "\n";
     // The factors are numbered within AR and within MA.
     stored += head + "SEASONAL,MA" + tail + (ar ? "1" : "2") + ",1,,0,0.55," +
               label + "\n";
@@ -285,7 +284,8 @@ void expectEveryOrderAsAlone(const orderCase& c) {
   // The cells of the named series, in the order of the VAR list.
   auto cellsOf = [&](const std::vector<std::string>& vars,
                      std::string& listing) {
-    const std::string list = vars.size() > 1 ? vars[0] + " " + vars[1] : vars[0];
+    const std::string list =
+        vars.size() > 1 ? vars[0] + " " + vars[1] : vars[0];
     const auto cells = runCells(
         run,
         step("pair", list, "", c.procOptions, c.statements, c.seatsOptions),
