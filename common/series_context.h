@@ -30,6 +30,10 @@ struct seriesPlacement {
   std::int32_t outRowBase = 0;
   std::int32_t outRowShift = 0;
   std::int32_t backcastLimit = 0;
+  // The OUT= rows the series' columns fill (from the first backcast slot):
+  // the group's rows, or more with its forecast rows; set by the series
+  // preparation.  Values past it are not written.
+  std::int32_t outRowEnd = 0;
   // Counts of the current series that size its time values (the driver):
   // observations as read, after preparation, the extension and the offset of
   // the series start in the group's axis.
@@ -65,8 +69,6 @@ struct seriesSpans {
   std::int32_t selectMethod = 0;
   std::int32_t adjustmentMode = 0;  // prior factors: 1 mult, 2 add, 0 open
   std::int32_t checkMaxLag = 0;
-  // 637/2698, 637/2699 and 637/9300 issued (once per step).
-  std::int32_t onceMessages[3] = {};
   std::int32_t priorSeriesCount = 0;  // prior-adjustment series (set-up)
   std::int32_t priorSeriesFlags[8][2] = {};
 };
@@ -151,8 +153,9 @@ struct seriesPrepResults {
   std::int32_t* obsUsable = nullptr;
 };
 
-// The series context: one analysis variable, its settings restored and its
-// spans and layout set before every series.
+// The series context: one analysis variable, its settings and its spans,
+// layout and preparation results restored before every series
+// (restoreSeriesState, entry/stmt_settings.h).
 struct seriesContext : seriesSettings,
                        seriesPlacement,
                        seriesSpans,

@@ -302,10 +302,9 @@ namespace {
 // 6. Candidate models: a list of them, or PICKMDL without one.
 bool setCandidates(groupPools& pools, seriesSpans& spans, stepContext& step,
                    bool& modelSet) {
-  if (pools.candidateCount > 1 && !step.pickmdlGiven &&
-      !spans.onceMessages[1]) {
+  if (pools.candidateCount > 1 && !step.pickmdlGiven && !step.onceMessages[1]) {
     message637(2699);
-    spans.onceMessages[1] = 1;
+    step.onceMessages[1] = 1;
   }
   if (pools.candidateCount > 1 ||
       (pools.candidateCount == 0 && step.pickmdlGiven)) {
@@ -324,9 +323,9 @@ bool setCandidates(groupPools& pools, seriesSpans& spans, stepContext& step,
 bool setAutomatic(groupPools& pools, storedModelWork& storedRec,
                   seriesContext& seriesRec, stepContext& step,
                   seriesArguments& args, bool& modelSet) {
-  if (pools.candidateCount > 0 && !seriesRec.onceMessages[0]) {
+  if (pools.candidateCount > 0 && !step.onceMessages[0]) {
     message637(2698);
-    seriesRec.onceMessages[0] = 1;
+    step.onceMessages[0] = 1;
   }
   // A stored ARIMA part is the series' model: no automatic choice.
   if (storedRec.storedArima == nullptr) {
@@ -469,7 +468,7 @@ void modelWithoutArima(outputLabels& labels, regarimaWork& regarima,
                        seriesContext& series, stepContext& step) {
   series.forecastCount = 0;
   series.backcastCount = 0;
-  if (series.onceMessages[2]) return;
+  if (step.onceMessages[2]) return;
   std::vector<const char*> given;
   auto add = [&given](bool is, const char* name) {
     if (is) given.push_back(name);
@@ -488,9 +487,8 @@ void modelWithoutArima(outputLabels& labels, regarimaWork& regarima,
     if (i > 0) names += i + 1 == given.size() ? " and " : ", ";
     names += given[i];
   }
-  series.onceMessages[2] = 1;
-  xmsput(currentSession(), kCatX12, 9300,
-         {labels.seriesName, names.c_str()});
+  step.onceMessages[2] = 1;
+  xmsput(currentSession(), kCatX12, 9300, {labels.seriesName, names.c_str()});
 }
 
 }  // namespace

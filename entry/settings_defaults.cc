@@ -1,9 +1,12 @@
-// The default of every engine setting, restored before each series so that
-// nothing leaks from one series to the next (the defaults themselves are the
-// initialisers of seriesSettings, common/procstate.h).  The statement
-// settings are left alone: the per-series set-up applies them afterwards.
+// The default of every engine setting, restored before each series with the
+// rest of what a series sets (its spans, layout and preparation results) so
+// that nothing leaks from one series to the next (the defaults themselves are
+// the initialisers of seriesSettings and of the records of seriesContext,
+// common/series_context.h).  The statement settings are left alone: the
+// per-series set-up applies them afterwards.
 #include <cstring>
 
+#include "common/series_context.h"
 #include "entry/stmt_common.h"
 #include "entry/stmt_settings.h"
 #include "regarima/regression_list.h"
@@ -31,6 +34,39 @@ void restorePrintFlags(outputLabels& labels, seriesSelections& selections) {
 // Every engine setting back to its default.
 void restoreSettings(seriesSettings& settings) { settings = seriesSettings{}; }
 
+// What a series sets besides its settings, back to where a series starts:
+// its spans and the flags of its set-up (seriesSpans: the candidate choice,
+// the automatic model, the prior-adjustment mode, the residual lags), its
+// layout (seriesLayout) and what its preparation found (seriesPrepResults),
+// so that a series after another is set up and prepared as it would be
+// alone.  Of the placement (seriesPlacement) only the fields the series
+// preparation sets for the series are restored; the others belong to the
+// BY group or the step and are not the series' to reset:
+//   - the OUT= and SEATS row placement (outputOffset, timeOffset,
+//     seriesBackcasts, seriesForecasts), the observations read
+//     (seriesObsRead) and the offset of the series start in the group's axis
+//     (seriesStartOffset, seriesExtension): the group's axis, set when the
+//     group is read;
+//   - outColumnsWritten: the OUT= columns of the group written so far, which
+//     the columns of every series continue;
+//   - currentVariable and currentOutFlags: set by the per-variable driver
+//     when it fetches the series;
+//   - outNotes: the notes on categories of OUT= tables, said once in the
+//     step.
+// The messages the set-up says once in the step are the step's
+// (stepContext::onceMessages).
+void restoreSeriesState(seriesContext& series) {
+  static_cast<seriesSpans&>(series) = seriesSpans{};
+  static_cast<seriesLayout&>(series) = seriesLayout{};
+  static_cast<seriesPrepResults&>(series) = seriesPrepResults{};
+  series.outRowBase = 0;
+  series.outRowShift = 0;
+  series.backcastLimit = 0;
+  series.outRowEnd = 0;
+  series.seriesObsPrepared = 0;
+  series.seatsResult = 0;
+}
+
 }  // namespace
 
 int x12dflt(outputLabels& labels, regarimaWork& regarima,
@@ -40,6 +76,7 @@ int x12dflt(outputLabels& labels, regarimaWork& regarima,
   // Every setting of the series to its default (seriesSettings), then what
   // depends on the step: the print flags and the model text with the period.
   restoreSettings(seriesRec);
+  restoreSeriesState(seriesRec);
   restorePrintFlags(labels, seriesRec);
   const char* withPeriod = stepRec.proc.period == 12  ? "(0 0 0)(0 0 0)12"
                            : stepRec.proc.period == 4 ? "(0 0 0)(0 0 0)4"

@@ -44,8 +44,9 @@ struct seriesArguments {
   std::int32_t prepared = 1;    // cleared by the preparation
 };
 
-// Restores every engine setting to its default before a series (nothing
-// when the fatal-error flag is set).
+// Restores every engine setting to its default before a series, and what
+// the series before it set (its spans, layout and preparation results;
+// nothing when the fatal-error flag is set).
 int x12dflt(outputLabels& labels, regarimaWork& regarima,
             seriesContext& seriesRec, stepContext& stepRec,
             seriesArguments& args);

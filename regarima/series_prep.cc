@@ -1051,15 +1051,21 @@ int EDITOR(groupContext& groupRec, outputContext& out, regarimaWork& regarima,
   // (seriesStartOffset), so they are not counted again here.
   seriesRec.seriesObsPrepared = first - 1 + seriesRec.outRowCountFcst -
                                 std::max(seriesRec.backcastCount, 0);
-  // OUT= rows reach past the observations when OUTFCST asks for the
-  // forecast periods and a saved table extends beyond them.  Every column of a
-  // group has the same length, so the rows grow only before the group's first
-  // column.
-  if (seriesRec.outColumnsWritten == 0 &&
-      (seriesRec.forecastOutput || step.forecast.outFcst))
-    groupRec.outSeriesLength =
-        std::max(groupRec.outSeriesLength,
-                 seriesRec.outRowBase + seriesRec.outRowCount - backcasts);
+  // The OUT= rows this series fills: the group's backcast slots and
+  // observations, and past them the forecast periods when OUTFCST asks for
+  // them and a saved table extends beyond the observations.  The group's OUT=
+  // rows reach as far as its longest series, whatever its place in the VAR
+  // list: the columns are written the work-array length long, and X12OUT
+  // keeps the rows every series needs.  Each series writes only its own rows,
+  // so a column is the same whichever series came before it.
+  const auto groupRows = static_cast<std::int32_t>(groupRec.groupObservations +
+                                                   groupRec.backcastRoom);
+  seriesRec.outRowEnd = groupRows;
+  if (seriesRec.forecastOutput || step.forecast.outFcst)
+    seriesRec.outRowEnd = std::max(
+        groupRows, seriesRec.outRowBase + seriesRec.outRowCount - backcasts);
+  groupRec.outSeriesLength =
+      std::max(groupRec.outSeriesLength, seriesRec.outRowEnd);
   return 0;
 }
 

@@ -149,8 +149,12 @@ int X12OUT(groupContext& groupRec, seriesPlacement& placement,
   if (step.inputPair[0] == nullptr) xlogfmt("Utility null");
   if (step.inputPair[1] == nullptr) xlogfmt("Infile null");
   // 4-5. The table rows become one row per period, written to OUT=.
-  if (!transposed(zttrans(step.inputPair[0], step.inputPair[1],
-                          step.outColumnCount, groupRec.outSeriesLength)))
+  // The columns are the work-array length long (savout); the rows every
+  // series of the group needs are kept.
+  if (!transposed(
+          zttrans(step.inputPair[0], step.inputPair[1], step.outColumnCount,
+                  std::min(groupRec.outSeriesLength, groupRec.workArrayLength),
+                  groupRec.workArrayLength)))
     return 1;
   rowWriteContext context(step, groupRec, placement);
   return written(ztout(step.outData.handle, step.outList, step.inputPair[1],

@@ -137,10 +137,12 @@ bool zttransChunks(std::int64_t m, std::int64_t n, zttransPlan* plan) {
   return plan->chunks > 0;
 }
 
-int zttrans(ztFile source, ztFile destination, std::int64_t m, int n) {
+int zttrans(ztFile source, ztFile destination, std::int64_t m, int n,
+            int rowLength) {
   if (source == nullptr || destination == nullptr || m <= 0 || n <= 0) return 5;
+  if (rowLength != 0 && rowLength < n) return 5;
   if (resetFile(destination) != 0) return 4;
-  const std::int64_t sourceRowBytes = std::int64_t{8} * n;
+  const std::int64_t sourceRowBytes = std::int64_t{8} * std::max(n, rowLength);
   auto* sourceRow = static_cast<double*>(hostAllocate(sourceRowBytes));
   if (sourceRow == nullptr) {
     reportAllocation();

@@ -59,11 +59,14 @@ int ztget(ztFile file, std::int64_t row, int n, double* buffer);
 
 // Transposes a source of m rows of n doubles into a destination of n rows of
 // m doubles (destination row r holds element r of every source row, in
-// source order).  Memory is bounded: one source row plus a chunk of at most
-// max(2 MB, one destination row), never more than the whole destination; a
-// larger destination re-reads the source once per chunk.  Afterwards the
-// destination is positioned at its first row and the source is empty.
-int zttrans(ztFile source, ztFile destination, std::int64_t m, int n);
+// source order).  With a rowLength above n the source rows hold rowLength
+// doubles each, of which the first n are transposed.  Memory is bounded: one
+// source row plus a chunk of at most max(2 MB, one destination row), never
+// more than the whole destination; a larger destination re-reads the source
+// once per chunk.  Afterwards the destination is positioned at its first row
+// and the source is empty.
+int zttrans(ztFile source, ztFile destination, std::int64_t m, int n,
+            int rowLength = 0);
 
 // The chunking of zttrans: destination rows per chunk and the number of
 // chunks; false when they cannot be formed (m or n not positive).

@@ -88,10 +88,13 @@ void categoryNote(seriesPlacement& s, const stepContext& step, int slot) {
   xmsput(currentSession(), kCatX12, 1805 + category, {});
 }
 
+// Every column is the work-array length long: the group's OUT= rows grow
+// with each series that needs more of them (its forecast rows), and X12OUT
+// keeps as many as the group needs in the end.
 void writeColumn(groupLayout& groupLayout, seriesPlacement& placement,
                  stepDataRows& dataRows, const double* column) {
   xutwrite(dataRows.inputPair[0], column,
-           static_cast<std::int64_t>(groupLayout.outSeriesLength) * 8);
+           static_cast<std::int64_t>(groupLayout.workArrayLength) * 8);
   ++placement.outColumnsWritten;
 }
 
@@ -140,9 +143,8 @@ int savout(groupLayout& groupLayout, outputLabels& labels,
   if (step.outSlotColumns == nullptr || groupLayout.rowScratch == nullptr ||
       step.inputPair[0] == nullptr || step.analysisVars == nullptr)
     return 0;
-  // 2. The column starts missing.
-  const int rows =
-      std::min(groupLayout.outSeriesLength, groupLayout.workArrayLength);
+  // 2. The column starts missing; the series fills its own rows only.
+  const int rows = std::min(seriesRec.outRowEnd, groupLayout.workArrayLength);
   double* column = groupLayout.rowScratch;
   for (int i = 0; i < groupLayout.workArrayLength; ++i) column[i] = kMissing;
 

@@ -1,6 +1,6 @@
 // The defaults restored before every series: the print flags of the default
 // print table (168 numbers printed) and of TABLES, the model texts, and the
-// settings an earlier series changed.
+// settings and per-series state an earlier series changed.
 #include <cstring>
 #include <string>
 #include <utility>
@@ -86,6 +86,25 @@ TEST_F(SeriesDefaults, SettingsChangedByASeriesAreRestoredForTheNext) {
       {"autoDiff", &x12MainStructure::autoDiff},
       {"lsPairLow", &x12MainStructure::lsPairLow},
       {"lsPairHigh", &x12MainStructure::lsPairHigh},
+      // What the set-up and the preparation of a series set besides its
+      // settings: the candidate choice and the automatic model, the prior
+      // factors' mode, the residual lags, the span, the layout and what the
+      // preparation found, and the OUT= rows the series fills.
+      {"pickFromList", &x12MainStructure::pickFromList},
+      {"modelChoiceFlag", &x12MainStructure::modelChoiceFlag},
+      {"selectMethod", &x12MainStructure::selectMethod},
+      {"regarimaNeeded", &x12MainStructure::regarimaNeeded},
+      {"adjustmentMode", &x12MainStructure::adjustmentMode},
+      {"checkMaxLag", &x12MainStructure::checkMaxLag},
+      {"allMissing", &x12MainStructure::allMissing},
+      {"seatsForecasts", &x12MainStructure::seatsForecasts},
+      {"extForecastCount", &x12MainStructure::extForecastCount},
+      {"posLastForecast", &x12MainStructure::posLastForecast},
+      {"missingObsCount", &x12MainStructure::missingObsCount},
+      {"seriesConstant", &x12MainStructure::seriesConstant},
+      {"x11TdMode", &x12MainStructure::x11TdMode},
+      {"outRowBase", &x12MainStructure::outRowBase},
+      {"outRowEnd", &x12MainStructure::outRowEnd},
   };
   const std::pair<const char*, realField> kReals[] = {
       {"transformPower", &x12MainStructure::transformPower},
@@ -115,6 +134,23 @@ TEST_F(SeriesDefaults, SettingsChangedByASeriesAreRestoredForTheNext) {
   // The checks that follow see settings not given as not given.
   EXPECT_EQ(first.transformCode, kUnset);
   EXPECT_TRUE(isMissing(first.tcRate));
+}
+
+// What belongs to the BY group or the step stays: the OUT= columns of the
+// group written so far, the group's row placement and the messages said
+// once in the step.
+TEST_F(SeriesDefaults, GroupAndStepStateStays) {
+  state().outColumnsWritten = 7;
+  state().seriesBackcasts = 12;
+  state().seriesStartOffset = 12;
+  state().onceMessages[1] = 1;
+  state().outNotes[2] = 1;
+  x12dflt(state(), state(), state(), state(), args);
+  EXPECT_EQ(state().outColumnsWritten, 7);
+  EXPECT_EQ(state().seriesBackcasts, 12);
+  EXPECT_EQ(state().seriesStartOffset, 12);
+  EXPECT_EQ(state().onceMessages[1], 1);
+  EXPECT_EQ(state().outNotes[2], 1);
 }
 
 TEST_F(SeriesDefaults, NothingChangesAfterAFailure) {

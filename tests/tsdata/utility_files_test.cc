@@ -74,6 +74,20 @@ TEST_F(TsdataUtility, PutTransposeGetInOrder) {
   EXPECT_EQ(row[1], 12);
   // The source is empty again, ready to be written.
   EXPECT_EQ(ztget(first, 0, 4, row), 2);
+  // Source rows longer than the rows kept: the first 2 of each 4 are
+  // transposed; a length below the rows kept is refused.
+  for (int j = 0; j < 3; ++j) {
+    const double longer[4] = {10.0 * j, 10.0 * j + 1, -1, -1};
+    ASSERT_EQ(ztput(first, 4, longer), 0);
+  }
+  ASSERT_EQ(zttrans(first, second, 3, 2, 4), 0);
+  for (int r = 0; r < 2; ++r) {
+    ASSERT_EQ(ztget(second, -1, 3, row), 0);
+    EXPECT_EQ(row[0], r);
+    EXPECT_EQ(row[2], 20 + r);
+  }
+  EXPECT_EQ(ztget(second, -1, 3, row), 2);  // two rows only
+  EXPECT_EQ(zttrans(first, second, 3, 4, 2), 5);
   // Bad arguments.
   EXPECT_EQ(ztget(second, -2, 3, row), 2);
   EXPECT_EQ(ztget(second, 0, 0, row), 2);

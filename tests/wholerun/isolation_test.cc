@@ -11,9 +11,15 @@
 //     series that writes rows of another's model is caught.
 //   - Dating: a series dated by DATE= alone, and the same step with the
 //     INTERVAL= its dates have (also the ERROR and WARNING lines).
+//   - Order: two series of other spans and other settings (their own
+//     stored models, transformations, models, outliers and modes) in both
+//     orders of the VAR list and each alone in the same data set, with the
+//     listing section of each series besides its data set cells.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -63,13 +69,14 @@ const char* const kOutputs[] = {"out", "seats", "stat", "mdl"};
 // with the outputs of every kind.
 std::string step(const std::string& member, const std::string& vars,
                  const std::string& by, const std::string& procOptions,
-                 const std::string& statements) {
+                 const std::string& statements,
+                 const std::string& seatsOptions = "") {
   return "proc x13 data=d." + member +
          " date=date outstat=d.stat mdlinfoout=d.mdl " + procOptions +
          ";\n var " + vars + ";\n" + (by.empty() ? "" : " by " + by + ";\n") +
          statements +
-         "\n seatsdecomp out=d.seats;\n output out=d.out a1 b1 d10 d11 d12 "
-         "d13;\nrun;\n";
+         "\n seatsdecomp out=d.seats" + seatsOptions +
+         ";\n output out=d.out a1 b1 d10 d11 d12 d13;\nrun;\n";
 }
 
 // Runs `program` (outputs from an earlier run removed first); the cells of
@@ -181,6 +188,217 @@ TEST(WholeRunIsolation, ListingOfEverySeriesHasItsOutlierSearch) {
       " arima model=((0,1,1)(0,1,1)); outlier; x11;\nrun;\n",
       log);
   EXPECT_EQ(occurrences(run.listing(), "Outlier detection from"), 2u) << log;
+}
+
+// The listing section of variable `name`: from its heading to the next
+// variable's or the next step's.
+std::string listingSection(const std::string& listing,
+                           const std::string& name) {
+  const std::size_t at = listing.find("\nVariable " + name + "\n");
+  if (at == std::string::npos) return "";
+  std::size_t end = listing.find("\nVariable ", at + 1);
+  end = std::min(end, listing.find("\n" + std::string(72, '='), at + 1));
+  std::string section =
+      listing.substr(at, end == std::string::npos ? end : end - at);
+  // The blank lines before the next section are not the series'.
+  while (!section.empty() && section.back() == '\n') section.pop_back();
+  return section;
+}
+
+// The first line in which two texts differ, with both lines; "" when they
+// agree.
+std::string firstLineDifference(const std::string& a, const std::string& b) {
+  std::size_t i = 0, j = 0;
+  for (int line = 1;; ++line) {
+    const std::size_t ea = std::min(a.find('\n', i), a.size());
+    const std::size_t eb = std::min(b.find('\n', j), b.size());
+    const std::string la = a.substr(i, ea - i), lb = b.substr(j, eb - j);
+    if (la != lb || (ea == a.size()) != (eb == b.size()))
+      return "line " + std::to_string(line) + ": alone \"" + la +
+             "\", beside the other \"" + lb + "\"";
+    if (ea == a.size()) return "";
+    i = ea + 1;
+    j = eb + 1;
+  }
+}
+
+// Two series x and y of one data set, on the dates of the longer one.
+struct seriesPair {
+  std::string csv;
+};
+
+// x's values on the last dates of y's (x shorter) or the first.
+seriesPair pairOf(const datedSeries& y, const datedSeries& x, bool xAtEnd) {
+  seriesPair p{"date,x,y\n"};
+  const std::size_t n = y.dates.size(), m = std::min(x.values.size(), n);
+  const std::size_t first = xAtEnd ? n - m : 0;
+  for (std::size_t k = 0; k < n; ++k) {
+    const bool inX = k >= first && k < first + m;
+    p.csv += y.dates[k] + "," + (inX ? x.values[k - first] : "") + "," +
+             y.values[k] + "\n";
+  }
+  return p;
+}
+
+struct orderCase {
+  const char* what;
+  std::function<seriesPair()> data;
+  const char* procOptions;
+  const char* statements;
+  const char* prelude = "";  // a step run once first (PROC EVENT)
+  const char* seatsOptions = "";
+};
+
+// Runs the pair as `x y`, `y x`, `x` and `y` over the same data set: each
+// series' cells of every data set and its listing section are those of its
+// run alone.
+void expectEveryOrderAsAlone(const orderCase& c) {
+  SCOPED_TRACE(std::string(c.what) + ": " + c.statements);
+  scratchRun run("order");
+  run.writeText("pair", c.data().csv);
+  // Two stored models of x (the airline model and one with a nonseasonal
+  // AR factor), one of y; used where the step names MDLINFOIN=.
+  std::string stored =
+      "_NAME_,_MODELTYPE_,_MODELPART_,_COMPONENT_,_PARMTYPE_,_DSVAR_,_VALUE_,"
+      "_FACTOR_,_LAG_,_SHIFT_,_NOEST_,_EST_,_MODEL_\n";
+  const auto model = [&](const char* name, const char* label, bool ar) {
+    const std::string head = std::string(name) + ",ARIMA,FORECAST,";
+    const std::string tail = std::string(",") + name + ",,";
+    stored += head + "TRANSFORM,LOG" + tail + ",,,,," + label + "\n";
+    stored += head + "NONSEASONAL,DIF" + tail + ",1,,,," + label + "\n";
+    stored += head + "SEASONAL,DIF" + tail + ",1,,,," + label + "\n";
+    stored += head + "NONSEASONAL," + (ar ? "AR" : "MA") + tail +
+              "1,1,,0,0.4," + label + "\n";
+    // The factors are numbered within AR and within MA.
+    stored += head + "SEASONAL,MA" + tail + (ar ? "1" : "2") + ",1,,0,0.55," +
+              label + "\n";
+  };
+  model("x", "A", false);
+  model("x", "B", true);
+  model("y", "A", false);
+  run.writeText("cand", stored);
+  std::string log;
+  if (*c.prelude != '\0') {
+    ASSERT_EQ(run.run(c.prelude, log), 0) << log;
+  }
+  // The cells of the named series, in the order of the VAR list.
+  auto cellsOf = [&](const std::vector<std::string>& vars,
+                     std::string& listing) {
+    const std::string list =
+        vars.size() > 1 ? vars[0] + " " + vars[1] : vars[0];
+    const auto cells = runCells(
+        run,
+        step("pair", list, "", c.procOptions, c.statements, c.seatsOptions),
+        vars, "", {}, log);
+    listing = run.listing();
+    return cells;
+  };
+  std::string lxy, lyx, lx, ly;
+  const auto xy = cellsOf({"x", "y"}, lxy);
+  const auto yx = cellsOf({"y", "x"}, lyx);
+  const auto x = cellsOf({"x"}, lx);
+  const auto y = cellsOf({"y"}, ly);
+  ASSERT_FALSE(y[0].empty()) << log;
+  ASSERT_FALSE(listingSection(ly, "y").empty()) << ly;
+  EXPECT_EQ(firstDifference(x[0], xy[0], "x alone", "x first"), "");
+  EXPECT_EQ(firstDifference(x[0], yx[1], "x alone", "x after y"), "");
+  EXPECT_EQ(firstDifference(y[0], xy[1], "y alone", "y after x"), "");
+  EXPECT_EQ(firstDifference(y[0], yx[0], "y alone", "y first"), "");
+  for (const char* name : {"x", "y"}) {
+    const std::string alone = listingSection(*name == 'x' ? lx : ly, name);
+    EXPECT_EQ(firstLineDifference(alone, listingSection(lxy, name)), "")
+        << name << " in the run of x y";
+    EXPECT_EQ(firstLineDifference(alone, listingSection(lyx, name)), "")
+        << name << " in the run of y x";
+  }
+}
+
+// The airline series twice: x without its last year, y without its first,
+// so that y's forecasts reach a year past x's and x's backcasts a year
+// before y's.
+seriesPair shiftedAirline() {
+  const datedSeries s = example("airline.csv");
+  seriesPair p{"date,x,y\n"};
+  const std::size_t n = s.dates.size();
+  for (std::size_t k = 0; k < n; ++k)
+    p.csv += s.dates[k] + "," + (k + 12 < n ? s.values[k] : "") + "," +
+             (k >= 12 ? s.values[k] : "") + "\n";
+  return p;
+}
+
+// Every series keeps its forecast and backcast rows in OUT= and the SEATS
+// data set whatever its place in the VAR list: the group's rows reach as
+// far as its longest series.
+TEST(WholeRunIsolation, EachSeriesKeepsItsRowsInEveryOrder) {
+  const orderCase cases[] = {
+      {"forecast rows", shiftedAirline, "",
+       "transform function=log; arima model=((0,1,1)(0,1,1));\n"
+       " forecast lead=12 outfcst; x11;"},
+      {"forecast and backcast rows", shiftedAirline, "",
+       "transform function=log; arima model=((0,1,1)(0,1,1));\n"
+       " forecast lead=24 backcast=12 outfcst outbkcst; x11;"},
+      // The year of seasonal factors X-11 saves ahead without a model.
+      {"factors ahead", shiftedAirline, "",
+       "transform function=log; x11 outfcst;"},
+      {"seats rows", shiftedAirline, "",
+       "transform function=log; arima model=((0,1,1)(0,1,1));\n"
+       " forecast outfcst; x11;",
+       "", " lead=24 backcast=12"},
+  };
+  for (const orderCase& c : cases) expectEveryOrderAsAlone(c);
+}
+
+// A series after another of other settings is set up, modelled and
+// decomposed as alone, for each kind of statement that sets something for
+// a series: stored models with one and with several candidates, PICKMDL,
+// AUTOMDL, TRANSFORM FUNCTION=AUTO, AICTEST=, OUTLIER, the X-11 modes,
+// CHECK MAXLAG=, events (SEATS in every step).
+TEST(WholeRunIsolation, SeriesAfterAnotherOfOtherSettingsAsAlone) {
+  const auto monthly = [] {
+    return pairOf(example("airline.csv"), example("usaccdeaths.csv"), true);
+  };
+  const auto quarterly = [] {
+    return pairOf(example("ukgas.csv"), example("jj_earnings.csv"), false);
+  };
+  const orderCase cases[] = {
+      {"stored models", monthly, "mdlinfoin=d.cand", "estimate; x11;"},
+      {"stored models, PICKMDL", monthly, "mdlinfoin=d.cand",
+       "pickmdl; x11;"},
+      {"PICKMDL", monthly, "", "transform function=log; pickmdl; x11;"},
+      {"AUTOMDL", monthly, "",
+       "transform function=auto; automdl; outlier; x11;"},
+      {"AUTOMDL", quarterly, "",
+       "transform function=auto; automdl; outlier; x11;"},
+      {"AICTEST", monthly, "",
+       "transform function=auto; regression predefined=(td easter(8)) "
+       "aictest=(td easter);\n arima model=((0,1,1)(0,1,1)); x11;"},
+      {"OUTLIER", quarterly, "",
+       "transform function=log; arima model=((0,1,1)(0,1,1));\n"
+       " outlier type=(ao ls tc); x11 mode=logadd;"},
+      {"X11 modes", monthly, "",
+       "transform function=auto; arima model=((0,1,1)(0,1,1)); x11;"},
+      {"X11 modes", quarterly, "",
+       "transform function=none; arima model=((0,1,1)(0,1,1)); "
+       "x11 mode=add;"},
+      {"CHECK MAXLAG", monthly, "",
+       "transform function=auto; arima model=((0,1,1)(0,1,1));\n"
+       " check maxlag=30; x11;"},
+  };
+  for (const orderCase& c : cases) expectEveryOrderAsAlone(c);
+}
+
+// Events: one that x's span does not reach is left out of x's model only.
+TEST(WholeRunIsolation, SeriesAfterAnotherWithEventsAsAlone) {
+  const auto monthly = [] {
+    return pairOf(example("airline.csv"), example("usaccdeaths.csv"), true);
+  };
+  expectEveryOrderAsAlone(
+      {"events", monthly, "inevent=d.ev",
+       "transform function=log; arima model=((0,1,1)(0,1,1));\n"
+       " event early late; x11;",
+       "proc event; eventdef early = '01mar1950'd;\n"
+       "  eventdef late = '01mar1958'd '01mar1959'd; eventdata out=d.ev; "
+       "run;\n"});
 }
 
 struct datingCase {

@@ -50,6 +50,7 @@ struct saverGroup {
     s->outSlotColumns = plan.data();
     s->outColumnCount = column;
     s->outSeriesLength = kRows;
+    s->outRowEnd = kRows;
     s->workArrayLength = kRows;
     s->rowScratch = scratch.data();
     s->missingReplacement = 1e9;
