@@ -27,6 +27,7 @@
 #include "output/residuals.h"
 #include "regarima/arima_model.h"
 #include "regarima/design_matrix.h"
+#include "regarima/engine_helpers.h"
 #include "regarima/fixed_effects.h"
 #include "regarima/forecast_tables.h"
 #include "regarima/holiday_aic.h"
@@ -420,6 +421,7 @@ bool prepareModelSeries(stageRun& r) {
     st.fatal = 1;
   }
   if (st.fatal) return false;
+  placeMissingStandIns(st, r.Y, r.msl);
   // 8. Table 20 is not produced here: say so if it was asked for.
   if (printed(st, kTableRegressionSummary) ||
       tableSaved(st, kTableRegressionSummary))
