@@ -505,10 +505,14 @@ void forecastErrors(stageRun& r, bool show) {
 void likelihoodSummary(stageRun& r) {
   const x12MainStructure& st = r.st;
   if (r.msl <= 0 || st.extendedSeries == nullptr) return;
-  fittedMleSummary(r.st,
-                   std::span<const double>(st.extendedSeries + st.posFirstObs,
-                                           static_cast<std::size_t>(r.msl)),
-                   st.transformCode, st.transformPower, mleInputsOf(st, st),
+  // The transformation's adjustment counts a missing observation at the
+  // value that stands in for it in the model series, as the transformation
+  // test does.
+  std::vector<double> data(st.extendedSeries + st.posFirstObs,
+                           st.extendedSeries + st.posFirstObs + r.msl);
+  placeMissingStandIns(st, data.data(), r.msl);
+  fittedMleSummary(r.st, data, st.transformCode, st.transformPower,
+                   mleInputsOf(st, st),
                    printed(r.st, kTableLikelihood) ? 1 : 0);
 }
 

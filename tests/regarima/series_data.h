@@ -9,12 +9,14 @@
 
 namespace zov::testing {
 
-// The last column of a CSV file of examples/data (an empty cell is NaN, a
-// missing value); with `series` given, the rows whose first column equals
-// it.
+// The last column of a CSV file of examples/data, or of the source tree
+// when `file` names a folder (an empty cell is NaN, a missing value); with
+// `series` given, the rows whose first column equals it.
 inline std::vector<double> sampleSeries(const std::string& file,
                                         const std::string& series = "") {
-  std::ifstream in(std::string(ZOV_SOURCE_DIR) + "/examples/data/" + file);
+  std::ifstream in(
+      std::string(ZOV_SOURCE_DIR) +
+      (file.find('/') == std::string::npos ? "/examples/data/" : "/") + file);
   std::vector<double> out;
   std::string line;
   std::getline(in, line);

@@ -139,7 +139,7 @@ TEST(UnitScale, SameDecisionsAtEveryScale) {
       // The log of the log of US M1 money (log(M1) of the quarterly US
       // economic data, 1954-1987): (1 2 2)(0 1 1) at its unit, (1 1 0) in
       // units of 0.1.
-      {"us_log_m1.csv", 4, 1954,
+      {"tests/wholerun/data/us_log_m1.csv", 4, 1954,
        "transform function=log; automdl; outlier; x11;"},
       // A missing value estimated by its regressor, untransformed: the value
       // that stands in the series for it is in the series' unit.  (In units
@@ -150,9 +150,9 @@ TEST(UnitScale, SameDecisionsAtEveryScale) {
        0, 1e-7, 60},
       // The quarterly approval ratings of US presidents, 1945-1974, with
       // missing values of their own; at x0.1 the likelihood decreased.
-      {"presidents.csv", 4, 1945,
+      {"tests/wholerun/data/presidents.csv", 4, 1945,
        "transform function=none; arima model=((0,1,1)(0,1,1)); x11 mode=add;"},
-      {"presidents.csv", 4, 1945,
+      {"tests/wholerun/data/presidents.csv", 4, 1945,
        "transform function=none; automdl; outlier; x11 mode=add;"},
   };
   const double scales[] = {1e-30, 1e-20, 1e-9, 1e-6, 1e-3, 0.1, 1e3, 1e6, 1e9};
