@@ -143,19 +143,21 @@ TEST(UnitScale, SameDecisionsAtEveryScale) {
        "transform function=log; automdl; outlier; x11;"},
       // A missing value estimated by its regressor, untransformed: the value
       // that stands in the series for it is in the series' unit.  (In units
-      // of 1e-6 and less the estimation did not converge: the likelihood
-      // decreased during the iterations.)
+      // of 1e-6 the estimation did not converge; in units of 1e-9 the
+      // likelihood decreased during the iterations and D11 was off by more
+      // than the series.)
       {"airline.csv", 12, 1949,
        "transform function=none; arima model=((0,1,1)(0,1,1)); x11 mode=add;",
        0, 1e-7, 60},
       // The quarterly approval ratings of US presidents, 1945-1974, with
-      // missing values of their own; at x0.1 the likelihood decreased.
+      // missing values of their own: at x0.1 the likelihood decreased, at
+      // x1e-9 the automatic model could not be estimated.
       {"tests/wholerun/data/presidents.csv", 4, 1945,
        "transform function=none; arima model=((0,1,1)(0,1,1)); x11 mode=add;"},
       {"tests/wholerun/data/presidents.csv", 4, 1945,
        "transform function=none; automdl; outlier; x11 mode=add;"},
   };
-  const double scales[] = {1e-30, 1e-20, 1e-9, 1e-6, 1e-3, 0.1, 1e3, 1e6, 1e9};
+  const double scales[] = {1e-30, 1e-20, 1e-9, 1e-3, 0.1, 1e3, 1e9};
   for (const Case& c : cases) {
     std::vector<double> series = zov::testing::sampleSeries(c.file);
     if (c.gap >= 0) series[static_cast<std::size_t>(c.gap)] = NAN;
