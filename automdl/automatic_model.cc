@@ -196,6 +196,7 @@ class diffTestFits {
     const int length =
         std::max<int>(group.workArrayLength, series.modelSpanLength);
     copy_ = work_.doubles(static_cast<std::size_t>(length) + 1);
+    centred_ = work_.doubles(static_cast<std::size_t>(length) + 1);
     ready_ = !work_.reportPending();
   }
   // Closes the table and puts back the likelihood options of the entry:
@@ -294,9 +295,24 @@ class diffTestFits {
     std::int32_t m = 0, nEff = 0, ok = 1;
     bool tooFew = false;
     estimationSummary fit;
+    // A test model without differencing is a stationary model about a mean
+    // of zero.  Fitted to the series as it is, its AR estimates depend on
+    // the series' level, and under the log the level is the unit of the
+    // data (a constant added): the airline series in thousands and in units
+    // got other coefficients and other differencing orders.  It is fitted,
+    // as its Hannan-Rissanen start is, to the series less its mean, which
+    // no constant added to the series changes.
+    const int n = series.modelSpanLength;
+    const double* fitted = y_;
+    const std::int32_t* G = regarima.factorGroups;
+    if (G[1] == G[0]) {
+      std::copy(y_, y_ + n, centred_);
+      double mean = 0;
+      demean(centred_, 1, n, n, mean);
+      fitted = centred_;
+    }
     auto estimate = [&] {
-      designFor(group, out, regarima, series, step, y_, series.modelSpanLength,
-                0);
+      designFor(group, out, regarima, series, step, fitted, n, 0);
       if (step.fatal) return;
       ok = 1;
       int code = 0;
@@ -349,6 +365,7 @@ class diffTestFits {
   double* resid_;
   scratchBlocks work_;
   double* copy_ = nullptr;
+  double* centred_ = nullptr;  // the series less its mean
   bool ready_ = false;
   // The options of the entry with the tolerances of the search.
   const estimationOptions options_;

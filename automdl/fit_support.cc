@@ -12,6 +12,7 @@
 #include "regarima/arima_model.h"
 #include "regarima/calendar_columns.h"
 #include "regarima/design_matrix.h"
+#include "regarima/engine_helpers.h"
 #include "regarima/rgarma.h"
 #include "regarima/transform.h"
 
@@ -177,8 +178,10 @@ int rebuildModelSeries(groupLayout& groupLayout, outputLabels& labels,
   const int span = std::min(series.modelSpanLength, count);
   missingOutsideDomain(y + span, count - span, series.transformCode,
                        series.transformPower);
-  return trnsfrm(labels, step, y, count, series.transformCode,
-                 series.transformPower, y);
+  trnsfrm(labels, step, y, count, series.transformCode, series.transformPower,
+          y);
+  placeMissingStandIns(series, y, count);
+  return 0;
 }
 
 void publishPriorFactors(groupLayout& groupLayout, calendarWork& calendar,

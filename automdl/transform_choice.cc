@@ -224,6 +224,7 @@ int trnaic(automdlWork& automdl, groupContext& group, outputContext& out,
 
   // First fit: the series as it is.
   std::copy(source, source + n, y);
+  placeMissingStandIns(seriesRec, y, n);
   seriesRec.diffIdentify = seriesRec.pickFromList = seriesRec.autoModelOn = 0;
   if (!printTest) out.x11Printing = 1;
   designFor(group, out, regarima, seriesRec, step, y, n, 0);
@@ -268,6 +269,7 @@ int trnaic(automdlWork& automdl, groupContext& group, outputContext& out,
     seriesRec.priorAdjKind = adjustKind;
     if (step.fatal) return 0;
     for (int i = 0; i < n; ++i) y[i] = source[i] / leap[i];
+    placeMissingStandIns(seriesRec, y, n);
   }
   const bool nonPositive =
       std::any_of(y, y + n, [](double v) { return !(v > 0); });

@@ -38,6 +38,30 @@ double modelUnit(const seriesContext& state) {
   return std::isfinite(unit) && unit > 0 ? unit : 1.0;
 }
 
+void placeMissingStandIns(const seriesContext& state, double* y, int count) {
+  if (state.missingObsCount == 0 || state.missingObsFlags == nullptr) return;
+  const int first = state.posFirstObs;
+  const int n = std::min(count, state.posLastObs - first + 1);
+  auto missingAt = [&](int i) {
+    return state.missingObsFlags[first + i] != 0 || isMissing(y[i]);
+  };
+  int before = -1;  // the last observation met
+  for (int i = 0; i < n; ++i) {
+    if (!missingAt(i)) {
+      before = i;
+      continue;
+    }
+    if (state.missingObsFlags[first + i] == 0) continue;
+    if (before >= 0) {
+      y[i] = y[before];
+      continue;
+    }
+    int after = i + 1;
+    while (after < n && missingAt(after)) ++after;
+    if (after < n) y[i] = y[after];
+  }
+}
+
 double varianceFloor(const seriesContext& state) {
   const double unit = modelUnit(state);
   return 2 * machcon(1) * unit * unit;

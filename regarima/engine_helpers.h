@@ -54,6 +54,17 @@ int dminabs(const double* x, int n, double& value);
 // under a wider spread and when the series has no valid extremes.
 double modelUnit(const seriesContext& state);
 
+// Each missing observation of the model series y (count values, y[0] the
+// first observation) takes the value of the nearest observation before it
+// (after it, for those before the first): the value the series preparation
+// put in its place (1e9, which marks it for the X-11 passes) stays out of
+// the regression.  Its regressor takes up the difference, whatever the
+// value, but 1e9 is some 1e13 times a series in units of 1e-6: the
+// filtered residuals around it, formed as differences of such numbers,
+// would keep no digit of the series.  A stand-in of the series' own level
+// keeps every sum in its unit, so the fit is the same in every unit.
+void placeMissingStandIns(const seriesContext& state, double* y, int count);
+
 // The innovation variance below which a fit counts as exact: twice the
 // machine precision in units of the model series squared.
 double varianceFloor(const seriesContext& state);

@@ -27,6 +27,7 @@
 #include "output/residuals.h"
 #include "regarima/arima_model.h"
 #include "regarima/design_matrix.h"
+#include "regarima/engine_helpers.h"
 #include "regarima/fixed_effects.h"
 #include "regarima/forecast_tables.h"
 #include "regarima/holiday_aic.h"
@@ -420,6 +421,7 @@ bool prepareModelSeries(stageRun& r) {
     st.fatal = 1;
   }
   if (st.fatal) return false;
+  placeMissingStandIns(st, r.Y, r.msl);
   // 8. Table 20 is not produced here: say so if it was asked for.
   if (printed(st, kTableRegressionSummary) ||
       tableSaved(st, kTableRegressionSummary))
@@ -503,10 +505,14 @@ void forecastErrors(stageRun& r, bool show) {
 void likelihoodSummary(stageRun& r) {
   const x12MainStructure& st = r.st;
   if (r.msl <= 0 || st.extendedSeries == nullptr) return;
-  fittedMleSummary(r.st,
-                   std::span<const double>(st.extendedSeries + st.posFirstObs,
-                                           static_cast<std::size_t>(r.msl)),
-                   st.transformCode, st.transformPower, mleInputsOf(st, st),
+  // The transformation's adjustment counts a missing observation at the
+  // value that stands in for it in the model series, as the transformation
+  // test does.
+  std::vector<double> data(st.extendedSeries + st.posFirstObs,
+                           st.extendedSeries + st.posFirstObs + r.msl);
+  placeMissingStandIns(st, data.data(), r.msl);
+  fittedMleSummary(r.st, data, st.transformCode, st.transformPower,
+                   mleInputsOf(st, st),
                    printed(r.st, kTableLikelihood) ? 1 : 0);
 }
 

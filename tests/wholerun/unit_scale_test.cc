@@ -90,6 +90,7 @@ TEST(UnitScale, SameDecisionsAtEveryScale) {
     const char* statements;
     double smallest = 0;  // the smallest scale of the table that it runs
     double d11Tolerance = 1e-7;
+    int gap = -1;  // an observation made missing (-1: none)
   } const cases[] = {
       // The default run: the transformation test chooses the log, the
       // automatic model the airline model.
@@ -128,15 +129,46 @@ TEST(UnitScale, SameDecisionsAtEveryScale) {
       // rounding leaves three digits of the series, and D11 moves by 1e-6.)
       {"ukgas.csv", 4, 1960,
        "transform power=0.5; arima model=((2,1,1)(0,1,1)); x11;", 1e-20},
+      // Under the log a unit is a constant added to the series: the
+      // undifferenced test models of the automatic differencing see no
+      // level.  (In units of 1e6 and more the first test model's AR
+      // coefficients were 0.595, 0.368 where they are 0.457, 0.236 in the
+      // series' own unit, and the search chose (0 1 1)(0 1 0) without a
+      // constant.)
+      {"ukgas.csv", 4, 1960, "transform function=log; automdl; outlier; x11;"},
+      // The log of the log of US M1 money (log(M1) of the quarterly US
+      // economic data, 1954-1987): (1 2 2)(0 1 1) at its unit, (1 1 0) in
+      // units of 0.1.
+      {"tests/wholerun/data/us_log_m1.csv", 4, 1954,
+       "transform function=log; automdl; outlier; x11;"},
+      // A missing value estimated by its regressor, untransformed: the value
+      // that stands in the series for it is in the series' unit.  (In units
+      // of 1e-6 the estimation did not converge; in units of 1e-9 the
+      // likelihood decreased during the iterations and D11 was off by more
+      // than the series.)
+      {"airline.csv", 12, 1949,
+       "transform function=none; arima model=((0,1,1)(0,1,1)); x11 mode=add;",
+       0, 1e-7, 60},
+      // The quarterly approval ratings of US presidents, 1945-1974, with
+      // missing values of their own: at x0.1 the likelihood decreased, at
+      // x1e-9 the automatic model could not be estimated.
+      {"tests/wholerun/data/presidents.csv", 4, 1945,
+       "transform function=none; arima model=((0,1,1)(0,1,1)); x11 mode=add;"},
+      {"tests/wholerun/data/presidents.csv", 4, 1945,
+       "transform function=none; automdl; outlier; x11 mode=add;"},
   };
-  const double scales[] = {1e-30, 1e-20, 1e-9, 1e-3, 1e3, 1e9};
+  const double scales[] = {1e-30, 1e-20, 1e-9, 1e-3, 0.1, 1e3, 1e9};
   for (const Case& c : cases) {
-    const std::vector<double> series = zov::testing::sampleSeries(c.file);
+    std::vector<double> series = zov::testing::sampleSeries(c.file);
+    if (c.gap >= 0) series[static_cast<std::size_t>(c.gap)] = NAN;
     scratchRun run("unit-scale");
     const decisions unit = runAt(run, series, c.period, c.firstYear, 1.0,
                                  c.statements);
     ASSERT_EQ(unit.exit, 0) << c.file << " " << c.statements;
-    ASSERT_EQ(unit.d11.size(), series.size());
+    // Leading missing values are trimmed: OUT= starts at the first value.
+    std::size_t leading = 0;
+    while (leading < series.size() && std::isnan(series[leading])) ++leading;
+    ASSERT_EQ(unit.d11.size(), series.size() - leading);
     ASSERT_FALSE(unit.model.empty());
     for (double scale : scales) {
       // The untransformed series in units of 1e-30 is not in the table: the

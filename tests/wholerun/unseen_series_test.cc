@@ -255,9 +255,9 @@ INSTANTIATE_TEST_SUITE_P(Default, UnseenSeries,
 
 namespace {
 
-// The estimate of a missing observation's regressor is shown: the stand-in
-// value 1e9 less the model's estimate of the observation, never a missing
-// value.
+// The estimate of a missing observation's regressor is shown: the value
+// that stands in for the observation in the model series (the observation
+// before it) less the model's estimate of it, never a missing value.
 TEST(UnseenSeriesEstimates, MissingObservationRegressorShowsItsEstimate) {
   scratchRun run("missing-estimate");
   std::vector<double> v = seasonalWalk(120, 12, 11);
@@ -278,7 +278,7 @@ TEST(UnseenSeriesEstimates, MissingObservationRegressorShowsItsEstimate) {
   row >> label >> fixed >> estimate;
   EXPECT_EQ(fixed, "0");
   ASSERT_NE(estimate, ".");
-  EXPECT_NEAR(1e9 - std::stod(estimate), observed, 20.0) << estimate;
+  EXPECT_NEAR(v[59] - std::stod(estimate), observed, 20.0) << estimate;
 }
 
 }  // namespace
