@@ -90,6 +90,8 @@ TEST(UnitScale, SameDecisionsAtEveryScale) {
     const char* statements;
     double smallest = 0;  // the smallest scale of the table that it runs
     double d11Tolerance = 1e-7;
+    double largest = 1e300;  // the largest scale of the table that it runs
+    const char* folder = "examples/data";
   } const cases[] = {
       // The default run: the transformation test chooses the log, the
       // automatic model the airline model.
@@ -128,10 +130,23 @@ TEST(UnitScale, SameDecisionsAtEveryScale) {
       // rounding leaves three digits of the series, and D11 moves by 1e-6.)
       {"ukgas.csv", 4, 1960,
        "transform power=0.5; arima model=((2,1,1)(0,1,1)); x11;", 1e-20},
+      // A real series with outliers at the critical value: the seat-belt
+      // data's petrol price, whose outlier search meets AO and LS columns
+      // that leave the same residual (an LS at the next date in the model).
+      // Under the log a unit is a constant added to the series: the
+      // statistics of each pair differ in their last digits from one unit to
+      // the next, and neither the kind nor the date chosen may follow them.
+      // (From units of 1e-5 down and 1e6 up the unit-root tests choose a
+      // second regular difference: not this row's subject.)
+      {"petrol_price.csv", 12, 1969,
+       "transform function=log; automdl; outlier; x11;", 1e-3, 1e-7, 1e3,
+       "tests/wholerun/data"},
   };
   const double scales[] = {1e-30, 1e-20, 1e-9, 1e-3, 1e3, 1e9};
   for (const Case& c : cases) {
-    const std::vector<double> series = zov::testing::sampleSeries(c.file);
+    // (sampleSeries reads its files below examples/data.)
+    const std::vector<double> series = zov::testing::sampleSeries(
+        std::string("../../") + c.folder + "/" + c.file);
     scratchRun run("unit-scale");
     const decisions unit = runAt(run, series, c.period, c.firstYear, 1.0,
                                  c.statements);
@@ -145,7 +160,7 @@ TEST(UnitScale, SameDecisionsAtEveryScale) {
       if (std::string(c.statements).find("none") != std::string::npos &&
           scale < 1e-25)
         continue;
-      if (scale < c.smallest) continue;
+      if (scale < c.smallest || scale > c.largest) continue;
       SCOPED_TRACE(::testing::Message()
                    << c.file << " " << c.statements << " x " << scale);
       const decisions d =
