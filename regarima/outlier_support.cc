@@ -134,10 +134,11 @@ int otltstat(const double* data, int n, int m, const double* L,
   // Two kinds whose columns differ by a combination of the regressors (an
   // AO and an LS at t with an LS at t + 1 in the model; an AO and a TC at t
   // with a TC at t + 1) have the same residual column and so the same
-  // statistic (of the other sign when their sum is the combination).  Computed apart, the two differ in their last digits, which
-  // would decide their order, and with it the kind added, by the rounding
-  // of the series' values: the later kind takes the earlier kind's
-  // statistic, so that equal statistics keep the order AO, LS, TC.
+  // statistic (of the other sign when their sum is the combination).
+  // Computed apart, the two differ in their last digits, which would decide
+  // their order, and with it the kind added, by the rounding of the series'
+  // values: the later kind takes the earlier kind's statistic, so that
+  // equal statistics keep the order AO, LS, TC.
   for (int b = 1; b < k; ++b)
     for (int a = 0; a < b; ++a) {
       const int ta = types[a], tb = types[b];

@@ -175,11 +175,11 @@ TEST(OutlierSupport, SameResidualUpToSign) {
   std::int32_t order[3], singular[3];
   double Fao[kMaxRegressors * 3], Fls[kMaxRegressors * 3],
       Fother[kMaxRegressors * 3];
-  otltstat(data.data(), n, 3, L.data(), ao.data(), only, order, tstat,
-           singular, Fao);
+  otltstat(data.data(), n, 3, L.data(), ao.data(), only, order, tstat, singular,
+           Fao);
   const double tAo = tstat[0];
-  otltstat(data.data(), n, 3, L.data(), ls.data(), only, order, tstat,
-           singular, Fls);
+  otltstat(data.data(), n, 3, L.data(), ls.data(), only, order, tstat, singular,
+           Fls);
   EXPECT_NEAR(tstat[0], -tAo, 1e-12);
   otltstat(data.data(), n, 3, L.data(), other.data(), only, order, tstat,
            singular, Fother);

@@ -130,6 +130,11 @@ TEST(UnitScale, SameDecisionsAtEveryScale) {
       // rounding leaves three digits of the series, and D11 moves by 1e-6.)
       {"ukgas.csv", 4, 1960,
        "transform power=0.5; arima model=((2,1,1)(0,1,1)); x11;", 1e-20},
+      // The additive decomposition: the moving seasonality ratio that
+      // chooses the seasonal filter, and the average duration of run of the
+      // irregular, compare changes of the series' unit.
+      {"airline.csv", 12, 1949,
+       "transform function=none; arima model=((0,1,1)(0,1,1)); x11 mode=add;"},
       // A real series with outliers at the critical value: the seat-belt
       // data's petrol price, whose outlier search meets AO and LS columns
       // that leave the same residual (an LS at the next date in the model).
@@ -154,11 +159,13 @@ TEST(UnitScale, SameDecisionsAtEveryScale) {
     ASSERT_EQ(unit.d11.size(), series.size());
     ASSERT_FALSE(unit.model.empty());
     for (double scale : scales) {
-      // The untransformed series in units of 1e-30 is not in the table: the
-      // sums of squares of its automatic order search, near 1e-60, still
-      // meet absolute zero tests (the order search chooses another model).
-      if (std::string(c.statements).find("none") != std::string::npos &&
-          scale < 1e-25)
+      // The untransformed series in units of 1e-30 is not in the table with
+      // the automatic model: the sums of squares of its order search, near
+      // 1e-60, still meet absolute zero tests (the order search chooses
+      // another model).
+      const std::string statements = c.statements;
+      if (statements.find("none") != std::string::npos &&
+          statements.find("automdl") != std::string::npos && scale < 1e-25)
         continue;
       if (scale < c.smallest || scale > c.largest) continue;
       SCOPED_TRACE(::testing::Message()
