@@ -231,40 +231,51 @@ bool runScaled(scratchRun& run, const std::vector<double>& series, double scale,
   return run.exists(out);
 }
 
-// The additive X-11 of a series in units of 1e-25 and 1e-45: the final
-// adjustment ratios (E18, the series over its adjusted series) are formed
-// as in its own unit, and the seasonal filter chosen from the moving
-// seasonality ratio is the one of its own unit.
+// The additive X-11 of a series in units of 1e-25 and 1e-45: the SI values
+// changed for extremes (D9) and the final adjustment ratios (E18, the
+// series over its adjusted series) are those of its own unit, and the
+// seasonal filter chosen from the moving seasonality ratio is the one of
+// its own unit.
 TEST(UnitScale, AdditiveRatiosAndFilterAtEveryScale) {
   const std::vector<double> series = zov::testing::sampleSeries("airline.csv");
   scratchRun run("unit-scale-additive");
   const auto at = [&](double scale) {
-    std::vector<double> e18;
+    std::vector<double> values;  // D9 in the series' unit, then E18
     if (!runScaled(run, series, scale,
                    "proc x13 data=d.s date=date; var y;\n"
-                   " x11 mode=add;\n output out=d.out e18;\nrun;\n",
+                   " x11 mode=add;\n output out=d.out d9 e18;\nrun;\n",
                    "out"))
-      return std::make_pair(e18, std::string());
+      return std::make_pair(values, std::string());
     const csvTable t = run.read("out");
-    const int c = zov::testing::columnOf(t, "y_E18");
-    EXPECT_GE(c, 0);
-    for (std::size_t i = 1; c >= 0 && i < t.size(); ++i) {
-      const std::string& cell = t[i][static_cast<std::size_t>(c)];
-      e18.push_back(cell.empty() ? NAN : std::stod(cell));
+    for (const char* column : {"y_D9", "y_E18"}) {
+      const int c = zov::testing::columnOf(t, column);
+      EXPECT_GE(c, 0) << column;
+      const double unit = column[2] == 'D' ? scale : 1.0;
+      for (std::size_t i = 1; c >= 0 && i < t.size(); ++i) {
+        const std::string& cell = t[i][static_cast<std::size_t>(c)];
+        values.push_back(cell.empty() ? NAN : std::stod(cell) / unit);
+      }
     }
-    return std::make_pair(e18, lineOf(run.listing(), "Seasonal filter chosen"));
+    return std::make_pair(values,
+                          lineOf(run.listing(), "Seasonal filter chosen"));
   };
   const auto unit = at(1.0);
-  ASSERT_EQ(unit.first.size(), series.size());
+  ASSERT_EQ(unit.first.size(), 2 * series.size());
   ASSERT_FALSE(unit.second.empty());
+  int changed = 0;  // the D9 rows with a value
+  for (std::size_t i = 0; i < series.size(); ++i)
+    changed += std::isnan(unit.first[i]) ? 0 : 1;
+  ASSERT_GT(changed, 0);
   for (double scale : {1e-25, 1e-45}) {
     SCOPED_TRACE(::testing::Message() << "x " << scale);
     const auto d = at(scale);
     EXPECT_EQ(d.second, unit.second);
     ASSERT_EQ(d.first.size(), unit.first.size());
     for (std::size_t i = 0; i < d.first.size(); ++i)
-      EXPECT_TRUE(zov::testing::agree(d.first[i], unit.first[i], 1e-9))
-          << "row " << i << ": " << d.first[i] << " " << unit.first[i];
+      EXPECT_TRUE(std::isnan(d.first[i]) == std::isnan(unit.first[i]) &&
+                  (std::isnan(d.first[i]) ||
+                   zov::testing::agree(d.first[i], unit.first[i], 1e-9)))
+          << "value " << i << ": " << d.first[i] << " " << unit.first[i];
   }
 }
 
