@@ -132,6 +132,11 @@ class outlierSearch {
                     outlierSettings& outlierSettings, stepControl& control,
                     int t, const std::int32_t sel[kKinds], int& count,
                     int& rows);
+  // The pass's best choice so far: its filtered column and coordinates.
+  bool sameAsBest(int column, int count, int rows, int m,
+                  const double* coordinates) const;
+  void keepBest(int column, int count, int rows, int m,
+                const double* coordinates);
   bool reestimate(automdlWork& automdl, groupContext& group, outputContext& out,
                   regarimaWork& regarima, seriesContext& series,
                   stepContext& step);
@@ -181,6 +186,7 @@ class outlierSearch {
   bool tableOpen_ = false;
   bool noted_[3] = {};           // tables 73, 74, 76 said to be not produced
   bool candidate_[kKinds] = {};  // the kinds tested at the current date
+  std::vector<double> bestColumn_, bestCoordinates_;
 };
 
 int outlierSearch::groupSize(regressionLists& s) const {
@@ -406,6 +412,27 @@ bool outlierSearch::candidatesAt(groupPools& pools, regarimaWork& regarima,
                   3 * (N_ + 36) + 216);
 }
 
+// A candidate whose column differs from the pass's best, or from its
+// negative, by a combination of the regressors (an AO at t and an LS at
+// t + 1 with an LS at t in the model) has the best's |statistic|: computed
+// apart, the two differ in their last digits, and rounding alone must not
+// make the later date the best (the earliest date wins a tie).
+bool outlierSearch::sameAsBest(int column, int count, int rows, int m,
+                               const double* coordinates) const {
+  return !bestColumn_.empty() &&
+         sameResidual(cand_.get() + column, count, bestColumn_.data(), 1, rows,
+                      coordinates, bestCoordinates_.data(), m) != 0;
+}
+
+void outlierSearch::keepBest(int column, int count, int rows, int m,
+                             const double* coordinates) {
+  bestColumn_.resize(static_cast<std::size_t>(rows));
+  for (int row = 0; row < rows; ++row)
+    bestColumn_[static_cast<std::size_t>(row)] =
+        cand_[static_cast<std::size_t>(row) * count + column];
+  bestCoordinates_.assign(coordinates, coordinates + m - 1);
+}
+
 bool outlierSearch::pass(automdlWork& automdl, groupContext& group,
                          outputContext& out, regarimaWork& regarima,
                          seriesContext& seriesRec, stepControl& control,
@@ -450,6 +477,7 @@ bool outlierSearch::pass(automdlWork& automdl, groupContext& group,
 
   int bestT = 0, bestK = -1;
   double bestAbs = 0, bestU = 0;
+  bestColumn_.clear();
   batchFirst_ = 0;
   batchLast_ = -1;
   for (int t = first_; t <= last_; ++t) {
@@ -469,8 +497,9 @@ bool outlierSearch::pass(automdlWork& automdl, groupContext& group,
         return false;
       std::int32_t order[kKinds] = {kNone, kNone, kNone}, singular[kKinds];
       double u[kKinds] = {};
+      double coordinates[kKinds * kMaxRegressors];
       otltstat(X, rows, k, regarima.crossProductFactor, cand_.get(), sel, order,
-               u, singular);
+               u, singular, coordinates);
       for (int j = 0; j < kKinds; ++j) {
         if (!candidate_[j]) continue;
         if (singular[j]) {
@@ -514,10 +543,16 @@ bool outlierSearch::pass(automdlWork& automdl, groupContext& group,
             regarima.regressorFixedSummary = 2;
           if (req_.saveIterations) notProduced(73, "OutlierIterations");
         } else if (std::fabs(u[choice]) / sigma > bestAbs) {
-          bestAbs = std::fabs(u[choice]) / sigma;
-          bestT = t;
-          bestK = choice;
-          bestU = u[choice];
+          int column = 0;  // the choice's column among the date's candidates
+          for (int j = 0; j < choice; ++j) column += sel[j];
+          const double* F = coordinates + choice * kMaxRegressors;
+          if (!sameAsBest(column, count, rows, k, F)) {
+            bestAbs = std::fabs(u[choice]) / sigma;
+            bestT = t;
+            bestK = choice;
+            bestU = u[choice];
+            keepBest(column, count, rows, k, F);
+          }
         }
       }
     }

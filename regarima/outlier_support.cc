@@ -57,16 +57,35 @@ void candidateSums(const double* data, int n, int m, const double* cand,
 
 }  // namespace
 
+int sameResidual(const double* a, int strideA, const double* b, int strideB,
+                 int n, const double* Fa, const double* Fb, int m) {
+  for (const int sign : {1, -1}) {
+    double q = 0;
+    for (int row = 0; row < n; ++row) {
+      const double d = a[row * strideA] - sign * b[row * strideB];
+      q += d * d;
+    }
+    double f = 0;
+    for (int i = 1; i <= m - 1; ++i) {
+      const double d = Fa[i - 1] - sign * Fb[i - 1];
+      f += d * d;
+    }
+    if (q - f <= kDegenerateShare * q) return sign;
+  }
+  return 0;
+}
+
 int otltstat(const double* data, int n, int m, const double* L,
              const double* candidates, const std::int32_t* selected,
-             std::int32_t* order, double* tstat, std::int32_t* singular) {
+             std::int32_t* order, double* tstat, std::int32_t* singular,
+             double* coordinates) {
   std::fill(singular, singular + 3, 0);
   std::int32_t types[3];
   int k = 0;
   for (int t = 1; t <= 3; ++t)
     if (selected[t - 1] == 1) types[k++] = t;
   auto Lij = [L](int i, int l) { return L[(i - 1) * i / 2 + l - 1]; };
-  double s[3] = {}, r[3] = {}, F[3][82] = {};
+  double s[3] = {}, q[3] = {}, r[3] = {}, F[3][82] = {};
   std::vector<double> C(static_cast<std::size_t>(m) * 3, 0.0);
   switch (k) {
     case 1:
@@ -81,7 +100,10 @@ int otltstat(const double* data, int n, int m, const double* L,
     default:
       break;
   }
-  for (int j = 0; j < k; ++j) r[j] = C[(m - 1) * 3 + j];
+  for (int j = 0; j < k; ++j) {
+    q[j] = s[j];
+    r[j] = C[(m - 1) * 3 + j];
+  }
   for (int i = 1; i <= m - 1; ++i) {
     const double z = Lij(m, i);
     for (int j = 0; j < k; ++j) {
@@ -92,15 +114,42 @@ int otltstat(const double* data, int n, int m, const double* L,
       s[j] -= F[j][i] * F[j][i];
     }
   }
+  // A column is degenerate when the regressors leave no more of it than
+  // rounding does: its remaining sum of squares is a share of its own sum
+  // of squares, the scale of the rounding of the difference s = q - |F|^2.
+  // (An absolute bound takes the rounding of a long level-shift column,
+  // whose sum of squares runs to thousands, for a column of its own.)
   for (int j = 0; j < k; ++j) {
     const int t = types[j];
-    if (s[j] <= 1e-12) {
+    if (s[j] <= kDegenerateShare * q[j]) {
       singular[t - 1] = 1;
       tstat[t - 1] = 0.0;
     } else {
       tstat[t - 1] = r[j] / std::sqrt(s[j]);
     }
+    if (coordinates != nullptr)
+      for (int i = 1; i <= m - 1; ++i)
+        coordinates[(t - 1) * kMaxRegressors + i - 1] = F[j][i];
   }
+  // Two kinds whose columns differ by a combination of the regressors (an
+  // AO and an LS at t with an LS at t + 1 in the model; an AO and a TC at t
+  // with a TC at t + 1) have the same residual column and so the same
+  // statistic (of the other sign when their sum is the combination).
+  // Computed apart, the two differ in their last digits, which would decide
+  // their order, and with it the kind added, by the rounding of the series'
+  // values: the later kind takes the earlier kind's statistic, so that
+  // equal statistics keep the order AO, LS, TC.
+  for (int b = 1; b < k; ++b)
+    for (int a = 0; a < b; ++a) {
+      const int ta = types[a], tb = types[b];
+      if (singular[ta - 1] || singular[tb - 1]) continue;
+      const int sign = sameResidual(candidates + a, k, candidates + b, k, n,
+                                    F[a] + 1, F[b] + 1, m);
+      if (sign != 0) {
+        tstat[tb - 1] = sign * tstat[ta - 1];
+        break;
+      }
+    }
   rank(types, k, order, [&](int a, int b) {
     return std::fabs(tstat[b - 1]) < std::fabs(tstat[a - 1]);
   });

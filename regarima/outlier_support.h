@@ -11,15 +11,38 @@
 
 namespace zov {
 
+// The regressors of a model (the design's columns less the series).
+inline constexpr int kMaxRegressors = 81;
+
+// The share of a column's own sum of squares that rounding leaves of it
+// when the regressors reproduce it: a column that keeps no more than this
+// after the regressors are taken out is degenerate.
+inline constexpr double kDegenerateShare = 1e-12;
+
 // data: n rows of m values (m - 1 filtered regressors, the filtered series
 // last); L: rows 1..m of the packed lower-triangular factor of their cross
 // products (row i at elements (i-1)i/2 .. i(i+1)/2 - 1); candidates: n rows
 // of one column per selected type.  tstat (by type) receives r / sqrt(s) of
-// each selected type, singular 1 for a degenerate column; order the
-// selected types by decreasing |statistic|.
+// each selected type, singular 1 for a degenerate column (one that keeps at
+// most kDegenerateShare of its sum of squares); order the selected types by
+// decreasing |statistic|.  Two types whose columns have the same residual
+// after the regressors get the same statistic, the earlier type's.  When
+// coordinates is not null it receives, for each selected type, the m - 1
+// coordinates of its column on the factor's rows, at element
+// (type - 1) * kMaxRegressors.
 int otltstat(const double* data, int n, int m, const double* L,
              const double* candidates, const std::int32_t* selected,
-             std::int32_t* order, double* tstat, std::int32_t* singular);
+             std::int32_t* order, double* tstat, std::int32_t* singular,
+             double* coordinates = nullptr);
+
+// Whether the columns a and b (n values, a[row * strideA]) have the same
+// residual after the regressors, up to rounding and sign: 1 when the part
+// of a - b that the regressors do not reproduce keeps at most
+// kDegenerateShare of the sum of squares of a - b, -1 when a + b does, 0
+// otherwise.  Fa, Fb: their m - 1 coordinates from otltstat.  Identical
+// columns have the same residual.
+int sameResidual(const double* a, int strideA, const double* b, int strideB,
+                 int n, const double* Fa, const double* Fb, int m);
 
 // Opens columns first..last of a row-major matrix of `rows` rows and
 // `columns` columns in place; the new cells keep what memory held.

@@ -295,10 +295,20 @@ bool d9Tables(groupContext& group, outputContext& outRec, seriesContext& series,
   const int s = a.s, B = a.B, F = a.F, L = a.L, N = a.N;
   const int type = series.x11Type;
   auto P = [&](int n) { return series.tablePrintFlags[n] != 0; };
-  // 7. D9.
+  // 7. D9: the SI values that an extreme value changed.  In the additive
+  // decomposition the change carries the unit of the series: it is judged
+  // against the largest magnitude of the SI values there.
+  double unit = 1.0;
+  if (series.decompositionMode == 1) {
+    double largest = 0;
+    for (int t = B; t <= N; ++t)
+      if (std::isfinite(x11.x11SIRatios[t]))
+        largest = std::fmax(largest, std::fabs(x11.x11SIRatios[t]));
+    if (largest > 0) unit = largest;
+  }
   for (int t = B; t <= N; ++t) {
     x11.x11OutlierAdjusted[t] =
-        std::fabs(x11.x11ExtremeFactors[t] - neutral) > 1e-15
+        std::fabs(x11.x11ExtremeFactors[t] - neutral) > 1e-15 * unit
             ? x11.x11SIRatios[t]
             : kMissing;
     x11.x11TrendLS[t] = neutral;

@@ -252,9 +252,17 @@ bool e11e18Tables(groupContext& group, outputContext& out,
   if (!passTable(group, out, seriesRec, step, x11, values, F, L, 11, 1, 2,
                  kTableE11))
     return false;
+  // A ratio is formed where the adjusted series is not zero in units of the
+  // original series (its largest magnitude over the span), so that a series
+  // in units of 1e-25 has the ratios it has in its own unit.
+  double unit = 0;
+  for (int i = F; i <= L; ++i)
+    if (!isMissing(O[i]) && std::isfinite(O[i]))
+      unit = std::fmax(unit, std::fabs(O[i]));
+  if (!(unit > 0)) unit = 1;
   for (int i = F; i <= N; ++i) {
     const double sa = x11.x11SeasAdj[i];
-    if (!dbleq(sa, 0.0))
+    if (!dbleq(sa / unit, 0.0))
       values[i] = isMissing(O[i]) ? kMissing : O[i] / sa;
     else
       values[i] = O[i] == 0 ? 1 : kMissing;
@@ -268,7 +276,7 @@ bool e11e18Tables(groupContext& group, outputContext& out,
   // Beyond the last observation a ratio of two zeros is no adjustment
   // ratio: the series were not formed there.
   for (int i = L + 1; i <= N; ++i)
-    if (O[i] == 0 && dbleq(x11.x11SeasAdj[i], 0.0)) values[i] = kMissing;
+    if (O[i] == 0 && dbleq(x11.x11SeasAdj[i] / unit, 0.0)) values[i] = kMissing;
   tabpair2(group, out, seriesRec, step, x11, values, F, L, F, e18End, 18, 1, 1,
            1, kTableE18, kTableE18Alt, nullptr);
   return step.fatal == 0;

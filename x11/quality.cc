@@ -97,8 +97,16 @@ void avgchg(const seriesContext& s, const double* x, double* a, double* m,
 
 double adrun(const double* x, int first, int last) {
   const double length = last - first;
+  // Neighbours are equal (a leading run without a direction) when they
+  // differ by nothing in units of the values' largest magnitude: the
+  // irregular and the trend of an additive decomposition, and the trend of
+  // any, carry the unit of the series.
+  double unit = 0;
+  for (int t = first; t <= last; ++t)
+    if (std::isfinite(x[t])) unit = std::fmax(unit, std::fabs(x[t]));
+  if (!(unit > 0)) unit = 1;
   int t = first;
-  while (t < last && dbleq(x[t], x[t + 1])) ++t;
+  while (t < last && dbleq((x[t] - x[t + 1]) / unit, 0.0)) ++t;
   if (t >= last) return length;
   int runs = (x[t + 1] < x[t] && t > first) ? 2 : 1;
   bool rising = x[t + 1] > x[t];

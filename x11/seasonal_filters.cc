@@ -264,6 +264,18 @@ int msrcmpWith(seriesSettings& settings, x11Work& x11, int first, int last,
   x11.globalMsr = kMissing;
   double totalI = 0.0, totalS = 0.0;
   bool anyRatio = false;
+  // The mean changes of S carry the unit of the SI values in the additive
+  // decomposition: whether S moves at all is judged against the SI values'
+  // largest magnitude there (against 1 for ratios about 1 and for
+  // logarithms), so that the filter chosen does not follow the unit.
+  double unit = 1.0;
+  if (mode == 1) {
+    double largest = 0;
+    for (int t = first; t <= last; ++t)
+      if (std::isfinite(x11.x11SIRatios[t]))
+        largest = std::fmax(largest, std::fabs(x11.x11SIRatios[t]));
+    if (largest > 0) unit = largest;
+  }
   for (int i = first; i <= first + s - 1; ++i) {
     const int k = periodOf(i, s) - 1;
     int n = 0;
@@ -295,7 +307,7 @@ int msrcmpWith(seriesSettings& settings, x11Work& x11, int first, int last,
     sbar[k] = mode == 0 ? 100 * rS * sumS : sumS;
     totalI += ibar[k];
     totalS += sbar[k];
-    if (!dbleq(sbar[k], 0.0) && ibar[k] <= 999 * sbar[k]) {
+    if (!dbleq(sbar[k] / unit, 0.0) && ibar[k] <= 999 * sbar[k]) {
       ratio[k] = ibar[k] / sbar[k];
       anyRatio = true;
     }
@@ -303,7 +315,7 @@ int msrcmpWith(seriesSettings& settings, x11Work& x11, int first, int last,
     sbar[k] /= m;
   }
   if (anyRatio)
-    x11.globalMsr = dbleq(totalS, 0.0) ? kMissingI : totalI / totalS;
+    x11.globalMsr = dbleq(totalS / unit, 0.0) ? kMissingI : totalI / totalS;
   if (mode == 2)
     for (int k = 0; k < s; ++k) ibar[k] *= 100, sbar[k] *= 100;
   return 0;

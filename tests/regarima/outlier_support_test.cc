@@ -78,6 +78,116 @@ TEST(OutlierSupport, KindsTogetherAsAlone) {
   }
 }
 
+// The packed lower-triangular Cholesky factor of the cross products of the
+// m columns of data (n rows), row i at elements (i-1)i/2 .. i(i+1)/2 - 1.
+std::vector<double> factorOf(const std::vector<double>& data, int n, int m) {
+  std::vector<double> L(static_cast<std::size_t>(m * (m + 1) / 2), 0.0);
+  auto at = [&](int i, int l) -> double& { return L[(i - 1) * i / 2 + l - 1]; };
+  for (int i = 1; i <= m; ++i)
+    for (int l = 1; l <= i; ++l) {
+      double x = 0;
+      for (int row = 0; row < n; ++row)
+        x += data[row * m + i - 1] * data[row * m + l - 1];
+      for (int p = 1; p < l; ++p) x -= at(i, p) * at(l, p);
+      at(i, l) = i == l ? std::sqrt(x) : x / at(l, l);
+    }
+  return L;
+}
+
+// A long column that the regressors reproduce but for a part far below
+// rounding of its sum of squares is degenerate, however large that sum:
+// a column of 10s over 100 rows (sum of squares 1e4) against the same
+// column with 1e-5 added at one row keeps 1e-10 after the regressor, below
+// 1e-12 of its own sum of squares (the rounding of the difference runs to
+// 1e-12 there).
+TEST(OutlierSupport, DegenerateRelativeToTheColumnsOwnSize) {
+  const int n = 100;
+  std::vector<double> data, candidate;
+  for (int row = 0; row < n; ++row) {
+    data.insert(data.end(), {10.0, std::sin(0.7 * row) + 0.01 * row});
+    candidate.push_back(row == 4 ? 10.0 + 1e-5 : 10.0);
+  }
+  const std::vector<double> L = factorOf(data, n, 2);
+  const std::int32_t ao[] = {1, 0, 0};
+  double tstat[3] = {};
+  std::int32_t order[3], singular[3];
+  otltstat(data.data(), n, 2, L.data(), candidate.data(), ao, order, tstat,
+           singular);
+  EXPECT_EQ(singular[0], 1);
+  EXPECT_EQ(tstat[0], 0.0);
+}
+
+// An AO and an LS at row t with an LS at t + 1 in the model: LS(t) =
+// LS(t + 1) + AO(t), so the two columns leave the same residual and have
+// the same statistic, and the tie keeps AO first.  Computed apart, the two
+// differ in their last bits on these series (LS ahead on some), which would
+// let rounding choose the kind.  Likewise an AO and a TC at t with a TC at
+// t + 1 (TC(t) = AO(t) + 0.7 TC(t + 1)).
+TEST(OutlierSupport, KindsWithTheSameResidualTieInTheirOrder) {
+  const int n = 24, t = 9;
+  for (int seed = 1; seed <= 12; ++seed) {
+    SCOPED_TRACE(seed);
+    std::vector<double> y;
+    for (int row = 0; row < n; ++row)
+      y.push_back(std::log(100.0 * seed) + 0.1 * std::sin(1.3 * seed * row) +
+                  0.02 * std::cos(7.1 * row + seed));
+    for (const int other : {2, 3}) {  // LS or TC beside the AO
+      const auto column = [&](int kind, int at, int row) {
+        if (kind == 1) return row == at ? 1.0 : 0.0;
+        if (kind == 2) return row >= at ? 1.0 : 0.0;
+        return row >= at ? std::pow(0.7, row - at) : 0.0;
+      };
+      std::vector<double> data, candidates;
+      for (int row = 0; row < n; ++row) {
+        data.insert(data.end(), {1.0, column(other, t + 1, row), y[row]});
+        candidates.insert(candidates.end(),
+                          {column(1, t, row), column(other, t, row)});
+      }
+      const std::vector<double> L = factorOf(data, n, 3);
+      std::int32_t selected[] = {1, 0, 0};
+      selected[other - 1] = 1;
+      double tstat[3] = {};
+      std::int32_t order[3], singular[3] = {};
+      otltstat(data.data(), n, 3, L.data(), candidates.data(), selected, order,
+               tstat, singular);
+      EXPECT_EQ(singular[0] + singular[other - 1], 0);
+      EXPECT_EQ(tstat[0], tstat[other - 1]) << "kind " << other;
+      EXPECT_EQ(order[0], 1) << "kind " << other;
+    }
+  }
+}
+
+// Columns whose sum or difference the regressors reproduce have the same
+// residual up to its sign: with an LS at t in the model, AO(t) + LS(t + 1)
+// = LS(t); an AO elsewhere has a residual of its own.
+TEST(OutlierSupport, SameResidualUpToSign) {
+  const int n = 20, t = 7;
+  std::vector<double> data, ao, ls, other;
+  for (int row = 0; row < n; ++row) {
+    data.insert(data.end(), {1.0, row >= t ? 1.0 : 0.0, 0.3 * row});
+    ao.push_back(row == t ? 1.0 : 0.0);
+    ls.push_back(row >= t + 1 ? 1.0 : 0.0);
+    other.push_back(row == t + 3 ? 1.0 : 0.0);
+  }
+  const std::vector<double> L = factorOf(data, n, 3);
+  const std::int32_t only[] = {1, 0, 0};
+  double tstat[3];
+  std::int32_t order[3], singular[3];
+  double Fao[kMaxRegressors * 3], Fls[kMaxRegressors * 3],
+      Fother[kMaxRegressors * 3];
+  otltstat(data.data(), n, 3, L.data(), ao.data(), only, order, tstat, singular,
+           Fao);
+  const double tAo = tstat[0];
+  otltstat(data.data(), n, 3, L.data(), ls.data(), only, order, tstat, singular,
+           Fls);
+  EXPECT_NEAR(tstat[0], -tAo, 1e-12);
+  otltstat(data.data(), n, 3, L.data(), other.data(), only, order, tstat,
+           singular, Fother);
+  EXPECT_EQ(sameResidual(ao.data(), 1, ls.data(), 1, n, Fao, Fls, 3), -1);
+  EXPECT_EQ(sameResidual(ao.data(), 1, ao.data(), 1, n, Fao, Fao, 3), 1);
+  EXPECT_EQ(sameResidual(ao.data(), 1, other.data(), 1, n, Fao, Fother, 3), 0);
+}
+
 TEST(OutlierSupport, OpenColumns) {
   engineFixture f;
   std::vector<double> m = {1, 2, 3, 4, 0, 0, 0, 0};

@@ -244,7 +244,9 @@ TEST(ListingContents, A19PrintedByTablesSavedByOutput) {
 // An estimation that the ARMA filter stops at a factor with a root inside
 // the unit circle warns of it; the ROOTS table of that factor is shown only
 // when ESTIMATE PRINTERR asks for the estimation problems.  The series:
-// 100 months of 0, then 44 months of the airline passengers.
+// 96 months of 0, then 48 months of the airline passengers (the outlier
+// search of this degenerate series ends its estimation at the nonseasonal
+// MA factor).
 TEST(ListingContents, RootsOfAFailedFilterTabledOnlyWithPrintErr) {
   scratchRun run("roots");
   std::string data = "date,a\n";
@@ -252,7 +254,7 @@ TEST(ListingContents, RootsOfAFailedFilterTabledOnlyWithPrintErr) {
   for (const std::string& line :
        testing::sourceDataLines("examples/data/airline.csv")) {
     const std::size_t comma = line.find(',');
-    data += k < 100 ? line.substr(0, comma) + ",0\n" : line + '\n';
+    data += k < 96 ? line.substr(0, comma) + ",0\n" : line + '\n';
     ++k;
   }
   run.writeText("z", data);

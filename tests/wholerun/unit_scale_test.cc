@@ -91,6 +91,7 @@ TEST(UnitScale, SameDecisionsAtEveryScale) {
     double smallest = 0;  // the smallest scale of the table that it runs
     double d11Tolerance = 1e-7;
     int gap = -1;  // an observation made missing (-1: none)
+    double largest = 1e300;  // the largest scale of the table that it runs
   } const cases[] = {
       // The default run: the transformation test chooses the log, the
       // automatic model the airline model.
@@ -139,7 +140,7 @@ TEST(UnitScale, SameDecisionsAtEveryScale) {
       // The log of the log of US M1 money (log(M1) of the quarterly US
       // economic data, 1954-1987): (1 2 2)(0 1 1) at its unit, (1 1 0) in
       // units of 0.1.
-      {"tests/wholerun/data/us_log_m1.csv", 4, 1954,
+      {"tests/corpus/series/useconomic_logm1.csv", 4, 1954,
        "transform function=log; automdl; outlier; x11;"},
       // A missing value estimated by its regressor, untransformed: the value
       // that stands in the series for it is in the series' unit.  (In units
@@ -152,10 +153,25 @@ TEST(UnitScale, SameDecisionsAtEveryScale) {
       // The quarterly approval ratings of US presidents, 1945-1974, with
       // missing values of their own: at x0.1 the likelihood decreased, at
       // x1e-9 the automatic model could not be estimated.
-      {"tests/wholerun/data/presidents.csv", 4, 1945,
+      {"tests/corpus/series/presidents.csv", 4, 1945,
        "transform function=none; arima model=((0,1,1)(0,1,1)); x11 mode=add;"},
-      {"tests/wholerun/data/presidents.csv", 4, 1945,
+      {"tests/corpus/series/presidents.csv", 4, 1945,
        "transform function=none; automdl; outlier; x11 mode=add;"},
+      // The additive decomposition: the moving seasonality ratio that
+      // chooses the seasonal filter, and the average duration of run of the
+      // irregular, compare changes of the series' unit.
+      {"airline.csv", 12, 1949,
+       "transform function=none; arima model=((0,1,1)(0,1,1)); x11 mode=add;"},
+      // A real series with outliers at the critical value: the seat-belt
+      // data's petrol price, whose outlier search meets AO and LS columns
+      // that leave the same residual (an LS at the next date in the model).
+      // Under the log a unit is a constant added to the series: the
+      // statistics of each pair differ in their last digits from one unit to
+      // the next, and neither the kind nor the date chosen may follow them.
+      // (From units of 1e-5 down and 1e6 up the unit-root tests choose a
+      // second regular difference: not this row's subject.)
+      {"tests/corpus/series/seatbelts_petrolprice.csv", 12, 1969,
+       "transform function=log; automdl; outlier; x11;", 1e-3, 1e-7, -1, 1e3},
   };
   const double scales[] = {1e-30, 1e-20, 1e-9, 1e-3, 0.1, 1e3, 1e9};
   for (const Case& c : cases) {
@@ -171,13 +187,15 @@ TEST(UnitScale, SameDecisionsAtEveryScale) {
     ASSERT_EQ(unit.d11.size(), series.size() - leading);
     ASSERT_FALSE(unit.model.empty());
     for (double scale : scales) {
-      // The untransformed series in units of 1e-30 is not in the table: the
-      // sums of squares of its automatic order search, near 1e-60, still
-      // meet absolute zero tests (the order search chooses another model).
-      if (std::string(c.statements).find("none") != std::string::npos &&
-          scale < 1e-25)
+      // The untransformed series in units of 1e-30 is not in the table with
+      // the automatic model: the sums of squares of its order search, near
+      // 1e-60, still meet absolute zero tests (the order search chooses
+      // another model).
+      const std::string statements = c.statements;
+      if (statements.find("none") != std::string::npos &&
+          statements.find("automdl") != std::string::npos && scale < 1e-25)
         continue;
-      if (scale < c.smallest) continue;
+      if (scale < c.smallest || scale > c.largest) continue;
       SCOPED_TRACE(::testing::Message()
                    << c.file << " " << c.statements << " x " << scale);
       const decisions d =
@@ -239,6 +257,54 @@ bool runScaled(scratchRun& run, const std::vector<double>& series, double scale,
   std::string log;
   EXPECT_EQ(run.run(program, log), 0) << log;
   return run.exists(out);
+}
+
+// The additive X-11 of a series in units of 1e-25 and 1e-45: the SI values
+// changed for extremes (D9) and the final adjustment ratios (E18, the
+// series over its adjusted series) are those of its own unit, and the
+// seasonal filter chosen from the moving seasonality ratio is the one of
+// its own unit.
+TEST(UnitScale, AdditiveRatiosAndFilterAtEveryScale) {
+  const std::vector<double> series = zov::testing::sampleSeries("airline.csv");
+  scratchRun run("unit-scale-additive");
+  const auto at = [&](double scale) {
+    std::vector<double> values;  // D9 in the series' unit, then E18
+    if (!runScaled(run, series, scale,
+                   "proc x13 data=d.s date=date; var y;\n"
+                   " x11 mode=add;\n output out=d.out d9 e18;\nrun;\n",
+                   "out"))
+      return std::make_pair(values, std::string());
+    const csvTable t = run.read("out");
+    for (const char* column : {"y_D9", "y_E18"}) {
+      const int c = zov::testing::columnOf(t, column);
+      EXPECT_GE(c, 0) << column;
+      const double unit = column[2] == 'D' ? scale : 1.0;
+      for (std::size_t i = 1; c >= 0 && i < t.size(); ++i) {
+        const std::string& cell = t[i][static_cast<std::size_t>(c)];
+        values.push_back(cell.empty() ? NAN : std::stod(cell) / unit);
+      }
+    }
+    return std::make_pair(values,
+                          lineOf(run.listing(), "Seasonal filter chosen"));
+  };
+  const auto unit = at(1.0);
+  ASSERT_EQ(unit.first.size(), 2 * series.size());
+  ASSERT_FALSE(unit.second.empty());
+  int changed = 0;  // the D9 rows with a value
+  for (std::size_t i = 0; i < series.size(); ++i)
+    changed += std::isnan(unit.first[i]) ? 0 : 1;
+  ASSERT_GT(changed, 0);
+  for (double scale : {1e-25, 1e-45}) {
+    SCOPED_TRACE(::testing::Message() << "x " << scale);
+    const auto d = at(scale);
+    EXPECT_EQ(d.second, unit.second);
+    ASSERT_EQ(d.first.size(), unit.first.size());
+    for (std::size_t i = 0; i < d.first.size(); ++i)
+      EXPECT_TRUE(std::isnan(d.first[i]) == std::isnan(unit.first[i]) &&
+                  (std::isnan(d.first[i]) ||
+                   zov::testing::agree(d.first[i], unit.first[i], 1e-9)))
+          << "value " << i << ": " << d.first[i] << " " << unit.first[i];
+  }
 }
 
 // The SEATS components of an untransformed series in another unit are its

@@ -399,6 +399,31 @@ TEST(FiltersTest, MsrBiasFactorsAndLogAdditiveScale) {
   EXPECT_DOUBLE_EQ(logAdd->globalMsr, add->globalMsr);
 }
 
+// The moving seasonality ratios of the additive decomposition do not
+// follow the unit: the SI values times 1e-25 (their mean changes near
+// 1e-26, below the 3.834e-20 of dbleq) give the ratios and the global MSR
+// of the values in their own unit, so the filter chosen is the same.
+TEST(FiltersTest, MsrOfTheAdditiveDecompositionInEveryUnit) {
+  for (const double scale : {1e-25, 1e-10, 1e10}) {
+    SCOPED_TRACE(scale);
+    workArea unit(96), scaled(96);
+    unit->decompositionMode = scaled->decompositionMode = 1;
+    for (int t = 1; t <= 96; ++t) {
+      unit->x11SIRatios[t] =
+          0.3 * ((t * 7919) % 13) + 5 * std::sin(t * 0.5236);
+      scaled->x11SIRatios[t] = scale * unit->x11SIRatios[t];
+    }
+    msrcmp(*unit, *unit, *unit, 1, 96, 12);
+    msrcmp(*scaled, *scaled, *scaled, 1, 96, 12);
+    ASSERT_FALSE(isMissing(unit->globalMsr));
+    EXPECT_NEAR(scaled->globalMsr, unit->globalMsr, 1e-12 * unit->globalMsr);
+    for (int k = 0; k < 12; ++k)
+      EXPECT_NEAR(scaled->msrValues[24 + k], unit->msrValues[24 + k],
+                  1e-12 * unit->msrValues[24 + k])
+          << "ratio of period " << k + 1;
+  }
+}
+
 // --- extreme values ---
 
 TEST(FiltersTest, WeightOfOneValue) {

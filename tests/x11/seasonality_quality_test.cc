@@ -265,6 +265,14 @@ TEST(QualityStatistics, RunsAndChanges) {
   for (const auto& r : runs)
     EXPECT_DOUBLE_EQ(adrun(r.x.data(), 1, static_cast<int>(r.x.size()) - 1),
                      r.expected);
+  // The same values in units of 1e-25 (differences below the 3.834e-20 of
+  // dbleq) have the same runs: the leading tie is judged in their unit.
+  for (const auto& r : runs) {
+    std::vector<double> tiny = r.x;
+    for (double& v : tiny) v *= 1e-25;
+    EXPECT_DOUBLE_EQ(adrun(tiny.data(), 1, static_cast<int>(tiny.size()) - 1),
+                     r.expected);
+  }
   workArea w(10, 4);
   w->decompositionMode = 1;
   const double x[] = {0, 1, 2, 4, 7, 11};
