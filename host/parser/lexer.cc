@@ -30,6 +30,7 @@ bool nameChar(char c) {
   return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
 }
 bool digit(char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; }
+bool outsideAscii(char c) { return (static_cast<unsigned char>(c) & 0x80) != 0; }
 
 class scanner {
  public:
@@ -71,8 +72,24 @@ class scanner {
         if (!closed)
           errors_.push_back({"a comment that begins here is not closed with */",
                              line, column});
+        commentLine_ = line;
+        commentColumn_ = column;
         space = true;
         continue;
+      }
+      // A */ outside a comment closes nothing: a comment written inside
+      // another one ends at the first */, and the rest of the outer one
+      // would be read as statements (a * there starting a comment statement
+      // that takes the next statement with it).
+      if (c == '*' && peek(1) == '/' && !commentStatement) {
+        std::string why = "*/ closes no comment here";
+        if (commentLine_ > 0)
+          why += ". Comments do not nest: the comment that begins at line " +
+                 std::to_string(commentLine_) + ", column " +
+                 std::to_string(commentColumn_) +
+                 " ended at the first */ after it";
+        errors_.push_back({why, line_, column_});
+        return finish(out, current, inStatement);
       }
       if (commentStatement) {
         if (c == ';')
@@ -111,14 +128,14 @@ class scanner {
       }
       if (c == '\'' || c == '"') {
         if (!quoted(t)) return finish(out, current, inStatement);
-      } else if (nameStart(c)) {
+      } else if (nameStart(c) || outsideAscii(c)) {
         std::size_t start = pos_;
-        while (pos_ < text_.size() && nameChar(text_[pos_])) advance();
+        if (!nameRun(start, t)) return finish(out, current, inStatement);
         t.kind = tokenKind::name;
         if (pos_ + 1 < text_.size() && text_[pos_] == '.' &&
-            nameStart(text_[pos_ + 1])) {
+            (nameStart(text_[pos_ + 1]) || outsideAscii(text_[pos_ + 1]))) {
           advance();
-          while (pos_ < text_.size() && nameChar(text_[pos_])) advance();
+          if (!nameRun(start, t)) return finish(out, current, inStatement);
           t.kind = tokenKind::compound;
         }
         t.text = std::string(text_.substr(start, pos_ - start));
@@ -145,6 +162,27 @@ class scanner {
       out.push_back(std::move(current));
     }
     return std::move(out);
+  }
+
+  // Reads the letters, digits and _ of a name from the cursor.  A letter
+  // outside ASCII (an accented letter in UTF-8) is no part of a name: the
+  // whole word is named as written, with its line and column, and false
+  // ends the reading (reading on would take a part of the word as the
+  // name).
+  bool nameRun(std::size_t start, const token& t) {
+    bool foreign = false;
+    while (pos_ < text_.size() &&
+           (nameChar(text_[pos_]) || outsideAscii(text_[pos_]))) {
+      foreign = foreign || outsideAscii(text_[pos_]);
+      advance();
+    }
+    if (!foreign) return true;
+    errors_.push_back({"the name " +
+                           std::string(text_.substr(start, pos_ - start)) +
+                           " holds a character other than the letters A to "
+                           "Z, the digits and _, which are all a name can hold",
+                       t.line, t.column});
+    return false;
   }
 
   char peek(std::size_t k) const {
@@ -238,6 +276,8 @@ class scanner {
   }
 
   std::string_view text_;
+  // Where the last /* comment began (for a */ that closes nothing).
+  int commentLine_ = 0, commentColumn_ = 0;
   std::vector<lexError>& errors_;
   std::size_t errorsBefore_;
   std::size_t pos_ = 0;
