@@ -60,6 +60,16 @@ void x12arstm(stepContext& state, statementNode& node) {
     r.d = integerOf(node, opt::arima::dSlot);
     r.D = integerOf(node, opt::arima::seasonalDSlot);
     r.period = integerOf(node, opt::arima::periodSlot);
+    // A period no series has is refused here, as written (a value beyond
+    // an int would be named by its clamped value), whatever the PROC
+    // statement says of the period.
+    const double written = numberOf(node, opt::arima::periodSlot);
+    if (node.slot(opt::arima::periodSlot).given() && written != 0 &&
+        written != 4 && written != 12) {
+      message637(9939, {written});
+      statementError(state);
+      return;
+    }
   }
   if (!arimaPeriodOk(state, r.period)) {
     message637(msgno::kArimaPeriodMismatch, {r.period, state.proc.period});

@@ -80,16 +80,32 @@ class scanner {
       // A */ outside a comment closes nothing: a comment written inside
       // another one ends at the first */, and the rest of the outer one
       // would be read as statements (a * there starting a comment statement
-      // that takes the next statement with it).
-      if (c == '*' && peek(1) == '/' && !commentStatement) {
-        std::string why = "*/ closes no comment here";
+      // that takes the next statement with it).  It is read as a token no
+      // statement takes, which says why: the statement is refused with it.
+      if (c == '*' && peek(1) == '/') {
+        token t;
+        t.line = line_;
+        t.column = column_;
+        t.spaceBefore = space;
+        t.kind = tokenKind::punctuation;
+        t.text = "*/ (which closes no comment here";
         if (commentLine_ > 0)
-          why += ". Comments do not nest: the comment that begins at line " +
-                 std::to_string(commentLine_) + ", column " +
-                 std::to_string(commentColumn_) +
-                 " ended at the first */ after it";
-        errors_.push_back({why, line_, column_});
-        return finish(out, current, inStatement);
+          t.text += ": comments do not nest, and the comment that begins at "
+                    "line " +
+                    std::to_string(commentLine_) + ", column " +
+                    std::to_string(commentColumn_) +
+                    " ended at the first */ after it";
+        t.text += ")";
+        advance();
+        advance();
+        space = false;
+        if (!inStatement) {
+          current.line = t.line;
+          current.column = t.column;
+          inStatement = true;
+        }
+        current.tokens.push_back(std::move(t));
+        continue;
       }
       if (commentStatement) {
         if (c == ';')
@@ -130,15 +146,23 @@ class scanner {
         if (!quoted(t)) return finish(out, current, inStatement);
       } else if (nameStart(c) || outsideAscii(c)) {
         std::size_t start = pos_;
-        if (!nameRun(start, t)) return finish(out, current, inStatement);
+        bool foreign = nameRun();
         t.kind = tokenKind::name;
         if (pos_ + 1 < text_.size() && text_[pos_] == '.' &&
             (nameStart(text_[pos_ + 1]) || outsideAscii(text_[pos_ + 1]))) {
           advance();
-          if (!nameRun(start, t)) return finish(out, current, inStatement);
+          foreign = nameRun() || foreign;
           t.kind = tokenKind::compound;
         }
         t.text = std::string(text_.substr(start, pos_ - start));
+        // A letter outside ASCII (an accented letter in UTF-8) is no part
+        // of a name: the word, as written, becomes a token no statement
+        // takes, which says why, so the statement is refused with it
+        // (reading on would take a part of the word as the name).
+        if (foreign) {
+          t.kind = tokenKind::punctuation;
+          t.text += " (a name holds only the letters A to Z, the digits and _)";
+        }
       } else if (digit(c) || (c == '.' && digit(peek(1)))) {
         number(t);
       } else {
@@ -164,25 +188,16 @@ class scanner {
     return std::move(out);
   }
 
-  // Reads the letters, digits and _ of a name from the cursor.  A letter
-  // outside ASCII (an accented letter in UTF-8) is no part of a name: the
-  // whole word is named as written, with its line and column, and false
-  // ends the reading (reading on would take a part of the word as the
-  // name).
-  bool nameRun(std::size_t start, const token& t) {
+  // Reads the letters, digits and _ of a name from the cursor, and any
+  // byte outside ASCII among them; true when there was such a byte.
+  bool nameRun() {
     bool foreign = false;
     while (pos_ < text_.size() &&
            (nameChar(text_[pos_]) || outsideAscii(text_[pos_]))) {
       foreign = foreign || outsideAscii(text_[pos_]);
       advance();
     }
-    if (!foreign) return true;
-    errors_.push_back({"the name " +
-                           std::string(text_.substr(start, pos_ - start)) +
-                           " holds a character other than the letters A to "
-                           "Z, the digits and _, which are all a name can hold",
-                       t.line, t.column});
-    return false;
+    return foreign;
   }
 
   char peek(std::size_t k) const {
