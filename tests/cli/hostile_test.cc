@@ -975,7 +975,10 @@ TEST_F(Hostile, StatementsSayWhatRuns) {
         "proc x12 data=ex.air date=date; var x; transform function=log;"
         " regression predefined=(td easter(8)); outlier; x11;"
         " output out=res.f a1 b1 d11; run;",
-        "", "", kExitOk, "so nothing comes of REGRESSION and OUTLIER", {}},
+        "", "", kExitOk,
+        "so of REGRESSION and OUTLIER only the leap year of the trading day "
+        "comes into effect",
+        {}},
        49},
       {{"EVENT without a model",
         "proc x12 data=ex.air date=date; var x; event easter; x11;"
@@ -1381,7 +1384,7 @@ TEST_F(Hostile, MessagesAgreeWithWhatHappened) {
        "proc x12 data=ex.noisy date=date; var x;"
        " arima model=((0,1,1)(0,1,1)1e300); run;",
        "", "", kExitStatements,
-       "The ARIMA model's seasonal period 1e+300 is none that a series has",
+       "The ARIMA model's seasonal period 1e+300 is no period a series can have",
        {}},
       {"a name with a letter outside ASCII",
        "proc x12 data=ex.noisy date=date; var p\xC3\xA4ssengers; run;", "",
@@ -1399,6 +1402,36 @@ TEST_F(Hostile, MessagesAgreeWithWhatHappened) {
        "", "", kExitStatements,
        "*/ (which closes no comment here: comments do not nest, and the "
        "comment that begins at line 2",
+       {}},
+      // Stored rows of one BY group in two blocks, and of a group DATA=
+      // does not have: each block not read is named with its reason.
+      {"stored rows of one group in two blocks",
+       "proc x12 data=ex.two date=date mdlinfoin=ex.msplit; by g; var x;"
+       " estimate; run;",
+       "",
+       "printf 'g,_NAME_,_MODELTYPE_,_MODELPART_,_COMPONENT_,_PARMTYPE_,"
+       "_DSVAR_,_LAG_,_FACTOR_,_EST_\\n"
+       "a,x,ARIMA,FORECAST,NONSEASONAL,DIF,x,1,,\\n"
+       "b,x,ARIMA,FORECAST,NONSEASONAL,DIF,x,1,,\\n"
+       "a,x,ARIMA,FORECAST,SEASONAL,DIF,x,1,,\\n"
+       "a,x,ARIMA,FORECAST,SEASONAL,MA,x,1,2,0.5\\n"
+       "z,x,ARIMA,FORECAST,NONSEASONAL,DIF,x,1,,\\n' > data/msplit.csv &&",
+       kExitOk,
+       "Observations 3 to 4 of the data set EX.MSPLIT (g=a) were not read: "
+       "the rows of one BY group must follow one another, and the rows of "
+       "that group read were observations 1 to 1",
+       {}},
+      {"stored rows of a group that DATA= does not have",
+       "proc x12 data=ex.two date=date mdlinfoin=ex.msplit; by g; var x;"
+       " estimate; run;",
+       "",
+       "printf 'g,_NAME_,_MODELTYPE_,_MODELPART_,_COMPONENT_,_PARMTYPE_,"
+       "_DSVAR_,_LAG_,_FACTOR_,_EST_\\n"
+       "a,x,ARIMA,FORECAST,NONSEASONAL,DIF,x,1,,\\n"
+       "z,x,ARIMA,FORECAST,NONSEASONAL,DIF,x,1,,\\n' > data/msplit.csv &&",
+       kExitOk,
+       "Observations 2 to 2 of the data set EX.MSPLIT (g=z) were not read: "
+       "no BY group of EX.TWO has those BY values",
        {}},
       {"an AR factor held at 1 by the stored model",
        "proc x12 data=ex.noisy date=date mdlinfoin=ex.arfix; var x;"
