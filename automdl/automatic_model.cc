@@ -897,8 +897,8 @@ void choiceRow(outputContext& out, seriesSelections& selections, int source,
   if (!choiceRows(out, selections) || out.autoModel == nullptr) return;
   char text[30];
   if (pass > 0) {
-    const int n = xmsfmt(currentSession(), text, sizeof text - 1, kCat,
-                         9936, {pass});
+    const int n =
+        xmsfmt(currentSession(), text, sizeof text - 1, kCat, 9936, {pass});
     text[std::clamp(n, 0, static_cast<int>(sizeof text) - 1)] = '\0';
   } else {
     messageText(kCat, source, text, sizeof text);

@@ -189,7 +189,9 @@ bool refusedOutputs(const arguments& args) {
     }
   // Two outputs onto one file would leave only the one written last.
   const std::pair<const char*, const std::string*> outputs[] = {
-      {"--log", &args.log}, {"--listing", &args.listing}, {"--html", &args.html}};
+      {"--log", &args.log},
+      {"--listing", &args.listing},
+      {"--html", &args.html}};
   for (std::size_t i = 0; i < std::size(outputs); ++i)
     for (std::size_t j = i + 1; j < std::size(outputs); ++j) {
       const std::string &a = *outputs[i].second, &b = *outputs[j].second;

@@ -494,8 +494,7 @@ void modelWithoutArima(outputLabels& labels, regarimaWork& regarima,
   // comes, and the message says so.
   if (step.regressionStatementGiven != 0 && series.leapYearInTd != 0 &&
       series.transformCode == 1) {
-    xmsput(currentSession(), kCatX12, 9938,
-           {labels.seriesName, names.c_str()});
+    xmsput(currentSession(), kCatX12, 9938, {labels.seriesName, names.c_str()});
     return;
   }
   xmsput(currentSession(), kCatX12, 9300,

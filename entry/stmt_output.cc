@@ -30,8 +30,8 @@ void selectTable(stepContext& state, int n) {
 // name it.
 std::string keywordOf(int slot) {
   char text[16];
-  const int n = xmsfmt(currentSession(), text, sizeof text - 1, kCatX12,
-                       1499 + slot, {});
+  const int n =
+      xmsfmt(currentSession(), text, sizeof text - 1, kCatX12, 1499 + slot, {});
   text[std::clamp(n, 0, static_cast<int>(sizeof text) - 1)] = '\0';
   return text;
 }

@@ -70,8 +70,8 @@ int selectName(eventSet* set, eventName** list, const char* field, int length,
     }
     return 0;
   }
-  const int st = evseladd(set, list, field, required, selOption, valueA,
-                          valueB, code, 6);
+  const int st =
+      evseladd(set, list, field, required, selOption, valueA, valueB, code, 6);
   report(st, length, field);
   return st;
 }
@@ -151,10 +151,9 @@ int evselect(const statementNode& node, eventSet* set, eventName** list) {
     char field[kEventNameMax];
     txpad(text, std::min(length, kEventNameMax), field, kEventNameMax);
     const int n = txjust(field, kEventNameMax, 'l');
-    const int st = selectName(set, list, field, n, required, selOption,
-                              listValue(a, i, kMissing),
-                              listValue(b, i, kMissing),
-                              truncated(listValue(c, i, 0)), 0);
+    const int st = selectName(
+        set, list, field, n, required, selOption, listValue(a, i, kMissing),
+        listValue(b, i, kMissing), truncated(listValue(c, i, 0)), 0);
     if (st != 0 && st != 3 && st != 4) return st;
   }
   return 0;

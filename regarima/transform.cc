@@ -390,8 +390,7 @@ int regfact(groupContext& group, outputLabels& labels,
     return 0;
   }
   invtrns(noMissing + K, n, code, lambda, noMissing + K, dated, s, quiet[1]);
-  invtrns(noOutliers + K, n, code, lambda, noOutliers + K, dated, s,
-          quiet[2]);
+  invtrns(noOutliers + K, n, code, lambda, noOutliers + K, dated, s, quiet[2]);
   invtrns(w2 + K, n, code, lambda, w2 + K, dated, s, quiet[3]);
   extent = calendarRec.extSeriesEnd == calendarRec.extForecastEnd ? n + s : n;
   const bool logOrNone =

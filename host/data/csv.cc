@@ -295,7 +295,8 @@ bool isDateKind(cellKind k) {
 // text where the message is formatted, is shown as <NUL>.
 std::string shownCell(const std::string& text) {
   std::string out;
-  for (char c : text) out += c == '\0' ? std::string("<NUL>") : std::string(1, c);
+  for (char c : text)
+    out += c == '\0' ? std::string("<NUL>") : std::string(1, c);
   return out;
 }
 

@@ -30,7 +30,9 @@ bool nameChar(char c) {
   return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
 }
 bool digit(char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; }
-bool outsideAscii(char c) { return (static_cast<unsigned char>(c) & 0x80) != 0; }
+bool outsideAscii(char c) {
+  return (static_cast<unsigned char>(c) & 0x80) != 0;
+}
 
 class scanner {
  public:
@@ -90,11 +92,12 @@ class scanner {
         t.kind = tokenKind::punctuation;
         t.text = "*/ (which closes no comment here";
         if (commentLine_ > 0)
-          t.text += ": comments do not nest, and the comment that begins at "
-                    "line " +
-                    std::to_string(commentLine_) + ", column " +
-                    std::to_string(commentColumn_) +
-                    " ended at the first */ after it";
+          t.text +=
+              ": comments do not nest, and the comment that begins at "
+              "line " +
+              std::to_string(commentLine_) + ", column " +
+              std::to_string(commentColumn_) +
+              " ended at the first */ after it";
         t.text += ")";
         advance();
         advance();

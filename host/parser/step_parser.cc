@@ -609,10 +609,10 @@ void stepParser::noteValue(const grammar::option& opt, const cursor& c,
   auto [it, fresh] = values.try_emplace(key, givenValue{text, line, name});
   if (fresh) return;
   if (it->second.option != name) {
-    env_.message(kCatSettings, 9930,
-                 {it->second.option.c_str(), it->second.text.c_str(),
-                  it->second.line, name.c_str(), text.c_str(), line,
-                  statementName_.c_str()});
+    env_.message(
+        kCatSettings, 9930,
+        {it->second.option.c_str(), it->second.text.c_str(), it->second.line,
+         name.c_str(), text.c_str(), line, statementName_.c_str()});
     it->second = {text, line, name};
     return;
   }

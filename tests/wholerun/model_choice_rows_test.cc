@@ -180,16 +180,13 @@ TEST(ModelChoiceRows, SecondPassRowsNameTheirPass) {
   ASSERT_NE(first, std::string::npos) << listing;
   const std::size_t second = listing.find(title, first + 1);
   ASSERT_NE(second, std::string::npos) << listing;
-  const std::string table =
-      listing.substr(second, listing.find("\n\n", second + title.size() +
-                                                      20) -
-                                 second);
+  const std::string table = listing.substr(
+      second, listing.find("\n\n", second + title.size() + 20) - second);
   EXPECT_NE(table.find("\nIdentification of pass 2 "), std::string::npos)
       << table;
   EXPECT_NE(table.find("\nIdentification of pass 1 "), std::string::npos)
       << table;
-  EXPECT_EQ(table.find("Automatic identification"), std::string::npos)
-      << table;
+  EXPECT_EQ(table.find("Automatic identification"), std::string::npos) << table;
 }
 
 // A monthly log series of a straight trend, a fixed seasonal pattern and
