@@ -907,11 +907,19 @@ bool choiceRows(const outputLabels& labels,
 }
 
 // One row of the open AutomaticModelChoice-type table.
+// `pass` > 0: the row of the model identified in that pass, labelled with
+// it (a later pass compares its model with an earlier one's).
 void choiceRow(outputContext& out, seriesSelections& selections, int source,
-               const checkedModel& k) {
+               const checkedModel& k, int pass = 0) {
   if (!choiceRows(out, selections) || out.autoModel == nullptr) return;
   char text[30];
-  messageText(kCat, source, text, sizeof text);
+  if (pass > 0) {
+    const int n =
+        xmsfmt(currentSession(), text, sizeof text - 1, kCat, 9936, {pass});
+    text[std::clamp(n, 0, static_cast<int>(sizeof text) - 1)] = '\0';
+  } else {
+    messageText(kCat, source, text, sizeof text);
+  }
   putText(out.autoModelRec.source, sizeof out.autoModelRec.source, text);
   setRowOrders(out, k.o);
   out.autoModelRec.plbox = k.c;
@@ -1010,8 +1018,11 @@ int autoljb(automdlWork& automdl, groupContext& group, outputContext& out,
                            cmp.outliers, false, w.pass, series.seRatioLimit,
                            w.seFactor, cur.o, regarima.arimaCoefficients[slot]);
   }
-  choiceRow(out, series, 1947, cur);
-  choiceRow(out, series, w.sourceAlt ? 1948 : 1947, cmp);
+  // After the first pass both rows are identified models: each is named
+  // by its pass.
+  choiceRow(out, series, 1947, cur, w.pass > 1 ? w.pass : 0);
+  choiceRow(out, series, w.sourceAlt ? 1948 : 1947, cmp,
+            w.sourceAlt ? 0 : w.pass - 1);
   if (rule != 0) {
     restoreModel(group, regarima, series, w.comparisonModel, false);
     designFor(group, out, regarima, series, step, y, series.modelSpanLength, 0);

@@ -187,6 +187,22 @@ bool refusedOutputs(const arguments& args) {
                    option, path.c_str(), kUsage);
       return true;
     }
+  // Two outputs onto one file would leave only the one written last.
+  const std::pair<const char*, const std::string*> outputs[] = {
+      {"--log", &args.log},
+      {"--listing", &args.listing},
+      {"--html", &args.html}};
+  for (std::size_t i = 0; i < std::size(outputs); ++i)
+    for (std::size_t j = i + 1; j < std::size(outputs); ++j) {
+      const std::string &a = *outputs[i].second, &b = *outputs[j].second;
+      if (a.empty() || b.empty() || !sameFile(b, a)) continue;
+      std::fprintf(stderr,
+                   "zov: %s %s and %s %s are one file; each output needs a "
+                   "file of its own\n%s",
+                   outputs[i].first, a.c_str(), outputs[j].first, b.c_str(),
+                   kUsage);
+      return true;
+    }
   // Nor may it replace a data set that the program reads or writes.
   for (const auto& [option, path] :
        {std::pair<const char*, const std::string&>{"--log", args.log},

@@ -251,7 +251,7 @@ constexpr statement kEventStatements[] = {
     kVarStatement,
     kByStatement,
     kIdStatement,
-    {.names = "EVENTDATA", .options = kDataOptions},
+    {.names = "EVENTDATA", .options = kDataOptions, .adds = true},
     {.names = "EVENTDEF",
      .positional = &kDefinition,
      .slashOptions = kAttributes,

@@ -488,7 +488,16 @@ void modelWithoutArima(outputLabels& labels, regarimaWork& regarima,
     names += given[i];
   }
   step.onceMessages[2] = 1;
-  xmsput(currentSession(), kCatX12, 9300, {labels.seriesName, names.c_str()});
+  // Trading day with the leap year under the log: the leap year is taken
+  // out before X-11 as a prior adjustment (table A2) whether or not a model
+  // comes, and the message says so.
+  if (step.regressionStatementGiven != 0 && series.leapYearInTd != 0 &&
+      series.transformCode == 1) {
+    xmsput(currentSession(), kCatX12, 9938, {labels.seriesName, names.c_str()});
+    return;
+  }
+  xmsput(currentSession(), kCatX12, 9300,
+         {labels.seriesName, names.c_str()});
 }
 
 }  // namespace

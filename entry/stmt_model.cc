@@ -60,6 +60,16 @@ void x12arstm(stepContext& state, statementNode& node) {
     r.d = integerOf(node, opt::arima::dSlot);
     r.D = integerOf(node, opt::arima::seasonalDSlot);
     r.period = integerOf(node, opt::arima::periodSlot);
+    // A period no series can have (negative, or beyond an int, which the
+    // later check would name by its clamped value) is refused here, as
+    // written; another one is checked against the period of the series.
+    const double written = numberOf(node, opt::arima::periodSlot);
+    if (node.slot(opt::arima::periodSlot).given() &&
+        !(written >= 0 && written <= 2147483647.0)) {
+      message637(9939, {written});
+      statementError(state);
+      return;
+    }
   }
   if (!arimaPeriodOk(state, r.period)) {
     message637(msgno::kArimaPeriodMismatch, {r.period, state.proc.period});

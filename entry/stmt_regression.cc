@@ -126,7 +126,7 @@ constexpr windowRule kWindowRules[] = {{kItemEaster, 1, 25, 63},
 // the first reading (monthly) could not tell is said.  False after a
 // statement error.
 bool takeSinCos(stepContext& state, valueCursor& cursor, std::int32_t param,
-                bool again) {
+                double written, bool again) {
   const int period = readPeriod(state);
   if (period == 0) {
     message637(104);
@@ -140,7 +140,7 @@ bool takeSinCos(stepContext& state, valueCursor& cursor, std::int32_t param,
   for (int v = 0; v < n; ++v) cursor.take(values[v], flags[v]);
   if (param < 1 || param > top) {
     if (!again || (param >= 1 && param <= 6))
-      message637(msgno::kSincosFrequency, {param});
+      message637(msgno::kSincosFrequency, {written});
     return true;
   }
   sincosSetting& sc = state.regression.sincos;
@@ -198,6 +198,19 @@ bool readPredefined(stepContext& state, const statementNode& node,
       slotListCount(itemEnds) > 0 ? slotListCount(itemEnds) : 1;
   const int seasonalValues = readPeriod(state) == 4 ? 3 : 11;
 
+  // The regressors without a window that an earlier REGRESSION statement
+  // gave: named again here, the model still holds each once.
+  bool earlier[kItemLomStock + 1] = {};
+  earlier[kItemLom] = r.lom.given != 0;
+  earlier[kItemLpYear] = r.lpyear.given != 0;
+  earlier[kItemConstant] = r.constant.given != 0;
+  earlier[kItemSeasonal] = r.seasonal.given != 0;
+  earlier[kItemTd] = r.td.given != 0;
+  earlier[kItemTdNoLpYear] = r.tdNoLpYear.given != 0;
+  earlier[kItemTd1Coef] = r.td1Coef.given != 0;
+  earlier[kItemTd1NoLpYear] = r.td1NoLpYear.given != 0;
+  earlier[kItemLomStock] = r.lomStock.given != 0;
+
   int first = 0;
   for (int list = 0; list < listCount; ++list) {
     const int end =
@@ -217,12 +230,19 @@ bool readPredefined(stepContext& state, const statementNode& node,
     bool named[kItemSinCos + 1] = {};
     for (int i = first; i < end; ++i) {
       const int code = truncInt(slotListValue(items, i));
-      const std::int32_t param =
-          i < slotListCount(params) ? truncInt(slotListValue(params, i)) : 0;
+      // The window or frequency as written, for the messages: one beyond
+      // the range of an int is named as given, not as its clamped value.
+      const double written =
+          i < slotListCount(params) ? slotListValue(params, i) : 0;
+      const std::int32_t param = truncInt(written);
       double value = 0;
       std::int32_t fixed = 0;
       if (!again && code >= 0 && code < kItemEaster && named[code])
         message637(9467, {itemName(code)});
+      else if (!again && code >= 0 && code < kItemEaster && earlier[code]) {
+        message637(9933, {itemName(code)});
+        earlier[code] = false;
+      }
       if (code >= 0 && code <= kItemSinCos) named[code] = true;
       switch (code) {
         case kItemLom:
@@ -267,7 +287,7 @@ bool readPredefined(stepContext& state, const statementNode& node,
           cursor.take(value, fixed);
           const windowRule& rule = kWindowRules[code - kItemEaster];
           if (param < rule.low || param > rule.high) {
-            if (!again) message637(rule.message, {param});
+            if (!again) message637(rule.message, {written});
             break;
           }
           windowedSetting& w = code == kItemEaster     ? r.easter
@@ -278,7 +298,7 @@ bool readPredefined(stepContext& state, const statementNode& node,
           break;
         }
         case kItemSinCos:
-          if (!takeSinCos(state, cursor, param, again)) return false;
+          if (!takeSinCos(state, cursor, param, written, again)) return false;
           break;
         default:
           break;

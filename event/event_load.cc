@@ -106,7 +106,20 @@ int attributes(eventSet* set, const char* name, bool datekey) {
            {msgArg::chars(nameLength, name), v.tcParm});
     v.tcParm = kMissing;
   }
+  // A text that names no value of its column is named, not guessed: the
+  // event keeps the column's default.
+  auto unknown = [&](const char* column, const char* text, const char* known,
+                     const char* fallback) {
+    xmsput(currentSession(), kCatX12, 9934,
+           {column, msgArg::chars(nameLength, name),
+            msgArg::chars(trimlen(text, 32), text), known, fallback});
+  };
   v.type = evtypcd(r.typeText, trimlen(r.typeText, 32));
+  if (notFinite(v.type) && trimlen(r.typeText, 32) > 0 && !dot(r.typeText, 32))
+    unknown("_TYPE_", r.typeText,
+            "POINT, LS, RAMP, TR, TEMPRAMP, TC, LINEAR, QUAD, CUBIC, INVERSE "
+            "and LOG",
+            "POINT");
   if (!dot(r.locale, 32)) {
     d->g.localeGiven = 1;
     d->localeLength = static_cast<std::int16_t>(trimlen(r.locale, 32));
@@ -146,6 +159,9 @@ int attributes(eventSet* set, const char* name, bool datekey) {
   if (!dot(r.slopeBeforeText, 32)) v.slopeBefore = slope(r.slopeBeforeText);
   if (!dot(r.slopeAfterText, 32)) v.slopeAfter = slope(r.slopeAfterText);
   v.rule = evrulcd(&r);
+  if (notFinite(v.rule) && trimlen(r.ruleText, 32) > 0 && !dot(r.ruleText, 32))
+    unknown("_RULE_", r.ruleText,
+            "ADD, MAX, MIN, MINNZ, MINMAG, MULT, AND and OR", "ADD");
   evattrput(set, name, &v);
   return st;
 }

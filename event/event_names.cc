@@ -42,6 +42,40 @@ void report(int status, int length, const char* name) {
            {msgArg::chars(length, name)});
 }
 
+// Adds `name` to the selection, or, when it names a group (an EVENTGROUP,
+// class COMPLEX, or a predefined group), each of its members in its place
+// with the values given for the group: a group stands for its members.
+// `depth` bounds groups of groups.
+int selectName(eventSet* set, eventName** list, const char* field, int length,
+               int required, int selOption, double valueA, double valueB,
+               int code, int depth) {
+  int n = 0, found = 0;
+  const eventDefinition* d = evfindn(set, field, &n, &found);
+  if (d != nullptr && depth < 8 &&
+      (d->eventClass == kClassComplex || d->eventClass == kClassPredefComp) &&
+      d->members != nullptr) {
+    for (const eventName* m = d->members; m != nullptr; m = m->nextName) {
+      // The member by the name of its own definition, as it was written.
+      char member[kEventNameMax];
+      std::memcpy(member, m->name, sizeof member);
+      int length = std::clamp<int>(m->nameLength, 0, kEventNameMax);
+      int k = 0, st = 0;
+      if (const eventDefinition* own = evfindn(set, member, &k, &st)) {
+        std::memcpy(member, own->name, sizeof member);
+        length = std::clamp<int>(own->nameLength, 0, kEventNameMax);
+      }
+      st = selectName(set, list, member, length, required, selOption, valueA,
+                      valueB, code, depth + 1);
+      if (st != 0 && st != 3 && st != 4) return st;
+    }
+    return 0;
+  }
+  const int st =
+      evseladd(set, list, field, required, selOption, valueA, valueB, code, 6);
+  report(st, length, field);
+  return st;
+}
+
 }  // namespace
 
 int evseladd(eventSet* set, eventName** list, const char* name, int required,
@@ -117,10 +151,9 @@ int evselect(const statementNode& node, eventSet* set, eventName** list) {
     char field[kEventNameMax];
     txpad(text, std::min(length, kEventNameMax), field, kEventNameMax);
     const int n = txjust(field, kEventNameMax, 'l');
-    const int st = evseladd(
-        set, list, field, required, selOption, listValue(a, i, kMissing),
-        listValue(b, i, kMissing), truncated(listValue(c, i, 0)), 6);
-    report(st, n, field);
+    const int st = selectName(
+        set, list, field, n, required, selOption, listValue(a, i, kMissing),
+        listValue(b, i, kMissing), truncated(listValue(c, i, 0)), 0);
     if (st != 0 && st != 3 && st != 4) return st;
   }
   return 0;

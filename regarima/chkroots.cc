@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "common/messages.h"
 #include "numeric/power.h"
@@ -76,6 +77,9 @@ int chkroots(outputContext& out, regarimaWork& regarima, stepControl& control,
     }
   hostSession* session = currentSession();
   bool failed = false;
+  // A factor that fails with every coefficient held fixed (by the stored
+  // model or the statement): its estimation cannot start from other values.
+  char heldLabel[61] = {};
   char label[61] = {};
   factorRoots roots;
   for (int f = G[2]; f <= G[3] - 1; ++f) {
@@ -88,6 +92,7 @@ int chkroots(outputContext& out, regarimaWork& regarima, stepControl& control,
       if (!quiet) xmsput(session, kCatX12, 810, {label});
       failed = reported = true;
       note = 810;
+      if (!anyFree(regarima, f)) std::memcpy(heldLabel, label, sizeof label);
     }
     bool unit = false, near = false;
     for (int i = 0; i < roots.degree; ++i) {
@@ -132,6 +137,7 @@ int chkroots(outputContext& out, regarimaWork& regarima, stepControl& control,
     if (regarima.exactAr) {
       if (!quiet) xmsput(session, kCatX12, 814, {label});
       failed = true;
+      if (!anyFree(regarima, f)) std::memcpy(heldLabel, label, sizeof label);
     } else if (!quiet) {
       xmsput(session, kCatX12, 815, {label});
     }
@@ -145,8 +151,12 @@ int chkroots(outputContext& out, regarimaWork& regarima, stepControl& control,
     if (quiet) {
       quiet = 0;
     } else {
-      // The estimation does not start: the series fails, and says so.
-      xmsput(session, kCatX12, 867, {out.seriesName});
+      // The estimation does not start: the series fails, and says so,
+      // naming a factor held fixed rather than starting values.
+      if (heldLabel[0] != '\0')
+        xmsput(session, kCatX12, 9937, {out.seriesName, heldLabel});
+      else
+        xmsput(session, kCatX12, 867, {out.seriesName});
       setfatal(control);
     }
   }

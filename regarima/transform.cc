@@ -147,7 +147,7 @@ int missingOutsideDomain(double* x, int n, int code, double lambda) {
 }
 
 int invtrns(const double* y, int n, int code, double lambda, double* x,
-            const seriesDate* start, int period) {
+            const seriesDate* start, int period, bool quiet) {
   if (n <= 0) return 0;
   bool failed = false;
   if (code == 3) {  // logit
@@ -194,7 +194,9 @@ int invtrns(const double* y, int n, int code, double lambda, double* x,
         failed = true;
       }
     }
-    if (refused > 0 && start != nullptr) {
+    if (quiet) {
+      // said when these values were taken back first
+    } else if (refused > 0 && start != nullptr) {
       char date[kDateLabelRoom] = {};
       datlbl(dtadd(*start, period, first), period, date);
       std::string when(date);
@@ -363,10 +365,20 @@ int regfact(groupContext& group, outputLabels& labels,
     noOutliers[t] = noMissing[t] - ao[i] - ls[i] - tc[i];
     w2[t] = y[t] - calendar[i] - holiday[i];
   }
-  // 3. Back to the data scale.
+  // 3. Back to the data scale.  A series equal to the series itself (no
+  // effect taken out of it) has the values said of the series: its values
+  // without an inverse are not said again.
   const seriesDate* dated = &calendarRec.extBackDate;
+  auto sameAsSeries = [&](const double* v) {
+    for (int t = K; t < K + n; ++t)
+      if (!(v[t] == y[t] || (isMissing(v[t]) && isMissing(y[t])))) return false;
+    return true;
+  };
+  const bool quiet[4] = {sameAsSeries(w1), sameAsSeries(noMissing),
+                         sameAsSeries(noOutliers), sameAsSeries(w2)};
   invtrns(y + K, n, code, lambda, y + K, dated, s);
-  const int status = invtrns(w1 + K, n, code, lambda, w1 + K, dated, s);
+  const int status =
+      invtrns(w1 + K, n, code, lambda, w1 + K, dated, s, quiet[0]);
   if (std::any_of(w1 + K, w1 + K + n, [](double v) { return isMissing(v); })) {
     xmsput(currentSession(), kCatX12, status == -1 ? 2026 : 2025);
     xmsput(currentSession(), kCatX12, msgno::kSeriesNotAdjusted,
@@ -377,8 +389,9 @@ int regfact(groupContext& group, outputLabels& labels,
     release();
     return 0;
   }
-  for (double* v : {noMissing, noOutliers, w2})
-    invtrns(v + K, n, code, lambda, v + K, dated, s);
+  invtrns(noMissing + K, n, code, lambda, noMissing + K, dated, s, quiet[1]);
+  invtrns(noOutliers + K, n, code, lambda, noOutliers + K, dated, s, quiet[2]);
+  invtrns(w2 + K, n, code, lambda, w2 + K, dated, s, quiet[3]);
   extent = calendarRec.extSeriesEnd == calendarRec.extForecastEnd ? n + s : n;
   const bool logOrNone =
       !isMissing(lambda) && (dbleq(lambda, 0.0) || dbleq(lambda, 1.0));

@@ -40,9 +40,11 @@ int missingOutsideDomain(double* x, int n, int code, double lambda);
 // are not positive are said once: 637/125 for one, 637/9466 with the count
 // and the first of them for more).  With `start`, the date of y[0] (the
 // elements one period apart, `period` periods a year), the first is named
-// by its date: 637/9673 for one, 637/9674 with the count.
+// by its date: 637/9673 for one, 637/9674 with the count.  `quiet`: the
+// values were said already (the same values taken back before), nothing is.
 int invtrns(const double* y, int n, int code, double lambda, double* x,
-            const seriesDate* start = nullptr, int period = 0);
+            const seriesDate* start = nullptr, int period = 0,
+            bool quiet = false);
 
 // The prior-adjustment factors over nb backcasts, the n rows from start and
 // max(b - a, period) further rows.

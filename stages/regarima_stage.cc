@@ -294,6 +294,9 @@ struct stageRun {
   // The extended span: first backcast, last forecast, and its length.
   int fb = 0, lf = 0, extent = 0;
   int tdCount = 0;  // trading-day regressors of the model
+  // The error code of the fit that the stage has said (0 none): a refit
+  // that fails for the same cause (the outlier search's) is not said again.
+  std::int32_t saidError = 0;
 };
 
 // 1. Work arrays, the lead and backcast arrays sized from their counts.
@@ -658,6 +661,7 @@ bool fitSpecifiedModel(stageRun& r, std::int32_t& failed) {
     if (st.fatal) return false;
     prterr(st, st, st, st, n, 0);
     if (st.fatal) return false;
+    r.saidError = st.estimationError;
     if (st.currentOutFlags != nullptr)
       st.currentOutFlags[kTableIterations - 1] = 0;
   } else {
@@ -677,6 +681,12 @@ bool fitSpecifiedModel(stageRun& r, std::int32_t& failed) {
         r.nEff = eff;
       }
       if (tdPos > 0) mdlsave(st, st, 1, 1, 0);
+      // A fit of the test that failed says why, as the other tests do.
+      if (failed) {
+        prterr(st, st, st, st, n, 0);
+        r.saidError = st.estimationError;
+      }
+      if (st.fatal) return false;
     }
     if (!failed && st.easterTest != 0) {
       aichol(st, st, st, st, st, st, r.Y, msl, r.resid, r.m, r.nEff, failed,
@@ -751,7 +761,8 @@ bool searchOutliers(stageRun& r) {
          printed(st, kTableOutlierFinalTValues),
          tableSaved(st, kTableOutlierFinalTValues), 0);
   if (st.fatal) return false;
-  if (st.estimationError != 0) prterr(st, st, st, st, r.n, 0);
+  if (st.estimationError != 0 && st.estimationError != r.saidError)
+    prterr(st, st, st, st, r.n, 0);
   if (st.fatal) return false;
   buildDesign(r, r.Y, r.msl, 0);
   if (st.fatal) return false;

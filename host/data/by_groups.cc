@@ -257,6 +257,9 @@ int engine::matchGroup(dataSet& p, dataSet& s) {
     s.groupStart = s.groupEnd = s.position = s.count;
     return 1;
   }
+  // Rows that the primary's last group leaves unmatched are never wanted.
+  s.primaryName = p.fullName();
+  s.followedToEnd = s.followedToEnd || p.groupEnd >= p.count;
   const unsigned char* key = p.record(p.groupStart);
   auto matches = [&](std::int64_t k) {
     for (std::size_t j = 0; j < s.by.size(); ++j) {
@@ -286,7 +289,48 @@ int engine::matchGroup(dataSet& p, dataSet& s) {
   s.groupEnd = end;
   s.position = found;
   s.byLine = byLineOf(s, s.record(found));
+  s.readBlocks.push_back({found, end, s.byLine});
   return 0;
+}
+
+void engine::reportUnreadRows(dataSet& ds) {
+  if (!ds.followedToEnd || ds.readBlocks.empty() || ds.by.empty()) return;
+  std::vector<bool> read(static_cast<std::size_t>(ds.count), false);
+  for (const auto& b : ds.readBlocks)
+    for (std::int64_t k = b.start; k < b.end && k < ds.count; ++k)
+      read[static_cast<std::size_t>(k)] = true;
+  // Each run of unread rows with one BY line: apart from the rows of its
+  // group that were read, or of a group the primary does not have.
+  std::int64_t k = 0;
+  while (k < ds.count) {
+    if (read[static_cast<std::size_t>(k)]) {
+      ++k;
+      continue;
+    }
+    const std::string line = byLineOf(ds, ds.record(k));
+    std::int64_t end = k + 1;
+    while (end < ds.count && !read[static_cast<std::size_t>(end)] &&
+           byLineOf(ds, ds.record(end)) == line)
+      ++end;
+    const dataSet::readBlock* group = nullptr;
+    for (const auto& b : ds.readBlocks)
+      if (b.byLine == line) group = &b;
+    const std::string name = ds.fullName();
+    if (sink_ != nullptr) {
+      if (group != nullptr)
+        sink_->message(637, 9940,
+                       {name.c_str(), static_cast<long long>(k + 1),
+                        static_cast<long long>(end), line.c_str(),
+                        static_cast<long long>(group->start + 1),
+                        static_cast<long long>(group->end)});
+      else
+        sink_->message(637, 9941,
+                       {name.c_str(), static_cast<long long>(k + 1),
+                        static_cast<long long>(end), line.c_str(),
+                        ds.primaryName.c_str()});
+    }
+    k = end;
+  }
 }
 
 int engine::xbyrwnd(dataSetHandle* handle, int mode) {

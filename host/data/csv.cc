@@ -291,6 +291,15 @@ bool isDateKind(cellKind k) {
          k == cellKind::quarterText || k == cellKind::datetimeText;
 }
 
+// A header cell as the messages show it: a NUL byte, which would end the
+// text where the message is formatted, is shown as <NUL>.
+std::string shownCell(const std::string& text) {
+  std::string out;
+  for (char c : text)
+    out += c == '\0' ? std::string("<NUL>") : std::string(1, c);
+  return out;
+}
+
 // The variables of the header row; false with the error when a name is not
 // valid or given twice, or when the row is one field that another separator
 // would split.
@@ -308,7 +317,7 @@ bool readHeader(const std::vector<cell>& fields, csvTable* t,
     const std::string name(trimBlanks(fields[k].text));
     const int column = static_cast<int>(k) + 1;
     if (!isValidName(name)) {
-      *error = {csvProblem::badName, 1, column, name};
+      *error = {csvProblem::badName, 1, column, shownCell(name)};
       return false;
     }
     if (!seen.insert(upperCase(name)).second) {

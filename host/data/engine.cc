@@ -378,6 +378,8 @@ int engine::close(dataSetHandle* handle, bool commit, bool report) {
       dropOutput(*ds, report);
     if (ds->writeFailed) rc = -1;
     if (rc != 0) failedCommits_.push_back(ds->fullName());
+  } else {
+    reportUnreadRows(*ds);
   }
   release(ds);
   return rc;

@@ -235,6 +235,9 @@ class engine {
   void release(dataSet* ds);
   int startGroup(dataSet& ds, std::int64_t start);
   int matchGroup(dataSet& primary, dataSet& second);
+  // The rows of a follower that no group matched, named by block with the
+  // reason (at its close).
+  void reportUnreadRows(dataSet& ds);
   int writeRecord(dataSet& ds);
 
   engineOptions options_;

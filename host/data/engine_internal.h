@@ -94,6 +94,16 @@ class dataSet : public dataSetHandle {
   dataSet* primary = nullptr;  // followed data set (xbyadd, xbyset)
   std::vector<int> primaryBy;  // the primary's BY variables this one matches
   std::string byLine;
+  // A follower's blocks of rows matched to the primary's groups, each with
+  // its BY line, the primary's name, and whether the primary's last group
+  // was matched (so that rows never matched were never wanted).
+  struct readBlock {
+    std::int64_t start = 0, end = 0;
+    std::string byLine;
+  };
+  std::vector<readBlock> readBlocks;
+  std::string primaryName;
+  bool followedToEnd = false;
   int timeId = 0;
   std::vector<int> resolved;  // xdsvres default lists
 

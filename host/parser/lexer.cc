@@ -30,6 +30,9 @@ bool nameChar(char c) {
   return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
 }
 bool digit(char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; }
+bool outsideAscii(char c) {
+  return (static_cast<unsigned char>(c) & 0x80) != 0;
+}
 
 class scanner {
  public:
@@ -71,7 +74,40 @@ class scanner {
         if (!closed)
           errors_.push_back({"a comment that begins here is not closed with */",
                              line, column});
+        commentLine_ = line;
+        commentColumn_ = column;
         space = true;
+        continue;
+      }
+      // A */ outside a comment closes nothing: a comment written inside
+      // another one ends at the first */, and the rest of the outer one
+      // would be read as statements (a * there starting a comment statement
+      // that takes the next statement with it).  It is read as a token no
+      // statement takes, which says why: the statement is refused with it.
+      if (c == '*' && peek(1) == '/') {
+        token t;
+        t.line = line_;
+        t.column = column_;
+        t.spaceBefore = space;
+        t.kind = tokenKind::punctuation;
+        t.text = "*/ (which closes no comment here";
+        if (commentLine_ > 0)
+          t.text +=
+              ": comments do not nest, and the comment that begins at "
+              "line " +
+              std::to_string(commentLine_) + ", column " +
+              std::to_string(commentColumn_) +
+              " ended at the first */ after it";
+        t.text += ")";
+        advance();
+        advance();
+        space = false;
+        if (!inStatement) {
+          current.line = t.line;
+          current.column = t.column;
+          inStatement = true;
+        }
+        current.tokens.push_back(std::move(t));
         continue;
       }
       if (commentStatement) {
@@ -111,17 +147,25 @@ class scanner {
       }
       if (c == '\'' || c == '"') {
         if (!quoted(t)) return finish(out, current, inStatement);
-      } else if (nameStart(c)) {
+      } else if (nameStart(c) || outsideAscii(c)) {
         std::size_t start = pos_;
-        while (pos_ < text_.size() && nameChar(text_[pos_])) advance();
+        bool foreign = nameRun();
         t.kind = tokenKind::name;
         if (pos_ + 1 < text_.size() && text_[pos_] == '.' &&
-            nameStart(text_[pos_ + 1])) {
+            (nameStart(text_[pos_ + 1]) || outsideAscii(text_[pos_ + 1]))) {
           advance();
-          while (pos_ < text_.size() && nameChar(text_[pos_])) advance();
+          foreign = nameRun() || foreign;
           t.kind = tokenKind::compound;
         }
         t.text = std::string(text_.substr(start, pos_ - start));
+        // A letter outside ASCII (an accented letter in UTF-8) is no part
+        // of a name: the word, as written, becomes a token no statement
+        // takes, which says why, so the statement is refused with it
+        // (reading on would take a part of the word as the name).
+        if (foreign) {
+          t.kind = tokenKind::punctuation;
+          t.text += " (a name holds only the letters A to Z, the digits and _)";
+        }
       } else if (digit(c) || (c == '.' && digit(peek(1)))) {
         number(t);
       } else {
@@ -145,6 +189,18 @@ class scanner {
       out.push_back(std::move(current));
     }
     return std::move(out);
+  }
+
+  // Reads the letters, digits and _ of a name from the cursor, and any
+  // byte outside ASCII among them; true when there was such a byte.
+  bool nameRun() {
+    bool foreign = false;
+    while (pos_ < text_.size() &&
+           (nameChar(text_[pos_]) || outsideAscii(text_[pos_]))) {
+      foreign = foreign || outsideAscii(text_[pos_]);
+      advance();
+    }
+    return foreign;
   }
 
   char peek(std::size_t k) const {
@@ -238,6 +294,8 @@ class scanner {
   }
 
   std::string_view text_;
+  // Where the last /* comment began (for a */ that closes nothing).
+  int commentLine_ = 0, commentColumn_ = 0;
   std::vector<lexError>& errors_;
   std::size_t errorsBefore_;
   std::size_t pos_ = 0;

@@ -597,20 +597,32 @@ void stepParser::noteValue(const grammar::option& opt, const cursor& c,
     text += upperCase(t.text);
   }
   const std::string name = canonical(opt.names);
-  const std::string key = statementName_ + "\n" + subList_ + "\n" + name;
+  // Options of two names that set one setting (DIFFID= and EXACTDIFF=) are
+  // one value: the key is the slot they share.
+  const std::string key =
+      statementName_ + "\n" + subList_ + "\n" +
+      (opt.slot >= 0 ? "#" + std::to_string(opt.slot) : name);
   const bool adds = currentEntry_ != nullptr && currentEntry_->adds;
   const int line = c.tokens.empty() ? 0 : c.tokens[from - 1].line;
   std::map<std::string, givenValue>& values =
-      adds ? statementValues_ : stepValues_;
-  auto [it, fresh] = values.try_emplace(key, givenValue{text, line});
+      adds && !opt.once ? statementValues_ : stepValues_;
+  auto [it, fresh] = values.try_emplace(key, givenValue{text, line, name});
   if (fresh) return;
+  if (it->second.option != name) {
+    env_.message(
+        kCatSettings, 9930,
+        {it->second.option.c_str(), it->second.text.c_str(), it->second.line,
+         name.c_str(), text.c_str(), line, statementName_.c_str()});
+    it->second = {text, line, name};
+    return;
+  }
   // A value given again unchanged is harmless, but not a data set: the
   // user who names one twice may have meant two of them.
   if (it->second.text != text || opt.kind == valueKind::dataSet)
     env_.message(kCatParser, 76,
                  {name.c_str(), statementName_.c_str(), it->second.text.c_str(),
                   it->second.line, text.c_str(), line});
-  it->second = {text, line};
+  it->second = {text, line, name};
 }
 
 namespace {

@@ -27,6 +27,7 @@
 namespace zov::host::parser {
 
 inline constexpr int kCatParser = 129;  // the parser's messages
+inline constexpr int kCatSettings = 637;  // the procedure's, of its settings
 inline constexpr int kStatusSyntax = 2000;
 // The parse status of a step whose data set cannot be read (a data error).
 inline constexpr int kStatusDataError = 1012;
@@ -203,6 +204,7 @@ class stepParser {
   struct givenValue {
     std::string text;
     int line = 0;
+    std::string option;  // the name it was given under
   };
   std::map<std::string, givenValue> statementValues_;
   std::map<std::string, givenValue> stepValues_;

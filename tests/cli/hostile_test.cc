@@ -375,6 +375,20 @@ TEST_F(Hostile, NothingLost) {
        kExitUsage,
        "is the program itself",
        {"p.zov"}},
+      {"the log and the listing onto one file",
+       "proc x12 data=ex.air date=date; var x; run;",
+       "--listing out/old.csv --log ./out/old.csv",
+       "",
+       kExitUsage,
+       "--log ./out/old.csv and --listing out/old.csv are one file",
+       {"out/old.csv"}},
+      {"the log and the report onto one file",
+       "proc x12 data=ex.air date=date; var x; run;",
+       "--log out/old.csv --html out/old.csv",
+       "",
+       kExitUsage,
+       "--log out/old.csv and --html out/old.csv are one file",
+       {"out/old.csv"}},
       {"OUT= over DATA=",
        "proc x12 data=ex.air date=date; var x; output out=ex.air a1; run;",
        "",
@@ -961,7 +975,10 @@ TEST_F(Hostile, StatementsSayWhatRuns) {
         "proc x12 data=ex.air date=date; var x; transform function=log;"
         " regression predefined=(td easter(8)); outlier; x11;"
         " output out=res.f a1 b1 d11; run;",
-        "", "", kExitOk, "so nothing comes of REGRESSION and OUTLIER", {}},
+        "", "", kExitOk,
+        "so of REGRESSION and OUTLIER only the leap year of the trading day "
+        "comes into effect",
+        {}},
        49},
       {{"EVENT without a model",
         "proc x12 data=ex.air date=date; var x; event easter; x11;"
@@ -1248,13 +1265,197 @@ TEST_F(Hostile, MessagesAgreeWithWhatHappened) {
        "proc x12 data=ex.noisy date=date; var x; x11; run;",
        "-o DEBUG=NOSUCH", "", kExitOk,
        "The DEBUG option (NOSUCH) names no trace", {}},
+      // A fit stopped at MAXITER= says so, once, whichever fit it was.
+      {"the trading-day test's fit stopped at MAXITER=",
+       "proc x12 data=ex.noisy date=date; var x; transform function=log;"
+       " regression aictest=(td); arima model=((0,1,1)(0,1,1));"
+       " estimate maxiter=1; x11; run;",
+       "", "", kExitByGroup,
+       "could not be estimated: the nonlinear estimation did not converge "
+       "within MAXITER= iterations",
+       {}},
+      {"the fit before the outlier search stopped at MAXITER=",
+       "proc x12 data=ex.noisy date=date; var x; transform function=log;"
+       " outlier; arima model=((0,1,1)(0,1,1)); estimate maxiter=1; x11;"
+       " run;",
+       "", "", kExitByGroup, "did not converge within MAXITER= iterations",
+       {}},
+      // Statements that add, repeated: each repeat is named.
+      {"a regressor in two REGRESSION statements",
+       "proc x12 data=ex.noisy date=date; var x; transform function=log;"
+       " arima model=((0,1,1)(0,1,1)); regression predefined=(td);"
+       " regression predefined=(td); run;",
+       "", "", kExitOk,
+       "TD is given in more than one REGRESSION statement; the model holds "
+       "it once",
+       {}},
+      {"a table in two OUTPUT statements",
+       "proc x12 data=ex.noisy date=date; var x; x11;"
+       " output out=res.o d11 d13; output d11; run;",
+       "", "", kExitOk,
+       "D11 is named in more than one OUTPUT statement; its table goes to "
+       "OUT= once",
+       {}},
+      {"OUT= in two OUTPUT statements",
+       "proc x12 data=ex.noisy date=date; var x; x11;"
+       " output out=res.o d11; output out=res.o d13; run;",
+       "", "", kExitOk,
+       "OUT= of the OUTPUT statement is given more than once: RES.O (line "
+       "2), then RES.O (line 2)",
+       {}},
+      {"a table in two TABLES statements",
+       "proc x12 data=ex.noisy date=date; var x; x11; tables b7; tables b7;"
+       " run;",
+       "", "", kExitOk,
+       "B7 is named more than once in the TABLES statements; its table is "
+       "printed once",
+       {}},
+      // A later TABLES statement adds its tables to the earlier ones.
+      {"two TABLES statements print the tables of both",
+       "proc x12 data=ex.noisy date=date; var x; x11; tables b7; tables c1;"
+       " run;",
+       "", "", kExitOk, "B7  Preliminary trend-cycle", {}},
+      {"two names of one setting",
+       "proc x12 data=ex.noisy date=date; var x; transform function=log;"
+       " automdl diffid=cond exactdiff=yes; run;",
+       "", "", kExitOk,
+       "DIFFID=COND (line 2) and EXACTDIFF=YES (line 2) of the AUTOMDL "
+       "statement set one setting, so only one of them can hold: the later, "
+       "EXACTDIFF=YES, is used",
+       {}},
+      // Trading day under the log without a model: its leap year is still
+      // taken out before X-11.
+      {"trading day under the log without a model",
+       "proc x12 data=ex.noisy date=date; var x; transform function=log;"
+       " regression predefined=(td); x11; run;",
+       "", "", kExitOk,
+       "so of REGRESSION only the leap year of the trading day comes into "
+       "effect: under the log it is taken out of the series before X-11 as a "
+       "leap-year prior adjustment (table A2)",
+       {}, nullptr, nullptr, "nothing comes of REGRESSION"},
+      // An EVENT naming a group read from INEVENT= selects its members.
+      {"an event group read from INEVENT=",
+       "proc event data=ex.noisy; id date interval=month;"
+       " eventdef e1 = '01jan1992'd / type=ls; eventdef e2 = '01jul1991'd;"
+       " eventgroup both = e1 e2; eventdata out=res.ev; run;"
+       " proc x12 data=ex.noisy date=date inevent=res.ev; var x;"
+       " transform function=log; arima model=((0,1,1)(0,1,1)); event both;"
+       " output out=res.o d11; run;",
+       "", "", kExitOk, "User-Defined  e1", {}, "out/o.csv", "date,e1,e2,",
+       "cannot be computed for the dates"},
+      {"an unknown _TYPE_ of INEVENT=",
+       "proc x12 data=ex.noisy date=date inevent=ex.ev; var x;"
+       " transform function=log; arima model=((0,1,1)(0,1,1)); event wave;"
+       " run;",
+       "",
+       "printf '_NAME_,_CLASS_,_STARTDATE_,_TYPE_,_RULE_\\nwave,SIMPLE,"
+       "1992-01-01,WAVE,ADD\\n' > data/ev.csv &&",
+       kExitOk,
+       "The _TYPE_ of the event wave is WAVE, which is none of POINT, LS, "
+       "RAMP, TR, TEMPRAMP, TC, LINEAR, QUAD, CUBIC, INVERSE and LOG; the "
+       "value is not used and the event takes the default POINT",
+       {}},
+      {"an unknown _RULE_ of INEVENT=",
+       "proc x12 data=ex.noisy date=date inevent=ex.ev; var x;"
+       " transform function=log; arima model=((0,1,1)(0,1,1)); event xr;"
+       " run;",
+       "",
+       "printf '_NAME_,_CLASS_,_STARTDATE_,_TYPE_,_RULE_\\nxr,SIMPLE,"
+       "1992-01-01,POINT,XOR\\n' > data/ev.csv &&",
+       kExitOk, "The _RULE_ of the event xr is XOR, which is none of ADD", {}},
+      // Each EVENTDATA statement adds its data sets: both are read.
+      {"two EVENTDATA IN= data sets",
+       "proc event data=ex.noisy; id date interval=month;"
+       " eventdef e1 = '01jan1992'd; eventdata out=res.ev1; run;"
+       " proc event data=ex.noisy; id date interval=month;"
+       " eventdef e2 = '01jan1993'd; eventdata out=res.ev2; run;"
+       " proc event data=ex.noisy; id date interval=month;"
+       " eventdata in=res.ev1; eventdata in=res.ev2; eventdata out=res.both;"
+       " run;",
+       "", "", kExitOk, "The data set RES.BOTH has 2 observations", {},
+       "out/both.csv", ",e2,SIMPLE,", "The later value"},
+      // Values beyond an int are named as written.
+      {"an Easter window beyond an int",
+       "proc x12 data=ex.noisy date=date; var x; transform function=log;"
+       " regression predefined=(easter(1e20)); arima model=((0,1,1)(0,1,1));"
+       " run;",
+       "", "", kExitOk, "EASTER(1e+20) is skipped", {}},
+      {"a model period beyond an int",
+       "proc x12 data=ex.noisy date=date; var x;"
+       " arima model=((0,1,1)(0,1,1)1e300); run;",
+       "", "", kExitStatements,
+       "The ARIMA model's seasonal period 1e+300 is no period a series can have",
+       {}},
+      {"a name with a letter outside ASCII",
+       "proc x12 data=ex.noisy date=date; var p\xC3\xA4ssengers; run;", "",
+       "", kExitStatements,
+       "found p\xC3\xA4ssengers (a name holds only the letters A to Z, the "
+       "digits and _)",
+       {}},
+      {"a NUL byte in a header cell",
+       "proc x12 data=ex.nulhead date=date; var x; run;", "",
+       "printf 'date,x\\000y\\n1990-01-01,1\\n' > data/nulhead.csv &&",
+       kExitData, "\"x<NUL>y\" is not a valid variable name", {}},
+      {"a comment inside a comment",
+       "proc x12 data=ex.noisy date=date; var x;"
+       " /* a /* b */ x11; */ arima model=((0,1,1)(0,1,1)); run;",
+       "", "", kExitStatements,
+       "*/ (which closes no comment here: comments do not nest, and the "
+       "comment that begins at line 2",
+       {}},
+      // Stored rows of one BY group in two blocks, and of a group DATA=
+      // does not have: each block not read is named with its reason.
+      {"stored rows of one group in two blocks",
+       "proc x12 data=ex.two date=date mdlinfoin=ex.msplit; by g; var x;"
+       " estimate; run;",
+       "",
+       "printf 'g,_NAME_,_MODELTYPE_,_MODELPART_,_COMPONENT_,_PARMTYPE_,"
+       "_DSVAR_,_LAG_,_FACTOR_,_EST_\\n"
+       "a,x,ARIMA,FORECAST,NONSEASONAL,DIF,x,1,,\\n"
+       "b,x,ARIMA,FORECAST,NONSEASONAL,DIF,x,1,,\\n"
+       "a,x,ARIMA,FORECAST,SEASONAL,DIF,x,1,,\\n"
+       "a,x,ARIMA,FORECAST,SEASONAL,MA,x,1,2,0.5\\n"
+       "z,x,ARIMA,FORECAST,NONSEASONAL,DIF,x,1,,\\n' > data/msplit.csv &&",
+       kExitOk,
+       "Observations 3 to 4 of the data set EX.MSPLIT (g=a) were not read: "
+       "the rows of one BY group must follow one another, and the rows of "
+       "that group read were observations 1 to 1",
+       {}},
+      {"stored rows of a group that DATA= does not have",
+       "proc x12 data=ex.two date=date mdlinfoin=ex.msplit; by g; var x;"
+       " estimate; run;",
+       "",
+       "printf 'g,_NAME_,_MODELTYPE_,_MODELPART_,_COMPONENT_,_PARMTYPE_,"
+       "_DSVAR_,_LAG_,_FACTOR_,_EST_\\n"
+       "a,x,ARIMA,FORECAST,NONSEASONAL,DIF,x,1,,\\n"
+       "z,x,ARIMA,FORECAST,NONSEASONAL,DIF,x,1,,\\n' > data/msplit.csv &&",
+       kExitOk,
+       "Observations 2 to 2 of the data set EX.MSPLIT (g=z) were not read: "
+       "no BY group of EX.TWO has those BY values",
+       {}},
+      {"an AR factor held at 1 by the stored model",
+       "proc x12 data=ex.noisy date=date mdlinfoin=ex.arfix; var x;"
+       " estimate; run;",
+       "",
+       "printf '_NAME_,_MODELTYPE_,_MODELPART_,_COMPONENT_,_PARMTYPE_,"
+       "_DSVAR_,_LAG_,_FACTOR_,_NOEST_,_EST_\\n"
+       "x,ARIMA,FORECAST,TRANSFORM,LOG,x,,,,\\n"
+       "x,ARIMA,FORECAST,NONSEASONAL,DIF,x,1,,,\\n"
+       "x,ARIMA,FORECAST,SEASONAL,DIF,x,1,,,\\n"
+       "x,ARIMA,FORECAST,NONSEASONAL,AR,x,1,1,1,1\\n"
+       "x,ARIMA,FORECAST,SEASONAL,MA,x,1,2,,0.5\\n' > data/arfix.csv &&",
+       kExitByGroup,
+       "its Nonseasonal AR factor is held fixed (by _NOEST_=1 of the stored "
+       "model, or by coefficients marked F)",
+       {}, nullptr, nullptr, "the starting values"},
   };
   for (const Case& c : cases) {
     const std::string output = runCase(c);
     // Each refusal is said once.
     for (const char* once :
          {"cannot use its specification", "outside the domain",
-          "is zero or negative", "is fixed"}) {
+          "is zero or negative", "is fixed",
+          "ERROR: The regARIMA model of the series x could not be estimated"}) {
       std::size_t n = 0;
       for (std::size_t at = output.find(once); at != std::string::npos;
            at = output.find(once, at + 1))

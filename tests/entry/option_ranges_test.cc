@@ -212,7 +212,7 @@ std::string program(const optionRow& row, const std::string& value) {
 const std::map<std::string, std::set<int>> kReaderMessages = {
     {"X12 SEASONS", {18}},     {"X12 INTERVAL", {18}},
     {"X11 TRENDMA", {42, 8304}}, {"FORECAST ALPHA", {2706}},
-    {"ARIMA MODEL", {39}},     {"OUTLIER ALMOST", {2003}},
+    {"ARIMA MODEL", {39, 9939}}, {"OUTLIER ALMOST", {2003}},
     {"OUTLIER TCRATE", {2002}}, {"OUTLIER ALPHA", {2001}},
     {"REGRESSION EASTER", {63}}, {"REGRESSION SCEASTER", {64}},
     {"REGRESSION LABOR", {65}}, {"REGRESSION THANK", {66}},

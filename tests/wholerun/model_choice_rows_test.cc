@@ -161,6 +161,34 @@ TEST(ModelChoiceRows, EachRowShowsTheStatisticsOfItsModel) {
   }
 }
 
+// The second pass of the order search (outliers found after the first
+// Ljung-Box check) compares its model with the first pass's: each row is
+// named by the pass that identified its model.
+TEST(ModelChoiceRows, SecondPassRowsNameTheirPass) {
+  scratchRun run("pass-rows");
+  run.writeSeries("fallback", 12, unwhitenableSeries());
+  std::string log;
+  ASSERT_EQ(run.run("proc x12 data=d.fallback date=date; var y;\n"
+                    " transform function=log; automdl; outlier; estimate;\n"
+                    "run;\n",
+                    log),
+            0)
+      << log;
+  const std::string listing = run.listing();
+  const std::string title = "Automatic Model Choice\n";
+  const std::size_t first = listing.find(title);
+  ASSERT_NE(first, std::string::npos) << listing;
+  const std::size_t second = listing.find(title, first + 1);
+  ASSERT_NE(second, std::string::npos) << listing;
+  const std::string table = listing.substr(
+      second, listing.find("\n\n", second + title.size() + 20) - second);
+  EXPECT_NE(table.find("\nIdentification of pass 2 "), std::string::npos)
+      << table;
+  EXPECT_NE(table.find("\nIdentification of pass 1 "), std::string::npos)
+      << table;
+  EXPECT_EQ(table.find("Automatic identification"), std::string::npos) << table;
+}
+
 // A monthly log series of a straight trend, a fixed seasonal pattern and
 // white noise: the order search differences it twice and the final checks
 // take one difference and the nonseasonal MA order back out.  `spike`
