@@ -16,6 +16,9 @@ run alone (the reference) and then
           cycle compared with the run that stored the first model (a
           stored model is estimated from its stored values either way);
   c-noest the same cycles without ESTIMATE;
+  c-var   the models of the group's VAR list stored and read back in a VAR
+          list (two orders), each series compared with its first cycle
+          alone;
   d-int   with INTERVAL= given;  d-seas  with SEASONS= given;
   e-twice the same step twice in one program (the second compared);
   e-dir   from another folder, the library given relative to it.
@@ -116,8 +119,8 @@ VARIANTS = {
                AIRLINE, lambda g: x11(g), {}),
 }
 
-WAYS = ["a-var", "a-by", "b", "c-est", "c-noest", "d-int", "d-seas",
-        "e-twice", "e-dir"]
+WAYS = ["a-var", "a-by", "b", "c-est", "c-noest", "c-var", "d-int",
+        "d-seas", "e-twice", "e-dir"]
 UNITS = [1e-6, 1e-3, 1e3, 1e6]
 TABLES = "a1 b1 d10 d11 d12 d13"
 
@@ -130,6 +133,8 @@ OPEN_SEATS = ("the SEATS data set holds a series' backcast and forecast "
               "rows only where other series have rows")
 OPEN_UNIT = ("the outliers or the model chosen move with the unit of the "
              "series")
+OPEN_SMALL = ("at a small unit a series with missing values is not "
+              "estimated (the likelihood decreases in the iterations)")
 DESIGN_SPEC = ("a specification the series cannot use (trading day before "
                "1776 for sunspot_month) leaves the series listed after it "
                "unadjusted (637/25)")
@@ -140,6 +145,7 @@ KNOWN = [
     ("airpassengers", "autotd", "a-var", "design", DESIGN_SPEC),
     ("frozenjuice_price", "autotd", "a-var", "design", DESIGN_SPEC),
     ("nino3", "autotd", "a-var", "design", DESIGN_SPEC),
+    ("presidents", "additive", "b", "open", OPEN_SMALL),
     ("seatbelts_petrolprice", "automdl", "b", "open", OPEN_UNIT),
     ("seatbelts_petrolprice", "span", "b", "open", OPEN_UNIT),
     ("ukgas", "automdl", "b", "open", OPEN_UNIT),
@@ -551,17 +557,21 @@ def unit_difference(scaled_cells, base, unit):
             if abs(x - y) <= 1e-6:
                 continue
             return "%s: %r vs %r" % (key, a, b)
-        ok = False
+        ok, best = False, None
         for power in (0, 1, 2):
             u = unit ** power
             xs = x / u
-            tol = 1e-6 * max(abs(xs), abs(y), scale.get(col, 0.0) * (
+            size = max(abs(xs), abs(y), scale.get(col, 0.0) * (
                 1.0 if power else 0.0), 1e-300)
-            if abs(xs - y) <= tol:
+            if abs(xs - y) <= 1e-6 * size:
                 ok = True
                 break
+            if best is None or abs(xs - y) / size < best[0]:
+                best = (abs(xs - y) / size, power)
         if not ok:
-            return "%s: %r (/%g = %.10g) vs %r" % (key, a, unit, x / unit, b)
+            return "%s: %r vs %r (relative %.1e%s)" % (
+                key, a, b, best[0], " after dividing by the unit" +
+                ("^2" if best[1] == 2 else "") if best[1] else "")
     return None
 
 
@@ -638,6 +648,24 @@ def plan(series, groups, variants, ways, only):
                         checks.append((s, variant, "a-var", order, key, s,
                                        "alone/%s/%s" % (variant, s), "S",
                                        None))
+            if "c-var" in ways and len(g.members) > 1:
+                # the models of a VAR list stored and read back in a VAR
+                # list: each series as its own first cycle alone
+                for order, names in (("fwd", g.members),
+                                     ("rev", g.members[::-1])):
+                    key = "c-var/%s/%s/%s" % (variant, g.name, order)
+                    add(Job(key, {"all": (["date"] + names + extra,
+                                          wide_rows(names, series, with_u))},
+                            program([step("all", " ".join(names), g, variant,
+                                          suffix="0"),
+                                     step("all", " ".join(names), g, variant,
+                                          suffix="1", stored="mdl0",
+                                          estimate=True)]),
+                            [(s, "1", s, "", "") for s in members]))
+                    for s in members:
+                        checks.append((s, variant, "c-var", order, key, s,
+                                       "c-est/%s/%s" % (variant, s), "1",
+                                       None))
             if "a-by" in ways:
                 orders = (("fwd", ["zshort"] + g.members[:1] + ["zzero"] +
                            g.members[1:]),
@@ -670,7 +698,7 @@ def plan(series, groups, variants, ways, only):
                         checks.append((s, variant, "b", "x%g" % unit, key,
                                        "S", ref, "S", unit))
                 for way, est in (("c-est", True), ("c-noest", False)):
-                    if way not in ways:
+                    if way not in ways and not (est and "c-var" in ways):
                         continue
                     key = "%s/%s/%s" % (way, variant, s)
                     steps = [step(s, s, g, variant, suffix="0")]
@@ -680,6 +708,8 @@ def plan(series, groups, variants, ways, only):
                                           estimate=est))
                     add(Job(key, files, program(steps),
                             [(str(k), str(k), s, "", "") for k in range(4)]))
+                    if way not in ways:
+                        continue
                     for k in (1, 2, 3):
                         checks.append((s, variant, way, "cycle %d" % k, key,
                                        str(k), key, "0", None))
