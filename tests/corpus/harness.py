@@ -42,7 +42,8 @@ prints a matrix per variant (series x way) of the worst outcome:
   -       not run;
 then one line per difference: the series, variant, way, the first cell
 that differs (data set, date or row, column) and the two values.  The exit
-status is 1 when a ulp, val or DIFF is left, else 0.  Each run has a
+status is 1 when a ulp, val or DIFF is left or a run ends by a signal or
+an internal fault (exit 2 or 6), else 0.  Each run has a
 temporary folder of its own; the runs go in a pool of --jobs processes (4).
 """
 
@@ -858,6 +859,13 @@ def main():
         print("\nDifferences:")
         for line in lines:
             print(line)
+    # a run that ends by a signal or reports an internal fault fails too
+    broken = sorted(k for k, r in results.items()
+                    if r["rc"] < 0 or r["rc"] in (2, 6) or
+                    "Internal error" in r["log"])
+    for k in broken:
+        print("BROKEN %s: exit %d" % (k, results[k]["rc"]))
+        failed = True
     print("\n%d runs, %d comparisons: %s" % (
         len(jobs), len(checks), "differences that are neither near-ties nor"
         " open" if failed else "no difference left unexplained"))
