@@ -125,8 +125,8 @@ WAYS = ["a-var", "a-by", "b", "c-est", "c-noest", "c-var", "d-int",
 UNITS = [1e-6, 1e-3, 1e3, 1e6]
 TABLES = "a1 b1 d10 d11 d12 d13"
 
-# Differences that are understood: (series, variant, way, kind, what they
-# show); "*" matches any.  Kind "open": a fault being mended (remove the row
+# Differences that are understood: (series, variant, ways, kind, what they
+# show); "*" matches any, "a|b" either way.  Kind "open": a fault being mended (remove the row
 # when its mend is in); "design": what the rules of the system say.
 OPEN_ROWS = ("a later series of a VAR list loses its forecast rows: OUT= "
              "is lengthened only for the first series")
@@ -140,12 +140,12 @@ DESIGN_SPEC = ("a specification the series cannot use (trading day before "
                "1776 for sunspot_month) leaves the series listed after it "
                "unadjusted (637/25)")
 KNOWN = [
-    ("*", "forecast", "a-var", "open", OPEN_ROWS),
+    ("*", "forecast", "a-var|c-var", "open", OPEN_ROWS),
     ("*", "seats", "a-var", "open", OPEN_SEATS),
     ("sunspot_month", "seats", "a-by", "open", OPEN_SEATS),
-    ("airpassengers", "autotd", "a-var", "design", DESIGN_SPEC),
-    ("frozenjuice_price", "autotd", "a-var", "design", DESIGN_SPEC),
-    ("nino3", "autotd", "a-var", "design", DESIGN_SPEC),
+    ("airpassengers", "autotd", "a-var|c-var", "design", DESIGN_SPEC),
+    ("frozenjuice_price", "autotd", "a-var|c-var", "design", DESIGN_SPEC),
+    ("nino3", "autotd", "a-var|c-var", "design", DESIGN_SPEC),
     ("presidents", "additive", "b", "open", OPEN_SMALL),
     ("seatbelts_petrolprice", "automdl", "b", "open", OPEN_UNIT),
     ("seatbelts_petrolprice", "span", "b", "open", OPEN_UNIT),
@@ -603,7 +603,8 @@ def last_digits_only(a, b):
 def known(series, variant, way):
     """The mark of a difference in KNOWN: (kind, what it shows) or None."""
     for s, v, w, kind, what in KNOWN:
-        if s in ("*", series) and v in ("*", variant) and w in ("*", way):
+        if (s in ("*", series) and v in ("*", variant) and
+                (w == "*" or way in w.split("|"))):
             return kind, what
     return None
 
@@ -799,7 +800,7 @@ def main():
          unit) in checks:
         run, ref = results[run_key], results[ref_key]
         a, b = run["cells"].get(run_label, {}), ref["cells"].get(ref_label, {})
-        if way in ("a-var", "a-by"):
+        if way in ("a-var", "a-by", "c-var"):
             # A step whose every series fails writes no data set (the old
             # one stays); beside series that are adjusted, the failed
             # series has its columns.  Only the data sets the series alone
@@ -853,7 +854,8 @@ def main():
     print("\nCounts (series) by variant and way:")
     for (variant, way), c in sorted(counts.items()):
         print("  %-9s %-8s %s" % (variant, way, " ".join(
-            "%s=%d" % (k, c[k]) for k in ("ok", "tie", "open", "DIFF")
+            "%s=%d" % (k, c[k]) for k in ("ok", "tie", "design", "open",
+                                          "ulp", "val", "DIFF")
             if k in c)))
     if lines:
         print("\nDifferences:")
