@@ -1,0 +1,882 @@
+#!/usr/bin/env python3
+"""Runs the corpus of real series (series/*.csv) through zov in many ways
+and checks that a series gets the same results in each of them.
+
+For every series and every program variant (VARIANTS below) the series is
+run alone (the reference) and then
+  a-var   beside the other series of its group in one VAR list (the CSVs
+          merged on the date), in two orders;
+  a-by    as one BY group among the others of its group and two groups
+          that fail (too short; all zero), in two orders;
+  b       in the units 1e-6, 1e-3, 1e3, 1e6 (the values multiplied): the
+          decisions (every text cell, every row) exactly, the numbers after
+          dividing by the unit (or its square, or not at all: whichever the
+          cell carries) to a relative 1e-6;
+  c-est   through MDLINFOOUT= and back three cycles, with ESTIMATE, each
+          cycle compared with the run that stored the first model (a
+          stored model is estimated from its stored values either way);
+  c-noest the same cycles without ESTIMATE;
+  c-var   the models of the group's VAR list stored and read back in a VAR
+          list (two orders), each series compared with its first cycle
+          alone;
+  d-int   with INTERVAL= given;  d-seas  with SEASONS= given;
+  e-twice the same step twice in one program (the second compared);
+  e-dir   from another folder, the library given relative to it.
+Every way but b compares every cell of OUT=, OUTSTAT=, MDLINFOOUT= and the
+SEATS data set exactly.  A difference is excused only where the listings
+show a near-tie: two values that decide (an outlier's t-value and the
+critical value, the AO and LS t-values of a date, two AICC against their
+limit) within 1e-6 relative; the values are printed.
+
+    python3 tests/corpus/harness.py --zov build/cli/zov [--sample]
+
+prints a matrix per variant (series x way) of the worst outcome:
+  ok      every cell the same;
+  tie     a difference where the listings show a near-tie (printed);
+  design  a difference the rules of the system make (KNOWN);
+  open    a difference of a fault being mended (KNOWN);
+  ulp     numbers that differ within 1e-12 relative, nothing else;
+  val     the same rows, names and decisions, numbers that differ beyond
+          the tolerance (b) or at all (the other ways);
+  DIFF    a row, a name or a decision differs;
+  -       not run;
+then one line per difference: the series, variant, way, the first cell
+that differs (data set, date or row, column) and the two values.  The exit
+status is 1 when a ulp, val or DIFF is left or a run ends by a signal or
+an internal fault (exit 2 or 6), else 0.  Each run has a
+temporary folder of its own; the runs go in a pool of --jobs processes (4).
+"""
+
+import argparse
+import concurrent.futures
+import csv
+import math
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+SERIES_DIR = os.path.join(HERE, "series")
+
+# Groups of series of one interval that run side by side (a); their spans
+# overlap, and the event dates and SPAN= of a group lie in the overlap.
+# `log` says whether the group's series take the log (sunspot_month has
+# zeros: its group is additive).
+GROUPS = [
+    ("m1", False, ["airpassengers", "sunspot_month", "frozenjuice_price",
+                   "nino3"]),
+    ("m2", True, ["gas", "tcm_tcm1y", "dutchsales", "nino34"]),
+    ("m3", True, ["seatbelts_front", "seatbelts_rear", "seatbelts_kms",
+                  "seatbelts_petrolprice"]),
+    ("m4", True, ["usaccdeaths", "ldeaths"]),
+    ("q1", True, ["ukgas", "johnsonjohnson", "presidents", "uknondurables",
+                  "useconomic_logm1"]),
+    ("q2", True, ["useconomic_rs", "usmacrog_gdp", "usmacrog_consumption",
+                  "usmacrog_cpi", "usmacrog_unemp"]),
+]
+
+AIRLINE = "arima model=((0,1,1)(0,1,1));"
+
+
+def transform(g):
+    return "transform function=log;" if g.log else "transform function=none;"
+
+
+def x11(g):
+    return "x11;" if g.log else "x11 mode=add;"
+
+
+# name: (model statements, decomposition statements, options)
+#   model statements: what MDLINFOIN= replaces in the cycles (c);
+#   options: monthly (monthly series only), input (the regressor u),
+#   seats (SEATSDECOMP OUT=), unit_needs_log (b only under the log: a fixed
+#   coefficient does not follow the unit of an untransformed series).
+VARIANTS = {
+    "airline": (lambda g: transform(g) + " " + AIRLINE,
+                lambda g: x11(g), {}),
+    "additive": (lambda g: "transform function=none; " + AIRLINE,
+                 lambda g: "x11 mode=add;", {}),
+    "automdl": (lambda g: transform(g) + " automdl; outlier;",
+                lambda g: x11(g), {}),
+    "autotd": (lambda g: "transform function=auto; regression"
+               " predefined=(td easter(8)) aictest=(td easter); " + AIRLINE,
+               lambda g: "x11;", {"monthly": True}),
+    "seats": (lambda g: transform(g) + " " + AIRLINE,
+              lambda g: "seatsdecomp out=d.seats;", {"seats": True}),
+    "forecast": (lambda g: transform(g) + " " + AIRLINE,
+                 lambda g: "forecast lead=24 outfcst; " + x11(g), {}),
+    "input": (lambda g: transform(g) + " input u; " + AIRLINE,
+              lambda g: x11(g), {"input": True}),
+    "fixed": (lambda g: transform(g) + " event " + g.ls_event +
+              " / b=(0.05 f); " + AIRLINE,
+              lambda g: x11(g), {"unit_needs_log": True}),
+    "span": (lambda g: transform(g) + " " + AIRLINE + " outlier;",
+             lambda g: x11(g), {"span": True}),
+    "events": (lambda g: transform(g) + " event " + g.ao_event + " " +
+               g.ls_event + (" easter" if g.period == 12 else "") + "; " +
+               AIRLINE, lambda g: x11(g), {}),
+}
+
+WAYS = ["a-var", "a-by", "b", "c-est", "c-noest", "c-var", "d-int",
+        "d-seas", "e-twice", "e-dir"]
+UNITS = [1e-6, 1e-3, 1e3, 1e6]
+TABLES = "a1 b1 d10 d11 d12 d13"
+
+# Differences that are understood: (series, variant, ways, kind, what they
+# show); "*" matches any, "a|b" either way.  Kind "open": a fault being mended (remove the row
+# when its mend is in); "design": what the rules of the system say.
+OPEN_ROWS = ("a later series of a VAR list loses its forecast rows: OUT= "
+             "is lengthened only for the first series")
+OPEN_SEATS = ("the SEATS data set holds a series' backcast and forecast "
+              "rows only where other series have rows")
+OPEN_UNIT = ("the outliers or the model chosen move with the unit of the "
+             "series")
+OPEN_SMALL = ("at a small unit a series with missing values is not "
+              "estimated (the likelihood decreases in the iterations)")
+DESIGN_SPEC = ("a specification the series cannot use (trading day before "
+               "1776 for sunspot_month) leaves the series listed after it "
+               "unadjusted (637/25)")
+KNOWN = [
+    ("*", "forecast", "a-var|c-var", "open", OPEN_ROWS),
+    ("*", "seats", "a-var", "open", OPEN_SEATS),
+    ("sunspot_month", "seats", "a-by", "open", OPEN_SEATS),
+    ("airpassengers", "autotd", "a-var|c-var", "design", DESIGN_SPEC),
+    ("frozenjuice_price", "autotd", "a-var|c-var", "design", DESIGN_SPEC),
+    ("nino3", "autotd", "a-var|c-var", "design", DESIGN_SPEC),
+    ("presidents", "additive", "b", "open", OPEN_SMALL),
+    ("seatbelts_petrolprice", "automdl", "b", "open", OPEN_UNIT),
+    ("seatbelts_petrolprice", "span", "b", "open", OPEN_UNIT),
+    ("ukgas", "automdl", "b", "open", OPEN_UNIT),
+    ("useconomic_logm1", "automdl", "b", "open", OPEN_UNIT),
+    ("tcm_tcm1y", "automdl", "b", "open", OPEN_UNIT),
+    ("usmacrog_unemp", "automdl", "b", "open", OPEN_UNIT),
+    ("usmacrog_gdp", "automdl", "b", "open", OPEN_UNIT),
+    ("frozenjuice_price", "span", "b", "open", OPEN_UNIT),
+]
+
+# The CI sample: (variant, series, ways), each way one that holds for those
+# series on main; short series, so that it takes about a minute.
+SAMPLE_ALL = ["airpassengers", "ukgas", "usaccdeaths", "johnsonjohnson",
+              "presidents"]
+SAMPLE = [
+    ("airline", SAMPLE_ALL, ["a-var", "a-by", "d-int", "d-seas", "e-twice",
+                             "e-dir"]),
+    ("airline", ["ukgas", "usaccdeaths", "presidents"], ["b"]),
+    ("airline", ["airpassengers", "ukgas", "johnsonjohnson"], ["c-noest"]),
+    ("automdl", SAMPLE_ALL, ["a-var", "a-by", "e-twice"]),
+    ("automdl", ["airpassengers", "usaccdeaths"], ["b", "c-est"]),
+    ("forecast", SAMPLE_ALL, ["a-by", "d-int"]),
+    ("seats", ["ukgas", "usaccdeaths"], ["a-by", "e-dir"]),
+    ("input", ["airpassengers", "usaccdeaths"], ["a-var", "c-est"]),
+    ("events", ["ukgas", "usaccdeaths"], ["a-var", "a-by", "b"]),
+]
+
+
+# ---------------------------------------------------------------- series
+
+class Series:
+    def __init__(self, name):
+        self.name = name
+        with open(os.path.join(SERIES_DIR, name + ".csv"), newline="") as f:
+            rows = list(csv.reader(f))[1:]
+        self.dates = [r[0] for r in rows]
+        self.values = [r[1] for r in rows]
+        m0, m1 = month_index(self.dates[0]), month_index(self.dates[1])
+        self.period = 12 if m1 - m0 == 1 else 4
+
+
+def month_index(date):
+    return int(date[:4]) * 12 + int(date[5:7]) - 1
+
+
+def date_of(index):
+    return "%04d-%02d-01" % (index // 12, index % 12 + 1)
+
+
+MONTHS = ["jan", "feb", "mar", "apr", "may", "jun", "jul", "aug", "sep",
+          "oct", "nov", "dec"]
+
+
+def date_text(index, period):
+    """A date as SPAN= takes it: jan1951 or 1951q1."""
+    y, m = index // 12, index % 12
+    return ("%s%d" % (MONTHS[m], y) if period == 12
+            else "%dq%d" % (y, m // 3 + 1))
+
+
+def event_name(kind, index):
+    y, m = index // 12, index % 12
+    return "%s01%s%dD" % (kind, MONTHS[m].upper(), y)
+
+
+def regressor(index):
+    """The user regressor u at a date: a cycle of 29 months."""
+    return "%.17g" % math.sin(2 * math.pi * index / 29)
+
+
+class Group:
+    def __init__(self, name, log, members, series):
+        self.name, self.log, self.members = name, log, members
+        self.period = series[members[0]].period
+        step = 12 // self.period
+        first = max(month_index(series[s].dates[0]) for s in members)
+        last = min(month_index(series[s].dates[-1]) for s in members)
+
+        def at(fraction):
+            k = first + int((last - first) * fraction)
+            return k - k % step
+        self.ao_event = event_name("AO", at(0.35))
+        self.ls_event = event_name("LS", at(0.6))
+        # SPAN=: a year after the latest start to the earliest end
+        self.span = "span=(%s, %s)" % (date_text(first + 12, self.period),
+                                       date_text(last, self.period))
+
+
+# ---------------------------------------------------------------- data sets
+
+def write_csv(path, header, rows):
+    with open(path, "w", newline="") as f:
+        w = csv.writer(f, lineterminator="\n")
+        w.writerow(header)
+        w.writerows(rows)
+
+
+def scaled(value, unit):
+    if value == "" or unit == 1:
+        return value
+    return "%.17g" % (float(value) * unit)
+
+
+def wide_rows(members, series, with_u, unit=1.0):
+    """Rows date, one column per series (merged on the date), u; u runs
+    three years past the last date."""
+    cells = {}
+    period = series[members[0]].period
+    for i, s in enumerate(members):
+        for d, v in zip(series[s].dates, series[s].values):
+            cells.setdefault(month_index(d), [""] * len(members))[i] = \
+                scaled(v, unit)
+    dates = sorted(cells)
+    if with_u:
+        step = 12 // period
+        for k in range(1, 3 * period + 1):
+            cells[dates[-1] + k * step] = [""] * len(members)
+        dates = sorted(cells)
+    rows = []
+    for k in dates:
+        rows.append([date_of(k)] + cells[k] + ([regressor(k)] if with_u
+                                                else []))
+    return rows
+
+
+def by_rows(groups, series, with_u, period):
+    """Rows grp,date,y[,u] of BY groups: a series' name, or "zshort" (eight
+    values of the first member) or "zzero" (ten years of zeros)."""
+    rows = []
+    step = 12 // period
+    first = series[[g for g in groups if g in series][0]]
+    for g in groups:
+        if g == "zshort":
+            pairs = list(zip(first.dates[:8], first.values[:8]))
+        elif g == "zzero":
+            pairs = [(d, "0") for d in first.dates[:10 * period]]
+        else:
+            pairs = list(zip(series[g].dates, series[g].values))
+        ks = [month_index(d) for d, _ in pairs]
+        for k, (d, v) in zip(ks, pairs):
+            rows.append([g, d, v] + ([regressor(k)] if with_u else []))
+        if with_u:
+            for j in range(1, 3 * period + 1):
+                k = ks[-1] + j * step
+                rows.append([g, date_of(k), "", regressor(k)])
+    return rows
+
+
+# ---------------------------------------------------------------- programs
+
+OUTPUTS = ("out", "stat", "mdl", "seats")
+
+
+def step(data, var, g, variant, suffix="", proc_extra="", by="",
+         stored=None, estimate=False):
+    """One PROC X13 step; with `stored` the model is read from that data
+    set (MDLINFOIN=) in place of the model statements."""
+    model, decomposition, opts = VARIANTS[variant]
+    proc = ("proc x13 data=d.%s date=date outstat=d.stat%s mdlinfoout=d.mdl%s"
+            % (data, suffix, suffix))
+    if stored:
+        proc += " mdlinfoin=d." + stored
+    if opts.get("span"):
+        proc += " " + g.span
+    if proc_extra:
+        proc += " " + proc_extra
+    body = " var %s;\n" % var
+    if by:
+        body += " by %s notsorted;\n" % by
+    if stored:
+        body += (" userdefined u;\n" if opts.get("input") else "")
+        body += " estimate;\n" if estimate else ""
+    else:
+        body += " " + model(g) + "\n"
+    decomp = decomposition(g).replace("d.seats", "d.seats" + suffix)
+    body += " " + decomp + "\n"
+    body += " output out=d.out%s %s;\nrun;\n" % (suffix, TABLES)
+    return proc + ";\n" + body
+
+
+def program(steps, lib="."):
+    return 'libname d "%s";\n' % lib + "".join(steps)
+
+
+# ---------------------------------------------------------------- reading
+
+def read_csv(path):
+    if not os.path.exists(path):
+        return None
+    with open(path, newline="") as f:
+        return list(csv.reader(f))
+
+
+def series_cells(table, kind, name, alias, by_col="", group="", into=None):
+    """The cells of series `name` in a data set (wide: a date column and
+    columns NAME_TABLE; long: a NAME or _NAME_ column, rows counted),
+    keyed so that two runs compare; `name` is shown as `alias`."""
+    into = {} if into is None else into
+    if not table:
+        return into
+    head = table[0]
+    col = {h: i for i, h in enumerate(head)}
+    by = col.get(by_col, -1) if by_col else -1
+    if by_col and by < 0:
+        return into
+    date = col.get("date", -1)
+    named = col.get("_NAME_", col.get("NAME", -1))
+    prefix = name + "_"
+    counted = 0
+    for row in table[1:]:
+        def at(c):
+            return row[c] if 0 <= c < len(row) else ""
+        if by >= 0 and at(by) != group:
+            continue
+        if named >= 0:
+            if at(named) != name:
+                continue
+            counted += 1
+            for c, h in enumerate(head):
+                if c != by:
+                    v = at(c)
+                    into["%s row %d %s" % (kind, counted, h)] = \
+                        alias if v == name else v
+        elif date >= 0:
+            for c, h in enumerate(head):
+                if h.startswith(prefix):
+                    into["%s %s %s" % (kind, at(date), alias +
+                                       h[len(name):])] = at(c)
+    return into
+
+
+# ---------------------------------------------------------------- near-ties
+
+NUM = r"(-?\d+(?:\.\d+)?(?:[Ee][-+]?\d+)?)"
+CRIT = re.compile(r"^(AO|LS|TC) critical value\s+" + NUM)
+OUTROW = re.compile(r"^\s*(\w{3}\d{4}|\d{4}Q\d)\s+(AO|LS|TC)\s+" + NUM +
+                    r"\s+" + NUM + r"(?:\s+" + NUM + r")?\s*$")
+LARGEST = re.compile(r"largest absolute t-value of the outlier search is " +
+                     NUM)
+AICC = re.compile(r"^AICC \(Corrected AIC\)\s+" + NUM + r"(?:\s+" + NUM +
+                  r")?\s*$")
+LIMIT = re.compile(r"^AICC difference limit \((-?[\d.]+)\)")
+
+
+def near(a, b, rel=1e-6):
+    return abs(a - b) <= rel * max(abs(a), abs(b), 1e-300)
+
+
+def ties(listing):
+    """The near-ties a listing shows: descriptions with the two values."""
+    found = []
+    crit = {}
+    singles = []
+    pair = None
+    for line in listing.splitlines():
+        m = CRIT.match(line)
+        if m:
+            crit[m.group(1)] = float(m.group(2))
+            continue
+        m = OUTROW.match(line)
+        if m and crit:
+            t = [float(x) for x in m.groups()[2:] if x is not None]
+            kinds = ["AO", "LS", "TC"][:len(t)]
+            for kind, v in zip(kinds, t):
+                if kind in crit and near(abs(v), crit[kind]):
+                    found.append("%s %s t %s vs critical %s" % (
+                        m.group(1), kind, v, crit[kind]))
+            # Two types' t-values printed exactly alike are one value shown
+            # twice (the search could not tell the outliers apart), not two
+            # statistics that happen to tie.
+            for i in range(len(t)):
+                for j in range(i + 1, len(t)):
+                    if near(abs(t[i]), abs(t[j])) and t[i] != t[j]:
+                        found.append("%s t %s %s vs %s %s" % (
+                            m.group(1), kinds[i], t[i], kinds[j], t[j]))
+            continue
+        m = LARGEST.search(line)
+        if m and crit:
+            v = abs(float(m.group(1)))
+            for kind, c in crit.items():
+                if near(v, c):
+                    found.append("largest t %s vs %s critical %s" % (
+                        m.group(1), kind, c))
+            continue
+        m = AICC.match(line)
+        if m:
+            if m.group(2) is not None:
+                pair = (float(m.group(1)), float(m.group(2)))
+            else:
+                singles.append(float(m.group(1)))
+            continue
+        m = LIMIT.match(line)
+        if m:
+            limit = float(m.group(1))
+            two = pair if pair else (tuple(singles[-2:]) if len(singles) >= 2
+                                     else None)
+            if two:
+                a, b = two
+                for d in (a - b, b - a):
+                    if abs(d - limit) <= 1e-6 * max(abs(a), abs(b)) + 5e-5:
+                        found.append("AICC %s and %s against limit %s" % (
+                            a, b, limit))
+                        break
+            pair = None
+    return found
+
+
+# ---------------------------------------------------------------- runs
+
+class Job:
+    """One zov run: files to write, the program, and which series to
+    read back from which outputs (suffix) under which alias."""
+
+    def __init__(self, key, files, prog, reads, subdir=""):
+        self.key, self.files, self.prog = key, files, prog
+        self.reads = reads  # list of (label, suffix, name, by_col, group)
+        self.subdir = subdir
+
+
+def run_job(zov, job, keep=None):
+    folder = tempfile.mkdtemp(prefix="zov-corpus-")
+    try:
+        data = os.path.join(folder, job.subdir) if job.subdir else folder
+        os.makedirs(data, exist_ok=True)
+        for name, (header, rows) in job.files.items():
+            write_csv(os.path.join(data, name + ".csv"), header, rows)
+        if job.subdir:
+            # the program in another folder, the library relative to it
+            cwd = os.path.join(folder, "elsewhere")
+            os.makedirs(cwd)
+            prog = os.path.join(cwd, "prog.zov")
+        else:
+            cwd = folder
+            prog = os.path.join(folder, "prog.zov")
+        with open(prog, "w") as f:
+            f.write(job.prog)
+        proc = subprocess.run([os.path.abspath(zov), "prog.zov", "--listing",
+                               "prog.lst"], cwd=cwd, capture_output=True,
+                              text=True, timeout=1800)
+        with open(os.path.join(cwd, "prog.lst"), errors="replace") as f:
+            listing = f.read()
+        result = {"rc": proc.returncode, "ties": ties(listing), "cells": {},
+                  "log": proc.stderr}
+        tables = {}
+        result["written"] = {}
+        for label, suffix, name, by_col, group in job.reads:
+            cells = {}
+            for kind in OUTPUTS:
+                path = os.path.join(data, kind + suffix + ".csv")
+                if path not in tables:
+                    tables[path] = read_csv(path)
+                series_cells(tables[path], kind, name, "S", by_col, group,
+                             cells)
+            result["cells"][label] = cells
+            result["written"][label] = {
+                kind for kind in OUTPUTS
+                if tables[os.path.join(data, kind + suffix + ".csv")]}
+        if keep:
+            shutil.copytree(folder, os.path.join(keep, job.key.replace(
+                "/", "_")), dirs_exist_ok=True)
+        return job.key, result
+    finally:
+        shutil.rmtree(folder, ignore_errors=True)
+
+
+# ---------------------------------------------------------------- compare
+
+def first_difference(a, b):
+    """The first cell where the runs differ (a cell one side lacks agrees
+    with an empty one); None when they agree."""
+    for key in sorted(set(a) | set(b)):
+        x, y = a.get(key, ""), b.get(key, "")
+        if x != y:
+            return "%s: %r vs %r" % (key, a.get(key, "<none>"),
+                                     b.get(key, "<none>"))
+    return None
+
+
+def number(text):
+    try:
+        return float(text)
+    except ValueError:
+        return None
+
+
+def unit_difference(scaled_cells, base, unit):
+    """The first cell where a run in `unit` differs from the reference:
+    text exactly, numbers unit free or after dividing by the unit or its
+    square, to 1e-6 relative to the cell or to the largest of its column."""
+    scale = {}
+    for key, v in base.items():
+        x = number(v)
+        if x is not None and math.isfinite(x):
+            col = re.sub(r" \d{4}-\d\d-\d\d | row \d+ ", " ", key)
+            scale[col] = max(scale.get(col, 0.0), abs(x))
+    for key in sorted(set(scaled_cells) | set(base)):
+        a, b = scaled_cells.get(key, ""), base.get(key, "")
+        if a == b:
+            continue
+        x, y = number(a), number(b)
+        if x is None or y is None or not (math.isfinite(x) and
+                                          math.isfinite(y)):
+            return "%s: %r vs %r" % (key, scaled_cells.get(key, "<none>"),
+                                     base.get(key, "<none>"))
+        col = re.sub(r" \d{4}-\d\d-\d\d | row \d+ ", " ", key)
+        if key.endswith("_PVALUE_"):
+            # a probability: absolutely (its relative error grows in the
+            # tail far beyond the t-value's)
+            if abs(x - y) <= 1e-6:
+                continue
+            return "%s: %r vs %r" % (key, a, b)
+        ok, best = False, None
+        for power in (0, 1, 2):
+            u = unit ** power
+            xs = x / u
+            size = max(abs(xs), abs(y), scale.get(col, 0.0) * (
+                1.0 if power else 0.0), 1e-300)
+            if abs(xs - y) <= 1e-6 * size:
+                ok = True
+                break
+            if best is None or abs(xs - y) / size < best[0]:
+                best = (abs(xs - y) / size, power)
+        if not ok:
+            return "%s: %r vs %r (relative %.1e%s)" % (
+                key, a, b, best[0], " after dividing by the unit" +
+                ("^2" if best[1] == 2 else "") if best[1] else "")
+    return None
+
+
+def same_shape(a, b):
+    """Whether two runs have the same cells and the same text in every
+    cell that is not a number: the same rows, names and decisions."""
+    for key in set(a) | set(b):
+        x, y = a.get(key), b.get(key)
+        if (x is None) != (y is None):
+            return False
+        if x != y and (number(x) is None or number(y) is None):
+            return False
+    return True
+
+
+def last_digits_only(a, b):
+    """Whether every difference is a number within 1e-12 relative."""
+    if not same_shape(a, b):
+        return False
+    for key in a:
+        if a[key] != b[key]:
+            x, y = number(a[key]), number(b[key])
+            if not abs(x - y) <= 1e-12 * max(abs(x), abs(y)):
+                return False
+    return True
+
+
+def known(series, variant, way):
+    """The mark of a difference in KNOWN: (kind, what it shows) or None."""
+    for s, v, w, kind, what in KNOWN:
+        if (s in ("*", series) and v in ("*", variant) and
+                (w == "*" or way in w.split("|"))):
+            return kind, what
+    return None
+
+
+# ---------------------------------------------------------------- plan
+
+def plan(series, groups, variants, ways, only):
+    """The jobs, and the comparisons: (series, variant, way, label, job key
+    and cell label of the run, job key and cell label of the reference,
+    unit or None)."""
+    jobs, checks = {}, []
+
+    def add(job):
+        jobs[job.key] = job
+
+    for g in groups:
+        for variant in variants:
+            _, _, opts = VARIANTS[variant]
+            if opts.get("monthly") and g.period != 12:
+                continue
+            with_u = bool(opts.get("input"))
+            extra = ["u"] if with_u else []
+            members = [s for s in g.members if s in only]
+            # alone: the reference
+            for s in members:
+                add(Job("alone/%s/%s" % (variant, s),
+                        {s: (["date", s] + extra,
+                             wide_rows([s], series, with_u))},
+                        program([step(s, s, g, variant)]),
+                        [("S", "", s, "", "")]))
+            if not members:
+                continue
+            if "a-var" in ways and len(g.members) > 1:
+                for order, names in (("fwd", g.members),
+                                     ("rev", g.members[::-1])):
+                    key = "a-var/%s/%s/%s" % (variant, g.name, order)
+                    add(Job(key, {"all": (["date"] + names + extra,
+                                          wide_rows(names, series, with_u))},
+                            program([step("all", " ".join(names), g,
+                                          variant)]),
+                            [(s, "", s, "", "") for s in members]))
+                    for s in members:
+                        checks.append((s, variant, "a-var", order, key, s,
+                                       "alone/%s/%s" % (variant, s), "S",
+                                       None))
+            if "c-var" in ways and len(g.members) > 1:
+                # the models of a VAR list stored and read back in a VAR
+                # list: each series as its own first cycle alone
+                for order, names in (("fwd", g.members),
+                                     ("rev", g.members[::-1])):
+                    key = "c-var/%s/%s/%s" % (variant, g.name, order)
+                    add(Job(key, {"all": (["date"] + names + extra,
+                                          wide_rows(names, series, with_u))},
+                            program([step("all", " ".join(names), g, variant,
+                                          suffix="0"),
+                                     step("all", " ".join(names), g, variant,
+                                          suffix="1", stored="mdl0",
+                                          estimate=True)]),
+                            [(s, "1", s, "", "") for s in members]))
+                    for s in members:
+                        checks.append((s, variant, "c-var", order, key, s,
+                                       "c-est/%s/%s" % (variant, s), "1",
+                                       None))
+            if "a-by" in ways:
+                orders = (("fwd", ["zshort"] + g.members[:1] + ["zzero"] +
+                           g.members[1:]),
+                          ("rev", ["zzero"] + g.members[::-1][:1] +
+                           ["zshort"] + g.members[::-1][1:]))
+                for order, names in orders:
+                    key = "a-by/%s/%s/%s" % (variant, g.name, order)
+                    add(Job(key, {"by": (["grp", "date", "y"] + extra,
+                                         by_rows(names, series, with_u,
+                                                 g.period))},
+                            program([step("by", "y", g, variant, by="grp")]),
+                            [(s, "", "y", "grp", s) for s in members]))
+                    for s in members:
+                        checks.append((s, variant, "a-by", order, key, s,
+                                       "alone/%s/%s" % (variant, s), "S",
+                                       None))
+            for s in members:
+                ref = "alone/%s/%s" % (variant, s)
+                files = {s: (["date", s] + extra,
+                             wide_rows([s], series, with_u))}
+                if "b" in ways and not (opts.get("unit_needs_log") and
+                                        not g.log):
+                    for unit in UNITS:
+                        key = "b/%s/%s/%g" % (variant, s, unit)
+                        add(Job(key, {s: (["date", s] + extra,
+                                          wide_rows([s], series, with_u,
+                                                    unit))},
+                                program([step(s, s, g, variant)]),
+                                [("S", "", s, "", "")]))
+                        checks.append((s, variant, "b", "x%g" % unit, key,
+                                       "S", ref, "S", unit))
+                for way, est in (("c-est", True), ("c-noest", False)):
+                    if way not in ways and not (est and "c-var" in ways):
+                        continue
+                    key = "%s/%s/%s" % (way, variant, s)
+                    steps = [step(s, s, g, variant, suffix="0")]
+                    for k in (1, 2, 3):
+                        steps.append(step(s, s, g, variant, suffix=str(k),
+                                          stored="mdl%d" % (k - 1),
+                                          estimate=est))
+                    add(Job(key, files, program(steps),
+                            [(str(k), str(k), s, "", "") for k in range(4)]))
+                    if way not in ways:
+                        continue
+                    for k in (1, 2, 3):
+                        checks.append((s, variant, way, "cycle %d" % k, key,
+                                       str(k), key, "0", None))
+                for way, extra_opt in (("d-int", "interval=%s" % (
+                        "month" if g.period == 12 else "qtr")),
+                                       ("d-seas", "seasons=%d" % g.period)):
+                    if way in ways:
+                        key = "%s/%s/%s" % (way, variant, s)
+                        add(Job(key, files, program([step(
+                            s, s, g, variant, proc_extra=extra_opt)]),
+                            [("S", "", s, "", "")]))
+                        checks.append((s, variant, way, extra_opt, key, "S",
+                                       ref, "S", None))
+                if "e-twice" in ways:
+                    key = "e-twice/%s/%s" % (variant, s)
+                    add(Job(key, files, program([
+                        step(s, s, g, variant),
+                        step(s, s, g, variant, suffix="2")]),
+                        [("S", "2", s, "", "")]))
+                    checks.append((s, variant, "e-twice", "second step", key,
+                                   "S", ref, "S", None))
+                if "e-dir" in ways:
+                    key = "e-dir/%s/%s" % (variant, s)
+                    add(Job(key, files, program([step(s, s, g, variant)],
+                                                lib="../data"),
+                            [("S", "", s, "", "")], subdir="data"))
+                    checks.append((s, variant, "e-dir", "another folder", key,
+                                   "S", ref, "S", None))
+    return jobs, checks
+
+
+# ---------------------------------------------------------------- main
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__.split("\n")[0])
+    ap.add_argument("--zov", required=True, help="the zov command")
+    ap.add_argument("--sample", action="store_true",
+                    help="only the CI sample (ways that hold on main)")
+    ap.add_argument("--jobs", type=int, default=4)
+    ap.add_argument("--series", help="comma-separated series names")
+    ap.add_argument("--variants", help="comma-separated variants")
+    ap.add_argument("--ways", help="comma-separated ways")
+    ap.add_argument("--keep", help="copy every run's folder here")
+    args = ap.parse_args()
+
+    names = sorted(f[:-4] for f in os.listdir(SERIES_DIR)
+                   if f.endswith(".csv"))
+    series = {n: Series(n) for n in names}
+    groups = [Group(n, log, m, series) for n, log, m in GROUPS]
+    grouped = {s for g in groups for s in g.members}
+    missing = set(names) - grouped
+    if missing:
+        sys.exit("series in no group: " + ", ".join(sorted(missing)))
+
+    if args.sample:
+        runs = [(v, w, set(only)) for v, only, w in SAMPLE]
+    else:
+        only = set(args.series.split(",")) if args.series else set(names)
+        variants = (args.variants.split(",") if args.variants
+                    else list(VARIANTS))
+        ways = args.ways.split(",") if args.ways else WAYS
+        runs = [(v, ways, only) for v in variants]
+
+    jobs, checks = {}, []
+    for variant, ways, only in runs:
+        j, c = plan(series, groups, [variant], ways, only)
+        jobs.update(j)
+        checks.extend(c)
+    if args.keep:
+        os.makedirs(args.keep, exist_ok=True)
+
+    results = {}
+    with concurrent.futures.ThreadPoolExecutor(args.jobs) as pool:
+        futures = [pool.submit(run_job, args.zov, job, args.keep)
+                   for job in jobs.values()]
+        for f in concurrent.futures.as_completed(futures):
+            key, result = f.result()
+            results[key] = result
+
+    # series x (variant, way): the worst outcome of its checks
+    rank = {"ok": 0, "tie": 1, "design": 2, "open": 3, "ulp": 4, "val": 5,
+            "DIFF": 6}
+    matrix, lines = {}, []
+    failed = False
+    for (s, variant, way, label, run_key, run_label, ref_key, ref_label,
+         unit) in checks:
+        run, ref = results[run_key], results[ref_key]
+        a, b = run["cells"].get(run_label, {}), ref["cells"].get(ref_label, {})
+        if way in ("a-var", "a-by", "c-var"):
+            # A step whose every series fails writes no data set (the old
+            # one stays); beside series that are adjusted, the failed
+            # series has its columns.  Only the data sets the series alone
+            # wrote compare.
+            kept = ref["written"].get(ref_label, set())
+            a = {k: v for k, v in a.items() if k.split(" ", 1)[0] in kept}
+        diff = (unit_difference(a, b, unit) if unit
+                else first_difference(a, b))
+        if diff is None:
+            outcome = "ok"
+        else:
+            kind = ("ulp" if not unit and last_digits_only(a, b)
+                    else "val" if same_shape(a, b) else "DIFF")
+            tie = sorted(set(ties_of(run) + ties_of(ref)))
+            mark = known(s, variant, way)
+            if tie:
+                outcome = "tie"
+                diff += "; near-tie: " + "; ".join(tie[:3])
+            elif mark:
+                outcome = mark[0]
+                diff += "; %s: %s" % mark
+            else:
+                outcome = kind
+                failed = True
+            lines.append("%-5s %s %s %s (%s): %s" % (
+                outcome, s, variant, way, label, diff))
+        cell = (s, variant, way)
+        if rank[outcome] >= rank[matrix.get(cell, "ok")]:
+            matrix[cell] = outcome
+
+    variants_run = [v for v in VARIANTS if any(c[1] == v for c in matrix)]
+    for variant in variants_run:
+        ways = [w for w in WAYS if any(c[1] == variant and c[2] == w
+                                       for c in matrix)]
+        print("\n%s (group m2): %s" % (variant, " ".join(
+            (VARIANTS[variant][0](groups[1]) + " " +
+             VARIANTS[variant][1](groups[1])).split())))
+        print("%-22s %-5s " % ("series", "alone") +
+              " ".join("%-7s" % w for w in ways))
+        for s in names:
+            if not any(c[0] == s and c[1] == variant for c in matrix):
+                continue
+            alone = results["alone/%s/%s" % (variant, s)]
+            print("%-22s %-5s " % (s, "rc%d" % alone["rc"]) +
+                  " ".join("%-7s" % matrix.get((s, variant, w), "-")
+                           for w in ways))
+    counts = {}
+    for (s, variant, way), outcome in matrix.items():
+        counts.setdefault((variant, way), {}).setdefault(outcome, 0)
+        counts[(variant, way)][outcome] += 1
+    print("\nCounts (series) by variant and way:")
+    for (variant, way), c in sorted(counts.items()):
+        print("  %-9s %-8s %s" % (variant, way, " ".join(
+            "%s=%d" % (k, c[k]) for k in ("ok", "tie", "design", "open",
+                                          "ulp", "val", "DIFF")
+            if k in c)))
+    if lines:
+        print("\nDifferences:")
+        for line in lines:
+            print(line)
+    # a run that ends by a signal or reports an internal fault fails too
+    broken = sorted(k for k, r in results.items()
+                    if r["rc"] < 0 or r["rc"] in (2, 6) or
+                    "Internal error" in r["log"])
+    for k in broken:
+        print("BROKEN %s: exit %d" % (k, results[k]["rc"]))
+        failed = True
+    print("\n%d runs, %d comparisons: %s" % (
+        len(jobs), len(checks), "differences that are neither near-ties nor"
+        " open" if failed else "no difference left unexplained"))
+    return 1 if failed else 0
+
+
+def ties_of(result):
+    return result["ties"]
+
+
+if __name__ == "__main__":
+    sys.exit(main())
