@@ -553,7 +553,7 @@ struct candidateSearch {
       candidateModel shownModel;
       if (regarima.groupCount > 0 || regarima.heldCount > 0)
         shownModel.describeRegression = [&](void* f) {
-          prtmdsc(regarima, step, f);
+          prtmdsc(out, regarima, seriesRec, step, f);
         };
       shownModel.arma = arma;
       showCandidate(automdl, out, seriesRec, step, m, errors, 1, computed,

@@ -8,6 +8,7 @@
 #include "output/objects.h"
 #include "regarima/engine_helpers.h"
 #include "regarima/labels.h"
+#include "regarima/regressor_codes.h"
 #include "zov/bind/output.h"
 #include "zov/codes.h"
 
@@ -99,7 +100,8 @@ int prtoinf(automdlWork& automdl, outputContext& out, seriesSpans& spans,
   return 0;
 }
 
-int prtmdsc(regressionLists& regression, stepControl& control, void* factoid) {
+int prtmdsc(const outputLabels& labels, regarimaWork& regression,
+            const seriesSpans& spans, stepControl& control, void* factoid) {
   char label[60];
   auto row = [&](int heading) {
     if (factoid == nullptr) return;
@@ -116,26 +118,33 @@ int prtmdsc(regressionLists& regression, stepControl& control, void* factoid) {
   }
   for (int i = 1; i <= regression.heldCount; ++i) {
     const int slot = regression.heldPointers[i - 1];
-    if (regression.heldTypes[i] == 8) {
+    int group = 0;
+    for (int g = 1; g <= regression.heldGroupCount; ++g)
+      if (regression.heldGroupPointers[g - 1] <= i &&
+          i < regression.heldGroupPointers[g])
+        group =
+            regression.heldGroupCodes[regression.heldGroupCodePointers[g - 1]];
+    // A member of the user-defined group is named by its variable whatever
+    // user type it was given: its label code is the variable's entry.
+    const int type =
+        group == kGroupUserDefined ? kTypeUserDefined : regression.heldTypes[i];
+    if (type == kTypeStockTradingDay) {
       // The held-out regressor's group code names it, with its parameter.
-      int group = 0;
-      for (int g = 1; g <= regression.heldGroupCount; ++g)
-        if (regression.heldGroupPointers[g - 1] <= i &&
-            i < regression.heldGroupPointers[g])
-          group = regression
-                      .heldGroupCodes[regression.heldGroupCodePointers[g - 1]];
       labelText(label, 24, group, {regression.heldParameters[slot]});
     } else {
-      // The text of its label code (a code outside the list is fatal); a
-      // label that carries the regressor's parameter (a holiday window:
-      // "Easter[8]") is given it.
+      // A label code outside the list is fatal.
       int length = sizeof label - 1;
       x12gtstr(control, 1, regression.heldLabelCodes,
                regression.heldPointers[regression.heldCount] - 1, slot, label,
                length);
       if (control.fatal) return 0;
-      labelText(label, sizeof label, regression.heldLabelCodes[slot],
-                {regression.heldParameters[slot]});
+      // Named as in the regression table: a user-defined regressor (a
+      // stored event such as AO01JUL1970D) by its variable, an outlier by
+      // its date, a holiday with its window ("Easter[8]"), the others by
+      // their label.
+      refusedName(labels, regression, spans, type,
+                  regression.heldLabelCodes[slot],
+                  regression.heldParameters[slot], label, sizeof label);
     }
     row(732);
   }

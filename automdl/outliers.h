@@ -72,6 +72,8 @@ void outlierSpanRule(const outputLabels& labels, const seriesSpans& spans,
 
 // One row per regression group and per held-out regressor of the current
 // model into the ModelDescription factoid (null: labels fetched, no rows).
-int prtmdsc(regressionLists& regression, stepControl& control, void* factoid);
+// A held-out regressor is named as the regression table names it.
+int prtmdsc(const outputLabels& labels, regarimaWork& regression,
+            const seriesSpans& spans, stepControl& control, void* factoid);
 
 }  // namespace zov

@@ -161,8 +161,8 @@ void originalSpectrum(groupPools& pools, outputContext& out,
 
 // The warnings of the peaks found: trading-day peaks, seasonal peaks, or
 // both.
-void peakMessages(const outputLabels& labels, const statementFlags& flags,
-                  bool sa, bool printOn, const spectrumResult& orig,
+void peakMessages(const outputLabels& labels, bool seatsDecomposes, bool sa,
+                  bool printOn, const spectrumResult& orig,
                   const spectrumResult& adj, const spectrumResult& irr) {
   const bool tdFound = (orig.ok && orig.tradingDay > 0) ||
                        (adj.ok && adj.tradingDay > 0) ||
@@ -173,7 +173,8 @@ void peakMessages(const outputLabels& labels, const statementFlags& flags,
   if (!sa) {
     // Without an X-11 adjustment the seasonal peaks are those of the
     // unadjusted series: they say that the series is seasonal, not
-    // that an adjustment failed.  With SEATS asked for, that is a note.
+    // that an adjustment failed.  With SEATS asked for (and not refused
+    // for want of a model), that is a note.
     if (printOn && tdFound) {
       char what[40] = {};
       messageText(kCatX12, 1724, what, sizeof what);
@@ -182,8 +183,8 @@ void peakMessages(const outputLabels& labels, const statementFlags& flags,
     }
     if (printOn && seasFound)
       xmsput(currentSession(), kCatX12,
-             flags.seatsGiven != 0 ? kMsgSeasonalUnadjustedSeats
-                                   : kMsgSeasonalUnadjusted,
+             seatsDecomposes ? kMsgSeasonalUnadjustedSeats
+                             : kMsgSeasonalUnadjusted,
              {labels.seriesName});
   } else if (printOn && tdFound && seasFound) {
     xmsput(currentSession(), kCatX12, 1726, {labels.seriesName});
@@ -306,7 +307,10 @@ int x11spc(groupPools& pools, outputContext& out, seriesContext& seriesRec,
     datlbl(in.fitSpanEnd, period, endLabel);
     finished = step.fatal != 0;
     if (!finished) {
-      peakMessages(out, step, sa, printOn, orig, adj, irr);
+      // SEATS runs after X-11: a result already set is the set-up's refusal
+      // (no model to decompose).
+      peakMessages(out, step.seatsGiven != 0 && seriesRec.seatsResult == 0, sa,
+                   printOn, orig, adj, irr);
       char method[21] = {};
       messageText(kCatX12, seriesRec.spectrumPeriodogram != 0 ? 1715 : 1714,
                   method, sizeof method);

@@ -540,12 +540,14 @@ void x12main(void*, void*, void*, void*) {
   }
 
   // A SEATS component data set of a failed step that decomposed no series
-  // holds no result: it is dropped, so that the data set of that name that
-  // was there stays, as for a step whose every group failed.  (A step that
-  // did not fail, where SEATS was refused with a warning, writes its
-  // component columns as missing.)
+  // holds no result, nor does one of a step whose every SEATS run was
+  // refused before it wrote a row (no model to decompose: only missing
+  // rows): it is dropped, so that the data set of that name that was there
+  // stays, as for a step whose every group failed.  (A run refused after
+  // it wrote the series' rows, for a model without an admissible
+  // decomposition, keeps its rows with the components missing.)
   if (s.seatsData.handle != nullptr && s.seatsDecomposed == 0 &&
-      someGroupFailed && s.accepted) {
+      (someGroupFailed || s.seatsRunRows == 0) && s.accepted) {
     xmsput(currentSession(), kCatX12, msgno::kSeatsNoResult,
            {msgArg::chars(s.seatsData.fullName.length, s.seatsData.fullName.text)});
     xdsclose(s.seatsData.handle, kCloseDropSilently);

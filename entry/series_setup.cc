@@ -603,7 +603,7 @@ void specset(groupContext& group, outputContext& out, regarimaWork& regarimaRec,
     if (arimaToCome)
       seriesRec.seatsForecasts = extendForSeats(regarimaRec, seriesRec, step, s);
     else
-      refuseSeatsWithoutModel(out, seriesRec);
+      refuseSeatsWithoutModel(out, seriesRec, switches.x11 != 0);
   }
 
   // A series whose settings are already refused is not adjusted at all, so

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 #include <vector>
 
 #include "common/rvk_calls.h"
@@ -20,6 +21,7 @@
 #include "regarima/engine_helpers.h"
 #include "regarima/forecast.h"
 #include "regarima/transform.h"
+#include "zov/bind/datasets.h"
 #include "zov/bind/dates.h"
 #include "zov/bind/session.h"
 #include "zov/bind/supervisor.h"
@@ -168,20 +170,25 @@ struct plotPoints {
   int history, count;  // points before the first forecast, all points
 };
 
-// Points flagged as missing observations keep their date only.
-void maskMissing(const seriesContext& st, int points, double* actual,
-                 double* predicted, double* lower, double* upper) {
+// Points flagged as missing observations keep their date only: the model
+// holds a placeholder there, which neither the data nor the prediction of
+// that observation may show.
+void maskMissing(const seriesContext& st, int points,
+                 std::initializer_list<double*> columns) {
   if (st.missingObsCount == 0 || st.missingObsFlags == nullptr) return;
   for (int k = 0; k < points; ++k) {
     const int pos = st.posFirstObs + k;
     if (pos > st.posLastObs || !st.missingObsFlags[pos]) continue;
-    actual[k] = predicted[k] = lower[k] = upper[k] = kMissing;
+    for (double* c : columns) c[k] = kMissing;
   }
 }
 
 // Forms 0..3 of the forecast plot where wanted[form] is set, titled with
-// the addition 881/addition when it is not 0.
-void forecastPlots(const outputContext& st, const plotPoints& pts, double c,
+// the addition 881/addition when it is not 0, under the BY line of the
+// group of `input`.  The time axis is the dates' ("Time"): no ID variable
+// record is passed.
+void forecastPlots(const outputContext& st, dataSetHandle* input,
+                   const plotPoints& pts, double c,
                    const std::int32_t wanted[4], int addition) {
   const outputPath prefix = templatePath(st, "Oqa.X12");
   forecastPlotOutput out;
@@ -189,6 +196,7 @@ void forecastPlots(const outputContext& st, const plotPoints& pts, double c,
   out.prefix = prefix.text;
   out.prefixLength = prefix.length;
   out.title2 = addition != 0 ? xtvmsg(kCatTs, addition) : 0;
+  out.bylineLength = xbyline(input, &out.byline);
   forecastPlotSeries v;
   v.alpha = 1 - c;
   v.count = pts.count;
@@ -208,9 +216,6 @@ void forecastPlots(const outputContext& st, const plotPoints& pts, double c,
   var.rows = pts.count;
   var.first = pts.history < pts.count ? pts.time[pts.history] : kMissing;
   var.last = pts.count > 0 ? pts.time[pts.count - 1] : kMissing;
-  forecastPlotId id;
-  id.nameLength = 4;
-  std::memcpy(id.name, "Date", 4);
   forecastPlotIdFormat format;
   format.hasId = true;
   const char* formatName = st.seasonalPeriod == 12 ? "MONYY." : "YYQ.";
@@ -221,7 +226,7 @@ void forecastPlots(const outputContext& st, const plotPoints& pts, double c,
   const std::uint8_t graphOnly = 1;
   for (int form = 0; form < 4; ++form)
     if (wanted[form] != 0)
-      prtfplot(out, &graphOnly, v, pts.history, pts.count, form, var, &id,
+      prtfplot(out, &graphOnly, v, pts.history, pts.count, form, var, nullptr,
                &format);
 }
 
@@ -329,7 +334,7 @@ void plotCopies(const seriesContext& st, int N, int masked,
   std::copy(fc, fc + N, plotP);
   std::copy(lower, lower + N, plotL);
   std::copy(upper, upper + N, plotU);
-  if (masked > 0) maskMissing(st, masked, plotA, plotP, plotL, plotU);
+  if (masked > 0) maskMissing(st, masked, {plotA, plotP, plotL, plotU});
 }
 
 // The arrays of the forecast tables, each of the number of positions save
@@ -376,7 +381,23 @@ forecastArrays forecastScratch(scratchBlocks& work, std::size_t count) {
 struct tableShape {
   int s, o, N, withData;
   bool extended;  // the extended table object, with data, errors and t values
+  // The rows of missing observations (the first `masked` positions, 0:
+  // none) show their date only.
+  const seriesContext* series = nullptr;
+  int masked = 0;
 };
+
+// Whether position j is a missing observation whose row shows its date
+// only: the model holds a placeholder there, which neither the data nor
+// the prediction of that observation may show.
+bool maskedRow(const tableShape& shape, int j) {
+  const seriesContext* st = shape.series;
+  if (st == nullptr || j >= shape.masked || st->missingObsCount == 0 ||
+      st->missingObsFlags == nullptr)
+    return false;
+  const int pos = st->posFirstObs + j;
+  return pos <= st->posLastObs && st->missingObsFlags[pos] != 0;
+}
 
 // One row of a forecast table at position j: the extended object with the
 // data, errors and t values where they exist, or the plain object.
@@ -389,6 +410,14 @@ void tableRow(outputRows& st, const tableShape& shape,
   const bool extended = shape.extended;
   const double date = dateValue(dateAt(j), s);
   const bool compared = j < withData;
+  if (maskedRow(shape, j)) {
+    if (extended)
+      extendedRow(st, object, date, kMissing, kMissing, kMissing, kMissing,
+                  kMissing, kMissing, kMissing);
+    else
+      plainRow(st, object, date, kMissing, kMissing, kMissing, kMissing);
+    return;
+  }
   if (extended)
     extendedRow(st, object, date, compared ? data[j] : kMissing, f[j],
                 compared ? e[j] : kMissing, sd[j], compared ? t[j] : kMissing,
@@ -441,11 +470,11 @@ plotFlags plotFlagsOf(const outputObjects& objects,
 
 // The model-scale plots (the data-scale ones too when the model scale is
 // the data scale), over the time points plotTime it fills.
-void modelScalePlots(outputContext& out, seriesContext& series,
-                     const tableShape& shape, const positionDates& dateAt,
-                     const forecastArrays& a, int masked, double c,
-                     bool servedOnDataScale, const plotFlags& pf,
-                     double* plotTime) {
+void modelScalePlots(outputContext& out, dataSetHandle* input,
+                     seriesContext& series, const tableShape& shape,
+                     const positionDates& dateAt, const forecastArrays& a,
+                     int masked, double c, bool servedOnDataScale,
+                     const plotFlags& pf, double* plotTime) {
   const int s = shape.s;
   const int o = shape.o;
   const int N = shape.N;
@@ -458,9 +487,9 @@ void modelScalePlots(outputContext& out, seriesContext& series,
   if (servedOnDataScale) {
     std::int32_t wanted[4];
     for (int k = 0; k < 4; ++k) wanted[k] = transPlots[k] || dataPlots[k];
-    forecastPlots(out, pts, c, wanted, 0);
+    forecastPlots(out, input, pts, c, wanted, 0);
   } else {
-    forecastPlots(out, pts, c, transPlots, 7302);
+    forecastPlots(out, input, pts, c, transPlots, 7302);
   }
 }
 
@@ -588,7 +617,7 @@ int fcstab(groupContext& group, outputContext& outRec, regarimaWork& regarima,
   modelScaleErrors(N, z, fc, se, actual, err, tval, lower, upper);
   std::copy(fc + o, fc + N, modelForecasts);
 
-  const tableShape shape{s, o, N, withData, extended};
+  const tableShape shape{s, o, N, withData, extended, &series, fitted ? g : 0};
 
   // 5. Table 85.
   const int T = transformed ? (F2 ? 901 : 902) : (F2 ? 903 : 904);
@@ -620,8 +649,8 @@ int fcstab(groupContext& group, outputContext& outRec, regarimaWork& regarima,
       stepRec.fatal = 1;
       return 0;
     }
-    modelScalePlots(outRec, series, shape, dateAt, arrays, fitted ? g : 0, c,
-                    servedOnDataScale, flags, plotTime);
+    modelScalePlots(outRec, stepRec.inputData, series, shape, dateAt, arrays,
+                    fitted ? g : 0, c, servedOnDataScale, flags, plotTime);
   }
   const bool dataPlotsPending = graphs && anyData && !servedOnDataScale;
 
@@ -659,8 +688,9 @@ int fcstab(groupContext& group, outputContext& outRec, regarimaWork& regarima,
   if (dataPlotsPending && plotTime != nullptr) {
     plotCopies(series, N, fitted ? g : 0, dataActual, dataFc, dataLower,
                dataUpper, plotA, plotP, plotL, plotU);
-    forecastPlots(outRec, {plotTime, plotA, plotP, plotL, plotU, o, N}, c,
-                  dataPlots, 0);
+    forecastPlots(outRec, stepRec.inputData,
+                  {plotTime, plotA, plotP, plotL, plotU, o, N}, c, dataPlots,
+                  0);
   }
   // 11. Close the groups; warn of forecasts not taken back.
   scaleGroup.release();

@@ -273,7 +273,7 @@ int toLevels(sigexArguments* a, int n, int nf, double* series, double* seas,
       const double wv = tr * tc;
       if (!(std::fabs(wv) < 1 && std::fabs(av) > vmax * std::fabs(wv))) {
         const double ratio = av / wv;
-        if (ratio > 0) result = std::exp(std::log(ratio));
+        if (ratio > 0) result = expovf(std::log(ratio));
       }
     }
     if (isMissing(result)) problem = true;

@@ -481,7 +481,7 @@ bool identifyOrders(stageRun& r) {
     prttrans(st, factoid, st.transformCode, st.transformPower);
   }
   if ((st.groupCount > 0 || st.heldCount > 0) && !st.printOff)
-    prtmdsc(st, st, factoid);
+    prtmdsc(st, st, st, st, factoid);
   if (factoid != nullptr)
     closeFactoid(factoid, {attrLit(rvk::kVarName, "variable_title"),
                            attrText(rvk::kValue, variableTitle(st))});
@@ -625,7 +625,7 @@ bool describeSpecifiedModel(stageRun& r, bool printing) {
     const std::int32_t zero = 0;
     prtadmod(st, factoid, zero, zero, st.decompositionMode, zero);
     prttrans(st, factoid, st.transformCode, st.transformPower);
-    prtmdsc(st, st, factoid);
+    prtmdsc(st, st, st, st, factoid);
     prtmrow(st, factoid);
     prtmspan(st, factoid, st.seriesStart, st.seriesEnd, r.s, zero);
     closeFactoid(factoid, {attrLit(rvk::kVarName, "variable_title"),

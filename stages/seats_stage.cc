@@ -27,7 +27,9 @@ namespace zov {
 namespace {
 
 // SEATSDECOMP without an ARIMA model to decompose (catalogue 637).
+// X-11 adjusts the series (9130), or nothing does (9900).
 constexpr int kMsgSeatsWithoutModel = 9130;
+constexpr int kMsgSeatsWithoutModelNorX11 = 9900;
 
 // The fitted model of the current series, read from the model tables
 // before the run starts; the run reads it through seatsRunInput::armapoly.
@@ -112,8 +114,11 @@ void giveBackEffects(void* context, const seatsRunInput& in, int noLog) {
 
 }  // namespace
 
-void refuseSeatsWithoutModel(outputLabels& labels, seriesPlacement& placement) {
-  xmsput(currentSession(), kCatX12, kMsgSeatsWithoutModel, {labels.seriesName});
+void refuseSeatsWithoutModel(outputLabels& labels, seriesPlacement& placement,
+                             bool x11Adjusts) {
+  xmsput(currentSession(), kCatX12,
+         x11Adjusts ? kMsgSeatsWithoutModel : kMsgSeatsWithoutModelNorX11,
+         {labels.seriesName});
   placement.seatsResult = kSeatsNotRun;
 }
 

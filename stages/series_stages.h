@@ -7,10 +7,11 @@ namespace zov {
 
 // SEATS decomposition of the series; writes its component rows.
 void seatsrun(x12MainStructure& state);
-// SEATS asked for a series that no ARIMA model will be fitted for: says so
-// (637/9130) and marks the series' SEATS run as refused, so that seatsrun
-// writes no rows and repeats nothing.
-void refuseSeatsWithoutModel(outputLabels& labels, seriesPlacement& placement);
+// SEATS asked for a series that no ARIMA model will be fitted for: says so,
+// with whether X-11 adjusts the series instead, and marks the series' SEATS
+// run as refused, so that seatsrun writes no rows and repeats nothing.
+void refuseSeatsWithoutModel(outputLabels& labels, seriesPlacement& placement,
+                             bool x11Adjusts);
 // Stored models of the model-information input data set.
 void storedModels(x12MainStructure& state, bool perSeries);
 // Writes the fitted model to the model-information output data set.

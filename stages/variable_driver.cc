@@ -183,6 +183,7 @@ void modelAndSeats(x12MainStructure& s, int k) {
     // The run wrote the series' rows and gave them components.
     const std::int64_t before = s.seatsRowCount;
     seatsrun(s);
+    if (s.seatsRowCount > before) ++s.seatsRunRows;
     if (s.seatsRowCount > before && s.seatsResult == 0) ++s.seatsDecomposed;
     x12sdpad(s, s, k);
   }

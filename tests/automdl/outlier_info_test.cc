@@ -125,7 +125,7 @@ TEST_F(OutlierInfo, ModelDescriptionRows) {
   s.heldTypes[2] = 14;
   void* factoid =
       createFactoid(s, "oqa.x12.ModelDescription", "ModelDescription", {});
-  const auto rows = grep(record([&] { prtmdsc(s, s, factoid); }), "rvkAddItem");
+  const auto rows = grep(record([&] { prtmdsc(s, s, s, s, factoid); }), "rvkAddItem");
   ASSERT_EQ(rows.size(), 5u);
   for (int i = 0; i < 3; ++i)
     EXPECT_NE(rows[i].find("296:66=\"[759]\""), std::string::npos) << rows[i];
@@ -135,14 +135,15 @@ TEST_F(OutlierInfo, ModelDescriptionRows) {
   EXPECT_NE(rows[4].find("287:20=\"LS\""), std::string::npos) << rows[4];
   // A null factoid: no row, the labels still fetched.
   EXPECT_TRUE(
-      grep(record([&] { prtmdsc(s, s, nullptr); }), "rvkAddItem").empty());
+      grep(record([&] { prtmdsc(s, s, s, s, nullptr); }), "rvkAddItem").empty());
   EXPECT_EQ(s.fatal, 0);
   // A held-out label that carries the regressor's parameter shows it (not
   // the text's unfilled slot).
   s.heldLabelCodes[2] = 347;
   s.heldParameters[2] = 8;
+  s.heldTypes[2] = 10;  // Easter
   const auto easter =
-      grep(record([&] { prtmdsc(s, s, factoid); }), "rvkAddItem");
+      grep(record([&] { prtmdsc(s, s, s, s, factoid); }), "rvkAddItem");
   ASSERT_EQ(easter.size(), 5u);
   EXPECT_NE(easter[4].find("287:20=\"Easter[8]\""), std::string::npos)
       << easter[4];
@@ -151,7 +152,7 @@ TEST_F(OutlierInfo, ModelDescriptionRows) {
   s.heldCount = 3;
   s.heldPointers[3] = 4;
   s.heldTypes[3] = 13;
-  prtmdsc(s, s, nullptr);
+  prtmdsc(s, s, s, s, nullptr);
   EXPECT_EQ(s.fatal, 1);
 }
 

@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "airline_series.h"
 #include "whole_run.h"
 
 namespace zov {
@@ -65,7 +67,7 @@ TEST(ListingContents, ChiSquareRowsByKindOfUserVariable) {
   scratchRun run("userkinds");
   run.writeText("s", airlineWithUserVariables());
   const struct Case {
-    const char* options;  // of the INPUT statement
+    const char* options;                            // of the INPUT statement
     std::vector<std::pair<std::string, int>> rows;  // label, DF
   } kCases[] = {
       {"", {{"User-Defined", 3}}},
@@ -91,11 +93,10 @@ TEST(ListingContents, ChiSquareRowsByKindOfUserVariable) {
               0)
         << log;
     std::vector<std::pair<std::string, int>> rows;
-    for (const std::string& line :
-         linesBetween(run.listing(), "Chi-Squared Tests for Groups", "Model:")) {
+    for (const std::string& line : linesBetween(
+             run.listing(), "Chi-Squared Tests for Groups", "Model:")) {
       const std::vector<std::string> w = wordsOf(line);
-      if (w.size() < 4 || w[0] == "Regression" || w[0].front() == '-')
-        continue;
+      if (w.size() < 4 || w[0] == "Regression" || w[0].front() == '-') continue;
       std::string label = w[0];
       for (std::size_t i = 1; i + 3 < w.size(); ++i) label += ' ' + w[i];
       rows.emplace_back(label, std::stoi(w[w.size() - 3]));
@@ -118,18 +119,17 @@ TEST(ListingContents, M1FromTheF2BSharesOfOneQuarter) {
   const struct Case {
     const char *data, *variable, *prior;
     int span;
-  } kCases[] = {{"air", "passengers", "lom", 3},
-                {"gas", "gas", "loq", 1}};
+  } kCases[] = {{"air", "passengers", "lom", 3}, {"gas", "gas", "loq", 1}};
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.data);
     std::string log;
-    ASSERT_EQ(run.run(std::string("proc x12 data=d.") + c.data +
-                          " date=date; var " + c.variable +
-                          ";\n  adjust predefined=" + c.prior +
-                          ";\n  transform function=log;\n"
-                          "  arima model=((0,1,1)(0,1,1));\n  x11;\nrun;\n",
-                      log),
-              0)
+    ASSERT_EQ(
+        run.run(std::string("proc x12 data=d.") + c.data + " date=date; var " +
+                    c.variable + ";\n  adjust predefined=" + c.prior +
+                    ";\n  transform function=log;\n"
+                    "  arima model=((0,1,1)(0,1,1));\n  x11;\nrun;\n",
+                log),
+        0)
         << log;
     const std::string listing = run.listing();
     double irregular = -1, prior = -1, m1 = -1;
@@ -148,8 +148,7 @@ TEST(ListingContents, M1FromTheF2BSharesOfOneQuarter) {
     }
     ASSERT_GT(irregular, 0) << listing;
     ASSERT_GT(prior, 0) << listing;
-    EXPECT_NEAR(m1, irregular / 100 / (1 - prior / 100) / 0.1, 1e-6)
-        << listing;
+    EXPECT_NEAR(m1, irregular / 100 / (1 - prior / 100) / 0.1, 1e-6) << listing;
   }
 }
 
@@ -295,8 +294,8 @@ TEST(ListingContents, QuarterlyGroupAfterAMonthlyGroupAsAlone) {
     return rows;
   };
   const std::string quarterly = rowsOf("ukgas.csv", "b");
-  run.writeText("both", "series,date,value\n" +
-                            rowsOf("airline.csv", "a") + quarterly);
+  run.writeText("both",
+                "series,date,value\n" + rowsOf("airline.csv", "a") + quarterly);
   run.writeText("alone", "series,date,value\n" + quarterly);
   const auto listingOf = [&](const char* member) {
     std::string log;
@@ -403,6 +402,108 @@ TEST(ListingContents, NamesAndTitlesOfWhatHappened) {
     EXPECT_NE(said.find(c.holds), std::string::npos) << said;
     EXPECT_EQ(said.find(c.never), std::string::npos) << said;
   }
+}
+
+// A stored model whose outliers and constant are all held fixed: the model
+// description names each regressor held out of the fit as the regression
+// table does (the stored events by their names), never a message text.
+TEST(ListingContents, HeldOutRegressorsNamed) {
+  scratchRun run("heldout");
+  const std::string examples =
+      (std::filesystem::path(ZOV_SOURCE_DIR) / "examples" / "data").string();
+  std::string log;
+  ASSERT_EQ(run.run("libname ex \"" + examples +
+                        "\";\nproc x13 data=ex.ukgas date=date"
+                        " mdlinfoin=ex.ukgas_fixed_model;\n"
+                        "  var gas; estimate; x11;\nrun;\n",
+                    log),
+            0)
+      << log;
+  std::vector<std::string> held;
+  std::istringstream lines(run.listing());
+  for (std::string line; std::getline(lines, line);)
+    if (line.rfind("Held out of the fit", 0) == 0)
+      held.push_back(wordsOf(line).back());
+  EXPECT_EQ(held, (std::vector<std::string>{"AO01OCT1970D", "AO01JUL1970D",
+                                            "Constant"}));
+}
+
+// A series with missing observations and its one-step predictions: the
+// rows of the missing quarters in "Forecasts of the Series" hold their
+// date only, never the placeholder the model holds there.
+TEST(ListingContents, MissingObservationsShowAsMissingInTheForecastTable) {
+  scratchRun run("missingrows");
+  std::vector<double> y = testing::airlineSeries(80, 0.4, 0.6, 0.04, 11);
+  y[30] = y[31] = y[50] = NAN;
+  run.writeSeries("s", 4, y);
+  std::string log;
+  ASSERT_EQ(run.run("proc x13 data=d.s date=date; var y;\n"
+                    "  transform function=none; arima model=((0,1,1)(0,1,1));\n"
+                    "  forecast lead=8 outfcst out1step; x11;\nrun;\n",
+                    log),
+            0)
+      << log;
+  const std::vector<std::string> rows =
+      linesBetween(run.listing(), "Forecasts of the Series", "Forecasts of");
+  ASSERT_GT(rows.size(), 80u);
+  int masked = 0;
+  for (const std::string& row : rows) {
+    const std::vector<std::string> w = wordsOf(row);
+    // The table's rows: a quarter and seven columns.
+    if (w.size() != 8 || w[0].size() != 6 || w[0][4] != 'Q') continue;
+    EXPECT_EQ(row.find("99999"), std::string::npos) << row;
+    EXPECT_EQ(row.find("100000000"), std::string::npos) << row;
+    if (!w.empty() &&
+        (w[0] == "1997Q3" || w[0] == "1997Q4" || w[0] == "2002Q3")) {
+      ++masked;
+      EXPECT_EQ(w, (std::vector<std::string>{w[0], ".", ".", ".", ".", ".", ".",
+                                             "."}));
+    }
+  }
+  EXPECT_EQ(masked, 3);
+}
+
+// The forecast graphs of a BY group carry its BY line, as its spectrum
+// graph does, and their time axis is the dates' ("Time").
+TEST(ListingContents, ForecastGraphsCarryTheByLine) {
+  scratchRun run("forecastby");
+  run.writeText(
+      "g", "g,date,y\n" +
+               testing::groupRows(
+                   "a", 12, testing::airlineSeries(96, 0.4, 0.6, 0.04, 3)) +
+               testing::groupRows(
+                   "b", 12, testing::airlineSeries(96, 0.4, 0.6, 0.04, 4)));
+  const std::string html = (run.folder() / "prog.html").string();
+  std::string log;
+  ASSERT_EQ(testing::runCommand(
+                std::string(ZOV_COMMAND) + " " +
+                    run.program("proc x12 data=d.g date=date"
+                                " plots=forecast(forecast model);\n"
+                                "  by g; var y; transform function=log;\n"
+                                "  arima model=((0 1 1)(0 1 1)); forecast"
+                                " lead=12;\nrun;\n") +
+                    " --html " + html + " 2>&1",
+                log),
+            0)
+      << log;
+  const std::string report = testing::readFile(html);
+  int graphs = 0;
+  for (std::size_t at = report.find("<figure"); at != std::string::npos;
+       at = report.find("<figure", at + 1)) {
+    const std::size_t end = report.find("</figure>", at);
+    ASSERT_NE(end, std::string::npos);
+    const std::string figure = report.substr(at, end - at);
+    if (figure.find("Forecasts for y") == std::string::npos &&
+        figure.find("Model for y") == std::string::npos)
+      continue;
+    ++graphs;
+    const bool a = figure.find("g=a") != std::string::npos;
+    const bool b = figure.find("g=b") != std::string::npos;
+    EXPECT_TRUE(a != b) << figure;
+    EXPECT_NE(figure.find(">Time<"), std::string::npos) << figure;
+    EXPECT_EQ(figure.find(">Date<"), std::string::npos) << figure;
+  }
+  EXPECT_EQ(graphs, 4);
 }
 
 }  // namespace

@@ -69,18 +69,41 @@ TEST(SeatsWithoutModel, RefusedAndX11AsWithoutIt) {
     EXPECT_EQ(a, b);
     EXPECT_EQ(run.listing(), plainListing);
     if (c.components) {
-      // Five rows for the series, all missing.
-      const csvTable t = run.read("c");
-      ASSERT_GE(t.size(), 145u);
-      for (const char* name : {"y_OS", "y_SC", "y_TC", "y_SA", "y_IC"}) {
-        const int k = columnOf(t, name);
-        ASSERT_GE(k, 0) << name;
-        for (std::size_t i = 1; i < t.size(); ++i)
-          EXPECT_TRUE(t[i][static_cast<std::size_t>(k)].empty())
-              << name << " " << t[i][0];
-      }
+      // The component data set would hold no result: it is not written,
+      // and the one that was there stays as it was.
+      EXPECT_FALSE(run.exists("c"));
+      EXPECT_NE(seatsLog.find("SEATS decomposed no series of the step, so the "
+                              "data set D.C of SEATSDECOMP OUT= holds no "
+                              "result"),
+                std::string::npos)
+          << seatsLog;
+      run.writeText("c", "kept\n");
+      ASSERT_EQ(run.run(seatsStep(c.statements, c.seats, "b"), seatsLog), 0)
+          << seatsLog;
+      EXPECT_EQ(zov::testing::readFile(run.folder() / "c.csv"), "kept\n");
     }
   }
+}
+
+// Without X11 nothing adjusts a series whose SEATS run is refused: the
+// refusal says so, and the spectrum's note does not claim that SEATS
+// decomposes the series.
+TEST(SeatsWithoutModel, WithoutX11TheRefusalSaysNothingAdjusts) {
+  scratchRun run("seatsnox11");
+  run.writeSeries("s", 12, zov::testing::airlineSeries(144, 0.4, 0.6, 0.04, 7));
+  std::string log;
+  ASSERT_EQ(run.run("proc x13 data=d.s date=date; var y;\n"
+                    " seatsdecomp out=d.c;\nrun;\n",
+                    log),
+            0)
+      << log;
+  EXPECT_EQ(occurrences(log, kRefused), 1u) << log;
+  EXPECT_EQ(occurrences(log, "X-11 adjusts it as without SEATSDECOMP"), 0u)
+      << log;
+  EXPECT_EQ(occurrences(log, "the series is not seasonally adjusted"), 1u)
+      << log;
+  EXPECT_EQ(occurrences(log, "SEATS decomposes the series"), 0u) << log;
+  EXPECT_FALSE(run.exists("c"));
 }
 
 // With a model SEATS is not refused: the series is extended as far as its

@@ -197,10 +197,13 @@ void checkOut(const scratchRun& run, const std::string& member,
 }
 
 // The SEATS components over the observations: the series column is the
-// input, and SA with the seasonal gives it back, as a product or a sum.
+// input, and SA with the seasonal gives it back, as a product or a sum.  A
+// step none of whose SEATS runs wrote a row (no model was fitted, as for a
+// constant series) writes no component data set: it would hold no result.
 void checkSeats(const scratchRun& run, const std::string& member,
-                const std::vector<double>& input) {
-  ASSERT_TRUE(run.exists(member + "_seats"));
+                const std::vector<double>& input, bool modelled) {
+  ASSERT_EQ(run.exists(member + "_seats"), modelled);
+  if (!modelled) return;
   const csvTable t = run.read(member + "_seats");
   ASSERT_GE(t.size(), input.size() + 1);
   const int os = zov::testing::columnOf(t, "y_OS"),
@@ -240,7 +243,10 @@ TEST_P(UnseenSeries, RunsOrSaysWhy) {
   ASSERT_EQ(status, 0) << log;
   EXPECT_EQ(log.find("ERROR"), std::string::npos) << log;
   if (prog.out) checkOut(run, member, input, series.factorsInScale);
-  if (prog.seats) checkSeats(run, member, input);
+  if (prog.seats)
+    checkSeats(run, member, input,
+               log.find("it has no ARIMA model fitted by the regARIMA stage") ==
+                   std::string::npos);
 }
 
 INSTANTIATE_TEST_SUITE_P(Default, UnseenSeries,
