@@ -1,6 +1,7 @@
 #include "fuzz/corpus_series.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -77,13 +78,28 @@ seriesWindow drawWindow(FuzzedDataProvider& in, int period) {
   return w;
 }
 
-std::string windowCsv(const seriesWindow& w) {
+std::string windowCsv(const seriesWindow& w, const std::string& start,
+                      int shift) {
   std::string text = "date,y,u\n";
   if (w.series == nullptr) return text;
   const std::size_t middle = w.from + w.size() / 2;
-  for (std::size_t k = w.from; k < w.to; ++k)
-    text += w.series->dates[k] + "," + w.series->values[k] +
-            (k < middle ? ",0\n" : ",1\n");
+  const int step = 12 / w.series->period;
+  // Months since year 0 of `start`, moved by `shift` periods.
+  const int first = start.size() < 7
+                        ? 0
+                        : std::atoi(start.substr(0, 4).c_str()) * 12 +
+                              std::atoi(start.substr(5, 2).c_str()) - 1 +
+                              shift * step;
+  for (std::size_t k = w.from; k < w.to; ++k) {
+    std::string date = w.series->dates[k];
+    if (start.size() >= 7) {
+      const int m = first + static_cast<int>(k - w.from) * step;
+      char cell[16];
+      std::snprintf(cell, sizeof cell, "%04d-%02d-01", m / 12, m % 12 + 1);
+      date = cell;
+    }
+    text += date + "," + w.series->values[k] + (k < middle ? ",0\n" : ",1\n");
+  }
   return text;
 }
 

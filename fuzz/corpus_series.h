@@ -36,7 +36,11 @@ struct seriesWindow {
 seriesWindow drawWindow(FuzzedDataProvider& in, int period = 0);
 
 // The window as the fuzzer's series files are: "date,y,u", u the regressor
-// of a level shift at the window's middle (0 before it, 1 from it on).
-std::string windowCsv(const seriesWindow& w);
+// of a level shift at the window's middle (0 before it, 1 from it on).  With
+// `start` given (an ISO date), the values are dated from `start` moved by
+// `shift` periods instead of their own dates: a neighbour on a span that
+// overlaps another series' span.
+std::string windowCsv(const seriesWindow& w, const std::string& start = "",
+                      int shift = 0);
 
 }  // namespace zov::fuzzing

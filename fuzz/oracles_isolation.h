@@ -9,7 +9,7 @@
 // Both run the program over its own series or over a window of a real
 // series of the corpus (fuzz/corpus_series.h) put in its place; beside a
 // real series, the isolation oracle adds a window of another real series on
-// another span.
+// another span that overlaps it.
 // Each returns "" when the results agree, else what differs.
 #pragma once
 
@@ -24,8 +24,8 @@ struct oracleSeries {
   // keeps its own.
   std::string csv;
   int period = 12;
-  // A series on other dates of the same period ("date,y,u"), one more
-  // neighbour; "" none.
+  // A series of the same period on a span that overlaps the series' own
+  // ("date,y,u"), one more neighbour; "" none.
   std::string neighbour;
   // The light form (replaying saved inputs): only the series of place
   // `only` among the neighbours (counted round them: 0 to 3, and 4 the

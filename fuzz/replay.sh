@@ -63,9 +63,9 @@ fi
 for target in fuzz_run fuzz_program fuzz_csv fuzz_informats fuzz_intervals; do
   [ -d "corpus/$target" ] || continue
   count=$(find "corpus/$target" -type f | wc -l)
-  slowest=$(cat "$logs"/batch-*.log | grep -h "^Executed corpus/$target/" |
-    awk '{print $4, $2}' | sort -rn | head -n 3 |
-    awk '{n = $2; sub(/.*\//, "", n); printf " %s (%.1f s)", substr(n, 1, 8), $1 / 1000}')
+  slowest=$( (grep -h "^Executed corpus/$target/" "$logs"/batch-*.log || true) |
+    awk '{print $4, $2}' | sort -rn |
+    awk 'NR <= 3 {n = $2; sub(/.*\//, "", n); printf " %s (%.1f s)", substr(n, 1, 8), $1 / 1000}')
   echo "replay: $target: $count inputs; slowest:$slowest"
 done
 echo "replay: $(($(date +%s) - start)) s with $jobs jobs"

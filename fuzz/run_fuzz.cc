@@ -21,7 +21,7 @@
 // stored model read back), and, after it, a window of a real series of the
 // corpus (fuzz/corpus_series.h) that the isolation and dating oracles run
 // the program over in place of its own series, beside a window of another
-// real series on other dates.  (What is left comes last, so that a saved
+// real series on a span that overlaps it.  (What is left comes last, so that a saved
 // input draws the same program and oracles as when it was saved.)
 // With ZOV_FUZZ_REPLAY set (fuzz/replay.sh sets it), so that each saved
 // input replays within seconds, each input runs one of those two oracles,
@@ -606,8 +606,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
     if (subject.series != nullptr) {
       over.csv = zov::fuzzing::windowCsv(subject);
       over.period = subject.series->period;
+      // The neighbour's values dated from up to two years before or after
+      // the series' start: spans that differ and overlap, as in one data
+      // set (a gap between them would be a gap in the dates).
+      const int period = subject.series->period;
+      const zov::fuzzing::seriesWindow other =
+          zov::fuzzing::drawWindow(in, period);
+      const int shift = in.ConsumeIntegralInRange(-2 * period, 2 * period);
       over.neighbour = zov::fuzzing::windowCsv(
-          zov::fuzzing::drawWindow(in, subject.series->period));
+          other, subject.series->dates[subject.from], shift);
       overName = "over the real series " + subject.series->name +
                  " from " + subject.series->dates[subject.from] + " to " +
                  subject.series->dates[subject.to - 1] + ": ";
