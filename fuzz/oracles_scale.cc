@@ -1,7 +1,8 @@
 // The Unit and Round-trip oracles of the whole-run fuzzer: each draws a
-// small program over a series of fuzz/series/, runs it in process twice in
-// two ways that must not matter, and aborts with both programs when the
-// results differ.
+// small program over a series of fuzz/series/ or, from what is left of the
+// input, a window of a real series of the corpus (fuzz/corpus_series.h),
+// runs it in process twice in two ways that must not matter, and aborts
+// with both programs when the results differ.
 #include "fuzz/oracles_scale.h"
 
 #include <cmath>
@@ -15,6 +16,7 @@
 
 #include "entry/main.h"
 #include "entry/module.h"
+#include "fuzz/corpus_series.h"
 #include "host/core/testing.h"
 #include "host/data/data_service.h"
 #include "host/install.h"
@@ -25,6 +27,7 @@ namespace zov::fuzz {
 namespace {
 
 namespace fs = std::filesystem;
+using zov::fuzzing::seriesWindow;
 
 struct outcome {
   int worst = 0;
@@ -129,10 +132,11 @@ std::string modelOf(const std::string& listing) {
   std::abort();
 }
 
-// The series `file` of fuzz/series/ times `scale` as <folder>/s.csv.
-void writeSeries(const fs::path& folder, const std::string& file,
+// The series of a fuzzer's series file ("date,y,u") times `scale` as
+// <folder>/s.csv.
+void writeSeries(const fs::path& folder, const std::string& text,
                  double scale) {
-  std::ifstream in(fs::path(ZOV_SOURCE_DIR) / "fuzz" / "series" / file);
+  std::istringstream in(text);
   std::ofstream out(folder / "s.csv");
   std::string line;
   std::getline(in, line);
@@ -148,6 +152,23 @@ void writeSeries(const fs::path& folder, const std::string& file,
   }
 }
 
+// The series an oracle runs: `file` of fuzz/series/, or a window of a real
+// series (of `period`, or any when 0) when what is left of the input asks
+// for one; its name for the report, and its text.
+std::string drawSeries(FuzzedDataProvider& in, const std::string& file,
+                       int period, std::string& name) {
+  if (in.remaining_bytes() > 0 && in.ConsumeBool()) {
+    const seriesWindow w = zov::fuzzing::drawWindow(in, period);
+    if (w.series != nullptr) {
+      name = w.series->name + " " + w.series->dates[w.from] + " to " +
+             w.series->dates[w.to - 1];
+      return zov::fuzzing::windowCsv(w);
+    }
+  }
+  name = file;
+  return readAll(fs::path(ZOV_SOURCE_DIR) / "fuzz" / "series" / file);
+}
+
 void resetFolder(const fs::path& folder) {
   std::error_code ec;
   fs::remove_all(folder, ec);
@@ -161,10 +182,10 @@ struct unitRun {
   std::string log;
 };
 
-unitRun runScaled(const fs::path& folder, const std::string& file,
+unitRun runScaled(const fs::path& folder, const std::string& text,
                   double scale, const std::string& program) {
   resetFolder(folder);
-  writeSeries(folder, file, scale);
+  writeSeries(folder, text, scale);
   const outcome o = runProgram(folder, program);
   unitRun r{o.worst, modelOf(o.listing), {}, o.log};
   for (double v : numbers(readCsv(folder / "o.csv"), "y_D11"))
@@ -183,16 +204,18 @@ void unitOracle(FuzzedDataProvider& in, const fs::path& folder) {
   const std::string outlier = in.ConsumeBool() ? "outlier;" : "";
   int k = in.ConsumeIntegralInRange(-6, 6);
   if (k == 0) k = 3;
+  std::string name;
+  const std::string text = drawSeries(in, file, 0, name);
   const std::string program = "libname d \"" + folder.string() +
                               "\";\nproc x13 data=d.s date=date; var y;\n"
                               " transform function=" + transform + "; " +
                               model + " " + outlier +
                               " x11;\n output out=d.o d11;\nrun;\n";
   const double scale = std::pow(10.0, k);
-  const unitRun one = runScaled(folder, file, 1.0, program);
-  const unitRun other = runScaled(folder, file, scale, program);
-  const std::string first = file + " x 1\n" + program;
-  const std::string second = file + " x 1e" + std::to_string(k) + "\n";
+  const unitRun one = runScaled(folder, text, 1.0, program);
+  const unitRun other = runScaled(folder, text, scale, program);
+  const std::string first = name + " x 1\n" + program;
+  const std::string second = name + " x 1e" + std::to_string(k) + "\n";
   if (one.worst != other.worst)
     fail("Unit", "another return code in another unit", first, second,
          one.log + "\n----\n" + other.log);
@@ -272,26 +295,29 @@ void roundTripOracle(FuzzedDataProvider& in, const fs::path& folder) {
                              " mdlinfoin=d.m1 mdlinfoout=d.m2; var y;\n"
                              " estimate; x11 " + mode +
                              ";\n output out=d.o2 d11;\nrun;\n";
+  std::string name;
+  const std::string text = drawSeries(in, file, monthly ? 12 : 4, name);
   resetFolder(folder);
-  writeSeries(folder, file, 1.0);
+  writeSeries(folder, text, 1.0);
   const outcome one = runProgram(folder, first);
   if (one.worst != 0 || !fs::exists(folder / "m1.csv")) return;
+  const std::string shown = name + "\n" + first;
   const outcome two = runProgram(folder, second);
   if (two.worst != 0)
-    fail("Round trip", "the stored model does not run again", first, second,
+    fail("Round trip", "the stored model does not run again", shown, second,
          two.log);
   std::vector<std::string> k1, k2;
   std::vector<double> e1, e2;
   modelRows(readCsv(folder / "m1.csv"), k1, e1);
   modelRows(readCsv(folder / "m2.csv"), k2, e2);
   if (k1 != k2)
-    fail("Round trip", "other model rows after the round trip", first, second,
+    fail("Round trip", "other model rows after the round trip", shown, second,
          two.log);
   bool tc = false;
   for (const std::string& key : k1) tc = tc || key.find("|TC|") != key.npos;
   if (tc) {
     if (two.log.find("stored temporary change") == std::string::npos)
-      fail("Round trip", "a stored TC read back without its warning", first,
+      fail("Round trip", "a stored TC read back without its warning", shown,
            second, two.log);
     return;
   }
@@ -300,17 +326,17 @@ void roundTripOracle(FuzzedDataProvider& in, const fs::path& folder) {
       fail("Round trip", "estimate of row " + std::to_string(i + 1) + ": " +
                              std::to_string(e1[i]) + " " +
                              std::to_string(e2[i]),
-           first, second, two.log);
+           shown, second, two.log);
   const std::vector<double> d1 = numbers(readCsv(folder / "o1.csv"), "y_D11"),
                             d2 = numbers(readCsv(folder / "o2.csv"), "y_D11");
   if (d1.size() != d2.size())
-    fail("Round trip", "another D11 length", first, second, two.log);
+    fail("Round trip", "another D11 length", shown, second, two.log);
   for (std::size_t i = 0; i < d1.size(); ++i)
     if (!agree(d1[i], d2[i], 1e-4))
       fail("Round trip",
            "D11 row " + std::to_string(i) + ": " + std::to_string(d1[i]) +
                " " + std::to_string(d2[i]),
-           first, second, two.log);
+           shown, second, two.log);
 }
 
 }  // namespace zov::fuzz

@@ -1,5 +1,8 @@
 // Oracles of the whole-run fuzzer that run one series twice, in two ways
-// that must not matter, and compare the results.
+// that must not matter, and compare the results.  The series is the airline
+// or the quarterly series of fuzz/series/ or, when what is left of the
+// input asks for one, a window of a real series of the corpus
+// (fuzz/corpus_series.h).
 #ifndef ZOV_FUZZ_ORACLES_SCALE_H_
 #define ZOV_FUZZ_ORACLES_SCALE_H_
 

@@ -18,7 +18,17 @@
 //     messages, that gives the cause (tests/common/failure_causes.h).
 // What is left of the input may then draw an oracle that runs one series
 // twice and compares (fuzz/oracles_scale.cc: the series in another unit, a
-// stored model read back).
+// stored model read back), and, after it, a window of a real series of the
+// corpus (fuzz/corpus_series.h) that the isolation and dating oracles run
+// the program over in place of its own series, beside a window of another
+// real series on a span that overlaps it.  (What is left comes last, so that a saved
+// input draws the same program and oracles as when it was saved.)
+// With ZOV_FUZZ_REPLAY set (fuzz/replay.sh sets it), so that each saved
+// input replays within seconds, each input runs one of those two oracles,
+// chosen by a hash of the input: the isolation oracle in its light form
+// (one series alone and after one other, in a VAR list or in BY groups) or
+// the dating oracle; over the saved inputs every place and both ways are
+// checked.
 // Set ZOV_FUZZ_RUN_PRINT=1 to have each program written to standard error
 // (to read a saved input as the program it stands for).
 #include <fuzzer/FuzzedDataProvider.h>
@@ -43,6 +53,7 @@
 #include "entry/main.h"
 #include "entry/module.h"
 #include "entry/parse.h"
+#include "fuzz/corpus_series.h"
 #include "fuzz/oracles_isolation.h"
 #include "fuzz/oracles_scale.h"
 #include "host/core/testing.h"
@@ -510,6 +521,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
                                       std::size_t size) {
   static workspace* space = new workspace;
   static const bool print = std::getenv("ZOV_FUZZ_RUN_PRINT") != nullptr;
+  static const bool replay = std::getenv("ZOV_FUZZ_REPLAY") != nullptr;
   FuzzedDataProvider in(data, size);
   programWriter writer(in);
   writer.program();
@@ -576,14 +588,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
            "a non-finite number in " + p.filename().string() + ": ..." + word,
            log);
   }
-  // A series' results do not depend on its neighbours, nor on whether its
-  // interval is given or read from its dates.
-  for (auto* oracle : {&zov::fuzzing::isolationOracle,
-                       &zov::fuzzing::datingOracle})
-    if (const std::string finding =
-            oracle(program, space->folder / "series", space->folder / "oracle");
-        !finding.empty())
-      fail(program, finding, log);
   if (print) std::fprintf(stderr, "---- exit status %d\n", status);
   // The oracles that run a series twice and compare, drawn from what is
   // left of the input.
@@ -592,5 +596,57 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
     if (oracle == 1) zov::fuzz::unitOracle(in, space->folder / "unit");
     if (oracle == 2) zov::fuzz::roundTripOracle(in, space->folder / "trip");
   }
+  // A series' results do not depend on its neighbours, nor on whether its
+  // interval is given or read from its dates: over the program's own series
+  // or over a real one.
+  zov::fuzzing::oracleSeries over;
+  std::string overName;
+  if (in.remaining_bytes() > 0 && in.ConsumeBool()) {
+    const zov::fuzzing::seriesWindow subject = zov::fuzzing::drawWindow(in);
+    if (subject.series != nullptr) {
+      over.csv = zov::fuzzing::windowCsv(subject);
+      over.period = subject.series->period;
+      // The neighbour's values dated from up to two years before or after
+      // the series' start: spans that differ and overlap, as in one data
+      // set (a gap between them would be a gap in the dates).
+      const int period = subject.series->period;
+      const zov::fuzzing::seriesWindow other =
+          zov::fuzzing::drawWindow(in, period);
+      const int shift = in.ConsumeIntegralInRange(-2 * period, 2 * period);
+      over.neighbour = zov::fuzzing::windowCsv(
+          other, subject.series->dates[subject.from], shift);
+      overName = "over the real series " + subject.series->name +
+                 " from " + subject.series->dates[subject.from] + " to " +
+                 subject.series->dates[subject.to - 1] + ": ";
+      if (print)
+        std::fprintf(stderr, "---- the oracles run %s\n", overName.c_str());
+    }
+  }
+  // Replaying, one of the two, chosen by a hash of the input (FNV-1a: the
+  // same input always checks the same thing), the isolation oracle in its
+  // light form; the dating oracle only where it applies.
+  bool isolation = true, dating = true;
+  if (replay) {
+    std::uint64_t hash = 14695981039346656037ULL;
+    for (std::size_t i = 0; i < size; ++i)
+      hash = (hash ^ data[i]) * 1099511628211ULL;
+    dating = hash % 2 == 1 && zov::fuzzing::datingApplies(program);
+    isolation = !dating;
+    over.only = static_cast<int>(hash / 2 % 5);
+    over.before = static_cast<int>(hash / 10 % 5);
+    over.byGroups = hash / 50 % 2 == 1;
+  }
+  if (isolation)
+    if (const std::string finding =
+            zov::fuzzing::isolationOracle(program, space->folder / "series",
+                                          space->folder / "oracle", over);
+        !finding.empty())
+      fail(program, overName + finding, log);
+  if (dating)
+    if (const std::string finding =
+            zov::fuzzing::datingOracle(program, space->folder / "series",
+                                       space->folder / "oracle", over);
+        !finding.empty())
+      fail(program, overName + finding, log);
   return 0;
 }

@@ -1,19 +1,37 @@
 #!/usr/bin/env bash
-# Builds the project three times (Release with g++, Release with clang, and
-# Debug with AddressSanitizer and UndefinedBehaviorSanitizer), warnings as
-# errors, and runs every test of each build.  The clang build holds the
-# numerical results to what the language fixes, not to one compiler's
-# choices, and its warnings to what both compilers accept.
+# Builds the project twice, warnings as errors, and runs every test of each
+# build:
+#   release   Release with g++ (and the benchmarks, built, not run);
+#   sanitize  clang, optimised (-O2, debugging lines, the assertions kept),
+#             with AddressSanitizer and UndefinedBehaviorSanitizer, the
+#             latter including the cast of a double that no integer holds.
+#             The clang build holds the numerical results to what the
+#             language fixes, not to one compiler's choices, and its
+#             warnings to what both compilers accept; the sanitizers check
+#             every test.  The same build holds the fuzz targets and the
+#             `zov` that .ci/run runs the main example with.
+# Each build uses every core; the tests of each run side by side.
+#   tools/test.sh [release] [sanitize]    (both when none is named)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
-for config in release clang asan; do
+configs=("$@")
+[ ${#configs[@]} -gt 0 ] || configs=(release sanitize)
+for config in "${configs[@]}"; do
   dir=build-ci-$config
-  extra=(-DZOV_WERROR=ON -DCMAKE_BUILD_TYPE=Release)
-  [ "$config" = asan ] && extra=(-DZOV_WERROR=ON -DZOV_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug)
-  compilers=()
-  [ "$config" = clang ] && compilers=(CC=clang CXX=clang++)
-  env "${compilers[@]}" cmake -S . -B "$dir" -G Ninja "${extra[@]}" >/dev/null
+  case $config in
+    release)
+      compilers=()
+      extra=(-DCMAKE_BUILD_TYPE=Release) ;;
+    sanitize)
+      compilers=(CC=clang CXX=clang++)
+      extra=(-DZOV_SANITIZE=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo
+             "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g") ;;
+    *) echo "tools/test.sh: no configuration $config (release, sanitize)" >&2
+       exit 2 ;;
+  esac
+  env "${compilers[@]}" cmake -S . -B "$dir" -G Ninja -DZOV_WERROR=ON \
+    "${extra[@]}" >/dev/null
   cmake --build "$dir" -j "$jobs"
   # A sanitizer report ends the program with a status that zov never uses
   # (zov: 0-7, 64, 66, 69, 73), so a test that checks an exit status can
