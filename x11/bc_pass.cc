@@ -200,9 +200,11 @@ bool tableB1(groupContext& group, outputContext& out, seriesContext& series,
       (modelRequested || x11.priorAdjCount > 0 || series.x11TdMode > 0))
     table(group, out, series, step, x11, x11.x11ModSeries,
           series.posFirstBackcast, w, 1, 1, 2, nullptr, kTableB1);
+  // Past the observations B1 holds the model's forecasts: the rows beyond
+  // the last forecast (all of them without a model) stay empty.
   if (step.fatal == 0 && tableSaved(series, kTableB1))
-    savout(group, out, series, step, x11.x11ModSeries, saveFirst, saveLast,
-           kTableB1);
+    savout(group, out, series, step, x11.x11ModSeries, saveFirst,
+           std::min(saveLast, series.posLastForecast), kTableB1);
   return step.fatal == 0;
 }
 

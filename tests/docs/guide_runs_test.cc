@@ -1120,6 +1120,90 @@ TEST_F(GuideRuns, TrailingMissingValuesKeepTheirRows) {
             std::string::npos);
 }
 
+// A DATEKEY event's regressor is 0/1 whatever its type, so a TC DATEKEY
+// event lasts at full height where an EVENTDEF TC event decays; a
+// hand-written TC row without `_DUR_AFTER_` lasts one period, with `.A` it
+// decays to the end; without a model the year-ahead rows of B1 are empty.
+TEST_F(GuideRuns, EventShapesOfKeysAndRowsAndB1WithoutForecasts) {
+  std::ofstream(folder_ / "data" / "tcrows.csv")
+      << "_NAME_,_STARTDATE_,_TYPE_,_DUR_AFTER_\n"
+         "tcdecays,1955-01-01,TC,.A\n";
+  std::ofstream(folder_ / "data" / "tcrow.csv")
+      << "_NAME_,_STARTDATE_,_TYPE_\ntcpulse,1955-01-01,TC\n";
+  std::ofstream(folder_ / "shapes.zov")
+      << "libname ex \"data\";\nlibname res \"out\";\n"
+         "proc datekey data=ex.airline;\n  id date interval=month;\n"
+         "  datekeydef dktc = '01jan1955'd / type=tc;\n"
+         "  datekeykey tc01mar1955d;\n"
+         "  datekeydata out=res.dk;\n  datekeycalendar out=res.dkcal;\nrun;\n"
+         "proc event data=ex.airline;\n  id date interval=month;\n"
+         "  eventdef evtc = '01jan1955'd / type=tc;\n"
+         "  eventdummy out=res.evcal;\nrun;\n"
+         "proc x12 data=ex.airline date=date inevent=ex.tcrow;\n"
+         "  var passengers;\n  transform function=log;\n  event tcpulse;\n"
+         "  arima model=((0,1,1)(0,1,1));\n  x11;\n"
+         "  output out=res.pulse a8;\nrun;\n"
+         "proc x12 data=ex.airline date=date inevent=ex.tcrows;\n"
+         "  var passengers;\n  transform function=log;\n  event tcdecays;\n"
+         "  arima model=((0,1,1)(0,1,1));\n  x11;\n"
+         "  output out=res.decays a8;\nrun;\n"
+         "proc x12 data=ex.airline date=date;\n  var passengers;\n"
+         "  x11 outfcst;\n  output out=res.nomodel b1 d10;\nrun;\n";
+  ASSERT_EQ(run("shapes.zov"), 0) << log_;
+  const auto dktc = column("dkcal", "dktc");
+  const auto key = column("dkcal", "tc01mar1955d");
+  const auto evtc = column("evcal", "evtc");
+  const auto pulse = column("pulse", "tcpulse");
+  const auto decays = column("decays", "tcdecays");
+  struct Row {
+    const char* date;
+    const char *datekey, *key, *eventdef, *pulse, *decays;
+  };
+  const Row rows[] = {{"1954-12-01", "0", "0", "0", "0", "0"},
+                      {"1955-01-01", "1", "0", "1", "1", "1"},
+                      {"1955-02-01", "1", "0", "0.5", "0", "0.5"},
+                      {"1955-03-01", "1", "1", "0.25", "0", "0.25"},
+                      {"1960-12-01", "1", "1", "", "0", ""}};
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.date);
+    EXPECT_EQ(dktc.at(r.date), r.datekey);
+    EXPECT_EQ(key.at(r.date), r.key);
+    EXPECT_EQ(pulse.at(r.date), r.pulse);
+    if (r.eventdef[0] != '\0') {
+      EXPECT_EQ(evtc.at(r.date), r.eventdef);
+      EXPECT_EQ(decays.at(r.date), r.decays);
+    } else {  // 0.5^71, as EVENTDEF gives it
+      EXPECT_NEAR(std::stod(evtc.at(r.date)), std::ldexp(1.0, -71), 1e-30);
+      EXPECT_NEAR(std::stod(decays.at(r.date)), std::ldexp(1.0, -71), 1e-30);
+    }
+  }
+  const table dk = read("dk");
+  EXPECT_EQ(std::find(dk[0].begin(), dk[0].end(), "_TYPE_"), dk[0].end());
+  EXPECT_EQ(column("dk", "_DUR_AFTER_").at("."), ".A");
+
+  const auto b1 = column("nomodel", "passengers_B1");
+  const auto d10 = column("nomodel", "passengers_D10");
+  EXPECT_EQ(b1.at("1960-12-01"), "432");
+  for (const char* date : {"1961-01-01", "1961-06-01", "1961-12-01"}) {
+    SCOPED_TRACE(date);
+    EXPECT_EQ(b1.at(date), "");
+    EXPECT_NE(d10.at(date), "");
+  }
+
+  const std::string statements = flat(guidePage("statements.md"));
+  const std::string datasets = flat(guidePage("datasets.md"));
+  EXPECT_NE(statements.find("a `TC` DATEKEY event gives 1, 1, 1, ... from its "
+                            "date on where EVENTDEF `TYPE=TC` gives 1, 0.5, "
+                            "0.25, ..."),
+            std::string::npos);
+  EXPECT_NE(datasets.find("a `TC` or `LS` row without a `_DUR_AFTER_` column "
+                          "lasts one period (a `TC` row gives 1, 0, 0, ...)"),
+            std::string::npos);
+  EXPECT_NE(datasets.find("and so is B1 past the model's last forecast: on "
+                          "every row without a model (`x11 outfcst;` alone)"),
+            std::string::npos);
+}
+
 // AICTEST keeps the trading day of the monthly gas series by AICC; the
 // automatic model's t-test then removes it, as the guide's example says.
 TEST_F(GuideRuns, AicTestKeepsWhatTheTTestRemoves) {
