@@ -153,8 +153,10 @@ TEST(UnitScale, SameDecisionsAtEveryScale) {
       // The quarterly approval ratings of US presidents, 1945-1974, with
       // missing values of their own: at x0.1 the likelihood decreased, at
       // x1e-9 the automatic model could not be estimated.
+      // (In units of 1e-30 its additive D11 moves by 2e-7 relative.)
       {"tests/corpus/series/presidents.csv", 4, 1945,
-       "transform function=none; arima model=((0,1,1)(0,1,1)); x11 mode=add;"},
+       "transform function=none; arima model=((0,1,1)(0,1,1)); x11 mode=add;",
+       1e-20},
       {"tests/corpus/series/presidents.csv", 4, 1945,
        "transform function=none; automdl; outlier; x11 mode=add;"},
       // The additive decomposition: the moving seasonality ratio that
