@@ -357,13 +357,14 @@ void refuseOverflowingSums(eventSet* set, const eventDataSet* out,
     const double v = values[first];
     if (notFinite(v) || v == 0) continue;
     if (!names.empty()) names += ", ";
-    names.append(d->name, static_cast<std::size_t>(std::max<int>(d->nameLength, 0)));
+    names.append(d->name,
+                 static_cast<std::size_t>(std::max<int>(d->nameLength, 0)));
     if (std::fabs(v) > std::fabs(largest)) largest = v;
   }
   const intervalDescriptor& I = index->interval.interval;
   const int kind = I.code == kIntObs || I.code == kIntNone ? kTimeObs
-                   : I.kind == kKindDatetime              ? kTimeDatetime
-                                                          : kTimeDate;
+                   : I.kind == kKindDatetime               ? kTimeDatetime
+                                                           : kTimeDate;
   char date[32];
   evtmfmt(timeOf(index, first), kind, date);
   const msgArg column =
@@ -699,7 +700,8 @@ void evdumrows(eventSet* set, const eventTimeIndex* index,
       columns.push_back(values);
     }
     if (static_cast<int>(columns.size()) != events) continue;
-    if (!summary.empty()) refuseOverflowingSums(set, out, index, columns, summary);
+    if (!summary.empty())
+      refuseOverflowingSums(set, out, index, columns, summary);
     const intervalDescriptor* idInterval = &index->interval.interval;
     std::int64_t next = 0;  // the next input observation to match
     for (std::int64_t i = 0; i < n; ++i) {

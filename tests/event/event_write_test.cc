@@ -380,8 +380,8 @@ TEST_F(EventWrite, SummaryBeyondTheLargestNumberIsLeftMissing) {
     ASSERT_EQ(rows.size(), 13u);
     for (int i = 1; i <= 12; ++i) {
       const std::string& row = rows[static_cast<std::size_t>(i)];
-      const bool missing = std::find(c.missing.begin(), c.missing.end(), i) !=
-                           c.missing.end();
+      const bool missing =
+          std::find(c.missing.begin(), c.missing.end(), i) != c.missing.end();
       EXPECT_EQ(row.back() == ',', missing) << row;
       EXPECT_EQ(row.find("INF"), std::string::npos) << row;
     }
