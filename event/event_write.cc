@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "common/blank_text.h"
@@ -331,6 +332,53 @@ double timeOf(const eventTimeIndex* index, std::int64_t i) {
   return zintnxa(&I, base, static_cast<double>(i), "Begin", nullptr);
 }
 
+// A sum of the events beyond the largest double cannot be written: its
+// cell is left missing, and the first such row is named with the events
+// that are not zero there and the largest of their values.
+void refuseOverflowingSums(eventSet* set, const eventDataSet* out,
+                           const eventTimeIndex* index,
+                           const std::vector<double*>& columns,
+                           std::vector<double>& summary) {
+  std::int64_t first = -1, rows = 0;
+  for (std::size_t i = 0; i < summary.size(); ++i)
+    if (std::isinf(summary[i])) {
+      if (first < 0) first = static_cast<std::int64_t>(i);
+      summary[i] = kMissing;
+      ++rows;
+    }
+  if (first < 0) return;
+  std::string names;
+  double largest = 0;
+  std::size_t e = 0;
+  for (const eventDefinition* d = set->first; d != nullptr; d = d->next) {
+    if (!producesRegressor(d)) continue;
+    const double* values = columns[e++];
+    if (values == nullptr) continue;
+    const double v = values[first];
+    if (notFinite(v) || v == 0) continue;
+    if (!names.empty()) names += ", ";
+    names.append(d->name,
+                 static_cast<std::size_t>(std::max<int>(d->nameLength, 0)));
+    if (std::fabs(v) > std::fabs(largest)) largest = v;
+  }
+  const intervalDescriptor& I = index->interval.interval;
+  const int kind = I.code == kIntObs || I.code == kIntNone ? kTimeObs
+                   : I.kind == kKindDatetime               ? kTimeDatetime
+                                                           : kTimeDate;
+  char date[32];
+  evtmfmt(timeOf(index, first), kind, date);
+  const msgArg column =
+      out->summaryNameLength >= 1
+          ? msgArg::chars(out->summaryNameLength, out->summaryName)
+          : msgArg("_SUMMARY_");
+  if (rows == 1)
+    xmsput(currentSession(), kCatX12, 9910,
+           {names.c_str(), date, largest, column});
+  else
+    xmsput(currentSession(), kCatX12, 9911,
+           {names.c_str(), date, largest, column, rows - 1});
+}
+
 }  // namespace
 
 int evregcount(const eventSet* set) {
@@ -652,6 +700,8 @@ void evdumrows(eventSet* set, const eventTimeIndex* index,
       columns.push_back(values);
     }
     if (static_cast<int>(columns.size()) != events) continue;
+    if (!summary.empty())
+      refuseOverflowingSums(set, out, index, columns, summary);
     const intervalDescriptor* idInterval = &index->interval.interval;
     std::int64_t next = 0;  // the next input observation to match
     for (std::int64_t i = 0; i < n; ++i) {

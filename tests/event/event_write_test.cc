@@ -337,6 +337,58 @@ TEST_F(EventWrite, DummyAndOccurrenceDataSets) {
   EXPECT_EQ(occRows[1], "\".\",14670,p,2000-03-01");
 }
 
+TEST_F(EventWrite, SummaryBeyondTheLargestNumberIsLeftMissing) {
+  // Events whose values are each finite but whose sum is not: the summary
+  // cell of those rows is missing, the event columns stay as they are, and
+  // one warning names the events, the first such date and the largest value.
+  constexpr std::string_view kHead =
+      "_NAME_,_CLASS_,_KEYNAME_,_STARTDATE_,_ENDDATE_,_DATEINTRVL_,_TYPE_,"
+      "_VALUE_,_RULE_,_DUR_AFTER_,_LABEL_\n";
+  const struct Case {
+    std::string rows;
+    std::vector<int> missing;  // the months (1-12) without a summary
+    const char* message;
+  } cases[] = {
+      {"a,SIMPLE,.,2000-03-01,,,POINT,1e308,ADD,0,.\n"
+       "b,SIMPLE,.,2000-03-01,,,POINT,1e308,ADD,0,.\n"
+       "c,SIMPLE,.,2000-05-01,,,POINT,-2,ADD,0,.\n",
+       {3},
+       "The events a, b add up at 01MAR2000 to more than the largest number "
+       "a data set can hold (the largest of their values is 1e+308), so the "
+       "_SUMMARY_ value of that row is left missing."},
+      {"l,SIMPLE,.,2000-03-01,,,LS,-1e308,ADD,,.\n"
+       "m,SIMPLE,.,2000-03-01,,,LS,-1e308,ADD,,.\n",
+       {3, 4, 5, 6, 7, 8, 9, 10, 11, 12},
+       "The events l, m add up at 01MAR2000 to more than the largest number "
+       "a data set can hold (the largest of their values is -1e+308), so the "
+       "_SUMMARY_ value of that row is left missing, as it is on 9 later rows "
+       "for the same reason."},
+  };
+  int member = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.rows);
+    const std::string name = "big" + std::to_string(member++);
+    ASSERT_NE(load("ev" + name, std::string(kHead) + c.rows), nullptr);
+    eventDataSet* dummy = output(name, kOutDummy);
+    ASSERT_NE(dummy, nullptr);
+    dummy->summaryGiven = 1;
+    eventInput input;
+    evwrsetup(set, &input);
+    evdumrows(set, &index, &input);
+    xdsclose(dummy->request.dataSet, 0);
+    const std::vector<std::string> rows = lines(name);
+    ASSERT_EQ(rows.size(), 13u);
+    for (int i = 1; i <= 12; ++i) {
+      const std::string& row = rows[static_cast<std::size_t>(i)];
+      const bool missing =
+          std::find(c.missing.begin(), c.missing.end(), i) != c.missing.end();
+      EXPECT_EQ(row.back() == ',', missing) << row;
+      EXPECT_EQ(row.find("INF"), std::string::npos) << row;
+    }
+    EXPECT_EQ(count(c.message), 1);
+  }
+}
+
 TEST_F(EventWrite, PredefinedDatekeyNames) {
   ASSERT_TRUE(host.setOption("LOCALE", "en_US"));
   ASSERT_NE(newSet(), nullptr);
