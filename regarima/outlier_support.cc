@@ -59,19 +59,27 @@ void candidateSums(const double* data, int n, int m, const double* cand,
 
 int sameResidual(const double* a, int strideA, const double* b, int strideB,
                  int n, const double* Fa, const double* Fb, int m) {
-  for (const int sign : {1, -1}) {
-    double q = 0;
-    for (int row = 0; row < n; ++row) {
-      const double d = a[row * strideA] - sign * b[row * strideB];
-      q += d * d;
-    }
-    double f = 0;
-    for (int i = 1; i <= m - 1; ++i) {
-      const double d = Fa[i - 1] - sign * Fb[i - 1];
-      f += d * d;
-    }
-    if (q - f <= kDegenerateShare * q) return sign;
+  // Both signs in one pass over the rows.  A sum of squares never falls as
+  // rows are added, so once each is above twice its regressors' part the
+  // share test fails for both whatever the remaining rows hold: most pairs
+  // differ early and stop there.
+  double f[2] = {0, 0};
+  for (int i = 1; i <= m - 1; ++i) {
+    const double minus = Fa[i - 1] - Fb[i - 1];
+    const double plus = Fa[i - 1] + Fb[i - 1];
+    f[0] += minus * minus;
+    f[1] += plus * plus;
   }
+  double q[2] = {0, 0};
+  for (int row = 0; row < n; ++row) {
+    const double minus = a[row * strideA] - b[row * strideB];
+    const double plus = a[row * strideA] + b[row * strideB];
+    q[0] += minus * minus;
+    q[1] += plus * plus;
+    if ((row & 15) == 15 && q[0] > 2 * f[0] && q[1] > 2 * f[1]) return 0;
+  }
+  if (q[0] - f[0] <= kDegenerateShare * q[0]) return 1;
+  if (q[1] - f[1] <= kDegenerateShare * q[1]) return -1;
   return 0;
 }
 
