@@ -165,4 +165,55 @@ TEST(RoundTrip, WrittenEventDataGivesTheSameEstimate) {
   EXPECT_EQ(e1, e2);
 }
 
+// A model stored with MDLINFOOUT= and read back asks SEATS for the same
+// extension as the ARIMA statement that gave it: the same backcast and
+// forecast counts in OUTSTAT= and the same component rows, for a model
+// whose MA span (2(q + sQ)) and whole span exceed two years and for one
+// whose extension is two years.
+TEST(RoundTrip, StoredModelGivesSeatsTheSameExtension) {
+  struct Case {
+    const char* model;
+    const char* count;  // the backcasts and forecasts SEATS asks for
+  } const cases[] = {
+      {"(0,1,1)(0,1,1)", "26"},
+      {"(2,1,0)(0,1,1)", "27"},
+      {"(0,1,1)", "24"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.model);
+    scratchRun run("roundtrip");
+    run.writeSeries("s", 12, zov::testing::sampleSeries("airline.csv"), 1949);
+    std::string log;
+    const int exit = run.run(
+        std::string("proc x13 data=d.s date=date mdlinfoout=d.m"
+                    " outstat=d.st1; var y; transform function=log;"
+                    " arima model=(") +
+            c.model + "); seatsdecomp out=d.c1; run;\n" +
+            "proc x13 data=d.s date=date mdlinfoin=d.m outstat=d.st2; var y;"
+            " seatsdecomp out=d.c2; run;\n",
+        log);
+    ASSERT_EQ(exit, 0) << log;
+    const csvTable st1 = run.read("st1"), st2 = run.read("st2");
+    for (const char* stat : {"NbBcst", "NbFcst"}) {
+      std::string v1, v2;
+      for (std::size_t i = 1; i < st1.size(); ++i)
+        if (text(st1, i, "STAT") == stat) v1 = text(st1, i, "Value");
+      for (std::size_t i = 1; i < st2.size(); ++i)
+        if (text(st2, i, "STAT") == stat) v2 = text(st2, i, "Value");
+      EXPECT_EQ(v1, c.count) << stat;
+      EXPECT_EQ(v2, c.count) << stat;
+    }
+    const csvTable c1 = run.read("c1"), c2 = run.read("c2");
+    ASSERT_EQ(c1.size(), c2.size());
+    ASSERT_FALSE(c1.empty());
+    for (std::size_t i = 1; i < c1.size(); ++i)
+      for (const char* column : {"y_OS", "y_SC", "y_TC", "y_SA", "y_IC"}) {
+        const double a = numberAt(c1, i, column), b = numberAt(c2, i, column);
+        EXPECT_FALSE(std::isnan(a)) << column << " row " << i;
+        EXPECT_TRUE(agree(a, b, 1e-9))
+            << column << " row " << i << ": " << a << " " << b;
+      }
+  }
+}
+
 }  // namespace
