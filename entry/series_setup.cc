@@ -405,17 +405,9 @@ void setForecasts(seriesContext& series, statementOptions& options, int s) {
 int extendForSeats(storedModelWork& storedRec, seriesSettings& settings,
                     stepContext& step, int s) {
   int g = 2 * s;
-  // The orders of the model the series will be fitted with: the stored
-  // model's, else the ARIMA statement's (the model a stored model of the
-  // same orders reads back as, so both ask for the same extension).
-  const modelOrderRecord* orders = nullptr;
-  if (storedRec.storedArima != nullptr && storedRec.seriesModelSource != 0)
-    orders = &storedRec.seriesOrders;
-  else if (step.arimaGiven && step.arimaModelGiven)
-    orders = &step.arimaStmtRecord;
-  if (orders != nullptr) {
-    // Its MA span twice, or its whole span.
-    const modelOrderRecord& o = *orders;
+  if (storedRec.storedArima != nullptr && storedRec.seriesModelSource != 0) {
+    // The stored model's orders: its MA span twice, or its whole span.
+    const modelOrderRecord& o = storedRec.seriesOrders;
     g = std::max(
         {2 * s, 2 * (o.q + s * o.Q), o.p + o.d + o.q + s * (o.P + o.D + o.Q)});
   } else if (step.automdlGiven) {

@@ -626,23 +626,13 @@ int SDPUNCH(groupContext& groupRec, outputLabels& labels, seriesSpans& spans,
           ? in.bcstCountPlanned + later - in.bcstFirstPeriod - in.bcstCount
           : later - in.bcstFirstPeriod;
   const int places = std::min(rowLength, length);
-  // A series writes its own rows only: its observations, the last of its
-  // backcasts and the first of its forecasts that SEATSDECOMP asks for.
-  // The rows of the other series of the group (an earlier start, a later
-  // end) stay missing for it, as they are when it runs alone.
-  const int kept = step.seatsDecomp.backcast.given
-                       ? std::max(step.seatsDecomp.backcast.value, 0)
-                       : 0;
-  const int ahead =
-      step.seatsDecomp.lead.given ? std::max(step.seatsDecomp.lead.value, 0) : 0;
-  first = std::max({first, 1, in.b1 - kept});
-  last = std::min(last, in.b2 + ahead);
   // A component that holds an infinity at a place of the row fails the
   // series and is written missing.  (The decomposition leaves a NaN at the
   // places a component is not defined; those are written missing, as they
   // always were.)
   bool refused = false;
-  for (int j = first; j <= last && j <= length && row != nullptr; ++j) {
+  for (int j = std::max(first, 1); j <= last && j <= length && row != nullptr;
+       ++j) {
     const int at = off + j;
     if (at >= 0 && at < places && std::isinf(row[j - 1])) refused = true;
   }
@@ -652,7 +642,8 @@ int SDPUNCH(groupContext& groupRec, outputLabels& labels, seriesSpans& spans,
     refuseNonFiniteComponent(labels, step, kComponents[k], 2);
     row = nullptr;
   }
-  for (int j = first; j <= last && j <= length && row != nullptr; ++j) {
+  for (int j = std::max(first, 1); j <= last && j <= length && row != nullptr;
+       ++j) {
     const int at = off + j;
     if (at >= 0 && at < places) buffer[at] = row[j - 1];
   }
