@@ -128,33 +128,18 @@ TABLES = "a1 b1 d10 d11 d12 d13"
 # Differences that are understood: (series, variant, ways, kind, what they
 # show); "*" matches any, "a|b" either way.  Kind "open": a fault being mended (remove the row
 # when its mend is in); "design": what the rules of the system say.
-OPEN_ROWS = ("a later series of a VAR list loses its forecast rows: OUT= "
-             "is lengthened only for the first series")
 OPEN_SEATS = ("the SEATS data set holds a series' backcast and forecast "
-              "rows only where other series have rows")
-OPEN_UNIT = ("the outliers or the model chosen move with the unit of the "
-             "series")
-OPEN_SMALL = ("at a small unit a series with missing values is not "
-              "estimated (the likelihood decreases in the iterations)")
+              "rows where other series of the group have rows (alone, the "
+              "data set has no such rows)")
 DESIGN_SPEC = ("a specification the series cannot use (trading day before "
                "1776 for sunspot_month) leaves the series listed after it "
                "unadjusted (637/25)")
 KNOWN = [
-    ("*", "forecast", "a-var|c-var", "open", OPEN_ROWS),
     ("*", "seats", "a-var", "open", OPEN_SEATS),
     ("sunspot_month", "seats", "a-by", "open", OPEN_SEATS),
     ("airpassengers", "autotd", "a-var|c-var", "design", DESIGN_SPEC),
     ("frozenjuice_price", "autotd", "a-var|c-var", "design", DESIGN_SPEC),
     ("nino3", "autotd", "a-var|c-var", "design", DESIGN_SPEC),
-    ("presidents", "additive", "b", "open", OPEN_SMALL),
-    ("seatbelts_petrolprice", "automdl", "b", "open", OPEN_UNIT),
-    ("seatbelts_petrolprice", "span", "b", "open", OPEN_UNIT),
-    ("ukgas", "automdl", "b", "open", OPEN_UNIT),
-    ("useconomic_logm1", "automdl", "b", "open", OPEN_UNIT),
-    ("tcm_tcm1y", "automdl", "b", "open", OPEN_UNIT),
-    ("usmacrog_unemp", "automdl", "b", "open", OPEN_UNIT),
-    ("usmacrog_gdp", "automdl", "b", "open", OPEN_UNIT),
-    ("frozenjuice_price", "span", "b", "open", OPEN_UNIT),
 ]
 
 # The CI sample: (variant, series, ways), each way one that holds for those
@@ -169,7 +154,14 @@ SAMPLE = [
     ("automdl", SAMPLE_ALL, ["a-var", "a-by", "e-twice"]),
     ("automdl", ["airpassengers", "usaccdeaths"], ["b", "c-est"]),
     ("forecast", SAMPLE_ALL, ["a-by", "d-int"]),
+    # Series of other spans in one VAR list: each keeps its forecast rows.
+    ("forecast", ["ukgas", "johnsonjohnson", "presidents"], ["a-var", "c-var"]),
     ("seats", ["ukgas", "usaccdeaths"], ["a-by", "e-dir"]),
+    # The units: a missing value at a small unit, the model chosen and the
+    # outliers after a log, a span.
+    ("additive", ["presidents"], ["b"]),
+    ("automdl", ["ukgas", "useconomic_logm1"], ["b"]),
+    ("span", ["seatbelts_petrolprice"], ["b"]),
     ("input", ["airpassengers", "usaccdeaths"], ["a-var", "c-est"]),
     ("events", ["ukgas", "usaccdeaths"], ["a-var", "a-by", "b"]),
 ]
