@@ -11,7 +11,7 @@ run alone (the reference) and then
   b       in the units 1e-6, 1e-3, 1e3, 1e6 (the values multiplied): the
           decisions (every text cell, every row) exactly, the numbers after
           dividing by the unit (or its square, or not at all: whichever the
-          cell carries) to a relative 1e-6;
+          cell carries) to a relative 1e-6 (t-values 1e-5);
   c-est   through MDLINFOOUT= and back three cycles, with ESTIMATE, each
           cycle compared with the run that stored the first model (a
           stored model is estimated from its stored values either way);
@@ -527,7 +527,8 @@ def number(text):
 def unit_difference(scaled_cells, base, unit):
     """The first cell where a run in `unit` differs from the reference:
     text exactly, numbers unit free or after dividing by the unit or its
-    square, to 1e-6 relative to the cell or to the largest of its column."""
+    square, to 1e-6 relative to the cell or to the largest of its column
+    (t-values to 1e-5)."""
     scale = {}
     for key, v in base.items():
         x = number(v)
@@ -550,13 +551,16 @@ def unit_difference(scaled_cells, base, unit):
             if abs(x - y) <= 1e-6:
                 continue
             return "%s: %r vs %r" % (key, a, b)
+        # A t-value is a ratio of two estimates, each as close as the fit's
+        # convergence tolerance (1e-5 on the likelihood) leaves it: 1e-5.
+        tol = 1e-5 if key.endswith("_TVALUE_") else 1e-6
         ok, best = False, None
         for power in (0, 1, 2):
             u = unit ** power
             xs = x / u
             size = max(abs(xs), abs(y), scale.get(col, 0.0) * (
                 1.0 if power else 0.0), 1e-300)
-            if abs(xs - y) <= 1e-6 * size:
+            if abs(xs - y) <= tol * size:
                 ok = True
                 break
             if best is None or abs(xs - y) / size < best[0]:
