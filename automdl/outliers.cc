@@ -497,7 +497,7 @@ bool outlierSearch::pass(automdlWork& automdl, groupContext& group,
         return false;
       std::int32_t order[kKinds] = {kNone, kNone, kNone}, singular[kKinds];
       double u[kKinds] = {};
-      double coordinates[kKinds * kMaxRegressors];
+      double coordinates[kKinds * kCoordinateStride];
       otltstat(X, rows, k, regarima.crossProductFactor, cand_.get(), sel, order,
                u, singular, coordinates);
       for (int j = 0; j < kKinds; ++j) {
@@ -545,7 +545,7 @@ bool outlierSearch::pass(automdlWork& automdl, groupContext& group,
         } else if (std::fabs(u[choice]) / sigma > bestAbs) {
           int column = 0;  // the choice's column among the date's candidates
           for (int j = 0; j < choice; ++j) column += sel[j];
-          const double* F = coordinates + choice * kMaxRegressors;
+          const double* F = coordinates + choice * kCoordinateStride;
           if (!sameAsBest(column, count, rows, k, F)) {
             bestAbs = std::fabs(u[choice]) / sigma;
             bestT = t;

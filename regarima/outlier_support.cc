@@ -137,7 +137,7 @@ int otltstat(const double* data, int n, int m, const double* L,
     }
     if (coordinates != nullptr)
       for (int i = 1; i <= m - 1; ++i)
-        coordinates[(t - 1) * kMaxRegressors + i - 1] = F[j][i];
+        coordinates[(t - 1) * kCoordinateStride + i - 1] = F[j][i];
   }
   // Two kinds whose columns differ by a combination of the regressors (an
   // AO and an LS at t with an LS at t + 1 in the model; an AO and a TC at t

@@ -13,6 +13,8 @@ namespace zov {
 
 // The regressors of a model (the design's columns less the series).
 inline constexpr int kMaxRegressors = 81;
+// The room of each kind's coordinates in otltstat's output.
+inline constexpr int kCoordinateStride = kMaxRegressors;
 
 // The share of a column's own sum of squares that rounding leaves of it
 // when the regressors reproduce it: a column that keeps no more than this
@@ -29,7 +31,7 @@ inline constexpr double kDegenerateShare = 1e-12;
 // after the regressors get the same statistic, the earlier type's.  When
 // coordinates is not null it receives, for each selected type, the m - 1
 // coordinates of its column on the factor's rows, at element
-// (type - 1) * kMaxRegressors.
+// (type - 1) * kCoordinateStride.
 int otltstat(const double* data, int n, int m, const double* L,
              const double* candidates, const std::int32_t* selected,
              std::int32_t* order, double* tstat, std::int32_t* singular,
