@@ -170,17 +170,21 @@ struct plotPoints {
   int history, count;  // points before the first forecast, all points
 };
 
-// Points flagged as missing observations keep their date only: the model
-// holds a placeholder there, which neither the data nor the prediction of
-// that observation may show.
+// Whether point k (from the first observation) is a missing observation:
+// the model holds a placeholder there, which neither the data nor the
+// prediction of that observation may show.
+bool missingObservationAt(const seriesContext& st, int k) {
+  if (st.missingObsCount == 0 || st.missingObsFlags == nullptr) return false;
+  const int pos = st.posFirstObs + k;
+  return pos <= st.posLastObs && st.missingObsFlags[pos] != 0;
+}
+
+// Points flagged as missing observations keep their date only.
 void maskMissing(const seriesContext& st, int points,
                  std::initializer_list<double*> columns) {
-  if (st.missingObsCount == 0 || st.missingObsFlags == nullptr) return;
-  for (int k = 0; k < points; ++k) {
-    const int pos = st.posFirstObs + k;
-    if (pos > st.posLastObs || !st.missingObsFlags[pos]) continue;
-    for (double* c : columns) c[k] = kMissing;
-  }
+  for (int k = 0; k < points; ++k)
+    if (missingObservationAt(st, k))
+      for (double* c : columns) c[k] = kMissing;
 }
 
 // Forms 0..3 of the forecast plot where wanted[form] is set, titled with
@@ -388,15 +392,10 @@ struct tableShape {
 };
 
 // Whether position j is a missing observation whose row shows its date
-// only: the model holds a placeholder there, which neither the data nor
-// the prediction of that observation may show.
+// only.
 bool maskedRow(const tableShape& shape, int j) {
-  const seriesContext* st = shape.series;
-  if (st == nullptr || j >= shape.masked || st->missingObsCount == 0 ||
-      st->missingObsFlags == nullptr)
-    return false;
-  const int pos = st->posFirstObs + j;
-  return pos <= st->posLastObs && st->missingObsFlags[pos] != 0;
+  return shape.series != nullptr && j < shape.masked &&
+         missingObservationAt(*shape.series, j);
 }
 
 // One row of a forecast table at position j: the extended object with the

@@ -194,9 +194,8 @@ int invtrns(const double* y, int n, int code, double lambda, double* x,
         failed = true;
       }
     }
-    if (quiet) {
-      // said when these values were taken back first
-    } else if (refused > 0 && start != nullptr) {
+    // A quiet call's values were said when they were taken back first.
+    if (!quiet && refused > 0 && start != nullptr) {
       char date[kDateLabelRoom] = {};
       datlbl(dtadd(*start, period, first), period, date);
       std::string when(date);
