@@ -465,8 +465,12 @@ bool outlierSearch::pass(automdlWork& automdl, groupContext& group,
   medabs(group, control, kept.data(), static_cast<int>(kept.size()), median);
   if (control.fatal) return false;
   const double sigma = median / 0.6745;
-  if (dbleq(sigma / modelUnit(seriesRec),
-            0.0)) {  // zero in units of the series
+  // Zero as the fit counts an innovation variance zero: below its floor in
+  // units of the series.  Once the regressors fit the series exactly the
+  // residuals are its rounding, whose size and sign follow the last digits
+  // of the values, not their unit; limits drawn from them would decide the
+  // outliers (and the further fits) by those digits.
+  if (!(sigma * sigma > varianceFloor(seriesRec))) {
     xmsput(currentSession(), kCatX12, 563, {out.seriesName});
     setfatal(control);
     return false;
