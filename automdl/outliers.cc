@@ -465,11 +465,9 @@ bool outlierSearch::pass(automdlWork& automdl, groupContext& group,
   medabs(group, control, kept.data(), static_cast<int>(kept.size()), median);
   if (control.fatal) return false;
   const double sigma = median / 0.6745;
-  // Zero as the fit counts an innovation variance zero: below its floor in
-  // units of the series.  Once the regressors fit the series exactly the
-  // residuals are its rounding, whose size and sign follow the last digits
-  // of the values, not their unit; limits drawn from them would decide the
-  // outliers (and the further fits) by those digits.
+  // Zero below the floor of the fit's innovation variance: the residuals of
+  // an exact fit are rounding, which follows the values' last digits, not
+  // their unit, and must not set the limits.
   if (!(sigma * sigma > varianceFloor(seriesRec))) {
     xmsput(currentSession(), kCatX12, 563, {out.seriesName});
     setfatal(control);
