@@ -158,10 +158,13 @@ SAMPLE = [
     ("forecast", ["ukgas", "johnsonjohnson", "presidents"], ["a-var", "c-var"]),
     ("seats", ["ukgas", "usaccdeaths"], ["a-by", "e-dir"]),
     # The units: a missing value at a small unit, the model chosen and the
-    # outliers after a log, a span.
+    # outliers after a log, a span (the frozen juice price: outliers that fit
+    # it exactly).
     ("additive", ["presidents"], ["b"]),
     ("automdl", ["ukgas", "useconomic_logm1"], ["b"]),
-    ("span", ["seatbelts_petrolprice"], ["b"]),
+    ("span", ["seatbelts_petrolprice", "frozenjuice_price"], ["b"]),
+    # Stored models read back in a VAR list whose series share an event.
+    ("automdl", ["seatbelts_kms", "seatbelts_petrolprice"], ["c-var"]),
     ("input", ["airpassengers", "usaccdeaths"], ["a-var", "c-est"]),
     ("events", ["ukgas", "usaccdeaths"], ["a-var", "a-by", "b"]),
 ]

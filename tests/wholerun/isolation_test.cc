@@ -247,6 +247,7 @@ struct orderCase {
   const char* statements;
   const char* prelude = "";  // a step run once first (PROC EVENT)
   const char* seatsOptions = "";
+  const char* storedRows = "";  // D.STORED, when given: models to read
 };
 
 // Runs the pair as `x y`, `y x`, `x` and `y` over the same data set: each
@@ -277,6 +278,7 @@ void expectEveryOrderAsAlone(const orderCase& c) {
   model("x", "B", true);
   model("y", "A", false);
   run.writeText("cand", stored);
+  if (*c.storedRows != '\0') run.writeText("stored", c.storedRows);
   std::string log;
   if (*c.prelude != '\0') {
     ASSERT_EQ(run.run(c.prelude, log), 0) << log;
@@ -399,6 +401,37 @@ TEST(WholeRunIsolation, SeriesAfterAnotherWithEventsAsAlone) {
        "proc event; eventdef early = '01mar1950'd;\n"
        "  eventdef late = '01mar1958'd '01mar1959'd; eventdata out=d.ev; "
        "run;\n"});
+}
+
+// Stored models with events: y's second event is x's only one.  Read after
+// x, y's events keep the order of its rows (and so its estimates their last
+// digits), as alone.
+TEST(WholeRunIsolation, StoredEventsKeepTheOrderOfTheirRows) {
+  const auto monthly = [] {
+    return pairOf(example("airline.csv"), example("usaccdeaths.csv"), true);
+  };
+  orderCase c{"stored events", monthly, "mdlinfoin=d.stored",
+              "estimate; x11;"};
+  std::string rows =
+      "_NAME_,_MODELTYPE_,_MODELPART_,_COMPONENT_,_PARMTYPE_,_DSVAR_,_VALUE_,"
+      "_FACTOR_,_LAG_,_SHIFT_,_NOEST_,_EST_\n";
+  const auto model = [&](const char* name,
+                         std::vector<const char*> events) {
+    const std::string head = std::string(name) + ",";
+    for (const char* e : events)
+      rows += head + "REG,EVENT,SCALE,AO," + e + ",,,,,0,\n";
+    const std::string arima = head + "ARIMA,FORECAST,";
+    const std::string tail = std::string(",") + name + ",,";
+    rows += arima + "TRANSFORM,LOG" + tail + ",,,,\n";
+    rows += arima + "NONSEASONAL,DIF" + tail + ",1,,,\n";
+    rows += arima + "SEASONAL,DIF" + tail + ",1,,,\n";
+    rows += arima + "NONSEASONAL,MA" + tail + "1,1,,0,0.4\n";
+    rows += arima + "SEASONAL,MA" + tail + "2,1,,0,0.55\n";
+  };
+  model("x", {"AO01MAR1958D"});
+  model("y", {"AO01MAR1956D", "AO01MAR1958D"});
+  c.storedRows = rows.c_str();
+  expectEveryOrderAsAlone(c);
 }
 
 struct datingCase {
