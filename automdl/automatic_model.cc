@@ -933,6 +933,7 @@ struct ljungBoxPasses {
   checkedModel comparison;
   modelCopy comparisonModel;  // estimated, as the pass started
   calendarState comparisonCalendar;  // its calendar prior adjustment and series
+  std::vector<double> comparisonResid;  // its residuals
   bool switched = false;
   double savedCritical[3] = {};
   int pass = 1, calls = 1;
@@ -1040,6 +1041,12 @@ int autoljb(automdlWork& automdl, groupContext& group, outputContext& out,
     if (regarima.estimationError != 0)
       prterr(out, regarima, series, step, nEff, 1);
     if (step.fatal) return 0;
+    // The residuals are those of the model's own fit, kept with its copy:
+    // the new estimate starts at the estimates taken back and stops at
+    // once, and the residuals it leaves need not be on the scale of that
+    // fit's.
+    std::copy(w.comparisonResid.begin(), w.comparisonResid.end(), resid);
+    m = static_cast<std::int32_t>(w.comparisonResid.size());
     if (choiceRows(out, series)) {
       const modelOrders& o = cmp.o;
       const int note = cur.constant == cmp.constant ? 2102
@@ -1739,6 +1746,7 @@ struct orderPasses {
     saveModel(regarima, series, w.comparisonModel);
     w.comparisonCalendar.save(regarima, series, y,
                               modelSeriesCount(group, series));
+    w.comparisonResid.assign(residuals, residuals + m);
     if (w.pass >= 2 && identifiedOutliers(regarima) == 0) {
       next = outlierPass;
       return true;
