@@ -1001,6 +1001,34 @@ class ljungBoxFactoid {
   bool open_ = false;
 };
 
+// Goes back to the comparison model of the Ljung-Box check, estimated
+// again.  It goes with the series it was fitted to (a trading-day test of
+// this pass may have moved the leap year into or out of the prior factors)
+// and keeps the residuals of that fit: the new estimate starts at the
+// estimates taken back and stops at once, and the residuals it leaves need
+// not be on the scale of that fit's.  False when the series ends (fatal
+// flag).
+bool takeComparisonBack(groupContext& group, outputContext& out,
+                        regarimaWork& regarima, seriesContext& series,
+                        stepContext& step, x11Work& x11, double* y,
+                        double* resid, std::int32_t& m, std::int32_t& nEff,
+                        const ljungBoxPasses& w) {
+  w.comparisonCalendar.restore(group, regarima, series, step, x11, y);
+  restoreModel(group, regarima, series, w.comparisonModel, false);
+  designFor(group, out, regarima, series, step, y, series.modelSpanLength, 0);
+  if (step.fatal) return false;
+  std::int32_t tolerant = series.autoModelOn;
+  estimateModel(group, out, regarima, series, step, resid, m, nEff, tolerant);
+  series.autoModelOn = tolerant;
+  if (step.fatal) return false;
+  if (regarima.estimationError != 0)
+    prterr(out, regarima, series, step, nEff, 1);
+  if (step.fatal) return false;
+  std::copy(w.comparisonResid.begin(), w.comparisonResid.end(), resid);
+  m = static_cast<std::int32_t>(w.comparisonResid.size());
+  return true;
+}
+
 // The Ljung-Box check of the identified model (autoljb): goes back to the
 // comparison model when it whitens or fits better, raises the Ljung-Box
 // limit and, for a model that still fails it, lowers the outlier critical
@@ -1027,26 +1055,9 @@ int autoljb(automdlWork& automdl, groupContext& group, outputContext& out,
   choiceRow(out, series, w.sourceAlt ? 1948 : 1947, cmp,
             w.sourceAlt ? 0 : w.pass - 1);
   if (rule != 0) {
-    // The comparison model goes with the series it was fitted to: a
-    // trading-day test of this pass may have moved the leap year into or
-    // out of the prior factors.
-    w.comparisonCalendar.restore(group, regarima, series, step, x11, y);
-    restoreModel(group, regarima, series, w.comparisonModel, false);
-    designFor(group, out, regarima, series, step, y, series.modelSpanLength, 0);
-    if (step.fatal) return 0;
-    std::int32_t tolerant = series.autoModelOn;
-    estimateModel(group, out, regarima, series, step, resid, m, nEff, tolerant);
-    series.autoModelOn = tolerant;
-    if (step.fatal) return 0;
-    if (regarima.estimationError != 0)
-      prterr(out, regarima, series, step, nEff, 1);
-    if (step.fatal) return 0;
-    // The residuals are those of the model's own fit, kept with its copy:
-    // the new estimate starts at the estimates taken back and stops at
-    // once, and the residuals it leaves need not be on the scale of that
-    // fit's.
-    std::copy(w.comparisonResid.begin(), w.comparisonResid.end(), resid);
-    m = static_cast<std::int32_t>(w.comparisonResid.size());
+    if (!takeComparisonBack(group, out, regarima, series, step, x11, y, resid,
+                            m, nEff, w))
+      return 0;
     if (choiceRows(out, series)) {
       const modelOrders& o = cmp.o;
       const int note = cur.constant == cmp.constant ? 2102
