@@ -932,6 +932,8 @@ void choiceRow(outputContext& out, seriesSelections& selections, int source,
 struct ljungBoxPasses {
   checkedModel comparison;
   modelCopy comparisonModel;  // estimated, as the pass started
+  calendarState comparisonCalendar;  // its calendar prior adjustment and series
+  std::vector<double> comparisonResid;  // its residuals
   bool switched = false;
   double savedCritical[3] = {};
   int pass = 1, calls = 1;
@@ -999,6 +1001,34 @@ class ljungBoxFactoid {
   bool open_ = false;
 };
 
+// Goes back to the comparison model of the Ljung-Box check, estimated
+// again.  It goes with the series it was fitted to (a trading-day test of
+// this pass may have moved the leap year into or out of the prior factors)
+// and keeps the residuals of that fit: the new estimate starts at the
+// estimates taken back and stops at once, and the residuals it leaves need
+// not be on the scale of that fit's.  False when the series ends (fatal
+// flag).
+bool takeComparisonBack(groupContext& group, outputContext& out,
+                        regarimaWork& regarima, seriesContext& series,
+                        stepContext& step, x11Work& x11, double* y,
+                        double* resid, std::int32_t& m, std::int32_t& nEff,
+                        const ljungBoxPasses& w) {
+  w.comparisonCalendar.restore(group, regarima, series, step, x11, y);
+  restoreModel(group, regarima, series, w.comparisonModel, false);
+  designFor(group, out, regarima, series, step, y, series.modelSpanLength, 0);
+  if (step.fatal) return false;
+  std::int32_t tolerant = series.autoModelOn;
+  estimateModel(group, out, regarima, series, step, resid, m, nEff, tolerant);
+  series.autoModelOn = tolerant;
+  if (step.fatal) return false;
+  if (regarima.estimationError != 0)
+    prterr(out, regarima, series, step, nEff, 1);
+  if (step.fatal) return false;
+  std::copy(w.comparisonResid.begin(), w.comparisonResid.end(), resid);
+  m = static_cast<std::int32_t>(w.comparisonResid.size());
+  return true;
+}
+
 // The Ljung-Box check of the identified model (autoljb): goes back to the
 // comparison model when it whitens or fits better, raises the Ljung-Box
 // limit and, for a model that still fails it, lowers the outlier critical
@@ -1006,8 +1036,9 @@ class ljungBoxFactoid {
 // goes on: 0 on, 1 a new pass, 2 a new outlier pass, 3 a new order search.
 int autoljb(automdlWork& automdl, groupContext& group, outputContext& out,
             regarimaWork& regarima, seriesContext& series, stepContext& step,
-            const double* y, double* resid, std::int32_t& m, std::int32_t& nEff,
-            checkedModel& cur, modelOrders& orders, ljungBoxPasses& w) {
+            x11Work& x11, double* y, double* resid, std::int32_t& m,
+            std::int32_t& nEff, checkedModel& cur, modelOrders& orders,
+            ljungBoxPasses& w) {
   checkedModel& cmp = w.comparison;
   const bool same = cur.o == cmp.o && cur.constant == cmp.constant;
   char rule = 0;
@@ -1024,16 +1055,9 @@ int autoljb(automdlWork& automdl, groupContext& group, outputContext& out,
   choiceRow(out, series, w.sourceAlt ? 1948 : 1947, cmp,
             w.sourceAlt ? 0 : w.pass - 1);
   if (rule != 0) {
-    restoreModel(group, regarima, series, w.comparisonModel, false);
-    designFor(group, out, regarima, series, step, y, series.modelSpanLength, 0);
-    if (step.fatal) return 0;
-    std::int32_t tolerant = series.autoModelOn;
-    estimateModel(group, out, regarima, series, step, resid, m, nEff, tolerant);
-    series.autoModelOn = tolerant;
-    if (step.fatal) return 0;
-    if (regarima.estimationError != 0)
-      prterr(out, regarima, series, step, nEff, 1);
-    if (step.fatal) return 0;
+    if (!takeComparisonBack(group, out, regarima, series, step, x11, y, resid,
+                            m, nEff, w))
+      return 0;
     if (choiceRows(out, series)) {
       const modelOrders& o = cmp.o;
       const int note = cur.constant == cmp.constant ? 2102
@@ -1159,11 +1183,7 @@ struct defaultModelFit {
   double t1 = 0, t2 = 0;  // t of its first two ARMA coefficients
   const modelCopy* model = nullptr;
   const std::vector<double>* resid = nullptr;
-  // Its calendar prior adjustment: whether the length-of-period effect came
-  // with the trading day, the adjustment kind and switch, the prior factors
-  // and the model series over them.
-  std::int32_t leapYear = 0, priorKind = 0, priorOn = 0;
-  std::vector<double> priorFactors, series;
+  calendarState calendar;  // its calendar prior adjustment and series
 };
 
 // The comparison of the identified model o with the default model
@@ -1230,15 +1250,7 @@ bool cmpdflt(automdlWork& automdl, groupContext& group, outputContext& outRec,
   // its prior factors and series when a trading-day test since moved the
   // length-of-period effect into or out of the prior adjustment.
   o = d0;
-  if ((def.leapYear != 0) != (regarima.tdWithLeapYear != 0) &&
-      regarima.priorFactors != nullptr) {
-    std::copy(def.priorFactors.begin(), def.priorFactors.end(),
-              regarima.priorFactors);
-    std::copy(def.series.begin(), def.series.end(), y);
-    seriesRec.priorAdjKind = def.priorKind;
-    regarima.priorAdjusted = def.priorOn;
-    publishPriorFactors(group, regarima, seriesRec, step, x11);
-  }
+  def.calendar.restore(group, regarima, seriesRec, step, x11, y);
   restoreModel(group, regarima, seriesRec, *def.model, false);
   designFor(group, outRec, regarima, seriesRec, step, y,
             seriesRec.modelSpanLength, 0);
@@ -1674,14 +1686,7 @@ bool describeDefault(groupLayout& groupLayout, outputLabels& labels,
                      regarimaWork& regarima, seriesSelections& selections,
                      stepControl& control, const double* y, int count,
                      bool withOutliers, defaultModelFit& def) {
-  def.leapYear = regarima.tdWithLeapYear;
-  def.priorKind = selections.priorAdjKind;
-  def.priorOn = regarima.priorAdjusted;
-  if (regarima.priorFactors != nullptr)
-    def.priorFactors.assign(
-        regarima.priorFactors,
-        regarima.priorFactors + std::max(regarima.priorFactorRows, 0));
-  def.series.assign(y, y + count);
+  def.calendar.save(regarima, selections, y, count);
   if (!withOutliers) {
     std::vector<double> kinds[4];
     if (!armaTvaluesByKind(groupLayout, labels, regarima, control, kinds) &&
@@ -1750,6 +1755,9 @@ struct orderPasses {
                  stepContext& step) {
     mdlsave(regarima, series, 1, 0, 0);
     saveModel(regarima, series, w.comparisonModel);
+    w.comparisonCalendar.save(regarima, series, y,
+                              modelSeriesCount(group, series));
+    w.comparisonResid.assign(residuals, residuals + m);
     if (w.pass >= 2 && identifiedOutliers(regarima) == 0) {
       next = outlierPass;
       return true;
@@ -1909,7 +1917,7 @@ struct orderPasses {
   // the search back to an earlier step.
   bool checkLjungBox(automdlWork& automdl, groupContext& group,
                      outputContext& out, regarimaWork& regarima,
-                     seriesContext& series, stepContext& step) {
+                     seriesContext& series, stepContext& step, x11Work& x11) {
     double q = 0;
     ljbtest(out, step, fittedModelOf(regarima, series), residuals, m, nEff,
             cur.c, q, lags, cur.se, meanT);
@@ -1930,8 +1938,8 @@ struct orderPasses {
     if (choiceRows(out, series))
       openModelChoice(out, 1942, 1, "Oqa.X12.AutomaticModelChoice",
                       "AutomaticModelChoice");
-    redo = autoljb(automdl, group, out, regarima, series, step, y, residuals, m,
-                   nEff, cur, orders, w);
+    redo = autoljb(automdl, group, out, regarima, series, step, x11, y,
+                   residuals, m, nEff, cur, orders, w);
     closeModelChoice(out);
     if (step.fatal) return false;
     constant = cur.constant;
@@ -1993,7 +2001,7 @@ struct orderPasses {
           ok = passOutliers(automdl, group, out, regarima, series, step, x11);
           break;
         case ljungBox:
-          ok = checkLjungBox(automdl, group, out, regarima, series, step);
+          ok = checkLjungBox(automdl, group, out, regarima, series, step, x11);
           break;
         case finalChecks:
           ok = runFinalChecks(automdl, group, out, regarima, series, step, x11);

@@ -140,44 +140,6 @@ struct candidateResult {
   bool fitUnusable = false;  // the plain estimate itself could not be used
 };
 
-// The calendar prior adjustment of the model series: whether the leap year
-// goes with the trading day, the adjustment kind and switch, the prior
-// factors and the model series over them.  A trading-day test may move the
-// leap year into or out of the prior factors and rebuild the series; the
-// next candidate starts again from the series as the selection found it.
-struct calendarState {
-  std::int32_t leapYear = 0, kind = 0, on = 0;
-  std::vector<double> priorFactors, series;
-  void save(const regarimaWork& regarima, const seriesSelections& selections,
-            const double* y, int count) {
-    leapYear = regarima.tdWithLeapYear;
-    kind = selections.priorAdjKind;
-    on = regarima.priorAdjusted;
-    if (regarima.priorFactors != nullptr)
-      priorFactors.assign(
-          regarima.priorFactors,
-          regarima.priorFactors + std::max(regarima.priorFactorRows, 0));
-    else
-      priorFactors.clear();
-    series.assign(y, y + count);
-  }
-  // Puts the state back when the leap-year treatment differs from it.
-  void restore(groupLayout& groupLayout, regarimaWork& regarima,
-               seriesContext& seriesRec, stepDataRows& dataRows, x11Work& x11,
-               double* y) const {
-    if (regarima.tdWithLeapYear == leapYear) return;
-    regarima.tdWithLeapYear = leapYear;
-    seriesRec.priorAdjKind = kind;
-    regarima.priorAdjusted = on;
-    if (regarima.priorFactors != nullptr &&
-        static_cast<int>(priorFactors.size()) == regarima.priorFactorRows)
-      std::copy(priorFactors.begin(), priorFactors.end(),
-                regarima.priorFactors);
-    std::copy(series.begin(), series.end(), y);
-    publishPriorFactors(groupLayout, regarima, seriesRec, dataRows, x11);
-  }
-};
-
 // The ARMA estimates of the model in the tables, grouped as prtcand shows
 // them.
 std::vector<armaEstimateItem> armaItems(const arimaModelTables& s) {

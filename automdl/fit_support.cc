@@ -224,4 +224,33 @@ void publishPriorFactors(groupLayout& groupLayout, calendarWork& calendar,
               x11.x11ModSeries + first);
 }
 
+void calendarState::save(const regarimaWork& regarima,
+                         const seriesSelections& selections, const double* y,
+                         int count) {
+  leapYear = regarima.tdWithLeapYear;
+  kind = selections.priorAdjKind;
+  on = regarima.priorAdjusted;
+  if (regarima.priorFactors != nullptr)
+    priorFactors.assign(
+        regarima.priorFactors,
+        regarima.priorFactors + std::max(regarima.priorFactorRows, 0));
+  else
+    priorFactors.clear();
+  series.assign(y, y + count);
+}
+
+void calendarState::restore(groupLayout& groupLayout, regarimaWork& regarima,
+                            seriesContext& seriesRec, stepDataRows& dataRows,
+                            x11Work& x11, double* y) const {
+  if (regarima.tdWithLeapYear == leapYear) return;
+  regarima.tdWithLeapYear = leapYear;
+  seriesRec.priorAdjKind = kind;
+  regarima.priorAdjusted = on;
+  if (regarima.priorFactors != nullptr &&
+      static_cast<int>(priorFactors.size()) == regarima.priorFactorRows)
+    std::copy(priorFactors.begin(), priorFactors.end(), regarima.priorFactors);
+  std::copy(series.begin(), series.end(), y);
+  publishPriorFactors(groupLayout, regarima, seriesRec, dataRows, x11);
+}
+
 }  // namespace zov

@@ -105,4 +105,22 @@ void publishPriorFactors(groupLayout& groupLayout, calendarWork& calendar,
                          seriesContext& seriesRec, stepDataRows& dataRows,
                          x11Work& x11);
 
+// The calendar prior adjustment of the model series: whether the leap year
+// goes with the trading day, the adjustment kind and switch, the prior
+// factors and the model series over them.  A trading-day test may move the
+// leap year into or out of the prior factors and rebuild the series; a
+// model taken back after such a test goes with the series it was fitted to.
+struct calendarState {
+  std::int32_t leapYear = 0, kind = 0, on = 0;
+  std::vector<double> priorFactors, series;
+  // Keeps the state of the model in the tables, whose series is y (count
+  // values).
+  void save(const regarimaWork& regarima, const seriesSelections& selections,
+            const double* y, int count);
+  // Puts the state back when the leap-year treatment differs from it.
+  void restore(groupLayout& groupLayout, regarimaWork& regarima,
+               seriesContext& seriesRec, stepDataRows& dataRows, x11Work& x11,
+               double* y) const;
+};
+
 }  // namespace zov

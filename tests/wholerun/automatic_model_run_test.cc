@@ -1,11 +1,13 @@
 // Whole runs of the automatic model identification: the holiday-window
 // test among its regression pre-tests, the OutlierDetection factoid of its
 // outlier passes, Hannan-Rissanen starting values for the candidates of
-// the order search, and the transformation test of a series with a value
-// too large to use.
+// the order search, the transformation test of a series with a value too
+// large to use, and the default model taken back by the Ljung-Box check.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <set>
 #include <sstream>
 #include <string>
@@ -238,6 +240,79 @@ TEST(AutomaticModelRun, HugeValueInTheTransformationTest) {
                     log, "No transformation was chosen for series y."),
             1u)
       << log;
+}
+
+// The values of the residual spectrum in the listing (10 log10), in the
+// order of its frequencies.
+std::vector<double> residualSpectrum(const std::string& listing) {
+  std::istringstream in(listing.substr(std::min(
+      listing.find("G  AR Spectrum of the Model Residuals"), listing.size())));
+  std::string line;
+  std::vector<double> values;
+  bool rows = false;
+  while (std::getline(in, line)) {
+    if (line.compare(0, 15, "Frequency Label") == 0) {
+      rows = true;
+      std::getline(in, line);  // the rule under the headings
+      continue;
+    }
+    if (!rows) continue;
+    // A label of one or two words ("trading day"), the frequency, the
+    // value and its bar.
+    std::istringstream fields(line);
+    std::string word;
+    std::vector<double> numbers;
+    while (numbers.size() < 2 && fields >> word) {
+      char* end = nullptr;
+      const double v = std::strtod(word.c_str(), &end);
+      if (end != word.c_str() && *end == '\0') numbers.push_back(v);
+    }
+    if (numbers.size() < 2) break;
+    values.push_back(numbers[1]);
+  }
+  return values;
+}
+
+// When the Ljung-Box check takes the default model back, the model goes on
+// with the residuals of its own fit: its diagnostics are those of the same
+// model stated.  The one-year US treasury yield, 1959-1975, under the log
+// with the seasonal difference given: the check prefers the default model
+// to the identified (1 0 1)(0 1 1), both with a level shift in June 1960.
+TEST(AutomaticModelRun, DefaultModelTakenBackKeepsItsResiduals) {
+  scratchRun run("amdtakenback");
+  std::string data = "date,y\n";
+  for (const std::string& line :
+       zov::testing::sourceDataLines("tests/corpus/series/tcm_tcm1y.csv"))
+    data += line + '\n';
+  run.writeText("s", data);
+  const auto listingOf = [&](const std::string& model) {
+    std::string log;
+    EXPECT_EQ(run.run("proc x12 data=d.s date=date span=(jan1959, dec1975);\n"
+                      " var y;\n transform function=log;\n" +
+                          model + " outlier;\n check;\n x11;\nrun;\n",
+                      log),
+              0)
+        << log;
+    EXPECT_FALSE(zov::testing::internalFault(log)) << log;
+    return run.listing();
+  };
+  const std::string automatic = listingOf(" automdl difforder=(0,1);\n");
+  const std::string stated =
+      listingOf(" arima model=((0,1,1)(0,1,1));\n estimate;\n");
+  ASSERT_NE(automatic.find("The default model (0 1 1)(0 1 1) replaces the "
+                           "identified model."),
+            std::string::npos);
+  for (const std::string* listing : {&automatic, &stated})
+    EXPECT_NE(lineStarting(*listing, "Identified Outliers  LSJUN1960"), "");
+  const std::vector<double> mine = residualSpectrum(automatic),
+                            theirs = residualSpectrum(stated);
+  ASSERT_EQ(mine.size(), 61u);
+  ASSERT_EQ(theirs.size(), mine.size());
+  // The estimates differ by the estimation's tolerance: 1e-5 at most.
+  // Residuals on another scale move every value by as much (0.27 for
+  // residuals 1.032 times as large).
+  for (std::size_t k = 0; k < mine.size(); ++k)
+    EXPECT_NEAR(mine[k], theirs[k], 1e-3) << k;
 }
 
 }  // namespace

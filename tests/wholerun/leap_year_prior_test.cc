@@ -146,4 +146,59 @@ TEST(LeapYearPrior, TransformationTestChoosingNoneKeepsNoPriorAdjustment) {
   }
 }
 
+// The Ljung-Box check may take the default model back after the
+// trading-day test of the pass added TD with its leap-year prior factors:
+// the default model comes back with the series it was fitted to, so the
+// run adjusts as the same model stated does, with no prior factors.
+// Rear-seat casualties of the seat-belt data (1969-1984) under the log:
+// the test keeps TD for the default model and the calendar t-tests drop
+// it; the pass's test adds it again to the identified (1 0 1)(0 1 1), whose
+// AR coefficient near one sends the check back to the default model.
+TEST(LeapYearPrior, DefaultModelTakenBackKeepsItsSeries) {
+  const std::vector<double> y =
+      zov::testing::sampleSeries("tests/corpus/series/seatbelts_rear.csv");
+  scratchRun run("leap-year-taken-back");
+  run.writeSeries("series", 12, y, 1969);
+  const auto outOf = [&](const std::string& model) {
+    std::string log;
+    const int status = run.run(
+        "proc x12 data=d.series date=date;\n var y;\n"
+        " transform function=log;\n" +
+            model + " x11;\n output out=d.out a1 a2 b1 d11;\nrun;\n",
+        log);
+    EXPECT_EQ(status, 0) << log;
+    EXPECT_FALSE(zov::testing::internalFault(log)) << log;
+    return run.read("out");
+  };
+  const csvTable stated = outOf(" arima model=((0,1,1)(0,1,1));\n estimate;\n");
+  const csvTable automatic =
+      outOf(" regression aictest=td;\n automdl;\n outlier;\n");
+  const std::string listing = run.listing();
+  ASSERT_NE(listing.find("The default model (0 1 1)(0 1 1) replaces the "
+                         "identified model."),
+            std::string::npos);
+  EXPECT_EQ(listing.find("Trading Day  Mon"), std::string::npos);
+  EXPECT_EQ(listing.find("Prior-Adjusted"), std::string::npos);
+  ASSERT_EQ(automatic.size(), y.size() + 1);
+  ASSERT_EQ(stated.size(), automatic.size());
+  const int a1 = columnOf(automatic, "y_A1"), a2 = columnOf(automatic, "y_A2"),
+            b1 = columnOf(automatic, "y_B1"),
+            d11 = columnOf(automatic, "y_D11");
+  ASSERT_TRUE(a1 >= 0 && a2 >= 0 && b1 >= 0 && d11 >= 0);
+  for (std::size_t r = 1; r < automatic.size(); ++r) {
+    const auto& row = automatic[r];
+    EXPECT_EQ(row[static_cast<std::size_t>(a2)], "") << row[0];
+    EXPECT_EQ(row[static_cast<std::size_t>(b1)],
+              row[static_cast<std::size_t>(a1)])
+        << row[0];
+    // The estimates differ from the stated model's by the estimation's
+    // tolerance (the fit starts from other values): D11 by 1.3e-5 at most.
+    // With the leap-year factors left in the series it differs by up to
+    // 2.8 per cent.
+    const double mine = std::stod(row[static_cast<std::size_t>(d11)]);
+    const double theirs = std::stod(stated[r][static_cast<std::size_t>(d11)]);
+    EXPECT_NEAR(mine / theirs, 1.0, 1e-4) << row[0];
+  }
+}
+
 }  // namespace
