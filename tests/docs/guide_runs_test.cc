@@ -439,11 +439,26 @@ TEST_F(GuideRuns, B1InTheForecastRows) {
 }
 
 // The guide's recipe for the forecasts: B1 times the factors of the row
-// that the run has (A2, A6, A7, A8, A9; plus them in an additive run)
+// that the run has (A2, A6, A7, A8, A9, A10; plus them in an additive run)
 // gives the forecasts of the listing back on the forecast rows, and the
 // series on the rows of the observations.  Each length-of-period factor is
 // in one of A2 and A6, whichever the passes take it as.
 TEST_F(GuideRuns, FactorRecipeGivesTheSeriesAndForecastsBack) {
+  // The airline series with a user seasonal regressor from 1955 on, a year
+  // past the series for the forecasts.
+  {
+    const table airline = readData("airline");
+    std::ofstream out(folder_ / "data" / "seasonal.csv");
+    out << "date,passengers,us\n";
+    const std::size_t n = airline.size() - 1;
+    for (std::size_t i = 0; i < n + 12; ++i) {
+      const int year = 1949 + static_cast<int>(i / 12);
+      const int month = static_cast<int>(i % 12) + 1;
+      out << year << "-" << (month < 10 ? "0" : "") << month << "-01,"
+          << (i < n ? airline[i + 1][1] : "") << ","
+          << (year >= 1955 ? (month == 1) - (month == 12) : 0) << "\n";
+    }
+  }
   const std::string arima = "arima model=((0,1,1)(0,1,1)); ";
   const std::string forecast = "forecast lead=12 outfcst; ";
   const struct {
@@ -483,14 +498,20 @@ TEST_F(GuideRuns, FactorRecipeGivesTheSeriesAndForecastsBack) {
       {"td_log_without_model", "transform function=log; "
                                "regression predefined=(td); ",
        true, false},
+      {"user_seasonal_log",
+       "transform function=log; regression predefined=(td); "
+       "input us / usertype=seasonal; " + arima + forecast,
+       true, true},
   };
   const char* months[] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
                           "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
   for (const auto& r : runs) {
     SCOPED_TRACE(r.name);
-    ASSERT_EQ(runStep(r.name, "airline", "passengers", "",
+    const bool seasonal = std::string(r.name) == "user_seasonal_log";
+    ASSERT_EQ(runStep(r.name, seasonal ? "seasonal" : "airline", "passengers",
+                      "",
                       r.statements + "x11; output out=res." + r.name +
-                          " a1 a2 a6 a7 a8 a9 b1;"),
+                          " a1 a2 a6 a7 a8 a9 a10 b1;"),
               0)
         << log_;
     const table out = read(r.name);
@@ -502,22 +523,23 @@ TEST_F(GuideRuns, FactorRecipeGivesTheSeriesAndForecastsBack) {
                     : std::map<std::string, double>{};
     // The columns by name (an EVENT adds columns of its own).
     std::map<std::string, std::size_t> col;
-    for (const char* t : {"A1", "A2", "A6", "A7", "A8", "A9", "B1"}) {
+    for (const char* t : {"A1", "A2", "A6", "A7", "A8", "A9", "A10", "B1"}) {
       const auto c = std::find(out[0].begin(), out[0].end(),
                                std::string("passengers_") + t);
       ASSERT_NE(c, out[0].end()) << t;
       col[t] = static_cast<std::size_t>(c - out[0].begin());
     }
-    bool a2 = false, a6 = false;
+    bool a2 = false, a6 = false, a10 = false;
     for (std::size_t i = 1; i < out.size(); ++i) {
       const auto& row = out[i];
       SCOPED_TRACE(row[0]);
       double x = std::stod(row.at(col["B1"]));
-      for (const char* t : {"A2", "A6", "A7", "A8", "A9"}) {
+      for (const char* t : {"A2", "A6", "A7", "A8", "A9", "A10"}) {
         const std::string& v = row.at(col[t]);
         if (v.empty()) continue;
         a2 = a2 || std::string(t) == "A2";
         a6 = a6 || std::string(t) == "A6";
+        a10 = a10 || std::string(t) == "A10";
         x = r.log ? x * std::stod(v) : x + std::stod(v);
       }
       if (i <= 144) {
@@ -532,6 +554,7 @@ TEST_F(GuideRuns, FactorRecipeGivesTheSeriesAndForecastsBack) {
     }
     // No run holds the length-of-period factors in both tables.
     EXPECT_FALSE(a2 && a6) << log_;
+    EXPECT_EQ(a10, seasonal);
   }
 }
 
