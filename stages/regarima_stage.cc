@@ -1097,11 +1097,6 @@ int arima(x12MainStructure& st, std::int32_t& modelAccepted,
     tableNotProduced(st, kTableRegressionMatrix);
   }
 
-  // The tests above have settled the prior factors: their tables come now,
-  // before the missing-value table and the passes' tables.
-  priorTables(st, st, st, st, st, st);
-  if (st.fatal) return 0;
-
   // 17. Extension: E over the extended layout, transformed scale.
   std::fill_n(r.E, r.w1, 0.0);
   if (r.regArimaOn && ((r.L > 0 && st.extForecastCount > 0) || r.B > 0)) {
@@ -1113,6 +1108,13 @@ int arima(x12MainStructure& st, std::int32_t& modelAccepted,
 
   if (!regressionEffectsByKind(r)) return 0;
   if (!regressionFactors(r)) return 0;
+
+  // The tests above have settled the prior factors, and the regressors of
+  // the model whether the passes move them into the trading-day factors:
+  // their tables come now, before the missing-value table and the passes'
+  // tables.
+  priorTables(st, st, st, st, st, st);
+  if (st.fatal) return 0;
 
   // 20. Month-type table.
   if (st.f4Mode > 1 && x11Requested && r.regArimaOn) {

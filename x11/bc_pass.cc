@@ -74,6 +74,12 @@ int trendpos(seriesContext& s, double* x, int pass, int index,
   return 0;
 }
 
+bool priorFactorsMove(const seriesContext& series) {
+  return series.priorAdjKind > 1 && series.regCounts[regCountTd] > 0 &&
+         (dbleq(series.transformPower, 0.0) ||
+          dbleq(series.transformPower, 1.0));
+}
+
 int lopmove(seriesContext& seriesRec, x11PassState& pass, double* series,
             double* prior, double* regTd, int first, int last, int /*mode*/,
             int tdOn) {
@@ -418,7 +424,7 @@ int x11pt2(groupContext& group, outputContext& out, calendarWork& calendar,
   const int saveLast = x11.outExtendForward ? h : w;
   const bool effects =
       dbleq(series.transformPower, 0.0) || dbleq(series.transformPower, 1.0);
-  if (series.priorAdjKind > 1 && series.regCounts[regCountTd] > 0 && effects)
+  if (priorFactorsMove(series))
     lopmove(series, x11, x11.x11ModSeries, x11.priorAdjFactors, x11.regFactorTd,
             fb, h, series.decompositionMode, series.effTd);
   if (!regressionTables(group, out, series, step, x11, modelRequested, effects,

@@ -17,6 +17,14 @@ int x11pt2(groupContext& group, outputContext& out, calendarWork& calendar,
            x11Work& x11, std::int32_t modelRequested,
            std::int32_t x11Requested);
 
+// Whether the second pass moves the prior factors of a length-of-period
+// adjustment into the trading-day factors (or back into the series, when
+// the trading day stays in it): the adjustment meets trading-day regressors
+// of a model whose effects are factors or differences (log or none).  The
+// factors are then no prior factors of the passes, and table A2 is not
+// produced.
+bool priorFactorsMove(const seriesContext& series);
+
 // Moves the prior-adjustment factors of a length-of-period adjustment
 // (priorAdjFactors from priorCopyPos, priorAdjCount of them) into the
 // trading-day factors over first..last when tdOn is 1, else back into the

@@ -210,10 +210,19 @@ bool e5e8Tables(groupContext& group, outputContext& out,
                      const char* row, bool mayDivideByZero = false) {
     double* c = x11.x11WorkSeries;
     pctchg(seriesRec, x, c, F + 1, L);
-    const int notFormed =
+    int notFormed =
         mayDivideByZero
             ? missingWhereNotFormed(out, seriesRec, c, F + 1, L, number)
             : 0;
+    // A series that keeps its missing observations (E8's) has no change
+    // into or out of them: the value there only marks the observation.
+    if (seriesRec.missingObsCount)
+      for (int t = F + 1; t <= L; ++t)
+        if (x[t] == step.missingReplacement ||
+            x[t - 1] == step.missingReplacement) {
+          c[t] = kMissing;
+          ++notFormed;
+        }
     if (row != nullptr)
       outstatRow(
           out, step, row,

@@ -1,12 +1,14 @@
 #include "x11/first_pass.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "common/table_numbers.h"
 #include "numeric/decomposition.h"
 #include "numeric/missing.h"
 #include "numeric/series.h"
 #include "numeric/vector.h"
+#include "x11/bc_pass.h"
 #include "x11/out_saver.h"
 #include "x11/table_printer.h"
 #include "zov/bind/session.h"
@@ -25,16 +27,54 @@ int flagset(double* values, const std::int32_t* markers, double value,
 int prtprior(groupContext& group, outputContext& out, seriesContext& series,
              stepContext& step, x11Work& x11, const double* factors, int first,
              int last) {
-  return printAndSave(group, out, series, step, x11, factors, first, last, 2, 3,
-                      1, nullptr, kTableA2);
+  if (series.tablePrintFlags[kTableA2] != 0)
+    table(group, out, series, step, x11, factors, first, last, 2, 3, 1, nullptr,
+          kTableA2);
+  if (step.fatal != 0 || !tableSaved(series, kTableA2)) return 0;
+  // OUT= holds the factors on the rows of the backcasts and forecasts that
+  // it keeps, as it holds the regression factors there: B1 times (plus) the
+  // factors of a row gives the series or its forecast back.
+  const int s = series.x11Period, lo = series.posLastObs,
+            lf = series.posLastForecast;
+  const int h = series.forecastCount < s ? lo + s : lf;
+  const int w = series.extForecastCount != 0 ? lf - series.extForecastCount : lo;
+  const int saveFirst = x11.outExtendBackward ? series.posX11Start : first;
+  const int saveLast = x11.outExtendForward ? h : w;
+  // The factors run from the first backcast over priorAdjCount positions.
+  const int end = series.priorCopyPos + x11.priorAdjCount - 1;
+  return savout(group, out, series, step, factors,
+                std::max(saveFirst, series.priorCopyPos),
+                std::min(saveLast, end), kTableA2);
 }
+
+namespace {
+
+// A length-of-period adjustment that the second pass moves into the
+// trading-day factors (or back into the series) has no prior factors to
+// show: table A2 is not produced, and when OUT= asks for it the log says
+// where its factors are.
+bool priorFactorsMoved(const outputContext& out, const seriesContext& series) {
+  if (!priorFactorsMove(series)) return false;
+  if (tableSaved(series, kTableA2)) {
+    const int kind = series.priorAdjKind;
+    const char* name = kind == 4   ? "leap-year"
+                       : kind == 3 ? "length-of-quarter"
+                                   : "length-of-month";
+    const auto length = static_cast<int>(std::strlen(out.seriesName));
+    xmsput(currentSession(), kCatX12, series.effTd == 1 ? 9970 : 9971,
+           {msgArg::chars(length, out.seriesName), name});
+  }
+  return true;
+}
+
+}  // namespace
 
 int priorTables(groupContext& group, outputContext& out, calendarWork& calendar,
                 seriesContext& seriesRec, stepContext& step, x11Work& x11) {
   if (!x11.priorTablesPending) return 0;
   x11.priorTablesPending = 0;
   const int first = seriesRec.posFirstObs, last = seriesRec.posLastObs;
-  if (x11.priorAdjCount > 0) {
+  if (x11.priorAdjCount > 0 && !priorFactorsMoved(out, seriesRec)) {
     prtprior(group, out, seriesRec, step, x11, x11.priorAdjFactors, first,
              last);
     if (step.fatal) return 0;
@@ -107,7 +147,7 @@ int x11pt1(groupContext& group, outputContext& outRec, calendarWork& calendar,
   // divide by.
   x11.priorTablesPending = modelRequested != 0 ? 1 : 0;
   if (stepRec.fatal == 0 && x11.priorAdjCount > 0) {
-    if (!x11.priorTablesPending)
+    if (!x11.priorTablesPending && !priorFactorsMoved(outRec, seriesRec))
       prtprior(group, outRec, seriesRec, stepRec, x11, x11.priorAdjFactors,
                first, last);
     if (stepRec.fatal == 0) {

@@ -438,6 +438,126 @@ TEST_F(GuideRuns, B1InTheForecastRows) {
   }
 }
 
+// The guide's recipe for the forecasts: B1 times the factors of the row
+// that the run has (A2, A6, A7, A8, A9, A10; plus them in an additive run)
+// gives the forecasts of the listing back on the forecast rows, and the
+// series on the rows of the observations.  Each length-of-period factor is
+// in one of A2 and A6, whichever the passes take it as.
+TEST_F(GuideRuns, FactorRecipeGivesTheSeriesAndForecastsBack) {
+  // The airline series with a user seasonal regressor from 1955 on, a year
+  // past the series for the forecasts.
+  {
+    const table airline = readData("airline");
+    std::ofstream out(folder_ / "data" / "seasonal.csv");
+    out << "date,passengers,us\n";
+    const std::size_t n = airline.size() - 1;
+    for (std::size_t i = 0; i < n + 12; ++i) {
+      const int year = 1949 + static_cast<int>(i / 12);
+      const int month = static_cast<int>(i % 12) + 1;
+      out << year << "-" << (month < 10 ? "0" : "") << month << "-01,"
+          << (i < n ? airline[i + 1][1] : "") << ","
+          << (year >= 1955 ? (month == 1) - (month == 12) : 0) << "\n";
+    }
+  }
+  const std::string arima = "arima model=((0,1,1)(0,1,1)); ";
+  const std::string forecast = "forecast lead=12 outfcst; ";
+  const struct {
+    const char* name;
+    std::string statements;
+    bool log, forecasts;
+  } runs[] = {
+      {"td_log", "transform function=log; regression predefined=(td); " +
+                     arima + forecast,
+       true, true},
+      {"lpyear_log", "transform function=log; adjust predefined=lpyear; " +
+                         arima + forecast,
+       true, true},
+      {"lom_tdnolpyear_log",
+       "transform function=log; adjust predefined=lom; "
+       "regression predefined=(tdnolpyear); " + arima + forecast,
+       true, true},
+      {"calendar_outliers_log",
+       "transform function=log; regression predefined=(td easter(8)); "
+       "event ao01jun1953d ls01jan1955d; " + arima + "outlier; " + forecast,
+       true, true},
+      {"td_noapply_log",
+       "transform function=log; regression predefined=(td) noapply=td; " +
+           arima + forecast,
+       true, true},
+      {"calendar_additive",
+       "transform function=none; regression predefined=(td easter(8)); "
+       "event ao01jun1953d; " + arima + forecast,
+       false, true},
+      {"td_log_observations",
+       "transform function=log; regression predefined=(td); " + arima, true,
+       false},
+      {"calendar_additive_observations",
+       "transform function=none; regression predefined=(td easter(8)); " +
+           arima,
+       false, false},
+      {"td_log_without_model", "transform function=log; "
+                               "regression predefined=(td); ",
+       true, false},
+      {"user_seasonal_log",
+       "transform function=log; regression predefined=(td); "
+       "input us / usertype=seasonal; " + arima + forecast,
+       true, true},
+  };
+  const char* months[] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
+                          "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
+  for (const auto& r : runs) {
+    SCOPED_TRACE(r.name);
+    const bool seasonal = std::string(r.name) == "user_seasonal_log";
+    ASSERT_EQ(runStep(r.name, seasonal ? "seasonal" : "airline", "passengers",
+                      "",
+                      r.statements + "x11; output out=res." + r.name +
+                          " a1 a2 a6 a7 a8 a9 a10 b1;"),
+              0)
+        << log_;
+    const table out = read(r.name);
+    ASSERT_EQ(out.size(), r.forecasts ? 157u : 145u);
+    const auto forecasts =
+        r.forecasts ? listedForecasts(listing(), r.log
+                                                     ? "Forecasts on the Original Scale"
+                                                     : "Forecasts of the Series")
+                    : std::map<std::string, double>{};
+    // The columns by name (an EVENT adds columns of its own).
+    std::map<std::string, std::size_t> col;
+    for (const char* t : {"A1", "A2", "A6", "A7", "A8", "A9", "A10", "B1"}) {
+      const auto c = std::find(out[0].begin(), out[0].end(),
+                               std::string("passengers_") + t);
+      ASSERT_NE(c, out[0].end()) << t;
+      col[t] = static_cast<std::size_t>(c - out[0].begin());
+    }
+    bool a2 = false, a6 = false, a10 = false;
+    for (std::size_t i = 1; i < out.size(); ++i) {
+      const auto& row = out[i];
+      SCOPED_TRACE(row[0]);
+      double x = std::stod(row.at(col["B1"]));
+      for (const char* t : {"A2", "A6", "A7", "A8", "A9", "A10"}) {
+        const std::string& v = row.at(col[t]);
+        if (v.empty()) continue;
+        a2 = a2 || std::string(t) == "A2";
+        a6 = a6 || std::string(t) == "A6";
+        a10 = a10 || std::string(t) == "A10";
+        x = r.log ? x * std::stod(v) : x + std::stod(v);
+      }
+      if (i <= 144) {
+        const double a1 = std::stod(row.at(col["A1"]));
+        EXPECT_NEAR(x, a1, 1e-9 * a1);
+      } else {
+        const int month = std::stoi(row[0].substr(5, 2));
+        const double f = forecasts.at(std::string(months[month - 1]) +
+                                      row[0].substr(0, 4));
+        EXPECT_NEAR(x, f, 2e-8 * f);
+      }
+    }
+    // No run holds the length-of-period factors in both tables.
+    EXPECT_FALSE(a2 && a6) << log_;
+    EXPECT_EQ(a10, seasonal);
+  }
+}
+
 // The forecast tables start with the observations and their one-step
 // predictions when the forecast graphs are drawn (the default), the first
 // 13 empty for the airline model; with PLOTS=NONE they hold the forecasts
@@ -791,6 +911,17 @@ TEST_F(GuideRuns, TablesListAsRun) {
       if (!t[i].at(k).empty()) return true;
     return false;
   };
+  // The length-of-month factors of that run join its trading-day factors
+  // (A6), so A2 has a run of its own: the prior adjustment without a
+  // trading-day regressor.
+  ASSERT_EQ(runStep("prior", "full", "passengers", "",
+                    "transform function=log;\n  adjust predefined=lom;\n"
+                    "  arima model=((0,1,1)(0,1,1));\n  x11;\n"
+                    "  output out=res.prior a2;"),
+            0)
+      << log_;
+  const table prior = read("prior");
+  const std::set<std::string> priorLabels = listedLabels(listing());
   for (const auto& r : rows) {
     const std::string name = r[0].substr(1, r[0].size() - 2);
     SCOPED_TRACE(name);
@@ -798,10 +929,14 @@ TEST_F(GuideRuns, TablesListAsRun) {
       continue;
     const std::string col = name == "D8B" ? "passengers_D8BX"
                                           : "passengers_" + name;
-    EXPECT_TRUE(hasValues(full, col)) << "OUT= has no values for " << col;
-    EXPECT_EQ(labels.count(listingLabel(name)) > 0, r[5] == "yes")
+    const bool a2 = name == "A2";
+    EXPECT_TRUE(hasValues(a2 ? prior : full, col))
+        << "OUT= has no values for " << col;
+    EXPECT_EQ((a2 ? priorLabels : labels).count(listingLabel(name)) > 0,
+              r[5] == "yes")
         << "printed by default: " << r[5];
   }
+  EXPECT_FALSE(hasValues(full, "passengers_A2"));
 
   // TABLES prints the rows marked so, and NOPRINT prints no table at all.
   std::string asked;
@@ -912,20 +1047,23 @@ TEST_F(GuideRuns, ClaimsOnceFalse) {
             4)
       << log_;
 
-  // Under the log, TD's leap year is the prior adjustment A2: February
-  // over its mean length 28.25.
+  // Under the log, TD's leap year is taken out by the leap-year factors
+  // (February over its mean length 28.25), which join the trading-day
+  // factors A6: a February of 28 days has no day-of-week effect, so A6 is
+  // its leap-year factor alone, and A2 is empty.
   EXPECT_NE(statements.find("under the log transformation the leap year is "
-                            "taken out as a prior adjustment, table A2"),
+                            "taken out by the leap-year factors"),
             std::string::npos);
   ASSERT_EQ(runStep("td", "airline", "passengers", "",
                     model + "regression predefined=(td);\n"
-                            "  x11;\n  output out=res.td a2;"),
+                            "  x11;\n  output out=res.td a2 a6;"),
             0)
       << log_;
   const auto a2 = column("td", "passengers_A2");
-  EXPECT_NEAR(std::stod(a2.at("1949-02-01")), 28 / 28.25, 1e-12);
-  EXPECT_NEAR(std::stod(a2.at("1952-02-01")), 29 / 28.25, 1e-12);
-  EXPECT_EQ(std::stod(a2.at("1949-03-01")), 1);
+  const auto a6 = column("td", "passengers_A6");
+  EXPECT_NEAR(std::stod(a6.at("1949-02-01")), 28 / 28.25, 1e-12);
+  EXPECT_NEAR(std::stod(a6.at("1951-02-01")), 28 / 28.25, 1e-12);
+  for (const auto& [date, v] : a2) EXPECT_EQ(v, "") << date;
 
   // D8BX marks the extreme values (the dates D9 replaces), D8BL the
   // level-shift neighbours.

@@ -6,6 +6,8 @@
 // with the length of month.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <string>
 #include <vector>
 
@@ -114,17 +116,17 @@ TEST(AicTestListing, ComparisonOnTheDataScaleAndTheModelKept) {
 TEST(AicTestListing, TrendAdjustmentTestsWithTheLengthOfMonth) {
   // Log airline passengers without trading day, AICTEST=TD: the trading
   // day is added and kept, and its length-of-period effect goes into the
-  // prior factors.  A TREND adjustment (no seasonal factors) takes the
-  // length of month (A2 of February 1952 = 29 / 30.4375, of January
-  // 31 / 30.4375), a seasonal adjustment the leap year (29 / 28.25, and 1
-  // in January).
+  // prior factors, which the passes join to the trading-day factors (A6; A2
+  // stays empty).  A TREND adjustment (no seasonal factors) takes the
+  // length of month, a seasonal adjustment the leap year: in a February of
+  // 28 days, which has no day-of-week effect, A6 is 28 / 30.4375 or
+  // 28 / 28.25.
   scratchRun run("aic-test-trend");
   run.writeSeries("air", 12, testing::sampleSeries("airline.csv"), 1949);
   const struct {
     const char* x11;
-    double january, february;
-  } cases[] = {{"x11 type=trend;", 31 / 30.4375, 29 / 30.4375},
-               {"x11;", 1.0, 29 / 28.25}};
+    double february;
+  } cases[] = {{"x11 type=trend;", 28 / 30.4375}, {"x11;", 28 / 28.25}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.x11);
     std::string log;
@@ -132,15 +134,17 @@ TEST(AicTestListing, TrendAdjustmentTestsWithTheLengthOfMonth) {
         std::string("proc x12 data=d.air date=date;\n var y;\n"
                     " transform function=log;\n regression aictest=(td);\n"
                     " arima model=((0,1,1)(0,1,1));\n estimate;\n ") +
-            c.x11 + "\n output out=d.out a2;\nrun;\n",
+            c.x11 + "\n output out=d.out a2 a6;\nrun;\n",
         log);
     ASSERT_EQ(status, 0) << log;
     EXPECT_FALSE(testing::internalFault(log)) << log;
     const csvTable out = run.read("out");
     ASSERT_GE(out.size(), 39u);
-    // Rows 37 and 38: January and February 1952.
-    EXPECT_NEAR(testing::numberAt(out, 37, "y_A2"), c.january, 1e-12);
-    EXPECT_NEAR(testing::numberAt(out, 38, "y_A2"), c.february, 1e-12);
+    // Rows 2 and 26: February 1949 and 1951.
+    for (const int r : {2, 26}) {
+      EXPECT_NEAR(testing::numberAt(out, r, "y_A6"), c.february, 1e-12);
+      EXPECT_TRUE(std::isnan(testing::numberAt(out, r, "y_A2")));
+    }
   }
 }
 

@@ -1,8 +1,9 @@
-// The leap-year effect of a log model with trading day is a prior
-// adjustment: the A2 prior factors of the X-11 tables hold it (29/28.25 in
-// leap Februaries, 28/28.25 in the others), dated like the series even with
-// backcasts, and B1 is the series over them.  When the automatic model
-// drops the trading day, the leap-year factors leave the series with it.
+// The leap-year effect of a log model with trading day is taken out by
+// leap-year factors (29/28.25 in leap Februaries, 28/28.25 in the others),
+// dated like the series even with backcasts, which the passes join to the
+// trading-day factors (A6; A2 stays empty), and B1 is the series over them.
+// When the automatic model drops the trading day, the leap-year factors
+// leave the series with it.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -46,7 +47,7 @@ TEST(LeapYearPrior, TransformationTestAndTradingDayTests) {
     int firstYear, leapYear;
     const char* statements;
     int td;             // the trading day at the end: 1 stays, 0 goes
-    bool priorAtStart;  // prior factors before the first pass (A2 shown)
+    bool priorAtStart;  // prior factors before the first pass
   } cases[] = {
       // The transformation test chooses the log and makes the leap-year
       // regressor of TD a prior adjustment, dated right with backcasts.
@@ -85,12 +86,10 @@ TEST(LeapYearPrior, TransformationTestAndTradingDayTests) {
     const int leapRow = 2 + 12 * (c.leapYear - c.firstYear);
     const row leapFeb = rowOf(out, leapRow), plainFeb = rowOf(out, 2),
               march = rowOf(out, leapRow + 1);
-    if (c.priorAtStart) {
-      // A2 shows the prior factors the passes divide by.
-      EXPECT_DOUBLE_EQ(leapFeb.a2, 29 / 28.25) << c.statements;
-      EXPECT_DOUBLE_EQ(plainFeb.a2, 28 / 28.25) << c.statements;
-      EXPECT_DOUBLE_EQ(march.a2, 1.0) << c.statements;
-    }
+    // The leap-year factors are trading-day factors of the passes, or
+    // leave with the trading day: never prior factors in A2 beside them.
+    for (const row& r : {leapFeb, plainFeb, march})
+      EXPECT_DOUBLE_EQ(r.a2, 1.0) << c.statements;
     // The passes join the leap-year factors to the trading-day factors
     // (A6); a 28-day February has no day-of-week effect, so A6 is its
     // leap-year factor alone, or 1 without trading day.  B1 is the series

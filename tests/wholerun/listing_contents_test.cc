@@ -424,6 +424,67 @@ TEST(ListingContents, MissingObservationsShowAsMissingInTheForecastTable) {
   EXPECT_EQ(masked, 3);
 }
 
+// A change table has no change into or out of a missing observation: E8,
+// whose series keeps the missing observations, is missing on their rows and
+// the next ones in the listing, OUT= and the HTML report, and elsewhere it
+// is E5 (no calendar effects), in the additive and multiplicative modes.
+TEST(ListingContents, ChangeTablesShowNoChangeAtAMissingObservation) {
+  scratchRun run("missingchanges");
+  std::vector<double> y = testing::airlineSeries(80, 0.4, 0.6, 0.04, 11);
+  y[30] = y[31] = y[50] = NAN;
+  run.writeSeries("s", 4, y);
+  for (const char* function : {"none", "log"}) {
+    SCOPED_TRACE(function);
+    const std::string html = (run.folder() / "prog.html").string();
+    std::string log;
+    ASSERT_EQ(testing::runCommand(
+                  std::string(ZOV_COMMAND) + " " +
+                      run.program(std::string("proc x13 data=d.s date=date;"
+                                              " var y;\n  transform function=") +
+                                  function +
+                                  "; arima model=((0,1,1)(0,1,1));\n"
+                                  "  x11; output out=d.out e5 e8;\nrun;\n") +
+                      " --listing " + (run.folder() / "prog.lst").string() +
+                      " --html " + html + " 2>&1",
+                  log),
+              0)
+        << log;
+    const testing::csvTable out = run.read("out");
+    ASSERT_EQ(out.size(), 81u);
+    for (std::size_t r = 2; r <= 80; ++r) {
+      SCOPED_TRACE(out[r][0]);
+      const std::size_t k = r - 1;  // the observation of the row, from 0
+      const bool masked = std::isnan(y[k]) || std::isnan(y[k - 1]);
+      const double e5 = testing::numberAt(out, r, "y_E5"),
+                   e8 = testing::numberAt(out, r, "y_E8");
+      if (masked)
+        EXPECT_TRUE(std::isnan(e8)) << e8;
+      else
+        EXPECT_NEAR(e8, e5, 1e-9 * (1 + std::fabs(e5)));
+    }
+    // The listing's E8: the rows of the years with missing observations.
+    int rows = 0;
+    for (const std::string& line :
+         linesBetween(run.listing(), "\nE8  ", "Table total")) {
+      EXPECT_EQ(line.find("99999"), std::string::npos) << line;
+      const std::vector<std::string> w = wordsOf(line);
+      if (w.size() != 6) continue;
+      if (w[0] == "1997") {
+        ++rows;
+        EXPECT_EQ(w[3], ".") << line;
+        EXPECT_EQ(w[4], ".") << line;
+      } else if (w[0] == "1998" || w[0] == "2002") {
+        ++rows;
+        EXPECT_EQ(w[w[0] == "1998" ? 1 : 3], ".") << line;
+      }
+    }
+    EXPECT_EQ(rows, 3);
+    const std::string report = testing::readFile(html);
+    for (const char* placeholder : {">99999", ">-99999", ">1000000000"})
+      EXPECT_EQ(report.find(placeholder), std::string::npos) << placeholder;
+  }
+}
+
 // The forecast graphs of a BY group carry its BY line, as its spectrum
 // graph does, and their time axis is the dates' ("Time").
 TEST(ListingContents, ForecastGraphsCarryTheByLine) {

@@ -1,7 +1,8 @@
 // The prior-factor table (A2) of a run whose regARIMA stage moves the
 // leap-year factors into or out of the prior adjustment: OUT= and the
 // listing hold the factors the passes divide by, not those the first pass
-// started from.
+// started from.  Factors that the passes take as trading-day factors (A6)
+// are not shown again as prior factors.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -42,22 +43,32 @@ TEST(PriorTables, FollowTheTradingDayTests) {
     const char* data;
     int firstYear;
     const char* model;
-    bool td;  // the trading day (and its leap-year factors) stays
+    bool td;     // the trading day (and its leap-year factors) stays
+    bool prior;  // the leap-year factors are prior factors of the passes
   } cases[] = {
       // No prior factor before the stage: the AICC test brings in TD and
-      // with it the leap-year factors (as in leap_year_prior_test.cc).
-      {"series", 1990, " regression aictest=td;\n automdl;\n", true},
+      // with it the leap-year factors (as in leap_year_prior_test.cc),
+      // which join the trading-day factors.
+      {"series", 1990, " regression aictest=td;\n automdl;\n", true, false},
       // TD given without a test, with June 1995 missing: the leap-year
-      // factors are prior factors from the start; A2 still waits for the
-      // stage, whose missing-value column comes after it.
+      // factors are prior factors at the first pass and trading-day factors
+      // in the later passes.
       {"gap", 1990,
-       " regression predefined=td;\n arima model=((0,1,1)(0,1,1));\n", true},
+       " regression predefined=td;\n arima model=((0,1,1)(0,1,1));\n", true,
+       false},
+      // The leap year adjusted for without trading day, with June 1995
+      // missing: A2 still waits for the stage, whose missing-value column
+      // comes after it.
+      {"gap", 1990,
+       " adjust predefined=lpyear;\n arima model=((0,1,1)(0,1,1));\n",
+       false, true},
       // The leap-year factors of TD are prior factors at the first pass; the
       // calendar t-tests drop TD and the factors with it.
       {"air49", 1949, " regression predefined=td aictest=td;\n automdl;\n",
-       false},
+       false, false},
   };
   for (const auto& c : cases) {
+    SCOPED_TRACE(c.model);
     std::string log;
     const int status = run.run(std::string("proc x12 data=d.") + c.data +
                                    " date=date;\n var y;\n" +
@@ -74,6 +85,11 @@ TEST(PriorTables, FollowTheTradingDayTests) {
     for (int r = 1; r <= static_cast<int>(y.size()); ++r)
       td = td || !std::isnan(numberAt(out, r, "y_A6"));
     ASSERT_EQ(td, c.td) << c.data;
+    // Where the leap-year factors went, said when OUT= asks for A2.
+    EXPECT_EQ(log.find("its leap-year factors are part of its trading-day "
+                       "factors (table A6)") != std::string::npos,
+              c.td)
+        << log;
     const bool gap = std::string(c.data) == "gap";
     for (int r = 1; r <= static_cast<int>(y.size()); ++r) {
       const int month = (r - 1) % 12 + 1, year = c.firstYear + (r - 1) / 12;
@@ -83,29 +99,32 @@ TEST(PriorTables, FollowTheTradingDayTests) {
       const double a1 = numberAt(out, r, "y_A1"), a2 = numberAt(out, r, "y_A2"),
                    a6 = numberAt(out, r, "y_A6"), b1 = numberAt(out, r, "y_B1"),
                    mv1 = numberAt(out, r, "y_MV1");
-      // The factors the passes used: the leap-year factors with TD; without
-      // any, the column is left empty (1).
-      if (c.td)
+      // The prior factors the passes used; without any, the column is left
+      // empty.
+      if (c.prior)
         EXPECT_DOUBLE_EQ(a2, leap) << c.data << " row " << r;
       else
         EXPECT_TRUE(std::isnan(a2)) << c.data << " row " << r;
-      // The passes join them to the trading-day factors (A6), which in a
-      // 28-day February are the leap-year factor alone; B1 is the series
-      // over A6.
+      // With TD the passes take the leap-year factors as trading-day
+      // factors (A6), which in a 28-day February are the leap-year factor
+      // alone.
       if (c.td && month == 2 && year % 4 != 0) {
-        EXPECT_NEAR(a6, a2, 1e-12) << c.data << " row " << r;
+        EXPECT_NEAR(a6, leap, 1e-12) << c.data << " row " << r;
       }
       // With a missing value, the series with its estimate in place (MV1,
-      // saved by the stage after A2) is what B1 divides.
+      // saved by the stage after A2) is what B1 divides: B1 is the series
+      // over the factors of its row.
       const double series = gap ? mv1 : a1;
-      EXPECT_NEAR(b1, series / (std::isnan(a6) ? 1.0 : a6), 1e-9 * series)
+      const double factors =
+          (std::isnan(a6) ? 1.0 : a6) * (std::isnan(a2) ? 1.0 : a2);
+      EXPECT_NEAR(b1, series / factors, 1e-9 * series)
           << c.data << " row " << r;
     }
     // The listing shows A2 once, after the model's tables and before the B
     // tables; without prior factors it shows none.
     const std::string a2 = "\nA2  Prior-adjustment factors";
-    EXPECT_EQ(count(listing, a2), c.td ? 1 : 0) << c.data;
-    if (c.td) {
+    EXPECT_EQ(count(listing, a2), c.prior ? 1 : 0) << c.data;
+    if (c.prior) {
       const auto at = listing.find(a2);
       EXPECT_LT(listing.find("Forecasts of the Transformed"), at) << c.data;
       EXPECT_LT(at, listing.find(gap ? "\nMV1  " : "\nB1  ")) << c.data;
