@@ -15,6 +15,7 @@
 #include "regarima/engine_work.h"
 #include "regarima/filter_lanes.h"
 #include "regarima/forecast.h"
+#include "regarima/hrstart.h"
 #include "regarima/lag_poly.h"
 #include "regarima/lagfilter.h"
 #include "regarima/lagroots.h"
@@ -146,6 +147,7 @@ class boundaryHolds {
           s_.arimaFixed[k] = 1;
           slots_.push_back(k);
         }
+      factors_.push_back(f);
       held = true;
     }
     if (held) gather(x);
@@ -158,8 +160,13 @@ class boundaryHolds {
     if (slots_.empty()) return;
     for (int k : slots_) s_.arimaFixed[k] = 0;
     slots_.clear();
+    factors_.clear();
     if (x != nullptr) gather(x);
   }
+
+  // True when a factor is held; the factors held.
+  bool any() const { return !factors_.empty(); }
+  const std::vector<int>& factors() const { return factors_; }
 
  private:
   bool nearCircle(int f) {
@@ -173,22 +180,31 @@ class boundaryHolds {
 
   arimaModelTables& s_;
   estimationWork& work_;
-  std::vector<int> slots_;
+  std::vector<int> slots_, factors_;
 };
 
-// AR and MA factors with a root in common.  The default start gives an AR
-// and an MA coefficient of the same lag the same value, 0.1, so the two
-// factors of an ARMA(1,1) start out cancelling.  Along the line where they
-// cancel the objective is flat (the model there is the model without
-// both), the Jacobian's two columns are opposite, and the minimiser can
-// come to rest at a point of that line that is a saddle, not a minimum: a
-// step off it that lowers the objective exists but is not in the span the
-// step is taken from.  Whether the minimiser leaves the line then depends
-// on the rounding of its steps, so on the unit of the series.  At such a
-// point the fit is tried again from points with the common roots moved
-// apart, one each way, and the better end is kept.
+// Other starts.  The default start gives an AR and an MA coefficient of
+// the same lag the same value, 0.1, so the two factors of an ARMA(1,1)
+// start out cancelling.  Along the line where they cancel the objective is
+// flat (the model there is the model without both), the Jacobian's two
+// columns are opposite, and the minimiser can come to rest on or beside
+// that line at a point that is not the best the model reaches: a step off
+// it that lowers the objective exists but is not in the span the step is
+// taken from, or the minimiser has followed the ridge to the far side of
+// the coefficients' range.  It can also run an MA factor to the unit
+// circle (where it is held) while a point inside the circle is higher.
+// At such a stop the fit is tried again from the other starts the
+// estimation has, and the end with the smallest objective is kept.
 constexpr double kCommonRootGap = 1e-2;  // inverse roots this close cancel
 constexpr double kApart = 0.2;           // relative move of the roots apart
+// An AR and an MA inverse root a and b of one period nearly cancel when
+// their gap is within this many standard errors of the AR estimate: a
+// test of a = b would not reject them, so the data cannot tell the pair
+// from a cancelling one.  For an ARMA(1,1) of n observations the variance
+// of the AR estimate is (1 - a^2)(1 - ab)^2 / (n (a - b)^2), so the gap
+// is within k standard errors when
+//   |a - b|^4 <= k^2 (1 - |a|^2) |1 - a conj(b)|^2 / n.
+constexpr double kCancelErrors = 2;
 
 struct inverseRoots {
   int n = 0;
@@ -214,9 +230,24 @@ bool factorInverseRoots(const arimaModelTables& s, int f, inverseRoots& out) {
   return out.n > 0;
 }
 
-// The first free AR factor and free MA factor of one period that share a
-// root, or false.
-bool commonFactor(const arimaModelTables& s, int& arFactor, int& maFactor) {
+// True when inverse roots a (AR) and b (MA) nearly cancel for nEff
+// observations (see kCancelErrors).
+bool nearlyCancel(double ar, double ai, double br, double bi, int nEff) {
+  const double gap = std::hypot(ar - br, ai - bi);
+  if (gap < kCommonRootGap) return true;
+  const double a2 = ar * ar + ai * ai;
+  if (!(a2 < 1) || nEff <= 0) return false;
+  // 1 - a conj(b)
+  const double cr = 1 - (ar * br + ai * bi), ci = -(ai * br - ar * bi);
+  const double bound = kCancelErrors * kCancelErrors * (1 - a2) *
+                       (cr * cr + ci * ci) / nEff;
+  return gap * gap * gap * gap <= bound;
+}
+
+// The first free AR factor and free MA factor of one period with a pair of
+// roots that nearly cancel, or false.
+bool commonFactor(const arimaModelTables& s, int nEff, int& arFactor,
+                  int& maFactor) {
   const int* G = s.factorGroups;
   inverseRoots ar, ma;
   for (int f = G[1]; f <= G[2] - 1; ++f) {
@@ -227,8 +258,7 @@ bool commonFactor(const arimaModelTables& s, int& arFactor, int& maFactor) {
         continue;
       for (int i = 0; i < ar.n; ++i)
         for (int j = 0; j < ma.n; ++j)
-          if (std::hypot(ar.re[i] - ma.re[j], ar.im[i] - ma.im[j]) <
-              kCommonRootGap) {
+          if (nearlyCancel(ar.re[i], ar.im[i], ma.re[j], ma.im[j], nEff)) {
             arFactor = f;
             maFactor = g;
             return true;
@@ -246,7 +276,6 @@ void scaleRoots(arimaModelTables& s, int f, double factor) {
     s.arimaCoefficients[k] *= std::pow(factor, s.arimaLags[k] / period);
 }
 
-
 // True when every inverse root of factor f lies inside the unit circle.
 bool rootsInside(const arimaModelTables& s, int f) {
   inverseRoots r;
@@ -256,79 +285,66 @@ bool rootsInside(const arimaModelTables& s, int f) {
   return true;
 }
 
-// The minimiser's call and what it ends with.
-struct armaCall {
-  groupContext& group;
-  outputContext& out;
-  regarimaWork& regarima;
-  seriesContext& series;
-  stepContext& step;
-  const lmCost& cost;
-  lmSettings& settings;
-  const lmWork& lw;
-  int m, perCall;
-};
-
-// At a stop where an AR and an MA factor cancel: the fit again from the
-// point reached with their roots moved apart, the AR roots out and the MA
-// roots in and then the other way, and the end with the smallest
-// objective kept (a trial replaces the point reached only when it lowers
-// the objective by more than the tolerance).  Trials that are not kept
-// leave nothing behind: not their iterations and evaluations (which count
-// against the limit), not their notes of failed evaluations, and they add
-// no rows to the iteration history.  False on a fatal error.
-bool leaveCommonFactor(armaCall& c, int free, double* x, double* fres,
-                       double* diag, int& soft, lmSummary& lm, int& status) {
-  regarimaWork& s = c.regarima;
-  armaput(s, x);
-  int f = 0, g = 0;
-  if (!commonFactor(s, f, g)) return true;
-  const int end = s.factorPointers[s.factorGroups[3] - 1];
-  const std::vector<double> reached(s.arimaCoefficients,
-                                    s.arimaCoefficients + end);
-  std::vector<double> bestX(x, x + free), bestRes(fres, fres + c.m);
-  double bestSS = sumsq(fres, c.m);
-  int bestStatus = status;
-  const double limit = 1 - c.settings.ftol;
-  const lmSummary before = lm;
-  std::int32_t failFlags[4];
-  std::copy(s.filterFailFlags, s.filterFailFlags + 4, failFlags);
-  const int print = c.settings.nprint;
-  c.settings.nprint = 0;
-  bool better = false;
-  for (const double sign : {1.0, -1.0}) {
-    std::copy(reached.begin(), reached.end(), s.arimaCoefficients);
-    scaleRoots(s, f, 1 + sign * kApart);
-    scaleRoots(s, g, 1 - sign * kApart);
-    if (!rootsInside(s, f) || !rootsInside(s, g) || gatherFree(s, x) != free)
-      continue;
-    c.settings.maxfev = c.perCall + lm.iter;
-    lm = lmfit(c.out, s, c.series, c.step, c.cost, c.m, free, x, fres, soft,
-               c.settings, diag, lm, c.lw);
-    if (c.step.fatal) {
-      c.settings.nprint = print;
-      return false;
-    }
-    const double ss = sumsq(fres, c.m);
-    if (lm.info >= 1 && lm.info <= 5 && ss < bestSS * limit) {
-      better = true;
-      bestSS = ss;
-      bestStatus = lm.info;
-      std::copy(x, x + free, bestX.begin());
-      std::copy(fres, fres + c.m, bestRes.begin());
-    }
-  }
-  c.settings.nprint = print;
-  std::copy(bestX.begin(), bestX.end(), x);
-  std::copy(bestRes.begin(), bestRes.end(), fres);
-  armaput(s, x);
-  status = bestStatus;
-  // When a trial is kept, the iterations of both count.
-  if (!better) {
-    lm = before;
-    std::copy(failFlags, failFlags + 4, s.filterFailFlags);
-  }
+// True when every free AR and MA factor has its inverse roots inside the
+// unit circle.
+bool allFreeInside(const arimaModelTables& s) {
+  const int* G = s.factorGroups;
+  inverseRoots r;
+  for (int f = G[1]; f <= G[3] - 1; ++f)
+    if (factorInverseRoots(s, f, r) && !rootsInside(s, f)) return false;
   return true;
+}
+
+// The Hannan-Rissanen estimates of the ARMA coefficients from the series
+// less its regression effects, differenced by the model's differencing,
+// into the free slots of the model (the fixed ones keep their values):
+// false when they could not be made.  Nothing is printed and the
+// estimation's error code is left as it was.
+bool hannanRissanenStart(groupContext& group, outputContext& out,
+                         regarimaWork& s, seriesContext& series,
+                         stepContext& step) {
+  const int N = series.modelSpanLength, k = s.designRowLength;
+  const int r = s.regressorCount;
+  const int* G = s.factorGroups;
+  const int end = s.factorPointers[G[3] - 1];
+  const std::vector<double> before(s.arimaCoefficients,
+                                   s.arimaCoefficients + end);
+  std::vector<double> y(static_cast<std::size_t>(N) + 36, 0.0);
+  addreff(step, s.designMatrix, N, r, k, 1, r, -1.0, s.regressorCoefficients,
+          y.data());
+  if (step.fatal) return false;
+  int length = N;
+  if (G[1] > G[0])
+    polyfilt(N, s.arimaCoefficients, s.arimaLags, s.factorPointers, G[0],
+             G[1] - 1, y.data(), length);
+  if (length <= 0) return false;
+  const int error = s.estimationError;
+  int usable = N - s.lostObservations, status = 0;
+  hrstart(group, out, s, step, y.data(), length, usable,
+          s.diffOrder + s.seasDiffOrder, 1, 0, status);
+  const bool made = !step.fatal && status == 0 && s.estimationError == error;
+  s.estimationError = error;
+  for (int j = 1; j < end; ++j)
+    if (s.arimaFixed[j] != 0 || !made || !std::isfinite(s.arimaCoefficients[j]))
+      s.arimaCoefficients[j] = before[static_cast<std::size_t>(j)];
+  return made;
+}
+
+// The free MA factors with a root within the hold band of the unit circle
+// (or outside it).
+std::vector<int> maAtCircle(const arimaModelTables& s) {
+  std::vector<int> at;
+  const int* G = s.factorGroups;
+  inverseRoots r;
+  for (int f = G[2]; f <= G[3] - 1; ++f) {
+    if (!factorInverseRoots(s, f, r)) continue;
+    for (int i = 0; i < r.n; ++i)
+      if (std::hypot(r.re[i], r.im[i]) * (1 + boundaryHolds::kBand) >= 1) {
+        at.push_back(f);
+        break;
+      }
+  }
+  return at;
 }
 
 // A start read from a stored model holds the estimates of a converged fit.
@@ -839,12 +855,6 @@ stepEnd armaStep(groupContext& group, outputContext& out,
     if (stepRec.fatal) return stepEnd::fatal;
     status = lm.info;
   }
-  if (status >= 1 && status <= 4) {
-    armaCall call{group, out,      regarima, series, stepRec, cost,
-                  settings, lw, m, perCall};
-    if (!leaveCommonFactor(call, free, x, fres, diag, soft, lm, status))
-      return stepEnd::fatal;
-  }
   scaled.done(fres, m);
   regarima.armaIterations = lm.iter;
   regarima.functionEvaluations = lm.nfev;
@@ -933,72 +943,208 @@ int runEstimation(groupContext& group, outputContext& out,
   regarima.armaIterations = 0;
   regarima.functionEvaluations = 0;
   const double unit = armaUnit(series);
-  int pass = 0, a = estimate, status = 1;
+  int status = 1;
   int free = n;  // coefficients the minimiser moves
   boundaryHolds holds(regarima, regarima);
-  double SS = 0;
+  double SS = 0, F = 0;
   int rows = 0;
   regarima.adjustedSeries.resize(static_cast<std::size_t>(N) + 36);
   bool closeOnly = false;  // a filter or regression failure ends the loop
-  for (;;) {
+  bool trial = false;      // a run from another start: it prints nothing
+  // One pass at the coefficients in the tables: the filter, the regression
+  // and the objective F; false when the loop is to stop (closeOnly set on
+  // a filter or regression failure), -1 on a fatal error.
+  const auto filterPass = [&]() -> int {
     copyDesign(regarima.designMatrix, N, k, unit, design);
     int ferr = 0;
     X12armaf(group, regarima, step, N, k, 1, 0, design, rows,
              static_cast<int>(designSize), ferr);
-    if (step.fatal) return 0;
+    if (step.fatal) return -1;
     if (ferr > 0) {
-      if (G[3] > G[1]) {
+      if (G[3] > G[1] && !trial) {
         reportFactorRoots(out, regarima, series, step);
-        if (step.fatal) return 0;
+        if (step.fatal) return -1;
       }
       regarima.estimationError = ferr;
       regarima.innovationVariance = 0;
       closeOnly = true;
-      break;
+      return 0;
     }
     const stepEnd fit =
         regressionStep(regarima, step, design, rows, fres, soft, SS, unit);
-    if (fit == stepEnd::fatal) return 0;
+    if (fit == stepEnd::fatal) return -1;
     if (fit == stepEnd::close) {
       closeOnly = true;
-      break;
-    }
-    const double F = expovf(regarima.maLogDet / nEff) * SS;
-    if (pass == 0) {
-      double mx = 0;
-      dmaxabs(fres, rows, mx);
-      regarima.penaltyResidual = mx * expovf(0.5 * regarima.maLogDet / nEff);
-    }
-    if (start.takeBack(regarima, F, tol, pass, free, x)) continue;
-    int go = 0;
-    if (!start.settled(regarima, F) && a && n > 0)
-      go = rgcnvg(regarima, series, o.printErr, F, tol, pass,
-                  regarima.armaIterations, maxIterations,
-                  regarima.estimationConverged, regarima.estimationError);
-    ++pass;
-    if (print && !printPass(out, regarima, series, step, F, x, n, pass))
       return 0;
-    if (!go) break;
+    }
+    F = expovf(regarima.maLogDet / nEff) * SS;
+    return 1;
+  };
+  // The passes from the coefficients in the tables (x their free ones):
+  // false on a fatal error.
+  const auto runPasses = [&](givenStart& start) -> bool {
+    int pass = 0, a = estimate;
+    const int printing = trial ? 0 : print;
+    settings.nprint = printing ? 1 : 0;
+    ftol = r > 0 ? o.firstStepTol * scale : tol;
+    status = 1;
+    free = regarima.armaParamCount;
+    closeOnly = false;
+    for (;;) {
+      const int done = filterPass();
+      if (done < 0) return false;
+      if (done == 0) break;
+      if (pass == 0) {
+        double mx = 0;
+        dmaxabs(fres, rows, mx);
+        regarima.penaltyResidual = mx * expovf(0.5 * regarima.maLogDet / nEff);
+      }
+      if (start.takeBack(regarima, F, tol, pass, free, x)) continue;
+      int go = 0;
+      if (!start.settled(regarima, F) && a && n > 0)
+        go = rgcnvg(regarima, series, o.printErr, F, tol, pass,
+                    regarima.armaIterations, maxIterations,
+                    regarima.estimationConverged, regarima.estimationError);
+      ++pass;
+      if (printing && !printPass(out, regarima, series, step, F, x, n, pass))
+        return false;
+      if (!go) break;
 
-    if (pass > 2) ftol = laterTol;
-    // Every coefficient held at the unit circle: the pass just made is the
-    // last one.
-    if (free == 0) {
-      status = 1;
-      break;
+      if (pass > 2) ftol = laterTol;
+      // Every coefficient held at the unit circle: the pass just made is
+      // the last one.
+      if (free == 0) {
+        status = 1;
+        break;
+      }
+      const int before = regarima.armaIterations;
+      if (armaStep(group, out, regarima, series, step, m, maxIterations,
+                   perCall, ftol, settings, holds, free, x, fres, diag, soft,
+                   lw, status) == stepEnd::fatal)
+        return false;
+      a = r > 0;
+      rows = m;
+      if (!(status >= 1 && status <= 8 && regarima.armaIterations > before))
+        break;
     }
-    const int before = regarima.armaIterations;
-    if (armaStep(group, out, regarima, series, step, m, maxIterations, perCall,
-                 ftol, settings, holds, free, x, fres, diag, soft, lw,
-                 status) == stepEnd::fatal)
-      return 0;
-    a = r > 0;
-    rows = m;
-    if (!(status >= 1 && status <= 8 && regarima.armaIterations > before))
-      break;
+    holds.release(x);
+    return true;
+  };
+  // A tolerant caller (a candidate fit of the automatic choice, which
+  // ranks many models and refits the one it chooses) does not try them.
+  const bool tolerant = soft != 0;
+  if (!runPasses(start)) return 0;
+
+  // The other starts, when the fit converged to a point where an AR and an
+  // MA factor nearly cancel or an MA factor stands at the unit circle.
+  int arF = 0, maF = 0;
+  const std::vector<int> circle =
+      !tolerant && !closeOnly && estimate && n > 0 && status >= 1 && status <= 4 &&
+              regarima.estimationConverged
+          ? maAtCircle(regarima)
+          : std::vector<int>{};
+  const bool pair = !tolerant && !closeOnly && estimate && n > 0 && status >= 1 &&
+                    status <= 4 && regarima.estimationConverged &&
+                    commonFactor(regarima, nEff, arF, maF);
+  if (pair || !circle.empty()) {
+    const int end = regarima.factorPointers[G[3] - 1];
+    const std::vector<double> reached(regarima.arimaCoefficients,
+                                      regarima.arimaCoefficients + end);
+    std::vector<double> best = reached;
+    double bestF = F;
+    const int iterations = regarima.armaIterations,
+              evaluations = regarima.functionEvaluations;
+    const std::int32_t converged = regarima.estimationConverged,
+                       error = regarima.estimationError,
+                       warnings = regarima.decreaseWarnings;
+    const double previous = regarima.previousObjective,
+                 penalty = regarima.penaltyResidual;
+    const int bestStatus = status;
+    std::int32_t failFlags[4];
+    std::copy(regarima.filterFailFlags, regarima.filterFailFlags + 4,
+              failFlags);
+    bool better = false;
+    int keptIterations = iterations, keptEvaluations = evaluations;
+    trial = true;
+    // Starts 0 and 1: the pair's roots moved apart (the AR roots out and the
+    // MA roots in, then the other way); 2: the MA factors at the circle
+    // moved inside it; 3: the Hannan-Rissanen estimates; 4: the mirror
+    // image of the point reached (the objective is flat along the line
+    // where the factors cancel, and the minimiser can follow that ridge to
+    // its one end while the maximum lies towards the other).
+    for (int which = 0; which < 5; ++which) {
+      std::copy(reached.begin(), reached.end(), regarima.arimaCoefficients);
+      if (which == 4) {
+        // The mirror image: every inverse root z of the factors concerned
+        // taken to -z, the MA ones inside the circle as well.
+        std::vector<int> ma = circle;
+        if (pair) ma.push_back(maF);
+        for (int f = G[1]; f <= G[2] - 1; ++f) {
+          inverseRoots roots;
+          bool concerned = false;
+          for (int h : ma)
+            concerned = concerned || regarima.factorPeriods[h] ==
+                                         regarima.factorPeriods[f];
+          if (concerned && factorInverseRoots(regarima, f, roots))
+            scaleRoots(regarima, f, -1);
+        }
+        std::sort(ma.begin(), ma.end());
+        ma.erase(std::unique(ma.begin(), ma.end()), ma.end());
+        for (int h : ma) scaleRoots(regarima, h, -(1 - kApart));
+      } else
+      if (which < 2) {
+        if (!pair) continue;
+        const double sign = which == 0 ? 1.0 : -1.0;
+        scaleRoots(regarima, arF, 1 + sign * kApart);
+        scaleRoots(regarima, maF, 1 - sign * kApart);
+      } else if (which == 2) {
+        if (circle.empty()) continue;
+        for (int f : circle) scaleRoots(regarima, f, 1 - kApart);
+      } else if (!hannanRissanenStart(group, out, regarima, series, step)) {
+        if (step.fatal) return 0;
+        continue;
+      }
+      if (!allFreeInside(regarima)) continue;
+      regarima.armaParamCount = gatherFree(regarima, x);
+      // The rise warnings are not given for a trial.
+      regarima.decreaseWarnings = 10;
+      // Each trial has the whole iteration limit.
+      regarima.armaIterations = 0;
+      regarima.functionEvaluations = 0;
+      givenStart none(false, x, 0);
+      if (!runPasses(none)) return 0;
+      if (!closeOnly && status >= 1 && status <= 4 &&
+          regarima.estimationConverged && F < bestF * (1 - tol)) {
+        better = true;
+        bestF = F;
+        keptIterations = iterations + regarima.armaIterations;
+        keptEvaluations = evaluations + regarima.functionEvaluations;
+        std::copy(regarima.arimaCoefficients, regarima.arimaCoefficients + end,
+                  best.begin());
+        std::copy(regarima.filterFailFlags, regarima.filterFailFlags + 4,
+                  failFlags);
+      }
+    }
+    trial = false;
+    // The point kept: one pass there sets the filter's and the
+    // regression's results again, as the run that reached it left them.
+    std::copy(best.begin(), best.end(), regarima.arimaCoefficients);
+    regarima.armaParamCount = gatherFree(regarima, x);
+    free = regarima.armaParamCount;
+    closeOnly = false;
+    if (filterPass() < 0) return 0;
+    status = better ? 1 : bestStatus;
+    regarima.estimationConverged = better ? 1 : converged;
+    regarima.estimationError = better ? 0 : error;
+    regarima.decreaseWarnings = warnings;
+    regarima.previousObjective = better ? F : previous;
+    regarima.penaltyResidual = penalty;
+    std::copy(failFlags, failFlags + 4, regarima.filterFailFlags);
+    // When a trial is kept, the iterations of both count.
+    regarima.armaIterations = keptIterations;
+    regarima.functionEvaluations = keptEvaluations;
+    settings.nprint = print ? 1 : 0;
   }
-
-  holds.release(x);
   if (!closeOnly && estimate && n > 0)
     closeOnly = !settleStatus(regarima, r, status, maxIterations);
   if (!closeOnly) {
