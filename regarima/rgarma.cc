@@ -1030,20 +1030,17 @@ int runEstimation(groupContext& group, outputContext& out,
     holds.release(x);
     return true;
   };
-  // A tolerant caller (a candidate fit of the automatic choice, which
-  // ranks many models and refits the one it chooses) does not try them.
-  const bool tolerant = soft != 0;
   if (!runPasses(start)) return 0;
 
   // The other starts, when the fit converged to a point where an AR and an
   // MA factor nearly cancel or an MA factor stands at the unit circle.
   int arF = 0, maF = 0;
   const std::vector<int> circle =
-      !tolerant && !closeOnly && estimate && n > 0 && status >= 1 && status <= 4 &&
+      !closeOnly && estimate && n > 0 && status >= 1 && status <= 4 &&
               regarima.estimationConverged
           ? maAtCircle(regarima)
           : std::vector<int>{};
-  const bool pair = !tolerant && !closeOnly && estimate && n > 0 && status >= 1 &&
+  const bool pair = !closeOnly && estimate && n > 0 && status >= 1 &&
                     status <= 4 && regarima.estimationConverged &&
                     commonFactor(regarima, nEff, arF, maF);
   if (pair || !circle.empty()) {
