@@ -147,7 +147,6 @@ class boundaryHolds {
           s_.arimaFixed[k] = 1;
           slots_.push_back(k);
         }
-      factors_.push_back(f);
       held = true;
     }
     if (held) gather(x);
@@ -160,13 +159,8 @@ class boundaryHolds {
     if (slots_.empty()) return;
     for (int k : slots_) s_.arimaFixed[k] = 0;
     slots_.clear();
-    factors_.clear();
     if (x != nullptr) gather(x);
   }
-
-  // True when a factor is held; the factors held.
-  bool any() const { return !factors_.empty(); }
-  const std::vector<int>& factors() const { return factors_; }
 
  private:
   bool nearCircle(int f) {
@@ -180,7 +174,7 @@ class boundaryHolds {
 
   arimaModelTables& s_;
   estimationWork& work_;
-  std::vector<int> slots_, factors_;
+  std::vector<int> slots_;
 };
 
 // Other starts.  The default start gives an AR and an MA coefficient of
@@ -360,6 +354,9 @@ class givenStart {
   givenStart(bool on, const double* x, int n) : on_(on && n > 0), n_(n) {
     if (on_) x_.assign(x, x + n);
   }
+  // True when the start was taken back and is the estimate.
+  bool kept() const { return kept_; }
+
   // The pass made again at the start ends the estimation, converged:
   // true then.
   bool settled(regarimaWork& s, double F) const {
@@ -878,12 +875,347 @@ bool printPass(outputContext& out, regarimaWork& regarima,
   return !step.fatal;
 }
 
+// Where a converged fit stopped, as the other starts see it: an AR and an
+// MA factor of one period whose roots nearly cancel, and the free MA
+// factors at the unit circle.
+struct ridgeStop {
+  bool pair = false;
+  int arFactor = 0, maFactor = 0;
+  std::vector<int> circle;
+  bool any() const { return pair || !circle.empty(); }
+};
+
+ridgeStop ridgeStopOf(const arimaModelTables& s, int nEff) {
+  ridgeStop stop;
+  stop.pair = commonFactor(s, nEff, stop.arFactor, stop.maFactor);
+  stop.circle = maAtCircle(s);
+  return stop;
+}
+
+// The other starts, in the order they are tried: the pair's roots moved
+// apart (the AR roots out and the MA roots in, then the other way), the MA
+// factors at the circle moved inside it, the Hannan-Rissanen estimates,
+// and the mirror image of the point reached.
+enum class otherStart { arOut, arIn, maInside, hannanRissanen, mirror };
+constexpr otherStart kOtherStarts[] = {otherStart::arOut, otherStart::arIn,
+                                       otherStart::maInside,
+                                       otherStart::hannanRissanen,
+                                       otherStart::mirror};
+
+// The mirror image of the point reached: the inverse roots z of the MA
+// factors of the stop taken to -0.8 z (inside the circle as well), and
+// those of the AR factors of their periods to -z.  The objective is flat
+// along the line where an AR and an MA factor cancel, and the minimiser
+// can follow that ridge to its one end while the maximum lies towards the
+// other.
+void mirrorImage(arimaModelTables& s, const ridgeStop& stop) {
+  std::vector<int> ma = stop.circle;
+  if (stop.pair) ma.push_back(stop.maFactor);
+  std::sort(ma.begin(), ma.end());
+  ma.erase(std::unique(ma.begin(), ma.end()), ma.end());
+  const int* G = s.factorGroups;
+  for (int f = G[1]; f <= G[2] - 1; ++f) {
+    bool concerned = false;
+    for (int h : ma)
+      concerned = concerned || s.factorPeriods[h] == s.factorPeriods[f];
+    inverseRoots roots;
+    if (concerned && factorInverseRoots(s, f, roots)) scaleRoots(s, f, -1);
+  }
+  for (int h : ma) scaleRoots(s, h, -(1 - kApart));
+}
+
+// Moves the coefficients in the tables (the point reached) to start
+// `which` of the stop: false when that start does not apply to it, cannot
+// be made (step.fatal tells a fatal error) or has a free factor that is
+// not stationary or not invertible.
+bool placeOtherStart(groupContext& group, outputContext& out,
+                     regarimaWork& s, seriesContext& series,
+                     stepContext& step, const ridgeStop& stop,
+                     otherStart which) {
+  switch (which) {
+    case otherStart::arOut:
+    case otherStart::arIn: {
+      if (!stop.pair) return false;
+      const double sign = which == otherStart::arOut ? 1.0 : -1.0;
+      scaleRoots(s, stop.arFactor, 1 + sign * kApart);
+      scaleRoots(s, stop.maFactor, 1 - sign * kApart);
+      break;
+    }
+    case otherStart::maInside:
+      if (stop.circle.empty()) return false;
+      for (int f : stop.circle) scaleRoots(s, f, 1 - kApart);
+      break;
+    case otherStart::hannanRissanen:
+      if (!hannanRissanenStart(group, out, s, series, step)) return false;
+      break;
+    case otherStart::mirror:
+      mirrorImage(s, stop);
+      break;
+  }
+  return allFreeInside(s);
+}
+
+// What the passes of an estimation end with, beside the coefficients: the
+// state a trial from another start changes and that is put back when it
+// is not kept.
+struct passesEnd {
+  int status = 0;
+  double ftol = 0;
+  std::int32_t iterations = 0, evaluations = 0, converged = 0, error = 0,
+               warnings = 0;
+  double previous = 0, penalty = 0;
+  std::int32_t failFlags[4] = {};
+};
+
+// The passes of one estimation once its work area is laid out: the ARMA
+// filter, the regression and the minimiser from the coefficients in the
+// tables until the objective settles, and again from the other starts
+// where the fit ends on a ridge or at the unit circle.
+class estimationPasses {
+ public:
+  estimationPasses(groupContext& group, outputContext& out,
+                   regarimaWork& regarima, seriesContext& series,
+                   stepContext& step, const estimationOptions& o,
+                   int estimate, int print, int nEff, int m, int& soft,
+                   const estimationArea& area, const lmWork& lw, double* x)
+      : group_(group), out_(out), regarima_(regarima), series_(series),
+        step_(step), o_(o), estimate_(estimate), print_(print),
+        N_(series.modelSpanLength), k_(regarima.designRowLength),
+        r_(regarima.regressorCount), n_(regarima.armaParamCount), nEff_(nEff),
+        m_(m), perCall_(r_ > 0 ? o.iglsArmaIter : o.maxIterations),
+        scale_(2.0 / nEff), tol_(o.tol * scale_),
+        laterTol_(o.laterStepTol * scale_), unit_(armaUnit(series)),
+        soft_(soft), area_(area), lw_(lw), x_(x),
+        settings_(armaSettings(o, print)), holds_(regarima, regarima) {
+    ftol_ = firstTol();
+  }
+
+  // The passes from the coefficients in the tables (x their free ones) to
+  // convergence, a failure or the iteration limit: false on a fatal error.
+  bool run(givenStart& start);
+
+  // At a converged stop where an AR and an MA factor nearly cancel or an
+  // MA factor stands at the unit circle: the passes again from each other
+  // start, and the end with the smallest objective kept.  A trial that is
+  // not kept leaves nothing behind (not its iterations, evaluations,
+  // warnings or notes of failed evaluations, and no rows of the iteration
+  // history); when one is kept the iterations of both count.  False on a
+  // fatal error.
+  bool tryOtherStarts();
+
+  int status() const { return status_; }
+  bool closeOnly() const { return closeOnly_; }
+  double sumOfSquares() const { return SS_; }
+  int rows() const { return rows_; }
+  double ftol() const { return ftol_; }
+
+ private:
+  double firstTol() const { return r_ > 0 ? o_.firstStepTol * scale_ : tol_; }
+  int filterPass();
+  bool converged() const {
+    return !closeOnly_ && status_ >= 1 && status_ <= 4 &&
+           regarima_.estimationConverged;
+  }
+  passesEnd endNow() const;
+  void restore(const passesEnd& e);
+
+  groupContext& group_;
+  outputContext& out_;
+  regarimaWork& regarima_;
+  seriesContext& series_;
+  stepContext& step_;
+  const estimationOptions& o_;
+  const int estimate_, print_, N_, k_, r_, n_, nEff_, m_, perCall_;
+  const double scale_, tol_, laterTol_, unit_;
+  int& soft_;
+  const estimationArea& area_;
+  const lmWork& lw_;
+  double* const x_;
+  lmSettings settings_;
+  boundaryHolds holds_;
+  double ftol_ = 0;
+  int status_ = 1;
+  int free_ = 0;  // coefficients the minimiser moves
+  double SS_ = 0, F_ = 0;
+  int rows_ = 0;
+  bool closeOnly_ = false;  // a filter or regression failure ends the loop
+  bool trial_ = false;      // a run from another start: it prints nothing
+};
+
+// One pass at the coefficients in the tables: the filter, the regression
+// and the objective F.  1 when it is made, 0 when the loop is to stop
+// (closeOnly set on a filter or regression failure), -1 on a fatal error.
+int estimationPasses::filterPass() {
+  const int* G = regarima_.factorGroups;
+  copyDesign(regarima_.designMatrix, N_, k_, unit_, area_.design);
+  int ferr = 0;
+  X12armaf(group_, regarima_, step_, N_, k_, 1, 0, area_.design, rows_,
+           static_cast<int>(area_.designSize), ferr);
+  if (step_.fatal) return -1;
+  if (ferr > 0) {
+    if (G[3] > G[1] && !trial_) {
+      reportFactorRoots(out_, regarima_, series_, step_);
+      if (step_.fatal) return -1;
+    }
+    regarima_.estimationError = ferr;
+    regarima_.innovationVariance = 0;
+    closeOnly_ = true;
+    return 0;
+  }
+  const stepEnd fit = regressionStep(regarima_, step_, area_.design, rows_,
+                                     area_.fres, soft_, SS_, unit_);
+  if (fit == stepEnd::fatal) return -1;
+  if (fit == stepEnd::close) {
+    closeOnly_ = true;
+    return 0;
+  }
+  F_ = expovf(regarima_.maLogDet / nEff_) * SS_;
+  return 1;
+}
+
+bool estimationPasses::run(givenStart& start) {
+  int pass = 0, a = estimate_;
+  const int printing = trial_ ? 0 : print_;
+  settings_.nprint = printing ? 1 : 0;
+  ftol_ = firstTol();
+  status_ = 1;
+  free_ = regarima_.armaParamCount;
+  closeOnly_ = false;
+  for (;;) {
+    const int done = filterPass();
+    if (done < 0) return false;
+    if (done == 0) break;
+    if (pass == 0) {
+      double mx = 0;
+      dmaxabs(area_.fres, rows_, mx);
+      regarima_.penaltyResidual = mx * expovf(0.5 * regarima_.maLogDet / nEff_);
+    }
+    if (start.takeBack(regarima_, F_, tol_, pass, free_, x_)) continue;
+    int go = 0;
+    if (!start.settled(regarima_, F_) && a && n_ > 0)
+      go = rgcnvg(regarima_, series_, o_.printErr, F_, tol_, pass,
+                  regarima_.armaIterations, o_.maxIterations,
+                  regarima_.estimationConverged, regarima_.estimationError);
+    ++pass;
+    if (printing &&
+        !printPass(out_, regarima_, series_, step_, F_, x_, n_, pass))
+      return false;
+    if (!go) break;
+
+    if (pass > 2) ftol_ = laterTol_;
+    // Every coefficient held at the unit circle: the pass just made is the
+    // last one.
+    if (free_ == 0) {
+      status_ = 1;
+      break;
+    }
+    const int before = regarima_.armaIterations;
+    if (armaStep(group_, out_, regarima_, series_, step_, m_, o_.maxIterations,
+                 perCall_, ftol_, settings_, holds_, free_, x_, area_.fres,
+                 area_.diag, soft_, lw_, status_) == stepEnd::fatal)
+      return false;
+    a = r_ > 0;
+    rows_ = m_;
+    if (!(status_ >= 1 && status_ <= 8 && regarima_.armaIterations > before))
+      break;
+  }
+  holds_.release(x_);
+  return true;
+}
+
+passesEnd estimationPasses::endNow() const {
+  passesEnd e;
+  e.status = status_;
+  e.ftol = ftol_;
+  e.iterations = regarima_.armaIterations;
+  e.evaluations = regarima_.functionEvaluations;
+  e.converged = regarima_.estimationConverged;
+  e.error = regarima_.estimationError;
+  e.warnings = regarima_.decreaseWarnings;
+  e.previous = regarima_.previousObjective;
+  e.penalty = regarima_.penaltyResidual;
+  std::copy(regarima_.filterFailFlags, regarima_.filterFailFlags + 4,
+            e.failFlags);
+  return e;
+}
+
+void estimationPasses::restore(const passesEnd& e) {
+  status_ = e.status;
+  ftol_ = e.ftol;
+  regarima_.armaIterations = e.iterations;
+  regarima_.functionEvaluations = e.evaluations;
+  regarima_.estimationConverged = e.converged;
+  regarima_.estimationError = e.error;
+  regarima_.decreaseWarnings = e.warnings;
+  regarima_.previousObjective = e.previous;
+  regarima_.penaltyResidual = e.penalty;
+  std::copy(e.failFlags, e.failFlags + 4, regarima_.filterFailFlags);
+}
+
+bool estimationPasses::tryOtherStarts() {
+  if (!o_.otherStarts || !estimate_ || n_ <= 0 || !converged()) return true;
+  const ridgeStop stop = ridgeStopOf(regarima_, nEff_);
+  if (!stop.any()) return true;
+  const int end = regarima_.factorPointers[regarima_.factorGroups[3] - 1];
+  const std::vector<double> reached(regarima_.arimaCoefficients,
+                                    regarima_.arimaCoefficients + end);
+  const passesEnd first = endNow();
+  passesEnd kept = first;
+  std::vector<double> best = reached;
+  double bestF = F_;
+  bool better = false;
+  const int soft = soft_;
+  trial_ = true;
+  for (const otherStart which : kOtherStarts) {
+    std::copy(reached.begin(), reached.end(), regarima_.arimaCoefficients);
+    if (!placeOtherStart(group_, out_, regarima_, series_, step_, stop,
+                         which)) {
+      if (step_.fatal) return false;
+      continue;
+    }
+    regarima_.armaParamCount = gatherFree(regarima_, x_);
+    // Each trial has the whole iteration limit, and gives no warnings of a
+    // rising objective.
+    regarima_.armaIterations = 0;
+    regarima_.functionEvaluations = 0;
+    regarima_.decreaseWarnings = 10;
+    givenStart none(false, x_, 0);
+    if (!run(none)) return false;
+    soft_ = soft;  // a failed trial is no failure of the fit
+    if (!converged() || !(F_ < bestF * (1 - tol_))) continue;
+    better = true;
+    bestF = F_;
+    std::copy(regarima_.arimaCoefficients, regarima_.arimaCoefficients + end,
+              best.begin());
+    kept = endNow();
+    kept.status = 1;
+    kept.error = 0;
+    kept.iterations += first.iterations;
+    kept.evaluations += first.evaluations;
+    kept.warnings = first.warnings;
+    kept.penalty = first.penalty;
+    for (int i = 0; i < 4; ++i)
+      kept.failFlags[i] = kept.failFlags[i] || first.failFlags[i];
+  }
+  trial_ = false;
+  settings_.nprint = print_ ? 1 : 0;
+  // The point kept: one pass there sets the filter's and the regression's
+  // results again, as the run that reached it left them.
+  std::copy(best.begin(), best.end(), regarima_.arimaCoefficients);
+  regarima_.armaParamCount = gatherFree(regarima_, x_);
+  free_ = regarima_.armaParamCount;
+  closeOnly_ = false;
+  if (filterPass() < 0) return false;
+  restore(kept);
+  if (better) regarima_.previousObjective = F_;
+  return true;
+}
+
 int runEstimation(groupContext& group, outputContext& out,
                   regarimaWork& regarima, seriesContext& series,
                   stepContext& step, const estimationOptions& o, int estimate,
                   int print, double* resid, int& m, int& nEff, int& soft,
                   int* code) {
-  const int maxIterations = o.maxIterations;
   const int N = series.modelSpanLength, k = regarima.designRowLength;
   const int r = regarima.regressorCount, L = group.workArrayLength;
   const int* G = regarima.factorGroups;
@@ -919,243 +1251,43 @@ int runEstimation(groupContext& group, outputContext& out,
     return 0;
   }
   carveArea(work.get(), area);
-  double* const design = area.design;
-  const long designSize = area.designSize;
-  double* const fres = area.fres;
-  double *const finalRes = area.finalRes, *const diag = area.diag;
   regarima.effectiveObs = nEff;
 
-  if (G[1] - G[0] > 0 && differencesAllZero(regarima, series, N, k, design)) {
+  if (G[1] - G[0] > 0 &&
+      differencesAllZero(regarima, series, N, k, area.design)) {
     regarima.estimationError = kEstZeroDifferences;
     if (soft) soft = 0;
     return 0;
   }
 
-  const double scale = 2.0 / nEff;
-  const double tol = o.tol * scale;
-  double ftol = r > 0 ? o.firstStepTol * scale : tol;
-  const double laterTol = o.laterStepTol * scale;
-  const int perCall = r > 0 ? o.iglsArmaIter : maxIterations;
-  lmSettings settings = armaSettings(o, print);
   lmWork lw{area.fjac, area.ld,  ipvt,     area.qtf,
             area.wa1,  area.wa2, area.wa3, area.wa4};
-
   regarima.armaIterations = 0;
   regarima.functionEvaluations = 0;
-  const double unit = armaUnit(series);
-  int status = 1;
-  int free = n;  // coefficients the minimiser moves
-  boundaryHolds holds(regarima, regarima);
-  double SS = 0, F = 0;
-  int rows = 0;
   regarima.adjustedSeries.resize(static_cast<std::size_t>(N) + 36);
-  bool closeOnly = false;  // a filter or regression failure ends the loop
-  bool trial = false;      // a run from another start: it prints nothing
-  // One pass at the coefficients in the tables: the filter, the regression
-  // and the objective F; false when the loop is to stop (closeOnly set on
-  // a filter or regression failure), -1 on a fatal error.
-  const auto filterPass = [&]() -> int {
-    copyDesign(regarima.designMatrix, N, k, unit, design);
-    int ferr = 0;
-    X12armaf(group, regarima, step, N, k, 1, 0, design, rows,
-             static_cast<int>(designSize), ferr);
-    if (step.fatal) return -1;
-    if (ferr > 0) {
-      if (G[3] > G[1] && !trial) {
-        reportFactorRoots(out, regarima, series, step);
-        if (step.fatal) return -1;
-      }
-      regarima.estimationError = ferr;
-      regarima.innovationVariance = 0;
-      closeOnly = true;
-      return 0;
-    }
-    const stepEnd fit =
-        regressionStep(regarima, step, design, rows, fres, soft, SS, unit);
-    if (fit == stepEnd::fatal) return -1;
-    if (fit == stepEnd::close) {
-      closeOnly = true;
-      return 0;
-    }
-    F = expovf(regarima.maLogDet / nEff) * SS;
-    return 1;
-  };
-  // The passes from the coefficients in the tables (x their free ones):
-  // false on a fatal error.
-  const auto runPasses = [&](givenStart& start) -> bool {
-    int pass = 0, a = estimate;
-    const int printing = trial ? 0 : print;
-    settings.nprint = printing ? 1 : 0;
-    ftol = r > 0 ? o.firstStepTol * scale : tol;
-    status = 1;
-    free = regarima.armaParamCount;
-    closeOnly = false;
-    for (;;) {
-      const int done = filterPass();
-      if (done < 0) return false;
-      if (done == 0) break;
-      if (pass == 0) {
-        double mx = 0;
-        dmaxabs(fres, rows, mx);
-        regarima.penaltyResidual = mx * expovf(0.5 * regarima.maLogDet / nEff);
-      }
-      if (start.takeBack(regarima, F, tol, pass, free, x)) continue;
-      int go = 0;
-      if (!start.settled(regarima, F) && a && n > 0)
-        go = rgcnvg(regarima, series, o.printErr, F, tol, pass,
-                    regarima.armaIterations, maxIterations,
-                    regarima.estimationConverged, regarima.estimationError);
-      ++pass;
-      if (printing && !printPass(out, regarima, series, step, F, x, n, pass))
-        return false;
-      if (!go) break;
+  estimationPasses passes(group, out, regarima, series, step, o, estimate,
+                          print, nEff, m, soft, area, lw, x);
+  if (!passes.run(start)) return 0;
+  // A stored model's estimates taken back as they were had their other
+  // starts when they were made.
+  if (!start.kept() && !passes.tryOtherStarts()) return 0;
 
-      if (pass > 2) ftol = laterTol;
-      // Every coefficient held at the unit circle: the pass just made is
-      // the last one.
-      if (free == 0) {
-        status = 1;
-        break;
-      }
-      const int before = regarima.armaIterations;
-      if (armaStep(group, out, regarima, series, step, m, maxIterations,
-                   perCall, ftol, settings, holds, free, x, fres, diag, soft,
-                   lw, status) == stepEnd::fatal)
-        return false;
-      a = r > 0;
-      rows = m;
-      if (!(status >= 1 && status <= 8 && regarima.armaIterations > before))
-        break;
-    }
-    holds.release(x);
-    return true;
-  };
-  if (!runPasses(start)) return 0;
-
-  // The other starts, when the fit converged to a point where an AR and an
-  // MA factor nearly cancel or an MA factor stands at the unit circle.
-  int arF = 0, maF = 0;
-  const std::vector<int> circle =
-      !closeOnly && estimate && n > 0 && status >= 1 && status <= 4 &&
-              regarima.estimationConverged
-          ? maAtCircle(regarima)
-          : std::vector<int>{};
-  const bool pair = !closeOnly && estimate && n > 0 && status >= 1 &&
-                    status <= 4 && regarima.estimationConverged &&
-                    commonFactor(regarima, nEff, arF, maF);
-  if (pair || !circle.empty()) {
-    const int end = regarima.factorPointers[G[3] - 1];
-    const std::vector<double> reached(regarima.arimaCoefficients,
-                                      regarima.arimaCoefficients + end);
-    std::vector<double> best = reached;
-    double bestF = F;
-    const int iterations = regarima.armaIterations,
-              evaluations = regarima.functionEvaluations;
-    const std::int32_t converged = regarima.estimationConverged,
-                       error = regarima.estimationError,
-                       warnings = regarima.decreaseWarnings;
-    const double previous = regarima.previousObjective,
-                 penalty = regarima.penaltyResidual;
-    const int bestStatus = status;
-    std::int32_t failFlags[4];
-    std::copy(regarima.filterFailFlags, regarima.filterFailFlags + 4,
-              failFlags);
-    bool better = false;
-    int keptIterations = iterations, keptEvaluations = evaluations;
-    trial = true;
-    // Starts 0 and 1: the pair's roots moved apart (the AR roots out and the
-    // MA roots in, then the other way); 2: the MA factors at the circle
-    // moved inside it; 3: the Hannan-Rissanen estimates; 4: the mirror
-    // image of the point reached (the objective is flat along the line
-    // where the factors cancel, and the minimiser can follow that ridge to
-    // its one end while the maximum lies towards the other).
-    for (int which = 0; which < 5; ++which) {
-      std::copy(reached.begin(), reached.end(), regarima.arimaCoefficients);
-      if (which == 4) {
-        // The mirror image: every inverse root z of the factors concerned
-        // taken to -z, the MA ones inside the circle as well.
-        std::vector<int> ma = circle;
-        if (pair) ma.push_back(maF);
-        for (int f = G[1]; f <= G[2] - 1; ++f) {
-          inverseRoots roots;
-          bool concerned = false;
-          for (int h : ma)
-            concerned = concerned || regarima.factorPeriods[h] ==
-                                         regarima.factorPeriods[f];
-          if (concerned && factorInverseRoots(regarima, f, roots))
-            scaleRoots(regarima, f, -1);
-        }
-        std::sort(ma.begin(), ma.end());
-        ma.erase(std::unique(ma.begin(), ma.end()), ma.end());
-        for (int h : ma) scaleRoots(regarima, h, -(1 - kApart));
-      } else
-      if (which < 2) {
-        if (!pair) continue;
-        const double sign = which == 0 ? 1.0 : -1.0;
-        scaleRoots(regarima, arF, 1 + sign * kApart);
-        scaleRoots(regarima, maF, 1 - sign * kApart);
-      } else if (which == 2) {
-        if (circle.empty()) continue;
-        for (int f : circle) scaleRoots(regarima, f, 1 - kApart);
-      } else if (!hannanRissanenStart(group, out, regarima, series, step)) {
-        if (step.fatal) return 0;
-        continue;
-      }
-      if (!allFreeInside(regarima)) continue;
-      regarima.armaParamCount = gatherFree(regarima, x);
-      // The rise warnings are not given for a trial.
-      regarima.decreaseWarnings = 10;
-      // Each trial has the whole iteration limit.
-      regarima.armaIterations = 0;
-      regarima.functionEvaluations = 0;
-      givenStart none(false, x, 0);
-      if (!runPasses(none)) return 0;
-      if (!closeOnly && status >= 1 && status <= 4 &&
-          regarima.estimationConverged && F < bestF * (1 - tol)) {
-        better = true;
-        bestF = F;
-        keptIterations = iterations + regarima.armaIterations;
-        keptEvaluations = evaluations + regarima.functionEvaluations;
-        std::copy(regarima.arimaCoefficients, regarima.arimaCoefficients + end,
-                  best.begin());
-        std::copy(regarima.filterFailFlags, regarima.filterFailFlags + 4,
-                  failFlags);
-      }
-    }
-    trial = false;
-    // The point kept: one pass there sets the filter's and the
-    // regression's results again, as the run that reached it left them.
-    std::copy(best.begin(), best.end(), regarima.arimaCoefficients);
-    regarima.armaParamCount = gatherFree(regarima, x);
-    free = regarima.armaParamCount;
-    closeOnly = false;
-    if (filterPass() < 0) return 0;
-    status = better ? 1 : bestStatus;
-    regarima.estimationConverged = better ? 1 : converged;
-    regarima.estimationError = better ? 0 : error;
-    regarima.decreaseWarnings = warnings;
-    regarima.previousObjective = better ? F : previous;
-    regarima.penaltyResidual = penalty;
-    std::copy(failFlags, failFlags + 4, regarima.filterFailFlags);
-    // When a trial is kept, the iterations of both count.
-    regarima.armaIterations = keptIterations;
-    regarima.functionEvaluations = keptEvaluations;
-    settings.nprint = print ? 1 : 0;
-  }
+  bool closeOnly = passes.closeOnly();
   if (!closeOnly && estimate && n > 0)
-    closeOnly = !settleStatus(regarima, r, status, maxIterations);
+    closeOnly =
+        !settleStatus(regarima, r, passes.status(), o.maxIterations);
   if (!closeOnly) {
-    setVarianceAndLikelihood(regarima, series, SS, nEff);
+    setVarianceAndLikelihood(regarima, series, passes.sumOfSquares(), nEff);
     if (estimate && n > 0 && regarima.estimationConverged &&
         !armaCovarianceAtEstimates(group, out, regarima, series, step, N, m, n,
-                                   x, finalRes, soft, lw, ftol))
+                                   x, area.finalRes, soft, lw, passes.ftol()))
       return 0;
   }
   // The iteration history ends with this estimation; the notes of failed
   // evaluations go to the log once.
   closeIterHistory(out, regarima);
   notes(out, regarima);
-  std::copy(fres, fres + std::max(rows, 0), resid);
+  std::copy(area.fres, area.fres + std::max(passes.rows(), 0), resid);
   return 0;
 }
 
