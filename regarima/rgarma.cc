@@ -199,6 +199,14 @@ constexpr double kApart = 0.2;           // relative move of the roots apart
 // is within k standard errors when
 //   |a - b|^4 <= k^2 (1 - |a|^2) |1 - a conj(b)|^2 / n.
 constexpr double kCancelErrors = 2;
+// A trial's end replaces the point reached only when its objective is
+// lower by this many times the convergence tolerance (relative).  The
+// passes stop when one changes the objective by less than the tolerance,
+// so a trial that ends at the maximum already reached lands a few
+// tolerances from it, on either side; such a landing is the same maximum
+// and is not taken (at the default tolerance the log likelihood must rise
+// by more than 0.001).
+constexpr double kKeepTolerances = 100;
 
 struct inverseRoots {
   int n = 0;
@@ -341,6 +349,82 @@ std::vector<int> maAtCircle(const arimaModelTables& s) {
   return at;
 }
 
+// The minimiser's call and what it ends with.
+struct armaCall {
+  groupContext& group;
+  outputContext& out;
+  regarimaWork& regarima;
+  seriesContext& series;
+  stepContext& step;
+  const lmCost& cost;
+  lmSettings& settings;
+  const lmWork& lw;
+  int m, perCall;
+};
+
+// At a stop of one minimiser call where an AR and an MA factor cancel
+// (their inverse roots within kCommonRootGap): the call again from the
+// point reached with their roots moved apart, the AR roots out and the MA
+// roots in and then the other way, and the end with the smallest
+// objective kept (a trial replaces the point reached only when it lowers
+// the objective by more than the tolerance).  Trials that are not kept
+// leave nothing behind: not their iterations and evaluations (which count
+// against the limit), not their notes of failed evaluations, and they add
+// no rows to the iteration history.  False on a fatal error.
+bool leaveCommonFactor(armaCall& c, int free, double* x, double* fres,
+                       double* diag, int& soft, lmSummary& lm, int& status) {
+  regarimaWork& s = c.regarima;
+  armaput(s, x);
+  int f = 0, g = 0;
+  if (!commonFactor(s, 0, f, g)) return true;
+  const int end = s.factorPointers[s.factorGroups[3] - 1];
+  const std::vector<double> reached(s.arimaCoefficients,
+                                    s.arimaCoefficients + end);
+  std::vector<double> bestX(x, x + free), bestRes(fres, fres + c.m);
+  double bestSS = sumsq(fres, c.m);
+  int bestStatus = status;
+  const double limit = 1 - c.settings.ftol;
+  const lmSummary before = lm;
+  std::int32_t failFlags[4];
+  std::copy(s.filterFailFlags, s.filterFailFlags + 4, failFlags);
+  const int print = c.settings.nprint;
+  c.settings.nprint = 0;
+  bool better = false;
+  for (const double sign : {1.0, -1.0}) {
+    std::copy(reached.begin(), reached.end(), s.arimaCoefficients);
+    scaleRoots(s, f, 1 + sign * kApart);
+    scaleRoots(s, g, 1 - sign * kApart);
+    if (!rootsInside(s, f) || !rootsInside(s, g) || gatherFree(s, x) != free)
+      continue;
+    c.settings.maxfev = c.perCall + lm.iter;
+    lm = lmfit(c.out, s, c.series, c.step, c.cost, c.m, free, x, fres, soft,
+               c.settings, diag, lm, c.lw);
+    if (c.step.fatal) {
+      c.settings.nprint = print;
+      return false;
+    }
+    const double ss = sumsq(fres, c.m);
+    if (lm.info >= 1 && lm.info <= 5 && ss < bestSS * limit) {
+      better = true;
+      bestSS = ss;
+      bestStatus = lm.info;
+      std::copy(x, x + free, bestX.begin());
+      std::copy(fres, fres + c.m, bestRes.begin());
+    }
+  }
+  c.settings.nprint = print;
+  std::copy(bestX.begin(), bestX.end(), x);
+  std::copy(bestRes.begin(), bestRes.end(), fres);
+  armaput(s, x);
+  status = bestStatus;
+  // When a trial is kept, the iterations of both count.
+  if (!better) {
+    lm = before;
+    std::copy(failFlags, failFlags + 4, s.filterFailFlags);
+  }
+  return true;
+}
+
 // A start read from a stored model holds the estimates of a converged fit.
 // The minimiser still takes a step from it, which lowers the objective by
 // no more than the convergence tolerance but moves the estimates by as
@@ -440,6 +524,11 @@ struct armaScaling {
 lmCost armaCost(armaCostRecords& records, bool batched) {
   return {&armaResiduals, batched ? &armaJacobian : nullptr, &armaPut,
           &records};
+}
+
+int maFactorOnUnitCircle(const arimaModelTables& arima) {
+  const std::vector<int> at = maAtCircle(arima);
+  return at.empty() ? 0 : at.front();
 }
 
 int rgcnvg(estimationWork& estimation, seriesContext& seriesRec, int detail,
@@ -852,6 +941,12 @@ stepEnd armaStep(groupContext& group, outputContext& out,
     if (stepRec.fatal) return stepEnd::fatal;
     status = lm.info;
   }
+  if (status >= 1 && status <= 4) {
+    armaCall call{group, out,      regarima, series, stepRec, cost,
+                  settings, lw, m, perCall};
+    if (!leaveCommonFactor(call, free, x, fres, diag, soft, lm, status))
+      return stepEnd::fatal;
+  }
   scaled.done(fres, m);
   regarima.armaIterations = lm.iter;
   regarima.functionEvaluations = lm.nfev;
@@ -955,16 +1050,22 @@ bool placeOtherStart(groupContext& group, outputContext& out,
   return allFreeInside(s);
 }
 
-// What the passes of an estimation end with, beside the coefficients: the
-// state a trial from another start changes and that is put back when it
-// is not kept.
-struct passesEnd {
-  int status = 0;
-  double ftol = 0;
-  std::int32_t iterations = 0, evaluations = 0, converged = 0, error = 0,
-               warnings = 0;
-  double previous = 0, penalty = 0;
-  std::int32_t failFlags[4] = {};
+// Where the passes of an estimation end: the model's coefficients, what
+// the filter, the regression and the minimiser leave in the state, and the
+// residuals of the last pass.  A trial from another start that is not kept
+// gives it all back as the first run left it.
+struct passesState {
+  double coefficients[134] = {};
+  std::int32_t fixed[134] = {};
+  double maLogDet = 0;
+  double regressors[81] = {};
+  estimationResults results;
+  armaFilterWork filter;
+  estimationWork work;
+  std::vector<double> fres;
+  int rows = 0, status = 0, free = 0;
+  double SS = 0, F = 0, ftol = 0;
+  bool closeOnly = false;
 };
 
 // The passes of one estimation once its work area is laid out: the ARMA
@@ -1016,8 +1117,8 @@ class estimationPasses {
     return !closeOnly_ && status_ >= 1 && status_ <= 4 &&
            regarima_.estimationConverged;
   }
-  passesEnd endNow() const;
-  void restore(const passesEnd& e);
+  void save(passesState& e) const;
+  void restore(const passesState& e);
 
   groupContext& group_;
   outputContext& out_;
@@ -1123,33 +1224,46 @@ bool estimationPasses::run(givenStart& start) {
   return true;
 }
 
-passesEnd estimationPasses::endNow() const {
-  passesEnd e;
+void estimationPasses::save(passesState& e) const {
+  std::copy(regarima_.arimaCoefficients, regarima_.arimaCoefficients + 134,
+            e.coefficients);
+  std::copy(regarima_.arimaFixed, regarima_.arimaFixed + 134, e.fixed);
+  e.maLogDet = regarima_.maLogDet;
+  std::copy(regarima_.regressorCoefficients,
+            regarima_.regressorCoefficients + 81, e.regressors);
+  e.results = regarima_;
+  e.filter = regarima_;
+  e.work = regarima_;
+  const int kept = std::max(rows_, m_);
+  e.fres.assign(area_.fres, area_.fres + std::max(kept, 0));
+  e.rows = rows_;
   e.status = status_;
+  e.free = free_;
+  e.SS = SS_;
+  e.F = F_;
   e.ftol = ftol_;
-  e.iterations = regarima_.armaIterations;
-  e.evaluations = regarima_.functionEvaluations;
-  e.converged = regarima_.estimationConverged;
-  e.error = regarima_.estimationError;
-  e.warnings = regarima_.decreaseWarnings;
-  e.previous = regarima_.previousObjective;
-  e.penalty = regarima_.penaltyResidual;
-  std::copy(regarima_.filterFailFlags, regarima_.filterFailFlags + 4,
-            e.failFlags);
-  return e;
+  e.closeOnly = closeOnly_;
 }
 
-void estimationPasses::restore(const passesEnd& e) {
+void estimationPasses::restore(const passesState& e) {
+  std::copy(e.coefficients, e.coefficients + 134,
+            regarima_.arimaCoefficients);
+  std::copy(e.fixed, e.fixed + 134, regarima_.arimaFixed);
+  regarima_.maLogDet = e.maLogDet;
+  std::copy(e.regressors, e.regressors + 81,
+            regarima_.regressorCoefficients);
+  static_cast<estimationResults&>(regarima_) = e.results;
+  static_cast<armaFilterWork&>(regarima_) = e.filter;
+  static_cast<estimationWork&>(regarima_) = e.work;
+  std::copy(e.fres.begin(), e.fres.end(), area_.fres);
+  rows_ = e.rows;
   status_ = e.status;
+  free_ = e.free;
+  SS_ = e.SS;
+  F_ = e.F;
   ftol_ = e.ftol;
-  regarima_.armaIterations = e.iterations;
-  regarima_.functionEvaluations = e.evaluations;
-  regarima_.estimationConverged = e.converged;
-  regarima_.estimationError = e.error;
-  regarima_.decreaseWarnings = e.warnings;
-  regarima_.previousObjective = e.previous;
-  regarima_.penaltyResidual = e.penalty;
-  std::copy(e.failFlags, e.failFlags + 4, regarima_.filterFailFlags);
+  closeOnly_ = e.closeOnly;
+  gatherFree(regarima_, x_);
 }
 
 bool estimationPasses::tryOtherStarts() {
@@ -1159,9 +1273,8 @@ bool estimationPasses::tryOtherStarts() {
   const int end = regarima_.factorPointers[regarima_.factorGroups[3] - 1];
   const std::vector<double> reached(regarima_.arimaCoefficients,
                                     regarima_.arimaCoefficients + end);
-  const passesEnd first = endNow();
-  passesEnd kept = first;
-  std::vector<double> best = reached;
+  passesState first, kept;
+  save(first);
   double bestF = F_;
   bool better = false;
   const int soft = soft_;
@@ -1182,32 +1295,28 @@ bool estimationPasses::tryOtherStarts() {
     givenStart none(false, x_, 0);
     if (!run(none)) return false;
     soft_ = soft;  // a failed trial is no failure of the fit
-    if (!converged() || !(F_ < bestF * (1 - tol_))) continue;
+    if (!converged() || !(F_ < bestF * (1 - kKeepTolerances * tol_)))
+      continue;
     better = true;
     bestF = F_;
-    std::copy(regarima_.arimaCoefficients, regarima_.arimaCoefficients + end,
-              best.begin());
-    kept = endNow();
-    kept.status = 1;
-    kept.error = 0;
-    kept.iterations += first.iterations;
-    kept.evaluations += first.evaluations;
-    kept.warnings = first.warnings;
-    kept.penalty = first.penalty;
-    for (int i = 0; i < 4; ++i)
-      kept.failFlags[i] = kept.failFlags[i] || first.failFlags[i];
+    save(kept);
   }
   trial_ = false;
   settings_.nprint = print_ ? 1 : 0;
-  // The point kept: one pass there sets the filter's and the regression's
-  // results again, as the run that reached it left them.
-  std::copy(best.begin(), best.end(), regarima_.arimaCoefficients);
-  regarima_.armaParamCount = gatherFree(regarima_, x_);
-  free_ = regarima_.armaParamCount;
-  closeOnly_ = false;
-  if (filterPass() < 0) return false;
+  if (!better) {
+    restore(first);
+    return true;
+  }
+  // The trial kept ends the estimation; the iterations of both runs count
+  // and the notes of failed evaluations are those of both.
+  estimationWork& w = kept.work;
+  w.armaIterations += first.work.armaIterations;
+  w.functionEvaluations += first.work.functionEvaluations;
+  w.decreaseWarnings = first.work.decreaseWarnings;
+  w.penaltyResidual = first.work.penaltyResidual;
+  for (int i = 0; i < 4; ++i)
+    w.filterFailFlags[i] = w.filterFailFlags[i] || first.work.filterFailFlags[i];
   restore(kept);
-  if (better) regarima_.previousObjective = F_;
   return true;
 }
 
