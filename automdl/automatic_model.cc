@@ -153,8 +153,11 @@ class modelRowsTable {
 
 // The options of the search's trial estimations (the order search, the
 // differencing test and the test of the mean): convergence tolerances
-// below 0.001 are raised to 0.001 (0.1 for the first step).
+// below 0.001 are raised to 0.001 (0.1 for the first step), and a fit is
+// not run again from the other starts (a screening fit ranks the models;
+// the one chosen is fitted in full).
 estimationOptions raisedTolerances(estimationOptions o) {
+  o.otherStarts = 0;
   if (o.tol >= 0.001) return o;
   o.tol = o.laterStepTol = 0.001;
   o.firstStepTol = 0.1;

@@ -30,6 +30,12 @@ struct estimationOptions {
   // read back) is kept when the minimiser improves on it by no more than
   // the tolerance.
   std::int32_t keepGivenStart = 0;
+  // A fit that ends where an AR and an MA factor nearly cancel, or with an
+  // MA factor at the unit circle, is run again from the other starts of
+  // the estimation.  The screening fits of the automatic model's search
+  // (the raised tolerances, which only rank the models) leave them out;
+  // the model chosen is fitted in full.
+  std::int32_t otherStarts = 1;
 };
 
 // The options of the series' settings.

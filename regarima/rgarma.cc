@@ -15,6 +15,7 @@
 #include "regarima/engine_work.h"
 #include "regarima/filter_lanes.h"
 #include "regarima/forecast.h"
+#include "regarima/hrstart.h"
 #include "regarima/lag_poly.h"
 #include "regarima/lagfilter.h"
 #include "regarima/lagroots.h"
@@ -176,19 +177,36 @@ class boundaryHolds {
   std::vector<int> slots_;
 };
 
-// AR and MA factors with a root in common.  The default start gives an AR
-// and an MA coefficient of the same lag the same value, 0.1, so the two
-// factors of an ARMA(1,1) start out cancelling.  Along the line where they
-// cancel the objective is flat (the model there is the model without
-// both), the Jacobian's two columns are opposite, and the minimiser can
-// come to rest at a point of that line that is a saddle, not a minimum: a
-// step off it that lowers the objective exists but is not in the span the
-// step is taken from.  Whether the minimiser leaves the line then depends
-// on the rounding of its steps, so on the unit of the series.  At such a
-// point the fit is tried again from points with the common roots moved
-// apart, one each way, and the better end is kept.
+// Other starts.  The default start gives an AR and an MA coefficient of
+// the same lag the same value, 0.1, so the two factors of an ARMA(1,1)
+// start out cancelling.  Along the line where they cancel the objective is
+// flat (the model there is the model without both), the Jacobian's two
+// columns are opposite, and the minimiser can come to rest on or beside
+// that line at a point that is not the best the model reaches: a step off
+// it that lowers the objective exists but is not in the span the step is
+// taken from, or the minimiser has followed the ridge to the far side of
+// the coefficients' range.  It can also run an MA factor to the unit
+// circle (where it is held) while a point inside the circle is higher.
+// At such a stop the fit is tried again from the other starts the
+// estimation has, and the end with the smallest objective is kept.
 constexpr double kCommonRootGap = 1e-2;  // inverse roots this close cancel
 constexpr double kApart = 0.2;           // relative move of the roots apart
+// An AR and an MA inverse root a and b of one period nearly cancel when
+// their gap is within this many standard errors of the AR estimate: a
+// test of a = b would not reject them, so the data cannot tell the pair
+// from a cancelling one.  For an ARMA(1,1) of n observations the variance
+// of the AR estimate is (1 - a^2)(1 - ab)^2 / (n (a - b)^2), so the gap
+// is within k standard errors when
+//   |a - b|^4 <= k^2 (1 - |a|^2) |1 - a conj(b)|^2 / n.
+constexpr double kCancelErrors = 2;
+// A trial's end replaces the point reached only when its objective is
+// lower by this many times the convergence tolerance (relative).  The
+// passes stop when one changes the objective by less than the tolerance,
+// so a trial that ends at the maximum already reached lands a few
+// tolerances from it, on either side; such a landing is the same maximum
+// and is not taken (at the default tolerance the log likelihood must rise
+// by more than 0.001).
+constexpr double kKeepTolerances = 100;
 
 struct inverseRoots {
   int n = 0;
@@ -214,9 +232,24 @@ bool factorInverseRoots(const arimaModelTables& s, int f, inverseRoots& out) {
   return out.n > 0;
 }
 
-// The first free AR factor and free MA factor of one period that share a
-// root, or false.
-bool commonFactor(const arimaModelTables& s, int& arFactor, int& maFactor) {
+// True when inverse roots a (AR) and b (MA) nearly cancel for nEff
+// observations (see kCancelErrors).
+bool nearlyCancel(double ar, double ai, double br, double bi, int nEff) {
+  const double gap = std::hypot(ar - br, ai - bi);
+  if (gap < kCommonRootGap) return true;
+  const double a2 = ar * ar + ai * ai;
+  if (!(a2 < 1) || nEff <= 0) return false;
+  // 1 - a conj(b)
+  const double cr = 1 - (ar * br + ai * bi), ci = -(ai * br - ar * bi);
+  const double bound = kCancelErrors * kCancelErrors * (1 - a2) *
+                       (cr * cr + ci * ci) / nEff;
+  return gap * gap * gap * gap <= bound;
+}
+
+// The first free AR factor and free MA factor of one period with a pair of
+// roots that nearly cancel, or false.
+bool commonFactor(const arimaModelTables& s, int nEff, int& arFactor,
+                  int& maFactor) {
   const int* G = s.factorGroups;
   inverseRoots ar, ma;
   for (int f = G[1]; f <= G[2] - 1; ++f) {
@@ -227,8 +260,7 @@ bool commonFactor(const arimaModelTables& s, int& arFactor, int& maFactor) {
         continue;
       for (int i = 0; i < ar.n; ++i)
         for (int j = 0; j < ma.n; ++j)
-          if (std::hypot(ar.re[i] - ma.re[j], ar.im[i] - ma.im[j]) <
-              kCommonRootGap) {
+          if (nearlyCancel(ar.re[i], ar.im[i], ma.re[j], ma.im[j], nEff)) {
             arFactor = f;
             maFactor = g;
             return true;
@@ -246,7 +278,6 @@ void scaleRoots(arimaModelTables& s, int f, double factor) {
     s.arimaCoefficients[k] *= std::pow(factor, s.arimaLags[k] / period);
 }
 
-
 // True when every inverse root of factor f lies inside the unit circle.
 bool rootsInside(const arimaModelTables& s, int f) {
   inverseRoots r;
@@ -254,6 +285,68 @@ bool rootsInside(const arimaModelTables& s, int f) {
   for (int i = 0; i < r.n; ++i)
     if (!(std::hypot(r.re[i], r.im[i]) < 1)) return false;
   return true;
+}
+
+// True when every free AR and MA factor has its inverse roots inside the
+// unit circle.
+bool allFreeInside(const arimaModelTables& s) {
+  const int* G = s.factorGroups;
+  inverseRoots r;
+  for (int f = G[1]; f <= G[3] - 1; ++f)
+    if (factorInverseRoots(s, f, r) && !rootsInside(s, f)) return false;
+  return true;
+}
+
+// The Hannan-Rissanen estimates of the ARMA coefficients from the series
+// less its regression effects, differenced by the model's differencing,
+// into the free slots of the model (the fixed ones keep their values):
+// false when they could not be made.  Nothing is printed and the
+// estimation's error code is left as it was.
+bool hannanRissanenStart(groupContext& group, outputContext& out,
+                         regarimaWork& s, seriesContext& series,
+                         stepContext& step) {
+  const int N = series.modelSpanLength, k = s.designRowLength;
+  const int r = s.regressorCount;
+  const int* G = s.factorGroups;
+  const int end = s.factorPointers[G[3] - 1];
+  const std::vector<double> before(s.arimaCoefficients,
+                                   s.arimaCoefficients + end);
+  std::vector<double> y(static_cast<std::size_t>(N) + 36, 0.0);
+  addreff(step, s.designMatrix, N, r, k, 1, r, -1.0, s.regressorCoefficients,
+          y.data());
+  if (step.fatal) return false;
+  int length = N;
+  if (G[1] > G[0])
+    polyfilt(N, s.arimaCoefficients, s.arimaLags, s.factorPointers, G[0],
+             G[1] - 1, y.data(), length);
+  if (length <= 0) return false;
+  const int error = s.estimationError;
+  int usable = N - s.lostObservations, status = 0;
+  hrstart(group, out, s, step, y.data(), length, usable,
+          s.diffOrder + s.seasDiffOrder, 1, 0, status);
+  const bool made = !step.fatal && status == 0 && s.estimationError == error;
+  s.estimationError = error;
+  for (int j = 1; j < end; ++j)
+    if (s.arimaFixed[j] != 0 || !made || !std::isfinite(s.arimaCoefficients[j]))
+      s.arimaCoefficients[j] = before[static_cast<std::size_t>(j)];
+  return made;
+}
+
+// The free MA factors with a root within the hold band of the unit circle
+// (or outside it).
+std::vector<int> maAtCircle(const arimaModelTables& s) {
+  std::vector<int> at;
+  const int* G = s.factorGroups;
+  inverseRoots r;
+  for (int f = G[2]; f <= G[3] - 1; ++f) {
+    if (!factorInverseRoots(s, f, r)) continue;
+    for (int i = 0; i < r.n; ++i)
+      if (std::hypot(r.re[i], r.im[i]) * (1 + boundaryHolds::kBand) >= 1) {
+        at.push_back(f);
+        break;
+      }
+  }
+  return at;
 }
 
 // The minimiser's call and what it ends with.
@@ -269,7 +362,8 @@ struct armaCall {
   int m, perCall;
 };
 
-// At a stop where an AR and an MA factor cancel: the fit again from the
+// At a stop of one minimiser call where an AR and an MA factor cancel
+// (their inverse roots within kCommonRootGap): the call again from the
 // point reached with their roots moved apart, the AR roots out and the MA
 // roots in and then the other way, and the end with the smallest
 // objective kept (a trial replaces the point reached only when it lowers
@@ -282,7 +376,7 @@ bool leaveCommonFactor(armaCall& c, int free, double* x, double* fres,
   regarimaWork& s = c.regarima;
   armaput(s, x);
   int f = 0, g = 0;
-  if (!commonFactor(s, f, g)) return true;
+  if (!commonFactor(s, 0, f, g)) return true;
   const int end = s.factorPointers[s.factorGroups[3] - 1];
   const std::vector<double> reached(s.arimaCoefficients,
                                     s.arimaCoefficients + end);
@@ -344,6 +438,9 @@ class givenStart {
   givenStart(bool on, const double* x, int n) : on_(on && n > 0), n_(n) {
     if (on_) x_.assign(x, x + n);
   }
+  // True when the start was taken back and is the estimate.
+  bool kept() const { return kept_; }
+
   // The pass made again at the start ends the estimation, converged:
   // true then.
   bool settled(regarimaWork& s, double F) const {
@@ -427,6 +524,11 @@ struct armaScaling {
 lmCost armaCost(armaCostRecords& records, bool batched) {
   return {&armaResiduals, batched ? &armaJacobian : nullptr, &armaPut,
           &records};
+}
+
+int maFactorOnUnitCircle(const arimaModelTables& arima) {
+  const std::vector<int> at = maAtCircle(arima);
+  return at.empty() ? 0 : at.front();
 }
 
 int rgcnvg(estimationWork& estimation, seriesContext& seriesRec, int detail,
@@ -868,12 +970,361 @@ bool printPass(outputContext& out, regarimaWork& regarima,
   return !step.fatal;
 }
 
+// Where a converged fit stopped, as the other starts see it: an AR and an
+// MA factor of one period whose roots nearly cancel, and the free MA
+// factors at the unit circle.
+struct ridgeStop {
+  bool pair = false;
+  int arFactor = 0, maFactor = 0;
+  std::vector<int> circle;
+  bool any() const { return pair || !circle.empty(); }
+};
+
+ridgeStop ridgeStopOf(const arimaModelTables& s, int nEff) {
+  ridgeStop stop;
+  stop.pair = commonFactor(s, nEff, stop.arFactor, stop.maFactor);
+  stop.circle = maAtCircle(s);
+  return stop;
+}
+
+// The other starts, in the order they are tried: the pair's roots moved
+// apart (the AR roots out and the MA roots in, then the other way), the MA
+// factors at the circle moved inside it, the Hannan-Rissanen estimates,
+// and the mirror image of the point reached.
+enum class otherStart { arOut, arIn, maInside, hannanRissanen, mirror };
+constexpr otherStart kOtherStarts[] = {otherStart::arOut, otherStart::arIn,
+                                       otherStart::maInside,
+                                       otherStart::hannanRissanen,
+                                       otherStart::mirror};
+
+// The mirror image of the point reached: the inverse roots z of the MA
+// factors of the stop taken to -0.8 z (inside the circle as well), and
+// those of the AR factors of their periods to -z.  The objective is flat
+// along the line where an AR and an MA factor cancel, and the minimiser
+// can follow that ridge to its one end while the maximum lies towards the
+// other.
+void mirrorImage(arimaModelTables& s, const ridgeStop& stop) {
+  std::vector<int> ma = stop.circle;
+  if (stop.pair) ma.push_back(stop.maFactor);
+  std::sort(ma.begin(), ma.end());
+  ma.erase(std::unique(ma.begin(), ma.end()), ma.end());
+  const int* G = s.factorGroups;
+  for (int f = G[1]; f <= G[2] - 1; ++f) {
+    bool concerned = false;
+    for (int h : ma)
+      concerned = concerned || s.factorPeriods[h] == s.factorPeriods[f];
+    inverseRoots roots;
+    if (concerned && factorInverseRoots(s, f, roots)) scaleRoots(s, f, -1);
+  }
+  for (int h : ma) scaleRoots(s, h, -(1 - kApart));
+}
+
+// Moves the coefficients in the tables (the point reached) to start
+// `which` of the stop: false when that start does not apply to it, cannot
+// be made (step.fatal tells a fatal error) or has a free factor that is
+// not stationary or not invertible.
+bool placeOtherStart(groupContext& group, outputContext& out,
+                     regarimaWork& s, seriesContext& series,
+                     stepContext& step, const ridgeStop& stop,
+                     otherStart which) {
+  switch (which) {
+    case otherStart::arOut:
+    case otherStart::arIn: {
+      if (!stop.pair) return false;
+      const double sign = which == otherStart::arOut ? 1.0 : -1.0;
+      scaleRoots(s, stop.arFactor, 1 + sign * kApart);
+      scaleRoots(s, stop.maFactor, 1 - sign * kApart);
+      break;
+    }
+    case otherStart::maInside:
+      if (stop.circle.empty()) return false;
+      for (int f : stop.circle) scaleRoots(s, f, 1 - kApart);
+      break;
+    case otherStart::hannanRissanen:
+      if (!hannanRissanenStart(group, out, s, series, step)) return false;
+      break;
+    case otherStart::mirror:
+      mirrorImage(s, stop);
+      break;
+  }
+  return allFreeInside(s);
+}
+
+// Where the passes of an estimation end: the model's coefficients, what
+// the filter, the regression and the minimiser leave in the state, and the
+// residuals of the last pass.  A trial from another start that is not kept
+// gives it all back as the first run left it.
+struct passesState {
+  double coefficients[134] = {};
+  std::int32_t fixed[134] = {};
+  double maLogDet = 0;
+  double regressors[81] = {};
+  estimationResults results;
+  armaFilterWork filter;
+  estimationWork work;
+  std::vector<double> fres;
+  int rows = 0, status = 0, free = 0;
+  double SS = 0, F = 0, ftol = 0;
+  bool closeOnly = false;
+};
+
+// The passes of one estimation once its work area is laid out: the ARMA
+// filter, the regression and the minimiser from the coefficients in the
+// tables until the objective settles, and again from the other starts
+// where the fit ends on a ridge or at the unit circle.
+class estimationPasses {
+ public:
+  estimationPasses(groupContext& group, outputContext& out,
+                   regarimaWork& regarima, seriesContext& series,
+                   stepContext& step, const estimationOptions& o,
+                   int estimate, int print, int nEff, int m, int& soft,
+                   const estimationArea& area, const lmWork& lw, double* x)
+      : group_(group), out_(out), regarima_(regarima), series_(series),
+        step_(step), o_(o), estimate_(estimate), print_(print),
+        N_(series.modelSpanLength), k_(regarima.designRowLength),
+        r_(regarima.regressorCount), n_(regarima.armaParamCount), nEff_(nEff),
+        m_(m), perCall_(r_ > 0 ? o.iglsArmaIter : o.maxIterations),
+        scale_(2.0 / nEff), tol_(o.tol * scale_),
+        laterTol_(o.laterStepTol * scale_), unit_(armaUnit(series)),
+        soft_(soft), area_(area), lw_(lw), x_(x),
+        settings_(armaSettings(o, print)), holds_(regarima, regarima) {
+    ftol_ = firstTol();
+  }
+
+  // The passes from the coefficients in the tables (x their free ones) to
+  // convergence, a failure or the iteration limit: false on a fatal error.
+  bool run(givenStart& start);
+
+  // At a converged stop where an AR and an MA factor nearly cancel or an
+  // MA factor stands at the unit circle: the passes again from each other
+  // start, and the end with the smallest objective kept.  A trial that is
+  // not kept leaves nothing behind (not its iterations, evaluations,
+  // warnings or notes of failed evaluations, and no rows of the iteration
+  // history); when one is kept the iterations of both count.  False on a
+  // fatal error.
+  bool tryOtherStarts();
+
+  int status() const { return status_; }
+  bool closeOnly() const { return closeOnly_; }
+  double sumOfSquares() const { return SS_; }
+  int rows() const { return rows_; }
+  double ftol() const { return ftol_; }
+
+ private:
+  double firstTol() const { return r_ > 0 ? o_.firstStepTol * scale_ : tol_; }
+  int filterPass();
+  bool converged() const {
+    return !closeOnly_ && status_ >= 1 && status_ <= 4 &&
+           regarima_.estimationConverged;
+  }
+  void save(passesState& e) const;
+  void restore(const passesState& e);
+
+  groupContext& group_;
+  outputContext& out_;
+  regarimaWork& regarima_;
+  seriesContext& series_;
+  stepContext& step_;
+  const estimationOptions& o_;
+  const int estimate_, print_, N_, k_, r_, n_, nEff_, m_, perCall_;
+  const double scale_, tol_, laterTol_, unit_;
+  int& soft_;
+  const estimationArea& area_;
+  const lmWork& lw_;
+  double* const x_;
+  lmSettings settings_;
+  boundaryHolds holds_;
+  double ftol_ = 0;
+  int status_ = 1;
+  int free_ = 0;  // coefficients the minimiser moves
+  double SS_ = 0, F_ = 0;
+  int rows_ = 0;
+  bool closeOnly_ = false;  // a filter or regression failure ends the loop
+  bool trial_ = false;      // a run from another start: it prints nothing
+};
+
+// One pass at the coefficients in the tables: the filter, the regression
+// and the objective F.  1 when it is made, 0 when the loop is to stop
+// (closeOnly set on a filter or regression failure), -1 on a fatal error.
+int estimationPasses::filterPass() {
+  const int* G = regarima_.factorGroups;
+  copyDesign(regarima_.designMatrix, N_, k_, unit_, area_.design);
+  int ferr = 0;
+  X12armaf(group_, regarima_, step_, N_, k_, 1, 0, area_.design, rows_,
+           static_cast<int>(area_.designSize), ferr);
+  if (step_.fatal) return -1;
+  if (ferr > 0) {
+    if (G[3] > G[1] && !trial_) {
+      reportFactorRoots(out_, regarima_, series_, step_);
+      if (step_.fatal) return -1;
+    }
+    regarima_.estimationError = ferr;
+    regarima_.innovationVariance = 0;
+    closeOnly_ = true;
+    return 0;
+  }
+  const stepEnd fit = regressionStep(regarima_, step_, area_.design, rows_,
+                                     area_.fres, soft_, SS_, unit_);
+  if (fit == stepEnd::fatal) return -1;
+  if (fit == stepEnd::close) {
+    closeOnly_ = true;
+    return 0;
+  }
+  F_ = expovf(regarima_.maLogDet / nEff_) * SS_;
+  return 1;
+}
+
+bool estimationPasses::run(givenStart& start) {
+  int pass = 0, a = estimate_;
+  const int printing = trial_ ? 0 : print_;
+  settings_.nprint = printing ? 1 : 0;
+  ftol_ = firstTol();
+  status_ = 1;
+  free_ = regarima_.armaParamCount;
+  closeOnly_ = false;
+  for (;;) {
+    const int done = filterPass();
+    if (done < 0) return false;
+    if (done == 0) break;
+    if (pass == 0) {
+      double mx = 0;
+      dmaxabs(area_.fres, rows_, mx);
+      regarima_.penaltyResidual = mx * expovf(0.5 * regarima_.maLogDet / nEff_);
+    }
+    if (start.takeBack(regarima_, F_, tol_, pass, free_, x_)) continue;
+    int go = 0;
+    if (!start.settled(regarima_, F_) && a && n_ > 0)
+      go = rgcnvg(regarima_, series_, o_.printErr, F_, tol_, pass,
+                  regarima_.armaIterations, o_.maxIterations,
+                  regarima_.estimationConverged, regarima_.estimationError);
+    ++pass;
+    if (printing &&
+        !printPass(out_, regarima_, series_, step_, F_, x_, n_, pass))
+      return false;
+    if (!go) break;
+
+    if (pass > 2) ftol_ = laterTol_;
+    // Every coefficient held at the unit circle: the pass just made is the
+    // last one.
+    if (free_ == 0) {
+      status_ = 1;
+      break;
+    }
+    const int before = regarima_.armaIterations;
+    if (armaStep(group_, out_, regarima_, series_, step_, m_, o_.maxIterations,
+                 perCall_, ftol_, settings_, holds_, free_, x_, area_.fres,
+                 area_.diag, soft_, lw_, status_) == stepEnd::fatal)
+      return false;
+    a = r_ > 0;
+    rows_ = m_;
+    if (!(status_ >= 1 && status_ <= 8 && regarima_.armaIterations > before))
+      break;
+  }
+  holds_.release(x_);
+  return true;
+}
+
+void estimationPasses::save(passesState& e) const {
+  std::copy(regarima_.arimaCoefficients, regarima_.arimaCoefficients + 134,
+            e.coefficients);
+  std::copy(regarima_.arimaFixed, regarima_.arimaFixed + 134, e.fixed);
+  e.maLogDet = regarima_.maLogDet;
+  std::copy(regarima_.regressorCoefficients,
+            regarima_.regressorCoefficients + 81, e.regressors);
+  e.results = regarima_;
+  e.filter = regarima_;
+  e.work = regarima_;
+  const int kept = std::max(rows_, m_);
+  e.fres.assign(area_.fres, area_.fres + std::max(kept, 0));
+  e.rows = rows_;
+  e.status = status_;
+  e.free = free_;
+  e.SS = SS_;
+  e.F = F_;
+  e.ftol = ftol_;
+  e.closeOnly = closeOnly_;
+}
+
+void estimationPasses::restore(const passesState& e) {
+  std::copy(e.coefficients, e.coefficients + 134,
+            regarima_.arimaCoefficients);
+  std::copy(e.fixed, e.fixed + 134, regarima_.arimaFixed);
+  regarima_.maLogDet = e.maLogDet;
+  std::copy(e.regressors, e.regressors + 81,
+            regarima_.regressorCoefficients);
+  static_cast<estimationResults&>(regarima_) = e.results;
+  static_cast<armaFilterWork&>(regarima_) = e.filter;
+  static_cast<estimationWork&>(regarima_) = e.work;
+  std::copy(e.fres.begin(), e.fres.end(), area_.fres);
+  rows_ = e.rows;
+  status_ = e.status;
+  free_ = e.free;
+  SS_ = e.SS;
+  F_ = e.F;
+  ftol_ = e.ftol;
+  closeOnly_ = e.closeOnly;
+  gatherFree(regarima_, x_);
+}
+
+bool estimationPasses::tryOtherStarts() {
+  if (!o_.otherStarts || !estimate_ || n_ <= 0 || !converged()) return true;
+  const ridgeStop stop = ridgeStopOf(regarima_, nEff_);
+  if (!stop.any()) return true;
+  const int end = regarima_.factorPointers[regarima_.factorGroups[3] - 1];
+  const std::vector<double> reached(regarima_.arimaCoefficients,
+                                    regarima_.arimaCoefficients + end);
+  passesState first, kept;
+  save(first);
+  double bestF = F_;
+  bool better = false;
+  const int soft = soft_;
+  trial_ = true;
+  for (const otherStart which : kOtherStarts) {
+    std::copy(reached.begin(), reached.end(), regarima_.arimaCoefficients);
+    if (!placeOtherStart(group_, out_, regarima_, series_, step_, stop,
+                         which)) {
+      if (step_.fatal) return false;
+      continue;
+    }
+    regarima_.armaParamCount = gatherFree(regarima_, x_);
+    // Each trial has the whole iteration limit, and gives no warnings of a
+    // rising objective.
+    regarima_.armaIterations = 0;
+    regarima_.functionEvaluations = 0;
+    regarima_.decreaseWarnings = 10;
+    givenStart none(false, x_, 0);
+    if (!run(none)) return false;
+    soft_ = soft;  // a failed trial is no failure of the fit
+    if (!converged() || !(F_ < bestF * (1 - kKeepTolerances * tol_)))
+      continue;
+    better = true;
+    bestF = F_;
+    save(kept);
+  }
+  trial_ = false;
+  settings_.nprint = print_ ? 1 : 0;
+  if (!better) {
+    restore(first);
+    return true;
+  }
+  // The trial kept ends the estimation; the iterations of both runs count
+  // and the notes of failed evaluations are those of both.
+  estimationWork& w = kept.work;
+  w.armaIterations += first.work.armaIterations;
+  w.functionEvaluations += first.work.functionEvaluations;
+  w.decreaseWarnings = first.work.decreaseWarnings;
+  w.penaltyResidual = first.work.penaltyResidual;
+  for (int i = 0; i < 4; ++i)
+    w.filterFailFlags[i] = w.filterFailFlags[i] || first.work.filterFailFlags[i];
+  restore(kept);
+  return true;
+}
+
 int runEstimation(groupContext& group, outputContext& out,
                   regarimaWork& regarima, seriesContext& series,
                   stepContext& step, const estimationOptions& o, int estimate,
                   int print, double* resid, int& m, int& nEff, int& soft,
                   int* code) {
-  const int maxIterations = o.maxIterations;
   const int N = series.modelSpanLength, k = regarima.designRowLength;
   const int r = regarima.regressorCount, L = group.workArrayLength;
   const int* G = regarima.factorGroups;
@@ -909,110 +1360,43 @@ int runEstimation(groupContext& group, outputContext& out,
     return 0;
   }
   carveArea(work.get(), area);
-  double* const design = area.design;
-  const long designSize = area.designSize;
-  double* const fres = area.fres;
-  double *const finalRes = area.finalRes, *const diag = area.diag;
   regarima.effectiveObs = nEff;
 
-  if (G[1] - G[0] > 0 && differencesAllZero(regarima, series, N, k, design)) {
+  if (G[1] - G[0] > 0 &&
+      differencesAllZero(regarima, series, N, k, area.design)) {
     regarima.estimationError = kEstZeroDifferences;
     if (soft) soft = 0;
     return 0;
   }
 
-  const double scale = 2.0 / nEff;
-  const double tol = o.tol * scale;
-  double ftol = r > 0 ? o.firstStepTol * scale : tol;
-  const double laterTol = o.laterStepTol * scale;
-  const int perCall = r > 0 ? o.iglsArmaIter : maxIterations;
-  lmSettings settings = armaSettings(o, print);
   lmWork lw{area.fjac, area.ld,  ipvt,     area.qtf,
             area.wa1,  area.wa2, area.wa3, area.wa4};
-
   regarima.armaIterations = 0;
   regarima.functionEvaluations = 0;
-  const double unit = armaUnit(series);
-  int pass = 0, a = estimate, status = 1;
-  int free = n;  // coefficients the minimiser moves
-  boundaryHolds holds(regarima, regarima);
-  double SS = 0;
-  int rows = 0;
   regarima.adjustedSeries.resize(static_cast<std::size_t>(N) + 36);
-  bool closeOnly = false;  // a filter or regression failure ends the loop
-  for (;;) {
-    copyDesign(regarima.designMatrix, N, k, unit, design);
-    int ferr = 0;
-    X12armaf(group, regarima, step, N, k, 1, 0, design, rows,
-             static_cast<int>(designSize), ferr);
-    if (step.fatal) return 0;
-    if (ferr > 0) {
-      if (G[3] > G[1]) {
-        reportFactorRoots(out, regarima, series, step);
-        if (step.fatal) return 0;
-      }
-      regarima.estimationError = ferr;
-      regarima.innovationVariance = 0;
-      closeOnly = true;
-      break;
-    }
-    const stepEnd fit =
-        regressionStep(regarima, step, design, rows, fres, soft, SS, unit);
-    if (fit == stepEnd::fatal) return 0;
-    if (fit == stepEnd::close) {
-      closeOnly = true;
-      break;
-    }
-    const double F = expovf(regarima.maLogDet / nEff) * SS;
-    if (pass == 0) {
-      double mx = 0;
-      dmaxabs(fres, rows, mx);
-      regarima.penaltyResidual = mx * expovf(0.5 * regarima.maLogDet / nEff);
-    }
-    if (start.takeBack(regarima, F, tol, pass, free, x)) continue;
-    int go = 0;
-    if (!start.settled(regarima, F) && a && n > 0)
-      go = rgcnvg(regarima, series, o.printErr, F, tol, pass,
-                  regarima.armaIterations, maxIterations,
-                  regarima.estimationConverged, regarima.estimationError);
-    ++pass;
-    if (print && !printPass(out, regarima, series, step, F, x, n, pass))
-      return 0;
-    if (!go) break;
+  estimationPasses passes(group, out, regarima, series, step, o, estimate,
+                          print, nEff, m, soft, area, lw, x);
+  if (!passes.run(start)) return 0;
+  // A stored model's estimates taken back as they were had their other
+  // starts when they were made.
+  if (!start.kept() && !passes.tryOtherStarts()) return 0;
 
-    if (pass > 2) ftol = laterTol;
-    // Every coefficient held at the unit circle: the pass just made is the
-    // last one.
-    if (free == 0) {
-      status = 1;
-      break;
-    }
-    const int before = regarima.armaIterations;
-    if (armaStep(group, out, regarima, series, step, m, maxIterations, perCall,
-                 ftol, settings, holds, free, x, fres, diag, soft, lw,
-                 status) == stepEnd::fatal)
-      return 0;
-    a = r > 0;
-    rows = m;
-    if (!(status >= 1 && status <= 8 && regarima.armaIterations > before))
-      break;
-  }
-
-  holds.release(x);
+  bool closeOnly = passes.closeOnly();
   if (!closeOnly && estimate && n > 0)
-    closeOnly = !settleStatus(regarima, r, status, maxIterations);
+    closeOnly =
+        !settleStatus(regarima, r, passes.status(), o.maxIterations);
   if (!closeOnly) {
-    setVarianceAndLikelihood(regarima, series, SS, nEff);
+    setVarianceAndLikelihood(regarima, series, passes.sumOfSquares(), nEff);
     if (estimate && n > 0 && regarima.estimationConverged &&
         !armaCovarianceAtEstimates(group, out, regarima, series, step, N, m, n,
-                                   x, finalRes, soft, lw, ftol))
+                                   x, area.finalRes, soft, lw, passes.ftol()))
       return 0;
   }
   // The iteration history ends with this estimation; the notes of failed
   // evaluations go to the log once.
   closeIterHistory(out, regarima);
   notes(out, regarima);
-  std::copy(fres, fres + std::max(rows, 0), resid);
+  std::copy(area.fres, area.fres + std::max(passes.rows(), 0), resid);
   return 0;
 }
 

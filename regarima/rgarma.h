@@ -46,6 +46,10 @@ lmCost armaCost(armaCostRecords& records, bool batched = true);
 // model records read it, when it fits there.
 void placeArmaCovariance(groupLayout& groupLayout, regarimaWork& regarima);
 
+// The first free MA factor with a root on the unit circle as the
+// estimation holds it (within 0.001 of the circle), or 0.
+int maFactorOnUnitCircle(const arimaModelTables& arima);
+
 // The IGLS convergence test: 1 to go on, 0 to stop.
 int rgcnvg(estimationWork& estimation, seriesContext& seriesRec, int detail,
            double objective, double tol, int iteration, int armaIter,

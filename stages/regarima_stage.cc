@@ -774,6 +774,20 @@ bool searchOutliers(stageRun& r) {
 // ARMA or regression coefficients.
 void estimatesNotes(stageRun& r, bool printing) {
   x12MainStructure& st = r.st;
+  // An MA factor of the estimates on the unit circle, where the
+  // estimation holds it.
+  if (st.estimationConverged) {
+    const int f = maFactorOnUnitCircle(st);
+    if (f != 0) {
+      char label[61] = {};
+      int length = 60;
+      x12gtstr(st, 1, st.factorCodes, 9, st.factorCodePointers[f - 1], label,
+               length);
+      if (st.fatal) return;
+      label[std::clamp(length, 0, 60)] = '\0';
+      logAndNote(st, 9950, {st.seriesName, label});
+    }
+  }
   if (st.estimationError == 0 && st.armaIterations > 500) {
     xmsput(currentSession(), kCatX12, msgno::kIterationsExceeded,
            {st.seriesName, 500});

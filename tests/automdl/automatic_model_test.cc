@@ -92,10 +92,15 @@ TEST(AutomaticModel, MoreSeries) {
   //                     with drift.  Here the test of the mean after the
   //                     differencing test finds the seasonally differenced
   //                     mean significant, and the search keeps
-  //                     (1 0 2)(0 1 0) with the constant:
+  //                     (1 0 2)(0 1 0) with the constant.  Its fit ends
+  //                     where the AR root nearly cancels an MA root (AR
+  //                     0.918, log likelihood 88.805, where R's own start
+  //                     stops too) and goes on from the other starts to
+  //                     the maximum, which R reaches from there:
   //   z <- diff(log(UKgas), 4); f <- arima(z, c(1,0,2), include.mean=TRUE,
-  //   method="ML"); (5 log 104 - 2 f$loglik) / 104 = -1.48449977 (mean's t
-  //   4.73).
+  //   method="ML", init=c(-0.783, 0.705, -0.231, 0.0658),
+  //   transform.pars=FALSE); (5 log 104 - 2 f$loglik) / 104 = -1.522579507
+  //   (log likelihood 90.78511, AR -0.783, mean's t 8.0275917).
   // The constant test keeps the constant of log(USAccDeaths): with
   //   z <- diff(diff(log(USAccDeaths), 12)); f <- arima(z, c(0,0,1),
   //   list(order=c(0,0,1), period=12), include.mean=TRUE, method="ML")
@@ -106,9 +111,8 @@ TEST(AutomaticModel, MoreSeries) {
   // 0.002446778 / 0.001082040 = 2.261273; R's covariance is its numerical
   // Hessian of the whole likelihood, ours the generalised least squares
   // one, so within 2 %.
-  // ukgas: f <- arima(diff(log(UKgas),4), order=c(1,0,2),
-  //   include.mean=TRUE, method="ML"); f$coef / sqrt(diag(f$var.coef))
-  //   gives the intercept's t 4.733548.
+  // ukgas: f$coef / sqrt(diag(f$var.coef)) of the fit above gives the
+  //   intercept's t 8.0275917.
   struct Case {
     const char* name;
     Vec y;
@@ -123,7 +127,7 @@ TEST(AutomaticModel, MoreSeries) {
        testing::logOf(testing::sampleSeries("monthly_pair.csv", "deaths")), 12,
        "(0 1 1)(0 1 1)", -3.490153, 1, 2.261273},
       {"ukgas", testing::logOf(testing::sampleSeries("ukgas.csv")), 4,
-       "(1 0 2)(0 1 0)", -1.48449977, 1, 4.733548},
+       "(1 0 2)(0 1 0)", -1.522579507, 1, 8.0275917},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

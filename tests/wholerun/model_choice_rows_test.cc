@@ -100,9 +100,10 @@ bool aloneOf(const std::string& listing, aloneFit& fit) {
 TEST(ModelChoiceRows, EachRowShowsTheStatisticsOfItsModel) {
   scratchRun run("choice-rows");
   run.writeSeries("fallback", 12, unwhitenableSeries());
-  std::filesystem::copy_file(std::filesystem::path(ZOV_SOURCE_DIR) /
-                                 "examples" / "data" / "airline.csv",
-                             run.folder() / "airline.csv");
+  for (const char* file : {"airline.csv", "usaccdeaths.csv"})
+    std::filesystem::copy_file(
+        std::filesystem::path(ZOV_SOURCE_DIR) / "examples" / "data" / file,
+        run.folder() / file);
   struct Case {
     const char* name;
     const char* data;        // member and variable
@@ -124,8 +125,12 @@ TEST(ModelChoiceRows, EachRowShowsTheStatisticsOfItsModel) {
       {"restored candidate", "data=d.airline date=date; var passengers",
        "pickmdl method=best;", "", "Final Automatic Model Choice",
        "Candidate DEFAULT2"},
-      // With the Easter regressor the best is the last one tried.
-      {"last candidate", "data=d.airline date=date; var passengers",
+      // On the accidental deaths with the Easter regressor the best is the
+      // last one tried.  (On the airline series with Easter the last one,
+      // (2 1 2)(0 1 1), was best only while its fit stopped short of its
+      // maximum: at the maximum its MA factor has a unit root, the model
+      // is overdifferenced and the second candidate is chosen.)
+      {"last candidate", "data=d.usaccdeaths date=date; var deaths",
        "pickmdl method=best;", "regression predefined=easter(8);",
        "Final Automatic Model Choice", "Candidate DEFAULT5"},
   };

@@ -1,9 +1,11 @@
-// SEATS on a model whose MA part is not invertible: a 60-month seasonal
-// random walk under (2,1,2)(0,1,1) takes a seasonal MA estimate of
-// 0.99999956.  The components are then not identified (their estimates ran
-// to a trend of 0, a seasonal factor of 0.04 and an irregular beyond any
-// double); SEATS says so and leaves them all missing.  The airline model on
-// the same series (seasonal MA 0.99913) is decomposed.
+// SEATS on a model whose MA part is not invertible: a 60-month random walk
+// with a fixed seasonal pattern under (2,1,2)(0,1,1) has its maximum
+// likelihood on the unit circle, at a seasonal MA of 1 (to eight digits,
+// log likelihood 145.6371; R stops inside the circle at 0.9876 with
+// 145.6154: `x <- ts(log(y), frequency = 12); arima(x, c(2,1,2), c(0,1,1),
+// method = "ML")` on the series written below).  The components are then
+// not identified; SEATS says so and leaves them all missing.  The airline
+// model on the same series (seasonal MA 0.9946) is decomposed.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -26,7 +28,7 @@ TEST(SeatsUnitRoot, NonInvertibleModelIsRefusedWithItsReason) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.model);
     scratchRun run("seatsunit");
-    run.writeSeries("w", 12, seasonalWalk(60, 12, 322));
+    run.writeSeries("w", 12, seasonalWalk(60, 12, 325));
     std::string log;
     ASSERT_EQ(run.run(std::string("proc x13 data=d.w date=date; var y;\n"
                                   " transform function=log; arima model=(") +

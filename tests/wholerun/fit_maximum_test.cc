@@ -1,0 +1,149 @@
+// A fit that ends where an AR and an MA factor nearly cancel, or with an MA
+// factor on the unit circle, goes on from the estimation's other starts and
+// keeps the highest likelihood: models of corpus series fitted without a
+// transformation reach the maximum R's exact likelihood finds.
+//
+// What is compared: the "Log Likelihood" of the listing and R's
+// arima(..., method = "ML")$loglik are both the exact Gaussian log
+// likelihood of the differenced series (n its length) with the innovation
+// variance at its estimate and the 2 pi term included, so the two agree to
+// the last digit at one point.  The differencing constant is the same
+// model in both: zov's constant regressor differences to 1 under the
+// model's differencing, R's xreg = 1:n to the seasonal period s, a mean of
+// the differenced series either way (another scale of one coefficient,
+// which leaves the likelihood as it is).  R's own start stops short of the
+// maximum on most of these series too (the value it reaches is given
+// beside each row); started from the estimates here it ends at the
+// reference.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <sstream>
+#include <string>
+
+#include "tests/wholerun/whole_run.h"
+
+namespace {
+
+using zov::testing::scratchRun;
+
+// The "Log Likelihood" of the listing's likelihood statistics (NAN when
+// absent); `after` skips to the listing of a later step.
+double listedLogLikelihood(const std::string& listing, std::size_t after = 0) {
+  const std::string head = "\nLog Likelihood  ";
+  const std::size_t at = listing.find(head, after);
+  if (at == std::string::npos) return NAN;
+  std::istringstream in(listing.substr(at + head.size()));
+  double v = NAN;
+  in >> v;
+  return v;
+}
+
+// The estimate of the row `label` (its first lag) of the ARMA estimates.
+double listedEstimate(const std::string& listing, const std::string& label,
+                std::size_t after = 0) {
+  const std::size_t at = listing.find("\n" + label + " ", after);
+  if (at == std::string::npos) return NAN;
+  std::istringstream in(listing.substr(at + 1 + label.size()));
+  double lag = 0, v = NAN;
+  in >> lag >> v;
+  return v;
+}
+
+void copyCorpusSeries(const scratchRun& run, const std::string& name) {
+  std::filesystem::copy_file(std::filesystem::path(ZOV_SOURCE_DIR) / "tests" /
+                                 "corpus" / "series" / (name + ".csv"),
+                             run.folder() / (name + ".csv"));
+}
+
+// UK gas untransformed under (1 0 1)(0 1 1) with a constant: the fit used
+// to stop at AR 0.976 against MA 0.920, a nearly cancelling pair, at a log
+// likelihood of -517.0471; the maximum is at AR -0.784 with the MA on the
+// unit circle, which a NOTE says.  R from that start:
+//   x <- ts(read.csv("tests/corpus/series/ukgas.csv")[[2]], frequency = 4)
+//   arima(x, c(1,0,1), c(0,1,1), xreg = 1:length(x), method = "ML",
+//         init = c(-0.784, 0.999, 0.102, NA), transform.pars = FALSE)
+//   $loglik -514.6584 (AR -0.7838, MA 0.99999954 in R's sign); its own
+//   start ends at -518.9459.
+// The model stored and read back with ESTIMATE keeps that maximum.
+TEST(FitMaximum, NearlyCancellingPairGoesOnToTheMaximum) {
+  scratchRun run("fitmax");
+  copyCorpusSeries(run, "ukgas");
+  std::string log;
+  ASSERT_EQ(run.run("proc x12 data=d.ukgas date=date mdlinfoout=d.m;\n"
+                    " var ukgas; transform function=none;\n"
+                    " arima model=((1,0,1)(0,1,1));"
+                    " regression predefined=(const);\n estimate;\nrun;\n"
+                    "proc x12 data=d.ukgas date=date mdlinfoin=d.m;\n"
+                    " var ukgas; estimate;\nrun;\n",
+                    log),
+            0)
+      << log;
+  const std::string listing = run.listing();
+  const std::size_t second = listing.find("\nLog Likelihood  ") + 1;
+  for (const std::size_t from : {std::size_t{0}, second}) {
+    SCOPED_TRACE(from == 0 ? "fitted" : "read back");
+    EXPECT_GE(listedLogLikelihood(listing, from), -514.6585 - 1e-4) << listing;
+    EXPECT_NEAR(listedEstimate(listing, "Nonseasonal AR", from), -0.7839, 2e-3);
+    EXPECT_NEAR(listedEstimate(listing, "Nonseasonal MA", from), -0.9995, 1e-3);
+  }
+  EXPECT_NEAR(listedLogLikelihood(listing), listedLogLikelihood(listing, second), 1e-4);
+  EXPECT_EQ(zov::testing::occurrences(
+                log, "NOTE: For ukgas, the estimated Nonseasonal MA factor has "
+                     "a root on the unit circle"),
+            2u)
+      << log;
+}
+
+// Models of corpus series, untransformed, with R's maximum (from the
+// estimates here when R's own start stops short, the value of that start
+// given after "own").  The first three rows used to stop short of it.
+TEST(FitMaximum, CorpusModelsReachTheMaximum) {
+  struct Case {
+    const char* series;
+    const char* model;
+    bool constant;
+    double reference;
+  } const cases[] = {
+      // arima(x, c(1,0,1), c(0,1,1), xreg = 1:length(x), method = "ML",
+      //   init = c(-0.784, 0.999, 0.102, NA), transform.pars = FALSE):
+      //   -514.6584 (own -518.9459); before -517.0471.
+      {"ukgas", "(1,0,1)(0,1,1)", true, -514.6584},
+      // arima(x, c(1,1,1), c(0,1,1), method = "ML", init = c(-0.711,
+      //   0.620, -0.928), transform.pars = FALSE): 755.3405 (own
+      //   755.0751); before 755.0749.
+      {"seatbelts_petrolprice", "(1,1,1)(0,1,1)", false, 755.3405},
+      // arima(x, c(2,1,1), c(0,1,1), method = "ML", init = c(-0.294,
+      //   0.076, 0.768, -0.9999), transform.pars = FALSE): -325.1269 (own
+      //   -326.9610, seasonal MA on the circle); before -326.9613.
+      {"tcm_tcm1y", "(2,1,1)(0,1,1)", false, -325.1269},
+      // arima(x, c(2,1,1), c(0,1,1), method = "ML"): -504.1802; before
+      //   -505.2220.
+      {"airpassengers", "(2,1,1)(0,1,1)", false, -504.1802},
+      // arima(x, c(1,0,1), c(0,1,1), xreg = 1:length(x), method = "ML"):
+      //   -432.1515 (no change).
+      {"usaccdeaths", "(1,0,1)(0,1,1)", true, -432.1515},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.series) + " " + c.model);
+    scratchRun run("fitmaxcorpus");
+    copyCorpusSeries(run, c.series);
+    std::string log;
+    ASSERT_EQ(run.run(std::string("proc x12 data=d.") + c.series +
+                          " date=date;\n var " + c.series +
+                          "; transform function=none;\n arima model=(" +
+                          c.model + ");" +
+                          (c.constant ? " regression predefined=(const);" : "") +
+                          "\n estimate;\nrun;\n",
+                      log),
+              0)
+        << log;
+    // An MA held at the unit circle stops within 0.001 of it, where R may
+    // go a little closer.
+    EXPECT_NEAR(listedLogLikelihood(run.listing()), c.reference, 1e-3)
+        << run.listing();
+  }
+}
+
+}  // namespace
