@@ -152,6 +152,10 @@ SAMPLE = [
                              "e-dir"]),
     ("airline", ["ukgas", "usaccdeaths", "presidents"], ["b"]),
     ("airline", ["airpassengers", "ukgas", "johnsonjohnson"], ["c-noest"]),
+    # Stored models read back: a seasonal MA at the unit circle (ldeaths,
+    # presidents with its missing values), the automatic transform.
+    ("airline", ["ldeaths", "presidents"], ["c-est"]),
+    ("autotd", ["airpassengers", "usaccdeaths"], ["c-est"]),
     ("automdl", SAMPLE_ALL, ["a-var", "a-by", "e-twice"]),
     ("automdl", ["airpassengers", "usaccdeaths"], ["b", "c-est"]),
     ("forecast", SAMPLE_ALL, ["a-by", "d-int"]),

@@ -359,5 +359,48 @@ TEST(StoredModelCycles, StoredUserRegressorReadBackFromTheColumnNamed) {
   }
 }
 
+// A fit whose seasonal MA ends within 1e-3 of the unit circle (the
+// likelihood's maximum lies on the circle, flat towards it), read back with
+// ESTIMATE twice: each reading is the model stored, its estimates, variance
+// and adjusted series the same to the last digit, where each reading moved
+// the seasonal MA on towards the circle before.  The airline model on a
+// corpus series and on a made-up one of a fixed seasonal pattern.
+TEST(StoredModelCycles, MaAtTheUnitCircleReadBackIsTheModelStored) {
+  const struct {
+    const char* name;
+    std::vector<std::string> lines;
+  } kCases[] = {{"frozenjuice_price", readBackCorpusLines("frozenjuice_price")},
+                {"madeup", readBackMadeUpLines()}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    scratchRun run("ma-circle-readback");
+    std::string data = "date,y\n";
+    for (const std::string& line : c.lines) data += line + "\n";
+    run.writeText("series", data);
+    const std::string proc = "proc x13 data=d.series date=date mdlinfoout=d.mdl";
+    std::string steps = proc +
+                        "0; var y; transform function=none;\n"
+                        " arima model=((0,1,1)(0,1,1)); x11 mode=add;\n"
+                        " output out=d.out0 d10 d11; run;\n";
+    for (const char* k : {"1", "2"})
+      steps += proc + k + " mdlinfoin=d.mdl" + (k[0] == '1' ? "0" : "1") +
+               "; var y; estimate; x11 mode=add;\n output out=d.out" + k +
+               " d10 d11; run;\n";
+    std::string log;
+    ASSERT_EQ(run.run(steps, log), 0) << log;
+    const csvTable mdl0 = run.read("mdl0"), out0 = run.read("out0");
+    // The seasonal MA is the last row; it stands beside the circle.
+    ASSERT_GT(mdl0.size(), 2u);
+    const double ma = std::fabs(numberAt(mdl0, mdl0.size() - 1, "_EST_"));
+    EXPECT_GT(ma, 0.999);
+    EXPECT_LT(ma, 1.0);
+    for (const char* k : {"1", "2"}) {
+      SCOPED_TRACE(k);
+      EXPECT_EQ(run.read(std::string("mdl") + k), mdl0);
+      EXPECT_EQ(run.read(std::string("out") + k), out0);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace zov
